@@ -1,0 +1,1 @@
+// The computer opponent is not built yet; nothing calls into it.

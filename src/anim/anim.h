@@ -1,0 +1,5 @@
+#pragma once
+#include <cstdint>
+
+int32_t AnimEngineCloseSprites();
+int32_t AnimEngineDestroy();

@@ -1,0 +1,15 @@
+// The builder's versions of the hook routines that shared code calls by name.
+#include "builder/builder.h"
+#include "core/hooks.h"
+
+int32_t GameWindowCreated() { return BuilderWindowCreated(); }
+
+int32_t GameMessageFilter(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lparam, int32_t* useDefault,
+                          intptr_t* result) {
+    return BuilderMessageFilter(w, msg, wparam, lparam, useDefault, result);
+}
+
+int32_t GamePauseFilter() { return 0; }
+int32_t GameDisplayModeChanged(int32_t mode) { return BuilderDisplayModeChanged(mode); }
+void RunGame() { RefreshDisplay(); }
+void GameShutdown() { BuilderShutdown(); }

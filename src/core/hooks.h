@@ -1,0 +1,41 @@
+// Routines that shared code calls by name and each program defines in its
+// own folder (the game in src/game, the builder in src/builder, tests in
+// tests/support), and the hook pointers through which lower layers reach
+// higher ones; start-up installs those.
+#pragma once
+#include <cstdint>
+
+#include "platform/messages.h"
+
+// ---- Hook routines, one version per program --------------------------------
+int32_t GameWindowCreated();
+// Offered every message first. Non-zero: handled; then *useDefault asks for
+// the default window procedure, else *result is the message result.
+int32_t GameMessageFilter(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lparam, int32_t* useDefault,
+                          intptr_t* result);
+int32_t GamePauseFilter();
+int32_t GameDisplayModeChanged(int32_t mode);
+void RunGame();
+void GameShutdown();
+
+// ---- Hook pointers installed at start-up -----------------------------------
+struct CoreHookTable {
+    // pump
+    void (*StormEffectsTick)() = nullptr;      // game only
+    void (*CyclePaletteTick)() = nullptr;
+    void (*MovieTick)() = nullptr;             // game only: the idle step
+    bool (*MoviePlaying)() = nullptr;          // the idle step never sleeps while true
+    [[noreturn]] void (*ExitGame)() = nullptr; // CoreExitGame
+    // window procedure
+    void (*PaintWindow)() = nullptr;           // copy the screen port to the display
+    void (*ShowCurrentCursor)() = nullptr;
+    void (*ForceCursorRedraw)() = nullptr;
+    int32_t (*MovieRealizePalette)() = nullptr;  // game only
+    int32_t (*IsSoundReady)() = nullptr;
+    void (*OnMIDINotify)() = nullptr;
+    void (*CdRestart)() = nullptr;             // stop, close and reopen the CD device
+    void (*DrawHotspot)(int zone, int state) = nullptr;
+    void (*HotZoneScreenRefresh)() = nullptr;  // the hot-zone screen step of WM_ACTIVATE
+};
+
+extern CoreHookTable CoreHooks;

@@ -1,0 +1,261 @@
+// The diagnostic log: one CLog object, created at start-up and destroyed by
+// the exit routine. The builder writes time-stamped lines into rotated log
+// files; the game's build only shows error boxes.
+#include "core/log.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <new>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kLineSize = 2048;
+constexpr int kLogFiles = 10;
+
+std::string LogFileName(int n) { return "Log" + std::to_string(n) + ".txt"; }
+
+class CLog {
+public:
+    CLog();
+    ~CLog();
+    void WriteLine(const char* text, const char* file, int32_t line);
+    void SaveSystemPalette() { plat::GetPalette(savedPalette_); }
+    const plat::RGB* SavedPalette() const { return savedPalette_; }
+
+private:
+    std::FILE* file_ = nullptr;     // null: opening failed, or the game's build
+    bool failedReported_ = false;   // a write failure is reported once
+    int32_t indent_ = 0;
+    char line_[kLineSize] = {};
+    const char* indentUnit_ = "    ";
+    plat::RGB savedPalette_[256] = {};
+};
+
+std::mutex g_logMutex;   // one line is built and written at a time
+CLog* g_log = nullptr;
+std::atomic<bool> g_fileWriting{false};
+std::atomic<int32_t> g_runningTotal{0};
+std::atomic<int32_t> g_failAfter{-1};
+
+void ErrorBox(const char* text, const char* caption, unsigned flags) {
+    if (plat::IsMainThread()) {
+        plat::MessageBox(text, caption, flags);
+    } else {
+        std::fprintf(stderr, "[%s] %s\n", caption, text);
+    }
+}
+
+CLog::CLog() {
+    if (g_fileWriting.load()) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        for (int n = kLogFiles - 1; n >= 1; --n) {
+            fs::path from = LogFileName(n);
+            if (!fs::exists(from, ec)) continue;
+            fs::copy_file(from, LogFileName(n + 1), fs::copy_options::overwrite_existing, ec);
+        }
+        file_ = std::fopen(LogFileName(1).c_str(), "wb");
+        if (file_) {
+            // Unbuffered: every line reaches the file at once and survives a crash.
+            std::setvbuf(file_, nullptr, _IONBF, 0);
+        } else {
+            ErrorBox("Error opening the Log File", "LOG FILE ERROR", plat::MB_OK | plat::MB_ICONERROR);
+            failedReported_ = true;   // reported once; nothing more is written
+        }
+        WriteLine("BEGINNING OF THE LOG FILE RECORDING", __FILE__, __LINE__);
+    }
+    SaveSystemPalette();
+}
+
+CLog::~CLog() {
+    if (!file_) return;
+    WriteLine("END OF THE LOG FILE RECORDING", __FILE__, __LINE__);
+    if (std::fclose(file_) != 0)
+        ErrorBox("Error Closeing the Log File", "LOG FILE ERROR", plat::MB_OK | plat::MB_ICONERROR);
+    file_ = nullptr;
+}
+
+void CLog::WriteLine(const char* text, const char* file, int32_t line) {
+    if (!file_) return;
+    plat::LocalTime t = plat::GetLocalTime();
+    int n = FormatLogLine(line_, kLineSize, t.hour, t.minute, t.second, t.millisecond, file, line, indent_, text);
+    if (std::fwrite(line_, 1, size_t(n), file_) != size_t(n)) {
+        if (!failedReported_) {
+            failedReported_ = true;
+            ErrorBox("Error Logging to the File", "LOG FILE ERROR", plat::MB_OK | plat::MB_ICONERROR);
+        }
+    }
+}
+
+const char* BaseName(const char* path) {
+    if (!path) return "";
+    const char* base = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/') base = p + 1;
+    return base;
+}
+
+}  // namespace
+
+int FormatLogLine(char* out, int outSize, int hour, int minute, int second, int ms, const char* file, int32_t line,
+                  int indent, const char* text) {
+    if (outSize < 2) return 0;
+    char stamp[64];
+    std::snprintf(stamp, sizeof(stamp), "%2d:%2d:%2d.%3d ", hour, minute, second, ms);
+    int n = std::snprintf(out, size_t(outSize), "%s %12s Line:%4d ", stamp, BaseName(file), int(line));
+    if (n < 0) n = 0;
+    if (n > outSize - 2) n = outSize - 2;
+    for (int i = 0; i < indent && n < outSize - 2; ++i) {
+        for (const char* u = "    "; *u && n < outSize - 2; ++u) out[n++] = *u;
+    }
+    // The text is cut where the buffer ends; the line feed always fits.
+    for (const char* p = text ? text : ""; *p && n < outSize - 2; ++p) out[n++] = *p;
+    out[n++] = '\n';
+    out[n] = '\0';
+    return n;
+}
+
+void LogSetFileWriting(bool on) { g_fileWriting.store(on); }
+bool LogFileWriting() { return g_fileWriting.load(); }
+
+bool LogExists() {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    return g_log != nullptr;
+}
+
+void CreateLog() {
+    g_runningTotal.store(0);
+    bool created = false;
+    {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        if (g_log) {
+            g_log->WriteLine("ATTEMPTED MULTIPLE CREATES", __FILE__, __LINE__);
+            return;
+        }
+        g_log = new (std::nothrow) CLog();
+        created = g_log != nullptr;
+    }
+    if (!created) ErrorBox("Failed to create log file!", "Log", plat::MB_OK);
+}
+
+void DestroyLog() {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    delete g_log;
+    g_log = nullptr;
+}
+
+void LogMsg(const char* text, const char* file, int32_t line) {
+    if (!g_fileWriting.load()) return;
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    if (g_log) g_log->WriteLine(text, file, line);
+}
+
+void LogErr(const char* text, const char* file, int32_t line) {
+    if (!plat::IsMainThread()) {
+        // A box is only ever shown from the main thread.
+        std::fprintf(stderr, "[LogErr] %s\n", text ? text : "");
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        if (g_log) g_log->WriteLine(text, file, line);
+        return;
+    }
+    plat::RGB current[256];
+    plat::RGB saved[256];
+    bool haveLog;
+    {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        haveLog = g_log != nullptr;
+        if (haveLog) std::memcpy(saved, g_log->SavedPalette(), sizeof(saved));
+    }
+    // Put the palette of the log's creation back while the box is up.
+    if (haveLog) {
+        plat::GetPalette(current);
+        plat::SetPalette(0, 256, saved);
+    }
+    plat::MessageBox(text ? text : "", "LogErr", plat::MB_OK);
+    {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        if (g_log) g_log->WriteLine(text, file, line);
+    }
+    if (haveLog) plat::SetPalette(0, 256, current);
+}
+
+void LogWinMsg(const char* file, int32_t line) {
+    int err = errno;
+    if (!g_fileWriting.load()) {
+        if (plat::IsMainThread()) plat::MessageBox(file ? file : "", "LogWinMsg", plat::MB_OK);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    if (!g_log) return;
+    const char* text = err != 0 ? std::strerror(err) : "No error text for this error.";
+    g_log->WriteLine(text, file, line);
+}
+
+// Each block carries its size in front, so a free subtracts exactly what the
+// allocation added.
+namespace {
+constexpr size_t kHeader = 16;
+}
+
+void* CORE_ALLOC_PTR(uint32_t flags, int32_t bytes) {
+    void* block = nullptr;
+    int32_t fail = g_failAfter.load();
+    bool injected = false;
+    if (fail == 0) injected = true;
+    if (fail >= 0) g_failAfter.store(fail == 0 ? -1 : fail - 1);
+    if (!injected && bytes >= 0) {
+        size_t total = kHeader + size_t(bytes);
+        block = (flags & GMEM_ZEROINIT) ? std::calloc(1, total) : std::malloc(total);
+    }
+    if (!block) {
+        char msg[160];
+        std::snprintf(msg, sizeof(msg), "CORE_ALLOC_PTR: ** ERROR ** %d Bytes Allocated - %d Bytes Running Total", 0,
+                      int(g_runningTotal.load()));
+        LogMsg(msg, __FILE__, __LINE__);
+        return nullptr;
+    }
+    std::memcpy(block, &bytes, sizeof(bytes));
+    g_runningTotal.fetch_add(bytes);
+    return static_cast<char*>(block) + kHeader;
+}
+
+void* CORE_FREE_PTR(void* address) {
+    if (!address) return nullptr;
+    char* block = static_cast<char*>(address) - kHeader;
+    int32_t bytes;
+    std::memcpy(&bytes, block, sizeof(bytes));
+    std::free(block);
+    g_runningTotal.fetch_sub(bytes);
+    return nullptr;
+}
+
+void* CORE_REALLOC_PTR(void* address, int32_t bytes, uint32_t flags, int32_t /*change*/) {
+    if (!address) return CORE_ALLOC_PTR(flags, bytes);
+    char* block = static_cast<char*>(address) - kHeader;
+    int32_t old;
+    std::memcpy(&old, block, sizeof(old));
+    void* grown = bytes >= 0 ? std::realloc(block, kHeader + size_t(bytes)) : nullptr;
+    if (!grown) {
+        char msg[160];
+        std::snprintf(msg, sizeof(msg), "CORE_REALLOC_PTR: ** ERROR ** %d Bytes Allocated - %d Bytes Running Total", 0,
+                      int(g_runningTotal.load()));
+        LogMsg(msg, __FILE__, __LINE__);
+        return nullptr;
+    }
+    if ((flags & GMEM_ZEROINIT) && bytes > old)
+        std::memset(static_cast<char*>(grown) + kHeader + old, 0, size_t(bytes - old));
+    std::memcpy(grown, &bytes, sizeof(bytes));
+    // The total follows what is really held, so it never drifts.
+    g_runningTotal.fetch_add(bytes - old);
+    return static_cast<char*>(grown) + kHeader;
+}
+
+int32_t CoreAllocRunningTotal() { return g_runningTotal.load(); }
+void CoreAllocFailAfter(int32_t n) { g_failAfter.store(n); }

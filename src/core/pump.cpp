@@ -1,0 +1,122 @@
+// The message pump, timer 1 and the eight countdown clocks.
+#include <algorithm>
+#include <climits>
+
+#include "core/core.h"
+#include "core/hooks.h"
+
+CoreHookTable CoreHooks;
+
+plat::Wnd g_MainWindow = 0;
+const plat::AccelTable* g_AccelTable = nullptr;
+int32_t g_PlatformId = 2;
+std::string g_StartDirectory;
+Rect16 ScreenRect;
+Rect16 FullScreenRect;
+
+int32_t CountdownClocks[kCountdownClocks] = {};
+uint32_t g_CoreCurrentTime = 0;
+uint32_t g_CoreLastTickTime = 0;
+int16_t g_CorePauseFlag = 0;
+plat::Msg g_CorePumpMsg;
+
+namespace {
+constexpr uint32_t kTickMs = 100;
+
+void DecrementClocks() {
+    for (int32_t& c : CountdownClocks)
+        if (c != 0) --c;
+}
+
+// Accelerators, WM_QUIT, then translate and dispatch: step 4 of a pass.
+void HandleMessage(const plat::Msg& m) {
+    if (plat::TranslateAccelerator(g_MainWindow, g_AccelTable, m)) return;
+    if (m.message == plat::WM_QUIT) {
+        if (CoreHooks.ExitGame) CoreHooks.ExitGame();
+        plat::ExitProcess(CoreExitCode());
+    }
+    plat::TranslateMessage(m);
+    plat::DispatchMessage(m);
+}
+
+// Nothing waits: sleep until the next timer or software tick is due, or
+// until a message arrives, instead of spinning a core.
+void IdleWait() {
+    uint32_t now = CoreGetTime();
+    uint32_t sinceTick = now - g_CoreLastTickTime;
+    uint32_t untilTick = sinceTick >= kTickMs ? 0 : kTickMs - sinceTick;
+    uint32_t wait = std::min(untilTick, plat::NextTimerDue());
+    if (wait > 0) plat::WaitMessage(wait);
+}
+}  // namespace
+
+namespace {
+int g_exitCode = kExitNormal;
+}
+
+void CoreSetExitCode(int code) { g_exitCode = code; }
+
+int CoreExitCode() {
+    if (g_CorePumpMsg.message == plat::WM_QUIT) return int(intptr_t(g_CorePumpMsg.wparam));
+    return g_exitCode;
+}
+
+void CoreExitWithCode(int code) {
+    CoreSetExitCode(code);
+    if (CoreHooks.ExitGame) CoreHooks.ExitGame();
+    plat::ExitProcess(code);
+}
+
+uint32_t CoreGetTime() { return plat::GetTime(); }
+void CoreNullHook() {}
+
+void CoreResetClocks() {
+    g_CoreCurrentTime = CoreGetTime();
+    g_CoreLastTickTime = 0;
+}
+
+void CoreTickClocks() {
+    g_CoreCurrentTime = CoreGetTime();
+    if (int32_t(g_CoreLastTickTime) > int32_t(g_CoreCurrentTime)) g_CoreLastTickTime = g_CoreCurrentTime;
+    if (g_CoreCurrentTime - g_CoreLastTickTime >= kTickMs) {
+        DecrementClocks();
+        g_CoreLastTickTime = g_CoreCurrentTime;
+    }
+}
+
+void CoreTimerProc(plat::Wnd, uint32_t, uintptr_t, uint32_t) { DecrementClocks(); }
+
+void CorePumpMessage() {
+    if (CoreHooks.StormEffectsTick) CoreHooks.StormEffectsTick();
+    if (plat::GetDesktopDepth() == 8 && CoreHooks.CyclePaletteTick) CoreHooks.CyclePaletteTick();
+    CoreTickClocks();
+    plat::Msg m;
+    if (plat::PeekMessage(&m, 0, 0, 0, true)) {
+        g_CorePumpMsg = m;
+        HandleMessage(m);
+    } else {
+        if (CoreHooks.MovieTick) CoreHooks.MovieTick();
+        bool moviePlaying = CoreHooks.MoviePlaying && CoreHooks.MoviePlaying();
+        if (!moviePlaying && !g_CorePauseFlag) IdleWait();
+    }
+    if (g_CorePauseFlag) CorePauseLoop();
+}
+
+void CorePauseLoop() {
+    while (g_CorePauseFlag) {
+        plat::Msg m;
+        if (plat::PeekMessage(&m, 0, 0, 0, true)) {
+            g_CorePumpMsg = m;
+            // WM_QUIT is never dropped: closing the program works while paused.
+            if (m.message == plat::WM_QUIT || GamePauseFilter() != 0) HandleMessage(m);
+        } else {
+            plat::WaitMessage(10);
+        }
+    }
+}
+
+void CoreWaitForMessage(uint32_t messageId) {
+    plat::Msg m;
+    if (!plat::PeekMessage(&m, g_MainWindow, messageId, messageId, false)) return;
+    plat::PeekMessage(&m, g_MainWindow, messageId, messageId, true);
+}

@@ -1,0 +1,121 @@
+// Message boxes: SDL's box where a display is; otherwise the text goes to
+// standard error and the answer comes from a script that tests set.
+#include <SDL.h>
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+#include "platform/platform.h"
+
+namespace plat {
+bool WindowSystemActive();
+
+namespace {
+std::mutex g_mutex;
+std::deque<int> g_script;
+std::vector<BoxRecord> g_log;
+constexpr size_t kLogLimit = 256;
+
+int DefaultAnswer(unsigned flags) {
+    if ((flags & 0x0F) == MB_YESNO) return IDNO;
+    if ((flags & 0x0F) == MB_OKCANCEL) return IDCANCEL;
+    return IDOK;
+}
+
+int ShowSdlBox(const std::string& text, const std::string& caption, unsigned flags) {
+    SDL_MessageBoxButtonData buttons[2];
+    int n = 0;
+    if ((flags & 0x0F) == MB_YESNO) {
+        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"};
+        buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"};
+        n = 2;
+    } else if ((flags & 0x0F) == MB_OKCANCEL) {
+        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"};
+        buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"};
+        n = 2;
+    } else {
+        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"};
+        n = 1;
+    }
+    Uint32 icon = 0;
+    switch (flags & 0xF0) {
+        case MB_ICONERROR: icon = SDL_MESSAGEBOX_ERROR; break;
+        case MB_ICONEXCLAMATION: icon = SDL_MESSAGEBOX_WARNING; break;
+        default: icon = SDL_MESSAGEBOX_INFORMATION; break;
+    }
+    SDL_MessageBoxData data{};
+    data.flags = icon;
+    data.window = nullptr;
+    data.title = caption.c_str();
+    data.message = text.c_str();
+    data.numbuttons = n;
+    data.buttons = buttons;
+    int answer = -1;
+    if (SDL_ShowMessageBox(&data, &answer) != 0) return -1;
+    return answer < 0 ? DefaultAnswer(flags) : answer;
+}
+
+// Message texts are 8-bit (a Windows code page); boxes want UTF-8.
+std::string Latin1ToUtf8(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c < 0x80) out += char(c);
+        else { out += char(0xC0 | (c >> 6)); out += char(0x80 | (c & 0x3F)); }
+    }
+    return out;
+}
+}  // namespace
+
+int MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+    int answer = -1;
+    bool scripted = false;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_script.empty() && IsMainThread()) {
+            answer = g_script.front();
+            g_script.pop_front();
+            scripted = true;
+        }
+    }
+    if (!scripted && IsMainThread() && !IsHeadless() && WindowSystemActive())
+        answer = ShowSdlBox(Latin1ToUtf8(text), Latin1ToUtf8(caption), flags);
+    if (answer == -1) {
+        std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+        std::fflush(stderr);
+        answer = DefaultAnswer(flags);
+    } else if (scripted) {
+        std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+        std::fflush(stderr);
+    }
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_log.size() < kLogLimit) g_log.push_back(BoxRecord{text, caption, flags, answer});
+    return answer;
+}
+
+void SetMessageBoxScript(const std::vector<int>& answers) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_script.assign(answers.begin(), answers.end());
+}
+
+const std::vector<BoxRecord>& MessageBoxLog() { return g_log; }
+
+void ClearMessageBoxLog() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_log.clear();
+}
+
+void ResetWindowForTests();
+
+void ResetForTests() {
+    ResetWindowForTests();
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_script.clear();
+        g_log.clear();
+    }
+    UseFakeClock(false);
+    SetExitHandler(nullptr);
+}
+
+}  // namespace plat

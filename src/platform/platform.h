@@ -1,0 +1,150 @@
+// The platform layer: the services the system needs from the machine it runs
+// on (process, time, the one window and its messages, the indexed display,
+// message boxes). Only code in src/platform includes SDL or POSIX headers.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/messages.h"
+
+namespace plat {
+
+// ---- Process -------------------------------------------------------------
+// Records the command-line words, the program's base name and folder and the
+// start directory. Called once by each program's main().
+void ProcessInit(int argc, char** argv);
+const std::vector<std::string>& CommandWords();   // words after the program name
+const std::string& ProgramBaseName();             // "KEZRel"
+const std::string& ProgramFolder();               // folder that holds the program
+std::string CurrentDirectory();
+bool IsHeadless();                                // KEZ_HEADLESS set: no window system is used
+
+// Single-instance guard: a lock file held with flock for the life of the
+// process. Returns true when this process holds the lock, false when another
+// process does.
+bool AcquireInstanceLock(const std::string& name);
+void ReleaseInstanceLock();
+
+// Ends the process at once with the code: flushes standard streams, runs no
+// static destructors, so other threads may still be running.
+[[noreturn]] void ExitProcess(int code);
+// Tests may install a handler that runs in place of the process end (it must
+// not return); nullptr restores the real exit.
+void SetExitHandler(void (*handler)(int code));
+
+bool IsMainThread();
+
+// ---- Time ----------------------------------------------------------------
+// 32-bit wrapping millisecond clock.
+uint32_t GetTime();
+// Tests: a fake clock that only moves when told to.
+void UseFakeClock(bool on, uint32_t start = 0);
+void SetFakeTime(uint32_t ms);
+void AdvanceFakeTime(uint32_t ms);
+bool FakeClockInUse();
+
+struct LocalTime { int year, month, day, hour, minute, second, millisecond; };
+LocalTime GetLocalTime();
+void SleepMs(uint32_t ms);
+
+// ---- Window and messages --------------------------------------------------
+using WndProc = intptr_t (*)(Wnd, uint32_t, uintptr_t, intptr_t);
+using TimerProc = void (*)(Wnd, uint32_t, uintptr_t, uint32_t);
+
+struct WindowDesc {
+    std::string title;
+    int width = 640, height = 480;    // the logical display mode
+    bool resizable = false;           // the builder's framed window
+    WndProc proc = nullptr;
+};
+
+// Creates the one window. Without a window system (headless) the window is
+// virtual: messages, the presenter and the client rectangle all work.
+Wnd CreateMainWindow(const WindowDesc& desc);
+void DestroyWindow(Wnd w);            // sends WM_DESTROY to the window procedure
+bool WindowExists(Wnd w);
+void ShowWindow(Wnd w, bool show);
+void SetWindowTitle(Wnd w, const std::string& utf8);
+// The client rectangle is the logical display size; the real window only
+// scales the picture.
+void GetClientSize(Wnd w, int* width, int* height);
+// The virtual desktop: the display mode the system asked for, at 8 bits.
+void GetDesktopSize(int* width, int* height);
+int GetDesktopDepth();
+// Changes the logical display size (a display-mode switch).
+void SetLogicalSize(int width, int height);
+void SetFullScreen(bool on);
+
+void PostMessage(Wnd w, uint32_t message, uintptr_t wparam, intptr_t lparam);   // any thread
+void PostQuitMessage(int code);
+// Takes the next message within [first, last] (both 0: any) off the queue,
+// or only looks at it when remove is false. Never blocks.
+bool PeekMessage(Msg* out, Wnd w, uint32_t first, uint32_t last, bool remove);
+// Blocks until a message waits, but at most the given milliseconds.
+void WaitMessage(uint32_t maxMs);
+intptr_t DispatchMessage(const Msg& m);
+intptr_t SendMessage(Wnd w, uint32_t message, uintptr_t wparam, intptr_t lparam);
+intptr_t DefWindowProc(Wnd w, uint32_t message, uintptr_t wparam, intptr_t lparam);
+bool TranslateMessage(const Msg& m);  // typed characters arrive as their own WM_CHAR records
+// Drops every queued message (tests).
+void FlushMessages();
+
+// Timers: one WM_TIMER is delivered when due and the queue holds nothing
+// else; missed intervals merge into one message.
+bool SetTimer(Wnd w, uint32_t id, uint32_t intervalMs, TimerProc proc);
+bool KillTimer(Wnd w, uint32_t id);
+// Milliseconds until the next timer is due (UINT32_MAX when none).
+uint32_t NextTimerDue();
+// Tests: make the next SetTimer call fail.
+void FailNextSetTimer();
+
+// Accelerator table: a key-down of one of its keys becomes WM_COMMAND with
+// its command id, dispatched at once; the key-down itself is consumed.
+struct Accel { int vk; uint16_t command; };
+struct AccelTable { std::vector<Accel> entries; };
+bool TranslateAccelerator(Wnd w, const AccelTable* table, const Msg& m);
+
+// Mouse pointer
+void ShowPointer(bool show);
+void WarpPointer(int x, int y);
+void ConfinePointer(bool on);
+void CapturePointer(bool on);
+
+// Input translation is tested through these: SDL events are turned into
+// message records by the layer.
+void InjectKey(int vk, uint8_t scan, bool down, bool alt = false);
+void InjectText(const std::string& latin1);
+void InjectMouseButton(int button, bool down, int x, int y, int clicks);   // 1 left, 2 middle, 3 right
+void InjectMouseMove(int x, int y);
+void InjectCloseRequest();
+
+// ---- Indexed display ------------------------------------------------------
+struct RGB { uint8_t r, g, b; };
+// Presents a rectangle of 8-bit pixels (pitch in bytes) at x, y of the
+// logical display; the layer keeps the whole last frame.
+void PresentRect(const uint8_t* pixels, int pitch, int x, int y, int w, int h);
+// Replaces palette entries first..first+count-1 and re-presents the last frame.
+void SetPalette(int first, int count, const RGB* colours);
+void GetPalette(RGB out[256]);
+// The last presented frame (logical size, 8-bit) for screen shots and tests.
+const std::vector<uint8_t>& PresentedFrame();
+int PresentCount();
+// Writes the window's picture (what the user sees) as RGB rows: for checks.
+bool ReadWindowRGB(std::vector<uint8_t>* rgb, int* width, int* height);
+
+// ---- Message boxes --------------------------------------------------------
+// Shows an OK or Yes/No box with an icon and waits for the answer. Without a
+// display the text goes to standard error and the answer comes from the
+// script; a box is only ever shown from the main thread.
+int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+struct BoxRecord { std::string text, caption; unsigned flags; int answer; };
+void SetMessageBoxScript(const std::vector<int>& answers);   // answers in order; then the default
+const std::vector<BoxRecord>& MessageBoxLog();
+void ClearMessageBoxLog();
+
+// Resets every piece of layer state (tests).
+void ResetForTests();
+
+}  // namespace plat

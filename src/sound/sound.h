@@ -1,0 +1,10 @@
+// The sound layer as the core reaches it.
+#pragma once
+#include <cstdint>
+
+uint16_t CdOpen();
+uint32_t CdCommand(uint16_t command, uint16_t a, uint16_t b, uint16_t c);
+int32_t CS_CloseSoundEngine();
+int32_t CS_IsSoundReady();
+void CS_OnMIDINotify();
+void CS_SetSoundVolume(int32_t soundId, int32_t volume);

@@ -1,0 +1,259 @@
+// The spine of both programs: WinMain, the core start-up in its fixed order,
+// and CoreExitGame, the one way out.
+#include "startup/startup.h"
+
+#include <atomic>
+
+#include "core/core.h"
+#include "core/crt_rand.h"
+#include "core/hooks.h"
+#include "core/log.h"
+#include "display/display.h"
+#include "sound/sound.h"
+#include "sprite/sprite.h"
+
+namespace {
+
+ProgramInfo g_program;
+WindowClass g_windowClass;
+bool g_classRegistered = false;
+std::atomic<bool> g_exiting{false};
+
+constexpr uint32_t kClassStyle = 0x102B;   // vertical and horizontal redraw, double clicks, own DC, byte-aligned client
+const int16_t kCursorIds[3] = {0, 1, 128};
+int16_t g_cursorIndex = 0;
+
+[[noreturn]] void ExitGameHook() { CoreExitGame(); }
+
+void InstallCoreHooks() {
+    CoreHooks.CyclePaletteTick = CyclePaletteTick;
+    CoreHooks.ExitGame = ExitGameHook;
+    CoreHooks.PaintWindow = PaintScreenToDisplay;
+    CoreHooks.ShowCurrentCursor = ShowCurrentCursor;
+    CoreHooks.ForceCursorRedraw = ForceCursorRedraw;
+    CoreHooks.IsSoundReady = CS_IsSoundReady;
+    CoreHooks.OnMIDINotify = CS_OnMIDINotify;
+    CoreHooks.CdRestart = [] { CdCommand(1, 0, 0, 0); };
+    CoreHooks.DrawHotspot = DrawHotspot;
+    if (!g_program.builder) {
+        // The builder has no movie player: its pump has no idle step.
+        CoreHooks.MovieTick = MovieTick;
+        CoreHooks.MoviePlaying = MovieIsPlaying;
+        CoreHooks.MovieRealizePalette = MovieRealizePalette;
+    }
+}
+
+}  // namespace
+
+const plat::AccelTable g_GameAccelerators{{{plat::VK_F10, 40001}, {plat::VK_F11, 40002}, {plat::VK_F12, 40003}}};
+
+uint16_t g_CdDeviceId = 0;
+std::string g_DataRootPath;
+Instance g_Instance = nullptr;
+
+StartupSteps g_StartupSteps;
+
+void ResetStartupSteps() {
+    g_StartupSteps = StartupSteps{CreateLog,         EnumDrives,   FindDataRoot,     PatchDataDriveLetter,
+                                  InitSettingsNames, ReadDisplaySettings, CreateGamePalette, CoreAllocScreenBuffers,
+                                  LoadFonts,         CdOpen,       InitSpriteTables, PresetCursors,
+                                  Load_Asc2Map};
+}
+
+namespace {
+struct StepsInit {
+    StepsInit() { ResetStartupSteps(); }
+} g_stepsInit;
+}  // namespace
+
+void SetProgramInfo(const ProgramInfo& info) { g_program = info; }
+const ProgramInfo& GetProgramInfo() { return g_program; }
+
+int WinMain(Instance instance, Instance prevInstance, const char*, int) {
+    // 1. One instance at a time.
+    if (!plat::AcquireInstanceLock(g_program.mutexName)) {
+        plat::MessageBox("There is already an instance of this application running.", "Error!",
+                         plat::MB_OK | plat::MB_ICONERROR);
+        plat::ExitProcess(kExitOtherInstance);
+    }
+    // 2 to 4.
+    g_StartupSteps.CreateLog();
+    g_StartupSteps.EnumDrives();
+    g_StartDirectory = plat::CurrentDirectory();
+
+    // 5. The data root, with up to three retries the user agrees to.
+    int failures = 0;
+    while (!g_StartupSteps.FindDataRoot(&g_DataRootPath, 0, ".pal", "Tarrow")) {
+        ++failures;
+        int answer = plat::MessageBox("Morvane CD not found. Try Again?", "CDROM Error", plat::MB_YESNO);
+        if (answer == plat::IDNO || failures > 3) {
+            LogMsg("Failed To Initialize CD", __FILE__, __LINE__);
+            DestroyLog();
+            plat::ReleaseInstanceLock();
+            plat::ExitProcess(kExitNormal);
+        }
+    }
+
+    // 6 to 11.
+    g_StartupSteps.PatchDataDriveLetter(0x1F);
+    CoreStartup(instance, prevInstance);
+    g_StartupSteps.PresetCursors(nullptr);
+    g_StartupSteps.Load_Asc2Map("Asc2Map");
+    RunGame();
+    CoreExitGame();
+}
+
+void CoreStartup(Instance instance, Instance prevInstance) {
+    g_PlatformId = GetWindowsPlatform();
+    g_StartupSteps.InitSettingsNames();
+    g_StartupSteps.ReadDisplaySettings();
+    CoreResetClocks();
+    CoreRegisterWindowClass(instance, prevInstance);
+    g_Instance = instance;
+    InstallCoreHooks();
+    CoreInitInstance(instance, prevInstance, 1);
+
+    uint32_t interval = g_PlatformId == 2 ? 50 : 10;
+    if (!plat::SetTimer(g_MainWindow, 1, interval, CoreTimerProc)) {
+        LogErr("Too many clocks or timers!", __FILE__, __LINE__);
+        plat::ExitProcess(kExitOtherInstance);
+    }
+    CoreCenterWindow();
+    plat::ShowWindow(g_MainWindow, true);
+
+    int16_t width, height;
+    CoreReadClientRect(&width, &height);
+    SetScreenPortSize(width, height);
+
+    g_CdDeviceId = g_StartupSteps.CdOpen();
+    g_cursorIndex = 0;   // the system arrow; the software cursor loads its own cursors
+
+    if (!g_StartupSteps.InitSpriteTables()) {
+        LogErr("Failed to Init Sprites", __FILE__, __LINE__);
+        CoreSetExitCode(kExitFatal);
+        CoreExitGame();
+    }
+}
+
+int32_t FillWindowClass(WindowClass* wc, plat::WndProc proc, Instance instance) {
+    wc->style = kClassStyle;
+    wc->proc = proc;
+    wc->classExtra = 0;
+    wc->windowExtra = 0;
+    wc->instance = instance;
+    wc->icon = g_program.builder ? 183 : 128;
+    wc->menu = g_program.builder ? 101 : 0;
+    wc->className = "KEZClass";
+    return 1;
+}
+
+void CoreRegisterWindowClass(Instance instance, Instance prevInstance) {
+    if (prevInstance) return;
+    FillWindowClass(&g_windowClass, CoreWindowProc, instance);
+    g_classRegistered = true;
+}
+
+int16_t CoreInitInstance(Instance instance, Instance prevInstance, int16_t show) {
+    g_StartupSteps.CreateGamePalette();
+    CoreCreateMainWindow();
+    if (prevInstance) {
+        LogErr("Sorry! Only one game at a time!", __FILE__, __LINE__);
+        return 0;
+    }
+    CoreCenterWindow();
+    if (show == 1) plat::ShowWindow(g_MainWindow, true);
+    g_AccelTable = LoadGameAccelerators(instance);
+    CrtSrand(CoreGetTime());
+    g_StartupSteps.LoadFonts();
+    return 1;
+}
+
+plat::Wnd CreateGameWindow(Instance, int32_t width, int32_t height) {
+    plat::WindowDesc desc;
+    desc.title = g_program.windowTitle;
+    desc.width = width;
+    desc.height = height;
+    desc.resizable = g_program.builder;
+    desc.proc = g_windowClass.proc ? g_windowClass.proc : CoreWindowProc;
+    return plat::CreateMainWindow(desc);
+}
+
+void CoreCreateMainWindow() {
+    g_MainWindow = CreateGameWindow(g_Instance, g_DisplayWidth, g_DisplayHeight);
+    GameWindowCreated();
+    if (g_UseDirDraw) {
+        g_CoreDD = CoreDD_Create(g_MainWindow, g_DisplayWidth, g_DisplayHeight, g_DisplayDepth, g_DirDrawFullScreen, 1);
+        if (!g_CoreDD) {
+            LogErr("Unable to create DirDraw object!!!", __FILE__, __LINE__);
+            CoreSetExitCode(kExitFatal);
+            CoreExitGame();
+        }
+        // Every port stays a plain 8-bit port; the wrapper only holds the
+        // full-screen mode.
+        g_UseDirDraw = 0;
+    }
+    if (plat::GetDesktopDepth() != 8) GraphicsFatal(1, 0);
+    if (!g_StartupSteps.CoreAllocScreenBuffers()) GraphicsFatal(1, 0);
+}
+
+void CoreCenterWindow() {
+    // The platform centres the real window; the system sees its window at
+    // the desktop's centre, which for a window of the desktop's size is 0, 0.
+}
+
+int32_t GetPlatformId() { return 2; }
+int32_t IsPlatformId(int32_t id) { return GetPlatformId() == id ? 1 : 0; }
+
+int32_t GetWindowsPlatform() {
+    if (IsPlatformId(0)) return 0;
+    if (IsPlatformId(2)) return 2;
+    if (IsPlatformId(1)) return 1;
+    return 0;
+}
+
+const plat::AccelTable* LoadGameAccelerators(Instance) {
+    if (g_program.accelerators) return g_program.accelerators;
+    return g_program.builder ? nullptr : &g_GameAccelerators;
+}
+
+void CoreExitGame() {
+    // A second entry (a fatal report from inside the exit) ends at once.
+    if (g_exiting.exchange(true)) plat::ExitProcess(CoreExitCode());
+
+    plat::ConfinePointer(false);
+    FreeCursorBuffers();
+    if (!g_DirDrawFullScreen) RestoreDisplayMode();
+    if (CursorHidWindowsCursor()) ShowCursorOn();
+    if (g_DirDrawFullScreen && g_CoreDD) {
+        CoreDD_Destroy(g_CoreDD);
+    }
+    CoreReleaseScreenPorts();
+    CoreFreeWorkBuffers();
+    CdCommand(8, 0, 0, 0);
+    g_CdDeviceId = 0;
+    plat::CapturePointer(false);
+    GameShutdown();
+    CS_CloseSoundEngine();
+    DestroyLog();
+    plat::ReleaseInstanceLock();
+    plat::ExitProcess(CoreExitCode());
+}
+
+void CoreFreeScreenBuffers() {
+    CoreReleaseScreenPorts();
+    CoreFreeWorkBuffers();
+    plat::CapturePointer(false);
+}
+
+namespace {
+plat::RGB g_systemColours[256];
+}
+
+void SaveSystemColours() { plat::GetPalette(g_systemColours); }
+void RestoreSystemColours() { plat::SetPalette(0, 256, g_systemColours); }
+void GetDisplayCaps() {}
+
+void CoreSetCursorIndex(int16_t index) {
+    if (index >= 0 && index < 3) g_cursorIndex = index;
+    (void)kCursorIds;
+}

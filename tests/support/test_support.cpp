@@ -1,0 +1,67 @@
+#include "test_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/core.h"
+#include "platform/platform.h"
+
+namespace testsupport {
+
+std::vector<std::string>& Calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+void Record(const std::string& what) { Calls().push_back(what); }
+
+std::string JoinedCalls() {
+    std::string out;
+    for (const std::string& c : Calls()) {
+        if (!out.empty()) out += ",";
+        out += c;
+    }
+    return out;
+}
+
+HookBehaviour& Hooks() {
+    static HookBehaviour h;
+    return h;
+}
+
+TempDir::TempDir() {
+    char tmpl[] = "/tmp/kez-test-XXXXXX";
+    char* p = mkdtemp(tmpl);
+    path_ = p ? p : "/tmp";
+    old_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(path_);
+    // Each test holds its own instance lock.
+    setenv("KEZ_LOCK_DIR", path_.c_str(), 1);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::current_path(old_, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+void ResetAll() {
+    plat::ResetForTests();
+    CoreResetForTests();
+    Calls().clear();
+    Hooks() = HookBehaviour{};
+}
+
+namespace {
+void ExitPrinter(int code) {
+    std::fprintf(stderr, "CALLS: %s\nEXIT: %d\n", JoinedCalls().c_str(), code);
+    std::fflush(stderr);
+}
+}  // namespace
+
+void PrintCallsAtExit() { plat::SetExitHandler(ExitPrinter); }
+
+}  // namespace testsupport

@@ -1,0 +1,42 @@
+// Helpers shared by the tests: the recorded calls of the hook routines, a
+// private working folder per test, and a reset of every module's state.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Calls of the hook routines (and of whatever a test records) in order.
+std::vector<std::string>& Calls();
+void Record(const std::string& what);
+std::string JoinedCalls();
+
+// What the test versions of the hook routines do beyond recording.
+struct HookBehaviour {
+    bool runGamePumpsUntilQuit = false;   // RunGame pumps until the process ends
+    int runGamePasses = 0;                // else: pump this many passes and return
+    int messageFilterResult = 0;          // 0: decline every message
+};
+HookBehaviour& Hooks();
+
+// A fresh temporary folder that becomes the current directory; the old
+// current directory comes back when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string old_;
+};
+
+// Resets platform, core and hook state between tests.
+void ResetAll();
+
+// Prints the recorded calls to standard error as "CALLS: a,b,c" when the
+// process ends through the platform exit, for death tests to match.
+void PrintCallsAtExit();
+
+}  // namespace testsupport

@@ -1,0 +1,20 @@
+// Helpers shared by the writers of the sample data root.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mkdata {
+
+using Bytes = std::vector<uint8_t>;
+
+// Writes a file (creating its folder); false on any failure.
+bool WriteFile(const std::string& path, const Bytes& bytes);
+bool WriteText(const std::string& path, const std::string& text);
+
+// The sample game palette: 256 RGB triples.
+Bytes GamePaletteRGB();
+// "Tarrow.pal": 8 bytes, then the 256 triples.
+Bytes PaletteFile(const Bytes& rgb);
+
+}  // namespace mkdata
