@@ -25,6 +25,7 @@ bool IsHeadless();                                // KEZ_HEADLESS set: no window
 // process. Returns true when this process holds the lock, false when another
 // process does.
 bool AcquireInstanceLock(const std::string& name);
+std::string InstanceLockPath(const std::string& name);
 void ReleaseInstanceLock();
 
 // Ends the process at once with the code: flushes standard streams, runs no

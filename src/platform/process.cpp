@@ -76,13 +76,17 @@ bool IsHeadless() {
     return h && *h && std::string(h) != "0";
 }
 
-bool AcquireInstanceLock(const std::string& name) {
-    if (g_lockFd >= 0) return true;
+std::string InstanceLockPath(const std::string& name) {
     std::string dir;
     if (const char* d = std::getenv("KEZ_LOCK_DIR"); d && *d) dir = d;
     else if (const char* r = std::getenv("XDG_RUNTIME_DIR"); r && *r) dir = r;
     else dir = "/tmp";
-    std::string path = dir + "/" + SafeFileName(name) + "-" + std::to_string(getuid()) + ".lock";
+    return dir + "/" + SafeFileName(name) + "-" + std::to_string(getuid()) + ".lock";
+}
+
+bool AcquireInstanceLock(const std::string& name) {
+    if (g_lockFd >= 0) return true;
+    std::string path = InstanceLockPath(name);
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return true;   // no place for a lock: never refuse to run for that
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -1,0 +1,218 @@
+// The start-up order, its early exits and the exit routine, run in child
+// processes: every path ends the process with its own code.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/core.h"
+#include "core/log.h"
+#include "platform/platform.h"
+#include "startup/startup.h"
+#include "test_support.h"
+
+using testsupport::Record;
+
+namespace {
+
+StartupSteps g_real;
+int g_dataRootFoundOnSearch = 1;   // the search that finds the data root (1-based); 0 never
+int g_searches = 0;
+bool g_spriteTablesFail = false;
+
+void RecCreateLog() { Record("CreateLog"); g_real.CreateLog(); }
+void RecEnumDrives() { Record("EnumDrives"); }
+int16_t RecFindDataRoot(std::string* path, int, const char*, const char*) {
+    ++g_searches;
+    Record("FindDataRoot");
+    if (g_dataRootFoundOnSearch != 0 && g_searches >= g_dataRootFoundOnSearch) {
+        *path = "tarrow";
+        return 1;
+    }
+    return 0;
+}
+void RecPatch(uint16_t bits) { Record("PatchDataDriveLetter:" + std::to_string(bits)); }
+void RecSettingsNames() { Record("InitSettingsNames"); }
+void RecDisplaySettings() { Record("ReadDisplaySettings"); g_real.ReadDisplaySettings(); }
+void RecPalette() { Record("CreateGamePalette"); g_real.CreateGamePalette(); }
+int32_t RecBuffers() { Record("CoreAllocScreenBuffers"); return g_real.CoreAllocScreenBuffers(); }
+int16_t RecFonts() { Record("LoadFonts"); return 1; }
+uint16_t RecCd() { Record("CdOpen"); return 0; }
+int16_t RecSprites() {
+    Record("InitSpriteTables");
+    return g_spriteTablesFail ? 0 : 1;
+}
+int16_t RecCursors(const char*) { Record("PresetCursors"); return 1; }
+int16_t RecAsc2Map(const char* name) { Record(std::string("Load_Asc2Map:") + name); return 1; }
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Fork without re-running the test: the child sees this test's folder.
+        GTEST_FLAG_SET(death_test_style, "fast");
+        testsupport::ResetAll();
+        ResetStartupSteps();
+        g_real = g_StartupSteps;
+        g_StartupSteps = StartupSteps{RecCreateLog, RecEnumDrives, RecFindDataRoot, RecPatch,   RecSettingsNames,
+                                      RecDisplaySettings, RecPalette, RecBuffers, RecFonts, RecCd,
+                                      RecSprites, RecCursors, RecAsc2Map};
+        g_dataRootFoundOnSearch = 1;
+        g_searches = 0;
+        g_spriteTablesFail = false;
+        testsupport::PrintCallsAtExit();
+    }
+    void UseBuilder() {
+        ProgramInfo info;
+        info.mutexName = "Morvane -- Scenario Builder -- [None]";
+        info.windowTitle = info.mutexName;
+        info.builder = true;
+        SetProgramInfo(info);
+        LogSetFileWriting(true);
+    }
+    void UseGame() {
+        SetProgramInfo(ProgramInfo{});
+        LogSetFileWriting(false);
+    }
+    testsupport::TempDir dir_;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(StartupTest, StartUpRunsItsStepsInOrderThenTheMainRoutine) {
+    UseGame();
+    EXPECT_EXIT(WinMain(nullptr, nullptr, "", 1), ::testing::ExitedWithCode(0),
+                "CALLS: CreateLog,EnumDrives,FindDataRoot,PatchDataDriveLetter:31,InitSettingsNames,"
+                "ReadDisplaySettings,CreateGamePalette,GameWindowCreated,CoreAllocScreenBuffers,LoadFonts,CdOpen,"
+                "InitSpriteTables,PresetCursors,Load_Asc2Map:Asc2Map,RunGame,GameShutdown\n");
+}
+
+TEST_F(StartupTest, SecondInstanceExitsWithOneBeforeAnythingElse) {
+    UseGame();
+    // Another process's lock: a descriptor of its own on the lock file.
+    int fd = open(plat::InstanceLockPath("Morvane!").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EXIT(WinMain(nullptr, nullptr, "", 1), ::testing::ExitedWithCode(1),
+                "\\[Error!\\] There is already an instance of this application running.\nCALLS: \nEXIT: 1");
+    close(fd);
+}
+
+TEST_F(StartupTest, NoDataRootAsksAfterEachFailureAndGivesUpAfterFourSearches) {
+    UseBuilder();
+    // Yes three times: four searches, four questions, then the end.
+    g_dataRootFoundOnSearch = 0;
+    plat::SetMessageBoxScript({plat::IDYES, plat::IDYES, plat::IDYES, plat::IDYES});
+    EXPECT_EXIT(WinMain(nullptr, nullptr, "", 1), ::testing::ExitedWithCode(0),
+                "(\\[CDROM Error\\] Morvane CD not found. Try Again\\?\n){4}"
+                "CALLS: CreateLog,EnumDrives,FindDataRoot,FindDataRoot,FindDataRoot,FindDataRoot\nEXIT: 0");
+    std::string log = ReadFile("Log1.txt");
+    EXPECT_NE(log.find("Failed To Initialize CD"), std::string::npos) << log;
+}
+
+TEST_F(StartupTest, NoAnswerEndsAtOnceAndTheGameWritesNoLog) {
+    UseGame();
+    g_dataRootFoundOnSearch = 0;
+    plat::SetMessageBoxScript({plat::IDNO});
+    EXPECT_EXIT(WinMain(nullptr, nullptr, "", 1), ::testing::ExitedWithCode(0),
+                "Try Again\\?\nCALLS: CreateLog,EnumDrives,FindDataRoot\nEXIT: 0");
+    EXPECT_FALSE(std::filesystem::exists("Log1.txt"));
+}
+
+TEST_F(StartupTest, RetryFindsTheDataRootOnTheThirdSearch) {
+    UseGame();
+    g_dataRootFoundOnSearch = 3;
+    plat::SetMessageBoxScript({plat::IDYES, plat::IDYES});
+    EXPECT_EXIT(WinMain(nullptr, nullptr, "", 1), ::testing::ExitedWithCode(0),
+                "CALLS: CreateLog,EnumDrives,FindDataRoot,FindDataRoot,FindDataRoot,PatchDataDriveLetter:31,");
+}
+
+TEST_F(StartupTest, FailingSpriteTablesReportAndEndWithTheFatalCode) {
+    UseGame();
+    g_spriteTablesFail = true;
+    EXPECT_EXIT(WinMain(nullptr, nullptr, "", 1), ::testing::ExitedWithCode(kExitFatal),
+                "\\[LogErr\\] Failed to Init Sprites\nCALLS: .*InitSpriteTables,GameShutdown\nEXIT: 3");
+}
+
+TEST_F(StartupTest, TimerThatCannotBeCreatedEndsWithOne) {
+    UseGame();
+    EXPECT_EXIT(
+        {
+            plat::FailNextSetTimer();
+            WinMain(nullptr, nullptr, "", 1);
+        },
+        ::testing::ExitedWithCode(1), "\\[LogErr\\] Too many clocks or timers!\n");
+}
+
+TEST_F(StartupTest, ClosingTheWindowEndsWithZero) {
+    UseBuilder();
+    testsupport::Hooks().runGamePumpsUntilQuit = true;
+    EXPECT_EXIT(
+        {
+            plat::InjectCloseRequest();
+            WinMain(nullptr, nullptr, "", 1);
+        },
+        ::testing::ExitedWithCode(0), "RunGame,GameShutdown\nEXIT: 0");
+    // The builder's log runs from its first line to its closing line.
+    std::string log = ReadFile("Log1.txt");
+    EXPECT_NE(log.find("BEGINNING OF THE LOG FILE RECORDING"), std::string::npos);
+    EXPECT_NE(log.find("END OF THE LOG FILE RECORDING"), std::string::npos);
+}
+
+TEST_F(StartupTest, WmQuitWithACodeEndsWithThatCode) {
+    UseGame();
+    testsupport::Hooks().runGamePumpsUntilQuit = true;
+    EXPECT_EXIT(
+        {
+            plat::PostQuitMessage(7);
+            WinMain(nullptr, nullptr, "", 1);
+        },
+        ::testing::ExitedWithCode(7), "EXIT: 7");
+}
+
+TEST_F(StartupTest, ExitRoutineIsNotReentered) {
+    UseGame();
+    // A fatal report from inside the shutdown goes straight to the process end.
+    EXPECT_EXIT(
+        {
+            CoreSetExitCode(kExitFatal);
+            Record("first");
+            CoreExitGame();
+        },
+        ::testing::ExitedWithCode(kExitFatal), "CALLS: first,GameShutdown\nEXIT: 3");
+}
+
+TEST(StartupPlatform, GameRunsOnTheNtTimerRate) {
+    EXPECT_EQ(GetWindowsPlatform(), 2);
+    EXPECT_EQ(IsPlatformId(2), 1);
+    EXPECT_EQ(IsPlatformId(1), 0);
+}
+
+TEST(StartupPlatform, WindowClassIsFilledAsRegistered) {
+    SetProgramInfo(ProgramInfo{});
+    WindowClass wc;
+    EXPECT_EQ(FillWindowClass(&wc, CoreWindowProc, nullptr), 1);
+    EXPECT_EQ(wc.style, 0x102Bu);
+    EXPECT_STREQ(wc.className, "KEZClass");
+    EXPECT_EQ(wc.icon, 128);
+    EXPECT_EQ(wc.menu, 0);
+}
+
+TEST(StartupPlatform, GameAcceleratorsBindF10ToF12) {
+    SetProgramInfo(ProgramInfo{});
+    const plat::AccelTable* t = LoadGameAccelerators(nullptr);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->entries.size(), 3u);
+    EXPECT_EQ(t->entries[0].vk, plat::VK_F10);
+    EXPECT_EQ(t->entries[0].command, 40001);
+    EXPECT_EQ(t->entries[2].vk, plat::VK_F12);
+    EXPECT_EQ(t->entries[2].command, 40003);
+}
+
+}  // namespace
