@@ -1,0 +1,155 @@
+// The platform layer: key translation, message records, message boxes and
+// the presenter's frame.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/platform.h"
+#include "platform/sdl_keys.h"
+#include "test_support.h"
+
+namespace {
+
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::ResetAll();
+        plat::WindowDesc d;
+        d.width = 640;
+        d.height = 480;
+        plat::CreateMainWindow(d);
+        plat::FlushMessages();
+    }
+    std::vector<plat::Msg> Take() {
+        std::vector<plat::Msg> out;
+        plat::Msg m;
+        while (plat::PeekMessage(&m, 0, 0, 0, true)) out.push_back(m);
+        return out;
+    }
+};
+
+TEST_F(PlatformTest, SdlKeysBecomeVirtualKeysAndScanCodes) {
+    struct {
+        SDL_Scancode sc;
+        SDL_Keycode sym;
+        int vk;
+        uint8_t scan;
+    } table[] = {
+        {SDL_SCANCODE_UP, SDLK_UP, plat::VK_UP, 0x48},
+        {SDL_SCANCODE_KP_1, SDLK_KP_1, plat::VK_NUMPAD0 + 1, 0x4F},
+        {SDL_SCANCODE_KP_0, SDLK_KP_0, plat::VK_NUMPAD0, 0x52},
+        {SDL_SCANCODE_F12, SDLK_F12, plat::VK_F12, 0x58},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, plat::VK_RETURN, 0x1C},
+        {SDL_SCANCODE_LALT, SDLK_LALT, plat::VK_MENU, 0x38},
+        {SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, plat::VK_SHIFT, 0x36},
+        {SDL_SCANCODE_Q, SDLK_q, 'Q', 0x10},
+        {SDL_SCANCODE_Q, SDLK_a, 'A', 0x10},   // a French keyboard: the letter follows the layout
+        {SDL_SCANCODE_2, SDLK_2, '2', 0x03},
+        {SDL_SCANCODE_UNKNOWN, SDLK_UNKNOWN, 0, 0},
+    };
+    for (const auto& row : table) {
+        plat::KeyInfo k = plat::TranslateSdlKey(row.sc, row.sym);
+        EXPECT_EQ(k.vk, row.vk) << SDL_GetScancodeName(row.sc);
+        EXPECT_EQ(k.scan, row.scan) << SDL_GetScancodeName(row.sc);
+    }
+}
+
+TEST_F(PlatformTest, KeyMessagesCarryScanCodeAndReleaseBits) {
+    plat::InjectKey(plat::VK_LEFT, 0x4B, true);
+    plat::InjectKey(plat::VK_LEFT, 0x4B, false);
+    auto msgs = Take();
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_EQ(msgs[0].message, plat::WM_KEYDOWN);
+    EXPECT_EQ(msgs[0].wparam, uintptr_t(plat::VK_LEFT));
+    EXPECT_EQ((uintptr_t(msgs[0].lparam) >> 16) & 0xFF, 0x4Bu);
+    EXPECT_EQ(msgs[1].message, plat::WM_KEYUP);
+    EXPECT_NE(uint32_t(msgs[1].lparam) & 0x80000000u, 0u);
+}
+
+TEST_F(PlatformTest, AltDigitIsASystemCharacter) {
+    plat::InjectKey(plat::VK_MENU, 0x38, true);
+    plat::InjectKey('2', 0x03, true);
+    plat::InjectText("2");   // what a desktop may also deliver: typed text is not doubled
+    auto msgs = Take();
+    ASSERT_EQ(msgs.size(), 3u);
+    EXPECT_EQ(msgs[0].message, plat::WM_KEYDOWN);   // Alt itself reaches the key table
+    EXPECT_EQ(msgs[1].message, plat::WM_SYSKEYDOWN);
+    EXPECT_EQ(msgs[2].message, plat::WM_SYSCHAR);
+    EXPECT_EQ(msgs[2].wparam, uintptr_t('2'));
+}
+
+TEST_F(PlatformTest, TimerMessagesOnlyWhenDueAndAfterQueuedMessages) {
+    plat::UseFakeClock(true, 500);
+    ASSERT_TRUE(plat::SetTimer(plat::kMainWindow, 1, 50, nullptr));
+    plat::Msg m;
+    EXPECT_FALSE(plat::PeekMessage(&m, 0, 0, 0, true));
+    EXPECT_EQ(plat::NextTimerDue(), 50u);
+    plat::AdvanceFakeTime(60);
+    plat::PostMessage(plat::kMainWindow, plat::WM_USER, 0, 0);
+    ASSERT_TRUE(plat::PeekMessage(&m, 0, 0, 0, true));
+    EXPECT_EQ(m.message, plat::WM_USER);
+    ASSERT_TRUE(plat::PeekMessage(&m, 0, 0, 0, true));
+    EXPECT_EQ(m.message, plat::WM_TIMER);
+    EXPECT_EQ(m.wparam, 1u);
+    EXPECT_FALSE(plat::PeekMessage(&m, 0, 0, 0, true));
+    EXPECT_TRUE(plat::KillTimer(plat::kMainWindow, 1));
+    plat::UseFakeClock(false);
+}
+
+TEST_F(PlatformTest, MessagesPostedFromAnotherThreadArrive) {
+    std::thread t([] { plat::PostMessage(plat::kMainWindow, plat::WM_USER + 1, 7, 8); });
+    t.join();
+    plat::Msg m;
+    ASSERT_TRUE(plat::PeekMessage(&m, plat::kMainWindow, plat::WM_USER + 1, plat::WM_USER + 1, true));
+    EXPECT_EQ(m.wparam, 7u);
+    EXPECT_EQ(m.lparam, 8);
+}
+
+TEST_F(PlatformTest, HeadlessBoxesAnswerFromTheScriptThenTheDefault) {
+    plat::SetMessageBoxScript({plat::IDYES});
+    EXPECT_EQ(plat::MessageBox("Again?", "Q", plat::MB_YESNO), plat::IDYES);
+    EXPECT_EQ(plat::MessageBox("Again?", "Q", plat::MB_YESNO), plat::IDNO);
+    EXPECT_EQ(plat::MessageBox("Note", "I", plat::MB_OK | plat::MB_ICONINFORMATION), plat::IDOK);
+    int fromWorker = 0;
+    std::thread t([&] { fromWorker = plat::MessageBox("worker", "W", plat::MB_YESNO); });
+    t.join();
+    EXPECT_EQ(fromWorker, plat::IDNO);   // never a box off the main thread
+    const auto& log = plat::MessageBoxLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0].text, "Again?");
+    EXPECT_EQ(log[0].caption, "Q");
+}
+
+TEST_F(PlatformTest, PresenterClipsToItsFrameAndKeepsTheLastPicture) {
+    std::vector<uint8_t> src(32 * 32);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(i);
+    plat::PresentRect(src.data(), 32, -8, -4, 32, 32);      // off the top left
+    plat::PresentRect(src.data(), 32, 630, 470, 32, 32);    // off the bottom right
+    plat::PresentRect(src.data(), 32, 700, 10, 32, 32);     // wholly outside
+    plat::PresentRect(src.data(), 32, 100, 100, 0, 5);      // empty
+    const auto& f = plat::PresentedFrame();
+    ASSERT_EQ(f.size(), 640u * 480u);
+    EXPECT_EQ(f[0], src[4 * 32 + 8]);
+    EXPECT_EQ(f[27 * 640 + 23], src[31 * 32 + 31]);
+    EXPECT_EQ(f[28 * 640], 0);
+    EXPECT_EQ(f[470 * 640 + 630], src[0]);
+    EXPECT_EQ(f[479 * 640 + 639], src[9 * 32 + 9]);
+    EXPECT_EQ(plat::PresentCount(), 2);
+
+    plat::RGB red{255, 0, 0};
+    plat::SetPalette(3, 1, &red);
+    std::vector<uint8_t> rgb;
+    int w, h;
+    plat::ReadWindowRGB(&rgb, &w, &h);
+    EXPECT_EQ(w, 640);
+    size_t px = size_t(0) * 640 + 0;   // frame index 0 holds src[136] = 136
+    EXPECT_EQ(rgb[px * 3], 0);
+    plat::SetLogicalSize(1024, 768);
+    EXPECT_EQ(plat::PresentedFrame().size(), 1024u * 768u);
+    int cw, ch;
+    plat::GetClientSize(plat::kMainWindow, &cw, &ch);
+    EXPECT_EQ(cw, 1024);
+    EXPECT_EQ(ch, 768);
+}
+
+}  // namespace
