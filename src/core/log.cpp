@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kLineSize = 2048;
 constexpr int kLogFiles = 10;
+constexpr const char* kIndentUnit = "    ";
 
 std::string LogFileName(int n) { return "Log" + std::to_string(n) + ".txt"; }
 
@@ -34,7 +35,6 @@ private:
     bool failedReported_ = false;   // a write failure is reported once
     int32_t indent_ = 0;
     char line_[kLineSize] = {};
-    const char* indentUnit_ = "    ";
     plat::RGB savedPalette_[256] = {};
 };
 
@@ -113,7 +113,7 @@ int FormatLogLine(char* out, int outSize, int hour, int minute, int second, int 
     if (n < 0) n = 0;
     if (n > outSize - 2) n = outSize - 2;
     for (int i = 0; i < indent && n < outSize - 2; ++i) {
-        for (const char* u = "    "; *u && n < outSize - 2; ++u) out[n++] = *u;
+        for (const char* u = kIndentUnit; *u && n < outSize - 2; ++u) out[n++] = *u;
     }
     // The text is cut where the buffer ends; the line feed always fits.
     for (const char* p = text ? text : ""; *p && n < outSize - 2; ++p) out[n++] = *p;
