@@ -129,6 +129,8 @@ void PresentRect(const uint8_t* pixels, int pitch, int x, int y, int w, int h);
 // Replaces palette entries first..first+count-1 and re-presents the last frame.
 void SetPalette(int first, int count, const RGB* colours);
 void GetPalette(RGB out[256]);
+// Shows plain black in the window (the kept frame is untouched).
+void FillWindowBlack();
 // The last presented frame (logical size, 8-bit) for screen shots and tests.
 const std::vector<uint8_t>& PresentedFrame();
 int PresentCount();

@@ -585,6 +585,14 @@ void SetPalette(int first, int count, const RGB* colours) {
 
 void GetPalette(RGB out[256]) { std::memcpy(out, S().palette, sizeof(S().palette)); }
 
+void FillWindowBlack() {
+    State& s = S();
+    if (!s.renderer) return;
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    SDL_RenderPresent(s.renderer);
+}
+
 const std::vector<uint8_t>& PresentedFrame() { return S().frame; }
 int PresentCount() { return S().presents; }
 

@@ -251,7 +251,17 @@ plat::RGB g_systemColours[256];
 
 void SaveSystemColours() { plat::GetPalette(g_systemColours); }
 void RestoreSystemColours() { plat::SetPalette(0, 256, g_systemColours); }
-void GetDisplayCaps() {}
+namespace {
+int32_t g_capsWidth = 0, g_capsHeight = 0, g_capsBits = 0;
+}
+
+void GetDisplayCaps() {
+    int w = 0, h = 0;
+    plat::GetDesktopSize(&w, &h);
+    g_capsWidth = w;
+    g_capsHeight = h;
+    g_capsBits = plat::GetDesktopDepth();
+}
 
 void CoreSetCursorIndex(int16_t index) {
     if (index >= 0 && index < 3) g_cursorIndex = index;
