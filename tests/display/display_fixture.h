@@ -1,0 +1,59 @@
+// A window of a display mode with the palette and the ports made as start-up
+// makes them, and helpers to fill and compare 8-bit buffers.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/core.h"
+#include "core/display.h"
+#include "core/hooks.h"
+#include "display/display.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::ResetAll();
+        DisplayResetForTests();
+        OpenDisplay(640, 480);
+    }
+    void TearDown() override {
+        DisplayResetForTests();
+        plat::ResetForTests();
+        CoreResetForTests();
+    }
+
+    static void OpenDisplay(int width, int height) {
+        g_DisplayWidth = int16_t(width);
+        g_DisplayHeight = int16_t(height);
+        plat::WindowDesc desc;
+        desc.title = "display test";
+        desc.width = width;
+        desc.height = height;
+        desc.proc = CoreWindowProc;
+        g_MainWindow = plat::CreateMainWindow(desc);
+        plat::FlushMessages();
+        CreateGamePalette();
+        InitDisplayPort(g_MainWindow, int16_t(width), int16_t(height));
+        ASSERT_EQ(CoreAllocScreenBuffers(), 1);
+        int16_t w, h;
+        CoreReadClientRect(&w, &h);
+        SetScreenPortSize(w, h);
+    }
+
+    // A pattern that differs between neighbouring pixels and rows.
+    static uint8_t Pattern(int x, int y) { return uint8_t(x * 7 + y * 13 + 1); }
+    static void FillPattern(Port* p) {
+        for (int y = 0; y < p->rows; ++y)
+            for (int x = 0; x < p->pitch; ++x) p->pixels[size_t(y) * p->pitch + x] = Pattern(x, y);
+    }
+    static std::vector<uint8_t> Snapshot(const Port& p) {
+        return std::vector<uint8_t>(p.pixels, p.pixels + size_t(p.pitch) * p.rows);
+    }
+    static uint8_t At(const std::vector<uint8_t>& buf, const Port& p, int x, int y) {
+        return buf[size_t(y) * p.pitch + x];
+    }
+};
