@@ -53,8 +53,19 @@ void ReportLockFailure(const char* text) {
     if (DirectDrawOn()) LogErr(text, __FILE__, __LINE__);
 }
 
-// Copies h rows of w bytes; each row is moved overlap-safe.
+// Copies h rows of w bytes; each row is moved overlap-safe. Whole rows of
+// equal pitch move as one block.
 void MoveRows(const uint8_t* src, int srcPitch, uint8_t* dst, int dstPitch, int w, int h, bool bottomUp) {
+    if (w == srcPitch && w == dstPitch) {
+        std::memmove(dst, src, size_t(w) * h);
+        return;
+    }
+    const uint8_t* srcEnd = src + size_t(h - 1) * srcPitch + w;
+    const uint8_t* dstEnd = dst + size_t(h - 1) * dstPitch + w;
+    if (srcEnd <= dst || dstEnd <= src) {
+        for (int r = 0; r < h; ++r) std::memcpy(dst + size_t(r) * dstPitch, src + size_t(r) * srcPitch, size_t(w));
+        return;
+    }
     for (int i = 0; i < h; ++i) {
         int r = bottomUp ? h - 1 - i : i;
         std::memmove(dst + size_t(r) * dstPitch, src + size_t(r) * srcPitch, size_t(w));

@@ -584,8 +584,13 @@ void PresentRect(const IndexedImage& src, int sx, int sy, int x, int y, int w, i
     State& s = S();
     if (!src.pixels || src.pitch < src.width || s.frame.empty()) return;
     if (!ClipBlit(src.width, src.height, s.width, s.height, &sx, &sy, &x, &y, &w, &h)) return;
-    for (int row = 0; row < h; ++row)
-        std::memcpy(&s.frame[size_t(y + row) * s.width + x], src.pixels + size_t(sy + row) * src.pitch + sx, size_t(w));
+    if (w == s.width && w == src.pitch) {
+        std::memcpy(&s.frame[size_t(y) * s.width], src.pixels + size_t(sy) * src.pitch, size_t(w) * h);
+    } else {
+        for (int row = 0; row < h; ++row)
+            std::memcpy(&s.frame[size_t(y + row) * s.width + x], src.pixels + size_t(sy + row) * src.pitch + sx,
+                        size_t(w));
+    }
     ++s.presents;
     if (s.texture) {
         ConvertRect(s, x, y, w, h);
