@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/display.h"
 #include "display/display.h"
 #include "platform/platform.h"
 
@@ -28,19 +27,8 @@ void OpenDisplay(int width, int height) {
     }
     DisplayResetForTests();
     plat::ResetForTests();
-    g_DisplayWidth = int16_t(width);
-    g_DisplayHeight = int16_t(height);
-    plat::WindowDesc desc;
-    desc.title = "bench";
-    desc.width = width;
-    desc.height = height;
-    desc.proc = CoreWindowProc;
-    g_MainWindow = plat::CreateMainWindow(desc);
+    DisplayOpenForTests(width, height);
     plat::ShowWindow(g_MainWindow, true);
-    CreateGamePalette();
-    InitDisplayPort(g_MainWindow, int16_t(width), int16_t(height));
-    CoreAllocScreenBuffers();
-    SetScreenPortSize(int16_t(width), int16_t(height));
     for (int i = 0; i < 1024 * 768; ++i) PicPort.pixels[i] = uint8_t(i * 7);
     for (int i = 0; i < 1024 * 768; ++i) ScreenPort.pixels[i] = uint8_t(i * 3);
 }

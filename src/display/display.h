@@ -39,3 +39,7 @@ extern CoreDD* g_CoreDD;
 
 // Resets every module of the display layer (tests).
 void DisplayResetForTests();
+// Tests and benchmarks: a window of the display mode with the palette and
+// the ports made as start-up makes them. Returns CoreAllocScreenBuffers'
+// result.
+int32_t DisplayOpenForTests(int width, int height);

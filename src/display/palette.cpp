@@ -164,32 +164,35 @@ void ClearAndFadeIn() {
     PaletteFadeIn(1);
 }
 
-void PaletteRangeFadeIn(int16_t ticks, uint8_t first, uint8_t last) {
-    if (PaletteShown) return;
-    PaletteShown = 1;
+namespace {
+// Steps s = from..to (either way) with entries first..last at s / 16 of the
+// game colours, each after its wait; then the range at end / 1.
+void RangeFade(int16_t ticks, uint8_t first, uint8_t last, int from, int to, int end) {
     PalEntry work[256];
     CopyGamePalette(work);
-    for (int s = 1; s <= kRangeFadeSteps; ++s) {
+    int dir = from <= to ? 1 : -1;
+    for (int s = from;; s += dir) {
         ScaleRange(work, first, last, s, kRangeFadeSteps);
         WaitTicks(ticks);
         FillGodPalette(work);
+        if (s == to) break;
     }
-    ScaleRange(work, first, last, 1, 1);
+    ScaleRange(work, first, last, end, 1);
     FillGodPalette(work);
+}
+}  // namespace
+
+void PaletteRangeFadeIn(int16_t ticks, uint8_t first, uint8_t last) {
+    if (PaletteShown) return;
+    PaletteShown = 1;
+    RangeFade(ticks, first, last, 1, kRangeFadeSteps, 1);
 }
 
 void PaletteRangeFadeOut(int16_t ticks, uint8_t first, uint8_t last) {
     if (!PaletteShown) return;
     PaletteShown = 0;
-    PalEntry work[256];
-    CopyGamePalette(work);
-    for (int s = kRangeFadeSteps; s >= 0; --s) {
-        ScaleRange(work, first, last, s, kRangeFadeSteps);
-        WaitTicks(ticks);
-        FillGodPalette(work);
-    }
-    ScaleRange(work, first, last, 0, 1);
-    FillGodPalette(work);
+    // The range stays black afterwards; the rest of the palette stays lit.
+    RangeFade(ticks, first, last, kRangeFadeSteps, 0, 0);
 }
 
 void PaletteChannelRise(int16_t ticks, uint8_t steps, int16_t channel) {

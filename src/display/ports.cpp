@@ -5,10 +5,12 @@
 #include "display/ports.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "core/core.h"
 #include "core/display.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "display/display.h"
 #include "platform/platform.h"
@@ -513,12 +515,32 @@ int32_t MemMoveBytes(const void* src, void* dst, int32_t count) {
 
 void ActivateGameWindow() { plat::ActivateWindow(g_MainWindow); }
 
+char g_ProbedDrivePrefix[3] = {};
+
+void ProbeDataDrive() {
+    // The letters C up to the character after Z, as the drive table once had them.
+    for (char letter = 'C'; letter <= 'Z' + 1; ++letter) {
+        char path[32];
+        std::snprintf(path, sizeof(path), "%c:\\tarrow\\Tarrow.pal", letter);
+        int32_t file = 0;
+        if (CoreFileOpen(path, &file, 1)) {
+            CoreFileClose(file);
+            g_ProbedDrivePrefix[0] = letter;
+            g_ProbedDrivePrefix[1] = ':';
+            g_ProbedDrivePrefix[2] = '\0';
+            return;
+        }
+    }
+    g_ProbedDrivePrefix[0] = '\0';
+}
+
 void PortsResetForTests() {
     CoreReleaseScreenPorts();
     CoreFreeWorkBuffers();
     for (int32_t id = kDisplayPortId; id <= kScreenBufferPortId; ++id) *PortById(id) = Port{};
     ClipRect = Rect16{};
     g_HotZoneScreenInPic = 0;
+    g_ProbedDrivePrefix[0] = '\0';
     g_DibHeader = DibHeader{};
     g_DibOrientation = -1;
 }

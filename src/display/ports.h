@@ -144,6 +144,10 @@ void RestoreRectFromPristine(const Rect16* rect);
 void PresentRect(const Rect16* rect);
 int32_t MemMoveBytes(const void* src, void* dst, int32_t count);
 void ActivateGameWindow();
+// Tries "\tarrow\Tarrow.pal" on the drive letters C onwards; the first that
+// opens becomes the probed drive prefix ("E:"), none leaves it empty.
+extern char g_ProbedDrivePrefix[3];
+void ProbeDataDrive();
 
 // The DirectDraw back end of the primitives, taken while the DirectDraw
 // drawing flag (g_UseDirDraw) is set; the window set-up clears it before any

@@ -26,23 +26,7 @@ protected:
         CoreResetForTests();
     }
 
-    static void OpenDisplay(int width, int height) {
-        g_DisplayWidth = int16_t(width);
-        g_DisplayHeight = int16_t(height);
-        plat::WindowDesc desc;
-        desc.title = "display test";
-        desc.width = width;
-        desc.height = height;
-        desc.proc = CoreWindowProc;
-        g_MainWindow = plat::CreateMainWindow(desc);
-        plat::FlushMessages();
-        CreateGamePalette();
-        InitDisplayPort(g_MainWindow, int16_t(width), int16_t(height));
-        ASSERT_EQ(CoreAllocScreenBuffers(), 1);
-        int16_t w, h;
-        CoreReadClientRect(&w, &h);
-        SetScreenPortSize(w, h);
-    }
+    static void OpenDisplay(int width, int height) { ASSERT_EQ(DisplayOpenForTests(width, height), 1); }
 
     // A pattern that differs between neighbouring pixels and rows.
     static uint8_t Pattern(int x, int y) { return uint8_t(x * 7 + y * 13 + 1); }

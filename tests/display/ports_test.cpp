@@ -459,3 +459,14 @@ TEST_F(WaitTest, WaitForButtonDownPumpsUntilAButtonIsHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PortsTest, ProbeWithoutADataDriveLeavesThePrefixEmpty) {
+    testsupport::TempDir dir;
+    g_ProbedDrivePrefix[0] = 'Q';
+    ProbeDataDrive();
+    EXPECT_EQ(std::string(g_ProbedDrivePrefix), "");
+}
+
+}  // namespace
