@@ -181,6 +181,7 @@ plat::Wnd CreateGameWindow(Instance, int32_t width, int32_t height) {
 void CoreCreateMainWindow() {
     g_MainWindow = CreateGameWindow(g_Instance, g_DisplayWidth, g_DisplayHeight);
     GameWindowCreated();
+    InitDisplayPort(g_MainWindow, g_DisplayWidth, g_DisplayHeight);
     if (g_UseDirDraw) {
         g_CoreDD = CoreDD_Create(g_MainWindow, g_DisplayWidth, g_DisplayHeight, g_DisplayDepth, g_DirDrawFullScreen, 1);
         if (!g_CoreDD) {
@@ -192,8 +193,8 @@ void CoreCreateMainWindow() {
         // full-screen mode.
         g_UseDirDraw = 0;
     }
-    if (plat::GetDesktopDepth() != 8) GraphicsFatal(1, 0);
-    if (!g_StartupSteps.CoreAllocScreenBuffers()) GraphicsFatal(1, 0);
+    if (plat::GetDesktopDepth() != 8) GraphicsFatal(1, 0, 0);
+    if (!g_StartupSteps.CoreAllocScreenBuffers()) GraphicsFatal(1, 0, 0);
 }
 
 void CoreCenterWindow() {
@@ -229,6 +230,7 @@ void CoreExitGame() {
     }
     CoreReleaseScreenPorts();
     CoreFreeWorkBuffers();
+    DeleteGamePalette();
     CdCommand(8, 0, 0, 0);
     g_CdDeviceId = 0;
     plat::CapturePointer(false);
