@@ -16,6 +16,11 @@ void SetScreenPortSize(int16_t width, int16_t height);
 // Copies the whole screen port to the display (painting the window).
 void PaintScreenToDisplay();
 [[noreturn]] void GraphicsFatal(int16_t kind, int32_t code);
+// The file a fatal report names, recorded by every file open.
+int16_t SetErrorFileName(const char* name);
+// The loaders' report: 0 error, 1 fatal, 2 information, 3 error without
+// fade-in, 5 yes/no question.
+int32_t MessageBoxTyped(const char* text, const char* suffix, int16_t type);
 
 // Cursor
 int16_t PresetCursors(const char* name);

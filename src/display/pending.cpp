@@ -4,6 +4,7 @@
 
 #include "core/core.h"
 #include "core/log.h"
+#include "core/reports.h"
 #include "core/types.h"
 #include "display/display.h"
 #include "platform/platform.h"
@@ -22,6 +23,11 @@ void GraphicsFatal(int16_t kind, int32_t code) {
     std::snprintf(text, sizeof(text), "(E%d) - graphics failure %d", int(code), int(kind));
     LogErr(text, __FILE__, __LINE__);
     plat::ExitProcess(kExitFatal);
+}
+
+int16_t SetErrorFileName(const char*) { return 1; }
+int32_t MessageBoxTyped(const char* text, const char* suffix, int16_t type) {
+    return CoreLogReport(text, suffix, type);
 }
 
 int16_t PresetCursors(const char*) { return 1; }
