@@ -127,6 +127,7 @@ bool WriteProfileString(const std::string& fileName, const std::string& section,
     ReadLines(ProfilePath(fileName), &lines);
     std::string entry = key + "=" + value;
     int sectionLine = -1, keyLine = -1, lastInSection = -1;
+    std::string keyAsWritten = key;
     bool inSection = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string name, k, v;
@@ -140,11 +141,14 @@ bool WriteProfileString(const std::string& fileName, const std::string& section,
         }
         if (inSection && int(i) > sectionLine && sectionLine >= 0) {
             if (!Trim(lines[i]).empty()) lastInSection = int(i);
-            if (keyLine < 0 && IsKey(lines[i], &k, &v) && NamesEqualIgnoreCase(k, key)) keyLine = int(i);
+            if (keyLine < 0 && IsKey(lines[i], &k, &v) && NamesEqualIgnoreCase(k, key)) {
+                keyLine = int(i);
+                keyAsWritten = k;
+            }
         }
     }
     if (keyLine >= 0) {
-        lines[size_t(keyLine)] = entry;
+        lines[size_t(keyLine)] = keyAsWritten + "=" + value;   // the key keeps its spelling
     } else if (sectionLine >= 0) {
         lines.insert(lines.begin() + lastInSection + 1, entry);
     } else {
