@@ -221,6 +221,7 @@ int32_t CoreSetDisplayMode(int16_t mode) {
 }
 
 void ResetDisplayForTests() {
+    plat::SetLogicalSize(640, 480);
     g_DisplayWidth = 640;
     g_DisplayHeight = 480;
     g_DisplayDepth = 8;
