@@ -205,7 +205,7 @@ char* ReadConfigLine(char* out, int32_t len, std::FILE* file) {
         int32_t n = 0;
         for (; p < line.size(); ++p) {
             char c = line[p];
-            if (c == '#' || c == ';') break;
+            if (c == '#' || c == ';' || c == '\0') break;   // a zero byte ends the text as well
             if (IsBlankOrTab(c) && n > 0 && IsBlankOrTab(out[n - 1])) continue;
             out[n++] = c;
         }
