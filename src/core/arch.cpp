@@ -133,6 +133,36 @@ bool HaveTestInput() {
     return false;
 }
 
+// Opens a stream, runs body on it and closes it: 1 only when the body and
+// the close succeeded.
+template <typename Body>
+int32_t WithStream(const std::string& path, const char* mode, const char* openFailure, Body body) {
+    ArchStream* s = ArchOpen(path, mode);
+    if (!s) {
+        ReportPath(openFailure, path);
+        return 0;
+    }
+    int32_t done = body(s);
+    int32_t closed = ArchClose(s);
+    return done && closed ? 1 : 0;
+}
+
+// The compressing test tools: the plain input, written by write to the
+// ".GZ" name.
+template <typename Write>
+int32_t CompressTestInput(Write write) {
+    if (!HaveTestInput()) return 0;
+    int32_t size = 0;
+    void* data = ReadInputFile(&size);
+    if (!data) return 0;
+    std::string name = OutputName(g_testInput, ".GZ");
+    plat::MessageBox(name, "Quennel Archieve Test", plat::MB_OK);
+    int32_t ok = write(name, data, size);
+    if (!ok) ReportPath("ZlibUtilEncodeFile failed for input file %s", g_testInput);
+    CORE_FREE_PTR(data);
+    return ok;
+}
+
 }  // namespace
 
 ArchStream* ArchOpen(const std::string& path, const char* mode) {
@@ -278,47 +308,22 @@ int32_t ArchReadBlock(void** buffer, int32_t* size, ArchStream* stream) {
 }
 
 int32_t ArchSaveFile(const std::string& path, const void* data, int32_t count) {
-    ArchStream* s = ArchOpen(path, "wb");
-    if (!s) {
-        ReportPath("Failed to open %s for writing!", path);
-        return 0;
-    }
-    int32_t written = ArchWriteBlock(data, count, s);
-    int32_t closed = ArchClose(s);
-    return written && closed ? 1 : 0;
+    return WithStream(path, "wb", "Failed to open %s for writing!",
+                      [&](ArchStream* s) { return ArchWriteBlock(data, count, s); });
 }
 
 int32_t ArchLoadFile(const std::string& path, void** buffer, int32_t* size) {
-    ArchStream* s = ArchOpen(path, "rb");
-    if (!s) {
-        ReportPath("Failed to open %s for reading!", path);
-        return 0;
-    }
-    int32_t read = ArchReadBlock(buffer, size, s);
-    int32_t closed = ArchClose(s);
-    return read && closed ? 1 : 0;
+    return WithStream(path, "rb", "Failed to open %s for reading!",
+                      [&](ArchStream* s) { return ArchReadBlock(buffer, size, s); });
 }
 
 void ArchSetTestInput(const std::string& path) { g_testInput = path; }
 
 int32_t ArchTestCompress() {
-    if (!HaveTestInput()) return 0;
-    int32_t size = 0;
-    void* data = ReadInputFile(&size);
-    if (!data) return 0;
-    std::string name = OutputName(g_testInput, ".GZ");
-    plat::MessageBox(name, "Quennel Archieve Test", plat::MB_OK);
-    ArchStream* s = ArchOpen(name, "wb");
-    int32_t ok = 0;
-    if (!s) {
-        ReportPath("Failed to open output file - %s", name);
-    } else {
-        int32_t written = ArchWrite(data, size, s);
-        ok = ArchClose(s) && written;
-        if (!ok) ReportPath("ZlibUtilEncodeFile failed for input file %s", g_testInput);
-    }
-    CORE_FREE_PTR(data);
-    return ok;
+    return CompressTestInput([](const std::string& name, const void* data, int32_t size) {
+        return WithStream(name, "wb", "Failed to open output file - %s",
+                          [&](ArchStream* s) { return ArchWrite(data, size, s); });
+    });
 }
 
 int32_t ArchTestDecompress() {
@@ -356,18 +361,7 @@ int32_t ArchTestDecompress() {
     return ok;
 }
 
-int32_t ArchTestBlockSave() {
-    if (!HaveTestInput()) return 0;
-    int32_t size = 0;
-    void* data = ReadInputFile(&size);
-    if (!data) return 0;
-    std::string name = OutputName(g_testInput, ".GZ");
-    plat::MessageBox(name, "Quennel Archieve Test", plat::MB_OK);
-    int32_t ok = ArchSaveFile(name, data, size);
-    if (!ok) ReportPath("ZlibUtilEncodeFile failed for input file %s", g_testInput);
-    CORE_FREE_PTR(data);
-    return ok;
-}
+int32_t ArchTestBlockSave() { return CompressTestInput(ArchSaveFile); }
 
 int32_t ArchTestBlockLoad() {
     if (!HaveTestInput()) return 0;

@@ -31,6 +31,15 @@ uint32_t ReadLE32(const uint8_t* p) {
     return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }
 
+// Moves up to *count bytes with move; *count receives the bytes moved. 0
+// only when the system reports a failure (or the count is negative).
+template <typename Move>
+int16_t Transfer(int32_t* count, Move move) {
+    int64_t n = *count < 0 ? -1 : move(*count);
+    *count = n < 0 ? 0 : int32_t(n);
+    return n < 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int16_t CoreFileOpen(const std::string& path, int32_t* handle, int32_t mode) {
@@ -78,31 +87,11 @@ int16_t CoreFileSize(int32_t handle, int32_t* size) {
 }
 
 int16_t CoreFileRead(int32_t handle, void* buffer, int32_t* count) {
-    if (*count < 0) {
-        *count = 0;
-        return 0;
-    }
-    int64_t n = plat::FileRead(handle, buffer, *count);
-    if (n < 0) {
-        *count = 0;
-        return 0;
-    }
-    *count = int32_t(n);
-    return 1;
+    return Transfer(count, [&](int32_t n) { return plat::FileRead(handle, buffer, n); });
 }
 
 int16_t CoreFileWrite(int32_t handle, const void* buffer, int32_t* count) {
-    if (*count < 0) {
-        *count = 0;
-        return 0;
-    }
-    int64_t n = plat::FileWrite(handle, buffer, *count);
-    if (n < 0) {
-        *count = 0;
-        return 0;
-    }
-    *count = int32_t(n);
-    return 1;
+    return Transfer(count, [&](int32_t n) { return plat::FileWrite(handle, buffer, n); });
 }
 
 int16_t CoreFileClose(int32_t handle) { return plat::FileClose(handle) ? 1 : 0; }

@@ -43,6 +43,30 @@ SettingsRequest OneEntry(const std::string& section, const std::string& store, c
     return request;
 }
 
+// Reads every entry of the request from the section; 1 when all were found.
+int32_t ReadEntries(const std::string& section, SettingsRequest* request) {
+    int32_t result = 1;
+    for (SettingsEntry& e : request->entries) {
+        std::string text;
+        if (ReadValue(section, e.name, &text)) {
+            e.text = text;
+            e.type = REG_SZ;
+        } else {
+            result = 0;
+        }
+    }
+    return result;
+}
+
+// Writes the text of every entry (the text alone, never the rest of a fixed
+// buffer); 1 when all were written.
+int32_t WriteEntries(const std::string& section, const SettingsRequest* request) {
+    int32_t result = 1;
+    for (const SettingsEntry& e : request->entries)
+        if (!plat::WriteProfileString(g_iniName, section, e.name, Limit(e.text))) result = 0;
+    return result;
+}
+
 }  // namespace
 
 void InitSettingsNames() {
@@ -82,26 +106,9 @@ int32_t WriteSettings(SettingsRequest* request) {
     return request->section.empty() ? RegWriteSettings(request) : IniWriteSettings(request);
 }
 
-int32_t IniReadSettings(SettingsRequest* request) {
-    int32_t result = 1;
-    for (SettingsEntry& e : request->entries) {
-        std::string text;
-        if (ReadValue(request->section, e.name, &text)) {
-            e.text = text;
-            e.type = REG_SZ;
-        } else {
-            result = 0;
-        }
-    }
-    return result;
-}
+int32_t IniReadSettings(SettingsRequest* request) { return ReadEntries(request->section, request); }
 
-int32_t IniWriteSettings(SettingsRequest* request) {
-    int32_t result = 1;
-    for (const SettingsEntry& e : request->entries)
-        if (!plat::WriteProfileString(g_iniName, request->section, e.name, Limit(e.text))) result = 0;
-    return result;
-}
+int32_t IniWriteSettings(SettingsRequest* request) { return WriteEntries(request->section, request); }
 
 int32_t OpenSettingsKey(SettingsRequest* request) {
     // A key's section comes into being with its first value.
@@ -118,19 +125,7 @@ int32_t RegReadSettings(SettingsRequest* request) {
     return result;
 }
 
-int32_t RegReadValues(SettingsRequest* request) {
-    int32_t result = 1;
-    for (SettingsEntry& e : request->entries) {
-        std::string text;
-        if (ReadValue(request->storeName, e.name, &text)) {
-            e.text = text;
-            e.type = REG_SZ;
-        } else {
-            result = 0;
-        }
-    }
-    return result;
-}
+int32_t RegReadValues(SettingsRequest* request) { return ReadEntries(request->storeName, request); }
 
 int32_t RegWriteSettings(SettingsRequest* request) {
     if (OpenSettingsKey(request) < 0) return 0;
@@ -139,13 +134,7 @@ int32_t RegWriteSettings(SettingsRequest* request) {
     return result;
 }
 
-int32_t RegWriteValues(SettingsRequest* request) {
-    // The text alone is stored, never the rest of a fixed buffer.
-    int32_t result = 1;
-    for (const SettingsEntry& e : request->entries)
-        if (!plat::WriteProfileString(g_iniName, request->storeName, e.name, Limit(e.text))) result = 0;
-    return result;
-}
+int32_t RegWriteValues(SettingsRequest* request) { return WriteEntries(request->storeName, request); }
 
 int32_t ReadAppPath() {
     const std::string key = "SOFTWARE\\Quennel\\Tov\\1.0";

@@ -12,7 +12,7 @@
 #include "core/log.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "support/test_support.h"
+#include "support/fixture.h"
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -20,12 +20,7 @@ using testsupport::WriteFile;
 
 namespace {
 
-class Arch : public ::testing::Test {
-protected:
-    void SetUp() override { testsupport::ResetAll(); }
-    void TearDown() override { testsupport::ResetAll(); }
-    testsupport::TempDir dir;
-};
+class Arch : public testsupport::FreshTest {};
 
 std::vector<std::string> BoxTexts() {
     std::vector<std::string> out;

@@ -10,7 +10,7 @@
 #include "core/files.h"
 #include "core/hooks.h"
 #include "platform/platform.h"
-#include "support/test_support.h"
+#include "support/fixture.h"
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -18,12 +18,7 @@ using testsupport::WriteFile;
 
 namespace {
 
-class CoreFiles : public ::testing::Test {
-protected:
-    void SetUp() override { testsupport::ResetAll(); }
-    void TearDown() override { testsupport::ResetAll(); }
-    testsupport::TempDir dir;
-};
+class CoreFiles : public testsupport::FreshTest {};
 
 std::vector<std::string> g_recorded;
 int16_t RecordName(const char* name) {

@@ -10,18 +10,13 @@
 #include "core/texts.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "support/test_support.h"
+#include "support/fixture.h"
 
 using testsupport::WriteFile;
 
 namespace {
 
-class Texts : public ::testing::Test {
-protected:
-    void SetUp() override { testsupport::ResetAll(); }
-    void TearDown() override { testsupport::ResetAll(); }
-    testsupport::TempDir dir;
-};
+class Texts : public testsupport::FreshTest {};
 
 std::vector<std::string> ConfigLines(const std::string& bytes, int32_t len) {
     WriteFile("cfg.txt", bytes);
