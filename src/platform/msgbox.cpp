@@ -6,7 +6,9 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/dialog.h"
 #include "platform/platform.h"
+#include "platform/shell.h"
 
 namespace plat {
 bool WindowSystemActive();
@@ -108,6 +110,7 @@ void ClearMessageBoxLog() {
 void ResetWindowForTests();
 
 void ResetForTests() {
+    ResetDialogsForTests();
     ResetWindowForTests();
     {
         std::lock_guard<std::mutex> lock(g_mutex);
@@ -116,6 +119,7 @@ void ResetForTests() {
     }
     UseFakeClock(false);
     SetExitHandler(nullptr);
+    SetUrlOpener(nullptr);
 }
 
 }  // namespace plat

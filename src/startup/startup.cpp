@@ -6,6 +6,7 @@
 
 #include "core/core.h"
 #include "core/crt_rand.h"
+#include "core/filedialog.h"
 #include "core/hooks.h"
 #include "core/log.h"
 #include "display/display.h"
@@ -93,6 +94,8 @@ int WinMain(Instance instance, Instance prevInstance, const char*, int) {
             plat::ExitProcess(kExitNormal);
         }
     }
+
+    HelpSetDataRoot(g_DataRootPath);
 
     // 6 to 11.
     g_StartupSteps.PatchDataDriveLetter(0x1F);
