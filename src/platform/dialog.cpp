@@ -3,6 +3,7 @@
 // lists over SDL_RenderGeometry.
 #include <SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdio>
 #include <deque>
@@ -303,6 +304,10 @@ void SetDialogsInteractiveForTests(bool on) { D().interactiveForTests = on; }
 void SetDialogFrameHook(std::function<void(int)> hook) { D().frameHook = std::move(hook); }
 
 void DialogMarkItem(const std::string& name) {
+    // A window that is not on the screen yet (ImGui sizes new popups unseen
+    // for a frame) has nothing a user could click.
+    const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
+    if (!window || window->Hidden) return;
     ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     D().nextItems[name] = ItemRect{lo.x, lo.y, hi.x, hi.y};
 }

@@ -105,6 +105,8 @@ struct Dialog {
     std::string pendingPath;            // waiting for the overwrite answer
     bool confirm = false;
     bool focusName = true;
+    bool replaceName = false;           // the name was changed from outside the text field
+    bool nameActive = false;            // the text field had the keyboard last frame
     bool firstFrame = true;
     bool scrollToSelection = false;
     std::string result;
@@ -138,6 +140,7 @@ struct Dialog {
     void SetName(const std::string& s) {
         std::snprintf(name, sizeof(name), "%s", s.c_str());
         focusName = true;
+        replaceName = true;
     }
 
     // The typed name (or the selection) taken as the user's choice. Returns
@@ -269,12 +272,25 @@ int Dialog::Frame() {
     ImGui::TextUnformatted("File name:    ");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1);
-    if (focusName && !confirm) {
-        ImGui::SetKeyboardFocusHere();
-        focusName = false;
-    }
+    if (focusName && !confirm && !nameActive) ImGui::SetKeyboardFocusHere();
+    focusName = false;
     bool nameWasEmpty = name[0] == 0;
-    if (ImGui::InputText("##name", name, sizeof(name), ImGuiInputTextFlags_EnterReturnsTrue)) choose = true;
+    // An active text field keeps its own copy of the text; a name set from
+    // outside goes in through the callback.
+    ImGui::InputText("##name", name, sizeof(name), ImGuiInputTextFlags_CallbackAlways,
+                     [](ImGuiInputTextCallbackData* data) {
+                         Dialog* self = static_cast<Dialog*>(data->UserData);
+                         if (self->replaceName) {
+                             data->DeleteChars(0, data->BufTextLen);
+                             data->InsertChars(0, self->name);
+                             data->SelectAll();
+                             self->replaceName = false;
+                         }
+                         return 0;
+                     },
+                     this);
+    nameActive = ImGui::IsItemActive();
+    replaceName = false;
     DialogMarkItem("Name");
 
     ImGui::AlignTextToFramePadding();
@@ -291,6 +307,7 @@ int Dialog::Frame() {
                     Refilter();
                     focusName = true;
                 }
+                DialogMarkItem("type:" + desc.filters[i].description);
             }
             ImGui::EndCombo();
         }
@@ -310,6 +327,7 @@ int Dialog::Frame() {
     // Keys that work wherever the focus is.
     if (!confirm) {
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) cancel = true;
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)) choose = true;
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow))) MoveSelection(-1);
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow))) MoveSelection(1);
         // Backspace in an empty name goes up a folder.
