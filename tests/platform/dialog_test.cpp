@@ -16,6 +16,7 @@
 
 #include "platform/dialog.h"
 #include "platform/platform.h"
+#include "support/dialog_user.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -198,50 +199,10 @@ TEST_F(DialogTest, HeadlessWithoutScriptTheFileDialogCancels) {
 
 // ---- A test user drives the file dialog -------------------------------------------
 
-// Steps run in order from the frame hook; each waits until its condition
-// holds, then acts. A dialog that never finishes is closed, so a failing
-// test ends.
-struct User {
-    struct Step {
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-    std::vector<Step> steps;
-    size_t next = 0;
-
-    void Install() {
-        plat::SetDialogFrameHook([this](int frame) {
-            plat::Msg m;
-            if (plat::PeekMessage(&m, 0, 1, UINT32_MAX, false)) return;   // the last step's input still waits
-            if (next < steps.size() && steps[next].ready()) steps[next++].act();
-            if (frame > 2000) plat::InjectCloseRequest();
-        });
-    }
-    void Then(std::function<bool()> ready, std::function<void()> act) { steps.push_back({ready, act}); }
-    bool Done() const { return next == steps.size(); }
-};
-
-bool Visible(const std::string& item) {
-    int x, y;
-    return plat::DialogItemCentre(item, &x, &y);
-}
-
-void Click(const std::string& item, bool twice = false) {
-    int x = 0, y = 0;
-    ASSERT_TRUE(plat::DialogItemCentre(item, &x, &y)) << item;
-    plat::InjectMouseMove(x, y);
-    plat::InjectMouseButton(1, true, x, y, 1);
-    plat::InjectMouseButton(1, false, x, y, 1);
-    if (twice) {
-        plat::InjectMouseButton(1, true, x, y, 2);
-        plat::InjectMouseButton(1, false, x, y, 2);
-    }
-}
-
-void Press(int vk) {
-    plat::InjectKey(vk, 0, true);
-    plat::InjectKey(vk, 0, false);
-}
+using testsupport::Click;
+using testsupport::DialogUser;
+using testsupport::Press;
+using testsupport::Visible;
 
 TEST_F(DialogTest, MouseUserGoesIntoAFolderAndBackUpAndPicksAFile) {
     Touch("Maps/deep.map");
@@ -254,7 +215,7 @@ TEST_F(DialogTest, MouseUserGoesIntoAFolderAndBackUpAndPicksAFile) {
     desc.folder = Root();
     desc.filters = {{"Maps (*.map)", "*.map"}, {"All Files (*.*)", "*.*"}};
 
-    User user;
+    DialogUser user;
     bool txtHidden = false, txtShownForAll = false;
     user.Then([] { return Visible("entry:Maps"); }, [&] {
         txtHidden = !Visible("entry:notes.txt") && Visible("entry:one.MAP");
@@ -288,7 +249,7 @@ TEST_F(DialogTest, KeyboardUserTypesWalksTheListAndCancels) {
 
     // Down selects the folder, Enter enters it, Backspace in the empty name
     // goes back up, typing a name and Enter takes it.
-    User user;
+    DialogUser user;
     user.Then([] { return Visible("entry:sub"); }, [] {
         Press(plat::VK_DOWN);
         Press(plat::VK_RETURN);
@@ -304,7 +265,7 @@ TEST_F(DialogTest, KeyboardUserTypesWalksTheListAndCancels) {
     EXPECT_TRUE(user.Done());
     EXPECT_EQ((root_ / "game.sav").string(), chosen);
 
-    User quitter;
+    DialogUser quitter;
     quitter.Then([] { return Visible("Cancel"); }, [] { Press(plat::VK_ESCAPE); });
     quitter.Install();
     EXPECT_FALSE(plat::FileDialog(desc, Pump, &chosen));
@@ -321,7 +282,7 @@ TEST_F(DialogTest, SaveAsksBeforeReplacingAFile) {
     desc.folder = Root();
     desc.fileName = "old.pcx";   // offered as the name
 
-    User user;
+    DialogUser user;
     user.Then([] { return Visible("OK"); }, [] { Click("OK"); });
     user.Then([] { return Visible("No"); }, [] { Press('N'); });          // keep it: the dialog stays
     user.Then([] { return !Visible("No") && Visible("OK"); }, [] { Press(plat::VK_RETURN); });
