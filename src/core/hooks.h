@@ -25,7 +25,7 @@ struct CoreHookTable {
     void (*CyclePaletteTick)() = nullptr;
     void (*MovieTick)() = nullptr;             // game only: the idle step
     bool (*MoviePlaying)() = nullptr;          // the idle step never sleeps while true
-    [[noreturn]] void (*ExitGame)() = nullptr; // CoreExitGame
+    void (*ExitGame)() = nullptr;              // CoreExitGame: never returns
     // window procedure
     void (*PaintWindow)() = nullptr;           // copy the screen port to the display
     void (*ShowCurrentCursor)() = nullptr;

@@ -34,7 +34,6 @@ private:
     bool failedReported_ = false;   // a write failure is reported once
     int32_t indent_ = 0;
     char line_[kLineSize] = {};
-    const char* indentUnit_ = "    ";
     plat::RGB savedPalette_[256] = {};
 };
 
