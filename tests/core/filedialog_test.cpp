@@ -252,7 +252,7 @@ TEST_F(FileDialogTest, OpenDialogOverTheGameWindowScreenShot) {
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
             picture[size_t(y) * 640 + size_t(x)] = (x % 64 == 0 || y % 64 == 0) ? 255 : uint8_t((x + y) / 5 % 250);
-    plat::PresentRect(picture.data(), 640, 0, 0, 640, 480);
+    plat::PresentRect(plat::IndexedImage{picture.data(), 640, 480, 640}, 0, 0, 0, 0, 640, 480);
 
     std::vector<uint8_t> shot;
     int w = 0, h = 0;

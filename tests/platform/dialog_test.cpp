@@ -321,7 +321,7 @@ TEST_F(RenderedDialogTest, DialogIsDrawnOverThePictureAndGoesWithIt) {
     plat::RGB blue{0, 0, 200};
     plat::SetPalette(1, 1, &blue);
     std::vector<uint8_t> picture(640 * 480, 1);
-    plat::PresentRect(picture.data(), 640, 0, 0, 640, 480);
+    plat::PresentRect(plat::IndexedImage{picture.data(), 640, 480, 640}, 0, 0, 0, 0, 640, 480);
 
     std::vector<uint8_t> shot;
     int w = 0, h = 0;
