@@ -42,3 +42,102 @@ int16_t FindDataRoot(std::string* path, int, const char*, const char*) {
 }
 
 void PatchDataDriveLetter(uint16_t) {}
+
+// ---- File wrappers -----------------------------------------------------------
+// Stand-ins over the C library: paths are used as given. A file created with
+// mode 6 is written to "<path>.tmp" and renamed over the path at the close
+// only when every write succeeded.
+#include <cstdio>
+
+#include "core/files.h"
+
+namespace {
+struct PendingFile {
+    std::FILE* f = nullptr;
+    std::string path;   // final name of a file being written
+    bool writing = false;
+    bool failed = false;
+};
+constexpr int kPendingFiles = 64;
+PendingFile g_pendingFiles[kPendingFiles];
+
+PendingFile* PendingFileOf(int32_t handle) {
+    if (handle < 0 || handle >= kPendingFiles || !g_pendingFiles[handle].f) return nullptr;
+    return &g_pendingFiles[handle];
+}
+}  // namespace
+
+int16_t CoreFileOpen(const std::string& path, int32_t* handle, int32_t mode) {
+    if (!handle) return 0;
+    *handle = kCoreFileNone;
+    int slot = 0;
+    while (slot < kPendingFiles && g_pendingFiles[slot].f) ++slot;
+    if (slot == kPendingFiles) return 0;
+    PendingFile& pf = g_pendingFiles[slot];
+    if (mode == kFileExists) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (f) std::fclose(f);
+        return f ? 1 : 0;
+    }
+    if ((mode & 3) == kFileRead) {
+        pf.f = std::fopen(path.c_str(), "rb");
+    } else if (mode == (kFileWrite | kFileCreate)) {
+        pf.path = path;
+        pf.f = std::fopen((path + ".tmp").c_str(), "wb");
+        pf.writing = true;
+    }
+    if (!pf.f) {
+        pf = PendingFile{};
+        return 0;
+    }
+    *handle = slot;
+    return 1;
+}
+
+int16_t CoreFileSeek(int32_t handle, int32_t offset, int32_t origin) {
+    PendingFile* pf = PendingFileOf(handle);
+    if (!pf) return 0;
+    int whence = origin == 2 ? SEEK_END : origin == 3 ? SEEK_CUR : SEEK_SET;
+    return std::fseek(pf->f, offset, whence) == 0 ? 1 : 0;
+}
+
+int16_t CoreFileSize(int32_t handle, int32_t* size) {
+    PendingFile* pf = PendingFileOf(handle);
+    if (!pf || !size) return 0;
+    *size = 0;
+    if (std::fseek(pf->f, 0, SEEK_END) != 0) return 0;
+    long n = std::ftell(pf->f);
+    std::fseek(pf->f, 0, SEEK_SET);
+    if (n < 0 || n > INT32_MAX) return 0;
+    *size = int32_t(n);
+    return n != 0 ? 1 : 0;
+}
+
+int16_t CoreFileRead(int32_t handle, void* buffer, int32_t* count) {
+    PendingFile* pf = PendingFileOf(handle);
+    if (!pf || !count || *count < 0) return 0;
+    *count = int32_t(std::fread(buffer, 1, size_t(*count), pf->f));
+    return std::ferror(pf->f) ? 0 : 1;
+}
+
+int16_t CoreFileWrite(int32_t handle, const void* buffer, int32_t* count) {
+    PendingFile* pf = PendingFileOf(handle);
+    if (!pf || !count || *count < 0) return 0;
+    size_t put = std::fwrite(buffer, 1, size_t(*count), pf->f);
+    if (put != size_t(*count)) pf->failed = true;
+    *count = int32_t(put);
+    return pf->failed ? 0 : 1;
+}
+
+int16_t CoreFileClose(int32_t handle) {
+    PendingFile* pf = PendingFileOf(handle);
+    if (!pf) return 1;
+    bool ok = std::fclose(pf->f) == 0 && !pf->failed;
+    if (pf->writing) {
+        std::string tmp = pf->path + ".tmp";
+        if (ok) ok = std::rename(tmp.c_str(), pf->path.c_str()) == 0;
+        if (!ok) std::remove(tmp.c_str());
+    }
+    *pf = PendingFile{};
+    return ok ? 1 : 0;
+}
