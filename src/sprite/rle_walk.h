@@ -144,6 +144,7 @@ inline void RuleCopy(const Rule& rule, uint8_t* d, const uint8_t* s, int32_t n) 
 
 struct OpBase {
     static constexpr bool kCanStop = false;
+    static constexpr bool kOutlines = false;
     bool stopped = false;
     void BeginRow(uint8_t*, int32_t) {}
 };
@@ -155,6 +156,15 @@ struct DrawOp : OpBase {
     explicit DrawOp(Rule r = Rule{}) : rule(r) {}
     void Repeat(uint8_t* d, int32_t n, uint8_t v) { RuleFill(rule, d, v, n); }
     void Literal(uint8_t* d, const uint8_t* s, int32_t n) { RuleCopy(rule, d, s, n); }
+};
+
+// The outlined draw: mode 1, and in the unclipped walk outline pixels of
+// one colour in the transparent gaps (see RowOutlined).
+struct OutlineOp : DrawOp<PlainRule> {
+    static constexpr bool kOutlines = true;
+    uint8_t colour;
+    int32_t width;
+    OutlineOp(uint8_t c, int32_t w) : colour(c), width(w) {}
 };
 
 // Mode 2: the port's byte goes to the save buffer, then the sprite's value.
@@ -438,6 +448,41 @@ inline const uint8_t* RowLeft(Scale& scale, Op& op, const uint8_t* p, uint8_t* r
     }
 }
 
+// An unclipped row of the outlined draw. Each gap (skip run) but the row's
+// first gets a left outline pixel (its column 1, or 0 when one column wide);
+// each gap that is not the row's last run gets a right one (its column
+// n - 2, or n - 1 when one column wide). Empty gaps get none.
+inline const uint8_t* RowOutlined(OutlineOp& op, const uint8_t* p, uint8_t* d) {
+    int32_t remaining = op.width;
+    bool first = true;
+    for (;;) {
+        const uint8_t c = *p++;
+        if (c == 0) return p;
+        if (c == 0x80) {
+            const int32_t n = *p++;
+            remaining -= n;
+            if (n > 0) {
+                if (first)
+                    first = false;
+                else
+                    d[n >= 2 ? 1 : 0] = op.colour;
+                if (remaining > 0) d[n >= 2 ? n - 2 : n - 1] = op.colour;
+            }
+            d += n;
+        } else if (c > 0x80) {
+            const int32_t n = c & 0x7F;
+            op.Literal(d, p, n);
+            remaining -= n;
+            d += n;
+            p += n;
+        } else {
+            op.Repeat(d, c, *p++);
+            remaining -= c;
+            d += c;
+        }
+    }
+}
+
 // ---- The walk ----------------------------------------------------------------
 
 // The vertical clip, the row skip, the lock, every drawn row, the unlock.
@@ -480,7 +525,9 @@ void Walk(const Target& t, const Clip& clip, const Sprite* sprite, Scale scale, 
         uint8_t* rowBase = pixels + int64_t(py) * t.pitch;
         op.BeginRow(rowBase, py);
         scale.BeginRow();
-        if constexpr (kCut == Cut::None)
+        if constexpr (kCut == Cut::None && Op::kOutlines)
+            p = RowOutlined(op, p, rowBase + x);
+        else if constexpr (kCut == Cut::None)
             p = RowFree(scale, op, p, rowBase + x);
         else if constexpr (kCut == Cut::Right)
             p = RowRight(scale, op, p, rowBase + x, room);
