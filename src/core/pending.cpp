@@ -1,10 +1,12 @@
-// Stand-ins for the settings, display-mode and data-root services until they
-// are built: a 640 x 480 display and a data root found next to the program
-// or in the start directory.
+// Stand-ins for the settings, display-mode, data-root and file services until
+// they are built: a 640 x 480 display, a data root found next to the program
+// or in the start directory, and files over the C library.
+#include <cstdio>
 #include <filesystem>
 
 #include "core/core.h"
 #include "core/display.h"
+#include "core/files.h"
 #include "platform/platform.h"
 
 int16_t g_DisplayWidth = 640;
@@ -47,10 +49,6 @@ void PatchDataDriveLetter(uint16_t) {}
 // Stand-ins over the C library: paths are used as given. A file created with
 // mode 6 is written to "<path>.tmp" and renamed over the path at the close
 // only when every write succeeded.
-#include <cstdio>
-
-#include "core/files.h"
-
 namespace {
 struct PendingFile {
     std::FILE* f = nullptr;
