@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "display/ports.h"
+#include "sprite/rle_blit.h"
 #include "sprite/rle_walk.h"
 #include "sprite_fixture.h"
 
@@ -132,71 +134,87 @@ int32_t Reference(Canvas& port, const Canvas* source, const Picture& pic, int16_
     return written;
 }
 
-// The blitter under test.
-int32_t Blit(Canvas& port, Canvas* source, const Sprite* s, const Call& c, int32_t* budget) {
-    rle::Target t = port.target();
+// A port over the canvas's memory.
+Port PortOf(Canvas& c) {
+    Port p;
+    p.id = 4;
+    p.width = int16_t(c.w);
+    p.height = int16_t(c.h);
+    p.pitch = int16_t(c.pitch);
+    p.rows = int16_t(c.h);
+    p.pixels = c.pixels();
+    return p;
+}
+
+// The blitter under test: the dispatcher, or (variant 1 to 3) one clip
+// variant given the clamped limits, whose other side is the port's edge.
+int32_t Blit(Canvas& canvas, Canvas* sourceCanvas, const Sprite* s, const Call& c, int32_t* budget, int variant) {
+    Port port = PortOf(canvas);
+    Port source = PortOf(*sourceCanvas);
+    ClipRect = Rect16{int16_t(c.clip.left), int16_t(c.clip.top), int16_t(c.clip.right), int16_t(c.clip.bottom)};
+    const int32_t L = c.clip.left, R = c.clip.right;
+    const int32_t x = c.x, y = c.y;
+    const int32_t period = c.step + 1;
     switch (c.mode) {
-        case kDraw: {
-            rle::DrawOp<rle::PlainRule> op;
-            rle::Draw<rle::FullScale>(t, c.clip, s, c.x, c.y, op);
+        case kDraw:
+            if (variant == 1) RleDraw_ClipLR(&port, s, x, y, L, R);
+            else if (variant == 2) RleDraw_ClipL(&port, s, x, y, L);
+            else if (variant == 3) RleDraw_ClipR(&port, s, x, y, R);
+            else RleDraw(&port, s, x, y);
             return 0;
-        }
-        case kSave: {
-            if (!s->saveUnder) return 0;
-            rle::SaveOp<rle::PlainRule> op(s->saveUnder);
-            rle::Draw<rle::FullScale>(t, c.clip, s, c.x, c.y, op);
+        case kSave:
+            if (variant == 1) RleDrawSave_ClipLR(&port, s, x, y, L, R);
+            else if (variant == 2) RleDrawSave_ClipL(&port, s, x, y, L);
+            else if (variant == 3) RleDrawSave_ClipR(&port, s, x, y, R);
+            else RleDrawSave(&port, s, x, y);
             return 0;
-        }
-        case kErase: {
-            if (!s->saveUnder) return 0;
-            rle::EraseOp op(s->saveUnder);
-            rle::Draw<rle::FullScale>(t, c.clip, s, c.x, c.y, op);
+        case kErase:
+            if (variant == 1) RleErase_ClipLR(&port, s, x, y, L, R);
+            else if (variant == 2) RleErase_ClipL(&port, s, x, y, L);
+            else if (variant == 3) RleErase_ClipR(&port, s, x, y, R);
+            else RleErase(&port, s, x, y);
             return 0;
-        }
         case kSilhouette:
-        case kCount: {
-            rle::SilhouetteOp<rle::PlainRule> op(uint8_t(c.colour));
-            rle::Draw<rle::FullScale>(t, c.clip, s, c.x, c.y, op);
-            return op.count;
-        }
-        case kOnKey: {
-            rle::OnKeyOp<rle::PlainRule> op(uint8_t(c.colour));
-            rle::Draw<rle::FullScale>(t, c.clip, s, c.x, c.y, op);
+            if (variant == 1) RleSilhouette_ClipLR(&port, s, x, y, L, R, c.colour);
+            else if (variant == 2) RleSilhouette_ClipL(&port, s, x, y, L, c.colour);
+            else if (variant == 3) RleSilhouette_ClipR(&port, s, x, y, R, c.colour);
+            else RleSilhouette(&port, s, x, y, c.colour);
             return 0;
-        }
-        case kBudget: {
-            if (*budget <= 0) return 0;
-            rle::BudgetOp<rle::PlainRule> op(uint8_t(c.colour), budget);
-            rle::Draw<rle::FullScale>(t, c.clip, s, c.x, c.y, op);
+        case kCount:
+            if (variant == 1) return RleSilhouetteCount_ClipLR(&port, s, x, y, L, R, c.colour);
+            if (variant == 2) return RleSilhouetteCount_ClipL(&port, s, x, y, L, c.colour);
+            if (variant == 3) return RleSilhouetteCount_ClipR(&port, s, x, y, R, c.colour);
+            return RleSilhouetteCount(&port, s, x, y, c.colour);
+        case kOnKey:
+            if (variant == 1) RleDrawOnKey_ClipLR(&port, s, x, y, L, R, c.colour);
+            else if (variant == 2) RleDrawOnKey_ClipL(&port, s, x, y, L, c.colour);
+            else if (variant == 3) RleDrawOnKey_ClipR(&port, s, x, y, R, c.colour);
+            else RleDrawOnKey(&port, s, x, y, c.colour);
             return 0;
-        }
-        case kCopy: {
-            rle::CopyThroughOp<rle::PlainRule> op;
-            op.source = source->pixels();
-            op.sourcePitch = source->pitch;
-            t.width = std::min(t.width, source->w);
-            t.height = std::min(t.height, source->h);
-            rle::Draw<rle::FullScale>(t, c.clip, s, c.x, c.y, op);
+        case kBudget:
+            if (variant == 1) RleDrawOnKeyBudget_ClipLR(&port, s, x, y, L, R, c.colour, budget);
+            else if (variant == 2) RleDrawOnKeyBudget_ClipL(&port, s, x, y, L, c.colour, budget);
+            else if (variant == 3) RleDrawOnKeyBudget_ClipR(&port, s, x, y, R, c.colour, budget);
+            else RleDrawOnKeyBudget(&port, s, x, y, c.colour, budget);
             return 0;
-        }
-        case kStipple: {
-            if (c.step <= 0) {
-                rle::DrawOp<rle::PlainRule> op;
-                rle::Draw<rle::FullScale>(t, c.clip, s, c.x, c.y, op);
-                return 0;
-            }
-            rle::StippleOp<rle::PlainRule> op(int64_t(c.step) + 1, c.restart);
-            rle::Draw<rle::FullScale>(t, c.clip, s, c.x, c.y, op);
+        case kCopy:
+            if (variant == 1) RleCopyThrough_ClipLR(&port, &source, s, x, y, L, R);
+            else if (variant == 2) RleCopyThrough_ClipL(&port, &source, s, x, y, L);
+            else if (variant == 3) RleCopyThrough_ClipR(&port, &source, s, x, y, R);
+            else RleCopyThrough(&port, &source, s, x, y);
             return 0;
-        }
+        case kStipple:
+            if (variant == 0 || c.step <= 0) RleStipple(&port, s, x, y, c.step, c.restart);
+            else if (variant == 1) RleStipple_ClipLR(&port, s, x, y, L, R, period, c.restart);
+            else if (variant == 2) RleStipple_ClipL(&port, s, x, y, L, period, c.restart);
+            else RleStipple_ClipR(&port, s, x, y, R, period, c.restart);
+            return 0;
         case kWhole:
-        case kAtNoClip: {
-            rle::DrawOp<rle::PlainRule> op;
-            const rle::Clip whole{0, 0, port.w, port.h};
-            const int32_t x = c.mode == kWhole ? s->x : c.x, y = c.mode == kWhole ? s->y : c.y;
-            rle::Draw<rle::FullScale>(t, whole, s, x, y, op);
+            RleDrawWhole(&port, s);
             return 0;
-        }
+        case kAtNoClip:
+            RleDrawAtNoClip(&port, s, x, y);
+            return 0;
     }
     return 0;
 }
@@ -251,20 +269,25 @@ TEST(RleBlit, EveryFullSizeModeMatchesTheReference) {
             for (auto& b : s.save) b = uint8_t(rng() % 256);
         s.sprite.saveUnder = rng() % 20 == 0 ? nullptr : s.save.data();
 
+        // A clip variant given the limits: the side it does not cut is
+        // the port's edge.
+        int variant = c.mode <= kStipple && rng() % 4 == 0 ? 1 + int(rng() % 3) : 0;
+        if (c.mode == kStipple && c.step <= 0) variant = 0;   // a plain draw through the dispatcher
+        Call ref = c;
+        if (variant == 2) ref.clip.right = W;
+        if (variant == 3) ref.clip.left = 0;
         Canvas expect = port;
         Bytes expectSave = s.save;
         int32_t refBudget = 0;
-        const int32_t refCount = Reference(expect, &source, pic, s.sprite.x, s.sprite.y, c,
+        const int32_t refCount = Reference(expect, &source, pic, s.sprite.x, s.sprite.y, ref,
                                            s.sprite.saveUnder ? expectSave.data() : nullptr, &refBudget);
         const Bytes before = port.Pixels();
         int32_t budget = c.budget;
-        const int32_t count = Blit(port, &source, &s.sprite, c, &budget);
+        const int32_t count = Blit(port, &source, &s.sprite, c, &budget, variant);
 
         ASSERT_TRUE(port.GuardsIntact()) << "iteration " << iter;
-        ASSERT_EQ(port.Pixels(), expect.Pixels()) << "iteration " << iter << " mode " << c.mode;
+        ASSERT_EQ(port.Pixels(), expect.Pixels()) << "iteration " << iter << " mode " << c.mode << " variant " << variant;
         ASSERT_EQ(s.save, expectSave) << "iteration " << iter;
-        ASSERT_EQ(port.locks, port.unlocks);
-        ASSERT_LE(port.locks, 1);
         if (c.mode == kCount) {
             ASSERT_EQ(count, refCount) << "iteration " << iter;
         }
