@@ -166,6 +166,20 @@ int16_t SpriteFileImage::AddRecord(const uint8_t* record, uint32_t size) {
     return 1;
 }
 
+int16_t SpriteFileImage::AddSprite(const Sprite& sprite) {
+    if (!sprite.rows || sprite.rowBytes < 0 || sprite.rowBytes > INT32_MAX - kSpriteRecordHeaderSize) return 0;
+    std::vector<uint8_t> record(size_t(kSpriteRecordHeaderSize) + size_t(sprite.rowBytes), 0);
+    Put16(&record[0], sprite.x);
+    Put16(&record[2], sprite.y);
+    Put16(&record[4], sprite.width);
+    Put16(&record[6], sprite.height);
+    Put16(&record[8], sprite.value1);
+    Put16(&record[10], sprite.value2);
+    Put32(&record[12], uint32_t(sprite.rowBytes));
+    if (sprite.rowBytes > 0) std::memcpy(&record[kSpriteRecordHeaderSize], sprite.rows, size_t(sprite.rowBytes));
+    return AddRecord(record.data(), uint32_t(record.size()));
+}
+
 std::vector<uint8_t> SpriteFileImage::Finish() const {
     const uint32_t n = uint32_t(index_.size());
     const uint32_t base = uint32_t(kSpriteFileHeaderSize) + n * uint32_t(kSpriteIndexEntrySize);

@@ -38,6 +38,8 @@ public:
     int16_t AddBox(const PixelView& view, const Rect16& box, uint8_t transparent, int16_t value1, int16_t value2);
     // Appends a record as stored in a file; 0 when it is not sound.
     int16_t AddRecord(const uint8_t* record, uint32_t size);
+    // Appends a loaded sprite (its header fields and rows); 0 when it is not sound.
+    int16_t AddSprite(const Sprite& sprite);
     int32_t Count() const { return int32_t(index_.size()); }
     std::vector<uint8_t> Finish() const;
 
