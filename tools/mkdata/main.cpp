@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
         }
     }
     bool ok = mkdata::WriteFile(root + "/Tarrow.pal", mkdata::PaletteFile(mkdata::GamePaletteRGB()));
+    const mkdata::Bytes cursors = mkdata::CursorSprites();
+    ok = ok && !cursors.empty() && mkdata::WriteFile(root + "/Cursor/cursors.cur", cursors);
     if (!ok) {
         std::fprintf(stderr, "mkdata: cannot write the data root below %s\n", root.c_str());
         return 1;
