@@ -19,6 +19,9 @@
 
 namespace rle {
 
+// The row walks are the inner loops of every frame: keep them in one piece.
+#define RLE_INLINE [[gnu::always_inline]] inline
+
 // ---- Targets and clip rectangles ---------------------------------------------
 
 // Where a walk draws: the size that bounds it, the row stride, and how the
@@ -40,7 +43,7 @@ enum class Cut { None, Left, Right, Both };
 // ---- Small copies and fills --------------------------------------------------
 // Runs are short (1 to 127 pixels): these move them with a few overlapping
 // word stores instead of a library call per run.
-inline void CopyRun(uint8_t* d, const uint8_t* s, int32_t n) {
+RLE_INLINE void CopyRun(uint8_t* d, const uint8_t* s, int32_t n) {
     if (n >= 16) {
         if (n > 96) {
             std::memcpy(d, s, size_t(n));
@@ -72,7 +75,7 @@ inline void CopyRun(uint8_t* d, const uint8_t* s, int32_t n) {
     }
 }
 
-inline void FillRun(uint8_t* d, uint8_t v, int32_t n) {
+RLE_INLINE void FillRun(uint8_t* d, uint8_t v, int32_t n) {
     const uint64_t w = 0x0101010101010101ull * v;
     if (n >= 8) {
         if (n > 96) {
@@ -118,7 +121,7 @@ struct BlendRule {
 // Writes n pixels of the value v through the rule (a repeat run, or a
 // silhouette colour).
 template <class Rule>
-inline void RuleFill(const Rule& rule, uint8_t* d, uint8_t v, int32_t n) {
+RLE_INLINE void RuleFill(const Rule& rule, uint8_t* d, uint8_t v, int32_t n) {
     if constexpr (Rule::kReadsPort) {
         for (int32_t i = 0; i < n; ++i) d[i] = rule(v, d[i]);
     } else {
@@ -127,7 +130,7 @@ inline void RuleFill(const Rule& rule, uint8_t* d, uint8_t v, int32_t n) {
 }
 
 template <class Rule>
-inline void RuleCopy(const Rule& rule, uint8_t* d, const uint8_t* s, int32_t n) {
+RLE_INLINE void RuleCopy(const Rule& rule, uint8_t* d, const uint8_t* s, int32_t n) {
     if constexpr (Rule::kPlain) {
         CopyRun(d, s, n);
     } else {
@@ -324,7 +327,7 @@ struct FullScale {
 // ---- Row walks ---------------------------------------------------------------
 
 // Steps over one row without drawing.
-inline const uint8_t* SkipRow(const uint8_t* p) {
+RLE_INLINE const uint8_t* SkipRow(const uint8_t* p) {
     for (;;) {
         const uint8_t c = *p++;
         if (c == 0) return p;
@@ -335,13 +338,13 @@ inline const uint8_t* SkipRow(const uint8_t* p) {
 // Draws m sprite pixels of an opaque run at d (a literal's bytes from s, a
 // repeat's value v); returns the drawn columns.
 template <class Scale, class Op>
-inline int32_t DrawPart(Scale& scale, Op& op, uint8_t* d, bool literal, const uint8_t* s, uint8_t v, int32_t m) {
+RLE_INLINE int32_t DrawPart(Scale& scale, Op& op, uint8_t* d, bool literal, const uint8_t* s, uint8_t v, int32_t m) {
     return literal ? scale.Literal(op, d, s, m) : scale.Repeat(op, d, m, v);
 }
 
 // The rest of a row with no edge to test, from d on.
 template <class Scale, class Op>
-inline const uint8_t* RowFree(Scale& scale, Op& op, const uint8_t* p, uint8_t* d) {
+RLE_INLINE const uint8_t* RowFree(Scale& scale, Op& op, const uint8_t* p, uint8_t* d) {
     for (;;) {
         const uint8_t c = *p++;
         if (c == 0) return p;
@@ -363,7 +366,7 @@ inline const uint8_t* RowFree(Scale& scale, Op& op, const uint8_t* p, uint8_t* d
 // The rest of a row from d on, `room` sprite pixels (above 0) before the
 // right limit.
 template <class Scale, class Op>
-inline const uint8_t* RowRight(Scale& scale, Op& op, const uint8_t* p, uint8_t* d, int32_t room) {
+RLE_INLINE const uint8_t* RowRight(Scale& scale, Op& op, const uint8_t* p, uint8_t* d, int32_t room) {
     for (;;) {
         const uint8_t c = *p++;
         if (c == 0) return p;
@@ -393,7 +396,7 @@ inline const uint8_t* RowRight(Scale& scale, Op& op, const uint8_t* p, uint8_t* 
 // pixels (above 0) lie left of the left limit, `room` before the right
 // one. No pointer is formed left of the left limit.
 template <bool kRight, class Scale, class Op>
-inline const uint8_t* RowLeft(Scale& scale, Op& op, const uint8_t* p, uint8_t* rowBase, int32_t x, int32_t hide,
+RLE_INLINE const uint8_t* RowLeft(Scale& scale, Op& op, const uint8_t* p, uint8_t* rowBase, int32_t x, int32_t hide,
                               int32_t room) {
     int32_t column = 0;   // drawn columns passed, from x
     for (;;) {
@@ -452,7 +455,7 @@ inline const uint8_t* RowLeft(Scale& scale, Op& op, const uint8_t* p, uint8_t* r
 // first gets a left outline pixel (its column 1, or 0 when one column wide);
 // each gap that is not the row's last run gets a right one (its column
 // n - 2, or n - 1 when one column wide). Empty gaps get none.
-inline const uint8_t* RowOutlined(OutlineOp& op, const uint8_t* p, uint8_t* d) {
+RLE_INLINE const uint8_t* RowOutlined(OutlineOp& op, const uint8_t* p, uint8_t* d) {
     int32_t remaining = op.width;
     bool first = true;
     for (;;) {
@@ -589,3 +592,5 @@ void Draw(const Target& t, const Clip& clip, const Sprite* sprite, int32_t x, in
 }
 
 }  // namespace rle
+
+#undef RLE_INLINE
