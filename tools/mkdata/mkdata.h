@@ -17,6 +17,12 @@ Bytes GamePaletteRGB();
 // "Tarrow.pal": 8 bytes, then the 256 triples.
 Bytes PaletteFile(const Bytes& rgb);
 
+// "kez.txt": the localisation texts, CRLF line ends.
+std::string TextTableFile();
+// "Asc2Map.txt": the identity character map.
+std::string Asc2MapFile();
+// "Help/PZINDEX.htm": the scenario builder's help page.
+std::string HelpPage();
 // One frame of 8-bit pixels (index 0 is clear) for the sprite-file builder.
 struct Frame {
     int width = 0, height = 0;
