@@ -1,106 +1,27 @@
 // The named full-size blitters: thin functions over the walker templates.
 #include "sprite/rle_blit.h"
 
-#include <algorithm>
-
-#include "display/ports.h"
 #include "sprite/image_bank.h"
-#include "sprite/rle_walk.h"
+#include "sprite/rle_port.h"
 
 namespace {
 
 using Plain = rle::PlainRule;
 
-uint8_t* LockPort(void* port) { return PortLock(static_cast<Port*>(port)); }
-void UnlockPort(void* port) { PortUnlock(static_cast<Port*>(port)); }
-
-// A port as the walker sees it: never beyond its pixel buffer.
-rle::Target TargetOf(Port* port) {
-    rle::Target t;
-    if (!port) return t;
-    t.width = PortDrawWidth(port);
-    t.height = PortDrawHeight(port);
-    t.pitch = port->pitch;
-    t.lock = LockPort;
-    t.unlock = UnlockPort;
-    t.context = port;
-    return t;
-}
-
-rle::Clip CurrentClip() { return rle::Clip{ClipRect.left, ClipRect.top, ClipRect.right, ClipRect.bottom}; }
-
-// The whole port, for the draws that do not consult ClipRect.
-rle::Clip PortClip(const rle::Target& t) { return rle::Clip{0, 0, t.width, t.height}; }
-
 template <class Op>
 void Dispatch(Port* port, const Sprite* sprite, int32_t x, int32_t y, Op& op) {
-    if (!port) return;
-    rle::Draw<rle::FullScale>(TargetOf(port), CurrentClip(), sprite, x, y, op);
-}
-
-// A clip variant: the column limits it is given (a side it does not cut is
-// the port's edge), the rows of ClipRect. The classification runs again, so
-// a variant called with limits that do not cut the sprite as its name says
-// still draws exactly the visible pixels.
-rle::Clip VariantClip(const rle::Target& t, rle::Cut cut, int32_t left, int32_t right) {
-    rle::Clip clip = CurrentClip();
-    clip.left = cut == rle::Cut::Right ? 0 : left;
-    clip.right = cut == rle::Cut::Left ? t.width : right;
-    return clip;
+    rle::Blit<rle::Cut::None>(port, sprite, x, y, 0, 0, op);
 }
 
 template <rle::Cut kCut, class Op>
 void Variant(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right, Op& op) {
-    if (!port) return;
-    const rle::Target t = TargetOf(port);
-    rle::Draw<rle::FullScale>(t, VariantClip(t, kCut, left, right), sprite, x, y, op);
-}
-
-// Mode 8 locks the port, then the source, and releases them the other way
-// round; it draws only where both ports have pixels.
-struct CopyPorts {
-    Port* port;
-    Port* source;
-    rle::CopyThroughOp<Plain>* op;
-};
-
-uint8_t* LockBoth(void* context) {
-    auto* c = static_cast<CopyPorts*>(context);
-    uint8_t* pixels = PortLock(c->port);
-    if (!pixels) return nullptr;
-    const uint8_t* src = PortLock(c->source);
-    if (!src) {
-        PortUnlock(c->port);
-        return nullptr;
-    }
-    c->op->source = src;
-    c->op->sourcePitch = c->source->pitch;
-    return pixels;
-}
-
-void UnlockBoth(void* context) {
-    auto* c = static_cast<CopyPorts*>(context);
-    PortUnlock(c->source);
-    PortUnlock(c->port);
-}
-
-rle::Target CopyTarget(CopyPorts* ports) {
-    rle::Target t = TargetOf(ports->port);
-    t.width = std::min(t.width, PortDrawWidth(ports->source));
-    t.height = std::min(t.height, PortDrawHeight(ports->source));
-    t.lock = LockBoth;
-    t.unlock = UnlockBoth;
-    t.context = ports;
-    return t;
+    rle::Blit<kCut>(port, sprite, x, y, left, right, op);
 }
 
 template <rle::Cut kCut>
 void CopyVariant(Port* port, Port* source, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right) {
-    if (!port || !source) return;
     rle::CopyThroughOp<Plain> op;
-    CopyPorts ports{port, source, &op};
-    const rle::Target t = CopyTarget(&ports);
-    rle::Draw<rle::FullScale>(t, VariantClip(t, kCut, left, right), sprite, x, y, op);
+    rle::BlitThrough<kCut>(port, source, sprite, x, y, left, right, op);
 }
 
 int64_t PeriodOf(int32_t step) { return int64_t(step) + 1; }
@@ -109,7 +30,7 @@ int64_t PeriodOf(int32_t step) { return int64_t(step) + 1; }
 uint8_t* PixelsOf(void* port) { return static_cast<Port*>(port)->pixels; }
 
 rle::Target UnlockedTarget(Port* port) {
-    rle::Target t = TargetOf(port);
+    rle::Target t = rle::TargetOf(port);
     t.lock = PixelsOf;
     t.unlock = nullptr;
     return t;
@@ -120,7 +41,7 @@ void OutlineVariant(Port* port, const Sprite* sprite, int32_t x, int32_t y, int3
     if (!port) return;
     const rle::Target t = UnlockedTarget(port);
     rle::DrawOp<Plain> op;
-    rle::Draw<rle::FullScale>(t, VariantClip(t, kCut, left, right), sprite, x, y, op);
+    rle::Draw<rle::FullScale>(t, rle::MemberClip<kCut>(t, left, right), sprite, x, y, op);
 }
 
 }  // namespace
@@ -277,10 +198,7 @@ void RleDrawOnKeyBudget_ClipR(Port* port, const Sprite* sprite, int32_t x, int32
 
 // ---- Mode 8 -------------------------------------------------------------------
 void RleCopyThrough(Port* port, Port* source, const Sprite* sprite, int32_t x, int32_t y) {
-    if (!port || !source) return;
-    rle::CopyThroughOp<Plain> op;
-    CopyPorts ports{port, source, &op};
-    rle::Draw<rle::FullScale>(CopyTarget(&ports), CurrentClip(), sprite, x, y, op);
+    CopyVariant<rle::Cut::None>(port, source, sprite, x, y, 0, 0);
 }
 void RleCopyThrough_ClipLR(Port* port, Port* source, const Sprite* sprite, int32_t x, int32_t y, int32_t left,
                            int32_t right) {
@@ -323,10 +241,8 @@ void RleStipple_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, in
 
 // ---- Whole-sprite draws ------------------------------------------------------------
 void RleDrawAtNoClip(Port* port, const Sprite* sprite, int32_t x, int32_t y) {
-    if (!port) return;
-    const rle::Target t = TargetOf(port);
     rle::DrawOp<Plain> op;
-    rle::Draw<rle::FullScale>(t, PortClip(t), sprite, x, y, op);
+    rle::BlitWhole(port, sprite, x, y, op);
 }
 
 void RleDrawWhole(Port* port, const Sprite* sprite) {
@@ -337,7 +253,7 @@ void RleDrawWhole(Port* port, const Sprite* sprite) {
 void RleDrawOutlinedLocked(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t colour) {
     if (!port || !sprite) return;
     rle::OutlineOp op(uint8_t(colour), sprite->width);
-    rle::Draw<rle::FullScale>(UnlockedTarget(port), CurrentClip(), sprite, x, y, op);
+    rle::Draw<rle::FullScale>(UnlockedTarget(port), rle::CurrentClip(), sprite, x, y, op);
 }
 void RleDrawOutlinedLocked_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left,
                                   int32_t right) {
@@ -363,7 +279,7 @@ void ImageBankCopyThrough(Port* source, Port* dest, const uint8_t* bank, int64_t
     }
     const PixelView src{from, source->pitch, PortDrawWidth(source), PortDrawHeight(source)};
     const PixelView dst{to, dest->pitch, PortDrawWidth(dest), PortDrawHeight(dest)};
-    rle::ImageBankCopy(src, dst, bank, bankSize, n, x, y, CurrentClip());
+    rle::ImageBankCopy(src, dst, bank, bankSize, n, x, y, rle::CurrentClip());
     PortUnlock(dest);
     PortUnlock(source);
 }

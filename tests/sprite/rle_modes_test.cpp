@@ -5,58 +5,11 @@
 
 #include <vector>
 
-#include "display/ports.h"
-#include "sprite/rle_blit.h"
-#include "sprite/rle_walk.h"
-#include "sprite_fixture.h"
+#include "blit_reference.h"
 
 using namespace spritetest;
-using Bytes = std::vector<uint8_t>;
 
-namespace {
-
-struct TestPort {
-    Bytes px;
-    Port port;
-    TestPort(int w, int h, uint8_t fill = 0) : px(size_t(w) * h, fill) {
-        port.id = 4;
-        port.width = int16_t(w);
-        port.height = int16_t(h);
-        port.pitch = int16_t(w);
-        port.rows = int16_t(h);
-        port.pixels = px.data();
-    }
-    uint8_t at(int x, int y) const { return px[size_t(y) * port.pitch + x]; }
-};
-
-// A picture from text rows: '.' clear, a digit or letter its own value.
-Picture FromText(const std::vector<const char*>& rows) {
-    Picture p;
-    p.h = int(rows.size());
-    p.w = int(std::strlen(rows[0]));
-    p.px.assign(size_t(p.w) * p.h, kClear);
-    for (int r = 0; r < p.h; ++r)
-        for (int c = 0; c < p.w; ++c)
-            if (rows[size_t(r)][c] != '.') p.at(c, r) = rows[size_t(r)][c];
-    return p;
-}
-
-Picture Solid(int w, int h, int v) {
-    Picture p;
-    p.w = w;
-    p.h = h;
-    p.px.assign(size_t(w) * h, v);
-    return p;
-}
-
-class RleModes : public ::testing::Test {
-protected:
-    void SetUp() override { saved = ClipRect; }
-    void TearDown() override { ClipRect = saved; }
-    Rect16 saved;
-};
-
-}  // namespace
+using RleModes = BlitTest;
 
 TEST_F(RleModes, ClipDecisionsAtTheEdges) {
     TestPort big(1024, 768);

@@ -2,6 +2,7 @@
 // encoder, and a reference decoder that knows nothing of the blitters.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -113,6 +114,26 @@ inline Picture RandomPicture(std::mt19937& rng, int w, int h, Kind kind) {
         }
     }
     return pic;
+}
+
+// A picture from text rows: '.' clear, any other character its own value.
+inline Picture FromText(const std::vector<const char*>& rows) {
+    Picture p;
+    p.h = int(rows.size());
+    p.w = int(std::strlen(rows[0]));
+    p.px.assign(size_t(p.w) * p.h, kClear);
+    for (int r = 0; r < p.h; ++r)
+        for (int c = 0; c < p.w; ++c)
+            if (rows[size_t(r)][c] != '.') p.at(c, r) = rows[size_t(r)][c];
+    return p;
+}
+
+inline Picture Solid(int w, int h, int v) {
+    Picture p;
+    p.w = w;
+    p.h = h;
+    p.px.assign(size_t(w) * h, v);
+    return p;
 }
 
 }  // namespace spritetest
