@@ -7,6 +7,8 @@
 // case: "ratio <case> <blitter speed / memcpy speed>", then for each clipped
 // case "cost <case> <its time / the unclipped time of the same sprite and
 // positions>" (a clipped draw still walks the hidden part of every row).
+// The colour-remap and translucency families are measured the same way,
+// through an installed table, their cases named "remap_..." and "blend_...".
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,7 +21,9 @@
 #include <vector>
 
 #include "display/ports.h"
+#include "sprite/rle_blend.h"
 #include "sprite/rle_blit.h"
+#include "sprite/rle_remap.h"
 #include "sprite/rle_encode.h"
 
 namespace {
@@ -47,6 +51,8 @@ Summary g_summary;
 enum Kind { kNoisy, kTile, kOpaque };
 const char* const kKindNames[] = {"noisy", "tile", "opaque"};
 enum Case { kNone, kLeft, kRight, kBoth };
+enum Family { kPlain, kRemap, kBlend };
+const char* const kFamilyNames[] = {"", "remap_", "blend_"};
 const char* const kCaseNames[] = {"unclipped", "clip_left", "clip_right", "clip_both"};
 
 // A generated sprite with its dense picture (for the baseline copy).
@@ -156,7 +162,26 @@ void Baseline(const BenchSprite& b, const Placement& p) {
                     &b.picture[size_t(r) * b.w + size_t(p.visLeft)], size_t(n));
 }
 
-void Run(benchmark::State& state, Kind kind, Case c, bool saveErase) {
+// The tables the effect families draw through: a shift of the palette and
+// a mix of source and destination.
+struct EffectTables {
+    std::vector<uint8_t> remap = std::vector<uint8_t>(256), blend = std::vector<uint8_t>(65536);
+    EffectTables() {
+        for (int i = 0; i < 256; ++i) remap[size_t(i)] = uint8_t(i + 16);
+        for (int i = 0; i < 65536; ++i) blend[size_t(i)] = uint8_t(((i >> 8) + (i & 0xFF)) / 2);
+    }
+};
+const EffectTables g_tables;
+
+using DrawFn = void (*)(Port*, const Sprite*, int32_t, int32_t);
+struct FamilyDraws {
+    DrawFn draw, save, erase;
+};
+const FamilyDraws kDraws[] = {{RleDraw, RleDrawSave, RleErase},
+                              {RleRemapDraw, RleRemapDrawSave, RleRemapErase},
+                              {RleBlendDraw, RleBlendDrawSave, RleBlendErase}};
+
+void Run(benchmark::State& state, Kind kind, Case c, bool saveErase, Family family = kPlain) {
     BenchSprite b = MakeSprite(kind);
     const std::vector<Placement> places = Placements(b, c);
     std::vector<Rect16> clips;
@@ -165,20 +190,26 @@ void Run(benchmark::State& state, Kind kind, Case c, bool saveErase) {
     int64_t pixels = 0;
     for (const Placement& p : places) pixels += int64_t(p.visRight - p.visLeft) * b.h;
 
+    const FamilyDraws& fn = kDraws[family];
+    SetSpriteRemap(family == kRemap ? g_tables.remap.data() : nullptr);
+    SetBlendTable(family == kBlend ? g_tables.blend.data() : nullptr);
+
     const auto s0 = Clock::now();
     for (auto _ : state) {
         for (size_t i = 0; i < places.size(); ++i) {
             ClipRect = clips[i];
             if (saveErase) {
-                RleDrawSave(&port, &b.sprite, places[i].x, places[i].y);
-                RleErase(&port, &b.sprite, places[i].x, places[i].y);
+                fn.save(&port, &b.sprite, places[i].x, places[i].y);
+                fn.erase(&port, &b.sprite, places[i].x, places[i].y);
             } else {
-                RleDraw(&port, &b.sprite, places[i].x, places[i].y);
+                fn.draw(&port, &b.sprite, places[i].x, places[i].y);
             }
         }
         benchmark::ClobberMemory();
     }
     const auto s1 = Clock::now();
+    ClearSpriteRemap();
+    ClearBlendTable();
     for (benchmark::IterationCount k = 0; k < state.iterations(); ++k) {
         for (size_t i = 0; i < places.size(); ++i) {
             ClipRect = clips[i];
@@ -194,7 +225,8 @@ void Run(benchmark::State& state, Kind kind, Case c, bool saveErase) {
     state.counters["speed"] = speed;
     state.counters["pixels_per_s"] =
         benchmark::Counter(double(pixels) * double(state.iterations()), benchmark::Counter::kIsRate);
-    const std::string name = std::string(saveErase ? "save_erase_" : "draw_") + kKindNames[kind] + "_" + kCaseNames[c];
+    const std::string name = std::string(kFamilyNames[family]) + (saveErase ? "save_erase_" : "draw_") +
+                             kKindNames[kind] + "_" + kCaseNames[c];
     g_summary.ratios[name] = speed;
     g_summary.seconds[name] = subject / double(state.iterations());
     ClipRect = Rect16{0, 0, 1344, 672};
@@ -204,6 +236,11 @@ void BM_RleBlit(benchmark::State& state) {
     Run(state, Kind(state.range(0)), Case(state.range(1)), state.range(2) != 0);
 }
 
+void BM_EffectBlit(benchmark::State& state) {
+    Run(state, Kind(state.range(0)), Case(state.range(1)), state.range(2) != 0, Family(state.range(3)));
+}
+
 }  // namespace
 
 BENCHMARK(BM_RleBlit)->ArgsProduct({{kNoisy, kTile, kOpaque}, {kNone, kLeft, kRight, kBoth}, {0, 1}});
+BENCHMARK(BM_EffectBlit)->ArgsProduct({{kNoisy, kTile, kOpaque}, {kNone, kLeft, kRight, kBoth}, {0, 1}, {kRemap, kBlend}});

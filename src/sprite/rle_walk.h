@@ -98,10 +98,13 @@ RLE_INLINE void FillRun(uint8_t* d, uint8_t v, int32_t n) {
 
 // ---- Pixel rules -------------------------------------------------------------
 // What is written for a value s over the port pixel t.
+
 struct PlainRule {
     static constexpr bool kPlain = true;
     static constexpr bool kReadsPort = false;
     uint8_t operator()(uint8_t s, uint8_t) const { return s; }
+    void Fill(uint8_t* d, uint8_t v, int32_t n) const { FillRun(d, v, n); }
+    void Copy(uint8_t* d, const uint8_t* s, int32_t n) const { CopyRun(d, s, n); }
 };
 
 struct RemapRule {
@@ -109,6 +112,11 @@ struct RemapRule {
     static constexpr bool kReadsPort = false;
     const uint8_t* table;   // 256 entries
     uint8_t operator()(uint8_t s, uint8_t) const { return table[s]; }
+    void Fill(uint8_t* d, uint8_t v, int32_t n) const { FillRun(d, table[v], n); }
+    void Copy(uint8_t* d, const uint8_t* s, int32_t n) const {
+        const uint8_t* t = table;   // a local: the byte stores may alias the member
+        for (int32_t i = 0; i < n; ++i) d[i] = t[s[i]];
+    }
 };
 
 struct BlendRule {
@@ -116,26 +124,27 @@ struct BlendRule {
     static constexpr bool kReadsPort = true;
     const uint8_t* table;   // 256 x 256 entries: [s * 256 + t]
     uint8_t operator()(uint8_t s, uint8_t t) const { return table[size_t(s) * 256 + t]; }
+    // Every pixel of a run reads the port pixel it replaces.
+    void Fill(uint8_t* d, uint8_t v, int32_t n) const {
+        const uint8_t* row = table + size_t(v) * 256;
+        for (int32_t i = 0; i < n; ++i) d[i] = row[d[i]];
+    }
+    void Copy(uint8_t* d, const uint8_t* s, int32_t n) const {
+        const uint8_t* t = table;
+        for (int32_t i = 0; i < n; ++i) d[i] = t[size_t(s[i]) * 256 + d[i]];
+    }
 };
 
 // Writes n pixels of the value v through the rule (a repeat run, or a
 // silhouette colour).
 template <class Rule>
 RLE_INLINE void RuleFill(const Rule& rule, uint8_t* d, uint8_t v, int32_t n) {
-    if constexpr (Rule::kReadsPort) {
-        for (int32_t i = 0; i < n; ++i) d[i] = rule(v, d[i]);
-    } else {
-        FillRun(d, rule(v, 0), n);
-    }
+    rule.Fill(d, v, n);
 }
 
 template <class Rule>
 RLE_INLINE void RuleCopy(const Rule& rule, uint8_t* d, const uint8_t* s, int32_t n) {
-    if constexpr (Rule::kPlain) {
-        CopyRun(d, s, n);
-    } else {
-        for (int32_t i = 0; i < n; ++i) d[i] = rule(s[i], d[i]);
-    }
+    rule.Copy(d, s, n);
 }
 
 // ---- Operations (one per draw mode) ------------------------------------------
