@@ -20,75 +20,44 @@ using BlendWholeFx = rle::EffectWhole<rle::BlendFamily>;
 
 // clang-format off
 
+// A mode whose members take the port, the sprite and x, y (and the clip
+// variants their limits).
+#define RLE_EFFECT_AT(F, S, M) \
+    void Rle##F##M##S(Port* p, const Sprite* s, int32_t x, int32_t y) { F##S##Fx::M(p, s, x, y); } \
+    void Rle##F##M##S##_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r) { \
+        F##S##Fx::M<Cut::Both>(p, s, x, y, l, r); \
+    } \
+    void Rle##F##M##S##_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l) { \
+        F##S##Fx::M<Cut::Left>(p, s, x, y, l, 0); \
+    } \
+    void Rle##F##M##S##_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r) { \
+        F##S##Fx::M<Cut::Right>(p, s, x, y, 0, r); \
+    }
+
+// A mode whose members take one value more, last (a colour or a key), and
+// give a result of type R.
+#define RLE_EFFECT_WITH(F, S, M, R) \
+    R Rle##F##M##S(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t v) { \
+        return F##S##Fx::M(p, s, x, y, 0, 0, v); \
+    } \
+    R Rle##F##M##S##_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, int32_t v) { \
+        return F##S##Fx::M<Cut::Both>(p, s, x, y, l, r, v); \
+    } \
+    R Rle##F##M##S##_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t v) { \
+        return F##S##Fx::M<Cut::Left>(p, s, x, y, l, 0, v); \
+    } \
+    R Rle##F##M##S##_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t v) { \
+        return F##S##Fx::M<Cut::Right>(p, s, x, y, 0, r, v); \
+    }
+
 // The modes whose members take the same arguments at full and half size.
 #define RLE_EFFECT_MODES(F, S) \
-    void Rle##F##Draw##S(Port* p, const Sprite* s, int32_t x, int32_t y) { F##S##Fx::Draw(p, s, x, y); } \
-    void Rle##F##Draw##S##_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r) { \
-        F##S##Fx::Draw<Cut::Both>(p, s, x, y, l, r); \
-    } \
-    void Rle##F##Draw##S##_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l) { \
-        F##S##Fx::Draw<Cut::Left>(p, s, x, y, l, 0); \
-    } \
-    void Rle##F##Draw##S##_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r) { \
-        F##S##Fx::Draw<Cut::Right>(p, s, x, y, 0, r); \
-    } \
-    void Rle##F##DrawSave##S(Port* p, const Sprite* s, int32_t x, int32_t y) { F##S##Fx::DrawSave(p, s, x, y); } \
-    void Rle##F##DrawSave##S##_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r) { \
-        F##S##Fx::DrawSave<Cut::Both>(p, s, x, y, l, r); \
-    } \
-    void Rle##F##DrawSave##S##_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l) { \
-        F##S##Fx::DrawSave<Cut::Left>(p, s, x, y, l, 0); \
-    } \
-    void Rle##F##DrawSave##S##_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r) { \
-        F##S##Fx::DrawSave<Cut::Right>(p, s, x, y, 0, r); \
-    } \
-    void Rle##F##Erase##S(Port* p, const Sprite* s, int32_t x, int32_t y) { F##S##Fx::Erase(p, s, x, y); } \
-    void Rle##F##Erase##S##_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r) { \
-        F##S##Fx::Erase<Cut::Both>(p, s, x, y, l, r); \
-    } \
-    void Rle##F##Erase##S##_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l) { \
-        F##S##Fx::Erase<Cut::Left>(p, s, x, y, l, 0); \
-    } \
-    void Rle##F##Erase##S##_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r) { \
-        F##S##Fx::Erase<Cut::Right>(p, s, x, y, 0, r); \
-    } \
-    void Rle##F##Silhouette##S(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t c) { \
-        F##S##Fx::Silhouette(p, s, x, y, 0, 0, c); \
-    } \
-    void Rle##F##Silhouette##S##_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, int32_t c) { \
-        F##S##Fx::Silhouette<Cut::Both>(p, s, x, y, l, r, c); \
-    } \
-    void Rle##F##Silhouette##S##_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t c) { \
-        F##S##Fx::Silhouette<Cut::Left>(p, s, x, y, l, 0, c); \
-    } \
-    void Rle##F##Silhouette##S##_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t c) { \
-        F##S##Fx::Silhouette<Cut::Right>(p, s, x, y, 0, r, c); \
-    } \
-    int32_t Rle##F##SilhouetteCount##S(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t c) { \
-        return F##S##Fx::Silhouette<Cut::None, true>(p, s, x, y, 0, 0, c); \
-    } \
-    int32_t Rle##F##SilhouetteCount##S##_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, \
-                                                int32_t c) { \
-        return F##S##Fx::Silhouette<Cut::Both, true>(p, s, x, y, l, r, c); \
-    } \
-    int32_t Rle##F##SilhouetteCount##S##_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t c) { \
-        return F##S##Fx::Silhouette<Cut::Left, true>(p, s, x, y, l, 0, c); \
-    } \
-    int32_t Rle##F##SilhouetteCount##S##_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t c) { \
-        return F##S##Fx::Silhouette<Cut::Right, true>(p, s, x, y, 0, r, c); \
-    } \
-    void Rle##F##DrawOnKey##S(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t k) { \
-        F##S##Fx::DrawOnKey(p, s, x, y, 0, 0, k); \
-    } \
-    void Rle##F##DrawOnKey##S##_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, int32_t k) { \
-        F##S##Fx::DrawOnKey<Cut::Both>(p, s, x, y, l, r, k); \
-    } \
-    void Rle##F##DrawOnKey##S##_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t k) { \
-        F##S##Fx::DrawOnKey<Cut::Left>(p, s, x, y, l, 0, k); \
-    } \
-    void Rle##F##DrawOnKey##S##_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t k) { \
-        F##S##Fx::DrawOnKey<Cut::Right>(p, s, x, y, 0, r, k); \
-    } \
+    RLE_EFFECT_AT(F, S, Draw) \
+    RLE_EFFECT_AT(F, S, DrawSave) \
+    RLE_EFFECT_AT(F, S, Erase) \
+    RLE_EFFECT_WITH(F, S, Silhouette, void) \
+    RLE_EFFECT_WITH(F, S, SilhouetteCount, int32_t) \
+    RLE_EFFECT_WITH(F, S, DrawOnKey, void) \
     void Rle##F##DrawOnKeyBudget##S(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t k, int32_t* b) { \
         F##S##Fx::DrawOnKeyBudget(p, s, x, y, 0, 0, k, b); \
     } \

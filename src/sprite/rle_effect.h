@@ -117,10 +117,22 @@ struct Effect {
         Blit<kCut>(port, s, x, y, left, right, op, Scale{});
     }
 
-    // Modes 4 and 5: the number of pixels written.
-    template <Cut kCut = Cut::None, bool kCounting = false>
-    static int32_t Silhouette(Port* port, const Sprite* s, int32_t x, int32_t y, int32_t left, int32_t right,
-                              int32_t colour) {
+    // Modes 4 and 5
+    template <Cut kCut = Cut::None>
+    static void Silhouette(Port* port, const Sprite* s, int32_t x, int32_t y, int32_t left, int32_t right,
+                           int32_t colour) {
+        Shape<kCut, false>(port, s, x, y, left, right, colour);
+    }
+    template <Cut kCut = Cut::None>
+    static int32_t SilhouetteCount(Port* port, const Sprite* s, int32_t x, int32_t y, int32_t left, int32_t right,
+                                   int32_t colour) {
+        return Shape<kCut, true>(port, s, x, y, left, right, colour);
+    }
+
+    // The silhouette: the number of pixels written.
+    template <Cut kCut, bool kCounting>
+    static int32_t Shape(Port* port, const Sprite* s, int32_t x, int32_t y, int32_t left, int32_t right,
+                         int32_t colour) {
         const uint8_t* table = Fam::Table();
         if constexpr (kCut == Cut::None) {
             if (!table) {

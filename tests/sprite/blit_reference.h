@@ -235,10 +235,24 @@ inline const Members kPlainMembers = SPRITETEST_MEMBERS();
 inline const Members kRemapMembers = SPRITETEST_MEMBERS(Remap);
 inline const Members kBlendMembers = SPRITETEST_MEMBERS(Blend);
 
-// Calls one member: the dispatcher (variant 0) or a clip variant (1 both
-// edges, 2 left, 3 right) given the clamped limits, whose other side is the
-// port's edge. `variantColour` is what a silhouette's clip variant is
-// handed (the colour-remap dispatcher hands on the looked-up colour).
+// Calls one of four members: the dispatcher (variant 0) or a clip variant
+// (1 both edges, 2 left, 3 right) given the limits; `a` are the mode's own
+// arguments, the same for all four.
+template <class F, class... A>
+auto CallFour(const F& four, int variant, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t L, int32_t R,
+              A... a) {
+    switch (variant) {
+        case 1: return four.both(p, s, x, y, L, R, a...);
+        case 2: return four.left(p, s, x, y, L, a...);
+        case 3: return four.right(p, s, x, y, R, a...);
+        default: return four.entry(p, s, x, y, a...);
+    }
+}
+
+// Calls one member for the call: the dispatcher (variant 0) or a clip
+// variant given the clamped limits, whose other side is the port's edge.
+// `variantColour` is what a silhouette's clip variant is handed (the
+// colour-remap dispatcher hands on the looked-up colour).
 inline int32_t Blit(const Members& m, Canvas& canvas, Canvas* sourceCanvas, const Sprite* s, const Call& c,
                     int32_t* budget, int variant, int32_t variantColour) {
     Port port = PortOf(canvas);
@@ -246,50 +260,20 @@ inline int32_t Blit(const Members& m, Canvas& canvas, Canvas* sourceCanvas, cons
     ClipRect = Rect16{int16_t(c.clip.left), int16_t(c.clip.top), int16_t(c.clip.right), int16_t(c.clip.bottom)};
     const int32_t L = c.clip.left, R = c.clip.right;
     const int32_t x = c.x, y = c.y;
-    const int32_t period = c.step + 1;
     const int32_t vc = variantColour;
     switch (c.mode) {
-        case kDraw:
-            if (variant == 1) m.draw.both(&port, s, x, y, L, R);
-            else if (variant == 2) m.draw.left(&port, s, x, y, L);
-            else if (variant == 3) m.draw.right(&port, s, x, y, R);
-            else m.draw.entry(&port, s, x, y);
-            return 0;
-        case kSave:
-            if (variant == 1) m.save.both(&port, s, x, y, L, R);
-            else if (variant == 2) m.save.left(&port, s, x, y, L);
-            else if (variant == 3) m.save.right(&port, s, x, y, R);
-            else m.save.entry(&port, s, x, y);
-            return 0;
-        case kErase:
-            if (variant == 1) m.erase.both(&port, s, x, y, L, R);
-            else if (variant == 2) m.erase.left(&port, s, x, y, L);
-            else if (variant == 3) m.erase.right(&port, s, x, y, R);
-            else m.erase.entry(&port, s, x, y);
-            return 0;
+        case kDraw: CallFour(m.draw, variant, &port, s, x, y, L, R); return 0;
+        case kSave: CallFour(m.save, variant, &port, s, x, y, L, R); return 0;
+        case kErase: CallFour(m.erase, variant, &port, s, x, y, L, R); return 0;
         case kSilhouette:
-            if (variant == 1) m.silhouette.both(&port, s, x, y, L, R, vc);
-            else if (variant == 2) m.silhouette.left(&port, s, x, y, L, vc);
-            else if (variant == 3) m.silhouette.right(&port, s, x, y, R, vc);
-            else m.silhouette.entry(&port, s, x, y, c.colour);
+            if (variant == 0) m.silhouette.entry(&port, s, x, y, c.colour);
+            else CallFour(m.silhouette, variant, &port, s, x, y, L, R, vc);
             return 0;
         case kCount:
-            if (variant == 1) return m.count.both(&port, s, x, y, L, R, vc);
-            if (variant == 2) return m.count.left(&port, s, x, y, L, vc);
-            if (variant == 3) return m.count.right(&port, s, x, y, R, vc);
-            return m.count.entry(&port, s, x, y, c.colour);
-        case kOnKey:
-            if (variant == 1) m.onKey.both(&port, s, x, y, L, R, c.colour);
-            else if (variant == 2) m.onKey.left(&port, s, x, y, L, c.colour);
-            else if (variant == 3) m.onKey.right(&port, s, x, y, R, c.colour);
-            else m.onKey.entry(&port, s, x, y, c.colour);
-            return 0;
-        case kBudget:
-            if (variant == 1) m.budget.both(&port, s, x, y, L, R, c.colour, budget);
-            else if (variant == 2) m.budget.left(&port, s, x, y, L, c.colour, budget);
-            else if (variant == 3) m.budget.right(&port, s, x, y, R, c.colour, budget);
-            else m.budget.entry(&port, s, x, y, c.colour, budget);
-            return 0;
+            if (variant == 0) return m.count.entry(&port, s, x, y, c.colour);
+            return CallFour(m.count, variant, &port, s, x, y, L, R, vc);
+        case kOnKey: CallFour(m.onKey, variant, &port, s, x, y, L, R, c.colour); return 0;
+        case kBudget: CallFour(m.budget, variant, &port, s, x, y, L, R, c.colour, budget); return 0;
         case kCopy:
             if (variant == 1) m.copy.both(&port, &source, s, x, y, L, R);
             else if (variant == 2) m.copy.left(&port, &source, s, x, y, L);
@@ -298,16 +282,10 @@ inline int32_t Blit(const Members& m, Canvas& canvas, Canvas* sourceCanvas, cons
             return 0;
         case kStipple:
             if (variant == 0 || c.step <= 0) m.stipple.entry(&port, s, x, y, c.step, c.restart);
-            else if (variant == 1) m.stipple.both(&port, s, x, y, L, R, period, c.restart);
-            else if (variant == 2) m.stipple.left(&port, s, x, y, L, period, c.restart);
-            else m.stipple.right(&port, s, x, y, R, period, c.restart);
+            else CallFour(m.stipple, variant, &port, s, x, y, L, R, c.step + 1, int32_t(c.restart));
             return 0;
-        case kWhole:
-            m.whole(&port, s);
-            return 0;
-        case kAtNoClip:
-            m.atNoClip(&port, s, x, y);
-            return 0;
+        case kWhole: m.whole(&port, s); return 0;
+        case kAtNoClip: m.atNoClip(&port, s, x, y); return 0;
     }
     return 0;
 }

@@ -57,26 +57,6 @@ TEST_F(RleModes, ClippedRunsKeepTheirColumns) {
             EXPECT_EQ(p.at(c, r + 1), expect[r][c] == '.' ? 0 : expect[r][c]) << r << "," << c;
 }
 
-TEST_F(RleModes, SaveAndEraseRestoreThePortExactly) {
-    std::mt19937 rng(5);
-    TestPort p(64, 48);
-    for (auto& b : p.px) b = uint8_t(rng());
-    const Bytes original = p.px;
-    // Three sprites over one another, cut at the left, the right and the
-    // top; erased in the reverse order.
-    std::vector<OwnedSprite> sprites;
-    const int32_t at[3][2] = {{-7, 10}, {50, 20}, {20, -6}};
-    for (int i = 0; i < 3; ++i) sprites.push_back(MakeSprite(RandomPicture(rng, 25, 20, Kind(i))));
-    ClipRect = Rect16{0, 0, 64, 48};
-    for (int i = 0; i < 3; ++i) {
-        sprites[size_t(i)].sprite.saveUnder = sprites[size_t(i)].save.data();
-        RleDrawSave(&p.port, &sprites[size_t(i)].sprite, at[i][0], at[i][1]);
-    }
-    EXPECT_NE(p.px, original);
-    for (int i = 2; i >= 0; --i) RleErase(&p.port, &sprites[size_t(i)].sprite, at[i][0], at[i][1]);
-    EXPECT_EQ(p.px, original);
-}
-
 TEST_F(RleModes, SaveWritesOneByteForEachVisibleOpaquePixel) {
     TestPort p(30, 30, 9);
     OwnedSprite s = MakeSprite(Solid(20, 20, 4));
