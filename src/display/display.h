@@ -4,10 +4,12 @@
 #include <cstdint>
 
 #include "display/fatal.h"
+#include "display/font.h"
 #include "display/msgbox.h"
 #include "display/palette.h"
 #include "display/ports.h"
 #include "display/random.h"
+#include "display/spritefont.h"
 #include "platform/messages.h"
 
 // Cursor
@@ -19,9 +21,6 @@ void ShowCurrentCursor();
 void ForceCursorRedraw();
 uint16_t PopMouseEvent();
 
-// Character map and fonts
-int16_t Load_Asc2Map(const char* name);
-int16_t LoadFonts();
 
 // Palette cycling and movies
 void CyclePaletteTick();

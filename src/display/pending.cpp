@@ -1,6 +1,7 @@
 // Stand-ins for the parts of the display layer not built yet: no cursor, no
 // fonts, no colour cycling, no movies, no DirectDraw wrapper or surfaces.
 #include "display/display.h"
+#include "display/hotzone_dialogs.h"
 
 CoreDD* g_CoreDD = nullptr;
 
@@ -11,13 +12,15 @@ void ShowCursorOn() {}
 void ShowCurrentCursor() {}
 void ForceCursorRedraw() {}
 uint16_t PopMouseEvent() { return 0; }
-int16_t Load_Asc2Map(const char*) { return 1; }
-int16_t LoadFonts() { return 1; }
 void CyclePaletteTick() {}
 void MovieTick() {}
 bool MovieIsPlaying() { return false; }
 int32_t MovieRealizePalette() { return 0; }
 void MovieClosePlayer() {}
+
+// The picture loader: no pictures.
+int16_t LoadScreenPictureMode(int16_t, int16_t) { return 1; }
+int16_t CurrentScreenPicture() { return 0; }
 
 CoreDD* CoreDD_Create(plat::Wnd, int32_t, int32_t, int32_t, int32_t, int32_t) {
     static char token;

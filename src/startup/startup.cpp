@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/settings.h"
 #include "display/display.h"
+#include "display/hotzone_dialogs.h"
 #include "sound/sound.h"
 #include "sprite/sprite.h"
 
@@ -38,6 +39,7 @@ void InstallCoreHooks() {
     CoreHooks.OnMIDINotify = CS_OnMIDINotify;
     CoreHooks.CdRestart = [] { CdCommand(1, 0, 0, 0); };
     CoreHooks.DrawHotspot = DrawHotspot;
+    CoreHooks.HotZoneScreenRefresh = HotZoneScreenRefresh;
     CoreHooks.DisplayModeSwitched = SetScreenPortSize;
     CoreHooks.MessageBoxTyped = MessageBoxTyped;
     CoreHooks.SetErrorFileName = SetErrorFileName;

@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
     ok = ok && mkdata::WriteText(root + "/Data/KEZ.TXT", mkdata::TextTableFile());
     ok = ok && mkdata::WriteText(root + "/Data/Asc2Map.txt", mkdata::Asc2MapFile());
     ok = ok && mkdata::WriteText(root + "/Help/PZINDEX.htm", mkdata::HelpPage());
+    // The text fonts lie in the data root itself.
+    const std::vector<mkdata::NamedFile> textFonts = mkdata::TextFonts();
+    ok = ok && textFonts.size() == 5;
+    for (const mkdata::NamedFile& f : textFonts) ok = ok && mkdata::WriteFile(root + "/" + f.name, f.bytes);
     if (!ok) {
         std::fprintf(stderr, "mkdata: cannot write the data root below %s\n", root.c_str());
         return 1;

@@ -24,4 +24,29 @@ std::string Asc2MapFile();
 // "Help/PZINDEX.htm": the scenario builder's help page.
 std::string HelpPage();
 
+// A glyph as a one-bit mask on the font's cell: width columns (the advance)
+// by the cell's height rows, the baseline at the same row in every glyph.
+struct Glyph {
+    bool present = false;
+    int advance = 0;
+    int width = 0;
+    std::vector<uint8_t> mask;   // width x cell height, 1 = ink
+};
+struct GlyphSet {
+    int cellHeight = 0;
+    int baseline = 0;
+    Glyph glyphs[256];
+};
+// Renders the Latin-1 characters of a DejaVu face at a pixel size.
+bool RenderGlyphs(const std::string& faceFile, int pixelSize, GlyphSet* out);
+
+// The text fonts: file names and their images ("icfont10.chr" ...).
+struct NamedFile {
+    std::string name;
+    Bytes bytes;
+};
+std::vector<NamedFile> TextFonts();
+// One text font image from a glyph set.
+Bytes TextFontFile(const GlyphSet& set);
+
 }  // namespace mkdata

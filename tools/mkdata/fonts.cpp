@@ -1,0 +1,112 @@
+// The five text fonts "icfont10.chr" to "icfont30.chr": a table of 256
+// 16-bit glyph offsets, then each glyph as width, height and run-length rows.
+// A row with ink up to its last column ends without a 0 byte; any other row
+// ends with one. Identical glyphs share one image.
+#include <cstdio>
+#include <map>
+
+#include "mkdata/mkdata.h"
+
+namespace mkdata {
+namespace {
+
+struct FontSpec {
+    const char* name;
+    const char* face;
+    int pixelSize;
+};
+
+// Font numbers 0 to 4; the sizes follow the names.
+const FontSpec kTextFonts[] = {
+    {"icfont10.chr", "DejaVuSans.ttf", 10},      {"icfont12.chr", "DejaVuSans.ttf", 12},
+    {"icfont18.chr", "DejaVuSans-Bold.ttf", 18}, {"icfont24.chr", "DejaVuSans-Bold.ttf", 24},
+    {"icfont30.chr", "DejaVuSans-Bold.ttf", 30},
+};
+
+constexpr uint8_t kInkByte = 255;   // read and ignored: the text colour is the caller's
+
+void Put16(Bytes* b, int v) {
+    b->push_back(uint8_t(v & 0xFF));
+    b->push_back(uint8_t((v >> 8) & 0xFF));
+}
+
+void EncodeRow(const uint8_t* mask, int width, Bytes* out) {
+    int pos = 0;
+    while (pos < width) {
+        int end = pos;
+        if (!mask[pos]) {
+            while (end < width && !mask[end]) ++end;
+            if (end == width) break;   // the rest is transparent: the 0 byte ends the row
+            for (int n = end - pos; n > 0; n -= 255) {
+                out->push_back(0x80);
+                out->push_back(uint8_t(std::min(n, 255)));
+            }
+        } else {
+            while (end < width && mask[end] && end - pos < 127) ++end;
+            out->push_back(uint8_t(end - pos));
+            out->push_back(kInkByte);
+        }
+        pos = end;
+    }
+    if (pos < width) out->push_back(0);
+}
+
+Bytes EncodeGlyph(const Glyph& g, int cellHeight) {
+    Bytes out;
+    // The last column of the advance is the gap to the next glyph: the
+    // drawn advance is the width + 1.
+    const int width = std::max(g.advance - 1, 1);
+    Put16(&out, width);
+    Put16(&out, cellHeight);
+    std::vector<uint8_t> row(size_t(width), 0);
+    for (int y = 0; y < cellHeight; ++y) {
+        for (int x = 0; x < width; ++x)
+            row[size_t(x)] = g.present && x < g.width ? g.mask[size_t(y) * size_t(g.width) + size_t(x)] : 0;
+        EncodeRow(row.data(), width, &out);
+    }
+    return out;
+}
+
+}  // namespace
+
+Bytes TextFontFile(const GlyphSet& set) {
+    Bytes file(512, 0);
+    std::map<Bytes, size_t> shared;
+    // A code without a glyph draws nothing and advances as a narrow blank.
+    Glyph blank;
+    blank.advance = std::max(set.cellHeight / 4, 2);
+    for (int c = 0; c < 256; ++c) {
+        const Glyph& g = set.glyphs[c].present ? set.glyphs[c] : blank;
+        Bytes image = EncodeGlyph(g, set.cellHeight);
+        auto it = shared.find(image);
+        size_t offset;
+        if (it != shared.end()) {
+            offset = it->second;
+        } else {
+            offset = file.size();
+            shared.emplace(image, offset);
+            file.insert(file.end(), image.begin(), image.end());
+        }
+        if (offset > 0xFFFF) return {};
+        file[size_t(2 * c)] = uint8_t(offset & 0xFF);
+        file[size_t(2 * c + 1)] = uint8_t(offset >> 8);
+    }
+    return file;
+}
+
+std::vector<NamedFile> TextFonts() {
+    std::vector<NamedFile> out;
+    for (const FontSpec& f : kTextFonts) {
+        GlyphSet set;
+        if (!RenderGlyphs(f.face, f.pixelSize, &set)) return {};
+        Bytes bytes = TextFontFile(set);
+        if (bytes.empty()) {
+            std::fprintf(stderr, "mkdata: %s does not fit 16-bit glyph offsets\n", f.name);
+            return {};
+        }
+        out.push_back(NamedFile{f.name, std::move(bytes)});
+    }
+    return out;
+}
+
+}  // namespace mkdata
