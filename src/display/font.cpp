@@ -119,7 +119,7 @@ const char* TextFontProblem(const uint8_t* data, size_t size) {
     for (int c = 0; c < 256; ++c) {
         uint16_t offset = U16(data + 2 * c);
         if (std::find(checked, checked + checkedCount, offset) != checked + checkedCount) continue;
-        if (size_t(offset) < kOffsetTableBytes || size - offset < 4) return "glyph offset outside the file";
+        if (size_t(offset) < kOffsetTableBytes || size_t(offset) + 4 > size) return "glyph offset outside the file";
         int32_t w = U16(data + offset), h = U16(data + offset + 2);
         size_t pos = size_t(offset) + 4;
         for (int32_t row = 0; row < h; ++row)
