@@ -49,6 +49,10 @@ int main(int argc, char** argv) {
         }
     }
     bool ok = mkdata::WriteFile(root + "/Tarrow.pal", mkdata::PaletteFile(mkdata::GamePaletteRGB()));
+    const mkdata::Bytes logo = mkdata::LogoMovie(), opening = mkdata::OpeningMovie();
+    ok = ok && !logo.empty() && !opening.empty();
+    ok = ok && mkdata::WriteFile(root + "/Smk/qenlogo.smk", logo);
+    ok = ok && mkdata::WriteFile(root + "/Smk/openmov.smk", opening);
     if (!ok) {
         std::fprintf(stderr, "mkdata: cannot write the data root below %s\n", root.c_str());
         return 1;

@@ -17,4 +17,9 @@ Bytes GamePaletteRGB();
 // "Tarrow.pal": 8 bytes, then the 256 triples.
 Bytes PaletteFile(const Bytes& rgb);
 
+// The start-up movies in Smk: the logo "qenlogo.smk" and the opening
+// "openmov.smk" (empty when they cannot be encoded).
+Bytes LogoMovie();
+Bytes OpeningMovie();
+
 }  // namespace mkdata
