@@ -142,6 +142,15 @@ int16_t PlayMovieOnBlack(const char* name);
 // The rectangle the frame callback copies.
 extern Rect16 g_MovieRect;
 
+// The options the presentation routines read: the movies switch (0 skips
+// movies) and the music volume (0 to 100). The options block lives above
+// this layer; start-up points these at its fields. Unset: on, 80.
+struct MovieOptionSource {
+    const int32_t* moviesOn = nullptr;
+    const int32_t* musicVolume = nullptr;
+};
+extern MovieOptionSource g_MovieOptions;
+
 // Movies in mode 1 replace the game palette while they play, so a fade after
 // a movie starts from its last colours; the presentation routines put the
 // game's own colours back (this) once the screen is dark.
