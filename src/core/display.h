@@ -19,3 +19,6 @@ int32_t RestoreDisplayMode();
 void EnumDrives();
 int16_t FindDataRoot(std::string* path, int unused, const char* extension, const char* name);
 void PatchDataDriveLetter(uint16_t prefixes);
+// Turns a data-file name into the full path of the file in the data folder
+// of the code; leaves the name alone and returns 0 when there is none.
+int16_t MakeDataPath(std::string* name, int16_t code);

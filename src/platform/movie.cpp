@@ -540,13 +540,8 @@ void SmackBufferNewPalette(SmackBuf* buffer, const uint8_t* palette, uint32_t pa
 
 uint32_t SmackBufferBlit(SmackBuf* buffer, Wnd, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t w, int32_t h) {
     if (!buffer) return 1;
-    // Clip the rectangle to the buffer.
-    if (sx < 0) w += sx, sx = 0;
-    if (sy < 0) h += sy, sy = 0;
-    w = std::min(w, int32_t(buffer->Width) - sx);
-    h = std::min(h, int32_t(buffer->Height) - sy);
-    if (w <= 0 || h <= 0) return 0;
-    PresentRect(buffer->Buffer + size_t(sy) * buffer->Pitch + size_t(sx), int(buffer->Pitch), x + sx, y + sy, w, h);
+    const IndexedImage image{buffer->Buffer, int(buffer->Width), int(buffer->Height), int(buffer->Pitch)};
+    PresentRect(image, sx, sy, x + sx, y + sy, w, h);
     return 0;
 }
 
