@@ -109,6 +109,22 @@ int16_t Present(const char* name, bool onBlack) {
 
 }  // namespace
 
+MovieParams GameMovieParams(plat::Wnd window, plat::MovieSound* sound) {
+    MovieParams p;
+    p.window = window;
+    p.playerKind = 0;
+    p.mode = 1;
+    p.directSound = sound;
+    p.destPixels = ScreenPort.pixels;
+    p.secondPixels = PristinePort.pixels;
+    p.destPort = &ScreenPort;
+    p.copyPort = &PristinePort;
+    p.pitch = kPortBufferWidth;
+    p.height = kPortBufferHeight;
+    p.frameCallback = MovieFrameCallback;
+    return p;
+}
+
 // ---- MoviePlayer --------------------------------------------------------------
 int32_t MoviePlayer::OpenPlayer(const MovieParams& p) {
     window = p.window;

@@ -27,6 +27,11 @@ struct MovieParams {
     int32_t (*frameCallback)() = nullptr;   // after every shown frame
 };
 
+// The block the game opens its player with: decode into the screen port,
+// every changed rectangle copied to PRISTINE, each frame copied to the
+// display by MovieFrameCallback.
+MovieParams GameMovieParams(plat::Wnd window, plat::MovieSound* sound);
+
 // The player's operations, in the order of its operation table.
 class MoviePlayer {
 public:

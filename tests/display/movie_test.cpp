@@ -73,17 +73,9 @@ protected:
         testsupport::WriteMovieFile((fs::path(dir_.path()) / "tarrow" / "Smk" / name).string(), movie);
     }
 
-    // The parameter block start-up builds, with a recording frame callback.
+    // The parameter block the game uses, with a recording frame callback.
     static MovieParams Params() {
-        MovieParams p;
-        p.window = g_MainWindow;
-        p.mode = 1;
-        p.destPixels = ScreenPort.pixels;
-        p.secondPixels = PristinePort.pixels;
-        p.destPort = &ScreenPort;
-        p.copyPort = &PristinePort;
-        p.pitch = kPortBufferWidth;
-        p.height = kPortBufferHeight;
+        MovieParams p = GameMovieParams(g_MainWindow, nullptr);
         p.frameCallback = RecordingFrameCallback;
         return p;
     }
