@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "core/dataroot.h"
 #include "core/display.h"
 #include "display/palette.h"
 #include "display/ports.h"

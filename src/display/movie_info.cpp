@@ -1,9 +1,9 @@
 // SmackReadInfo: what a movie file's header says (size, frame rate, frame
 // sizes, sound tracks), read without the movie library.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
+#include "core/files.h"
 #include "display/movie.h"
 
 namespace {
@@ -14,11 +14,14 @@ constexpr uint32_t kSizesPerRead = 128;
 // Sequential reads from a file or from memory.
 class InfoReader {
 public:
-    explicit InfoReader(std::FILE* f) : file_(f) {}
+    explicit InfoReader(int32_t handle) : handle_(handle) {}
     InfoReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
     bool Read(void* out, size_t count) {
-        if (file_) return std::fread(out, 1, count, file_) == count;
+        if (handle_ != kCoreFileNone) {
+            int32_t moved = int32_t(count);
+            return CoreFileRead(handle_, out, &moved) && moved == int32_t(count);
+        }
         if (count > size_ - pos_) return false;
         std::memcpy(out, data_ + pos_, count);
         pos_ += count;
@@ -31,14 +34,14 @@ public:
         return true;
     }
     uint64_t EndPosition() {
-        if (!file_) return size_;
-        if (std::fseek(file_, 0, SEEK_END) != 0) return 0;
-        long end = std::ftell(file_);
-        return end < 0 ? 0 : uint64_t(end);
+        if (handle_ == kCoreFileNone) return size_;
+        int32_t end = 0;
+        if (!CoreFileSeek(handle_, 0, 2) || !CoreFileTell(handle_, &end) || end < 0) return 0;
+        return uint64_t(end);
     }
 
 private:
-    std::FILE* file_ = nullptr;
+    int32_t handle_ = kCoreFileNone;
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
     size_t pos_ = 0;
@@ -124,11 +127,11 @@ int ReadInfo(InfoReader& in, SmackInfo* info) {
 
 int SmackReadInfo(const char* path, SmackInfo* info) {
     if (!path || !info) return 0;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return 0;
-    InfoReader in(f);
+    int32_t handle = kCoreFileNone;
+    if (!CoreFileOpen(path, &handle, kFileRead)) return 0;
+    InfoReader in(handle);
     int result = ReadInfo(in, info);
-    std::fclose(f);
+    CoreFileClose(handle);
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 
 extern "C" {
@@ -364,7 +365,9 @@ const std::string& SmackLastError() { return g_lastError; }
 Smack* SmackOpen(const std::string& path, uint32_t flags, int32_t) {
     Smack* m = NewMovie();
     Source& src = m->state->source;
-    src.file = std::fopen(path.c_str(), "rb");
+    std::string native;
+    if (!ResolvePath(path, Resolve::Existing, &native)) return Fail(m, "cannot find " + path);
+    src.file = std::fopen(native.c_str(), "rb");
     if (!src.file) return Fail(m, "cannot open " + path);
     if (std::fseek(src.file, 0, SEEK_END) != 0) return Fail(m, "cannot read " + path);
     src.size = std::ftell(src.file);

@@ -106,9 +106,11 @@ void ClearMessageBoxLog() {
 }
 
 void ResetWindowForTests();
+void ResetFilesForTests();
 
 void ResetForTests() {
     ResetWindowForTests();
+    ResetFilesForTests();
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         g_script.clear();

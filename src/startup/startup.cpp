@@ -6,11 +6,15 @@
 
 #include "core/core.h"
 #include "core/crt_rand.h"
+#include "core/dataroot.h"
+#include "core/display.h"
 #include "core/hooks.h"
 #include "core/log.h"
+#include "core/settings.h"
 #include "display/display.h"
 #include "sound/sound.h"
 #include "sprite/sprite.h"
+#include "startup/options.h"
 
 namespace {
 
@@ -35,11 +39,16 @@ void InstallCoreHooks() {
     CoreHooks.OnMIDINotify = CS_OnMIDINotify;
     CoreHooks.CdRestart = [] { CdCommand(1, 0, 0, 0); };
     CoreHooks.DrawHotspot = DrawHotspot;
+    CoreHooks.DisplayModeSwitched = SetScreenPortSize;
+    CoreHooks.MessageBoxTyped = MessageBoxTyped;
+    CoreHooks.SetErrorFileName = SetErrorFileName;
     if (!g_program.builder) {
         // The builder has no movie player: its pump has no idle step.
         CoreHooks.MovieTick = [] { MovieTick(); };
         CoreHooks.MoviePlaying = [] { return IsMoviePlaying() != 0; };
         CoreHooks.MovieRealizePalette = MovieRealizePalette;
+        // The movies switch and the music volume of the options file.
+        g_MovieOptions = MovieOptionSource{&GameOptions.movies, &GameOptions.musicVolume};
     }
 }
 
@@ -66,7 +75,10 @@ struct StepsInit {
 } g_stepsInit;
 }  // namespace
 
-void SetProgramInfo(const ProgramInfo& info) { g_program = info; }
+void SetProgramInfo(const ProgramInfo& info) {
+    g_program = info;
+    CoreSetBuilder(info.builder);
+}
 const ProgramInfo& GetProgramInfo() { return g_program; }
 
 int WinMain(Instance instance, Instance prevInstance, const char*, int) {

@@ -49,6 +49,10 @@ int main(int argc, char** argv) {
         }
     }
     bool ok = mkdata::WriteFile(root + "/Tarrow.pal", mkdata::PaletteFile(mkdata::GamePaletteRGB()));
+    // The texts' file name is upper case on disk: the game asks for "kez.txt".
+    ok = ok && mkdata::WriteText(root + "/Data/KEZ.TXT", mkdata::TextTableFile());
+    ok = ok && mkdata::WriteText(root + "/Data/Asc2Map.txt", mkdata::Asc2MapFile());
+    ok = ok && mkdata::WriteText(root + "/Help/PZINDEX.htm", mkdata::HelpPage());
     const mkdata::Bytes logo = mkdata::LogoMovie(), opening = mkdata::OpeningMovie();
     ok = ok && !logo.empty() && !opening.empty();
     ok = ok && mkdata::WriteFile(root + "/Smk/qenlogo.smk", logo);

@@ -17,6 +17,13 @@ Bytes GamePaletteRGB();
 // "Tarrow.pal": 8 bytes, then the 256 triples.
 Bytes PaletteFile(const Bytes& rgb);
 
+// "kez.txt": the localisation texts, CRLF line ends.
+std::string TextTableFile();
+// "Asc2Map.txt": the identity character map.
+std::string Asc2MapFile();
+// "Help/PZINDEX.htm": the scenario builder's help page.
+std::string HelpPage();
+
 // The start-up movies in Smk: the logo "qenlogo.smk" and the opening
 // "openmov.smk" (empty when they cannot be encoded).
 Bytes LogoMovie();
