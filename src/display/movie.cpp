@@ -181,6 +181,8 @@ int32_t SmackPlayer::OpenMovie(const char* name) {
         status = 2;
         return 0;
     }
+    // A movie left open (a mode the player cannot show) goes first.
+    ReleaseMovie();
     movie = plat::SmackOpen(path, kOpenFlags, -1);
     if (!movie) {
         playerStatus = 2;
@@ -227,13 +229,19 @@ int32_t SmackPlayer::CloseMovie() {
         playerStatus = 5;
         return 0;
     }
+    ReleaseMovie();
+    return 1;
+}
+
+void SmackPlayer::ReleaseMovie() {
     plat::SmackBufferClose(buffer);
     plat::SmackClose(movie);
     buffer = nullptr;
     movie = nullptr;
     playing = 0;
-    return 1;
 }
+
+SmackPlayer::~SmackPlayer() { ReleaseMovie(); }
 
 int32_t SmackPlayer::ShowFrame() {
     if (!open) {

@@ -69,6 +69,7 @@ public:
 
 class SmackPlayer : public MoviePlayer {
 public:
+    ~SmackPlayer() override;
     int32_t OpenPlayer(const MovieParams& params) override;
     int32_t ClosePlayer() override;
     int32_t OpenMovie(const char* name) override;
@@ -86,6 +87,9 @@ public:
     int32_t playerStatus = 3;
     plat::Smack* movie = nullptr;
     plat::SmackBuf* buffer = nullptr;   // mode 0 only
+
+private:
+    void ReleaseMovie();   // closes the buffer and the movie, clears the playing flag
 };
 
 // The one player; null until CreateMoviePlayer made it.

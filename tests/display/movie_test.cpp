@@ -308,6 +308,16 @@ TEST_F(MoviePlayerTest, CallsWithNoOpenMovieDoNothing) {
     EXPECT_EQ(Snapshot(ScreenPort), before);
 }
 
+TEST_F(MoviePlayerTest, AModeThePlayerCannotShowFailsWithoutLeakingTheMovie) {
+    Write("x.smk", testsupport::PatternMovie(16, 16, 2, 40));
+    MovieParams p = Params();
+    p.mode = 2;
+    CreatePlayer(p);
+    EXPECT_EQ(MoviePlay("x.smk", 0, 0), 0);
+    EXPECT_EQ(IsMoviePlaying(), 0);
+    EXPECT_EQ(MoviePlay("x.smk", 0, 0), 0);   // the first one is released here (the leak check sees it)
+}
+
 TEST_F(MoviePlayerTest, OneFrameMovieClosesOnItsFirstFrame) {
     Write("one.smk", testsupport::PatternMovie(16, 16, 1, 40));
     CreatePlayer();
