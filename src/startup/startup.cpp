@@ -8,6 +8,7 @@
 #include "core/crt_rand.h"
 #include "core/dataroot.h"
 #include "core/display.h"
+#include "core/filedialog.h"
 #include "core/hooks.h"
 #include "core/log.h"
 #include "core/settings.h"
@@ -105,6 +106,8 @@ int WinMain(Instance instance, Instance prevInstance, const char*, int) {
             plat::ExitProcess(kExitNormal);
         }
     }
+
+    HelpSetDataRoot(g_DataRootPath);
 
     // 6 to 11.
     g_StartupSteps.PatchDataDriveLetter(0x1F);
