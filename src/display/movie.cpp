@@ -167,20 +167,26 @@ int32_t SmackPlayer::OpenPlayer(const MovieParams& p) {
     return 1;
 }
 
-int32_t SmackPlayer::ClosePlayer() {
+bool SmackPlayer::Refused(bool needMovie) {
     if (!open) {
         status = 2;
-        return 0;
+        return true;
     }
+    if (needMovie && (!playing || !movie)) {
+        playerStatus = 5;
+        return true;
+    }
+    return false;
+}
+
+int32_t SmackPlayer::ClosePlayer() {
+    if (Refused(false)) return 0;
     return MoviePlayer::ClosePlayer();
 }
 
 int32_t SmackPlayer::OpenMovie(const char* name) {
     const std::string path = MoviePath(name);
-    if (!open) {
-        status = 2;
-        return 0;
-    }
+    if (Refused(false)) return 0;
     // A movie left open (a mode the player cannot show) goes first.
     ReleaseMovie();
     movie = plat::SmackOpen(path, kOpenFlags, -1);
@@ -221,14 +227,7 @@ int32_t SmackPlayer::OpenMovie(const char* name) {
 }
 
 int32_t SmackPlayer::CloseMovie() {
-    if (!open) {
-        status = 2;
-        return 0;
-    }
-    if (!playing) {
-        playerStatus = 5;
-        return 0;
-    }
+    if (Refused(true)) return 0;
     ReleaseMovie();
     return 1;
 }
@@ -244,14 +243,7 @@ void SmackPlayer::ReleaseMovie() {
 SmackPlayer::~SmackPlayer() { ReleaseMovie(); }
 
 int32_t SmackPlayer::ShowFrame() {
-    if (!open) {
-        status = 2;
-        return 0;
-    }
-    if (!playing || !movie) {
-        playerStatus = 5;
-        return 0;
-    }
+    if (Refused(true)) return 0;
     if (mode == 0 && buffer) {
         if (movie->NewPalette) {
             plat::SmackBufferNewPalette(buffer, movie->Palette, movie->PalType);

@@ -89,6 +89,9 @@ public:
     plat::SmackBuf* buffer = nullptr;   // mode 0 only
 
 private:
+    // Refuses an operation on a closed player (status 2) or, when it needs a
+    // movie, with none playing (player status 5).
+    bool Refused(bool needMovie);
     void ReleaseMovie();   // closes the buffer and the movie, clears the playing flag
 };
 
