@@ -30,3 +30,10 @@ int32_t PortClearDD(Port*, uint8_t) { return 0; }
 void PortBlitRectDD(Port*, int16_t, int16_t, Port*, int16_t, int16_t, int16_t, int16_t) {}
 void PortBlitRectKeyedDD(Port*, int16_t, int16_t, Port*, int16_t, int16_t, int16_t, int16_t, uint8_t) {}
 void PortBlitBlockDD(Port*, Port*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) {}
+
+int16_t FlcOpen(const char*, int32_t* file) {
+    if (file) *file = -1;
+    return 0;
+}
+int16_t FlcPlayFrames(int32_t, int32_t) { return 0; }
+void FlcClose(int32_t) {}
