@@ -11,7 +11,10 @@
 #include "startup/options.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    auto dir = std::filesystem::temp_directory_path() / ("kez-fuzz-options-" + std::to_string(std::rand()));
+    // A folder of this run's own: other runs may fuzz at the same time.
+    char tmpl[] = "/tmp/kez-fuzz-options-XXXXXX";
+    if (!mkdtemp(tmpl)) return 0;
+    std::filesystem::path dir = tmpl;
     std::filesystem::create_directories(dir / "DATA");
     std::filesystem::current_path(dir);
     return 0;

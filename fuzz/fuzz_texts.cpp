@@ -13,8 +13,10 @@ std::string g_path;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    auto dir = std::filesystem::temp_directory_path() / ("kez-fuzz-texts-" + std::to_string(std::rand()));
-    std::filesystem::create_directories(dir);
+    // A folder of this run's own: other runs may fuzz at the same time.
+    char tmpl[] = "/tmp/kez-fuzz-texts-XXXXXX";
+    if (!mkdtemp(tmpl)) return 0;
+    std::filesystem::path dir = tmpl;
     g_path = (dir / "kez.txt").string();
     return 0;
 }

@@ -1,5 +1,5 @@
 // Stand-ins for the parts of the display layer not built yet: no cursor, no
-// fonts, no colour cycling, no movies, no DirectDraw wrapper or surfaces.
+// fonts, no colour cycling, no DirectDraw wrapper or surfaces.
 #include "display/display.h"
 #include "display/hotzone_dialogs.h"
 
@@ -13,10 +13,6 @@ void ShowCurrentCursor() {}
 void ForceCursorRedraw() {}
 uint16_t PopMouseEvent() { return 0; }
 void CyclePaletteTick() {}
-void MovieTick() {}
-bool MovieIsPlaying() { return false; }
-int32_t MovieRealizePalette() { return 0; }
-void MovieClosePlayer() {}
 
 // The picture loader: no pictures.
 int16_t LoadScreenPictureMode(int16_t, int16_t) { return 1; }
@@ -37,3 +33,10 @@ int32_t PortClearDD(Port*, uint8_t) { return 0; }
 void PortBlitRectDD(Port*, int16_t, int16_t, Port*, int16_t, int16_t, int16_t, int16_t) {}
 void PortBlitRectKeyedDD(Port*, int16_t, int16_t, Port*, int16_t, int16_t, int16_t, int16_t, uint8_t) {}
 void PortBlitBlockDD(Port*, Port*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) {}
+
+int16_t FlcOpen(const char*, int32_t* file) {
+    if (file) *file = -1;
+    return 0;
+}
+int16_t FlcPlayFrames(int32_t, int32_t) { return 0; }
+void FlcClose(int32_t) {}

@@ -12,6 +12,7 @@ void DisplayResetForTests() {
     PaletteResetForTests();
     FatalReportResetForTests();
     RandomResetForTests();
+    MovieResetForTests();
     TextFontsResetForTests();
     LinesResetForTests();
     HotZoneDialogsResetForTests();

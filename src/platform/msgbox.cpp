@@ -6,7 +6,9 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/dialog.h"
 #include "platform/platform.h"
+#include "platform/shell.h"
 
 namespace plat {
 bool WindowSystemActive();
@@ -109,6 +111,7 @@ void ResetWindowForTests();
 void ResetFilesForTests();
 
 void ResetForTests() {
+    ResetDialogsForTests();
     ResetWindowForTests();
     ResetFilesForTests();
     {
@@ -118,6 +121,7 @@ void ResetForTests() {
     }
     UseFakeClock(false);
     SetExitHandler(nullptr);
+    SetUrlOpener(nullptr);
 }
 
 }  // namespace plat

@@ -8,6 +8,7 @@
 #include "core/crt_rand.h"
 #include "core/dataroot.h"
 #include "core/display.h"
+#include "core/filedialog.h"
 #include "core/hooks.h"
 #include "core/log.h"
 #include "core/settings.h"
@@ -15,6 +16,7 @@
 #include "display/hotzone_dialogs.h"
 #include "sound/sound.h"
 #include "sprite/sprite.h"
+#include "startup/options.h"
 
 namespace {
 
@@ -45,9 +47,11 @@ void InstallCoreHooks() {
     CoreHooks.SetErrorFileName = SetErrorFileName;
     if (!g_program.builder) {
         // The builder has no movie player: its pump has no idle step.
-        CoreHooks.MovieTick = MovieTick;
-        CoreHooks.MoviePlaying = MovieIsPlaying;
+        CoreHooks.MovieTick = [] { MovieTick(); };
+        CoreHooks.MoviePlaying = [] { return IsMoviePlaying() != 0; };
         CoreHooks.MovieRealizePalette = MovieRealizePalette;
+        // The movies switch and the music volume of the options file.
+        g_MovieOptions = MovieOptionSource{&GameOptions.movies, &GameOptions.musicVolume};
     }
 }
 
@@ -104,6 +108,8 @@ int WinMain(Instance instance, Instance prevInstance, const char*, int) {
             plat::ExitProcess(kExitNormal);
         }
     }
+
+    HelpSetDataRoot(g_DataRootPath);
 
     // 6 to 11.
     g_StartupSteps.PatchDataDriveLetter(0x1F);

@@ -53,6 +53,12 @@ int main(int argc, char** argv) {
     ok = ok && mkdata::WriteText(root + "/Data/KEZ.TXT", mkdata::TextTableFile());
     ok = ok && mkdata::WriteText(root + "/Data/Asc2Map.txt", mkdata::Asc2MapFile());
     ok = ok && mkdata::WriteText(root + "/Help/PZINDEX.htm", mkdata::HelpPage());
+    const mkdata::Bytes cursors = mkdata::CursorSprites();
+    ok = ok && !cursors.empty() && mkdata::WriteFile(root + "/Cursor/cursors.cur", cursors);
+    const mkdata::Bytes logo = mkdata::LogoMovie(), opening = mkdata::OpeningMovie();
+    ok = ok && !logo.empty() && !opening.empty();
+    ok = ok && mkdata::WriteFile(root + "/Smk/qenlogo.smk", logo);
+    ok = ok && mkdata::WriteFile(root + "/Smk/openmov.smk", opening);
     // The text fonts lie in the data root itself.
     const std::vector<mkdata::NamedFile> textFonts = mkdata::TextFonts();
     ok = ok && textFonts.size() == 5;

@@ -23,6 +23,21 @@ std::string TextTableFile();
 std::string Asc2MapFile();
 // "Help/PZINDEX.htm": the scenario builder's help page.
 std::string HelpPage();
+// One frame of 8-bit pixels (index 0 is clear) for the sprite-file builder.
+struct Frame {
+    int width = 0, height = 0;
+    Bytes pixels;
+};
+// A sprite file with one sprite per frame, each cut to its content; empty
+// when a frame has none.
+Bytes SpriteFileFromFrames(const std::vector<Frame>& frames);
+// "cursors.cur": 0 arrow, 1 busy, 2 aim, 3 not allowed, 4 move target.
+Bytes CursorSprites();
+
+// The start-up movies in Smk: the logo "qenlogo.smk" and the opening
+// "openmov.smk" (empty when they cannot be encoded).
+Bytes LogoMovie();
+Bytes OpeningMovie();
 
 // A glyph as a one-bit mask on the font's cell: width columns (the advance)
 // by the cell's height rows, the baseline at the same row in every glyph.
