@@ -3,24 +3,18 @@
 #pragma once
 #include <cstdint>
 
+#include "display/areas.h"
+#include "display/cursor.h"
 #include "display/fatal.h"
 #include "display/movie.h"
 #include "display/font.h"
+#include "display/lines.h"
 #include "display/msgbox.h"
 #include "display/palette.h"
 #include "display/ports.h"
 #include "display/random.h"
 #include "display/spritefont.h"
 #include "platform/messages.h"
-
-// Cursor
-int16_t PresetCursors(const char* name);
-void FreeCursorBuffers();
-bool CursorHidWindowsCursor();
-void ShowCursorOn();
-void ShowCurrentCursor();
-void ForceCursorRedraw();
-uint16_t PopMouseEvent();
 
 
 // Palette cycling

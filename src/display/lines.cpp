@@ -7,6 +7,8 @@
 #include "core/display.h"
 #include "core/log.h"
 #include "display/ports.h"
+#include "sprite/pending.h"
+#include "sprite/sprite.h"
 
 namespace {
 
@@ -27,34 +29,25 @@ bool Record(Port* port, int x, int y) {
 
 enum class Style { Draw, RecordAndDraw, RecordOnly };
 
-// The stepping shared by the three styles. The plain line steps its minor
-// axis on a strict test of a shallow line; the recording styles do not.
-void StepLine(Port* port, int x1, int y1, int x2, int y2, uint8_t colour, Style style) {
-    uint8_t* px = PortLock(port);
-    if (!px) {
-        if (g_UseDirDraw) LogErr("DD Error", __FILE__, __LINE__);
-        return;
-    }
-    auto handle = [&](int x, int y) {
-        if (style != Style::Draw) {
-            if (!Record(port, x, y)) return;   // a pixel that could not be put back stays untouched
-            if (style == Style::RecordOnly) return;
-        }
-        PortPutPixel(port, int16_t(x), int16_t(y), colour);
-    };
+// Walks a line: the start point, one point per step of the major axis, the
+// end point. The plain line steps its minor axis on a strict test of a
+// shallow line, the recording styles on >=. Without ends only the steps are
+// visited.
+template <typename Visit>
+void WalkLine(int x1, int y1, int x2, int y2, bool strict, bool ends, Visit visit) {
     const int dx = x2 - x1, dy = y2 - y1;
     const int sx = Sign(dx), sy = Sign(dy);
     const int ax = std::abs(dx), ay = std::abs(dy);
     int ex = 0, ey = 0, x = x1, y = y1;
-    handle(x1, y1);
+    if (ends) visit(x1, y1);
     if (ay <= ax) {
         for (int i = 0; i <= ax; ++i) {
             ey += ay;
-            if (style == Style::Draw ? ey > ax : ey >= ax) {
+            if (strict ? ey > ax : ey >= ax) {
                 ey -= ax;
                 y += sy;
             }
-            handle(x, y);
+            visit(x, y);
             x += sx;
         }
     } else {
@@ -64,11 +57,26 @@ void StepLine(Port* port, int x1, int y1, int x2, int y2, uint8_t colour, Style 
                 ex -= ay;
                 x += sx;
             }
-            handle(x, y);
+            visit(x, y);
             y += sy;
         }
     }
-    handle(x2, y2);
+    if (ends) visit(x2, y2);
+}
+
+void StepLine(Port* port, int x1, int y1, int x2, int y2, uint8_t colour, Style style) {
+    uint8_t* px = PortLock(port);
+    if (!px) {
+        if (g_UseDirDraw) LogErr("DD Error", __FILE__, __LINE__);
+        return;
+    }
+    WalkLine(x1, y1, x2, y2, style == Style::Draw, true, [&](int x, int y) {
+        if (style != Style::Draw) {
+            if (!Record(port, x, y)) return;   // a pixel that could not be put back stays untouched
+            if (style == Style::RecordOnly) return;
+        }
+        PortPutPixel(port, int16_t(x), int16_t(y), colour);
+    });
     PortUnlock(port);
 }
 
@@ -206,6 +214,38 @@ int16_t PortReplaceColour(Port* port, const Rect16* rect, uint8_t from, uint8_t 
     }
     PortUnlock(port);
     return 1;
+}
+
+void MoveSpriteAlongLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t, int16_t interval, Sprite** set,
+                         int16_t image) {
+    if (!set) return;
+    const Sprite* sprite = set[uint16_t(image)];
+    if (!sprite) return;
+    const int w = sprite->width, h = sprite->height;
+    DrawSaveListReset();
+    Rect16 old{x1, y1, int16_t(x1 + w), int16_t(y1 + h)};
+    PortCopyRect(&ScreenPort, &DisplayPort, &old, &old);
+    int countdown = interval;
+    auto redraw = [&](int x, int y) {
+        DrawSaveListRestore(&ScreenPort, 0);
+        DrawSaveListReset();
+        DrawSaveListAddImage(&ScreenPort, set, image, int16_t(x), int16_t(y));
+        Rect16 box{int16_t(x), int16_t(y), int16_t(x + w), int16_t(y + h)};
+        if (RectsDisjoint(&box, &old) == 1) {
+            Rect16 both;
+            RectUnion(&box, &old, &both);
+            PortCopyRect(&ScreenPort, &DisplayPort, &both, &both);
+        } else {
+            PortCopyRect(&ScreenPort, &DisplayPort, &box, &box);
+            PortCopyRect(&ScreenPort, &DisplayPort, &old, &old);
+        }
+        old = box;
+        countdown = interval;
+    };
+    WalkLine(x1, y1, x2, y2, false, false, [&](int x, int y) {
+        if (--countdown < 1) redraw(x, y);
+    });
+    redraw(x2, y2);
 }
 
 void LinesResetForTests() { g_list = nullptr; }

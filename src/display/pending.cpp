@@ -1,17 +1,10 @@
-// Stand-ins for the parts of the display layer not built yet: no cursor, no
-// fonts, no colour cycling, no DirectDraw wrapper or surfaces.
+// Stand-ins for the parts of the display layer not built yet: no pictures,
+// no colour cycling, no DirectDraw wrapper or surfaces.
 #include "display/display.h"
 #include "display/hotzone_dialogs.h"
 
 CoreDD* g_CoreDD = nullptr;
 
-int16_t PresetCursors(const char*) { return 1; }
-void FreeCursorBuffers() {}
-bool CursorHidWindowsCursor() { return false; }
-void ShowCursorOn() {}
-void ShowCurrentCursor() {}
-void ForceCursorRedraw() {}
-uint16_t PopMouseEvent() { return 0; }
 void CyclePaletteTick() {}
 
 // The picture loader: no pictures.

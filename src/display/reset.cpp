@@ -17,6 +17,8 @@ void DisplayResetForTests() {
     LinesResetForTests();
     HotZoneDialogsResetForTests();
     SpriteFontsResetForTests();
+    SpriteAreasResetForTests();
+    CursorResetForTests();
 }
 
 int32_t DisplayOpenForTests(int width, int height) {

@@ -109,6 +109,22 @@ bool TranslateAccelerator(Wnd w, const AccelTable* table, const Msg& m);
 
 // Mouse pointer
 void ShowPointer(bool show);
+// The system pointer shapes, by the window system's cursor identifiers;
+// any other identifier shows the arrow.
+constexpr int IDC_ARROW = 32512;
+constexpr int IDC_IBEAM = 32513;
+constexpr int IDC_WAIT = 32514;
+constexpr int IDC_CROSS = 32515;
+constexpr int IDC_SIZEALL = 32646;
+constexpr int IDC_NO = 32648;
+constexpr int IDC_HAND = 32649;
+constexpr int IDC_APPSTARTING = 32650;
+void SetSystemPointer(int id);
+int SystemPointer();          // the shape set last
+constexpr int kSystemPointerSize = 32;   // width and height of a system pointer
+// Where the last mouse message (or a warp) put the pointer, in the window's
+// logical coordinates.
+void GetPointerPosition(int* x, int* y);
 void WarpPointer(int x, int y);
 void ConfinePointer(bool on);
 void CapturePointer(bool on);
