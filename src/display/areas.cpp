@@ -163,10 +163,15 @@ int16_t LoadRawSpriteArea(int16_t index, int16_t flag) {
     static const char* const kRawFiles[] = {"grass.obj", "hill.obj", " "};
     g_lastLoadFailed = 1;
     if (index < 0 || index >= int16_t(std::size(kRawFiles)) || SpriteAreaCount >= kSpriteAreaLimit) return 0;
-    std::string path = flag == 0 ? g_DataDrivePrefix[0] : std::string();
-    path += "\\tarrow\\";
-    path += "spr\\";
-    path += kRawFiles[index];
+    // The data drive's copy, or with any other flag the one the data root
+    // search finds (the current drive has no meaning here).
+    std::string path;
+    if (flag == 0) {
+        path = g_DataDrivePrefix[0] + "\\tarrow\\" + "spr\\" + kRawFiles[index];
+    } else {
+        path = kRawFiles[index];
+        MakeDataPath(&path, 4);
+    }
     SetErrorFileName(path.c_str());
     int32_t handle = kCoreFileNone;
     if (!CoreFileOpen(path, &handle, kFileRead)) GraphicsFatal(2, 0, 7);

@@ -40,8 +40,9 @@ int16_t LoadSprites(const char* name);
 int16_t SpriteAreaLoadFailed();
 
 // Reads file `index` of the raw-file table ("grass.obj", "hill.obj", " ")
-// from the Spr folder unparsed into the next sprite area: with flag 0 on the
-// data drive, else on the current drive. 1; 0 when it does not fit.
+// from the Spr folder unparsed into the next sprite area: with flag 0 from
+// the data drive, else as the data-root search finds it. A file that does
+// not open ends the program. 1; 0 when it does not fit.
 int16_t LoadRawSpriteArea(int16_t index, int16_t flag);
 
 void SpriteAreasResetForTests();

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "mkdata/mkdata.h"
+#include "sprite/rle_encode.h"
 
 namespace mkdata {
 namespace {
@@ -105,6 +106,74 @@ std::vector<NamedFile> TextFonts() {
             return {};
         }
         out.push_back(NamedFile{f.name, std::move(bytes)});
+    }
+    return out;
+}
+
+namespace {
+
+// The sprite fonts of the menus and the marker flags: a glyph file of one
+// sprite per character (its cell: the advance plus one column and one row
+// for the shadow, the baseline in the same row everywhere) and the
+// description that maps the codes to the sprites.
+struct SpriteFontSpec {
+    const char* name;   // base name of the ".FNT" and ".SPR" files
+    const char* face;
+    int pixelSize;
+};
+const SpriteFontSpec kSpriteFonts[] = {
+    {"fn11numb", "DejaVuSans-Bold.ttf", 11},
+    {"fnmenu14", "DejaVuSans.ttf", 14},
+    {"fnhead20", "DejaVuSans-Bold.ttf", 20},
+};
+
+constexpr uint8_t kGlyphClear = 0;
+constexpr uint8_t kGlyphBody = 32;     // the lightest grey
+constexpr uint8_t kGlyphShadow = 1;    // black
+
+// The codes with glyphs: printable ASCII, then the Latin-1 letters and signs.
+constexpr int kFirstLow = 32, kLastLow = 126, kFirstHigh = 160, kLastHigh = 255;
+
+bool AddGlyph(const GlyphSet& set, const Glyph& g, SpriteFileImage* image) {
+    const int w = std::max(g.advance, 1) + 1, h = set.cellHeight + 1;
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h), kGlyphClear);
+    for (int y = 0; y < set.cellHeight; ++y)
+        for (int x = 0; x < g.width && x + 1 < w; ++x)
+            if (g.mask[size_t(y) * size_t(g.width) + size_t(x)]) pixels[size_t(y + 1) * size_t(w) + size_t(x + 1)] = kGlyphShadow;
+    for (int y = 0; y < set.cellHeight; ++y)
+        for (int x = 0; x < g.width && x < w; ++x)
+            if (g.mask[size_t(y) * size_t(g.width) + size_t(x)]) pixels[size_t(y) * size_t(w) + size_t(x)] = kGlyphBody;
+    PixelView view{pixels.data(), w, w, h};
+    return image->AddBox(view, Rect16{0, 0, int16_t(w), int16_t(h)}, kGlyphClear, 0, 0) != 0;
+}
+
+}  // namespace
+
+std::vector<NamedFile> SpriteFonts() {
+    std::vector<NamedFile> out;
+    for (const SpriteFontSpec& f : kSpriteFonts) {
+        GlyphSet set;
+        if (!RenderGlyphs(f.face, f.pixelSize, &set)) return {};
+        SpriteFileImage image;
+        Glyph blank;
+        blank.advance = std::max(set.cellHeight / 4, 2);
+        blank.width = 0;
+        for (int c = kFirstLow; c <= kLastHigh; ++c) {
+            if (c > kLastLow && c < kFirstHigh) continue;
+            const Glyph& g = set.glyphs[c].present ? set.glyphs[c] : blank;
+            if (!AddGlyph(set, g, &image)) {
+                std::fprintf(stderr, "mkdata: glyph %d of %s cannot be encoded\n", c, f.name);
+                return {};
+            }
+        }
+        const std::string base = f.name;
+        std::string description = base + ".SPR\r\n";
+        description += "r " + std::to_string(kFirstLow) + " " + std::to_string(kLastLow) + " 0 0\r\n";
+        description += "r " + std::to_string(kFirstHigh) + " " + std::to_string(kLastHigh) + " " +
+                       std::to_string(kLastLow - kFirstLow + 1) + " 0\r\n";
+        description += "d\r\n";
+        out.push_back(NamedFile{base + ".FNT", Bytes(description.begin(), description.end())});
+        out.push_back(NamedFile{base + ".SPR", image.Finish()});
     }
     return out;
 }

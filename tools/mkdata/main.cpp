@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
     const std::vector<mkdata::NamedFile> textFonts = mkdata::TextFonts();
     ok = ok && textFonts.size() == 5;
     for (const mkdata::NamedFile& f : textFonts) ok = ok && mkdata::WriteFile(root + "/" + f.name, f.bytes);
+    const std::vector<mkdata::NamedFile> spriteFonts = mkdata::SpriteFonts();
+    ok = ok && !spriteFonts.empty();
+    for (const mkdata::NamedFile& f : spriteFonts) ok = ok && mkdata::WriteFile(root + "/Fonts/" + f.name, f.bytes);
     if (!ok) {
         std::fprintf(stderr, "mkdata: cannot write the data root below %s\n", root.c_str());
         return 1;

@@ -63,5 +63,7 @@ struct NamedFile {
 std::vector<NamedFile> TextFonts();
 // One text font image from a glyph set.
 Bytes TextFontFile(const GlyphSet& set);
+// The sprite fonts: each a ".FNT" description and its ".SPR" glyph file.
+std::vector<NamedFile> SpriteFonts();
 
 }  // namespace mkdata
