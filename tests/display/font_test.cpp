@@ -65,7 +65,7 @@ TEST_F(Fonts, GlyphsDecodeBothRowEndsAndEveryRunForm) {
     font.insert(font.end(), g.begin(), g.end());
     fonttest::WriteFontFiles({font});
     ASSERT_EQ(LoadFonts(), 1);
-    EXPECT_EQ(TextFontWidths[0]['Q'], 5);
+    EXPECT_EQ(TextFontWidths[0][uint8_t('Q')], 5);
     EXPECT_EQ(TextFontHeights[0], 4);
     TextClipRect = Rect16{0, 0, 640, 480};
     DrawGlyph(&ScreenPort, TextFontData(0), 'Q', 10, 20, 7);
