@@ -54,15 +54,23 @@ void EncodeRow(const uint8_t* mask, int width, Bytes* out) {
 
 Bytes EncodeGlyph(const Glyph& g, int cellHeight) {
     Bytes out;
-    // The last column of the advance is the gap to the next glyph: the
-    // drawn advance is the width + 1.
+    // The drawn advance is the width + 1, so the width is one column less
+    // than the advance; ink in that last column moves left into the
+    // glyph's left bearing where there is one.
     const int width = std::max(g.advance - 1, 1);
+    int first = g.width, last = -1;
+    for (int y = 0; g.present && y < cellHeight; ++y)
+        for (int x = 0; x < g.width; ++x)
+            if (g.mask[size_t(y) * size_t(g.width) + size_t(x)]) first = std::min(first, x), last = std::max(last, x);
+    const int shift = last >= width ? std::min(last - width + 1, first) : 0;
     Put16(&out, width);
     Put16(&out, cellHeight);
     std::vector<uint8_t> row(size_t(width), 0);
     for (int y = 0; y < cellHeight; ++y) {
-        for (int x = 0; x < width; ++x)
-            row[size_t(x)] = g.present && x < g.width ? g.mask[size_t(y) * size_t(g.width) + size_t(x)] : 0;
+        for (int x = 0; x < width; ++x) {
+            const int from = x + shift;
+            row[size_t(x)] = g.present && from < g.width ? g.mask[size_t(y) * size_t(g.width) + size_t(from)] : 0;
+        }
         EncodeRow(row.data(), width, &out);
     }
     return out;
