@@ -7,8 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "display/areas.h"
 #include "display/lines.h"
 #include "display_fixture.h"
+#include "sprite/sprite.h"
+#include "sprite_fixture.h"
 
 namespace {
 
@@ -215,6 +218,20 @@ TEST_F(Lines, RectangleHelpers) {
     Rect16 off{700, 0, 800, 10};
     EXPECT_EQ(PortReplaceColour(&ScreenPort, &off, 3, 7), 0);
     EXPECT_EQ(PortReplaceColour(&DisplayPort, &r, 3, 7), 0);
+}
+
+TEST_F(Lines, ASpriteMovedAlongALineEndsDrawnAtTheEnd) {
+    testsupport::TempDir dir;
+    spritetest::WriteBytes("moved.obj", spritetest::SpriteFile({{6, 5}}));
+    InitSpriteTables();
+    ResetObjectAreas();
+    ASSERT_EQ(LoadObject("moved.obj"), 0);
+    ASSERT_EQ(SpriteAreaLoadFailed(), 0);
+    SetRect16(&ClipRect, 0, 0, 640, 480);
+    MoveSpriteAlongLine(10, 10, 60, 30, 0, 5, objareas[0], 0);
+    EXPECT_EQ(ScreenPort.pixels[size_t(31) * ScreenPort.pitch + 62], spritetest::SpritePixel(0, 2, 1));
+    EXPECT_EQ(plat::PresentedFrame()[size_t(31) * 640 + 62], spritetest::SpritePixel(0, 2, 1));
+    SpriteFilesResetForTests();
 }
 
 }  // namespace
