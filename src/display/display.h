@@ -40,8 +40,4 @@ void MovieClosePlayer();
 void DrawHotspot(int zone, int state);
 
 // The DirectDraw wrapper: only the exclusive full-screen mode is used.
-struct CoreDD;
-CoreDD* CoreDD_Create(plat::Wnd window, int32_t width, int32_t height, int32_t depth, int32_t fullScreen,
-                      int32_t backBuffers);
-void CoreDD_Destroy(CoreDD* dd);
-extern CoreDD* g_CoreDD;
+#include "display/coredd.h"

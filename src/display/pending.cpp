@@ -8,8 +8,6 @@
 #include "display/display.h"
 #include "platform/platform.h"
 
-CoreDD* g_CoreDD = nullptr;
-
 void CreateGamePalette() {}
 int32_t CoreAllocScreenBuffers() { return 1; }
 void CoreReleaseScreenPorts() {}
@@ -39,8 +37,7 @@ int32_t MovieRealizePalette() { return 0; }
 void MovieClosePlayer() {}
 void DrawHotspot(int, int) {}
 
-CoreDD* CoreDD_Create(plat::Wnd, int32_t, int32_t, int32_t, int32_t, int32_t) {
-    static char token;
-    return reinterpret_cast<CoreDD*>(&token);
-}
-void CoreDD_Destroy(CoreDD*) {}
+// The game palette's record of a fade to black, and the screen port shown
+// through the surfaces after a fade-in.
+int16_t PaletteBlack = 0;
+void DDShowScreenPort() {}

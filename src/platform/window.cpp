@@ -358,6 +358,8 @@ void SetFullScreen(bool on) {
     if (s.window) SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+bool IsFullScreen() { return S().fullScreen; }
+
 void PostMessage(Wnd w, uint32_t message, uintptr_t wparam, intptr_t lparam) {
     Post(w, message, wparam, lparam);
     if (S().sdlVideo && !IsMainThread()) {
@@ -614,6 +616,7 @@ void ResetWindowForTests() {
     s.mouseKeys = 0;
     s.shiftDown = s.ctrlDown = s.altDown = false;
     s.presents = 0;
+    s.fullScreen = false;
     std::memset(s.palette, 0, sizeof(s.palette));
     s.frame.clear();
     s.argb.clear();
