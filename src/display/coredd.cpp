@@ -260,8 +260,15 @@ int32_t CoreDD_IsSurfaceInSystemMemory(CoreDD* dd, int32_t index) {
 }
 
 void CoreDDResetForTests() {
-    if (g_CoreDDTile != g_CoreDD) DDFreeRecord(g_CoreDDTile);
-    DDFreeRecord(g_CoreDD);
+    auto forget = [](CoreDD* dd) {
+        if (!dd) return;
+        DDFreeRecord(dd->palette);
+        DDFreeRecord(dd->clipper);
+        DDFreeRecord(dd);
+    };
+    if (g_CoreDDTile != g_CoreDD) forget(g_CoreDDTile);
+    forget(g_CoreDD);
     g_CoreDD = nullptr;
     g_CoreDDTile = nullptr;
+    g_CoreDDForceSystemMemory = 1;
 }
