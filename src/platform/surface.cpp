@@ -81,8 +81,8 @@ struct State {
 };
 
 State& S() {
-    static State s;
-    return s;
+    static State* s = new State();   // never destroyed: what it lists stays reachable at exit
+    return *s;
 }
 
 void Log(const std::string& line) {
