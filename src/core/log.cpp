@@ -4,6 +4,7 @@
 #include "core/log.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,12 @@ public:
     CLog();
     ~CLog();
     void WriteLine(const char* text, const char* file, int32_t line);
+    void WriteLineStep(const char* text, const char* file, int32_t line, int32_t step) {
+        if (step > 0) indent_ += step;
+        WriteLine(text, file, line);
+        if (step < 0) indent_ = indent_ + step < 0 ? 0 : indent_ + step;
+    }
+    bool dated = false;
     void SaveSystemPalette() { plat::GetPalette(savedPalette_); }
     const plat::RGB* SavedPalette() const { return savedPalette_; }
 
@@ -85,7 +92,9 @@ CLog::~CLog() {
 void CLog::WriteLine(const char* text, const char* file, int32_t line) {
     if (!file_) return;
     plat::LocalTime t = plat::GetLocalTime();
-    int n = FormatLogLine(line_, kLineSize, t.hour, t.minute, t.second, t.millisecond, file, line, indent_, text);
+    int n = dated ? FormatLogLineDated(line_, kLineSize, t.month, t.day, t.year, t.hour, t.minute, t.second,
+                                       t.millisecond, file, line, indent_, text)
+                  : FormatLogLine(line_, kLineSize, t.hour, t.minute, t.second, t.millisecond, file, line, indent_, text);
     if (std::fwrite(line_, 1, size_t(n), file_) != size_t(n)) {
         if (!failedReported_) {
             failedReported_ = true;
@@ -104,11 +113,10 @@ const char* BaseName(const char* path) {
 
 }  // namespace
 
-int FormatLogLine(char* out, int outSize, int hour, int minute, int second, int ms, const char* file, int32_t line,
-                  int indent, const char* text) {
+namespace {
+int FormatWithStamp(char* out, int outSize, const char* stamp, const char* file, int32_t line, int indent,
+                    const char* text) {
     if (outSize < 2) return 0;
-    char stamp[64];
-    std::snprintf(stamp, sizeof(stamp), "%2d:%2d:%2d.%3d ", hour, minute, second, ms);
     int n = std::snprintf(out, size_t(outSize), "%s %12s Line:%4d ", stamp, BaseName(file), int(line));
     if (n < 0) n = 0;
     if (n > outSize - 2) n = outSize - 2;
@@ -120,6 +128,32 @@ int FormatLogLine(char* out, int outSize, int hour, int minute, int second, int 
     out[n++] = '\n';
     out[n] = '\0';
     return n;
+}
+}  // namespace
+
+int FormatLogLine(char* out, int outSize, int hour, int minute, int second, int ms, const char* file, int32_t line,
+                  int indent, const char* text) {
+    char stamp[64];
+    std::snprintf(stamp, sizeof(stamp), "%2d:%2d:%2d.%3d ", hour, minute, second, ms);
+    return FormatWithStamp(out, outSize, stamp, file, line, indent, text);
+}
+
+int FormatLogLineDated(char* out, int outSize, int month, int day, int year, int hour, int minute, int second, int ms,
+                       const char* file, int32_t line, int indent, const char* text) {
+    char stamp[96];
+    std::snprintf(stamp, sizeof(stamp), "%2d/%2d/%2d  %2d:%2d:%2d.%3d ", month, day, year, hour, minute, second, ms);
+    return FormatWithStamp(out, outSize, stamp, file, line, indent, text);
+}
+
+void LogMsgIndent(const char* text, const char* file, int32_t line, int32_t step) {
+    if (!g_fileWriting.load()) return;
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    if (g_log) g_log->WriteLineStep(text, file, line, step);
+}
+
+void LogUseDateStamp(bool on) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    if (g_log) g_log->dated = on;
 }
 
 void LogSetFileWriting(bool on) { g_fileWriting.store(on); }

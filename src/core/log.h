@@ -8,6 +8,12 @@ void LogMsg(const char* text, const char* file, int32_t line);
 void LogErr(const char* text, const char* file, int32_t line);
 void LogWinMsg(const char* file, int32_t line);
 
+// Line writers with an indent step: +1 raises the indent before the line,
+// -1 lowers it after (never below 0). Nothing calls them yet.
+void LogMsgIndent(const char* text, const char* file, int32_t line, int32_t step);
+// Stamps with the date ("%2d/%2d/%2d  %2d:%2d:%2d.%3d ") in place of the time alone.
+void LogUseDateStamp(bool on);
+
 // The scenario builder writes log files; the game's build does not.
 void LogSetFileWriting(bool on);
 bool LogFileWriting();
@@ -32,3 +38,6 @@ void CoreAllocFailAfter(int32_t n);
 // the result is cut to fit the line buffer. Exposed for tests.
 int FormatLogLine(char* out, int outSize, int hour, int minute, int second, int ms, const char* file, int32_t line,
                   int indent, const char* text);
+// The same with the date stamp.
+int FormatLogLineDated(char* out, int outSize, int month, int day, int year, int hour, int minute, int second, int ms,
+                       const char* file, int32_t line, int indent, const char* text);

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "core/core.h"
+#include "core/display.h"
 #include "core/hooks.h"
 
 CoreHookTable CoreHooks;
@@ -88,7 +89,7 @@ void CoreTimerProc(plat::Wnd, uint32_t, uintptr_t, uint32_t) { DecrementClocks()
 
 void CorePumpMessage() {
     if (CoreHooks.StormEffectsTick) CoreHooks.StormEffectsTick();
-    if (plat::GetDesktopDepth() == 8 && CoreHooks.CyclePaletteTick) CoreHooks.CyclePaletteTick();
+    if (g_DisplayDepth == 8 && CoreHooks.CyclePaletteTick) CoreHooks.CyclePaletteTick();
     CoreTickClocks();
     plat::Msg m;
     if (plat::PeekMessage(&m, 0, 0, 0, true)) {

@@ -117,9 +117,7 @@ void CoreHotZoneRightUp() { ZoneUp(&g_HotZoneRightPressed, &g_HotZoneRightClicke
 
 void DisplayModeCommand(uint32_t) {}
 
-void CoreClearWindow() {
-    if (CoreHooks.PaintWindow) CoreHooks.PaintWindow();
-}
+void CoreClearWindow() { plat::FillWindowBlack(); }
 
 void CoreReadClientRect(int16_t* width, int16_t* height) {
     int w = 0, h = 0;

@@ -4,8 +4,7 @@
 
 #include "display/core2dd.h"
 #include "display/dderr.h"
-
-extern int16_t PaletteBlack;
+#include "display/palette.h"
 
 namespace {
 

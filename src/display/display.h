@@ -1,21 +1,14 @@
-// The display layer as start-up and the exit routine reach it.
+// The display layer as start-up, the exit routine and the other subsystems
+// reach it.
 #pragma once
 #include <cstdint>
 
+#include "display/fatal.h"
+#include "display/msgbox.h"
+#include "display/palette.h"
+#include "display/ports.h"
+#include "display/random.h"
 #include "platform/messages.h"
-
-void CreateGamePalette();
-int32_t CoreAllocScreenBuffers();
-// Releases the six off-screen ports (5, 0, 2, 1, 3, 4), each only when it exists.
-void CoreReleaseScreenPorts();
-// Frees the work buffers of CoreAllocScreenBuffers, each only when set.
-void CoreFreeWorkBuffers();
-// Sets the display and screen ports' size and bounds after a client-size
-// change, never beyond the ports' buffers.
-void SetScreenPortSize(int16_t width, int16_t height);
-// Copies the whole screen port to the display (painting the window).
-void PaintScreenToDisplay();
-[[noreturn]] void GraphicsFatal(int16_t kind, int32_t code);
 
 // Cursor
 int16_t PresetCursors(const char* name);
@@ -24,6 +17,7 @@ bool CursorHidWindowsCursor();
 void ShowCursorOn();
 void ShowCurrentCursor();
 void ForceCursorRedraw();
+uint16_t PopMouseEvent();
 
 // Character map and fonts
 int16_t Load_Asc2Map(const char* name);
@@ -36,8 +30,12 @@ bool MovieIsPlaying();
 int32_t MovieRealizePalette();
 void MovieClosePlayer();
 
-// Hot zones
-void DrawHotspot(int zone, int state);
-
 // The DirectDraw wrapper: only the exclusive full-screen mode is used.
 #include "display/coredd.h"
+
+// Resets every module of the display layer (tests).
+void DisplayResetForTests();
+// Tests and benchmarks: a window of the display mode with the palette and
+// the ports made as start-up makes them. Returns CoreAllocScreenBuffers'
+// result.
+int32_t DisplayOpenForTests(int width, int height);

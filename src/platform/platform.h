@@ -123,18 +123,42 @@ void InjectMouseMove(int x, int y);
 void InjectCloseRequest();
 
 // ---- Indexed display ------------------------------------------------------
-struct RGB { uint8_t r, g, b; };
-// Presents a rectangle of 8-bit pixels (pitch in bytes) at x, y of the
-// logical display; the layer keeps the whole last frame.
-void PresentRect(const uint8_t* pixels, int pitch, int x, int y, int w, int h);
-// Replaces palette entries first..first+count-1 and re-presents the last frame.
+struct RGB {
+    uint8_t r, g, b;
+    bool operator==(const RGB&) const = default;
+};
+// A block of 8-bit pixels: width x height, rows pitch bytes apart.
+struct IndexedImage {
+    const uint8_t* pixels = nullptr;
+    int width = 0, height = 0, pitch = 0;
+};
+// Clips a copy of w x h pixels from (sx, sy) of a source of srcW x srcH to
+// (dx, dy) of a destination of dstW x dstH, moving both corners together.
+// False when nothing is left to copy.
+bool ClipBlit(int srcW, int srcH, int dstW, int dstH, int* sx, int* sy, int* dx, int* dy, int* w, int* h);
+// Presents w x h pixels from (sx, sy) of the image at (x, y) of the logical
+// display, clipped to the image and to the display; the layer keeps the
+// whole last frame.
+void PresentRect(const IndexedImage& src, int sx, int sy, int x, int y, int w, int h);
+// Replaces palette entries first..first+count-1 and re-presents the last
+// frame. With a window, palette presents are paced to the display's refresh
+// (a 62-step fade lasts about a second); headless, nothing waits.
 void SetPalette(int first, int count, const RGB* colours);
 void GetPalette(RGB out[256]);
+// Shows plain black in the window (the kept frame is untouched).
+void FillWindowBlack();
 // The last presented frame (logical size, 8-bit) for screen shots and tests.
 const std::vector<uint8_t>& PresentedFrame();
 int PresentCount();
-// Writes the window's picture (what the user sees) as RGB rows: for checks.
+// Writes the window's picture (what the user sees) as RGB rows: with a
+// window, the rendered window at its real size; headless, the last frame
+// through the palette at the logical size.
 bool ReadWindowRGB(std::vector<uint8_t>* rgb, int* width, int* height);
+// Tests: every palette set while recording is kept, whole, in order.
+void RecordPalettes(bool on);
+const std::vector<std::vector<RGB>>& RecordedPalettes();
+// Makes the window the active one with the input focus, when it is not.
+void ActivateWindow(Wnd w);
 
 // ---- Message boxes --------------------------------------------------------
 // Shows an OK or Yes/No box with an icon and waits for the answer. Without a

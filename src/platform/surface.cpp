@@ -129,8 +129,8 @@ bool Visible(const Surface* s) { return (s->caps & kCapsPrimary) && s->device; }
 void PresentSurfaceRect(const Surface* s, const SurfRect& r) {
     SurfRect c = Intersect(r, Whole(s));
     if (Empty(c)) return;
-    PresentRect(&s->pixels[size_t(c.top) * s->width + c.left], s->width, c.left, c.top, c.right - c.left,
-                c.bottom - c.top);
+    PresentRect(IndexedImage{s->pixels.data(), s->width, s->height, s->width}, c.left, c.top, c.left, c.top,
+                c.right - c.left, c.bottom - c.top);
 }
 
 void ShowPaletteColours(const DevicePalette* p, uint32_t start, uint32_t count) {

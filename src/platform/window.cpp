@@ -4,12 +4,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "platform/platform.h"
 #include "platform/sdl_keys.h"
@@ -49,6 +51,12 @@ struct State {
     RGB palette[256] = {};
     uint32_t paletteArgb[256] = {};
     int presents = 0;
+    bool recordPalettes = false;
+    std::vector<std::vector<RGB>> recordedPalettes;
+    // palette presents are paced to the display's refresh
+    std::chrono::steady_clock::duration refreshPeriod = std::chrono::microseconds(16667);
+    std::chrono::steady_clock::time_point lastPalettePresent{};
+    bool palettePresented = false;
 
     // SDL objects, null when headless
     bool sdlVideo = false;
@@ -273,6 +281,13 @@ Wnd CreateMainWindow(const WindowDesc& desc) {
             }
             if (s.window && s.renderer) {
                 SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+                SDL_DisplayMode mode;
+                int hz = 60;
+                if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(s.window)), &mode) == 0 &&
+                    mode.refresh_rate > 0 && mode.refresh_rate <= 500)
+                    hz = mode.refresh_rate;
+                s.refreshPeriod = std::chrono::microseconds(1000000 / hz);
+                s.palettePresented = false;
                 s.sdlVideo = true;
                 SDL_StartTextInput();
             } else {
@@ -553,18 +568,31 @@ void InjectMouseMove(int x, int y) {
 
 void InjectCloseRequest() { Post(kMainWindow, WM_CLOSE, 0, 0); }
 
-void PresentRect(const uint8_t* pixels, int pitch, int x, int y, int w, int h) {
+bool ClipBlit(int srcW, int srcH, int dstW, int dstH, int* sx, int* sy, int* dx, int* dy, int* w, int* h) {
+    if (*w <= 0 || *h <= 0) return false;
+    // Negative corners move both sides in step, so the same pixels land in
+    // the same places.
+    if (*sx < 0) { *dx -= *sx; *w += *sx; *sx = 0; }
+    if (*sy < 0) { *dy -= *sy; *h += *sy; *sy = 0; }
+    if (*dx < 0) { *sx -= *dx; *w += *dx; *dx = 0; }
+    if (*dy < 0) { *sy -= *dy; *h += *dy; *dy = 0; }
+    if (*sx >= srcW || *sy >= srcH || *dx >= dstW || *dy >= dstH) return false;
+    *w = std::min({*w, srcW - *sx, dstW - *dx});
+    *h = std::min({*h, srcH - *sy, dstH - *dy});
+    return *w > 0 && *h > 0;
+}
+
+void PresentRect(const IndexedImage& src, int sx, int sy, int x, int y, int w, int h) {
     State& s = S();
-    if (!pixels || w <= 0 || h <= 0 || s.frame.empty()) return;
-    // Clip to the frame, keeping the source offset in step.
-    int sx = 0, sy = 0;
-    if (x < 0) { sx = -x; w += x; x = 0; }
-    if (y < 0) { sy = -y; h += y; y = 0; }
-    if (x + w > s.width) w = s.width - x;
-    if (y + h > s.height) h = s.height - y;
-    if (w <= 0 || h <= 0) return;
-    for (int row = 0; row < h; ++row)
-        std::memcpy(&s.frame[size_t(y + row) * s.width + x], pixels + size_t(sy + row) * pitch + sx, size_t(w));
+    if (!src.pixels || src.pitch < src.width || s.frame.empty()) return;
+    if (!ClipBlit(src.width, src.height, s.width, s.height, &sx, &sy, &x, &y, &w, &h)) return;
+    if (w == s.width && w == src.pitch) {
+        std::memcpy(&s.frame[size_t(y) * s.width], src.pixels + size_t(sy) * src.pitch, size_t(w) * h);
+    } else {
+        for (int row = 0; row < h; ++row)
+            std::memcpy(&s.frame[size_t(y + row) * s.width + x], src.pixels + size_t(sy + row) * src.pitch + sx,
+                        size_t(w));
+    }
     ++s.presents;
     if (s.texture) {
         ConvertRect(s, x, y, w, h);
@@ -574,24 +602,64 @@ void PresentRect(const uint8_t* pixels, int pitch, int x, int y, int w, int h) {
 
 void SetPalette(int first, int count, const RGB* colours) {
     State& s = S();
+    if (!colours) return;
     if (first < 0) { count += first; colours -= first; first = 0; }
     if (first + count > 256) count = 256 - first;
     if (count <= 0) return;
     std::memcpy(&s.palette[first], colours, sizeof(RGB) * size_t(count));
     RebuildPaletteArgb(s);
+    if (s.recordPalettes && s.recordedPalettes.size() < 4096)
+        s.recordedPalettes.emplace_back(std::begin(s.palette), std::end(s.palette));
     if (s.texture) {
+        // One palette change a refresh, as a palettised display shows them.
+        auto now = std::chrono::steady_clock::now();
+        if (s.palettePresented && now < s.lastPalettePresent + s.refreshPeriod)
+            std::this_thread::sleep_until(s.lastPalettePresent + s.refreshPeriod);
         ConvertRect(s, 0, 0, s.width, s.height);
         ShowOnWindow(s, 0, 0, s.width, s.height);
+        s.lastPalettePresent = std::chrono::steady_clock::now();
+        s.palettePresented = true;
     }
 }
 
 void GetPalette(RGB out[256]) { std::memcpy(out, S().palette, sizeof(S().palette)); }
 
+void FillWindowBlack() {
+    State& s = S();
+    if (!s.renderer) return;
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    SDL_RenderPresent(s.renderer);
+}
+
 const std::vector<uint8_t>& PresentedFrame() { return S().frame; }
 int PresentCount() { return S().presents; }
 
+void RecordPalettes(bool on) {
+    State& s = S();
+    s.recordPalettes = on;
+    s.recordedPalettes.clear();
+}
+
+const std::vector<std::vector<RGB>>& RecordedPalettes() { return S().recordedPalettes; }
+
 bool ReadWindowRGB(std::vector<uint8_t>* rgb, int* width, int* height) {
     State& s = S();
+    if (s.renderer && s.texture) {
+        // Render the picture once more and read it back before presenting.
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(s.renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
+        rgb->assign(size_t(ow) * oh * 3, 0);
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(s.renderer);
+        SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+        SDL_Rect all{0, 0, ow, oh};
+        bool ok = SDL_RenderReadPixels(s.renderer, &all, SDL_PIXELFORMAT_RGB24, rgb->data(), ow * 3) == 0;
+        SDL_RenderPresent(s.renderer);
+        *width = ow;
+        *height = oh;
+        return ok;
+    }
     *width = s.width;
     *height = s.height;
     rgb->resize(size_t(s.width) * s.height * 3);
@@ -602,6 +670,12 @@ bool ReadWindowRGB(std::vector<uint8_t>* rgb, int* width, int* height) {
         (*rgb)[i * 3 + 2] = c.b;
     }
     return true;
+}
+
+void ActivateWindow(Wnd w) {
+    State& s = S();
+    if (w != kMainWindow || !s.window) return;
+    if (!(SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS)) SDL_RaiseWindow(s.window);
 }
 
 bool WindowSystemActive() { return S().sdlVideo; }
@@ -617,6 +691,9 @@ void ResetWindowForTests() {
     s.shiftDown = s.ctrlDown = s.altDown = false;
     s.presents = 0;
     s.fullScreen = false;
+    s.recordPalettes = false;
+    s.recordedPalettes.clear();
+    s.palettePresented = false;
     std::memset(s.palette, 0, sizeof(s.palette));
     s.frame.clear();
     s.argb.clear();

@@ -181,6 +181,7 @@ plat::Wnd CreateGameWindow(Instance, int32_t width, int32_t height) {
 void CoreCreateMainWindow() {
     g_MainWindow = CreateGameWindow(g_Instance, g_DisplayWidth, g_DisplayHeight);
     GameWindowCreated();
+    InitDisplayPort(g_MainWindow, g_DisplayWidth, g_DisplayHeight);
     if (g_UseDirDraw) {
         g_CoreDD = CoreDD_Create(g_MainWindow, g_DisplayWidth, g_DisplayHeight, g_DisplayDepth, g_DirDrawFullScreen, 1);
         if (!g_CoreDD) {
@@ -192,8 +193,8 @@ void CoreCreateMainWindow() {
         // full-screen mode.
         g_UseDirDraw = 0;
     }
-    if (plat::GetDesktopDepth() != 8) GraphicsFatal(1, 0);
-    if (!g_StartupSteps.CoreAllocScreenBuffers()) GraphicsFatal(1, 0);
+    if (plat::GetDesktopDepth() != 8) GraphicsFatal(1, 0, 0);
+    if (!g_StartupSteps.CoreAllocScreenBuffers()) GraphicsFatal(1, 0, 0);
 }
 
 void CoreCenterWindow() {
@@ -229,6 +230,7 @@ void CoreExitGame() {
     }
     CoreReleaseScreenPorts();
     CoreFreeWorkBuffers();
+    DeleteGamePalette();
     CdCommand(8, 0, 0, 0);
     g_CdDeviceId = 0;
     plat::CapturePointer(false);
@@ -251,7 +253,17 @@ plat::RGB g_systemColours[256];
 
 void SaveSystemColours() { plat::GetPalette(g_systemColours); }
 void RestoreSystemColours() { plat::SetPalette(0, 256, g_systemColours); }
-void GetDisplayCaps() {}
+namespace {
+int32_t g_capsWidth = 0, g_capsHeight = 0, g_capsBits = 0;
+}
+
+void GetDisplayCaps() {
+    int w = 0, h = 0;
+    plat::GetDesktopSize(&w, &h);
+    g_capsWidth = w;
+    g_capsHeight = h;
+    g_capsBits = plat::GetDesktopDepth();
+}
 
 void CoreSetCursorIndex(int16_t index) {
     if (index >= 0 && index < 3) g_cursorIndex = index;

@@ -63,6 +63,27 @@ TEST(LogLineFormat, IndentAndOverlongTextAreCutToTheBuffer) {
     EXPECT_EQ(small[63], '\0');
 }
 
+TEST(LogLineFormat, DatedStampCarriesMonthDayAndYear) {
+    char out[256];
+    int n = FormatLogLineDated(out, sizeof(out), 3, 7, 1998, 9, 5, 3, 42, "a.cpp", 1, 0, "x");
+    EXPECT_EQ(std::string(out, size_t(n)), " 3/ 7/1998   9: 5: 3. 42         a.cpp Line:   1 x\n");
+}
+
+TEST_F(LogTest, IndentStepsRaiseBeforeAndLowerAfterNeverBelowZero) {
+    LogSetFileWriting(true);
+    CreateLog();
+    LogMsgIndent("outer", "f.cpp", 1, 1);
+    LogMsgIndent("inner", "f.cpp", 2, -1);
+    LogMsgIndent("back", "f.cpp", 3, -1);
+    LogMsg("flat", "f.cpp", 4);
+    DestroyLog();
+    std::string log = ReadFile("Log1.txt");
+    EXPECT_NE(log.find("Line:   1     outer\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Line:   2     inner\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Line:   3 back\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Line:   4 flat\n"), std::string::npos) << log;
+}
+
 TEST_F(LogTest, BuilderWritesLinesBetweenTheOpeningAndClosingLines) {
     LogSetFileWriting(true);
     CreateLog();

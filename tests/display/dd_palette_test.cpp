@@ -10,7 +10,7 @@ extern int16_t PaletteBlack;
 
 namespace {
 
-class PaletteTest : public DDTest {
+class DDPaletteTest : public DDTest {
 protected:
     void SetUp() override {
         DDTest::SetUp();
@@ -32,7 +32,7 @@ protected:
     PalEntry table_[256];
 };
 
-TEST_F(PaletteTest, RangesAreCheckedBeforeAnyEntryChanges) {
+TEST_F(DDPaletteTest, RangesAreCheckedBeforeAnyEntryChanges) {
     PalEntry e[256] = {};
     struct {
         uint32_t start, count;
@@ -47,7 +47,7 @@ TEST_F(PaletteTest, RangesAreCheckedBeforeAnyEntryChanges) {
     EXPECT_EQ(DDPal_SetPalRange(pal_, 0, 1, nullptr), DDERR_GENERIC);
 }
 
-TEST_F(PaletteTest, FillGodPaletteWritesEntriesTenTo254Only) {
+TEST_F(DDPaletteTest, FillGodPaletteWritesEntriesTenTo254Only) {
     PalEntry white[256];
     for (PalEntry& e : white) e = PalEntry{255, 255, 255, 0};
     ASSERT_EQ(DDPal_FillGodPalette(pal_, white), DD_OK);
@@ -62,7 +62,7 @@ TEST_F(PaletteTest, FillGodPaletteWritesEntriesTenTo254Only) {
     EXPECT_EQ(display[5].b, 120);
 }
 
-TEST_F(PaletteTest, FadesAlternateAndEndAtBlackOrTheCurrentColours) {
+TEST_F(DDPaletteTest, FadesAlternateAndEndAtBlackOrTheCurrentColours) {
     // A fresh record takes either fade first.
     ASSERT_EQ(DDPal_FadeOut(pal_, 0), DD_OK);
     EXPECT_EQ(Shown(100).red, 0);
@@ -91,7 +91,7 @@ TEST_F(PaletteTest, FadesAlternateAndEndAtBlackOrTheCurrentColours) {
     EXPECT_EQ(pal_->fadedOut, 1);   // the blackout leaves the fade flags alone
 }
 
-TEST_F(PaletteTest, EntryCopiesAlterAndSetToColour) {
+TEST_F(DDPaletteTest, EntryCopiesAlterAndSetToColour) {
     PalEntry mine[3] = {{1, 2, 3, 9}, {4, 5, 6, 9}, {7, 8, 9, 9}};
     ASSERT_EQ(DDPal_SetCreationEntries(pal_, 20, 3, mine), 1);
     PalEntry out[3];
@@ -117,7 +117,7 @@ TEST_F(PaletteTest, EntryCopiesAlterAndSetToColour) {
     EXPECT_EQ(caps, DDPCAPS_8BIT | DDPCAPS_ALLOW256);
 }
 
-TEST_F(PaletteTest, InitGodPaletteStartsBlackWithWhiteAtTheTop) {
+TEST_F(DDPaletteTest, InitGodPaletteStartsBlackWithWhiteAtTheTop) {
     plat::DevicePalette* before = DDPal_GetPaletteObject(pal_);
     pal_->fullScreen = 0;
     ASSERT_EQ(DDPal_InitGodPalette(pal_), DD_OK);
@@ -131,7 +131,7 @@ TEST_F(PaletteTest, InitGodPaletteStartsBlackWithWhiteAtTheTop) {
     EXPECT_EQ(caps, DDPCAPS_8BIT);
 }
 
-TEST_F(PaletteTest, ReleaseWithoutAPaletteObjectKeepsTheRecord) {
+TEST_F(DDPaletteTest, ReleaseWithoutAPaletteObjectKeepsTheRecord) {
     plat::PaletteRelease(pal_->palette);
     pal_->palette = nullptr;
     EXPECT_EQ(DDPal_Release(pal_), 0);
@@ -143,16 +143,16 @@ TEST_F(PaletteTest, ReleaseWithoutAPaletteObjectKeepsTheRecord) {
     dd_->palette = nullptr;
 }
 
-TEST_F(PaletteTest, ACreationTheDeviceRefusesShowsItsBox) {
+TEST_F(DDPaletteTest, ACreationTheDeviceRefusesShowsItsBox) {
     plat::FailNextDisplayCall("PaletteCreate", DDERR_OUTOFMEMORY);
     EXPECT_EQ(DDPal_CreatePalette(dd_->directDraw2, table_, 256, 1, 1), nullptr);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{
                            "[DDPal - Create Palette()] DirectDraw does not have enough memory to perform the operation."}));
 }
 
-using ClipperTest = DDTest;
+using DDClipperTest = DDTest;
 
-TEST_F(ClipperTest, ClipperOnTheWindowAndItsOperations) {
+TEST_F(DDClipperTest, ClipperOnTheWindowAndItsOperations) {
     CoreDD* dd = WithSurfaces(false);
     DDClip* clip = dd->clipper;
     ASSERT_NE(clip, nullptr);
@@ -186,7 +186,7 @@ TEST_F(ClipperTest, ClipperOnTheWindowAndItsOperations) {
     EXPECT_EQ(Boxes(), std::vector<std::string>(3, "[LogErr] DD Error"));
 }
 
-TEST_F(ClipperTest, FailedStepsFreeTheRecord) {
+TEST_F(DDClipperTest, FailedStepsFreeTheRecord) {
     CoreDD* dd = WithSurfaces(true);
     for (const char* step : {"ClipperCreate", "ClipperSetWindow", "SetClipper"}) {
         plat::FailNextDisplayCall(step, DDERR_GENERIC);

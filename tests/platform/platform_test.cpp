@@ -123,10 +123,11 @@ TEST_F(PlatformTest, HeadlessBoxesAnswerFromTheScriptThenTheDefault) {
 TEST_F(PlatformTest, PresenterClipsToItsFrameAndKeepsTheLastPicture) {
     std::vector<uint8_t> src(32 * 32);
     for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(i);
-    plat::PresentRect(src.data(), 32, -8, -4, 32, 32);      // off the top left
-    plat::PresentRect(src.data(), 32, 630, 470, 32, 32);    // off the bottom right
-    plat::PresentRect(src.data(), 32, 700, 10, 32, 32);     // wholly outside
-    plat::PresentRect(src.data(), 32, 100, 100, 0, 5);      // empty
+    plat::IndexedImage img{src.data(), 32, 32, 32};
+    plat::PresentRect(img, 0, 0, -8, -4, 32, 32);      // off the top left
+    plat::PresentRect(img, 0, 0, 630, 470, 32, 32);    // off the bottom right
+    plat::PresentRect(img, 0, 0, 700, 10, 32, 32);     // wholly outside
+    plat::PresentRect(img, 0, 0, 100, 100, 0, 5);      // empty
     const auto& f = plat::PresentedFrame();
     ASSERT_EQ(f.size(), 640u * 480u);
     EXPECT_EQ(f[0], src[4 * 32 + 8]);

@@ -1,0 +1,116 @@
+// Port copies, fills and a whole-frame present, each measured against a
+// memcpy or memset of the same bytes in the same run. The counter "ratio"
+// is the subject's time over the baseline's; "frame_share" is a present's
+// share of a 60 Hz frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/core.h"
+#include "display/display.h"
+#include "platform/platform.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void OpenDisplay(int width, int height) {
+    static bool headlessChosen = false;
+    if (!headlessChosen) {
+        // Headless unless asked otherwise: a present then costs only the copy
+        // into the presenter's frame.
+        setenv("KEZ_HEADLESS", "1", 0);
+        headlessChosen = true;
+    }
+    DisplayResetForTests();
+    plat::ResetForTests();
+    DisplayOpenForTests(width, height);
+    plat::ShowWindow(g_MainWindow, true);
+    for (int i = 0; i < 1024 * 768; ++i) PicPort.pixels[i] = uint8_t(i * 7);
+    for (int i = 0; i < 1024 * 768; ++i) ScreenPort.pixels[i] = uint8_t(i * 3);
+}
+
+// Runs the subject in the benchmark loop, then the baseline as many times,
+// and reports the ratio of their times.
+template <class Subject, class Baseline>
+void RunWithBaseline(benchmark::State& state, size_t bytes, Subject subject, Baseline baseline) {
+    auto s0 = Clock::now();
+    for (auto _ : state) {
+        subject();
+        benchmark::ClobberMemory();
+    }
+    auto s1 = Clock::now();
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
+        baseline();
+        benchmark::ClobberMemory();
+    }
+    auto b1 = Clock::now();
+    double subjectNs = std::chrono::duration<double, std::nano>(s1 - s0).count();
+    double baselineNs = std::chrono::duration<double, std::nano>(b1 - s1).count();
+    state.counters["ratio"] = baselineNs > 0 ? subjectNs / baselineNs : 0;
+    state.counters["frame_share"] = subjectNs / double(state.iterations()) / 16.667e6;
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+std::vector<uint8_t> g_from(size_t(1024) * 768, 1), g_to(size_t(1024) * 768, 2);
+
+void BM_PortCopyBlockWholePort(benchmark::State& state) {
+    OpenDisplay(1024, 768);
+    RunWithBaseline(
+        state, size_t(1024) * 768, [] { PortCopyBlock(&PicPort, &GeneralPort, 1024, 768, 0, 0, 0, 0); },
+        [] { std::memcpy(g_to.data(), g_from.data(), g_to.size()); });
+}
+
+void BM_PortCopyRect640x480(benchmark::State& state) {
+    OpenDisplay(640, 480);
+    Rect16 r{0, 0, 640, 480};
+    RunWithBaseline(
+        state, size_t(640) * 480, [&] { PortCopyRect(&PicPort, &GeneralPort, &r, &r); },
+        [] { std::memcpy(g_to.data(), g_from.data(), size_t(640) * 480); });
+}
+
+void BM_PortCopySmallRects(benchmark::State& state) {
+    // 64 copies of 32 x 32, as sprites and buttons move them.
+    OpenDisplay(1024, 768);
+    static volatile int side = 32;   // not a constant, as in the port copy
+    RunWithBaseline(
+        state, size_t(64) * 32 * 32,
+        [] {
+            for (int i = 0; i < 64; ++i)
+                PortCopyBlock(&PicPort, &GeneralPort, 32, 32, int16_t(i * 16), int16_t(i * 8), int16_t(i * 12), 100);
+        },
+        [] {
+            int n = side;
+            for (int i = 0; i < 64; ++i)
+                for (int r = 0; r < n; ++r)
+                    std::memcpy(&g_to[size_t(100 + r) * 1024 + i * 12], &g_from[size_t(i * 8 + r) * 1024 + i * 16],
+                                size_t(n));
+        });
+}
+
+void BM_PortFillWholePort(benchmark::State& state) {
+    OpenDisplay(1024, 768);
+    Rect16 r{0, 0, 1024, 768};
+    uint8_t colour = 0;
+    RunWithBaseline(
+        state, size_t(1024) * 768, [&] { PortFillRect(&GeneralPort, &r, colour++); },
+        [&] { std::memset(g_to.data(), colour++, g_to.size()); });
+}
+
+void BM_PresentWholeFrame1024x768(benchmark::State& state) {
+    OpenDisplay(1024, 768);
+    RunWithBaseline(
+        state, size_t(1024) * 768, [] { PaintScreenToDisplay(); },
+        [] { std::memcpy(g_to.data(), g_from.data(), g_to.size()); });
+}
+
+}  // namespace
+
+BENCHMARK(BM_PortCopyBlockWholePort);
+BENCHMARK(BM_PortCopyRect640x480);
+BENCHMARK(BM_PortCopySmallRects);
+BENCHMARK(BM_PortFillWholePort);
+BENCHMARK(BM_PresentWholeFrame1024x768);

@@ -1,0 +1,50 @@
+// Typed reports: errors and information through the log's error box (over
+// a visible palette), a fatal report that ends the program, and the yes/no
+// question.
+#include "display/msgbox.h"
+
+#include <cstring>
+
+#include "core/core.h"
+#include "core/log.h"
+#include "display/palette.h"
+#include "platform/platform.h"
+
+int MessageBoxTyped(const char* text, const char* suffix, int16_t type) {
+    // Text and suffix are joined without a separator, cut to the buffer.
+    char message[kBoxMessageChars + 1];
+    size_t n = 0;
+    for (const char* part : {text, suffix}) {
+        for (const char* p = part ? part : ""; *p && n < size_t(kBoxMessageChars); ++p) message[n++] = *p;
+    }
+    message[n] = '\0';
+
+    switch (type) {
+        case kBoxError:
+        case kBoxInformation:
+            PaletteFadeIn(1);
+            LogErr(message, __FILE__, __LINE__);
+            return 1;
+        case kBoxFatal:
+            PaletteFadeIn(1);
+            LogErr(message, __FILE__, __LINE__);
+            CoreExitWithCode(kExitFatal);
+        case kBoxErrorNoFade:
+            LogErr(message, __FILE__, __LINE__);
+            return 1;
+        case kBoxQuestion:
+            LogMsg(message, __FILE__, __LINE__);
+            return plat::MessageBox(message, "* QUESTION *", plat::MB_YESNO | plat::MB_ICONQUESTION);
+        default:
+            return 1;
+    }
+}
+
+void FlushInputMessages() {
+    constexpr uint32_t kKeyLast = 0x108;
+    plat::Msg m;
+    while (plat::PeekMessage(&m, g_MainWindow, plat::WM_MOUSEMOVE, plat::WM_MBUTTONDBLCLK, true)) {
+    }
+    while (plat::PeekMessage(&m, g_MainWindow, plat::WM_KEYDOWN, kKeyLast, true)) {
+    }
+}

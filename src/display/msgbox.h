@@ -1,0 +1,20 @@
+// The display layer's typed reports and the flush of stale input.
+#pragma once
+#include <cstdint>
+
+// Report types
+constexpr int16_t kBoxError = 0;          // shown, the program goes on
+constexpr int16_t kBoxFatal = 1;          // shown, the program ends
+constexpr int16_t kBoxInformation = 2;
+constexpr int16_t kBoxErrorNoFade = 3;
+constexpr int16_t kBoxQuestion = 5;       // Yes or No
+
+// The joined text and suffix hold at most this many characters.
+constexpr int kBoxMessageChars = 123;
+
+// Shows text immediately followed by suffix as the type says. Returns 1;
+// the question returns IDYES or IDNO; the fatal type does not return.
+int MessageBoxTyped(const char* text, const char* suffix, int16_t type);
+// Drops queued mouse and key messages of the main window without
+// dispatching them.
+void FlushInputMessages();
