@@ -67,7 +67,7 @@ namespace {
 
 struct State {
     std::vector<std::string> log;
-    std::map<std::string, int32_t> failNext;
+    std::map<std::string, std::pair<int, int32_t>> failNext;   // calls to let pass, then the code
     uint32_t displayMemory = 4u * 1024u * 1024u;
     uint32_t usedMemory = 0;
     uint32_t nextSurface = 1;
@@ -94,7 +94,11 @@ bool Injected(const char* op, int32_t* result) {
     auto& f = S().failNext;
     auto it = f.find(op);
     if (it == f.end()) return false;
-    *result = it->second;
+    if (it->second.first > 0) {
+        --it->second.first;
+        return false;
+    }
+    *result = it->second.second;
     f.erase(it);
     return true;
 }
@@ -834,7 +838,9 @@ int32_t ClipperIsClipListChanged(Clipper* c, int32_t* changed) {
 
 const std::vector<std::string>& DisplayCallLog() { return S().log; }
 void ClearDisplayCallLog() { S().log.clear(); }
-void FailNextDisplayCall(const std::string& operation, int32_t result) { S().failNext[operation] = result; }
+void FailNextDisplayCall(const std::string& operation, int32_t result, int after) {
+    S().failNext[operation] = {after, result};
+}
 void LoseSurface(Surface* s) {
     if (s) s->lost = true;
 }

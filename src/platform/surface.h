@@ -184,9 +184,10 @@ int32_t ClipperIsClipListChanged(Clipper* c, int32_t* changed);
 // "SetMode 640x480x8", "Release primary", ...).
 const std::vector<std::string>& DisplayCallLog();
 void ClearDisplayCallLog();
-// The next call of the named operation ("DisplayCreate", "SetCooperativeLevel",
-// "SetMode", "SurfaceCreate", "Blt", "Lock", "Restore", ...) fails with the code.
-void FailNextDisplayCall(const std::string& operation, int32_t result);
+// A later call of the named operation ("DisplayCreate", "SetCooperativeLevel",
+// "SetMode", "SurfaceCreate", "Blt", "Lock", "Restore", ...) fails with the
+// code: the next one, or the one after `after` calls that pass.
+void FailNextDisplayCall(const std::string& operation, int32_t result, int after = 0);
 // The surface loses its memory: operations report kSurfLost until restored.
 void LoseSurface(Surface* s);
 // The next n calls on the surface that do not ask to wait report kSurfStillDrawing.
