@@ -239,24 +239,19 @@ const SurfaceInfo* CoreDD_GetSurfaceInfo(CoreDD* dd, int32_t index) {
     return UsedOffScreenInfo(dd, index);
 }
 
-int32_t CoreDD_GetSurfaceIndex(CoreDD* dd, int32_t index) {
+namespace {
+// A field of the info of a registered off-screen surface, else 0.
+int32_t InfoField(CoreDD* dd, int32_t index, int32_t SurfaceInfo::*field) {
     const SurfaceInfo* info = UsedOffScreenInfo(dd, index);
-    return info ? info->index : 0;
+    return info ? info->*field : 0;
 }
+}  // namespace
 
-int32_t CoreDD_GetSurfaceWidth(CoreDD* dd, int32_t index) {
-    const SurfaceInfo* info = UsedOffScreenInfo(dd, index);
-    return info ? info->width : 0;
-}
-
-int32_t CoreDD_GetSurfaceHeight(CoreDD* dd, int32_t index) {
-    const SurfaceInfo* info = UsedOffScreenInfo(dd, index);
-    return info ? info->height : 0;
-}
-
+int32_t CoreDD_GetSurfaceIndex(CoreDD* dd, int32_t index) { return InfoField(dd, index, &SurfaceInfo::index); }
+int32_t CoreDD_GetSurfaceWidth(CoreDD* dd, int32_t index) { return InfoField(dd, index, &SurfaceInfo::width); }
+int32_t CoreDD_GetSurfaceHeight(CoreDD* dd, int32_t index) { return InfoField(dd, index, &SurfaceInfo::height); }
 int32_t CoreDD_IsSurfaceInSystemMemory(CoreDD* dd, int32_t index) {
-    const SurfaceInfo* info = UsedOffScreenInfo(dd, index);
-    return info ? info->systemMemory : 0;
+    return InfoField(dd, index, &SurfaceInfo::systemMemory);
 }
 
 void CoreDDResetForTests() {
