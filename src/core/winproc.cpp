@@ -3,8 +3,12 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/dataroot.h"
+#include "core/display.h"
 #include "core/hooks.h"
 #include "core/log.h"
+#include "core/settings.h"
+#include "core/texts.h"
 
 CoreInputBlock CoreInput;
 HotZone g_HotZones[kMaxHotZones];
@@ -261,4 +265,8 @@ void CoreResetForTests() {
     FullScreenRect = Rect16{};
     CoreHooks = CoreHookTable{};
     CoreSetExitCode(kExitNormal);
+    ResetDisplayForTests();
+    ResetSettingsForTests();
+    ResetDataRootForTests();
+    ResetTextsForTests();
 }

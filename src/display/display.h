@@ -39,3 +39,10 @@ void DisplayResetForTests();
 // the ports made as start-up makes them. Returns CoreAllocScreenBuffers'
 // result.
 int32_t DisplayOpenForTests(int width, int height);
+
+// FLC animations: one open at a time, decoded frame by frame into the
+// screen port.
+int16_t FlcOpen(const char* path, int32_t* file);
+// Decodes the next frames up to frame `last` (exclusive); 0 on a bad frame.
+int16_t FlcPlayFrames(int32_t file, int32_t last);
+void FlcClose(int32_t file);

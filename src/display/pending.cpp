@@ -16,3 +16,10 @@ void MovieTick() {}
 bool MovieIsPlaying() { return false; }
 int32_t MovieRealizePalette() { return 0; }
 void MovieClosePlayer() {}
+
+int16_t FlcOpen(const char*, int32_t* file) {
+    if (file) *file = -1;
+    return 0;
+}
+int16_t FlcPlayFrames(int32_t, int32_t) { return 0; }
+void FlcClose(int32_t) {}

@@ -9,6 +9,7 @@
 #include "rules/rules.h"
 #include "anim/anim.h"
 #include "combat/combat.h"
+#include "startup/options.h"
 
 namespace {
 // The three characters that, held down together, open the cheat-code dialog.
@@ -109,6 +110,15 @@ int32_t GameDisplayModeChanged(int32_t) { return 1; }
 
 void RunGame() {
     CoreHooks.StormEffectsTick = StormEffectsTick;
+    // The options reach the game's own state through these.
+    OptionsHooks.GetScreenMusicTrack = GetScreenMusicTrack;
+    OptionsHooks.PlayAmbientByTime = PlayAmbientByTime;
+    OptionsHooks.difficultyLevel = &g_DifficultyLevel;
+    OptionsHooks.gameMode = &g_GameMode;
+    OptionsHooks.settingsToggle4 = &g_SettingsToggle4;
+    OptionsHooks.settingsToggle8 = &g_SettingsToggle8;
+    OptionsHooks.animPacing = &g_AnimPacing;
+    OptionsHooks.networkGameOpen = &g_NetGameOpen;
     GameStartup();
 }
 

@@ -7,7 +7,9 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/dialog.h"
 #include "platform/platform.h"
+#include "platform/shell.h"
 
 namespace plat {
 bool WindowSystemActive();
@@ -121,9 +123,12 @@ const std::vector<unsigned>& BeepLog() { return g_beeps; }
 
 void ResetWindowForTests();
 void ResetDisplayDeviceForTests();
+void ResetFilesForTests();
 
 void ResetForTests() {
+    ResetDialogsForTests();
     ResetWindowForTests();
+    ResetFilesForTests();
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         g_script.clear();
@@ -133,6 +138,7 @@ void ResetForTests() {
     ResetDisplayDeviceForTests();
     UseFakeClock(false);
     SetExitHandler(nullptr);
+    SetUrlOpener(nullptr);
 }
 
 }  // namespace plat

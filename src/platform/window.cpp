@@ -15,8 +15,12 @@
 
 #include "platform/platform.h"
 #include "platform/sdl_keys.h"
+#include "platform/window_overlay.h"
 
 namespace plat {
+
+WindowOverlay g_WindowOverlay;
+
 namespace {
 
 struct Timer {
@@ -94,13 +98,18 @@ void ConvertRect(State& s, int x, int y, int w, int h) {
     }
 }
 
+void Compose(State& s) {
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+    if (g_WindowOverlay.draw) g_WindowOverlay.draw(s.renderer);
+}
+
 void ShowOnWindow(State& s, int x, int y, int w, int h) {
     if (!s.texture) return;
     SDL_Rect r{x, y, w, h};
     SDL_UpdateTexture(s.texture, &r, &s.argb[size_t(y) * s.width + x], s.width * 4);
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
-    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+    Compose(s);
     SDL_RenderPresent(s.renderer);
 }
 
@@ -242,6 +251,16 @@ void PumpSdl(State& s) {
             case SDL_MOUSEMOTION:
                 MoveMessage(s, e.motion.x, e.motion.y);
                 break;
+            case SDL_MOUSEWHEEL: {
+                int mx = 0, my = 0;
+                float lx = 0, ly = 0;
+                SDL_GetMouseState(&mx, &my);
+                SDL_RenderWindowToLogical(s.renderer, mx, my, &lx, &ly);
+                int delta = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * 120;
+                uintptr_t wp = (uintptr_t(uint16_t(int16_t(delta))) << 16) | ModifierKeys(s);
+                PushLocked(s, Msg{kMainWindow, WM_MOUSEWHEEL, wp, MakeLParam(ClampX(s, int(lx)), ClampY(s, int(ly))), GetTime()});
+                break;
+            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 int b = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 3 : 2;
@@ -312,6 +331,7 @@ void DestroyWindow(Wnd w) {
     if (w != kMainWindow || !s.exists) return;
     if (s.proc) s.proc(w, WM_DESTROY, 0, 0);
     s.exists = false;
+    if (s.renderer && g_WindowOverlay.rendererGone) g_WindowOverlay.rendererGone(s.renderer);
     if (s.texture) SDL_DestroyTexture(s.texture);
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) SDL_DestroyWindow(s.window);
@@ -441,6 +461,7 @@ void WaitMessage(uint32_t maxMs) {
 
 intptr_t DispatchMessage(const Msg& m) {
     State& s = S();
+    if (g_WindowOverlay.takeInput && g_WindowOverlay.takeInput(m)) return 0;   // an open dialog's input
     if (m.message == WM_TIMER && m.lparam != 0) {
         reinterpret_cast<TimerProc>(m.lparam)(m.window, WM_TIMER, m.wparam, m.time);
         return 0;
@@ -503,6 +524,7 @@ void FailNextSetTimer() {
 
 bool TranslateAccelerator(Wnd w, const AccelTable* table, const Msg& m) {
     if (!table || (m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN)) return false;
+    if (g_WindowOverlay.takeInput) return false;   // keys belong to the open dialog
     for (const Accel& a : table->entries) {
         if (int(m.wparam) == a.vk) {
             // Accelerator commands carry 1 in the high word of the first parameter.
@@ -679,6 +701,20 @@ void ActivateWindow(Wnd w) {
 }
 
 bool WindowSystemActive() { return S().sdlVideo; }
+
+SDL_Renderer* WindowRenderer() { return S().renderer; }
+
+void ComposeWindow() {
+    State& s = S();
+    if (s.texture) Compose(s);
+}
+
+void RepaintWindow() {
+    State& s = S();
+    if (!s.texture) return;
+    Compose(s);
+    SDL_RenderPresent(s.renderer);
+}
 
 void ResetWindowForTests() {
     State& s = S();

@@ -6,8 +6,12 @@
 
 #include "core/core.h"
 #include "core/crt_rand.h"
+#include "core/dataroot.h"
+#include "core/display.h"
+#include "core/filedialog.h"
 #include "core/hooks.h"
 #include "core/log.h"
+#include "core/settings.h"
 #include "display/display.h"
 #include "sound/sound.h"
 #include "sprite/sprite.h"
@@ -35,6 +39,10 @@ void InstallCoreHooks() {
     CoreHooks.OnMIDINotify = CS_OnMIDINotify;
     CoreHooks.CdRestart = [] { CdCommand(1, 0, 0, 0); };
     CoreHooks.DrawHotspot = DrawHotspot;
+    CoreHooks.DisplayModeSwitched = SetScreenPortSize;
+    CoreHooks.FullScreenSetMode = CoreDD_SetDisplayMode;
+    CoreHooks.MessageBoxTyped = MessageBoxTyped;
+    CoreHooks.SetErrorFileName = SetErrorFileName;
     if (!g_program.builder) {
         // The builder has no movie player: its pump has no idle step.
         CoreHooks.MovieTick = MovieTick;
@@ -66,7 +74,10 @@ struct StepsInit {
 } g_stepsInit;
 }  // namespace
 
-void SetProgramInfo(const ProgramInfo& info) { g_program = info; }
+void SetProgramInfo(const ProgramInfo& info) {
+    g_program = info;
+    CoreSetBuilder(info.builder);
+}
 const ProgramInfo& GetProgramInfo() { return g_program; }
 
 int WinMain(Instance instance, Instance prevInstance, const char*, int) {
@@ -93,6 +104,8 @@ int WinMain(Instance instance, Instance prevInstance, const char*, int) {
             plat::ExitProcess(kExitNormal);
         }
     }
+
+    HelpSetDataRoot(g_DataRootPath);
 
     // 6 to 11.
     g_StartupSteps.PatchDataDriveLetter(0x1F);

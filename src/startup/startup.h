@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/dataroot.h"
 #include "core/display.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 
 // What differs between the game and the builder beyond their hook routines.

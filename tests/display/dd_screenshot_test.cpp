@@ -5,7 +5,7 @@
 
 #include "display_fixture.h"
 #include "display/palette.h"
-#include "support/png.h"
+#include "platform/dialog.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ TEST_F(FullScreenShot, GameWindowFullScreenAt800By600) {
     int w = 0, h = 0;
     ASSERT_TRUE(plat::ReadWindowRGB(&rgb, &w, &h));
     std::string path = std::string(ShotDir()) + "/fullscreen_800x600.png";
-    ASSERT_TRUE(testsupport::WritePng(path, rgb, w, h));
+    ASSERT_TRUE(plat::WritePng(path, rgb, w, h));
     std::printf("screen shot %s: %d x %d\n", path.c_str(), w, h);
     // The window covers the whole screen, larger than the mode it shows.
     EXPECT_GT(w, 800);

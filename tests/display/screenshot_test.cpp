@@ -9,7 +9,7 @@
 #include <string>
 
 #include "display_fixture.h"
-#include "support/png.h"
+#include "platform/dialog.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void Shoot(const std::string& name) {
     int w = 0, h = 0;
     ASSERT_TRUE(plat::ReadWindowRGB(&rgb, &w, &h));
     std::string path = std::string(ShotDir()) + "/" + name + ".png";
-    ASSERT_TRUE(testsupport::WritePng(path, rgb, w, h));
+    ASSERT_TRUE(plat::WritePng(path, rgb, w, h));
     std::printf("screen shot %s: %d x %d\n", path.c_str(), w, h);
 }
 

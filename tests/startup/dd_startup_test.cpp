@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/core.h"
@@ -19,27 +20,20 @@
 
 namespace {
 
-bool g_fullScreenSetting = true;
-
-void ReadDirDrawSettings() {
-    g_DisplayWidth = 800;
-    g_DisplayHeight = 600;
-    g_DisplayDepth = 8;
-    g_UseDirDraw = 1;
-    g_DirDrawFullScreen = g_fullScreenSetting ? 1 : 0;
-}
-
 int16_t FoundDataRoot(std::string* path, int, const char*, const char*) {
     *path = "tarrow";
     return 1;
 }
 
-// A frame drawn the way every screen draws one: into the screen port, then
-// copied to the display port.
-void DrawOneFrame() {
+void NoSettingsNames() {}   // keeps the store's default name, "KEZRel.INI"
+
+// The options switch to 1024 x 768, then a frame is drawn the way every
+// screen draws one: into the screen port, then copied to the display port.
+void SwitchAndDrawOneFrame() {
     static bool drawn = false;
     if (drawn) return;
     drawn = true;
+    std::fprintf(stderr, "SWITCH=%d\n", int(CoreSetDisplayMode(3)));
     PortClear(&ScreenPort, 3);
     Rect16 r{100, 100, 200, 150};
     PortFillRect(&ScreenPort, &r, 200);
@@ -69,34 +63,65 @@ protected:
         GTEST_FLAG_SET(death_test_style, "fast");
         testsupport::ResetAll();
         ResetStartupSteps();
-        g_StartupSteps.ReadDisplaySettings = ReadDirDrawSettings;
+        g_StartupSteps.InitSettingsNames = NoSettingsNames;
         g_StartupSteps.FindDataRoot = FoundDataRoot;
         SetProgramInfo(ProgramInfo{});
         testsupport::Hooks().runGamePasses = 5;
-        g_fullScreenSetting = true;
         plat::SetExitHandler(ReportAtExit);
+        setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
+    }
+    void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+    void Settings(const std::string& lines) {
+        testsupport::WriteFile(dir_.path() + "/KEZRel.INI", "[Initialize]\n" + lines);
     }
     void Run() {
-        CoreHooks.StormEffectsTick = DrawOneFrame;
+        CoreHooks.StormEffectsTick = SwitchAndDrawOneFrame;
         WinMain(nullptr, nullptr, "", 1);
     }
     testsupport::TempDir dir_;
 };
 
+const char* kFullScreen = "UseDirDraw=TRUE\nDirDrawFullScreen=true\nDisplay Resolution=800 x 600\nDirDrawBitDepth=8\n";
+
 TEST_F(DDStartupTest, FullScreenAtTheConfiguredModeWhileFramesGoThroughThePorts) {
+    // The mode switch goes through the wrapper; the frames through the
+    // plain ports; the exit beeps once and releases nothing of the device.
+    Settings(kFullScreen);
     EXPECT_EXIT(Run(), ::testing::ExitedWithCode(0),
-                "WRAPPER=1 DRAWFLAG=0 FULL=1 MODE=800x600 PORTWRAPPER=0 FRAME=200,3 BEEPS=48 \n"
-                "DEVICE=DisplayCreate;SetCooperativeLevel 0x53;SetMode 800x600x8;\n");
+                "SWITCH=1\n"
+                "WRAPPER=1 DRAWFLAG=0 FULL=1 MODE=1024x768 PORTWRAPPER=0 FRAME=200,3 BEEPS=48 \n"
+                "DEVICE=DisplayCreate;SetCooperativeLevel 0x53;SetMode 800x600x8;SetMode 1024x768x8;\n");
+}
+
+TEST_F(DDStartupTest, AModeTheWrapperRefusesFailsTheSwitch) {
+    Settings(kFullScreen);
+    EXPECT_EXIT(
+        {
+            plat::FailNextDisplayCall("SetMode", plat::kSurfInvalidMode, 1);
+            Run();
+        },
+        ::testing::ExitedWithCode(0),
+        "\\[SetDisplaymode Failure - Initialized Constructor\\] DirDraw does NOT support the requested mode!\n"
+        "SWITCH=0\n"
+        "WRAPPER=1 DRAWFLAG=0 FULL=1 MODE=800x600 ");
 }
 
 TEST_F(DDStartupTest, WindowedWrapperSetsNoModeAndTheExitDoesNotBeep) {
-    g_fullScreenSetting = false;
+    Settings("UseDirDraw=TRUE\n");
     EXPECT_EXIT(Run(), ::testing::ExitedWithCode(0),
-                "WRAPPER=1 DRAWFLAG=0 FULL=0 MODE=800x600 PORTWRAPPER=0 FRAME=200,3 BEEPS=\n"
+                "SWITCH=1\n"
+                "WRAPPER=1 DRAWFLAG=0 FULL=0 MODE=1024x768 PORTWRAPPER=0 FRAME=200,3 BEEPS=\n"
                 "DEVICE=DisplayCreate;SetCooperativeLevel 0x8;\n");
 }
 
+TEST_F(DDStartupTest, WithoutTheSettingNoDeviceIsTouched) {
+    Settings("DirDrawFullScreen=TRUE\nDisplay Resolution=800 x 600\n");
+    EXPECT_EXIT(Run(), ::testing::ExitedWithCode(0),
+                "SWITCH=1\nWRAPPER=0 DRAWFLAG=0 FULL=0 MODE=1024x768 PORTWRAPPER=0 FRAME=200,3 BEEPS=\nDEVICE=\n");
+}
+
 TEST_F(DDStartupTest, ARefusedCooperativeLevelEndsTheStartUp) {
+    Settings(kFullScreen);
     EXPECT_EXIT(
         {
             plat::FailNextDisplayCall("SetCooperativeLevel", plat::kSurfGeneric);

@@ -32,6 +32,10 @@ private:
     std::string old_;
 };
 
+// Writes a file, creating its folders; reads a whole file ("" when missing).
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
 // Resets platform, core and hook state between tests.
 void ResetAll();
 

@@ -49,6 +49,12 @@ int main(int argc, char** argv) {
         }
     }
     bool ok = mkdata::WriteFile(root + "/Tarrow.pal", mkdata::PaletteFile(mkdata::GamePaletteRGB()));
+    // The texts' file name is upper case on disk: the game asks for "kez.txt".
+    ok = ok && mkdata::WriteText(root + "/Data/KEZ.TXT", mkdata::TextTableFile());
+    ok = ok && mkdata::WriteText(root + "/Data/Asc2Map.txt", mkdata::Asc2MapFile());
+    ok = ok && mkdata::WriteText(root + "/Help/PZINDEX.htm", mkdata::HelpPage());
+    const mkdata::Bytes cursors = mkdata::CursorSprites();
+    ok = ok && !cursors.empty() && mkdata::WriteFile(root + "/Cursor/cursors.cur", cursors);
     if (!ok) {
         std::fprintf(stderr, "mkdata: cannot write the data root below %s\n", root.c_str());
         return 1;

@@ -17,4 +17,21 @@ Bytes GamePaletteRGB();
 // "Tarrow.pal": 8 bytes, then the 256 triples.
 Bytes PaletteFile(const Bytes& rgb);
 
+// "kez.txt": the localisation texts, CRLF line ends.
+std::string TextTableFile();
+// "Asc2Map.txt": the identity character map.
+std::string Asc2MapFile();
+// "Help/PZINDEX.htm": the scenario builder's help page.
+std::string HelpPage();
+// One frame of 8-bit pixels (index 0 is clear) for the sprite-file builder.
+struct Frame {
+    int width = 0, height = 0;
+    Bytes pixels;
+};
+// A sprite file with one sprite per frame, each cut to its content; empty
+// when a frame has none.
+Bytes SpriteFileFromFrames(const std::vector<Frame>& frames);
+// "cursors.cur": 0 arrow, 1 busy, 2 aim, 3 not allowed, 4 move target.
+Bytes CursorSprites();
+
 }  // namespace mkdata

@@ -1,0 +1,209 @@
+// The run-length blitters against a row-wise memcpy of the same footprint
+// (the visible part of each sprite, at the same positions) in the same run.
+// Three kinds of sprite: noisy character-like, flat-band tile-like and fully
+// opaque; every clip case. The draw-with-save and erase pair is measured
+// against two copies of the footprint, one per call. The counter "speed" is
+// the blitter's speed over memcpy's; the program ends with one line per
+// case: "ratio <case> <blitter speed / memcpy speed>", then for each clipped
+// case "cost <case> <its time / the unclipped time of the same sprite and
+// positions>" (a clipped draw still walks the hidden part of every row).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "display/ports.h"
+#include "sprite/rle_blit.h"
+#include "sprite/rle_encode.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kPortW = 1024, kPortH = 768;
+
+// The closing summary, printed when the program ends.
+struct Summary {
+    std::map<std::string, double> ratios;
+    std::map<std::string, double> seconds;   // per iteration
+    ~Summary() {
+        for (const auto& [name, ratio] : ratios) std::printf("ratio %s %.3f\n", name.c_str(), ratio);
+        for (const auto& [name, t] : seconds) {
+            const size_t cut = name.rfind("_clip_");
+            if (cut == std::string::npos) continue;
+            const auto whole = seconds.find(name.substr(0, cut) + "_unclipped");
+            if (whole != seconds.end() && whole->second > 0)
+                std::printf("cost %s %.3f\n", name.c_str(), t / whole->second);
+        }
+    }
+};
+Summary g_summary;
+
+enum Kind { kNoisy, kTile, kOpaque };
+const char* const kKindNames[] = {"noisy", "tile", "opaque"};
+enum Case { kNone, kLeft, kRight, kBoth };
+const char* const kCaseNames[] = {"unclipped", "clip_left", "clip_right", "clip_both"};
+
+// A generated sprite with its dense picture (for the baseline copy).
+struct BenchSprite {
+    int w = 0, h = 0;
+    std::vector<uint8_t> picture;   // w x h, 0 for clear
+    std::vector<uint8_t> rows;
+    std::vector<uint8_t> save;
+    Sprite sprite;
+};
+
+BenchSprite MakeSprite(Kind kind) {
+    std::mt19937 rng(17 + kind);
+    BenchSprite b;
+    b.w = kind == kNoisy ? 40 : 64;
+    b.h = kind == kNoisy ? 64 : kind == kTile ? 32 : 64;
+    b.picture.assign(size_t(b.w) * b.h, 0);
+    for (int y = 0; y < b.h; ++y) {
+        for (int x = 0; x < b.w; ++x) {
+            uint8_t& p = b.picture[size_t(y) * b.w + x];
+            switch (kind) {
+                case kNoisy: {
+                    // A figure: clear at the sides, short runs and single pixels inside.
+                    const int inside = b.w / 2 - std::abs(x - b.w / 2);
+                    p = inside < 6 - (y % 5) ? 0 : uint8_t(rng() % 4 == 0 ? 20 + rng() % 40 : 60 + (x / 3 + y) % 8);
+                    break;
+                }
+                case kTile: {
+                    // A diamond tile: clear corners, wide flat bands.
+                    const int dx = std::abs(2 * x - b.w + 1), dy = std::abs(4 * y - 2 * b.h + 2);
+                    p = dx + dy > b.w ? 0 : uint8_t(100 + (y / 6) % 4 + (x > 40 ? 8 : 0));
+                    break;
+                }
+                case kOpaque:
+                    p = uint8_t(1 + (x * 7 + y * 3) % 250);
+                    break;
+            }
+        }
+    }
+    b.rows.resize(size_t(RleEncodeBound(b.w, b.h)));
+    PixelView view{b.picture.data(), b.w, b.w, b.h};
+    b.rows.resize(size_t(RleEncodeBox(view, Rect16{0, 0, int16_t(b.w), int16_t(b.h)}, 0, b.rows.data(),
+                                      int64_t(b.rows.size()))));
+    b.sprite.width = int16_t(b.w);
+    b.sprite.height = int16_t(b.h);
+    b.sprite.rowBytes = int32_t(b.rows.size());
+    b.sprite.rows = b.rows.data();
+    b.save.resize(size_t(b.w) * b.h);
+    b.sprite.saveUnder = b.save.data();
+    return b;
+}
+
+struct Placement {
+    int32_t x, y;
+    int visLeft, visRight;   // visible sprite columns [visLeft, visRight)
+};
+
+// 64 positions over the port, each sprite cut as the case says by the clip
+// rectangle of ClipFor.
+std::vector<Placement> Placements(const BenchSprite& b, Case c) {
+    std::vector<Placement> out;
+    for (int i = 0; i < 64; ++i) {
+        const int baseX = 100 + (i % 8) * 100, y = 40 + (i / 8) * 85;
+        Placement p{baseX, y, 0, b.w};
+        if (c == kLeft || c == kRight) {
+            // Columns of 100 pixels: each sprite straddles a column edge.
+            const int cut = b.w / 2;
+            p.x = c == kLeft ? baseX - cut : baseX + 100 - cut;
+            p.visLeft = c == kLeft ? cut : 0;
+            p.visRight = c == kLeft ? b.w : cut;
+        } else if (c == kBoth) {
+            p.x = baseX - b.w / 4;
+            p.visLeft = b.w / 4;
+            p.visRight = b.w / 4 + b.w / 2;
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The clip rectangle for one placement: a column around it.
+Rect16 ClipFor(const BenchSprite& b, Case c, const Placement& p) {
+    switch (c) {
+        case kLeft: return Rect16{int16_t(p.x + b.w / 2), 0, int16_t(p.x + b.w / 2 + 100), kPortH};
+        case kRight: return Rect16{int16_t(p.x + b.w / 2 - 100), 0, int16_t(p.x + b.w / 2), kPortH};
+        case kBoth: return Rect16{int16_t(p.x + b.w / 4), 0, int16_t(p.x + b.w / 4 + b.w / 2), kPortH};
+        default: return Rect16{0, 0, kPortW, kPortH};
+    }
+}
+
+std::vector<uint8_t> g_pixels(size_t(kPortW) * kPortH, 7);
+
+Port MakePort() {
+    Port p;
+    p.width = kPortW;
+    p.height = kPortH;
+    p.pitch = kPortW;
+    p.rows = kPortH;
+    p.pixels = g_pixels.data();
+    return p;
+}
+
+void Baseline(const BenchSprite& b, const Placement& p) {
+    const int n = p.visRight - p.visLeft;
+    for (int r = 0; r < b.h; ++r)
+        std::memcpy(&g_pixels[size_t(p.y + r) * kPortW + size_t(p.x + p.visLeft)],
+                    &b.picture[size_t(r) * b.w + size_t(p.visLeft)], size_t(n));
+}
+
+void Run(benchmark::State& state, Kind kind, Case c, bool saveErase) {
+    BenchSprite b = MakeSprite(kind);
+    const std::vector<Placement> places = Placements(b, c);
+    std::vector<Rect16> clips;
+    for (const Placement& p : places) clips.push_back(ClipFor(b, c, p));
+    Port port = MakePort();
+    int64_t pixels = 0;
+    for (const Placement& p : places) pixels += int64_t(p.visRight - p.visLeft) * b.h;
+
+    const auto s0 = Clock::now();
+    for (auto _ : state) {
+        for (size_t i = 0; i < places.size(); ++i) {
+            ClipRect = clips[i];
+            if (saveErase) {
+                RleDrawSave(&port, &b.sprite, places[i].x, places[i].y);
+                RleErase(&port, &b.sprite, places[i].x, places[i].y);
+            } else {
+                RleDraw(&port, &b.sprite, places[i].x, places[i].y);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    const auto s1 = Clock::now();
+    for (benchmark::IterationCount k = 0; k < state.iterations(); ++k) {
+        for (size_t i = 0; i < places.size(); ++i) {
+            ClipRect = clips[i];
+            Baseline(b, places[i]);
+            if (saveErase) Baseline(b, places[i]);
+        }
+        benchmark::ClobberMemory();
+    }
+    const auto b1 = Clock::now();
+    const double subject = std::chrono::duration<double>(s1 - s0).count();
+    const double baseline = std::chrono::duration<double>(b1 - s1).count();
+    const double speed = subject > 0 ? baseline / subject : 0;
+    state.counters["speed"] = speed;
+    state.counters["pixels_per_s"] =
+        benchmark::Counter(double(pixels) * double(state.iterations()), benchmark::Counter::kIsRate);
+    const std::string name = std::string(saveErase ? "save_erase_" : "draw_") + kKindNames[kind] + "_" + kCaseNames[c];
+    g_summary.ratios[name] = speed;
+    g_summary.seconds[name] = subject / double(state.iterations());
+    ClipRect = Rect16{0, 0, 1344, 672};
+}
+
+void BM_RleBlit(benchmark::State& state) {
+    Run(state, Kind(state.range(0)), Case(state.range(1)), state.range(2) != 0);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RleBlit)->ArgsProduct({{kNoisy, kTile, kOpaque}, {kNone, kLeft, kRight, kBoth}, {0, 1}});

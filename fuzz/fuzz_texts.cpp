@@ -1,0 +1,42 @@
+// The localisation text table and the text formatter on any file content.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/texts.h"
+
+namespace {
+std::string g_path;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // A folder of this run's own: other runs may fuzz at the same time.
+    char tmpl[] = "/tmp/kez-fuzz-texts-XXXXXX";
+    if (!mkdtemp(tmpl)) return 0;
+    std::filesystem::path dir = tmpl;
+    g_path = (dir / "kez.txt").string();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    {
+        std::ofstream f(g_path, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    }
+    if (!LoadTextList(g_path)) std::abort();
+    if (TextCount() < 0 || TextCount() > kTextSlots) std::abort();
+    for (int16_t n = 0; n < TextCount(); ++n) {
+        char small[7];
+        if (!GetTextString(n, small, sizeof(small))) std::abort();
+        std::string text, out;
+        GetTextString(n, &text);
+        if (text.size() >= size_t(kTextSlotSize)) std::abort();
+        // A text used as a format gets only what its caller passes.
+        FormatText(&out, text.c_str(), {42, "name"});
+        FormatText(&out, text.c_str(), {});
+    }
+    return 0;
+}

@@ -1,0 +1,38 @@
+// Gzip streams. Every file the system writes and reads back is a gzip stream
+// of fixed-size fields; each read and write moves exactly the bytes asked for
+// or is reported. A stream written from scratch replaces the old file only
+// when every write and the close succeeded.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct ArchStream;
+
+// mode "rb" or "wb"; null when the file does not open.
+ArchStream* ArchOpen(const std::string& path, const char* mode);
+// 1 closed; 0 when the stream reports an error, a write failed or the new
+// file could not take the old one's place (reported through LogErr). The
+// stream is gone in every case.
+int32_t ArchClose(ArchStream* stream);
+int32_t ArchWrite(const void* data, int32_t count, ArchStream* stream);
+int32_t ArchRead(void* buffer, int32_t count, ArchStream* stream);
+// 1 when nothing read so far was damaged and the stream either ends cleanly
+// here or goes on (looks one byte ahead; for readers that stop before the end).
+int32_t ArchCheckIntact(ArchStream* stream);
+
+// Blocks: a 32-bit length, then the data.
+constexpr int32_t kMaxArchBlock = 64 << 20;
+int32_t ArchWriteBlock(const void* data, int32_t count, ArchStream* stream);
+// buffer: a block from CORE_ALLOC_PTR (or null) of *size bytes; grown with
+// CORE_REALLOC_PTR when the stored length needs more. *size receives the
+// stored length.
+int32_t ArchReadBlock(void** buffer, int32_t* size, ArchStream* stream);
+int32_t ArchSaveFile(const std::string& path, const void* data, int32_t count);
+int32_t ArchLoadFile(const std::string& path, void** buffer, int32_t* size);
+
+// Test tools (no caller): they take their input from this path.
+void ArchSetTestInput(const std::string& path);
+int32_t ArchTestCompress();     // input -> "<input>.GZ" stream
+int32_t ArchTestDecompress();   // stream -> "<input>.GZX" plain file
+int32_t ArchTestBlockSave();    // input -> "<input>.GZ" block file
+int32_t ArchTestBlockLoad();    // block file -> "<input>.GZX" plain file

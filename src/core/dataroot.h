@@ -1,0 +1,60 @@
+// The data root and its data folders, and the file search over the drive
+// table that finds the root and fills the game's file lists.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// ---- Data root ------------------------------------------------------------------
+extern char g_DataDriveLetter;             // 0 until FindDataRoot succeeds
+extern std::string g_DataDrivePrefix[5];   // "X:" once patched, empty before
+extern std::string g_DataDirectory;        // "\tarrow\": leading and trailing backslash
+
+// Paths longer than this are refused rather than cut.
+constexpr size_t kMaxPathLength = 4095;
+
+// The folder of a DataFolder code, null when the code adds none.
+const char* DataFolderName(int16_t code);
+
+// Searches every CD-ROM drive, then every fixed drive, for name + extension;
+// the first hit becomes the data root. path receives the found file.
+int16_t FindDataRoot(std::string* path, int unused, const char* extension, const char* name);
+// Turns a data-file name into the full path of the first copy found (below
+// the start directory, on the data drive, below the current directory);
+// leaves the name alone and returns 0 when there is none or the name is not
+// a safe relative name.
+int16_t MakeDataPath(std::string* name, int16_t code);
+int16_t LocateDataFile(std::string* path);
+int16_t MakeFolderPath(std::string* out, int16_t code, int16_t onDataDrive);
+void PatchDataDriveLetter(uint16_t prefixes);
+
+// ---- Drive table and search -----------------------------------------------------------
+constexpr int kDriveTableSize = 26;
+struct DriveEntry {
+    std::string root;    // "X:\", empty when unused
+    int32_t type = -1;
+};
+const DriveEntry* DriveTable();   // kDriveTableSize entries
+void EnumDrives();
+void ResetDriveTable();
+
+constexpr int32_t kMaxFoundFiles = 1000;
+void ResetSearchResults();
+// Any of name, extension and folder may be null (not given); type -1 is any
+// drive type; allDrives 0 stops after the first drive searched.
+void SearchDrives(const char* name, const char* extension, const char* folder, int16_t type, int16_t allDrives);
+void SearchTree(const char* root, int16_t recurse, int16_t useExtension, const char* extension, int16_t useFolder,
+                const char* folder, int16_t useName, const char* name);
+int16_t SearchDirectory(const char* folder, const char* extension, const char* name, const char* root);
+// The n-th (1-based) recorded path.
+int32_t GetFoundFile(std::string* out, int32_t n);
+// Sorts the recorded paths in any letter case; each keeps its spelling.
+void SortSearchResults();
+int32_t FoundFileCount();
+int16_t FoundFlag();
+
+// The walk below a drive root goes at most this many folders deep and looks
+// at no more than this many entries; it never follows a link.
+constexpr int kMaxSearchDepth = 6;
+constexpr int kMaxSearchEntries = 50000;
+
+void ResetDataRootForTests();

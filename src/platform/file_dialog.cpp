@@ -1,0 +1,444 @@
+// The open and save file dialogs: the folders and files of one folder,
+// filtered by the chosen pattern, a typed name, up and into folders.
+#include <imgui.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/dialog.h"
+#include "platform/platform.h"
+
+namespace fs = std::filesystem;
+
+namespace plat {
+namespace {
+
+char Lower(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
+
+bool LessNoCase(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return Lower(x) < Lower(y); });
+}
+
+// Iterative wildcard match with one back-track point.
+bool MatchOne(const std::string& pat, const std::string& name) {
+    size_t p = 0, n = 0, star = std::string::npos, mark = 0;
+    while (n < name.size()) {
+        if (p < pat.size() && (pat[p] == '?' || Lower(pat[p]) == Lower(name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pat.size() && pat[p] == '*') {
+            star = p++;
+            mark = n;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pat.size() && pat[p] == '*') ++p;
+    return p == pat.size();
+}
+
+std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+std::string Normal(const fs::path& p) {
+    std::error_code ec;
+    fs::path abs = fs::absolute(p, ec);
+    if (ec) abs = p;
+    std::string s = abs.lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+
+std::string Parent(const std::string& folder) {
+    fs::path p(folder);
+    return p.has_parent_path() ? Normal(p.parent_path()) : folder;
+}
+
+bool IsFolder(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+std::string StartFolder(const FileDialogDesc& desc) {
+    if (!desc.folder.empty() && IsFolder(desc.folder)) return Normal(desc.folder);
+    fs::path name(desc.fileName);
+    if (name.has_parent_path() && IsFolder(name.parent_path().string())) return Normal(name.parent_path());
+    return Normal(CurrentDirectory());
+}
+
+const char* ChoiceText(FileChoice c) {
+    switch (c) {
+        case FileChoice::NoName: return "Type a file name.";
+        case FileChoice::NoFolder: return "That folder does not exist.";
+        case FileChoice::NoFile: return "That file does not exist.";
+        default: return "";
+    }
+}
+
+// ---- The interactive dialog -------------------------------------------------
+
+struct Dialog {
+    FileDialogDesc desc;
+    std::string folder;
+    std::vector<FolderEntry> entries;   // shown: all folders, files of the filter
+    bool listed = false;
+    int selected = -1;
+    int filter = 0;
+    char name[1024] = {};
+    std::string message;
+    std::string pendingPath;            // waiting for the overwrite answer
+    bool confirm = false;
+    bool focusName = true;
+    bool replaceName = false;           // the name was changed from outside the text field
+    bool nameActive = false;            // the text field had the keyboard last frame
+    bool firstFrame = true;
+    bool scrollToSelection = false;
+    std::string result;
+
+    void Enter(const std::string& to) {
+        std::vector<FolderEntry> all;
+        if (!ListFolder(to, &all)) {
+            message = "That folder cannot be read.";
+            return;
+        }
+        folder = to;
+        message.clear();
+        Filter(all);
+    }
+
+    void Refilter() {
+        std::vector<FolderEntry> all;
+        ListFolder(folder, &all);
+        Filter(all);
+    }
+
+    void Filter(const std::vector<FolderEntry>& all) {
+        entries.clear();
+        std::string patterns = desc.filters.empty() ? "" : desc.filters[size_t(filter)].patterns;
+        for (const FolderEntry& e : all)
+            if (e.folder || MatchFilePattern(patterns, e.name)) entries.push_back(e);
+        selected = -1;
+        listed = true;
+    }
+
+    void SetName(const std::string& s) {
+        std::snprintf(name, sizeof(name), "%s", s.c_str());
+        focusName = true;
+        replaceName = true;
+    }
+
+    // The typed name (or the selection) taken as the user's choice. Returns
+    // true when the dialog is done with a path.
+    bool Accept() {
+        std::string full;
+        FileChoice c = CheckFileChoice(desc.save, folder, name, &full);
+        switch (c) {
+            case FileChoice::Accept:
+                result = full;
+                return true;
+            case FileChoice::EnterFolder:
+                Enter(full);
+                SetName("");
+                return false;
+            case FileChoice::ConfirmOverwrite:
+                pendingPath = full;
+                confirm = true;
+                return false;
+            default:
+                message = ChoiceText(c);
+                focusName = true;
+                return false;
+        }
+    }
+
+    void MoveSelection(int step) {
+        if (entries.empty()) return;
+        selected = std::clamp(selected < 0 ? (step > 0 ? 0 : int(entries.size()) - 1) : selected + step, 0,
+                              int(entries.size()) - 1);
+        SetName(entries[size_t(selected)].name);
+        scrollToSelection = true;
+    }
+
+    int Frame();
+    int ConfirmFrame();
+};
+
+constexpr int kCancelled = 0;
+constexpr int kChosen = 1;
+
+int Dialog::ConfirmFrame() {
+    int answer = kDialogOpen;
+    ImGui::OpenPopup("Confirm");
+    ImVec2 centre(ImGui::GetIO().DisplaySize.x / 2, ImGui::GetIO().DisplaySize.y / 2);
+    ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    if (ImGui::BeginPopupModal("Confirm", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove)) {
+        ImGui::TextUnformatted(fs::path(pendingPath).filename().string().c_str());
+        ImGui::TextUnformatted("already exists. Replace it?");
+        ImGui::Spacing();
+        bool yes = ImGui::Button("Yes", ImVec2(80, 0));
+        DialogMarkItem("Yes");
+        ImGui::SameLine();
+        bool no = ImGui::Button("No", ImVec2(80, 0));
+        DialogMarkItem("No");
+        // No key repeat here: a held Enter must not answer the question.
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) || ImGui::IsKeyPressed('Y', false)) yes = true;
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) || ImGui::IsKeyPressed('N', false)) no = true;
+        if (yes) {
+            result = pendingPath;
+            answer = kChosen;
+        }
+        if (yes || no) {
+            confirm = false;
+            focusName = true;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+    return answer;
+}
+
+int Dialog::Frame() {
+    if (!listed) Enter(folder);
+    const ImGuiIO& io = ImGui::GetIO();
+    ImVec2 size(std::min(560.0f, io.DisplaySize.x - 16), std::min(400.0f, io.DisplaySize.y - 16));
+    // Always centred over the window.
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x / 2, io.DisplaySize.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(size, ImGuiCond_Always);
+    if (firstFrame) ImGui::SetNextWindowFocus();
+    firstFrame = false;
+    std::string title = (desc.title.empty() ? (desc.save ? "Save" : "Open") : desc.title) + "###FileDialog";
+    ImGui::Begin(title.c_str(), nullptr,
+                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoSavedSettings);
+    // A click on the picture around the dialog must not take the keyboard away.
+    if (!ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
+        !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
+        ImGui::SetWindowFocus();
+        focusName = true;
+    }
+    int answer = kDialogOpen;
+
+    // Folder line: where we are, and up.
+    bool up = ImGui::Button("Up");
+    DialogMarkItem("Up");
+    ImGui::SameLine();
+    ImGui::TextUnformatted(folder.c_str());
+
+    // The list.
+    float footer = ImGui::GetFrameHeightWithSpacing() * 3 + ImGui::GetTextLineHeightWithSpacing();
+    ImGui::BeginChild("entries", ImVec2(0, -footer), true);
+    std::string enterFolder;
+    bool choose = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const FolderEntry& e = entries[i];
+        std::string label = (e.folder ? "[" + e.name + "]" : e.name) + "##" + std::to_string(i);
+        if (e.folder) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.85f, 0.4f, 1.0f));
+        bool clicked = ImGui::Selectable(label.c_str(), int(i) == selected, ImGuiSelectableFlags_AllowDoubleClick);
+        if (e.folder) ImGui::PopStyleColor();
+        DialogMarkItem("entry:" + e.name);
+        if (int(i) == selected && scrollToSelection) {
+            ImGui::SetScrollHereY();
+            scrollToSelection = false;
+        }
+        if (clicked) {
+            selected = int(i);
+            SetName(e.name);
+            if (ImGui::IsMouseDoubleClicked(0)) {
+                if (e.folder) enterFolder = folder == "/" ? "/" + e.name : folder + "/" + e.name;
+                else choose = true;
+            }
+        }
+    }
+    ImGui::EndChild();
+
+    // Name, type and buttons.
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("File name:    ");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1);
+    if (focusName && !confirm && !nameActive) ImGui::SetKeyboardFocusHere();
+    focusName = false;
+    bool nameWasEmpty = name[0] == 0;
+    // An active text field keeps its own copy of the text; a name set from
+    // outside goes in through the callback.
+    ImGui::InputText("##name", name, sizeof(name), ImGuiInputTextFlags_CallbackAlways,
+                     [](ImGuiInputTextCallbackData* data) {
+                         Dialog* self = static_cast<Dialog*>(data->UserData);
+                         if (self->replaceName) {
+                             data->DeleteChars(0, data->BufTextLen);
+                             data->InsertChars(0, self->name);
+                             data->SelectAll();
+                             self->replaceName = false;
+                         }
+                         return 0;
+                     },
+                     this);
+    nameActive = ImGui::IsItemActive();
+    replaceName = false;
+    DialogMarkItem("Name");
+
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Files of type:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1);
+    if (!desc.filters.empty()) {
+        const char* shown = desc.filters[size_t(filter)].description.c_str();
+        if (ImGui::BeginCombo("##type", shown)) {
+            for (size_t i = 0; i < desc.filters.size(); ++i) {
+                if (ImGui::Selectable((desc.filters[i].description + "##" + std::to_string(i)).c_str(),
+                                      int(i) == filter)) {
+                    filter = int(i);
+                    Refilter();
+                    focusName = true;
+                }
+                DialogMarkItem("type:" + desc.filters[i].description);
+            }
+            ImGui::EndCombo();
+        }
+    } else {
+        ImGui::TextUnformatted("All Files");
+    }
+    DialogMarkItem("Type");
+
+    if (ImGui::Button(desc.save ? "Save" : "Open", ImVec2(90, 0))) choose = true;
+    DialogMarkItem("OK");
+    ImGui::SameLine();
+    bool cancel = ImGui::Button("Cancel", ImVec2(90, 0));
+    DialogMarkItem("Cancel");
+    ImGui::SameLine();
+    ImGui::TextColored(ImVec4(1.0f, 0.45f, 0.4f, 1.0f), "%s", message.c_str());
+
+    // Keys that work wherever the focus is.
+    if (!confirm) {
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) cancel = true;
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)) choose = true;
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow))) MoveSelection(-1);
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow))) MoveSelection(1);
+        // Backspace in an empty name goes up a folder.
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace), false) && nameWasEmpty) up = true;
+    }
+
+    if (confirm) answer = ConfirmFrame();
+    else if (cancel) answer = kCancelled;
+    else if (up) {
+        Enter(Parent(folder));
+        SetName("");
+    } else if (!enterFolder.empty()) {
+        Enter(enterFolder);
+        SetName("");
+    } else if (choose && Accept()) {
+        answer = kChosen;
+    }
+    ImGui::End();
+    return answer;
+}
+
+// ---- The scripted dialog ------------------------------------------------------
+
+// Answers until one is taken: a folder moves there, an answer the dialog
+// would refuse is noted and the next one asked for, an existing file on save
+// takes the next answer as the overwrite question.
+bool Scripted(const FileDialogDesc& desc, DialogAnswer first, std::string* chosen) {
+    std::string folder = StartFolder(desc);
+    DialogAnswer a = first;
+    for (;;) {
+        if (!a.ok) return false;
+        std::string full;
+        FileChoice c = CheckFileChoice(desc.save, folder, a.text, &full);
+        if (c == FileChoice::Accept) {
+            *chosen = full;
+            return true;
+        }
+        if (c == FileChoice::EnterFolder) {
+            folder = full;
+        } else if (c == FileChoice::ConfirmOverwrite) {
+            DialogAnswer yes;
+            if (TakeDialogAnswer(&yes) && yes.ok) {
+                *chosen = full;
+                return true;
+            }
+        } else {
+            std::fprintf(stderr, "[%s] %s: %s\n", desc.title.c_str(), a.text.c_str(), ChoiceText(c));
+        }
+        if (!TakeDialogAnswer(&a)) return false;
+    }
+}
+
+}  // namespace
+
+bool MatchFilePattern(const std::string& patterns, const std::string& name) {
+    if (Trim(patterns).empty()) return true;
+    size_t start = 0;
+    for (;;) {
+        size_t semi = patterns.find(';', start);
+        std::string one = Trim(patterns.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
+        if (one == "*.*" || (!one.empty() && MatchOne(one, name))) return true;
+        if (semi == std::string::npos) return false;
+        start = semi + 1;
+    }
+}
+
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>* out) {
+    out->clear();
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? "." : folder, fs::directory_options::skip_permission_denied, ec);
+    if (ec) return false;
+    for (const fs::directory_entry& e : it) {
+        std::string name = e.path().filename().string();
+        if (name.empty() || name[0] == '.') continue;
+        std::error_code ec2;
+        out->push_back(FolderEntry{name, e.is_directory(ec2)});
+    }
+    std::sort(out->begin(), out->end(), [](const FolderEntry& a, const FolderEntry& b) {
+        if (a.folder != b.folder) return a.folder;
+        return LessNoCase(a.name, b.name);
+    });
+    return true;
+}
+
+FileChoice CheckFileChoice(bool save, const std::string& folder, const std::string& typed, std::string* fullPath) {
+    std::string name = Trim(typed);
+    if (name.empty()) return FileChoice::NoName;
+    fs::path p(name);
+    std::string full = Normal(p.is_absolute() ? p : fs::path(folder) / p);
+    *fullPath = full;
+    if (IsFolder(full)) return FileChoice::EnterFolder;
+    if (!IsFolder(Parent(full))) return FileChoice::NoFolder;
+    if (save) return Exists(full) ? FileChoice::ConfirmOverwrite : FileChoice::Accept;
+    return Exists(full) ? FileChoice::Accept : FileChoice::NoFile;
+}
+
+bool FileDialog(const FileDialogDesc& desc, void (*pump)(), std::string* chosen) {
+    DialogAnswer first;
+    if (TakeDialogAnswer(&first)) return Scripted(desc, first, chosen);
+    if (!DialogsInteractive()) {
+        std::fprintf(stderr, "[%s] no display to show the file dialog: cancelled\n", desc.title.c_str());
+        return false;
+    }
+    Dialog d;
+    d.desc = desc;
+    d.folder = StartFolder(desc);
+    d.SetName(fs::path(desc.fileName).filename().string());
+    int r = RunModalDialog([&d] { return d.Frame(); }, pump, kCancelled);
+    if (r != kChosen) return false;
+    *chosen = d.result;
+    return true;
+}
+
+}  // namespace plat

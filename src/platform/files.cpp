@@ -1,0 +1,339 @@
+// Files: the case-insensitive resolver, descriptors, replace-on-close writes
+// and folder listings.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/files.h"
+
+namespace plat {
+
+std::string DriveFolder(char letter);   // drives.cpp
+
+namespace {
+
+// A file opened with FileAccess::Replace: its temporary file and the name
+// it takes when it is closed successfully.
+struct PendingReplace {
+    std::string temp;
+    std::string target;
+    bool failed = false;
+};
+
+std::mutex g_mutex;
+std::unordered_map<int, PendingReplace> g_pending;
+std::atomic<int64_t> g_writeBudget{-1};
+
+inline char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+std::string Join(const std::string& base, const std::string& name) {
+    if (base.empty()) return name;
+    if (base.back() == '/') return base + name;
+    return base + "/" + name;
+}
+
+bool EntryExists(const std::string& path) {
+    struct stat st;
+    return lstat(path.empty() ? "." : path.c_str(), &st) == 0;
+}
+
+// The entry of folder dir whose name equals name in any case; of several the
+// first by byte order, so the choice never depends on the listing order.
+bool FindIgnoringCase(const std::string& dir, const std::string& name, std::string* found) {
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return false;
+    bool any = false;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        if (!NamesEqualIgnoreCase(n, name)) continue;
+        if (!any || n < *found) *found = n;
+        any = true;
+    }
+    closedir(d);
+    return any;
+}
+
+std::string FolderOf(const std::string& native) {
+    size_t slash = native.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return native.substr(0, slash);
+}
+
+std::string LeafOf(const std::string& native) {
+    size_t slash = native.rfind('/');
+    return slash == std::string::npos ? native : native.substr(slash + 1);
+}
+
+int OpenNative(const std::string& native, int flags, bool refuseFolder) {
+    int fd;
+    do {
+        fd = open(native.c_str(), flags | O_CLOEXEC, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 || !refuseFolder) return fd;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int OpenReplace(const std::string& target) {
+    struct stat st;
+    mode_t mode = 0644;
+    if (stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return -1;
+        mode = st.st_mode & 0777;
+    }
+    std::string tmpl = Join(FolderOf(target), "." + LeafOf(target) + ".XXXXXX");
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    int fd = mkostemp(buf.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    fchmod(fd, mode);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_pending[fd] = PendingReplace{buf.data(), target, false};
+    return fd;
+}
+
+void MarkFailed(int fd) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_pending.find(fd);
+    if (it != g_pending.end()) it->second.failed = true;
+}
+
+bool TakePending(int fd, PendingReplace* out) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_pending.find(fd);
+    if (it == g_pending.end()) return false;
+    *out = it->second;
+    g_pending.erase(it);
+    return true;
+}
+
+}  // namespace
+
+bool NamesEqualIgnoreCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+    return true;
+}
+
+bool ResolvePath(const std::string& systemPath, Resolve how, std::string* native) {
+    std::string p = systemPath;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    std::string base;
+    size_t pos = 0;
+    if (p.size() >= 2 && p[1] == ':' &&
+        ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'))) {
+        base = DriveFolder(FoldCase(p[0]));
+        if (base.empty()) return false;
+        pos = 2;
+    } else if (!p.empty() && p[0] == '/') {
+        base = "/";
+        pos = 1;
+    }
+
+    std::vector<std::string> parts;
+    while (pos <= p.size()) {
+        size_t next = p.find('/', pos);
+        if (next == std::string::npos) next = p.size();
+        std::string part = p.substr(pos, next - pos);
+        if (!part.empty() && part != ".") parts.push_back(part);
+        pos = next + 1;
+    }
+    if (parts.empty()) {
+        std::string here = base.empty() ? "." : base;
+        if (!EntryExists(here)) return false;
+        *native = here;
+        return true;
+    }
+
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        bool last = i + 1 == parts.size();
+        std::string exact = Join(base, part);
+        if (part == ".." || EntryExists(exact)) {
+            base = exact;
+            continue;
+        }
+        std::string found;
+        if (FindIgnoringCase(base, part, &found)) {
+            base = Join(base, found);
+        } else if (last && how == Resolve::Create) {
+            base = exact;
+        } else {
+            return false;
+        }
+    }
+    if (base.size() > PATH_MAX) return false;
+    *native = base;
+    return true;
+}
+
+bool IsSafeRelativeName(const std::string& name) {
+    if (name.empty()) return false;
+    if (name[0] == '/' || name[0] == '\\') return false;
+    if (name.size() >= 2 && name[1] == ':') return false;
+    if (name.find('\0') != std::string::npos) return false;
+    size_t pos = 0;
+    while (pos <= name.size()) {
+        size_t next = name.find_first_of("/\\", pos);
+        if (next == std::string::npos) next = name.size();
+        if (name.compare(pos, next - pos, "..") == 0 && next - pos == 2) return false;
+        pos = next + 1;
+    }
+    return true;
+}
+
+int FileOpen(const std::string& systemPath, FileAccess access) {
+    std::string native;
+    Resolve how = (access == FileAccess::ReadWriteCreate || access == FileAccess::WriteCreate ||
+                   access == FileAccess::Replace)
+                      ? Resolve::Create
+                      : Resolve::Existing;
+    if (!ResolvePath(systemPath, how, &native)) return -1;
+    switch (access) {
+        case FileAccess::Read: return OpenNative(native, O_RDONLY, true);
+        case FileAccess::Write: return OpenNative(native, O_WRONLY, true);
+        case FileAccess::ReadWrite: return OpenNative(native, O_RDWR, true);
+        case FileAccess::ReadWriteCreate: return OpenNative(native, O_RDWR | O_CREAT, true);
+        case FileAccess::WriteCreate: return OpenNative(native, O_WRONLY | O_CREAT, true);
+        case FileAccess::Replace: return OpenReplace(native);
+        case FileAccess::Query: return OpenNative(native, O_PATH, false);
+    }
+    return -1;
+}
+
+bool FileClose(int fd) {
+    if (fd < 0) return false;
+    PendingReplace pending;
+    if (!TakePending(fd, &pending)) return close(fd) == 0;
+    bool ok = !pending.failed && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    if (ok && rename(pending.temp.c_str(), pending.target.c_str()) != 0) ok = false;
+    if (!ok) unlink(pending.temp.c_str());
+    return ok;
+}
+
+void FileAbandon(int fd) {
+    if (fd < 0) return;
+    PendingReplace pending;
+    bool replace = TakePending(fd, &pending);
+    close(fd);
+    if (replace) unlink(pending.temp.c_str());
+}
+
+int64_t FileSeek(int fd, int64_t offset, int origin) {
+    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
+    if (fd < 0 || whence < 0) return -1;
+    off_t r = lseek(fd, off_t(offset), whence);
+    return r < 0 ? -1 : int64_t(r);
+}
+
+int64_t FileRead(int fd, void* buffer, int64_t count) {
+    if (fd < 0 || count < 0) return -1;
+    int64_t done = 0;
+    char* p = static_cast<char*>(buffer);
+    while (done < count) {
+        ssize_t n = read(fd, p + done, size_t(count - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
+int64_t FileWrite(int fd, const void* buffer, int64_t count) {
+    if (fd < 0 || count < 0) {
+        return -1;
+    }
+    int64_t budget = g_writeBudget.load();
+    if (budget >= 0) {
+        if (count > budget) {
+            g_writeBudget.store(0);
+            MarkFailed(fd);
+            errno = ENOSPC;
+            return -1;
+        }
+        g_writeBudget.store(budget - count);
+    }
+    int64_t done = 0;
+    const char* p = static_cast<const char*>(buffer);
+    while (done < count) {
+        ssize_t n = write(fd, p + done, size_t(count - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            MarkFailed(fd);
+            return -1;
+        }
+        done += n;
+    }
+    return done;
+}
+
+bool FileDelete(const std::string& systemPath) {
+    std::string native;
+    if (!ResolvePath(systemPath, Resolve::Existing, &native)) return false;
+    return unlink(native.c_str()) == 0;
+}
+
+bool MakeDirectory(const std::string& systemPath) {
+    std::string native;
+    if (!ResolvePath(systemPath, Resolve::Create, &native)) return false;
+    if (mkdir(native.c_str(), 0755) == 0) return true;
+    struct stat st;
+    return errno == EEXIST && stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileExists(const std::string& systemPath) {
+    std::string native;
+    return ResolvePath(systemPath, Resolve::Existing, &native);
+}
+
+bool ListDirectory(const std::string& systemPath, std::vector<DirEntry>* out) {
+    out->clear();
+    std::string native;
+    if (!ResolvePath(systemPath, Resolve::Existing, &native)) return false;
+    DIR* d = opendir(native.c_str());
+    if (!d) return false;
+    while (dirent* e = readdir(d)) {
+        DirEntry entry;
+        entry.name = e->d_name;
+        if (entry.name == "." || entry.name == "..") continue;
+        struct stat st;
+        if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        entry.link = S_ISLNK(st.st_mode);
+        entry.directory = S_ISDIR(st.st_mode);
+        out->push_back(std::move(entry));
+    }
+    closedir(d);
+    std::sort(out->begin(), out->end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+void FailWritesAfter(int64_t bytes) { g_writeBudget.store(bytes); }
+
+void ResetDrivesForTests();   // drives.cpp
+
+void ResetFilesForTests() {
+    g_writeBudget.store(-1);
+    ResetDrivesForTests();
+}
+
+}  // namespace plat

@@ -1,0 +1,172 @@
+// Profile files ("INI" files) in the user's configuration folder: sections in
+// brackets, key=value lines, ";" comment lines, names in any letter case.
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/files.h"
+
+namespace plat {
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return std::string();
+    size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+std::string ProfilePath(const std::string& fileName) { return ConfigFolder() + "/" + fileName; }
+
+// The lines of the file, without their line ends; false when it cannot be read.
+bool ReadLines(const std::string& path, std::vector<std::string>* lines) {
+    lines->clear();
+    int fd = FileOpen(path, FileAccess::Read);
+    if (fd < 0) return false;
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        int64_t n = FileRead(fd, buf, sizeof(buf));
+        if (n <= 0) break;
+        text.append(buf, size_t(n));
+        if (text.size() > (1u << 20)) break;   // no settings file is this large
+    }
+    FileClose(fd);
+    size_t eof = text.find('\x1A');
+    if (eof != std::string::npos) text.resize(eof);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        if (nl == std::string::npos) nl = text.size();
+        std::string line = text.substr(pos, nl - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines->push_back(line);
+        pos = nl + 1;
+    }
+    return true;
+}
+
+bool IsSection(const std::string& line, std::string* name) {
+    std::string t = Trim(line);
+    if (t.size() < 2 || t[0] != '[') return false;
+    size_t close = t.find(']');
+    if (close == std::string::npos) return false;
+    *name = Trim(t.substr(1, close - 1));
+    return true;
+}
+
+bool IsKey(const std::string& line, std::string* key, std::string* value) {
+    std::string t = Trim(line);
+    if (t.empty() || t[0] == ';' || t[0] == '[') return false;
+    size_t eq = t.find('=');
+    if (eq == std::string::npos) return false;
+    *key = Trim(t.substr(0, eq));
+    std::string v = Trim(t.substr(eq + 1));
+    if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
+    *value = v;
+    return true;
+}
+
+bool MakeFolders(const std::string& folder) {
+    struct stat st;
+    if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    size_t slash = folder.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) return false;
+    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+std::string ConfigFolder() {
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && x[0] == '/') return x;
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.config";
+    if (passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return std::string(pw->pw_dir) + "/.config";
+    return "/tmp";
+}
+
+bool ReadProfileString(const std::string& fileName, const std::string& section, const std::string& key,
+                       std::string* value) {
+    std::vector<std::string> lines;
+    if (!ReadLines(ProfilePath(fileName), &lines)) return false;
+    bool inSection = false;
+    for (const std::string& line : lines) {
+        std::string name, k, v;
+        if (IsSection(line, &name)) {
+            inSection = NamesEqualIgnoreCase(name, section);
+        } else if (inSection && IsKey(line, &k, &v) && NamesEqualIgnoreCase(k, key)) {
+            *value = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ProfileSectionExists(const std::string& fileName, const std::string& section) {
+    std::vector<std::string> lines;
+    if (!ReadLines(ProfilePath(fileName), &lines)) return false;
+    for (const std::string& line : lines) {
+        std::string name;
+        if (IsSection(line, &name) && NamesEqualIgnoreCase(name, section)) return true;
+    }
+    return false;
+}
+
+bool WriteProfileString(const std::string& fileName, const std::string& section, const std::string& key,
+                        const std::string& value) {
+    // A line end or a bracket would change the file's structure.
+    for (const std::string* s : {&section, &key, &value})
+        if (s->find_first_of("\r\n") != std::string::npos) return false;
+    if (key.empty() || key.find('=') != std::string::npos || Trim(key) != key || key[0] == '[' || key[0] == ';')
+        return false;
+    if (section.find(']') != std::string::npos) return false;
+
+    std::vector<std::string> lines;
+    ReadLines(ProfilePath(fileName), &lines);
+    std::string entry = key + "=" + value;
+    int sectionLine = -1, keyLine = -1, lastInSection = -1;
+    std::string keyAsWritten = key;
+    bool inSection = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string name, k, v;
+        if (IsSection(lines[i], &name)) {
+            inSection = NamesEqualIgnoreCase(name, section);
+            if (inSection && sectionLine < 0) {
+                sectionLine = int(i);
+                lastInSection = int(i);
+            }
+            continue;
+        }
+        if (inSection && int(i) > sectionLine && sectionLine >= 0) {
+            if (!Trim(lines[i]).empty()) lastInSection = int(i);
+            if (keyLine < 0 && IsKey(lines[i], &k, &v) && NamesEqualIgnoreCase(k, key)) {
+                keyLine = int(i);
+                keyAsWritten = k;
+            }
+        }
+    }
+    if (keyLine >= 0) {
+        lines[size_t(keyLine)] = keyAsWritten + "=" + value;   // the key keeps its spelling
+    } else if (sectionLine >= 0) {
+        lines.insert(lines.begin() + lastInSection + 1, entry);
+    } else {
+        if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("");
+        lines.push_back("[" + section + "]");
+        lines.push_back(entry);
+    }
+
+    if (!MakeFolders(ConfigFolder())) return false;
+    int fd = FileOpen(ProfilePath(fileName), FileAccess::Replace);
+    if (fd < 0) return false;
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    if (FileWrite(fd, text.data(), int64_t(text.size())) != int64_t(text.size())) {
+        FileAbandon(fd);
+        return false;
+    }
+    return FileClose(fd);
+}
+
+}  // namespace plat

@@ -1,0 +1,596 @@
+// The one walker behind every run-length blitter.
+//
+// A draw is: the mode's own tests, the clip classification (which columns
+// are cut: none, left, right or both), the vertical clip with the row skip,
+// the lock, the row walk, the unlock. The walk is a template over the scale,
+// the clip case and the operation applied to each visible opaque pixel;
+// the operation in turn takes a pixel rule (the plain value, a remap-table
+// lookup or a translucency lookup). Every named blitter is a thin function
+// over these templates, so a fix to clipping fixes every member.
+//
+// The rows are trusted: the reader validates every record it loads and the
+// encoder writes only sound rows, so the inner loops test nothing but the
+// clip counters of the edges that cut the sprite.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "sprite/sprite.h"
+
+namespace rle {
+
+// The row walks are the inner loops of every frame: keep them in one piece.
+#define RLE_INLINE [[gnu::always_inline]] inline
+
+// ---- Targets and clip rectangles ---------------------------------------------
+
+// Where a walk draws: the size that bounds it, the row stride, and how the
+// pixel memory is taken and given back (taken only when a row is left to
+// draw, given back exactly once after that).
+struct Target {
+    int32_t width = 0, height = 0, pitch = 0;
+    uint8_t* (*lock)(void* context) = nullptr;   // null: no pixels, nothing drawn
+    void (*unlock)(void* context) = nullptr;
+    void* context = nullptr;
+};
+
+struct Clip {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+enum class Cut { None, Left, Right, Both };
+
+// ---- Small copies and fills --------------------------------------------------
+// Runs are short (1 to 127 pixels): these move them with a few overlapping
+// word stores instead of a library call per run.
+RLE_INLINE void CopyRun(uint8_t* d, const uint8_t* s, int32_t n) {
+    if (n >= 16) {
+        if (n > 96) {
+            std::memcpy(d, s, size_t(n));
+            return;
+        }
+        int32_t i = 0;
+        for (; i + 16 <= n; i += 16) std::memcpy(d + i, s + i, 16);
+        if (i < n) std::memcpy(d + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+        uint64_t a, b;
+        std::memcpy(&a, s, 8);
+        std::memcpy(&b, s + n - 8, 8);
+        std::memcpy(d, &a, 8);
+        std::memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 4, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + n - 4, &b, 4);
+    } else if (n >= 2) {
+        uint16_t a, b;
+        std::memcpy(&a, s, 2);
+        std::memcpy(&b, s + n - 2, 2);
+        std::memcpy(d, &a, 2);
+        std::memcpy(d + n - 2, &b, 2);
+    } else if (n == 1) {
+        *d = *s;
+    }
+}
+
+RLE_INLINE void FillRun(uint8_t* d, uint8_t v, int32_t n) {
+    const uint64_t w = 0x0101010101010101ull * v;
+    if (n >= 8) {
+        if (n > 96) {
+            std::memset(d, v, size_t(n));
+            return;
+        }
+        int32_t i = 0;
+        for (; i + 8 <= n; i += 8) std::memcpy(d + i, &w, 8);
+        if (i < n) std::memcpy(d + n - 8, &w, 8);
+    } else if (n >= 4) {
+        std::memcpy(d, &w, 4);
+        std::memcpy(d + n - 4, &w, 4);
+    } else if (n >= 2) {
+        std::memcpy(d, &w, 2);
+        std::memcpy(d + n - 2, &w, 2);
+    } else if (n == 1) {
+        *d = v;
+    }
+}
+
+// ---- Pixel rules -------------------------------------------------------------
+// What is written for a value s over the port pixel t.
+struct PlainRule {
+    static constexpr bool kPlain = true;
+    static constexpr bool kReadsPort = false;
+    uint8_t operator()(uint8_t s, uint8_t) const { return s; }
+};
+
+struct RemapRule {
+    static constexpr bool kPlain = false;
+    static constexpr bool kReadsPort = false;
+    const uint8_t* table;   // 256 entries
+    uint8_t operator()(uint8_t s, uint8_t) const { return table[s]; }
+};
+
+struct BlendRule {
+    static constexpr bool kPlain = false;
+    static constexpr bool kReadsPort = true;
+    const uint8_t* table;   // 256 x 256 entries: [s * 256 + t]
+    uint8_t operator()(uint8_t s, uint8_t t) const { return table[size_t(s) * 256 + t]; }
+};
+
+// Writes n pixels of the value v through the rule (a repeat run, or a
+// silhouette colour).
+template <class Rule>
+RLE_INLINE void RuleFill(const Rule& rule, uint8_t* d, uint8_t v, int32_t n) {
+    if constexpr (Rule::kReadsPort) {
+        for (int32_t i = 0; i < n; ++i) d[i] = rule(v, d[i]);
+    } else {
+        FillRun(d, rule(v, 0), n);
+    }
+}
+
+template <class Rule>
+RLE_INLINE void RuleCopy(const Rule& rule, uint8_t* d, const uint8_t* s, int32_t n) {
+    if constexpr (Rule::kPlain) {
+        CopyRun(d, s, n);
+    } else {
+        for (int32_t i = 0; i < n; ++i) d[i] = rule(s[i], d[i]);
+    }
+}
+
+// ---- Operations (one per draw mode) ------------------------------------------
+// Each operation applies its mode to the visible opaque pixels of a run:
+// Repeat(d, n, v) for n pixels of one value, Literal(d, s, n) for n pixels
+// with their own values. BeginRow is called with the port row's column 0
+// and the row number before each drawn row. An operation that can end the
+// draw early (the budget) sets `stopped`.
+
+struct OpBase {
+    static constexpr bool kCanStop = false;
+    static constexpr bool kOutlines = false;
+    bool stopped = false;
+    void BeginRow(uint8_t*, int32_t) {}
+};
+
+// Mode 1: the sprite's value.
+template <class Rule>
+struct DrawOp : OpBase {
+    Rule rule;
+    explicit DrawOp(Rule r = Rule{}) : rule(r) {}
+    void Repeat(uint8_t* d, int32_t n, uint8_t v) { RuleFill(rule, d, v, n); }
+    void Literal(uint8_t* d, const uint8_t* s, int32_t n) { RuleCopy(rule, d, s, n); }
+};
+
+// The outlined draw: mode 1, and in the unclipped walk outline pixels of
+// one colour in the transparent gaps (see RowOutlined).
+struct OutlineOp : DrawOp<PlainRule> {
+    static constexpr bool kOutlines = true;
+    uint8_t colour;
+    int32_t width;
+    OutlineOp(uint8_t c, int32_t w) : colour(c), width(w) {}
+};
+
+// Mode 2: the port's byte goes to the save buffer, then the sprite's value.
+template <class Rule>
+struct SaveOp : OpBase {
+    Rule rule;
+    uint8_t* save;
+    explicit SaveOp(uint8_t* buffer, Rule r = Rule{}) : rule(r), save(buffer) {}
+    void Repeat(uint8_t* d, int32_t n, uint8_t v) {
+        CopyRun(save, d, n);
+        save += n;
+        RuleFill(rule, d, v, n);
+    }
+    void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
+        CopyRun(save, d, n);
+        save += n;
+        RuleCopy(rule, d, s, n);
+    }
+};
+
+// Mode 3: the saved bytes go back; the sprite's values are not read.
+struct EraseOp : OpBase {
+    const uint8_t* save;
+    explicit EraseOp(const uint8_t* buffer) : save(buffer) {}
+    void Repeat(uint8_t* d, int32_t n, uint8_t) {
+        CopyRun(d, save, n);
+        save += n;
+    }
+    void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
+};
+
+// Modes 4 and 5: one colour for the whole shape, counted.
+template <class Rule>
+struct SilhouetteOp : OpBase {
+    Rule rule;
+    uint8_t colour;
+    int32_t count = 0;
+    explicit SilhouetteOp(uint8_t c, Rule r = Rule{}) : rule(r), colour(c) {}
+    void Repeat(uint8_t* d, int32_t n, uint8_t) {
+        RuleFill(rule, d, colour, n);
+        count += n;
+    }
+    void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
+};
+
+// Mode 6: only where the port holds the key.
+template <class Rule>
+struct OnKeyOp : OpBase {
+    Rule rule;
+    uint8_t key;
+    explicit OnKeyOp(uint8_t k, Rule r = Rule{}) : rule(r), key(k) {}
+    void Repeat(uint8_t* d, int32_t n, uint8_t v) {
+        for (int32_t i = 0; i < n; ++i)
+            if (d[i] == key) d[i] = rule(v, d[i]);
+    }
+    void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
+        for (int32_t i = 0; i < n; ++i)
+            if (d[i] == key) d[i] = rule(s[i], d[i]);
+    }
+};
+
+// Mode 7: as mode 6, each write takes one from the budget; the draw stops
+// as soon as the budget falls below 1.
+template <class Rule>
+struct BudgetOp : OpBase {
+    static constexpr bool kCanStop = true;
+    Rule rule;
+    uint8_t key;
+    int32_t* budget;
+    BudgetOp(uint8_t k, int32_t* b, Rule r = Rule{}) : rule(r), key(k), budget(b) {}
+    void Repeat(uint8_t* d, int32_t n, uint8_t v) {
+        for (int32_t i = 0; i < n && !stopped; ++i) Put(d + i, v);
+    }
+    void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
+        for (int32_t i = 0; i < n && !stopped; ++i) Put(d + i, s[i]);
+    }
+    void Put(uint8_t* d, uint8_t v) {
+        if (*d != key) return;
+        *d = rule(v, *d);
+        if (--*budget < 1) stopped = true;
+    }
+};
+
+// Mode 8: the source port's byte at the same column and row.
+template <class Rule>
+struct CopyThroughOp : OpBase {
+    Rule rule;
+    const uint8_t* source = nullptr;   // column 0, row 0 of the source
+    int32_t sourcePitch = 0;
+    const uint8_t* sourceRow = nullptr;
+    const uint8_t* portRow = nullptr;
+    explicit CopyThroughOp(Rule r = Rule{}) : rule(r) {}
+    void BeginRow(uint8_t* row, int32_t y) {
+        portRow = row;
+        sourceRow = source + int64_t(y) * sourcePitch;
+    }
+    void Repeat(uint8_t* d, int32_t n, uint8_t) { RuleCopy(rule, d, sourceRow + (d - portRow), n); }
+    void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
+};
+
+// Mode 9: every period-th visible opaque pixel; the count runs on across
+// rows unless restart is set.
+template <class Rule>
+struct StippleOp : OpBase {
+    Rule rule;
+    int64_t period;
+    int64_t counter;
+    bool restart;
+    bool firstRow = true;
+    StippleOp(int64_t p, bool r, Rule ru = Rule{}) : rule(ru), period(p), counter(p), restart(r) {}
+    void BeginRow(uint8_t*, int32_t) {
+        if (restart && !firstRow) counter = period;
+        firstRow = false;
+    }
+    void Repeat(uint8_t* d, int32_t n, uint8_t v) {
+        for (int32_t i = 0; i < n; ++i)
+            if (--counter == 0) {
+                d[i] = rule(v, d[i]);
+                counter = period;
+            }
+    }
+    void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
+        for (int32_t i = 0; i < n; ++i)
+            if (--counter == 0) {
+                d[i] = rule(s[i], d[i]);
+                counter = period;
+            }
+    }
+};
+
+// ---- Scales ------------------------------------------------------------------
+// A scale says which sprite rows and columns are kept. Shrunk gives the
+// drawn size of w sprite pixels; Factor the sprite pixels per drawn pixel
+// (the clip counters count sprite pixels); Between the sprite rows decoded
+// without drawing after each drawn row. Within a row (after BeginRow),
+// Advance turns n sprite pixels passed over into drawn columns, and Repeat
+// and Literal apply the operation to the kept columns of n sprite pixels
+// and return how many drawn columns they covered.
+struct FullScale {
+    int32_t Shrunk(int32_t w) const { return w; }
+    int32_t Factor() const { return 1; }
+    int32_t Between() const { return 0; }
+    void BeginRow() {}
+    int32_t Advance(int32_t n) { return n; }
+    template <class Op>
+    int32_t Repeat(Op& op, uint8_t* d, int32_t n, uint8_t v) {
+        op.Repeat(d, n, v);
+        return n;
+    }
+    template <class Op>
+    int32_t Literal(Op& op, uint8_t* d, const uint8_t* s, int32_t n) {
+        op.Literal(d, s, n);
+        return n;
+    }
+};
+
+// ---- Row walks ---------------------------------------------------------------
+
+// Steps over one row without drawing.
+RLE_INLINE const uint8_t* SkipRow(const uint8_t* p) {
+    for (;;) {
+        const uint8_t c = *p++;
+        if (c == 0) return p;
+        p += c > 0x80 ? (c & 0x7F) : 1;
+    }
+}
+
+// Draws m sprite pixels of an opaque run at d (a literal's bytes from s, a
+// repeat's value v); returns the drawn columns.
+template <class Scale, class Op>
+RLE_INLINE int32_t DrawPart(Scale& scale, Op& op, uint8_t* d, bool literal, const uint8_t* s, uint8_t v, int32_t m) {
+    return literal ? scale.Literal(op, d, s, m) : scale.Repeat(op, d, m, v);
+}
+
+// The rest of a row with no edge to test, from d on.
+template <class Scale, class Op>
+RLE_INLINE const uint8_t* RowFree(Scale& scale, Op& op, const uint8_t* p, uint8_t* d) {
+    for (;;) {
+        const uint8_t c = *p++;
+        if (c == 0) return p;
+        if (c == 0x80) {
+            d += scale.Advance(*p++);
+        } else if (c > 0x80) {
+            const int32_t n = c & 0x7F;
+            d += scale.Literal(op, d, p, n);
+            p += n;
+        } else {
+            d += scale.Repeat(op, d, c, *p++);
+        }
+        if constexpr (Op::kCanStop) {
+            if (op.stopped) return p;
+        }
+    }
+}
+
+// The rest of a row from d on, `room` sprite pixels (above 0) before the
+// right limit.
+template <class Scale, class Op>
+RLE_INLINE const uint8_t* RowRight(Scale& scale, Op& op, const uint8_t* p, uint8_t* d, int32_t room) {
+    for (;;) {
+        const uint8_t c = *p++;
+        if (c == 0) return p;
+        if (c == 0x80) {
+            const int32_t n = *p++;
+            room -= n;
+            if (room <= 0) return SkipRow(p);
+            d += scale.Advance(n);
+            continue;
+        }
+        const bool literal = c > 0x80;
+        const int32_t n = literal ? (c & 0x7F) : c;
+        if (n >= room) {
+            DrawPart(scale, op, d, literal, p, *p, room);
+            return SkipRow(p + (literal ? n : 1));
+        }
+        d += DrawPart(scale, op, d, literal, p, *p, n);
+        p += literal ? n : 1;
+        room -= n;
+        if constexpr (Op::kCanStop) {
+            if (op.stopped) return p;
+        }
+    }
+}
+
+// A row cut at the left (and, with `kRight`, at the right): `hide` sprite
+// pixels (above 0) lie left of the left limit, `room` before the right
+// one. No pointer is formed left of the left limit.
+template <bool kRight, class Scale, class Op>
+RLE_INLINE const uint8_t* RowLeft(Scale& scale, Op& op, const uint8_t* p, uint8_t* rowBase, int32_t x, int32_t hide,
+                              int32_t room) {
+    int32_t column = 0;   // drawn columns passed, from x
+    for (;;) {
+        const uint8_t c = *p++;
+        if (c == 0) return p;
+        if (c == 0x80) {
+            const int32_t n = *p++;
+            column += scale.Advance(n);
+            hide -= n;
+            room -= n;
+            if (hide <= 0) break;
+            continue;
+        }
+        const bool literal = c > 0x80;
+        const int32_t n = literal ? (c & 0x7F) : c;
+        if (n <= hide) {
+            column += scale.Advance(n);
+            p += literal ? n : 1;
+            hide -= n;
+            room -= n;
+            if (hide <= 0) break;
+            continue;
+        }
+        // The run crosses the left limit: its first `hide` pixels stay hidden.
+        column += scale.Advance(hide);
+        room -= hide;
+        const uint8_t* s = p + (literal ? hide : 0);
+        const uint8_t v = *p;
+        int32_t m = n - hide;
+        p += literal ? n : 1;
+        uint8_t* d = rowBase + x + column;
+        if constexpr (kRight) {
+            if (room <= 0) return SkipRow(p);
+            if (m >= room) {
+                DrawPart(scale, op, d, literal, s, v, room);
+                return SkipRow(p);
+            }
+            room -= m;
+        }
+        column += DrawPart(scale, op, d, literal, s, v, m);
+        if constexpr (Op::kCanStop) {
+            if (op.stopped) return p;
+        }
+        break;
+    }
+    uint8_t* d = rowBase + x + column;
+    if constexpr (kRight) {
+        if (room <= 0) return SkipRow(p);
+        return RowRight(scale, op, p, d, room);
+    } else {
+        return RowFree(scale, op, p, d);
+    }
+}
+
+// An unclipped row of the outlined draw. Each gap (skip run) but the row's
+// first gets a left outline pixel (its column 1, or 0 when one column wide);
+// each gap that is not the row's last run gets a right one (its column
+// n - 2, or n - 1 when one column wide). Empty gaps get none.
+RLE_INLINE const uint8_t* RowOutlined(OutlineOp& op, const uint8_t* p, uint8_t* d) {
+    int32_t remaining = op.width;
+    bool first = true;
+    for (;;) {
+        const uint8_t c = *p++;
+        if (c == 0) return p;
+        if (c == 0x80) {
+            const int32_t n = *p++;
+            remaining -= n;
+            if (n > 0) {
+                if (first)
+                    first = false;
+                else
+                    d[n >= 2 ? 1 : 0] = op.colour;
+                if (remaining > 0) d[n >= 2 ? n - 2 : n - 1] = op.colour;
+            }
+            d += n;
+        } else if (c > 0x80) {
+            const int32_t n = c & 0x7F;
+            op.Literal(d, p, n);
+            remaining -= n;
+            d += n;
+            p += n;
+        } else {
+            op.Repeat(d, c, *p++);
+            remaining -= c;
+            d += c;
+        }
+    }
+}
+
+// ---- The walk ----------------------------------------------------------------
+
+// The vertical clip, the row skip, the lock, every drawn row, the unlock.
+// L and R are the clamped column limits the classification chose.
+template <Cut kCut, class Scale, class Op>
+void Walk(const Target& t, const Clip& clip, const Sprite* sprite, Scale scale, int32_t x, int32_t y, int32_t L,
+          int32_t R, Op& op) {
+    int32_t T = clip.top;
+    if (T < 0)
+        T = 0;
+    else if (T > t.height)
+        return;
+    int32_t B = clip.bottom;
+    if (B > t.height)
+        B = t.height;
+    else if (B < 0)
+        return;
+    const int64_t h = scale.Shrunk(sprite->height);
+    int64_t top = y;
+    if (T >= top + h || B <= top) return;
+    int64_t rows = h;
+    if (top + h > B) rows -= top + h - B;
+    int64_t skip = 0;
+    if (T > top) {
+        skip = T - top;
+        rows -= skip;
+        top = T;
+    }
+    if (rows <= 0) return;
+    const uint8_t* p = sprite->rows;
+    for (int64_t i = skip * scale.Factor(); i > 0; --i) p = SkipRow(p);
+
+    uint8_t* pixels = t.lock ? t.lock(t.context) : nullptr;
+    if (!pixels) return;
+    const int32_t f = scale.Factor();
+    const int32_t hide = kCut == Cut::Left || kCut == Cut::Both ? (L - x) * f : 0;
+    const int32_t room = kCut == Cut::Right || kCut == Cut::Both ? (R - x) * f : 0;
+    for (int64_t r = 0; r < rows; ++r) {
+        const int32_t py = int32_t(top + r);
+        uint8_t* rowBase = pixels + int64_t(py) * t.pitch;
+        op.BeginRow(rowBase, py);
+        scale.BeginRow();
+        if constexpr (kCut == Cut::None && Op::kOutlines)
+            p = RowOutlined(op, p, rowBase + x);
+        else if constexpr (kCut == Cut::None)
+            p = RowFree(scale, op, p, rowBase + x);
+        else if constexpr (kCut == Cut::Right)
+            p = RowRight(scale, op, p, rowBase + x, room);
+        else
+            p = RowLeft<kCut == Cut::Both>(scale, op, p, rowBase, x, hide, room);
+        if constexpr (Op::kCanStop) {
+            if (op.stopped) break;
+        }
+        if (r + 1 < rows)
+            for (int32_t b = scale.Between(); b > 0; --b) p = SkipRow(p);
+    }
+    if (t.unlock) t.unlock(t.context);
+}
+
+// The clip classification: which edges cut a sprite of drawn width w at
+// column x, and the clamped limits. False when nothing is to be drawn.
+inline bool Classify(const Target& t, const Clip& clip, int32_t x, int32_t w, Cut* cut, int32_t* L, int32_t* R) {
+    int32_t l = clip.left;
+    if (l < 0)
+        l = 0;
+    else if (l > t.width)
+        return false;
+    int32_t r = clip.right;
+    if (r > t.width)
+        r = t.width;
+    else if (r < 0)
+        return false;
+    const int64_t e = int64_t(x) + w;
+    if (x < l) {
+        if (e > r)
+            *cut = Cut::Both;
+        else if (e > l)
+            *cut = Cut::Left;
+        else
+            return false;
+    } else {
+        if (x >= r) return false;
+        *cut = e > r ? Cut::Right : Cut::None;
+    }
+    *L = l;
+    *R = r;
+    return true;
+}
+
+// A whole draw: the classification, then the walk of the chosen case.
+// Sprites narrower or lower than 1 pixel draw nothing.
+template <class Scale, class Op>
+void Draw(const Target& t, const Clip& clip, const Sprite* sprite, int32_t x, int32_t y, Op& op, Scale scale = Scale{}) {
+    if (!sprite || sprite->width < 1 || sprite->height < 1 || !sprite->rows) return;
+    Cut cut;
+    int32_t L, R;
+    if (!Classify(t, clip, x, scale.Shrunk(sprite->width), &cut, &L, &R)) return;
+    switch (cut) {
+        case Cut::None: Walk<Cut::None>(t, clip, sprite, scale, x, y, L, R, op); break;
+        case Cut::Left: Walk<Cut::Left>(t, clip, sprite, scale, x, y, L, R, op); break;
+        case Cut::Right: Walk<Cut::Right>(t, clip, sprite, scale, x, y, L, R, op); break;
+        case Cut::Both: Walk<Cut::Both>(t, clip, sprite, scale, x, y, L, R, op); break;
+    }
+}
+
+}  // namespace rle
+
+#undef RLE_INLINE

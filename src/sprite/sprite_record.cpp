@@ -1,0 +1,64 @@
+// Sizes and validation of sprite records; no state, no I/O.
+#include <cstring>
+
+#include "sprite/sprite.h"
+
+int64_t SpriteRecordMemSize(uint32_t fileSize) {
+    int64_t rows = int64_t(fileSize) - kSpriteRecordHeaderSize;
+    if (rows < 0) rows = 0;
+    return int64_t(sizeof(Sprite)) + ((rows + 7) & ~int64_t(7));
+}
+
+int64_t SpriteSetBlockSize(int64_t count, int64_t fileRecordBytes) {
+    if (count < 0) count = 0;
+    if (fileRecordBytes < 0) fileRecordBytes = 0;
+    const int64_t growth = int64_t(sizeof(Sprite)) - kSpriteRecordHeaderSize + 7;
+    return count * int64_t(sizeof(Sprite*)) + fileRecordBytes + count * growth;
+}
+
+bool SpriteRowsValid(const uint8_t* rows, int64_t bytes, int32_t width, int32_t height, int64_t* used) {
+    if (!rows || width < 1 || height < 1 || bytes < 0) return false;
+    int64_t pos = 0;
+    for (int32_t r = 0; r < height; ++r) {
+        int32_t covered = 0;
+        for (;;) {
+            if (pos >= bytes) return false;
+            uint8_t control = rows[pos++];
+            if (control == 0) break;
+            int32_t columns;
+            if (control == 0x80) {
+                if (pos >= bytes) return false;
+                columns = rows[pos++];
+            } else if (control > 0x80) {
+                columns = control & 0x7F;
+                if (bytes - pos < columns) return false;
+                pos += columns;
+            } else {
+                if (pos >= bytes) return false;
+                ++pos;
+                columns = control;
+            }
+            covered += columns;
+            if (covered > width) return false;
+        }
+        if (covered != width) return false;
+    }
+    if (used) *used = pos;
+    return true;
+}
+
+static int16_t Get16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
+static uint32_t Get32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+const char* SpriteRecordProblem(const uint8_t* record, uint32_t size) {
+    if (!record || size < uint32_t(kSpriteRecordHeaderSize)) return "record shorter than its header";
+    int16_t width = Get16(record + 4);
+    int16_t height = Get16(record + 6);
+    uint32_t rowBytes = Get32(record + 12);
+    if (width < 1 || height < 1) return "width or height below 1";
+    if (rowBytes > size - uint32_t(kSpriteRecordHeaderSize)) return "row bytes beyond the record";
+    if (!SpriteRowsValid(record + kSpriteRecordHeaderSize, rowBytes, width, height)) return "rows do not match the size";
+    return nullptr;
+}

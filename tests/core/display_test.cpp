@@ -1,0 +1,137 @@
+// Display settings from the settings store and display-mode switching. The
+// settings that end the program are run in a child process.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/core.h"
+#include "core/display.h"
+#include "core/hooks.h"
+#include "core/settings.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+namespace {
+
+class DisplaySettings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::ResetAll();
+        setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+        testing::FLAGS_gtest_death_test_style = "threadsafe";
+    }
+    void TearDown() override {
+        unsetenv("XDG_CONFIG_HOME");
+        testsupport::ResetAll();
+    }
+    void Settings(const std::string& lines) {
+        testsupport::WriteFile(dir.path() + "/KEZRel.INI", "[Initialize]\n" + lines);
+    }
+    testsupport::TempDir dir;
+};
+
+TEST_F(DisplaySettings, ParseResolution) {
+    struct Case {
+        const char* text;
+        int16_t ok, w, h;
+    } cases[] = {
+        {"800 x 600", 1, 800, 600},  {"800x600", 1, 800, 600},  {" 1024\tx\t768 ", 1, 1024, 768},
+        {"640 x 480 extra", 1, 640, 480}, {"800 X 600", 0, -1, -1}, {"800*600", 0, -1, -1},
+        {"current", 0, -1, -1},      {"", 0, -1, -1},          {"800 x", 0, -1, -1},
+        {"99999999999 x 1", 0, -1, -1}, {"-640 x +480", 1, -640, 480},
+    };
+    for (const Case& c : cases) {
+        int16_t w = 0, h = 0;
+        EXPECT_EQ(ParseResolution(c.text, &w, &h), c.ok) << c.text;
+        EXPECT_EQ(w, c.w) << c.text;
+        EXPECT_EQ(h, c.h) << c.text;
+    }
+}
+
+TEST_F(DisplaySettings, EachValue) {
+    struct Case {
+        const char* lines;
+        int32_t useDirDraw, fullScreen;
+        int16_t w, h, depth;
+    } cases[] = {
+        {"", 0, 0, 640, 480, 8},
+        {"UseDirDraw=true\n", 1, 0, 640, 480, 8},
+        {"UseDirDraw=TRUE\nDirDrawFullScreen=TrUe\nDisplay Resolution=800 x 600\n", 1, 1, 800, 600, 8},
+        {"UseDirDraw=TRUE\nDirDrawFullScreen=TRUE\nDirDrawBitDepth=16\n", 1, 1, 640, 480, 16},
+        // Without full screen a configured size is checked but not used.
+        {"UseDirDraw=TRUE\nDisplay Resolution=1024x768\nDirDrawBitDepth=8\n", 1, 0, 640, 480, 8},
+        {"UseDirDraw=yes\nDirDrawFullScreen=TRUE\nDisplay Resolution=800x600\n", 0, 0, 640, 480, 8},
+        {"UseDirDraw=\n", 0, 0, 640, 480, 8},
+    };
+    for (const Case& c : cases) {
+        ResetDisplayForTests();
+        Settings(c.lines);
+        ReadDisplaySettings();
+        EXPECT_EQ(g_UseDirDraw, c.useDirDraw) << c.lines;
+        EXPECT_EQ(g_DirDrawFullScreen, c.fullScreen) << c.lines;
+        EXPECT_EQ(g_DisplayWidth, c.w) << c.lines;
+        EXPECT_EQ(g_DisplayHeight, c.h) << c.lines;
+        EXPECT_EQ(g_DisplayDepth, c.depth) << c.lines;
+    }
+}
+
+TEST_F(DisplaySettings, MalformedValuesEndTheProgram) {
+    struct Case {
+        const char* lines;
+        const char* message;
+    } cases[] = {
+        {"Display Resolution=800,600\n", "\"Display Resolution\" Registry Key is corrupt"},
+        {"Display Resolution=current\n", "\"Display Resolution\" Registry Key is corrupt"},
+        // Only the three modes are resolutions.
+        {"UseDirDraw=TRUE\nDirDrawFullScreen=TRUE\nDisplay Resolution=1280 x 1024\n",
+         "\"Display Resolution\" Registry Key is corrupt"},
+        {"DirDrawBitDepth=eight\n", "\"DirDrawBitDepth\" Registry Key is corrupt."},
+        {"DirDrawBitDepth=16\n", "Your display mode must be set to 16-bit color."},
+    };
+    for (const Case& c : cases) {
+        Settings(c.lines);
+        EXPECT_EXIT(ReadDisplaySettings(), testing::ExitedWithCode(255), std::string("\\[Error!\\] ") + c.message)
+            << c.lines;
+    }
+    // The builder reports through LogErr.
+    Settings("DirDrawBitDepth=x\n");
+    CoreSetBuilder(true);
+    EXPECT_EXIT(ReadDisplaySettings(), testing::ExitedWithCode(255), "\\[LogErr\\] \"DirDrawBitDepth\"");
+}
+
+TEST_F(DisplaySettings, SwitchingChangesOnlyTheLogicalSize) {
+    std::vector<std::pair<int16_t, int16_t>> resized;
+    static std::vector<std::pair<int16_t, int16_t>>* sink;
+    sink = &resized;
+    CoreHooks.DisplayModeSwitched = [](int16_t w, int16_t h) { sink->push_back({w, h}); };
+
+    for (int16_t mode = 1; mode <= 3; ++mode) EXPECT_EQ(CoreIsDisplayModeAvailable(mode), 1);
+    for (int16_t mode : {0, 4, -1}) EXPECT_EQ(CoreIsDisplayModeAvailable(mode), 0);
+    EXPECT_EQ(CountDisplayModes(), 3);
+
+    ASSERT_EQ(CoreSetDisplayMode(2), 1);
+    int w, h;
+    plat::GetClientSize(plat::kMainWindow, &w, &h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    EXPECT_EQ(g_DisplayWidth, 800);
+    EXPECT_EQ(ScreenRect.right, 800);
+    EXPECT_EQ(FullScreenRect.bottom, 600);
+    EXPECT_EQ(plat::GetDesktopDepth(), 8);
+
+    // Mode 0 switches nothing but still rebuilds and tells the program.
+    ASSERT_EQ(CoreSetDisplayMode(0), 1);
+    EXPECT_EQ(g_DisplayWidth, 800);
+    EXPECT_EQ(testsupport::JoinedCalls(), "GameDisplayModeChanged:2,GameDisplayModeChanged:0");
+    EXPECT_EQ(resized, (std::vector<std::pair<int16_t, int16_t>>{{800, 600}, {800, 600}}));
+    ASSERT_EQ(CoreSetDisplayMode(3), 1);
+    EXPECT_EQ(RestoreDisplayMode(), DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(g_DisplayHeight, 768);
+}
+
+TEST_F(DisplaySettings, UnsupportedModeIsAFatalDisplayChange) {
+    EXPECT_EXIT(SetDisplayMode(1280, 1024, 8), testing::ExitedWithCode(kExitFatal),
+                "ERROR  DISP_CHANGE_BADMODE\tThe graphics mode is not supported.");
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The platform's resolver, replace-on-close writes, folder listings, drive
+// table and profile files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class PlatformFiles : public ::testing::Test {
+protected:
+    void SetUp() override { testsupport::ResetAll(); }
+    void TearDown() override { plat::ResetForTests(); }
+    testsupport::TempDir dir;
+};
+
+TEST_F(PlatformFiles, ResolverMatchesEveryComponentInAnyCase) {
+    testsupport::WriteFile("Data/Sub Folder/KEZ.TXT", "x");
+    struct Case {
+        const char* asked;
+        plat::Resolve how;
+        bool ok;
+        const char* native;
+    } cases[] = {
+        {"Data/Sub Folder/KEZ.TXT", plat::Resolve::Existing, true, "Data/Sub Folder/KEZ.TXT"},
+        {"data\\SUB FOLDER\\kez.txt", plat::Resolve::Existing, true, "Data/Sub Folder/KEZ.TXT"},
+        {"DATA\\\\sub folder\\Kez.Txt", plat::Resolve::Existing, true, "Data/Sub Folder/KEZ.TXT"},
+        {"data/missing.txt", plat::Resolve::Existing, false, ""},
+        {"nofolder/kez.txt", plat::Resolve::Create, false, ""},
+        {"data/New.Opt", plat::Resolve::Create, true, "Data/New.Opt"},
+        {"data/sub folder/kez.TXT", plat::Resolve::Create, true, "Data/Sub Folder/KEZ.TXT"},
+    };
+    for (const Case& c : cases) {
+        std::string native;
+        EXPECT_EQ(plat::ResolvePath(c.asked, c.how, &native), c.ok) << c.asked;
+        if (c.ok) {
+            EXPECT_EQ(native, c.native) << c.asked;
+        }
+    }
+    std::string native;
+    ASSERT_TRUE(plat::ResolvePath(dir.path() + "\\DATA\\Sub Folder", plat::Resolve::Existing, &native));
+    EXPECT_EQ(native, dir.path() + "/Data/Sub Folder");
+}
+
+TEST_F(PlatformFiles, DrivePrefixNamesAFolderOfTheDriveTable) {
+    testsupport::WriteFile("cd/Tarrow/Tarrow.pal", "p");
+    setenv("KEZ_CDROM", (dir.path() + "/cd").c_str(), 1);
+    std::vector<std::string> fixed = {dir.path()};
+    plat::SetFixedDrivesForTests(&fixed);
+    const auto& drives = plat::EnumerateDrives();
+    ASSERT_EQ(drives.size(), 2u);
+    EXPECT_EQ(drives[0].letter, 'C');
+    EXPECT_EQ(drives[0].type, plat::DRIVE_FIXED);
+    EXPECT_EQ(drives[1].letter, 'D');
+    EXPECT_EQ(drives[1].type, plat::DRIVE_CDROM);
+
+    std::string native;
+    ASSERT_TRUE(plat::ResolvePath("d:\\TARROW\\tarrow.PAL", plat::Resolve::Existing, &native));
+    EXPECT_EQ(native, fs::canonical(dir.path()).string() + "/cd/Tarrow/Tarrow.pal");
+    EXPECT_FALSE(plat::ResolvePath("E:\\Tarrow\\Tarrow.pal", plat::Resolve::Existing, &native));
+    unsetenv("KEZ_CDROM");
+}
+
+TEST_F(PlatformFiles, CdromListSetButEmptyMeansNoCdromDrive) {
+    setenv("KEZ_CDROM", "", 1);
+    std::vector<std::string> fixed = {dir.path(), dir.path() + "/.", "/no/such/folder"};
+    plat::SetFixedDrivesForTests(&fixed);
+    const auto& drives = plat::EnumerateDrives();
+    ASSERT_EQ(drives.size(), 1u);   // the same folder twice and a missing one give one drive
+    EXPECT_EQ(drives[0].type, plat::DRIVE_FIXED);
+    unsetenv("KEZ_CDROM");
+}
+
+TEST_F(PlatformFiles, NamesFromDataAreRefusedWhenTheyLeaveTheirFolder) {
+    struct Case {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"map01.MAP", true}, {"Sets\\forest.set", true}, {"a/b/c", true},  {"..\\x", false},
+        {"a\\..\\..\\x", false}, {"/etc/passwd", false}, {"\\x", false},    {"C:x.map", false},
+        {"c:\\x.map", false},  {"", false},             {"..a", true},     {"a/..", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::IsSafeRelativeName(c.name), c.safe) << c.name;
+}
+
+TEST_F(PlatformFiles, ReadOpensNeverCreate) {
+    for (plat::FileAccess a : {plat::FileAccess::Read, plat::FileAccess::Write, plat::FileAccess::ReadWrite,
+                               plat::FileAccess::Query}) {
+        EXPECT_LT(plat::FileOpen("absent.bin", a), 0);
+    }
+    EXPECT_TRUE(Listing(dir.path()).empty());
+    fs::create_directory("Folder");
+    EXPECT_LT(plat::FileOpen("folder", plat::FileAccess::Read), 0);   // a folder is no file to read
+    EXPECT_TRUE(plat::FileExists("FOLDER"));
+}
+
+TEST_F(PlatformFiles, ReplaceTakesTheOldFilesPlaceOnlyAfterASuccessfulClose) {
+    testsupport::WriteFile("Data/kez.OPT", "old content");
+    int fd = plat::FileOpen("DATA\\KEZ.OPT", plat::FileAccess::Replace);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(plat::FileWrite(fd, "new", 3), 3);
+    EXPECT_EQ(testsupport::ReadFile("Data/kez.OPT"), "old content");   // not yet
+    ASSERT_TRUE(plat::FileClose(fd));
+    EXPECT_EQ(testsupport::ReadFile("Data/kez.OPT"), "new");
+    EXPECT_EQ(Listing("Data"), std::vector<std::string>{"kez.OPT"});   // one file, no temporary left
+
+    // A write that fails part-way: the old file stays, the close says so.
+    fd = plat::FileOpen("data/kez.opt", plat::FileAccess::Replace);
+    ASSERT_GE(fd, 0);
+    plat::FailWritesAfter(4);
+    EXPECT_EQ(plat::FileWrite(fd, "abcd", 4), 4);
+    EXPECT_EQ(plat::FileWrite(fd, "efgh", 4), -1);
+    EXPECT_FALSE(plat::FileClose(fd));
+    plat::FailWritesAfter(-1);
+    EXPECT_EQ(testsupport::ReadFile("Data/kez.OPT"), "new");
+    EXPECT_EQ(Listing("Data"), std::vector<std::string>{"kez.OPT"});
+
+    // Abandoned: nothing changes.
+    fd = plat::FileOpen("Data/kez.OPT", plat::FileAccess::Replace);
+    plat::FileWrite(fd, "zzz", 3);
+    plat::FileAbandon(fd);
+    EXPECT_EQ(testsupport::ReadFile("Data/kez.OPT"), "new");
+    EXPECT_EQ(Listing("Data"), std::vector<std::string>{"kez.OPT"});
+}
+
+TEST_F(PlatformFiles, ListingIsSortedAndNeverFollowsLinks) {
+    testsupport::WriteFile("b.txt", "");
+    testsupport::WriteFile("A/x", "");
+    fs::create_directory_symlink(".", "loop");
+    std::vector<plat::DirEntry> entries;
+    ASSERT_TRUE(plat::ListDirectory(".", &entries));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "A");
+    EXPECT_TRUE(entries[0].directory);
+    EXPECT_EQ(entries[1].name, "b.txt");
+    EXPECT_FALSE(entries[1].directory);
+    EXPECT_EQ(entries[2].name, "loop");
+    EXPECT_TRUE(entries[2].link);
+    EXPECT_FALSE(entries[2].directory);
+    EXPECT_FALSE(plat::ListDirectory("missing", &entries));
+}
+
+class PlatformProfile : public PlatformFiles {
+protected:
+    void SetUp() override {
+        PlatformFiles::SetUp();
+        setenv("XDG_CONFIG_HOME", (dir.path() + "/config").c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("XDG_CONFIG_HOME");
+        PlatformFiles::TearDown();
+    }
+};
+
+TEST_F(PlatformProfile, ReadingAMissingFileCreatesNothing) {
+    std::string v;
+    EXPECT_FALSE(plat::ReadProfileString("KEZRel.INI", "Initialize", "UseDirDraw", &v));
+    EXPECT_FALSE(plat::ProfileSectionExists("KEZRel.INI", "Initialize"));
+    EXPECT_FALSE(fs::exists("config"));
+}
+
+TEST_F(PlatformProfile, SectionsKeysAndFileNameMatchInAnyCase) {
+    testsupport::WriteFile("config/kezrel.ini",
+                "; a comment\r\n[Other]\r\nUseDirDraw=FALSE\r\n[INITIALIZE]\r\n  usedirdraw = \"TRUE\" \r\n"
+                "Display Resolution=800 x 600\r\n");
+    std::string v;
+    ASSERT_TRUE(plat::ReadProfileString("KEZRel.INI", "Initialize", "UseDirDraw", &v));
+    EXPECT_EQ(v, "TRUE");
+    ASSERT_TRUE(plat::ReadProfileString("KEZRel.INI", "initialize", "display resolution", &v));
+    EXPECT_EQ(v, "800 x 600");
+    EXPECT_FALSE(plat::ReadProfileString("KEZRel.INI", "Initialize", "DirDrawBitDepth", &v));
+}
+
+TEST_F(PlatformProfile, WritingKeepsTheRestOfTheFile) {
+    ASSERT_TRUE(plat::WriteProfileString("KEZRel.INI", "Initialize", "UseDirDraw", "TRUE"));
+    ASSERT_TRUE(plat::WriteProfileString("KEZRel.INI", "Other", "A", "1"));
+    ASSERT_TRUE(plat::WriteProfileString("KEZRel.INI", "initialize", "DirDrawBitDepth", "8"));
+    ASSERT_TRUE(plat::WriteProfileString("KEZRel.INI", "Initialize", "usedirdraw", "FALSE"));
+    EXPECT_EQ(testsupport::ReadFile("config/KEZRel.INI"),
+              "[Initialize]\nUseDirDraw=FALSE\nDirDrawBitDepth=8\n\n[Other]\nA=1\n");
+    EXPECT_FALSE(plat::WriteProfileString("KEZRel.INI", "Initialize", "Bad", "two\nlines"));
+    EXPECT_FALSE(plat::WriteProfileString("KEZRel.INI", "Initialize", "a=b", "x"));
+}
+
+}  // namespace

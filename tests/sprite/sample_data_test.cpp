@@ -1,0 +1,44 @@
+// The sprite files of the sample data root load and draw.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display/ports.h"
+#include "sprite/rle_blit.h"
+#include "sprite/sprite.h"
+#include "test_support.h"
+
+TEST(SampleData, CursorSpritesLoadWholeAndDraw) {
+    testsupport::ResetAll();
+    InitSpriteTables();
+    const std::string path = std::string(KEZ_SAMPLE_ROOT) + "/Cursor/cursors.cur";
+    int16_t slot = -1;
+    int32_t count = 0;
+    ASSERT_EQ(SpriteFileOpen(path.c_str(), &slot, &count), 1) << path;
+    EXPECT_EQ(count, 5);
+    const SpriteFileHeader* h = nullptr;
+    ASSERT_EQ(SpriteFileGetHeader(slot, &h), 1);
+    const int64_t size = SpriteSetBlockSize(count, h->totalSize);
+    std::vector<uint64_t> block(size_t(size / 8 + 1));
+    Sprite** table = reinterpret_cast<Sprite**>(block.data());
+    uint8_t* records = reinterpret_cast<uint8_t*>(block.data()) + count * sizeof(Sprite*);
+    ASSERT_EQ(SpriteFileReadRange(slot, 0, count - 1, records, size - int64_t(count * sizeof(Sprite*)), table, nullptr), 1);
+    SpriteFileClose(slot);
+
+    std::vector<uint8_t> px(64 * 64, 0);
+    Port port;
+    port.width = port.height = port.pitch = port.rows = 64;
+    port.pixels = px.data();
+    const Rect16 saved = ClipRect;
+    ClipRect = Rect16{0, 0, 64, 64};
+    for (int k = 0; k < count; ++k) {
+        const Sprite* s = table[k];
+        EXPECT_LE(s->width, 32) << k;
+        EXPECT_LE(s->height, 32) << k;
+        std::fill(px.begin(), px.end(), 0);
+        // Every cursor has an outline and an inside of its own colours.
+        EXPECT_GT(RleSilhouetteCount(&port, s, 10, 10, 200), s->width + s->height) << k;
+    }
+    ClipRect = saved;
+}

@@ -1,0 +1,46 @@
+#include "support/dialog_user.h"
+
+#include <cstdint>
+
+#include "platform/dialog.h"
+#include "platform/platform.h"
+
+namespace testsupport {
+
+void DialogUser::Then(std::function<bool()> ready, std::function<void()> act) {
+    steps_.push_back(Step{std::move(ready), std::move(act)});
+}
+
+void DialogUser::Install() {
+    plat::SetDialogFrameHook([this](int frame) {
+        plat::Msg m;
+        if (plat::PeekMessage(&m, 0, 1, UINT32_MAX, false)) return;   // the last step's input still waits
+        if (next_ < steps_.size() && steps_[next_].ready()) steps_[next_++].act();
+        if (frame > 2000) plat::InjectCloseRequest();
+    });
+}
+
+bool Visible(const std::string& item) {
+    int x, y;
+    return plat::DialogItemCentre(item, &x, &y);
+}
+
+bool Click(const std::string& item, bool twice) {
+    int x = 0, y = 0;
+    if (!plat::DialogItemCentre(item, &x, &y)) return false;
+    plat::InjectMouseMove(x, y);
+    plat::InjectMouseButton(1, true, x, y, 1);
+    plat::InjectMouseButton(1, false, x, y, 1);
+    if (twice) {
+        plat::InjectMouseButton(1, true, x, y, 2);
+        plat::InjectMouseButton(1, false, x, y, 2);
+    }
+    return true;
+}
+
+void Press(int vk) {
+    plat::InjectKey(vk, 0, true);
+    plat::InjectKey(vk, 0, false);
+}
+
+}  // namespace testsupport

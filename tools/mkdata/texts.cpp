@@ -1,0 +1,179 @@
+// The localisation texts ("kez.txt"), the character map ("Asc2Map.txt") and
+// the help page. Text files use CRLF line ends, as the system's data files do.
+#include <cstdio>
+#include <map>
+
+#include "mkdata/mkdata.h"
+
+namespace mkdata {
+namespace {
+
+// Texts by number. Those that the code formats carry exactly the conversions
+// their callers pass; every other number gets a plain label.
+const std::map<int, const char*> kTexts = {
+    {72, "Choose a soldier to see his record."},
+    {73, "This is not possible now."},
+    {75, "head"},
+    {76, "chest"},
+    {77, "stomach"},
+    {78, "arms"},
+    {79, "legs"},
+    {80, "back"},
+    {81, "Damage:"},
+    {87, "Wounded in the"},
+    {88, "."},
+    {92, "Could not read the animation frame."},
+    {93, "Animation Error"},
+    {94, "An animation frame is missing."},
+    {95, "The vehicle stands on no cell."},
+    {96, "Error"},
+    {98, "Could not read the dark palette %s."},
+    {99, "A file the game needs could not be opened."},
+    {100, "No more than %d objects can be locked."},
+    {101, "Limit Reached"},
+    {102, "No more than %d information tokens can be placed."},
+    {103, "No more than %d reinforcement points can be placed."},
+    {104, "No more than %d characters can be placed."},
+    {105, "The soldier is not available."},
+    {106, "Personnel"},
+    {107, "This soldier must stay with the squad."},
+    {108, "The squad is full."},
+    {109, "Choose a soldier first."},
+    {110, "The soldier has been transferred."},
+    {111, "%s arrives as a reinforcement."},
+    {112, "That soldier has been captured."},
+    {115, "The turn limit of %d was reached after %d turns."},
+    {119, "No more than %d items can exist."},
+    {139, "Not enough action points: points are being saved."},
+    {140, "The machine gun must be taken down before moving."},
+    {141, "Cannot Move"},
+    {142, "The door is locked."},
+    {143, "Interrupt!"},
+    {144, "There is no room to stand up."},
+    {146, "First aid given. Damage is now %d."},
+    {148, "Nobody heard the call."},
+    {149, "The call was heard."},
+    {151, "The soldier must be standing."},
+    {152, "Only a badly wounded soldier can be carried."},
+    {153, "Morvane Scenario Builder"},
+    {154, "About"},
+    {159, "Confirm"},
+    {167, "Tank fire is not possible here."},
+    {169, "Leave the map?"},
+    {170, "A screen of the game could not be loaded."},
+    {171, "The file could not be opened."},
+    {179, "Items here:"},
+    {180, "The soldier must stand next to him."},
+    {181, "Nobody is linked to this soldier."},
+    {183, "There is no machine gun to set up."},
+    {184, "There is no room to kneel."},
+    {185, "The vehicle is destroyed."},
+    {186, "The crew killed him."},
+    {194, "A prisoner can only walk."},
+    {195, "A prisoner must stand to move."},
+    {196, "A soldier carrying another can only walk."},
+    {197, "A soldier carrying another must stand to move."},
+    {199, "Save Map Error"},
+    {200, "Could not write the map %s."},
+    {201, "The map %s is version %d; it will be saved as version %d."},
+    {204, "Load Map Error"},
+    {205, "Could not open the map %s."},
+    {206, "Need map version %d or %d: %s is version %d type %s"},
+    {217, "Take all equipment away from every soldier?"},
+    {218, "This is not a saved game of this version."},
+    {219, "Morvane -- Scenario Builder -- [%s]"},
+    {226, "The vehicle is full."},
+    {227, "Blue Side"},
+    {228, "Green Side"},
+    {230, "Red Side"},
+    {231, "Yellow Side"},
+    {234, "Your squad has been wiped out."},
+    {235, "A soldier has joined your squad."},
+    {246, "No map is loaded."},
+    {247, "%d start groups, %d x %d cells"},
+    {248, "%d x %d cells"},
+    {252, "On the ground:"},
+    {253, "Reinforcements"},
+    {254, "Victory condition %d has been met."},
+    {255, "Every victory condition has been met."},
+    {256, "Turn %d: %s interrupts."},
+    {260, "Morvane -- Scenario Builder -- [%s]"},
+    {263, "The game cannot go on."},
+    {264, "The map %s could not be loaded."},
+    {265, "Path cost: %d"},
+    {266, "Player %d has left the game."},
+    {267, "The other players did not answer."},
+    {268, "Map Version"},
+    {269, "There is no clear shot."},
+    {270, "Interrupt turn: act now or end the turn."},
+    {271, "Choose a save slot."},
+    {274, "Filter Files (*.flt)|*.flt|"},
+    {275, "Save the game as \"%s\"?"},
+    {276, "New Slot"},
+    {277, "UNKNOWN"},
+    {278, "Please enter a session name"},
+    {279, "Please enter a player name"},
+    {280, "Choose a connection"},
+    {281, "Choose a session"},
+    {282, "Waiting for players"},
+    {283, "The session is full"},
+    {284, "The connection failed."},
+    {285, "IPX Connection"},
+    {286, "TCP/IP Connection"},
+    {287, "Open"},
+    {288, "Closed"},
+};
+
+constexpr int kTextCount = 290;
+
+std::string Crlf(const std::string& line) { return line + "\r\n"; }
+
+}  // namespace
+
+std::string TextTableFile() {
+    std::string out;
+    out += Crlf("* Localisation texts of the game and the scenario builder.");
+    out += Crlf("* One text a line, numbered from 0; lines beginning with * are comments;");
+    out += Crlf("* a line beginning with ~ ends the table.");
+    for (int n = 0; n < kTextCount; ++n) {
+        auto it = kTexts.find(n);
+        if (it != kTexts.end()) {
+            out += Crlf(it->second);
+        } else {
+            char label[32];
+            std::snprintf(label, sizeof(label), "(text %d)", n);
+            out += Crlf(label);
+        }
+    }
+    out += Crlf("~");
+    return out;
+}
+
+std::string Asc2MapFile() {
+    std::string out;
+    out += Crlf("# Character map: entry c is the glyph code that stands for character c.");
+    out += Crlf("# The sample fonts are in character order, so every character stands for itself.");
+    for (int c = 0; c < 256; ++c) out += Crlf(std::to_string(c) + ",");
+    out += Crlf("~");
+    return out;
+}
+
+std::string HelpPage() {
+    return "<!DOCTYPE html>\n"
+           "<html lang=\"en\">\n"
+           "<head><meta charset=\"utf-8\"><title>Morvane Scenario Builder - Help</title></head>\n"
+           "<body>\n"
+           "<h1>Morvane Scenario Builder</h1>\n"
+           "<p>The scenario builder edits the maps and missions that the game plays.</p>\n"
+           "<h2>Getting started</h2>\n"
+           "<ul>\n"
+           "<li>Open a map with <b>File, Open</b>, or start a new one with <b>File, New</b>.</li>\n"
+           "<li>Choose a tool and a palette entry, then paint on the map with the left mouse button.</li>\n"
+           "<li>Set the mission's sides, ending conditions and reinforcements in the mission dialogs.</li>\n"
+           "<li>Save the map with <b>File, Save</b>: the game lists it among the custom maps.</li>\n"
+           "</ul>\n"
+           "</body>\n"
+           "</html>\n";
+}
+
+}  // namespace mkdata
