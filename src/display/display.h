@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "display/fatal.h"
+#include "display/movie.h"
 #include "display/msgbox.h"
 #include "display/palette.h"
 #include "display/ports.h"
@@ -23,12 +24,8 @@ uint16_t PopMouseEvent();
 int16_t Load_Asc2Map(const char* name);
 int16_t LoadFonts();
 
-// Palette cycling and movies
+// Palette cycling
 void CyclePaletteTick();
-void MovieTick();
-bool MovieIsPlaying();
-int32_t MovieRealizePalette();
-void MovieClosePlayer();
 
 // The DirectDraw wrapper: only the exclusive full-screen mode is used.
 #include "display/coredd.h"

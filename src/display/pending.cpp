@@ -1,5 +1,5 @@
 // Stand-ins for the parts of the display layer not built yet: no cursor, no
-// fonts, no colour cycling, no movies.
+// fonts, no colour cycling.
 #include "display/display.h"
 
 int16_t PresetCursors(const char*) { return 1; }
@@ -12,10 +12,6 @@ uint16_t PopMouseEvent() { return 0; }
 int16_t Load_Asc2Map(const char*) { return 1; }
 int16_t LoadFonts() { return 1; }
 void CyclePaletteTick() {}
-void MovieTick() {}
-bool MovieIsPlaying() { return false; }
-int32_t MovieRealizePalette() { return 0; }
-void MovieClosePlayer() {}
 
 int16_t FlcOpen(const char*, int32_t* file) {
     if (file) *file = -1;

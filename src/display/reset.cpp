@@ -10,6 +10,7 @@ void DisplayResetForTests() {
     PaletteResetForTests();
     FatalReportResetForTests();
     RandomResetForTests();
+    MovieResetForTests();
     CoreDDResetForTests();
 }
 

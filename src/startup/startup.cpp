@@ -15,6 +15,7 @@
 #include "display/display.h"
 #include "sound/sound.h"
 #include "sprite/sprite.h"
+#include "startup/options.h"
 
 namespace {
 
@@ -45,9 +46,11 @@ void InstallCoreHooks() {
     CoreHooks.SetErrorFileName = SetErrorFileName;
     if (!g_program.builder) {
         // The builder has no movie player: its pump has no idle step.
-        CoreHooks.MovieTick = MovieTick;
-        CoreHooks.MoviePlaying = MovieIsPlaying;
+        CoreHooks.MovieTick = [] { MovieTick(); };
+        CoreHooks.MoviePlaying = [] { return IsMoviePlaying() != 0; };
         CoreHooks.MovieRealizePalette = MovieRealizePalette;
+        // The movies switch and the music volume of the options file.
+        g_MovieOptions = MovieOptionSource{&GameOptions.movies, &GameOptions.musicVolume};
     }
 }
 

@@ -55,6 +55,10 @@ int main(int argc, char** argv) {
     ok = ok && mkdata::WriteText(root + "/Help/PZINDEX.htm", mkdata::HelpPage());
     const mkdata::Bytes cursors = mkdata::CursorSprites();
     ok = ok && !cursors.empty() && mkdata::WriteFile(root + "/Cursor/cursors.cur", cursors);
+    const mkdata::Bytes logo = mkdata::LogoMovie(), opening = mkdata::OpeningMovie();
+    ok = ok && !logo.empty() && !opening.empty();
+    ok = ok && mkdata::WriteFile(root + "/Smk/qenlogo.smk", logo);
+    ok = ok && mkdata::WriteFile(root + "/Smk/openmov.smk", opening);
     if (!ok) {
         std::fprintf(stderr, "mkdata: cannot write the data root below %s\n", root.c_str());
         return 1;

@@ -34,4 +34,9 @@ Bytes SpriteFileFromFrames(const std::vector<Frame>& frames);
 // "cursors.cur": 0 arrow, 1 busy, 2 aim, 3 not allowed, 4 move target.
 Bytes CursorSprites();
 
+// The start-up movies in Smk: the logo "qenlogo.smk" and the opening
+// "openmov.smk" (empty when they cannot be encoded).
+Bytes LogoMovie();
+Bytes OpeningMovie();
+
 }  // namespace mkdata
