@@ -40,7 +40,11 @@ void InstallCoreHooks() {
     CoreHooks.OnMIDINotify = CS_OnMIDINotify;
     CoreHooks.CdRestart = [] { CdCommand(1, 0, 0, 0); };
     CoreHooks.DrawHotspot = DrawHotspot;
-    CoreHooks.DisplayModeSwitched = SetScreenPortSize;
+    CoreHooks.DisplayModeSwitched = [](int16_t width, int16_t height) {
+        // A mode switch starts from a cleared screen port.
+        PortClear(&ScreenPort, 0);
+        SetScreenPortSize(width, height);
+    };
     CoreHooks.FullScreenSetMode = CoreDD_SetDisplayMode;
     CoreHooks.MessageBoxTyped = MessageBoxTyped;
     CoreHooks.SetErrorFileName = SetErrorFileName;
