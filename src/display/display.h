@@ -3,11 +3,15 @@
 #pragma once
 #include <cstdint>
 
+#include "display/cycle.h"
 #include "display/fatal.h"
+#include "display/flc.h"
 #include "display/msgbox.h"
 #include "display/palette.h"
 #include "display/ports.h"
+#include "display/pcx.h"
 #include "display/random.h"
+#include "display/remap.h"
 #include "platform/messages.h"
 
 // Cursor
@@ -23,8 +27,7 @@ uint16_t PopMouseEvent();
 int16_t Load_Asc2Map(const char* name);
 int16_t LoadFonts();
 
-// Palette cycling and movies
-void CyclePaletteTick();
+// Movies
 void MovieTick();
 bool MovieIsPlaying();
 int32_t MovieRealizePalette();

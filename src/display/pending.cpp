@@ -1,5 +1,5 @@
 // Stand-ins for the parts of the display layer not built yet: no cursor, no
-// fonts, no colour cycling, no movies, no DirectDraw wrapper or surfaces.
+// fonts, no movies, no DirectDraw wrapper or surfaces.
 #include "display/display.h"
 
 CoreDD* g_CoreDD = nullptr;
@@ -13,7 +13,6 @@ void ForceCursorRedraw() {}
 uint16_t PopMouseEvent() { return 0; }
 int16_t Load_Asc2Map(const char*) { return 1; }
 int16_t LoadFonts() { return 1; }
-void CyclePaletteTick() {}
 void MovieTick() {}
 bool MovieIsPlaying() { return false; }
 int32_t MovieRealizePalette() { return 0; }

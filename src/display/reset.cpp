@@ -10,6 +10,9 @@ void DisplayResetForTests() {
     PaletteResetForTests();
     FatalReportResetForTests();
     RandomResetForTests();
+    CycleResetForTests();
+    PcxResetForTests();
+    FlcResetForTests();
 }
 
 int32_t DisplayOpenForTests(int width, int height) {

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     ok = ok && mkdata::WriteText(root + "/Data/KEZ.TXT", mkdata::TextTableFile());
     ok = ok && mkdata::WriteText(root + "/Data/Asc2Map.txt", mkdata::Asc2MapFile());
     ok = ok && mkdata::WriteText(root + "/Help/PZINDEX.htm", mkdata::HelpPage());
+    ok = ok && mkdata::WritePictures(root);
     if (!ok) {
         std::fprintf(stderr, "mkdata: cannot write the data root below %s\n", root.c_str());
         return 1;

@@ -24,4 +24,8 @@ std::string Asc2MapFile();
 // "Help/PZINDEX.htm": the scenario builder's help page.
 std::string HelpPage();
 
+// Pictures (Pic), the dark palette "DarkPal.Col", a short FLC animation
+// (Anim) and the colour-cycle table "cycle.cyc" (Data).
+bool WritePictures(const std::string& root);
+
 }  // namespace mkdata
