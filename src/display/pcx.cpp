@@ -45,31 +45,40 @@ struct RowReader {
 };
 RowReader g_rows;
 
-// Decodes one row of rowBytes bytes, of which the first width go to dst (when
-// given). A run stops at the row's end. With overlay, index 0 is left out.
-bool DecodeRow(RowReader& r, uint8_t* dst, int32_t width, int32_t rowBytes, bool overlay) {
+// Decodes one row of rowBytes bytes, of which the first width go to dst. A
+// run stops at the row's end. With Overlay, index 0 is left out.
+template <bool Overlay>
+bool DecodeRowAs(RowReader& r, uint8_t* dst, int32_t width, int32_t rowBytes) {
+    const uint8_t* at = r.at;
+    const uint8_t* const end = r.end;
     int32_t col = 0;
     while (col < rowBytes) {
-        if (r.at >= r.end) {
-            r.truncated = true;
-            return false;
+        if (at >= end) break;
+        uint8_t value = *at++;
+        if (value < 0xC0) {   // one pixel
+            if (col < width && !(Overlay && value == 0)) dst[col] = value;
+            ++col;
+            continue;
         }
-        uint8_t value = *r.at++;
-        int32_t count = 1;
-        if (value >= 0xC0) {
-            if (r.at >= r.end) {
-                r.truncated = true;
-                return false;
-            }
-            count = value & 0x3F;
-            value = *r.at++;
-        }
-        int32_t stop = std::min(col + count, rowBytes);
+        if (at >= end) break;
+        int32_t stop = std::min(col + (value & 0x3F), rowBytes);
+        value = *at++;
         int32_t shown = std::min(stop, width);
-        if (dst && col < shown && !(overlay && value == 0)) std::memset(dst + col, value, size_t(shown - col));
+        if (col < shown && !(Overlay && value == 0)) {
+            if (shown - col == 1)
+                dst[col] = value;
+            else
+                std::memset(dst + col, value, size_t(shown - col));
+        }
         col = stop;
     }
-    return true;
+    r.at = at;
+    if (col < rowBytes) r.truncated = true;
+    return !r.truncated;
+}
+
+bool DecodeRow(RowReader& r, uint8_t* dst, int32_t width, int32_t rowBytes, bool overlay) {
+    return overlay ? DecodeRowAs<true>(r, dst, width, rowBytes) : DecodeRowAs<false>(r, dst, width, rowBytes);
 }
 
 // Reads the whole file into buffer; count receives its size.
@@ -188,7 +197,9 @@ PcxStatus PcxDecodeImage(const uint8_t* data, size_t size, Port* port, PalEntry*
     return PcxStatus::Ok;
 }
 
-void PcxDecodeRow(uint8_t* destination, int32_t count) { DecodeRow(g_rows, destination, count, count, false); }
+void PcxDecodeRow(uint8_t* destination, int32_t count) {
+    if (destination) DecodeRow(g_rows, destination, count, count, false);
+}
 
 int32_t PcxDecodeToPort(const char* path, Port* port, uint8_t* buffer, int32_t bufferSize) {
     return DecodeFile(path, port, buffer, bufferSize, GamePalette, false);
