@@ -102,6 +102,10 @@ PcxStatus ReadPicture(const char* path, uint8_t* buffer, int32_t bufferSize, int
 }
 
 void ReportRefused(const char* path, PcxStatus status) {
+    if (status == PcxStatus::NoPixels) {
+        LogErr("Failed to get base addr!", __FILE__, __LINE__);
+        return;
+    }
     std::string text = std::string("Picture refused (") + PcxStatusText(status) + "): " + (path ? path : "");
     LogErr(text.c_str(), __FILE__, __LINE__);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "display/flc.h"   // the chunk types
 #include "mkdata/mkdata.h"
 
 namespace mkdata {
@@ -69,12 +70,6 @@ inline Bytes EncodePcx(int width, int height, const uint8_t* pixels, const Bytes
 }
 
 // ---- FLC ----------------------------------------------------------------------
-constexpr uint16_t kFlcColor256Chunk = 4;
-constexpr uint16_t kFlcDeltaChunk = 7;
-constexpr uint16_t kFlcBlackChunk = 13;
-constexpr uint16_t kFlcByteRunChunk = 15;
-constexpr uint16_t kFlcLiteralChunk = 16;
-
 // A chunk: its 6-byte header (size including the header, type), then data.
 inline Bytes FlcChunk(uint16_t type, const Bytes& data) {
     Bytes out(6, 0);
@@ -247,21 +242,21 @@ inline Bytes EncodeFlc(int width, int height, uint32_t speedMs, const std::vecto
     for (size_t f = 0; f < frames.size(); ++f) {
         const FlcFrameSpec& s = frames[f];
         std::vector<Bytes> chunks;
-        if (!s.rgb.empty()) chunks.push_back(FlcChunk(kFlcColor256Chunk, FlcColorData(s.rgb)));
+        if (!s.rgb.empty()) chunks.push_back(FlcChunk(kFlcColor256, FlcColorData(s.rgb)));
         FlcFrameSpec::Kind kind = s.kind;
         if (kind == FlcFrameSpec::Kind::Auto) kind = f == 0 ? FlcFrameSpec::Kind::ByteRun : FlcFrameSpec::Kind::Delta;
         const uint8_t* px = s.pixels.data();
         switch (kind) {
             case FlcFrameSpec::Kind::ByteRun:
-                chunks.push_back(FlcChunk(kFlcByteRunChunk, FlcByteRunData(px, width, height)));
+                chunks.push_back(FlcChunk(kFlcByteRun, FlcByteRunData(px, width, height)));
                 break;
             case FlcFrameSpec::Kind::Literal:
-                chunks.push_back(FlcChunk(kFlcLiteralChunk, FlcLiteralData(px, width, height)));
+                chunks.push_back(FlcChunk(kFlcLiteral, FlcLiteralData(px, width, height)));
                 break;
-            case FlcFrameSpec::Kind::Black: chunks.push_back(FlcChunk(kFlcBlackChunk, {})); break;
+            case FlcFrameSpec::Kind::Black: chunks.push_back(FlcChunk(kFlcBlack, {})); break;
             default:
                 if (!std::equal(previous.begin(), previous.end(), px))
-                    chunks.push_back(FlcChunk(kFlcDeltaChunk, FlcDeltaData(previous.data(), px, width, height)));
+                    chunks.push_back(FlcChunk(kFlcDeltaFlc, FlcDeltaData(previous.data(), px, width, height)));
                 break;
         }
         if (kind != FlcFrameSpec::Kind::Black) previous.assign(px, px + previous.size());
