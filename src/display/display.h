@@ -3,12 +3,16 @@
 #pragma once
 #include <cstdint>
 
+#include "display/cycle.h"
 #include "display/fatal.h"
 #include "display/movie.h"
+#include "display/flc.h"
 #include "display/msgbox.h"
 #include "display/palette.h"
 #include "display/ports.h"
+#include "display/pcx.h"
 #include "display/random.h"
+#include "display/remap.h"
 #include "platform/messages.h"
 
 // Cursor
@@ -24,8 +28,6 @@ uint16_t PopMouseEvent();
 int16_t Load_Asc2Map(const char* name);
 int16_t LoadFonts();
 
-// Palette cycling
-void CyclePaletteTick();
 
 // The DirectDraw wrapper: only the exclusive full-screen mode is used.
 #include "display/coredd.h"
@@ -37,9 +39,3 @@ void DisplayResetForTests();
 // result.
 int32_t DisplayOpenForTests(int width, int height);
 
-// FLC animations: one open at a time, decoded frame by frame into the
-// screen port.
-int16_t FlcOpen(const char* path, int32_t* file);
-// Decodes the next frames up to frame `last` (exclusive); 0 on a bad frame.
-int16_t FlcPlayFrames(int32_t file, int32_t last);
-void FlcClose(int32_t file);

@@ -12,6 +12,9 @@ void DisplayResetForTests() {
     RandomResetForTests();
     MovieResetForTests();
     CoreDDResetForTests();
+    CycleResetForTests();
+    PcxResetForTests();
+    FlcResetForTests();
 }
 
 int32_t DisplayOpenForTests(int width, int height) {

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     ok = ok && !logo.empty() && !opening.empty();
     ok = ok && mkdata::WriteFile(root + "/Smk/qenlogo.smk", logo);
     ok = ok && mkdata::WriteFile(root + "/Smk/openmov.smk", opening);
+    ok = ok && mkdata::WritePictures(root);
     if (!ok) {
         std::fprintf(stderr, "mkdata: cannot write the data root below %s\n", root.c_str());
         return 1;

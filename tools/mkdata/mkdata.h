@@ -39,4 +39,8 @@ Bytes CursorSprites();
 Bytes LogoMovie();
 Bytes OpeningMovie();
 
+// Pictures (Pic), the dark palette "DarkPal.Col", a short FLC animation
+// (Anim) and the colour-cycle table "cycle.cyc" (Data).
+bool WritePictures(const std::string& root);
+
 }  // namespace mkdata
