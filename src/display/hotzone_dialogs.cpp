@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "display/font.h"
+#include "display/pcx.h"
 #include "display/ports.h"
 
 Rect16 HotZoneScreenRect;
@@ -124,7 +125,7 @@ void CloseHotZoneDialog(const HotZoneDialog* dialog, HotZone* zones, int16_t red
     for (int i = 0; i < n; ++i) zones[i] = g_HotZones[i];
     std::copy(std::begin(g_savedZones), std::end(g_savedZones), std::begin(g_HotZones));
     g_HotZoneCount = g_savedCount;
-    if (dialog->picture != 0) LoadScreenPictureMode(CurrentScreenPicture(), 5);
+    if (dialog->picture != 0) LoadScreenPictureMode(g_CurrentScreenPicture, 5);
     if (redraw == 1) PortCopyRect(&ScreenPort, &DisplayPort, &dialog->rect, &dialog->rect);
     g_HotZoneScreenInPic = 0;
 }

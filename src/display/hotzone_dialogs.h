@@ -95,9 +95,4 @@ int16_t DrawWrappedText(Port* port, const WrappedTextLine* lines, const Rect16* 
 void* AllocWorkBuffer(int32_t bytes);
 void FreeWorkBuffer(void* buffer);
 
-// Provided by the picture loader: loads picture number n into PIC by mode,
-// and the number of the current screen picture.
-int16_t LoadScreenPictureMode(int16_t number, int16_t mode);
-int16_t CurrentScreenPicture();
-
 void HotZoneDialogsResetForTests();

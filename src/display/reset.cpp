@@ -13,6 +13,10 @@ void DisplayResetForTests() {
     FatalReportResetForTests();
     RandomResetForTests();
     MovieResetForTests();
+    CoreDDResetForTests();
+    CycleResetForTests();
+    PcxResetForTests();
+    FlcResetForTests();
     TextFontsResetForTests();
     LinesResetForTests();
     HotZoneDialogsResetForTests();

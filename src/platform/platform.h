@@ -77,6 +77,7 @@ int GetDesktopDepth();
 // Changes the logical display size (a display-mode switch).
 void SetLogicalSize(int width, int height);
 void SetFullScreen(bool on);
+bool IsFullScreen();
 
 void PostMessage(Wnd w, uint32_t message, uintptr_t wparam, intptr_t lparam);   // any thread
 void PostQuitMessage(int code);
@@ -184,6 +185,9 @@ struct BoxRecord { std::string text, caption; unsigned flags; int answer; };
 void SetMessageBoxScript(const std::vector<int>& answers);   // answers in order; then the default
 const std::vector<BoxRecord>& MessageBoxLog();
 void ClearMessageBoxLog();
+// The system's notification sound of a kind (MB_ICON... values); recorded.
+void MessageBeep(unsigned kind);
+const std::vector<unsigned>& BeepLog();
 
 // Resets every piece of layer state (tests).
 void ResetForTests();

@@ -401,6 +401,8 @@ void SetFullScreen(bool on) {
     if (s.window) SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+bool IsFullScreen() { return S().fullScreen; }
+
 void PostMessage(Wnd w, uint32_t message, uintptr_t wparam, intptr_t lparam) {
     Post(w, message, wparam, lparam);
     if (S().sdlVideo && !IsMainThread()) {
@@ -767,6 +769,7 @@ void ResetWindowForTests() {
     s.pointerX = s.pointerY = 0;
     s.pointerShape = IDC_ARROW;
     s.presents = 0;
+    s.fullScreen = false;
     s.recordPalettes = false;
     s.recordedPalettes.clear();
     s.palettePresented = false;

@@ -42,7 +42,12 @@ void InstallCoreHooks() {
     CoreHooks.CdRestart = [] { CdCommand(1, 0, 0, 0); };
     CoreHooks.DrawHotspot = DrawHotspot;
     CoreHooks.HotZoneScreenRefresh = HotZoneScreenRefresh;
-    CoreHooks.DisplayModeSwitched = SetScreenPortSize;
+    CoreHooks.DisplayModeSwitched = [](int16_t width, int16_t height) {
+        // A mode switch starts from a cleared screen port.
+        PortClear(&ScreenPort, 0);
+        SetScreenPortSize(width, height);
+    };
+    CoreHooks.FullScreenSetMode = CoreDD_SetDisplayMode;
     CoreHooks.MessageBoxTyped = MessageBoxTyped;
     CoreHooks.SetErrorFileName = SetErrorFileName;
     if (!g_program.builder) {

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     ok = ok && !logo.empty() && !opening.empty();
     ok = ok && mkdata::WriteFile(root + "/Smk/qenlogo.smk", logo);
     ok = ok && mkdata::WriteFile(root + "/Smk/openmov.smk", opening);
+    ok = ok && mkdata::WritePictures(root);
     // The text fonts lie in the data root itself.
     const std::vector<mkdata::NamedFile> textFonts = mkdata::TextFonts();
     ok = ok && textFonts.size() == 5;

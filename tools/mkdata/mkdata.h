@@ -39,6 +39,10 @@ Bytes CursorSprites();
 Bytes LogoMovie();
 Bytes OpeningMovie();
 
+// Pictures (Pic), the dark palette "DarkPal.Col", a short FLC animation
+// (Anim) and the colour-cycle table "cycle.cyc" (Data).
+bool WritePictures(const std::string& root);
+
 // A glyph as a one-bit mask on the font's cell: width columns (the advance)
 // by the cell's height rows, the baseline at the same row in every glyph.
 struct Glyph {
