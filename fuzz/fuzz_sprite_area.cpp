@@ -11,6 +11,7 @@
 #include "display/areas.h"
 #include "display/palette.h"
 #include "display/ports.h"
+#include "display/sprite_fixture.h"
 #include "sprite/rle_encode.h"
 #include "sprite/sprite.h"
 
@@ -25,10 +26,7 @@ std::vector<uint8_t> Recipe(const uint8_t* data, size_t size) {
     const int n = size ? data[0] % 6 + 1 : 1;
     for (int k = 0; k < n; ++k) {
         const int w = size > size_t(k) + 1 ? data[k + 1] % 60 + 1 : 5, h = (w * 7) % 40 + 1;
-        std::vector<uint8_t> px(size_t(w) * size_t(h));
-        for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t((i * 3 + size_t(k)) % 4);
-        PixelView view{px.data(), w, w, h};
-        image.AddBox(view, Rect16{0, 0, int16_t(w), int16_t(h)}, 0, 0, 0);
+        spritetest::AddSprite(&image, w, h, [&](int x, int y) { return uint8_t((x * 3 + y + k) % 4); });
     }
     return image.Finish();
 }

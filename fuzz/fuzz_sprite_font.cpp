@@ -12,6 +12,7 @@
 #include "core/core.h"
 #include "display/ports.h"
 #include "display/spritefont.h"
+#include "display/sprite_fixture.h"
 #include "sprite/rle_encode.h"
 #include "sprite/sprite.h"
 
@@ -31,10 +32,7 @@ std::vector<uint8_t> GlyphFile(const uint8_t* data, size_t size) {
     const int n = size ? data[0] % 12 + 1 : 1;
     for (int k = 0; k < n; ++k) {
         const int w = size > size_t(k) + 1 ? data[k + 1] % 9 + 1 : 3, h = w % 5 + 2;
-        std::vector<uint8_t> px(size_t(w) * size_t(h));
-        for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t((i + size_t(k)) % 3);
-        PixelView view{px.data(), w, w, h};
-        image.AddBox(view, Rect16{0, 0, int16_t(w), int16_t(h)}, 0, 0, 0);
+        spritetest::AddSprite(&image, w, h, [&](int x, int y) { return uint8_t((x + y + k) % 3); });
     }
     return image.Finish();
 }

@@ -93,6 +93,16 @@ void SetTextClip(const Port* port, int left, int top, int right, int bottom) {
     TextClipRect.bottom = int16_t(std::min(bottom, ph));
 }
 
+// Marks every font unloaded; the starts point to start.
+void ForgetFonts(const uint8_t* start) {
+    TextFontCount = 0;
+    std::memset(TextFontWidths, 0, sizeof(TextFontWidths));
+    std::memset(TextFontHeights, 0, sizeof(TextFontHeights));
+    std::fill(std::begin(g_fontStart), std::end(g_fontStart), start);
+    std::fill(std::begin(g_fontSize), std::end(g_fontSize), 0);
+    std::fill(std::begin(g_fontLoaded), std::end(g_fontLoaded), false);
+}
+
 void ReportBadFont(const std::string& path, const char* why) {
     std::string text = "Font file damaged: " + path + " (" + why + ")";
     LogErr(text.c_str(), __FILE__, __LINE__);
@@ -130,13 +140,8 @@ const char* TextFontProblem(const uint8_t* data, size_t size) {
 }
 
 int16_t LoadFonts() {
-    TextFontCount = 0;
-    std::memset(TextFontWidths, 0, sizeof(TextFontWidths));
-    std::memset(TextFontHeights, 0, sizeof(TextFontHeights));
-    std::fill(std::begin(g_fontLoaded), std::end(g_fontLoaded), false);
-    std::fill(std::begin(g_fontSize), std::end(g_fontSize), 0);
     auto* memory = static_cast<uint8_t*>(g_WorkBuffers[kWorkFonts]);
-    std::fill(std::begin(g_fontStart), std::end(g_fontStart), memory);
+    ForgetFonts(memory);
     if (!memory) return 0;
 
     int32_t used = 0;
@@ -401,12 +406,7 @@ const char* FormatWithArgTable(const char* text) {
 }
 
 void TextFontsResetForTests() {
-    TextFontCount = 0;
-    std::memset(TextFontWidths, 0, sizeof(TextFontWidths));
-    std::memset(TextFontHeights, 0, sizeof(TextFontHeights));
-    std::fill(std::begin(g_fontStart), std::end(g_fontStart), nullptr);
-    std::fill(std::begin(g_fontSize), std::end(g_fontSize), 0);
-    std::fill(std::begin(g_fontLoaded), std::end(g_fontLoaded), false);
+    ForgetFonts(nullptr);
     TextClipRect = Rect16{};
     std::memset(WrappedLines, 0, sizeof(WrappedLines));
     WrappedLineCount = 0;

@@ -6,27 +6,20 @@
 
 #include "core/dataroot.h"
 #include "display/areas.h"
-#include "display_fixture.h"
-#include "sprite/sprite.h"
-#include "sprite_fixture.h"
+#include "sprite_data_fixture.h"
 
 namespace {
 
 using spritetest::Bytes;
 
-class Areas : public DisplayTest {
+class Areas : public SpriteDataTest {
 protected:
     void SetUp() override {
-        DisplayTest::SetUp();
-        InitSpriteTables();
+        SpriteDataTest::SetUp();
         ResetObjectAreas();
         ResetMiscAreas();
         ResetSpriteAreas();
         plat::ClearMessageBoxLog();
-    }
-    void TearDown() override {
-        SpriteFilesResetForTests();
-        DisplayTest::TearDown();
     }
     // The bytes a file's sprites take in memory.
     static int64_t SpriteBytes(const std::string& path) {
@@ -48,7 +41,6 @@ protected:
         for (int i = 0; i < kMaxSpriteSlots; ++i) ASSERT_EQ(SpriteFileOpen("one.obj", &slots[i], nullptr), 1) << i;
         for (int16_t s : slots) SpriteFileClose(s);
     }
-    testsupport::TempDir dir;
 };
 
 TEST_F(Areas, LoadsFillTheAreasOneAfterTheOther) {
@@ -174,7 +166,6 @@ TEST_F(Areas, BadFilesAreRefusedWithTheirFilesClosed) {
 }
 
 TEST_F(Areas, RawSpriteAreas) {
-    g_StartDirectory = dir.path();
     testsupport::WriteFile("tarrow/Spr/hill.obj", std::string(13, 'h'));
     EXPECT_EQ(LoadRawSpriteArea(1, 1), 1);
     EXPECT_EQ(SpriteAreaCount, 1);

@@ -6,9 +6,7 @@
 #include <string>
 
 #include "display/cursor.h"
-#include "display_fixture.h"
-#include "sprite/sprite.h"
-#include "sprite_fixture.h"
+#include "sprite_data_fixture.h"
 
 namespace {
 
@@ -17,12 +15,10 @@ namespace {
 // buffer ever grows).
 constexpr int kW0 = 8, kH0 = 6;
 
-class Cursor : public DisplayTest {
+class Cursor : public SpriteDataTest {
 protected:
     void SetUp() override {
-        DisplayTest::SetUp();
-        InitSpriteTables();
-        g_StartDirectory = dir.path();
+        SpriteDataTest::SetUp();
         SpriteFileImage image;
         auto pixel = [](int x, int y) { return uint8_t((x + y) % 3 == 0 ? 0 : 200 + (x + 2 * y) % 50); };
         spritetest::AddSprite(&image, kW0, kH0, pixel);
@@ -34,10 +30,6 @@ protected:
         FillPattern(&ScreenPort);
         PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
         clean = Snapshot(ScreenPort);
-    }
-    void TearDown() override {
-        SpriteFilesResetForTests();
-        DisplayTest::TearDown();
     }
     static void MoveMouse(int x, int y) {
         CoreInput.mouseX = int16_t(x);
@@ -55,7 +47,6 @@ protected:
         return true;
     }
     std::vector<uint8_t> clean;
-    testsupport::TempDir dir;
 };
 
 TEST_F(Cursor, LoadingSizesTheSaveBufferFromTheLargestCursor) {

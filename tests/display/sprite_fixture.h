@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sprite/rle_encode.h"
+#include "sprite/sprite.h"
 #include "support/test_support.h"
 
 namespace spritetest {

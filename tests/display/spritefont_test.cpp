@@ -9,9 +9,7 @@
 #include "core/display.h"
 #include "core/files.h"
 #include "display/spritefont.h"
-#include "display_fixture.h"
-#include "sprite/sprite.h"
-#include "sprite_fixture.h"
+#include "sprite_data_fixture.h"
 
 namespace {
 
@@ -20,12 +18,10 @@ namespace {
 int GlyphWidth(int k) { return 1 + k % 4; }
 int GlyphHeight(int k) { return 5 + k % 2; }
 
-class SpriteFonts : public DisplayTest {
+class SpriteFonts : public SpriteDataTest {
 protected:
     void SetUp() override {
-        DisplayTest::SetUp();
-        InitSpriteTables();
-        g_StartDirectory = dir.path();
+        SpriteDataTest::SetUp();
         SpriteFileImage image;
         for (int k = 0; k < 16; ++k)
             spritetest::AddSprite(&image, GlyphWidth(k), GlyphHeight(k), [k](int x, int y) {
@@ -35,10 +31,6 @@ protected:
         block.assign(size_t(FontBlockBytes(4096)) + kGuard, 0xEE);
         PortClear(&ScreenPort, 0);
         SetRect16(&ClipRect, 0, 0, 640, 480);
-    }
-    void TearDown() override {
-        SpriteFilesResetForTests();
-        DisplayTest::TearDown();
     }
     FontRecord* Record() { return reinterpret_cast<FontRecord*>(block.data()); }
     int32_t Load(const std::string& description, int64_t blockBytes = -1, int32_t* used = nullptr) {
@@ -61,7 +53,6 @@ protected:
     }
     static constexpr size_t kGuard = 64;
     std::vector<uint8_t> block;
-    testsupport::TempDir dir;
 };
 
 TEST_F(SpriteFonts, DescriptionsMapCodesToGlyphsInCodeOrder) {

@@ -12,23 +12,17 @@
 
 #include "core/dataroot.h"
 #include "core/files.h"
-#include "display_fixture.h"
 #include "platform/dialog.h"
-#include "sprite/sprite.h"
+#include "sprite_data_fixture.h"
 
 namespace {
 
-class TextScreenShot : public DisplayTest {
+class TextScreenShot : public SpriteDataTest {
 protected:
     void SetUp() override {
-        DisplayTest::SetUp();
+        SpriteDataTest::SetUp();
         plat::ProcessInit(0, nullptr);
         g_StartDirectory = plat::ProgramFolder();
-        InitSpriteTables();
-    }
-    void TearDown() override {
-        SpriteFilesResetForTests();
-        DisplayTest::TearDown();
     }
     // The sample palette: "Tarrow.pal" is 8 bytes, then 256 RGB triples.
     static void LoadSamplePalette() {
