@@ -188,6 +188,17 @@ struct SaveOp : OpBase {
     }
 };
 
+// The save without the draw: what mode 2 would keep, the port untouched.
+struct SaveUnderOp : OpBase {
+    uint8_t* save;
+    explicit SaveUnderOp(uint8_t* buffer) : save(buffer) {}
+    void Repeat(uint8_t* d, int32_t n, uint8_t) {
+        CopyRun(save, d, n);
+        save += n;
+    }
+    void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
+};
+
 // Mode 3: the saved bytes go back; the sprite's values are not read.
 struct EraseOp : OpBase {
     const uint8_t* save;
@@ -321,6 +332,97 @@ struct FullScale {
     int32_t Literal(Op& op, uint8_t* d, const uint8_t* s, int32_t n) {
         op.Literal(d, s, n);
         return n;
+    }
+};
+
+// The reduced scales keep every d-th sprite column and row, the first ones
+// always included; a drawn pixel shows exactly one sprite pixel. Within a
+// row the phase p (1 to d) counts the sprite columns from the next unread
+// one to the next kept one, that one included: p = 1 at the start of every
+// drawn row, carried from run to run. Count(n) gives the kept columns among
+// the next n and carries the phase on; First() is the offset of the first
+// kept column of the next run (before Count is called for it).
+
+// The kept columns of a literal: k bytes from s, `step` apart.
+template <class Op>
+RLE_INLINE int32_t SampledLiteral(Op& op, uint8_t* d, const uint8_t* s, int32_t k, int32_t step) {
+    if (k <= 0) return 0;
+    if (k == 1) {
+        op.Literal(d, s, 1);
+        return 1;
+    }
+    uint8_t kept[128];   // a literal holds at most 127 bytes
+    for (int32_t i = 0; i < k; ++i) kept[i] = s[i * step];
+    op.Literal(d, kept, k);
+    return k;
+}
+
+// What the reduced scales share; Count and First come from the scale.
+template <class Self>
+struct SampledScale {
+    int32_t Advance(int32_t n) { return self().Count(n); }
+    template <class Op>
+    int32_t Repeat(Op& op, uint8_t* d, int32_t n, uint8_t v) {
+        const int32_t k = self().Count(n);
+        if (k > 0) op.Repeat(d, k, v);
+        return k;
+    }
+    template <class Op>
+    int32_t Literal(Op& op, uint8_t* d, const uint8_t* s, int32_t n) {
+        const int32_t first = self().First();
+        return SampledLiteral(op, d, s + first, self().Count(n), self().Factor());
+    }
+
+private:
+    Self& self() { return static_cast<Self&>(*this); }
+};
+
+// Half size: every second column and row. The phase is one bit: whether
+// the next column is an odd one.
+struct HalfScale : SampledScale<HalfScale> {
+    int32_t odd = 0;
+    int32_t Shrunk(int32_t w) const { return (w >> 1) + (w & 1); }
+    int32_t Factor() const { return 2; }
+    int32_t Between() const { return 1; }
+    void BeginRow() { odd = 0; }
+    int32_t First() const { return odd; }
+    int32_t Count(int32_t n) {
+        const int32_t k = (n + 1 - odd) >> 1;
+        odd ^= n & 1;
+        return k;
+    }
+};
+
+// The scale tables' rows: kScaleDivisors divisors, 1 to 18.
+constexpr int32_t kScaleDivisors = 18;
+
+// Divisor d from 1 to kScaleDivisors: how many columns a run of n keeps
+// and the phase it hands on come from the quotient and remainder tables'
+// row d - 1 at n, so a row costs no division. Every n that reaches Count is
+// a run length or a piece of one (below 256).
+struct ReducedScale : SampledScale<ReducedScale> {
+    int32_t d;
+    const uint8_t* quotient;
+    const uint8_t* remainder;
+    int32_t p = 1;
+    explicit ReducedScale(int32_t divisor)
+        : d(divisor), quotient(ScaleQuotientTable[divisor - 1]), remainder(ScaleRemainderTable[divisor - 1]) {}
+    int32_t Shrunk(int32_t w) const { return w / d + (w % d != 0); }
+    int32_t Factor() const { return d; }
+    int32_t Between() const { return d - 1; }
+    void BeginRow() { p = 1; }
+    int32_t First() const { return p - 1; }
+    int32_t Count(int32_t n) {
+        int32_t k = quotient[n];
+        const int32_t r = remainder[n];
+        if (r != 0) {
+            p -= r;
+            if (p <= 0) {
+                p += d;
+                ++k;
+            }
+        }
+        return k;
     }
 };
 

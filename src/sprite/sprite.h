@@ -104,6 +104,7 @@ int16_t SpriteFileReadPlanned(int16_t slot, void* dest, int64_t destSize, Sprite
 void SpriteFilesResetForTests();
 
 // ---- Scale tables ------------------------------------------------------------
-// Row d - 1 (divisor d from 1 to 16), column v: v / d and v % d.
-extern uint8_t ScaleQuotientTable[16][256];
-extern uint8_t ScaleRemainderTable[16][256];
+// Row d - 1 (divisor d from 1 to 18, every divisor a scale argument can
+// name), column v: v / d and v % d. Filled by InitSpriteTables.
+extern uint8_t ScaleQuotientTable[18][256];
+extern uint8_t ScaleRemainderTable[18][256];

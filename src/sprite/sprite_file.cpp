@@ -11,8 +11,8 @@
 #include "core/log.h"
 #include "sprite/sprite.h"
 
-uint8_t ScaleQuotientTable[16][256];
-uint8_t ScaleRemainderTable[16][256];
+uint8_t ScaleQuotientTable[18][256];
+uint8_t ScaleRemainderTable[18][256];
 
 namespace {
 
@@ -153,7 +153,7 @@ bool RangeUsable(const SpriteSlot& s, int32_t first, int32_t last) {
 
 int16_t InitSpriteTables() {
     SpriteFilesResetForTests();
-    for (int d = 1; d <= 16; ++d) {
+    for (int d = 1; d <= 18; ++d) {
         for (int v = 0; v < 256; ++v) {
             ScaleQuotientTable[d - 1][v] = uint8_t(v / d);
             ScaleRemainderTable[d - 1][v] = uint8_t(v % d);
