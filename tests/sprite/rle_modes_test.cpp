@@ -224,7 +224,10 @@ TEST_F(RleModes, ImageBankCopiesThroughItsShapeAndStaysInTheBank) {
     ImageBankCopyThrough(&src.port, &dst.port, bank.data(), int64_t(bank.size()), 60000, 0, 0);
 }
 
-TEST(RleWalk, LocksOnlyWhenARowIsLeftAndUnlocksOnce) {
+// At every scale: a lock only when a row is left to draw, one release for
+// each lock that gave pixels, also when the budget stops the draw early.
+template <class Scale>
+void CheckLockDiscipline(Scale scale) {
     Bytes px(100, 0);
     int locks = 0, unlocks = 0;
     struct Ctx {
@@ -242,22 +245,30 @@ TEST(RleWalk, LocksOnlyWhenARowIsLeftAndUnlocksOnce) {
         return x->fail ? nullptr : x->px;
     };
     t.unlock = [](void* c) { ++*static_cast<Ctx*>(c)->unlocks; };
-    OwnedSprite s = MakeSprite(Solid(4, 4, 1));
+    OwnedSprite s = MakeSprite(Solid(40, 40, 1));
     rle::DrawOp<rle::PlainRule> draw;
-    rle::Draw<rle::FullScale>(t, rle::Clip{0, 0, 10, 10}, &s.sprite, 0, 20, draw);   // below: nothing
-    rle::Draw<rle::FullScale>(t, rle::Clip{0, 5, 10, 5}, &s.sprite, 0, 3, draw);     // empty clip
+    rle::Draw(t, rle::Clip{0, 0, 10, 10}, &s.sprite, 0, 20, draw, scale);   // below: nothing
+    rle::Draw(t, rle::Clip{0, 5, 10, 5}, &s.sprite, 0, 3, draw, scale);     // empty clip
     EXPECT_EQ(locks, 0);
-    rle::Draw<rle::FullScale>(t, rle::Clip{0, 0, 10, 10}, &s.sprite, 8, 8, draw);
+    rle::Draw(t, rle::Clip{0, 0, 10, 10}, &s.sprite, 8, 8, draw, scale);
     EXPECT_EQ(locks, 1);
     EXPECT_EQ(unlocks, 1);
     int32_t budget = 2;
     rle::BudgetOp<rle::PlainRule> early(0, &budget);
-    rle::Draw<rle::FullScale>(t, rle::Clip{0, 0, 10, 10}, &s.sprite, 0, 0, early);   // stops after two writes
+    rle::Draw(t, rle::Clip{0, 0, 10, 10}, &s.sprite, 0, 0, early, scale);   // stops after two writes
+    EXPECT_EQ(budget, 0);
     EXPECT_EQ(unlocks, 2);
     ctx.fail = true;   // no pixels: nothing drawn, nothing released
-    rle::Draw<rle::FullScale>(t, rle::Clip{0, 0, 10, 10}, &s.sprite, 0, 0, draw);
+    rle::Draw(t, rle::Clip{0, 0, 10, 10}, &s.sprite, 0, 0, draw, scale);
     EXPECT_EQ(locks, 3);
     EXPECT_EQ(unlocks, 2);
+}
+
+TEST(RleWalk, LocksOnlyWhenARowIsLeftAndUnlocksOnce) {
+    InitSpriteTables();
+    CheckLockDiscipline(rle::FullScale{});
+    CheckLockDiscipline(rle::HalfScale{});
+    for (int32_t d : {3, 5, 18}) CheckLockDiscipline(rle::ReducedScale(d));
 }
 
 TEST(RleWalk, EffectRulesRideOnTheSameWalk) {
