@@ -21,6 +21,13 @@ struct Sprite {
     uint8_t* saveUnder = nullptr;   // caller's save buffer for the save-under draws
 };
 
+// Gives a sprite the save buffer of its save-under draws. A draw with save
+// keeps at most width x height bytes, so every owner of a buffer gives at
+// least that many (`capacity`); a debug build stops on a smaller one.
+void SetSpriteSaveBuffer(Sprite* sprite, uint8_t* buffer, int64_t capacity);
+// The bytes a save-under draw of the sprite may keep: width x height.
+int64_t SpriteSaveBytes(const Sprite* sprite);
+
 constexpr int32_t kSpriteFileHeaderSize = 32;
 constexpr int32_t kSpriteIndexEntrySize = 8;
 constexpr int32_t kSpriteRecordHeaderSize = 24;

@@ -1,4 +1,5 @@
 // Sizes and validation of sprite records; no state, no I/O.
+#include <cassert>
 #include <cstring>
 
 #include "sprite/sprite.h"
@@ -61,4 +62,16 @@ const char* SpriteRecordProblem(const uint8_t* record, uint32_t size) {
     if (rowBytes > size - uint32_t(kSpriteRecordHeaderSize)) return "row bytes beyond the record";
     if (!SpriteRowsValid(record + kSpriteRecordHeaderSize, rowBytes, width, height)) return "rows do not match the size";
     return nullptr;
+}
+
+int64_t SpriteSaveBytes(const Sprite* sprite) {
+    if (!sprite || sprite->width < 1 || sprite->height < 1) return 0;
+    return int64_t(sprite->width) * sprite->height;
+}
+
+void SetSpriteSaveBuffer(Sprite* sprite, uint8_t* buffer, int64_t capacity) {
+    if (!sprite) return;
+    assert(!buffer || capacity >= SpriteSaveBytes(sprite));
+    (void)capacity;
+    sprite->saveUnder = buffer;
 }
