@@ -70,6 +70,7 @@ struct BenchSprite {
     std::vector<uint8_t> picture;   // w x h, 0 for clear
     std::vector<uint8_t> rows;
     std::vector<uint8_t> save;
+    std::vector<uint16_t> starts;
     Sprite sprite;
 };
 
@@ -113,6 +114,9 @@ BenchSprite MakeSprite(Kind kind) {
     b.sprite.rows = b.rows.data();
     b.save.resize(size_t(b.w) * b.h);
     b.sprite.saveUnder = b.save.data();
+    // Row starts, as the reader gives every loaded sprite.
+    b.starts.resize(size_t(b.h));
+    if (SpriteRowStarts(b.rows.data(), b.sprite.rowBytes, b.h, b.starts.data())) b.sprite.rowStarts = b.starts.data();
     return b;
 }
 

@@ -465,17 +465,22 @@ RLE_INLINE const uint8_t* RowFree(Scale& scale, Op& op, const uint8_t* p, uint8_
     }
 }
 
+// Where a row cut at the right leaves the rows: at the next row when the
+// walk goes on from there (`toEnd`), else anywhere (the walk takes the next
+// row from the row starts).
+RLE_INLINE const uint8_t* RowEnd(const uint8_t* p, bool toEnd) { return toEnd ? SkipRow(p) : p; }
+
 // The rest of a row from d on, `room` sprite pixels (above 0) before the
 // right limit.
 template <class Scale, class Op>
-RLE_INLINE const uint8_t* RowRight(Scale& scale, Op& op, const uint8_t* p, uint8_t* d, int32_t room) {
+RLE_INLINE const uint8_t* RowRight(Scale& scale, Op& op, const uint8_t* p, uint8_t* d, int32_t room, bool toEnd) {
     for (;;) {
         const uint8_t c = *p++;
         if (c == 0) return p;
         if (c == 0x80) {
             const int32_t n = *p++;
             room -= n;
-            if (room <= 0) return SkipRow(p);
+            if (room <= 0) return RowEnd(p, toEnd);
             d += scale.Advance(n);
             continue;
         }
@@ -483,7 +488,7 @@ RLE_INLINE const uint8_t* RowRight(Scale& scale, Op& op, const uint8_t* p, uint8
         const int32_t n = literal ? (c & 0x7F) : c;
         if (n >= room) {
             DrawPart(scale, op, d, literal, p, *p, room);
-            return SkipRow(p + (literal ? n : 1));
+            return RowEnd(p + (literal ? n : 1), toEnd);
         }
         d += DrawPart(scale, op, d, literal, p, *p, n);
         p += literal ? n : 1;
@@ -499,7 +504,7 @@ RLE_INLINE const uint8_t* RowRight(Scale& scale, Op& op, const uint8_t* p, uint8
 // one. No pointer is formed left of the left limit.
 template <bool kRight, class Scale, class Op>
 RLE_INLINE const uint8_t* RowLeft(Scale& scale, Op& op, const uint8_t* p, uint8_t* rowBase, int32_t x, int32_t hide,
-                              int32_t room) {
+                              int32_t room, bool toEnd) {
     int32_t column = 0;   // drawn columns passed, from x
     for (;;) {
         const uint8_t c = *p++;
@@ -531,10 +536,10 @@ RLE_INLINE const uint8_t* RowLeft(Scale& scale, Op& op, const uint8_t* p, uint8_
         p += literal ? n : 1;
         uint8_t* d = rowBase + x + column;
         if constexpr (kRight) {
-            if (room <= 0) return SkipRow(p);
+            if (room <= 0) return RowEnd(p, toEnd);
             if (m >= room) {
                 DrawPart(scale, op, d, literal, s, v, room);
-                return SkipRow(p);
+                return RowEnd(p, toEnd);
             }
             room -= m;
         }
@@ -546,8 +551,8 @@ RLE_INLINE const uint8_t* RowLeft(Scale& scale, Op& op, const uint8_t* p, uint8_
     }
     uint8_t* d = rowBase + x + column;
     if constexpr (kRight) {
-        if (room <= 0) return SkipRow(p);
-        return RowRight(scale, op, p, d, room);
+        if (room <= 0) return RowEnd(p, toEnd);
+        return RowRight(scale, op, p, d, room, toEnd);
     } else {
         return RowFree(scale, op, p, d);
     }
@@ -617,12 +622,19 @@ void Walk(const Target& t, const Clip& clip, const Sprite* sprite, Scale scale, 
         top = T;
     }
     if (rows <= 0) return;
+    // The sprite row drawn next: taken from the row starts when the sprite
+    // has them, else reached by walking the rows before it.
+    const int32_t f = scale.Factor();
+    const uint16_t* const starts = sprite->rowStarts;
+    int64_t row = skip * f;
     const uint8_t* p = sprite->rows;
-    for (int64_t i = skip * scale.Factor(); i > 0; --i) p = SkipRow(p);
+    if (starts)
+        p += starts[row];
+    else
+        for (int64_t i = row; i > 0; --i) p = SkipRow(p);
 
     uint8_t* pixels = t.lock ? t.lock(t.context) : nullptr;
     if (!pixels) return;
-    const int32_t f = scale.Factor();
     const int32_t hide = kCut == Cut::Left || kCut == Cut::Both ? (L - x) * f : 0;
     const int32_t room = kCut == Cut::Right || kCut == Cut::Both ? (R - x) * f : 0;
     for (int64_t r = 0; r < rows; ++r) {
@@ -635,14 +647,19 @@ void Walk(const Target& t, const Clip& clip, const Sprite* sprite, Scale scale, 
         else if constexpr (kCut == Cut::None)
             p = RowFree(scale, op, p, rowBase + x);
         else if constexpr (kCut == Cut::Right)
-            p = RowRight(scale, op, p, rowBase + x, room);
+            p = RowRight(scale, op, p, rowBase + x, room, !starts);
         else
-            p = RowLeft<kCut == Cut::Both>(scale, op, p, rowBase, x, hide, room);
+            p = RowLeft<kCut == Cut::Both>(scale, op, p, rowBase, x, hide, room, !starts);
         if constexpr (Op::kCanStop) {
             if (op.stopped) break;
         }
-        if (r + 1 < rows)
-            for (int32_t b = scale.Between(); b > 0; --b) p = SkipRow(p);
+        if (r + 1 < rows) {
+            row += f;
+            if (starts)
+                p = sprite->rows + starts[row];
+            else
+                for (int32_t b = scale.Between(); b > 0; --b) p = SkipRow(p);
+        }
     }
     if (t.unlock) t.unlock(t.context);
 }

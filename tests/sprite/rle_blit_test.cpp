@@ -415,6 +415,7 @@ int RunAgainstReference(Size size, uint32_t seed, int iterations) {
         const int grow = size == kScaledSize ? std::max(1, int(rng() % 22) / 4) : 1;
         Picture pic = RandomPicture(rng, 1 + int(rng() % (45 * grow)), 1 + int(rng() % (30 * grow)), Kind(rng() % 3));
         OwnedSprite s = MakeSprite(pic);
+        if (rng() % 2) GiveRowStarts(s);   // as loaded from a file: rows passed over by their starts
         s.sprite.x = int16_t(std::uniform_int_distribution<int>(-pic.w - 3, W + 3)(rng));
         s.sprite.y = int16_t(std::uniform_int_distribution<int>(-pic.h - 3, H + 3)(rng));
         Call c;

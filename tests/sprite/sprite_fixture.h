@@ -25,7 +25,15 @@ struct OwnedSprite {
     Sprite sprite;
     std::vector<uint8_t> rows;
     std::vector<uint8_t> save;
+    std::vector<uint16_t> starts;
 };
+
+// Gives the sprite its row starts, as the reader does for loaded records.
+inline void GiveRowStarts(OwnedSprite& s) {
+    s.starts.assign(size_t(s.sprite.height), 0);
+    if (SpriteRowStarts(s.sprite.rows, s.sprite.rowBytes, s.sprite.height, s.starts.data()))
+        s.sprite.rowStarts = s.starts.data();
+}
 
 // Encodes a picture with the encoder (transparent index T, which the
 // picture's opaque pixels never use).
