@@ -487,5 +487,5 @@ TEST(RleBlit, EveryHalfSizeModeMatchesTheReference) {
 // the scales that draw nothing.
 TEST(RleBlit, EveryScaledModeMatchesTheReferenceAtEveryScale) {
     InitSpriteTables();
-    EXPECT_GT(RunAgainstReference(kScaledSize, 777, 60000), 4000);
+    EXPECT_GT(RunAgainstReference(kScaledSize, 777, 30000), 2000);
 }

@@ -287,4 +287,9 @@ TEST(ScaleTables, HoldQuotientsAndRemainders) {
     EXPECT_EQ(ScaleQuotientTable[2][100], 33);
     EXPECT_EQ(ScaleRemainderTable[2][100], 1);
     EXPECT_EQ(ScaleQuotientTable[0][255], 255);
+    // Divisors 17 and 18 too: every divisor a scale argument names.
+    EXPECT_EQ(ScaleQuotientTable[16][255], 15);
+    EXPECT_EQ(ScaleRemainderTable[16][255], 0);
+    EXPECT_EQ(ScaleQuotientTable[17][255], 14);
+    EXPECT_EQ(ScaleRemainderTable[17][255], 3);
 }
