@@ -15,20 +15,6 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-struct TestPort {
-    Bytes px;
-    Port port;
-    TestPort(int w, int h, uint8_t fill = 0) : px(size_t(w) * h, fill) {
-        port.id = 4;
-        port.width = int16_t(w);
-        port.height = int16_t(h);
-        port.pitch = int16_t(w);
-        port.rows = int16_t(h);
-        port.pixels = px.data();
-    }
-    uint8_t at(int x, int y) const { return px[size_t(y) * port.pitch + x]; }
-};
-
 // A picture from text rows: '.' clear, a digit or letter its own value.
 Picture FromText(const std::vector<const char*>& rows) {
     Picture p;
@@ -38,14 +24,6 @@ Picture FromText(const std::vector<const char*>& rows) {
     for (int r = 0; r < p.h; ++r)
         for (int c = 0; c < p.w; ++c)
             if (rows[size_t(r)][c] != '.') p.at(c, r) = rows[size_t(r)][c];
-    return p;
-}
-
-Picture Solid(int w, int h, int v) {
-    Picture p;
-    p.w = w;
-    p.h = h;
-    p.px.assign(size_t(w) * h, v);
     return p;
 }
 

@@ -20,20 +20,6 @@ namespace {
 
 constexpr int kW = 40, kH = 20;
 
-struct TestPort {
-    Bytes px;
-    Port port;
-    explicit TestPort(int w = kW, int h = kH, uint8_t fill = 0) : px(size_t(w) * h, fill) {
-        port.id = 4;
-        port.width = int16_t(w);
-        port.height = int16_t(h);
-        port.pitch = int16_t(w);
-        port.rows = int16_t(h);
-        port.pixels = px.data();
-    }
-    uint8_t at(int x, int y) const { return px[size_t(y) * port.pitch + x]; }
-};
-
 // A sprite over rows given byte for byte; the vector holds nothing more, so
 // a read past the rows is caught by the sanitizers.
 struct RawSprite {
@@ -71,7 +57,7 @@ struct Pixel {
 // Draws at scale n (1 through the half-size member itself) into a cleared
 // port and lists every pixel written.
 std::vector<Pixel> Drawn(const RawSprite& s, int32_t n, int32_t x, int32_t y, Rect16 clip) {
-    TestPort p;
+    TestPort p(kW, kH);
     ClipRect = clip;
     if (n == 1)
         RleDrawHalf(&p.port, &s.sprite, x, y);
@@ -150,7 +136,7 @@ TEST_F(RleScaled, SamplingGridAndPhaseAcrossRuns) {
 }
 
 TEST_F(RleScaled, CountsAreTheVisibleSamples) {
-    TestPort p;
+    TestPort p(kW, kH);
     std::mt19937 rng(1);
     OwnedSprite s5 = MakeSprite(RandomPicture(rng, 5, 5, Kind::Opaque));
     OwnedSprite s10 = MakeSprite(RandomPicture(rng, 10, 7, Kind::Opaque));
@@ -173,7 +159,7 @@ TEST_F(RleScaled, CountsAreTheVisibleSamples) {
 TEST_F(RleScaled, SaveAndEraseRestoreThePortAtEverySize) {
     std::mt19937 rng(11);
     for (int32_t n : {-2, 0, 1, 2, 5, 15, 17}) {
-        TestPort p;
+        TestPort p(kW, kH);
         for (auto& b : p.px) b = uint8_t(rng());
         const Bytes original = p.px;
         std::vector<OwnedSprite> sprites;
@@ -182,7 +168,7 @@ TEST_F(RleScaled, SaveAndEraseRestoreThePortAtEverySize) {
         ClipRect = kAll;
         for (int i = 0; i < 3; ++i) {
             OwnedSprite& s = sprites[size_t(i)];
-            TestPort probe;
+            TestPort probe(kW, kH);
             const int32_t visible = RleSilhouetteCountScaled(&probe.port, &s.sprite, at[i][0], at[i][1], 1, n);
             std::fill(s.save.begin(), s.save.end(), 0xEE);
             s.sprite.saveUnder = s.save.data();
@@ -200,7 +186,7 @@ TEST_F(RleScaled, SaveAndEraseRestoreThePortAtEverySize) {
 // The walk ends right after the last drawn row: the rows after it are never
 // read, and the rows between samples only up to their ends.
 TEST_F(RleScaled, NoRowAfterTheLastDrawnOneIsRead) {
-    TestPort p;
+    TestPort p(kW, kH);
     ClipRect = kAll;
     // Height 4 at half size draws rows 0 and 2; row 3 is not there at all.
     RawSprite half(2, 4, Join({Literal("ab"), Literal("cd"), Literal("ef")}));

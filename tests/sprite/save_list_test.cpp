@@ -16,31 +16,6 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-struct TestPort {
-    Bytes px;
-    Port port;
-    TestPort(int w, int h) : px(size_t(w) * h, 0) {
-        port.id = 4;
-        port.width = int16_t(w);
-        port.height = int16_t(h);
-        port.pitch = int16_t(w);
-        port.rows = int16_t(h);
-        port.pixels = px.data();
-    }
-    void Noise(uint32_t seed) {
-        std::mt19937 rng(seed);
-        for (auto& b : px) b = uint8_t(rng());
-    }
-};
-
-Picture Solid(int w, int h, int v) {
-    Picture p;
-    p.w = w;
-    p.h = h;
-    p.px.assign(size_t(w) * h, v);
-    return p;
-}
-
 // The lists over a scaled save area of the test's own; ClipRect the port.
 class SaveLists : public ::testing::Test {
 protected:

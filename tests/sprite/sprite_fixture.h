@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "display/ports.h"
 #include "sprite/rle_encode.h"
 #include "sprite/sprite.h"
 
@@ -19,6 +20,34 @@ struct Picture {
     int& at(int c, int r) { return px[size_t(r) * size_t(w) + size_t(c)]; }
     int at(int c, int r) const { return px[size_t(r) * size_t(w) + size_t(c)]; }
 };
+
+// A port over pixels of its own, pitch equal to the width.
+struct TestPort {
+    std::vector<uint8_t> px;
+    Port port;
+    TestPort(int w, int h, uint8_t fill = 0) : px(size_t(w) * size_t(h), fill) {
+        port.id = 4;
+        port.width = int16_t(w);
+        port.height = int16_t(h);
+        port.pitch = int16_t(w);
+        port.rows = int16_t(h);
+        port.pixels = px.data();
+    }
+    uint8_t at(int x, int y) const { return px[size_t(y) * size_t(port.pitch) + size_t(x)]; }
+    void Noise(uint32_t seed) {
+        std::mt19937 rng(seed);
+        for (auto& b : px) b = uint8_t(rng());
+    }
+};
+
+// A picture of one opaque value.
+inline Picture Solid(int w, int h, int v) {
+    Picture p;
+    p.w = w;
+    p.h = h;
+    p.px.assign(size_t(w) * size_t(h), v);
+    return p;
+}
 
 // A sprite that owns its rows.
 struct OwnedSprite {
