@@ -249,9 +249,12 @@ TEST(RleWalk, LocksOnlyWhenARowIsLeftAndUnlocksOnce) {
     for (int32_t d : {3, 5, 18}) CheckLockDiscipline(rle::ReducedScale(d));
 }
 
-TEST(RleWalk, EffectRulesRideOnTheSameWalk) {
+// The effect families' rules go through every scale's walk unchanged: the
+// same pixels as the plain rule, each written through the table.
+template <class Scale>
+void CheckRulesAtScale(Scale scale) {
     std::mt19937 rng(9);
-    OwnedSprite s = MakeSprite(RandomPicture(rng, 30, 12, Kind::Noisy));
+    OwnedSprite s = MakeSprite(RandomPicture(rng, 90, 36, Kind::Noisy));
     Bytes identity(256), shift(256), blend(65536);
     for (int i = 0; i < 256; ++i) identity[size_t(i)] = uint8_t(i), shift[size_t(i)] = uint8_t(i + 1);
     for (int i = 0; i < 65536; ++i) blend[size_t(i)] = uint8_t((i >> 8) ^ (i & 0xFF));
@@ -260,7 +263,7 @@ TEST(RleWalk, EffectRulesRideOnTheSameWalk) {
         t.width = t.height = t.pitch = 40;
         t.context = px.data();
         t.lock = [](void* c) { return static_cast<uint8_t*>(c); };
-        rle::Draw<rle::FullScale>(t, rle::Clip{3, 0, 33, 40}, &s.sprite, -2, 1, op);
+        rle::Draw(t, rle::Clip{3, 0, 33, 40}, &s.sprite, 1, 1, op, scale);
     };
     Bytes base(1600);
     for (auto& b : base) b = uint8_t(rng());
@@ -270,9 +273,17 @@ TEST(RleWalk, EffectRulesRideOnTheSameWalk) {
     draw(rle::DrawOp<rle::RemapRule>{rle::RemapRule{shift.data()}}, shifted);
     draw(rle::DrawOp<rle::BlendRule>{rle::BlendRule{blend.data()}}, blended);
     EXPECT_EQ(same, plain);
+    EXPECT_NE(plain, base);
     for (size_t i = 0; i < base.size(); ++i) {
         if (plain[i] == base[i] && shifted[i] == base[i]) continue;   // not drawn (or drawn with its own value)
         EXPECT_EQ(shifted[i], uint8_t(plain[i] + 1)) << i;
         EXPECT_EQ(blended[i], uint8_t(plain[i] ^ base[i])) << i;
     }
+}
+
+TEST(RleWalk, EffectRulesRideOnTheSameWalk) {
+    InitSpriteTables();
+    CheckRulesAtScale(rle::FullScale{});
+    CheckRulesAtScale(rle::HalfScale{});
+    for (int32_t d : {3, 7, 18}) CheckRulesAtScale(rle::ReducedScale(d));
 }

@@ -270,3 +270,7 @@ TEST(DrawSlots, NeverEmptyAndFilledByTheModes) {
     }
     ClipRect = savedClip;
 }
+
+TEST(DrawSlotsDeathTest, ExitStubEndsTheProgram) {
+    EXPECT_EXIT(CoreExitGameStub(), ::testing::ExitedWithCode(0), "");
+}
