@@ -229,7 +229,7 @@ void MoveSpriteAlongLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t
     auto redraw = [&](int x, int y) {
         DrawSaveListRestore(&ScreenPort, 0);
         DrawSaveListReset();
-        DrawSaveListAddImage(&ScreenPort, set, image, int16_t(x), int16_t(y));
+        DrawSaveListAdd(&ScreenPort, set[uint16_t(image)], int16_t(x), int16_t(y));
         Rect16 box{int16_t(x), int16_t(y), int16_t(x + w), int16_t(y + h)};
         if (RectsDisjoint(&box, &old) == 1) {
             Rect16 both;

@@ -192,8 +192,10 @@ void DrawText(FontRecord* record, const char* text, int32_t limit, int32_t x, in
 }  // namespace
 
 int64_t FontBlockBytes(int64_t sprFileBytes) {
-    return int64_t(sizeof(FontRecord)) + int64_t(kFontGlyphMax) * int64_t(sizeof(Sprite*) + sizeof(Sprite) + 8) +
-           std::max<int64_t>(sprFileBytes, 0);
+    // The glyph records grow in memory (larger headers, row starts): the
+    // sprite layer says by how much at most.
+    return int64_t(sizeof(FontRecord)) + int64_t(kFontGlyphMax) * int64_t(sizeof(Sprite*) + 8) +
+           SpriteSetBlockSize(kFontGlyphMax, std::max<int64_t>(sprFileBytes, 0));
 }
 
 int32_t LoadFont(const char* path, FontRecord* record, int64_t blockBytes, int32_t* bytesUsed, int32_t spacing,

@@ -1,27 +1,19 @@
-// Stand-ins for the scaled, remap and save-under members until they are
-// built: every draw is the plain full-size one; the save-under list keeps
-// nothing, so its restore puts nothing back.
+// Stand-ins for the effect members until the effect families land: each
+// draws as its plain twin, as the families do with no table installed.
 #include "sprite/pending.h"
 
 #include "sprite/rle_blit.h"
+#include "sprite/rle_scaled.h"
+#include "sprite/sprite_sets.h"
 
-void RleDrawScaled(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t scale) {
-    if (scale <= 17) RleDraw(port, sprite, x, y);
+void RleBlendDraw(Port* port, const Sprite* sprite, int32_t x, int32_t y) { RleDraw(port, sprite, x, y); }
+void RleRemapDrawScaled(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t n) {
+    RleDrawScaled(port, sprite, x, y, n);
 }
-
-void RleSilhouetteScaled(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t colour, int32_t scale) {
-    if (scale <= 17) RleSilhouette(port, sprite, x, y, colour);
+void RleBlendDrawScaled(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t n) {
+    RleDrawScaled(port, sprite, x, y, n);
 }
 
 void SetSpriteRemap(const uint8_t*) {}
 void ClearSpriteRemap() {}
-
 void RleRemapDrawSave(Port* port, const Sprite* sprite, int32_t x, int32_t y) { RleDrawSave(port, sprite, x, y); }
-
-void DrawSaveListReset() {}
-
-void DrawSaveListAddImage(Port* port, Sprite** set, int16_t n, int16_t x, int16_t y) {
-    if (set && set[uint16_t(n)]) RleDraw(port, set[uint16_t(n)], x, y);
-}
-
-void DrawSaveListRestore(Port*, int16_t) {}

@@ -1,296 +1,134 @@
 // The named full-size blitters: thin functions over the walker templates.
 #include "sprite/rle_blit.h"
 
-#include <algorithm>
-
-#include "display/ports.h"
 #include "sprite/image_bank.h"
-#include "sprite/rle_walk.h"
+#include "sprite/rle_port.h"
 
-namespace {
-
-using Plain = rle::PlainRule;
-
-uint8_t* LockPort(void* port) { return PortLock(static_cast<Port*>(port)); }
-void UnlockPort(void* port) { PortUnlock(static_cast<Port*>(port)); }
-
-// A port as the walker sees it: never beyond its pixel buffer.
-rle::Target TargetOf(Port* port) {
-    rle::Target t;
-    if (!port) return t;
-    t.width = PortDrawWidth(port);
-    t.height = PortDrawHeight(port);
-    t.pitch = port->pitch;
-    t.lock = LockPort;
-    t.unlock = UnlockPort;
-    t.context = port;
-    return t;
-}
-
-rle::Clip CurrentClip() { return rle::Clip{ClipRect.left, ClipRect.top, ClipRect.right, ClipRect.bottom}; }
-
-// The whole port, for the draws that do not consult ClipRect.
-rle::Clip PortClip(const rle::Target& t) { return rle::Clip{0, 0, t.width, t.height}; }
-
-template <class Op>
-void Dispatch(Port* port, const Sprite* sprite, int32_t x, int32_t y, Op& op) {
-    if (!port) return;
-    rle::Draw<rle::FullScale>(TargetOf(port), CurrentClip(), sprite, x, y, op);
-}
-
-// A clip variant: the column limits it is given (a side it does not cut is
-// the port's edge), the rows of ClipRect. The classification runs again, so
-// a variant called with limits that do not cut the sprite as its name says
-// still draws exactly the visible pixels.
-rle::Clip VariantClip(const rle::Target& t, rle::Cut cut, int32_t left, int32_t right) {
-    rle::Clip clip = CurrentClip();
-    clip.left = cut == rle::Cut::Right ? 0 : left;
-    clip.right = cut == rle::Cut::Left ? t.width : right;
-    return clip;
-}
-
-template <rle::Cut kCut, class Op>
-void Variant(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right, Op& op) {
-    if (!port) return;
-    const rle::Target t = TargetOf(port);
-    rle::Draw<rle::FullScale>(t, VariantClip(t, kCut, left, right), sprite, x, y, op);
-}
-
-// Mode 8 locks the port, then the source, and releases them the other way
-// round; it draws only where both ports have pixels.
-struct CopyPorts {
-    Port* port;
-    Port* source;
-    rle::CopyThroughOp<Plain>* op;
-};
-
-uint8_t* LockBoth(void* context) {
-    auto* c = static_cast<CopyPorts*>(context);
-    uint8_t* pixels = PortLock(c->port);
-    if (!pixels) return nullptr;
-    const uint8_t* src = PortLock(c->source);
-    if (!src) {
-        PortUnlock(c->port);
-        return nullptr;
-    }
-    c->op->source = src;
-    c->op->sourcePitch = c->source->pitch;
-    return pixels;
-}
-
-void UnlockBoth(void* context) {
-    auto* c = static_cast<CopyPorts*>(context);
-    PortUnlock(c->source);
-    PortUnlock(c->port);
-}
-
-rle::Target CopyTarget(CopyPorts* ports) {
-    rle::Target t = TargetOf(ports->port);
-    t.width = std::min(t.width, PortDrawWidth(ports->source));
-    t.height = std::min(t.height, PortDrawHeight(ports->source));
-    t.lock = LockBoth;
-    t.unlock = UnlockBoth;
-    t.context = ports;
-    return t;
-}
-
-template <rle::Cut kCut>
-void CopyVariant(Port* port, Port* source, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right) {
-    if (!port || !source) return;
-    rle::CopyThroughOp<Plain> op;
-    CopyPorts ports{port, source, &op};
-    const rle::Target t = CopyTarget(&ports);
-    rle::Draw<rle::FullScale>(t, VariantClip(t, kCut, left, right), sprite, x, y, op);
-}
-
-int64_t PeriodOf(int32_t step) { return int64_t(step) + 1; }
-
-// The outlined draw takes the pixels without a lock.
-uint8_t* PixelsOf(void* port) { return static_cast<Port*>(port)->pixels; }
-
-rle::Target UnlockedTarget(Port* port) {
-    rle::Target t = TargetOf(port);
-    t.lock = PixelsOf;
-    t.unlock = nullptr;
-    return t;
-}
-
-template <rle::Cut kCut>
-void OutlineVariant(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right) {
-    if (!port) return;
-    const rle::Target t = UnlockedTarget(port);
-    rle::DrawOp<Plain> op;
-    rle::Draw<rle::FullScale>(t, VariantClip(t, kCut, left, right), sprite, x, y, op);
-}
-
-}  // namespace
+using rle::ClipL;
+using rle::ClipLR;
+using rle::ClipR;
+using rle::Dispatcher;
+using Full = rle::FullScale;
 
 // ---- Mode 1 -------------------------------------------------------------------
 void RleDraw(Port* port, const Sprite* sprite, int32_t x, int32_t y) {
-    rle::DrawOp<Plain> op;
-    Dispatch(port, sprite, x, y, op);
+    rle::ModeDraw(port, sprite, x, y, Full{}, Dispatcher());
 }
 void RleDraw_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right) {
-    rle::DrawOp<Plain> op;
-    Variant<rle::Cut::Both>(port, sprite, x, y, left, right, op);
+    rle::ModeDraw(port, sprite, x, y, Full{}, ClipLR(left, right));
 }
 void RleDraw_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left) {
-    rle::DrawOp<Plain> op;
-    Variant<rle::Cut::Left>(port, sprite, x, y, left, 0, op);
+    rle::ModeDraw(port, sprite, x, y, Full{}, ClipL(left));
 }
 void RleDraw_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right) {
-    rle::DrawOp<Plain> op;
-    Variant<rle::Cut::Right>(port, sprite, x, y, 0, right, op);
+    rle::ModeDraw(port, sprite, x, y, Full{}, ClipR(right));
 }
 
 // ---- Mode 2 -------------------------------------------------------------------
 void RleDrawSave(Port* port, const Sprite* sprite, int32_t x, int32_t y) {
-    if (!sprite || !sprite->saveUnder) return;
-    rle::SaveOp<Plain> op(sprite->saveUnder);
-    Dispatch(port, sprite, x, y, op);
+    rle::ModeDrawSave(port, sprite, x, y, Full{}, Dispatcher());
 }
 void RleDrawSave_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right) {
-    if (!sprite || !sprite->saveUnder) return;
-    rle::SaveOp<Plain> op(sprite->saveUnder);
-    Variant<rle::Cut::Both>(port, sprite, x, y, left, right, op);
+    rle::ModeDrawSave(port, sprite, x, y, Full{}, ClipLR(left, right));
 }
 void RleDrawSave_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left) {
-    if (!sprite || !sprite->saveUnder) return;
-    rle::SaveOp<Plain> op(sprite->saveUnder);
-    Variant<rle::Cut::Left>(port, sprite, x, y, left, 0, op);
+    rle::ModeDrawSave(port, sprite, x, y, Full{}, ClipL(left));
 }
 void RleDrawSave_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right) {
-    if (!sprite || !sprite->saveUnder) return;
-    rle::SaveOp<Plain> op(sprite->saveUnder);
-    Variant<rle::Cut::Right>(port, sprite, x, y, 0, right, op);
+    rle::ModeDrawSave(port, sprite, x, y, Full{}, ClipR(right));
 }
 
 // ---- Mode 3 -------------------------------------------------------------------
 void RleErase(Port* port, const Sprite* sprite, int32_t x, int32_t y) {
-    if (!sprite || !sprite->saveUnder) return;
-    rle::EraseOp op(sprite->saveUnder);
-    Dispatch(port, sprite, x, y, op);
+    rle::ModeErase(port, sprite, x, y, Full{}, Dispatcher());
 }
 void RleErase_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right) {
-    if (!sprite || !sprite->saveUnder) return;
-    rle::EraseOp op(sprite->saveUnder);
-    Variant<rle::Cut::Both>(port, sprite, x, y, left, right, op);
+    rle::ModeErase(port, sprite, x, y, Full{}, ClipLR(left, right));
 }
 void RleErase_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left) {
-    if (!sprite || !sprite->saveUnder) return;
-    rle::EraseOp op(sprite->saveUnder);
-    Variant<rle::Cut::Left>(port, sprite, x, y, left, 0, op);
+    rle::ModeErase(port, sprite, x, y, Full{}, ClipL(left));
 }
 void RleErase_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right) {
-    if (!sprite || !sprite->saveUnder) return;
-    rle::EraseOp op(sprite->saveUnder);
-    Variant<rle::Cut::Right>(port, sprite, x, y, 0, right, op);
+    rle::ModeErase(port, sprite, x, y, Full{}, ClipR(right));
 }
 
 // ---- Mode 4 -------------------------------------------------------------------
 void RleSilhouette(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t colour) {
-    rle::SilhouetteOp<Plain> op{uint8_t(colour)};
-    Dispatch(port, sprite, x, y, op);
+    rle::ModeSilhouette(port, sprite, x, y, colour, Full{}, Dispatcher());
 }
 void RleSilhouette_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right,
                           int32_t colour) {
-    rle::SilhouetteOp<Plain> op{uint8_t(colour)};
-    Variant<rle::Cut::Both>(port, sprite, x, y, left, right, op);
+    rle::ModeSilhouette(port, sprite, x, y, colour, Full{}, ClipLR(left, right));
 }
 void RleSilhouette_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t colour) {
-    rle::SilhouetteOp<Plain> op{uint8_t(colour)};
-    Variant<rle::Cut::Left>(port, sprite, x, y, left, 0, op);
+    rle::ModeSilhouette(port, sprite, x, y, colour, Full{}, ClipL(left));
 }
 void RleSilhouette_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right, int32_t colour) {
-    rle::SilhouetteOp<Plain> op{uint8_t(colour)};
-    Variant<rle::Cut::Right>(port, sprite, x, y, 0, right, op);
+    rle::ModeSilhouette(port, sprite, x, y, colour, Full{}, ClipR(right));
 }
 
 // ---- Mode 5 -------------------------------------------------------------------
 int32_t RleSilhouetteCount(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t colour) {
-    rle::SilhouetteOp<Plain> op{uint8_t(colour)};
-    Dispatch(port, sprite, x, y, op);
-    return op.count;
+    return rle::ModeSilhouette(port, sprite, x, y, colour, Full{}, Dispatcher());
 }
 int32_t RleSilhouetteCount_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right,
                                   int32_t colour) {
-    rle::SilhouetteOp<Plain> op{uint8_t(colour)};
-    Variant<rle::Cut::Both>(port, sprite, x, y, left, right, op);
-    return op.count;
+    return rle::ModeSilhouette(port, sprite, x, y, colour, Full{}, ClipLR(left, right));
 }
 int32_t RleSilhouetteCount_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left,
                                  int32_t colour) {
-    rle::SilhouetteOp<Plain> op{uint8_t(colour)};
-    Variant<rle::Cut::Left>(port, sprite, x, y, left, 0, op);
-    return op.count;
+    return rle::ModeSilhouette(port, sprite, x, y, colour, Full{}, ClipL(left));
 }
 int32_t RleSilhouetteCount_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right,
                                  int32_t colour) {
-    rle::SilhouetteOp<Plain> op{uint8_t(colour)};
-    Variant<rle::Cut::Right>(port, sprite, x, y, 0, right, op);
-    return op.count;
+    return rle::ModeSilhouette(port, sprite, x, y, colour, Full{}, ClipR(right));
 }
 
 // ---- Mode 6 -------------------------------------------------------------------
 void RleDrawOnKey(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t key) {
-    rle::OnKeyOp<Plain> op{uint8_t(key)};
-    Dispatch(port, sprite, x, y, op);
+    rle::ModeOnKey(port, sprite, x, y, key, Full{}, Dispatcher());
 }
 void RleDrawOnKey_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right,
                          int32_t key) {
-    rle::OnKeyOp<Plain> op{uint8_t(key)};
-    Variant<rle::Cut::Both>(port, sprite, x, y, left, right, op);
+    rle::ModeOnKey(port, sprite, x, y, key, Full{}, ClipLR(left, right));
 }
 void RleDrawOnKey_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t key) {
-    rle::OnKeyOp<Plain> op{uint8_t(key)};
-    Variant<rle::Cut::Left>(port, sprite, x, y, left, 0, op);
+    rle::ModeOnKey(port, sprite, x, y, key, Full{}, ClipL(left));
 }
 void RleDrawOnKey_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right, int32_t key) {
-    rle::OnKeyOp<Plain> op{uint8_t(key)};
-    Variant<rle::Cut::Right>(port, sprite, x, y, 0, right, op);
+    rle::ModeOnKey(port, sprite, x, y, key, Full{}, ClipR(right));
 }
 
 // ---- Mode 7 -------------------------------------------------------------------
 void RleDrawOnKeyBudget(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t key, int32_t* budget) {
-    if (!budget || *budget <= 0) return;
-    rle::BudgetOp<Plain> op(uint8_t(key), budget);
-    Dispatch(port, sprite, x, y, op);
+    rle::ModeOnKeyBudget(port, sprite, x, y, key, budget, Full{}, Dispatcher());
 }
 void RleDrawOnKeyBudget_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right,
                                int32_t key, int32_t* budget) {
-    if (!budget || *budget <= 0) return;
-    rle::BudgetOp<Plain> op(uint8_t(key), budget);
-    Variant<rle::Cut::Both>(port, sprite, x, y, left, right, op);
+    rle::ModeOnKeyBudget(port, sprite, x, y, key, budget, Full{}, ClipLR(left, right));
 }
 void RleDrawOnKeyBudget_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t key,
                               int32_t* budget) {
-    if (!budget || *budget <= 0) return;
-    rle::BudgetOp<Plain> op(uint8_t(key), budget);
-    Variant<rle::Cut::Left>(port, sprite, x, y, left, 0, op);
+    rle::ModeOnKeyBudget(port, sprite, x, y, key, budget, Full{}, ClipL(left));
 }
 void RleDrawOnKeyBudget_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right, int32_t key,
                               int32_t* budget) {
-    if (!budget || *budget <= 0) return;
-    rle::BudgetOp<Plain> op(uint8_t(key), budget);
-    Variant<rle::Cut::Right>(port, sprite, x, y, 0, right, op);
+    rle::ModeOnKeyBudget(port, sprite, x, y, key, budget, Full{}, ClipR(right));
 }
 
 // ---- Mode 8 -------------------------------------------------------------------
 void RleCopyThrough(Port* port, Port* source, const Sprite* sprite, int32_t x, int32_t y) {
-    if (!port || !source) return;
-    rle::CopyThroughOp<Plain> op;
-    CopyPorts ports{port, source, &op};
-    rle::Draw<rle::FullScale>(CopyTarget(&ports), CurrentClip(), sprite, x, y, op);
+    rle::ModeCopyThrough(port, source, sprite, x, y, Full{}, Dispatcher());
 }
 void RleCopyThrough_ClipLR(Port* port, Port* source, const Sprite* sprite, int32_t x, int32_t y, int32_t left,
                            int32_t right) {
-    CopyVariant<rle::Cut::Both>(port, source, sprite, x, y, left, right);
+    rle::ModeCopyThrough(port, source, sprite, x, y, Full{}, ClipLR(left, right));
 }
 void RleCopyThrough_ClipL(Port* port, Port* source, const Sprite* sprite, int32_t x, int32_t y, int32_t left) {
-    CopyVariant<rle::Cut::Left>(port, source, sprite, x, y, left, 0);
+    rle::ModeCopyThrough(port, source, sprite, x, y, Full{}, ClipL(left));
 }
 void RleCopyThrough_ClipR(Port* port, Port* source, const Sprite* sprite, int32_t x, int32_t y, int32_t right) {
-    CopyVariant<rle::Cut::Right>(port, source, sprite, x, y, 0, right);
+    rle::ModeCopyThrough(port, source, sprite, x, y, Full{}, ClipR(right));
 }
 
 // ---- Mode 9 -------------------------------------------------------------------
@@ -299,34 +137,50 @@ void RleStipple(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t 
         RleDraw(port, sprite, x, y);
         return;
     }
-    rle::StippleOp<Plain> op(PeriodOf(step), restart != 0);
-    Dispatch(port, sprite, x, y, op);
+    rle::ModeStipple(port, sprite, x, y, int64_t(step) + 1, restart, Full{}, Dispatcher());
 }
 void RleStipple_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right,
                        int32_t period, int32_t restart) {
-    if (period < 1) return;
-    rle::StippleOp<Plain> op(period, restart != 0);
-    Variant<rle::Cut::Both>(port, sprite, x, y, left, right, op);
+    rle::ModeStipple(port, sprite, x, y, period, restart, Full{}, ClipLR(left, right));
 }
 void RleStipple_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t period,
                       int32_t restart) {
-    if (period < 1) return;
-    rle::StippleOp<Plain> op(period, restart != 0);
-    Variant<rle::Cut::Left>(port, sprite, x, y, left, 0, op);
+    rle::ModeStipple(port, sprite, x, y, period, restart, Full{}, ClipL(left));
 }
 void RleStipple_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right, int32_t period,
                       int32_t restart) {
-    if (period < 1) return;
-    rle::StippleOp<Plain> op(period, restart != 0);
-    Variant<rle::Cut::Right>(port, sprite, x, y, 0, right, op);
+    rle::ModeStipple(port, sprite, x, y, period, restart, Full{}, ClipR(right));
+}
+
+// ---- The save without the draw -----------------------------------------------------
+// The port's pixels are taken as they are, without a lock.
+namespace {
+void SaveUnderOn(Port* port, const Sprite* sprite, int32_t x, int32_t y, const rle::Where& w) {
+    if (!port || !sprite || !sprite->saveUnder) return;
+    rle::SaveUnderOp op(sprite->saveUnder);
+    rle::DrawOn(rle::UnlockedTarget(port), sprite, x, y, Full{}, w, op);
+}
+}  // namespace
+
+void RleSaveUnder(Port* port, const Sprite* sprite, int32_t x, int32_t y) {
+    SaveUnderOn(port, sprite, x, y, Dispatcher());
+}
+void RleSaveUnder_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right) {
+    SaveUnderOn(port, sprite, x, y, ClipLR(left, right));
+}
+void RleSaveUnder_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left) {
+    SaveUnderOn(port, sprite, x, y, ClipL(left));
+}
+void RleSaveUnder_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right) {
+    SaveUnderOn(port, sprite, x, y, ClipR(right));
 }
 
 // ---- Whole-sprite draws ------------------------------------------------------------
 void RleDrawAtNoClip(Port* port, const Sprite* sprite, int32_t x, int32_t y) {
     if (!port) return;
-    const rle::Target t = TargetOf(port);
-    rle::DrawOp<Plain> op;
-    rle::Draw<rle::FullScale>(t, PortClip(t), sprite, x, y, op);
+    const rle::Target t = rle::TargetOf(port);
+    rle::DrawOp<rle::PlainRule> op;
+    rle::Draw<Full>(t, rle::PortClip(t), sprite, x, y, op);
 }
 
 void RleDrawWhole(Port* port, const Sprite* sprite) {
@@ -337,17 +191,27 @@ void RleDrawWhole(Port* port, const Sprite* sprite) {
 void RleDrawOutlinedLocked(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t colour) {
     if (!port || !sprite) return;
     rle::OutlineOp op(uint8_t(colour), sprite->width);
-    rle::Draw<rle::FullScale>(UnlockedTarget(port), CurrentClip(), sprite, x, y, op);
+    rle::Draw<Full>(rle::UnlockedTarget(port), rle::CurrentClip(), sprite, x, y, op);
 }
+
+// A sprite cut at a side is drawn by the mode-1 walk, without outline.
+namespace {
+void OutlineVariant(Port* port, const Sprite* sprite, int32_t x, int32_t y, const rle::Where& w) {
+    if (!port) return;
+    rle::DrawOp<rle::PlainRule> op;
+    rle::DrawOn(rle::UnlockedTarget(port), sprite, x, y, Full{}, w, op);
+}
+}  // namespace
+
 void RleDrawOutlinedLocked_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left,
                                   int32_t right) {
-    OutlineVariant<rle::Cut::Both>(port, sprite, x, y, left, right);
+    OutlineVariant(port, sprite, x, y, ClipLR(left, right));
 }
 void RleDrawOutlinedLocked_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left) {
-    OutlineVariant<rle::Cut::Left>(port, sprite, x, y, left, 0);
+    OutlineVariant(port, sprite, x, y, ClipL(left));
 }
 void RleDrawOutlinedLocked_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right) {
-    OutlineVariant<rle::Cut::Right>(port, sprite, x, y, 0, right);
+    OutlineVariant(port, sprite, x, y, ClipR(right));
 }
 
 // ---- The image-bank copy-through ---------------------------------------------------
@@ -363,7 +227,7 @@ void ImageBankCopyThrough(Port* source, Port* dest, const uint8_t* bank, int64_t
     }
     const PixelView src{from, source->pitch, PortDrawWidth(source), PortDrawHeight(source)};
     const PixelView dst{to, dest->pitch, PortDrawWidth(dest), PortDrawHeight(dest)};
-    rle::ImageBankCopy(src, dst, bank, bankSize, n, x, y, CurrentClip());
+    rle::ImageBankCopy(src, dst, bank, bankSize, n, x, y, rle::CurrentClip());
     PortUnlock(dest);
     PortUnlock(source);
 }

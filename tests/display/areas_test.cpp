@@ -56,8 +56,12 @@ TEST_F(Areas, LoadsFillTheAreasOneAfterTheOther) {
     EXPECT_EQ(ObjAreaSpriteCount[0], 10);
     auto* base = reinterpret_cast<uint8_t*>(g_WorkBuffers[kWorkObjAreas]);
     EXPECT_EQ(reinterpret_cast<uint8_t*>(objareas[0]), base);
-    EXPECT_EQ(reinterpret_cast<uint8_t*>(objareas[1]), base + 10 * sizeof(Sprite*) + tenBytes);
-    EXPECT_EQ(ObjAreaBytesUsed, int32_t(10 * sizeof(Sprite*) + tenBytes));
+    // The next area starts where this one's memory ends; the records take at
+    // most what the reader promised.
+    const int32_t tenUsed = ObjAreaBytesUsed;
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(objareas[1]), base + tenUsed);
+    EXPECT_GT(tenUsed, int32_t(10 * sizeof(Sprite*)));
+    EXPECT_LE(tenUsed, int32_t(10 * sizeof(Sprite*) + tenBytes));
     for (int k = 0; k < 10; ++k) {
         const Sprite* s = objareas[0][k];
         EXPECT_EQ(s->width, ten[size_t(k)].first) << k;
@@ -70,7 +74,8 @@ TEST_F(Areas, LoadsFillTheAreasOneAfterTheOther) {
     EXPECT_EQ(LoadObject("one.obj"), 0);
     EXPECT_EQ(SpriteAreaLoadFailed(), 0);
     EXPECT_EQ(ObjAreaCount, 2);
-    EXPECT_EQ(reinterpret_cast<uint8_t*>(objareas[2]), reinterpret_cast<uint8_t*>(objareas[1]) + sizeof(Sprite*) + oneBytes);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(objareas[2]), base + ObjAreaBytesUsed);
+    EXPECT_LE(ObjAreaBytesUsed - tenUsed, int32_t(sizeof(Sprite*) + oneBytes));
     EXPECT_EQ(LoadObject("missing.obj"), 0);
     EXPECT_EQ(SpriteAreaLoadFailed(), 1);
     EXPECT_EQ(LastBox(), "Object not loaded Function: LoadObjectmissing.obj");
@@ -80,7 +85,7 @@ TEST_F(Areas, LoadsFillTheAreasOneAfterTheOther) {
     EXPECT_EQ(MiscObject("ten.obj"), 9);
     EXPECT_EQ(MiscAreaSpriteCount[0], 10);
     EXPECT_EQ(reinterpret_cast<uint8_t*>(miscareas[0]), reinterpret_cast<uint8_t*>(g_WorkBuffers[kWorkMiscAreas]));
-    EXPECT_EQ(MiscAreaBytesUsed, int32_t(10 * sizeof(Sprite*) + tenBytes));
+    EXPECT_EQ(MiscAreaBytesUsed, tenUsed);
 
     // A reset empties a whole kind.
     ResetObjectAreas();

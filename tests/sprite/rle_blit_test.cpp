@@ -10,6 +10,7 @@
 
 #include "display/ports.h"
 #include "sprite/rle_blit.h"
+#include "sprite/rle_scaled.h"
 #include "sprite/rle_walk.h"
 #include "sprite_fixture.h"
 
@@ -63,8 +64,14 @@ struct Canvas {
 
 enum Mode { kDraw = 1, kSave, kErase, kSilhouette, kCount, kOnKey, kBudget, kCopy, kStipple, kWhole, kAtNoClip };
 
+// Which members a call goes through: the full-size ones, the half-size
+// ones, or the scaled ones with the scale argument `scale`.
+enum Size { kFullSize, kHalfSize, kScaledSize };
+
 struct Call {
     Mode mode;
+    Size size = kFullSize;
+    int32_t scale = 0;
     int32_t x, y;
     rle::Clip clip;
     int32_t colour = 0;   // colour or key
@@ -73,8 +80,19 @@ struct Call {
     bool restart = false;
 };
 
+// The sprite columns and rows a call shows: every d-th, from the first; 0
+// when it draws nothing at all.
+int32_t DivisorOf(const Call& c) {
+    if (c.size == kFullSize) return 1;
+    if (c.size == kHalfSize) return 2;
+    if (c.scale <= 0) return 1;
+    if (c.scale == 1) return 2;
+    return c.scale <= 17 ? c.scale + 1 : 0;
+}
+
 // The reference: which port pixels a call visits, in order, straight from
-// the modes' description.
+// the modes' description. Port pixel (x + i, y + j) shows the sprite's
+// pixel (d i, d j).
 int32_t Reference(Canvas& port, const Canvas* source, const Picture& pic, int16_t storedX, int16_t storedY,
                   const Call& c, uint8_t* save, int32_t* budgetLeft) {
     int64_t L = c.clip.left, T = c.clip.top, R = c.clip.right, B = c.clip.bottom;
@@ -94,37 +112,39 @@ int32_t Reference(Canvas& port, const Canvas* source, const Picture& pic, int16_
     budget = c.budget;
     int32_t written = 0;
     size_t saved = 0;
+    const int32_t d = DivisorOf(c);
     if ((mode == kSave || mode == kErase) && !save) return 0;
     if (mode == kBudget && budget <= 0) return 0;
+    if (d == 0) return 0;
     bool firstRow = true;
-    for (int r = 0; r < pic.h; ++r) {
-        const int64_t py = y + r;
+    for (int r = 0; r < pic.h; r += d) {
+        const int64_t py = y + r / d;
         if (py < T || py >= B) continue;
         if (mode == kStipple && c.restart && !firstRow) counter = period;
         firstRow = false;
-        for (int col = 0; col < pic.w; ++col) {
-            const int64_t px = x + col;
+        for (int col = 0; col < pic.w; col += d) {
+            const int64_t px = x + col / d;
             if (px < L || px >= R || pic.at(col, r) == kClear) continue;
-            uint8_t& d = port.at(int(px), int(py));
+            uint8_t& dst = port.at(int(px), int(py));
             const uint8_t v = uint8_t(pic.at(col, r));
             switch (mode) {
-                case kDraw: case kWhole: case kAtNoClip: d = v; break;
-                case kSave: save[saved++] = d; d = v; break;
-                case kErase: d = save[saved++]; break;
-                case kSilhouette: case kCount: d = uint8_t(c.colour); ++written; break;
+                case kDraw: case kWhole: case kAtNoClip: dst = v; break;
+                case kSave: save[saved++] = dst; dst = v; break;
+                case kErase: dst = save[saved++]; break;
+                case kSilhouette: case kCount: dst = uint8_t(c.colour); ++written; break;
                 case kOnKey:
-                    if (d == uint8_t(c.colour)) d = v;
+                    if (dst == uint8_t(c.colour)) dst = v;
                     break;
                 case kBudget:
-                    if (d == uint8_t(c.colour)) {
-                        d = v;
+                    if (dst == uint8_t(c.colour)) {
+                        dst = v;
                         if (--budget < 1) return 0;
                     }
                     break;
-                case kCopy: d = const_cast<Canvas*>(source)->at(int(px), int(py)); break;
+                case kCopy: dst = const_cast<Canvas*>(source)->at(int(px), int(py)); break;
                 case kStipple:
                     if (--counter == 0) {
-                        d = v;
+                        dst = v;
                         counter = period;
                     }
                     break;
@@ -148,10 +168,7 @@ Port PortOf(Canvas& c) {
 
 // The blitter under test: the dispatcher, or (variant 1 to 3) one clip
 // variant given the clamped limits, whose other side is the port's edge.
-int32_t Blit(Canvas& canvas, Canvas* sourceCanvas, const Sprite* s, const Call& c, int32_t* budget, int variant) {
-    Port port = PortOf(canvas);
-    Port source = PortOf(*sourceCanvas);
-    ClipRect = Rect16{int16_t(c.clip.left), int16_t(c.clip.top), int16_t(c.clip.right), int16_t(c.clip.bottom)};
+int32_t BlitFull(Port& port, Port& source, const Sprite* s, const Call& c, int32_t* budget, int variant) {
     const int32_t L = c.clip.left, R = c.clip.right;
     const int32_t x = c.x, y = c.y;
     const int32_t period = c.step + 1;
@@ -219,6 +236,146 @@ int32_t Blit(Canvas& canvas, Canvas* sourceCanvas, const Sprite* s, const Call& 
     return 0;
 }
 
+int32_t BlitHalf(Port& port, Port& source, const Sprite* s, const Call& c, int32_t* budget, int variant) {
+    const int32_t L = c.clip.left, R = c.clip.right;
+    const int32_t x = c.x, y = c.y;
+    const int32_t period = c.step + 1;
+    switch (c.mode) {
+        case kDraw:
+            if (variant == 1) RleDrawHalf_ClipLR(&port, s, x, y, L, R);
+            else if (variant == 2) RleDrawHalf_ClipL(&port, s, x, y, L);
+            else if (variant == 3) RleDrawHalf_ClipR(&port, s, x, y, R);
+            else RleDrawHalf(&port, s, x, y);
+            return 0;
+        case kSave:
+            if (variant == 1) RleDrawSaveHalf_ClipLR(&port, s, x, y, L, R);
+            else if (variant == 2) RleDrawSaveHalf_ClipL(&port, s, x, y, L);
+            else if (variant == 3) RleDrawSaveHalf_ClipR(&port, s, x, y, R);
+            else RleDrawSaveHalf(&port, s, x, y);
+            return 0;
+        case kErase:
+            if (variant == 1) RleEraseHalf_ClipLR(&port, s, x, y, L, R);
+            else if (variant == 2) RleEraseHalf_ClipL(&port, s, x, y, L);
+            else if (variant == 3) RleEraseHalf_ClipR(&port, s, x, y, R);
+            else RleEraseHalf(&port, s, x, y);
+            return 0;
+        case kSilhouette:
+            if (variant == 1) RleSilhouetteHalf_ClipLR(&port, s, x, y, L, R, c.colour);
+            else if (variant == 2) RleSilhouetteHalf_ClipL(&port, s, x, y, L, c.colour);
+            else if (variant == 3) RleSilhouetteHalf_ClipR(&port, s, x, y, R, c.colour);
+            else RleSilhouetteHalf(&port, s, x, y, c.colour);
+            return 0;
+        case kCount:
+            if (variant == 1) return RleSilhouetteCountHalf_ClipLR(&port, s, x, y, L, R, c.colour);
+            if (variant == 2) return RleSilhouetteCountHalf_ClipL(&port, s, x, y, L, c.colour);
+            if (variant == 3) return RleSilhouetteCountHalf_ClipR(&port, s, x, y, R, c.colour);
+            return RleSilhouetteCountHalf(&port, s, x, y, c.colour);
+        case kOnKey:
+            if (variant == 1) RleDrawOnKeyHalf_ClipLR(&port, s, x, y, L, R, c.colour);
+            else if (variant == 2) RleDrawOnKeyHalf_ClipL(&port, s, x, y, L, c.colour);
+            else if (variant == 3) RleDrawOnKeyHalf_ClipR(&port, s, x, y, R, c.colour);
+            else RleDrawOnKeyHalf(&port, s, x, y, c.colour);
+            return 0;
+        case kBudget:
+            if (variant == 1) RleDrawOnKeyBudgetHalf_ClipLR(&port, s, x, y, budget, L, R, c.colour);
+            else if (variant == 2) RleDrawOnKeyBudgetHalf_ClipL(&port, s, x, y, budget, L, c.colour);
+            else if (variant == 3) RleDrawOnKeyBudgetHalf_ClipR(&port, s, x, y, budget, R, c.colour);
+            else RleDrawOnKeyBudgetHalf(&port, s, x, y, c.colour, budget);
+            return 0;
+        case kCopy:
+            if (variant == 1) RleCopyThroughHalf_ClipLR(&port, &source, s, x, y, L, R);
+            else if (variant == 2) RleCopyThroughHalf_ClipL(&port, &source, s, x, y, L);
+            else if (variant == 3) RleCopyThroughHalf_ClipR(&port, &source, s, x, y, R);
+            else RleCopyThroughHalf(&port, &source, s, x, y);
+            return 0;
+        case kStipple:
+            if (variant == 0 || c.step <= 0) RleStippleHalf(&port, s, x, y, c.step, c.restart);
+            else if (variant == 1) RleStippleHalf_ClipLR(&port, s, x, y, L, R, period, c.restart);
+            else if (variant == 2) RleStippleHalf_ClipL(&port, s, x, y, L, period, c.restart);
+            else RleStippleHalf_ClipR(&port, s, x, y, R, period, c.restart);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+// The scaled variants are given the divisor n + 1 and the drawn width.
+int32_t BlitScaled(Port& port, Port& source, const Sprite* s, const Call& c, int32_t* budget, int variant) {
+    const int32_t L = c.clip.left, R = c.clip.right;
+    const int32_t x = c.x, y = c.y, n = c.scale, d = n + 1;
+    const int32_t w = d >= 1 ? s->width / d + (s->width % d != 0) : 0;
+    const int32_t period = c.step + 1;
+    switch (c.mode) {
+        case kDraw:
+            if (variant == 1) RleDrawScaled_ClipLR(&port, s, x, y, L, R, w, d);
+            else if (variant == 2) RleDrawScaled_ClipL(&port, s, x, y, L, w, d);
+            else if (variant == 3) RleDrawScaled_ClipR(&port, s, x, y, R, w, d);
+            else RleDrawScaled(&port, s, x, y, n);
+            return 0;
+        case kSave:
+            if (variant == 1) RleDrawSaveScaled_ClipLR(&port, s, x, y, L, R, w, d);
+            else if (variant == 2) RleDrawSaveScaled_ClipL(&port, s, x, y, L, w, d);
+            else if (variant == 3) RleDrawSaveScaled_ClipR(&port, s, x, y, R, w, d);
+            else RleDrawSaveScaled(&port, s, x, y, n);
+            return 0;
+        case kErase:
+            if (variant == 1) RleEraseScaled_ClipLR(&port, s, x, y, L, R, w, d);
+            else if (variant == 2) RleEraseScaled_ClipL(&port, s, x, y, L, w, d);
+            else if (variant == 3) RleEraseScaled_ClipR(&port, s, x, y, R, w, d);
+            else RleEraseScaled(&port, s, x, y, n);
+            return 0;
+        case kSilhouette:
+            if (variant == 1) RleSilhouetteScaled_ClipLR(&port, s, x, y, L, R, w, c.colour, d);
+            else if (variant == 2) RleSilhouetteScaled_ClipL(&port, s, x, y, L, w, c.colour, d);
+            else if (variant == 3) RleSilhouetteScaled_ClipR(&port, s, x, y, R, w, c.colour, d);
+            else RleSilhouetteScaled(&port, s, x, y, c.colour, n);
+            return 0;
+        case kCount:
+            if (variant == 1) return RleSilhouetteCountScaled_ClipLR(&port, s, x, y, L, R, w, c.colour, d);
+            if (variant == 2) return RleSilhouetteCountScaled_ClipL(&port, s, x, y, L, w, c.colour, d);
+            if (variant == 3) return RleSilhouetteCountScaled_ClipR(&port, s, x, y, R, w, c.colour, d);
+            return RleSilhouetteCountScaled(&port, s, x, y, c.colour, n);
+        case kOnKey:
+            if (variant == 1) RleDrawOnKeyScaled_ClipLR(&port, s, x, y, L, R, w, c.colour, d);
+            else if (variant == 2) RleDrawOnKeyScaled_ClipL(&port, s, x, y, L, w, c.colour, d);
+            else if (variant == 3) RleDrawOnKeyScaled_ClipR(&port, s, x, y, R, w, c.colour, d);
+            else RleDrawOnKeyScaled(&port, s, x, y, c.colour, n);
+            return 0;
+        case kBudget:
+            if (variant == 1) RleDrawOnKeyBudgetScaled_ClipLR(&port, s, x, y, L, R, w, c.colour, budget, d);
+            else if (variant == 2) RleDrawOnKeyBudgetScaled_ClipL(&port, s, x, y, L, w, c.colour, budget, d);
+            else if (variant == 3) RleDrawOnKeyBudgetScaled_ClipR(&port, s, x, y, R, w, c.colour, budget, d);
+            else RleDrawOnKeyBudgetScaled(&port, s, x, y, c.colour, budget, n);
+            return 0;
+        case kCopy:
+            if (variant == 1) RleCopyThroughScaled_ClipLR(&port, &source, s, x, y, L, R, w, d);
+            else if (variant == 2) RleCopyThroughScaled_ClipL(&port, &source, s, x, y, L, w, d);
+            else if (variant == 3) RleCopyThroughScaled_ClipR(&port, &source, s, x, y, R, w, d);
+            else RleCopyThroughScaled(&port, &source, s, x, y, n);
+            return 0;
+        case kStipple:
+            if (variant == 0 || c.step <= 0) RleStippleScaled(&port, s, x, y, c.step, c.restart, n);
+            else if (variant == 1) RleStippleScaled_ClipLR(&port, s, x, y, L, R, w, period, c.restart, d);
+            else if (variant == 2) RleStippleScaled_ClipL(&port, s, x, y, L, w, period, c.restart, d);
+            else RleStippleScaled_ClipR(&port, s, x, y, R, w, period, c.restart, d);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+int32_t Blit(Canvas& canvas, Canvas* sourceCanvas, const Sprite* s, const Call& c, int32_t* budget, int variant) {
+    Port port = PortOf(canvas);
+    Port source = PortOf(*sourceCanvas);
+    ClipRect = Rect16{int16_t(c.clip.left), int16_t(c.clip.top), int16_t(c.clip.right), int16_t(c.clip.bottom)};
+    switch (c.size) {
+        case kFullSize: return BlitFull(port, source, s, c, budget, variant);
+        case kHalfSize: return BlitHalf(port, source, s, c, budget, variant);
+        case kScaledSize: return BlitScaled(port, source, s, c, budget, variant);
+    }
+    return 0;
+}
+
 int32_t RandomPosition(std::mt19937& rng, int extent, int size) {
     switch (rng() % 16) {
         case 0: return INT32_MIN + int32_t(rng() % 100);
@@ -239,26 +396,36 @@ int32_t RandomEdge(std::mt19937& rng, int extent) {
     }
 }
 
-}  // namespace
-
-TEST(RleBlit, EveryFullSizeModeMatchesTheReference) {
-    std::mt19937 rng(1234);
+// Random calls of every mode at one size against the reference: random
+// ports (pitch wider than the width too), sprites of three kinds, positions
+// at and beyond every edge, clip rectangles inside, outside and across the
+// port. Returns how many calls changed the port.
+int RunAgainstReference(Size size, uint32_t seed, int iterations) {
+    std::mt19937 rng(seed);
     int changed = 0;
-    for (int iter = 0; iter < 20000; ++iter) {
+    for (int iter = 0; iter < iterations; ++iter) {
         const int W = 1 + int(rng() % 70), H = 1 + int(rng() % 50);
         Canvas port(W, H, W + int(rng() % 3));
         const int SW = std::max(1, W + int(rng() % 9) - 4), SH = std::max(1, H + int(rng() % 9) - 4);
         Canvas source(SW, SH, SW + 8);
         port.Fill(rng);
         source.Fill(rng);
-        Picture pic = RandomPicture(rng, 1 + int(rng() % 45), 1 + int(rng() % 30), Kind(rng() % 3));
+        // Larger sprites at the larger divisors, so that runs and rows span
+        // several samples.
+        const int grow = size == kScaledSize ? std::max(1, int(rng() % 22) / 4) : 1;
+        Picture pic = RandomPicture(rng, 1 + int(rng() % (45 * grow)), 1 + int(rng() % (30 * grow)), Kind(rng() % 3));
         OwnedSprite s = MakeSprite(pic);
+        if (rng() % 2) GiveRowStarts(s);   // as loaded from a file: rows passed over by their starts
         s.sprite.x = int16_t(std::uniform_int_distribution<int>(-pic.w - 3, W + 3)(rng));
         s.sprite.y = int16_t(std::uniform_int_distribution<int>(-pic.h - 3, H + 3)(rng));
         Call c;
-        c.mode = Mode(1 + rng() % 11);
-        c.x = RandomPosition(rng, W, pic.w);
-        c.y = RandomPosition(rng, H, pic.h);
+        c.size = size;
+        c.mode = Mode(1 + rng() % (size == kFullSize ? 11 : 9));
+        c.scale = int32_t(rng() % 22) - 3;   // -3 to 18
+        // Positions around the drawn extent, so that its ends meet the edges.
+        const int d = std::max(1, DivisorOf(c));
+        c.x = RandomPosition(rng, W, (pic.w + d - 1) / d);
+        c.y = RandomPosition(rng, H, (pic.h + d - 1) / d);
         c.clip = rle::Clip{RandomEdge(rng, W), RandomEdge(rng, H), RandomEdge(rng, W), RandomEdge(rng, H)};
         if (rng() % 3 == 0) c.clip = rle::Clip{0, 0, W, H};
         c.colour = int32_t(rng() % 6) + (rng() % 2 ? 0x1200 : 0);   // only the low byte counts
@@ -273,6 +440,8 @@ TEST(RleBlit, EveryFullSizeModeMatchesTheReference) {
         // the port's edge.
         int variant = c.mode <= kStipple && rng() % 4 == 0 ? 1 + int(rng() % 3) : 0;
         if (c.mode == kStipple && c.step <= 0) variant = 0;   // a plain draw through the dispatcher
+        // The scaled variants exist for the reduced scales.
+        if (size == kScaledSize && (c.scale < 2 || c.scale > 17)) variant = 0;
         Call ref = c;
         if (variant == 2) ref.clip.right = W;
         if (variant == 3) ref.clip.left = 0;
@@ -285,16 +454,38 @@ TEST(RleBlit, EveryFullSizeModeMatchesTheReference) {
         int32_t budget = c.budget;
         const int32_t count = Blit(port, &source, &s.sprite, c, &budget, variant);
 
-        ASSERT_TRUE(port.GuardsIntact()) << "iteration " << iter;
-        ASSERT_EQ(port.Pixels(), expect.Pixels()) << "iteration " << iter << " mode " << c.mode << " variant " << variant;
-        ASSERT_EQ(s.save, expectSave) << "iteration " << iter;
+        const auto where = [&] {
+            return ::testing::Message() << "size " << size << " iteration " << iter << " mode " << c.mode
+                                         << " scale " << c.scale << " variant " << variant;
+        };
+        EXPECT_TRUE(port.GuardsIntact()) << where();
+        EXPECT_EQ(port.Pixels(), expect.Pixels()) << where();
+        EXPECT_EQ(s.save, expectSave) << where();
         if (c.mode == kCount) {
-            ASSERT_EQ(count, refCount) << "iteration " << iter;
+            EXPECT_EQ(count, refCount) << where();
         }
         if (c.mode == kBudget) {
-            ASSERT_EQ(budget, refBudget) << "iteration " << iter;
+            EXPECT_EQ(budget, refBudget) << where();
         }
+        if (::testing::Test::HasFailure()) return changed;
         if (port.Pixels() != before) ++changed;
     }
-    EXPECT_GT(changed, 3000);   // the cases reach the port, not only the edges
+    return changed;
+}
+
+}  // namespace
+
+// The cases reach the port, not only the edges.
+TEST(RleBlit, EveryFullSizeModeMatchesTheReference) { EXPECT_GT(RunAgainstReference(kFullSize, 1234, 20000), 3000); }
+
+TEST(RleBlit, EveryHalfSizeModeMatchesTheReference) {
+    InitSpriteTables();
+    EXPECT_GT(RunAgainstReference(kHalfSize, 4321, 20000), 1000);
+}
+
+// Scale arguments -3 to 18: full size, half size, every reduced divisor and
+// the scales that draw nothing.
+TEST(RleBlit, EveryScaledModeMatchesTheReferenceAtEveryScale) {
+    InitSpriteTables();
+    EXPECT_GT(RunAgainstReference(kScaledSize, 777, 30000), 2000);
 }
