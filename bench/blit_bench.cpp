@@ -7,8 +7,20 @@
 // case: "ratio <case> <blitter speed / memcpy speed>", then for each clipped
 // case "cost <case> <its time / the unclipped time of the same sprite and
 // positions>" (a clipped draw still walks the hidden part of every row).
-// The colour-remap and translucency families are measured the same way,
-// through an installed table, their cases named "remap_..." and "blend_...".
+//
+// The reduced sizes: "ratio call_<tile|character>_d<divisor> <value>" is the
+// nanoseconds of one RleDrawScaled call at that divisor (1, 2, 3, 4, 8, 16;
+// a 64 x 32 tile, a 48 x 64 character) over the nanoseconds of one 64-byte
+// memcpy; "ratio frame_zoom<z> <value>" is the time of a synthetic map frame
+// at zoom divisor z (a grid of tiles over the view, remapped characters on
+// every eighth cell, a cursor saved, drawn and taken away through the scaled
+// save-under list) over the time of one memcpy of the whole port, with
+// "frame_ms zoom<z> <milliseconds>" beside it.
+//
+// The colour-remap and translucency families are measured like the plain
+// draws, through an installed table, their cases named "remap_..." and
+// "blend_..."; at the reduced scale of divisor 4 ("..._d4", unclipped) the
+// baseline is memcpy of the footprint the shrunk sprite covers.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,8 +35,12 @@
 #include "display/ports.h"
 #include "sprite/rle_blend.h"
 #include "sprite/rle_blit.h"
-#include "sprite/rle_remap.h"
 #include "sprite/rle_encode.h"
+#include "sprite/rle_port.h"
+#include "sprite/rle_remap.h"
+#include "sprite/rle_scaled.h"
+#include "sprite/save_list.h"
+#include "sprite/sprite_sets.h"
 
 namespace {
 
@@ -35,8 +51,10 @@ constexpr int kPortW = 1024, kPortH = 768;
 struct Summary {
     std::map<std::string, double> ratios;
     std::map<std::string, double> seconds;   // per iteration
+    std::map<std::string, double> frameMs;
     ~Summary() {
         for (const auto& [name, ratio] : ratios) std::printf("ratio %s %.3f\n", name.c_str(), ratio);
+        for (const auto& [name, ms] : frameMs) std::printf("frame_ms %s %.3f\n", name.c_str(), ms);
         for (const auto& [name, t] : seconds) {
             const size_t cut = name.rfind("_clip_");
             if (cut == std::string::npos) continue;
@@ -48,12 +66,12 @@ struct Summary {
 };
 Summary g_summary;
 
-enum Kind { kNoisy, kTile, kOpaque };
-const char* const kKindNames[] = {"noisy", "tile", "opaque"};
+enum Kind { kNoisy, kTile, kOpaque, kCharacter, kCursor };
+const char* const kKindNames[] = {"noisy", "tile", "opaque", "character", "cursor"};
 enum Case { kNone, kLeft, kRight, kBoth };
+const char* const kCaseNames[] = {"unclipped", "clip_left", "clip_right", "clip_both"};
 enum Family { kPlain, kRemap, kBlend };
 const char* const kFamilyNames[] = {"", "remap_", "blend_"};
-const char* const kCaseNames[] = {"unclipped", "clip_left", "clip_right", "clip_both"};
 
 // A generated sprite with its dense picture (for the baseline copy).
 struct BenchSprite {
@@ -61,20 +79,23 @@ struct BenchSprite {
     std::vector<uint8_t> picture;   // w x h, 0 for clear
     std::vector<uint8_t> rows;
     std::vector<uint8_t> save;
+    std::vector<uint16_t> starts;
     Sprite sprite;
 };
 
 BenchSprite MakeSprite(Kind kind) {
     std::mt19937 rng(17 + kind);
     BenchSprite b;
-    b.w = kind == kNoisy ? 40 : 64;
-    b.h = kind == kNoisy ? 64 : kind == kTile ? 32 : 64;
+    b.w = kind == kNoisy ? 40 : kind == kCharacter ? 48 : kind == kCursor ? 32 : 64;
+    b.h = kind == kTile || kind == kCursor ? 32 : 64;
     b.picture.assign(size_t(b.w) * b.h, 0);
     for (int y = 0; y < b.h; ++y) {
         for (int x = 0; x < b.w; ++x) {
             uint8_t& p = b.picture[size_t(y) * b.w + x];
             switch (kind) {
-                case kNoisy: {
+                case kNoisy:
+                case kCharacter:
+                case kCursor: {
                     // A figure: clear at the sides, short runs and single pixels inside.
                     const int inside = b.w / 2 - std::abs(x - b.w / 2);
                     p = inside < 6 - (y % 5) ? 0 : uint8_t(rng() % 4 == 0 ? 20 + rng() % 40 : 60 + (x / 3 + y) % 8);
@@ -102,6 +123,9 @@ BenchSprite MakeSprite(Kind kind) {
     b.sprite.rows = b.rows.data();
     b.save.resize(size_t(b.w) * b.h);
     b.sprite.saveUnder = b.save.data();
+    // Row starts, as the reader gives every loaded sprite.
+    b.starts.resize(size_t(b.h));
+    if (SpriteRowStarts(b.rows.data(), b.sprite.rowBytes, b.h, b.starts.data())) b.sprite.rowStarts = b.starts.data();
     return b;
 }
 
@@ -155,9 +179,12 @@ Port MakePort() {
     return p;
 }
 
-void Baseline(const BenchSprite& b, const Placement& p) {
-    const int n = p.visRight - p.visLeft;
-    for (int r = 0; r < b.h; ++r)
+// The footprint copied row by row; at divisor d > 1 (unclipped only) the
+// shrunk sprite's rows and columns.
+void Baseline(const BenchSprite& b, const Placement& p, int32_t d) {
+    const int n = d > 1 ? (b.w + d - 1) / d : p.visRight - p.visLeft;
+    const int rows = d > 1 ? (b.h + d - 1) / d : b.h;
+    for (int r = 0; r < rows; ++r)
         std::memcpy(&g_pixels[size_t(p.y + r) * kPortW + size_t(p.x + p.visLeft)],
                     &b.picture[size_t(r) * b.w + size_t(p.visLeft)], size_t(n));
 }
@@ -173,23 +200,39 @@ struct EffectTables {
 };
 const EffectTables g_tables;
 
-using DrawFn = void (*)(Port*, const Sprite*, int32_t, int32_t);
+// One family's draw, draw with save and erase, at full size (n = 0) or at
+// the scale n.
 struct FamilyDraws {
-    DrawFn draw, save, erase;
+    void (*draw)(Port*, const Sprite*, int32_t, int32_t, int32_t);
+    void (*save)(Port*, const Sprite*, int32_t, int32_t, int32_t);
+    void (*erase)(Port*, const Sprite*, int32_t, int32_t, int32_t);
 };
-const FamilyDraws kDraws[] = {{RleDraw, RleDrawSave, RleErase},
-                              {RleRemapDraw, RleRemapDrawSave, RleRemapErase},
-                              {RleBlendDraw, RleBlendDrawSave, RleBlendErase}};
+template <void (*Full)(Port*, const Sprite*, int32_t, int32_t),
+          void (*Scaled)(Port*, const Sprite*, int32_t, int32_t, int32_t)>
+void AtScale(Port* port, const Sprite* s, int32_t x, int32_t y, int32_t n) {
+    if (n > 0)
+        Scaled(port, s, x, y, n);
+    else
+        Full(port, s, x, y);
+}
+const FamilyDraws kDraws[] = {
+    {AtScale<RleDraw, RleDrawScaled>, AtScale<RleDrawSave, RleDrawSaveScaled>, AtScale<RleErase, RleEraseScaled>},
+    {AtScale<RleRemapDraw, RleRemapDrawScaled>, AtScale<RleRemapDrawSave, RleRemapDrawSaveScaled>,
+     AtScale<RleRemapErase, RleRemapEraseScaled>},
+    {AtScale<RleBlendDraw, RleBlendDrawScaled>, AtScale<RleBlendDrawSave, RleBlendDrawSaveScaled>,
+     AtScale<RleBlendErase, RleBlendEraseScaled>}};
 
-void Run(benchmark::State& state, Kind kind, Case c, bool saveErase, Family family = kPlain) {
+void Run(benchmark::State& state, Kind kind, Case c, bool saveErase, Family family = kPlain, int32_t n = 0) {
+    InitSpriteTables();
     BenchSprite b = MakeSprite(kind);
     const std::vector<Placement> places = Placements(b, c);
     std::vector<Rect16> clips;
     for (const Placement& p : places) clips.push_back(ClipFor(b, c, p));
     Port port = MakePort();
     int64_t pixels = 0;
-    for (const Placement& p : places) pixels += int64_t(p.visRight - p.visLeft) * b.h;
-
+    const int32_t d = n > 0 ? n + 1 : 1;
+    for (const Placement& p : places)
+        pixels += d > 1 ? int64_t((b.w + d - 1) / d) * ((b.h + d - 1) / d) : int64_t(p.visRight - p.visLeft) * b.h;
     const FamilyDraws& fn = kDraws[family];
     SetSpriteRemap(family == kRemap ? g_tables.remap.data() : nullptr);
     SetBlendTable(family == kBlend ? g_tables.blend.data() : nullptr);
@@ -199,10 +242,10 @@ void Run(benchmark::State& state, Kind kind, Case c, bool saveErase, Family fami
         for (size_t i = 0; i < places.size(); ++i) {
             ClipRect = clips[i];
             if (saveErase) {
-                fn.save(&port, &b.sprite, places[i].x, places[i].y);
-                fn.erase(&port, &b.sprite, places[i].x, places[i].y);
+                fn.save(&port, &b.sprite, places[i].x, places[i].y, n);
+                fn.erase(&port, &b.sprite, places[i].x, places[i].y, n);
             } else {
-                fn.draw(&port, &b.sprite, places[i].x, places[i].y);
+                fn.draw(&port, &b.sprite, places[i].x, places[i].y, n);
             }
         }
         benchmark::ClobberMemory();
@@ -213,8 +256,8 @@ void Run(benchmark::State& state, Kind kind, Case c, bool saveErase, Family fami
     for (benchmark::IterationCount k = 0; k < state.iterations(); ++k) {
         for (size_t i = 0; i < places.size(); ++i) {
             ClipRect = clips[i];
-            Baseline(b, places[i]);
-            if (saveErase) Baseline(b, places[i]);
+            Baseline(b, places[i], d);
+            if (saveErase) Baseline(b, places[i], d);
         }
         benchmark::ClobberMemory();
     }
@@ -226,7 +269,7 @@ void Run(benchmark::State& state, Kind kind, Case c, bool saveErase, Family fami
     state.counters["pixels_per_s"] =
         benchmark::Counter(double(pixels) * double(state.iterations()), benchmark::Counter::kIsRate);
     const std::string name = std::string(kFamilyNames[family]) + (saveErase ? "save_erase_" : "draw_") +
-                             kKindNames[kind] + "_" + kCaseNames[c];
+                             kKindNames[kind] + "_" + kCaseNames[c] + (d > 1 ? "_d" + std::to_string(d) : "");
     g_summary.ratios[name] = speed;
     g_summary.seconds[name] = subject / double(state.iterations());
     ClipRect = Rect16{0, 0, 1344, 672};
@@ -236,11 +279,139 @@ void BM_RleBlit(benchmark::State& state) {
     Run(state, Kind(state.range(0)), Case(state.range(1)), state.range(2) != 0);
 }
 
+// The effect families: full size in every clip case, divisor 4 unclipped.
 void BM_EffectBlit(benchmark::State& state) {
-    Run(state, Kind(state.range(0)), Case(state.range(1)), state.range(2) != 0, Family(state.range(3)));
+    Run(state, Kind(state.range(0)), Case(state.range(1)), state.range(2) != 0, Family(state.range(3)),
+        int32_t(state.range(4)));
 }
 
 }  // namespace
 
 BENCHMARK(BM_RleBlit)->ArgsProduct({{kNoisy, kTile, kOpaque}, {kNone, kLeft, kRight, kBoth}, {0, 1}});
-BENCHMARK(BM_EffectBlit)->ArgsProduct({{kNoisy, kTile, kOpaque}, {kNone, kLeft, kRight, kBoth}, {0, 1}, {kRemap, kBlend}});
+BENCHMARK(BM_EffectBlit)
+    ->ArgsProduct({{kNoisy, kTile, kOpaque}, {kNone, kLeft, kRight, kBoth}, {0, 1}, {kRemap, kBlend}, {0}})
+    ->ArgsProduct({{kNoisy, kTile, kOpaque}, {kNone}, {0, 1}, {kRemap, kBlend}, {3}});
+
+// ---- Reduced sizes -------------------------------------------------------------------
+namespace {
+
+// Nanoseconds of one 64-byte memcpy, measured over `count` copies.
+double MemcpyNanoseconds(int64_t count) {
+    static uint8_t from[4096], to[4096];
+    for (size_t i = 0; i < sizeof(from); ++i) from[i] = uint8_t(i);
+    const auto t0 = Clock::now();
+    for (int64_t i = 0; i < count; ++i) {
+        const size_t at = size_t(i & 63) * 64;
+        std::memcpy(to + at, from + (4032 - at), 64);
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / double(count);
+}
+
+// One scaled call of a tile or a character, unclipped, at 64 places.
+void BM_ScaledCall(benchmark::State& state) {
+    InitSpriteTables();
+    const Kind kind = Kind(state.range(0));
+    const int32_t d = int32_t(state.range(1));
+    BenchSprite b = MakeSprite(kind);
+    Port port = MakePort();
+    ClipRect = Rect16{0, 0, kPortW, kPortH};
+    const auto t0 = Clock::now();
+    for (auto _ : state) {
+        for (int i = 0; i < 64; ++i) RleDrawScaled(&port, &b.sprite, 100 + (i % 8) * 100, 40 + (i / 8) * 85, d - 1);
+        benchmark::ClobberMemory();
+    }
+    const double calls = double(state.iterations()) * 64;
+    const double perCall = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / calls;
+    const double ratio = perCall / MemcpyNanoseconds(int64_t(calls));
+    state.counters["ns_per_call"] = perCall;
+    state.counters["ratio"] = ratio;
+    g_summary.ratios[std::string("call_") + kKindNames[kind] + "_d" + std::to_string(d)] = ratio;
+}
+
+// The map: 130 x 100 cells, drawn as an isometric grid of 64 x 32 tiles
+// around the view's centre; a character stands on every eighth cell.
+constexpr int kMapW = 130, kMapH = 100;
+
+struct Frame {
+    BenchSprite tile = MakeSprite(kTile);
+    BenchSprite character = MakeSprite(kCharacter);
+    BenchSprite cursor = MakeSprite(kCursor);
+    std::vector<uint8_t> remap = std::vector<uint8_t>(256);
+    std::vector<uint8_t> scaledSaves = std::vector<uint8_t>(size_t(WorkBufferSize(kWorkScaledSaves)));
+    Frame() {
+        for (int i = 0; i < 256; ++i) remap[size_t(i)] = uint8_t(255 - i);
+    }
+
+    // One frame at zoom divisor z: what the map renderer draws.
+    void Draw(Port* port, int32_t z, int frameNumber) {
+        const int32_t n = z - 1;
+        const int32_t halfW = 32 / z, halfH = 16 / z;
+        const int32_t originX = kPortW / 2 - (kMapW - kMapH) * halfW / 2;
+        const int32_t originY = kPortH / 2 - (kMapW + kMapH) * halfH / 2;
+        const int32_t tileW = 64 / z, tileH = 32 / z, charW = 48 / z + 1, charH = 64 / z + 1;
+        const rle::RemapRule rule{remap.data()};
+        for (int j = 0; j < kMapH; ++j) {
+            for (int i = 0; i < kMapW; ++i) {
+                const int32_t x = originX + (i - j) * halfW, y = originY + (i + j) * halfH;
+                if (x >= kPortW || y >= kPortH || x + tileW <= 0 || y + tileH + charH <= 0) continue;   // culled
+                DrawSlot2(port, &tile.sprite, x, y, n);
+                if ((i + j * kMapW) % 8 == 0 && x + charW > 0 && y - charH / 2 < kPortH) {
+                    const int32_t cx = x + (tileW - charW) / 2, cy = y - charH / 2;
+                    if (n <= 0)
+                        rle::ModeDraw(port, &character.sprite, cx, cy, rle::FullScale{}, rle::Dispatcher(), rule);
+                    else if (n == 1)
+                        rle::ModeDraw(port, &character.sprite, cx, cy, rle::HalfScale{}, rle::Dispatcher(), rule);
+                    else
+                        rle::ModeDraw(port, &character.sprite, cx, cy, rle::ReducedScale(z), rle::Dispatcher(), rule);
+                }
+            }
+        }
+        // The cursor over the view, taken away again before the next frame.
+        ScaledSaveListReset();
+        ScaledSaveListAdd(port, &cursor.sprite, int16_t(300 + frameNumber % 200), 300, 0, 0);
+        ++ScaledSaveCount;
+        ScaledSaveListRestoreAll(port, 0);
+    }
+};
+
+void BM_Frame(benchmark::State& state) {
+    InitSpriteTables();
+    SetDrawModeNormal();
+    const int32_t z = int32_t(state.range(0));
+    Frame frame;
+    void* const savedArea = g_WorkBuffers[kWorkScaledSaves];
+    g_WorkBuffers[kWorkScaledSaves] = frame.scaledSaves.data();
+    Port port = MakePort();
+    ClipRect = Rect16{0, 0, kPortW, kPortH};
+    int number = 0;
+    const auto t0 = Clock::now();
+    for (auto _ : state) {
+        frame.Draw(&port, z, number++);
+        benchmark::ClobberMemory();
+    }
+    const auto t1 = Clock::now();
+    std::vector<uint8_t> copy(g_pixels.size());
+    for (benchmark::IterationCount k = 0; k < state.iterations(); ++k) {
+        std::memcpy(copy.data(), g_pixels.data(), g_pixels.size());
+        benchmark::ClobberMemory();
+    }
+    const auto t2 = Clock::now();
+    g_WorkBuffers[kWorkScaledSaves] = savedArea;
+    ScaledSaveListReset();
+    const double subject = std::chrono::duration<double>(t1 - t0).count();
+    const double baseline = std::chrono::duration<double>(t2 - t1).count();
+    const double ratio = baseline > 0 ? subject / baseline : 0;
+    const double ms = subject * 1000 / double(state.iterations());
+    state.counters["ratio"] = ratio;
+    state.counters["frame_ms"] = ms;
+    const std::string name = "zoom" + std::to_string(z);
+    g_summary.ratios["frame_" + name] = ratio;
+    g_summary.frameMs[name] = ms;
+    ClipRect = Rect16{0, 0, 1344, 672};
+}
+
+}  // namespace
+
+BENCHMARK(BM_ScaledCall)->ArgsProduct({{kTile, kCharacter}, {1, 2, 3, 4, 8, 16}});
+BENCHMARK(BM_Frame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16);

@@ -36,6 +36,10 @@ void DrawAll(Sprite** table, int32_t count) {
             for (int32_t x : {-s->width / 2, 0, 10, 64 - s->width, 60}) {
                 rle::DrawOp<rle::PlainRule> draw;
                 rle::Draw<rle::FullScale>(t, clip, s, x, 5 - s->height / 2, draw);
+                // The reduced walks pass rows over by the row starts.
+                rle::Draw(t, clip, s, x / 2, 5 - s->height / 4, draw, rle::HalfScale{});
+                rle::Draw(t, clip, s, x / 3, -1, draw, rle::ReducedScale(3));
+                rle::Draw(t, clip, s, x / 17, 2, draw, rle::ReducedScale(18));
                 if (int64_t(s->width) * s->height <= int64_t(save.size())) {
                     rle::SaveOp<rle::PlainRule> keep(save.data());
                     rle::Draw<rle::FullScale>(t, clip, s, x, 7, keep);

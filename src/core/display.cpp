@@ -201,13 +201,16 @@ int32_t CoreIsDisplayModeAvailable(int16_t mode) {
 int32_t CoreSetDisplayMode(int16_t mode) {
     int16_t width, height;
     bool known = DisplayModeSize(mode, &width, &height);
-    if (g_DirDrawFullScreen && known) {
+    if (g_DirDrawFullScreen) {
         // Full screen: the size changes first and stays changed even when
-        // the switch fails.
-        g_DisplayWidth = width;
-        g_DisplayHeight = height;
-    }
-    if (known) {
+        // the switch fails; the full-screen wrapper switches the mode (none
+        // there: the switch fails).
+        if (known) {
+            g_DisplayWidth = width;
+            g_DisplayHeight = height;
+        }
+        if (!CoreHooks.FullScreenSetMode || !CoreHooks.FullScreenSetMode(g_DisplayWidth, g_DisplayHeight, 8)) return 0;
+    } else if (known) {
         if (SetDisplayMode(width, height, 8) != DISP_CHANGE_SUCCESSFUL) return 0;
         g_DisplayWidth = width;
         g_DisplayHeight = height;

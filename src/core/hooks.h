@@ -39,6 +39,8 @@ struct CoreHookTable {
     // display-mode switch: clear the screen port and give the ports the new
     // client size
     void (*DisplayModeSwitched)(int16_t width, int16_t height) = nullptr;
+    // the full-screen wrapper's display mode (CoreDD_SetDisplayMode): 1 done, 0 failed
+    int32_t (*FullScreenSetMode)(int32_t width, int32_t height, int32_t bits) = nullptr;
     // reports of the core's loaders (the display layer's typed box; without
     // it the core reports through LogErr and ends the program for type 1)
     int32_t (*MessageBoxTyped)(const char* text, const char* suffix, int16_t type) = nullptr;

@@ -3,39 +3,25 @@
 #pragma once
 #include <cstdint>
 
+#include "display/areas.h"
+#include "display/cursor.h"
+#include "display/cycle.h"
 #include "display/fatal.h"
+#include "display/flc.h"
+#include "display/font.h"
+#include "display/lines.h"
+#include "display/movie.h"
 #include "display/msgbox.h"
 #include "display/palette.h"
 #include "display/ports.h"
+#include "display/pcx.h"
 #include "display/random.h"
+#include "display/remap.h"
+#include "display/spritefont.h"
 #include "platform/messages.h"
 
-// Cursor
-int16_t PresetCursors(const char* name);
-void FreeCursorBuffers();
-bool CursorHidWindowsCursor();
-void ShowCursorOn();
-void ShowCurrentCursor();
-void ForceCursorRedraw();
-uint16_t PopMouseEvent();
-
-// Character map and fonts
-int16_t Load_Asc2Map(const char* name);
-int16_t LoadFonts();
-
-// Palette cycling and movies
-void CyclePaletteTick();
-void MovieTick();
-bool MovieIsPlaying();
-int32_t MovieRealizePalette();
-void MovieClosePlayer();
-
 // The DirectDraw wrapper: only the exclusive full-screen mode is used.
-struct CoreDD;
-CoreDD* CoreDD_Create(plat::Wnd window, int32_t width, int32_t height, int32_t depth, int32_t fullScreen,
-                      int32_t backBuffers);
-void CoreDD_Destroy(CoreDD* dd);
-extern CoreDD* g_CoreDD;
+#include "display/coredd.h"
 
 // Resets every module of the display layer (tests).
 void DisplayResetForTests();
@@ -44,9 +30,3 @@ void DisplayResetForTests();
 // result.
 int32_t DisplayOpenForTests(int width, int height);
 
-// FLC animations: one open at a time, decoded frame by frame into the
-// screen port.
-int16_t FlcOpen(const char* path, int32_t* file);
-// Decodes the next frames up to frame `last` (exclusive); 0 on a bad frame.
-int16_t FlcPlayFrames(int32_t file, int32_t last);
-void FlcClose(int32_t file);

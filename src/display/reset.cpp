@@ -3,6 +3,8 @@
 #include "core/core.h"
 #include "core/display.h"
 #include "display/display.h"
+#include "display/hotzone_dialogs.h"
+#include "display/lines.h"
 #include "platform/platform.h"
 
 void DisplayResetForTests() {
@@ -10,6 +12,17 @@ void DisplayResetForTests() {
     PaletteResetForTests();
     FatalReportResetForTests();
     RandomResetForTests();
+    MovieResetForTests();
+    CoreDDResetForTests();
+    CycleResetForTests();
+    PcxResetForTests();
+    FlcResetForTests();
+    TextFontsResetForTests();
+    LinesResetForTests();
+    HotZoneDialogsResetForTests();
+    SpriteFontsResetForTests();
+    SpriteAreasResetForTests();
+    CursorResetForTests();
 }
 
 int32_t DisplayOpenForTests(int width, int height) {

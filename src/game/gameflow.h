@@ -4,6 +4,9 @@
 #include <cstdio>
 
 [[noreturn]] void GameStartup();
+// Makes the movie player and plays the logo, then (unless the user skipped
+// the logo with a key or a click) the opening. 1: skipped.
+int16_t PlayStartupMovies();
 void StormEffectsTick();
 int32_t GetScreenMusicTrack();
 void ManFlag_Free(int32_t flag);

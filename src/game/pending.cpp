@@ -1,5 +1,5 @@
-// Stand-ins for game flow until it is built: the game pumps its window
-// until it is closed.
+// Stand-ins for game flow until it is built: the game plays its start-up
+// movies, then pumps its window until it is closed.
 #include "core/core.h"
 #include "game/gameflow.h"
 
@@ -12,6 +12,7 @@ std::FILE* g_ActionLogFile = nullptr;
 std::FILE* g_RandomLogFile = nullptr;
 
 void GameStartup() {
+    PlayStartupMovies();
     for (;;) CorePumpMessage();
 }
 

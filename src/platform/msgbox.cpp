@@ -1,6 +1,7 @@
 // Message boxes: SDL's box where a display is; otherwise the text goes to
 // standard error and the answer comes from a script that tests set.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <deque>
@@ -17,6 +18,7 @@ namespace {
 std::mutex g_mutex;
 std::deque<int> g_script;
 std::vector<BoxRecord> g_log;
+std::vector<unsigned> g_beeps;
 constexpr size_t kLogLimit = 256;
 
 int DefaultAnswer(unsigned flags) {
@@ -107,7 +109,20 @@ void ClearMessageBoxLog() {
     g_log.clear();
 }
 
+void MessageBeep(unsigned kind) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_beeps.size() < kLogLimit) g_beeps.push_back(kind);
+    // No sound of its own here: the terminal's bell when there is one.
+    if (!IsHeadless() && isatty(2)) {
+        std::fputc('\a', stderr);
+        std::fflush(stderr);
+    }
+}
+
+const std::vector<unsigned>& BeepLog() { return g_beeps; }
+
 void ResetWindowForTests();
+void ResetDisplayDeviceForTests();
 void ResetFilesForTests();
 
 void ResetForTests() {
@@ -118,7 +133,9 @@ void ResetForTests() {
         std::lock_guard<std::mutex> lock(g_mutex);
         g_script.clear();
         g_log.clear();
+        g_beeps.clear();
     }
+    ResetDisplayDeviceForTests();
     UseFakeClock(false);
     SetExitHandler(nullptr);
     SetUrlOpener(nullptr);

@@ -77,6 +77,7 @@ int GetDesktopDepth();
 // Changes the logical display size (a display-mode switch).
 void SetLogicalSize(int width, int height);
 void SetFullScreen(bool on);
+bool IsFullScreen();
 
 void PostMessage(Wnd w, uint32_t message, uintptr_t wparam, intptr_t lparam);   // any thread
 void PostQuitMessage(int code);
@@ -109,6 +110,22 @@ bool TranslateAccelerator(Wnd w, const AccelTable* table, const Msg& m);
 
 // Mouse pointer
 void ShowPointer(bool show);
+// The system pointer shapes, by the window system's cursor identifiers;
+// any other identifier shows the arrow.
+constexpr int IDC_ARROW = 32512;
+constexpr int IDC_IBEAM = 32513;
+constexpr int IDC_WAIT = 32514;
+constexpr int IDC_CROSS = 32515;
+constexpr int IDC_SIZEALL = 32646;
+constexpr int IDC_NO = 32648;
+constexpr int IDC_HAND = 32649;
+constexpr int IDC_APPSTARTING = 32650;
+void SetSystemPointer(int id);
+int SystemPointer();          // the shape set last
+constexpr int kSystemPointerSize = 32;   // width and height of a system pointer
+// Where the last mouse message (or a warp) put the pointer, in the window's
+// logical coordinates.
+void GetPointerPosition(int* x, int* y);
 void WarpPointer(int x, int y);
 void ConfinePointer(bool on);
 void CapturePointer(bool on);
@@ -168,6 +185,9 @@ struct BoxRecord { std::string text, caption; unsigned flags; int answer; };
 void SetMessageBoxScript(const std::vector<int>& answers);   // answers in order; then the default
 const std::vector<BoxRecord>& MessageBoxLog();
 void ClearMessageBoxLog();
+// The system's notification sound of a kind (MB_ICON... values); recorded.
+void MessageBeep(unsigned kind);
+const std::vector<unsigned>& BeepLog();
 
 // Resets every piece of layer state (tests).
 void ResetForTests();

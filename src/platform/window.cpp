@@ -48,6 +48,10 @@ struct State {
     // mouse-key bits and modifier state kept for the message parameters
     uintptr_t mouseKeys = 0;
     bool shiftDown = false, ctrlDown = false, altDown = false;
+    // the pointer: where the last mouse message put it and its system shape
+    int pointerX = 0, pointerY = 0;
+    int pointerShape = IDC_ARROW;
+    SDL_Cursor* systemCursors[SDL_NUM_SYSTEM_CURSORS] = {};
 
     // presenter
     std::vector<uint8_t> frame;
@@ -176,11 +180,15 @@ void ButtonMessage(State& s, int button, bool down, int x, int y, int clicks) {
     if (button == 1) msg = down ? (clicks >= 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
     else if (button == 3) msg = down ? (clicks >= 2 ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
     else msg = down ? (clicks >= 2 ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN) : WM_MBUTTONUP;
-    PushLocked(s, Msg{kMainWindow, msg, ModifierKeys(s), MakeLParam(ClampX(s, x), ClampY(s, y)), GetTime()});
+    s.pointerX = ClampX(s, x);
+    s.pointerY = ClampY(s, y);
+    PushLocked(s, Msg{kMainWindow, msg, ModifierKeys(s), MakeLParam(s.pointerX, s.pointerY), GetTime()});
 }
 
 void MoveMessage(State& s, int x, int y) {
-    PushLocked(s, Msg{kMainWindow, WM_MOUSEMOVE, ModifierKeys(s), MakeLParam(ClampX(s, x), ClampY(s, y)), GetTime()});
+    s.pointerX = ClampX(s, x);
+    s.pointerY = ClampY(s, y);
+    PushLocked(s, Msg{kMainWindow, WM_MOUSEMOVE, ModifierKeys(s), MakeLParam(s.pointerX, s.pointerY), GetTime()});
 }
 
 std::string Utf8ToLatin1(const char* utf8) {
@@ -393,6 +401,8 @@ void SetFullScreen(bool on) {
     if (s.window) SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+bool IsFullScreen() { return S().fullScreen; }
+
 void PostMessage(Wnd w, uint32_t message, uintptr_t wparam, intptr_t lparam) {
     Post(w, message, wparam, lparam);
     if (S().sdlVideo && !IsMainThread()) {
@@ -537,8 +547,41 @@ void ShowPointer(bool show) {
     if (S().sdlVideo) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
+void SetSystemPointer(int id) {
+    State& s = S();
+    SDL_SystemCursor which;
+    switch (id) {
+        case IDC_IBEAM: which = SDL_SYSTEM_CURSOR_IBEAM; break;
+        case IDC_WAIT: which = SDL_SYSTEM_CURSOR_WAIT; break;
+        case IDC_CROSS: which = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
+        case IDC_APPSTARTING: which = SDL_SYSTEM_CURSOR_WAITARROW; break;
+        case IDC_SIZEALL: which = SDL_SYSTEM_CURSOR_SIZEALL; break;
+        case IDC_NO: which = SDL_SYSTEM_CURSOR_NO; break;
+        case IDC_HAND: which = SDL_SYSTEM_CURSOR_HAND; break;
+        default: which = SDL_SYSTEM_CURSOR_ARROW; id = IDC_ARROW; break;
+    }
+    s.pointerShape = id;
+    if (!s.sdlVideo) return;
+    if (!s.systemCursors[which]) s.systemCursors[which] = SDL_CreateSystemCursor(which);
+    if (s.systemCursors[which]) SDL_SetCursor(s.systemCursors[which]);
+}
+
+int SystemPointer() { return S().pointerShape; }
+
+void GetPointerPosition(int* x, int* y) {
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (x) *x = s.pointerX;
+    if (y) *y = s.pointerY;
+}
+
 void WarpPointer(int x, int y) {
     State& s = S();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.pointerX = ClampX(s, x);
+        s.pointerY = ClampY(s, y);
+    }
     if (s.window) {
         // The logical coordinates are scaled to the window by the renderer.
         int ww, wh;
@@ -723,7 +766,10 @@ void ResetWindowForTests() {
     s.failNextTimer = false;
     s.mouseKeys = 0;
     s.shiftDown = s.ctrlDown = s.altDown = false;
+    s.pointerX = s.pointerY = 0;
+    s.pointerShape = IDC_ARROW;
     s.presents = 0;
+    s.fullScreen = false;
     s.recordPalettes = false;
     s.recordedPalettes.clear();
     s.palettePresented = false;

@@ -8,3 +8,10 @@ int32_t CS_CloseSoundEngine();
 int32_t CS_IsSoundReady();
 void CS_OnMIDINotify();
 void CS_SetSoundVolume(int32_t soundId, int32_t volume);
+
+namespace plat {
+class MovieSound;
+}
+// The sound engine's output for movie sound (what its DirectSound back end
+// plays through); null while there is none: movies then play silently.
+plat::MovieSound* CS_GetDirectSound();

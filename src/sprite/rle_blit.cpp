@@ -4,211 +4,131 @@
 #include "sprite/image_bank.h"
 #include "sprite/rle_port.h"
 
-namespace {
-
-using Plain = rle::PlainRule;
-
-template <class Op>
-void Dispatch(Port* port, const Sprite* sprite, int32_t x, int32_t y, Op& op) {
-    rle::Blit<rle::Cut::None>(port, sprite, x, y, 0, 0, op);
-}
-
-template <rle::Cut kCut, class Op>
-void Variant(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right, Op& op) {
-    rle::Blit<kCut>(port, sprite, x, y, left, right, op);
-}
-
-template <rle::Cut kCut>
-void CopyVariant(Port* port, Port* source, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right) {
-    rle::CopyThroughOp<Plain> op;
-    rle::BlitThrough<kCut>(port, source, sprite, x, y, left, right, op);
-}
-
-int64_t PeriodOf(int32_t step) { return int64_t(step) + 1; }
-
-// The outlined draw takes the pixels without a lock.
-uint8_t* PixelsOf(void* port) { return static_cast<Port*>(port)->pixels; }
-
-rle::Target UnlockedTarget(Port* port) {
-    rle::Target t = rle::TargetOf(port);
-    t.lock = PixelsOf;
-    t.unlock = nullptr;
-    return t;
-}
-
-template <rle::Cut kCut>
-void OutlineVariant(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right) {
-    if (!port) return;
-    const rle::Target t = UnlockedTarget(port);
-    rle::DrawOp<Plain> op;
-    rle::Draw<rle::FullScale>(t, rle::MemberClip<kCut>(t, left, right), sprite, x, y, op);
-}
-
-}  // namespace
+using rle::ClipL;
+using rle::ClipLR;
+using rle::ClipR;
+using rle::Dispatcher;
+using Full = rle::FullScale;
 
 // ---- Mode 1 -------------------------------------------------------------------
 void RleDraw(Port* port, const Sprite* sprite, int32_t x, int32_t y) {
-    rle::DrawOp<Plain> op;
-    Dispatch(port, sprite, x, y, op);
+    rle::ModeDraw(port, sprite, x, y, Full{}, Dispatcher());
 }
 void RleDraw_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right) {
-    rle::DrawOp<Plain> op;
-    Variant<rle::Cut::Both>(port, sprite, x, y, left, right, op);
+    rle::ModeDraw(port, sprite, x, y, Full{}, ClipLR(left, right));
 }
 void RleDraw_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left) {
-    rle::DrawOp<Plain> op;
-    Variant<rle::Cut::Left>(port, sprite, x, y, left, 0, op);
+    rle::ModeDraw(port, sprite, x, y, Full{}, ClipL(left));
 }
 void RleDraw_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right) {
-    rle::DrawOp<Plain> op;
-    Variant<rle::Cut::Right>(port, sprite, x, y, 0, right, op);
+    rle::ModeDraw(port, sprite, x, y, Full{}, ClipR(right));
 }
 
 // ---- Mode 2 -------------------------------------------------------------------
 void RleDrawSave(Port* port, const Sprite* sprite, int32_t x, int32_t y) {
-    if (!sprite || !sprite->saveUnder) return;
-    rle::SaveOp<Plain> op(sprite->saveUnder);
-    Dispatch(port, sprite, x, y, op);
+    rle::ModeDrawSave(port, sprite, x, y, Full{}, Dispatcher());
 }
 void RleDrawSave_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right) {
-    if (!sprite || !sprite->saveUnder) return;
-    rle::SaveOp<Plain> op(sprite->saveUnder);
-    Variant<rle::Cut::Both>(port, sprite, x, y, left, right, op);
+    rle::ModeDrawSave(port, sprite, x, y, Full{}, ClipLR(left, right));
 }
 void RleDrawSave_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left) {
-    if (!sprite || !sprite->saveUnder) return;
-    rle::SaveOp<Plain> op(sprite->saveUnder);
-    Variant<rle::Cut::Left>(port, sprite, x, y, left, 0, op);
+    rle::ModeDrawSave(port, sprite, x, y, Full{}, ClipL(left));
 }
 void RleDrawSave_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right) {
-    if (!sprite || !sprite->saveUnder) return;
-    rle::SaveOp<Plain> op(sprite->saveUnder);
-    Variant<rle::Cut::Right>(port, sprite, x, y, 0, right, op);
+    rle::ModeDrawSave(port, sprite, x, y, Full{}, ClipR(right));
 }
 
 // ---- Mode 3 -------------------------------------------------------------------
 void RleErase(Port* port, const Sprite* sprite, int32_t x, int32_t y) {
-    if (!sprite || !sprite->saveUnder) return;
-    rle::EraseOp op(sprite->saveUnder);
-    Dispatch(port, sprite, x, y, op);
+    rle::ModeErase(port, sprite, x, y, Full{}, Dispatcher());
 }
 void RleErase_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right) {
-    if (!sprite || !sprite->saveUnder) return;
-    rle::EraseOp op(sprite->saveUnder);
-    Variant<rle::Cut::Both>(port, sprite, x, y, left, right, op);
+    rle::ModeErase(port, sprite, x, y, Full{}, ClipLR(left, right));
 }
 void RleErase_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left) {
-    if (!sprite || !sprite->saveUnder) return;
-    rle::EraseOp op(sprite->saveUnder);
-    Variant<rle::Cut::Left>(port, sprite, x, y, left, 0, op);
+    rle::ModeErase(port, sprite, x, y, Full{}, ClipL(left));
 }
 void RleErase_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right) {
-    if (!sprite || !sprite->saveUnder) return;
-    rle::EraseOp op(sprite->saveUnder);
-    Variant<rle::Cut::Right>(port, sprite, x, y, 0, right, op);
+    rle::ModeErase(port, sprite, x, y, Full{}, ClipR(right));
 }
 
 // ---- Mode 4 -------------------------------------------------------------------
 void RleSilhouette(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t colour) {
-    rle::SilhouetteOp<Plain> op{uint8_t(colour)};
-    Dispatch(port, sprite, x, y, op);
+    rle::ModeSilhouette(port, sprite, x, y, colour, Full{}, Dispatcher());
 }
 void RleSilhouette_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right,
                           int32_t colour) {
-    rle::SilhouetteOp<Plain> op{uint8_t(colour)};
-    Variant<rle::Cut::Both>(port, sprite, x, y, left, right, op);
+    rle::ModeSilhouette(port, sprite, x, y, colour, Full{}, ClipLR(left, right));
 }
 void RleSilhouette_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t colour) {
-    rle::SilhouetteOp<Plain> op{uint8_t(colour)};
-    Variant<rle::Cut::Left>(port, sprite, x, y, left, 0, op);
+    rle::ModeSilhouette(port, sprite, x, y, colour, Full{}, ClipL(left));
 }
 void RleSilhouette_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right, int32_t colour) {
-    rle::SilhouetteOp<Plain> op{uint8_t(colour)};
-    Variant<rle::Cut::Right>(port, sprite, x, y, 0, right, op);
+    rle::ModeSilhouette(port, sprite, x, y, colour, Full{}, ClipR(right));
 }
 
 // ---- Mode 5 -------------------------------------------------------------------
 int32_t RleSilhouetteCount(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t colour) {
-    rle::SilhouetteOp<Plain> op{uint8_t(colour)};
-    Dispatch(port, sprite, x, y, op);
-    return op.count;
+    return rle::ModeSilhouette(port, sprite, x, y, colour, Full{}, Dispatcher());
 }
 int32_t RleSilhouetteCount_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right,
                                   int32_t colour) {
-    rle::SilhouetteOp<Plain> op{uint8_t(colour)};
-    Variant<rle::Cut::Both>(port, sprite, x, y, left, right, op);
-    return op.count;
+    return rle::ModeSilhouette(port, sprite, x, y, colour, Full{}, ClipLR(left, right));
 }
 int32_t RleSilhouetteCount_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left,
                                  int32_t colour) {
-    rle::SilhouetteOp<Plain> op{uint8_t(colour)};
-    Variant<rle::Cut::Left>(port, sprite, x, y, left, 0, op);
-    return op.count;
+    return rle::ModeSilhouette(port, sprite, x, y, colour, Full{}, ClipL(left));
 }
 int32_t RleSilhouetteCount_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right,
                                  int32_t colour) {
-    rle::SilhouetteOp<Plain> op{uint8_t(colour)};
-    Variant<rle::Cut::Right>(port, sprite, x, y, 0, right, op);
-    return op.count;
+    return rle::ModeSilhouette(port, sprite, x, y, colour, Full{}, ClipR(right));
 }
 
 // ---- Mode 6 -------------------------------------------------------------------
 void RleDrawOnKey(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t key) {
-    rle::OnKeyOp<Plain> op{uint8_t(key)};
-    Dispatch(port, sprite, x, y, op);
+    rle::ModeOnKey(port, sprite, x, y, key, Full{}, Dispatcher());
 }
 void RleDrawOnKey_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right,
                          int32_t key) {
-    rle::OnKeyOp<Plain> op{uint8_t(key)};
-    Variant<rle::Cut::Both>(port, sprite, x, y, left, right, op);
+    rle::ModeOnKey(port, sprite, x, y, key, Full{}, ClipLR(left, right));
 }
 void RleDrawOnKey_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t key) {
-    rle::OnKeyOp<Plain> op{uint8_t(key)};
-    Variant<rle::Cut::Left>(port, sprite, x, y, left, 0, op);
+    rle::ModeOnKey(port, sprite, x, y, key, Full{}, ClipL(left));
 }
 void RleDrawOnKey_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right, int32_t key) {
-    rle::OnKeyOp<Plain> op{uint8_t(key)};
-    Variant<rle::Cut::Right>(port, sprite, x, y, 0, right, op);
+    rle::ModeOnKey(port, sprite, x, y, key, Full{}, ClipR(right));
 }
 
 // ---- Mode 7 -------------------------------------------------------------------
 void RleDrawOnKeyBudget(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t key, int32_t* budget) {
-    if (!budget || *budget <= 0) return;
-    rle::BudgetOp<Plain> op(uint8_t(key), budget);
-    Dispatch(port, sprite, x, y, op);
+    rle::ModeOnKeyBudget(port, sprite, x, y, key, budget, Full{}, Dispatcher());
 }
 void RleDrawOnKeyBudget_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right,
                                int32_t key, int32_t* budget) {
-    if (!budget || *budget <= 0) return;
-    rle::BudgetOp<Plain> op(uint8_t(key), budget);
-    Variant<rle::Cut::Both>(port, sprite, x, y, left, right, op);
+    rle::ModeOnKeyBudget(port, sprite, x, y, key, budget, Full{}, ClipLR(left, right));
 }
 void RleDrawOnKeyBudget_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t key,
                               int32_t* budget) {
-    if (!budget || *budget <= 0) return;
-    rle::BudgetOp<Plain> op(uint8_t(key), budget);
-    Variant<rle::Cut::Left>(port, sprite, x, y, left, 0, op);
+    rle::ModeOnKeyBudget(port, sprite, x, y, key, budget, Full{}, ClipL(left));
 }
 void RleDrawOnKeyBudget_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right, int32_t key,
                               int32_t* budget) {
-    if (!budget || *budget <= 0) return;
-    rle::BudgetOp<Plain> op(uint8_t(key), budget);
-    Variant<rle::Cut::Right>(port, sprite, x, y, 0, right, op);
+    rle::ModeOnKeyBudget(port, sprite, x, y, key, budget, Full{}, ClipR(right));
 }
 
 // ---- Mode 8 -------------------------------------------------------------------
 void RleCopyThrough(Port* port, Port* source, const Sprite* sprite, int32_t x, int32_t y) {
-    CopyVariant<rle::Cut::None>(port, source, sprite, x, y, 0, 0);
+    rle::ModeCopyThrough(port, source, sprite, x, y, Full{}, Dispatcher());
 }
 void RleCopyThrough_ClipLR(Port* port, Port* source, const Sprite* sprite, int32_t x, int32_t y, int32_t left,
                            int32_t right) {
-    CopyVariant<rle::Cut::Both>(port, source, sprite, x, y, left, right);
+    rle::ModeCopyThrough(port, source, sprite, x, y, Full{}, ClipLR(left, right));
 }
 void RleCopyThrough_ClipL(Port* port, Port* source, const Sprite* sprite, int32_t x, int32_t y, int32_t left) {
-    CopyVariant<rle::Cut::Left>(port, source, sprite, x, y, left, 0);
+    rle::ModeCopyThrough(port, source, sprite, x, y, Full{}, ClipL(left));
 }
 void RleCopyThrough_ClipR(Port* port, Port* source, const Sprite* sprite, int32_t x, int32_t y, int32_t right) {
-    CopyVariant<rle::Cut::Right>(port, source, sprite, x, y, 0, right);
+    rle::ModeCopyThrough(port, source, sprite, x, y, Full{}, ClipR(right));
 }
 
 // ---- Mode 9 -------------------------------------------------------------------
@@ -217,32 +137,50 @@ void RleStipple(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t 
         RleDraw(port, sprite, x, y);
         return;
     }
-    rle::StippleOp<Plain> op(PeriodOf(step), restart != 0);
-    Dispatch(port, sprite, x, y, op);
+    rle::ModeStipple(port, sprite, x, y, int64_t(step) + 1, restart, Full{}, Dispatcher());
 }
 void RleStipple_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right,
                        int32_t period, int32_t restart) {
-    if (period < 1) return;
-    rle::StippleOp<Plain> op(period, restart != 0);
-    Variant<rle::Cut::Both>(port, sprite, x, y, left, right, op);
+    rle::ModeStipple(port, sprite, x, y, period, restart, Full{}, ClipLR(left, right));
 }
 void RleStipple_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t period,
                       int32_t restart) {
-    if (period < 1) return;
-    rle::StippleOp<Plain> op(period, restart != 0);
-    Variant<rle::Cut::Left>(port, sprite, x, y, left, 0, op);
+    rle::ModeStipple(port, sprite, x, y, period, restart, Full{}, ClipL(left));
 }
 void RleStipple_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right, int32_t period,
                       int32_t restart) {
-    if (period < 1) return;
-    rle::StippleOp<Plain> op(period, restart != 0);
-    Variant<rle::Cut::Right>(port, sprite, x, y, 0, right, op);
+    rle::ModeStipple(port, sprite, x, y, period, restart, Full{}, ClipR(right));
+}
+
+// ---- The save without the draw -----------------------------------------------------
+// The port's pixels are taken as they are, without a lock.
+namespace {
+void SaveUnderOn(Port* port, const Sprite* sprite, int32_t x, int32_t y, const rle::Where& w) {
+    if (!port || !sprite || !sprite->saveUnder) return;
+    rle::SaveUnderOp op(sprite->saveUnder);
+    rle::DrawOn(rle::UnlockedTarget(port), sprite, x, y, Full{}, w, op);
+}
+}  // namespace
+
+void RleSaveUnder(Port* port, const Sprite* sprite, int32_t x, int32_t y) {
+    SaveUnderOn(port, sprite, x, y, Dispatcher());
+}
+void RleSaveUnder_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right) {
+    SaveUnderOn(port, sprite, x, y, ClipLR(left, right));
+}
+void RleSaveUnder_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left) {
+    SaveUnderOn(port, sprite, x, y, ClipL(left));
+}
+void RleSaveUnder_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right) {
+    SaveUnderOn(port, sprite, x, y, ClipR(right));
 }
 
 // ---- Whole-sprite draws ------------------------------------------------------------
 void RleDrawAtNoClip(Port* port, const Sprite* sprite, int32_t x, int32_t y) {
-    rle::DrawOp<Plain> op;
-    rle::BlitWhole(port, sprite, x, y, op);
+    if (!port) return;
+    const rle::Target t = rle::TargetOf(port);
+    rle::DrawOp<rle::PlainRule> op;
+    rle::Draw<Full>(t, rle::PortClip(t), sprite, x, y, op);
 }
 
 void RleDrawWhole(Port* port, const Sprite* sprite) {
@@ -253,17 +191,27 @@ void RleDrawWhole(Port* port, const Sprite* sprite) {
 void RleDrawOutlinedLocked(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t colour) {
     if (!port || !sprite) return;
     rle::OutlineOp op(uint8_t(colour), sprite->width);
-    rle::Draw<rle::FullScale>(UnlockedTarget(port), rle::CurrentClip(), sprite, x, y, op);
+    rle::Draw<Full>(rle::UnlockedTarget(port), rle::CurrentClip(), sprite, x, y, op);
 }
+
+// A sprite cut at a side is drawn by the mode-1 walk, without outline.
+namespace {
+void OutlineVariant(Port* port, const Sprite* sprite, int32_t x, int32_t y, const rle::Where& w) {
+    if (!port) return;
+    rle::DrawOp<rle::PlainRule> op;
+    rle::DrawOn(rle::UnlockedTarget(port), sprite, x, y, Full{}, w, op);
+}
+}  // namespace
+
 void RleDrawOutlinedLocked_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left,
                                   int32_t right) {
-    OutlineVariant<rle::Cut::Both>(port, sprite, x, y, left, right);
+    OutlineVariant(port, sprite, x, y, ClipLR(left, right));
 }
 void RleDrawOutlinedLocked_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left) {
-    OutlineVariant<rle::Cut::Left>(port, sprite, x, y, left, 0);
+    OutlineVariant(port, sprite, x, y, ClipL(left));
 }
 void RleDrawOutlinedLocked_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right) {
-    OutlineVariant<rle::Cut::Right>(port, sprite, x, y, 0, right);
+    OutlineVariant(port, sprite, x, y, ClipR(right));
 }
 
 // ---- The image-bank copy-through ---------------------------------------------------

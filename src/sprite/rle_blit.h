@@ -70,6 +70,14 @@ void RleStipple_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, in
 void RleStipple_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right, int32_t period,
                       int32_t restart);
 
+// The save without the draw: keeps in the sprite's save buffer exactly what
+// RleDrawSave would keep (so RleErase puts it back) and writes nothing. It
+// takes the port's pixels without a lock.
+void RleSaveUnder(Port* port, const Sprite* sprite, int32_t x, int32_t y);
+void RleSaveUnder_ClipLR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left, int32_t right);
+void RleSaveUnder_ClipL(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t left);
+void RleSaveUnder_ClipR(Port* port, const Sprite* sprite, int32_t x, int32_t y, int32_t right);
+
 // Whole-sprite draws: mode 1 without `ClipRect`, at the sprite's stored
 // position or at x, y; cut to the port.
 void RleDrawWhole(Port* port, const Sprite* sprite);

@@ -2,7 +2,7 @@
 // families are the same function for function but for their table and
 // pixel rule, so the lists below define the members of both: F is the
 // family's name within the members' names (Remap, Blend), S the scale's
-// (none at full size), and F##S##Fx the modes of that family and scale
+// (none at full size, Half) and Sc its walk; F##Fx holds the entries
 // (rle_effect.h). The declarations are in rle_remap.h and rle_blend.h.
 #include "sprite/rle_blend.h"
 #include "sprite/rle_effect.h"
@@ -10,110 +10,222 @@
 
 namespace {
 
-using rle::Cut;
+using rle::ClipL;
+using rle::ClipLR;
+using rle::ClipR;
 using RemapFx = rle::Effect<rle::RemapFamily>;
 using BlendFx = rle::Effect<rle::BlendFamily>;
-using RemapWholeFx = rle::EffectWhole<rle::RemapFamily>;
-using BlendWholeFx = rle::EffectWhole<rle::BlendFamily>;
+using Full = rle::FullScale;
+using Half = rle::HalfScale;
+using Shape = rle::SilhouetteMode<false>;
+using ShapeCount = rle::SilhouetteMode<true>;
 
 }  // namespace
 
 // clang-format off
 
+// ---- Full and half size -------------------------------------------------------------
+
 // A mode whose members take the port, the sprite and x, y (and the clip
 // variants their limits).
-#define RLE_EFFECT_AT(F, S, M) \
-    void Rle##F##M##S(Port* p, const Sprite* s, int32_t x, int32_t y) { F##S##Fx::M(p, s, x, y); } \
-    void Rle##F##M##S##_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r) { \
-        F##S##Fx::M<Cut::Both>(p, s, x, y, l, r); \
+#define RLE_EFFECT_AT(F, S, Sc, Name, M) \
+    void Rle##F##Name##S(Port* p, const Sprite* s, int32_t x, int32_t y) { F##Fx::Entry<M, Sc>(p, s, x, y); } \
+    void Rle##F##Name##S##_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r) { \
+        F##Fx::Variant<M>(p, s, x, y, Sc{}, ClipLR(l, r)); \
     } \
-    void Rle##F##M##S##_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l) { \
-        F##S##Fx::M<Cut::Left>(p, s, x, y, l, 0); \
+    void Rle##F##Name##S##_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l) { \
+        F##Fx::Variant<M>(p, s, x, y, Sc{}, ClipL(l)); \
     } \
-    void Rle##F##M##S##_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r) { \
-        F##S##Fx::M<Cut::Right>(p, s, x, y, 0, r); \
+    void Rle##F##Name##S##_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r) { \
+        F##Fx::Variant<M>(p, s, x, y, Sc{}, ClipR(r)); \
     }
 
 // A mode whose members take one value more, last (a colour or a key), and
-// give a result of type R.
-#define RLE_EFFECT_WITH(F, S, M, R) \
-    R Rle##F##M##S(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t v) { \
-        return F##S##Fx::M(p, s, x, y, 0, 0, v); \
+// give a result of type R (void: the mode's count is dropped).
+#define RLE_EFFECT_WITH(F, S, Sc, Name, M, R) \
+    R Rle##F##Name##S(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t v) { \
+        return static_cast<R>(F##Fx::Entry<M, Sc>(p, s, x, y, v)); \
     } \
-    R Rle##F##M##S##_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, int32_t v) { \
-        return F##S##Fx::M<Cut::Both>(p, s, x, y, l, r, v); \
+    R Rle##F##Name##S##_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, int32_t v) { \
+        return static_cast<R>(F##Fx::Variant<M>(p, s, x, y, Sc{}, ClipLR(l, r), v)); \
     } \
-    R Rle##F##M##S##_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t v) { \
-        return F##S##Fx::M<Cut::Left>(p, s, x, y, l, 0, v); \
+    R Rle##F##Name##S##_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t v) { \
+        return static_cast<R>(F##Fx::Variant<M>(p, s, x, y, Sc{}, ClipL(l), v)); \
     } \
-    R Rle##F##M##S##_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t v) { \
-        return F##S##Fx::M<Cut::Right>(p, s, x, y, 0, r, v); \
+    R Rle##F##Name##S##_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t v) { \
+        return static_cast<R>(F##Fx::Variant<M>(p, s, x, y, Sc{}, ClipR(r), v)); \
     }
 
-// The modes whose members take the same arguments at full and half size.
-#define RLE_EFFECT_MODES(F, S) \
-    RLE_EFFECT_AT(F, S, Draw) \
-    RLE_EFFECT_AT(F, S, DrawSave) \
-    RLE_EFFECT_AT(F, S, Erase) \
-    RLE_EFFECT_WITH(F, S, Silhouette, void) \
-    RLE_EFFECT_WITH(F, S, SilhouetteCount, int32_t) \
-    RLE_EFFECT_WITH(F, S, DrawOnKey, void) \
+// The modes of one family at full or half size but the budget draw's clip
+// variants, whose arguments differ between the two.
+#define RLE_EFFECT_MODES(F, S, Sc) \
+    RLE_EFFECT_AT(F, S, Sc, Draw, rle::DrawMode) \
+    RLE_EFFECT_AT(F, S, Sc, DrawSave, rle::DrawSaveMode) \
+    RLE_EFFECT_AT(F, S, Sc, Erase, rle::EraseMode) \
+    RLE_EFFECT_WITH(F, S, Sc, Silhouette, Shape, void) \
+    RLE_EFFECT_WITH(F, S, Sc, SilhouetteCount, ShapeCount, int32_t) \
+    RLE_EFFECT_WITH(F, S, Sc, DrawOnKey, rle::OnKeyMode, void) \
     void Rle##F##DrawOnKeyBudget##S(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t k, int32_t* b) { \
-        F##S##Fx::DrawOnKeyBudget(p, s, x, y, 0, 0, k, b); \
+        F##Fx::Entry<rle::BudgetMode, Sc>(p, s, x, y, k, b); \
     } \
     void Rle##F##CopyThrough##S(Port* p, Port* src, const Sprite* s, int32_t x, int32_t y) { \
-        F##S##Fx::CopyThrough(p, src, s, x, y); \
+        F##Fx::Entry<rle::CopyThroughMode, Sc>(p, s, x, y, src); \
     } \
     void Rle##F##CopyThrough##S##_ClipLR(Port* p, Port* src, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r) { \
-        F##S##Fx::CopyThrough<Cut::Both>(p, src, s, x, y, l, r); \
+        F##Fx::Variant<rle::CopyThroughMode>(p, s, x, y, Sc{}, ClipLR(l, r), src); \
     } \
     void Rle##F##CopyThrough##S##_ClipL(Port* p, Port* src, const Sprite* s, int32_t x, int32_t y, int32_t l) { \
-        F##S##Fx::CopyThrough<Cut::Left>(p, src, s, x, y, l, 0); \
+        F##Fx::Variant<rle::CopyThroughMode>(p, s, x, y, Sc{}, ClipL(l), src); \
     } \
     void Rle##F##CopyThrough##S##_ClipR(Port* p, Port* src, const Sprite* s, int32_t x, int32_t y, int32_t r) { \
-        F##S##Fx::CopyThrough<Cut::Right>(p, src, s, x, y, 0, r); \
+        F##Fx::Variant<rle::CopyThroughMode>(p, s, x, y, Sc{}, ClipR(r), src); \
     } \
     void Rle##F##Stipple##S(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t step, int32_t restart) { \
-        F##S##Fx::Stipple(p, s, x, y, step, restart); \
+        F##Fx::Entry<rle::StippleMode, Sc>(p, s, x, y, step, restart); \
     } \
     void Rle##F##Stipple##S##_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, \
                                      int32_t period, int32_t restart) { \
-        F##S##Fx::StippleClip<Cut::Both>(p, s, x, y, l, r, period, restart); \
+        F##Fx::Variant<rle::StipplePeriodMode>(p, s, x, y, Sc{}, ClipLR(l, r), period, restart); \
     } \
     void Rle##F##Stipple##S##_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t period, \
                                     int32_t restart) { \
-        F##S##Fx::StippleClip<Cut::Left>(p, s, x, y, l, 0, period, restart); \
+        F##Fx::Variant<rle::StipplePeriodMode>(p, s, x, y, Sc{}, ClipL(l), period, restart); \
     } \
     void Rle##F##Stipple##S##_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t period, \
                                     int32_t restart) { \
-        F##S##Fx::StippleClip<Cut::Right>(p, s, x, y, 0, r, period, restart); \
+        F##Fx::Variant<rle::StipplePeriodMode>(p, s, x, y, Sc{}, ClipR(r), period, restart); \
     }
 
-// The budget draw's clip variants at full size: the key and the budget last.
+// The budget draw's clip variants: at full size the key and the budget
+// come last, at half size the budget comes first.
 #define RLE_EFFECT_BUDGET_VARIANTS(F) \
     void Rle##F##DrawOnKeyBudget_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, \
                                         int32_t k, int32_t* b) { \
-        F##Fx::DrawOnKeyBudget<Cut::Both>(p, s, x, y, l, r, k, b); \
+        F##Fx::Variant<rle::BudgetMode>(p, s, x, y, Full{}, ClipLR(l, r), k, b); \
     } \
     void Rle##F##DrawOnKeyBudget_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t k, \
                                        int32_t* b) { \
-        F##Fx::DrawOnKeyBudget<Cut::Left>(p, s, x, y, l, 0, k, b); \
+        F##Fx::Variant<rle::BudgetMode>(p, s, x, y, Full{}, ClipL(l), k, b); \
     } \
     void Rle##F##DrawOnKeyBudget_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t k, \
                                        int32_t* b) { \
-        F##Fx::DrawOnKeyBudget<Cut::Right>(p, s, x, y, 0, r, k, b); \
+        F##Fx::Variant<rle::BudgetMode>(p, s, x, y, Full{}, ClipR(r), k, b); \
+    } \
+    void Rle##F##DrawOnKeyBudgetHalf_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t* b, int32_t l, \
+                                            int32_t r, int32_t k) { \
+        F##Fx::Variant<rle::BudgetMode>(p, s, x, y, Half{}, ClipLR(l, r), k, b); \
+    } \
+    void Rle##F##DrawOnKeyBudgetHalf_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t* b, int32_t l, \
+                                           int32_t k) { \
+        F##Fx::Variant<rle::BudgetMode>(p, s, x, y, Half{}, ClipL(l), k, b); \
+    } \
+    void Rle##F##DrawOnKeyBudgetHalf_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t* b, int32_t r, \
+                                           int32_t k) { \
+        F##Fx::Variant<rle::BudgetMode>(p, s, x, y, Half{}, ClipR(r), k, b); \
+    }
+
+// ---- Any scale: the scale n last; the clip variants take the drawn width w
+// (worked out again from the sprite) and the divisor d = n + 1 ------------------------
+
+#define RLE_EFFECT_SCALED_AT(F, Name, M) \
+    void Rle##F##Name##Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t n) { \
+        F##Fx::Scaled<M>(p, s, x, y, n); \
+    } \
+    void Rle##F##Name##Scaled_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, int32_t, \
+                                     int32_t d) { \
+        F##Fx::ScaledVariant<M>(p, s, x, y, d, ClipLR(l, r)); \
+    } \
+    void Rle##F##Name##Scaled_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t, int32_t d) { \
+        F##Fx::ScaledVariant<M>(p, s, x, y, d, ClipL(l)); \
+    } \
+    void Rle##F##Name##Scaled_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t, int32_t d) { \
+        F##Fx::ScaledVariant<M>(p, s, x, y, d, ClipR(r)); \
+    }
+
+#define RLE_EFFECT_SCALED_WITH(F, Name, M, R) \
+    R Rle##F##Name##Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t v, int32_t n) { \
+        return static_cast<R>(F##Fx::Scaled<M>(p, s, x, y, n, v)); \
+    } \
+    R Rle##F##Name##Scaled_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, int32_t, \
+                                  int32_t v, int32_t d) { \
+        return static_cast<R>(F##Fx::ScaledVariant<M>(p, s, x, y, d, ClipLR(l, r), v)); \
+    } \
+    R Rle##F##Name##Scaled_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t, int32_t v, \
+                                 int32_t d) { \
+        return static_cast<R>(F##Fx::ScaledVariant<M>(p, s, x, y, d, ClipL(l), v)); \
+    } \
+    R Rle##F##Name##Scaled_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t, int32_t v, \
+                                 int32_t d) { \
+        return static_cast<R>(F##Fx::ScaledVariant<M>(p, s, x, y, d, ClipR(r), v)); \
+    }
+
+#define RLE_EFFECT_SCALED(F) \
+    RLE_EFFECT_SCALED_AT(F, Draw, rle::DrawMode) \
+    RLE_EFFECT_SCALED_AT(F, DrawSave, rle::DrawSaveMode) \
+    RLE_EFFECT_SCALED_AT(F, Erase, rle::EraseMode) \
+    RLE_EFFECT_SCALED_WITH(F, Silhouette, Shape, void) \
+    RLE_EFFECT_SCALED_WITH(F, SilhouetteCount, ShapeCount, int32_t) \
+    RLE_EFFECT_SCALED_WITH(F, DrawOnKey, rle::OnKeyMode, void) \
+    void Rle##F##DrawOnKeyBudgetScaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t k, int32_t* b, \
+                                       int32_t n) { \
+        F##Fx::Scaled<rle::BudgetMode>(p, s, x, y, n, k, b); \
+    } \
+    void Rle##F##DrawOnKeyBudgetScaled_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, \
+                                              int32_t, int32_t k, int32_t* b, int32_t d) { \
+        F##Fx::ScaledVariant<rle::BudgetMode>(p, s, x, y, d, ClipLR(l, r), k, b); \
+    } \
+    void Rle##F##DrawOnKeyBudgetScaled_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t, \
+                                             int32_t k, int32_t* b, int32_t d) { \
+        F##Fx::ScaledVariant<rle::BudgetMode>(p, s, x, y, d, ClipL(l), k, b); \
+    } \
+    void Rle##F##DrawOnKeyBudgetScaled_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t, \
+                                             int32_t k, int32_t* b, int32_t d) { \
+        F##Fx::ScaledVariant<rle::BudgetMode>(p, s, x, y, d, ClipR(r), k, b); \
+    } \
+    void Rle##F##CopyThroughScaled(Port* p, Port* src, const Sprite* s, int32_t x, int32_t y, int32_t n) { \
+        F##Fx::Scaled<rle::CopyThroughMode>(p, s, x, y, n, src); \
+    } \
+    void Rle##F##CopyThroughScaled_ClipLR(Port* p, Port* src, const Sprite* s, int32_t x, int32_t y, int32_t l, \
+                                          int32_t r, int32_t, int32_t d) { \
+        F##Fx::ScaledVariant<rle::CopyThroughMode>(p, s, x, y, d, ClipLR(l, r), src); \
+    } \
+    void Rle##F##CopyThroughScaled_ClipL(Port* p, Port* src, const Sprite* s, int32_t x, int32_t y, int32_t l, \
+                                         int32_t, int32_t d) { \
+        F##Fx::ScaledVariant<rle::CopyThroughMode>(p, s, x, y, d, ClipL(l), src); \
+    } \
+    void Rle##F##CopyThroughScaled_ClipR(Port* p, Port* src, const Sprite* s, int32_t x, int32_t y, int32_t r, \
+                                         int32_t, int32_t d) { \
+        F##Fx::ScaledVariant<rle::CopyThroughMode>(p, s, x, y, d, ClipR(r), src); \
+    } \
+    void Rle##F##StippleScaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t step, int32_t restart, \
+                               int32_t n) { \
+        F##Fx::Scaled<rle::StippleMode>(p, s, x, y, n, step, restart); \
+    } \
+    void Rle##F##StippleScaled_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, int32_t, \
+                                      int32_t period, int32_t restart, int32_t d) { \
+        F##Fx::ScaledVariant<rle::StipplePeriodMode>(p, s, x, y, d, ClipLR(l, r), period, restart); \
+    } \
+    void Rle##F##StippleScaled_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t, \
+                                     int32_t period, int32_t restart, int32_t d) { \
+        F##Fx::ScaledVariant<rle::StipplePeriodMode>(p, s, x, y, d, ClipL(l), period, restart); \
+    } \
+    void Rle##F##StippleScaled_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t, \
+                                     int32_t period, int32_t restart, int32_t d) { \
+        F##Fx::ScaledVariant<rle::StipplePeriodMode>(p, s, x, y, d, ClipR(r), period, restart); \
     }
 
 #define RLE_EFFECT_WHOLE(F) \
-    void Rle##F##DrawWhole(Port* p, const Sprite* s) { F##WholeFx::DrawWhole(p, s); } \
-    void Rle##F##DrawAtNoClip(Port* p, const Sprite* s, int32_t x, int32_t y) { F##WholeFx::DrawAtNoClip(p, s, x, y); }
+    void Rle##F##DrawWhole(Port* p, const Sprite* s) { F##Fx::DrawWhole(p, s); } \
+    void Rle##F##DrawAtNoClip(Port* p, const Sprite* s, int32_t x, int32_t y) { F##Fx::DrawAtNoClip(p, s, x, y); }
 
 // clang-format on
 
-RLE_EFFECT_MODES(Remap, )
-RLE_EFFECT_BUDGET_VARIANTS(Remap)
-RLE_EFFECT_WHOLE(Remap)
+#define RLE_EFFECT_FAMILY(F)         \
+    RLE_EFFECT_MODES(F, , Full)      \
+    RLE_EFFECT_MODES(F, Half, Half)  \
+    RLE_EFFECT_BUDGET_VARIANTS(F)    \
+    RLE_EFFECT_SCALED(F)             \
+    RLE_EFFECT_WHOLE(F)
 
-RLE_EFFECT_MODES(Blend, )
-RLE_EFFECT_BUDGET_VARIANTS(Blend)
-RLE_EFFECT_WHOLE(Blend)
+RLE_EFFECT_FAMILY(Remap)
+RLE_EFFECT_FAMILY(Blend)

@@ -1,11 +1,12 @@
 // The colour-remap and translucency families over the shared walker.
 //
 // Every effect member is a member of the plain family with another pixel
-// rule: the same clip classification, clip variants, vertical clip, row
-// skip and walk, writing remap[v] (colour-remap) or blend[v * 256 + t]
-// (translucency, t the port pixel before the write) where the plain member
-// writes v. `Effect<Family, Scale>` holds each mode once; the named members
-// of both families (rle_remap.h, rle_blend.h) are one-line calls into it.
+// rule: the same scale entry, clip classification, clip variants, vertical
+// clip, row skip and walk (rle_port.h), writing remap[v] (colour-remap) or
+// blend[v * 256 + t] (translucency, t the port pixel before the write)
+// where the plain member writes v. `Effect<Family>` holds the entries of
+// every scale once, over one descriptor per mode; the named members of both
+// families (rle_remap.h, rle_blend.h) are one-line calls into it.
 //
 // While its family has no table installed, a dispatcher calls its plain
 // twin with the same arguments. A clip variant is meant to be reached only
@@ -17,17 +18,17 @@
 #include "sprite/effect_tables.h"
 #include "sprite/rle_blit.h"
 #include "sprite/rle_port.h"
+#include "sprite/rle_scaled.h"
 
 namespace rle {
 
 struct RemapFamily {
     using Rule = RemapRule;
     static const uint8_t* Table() { return ActiveSpriteRemap; }
-    // The silhouette's colour is looked up once, by the dispatcher; the walk,
-    // and a clip variant (which is handed the looked-up colour), write it as
-    // it is.
-    using ShapeRule = PlainRule;
-    static ShapeRule Shape(const uint8_t*) { return {}; }
+    // The silhouette's colour is looked up once, by the dispatcher that
+    // walks; the walk, and a clip variant (which is handed the looked-up
+    // colour), write it as it is.
+    static PlainRule Shape(const uint8_t*) { return {}; }
     static int32_t ShapeColour(const uint8_t* table, int32_t colour) { return table[uint8_t(colour)]; }
 };
 
@@ -35,197 +36,216 @@ struct BlendFamily {
     using Rule = BlendRule;
     static const uint8_t* Table() { return ActiveBlendTable; }
     // The silhouette's colour is drawn over each port pixel through the table.
-    using ShapeRule = BlendRule;
-    static ShapeRule Shape(const uint8_t* table) { return {table}; }
+    static BlendRule Shape(const uint8_t* table) { return {table}; }
     static int32_t ShapeColour(const uint8_t*, int32_t colour) { return colour; }
 };
 
-// The plain members of one scale: what an effect dispatcher of that scale
-// calls while its family has no table.
-template <class Scale>
-struct PlainTwin;
+// Calls f with the rule of the family whose table is `table`, or with the
+// plain rule when there is none.
+template <class Fam, class F>
+auto WithTable(const uint8_t* table, F&& f) {
+    if (table) return f(typename Fam::Rule{table});
+    return f(PlainRule{});
+}
 
-template <>
-struct PlainTwin<FullScale> {
-    static constexpr auto Draw = RleDraw;
-    static constexpr auto DrawSave = RleDrawSave;
-    static constexpr auto Erase = RleErase;
-    static constexpr auto Silhouette = RleSilhouette;
-    static constexpr auto SilhouetteCount = RleSilhouetteCount;
-    static constexpr auto DrawOnKey = RleDrawOnKey;
-    static constexpr auto DrawOnKeyBudget = RleDrawOnKeyBudget;
-    static constexpr auto CopyThrough = RleCopyThrough;
-    static constexpr auto Stipple = RleStipple;
+// ---- The modes ------------------------------------------------------------------
+// Run(port, sprite, x, y, scale, where, table, args...) is the mode's walk
+// through the family's table (null: the plain rule); Twin(scale, port,
+// sprite, x, y, args...) the plain member a full- or half-size dispatcher
+// calls while no table is installed; Scaled(port, sprite, x, y, args..., n)
+// the plain scaled member. The copy-through takes its source port as its
+// one argument.
+
+struct DrawMode {
+    template <class Fam, class S>
+    static void Run(Port* p, const Sprite* s, int32_t x, int32_t y, S sc, const Where& w, const uint8_t* t) {
+        WithTable<Fam>(t, [&](auto rule) { ModeDraw(p, s, x, y, sc, w, rule); });
+    }
+    static void Twin(FullScale, Port* p, const Sprite* s, int32_t x, int32_t y) { RleDraw(p, s, x, y); }
+    static void Twin(HalfScale, Port* p, const Sprite* s, int32_t x, int32_t y) { RleDrawHalf(p, s, x, y); }
+    static void Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t n) { RleDrawScaled(p, s, x, y, n); }
 };
 
-// The modes of one family at one scale (full or half size: the same
-// arguments). kCut names the member: Cut::None the dispatcher, the others
-// its clip variants, which take the column limits `left` and `right`.
-template <class Fam, class Scale = FullScale>
-struct Effect {
-    using Rule = typename Fam::Rule;
-    using Twin = PlainTwin<Scale>;
-
-    // True when a dispatcher is to hand the call to its plain twin.
-    template <Cut kCut>
-    static bool ToTwin() {
-        return kCut == Cut::None && !Fam::Table();
+// The port pixel goes to the save buffer before the rule's value replaces
+// it, so the buffer is the same whatever the table.
+struct DrawSaveMode {
+    template <class Fam, class S>
+    static void Run(Port* p, const Sprite* s, int32_t x, int32_t y, S sc, const Where& w, const uint8_t* t) {
+        WithTable<Fam>(t, [&](auto rule) { ModeDrawSave(p, s, x, y, sc, w, rule); });
     }
+    static void Twin(FullScale, Port* p, const Sprite* s, int32_t x, int32_t y) { RleDrawSave(p, s, x, y); }
+    static void Twin(HalfScale, Port* p, const Sprite* s, int32_t x, int32_t y) { RleDrawSaveHalf(p, s, x, y); }
+    static void Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t n) { RleDrawSaveScaled(p, s, x, y, n); }
+};
 
-    // Calls f with the family's rule; a clip variant called with no table
-    // installed gets the plain rule.
-    template <Cut kCut, class F>
-    static void WithRule(F&& f) {
-        const uint8_t* table = Fam::Table();
-        if constexpr (kCut == Cut::None)
-            f(Rule{table});
-        else if (table)
-            f(Rule{table});
-        else
-            f(PlainRule{});
+// The saved bytes go back as they are; the table only decides whether the
+// twin runs.
+struct EraseMode {
+    template <class Fam, class S>
+    static void Run(Port* p, const Sprite* s, int32_t x, int32_t y, S sc, const Where& w, const uint8_t*) {
+        ModeErase(p, s, x, y, sc, w);
     }
+    static void Twin(FullScale, Port* p, const Sprite* s, int32_t x, int32_t y) { RleErase(p, s, x, y); }
+    static void Twin(HalfScale, Port* p, const Sprite* s, int32_t x, int32_t y) { RleEraseHalf(p, s, x, y); }
+    static void Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t n) { RleEraseScaled(p, s, x, y, n); }
+};
 
-    // Mode 1
-    template <Cut kCut = Cut::None>
-    static void Draw(Port* port, const Sprite* s, int32_t x, int32_t y, int32_t left = 0, int32_t right = 0) {
-        if (ToTwin<kCut>()) return Twin::Draw(port, s, x, y);
-        WithRule<kCut>([&](auto rule) {
-            DrawOp<decltype(rule)> op{rule};
-            Blit<kCut>(port, s, x, y, left, right, op, Scale{});
-        });
+// Modes 4 and 5: the count of pixels written (the one-colour silhouette's
+// twins count nothing; it returns nothing).
+template <bool kCounting>
+struct SilhouetteMode {
+    template <class Fam, class S>
+    static int32_t Run(Port* p, const Sprite* s, int32_t x, int32_t y, S sc, const Where& w, const uint8_t* t,
+                       int32_t colour) {
+        if (!t) return ModeSilhouette(p, s, x, y, colour, sc, w);
+        if (!w.variant) colour = Fam::ShapeColour(t, colour);
+        return ModeSilhouette(p, s, x, y, colour, sc, w, Fam::Shape(t));
     }
-
-    // Mode 2: the port pixel goes to the save buffer before the rule's value
-    // replaces it, so the buffer is the same whatever the table.
-    template <Cut kCut = Cut::None>
-    static void DrawSave(Port* port, const Sprite* s, int32_t x, int32_t y, int32_t left = 0, int32_t right = 0) {
-        if (!s || !s->saveUnder) return;
-        if (ToTwin<kCut>()) return Twin::DrawSave(port, s, x, y);
-        WithRule<kCut>([&](auto rule) {
-            SaveOp<decltype(rule)> op(s->saveUnder, rule);
-            Blit<kCut>(port, s, x, y, left, right, op, Scale{});
-        });
+    static int32_t Twin(FullScale, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t colour) {
+        if constexpr (kCounting) return RleSilhouetteCount(p, s, x, y, colour);
+        RleSilhouette(p, s, x, y, colour);
+        return 0;
     }
-
-    // Mode 3: the saved bytes go back as they are; the table only decides
-    // whether the twin runs.
-    template <Cut kCut = Cut::None>
-    static void Erase(Port* port, const Sprite* s, int32_t x, int32_t y, int32_t left = 0, int32_t right = 0) {
-        if (!s || !s->saveUnder) return;
-        if (ToTwin<kCut>()) return Twin::Erase(port, s, x, y);
-        EraseOp op(s->saveUnder);
-        Blit<kCut>(port, s, x, y, left, right, op, Scale{});
+    static int32_t Twin(HalfScale, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t colour) {
+        if constexpr (kCounting) return RleSilhouetteCountHalf(p, s, x, y, colour);
+        RleSilhouetteHalf(p, s, x, y, colour);
+        return 0;
     }
-
-    // Modes 4 and 5
-    template <Cut kCut = Cut::None>
-    static void Silhouette(Port* port, const Sprite* s, int32_t x, int32_t y, int32_t left, int32_t right,
-                           int32_t colour) {
-        Shape<kCut, false>(port, s, x, y, left, right, colour);
-    }
-    template <Cut kCut = Cut::None>
-    static int32_t SilhouetteCount(Port* port, const Sprite* s, int32_t x, int32_t y, int32_t left, int32_t right,
-                                   int32_t colour) {
-        return Shape<kCut, true>(port, s, x, y, left, right, colour);
-    }
-
-    // The silhouette: the number of pixels written.
-    template <Cut kCut, bool kCounting>
-    static int32_t Shape(Port* port, const Sprite* s, int32_t x, int32_t y, int32_t left, int32_t right,
-                         int32_t colour) {
-        const uint8_t* table = Fam::Table();
-        if constexpr (kCut == Cut::None) {
-            if (!table) {
-                if constexpr (kCounting) return Twin::SilhouetteCount(port, s, x, y, colour);
-                Twin::Silhouette(port, s, x, y, colour);
-                return 0;
-            }
-            colour = Fam::ShapeColour(table, colour);
-        }
-        int32_t count = 0;
-        auto walk = [&](auto rule) {
-            SilhouetteOp<decltype(rule)> op(uint8_t(colour), rule);
-            Blit<kCut>(port, s, x, y, left, right, op, Scale{});
-            count = op.count;
-        };
-        if constexpr (kCut == Cut::None)
-            walk(Fam::Shape(table));
-        else if (table)
-            walk(Fam::Shape(table));
-        else
-            walk(PlainRule{});
-        return count;
-    }
-
-    // Mode 6
-    template <Cut kCut = Cut::None>
-    static void DrawOnKey(Port* port, const Sprite* s, int32_t x, int32_t y, int32_t left, int32_t right, int32_t key) {
-        if (ToTwin<kCut>()) return Twin::DrawOnKey(port, s, x, y, key);
-        WithRule<kCut>([&](auto rule) {
-            OnKeyOp<decltype(rule)> op(uint8_t(key), rule);
-            Blit<kCut>(port, s, x, y, left, right, op, Scale{});
-        });
-    }
-
-    // Mode 7: the budget is tested before anything else.
-    template <Cut kCut = Cut::None>
-    static void DrawOnKeyBudget(Port* port, const Sprite* s, int32_t x, int32_t y, int32_t left, int32_t right,
-                                int32_t key, int32_t* budget) {
-        if (!budget || *budget <= 0) return;
-        if (ToTwin<kCut>()) return Twin::DrawOnKeyBudget(port, s, x, y, key, budget);
-        WithRule<kCut>([&](auto rule) {
-            BudgetOp<decltype(rule)> op(uint8_t(key), budget, rule);
-            Blit<kCut>(port, s, x, y, left, right, op, Scale{});
-        });
-    }
-
-    // Mode 8: the source pixel at the same place, through the rule (over the
-    // port pixel, for translucency).
-    template <Cut kCut = Cut::None>
-    static void CopyThrough(Port* port, Port* source, const Sprite* s, int32_t x, int32_t y, int32_t left = 0,
-                            int32_t right = 0) {
-        if (ToTwin<kCut>()) return Twin::CopyThrough(port, source, s, x, y);
-        WithRule<kCut>([&](auto rule) {
-            CopyThroughOp<decltype(rule)> op(rule);
-            BlitThrough<kCut>(port, source, s, x, y, left, right, op, Scale{});
-        });
-    }
-
-    // Mode 9, the dispatcher: a step of 0 or less is the family's own
-    // transparent draw.
-    static void Stipple(Port* port, const Sprite* s, int32_t x, int32_t y, int32_t step, int32_t restart) {
-        if (!Fam::Table()) return Twin::Stipple(port, s, x, y, step, restart);
-        if (step <= 0) return Draw(port, s, x, y);
-        StippleWalk<Cut::None>(port, s, x, y, 0, 0, int64_t(step) + 1, restart);
-    }
-
-    // Mode 9, a clip variant: given the period step + 1.
-    template <Cut kCut>
-    static void StippleClip(Port* port, const Sprite* s, int32_t x, int32_t y, int32_t left, int32_t right,
-                            int32_t period, int32_t restart) {
-        if (period < 1) return;
-        StippleWalk<kCut>(port, s, x, y, left, right, period, restart);
-    }
-
-    template <Cut kCut>
-    static void StippleWalk(Port* port, const Sprite* s, int32_t x, int32_t y, int32_t left, int32_t right,
-                            int64_t period, int32_t restart) {
-        WithRule<kCut>([&](auto rule) {
-            StippleOp<decltype(rule)> op(period, restart != 0, rule);
-            Blit<kCut>(port, s, x, y, left, right, op, Scale{});
-        });
+    static int32_t Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t colour, int32_t n) {
+        if constexpr (kCounting) return RleSilhouetteCountScaled(p, s, x, y, colour, n);
+        RleSilhouetteScaled(p, s, x, y, colour, n);
+        return 0;
     }
 };
 
-// The whole-sprite draws of a family: mode 1 at full size, without
-// ClipRect, cut to the port.
+struct OnKeyMode {
+    template <class Fam, class S>
+    static void Run(Port* p, const Sprite* s, int32_t x, int32_t y, S sc, const Where& w, const uint8_t* t,
+                    int32_t key) {
+        WithTable<Fam>(t, [&](auto rule) { ModeOnKey(p, s, x, y, key, sc, w, rule); });
+    }
+    static void Twin(FullScale, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t key) {
+        RleDrawOnKey(p, s, x, y, key);
+    }
+    static void Twin(HalfScale, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t key) {
+        RleDrawOnKeyHalf(p, s, x, y, key);
+    }
+    static void Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t key, int32_t n) {
+        RleDrawOnKeyScaled(p, s, x, y, key, n);
+    }
+};
+
+// A budget of 0 or less draws nothing at any scale, with or without a table.
+struct BudgetMode {
+    template <class Fam, class S>
+    static void Run(Port* p, const Sprite* s, int32_t x, int32_t y, S sc, const Where& w, const uint8_t* t, int32_t key,
+                    int32_t* budget) {
+        WithTable<Fam>(t, [&](auto rule) { ModeOnKeyBudget(p, s, x, y, key, budget, sc, w, rule); });
+    }
+    static void Twin(FullScale, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t key, int32_t* budget) {
+        RleDrawOnKeyBudget(p, s, x, y, key, budget);
+    }
+    static void Twin(HalfScale, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t key, int32_t* budget) {
+        RleDrawOnKeyBudgetHalf(p, s, x, y, key, budget);
+    }
+    static void Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t key, int32_t* budget, int32_t n) {
+        RleDrawOnKeyBudgetScaled(p, s, x, y, key, budget, n);
+    }
+};
+
+// The source pixel at the same place, through the rule (over the port
+// pixel, for translucency).
+struct CopyThroughMode {
+    template <class Fam, class S>
+    static void Run(Port* p, const Sprite* s, int32_t x, int32_t y, S sc, const Where& w, const uint8_t* t,
+                    Port* source) {
+        WithTable<Fam>(t, [&](auto rule) { ModeCopyThrough(p, source, s, x, y, sc, w, rule); });
+    }
+    static void Twin(FullScale, Port* p, const Sprite* s, int32_t x, int32_t y, Port* source) {
+        RleCopyThrough(p, source, s, x, y);
+    }
+    static void Twin(HalfScale, Port* p, const Sprite* s, int32_t x, int32_t y, Port* source) {
+        RleCopyThroughHalf(p, source, s, x, y);
+    }
+    static void Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, Port* source, int32_t n) {
+        RleCopyThroughScaled(p, source, s, x, y, n);
+    }
+};
+
+// The stipple's dispatchers take the step: 0 or less is the family's own
+// transparent draw of the same scale, otherwise the period is step + 1.
+struct StippleMode {
+    template <class Fam, class S>
+    static void Run(Port* p, const Sprite* s, int32_t x, int32_t y, S sc, const Where& w, const uint8_t* t,
+                    int32_t step, int32_t restart) {
+        if (step <= 0) return DrawMode::Run<Fam>(p, s, x, y, sc, w, t);
+        WithTable<Fam>(t, [&](auto rule) { ModeStipple(p, s, x, y, int64_t(step) + 1, restart, sc, w, rule); });
+    }
+    static void Twin(FullScale, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t step, int32_t restart) {
+        RleStipple(p, s, x, y, step, restart);
+    }
+    static void Twin(HalfScale, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t step, int32_t restart) {
+        RleStippleHalf(p, s, x, y, step, restart);
+    }
+    static void Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t step, int32_t restart, int32_t n) {
+        RleStippleScaled(p, s, x, y, step, restart, n);
+    }
+};
+
+// The stipple's clip variants take the period; one below 1 draws nothing.
+struct StipplePeriodMode {
+    template <class Fam, class S>
+    static void Run(Port* p, const Sprite* s, int32_t x, int32_t y, S sc, const Where& w, const uint8_t* t,
+                    int32_t period, int32_t restart) {
+        WithTable<Fam>(t, [&](auto rule) { ModeStipple(p, s, x, y, period, restart, sc, w, rule); });
+    }
+};
+
+// ---- One family -------------------------------------------------------------------
 template <class Fam>
-struct EffectWhole {
+struct Effect {
+    // A dispatcher at full or half size (S): the twin while no table.
+    template <class M, class S, class... A>
+    static auto Entry(Port* p, const Sprite* s, int32_t x, int32_t y, A... a) {
+        const uint8_t* t = Fam::Table();
+        if (!t) return M::Twin(S{}, p, s, x, y, a...);
+        return M::template Run<Fam>(p, s, x, y, S{}, Dispatcher(), t, a...);
+    }
+
+    // A scaled dispatcher: the scaled twin while no table; else n of 0 or
+    // less is the family's full-size dispatcher, 1 its half-size one, 2 to
+    // 17 the reduced walk, above that nothing.
+    template <class M, class... A>
+    static auto Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t n, A... a) {
+        const uint8_t* t = Fam::Table();
+        if (!t) return M::Scaled(p, s, x, y, a..., n);
+        return ByScale(
+            n, [&] { return Entry<M, FullScale>(p, s, x, y, a...); },
+            [&] { return Entry<M, HalfScale>(p, s, x, y, a...); },
+            [&](ReducedScale sc) { return M::template Run<Fam>(p, s, x, y, sc, Dispatcher(), t, a...); });
+    }
+
+    // A clip variant at full or half size.
+    template <class M, class S, class... A>
+    static auto Variant(Port* p, const Sprite* s, int32_t x, int32_t y, S sc, const Where& w, A... a) {
+        return M::template Run<Fam>(p, s, x, y, sc, w, Fam::Table(), a...);
+    }
+
+    // A scaled clip variant, given the divisor d = n + 1.
+    template <class M, class... A>
+    static auto ScaledVariant(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t d, const Where& w, A... a) {
+        return AtDivisor(d, [&](ReducedScale sc) { return Variant<M>(p, s, x, y, sc, w, a...); });
+    }
+
+    // The whole-sprite draws: mode 1 at full size, without ClipRect, cut to
+    // the port.
     static void DrawAtNoClip(Port* port, const Sprite* s, int32_t x, int32_t y) {
-        const uint8_t* table = Fam::Table();
-        if (!table) return RleDrawAtNoClip(port, s, x, y);
-        DrawOp<typename Fam::Rule> op{typename Fam::Rule{table}};
-        BlitWhole(port, s, x, y, op);
+        const uint8_t* t = Fam::Table();
+        if (!t) return RleDrawAtNoClip(port, s, x, y);
+        if (!port) return;
+        const Target target = TargetOf(port);
+        DrawOp<typename Fam::Rule> op{typename Fam::Rule{t}};
+        Draw<FullScale>(target, PortClip(target), s, x, y, op);
     }
     static void DrawWhole(Port* port, const Sprite* s) {
         if (!Fam::Table()) return RleDrawWhole(port, s);
@@ -233,4 +253,4 @@ struct EffectWhole {
     }
 };
 
-}  // namespace rle
+}   // namespace rle

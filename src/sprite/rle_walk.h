@@ -197,6 +197,17 @@ struct SaveOp : OpBase {
     }
 };
 
+// The save without the draw: what mode 2 would keep, the port untouched.
+struct SaveUnderOp : OpBase {
+    uint8_t* save;
+    explicit SaveUnderOp(uint8_t* buffer) : save(buffer) {}
+    void Repeat(uint8_t* d, int32_t n, uint8_t) {
+        CopyRun(save, d, n);
+        save += n;
+    }
+    void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
+};
+
 // Mode 3: the saved bytes go back; the sprite's values are not read.
 struct EraseOp : OpBase {
     const uint8_t* save;
@@ -333,6 +344,97 @@ struct FullScale {
     }
 };
 
+// The reduced scales keep every d-th sprite column and row, the first ones
+// always included; a drawn pixel shows exactly one sprite pixel. Within a
+// row the phase p (1 to d) counts the sprite columns from the next unread
+// one to the next kept one, that one included: p = 1 at the start of every
+// drawn row, carried from run to run. Count(n) gives the kept columns among
+// the next n and carries the phase on; First() is the offset of the first
+// kept column of the next run (before Count is called for it).
+
+// The kept columns of a literal: k bytes from s, `step` apart.
+template <class Op>
+RLE_INLINE int32_t SampledLiteral(Op& op, uint8_t* d, const uint8_t* s, int32_t k, int32_t step) {
+    if (k <= 0) return 0;
+    if (k == 1) {
+        op.Literal(d, s, 1);
+        return 1;
+    }
+    uint8_t kept[128];   // a literal holds at most 127 bytes
+    for (int32_t i = 0; i < k; ++i) kept[i] = s[i * step];
+    op.Literal(d, kept, k);
+    return k;
+}
+
+// What the reduced scales share; Count and First come from the scale.
+template <class Self>
+struct SampledScale {
+    int32_t Advance(int32_t n) { return self().Count(n); }
+    template <class Op>
+    int32_t Repeat(Op& op, uint8_t* d, int32_t n, uint8_t v) {
+        const int32_t k = self().Count(n);
+        if (k > 0) op.Repeat(d, k, v);
+        return k;
+    }
+    template <class Op>
+    int32_t Literal(Op& op, uint8_t* d, const uint8_t* s, int32_t n) {
+        const int32_t first = self().First();
+        return SampledLiteral(op, d, s + first, self().Count(n), self().Factor());
+    }
+
+private:
+    Self& self() { return static_cast<Self&>(*this); }
+};
+
+// Half size: every second column and row. The phase is one bit: whether
+// the next column is an odd one.
+struct HalfScale : SampledScale<HalfScale> {
+    int32_t odd = 0;
+    int32_t Shrunk(int32_t w) const { return (w >> 1) + (w & 1); }
+    int32_t Factor() const { return 2; }
+    int32_t Between() const { return 1; }
+    void BeginRow() { odd = 0; }
+    int32_t First() const { return odd; }
+    int32_t Count(int32_t n) {
+        const int32_t k = (n + 1 - odd) >> 1;
+        odd ^= n & 1;
+        return k;
+    }
+};
+
+// The scale tables' rows: kScaleDivisors divisors, 1 to 18.
+constexpr int32_t kScaleDivisors = 18;
+
+// Divisor d from 1 to kScaleDivisors: how many columns a run of n keeps
+// and the phase it hands on come from the quotient and remainder tables'
+// row d - 1 at n, so a row costs no division. Every n that reaches Count is
+// a run length or a piece of one (below 256).
+struct ReducedScale : SampledScale<ReducedScale> {
+    int32_t d;
+    const uint8_t* quotient;
+    const uint8_t* remainder;
+    int32_t p = 1;
+    explicit ReducedScale(int32_t divisor)
+        : d(divisor), quotient(ScaleQuotientTable[divisor - 1]), remainder(ScaleRemainderTable[divisor - 1]) {}
+    int32_t Shrunk(int32_t w) const { return w / d + (w % d != 0); }
+    int32_t Factor() const { return d; }
+    int32_t Between() const { return d - 1; }
+    void BeginRow() { p = 1; }
+    int32_t First() const { return p - 1; }
+    int32_t Count(int32_t n) {
+        int32_t k = quotient[n];
+        const int32_t r = remainder[n];
+        if (r != 0) {
+            p -= r;
+            if (p <= 0) {
+                p += d;
+                ++k;
+            }
+        }
+        return k;
+    }
+};
+
 // ---- Row walks ---------------------------------------------------------------
 
 // Steps over one row without drawing.
@@ -372,17 +474,22 @@ RLE_INLINE const uint8_t* RowFree(Scale& scale, Op& op, const uint8_t* p, uint8_
     }
 }
 
+// Where a row cut at the right leaves the rows: at the next row when the
+// walk goes on from there (`toEnd`), else anywhere (the walk takes the next
+// row from the row starts).
+RLE_INLINE const uint8_t* RowEnd(const uint8_t* p, bool toEnd) { return toEnd ? SkipRow(p) : p; }
+
 // The rest of a row from d on, `room` sprite pixels (above 0) before the
 // right limit.
 template <class Scale, class Op>
-RLE_INLINE const uint8_t* RowRight(Scale& scale, Op& op, const uint8_t* p, uint8_t* d, int32_t room) {
+RLE_INLINE const uint8_t* RowRight(Scale& scale, Op& op, const uint8_t* p, uint8_t* d, int32_t room, bool toEnd) {
     for (;;) {
         const uint8_t c = *p++;
         if (c == 0) return p;
         if (c == 0x80) {
             const int32_t n = *p++;
             room -= n;
-            if (room <= 0) return SkipRow(p);
+            if (room <= 0) return RowEnd(p, toEnd);
             d += scale.Advance(n);
             continue;
         }
@@ -390,7 +497,7 @@ RLE_INLINE const uint8_t* RowRight(Scale& scale, Op& op, const uint8_t* p, uint8
         const int32_t n = literal ? (c & 0x7F) : c;
         if (n >= room) {
             DrawPart(scale, op, d, literal, p, *p, room);
-            return SkipRow(p + (literal ? n : 1));
+            return RowEnd(p + (literal ? n : 1), toEnd);
         }
         d += DrawPart(scale, op, d, literal, p, *p, n);
         p += literal ? n : 1;
@@ -406,7 +513,7 @@ RLE_INLINE const uint8_t* RowRight(Scale& scale, Op& op, const uint8_t* p, uint8
 // one. No pointer is formed left of the left limit.
 template <bool kRight, class Scale, class Op>
 RLE_INLINE const uint8_t* RowLeft(Scale& scale, Op& op, const uint8_t* p, uint8_t* rowBase, int32_t x, int32_t hide,
-                              int32_t room) {
+                              int32_t room, bool toEnd) {
     int32_t column = 0;   // drawn columns passed, from x
     for (;;) {
         const uint8_t c = *p++;
@@ -438,10 +545,10 @@ RLE_INLINE const uint8_t* RowLeft(Scale& scale, Op& op, const uint8_t* p, uint8_
         p += literal ? n : 1;
         uint8_t* d = rowBase + x + column;
         if constexpr (kRight) {
-            if (room <= 0) return SkipRow(p);
+            if (room <= 0) return RowEnd(p, toEnd);
             if (m >= room) {
                 DrawPart(scale, op, d, literal, s, v, room);
-                return SkipRow(p);
+                return RowEnd(p, toEnd);
             }
             room -= m;
         }
@@ -453,8 +560,8 @@ RLE_INLINE const uint8_t* RowLeft(Scale& scale, Op& op, const uint8_t* p, uint8_
     }
     uint8_t* d = rowBase + x + column;
     if constexpr (kRight) {
-        if (room <= 0) return SkipRow(p);
-        return RowRight(scale, op, p, d, room);
+        if (room <= 0) return RowEnd(p, toEnd);
+        return RowRight(scale, op, p, d, room, toEnd);
     } else {
         return RowFree(scale, op, p, d);
     }
@@ -524,12 +631,19 @@ void Walk(const Target& t, const Clip& clip, const Sprite* sprite, Scale scale, 
         top = T;
     }
     if (rows <= 0) return;
+    // The sprite row drawn next: taken from the row starts when the sprite
+    // has them, else reached by walking the rows before it.
+    const int32_t f = scale.Factor();
+    const uint16_t* const starts = sprite->rowStarts;
+    int64_t row = skip * f;
     const uint8_t* p = sprite->rows;
-    for (int64_t i = skip * scale.Factor(); i > 0; --i) p = SkipRow(p);
+    if (starts)
+        p += starts[row];
+    else
+        for (int64_t i = row; i > 0; --i) p = SkipRow(p);
 
     uint8_t* pixels = t.lock ? t.lock(t.context) : nullptr;
     if (!pixels) return;
-    const int32_t f = scale.Factor();
     const int32_t hide = kCut == Cut::Left || kCut == Cut::Both ? (L - x) * f : 0;
     const int32_t room = kCut == Cut::Right || kCut == Cut::Both ? (R - x) * f : 0;
     for (int64_t r = 0; r < rows; ++r) {
@@ -542,14 +656,19 @@ void Walk(const Target& t, const Clip& clip, const Sprite* sprite, Scale scale, 
         else if constexpr (kCut == Cut::None)
             p = RowFree(scale, op, p, rowBase + x);
         else if constexpr (kCut == Cut::Right)
-            p = RowRight(scale, op, p, rowBase + x, room);
+            p = RowRight(scale, op, p, rowBase + x, room, !starts);
         else
-            p = RowLeft<kCut == Cut::Both>(scale, op, p, rowBase, x, hide, room);
+            p = RowLeft<kCut == Cut::Both>(scale, op, p, rowBase, x, hide, room, !starts);
         if constexpr (Op::kCanStop) {
             if (op.stopped) break;
         }
-        if (r + 1 < rows)
-            for (int32_t b = scale.Between(); b > 0; --b) p = SkipRow(p);
+        if (r + 1 < rows) {
+            row += f;
+            if (starts)
+                p = sprite->rows + starts[row];
+            else
+                for (int32_t b = scale.Between(); b > 0; --b) p = SkipRow(p);
+        }
     }
     if (t.unlock) t.unlock(t.context);
 }

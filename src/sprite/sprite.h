@@ -19,7 +19,18 @@ struct Sprite {
     int32_t rowBytes = 0;           // row bytes after the record header
     const uint8_t* rows = nullptr;  // the first RleRow
     uint8_t* saveUnder = nullptr;   // caller's save buffer for the save-under draws
+    // Where each row starts, as an offset from `rows`, so that the rows a
+    // reduced draw or a clip passes over cost nothing; null: the rows are
+    // walked. The reader builds it for every record it loads.
+    const uint16_t* rowStarts = nullptr;
 };
+
+// Gives a sprite the save buffer of its save-under draws. A draw with save
+// keeps at most width x height bytes, so every owner of a buffer gives at
+// least that many (`capacity`); a debug build stops on a smaller one.
+void SetSpriteSaveBuffer(Sprite* sprite, uint8_t* buffer, int64_t capacity);
+// The bytes a save-under draw of the sprite may keep: width x height.
+int64_t SpriteSaveBytes(const Sprite* sprite);
 
 constexpr int32_t kSpriteFileHeaderSize = 32;
 constexpr int32_t kSpriteIndexEntrySize = 8;
@@ -40,12 +51,22 @@ struct SpriteIndexEntry {
     uint32_t size = 0;    // 24 + row bytes
 };
 
-// Bytes that a record of `fileSize` bytes on disk takes in memory.
+// Bytes that surely hold a record of `fileSize` bytes on disk in memory:
+// the Sprite, the rows and room for their row starts. A read reports the
+// bytes the record really took, which depend on its height as well.
 int64_t SpriteRecordMemSize(uint32_t fileSize);
+// The bytes a record of `fileSize` bytes on disk with `rowBytes` row bytes
+// and `height` rows takes in memory.
+int64_t SpriteRecordMemUsed(uint32_t fileSize, int32_t rowBytes, int32_t height);
 // A block that surely holds a pointer table for `count` sprites followed by
 // their records, given the records' total size on disk (header word 4).
-// SpriteFileRangeSize gives the exact size of the records alone.
+// SpriteFileRangeSize gives what surely holds the records alone.
 int64_t SpriteSetBlockSize(int64_t count, int64_t fileRecordBytes);
+
+// Fills starts[0] to starts[height - 1] with the offset of each of `height`
+// sound rows from the first. False when a row starts beyond what 16 bits
+// hold (the sprite is then drawn without row starts).
+bool SpriteRowStarts(const uint8_t* rows, int32_t rowBytes, int32_t height, uint16_t* starts);
 
 // Checks `height` run-length rows of exactly `width` pixels, each ended by
 // its 0 byte, within `bytes` bytes. Skip counts of 0 are accepted. On
@@ -72,13 +93,15 @@ int16_t SpriteFileGetCount(int16_t slot, int32_t* count);
 // hold that many bytes. *size (when given) is the index size in bytes.
 int16_t SpriteFileReadIndex(int16_t slot, void* buffer, int64_t bufferSize, int32_t* size);
 // Reads sprite k into dest (aligned for a Sprite, destSize bytes) and
-// prepares it; *used (when given) is the memory the record took.
+// prepares it; *used (when given) is the memory the record took (at most
+// SpriteRecordMemSize of its file size).
 int16_t SpriteFileReadOne(int16_t slot, int32_t k, void* dest, int64_t destSize, int64_t* used);
 // Reads sprites first to last one after the other into dest; table (when
 // given) receives last - first + 1 pointers; *used the memory taken.
 int16_t SpriteFileReadRange(int16_t slot, int32_t first, int32_t last, void* dest, int64_t destSize, Sprite** table,
                             int64_t* used);
-// The memory that SpriteFileReadRange of first to last needs.
+// Memory that surely holds what SpriteFileReadRange of first to last reads
+// (the read reports the exact amount).
 int16_t SpriteFileRangeSize(int16_t slot, int32_t first, int32_t last, int64_t* total);
 // As SpriteFileReadRange with one read of the whole span; needs the loaded
 // index and records that lie one after the other in the file.
@@ -104,6 +127,7 @@ int16_t SpriteFileReadPlanned(int16_t slot, void* dest, int64_t destSize, Sprite
 void SpriteFilesResetForTests();
 
 // ---- Scale tables ------------------------------------------------------------
-// Row d - 1 (divisor d from 1 to 16), column v: v / d and v % d.
-extern uint8_t ScaleQuotientTable[16][256];
-extern uint8_t ScaleRemainderTable[16][256];
+// Row d - 1 (divisor d from 1 to 18, every divisor a scale argument can
+// name), column v: v / d and v % d. Filled by InitSpriteTables.
+extern uint8_t ScaleQuotientTable[18][256];
+extern uint8_t ScaleRemainderTable[18][256];

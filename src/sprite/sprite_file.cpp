@@ -2,6 +2,7 @@
 // once loaded, its own copy of the index. Records are read into blocks the
 // caller supplies; every record is checked against the file, against the
 // block and for sound rows before anything uses it.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,8 +12,8 @@
 #include "core/log.h"
 #include "sprite/sprite.h"
 
-uint8_t ScaleQuotientTable[16][256];
-uint8_t ScaleRemainderTable[16][256];
+uint8_t ScaleQuotientTable[18][256];
+uint8_t ScaleRemainderTable[18][256];
 
 namespace {
 
@@ -90,11 +91,13 @@ bool Locate(SpriteSlot& s, int32_t k, SpriteIndexEntry* out) {
     return true;
 }
 
-// Turns the file record of `size` bytes at `src` into a Sprite at `dest`.
-// src may lie inside the record's own memory at or after dest + 8: the rows
-// move towards the front. Returns the sprite or nullptr when the record is
-// malformed (then dest is left unprepared).
-Sprite* Prepare(uint8_t* dest, const uint8_t* src, uint32_t size, int32_t k) {
+// Turns the file record of `size` bytes at `src` into a Sprite at `dest`,
+// its rows and then their row starts; the record may take `room` bytes.
+// src may lie inside the record's own memory at or after dest + 16 (the
+// rows move towards the front, the row starts go where the file bytes
+// were). Returns the sprite and its memory in *memSize, or nullptr when
+// the record is malformed or does not fit (then dest is left unprepared).
+Sprite* Prepare(uint8_t* dest, const uint8_t* src, uint32_t size, int32_t k, int64_t room, int64_t* memSize) {
     if (const char* problem = SpriteRecordProblem(src, size)) {
         Refuse(problem, k);
         return nullptr;
@@ -107,10 +110,22 @@ Sprite* Prepare(uint8_t* dest, const uint8_t* src, uint32_t size, int32_t k) {
     s.value1 = Get16(src + 8);
     s.value2 = Get16(src + 10);
     s.rowBytes = int32_t(Get32(src + 12));
-    std::memmove(dest + sizeof(Sprite), src + kSpriteRecordHeaderSize, size - kSpriteRecordHeaderSize);
-    s.rows = dest + sizeof(Sprite);
+    const int64_t used = SpriteRecordMemUsed(size, s.rowBytes, s.height);
+    if (used > room) {
+        Refuse("record does not fit the caller's block", k);
+        return nullptr;
+    }
+    const int64_t rowsAt = int64_t(sizeof(Sprite));
+    std::memmove(dest + rowsAt, src + kSpriteRecordHeaderSize, size - kSpriteRecordHeaderSize);
+    s.rows = dest + rowsAt;
     s.saveUnder = nullptr;
+    const int64_t startsAt = SpriteRecordMemUsed(size, 0, 0);
+    if (used > startsAt) {
+        auto* starts = reinterpret_cast<uint16_t*>(dest + startsAt);
+        if (SpriteRowStarts(s.rows, s.rowBytes, s.height, starts)) s.rowStarts = starts;
+    }
     std::memcpy(dest, &s, sizeof(Sprite));
+    *memSize = used;
     return reinterpret_cast<Sprite*>(dest);
 }
 
@@ -127,18 +142,19 @@ bool DestUsable(const void* dest, int64_t destSize) {
 Sprite* ReadRecord(SpriteSlot& s, int32_t k, uint8_t* dest, int64_t room, int64_t* memSize) {
     SpriteIndexEntry e;
     if (!Locate(s, k, &e)) return nullptr;
-    int64_t need = SpriteRecordMemSize(e.size);
-    if (need > room) {
+    // The file bytes go to the end of what the record may take; it takes
+    // more than its file bytes, so the rows then move towards the front.
+    const int64_t window = std::min(room, SpriteRecordMemSize(e.size));
+    if (window < SpriteRecordMemUsed(e.size, 0, 0)) {
         Refuse("record does not fit the caller's block", k);
         return nullptr;
     }
-    uint8_t* tail = dest + (need - e.size);
+    uint8_t* tail = dest + (window - e.size);
     if (!ReadAt(s, int64_t(s.header.dataBase) + e.offset, tail, e.size)) {
         Refuse("record cannot be read whole", k);
         return nullptr;
     }
-    *memSize = need;
-    return Prepare(dest, tail, e.size, k);
+    return Prepare(dest, tail, e.size, k, window, memSize);
 }
 
 bool RangeUsable(const SpriteSlot& s, int32_t first, int32_t last) {
@@ -153,7 +169,7 @@ bool RangeUsable(const SpriteSlot& s, int32_t first, int32_t last) {
 
 int16_t InitSpriteTables() {
     SpriteFilesResetForTests();
-    for (int d = 1; d <= 16; ++d) {
+    for (int d = 1; d <= 18; ++d) {
         for (int v = 0; v < 256; ++v) {
             ScaleQuotientTable[d - 1][v] = uint8_t(v / d);
             ScaleRemainderTable[d - 1][v] = uint8_t(v % d);
@@ -350,16 +366,19 @@ int16_t SpriteFileReadSpan(int16_t slot, int32_t first, int32_t last, void* dest
         Refuse("span cannot be read whole", first);
         return 0;
     }
+    // Each record takes no more than its bound, so it ends before the file
+    // bytes of the next one begin.
     uint8_t* at = base;
     for (int32_t k = first; k <= last; ++k) {
         const uint32_t size = index[size_t(k)].size;
-        Sprite* sprite = Prepare(at, src, size, k);
+        int64_t memSize = 0;
+        Sprite* sprite = Prepare(at, src, size, k, SpriteRecordMemSize(size), &memSize);
         if (!sprite) return 0;
         if (table) table[k - first] = sprite;
-        at += SpriteRecordMemSize(size);
+        at += memSize;
         src += size;
     }
-    if (used) *used = memBytes;
+    if (used) *used = at - base;
     return 1;
 }
 

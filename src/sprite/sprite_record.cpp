@@ -1,19 +1,52 @@
 // Sizes and validation of sprite records; no state, no I/O.
+#include <cassert>
 #include <cstring>
 
 #include "sprite/sprite.h"
 
+namespace {
+int64_t Pad8(int64_t n) { return (n + 7) & ~int64_t(7); }
+// Row starts are kept while every row starts within 16 bits of the first.
+constexpr int32_t kRowStartsLimit = 65535;
+// Every row holds a run (at least two bytes) and its 0.
+constexpr int64_t kLeastRowBytes = 3;
+}  // namespace
+
 int64_t SpriteRecordMemSize(uint32_t fileSize) {
     int64_t rows = int64_t(fileSize) - kSpriteRecordHeaderSize;
     if (rows < 0) rows = 0;
-    return int64_t(sizeof(Sprite)) + ((rows + 7) & ~int64_t(7));
+    return int64_t(sizeof(Sprite)) + Pad8(rows) + Pad8(2 * (rows / kLeastRowBytes));
+}
+
+int64_t SpriteRecordMemUsed(uint32_t fileSize, int32_t rowBytes, int32_t height) {
+    int64_t rows = int64_t(fileSize) - kSpriteRecordHeaderSize;
+    if (rows < 0) rows = 0;
+    const int64_t starts = rowBytes <= kRowStartsLimit && height > 0 ? Pad8(2 * int64_t(height)) : 0;
+    return int64_t(sizeof(Sprite)) + Pad8(rows) + starts;
 }
 
 int64_t SpriteSetBlockSize(int64_t count, int64_t fileRecordBytes) {
     if (count < 0) count = 0;
     if (fileRecordBytes < 0) fileRecordBytes = 0;
-    const int64_t growth = int64_t(sizeof(Sprite)) - kSpriteRecordHeaderSize + 7;
-    return count * int64_t(sizeof(Sprite*)) + fileRecordBytes + count * growth;
+    // Per record: the larger header and two paddings; the row starts take
+    // at most 2 bytes for every 3 row bytes.
+    const int64_t growth = int64_t(sizeof(Sprite)) - kSpriteRecordHeaderSize + 14;
+    return count * int64_t(sizeof(Sprite*)) + fileRecordBytes + (2 * fileRecordBytes + 2) / 3 + count * growth;
+}
+
+bool SpriteRowStarts(const uint8_t* rows, int32_t rowBytes, int32_t height, uint16_t* starts) {
+    if (!rows || !starts || rowBytes > kRowStartsLimit) return false;
+    int32_t at = 0;
+    for (int32_t r = 0; r < height; ++r) {
+        if (at > kRowStartsLimit) return false;
+        starts[r] = uint16_t(at);
+        for (;;) {
+            const uint8_t c = rows[at++];
+            if (c == 0) break;
+            at += c > 0x80 ? (c & 0x7F) : 1;
+        }
+    }
+    return true;
 }
 
 bool SpriteRowsValid(const uint8_t* rows, int64_t bytes, int32_t width, int32_t height, int64_t* used) {
@@ -61,4 +94,16 @@ const char* SpriteRecordProblem(const uint8_t* record, uint32_t size) {
     if (rowBytes > size - uint32_t(kSpriteRecordHeaderSize)) return "row bytes beyond the record";
     if (!SpriteRowsValid(record + kSpriteRecordHeaderSize, rowBytes, width, height)) return "rows do not match the size";
     return nullptr;
+}
+
+int64_t SpriteSaveBytes(const Sprite* sprite) {
+    if (!sprite || sprite->width < 1 || sprite->height < 1) return 0;
+    return int64_t(sprite->width) * sprite->height;
+}
+
+void SetSpriteSaveBuffer(Sprite* sprite, uint8_t* buffer, int64_t capacity) {
+    if (!sprite) return;
+    assert(!buffer || capacity >= SpriteSaveBytes(sprite));
+    (void)capacity;
+    sprite->saveUnder = buffer;
 }

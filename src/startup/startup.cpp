@@ -13,8 +13,10 @@
 #include "core/log.h"
 #include "core/settings.h"
 #include "display/display.h"
+#include "display/hotzone_dialogs.h"
 #include "sound/sound.h"
 #include "sprite/sprite.h"
+#include "startup/options.h"
 
 namespace {
 
@@ -39,14 +41,22 @@ void InstallCoreHooks() {
     CoreHooks.OnMIDINotify = CS_OnMIDINotify;
     CoreHooks.CdRestart = [] { CdCommand(1, 0, 0, 0); };
     CoreHooks.DrawHotspot = DrawHotspot;
-    CoreHooks.DisplayModeSwitched = SetScreenPortSize;
+    CoreHooks.HotZoneScreenRefresh = HotZoneScreenRefresh;
+    CoreHooks.DisplayModeSwitched = [](int16_t width, int16_t height) {
+        // A mode switch starts from a cleared screen port.
+        PortClear(&ScreenPort, 0);
+        SetScreenPortSize(width, height);
+    };
+    CoreHooks.FullScreenSetMode = CoreDD_SetDisplayMode;
     CoreHooks.MessageBoxTyped = MessageBoxTyped;
     CoreHooks.SetErrorFileName = SetErrorFileName;
     if (!g_program.builder) {
         // The builder has no movie player: its pump has no idle step.
-        CoreHooks.MovieTick = MovieTick;
-        CoreHooks.MoviePlaying = MovieIsPlaying;
+        CoreHooks.MovieTick = [] { MovieTick(); };
+        CoreHooks.MoviePlaying = [] { return IsMoviePlaying() != 0; };
         CoreHooks.MovieRealizePalette = MovieRealizePalette;
+        // The movies switch and the music volume of the options file.
+        g_MovieOptions = MovieOptionSource{&GameOptions.movies, &GameOptions.musicVolume};
     }
 }
 

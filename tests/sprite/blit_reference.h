@@ -1,15 +1,16 @@
 // A naive reference drawer for the run-length blitters, written from the
-// description of the modes: every pixel of the sprite is placed on its own,
-// no runs, no clip variants. It knows the pixel rules of the three families
-// (the plain value, remap[v], blend[v * 256 + t]). Also: random trials over
-// every mode and clip case, and the members of one family as a table, so
-// one check serves the plain, colour-remap and translucency families.
+// description of the modes: every shown pixel of the sprite is placed on
+// its own, no runs, no clip variants. It knows the three sizes (full, half,
+// any scale) and the pixel rules of the three families (the value itself,
+// remap[v], blend[v * 256 + t]). With it: the members of one family as
+// tables, so one random check serves the plain, colour-remap and
+// translucency families at every size.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "sprite/rle_blend.h"
 #include "sprite/rle_blit.h"
 #include "sprite/rle_remap.h"
+#include "sprite/rle_scaled.h"
 #include "sprite/rle_walk.h"
 #include "sprite_fixture.h"
 
@@ -29,7 +31,6 @@ struct Canvas {
     int w = 0, h = 0, pitch = 0;
     Bytes mem;
     static constexpr int kGuard = 64;
-    int locks = 0, unlocks = 0;
     Canvas(int w_, int h_, int pitch_) : w(w_), h(h_), pitch(pitch_), mem(size_t(pitch_) * h_ + 2 * kGuard, 0xA5) {}
     uint8_t* pixels() { return mem.data() + kGuard; }
     uint8_t& at(int x, int y) { return pixels()[size_t(y) * pitch + x]; }
@@ -51,20 +52,6 @@ struct Canvas {
         for (int y = 0; y < h; ++y) out.insert(out.end(), &at(0, y), &at(0, y) + w);
         return out;
     }
-    rle::Target target() {
-        rle::Target t;
-        t.width = w;
-        t.height = h;
-        t.pitch = pitch;
-        t.context = this;
-        t.lock = [](void* c) {
-            auto* self = static_cast<Canvas*>(c);
-            ++self->locks;
-            return self->pixels();
-        };
-        t.unlock = [](void* c) { ++static_cast<Canvas*>(c)->unlocks; };
-        return t;
-    }
 };
 
 // A port over the canvas's memory.
@@ -79,32 +66,13 @@ inline Port PortOf(Canvas& c) {
     return p;
 }
 
-// Tests that set ClipRect put it back afterwards.
-class BlitTest : public ::testing::Test {
-protected:
-    void SetUp() override { saved = ClipRect; }
-    void TearDown() override { ClipRect = saved; }
-    Rect16 saved;
-};
-
-// A plain port over its own pixels.
-struct TestPort {
-    Bytes px;
-    Port port;
-    TestPort(int w, int h, uint8_t fill = 0) : px(size_t(w) * h, fill) {
-        port.id = 4;
-        port.width = int16_t(w);
-        port.height = int16_t(h);
-        port.pitch = int16_t(w);
-        port.rows = int16_t(h);
-        port.pixels = px.data();
-    }
-    uint8_t at(int x, int y) const { return px[size_t(y) * port.pitch + x]; }
-};
-
 enum Mode { kDraw = 1, kSave, kErase, kSilhouette, kCount, kOnKey, kBudget, kCopy, kStipple, kWhole, kAtNoClip };
 
-// The pixel rule of a family: null tables for the plain family.
+// Which members a call goes through: the full-size ones, the half-size
+// ones, or the scaled ones with the scale argument `scale`.
+enum Size { kFullSize, kHalfSize, kScaledSize };
+
+// The pixel rule of a family: no table for the plain family.
 struct Tables {
     const uint8_t* remap = nullptr;   // 256 entries
     const uint8_t* blend = nullptr;   // 256 x 256 entries
@@ -117,6 +85,8 @@ struct Tables {
 
 struct Call {
     Mode mode;
+    Size size = kFullSize;
+    int32_t scale = 0;
     int32_t x, y;
     rle::Clip clip;
     int32_t colour = 0;   // colour or key
@@ -125,8 +95,20 @@ struct Call {
     bool restart = false;
 };
 
-// Which port pixels a call writes, in order, and what it writes there.
-// Returns the count of the counting silhouette; *budgetLeft the budget.
+// The sprite columns and rows a call shows: every d-th, from the first; 0
+// when it draws nothing at all.
+inline int32_t DivisorOf(const Call& c) {
+    if (c.size == kFullSize) return 1;
+    if (c.size == kHalfSize) return 2;
+    if (c.scale <= 0) return 1;
+    if (c.scale == 1) return 2;
+    return c.scale <= 17 ? c.scale + 1 : 0;
+}
+
+// The reference: which port pixels a call visits, in order, and what it
+// writes there. Port pixel (x + i, y + j) shows the sprite's pixel (d i,
+// d j). Returns the count of the counting silhouette; *budgetLeft the
+// budget.
 inline int32_t Reference(Canvas& port, const Canvas* source, const Picture& pic, int16_t storedX, int16_t storedY,
                          const Call& c, const Tables& rule, uint8_t* save, int32_t* budgetLeft) {
     int64_t L = c.clip.left, T = c.clip.top, R = c.clip.right, B = c.clip.bottom;
@@ -146,37 +128,39 @@ inline int32_t Reference(Canvas& port, const Canvas* source, const Picture& pic,
     budget = c.budget;
     int32_t written = 0;
     size_t saved = 0;
+    const int32_t d = DivisorOf(c);
     if ((mode == kSave || mode == kErase) && !save) return 0;
     if (mode == kBudget && budget <= 0) return 0;
+    if (d == 0) return 0;
     bool firstRow = true;
-    for (int r = 0; r < pic.h; ++r) {
-        const int64_t py = y + r;
+    for (int r = 0; r < pic.h; r += d) {
+        const int64_t py = y + r / d;
         if (py < T || py >= B) continue;
         if (mode == kStipple && c.restart && !firstRow) counter = period;
         firstRow = false;
-        for (int col = 0; col < pic.w; ++col) {
-            const int64_t px = x + col;
+        for (int col = 0; col < pic.w; col += d) {
+            const int64_t px = x + col / d;
             if (px < L || px >= R || pic.at(col, r) == kClear) continue;
-            uint8_t& d = port.at(int(px), int(py));
+            uint8_t& dst = port.at(int(px), int(py));
             const uint8_t v = uint8_t(pic.at(col, r));
             switch (mode) {
-                case kDraw: case kWhole: case kAtNoClip: d = rule.Put(v, d); break;
-                case kSave: save[saved++] = d; d = rule.Put(v, d); break;
-                case kErase: d = save[saved++]; break;
-                case kSilhouette: case kCount: d = rule.Put(uint8_t(c.colour), d); ++written; break;
+                case kDraw: case kWhole: case kAtNoClip: dst = rule.Put(v, dst); break;
+                case kSave: save[saved++] = dst; dst = rule.Put(v, dst); break;
+                case kErase: dst = save[saved++]; break;
+                case kSilhouette: case kCount: dst = rule.Put(uint8_t(c.colour), dst); ++written; break;
                 case kOnKey:
-                    if (d == uint8_t(c.colour)) d = rule.Put(v, d);
+                    if (dst == uint8_t(c.colour)) dst = rule.Put(v, dst);
                     break;
                 case kBudget:
-                    if (d == uint8_t(c.colour)) {
-                        d = rule.Put(v, d);
+                    if (dst == uint8_t(c.colour)) {
+                        dst = rule.Put(v, dst);
                         if (--budget < 1) return 0;
                     }
                     break;
-                case kCopy: d = rule.Put(const_cast<Canvas*>(source)->at(int(px), int(py)), d); break;
+                case kCopy: dst = rule.Put(const_cast<Canvas*>(source)->at(int(px), int(py)), dst); break;
                 case kStipple:
                     if (--counter == 0) {
-                        d = rule.Put(v, d);
+                        dst = rule.Put(v, dst);
                         counter = period;
                     }
                     break;
@@ -186,8 +170,8 @@ inline int32_t Reference(Canvas& port, const Canvas* source, const Picture& pic,
     return written;
 }
 
-// The members of one family at full size: a dispatcher and its three clip
-// variants per mode, and the whole-sprite draws.
+// ---- The members of one family --------------------------------------------------
+// A dispatcher and its three clip variants.
 template <class E, class LR, class L, class R>
 struct Four {
     E entry;
@@ -195,49 +179,50 @@ struct Four {
     L left;
     R right;
 };
+#define SPRITETEST_FOUR_OF(name) \
+    Four<decltype(&name), decltype(&name##_ClipLR), decltype(&name##_ClipL), decltype(&name##_ClipR)>
 #define SPRITETEST_FOUR(name) {name, name##_ClipLR, name##_ClipL, name##_ClipR}
+
+// The nine modes at one size (S: none, Half or Scaled), typed after the
+// plain family's members.
+#define SPRITETEST_SIZE_MEMBERS(S)                                   \
+    struct {                                                         \
+        SPRITETEST_FOUR_OF(RleDraw##S) draw;                         \
+        SPRITETEST_FOUR_OF(RleDrawSave##S) save;                     \
+        SPRITETEST_FOUR_OF(RleErase##S) erase;                       \
+        SPRITETEST_FOUR_OF(RleSilhouette##S) silhouette;             \
+        SPRITETEST_FOUR_OF(RleSilhouetteCount##S) count;             \
+        SPRITETEST_FOUR_OF(RleDrawOnKey##S) onKey;                   \
+        SPRITETEST_FOUR_OF(RleDrawOnKeyBudget##S) budget;            \
+        SPRITETEST_FOUR_OF(RleCopyThrough##S) copy;                  \
+        SPRITETEST_FOUR_OF(RleStipple##S) stipple;                   \
+    }
 struct Members {
-    Four<decltype(&RleDraw), decltype(&RleDraw_ClipLR), decltype(&RleDraw_ClipL), decltype(&RleDraw_ClipR)> draw;
-    Four<decltype(&RleDrawSave), decltype(&RleDrawSave_ClipLR), decltype(&RleDrawSave_ClipL),
-         decltype(&RleDrawSave_ClipR)>
-        save;
-    Four<decltype(&RleErase), decltype(&RleErase_ClipLR), decltype(&RleErase_ClipL), decltype(&RleErase_ClipR)> erase;
-    Four<decltype(&RleSilhouette), decltype(&RleSilhouette_ClipLR), decltype(&RleSilhouette_ClipL),
-         decltype(&RleSilhouette_ClipR)>
-        silhouette;
-    Four<decltype(&RleSilhouetteCount), decltype(&RleSilhouetteCount_ClipLR), decltype(&RleSilhouetteCount_ClipL),
-         decltype(&RleSilhouetteCount_ClipR)>
-        count;
-    Four<decltype(&RleDrawOnKey), decltype(&RleDrawOnKey_ClipLR), decltype(&RleDrawOnKey_ClipL),
-         decltype(&RleDrawOnKey_ClipR)>
-        onKey;
-    Four<decltype(&RleDrawOnKeyBudget), decltype(&RleDrawOnKeyBudget_ClipLR), decltype(&RleDrawOnKeyBudget_ClipL),
-         decltype(&RleDrawOnKeyBudget_ClipR)>
-        budget;
-    Four<decltype(&RleCopyThrough), decltype(&RleCopyThrough_ClipLR), decltype(&RleCopyThrough_ClipL),
-         decltype(&RleCopyThrough_ClipR)>
-        copy;
-    Four<decltype(&RleStipple), decltype(&RleStipple_ClipLR), decltype(&RleStipple_ClipL),
-         decltype(&RleStipple_ClipR)>
-        stipple;
+    SPRITETEST_SIZE_MEMBERS() full;
+    SPRITETEST_SIZE_MEMBERS(Half) half;
+    SPRITETEST_SIZE_MEMBERS(Scaled) scaled;
     decltype(&RleDrawWhole) whole;
     decltype(&RleDrawAtNoClip) atNoClip;
 };
-#define SPRITETEST_MEMBERS(F)                                                                                        \
-    Members {                                                                                                        \
-        SPRITETEST_FOUR(Rle##F##Draw), SPRITETEST_FOUR(Rle##F##DrawSave), SPRITETEST_FOUR(Rle##F##Erase),           \
-            SPRITETEST_FOUR(Rle##F##Silhouette), SPRITETEST_FOUR(Rle##F##SilhouetteCount),                           \
-            SPRITETEST_FOUR(Rle##F##DrawOnKey), SPRITETEST_FOUR(Rle##F##DrawOnKeyBudget),                            \
-            SPRITETEST_FOUR(Rle##F##CopyThrough), SPRITETEST_FOUR(Rle##F##Stipple), Rle##F##DrawWhole,                \
-            Rle##F##DrawAtNoClip                                                                                     \
+#define SPRITETEST_SIZE(F, S)                                                                                      \
+    {                                                                                                              \
+        SPRITETEST_FOUR(Rle##F##Draw##S), SPRITETEST_FOUR(Rle##F##DrawSave##S), SPRITETEST_FOUR(Rle##F##Erase##S), \
+            SPRITETEST_FOUR(Rle##F##Silhouette##S), SPRITETEST_FOUR(Rle##F##SilhouetteCount##S),                  \
+            SPRITETEST_FOUR(Rle##F##DrawOnKey##S), SPRITETEST_FOUR(Rle##F##DrawOnKeyBudget##S),                   \
+            SPRITETEST_FOUR(Rle##F##CopyThrough##S), SPRITETEST_FOUR(Rle##F##Stipple##S)                          \
+    }
+#define SPRITETEST_MEMBERS(F)                                                                                   \
+    Members {                                                                                                   \
+        SPRITETEST_SIZE(F, ), SPRITETEST_SIZE(F, Half), SPRITETEST_SIZE(F, Scaled), Rle##F##DrawWhole,          \
+            Rle##F##DrawAtNoClip                                                                                \
     }
 inline const Members kPlainMembers = SPRITETEST_MEMBERS();
 inline const Members kRemapMembers = SPRITETEST_MEMBERS(Remap);
 inline const Members kBlendMembers = SPRITETEST_MEMBERS(Blend);
 
-// Calls one of four members: the dispatcher (variant 0) or a clip variant
-// (1 both edges, 2 left, 3 right) given the limits; `a` are the mode's own
-// arguments, the same for all four.
+// Calls one of four members at full or half size: the dispatcher (variant
+// 0) or a clip variant (1 both edges, 2 left, 3 right) given the limits,
+// then `a`, the mode's own arguments.
 template <class F, class... A>
 auto CallFour(const F& four, int variant, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t L, int32_t R,
               A... a) {
@@ -249,45 +234,89 @@ auto CallFour(const F& four, int variant, Port* p, const Sprite* s, int32_t x, i
     }
 }
 
-// Calls one member for the call: the dispatcher (variant 0) or a clip
+// The same at any scale: the dispatcher takes the scale n last, a clip
+// variant the drawn width w after its limits and the divisor d last.
+template <class F, class... A>
+auto CallScaledFour(const F& four, int variant, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t L,
+                    int32_t R, int32_t w, int32_t n, A... a) {
+    switch (variant) {
+        case 1: return four.both(p, s, x, y, L, R, w, a..., n + 1);
+        case 2: return four.left(p, s, x, y, L, w, a..., n + 1);
+        case 3: return four.right(p, s, x, y, R, w, a..., n + 1);
+        default: return four.entry(p, s, x, y, a..., n);
+    }
+}
+
+// Calls the member of the call: its dispatcher (variant 0) or a clip
 // variant given the clamped limits, whose other side is the port's edge.
-// `variantColour` is what a silhouette's clip variant is handed (the
-// colour-remap dispatcher hands on the looked-up colour).
+// `vc` is what a silhouette's clip variant is handed (the colour-remap
+// dispatcher hands on the looked-up colour).
 inline int32_t Blit(const Members& m, Canvas& canvas, Canvas* sourceCanvas, const Sprite* s, const Call& c,
-                    int32_t* budget, int variant, int32_t variantColour) {
+                    int32_t* budget, int variant, int32_t vc) {
     Port port = PortOf(canvas);
     Port source = PortOf(*sourceCanvas);
+    Port* const p = &port;
     ClipRect = Rect16{int16_t(c.clip.left), int16_t(c.clip.top), int16_t(c.clip.right), int16_t(c.clip.bottom)};
-    const int32_t L = c.clip.left, R = c.clip.right;
-    const int32_t x = c.x, y = c.y;
-    const int32_t vc = variantColour;
-    switch (c.mode) {
-        case kDraw: CallFour(m.draw, variant, &port, s, x, y, L, R); return 0;
-        case kSave: CallFour(m.save, variant, &port, s, x, y, L, R); return 0;
-        case kErase: CallFour(m.erase, variant, &port, s, x, y, L, R); return 0;
-        case kSilhouette:
-            if (variant == 0) m.silhouette.entry(&port, s, x, y, c.colour);
-            else CallFour(m.silhouette, variant, &port, s, x, y, L, R, vc);
-            return 0;
-        case kCount:
-            if (variant == 0) return m.count.entry(&port, s, x, y, c.colour);
-            return CallFour(m.count, variant, &port, s, x, y, L, R, vc);
-        case kOnKey: CallFour(m.onKey, variant, &port, s, x, y, L, R, c.colour); return 0;
-        case kBudget: CallFour(m.budget, variant, &port, s, x, y, L, R, c.colour, budget); return 0;
-        case kCopy:
-            if (variant == 1) m.copy.both(&port, &source, s, x, y, L, R);
-            else if (variant == 2) m.copy.left(&port, &source, s, x, y, L);
-            else if (variant == 3) m.copy.right(&port, &source, s, x, y, R);
-            else m.copy.entry(&port, &source, s, x, y);
-            return 0;
-        case kStipple:
-            if (variant == 0 || c.step <= 0) m.stipple.entry(&port, s, x, y, c.step, c.restart);
-            else CallFour(m.stipple, variant, &port, s, x, y, L, R, c.step + 1, int32_t(c.restart));
-            return 0;
-        case kWhole: m.whole(&port, s); return 0;
-        case kAtNoClip: m.atNoClip(&port, s, x, y); return 0;
+    const int32_t L = c.clip.left, R = c.clip.right, x = c.x, y = c.y, k = c.colour, restart = c.restart;
+    const int32_t colour = variant == 0 ? c.colour : vc;
+    const bool stippling = variant != 0 && c.step > 0;   // a step of 0 or less goes to the dispatcher
+    if (c.mode == kWhole) return m.whole(p, s), 0;
+    if (c.mode == kAtNoClip) return m.atNoClip(p, s, x, y), 0;
+    if (c.size == kScaledSize) {
+        const auto& z = m.scaled;
+        const int32_t n = c.scale, d = n + 1, w = d >= 1 ? s->width / d + (s->width % d != 0) : 0;
+        switch (c.mode) {
+            case kDraw: CallScaledFour(z.draw, variant, p, s, x, y, L, R, w, n); return 0;
+            case kSave: CallScaledFour(z.save, variant, p, s, x, y, L, R, w, n); return 0;
+            case kErase: CallScaledFour(z.erase, variant, p, s, x, y, L, R, w, n); return 0;
+            case kSilhouette: CallScaledFour(z.silhouette, variant, p, s, x, y, L, R, w, n, colour); return 0;
+            case kCount: return CallScaledFour(z.count, variant, p, s, x, y, L, R, w, n, colour);
+            case kOnKey: CallScaledFour(z.onKey, variant, p, s, x, y, L, R, w, n, k); return 0;
+            case kBudget: CallScaledFour(z.budget, variant, p, s, x, y, L, R, w, n, k, budget); return 0;
+            case kCopy:
+                if (variant == 1) z.copy.both(p, &source, s, x, y, L, R, w, d);
+                else if (variant == 2) z.copy.left(p, &source, s, x, y, L, w, d);
+                else if (variant == 3) z.copy.right(p, &source, s, x, y, R, w, d);
+                else z.copy.entry(p, &source, s, x, y, n);
+                return 0;
+            case kStipple:
+                if (stippling) CallScaledFour(z.stipple, variant, p, s, x, y, L, R, w, n, c.step + 1, restart);
+                else z.stipple.entry(p, s, x, y, c.step, restart, n);
+                return 0;
+            default: return 0;
+        }
     }
-    return 0;
+    if (c.mode == kBudget) {
+        if (c.size == kFullSize) return CallFour(m.full.budget, variant, p, s, x, y, L, R, k, budget), 0;
+        // The half-size variants take the budget before the limits.
+        if (variant == 1) m.half.budget.both(p, s, x, y, budget, L, R, k);
+        else if (variant == 2) m.half.budget.left(p, s, x, y, budget, L, k);
+        else if (variant == 3) m.half.budget.right(p, s, x, y, budget, R, k);
+        else m.half.budget.entry(p, s, x, y, k, budget);
+        return 0;
+    }
+    const auto atSize = [&](const auto& z) -> int32_t {
+        switch (c.mode) {
+            case kDraw: CallFour(z.draw, variant, p, s, x, y, L, R); return 0;
+            case kSave: CallFour(z.save, variant, p, s, x, y, L, R); return 0;
+            case kErase: CallFour(z.erase, variant, p, s, x, y, L, R); return 0;
+            case kSilhouette: CallFour(z.silhouette, variant, p, s, x, y, L, R, colour); return 0;
+            case kCount: return CallFour(z.count, variant, p, s, x, y, L, R, colour);
+            case kOnKey: CallFour(z.onKey, variant, p, s, x, y, L, R, k); return 0;
+            case kCopy:
+                if (variant == 1) z.copy.both(p, &source, s, x, y, L, R);
+                else if (variant == 2) z.copy.left(p, &source, s, x, y, L);
+                else if (variant == 3) z.copy.right(p, &source, s, x, y, R);
+                else z.copy.entry(p, &source, s, x, y);
+                return 0;
+            case kStipple:
+                if (stippling) CallFour(z.stipple, variant, p, s, x, y, L, R, c.step + 1, restart);
+                else z.stipple.entry(p, s, x, y, c.step, restart);
+                return 0;
+            default: return 0;
+        }
+    };
+    return c.size == kHalfSize ? atSize(m.half) : atSize(m.full);
 }
 
 inline int32_t RandomPosition(std::mt19937& rng, int extent, int size) {
@@ -310,82 +339,99 @@ inline int32_t RandomEdge(std::mt19937& rng, int extent) {
     }
 }
 
-// One random call: a port and a source of random sizes and contents, a
-// sprite of one of the three kinds, a mode, a position, a clip rectangle
-// and the mode's arguments, and which member (dispatcher or clip variant).
-struct Trial {
-    Canvas port{1, 1, 1}, source{1, 1, 1};
-    Picture pic;
-    OwnedSprite s;
-    Call c{};
-    int variant = 0;
-};
+// Installs a family's tables for one call (or none) and says which rule
+// the reference is to apply.
+using TableChoice = std::function<Tables(std::mt19937& rng)>;
 
-inline Trial RandomTrial(std::mt19937& rng) {
-    Trial t;
-    const int W = 1 + int(rng() % 70), H = 1 + int(rng() % 50);
-    t.port = Canvas(W, H, W + int(rng() % 3));
-    const int SW = std::max(1, W + int(rng() % 9) - 4), SH = std::max(1, H + int(rng() % 9) - 4);
-    t.source = Canvas(SW, SH, SW + 8);
-    t.port.Fill(rng);
-    t.source.Fill(rng);
-    t.pic = RandomPicture(rng, 1 + int(rng() % 45), 1 + int(rng() % 30), Kind(rng() % 3));
-    t.s = MakeSprite(t.pic);
-    t.s.sprite.x = int16_t(std::uniform_int_distribution<int>(-t.pic.w - 3, W + 3)(rng));
-    t.s.sprite.y = int16_t(std::uniform_int_distribution<int>(-t.pic.h - 3, H + 3)(rng));
-    Call& c = t.c;
-    c.mode = Mode(1 + rng() % 11);
-    c.x = RandomPosition(rng, W, t.pic.w);
-    c.y = RandomPosition(rng, H, t.pic.h);
-    c.clip = rle::Clip{RandomEdge(rng, W), RandomEdge(rng, H), RandomEdge(rng, W), RandomEdge(rng, H)};
-    if (rng() % 3 == 0) c.clip = rle::Clip{0, 0, W, H};
-    c.colour = int32_t(rng() % 6) + (rng() % 2 ? 0x1200 : 0);   // only the low byte counts
-    c.budget = int32_t(rng() % 40) - 5;
-    c.step = int32_t(rng() % 5) - 1;
-    c.restart = rng() % 2;
-    if (c.mode == kErase)
-        for (auto& b : t.s.save) b = uint8_t(rng() % 256);
-    t.s.sprite.saveUnder = rng() % 20 == 0 ? nullptr : t.s.save.data();
-    t.variant = c.mode <= kStipple && rng() % 4 == 0 ? 1 + int(rng() % 3) : 0;
-    if (c.mode == kStipple && c.step <= 0) t.variant = 0;   // a draw through the dispatcher
-    return t;
-}
+// Random calls of every mode at one size against the reference: random
+// ports (pitch wider than the width too), sprites of three kinds, positions
+// at and beyond every edge, clip rectangles inside, outside and across the
+// port, through the family's members under the tables `choose` installs.
+// Returns how many calls changed the port.
+inline int RunAgainstReference(const Members& m, const TableChoice& choose, Size size, uint32_t seed,
+                               int iterations) {
+    std::mt19937 rng(seed);
+    int changed = 0;
+    for (int iter = 0; iter < iterations; ++iter) {
+        const int W = 1 + int(rng() % 70), H = 1 + int(rng() % 50);
+        Canvas port(W, H, W + int(rng() % 3));
+        const int SW = std::max(1, W + int(rng() % 9) - 4), SH = std::max(1, H + int(rng() % 9) - 4);
+        Canvas source(SW, SH, SW + 8);
+        port.Fill(rng);
+        source.Fill(rng);
+        // Larger sprites at the larger divisors, so that runs and rows span
+        // several samples.
+        const int grow = size == kScaledSize ? std::max(1, int(rng() % 22) / 4) : 1;
+        Picture pic = RandomPicture(rng, 1 + int(rng() % (45 * grow)), 1 + int(rng() % (30 * grow)), Kind(rng() % 3));
+        OwnedSprite s = MakeSprite(pic);
+        if (rng() % 2) GiveRowStarts(s);   // as loaded from a file: rows passed over by their starts
+        s.sprite.x = int16_t(std::uniform_int_distribution<int>(-pic.w - 3, W + 3)(rng));
+        s.sprite.y = int16_t(std::uniform_int_distribution<int>(-pic.h - 3, H + 3)(rng));
+        Call c;
+        c.size = size;
+        c.mode = Mode(1 + rng() % (size == kFullSize ? 11 : 9));
+        c.scale = int32_t(rng() % 22) - 3;   // -3 to 18
+        // Positions around the drawn extent, so that its ends meet the edges.
+        const int d = std::max(1, DivisorOf(c));
+        c.x = RandomPosition(rng, W, (pic.w + d - 1) / d);
+        c.y = RandomPosition(rng, H, (pic.h + d - 1) / d);
+        c.clip = rle::Clip{RandomEdge(rng, W), RandomEdge(rng, H), RandomEdge(rng, W), RandomEdge(rng, H)};
+        if (rng() % 3 == 0) c.clip = rle::Clip{0, 0, W, H};
+        c.colour = int32_t(rng() % 6) + (rng() % 2 ? 0x1200 : 0);   // only the low byte counts
+        c.budget = int32_t(rng() % 40) - 5;
+        c.step = int32_t(rng() % 5) - 1;
+        c.restart = rng() % 2;
+        if (c.mode == kErase)
+            for (auto& b : s.save) b = uint8_t(rng() % 256);
+        s.sprite.saveUnder = rng() % 20 == 0 ? nullptr : s.save.data();
 
-// Runs the trial through the members and through the reference with the
-// rule, and compares port, guards, save buffer, count and budget. *changed
-// tells whether the call changed the port.
-inline ::testing::AssertionResult CheckTrial(Trial& t, const Members& m, const Tables& rule, bool* changed) {
-    const Call& c = t.c;
-    Call ref = c;
-    if (t.variant == 2) ref.clip.right = t.port.w;
-    if (t.variant == 3) ref.clip.left = 0;
-    // A colour-remap silhouette's clip variant is handed the looked-up
-    // colour and writes it as it is.
-    int32_t variantColour = c.colour;
-    Tables refRule = rule;
-    if ((c.mode == kSilhouette || c.mode == kCount) && t.variant != 0 && rule.remap) {
-        variantColour = rule.remap[uint8_t(c.colour)];
-        ref.colour = variantColour;
-        refRule.remap = nullptr;
+        // A clip variant given the limits: the side it does not cut is
+        // the port's edge.
+        int variant = c.mode <= kStipple && rng() % 4 == 0 ? 1 + int(rng() % 3) : 0;
+        if (c.mode == kStipple && c.step <= 0) variant = 0;   // a draw through the dispatcher
+        // The scaled variants exist for the reduced scales.
+        if (size == kScaledSize && (c.scale < 2 || c.scale > 17)) variant = 0;
+        Call ref = c;
+        if (variant == 2) ref.clip.right = W;
+        if (variant == 3) ref.clip.left = 0;
+        Tables rule = choose(rng);
+        // A colour-remap silhouette's clip variant is handed the looked-up
+        // colour and writes it as it is.
+        int32_t variantColour = c.colour;
+        if ((c.mode == kSilhouette || c.mode == kCount) && variant != 0 && rule.remap) {
+            variantColour = ref.colour = rule.remap[uint8_t(c.colour)];
+            rule.remap = nullptr;
+        }
+        Canvas expect = port;
+        Bytes expectSave = s.save;
+        int32_t refBudget = 0;
+        const int32_t refCount = Reference(expect, &source, pic, s.sprite.x, s.sprite.y, ref, rule,
+                                           s.sprite.saveUnder ? expectSave.data() : nullptr, &refBudget);
+        const Bytes before = port.Pixels();
+        int32_t budget = c.budget;
+        const int32_t count = Blit(m, port, &source, &s.sprite, c, &budget, variant, variantColour);
+
+        const auto where = [&] {
+            return ::testing::Message() << "size " << size << " iteration " << iter << " mode " << c.mode
+                                         << " scale " << c.scale << " variant " << variant
+                                         << (rule.remap || rule.blend ? " with a table" : "");
+        };
+        EXPECT_TRUE(port.GuardsIntact()) << where();
+        EXPECT_EQ(port.Pixels(), expect.Pixels()) << where();
+        EXPECT_EQ(s.save, expectSave) << where();
+        if (c.mode == kCount) {
+            EXPECT_EQ(count, refCount) << where();
+        }
+        if (c.mode == kBudget) {
+            EXPECT_EQ(budget, refBudget) << where();
+        }
+        if (::testing::Test::HasFailure()) return changed;
+        if (port.Pixels() != before) ++changed;
     }
-    Canvas expect = t.port;
-    Bytes expectSave = t.s.save;
-    int32_t refBudget = 0;
-    const int32_t refCount = Reference(expect, &t.source, t.pic, t.s.sprite.x, t.s.sprite.y, ref, refRule,
-                                       t.s.sprite.saveUnder ? expectSave.data() : nullptr, &refBudget);
-    const Bytes before = t.port.Pixels();
-    int32_t budget = c.budget;
-    const int32_t count = Blit(m, t.port, &t.source, &t.s.sprite, c, &budget, t.variant, variantColour);
-    if (changed) *changed = t.port.Pixels() != before;
-    if (!t.port.GuardsIntact()) return ::testing::AssertionFailure() << "wrote outside the port";
-    if (t.port.Pixels() != expect.Pixels())
-        return ::testing::AssertionFailure() << "pixels differ: mode " << c.mode << " variant " << t.variant;
-    if (t.s.save != expectSave) return ::testing::AssertionFailure() << "save buffer differs: mode " << c.mode;
-    if (c.mode == kCount && count != refCount)
-        return ::testing::AssertionFailure() << "count " << count << ", expected " << refCount;
-    if (c.mode == kBudget && budget != refBudget)
-        return ::testing::AssertionFailure() << "budget " << budget << ", expected " << refBudget;
-    return ::testing::AssertionSuccess();
+    return changed;
 }
+
+// The plain family: no table.
+inline Tables NoTables(std::mt19937&) { return Tables{}; }
 
 }  // namespace spritetest

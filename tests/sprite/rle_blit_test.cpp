@@ -1,21 +1,24 @@
 // The plain run-length blitters against the naive reference drawer: random
-// calls of every full-size mode, dispatcher and clip variant.
+// calls of every mode, dispatcher and clip variant at every size.
 #include <gtest/gtest.h>
-
-#include <random>
 
 #include "blit_reference.h"
 
 using namespace spritetest;
 
+// The cases reach the port, not only the edges.
 TEST(RleBlit, EveryFullSizeModeMatchesTheReference) {
-    std::mt19937 rng(1234);
-    int changed = 0;
-    for (int iter = 0; iter < 20000; ++iter) {
-        Trial t = RandomTrial(rng);
-        bool drew = false;
-        ASSERT_TRUE(CheckTrial(t, kPlainMembers, Tables{}, &drew)) << "iteration " << iter;
-        changed += drew;
-    }
-    EXPECT_GT(changed, 3000);   // the cases reach the port, not only the edges
+    EXPECT_GT(RunAgainstReference(kPlainMembers, NoTables, kFullSize, 1234, 20000), 3000);
+}
+
+TEST(RleBlit, EveryHalfSizeModeMatchesTheReference) {
+    InitSpriteTables();
+    EXPECT_GT(RunAgainstReference(kPlainMembers, NoTables, kHalfSize, 4321, 20000), 1000);
+}
+
+// Scale arguments -3 to 18: full size, half size, every reduced divisor and
+// the scales that draw nothing.
+TEST(RleBlit, EveryScaledModeMatchesTheReferenceAtEveryScale) {
+    InitSpriteTables();
+    EXPECT_GT(RunAgainstReference(kPlainMembers, NoTables, kScaledSize, 777, 30000), 2000);
 }

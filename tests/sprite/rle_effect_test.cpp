@@ -1,13 +1,15 @@
-// The colour-remap and translucency families: every full-size member
-// against the reference drawer with the family's table rule, the fallback
-// to the plain twins, and the documented cases of the tables, save and
-// erase across families, the budget, the stipple and translucency.
+// The colour-remap and translucency families: every member against the
+// reference drawer with the family's table rule (and, with no table or the
+// identity remap, the plain twin's result), and the documented cases of the
+// tables, save and erase across families, the budget, the stipple,
+// translucency and the whole-sprite draws.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "blit_reference.h"
 #include "sprite/effect_tables.h"
+#include "sprite/sprite.h"
 
 using namespace spritetest;
 
@@ -22,69 +24,58 @@ struct EffectTables {
     }
 };
 
-class RleEffect : public BlitTest {
+class RleEffect : public ::testing::Test {
 protected:
+    void SetUp() override {
+        saved = ClipRect;
+        InitSpriteTables();
+    }
     void TearDown() override {
-        BlitTest::TearDown();
+        ClipRect = saved;
         ClearSpriteRemap();
         ClearBlendTable();
     }
+    Rect16 saved;
     EffectTables tables;
+
+    // Per call: no table (the plain twin's result), or the family's table;
+    // for colour-remap now and then the identity (the plain result again).
+    TableChoice Remap() {
+        return [this](std::mt19937& rng) {
+            Tables rule;
+            const uint32_t pick = rng() % 4;
+            rule.remap = pick == 0 ? nullptr : pick == 1 ? tables.identity.data() : tables.remap.data();
+            SetSpriteRemap(rule.remap);
+            SetBlendTable(tables.blend.data());   // the other family's table plays no part
+            if (rule.remap == tables.identity.data()) rule.remap = nullptr;
+            return rule;
+        };
+    }
+    TableChoice Blend() {
+        return [this](std::mt19937& rng) {
+            Tables rule;
+            rule.blend = rng() % 4 == 0 ? nullptr : tables.blend.data();
+            SetBlendTable(rule.blend);
+            SetSpriteRemap(tables.remap.data());
+            return rule;
+        };
+    }
 };
 
 }  // namespace
 
-TEST_F(RleEffect, EveryFullSizeMemberMatchesTheReferenceWithItsTable) {
-    std::mt19937 rng(4321);
-    int changed = 0;
-    for (int iter = 0; iter < 24000; ++iter) {
-        Trial t = RandomTrial(rng);
-        const bool blend = rng() % 2;
-        Tables rule;
-        switch (rng() % 4) {
-            case 0: break;   // no table: the plain twin's result
-            case 1: rule.remap = blend ? nullptr : tables.identity.data(); break;
-            default: (blend ? rule.blend : rule.remap) = blend ? tables.blend.data() : tables.remap.data(); break;
-        }
-        if (blend) {
-            ClearSpriteRemap();
-            SetBlendTable(rule.blend);
-        } else {
-            ClearBlendTable();
-            SetSpriteRemap(rule.remap);
-        }
-        bool drew = false;
-        ASSERT_TRUE(CheckTrial(t, blend ? kBlendMembers : kRemapMembers, rule, &drew))
-            << "iteration " << iter << (blend ? " blend" : " remap") << (rule.remap || rule.blend ? " table" : "");
-        changed += drew;
-    }
-    EXPECT_GT(changed, 3000);
+// Every member of both families, at every size and scale argument, with and
+// without its table, against the reference with the table's rule.
+TEST_F(RleEffect, EveryRemapMemberMatchesTheReferenceWithItsTable) {
+    EXPECT_GT(RunAgainstReference(kRemapMembers, Remap(), kFullSize, 11, 12000), 1500);
+    EXPECT_GT(RunAgainstReference(kRemapMembers, Remap(), kHalfSize, 12, 12000), 600);
+    EXPECT_GT(RunAgainstReference(kRemapMembers, Remap(), kScaledSize, 13, 20000), 1200);
 }
 
-TEST_F(RleEffect, WithoutATableOrWithTheIdentityEveryMemberIsItsPlainTwin) {
-    // The same random call through the plain family and through an effect
-    // family: port, save buffer, count and budget agree.
-    std::mt19937 rng(99);
-    for (int iter = 0; iter < 6000; ++iter) {
-        Trial a = RandomTrial(rng);
-        Trial b = a;
-        b.s.sprite.rows = b.s.rows.data();
-        if (b.s.sprite.saveUnder) b.s.sprite.saveUnder = b.s.save.data();
-        const int which = int(rng() % 3);   // blend without a table, remap without, the identity remap
-        ClearSpriteRemap();
-        ClearBlendTable();
-        if (which == 2) SetSpriteRemap(tables.identity.data());
-        int32_t budgetA = a.c.budget, budgetB = b.c.budget;
-        const int32_t colour = a.c.colour;
-        const int32_t countA = Blit(kPlainMembers, a.port, &a.source, &a.s.sprite, a.c, &budgetA, a.variant, colour);
-        const int32_t countB =
-            Blit(which == 0 ? kBlendMembers : kRemapMembers, b.port, &b.source, &b.s.sprite, b.c, &budgetB, b.variant,
-                 which == 2 ? int32_t(uint8_t(colour)) : colour);
-        ASSERT_EQ(a.port.Pixels(), b.port.Pixels()) << "iteration " << iter << " mode " << a.c.mode;
-        ASSERT_EQ(a.s.save, b.s.save) << "iteration " << iter;
-        ASSERT_EQ(countA, countB) << "iteration " << iter;
-        ASSERT_EQ(budgetA, budgetB) << "iteration " << iter;
-    }
+TEST_F(RleEffect, EveryTranslucencyMemberMatchesTheReferenceWithItsTable) {
+    EXPECT_GT(RunAgainstReference(kBlendMembers, Blend(), kFullSize, 21, 12000), 1500);
+    EXPECT_GT(RunAgainstReference(kBlendMembers, Blend(), kHalfSize, 22, 12000), 600);
+    EXPECT_GT(RunAgainstReference(kBlendMembers, Blend(), kScaledSize, 23, 20000), 1200);
 }
 
 TEST_F(RleEffect, InstallsReplaceAndAClearLeavesNone) {
@@ -109,32 +100,54 @@ TEST_F(RleEffect, InstallsReplaceAndAClearLeavesNone) {
     EXPECT_EQ(p.px, Bytes(4, tables.remap[3]));
 }
 
-TEST_F(RleEffect, SaveAndEraseOfAnyFamiliesRestoreThePort) {
+TEST_F(RleEffect, SaveAndEraseOfAnyFamiliesRestoreThePortAtEverySize) {
     // Three sprites drawn with save by the three families under changing
     // tables, over one another and cut at the edges, then erased in the
-    // reverse order by other families under other tables.
-    using Save = void (*)(Port*, const Sprite*, int32_t, int32_t);
-    const Save saves[3] = {RleRemapDrawSave, RleBlendDrawSave, RleDrawSave};
-    const Save erases[3] = {RleBlendErase, RleErase, RleRemapErase};
-    std::mt19937 rng(5);
-    TestPort p(64, 48);
-    for (auto& b : p.px) b = uint8_t(rng());
-    const Bytes original = p.px;
-    std::vector<OwnedSprite> sprites;
-    const int32_t at[3][2] = {{-7, 10}, {50, 20}, {20, -6}};
-    for (int i = 0; i < 3; ++i) sprites.push_back(MakeSprite(RandomPicture(rng, 25, 20, Kind(i))));
-    ClipRect = Rect16{0, 0, 64, 40};
-    for (int i = 0; i < 3; ++i) {
-        SetSpriteRemap(i == 0 ? tables.remap.data() : nullptr);
-        SetBlendTable(tables.blend.data());
-        sprites[size_t(i)].sprite.saveUnder = sprites[size_t(i)].save.data();
-        saves[i](&p.port, &sprites[size_t(i)].sprite, at[i][0], at[i][1]);
+    // reverse order by other families under other tables: at full size, at
+    // half size and at reduced scales, through the named members of each.
+    using Member = void (*)(Port*, const Sprite*, int32_t, int32_t);
+    using Scaled = void (*)(Port*, const Sprite*, int32_t, int32_t, int32_t);
+    struct Size {
+        Member saves[3], erases[3];
+        Scaled savesScaled[3], erasesScaled[3];
+        int32_t n;
+    };
+    const Size sizes[] = {
+        {{RleRemapDrawSave, RleBlendDrawSave, RleDrawSave}, {RleBlendErase, RleErase, RleRemapErase}, {}, {}, 0},
+        {{RleRemapDrawSaveHalf, RleBlendDrawSaveHalf, RleDrawSaveHalf},
+         {RleBlendEraseHalf, RleEraseHalf, RleRemapEraseHalf}, {}, {}, 1},
+        {{}, {}, {RleRemapDrawSaveScaled, RleBlendDrawSaveScaled, RleDrawSaveScaled},
+         {RleBlendEraseScaled, RleEraseScaled, RleRemapEraseScaled}, 2},
+        {{}, {}, {RleRemapDrawSaveScaled, RleBlendDrawSaveScaled, RleDrawSaveScaled},
+         {RleRemapEraseScaled, RleEraseScaled, RleBlendEraseScaled}, 15},
+    };
+    for (const Size& size : sizes) {
+        std::mt19937 rng(5);
+        TestPort p(64, 48);
+        p.Noise(9);
+        const Bytes original = p.px;
+        std::vector<OwnedSprite> sprites;
+        const int32_t at[3][2] = {{-3, 10}, {50, 20}, {20, -2}};
+        for (int i = 0; i < 3; ++i) sprites.push_back(MakeSprite(RandomPicture(rng, 45, 40, Kind(i))));
+        ClipRect = Rect16{0, 0, 64, 40};
+        for (int i = 0; i < 3; ++i) {
+            SetSpriteRemap(i == 0 ? tables.remap.data() : nullptr);
+            SetBlendTable(tables.blend.data());
+            Sprite* s = &sprites[size_t(i)].sprite;
+            s->saveUnder = sprites[size_t(i)].save.data();
+            if (size.saves[i]) size.saves[i](&p.port, s, at[i][0], at[i][1]);
+            else size.savesScaled[i](&p.port, s, at[i][0], at[i][1], size.n);
+        }
+        EXPECT_NE(p.px, original) << "n " << size.n;
+        SetSpriteRemap(tables.identity.data());
+        ClearBlendTable();
+        for (int i = 2; i >= 0; --i) {
+            Sprite* s = &sprites[size_t(i)].sprite;
+            if (size.erases[i]) size.erases[i](&p.port, s, at[i][0], at[i][1]);
+            else size.erasesScaled[i](&p.port, s, at[i][0], at[i][1], size.n);
+        }
+        EXPECT_EQ(p.px, original) << "n " << size.n;
     }
-    EXPECT_NE(p.px, original);
-    SetSpriteRemap(tables.identity.data());
-    ClearBlendTable();
-    for (int i = 2; i >= 0; --i) erases[i](&p.port, &sprites[size_t(i)].sprite, at[i][0], at[i][1]);
-    EXPECT_EQ(p.px, original);
 }
 
 TEST_F(RleEffect, TheSaveBufferHoldsThePortNotTheTablesValue) {

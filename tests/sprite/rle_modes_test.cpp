@@ -5,11 +5,24 @@
 
 #include <vector>
 
-#include "blit_reference.h"
+#include "display/ports.h"
+#include "sprite/rle_blit.h"
+#include "sprite/rle_walk.h"
+#include "sprite_fixture.h"
 
 using namespace spritetest;
+using Bytes = std::vector<uint8_t>;
 
-using RleModes = BlitTest;
+namespace {
+
+class RleModes : public ::testing::Test {
+protected:
+    void SetUp() override { saved = ClipRect; }
+    void TearDown() override { ClipRect = saved; }
+    Rect16 saved;
+};
+
+}  // namespace
 
 TEST_F(RleModes, ClipDecisionsAtTheEdges) {
     TestPort big(1024, 768);
@@ -55,6 +68,26 @@ TEST_F(RleModes, ClippedRunsKeepTheirColumns) {
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 12; ++c)
             EXPECT_EQ(p.at(c, r + 1), expect[r][c] == '.' ? 0 : expect[r][c]) << r << "," << c;
+}
+
+TEST_F(RleModes, SaveAndEraseRestoreThePortExactly) {
+    std::mt19937 rng(5);
+    TestPort p(64, 48);
+    for (auto& b : p.px) b = uint8_t(rng());
+    const Bytes original = p.px;
+    // Three sprites over one another, cut at the left, the right and the
+    // top; erased in the reverse order.
+    std::vector<OwnedSprite> sprites;
+    const int32_t at[3][2] = {{-7, 10}, {50, 20}, {20, -6}};
+    for (int i = 0; i < 3; ++i) sprites.push_back(MakeSprite(RandomPicture(rng, 25, 20, Kind(i))));
+    ClipRect = Rect16{0, 0, 64, 48};
+    for (int i = 0; i < 3; ++i) {
+        sprites[size_t(i)].sprite.saveUnder = sprites[size_t(i)].save.data();
+        RleDrawSave(&p.port, &sprites[size_t(i)].sprite, at[i][0], at[i][1]);
+    }
+    EXPECT_NE(p.px, original);
+    for (int i = 2; i >= 0; --i) RleErase(&p.port, &sprites[size_t(i)].sprite, at[i][0], at[i][1]);
+    EXPECT_EQ(p.px, original);
 }
 
 TEST_F(RleModes, SaveWritesOneByteForEachVisibleOpaquePixel) {
@@ -157,7 +190,10 @@ TEST_F(RleModes, ImageBankCopiesThroughItsShapeAndStaysInTheBank) {
     ImageBankCopyThrough(&src.port, &dst.port, bank.data(), int64_t(bank.size()), 60000, 0, 0);
 }
 
-TEST(RleWalk, LocksOnlyWhenARowIsLeftAndUnlocksOnce) {
+// At every scale: a lock only when a row is left to draw, one release for
+// each lock that gave pixels, also when the budget stops the draw early.
+template <class Scale>
+void CheckLockDiscipline(Scale scale) {
     Bytes px(100, 0);
     int locks = 0, unlocks = 0;
     struct Ctx {
@@ -175,27 +211,38 @@ TEST(RleWalk, LocksOnlyWhenARowIsLeftAndUnlocksOnce) {
         return x->fail ? nullptr : x->px;
     };
     t.unlock = [](void* c) { ++*static_cast<Ctx*>(c)->unlocks; };
-    OwnedSprite s = MakeSprite(Solid(4, 4, 1));
+    OwnedSprite s = MakeSprite(Solid(40, 40, 1));
     rle::DrawOp<rle::PlainRule> draw;
-    rle::Draw<rle::FullScale>(t, rle::Clip{0, 0, 10, 10}, &s.sprite, 0, 20, draw);   // below: nothing
-    rle::Draw<rle::FullScale>(t, rle::Clip{0, 5, 10, 5}, &s.sprite, 0, 3, draw);     // empty clip
+    rle::Draw(t, rle::Clip{0, 0, 10, 10}, &s.sprite, 0, 20, draw, scale);   // below: nothing
+    rle::Draw(t, rle::Clip{0, 5, 10, 5}, &s.sprite, 0, 3, draw, scale);     // empty clip
     EXPECT_EQ(locks, 0);
-    rle::Draw<rle::FullScale>(t, rle::Clip{0, 0, 10, 10}, &s.sprite, 8, 8, draw);
+    rle::Draw(t, rle::Clip{0, 0, 10, 10}, &s.sprite, 8, 8, draw, scale);
     EXPECT_EQ(locks, 1);
     EXPECT_EQ(unlocks, 1);
     int32_t budget = 2;
     rle::BudgetOp<rle::PlainRule> early(0, &budget);
-    rle::Draw<rle::FullScale>(t, rle::Clip{0, 0, 10, 10}, &s.sprite, 0, 0, early);   // stops after two writes
+    rle::Draw(t, rle::Clip{0, 0, 10, 10}, &s.sprite, 0, 0, early, scale);   // stops after two writes
+    EXPECT_EQ(budget, 0);
     EXPECT_EQ(unlocks, 2);
     ctx.fail = true;   // no pixels: nothing drawn, nothing released
-    rle::Draw<rle::FullScale>(t, rle::Clip{0, 0, 10, 10}, &s.sprite, 0, 0, draw);
+    rle::Draw(t, rle::Clip{0, 0, 10, 10}, &s.sprite, 0, 0, draw, scale);
     EXPECT_EQ(locks, 3);
     EXPECT_EQ(unlocks, 2);
 }
 
-TEST(RleWalk, EffectRulesRideOnTheSameWalk) {
+TEST(RleWalk, LocksOnlyWhenARowIsLeftAndUnlocksOnce) {
+    InitSpriteTables();
+    CheckLockDiscipline(rle::FullScale{});
+    CheckLockDiscipline(rle::HalfScale{});
+    for (int32_t d : {3, 5, 18}) CheckLockDiscipline(rle::ReducedScale(d));
+}
+
+// The effect families' rules go through every scale's walk unchanged: the
+// same pixels as the plain rule, each written through the table.
+template <class Scale>
+void CheckRulesAtScale(Scale scale) {
     std::mt19937 rng(9);
-    OwnedSprite s = MakeSprite(RandomPicture(rng, 30, 12, Kind::Noisy));
+    OwnedSprite s = MakeSprite(RandomPicture(rng, 90, 36, Kind::Noisy));
     Bytes identity(256), shift(256), blend(65536);
     for (int i = 0; i < 256; ++i) identity[size_t(i)] = uint8_t(i), shift[size_t(i)] = uint8_t(i + 1);
     for (int i = 0; i < 65536; ++i) blend[size_t(i)] = uint8_t((i >> 8) ^ (i & 0xFF));
@@ -204,7 +251,7 @@ TEST(RleWalk, EffectRulesRideOnTheSameWalk) {
         t.width = t.height = t.pitch = 40;
         t.context = px.data();
         t.lock = [](void* c) { return static_cast<uint8_t*>(c); };
-        rle::Draw<rle::FullScale>(t, rle::Clip{3, 0, 33, 40}, &s.sprite, -2, 1, op);
+        rle::Draw(t, rle::Clip{3, 0, 33, 40}, &s.sprite, 1, 1, op, scale);
     };
     Bytes base(1600);
     for (auto& b : base) b = uint8_t(rng());
@@ -214,9 +261,17 @@ TEST(RleWalk, EffectRulesRideOnTheSameWalk) {
     draw(rle::DrawOp<rle::RemapRule>{rle::RemapRule{shift.data()}}, shifted);
     draw(rle::DrawOp<rle::BlendRule>{rle::BlendRule{blend.data()}}, blended);
     EXPECT_EQ(same, plain);
+    EXPECT_NE(plain, base);
     for (size_t i = 0; i < base.size(); ++i) {
         if (plain[i] == base[i] && shifted[i] == base[i]) continue;   // not drawn (or drawn with its own value)
         EXPECT_EQ(shifted[i], uint8_t(plain[i] + 1)) << i;
         EXPECT_EQ(blended[i], uint8_t(plain[i] ^ base[i])) << i;
     }
+}
+
+TEST(RleWalk, EffectRulesRideOnTheSameWalk) {
+    InitSpriteTables();
+    CheckRulesAtScale(rle::FullScale{});
+    CheckRulesAtScale(rle::HalfScale{});
+    for (int32_t d : {3, 7, 18}) CheckRulesAtScale(rle::ReducedScale(d));
 }

@@ -24,18 +24,6 @@ Bytes ReadAll(const std::string& path) {
     return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-struct TestPort {
-    Bytes px;
-    Port port;
-    TestPort(int w, int h) : px(size_t(w) * h, 0) {
-        port.width = int16_t(w);
-        port.height = int16_t(h);
-        port.pitch = int16_t(w);
-        port.rows = int16_t(h);
-        port.pixels = px.data();
-    }
-};
-
 // A sprite file of n generated sprites; returns the pictures.
 std::vector<Picture> MakeFile(const std::string& path, int n, unsigned seed) {
     std::mt19937 rng(seed);

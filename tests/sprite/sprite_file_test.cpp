@@ -76,6 +76,13 @@ protected:
         Picture back;
         ASSERT_TRUE(DecodeRows(s->rows, size_t(s->rowBytes), s->width, s->height, &back));
         EXPECT_EQ(back.px, pictures[size_t(k)].px) << "sprite " << k;
+        // Every loaded sprite knows where its rows start.
+        ASSERT_NE(s->rowStarts, nullptr);
+        size_t at = 0;
+        for (int r = 0; r < s->height; ++r) {
+            EXPECT_EQ(s->rowStarts[r], at) << "sprite " << k << " row " << r;
+            for (uint8_t c; (c = s->rows[at++]) != 0;) at += c > 0x80 ? (c & 0x7F) : 1;
+        }
     }
 
     testsupport::TempDir dir;
@@ -113,7 +120,7 @@ TEST_F(SpriteFileTest, LoadsAWholeFileIntoOneBlock) {
     ASSERT_EQ(SpriteFileReadRange(slot, 0, count - 1, block.data() + count * sizeof(Sprite*),
                                   blockSize - int64_t(count * sizeof(Sprite*)), table, &used),
               1);
-    EXPECT_EQ(used, exact);
+    EXPECT_LE(used, exact);
     EXPECT_LE(int64_t(count * sizeof(Sprite*)) + used, blockSize);
     ASSERT_EQ(SpriteFileClose(slot), 1);
     // Loaded sprites outlive the slot; the scratch index is not needed.
@@ -138,7 +145,7 @@ TEST_F(SpriteFileTest, SingleRangeSpanAndPlannedReadsGiveTheSameRecords) {
     ASSERT_EQ(SpriteFileReadRange(slot, 2, 9, withIndex.data(), total, t2, nullptr), 1);
     int64_t spanBytes = 0;
     ASSERT_EQ(SpriteFileReadSpan(slot, 2, 9, span.data(), total, t3, &spanBytes), 1);
-    EXPECT_EQ(spanBytes, total);
+    EXPECT_LE(spanBytes, total);
     const int32_t firsts[] = {0, 2}, lasts[] = {1, 9};
     SpriteReadPlan plans[2];
     ASSERT_EQ(SpriteFilePlanRanges(slot, 2, firsts, lasts, plans), 1);
@@ -250,7 +257,10 @@ TEST_F(SpriteFileTest, RefusesSpriteNumbersAndBlocksThatDoNotFit) {
     EXPECT_EQ(SpriteFileReadOne(slot, -1, block.data(), 1 << 16, nullptr), 0);
     EXPECT_EQ(SpriteFileReadRange(slot, 5, 12, block.data(), 1 << 16, nullptr, nullptr), 0);
     EXPECT_EQ(SpriteFileReadRange(slot, 5, 4, block.data(), 1 << 16, nullptr, nullptr), 0);
-    const int64_t need = SpriteRecordMemSize(Get32(file, 36));
+    const int64_t bound = SpriteRecordMemSize(Get32(file, 36));
+    int64_t need = 0;
+    ASSERT_EQ(SpriteFileReadOne(slot, 0, block.data(), bound, &need), 1);
+    EXPECT_LE(need, bound);
     // One byte short of the record's memory: refused, the byte after the
     // block untouched.
     block.data()[need - 1] = 0x5A;
@@ -259,6 +269,7 @@ TEST_F(SpriteFileTest, RefusesSpriteNumbersAndBlocksThatDoNotFit) {
     int64_t used = 0;
     EXPECT_EQ(SpriteFileReadOne(slot, 0, block.data(), need, &used), 1);
     EXPECT_EQ(used, need);
+    ExpectSprite(reinterpret_cast<Sprite*>(block.data()), 0);
     // A misaligned destination is refused rather than used.
     EXPECT_EQ(SpriteFileReadOne(slot, 0, block.data() + 1, need + 8, nullptr), 0);
     // An index buffer smaller than the index is refused.
@@ -276,4 +287,9 @@ TEST(ScaleTables, HoldQuotientsAndRemainders) {
     EXPECT_EQ(ScaleQuotientTable[2][100], 33);
     EXPECT_EQ(ScaleRemainderTable[2][100], 1);
     EXPECT_EQ(ScaleQuotientTable[0][255], 255);
+    // Divisors 17 and 18 too: every divisor a scale argument names.
+    EXPECT_EQ(ScaleQuotientTable[16][255], 15);
+    EXPECT_EQ(ScaleRemainderTable[16][255], 0);
+    EXPECT_EQ(ScaleQuotientTable[17][255], 14);
+    EXPECT_EQ(ScaleRemainderTable[17][255], 3);
 }

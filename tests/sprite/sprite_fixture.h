@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "display/ports.h"
 #include "sprite/rle_encode.h"
 #include "sprite/sprite.h"
 
@@ -21,12 +22,48 @@ struct Picture {
     int at(int c, int r) const { return px[size_t(r) * size_t(w) + size_t(c)]; }
 };
 
+// A port over pixels of its own, pitch equal to the width.
+struct TestPort {
+    std::vector<uint8_t> px;
+    Port port;
+    TestPort(int w, int h, uint8_t fill = 0) : px(size_t(w) * size_t(h), fill) {
+        port.id = 4;
+        port.width = int16_t(w);
+        port.height = int16_t(h);
+        port.pitch = int16_t(w);
+        port.rows = int16_t(h);
+        port.pixels = px.data();
+    }
+    uint8_t at(int x, int y) const { return px[size_t(y) * size_t(port.pitch) + size_t(x)]; }
+    void Noise(uint32_t seed) {
+        std::mt19937 rng(seed);
+        for (auto& b : px) b = uint8_t(rng());
+    }
+};
+
+// A picture of one opaque value.
+inline Picture Solid(int w, int h, int v) {
+    Picture p;
+    p.w = w;
+    p.h = h;
+    p.px.assign(size_t(w) * size_t(h), v);
+    return p;
+}
+
 // A sprite that owns its rows.
 struct OwnedSprite {
     Sprite sprite;
     std::vector<uint8_t> rows;
     std::vector<uint8_t> save;
+    std::vector<uint16_t> starts;
 };
+
+// Gives the sprite its row starts, as the reader does for loaded records.
+inline void GiveRowStarts(OwnedSprite& s) {
+    s.starts.assign(size_t(s.sprite.height), 0);
+    if (SpriteRowStarts(s.sprite.rows, s.sprite.rowBytes, s.sprite.height, s.starts.data()))
+        s.sprite.rowStarts = s.starts.data();
+}
 
 // Encodes a picture with the encoder (transparent index T, which the
 // picture's opaque pixels never use).
@@ -125,14 +162,6 @@ inline Picture FromText(const std::vector<const char*>& rows) {
     for (int r = 0; r < p.h; ++r)
         for (int c = 0; c < p.w; ++c)
             if (rows[size_t(r)][c] != '.') p.at(c, r) = rows[size_t(r)][c];
-    return p;
-}
-
-inline Picture Solid(int w, int h, int v) {
-    Picture p;
-    p.w = w;
-    p.h = h;
-    p.px.assign(size_t(w) * h, v);
     return p;
 }
 

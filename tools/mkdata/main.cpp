@@ -55,6 +55,18 @@ int main(int argc, char** argv) {
     ok = ok && mkdata::WriteText(root + "/Help/PZINDEX.htm", mkdata::HelpPage());
     const mkdata::Bytes cursors = mkdata::CursorSprites();
     ok = ok && !cursors.empty() && mkdata::WriteFile(root + "/Cursor/cursors.cur", cursors);
+    const mkdata::Bytes logo = mkdata::LogoMovie(), opening = mkdata::OpeningMovie();
+    ok = ok && !logo.empty() && !opening.empty();
+    ok = ok && mkdata::WriteFile(root + "/Smk/qenlogo.smk", logo);
+    ok = ok && mkdata::WriteFile(root + "/Smk/openmov.smk", opening);
+    ok = ok && mkdata::WritePictures(root);
+    // The text fonts lie in the data root itself.
+    const std::vector<mkdata::NamedFile> textFonts = mkdata::TextFonts();
+    ok = ok && textFonts.size() == 5;
+    for (const mkdata::NamedFile& f : textFonts) ok = ok && mkdata::WriteFile(root + "/" + f.name, f.bytes);
+    const std::vector<mkdata::NamedFile> spriteFonts = mkdata::SpriteFonts();
+    ok = ok && !spriteFonts.empty();
+    for (const mkdata::NamedFile& f : spriteFonts) ok = ok && mkdata::WriteFile(root + "/Fonts/" + f.name, f.bytes);
     if (!ok) {
         std::fprintf(stderr, "mkdata: cannot write the data root below %s\n", root.c_str());
         return 1;

@@ -1,0 +1,56 @@
+// Helpers of the benchmark programs: a display opened as start-up opens it,
+// and a subject timed against a baseline of the same bytes in the same run.
+// The counter "ratio" is the subject's time over the baseline's;
+// "frame_share" is the subject's share of a 60 Hz frame.
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "core/core.h"
+#include "display/display.h"
+#include "platform/platform.h"
+
+namespace bench {
+
+inline void OpenDisplay(int width, int height) {
+    static bool headlessChosen = false;
+    if (!headlessChosen) {
+        // Headless unless asked otherwise: a present then costs only the copy
+        // into the presenter's frame.
+        setenv("KEZ_HEADLESS", "1", 0);
+        headlessChosen = true;
+    }
+    DisplayResetForTests();
+    plat::ResetForTests();
+    DisplayOpenForTests(width, height);
+    plat::ShowWindow(g_MainWindow, true);
+    for (int i = 0; i < 1024 * 768; ++i) PicPort.pixels[i] = uint8_t(i * 7);
+    for (int i = 0; i < 1024 * 768; ++i) ScreenPort.pixels[i] = uint8_t(i * 3);
+}
+
+// Runs the subject in the benchmark loop, then the baseline as many times,
+// and reports the ratio of their times.
+template <class Subject, class Baseline>
+void RunWithBaseline(benchmark::State& state, size_t bytes, Subject subject, Baseline baseline) {
+    using Clock = std::chrono::steady_clock;
+    auto s0 = Clock::now();
+    for (auto _ : state) {
+        subject();
+        benchmark::ClobberMemory();
+    }
+    auto s1 = Clock::now();
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
+        baseline();
+        benchmark::ClobberMemory();
+    }
+    auto b1 = Clock::now();
+    double subjectNs = std::chrono::duration<double, std::nano>(s1 - s0).count();
+    double baselineNs = std::chrono::duration<double, std::nano>(b1 - s1).count();
+    state.counters["ratio"] = baselineNs > 0 ? subjectNs / baselineNs : 0;
+    state.counters["frame_share"] = subjectNs / double(state.iterations()) / 16.667e6;
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+}  // namespace bench

@@ -1,0 +1,86 @@
+// The sprite-area loaders on arbitrary sprite files: each load either fills
+// the next area or leaves the kind as it was, closes its file either way,
+// and never writes past the area memories.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "display/areas.h"
+#include "display/palette.h"
+#include "display/ports.h"
+#include "display/sprite_fixture.h"
+#include "sprite/rle_encode.h"
+#include "sprite/sprite.h"
+
+namespace {
+
+std::string g_path;
+std::vector<uint64_t> g_obj, g_misc, g_sprites, g_pic;
+
+// A sprite file from a recipe: up to 6 sprites with sizes from the bytes.
+std::vector<uint8_t> Recipe(const uint8_t* data, size_t size) {
+    SpriteFileImage image;
+    const int n = size ? data[0] % 6 + 1 : 1;
+    for (int k = 0; k < n; ++k) {
+        const int w = size > size_t(k) + 1 ? data[k + 1] % 60 + 1 : 5, h = (w * 7) % 40 + 1;
+        spritetest::AddSprite(&image, w, h, [&](int x, int y) { return uint8_t((x * 3 + y + k) % 4); });
+    }
+    return image.Finish();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::random_device rd;
+    g_path = (std::filesystem::temp_directory_path() / ("fuzz_sprite_area_" + std::to_string(rd()) + ".obj")).string();
+    g_obj.resize(WorkBufferSize(kWorkObjAreas) / 8);
+    g_misc.resize(WorkBufferSize(kWorkMiscAreas) / 8);
+    g_sprites.resize(WorkBufferSize(kWorkSpriteAreas) / 8);
+    g_pic.resize(1024 * 768 / 8);
+    g_WorkBuffers[kWorkObjAreas] = g_obj.data();
+    g_WorkBuffers[kWorkMiscAreas] = g_misc.data();
+    g_WorkBuffers[kWorkSpriteAreas] = g_sprites.data();
+    PicPort.pixels = reinterpret_cast<uint8_t*>(g_pic.data());
+    PicPort.width = PicPort.pitch = 1024;
+    PicPort.height = PicPort.rows = 768;
+    PaletteShown = 1;   // the reports fade nothing in
+    InitSpriteTables();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> bytes = size && (data[0] & 1) ? Recipe(data + 1, size - 1) : std::vector<uint8_t>(data, data + size);
+    {
+        std::ofstream f(g_path, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    ResetObjectAreas();
+    ResetMiscAreas();
+    ResetSpriteAreas();
+    for (int round = 0; round < 3; ++round) {
+        Sprite** before = miscareas[MiscAreaCount];
+        const int16_t count = MiscAreaCount;
+        MiscObject(g_path.c_str());
+        if (SpriteAreaLoadFailed() && (MiscAreaCount != count || miscareas[count] != before)) __builtin_trap();
+        LoadSprites(g_path.c_str());
+        LoadObject(g_path.c_str());
+    }
+    // Every loaded sprite lies inside its area.
+    for (int16_t a = 0; a < ObjAreaCount; ++a)
+        for (int16_t k = 0; k < ObjAreaSpriteCount[a]; ++k) {
+            const uint8_t* s = reinterpret_cast<const uint8_t*>(objareas[a][k]);
+            if (s < reinterpret_cast<const uint8_t*>(objareas[a]) || s >= reinterpret_cast<const uint8_t*>(objareas[a + 1]))
+                __builtin_trap();
+        }
+    // No file stays open: every slot can still be taken.
+    int16_t slots[kMaxSpriteSlots];
+    int opened = 0;
+    for (; opened < kMaxSpriteSlots; ++opened)
+        if (!SpriteFileOpen(g_path.c_str(), &slots[opened], nullptr)) break;
+    for (int i = 0; i < opened; ++i) SpriteFileClose(slots[i]);
+    if (opened != 0 && opened != kMaxSpriteSlots) __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,207 @@
+// The object, misc and sprite areas.
+#include "display/areas.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/dataroot.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "display/fatal.h"
+#include "display/msgbox.h"
+#include "display/ports.h"
+
+Sprite** objareas[kObjAreaLimit + 1] = {};
+Sprite** miscareas[kMiscAreaLimit + 1] = {};
+Sprite** spriteareas[kSpriteAreaLimit + 1] = {};
+int16_t ObjAreaCount = 0;
+int16_t ObjAreaSpriteCount[kObjAreaLimit] = {};
+int32_t ObjAreaBytesUsed = 0;
+int16_t MiscAreaCount = 0;
+int16_t MiscAreaSpriteCount[kMiscAreaLimit] = {};
+int32_t MiscAreaBytesUsed = 0;
+int16_t SpriteAreaCount = 0;
+
+namespace {
+
+int16_t g_lastLoadFailed = 0;
+
+// One kind of area and the texts of its reports.
+struct AreaKind {
+    Sprite*** starts;
+    int limit;
+    int16_t* count;
+    int16_t* spriteCounts;   // null: not kept
+    int32_t* bytesUsed;      // null: not kept
+    int workBuffer;
+    const char* overflow;
+    const char* notLoaded;
+    const char* indexProblem;
+    const char* cantLoad;
+    const char* cantClose;
+};
+
+const AreaKind kObj{objareas,
+                    kObjAreaLimit,
+                    &ObjAreaCount,
+                    ObjAreaSpriteCount,
+                    &ObjAreaBytesUsed,
+                    kWorkObjAreas,
+                    "Attempting to Load to many Objects. Overflowing objareas[]",
+                    "Object not loaded Function: LoadObject",
+                    "Index problem Function: LoadObject",
+                    "Can't load sprites Function: LoadObject",
+                    "cant close file Function: LoadObject"};
+const AreaKind kMisc{miscareas,
+                     kMiscAreaLimit,
+                     &MiscAreaCount,
+                     MiscAreaSpriteCount,
+                     &MiscAreaBytesUsed,
+                     kWorkMiscAreas,
+                     "Attempting to Load to many Misc Objects. Overflowing miscareas[]",
+                     "Object not loaded Function: MiscObject",
+                     "Index problem Function: MiscObject",
+                     "Can't load sprites Function: MiscObject",
+                     "cant close file Function: MiscObject"};
+const AreaKind kSprites{spriteareas,
+                        kSpriteAreaLimit,
+                        &SpriteAreaCount,
+                        nullptr,
+                        nullptr,
+                        kWorkSpriteAreas,
+                        "Attempting to Load to many Sprites. Overflowing spriteareas[]",
+                        "Sprites not loaded Function: LoadSprites",
+                        "Index problem Function: LoadSprite",
+                        "Can't load sprites Function: LoadSprite",
+                        "cant close file Function: LoadSprite"};
+
+uint8_t* MemoryStart(const AreaKind& k) { return static_cast<uint8_t*>(g_WorkBuffers[k.workBuffer]); }
+int64_t MemoryEnd(const AreaKind& k) { return WorkBufferSize(k.workBuffer); }
+
+void Reset(const AreaKind& k) {
+    *k.count = 0;
+    if (k.bytesUsed) *k.bytesUsed = 0;
+    auto* start = reinterpret_cast<Sprite**>(MemoryStart(k));
+    std::fill(k.starts, k.starts + k.limit + 1, start);
+}
+
+// The bytes left in the kind's memory from its next area's start.
+int64_t RoomFrom(const AreaKind& k, const uint8_t* start) {
+    const uint8_t* base = MemoryStart(k);
+    if (!base || !start || start < base || start > base + MemoryEnd(k)) return 0;
+    return MemoryEnd(k) - (start - base);
+}
+
+// Returns c - 1 (c the file's sprite count) or -1 on failure.
+int32_t LoadInto(const AreaKind& k, const char* name) {
+    g_lastLoadFailed = 1;
+    if (*k.count >= k.limit) {
+        LogErr(k.overflow, __FILE__, __LINE__);
+        return -1;
+    }
+    const std::string path = name ? name : "";
+    auto* start = reinterpret_cast<uint8_t*>(k.starts[*k.count]);
+    int16_t slot = -1;
+    int32_t count = 0;
+    if (!SpriteFileOpen(path.c_str(), &slot, &count)) {
+        MessageBoxTyped(k.notLoaded, path.c_str(), kBoxError);
+        return -1;
+    }
+    auto fail = [&](const char* text) {
+        SpriteFileClose(slot);
+        MessageBoxTyped(text, path.c_str(), kBoxError);
+        return -1;
+    };
+    // The index goes to PIC's pixels as scratch.
+    uint8_t* scratch = PortLock(&PicPort);
+    int64_t scratchSize = scratch ? int64_t(PicPort.pitch) * PicPort.rows : 0;
+    int16_t indexRead = SpriteFileReadIndex(slot, scratch, scratchSize, nullptr);
+    PortUnlock(&PicPort);
+    if (!indexRead) return fail(k.indexProblem);
+
+    // The pointer table and the sprites must fit what is left of the memory.
+    const int64_t tableBytes = int64_t(count) * int64_t(sizeof(Sprite*));
+    const int64_t room = RoomFrom(k, start);
+    int64_t used = 0;
+    if (count < 1 || tableBytes > room ||
+        !SpriteFileReadRange(slot, 0, count - 1, start + tableBytes, room - tableBytes,
+                             reinterpret_cast<Sprite**>(start), &used))
+        return fail(k.cantLoad);
+    if (!SpriteFileClose(slot)) {
+        MessageBoxTyped(k.cantClose, path.c_str(), kBoxError);
+        return -1;
+    }
+    if (k.spriteCounts) k.spriteCounts[*k.count] = int16_t(std::min<int32_t>(count, INT16_MAX));
+    ++*k.count;
+    k.starts[*k.count] = reinterpret_cast<Sprite**>(start + tableBytes + used);
+    if (k.bytesUsed) *k.bytesUsed += int32_t(tableBytes + used);
+    g_lastLoadFailed = 0;
+    return count - 1;
+}
+
+}  // namespace
+
+void ResetObjectAreas() { Reset(kObj); }
+void ResetMiscAreas() { Reset(kMisc); }
+void ResetSpriteAreas() { Reset(kSprites); }
+
+int16_t LoadObject(const char* name) {
+    int32_t last = LoadInto(kObj, name);
+    return last < 0 ? 0 : int16_t(last);
+}
+
+int16_t MiscObject(const char* name) {
+    int32_t last = LoadInto(kMisc, name);
+    return last < 0 ? 0 : int16_t(last);
+}
+
+int16_t LoadSprites(const char* name) { return LoadInto(kSprites, name) < 0 ? 0 : 1; }
+
+int16_t SpriteAreaLoadFailed() { return g_lastLoadFailed; }
+
+int16_t LoadRawSpriteArea(int16_t index, int16_t flag) {
+    static const char* const kRawFiles[] = {"grass.obj", "hill.obj", " "};
+    g_lastLoadFailed = 1;
+    if (index < 0 || index >= int16_t(std::size(kRawFiles)) || SpriteAreaCount >= kSpriteAreaLimit) return 0;
+    // The data drive's copy, or with any other flag the one the data root
+    // search finds (the current drive has no meaning here).
+    std::string path;
+    if (flag == 0) {
+        path = g_DataDrivePrefix[0] + "\\tarrow\\" + "spr\\" + kRawFiles[index];
+    } else {
+        path = kRawFiles[index];
+        MakeDataPath(&path, 4);
+    }
+    SetErrorFileName(path.c_str());
+    int32_t handle = kCoreFileNone;
+    if (!CoreFileOpen(path, &handle, kFileRead)) GraphicsFatal(2, 0, 7);
+    int32_t size = 0;
+    CoreFileSize(handle, &size);
+    auto* start = reinterpret_cast<uint8_t*>(spriteareas[SpriteAreaCount]);
+    // The next area starts on a pointer boundary.
+    const int64_t advance = (int64_t(size) + 7) & ~int64_t(7);
+    if (size <= 0 || advance > RoomFrom(kSprites, start)) {
+        CoreFileClose(handle);
+        LogErr("Raw sprite file does not fit the sprite areas", __FILE__, __LINE__);
+        return 0;
+    }
+    int32_t got = size;
+    bool read = CoreFileRead(handle, start, &got) && got == size;
+    CoreFileClose(handle);
+    if (!read) GraphicsFatal(2, 0, 7);
+    ++SpriteAreaCount;
+    spriteareas[SpriteAreaCount] = reinterpret_cast<Sprite**>(start + advance);
+    g_lastLoadFailed = 0;
+    return 1;
+}
+
+void SpriteAreasResetForTests() {
+    std::fill(std::begin(objareas), std::end(objareas), nullptr);
+    std::fill(std::begin(miscareas), std::end(miscareas), nullptr);
+    std::fill(std::begin(spriteareas), std::end(spriteareas), nullptr);
+    ObjAreaCount = MiscAreaCount = SpriteAreaCount = 0;
+    std::fill(std::begin(ObjAreaSpriteCount), std::end(ObjAreaSpriteCount), 0);
+    std::fill(std::begin(MiscAreaSpriteCount), std::end(MiscAreaSpriteCount), 0);
+    ObjAreaBytesUsed = MiscAreaBytesUsed = 0;
+    g_lastLoadFailed = 0;
+}

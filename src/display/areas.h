@@ -1,0 +1,48 @@
+// Sprite areas: whole sprite files loaded one after the other into three
+// memories that live for the run. Each loaded file is one area: a table of
+// pointers to its sprites followed by the sprites. Readers take start entry
+// n as the pointer table of set n; a kind of area is emptied only as a whole.
+#pragma once
+#include <cstdint>
+
+#include "sprite/sprite.h"
+
+constexpr int kObjAreaLimit = 128;
+constexpr int kMiscAreaLimit = 110;
+constexpr int kSpriteAreaLimit = 40;
+
+// Start tables: entry n is the start (the pointer table) of area n; the entry
+// after the last loaded area is where the next one begins. Null until reset.
+extern Sprite** objareas[kObjAreaLimit + 1];
+extern Sprite** miscareas[kMiscAreaLimit + 1];
+extern Sprite** spriteareas[kSpriteAreaLimit + 1];
+
+extern int16_t ObjAreaCount;
+extern int16_t ObjAreaSpriteCount[kObjAreaLimit];
+extern int32_t ObjAreaBytesUsed;
+extern int16_t MiscAreaCount;
+extern int16_t MiscAreaSpriteCount[kMiscAreaLimit];
+extern int32_t MiscAreaBytesUsed;
+extern int16_t SpriteAreaCount;
+
+void ResetObjectAreas();
+void ResetMiscAreas();
+void ResetSpriteAreas();
+
+// Load a sprite file into the next area of their kind. LoadObject and
+// MiscObject return the index of the file's last sprite, LoadSprites 1;
+// every one returns 0 on failure, and SpriteAreaLoadFailed tells a failure
+// from a file of one sprite. A failed load leaves the kind as it was and
+// its file closed.
+int16_t LoadObject(const char* name);
+int16_t MiscObject(const char* name);
+int16_t LoadSprites(const char* name);
+int16_t SpriteAreaLoadFailed();
+
+// Reads file `index` of the raw-file table ("grass.obj", "hill.obj", " ")
+// from the Spr folder unparsed into the next sprite area: with flag 0 from
+// the data drive, else as the data-root search finds it. A file that does
+// not open ends the program. 1; 0 when it does not fit.
+int16_t LoadRawSpriteArea(int16_t index, int16_t flag);
+
+void SpriteAreasResetForTests();

@@ -1,0 +1,373 @@
+// The software cursor and the mouse utilities.
+#include "display/cursor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/core.h"
+#include "core/dataroot.h"
+#include "core/display.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "display/msgbox.h"
+#include "platform/platform.h"
+#include "sprite/rle_blit.h"
+#include "sprite/rle_remap.h"
+#include "sprite/sprite.h"
+
+int16_t CursorCount = 0;
+int16_t CurrentCursor = 0;
+int16_t PreviousCursor = 0;
+int16_t SpriteCursorOn = 0;
+int16_t CursorForceRedraw = 0;
+int16_t CursorDrawn = 0;
+int16_t CursorLastMouseX = 0, CursorLastMouseY = 0;
+Rect16 CursorLastBox;
+int16_t CursorEraseMode = 0;
+int16_t CursorHotSpotMode = kHotSpotCentre;
+int16_t CursorWidth = 32, CursorHeight = 32;
+uint16_t MouseEvents[kMouseEventQueue][4] = {};
+int16_t MouseEventCount = 0;
+
+namespace {
+
+uint8_t* g_spriteBuffer = nullptr;
+int32_t g_spriteBufferSize = 0;
+uint8_t* g_saveBuffer = nullptr;
+int32_t g_saveBufferSize = 0;
+const uint8_t* g_remap = nullptr;
+Port* g_target = nullptr;
+Port* g_display = nullptr;
+int16_t g_pointerHidden = 0;
+// What the save-under buffer holds: the sprite drawn and the clip it was
+// drawn with, so the erase matches the draw whatever changed since.
+Sprite* g_drawnSprite = nullptr;
+Rect16 g_drawnClip;
+
+Sprite** Table() { return reinterpret_cast<Sprite**>(g_spriteBuffer); }
+
+void Report(const char* text) { MessageBoxTyped(text, "Function: PresetCursors", kBoxError); }
+
+// The hot spot of a sprite of w x h in the current mode.
+void HotSpot(int w, int h, int* hx, int* hy) {
+    switch (CursorHotSpotMode) {
+        case kHotSpotBottomRight: *hx = w, *hy = h; break;
+        case kHotSpotTopLeft: *hx = 0, *hy = 0; break;
+        default: *hx = w / 2, *hy = h / 2; break;
+    }
+}
+
+}  // namespace
+
+int16_t AllocCursorBuffers(int32_t spriteBytes, int32_t saveBytes) {
+    // A second allocation without FreeCursorBuffers replaces the old buffers.
+    if (g_spriteBuffer) CORE_FREE_PTR(g_spriteBuffer);
+    if (g_saveBuffer) CORE_FREE_PTR(g_saveBuffer);
+    g_spriteBuffer = g_saveBuffer = nullptr;
+    g_spriteBufferSize = g_saveBufferSize = 0;
+    CursorCount = 0;
+    g_drawnSprite = nullptr;
+    CursorDrawn = 0;
+    if (spriteBytes <= 0 || saveBytes <= 0) return 0;
+    g_spriteBuffer = static_cast<uint8_t*>(CORE_ALLOC_PTR(GMEM_FIXED, spriteBytes));
+    if (!g_spriteBuffer) return 0;
+    g_spriteBufferSize = spriteBytes;
+    g_saveBuffer = static_cast<uint8_t*>(CORE_ALLOC_PTR(GMEM_FIXED, saveBytes));
+    if (!g_saveBuffer) return 0;
+    g_saveBufferSize = saveBytes;
+    return 1;
+}
+
+int16_t FreeCursorBuffers() {
+    CursorCount = 0;
+    CursorDrawn = 0;
+    g_drawnSprite = nullptr;
+    if (!g_spriteBuffer) return 0;
+    CORE_FREE_PTR(g_spriteBuffer);
+    g_spriteBuffer = nullptr;
+    g_spriteBufferSize = 0;
+    if (!g_saveBuffer) return 0;
+    CORE_FREE_PTR(g_saveBuffer);
+    g_saveBuffer = nullptr;
+    g_saveBufferSize = 0;
+    return 1;
+}
+
+int16_t PresetCursors(const char* fileName) {
+    std::string path = fileName ? fileName : "cursors.cur";
+    MakeDataPath(&path, 11);
+    const int32_t size = GetFileSizeByName(path);
+    if (size <= 0 || size > INT32_MAX - kCursorSpareBytes) return 0;
+    if (!AllocCursorBuffers(size + kCursorSpareBytes, kCursorSaveBytes)) return 0;
+    int16_t slot = -1;
+    int32_t count = 0;
+    if (!SpriteFileOpen(path.c_str(), &slot, &count)) {
+        Report("Object not loaded");
+        return 0;
+    }
+    uint8_t* scratch = PortLock(&PicPort);
+    const int64_t scratchSize = scratch ? int64_t(PicPort.pitch) * PicPort.rows : 0;
+    const int16_t indexRead = SpriteFileReadIndex(slot, scratch, scratchSize, nullptr);
+    PortUnlock(&PicPort);
+    if (!indexRead) {
+        SpriteFileClose(slot);
+        Report("Index problem");
+        return 0;
+    }
+    const int64_t tableBytes = int64_t(count) * int64_t(sizeof(Sprite*));
+    if (count < 1 || count > INT16_MAX || tableBytes > g_spriteBufferSize ||
+        !SpriteFileReadRange(slot, 0, count - 1, g_spriteBuffer + tableBytes, g_spriteBufferSize - tableBytes, Table(),
+                             nullptr)) {
+        SpriteFileClose(slot);
+        Report("Can't load sprites");
+        return 0;
+    }
+    if (!SpriteFileClose(slot)) {
+        Report("cant close file");
+        return 0;
+    }
+    // The save-under buffer holds the largest cursor of the set (up to the
+    // size of a whole port); a larger one is never drawn.
+    int64_t largest = 0;
+    for (int32_t n = 0; n < count; ++n)
+        largest = std::max<int64_t>(largest, int64_t(Table()[n]->width) * Table()[n]->height);
+    largest = std::min<int64_t>(largest, kCursorMaxPixels);
+    if (largest > g_saveBufferSize) {
+        auto* bigger = static_cast<uint8_t*>(CORE_ALLOC_PTR(GMEM_FIXED, int32_t(largest)));
+        if (bigger) {
+            CORE_FREE_PTR(g_saveBuffer);
+            g_saveBuffer = bigger;
+            g_saveBufferSize = int32_t(largest);
+        }
+    }
+    CursorCount = int16_t(count);
+    SetCursorPorts(&ScreenPort, &DisplayPort);
+    return 1;
+}
+
+Sprite* CursorSprite(int16_t n) { return n >= 0 && n < CursorCount && g_spriteBuffer ? Table()[n] : nullptr; }
+
+int32_t CursorSaveBufferSize() { return g_saveBufferSize; }
+
+void ShowCurrentCursor() {
+    if (SpriteCursorOn) DrawCursorSprite();
+    else plat::SetSystemPointer(plat::IDC_ARROW);
+}
+
+void RedrawCursorSprite() {
+    if (!SpriteCursorOn) return;
+    CursorLastMouseX = CursorLastMouseY = 0;
+    CursorForceRedraw = 1;
+    ShowCurrentCursor();
+}
+
+void ForceCursorRedraw() { CursorForceRedraw = 1; }
+
+void EnableSpriteCursor(int16_t n) {
+    SpriteCursorOn = 1;
+    CurrentCursor = n;
+}
+
+void SetCursorSprite(int16_t n) {
+    if (!SpriteCursorOn) {
+        plat::SetSystemPointer(plat::IDC_WAIT);
+        return;
+    }
+    PreviousCursor = CurrentCursor;
+    CurrentCursor = n;
+    CursorForceRedraw = 1;
+    ShowCurrentCursor();
+}
+
+void SelectCursor(int16_t n) {
+    if (SpriteCursorOn) {
+        SetCursorSprite(n);
+        return;
+    }
+    CurrentCursor = n;
+    plat::SetSystemPointer(n);
+}
+
+void ShowBusyCursor() {
+    if (CoreIsBuilder() && SpriteCursorOn) {
+        PreviousCursor = CurrentCursor;
+        CurrentCursor = 1;
+        CursorForceRedraw = 1;
+        ShowCurrentCursor();
+        return;
+    }
+    plat::SetSystemPointer(plat::IDC_WAIT);
+}
+
+void ShowArrowCursor() {
+    if (CoreIsBuilder() && SpriteCursorOn) {
+        CurrentCursor = PreviousCursor;
+        CursorForceRedraw = 1;
+        ShowCurrentCursor();
+        return;
+    }
+    plat::SetSystemPointer(plat::IDC_ARROW);
+}
+
+int16_t SetCursorPorts(Port* target, Port* display) {
+    if (!target || !display) return 0;
+    g_target = target;
+    g_display = display;
+    return 1;
+}
+
+void SetCursorRemap(const uint8_t* table) { g_remap = table; }
+void SetCursorHotSpotMode(int16_t mode) { CursorHotSpotMode = mode; }
+void SetCursorEraseMode(int16_t mode) { CursorEraseMode = mode; }
+
+void CursorRefreshScreen() {
+    SpriteCursorOn = 0;
+    if (g_target && g_display && g_display->window && CursorEraseMode != 2)
+        PortCopyBlock(g_target, g_display, g_display->width, g_display->height, 0, 0, 0, 0);
+}
+
+int16_t GetCursorWidth() { return SpriteCursorOn ? CursorWidth : int16_t(plat::kSystemPointerSize); }
+
+int16_t GetCursorHeight() {
+    if (!SpriteCursorOn) return int16_t(plat::kSystemPointerSize);
+    switch (CursorHotSpotMode) {
+        case kHotSpotCentre: return int16_t(CursorHeight / 2);
+        case kHotSpotBottomRight: return 0;
+        default: return CursorHeight;
+    }
+}
+
+void DrawCursorSprite() {
+    if (CurrentCursor < 0 || CurrentCursor >= CursorCount || !g_spriteBuffer || !g_target || !g_display) return;
+    Sprite* sprite = Table()[CurrentCursor];
+    if (int64_t(sprite->width) * sprite->height > g_saveBufferSize) return;   // larger than the save-under buffer
+    sprite->saveUnder = g_saveBuffer;
+    CursorWidth = sprite->width;
+    CursorHeight = sprite->height;
+    int hx, hy;
+    HotSpot(CursorWidth, CursorHeight, &hx, &hy);
+    const int mouseX = CoreInput.mouseX, mouseY = CoreInput.mouseY;
+    const int x = mouseX - hx, y = mouseY - hy;
+    if (mouseX == CursorLastMouseX && mouseY == CursorLastMouseY && !CursorForceRedraw) return;
+    if (!SpriteCursorOn) return;
+    const int displayW = g_display->width, displayH = g_display->height;
+    if (displayW > x && mouseX > -hx && mouseY > -hy && displayH > y) {
+        // A pointer still drawn from before is taken out first: the buffer
+        // holds only one save.
+        if (CursorDrawn) RestoreUnderCursor();
+        SetRect16(&ClipRect, 0, 0, int16_t(displayW), int16_t(displayH));
+        sprite->x = int16_t(x);
+        sprite->y = int16_t(y);
+        CursorDrawn = 1;
+        g_drawnSprite = sprite;
+        g_drawnClip = ClipRect;
+        if (g_remap) SetSpriteRemap(g_remap);
+        RleRemapDrawSave(g_target, sprite, x, y);
+        ClearSpriteRemap();
+        CursorWidth = sprite->width;
+        CursorHeight = sprite->height;
+        if (x + CursorWidth <= 0 || y + CursorHeight <= 0) return;
+        Rect16 box{int16_t(x), int16_t(y), int16_t(std::min(x + CursorWidth, displayW)),
+                   int16_t(std::min(y + CursorHeight, displayH))};
+        if (x < 0) box.left = 0, box.right = int16_t(x + CursorWidth);
+        if (y < 0) box.top = 0, box.bottom = int16_t(y + CursorHeight);
+        const Rect16& last = CursorLastBox;
+        if (last.left >= 0 && last.top >= 0 && last.right != 0 && last.bottom != 0) {
+            if (CursorEraseMode == 0) {
+                PortCopyRect(g_target, g_display, &last, &last);
+                PortCopyRect(g_target, g_display, &box, &box);
+            } else if (CursorEraseMode == 1) {
+                PortCopyBlock(g_target, g_display, g_target->width, g_target->height, 0, 0, 0, 0);
+            }
+        }
+        CursorLastMouseX = int16_t(mouseX);
+        CursorLastMouseY = int16_t(mouseY);
+        CursorLastBox = box;
+        if (CursorEraseMode != 2) RestoreUnderCursor();
+    }
+    CursorForceRedraw = 0;
+}
+
+void EraseCursorSprite() {
+    if (CursorEraseMode == 2 && CursorDrawn) RestoreUnderCursor();
+}
+
+void RestoreUnderCursor() {
+    if (!CursorDrawn) return;
+    CursorDrawn = 0;
+    Sprite* sprite = g_drawnSprite;
+    g_drawnSprite = nullptr;
+    if (!sprite || !g_target || !g_saveBuffer) return;
+    const Rect16 callerClip = ClipRect;
+    ClipRect = g_drawnClip;
+    sprite->saveUnder = g_saveBuffer;
+    RleErase(g_target, sprite, sprite->x, sprite->y);
+    ClipRect = callerClip;
+}
+
+void ShowCursorOff() {
+    plat::ShowPointer(false);
+    g_pointerHidden = 1;
+    SpriteCursorOn = 0;
+}
+
+void ShowCursorOn() {
+    plat::ShowPointer(true);
+    g_pointerHidden = 0;
+    SpriteCursorOn = 1;
+}
+
+bool CursorHidWindowsCursor() { return g_pointerHidden != 0; }
+
+void FlushMouseMessages() {
+    MouseEventCount = 0;
+    std::memset(MouseEvents, 0, sizeof(MouseEvents));
+    plat::Msg m;
+    for (int removed = 0; plat::PeekMessage(&m, g_MainWindow, plat::WM_MOUSEMOVE, plat::WM_MBUTTONDBLCLK, true);) {
+        if (++removed > 1000) {
+            CoreNullHook();
+            break;
+        }
+    }
+}
+
+uint16_t PopMouseEvent() {
+    if (MouseEventCount <= 0) return 0;
+    const uint16_t first = MouseEvents[0][0];
+    std::memmove(MouseEvents[0], MouseEvents[1], sizeof(MouseEvents[0]) * (kMouseEventQueue - 1));
+    std::memset(MouseEvents[kMouseEventQueue - 1], 0, sizeof(MouseEvents[0]));
+    --MouseEventCount;
+    return first;
+}
+
+void MoveMousePointer(int16_t x, int16_t y) { plat::WarpPointer(x, y); }
+
+void GetMousePointer(Point16* point) {
+    if (!point) return;
+    int x = 0, y = 0;
+    plat::GetPointerPosition(&x, &y);
+    point->x = int16_t(x);
+    point->y = int16_t(y);
+}
+
+void CursorResetForTests() {
+    if (g_spriteBuffer) CORE_FREE_PTR(g_spriteBuffer);
+    if (g_saveBuffer) CORE_FREE_PTR(g_saveBuffer);
+    g_spriteBuffer = g_saveBuffer = nullptr;
+    g_spriteBufferSize = g_saveBufferSize = 0;
+    g_remap = nullptr;
+    g_target = g_display = nullptr;
+    g_pointerHidden = 0;
+    g_drawnSprite = nullptr;
+    g_drawnClip = Rect16{};
+    CursorCount = CurrentCursor = PreviousCursor = 0;
+    SpriteCursorOn = CursorForceRedraw = CursorDrawn = 0;
+    CursorLastMouseX = CursorLastMouseY = 0;
+    CursorLastBox = Rect16{};
+    CursorEraseMode = 0;
+    CursorHotSpotMode = kHotSpotCentre;
+    CursorWidth = CursorHeight = 32;
+    std::memset(MouseEvents, 0, sizeof(MouseEvents));
+    MouseEventCount = 0;
+}

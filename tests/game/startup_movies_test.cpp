@@ -1,0 +1,62 @@
+// The start-up movies: the logo, then the opening unless the logo was
+// skipped; played through the pump on a fake clock that moves 1 ms a pass.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/core.h"
+#include "core/hooks.h"
+#include "display/display.h"
+#include "game/gameflow.h"
+#include "movies.h"
+#include "platform/platform.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+uint32_t g_keyAt = 0;   // when the scripted key goes down; 0: never
+
+class StartupMoviesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::ResetAll();
+        DisplayResetForTests();
+        ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
+        const fs::path smk = fs::path(dir_.path()) / "tarrow" / "Smk";
+        fs::create_directories(smk);
+        testsupport::WriteMovieFile((smk / "qenlogo.smk").string(), testsupport::PatternMovie(320, 160, 6, 50));
+        testsupport::WriteMovieFile((smk / "openmov.smk").string(), testsupport::PatternMovie(640, 480, 4, 50));
+        plat::UseFakeClock(true, 1000);
+        g_keyAt = 0;
+        CoreHooks.MovieTick = [] { MovieTick(); };
+        CoreHooks.MoviePlaying = [] { return IsMoviePlaying() != 0; };
+        CoreHooks.StormEffectsTick = [] {
+            plat::AdvanceFakeTime(1);
+            if (plat::GetTime() == g_keyAt) plat::InjectKey(plat::VK_SPACE, 57, true);
+        };
+    }
+    void TearDown() override {
+        plat::UseFakeClock(false);
+        DisplayResetForTests();
+        testsupport::ResetAll();
+    }
+    testsupport::TempDir dir_;
+};
+
+TEST_F(StartupMoviesTest, LogoThenOpening) {
+    EXPECT_EQ(PlayStartupMovies(), 0);
+    EXPECT_EQ(g_MovieRect.right - g_MovieRect.left, 640);   // the opening played last
+    EXPECT_EQ(IsMoviePlaying(), 0);
+    EXPECT_EQ(IsMoviePlayerOpen(), 1);
+}
+
+TEST_F(StartupMoviesTest, AKeyDuringTheLogoSkipsTheOpening) {
+    g_keyAt = 1000 + 120;
+    EXPECT_EQ(PlayStartupMovies(), 1);
+    EXPECT_EQ(g_MovieRect.right - g_MovieRect.left, 320);   // only the logo was started
+    EXPECT_EQ(plat::GetTime(), 1000u + 120u);               // the pass that took the key was the last
+}
+
+}  // namespace
