@@ -115,7 +115,12 @@ struct RemapRule {
     void Fill(uint8_t* d, uint8_t v, int32_t n) const { FillRun(d, table[v], n); }
     void Copy(uint8_t* d, const uint8_t* s, int32_t n) const {
         const uint8_t* t = table;   // a local: the byte stores may alias the member
-        for (int32_t i = 0; i < n; ++i) d[i] = t[s[i]];
+        int32_t i = 0;
+        for (; i + 4 <= n; i += 4) {   // four lookups before four stores
+            const uint8_t a = t[s[i]], b = t[s[i + 1]], c = t[s[i + 2]], e = t[s[i + 3]];
+            d[i] = a, d[i + 1] = b, d[i + 2] = c, d[i + 3] = e;
+        }
+        for (; i < n; ++i) d[i] = t[s[i]];
     }
 };
 
@@ -127,11 +132,22 @@ struct BlendRule {
     // Every pixel of a run reads the port pixel it replaces.
     void Fill(uint8_t* d, uint8_t v, int32_t n) const {
         const uint8_t* row = table + size_t(v) * 256;
-        for (int32_t i = 0; i < n; ++i) d[i] = row[d[i]];
+        int32_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const uint8_t a = row[d[i]], b = row[d[i + 1]], c = row[d[i + 2]], e = row[d[i + 3]];
+            d[i] = a, d[i + 1] = b, d[i + 2] = c, d[i + 3] = e;
+        }
+        for (; i < n; ++i) d[i] = row[d[i]];
     }
     void Copy(uint8_t* d, const uint8_t* s, int32_t n) const {
         const uint8_t* t = table;
-        for (int32_t i = 0; i < n; ++i) d[i] = t[size_t(s[i]) * 256 + d[i]];
+        int32_t i = 0;
+        for (; i + 4 <= n; i += 4) {   // four lookups before four stores
+            const uint8_t a = t[size_t(s[i]) * 256 + d[i]], b = t[size_t(s[i + 1]) * 256 + d[i + 1]];
+            const uint8_t c = t[size_t(s[i + 2]) * 256 + d[i + 2]], e = t[size_t(s[i + 3]) * 256 + d[i + 3]];
+            d[i] = a, d[i + 1] = b, d[i + 2] = c, d[i + 3] = e;
+        }
+        for (; i < n; ++i) d[i] = t[size_t(s[i]) * 256 + d[i]];
     }
 };
 
