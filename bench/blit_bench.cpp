@@ -279,7 +279,8 @@ void BM_RleBlit(benchmark::State& state) {
     Run(state, Kind(state.range(0)), Case(state.range(1)), state.range(2) != 0);
 }
 
-// The effect families: full size in every clip case, divisor 4 unclipped.
+// The effect families: full size in every clip case, divisor 4 unclipped
+// (with the plain family there, for comparison).
 void BM_EffectBlit(benchmark::State& state) {
     Run(state, Kind(state.range(0)), Case(state.range(1)), state.range(2) != 0, Family(state.range(3)),
         int32_t(state.range(4)));
@@ -290,7 +291,7 @@ void BM_EffectBlit(benchmark::State& state) {
 BENCHMARK(BM_RleBlit)->ArgsProduct({{kNoisy, kTile, kOpaque}, {kNone, kLeft, kRight, kBoth}, {0, 1}});
 BENCHMARK(BM_EffectBlit)
     ->ArgsProduct({{kNoisy, kTile, kOpaque}, {kNone, kLeft, kRight, kBoth}, {0, 1}, {kRemap, kBlend}, {0}})
-    ->ArgsProduct({{kNoisy, kTile, kOpaque}, {kNone}, {0, 1}, {kRemap, kBlend}, {3}});
+    ->ArgsProduct({{kNoisy, kTile, kOpaque}, {kNone}, {0, 1}, {kPlain, kRemap, kBlend}, {3}});
 
 // ---- Reduced sizes -------------------------------------------------------------------
 namespace {
