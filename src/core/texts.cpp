@@ -163,21 +163,21 @@ int16_t FormatText(std::string* out, const char* format, std::initializer_list<T
             break;
         }
         char piece[1200];
-        std::string spec = "%" + c.flags + (wantsText ? "s" : std::string("ll") + c.letter);
-        if (c.letter == 'c') spec = "%" + c.flags + "c";
+        std::string conversion = "%" + c.flags + (wantsText ? "s" : std::string("ll") + c.letter);
+        if (c.letter == 'c') conversion = "%" + c.flags + "c";
         if (wantsText) {
             // A long text goes in whole; only the width and precision take the buffer.
             if (c.flags.empty()) {
                 result += arg->text;
             } else {
-                std::snprintf(piece, sizeof(piece), spec.c_str(), arg->text);
+                std::snprintf(piece, sizeof(piece), conversion.c_str(), arg->text);
                 result += piece;
             }
         } else if (c.letter == 'c') {
-            std::snprintf(piece, sizeof(piece), spec.c_str(), int(static_cast<unsigned char>(arg->number)));
+            std::snprintf(piece, sizeof(piece), conversion.c_str(), int(static_cast<unsigned char>(arg->number)));
             result += piece;
         } else {
-            std::snprintf(piece, sizeof(piece), spec.c_str(), arg->number);
+            std::snprintf(piece, sizeof(piece), conversion.c_str(), arg->number);
             result += piece;
         }
         ++arg;

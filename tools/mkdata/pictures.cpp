@@ -114,10 +114,10 @@ std::vector<FlcFrameSpec> FlameFrames(const Bytes& rgb) {
             }
         }
         c.Fill(12, kH - 6, 52, kH, kEarth + 2);
-        FlcFrameSpec spec;
-        spec.pixels = c.px;
-        if (f == 0) spec.rgb = rgb;
-        frames.push_back(spec);
+        FlcFrameSpec frameDesc;
+        frameDesc.pixels = c.px;
+        if (f == 0) frameDesc.rgb = rgb;
+        frames.push_back(frameDesc);
     }
     return frames;
 }
