@@ -24,7 +24,7 @@ struct CoreHookTable {
     void (*StormEffectsTick)() = nullptr;      // game only
     void (*CyclePaletteTick)() = nullptr;
     void (*MovieTick)() = nullptr;             // game only: the idle step
-    bool (*MoviePlaying)() = nullptr;          // the idle step never sleeps while true
+    uint32_t (*MovieIdleMs)() = nullptr;       // how long the idle step may sleep for a playing movie
     void (*ExitGame)() = nullptr;              // CoreExitGame: does not return
     // window procedure
     void (*PaintWindow)() = nullptr;           // copy the screen port to the display

@@ -42,11 +42,11 @@ void HandleMessage(const plat::Msg& m) {
 
 // Nothing waits: sleep until the next timer or software tick is due, or
 // until a message arrives, instead of spinning a core.
-void IdleWait() {
+void IdleWait(uint32_t limit) {
     uint32_t now = CoreGetTime();
     uint32_t sinceTick = now - g_CoreLastTickTime;
     uint32_t untilTick = sinceTick >= kTickMs ? 0 : kTickMs - sinceTick;
-    uint32_t wait = std::min(untilTick, plat::NextTimerDue());
+    uint32_t wait = std::min({untilTick, plat::NextTimerDue(), limit});
     if (wait > 0) plat::WaitMessage(wait);
 }
 }  // namespace
@@ -97,8 +97,9 @@ void CorePumpMessage() {
         HandleMessage(m);
     } else {
         if (CoreHooks.MovieTick) CoreHooks.MovieTick();
-        bool moviePlaying = CoreHooks.MoviePlaying && CoreHooks.MoviePlaying();
-        if (!moviePlaying && !g_CorePauseFlag) IdleWait();
+        // A playing movie lets the pass sleep only until its next frame.
+        uint32_t movieMs = CoreHooks.MovieIdleMs ? CoreHooks.MovieIdleMs() : UINT32_MAX;
+        if (movieMs > 0 && !g_CorePauseFlag) IdleWait(movieMs);
     }
     if (g_CorePauseFlag) CorePauseLoop();
 }

@@ -320,6 +320,12 @@ int32_t IsMoviePlaying() {
     return p ? p->playing : 0;
 }
 
+uint32_t MovieIdleMs() {
+    if (!IsMoviePlaying()) return 0xFFFFFFFFu;
+    auto* smack = dynamic_cast<SmackPlayer*>(g_MoviePlayer);
+    return smack && smack->movie ? plat::SmackMsUntilDue(smack->movie) : 0;
+}
+
 int32_t MoviePlay(const char* name, int32_t x, int32_t y) {
     MoviePlayer* p = OpenPlayer();
     return p ? p->PlayMovie(name, x, y) : 0;

@@ -104,6 +104,9 @@ int32_t CreateMoviePlayer(const MovieParams* params);
 int32_t IsMoviePlayerOpen();
 int32_t MovieClosePlayer();
 int32_t IsMoviePlaying();
+// How long the pump's idle step may sleep for the movie: until its next frame
+// is due; 0xFFFFFFFF when no movie plays.
+uint32_t MovieIdleMs();
 int32_t MoviePlay(const char* name, int32_t x, int32_t y);
 int32_t MovieStop();
 int32_t MovieOpen(const char* name);

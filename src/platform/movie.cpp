@@ -477,6 +477,13 @@ uint32_t SmackWait(Smack* movie) {
     return int32_t(GetTime() - due) < 0 ? 1 : 0;
 }
 
+uint32_t SmackMsUntilDue(Smack* movie) {
+    if (!Valid(movie)) return 0;
+    const uint32_t offsetMs = uint32_t(uint64_t(movie->FrameNum) * movie->PeriodUs / 1000);
+    const int32_t left = int32_t(movie->state->startTime + offsetMs - GetTime());
+    return left > 0 ? uint32_t(left) : 0;
+}
+
 uint32_t SmackSoundOnOff(Smack* movie, uint32_t on) {
     if (!Valid(movie)) return 0;
     SmackState* s = movie->state;

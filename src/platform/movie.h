@@ -96,6 +96,8 @@ uint32_t SmackToBufferRect(Smack* movie, uint32_t surfaceType);
 void SmackNextFrame(Smack* movie);
 // Non-zero while the current frame is not yet due.
 uint32_t SmackWait(Smack* movie);
+// Milliseconds until the current frame is due; 0 when it is due (or no movie).
+uint32_t SmackMsUntilDue(Smack* movie);
 uint32_t SmackSoundOnOff(Smack* movie, uint32_t on);
 // trackMask: bit t for track t; volume 0 to 32768.
 void SmackVolumePan(Smack* movie, uint32_t trackMask, uint32_t volume, uint32_t pan);

@@ -53,7 +53,7 @@ void InstallCoreHooks() {
     if (!g_program.builder) {
         // The builder has no movie player: its pump has no idle step.
         CoreHooks.MovieTick = [] { MovieTick(); };
-        CoreHooks.MoviePlaying = [] { return IsMoviePlaying() != 0; };
+        CoreHooks.MovieIdleMs = MovieIdleMs;
         CoreHooks.MovieRealizePalette = MovieRealizePalette;
         // The movies switch and the music volume of the options file.
         g_MovieOptions = MovieOptionSource{&GameOptions.movies, &GameOptions.musicVolume};

@@ -51,7 +51,7 @@ protected:
         fs::create_directories(fs::path(dir_.path()) / "tarrow" / "Smk");
         plat::UseFakeClock(true, kStart);
         CoreHooks.MovieTick = [] { MovieTick(); };
-        CoreHooks.MoviePlaying = [] { return IsMoviePlaying() != 0; };
+        CoreHooks.MovieIdleMs = MovieIdleMs;
         // The pump's first step doubles as the test clock and input script.
         CoreHooks.StormEffectsTick = [] {
             plat::AdvanceFakeTime(1);

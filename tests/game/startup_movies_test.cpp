@@ -31,7 +31,7 @@ protected:
         plat::UseFakeClock(true, 1000);
         g_keyAt = 0;
         CoreHooks.MovieTick = [] { MovieTick(); };
-        CoreHooks.MoviePlaying = [] { return IsMoviePlaying() != 0; };
+        CoreHooks.MovieIdleMs = MovieIdleMs;
         CoreHooks.StormEffectsTick = [] {
             plat::AdvanceFakeTime(1);
             if (plat::GetTime() == g_keyAt) plat::InjectKey(plat::VK_SPACE, 57, true);

@@ -171,10 +171,13 @@ TEST_F(MovieLibraryTest, FramesFallDueAtTheHeaderPeriod) {
         plat::SmackNextFrame(m.get());
         for (uint32_t frame = 1; frame < 4; ++frame) {
             const uint32_t due = 5000 + uint32_t(uint64_t(frame) * c.periodUs / 1000);
+            plat::SetFakeTime(due - 10);
+            EXPECT_EQ(plat::SmackMsUntilDue(m.get()), 10u) << c.rate << " frame " << frame;
             plat::SetFakeTime(due - 1);
             EXPECT_EQ(plat::SmackWait(m.get()), 1u) << c.rate << " frame " << frame;
             plat::SetFakeTime(due);
             EXPECT_EQ(plat::SmackWait(m.get()), 0u) << c.rate << " frame " << frame;
+            EXPECT_EQ(plat::SmackMsUntilDue(m.get()), 0u) << c.rate << " frame " << frame;
             plat::SmackNextFrame(m.get());
         }
     }
@@ -187,6 +190,7 @@ TEST_F(MovieLibraryTest, WaitSurvivesTheClockWrapping) {
     plat::SmackNextFrame(m.get());
     plat::SetFakeTime(0x00000050u);   // 96 ms later
     EXPECT_EQ(plat::SmackWait(m.get()), 1u);
+    EXPECT_EQ(plat::SmackMsUntilDue(m.get()), 4u);
     plat::SetFakeTime(0x00000054u);   // 100 ms later
     EXPECT_EQ(plat::SmackWait(m.get()), 0u);
 }
