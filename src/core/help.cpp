@@ -1,38 +1,15 @@
 // The help launcher: the help page below the data root, handed to the
 // desktop as a file URL.
-#include <cctype>
 #include <filesystem>
-#include <vector>
 
 #include "core/filedialog.h"
 #include "core/log.h"
 #include "platform/dialog.h"
+#include "platform/files.h"
 #include "platform/shell.h"
 
 namespace {
-
 std::string g_dataRoot;
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-// The entry of the folder spelled like name in any case; name itself when none is.
-std::string Component(const std::string& folder, const std::string& name) {
-    std::vector<plat::FolderEntry> entries;
-    if (plat::ListFolder(folder, &entries)) {
-        for (const plat::FolderEntry& e : entries)
-            if (e.name == name) return name;
-        for (const plat::FolderEntry& e : entries)
-            if (SameNoCase(e.name, name)) return e.name;
-    }
-    return name;
-}
-
 }  // namespace
 
 void HelpSetDataRoot(const std::string& root) { g_dataRoot = root; }
@@ -44,8 +21,10 @@ std::string HelpPagePath() {
     std::string root = std::filesystem::absolute(g_dataRoot, ec).string();
     if (ec) root = g_dataRoot;
     while (root.size() > 1 && root.back() == '/') root.pop_back();
-    std::string help = root + "/" + Component(root, "Help");
-    return help + "/" + Component(help, "PZINDEX.htm");
+    // The page in whatever case it has on disk; as named when it is missing.
+    const std::string page = root + "/Help/PZINDEX.htm";
+    std::string onDisk;
+    return plat::ResolvePath(page, plat::Resolve::Existing, &onDisk) ? onDisk : page;
 }
 
 int32_t GetBrowserPath() { return 0; }

@@ -22,11 +22,9 @@ namespace {
 
 ProgramInfo g_program;
 WindowClass g_windowClass;
-bool g_classRegistered = false;
 std::atomic<bool> g_exiting{false};
 
 constexpr uint32_t kClassStyle = 0x102B;   // vertical and horizontal redraw, double clicks, own DC, byte-aligned client
-const int16_t kCursorIds[3] = {0, 1, 128};
 int16_t g_cursorIndex = 0;
 
 [[noreturn]] void ExitGameHook() { CoreExitGame(); }
@@ -172,7 +170,6 @@ int32_t FillWindowClass(WindowClass* wc, plat::WndProc proc, Instance instance) 
 void CoreRegisterWindowClass(Instance instance, Instance prevInstance) {
     if (prevInstance) return;
     FillWindowClass(&g_windowClass, CoreWindowProc, instance);
-    g_classRegistered = true;
 }
 
 int16_t CoreInitInstance(Instance instance, Instance prevInstance, int16_t show) {
@@ -289,5 +286,4 @@ void GetDisplayCaps() {
 
 void CoreSetCursorIndex(int16_t index) {
     if (index >= 0 && index < 3) g_cursorIndex = index;
-    (void)kCursorIds;
 }
