@@ -9,11 +9,10 @@
 
 #include "core/core.h"
 #include "display/display.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    auto dir = std::filesystem::temp_directory_path() / ("kez-fuzz-cycle-" + std::to_string(std::rand()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    fuzzsupport::EnterWorkFolder("cycle");
     CreateGamePalette();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "fuzz_support.h"
 #include "mkdata/encoders.h"
 
 namespace {
@@ -21,8 +22,7 @@ void WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    auto dir = std::filesystem::temp_directory_path() / ("kez-fuzz-flc-" + std::to_string(std::rand()));
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = fuzzsupport::EnterWorkFolder("flc");
     g_file = (dir / "anim.flc").string();
     g_template = (dir / "template.flc").string();
     CoreAllocScreenBuffers();

@@ -8,15 +8,11 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_support.h"
 #include "startup/options.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // A folder of this run's own: other runs may fuzz at the same time.
-    char tmpl[] = "/tmp/kez-fuzz-options-XXXXXX";
-    if (!mkdtemp(tmpl)) return 0;
-    std::filesystem::path dir = tmpl;
-    std::filesystem::create_directories(dir / "DATA");
-    std::filesystem::current_path(dir);
+    std::filesystem::create_directories(fuzzsupport::EnterWorkFolder("options") / "DATA");
     return 0;
 }
 

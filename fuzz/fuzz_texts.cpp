@@ -7,17 +7,14 @@
 #include <string>
 
 #include "core/texts.h"
+#include "fuzz_support.h"
 
 namespace {
 std::string g_path;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // A folder of this run's own: other runs may fuzz at the same time.
-    char tmpl[] = "/tmp/kez-fuzz-texts-XXXXXX";
-    if (!mkdtemp(tmpl)) return 0;
-    std::filesystem::path dir = tmpl;
-    g_path = (dir / "kez.txt").string();
+    g_path = (fuzzsupport::EnterWorkFolder("texts") / "kez.txt").string();
     return 0;
 }
 

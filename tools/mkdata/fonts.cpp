@@ -136,8 +136,8 @@ const SpriteFontSpec kSpriteFonts[] = {
 };
 
 constexpr uint8_t kGlyphClear = 0;
-constexpr uint8_t kGlyphBody = 32;     // the lightest grey
-constexpr uint8_t kGlyphShadow = 1;    // black
+const uint8_t kGlyphBody = Shade(Ramp::Grey, 31);   // the lightest grey
+const uint8_t kGlyphShadow = Shade(Ramp::Grey, 0);  // black
 
 // The codes with glyphs: printable ASCII, then the Latin-1 letters and signs.
 constexpr int kFirstLow = 32, kLastLow = 126, kFirstHigh = 160, kLastHigh = 255;
@@ -175,11 +175,11 @@ std::vector<NamedFile> SpriteFonts() {
             }
         }
         const std::string base = f.name;
-        std::string description = base + ".SPR\r\n";
-        description += "r " + std::to_string(kFirstLow) + " " + std::to_string(kLastLow) + " 0 0\r\n";
+        std::string description = base + ".SPR\n";
+        description += "r " + std::to_string(kFirstLow) + " " + std::to_string(kLastLow) + " 0 0\n";
         description += "r " + std::to_string(kFirstHigh) + " " + std::to_string(kLastHigh) + " " +
-                       std::to_string(kLastLow - kFirstLow + 1) + " 0\r\n";
-        description += "d\r\n";
+                       std::to_string(kLastLow - kFirstLow + 1) + " 0\n";
+        description += "d\n";
         out.push_back(NamedFile{base + ".FNT", Bytes(description.begin(), description.end())});
         out.push_back(NamedFile{base + ".SPR", image.Finish()});
     }

@@ -18,6 +18,7 @@ bool WriteFile(const std::string& path, const Bytes& bytes) {
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
         if (!f) return false;
         f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        f.close();
         if (!f) return false;
     }
     fs::rename(tmp, path, ec);
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string root = std::string(argv[1]) + "/tarrow";
+    // Every data folder exists, also those that hold nothing yet.
     static const char* const kFolders[] = {"Obj",  "Data",   "Spr",     "Buttons", "Anim",   "Pic",      "Maps",
                                            "Wav",  "Menu",   "Cursor",  "Assign",  "Sets",   "Misc",     "Msn_G",
                                            "Custom_G", "Save_G", "Fonts", "Sounds", "Flic",  "Idx",      "Midi",
@@ -48,28 +50,17 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    bool ok = mkdata::WriteFile(root + "/Tarrow.pal", mkdata::PaletteFile(mkdata::GamePaletteRGB()));
-    // The texts' file name is upper case on disk: the game asks for "kez.txt".
-    ok = ok && mkdata::WriteText(root + "/Data/KEZ.TXT", mkdata::TextTableFile());
-    ok = ok && mkdata::WriteText(root + "/Data/Asc2Map.txt", mkdata::Asc2MapFile());
-    ok = ok && mkdata::WriteText(root + "/Help/PZINDEX.htm", mkdata::HelpPage());
-    const mkdata::Bytes cursors = mkdata::CursorSprites();
-    ok = ok && !cursors.empty() && mkdata::WriteFile(root + "/Cursor/cursors.cur", cursors);
-    const mkdata::Bytes logo = mkdata::LogoMovie(), opening = mkdata::OpeningMovie();
-    ok = ok && !logo.empty() && !opening.empty();
-    ok = ok && mkdata::WriteFile(root + "/Smk/qenlogo.smk", logo);
-    ok = ok && mkdata::WriteFile(root + "/Smk/openmov.smk", opening);
-    ok = ok && mkdata::WritePictures(root);
-    // The text fonts lie in the data root itself.
-    const std::vector<mkdata::NamedFile> textFonts = mkdata::TextFonts();
-    ok = ok && textFonts.size() == 5;
-    for (const mkdata::NamedFile& f : textFonts) ok = ok && mkdata::WriteFile(root + "/" + f.name, f.bytes);
-    const std::vector<mkdata::NamedFile> spriteFonts = mkdata::SpriteFonts();
-    ok = ok && !spriteFonts.empty();
-    for (const mkdata::NamedFile& f : spriteFonts) ok = ok && mkdata::WriteFile(root + "/Fonts/" + f.name, f.bytes);
-    if (!ok) {
-        std::fprintf(stderr, "mkdata: cannot write the data root below %s\n", root.c_str());
+    std::vector<mkdata::NamedFile> files;
+    std::string failed;
+    if (!mkdata::MakeAll(&files, &failed)) {
+        std::fprintf(stderr, "mkdata: cannot make the %s of the sample data root\n", failed.c_str());
         return 1;
+    }
+    for (const mkdata::NamedFile& f : files) {
+        if (!mkdata::WriteFile(root + "/" + f.name, f.bytes)) {
+            std::fprintf(stderr, "mkdata: cannot write %s/%s\n", root.c_str(), f.name.c_str());
+            return 1;
+        }
     }
     return 0;
 }

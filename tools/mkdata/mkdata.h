@@ -12,6 +12,36 @@ using Bytes = std::vector<uint8_t>;
 bool WriteFile(const std::string& path, const Bytes& bytes);
 bool WriteText(const std::string& path, const std::string& text);
 
+// A file of the sample data root: its path below the root ("Pic/VRL.PCX")
+// and its bytes.
+struct NamedFile {
+    std::string name;
+    Bytes bytes;
+};
+
+// One content family of the sample data root: a name for reports and the
+// writer that makes its files (paths relative to the root). A writer returns
+// false when it cannot make its content; main.cpp holds the table of every
+// family, and a new format adds one writer file and one row there.
+struct Family {
+    const char* name;
+    bool (*make)(std::vector<NamedFile>* out);
+};
+// Every family, in the order they are written.
+const std::vector<Family>& Families();
+// Makes every file of the sample data root in memory; false when a family
+// fails (its name goes to *failed).
+bool MakeAll(std::vector<NamedFile>* out, std::string* failed);
+
+// The sample palette's ramps, each dark to light. Every writer names colours
+// through these, so a colour means the same in every file.
+enum class Ramp { Grey, Olive, FieldGrey, Earth, Sand, Skin, Blood, Water, Sky, Fire, Grass, Stone, Violet, Yellow };
+// The first palette index of a ramp and its number of shades.
+int RampFirst(Ramp ramp);
+int RampSize(Ramp ramp);
+// A shade of a ramp (level 0 darkest; clamped to the ramp).
+uint8_t Shade(Ramp ramp, int level);
+
 // The sample game palette: 256 RGB triples.
 Bytes GamePaletteRGB();
 // "Tarrow.pal": 8 bytes, then the 256 triples.
@@ -41,7 +71,7 @@ Bytes OpeningMovie();
 
 // Pictures (Pic), the dark palette "DarkPal.Col", a short FLC animation
 // (Anim) and the colour-cycle table "cycle.cyc" (Data).
-bool WritePictures(const std::string& root);
+bool MakePictures(std::vector<NamedFile>* out);
 
 // A glyph as a one-bit mask on the font's cell: width columns (the advance)
 // by the cell's height rows, the baseline at the same row in every glyph.
@@ -60,10 +90,6 @@ struct GlyphSet {
 bool RenderGlyphs(const std::string& faceFile, int pixelSize, GlyphSet* out);
 
 // The text fonts: file names and their images ("icfont10.chr" ...).
-struct NamedFile {
-    std::string name;
-    Bytes bytes;
-};
 std::vector<NamedFile> TextFonts();
 // One text font image from a glyph set.
 Bytes TextFontFile(const GlyphSet& set);

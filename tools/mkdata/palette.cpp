@@ -7,13 +7,13 @@
 
 namespace mkdata {
 namespace {
-struct Ramp {
+struct RampSpec {
     int count;
     uint8_t dark[3];
     uint8_t light[3];
 };
 
-const Ramp kRamps[] = {
+const RampSpec kRamps[] = {
     {32, {0, 0, 0}, {252, 252, 252}},          // greys 1..32
     {16, {24, 32, 8}, {164, 180, 96}},         // olive drab
     {16, {28, 32, 32}, {150, 160, 156}},       // field grey
@@ -29,12 +29,26 @@ const Ramp kRamps[] = {
     {16, {48, 24, 48}, {224, 168, 224}},       // violet (markers)
     {16, {48, 48, 0}, {255, 255, 64}},         // yellow (highlights)
 };
+// The order of Ramp is the order of kRamps.
+static_assert(sizeof(kRamps) / sizeof(kRamps[0]) == size_t(Ramp::Yellow) + 1);
 }  // namespace
+
+int RampFirst(Ramp ramp) {
+    int first = 1;   // index 0 stays black (and clear in sprites)
+    for (int i = 0; i < int(ramp); ++i) first += kRamps[i].count;
+    return first;
+}
+
+int RampSize(Ramp ramp) { return kRamps[int(ramp)].count; }
+
+uint8_t Shade(Ramp ramp, int level) {
+    return uint8_t(RampFirst(ramp) + std::clamp(level, 0, RampSize(ramp) - 1));
+}
 
 Bytes GamePaletteRGB() {
     Bytes rgb(768, 0);
     int index = 1;
-    for (const Ramp& r : kRamps) {
+    for (const RampSpec& r : kRamps) {
         for (int i = 0; i < r.count && index < 255; ++i, ++index) {
             for (int c = 0; c < 3; ++c) {
                 int v = r.dark[c] + (int(r.light[c]) - int(r.dark[c])) * i / std::max(1, r.count - 1);

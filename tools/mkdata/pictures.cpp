@@ -10,24 +10,25 @@
 namespace mkdata {
 namespace {
 
-// First entries of the sample palette's ramps (16 shades each, dark to light).
-constexpr int kGrey = 1;   // 32 shades
-constexpr int kOlive = 33;
-constexpr int kEarth = 65;
-constexpr int kSand = 81;
-constexpr int kWater = 129;
-constexpr int kSky = 145;
-constexpr int kFire = 161;
-constexpr int kGrass = 177;
-constexpr int kStone = 193;
-constexpr int kYellow = 225;
+// First entries of the sample palette's ramps (dark to light).
+const int kGrey = RampFirst(Ramp::Grey);
+const int kOlive = RampFirst(Ramp::Olive);
+const int kEarth = RampFirst(Ramp::Earth);
+const int kSand = RampFirst(Ramp::Sand);
+const int kWater = RampFirst(Ramp::Water);
+const int kSky = RampFirst(Ramp::Sky);
+const int kFire = RampFirst(Ramp::Fire);
+const int kGrass = RampFirst(Ramp::Grass);
+const int kStone = RampFirst(Ramp::Stone);
+const int kViolet = RampFirst(Ramp::Violet);
+const int kYellow = RampFirst(Ramp::Yellow);
 
 // The ranges that cycle: part of the water, the fire and the lights.
 const std::vector<CycleRange> kCycleRanges = {
     {kWater + 7, kWater + 14, 1, 3, 100},    // water: every third step
     {kFire + 7, kFire + 14, 1, 1, 60},       // fire: flickers by chance
     {kYellow + 11, kYellow + 14, 1, 6, 100}, // lights: slow
-    {209 + 7, 209 + 10, 0, 4, 100},          // marker violet: switched off
+    {kViolet + 7, kViolet + 10, 0, 4, 100},  // marker violet: switched off
 };
 
 struct Canvas {
@@ -133,21 +134,22 @@ Bytes DarkTarget(const Bytes& rgb) {
     return out;
 }
 
-bool WritePcx(const std::string& path, const Canvas& c, const Bytes& rgb) {
-    return WriteFile(path, EncodePcx(c.width, c.height, c.px.data(), rgb));
+NamedFile Pcx(const char* name, const Canvas& c, const Bytes& rgb) {
+    return {name, EncodePcx(c.width, c.height, c.px.data(), rgb)};
 }
 
 }  // namespace
 
-bool WritePictures(const std::string& root) {
+bool MakePictures(std::vector<NamedFile>* out) {
     const Bytes rgb = GamePaletteRGB();
-    bool ok = WritePcx(root + "/Pic/Pallete.PCX", PaletteSwatches(), rgb);
-    ok = ok && WritePcx(root + "/Pic/VRL.PCX", Splash(), rgb);
-    ok = ok && WritePcx(root + "/Pic/Backdrop.PCX", Backdrop(), rgb);
-    ok = ok && WriteFile(root + "/Pic/DarkPal.Col", PaletteFile(DarkTarget(rgb)));
-    ok = ok && WriteFile(root + "/Anim/Flame.FLC", EncodeFlc(64, 96, 70, FlameFrames(rgb)));
-    ok = ok && WriteText(root + "/Data/cycle.cyc", CycleTableText(kCycleRanges, "Colour cycling: water, fire, lights"));
-    return ok;
+    out->push_back(Pcx("Pic/Pallete.PCX", PaletteSwatches(), rgb));
+    out->push_back(Pcx("Pic/VRL.PCX", Splash(), rgb));
+    out->push_back(Pcx("Pic/Backdrop.PCX", Backdrop(), rgb));
+    out->push_back({"Pic/DarkPal.Col", PaletteFile(DarkTarget(rgb))});
+    out->push_back({"Anim/Flame.FLC", EncodeFlc(64, 96, 70, FlameFrames(rgb))});
+    const std::string cycle = CycleTableText(kCycleRanges, "Colour cycling: water, fire, lights");
+    out->push_back({"Data/cycle.cyc", Bytes(cycle.begin(), cycle.end())});
+    return true;
 }
 
 }  // namespace mkdata

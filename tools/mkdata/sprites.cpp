@@ -10,14 +10,14 @@
 namespace mkdata {
 namespace {
 
-// Palette indices of the sample palette.
+// Colours of the sample palette.
 constexpr uint8_t kClear = 0;
-constexpr uint8_t kBlack = 1;
-constexpr uint8_t kWhite = 32;
-constexpr uint8_t kGrey = 20;
-constexpr uint8_t kRed = 126;
-constexpr uint8_t kYellow = 238;
-constexpr uint8_t kSand = 90;
+const uint8_t kBlack = Shade(Ramp::Grey, 0);
+const uint8_t kWhite = Shade(Ramp::Grey, 31);
+const uint8_t kGrey = Shade(Ramp::Grey, 19);
+const uint8_t kRed = Shade(Ramp::Blood, 13);
+const uint8_t kYellow = Shade(Ramp::Yellow, 13);
+const uint8_t kSand = Shade(Ramp::Sand, 9);
 
 using FrameList = std::vector<mkdata::Frame>;
 

@@ -1,0 +1,9 @@
+#!/bin/sh
+# run_fuzz.sh TARGET [SEEDS]: runs a fuzz target for a short time, starting
+# from the kept seeds; what the run adds to its corpus goes to a folder of its
+# own that is removed afterwards, so the kept seeds are never written to.
+target=$1
+shift
+corpus=$(mktemp -d "${TMPDIR:-/tmp}/kez-corpus-XXXXXX") || exit 1
+trap 'rm -rf "$corpus"' EXIT
+"$target" -max_total_time=15 -rss_limit_mb=1024 "$corpus" "$@"
