@@ -43,7 +43,8 @@ void EndUnlessSeen(const char* chosen, const std::string& sdlError) {
                  "%s: %s.\n"
                  "%s needs a display: start it from a desktop session (X11 or Wayland, with DISPLAY or\n"
                  "WAYLAND_DISPLAY set), or on a machine without one under a virtual X server:\n"
-                 "    xvfb-run -a %s/%s\n",
+                 "    xvfb-run -a %s/%s\n"
+                 "(KEZ_HEADLESS=1 runs it with no window at all, as the tests do.)\n",
                  name.c_str(), why.c_str(), name.c_str(), ProgramFolder().c_str(), name.c_str());
     ExitProcess(kExitNoDisplay);
 }
