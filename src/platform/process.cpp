@@ -196,6 +196,7 @@ bool AcquireInstanceLock(const std::string& name) {
 }
 
 void ReleaseInstanceLock() {
+    g_lockProblem.clear();
     if (g_lockFd >= 0) {
         flock(g_lockFd, LOCK_UN);
         close(g_lockFd);
