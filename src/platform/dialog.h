@@ -85,8 +85,10 @@ FileChoice CheckFileChoice(bool save, const std::string& folder, const std::stri
 // What the window shows (picture and dialog) as RGB rows; without a renderer
 // the presented picture through the palette.
 bool CaptureWindow(std::vector<uint8_t>* rgb, int* width, int* height);
-// An 8-bit RGB PNG, written whole or not at all.
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height);
+// An 8-bit RGB PNG, written whole or not at all. On failure why (when given)
+// names the file and the reason.
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height,
+              std::string* why = nullptr);
 
 void ResetDialogsForTests();
 

@@ -71,18 +71,33 @@ std::string Latin1ToUtf8(const std::string& s) {
 }
 }  // namespace
 
+BoxWay ChooseBoxWay(const BoxSituation& now) {
+    if (now.scripted && now.mainThread) return BoxWay::Script;
+    // SDL's box needs no window of ours, nor its video subsystem: a box shown
+    // before the window exists (a second copy, no data root, a bad setting)
+    // is a real box too, so a user who started from a desktop sees why the
+    // program ends.
+    if (now.mainThread && !now.headless && now.display) return BoxWay::RealBox;
+    return BoxWay::StandardError;
+}
+
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
     int answer = -1;
     bool scripted = false;
+    BoxSituation now;
+    now.mainThread = IsMainThread();
+    now.headless = IsHeadless();
+    now.display = DisplayThere() || (WindowSystemActive() && !InvisibleVideoDriver(SDL_GetCurrentVideoDriver()));
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        if (!g_script.empty() && IsMainThread()) {
+        now.scripted = !g_script.empty();
+        if (ChooseBoxWay(now) == BoxWay::Script) {
             answer = g_script.front();
             g_script.pop_front();
             scripted = true;
         }
     }
-    if (!scripted && IsMainThread() && !IsHeadless() && WindowSystemActive())
+    if (!scripted && ChooseBoxWay(now) == BoxWay::RealBox)
         answer = ShowSdlBox(Latin1ToUtf8(text), Latin1ToUtf8(caption), flags);
     if (answer == -1) {
         std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());

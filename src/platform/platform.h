@@ -23,9 +23,14 @@ bool IsHeadless();                                // KEZ_HEADLESS set: no window
 
 // Single-instance guard: a lock file held with flock for the life of the
 // process. Returns true when this process holds the lock, false when another
-// process does.
+// process does. The lock lies in KEZ_LOCK_DIR, else $XDG_RUNTIME_DIR, else
+// the user's own folder kez-<uid> in $TMPDIR or /tmp; a missing folder is
+// made (mode 0700). When no lock can be had the program still runs: the
+// reason goes to standard error and InstanceLockProblem() keeps it.
 bool AcquireInstanceLock(const std::string& name);
+std::string InstanceLockFolder();
 std::string InstanceLockPath(const std::string& name);
+const std::string& InstanceLockProblem();   // "" when the last try held the lock
 void ReleaseInstanceLock();
 
 // Ends the process at once with the code: flushes standard streams, runs no
@@ -176,6 +181,24 @@ const std::vector<std::vector<RGB>>& RecordedPalettes();
 // Makes the window the active one with the input focus, when it is not.
 void ActivateWindow(Wnd w);
 
+// ---- Display -------------------------------------------------------------
+// A display a person can see: $DISPLAY or $WAYLAND_DISPLAY is set and SDL was
+// not told to use a driver that shows nothing (SDL_VIDEODRIVER dummy or
+// offscreen, which tests pick on purpose).
+bool DisplayThere();
+bool InvisibleVideoDriver(const char* name);   // "dummy" or "offscreen"
+// Why a window made through the chosen video driver would be seen by no one,
+// or "" when it would be seen or an invisible driver was asked for on
+// purpose. chosen is SDL's current driver, null when none could be started
+// (sdlError then says why); requested is SDL_VIDEODRIVER.
+std::string NoDisplayReason(const char* chosen, const char* requested, const std::string& sdlError);
+// The code the program ends with when it needs a display and has none.
+constexpr int kExitNoDisplay = 2;
+// Outside KEZ_HEADLESS a program that opens its window where no one can see
+// it would run on for ever unseen: with a reason from NoDisplayReason this
+// says so on standard error, with what to do, and ends the process.
+void EndUnlessSeen(const char* chosen, const std::string& sdlError);
+
 // ---- Message boxes --------------------------------------------------------
 // Shows an OK or Yes/No box with an icon and waits for the answer. Without a
 // display the text goes to standard error and the answer comes from the
@@ -185,6 +208,17 @@ struct BoxRecord { std::string text, caption; unsigned flags; int answer; };
 void SetMessageBoxScript(const std::vector<int>& answers);   // answers in order; then the default
 const std::vector<BoxRecord>& MessageBoxLog();
 void ClearMessageBoxLog();
+// How a box reaches the user: a scripted answer first; a real box on the
+// main thread whenever a display is there, with or without the window (boxes
+// before the window exists say why the program ends); else standard error.
+enum class BoxWay { Script, RealBox, StandardError };
+struct BoxSituation {
+    bool scripted = false;        // the script holds an answer
+    bool mainThread = true;
+    bool headless = false;        // KEZ_HEADLESS
+    bool display = false;         // DisplayThere()
+};
+BoxWay ChooseBoxWay(const BoxSituation& now);
 // The system's notification sound of a kind (MB_ICON... values); recorded.
 void MessageBeep(unsigned kind);
 const std::vector<unsigned>& BeepLog();

@@ -2,12 +2,15 @@
 // lock and the process end.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "platform/platform.h"
@@ -18,6 +21,7 @@ std::vector<std::string> g_words;
 std::string g_baseName = "KEZRel";
 std::string g_folder = ".";
 int g_lockFd = -1;
+std::string g_lockProblem;
 void (*g_exitHandler)(int) = nullptr;
 std::thread::id g_mainThread = std::this_thread::get_id();
 
@@ -76,28 +80,123 @@ bool IsHeadless() {
     return h && *h && std::string(h) != "0";
 }
 
-std::string InstanceLockPath(const std::string& name) {
-    std::string dir;
-    if (const char* d = std::getenv("KEZ_LOCK_DIR"); d && *d) dir = d;
-    else if (const char* r = std::getenv("XDG_RUNTIME_DIR"); r && *r) dir = r;
-    else dir = "/tmp";
-    return dir + "/" + SafeFileName(name) + "-" + std::to_string(getuid()) + ".lock";
+namespace {
+std::string Uid() { return std::to_string(getuid()); }
+
+std::string SharedTempFolder() {
+    const char* t = std::getenv("TMPDIR");
+    std::string dir = t && *t == '/' ? t : "/tmp";
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
 }
+
+// The folder the lock file lies in, and whether it is the private folder we
+// keep below the shared temporary folder (which must then be ours alone).
+std::string LockFolder(bool* ownFolder) {
+    *ownFolder = false;
+    if (const char* d = std::getenv("KEZ_LOCK_DIR"); d && *d) return d;
+    if (const char* r = std::getenv("XDG_RUNTIME_DIR"); r && *r) return r;
+    *ownFolder = true;
+    std::string base = SharedTempFolder();
+    return (base == "/" ? "" : base) + "/kez-" + Uid();
+}
+
+std::string Reason(int err) { return std::strerror(err); }
+
+// Makes the folder and any missing parents, each new one readable by the
+// user alone. False with the reason when one cannot be made.
+bool MakeFolders(const std::string& dir, std::string* why) {
+    for (size_t at = 1; at <= dir.size(); ++at) {
+        if (at != dir.size() && dir[at] != '/') continue;
+        std::string part = dir.substr(0, at);
+        if (part.empty() || part.back() == '/') continue;
+        if (mkdir(part.c_str(), 0700) == 0 || errno == EEXIST) continue;
+        *why = "cannot make the lock folder " + part + " (" + Reason(errno) + ")";
+        return false;
+    }
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0) {
+        *why = "cannot make the lock folder " + dir + " (" + Reason(errno) + ")";
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        *why = "the lock folder " + dir + " is not a folder";
+        return false;
+    }
+    return true;
+}
+
+// Our folder in the shared temporary folder: anyone could have put a folder
+// or a link of that name there first, so it is used only when it is a real
+// folder owned by this user and open to nobody else.
+bool CheckOwnFolder(const std::string& dir, std::string* why) {
+    struct stat st {};
+    if (lstat(dir.c_str(), &st) != 0) {
+        *why = "cannot read the lock folder " + dir + " (" + Reason(errno) + ")";
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
+        *why = "the lock folder " + dir + " is not a folder of this user";
+        return false;
+    }
+    if ((st.st_mode & 077) != 0 && chmod(dir.c_str(), 0700) != 0) {
+        *why = "cannot make the lock folder " + dir + " private (" + Reason(errno) + ")";
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::string InstanceLockFolder() {
+    bool own = false;
+    return LockFolder(&own);
+}
+
+std::string InstanceLockPath(const std::string& name) {
+    // The user's id in the name too: KEZ_LOCK_DIR may name a folder that
+    // several users share, and each user runs one copy of their own.
+    return InstanceLockFolder() + "/" + SafeFileName(name) + "-" + Uid() + ".lock";
+}
+
+const std::string& InstanceLockProblem() { return g_lockProblem; }
 
 bool AcquireInstanceLock(const std::string& name) {
     if (g_lockFd >= 0) return true;
+    g_lockProblem.clear();
+    bool own = false;
+    std::string dir = LockFolder(&own);
     std::string path = InstanceLockPath(name);
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return true;   // no place for a lock: never refuse to run for that
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    std::string why;
+    bool ok = MakeFolders(dir, &why) && (!own || CheckOwnFolder(dir, &why));
+    int fd = -1;
+    if (ok) {
+        fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) why = "cannot open the lock file " + path + " (" + Reason(errno) + ")";
+    }
+    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            close(fd);
+            return false;   // another copy holds it
+        }
+        why = "cannot lock " + path + " (" + Reason(errno) + ")";
         close(fd);
-        return false;
+        fd = -1;
+    }
+    if (fd < 0) {
+        // Never refuse to run for want of a lock, but say that a second copy
+        // would not be stopped, and where to point the lock instead.
+        g_lockProblem = why;
+        std::fprintf(stderr, "%s: %s; a second copy of the program will not be stopped (set KEZ_LOCK_DIR to a folder you can write).\n",
+                     g_baseName.c_str(), why.c_str());
+        std::fflush(stderr);
+        return true;
     }
     g_lockFd = fd;
     return true;
 }
 
 void ReleaseInstanceLock() {
+    g_lockProblem.clear();
     if (g_lockFd >= 0) {
         flock(g_lockFd, LOCK_UN);
         close(g_lockFd);

@@ -299,6 +299,7 @@ Wnd CreateMainWindow(const WindowDesc& desc) {
     s.sdlVideo = false;
     if (!IsHeadless()) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            EndUnlessSeen(SDL_GetCurrentVideoDriver(), "");
             Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
             s.window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         desc.width, desc.height, flags);
@@ -318,6 +319,7 @@ Wnd CreateMainWindow(const WindowDesc& desc) {
                 s.sdlVideo = true;
                 SDL_StartTextInput();
             } else {
+                EndUnlessSeen(nullptr, SDL_GetError());
                 std::fprintf(stderr, "No window system available (%s); running without a window.\n", SDL_GetError());
                 if (s.renderer) SDL_DestroyRenderer(s.renderer);
                 if (s.window) SDL_DestroyWindow(s.window);
@@ -325,6 +327,7 @@ Wnd CreateMainWindow(const WindowDesc& desc) {
                 s.window = nullptr;
             }
         } else {
+            EndUnlessSeen(nullptr, SDL_GetError());
             std::fprintf(stderr, "No window system available (%s); running without a window.\n", SDL_GetError());
         }
     }

@@ -17,6 +17,7 @@
 #include "platform/shell.h"
 #include "support/dialog_user.h"
 #include "support/test_support.h"
+#include "support/png_check.h"
 
 namespace fs = std::filesystem;
 using testsupport::DialogUser;
@@ -273,7 +274,7 @@ TEST_F(FileDialogTest, OpenDialogOverTheGameWindowScreenShot) {
     ASSERT_EQ(480, h);
     const char* out = std::getenv("KEZ_SCREENSHOT");
     std::string path = out && *out ? out : P("dialog.png");
-    ASSERT_TRUE(plat::WritePng(path, shot, w, h));
+    ASSERT_TRUE(testsupport::WriteCheckedShot(path, shot, w, h));
     auto pixel = [&](int x, int y) {
         const uint8_t* p = &shot[(size_t(y) * size_t(w) + size_t(x)) * 3];
         return std::array<int, 3>{p[0], p[1], p[2]};

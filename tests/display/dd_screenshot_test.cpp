@@ -1,11 +1,14 @@
 // A screen shot of the game window taken full screen by the wrapper (run
-// under a display server, e.g. xvfb-run, with KEZ_SHOT_DIR set and
-// KEZ_HEADLESS unset); skipped otherwise.
+// under a display server with a window manager, e.g. xvfb-run with openbox,
+// with KEZ_SHOT_DIR set and KEZ_HEADLESS unset); skipped otherwise.
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "display_fixture.h"
 #include "display/palette.h"
 #include "platform/dialog.h"
+#include "support/png_check.h"
 
 namespace {
 
@@ -59,10 +62,32 @@ TEST_F(FullScreenShot, GameWindowFullScreenAt800By600) {
     int w = 0, h = 0;
     ASSERT_TRUE(plat::ReadWindowRGB(&rgb, &w, &h));
     std::string path = std::string(ShotDir()) + "/fullscreen_800x600.png";
-    ASSERT_TRUE(plat::WritePng(path, rgb, w, h));
+    ASSERT_TRUE(testsupport::WriteCheckedShot(path, rgb, w, h));
     std::printf("screen shot %s: %d x %d\n", path.c_str(), w, h);
     // The window covers the whole screen, larger than the mode it shows.
     EXPECT_GT(w, 800);
+
+    // The picture fills the screen with its aspect kept, centred between
+    // black bars. Without a window manager the switch may be left half done
+    // (the picture at its old size in a corner): the shot is then wrong.
+    double scale = std::min(w / 800.0, h / 600.0);
+    int left = int((w - 800 * scale) / 2), top = int((h - 600 * scale) / 2);
+    auto near = [&](int x, int y, PalEntry want) {
+        const uint8_t* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
+        return std::abs(p[0] - want.red) <= 8 && std::abs(p[1] - want.green) <= 8 && std::abs(p[2] - want.blue) <= 8;
+    };
+    auto at = [&](int lx, int ly) { return std::pair<int, int>{left + int(lx * scale), top + int(ly * scale)}; };
+    const PalEntry outer = GamePalette[0], centre = GamePalette[255], black{0, 0, 0, 0};
+    const std::pair<int, int> probes[] = {at(2, 2), at(797, 2), at(2, 597), at(797, 597)};
+    for (auto [x, y] : probes) EXPECT_TRUE(near(x, y, outer)) << "outer frame at " << x << ", " << y << " (no window manager?)";
+    auto [cx, cy] = at(400, 300);
+    EXPECT_TRUE(near(cx, cy, centre)) << "the mark at the centre, " << cx << ", " << cy;
+    if (top >= 2) {
+        EXPECT_TRUE(near(w / 2, top / 2, black)) << "the bar above";
+    }
+    if (left >= 2) {
+        EXPECT_TRUE(near(left / 2, h / 2, black)) << "the bar at the left";
+    }
     CoreDD_Destroy(g_CoreDD);
 }
 

@@ -10,6 +10,7 @@
 
 #include "display_fixture.h"
 #include "platform/dialog.h"
+#include "support/png_check.h"
 
 namespace {
 
@@ -56,12 +57,13 @@ void DrawTestPattern(int w, int h) {
     for (Rect16& r : frame) PortFillRect(&ScreenPort, &r, 255);
 }
 
-void Shoot(const std::string& name) {
+// A faded-out screen is black all over: only then may the shot be blank.
+void Shoot(const std::string& name, testsupport::Blank blank = testsupport::Blank::Refused) {
     std::vector<uint8_t> rgb;
     int w = 0, h = 0;
     ASSERT_TRUE(plat::ReadWindowRGB(&rgb, &w, &h));
     std::string path = std::string(ShotDir()) + "/" + name + ".png";
-    ASSERT_TRUE(plat::WritePng(path, rgb, w, h));
+    ASSERT_TRUE(testsupport::WriteCheckedShot(path, rgb, w, h, blank));
     std::printf("screen shot %s: %d x %d\n", path.c_str(), w, h);
 }
 
@@ -110,7 +112,7 @@ TEST_F(ScreenShots, HalfWayThroughAFade) {
     PaletteRangeFadeOut(1, 0, 255);
     CoreHooks.StormEffectsTick = nullptr;
     EXPECT_TRUE(g_shotTaken);
-    Shoot("fade_end_640x480");
+    Shoot("fade_end_640x480", testsupport::Blank::Expected);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/files.h"
 #include "platform/dialog.h"
 #include "sprite_data_fixture.h"
+#include "support/png_check.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(TextScreenShot, EveryFontAndTheSpriteCursor) {
     int w = 0, h = 0;
     ASSERT_TRUE(plat::ReadWindowRGB(&rgb, &w, &h));
     std::string path = std::string(dir) + "/fonts_and_cursor_640x480.png";
-    ASSERT_TRUE(plat::WritePng(path, rgb, w, h));
+    ASSERT_TRUE(testsupport::WriteCheckedShot(path, rgb, w, h));
     std::printf("screen shot %s: %d x %d\n", path.c_str(), w, h);
 }
 

@@ -3,7 +3,6 @@
 // with mouse and keys, our renderer over the picture, and the PNG writer.
 #include <gtest/gtest.h>
 #include <imgui.h>
-#include <zlib.h>
 
 #include <array>
 #include <cstdlib>
@@ -17,6 +16,8 @@
 #include "platform/dialog.h"
 #include "platform/platform.h"
 #include "support/dialog_user.h"
+#include "support/ffmpeg_oracle.h"
+#include "support/png_check.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -371,47 +372,62 @@ TEST_F(RenderedDialogTest, DialogIsDrawnOverThePictureAndGoesWithIt) {
 TEST_F(DialogTest, PngHoldsExactlyTheRows) {
     std::vector<uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80, 90};
     std::string path = Root() + "/shot.png";
-    ASSERT_TRUE(plat::WritePng(path, rgb, 3, 2));
-    std::ifstream f(path, std::ios::binary);
-    std::vector<uint8_t> png((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    ASSERT_GT(png.size(), 8u + 25 + 12 + 12);
-    EXPECT_EQ((std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}), std::vector<uint8_t>(png.begin(), png.begin() + 8));
-
-    // Walk the chunks, checking each CRC; inflate the picture data.
-    auto be32 = [&](size_t at) {
-        return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
-    };
-    std::vector<std::string> types;
-    std::vector<uint8_t> idat;
-    for (size_t at = 8; at + 12 <= png.size();) {
-        uint32_t len = be32(at);
-        ASSERT_LE(at + 12 + len, png.size());
-        std::string type(png.begin() + long(at) + 4, png.begin() + long(at) + 8);
-        types.push_back(type);
-        uLong crc = crc32(crc32(0, Z_NULL, 0), &png[at + 4], uInt(4 + len));
-        EXPECT_EQ(uint32_t(crc), be32(at + 8 + len)) << type;
-        if (type == "IHDR") {
-            EXPECT_EQ(3u, be32(at + 8));
-            EXPECT_EQ(2u, be32(at + 12));
-            EXPECT_EQ(8, png[at + 16]);
-            EXPECT_EQ(2, png[at + 17]);
-        }
-        if (type == "IDAT") idat.assign(png.begin() + long(at) + 8, png.begin() + long(at + 8 + len));
-        at += 12 + len;
+    std::string why;
+    ASSERT_TRUE(plat::WritePng(path, rgb, 3, 2, &why)) << why;
+    EXPECT_EQ("", why);
+    std::vector<uint8_t> back;
+    int w = 0, h = 0;
+    ASSERT_TRUE(testsupport::ReadPngRgb(path, &back, &w, &h, &why)) << why;
+    EXPECT_EQ(3, w);
+    EXPECT_EQ(2, h);
+    EXPECT_EQ(rgb, back);
+    // A second decoder agrees, when there is one.
+    if (testsupport::FfmpegAvailable()) {
+        std::vector<uint8_t> theirs;
+        ASSERT_TRUE(testsupport::FfmpegDecodeRgb(path, &theirs, &why)) << why;
+        EXPECT_EQ(rgb, theirs);
     }
-    EXPECT_EQ((std::vector<std::string>{"IHDR", "IDAT", "IEND"}), types);
-    std::vector<uint8_t> raw(2 * (1 + 9));
-    uLongf rawSize = raw.size();
-    ASSERT_EQ(Z_OK, uncompress(raw.data(), &rawSize, idat.data(), uLong(idat.size())));
-    ASSERT_EQ(raw.size(), rawSize);
-    EXPECT_EQ(0, raw[0]);
-    EXPECT_EQ(0, raw[10]);
-    EXPECT_TRUE(std::equal(rgb.begin(), rgb.begin() + 9, raw.begin() + 1));
-    EXPECT_TRUE(std::equal(rgb.begin() + 9, rgb.end(), raw.begin() + 11));
+}
 
-    EXPECT_FALSE(plat::WritePng(path, rgb, 4, 2)) << "size mismatch";
-    EXPECT_FALSE(plat::WritePng(Root() + "/missing/shot.png", rgb, 3, 2));
-    EXPECT_FALSE(fs::exists(Root() + "/missing/shot.png.tmp"));
+TEST_F(DialogTest, PngFailuresNameTheFileAndTheReasonAndLeaveNothing) {
+    std::vector<uint8_t> rgb(3 * 2 * 3, 7);
+    fs::create_directories(Root() + "/taken.png");
+    testsupport::WriteFile(Root() + "/plain", "x");
+    struct Case {
+        std::string path;
+        int width;
+        std::string reason;
+    } cases[] = {
+        {Root() + "/missing/shot.png", 3, "the folder " + Root() + "/missing does not exist"},
+        {Root() + "/plain/shot.png", 3, Root() + "/plain is not a folder"},
+        {Root() + "/taken.png", 3, "a folder of that name is there"},
+        {Root() + "/shot.png", 4, "18 bytes are not a picture of 4 x 2 RGB pixels"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_FALSE(plat::WritePng(c.path, rgb, c.width, 2, &why)) << c.path;
+        EXPECT_EQ("cannot write the picture " + c.path + ": " + c.reason, why);
+    }
+    // Nothing half-written is left behind.
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(Root())) left.insert(e.path().filename().string());
+    EXPECT_EQ((std::set<std::string>{"plain", "taken.png"}), left);
+}
+
+TEST_F(DialogTest, ShotCheckRefusesABlankOrAlteredPicture) {
+    std::vector<uint8_t> blank(4 * 4 * 3, 0);
+    EXPECT_FALSE(testsupport::WriteCheckedShot(Root() + "/blank.png", blank, 4, 4));
+    std::vector<uint8_t> picture = blank;
+    picture[5] = 200;
+    EXPECT_TRUE(testsupport::WriteCheckedShot(Root() + "/picture.png", picture, 4, 4));
+    // A file cut short is not a picture.
+    std::string bytes = testsupport::ReadFile(Root() + "/picture.png");
+    testsupport::WriteFile(Root() + "/cut.png", bytes.substr(0, bytes.size() - 5));
+    std::vector<uint8_t> back;
+    int w = 0, h = 0;
+    std::string why;
+    EXPECT_FALSE(testsupport::ReadPngRgb(Root() + "/cut.png", &back, &w, &h, &why));
+    EXPECT_NE("", why);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Helpers shared by the tests: the recorded calls of the hook routines, a
 // private working folder per test, and a reset of every module's state.
 #pragma once
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,20 @@ public:
 private:
     std::string path_;
     std::string old_;
+};
+
+// Sets (or with nullptr removes) environment variables; each comes back as
+// it was when the object goes.
+class ScopedEnv {
+public:
+    ScopedEnv() = default;
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    ~ScopedEnv();
+    void Set(const char* name, const char* value);
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
 };
 
 // Writes a file, creating its folders; reads a whole file ("" when missing).
