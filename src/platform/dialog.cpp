@@ -125,6 +125,8 @@ void SetKey(ImGuiIO& io, uintptr_t vk, bool down) {
     if (vk == uintptr_t(VK_MENU)) io.KeyAlt = down;
 }
 
+bool OwnsKeys() { return D().active; }
+
 bool TakeInput(const Msg& m) {
     DialogState& d = D();
     if (!d.active) return false;
@@ -255,6 +257,7 @@ int RunModalDialog(const std::function<int()>& frame, void (*pump)(), int closeR
     d.items.clear();
     d.lastFrameTime = GetTime();
     g_WindowOverlay.takeInput = TakeInput;
+    g_WindowOverlay.ownsKeys = OwnsKeys;
     int pointerWas = WindowSystemActive() ? SDL_ShowCursor(SDL_QUERY) : SDL_DISABLE;
     if (WindowSystemActive()) SDL_ShowCursor(SDL_ENABLE);   // the game's own cursor is not drawn meanwhile
 
@@ -335,6 +338,7 @@ bool CaptureWindow(std::vector<uint8_t>* rgb, int* width, int* height) {
     rgb->assign(size_t(w) * size_t(h) * 3, 0);
     bool ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGB24, rgb->data(), w * 3) == 0;
     SDL_RenderPresent(r);
+    WindowComposedAndPresented();
     *width = w;
     *height = h;
     return ok;

@@ -163,6 +163,16 @@ void SetPalette(int first, int count, const RGB* colours);
 void GetPalette(RGB out[256]);
 // Shows plain black in the window (the kept frame is untouched).
 void FillWindowBlack();
+// The window shows the rectangles presented since the last flush: its
+// picture is drawn and presented once, however many rectangles came in, and
+// not at all when nothing changed. The pump flushes at the end of each pass;
+// every wait (WaitMessage, SleepMs, a message box, closing the window)
+// flushes first; a palette change not yet shown is shown before the next
+// one. Main thread only (elsewhere it does nothing).
+void FlushPresent();
+// How many times the window's picture was presented (headless: would have
+// been); PresentCount counts the rectangles handed in.
+int ScreenPresentCount();
 // The last presented frame (logical size, 8-bit) for screen shots and tests.
 const std::vector<uint8_t>& PresentedFrame();
 int PresentCount();
