@@ -369,14 +369,21 @@ bool Scripted(const FileDialogDesc& desc, DialogAnswer first, std::string* chose
             folder = full;
         } else if (c == FileChoice::ConfirmOverwrite) {
             DialogAnswer yes;
-            if (TakeDialogAnswer(&yes) && yes.ok) {
+            if (!TakeDialogAnswer(&yes)) {
+                NoteUnscriptedDialog(desc.title);
+                return false;
+            }
+            if (yes.ok) {
                 *chosen = full;
                 return true;
             }
         } else {
             std::fprintf(stderr, "[%s] %s: %s\n", desc.title.c_str(), a.text.c_str(), ChoiceText(c));
         }
-        if (!TakeDialogAnswer(&a)) return false;
+        if (!TakeDialogAnswer(&a)) {
+            NoteUnscriptedDialog(desc.title);   // the script ended before the dialog did
+            return false;
+        }
     }
 }
 
@@ -427,10 +434,7 @@ FileChoice CheckFileChoice(bool save, const std::string& folder, const std::stri
 bool FileDialog(const FileDialogDesc& desc, void (*pump)(), std::string* chosen) {
     DialogAnswer first;
     if (TakeDialogAnswer(&first)) return Scripted(desc, first, chosen);
-    if (!DialogsInteractive()) {
-        std::fprintf(stderr, "[%s] no display to show the file dialog: cancelled\n", desc.title.c_str());
-        return false;
-    }
+    if (!DialogCanAsk(desc.title)) return false;
     Dialog d;
     d.desc = desc;
     d.folder = StartFolder(desc);
