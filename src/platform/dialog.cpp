@@ -235,6 +235,11 @@ bool ModelessInput(const Msg& m) {
             if (down) d.buttonsOwned |= bit;
             else d.buttonsOwned &= ~bit;
             taken = true;
+        } else if (down && ImGui::GetCurrentContext()->NavWindow) {
+            // A click on the program's picture takes the keyboard from them.
+            ImGui::ClearActiveID();
+            ImGui::FocusWindow(nullptr);
+            d.modelessFramesWanted = kSettleFrames;
         }
     } else {
         switch (m.message) {
