@@ -546,6 +546,39 @@ TEST_F(RenderedDialogTest, DialogIsDrawnOverThePictureAndGoesWithIt) {
     EXPECT_EQ((std::array<int, 3>{0, 0, 200}), pixel(150, 150));
 }
 
+// The modeless window is drawn over the picture on each present, and a
+// screen shot holds the latest picture even before the pass presents it.
+TEST_F(RenderedDialogTest, ModelessWindowIsDrawnOverTheLatestPictureUntilClosed) {
+    OpenWindow();
+    if (!plat::DialogsInteractive()) GTEST_SKIP() << "no renderer under this video driver";
+    plat::RGB colours[3] = {{0, 0, 0}, {0, 0, 200}, {0, 180, 0}};
+    plat::SetPalette(0, 3, colours);
+    std::vector<uint8_t> picture(640 * 480, 1);
+    plat::PresentRect(plat::IndexedImage{picture.data(), 640, 480, 640}, 0, 0, 0, 0, 640, 480);
+    Inspector in;
+    ASSERT_TRUE(plat::OpenModelessWindow(7, InspectorFrame, &in));
+    Drain();
+
+    std::vector<uint8_t> green(100 * 100, 2);
+    plat::PresentRect(plat::IndexedImage{green.data(), 100, 100, 100}, 0, 0, 0, 0, 100, 100);
+    std::vector<uint8_t> shot;
+    int w = 0, h = 0;
+    ASSERT_TRUE(plat::CaptureWindow(&shot, &w, &h));
+    ASSERT_EQ(640, w);
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = &shot[(size_t(y) * size_t(w) + size_t(x)) * 3];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ((std::array<int, 3>{0, 180, 0}), pixel(50, 50)) << "the rectangle not yet flushed";
+    EXPECT_EQ((std::array<int, 3>{0, 0, 200}), pixel(300, 300)) << "the picture beside the window";
+    EXPECT_NE((std::array<int, 3>{0, 0, 200}), pixel(520, 100)) << "the window over the picture";
+
+    plat::CloseModelessWindow(7);
+    Pump();
+    ASSERT_TRUE(plat::CaptureWindow(&shot, &w, &h));
+    EXPECT_EQ((std::array<int, 3>{0, 0, 200}), pixel(520, 100)) << "closed: the picture alone";
+}
+
 TEST_F(DialogTest, PngHoldsExactlyTheRows) {
     std::vector<uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80, 90};
     std::string path = Root() + "/shot.png";
