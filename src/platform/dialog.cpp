@@ -128,7 +128,8 @@ void DrawOverlay(SDL_Renderer* r) {
     DialogState& d = D();
     bool modal = d.active && d.rendered;
     bool modeless = !d.modeless.empty() && d.modelessRendered;
-    if (!d.context || (!modal && !modeless)) return;
+    // Mid-frame (a box shown from a frame) the last frame's lists are gone.
+    if (!d.context || d.inFrame || (!modal && !modeless)) return;
     ImDrawData* data = ImGui::GetDrawData();
     if (!data || !data->Valid || !EnsureFontTexture(r)) return;
     RenderDrawData(r, data);

@@ -40,13 +40,15 @@ constexpr int kDialogOpen = -1;
 // kDialogOpen, and returns that. A request to close the window ends the
 // dialog with closeResult. The frame builds its window with ImGui (it
 // includes <imgui.h> itself). Refused (closeResult at once) off the main
-// thread or while another dialog is open.
+// thread, while another dialog is open or from a modeless window's frame.
 int RunModalDialog(const std::function<int()>& frame, void (*pump)(), int closeResult);
 bool DialogOpen();
 
 // ---- Modeless windows -----------------------------------------------------
 // Builds the window's ImGui window(s) for one frame (it calls ImGui::Begin
-// and ImGui::End itself and may name controls with DialogMarkItem).
+// and ImGui::End itself and may name controls with DialogMarkItem). It runs
+// inside the layer's frame, so it opens no modal dialog (refused): what a
+// click asks of the program goes to it as a posted message (WM_COMMAND).
 using ModelessFrame = void (*)(void* userData);
 // Opens the modeless window with this id, or gives an open one a new frame
 // function. False off the main thread or without a frame function.

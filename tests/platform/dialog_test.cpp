@@ -452,6 +452,30 @@ TEST_F(DialogTest, UnderAModalDialogModelessWindowsAreShownButDoNotAnswer) {
     EXPECT_EQ(1, in.clicks);
 }
 
+// A menu bar's click asks the program by a posted command; a modal dialog
+// from inside the layer's frame is refused.
+TEST_F(DialogTest, AModelessWindowAsksTheProgramByMessageNotByAModalDialog) {
+    OpenWindow();
+    static int nested = 0;
+    nested = 0;
+    plat::OpenModelessWindow(3, [](void*) {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::Begin("Menu", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
+        if (ImGui::Button("Open...")) {
+            nested = plat::RunModalDialog([] { return 1; }, Pump, -9);
+            plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, 40002, 0);
+        }
+        plat::DialogMarkItem("Open");
+        ImGui::End();
+    }, nullptr);
+    Drain();
+    ASSERT_TRUE(testsupport::Click("Open"));
+    Drain();
+    EXPECT_EQ(-9, nested);
+    ASSERT_TRUE(Seen(plat::WM_COMMAND));
+    EXPECT_FALSE(Seen(plat::WM_LBUTTONDOWN));
+}
+
 TEST_F(DialogTest, ModelessWindowsAreDrawnWhenSomethingChangedOnly) {
     OpenWindow();
     Drain();
