@@ -32,6 +32,9 @@ struct Modeless {
 // Frames a window runs after it opened or took input: ImGui sizes new
 // windows unseen for a frame and answers a click on the frame after it.
 constexpr int kSettleFrames = 3;
+// Under test, a modal dialog with no stand-in user is closed after this
+// many frames: it waits for nobody.
+constexpr int kUnattendedFrames = 2000;
 
 struct DialogState {
     ImGuiContext* context = nullptr;
@@ -470,6 +473,11 @@ int RunModalDialog(const std::function<int()>& frame, void (*pump)(), int closeR
         BuildModelessWindows(true);
         result = frame();
         if (d.closeRequested && result == kDialogOpen) result = closeResult;
+        if (result == kDialogOpen && d.unscripted && !d.frameHook && n >= kUnattendedFrames) {
+            // Under test nobody else will ever answer it.
+            d.unscripted("a modal dialog no test user drives");
+            result = closeResult;
+        }
         EndFrame();
         d.rendered = true;
         RepaintWindow();

@@ -77,7 +77,8 @@ bool DialogCanAsk(const std::string& title);
 void NoteUnscriptedDialog(const std::string& title);
 // Tests: with a handler, a dialog nobody answers is reported to it (a test
 // failure) instead of standard error, and only a stand-in user runs a dialog
-// for real. nullptr: the program's way.
+// for real; a modal loop with no stand-in user that has not ended after 2000
+// frames is reported and closed. nullptr: the program's way.
 void SetUnscriptedDialogHandler(void (*handler)(const std::string& title));
 // Tests, a stand-in user: called after every frame with its number (0 first).
 void SetDialogFrameHook(std::function<void(int frame)> hook);

@@ -195,6 +195,15 @@ TEST_F(DialogTest, CloseRequestEndsTheDialogAndNestingIsRefused) {
     EXPECT_FALSE(Seen(plat::WM_CLOSE));
 }
 
+// Under test a modal dialog nobody drives and that never ends itself is
+// closed and reported: a test never waits on a person.
+TEST_F(DialogTest, AModalDialogNobodyDrivesIsClosedAndReported) {
+    OpenWindow();
+    testsupport::UnscriptedDialogs nobody;
+    EXPECT_EQ(-4, plat::RunModalDialog([] { return plat::kDialogOpen; }, Pump, -4));
+    EXPECT_EQ(1, nobody.count());
+}
+
 // Nobody to answer (no script answer and no stand-in user, whether or not
 // the dialog could be drawn): the dialog cancels at once, and in a test that
 // is reported, not taken silently.
