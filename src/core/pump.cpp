@@ -102,6 +102,8 @@ void CorePumpMessage() {
         if (movieMs > 0 && !g_CorePauseFlag) IdleWait(movieMs);
     }
     if (g_CorePauseFlag) CorePauseLoop();
+    // Whatever the pass drew is shown once, at its end.
+    plat::FlushPresent();
 }
 
 void CorePauseLoop() {

@@ -5,12 +5,15 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <deque>
 #include <map>
 
 #include "platform/dialog.h"
 #include "platform/platform.h"
+#include "platform/window_internal.h"
 #include "platform/window_overlay.h"
 
 namespace plat {
@@ -20,8 +23,22 @@ struct ItemRect {
     float x0, y0, x1, y1;
 };
 
+struct Modeless {
+    int id;
+    ModelessFrame frame;
+    void* userData;
+};
+
+// Frames a window runs after it opened or took input: ImGui sizes new
+// windows unseen for a frame and answers a click on the frame after it.
+constexpr int kSettleFrames = 3;
+// Under test, a modal dialog with no stand-in user is closed after this
+// many frames: it waits for nobody.
+constexpr int kUnattendedFrames = 2000;
+
 struct DialogState {
     ImGuiContext* context = nullptr;
+    bool inFrame = false;              // between an ImGui frame's start and its end
     bool active = false;
     bool closeRequested = false;
     bool inputTaken = false;           // this pass fed the dialog an input message
@@ -31,6 +48,16 @@ struct DialogState {
     std::function<void(int)> frameHook;
     std::map<std::string, ItemRect> items, nextItems;
     uint32_t lastFrameTime = 0;
+
+    void (*unscripted)(const std::string& title) = nullptr;
+
+    std::vector<Modeless> modeless;
+    std::vector<ItemRect> modelessRects;   // their windows in the last frame
+    bool modelessRendered = false;
+    int modelessFramesWanted = 0;
+    unsigned buttonsOwned = 0;             // mouse buttons that went down on a modeless window
+    std::bitset<512> keysOwned;            // keys that went down into a modeless text field
+    bool pointerOver = false;
 
     SDL_Renderer* fontRenderer = nullptr;
     SDL_Texture* fontTexture = nullptr;
@@ -102,7 +129,10 @@ void RenderDrawData(SDL_Renderer* r, ImDrawData* data) {
 
 void DrawOverlay(SDL_Renderer* r) {
     DialogState& d = D();
-    if (!d.active || !d.rendered || !d.context) return;
+    bool modal = d.active && d.rendered;
+    bool modeless = !d.modeless.empty() && d.modelessRendered;
+    // Mid-frame (a box shown from a frame) the last frame's lists are gone.
+    if (!d.context || d.inFrame || (!modal && !modeless)) return;
     ImDrawData* data = ImGui::GetDrawData();
     if (!data || !data->Valid || !EnsureFontTexture(r)) return;
     RenderDrawData(r, data);
@@ -125,9 +155,19 @@ void SetKey(ImGuiIO& io, uintptr_t vk, bool down) {
     if (vk == uintptr_t(VK_MENU)) io.KeyAlt = down;
 }
 
-bool TakeInput(const Msg& m) {
+// A text field of a modeless window has the keyboard.
+bool TextFieldActive() {
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    return g && g->ActiveId != 0 && g->ActiveId == g->InputTextState.ID;
+}
+
+bool OwnsKeys() {
+    const DialogState& d = D();
+    return d.active || (!d.modeless.empty() && TextFieldActive());
+}
+
+bool ModalInput(const Msg& m) {
     DialogState& d = D();
-    if (!d.active) return false;
     ImGuiIO& io = ImGui::GetIO();
     switch (m.message) {
         case WM_MOUSEMOVE: SetMouse(io, m.lparam); break;
@@ -161,6 +201,106 @@ bool TakeInput(const Msg& m) {
     return true;
 }
 
+bool OverModeless(const DialogState& d, intptr_t lparam) {
+    float x = float(int16_t(LoWord(uintptr_t(lparam)))), y = float(int16_t(HiWord(uintptr_t(lparam))));
+    for (const ItemRect& r : d.modelessRects)
+        if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) return true;
+    return false;
+}
+
+// Mouse button of a button message (0 left, 1 right, 2 middle) and whether
+// it went down; -1 for other messages.
+int MouseButton(uint32_t message, bool* down) {
+    switch (message) {
+        case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: *down = true; return 0;
+        case WM_LBUTTONUP: *down = false; return 0;
+        case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: *down = true; return 1;
+        case WM_RBUTTONUP: *down = false; return 1;
+        case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: *down = true; return 2;
+        case WM_MBUTTONUP: *down = false; return 2;
+        default: return -1;
+    }
+}
+
+// Beside the program's own picture: the mouse over a modeless window (and a
+// button that went down there, until it comes up) and the keys while one of
+// their text fields has the keyboard are theirs; the rest is the program's.
+bool ModelessInput(const Msg& m) {
+    DialogState& d = D();
+    ImGuiIO& io = ImGui::GetIO();
+    bool taken = false;
+    bool down = false;
+    int button = MouseButton(m.message, &down);
+    if (button >= 0) {
+        unsigned bit = 1u << button;
+        if (down ? OverModeless(d, m.lparam) : (d.buttonsOwned & bit) != 0) {
+            SetMouse(io, m.lparam);
+            io.MouseDown[button] = down;
+            if (down) d.buttonsOwned |= bit;
+            else d.buttonsOwned &= ~bit;
+            taken = true;
+        } else if (down && ImGui::GetCurrentContext()->NavWindow) {
+            // A click on the program's picture takes the keyboard from them.
+            ImGui::ClearActiveID();
+            ImGui::FocusWindow(nullptr);
+            d.modelessFramesWanted = kSettleFrames;
+        }
+    } else {
+        switch (m.message) {
+            case WM_MOUSEMOVE: {
+                bool over = OverModeless(d, m.lparam);
+                // Leaving a window is news to it too: its hover goes.
+                if (over || d.pointerOver || d.buttonsOwned) d.modelessFramesWanted = kSettleFrames;
+                SetMouse(io, m.lparam);
+                d.pointerOver = over;
+                taken = over || d.buttonsOwned != 0;
+                break;
+            }
+            case WM_MOUSEWHEEL:
+                if (OverModeless(d, m.lparam)) {
+                    io.MouseWheel += float(int16_t(HiWord(m.wparam))) / 120.0f;
+                    taken = true;
+                }
+                break;
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+                if (TextFieldActive() && m.wparam < d.keysOwned.size()) {
+                    SetKey(io, m.wparam, true);
+                    d.keysOwned.set(m.wparam);
+                    taken = true;
+                }
+                break;
+            case WM_KEYUP:
+            case WM_SYSKEYUP:
+                if (m.wparam < d.keysOwned.size() && d.keysOwned.test(m.wparam)) {
+                    SetKey(io, m.wparam, false);
+                    d.keysOwned.reset(m.wparam);
+                    taken = true;
+                }
+                break;
+            case WM_CHAR:
+            case WM_SYSCHAR:
+                if (TextFieldActive()) {
+                    unsigned c = unsigned(m.wparam & 0xFF);
+                    if (m.message == WM_CHAR && c >= 0x20 && c != 0x7F) io.AddInputCharacter(c);
+                    taken = true;
+                }
+                break;
+            default: break;
+        }
+    }
+    if (taken) d.modelessFramesWanted = kSettleFrames;
+    return taken;
+}
+
+bool TakeInput(const Msg& m) {
+    DialogState& d = D();
+    if (!d.context) return false;
+    if (d.active) return ModalInput(m);
+    if (!d.modeless.empty()) return ModelessInput(m);
+    return false;
+}
+
 void ClearInput() {
     ImGuiIO& io = ImGui::GetIO();
     for (bool& k : io.KeysDown) k = false;
@@ -178,6 +318,9 @@ const char* GetClipboard(void*) {
 }
 
 void SetClipboard(void*, const char* text) { SDL_SetClipboardText(text); }
+
+bool BeforePresent(bool picturePending);
+bool FrameWanted();
 
 void EnsureContext() {
     DialogState& d = D();
@@ -225,6 +368,10 @@ void EnsureContext() {
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);   // builds the atlas; headless draws nothing
     g_WindowOverlay.draw = DrawOverlay;
     g_WindowOverlay.rendererGone = RendererGone;
+    g_WindowOverlay.takeInput = TakeInput;
+    g_WindowOverlay.ownsKeys = OwnsKeys;
+    g_WindowOverlay.beforePresent = BeforePresent;
+    g_WindowOverlay.frameWanted = FrameWanted;
 }
 
 void BeginFrame() {
@@ -240,13 +387,71 @@ void BeginFrame() {
     d.lastFrameTime = now;
     d.nextItems.clear();
     ImGui::NewFrame();
+    d.inFrame = true;
+}
+
+void EndFrame() {
+    DialogState& d = D();
+    ImGui::Render();
+    d.inFrame = false;
+    d.items.swap(d.nextItems);
+}
+
+// Each open modeless window builds its frame; a window may open or close
+// windows meanwhile. Inert (drawn, not answering) under a modal dialog.
+void BuildModelessWindows(bool inert) {
+    std::vector<Modeless> open = D().modeless;
+    for (const Modeless& w : open) {
+        if (!IsModelessOpen(w.id)) continue;
+        ImGui::PushID(w.id);
+        if (inert) ImGui::BeginDisabled();
+        w.frame(w.userData);
+        if (inert) ImGui::EndDisabled();
+        ImGui::PopID();
+    }
+}
+
+// Where the modeless windows are: every top-level window the frame showed.
+void CollectModelessRects() {
+    DialogState& d = D();
+    d.modelessRects.clear();
+    for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+        if (!w->Active || w->Hidden || (w->Flags & ImGuiWindowFlags_ChildWindow)) continue;
+        d.modelessRects.push_back(ItemRect{w->Pos.x, w->Pos.y, w->Pos.x + w->Size.x, w->Pos.y + w->Size.y});
+    }
+}
+
+void RunModelessFrame() {
+    DialogState& d = D();
+    BeginFrame();
+    BuildModelessWindows(false);
+    EndFrame();
+    d.modelessRendered = true;
+    CollectModelessRects();
+    if (d.modelessFramesWanted > 0) --d.modelessFramesWanted;
+}
+
+// Before the window is presented: the modeless windows are drawn anew with
+// each presented picture, and after they opened or took input. Under a
+// modal dialog its own frames draw them.
+bool BeforePresent(bool picturePending) {
+    DialogState& d = D();
+    if (!d.context || d.active || d.inFrame || d.modeless.empty()) return false;
+    if (!picturePending && d.modelessFramesWanted == 0) return false;
+    RunModelessFrame();
+    return true;
+}
+
+bool FrameWanted() {
+    const DialogState& d = D();
+    return !d.modeless.empty() && d.modelessFramesWanted > 0;
 }
 
 }  // namespace
 
 int RunModalDialog(const std::function<int()>& frame, void (*pump)(), int closeResult) {
     DialogState& d = D();
-    if (!IsMainThread() || d.active || !frame || !pump) return closeResult;
+    if (!IsMainThread() || d.active || d.inFrame || !frame || !pump) return closeResult;
     EnsureContext();
     ClearInput();
     d.active = true;
@@ -254,20 +459,27 @@ int RunModalDialog(const std::function<int()>& frame, void (*pump)(), int closeR
     d.closeRequested = false;
     d.items.clear();
     d.lastFrameTime = GetTime();
-    g_WindowOverlay.takeInput = TakeInput;
     int pointerWas = WindowSystemActive() ? SDL_ShowCursor(SDL_QUERY) : SDL_DISABLE;
     if (WindowSystemActive()) SDL_ShowCursor(SDL_ENABLE);   // the game's own cursor is not drawn meanwhile
 
     int result = kDialogOpen;
     for (int n = 0; result == kDialogOpen; ++n) {
         d.inputTaken = false;
+        // The pass's picture is presented with the dialog's frame, once.
+        g_WindowOverlay.holdPresents = true;
         pump();
+        g_WindowOverlay.holdPresents = false;
         BeginFrame();
+        BuildModelessWindows(true);
         result = frame();
         if (d.closeRequested && result == kDialogOpen) result = closeResult;
-        ImGui::Render();
+        if (result == kDialogOpen && d.unscripted && !d.frameHook && n >= kUnattendedFrames) {
+            // Under test nobody else will ever answer it.
+            d.unscripted("a modal dialog no test user drives");
+            result = closeResult;
+        }
+        EndFrame();
         d.rendered = true;
-        d.items.swap(d.nextItems);
         RepaintWindow();
         if (d.frameHook) d.frameHook(n);
         // After input, and while the dialog settles, run the next frame
@@ -275,9 +487,11 @@ int RunModalDialog(const std::function<int()>& frame, void (*pump)(), int closeR
         if (result == kDialogOpen && (d.inputTaken || n < 3)) PostMessage(kMainWindow, WM_NULL, 0, 0);
     }
 
-    g_WindowOverlay.takeInput = nullptr;
     d.active = false;
     ClearInput();
+    d.buttonsOwned = 0;
+    d.keysOwned.reset();
+    d.modelessFramesWanted = kSettleFrames;   // where the modeless windows are now
     if (WindowSystemActive()) SDL_ShowCursor(pointerWas);
     RepaintWindow();   // the picture without the dialog
     return result;
@@ -321,6 +535,63 @@ bool DialogItemCentre(const std::string& name, int* x, int* y) {
     return true;
 }
 
+bool OpenModelessWindow(int id, ModelessFrame frame, void* userData) {
+    DialogState& d = D();
+    if (!IsMainThread() || !frame) return false;
+    EnsureContext();
+    Modeless w{id, frame, userData};
+    auto it = std::find_if(d.modeless.begin(), d.modeless.end(), [id](const Modeless& m) { return m.id == id; });
+    if (it != d.modeless.end()) *it = w;
+    else d.modeless.push_back(w);
+    d.modelessFramesWanted = kSettleFrames;
+    return true;
+}
+
+void CloseModelessWindow(int id) {
+    DialogState& d = D();
+    if (!IsMainThread()) return;
+    auto it = std::find_if(d.modeless.begin(), d.modeless.end(), [id](const Modeless& m) { return m.id == id; });
+    if (it == d.modeless.end()) return;
+    d.modeless.erase(it);
+    d.modelessFramesWanted = kSettleFrames;
+    if (d.modeless.empty()) {
+        // Nothing of them stays on the picture, nothing of their input in hand.
+        d.modelessRendered = false;
+        d.modelessRects.clear();
+        d.buttonsOwned = 0;
+        d.keysOwned.reset();
+        d.pointerOver = false;
+        if (!d.active) ClearInput();
+    }
+    MarkWindowChanged();
+}
+
+bool IsModelessOpen(int id) {
+    const DialogState& d = D();
+    return std::any_of(d.modeless.begin(), d.modeless.end(), [id](const Modeless& m) { return m.id == id; });
+}
+
+void RefreshModelessWindows() {
+    DialogState& d = D();
+    if (!d.modeless.empty()) d.modelessFramesWanted = std::max(d.modelessFramesWanted, 1);
+}
+
+void SetUnscriptedDialogHandler(void (*handler)(const std::string& title)) { D().unscripted = handler; }
+
+bool DialogCanAsk(const std::string& title) {
+    DialogState& d = D();
+    // Under test, only a stand-in user answers: nobody sits at the window.
+    if (DialogsInteractive() && (!d.unscripted || d.frameHook)) return true;
+    NoteUnscriptedDialog(title);
+    return false;
+}
+
+void NoteUnscriptedDialog(const std::string& title) {
+    DialogState& d = D();
+    if (d.unscripted) d.unscripted(title);
+    else std::fprintf(stderr, "[%s] no display to show the dialog: its default answer is taken\n", title.c_str());
+}
+
 bool CaptureWindow(std::vector<uint8_t>* rgb, int* width, int* height) {
     SDL_Renderer* r = WindowRenderer();
     if (!r) return ReadWindowRGB(rgb, width, height);
@@ -335,6 +606,7 @@ bool CaptureWindow(std::vector<uint8_t>* rgb, int* width, int* height) {
     rgb->assign(size_t(w) * size_t(h) * 3, 0);
     bool ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGB24, rgb->data(), w * 3) == 0;
     SDL_RenderPresent(r);
+    WindowComposedAndPresented();
     *width = w;
     *height = h;
     return ok;
@@ -343,7 +615,20 @@ bool CaptureWindow(std::vector<uint8_t>* rgb, int* width, int* height) {
 void ResetDialogsForTests() {
     DialogState& d = D();
     g_WindowOverlay.takeInput = nullptr;
+    g_WindowOverlay.ownsKeys = nullptr;
+    g_WindowOverlay.beforePresent = nullptr;
+    g_WindowOverlay.frameWanted = nullptr;
+    g_WindowOverlay.holdPresents = false;
     d.active = false;
+    d.inFrame = false;
+    d.unscripted = nullptr;
+    d.modeless.clear();
+    d.modelessRects.clear();
+    d.modelessRendered = false;
+    d.modelessFramesWanted = 0;
+    d.buttonsOwned = 0;
+    d.keysOwned.reset();
+    d.pointerOver = false;
     d.script.clear();
     d.frameHook = nullptr;
     d.interactiveForTests = false;

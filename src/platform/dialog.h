@@ -12,8 +12,20 @@
 // Where a dialog's answer comes from, first match wins:
 //   1. the dialog script that tests set (main thread only);
 //   2. the dialog itself, drawn on the window, when a window system is there
-//      (or when a test drives it through posted input messages);
-//   3. otherwise the dialog's default answer (cancel), noted on standard error.
+//      (in a test: only when a stand-in user drives it, see
+//      SetDialogFrameHook, through posted input messages);
+//   3. otherwise nobody: in the program the dialog's default answer (cancel),
+//      noted on standard error; in a test an error (SetUnscriptedDialogHandler).
+//
+// Modeless windows stay open beside the program's picture (the map's cell
+// inspector, the builder's palettes, menu bar and status line). The layer
+// builds a frame of them whenever the window is presented, after they opened
+// and after they took input, and draws them over the picture. The input that
+// falls on them is theirs: the mouse over one of them (and a button that
+// went down there, until it comes up), and the keys while one of their text
+// fields has the keyboard (accelerators are off meanwhile). Everything else
+// reaches the program's window procedure. Under a modal dialog they are
+// drawn but do not answer.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -28,9 +40,24 @@ constexpr int kDialogOpen = -1;
 // kDialogOpen, and returns that. A request to close the window ends the
 // dialog with closeResult. The frame builds its window with ImGui (it
 // includes <imgui.h> itself). Refused (closeResult at once) off the main
-// thread or while another dialog is open.
+// thread, while another dialog is open or from a modeless window's frame.
 int RunModalDialog(const std::function<int()>& frame, void (*pump)(), int closeResult);
 bool DialogOpen();
+
+// ---- Modeless windows -----------------------------------------------------
+// Builds the window's ImGui window(s) for one frame (it calls ImGui::Begin
+// and ImGui::End itself and may name controls with DialogMarkItem). It runs
+// inside the layer's frame, so it opens no modal dialog (refused): what a
+// click asks of the program goes to it as a posted message (WM_COMMAND).
+using ModelessFrame = void (*)(void* userData);
+// Opens the modeless window with this id, or gives an open one a new frame
+// function. False off the main thread or without a frame function.
+bool OpenModelessWindow(int id, ModelessFrame frame, void* userData);
+void CloseModelessWindow(int id);   // may be called from its own frame
+bool IsModelessOpen(int id);
+// What a modeless window shows changed without input or a new picture: it
+// is drawn again at the next flush.
+void RefreshModelessWindows();
 
 struct DialogAnswer {
     bool ok = false;        // false: the user cancelled
@@ -43,6 +70,16 @@ bool TakeDialogAnswer(DialogAnswer* out);   // false when the script is empty (o
 bool DialogsInteractive();
 // Tests: run dialogs for real without a window system, fed by posted input.
 void SetDialogsInteractiveForTests(bool on);
+// A dialog with no script answer asks whether it can run for real: true
+// when a user can answer it (way 2). Otherwise it notes that nobody can
+// (NoteUnscriptedDialog) and the dialog takes its default answer.
+bool DialogCanAsk(const std::string& title);
+void NoteUnscriptedDialog(const std::string& title);
+// Tests: with a handler, a dialog nobody answers is reported to it (a test
+// failure) instead of standard error, and only a stand-in user runs a dialog
+// for real; a modal loop with no stand-in user that has not ended after 2000
+// frames is reported and closed. nullptr: the program's way.
+void SetUnscriptedDialogHandler(void (*handler)(const std::string& title));
 // Tests, a stand-in user: called after every frame with its number (0 first).
 void SetDialogFrameHook(std::function<void(int frame)> hook);
 // Dialogs name their controls right after building them; tests find the

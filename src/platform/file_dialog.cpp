@@ -175,7 +175,20 @@ struct Dialog {
         scrollToSelection = true;
     }
 
+    // What the user asked for in one frame.
+    struct Intent {
+        bool up = false, choose = false, cancel = false;
+        std::string enterFolder;
+    };
     int Frame();
+    void BeginWindow();
+    void FolderLine(Intent* intent);
+    void EntryList(Intent* intent);
+    void NameField();
+    void TypeChoice();
+    void Buttons(Intent* intent);
+    void Keys(bool nameWasEmpty, Intent* intent);
+    int Act(const Intent& intent);
     int ConfirmFrame();
 };
 
@@ -213,11 +226,11 @@ int Dialog::ConfirmFrame() {
     return answer;
 }
 
-int Dialog::Frame() {
-    if (!listed) Enter(folder);
+// Places the dialog's window (centred, fixed size) and keeps the keyboard in
+// it while no popup is open.
+void Dialog::BeginWindow() {
     const ImGuiIO& io = ImGui::GetIO();
     ImVec2 size(std::min(560.0f, io.DisplaySize.x - 16), std::min(400.0f, io.DisplaySize.y - 16));
-    // Always centred over the window.
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x / 2, io.DisplaySize.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(size, ImGuiCond_Always);
     if (firstFrame) ImGui::SetNextWindowFocus();
@@ -232,19 +245,21 @@ int Dialog::Frame() {
         ImGui::SetWindowFocus();
         focusName = true;
     }
-    int answer = kDialogOpen;
+}
 
-    // Folder line: where we are, and up.
-    bool up = ImGui::Button("Up");
+// Where we are, and up.
+void Dialog::FolderLine(Intent* intent) {
+    if (ImGui::Button("Up")) intent->up = true;
     DialogMarkItem("Up");
     ImGui::SameLine();
     ImGui::TextUnformatted(folder.c_str());
+}
 
-    // The list.
+// The folders and files; a click selects and names, a double click enters
+// a folder or takes a file.
+void Dialog::EntryList(Intent* intent) {
     float footer = ImGui::GetFrameHeightWithSpacing() * 3 + ImGui::GetTextLineHeightWithSpacing();
     ImGui::BeginChild("entries", ImVec2(0, -footer), true);
-    std::string enterFolder;
-    bool choose = false;
     for (size_t i = 0; i < entries.size(); ++i) {
         const FolderEntry& e = entries[i];
         std::string label = (e.folder ? "[" + e.name + "]" : e.name) + "##" + std::to_string(i);
@@ -260,23 +275,23 @@ int Dialog::Frame() {
             selected = int(i);
             SetName(e.name);
             if (ImGui::IsMouseDoubleClicked(0)) {
-                if (e.folder) enterFolder = folder == "/" ? "/" + e.name : folder + "/" + e.name;
-                else choose = true;
+                if (e.folder) intent->enterFolder = folder == "/" ? "/" + e.name : folder + "/" + e.name;
+                else intent->choose = true;
             }
         }
     }
     ImGui::EndChild();
+}
 
-    // Name, type and buttons.
+// The typed name. An active text field keeps its own copy of the text; a
+// name set from outside goes in through the callback.
+void Dialog::NameField() {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("File name:    ");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1);
     if (focusName && !confirm && !nameActive) ImGui::SetKeyboardFocusHere();
     focusName = false;
-    bool nameWasEmpty = name[0] == 0;
-    // An active text field keeps its own copy of the text; a name set from
-    // outside goes in through the callback.
     ImGui::InputText("##name", name, sizeof(name), ImGuiInputTextFlags_CallbackAlways,
                      [](ImGuiInputTextCallbackData* data) {
                          Dialog* self = static_cast<Dialog*>(data->UserData);
@@ -292,7 +307,10 @@ int Dialog::Frame() {
     nameActive = ImGui::IsItemActive();
     replaceName = false;
     DialogMarkItem("Name");
+}
 
+// The filter: another one lists the folder again.
+void Dialog::TypeChoice() {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Files of type:");
     ImGui::SameLine();
@@ -315,36 +333,58 @@ int Dialog::Frame() {
         ImGui::TextUnformatted("All Files");
     }
     DialogMarkItem("Type");
+}
 
-    if (ImGui::Button(desc.save ? "Save" : "Open", ImVec2(90, 0))) choose = true;
+// Open or Save, Cancel, and why the last choice was refused.
+void Dialog::Buttons(Intent* intent) {
+    if (ImGui::Button(desc.save ? "Save" : "Open", ImVec2(90, 0))) intent->choose = true;
     DialogMarkItem("OK");
     ImGui::SameLine();
-    bool cancel = ImGui::Button("Cancel", ImVec2(90, 0));
+    if (ImGui::Button("Cancel", ImVec2(90, 0))) intent->cancel = true;
     DialogMarkItem("Cancel");
     ImGui::SameLine();
     ImGui::TextColored(ImVec4(1.0f, 0.45f, 0.4f, 1.0f), "%s", message.c_str());
+}
 
-    // Keys that work wherever the focus is.
-    if (!confirm) {
-        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) cancel = true;
-        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)) choose = true;
-        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow))) MoveSelection(-1);
-        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow))) MoveSelection(1);
-        // Backspace in an empty name goes up a folder.
-        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace), false) && nameWasEmpty) up = true;
-    }
+// Keys that work wherever the focus is.
+void Dialog::Keys(bool nameWasEmpty, Intent* intent) {
+    if (confirm) return;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) intent->cancel = true;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)) intent->choose = true;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow))) MoveSelection(-1);
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow))) MoveSelection(1);
+    // Backspace in an empty name goes up a folder.
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace), false) && nameWasEmpty) intent->up = true;
+}
 
-    if (confirm) answer = ConfirmFrame();
-    else if (cancel) answer = kCancelled;
-    else if (up) {
+// What the frame's clicks and keys ask for, the overwrite question first.
+int Dialog::Act(const Intent& intent) {
+    if (confirm) return ConfirmFrame();
+    if (intent.cancel) return kCancelled;
+    if (intent.up) {
         Enter(Parent(folder));
         SetName("");
-    } else if (!enterFolder.empty()) {
-        Enter(enterFolder);
+    } else if (!intent.enterFolder.empty()) {
+        Enter(intent.enterFolder);
         SetName("");
-    } else if (choose && Accept()) {
-        answer = kChosen;
+    } else if (intent.choose && Accept()) {
+        return kChosen;
     }
+    return kDialogOpen;
+}
+
+int Dialog::Frame() {
+    if (!listed) Enter(folder);
+    BeginWindow();
+    Intent intent;
+    FolderLine(&intent);
+    EntryList(&intent);
+    bool nameWasEmpty = name[0] == 0;
+    NameField();
+    TypeChoice();
+    Buttons(&intent);
+    Keys(nameWasEmpty, &intent);
+    int answer = Act(intent);
     ImGui::End();
     return answer;
 }
@@ -369,14 +409,21 @@ bool Scripted(const FileDialogDesc& desc, DialogAnswer first, std::string* chose
             folder = full;
         } else if (c == FileChoice::ConfirmOverwrite) {
             DialogAnswer yes;
-            if (TakeDialogAnswer(&yes) && yes.ok) {
+            if (!TakeDialogAnswer(&yes)) {
+                NoteUnscriptedDialog(desc.title);
+                return false;
+            }
+            if (yes.ok) {
                 *chosen = full;
                 return true;
             }
         } else {
             std::fprintf(stderr, "[%s] %s: %s\n", desc.title.c_str(), a.text.c_str(), ChoiceText(c));
         }
-        if (!TakeDialogAnswer(&a)) return false;
+        if (!TakeDialogAnswer(&a)) {
+            NoteUnscriptedDialog(desc.title);   // the script ended before the dialog did
+            return false;
+        }
     }
 }
 
@@ -427,10 +474,7 @@ FileChoice CheckFileChoice(bool save, const std::string& folder, const std::stri
 bool FileDialog(const FileDialogDesc& desc, void (*pump)(), std::string* chosen) {
     DialogAnswer first;
     if (TakeDialogAnswer(&first)) return Scripted(desc, first, chosen);
-    if (!DialogsInteractive()) {
-        std::fprintf(stderr, "[%s] no display to show the file dialog: cancelled\n", desc.title.c_str());
-        return false;
-    }
+    if (!DialogCanAsk(desc.title)) return false;
     Dialog d;
     d.desc = desc;
     d.folder = StartFolder(desc);

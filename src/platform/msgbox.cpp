@@ -10,6 +10,7 @@
 #include "platform/dialog.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
+#include "platform/window_internal.h"
 
 namespace plat {
 bool WindowSystemActive();
@@ -82,6 +83,7 @@ BoxWay ChooseBoxWay(const BoxSituation& now) {
 }
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+    FlushBeforeWait();   // the picture behind the box is the latest one
     int answer = -1;
     bool scripted = false;
     BoxSituation now;

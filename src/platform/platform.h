@@ -158,16 +158,29 @@ struct IndexedImage {
 // False when nothing is left to copy.
 bool ClipBlit(int srcW, int srcH, int dstW, int dstH, int* sx, int* sy, int* dx, int* dy, int* w, int* h);
 // Presents w x h pixels from (sx, sy) of the image at (x, y) of the logical
-// display, clipped to the image and to the display; the layer keeps the
-// whole last frame.
+// display, clipped to the image and to the display. They are in the kept
+// frame at once; the window shows them at the next flush (FlushPresent),
+// or at once when the window was last presented a display refresh ago.
 void PresentRect(const IndexedImage& src, int sx, int sy, int x, int y, int w, int h);
-// Replaces palette entries first..first+count-1 and re-presents the last
-// frame. With a window, palette presents are paced to the display's refresh
-// (a 62-step fade lasts about a second); headless, nothing waits.
+// Replaces palette entries first..first+count-1; the last frame is shown
+// through them at the next flush, and at once when a change before this one
+// was not shown yet. With a window, palette presents are paced to the
+// display's refresh (a 62-step fade lasts about a second); headless,
+// nothing waits.
 void SetPalette(int first, int count, const RGB* colours);
 void GetPalette(RGB out[256]);
 // Shows plain black in the window (the kept frame is untouched).
 void FillWindowBlack();
+// The window shows the rectangles presented since the last flush: its
+// picture is drawn and presented once, however many rectangles came in, and
+// not at all when nothing changed. The pump flushes at the end of each pass;
+// every wait (WaitMessage, SleepMs, a message box, closing the window)
+// flushes first; a palette change not yet shown is shown before the next
+// one. Main thread only (elsewhere it does nothing).
+void FlushPresent();
+// How many times the window's picture was presented (headless: would have
+// been); PresentCount counts the rectangles handed in.
+int ScreenPresentCount();
 // The last presented frame (logical size, 8-bit) for screen shots and tests.
 const std::vector<uint8_t>& PresentedFrame();
 int PresentCount();

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "platform/window_internal.h"
 
 namespace plat {
 namespace {
@@ -41,6 +42,7 @@ LocalTime GetLocalTime() {
 }
 
 void SleepMs(uint32_t ms) {
+    FlushBeforeWait();   // what was presented is seen during the sleep
     if (g_fake.load(std::memory_order_acquire)) return;   // fake time never waits
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

@@ -107,8 +107,12 @@ TEST_F(FileDialogTest, OpenTakesAnExistingFileAndCancelKeepsTheLastPath) {
     ASSERT_EQ(1, OpenFileDialog(g_MainWindow));
     EXPECT_EQ(P("Maps/one.map"), std::string(g_FileDialogPath)) << "starts in the folder of the last file";
 
-    plat::SetDialogScript({});
-    EXPECT_EQ(0, OpenFileDialog(g_MainWindow)) << "no display and no script: cancelled";
+    {
+        testsupport::UnscriptedDialogs nobody;
+        plat::SetDialogScript({});
+        EXPECT_EQ(0, OpenFileDialog(g_MainWindow)) << "no display and no script: cancelled";
+        EXPECT_EQ(1, nobody.count()) << "and reported";
+    }
     EXPECT_EQ(P("Maps/one.map"), std::string(g_FileDialogPath));
 }
 
@@ -119,10 +123,10 @@ TEST_F(FileDialogTest, SaveWantsOnlyTheFolderAndAsksBeforeReplacing) {
     EXPECT_EQ(P("shots/new.pcx"), std::string(g_FileDialogPath));
     EXPECT_FALSE(fs::exists(P("shots/new.pcx")));
 
-    plat::SetDialogScript({Ok("nowhere/new.pcx")});
+    plat::SetDialogScript({Ok("nowhere/new.pcx"), Cancel()});   // refused: asked again
     EXPECT_EQ(0, SaveFileDialog(g_MainWindow));
 
-    plat::SetDialogScript({Ok("old.pcx"), Cancel()});   // replace it? no
+    plat::SetDialogScript({Ok("old.pcx"), Cancel(), Cancel()});   // replace it? no; then cancel
     EXPECT_EQ(0, SaveFileDialog(g_MainWindow));
     EXPECT_EQ(P("shots/new.pcx"), std::string(g_FileDialogPath));
 
@@ -144,7 +148,7 @@ TEST_F(FileDialogTest, InFolderVariantsWriteThePathIntoTheCallersBuffers) {
     EXPECT_EQ(0, std::memcmp(filter, "Sets\0*.set\0", 12)) << "the filter comes back in dialog form";
 
     char tiny[8] = "sets";
-    plat::SetDialogScript({Ok(P("sets/a.set"))});
+    plat::SetDialogScript({Ok(P("sets/a.set")), Ok("")});   // replace it? yes
     EXPECT_EQ(0, SaveFileDialogInDir(g_MainWindow, nullptr, tiny, sizeof(tiny)));
     EXPECT_STREQ("sets", tiny);
     EXPECT_EQ(P("sets/b.set"), std::string(g_FileDialogPath)) << "a path that does not fit is not a choice";

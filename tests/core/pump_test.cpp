@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/core.h"
+#include "core/display.h"
 #include "core/hooks.h"
 #include "platform/platform.h"
 #include "test_support.h"
@@ -99,6 +100,72 @@ TEST_F(PumpTest, PassRunsItsStepsInOrderAndTheIdleStepOnlyOnAnEmptyQueue) {
     CorePumpMessage();
     EXPECT_EQ(testsupport::JoinedCalls(), "storm,cycle,storm,cycle,movie");
     EXPECT_EQ(g_CorePumpMsg.message, uint32_t(plat::WM_USER));
+}
+
+// What a pass draws: rectangles from its ticks and its idle step, a palette
+// step, while a message is handled or not.
+struct Drawing {
+    int stormRects = 0, movieRects = 0;
+    bool paletteStep = false;
+};
+Drawing g_drawing;
+
+struct LastRect {
+    int x = 0, y = 0;
+    uint8_t value = 0;
+};
+LastRect g_last;
+int g_rectsDrawn = 0;
+
+void DrawRects(int count) {
+    static uint8_t pixels[16 * 16];
+    for (int i = 0; i < count; ++i, ++g_rectsDrawn) {
+        g_last = LastRect{(g_rectsDrawn * 37) % 600, (g_rectsDrawn * 23) % 440, uint8_t(g_rectsDrawn % 250 + 1)};
+        std::fill(std::begin(pixels), std::end(pixels), g_last.value);
+        plat::PresentRect(plat::IndexedImage{pixels, 16, 16, 16}, 0, 0, g_last.x, g_last.y, 16, 16);
+    }
+}
+
+// However much a pass draws, the window is presented once, at its end; a
+// pass that draws nothing presents nothing. The kept frame is always whole.
+TEST_F(PumpTest, APassPresentsOnceWhateverItDrewAndNothingWhenNothingChanged) {
+    g_DisplayDepth = 8;
+    CoreHooks.StormEffectsTick = [] { DrawRects(g_drawing.stormRects); };
+    CoreHooks.MovieTick = [] { DrawRects(g_drawing.movieRects); };
+    CoreHooks.CyclePaletteTick = [] {
+        if (!g_drawing.paletteStep) return;
+        plat::RGB c{uint8_t(plat::GetTime()), 0, 0};
+        plat::SetPalette(5, 1, &c);
+    };
+    struct Case {
+        const char* what;
+        bool message;
+        Drawing drawing;
+        int presents;
+    } cases[] = {
+        {"nothing drawn", false, {}, 0},
+        {"a message handled, nothing drawn", true, {}, 0},
+        {"forty rectangles from a tick and the idle step", false, {10, 30, false}, 1},
+        {"rectangles while a message is handled", true, {25, 0, false}, 1},
+        {"a palette step alone", false, {0, 0, true}, 1},
+        {"a palette step and rectangles", false, {12, 12, true}, 1},
+        {"nothing drawn again", true, {}, 0},
+    };
+    CorePumpMessage();   // the window's first picture
+    for (const Case& c : cases) {
+        g_drawing = c.drawing;
+        if (c.message) plat::PostMessage(g_MainWindow, plat::WM_USER, 0, 0);
+        int rects = plat::PresentCount(), before = plat::ScreenPresentCount();
+        CorePumpMessage();
+        EXPECT_EQ(c.presents, plat::ScreenPresentCount() - before) << c.what;
+        int drawn = c.drawing.stormRects + (c.message ? 0 : c.drawing.movieRects);
+        EXPECT_EQ(drawn, plat::PresentCount() - rects) << c.what;
+        if (drawn > 0) {
+            EXPECT_EQ(g_last.value, plat::PresentedFrame()[size_t(g_last.y) * 640 + size_t(g_last.x)])
+                << c.what << ": the kept frame holds the last rectangle";
+        }
+        plat::AdvanceFakeTime(1);
+    }
 }
 
 TEST_F(PumpTest, WaitForMessageTakesOnlyAQueuedMessageOfThatKind) {

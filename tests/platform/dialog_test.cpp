@@ -33,12 +33,18 @@ intptr_t RecordingProc(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t lpara
 
 const plat::AccelTable kAccels{{{plat::VK_F10, 40001}}};
 
-// One pass of a program's pump: at most one message, accelerators first.
+// One pass of a program's pump: at most one message, accelerators first,
+// then what the pass drew is shown.
 void Pump() {
     plat::Msg m;
-    if (!plat::PeekMessage(&m, 0, 0, 0, true)) return;
-    if (plat::TranslateAccelerator(plat::kMainWindow, &kAccels, m)) return;
-    plat::DispatchMessage(m);
+    if (plat::PeekMessage(&m, 0, 0, 0, true) && !plat::TranslateAccelerator(plat::kMainWindow, &kAccels, m))
+        plat::DispatchMessage(m);
+    plat::FlushPresent();
+}
+
+// Passes until the queue is empty and the dialog layer has settled.
+void Drain() {
+    for (int i = 0; i < 12; ++i) Pump();
 }
 
 bool Seen(uint32_t message) {
@@ -50,14 +56,14 @@ bool Seen(uint32_t message) {
 class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        plat::ResetForTests();
+        testsupport::ResetAll();
         plat::UseFakeClock(true, 5000);
         g_seen.clear();
         dir_ = std::make_unique<testsupport::TempDir>();
         root_ = dir_->path();
     }
     void TearDown() override {
-        plat::ResetForTests();
+        testsupport::ResetAll();
         dir_.reset();
     }
     void Touch(const std::string& rel) {
@@ -190,12 +196,41 @@ TEST_F(DialogTest, CloseRequestEndsTheDialogAndNestingIsRefused) {
     EXPECT_FALSE(Seen(plat::WM_CLOSE));
 }
 
-TEST_F(DialogTest, HeadlessWithoutScriptTheFileDialogCancels) {
-    plat::FileDialogDesc desc;
-    desc.title = "Open";
-    std::string chosen = "unchanged";
-    EXPECT_FALSE(plat::FileDialog(desc, Pump, &chosen));
-    EXPECT_EQ("unchanged", chosen);
+// Under test a modal dialog nobody drives and that never ends itself is
+// closed and reported: a test never waits on a person.
+TEST_F(DialogTest, AModalDialogNobodyDrivesIsClosedAndReported) {
+    OpenWindow();
+    testsupport::UnscriptedDialogs nobody;
+    EXPECT_EQ(-4, plat::RunModalDialog([] { return plat::kDialogOpen; }, Pump, -4));
+    EXPECT_EQ(1, nobody.count());
+}
+
+// Nobody to answer (no script answer and no stand-in user, whether or not
+// the dialog could be drawn): the dialog cancels at once, and in a test that
+// is reported, not taken silently.
+TEST_F(DialogTest, AFileDialogNobodyAnswersCancelsAndIsReported) {
+    OpenWindow();
+    for (bool drawable : {false, true}) {
+        plat::SetDialogsInteractiveForTests(drawable);
+        plat::FileDialogDesc desc;
+        desc.title = "Open";
+        std::string chosen = "unchanged";
+        testsupport::UnscriptedDialogs nobody;
+        EXPECT_FALSE(plat::FileDialog(desc, Pump, &chosen)) << drawable;
+        EXPECT_EQ("unchanged", chosen);
+        EXPECT_EQ(1, nobody.count()) << drawable;
+    }
+    // A script that ends before the dialog does: the rest is unanswered.
+    Touch("old.pcx");
+    plat::FileDialogDesc save;
+    save.save = true;
+    save.title = "SAVE AS";
+    save.folder = Root();
+    std::string chosen;
+    testsupport::UnscriptedDialogs nobody;
+    plat::SetDialogScript({{true, "old.pcx"}});   // replace it? nobody says
+    EXPECT_FALSE(plat::FileDialog(save, Pump, &chosen));
+    EXPECT_EQ(1, nobody.count());
 }
 
 // ---- A test user drives the file dialog -------------------------------------------
@@ -295,6 +330,182 @@ TEST_F(DialogTest, SaveAsksBeforeReplacingAFile) {
     EXPECT_EQ((root_ / "old.pcx").string(), chosen);
 }
 
+// ---- Modeless windows beside the picture -----------------------------------------
+
+struct Inspector {
+    int clicks = 0;
+    char note[32] = {};
+    bool closeItself = false;
+};
+
+// A small window at the right of the picture: a button and a text field.
+void InspectorFrame(void* data) {
+    Inspector* in = static_cast<Inspector*>(data);
+    ImGui::SetNextWindowPos(ImVec2(420, 20));
+    ImGui::SetNextWindowSize(ImVec2(200, 120));
+    ImGui::Begin("Inspector", nullptr,
+                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                     ImGuiWindowFlags_NoCollapse);
+    if (ImGui::Button("Next")) ++in->clicks;
+    plat::DialogMarkItem("Next");
+    ImGui::InputText("##note", in->note, sizeof(in->note));
+    plat::DialogMarkItem("Note");
+    if (ImGui::Button("Close")) in->closeItself = true;
+    plat::DialogMarkItem("Close");
+    ImGui::End();
+    if (in->closeItself) plat::CloseModelessWindow(7);
+}
+
+void MouseAt(int x, int y, bool click) {
+    plat::InjectMouseMove(x, y);
+    if (!click) return;
+    plat::InjectMouseButton(1, true, x, y, 1);
+    plat::InjectMouseButton(1, false, x, y, 1);
+}
+
+void Centre(const std::string& item, int* x, int* y) { ASSERT_TRUE(plat::DialogItemCentre(item, x, y)) << item; }
+
+TEST_F(DialogTest, ModelessWindowBesideTheGameWindowTakesTheInputThatFallsOnIt) {
+    OpenWindow();
+    Inspector in;
+    ASSERT_TRUE(plat::OpenModelessWindow(7, InspectorFrame, &in));
+    EXPECT_TRUE(plat::IsModelessOpen(7));
+    Drain();
+    int nx = 0, ny = 0;
+    Centre("Next", &nx, &ny);
+
+    // A click on its button is its own; the program sees none of it.
+    testsupport::Click("Next");
+    Drain();
+    EXPECT_EQ(1, in.clicks);
+    EXPECT_FALSE(Seen(plat::WM_MOUSEMOVE) || Seen(plat::WM_LBUTTONDOWN) || Seen(plat::WM_LBUTTONUP));
+
+    // A click on the picture beside it is the program's.
+    MouseAt(100, 100, true);
+    Drain();
+    EXPECT_TRUE(Seen(plat::WM_MOUSEMOVE) && Seen(plat::WM_LBUTTONDOWN) && Seen(plat::WM_LBUTTONUP));
+    EXPECT_EQ(1, in.clicks);
+
+    // A press that starts on it stays with it until the button comes up,
+    // wherever that is; released off the button it is no click.
+    g_seen.clear();
+    plat::InjectMouseButton(1, true, nx, ny, 1);
+    plat::InjectMouseMove(100, 100);
+    plat::InjectMouseButton(1, false, 100, 100, 1);
+    Drain();
+    EXPECT_TRUE(g_seen.empty());
+    EXPECT_EQ(1, in.clicks);
+
+    // Keys are the program's (accelerators too) until its text field has
+    // the keyboard; then they type there and accelerators are off.
+    testsupport::Press('A');
+    testsupport::Press(plat::VK_F10);
+    Drain();
+    EXPECT_TRUE(Seen(plat::WM_KEYDOWN) && Seen(plat::WM_COMMAND));
+    testsupport::Click("Note");
+    Drain();
+    g_seen.clear();
+    plat::InjectText("hq");
+    testsupport::Press(plat::VK_F10);
+    Drain();
+    EXPECT_STREQ("hq", in.note);
+    EXPECT_TRUE(g_seen.empty());
+    // A click on the picture takes the keyboard back.
+    MouseAt(100, 100, true);
+    Drain();
+    plat::InjectText("z");
+    Drain();
+    EXPECT_TRUE(Seen(plat::WM_CHAR));
+    EXPECT_STREQ("hq", in.note);
+
+    // Closed from its own frame: where it was is the program's again.
+    testsupport::Click("Close");
+    Drain();
+    EXPECT_FALSE(plat::IsModelessOpen(7));
+    g_seen.clear();
+    MouseAt(nx, ny, true);
+    Drain();
+    EXPECT_TRUE(Seen(plat::WM_LBUTTONDOWN));
+    EXPECT_EQ(1, in.clicks);
+}
+
+TEST_F(DialogTest, UnderAModalDialogModelessWindowsAreShownButDoNotAnswer) {
+    OpenWindow();
+    Inspector in;
+    ASSERT_TRUE(plat::OpenModelessWindow(7, InspectorFrame, &in));
+    Drain();
+    plat::SetDialogsInteractiveForTests(true);
+    int frames = 0;
+    bool shownUnder = false;
+    plat::SetDialogFrameHook([&](int frame) {
+        if (frame == 2) {
+            shownUnder = testsupport::Visible("Next");
+            testsupport::Click("Next");
+        }
+    });
+    plat::RunModalDialog(
+        [&] {
+            ImGui::SetNextWindowPos(ImVec2(20, 20));
+            ImGui::Begin("Modal", nullptr, ImGuiWindowFlags_NoSavedSettings);
+            ImGui::End();
+            return ++frames == 20 ? 1 : plat::kDialogOpen;
+        },
+        Pump, 0);
+    EXPECT_TRUE(shownUnder);
+    EXPECT_EQ(0, in.clicks);
+    EXPECT_FALSE(Seen(plat::WM_LBUTTONDOWN));
+    // Afterwards it answers again.
+    plat::SetDialogFrameHook(nullptr);
+    Drain();
+    testsupport::Click("Next");
+    Drain();
+    EXPECT_EQ(1, in.clicks);
+}
+
+// A menu bar's click asks the program by a posted command; a modal dialog
+// from inside the layer's frame is refused.
+TEST_F(DialogTest, AModelessWindowAsksTheProgramByMessageNotByAModalDialog) {
+    OpenWindow();
+    static int nested = 0;
+    nested = 0;
+    plat::OpenModelessWindow(3, [](void*) {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::Begin("Menu", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
+        if (ImGui::Button("Open...")) {
+            nested = plat::RunModalDialog([] { return 1; }, Pump, -9);
+            plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, 40002, 0);
+        }
+        plat::DialogMarkItem("Open");
+        ImGui::End();
+    }, nullptr);
+    Drain();
+    ASSERT_TRUE(testsupport::Click("Open"));
+    Drain();
+    EXPECT_EQ(-9, nested);
+    ASSERT_TRUE(Seen(plat::WM_COMMAND));
+    EXPECT_FALSE(Seen(plat::WM_LBUTTONDOWN));
+}
+
+TEST_F(DialogTest, ModelessWindowsAreDrawnWhenSomethingChangedOnly) {
+    OpenWindow();
+    Drain();
+    Inspector in;
+    int before = plat::ScreenPresentCount();
+    ASSERT_TRUE(plat::OpenModelessWindow(7, InspectorFrame, &in));
+    Drain();
+    EXPECT_GT(plat::ScreenPresentCount(), before) << "opened: drawn";
+    before = plat::ScreenPresentCount();
+    Drain();
+    EXPECT_EQ(before, plat::ScreenPresentCount()) << "settled and nothing changed: nothing presented";
+    plat::RefreshModelessWindows();
+    Pump();
+    EXPECT_EQ(before + 1, plat::ScreenPresentCount());
+    plat::CloseModelessWindow(7);
+    Pump();
+    EXPECT_EQ(before + 2, plat::ScreenPresentCount()) << "closed: the picture without it";
+    EXPECT_FALSE(plat::OpenModelessWindow(8, nullptr, nullptr));
+}
+
 // ---- Drawing over the picture and screen shots ----------------------------------------
 
 // A window with a renderer under SDL's dummy driver and software renderer.
@@ -367,6 +578,39 @@ TEST_F(RenderedDialogTest, DialogIsDrawnOverThePictureAndGoesWithIt) {
     // Closed: the picture alone.
     ASSERT_TRUE(plat::CaptureWindow(&shot, &w, &h));
     EXPECT_EQ((std::array<int, 3>{0, 0, 200}), pixel(150, 150));
+}
+
+// The modeless window is drawn over the picture on each present, and a
+// screen shot holds the latest picture even before the pass presents it.
+TEST_F(RenderedDialogTest, ModelessWindowIsDrawnOverTheLatestPictureUntilClosed) {
+    OpenWindow();
+    if (!plat::DialogsInteractive()) GTEST_SKIP() << "no renderer under this video driver";
+    plat::RGB colours[3] = {{0, 0, 0}, {0, 0, 200}, {0, 180, 0}};
+    plat::SetPalette(0, 3, colours);
+    std::vector<uint8_t> picture(640 * 480, 1);
+    plat::PresentRect(plat::IndexedImage{picture.data(), 640, 480, 640}, 0, 0, 0, 0, 640, 480);
+    Inspector in;
+    ASSERT_TRUE(plat::OpenModelessWindow(7, InspectorFrame, &in));
+    Drain();
+
+    std::vector<uint8_t> green(100 * 100, 2);
+    plat::PresentRect(plat::IndexedImage{green.data(), 100, 100, 100}, 0, 0, 0, 0, 100, 100);
+    std::vector<uint8_t> shot;
+    int w = 0, h = 0;
+    ASSERT_TRUE(plat::CaptureWindow(&shot, &w, &h));
+    ASSERT_EQ(640, w);
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = &shot[(size_t(y) * size_t(w) + size_t(x)) * 3];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ((std::array<int, 3>{0, 180, 0}), pixel(50, 50)) << "the rectangle not yet flushed";
+    EXPECT_EQ((std::array<int, 3>{0, 0, 200}), pixel(300, 300)) << "the picture beside the window";
+    EXPECT_NE((std::array<int, 3>{0, 0, 200}), pixel(520, 100)) << "the window over the picture";
+
+    plat::CloseModelessWindow(7);
+    Pump();
+    ASSERT_TRUE(plat::CaptureWindow(&shot, &w, &h));
+    EXPECT_EQ((std::array<int, 3>{0, 0, 200}), pixel(520, 100)) << "closed: the picture alone";
 }
 
 TEST_F(DialogTest, PngHoldsExactlyTheRows) {

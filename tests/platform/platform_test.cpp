@@ -153,4 +153,67 @@ TEST_F(PlatformTest, PresenterClipsToItsFrameAndKeepsTheLastPicture) {
     EXPECT_EQ(ch, 768);
 }
 
+// Rectangles handed in are in the kept frame at once and reach the window
+// at the next flush; every wait flushes first, so a picture followed by a
+// wait is seen during it.
+TEST_F(PlatformTest, EveryWaitShowsWhatWasPresentedBeforeIt) {
+    plat::UseFakeClock(true, 1000);
+    std::vector<uint8_t> src(8 * 8, 9);
+    plat::IndexedImage img{src.data(), 8, 8, 8};
+    struct Case {
+        const char* what;
+        void (*wait)();
+    } cases[] = {
+        {"flush", [] { plat::FlushPresent(); }},
+        {"wait for a message", [] { plat::WaitMessage(50); }},
+        {"wait for no time", [] { plat::WaitMessage(0); }},
+        {"sleep", [] { plat::SleepMs(20); }},
+        {"a message box", [] {
+             plat::SetMessageBoxScript({plat::IDOK});
+             plat::MessageBox("Saved.", "KEZ", plat::MB_OK);
+         }},
+        {"closing the window", [] { plat::DestroyWindow(plat::kMainWindow); }},
+    };
+    plat::FlushPresent();
+    for (const Case& c : cases) {
+        int before = plat::ScreenPresentCount();
+        for (int i = 0; i < 5; ++i) plat::PresentRect(img, 0, 0, 10 * i, 10, 8, 8);
+        EXPECT_EQ(9, plat::PresentedFrame()[size_t(10) * 640 + 40]) << c.what;
+        EXPECT_EQ(before, plat::ScreenPresentCount()) << c.what << ": not yet";
+        c.wait();
+        EXPECT_EQ(before + 1, plat::ScreenPresentCount()) << c.what;
+        c.wait();
+        EXPECT_EQ(before + 1, plat::ScreenPresentCount()) << c.what << ": nothing new, nothing presented";
+    }
+}
+
+// A fade sets the palette step after step without pumping: a palette change
+// not yet shown is shown before the next one replaces it.
+TEST_F(PlatformTest, EachPaletteStepOfAFadeIsShown) {
+    plat::FlushPresent();
+    int before = plat::ScreenPresentCount();
+    for (int step = 0; step < 6; ++step) {
+        plat::RGB c{uint8_t(step * 40), 0, 0};
+        plat::SetPalette(0, 1, &c);
+    }
+    EXPECT_EQ(before + 5, plat::ScreenPresentCount());
+    plat::FlushPresent();
+    EXPECT_EQ(before + 6, plat::ScreenPresentCount());
+}
+
+// A loop that draws without pumping or waiting is still seen, once a
+// display refresh.
+TEST_F(PlatformTest, DrawingWithoutPumpingIsShownOnceARefresh) {
+    plat::UseFakeClock(true, 1000);
+    std::vector<uint8_t> src(4 * 4, 3);
+    plat::IndexedImage img{src.data(), 4, 4, 4};
+    plat::FlushPresent();
+    int before = plat::ScreenPresentCount();
+    for (int i = 0; i < 10; ++i) plat::PresentRect(img, 0, 0, i, 0, 4, 4);
+    EXPECT_EQ(before, plat::ScreenPresentCount());
+    plat::AdvanceFakeTime(40);
+    for (int i = 0; i < 10; ++i) plat::PresentRect(img, 0, 0, i, 8, 4, 4);
+    EXPECT_EQ(before + 1, plat::ScreenPresentCount());
+}
+
 }  // namespace

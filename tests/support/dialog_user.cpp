@@ -1,5 +1,7 @@
 #include "support/dialog_user.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 
 #include "platform/dialog.h"
@@ -19,6 +21,30 @@ void DialogUser::Install() {
         if (frame > 2000) plat::InjectCloseRequest();
     });
 }
+
+namespace {
+bool g_expectUnscripted = false;
+int g_unscripted = 0;
+
+void Unscripted(const std::string& title) {
+    ++g_unscripted;
+    if (!g_expectUnscripted) ADD_FAILURE() << "a dialog nobody answers (no script, no stand-in user): \"" << title << "\"";
+}
+}  // namespace
+
+void FailUnscriptedDialogs() {
+    g_expectUnscripted = false;
+    plat::SetUnscriptedDialogHandler(Unscripted);
+}
+
+UnscriptedDialogs::UnscriptedDialogs() {
+    g_expectUnscripted = true;
+    g_unscripted = 0;
+}
+
+UnscriptedDialogs::~UnscriptedDialogs() { g_expectUnscripted = false; }
+
+int UnscriptedDialogs::count() const { return g_unscripted; }
 
 bool Visible(const std::string& item) {
     int x, y;

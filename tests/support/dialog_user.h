@@ -24,6 +24,17 @@ private:
     size_t next_ = 0;
 };
 
+// In a test a dialog that nobody answers (no script answer, no stand-in
+// user) is a test failure: ResetAll installs this check.
+void FailUnscriptedDialogs();
+// While one lives, such dialogs are expected: counted, not failures.
+class UnscriptedDialogs {
+public:
+    UnscriptedDialogs();
+    ~UnscriptedDialogs();
+    int count() const;
+};
+
 // Controls by the names dialogs give them, in the last frame.
 bool Visible(const std::string& item);
 // False when the control is not on the screen.

@@ -10,6 +10,7 @@
 
 #include "core/core.h"
 #include "platform/platform.h"
+#include "support/dialog_user.h"
 
 namespace testsupport {
 
@@ -81,6 +82,7 @@ std::string ReadFile(const std::string& path) {
 
 void ResetAll() {
     plat::ResetForTests();
+    FailUnscriptedDialogs();
     CoreResetForTests();
     Calls().clear();
     Hooks() = HookBehaviour{};

@@ -1,0 +1,196 @@
+// The message queue and the timers: messages posted from any thread, taken
+// and dispatched by the main thread; a due timer yields one WM_TIMER when
+// nothing else waits.
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "platform/window_internal.h"
+#include "platform/window_overlay.h"
+
+namespace plat {
+namespace {
+
+struct Timer {
+    Wnd window;
+    uint32_t id;
+    uint32_t interval;
+    TimerProc proc;
+    uint32_t due;
+};
+
+struct Queue {
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::deque<Msg> messages;
+    std::vector<Timer> timers;
+    bool failNextTimer = false;
+};
+
+Queue& Q() {
+    static Queue* q = new Queue();   // never destroyed: other threads may post at exit
+    return *q;
+}
+
+void Post(Wnd w, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+    PushMessage(Msg{w, message, wparam, lparam, GetTime()});
+}
+
+bool Matches(const Msg& m, Wnd w, uint32_t first, uint32_t last) {
+    if (w != 0 && m.window != w && m.message != WM_QUIT) return false;
+    if (first == 0 && last == 0) return true;
+    return m.message >= first && m.message <= last;
+}
+
+}  // namespace
+
+void PushMessage(const Msg& m) {
+    Queue& q = Q();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.messages.push_back(m);
+    q.posted.notify_all();
+}
+
+bool MessageWaiting() {
+    Queue& q = Q();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    return !q.messages.empty();
+}
+
+void PostMessage(Wnd w, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+    Post(w, message, wparam, lparam);
+    if (!IsMainThread()) WakeWindowEvents();
+}
+
+void PostQuitMessage(int code) { Post(0, WM_QUIT, uintptr_t(intptr_t(code)), 0); }
+
+bool PeekMessage(Msg* out, Wnd w, uint32_t first, uint32_t last, bool remove) {
+    Queue& q = Q();
+    if (IsMainThread()) PumpWindowEvents();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    for (auto it = q.messages.begin(); it != q.messages.end(); ++it) {
+        if (!Matches(*it, w, first, last)) continue;
+        *out = *it;
+        if (remove) q.messages.erase(it);
+        return true;
+    }
+    // Nothing queued: a due timer yields one WM_TIMER.
+    if (Matches(Msg{kMainWindow, WM_TIMER, 0, 0, 0}, w, first, last)) {
+        uint32_t now = GetTime();
+        for (Timer& t : q.timers) {
+            if (int32_t(now - t.due) >= 0) {
+                *out = Msg{t.window, WM_TIMER, t.id, reinterpret_cast<intptr_t>(t.proc), now};
+                if (remove) t.due = now + t.interval;   // missed intervals merge into this one
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+uint32_t NextTimerDue() {
+    Queue& q = Q();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    uint32_t now = GetTime();
+    uint32_t best = UINT32_MAX;
+    for (const Timer& t : q.timers) {
+        int32_t left = int32_t(t.due - now);
+        uint32_t l = left < 0 ? 0u : uint32_t(left);
+        best = std::min(best, l);
+    }
+    return best;
+}
+
+void WaitMessage(uint32_t maxMs) {
+    // What was presented is shown before the wait, not after it.
+    FlushBeforeWait();
+    if (maxMs == 0) return;
+    if (FakeClockInUse()) return;   // fake time never waits
+    if (g_WindowOverlay.frameWanted && g_WindowOverlay.frameWanted()) maxMs = std::min<uint32_t>(maxMs, 16);
+    if (IsMainThread() && !MessageWaiting() && WaitWindowEvent(maxMs)) return;
+    Queue& q = Q();
+    std::unique_lock<std::mutex> lock(q.mutex);
+    q.posted.wait_for(lock, std::chrono::milliseconds(maxMs), [&] { return !q.messages.empty(); });
+}
+
+intptr_t DispatchMessage(const Msg& m) {
+    if (g_WindowOverlay.takeInput && g_WindowOverlay.takeInput(m)) return 0;   // a dialog's input
+    if (m.message == WM_TIMER && m.lparam != 0) {
+        reinterpret_cast<TimerProc>(m.lparam)(m.window, WM_TIMER, m.wparam, m.time);
+        return 0;
+    }
+    return DeliverToWindow(m);
+}
+
+intptr_t SendMessage(Wnd w, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+    return DispatchMessage(Msg{w, message, wparam, lparam, GetTime()});
+}
+
+bool TranslateMessage(const Msg& m) { return m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN; }
+
+void FlushMessages() {
+    Queue& q = Q();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.messages.clear();
+}
+
+bool SetTimer(Wnd w, uint32_t id, uint32_t intervalMs, TimerProc proc) {
+    Queue& q = Q();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    if (q.failNextTimer) {
+        q.failNextTimer = false;
+        return false;
+    }
+    if (intervalMs == 0) intervalMs = 1;
+    for (Timer& t : q.timers) {
+        if (t.window == w && t.id == id) {
+            t.interval = intervalMs;
+            t.proc = proc;
+            t.due = GetTime() + intervalMs;
+            return true;
+        }
+    }
+    q.timers.push_back(Timer{w, id, intervalMs, proc, GetTime() + intervalMs});
+    return true;
+}
+
+bool KillTimer(Wnd w, uint32_t id) {
+    Queue& q = Q();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    auto it = std::remove_if(q.timers.begin(), q.timers.end(), [&](const Timer& t) { return t.window == w && t.id == id; });
+    bool found = it != q.timers.end();
+    q.timers.erase(it, q.timers.end());
+    return found;
+}
+
+void FailNextSetTimer() {
+    Queue& q = Q();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.failNextTimer = true;
+}
+
+bool TranslateAccelerator(Wnd w, const AccelTable* table, const Msg& m) {
+    if (!table || (m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN)) return false;
+    if (g_WindowOverlay.ownsKeys && g_WindowOverlay.ownsKeys()) return false;   // keys belong to a dialog
+    for (const Accel& a : table->entries) {
+        if (int(m.wparam) == a.vk) {
+            // Accelerator commands carry 1 in the high word of the first parameter.
+            SendMessage(w, WM_COMMAND, (uintptr_t(1) << 16) | a.command, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ResetQueueForTests() {
+    Queue& q = Q();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.messages.clear();
+    q.timers.clear();
+    q.failNextTimer = false;
+}
+
+}  // namespace plat

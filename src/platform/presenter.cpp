@@ -1,0 +1,307 @@
+// The indexed-display presenter: the kept 8-bit frame, the palette, and the
+// window's streaming texture. Rectangles handed in go into the kept frame at
+// once; the window shows them at the next flush, once, however many came in.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/window_internal.h"
+#include "platform/window_overlay.h"
+
+namespace plat {
+namespace {
+
+struct Presenter {
+    int width = 640, height = 480;
+    std::vector<uint8_t> frame;
+    std::vector<uint32_t> argb;
+    RGB palette[256] = {};
+    uint32_t paletteArgb[256] = {};
+    int rectPresents = 0;    // rectangles handed in
+    int screenPresents = 0;  // pictures shown
+
+    // What the texture and the window do not show yet: the frame's changed
+    // area (x0 >= x1 when none) and whether the window must be presented.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool pending = false;
+    bool palettePending = false;
+    uint32_t lastScreenPresent = 0;
+    bool screenPresented = false;
+
+    bool recordPalettes = false;
+    std::vector<std::vector<RGB>> recordedPalettes;
+    // Palette presents are paced to the display's refresh.
+    std::chrono::steady_clock::duration refreshPeriod = std::chrono::microseconds(16667);
+    uint32_t refreshMs = 16;
+    std::chrono::steady_clock::time_point lastPalettePresent{};
+    bool palettePresented = false;
+
+    SDL_Renderer* renderer = nullptr;   // the window's, null when headless
+    SDL_Texture* texture = nullptr;
+};
+
+Presenter& P() {
+    static Presenter* p = new Presenter();
+    return *p;
+}
+
+void RebuildPaletteArgb(Presenter& p) {
+    for (int i = 0; i < 256; ++i)
+        p.paletteArgb[i] = 0xFF000000u | (uint32_t(p.palette[i].r) << 16) | (uint32_t(p.palette[i].g) << 8) | p.palette[i].b;
+}
+
+void MarkChanged(Presenter& p, int x, int y, int w, int h) {
+    if (p.x0 >= p.x1) {
+        p.x0 = x, p.y0 = y, p.x1 = x + w, p.y1 = y + h;
+    } else {
+        p.x0 = std::min(p.x0, x), p.y0 = std::min(p.y0, y);
+        p.x1 = std::max(p.x1, x + w), p.y1 = std::max(p.y1, y + h);
+    }
+    p.pending = true;
+}
+
+// Brings the texture up to the kept frame.
+void Upload(Presenter& p) {
+    if (p.x0 >= p.x1) return;
+    if (p.texture && !p.frame.empty()) {
+        for (int row = p.y0; row < p.y1; ++row) {
+            const uint8_t* src = &p.frame[size_t(row) * p.width + p.x0];
+            uint32_t* dst = &p.argb[size_t(row) * p.width + p.x0];
+            for (int i = 0; i < p.x1 - p.x0; ++i) dst[i] = p.paletteArgb[src[i]];
+        }
+        SDL_Rect r{p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
+        SDL_UpdateTexture(p.texture, &r, &p.argb[size_t(p.y0) * p.width + p.x0], p.width * 4);
+    }
+    p.x0 = p.x1 = p.y0 = p.y1 = 0;
+}
+
+void Compose(Presenter& p) {
+    SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(p.renderer);
+    SDL_RenderCopy(p.renderer, p.texture, nullptr, nullptr);
+    if (g_WindowOverlay.draw) g_WindowOverlay.draw(p.renderer);
+}
+
+// The SDL present has just shown everything: nothing is pending.
+void Presented(Presenter& p) {
+    p.pending = false;
+    p.palettePending = false;
+    ++p.screenPresents;
+    p.lastScreenPresent = GetTime();
+    p.screenPresented = true;
+}
+
+void PresentNow(Presenter& p) {
+    if (p.texture && p.palettePending) {
+        // One palette change a refresh, as a palettised display shows them.
+        auto now = std::chrono::steady_clock::now();
+        if (p.palettePresented && now < p.lastPalettePresent + p.refreshPeriod)
+            std::this_thread::sleep_until(p.lastPalettePresent + p.refreshPeriod);
+    }
+    bool palette = p.palettePending;
+    Upload(p);
+    if (p.texture) {
+        Compose(p);
+        SDL_RenderPresent(p.renderer);
+    }
+    if (palette && p.texture) {
+        p.lastPalettePresent = std::chrono::steady_clock::now();
+        p.palettePresented = true;
+    }
+    Presented(p);
+}
+
+}  // namespace
+
+void AttachRenderer(SDL_Renderer* renderer, int refreshHz) {
+    Presenter& p = P();
+    p.renderer = renderer;
+    if (refreshHz > 0) {
+        p.refreshPeriod = std::chrono::microseconds(1000000 / refreshHz);
+        p.refreshMs = uint32_t(std::max(1, 1000 / refreshHz));
+    }
+    p.palettePresented = false;
+}
+
+void DetachRenderer() {
+    Presenter& p = P();
+    if (p.texture) SDL_DestroyTexture(p.texture);
+    p.texture = nullptr;
+    p.renderer = nullptr;
+}
+
+void ResizeDisplay(int width, int height) {
+    Presenter& p = P();
+    p.width = width;
+    p.height = height;
+    p.frame.assign(size_t(width) * height, 0);
+    p.argb.assign(size_t(width) * height, 0xFF000000u);
+    if (p.renderer) {
+        if (p.texture) SDL_DestroyTexture(p.texture);
+        p.texture = SDL_CreateTexture(p.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        SDL_RenderSetLogicalSize(p.renderer, width, height);
+    }
+    RebuildPaletteArgb(p);
+    MarkChanged(p, 0, 0, width, height);
+}
+
+int DisplayWidth() { return P().width; }
+int DisplayHeight() { return P().height; }
+
+void MarkWindowChanged() { P().pending = true; }
+
+void FlushPresent() {
+    if (!IsMainThread() || g_WindowOverlay.holdPresents) return;
+    FlushBeforeWait();
+}
+
+void FlushBeforeWait() {
+    if (!IsMainThread()) return;
+    Presenter& p = P();
+    if (g_WindowOverlay.beforePresent && g_WindowOverlay.beforePresent(p.pending)) p.pending = true;
+    if (p.pending) PresentNow(p);
+}
+
+int ScreenPresentCount() { return P().screenPresents; }
+
+bool ClipBlit(int srcW, int srcH, int dstW, int dstH, int* sx, int* sy, int* dx, int* dy, int* w, int* h) {
+    if (*w <= 0 || *h <= 0) return false;
+    // Negative corners move both sides in step, so the same pixels land in
+    // the same places.
+    if (*sx < 0) { *dx -= *sx; *w += *sx; *sx = 0; }
+    if (*sy < 0) { *dy -= *sy; *h += *sy; *sy = 0; }
+    if (*dx < 0) { *sx -= *dx; *w += *dx; *dx = 0; }
+    if (*dy < 0) { *sy -= *dy; *h += *dy; *dy = 0; }
+    if (*sx >= srcW || *sy >= srcH || *dx >= dstW || *dy >= dstH) return false;
+    *w = std::min({*w, srcW - *sx, dstW - *dx});
+    *h = std::min({*h, srcH - *sy, dstH - *dy});
+    return *w > 0 && *h > 0;
+}
+
+void PresentRect(const IndexedImage& src, int sx, int sy, int x, int y, int w, int h) {
+    Presenter& p = P();
+    if (!src.pixels || src.pitch < src.width || p.frame.empty()) return;
+    if (!ClipBlit(src.width, src.height, p.width, p.height, &sx, &sy, &x, &y, &w, &h)) return;
+    if (w == p.width && w == src.pitch) {
+        std::memcpy(&p.frame[size_t(y) * p.width], src.pixels + size_t(sy) * src.pitch, size_t(w) * h);
+    } else {
+        for (int row = 0; row < h; ++row)
+            std::memcpy(&p.frame[size_t(y + row) * p.width + x], src.pixels + size_t(sy + row) * src.pitch + sx,
+                        size_t(w));
+    }
+    ++p.rectPresents;
+    MarkChanged(p, x, y, w, h);
+    // A loop that draws without pumping or waiting is still seen, once a refresh.
+    if (IsMainThread() && p.screenPresented && GetTime() - p.lastScreenPresent >= p.refreshMs) PresentNow(p);
+}
+
+void SetPalette(int first, int count, const RGB* colours) {
+    Presenter& p = P();
+    if (!colours) return;
+    if (first < 0) { count += first; colours -= first; first = 0; }
+    if (first + count > 256) count = 256 - first;
+    if (count <= 0) return;
+    // A change not yet shown is shown before the next replaces it, so each
+    // step of a fade reaches the screen.
+    if (p.palettePending && IsMainThread()) PresentNow(p);
+    std::memcpy(&p.palette[first], colours, sizeof(RGB) * size_t(count));
+    RebuildPaletteArgb(p);
+    if (p.recordPalettes && p.recordedPalettes.size() < 4096)
+        p.recordedPalettes.emplace_back(std::begin(p.palette), std::end(p.palette));
+    MarkChanged(p, 0, 0, p.width, p.height);
+    p.palettePending = true;
+}
+
+void GetPalette(RGB out[256]) { std::memcpy(out, P().palette, sizeof(P().palette)); }
+
+void FillWindowBlack() {
+    Presenter& p = P();
+    if (!p.renderer) return;
+    // Whatever came before the black was shown before it: the texture keeps
+    // it, the window shows black.
+    Upload(p);
+    SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(p.renderer);
+    SDL_RenderPresent(p.renderer);
+    Presented(p);
+}
+
+const std::vector<uint8_t>& PresentedFrame() { return P().frame; }
+int PresentCount() { return P().rectPresents; }
+
+void RecordPalettes(bool on) {
+    Presenter& p = P();
+    p.recordPalettes = on;
+    p.recordedPalettes.clear();
+}
+
+const std::vector<std::vector<RGB>>& RecordedPalettes() { return P().recordedPalettes; }
+
+bool ReadWindowRGB(std::vector<uint8_t>* rgb, int* width, int* height) {
+    Presenter& p = P();
+    if (p.renderer && p.texture) {
+        // Render the picture once more and read it back before presenting.
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(p.renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
+        Upload(p);
+        rgb->assign(size_t(ow) * oh * 3, 0);
+        SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(p.renderer);
+        SDL_RenderCopy(p.renderer, p.texture, nullptr, nullptr);
+        SDL_Rect all{0, 0, ow, oh};
+        bool ok = SDL_RenderReadPixels(p.renderer, &all, SDL_PIXELFORMAT_RGB24, rgb->data(), ow * 3) == 0;
+        SDL_RenderPresent(p.renderer);
+        Presented(p);
+        *width = ow;
+        *height = oh;
+        return ok;
+    }
+    *width = p.width;
+    *height = p.height;
+    rgb->resize(size_t(p.width) * p.height * 3);
+    for (size_t i = 0; i < p.frame.size(); ++i) {
+        const RGB& c = p.palette[p.frame[i]];
+        (*rgb)[i * 3] = c.r;
+        (*rgb)[i * 3 + 1] = c.g;
+        (*rgb)[i * 3 + 2] = c.b;
+    }
+    return true;
+}
+
+SDL_Renderer* WindowRenderer() { return P().renderer; }
+
+void ComposeWindow() {
+    Presenter& p = P();
+    if (!p.texture) return;
+    Upload(p);
+    Compose(p);
+}
+
+void WindowComposedAndPresented() {
+    Presenter& p = P();
+    if (p.texture) Presented(p);
+}
+
+void RepaintWindow() {
+    MarkWindowChanged();
+    FlushPresent();
+}
+
+void ResetPresenterForTests() {
+    Presenter& p = P();
+    p.rectPresents = 0;
+    p.screenPresents = 0;
+    p.pending = p.palettePending = false;
+    p.x0 = p.y0 = p.x1 = p.y1 = 0;
+    p.screenPresented = false;
+    p.recordPalettes = false;
+    p.recordedPalettes.clear();
+    p.palettePresented = false;
+    std::memset(p.palette, 0, sizeof(p.palette));
+    RebuildPaletteArgb(p);
+    p.frame.clear();
+    p.argb.clear();
+}
+
+}  // namespace plat

@@ -1,0 +1,46 @@
+// Inside the platform layer: how the window, its message queue and the
+// presenter reach one another. Each keeps its own state.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace plat {
+
+// ---- The message queue (message_queue.cpp) ----
+void PushMessage(const Msg& m);   // any thread
+bool MessageWaiting();
+void ResetQueueForTests();
+
+// ---- The window (window.cpp) ----
+// Turns waiting window-system events into message records (main thread).
+void PumpWindowEvents();
+// With a window system, on the main thread: waits for a window-system event
+// at most ms and returns true; false (nothing waited) otherwise.
+bool WaitWindowEvent(uint32_t ms);
+// Wakes a WaitWindowEvent in the main thread from another thread.
+void WakeWindowEvents();
+// The window procedure's answer to a message for the main window (0 when
+// the window is gone).
+intptr_t DeliverToWindow(const Msg& m);
+
+// ---- The presenter (presenter.cpp) ----
+// The renderer the presenter draws with (null: headless), with the
+// display's refresh rate.
+void AttachRenderer(SDL_Renderer* renderer, int refreshHz);
+void DetachRenderer();
+// The logical display size; the kept frame is cleared.
+void ResizeDisplay(int width, int height);
+int DisplayWidth();
+int DisplayHeight();
+// The window's picture must be drawn again (exposed, resized, the overlay
+// changed): it is, at the next flush.
+void MarkWindowChanged();
+// Shows what waits to be shown, before the main thread waits (a held
+// present too: see WindowOverlay::holdPresents). Other threads: nothing.
+void FlushBeforeWait();
+void ResetPresenterForTests();
+
+}  // namespace plat
