@@ -255,6 +255,23 @@ void ReadInDefAssignments(const std::string& path, TileDefinition* defs) {
     if (!ended) ReportFile("ReadInDefAssignments: Parsing ", path);
 }
 
+int16_t MacroRingLength(int16_t set, int16_t index) {
+    if (set < 0 || set >= kTileSets || index < 0 || index >= kTilesPerSet) return -1;
+    const TileDefinition* defs = g_TileDefinitions[set];
+    if (defs[index].macroNext < 0) return 1;
+    int32_t x = 0, y = 0, l = 0;
+    int16_t i = index;
+    for (int16_t steps = 1; steps <= kMacroRingLimit; ++steps) {
+        const TileDefinition& d = defs[i];
+        int16_t dx, dy, dl;
+        if (d.macroNext < 0 || d.macroNext >= kTilesPerSet || !UnpackCellIndex(d.macroOffset, &dx, &dy, &dl)) return -1;
+        x += dx, y += dy, l += dl;
+        i = d.macroNext;
+        if (x == 0 && y == 0 && l == 0) return steps;
+    }
+    return -1;
+}
+
 void ClearTileDefinitions() {
     for (auto& set : g_TileDefinitions)
         for (TileDefinition& d : set) {

@@ -92,6 +92,15 @@ int32_t ReadMasterDefKeyword(const char* word);
 // "Parsing" box; the definitions read stay.
 void ReadInDefAssignments(const std::string& path, TileDefinition* defs);
 
+// Every walk along a macro ring stops after this many steps: a ring from a
+// damaged file may never come back to its start.
+constexpr int kMacroRingLimit = 256;
+// The number of tiles in the macro ring that starts at tile (set, index): 1
+// for a single tile, -1 when the ring is broken (a next index of -1 or
+// outside the set before the walk is back at its start cell, or no return
+// within kMacroRingLimit steps).
+int16_t MacroRingLength(int16_t set, int16_t index);
+
 // Every definition of all 128 sets to its cleared values: attribute 0, links
 // -1, offset 0, class 0, sound type 255, no flags.
 void ClearTileDefinitions();

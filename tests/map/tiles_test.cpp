@@ -208,6 +208,25 @@ TEST_F(TileFiles, AssignmentFileWithoutEndLineKeepsWhatItReadAndSaysSoOnce) {
     EXPECT_EQ(LastBox(), "ReadInDefAssignments: Parsing set.asn");
 }
 
+TEST_F(TileFiles, BrokenMacroRingsAreFoundWithinTheStepLimit) {
+    const struct {
+        const char* text;
+        int16_t start, length;
+    } cases[] = {
+        {"10: MACROLNK 11 1 0 0\n11: MACROLNK 10 -1 0 0\n", 10, 2},
+        {"1: MACROLNK 2 1 0 0\n2: MACROLNK 3 1 0 0\n3: MACROLNK 2 -1 0 0\n", 1, -1},   // a -> b -> c -> b
+        {"1: MACROLNK 2 1 0 0\n2: MACROLNK 1 1 0 0\n", 1, -1},                          // never back at the start
+        {"1: MACROLNK 2 0 0 1\n", 1, -1},                                                // ends in a single tile
+        {"1: MACROLNK 1 0 0 0\n", 1, 1},                                                 // its own cell
+    };
+    for (const auto& c : cases) {
+        Assign(std::string(c.text) + "END OF FILE\n");
+        EXPECT_EQ(MacroRingLength(3, c.start), c.length) << c.text;
+    }
+    EXPECT_EQ(MacroRingLength(128, 0), -1);
+    EXPECT_EQ(MacroRingLength(3, 256), -1);
+}
+
 // Long lines are cut at the reader's 79 characters: what is left of a line
 // is read as it stands and nothing overruns.
 TEST_F(TileFiles, LongLinesAreCut) {
@@ -272,6 +291,8 @@ TEST_F(TileFiles, SampleAssignmentsLoad) {
     EXPECT_EQ(g_TileDefinitions[3][2].type, kClassWire);
     EXPECT_EQ(g_TileDefinitions[3][0].flags & TD_FLAMMABLE, TD_FLAMMABLE);
     EXPECT_EQ(g_TileDefinitions[4][1].attribute, 20);
+    EXPECT_EQ(MacroRingLength(3, 6), 3);
+    EXPECT_EQ(MacroRingLength(3, 0), 1);
     // The hedge: 5 -> 6 -> 7 -> 5, offsets summing to nothing.
     int16_t i = 5, x = 0, y = 0, l = 0;
     for (int step = 0; step < 3; ++step) {
