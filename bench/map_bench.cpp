@@ -51,6 +51,14 @@ void BuildMap() {
     MapHooks.GetCellOccupantFlags = NoOccupant;
 }
 
+// f(x, y, level) for every cell of the array, in storage order.
+template <class F>
+void ForEachCell(F f) {
+    for (int16_t l = 0; l < kMapLevels; ++l)
+        for (int16_t y = 0; y < kMapHeight; ++y)
+            for (int16_t x = 0; x < kMapWidth; ++x) f(x, y, l);
+}
+
 std::vector<uint8_t>& CopyTarget() {
     static std::vector<uint8_t> to(sizeof(g_MapCells));
     return to;
@@ -64,12 +72,10 @@ void BM_AccessorSweep(benchmark::State& state) {
     bench::RunWithBaseline(
         state, sizeof(g_MapCells),
         [&] {
-            for (int16_t l = 0; l < kMapLevels; ++l)
-                for (int16_t y = 0; y < kMapHeight; ++y)
-                    for (int16_t x = 0; x < kMapWidth; ++x) {
-                        for (int16_t s = 0; s < 4; ++s) sum += CellSlotAt(x, y, l, s);
-                        sum += CellFlagsAt(x, y, l);
-                    }
+            ForEachCell([&](int16_t x, int16_t y, int16_t l) {
+                for (int16_t s = 0; s < 4; ++s) sum += CellSlotAt(x, y, l, s);
+                sum += CellFlagsAt(x, y, l);
+            });
             benchmark::DoNotOptimize(sum);
         },
         CopyCells);
@@ -83,9 +89,7 @@ void BM_BlockMaskSweep(benchmark::State& state) {
     bench::RunWithBaseline(
         state, sizeof(g_MapCells),
         [&] {
-            for (int16_t l = 0; l < kMapLevels; ++l)
-                for (int16_t y = 0; y < kMapHeight; ++y)
-                    for (int16_t x = 0; x < kMapWidth; ++x) sum ^= GetCellBlockMask(x, y, l, which);
+            ForEachCell([&](int16_t x, int16_t y, int16_t l) { sum ^= GetCellBlockMask(x, y, l, which); });
             benchmark::DoNotOptimize(sum);
         },
         CopyCells);
@@ -99,15 +103,11 @@ void BM_WalkablePerBlockMask(benchmark::State& state) {
     bench::RunWithBaseline(
         state, sizeof(g_MapCells),
         [&] {
-            for (int16_t l = 0; l < kMapLevels; ++l)
-                for (int16_t y = 0; y < kMapHeight; ++y)
-                    for (int16_t x = 0; x < kMapWidth; ++x) walkable += IsCellWalkable(x, y, l);
+            ForEachCell([&](int16_t x, int16_t y, int16_t l) { walkable += IsCellWalkable(x, y, l); });
             benchmark::DoNotOptimize(walkable);
         },
         [&] {
-            for (int16_t l = 0; l < kMapLevels; ++l)
-                for (int16_t y = 0; y < kMapHeight; ++y)
-                    for (int16_t x = 0; x < kMapWidth; ++x) sum ^= GetCellBlockMask(x, y, l, kStopMove);
+            ForEachCell([&](int16_t x, int16_t y, int16_t l) { sum ^= GetCellBlockMask(x, y, l, kStopMove); });
             benchmark::DoNotOptimize(sum);
         });
 }

@@ -209,7 +209,6 @@ inline int16_t SetCurCellCode(int16_t value) {
     return SetCellCodeFull(g_CurrentCell.x, g_CurrentCell.y, g_CurrentCell.level, value);
 }
 inline int16_t GetCurCellSmoke() { return GetCellSmoke(g_CurrentCell.x, g_CurrentCell.y, g_CurrentCell.level); }
-inline int16_t GetCurCellSmokeState() { return GetCurCellSmoke(); }
 inline int16_t SetCurCellSmoke(int16_t v) {
     return SetCellSmokeRaw(g_CurrentCell.x, g_CurrentCell.y, g_CurrentCell.level, v);
 }

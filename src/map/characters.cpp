@@ -2,6 +2,7 @@
 #include "map/characters.h"
 
 #include "map/cells.h"
+#include "map/field_access.h"
 #include "map/vehicles.h"
 
 CharacterPlacement g_CharacterPlacements[kMissionSlots];
@@ -45,29 +46,10 @@ int16_t IsPlacementSlotUsed(int16_t n) {
     return p && p->type != kPlacementFree ? 1 : 0;
 }
 
-int16_t GetCharacterPlacementType(int16_t n) {
-    const CharacterPlacement* p = PlacementAt(n);
-    return p ? p->type : -1;
-}
-
-int16_t SetCharacterPlacementType(int16_t n, int16_t type) {
-    CharacterPlacement* p = PlacementAt(n);
-    if (!p) return 0;
-    p->type = type;
-    return 1;
-}
-
-int32_t GetCharacterCell(int16_t n) {
-    const CharacterPlacement* p = PlacementAt(n);
-    return p ? p->cell : -1;
-}
-
-int16_t SetCharacterCell(int16_t n, int32_t value) {
-    CharacterPlacement* p = PlacementAt(n);
-    if (!p) return 0;
-    p->cell = value;
-    return 1;
-}
+int16_t GetCharacterPlacementType(int16_t n) { return FieldOr(PlacementAt(n), &CharacterPlacement::type, int16_t(-1)); }
+int16_t SetCharacterPlacementType(int16_t n, int16_t type) { return SetFieldOf(PlacementAt(n), &CharacterPlacement::type, type); }
+int32_t GetCharacterCell(int16_t n) { return FieldOr(PlacementAt(n), &CharacterPlacement::cell, -1); }
+int16_t SetCharacterCell(int16_t n, int32_t value) { return SetFieldOf(PlacementAt(n), &CharacterPlacement::cell, value); }
 
 int16_t PlaceCharacterAtCell(int16_t n, int16_t x, int16_t y, int16_t level) {
     CharacterPlacement* p = PlacementAt(n);
@@ -94,40 +76,15 @@ int16_t GetCharacterSecondCell(int16_t n, int16_t* x, int16_t* y, int16_t* level
     return UnpackCellIndex(p->secondCell, x, y, level);
 }
 
-int32_t GetCharacterSecondCellPacked(int16_t n) {
-    const CharacterPlacement* p = PlacementAt(n);
-    return p ? p->secondCell : -1;
-}
-
+int32_t GetCharacterSecondCellPacked(int16_t n) { return FieldOr(PlacementAt(n), &CharacterPlacement::secondCell, -1); }
 int16_t SetCharacterSecondCell(int16_t n, int32_t packed) {
-    CharacterPlacement* p = PlacementAt(n);
-    if (!p) return 0;
-    p->secondCell = packed;
-    return 1;
+    return SetFieldOf(PlacementAt(n), &CharacterPlacement::secondCell, packed);
 }
-
-int16_t GetCharacterLink(int16_t n) {
-    const CharacterPlacement* p = PlacementAt(n);
-    return p ? p->link : -1;
-}
-
-int16_t SetCharacterLink(int16_t n, int16_t m) {
-    CharacterPlacement* p = PlacementAt(n);
-    if (!p) return 0;
-    p->link = m;
-    return 1;
-}
-
-int16_t GetCharacterClassCode(int16_t n) {
-    const CharacterPlacement* p = PlacementAt(n);
-    return p ? p->classCode : -1;
-}
-
+int16_t GetCharacterLink(int16_t n) { return FieldOr(PlacementAt(n), &CharacterPlacement::link, int16_t(-1)); }
+int16_t SetCharacterLink(int16_t n, int16_t m) { return SetFieldOf(PlacementAt(n), &CharacterPlacement::link, m); }
+int16_t GetCharacterClassCode(int16_t n) { return FieldOr(PlacementAt(n), &CharacterPlacement::classCode, int16_t(-1)); }
 int16_t SetCharacterClassCode(int16_t n, int16_t code) {
-    CharacterPlacement* p = PlacementAt(n);
-    if (!p) return 0;
-    p->classCode = code;
-    return 1;
+    return SetFieldOf(PlacementAt(n), &CharacterPlacement::classCode, code);
 }
 
 int16_t ClassCodeAtCell(int32_t packed) {

@@ -2,6 +2,7 @@
 #include "map/tokens.h"
 
 #include "map/cells.h"
+#include "map/field_access.h"
 #include "records/items.h"
 
 InfoToken g_InfoTokens[kInfoTokens];
@@ -14,18 +15,8 @@ namespace {
 // A cell inside the map, or -1: searches never match the "no cell" value.
 int32_t MapCellOf(int16_t x, int16_t y, int16_t level) { return CellAt(x, y, level) ? PackCellIndex(x, y, level) : -1; }
 
-template <class Field>
-int16_t GetField(int16_t n, Field InfoToken::*field) {
-    const InfoToken* t = InfoTokenAt(n);
-    return t ? int16_t(t->*field) : -1;
-}
-
-int16_t SetField(int16_t n, int16_t InfoToken::*field, int16_t value) {
-    InfoToken* t = InfoTokenAt(n);
-    if (!t) return 0;
-    t->*field = value;
-    return 1;
-}
+int16_t GetField(int16_t n, int16_t InfoToken::*field) { return FieldOr(InfoTokenAt(n), field, int16_t(-1)); }
+int16_t SetField(int16_t n, int16_t InfoToken::*field, int16_t value) { return SetFieldOf(InfoTokenAt(n), field, value); }
 
 int16_t CountUsed(const MapPoint (&list)[kPointsPerList]) {
     int16_t n = 0;
@@ -111,10 +102,7 @@ int16_t GetInfoTokenRaw(int16_t n, int16_t* mode, int32_t* value) {
 }
 
 int16_t GetInfoTokenMode(int16_t n) { return GetField(n, &InfoToken::mode); }
-int32_t GetInfoTokenLocation(int16_t n) {
-    const InfoToken* t = InfoTokenAt(n);
-    return t ? t->location : -1;
-}
+int32_t GetInfoTokenLocation(int16_t n) { return FieldOr(InfoTokenAt(n), &InfoToken::location, -1); }
 int16_t GetInfoTokenRange(int16_t n) { return GetField(n, &InfoToken::range); }
 int16_t SetInfoTokenRange(int16_t n, int16_t r) { return SetField(n, &InfoToken::range, r); }
 int16_t GetInfoTokenCondition(int16_t n) { return GetField(n, &InfoToken::condition); }

@@ -5,6 +5,7 @@
 
 #include "map/cells.h"
 #include "map/characters.h"
+#include "map/field_access.h"
 #include "map/map_hooks.h"
 #include "map/queries.h"
 #include "records/soldier.h"
@@ -73,65 +74,17 @@ int16_t GetVehicleQuadrant(int16_t v) {
     return -1;
 }
 
-int16_t GetVehicleFacing(int16_t v) {
-    const Vehicle* p = VehicleAt(v);
-    return p ? p->facing : -1;
-}
-
-int16_t SetVehicleFacing(int16_t v, int16_t facing) {
-    Vehicle* p = VehicleAt(v);
-    if (!p) return 0;
-    p->facing = facing;
-    return 1;
-}
-
-int16_t GetVehicleAmmo(int16_t v) {
-    const Vehicle* p = VehicleInUse(v);
-    return p ? p->ammo : -1;
-}
-
-int16_t SetVehicleAmmo(int16_t v, int16_t n) {
-    Vehicle* p = VehicleInUse(v);
-    if (!p) return -1;
-    p->ammo = n;
-    return 1;
-}
-
-int16_t GetVehicleLoaded(int16_t v) {
-    const Vehicle* p = VehicleInUse(v);
-    return p ? p->loaded : -1;
-}
-
-int16_t SetVehicleLoaded(int16_t v, int16_t n) {
-    Vehicle* p = VehicleAt(v);
-    if (!p) return 0;
-    p->loaded = n;
-    return 1;
-}
-
-int16_t GetVehicleCrewPercent(int16_t v) {
-    const Vehicle* p = VehicleInUse(v);
-    return p ? p->crewPercent : -1;
-}
-
-int16_t SetVehicleCrewPercent(int16_t v, int16_t n) {
-    Vehicle* p = VehicleInUse(v);
-    if (!p) return -1;
-    p->crewPercent = n;
-    return 1;
-}
-
-int16_t GetVehicleDisabled(int16_t v) {
-    const Vehicle* p = VehicleAt(v);
-    return p ? p->disabled : -1;
-}
-
-int16_t SetVehicleDisabled(int16_t v, int16_t flag) {
-    Vehicle* p = VehicleAt(v);
-    if (!p) return 0;
-    p->disabled = flag;
-    return 1;
-}
+// The in-use test applies where the field means nothing in a free record.
+int16_t GetVehicleFacing(int16_t v) { return FieldOr(VehicleAt(v), &Vehicle::facing, int16_t(-1)); }
+int16_t SetVehicleFacing(int16_t v, int16_t facing) { return SetFieldOf(VehicleAt(v), &Vehicle::facing, facing); }
+int16_t GetVehicleAmmo(int16_t v) { return FieldOr(VehicleInUse(v), &Vehicle::ammo, int16_t(-1)); }
+int16_t SetVehicleAmmo(int16_t v, int16_t n) { return SetFieldOf(VehicleInUse(v), &Vehicle::ammo, n, -1); }
+int16_t GetVehicleLoaded(int16_t v) { return FieldOr(VehicleInUse(v), &Vehicle::loaded, int16_t(-1)); }
+int16_t SetVehicleLoaded(int16_t v, int16_t n) { return SetFieldOf(VehicleAt(v), &Vehicle::loaded, n); }
+int16_t GetVehicleCrewPercent(int16_t v) { return FieldOr(VehicleInUse(v), &Vehicle::crewPercent, int16_t(-1)); }
+int16_t SetVehicleCrewPercent(int16_t v, int16_t n) { return SetFieldOf(VehicleInUse(v), &Vehicle::crewPercent, n, -1); }
+int16_t GetVehicleDisabled(int16_t v) { return FieldOr(VehicleAt(v), &Vehicle::disabled, int16_t(-1)); }
+int16_t SetVehicleDisabled(int16_t v, int16_t flag) { return SetFieldOf(VehicleAt(v), &Vehicle::disabled, flag); }
 
 int16_t GetVehicleCrewCount(int16_t v) {
     const Vehicle* p = VehicleInUse(v);
