@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "core/dataroot.h"
 #include "core/files.h"
 #include "core/texts.h"
+#include "platform/files.h"
 #include "records/packed_cell.h"
 
 TileAttribute g_TileAttributes[kTileAttributes];
@@ -28,6 +30,17 @@ constexpr const char* kIoCaption = "IO ERROR In EngineIO.C";
 void ReportFile(const char* what, const std::string& path) {
     const std::string text = std::string(what) + path;
     ShowErrorBox(kIoCaption, text.c_str());
+}
+
+// A data file opens only when it is a regular file: a folder, a pipe or a
+// device is refused (a pipe would never end).
+std::FILE* OpenDataText(const std::string& path) {
+    std::string native;
+    std::error_code ec;
+    if (!plat::ResolvePath(path, plat::Resolve::Existing, &native) ||
+        !std::filesystem::is_regular_file(std::filesystem::status(native, ec)))
+        return nullptr;
+    return CoreOpenTextFile(path);
 }
 
 void UpperCase(char* s) {
@@ -86,7 +99,7 @@ int32_t ReadMasterDefKeyword(const char* word) {
 }
 
 void ReadInMasterDefs(const std::string& path, TileAttribute* table) {
-    std::FILE* f = CoreOpenTextFile(path);
+    std::FILE* f = OpenDataText(path);
     if (!f) {
         ReportFile("ReadInMasterDefs:Opening ", path);
         return;
@@ -223,7 +236,7 @@ bool ApplyAssignment(const char* key, const std::vector<const char*>& v, TileDef
 }  // namespace
 
 void ReadInDefAssignments(const std::string& path, TileDefinition* defs) {
-    std::FILE* f = CoreOpenTextFile(path);
+    std::FILE* f = OpenDataText(path);
     if (!f) {
         ReportFile("ReadInDefAssignments: Opening ", path);
         return;

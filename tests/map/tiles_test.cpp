@@ -1,5 +1,7 @@
 // "defs.mas" and ".asn" files: the keywords, their edge cases, damaged
 // lines and files, and the files of the sample data root.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -121,6 +123,11 @@ TEST_F(TileFiles, MissingOrFolderFilesAreReportedAndReadNothing) {
     ReadInMasterDefs("nothing.mas", g_TileAttributes);
     EXPECT_EQ(LastBox(), "ReadInMasterDefs:Opening nothing.mas");
     EXPECT_EQ(Attr(1).stopMove, 7u);
+    // A pipe would never end: it is refused like a folder.
+    ASSERT_EQ(mkfifo("pipe.mas", 0600), 0);
+    plat::ClearMessageBoxLog();
+    ReadInMasterDefs("pipe.mas", g_TileAttributes);
+    EXPECT_EQ(LastBox(), "ReadInMasterDefs:Opening pipe.mas");
     plat::MakeDirectory("folder.asn");
     plat::ClearMessageBoxLog();
     ReadInDefAssignments("folder.asn", g_TileDefinitions[0]);
