@@ -9,6 +9,7 @@
 
 #include "fuzz_support.h"
 #include "map/tiles.h"
+#include "platform/platform.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::EnterWorkFolder("asn");
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    plat::ClearMessageBoxLog();   // the reports of a damaged file would pile up
     {
         std::ofstream f("set.asn", std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), std::streamsize(size));

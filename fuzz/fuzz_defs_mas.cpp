@@ -8,6 +8,7 @@
 
 #include "fuzz_support.h"
 #include "map/tiles.h"
+#include "platform/platform.h"
 
 namespace {
 // A guard on each side of the table the reader fills.
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    plat::ClearMessageBoxLog();   // the reports of a damaged file would pile up
     {
         std::ofstream f("defs.mas", std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
