@@ -105,6 +105,15 @@ inline int16_t SetCellBit(int16_t x, int16_t y, int16_t level, uint32_t bit, int
 inline void SetCellField(MapCell* c, uint32_t mask, int shift, uint32_t value) {
     c->flags = (c->flags & ~mask) | ((value << shift) & mask);
 }
+inline uint32_t CellFieldAt(int16_t x, int16_t y, int16_t level, uint32_t mask, int shift) {
+    return (CellFlagsAt(x, y, level) & mask) >> shift;
+}
+inline int16_t SetCellFieldAt(int16_t x, int16_t y, int16_t level, uint32_t mask, int shift, uint32_t value) {
+    MapCell* c = CellAt(x, y, level);
+    if (!c) return 0;
+    SetCellField(c, mask, shift, value);
+    return 1;
+}
 
 // ---- Per-cell accessors ------------------------------------------------------
 inline int16_t IsCellCanister(int16_t x, int16_t y, int16_t l) { return CellBit(x, y, l, CELL_CANISTER); }
@@ -123,18 +132,13 @@ inline int16_t IsCellPathVisited(int16_t x, int16_t y, int16_t l) { return CellB
 inline int16_t SetCellPathVisited(int16_t x, int16_t y, int16_t l, int16_t v) { return SetCellBit(x, y, l, CELL_PATH_VISITED, v); }
 inline int16_t IsCellSideWall(int16_t x, int16_t y, int16_t l) { return CellBit(x, y, l, CELL_SIDE_WALL); }
 inline int16_t IsCellLockedDoor(int16_t x, int16_t y, int16_t l) { return CellBit(x, y, l, CELL_LOCKED_DOOR); }
-inline int16_t GetCellCode(int16_t x, int16_t y, int16_t l) {
-    return int16_t((CellFlagsAt(x, y, l) & CELL_CODE) >> CELL_CODE_SHIFT);
-}
+inline int16_t GetCellCode(int16_t x, int16_t y, int16_t l) { return int16_t(CellFieldAt(x, y, l, CELL_CODE, CELL_CODE_SHIFT)); }
 inline int16_t GetCellCodeGroup(int16_t x, int16_t y, int16_t l) { return int16_t(GetCellCode(x, y, l) >> 4); }
 inline int16_t GetCellSmoke(int16_t x, int16_t y, int16_t l) {
-    return int16_t((CellFlagsAt(x, y, l) & CELL_BURN_SMOKE) >> CELL_BURN_SMOKE_SHIFT);
+    return int16_t(CellFieldAt(x, y, l, CELL_BURN_SMOKE, CELL_BURN_SMOKE_SHIFT));
 }
 inline int16_t SetCellSmokeRaw(int16_t x, int16_t y, int16_t l, int16_t v) {
-    MapCell* c = CellAt(x, y, l);
-    if (!c) return 0;
-    SetCellField(c, CELL_BURN_SMOKE, CELL_BURN_SMOKE_SHIFT, uint32_t(v & 7));
-    return 1;
+    return SetCellFieldAt(x, y, l, CELL_BURN_SMOKE, CELL_BURN_SMOKE_SHIFT, uint32_t(v & 7));
 }
 // Smoke density: state 5 gives 2, 6 gives 3, 7 gives 4, any other 0.
 inline int16_t GetCellSmokeLevel(int16_t x, int16_t y, int16_t l) {
@@ -142,19 +146,13 @@ inline int16_t GetCellSmokeLevel(int16_t x, int16_t y, int16_t l) {
     return s >= 5 ? int16_t(s - 3) : 0;
 }
 inline int16_t ResetCellFlags(int16_t x, int16_t y, int16_t l) {
-    MapCell* c = CellAt(x, y, l);
-    if (!c) return 0;
-    c->flags = kCellFlagsReset;
-    return 1;
+    return SetCellFieldAt(x, y, l, 0xFFFFFFFFu, 0, kCellFlagsReset);
 }
 inline int16_t GetCellCoverLevel(int16_t x, int16_t y, int16_t l) {
-    return int16_t((CellFlagsAt(x, y, l) & CELL_OCCLUSION) >> CELL_OCCLUSION_SHIFT);
+    return int16_t(CellFieldAt(x, y, l, CELL_OCCLUSION, CELL_OCCLUSION_SHIFT));
 }
 inline int16_t SetCellCoverLevel(int16_t x, int16_t y, int16_t l, int16_t v) {
-    MapCell* c = CellAt(x, y, l);
-    if (!c) return 0;
-    SetCellField(c, CELL_OCCLUSION, CELL_OCCLUSION_SHIFT, uint32_t(v & 7));
-    return 1;
+    return SetCellFieldAt(x, y, l, CELL_OCCLUSION, CELL_OCCLUSION_SHIFT, uint32_t(v & 7));
 }
 
 // Canister codes: group x 16 + variant, the variant replaced on sloped ground.
