@@ -1,6 +1,8 @@
 // The builder's versions of the hook routines that shared code calls by name.
 #include "builder/builder.h"
 #include "core/hooks.h"
+#include "display/random.h"
+#include "map/map_hooks.h"
 
 int32_t GameWindowCreated() { return BuilderWindowCreated(); }
 
@@ -11,5 +13,13 @@ int32_t GameMessageFilter(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t 
 
 int32_t GamePauseFilter() { return 0; }
 int32_t GameDisplayModeChanged(int32_t mode) { return BuilderDisplayModeChanged(mode); }
-void RunGame() { RefreshDisplay(); }
+void RunGame() {
+    MapHooks.InitSoldierByClass = BuilderInitSoldierByClass;
+    MapHooks.SetSoldierFacing = BuilderSetSoldierFacing;
+    MapHooks.GetCellOccupantFlags = BuilderGetCellOccupantFlags;
+    RefreshDisplay();
+}
 void GameShutdown() { BuilderShutdown(); }
+
+int32_t Random(int32_t n) { return n > 0 ? RandomNextMain(n) : 0; }
+void RandomSetTag(const char*) {}

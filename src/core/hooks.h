@@ -17,6 +17,11 @@ int32_t GamePauseFilter();
 int32_t GameDisplayModeChanged(int32_t mode);
 void RunGame();
 void GameShutdown();
+// The game's chance draw: 0 to n - 1 from the main-thread stream (0 for n of
+// 0 or less). The engine's own draws never come from here.
+int32_t Random(int32_t n);
+// Names the caller of the next draws for the log of chance draws.
+void RandomSetTag(const char* text);
 
 // ---- Hook pointers installed at start-up -----------------------------------
 struct CoreHookTable {

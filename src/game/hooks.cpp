@@ -2,8 +2,10 @@
 #include "core/core.h"
 #include "core/hooks.h"
 #include "display/display.h"
+#include "display/random.h"
 #include "game/gameflow.h"
 #include "map/map.h"
+#include "map/map_hooks.h"
 #include "menu/menu.h"
 #include "net/net.h"
 #include "rules/rules.h"
@@ -119,6 +121,10 @@ void RunGame() {
     OptionsHooks.settingsToggle8 = &g_SettingsToggle8;
     OptionsHooks.animPacing = &g_AnimPacing;
     OptionsHooks.networkGameOpen = &g_NetGameOpen;
+    // The map engine reaches the soldier rules through these.
+    MapHooks.InitSoldierByClass = InitSoldierByClass;
+    MapHooks.SetSoldierFacing = SetSoldierFacing;
+    MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
     GameStartup();
 }
 
@@ -146,3 +152,8 @@ void GameShutdown() {
         g_RandomLogFile = nullptr;
     }
 }
+
+// Until the logged generator of game flow exists, the main-thread stream of
+// the landed generator draws.
+int32_t Random(int32_t n) { return n > 0 ? RandomNextMain(n) : 0; }
+void RandomSetTag(const char*) {}

@@ -16,3 +16,5 @@ KEZ_DEFAULT int32_t GamePauseFilter() { return 0; }
 KEZ_DEFAULT int32_t GameDisplayModeChanged(int32_t) { return 1; }
 KEZ_DEFAULT void RunGame() {}
 KEZ_DEFAULT void GameShutdown() {}
+KEZ_DEFAULT int32_t Random(int32_t) { return 0; }
+KEZ_DEFAULT void RandomSetTag(const char*) {}

@@ -1,5 +1,12 @@
-// Stand-ins for the map engine until it is built: no map is ever set up.
+// Stand-ins for the parts of the map engine that are not built yet: no map
+// is ever set up for display, nothing hides a cell's ground, and the engine
+// reset's attribute clear empties the whole table.
+#include <cstring>
+
+#include "map/cells.h"
+#include "map/characters.h"
 #include "map/map.h"
+#include "map/tiles.h"
 
 int16_t g_SelectionAnchorSet = 0;
 uint8_t g_MapDisplaySwitch = 0;
@@ -8,3 +15,16 @@ void FreeFilterBuffer() {}
 int16_t IsEngineReady() { return 0; }
 void SetViewRect(int16_t, int16_t, int16_t, int16_t) {}
 void SetTerrainHugging(int32_t) {}
+
+int16_t g_RedrawSpriteFlag = 0;
+int16_t g_RedrawSpriteChar = 0;
+
+// Leaves the cover level as it is (7 after RecomputeOcclusion).
+void ComputeCoverLevel(int16_t, int16_t, int16_t) {}
+
+void SetRedrawSprite(int16_t n) {
+    g_RedrawSpriteFlag = 1;
+    g_RedrawSpriteChar = n;
+}
+
+void ClearTileAttributes() { std::memset(g_TileAttributes, 0, sizeof(g_TileAttributes)); }

@@ -39,3 +39,38 @@ void RunGame() {
 }
 
 void GameShutdown() { Record("GameShutdown"); }
+
+// ---- The game's chance draw: seedable, scriptable ----------------------------
+#include <deque>
+
+#include "random_script.h"
+
+namespace {
+uint32_t g_randomState = 1;
+std::deque<int32_t> g_randomScript;
+int32_t g_randomDraws = 0;
+}  // namespace
+
+namespace testsupport {
+void SeedRandom(uint32_t seed) {
+    g_randomState = seed;
+    g_randomScript.clear();
+    g_randomDraws = 0;
+}
+void ScriptRandom(const std::vector<int32_t>& values) { g_randomScript.assign(values.begin(), values.end()); }
+int32_t RandomDrawCount() { return g_randomDraws; }
+}  // namespace testsupport
+
+int32_t Random(int32_t n) {
+    ++g_randomDraws;
+    if (n <= 0) return 0;
+    if (!g_randomScript.empty()) {
+        const int32_t v = g_randomScript.front();
+        g_randomScript.pop_front();
+        return ((v % n) + n) % n;
+    }
+    g_randomState = g_randomState * 1103515245u + 12345u;
+    return int32_t((g_randomState >> 16) % uint32_t(n));
+}
+
+void RandomSetTag(const char* text) { Record(std::string("RandomSetTag:") + (text ? text : "")); }

@@ -73,6 +73,10 @@ Bytes OpeningMovie();
 // (Anim) and the colour-cycle table "cycle.cyc" (Data).
 bool MakePictures(std::vector<NamedFile>* out);
 
+// The map engine's tile attributes "Data/defs.mas" and the sample tile
+// sets' assignments in Assign.
+bool MakeMapData(std::vector<NamedFile>* out);
+
 // A glyph as a one-bit mask on the font's cell: width columns (the advance)
 // by the cell's height rows, the baseline at the same row in every glyph.
 struct Glyph {

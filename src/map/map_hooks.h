@@ -1,0 +1,19 @@
+// What the map engine asks of the layers above it (the soldier rules and the
+// placement of soldiers): each program fills this table with its own
+// routines (the game in RunGame, the builder at its start, tests with
+// recorders). A null entry does nothing and answers "nothing there".
+#pragma once
+#include <cstdint>
+
+struct MapHookTable {
+    // Gives mission slot n the defaults of a class code (sprite type x 8 +
+    // facing code).
+    void (*InitSoldierByClass)(int16_t n, int16_t classCode) = nullptr;
+    // Stores soldier n's facing 0..7 and refreshes his sprite.
+    void (*SetSoldierFacing)(int16_t n, int16_t facing) = nullptr;
+    // The 27-bit sub-cell mask taken by a soldier standing in the cell or in
+    // the cell below, and his number (-1 none); 0 when there is none.
+    uint32_t (*GetCellOccupantFlags)(int16_t x, int16_t y, int16_t level, int16_t* soldier) = nullptr;
+};
+
+extern MapHookTable MapHooks;

@@ -1,0 +1,24 @@
+// The reset of the whole model for tests.
+#include <cstring>
+
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/tiles.h"
+#include "map/tokens.h"
+#include "map/vehicles.h"
+
+void ResetMapModelForTests() {
+    ResetMapCellsForTests();
+    ResetTilesForTests();
+    ClearCharacterPlacements();
+    std::memset(g_Vehicles, 0, sizeof(g_Vehicles));
+    ClearVehicles();
+    std::memset(g_InfoTokens, 0, sizeof(g_InfoTokens));
+    ClearInfoTokens();
+    std::memset(g_ReinforcementPoints, 0, sizeof(g_ReinforcementPoints));
+    ClearReinforcementPoints();
+    std::memset(g_StartLists, 0, sizeof(g_StartLists));
+    std::memset(g_MedicalList, 0, sizeof(g_MedicalList));
+    g_RedrawSpriteFlag = 0;
+    g_RedrawSpriteChar = 0;
+}

@@ -1,0 +1,124 @@
+// The soldier record (mission slots) with its byte layout, the two side
+// tables kept after the 40 mission slots, and the record-level reset.
+// What the game does with a soldier lives above, in the rules.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr int kMissionSlots = 40;
+constexpr int kMeshLocations = 8;
+constexpr int kMeshColumns = 4;
+constexpr int kMeshRows = 6;
+
+// 1,760 bytes; every field at the offset the saved game, the map body and
+// the CHARACTER packet use.
+struct MsnChar {
+    int32_t animAction;           // 0
+    int32_t animWeapon;           // 4
+    int32_t animMode;             // 8
+    int32_t spriteType;           // 12
+    double animDrift;             // 16
+    char name[128];               // 24
+    char note[128];               // 152
+    int16_t nationBit;            // 280
+    int16_t alliedMask;           // 282
+    int16_t rank;                 // 284
+    int16_t mayAct;               // 286
+    int16_t team;                 // 288
+    int16_t playerControlled;     // 290
+    int16_t aiType;               // 292
+    int16_t baseAP;               // 294
+    int16_t ap;                   // 296
+    int16_t damage;               // 298
+    int32_t medic;                // 300
+    int16_t captured;             // 304
+    int16_t mapWord;              // 306: carried by map files only
+    int16_t portrait;             // 308
+    int16_t aimShot;              // 310
+    int16_t pointSave;            // 312
+    int16_t busy;                 // 314
+    int16_t moveMode;             // 316
+    int16_t primaryClass;         // 318
+    int16_t PT;                   // 320
+    int16_t secondaryClass;       // 322
+    int16_t ST;                   // 324
+    int16_t mesh[kMeshLocations][kMeshColumns][kMeshRows];   // 326
+    int16_t heldItem;             // 710
+    int16_t removed;              // 712
+    int16_t selected;             // 714
+    int16_t rosterLink;           // 716
+    int16_t MR;                   // 718
+    int16_t placeFacing;          // 720
+    int16_t squad;                // 722
+    int16_t ENC;                  // 724
+    char voice[64];               // 726
+    int16_t restorePosture;       // 790
+    int16_t posture;              // 792
+    int16_t vehicleHeading;       // 794
+    int16_t facing;               // 796
+    int16_t prevCell[3];          // 798
+    int16_t cell[3];              // 804: x, y, level
+    int16_t bandaged;             // 810
+    int16_t treated;              // 812
+    int16_t hitAreas;             // 814
+    int16_t treatedAreas;         // 816
+    int16_t BS;                   // 818
+    int16_t INT;                  // 820
+    int16_t AG;                   // 822
+    int16_t ER;                   // 824
+    int16_t penalty;              // 826
+    int16_t woundPenalty;         // 828
+    int16_t BSINT;                // 830
+    int16_t rosterWord;           // 832
+    int16_t misconductState[3];   // 834
+    int16_t promotionPoints;      // 840
+    int16_t bonusPoints;          // 842
+    int16_t awards[20];           // 844
+    int16_t misconduct;           // 884
+    int16_t misconductBase;       // 886
+    int16_t reactedTo[40];        // 888
+    int32_t aiEventCount;         // 968
+    int32_t aiEvents[20][9];      // 972
+    int32_t aiGoalState;          // 1692
+    int32_t aiGoal[3];            // 1696
+    int32_t aiHome[3];            // 1708
+    int32_t aiHomeFacing;         // 1720
+    int32_t aiHomePosture;        // 1724
+    int32_t aiRange;              // 1728
+    int32_t aiTarget;             // 1732
+    int32_t aiTurns;              // 1736
+    int32_t aiValue;              // 1740
+    uint8_t turnMoveMode;         // 1744
+    uint8_t acted;                // 1745
+    uint8_t padding[6];           // 1746
+    uint64_t seenMask;            // 1752
+};
+static_assert(sizeof(MsnChar) == 1760);
+static_assert(offsetof(MsnChar, animDrift) == 16 && offsetof(MsnChar, nationBit) == 280);
+static_assert(offsetof(MsnChar, medic) == 300 && offsetof(MsnChar, mesh) == 326);
+static_assert(offsetof(MsnChar, heldItem) == 710 && offsetof(MsnChar, voice) == 726);
+static_assert(offsetof(MsnChar, facing) == 796 && offsetof(MsnChar, cell) == 804);
+static_assert(offsetof(MsnChar, misconductState) == 834 && offsetof(MsnChar, reactedTo) == 888);
+static_assert(offsetof(MsnChar, aiEvents) == 972 && offsetof(MsnChar, aiGoalState) == 1692);
+static_assert(offsetof(MsnChar, turnMoveMode) == 1744 && offsetof(MsnChar, seenMask) == 1752);
+
+extern MsnChar g_MsnChar[kMissionSlots];
+extern int16_t g_PresenceChance[kMissionSlots];
+extern int16_t g_PlayerRosterFlags[kMissionSlots];
+
+// The columns and rows each mesh location uses (of 4 and 6).
+extern const int16_t kMeshWidth[kMeshLocations];
+extern const int16_t kMeshHeight[kMeshLocations];
+
+// Null for a slot outside 0..39.
+inline MsnChar* MsnCharAt(int32_t slot) {
+    return slot >= 0 && slot < kMissionSlots ? &g_MsnChar[slot] : nullptr;
+}
+
+// Empties a slot: the reset values of its state words, every item it
+// carries freed, its mesh emptied. A slot outside 0..39 is left alone.
+void ResetMsnChar(int16_t slot);
+void ResetAllMsnChars();
+
+// Program-start state: every record zero.
+void ResetSoldierRecordsForTests();

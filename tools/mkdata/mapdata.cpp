@@ -1,0 +1,117 @@
+// The map engine's definition files: the tile attributes "Data/defs.mas"
+// and the assignments of the sample tile sets in Assign (ground, left and
+// right walls, objects, and "cgendam", the damage set).
+//
+// Sub-cells: bit = 9 x layer + 3 x row + column, B_/M_/T_ the layer, then
+// N NE E / NW M SE / W SW S by row. A left wall stands on the cell's x-min
+// edge (column 0: N, NW, W), a right wall on its y-min edge (row 0: N, NE,
+// E). A floor (B_M) directly above a cell makes that cell too low to stand
+// in, so sample buildings put an upper floor two levels up.
+#include <string>
+#include <vector>
+
+#include "mkdata/mkdata.h"
+
+namespace mkdata {
+namespace {
+
+const char* const kFloor = "B_N B_NE B_E B_NW B_M B_SE B_W B_SW B_S";
+const char* const kLeftEdge = "B_N B_NW B_W M_N M_NW M_W T_N T_NW T_W";
+const char* const kRightEdge = "B_N B_NE B_E M_N M_NE M_E T_N T_NE T_E";
+
+struct Record {
+    int number;
+    const char* comment;
+    std::vector<std::string> lines;
+};
+
+std::string MasterDefs() {
+    const std::string floor = kFloor, left = kLeftEdge, right = kRightEdge;
+    std::vector<Record> records = {
+        {0, "0 nothing", {"VISIBILITY 0"}},
+        {1, "1 grass, flat", {"STOPMOVE " + floor, "STOPSIGHT " + floor, "MOVECOST 1", "DR 15"}},
+        {2, "2 road", {"STOPMOVE " + floor, "STOPSIGHT " + floor, "MOVECOST 1", "DR 15"}},
+        {3, "3 water: cannot be entered", {"NOTENTERABLE", "STOPMOVE " + floor, "DR 15"}},
+    };
+    static const char* const kSlopes[8] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+    for (int i = 0; i < 8; ++i)
+        records.push_back({4 + i,
+                           nullptr,
+                           {std::string("GRADIENT ") + kSlopes[i], "STOPMOVE " + floor + " M_M", "STOPSIGHT " + floor,
+                            "MOVECOST 2", "DR 15"}});
+    records[4].comment = "4..11 slopes rising to N, NE, E, SE, S, SW, W, NW";
+    const std::vector<Record> rest = {
+        {12, "12 left wall (x-min edge)", {"STOPMOVE " + left, "STOPSIGHT " + left, "PROTECTION 12", "DR 8"}},
+        {13, "13 right wall (y-min edge)", {"STOPMOVE " + right, "STOPSIGHT " + right, "PROTECTION 12", "DR 8"}},
+        {14, "14 closed door, left", {"STOPMOVE " + left, "STOPSIGHT " + left, "DR 4"}},
+        {15, "15 open door, left: the lintel only", {"STOPSIGHT T_N T_NW T_W", "DR 4"}},
+        {16, "16 window, left: breaks at any power", {"WINDOW", "STOPMOVE " + left, "STOPSIGHT B_N B_NW B_W", "DR 2"}},
+        {17, "17 crate (centre object)", {"STOPMOVE B_M M_M", "STOPSIGHT B_M", "PROTECTION 8", "DR 5"}},
+        {18, "18 tree", {"NOTENTERABLE", "STOPMOVE B_M M_M T_M", "STOPSIGHT M_M T_M", "PROTECTION 6", "DR 10"}},
+        {19, "19 barbed wire", {"STOPMOVE B_M M_M", "DR 1"}},
+        {20, "20 cut wire, rubble, broken walls", {"MOVECOST 3"}},
+        {21, "21 palette icon", {"ICON"}},
+        {22, "22 upper floor", {"STOPMOVE " + floor, "STOPSIGHT " + floor, "DR 15"}},
+        {23, "23 closed door, right", {"STOPMOVE " + right, "STOPSIGHT " + right, "DR 4"}},
+        {24, "24 open door, right: the lintel only", {"STOPSIGHT T_N T_NE T_E", "DR 4"}},
+        {25, "25 window, right", {"WINDOW", "STOPMOVE " + right, "STOPSIGHT B_N B_NE B_E", "DR 2"}},
+    };
+    records.insert(records.end(), rest.begin(), rest.end());
+
+    std::string text = "# defs.mas: tile attributes of the sample data root\n";
+    for (const Record& r : records) {
+        if (r.comment) text += std::string("# ") + r.comment + "\n";
+        text += "EDIT " + std::to_string(r.number) + "\n";
+        for (const std::string& l : r.lines) text += l + "\n";
+    }
+    return text + "END\n";
+}
+
+std::string Assignments(const char* title, const std::vector<std::string>& lines) {
+    std::string text = std::string("# ") + title + "\n";
+    for (const std::string& l : lines) text += l + "\n";
+    return text + "END OF FILE\n";
+}
+
+std::string GroundSet() {
+    std::vector<std::string> lines = {"# 0 the outside tile, 1..10 the ground the engine reset fills",
+                                      "0-10: DEF 1", "0-21: SNDTYPE 0", "11: DEF 2", "12: DEF 3"};
+    for (int i = 0; i < 8; ++i) lines.push_back(std::to_string(13 + i) + ": DEF " + std::to_string(4 + i));
+    lines.push_back("21: DEF 22");
+    return Assignments("ground.asn: 11 road, 12 water, 13..20 slopes, 21 upper floor", lines);
+}
+
+// Walls: 0 wall, 1 closed door, 2 open door (each the other's special
+// replacement), 3 window, 4 broken wall, 5 broken window frame.
+std::string WallSet(const char* title, int wall, int closedDoor, int openDoor, int window) {
+    const std::string w = std::to_string(wall), c = std::to_string(closedDoor), o = std::to_string(openDoor),
+                      n = std::to_string(window);
+    return Assignments(title, {"0: DEF " + w, "0: TYPE 33", "0: DMG1LNK 4", "1: DEF " + c, "1: TYPE 32",
+                               "1: SPECIALLNK 2", "2: DEF " + o, "2: TYPE 32", "2: SPECIALLNK 1", "3: DEF " + n,
+                               "3: TYPE 33", "3: DMG1LNK 5", "4-5: DEF 20", "4-5: SNDTYPE 1"});
+}
+
+std::string ObjectSet() {
+    return Assignments("objects.asn: crate, tree, wire, cut wire, icon, a hedge of three cells, vehicle part",
+                       {"0: DEF 17", "0: FLAMMABLE", "1: DEF 18", "1: FLAMMABLE", "2: DEF 19", "2: TYPE 35",
+                        "2: SPECIALLNK 3", "3: DEF 20", "3: TYPE 35", "4: DEF 21", "5: MACROLNK 6 1 0 0",
+                        "6: MACROLNK 7 1 0 0", "7: MACROLNK 5 -2 0 0", "5-7: DEF 17", "5-7: FLAMMABLE", "8: DEF 17",
+                        "8: TYPE 37"});
+}
+
+bool AddText(std::vector<NamedFile>* out, const char* name, const std::string& text) {
+    out->push_back({name, Bytes(text.begin(), text.end())});
+    return true;
+}
+
+}  // namespace
+
+bool MakeMapData(std::vector<NamedFile>* out) {
+    return AddText(out, "Data/defs.mas", MasterDefs()) && AddText(out, "Assign/ground.asn", GroundSet()) &&
+           AddText(out, "Assign/lwall.asn", WallSet("lwall.asn: walls on the x-min edge", 12, 14, 15, 16)) &&
+           AddText(out, "Assign/rwall.asn", WallSet("rwall.asn: walls on the y-min edge", 13, 23, 24, 25)) &&
+           AddText(out, "Assign/objects.asn", ObjectSet()) &&
+           AddText(out, "Assign/cgendam.asn", Assignments("cgendam.asn: the damage set, 1 rubble", {"1: DEF 20"}));
+}
+
+}  // namespace mkdata
