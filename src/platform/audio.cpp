@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -88,6 +89,14 @@ constexpr int kMixBlock = kAudioDeviceFrames;
 std::atomic<bool> g_openFails{false};
 std::atomic<bool> g_forceManual{false};
 
+// The mixing loops are the audio thread's whole work: let GCC vectorise
+// them at any optimisation level (clang does so at -O2 already).
+#if defined(__GNUC__) && !defined(__clang__)
+#define KEZ_MIX_LOOP __attribute__((optimize("O3")))
+#else
+#define KEZ_MIX_LOOP
+#endif
+
 uint64_t StepFor(uint32_t hz) { return (uint64_t(hz) << 32) / kAudioOutputRate; }
 
 // One frame of a source as a signed 16-bit mono sample.
@@ -98,6 +107,10 @@ inline int32_t Fetch(const uint8_t* p) {
             return (int32_t(p[0]) - 128) * 256;
         else
             return ((int32_t(p[0]) - 128) * 256 + (int32_t(p[1]) - 128) * 256) >> 1;
+    } else if constexpr (Channels == 1 && std::endian::native == std::endian::little) {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
     } else {
         int32_t l = int16_t(uint16_t(p[0] | (p[1] << 8)));
         if constexpr (Channels == 1)
@@ -135,10 +148,39 @@ struct AudioBufferState {
 namespace {
 
 // Mixes frames at the output rate with the cursor on a whole frame.
+// Every converted sample fits 16 bits and every gain below unity fits 15, so
+// the product is a 16 x 16 -> 32-bit multiply, which vectorises well.
 template <int Bits, int Channels>
-void MixSameRate(const uint8_t* src, int n, int32_t gain, int32_t* __restrict acc) {
+KEZ_MIX_LOOP void MixSameRate(const uint8_t* src, int n, int32_t gain, int32_t* __restrict acc) {
     constexpr int kAlign = Bits / 8 * Channels;
-    for (int i = 0; i < n; ++i) acc[i] += (Fetch<Bits, Channels>(src + i * kAlign) * gain) >> 15;
+    if (gain >= 32768) {
+        for (int i = 0; i < n; ++i) acc[i] += int16_t(Fetch<Bits, Channels>(src + i * kAlign));
+        return;
+    }
+    const int16_t g = int16_t(gain);
+    for (int i = 0; i < n; ++i) acc[i] += (int32_t(int16_t(Fetch<Bits, Channels>(src + i * kAlign))) * g) >> 15;
+}
+
+KEZ_MIX_LOOP void Saturate(const int32_t* __restrict acc, int16_t* __restrict out, int n) {
+    for (int i = 0; i < n; ++i) out[i] = int16_t(std::clamp(acc[i], -32768, 32767));
+}
+
+template <int Bits, int Channels>
+KEZ_MIX_LOOP void HalfRatePairs(const uint8_t* src, int pairs, int32_t gain, int32_t* __restrict acc) {
+    constexpr int kAlign = Bits / 8 * Channels;
+    const int16_t g = int16_t(std::min(gain, 32767));
+    for (int j = 0; j < pairs; ++j) {
+        const int32_t s0 = Fetch<Bits, Channels>(src + j * kAlign);
+        const int32_t s1 = Fetch<Bits, Channels>(src + (j + 1) * kAlign);
+        const int32_t mid = s0 + (((s1 - s0) * 16384) >> 15);
+        if (gain >= 32768) {
+            acc[2 * j] += s0;
+            acc[2 * j + 1] += mid;
+        } else {
+            acc[2 * j] += (int32_t(int16_t(s0)) * g) >> 15;
+            acc[2 * j + 1] += (int32_t(int16_t(mid)) * g) >> 15;
+        }
+    }
 }
 
 // Mixes frames at another rate: linear interpolation between neighbouring
@@ -149,7 +191,37 @@ int MixResampled(AudioBufferState& b, int n, int32_t* acc, uint64_t* advanced) {
     constexpr int kAlign = Bits / 8 * Channels;
     const uint8_t* src = b.data.data();
     const uint64_t end = uint64_t(b.frames) << 32;
+    const uint64_t lastPair = uint64_t(b.frames - 1) << 32;   // from here on, frame idx + 1 is past the end
+    const int16_t g = int16_t(std::min(b.gain, 32767));
+    const bool unity = b.gain >= 32768;
     int i = 0;
+    // Half the output rate (11,025 Hz sources) from a whole frame: each frame
+    // gives itself and the midpoint to the next, frame by frame.
+    if (b.step == kUnitStep / 2 && (b.pos & 0xFFFFFFFFu) == 0 && b.pos < lastPair) {
+        const uint32_t first = uint32_t(b.pos >> 32);
+        const int pairs = int(std::min<uint64_t>(uint64_t(n / 2), b.frames - 1 - first));
+        HalfRatePairs<Bits, Channels>(src + size_t(first) * kAlign, pairs, b.gain, acc);
+        i = 2 * pairs;
+        *advanced += uint64_t(pairs);
+        b.pos += uint64_t(pairs) << 32;
+    }
+    // The bulk: both neighbours inside the buffer, no end in sight.
+    if (i < n && b.pos < lastPair) {
+        const uint64_t fit = (lastPair - 1 - b.pos) / b.step + 1;
+        const int run = int(std::min<uint64_t>(fit, uint64_t(n)));
+        uint64_t pos = b.pos;
+        for (; i < run; ++i) {
+            const uint8_t* p = src + size_t(pos >> 32) * kAlign;
+            const int32_t s0 = Fetch<Bits, Channels>(p);
+            const int32_t s1 = Fetch<Bits, Channels>(p + kAlign);
+            const int32_t frac15 = int32_t(uint32_t(pos) >> 17);
+            const int32_t s = s0 + (((s1 - s0) * frac15) >> 15);
+            acc[i] += unity ? s : (s * g) >> 15;
+            pos += b.step;
+        }
+        *advanced += (pos >> 32) - (b.pos >> 32);
+        b.pos = pos;
+    }
     while (i < n) {
         uint32_t idx = uint32_t(b.pos >> 32);
         uint32_t frac15 = uint32_t(b.pos & 0xFFFFFFFFu) >> 17;
@@ -585,7 +657,7 @@ void AudioMixer::Render(int16_t* out, int frames) {
         for (std::unique_ptr<AudioBufferState>& bp : buffers_)
             if (bp->playing) MixBuffer(*bp, n, acc);
         MixMovieTracksLocked(acc, n);
-        for (int i = 0; i < n; ++i) out[i] = int16_t(std::clamp(acc[i], -32768, 32767));
+        Saturate(acc, out, n);
         out += n;
         frames -= n;
     }
