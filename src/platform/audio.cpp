@@ -223,6 +223,10 @@ int MixResampled(AudioBufferState& b, int n, int32_t* acc, uint64_t* advanced) {
         b.pos = pos;
     }
     while (i < n) {
+        if (b.pos >= end) {
+            if (!b.looping) break;
+            b.pos %= end;
+        }
         uint32_t idx = uint32_t(b.pos >> 32);
         uint32_t frac15 = uint32_t(b.pos & 0xFFFFFFFFu) >> 17;
         int32_t s0 = Fetch<Bits, Channels>(src + size_t(idx) * kAlign);
@@ -240,10 +244,6 @@ int MixResampled(AudioBufferState& b, int n, int32_t* acc, uint64_t* advanced) {
         uint64_t before = b.pos >> 32;
         b.pos += b.step;
         *advanced += (b.pos >> 32) - before;
-        if (b.pos >= end) {
-            if (!b.looping) break;
-            b.pos %= end;
-        }
     }
     return i;
 }

@@ -205,6 +205,23 @@ std::vector<FormatCase> FormatCases() {
 INSTANTIATE_TEST_SUITE_P(Formats, AudioFormatTest, ::testing::ValuesIn(FormatCases()),
                          [](const ::testing::TestParamInfo<FormatCase>& i) { return std::string(i.param.name); });
 
+TEST_F(AudioTest, ResampledLoopsWrapToTheFirstFrame) {
+    struct Case {
+        uint32_t rate;
+        std::vector<int16_t> pcm, expect;
+    };
+    for (const Case& c : {Case{44100, {1, 2, 3, 4, 5, 6}, {1, 3, 5, 1, 3, 5, 1}},
+                          Case{44100, {1, 2, 3, 4, 5}, {1, 3, 5, 2, 4, 1, 3}},
+                          // The last frame's midpoint leads back to the first.
+                          Case{11025, {100, 200, 300, 400}, {100, 150, 200, 250, 300, 350, 400, 250, 100, 150}}}) {
+        AudioBuffer* b = Make({c.rate, 16, 1}, uint32_t(c.pcm.size() * 2));
+        Fill(b, Bytes16(c.pcm));
+        b->Play(true);
+        EXPECT_EQ(Render(int(c.expect.size()), 3), c.expect) << c.rate << " " << c.pcm.size();
+        mixer->ReleaseBuffer(b);
+    }
+}
+
 TEST_F(AudioTest, FrequencyChangesThePlaybackRate) {
     AudioBuffer* b = Make({22050, 16, 1}, 12);
     Fill(b, Bytes16({10, 20, 30, 40, 50, 60}));
