@@ -565,6 +565,28 @@ INSTANTIATE_TEST_SUITE_P(Tracks, AudioMovieTest,
                                            MovieCase{"Mono11025Eight", 11025, 8, 1, 32768}),
                          [](const ::testing::TestParamInfo<MovieCase>& i) { return std::string(i.param.name); });
 
+// The sample logo movie's chime reaches the output in full.
+TEST_F(AudioTest, SampleLogoMovieIsHeard) {
+    plat::SmackSoundUseOutput(mixer.get());
+    plat::Smack* m = plat::SmackOpen(std::string(KEZ_SAMPLE_ROOT) + "/Smk/qenlogo.smk", plat::kSmackAllTracks, -1);
+    ASSERT_NE(m, nullptr) << plat::SmackLastError();
+    const double movieSeconds = double(m->Frames) * m->PeriodUs / 1e6;
+    size_t rendered = 0;
+    int64_t energy = 0;
+    for (uint32_t f = 0; f < m->Frames; ++f) {
+        plat::SmackDoFrame(m);
+        std::vector<int16_t> out = Render(int(mixer->MovieQueued(0)));
+        rendered += out.size();
+        for (int16_t v : out) energy += std::abs(int32_t(v));
+        plat::SmackNextFrame(m);
+    }
+    plat::SmackClose(m);
+    // As long as the movie (frames x period), and not silent.
+    EXPECT_NEAR(double(rendered) / plat::kAudioOutputRate, movieSeconds, 0.1);
+    ASSERT_GT(rendered, 0u);
+    EXPECT_GT(energy / int64_t(rendered), 100);
+}
+
 TEST_F(AudioTest, MovieStopDropsWhatIsQueued) {
     std::vector<int16_t> pcm = Pattern(500);
     mixer->Queue(2, pcm.data(), pcm.size(), 1, 22050);
