@@ -2,7 +2,7 @@
 // and buffer size) against memcpy of the same input bytes, at unity gain and
 // at a game volume; and the resampling path (an 11,025 Hz 8-bit source)
 // against the same-rate path (a 22,050 Hz 16-bit source) for one second of
-// output each.
+// output each, and a rate with no shortcut likewise.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -69,8 +69,18 @@ void BM_ResampledAgainstSameRate(benchmark::State& state) {
         state, size_t(kSecond) * 2, [&] { resampled.RenderSecond(); }, [&] { same.RenderSecond(); });
 }
 
+// A rate with no shortcut (16,000 Hz): the general interpolating path.
+void BM_GeneralRateAgainstSameRate(benchmark::State& state) {
+    Mix resampled, same;
+    resampled.Add({16000, 16, 1}, -1000);
+    same.Add({22050, 16, 1}, -1000);
+    bench::RunWithBaseline(
+        state, size_t(kSecond) * 2, [&] { resampled.RenderSecond(); }, [&] { same.RenderSecond(); });
+}
+
 BENCHMARK(BM_MixSevenChannelsUnity)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixSevenChannelsVolume50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResampledAgainstSameRate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GeneralRateAgainstSameRate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
