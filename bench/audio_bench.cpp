@@ -61,22 +61,18 @@ void SevenChannels(benchmark::State& state, int32_t volume) {
 void BM_MixSevenChannelsUnity(benchmark::State& state) { SevenChannels(state, 0); }
 void BM_MixSevenChannelsVolume50(benchmark::State& state) { SevenChannels(state, -2500); }
 
-void BM_ResampledAgainstSameRate(benchmark::State& state) {
+// One second of one source of the format against one of the output format.
+void AgainstSameRate(benchmark::State& state, plat::AudioFormat format) {
     Mix resampled, same;
-    resampled.Add({11025, 8, 1}, -1000);
+    resampled.Add(format, -1000);
     same.Add({22050, 16, 1}, -1000);
     bench::RunWithBaseline(
         state, size_t(kSecond) * 2, [&] { resampled.RenderSecond(); }, [&] { same.RenderSecond(); });
 }
 
-// A rate with no shortcut (16,000 Hz): the general interpolating path.
-void BM_GeneralRateAgainstSameRate(benchmark::State& state) {
-    Mix resampled, same;
-    resampled.Add({16000, 16, 1}, -1000);
-    same.Add({22050, 16, 1}, -1000);
-    bench::RunWithBaseline(
-        state, size_t(kSecond) * 2, [&] { resampled.RenderSecond(); }, [&] { same.RenderSecond(); });
-}
+void BM_ResampledAgainstSameRate(benchmark::State& state) { AgainstSameRate(state, {11025, 8, 1}); }
+// A rate with no shortcut: the general interpolating path.
+void BM_GeneralRateAgainstSameRate(benchmark::State& state) { AgainstSameRate(state, {16000, 16, 1}); }
 
 BENCHMARK(BM_MixSevenChannelsUnity)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixSevenChannelsVolume50)->Unit(benchmark::kMicrosecond);
