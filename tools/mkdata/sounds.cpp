@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace mkdata {
 
 int32_t ToneSample(uint32_t hz, uint32_t i, int32_t amplitude) {
-    // Phase in 1/65536 of a period; a half wave by Bhaskara's rational
+    // Phase in 1/65536 of a period; a half wave by a classic rational
     // approximation of the sine (within 0.2 %).
     constexpr int64_t kHalf = 32768;
     const uint32_t phase = uint32_t((uint64_t(i) * hz * 65536 / kThemeRate) & 0xFFFF);
