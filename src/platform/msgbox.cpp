@@ -141,11 +141,13 @@ const std::vector<unsigned>& BeepLog() { return g_beeps; }
 void ResetWindowForTests();
 void ResetDisplayDeviceForTests();
 void ResetFilesForTests();
+void ResetAudioForTests();
 
 void ResetForTests() {
     ResetDialogsForTests();
     ResetWindowForTests();
     ResetFilesForTests();
+    ResetAudioForTests();
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         g_script.clear();

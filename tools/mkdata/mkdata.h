@@ -76,6 +76,16 @@ bool MakePictures(std::vector<NamedFile>* out);
 // The map engine's tile attributes "Data/defs.mas" and the sample tile
 // sets' assignments in Assign.
 bool MakeMapData(std::vector<NamedFile>* out);
+// The mission themes "Wav/Tarrow1st.wav" .. "Wav/Tarrow6st.wav": stream WAVE
+// files in the game's channel format, theme n a tone of ThemeFrequency(n) Hz
+// lasting kThemeSeconds, written through the game's WAVE writer.
+bool MakeSounds(std::vector<NamedFile>* out);
+constexpr int kThemeCount = 6;
+constexpr uint32_t kThemeRate = 22050;
+constexpr uint32_t kThemeSeconds = 3;
+uint32_t ThemeFrequency(int n);
+// Sample i of a sine of hz at kThemeRate with the given amplitude.
+int32_t ToneSample(uint32_t hz, uint32_t i, int32_t amplitude);
 
 // A glyph as a one-bit mask on the font's cell: width columns (the advance)
 // by the cell's height rows, the baseline at the same row in every glyph.

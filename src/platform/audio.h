@@ -1,0 +1,248 @@
+// Sound output: one audio device at 22,050 Hz, 16-bit, mono, fed by our own
+// mixer. Sources are buffers of PCM samples (8 or 16 bits, mono or stereo,
+// any rate from 100 to 200,000 Hz) that play once or in a loop at a volume in
+// hundredths of a decibel and signal numbered events when their play cursor
+// passes given offsets; movie sound arrives as queued streams. Every call may
+// come from any thread: one mutex, which the audio thread also takes, guards
+// all mixer state, and the audio thread neither waits on files nor allocates.
+//
+// A mixer opened in manual mode has no device: whoever owns it (a test) calls
+// Render itself, so what played can be checked sample by sample.
+#pragma once
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/movie.h"
+
+namespace plat {
+
+// ---- Events ---------------------------------------------------------------
+// A fixed set of auto-reset events. A signal sets an event (a second signal
+// before it is taken counts once; the newest tag is kept); a wait takes the
+// lowest-numbered signalled event and clears it.
+class EventSet {
+public:
+    static constexpr int kMaxEvents = 64;
+    struct Taken {
+        int index = -1;   // -1: nothing was signalled
+        uint32_t tag = 0;
+    };
+    // count is clamped to 1..kMaxEvents.
+    explicit EventSet(int count);
+    EventSet(const EventSet&) = delete;
+    EventSet& operator=(const EventSet&) = delete;
+
+    int Count() const { return count_; }
+    // Out-of-range indexes are ignored.
+    void Signal(int index, uint32_t tag = 0);
+    void Reset(int index);
+    // Blocks until an event is signalled.
+    Taken WaitAny();
+    // Does not block: index -1 when nothing is signalled.
+    Taken PollAny();
+    // Tests: returns once nothing is signalled and a consumer is back
+    // waiting in WaitAny (so every event signalled before has been handled).
+    void WaitDrained();
+
+private:
+    Taken TakeLowestLocked();
+    bool AnyLocked() const;
+
+    int count_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool signalled_[kMaxEvents] = {};
+    uint32_t tags_[kMaxEvents] = {};
+    int waiting_ = 0;
+};
+
+// ---- Buffers ----------------------------------------------------------------
+enum class AudioResult : int32_t {
+    Ok = 0,
+    InvalidParam = 1,        // an argument out of range
+    InvalidCall = 2,         // not allowed in the buffer's present state
+    BufferLost = 3,          // the buffer's memory was lost: Restore, then write it again
+    OutOfMemory = 4,
+    ControlUnavailable = 5,  // the buffer was created without that capability
+};
+
+struct AudioFormat {
+    uint32_t rate = 22050;   // samples a second
+    uint16_t bits = 16;      // 8: unsigned bytes (silence 0x80); 16: signed little-endian
+    uint16_t channels = 1;   // 1 or 2, interleaved
+    uint32_t BlockAlign() const { return uint32_t(channels) * bits / 8; }
+    uint32_t BytesPerSecond() const { return BlockAlign() * rate; }
+};
+
+// Capabilities asked for at creation.
+constexpr uint32_t kAudioCapVolume = 0x1;
+constexpr uint32_t kAudioCapFrequency = 0x2;
+constexpr uint32_t kAudioCapPan = 0x4;
+constexpr uint32_t kAudioCapNotify = 0x8;
+constexpr uint32_t kAudioCapPrecisePosition = 0x10;   // accepted; positions are always exact here
+
+constexpr uint32_t kAudioMinBufferBytes = 4;
+constexpr uint32_t kAudioMaxBufferBytes = 1u << 24;
+constexpr int kAudioMaxNotifications = 64;
+constexpr int32_t kAudioVolumeMin = -10000;   // hundredths of a decibel: silence
+constexpr int32_t kAudioVolumeMax = 0;        // unity gain
+constexpr uint32_t kAudioFrequencyMin = 100;
+constexpr uint32_t kAudioFrequencyMax = 200000;
+
+// A notification offset that fires when the buffer stops (at its end or by Stop).
+constexpr uint32_t kAudioNotifyStop = 0xFFFFFFFF;
+struct AudioNotify {
+    uint32_t offset = 0;          // below the buffer size, or kAudioNotifyStop
+    EventSet* events = nullptr;   // must outlive the positions (replace them first)
+    int index = 0;                // event of the set to signal
+    uint32_t tag = 0;             // handed to the event with the signal
+};
+
+// Lock flag: the caller overwrites every locked byte, so the current bytes
+// are not copied out first.
+constexpr uint32_t kAudioLockDiscard = 0x1;
+
+struct AudioLock {
+    uint8_t* p1 = nullptr;
+    uint32_t n1 = 0;
+    uint8_t* p2 = nullptr;   // the part after a wrap to offset 0, else null
+    uint32_t n2 = 0;
+};
+
+struct AudioStatus {
+    bool playing = false;
+    bool looping = false;
+    bool lost = false;
+};
+
+class AudioMixer;
+struct AudioBufferState;
+
+// One source buffer of a mixer. Created and released through the mixer.
+class AudioBuffer {
+public:
+    const AudioFormat& Format() const;
+    uint32_t Size() const;
+
+    // Locks bytes from offset; a range past the end continues at offset 0
+    // (two regions). The regions are a private copy: nothing reaches the
+    // mixer until Unlock. InvalidParam: bytes 0 or above the size, offset
+    // not below the size; InvalidCall: a lock is already open.
+    AudioResult Lock(uint32_t offset, uint32_t bytes, AudioLock* out, uint32_t flags = 0);
+    // Writes back n1 bytes of p1 and n2 bytes of p2 (at most what was locked).
+    AudioResult Unlock(uint8_t* p1, uint32_t n1, uint8_t* p2, uint32_t n2);
+
+    AudioResult Play(bool looping);
+    AudioResult Stop();
+    AudioStatus GetStatus() const;
+    // The byte offset of the next frame the mixer reads; the write cursor is
+    // the same offset.
+    AudioResult GetCurrentPosition(uint32_t* play, uint32_t* write) const;
+    // Rounded down to a whole frame; InvalidParam when not below the size.
+    AudioResult SetCurrentPosition(uint32_t offset);
+
+    // kAudioVolumeMin..kAudioVolumeMax, else InvalidParam.
+    AudioResult SetVolume(int32_t hundredthsDb);
+    AudioResult GetVolume(int32_t* hundredthsDb) const;
+    // 0: the format's rate.
+    AudioResult SetFrequency(uint32_t hz);
+    AudioResult GetFrequency(uint32_t* hz) const;
+    // Stored only: the output is mono.
+    AudioResult SetPan(int32_t hundredthsDb);
+    AudioResult GetPan(int32_t* hundredthsDb) const;
+
+    // Replaces every notification position; InvalidCall while playing.
+    AudioResult SetNotificationPositions(const AudioNotify* positions, int count);
+
+    // Brings a lost buffer back (its bytes become silence). Always succeeds.
+    AudioResult Restore();
+    // Tests: the buffer's memory is lost, as when another program takes the device.
+    void MarkLost();
+
+private:
+    friend class AudioMixer;
+    AudioBuffer(AudioMixer* mixer, AudioBufferState* state) : mixer_(mixer), state_(state) {}
+    AudioMixer* mixer_;
+    AudioBufferState* state_;
+};
+
+// ---- The mixer ----------------------------------------------------------------
+// The format every mixer renders: what the device plays.
+constexpr uint32_t kAudioOutputRate = 22050;
+// Frames the device asks for at a time (23.2 ms).
+constexpr int kAudioDeviceFrames = 512;
+// Movie sound held for one track at most (seconds of output); older samples go.
+constexpr int kMovieQueueSeconds = 10;
+
+struct AudioOpenParams {
+    bool manual = false;   // no device: the owner calls Render
+};
+
+struct MovieTrack;
+
+class AudioMixer : public MovieSound {
+public:
+    // Stops the device first (see AudioClose).
+    ~AudioMixer() override;
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    bool IsManual() const { return device_ == 0; }
+    // Starts the device's output (a manual mixer has none to start).
+    void StartOutput();
+
+    // InvalidParam: a format other than 8/16 bits, 1/2 channels, a rate out of
+    // range, a size outside kAudioMinBufferBytes..kAudioMaxBufferBytes or not
+    // a whole number of frames.
+    AudioResult CreateBuffer(const AudioFormat& format, uint32_t bytes, uint32_t caps, AudioBuffer** out);
+    // Stops and frees the buffer; null is ignored.
+    void ReleaseBuffer(AudioBuffer* buffer);
+
+    // Mixes the next frames of every playing source into out (22,050 Hz,
+    // signed 16-bit, mono), advances the cursors and signals the
+    // notifications they passed.
+    void Render(int16_t* out, int frames);
+
+    // Movie sound: one queued stream per track, converted to the output
+    // format as it arrives; volume 32768 is unity; pan is ignored.
+    void Queue(int track, const int16_t* samples, size_t frames, int channels, int rate) override;
+    void SetVolume(int track, int volume, int pan) override;
+    void Stop(int track) override;
+    // Tests: samples queued for a track and not yet rendered.
+    size_t MovieQueued(int track);
+
+private:
+    friend class AudioBuffer;
+    friend AudioMixer* AudioOpen(const AudioOpenParams& params);
+    AudioMixer();
+    void MixMovieTracksLocked(int32_t* acc, int frames);
+
+    std::mutex mutex_;
+    uint32_t device_ = 0;   // 0: manual
+    std::vector<std::unique_ptr<AudioBufferState>> buffers_;
+    std::vector<std::unique_ptr<MovieTrack>> movie_;
+    std::vector<int32_t> acc_;   // the accumulator, sized at creation
+};
+
+// Opens the audio device (or a manual mixer); null when sound cannot be had
+// (no audio subsystem, no device, or the test switch below): the caller then
+// runs silent.
+AudioMixer* AudioOpen(const AudioOpenParams& params);
+// Stops the device (the audio thread is out of the mixer when this returns)
+// and frees the mixer and its buffers.
+void AudioClose(AudioMixer* mixer);
+
+// Q15 gain of a volume in hundredths of a decibel (32768 at 0, 0 at -10000).
+int32_t AudioGainQ15(int32_t hundredthsDb);
+
+// Tests: AudioOpen fails (as with no sound card) while set.
+void SetAudioOpenFailsForTests(bool fail);
+// Tests: AudioOpen gives a manual mixer whatever it is asked.
+void SetAudioManualForTests(bool manual);
+void ResetAudioForTests();
+
+}  // namespace plat
