@@ -8,10 +8,13 @@
 // their low 16 bits; the end of the file anywhere ends the parse with what
 // was read so far.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/core.h"
 #include "core/dataroot.h"
@@ -52,39 +55,58 @@ void Err(const char* text) { LogErr(text, __FILE__, __LINE__); }
 void Msg(const char* text) { LogMsg(text, __FILE__, __LINE__); }
 
 // ---- Line readers ----------------------------------------------------------------
+// The whole file is read into memory first; a file larger than this is
+// refused (no menu file comes near it).
+constexpr int32_t kMenuFileMax = 8 << 20;
+constexpr char kEndOfText = 26;   // ends a text file like its end
+
 class MenuReader {
 public:
-    explicit MenuReader(std::FILE* file) : file_(file) {}
+    MenuReader(const char* data, size_t size) : data_(data), size_(size) {
+        // Byte 26 ends the text.
+        if (const void* end = std::memchr(data_, kEndOfText, size_)) size_ = size_t(static_cast<const char*>(end) - data_);
+    }
     // A raw line: as it stands (its line end, LF or CRLF, dropped), cut at
     // 255 characters. False at the end of the file.
-    bool Raw(std::string* line) {
-        bool cut = false, lineEnd = false;
-        return ReadTextLine(file_, line, kMenuLineMax, &cut, &lineEnd);
-    }
-    // A clean line: comments and empty lines passed over.
-    bool Clean(std::string* line) {
-        char buffer[kMenuTextSize];
-        if (!ReadConfigLine(buffer, sizeof(buffer), file_)) return false;
-        *line = buffer;
+    bool Raw(std::string_view* line) {
+        if (pos_ >= size_) return false;
+        const char* start = data_ + pos_;
+        const void* nl = std::memchr(start, '\n', size_ - pos_);
+        size_t length = nl ? size_t(static_cast<const char*>(nl) - start) : size_ - pos_;
+        pos_ += length + (nl ? 1 : 0);
+        if (nl && length > 0 && start[length - 1] == '\r') --length;
+        *line = std::string_view(start, std::min<size_t>(length, kMenuLineMax));
         return true;
     }
-    // The first blank-delimited word of the file; false when there is none
-    // or it is longer than 255 characters.
-    bool Word(std::string* word) {
-        word->clear();
-        int c = std::fgetc(file_);
-        while (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f') c = std::fgetc(file_);
-        while (c != EOF && c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f') {
-            if (word->size() >= size_t(kMenuLineMax)) return false;
-            *word += char(c);
-            c = std::fgetc(file_);
+    // A clean line: comments and lines that end up empty are passed over.
+    bool Clean(std::string_view* line) {
+        std::string_view raw;
+        while (Raw(&raw)) {
+            const int32_t n = CleanConfigLine(raw.data(), raw.size(), clean_, sizeof(clean_));
+            if (n > 0) {
+                *line = std::string_view(clean_, size_t(n));
+                return true;
+            }
         }
-        if (c != EOF) std::ungetc(c, file_);
-        return !word->empty();
+        return false;
+    }
+    // The first blank-delimited word of the file; false when there is none
+    // or it is longer than 255 characters. The clean reader goes on right
+    // behind it.
+    bool Word(std::string* word) {
+        while (pos_ < size_ && IsSpace(data_[pos_])) ++pos_;
+        const size_t start = pos_;
+        while (pos_ < size_ && !IsSpace(data_[pos_])) ++pos_;
+        word->assign(data_ + start, pos_ - start);
+        return !word->empty() && word->size() <= size_t(kMenuLineMax);
     }
 
 private:
-    std::FILE* file_;
+    static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+    const char* data_;
+    size_t size_;
+    size_t pos_ = 0;
+    char clean_[kMenuTextSize];
 };
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -93,29 +115,30 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 // before a number are skipped, the comma must follow the number at once.
 // Each number keeps its low 16 bits (never undefined). Values not read keep
 // what the caller put there. Returns the number of values read.
-int ParseValues(const std::string& line, int16_t* out, int count) {
-    const size_t colon = line.find(':');
-    if (colon == std::string::npos) return 0;
-    const char* p = line.c_str() + colon + 1;
+int ParseValues(std::string_view line, int16_t* out, int count) {
+    const void* colon = std::memchr(line.data(), ':', line.size());
+    if (!colon) return 0;
+    size_t p = size_t(static_cast<const char*>(colon) - line.data()) + 1;
+    const size_t n = line.size();
     int read = 0;
     while (read < count) {
-        while (IsSpace(*p)) ++p;
+        while (p < n && IsSpace(line[p])) ++p;
         bool negative = false;
-        if (*p == '+' || *p == '-') negative = *p++ == '-';
-        if (*p < '0' || *p > '9') break;
+        if (p < n && (line[p] == '+' || line[p] == '-')) negative = line[p++] == '-';
+        if (p >= n || line[p] < '0' || line[p] > '9') break;
         uint16_t value = 0;
-        while (*p >= '0' && *p <= '9') value = uint16_t(value * 10u + uint16_t(*p++ - '0'));
+        while (p < n && line[p] >= '0' && line[p] <= '9') value = uint16_t(value * 10u + uint16_t(line[p++] - '0'));
         if (negative) value = uint16_t(0u - value);
         out[read++] = int16_t(value);
         if (read < count) {
-            if (*p != ',') break;
+            if (p >= n || line[p] != ',') break;
             ++p;
         }
     }
     return read;
 }
 
-int16_t OneValue(const std::string& line, int16_t keep) {
+int16_t OneValue(std::string_view line, int16_t keep) {
     int16_t v = keep;
     ParseValues(line, &v, 1);
     return v;
@@ -125,16 +148,22 @@ void CopyText(char* dest, size_t size, const char* text) {
     std::snprintf(dest, size, "%s", text ? text : "");
 }
 
+void CopyText(char* dest, size_t size, std::string_view text) {
+    const size_t n = std::min(text.size(), size - 1);
+    std::memcpy(dest, text.data(), n);
+    dest[n] = '\0';
+}
+
 // The text after the first ":" of a clean line.
-std::string AfterColon(const std::string& line) {
+std::string_view AfterColon(std::string_view line) {
     const size_t colon = line.find(':');
-    return colon == std::string::npos ? std::string() : line.substr(colon + 1);
+    return colon == std::string_view::npos ? std::string_view() : line.substr(colon + 1);
 }
 
 // The 11 lines of a menu header; false at the end of the file.
-bool ReadMenuHeader(MenuReader& reader, const std::string& first, MainMenu* menu) {
+bool ReadMenuHeader(MenuReader& reader, std::string_view first, MainMenu* menu) {
     menu->id = OneValue(first, menu->id);
-    std::string line;
+    std::string_view line;
     int16_t values[9] = {menu->kind, menu->movable, menu->shown, menu->sprite, menu->value6,
                          menu->value7, menu->attachedTo, menu->x, menu->y};
     bool complete = true;
@@ -152,18 +181,18 @@ bool ReadMenuHeader(MenuReader& reader, const std::string& first, MainMenu* menu
     menu->x = values[7];
     menu->y = values[8];
     if (!complete || !reader.Clean(&line)) return false;
-    CopyText(menu->name, sizeof(menu->name), AfterColon(line).c_str());
+    CopyText(menu->name, sizeof(menu->name), AfterColon(line));
     return true;
 }
 
 // The 10 lines of an item group; false at the end of the file.
-bool ReadItemGroup(MenuReader& reader, const std::string& first, SubMenu* item, int16_t labels) {
+bool ReadItemGroup(MenuReader& reader, std::string_view first, SubMenu* item, int16_t labels) {
     int16_t v[6];
     v[0] = item->id, v[1] = item->linkMenu, v[2] = item->linkItem, v[3] = item->linkValue;
     ParseValues(first, v, 4);
     item->id = v[0], item->linkMenu = v[1], item->linkItem = v[2], item->linkValue = v[3];
 
-    std::string line;
+    std::string_view line;
     if (!reader.Raw(&line)) return false;
     item->type = OneValue(line, item->type);
 
@@ -206,9 +235,9 @@ bool ReadItemGroup(MenuReader& reader, const std::string& first, SubMenu* item, 
     item->clickSound = OneValue(line, item->clickSound);
 
     if (!reader.Clean(&line)) return false;
-    const std::string text = AfterColon(line);
-    CopyText(item->text, sizeof(item->text), text.c_str());
-    CopyText(item->help, sizeof(item->help), text.c_str());
+    const std::string_view text = AfterColon(line);
+    CopyText(item->text, sizeof(item->text), text);
+    CopyText(item->help, sizeof(item->help), text);
     return true;
 }
 
@@ -217,7 +246,7 @@ bool ReadItemGroup(MenuReader& reader, const std::string& first, SubMenu* item, 
 void ParseBody(MenuReader& reader) {
     const MenuProfile& profile = MenuActiveProfile();
     bool announced = true;
-    std::string line;
+    std::string_view line;
     while (reader.Raw(&line)) {
         const char c = line.empty() ? '\0' : line[0];
         if (c == '~') return;
@@ -301,13 +330,26 @@ int16_t MenuLoad(const char* name) {
         Err("WARNING: .mnu file size = 0.");
         return 0;
     }
-    std::FILE* file = CoreOpenTextFile(path);
-    if (!file) {
+    // The whole file in memory; a file that does not read whole is not parsed.
+    int32_t handle = kCoreFileNone, size = 0;
+    std::vector<char> bytes;
+    bool read = CoreFileOpen(path, &handle, kFileRead) != 0;
+    if (read) {
+        read = CoreFileSize(handle, &size) && size > 0 && size <= kMenuFileMax;
+        if (read) {
+            bytes.resize(size_t(size));
+            int32_t got = size;
+            read = CoreFileRead(handle, bytes.data(), &got) && got == size;
+        }
+        CoreFileClose(handle);
+    }
+    if (!read) {
         Err("WARNING: Could not load .mnu data file.");
         return 0;
     }
-    MenuReader reader(file);
-    std::string sheet, line;
+    MenuReader reader(bytes.data(), bytes.size());
+    std::string sheet;
+    std::string_view line;
     const bool sheetNamed = reader.Word(&sheet);
     g_lastIndex = -1;
     if (sheetNamed) {
@@ -327,7 +369,7 @@ int16_t MenuLoad(const char* name) {
             int lines = 0;
             while (reader.Raw(&line)) {
                 ++lines;
-                const bool loaded = MenuLoadFont(line.c_str(), g_fontCounter) != 0;
+                const bool loaded = MenuLoadFont(std::string(line).c_str(), g_fontCounter) != 0;
                 if (loaded) ++g_fontCounter;
                 if (!loaded && lines >= 4) break;
             }
@@ -335,7 +377,6 @@ int16_t MenuLoad(const char* name) {
             ParseBody(reader);
         }
     }
-    std::fclose(file);
     if (!sheetNamed || !MenuLoadSprites(sheet.c_str())) {
         Err("WARNING: Could not load menus sprites");
         return 0;
@@ -428,6 +469,7 @@ int16_t MenuResetTables() {
     MenuUnload();
     menu_internal::ResetWrap();
     g_fontCounter = 1;
+    static const SubMenu kResetItem{};
     for (int s = 0; s < kMenuMaxMenus; ++s) {
         MainMenu& m = MenuTable[s];
         m.id = m.kind = 0;
@@ -435,9 +477,11 @@ int16_t MenuResetTables() {
         m.itemCount = m.sprite = m.userValue = m.value6 = m.value7 = m.attachedTo = 0;
         m.name[0] = '\0';
         for (SubMenu& item : m.items) {
-            const int16_t keep = item.entryLength;
-            item = SubMenu{};
-            item.entryLength = keep;
+            // The numbers take their reset values; the texts become empty
+            // (what lies behind a terminator is never read).
+            std::memcpy(static_cast<void*>(&item), &kResetItem, offsetof(SubMenu, labelText));
+            for (auto& label : item.labelText) label[0] = '\0';
+            item.text[0] = item.help[0] = '\0';
         }
     }
     MenuTable[0].tipBackColour = -1;
