@@ -150,7 +150,7 @@ void CopyText(char* dest, size_t size, const char* text) {
 
 void CopyText(char* dest, size_t size, std::string_view text) {
     const size_t n = std::min(text.size(), size - 1);
-    std::memcpy(dest, text.data(), n);
+    if (n > 0) std::memcpy(dest, text.data(), n);
     dest[n] = '\0';
 }
 
