@@ -141,6 +141,9 @@ MainMenu* MenuFindMenu(int16_t menuId);
 int16_t MenuSetItemText(int16_t menuId, int16_t itemId, const char* text);
 // Copies the text into out (outSize bytes, at least 1); 0 when there is no item.
 int16_t MenuGetItemText(int16_t menuId, int16_t itemId, char* out, size_t outSize);
+// Where an item of a type takes its rectangle from: 1 its first sprite,
+// 2 its second sprite, 0 none.
+int MenuItemGeometry(int16_t type);
 // The thumb of the menu's list scroll bar (its first item of type 45).
 int16_t MenuListUpdateScrollBar(int16_t menuId);
 

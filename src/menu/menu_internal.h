@@ -20,9 +20,6 @@ const Sprite* SheetSprite(int16_t offset, bool* outOfBounds);
 // getters report).
 const Sprite* ResolveSprite(int16_t offset, int32_t area, int16_t composed, bool forDrawing);
 
-// The item's rectangle source: 1 first-sprite types, 2 second-sprite types,
-// 0 no rectangle.
-int ItemGeometryKind(int16_t type);
 // Item width (attribute 14).
 int16_t ItemWidth(const SubMenu& item);
 // The draw-stack entry index of a menu id, -1 when not on the stack.

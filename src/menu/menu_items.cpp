@@ -4,9 +4,7 @@
 #include "menu/menu.h"
 #include "menu/menu_internal.h"
 
-namespace menu_internal {
-
-int ItemGeometryKind(int16_t type) {
+int MenuItemGeometry(int16_t type) {
     switch (type) {
         case 3: case 20: case 50: case 200: case 300: case 305:
             return 1;
@@ -20,8 +18,10 @@ int ItemGeometryKind(int16_t type) {
     }
 }
 
+namespace menu_internal {
+
 int16_t ItemWidth(const SubMenu& item) {
-    switch (ItemGeometryKind(item.type)) {
+    switch (MenuItemGeometry(item.type)) {
         case 1: return MenuSpriteWidth(item.sprite, item.spriteArea, item.spriteComposed);
         case 2: return MenuSpriteWidth(item.sprite2, item.sprite2Area, item.sprite2Composed);
         default: return 0;

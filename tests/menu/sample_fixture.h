@@ -17,8 +17,7 @@ protected:
 // The item's rectangle on the 640 x 480 screen from the sprite its type
 // takes its place from; empty for types without one.
 inline Rect16 ItemRect(const SubMenu& item) {
-    const bool second = item.type != 3 && item.type != 20 && item.type != 50 && item.type != 200 &&
-                        item.type != 300 && item.type != 305;
+    const bool second = MenuItemGeometry(item.type) == 2;
     const int16_t s = second ? item.sprite2 : item.sprite;
     const int16_t area = second ? item.sprite2Area : item.spriteArea;
     const int16_t x = MenuSpriteX(s, area, -1), y = MenuSpriteY(s, area, -1);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <set>
 
+#include "menu/menu.h"
 #include "mkdata/mkdata.h"
 #include "sprite/rle_encode.h"
 
@@ -23,20 +24,6 @@ std::string Values(std::initializer_list<int> values) {
     std::string out;
     for (int v : values) out += (out.empty() ? "" : ",") + Num(v);
     return out;
-}
-
-int GeometryKind(int type) {
-    switch (type) {
-        case 3: case 20: case 50: case 200: case 300: case 305:
-            return 1;
-        case 30: case 31: case 32: case 33: case 34: case 40: case 41: case 45: case 60: case 61: case 70:
-        case 90: case 91: case 92: case 100: case 110: case 120: case 205: case 220: case 221: case 222:
-        case 223: case 225: case 226: case 227: case 228: case 230: case 231: case 232: case 240: case 241:
-        case 242:
-            return 2;
-        default:
-            return 0;
-    }
 }
 
 bool TextUsable(const std::string& text) {
@@ -121,7 +108,7 @@ bool CheckMenuFile(const MenuFileModel& file, int sheetCount, std::string* probl
             if (!spriteOk(i.sprite) || !spriteOk(i.hoverSprite) || !spriteOk(i.blinkSprite)) return fail(at + ": sprite");
             for (int l : i.labels)
                 if (!spriteOk(l)) return fail(at + ": label sprite");
-            const int kind = GeometryKind(i.type);
+            const int kind = MenuItemGeometry(int16_t(i.type));
             if (kind == 2 && (i.sprite2 < 0 || i.sprite2 >= sheetCount)) return fail(at + ": second sprite");
             if (kind == 1 && i.sprite < 0) return fail(at + ": first sprite");
             if (i.hotKey < 0 || i.hotKey > 264) return fail(at + ": hot key");
