@@ -165,14 +165,13 @@ int16_t MenuListAdd(const MenuListEntry* entry) {
     if (!g_freeRecords.empty()) {
         record = g_freeRecords.back();
         g_freeRecords.pop_back();
+        g_records[size_t(record)] = *entry;
     } else {
-        if (g_records.empty()) g_records.reserve(size_t(kMenuListCapacity));
+        if (g_records.capacity() < size_t(kMenuListCapacity)) g_records.reserve(size_t(kMenuListCapacity));
         record = int16_t(g_records.size());
-        g_records.emplace_back();
+        g_records.push_back(*entry);
     }
-    MenuListEntry& stored = g_records[size_t(record)];
-    stored = *entry;
-    Terminate(&stored);
+    Terminate(&g_records[size_t(record)]);
     g_lists[entry->listKey].push_back(record);
     ++g_total;
     MenuListUpdateScrollBar(entry->listKey);
