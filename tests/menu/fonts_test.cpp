@@ -103,6 +103,21 @@ TEST_F(MenuFonts, DrawTextInRectCentresTheLine) {
     EXPECT_EQ(MenuDrawText(&ScreenPort, 6, "x", 0, 0), 0);
 }
 
+TEST_F(MenuFonts, ColourCodesColourTheirGlyphs) {
+    WriteFixedFont("fa");
+    ASSERT_EQ(MenuLoadFont("fa", 1), 1);
+    PortClear(&ScreenPort, 0);
+    ASSERT_EQ(MenuDrawText(&ScreenPort, 1, "a^C77b^Cc", 0, 0), 1);
+    EXPECT_EQ(PortGetPixel(&ScreenPort, 4, 4), 200);
+    EXPECT_EQ(PortGetPixel(&ScreenPort, 14, 4), 77);
+    EXPECT_EQ(PortGetPixel(&ScreenPort, 24, 4), 200);
+    // The font's own colour mode: every glyph in one colour.
+    ASSERT_EQ(MenuSetFontColor(1, 90, 1), 1);
+    ASSERT_EQ(MenuDrawText(&ScreenPort, 1, "a", 0, 20), 1);
+    EXPECT_EQ(PortGetPixel(&ScreenPort, 4, 24), 90);
+    EXPECT_EQ(MenuSetFontColor(7, 90, 1), 0);
+}
+
 TEST_F(MenuFonts, TextStaysInsideTheMenuClip) {
     WriteFixedFont("fa");
     ASSERT_EQ(MenuLoadFont("fa", 1), 1);

@@ -297,6 +297,21 @@ TEST_F(Loader, MissingEmptyAndUnsafeFiles) {
     }
 }
 
+TEST_F(Loader, TheLogHoldsBothReportsOfAMissingFileAndEachLoadsStatistics) {
+    LogSetFileWriting(true);
+    CreateLog();
+    EXPECT_EQ(MenuLoad("missing.mnu"), 0);
+    WriteMenu("two.mnu", HeaderLines() + MenuLines(1) + ItemLines(1) + ItemLines(2) + MenuLines(2) + "~\n");
+    EXPECT_EQ(MenuLoad("two.mnu"), 1);
+    DestroyLog();
+    LogSetFileWriting(false);
+    const std::string log = testsupport::ReadFile(dir.path() + "/Log1.txt");
+    EXPECT_NE(log.find("* Not Found: missing.mnu"), std::string::npos) << log;
+    EXPECT_NE(log.find("WARNING: .mnu file size = 0."), std::string::npos) << log;
+    EXPECT_NE(log.find("MENUSYS VER 1 File two.mnu"), std::string::npos) << log;
+    EXPECT_NE(log.find("There are 2 Main Menus and 2 Used Sub Menus and 1 Fonts."), std::string::npos) << log;
+}
+
 TEST_F(Loader, SheetFailures) {
     const std::string body = "1:-1\n2:253\n3:1\nNULL\nNULL\nNULL\nNULL\n" + MenuLines(1, 0, 0) + "~\n";
     WriteSheet("GOOD.OBJ", SheetOfCount(3));
