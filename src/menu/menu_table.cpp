@@ -49,6 +49,7 @@ struct SheetArea {
 // Statistics of the current load and the run-long maxima.
 int64_t g_spriteMemory = 0;
 int16_t g_fileItemMax = 0;
+std::vector<char> g_fileBuffer;
 int16_t g_runMenuMax = 0, g_runItemMax = 0, g_runFontMax = 0;
 
 void Err(const char* text) { LogErr(text, __FILE__, __LINE__); }
@@ -324,30 +325,28 @@ int16_t MenuLoad(const char* name) {
     menu_internal::ListNewLoad();
 
     std::string path = name ? name : "";
-    // A name that is not found is not opened from anywhere else.
+    // A name that is not found is not opened from anywhere else. The whole
+    // file is read into a buffer kept from load to load.
+    std::vector<char>& bytes = g_fileBuffer;
+    int32_t handle = kCoreFileNone, size = 0;
     const bool found = MakeDataPath(&path, kMenuFolder) != 0;
-    if (!found || GetFileSizeByName(path) == 0) {
+    if (!found || !CoreFileOpen(path, &handle, kFileRead) || !CoreFileSize(handle, &size) || size <= 0) {
+        if (handle != kCoreFileNone) CoreFileClose(handle);
         Err("WARNING: .mnu file size = 0.");
         return 0;
     }
-    // The whole file in memory; a file that does not read whole is not parsed.
-    int32_t handle = kCoreFileNone, size = 0;
-    std::vector<char> bytes;
-    bool read = CoreFileOpen(path, &handle, kFileRead) != 0;
+    bool read = size <= kMenuFileMax;
     if (read) {
-        read = CoreFileSize(handle, &size) && size > 0 && size <= kMenuFileMax;
-        if (read) {
-            bytes.resize(size_t(size));
-            int32_t got = size;
-            read = CoreFileRead(handle, bytes.data(), &got) && got == size;
-        }
-        CoreFileClose(handle);
+        if (bytes.size() < size_t(size)) bytes.resize(size_t(size));
+        int32_t got = size;
+        read = CoreFileRead(handle, bytes.data(), &got) && got == size;
     }
+    CoreFileClose(handle);
     if (!read) {
         Err("WARNING: Could not load .mnu data file.");
         return 0;
     }
-    MenuReader reader(bytes.data(), bytes.size());
+    MenuReader reader(bytes.data(), size_t(size));
     std::string sheet;
     std::string_view line;
     const bool sheetNamed = reader.Word(&sheet);
@@ -554,6 +553,7 @@ void MenuResetForTests() {
         m = MainMenu{};
     }
     g_lastIndex = -1;
+    std::vector<char>().swap(g_fileBuffer);
     g_spriteMemory = 0;
     g_fileItemMax = g_runMenuMax = g_runItemMax = g_runFontMax = 0;
     menu_internal::ResetSprites();
