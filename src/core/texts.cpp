@@ -200,19 +200,25 @@ char* ReadConfigLine(char* out, int32_t len, std::FILE* file) {
     for (;;) {
         if (!ReadTextLine(file, &line, size_t(len - 1), &cut, &lineEnd)) return nullptr;
         if (cut) Trace("Line longer than " + std::to_string(len - 1) + " characters was cut: " + line);
-        size_t p = 0;
-        while (p < line.size() && IsBlankOrTab(line[p])) ++p;
-        int32_t n = 0;
-        for (; p < line.size(); ++p) {
-            char c = line[p];
-            if (c == '#' || c == ';' || c == '\0') break;   // a zero byte ends the text as well
-            if (IsBlankOrTab(c) && n > 0 && IsBlankOrTab(out[n - 1])) continue;
-            out[n++] = c;
-        }
-        if (n > 0 && IsBlankOrTab(out[n - 1])) --n;
-        out[n] = '\0';
-        if (n > 0) return out;
+        if (CleanConfigLine(line.data(), line.size(), out, len) > 0) return out;
     }
+}
+
+int32_t CleanConfigLine(const char* line, size_t length, char* out, int32_t len) {
+    if (!out || len < 1) return 0;
+    if (length > size_t(len - 1)) length = size_t(len - 1);
+    size_t p = 0;
+    while (p < length && IsBlankOrTab(line[p])) ++p;
+    int32_t n = 0;
+    for (; p < length; ++p) {
+        char c = line[p];
+        if (c == '#' || c == ';' || c == '\0') break;   // a zero byte ends the text as well
+        if (IsBlankOrTab(c) && n > 0 && IsBlankOrTab(out[n - 1])) continue;
+        out[n++] = c;
+    }
+    if (n > 0 && IsBlankOrTab(out[n - 1])) --n;
+    out[n] = '\0';
+    return n;
 }
 
 int32_t ShowErrorBox(const char* caption, const char* text) {

@@ -48,6 +48,10 @@ int16_t FormatText(std::string* out, const char* format, std::initializer_list<T
 // and logged. Byte 26 ends the file. Null at the end of the file.
 constexpr int32_t kMaxConfigLine = 1536;
 char* ReadConfigLine(char* out, int32_t len, std::FILE* file);
+// The cleaning of ReadConfigLine on one line already read (without its line
+// end; at most len - 1 characters of it are looked at): the number of
+// characters left in out, 0 for a line that ends up empty.
+int32_t CleanConfigLine(const char* line, size_t length, char* out, int32_t len);
 
 // The plain error box of the data-file loaders.
 int32_t ShowErrorBox(const char* caption, const char* text);

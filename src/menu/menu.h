@@ -1,6 +1,325 @@
+// The data-driven menu system: the menu table filled from ".mnu" files, the
+// sprite areas the items draw from, the draw stack that orders the loaded
+// menus, the nine menu font areas, the shared list stack and the word wrap
+// into lists and text boxes.
+//
+// Every screen loads one menu file, builds the draw stack and addresses its
+// menus by the ids written in the file (never by slot), its items by their
+// item ids (0 = the menu itself).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
+#include "core/types.h"
+
+struct Port;
+struct Sprite;
+struct SpriteSet;
+struct FontRecord;
+
+// ---- Capacities ---------------------------------------------------------------
+constexpr int kMenuMaxMenus = 27;        // menu-table slots (the game's build)
+constexpr int kMenuMaxItems = 41;        // items in one menu
+constexpr int kMenuLabels = 6;           // label sprites and texts of an item
+constexpr int kMenuTextSize = 256;       // item text, help text, menu name: 255 characters
+constexpr int kMenuLabelSize = 128;      // label and list column texts: 127 characters
+constexpr int kMenuLineMax = 255;        // characters kept of a line of a menu file
+constexpr int kMenuSpriteAreas = 10;     // caller areas 1..10
+constexpr int kMenuFontAreas = 9;        // font areas 1..9
+constexpr int kMenuComposedMax = 10;     // composed sprites
+constexpr int kMenuListCapacity = 2000;  // list-stack entries (the game's build)
+constexpr int kMenuListColumns = 6;
+
+// The limits of a build: the game's, or the scenario builder's smaller table
+// (18 menus of 12 items, one label, 500 list entries). The file format and
+// the codes are the same.
+struct MenuProfile {
+    int16_t maxMenus;
+    int16_t maxItems;
+    int16_t labels;
+    int16_t listCapacity;
+};
+constexpr MenuProfile kMenuGameProfile{27, 41, 6, 2000};
+constexpr MenuProfile kMenuBuilderProfile{18, 12, 1, 500};
+enum class MenuProfileKind { Program, Game, Builder };
+// Program (the default) follows the running program; tests pick one.
+void MenuUseProfile(MenuProfileKind kind);
+const MenuProfile& MenuActiveProfile();
+
+// ---- The menu table ---------------------------------------------------------------
+using MenuCallback = void (*)();
+
+struct SubMenu {
+    int16_t id = 0;
+    int16_t type = 0;
+    int16_t font = 0;
+    int16_t enabled = 0;
+    int8_t hoverHelp = 1;
+    int16_t sprite = 0;
+    int16_t spriteArea = 0;
+    int16_t spriteComposed = -1;
+    int16_t hotKey = 0;
+    int16_t state = 0;
+    int16_t sprite2 = 0;
+    int16_t sprite2Area = 0;
+    int16_t sprite2Composed = -1;
+    int16_t composedFlag = 0;
+    int16_t drawn = 0;
+    int16_t clickSound = 0;
+    int16_t colour = -1;
+    int16_t blinkOn = 0;
+    int16_t blinkColour = -1;
+    int16_t baseColour = -1;
+    int16_t blinkPeriod = 0;
+    int16_t blinkCount = 0;
+    int16_t blinkSprite = -1;
+    int16_t baseSprite = -1;
+    int16_t textAlign = -1;
+    int16_t hoverColour = -1;
+    int16_t hoverSprite = -1;
+    int16_t frame = 0;
+    int16_t frameDelay = 2;
+    int16_t frameCount = 0;
+    int16_t sliderValue = 0;
+    int16_t listEntry = 0;
+    int16_t hover = 0;
+    int16_t animRun = 1;
+    int16_t linkMenu = -999;
+    int16_t linkItem = -999;
+    int16_t linkValue = 1;
+    int16_t placeX = -999;
+    int16_t placeY = -999;
+    int16_t placePending = 1;
+    Rect16 hitRect{-999, -999, -999, -999};
+    MenuCallback callback = nullptr;
+    int16_t labelSprite[kMenuLabels] = {-1, -1, -1, -1, -1, -1};
+    int16_t labelArea[kMenuLabels] = {};
+    char labelText[kMenuLabels][kMenuLabelSize] = {};
+    int16_t entryLength = 0;   // kept across resets
+    char text[kMenuTextSize] = {};
+    char help[kMenuTextSize] = {};
+};
+
+struct MainMenu {
+    int16_t tipBackColour = -1;   // the three file fields: slot 0 only
+    int16_t defaultColour = 253;
+    int16_t defaultFont = 0;
+    int16_t x = 0;
+    int16_t y = 0;
+    int16_t id = 0;
+    int16_t kind = 0;
+    int8_t movable = 0;
+    int8_t shown = 0;
+    int16_t itemCount = 0;
+    int16_t sprite = 0;
+    int16_t userValue = 0;
+    int16_t value6 = 0;
+    int16_t value7 = 0;
+    int16_t attachedTo = 0;
+    char name[kMenuTextSize] = {};
+    SubMenu items[kMenuMaxItems];
+};
+
+extern MainMenu MenuTable[kMenuMaxMenus];
+
+// 1 when the file was read (also when a capacity warning cut it short), 0
+// when it is missing or empty or its sheet does not load.
+int16_t MenuLoad(const char* name);
 void MenuUnload();
+int16_t MenuResetTables();
+int16_t MenuLoadSprites(const char* name);
+int16_t MenuAllocSpriteBuffer(int64_t bytes);
+int16_t MenuFreeSpriteBuffer();
+int16_t MenuLastIndex();
+
+// The first item of the menu with that id: index id - 1 when the item there
+// has the id, else the first in file order; null when there is none.
+SubMenu* MenuFindItem(int16_t menuId, int16_t itemId);
+MainMenu* MenuFindMenu(int16_t menuId);
+
+// Texts are cut at 255 characters.
+int16_t MenuSetItemText(int16_t menuId, int16_t itemId, const char* text);
+// Copies the text into out (outSize bytes, at least 1); 0 when there is no item.
+int16_t MenuGetItemText(int16_t menuId, int16_t itemId, char* out, size_t outSize);
+// Where an item of a type takes its rectangle from: 1 its first sprite,
+// 2 its second sprite, 0 none.
+int MenuItemGeometry(int16_t type);
+// The thumb of the menu's list scroll bar (its first item of type 45).
+int16_t MenuListUpdateScrollBar(int16_t menuId);
+
+// ---- Sprite areas, menu sprites and the clip rectangle ------------------------------
+// Area 0 takes a set only while empty (a screen lends it in place of a sheet);
+// areas 1..10 only while that area is empty. Offsets are checked against the
+// set's count in every area.
+int16_t MenuSetSpriteArea(int16_t area, const SpriteSet* set);
+int16_t MenuSpriteX(int16_t offset, int16_t area, int16_t composed);
+int16_t MenuSpriteY(int16_t offset, int16_t area, int16_t composed);
+int16_t MenuSpriteWidth(int16_t offset, int16_t area, int16_t composed);
+int16_t MenuSpriteHeight(int16_t offset, int16_t area, int16_t composed);
+// Draws at x, y (both >= 0) or at the sprite's stored place, within the
+// menu clip rectangle, through the remap blitter.
+int16_t MenuDrawSprite(Port* port, Port* second, int16_t offset, int16_t x, int16_t y, int32_t area,
+                       int16_t composed);
+int16_t MenuSetClipRect(const Rect16* rect);
+int16_t MenuGetClipRect(Rect16* rect);
+int16_t MenuPointInClipRect(int16_t x, int16_t y);
+// The union of what was drawn since the last frame copy.
+void MenuAddDirtyRect(const Rect16* rect);
+Rect16 MenuDirtyRect();
+void MenuClearDirtyRect();
+// Sprites in area 0 (0 when none, the set's count when lent).
+int32_t MenuSheetCount();
+// Stores a copy of a sprite as the next composed sprite; its index, or -1
+// when all ten are in use or the sprite is not sound.
+int16_t MenuComposedStore(const Sprite* sprite);
+
+// ---- The draw stack ----------------------------------------------------------------
+struct MenuDrawStackEntry {
+    int16_t id = 0;
+    int16_t kind = 0;
+    int8_t shown = 0;
+    int16_t sprite = 0;
+    int16_t x = 0;
+    int16_t y = 0;
+    int16_t sortKey = 999;
+    int16_t frontCounter = 0;
+    int16_t slot = -1;
+    int8_t movable = 0;
+    int8_t drawn = 0;
+};
+extern MenuDrawStackEntry MenuDrawStack[kMenuMaxMenus];
+extern int16_t MenuDrawStackTop;
+
+// The base level of a kind: 0 and 999 give 0, 300 gives 10, any other 2.
+int16_t MenuBaseLevel(int16_t kind);
+int16_t MenuBuildDrawStack();
+int16_t MenuDrawStackInit();
+int16_t MenuDrawStackPush(const MenuDrawStackEntry* entry);
+int16_t MenuDrawStackSort();
+// Key kinds: 0 shown, 1 sprite, 2 sortKey (and any other), 3 slot, 4 movable,
+// 5 drawn, 6 id. n counts from 1.
+int16_t MenuDrawStackFind(int16_t keyKind, int16_t value, int16_t n);
+int16_t MenuDrawStackPop(int16_t index);
+// The header of slot n (everything from x to name; no items).
+struct MenuHeader {
+    int16_t x = 0, y = 0, id = 0, kind = 0;
+    int8_t movable = 0, shown = 0;
+    int16_t itemCount = 0, sprite = 0, userValue = 0, value6 = 0, value7 = 0, attachedTo = 0;
+    char name[kMenuTextSize] = {};
+};
+int16_t MenuGetStackedMenu(int16_t n, MenuHeader* out);
+
+// ---- Menu fonts and text ----------------------------------------------------------------
+int16_t MenuLoadFont(const char* name, int16_t area);
+int16_t MenuFreeFonts(int16_t area);
+int16_t MenuSetFontColor(int16_t area, int16_t colour, int16_t mode);
+int16_t MenuSetFontPort(Port* port, int16_t area);
+int16_t MenuFontHeight(int16_t area);
+int16_t MenuTextWidth(int16_t area, const char* text);
+int16_t MenuDrawText(Port* port, int16_t area, const char* text, int16_t x, int16_t y);
+// Centres the line vertically in rect (moving the caller's rect's top).
+int16_t MenuDrawTextInRect(Port* port, int16_t area, Rect16* rect, const char* text, int16_t wrap, int16_t align);
+// Copies text without its inline codes into out (outSize bytes, cut to fit);
+// the number of characters written.
+int16_t StripTextCodes(const char* text, char* out, size_t outSize);
+// The record of a loaded font area, or null.
+FontRecord* MenuFontRecord(int16_t area);
+// Bytes allocated for fonts since the loader last started.
+int64_t MenuFontMemory();
+
+// ---- The list stack ------------------------------------------------------------------
+struct MenuListEntry {
+    int16_t listKey = 9999;
+    int16_t tag = -1;
+    int16_t icon = -1;
+    int16_t columnImage[kMenuListColumns] = {-1, -1, -1, -1, -1, -1};
+    int16_t columnImageArea = 0;
+    int16_t quantity = 0;
+    int16_t data = -1;
+    int16_t iconRemap = -1;
+    int16_t linkId = -1;
+    int16_t textColour = -1;
+    int16_t textAlign = 0;
+    char text[kMenuTextSize] = {};
+    char columnText[kMenuListColumns][kMenuLabelSize] = {};
+    int8_t highlighted = 0;
+    int8_t emphasis = 0;
+};
+constexpr int16_t kMenuListFreeKey = 9999;
+constexpr int16_t kMenuListChatKey = 600;   // survives the general clear
+
+int16_t MenuListEntryInit(MenuListEntry* entry);
+// Refuses the add (0, "WARNING: List stack is FULL." once per load) when the
+// stack is full; the entries already there stay.
+int16_t MenuListAdd(const MenuListEntry* entry);
+int16_t MenuListRemove(int16_t key, int16_t slot);
+int16_t MenuListRemoveEntry(int16_t key, int16_t n);
+int16_t MenuListFind(int16_t key, int16_t* slot, int16_t n);
+int16_t MenuListSetAttr(int16_t key, int16_t n, int16_t code, int16_t value, const char* text);
+// For codes 50 and 51 *out is 0 first, and "nothing found" returns 0.
+int16_t MenuListGetAttr(int16_t key, int16_t n, int16_t code, int16_t* out);
+int16_t MenuListSetColumn(int16_t key, int16_t n, int16_t code, int16_t value, int16_t column, const char* text);
+int16_t MenuListGetColumn(int16_t key, int16_t n, int16_t code, int16_t* out, int16_t column, char* text,
+                          size_t textSize);
+int16_t MenuListGetText(int16_t key, int16_t n, char* out, size_t outSize);
+int16_t MenuListSort();
+int16_t MenuListCompareKeys(const MenuListEntry* a, const MenuListEntry* b);
+// The count: the index of the last entry in use (-1 empty).
+int16_t MenuListCount();
+// The entry in stack slot s (0..count), or null.
+const MenuListEntry* MenuListSlot(int16_t slot);
+int16_t MenuListFillRows(int16_t menu, int16_t rows);
+int16_t MenuListScroll(int16_t direction, int16_t menu, int16_t rows);
+int16_t MenuListCanScroll(int16_t direction, int16_t menu, int16_t rows);
+int16_t MenuListShowFrom(int16_t menu, int16_t rows, int16_t first);
+int16_t MenuListShowAt(int16_t menu, int16_t rows, int16_t first);
+int16_t MenuListShowLast(int16_t menu, int16_t rows);
+int16_t MenuSelectRow(int16_t direction, int16_t menu, int16_t rows);
+int16_t MenuGridShape(int16_t code, int16_t* columns, int16_t* rows);
+int16_t MenuGridCellOfEntry(int16_t menu, int16_t n, int16_t* column, int16_t* row);
+int16_t MenuGridEntryOfCell(int16_t menu, int16_t n, int16_t column, int16_t row, int16_t* m);
+// Empties the whole stack (start of a run; tests).
+void MenuListResetAll();
+
+// ---- Word wrap and text boxes ----------------------------------------------------------
+void MenuWrapSetHangingIndent(int16_t n);
+void MenuWrapSetLeftMargin(int16_t n);
+void MenuWrapSetRightMargin(int16_t n);
+int16_t MenuListAddWrapped(int16_t key, int16_t item, int16_t rows, int16_t colour, int16_t align, const char* text,
+                           int16_t fill);
+int16_t MenuListAddWrappedAt(int16_t key, int16_t item, int16_t rows, const MenuListEntry* templ, const char* text);
+
+// A rectangle of columns and font-height lines filled with the newline-
+// separated segments of a text. The box keeps a view of the text: the
+// caller keeps the text alive while the box is used.
+struct TextBox {
+    int32_t columns = 1;
+    int32_t lines = 0;
+    int32_t wrap = 0;
+    int32_t align = 0;
+    int32_t spriteX = 0, spriteY = 0;
+    int32_t columnWidth = 0;
+    int32_t lineHeight = 0;
+    int32_t firstRow = 0;
+    int32_t segments = 0;
+    int32_t rows = 0;
+    int32_t maxFirstRow = 0;
+    Rect16 rect;
+    FontRecord* font = nullptr;
+    const Sprite* sprite = nullptr;
+    const char* text = nullptr;
+    const char* current = nullptr;
+};
+int16_t TextBoxInit(TextBox* box, const char* text, const Rect16* rect, int32_t columns, int32_t wrap, int32_t align,
+                    FontRecord* font, const Sprite* sprite, int32_t spriteX, int32_t spriteY);
+int16_t TextBoxSetText(TextBox* box, const char* text);
+int16_t TextBoxDraw(TextBox* box, int32_t copy, Port* port);
+int16_t TextBoxScrollUp(TextBox* box, int32_t n);
+int16_t TextBoxScrollDown(TextBox* box, int32_t n);
+
+// ---- Still stand-ins ---------------------------------------------------------------------
 void MenuEnableSounds(int32_t on);
 void MenuSetSoundVolume(int16_t volume);
+
+// Every piece of menu state back to the start of a run (tests).
+void MenuResetForTests();

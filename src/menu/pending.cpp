@@ -1,6 +1,5 @@
-// Stand-ins for the menu system until it is built.
+// Stand-ins for the menu sounds until they are built.
 #include "menu/menu.h"
 
-void MenuUnload() {}
 void MenuEnableSounds(int32_t) {}
 void MenuSetSoundVolume(int16_t) {}

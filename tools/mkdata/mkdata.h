@@ -110,4 +110,53 @@ Bytes TextFontFile(const GlyphSet& set);
 // The sprite fonts: each a ".FNT" description and its ".SPR" glyph file.
 std::vector<NamedFile> SpriteFonts();
 
+// ---- Menu files ---------------------------------------------------------------
+// One item group of a ".mnu" file (font as written: 12 is font area 1).
+struct MenuItemModel {
+    int id = 0, linkMenu = -999, linkItem = -999, linkValue = 1;
+    int type = 0;
+    int font = 1, blinkColour = -1, blinkOn = 0, blinkPeriod = 0, blinkSprite = -1;
+    int enabled = 1, animRun = 1;
+    int sprite = -1, hoverSprite = -1;
+    int labels[4] = {-1, -1, -1, -1};
+    int hotKey = 0;
+    int state = 0, colour = -1, hoverColour = -1, align = -1, hoverHelp = 1;
+    int sprite2 = 0;
+    int clickSound = 0;
+    std::string text;
+};
+struct MenuModel {
+    std::string comment;   // a comment line before the menu
+    int id = 0, kind = 0, movable = 0, shown = 1, sprite = -1, value6 = 0, value7 = 0, attachedTo = 0;
+    int x = -1, y = -1;
+    std::string name;
+    std::vector<MenuItemModel> items;
+};
+struct MenuAddress {
+    int16_t menu, item;
+};
+struct MenuFileModel {
+    std::string name;    // in Menu
+    std::string sheet;   // in Menu, or "NULL"
+    int tipColour = -1, defaultColour = 0, defaultFont = 1;
+    std::vector<std::string> fonts;   // base names in Fonts, areas 1, 2, ...
+    std::vector<MenuModel> menus;
+    int maxMenus = 27, maxItems = 41;   // the builder's screens: 18 and 12
+    std::vector<MenuAddress> addressed; // what the code addresses by id
+};
+// A screen's menu file with its sheet (a sprite file).
+struct MenuScreen {
+    MenuFileModel file;
+    Bytes sheet;
+};
+std::vector<MenuScreen> MenuScreens();
+// The file's text (LF line ends).
+std::string MenuFileText(const MenuFileModel& file);
+// Ids, limits, texts and sprite numbers against the sheet's count; false
+// with the reason in *problem.
+bool CheckMenuFile(const MenuFileModel& file, int sheetCount, std::string* problem);
+int SheetSpriteCount(const Bytes& sheet);
+// "Menu/<name>.mnu" and its sheet for every screen.
+bool MakeMenus(std::vector<NamedFile>* out);
+
 }  // namespace mkdata

@@ -1,0 +1,176 @@
+// The nine menu font areas and the small text layer of the renderers:
+// draw, draw centred in a rectangle, measure, strip the inline codes.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/dataroot.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "display/ports.h"
+#include "display/spritefont.h"
+#include "menu/menu.h"
+#include "menu/menu_internal.h"
+
+namespace {
+
+constexpr int16_t kFontFolder = 18;
+
+void* g_fontBlocks[kMenuFontAreas + 1] = {};   // 1..9 used
+int64_t g_fontMemory = 0;
+
+bool AreaValid(int16_t area) { return area >= 1 && area <= kMenuFontAreas; }
+
+FontRecord* RecordOf(int16_t area) {
+    if (!AreaValid(area) || !g_fontBlocks[area]) return nullptr;
+    auto* record = static_cast<FontRecord*>(g_fontBlocks[area]);
+    record->scale = 0;   // menu fonts are always unscaled
+    return record;
+}
+
+// The drawing of one call confined to the menu clip rectangle.
+class MenuClip {
+public:
+    MenuClip() : saved_(ClipRect) { MenuGetClipRect(&ClipRect); }
+    ~MenuClip() { ClipRect = saved_; }
+
+private:
+    Rect16 saved_;
+};
+
+}  // namespace
+
+namespace menu_internal {
+void ResetFontMemory() { g_fontMemory = 0; }
+}  // namespace menu_internal
+
+int64_t MenuFontMemory() { return g_fontMemory; }
+FontRecord* MenuFontRecord(int16_t area) { return RecordOf(area); }
+
+int16_t MenuLoadFont(const char* name, int16_t area) {
+    if (!name || std::strcmp(name, "NULL") == 0 || !*name) return 0;
+    std::string spr = std::string(name) + ".SPR";
+    if (!MakeDataPath(&spr, kFontFolder)) return 0;
+    const int32_t sprBytes = GetFileSizeByName(spr);
+    if (sprBytes <= 0) return 0;
+    if (!AreaValid(area)) return 0;
+    const int64_t blockBytes = FontBlockBytes(sprBytes);
+    void* block = g_fontBlocks[area] || blockBytes > INT32_MAX ? nullptr : CORE_ALLOC_PTR(GMEM_FIXED, int32_t(blockBytes));
+    if (!block) {
+        LogErr("WARNING: Could not allocate memory for the Fonts.", __FILE__, __LINE__);
+        return 0;
+    }
+    g_fontMemory += blockBytes;
+    std::string fnt = std::string(name) + ".FNT";
+    MakeDataPath(&fnt, kFontFolder);
+    auto* record = static_cast<FontRecord*>(block);
+    if (!LoadFont(fnt.c_str(), record, blockBytes, nullptr, 0, nullptr, 0, 0, nullptr)) {
+        char text[600];
+        std::snprintf(text, sizeof(text), "Cound Not Load Font %s Area %d,", fnt.c_str(), area);
+        LogErr(text, __FILE__, __LINE__);
+        // The area stays free, so a later font of the file can still load.
+        CORE_FREE_PTR(block);
+        return 0;
+    }
+    g_fontBlocks[area] = block;
+    return 1;
+}
+
+int16_t MenuFreeFonts(int16_t area) {
+    if (area == 0) {
+        for (int16_t a = 1; a <= kMenuFontAreas; ++a) MenuFreeFonts(a);
+        return 1;
+    }
+    if (!AreaValid(area)) return 0;
+    if (g_fontBlocks[area]) CORE_FREE_PTR(g_fontBlocks[area]);
+    g_fontBlocks[area] = nullptr;
+    return 1;
+}
+
+int16_t MenuSetFontColor(int16_t area, int16_t colour, int16_t mode) {
+    FontRecord* record = RecordOf(area);
+    if (!record) return 0;
+    FontSetColor(record, uint8_t(colour & 0xFF), mode);
+    return 1;
+}
+
+int16_t MenuSetFontPort(Port* port, int16_t area) {
+    FontRecord* record = RecordOf(area);
+    if (!record) return 0;
+    record->port = port;
+    return 1;
+}
+
+int16_t MenuFontHeight(int16_t area) {
+    const FontRecord* record = RecordOf(area);
+    return record ? int16_t(FontLineHeight(record)) : 0;
+}
+
+int16_t StripTextCodes(const char* text, char* out, size_t outSize) {
+    if (!out || outSize == 0) return 0;
+    size_t n = 0;
+    bool colour = false, underline = false;
+    const char* p = text ? text : "";
+    while (*p) {
+        if (*p == '^') {
+            while (p[0] == '^' && p[1] == '^') ++p;
+            // A caret at the end of the text ends it.
+            if (p[1] == '\0') break;
+            const char letter = p[1];
+            p += 2;
+            if (letter == 'C' || letter == 'U') {
+                bool& on = letter == 'C' ? colour : underline;
+                if (on) {
+                    on = false;
+                } else if ((*p >= '0' && *p <= '9') || *p == ' ' || *p == '-' || *p == '+') {
+                    char* end = nullptr;
+                    const long value = std::strtol(p, &end, 10);
+                    if (end != p) {
+                        if (value >= 0 && value <= 255) {
+                            on = true;
+                            p += value > 99 ? 3 : value > 9 ? 2 : 1;
+                        } else {
+                            ++p;
+                        }
+                    }
+                }
+            }
+            continue;
+        }
+        if (n + 1 < outSize) out[n++] = *p;
+        ++p;
+    }
+    out[n] = '\0';
+    return int16_t(std::min<size_t>(n, INT16_MAX));
+}
+
+int16_t MenuTextWidth(int16_t area, const char* text) {
+    const FontRecord* record = RecordOf(area);
+    if (!record || !text) return 0;
+    char stripped[kMenuTextSize * 4];
+    StripTextCodes(text, stripped, sizeof(stripped));
+    return int16_t(std::min<int32_t>(FontStringWidth(record, stripped), INT16_MAX));
+}
+
+int16_t MenuDrawText(Port* port, int16_t area, const char* text, int16_t x, int16_t y) {
+    FontRecord* record = RecordOf(area);
+    if (!record || !text) return 0;
+    record->port = port;
+    MenuClip clip;
+    DrawFontText(record, text, x, y);
+    return 1;
+}
+
+int16_t MenuDrawTextInRect(Port* port, int16_t area, Rect16* rect, const char* text, int16_t wrap, int16_t align) {
+    FontRecord* record = RecordOf(area);
+    if (!record || !rect || !text || !*text) return 0;
+    record->port = port;
+    const int32_t lineHeight = FontLineHeight(record);
+    rect->top = int16_t(rect->top + ((rect->bottom - rect->top) / 2 - lineHeight / 2));
+    TextBox box;
+    if (!TextBoxInit(&box, text, rect, 1, wrap, align, record, nullptr, 0, 0)) return 0;
+    MenuClip clip;
+    return TextBoxDraw(&box, 0, port);
+}

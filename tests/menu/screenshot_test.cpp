@@ -1,0 +1,99 @@
+// The difficulty screen of the sample data root drawn from its file: the
+// menus' backgrounds and the items' sprites by a plain walk over the draw
+// stack, each item's text centred in its place, the second choice
+// highlighted and its description shown. Under a display server (xvfb-run,
+// KEZ_SHOT_DIR set, KEZ_HEADLESS unset) the picture is written as a PNG;
+// otherwise the same picture is composed and checked, and the test skips
+// the writing.
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/dataroot.h"
+#include "core/files.h"
+#include "display/palette.h"
+#include "platform/dialog.h"
+#include "sample_fixture.h"
+
+namespace {
+
+using namespace menutest;
+using MenuScreenShot = SampleMenuTest;
+
+void LoadSamplePalette() {
+    std::string path = "Tarrow.pal";
+    ASSERT_EQ(MakeDataPath(&path, 27), 1);
+    std::vector<uint8_t> bytes(8 + 768);
+    int32_t handle = kCoreFileNone, count = int32_t(bytes.size());
+    ASSERT_EQ(CoreFileOpen(path, &handle, kFileRead), 1);
+    ASSERT_EQ(CoreFileRead(handle, bytes.data(), &count), 1);
+    CoreFileClose(handle);
+    for (int i = 0; i < 256; ++i)
+        GamePalette[i] = PalEntry{bytes[size_t(8 + 3 * i)], bytes[size_t(9 + 3 * i)], bytes[size_t(10 + 3 * i)], 1};
+    FillGodPalette(GamePalette);
+}
+
+// Draws every shown menu from the bottom of the stack: its background, then
+// its enabled items' sprites (the second sprite under the first) and texts.
+void DrawScreen() {
+    for (int16_t e = 0; e <= MenuDrawStackTop; ++e) {
+        const MenuDrawStackEntry& entry = MenuDrawStack[e];
+        if (!entry.shown || entry.slot < 0) continue;
+        if (entry.sprite >= 0) MenuDrawSprite(&ScreenPort, nullptr, entry.sprite, entry.x, entry.y, 0, -1);
+        const MainMenu& menu = MenuTable[entry.slot];
+        for (int16_t i = 0; i < menu.itemCount; ++i) {
+            const SubMenu& item = menu.items[i];
+            if (!item.enabled) continue;
+            if (item.sprite2 >= 0 && item.type != 50) MenuDrawSprite(&ScreenPort, nullptr, item.sprite2, -1, -1, 0, -1);
+            if (item.sprite >= 0) MenuDrawSprite(&ScreenPort, nullptr, item.sprite, -1, -1, 0, -1);
+            Rect16 r = ItemRect(item);
+            const int16_t align = item.textAlign >= 0 && item.textAlign <= 2 ? item.textAlign : 1;
+            // Left-aligned texts keep a margin from the plate's edge.
+            if (align == 0) r.left = int16_t(r.left + 12);
+            MenuDrawTextInRect(&ScreenPort, item.font, &r, item.text, 0, align);
+        }
+    }
+}
+
+TEST_F(MenuScreenShot, DifficultyScreenFromItsFile) {
+    const char* dir = std::getenv("KEZ_SHOT_DIR");
+    const bool shoot = dir && *dir && !plat::IsHeadless();
+    if (shoot) plat::ShowWindow(g_MainWindow, true);
+    LoadSamplePalette();
+    ASSERT_EQ(MenuLoad("DiffLevel.mnu"), 1);
+    ASSERT_EQ(MenuBuildDrawStack(), 1);
+    ASSERT_EQ(MenuDrawStack[0].id, 1);
+    // The screen's state: choice 2 highlighted (sprite = base + 1), its
+    // description pair (items 10, 11) shown.
+    SubMenu* choice = MenuFindItem(2, 5);
+    ASSERT_NE(choice, nullptr);
+    choice->sprite = int16_t(choice->sprite2 + 1);
+    MenuFindItem(2, 10)->enabled = 1;
+    MenuFindItem(2, 11)->enabled = 1;
+
+    PortClear(&ScreenPort, 0);
+    DrawScreen();
+    EXPECT_TRUE(Boxes().empty());
+    // The background covers the screen; texts left ink on their plates.
+    int clear = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) clear += PortGetPixel(&ScreenPort, int16_t(x), int16_t(y)) == 0;
+    EXPECT_LT(clear, 640 * 480 / 20);
+    auto inkIn = [](const Rect16& r) {
+        int ink = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) ink += PortGetPixel(&ScreenPort, int16_t(x), int16_t(y)) == 32;
+        return ink;
+    };
+    for (int16_t item : {1, 2, 3, 4, 5, 6, 7, 10, 11}) EXPECT_GT(inkIn(ItemRect(*MenuFindItem(2, item))), 20) << item;
+
+    PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
+    if (!shoot) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display to write the picture";
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    ASSERT_TRUE(plat::ReadWindowRGB(&rgb, &w, &h));
+    const std::string path = std::string(dir) + "/menu_difflevel_640x480.png";
+    ASSERT_TRUE(plat::WritePng(path, rgb, w, h));
+    std::printf("screen shot %s: %d x %d\n", path.c_str(), w, h);
+}
+
+}  // namespace
