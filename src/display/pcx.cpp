@@ -216,7 +216,12 @@ void LoadPcxOverlay(const char* path, Port* port, uint8_t* buffer, int32_t buffe
 int16_t LoadPcxToPort(const char* name, Port* port) {
     std::string path = name ? name : "";
     ForceExtension(&path, ".PCX");
-    MakeDataPath(&path, 7);
+    if (!MakeDataPath(&path, 7)) {
+        // As a picture that cannot be opened, without opening the name.
+        SetErrorFileName(path.c_str());
+        GraphicsFatal(1, 0, 0);
+        return 0;
+    }
     if (!DecodeIntoPic(path)) return 0;
     CopyFullScreen(&PicPort, port);
     return 1;
