@@ -1,6 +1,9 @@
 // The platform's resolver, replace-on-close writes, folder listings, drive
 // table and profile files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -109,6 +112,46 @@ TEST_F(PlatformFiles, ReadOpensNeverCreate) {
     EXPECT_TRUE(plat::FileExists("FOLDER"));
 }
 
+TEST_F(PlatformFiles, OnlyRegularFilesOpen) {
+    // A FIFO (held open by the test at both ends, so that a blocking open
+    // would still return), a link to an endless device, a folder: none of
+    // them is a data file, and the reason is told.
+    ASSERT_EQ(mkfifo("cursors.cur", 0600), 0);
+    const int keep = open("cursors.cur", O_RDWR | O_NONBLOCK);
+    ASSERT_GE(keep, 0);
+    fs::create_symlink("/dev/zero", "Asc2Map.txt");
+    fs::create_directory("icfont10.chr");
+    testsupport::WriteFile("real.txt", "x");
+    fs::create_symlink("real.txt", "link.txt");
+    struct Case {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"CURSORS.CUR", "not a regular file"},
+        {"asc2map.txt", "not a regular file"},
+        {"icfont10.chr", "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        for (plat::FileAccess a : {plat::FileAccess::Read, plat::FileAccess::ReadWrite, plat::FileAccess::Write}) {
+            EXPECT_LT(plat::FileOpen(c.name, a), 0) << c.name;
+            EXPECT_EQ(plat::FileErrorText(), c.why) << c.name;
+        }
+        EXPECT_EQ(plat::FileOpenStream(c.name), nullptr) << c.name;
+        EXPECT_TRUE(plat::FileExists(c.name)) << c.name;
+    }
+    close(keep);
+    // A link to a regular file is one.
+    const int fd = plat::FileOpen("LINK.TXT", plat::FileAccess::Read);
+    EXPECT_GE(fd, 0);
+    plat::FileClose(fd);
+    std::FILE* f = plat::FileOpenStream("link.txt");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fgetc(f), 'x');
+    std::fclose(f);
+    EXPECT_EQ(plat::FileOpenStream("absent.txt"), nullptr);
+    EXPECT_EQ(plat::FileErrorText(), "No such file or directory");
+}
+
 TEST_F(PlatformFiles, ReplaceTakesTheOldFilesPlaceOnlyAfterASuccessfulClose) {
     testsupport::WriteFile("Data/kez.OPT", "old content");
     int fd = plat::FileOpen("DATA\\KEZ.OPT", plat::FileAccess::Replace);
@@ -126,6 +169,7 @@ TEST_F(PlatformFiles, ReplaceTakesTheOldFilesPlaceOnlyAfterASuccessfulClose) {
     EXPECT_EQ(plat::FileWrite(fd, "abcd", 4), 4);
     EXPECT_EQ(plat::FileWrite(fd, "efgh", 4), -1);
     EXPECT_FALSE(plat::FileClose(fd));
+    EXPECT_EQ(plat::FileErrorText(), "No space left on device");
     plat::FailWritesAfter(-1);
     EXPECT_EQ(testsupport::ReadFile("Data/kez.OPT"), "new");
     EXPECT_EQ(Listing("Data"), std::vector<std::string>{"kez.OPT"});
