@@ -241,4 +241,37 @@ TEST_F(PlatformProfile, WritingKeepsTheRestOfTheFile) {
     EXPECT_FALSE(plat::WriteProfileString("KEZRel.INI", "Initialize", "a=b", "x"));
 }
 
+TEST_F(PlatformProfile, WritingAFileThatCannotBeReadWholeLosesNothing) {
+    // Large files and bytes after a ^Z are kept whole.
+    std::string big = "[Initialize]\nUseDirDraw=TRUE\n";
+    for (int i = 0; big.size() < 1500000; ++i) big += "; padding line " + std::to_string(i) + "\n";
+    big += "[Last]\nKept=1\n";
+    const std::string withEof = std::string("[Initialize]\nA=1\n\x1A[After]\nB=2\r\nlast line");
+    struct Case {
+        std::string before, after;
+    } cases[] = {
+        {big, big.substr(0, big.find("[Last]")) + "New=v\n[Last]\nKept=1\n"},
+        {withEof, "[Initialize]\nA=1\nNew=v\n\x1A[After]\nB=2\r\nlast line"},
+    };
+    for (const Case& c : cases) {
+        testsupport::WriteFile("config/KEZRel.INI", c.before);
+        ASSERT_TRUE(plat::WriteProfileString("KEZRel.INI", "Initialize", "New", "v"));
+        EXPECT_TRUE(testsupport::ReadFile("config/KEZRel.INI") == c.after) << c.before.size();
+        std::string v;
+        EXPECT_TRUE(plat::ReadProfileString("KEZRel.INI", "initialize", "new", &v));
+        if (c.before == big) {
+            EXPECT_TRUE(plat::ReadProfileString("KEZRel.INI", "Last", "Kept", &v));
+        }
+    }
+    // A file that is no regular file cannot be read whole: it stays as it
+    // is and the write fails.
+    fs::remove("config/KEZRel.INI");
+    fs::create_symlink("/dev/zero", "config/KEZRel.INI");
+    EXPECT_FALSE(plat::WriteProfileString("KEZRel.INI", "Initialize", "New", "v"));
+    EXPECT_TRUE(fs::is_symlink("config/KEZRel.INI"));
+    EXPECT_EQ(Listing("config"), std::vector<std::string>{"KEZRel.INI"});
+    std::string v;
+    EXPECT_FALSE(plat::ReadProfileString("KEZRel.INI", "Initialize", "New", &v));
+}
+
 }  // namespace
