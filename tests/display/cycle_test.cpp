@@ -254,6 +254,7 @@ TEST_F(CycleTest, TheCacheWinsOverTheTextFileAndABadCacheDoesNot) {
 }
 
 TEST_F(CycleTest, ACacheThatCannotBeReadLeavesTheResetTable) {
+    g_StartDirectory = dir.path();   // a data root without a text file
     ResetCycleTable();
     const CycleTable reset = g_CycleTable;
     SetRange(0, 40, 47, 1, 5, 30);

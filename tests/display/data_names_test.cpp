@@ -38,6 +38,7 @@ protected:
         g_StartDirectory = dir.path() + "/root";
     }
     void TearDown() override {
+        g_StartDirectory.clear();
         SpriteFilesResetForTests();
         PictureTest::TearDown();
     }
