@@ -251,11 +251,12 @@ bool FileClose(int fd) {
         t_error = errno;
         return false;
     }
-    int error = pending.error;
-    bool ok = !pending.failed;
-    if (ok && fsync(fd) != 0) ok = false, error = errno;
-    if (close(fd) != 0 && ok) ok = false, error = errno;
-    if (ok && rename(pending.temp.c_str(), pending.target.c_str()) != 0) ok = false, error = errno;
+    // The first step that fails says why.
+    int error = pending.failed ? (pending.error ? pending.error : EIO) : 0;
+    if (!error && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && !error) error = errno;
+    if (!error && rename(pending.temp.c_str(), pending.target.c_str()) != 0) error = errno;
+    const bool ok = error == 0;
     if (!ok) {
         unlink(pending.temp.c_str());
         t_error = error;
@@ -386,6 +387,7 @@ void ResetDrivesForTests();   // drives.cpp
 
 void ResetFilesForTests() {
     g_writeBudget.store(-1);
+    t_error = 0;
     ResetDrivesForTests();
 }
 
