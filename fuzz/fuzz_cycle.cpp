@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,11 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream f(cache ? "cycle.CCP" : "cycle.cyc", std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
     }
-    // With no text file beside it, a table loaded from a cache passed its checks.
-    if (LoadCycleText("cycle.cyc") && cache)
+    // With no text file beside it, a table loaded from a cache passed its
+    // checks, and a cache that fails to read leaves the reset table.
+    const bool loaded = LoadCycleText("cycle.cyc");
+    if (cache && loaded) {
         for (int i = 0; i < kCycleRanges; ++i)
-            if (g_CycleTable.chance[i] < 0 || g_CycleTable.chance[i] > 100 || GetCycleStart(int16_t(i)) > 255)
+            if (g_CycleTable.chance[i] < 0 || g_CycleTable.chance[i] > 100 || GetCycleStart(int16_t(i)) > 255 ||
+                GetCycleStart(int16_t(i)) < -1 || g_CycleTable.end[i] < -1 || g_CycleTable.end[i] > 255)
                 std::abort();
+    } else if (cache) {
+        CycleTable reset = g_CycleTable;
+        ResetCycleTable();
+        if (std::memcmp(&reset, &g_CycleTable, sizeof(reset)) != 0) std::abort();
+    }
     SetColorCycling(1);
     for (int step = 0; step < 4; ++step) {
         CountdownClocks[kCycleClock] = 0;

@@ -40,16 +40,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    // The file alone in a block of its size, so that any read beyond it trips.
-    std::vector<uint8_t> file = data[0] < 32 ? std::vector<uint8_t>(data + 1, data + size) : Wrapped(data + 1, size - 1);
-    PalEntry palette[256] = {};
-    PcxHeader h;
-    PcxStatus header = PcxReadHeader(file.data(), file.size(), &h);
-    for (Port* port : {&g_smallPort, &PicPort}) {
-        PcxStatus s = PcxDecodeImage(file.data(), file.size(), port, palette);
-        if (s == PcxStatus::Ok && (header != PcxStatus::Ok || h.width > port->width || h.height > port->height))
-            std::abort();
-        PcxDecodeImage(file.data(), file.size(), port, nullptr, true);
+    {
+        // The file alone in a block of its size, so that any read beyond it trips.
+        std::vector<uint8_t> file =
+            data[0] < 32 ? std::vector<uint8_t>(data + 1, data + size) : Wrapped(data + 1, size - 1);
+        PalEntry palette[256] = {};
+        PcxHeader h;
+        PcxStatus header = PcxReadHeader(file.data(), file.size(), &h);
+        for (Port* port : {&g_smallPort, &PicPort}) {
+            PcxStatus s = PcxDecodeImage(file.data(), file.size(), port, palette);
+            if (s == PcxStatus::Ok && (header != PcxStatus::Ok || h.width > port->width || h.height > port->height))
+                std::abort();
+            PcxDecodeImage(file.data(), file.size(), port, nullptr, true);
+        }
     }
+    // The row decoder after the picture's bytes are gone reads none of them.
+    PcxDecodeRow(g_small.data(), kSmallW);
     return 0;
 }

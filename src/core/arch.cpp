@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct ArchStream {
     int fd = -1;
     z_stream z{};
     bool failed = false;   // a write failed: the new file must not replace the old
+    std::string why;       // what the failed write said
+    std::string path;      // the file written, as the user can find it
     std::vector<unsigned char> out;
 };
 
@@ -45,7 +48,10 @@ void ReportPath(const char* format, const std::string& path) {
 // file refuses it.
 bool Drain(ArchStream* s) {
     size_t have = kOutChunk - s->z.avail_out;
-    if (have > 0 && plat::FileWrite(s->fd, s->out.data(), int64_t(have)) != int64_t(have)) s->failed = true;
+    if (have > 0 && plat::FileWrite(s->fd, s->out.data(), int64_t(have)) != int64_t(have) && !s->failed) {
+        s->failed = true;
+        s->why = plat::FileErrorText();
+    }
     s->z.next_out = s->out.data();
     s->z.avail_out = kOutChunk;
     return !s->failed;
@@ -165,6 +171,14 @@ int32_t CompressTestInput(Write write) {
 
 }  // namespace
 
+std::string ArchShownPath(const std::string& path) {
+    std::string native;
+    if (!plat::ResolvePath(path, plat::Resolve::Create, &native)) return path;
+    std::error_code ec;
+    const std::string absolute = std::filesystem::absolute(native, ec).string();
+    return ec ? native : absolute;
+}
+
 ArchStream* ArchOpen(const std::string& path, const char* mode) {
     if (!mode || (mode[0] != 'r' && mode[0] != 'w')) return nullptr;
     ArchStream* s = new (std::nothrow) ArchStream();
@@ -180,6 +194,7 @@ ArchStream* ArchOpen(const std::string& path, const char* mode) {
         return s;
     }
     s->writing = true;
+    s->path = ArchShownPath(path);
     s->fd = plat::FileOpen(path, plat::FileAccess::Replace);
     if (s->fd < 0) {
         delete s;
@@ -217,14 +232,18 @@ int32_t ArchClose(ArchStream* s) {
             code = Z_ERRNO;
         } else if (!plat::FileClose(s->fd)) {
             code = Z_ERRNO;
+            s->why = plat::FileErrorText();
         }
     }
-    bool writing = s->writing;
+    const bool writing = s->writing;
+    const std::string report = "Could not save " + s->path + ": " + (s->why.empty() ? "write error" : s->why) +
+                               ". The previous file is kept.";
     delete s;
     if (code != Z_OK) {
         std::fprintf(stderr, "%s error: %d\n", "Close File", code);
-        // A file that could not be written whole is a failure the user sees.
-        if (writing) Report("Close File error: %d", code, 0);
+        // A file that could not be written whole is a failure the user sees,
+        // told which file and why.
+        if (writing) LogErr(report.c_str(), __FILE__, __LINE__);
         return 0;
     }
     return 1;

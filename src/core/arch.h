@@ -8,8 +8,11 @@
 
 struct ArchStream;
 
-// mode "rb" or "wb"; null when the file does not open.
+// mode "rb" or "wb"; null when the file does not open (plat::FileErrorText
+// says why).
 ArchStream* ArchOpen(const std::string& path, const char* mode);
+// The file a system path names, as a user finds it on disk (for reports).
+std::string ArchShownPath(const std::string& path);
 // 1 closed; 0 when the stream reports an error, a write failed or the new
 // file could not take the old one's place (reported through LogErr). The
 // stream is gone in every case.

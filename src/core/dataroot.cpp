@@ -206,7 +206,11 @@ int16_t MakeDataPath(std::string* name, int16_t code) {
     } else if (const char* folder = DataFolderName(code)) {
         path += folder;
     }
-    path += "\\" + *name;
+    // One separator before the name: the data directory itself (code 2)
+    // already ends with one, and a doubled one would show in every report
+    // that names the file.
+    if (path.empty() || path.back() != '\\') path += '\\';
+    path += *name;
     if (path.size() > kMaxPathLength) {
         Trace("* Path Too Long: " + *name);
         return 0;

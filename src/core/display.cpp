@@ -7,6 +7,7 @@
 #include "core/core.h"
 #include "core/hooks.h"
 #include "core/log.h"
+#include "core/numbers.h"
 #include "core/reports.h"
 #include "core/settings.h"
 #include "platform/platform.h"
@@ -34,20 +35,11 @@ bool EqualsTrue(const std::string& s) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-// One "%d" conversion: blanks, a sign, digits. A value that does not fit 32
-// bits is no number at all.
-bool ReadNumber(const char*& p, int32_t* value) {
-    while (IsBlank(*p)) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    if (*p < '0' || *p > '9') return false;
+// One "%d" conversion: blanks, a sign, digits. A value outside lo..hi is no
+// number at all.
+bool ReadNumber(const char*& p, int32_t* value, int32_t lo = INT32_MIN, int32_t hi = INT32_MAX) {
     int64_t v = 0;
-    while (*p >= '0' && *p <= '9') {
-        v = v * 10 + (*p++ - '0');
-        if (v > int64_t(INT32_MAX) + 1) return false;
-    }
-    if (negative) v = -v;
-    if (v > INT32_MAX || v < INT32_MIN) return false;
+    if (ReadDecimal(p, lo, hi, &v) != NumberRead::InRange) return false;
     *value = int32_t(v);
     return true;
 }
@@ -79,13 +71,14 @@ bool DisplayModeSize(int32_t mode, int16_t* width, int16_t* height) {
 
 int16_t ParseResolution(const char* text, int16_t* width, int16_t* height) {
     const char* p = text ? text : "";
+    // Both sizes are checked as 16-bit values before they are stored as such.
     int32_t w = 0, h = 0;
-    bool ok = ReadNumber(p, &w);
+    bool ok = ReadNumber(p, &w, INT16_MIN, INT16_MAX);
     if (ok) {
         while (IsBlank(*p)) ++p;
         ok = *p++ == 'x';
     }
-    ok = ok && ReadNumber(p, &h);
+    ok = ok && ReadNumber(p, &h, INT16_MIN, INT16_MAX);
     if (!ok) {
         *width = -1;
         *height = -1;
@@ -120,7 +113,7 @@ void ReadDisplaySettings() {
     }
     if (ReadSetting("DirDrawBitDepth", &text)) {
         const char* p = text.c_str();
-        if (!ReadNumber(p, &depth)) DisplaySettingError("\"DirDrawBitDepth\" Registry Key is corrupt.");
+        if (!ReadNumber(p, &depth, INT16_MIN, INT16_MAX)) DisplaySettingError("\"DirDrawBitDepth\" Registry Key is corrupt.");
     }
 
     int deskWidth = 0, deskHeight = 0;

@@ -347,10 +347,6 @@ int32_t WinFileDeleteConfirm(const std::string& path, int16_t ask) {
 }
 
 std::FILE* CoreOpenTextFile(const std::string& path) {
-    std::string native;
-    if (!plat::ResolvePath(path, plat::Resolve::Existing, &native)) return nullptr;
-    int fd = plat::FileOpen(path, plat::FileAccess::Read);   // refuses a folder
-    if (fd < 0) return nullptr;
-    plat::FileClose(fd);
-    return std::fopen(native.c_str(), "rb");
+    // Refuses a folder, a FIFO or a device: only a regular file is read.
+    return plat::FileOpenStream(path);
 }

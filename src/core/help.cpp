@@ -17,9 +17,12 @@ const std::string& HelpDataRoot() { return g_dataRoot; }
 
 std::string HelpPagePath() {
     if (g_dataRoot.empty()) return "";
+    // The root as the system names it ("D:\tarrow\"), through the drive table.
+    std::string root;
+    if (!plat::ResolvePath(g_dataRoot, plat::Resolve::Existing, &root)) root = g_dataRoot;
     std::error_code ec;
-    std::string root = std::filesystem::absolute(g_dataRoot, ec).string();
-    if (ec) root = g_dataRoot;
+    const std::string absolute = std::filesystem::absolute(root, ec).string();
+    if (!ec) root = absolute;
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     // The page in whatever case it has on disk; as named when it is missing.
     const std::string page = root + "/Help/PZINDEX.htm";

@@ -59,19 +59,38 @@ void ErrorBox(const char* text, const char* caption, unsigned flags) {
     }
 }
 
+// Moves each earlier log one number up (the oldest goes) by renaming, so no
+// log is ever copied or cut, whatever room the disk has. Stops at the first
+// move that fails, with its report in *failure: the logs below it stay where
+// they are, and nothing is lost.
+bool RotateLogs(std::string* failure) {
+    namespace fs = std::filesystem;
+    for (int n = kLogFiles - 1; n >= 1; --n) {
+        std::error_code ec;
+        const std::string from = LogFileName(n), to = LogFileName(n + 1);
+        // Only files are logs: whatever else has the name stays put.
+        if (!fs::is_regular_file(fs::symlink_status(from, ec))) continue;
+        fs::rename(from, to, ec);
+        if (ec) {
+            *failure = "The earlier log " + from + " could not be kept as " + to + ": " + ec.message() +
+                       ". This run's lines are added to the end of Log1.txt.";
+            return false;
+        }
+    }
+    return true;
+}
+
 CLog::CLog() {
     if (g_fileWriting.load()) {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        for (int n = kLogFiles - 1; n >= 1; --n) {
-            fs::path from = LogFileName(n);
-            if (!fs::exists(from, ec)) continue;
-            fs::copy_file(from, LogFileName(n + 1), fs::copy_options::overwrite_existing, ec);
-        }
-        file_ = std::fopen(LogFileName(1).c_str(), "wb");
+        // When the earlier logs cannot move up, Log1.txt is added to rather
+        // than emptied.
+        std::string failure;
+        const bool rotated = RotateLogs(&failure);
+        file_ = std::fopen(LogFileName(1).c_str(), rotated ? "wb" : "ab");
         if (file_) {
             // Unbuffered: every line reaches the file at once and survives a crash.
             std::setvbuf(file_, nullptr, _IONBF, 0);
+            if (!rotated) ErrorBox(failure.c_str(), "LOG FILE ERROR", plat::MB_OK | plat::MB_ICONERROR);
         } else {
             ErrorBox("Error opening the Log File", "LOG FILE ERROR", plat::MB_OK | plat::MB_ICONERROR);
             failedReported_ = true;   // reported once; nothing more is written

@@ -166,15 +166,17 @@ int16_t LoadRawSpriteArea(int16_t index, int16_t flag) {
     // The data drive's copy, or with any other flag the one the data root
     // search finds (the current drive has no meaning here).
     std::string path;
+    bool found = true;
     if (flag == 0) {
         path = g_DataDrivePrefix[0] + "\\tarrow\\" + "spr\\" + kRawFiles[index];
     } else {
         path = kRawFiles[index];
-        MakeDataPath(&path, 4);
+        found = MakeDataPath(&path, 4) != 0;
     }
     SetErrorFileName(path.c_str());
     int32_t handle = kCoreFileNone;
-    if (!CoreFileOpen(path, &handle, kFileRead)) GraphicsFatal(2, 0, 7);
+    // A name the data root does not hold is not opened anywhere else.
+    if (!found || !CoreFileOpen(path, &handle, kFileRead)) GraphicsFatal(2, 0, 7);
     int32_t size = 0;
     CoreFileSize(handle, &size);
     auto* start = reinterpret_cast<uint8_t*>(spriteareas[SpriteAreaCount]);

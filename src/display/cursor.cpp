@@ -96,7 +96,7 @@ int16_t FreeCursorBuffers() {
 
 int16_t PresetCursors(const char* fileName) {
     std::string path = fileName ? fileName : "cursors.cur";
-    MakeDataPath(&path, 11);
+    if (!MakeDataPath(&path, 11)) return 0;   // as a missing or empty file
     const int32_t size = GetFileSizeByName(path);
     if (size <= 0 || size > INT32_MAX - kCursorSpareBytes) return 0;
     if (!AllocCursorBuffers(size + kCursorSpareBytes, kCursorSaveBytes)) return 0;

@@ -151,8 +151,7 @@ int16_t LoadCycleText(const char* name) {
 
     std::string text = name ? name : "";
     ForceExtension(&text, ".CYC");
-    MakeDataPath(&text, 3);
-    std::FILE* f = CoreOpenTextFile(text);
+    std::FILE* f = MakeDataPath(&text, 3) ? CoreOpenTextFile(text) : nullptr;
     if (!f) {
         MessageBoxTyped("WARNING: Could not load .cyc data file.", "Function: LoadCycleText", kBoxError);
         return 0;

@@ -368,7 +368,7 @@ void FlcClose(int32_t file) {
 int32_t GetFlcFrameCount(const char* name) {
     std::string path = name ? name : "";
     ForceExtension(&path, ".FLC");
-    MakeDataPath(&path, 6);
+    if (!MakeDataPath(&path, 6)) return 0;
     int32_t file;
     if (!FlcOpen(path.c_str(), &file)) return 0;
     int32_t count = g_Flc.frameCount;

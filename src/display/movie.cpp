@@ -30,15 +30,17 @@ int16_t g_frameMode = 1;
 PalEntry g_savedGamePalette[256];
 bool g_gamePaletteSaved = false;
 
-std::string MoviePath(const char* name) {
-    std::string path = name ? name : "";
-    MakeDataPath(&path, kSmkFolder);
-    return path;
+// The movie's path in the data root; false (nothing to open) when it is not
+// there or the name would leave the data root.
+bool MoviePath(const char* name, std::string* path) {
+    *path = name ? name : "";
+    return MakeDataPath(path, kSmkFolder) != 0;
 }
 
 int32_t MovieInfoField(const char* name, uint32_t SmackInfo::*field) {
     SmackInfo info;
-    if (!SmackReadInfo(MoviePath(name).c_str(), &info)) return 0;
+    std::string path;
+    if (!MoviePath(name, &path) || !SmackReadInfo(path.c_str(), &info)) return 0;
     return int32_t(std::min<uint32_t>(info.*field, INT32_MAX));
 }
 
@@ -185,11 +187,12 @@ int32_t SmackPlayer::ClosePlayer() {
 }
 
 int32_t SmackPlayer::OpenMovie(const char* name) {
-    const std::string path = MoviePath(name);
+    std::string path;
+    const bool found = MoviePath(name, &path);
     if (Refused(false)) return 0;
     // A movie left open (a mode the player cannot show) goes first.
     ReleaseMovie();
-    movie = plat::SmackOpen(path, kOpenFlags, -1);
+    movie = found ? plat::SmackOpen(path, kOpenFlags, -1) : nullptr;
     if (!movie) {
         playerStatus = 2;
         return 0;

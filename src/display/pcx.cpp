@@ -36,8 +36,8 @@ void PutLE16(uint8_t* p, int32_t v) {
     p[1] = uint8_t((v >> 8) & 0xFF);
 }
 
-// The read position in the picture's rows; the rows end where the palette
-// begins.
+// The read position in the picture's rows while one is decoded; the rows end
+// where the palette begins. Empty between pictures.
 struct RowReader {
     const uint8_t* at = nullptr;
     const uint8_t* end = nullptr;
@@ -193,7 +193,12 @@ PcxStatus PcxDecodeImage(const uint8_t* data, size_t size, Port* port, PalEntry*
         if (!DecodeRow(g_rows, pixels + size_t(row) * port->pitch, h.width, h.bytesPerLine, overlay)) break;
     }
     PortUnlock(port);
-    if (g_rows.truncated) return PcxStatus::Truncated;
+    // The read position points into the caller's bytes, which may go as soon
+    // as this returns (LoadPcxToPort frees its work buffer): a later
+    // PcxDecodeRow finds nothing to read rather than freed memory.
+    const bool truncated = g_rows.truncated;
+    g_rows = RowReader{};
+    if (truncated) return PcxStatus::Truncated;
     if (palette) {
         const uint8_t* rgb = data + size - kPcxPaletteSize + 1;
         for (int i = 0; i < 256; ++i) palette[i] = PalEntry{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 1};
@@ -216,7 +221,12 @@ void LoadPcxOverlay(const char* path, Port* port, uint8_t* buffer, int32_t buffe
 int16_t LoadPcxToPort(const char* name, Port* port) {
     std::string path = name ? name : "";
     ForceExtension(&path, ".PCX");
-    MakeDataPath(&path, 7);
+    if (!MakeDataPath(&path, 7)) {
+        // As a picture that cannot be opened, without opening the name.
+        SetErrorFileName(path.c_str());
+        GraphicsFatal(1, 0, 0);
+        return 0;
+    }
     if (!DecodeIntoPic(path)) return 0;
     CopyFullScreen(&PicPort, port);
     return 1;

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 
 #include "core/dataroot.h"
 #include "core/display.h"
 #include "core/files.h"
+#include "core/numbers.h"
 #include "core/texts.h"
 #include "display/msgbox.h"
 #include "display/ports.h"
@@ -49,6 +51,18 @@ const char* AfterFirstWord(const std::string& line) {
     return p;
 }
 
+// The numbers of a line, as many as there are up to the first word that is
+// none. Each is held to 32 bits (a larger one takes the nearest end), so the
+// sums below never overflow.
+int Numbers(const char* p, std::initializer_list<int64_t*> out) {
+    int n = 0;
+    for (int64_t* value : out) {
+        if (ReadDecimal(p, INT32_MIN, INT32_MAX, value) == NumberRead::None) break;
+        ++n;
+    }
+    return n;
+}
+
 // Reads the description into sprite indices by code (-1: none); *glyphs is
 // the number of entries set, an entry set twice counted twice.
 bool ParseDescription(const char* text, size_t size, std::string* glyphFile, int32_t spriteOf[256], int32_t* glyphs) {
@@ -68,18 +82,16 @@ bool ParseDescription(const char* text, size_t size, std::string* glyphFile, int
         const char kind = from == std::string::npos ? '\0' : line[from];
         const char* rest = AfterFirstWord(line);
         if (kind == 'v') {
-            short code = 0;
-            long sprite = 0;
-            if (std::sscanf(rest, "%hd %ld", &code, &sprite) == 2 && code >= 0 && code <= 255) {
-                spriteOf[code] = int32_t(std::clamp<long>(sprite, -1, INT32_MAX));
+            int64_t code = 0, sprite = 0;
+            if (Numbers(rest, {&code, &sprite}) == 2 && code >= 0 && code <= 255) {
+                spriteOf[code] = int32_t(std::clamp<int64_t>(sprite, -1, INT32_MAX));
                 ++*glyphs;
             }
         } else if (kind == 'r') {
-            short first = 0, last = 0;
-            long sprite = 0, unused = 0;
-            if (std::sscanf(rest, "%hd %hd %ld %ld", &first, &last, &sprite, &unused) >= 3) {
-                for (int c = std::max<int>(first, 0); c <= std::min<int>(last, 255); ++c) {
-                    spriteOf[c] = int32_t(std::clamp<long>(sprite + (c - first), -1, INT32_MAX));
+            int64_t first = 0, last = 0, sprite = 0, unused = 0;
+            if (Numbers(rest, {&first, &last, &sprite, &unused}) >= 3) {
+                for (int64_t c = std::max<int64_t>(first, 0); c <= std::min<int64_t>(last, 255); ++c) {
+                    spriteOf[c] = int32_t(std::clamp<int64_t>(sprite + (c - first), -1, INT32_MAX));
                     ++*glyphs;
                 }
             }
@@ -103,14 +115,15 @@ const Sprite* GlyphOf(const FontRecord* record, uint8_t c) {
 // digits; false when there is none in range (one character is then passed
 // over when a number was there).
 bool CodeNumber(const char** p, int* value) {
-    int n = 0;
-    if (std::sscanf(*p, "%d", &n) != 1) return false;
+    const char* digits = *p;
+    int64_t n = 0;
+    if (ReadDecimal(digits, INT32_MIN, INT32_MAX, &n) == NumberRead::None) return false;
     if (n < 0 || n > 255) {
         ++*p;
         return false;
     }
     *p += n > 99 ? 3 : n > 9 ? 2 : 1;
-    *value = n;
+    *value = int(n);
     return true;
 }
 
@@ -229,8 +242,10 @@ int32_t LoadFont(const char* path, FontRecord* record, int64_t blockBytes, int32
     int32_t counted = 0;
     if (!ParseDescription(text, size_t(size), &glyphFile, spriteOf, &counted)) return 0;
 
-    // The glyph file, from the Fonts folder.
-    MakeDataPath(&glyphFile, 18);
+    // The glyph file, from the Fonts folder and nowhere else: a name the data
+    // root does not hold (absolute, leaving it, or only in the current
+    // directory) is refused, and MakeDataPath has logged why.
+    if (!MakeDataPath(&glyphFile, 18)) return 0;
     int16_t slot = -1;
     int32_t result = 0;
     const bool opened = SpriteFileOpen(glyphFile.c_str(), &slot, nullptr) != 0;
@@ -321,7 +336,7 @@ int16_t Load_Asc2Map(const char* name) {
     if (!name) return 0;
     std::string path = name;
     ForceExtension(&path, ".txt");
-    MakeDataPath(&path, 3);
+    if (!MakeDataPath(&path, 3)) return 0;
     std::FILE* file = CoreOpenTextFile(path);
     if (!file) return 0;
     constexpr int32_t kLineSize = 256;
@@ -341,8 +356,10 @@ int16_t Load_Asc2Map(const char* name) {
             MessageBoxTyped("WARNING: Should only be 255 lines", "Function: Load_Asc2Map", kBoxError);
             break;
         }
-        short value = 0;
-        if (std::sscanf(line, "%hd,", &value) == 1) Asc2Map[i] = uint8_t(value);
+        // A value beyond 16 bits leaves its entry alone.
+        const char* p = line;
+        int64_t value = 0;
+        if (ReadDecimal(p, INT16_MIN, INT16_MAX, &value) == NumberRead::InRange) Asc2Map[i] = uint8_t(value);
     }
     std::fclose(file);
     return 1;

@@ -27,7 +27,13 @@ struct PendingReplace {
     std::string temp;
     std::string target;
     bool failed = false;
+    int error = 0;   // why it failed
 };
+
+// Why the last failed file operation of this thread failed: an errno value,
+// or kNotRegular.
+constexpr int kNotRegular = -1;
+thread_local int t_error = 0;
 
 std::mutex g_mutex;
 std::unordered_map<int, PendingReplace> g_pending;
@@ -75,17 +81,24 @@ std::string LeafOf(const std::string& native) {
     return slash == std::string::npos ? native : native.substr(slash + 1);
 }
 
-int OpenNative(const std::string& native, int flags, bool refuseFolder) {
+// Opens a file; with regularOnly anything but a regular file (a folder, a
+// FIFO, a device, a link to one) is refused. The open itself does not block:
+// a FIFO with no writer would otherwise hold the caller for ever.
+int OpenNative(const std::string& native, int flags, bool regularOnly) {
     int fd;
     do {
-        fd = open(native.c_str(), flags | O_CLOEXEC, 0644);
+        fd = open(native.c_str(), flags | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0), 0644);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0 || !refuseFolder) return fd;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fd < 0) t_error = errno;
+    if (fd < 0 || !regularOnly) return fd;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int why = S_ISDIR(st.st_mode) ? EISDIR : kNotRegular;
         close(fd);
+        t_error = why;
         return -1;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -93,24 +106,34 @@ int OpenReplace(const std::string& target) {
     struct stat st;
     mode_t mode = 0644;
     if (stat(target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return -1;
+        if (S_ISDIR(st.st_mode)) {
+            t_error = EISDIR;
+            return -1;
+        }
         mode = st.st_mode & 0777;
     }
     std::string tmpl = Join(FolderOf(target), "." + LeafOf(target) + ".XXXXXX");
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     int fd = mkostemp(buf.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        t_error = errno;
+        return -1;
+    }
     fchmod(fd, mode);
     std::lock_guard<std::mutex> lock(g_mutex);
     g_pending[fd] = PendingReplace{buf.data(), target, false};
     return fd;
 }
 
-void MarkFailed(int fd) {
+void MarkFailed(int fd, int error) {
+    t_error = error;
     std::lock_guard<std::mutex> lock(g_mutex);
     auto it = g_pending.find(fd);
-    if (it != g_pending.end()) it->second.failed = true;
+    if (it != g_pending.end() && !it->second.failed) {
+        it->second.failed = true;
+        it->second.error = error;
+    }
 }
 
 bool TakePending(int fd, PendingReplace* out) {
@@ -204,7 +227,10 @@ int FileOpen(const std::string& systemPath, FileAccess access) {
                    access == FileAccess::Replace)
                       ? Resolve::Create
                       : Resolve::Existing;
-    if (!ResolvePath(systemPath, how, &native)) return -1;
+    if (!ResolvePath(systemPath, how, &native)) {
+        t_error = ENOENT;
+        return -1;
+    }
     switch (access) {
         case FileAccess::Read: return OpenNative(native, O_RDONLY, true);
         case FileAccess::Write: return OpenNative(native, O_WRONLY, true);
@@ -220,11 +246,21 @@ int FileOpen(const std::string& systemPath, FileAccess access) {
 bool FileClose(int fd) {
     if (fd < 0) return false;
     PendingReplace pending;
-    if (!TakePending(fd, &pending)) return close(fd) == 0;
-    bool ok = !pending.failed && fsync(fd) == 0;
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(pending.temp.c_str(), pending.target.c_str()) != 0) ok = false;
-    if (!ok) unlink(pending.temp.c_str());
+    if (!TakePending(fd, &pending)) {
+        if (close(fd) == 0) return true;
+        t_error = errno;
+        return false;
+    }
+    // The first step that fails says why.
+    int error = pending.failed ? (pending.error ? pending.error : EIO) : 0;
+    if (!error && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && !error) error = errno;
+    if (!error && rename(pending.temp.c_str(), pending.target.c_str()) != 0) error = errno;
+    const bool ok = error == 0;
+    if (!ok) {
+        unlink(pending.temp.c_str());
+        t_error = error;
+    }
     return ok;
 }
 
@@ -251,6 +287,7 @@ int64_t FileRead(int fd, void* buffer, int64_t count) {
         ssize_t n = read(fd, p + done, size_t(count - done));
         if (n < 0) {
             if (errno == EINTR) continue;
+            t_error = errno;
             return -1;
         }
         if (n == 0) break;
@@ -267,7 +304,7 @@ int64_t FileWrite(int fd, const void* buffer, int64_t count) {
     if (budget >= 0) {
         if (count > budget) {
             g_writeBudget.store(0);
-            MarkFailed(fd);
+            MarkFailed(fd, ENOSPC);
             errno = ENOSPC;
             return -1;
         }
@@ -279,7 +316,7 @@ int64_t FileWrite(int fd, const void* buffer, int64_t count) {
         ssize_t n = write(fd, p + done, size_t(count - done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            MarkFailed(fd);
+            MarkFailed(fd, errno);
             return -1;
         }
         done += n;
@@ -329,10 +366,28 @@ bool ListDirectory(const std::string& systemPath, std::vector<DirEntry>* out) {
 
 void FailWritesAfter(int64_t bytes) { g_writeBudget.store(bytes); }
 
+std::FILE* FileOpenStream(const std::string& systemPath) {
+    const int fd = FileOpen(systemPath, FileAccess::Read);
+    if (fd < 0) return nullptr;
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        t_error = errno;
+        close(fd);
+    }
+    return f;
+}
+
+std::string FileErrorText() {
+    if (t_error == kNotRegular) return "not a regular file";
+    if (t_error == 0) return "unknown error";
+    return std::strerror(t_error);
+}
+
 void ResetDrivesForTests();   // drives.cpp
 
 void ResetFilesForTests() {
     g_writeBudget.store(-1);
+    t_error = 0;
     ResetDrivesForTests();
 }
 

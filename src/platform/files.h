@@ -7,6 +7,7 @@
 // "kez.OPT" and "Kez.opt" are one file.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ bool NamesEqualIgnoreCase(const std::string& a, const std::string& b);
 
 // ---- Files ----------------------------------------------------------------
 enum class FileAccess {
-    Read,              // an existing file, read only; never creates
+    Read,              // an existing regular file, read only; never creates
     Write,             // an existing file, written in place
     ReadWrite,         // an existing file, read and written in place
     ReadWriteCreate,   // read and written in place; created empty when missing
@@ -72,6 +73,14 @@ bool ListDirectory(const std::string& systemPath, std::vector<DirEntry>* out);
 
 // Tests: every write fails once this many more bytes were written (-1: never).
 void FailWritesAfter(int64_t bytes);
+
+// Why the last file operation of this thread that failed did so, in words
+// ("No space left on device", "not a regular file").
+std::string FileErrorText();
+
+// A read-only stdio stream on an existing regular file (opened as
+// FileAccess::Read opens), or null.
+std::FILE* FileOpenStream(const std::string& systemPath);
 
 // ---- Drives ---------------------------------------------------------------
 constexpr int32_t DRIVE_FIXED = 3;

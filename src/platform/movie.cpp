@@ -367,8 +367,8 @@ Smack* SmackOpen(const std::string& path, uint32_t flags, int32_t) {
     Source& src = m->state->source;
     std::string native;
     if (!ResolvePath(path, Resolve::Existing, &native)) return Fail(m, "cannot find " + path);
-    src.file = std::fopen(native.c_str(), "rb");
-    if (!src.file) return Fail(m, "cannot open " + path);
+    src.file = FileOpenStream(path);
+    if (!src.file) return Fail(m, "cannot open " + path + ": " + FileErrorText());
     if (std::fseek(src.file, 0, SEEK_END) != 0) return Fail(m, "cannot read " + path);
     src.size = std::ftell(src.file);
     if (src.size < 0 || std::fseek(src.file, 0, SEEK_SET) != 0) return Fail(m, "cannot read " + path);

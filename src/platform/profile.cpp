@@ -21,22 +21,42 @@ std::string Trim(const std::string& s) {
 
 std::string ProfilePath(const std::string& fileName) { return ConfigFolder() + "/" + fileName; }
 
-// The lines of the file, without their line ends; false when it cannot be read.
-bool ReadLines(const std::string& path, std::vector<std::string>* lines) {
+// A settings file larger than this is refused rather than read in part.
+constexpr size_t kMaxProfileBytes = size_t(64) << 20;
+
+enum class ReadResult { Missing, Read, Failed };
+
+// The lines of the file up to a ^Z byte, without their line ends; the rest
+// from the ^Z on (kept as it is when the file is written again) in tail.
+// Missing when there is no file; Failed when it is there but cannot be read
+// whole.
+ReadResult ReadLines(const std::string& path, std::vector<std::string>* lines, std::string* tail = nullptr) {
     lines->clear();
+    if (tail) tail->clear();
+    std::string native;
+    if (!ResolvePath(path, Resolve::Existing, &native)) return ReadResult::Missing;
     int fd = FileOpen(path, FileAccess::Read);
-    if (fd < 0) return false;
+    if (fd < 0) return ReadResult::Failed;
     std::string text;
     char buf[4096];
+    bool whole = false;
     for (;;) {
         int64_t n = FileRead(fd, buf, sizeof(buf));
-        if (n <= 0) break;
+        if (n < 0) break;
+        if (n == 0) {
+            whole = true;
+            break;
+        }
         text.append(buf, size_t(n));
-        if (text.size() > (1u << 20)) break;   // no settings file is this large
+        if (text.size() > kMaxProfileBytes) break;
     }
     FileClose(fd);
+    if (!whole) return ReadResult::Failed;
     size_t eof = text.find('\x1A');
-    if (eof != std::string::npos) text.resize(eof);
+    if (eof != std::string::npos) {
+        if (tail) tail->assign(text, eof, std::string::npos);
+        text.resize(eof);
+    }
     size_t pos = 0;
     while (pos < text.size()) {
         size_t nl = text.find('\n', pos);
@@ -46,7 +66,7 @@ bool ReadLines(const std::string& path, std::vector<std::string>* lines) {
         lines->push_back(line);
         pos = nl + 1;
     }
-    return true;
+    return ReadResult::Read;
 }
 
 bool IsSection(const std::string& line, std::string* name) {
@@ -90,7 +110,7 @@ std::string ConfigFolder() {
 bool ReadProfileString(const std::string& fileName, const std::string& section, const std::string& key,
                        std::string* value) {
     std::vector<std::string> lines;
-    if (!ReadLines(ProfilePath(fileName), &lines)) return false;
+    if (ReadLines(ProfilePath(fileName), &lines) != ReadResult::Read) return false;
     bool inSection = false;
     for (const std::string& line : lines) {
         std::string name, k, v;
@@ -106,7 +126,7 @@ bool ReadProfileString(const std::string& fileName, const std::string& section, 
 
 bool ProfileSectionExists(const std::string& fileName, const std::string& section) {
     std::vector<std::string> lines;
-    if (!ReadLines(ProfilePath(fileName), &lines)) return false;
+    if (ReadLines(ProfilePath(fileName), &lines) != ReadResult::Read) return false;
     for (const std::string& line : lines) {
         std::string name;
         if (IsSection(line, &name) && NamesEqualIgnoreCase(name, section)) return true;
@@ -123,8 +143,11 @@ bool WriteProfileString(const std::string& fileName, const std::string& section,
         return false;
     if (section.find(']') != std::string::npos) return false;
 
+    // The file is rewritten whole, so it must have been read whole: a file
+    // that cannot be is left alone and the write fails.
     std::vector<std::string> lines;
-    ReadLines(ProfilePath(fileName), &lines);
+    std::string tail;
+    if (ReadLines(ProfilePath(fileName), &lines, &tail) == ReadResult::Failed) return false;
     std::string entry = key + "=" + value;
     int sectionLine = -1, keyLine = -1, lastInSection = -1;
     std::string keyAsWritten = key;
@@ -162,6 +185,7 @@ bool WriteProfileString(const std::string& fileName, const std::string& section,
     if (fd < 0) return false;
     std::string text;
     for (const std::string& l : lines) text += l + "\n";
+    text += tail;
     if (FileWrite(fd, text.data(), int64_t(text.size())) != int64_t(text.size())) {
         FileAbandon(fd);
         return false;

@@ -5,6 +5,7 @@
 
 #include "core/arch.h"
 #include "core/display.h"
+#include "core/log.h"
 #include "map/map.h"
 #include "menu/menu.h"
 #include "platform/files.h"
@@ -113,7 +114,13 @@ int16_t SaveOptions(const char* name) {
     if (!s) {
         plat::MakeDirectory(CurrentDirectoryPath() + "\\DATA");
         s = ArchOpen(path, "wb");
-        if (!s) return 0;
+        if (!s) {
+            // A read-only or missing folder: say where and why; the old file,
+            // if any, is untouched.
+            const std::string text = "Could not save " + ArchShownPath(path) + ": " + plat::FileErrorText() + ".";
+            LogErr(text.c_str(), __FILE__, __LINE__);
+            return 0;
+        }
     }
     if (OptionsHooks.difficultyLevel) GameOptions.difficulty = *OptionsHooks.difficultyLevel;
     uint8_t version[2];

@@ -9,6 +9,7 @@
 #include "core/dataroot.h"
 #include "core/display.h"
 #include "core/filedialog.h"
+#include "core/files.h"
 #include "core/hooks.h"
 #include "core/log.h"
 #include "core/settings.h"
@@ -112,7 +113,12 @@ int WinMain(Instance instance, Instance prevInstance, const char*, int) {
         }
     }
 
-    HelpSetDataRoot(g_DataRootPath);
+    // Help wants the folder of the data root, not the marker file found in it.
+    {
+        std::string drive, folder;
+        SplitFilePath(g_DataRootPath, &drive, &folder, nullptr, nullptr);
+        HelpSetDataRoot(drive.empty() && folder.empty() ? std::string(".") : drive + folder);
+    }
 
     // 6 to 11.
     g_StartupSteps.PatchDataDriveLetter(0x1F);

@@ -106,7 +106,8 @@ TEST_F(Arch, FailedWriteLeavesThePreviousFile) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"Save.gz"});
-    EXPECT_EQ(plat::MessageBoxLog().back().text, "Close File error: -1");
+    EXPECT_EQ(plat::MessageBoxLog().back().text, "Could not save " + fs::absolute("Save.gz").string() +
+                                                      ": No space left on device. The previous file is kept.");
 
     // A failure that shows only when the stream is finished is caught too.
     s = ArchOpen("Save.gz", "wb");

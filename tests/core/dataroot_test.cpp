@@ -68,10 +68,11 @@ TEST_F(DataRoot, EveryDataFolderCode) {
         std::string name = "FILE.DAT";
         ASSERT_EQ(MakeDataPath(&name, int16_t(code)), 1) << code;
         const char* folder = DataFolderName(int16_t(code));
-        // Code 2 and the unknown codes give two backslashes in a row, 27 one.
-        std::string want = code == 27 ? root + "\\tarrow\\FILE.DAT"
-                                      : root + "\\tarrow\\" + (folder ? folder : "") + "\\FILE.DAT";
+        // One separator before the name whatever the code: the path shows in
+        // error reports as it is.
+        std::string want = root + "\\tarrow\\" + (folder ? std::string(folder) + "\\" : std::string()) + "FILE.DAT";
         EXPECT_EQ(name, want) << code;
+        EXPECT_EQ(name.find("\\\\"), std::string::npos) << name;
     }
 }
 

@@ -39,6 +39,9 @@ TEST_F(DisplaySettings, ParseResolution) {
         {"640 x 480 extra", 1, 640, 480}, {"800 X 600", 0, -1, -1}, {"800*600", 0, -1, -1},
         {"current", 0, -1, -1},      {"", 0, -1, -1},          {"800 x", 0, -1, -1},
         {"99999999999 x 1", 0, -1, -1}, {"-640 x +480", 1, -640, 480},
+        // Each size is checked before it becomes a 16-bit value: 66176 is not 640.
+        {"66176 x 66016", 0, -1, -1}, {"640 x 66016", 0, -1, -1}, {"32768 x 1", 0, -1, -1},
+        {"32767 x -32768", 1, 32767, -32768},
     };
     for (const Case& c : cases) {
         int16_t w = 0, h = 0;
@@ -85,7 +88,10 @@ TEST_F(DisplaySettings, MalformedValuesEndTheProgram) {
         // Only the three modes are resolutions.
         {"UseDirDraw=TRUE\nDirDrawFullScreen=TRUE\nDisplay Resolution=1280 x 1024\n",
          "\"Display Resolution\" Registry Key is corrupt"},
+        {"UseDirDraw=TRUE\nDirDrawFullScreen=TRUE\nDisplay Resolution=66176 x 66016\n",
+         "\"Display Resolution\" Registry Key is corrupt"},
         {"DirDrawBitDepth=eight\n", "\"DirDrawBitDepth\" Registry Key is corrupt."},
+        {"DirDrawBitDepth=65544\n", "\"DirDrawBitDepth\" Registry Key is corrupt."},
         {"DirDrawBitDepth=16\n", "Your display mode must be set to 16-bit color."},
     };
     for (const Case& c : cases) {

@@ -179,6 +179,23 @@ TEST_F(CoreFiles, PathHelpers) {
     }
 }
 
+TEST_F(CoreFiles, DataFilesThatAreNotRegularFilesAreRefused) {
+    // A text file that is a link to an endless device would be read for ever.
+    fs::create_directories("tarrow/Data");
+    fs::create_symlink("/dev/zero", "tarrow/Data/Asc2Map.txt");
+    fs::create_symlink("/dev/zero", "endless.bin");
+    EXPECT_EQ(CoreOpenTextFile("tarrow\\DATA\\asc2map.txt"), nullptr);
+    int32_t h = kCoreFileNone;
+    EXPECT_EQ(CoreFileOpen("endless.bin", &h, kFileRead), 0);
+    EXPECT_EQ(WinFileOpen("endless.bin", 1), kInvalidHandle);
+    EXPECT_EQ(GetFileSizeByName("endless.bin"), 0);
+    // A regular one still opens.
+    WriteFile("tarrow/Data/kez.txt", "text");
+    std::FILE* f = CoreOpenTextFile("tarrow/data/KEZ.TXT");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+}
+
 TEST_F(CoreFiles, ReadLineEndsAtEveryLineEnd) {
     WriteFile("lines.txt", std::string("one\r\ntwo\rthree\nfour\x1A" "after\r\n") + "0123456789");
     int32_t h = WinFileOpen("lines.txt", 1);

@@ -113,6 +113,38 @@ TEST_F(LogTest, ElevenStartsKeepTheLastTenRuns) {
     EXPECT_FALSE(std::filesystem::exists("Log11.txt"));
 }
 
+TEST_F(LogTest, RotationRenamesAndNeverCopies) {
+    LogSetFileWriting(true);
+    testsupport::WriteFile("Log1.txt", "the last run\n");
+    // A second name of the same file: after a rename it is the same file,
+    // after a copy it would not be.
+    std::filesystem::create_hard_link("Log1.txt", "kept");
+    CreateLog();
+    DestroyLog();
+    EXPECT_TRUE(std::filesystem::equivalent("kept", "Log2.txt"));
+    EXPECT_EQ(ReadFile("Log2.txt"), "the last run\n");
+    EXPECT_NE(ReadFile("Log1.txt").find("BEGINNING"), std::string::npos);
+    EXPECT_TRUE(plat::MessageBoxLog().empty());
+}
+
+TEST_F(LogTest, RotationThatCannotMoveALogLosesNothingAndSaysSoOnce) {
+    LogSetFileWriting(true);
+    testsupport::WriteFile("Log1.txt", "run one\n");
+    testsupport::WriteFile("Log2.txt", "run two\n");
+    testsupport::WriteFile("Log3.txt/inside", "a folder in the way");
+    CreateLog();
+    LogMsg("this run", "f.cpp", 1);
+    DestroyLog();
+    EXPECT_EQ(ReadFile("Log2.txt"), "run two\n");
+    const std::string log = ReadFile("Log1.txt");
+    EXPECT_EQ(log.find("run one\n"), 0u) << log;
+    EXPECT_NE(log.find("this run"), std::string::npos) << log;
+    const auto& boxes = plat::MessageBoxLog();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "LOG FILE ERROR");
+    EXPECT_NE(boxes[0].text.find("Log2.txt could not be kept as Log3.txt"), std::string::npos) << boxes[0].text;
+}
+
 TEST_F(LogTest, GameBuildWritesNoFileButShowsErrors) {
     LogSetFileWriting(false);
     CreateLog();

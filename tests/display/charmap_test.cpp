@@ -47,7 +47,7 @@ TEST_F(CharMap, LoadsEachLineIntoItsEntry) {
         {"# only a comment\n\n", 0, -1, false},
         {"", 0, -1, false},
         {"~\n1,\n", 0, -1, false},
-        {"65,300\n-1,\nx\n~\n", 0, -1, false},   // checked below
+        {"65,300\n-1,\nx\n70000,\n99999999999999999999,\n~\n", 0, -1, false},   // checked below
     };
     for (const Case& c : cases) {
         SpriteFontsResetForTests();
@@ -58,6 +58,8 @@ TEST_F(CharMap, LoadsEachLineIntoItsEntry) {
             EXPECT_EQ(Asc2Map[0], 65);
             EXPECT_EQ(Asc2Map[1], 255);   // the low byte of -1
             EXPECT_EQ(Asc2Map[2], 2);     // not a number: the entry is left alone
+            EXPECT_EQ(Asc2Map[3], 3);     // beyond 16 bits: left alone too
+            EXPECT_EQ(Asc2Map[4], 4);
             continue;
         }
         for (int e = 0; e < 256; ++e) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -248,6 +250,36 @@ TEST_F(CycleTest, TheCacheWinsOverTheTextFileAndABadCacheDoesNot) {
         EXPECT_EQ(GetCycleDelay(0), 3) << b.name;
         EXPECT_EQ(GetCycleStart(1), -1) << b.name;
         EXPECT_EQ(GetColorCycling(), 0) << b.name;
+    }
+}
+
+TEST_F(CycleTest, ACacheThatCannotBeReadLeavesTheResetTable) {
+    g_StartDirectory = dir.path();   // a data root without a text file
+    ResetCycleTable();
+    const CycleTable reset = g_CycleTable;
+    SetRange(0, 40, 47, 1, 5, 30);
+    SetColorCycling(1);
+    ASSERT_EQ(SaveCycleData("cycle.cyc"), 1);
+    const std::string good = testsupport::ReadFile("cycle.CCP");
+    struct Bad {
+        const char* name;
+        std::function<void()> make;
+    } bad[] = {
+        {"empty", [] { testsupport::WriteFile("cycle.CCP", ""); }},
+        {"one plain byte", [] { testsupport::WriteFile("cycle.CCP", "\xE5"); }},
+        {"gzip cut short", [&] { testsupport::WriteFile("cycle.CCP", good.substr(0, good.size() / 2)); }},
+        {"a folder", [] { std::filesystem::create_directory("cycle.CCP"); }},
+        {"a link to an endless device", [] { std::filesystem::create_symlink("/dev/zero", "cycle.CCP"); }},
+    };
+    for (const Bad& b : bad) {
+        testsupport::WriteFile("cycle.CCP", good);
+        ASSERT_EQ(LoadCycleText("cycle.cyc"), 1) << b.name;
+        ASSERT_EQ(GetCycleStart(0), 40) << b.name;
+        std::filesystem::remove("cycle.CCP");
+        b.make();
+        EXPECT_EQ(LoadCycleText("cycle.cyc"), 0) << b.name;   // no text file either
+        EXPECT_EQ(std::memcmp(&g_CycleTable, &reset, sizeof(reset)), 0) << b.name;
+        std::filesystem::remove_all("cycle.CCP");
     }
 }
 

@@ -237,6 +237,29 @@ TEST_F(PcxTest, OverlayKeepsThePortUnderIndexZero) {
     EXPECT_EQ(GameRGB(), TestRGB(2));   // the palette is not used
 }
 
+TEST_F(PcxTest, RowDecoderReadsNothingOnceThePictureIsDone) {
+    // Bytes between the last row and the palette, as some tools leave them.
+    Bytes file = mkdata::EncodePcx(2, 1, Bytes{5, 6}.data(), TestRGB());
+    const Bytes extra = {0xC3, 7, 8, 9};
+    file.insert(file.end() - 769, extra.begin(), extra.end());
+    Write("tarrow/Pic/Padded.pcx", file);
+    g_StartDirectory = dir.path();
+    SetScreenPortSize(640, 480);
+    FullScreenRect = Rect16{0, 0, 640, 480};
+    ASSERT_EQ(LoadPcxToPort("Padded", &ScreenPort), 1);
+    EXPECT_EQ(Region(PicPort, 0, 0, 2, 1), (Bytes{5, 6}));
+    // The load's work buffer is gone: the read position must not point into it.
+    Bytes row(8, 0xEE);
+    PcxDecodeRow(row.data(), int32_t(row.size()));
+    EXPECT_EQ(row, Bytes(8, 0xEE));
+    {
+        Bytes copy = file;
+        ASSERT_EQ(PcxDecodeImage(copy.data(), copy.size(), &PicPort, nullptr), PcxStatus::Ok);
+    }
+    PcxDecodeRow(row.data(), int32_t(row.size()));
+    EXPECT_EQ(row, Bytes(8, 0xEE));
+}
+
 TEST_F(PcxTest, ScreenPicturesByMode) {
     Bytes px = Picture(640, 480);
     Write("Title.pcx", mkdata::EncodePcx(640, 480, px.data(), TestRGB(1)));

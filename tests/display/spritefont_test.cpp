@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/dataroot.h"
@@ -94,6 +95,11 @@ TEST_F(SpriteFonts, DescriptionsMapCodesToGlyphsInCodeOrder) {
         {"glyphs.SPR\nd\n", 0, 0},                                  // nothing mapped
         {"missing.SPR\nv 65 3\nd\n", 0, 0},
         {"glyphs.SPR\nv 65 16\nd\n", 0, 0},                         // beyond the glyph file
+        // Numbers beyond 32 bits name no sprite; nothing overflows on the way.
+        {"glyphs.SPR\nr -5 10 9223372036854775807 0\nd\n", 0, 0},
+        {"glyphs.SPR\nr -99999999999999999999 10 -99999999999999999999 0\nd\n", 1, 11},
+        {"glyphs.SPR\nv 65 99999999999999999999\nd\n", 0, 0},
+        {"glyphs.SPR\nv 4294967361 3\nd\n", 0, 0},                 // not code 65
         {"", 0, 0},
     };
     for (const Case& c : cases) {
@@ -106,6 +112,19 @@ TEST_F(SpriteFonts, DescriptionsMapCodesToGlyphsInCodeOrder) {
     EXPECT_EQ(Record()->charMap[65], -1);
     EXPECT_EQ(Load("glyphs.SPR\nv 65 3\nv 65 4\nd\n"), 1);
     EXPECT_EQ(Record()->glyphs[0]->width, GlyphWidth(4));
+}
+
+TEST_F(SpriteFonts, GlyphFileComesOnlyFromTheFontsFolder) {
+    // Copies of the glyph file outside the data root: beside the test, in a
+    // folder above it, and by its absolute path.
+    testsupport::WriteFile("here.SPR", testsupport::ReadFile("tarrow/Fonts/glyphs.SPR"));
+    const std::string leaf = std::filesystem::path(dir.path()).filename().string();
+    for (const std::string& name : {std::string("here.SPR"), "../" + leaf + "/here.SPR", dir.path() + "/here.SPR",
+                                    dir.path() + "/tarrow/Fonts/glyphs.SPR", std::string("..\\Fonts\\glyphs.SPR")}) {
+        EXPECT_EQ(Load(name + "\nv 65 3\nd\n"), 0) << name;
+        EXPECT_EQ(Record()->charMap[65], -1) << name;
+    }
+    EXPECT_EQ(Load("GLYPHS.spr\nv 65 3\nd\n"), 1);
 }
 
 TEST_F(SpriteFonts, SizeLimitsOfDescriptionAndBlock) {

@@ -1,6 +1,9 @@
 // The platform's resolver, replace-on-close writes, folder listings, drive
 // table and profile files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -109,6 +112,46 @@ TEST_F(PlatformFiles, ReadOpensNeverCreate) {
     EXPECT_TRUE(plat::FileExists("FOLDER"));
 }
 
+TEST_F(PlatformFiles, OnlyRegularFilesOpen) {
+    // A FIFO (held open by the test at both ends, so that a blocking open
+    // would still return), a link to an endless device, a folder: none of
+    // them is a data file, and the reason is told.
+    ASSERT_EQ(mkfifo("cursors.cur", 0600), 0);
+    const int keep = open("cursors.cur", O_RDWR | O_NONBLOCK);
+    ASSERT_GE(keep, 0);
+    fs::create_symlink("/dev/zero", "Asc2Map.txt");
+    fs::create_directory("icfont10.chr");
+    testsupport::WriteFile("real.txt", "x");
+    fs::create_symlink("real.txt", "link.txt");
+    struct Case {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"CURSORS.CUR", "not a regular file"},
+        {"asc2map.txt", "not a regular file"},
+        {"icfont10.chr", "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        for (plat::FileAccess a : {plat::FileAccess::Read, plat::FileAccess::ReadWrite, plat::FileAccess::Write}) {
+            EXPECT_LT(plat::FileOpen(c.name, a), 0) << c.name;
+            EXPECT_EQ(plat::FileErrorText(), c.why) << c.name;
+        }
+        EXPECT_EQ(plat::FileOpenStream(c.name), nullptr) << c.name;
+        EXPECT_TRUE(plat::FileExists(c.name)) << c.name;
+    }
+    close(keep);
+    // A link to a regular file is one.
+    const int fd = plat::FileOpen("LINK.TXT", plat::FileAccess::Read);
+    EXPECT_GE(fd, 0);
+    plat::FileClose(fd);
+    std::FILE* f = plat::FileOpenStream("link.txt");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fgetc(f), 'x');
+    std::fclose(f);
+    EXPECT_EQ(plat::FileOpenStream("absent.txt"), nullptr);
+    EXPECT_EQ(plat::FileErrorText(), "No such file or directory");
+}
+
 TEST_F(PlatformFiles, ReplaceTakesTheOldFilesPlaceOnlyAfterASuccessfulClose) {
     testsupport::WriteFile("Data/kez.OPT", "old content");
     int fd = plat::FileOpen("DATA\\KEZ.OPT", plat::FileAccess::Replace);
@@ -126,6 +169,7 @@ TEST_F(PlatformFiles, ReplaceTakesTheOldFilesPlaceOnlyAfterASuccessfulClose) {
     EXPECT_EQ(plat::FileWrite(fd, "abcd", 4), 4);
     EXPECT_EQ(plat::FileWrite(fd, "efgh", 4), -1);
     EXPECT_FALSE(plat::FileClose(fd));
+    EXPECT_EQ(plat::FileErrorText(), "No space left on device");
     plat::FailWritesAfter(-1);
     EXPECT_EQ(testsupport::ReadFile("Data/kez.OPT"), "new");
     EXPECT_EQ(Listing("Data"), std::vector<std::string>{"kez.OPT"});
@@ -195,6 +239,39 @@ TEST_F(PlatformProfile, WritingKeepsTheRestOfTheFile) {
               "[Initialize]\nUseDirDraw=FALSE\nDirDrawBitDepth=8\n\n[Other]\nA=1\n");
     EXPECT_FALSE(plat::WriteProfileString("KEZRel.INI", "Initialize", "Bad", "two\nlines"));
     EXPECT_FALSE(plat::WriteProfileString("KEZRel.INI", "Initialize", "a=b", "x"));
+}
+
+TEST_F(PlatformProfile, WritingAFileThatCannotBeReadWholeLosesNothing) {
+    // Large files and bytes after a ^Z are kept whole.
+    std::string big = "[Initialize]\nUseDirDraw=TRUE\n";
+    for (int i = 0; big.size() < 1500000; ++i) big += "; padding line " + std::to_string(i) + "\n";
+    big += "[Last]\nKept=1\n";
+    const std::string withEof = std::string("[Initialize]\nA=1\n\x1A[After]\nB=2\r\nlast line");
+    struct Case {
+        std::string before, after;
+    } cases[] = {
+        {big, big.substr(0, big.find("[Last]")) + "New=v\n[Last]\nKept=1\n"},
+        {withEof, "[Initialize]\nA=1\nNew=v\n\x1A[After]\nB=2\r\nlast line"},
+    };
+    for (const Case& c : cases) {
+        testsupport::WriteFile("config/KEZRel.INI", c.before);
+        ASSERT_TRUE(plat::WriteProfileString("KEZRel.INI", "Initialize", "New", "v"));
+        EXPECT_TRUE(testsupport::ReadFile("config/KEZRel.INI") == c.after) << c.before.size();
+        std::string v;
+        EXPECT_TRUE(plat::ReadProfileString("KEZRel.INI", "initialize", "new", &v));
+        if (c.before == big) {
+            EXPECT_TRUE(plat::ReadProfileString("KEZRel.INI", "Last", "Kept", &v));
+        }
+    }
+    // A file that is no regular file cannot be read whole: it stays as it
+    // is and the write fails.
+    fs::remove("config/KEZRel.INI");
+    fs::create_symlink("/dev/zero", "config/KEZRel.INI");
+    EXPECT_FALSE(plat::WriteProfileString("KEZRel.INI", "Initialize", "New", "v"));
+    EXPECT_TRUE(fs::is_symlink("config/KEZRel.INI"));
+    EXPECT_EQ(Listing("config"), std::vector<std::string>{"KEZRel.INI"});
+    std::string v;
+    EXPECT_FALSE(plat::ReadProfileString("KEZRel.INI", "Initialize", "New", &v));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the file goes, and what applying the options reaches.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -179,19 +180,39 @@ TEST_F(Options, ValuesAreClampedOnLoad) {
     EXPECT_EQ(GameOptions.screenMode, 3);
 }
 
-TEST_F(Options, SaveFailuresKeepThePreviousFile) {
+TEST_F(Options, SaveFailuresKeepThePreviousFileAndSayWhichAndWhy) {
     ASSERT_EQ(SaveOptions("kez.OPT"), 1);
     const std::string before = testsupport::ReadFile("DATA/kez.OPT");
+    const std::string file = fs::absolute("DATA/kez.OPT").string();
     GameOptions.musicVolume = 1;
-    plat::FailWritesAfter(0);
+    plat::ClearMessageBoxLog();
+    plat::FailWritesAfter(0);   // a full disk
     EXPECT_EQ(SaveOptions("kez.OPT"), 0);
     plat::FailWritesAfter(-1);
     EXPECT_EQ(testsupport::ReadFile("DATA/kez.OPT"), before);
+    ASSERT_FALSE(plat::MessageBoxLog().empty());
+    EXPECT_EQ(plat::MessageBoxLog().back().text,
+              "Could not save " + file + ": No space left on device. The previous file is kept.");
+
+    // A read-only folder (only where the test's user is held to it).
+    fs::permissions("DATA", fs::perms::owner_read | fs::perms::owner_exec);
+    if (access("DATA", W_OK) != 0) {
+        plat::ClearMessageBoxLog();
+        EXPECT_EQ(SaveOptions("kez.OPT"), 0);
+        EXPECT_EQ(testsupport::ReadFile("DATA/kez.OPT"), before);
+        ASSERT_FALSE(plat::MessageBoxLog().empty());
+        EXPECT_EQ(plat::MessageBoxLog().back().text, "Could not save " + file + ": Permission denied.");
+    }
+    fs::permissions("DATA", fs::perms::owner_all);
 
     // No folder can be made where a file of that name lies.
     fs::remove_all("DATA");
     testsupport::WriteFile("data", "not a folder");
+    plat::ClearMessageBoxLog();
     EXPECT_EQ(SaveOptions("kez.OPT"), 0);
+    ASSERT_FALSE(plat::MessageBoxLog().empty());
+    EXPECT_EQ(plat::MessageBoxLog().back().text,
+              "Could not save " + fs::absolute("data").string() + "/kez.OPT: Not a directory.");
     EXPECT_EQ(SaveOptions("..\\kez.OPT"), 0);
 }
 

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "core/core.h"
+#include "core/filedialog.h"
 #include "core/log.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "startup/startup.h"
 #include "test_support.h"
@@ -91,6 +93,30 @@ TEST_F(StartupTest, StartUpRunsItsStepsInOrderThenTheMainRoutine) {
                 "CALLS: CreateLog,EnumDrives,FindDataRoot,PatchDataDriveLetter:31,InitSettingsNames,"
                 "ReadDisplaySettings,CreateGamePalette,GameWindowCreated,CoreAllocScreenBuffers,LoadFonts,CdOpen,"
                 "InitSpriteTables,PresetCursors,Load_Asc2Map:Asc2Map,RunGame,GameShutdown\n");
+}
+
+// Start-up's own data-root search on a drive that holds the marker file; a
+// later step writes down where help looks for its page.
+int16_t WriteHelpPage(const char*) {
+    std::ofstream("help.txt") << HelpPagePath();
+    return 1;
+}
+
+TEST_F(StartupTest, HelpLooksBesideTheFoundMarkerFile) {
+    UseGame();
+    testsupport::WriteFile("cd/Tarrow/Tarrow.pal", "p");
+    testsupport::WriteFile("cd/Tarrow/help/pzindex.htm", "h");
+    setenv("KEZ_CDROM", (dir_.path() + "/cd").c_str(), 1);
+    std::vector<std::string> fixed;
+    plat::SetFixedDrivesForTests(&fixed);
+    g_StartupSteps.FindDataRoot = g_real.FindDataRoot;
+    g_StartupSteps.PresetCursors = WriteHelpPage;
+    EXPECT_EXIT(WinMain(nullptr, nullptr, "", 1), ::testing::ExitedWithCode(0), "RunGame");
+    unsetenv("KEZ_CDROM");
+    plat::SetFixedDrivesForTests(nullptr);
+    const std::string page = ReadFile("help.txt");
+    ASSERT_FALSE(page.empty());
+    EXPECT_TRUE(std::filesystem::equivalent(page, "cd/Tarrow/help/pzindex.htm")) << page;
 }
 
 TEST_F(StartupTest, SecondInstanceExitsWithOneBeforeAnythingElse) {
