@@ -354,3 +354,5 @@ std::FILE* CoreOpenTextFile(const std::string& path) {
     plat::FileClose(fd);
     return std::fopen(native.c_str(), "rb");
 }
+
+void FilesResetForTests() { g_loadArea.clear(); }

@@ -124,6 +124,7 @@ const std::vector<unsigned>& BeepLog() { return g_beeps; }
 void ResetWindowForTests();
 void ResetDisplayDeviceForTests();
 void ResetFilesForTests();
+void SmackResetForTests();
 
 void ResetForTests() {
     ResetDialogsForTests();
@@ -139,6 +140,7 @@ void ResetForTests() {
     UseFakeClock(false);
     SetExitHandler(nullptr);
     SetUrlOpener(nullptr);
+    SmackResetForTests();
 }
 
 }  // namespace plat

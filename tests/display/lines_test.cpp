@@ -11,7 +11,7 @@
 #include "display/lines.h"
 #include "display_fixture.h"
 #include "sprite/sprite.h"
-#include "sprite_fixture.h"
+#include "sprite_files.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/dialog.h"
 #include "platform/platform.h"
 #include "support/dialog_user.h"
-#include "support/test_support.h"
+#include "support/fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -46,18 +46,13 @@ bool Seen(uint32_t message) {
     return false;
 }
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        plat::ResetForTests();
+        FreshTest::SetUp();
         plat::UseFakeClock(true, 5000);
         g_seen.clear();
-        dir_ = std::make_unique<testsupport::TempDir>();
-        root_ = dir_->path();
-    }
-    void TearDown() override {
-        plat::ResetForTests();
-        dir_.reset();
+        root_ = dir.path();
     }
     void Touch(const std::string& rel) {
         fs::create_directories((root_ / rel).parent_path());
@@ -72,7 +67,6 @@ protected:
     }
     std::string Root() const { return root_.string(); }
 
-    std::unique_ptr<testsupport::TempDir> dir_;
     fs::path root_;
 };
 
@@ -190,6 +184,7 @@ TEST_F(DialogTest, CloseRequestEndsTheDialogAndNestingIsRefused) {
 }
 
 TEST_F(DialogTest, HeadlessWithoutScriptTheFileDialogCancels) {
+    setenv("KEZ_HEADLESS", "1", 1);   // even in a run that keeps its display
     plat::FileDialogDesc desc;
     desc.title = "Open";
     std::string chosen = "unchanged";

@@ -10,6 +10,7 @@
 #include "blit_reference.h"
 #include "sprite/effect_tables.h"
 #include "sprite/sprite.h"
+#include "support/graphics_fixture.h"
 
 using namespace spritetest;
 
@@ -24,18 +25,12 @@ struct EffectTables {
     }
 };
 
-class RleEffect : public ::testing::Test {
+class RleEffect : public testsupport::FreshGraphicsTest {
 protected:
     void SetUp() override {
-        saved = ClipRect;
+        FreshGraphicsTest::SetUp();
         InitSpriteTables();
     }
-    void TearDown() override {
-        ClipRect = saved;
-        ClearSpriteRemap();
-        ClearBlendTable();
-    }
-    Rect16 saved;
     EffectTables tables;
 
     // Per call: no table (the plain twin's result), or the family's table;
