@@ -1,6 +1,6 @@
 // The colour-remap and translucency families: every member against the
 // reference drawer with the family's table rule (and, with no table or the
-// identity remap, the plain twin's result), and the documented cases of the
+// identity remap, the plain twin's result), and the chosen cases of the
 // tables, save and erase across families, the budget, the stipple,
 // translucency and the whole-sprite draws.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The blitters' documented cases: the clip decisions, save and erase, the
+// The blitters' edge cases: the clip decisions, save and erase, the
 // budget, the stipple, the outline, the image bank, the lock discipline and
 // the pixel rules of the effect families on the same walker.
 #include <gtest/gtest.h>
