@@ -22,7 +22,7 @@ inline void OpenDisplay(int width, int height) {
         setenv("KEZ_HEADLESS", "1", 0);
         headlessChosen = true;
     }
-    DisplayResetForTests();
+    GraphicsResetForTests();
     plat::ResetForTests();
     DisplayOpenForTests(width, height);
     plat::ShowWindow(g_MainWindow, true);

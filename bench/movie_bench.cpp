@@ -52,7 +52,7 @@ std::vector<uint8_t> MakeMovie(bool noisy) {
 
 void OpenDisplay() {
     setenv("KEZ_HEADLESS", "1", 0);
-    DisplayResetForTests();
+    GraphicsResetForTests();
     plat::ResetForTests();
     DisplayOpenForTests(int(kWidth), int(kHeight));
     plat::ShowWindow(g_MainWindow, true);

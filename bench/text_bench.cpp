@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 // The sample data root beside the program, in a headless 640 x 480 display.
 bool OpenSampleData() {
     setenv("KEZ_HEADLESS", "1", 0);
-    DisplayResetForTests();
+    GraphicsResetForTests();
     plat::ResetForTests();
     plat::ProcessInit(0, nullptr);
     DisplayOpenForTests(640, 480);

@@ -11,7 +11,7 @@
 #include "display/areas.h"
 #include "display/palette.h"
 #include "display/ports.h"
-#include "display/sprite_fixture.h"
+#include "display/sprite_files.h"
 #include "sprite/rle_encode.h"
 #include "sprite/sprite.h"
 

@@ -12,7 +12,7 @@
 #include "core/core.h"
 #include "display/ports.h"
 #include "display/spritefont.h"
-#include "display/sprite_fixture.h"
+#include "display/sprite_files.h"
 #include "sprite/rle_encode.h"
 #include "sprite/sprite.h"
 

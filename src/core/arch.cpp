@@ -395,3 +395,5 @@ int32_t ArchTestBlockLoad() {
     CORE_FREE_PTR(data);
     return ok;
 }
+
+void ArchResetForTests() { g_testInput.clear(); }

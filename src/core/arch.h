@@ -35,6 +35,7 @@ int32_t ArchLoadFile(const std::string& path, void** buffer, int32_t* size);
 
 // Test tools (no caller): they take their input from this path.
 void ArchSetTestInput(const std::string& path);
+void ArchResetForTests();
 int32_t ArchTestCompress();     // input -> "<input>.GZ" stream
 int32_t ArchTestDecompress();   // stream -> "<input>.GZX" plain file
 int32_t ArchTestBlockSave();    // input -> "<input>.GZ" block file

@@ -105,5 +105,10 @@ void CoreClearWindow();
 // Reads the client rectangle into ScreenRect and FullScreenRect.
 void CoreReadClientRect(int16_t* width, int16_t* height);
 
-// Resets every piece of core state (tests).
+// Each module's reset (tests): the start-up state and the hook table, the
+// pump's clocks and exit code, the window procedure's input block and zones.
+void StartupStateResetForTests();
+void PumpResetForTests();
+void WindowProcResetForTests();
+// Resets every module of the core (tests).
 void CoreResetForTests();

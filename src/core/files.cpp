@@ -350,3 +350,5 @@ std::FILE* CoreOpenTextFile(const std::string& path) {
     // Refuses a folder, a FIFO or a device: only a regular file is read.
     return plat::FileOpenStream(path);
 }
+
+void FilesResetForTests() { g_loadArea.clear(); }

@@ -85,3 +85,4 @@ int32_t WinFileDeleteConfirm(const std::string& path, int16_t ask);
 
 // Opens a text file for reading (never creates it); null when it does not open.
 std::FILE* CoreOpenTextFile(const std::string& path);
+void FilesResetForTests();   // drops the last loaded file

@@ -312,3 +312,9 @@ void* CORE_REALLOC_PTR(void* address, int32_t bytes, uint32_t flags, int32_t /*c
 
 int32_t CoreAllocRunningTotal() { return g_runningTotal.load(); }
 void CoreAllocFailAfter(int32_t n) { g_failAfter.store(n); }
+
+void LogResetForTests() {
+    DestroyLog();
+    g_fileWriting.store(false);
+    g_failAfter.store(-1);
+}

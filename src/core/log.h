@@ -30,6 +30,8 @@ int32_t CoreAllocRunningTotal();
 // Tests: the allocation after n more successful ones fails (-1: never).
 void CoreAllocFailAfter(int32_t n);
 
+void LogResetForTests();   // no log, no file writing, no failing allocation
+
 // Log-line helpers for the callers' convenience.
 #define LOG_MSG(text) LogMsg((text), __FILE__, __LINE__)
 #define LOG_ERR(text) LogErr((text), __FILE__, __LINE__)

@@ -6,15 +6,6 @@
 #include "core/display.h"
 #include "core/hooks.h"
 
-CoreHookTable CoreHooks;
-
-plat::Wnd g_MainWindow = 0;
-const plat::AccelTable* g_AccelTable = nullptr;
-int32_t g_PlatformId = 2;
-std::string g_StartDirectory;
-Rect16 ScreenRect;
-Rect16 FullScreenRect;
-
 int32_t CountdownClocks[kCountdownClocks] = {};
 uint32_t g_CoreCurrentTime = 0;
 uint32_t g_CoreLastTickTime = 0;
@@ -29,7 +20,8 @@ void DecrementClocks() {
         if (c != 0) --c;
 }
 
-// Accelerators, WM_QUIT, then translate and dispatch: step 4 of a pass.
+// A taken message: accelerators first, WM_QUIT ends the program, the
+// rest is translated and dispatched.
 void HandleMessage(const plat::Msg& m) {
     if (plat::TranslateAccelerator(g_MainWindow, g_AccelTable, m)) return;
     if (m.message == plat::WM_QUIT) {
@@ -123,4 +115,13 @@ void CoreWaitForMessage(uint32_t messageId) {
     plat::Msg m;
     if (!plat::PeekMessage(&m, g_MainWindow, messageId, messageId, false)) return;
     plat::PeekMessage(&m, g_MainWindow, messageId, messageId, true);
+}
+
+void PumpResetForTests() {
+    for (int32_t& c : CountdownClocks) c = 0;
+    g_CoreCurrentTime = 0;
+    g_CoreLastTickTime = 0;
+    g_CorePauseFlag = 0;
+    g_CorePumpMsg = plat::Msg{};
+    g_exitCode = kExitNormal;
 }

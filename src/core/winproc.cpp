@@ -3,12 +3,9 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "core/dataroot.h"
 #include "core/display.h"
 #include "core/hooks.h"
 #include "core/log.h"
-#include "core/settings.h"
-#include "core/texts.h"
 
 CoreInputBlock CoreInput;
 HotZone g_HotZones[kMaxHotZones];
@@ -247,26 +244,10 @@ intptr_t CoreWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lp
     }
 }
 
-void CoreResetForTests() {
+void WindowProcResetForTests() {
     CoreInput = CoreInputBlock{};
     for (HotZone& z : g_HotZones) z = HotZone{};
     g_HotZoneCount = 0;
     g_HotZoneLeftPressed = g_HotZoneRightPressed = 0;
     g_HotZoneLeftClicked = g_HotZoneRightClicked = 0;
-    for (int32_t& c : CountdownClocks) c = 0;
-    g_CoreCurrentTime = 0;
-    g_CoreLastTickTime = 0;
-    g_CorePauseFlag = 0;
-    g_CorePumpMsg = plat::Msg{};
-    g_MainWindow = 0;
-    g_AccelTable = nullptr;
-    g_PlatformId = 2;
-    ScreenRect = Rect16{};
-    FullScreenRect = Rect16{};
-    CoreHooks = CoreHookTable{};
-    CoreSetExitCode(kExitNormal);
-    ResetDisplayForTests();
-    ResetSettingsForTests();
-    ResetDataRootForTests();
-    ResetTextsForTests();
 }

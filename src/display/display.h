@@ -25,6 +25,8 @@
 
 // Resets every module of the display layer (tests).
 void DisplayResetForTests();
+// Resets the display layer and the sprite half of the library (tests).
+void GraphicsResetForTests();
 // Tests and benchmarks: a window of the display mode with the palette and
 // the ports made as start-up makes them. Returns CoreAllocScreenBuffers'
 // result.

@@ -1,4 +1,5 @@
-// One reset for every module of the display layer, and a display opened as
+// One reset for every module of the display layer, one for the whole
+// graphics library (display and sprite halves), and a display opened as
 // start-up opens it, for tests and benchmarks.
 #include "core/core.h"
 #include "core/display.h"
@@ -6,6 +7,7 @@
 #include "display/hotzone_dialogs.h"
 #include "display/lines.h"
 #include "platform/platform.h"
+#include "sprite/sprite.h"
 
 void DisplayResetForTests() {
     PortsResetForTests();
@@ -23,6 +25,11 @@ void DisplayResetForTests() {
     SpriteFontsResetForTests();
     SpriteAreasResetForTests();
     CursorResetForTests();
+}
+
+void GraphicsResetForTests() {
+    DisplayResetForTests();
+    SpriteResetForTests();
 }
 
 int32_t DisplayOpenForTests(int width, int height) {

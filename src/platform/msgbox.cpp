@@ -142,6 +142,7 @@ void ResetWindowForTests();
 void ResetDisplayDeviceForTests();
 void ResetFilesForTests();
 void ResetAudioForTests();
+void SmackResetForTests();
 
 void ResetForTests() {
     ResetDialogsForTests();
@@ -158,6 +159,7 @@ void ResetForTests() {
     UseFakeClock(false);
     SetExitHandler(nullptr);
     SetUrlOpener(nullptr);
+    SmackResetForTests();
 }
 
 }  // namespace plat

@@ -71,3 +71,8 @@ void ImageBankCopy(const PixelView& source, const PixelView& dest, const uint8_t
 }
 
 }  // namespace rle
+
+void ImageBankResetForTests() {
+    ImageBankLastWidth = 0;
+    ImageBankLastHeight = 0;
+}

@@ -14,3 +14,6 @@ void ImageBankCopy(const PixelView& source, const PixelView& dest, const uint8_t
                    int32_t x, int32_t y, const Clip& clip);
 
 }  // namespace rle
+
+// Forgets the size of the last record read (tests).
+void ImageBankResetForTests();

@@ -125,6 +125,8 @@ int16_t SpriteFileReadPlanned(int16_t slot, void* dest, int64_t destSize, Sprite
 
 // Closes every open slot (tests).
 void SpriteFilesResetForTests();
+// Resets every module of the sprite half of the graphics library (tests).
+void SpriteResetForTests();
 
 // ---- Scale tables ------------------------------------------------------------
 // Row d - 1 (divisor d from 1 to 18, every divisor a scale argument can

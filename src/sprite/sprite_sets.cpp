@@ -96,6 +96,12 @@ void SetDrawModeNormal() {
     DrawSlot4 = RleBlendDrawScaled;
 }
 
+void SpriteSetsResetForTests() {
+    SetImageStippleStep = 1;
+    SetImageStippleRestart = 1;
+    SetDrawModeNormal();
+}
+
 void SetDrawModeBlend() {
     DrawSlot1 = RleBlendDraw;
     DrawSlot2 = RleBlendDrawScaled;

@@ -72,6 +72,8 @@ extern DrawSlotScaledFn DrawSlot4;
 void SetDrawModeNormal();
 // Slot 1 RleBlendDraw, 2 to 4 RleBlendDrawScaled.
 void SetDrawModeBlend();
+// The normal slots and the stipple's step and restart of 1 (tests).
+void SpriteSetsResetForTests();
 
 // Ends the program through the one exit routine.
 [[noreturn]] void CoreExitGameStub();

@@ -89,18 +89,18 @@ void SetProgramInfo(const ProgramInfo& info) {
 const ProgramInfo& GetProgramInfo() { return g_program; }
 
 int WinMain(Instance instance, Instance prevInstance, const char*, int) {
-    // 1. One instance at a time.
+    // One instance at a time.
     if (!plat::AcquireInstanceLock(g_program.mutexName)) {
         plat::MessageBox("There is already an instance of this application running.", "Error!",
                          plat::MB_OK | plat::MB_ICONERROR);
         plat::ExitProcess(kExitOtherInstance);
     }
-    // 2 to 4.
+    // The log, the drive table and the start directory.
     g_StartupSteps.CreateLog();
     g_StartupSteps.EnumDrives();
     g_StartDirectory = plat::CurrentDirectory();
 
-    // 5. The data root, with up to three retries the user agrees to.
+    // The data root, with up to three retries the user agrees to.
     int failures = 0;
     while (!g_StartupSteps.FindDataRoot(&g_DataRootPath, 0, ".pal", "Tarrow")) {
         ++failures;
@@ -120,7 +120,8 @@ int WinMain(Instance instance, Instance prevInstance, const char*, int) {
         HelpSetDataRoot(drive.empty() && folder.empty() ? std::string(".") : drive + folder);
     }
 
-    // 6 to 11.
+    // The data drive's letter, the core (settings, window, display), the
+    // cursors and the character map; then the program runs and ends.
     g_StartupSteps.PatchDataDriveLetter(0x1F);
     CoreStartup(instance, prevInstance);
     g_StartupSteps.PresetCursors(nullptr);

@@ -12,7 +12,7 @@
 #include "core/log.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "support/test_support.h"
+#include "support/fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -20,23 +20,22 @@ namespace {
 
 void Touch(const std::string& p, const std::string& text = "x") { testsupport::WriteFile(p, text); }
 
-class DataRoot : public ::testing::Test {
+class DataRoot : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        testsupport::ResetAll();
+        FreshTest::SetUp();
         root = fs::canonical(dir.path()).string();
         setenv("KEZ_CDROM", "", 1);
         SetFixed({});
     }
     void TearDown() override {
         unsetenv("KEZ_CDROM");
-        testsupport::ResetAll();
+        FreshTest::TearDown();
     }
     void SetFixed(const std::vector<std::string>& folders) {
         fixed = folders;
         plat::SetFixedDrivesForTests(&fixed);
     }
-    testsupport::TempDir dir;
     std::string root;
     std::vector<std::string> fixed;
 };

@@ -9,25 +9,24 @@
 #include "core/hooks.h"
 #include "core/settings.h"
 #include "platform/platform.h"
-#include "support/test_support.h"
+#include "support/fixture.h"
 
 namespace {
 
-class DisplaySettings : public ::testing::Test {
+class DisplaySettings : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        testsupport::ResetAll();
+        FreshTest::SetUp();
         setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
         testing::FLAGS_gtest_death_test_style = "threadsafe";
     }
     void TearDown() override {
         unsetenv("XDG_CONFIG_HOME");
-        testsupport::ResetAll();
+        FreshTest::TearDown();
     }
     void Settings(const std::string& lines) {
         testsupport::WriteFile(dir.path() + "/KEZRel.INI", "[Initialize]\n" + lines);
     }
-    testsupport::TempDir dir;
 };
 
 TEST_F(DisplaySettings, ParseResolution) {

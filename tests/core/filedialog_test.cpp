@@ -18,6 +18,7 @@
 #include "support/dialog_user.h"
 #include "support/test_support.h"
 #include "support/png_check.h"
+#include "support/fixture.h"
 
 namespace fs = std::filesystem;
 using testsupport::DialogUser;
@@ -26,19 +27,12 @@ using testsupport::Visible;
 
 namespace {
 
-class FileDialogTest : public ::testing::Test {
+class FileDialogTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        testsupport::ResetAll();
-        FileDialogResetForTests();
+        FreshTest::SetUp();
         plat::UseFakeClock(true, 5000);
-        dir_ = std::make_unique<testsupport::TempDir>();
-        root_ = fs::path(dir_->path());
-    }
-    void TearDown() override {
-        testsupport::ResetAll();
-        FileDialogResetForTests();
-        dir_.reset();
+        root_ = fs::path(dir.path());
     }
     void Touch(const std::string& rel) {
         fs::create_directories((root_ / rel).parent_path());
@@ -48,7 +42,6 @@ protected:
     static plat::DialogAnswer Ok(const std::string& text) { return plat::DialogAnswer{true, text}; }
     static plat::DialogAnswer Cancel() { return plat::DialogAnswer{false, ""}; }
 
-    std::unique_ptr<testsupport::TempDir> dir_;
     fs::path root_;
 };
 

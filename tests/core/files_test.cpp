@@ -1,6 +1,7 @@
 // The file wrappers: positions, sizes, open modes, path helpers, the sized
 // file loader and line reading.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -96,15 +97,22 @@ TEST_F(CoreFiles, OpenModes) {
 
 TEST_F(CoreFiles, DescriptorZeroIsAValidHandle) {
     WriteFile("zero.bin", "z");
-    std::fclose(stdin);   // the lowest free descriptor is now 0
+    // Standard input steps aside for the test, so that the lowest free
+    // descriptor is 0, and comes back after it.
+    const int savedInput = dup(0);
+    close(0);
     int32_t h = -5;
-    ASSERT_EQ(CoreFileOpen("zero.bin", &h, kFileRead), 1);
+    EXPECT_EQ(CoreFileOpen("zero.bin", &h, kFileRead), 1);
     EXPECT_EQ(h, 0);
     char c = 0;
     int32_t n = 1;
     EXPECT_EQ(CoreFileRead(h, &c, &n), 1);
     EXPECT_EQ(c, 'z');
     EXPECT_EQ(CoreFileClose(h), 1);
+    if (savedInput >= 0) {
+        dup2(savedInput, 0);
+        close(savedInput);
+    }
 }
 
 TEST_F(CoreFiles, WinFileKeepsHighPartsOfPositions) {

@@ -7,13 +7,11 @@
 #include "core/crt_rand.h"
 #include "core/guid.h"
 #include "core/rand_range.h"
+#include "support/fixture.h"
 
 namespace {
 
-class BindingTest : public ::testing::Test {
-protected:
-    void SetUp() override { BindingClear(); }
-};
+using BindingTest = testsupport::FreshTest;
 
 TEST_F(BindingTest, WordPacksEveryFieldInItsPlace) {
     EXPECT_EQ(0x12345600u | 0x80u | 0x40u | 0x2Au, BindingMakeWord(0x12, 0x34, 0x56, 1, 1, 42));

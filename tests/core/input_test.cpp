@@ -4,14 +4,14 @@
 
 #include "core/core.h"
 #include "platform/platform.h"
-#include "test_support.h"
+#include "support/fixture.h"
 
 namespace {
 
-class InputTest : public ::testing::Test {
+class InputTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        testsupport::ResetAll();
+        FreshTest::SetUp();
         plat::WindowDesc d;
         d.proc = CoreWindowProc;
         g_MainWindow = plat::CreateMainWindow(d);
@@ -57,6 +57,28 @@ TEST_F(InputTest, KeyOutsideTheTableKeepsTheLastCodeAndReleasesChangeNothing) {
     plat::InjectKey(plat::VK_SHIFT, 0x2A, false);
     Pump();
     EXPECT_EQ(CoreInput.keyCode, KC_LEFT);   // the pre-filter consumes releases
+}
+
+// Past a filter that lets releases through, the window procedure clears the
+// key code on the release of a held movement or modifier key, and only then.
+TEST_F(InputTest, ReleasingAMovementOrModifierKeyClearsTheKeyCode) {
+    testsupport::Hooks().keyUpsReachTheWindow = true;
+    struct {
+        int vk;
+        bool clears;
+    } keys[] = {
+        {plat::VK_SHIFT, true},  {plat::VK_CONTROL, true}, {plat::VK_UP, true},     {plat::VK_DOWN, true},
+        {plat::VK_LEFT, true},   {plat::VK_RIGHT, true},   {plat::VK_DELETE, true}, {plat::VK_ESCAPE, false},
+        {plat::VK_SPACE, false}, {plat::VK_F1, false},     {'Q', false},
+    };
+    for (const auto& k : keys) {
+        plat::InjectKey(plat::VK_LEFT, 0x4B, true);
+        Pump();
+        ASSERT_EQ(CoreInput.keyCode, KC_LEFT);
+        plat::InjectKey(k.vk, 0x10, false);
+        Pump();
+        EXPECT_EQ(CoreInput.keyCode, k.clears ? KC_NONE : KC_LEFT) << "vk " << k.vk;
+    }
 }
 
 TEST_F(InputTest, ControlKeysTypeTheirCharacters) {

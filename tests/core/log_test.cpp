@@ -9,7 +9,7 @@
 
 #include "core/log.h"
 #include "platform/platform.h"
-#include "test_support.h"
+#include "support/fixture.h"
 
 namespace {
 
@@ -18,19 +18,7 @@ std::string ReadFile(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-class LogTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        testsupport::ResetAll();
-        DestroyLog();
-        CoreAllocFailAfter(-1);
-    }
-    void TearDown() override {
-        DestroyLog();
-        LogSetFileWriting(false);
-    }
-    testsupport::TempDir dir_;
-};
+using LogTest = testsupport::FreshTest;
 
 TEST(LogLineFormat, StampNameAndLineArePaddedWithBlanks) {
     char out[2048];

@@ -5,16 +5,16 @@
 #include "core/display.h"
 #include "core/hooks.h"
 #include "platform/platform.h"
-#include "test_support.h"
+#include "support/fixture.h"
 
 namespace {
 
 using testsupport::Record;
 
-class PumpTest : public ::testing::Test {
+class PumpTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        testsupport::ResetAll();
+        FreshTest::SetUp();
         plat::UseFakeClock(true, 10000);
         plat::WindowDesc d;
         d.proc = CoreWindowProc;
@@ -22,7 +22,6 @@ protected:
         plat::FlushMessages();
         CoreResetClocks();
     }
-    void TearDown() override { plat::UseFakeClock(false); }
     void Drain() {
         // Passes until the queue is empty, without moving the clock.
         for (int i = 0; i < 20; ++i) CorePumpMessage();
@@ -188,13 +187,15 @@ TEST_F(PumpTest, PauseDropsMessagesButLetsQuitThrough) {
     testsupport::PrintCallsAtExit();
     EXPECT_EXIT(
         {
+            // The exit routine notes the last character the window procedure took.
+            CoreHooks.ExitGame = [] { Record(std::string("last char ") + char(CoreInput.lastChar)); };
             g_CorePauseFlag = 1;
             plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'a', 0);   // this pass's message
             plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'b', 0);   // dropped while paused
             plat::PostQuitMessage(0);
             CorePumpMessage();
         },
-        ::testing::ExitedWithCode(0), "CALLS: GamePauseFilter\nEXIT: 0");
+        ::testing::ExitedWithCode(0), "CALLS: GamePauseFilter,last char a\nEXIT: 0");
 }
 
 TEST_F(PumpTest, QuitEndsThroughTheExitRoutineWithItsParameter) {

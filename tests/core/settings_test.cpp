@@ -6,24 +6,23 @@
 
 #include "core/settings.h"
 #include "platform/platform.h"
-#include "support/test_support.h"
+#include "support/fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class Settings : public ::testing::Test {
+class Settings : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        testsupport::ResetAll();
+        FreshTest::SetUp();
         config = dir.path() + "/cfg";
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     }
     void TearDown() override {
         unsetenv("XDG_CONFIG_HOME");
-        testsupport::ResetAll();
+        FreshTest::TearDown();
     }
-    testsupport::TempDir dir;
     std::string config;
 };
 

@@ -6,20 +6,15 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "platform/platform.h"
-#include "support/fixture.h"
+#include "support/graphics_fixture.h"
 
 namespace {
 
-class CharMap : public testsupport::FreshTest {
+class CharMap : public testsupport::FreshGraphicsTest {
 protected:
     void SetUp() override {
-        FreshTest::SetUp();
-        DisplayResetForTests();
+        FreshGraphicsTest::SetUp();
         g_StartDirectory = dir.path();
-    }
-    void TearDown() override {
-        DisplayResetForTests();
-        FreshTest::TearDown();
     }
     static void Write(const std::string& text) { testsupport::WriteFile("tarrow/Data/Asc2Map.txt", text); }
     // Entry c = 255 - c, one "%hd," line each, line ends as given.

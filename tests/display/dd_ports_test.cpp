@@ -15,7 +15,6 @@ class DDPortsTest : public DDTest {
 protected:
     void SetUp() override {
         DDTest::SetUp();
-        DisplayResetForTests();
         g_DisplayWidth = 640;
         g_DisplayHeight = 480;
         g_MainWindow = plat::kMainWindow;
@@ -28,8 +27,6 @@ protected:
     }
     void TearDown() override {
         // The ports' pixels are the surfaces': nothing of theirs is freed.
-        DisplayResetForTests();
-        g_UseDirDraw = 0;
         DDTest::TearDown();
     }
     void Create() {

@@ -8,19 +8,17 @@
 #include "core/log.h"
 #include "display/coredd.h"
 #include "platform/platform.h"
-#include "test_support.h"
+#include "support/graphics_fixture.h"
 
-class DDTest : public ::testing::Test {
+class DDTest : public testsupport::FreshGraphicsTest {
 protected:
     void SetUp() override {
-        testsupport::ResetAll();
-        LogSetFileWriting(false);
+        FreshGraphicsTest::SetUp();
         plat::WindowDesc d;
         d.width = 640;
         d.height = 480;
         plat::CreateMainWindow(d);
     }
-    void TearDown() override { CoreDDResetForTests(); }
 
     // A wrapper with its second interface, ready for surfaces.
     CoreDD* Wrapper(bool fullScreen, int width = 640, int height = 480) {

@@ -1,5 +1,6 @@
-// A window of a display mode with the palette and the ports made as start-up
-// makes them, and helpers to fill and compare 8-bit buffers.
+// A fresh graphics test in a private folder with a window of a display mode,
+// the palette and the ports made as start-up makes them, and helpers to fill
+// and compare 8-bit buffers.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,19 +12,14 @@
 #include "core/hooks.h"
 #include "display/display.h"
 #include "platform/platform.h"
+#include "support/graphics_fixture.h"
 #include "support/test_support.h"
 
-class DisplayTest : public ::testing::Test {
+class DisplayTest : public testsupport::FreshGraphicsTest {
 protected:
     void SetUp() override {
-        testsupport::ResetAll();
-        DisplayResetForTests();
+        FreshGraphicsTest::SetUp();
         OpenDisplay(640, 480);
-    }
-    void TearDown() override {
-        DisplayResetForTests();
-        plat::ResetForTests();
-        CoreResetForTests();
     }
 
     static void OpenDisplay(int width, int height) { ASSERT_EQ(DisplayOpenForTests(width, height), 1); }

@@ -49,7 +49,6 @@ protected:
         for (int i = 0; i < ScreenPort.pitch * ScreenPort.rows; ++i) n += ScreenPort.pixels[i] != 0;
         return n;
     }
-    testsupport::TempDir dir;
 };
 
 TEST_F(Fonts, GlyphsDecodeBothRowEndsAndEveryRunForm) {

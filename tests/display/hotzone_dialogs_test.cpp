@@ -48,7 +48,6 @@ protected:
         plat::InjectKey(plat::VK_RETURN, 0x1C, false);
     }
     static uint8_t Pic(int x, int y) { return PicPort.pixels[size_t(y) * PicPort.pitch + x]; }
-    testsupport::TempDir dir;
 };
 
 TEST_F(HotZoneDialogs, RunEndsOnANonZeroButtonAndHandsBackTheZones) {

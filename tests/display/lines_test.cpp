@@ -11,7 +11,7 @@
 #include "display/lines.h"
 #include "display_fixture.h"
 #include "sprite/sprite.h"
-#include "sprite_fixture.h"
+#include "sprite_files.h"
 
 namespace {
 
@@ -231,7 +231,6 @@ TEST_F(Lines, ASpriteMovedAlongALineEndsDrawnAtTheEnd) {
     MoveSpriteAlongLine(10, 10, 60, 30, 0, 5, objareas[0], 0);
     EXPECT_EQ(ScreenPort.pixels[size_t(31) * ScreenPort.pitch + 62], spritetest::SpritePixel(0, 2, 1));
     EXPECT_EQ(plat::PresentedFrame()[size_t(31) * 640 + 62], spritetest::SpritePixel(0, 2, 1));
-    SpriteFilesResetForTests();
 }
 
 }  // namespace

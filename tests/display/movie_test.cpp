@@ -48,7 +48,7 @@ class MoviePlayerTest : public DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        fs::create_directories(fs::path(dir_.path()) / "tarrow" / "Smk");
+        fs::create_directories(fs::path(dir.path()) / "tarrow" / "Smk");
         plat::UseFakeClock(true, kStart);
         CoreHooks.MovieTick = [] { MovieTick(); };
         CoreHooks.MovieIdleMs = MovieIdleMs;
@@ -64,13 +64,11 @@ protected:
     }
     void TearDown() override {
         g_atTime = nullptr;
-        plat::RecordPalettes(false);
-        plat::UseFakeClock(false);
         DisplayTest::TearDown();
     }
 
     void Write(const char* name, const smkwrite::Movie& movie) {
-        testsupport::WriteMovieFile((fs::path(dir_.path()) / "tarrow" / "Smk" / name).string(), movie);
+        testsupport::WriteMovieFile((fs::path(dir.path()) / "tarrow" / "Smk" / name).string(), movie);
     }
 
     // The parameter block the game uses, with a recording frame callback.
@@ -95,7 +93,6 @@ protected:
         return out;
     }
 
-    testsupport::TempDir dir_;
     std::array<PalEntry, 256> gamePalette_;
 };
 
@@ -329,7 +326,7 @@ TEST_F(MoviePlayerTest, OneFrameMovieClosesOnItsFirstFrame) {
 TEST_F(MoviePlayerTest, OldVersionFileIsCentredAsIfItHadNoSize) {
     std::vector<uint8_t> bytes = testsupport::EncodeMovie(testsupport::PatternMovie(16, 16, 1, 40));
     bytes[3] = 'a';   // "SMKa"
-    std::ofstream((fs::path(dir_.path()) / "tarrow" / "Smk" / "old.smk").string(), std::ios::binary)
+    std::ofstream((fs::path(dir.path()) / "tarrow" / "Smk" / "old.smk").string(), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     CreatePlayer();
     EXPECT_EQ(MovieGetWidth("old.smk"), 0);

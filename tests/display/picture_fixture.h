@@ -1,5 +1,5 @@
-// The display test fixture in a private current folder, with helpers for
-// palettes, port regions and the boxes a test caused.
+// The display test fixture with helpers for palettes, port regions and the
+// boxes a test caused.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -81,6 +81,4 @@ protected:
 
     // The folder that holds the sample data root.
     static std::string SampleBin() { return std::filesystem::path(KEZ_SAMPLE_ROOT).parent_path().string(); }
-
-    testsupport::TempDir dir;
 };

@@ -4,12 +4,12 @@
 
 #include "core/crt_rand.h"
 #include "display/random.h"
+#include "support/graphics_fixture.h"
 
 namespace {
 
-class RandomTest : public ::testing::Test {
+class RandomTest : public testsupport::FreshGraphicsTest {
 protected:
-    void SetUp() override { RandomResetForTests(); }
     static std::vector<int32_t> Draws(int32_t n, int count) {
         std::vector<int32_t> out;
         for (int i = 0; i < count; ++i) out.push_back(RandomNextMain(n));

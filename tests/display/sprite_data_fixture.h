@@ -1,10 +1,9 @@
 // A display test in a private folder that is also the start directory, so
-// the data-root search finds the files a test writes below "tarrow", with
-// the sprite-file slots emptied before and after.
+// the data-root search finds the files a test writes below "tarrow".
 #pragma once
 #include "display_fixture.h"
 #include "sprite/sprite.h"
-#include "sprite_fixture.h"
+#include "sprite_files.h"
 
 class SpriteDataTest : public DisplayTest {
 protected:
@@ -13,9 +12,4 @@ protected:
         InitSpriteTables();
         g_StartDirectory = dir.path();
     }
-    void TearDown() override {
-        SpriteFilesResetForTests();
-        DisplayTest::TearDown();
-    }
-    testsupport::TempDir dir;
 };

@@ -7,14 +7,14 @@
 #include "game/gameflow.h"
 #include "map/map.h"
 #include "platform/platform.h"
-#include "test_support.h"
+#include "support/fixture.h"
 
 namespace {
 
-class PreFilterTest : public ::testing::Test {
+class PreFilterTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        testsupport::ResetAll();
+        FreshTest::SetUp();
         g_EventLogOn = 0;
         plat::WindowDesc d;
         d.proc = CoreWindowProc;

@@ -10,7 +10,7 @@
 #include "game/gameflow.h"
 #include "movies.h"
 #include "platform/platform.h"
-#include "test_support.h"
+#include "support/graphics_fixture.h"
 
 namespace {
 
@@ -18,13 +18,12 @@ namespace fs = std::filesystem;
 
 uint32_t g_keyAt = 0;   // when the scripted key goes down; 0: never
 
-class StartupMoviesTest : public ::testing::Test {
+class StartupMoviesTest : public testsupport::FreshGraphicsTest {
 protected:
     void SetUp() override {
-        testsupport::ResetAll();
-        DisplayResetForTests();
+        FreshGraphicsTest::SetUp();
         ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
-        const fs::path smk = fs::path(dir_.path()) / "tarrow" / "Smk";
+        const fs::path smk = fs::path(dir.path()) / "tarrow" / "Smk";
         fs::create_directories(smk);
         testsupport::WriteMovieFile((smk / "qenlogo.smk").string(), testsupport::PatternMovie(320, 160, 6, 50));
         testsupport::WriteMovieFile((smk / "openmov.smk").string(), testsupport::PatternMovie(640, 480, 4, 50));
@@ -37,12 +36,6 @@ protected:
             if (plat::GetTime() == g_keyAt) plat::InjectKey(plat::VK_SPACE, 57, true);
         };
     }
-    void TearDown() override {
-        plat::UseFakeClock(false);
-        DisplayResetForTests();
-        testsupport::ResetAll();
-    }
-    testsupport::TempDir dir_;
 };
 
 TEST_F(StartupMoviesTest, LogoThenOpening) {

@@ -18,7 +18,7 @@
 #include "support/dialog_user.h"
 #include "support/ffmpeg_oracle.h"
 #include "support/png_check.h"
-#include "support/test_support.h"
+#include "support/fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -53,18 +53,13 @@ bool Seen(uint32_t message) {
     return false;
 }
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        testsupport::ResetAll();
+        FreshTest::SetUp();
         plat::UseFakeClock(true, 5000);
         g_seen.clear();
-        dir_ = std::make_unique<testsupport::TempDir>();
-        root_ = dir_->path();
-    }
-    void TearDown() override {
-        testsupport::ResetAll();
-        dir_.reset();
+        root_ = dir.path();
     }
     void Touch(const std::string& rel) {
         fs::create_directories((root_ / rel).parent_path());
@@ -79,7 +74,6 @@ protected:
     }
     std::string Root() const { return root_.string(); }
 
-    std::unique_ptr<testsupport::TempDir> dir_;
     fs::path root_;
 };
 

@@ -12,7 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "support/test_support.h"
+#include "support/fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -25,12 +25,7 @@ std::vector<std::string> Listing(const fs::path& dir) {
     return names;
 }
 
-class PlatformFiles : public ::testing::Test {
-protected:
-    void SetUp() override { testsupport::ResetAll(); }
-    void TearDown() override { plat::ResetForTests(); }
-    testsupport::TempDir dir;
-};
+using PlatformFiles = testsupport::FreshTest;
 
 TEST_F(PlatformFiles, ResolverMatchesEveryComponentInAnyCase) {
     testsupport::WriteFile("Data/Sub Folder/KEZ.TXT", "x");

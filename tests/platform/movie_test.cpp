@@ -8,7 +8,7 @@
 #include "movies.h"
 #include "platform/movie.h"
 #include "platform/platform.h"
-#include "test_support.h"
+#include "support/fixture.h"
 
 namespace {
 
@@ -43,17 +43,7 @@ public:
     std::vector<int> stops;
 };
 
-class MovieLibraryTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        testsupport::ResetAll();
-        plat::SmackResetForTests();
-    }
-    void TearDown() override {
-        plat::SmackResetForTests();
-        plat::UseFakeClock(false);
-    }
-};
+using MovieLibraryTest = testsupport::FreshTest;
 
 TEST_F(MovieLibraryTest, EveryFrameDecodesToTheWrittenPixelsAndPalette) {
     // 36 x 24: blocks of every kind, whole frames and skipped blocks.

@@ -6,14 +6,14 @@
 
 #include "platform/platform.h"
 #include "platform/sdl_keys.h"
-#include "test_support.h"
+#include "support/fixture.h"
 
 namespace {
 
-class PlatformTest : public ::testing::Test {
+class PlatformTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        testsupport::ResetAll();
+        FreshTest::SetUp();
         plat::WindowDesc d;
         d.width = 640;
         d.height = 480;

@@ -6,16 +6,16 @@
 
 #include "platform/platform.h"
 #include "platform/surface.h"
-#include "test_support.h"
+#include "support/fixture.h"
 
 namespace {
 
 using namespace plat;
 
-class SurfaceTest : public ::testing::Test {
+class SurfaceTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        testsupport::ResetAll();
+        FreshTest::SetUp();
         WindowDesc d;
         d.width = 640;
         d.height = 480;
@@ -25,6 +25,7 @@ protected:
     void TearDown() override {
         DisplayRelease(dev_);
         EXPECT_EQ(LiveDisplayObjects(), 0);
+        FreshTest::TearDown();
     }
     Surface* OffScreen(uint32_t w, uint32_t h, uint32_t caps = kCapsOffScreenPlain | kCapsSystemMemory) {
         SurfaceDesc d;

@@ -3,22 +3,25 @@
 #include <gtest/gtest.h>
 
 #include "blit_reference.h"
+#include "support/graphics_fixture.h"
 
 using namespace spritetest;
 
+using RleBlit = testsupport::FreshGraphicsTest;
+
 // The cases reach the port, not only the edges.
-TEST(RleBlit, EveryFullSizeModeMatchesTheReference) {
+TEST_F(RleBlit, EveryFullSizeModeMatchesTheReference) {
     EXPECT_GT(RunAgainstReference(kPlainMembers, NoTables, kFullSize, 1234, 20000), 3000);
 }
 
-TEST(RleBlit, EveryHalfSizeModeMatchesTheReference) {
+TEST_F(RleBlit, EveryHalfSizeModeMatchesTheReference) {
     InitSpriteTables();
     EXPECT_GT(RunAgainstReference(kPlainMembers, NoTables, kHalfSize, 4321, 20000), 1000);
 }
 
 // Scale arguments -3 to 18: full size, half size, every reduced divisor and
 // the scales that draw nothing.
-TEST(RleBlit, EveryScaledModeMatchesTheReferenceAtEveryScale) {
+TEST_F(RleBlit, EveryScaledModeMatchesTheReferenceAtEveryScale) {
     InitSpriteTables();
     EXPECT_GT(RunAgainstReference(kPlainMembers, NoTables, kScaledSize, 777, 30000), 2000);
 }

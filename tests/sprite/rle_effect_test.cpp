@@ -1,6 +1,6 @@
 // The colour-remap and translucency families: every member against the
 // reference drawer with the family's table rule (and, with no table or the
-// identity remap, the plain twin's result), and the documented cases of the
+// identity remap, the plain twin's result), and the chosen cases of the
 // tables, save and erase across families, the budget, the stipple,
 // translucency and the whole-sprite draws.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "blit_reference.h"
 #include "sprite/effect_tables.h"
 #include "sprite/sprite.h"
+#include "support/graphics_fixture.h"
 
 using namespace spritetest;
 
@@ -24,18 +25,12 @@ struct EffectTables {
     }
 };
 
-class RleEffect : public ::testing::Test {
+class RleEffect : public testsupport::FreshGraphicsTest {
 protected:
     void SetUp() override {
-        saved = ClipRect;
+        FreshGraphicsTest::SetUp();
         InitSpriteTables();
     }
-    void TearDown() override {
-        ClipRect = saved;
-        ClearSpriteRemap();
-        ClearBlendTable();
-    }
-    Rect16 saved;
     EffectTables tables;
 
     // Per call: no table (the plain twin's result), or the family's table;

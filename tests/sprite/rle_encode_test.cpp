@@ -22,7 +22,7 @@ constexpr uint8_t T = 0, c = 5, d = 6, e = 7;
 
 }  // namespace
 
-TEST(RleEncodeRow, EncodesTheDocumentedExamples) {
+TEST(RleEncodeRow, EncodesRunsLiteralsAndClearStretches) {
     struct Case {
         Bytes row, expected;
     };

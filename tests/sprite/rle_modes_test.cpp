@@ -1,4 +1,4 @@
-// The blitters' documented cases: the clip decisions, save and erase, the
+// The blitters' edge cases: the clip decisions, save and erase, the
 // budget, the stipple, the outline, the image bank, the lock discipline and
 // the pixel rules of the effect families on the same walker.
 #include <gtest/gtest.h>
@@ -9,18 +9,15 @@
 #include "sprite/rle_blit.h"
 #include "sprite/rle_walk.h"
 #include "sprite_fixture.h"
+#include "support/graphics_fixture.h"
 
 using namespace spritetest;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-class RleModes : public ::testing::Test {
-protected:
-    void SetUp() override { saved = ClipRect; }
-    void TearDown() override { ClipRect = saved; }
-    Rect16 saved;
-};
+using RleModes = testsupport::FreshGraphicsTest;
+using RleWalk = testsupport::FreshGraphicsTest;
 
 }  // namespace
 
@@ -230,7 +227,7 @@ void CheckLockDiscipline(Scale scale) {
     EXPECT_EQ(unlocks, 2);
 }
 
-TEST(RleWalk, LocksOnlyWhenARowIsLeftAndUnlocksOnce) {
+TEST_F(RleWalk, LocksOnlyWhenARowIsLeftAndUnlocksOnce) {
     InitSpriteTables();
     CheckLockDiscipline(rle::FullScale{});
     CheckLockDiscipline(rle::HalfScale{});
@@ -269,7 +266,7 @@ void CheckRulesAtScale(Scale scale) {
     }
 }
 
-TEST(RleWalk, EffectRulesRideOnTheSameWalk) {
+TEST_F(RleWalk, EffectRulesRideOnTheSameWalk) {
     InitSpriteTables();
     CheckRulesAtScale(rle::FullScale{});
     CheckRulesAtScale(rle::HalfScale{});

@@ -12,6 +12,7 @@
 #include "sprite/rle_scaled.h"
 #include "sprite/rle_walk.h"
 #include "sprite_fixture.h"
+#include "support/graphics_fixture.h"
 
 using namespace spritetest;
 using Bytes = std::vector<uint8_t>;
@@ -76,14 +77,12 @@ std::string Text(const std::vector<Pixel>& pixels) {
     return s;
 }
 
-class RleScaled : public ::testing::Test {
+class RleScaled : public testsupport::FreshGraphicsTest {
 protected:
     void SetUp() override {
-        saved = ClipRect;
+        FreshGraphicsTest::SetUp();
         InitSpriteTables();
     }
-    void TearDown() override { ClipRect = saved; }
-    Rect16 saved;
 };
 
 const Rect16 kAll{0, 0, kW, kH};

@@ -7,10 +7,11 @@
 #include "display/ports.h"
 #include "sprite/rle_blit.h"
 #include "sprite/sprite.h"
-#include "test_support.h"
+#include "support/graphics_fixture.h"
 
-TEST(SampleData, CursorSpritesLoadWholeAndDraw) {
-    testsupport::ResetAll();
+using SampleData = testsupport::FreshGraphicsTest;
+
+TEST_F(SampleData, CursorSpritesLoadWholeAndDraw) {
     InitSpriteTables();
     const std::string path = std::string(KEZ_SAMPLE_ROOT) + "/Cursor/cursors.cur";
     int16_t slot = -1;
@@ -30,7 +31,6 @@ TEST(SampleData, CursorSpritesLoadWholeAndDraw) {
     Port port;
     port.width = port.height = port.pitch = port.rows = 64;
     port.pixels = px.data();
-    const Rect16 saved = ClipRect;
     ClipRect = Rect16{0, 0, 64, 64};
     for (int k = 0; k < count; ++k) {
         const Sprite* s = table[k];
@@ -40,5 +40,4 @@ TEST(SampleData, CursorSpritesLoadWholeAndDraw) {
         // Every cursor has an outline and an inside of its own colours.
         EXPECT_GT(RleSilhouetteCount(&port, s, 10, 10, 200), s->width + s->height) << k;
     }
-    ClipRect = saved;
 }

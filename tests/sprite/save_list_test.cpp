@@ -7,9 +7,11 @@
 #include "display/ports.h"
 #include "sprite/rle_blit.h"
 #include "sprite/rle_scaled.h"
+#include "sprite/effect_tables.h"
 #include "sprite/save_list.h"
 #include "sprite/sprite_sets.h"
 #include "sprite_fixture.h"
+#include "support/graphics_fixture.h"
 
 using namespace spritetest;
 using Bytes = std::vector<uint8_t>;
@@ -17,10 +19,10 @@ using Bytes = std::vector<uint8_t>;
 namespace {
 
 // The lists over a scaled save area of the test's own; ClipRect the port.
-class SaveLists : public ::testing::Test {
+class SaveLists : public testsupport::FreshGraphicsTest {
 protected:
     void SetUp() override {
-        savedClip = ClipRect;
+        FreshGraphicsTest::SetUp();
         savedArea = g_WorkBuffers[kWorkScaledSaves];
         area.assign(size_t(WorkBufferSize(kWorkScaledSaves)), 0);
         g_WorkBuffers[kWorkScaledSaves] = area.data();
@@ -30,15 +32,16 @@ protected:
         ScaledSaveListReset();
     }
     void TearDown() override {
-        ScaledSaveListReset();
         g_WorkBuffers[kWorkScaledSaves] = savedArea;
-        ClipRect = savedClip;
+        FreshGraphicsTest::TearDown();
     }
     int64_t OffsetOf(const SaveListEntry& e) const { return e.save - area.data(); }
     Bytes area;
     void* savedArea = nullptr;
-    Rect16 savedClip;
 };
+
+using SpriteSets = testsupport::FreshGraphicsTest;
+using DrawSlots = testsupport::FreshGraphicsTest;
 
 }  // namespace
 
@@ -181,9 +184,8 @@ TEST_F(SaveLists, FullSizeListHasFixedBuffersAndRefusesWhatTheyCannotHold) {
     EXPECT_EQ(p.px, scene);
 }
 
-TEST(SpriteSets, ImagesByNumberAndTheirFields) {
+TEST_F(SpriteSets, ImagesByNumberAndTheirFields) {
     InitSpriteTables();
-    const Rect16 savedClip = ClipRect;
     TestPort p(100, 100);
     ClipRect = Rect16{0, 0, 100, 100};
     OwnedSprite s0 = MakeSprite(Solid(4, 3, 7)), s1 = MakeSprite(Solid(6, 5, 8));
@@ -233,28 +235,67 @@ TEST(SpriteSets, ImagesByNumberAndTheirFields) {
     EXPECT_EQ(r.px[0], 0);
     EXPECT_EQ(r.px[1], 8);
     EXPECT_EQ(r.px[100], 0);
-    ClipRect = savedClip;
 }
 
-TEST(DrawSlots, NeverEmptyAndFilledByTheModes) {
-    EXPECT_NE(DrawSlot1, nullptr);
-    EXPECT_NE(DrawSlot2, nullptr);
-    EXPECT_NE(DrawSlot3, nullptr);
-    EXPECT_NE(DrawSlot4, nullptr);
-    SetDrawModeBlend();
-    EXPECT_EQ(DrawSlot1, &RleBlendDraw);
-    EXPECT_EQ(DrawSlot2, &RleBlendDrawScaled);
-    EXPECT_EQ(DrawSlot3, &RleBlendDrawScaled);
-    EXPECT_EQ(DrawSlot4, &RleBlendDrawScaled);
-    SetDrawModeNormal();
-    EXPECT_EQ(DrawSlot1, &RleDraw);
-    EXPECT_EQ(DrawSlot2, &RleDrawScaled);
-    EXPECT_EQ(DrawSlot3, &RleRemapDrawScaled);
-    EXPECT_EQ(DrawSlot4, &RleBlendDrawScaled);
-
-    // Slot 4 with no translucency table draws exactly as slot 2.
+// Each slot draws with the family its mode gives it, seen in the pixels: on
+// a background of colour 5, with a colour-remap and a translucency table
+// active, a port pixel under sprite pixel v holds v (plain), remap[v]
+// (colour remap) or blend[v * 256 + 5] (translucency). Slots 2 to 4 take
+// scale 0 (full size) here.
+TEST_F(DrawSlots, EachModeDrawsThroughItsFamily) {
     InitSpriteTables();
-    const Rect16 savedClip = ClipRect;
+    ClipRect = Rect16{0, 0, 64, 64};
+    std::mt19937 rng(8);
+    const Picture pic = RandomPicture(rng, 30, 20, Kind::Noisy);
+    OwnedSprite s = MakeSprite(pic);
+    Bytes remap(256), blend(256 * 256);
+    for (int v = 0; v < 256; ++v) remap[size_t(v)] = uint8_t(v + 101);   // never v
+    for (size_t i = 0; i < blend.size(); ++i) blend[i] = uint8_t(rng());
+    SetSpriteRemap(remap.data());
+    SetBlendTable(blend.data());
+
+    enum Family { kPlain, kRemap, kBlend };
+    const char* const kNames[] = {"plain", "remap", "blend"};
+    constexpr uint8_t kBack = 5;
+    auto expected = [&](Family f) {
+        TestPort want(64, 64, kBack);
+        for (int y = 0; y < pic.h; ++y)
+            for (int x = 0; x < pic.w; ++x) {
+                if (pic.at(x, y) == kClear) continue;
+                const uint8_t v = uint8_t(pic.at(x, y));
+                want.px[size_t(y + 4) * 64 + size_t(x + 3)] =
+                    f == kPlain ? v : f == kRemap ? remap[v] : blend[size_t(v) * 256 + kBack];
+            }
+        return want.px;
+    };
+    auto drawn = [&](int slot) {
+        TestPort p(64, 64, kBack);
+        if (slot == 1) DrawSlot1(&p.port, &s.sprite, 3, 4);
+        if (slot == 2) DrawSlot2(&p.port, &s.sprite, 3, 4, 0);
+        if (slot == 3) DrawSlot3(&p.port, &s.sprite, 3, 4, 0);
+        if (slot == 4) DrawSlot4(&p.port, &s.sprite, 3, 4, 0);
+        return p.px;
+    };
+    const struct {
+        const char* mode;
+        void (*set)();
+        Family slots[4];
+    } cases[] = {
+        {"as reset", nullptr, {kPlain, kPlain, kRemap, kBlend}},
+        {"blend", SetDrawModeBlend, {kBlend, kBlend, kBlend, kBlend}},
+        {"normal after blend", SetDrawModeNormal, {kPlain, kPlain, kRemap, kBlend}},
+    };
+    for (const auto& c : cases) {
+        if (c.set) c.set();
+        for (int slot = 1; slot <= 4; ++slot)
+            EXPECT_EQ(drawn(slot), expected(c.slots[slot - 1]))
+                << c.mode << ": slot " << slot << " should draw " << kNames[c.slots[slot - 1]];
+    }
+}
+
+// Slot 4 with no translucency table draws exactly as slot 2.
+TEST_F(DrawSlots, SlotFourWithoutATableDrawsAsSlotTwo) {
+    InitSpriteTables();
     ClipRect = Rect16{0, 0, 64, 64};
     std::mt19937 rng(8);
     OwnedSprite s = MakeSprite(RandomPicture(rng, 50, 40, Kind::Noisy));
@@ -268,7 +309,6 @@ TEST(DrawSlots, NeverEmptyAndFilledByTheModes) {
         EXPECT_EQ(two.px, half.px);
         EXPECT_EQ(four.px, half.px);
     }
-    ClipRect = savedClip;
 }
 
 TEST(DrawSlotsDeathTest, ExitStubEndsTheProgram) {

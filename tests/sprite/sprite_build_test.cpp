@@ -11,7 +11,7 @@
 #include "sprite/rle_encode.h"
 #include "sprite/sprite_build.h"
 #include "sprite_fixture.h"
-#include "test_support.h"
+#include "support/graphics_fixture.h"
 
 using namespace spritetest;
 using Bytes = std::vector<uint8_t>;
@@ -62,14 +62,12 @@ std::vector<Picture> ReadFile(const std::string& path) {
     return out;
 }
 
-class SpriteBuild : public ::testing::Test {
+class SpriteBuild : public testsupport::FreshGraphicsTest {
 protected:
     void SetUp() override {
-        testsupport::ResetAll();
+        FreshGraphicsTest::SetUp();
         InitSpriteTables();
     }
-    void TearDown() override { SpriteFilesResetForTests(); }
-    testsupport::TempDir dir;
 };
 
 }  // namespace

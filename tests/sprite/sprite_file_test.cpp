@@ -11,7 +11,7 @@
 #include "sprite/rle_encode.h"
 #include "sprite/sprite.h"
 #include "sprite_fixture.h"
-#include "test_support.h"
+#include "support/graphics_fixture.h"
 
 using namespace spritetest;
 using Bytes = std::vector<uint8_t>;
@@ -40,10 +40,10 @@ struct Block {
     uint8_t* data() { return reinterpret_cast<uint8_t*>(words.data()); }
 };
 
-class SpriteFileTest : public ::testing::Test {
+class SpriteFileTest : public testsupport::FreshGraphicsTest {
 protected:
     void SetUp() override {
-        testsupport::ResetAll();
+        FreshGraphicsTest::SetUp();
         InitSpriteTables();
         std::mt19937 rng(3);
         SpriteFileImage image;
@@ -63,8 +63,6 @@ protected:
         path = dir.path() + "/set.obj";
         WriteBytes(path, file);
     }
-    void TearDown() override { SpriteFilesResetForTests(); }
-
     void ExpectSprite(const Sprite* s, int k) {
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->x, 7);
@@ -85,7 +83,6 @@ protected:
         }
     }
 
-    testsupport::TempDir dir;
     std::vector<Picture> pictures;
     Bytes file;
     std::string path;
@@ -278,7 +275,9 @@ TEST_F(SpriteFileTest, RefusesSpriteNumbersAndBlocksThatDoNotFit) {
     EXPECT_EQ(SpriteFileReadSpan(slot, 0, 1, block.data(), 1 << 16, nullptr, nullptr), 0);   // no index yet
 }
 
-TEST(ScaleTables, HoldQuotientsAndRemainders) {
+using ScaleTables = testsupport::FreshGraphicsTest;
+
+TEST_F(ScaleTables, HoldQuotientsAndRemainders) {
     InitSpriteTables();
     EXPECT_EQ(ScaleQuotientTable[0][0], 0);
     EXPECT_EQ(ScaleRemainderTable[0][0], 0);

@@ -16,7 +16,7 @@
 #include "platform/platform.h"
 #include "platform/surface.h"
 #include "startup/startup.h"
-#include "test_support.h"
+#include "support/graphics_fixture.h"
 
 namespace {
 
@@ -57,28 +57,30 @@ void ReportAtExit(int code) {
     std::fflush(stderr);
 }
 
-class DDStartupTest : public ::testing::Test {
+class DDStartupTest : public testsupport::FreshGraphicsTest {
 protected:
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "fast");
-        testsupport::ResetAll();
+        FreshGraphicsTest::SetUp();
         ResetStartupSteps();
         g_StartupSteps.InitSettingsNames = NoSettingsNames;
         g_StartupSteps.FindDataRoot = FoundDataRoot;
         SetProgramInfo(ProgramInfo{});
         testsupport::Hooks().runGamePasses = 5;
         plat::SetExitHandler(ReportAtExit);
-        setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
     }
-    void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+    void TearDown() override {
+        unsetenv("XDG_CONFIG_HOME");
+        FreshGraphicsTest::TearDown();
+    }
     void Settings(const std::string& lines) {
-        testsupport::WriteFile(dir_.path() + "/KEZRel.INI", "[Initialize]\n" + lines);
+        testsupport::WriteFile(dir.path() + "/KEZRel.INI", "[Initialize]\n" + lines);
     }
     void Run() {
         CoreHooks.StormEffectsTick = SwitchAndDrawOneFrame;
         WinMain(nullptr, nullptr, "", 1);
     }
-    testsupport::TempDir dir_;
 };
 
 const char* kFullScreen = "UseDirDraw=TRUE\nDirDrawFullScreen=true\nDisplay Resolution=800 x 600\nDirDrawBitDepth=8\n";

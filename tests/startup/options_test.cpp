@@ -14,7 +14,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "startup/options.h"
-#include "support/test_support.h"
+#include "support/graphics_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -28,10 +28,10 @@ struct GameState {
 GameState g_state;
 int g_ambientCalls = 0;
 
-class Options : public ::testing::Test {
+class Options : public testsupport::FreshGraphicsTest {
 protected:
     void SetUp() override {
-        testsupport::ResetAll();
+        FreshGraphicsTest::SetUp();
         ResetOptionsForTests();
         g_state = GameState{};
         g_ambientCalls = 0;
@@ -45,7 +45,7 @@ protected:
     }
     void TearDown() override {
         ResetOptionsForTests();
-        testsupport::ResetAll();
+        FreshGraphicsTest::TearDown();
     }
     // Writes DATA/<name> as a gzip stream holding exactly these bytes.
     void WriteOptionsFile(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -66,7 +66,6 @@ protected:
         out.resize(size_t(n < 0 ? 0 : n));
         return out;
     }
-    testsupport::TempDir dir;
 };
 
 // The image of the defaults with difficulty 2, field by field.

@@ -15,7 +15,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "startup/startup.h"
-#include "test_support.h"
+#include "support/graphics_fixture.h"
 
 using testsupport::Record;
 
@@ -51,12 +51,12 @@ int16_t RecSprites() {
 int16_t RecCursors(const char*) { Record("PresetCursors"); return 1; }
 int16_t RecAsc2Map(const char* name) { Record(std::string("Load_Asc2Map:") + name); return 1; }
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public testsupport::FreshGraphicsTest {
 protected:
     void SetUp() override {
         // Fork without re-running the test: the child sees this test's folder.
         GTEST_FLAG_SET(death_test_style, "fast");
-        testsupport::ResetAll();
+        FreshGraphicsTest::SetUp();
         ResetStartupSteps();
         g_real = g_StartupSteps;
         g_StartupSteps = StartupSteps{RecCreateLog, RecEnumDrives, RecFindDataRoot, RecPatch,   RecSettingsNames,
@@ -79,7 +79,6 @@ protected:
         SetProgramInfo(ProgramInfo{});
         LogSetFileWriting(false);
     }
-    testsupport::TempDir dir_;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -106,7 +105,7 @@ TEST_F(StartupTest, HelpLooksBesideTheFoundMarkerFile) {
     UseGame();
     testsupport::WriteFile("cd/Tarrow/Tarrow.pal", "p");
     testsupport::WriteFile("cd/Tarrow/help/pzindex.htm", "h");
-    setenv("KEZ_CDROM", (dir_.path() + "/cd").c_str(), 1);
+    setenv("KEZ_CDROM", (dir.path() + "/cd").c_str(), 1);
     std::vector<std::string> fixed;
     plat::SetFixedDrivesForTests(&fixed);
     g_StartupSteps.FindDataRoot = g_real.FindDataRoot;
@@ -214,13 +213,15 @@ TEST_F(StartupTest, ExitRoutineIsNotReentered) {
         ::testing::ExitedWithCode(kExitFatal), "CALLS: first,GameShutdown\nEXIT: 3");
 }
 
-TEST(StartupPlatform, GameRunsOnTheNtTimerRate) {
+using StartupPlatform = testsupport::FreshGraphicsTest;
+
+TEST_F(StartupPlatform, GameRunsOnTheNtTimerRate) {
     EXPECT_EQ(GetWindowsPlatform(), 2);
     EXPECT_EQ(IsPlatformId(2), 1);
     EXPECT_EQ(IsPlatformId(1), 0);
 }
 
-TEST(StartupPlatform, WindowClassIsFilledAsRegistered) {
+TEST_F(StartupPlatform, WindowClassIsFilledAsRegistered) {
     SetProgramInfo(ProgramInfo{});
     WindowClass wc;
     EXPECT_EQ(FillWindowClass(&wc, CoreWindowProc, nullptr), 1);
@@ -230,7 +231,7 @@ TEST(StartupPlatform, WindowClassIsFilledAsRegistered) {
     EXPECT_EQ(wc.menu, 0);
 }
 
-TEST(StartupPlatform, GameAcceleratorsBindF10ToF12) {
+TEST_F(StartupPlatform, GameAcceleratorsBindF10ToF12) {
     SetProgramInfo(ProgramInfo{});
     const plat::AccelTable* t = LoadGameAccelerators(nullptr);
     ASSERT_NE(t, nullptr);

@@ -1,5 +1,7 @@
-// A test in a private current folder, with every module's state reset
-// before and after it.
+// The shared fixture: a test in a private current folder, with the
+// platform's and the core's state reset before and after it (ResetAll).
+// Folders that need more derive from it: support/graphics_fixture.h adds
+// the graphics library's reset, tests/display/display_fixture.h a display.
 #pragma once
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@ int32_t GameWindowCreated() {
 }
 
 int32_t GameMessageFilter(plat::Wnd, uint32_t msg, uintptr_t, intptr_t, int32_t* useDefault, intptr_t* result) {
-    if (msg == plat::WM_KEYUP) {
+    if (msg == plat::WM_KEYUP && !testsupport::Hooks().keyUpsReachTheWindow) {
         // Both programs consume key releases in their pre-filters.
         *useDefault = 0;
         *result = 0;

@@ -80,7 +80,21 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
+bool ShotRun() {
+    static const bool shots = [] {
+        const char* dir = std::getenv("KEZ_SHOT_DIR");
+        const char* headless = std::getenv("KEZ_HEADLESS");
+        return dir && *dir && (!headless || !*headless || std::string(headless) == "0");
+    }();
+    return shots;
+}
+
 void ResetAll() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!ShotRun()) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("KEZ_HEADLESS", "1", 1);
+    }
     plat::ResetForTests();
     FailUnscriptedDialogs();
     CoreResetForTests();

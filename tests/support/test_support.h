@@ -18,6 +18,7 @@ struct HookBehaviour {
     bool runGamePumpsUntilQuit = false;   // RunGame pumps until the process ends
     int runGamePasses = 0;                // else: pump this many passes and return
     int messageFilterResult = 0;          // 0: decline every message
+    bool keyUpsReachTheWindow = false;    // else the filter consumes key releases, as the programs' do
 };
 HookBehaviour& Hooks();
 
@@ -52,8 +53,13 @@ private:
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 
-// Resets platform, core and hook state between tests.
+// Resets platform, core and hook state between tests, and puts the process
+// in the test environment: SDL's dummy drivers and the headless paths
+// (message boxes, dialogs), whatever the environment said, so that no test
+// needs a display or waits on a person. A run that asks for screen shots
+// (KEZ_SHOT_DIR set and KEZ_HEADLESS unset when it started) keeps its display.
 void ResetAll();
+bool ShotRun();
 
 // Prints the recorded calls to standard error as "CALLS: a,b,c" when the
 // process ends through the platform exit, for death tests to match.

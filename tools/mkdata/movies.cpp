@@ -92,11 +92,15 @@ int Sine1024(int degrees) {
     return sign * (4096 * p / (40500 - p));
 }
 
-uint32_t g_noise = 0x2545F491u;
-int Noise() {
-    g_noise = g_noise * 1103515245u + 12345u;
-    return int((g_noise >> 16) & 0x7FFF) - 16384;
-}
+// A noise generator of its own for each sound, so that a movie's bytes do
+// not depend on what was made before it.
+struct Noise {
+    uint32_t state = 0x2545F491u;
+    int operator()() {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) & 0x7FFF) - 16384;
+    }
+};
 
 // Splits a run of 8-bit samples over the frames at the movie's rate.
 void SpreadSound(smkwrite::Movie* m, const std::vector<uint8_t>& pcm, uint32_t rate, uint32_t fps) {
@@ -237,8 +241,9 @@ smkwrite::Movie MakeOpening() {
     const uint32_t rate = 11025;
     std::vector<uint8_t> pcm(size_t(rate) * kOpenFrames / kOpenFps);
     int low = 0;
+    Noise noise;
     for (size_t s = 0; s < pcm.size(); ++s) {
-        low += (Noise() - low) / 24;   // a low-passed noise: the engine
+        low += (noise() - low) / 24;   // a low-passed noise: the engine
         int engine = low / 80 + Sine1024(int(s * 55 * 360 / rate)) / 48;
         size_t beat = s % (rate * 2 / 3);
         int drum = beat < 2000 ? Sine1024(int(beat * 70 * 360 / rate)) * int(2000 - beat) / 2000 / 14 : 0;

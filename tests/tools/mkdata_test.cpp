@@ -1,0 +1,321 @@
+// The sample data root as mkdata makes it: every file made in memory,
+// written into a temporary data root and loaded with the loader the
+// programs use for its kind. A file of a kind no loader below checks fails
+// the test, so a new format brings its loader here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "core/dataroot.h"
+#include "core/files.h"
+#include "core/filedialog.h"
+#include "core/texts.h"
+#include "display/display.h"
+#include "display/movie.h"
+#include "map/tiles.h"
+#include "menu/menu.h"
+#include "mkdata/mkdata.h"
+#include "platform/files.h"
+#include "platform/movie.h"
+#include "platform/platform.h"
+#include "sound/wave.h"
+#include "sprite/sprite.h"
+#include "support/graphics_fixture.h"
+
+namespace {
+
+using mkdata::Bytes;
+using mkdata::NamedFile;
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Leaf(const std::string& name) {
+    const size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::string Stem(const std::string& name) {
+    const std::string leaf = Leaf(name);
+    return leaf.substr(0, leaf.find('.'));
+}
+
+// What a check is handed: the file's name below the data root, its path on
+// disk and the bytes mkdata made.
+struct Made {
+    std::string name;
+    std::string path;
+    const Bytes& bytes;
+};
+
+void NoBoxes(const Made& f) {
+    for (const plat::BoxRecord& b : plat::MessageBoxLog())
+        ADD_FAILURE() << f.name << " caused the box [" << b.caption << "] " << b.text;
+}
+
+void CheckPcx(const Made& f) {
+    std::vector<uint8_t> buffer(f.bytes.size());
+    EXPECT_EQ(PcxDecodeToPort(f.path.c_str(), &PicPort, buffer.data(), int32_t(buffer.size())), 1) << f.name;
+    NoBoxes(f);
+}
+
+void CheckFlc(const Made& f) {
+    int32_t file = -1;
+    ASSERT_EQ(FlcOpen(f.path.c_str(), &file), 1) << f.name;
+    const int32_t frames = g_Flc.frameCount;
+    EXPECT_GT(frames, 0) << f.name;
+    EXPECT_EQ(FlcPlayFrames(file, INT32_MAX), 1) << f.name;   // every frame
+    EXPECT_EQ(g_Flc.nextFrame, frames) << f.name;
+    FlcClose(file);
+    EXPECT_EQ(GetFlcFrameCount(Stem(f.name).c_str()), frames) << f.name;
+    NoBoxes(f);
+}
+
+void CheckColourFile(const Made& f) {
+    PalEntry palette[256] = {};
+    EXPECT_EQ(LoadPaletteFile(f.path.c_str(), palette), 1) << f.name;
+    NoBoxes(f);
+}
+
+void CheckCycleTable(const Made& f) {
+    EXPECT_EQ(LoadCycleText(Leaf(f.name).c_str()), 1) << f.name;
+    EXPECT_NE(GetCycleStart(0), -1) << f.name << " holds no range";
+    NoBoxes(f);
+}
+
+void CheckTextTable(const Made& f) {
+    EXPECT_EQ(LoadTextList(f.path), 1) << f.name;
+    EXPECT_GT(TextCount(), 0) << f.name;
+    NoBoxes(f);
+}
+
+void CheckCharacterMap(const Made& f) {
+    EXPECT_EQ(Load_Asc2Map(Stem(f.name).c_str()), 1) << f.name;
+    NoBoxes(f);
+}
+
+// The text fonts load together, each from the data root by its name.
+void CheckTextFont(const Made& f) {
+    EXPECT_EQ(LoadFonts(), kTextFontCount) << f.name;
+    bool found = false;
+    for (int16_t font = 0; font < kTextFontCount; ++font) {
+        if (Lower(kTextFontFileNames[font]) != Lower(Leaf(f.name))) continue;
+        found = true;
+        EXPECT_EQ(TextFontSize(font), int32_t(f.bytes.size())) << f.name;
+    }
+    EXPECT_TRUE(found) << f.name << " is none of the text fonts";
+    NoBoxes(f);
+}
+
+void CheckSpriteFont(const Made& f) {
+    std::string spr = Stem(f.name) + ".SPR";
+    ASSERT_EQ(MakeDataPath(&spr, 18), 1) << f.name << " has no glyph file";
+    std::vector<uint8_t> block(size_t(FontBlockBytes(GetFileSizeByName(spr))));
+    auto* record = reinterpret_cast<FontRecord*>(block.data());
+    int32_t used = 0;
+    EXPECT_EQ(LoadFont(f.path.c_str(), record, int64_t(block.size()), &used, 1, nullptr, 0, 0, nullptr), 1) << f.name;
+    NoBoxes(f);
+}
+
+// Sprite files (cursors, a sprite font's glyphs): the index and every sprite.
+void CheckSpriteFile(const Made& f) {
+    int16_t slot = -1;
+    int32_t count = 0;
+    ASSERT_EQ(SpriteFileOpen(f.path.c_str(), &slot, &count), 1) << f.name;
+    EXPECT_GT(count, 0) << f.name;
+    const SpriteFileHeader* header = nullptr;
+    ASSERT_EQ(SpriteFileGetHeader(slot, &header), 1) << f.name;
+    const int64_t size = SpriteSetBlockSize(count, header->totalSize);
+    std::vector<uint64_t> block(size_t(size / 8 + 1));
+    Sprite** table = reinterpret_cast<Sprite**>(block.data());
+    uint8_t* records = reinterpret_cast<uint8_t*>(block.data()) + size_t(count) * sizeof(Sprite*);
+    EXPECT_EQ(SpriteFileReadRange(slot, 0, count - 1, records, size - int64_t(size_t(count) * sizeof(Sprite*)), table,
+                                  nullptr),
+              1)
+        << f.name;
+    SpriteFileClose(slot);
+}
+
+void CheckMovie(const Made& f) {
+    SmackInfo info;
+    ASSERT_EQ(SmackReadInfo(f.path.c_str(), &info), 1) << f.name;
+    plat::Smack* movie = plat::SmackOpen(f.path, 0, 0);
+    ASSERT_NE(movie, nullptr) << f.name << ": " << plat::SmackLastError();
+    EXPECT_EQ(movie->Frames, info.frames) << f.name;
+    std::vector<uint8_t> pixels(size_t(movie->Width) * movie->Height);
+    plat::SmackToBuffer(movie, 0, 0, int32_t(movie->Width), int32_t(movie->Height), pixels.data(), 0);
+    for (uint32_t i = 0; i < movie->Frames; ++i) {
+        EXPECT_EQ(movie->FrameNum, i) << f.name << " ends early";
+        EXPECT_EQ(plat::SmackDoFrame(movie), 0u) << f.name << " frame " << i;
+        plat::SmackNextFrame(movie);
+    }
+    plat::SmackClose(movie);
+}
+
+// The data root's marker: the finder looks for it by name, and its 768
+// colours follow an 8-byte head, as in a colour file.
+void CheckMarkerPalette(const Made& f) {
+    EXPECT_EQ(f.bytes.size(), 8u + 768u) << f.name;
+    std::string found;
+    ASSERT_EQ(FindDataRoot(&found, 0, ".pal", "Tarrow"), 1) << f.name;
+    std::string native;
+    ASSERT_TRUE(plat::ResolvePath(found, plat::Resolve::Existing, &native)) << found;
+    EXPECT_EQ(std::filesystem::canonical(native), std::filesystem::canonical(f.path));
+    CheckColourFile(f);
+}
+
+// The help page is opened by the desktop: it is found below the data root
+// and is an HTML document.
+void CheckHelpPage(const Made& f) {
+    HelpSetDataRoot(f.path.substr(0, f.path.size() - f.name.size() - 1));
+    EXPECT_EQ(HelpPagePath(), f.path);
+    const std::string text(f.bytes.begin(), f.bytes.end());
+    EXPECT_EQ(text.rfind("<!DOCTYPE html>", 0), 0u) << f.name;
+    EXPECT_NE(text.find("</html>"), std::string::npos) << f.name;
+}
+
+// The map's tile attributes: every record the file names is read and the
+// end line is there (no box).
+void CheckMasterDefs(const Made& f) {
+    std::vector<TileAttribute> table(kTileAttributes);
+    ReadInMasterDefs(f.path, table.data());
+    NoBoxes(f);
+}
+
+// A tile set's assignments: read whole, every definition naming an
+// attribute of the table.
+void CheckAssignments(const Made& f) {
+    std::vector<TileDefinition> defs(kTilesPerSet);
+    ReadInDefAssignments(f.path, defs.data());
+    for (const TileDefinition& d : defs) EXPECT_LT(uint16_t(d.attribute), kTileAttributes) << f.name;
+    NoBoxes(f);
+}
+
+void CheckWave(const Made& f) {
+    uint32_t bytes = 0;
+    WaveFormat* format = nullptr;
+    std::unique_ptr<uint8_t[]> samples;
+    EXPECT_EQ(LoadWaveFile(f.path, &bytes, &format, &samples), 0u) << f.name;
+    EXPECT_GT(bytes, 0u) << f.name;
+    delete format;
+}
+
+// A menu file with its sprite sheet, through the game's loader.
+void CheckMenuFile(const Made& f) {
+    EXPECT_EQ(MenuLoad(Leaf(f.name).c_str()), 1) << f.name;
+    MenuUnload();
+    NoBoxes(f);
+}
+
+// The loader for each kind of file: by the end of its name, in any case.
+struct Loader {
+    const char* ending;
+    void (*check)(const Made& f);
+};
+const Loader kLoaders[] = {
+    {".pcx", CheckPcx},
+    {".flc", CheckFlc},
+    {".col", CheckColourFile},
+    {".cyc", CheckCycleTable},
+    {"data/kez.txt", CheckTextTable},
+    {"data/asc2map.txt", CheckCharacterMap},
+    {".chr", CheckTextFont},
+    {".fnt", CheckSpriteFont},
+    {".spr", CheckSpriteFile},
+    {".cur", CheckSpriteFile},
+    {".smk", CheckMovie},
+    {"tarrow.pal", CheckMarkerPalette},
+    {"help/pzindex.htm", CheckHelpPage},
+    {"data/defs.mas", CheckMasterDefs},
+    {".asn", CheckAssignments},
+    {".wav", CheckWave},
+    {".mnu", CheckMenuFile},
+    {".obj", CheckSpriteFile},
+};
+
+const Loader* LoaderFor(const std::string& name) {
+    const std::string lower = Lower(name);
+    for (const Loader& l : kLoaders) {
+        const std::string ending = l.ending;
+        if (lower.size() >= ending.size() && lower.compare(lower.size() - ending.size(), ending.size(), ending) == 0 &&
+            (lower.size() == ending.size() || ending[0] == '.' || lower[lower.size() - ending.size() - 1] == '/'))
+            return &l;
+    }
+    return nullptr;
+}
+
+class MkdataCheck : public testsupport::FreshGraphicsTest {
+protected:
+    void SetUp() override {
+        FreshGraphicsTest::SetUp();
+        ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
+        InitSpriteTables();
+        // The data root below the start directory, and no other drive.
+        g_StartDirectory = dir.path();
+        setenv("KEZ_CDROM", "", 1);
+        fixed_ = {dir.path()};
+        plat::SetFixedDrivesForTests(&fixed_);
+        plat::ClearMessageBoxLog();
+    }
+    void TearDown() override {
+        unsetenv("KEZ_CDROM");
+        FreshGraphicsTest::TearDown();
+    }
+    std::vector<std::string> fixed_;
+};
+
+TEST_F(MkdataCheck, EveryFileLoadsWithItsLoader) {
+    std::vector<NamedFile> files;
+    std::string failed;
+    ASSERT_TRUE(mkdata::MakeAll(&files, &failed)) << "the " << failed << " cannot be made";
+    const std::string root = dir.path() + "/tarrow";
+    for (const NamedFile& f : files) testsupport::WriteFile(root + "/" + f.name, std::string(f.bytes.begin(), f.bytes.end()));
+
+    for (const NamedFile& f : files) {
+        const Loader* loader = LoaderFor(f.name);
+        if (!loader) {
+            ADD_FAILURE() << "mkdata writes " << f.name << " but no loader checks it";
+            continue;
+        }
+        SCOPED_TRACE(f.name);
+        plat::ClearMessageBoxLog();
+        loader->check(Made{f.name, root + "/" + f.name, f.bytes});
+    }
+}
+
+TEST_F(MkdataCheck, TwoRunsMakeTheSameBytes) {
+    std::vector<NamedFile> first, second;
+    ASSERT_TRUE(mkdata::MakeAll(&first, nullptr));
+    ASSERT_TRUE(mkdata::MakeAll(&second, nullptr));
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].name, second[i].name);
+        EXPECT_TRUE(first[i].bytes == second[i].bytes) << first[i].name << " differs between runs";
+    }
+}
+
+// The table's matching, so that a loader never checks a file of another kind.
+TEST(MkdataLoaders, AFileGoesToTheLoaderOfItsKind) {
+    struct Case {
+        const char* name;
+        const char* ending;   // null: no loader
+    } cases[] = {
+        {"Pic/VRL.PCX", ".pcx"},          {"Data/KEZ.TXT", "data/kez.txt"}, {"Data/other.txt", nullptr},
+        {"Tarrow.pal", "tarrow.pal"},     {"Other.pal", nullptr},           {"NotTarrow.pal", nullptr},
+        {"Fonts/fnhead20.SPR", ".spr"},   {"Maps/new.map", nullptr},        {"Help/PZINDEX.htm", "help/pzindex.htm"},
+    };
+    for (const Case& c : cases) {
+        const Loader* l = LoaderFor(c.name);
+        EXPECT_STREQ(l ? l->ending : nullptr, c.ending) << c.name;
+    }
+}
+
+}  // namespace
