@@ -48,6 +48,7 @@ const std::vector<Family>& Families() {
         {"movies", MakeMovies},
         {"pictures", MakePictures},
         {"fonts", MakeFonts},
+        {"animations", MakeAnimations},
     };
     return kFamilies;
 }

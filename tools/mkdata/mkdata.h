@@ -96,4 +96,8 @@ Bytes TextFontFile(const GlyphSet& set);
 // The sprite fonts: each a ".FNT" description and its ".SPR" glyph file.
 std::vector<NamedFile> SpriteFonts();
 
+// The animation index "Idx/KezAnim.IDX" and its frame file "Anim/KezAnim.ANI",
+// with an entry for every key of src/anim/anim_keys.h.
+bool MakeAnimations(std::vector<NamedFile>* out);
+
 }  // namespace mkdata
