@@ -1,5 +1,6 @@
 #include "anim_fixture.h"
 
+#include "core/core.h"
 #include "core/log.h"
 #include "display/display.h"
 #include "platform/platform.h"
@@ -105,6 +106,8 @@ int64_t Area(const Sprite* s) { return s ? int64_t(s->width) * s->height : 0; }
 
 void AnimTest::SetUp() {
     FreshTest::SetUp();
+    // Data files come from the test's own folder unless a test says otherwise.
+    g_StartDirectory.clear();
     AnimEngineResetForTests();
     SpriteFilesResetForTests();
     InitSpriteTables();
@@ -117,6 +120,7 @@ void AnimTest::TearDown() {
     AnimEngineResetForTests();
     SpriteFilesResetForTests();
     CoreAllocFailAfter(-1);
+    g_StartDirectory.clear();
     FreshTest::TearDown();
 }
 

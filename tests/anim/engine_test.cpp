@@ -179,8 +179,11 @@ TEST_F(EngineTest, EntryPointsForAFreeId) {
         SCOPED_TRACE(c.what);
         ClearErrors();
         EXPECT_EQ(c.call(), c.result);
-        if (*c.text) EXPECT_EQ(Errors(), std::vector<std::string>{c.text});
-        else EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
+        if (*c.text) {
+            EXPECT_EQ(Errors(), std::vector<std::string>{c.text});
+        } else {
+            EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
+        }
     }
 }
 
@@ -246,8 +249,11 @@ TEST_F(EngineTest, WithoutAnEngine) {
         SCOPED_TRACE(c.what);
         ClearErrors();
         EXPECT_EQ(c.call(), c.result);
-        if (*c.text) EXPECT_EQ(Errors(), std::vector<std::string>{c.text});
-        else EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
+        if (*c.text) {
+            EXPECT_EQ(Errors(), std::vector<std::string>{c.text});
+        } else {
+            EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
+        }
     }
     EXPECT_EQ(out, -1);
 }
