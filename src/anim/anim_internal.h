@@ -3,6 +3,7 @@
 // engine. Exposed for the tests; the rest of the game uses anim.h.
 #pragma once
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "anim/anim.h"
@@ -13,6 +14,10 @@
 // hand out a record it does not hold.
 struct IdxImage {
     std::vector<uint8_t> bytes;
+    // Per entry array (its offset and count): the first index of each key,
+    // made the first time the array is searched. Groups that share an array
+    // share its table.
+    mutable std::unordered_map<uint64_t, std::unordered_map<uint32_t, int32_t>> firstOfKey;
 };
 
 // Readers: 1 on success, 0 on failure (null image, null output, a record

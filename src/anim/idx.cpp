@@ -80,15 +80,27 @@ int32_t FindIdxEntry(const IdxImage* idx, int32_t group, int32_t a, int32_t w, i
                      int32_t* outIndex) {
     IDXHEADER h;
     if (!out || !outIndex || !IdxReadGroupHeader(idx, &h, group)) return 0;
-    const uint8_t ka = uint8_t(a), kw = uint8_t(w), kd = uint8_t(d), km = uint8_t(m);
-    const uint8_t* p = idx->bytes.data() + h.entriesOffset;
-    for (int32_t i = 0; i < h.count; ++i, p += kIdxEntrySize) {
-        if (p[0] == ka && p[1] == kw && p[2] == kd && p[3] == km) {
-            ParseEntry(p, out);
-            *outIndex = i;
-            return 1;
+    // The four key bytes compare as one word, in the order they lie in the file.
+    const uint8_t want[4] = {uint8_t(a), uint8_t(w), uint8_t(d), uint8_t(m)};
+    uint32_t key;
+    std::memcpy(&key, want, 4);
+    const uint8_t* entries = idx->bytes.data() + h.entriesOffset;
+    auto& table = idx->firstOfKey[uint64_t(uint32_t(h.entriesOffset)) << 32 | uint32_t(h.count)];
+    if (table.empty() && h.count > 0) {
+        // One scan of the array, keeping the lowest index of each key.
+        for (int32_t i = h.count - 1; i >= 0; --i) {
+            uint32_t here;
+            std::memcpy(&here, entries + int64_t(i) * kIdxEntrySize, 4);
+            table[here] = i;
         }
     }
+    const auto found = table.find(key);
+    if (found != table.end()) {
+        ParseEntry(entries + int64_t(found->second) * kIdxEntrySize, out);
+        *outIndex = found->second;
+        return 1;
+    }
+    const uint8_t* p = entries + int64_t(h.count) * kIdxEntrySize;
     if (h.count > 0) ParseEntry(p - kIdxEntrySize, out);   // the last entry read
     *outIndex = -1;
     return 0;

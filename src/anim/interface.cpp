@@ -134,6 +134,8 @@ int32_t AnimEngineOpenSprites(const char* baseName) {
         ANIM_ERR("WARNING: Could not load Anim sprite file.");
         return 0;
     }
+    // The index is read once, so each sequence load costs no index reads.
+    SpriteFileReadIndex(slot, nullptr, 0, nullptr);
     g.frameSlot = slot;
     return 1;
 }
