@@ -12,6 +12,7 @@
 #include "anim/anim_internal.h"
 #include "display/ports.h"
 #include "fuzz_support.h"
+#include "platform/platform.h"
 #include "sprite/rle_encode.h"
 #include "sprite/sprite.h"
 
@@ -105,5 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     AnimEngineKillAllAnims();
     AnimEngineResetForTests();
+    plat::ClearMessageBoxLog();   // the reports of a headless run are kept
     return 0;
 }

@@ -73,8 +73,12 @@ TEST_F(DrawTest, DrawThenEraseRestoresThePortByteForByte) {
     EXPECT_EQ(port.pixels, pattern);
     // Killing an object erases it first.
     AnimEngineUpdate();
-    for (int32_t i = AnimEngine()->ObjectCount() - 1; i >= 0; --i)
-        AnimEngineKillAnim(-1, static_cast<CParentAnim*>(AnimEngine()->Slot(i).ptr)->GetID());
+    for (int32_t i = AnimEngine()->ObjectCount() - 1; i >= 0; --i) {
+        i = std::min(i, AnimEngine()->ObjectCount() - 1);
+        if (i >= 0 && AnimEngine()->Slot(i).kind == 1)
+            AnimEngineKillAnim(-1, static_cast<CParentAnim*>(AnimEngine()->Slot(i).ptr)->GetID());
+    }
+    EXPECT_EQ(AnimEngineObjectCount(), 0);
     EXPECT_EQ(port.pixels, pattern);
 }
 

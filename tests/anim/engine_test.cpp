@@ -2,6 +2,7 @@
 // texts of every entry point, parents and children, shared objects, the
 // life of the engine and its files.
 #include <functional>
+#include <thread>
 
 #include "anim_fixture.h"
 #include "platform/platform.h"
@@ -481,3 +482,26 @@ TEST_F(EngineTest, AMissingIndexEndsTheGame) {
 }
 
 }  // namespace
+
+#ifndef NDEBUG
+namespace {
+// Debug builds stop a call from another thread, and a call from an idle
+// function while a pass walks the objects.
+TEST_F(EngineTest, EntryPointsBelongToTheMainThreadOutsideAPass) {
+    const int32_t id = Add(7);
+    EXPECT_DEATH(
+        {
+            std::thread t([] { AnimEngineUpdate(); });
+            t.join();
+        },
+        "");
+    AnimEngineSetIdleFcn(id, [](CAnimObj*, int32_t, int32_t) { return AnimEngineGetCurrFrame(0); });
+    EXPECT_DEATH(
+        {
+            AnimEngineUpdate();
+            AnimEngineUpdate();
+        },
+        "");
+}
+}  // namespace
+#endif
