@@ -15,8 +15,10 @@ constexpr int32_t kFirstSoldierGroup = 1;
 constexpr int32_t kLastSoldierGroup = 21;
 constexpr int32_t kVehicleGroup = 22;
 constexpr int32_t kEffectGroup = 23;
-// Headers the sample index holds (groups 0 to 31); groups above 23 are empty.
-constexpr int32_t kIndexGroups = 32;
+// Headers the sample index holds (groups 0 to 63); groups above 23 are
+// empty, so a request for any of them (a debug uniform asks for groups up to
+// 40) fails cleanly instead of reading entries as a header.
+constexpr int32_t kIndexGroups = 64;
 
 // Action keys.
 enum Action : uint8_t {

@@ -77,7 +77,8 @@ TEST_F(ContentTest, EveryRequestedKeyIsInEveryGroupItCanBeAskedIn) {
 
 TEST_F(ContentTest, TheSampleKeepsItsContentRules) {
     const IdxImage* idx = AnimIdx();
-    // Rule 9: 32 headers; the groups the game does not use are empty.
+    // Rule 9: a header for every group that can be asked for; the groups the
+    // game does not use are empty.
     for (int32_t g = 0; g < kIndexGroups; ++g) {
         IDXHEADER h;
         ASSERT_EQ(IdxReadGroupHeader(idx, &h, g), 1) << g;

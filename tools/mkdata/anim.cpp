@@ -601,7 +601,7 @@ bool MakeAnimations(std::vector<NamedFile>* out) {
                     }
                 }
 
-    // Layout: 32 headers, the three entry arrays, then the set entries each
+    // Layout: the headers, the three entry arrays, then the set entries each
     // with its deltas.
     int32_t at = kIndexGroups * 12;
     for (Block* b : {&soldier, &vehicle, &effect}) {
