@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/anim.h"
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/files.h"
@@ -215,6 +216,17 @@ void CheckMenuFile(const Made& f) {
     NoBoxes(f);
 }
 
+// The animation index, read whole by the engine the game creates at start-up,
+// and its frame file opened beside it.
+void CheckAnimationIndex(const Made& f) {
+    const std::string base = Stem(f.name);
+    EXPECT_EQ(AnimEngineCreate(base.c_str()), 1) << f.name;
+    EXPECT_EQ(AnimEngineOpenSprites(base.c_str()), 1) << f.name;
+    AnimEngineCloseSprites();
+    AnimEngineDestroy();
+    NoBoxes(f);
+}
+
 // The loader for each kind of file: by the end of its name, in any case.
 struct Loader {
     const char* ending;
@@ -239,6 +251,8 @@ const Loader kLoaders[] = {
     {".wav", CheckWave},
     {".mnu", CheckMenuFile},
     {".obj", CheckSpriteFile},
+    {".idx", CheckAnimationIndex},
+    {".ani", CheckSpriteFile},
 };
 
 const Loader* LoaderFor(const std::string& name) {

@@ -51,6 +51,7 @@ const std::vector<Family>& Families() {
         {"map definitions", MakeMapData},
         {"sounds", MakeSounds},
         {"menus", MakeMenus},
+        {"animations", MakeAnimations},
     };
     return kFamilies;
 }

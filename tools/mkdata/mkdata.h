@@ -158,5 +158,8 @@ bool CheckMenuFile(const MenuFileModel& file, int sheetCount, std::string* probl
 int SheetSpriteCount(const Bytes& sheet);
 // "Menu/<name>.mnu" and its sheet for every screen.
 bool MakeMenus(std::vector<NamedFile>* out);
+// The animation index "Idx/KezAnim.IDX" and its frame file "Anim/KezAnim.ANI",
+// with an entry for every key of src/anim/anim_keys.h.
+bool MakeAnimations(std::vector<NamedFile>* out);
 
 }  // namespace mkdata
