@@ -21,7 +21,7 @@
 #include "platform/messages.h"
 
 // The DirectDraw wrapper: only the exclusive full-screen mode is used.
-#include "display/coredd.h"
+#include "display/dd/coredd.h"
 
 // Resets every module of the display layer (tests).
 void DisplayResetForTests();
