@@ -17,6 +17,7 @@
 #include "display/pcx.h"
 #include "display/random.h"
 #include "display/remap.h"
+#include "display/rle_picture.h"
 #include "display/spritefont.h"
 #include "platform/messages.h"
 
