@@ -1,35 +1,27 @@
-// Gzip streams. Writing deflates into the platform's replace-on-close file,
-// so a failed write or close leaves the previous file as it was; reading goes
-// through zlib's gzip reader.
+// Gzip streams over the platform's gzip streams (a failed write or close
+// leaves the previous file as it was), with the system's reports, blocks
+// and test tools.
 #include "core/arch.h"
-
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
-#include <vector>
 
 #include "core/files.h"
 #include "core/log.h"
 #include "platform/files.h"
+#include "platform/gzip_stream.h"
 #include "platform/platform.h"
 
 struct ArchStream {
-    bool writing = false;
-    gzFile in = nullptr;
-    int fd = -1;
-    z_stream z{};
-    bool failed = false;   // a write failed: the new file must not replace the old
-    std::string why;       // what the failed write said
-    std::string path;      // the file written, as the user can find it
-    std::vector<unsigned char> out;
+    plat::GzipStream* gz = nullptr;
+    std::string path;   // the file written, as the user can find it
 };
 
 namespace {
 
-constexpr size_t kOutChunk = 16384;
+plat::GzipStream* Platform(ArchStream* s) { return s ? s->gz : nullptr; }
 
 void Report(const char* format, int32_t a, int32_t b) {
     char text[160];
@@ -44,36 +36,14 @@ void ReportPath(const char* format, const std::string& path) {
     LogErr(text.c_str(), __FILE__, __LINE__);
 }
 
-// Writes what deflate produced; false (and the stream marked failed) when the
-// file refuses it.
-bool Drain(ArchStream* s) {
-    size_t have = kOutChunk - s->z.avail_out;
-    if (have > 0 && plat::FileWrite(s->fd, s->out.data(), int64_t(have)) != int64_t(have) && !s->failed) {
-        s->failed = true;
-        s->why = plat::FileErrorText();
-    }
-    s->z.next_out = s->out.data();
-    s->z.avail_out = kOutChunk;
-    return !s->failed;
-}
-
 // Moves count bytes into the stream; the bytes taken, 0 after a failure.
 int32_t RawWrite(const void* data, int32_t count, ArchStream* s) {
-    if (!s || !s->writing || count < 0 || s->failed) return 0;
-    s->z.next_in = static_cast<Bytef*>(const_cast<void*>(data));
-    s->z.avail_in = uInt(count);
-    while (s->z.avail_in > 0) {
-        if (deflate(&s->z, Z_NO_FLUSH) == Z_STREAM_ERROR) s->failed = true;
-        if (s->failed || (s->z.avail_out == 0 && !Drain(s))) return 0;
-    }
-    return count;
+    return plat::GzipWrite(Platform(s), data, count) ? count : 0;
 }
 
 int32_t RawRead(void* buffer, int32_t count, ArchStream* s) {
-    if (!s || s->writing || count < 0) return 0;
-    if (count == 0) return 0;
-    int n = gzread(s->in, buffer, unsigned(count));
-    return n < 0 ? 0 : n;
+    int64_t n = plat::GzipRead(Platform(s), buffer, count);
+    return n < 0 ? 0 : int32_t(n);
 }
 
 std::string OutputName(const std::string& input, const char* ext) {
@@ -181,65 +151,22 @@ std::string ArchShownPath(const std::string& path) {
 
 ArchStream* ArchOpen(const std::string& path, const char* mode) {
     if (!mode || (mode[0] != 'r' && mode[0] != 'w')) return nullptr;
-    ArchStream* s = new (std::nothrow) ArchStream();
-    if (!s) return nullptr;
-    if (mode[0] == 'r') {
-        int fd = plat::FileOpen(path, plat::FileAccess::Read);
-        if (fd >= 0) s->in = gzdopen(fd, "rb");
-        if (!s->in) {
-            if (fd >= 0) plat::FileClose(fd);
-            delete s;
-            return nullptr;
-        }
-        return s;
-    }
-    s->writing = true;
-    s->path = ArchShownPath(path);
-    s->fd = plat::FileOpen(path, plat::FileAccess::Replace);
-    if (s->fd < 0) {
-        delete s;
-        return nullptr;
-    }
-    // A gzip header with no name and no time: the same bytes on every run.
-    if (deflateInit2(&s->z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        plat::FileAbandon(s->fd);
-        delete s;
-        return nullptr;
-    }
-    s->out.resize(kOutChunk);
-    s->z.next_out = s->out.data();
-    s->z.avail_out = kOutChunk;
+    plat::GzipStream* gz = mode[0] == 'r' ? plat::GzipOpenRead(path) : plat::GzipOpenWrite(path);
+    if (!gz) return nullptr;
+    ArchStream* s = new (std::nothrow) ArchStream{gz, mode[0] == 'w' ? ArchShownPath(path) : std::string()};
+    if (!s) plat::GzipClose(gz);
     return s;
 }
 
 int32_t ArchClose(ArchStream* s) {
     if (!s) return 0;
-    int code = Z_OK;
-    if (!s->writing) {
-        code = gzclose(s->in);
-    } else {
-        if (!s->failed) {
-            int r;
-            do {
-                r = deflate(&s->z, Z_FINISH);
-                if (r == Z_STREAM_ERROR) s->failed = true;
-                if (!Drain(s)) break;
-            } while (r != Z_STREAM_END && !s->failed);
-        }
-        deflateEnd(&s->z);
-        if (s->failed) {
-            plat::FileAbandon(s->fd);
-            code = Z_ERRNO;
-        } else if (!plat::FileClose(s->fd)) {
-            code = Z_ERRNO;
-            s->why = plat::FileErrorText();
-        }
-    }
-    const bool writing = s->writing;
-    const std::string report = "Could not save " + s->path + ": " + (s->why.empty() ? "write error" : s->why) +
-                               ". The previous file is kept.";
+    const bool writing = plat::GzipIsWriting(s->gz);
+    std::string why;
+    const int code = plat::GzipClose(s->gz, &why);
+    const std::string report =
+        "Could not save " + s->path + ": " + (why.empty() ? "write error" : why) + ". The previous file is kept.";
     delete s;
-    if (code != Z_OK) {
+    if (code != 0) {
         std::fprintf(stderr, "%s error: %d\n", "Close File", code);
         // A file that could not be written whole is a failure the user sees,
         // told which file and why.
@@ -267,14 +194,7 @@ int32_t ArchRead(void* buffer, int32_t count, ArchStream* stream) {
     return 1;
 }
 
-int32_t ArchCheckIntact(ArchStream* s) {
-    if (!s || s->writing) return 0;
-    unsigned char next;
-    int n = gzread(s->in, &next, 1);
-    int err = Z_OK;
-    gzerror(s->in, &err);
-    return (n == 1 || (n == 0 && err == Z_OK)) ? 1 : 0;
-}
+int32_t ArchCheckIntact(ArchStream* s) { return plat::GzipIntact(Platform(s)) ? 1 : 0; }
 
 int32_t ArchWriteBlock(const void* data, int32_t count, ArchStream* stream) {
     if (count < 0) {

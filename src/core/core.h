@@ -100,7 +100,6 @@ void CoreHotZoneLeftDown();
 void CoreHotZoneLeftUp();
 void CoreHotZoneRightDown();
 void CoreHotZoneRightUp();
-void DisplayModeCommand(uint32_t command);
 void CoreClearWindow();
 // Reads the client rectangle into ScreenRect and FullScreenRect.
 void CoreReadClientRect(int16_t* width, int16_t* height);

@@ -179,6 +179,8 @@ int32_t RestoreDisplayMode() {
     return DISP_CHANGE_SUCCESSFUL;
 }
 
+void DisplayModeCommand(uint32_t) {}
+
 int32_t CountDisplayModes() {
     int32_t count = 0;
     int16_t w, h;

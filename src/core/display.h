@@ -32,6 +32,10 @@ int32_t SetDisplayMode(int32_t width, int32_t height, int32_t bits);
 int32_t RestoreDisplayMode();
 // The number of display modes offered (no caller).
 int32_t CountDisplayModes();
+// The commands of the accelerator keys F10 to F12 (40001 to 40003). They
+// switch nothing: the display mode follows the options file alone, applied
+// at start-up and by the options screen.
+void DisplayModeCommand(uint32_t command);
 // Reports a display-change code other than 0 through the fatal typed box
 // when it is one of the listed codes.
 void ReportDisplayChange(int32_t code);

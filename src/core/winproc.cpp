@@ -116,8 +116,6 @@ void CoreHotZoneLeftUp() { ZoneUp(&g_HotZoneLeftPressed, &g_HotZoneLeftClicked);
 void CoreHotZoneRightDown() { ZoneDown(&g_HotZoneRightPressed); }
 void CoreHotZoneRightUp() { ZoneUp(&g_HotZoneRightPressed, &g_HotZoneRightClicked); }
 
-void DisplayModeCommand(uint32_t) {}
-
 void CoreClearWindow() { plat::FillWindowBlack(); }
 
 void CoreReadClientRect(int16_t* width, int16_t* height) {

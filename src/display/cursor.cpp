@@ -32,20 +32,24 @@ int16_t MouseEventCount = 0;
 
 namespace {
 
-uint8_t* g_spriteBuffer = nullptr;
-int32_t g_spriteBufferSize = 0;
-uint8_t* g_saveBuffer = nullptr;
-int32_t g_saveBufferSize = 0;
-const uint8_t* g_remap = nullptr;
-Port* g_target = nullptr;
-Port* g_display = nullptr;
-int16_t g_pointerHidden = 0;
-// What the save-under buffer holds: the sprite drawn and the clip it was
-// drawn with, so the erase matches the draw whatever changed since.
-Sprite* g_drawnSprite = nullptr;
-Rect16 g_drawnClip;
+// The cursor's own buffers and ports, beside the named state above.
+struct CursorState {
+    uint8_t* spriteBuffer = nullptr;   // the pointer table, then the sprites
+    int32_t spriteBufferSize = 0;
+    uint8_t* saveBuffer = nullptr;
+    int32_t saveBufferSize = 0;
+    const uint8_t* remap = nullptr;
+    Port* target = nullptr;
+    Port* display = nullptr;
+    int16_t pointerHidden = 0;
+    // What the save-under buffer holds: the sprite drawn and the clip it was
+    // drawn with, so the erase matches the draw whatever changed since.
+    Sprite* drawnSprite = nullptr;
+    Rect16 drawnClip;
+};
+CursorState g_cursor;
 
-Sprite** Table() { return reinterpret_cast<Sprite**>(g_spriteBuffer); }
+Sprite** Table() { return reinterpret_cast<Sprite**>(g_cursor.spriteBuffer); }
 
 void Report(const char* text) { MessageBoxTyped(text, "Function: PresetCursors", kBoxError); }
 
@@ -62,35 +66,35 @@ void HotSpot(int w, int h, int* hx, int* hy) {
 
 int16_t AllocCursorBuffers(int32_t spriteBytes, int32_t saveBytes) {
     // A second allocation without FreeCursorBuffers replaces the old buffers.
-    if (g_spriteBuffer) CORE_FREE_PTR(g_spriteBuffer);
-    if (g_saveBuffer) CORE_FREE_PTR(g_saveBuffer);
-    g_spriteBuffer = g_saveBuffer = nullptr;
-    g_spriteBufferSize = g_saveBufferSize = 0;
+    if (g_cursor.spriteBuffer) CORE_FREE_PTR(g_cursor.spriteBuffer);
+    if (g_cursor.saveBuffer) CORE_FREE_PTR(g_cursor.saveBuffer);
+    g_cursor.spriteBuffer = g_cursor.saveBuffer = nullptr;
+    g_cursor.spriteBufferSize = g_cursor.saveBufferSize = 0;
     CursorCount = 0;
-    g_drawnSprite = nullptr;
+    g_cursor.drawnSprite = nullptr;
     CursorDrawn = 0;
     if (spriteBytes <= 0 || saveBytes <= 0) return 0;
-    g_spriteBuffer = static_cast<uint8_t*>(CORE_ALLOC_PTR(GMEM_FIXED, spriteBytes));
-    if (!g_spriteBuffer) return 0;
-    g_spriteBufferSize = spriteBytes;
-    g_saveBuffer = static_cast<uint8_t*>(CORE_ALLOC_PTR(GMEM_FIXED, saveBytes));
-    if (!g_saveBuffer) return 0;
-    g_saveBufferSize = saveBytes;
+    g_cursor.spriteBuffer = static_cast<uint8_t*>(CORE_ALLOC_PTR(GMEM_FIXED, spriteBytes));
+    if (!g_cursor.spriteBuffer) return 0;
+    g_cursor.spriteBufferSize = spriteBytes;
+    g_cursor.saveBuffer = static_cast<uint8_t*>(CORE_ALLOC_PTR(GMEM_FIXED, saveBytes));
+    if (!g_cursor.saveBuffer) return 0;
+    g_cursor.saveBufferSize = saveBytes;
     return 1;
 }
 
 int16_t FreeCursorBuffers() {
     CursorCount = 0;
     CursorDrawn = 0;
-    g_drawnSprite = nullptr;
-    if (!g_spriteBuffer) return 0;
-    CORE_FREE_PTR(g_spriteBuffer);
-    g_spriteBuffer = nullptr;
-    g_spriteBufferSize = 0;
-    if (!g_saveBuffer) return 0;
-    CORE_FREE_PTR(g_saveBuffer);
-    g_saveBuffer = nullptr;
-    g_saveBufferSize = 0;
+    g_cursor.drawnSprite = nullptr;
+    if (!g_cursor.spriteBuffer) return 0;
+    CORE_FREE_PTR(g_cursor.spriteBuffer);
+    g_cursor.spriteBuffer = nullptr;
+    g_cursor.spriteBufferSize = 0;
+    if (!g_cursor.saveBuffer) return 0;
+    CORE_FREE_PTR(g_cursor.saveBuffer);
+    g_cursor.saveBuffer = nullptr;
+    g_cursor.saveBufferSize = 0;
     return 1;
 }
 
@@ -116,8 +120,8 @@ int16_t PresetCursors(const char* fileName) {
         return 0;
     }
     const int64_t tableBytes = int64_t(count) * int64_t(sizeof(Sprite*));
-    if (count < 1 || count > INT16_MAX || tableBytes > g_spriteBufferSize ||
-        !SpriteFileReadRange(slot, 0, count - 1, g_spriteBuffer + tableBytes, g_spriteBufferSize - tableBytes, Table(),
+    if (count < 1 || count > INT16_MAX || tableBytes > g_cursor.spriteBufferSize ||
+        !SpriteFileReadRange(slot, 0, count - 1, g_cursor.spriteBuffer + tableBytes, g_cursor.spriteBufferSize - tableBytes, Table(),
                              nullptr)) {
         SpriteFileClose(slot);
         Report("Can't load sprites");
@@ -133,12 +137,12 @@ int16_t PresetCursors(const char* fileName) {
     for (int32_t n = 0; n < count; ++n)
         largest = std::max<int64_t>(largest, int64_t(Table()[n]->width) * Table()[n]->height);
     largest = std::min<int64_t>(largest, kCursorMaxPixels);
-    if (largest > g_saveBufferSize) {
+    if (largest > g_cursor.saveBufferSize) {
         auto* bigger = static_cast<uint8_t*>(CORE_ALLOC_PTR(GMEM_FIXED, int32_t(largest)));
         if (bigger) {
-            CORE_FREE_PTR(g_saveBuffer);
-            g_saveBuffer = bigger;
-            g_saveBufferSize = int32_t(largest);
+            CORE_FREE_PTR(g_cursor.saveBuffer);
+            g_cursor.saveBuffer = bigger;
+            g_cursor.saveBufferSize = int32_t(largest);
         }
     }
     CursorCount = int16_t(count);
@@ -146,9 +150,9 @@ int16_t PresetCursors(const char* fileName) {
     return 1;
 }
 
-Sprite* CursorSprite(int16_t n) { return n >= 0 && n < CursorCount && g_spriteBuffer ? Table()[n] : nullptr; }
+Sprite* CursorSprite(int16_t n) { return n >= 0 && n < CursorCount && g_cursor.spriteBuffer ? Table()[n] : nullptr; }
 
-int32_t CursorSaveBufferSize() { return g_saveBufferSize; }
+int32_t CursorSaveBufferSize() { return g_cursor.saveBufferSize; }
 
 void ShowCurrentCursor() {
     if (SpriteCursorOn) DrawCursorSprite();
@@ -212,19 +216,19 @@ void ShowArrowCursor() {
 
 int16_t SetCursorPorts(Port* target, Port* display) {
     if (!target || !display) return 0;
-    g_target = target;
-    g_display = display;
+    g_cursor.target = target;
+    g_cursor.display = display;
     return 1;
 }
 
-void SetCursorRemap(const uint8_t* table) { g_remap = table; }
+void SetCursorRemap(const uint8_t* table) { g_cursor.remap = table; }
 void SetCursorHotSpotMode(int16_t mode) { CursorHotSpotMode = mode; }
 void SetCursorEraseMode(int16_t mode) { CursorEraseMode = mode; }
 
 void CursorRefreshScreen() {
     SpriteCursorOn = 0;
-    if (g_target && g_display && g_display->window && CursorEraseMode != 2)
-        PortCopyBlock(g_target, g_display, g_display->width, g_display->height, 0, 0, 0, 0);
+    if (g_cursor.target && g_cursor.display && g_cursor.display->window && CursorEraseMode != 2)
+        PortCopyBlock(g_cursor.target, g_cursor.display, g_cursor.display->width, g_cursor.display->height, 0, 0, 0, 0);
 }
 
 int16_t GetCursorWidth() { return SpriteCursorOn ? CursorWidth : int16_t(plat::kSystemPointerSize); }
@@ -239,10 +243,10 @@ int16_t GetCursorHeight() {
 }
 
 void DrawCursorSprite() {
-    if (CurrentCursor < 0 || CurrentCursor >= CursorCount || !g_spriteBuffer || !g_target || !g_display) return;
+    if (CurrentCursor < 0 || CurrentCursor >= CursorCount || !g_cursor.spriteBuffer || !g_cursor.target || !g_cursor.display) return;
     Sprite* sprite = Table()[CurrentCursor];
-    if (int64_t(sprite->width) * sprite->height > g_saveBufferSize) return;   // larger than the save-under buffer
-    sprite->saveUnder = g_saveBuffer;
+    if (int64_t(sprite->width) * sprite->height > g_cursor.saveBufferSize) return;   // larger than the save-under buffer
+    sprite->saveUnder = g_cursor.saveBuffer;
     CursorWidth = sprite->width;
     CursorHeight = sprite->height;
     int hx, hy;
@@ -251,20 +255,25 @@ void DrawCursorSprite() {
     const int x = mouseX - hx, y = mouseY - hy;
     if (mouseX == CursorLastMouseX && mouseY == CursorLastMouseY && !CursorForceRedraw) return;
     if (!SpriteCursorOn) return;
-    const int displayW = g_display->width, displayH = g_display->height;
+    const int displayW = g_cursor.display->width, displayH = g_cursor.display->height;
     if (displayW > x && mouseX > -hx && mouseY > -hy && displayH > y) {
         // A pointer still drawn from before is taken out first: the buffer
         // holds only one save.
         if (CursorDrawn) RestoreUnderCursor();
+        // The pointer is clipped to the whole display; the caller's clip
+        // rectangle is theirs again once it is drawn (the pointer can be drawn
+        // from the message filter in the middle of someone else's drawing).
+        const Rect16 callerClip = ClipRect;
         SetRect16(&ClipRect, 0, 0, int16_t(displayW), int16_t(displayH));
         sprite->x = int16_t(x);
         sprite->y = int16_t(y);
         CursorDrawn = 1;
-        g_drawnSprite = sprite;
-        g_drawnClip = ClipRect;
-        if (g_remap) SetSpriteRemap(g_remap);
-        RleRemapDrawSave(g_target, sprite, x, y);
+        g_cursor.drawnSprite = sprite;
+        g_cursor.drawnClip = ClipRect;
+        if (g_cursor.remap) SetSpriteRemap(g_cursor.remap);
+        RleRemapDrawSave(g_cursor.target, sprite, x, y);
         ClearSpriteRemap();
+        ClipRect = callerClip;
         CursorWidth = sprite->width;
         CursorHeight = sprite->height;
         if (x + CursorWidth <= 0 || y + CursorHeight <= 0) return;
@@ -275,10 +284,10 @@ void DrawCursorSprite() {
         const Rect16& last = CursorLastBox;
         if (last.left >= 0 && last.top >= 0 && last.right != 0 && last.bottom != 0) {
             if (CursorEraseMode == 0) {
-                PortCopyRect(g_target, g_display, &last, &last);
-                PortCopyRect(g_target, g_display, &box, &box);
+                PortCopyRect(g_cursor.target, g_cursor.display, &last, &last);
+                PortCopyRect(g_cursor.target, g_cursor.display, &box, &box);
             } else if (CursorEraseMode == 1) {
-                PortCopyBlock(g_target, g_display, g_target->width, g_target->height, 0, 0, 0, 0);
+                PortCopyBlock(g_cursor.target, g_cursor.display, g_cursor.target->width, g_cursor.target->height, 0, 0, 0, 0);
             }
         }
         CursorLastMouseX = int16_t(mouseX);
@@ -296,29 +305,29 @@ void EraseCursorSprite() {
 void RestoreUnderCursor() {
     if (!CursorDrawn) return;
     CursorDrawn = 0;
-    Sprite* sprite = g_drawnSprite;
-    g_drawnSprite = nullptr;
-    if (!sprite || !g_target || !g_saveBuffer) return;
+    Sprite* sprite = g_cursor.drawnSprite;
+    g_cursor.drawnSprite = nullptr;
+    if (!sprite || !g_cursor.target || !g_cursor.saveBuffer) return;
     const Rect16 callerClip = ClipRect;
-    ClipRect = g_drawnClip;
-    sprite->saveUnder = g_saveBuffer;
-    RleErase(g_target, sprite, sprite->x, sprite->y);
+    ClipRect = g_cursor.drawnClip;
+    sprite->saveUnder = g_cursor.saveBuffer;
+    RleErase(g_cursor.target, sprite, sprite->x, sprite->y);
     ClipRect = callerClip;
 }
 
 void ShowCursorOff() {
     plat::ShowPointer(false);
-    g_pointerHidden = 1;
+    g_cursor.pointerHidden = 1;
     SpriteCursorOn = 0;
 }
 
 void ShowCursorOn() {
     plat::ShowPointer(true);
-    g_pointerHidden = 0;
+    g_cursor.pointerHidden = 0;
     SpriteCursorOn = 1;
 }
 
-bool CursorHidWindowsCursor() { return g_pointerHidden != 0; }
+bool CursorHidWindowsCursor() { return g_cursor.pointerHidden != 0; }
 
 void FlushMouseMessages() {
     MouseEventCount = 0;
@@ -352,15 +361,9 @@ void GetMousePointer(Point16* point) {
 }
 
 void CursorResetForTests() {
-    if (g_spriteBuffer) CORE_FREE_PTR(g_spriteBuffer);
-    if (g_saveBuffer) CORE_FREE_PTR(g_saveBuffer);
-    g_spriteBuffer = g_saveBuffer = nullptr;
-    g_spriteBufferSize = g_saveBufferSize = 0;
-    g_remap = nullptr;
-    g_target = g_display = nullptr;
-    g_pointerHidden = 0;
-    g_drawnSprite = nullptr;
-    g_drawnClip = Rect16{};
+    if (g_cursor.spriteBuffer) CORE_FREE_PTR(g_cursor.spriteBuffer);
+    if (g_cursor.saveBuffer) CORE_FREE_PTR(g_cursor.saveBuffer);
+    g_cursor = CursorState{};
     CursorCount = CurrentCursor = PreviousCursor = 0;
     SpriteCursorOn = CursorForceRedraw = CursorDrawn = 0;
     CursorLastMouseX = CursorLastMouseY = 0;

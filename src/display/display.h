@@ -17,11 +17,12 @@
 #include "display/pcx.h"
 #include "display/random.h"
 #include "display/remap.h"
+#include "display/rle_picture.h"
 #include "display/spritefont.h"
 #include "platform/messages.h"
 
 // The DirectDraw wrapper: only the exclusive full-screen mode is used.
-#include "display/coredd.h"
+#include "display/dd/coredd.h"
 
 // Resets every module of the display layer (tests).
 void DisplayResetForTests();

@@ -1,5 +1,6 @@
 // The game's versions of the hook routines that shared code calls by name.
 #include "core/core.h"
+#include "core/display.h"
 #include "core/hooks.h"
 #include "display/display.h"
 #include "display/random.h"

@@ -4,7 +4,7 @@
 // sprite pixel, the silhouette colour or the source port's pixel. The erase
 // writes its saved bytes unchanged, and the save buffer is the plain
 // family's at each size. While no translucency table is installed, each
-// dispatcher calls its plain twin with the same arguments. Arguments and
+// member draws exactly as its plain twin does. Arguments and
 // results are the plain family's (rle_blit.h, rle_scaled.h).
 #pragma once
 #include <cstdint>

@@ -1,18 +1,21 @@
-// The named members of the colour-remap and translucency families. The two
-// families are the same function for function but for their table and
-// pixel rule, so the lists below define the members of both: F is the
-// family's name within the members' names (Remap, Blend), S the scale's
-// (none at full size, Half) and Sc its walk; F##Fx holds the entries
-// (rle_effect.h). The declarations are in rle_remap.h and rle_blend.h.
+// The named members of the three blitter families. The families are the
+// same function for function but for their pixel rule, so the lists below
+// define the members of all three: Fx is the family (rle_effect.h), F its
+// name within the members' names (none for the plain family, Remap, Blend),
+// S the scale's (none at full size, Half) and Sc its walk. The declarations
+// are in rle_blit.h and rle_scaled.h (plain), rle_remap.h and rle_blend.h.
 #include "sprite/rle_blend.h"
+#include "sprite/rle_blit.h"
 #include "sprite/rle_effect.h"
 #include "sprite/rle_remap.h"
+#include "sprite/rle_scaled.h"
 
 namespace {
 
 using rle::ClipL;
 using rle::ClipLR;
 using rle::ClipR;
+using PlainFx = rle::Effect<rle::PlainFamily>;
 using RemapFx = rle::Effect<rle::RemapFamily>;
 using BlendFx = rle::Effect<rle::BlendFamily>;
 using Full = rle::FullScale;
@@ -28,204 +31,205 @@ using ShapeCount = rle::SilhouetteMode<true>;
 
 // A mode whose members take the port, the sprite and x, y (and the clip
 // variants their limits).
-#define RLE_EFFECT_AT(F, S, Sc, Name, M) \
-    void Rle##F##Name##S(Port* p, const Sprite* s, int32_t x, int32_t y) { F##Fx::Entry<M, Sc>(p, s, x, y); } \
+#define RLE_EFFECT_AT(Fx, F, S, Sc, Name, M) \
+    void Rle##F##Name##S(Port* p, const Sprite* s, int32_t x, int32_t y) { Fx::Entry<M, Sc>(p, s, x, y); } \
     void Rle##F##Name##S##_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r) { \
-        F##Fx::Variant<M>(p, s, x, y, Sc{}, ClipLR(l, r)); \
+        Fx::Variant<M>(p, s, x, y, Sc{}, ClipLR(l, r)); \
     } \
     void Rle##F##Name##S##_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l) { \
-        F##Fx::Variant<M>(p, s, x, y, Sc{}, ClipL(l)); \
+        Fx::Variant<M>(p, s, x, y, Sc{}, ClipL(l)); \
     } \
     void Rle##F##Name##S##_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r) { \
-        F##Fx::Variant<M>(p, s, x, y, Sc{}, ClipR(r)); \
+        Fx::Variant<M>(p, s, x, y, Sc{}, ClipR(r)); \
     }
 
 // A mode whose members take one value more, last (a colour or a key), and
 // give a result of type R (void: the mode's count is dropped).
-#define RLE_EFFECT_WITH(F, S, Sc, Name, M, R) \
+#define RLE_EFFECT_WITH(Fx, F, S, Sc, Name, M, R) \
     R Rle##F##Name##S(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t v) { \
-        return static_cast<R>(F##Fx::Entry<M, Sc>(p, s, x, y, v)); \
+        return static_cast<R>(Fx::Entry<M, Sc>(p, s, x, y, v)); \
     } \
     R Rle##F##Name##S##_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, int32_t v) { \
-        return static_cast<R>(F##Fx::Variant<M>(p, s, x, y, Sc{}, ClipLR(l, r), v)); \
+        return static_cast<R>(Fx::Variant<M>(p, s, x, y, Sc{}, ClipLR(l, r), v)); \
     } \
     R Rle##F##Name##S##_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t v) { \
-        return static_cast<R>(F##Fx::Variant<M>(p, s, x, y, Sc{}, ClipL(l), v)); \
+        return static_cast<R>(Fx::Variant<M>(p, s, x, y, Sc{}, ClipL(l), v)); \
     } \
     R Rle##F##Name##S##_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t v) { \
-        return static_cast<R>(F##Fx::Variant<M>(p, s, x, y, Sc{}, ClipR(r), v)); \
+        return static_cast<R>(Fx::Variant<M>(p, s, x, y, Sc{}, ClipR(r), v)); \
     }
 
 // The modes of one family at full or half size but the budget draw's clip
 // variants, whose arguments differ between the two.
-#define RLE_EFFECT_MODES(F, S, Sc) \
-    RLE_EFFECT_AT(F, S, Sc, Draw, rle::DrawMode) \
-    RLE_EFFECT_AT(F, S, Sc, DrawSave, rle::DrawSaveMode) \
-    RLE_EFFECT_AT(F, S, Sc, Erase, rle::EraseMode) \
-    RLE_EFFECT_WITH(F, S, Sc, Silhouette, Shape, void) \
-    RLE_EFFECT_WITH(F, S, Sc, SilhouetteCount, ShapeCount, int32_t) \
-    RLE_EFFECT_WITH(F, S, Sc, DrawOnKey, rle::OnKeyMode, void) \
+#define RLE_EFFECT_MODES(Fx, F, S, Sc) \
+    RLE_EFFECT_AT(Fx, F, S, Sc, Draw, rle::DrawMode) \
+    RLE_EFFECT_AT(Fx, F, S, Sc, DrawSave, rle::DrawSaveMode) \
+    RLE_EFFECT_AT(Fx, F, S, Sc, Erase, rle::EraseMode) \
+    RLE_EFFECT_WITH(Fx, F, S, Sc, Silhouette, Shape, void) \
+    RLE_EFFECT_WITH(Fx, F, S, Sc, SilhouetteCount, ShapeCount, int32_t) \
+    RLE_EFFECT_WITH(Fx, F, S, Sc, DrawOnKey, rle::OnKeyMode, void) \
     void Rle##F##DrawOnKeyBudget##S(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t k, int32_t* b) { \
-        F##Fx::Entry<rle::BudgetMode, Sc>(p, s, x, y, k, b); \
+        Fx::Entry<rle::BudgetMode, Sc>(p, s, x, y, k, b); \
     } \
     void Rle##F##CopyThrough##S(Port* p, Port* src, const Sprite* s, int32_t x, int32_t y) { \
-        F##Fx::Entry<rle::CopyThroughMode, Sc>(p, s, x, y, src); \
+        Fx::Entry<rle::CopyThroughMode, Sc>(p, s, x, y, src); \
     } \
     void Rle##F##CopyThrough##S##_ClipLR(Port* p, Port* src, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r) { \
-        F##Fx::Variant<rle::CopyThroughMode>(p, s, x, y, Sc{}, ClipLR(l, r), src); \
+        Fx::Variant<rle::CopyThroughMode>(p, s, x, y, Sc{}, ClipLR(l, r), src); \
     } \
     void Rle##F##CopyThrough##S##_ClipL(Port* p, Port* src, const Sprite* s, int32_t x, int32_t y, int32_t l) { \
-        F##Fx::Variant<rle::CopyThroughMode>(p, s, x, y, Sc{}, ClipL(l), src); \
+        Fx::Variant<rle::CopyThroughMode>(p, s, x, y, Sc{}, ClipL(l), src); \
     } \
     void Rle##F##CopyThrough##S##_ClipR(Port* p, Port* src, const Sprite* s, int32_t x, int32_t y, int32_t r) { \
-        F##Fx::Variant<rle::CopyThroughMode>(p, s, x, y, Sc{}, ClipR(r), src); \
+        Fx::Variant<rle::CopyThroughMode>(p, s, x, y, Sc{}, ClipR(r), src); \
     } \
     void Rle##F##Stipple##S(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t step, int32_t restart) { \
-        F##Fx::Entry<rle::StippleMode, Sc>(p, s, x, y, step, restart); \
+        Fx::Entry<rle::StippleMode, Sc>(p, s, x, y, step, restart); \
     } \
     void Rle##F##Stipple##S##_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, \
                                      int32_t period, int32_t restart) { \
-        F##Fx::Variant<rle::StipplePeriodMode>(p, s, x, y, Sc{}, ClipLR(l, r), period, restart); \
+        Fx::Variant<rle::StipplePeriodMode>(p, s, x, y, Sc{}, ClipLR(l, r), period, restart); \
     } \
     void Rle##F##Stipple##S##_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t period, \
                                     int32_t restart) { \
-        F##Fx::Variant<rle::StipplePeriodMode>(p, s, x, y, Sc{}, ClipL(l), period, restart); \
+        Fx::Variant<rle::StipplePeriodMode>(p, s, x, y, Sc{}, ClipL(l), period, restart); \
     } \
     void Rle##F##Stipple##S##_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t period, \
                                     int32_t restart) { \
-        F##Fx::Variant<rle::StipplePeriodMode>(p, s, x, y, Sc{}, ClipR(r), period, restart); \
+        Fx::Variant<rle::StipplePeriodMode>(p, s, x, y, Sc{}, ClipR(r), period, restart); \
     }
 
 // The budget draw's clip variants: at full size the key and the budget
 // come last, at half size the budget comes first.
-#define RLE_EFFECT_BUDGET_VARIANTS(F) \
+#define RLE_EFFECT_BUDGET_VARIANTS(Fx, F) \
     void Rle##F##DrawOnKeyBudget_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, \
                                         int32_t k, int32_t* b) { \
-        F##Fx::Variant<rle::BudgetMode>(p, s, x, y, Full{}, ClipLR(l, r), k, b); \
+        Fx::Variant<rle::BudgetMode>(p, s, x, y, Full{}, ClipLR(l, r), k, b); \
     } \
     void Rle##F##DrawOnKeyBudget_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t k, \
                                        int32_t* b) { \
-        F##Fx::Variant<rle::BudgetMode>(p, s, x, y, Full{}, ClipL(l), k, b); \
+        Fx::Variant<rle::BudgetMode>(p, s, x, y, Full{}, ClipL(l), k, b); \
     } \
     void Rle##F##DrawOnKeyBudget_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t k, \
                                        int32_t* b) { \
-        F##Fx::Variant<rle::BudgetMode>(p, s, x, y, Full{}, ClipR(r), k, b); \
+        Fx::Variant<rle::BudgetMode>(p, s, x, y, Full{}, ClipR(r), k, b); \
     } \
     void Rle##F##DrawOnKeyBudgetHalf_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t* b, int32_t l, \
                                             int32_t r, int32_t k) { \
-        F##Fx::Variant<rle::BudgetMode>(p, s, x, y, Half{}, ClipLR(l, r), k, b); \
+        Fx::Variant<rle::BudgetMode>(p, s, x, y, Half{}, ClipLR(l, r), k, b); \
     } \
     void Rle##F##DrawOnKeyBudgetHalf_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t* b, int32_t l, \
                                            int32_t k) { \
-        F##Fx::Variant<rle::BudgetMode>(p, s, x, y, Half{}, ClipL(l), k, b); \
+        Fx::Variant<rle::BudgetMode>(p, s, x, y, Half{}, ClipL(l), k, b); \
     } \
     void Rle##F##DrawOnKeyBudgetHalf_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t* b, int32_t r, \
                                            int32_t k) { \
-        F##Fx::Variant<rle::BudgetMode>(p, s, x, y, Half{}, ClipR(r), k, b); \
+        Fx::Variant<rle::BudgetMode>(p, s, x, y, Half{}, ClipR(r), k, b); \
     }
 
 // ---- Any scale: the scale n last; the clip variants take the drawn width w
 // (worked out again from the sprite) and the divisor d = n + 1 ------------------------
 
-#define RLE_EFFECT_SCALED_AT(F, Name, M) \
+#define RLE_EFFECT_SCALED_AT(Fx, F, Name, M) \
     void Rle##F##Name##Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t n) { \
-        F##Fx::Scaled<M>(p, s, x, y, n); \
+        Fx::Scaled<M>(p, s, x, y, n); \
     } \
     void Rle##F##Name##Scaled_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, int32_t, \
                                      int32_t d) { \
-        F##Fx::ScaledVariant<M>(p, s, x, y, d, ClipLR(l, r)); \
+        Fx::ScaledVariant<M>(p, s, x, y, d, ClipLR(l, r)); \
     } \
     void Rle##F##Name##Scaled_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t, int32_t d) { \
-        F##Fx::ScaledVariant<M>(p, s, x, y, d, ClipL(l)); \
+        Fx::ScaledVariant<M>(p, s, x, y, d, ClipL(l)); \
     } \
     void Rle##F##Name##Scaled_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t, int32_t d) { \
-        F##Fx::ScaledVariant<M>(p, s, x, y, d, ClipR(r)); \
+        Fx::ScaledVariant<M>(p, s, x, y, d, ClipR(r)); \
     }
 
-#define RLE_EFFECT_SCALED_WITH(F, Name, M, R) \
+#define RLE_EFFECT_SCALED_WITH(Fx, F, Name, M, R) \
     R Rle##F##Name##Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t v, int32_t n) { \
-        return static_cast<R>(F##Fx::Scaled<M>(p, s, x, y, n, v)); \
+        return static_cast<R>(Fx::Scaled<M>(p, s, x, y, n, v)); \
     } \
     R Rle##F##Name##Scaled_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, int32_t, \
                                   int32_t v, int32_t d) { \
-        return static_cast<R>(F##Fx::ScaledVariant<M>(p, s, x, y, d, ClipLR(l, r), v)); \
+        return static_cast<R>(Fx::ScaledVariant<M>(p, s, x, y, d, ClipLR(l, r), v)); \
     } \
     R Rle##F##Name##Scaled_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t, int32_t v, \
                                  int32_t d) { \
-        return static_cast<R>(F##Fx::ScaledVariant<M>(p, s, x, y, d, ClipL(l), v)); \
+        return static_cast<R>(Fx::ScaledVariant<M>(p, s, x, y, d, ClipL(l), v)); \
     } \
     R Rle##F##Name##Scaled_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t, int32_t v, \
                                  int32_t d) { \
-        return static_cast<R>(F##Fx::ScaledVariant<M>(p, s, x, y, d, ClipR(r), v)); \
+        return static_cast<R>(Fx::ScaledVariant<M>(p, s, x, y, d, ClipR(r), v)); \
     }
 
-#define RLE_EFFECT_SCALED(F) \
-    RLE_EFFECT_SCALED_AT(F, Draw, rle::DrawMode) \
-    RLE_EFFECT_SCALED_AT(F, DrawSave, rle::DrawSaveMode) \
-    RLE_EFFECT_SCALED_AT(F, Erase, rle::EraseMode) \
-    RLE_EFFECT_SCALED_WITH(F, Silhouette, Shape, void) \
-    RLE_EFFECT_SCALED_WITH(F, SilhouetteCount, ShapeCount, int32_t) \
-    RLE_EFFECT_SCALED_WITH(F, DrawOnKey, rle::OnKeyMode, void) \
+#define RLE_EFFECT_SCALED(Fx, F) \
+    RLE_EFFECT_SCALED_AT(Fx, F, Draw, rle::DrawMode) \
+    RLE_EFFECT_SCALED_AT(Fx, F, DrawSave, rle::DrawSaveMode) \
+    RLE_EFFECT_SCALED_AT(Fx, F, Erase, rle::EraseMode) \
+    RLE_EFFECT_SCALED_WITH(Fx, F, Silhouette, Shape, void) \
+    RLE_EFFECT_SCALED_WITH(Fx, F, SilhouetteCount, ShapeCount, int32_t) \
+    RLE_EFFECT_SCALED_WITH(Fx, F, DrawOnKey, rle::OnKeyMode, void) \
     void Rle##F##DrawOnKeyBudgetScaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t k, int32_t* b, \
                                        int32_t n) { \
-        F##Fx::Scaled<rle::BudgetMode>(p, s, x, y, n, k, b); \
+        Fx::Scaled<rle::BudgetMode>(p, s, x, y, n, k, b); \
     } \
     void Rle##F##DrawOnKeyBudgetScaled_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, \
                                               int32_t, int32_t k, int32_t* b, int32_t d) { \
-        F##Fx::ScaledVariant<rle::BudgetMode>(p, s, x, y, d, ClipLR(l, r), k, b); \
+        Fx::ScaledVariant<rle::BudgetMode>(p, s, x, y, d, ClipLR(l, r), k, b); \
     } \
     void Rle##F##DrawOnKeyBudgetScaled_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t, \
                                              int32_t k, int32_t* b, int32_t d) { \
-        F##Fx::ScaledVariant<rle::BudgetMode>(p, s, x, y, d, ClipL(l), k, b); \
+        Fx::ScaledVariant<rle::BudgetMode>(p, s, x, y, d, ClipL(l), k, b); \
     } \
     void Rle##F##DrawOnKeyBudgetScaled_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t, \
                                              int32_t k, int32_t* b, int32_t d) { \
-        F##Fx::ScaledVariant<rle::BudgetMode>(p, s, x, y, d, ClipR(r), k, b); \
+        Fx::ScaledVariant<rle::BudgetMode>(p, s, x, y, d, ClipR(r), k, b); \
     } \
     void Rle##F##CopyThroughScaled(Port* p, Port* src, const Sprite* s, int32_t x, int32_t y, int32_t n) { \
-        F##Fx::Scaled<rle::CopyThroughMode>(p, s, x, y, n, src); \
+        Fx::Scaled<rle::CopyThroughMode>(p, s, x, y, n, src); \
     } \
     void Rle##F##CopyThroughScaled_ClipLR(Port* p, Port* src, const Sprite* s, int32_t x, int32_t y, int32_t l, \
                                           int32_t r, int32_t, int32_t d) { \
-        F##Fx::ScaledVariant<rle::CopyThroughMode>(p, s, x, y, d, ClipLR(l, r), src); \
+        Fx::ScaledVariant<rle::CopyThroughMode>(p, s, x, y, d, ClipLR(l, r), src); \
     } \
     void Rle##F##CopyThroughScaled_ClipL(Port* p, Port* src, const Sprite* s, int32_t x, int32_t y, int32_t l, \
                                          int32_t, int32_t d) { \
-        F##Fx::ScaledVariant<rle::CopyThroughMode>(p, s, x, y, d, ClipL(l), src); \
+        Fx::ScaledVariant<rle::CopyThroughMode>(p, s, x, y, d, ClipL(l), src); \
     } \
     void Rle##F##CopyThroughScaled_ClipR(Port* p, Port* src, const Sprite* s, int32_t x, int32_t y, int32_t r, \
                                          int32_t, int32_t d) { \
-        F##Fx::ScaledVariant<rle::CopyThroughMode>(p, s, x, y, d, ClipR(r), src); \
+        Fx::ScaledVariant<rle::CopyThroughMode>(p, s, x, y, d, ClipR(r), src); \
     } \
     void Rle##F##StippleScaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t step, int32_t restart, \
                                int32_t n) { \
-        F##Fx::Scaled<rle::StippleMode>(p, s, x, y, n, step, restart); \
+        Fx::Scaled<rle::StippleMode>(p, s, x, y, n, step, restart); \
     } \
     void Rle##F##StippleScaled_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t r, int32_t, \
                                       int32_t period, int32_t restart, int32_t d) { \
-        F##Fx::ScaledVariant<rle::StipplePeriodMode>(p, s, x, y, d, ClipLR(l, r), period, restart); \
+        Fx::ScaledVariant<rle::StipplePeriodMode>(p, s, x, y, d, ClipLR(l, r), period, restart); \
     } \
     void Rle##F##StippleScaled_ClipL(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t l, int32_t, \
                                      int32_t period, int32_t restart, int32_t d) { \
-        F##Fx::ScaledVariant<rle::StipplePeriodMode>(p, s, x, y, d, ClipL(l), period, restart); \
+        Fx::ScaledVariant<rle::StipplePeriodMode>(p, s, x, y, d, ClipL(l), period, restart); \
     } \
     void Rle##F##StippleScaled_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t, \
                                      int32_t period, int32_t restart, int32_t d) { \
-        F##Fx::ScaledVariant<rle::StipplePeriodMode>(p, s, x, y, d, ClipR(r), period, restart); \
+        Fx::ScaledVariant<rle::StipplePeriodMode>(p, s, x, y, d, ClipR(r), period, restart); \
     }
 
-#define RLE_EFFECT_WHOLE(F) \
-    void Rle##F##DrawWhole(Port* p, const Sprite* s) { F##Fx::DrawWhole(p, s); } \
-    void Rle##F##DrawAtNoClip(Port* p, const Sprite* s, int32_t x, int32_t y) { F##Fx::DrawAtNoClip(p, s, x, y); }
+#define RLE_EFFECT_WHOLE(Fx, F) \
+    void Rle##F##DrawWhole(Port* p, const Sprite* s) { Fx::DrawWhole(p, s); } \
+    void Rle##F##DrawAtNoClip(Port* p, const Sprite* s, int32_t x, int32_t y) { Fx::DrawAtNoClip(p, s, x, y); }
 
 // clang-format on
 
-#define RLE_EFFECT_FAMILY(F)         \
-    RLE_EFFECT_MODES(F, , Full)      \
-    RLE_EFFECT_MODES(F, Half, Half)  \
-    RLE_EFFECT_BUDGET_VARIANTS(F)    \
-    RLE_EFFECT_SCALED(F)             \
-    RLE_EFFECT_WHOLE(F)
+#define RLE_EFFECT_FAMILY(Fx, F)         \
+    RLE_EFFECT_MODES(Fx, F, , Full)      \
+    RLE_EFFECT_MODES(Fx, F, Half, Half)  \
+    RLE_EFFECT_BUDGET_VARIANTS(Fx, F)    \
+    RLE_EFFECT_SCALED(Fx, F)             \
+    RLE_EFFECT_WHOLE(Fx, F)
 
-RLE_EFFECT_FAMILY(Remap)
-RLE_EFFECT_FAMILY(Blend)
+RLE_EFFECT_FAMILY(PlainFx, )
+RLE_EFFECT_FAMILY(RemapFx, Remap)
+RLE_EFFECT_FAMILY(BlendFx, Blend)

@@ -1,26 +1,32 @@
-// The colour-remap and translucency families over the shared walker.
+// The three blitter families over the shared walker.
 //
-// Every effect member is a member of the plain family with another pixel
-// rule: the same scale entry, clip classification, clip variants, vertical
-// clip, row skip and walk (rle_port.h), writing remap[v] (colour-remap) or
-// blend[v * 256 + t] (translucency, t the port pixel before the write)
-// where the plain member writes v. `Effect<Family>` holds the entries of
-// every scale once, over one descriptor per mode; the named members of both
-// families (rle_remap.h, rle_blend.h) are one-line calls into it.
+// The plain family writes each sprite pixel v as it is; the colour-remap
+// family writes remap[v], the translucency family blend[v * 256 + t] (t the
+// port pixel before the write). Otherwise they are the same function for
+// function: the same scale entry, clip classification, clip variants,
+// vertical clip, row skip and walk (rle_port.h). `Effect<Family>` holds the
+// entries of every scale once, over one descriptor per mode, and the named
+// members of all three families (rle_blit.h, rle_scaled.h, rle_remap.h,
+// rle_blend.h) are generated from one list of one-line calls into it
+// (rle_effect.cpp).
 //
-// While its family has no table installed, a dispatcher calls its plain
-// twin with the same arguments. A clip variant is meant to be reached only
-// through its dispatcher; called directly with no table, it draws as its
-// plain twin does instead of reading through a null table.
+// While the remap or translucency family has no table installed, its
+// members draw with the plain rule, exactly as their plain twins do.
 #pragma once
 #include <cstdint>
 
 #include "sprite/effect_tables.h"
-#include "sprite/rle_blit.h"
 #include "sprite/rle_port.h"
-#include "sprite/rle_scaled.h"
 
 namespace rle {
+
+// The plain family has no table: every member walks with the plain rule.
+struct PlainFamily {
+    using Rule = PlainRule;
+    static const uint8_t* Table() { return nullptr; }
+    static PlainRule Shape(const uint8_t*) { return {}; }
+    static int32_t ShapeColour(const uint8_t*, int32_t colour) { return colour; }
+};
 
 struct RemapFamily {
     using Rule = RemapRule;
@@ -44,26 +50,22 @@ struct BlendFamily {
 // plain rule when there is none.
 template <class Fam, class F>
 auto WithTable(const uint8_t* table, F&& f) {
-    if (table) return f(typename Fam::Rule{table});
+    if constexpr (!Fam::Rule::kPlain) {
+        if (table) return f(typename Fam::Rule{table});
+    }
     return f(PlainRule{});
 }
 
 // ---- The modes ------------------------------------------------------------------
 // Run(port, sprite, x, y, scale, where, table, args...) is the mode's walk
-// through the family's table (null: the plain rule); Twin(scale, port,
-// sprite, x, y, args...) the plain member a full- or half-size dispatcher
-// calls while no table is installed; Scaled(port, sprite, x, y, args..., n)
-// the plain scaled member. The copy-through takes its source port as its
-// one argument.
+// through the family's table (null: the plain rule). The copy-through takes
+// its source port as its one argument.
 
 struct DrawMode {
     template <class Fam, class S>
     static void Run(Port* p, const Sprite* s, int32_t x, int32_t y, S sc, const Where& w, const uint8_t* t) {
         WithTable<Fam>(t, [&](auto rule) { ModeDraw(p, s, x, y, sc, w, rule); });
     }
-    static void Twin(FullScale, Port* p, const Sprite* s, int32_t x, int32_t y) { RleDraw(p, s, x, y); }
-    static void Twin(HalfScale, Port* p, const Sprite* s, int32_t x, int32_t y) { RleDrawHalf(p, s, x, y); }
-    static void Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t n) { RleDrawScaled(p, s, x, y, n); }
 };
 
 // The port pixel goes to the save buffer before the rule's value replaces
@@ -73,25 +75,18 @@ struct DrawSaveMode {
     static void Run(Port* p, const Sprite* s, int32_t x, int32_t y, S sc, const Where& w, const uint8_t* t) {
         WithTable<Fam>(t, [&](auto rule) { ModeDrawSave(p, s, x, y, sc, w, rule); });
     }
-    static void Twin(FullScale, Port* p, const Sprite* s, int32_t x, int32_t y) { RleDrawSave(p, s, x, y); }
-    static void Twin(HalfScale, Port* p, const Sprite* s, int32_t x, int32_t y) { RleDrawSaveHalf(p, s, x, y); }
-    static void Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t n) { RleDrawSaveScaled(p, s, x, y, n); }
 };
 
-// The saved bytes go back as they are; the table only decides whether the
-// twin runs.
+// The saved bytes go back as they are, whatever the table.
 struct EraseMode {
     template <class Fam, class S>
     static void Run(Port* p, const Sprite* s, int32_t x, int32_t y, S sc, const Where& w, const uint8_t*) {
         ModeErase(p, s, x, y, sc, w);
     }
-    static void Twin(FullScale, Port* p, const Sprite* s, int32_t x, int32_t y) { RleErase(p, s, x, y); }
-    static void Twin(HalfScale, Port* p, const Sprite* s, int32_t x, int32_t y) { RleEraseHalf(p, s, x, y); }
-    static void Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t n) { RleEraseScaled(p, s, x, y, n); }
 };
 
 // Modes 4 and 5: the count of pixels written (the one-colour silhouette's
-// twins count nothing; it returns nothing).
+// members drop it).
 template <bool kCounting>
 struct SilhouetteMode {
     template <class Fam, class S>
@@ -101,21 +96,6 @@ struct SilhouetteMode {
         if (!w.variant) colour = Fam::ShapeColour(t, colour);
         return ModeSilhouette(p, s, x, y, colour, sc, w, Fam::Shape(t));
     }
-    static int32_t Twin(FullScale, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t colour) {
-        if constexpr (kCounting) return RleSilhouetteCount(p, s, x, y, colour);
-        RleSilhouette(p, s, x, y, colour);
-        return 0;
-    }
-    static int32_t Twin(HalfScale, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t colour) {
-        if constexpr (kCounting) return RleSilhouetteCountHalf(p, s, x, y, colour);
-        RleSilhouetteHalf(p, s, x, y, colour);
-        return 0;
-    }
-    static int32_t Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t colour, int32_t n) {
-        if constexpr (kCounting) return RleSilhouetteCountScaled(p, s, x, y, colour, n);
-        RleSilhouetteScaled(p, s, x, y, colour, n);
-        return 0;
-    }
 };
 
 struct OnKeyMode {
@@ -123,15 +103,6 @@ struct OnKeyMode {
     static void Run(Port* p, const Sprite* s, int32_t x, int32_t y, S sc, const Where& w, const uint8_t* t,
                     int32_t key) {
         WithTable<Fam>(t, [&](auto rule) { ModeOnKey(p, s, x, y, key, sc, w, rule); });
-    }
-    static void Twin(FullScale, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t key) {
-        RleDrawOnKey(p, s, x, y, key);
-    }
-    static void Twin(HalfScale, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t key) {
-        RleDrawOnKeyHalf(p, s, x, y, key);
-    }
-    static void Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t key, int32_t n) {
-        RleDrawOnKeyScaled(p, s, x, y, key, n);
     }
 };
 
@@ -141,15 +112,6 @@ struct BudgetMode {
     static void Run(Port* p, const Sprite* s, int32_t x, int32_t y, S sc, const Where& w, const uint8_t* t, int32_t key,
                     int32_t* budget) {
         WithTable<Fam>(t, [&](auto rule) { ModeOnKeyBudget(p, s, x, y, key, budget, sc, w, rule); });
-    }
-    static void Twin(FullScale, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t key, int32_t* budget) {
-        RleDrawOnKeyBudget(p, s, x, y, key, budget);
-    }
-    static void Twin(HalfScale, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t key, int32_t* budget) {
-        RleDrawOnKeyBudgetHalf(p, s, x, y, key, budget);
-    }
-    static void Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t key, int32_t* budget, int32_t n) {
-        RleDrawOnKeyBudgetScaled(p, s, x, y, key, budget, n);
     }
 };
 
@@ -161,15 +123,6 @@ struct CopyThroughMode {
                     Port* source) {
         WithTable<Fam>(t, [&](auto rule) { ModeCopyThrough(p, source, s, x, y, sc, w, rule); });
     }
-    static void Twin(FullScale, Port* p, const Sprite* s, int32_t x, int32_t y, Port* source) {
-        RleCopyThrough(p, source, s, x, y);
-    }
-    static void Twin(HalfScale, Port* p, const Sprite* s, int32_t x, int32_t y, Port* source) {
-        RleCopyThroughHalf(p, source, s, x, y);
-    }
-    static void Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, Port* source, int32_t n) {
-        RleCopyThroughScaled(p, source, s, x, y, n);
-    }
 };
 
 // The stipple's dispatchers take the step: 0 or less is the family's own
@@ -180,15 +133,6 @@ struct StippleMode {
                     int32_t step, int32_t restart) {
         if (step <= 0) return DrawMode::Run<Fam>(p, s, x, y, sc, w, t);
         WithTable<Fam>(t, [&](auto rule) { ModeStipple(p, s, x, y, int64_t(step) + 1, restart, sc, w, rule); });
-    }
-    static void Twin(FullScale, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t step, int32_t restart) {
-        RleStipple(p, s, x, y, step, restart);
-    }
-    static void Twin(HalfScale, Port* p, const Sprite* s, int32_t x, int32_t y, int32_t step, int32_t restart) {
-        RleStippleHalf(p, s, x, y, step, restart);
-    }
-    static void Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t step, int32_t restart, int32_t n) {
-        RleStippleScaled(p, s, x, y, step, restart, n);
     }
 };
 
@@ -204,25 +148,20 @@ struct StipplePeriodMode {
 // ---- One family -------------------------------------------------------------------
 template <class Fam>
 struct Effect {
-    // A dispatcher at full or half size (S): the twin while no table.
+    // A dispatcher at full or half size (S).
     template <class M, class S, class... A>
     static auto Entry(Port* p, const Sprite* s, int32_t x, int32_t y, A... a) {
-        const uint8_t* t = Fam::Table();
-        if (!t) return M::Twin(S{}, p, s, x, y, a...);
-        return M::template Run<Fam>(p, s, x, y, S{}, Dispatcher(), t, a...);
+        return M::template Run<Fam>(p, s, x, y, S{}, Dispatcher(), Fam::Table(), a...);
     }
 
-    // A scaled dispatcher: the scaled twin while no table; else n of 0 or
-    // less is the family's full-size dispatcher, 1 its half-size one, 2 to
-    // 17 the reduced walk, above that nothing.
+    // A scaled dispatcher: n of 0 or less is the full-size dispatcher, 1 the
+    // half-size one, 2 to 17 the reduced walk, above that nothing.
     template <class M, class... A>
     static auto Scaled(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t n, A... a) {
         const uint8_t* t = Fam::Table();
-        if (!t) return M::Scaled(p, s, x, y, a..., n);
+        auto at = [&](auto scale) { return M::template Run<Fam>(p, s, x, y, scale, Dispatcher(), t, a...); };
         return ByScale(
-            n, [&] { return Entry<M, FullScale>(p, s, x, y, a...); },
-            [&] { return Entry<M, HalfScale>(p, s, x, y, a...); },
-            [&](ReducedScale sc) { return M::template Run<Fam>(p, s, x, y, sc, Dispatcher(), t, a...); });
+            n, [&] { return at(FullScale{}); }, [&] { return at(HalfScale{}); }, at);
     }
 
     // A clip variant at full or half size.
@@ -240,15 +179,14 @@ struct Effect {
     // The whole-sprite draws: mode 1 at full size, without ClipRect, cut to
     // the port.
     static void DrawAtNoClip(Port* port, const Sprite* s, int32_t x, int32_t y) {
-        const uint8_t* t = Fam::Table();
-        if (!t) return RleDrawAtNoClip(port, s, x, y);
         if (!port) return;
         const Target target = TargetOf(port);
-        DrawOp<typename Fam::Rule> op{typename Fam::Rule{t}};
-        Draw<FullScale>(target, PortClip(target), s, x, y, op);
+        WithTable<Fam>(Fam::Table(), [&](auto rule) {
+            DrawOp<decltype(rule)> op(rule);
+            Draw<FullScale>(target, PortClip(target), s, x, y, op);
+        });
     }
     static void DrawWhole(Port* port, const Sprite* s) {
-        if (!Fam::Table()) return RleDrawWhole(port, s);
         if (s) DrawAtNoClip(port, s, s->x, s->y);
     }
 };

@@ -4,7 +4,7 @@
 // port's pixel. The erase writes its saved bytes unchanged, and the save
 // buffer is the plain family's at each size, so a draw with save of any
 // family is undone by the erase of any family. While no remap table is
-// installed, each dispatcher calls its plain twin with the same arguments.
+// installed, each member draws exactly as its plain twin does.
 // Arguments and results are the plain family's (rle_blit.h, rle_scaled.h);
 // the silhouettes draw remap[colour & 0xFF], and their clip variants are
 // handed the looked-up colour and write it as it is.

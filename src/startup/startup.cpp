@@ -26,7 +26,6 @@ WindowClass g_windowClass;
 std::atomic<bool> g_exiting{false};
 
 constexpr uint32_t kClassStyle = 0x102B;   // vertical and horizontal redraw, double clicks, own DC, byte-aligned client
-int16_t g_cursorIndex = 0;
 
 [[noreturn]] void ExitGameHook() { CoreExitGame(); }
 
@@ -153,7 +152,6 @@ void CoreStartup(Instance instance, Instance prevInstance) {
     SetScreenPortSize(width, height);
 
     g_CdDeviceId = g_StartupSteps.CdOpen();
-    g_cursorIndex = 0;   // the system arrow; the software cursor loads its own cursors
 
     if (!g_StartupSteps.InitSpriteTables()) {
         LogErr("Failed to Init Sprites", __FILE__, __LINE__);
@@ -168,7 +166,8 @@ int32_t FillWindowClass(WindowClass* wc, plat::WndProc proc, Instance instance) 
     wc->classExtra = 0;
     wc->windowExtra = 0;
     wc->instance = instance;
-    wc->icon = g_program.builder ? 183 : 128;
+    wc->icon = g_program.iconId;
+    wc->accelerators = g_program.accelId;
     wc->menu = g_program.builder ? 101 : 0;
     wc->className = "KEZClass";
     return 1;
@@ -240,7 +239,9 @@ int32_t GetWindowsPlatform() {
 
 const plat::AccelTable* LoadGameAccelerators(Instance) {
     if (g_program.accelerators) return g_program.accelerators;
-    return g_program.builder ? nullptr : &g_GameAccelerators;
+    // The table the program's accelerator id names; the builder's table
+    // (151) is not built yet, so its id selects none.
+    return g_program.accelId == kGameAcceleratorsId ? &g_GameAccelerators : nullptr;
 }
 
 void CoreExitGame() {
@@ -279,18 +280,3 @@ plat::RGB g_systemColours[256];
 
 void SaveSystemColours() { plat::GetPalette(g_systemColours); }
 void RestoreSystemColours() { plat::SetPalette(0, 256, g_systemColours); }
-namespace {
-int32_t g_capsWidth = 0, g_capsHeight = 0, g_capsBits = 0;
-}
-
-void GetDisplayCaps() {
-    int w = 0, h = 0;
-    plat::GetDesktopSize(&w, &h);
-    g_capsWidth = w;
-    g_capsHeight = h;
-    g_capsBits = plat::GetDesktopDepth();
-}
-
-void CoreSetCursorIndex(int16_t index) {
-    if (index >= 0 && index < 3) g_cursorIndex = index;
-}

@@ -58,8 +58,6 @@ const plat::AccelTable* LoadGameAccelerators(Instance instance);
 void CoreFreeScreenBuffers();
 void SaveSystemColours();
 void RestoreSystemColours();
-void GetDisplayCaps();
-void CoreSetCursorIndex(int16_t index);
 
 // The registered window class, as far as this system fills one.
 struct WindowClass {
@@ -67,13 +65,15 @@ struct WindowClass {
     plat::WndProc proc = nullptr;
     int32_t classExtra = 0, windowExtra = 0;
     Instance instance = nullptr;
-    int16_t icon = 0;
+    int16_t icon = 0;           // the program's icon id
+    int16_t accelerators = 0;   // the program's accelerator table id
     int16_t menu = 0;
     const char* className = nullptr;
 };
 int32_t FillWindowClass(WindowClass* wc, plat::WndProc proc, Instance instance);
 
 // The accelerator tables of the game (F10 to F12 as commands 40001 to 40003).
+constexpr int16_t kGameAcceleratorsId = 108;
 extern const plat::AccelTable g_GameAccelerators;
 
 // The start-up's own state.

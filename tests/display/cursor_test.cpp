@@ -161,6 +161,35 @@ TEST_F(Cursor, EraseModeTwoKeepsThePointerUntilErased) {
     EXPECT_EQ(ClipRect.right, 10);
 }
 
+TEST_F(Cursor, DrawingKeepsTheCallersClipRectangle) {
+    // The pointer is drawn against the whole display whatever clip the
+    // caller has set, and the caller finds its clip as it left it, in every
+    // erase mode and when the pointer is cut at the display's edge.
+    for (int16_t mode : {int16_t(0), int16_t(1), int16_t(2)}) {
+        SetCursorEraseMode(mode);
+        SetCursorHotSpotMode(kHotSpotTopLeft);
+        EnableSpriteCursor(0);
+        for (auto [x, y] : {std::pair{637, 478}, {100, 100}, {200, 150}}) {
+            SetRect16(&ClipRect, 10, 20, 30, 40);
+            MoveMouse(x, y);
+            DrawCursorSprite();
+            EXPECT_EQ(ClipRect.left, 10) << mode << " " << x;
+            EXPECT_EQ(ClipRect.top, 20) << mode << " " << x;
+            EXPECT_EQ(ClipRect.right, 30) << mode << " " << x;
+            EXPECT_EQ(ClipRect.bottom, 40) << mode << " " << x;
+        }
+        if (mode == 2) {
+            // Kept in the screen port until erased: drawn outside the caller's clip.
+            EXPECT_EQ(ScreenPort.pixels[size_t(150) * ScreenPort.pitch + 201], 200 + 1 % 50);
+            EraseCursorSprite();
+        } else {
+            EXPECT_TRUE(ShowsCursorAt(200, 150)) << mode;
+        }
+        EXPECT_EQ(Snapshot(ScreenPort), clean) << mode;
+        EXPECT_EQ(ClipRect.right, 30);
+    }
+}
+
 TEST_F(Cursor, LargeCursorsAndTheEdges) {
     // Larger than 64,000 pixels but held by the grown buffer.
     EnableSpriteCursor(2);

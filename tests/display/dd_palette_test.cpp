@@ -2,9 +2,9 @@
 #include <set>
 
 #include "dd_support.h"
-#include "display/ddclip.h"
-#include "display/dderr.h"
-#include "display/ddpal.h"
+#include "display/dd/ddclip.h"
+#include "display/dd/dderr.h"
+#include "display/dd/ddpal.h"
 
 extern int16_t PaletteBlack;
 

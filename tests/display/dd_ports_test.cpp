@@ -3,9 +3,9 @@
 #include "core/core.h"
 #include "core/display.h"
 #include "dd_support.h"
-#include "display/core2dd.h"
-#include "display/dderr.h"
-#include "display/ddpal.h"
+#include "display/dd/core2dd.h"
+#include "display/dd/dderr.h"
+#include "display/dd/ddpal.h"
 #include "display/display.h"
 #include "display/ports.h"
 

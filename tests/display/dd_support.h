@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/log.h"
-#include "display/coredd.h"
+#include "display/dd/coredd.h"
 #include "platform/platform.h"
 #include "support/graphics_fixture.h"
 

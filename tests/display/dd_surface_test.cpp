@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "dd_support.h"
-#include "display/dderr.h"
+#include "display/dd/dderr.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "core/core.h"
 #include "dd_support.h"
-#include "display/ddclip.h"
-#include "display/dderr.h"
-#include "display/ddpal.h"
+#include "display/dd/ddclip.h"
+#include "display/dd/dderr.h"
+#include "display/dd/ddpal.h"
 
 namespace {
 

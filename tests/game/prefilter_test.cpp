@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/core.h"
+#include "core/display.h"
 #include "core/hooks.h"
 #include "game/gameflow.h"
 #include "map/map.h"
@@ -77,10 +78,17 @@ TEST_F(PreFilterTest, HandledMessagesAndTheirResults) {
     }
 }
 
-TEST_F(PreFilterTest, CommandClearsTheSelectionAnchor) {
-    g_SelectionAnchorSet = 1;
-    Filter(plat::WM_COMMAND, 40002);
-    EXPECT_EQ(g_SelectionAnchorSet, 0);
+// The F10 to F12 commands clear the anchor and leave the display mode alone.
+TEST_F(PreFilterTest, CommandsClearTheSelectionAnchorAndSwitchNoMode) {
+    g_DisplayWidth = 800;
+    g_DisplayHeight = 600;
+    for (uintptr_t command : {40001u, 40002u, 40003u}) {
+        g_SelectionAnchorSet = 1;
+        Filter(plat::WM_COMMAND, command);
+        EXPECT_EQ(g_SelectionAnchorSet, 0) << command;
+        EXPECT_EQ(g_DisplayWidth, 800) << command;
+        EXPECT_EQ(g_DisplayHeight, 600) << command;
+    }
 }
 
 TEST_F(PreFilterTest, SizeBeforeTheMapEngineIsReadyChangesNoRectangle) {

@@ -11,7 +11,7 @@
 #include "core/core.h"
 #include "core/display.h"
 #include "core/hooks.h"
-#include "display/coredd.h"
+#include "display/dd/coredd.h"
 #include "display/ports.h"
 #include "platform/platform.h"
 #include "platform/surface.h"

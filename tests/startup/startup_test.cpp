@@ -72,6 +72,8 @@ protected:
         info.mutexName = "Morvane -- Scenario Builder -- [None]";
         info.windowTitle = info.mutexName;
         info.builder = true;
+        info.iconId = 183;
+        info.accelId = 151;
         SetProgramInfo(info);
         LogSetFileWriting(true);
     }
@@ -221,14 +223,39 @@ TEST_F(StartupPlatform, GameRunsOnTheNtTimerRate) {
     EXPECT_EQ(IsPlatformId(1), 0);
 }
 
-TEST_F(StartupPlatform, WindowClassIsFilledAsRegistered) {
+// The class and the accelerator table come from the program's own ids.
+TEST_F(StartupPlatform, WindowClassAndAcceleratorsFollowTheProgramsIds) {
+    const plat::AccelTable own{{{plat::VK_F9, 40100}}};
+    struct Case {
+        bool builder;
+        int16_t iconId, accelId;
+        const plat::AccelTable* given;
+        int16_t menu;
+        const plat::AccelTable* table;
+    };
+    const Case cases[] = {
+        {false, 128, 108, nullptr, 0, &g_GameAccelerators},
+        {true, 183, 151, nullptr, 101, nullptr},   // the builder's table is not built yet
+        {false, 77, 99, nullptr, 0, nullptr},      // an id naming no table
+        {true, 183, 151, &own, 101, &own},         // a table the program hands over wins
+    };
+    for (const Case& c : cases) {
+        ProgramInfo info;
+        info.builder = c.builder;
+        info.iconId = c.iconId;
+        info.accelId = c.accelId;
+        info.accelerators = c.given;
+        SetProgramInfo(info);
+        WindowClass wc;
+        EXPECT_EQ(FillWindowClass(&wc, CoreWindowProc, nullptr), 1);
+        EXPECT_EQ(wc.style, 0x102Bu);
+        EXPECT_STREQ(wc.className, "KEZClass");
+        EXPECT_EQ(wc.icon, c.iconId);
+        EXPECT_EQ(wc.accelerators, c.accelId);
+        EXPECT_EQ(wc.menu, c.menu);
+        EXPECT_EQ(LoadGameAccelerators(nullptr), c.table) << c.accelId;
+    }
     SetProgramInfo(ProgramInfo{});
-    WindowClass wc;
-    EXPECT_EQ(FillWindowClass(&wc, CoreWindowProc, nullptr), 1);
-    EXPECT_EQ(wc.style, 0x102Bu);
-    EXPECT_STREQ(wc.className, "KEZClass");
-    EXPECT_EQ(wc.icon, 128);
-    EXPECT_EQ(wc.menu, 0);
 }
 
 TEST_F(StartupPlatform, GameAcceleratorsBindF10ToF12) {

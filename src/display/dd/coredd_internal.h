@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "display/coredd.h"
+#include "display/dd/coredd.h"
 
 // -1 to 25.
 bool CoreDDValidIndex(int32_t index);

@@ -1,9 +1,9 @@
-#include "display/ddpal.h"
+#include "display/dd/ddpal.h"
 
 #include <cstring>
 
-#include "display/core2dd.h"
-#include "display/dderr.h"
+#include "display/dd/core2dd.h"
+#include "display/dd/dderr.h"
 #include "display/palette.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "display/ddclip.h"
+#include "display/dd/ddclip.h"
 
-#include "display/dderr.h"
+#include "display/dd/dderr.h"
 
 namespace {
 // A missing record or clipper object.

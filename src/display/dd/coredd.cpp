@@ -1,13 +1,13 @@
 // The wrapper record: creation for the game window, the display mode, the
 // release at exit and the accessors.
-#include "display/coredd.h"
+#include "display/dd/coredd.h"
 
 #include "core/core.h"
 #include "core/log.h"
-#include "display/coredd_internal.h"
-#include "display/ddclip.h"
-#include "display/dderr.h"
-#include "display/ddpal.h"
+#include "display/dd/coredd_internal.h"
+#include "display/dd/ddclip.h"
+#include "display/dd/dderr.h"
+#include "display/dd/ddpal.h"
 #include "platform/platform.h"
 
 CoreDD* g_CoreDD = nullptr;

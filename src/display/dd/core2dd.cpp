@@ -2,14 +2,14 @@
 // the display port the primary, the five off-screen ports off-screen
 // surfaces 1 to 5. Pixels exist only between the first lock and the last
 // unlock; copies and fills are surface operations.
-#include "display/core2dd.h"
+#include "display/dd/core2dd.h"
 
 #include <algorithm>
 
 #include "core/display.h"
 #include "core/log.h"
-#include "display/coredd.h"
-#include "display/dderr.h"
+#include "display/dd/coredd.h"
+#include "display/dd/dderr.h"
 #include "platform/platform.h"
 
 namespace {

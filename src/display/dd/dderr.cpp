@@ -1,25 +1,10 @@
-#include "display/dderr.h"
+#include "display/dd/dderr.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "core/log.h"
 #include "platform/platform.h"
-
-// The platform's codes are the system's own values.
-static_assert(DDERR_SURFACELOST == plat::kSurfLost);
-static_assert(DDERR_WASSTILLDRAWING == plat::kSurfStillDrawing);
-static_assert(DDERR_INVALIDPARAMS == plat::kSurfInvalidParams);
-static_assert(DDERR_GENERIC == plat::kSurfGeneric);
-static_assert(DDERR_INVALIDMODE == plat::kSurfInvalidMode);
-static_assert(DDERR_NOEXCLUSIVEMODE == plat::kSurfNoExclusiveMode);
-static_assert(DDERR_NOTLOCKED == plat::kSurfNotLocked);
-static_assert(DDERR_SURFACEBUSY == plat::kSurfBusy);
-static_assert(DDERR_INVALIDRECT == plat::kSurfInvalidRect);
-static_assert(DDERR_COLORKEYNOTSET == plat::kSurfColorKeyNotSet);
-static_assert(DDERR_NOCLIPLIST == plat::kSurfNoClipList);
-static_assert(DDERR_REGIONTOOSMALL == plat::kSurfRegionTooSmall);
-static_assert(DDERR_CLIPPERISUSINGHWND == plat::kSurfClipperUsingWindow);
 
 namespace {
 

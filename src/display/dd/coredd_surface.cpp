@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "core/log.h"
-#include "display/coredd.h"
-#include "display/coredd_internal.h"
-#include "display/ddclip.h"
-#include "display/dderr.h"
-#include "display/ddpal.h"
+#include "display/dd/coredd.h"
+#include "display/dd/coredd_internal.h"
+#include "display/dd/ddclip.h"
+#include "display/dd/dderr.h"
+#include "display/dd/ddpal.h"
 #include "platform/platform.h"
 
 namespace {

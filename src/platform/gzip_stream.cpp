@@ -1,0 +1,138 @@
+#include "platform/gzip_stream.h"
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <new>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace plat {
+
+struct GzipStream {
+    bool writing = false;
+    gzFile in = nullptr;    // reading
+    int file = -1;          // writing: the replace-on-close file
+    z_stream z{};
+    bool failed = false;    // a write failed: the new file must not replace the old
+    std::string why;        // what the failed write or close said
+    std::vector<unsigned char> out;
+};
+
+namespace {
+
+constexpr size_t kOutChunk = 16384;
+
+// Writes what deflate produced; false (and the stream marked failed) when the
+// file refuses it.
+bool Drain(GzipStream* s) {
+    size_t have = kOutChunk - s->z.avail_out;
+    if (have > 0 && FileWrite(s->file, s->out.data(), int64_t(have)) != int64_t(have) && !s->failed) {
+        s->failed = true;
+        s->why = FileErrorText();
+    }
+    s->z.next_out = s->out.data();
+    s->z.avail_out = kOutChunk;
+    return !s->failed;
+}
+
+}  // namespace
+
+GzipStream* GzipOpenRead(const std::string& systemPath) {
+    int file = FileOpen(systemPath, FileAccess::Read);
+    if (file < 0) return nullptr;
+    // The layer's file handles are the system's descriptors; zlib's reader
+    // gets a descriptor of its own, so the handle closes the usual way.
+    int own = dup(file);
+    FileClose(file);
+    if (own < 0) return nullptr;
+    GzipStream* s = new (std::nothrow) GzipStream();
+    if (s) s->in = gzdopen(own, "rb");
+    if (!s || !s->in) {
+        close(own);
+        delete s;
+        return nullptr;
+    }
+    return s;
+}
+
+GzipStream* GzipOpenWrite(const std::string& systemPath) {
+    GzipStream* s = new (std::nothrow) GzipStream();
+    if (!s) return nullptr;
+    s->writing = true;
+    s->file = FileOpen(systemPath, FileAccess::Replace);
+    if (s->file < 0) {
+        delete s;
+        return nullptr;
+    }
+    // 15 + 16: a gzip wrapper, whose header deflate writes with no name and no time.
+    if (deflateInit2(&s->z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        FileAbandon(s->file);
+        delete s;
+        return nullptr;
+    }
+    s->out.resize(kOutChunk);
+    s->z.next_out = s->out.data();
+    s->z.avail_out = kOutChunk;
+    return s;
+}
+
+bool GzipIsWriting(const GzipStream* s) { return s && s->writing; }
+
+int64_t GzipRead(GzipStream* s, void* buffer, int64_t count) {
+    if (!s || s->writing || count < 0 || count > INT32_MAX) return -1;
+    if (count == 0) return 0;
+    int n = gzread(s->in, buffer, unsigned(count));
+    return n < 0 ? -1 : n;
+}
+
+bool GzipIntact(GzipStream* s) {
+    if (!s || s->writing) return false;
+    unsigned char next;
+    int n = gzread(s->in, &next, 1);
+    int err = Z_OK;
+    gzerror(s->in, &err);
+    return n == 1 || (n == 0 && err == Z_OK);
+}
+
+bool GzipWrite(GzipStream* s, const void* data, int64_t count) {
+    if (!s || !s->writing || count < 0 || count > INT32_MAX || s->failed) return false;
+    s->z.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+    s->z.avail_in = uInt(count);
+    while (s->z.avail_in > 0) {
+        if (deflate(&s->z, Z_NO_FLUSH) == Z_STREAM_ERROR) s->failed = true;
+        if (s->failed || (s->z.avail_out == 0 && !Drain(s))) return false;
+    }
+    return true;
+}
+
+int GzipClose(GzipStream* s, std::string* why) {
+    if (!s) return Z_STREAM_ERROR;
+    int code = Z_OK;
+    if (!s->writing) {
+        code = gzclose(s->in);
+    } else {
+        if (!s->failed) {
+            int r;
+            do {
+                r = deflate(&s->z, Z_FINISH);
+                if (r == Z_STREAM_ERROR) s->failed = true;
+                if (!Drain(s)) break;
+            } while (r != Z_STREAM_END && !s->failed);
+        }
+        deflateEnd(&s->z);
+        if (s->failed) {
+            FileAbandon(s->file);
+            code = Z_ERRNO;
+        } else if (!FileClose(s->file)) {
+            code = Z_ERRNO;
+            s->why = FileErrorText();
+        }
+    }
+    if (why) *why = s->why;
+    delete s;
+    return code;
+}
+
+}  // namespace plat

@@ -1,0 +1,37 @@
+// Gzip streams over the layer's files. Reading goes through zlib's gzip
+// reader (a file that is no gzip stream reads as its plain bytes); writing
+// deflates into a replace-on-close file, so a failed write or close leaves
+// the previous file as it was.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+struct GzipStream;
+
+// Opens an existing file to read, or a new stream to write (a gzip header
+// with no name and no time: the same bytes on every run). Null when the file
+// does not open.
+GzipStream* GzipOpenRead(const std::string& systemPath);
+GzipStream* GzipOpenWrite(const std::string& systemPath);
+bool GzipIsWriting(const GzipStream* s);
+
+// The bytes read (fewer at the end of the stream), or -1 when the stream is
+// damaged or was opened to write.
+int64_t GzipRead(GzipStream* s, void* buffer, int64_t count);
+// True when nothing read so far was damaged and the stream either ends
+// cleanly here or goes on (reads one byte ahead).
+bool GzipIntact(GzipStream* s);
+
+// Takes all count bytes, or none: false once a write failed (every later
+// write then fails too, and the close keeps the old file).
+bool GzipWrite(GzipStream* s, const void* data, int64_t count);
+
+// Closes the stream, which is gone in every case. 0 when all went well,
+// else zlib's negative code: a damaged read stream, or a written stream that
+// did not take the old file's place (Z_ERRNO); then *why (when given) says
+// what the file refused.
+int GzipClose(GzipStream* s, std::string* why = nullptr);
+
+}  // namespace plat
