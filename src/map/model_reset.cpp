@@ -3,6 +3,7 @@
 
 #include "map/cells.h"
 #include "map/characters.h"
+#include "map/object_sets.h"
 #include "map/tiles.h"
 #include "map/tokens.h"
 #include "map/vehicles.h"
@@ -10,6 +11,7 @@
 void ResetMapModelForTests() {
     ResetMapCellsForTests();
     ResetTilesForTests();
+    ResetObjectSetsForTests();
     ClearCharacterPlacements();
     std::memset(g_Vehicles, 0, sizeof(g_Vehicles));
     ClearVehicles();

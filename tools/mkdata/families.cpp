@@ -49,6 +49,7 @@ const std::vector<Family>& Families() {
         {"pictures", MakePictures},
         {"fonts", MakeFonts},
         {"map definitions", MakeMapData},
+        {"object sets", MakeObjectSets},
     };
     return kFamilies;
 }
