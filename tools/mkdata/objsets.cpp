@@ -465,8 +465,8 @@ Bytes CanObj() {
 
 // ---- token.obj ---------------------------------------------------------------------------
 void Badge(Art& a, Ramp r, const std::string& text) {
-    a.Disc(64, 22, 24, 16, Shade(r, 10));
-    a.Disc(64, 22, 20, 13, Shade(r, 6));
+    a.Disc(64, 22, 32, 20, Shade(r, 10));
+    a.Disc(64, 22, 28, 17, Shade(r, 6));
     a.Text(64, 22, text, Shade(Ramp::Grey, 31));
     a.Outline(Dark());
 }
@@ -588,33 +588,42 @@ Bytes PeopleObj() {
 
 // ---- turret.obj -----------------------------------------------------------------------------
 // Vehicle kind k with facing f takes images 80k + ((f + 4) mod 8) x 10 + 1
-// onwards, one per footprint cell in row order, 4 the centre. The hull
-// covers the nine cells; the centre carries the turret, its gun pointing the
-// vehicle's way. Images 80k + 10j are not used: a small mark.
-Bytes TurretObj() {
+// onwards, one per footprint cell in row order (column along x, row along
+// y), 4 the centre. Each cell's image is its part of the raised hull, with
+// the track faces on the front edges, and the whole turret and gun: the
+// cells are drawn back to front, so a cell drawn later still shows the gun
+// that crosses it. Images 80k + 10j are not used: a small mark.
+void TankCell(Art& a, int kind, int facing, int col, int row) {
     static const Ramp kKinds[4] = {Ramp::Olive, Ramp::FieldGrey, Ramp::Earth, Ramp::Stone};
+    const Ramp r = kKinds[kind];
+    constexpr int kLift = 12;
+    a.Diamond([&](int x, int y) { return Shade(r, ((x / 12 + y / 6) % 2) ? 8 : 9); }, kLift);
+    const uint8_t track = Shade(Ramp::Grey, 5);
+    if (row == 2) a.Polygon({{0, 32 - kLift}, {64, 64 - kLift}, {64, 64}, {0, 32}}, [&](int, int) { return track; });
+    if (col == 2) a.Polygon({{64, 64 - kLift}, {128, 32 - kLift}, {128, 32}, {64, 64}}, [&](int, int) { return track; });
+    if (row == 2)
+        for (int w = 0; w < 3; ++w) a.Disc(12 + w * 20, 38 + w * 10, 5, 4, Shade(Ramp::Grey, 10));
+    if (col == 2)
+        for (int w = 0; w < 3; ++w) a.Disc(76 + w * 20, 52 - w * 10, 5, 4, Shade(Ramp::Grey, 10));
+    // The turret over the footprint's centre, in this cell's frame.
+    const int cx = 64 - (col - row) * 64, cy = 96 - (col + row) * 32 - kLift - 14;
+    a.Arrow(cx, cy, facing, 100, Shade(r, 3), 7);
+    a.Disc(cx, cy, 40, 24, Shade(r, 5));
+    a.Disc(cx, cy - 3, 36, 20, Shade(r, 12));
+    a.Text(cx, cy - 3, "K" + std::to_string(kind), Shade(Ramp::Grey, 31));
+    a.Outline(Dark());
+}
+
+Bytes TurretObj() {
     SetFile f;
     for (int k = 0; k < 4; ++k)
         for (int j = 0; j < 8; ++j) {
             Art none;
             none.Text(64, 32, "-", Shade(Ramp::Grey, 20));
             f.Add(none);
-            const int facing = (j + 4) % 8;
             for (int i = 0; i < 9; ++i) {
                 Art a;
-                const int row = i / 3, col = i % 3;
-                a.Diamond([&](int x, int y) {
-                    // A track along the hull's outer cells, plates inside.
-                    const bool rim = (col != 1 && ((col == 0 && x < 40) || (col == 2 && x > 88))) ||
-                                     (row != 1 && ((row == 0 && y < 14) || (row == 2 && y > 50)));
-                    return rim ? Shade(Ramp::Grey, 6) : Shade(kKinds[k], ((x / 16 + y / 8) % 2) ? 8 : 10);
-                }, 6);
-                a.DiamondEdge(Shade(kKinds[k], 4), 6);
-                if (i == 4) {
-                    a.Disc(64, 18, 26, 16, Shade(kKinds[k], 12));
-                    a.Arrow(64, 18, facing, 56, Shade(kKinds[k], 3), 5);
-                    a.Text(64, 18, "K" + std::to_string(k), Shade(Ramp::Grey, 31));
-                }
+                TankCell(a, k, (j + 4) % 8, i % 3, i / 3);
                 f.Add(a);
             }
         }
