@@ -50,6 +50,7 @@ const std::vector<Family>& Families() {
         {"fonts", MakeFonts},
         {"map definitions", MakeMapData},
         {"object sets", MakeObjectSets},
+        {"colour filters", MakeFilters},
     };
     return kFamilies;
 }

@@ -79,6 +79,8 @@ bool MakeMapData(std::vector<NamedFile>* out);
 // The object sets in Obj (the sample tile sets, "cgendam", the canister,
 // token, people and turret sets, "specials.obj") and "Sets/Msn01.set".
 bool MakeObjectSets(std::vector<NamedFile>* out);
+// "Misc/Test.flt": colour filters (a remap table and a stack of four).
+bool MakeFilters(std::vector<NamedFile>* out);
 
 // A glyph as a one-bit mask on the font's cell: width columns (the advance)
 // by the cell's height rows, the baseline at the same row in every glyph.
