@@ -1,8 +1,11 @@
 // A map's set file from any bytes, over a data root of small sprite and
 // assignment files: the loader either refuses the file or numbers its sets
 // as listed, followed by the five fixed ones, never uses more than the 128
-// object areas, and gives every area either its file's sprites or none.
+// object areas, and gives every area either its file's sprites or none. The
+// same bytes as an object-set list file: read whole with counts of at most
+// 40 names, or not at all.
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +17,7 @@
 #include "fuzz_areas.h"
 #include "fuzz_support.h"
 #include "map/object_sets.h"
+#include "map/objset_files.h"
 #include "map/tiles.h"
 #include "platform/platform.h"
 #include "sprite/sprite.h"
@@ -65,5 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int set = listed + 1; set < kTileSets; ++set)
         if (g_TileDefinitions[set][0].attribute != 0 || g_TileDefinitions[set][1].type != 0) __builtin_trap();
+
+    ObjectSetList list{};
+    list.counts[0] = 7;
+    if (LoadObjSet("tarrow/Sets/Fuzz.set", &list)) {
+        int names = 0;
+        for (int16_t c : list.counts) {
+            if (c < 0) __builtin_trap();
+            names += c;
+        }
+        if (names > kObjSetNames) __builtin_trap();
+        for (const auto& name : list.names)
+            if (strnlen(name, kObjSetNameSize) == kObjSetNameSize) __builtin_trap();
+    } else if (list.counts[0] != 7) {
+        __builtin_trap();
+    }
     return 0;
 }
