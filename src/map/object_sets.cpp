@@ -4,9 +4,7 @@
 // images.
 #include "map/object_sets.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/dataroot.h"
 #include "core/texts.h"
@@ -58,22 +56,14 @@ bool LoadObjectSet(const std::string& name) {
     return false;
 }
 
-// Four counts, each a whole decimal number of 0 or more, their sum within
-// what the object areas hold beside the fixed sets. Words after the fourth
-// are not read.
+// Four counts of 0 or more, their sum within what the object areas hold
+// beside the fixed sets.
 bool ParseCounts(const char* line, int16_t counts[4]) {
-    const char* p = line;
-    long sum = 0;
+    if (!ReadFourCounts(line, counts)) return false;
+    int32_t sum = 0;
     for (int i = 0; i < 4; ++i) {
-        while (*p == ' ' || *p == '\t') ++p;
-        char* end = nullptr;
-        errno = 0;
-        const long v = std::strtol(p, &end, 10);
-        if (end == p || errno == ERANGE || (*end != '\0' && *end != ' ' && *end != '\t')) return false;
-        if (v < 0 || v > kMaxListedSets) return false;
-        sum += v;
-        counts[i] = int16_t(v);
-        p = end;
+        if (counts[i] < 0) return false;
+        sum += counts[i];
     }
     return sum <= kMaxListedSets;
 }

@@ -3,9 +3,7 @@
 // 40 places of a list before a name is touched.
 #include "map/objset_files.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -42,23 +40,6 @@ void CopyName(char* dest, const char* src) {
     const size_t n = strnlen(src, kObjSetNameSize - 1);
     std::memcpy(dest, src, n);
     dest[n] = '\0';
-}
-
-// Four whole decimal numbers of 16 bits; words after them are not read.
-bool ParseCounts(const char* line, int16_t counts[4]) {
-    const char* p = line;
-    for (int i = 0; i < 4; ++i) {
-        while (*p == ' ' || *p == '\t') ++p;
-        char* end = nullptr;
-        errno = 0;
-        const long v = std::strtol(p, &end, 10);
-        if (end == p || errno == ERANGE || v < INT16_MIN || v > INT16_MAX ||
-            (*end != '\0' && *end != ' ' && *end != '\t'))
-            return false;
-        counts[i] = int16_t(v);
-        p = end;
-    }
-    return true;
 }
 
 }  // namespace
@@ -101,7 +82,7 @@ int16_t LoadObjSet(const std::string& path, ObjectSetList* list) {
     // The first meaningful line ("Defs") is skipped, the second holds the
     // counts.
     bool ok = ReadConfigLine(line, kLineLength, f) && ReadConfigLine(line, kLineLength, f) &&
-              ParseCounts(line, read.counts) && CountsValid(read.counts);
+              ReadFourCounts(line, read.counts) && CountsValid(read.counts);
     for (int i = 0; ok && i < CountedNames(read); ++i) {
         ok = ReadConfigLine(line, kLineLength, f) != nullptr;
         if (ok) CopyName(read.names[i], line);
