@@ -132,6 +132,11 @@ protected:
         std::printf("screen shot %s: %d x %d\n", path.c_str(), w, h);
     }
 
+    // The sheets were drawn and checked; only the pictures are missing.
+    void SkipWithoutShots() {
+        if (shotDir_.empty()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display to write the pictures";
+    }
+
     std::string shotDir_;
 };
 
@@ -157,6 +162,7 @@ TEST_F(ContactSheetScreenShot, EveryTileSetOfTheSampleSets) {
     const SpriteSet specials{miscareas[0], MiscAreaSpriteCount[0]};
     Sheet("misc area 0: specials.obj at 1/2", specials, 2, 72, 86, 40);
     Shoot("contact_sheet_specials");
+    SkipWithoutShots();
 }
 
 // The vehicles: kind k facing f draws footprint cell i (row order, 4 the
@@ -181,6 +187,7 @@ TEST_F(ContactSheetScreenShot, VehiclesFromTheirFootprintImages) {
                             int16_t(oy + 60), Nearest(255, 255, 255), 0);
         }
     Shoot("contact_sheet_8_turret");
+    SkipWithoutShots();
 }
 
 // A small scene at each zoom divisor the game uses: grass, road, water,
@@ -222,6 +229,7 @@ TEST_F(ContactSheetScreenShot, ASceneAtEveryZoom) {
                         Nearest(255, 255, 200), 1);
     }
     Shoot("contact_sheet_scene_zooms");
+    SkipWithoutShots();
 }
 
 }  // namespace
