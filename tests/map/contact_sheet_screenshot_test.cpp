@@ -99,12 +99,21 @@ protected:
     // by the zoom, at the blitter scale zoom - 1. The number of pixels it
     // changed.
     static int DrawImage(const SpriteSet& set, int n, int ax, int ay, int zoom) {
-        const std::vector<uint8_t> before(ScreenPort.pixels, ScreenPort.pixels + size_t(ScreenPort.pitch) * kH);
         const Sprite* s = SpriteSetImage(&set, int16_t(n));
         if (!s) return 0;
-        RleDrawScaled(&ScreenPort, s, ax + s->x / zoom, ay + s->y / zoom, zoom - 1);
+        const int x = ax + s->x / zoom, y = ay + s->y / zoom;
+        // Only the sprite's own box can change.
+        const int left = std::max(x - 1, 0), top = std::max(y - 1, 0);
+        const int right = std::min(x + s->width / zoom + 2, kW), bottom = std::min(y + s->height / zoom + 2, kH);
+        std::vector<uint8_t> before;
+        for (int row = top; row < bottom; ++row)
+            for (int col = left; col < right; ++col) before.push_back(ScreenPort.pixels[size_t(row) * ScreenPort.pitch + size_t(col)]);
+        RleDrawScaled(&ScreenPort, s, x, y, zoom - 1);
         int changed = 0;
-        for (size_t i = 0; i < before.size(); ++i) changed += before[i] != ScreenPort.pixels[i];
+        size_t i = 0;
+        for (int row = top; row < bottom; ++row)
+            for (int col = left; col < right; ++col)
+                changed += before[i++] != ScreenPort.pixels[size_t(row) * ScreenPort.pitch + size_t(col)];
         return changed;
     }
     // Every image of a set on a grid of cells, each with its number.

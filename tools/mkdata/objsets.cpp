@@ -98,9 +98,9 @@ public:
             return std::abs(2 * x + 1 - 128) + std::abs(4 * yy + 2 - 128) <= 128 ? colour(x, yy) : kClear;
         });
     }
-    void DiamondEdge(uint8_t c, int lift = 0) {
-        Line(64, 0 - lift, 127, 31 - lift, c), Line(127, 32 - lift, 64, 63 - lift, c);
-        Line(63, 63 - lift, 0, 32 - lift, c), Line(0, 31 - lift, 63, 0 - lift, c);
+    void DiamondEdge(uint8_t c, int lift = 0, int thick = 1) {
+        Line(64, 0 - lift, 127, 31 - lift, c, thick), Line(127, 32 - lift, 64, 63 - lift, c, thick);
+        Line(63, 63 - lift, 0, 32 - lift, c, thick), Line(0, 31 - lift, 63, 0 - lift, c, thick);
     }
     // An arrow from the cell's centre towards a compass direction.
     void Arrow(int cx, int cy, int dir, int length, uint8_t c, int thick = 3) {
@@ -646,7 +646,7 @@ void FramePiece(Art& a, int piece, uint8_t c) {
         case 1: a.Line(127, 32, 127, -16, c, 2); break;      // right post
         case 2: a.Line(64, 63, 64, 15, c, 2); break;         // front post
         case 3: a.Line(64, 0, 64, -48, c, 2); break;         // back post
-        case 4: a.DiamondEdge(c, 48); break;                 // the frame's top
+        case 4: a.DiamondEdge(c, 48, 2); break;                 // the frame's top
         case 5: a.Line(0, -16, 63, 15, c, 2), a.Line(64, 15, 127, -16, c, 2); break;   // front top edges
         default: a.Line(0, -16, 63, -48, c, 2), a.Line(64, -48, 127, -16, c, 2); break;  // back top edges
     }
