@@ -12,13 +12,13 @@
 #include "display/palette.h"
 #include "display/ports.h"
 #include "display/sprite_files.h"
+#include "fuzz_areas.h"
 #include "sprite/rle_encode.h"
 #include "sprite/sprite.h"
 
 namespace {
 
 std::string g_path;
-std::vector<uint64_t> g_obj, g_misc, g_sprites, g_pic;
 
 // A sprite file from a recipe: up to 6 sprites with sizes from the bytes.
 std::vector<uint8_t> Recipe(const uint8_t* data, size_t size) {
@@ -36,18 +36,7 @@ std::vector<uint8_t> Recipe(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::random_device rd;
     g_path = (std::filesystem::temp_directory_path() / ("fuzz_sprite_area_" + std::to_string(rd()) + ".obj")).string();
-    g_obj.resize(WorkBufferSize(kWorkObjAreas) / 8);
-    g_misc.resize(WorkBufferSize(kWorkMiscAreas) / 8);
-    g_sprites.resize(WorkBufferSize(kWorkSpriteAreas) / 8);
-    g_pic.resize(1024 * 768 / 8);
-    g_WorkBuffers[kWorkObjAreas] = g_obj.data();
-    g_WorkBuffers[kWorkMiscAreas] = g_misc.data();
-    g_WorkBuffers[kWorkSpriteAreas] = g_sprites.data();
-    PicPort.pixels = reinterpret_cast<uint8_t*>(g_pic.data());
-    PicPort.width = PicPort.pitch = 1024;
-    PicPort.height = PicPort.rows = 768;
-    PaletteShown = 1;   // the reports fade nothing in
-    InitSpriteTables();
+    fuzzsupport::GiveSpriteAreaMemories();
     return 0;
 }
 

@@ -159,6 +159,22 @@ int16_t LoadSprites(const char* name) { return LoadInto(kSprites, name) < 0 ? 0 
 
 int16_t SpriteAreaLoadFailed() { return g_lastLoadFailed; }
 
+namespace {
+int16_t Placeholder(const AreaKind& k) {
+    if (*k.count >= k.limit) {
+        LogErr(k.overflow, __FILE__, __LINE__);
+        return 0;
+    }
+    if (k.spriteCounts) k.spriteCounts[*k.count] = 0;
+    ++*k.count;
+    k.starts[*k.count] = k.starts[*k.count - 1];
+    return 1;
+}
+}  // namespace
+
+int16_t ObjectPlaceholder() { return Placeholder(kObj); }
+int16_t MiscPlaceholder() { return Placeholder(kMisc); }
+
 int16_t LoadRawSpriteArea(int16_t index, int16_t flag) {
     static const char* const kRawFiles[] = {"grass.obj", "hill.obj", " "};
     g_lastLoadFailed = 1;

@@ -38,6 +38,11 @@ int16_t LoadObject(const char* name);
 int16_t MiscObject(const char* name);
 int16_t LoadSprites(const char* name);
 int16_t SpriteAreaLoadFailed();
+// Take the next object or misc area with no sprites in it, so a set that
+// failed to load keeps its number and the areas after it keep theirs.
+// 1; 0 (with the overflow report) when every area of the kind is in use.
+int16_t ObjectPlaceholder();
+int16_t MiscPlaceholder();
 
 // Reads file `index` of the raw-file table ("grass.obj", "hill.obj", " ")
 // from the Spr folder unparsed into the next sprite area: with flag 0 from

@@ -14,6 +14,11 @@ struct MapHookTable {
     // The 27-bit sub-cell mask taken by a soldier standing in the cell or in
     // the cell below, and his number (-1 none); 0 when there is none.
     uint32_t (*GetCellOccupantFlags)(int16_t x, int16_t y, int16_t level, int16_t* soldier) = nullptr;
+    // The builder's progress dialog while a map's sets load: opened with a
+    // text and a range, advanced by steps, closed at the end.
+    void (*ProgressOpen)(const char* text, int32_t range) = nullptr;
+    void (*ProgressAdvance)(int32_t delta) = nullptr;
+    void (*ProgressClose)() = nullptr;
 };
 
 extern MapHookTable MapHooks;

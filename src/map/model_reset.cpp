@@ -3,6 +3,8 @@
 
 #include "map/cells.h"
 #include "map/characters.h"
+#include "map/object_sets.h"
+#include "map/objset_files.h"
 #include "map/tiles.h"
 #include "map/tokens.h"
 #include "map/vehicles.h"
@@ -10,6 +12,8 @@
 void ResetMapModelForTests() {
     ResetMapCellsForTests();
     ResetTilesForTests();
+    ResetObjectSetsForTests();
+    ResetDefinitionSetsForTests();
     ClearCharacterPlacements();
     std::memset(g_Vehicles, 0, sizeof(g_Vehicles));
     ClearVehicles();

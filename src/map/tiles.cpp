@@ -10,13 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "core/dataroot.h"
 #include "core/files.h"
 #include "core/texts.h"
-#include "platform/files.h"
+#include "map/data_files.h"
 #include "records/packed_cell.h"
 
 TileAttribute g_TileAttributes[kTileAttributes];
@@ -30,17 +29,6 @@ constexpr const char* kIoCaption = "IO ERROR In EngineIO.C";
 void ReportFile(const char* what, const std::string& path) {
     const std::string text = std::string(what) + path;
     ShowErrorBox(kIoCaption, text.c_str());
-}
-
-// A data file opens only when it is a regular file: a folder, a pipe or a
-// device is refused (a pipe would never end).
-std::FILE* OpenDataText(const std::string& path) {
-    std::string native;
-    std::error_code ec;
-    if (!plat::ResolvePath(path, plat::Resolve::Existing, &native) ||
-        !std::filesystem::is_regular_file(std::filesystem::status(native, ec)))
-        return nullptr;
-    return CoreOpenTextFile(path);
 }
 
 void UpperCase(char* s) {
@@ -297,6 +285,17 @@ void ClearTileDefinitions() {
             d.flags = 0;
             d.unused1 = 0;
         }
+}
+
+void LoadDefAssignments(const std::string& name, TileDefinition* defs) {
+    std::string path = name;
+    // Only what the data-root search finds is read: a name it refuses or
+    // cannot find is reported as a file that does not open.
+    if (!MakeDataPath(&path, 12)) {
+        ReportFile("ReadInDefAssignments: Opening ", name);
+        return;
+    }
+    ReadInDefAssignments(path, defs);
 }
 
 void LoadMasterDefs() {

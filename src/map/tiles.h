@@ -92,6 +92,11 @@ int32_t ReadMasterDefKeyword(const char* word);
 // "Parsing" box; the definitions read stay.
 void ReadInDefAssignments(const std::string& path, TileDefinition* defs);
 
+// The assignment file of this name (with its extension) from the data
+// folder Assign into one set's definitions; a name the data-root search does
+// not find gets the "Opening" box.
+void LoadDefAssignments(const std::string& name, TileDefinition* defs);
+
 // Every walk along a macro ring stops after this many steps: a ring from a
 // damaged file may never come back to its start.
 constexpr int kMacroRingLimit = 256;

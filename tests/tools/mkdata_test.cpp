@@ -19,6 +19,8 @@
 #include "core/texts.h"
 #include "display/display.h"
 #include "display/movie.h"
+#include "map/filters.h"
+#include "map/object_sets.h"
 #include "map/tiles.h"
 #include "menu/menu.h"
 #include "mkdata/mkdata.h"
@@ -227,6 +229,33 @@ void CheckAnimationIndex(const Made& f) {
     NoBoxes(f);
 }
 
+// A map's set file with every sprite and assignment file it names.
+void CheckSetFile(const Made& f) {
+    LoadMasterDefs();
+    ReadInMissionFlcs(Stem(f.name));
+    EXPECT_GT(GetSurfaceSetCount() + GetLeftSetCount() + GetRightSetCount() + GetCenterSetCount(), 0) << f.name;
+    for (int16_t set = 0; set <= GetTurretSetNumber(); ++set) EXPECT_GT(TileSetImageCount(set), 0) << f.name << " set " << set;
+    NoBoxes(f);
+}
+
+// A colour-filter file: every filter it holds, whole.
+void CheckFilterFile(const Made& f) {
+    const int32_t count = GetNumFilters(f.path.c_str(), 0);
+    EXPECT_GT(count, 0) << f.name;
+    for (int32_t i = 0; i < count; ++i) {
+        // The headers follow the count; read each name, then its data.
+        char name[kFilterNameSize + 1] = {};
+        const size_t at = 4 + size_t(i) * kFilterHeaderSize;
+        ASSERT_LE(at + kFilterNameSize, f.bytes.size()) << f.name;
+        std::copy(f.bytes.begin() + long(at), f.bytes.begin() + long(at + kFilterNameSize), name);
+        FilterHeader header{};
+        std::vector<uint8_t> area(f.bytes.size());
+        int32_t size = int32_t(area.size());
+        EXPECT_EQ(GetFilter(f.path.c_str(), 0, name, &header, area.data(), &size), 1) << f.name << " " << name;
+    }
+    NoBoxes(f);
+}
+
 // The loader for each kind of file: by the end of its name, in any case.
 struct Loader {
     const char* ending;
@@ -253,6 +282,8 @@ const Loader kLoaders[] = {
     {".obj", CheckSpriteFile},
     {".idx", CheckAnimationIndex},
     {".ani", CheckSpriteFile},
+    {".set", CheckSetFile},
+    {".flt", CheckFilterFile},
 };
 
 const Loader* LoaderFor(const std::string& name) {

@@ -52,6 +52,8 @@ const std::vector<Family>& Families() {
         {"sounds", MakeSounds},
         {"menus", MakeMenus},
         {"animations", MakeAnimations},
+        {"object sets", MakeObjectSets},
+        {"colour filters", MakeFilters},
     };
     return kFamilies;
 }

@@ -86,6 +86,11 @@ constexpr uint32_t kThemeSeconds = 3;
 uint32_t ThemeFrequency(int n);
 // Sample i of a sine of hz at kThemeRate with the given amplitude.
 int32_t ToneSample(uint32_t hz, uint32_t i, int32_t amplitude);
+// The object sets in Obj (the sample tile sets, "cgendam", the canister,
+// token, people and turret sets, "specials.obj") and "Sets/Msn01.set".
+bool MakeObjectSets(std::vector<NamedFile>* out);
+// "Misc/Test.flt": colour filters (a remap table and a stack of four).
+bool MakeFilters(std::vector<NamedFile>* out);
 
 // A glyph as a one-bit mask on the font's cell: width columns (the advance)
 // by the cell's height rows, the baseline at the same row in every glyph.

@@ -1,0 +1,170 @@
+// The set loader. Every failure keeps the numbering: a set whose sprite file
+// does not load gets an empty placeholder area, so tile set k and object
+// area k always belong together, and nothing is drawn from a set without
+// images.
+#include "map/object_sets.h"
+
+#include <cstdio>
+
+#include "core/dataroot.h"
+#include "core/texts.h"
+#include "display/areas.h"
+#include "display/cycle.h"
+#include "map/data_files.h"
+#include "map/map_hooks.h"
+#include "map/sprite_access.h"
+#include "map/tiles.h"
+#include "platform/platform.h"
+#include "sprite/save_list.h"
+#include "sprite/sprite_sets.h"
+
+namespace {
+
+constexpr int32_t kLineLength = 80;
+constexpr int16_t kFolderObj = 1;
+constexpr int16_t kFolderSets = 13;
+
+// Surfaces, left walls, right walls, centre objects.
+int16_t g_groupCounts[4] = {0, 0, 0, 0};
+int16_t g_canisterSet = -1;
+int16_t g_tokenSet = -1;
+int16_t g_peopleSet = -1;
+int16_t g_turretSet = -1;
+
+void ProgressOpen() {
+    if (MapHooks.ProgressOpen) MapHooks.ProgressOpen("", 1000);
+}
+void ProgressAdvance(int32_t delta) {
+    if (MapHooks.ProgressAdvance) MapHooks.ProgressAdvance(delta);
+}
+void ProgressClose() {
+    if (MapHooks.ProgressClose) MapHooks.ProgressClose();
+}
+
+void ProblemInLoadObject() { plat::MessageBox("PROBLEM IN LOADOBJECT", "PROBLEM.", plat::MB_OK); }
+
+// Loads "<name>.obj" from Obj into the next object area. A file the
+// data-root search does not find, one that is not a regular file (a pipe
+// would never end) or one that does not load leaves an empty area in its
+// place; false then.
+bool LoadObjectSet(const std::string& name) {
+    std::string path = name + ".obj";
+    const int16_t before = ObjAreaCount;
+    if (MakeDataPath(&path, kFolderObj) && IsRegularDataFile(path)) LoadObject(path.c_str());
+    if (ObjAreaCount != before) return true;
+    ObjectPlaceholder();
+    return false;
+}
+
+// Four counts of 0 or more, their sum within what the object areas hold
+// beside the fixed sets.
+bool ParseCounts(const char* line, int16_t counts[4]) {
+    if (!ReadFourCounts(line, counts)) return false;
+    int32_t sum = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (counts[i] < 0) return false;
+        sum += counts[i];
+    }
+    return sum <= kMaxListedSets;
+}
+
+void ShiftOrigins(const SpriteSet& set) {
+    for (int32_t n = 0; n < set.count; ++n) {
+        const int16_t i = int16_t(n);
+        SetSpriteOffsetX(&set, i, int16_t(GetSpriteOffsetX(&set, i) - kSpriteOriginX));
+        SetSpriteOffsetY(&set, i, int16_t(GetSpriteOffsetY(&set, i) - kSpriteOriginY));
+    }
+}
+
+SpriteSet MiscAreaSet(int16_t a) {
+    if (a < 0 || a >= MiscAreaCount) return SpriteSet{};
+    return SpriteSet{miscareas[a], MiscAreaSpriteCount[a]};
+}
+
+}  // namespace
+
+void ReadInMissionFlcs(const std::string& mapName) {
+    ProgressOpen();
+    ResetObjectAreas();
+    DrawSaveListReset();
+    ResetMiscAreas();
+    ScaledSaveListReset();
+    // The display is always an 8-bit one here.
+    CyclePaletteTick();
+    ProgressAdvance(10);
+
+    // The engine's own sprites: misc area 0, empty when they do not load.
+    std::string specials = "specials.obj";
+    if (MakeDataPath(&specials, kFolderObj) && IsRegularDataFile(specials)) MiscObject(specials.c_str());
+    if (MiscAreaCount == 0) {
+        MiscPlaceholder();
+        ProblemInLoadObject();
+    }
+
+    std::string setPath = mapName + ".set";
+    std::FILE* f = MakeDataPath(&setPath, kFolderSets) ? OpenDataText(setPath) : nullptr;
+    if (!f) {
+        ShowErrorBox("EngineIO.c:ReadInMissionFlcs()", ("Error Opening " + setPath).c_str());
+        ProgressClose();
+        return;
+    }
+    auto parseError = [&]() {
+        std::fclose(f);
+        ShowErrorBox("EngineIO.c:ReadInMissionFlcs", ("Error Parsing " + setPath).c_str());
+        ProgressClose();
+    };
+    char line[kLineLength];
+    // The description and the line after it are skipped; the third holds
+    // the counts.
+    int16_t counts[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        if (!ReadConfigLine(line, kLineLength, f)) return parseError();
+    }
+    if (!ParseCounts(line, counts)) return parseError();
+    for (int i = 0; i < 4; ++i) g_groupCounts[i] = counts[i];
+    const int16_t listed = int16_t(counts[0] + counts[1] + counts[2] + counts[3]);
+
+    ClearTileDefinitions();
+    for (int16_t i = 0; i < listed; ++i) {
+        if (!ReadConfigLine(line, kLineLength, f)) return parseError();
+        const std::string name = line;
+        LoadDefAssignments(name + ".asn", g_TileDefinitions[i]);
+        if (!LoadObjectSet(name)) ProblemInLoadObject();
+        ProgressAdvance(1000 / listed);
+    }
+    std::fclose(f);
+
+    LoadDefAssignments("cgendam.asn", g_TileDefinitions[listed]);
+    if (!LoadObjectSet("cgendam")) ProblemInLoadObject();
+    // The fixed sets have no definitions; a missing one still keeps its
+    // number, and says so.
+    static const char* const kFixed[4] = {"can", "token", "people", "turret"};
+    for (int k = 0; k < 4; ++k) {
+        if (!LoadObjectSet(kFixed[k])) ProblemInLoadObject();
+        if (k != 1) ProgressAdvance(100);
+    }
+    g_canisterSet = int16_t(listed + 1);
+    g_tokenSet = int16_t(listed + 2);
+    g_peopleSet = int16_t(listed + 3);
+    g_turretSet = int16_t(listed + 4);
+
+    for (int16_t a = 0; a <= listed + 4; ++a) ShiftOrigins(ObjAreaSet(a));
+    ShiftOrigins(MiscAreaSet(0));
+    ProgressClose();
+}
+
+int16_t GetSurfaceSetCount() { return g_groupCounts[0]; }
+int16_t GetLeftSetCount() { return g_groupCounts[1]; }
+int16_t GetRightSetCount() { return g_groupCounts[2]; }
+int16_t GetCenterSetCount() { return g_groupCounts[3]; }
+int16_t GetCanisterSetNumber() { return g_canisterSet; }
+int16_t GetTokenSetNumber() { return g_tokenSet; }
+int16_t GetPeopleSetNumber() { return g_peopleSet; }
+int16_t GetTurretSetNumber() { return g_turretSet; }
+
+int16_t TileSetImageCount(int16_t set) { return int16_t(ObjAreaSet(set).count); }
+
+void ResetObjectSetsForTests() {
+    for (int16_t& c : g_groupCounts) c = 0;
+    g_canisterSet = g_tokenSet = g_peopleSet = g_turretSet = -1;
+}
