@@ -1,6 +1,7 @@
 // Streamed sounds: a WAVE file fed through the channel's looping buffer a
 // quarter at a time, rewound for repeats, padded with silence after its end,
 // and stopped once the play cursor has passed the end of its data.
+#include <algorithm>
 #include <cstring>
 
 #include "core/dataroot.h"
@@ -52,6 +53,8 @@ int32_t CDSnd::PlayStreamingSound(int32_t index, int32_t c, int32_t, int32_t rep
         lastError_ = kCsGeneric;
         return 0;
     }
+    ch.dataBytes = ch.data.size;
+    ch.dataWritten = 0;
     ch.endOfData = 0;
     ch.writePos = 0;
     ch.loop = repeat > 1 || repeat == -1 ? 1 : 0;
@@ -78,6 +81,7 @@ uint32_t CDSnd::ReadStream(SoundChannel& ch, uint8_t* out, uint32_t bytes) {
         uint32_t got = 0;
         ReadWaveData(ch.wave, bytes - filled, out + filled, &ch.data, &got);
         filled += got;
+        ch.dataWritten += got;
         if (filled == bytes || !ch.loop) break;
         // A pass that yields nothing would loop for ever: the data has ended.
         if (got == 0 && rewound) {
@@ -142,7 +146,10 @@ int32_t CDSnd::RefillStream(int32_t c) {
     }
     std::memset(l.p1, Silence(), q);
     ch.buffer->Unlock(l.p1, l.n1, l.p2, l.n2);
-    const uint64_t threshold = ch.riff.size > q ? ch.riff.size - q : 0;
+    // The cursor must have passed the end of the last pass's data by the
+    // file's headers: for one pass that is the file's size less a quarter.
+    const uint64_t end = ch.dataWritten + (ch.riff.size - std::min(ch.riff.size, ch.dataBytes));
+    const uint64_t threshold = end > q ? end - q : 0;
     if (ch.bytesPlayed >= threshold) ch.endFlag = 1;
     return 1;
 }
