@@ -401,10 +401,13 @@ TEST_F(EngineTest, MidiHasNoDevice) {
 
 TEST_F(EngineTest, StopAllStopsEveryBuffer) {
     ASSERT_EQ(Init(), 1);
-    CS_PlaySound(1, 1, -1);
+    const int32_t a = CS_PlaySound(1, 1, -1);
     CS_PlaySound(2, 1, -1);
     EXPECT_EQ(CS_StopAllSounds(), 1);
     EXPECT_TRUE(AllSilent(Render(3000)));
+    // The playing flags stay as they were, so the sounds do not count as
+    // done; nothing calls this, and it is kept as it stands.
+    EXPECT_EQ(CS_IsSoundDone(a), 0);
 }
 
 TEST_F(EngineTest, OwnGeneratorLeavesTheRunTimeStreamAlone) {
