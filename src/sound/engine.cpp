@@ -323,6 +323,8 @@ int32_t CSoundEngine::FindSoundByName(const char* name) const {
 }
 
 int32_t CSoundEngine::FindChannelByHandle(int32_t handle) const {
+    // 0 is "did not start": it names no sound, not an idle channel.
+    if (handle <= 0) return -1;
     for (int32_t c = 0; c < channelCount_; ++c)
         if (channels_[c].handle == handle) return c;
     return -1;

@@ -139,8 +139,11 @@ INSTANTIATE_TEST_SUITE_P(Gains, VolumeTest,
 
 TEST_F(EngineTest, VolumeOfAStaleHandleIsRefused) {
     ASSERT_EQ(Init(), 1);
-    EXPECT_EQ(CS_SetSoundVolume(77, 50), 0);
-    EXPECT_EQ(CS_GetLastError(), kCsBadSoundId);
+    for (int32_t stale : {77, 0, -3}) {
+        EXPECT_EQ(CS_SetSoundVolume(stale, 50), 0) << stale;
+        EXPECT_EQ(CS_GetLastError(), kCsBadSoundId);
+        EXPECT_EQ(CS_IsSoundDone(stale), 1);
+    }
     const int32_t h = CS_PlaySound(1, 1, -1);
     CS_SetSoundVolume(h, -5);
     EXPECT_EQ(CS_GetSoundRVolume(h), -5000);
