@@ -1,7 +1,8 @@
-// The sound bank's header on any bytes: the input fills the first entries,
-// the count and the data after the header; every other input gets its
-// offsets and sizes folded into the file, so set-up passes and the sounds are
-// loaded, played and rendered. Stream names go to the resolver as they come.
+// The sound bank's header on any bytes: the input gives the count, the first
+// entries in a packed form (so short inputs reach every field) and the data
+// after the header; every other input gets its offsets and sizes folded into
+// the file, so set-up passes and the sounds are loaded, played and rendered.
+// Stream names go to the resolver as they come.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -39,24 +40,34 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 5) return 0;
+    // Byte 0: bit 0 folds offsets and sizes into the file; bytes 1-4: the
+    // count; then up to 16 packed entries of 10 bytes (size, offset, flags,
+    // name letter); the rest is the data after the header.
     const bool repair = data[0] & 1;
     const uint32_t count = Get32(data + 1) % 2100;
-    const uint8_t* rest = data + 5;
-    size_t restSize = size - 5;
-    const size_t entryBytes = std::min(restSize, kEntries * kEntryBytes);
+    const uint8_t* p = data + 5;
+    size_t left = size - 5;
     std::vector<uint8_t> file(kHeader, 0);
-    std::memcpy(file.data(), rest, entryBytes);
+    size_t entries = 0;
+    for (; entries < kEntries && left >= 10; ++entries, p += 10, left -= 10) {
+        uint8_t* e = file.data() + entries * kEntryBytes;
+        std::memcpy(e, p, 8);
+        const uint8_t flags = p[8];
+        // The name: the letter repeated, ended where the flags say (or not at all).
+        std::memset(e + 8, p[9] ? p[9] : 'a', 128);
+        const size_t end = size_t(flags >> 1) % 130;
+        if (end < 128) e[8 + end] = 0;
+        Put32(e + 136, flags & 1);
+    }
     Put32(file.data() + 2048 * 140, count);
-    const uint8_t* tail = rest + entryBytes;
-    const size_t tailSize = restSize - entryBytes;
-    file.insert(file.end(), tail, tail + tailSize);
+    const size_t tailSize = left;
+    file.insert(file.end(), p, p + left);
     if (repair) {
-        for (size_t i = 0; i < kEntries; ++i) {
+        for (size_t i = 0; i < entries; ++i) {
             uint8_t* e = file.data() + i * kEntryBytes;
             const uint32_t offset = uint32_t(Get32(e + 4) % (tailSize + 1));
             Put32(e + 4, uint32_t(kHeader + offset));
             Put32(e, uint32_t(Get32(e) % (tailSize - offset + 1)));
-            e[8 + 127] = 0;
         }
     }
     {
