@@ -423,4 +423,38 @@ TEST_F(EngineTest, OwnGeneratorLeavesTheRunTimeStreamAlone) {
     EXPECT_EQ(CrtRand(), first);     // and a stream of its own
 }
 
+TEST_F(EngineTest, EventOfAnEarlierSoundLeavesTheNextOneAlone) {
+    ASSERT_EQ(Init(), 1);
+    const int32_t a = CS_PlaySound(1, 1, 1);
+    const int32_t c = Engine()->FindChannelByHandle(a);
+    const uint32_t serialA = Engine()->Channel(c).serial;
+    CS_KillPlayingSound(a);
+    const int32_t b = CS_PlaySound(2, 1, 1);
+    ASSERT_EQ(Engine()->FindChannelByHandle(b), c);
+    // The end of the first sound arrives late, while the second plays.
+    Engine()->Events()->Signal(2 * c + 1, serialA);
+    Engine()->Events()->WaitDrained();
+    EXPECT_EQ(CS_IsSoundDone(b), 0);
+    EXPECT_EQ(CountCopies(Render(2000), Pattern(2, kFrames)), 1);
+    EXPECT_EQ(TakeDoneMessages().size(), 1u);
+}
+
+TEST_F(EngineTest, WholeWaveFilePlaysFromTheEndOfTheBuffer) {
+    const Samples s = Pattern(31, 600);
+    WriteStreamFile("Loose.wav", ToBytes(s));
+    std::filesystem::create_directories(DataRoot() + "/Big");
+    const WaveFormat f = PcmWaveFormat(22050, 16, 1);
+    const Bytes big(size_t(kWave), 3);
+    ASSERT_EQ(SaveWaveFile(DataRoot() + "/Big/Big.wav", uint32_t(big.size()), uint32_t(big.size() / 2), f, big.data()), 0u);
+    ASSERT_EQ(Init(), 1);
+    EXPECT_EQ(CS_PlayWavFile((DataRoot() + "/Big/Big.wav").c_str(), 1, 1), 0);
+    EXPECT_EQ(CS_GetLastError(), kCsGeneric);
+    const int32_t h = CS_PlayWavFile((DataRoot() + "/Wav/Loose.wav").c_str(), 1, 1);
+    ASSERT_GT(h, 0);
+    const Samples out = Render(2000);
+    EXPECT_TRUE(std::equal(s.begin(), s.end(), out.begin()));
+    EXPECT_TRUE(AllSilent(out, s.size()));
+    EXPECT_TRUE(TakeDoneMessages().empty());   // such a sound reports no end
+}
+
 }  // namespace
