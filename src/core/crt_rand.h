@@ -6,3 +6,10 @@
 
 void CrtSrand(uint32_t seed);
 int32_t CrtRand();   // 0 to 32767
+
+// The same arithmetic on a state of the caller's own (a second stream that
+// never moves the first).
+inline int32_t CrtRandNext(uint32_t* state) {
+    *state = *state * 214013u + 2531011u;   // wraps modulo 2^32
+    return int32_t((*state >> 16) & 0x7FFF);
+}

@@ -38,6 +38,7 @@ struct CoreHookTable {
     int32_t (*MovieRealizePalette)() = nullptr;  // game only
     int32_t (*IsSoundReady)() = nullptr;
     void (*OnMIDINotify)() = nullptr;
+    void (*OnSoundDone)(int32_t handle, int32_t soundIndex) = nullptr;   // WM_SOUNDDONE
     void (*CdRestart)() = nullptr;             // stop, close and reopen the CD device
     void (*DrawHotspot)(int zone, int state) = nullptr;
     void (*HotZoneScreenRefresh)() = nullptr;  // the hot-zone screen step of WM_ACTIVATE

@@ -237,6 +237,10 @@ intptr_t CoreWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lp
                 return 0;
             }
             return plat::DefWindowProc(w, msg, wparam, lparam);
+        case plat::WM_SOUNDDONE:
+            if (CoreHooks.IsSoundReady && CoreHooks.IsSoundReady() && CoreHooks.OnSoundDone)
+                CoreHooks.OnSoundDone(int32_t(wparam), int32_t(lparam));
+            return 0;
         default:
             return plat::DefWindowProc(w, msg, wparam, lparam);
     }

@@ -2,6 +2,7 @@
 // movies, then pumps its window until it is closed.
 #include "core/core.h"
 #include "game/gameflow.h"
+#include "sound/sound.h"
 
 int32_t g_EventLogOn = 0;
 int16_t g_GameMode = 0;
@@ -12,6 +13,7 @@ std::FILE* g_ActionLogFile = nullptr;
 std::FILE* g_RandomLogFile = nullptr;
 
 void GameStartup() {
+    if (!CS_InitSoundEngine("KezSnd.ds", 150000, 7, 7, 64, 10, g_MainWindow, 0)) CS_CloseSoundEngine();
     PlayStartupMovies();
     for (;;) CorePumpMessage();
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace plat {
 
@@ -685,7 +686,21 @@ AudioMixer* AudioOpen(const AudioOpenParams& params) {
     std::unique_ptr<AudioMixer> mixer(new (std::nothrow) AudioMixer);
     if (!mixer) return nullptr;
     if (params.manual || g_forceManual.load()) return mixer.release();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    // Audio brings up SDL's events, which turn a quit signal into an event.
+    // Without a window nothing reads those events, so the signal would be
+    // lost: then SDL leaves the signals alone.
+    const bool keepSignals = !SDL_WasInit(SDL_INIT_VIDEO);
+    const char* hint = SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
+    const std::string oldHint = hint ? hint : "";
+    if (keepSignals) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const int init = SDL_InitSubSystem(SDL_INIT_AUDIO);
+    if (keepSignals) {
+        if (hint)
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, oldHint.c_str());
+        else
+            SDL_ResetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
+    }
+    if (init != 0) return nullptr;
     SDL_AudioSpec want;
     SDL_zero(want);
     want.freq = int(kAudioOutputRate);

@@ -60,6 +60,9 @@ constexpr uint32_t WM_PALETTEISCHANGING = 0x0310;
 constexpr uint32_t WM_PALETTECHANGED = 0x0311;
 constexpr uint32_t MM_MCINOTIFY = 0x03B9;
 constexpr uint32_t WM_USER = 0x0400;
+// The system's own messages, above WM_USER.
+// A sound ended by itself: wparam its play handle, lparam its sound index.
+constexpr uint32_t WM_SOUNDDONE = WM_USER + 0x200;
 
 // WM_ACTIVATE states
 constexpr uintptr_t WA_INACTIVE = 0;

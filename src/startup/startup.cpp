@@ -37,6 +37,7 @@ void InstallCoreHooks() {
     CoreHooks.ForceCursorRedraw = ForceCursorRedraw;
     CoreHooks.IsSoundReady = CS_IsSoundReady;
     CoreHooks.OnMIDINotify = CS_OnMIDINotify;
+    CoreHooks.OnSoundDone = CS_NotifySoundDone;
     CoreHooks.CdRestart = [] { CdCommand(1, 0, 0, 0); };
     CoreHooks.DrawHotspot = DrawHotspot;
     CoreHooks.HotZoneScreenRefresh = HotZoneScreenRefresh;

@@ -27,6 +27,9 @@
 #include "platform/files.h"
 #include "platform/movie.h"
 #include "platform/platform.h"
+#include "platform/audio.h"
+#include "sound/engine.h"
+#include "sound/sound.h"
 #include "sound/wave.h"
 #include "sprite/sprite.h"
 #include "support/graphics_fixture.h"
@@ -256,6 +259,20 @@ void CheckFilterFile(const Made& f) {
     NoBoxes(f);
 }
 
+// The sound bank, set up by the engine as the game starts it (on a mixer
+// with no device), and a sound played from it.
+void CheckSoundBank(const Made& f) {
+    CS_ResetForTests();
+    plat::SetAudioManualForTests(true);
+    EXPECT_EQ(CS_InitSoundEngine(Leaf(f.name).c_str(), 150000, 7, 7, 64, 10, plat::kMainWindow, 0), 1) << f.name;
+    EXPECT_EQ(CS_IsSoundReady(), 1) << f.name;
+    EXPECT_GT(CS_PlaySound(1, 3, 1), 0) << f.name;
+    CS_CloseSoundEngine();
+    CS_ResetForTests();
+    plat::ResetAudioForTests();
+    NoBoxes(f);
+}
+
 // The loader for each kind of file: by the end of its name, in any case.
 struct Loader {
     const char* ending;
@@ -284,6 +301,7 @@ const Loader kLoaders[] = {
     {".ani", CheckSpriteFile},
     {".set", CheckSetFile},
     {".flt", CheckFilterFile},
+    {"sounds/kezsnd.ds", CheckSoundBank},
 };
 
 const Loader* LoaderFor(const std::string& name) {

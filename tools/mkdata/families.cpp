@@ -54,6 +54,7 @@ const std::vector<Family>& Families() {
         {"animations", MakeAnimations},
         {"object sets", MakeObjectSets},
         {"colour filters", MakeFilters},
+        {"sound bank", MakeSoundBank},
     };
     return kFamilies;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "sound/wave.h"
+
 namespace mkdata {
 
 using Bytes = std::vector<uint8_t>;
@@ -91,6 +93,27 @@ int32_t ToneSample(uint32_t hz, uint32_t i, int32_t amplitude);
 bool MakeObjectSets(std::vector<NamedFile>* out);
 // "Misc/Test.flt": colour filters (a remap table and a stack of four).
 bool MakeFilters(std::vector<NamedFile>* out);
+// frames of a tone (amplitude 8000, 5 ms ramps) as 16-bit little-endian samples.
+std::vector<uint8_t> Tone(uint32_t hz, uint32_t frames);
+// A WAVE file of these samples, written by the game's writer; empty on failure.
+Bytes WaveBytes(const WaveFormat& format, const std::vector<uint8_t>& samples);
+
+// The sound bank "Sounds/KezSnd.ds": every sound id the game plays by number
+// (1..kBankSoundCount) a tone of BankToneFrequency(id) Hz of its own (loops
+// and screen music longer), then the named stream entries of the themes and
+// the outfitting music; the screen music and the outfitting music are
+// stream WAVE files in Wav written beside it.
+bool MakeSoundBank(std::vector<NamedFile>* out);
+constexpr int kBankSoundCount = 720;
+uint32_t BankToneFrequency(int id);
+// One entry of a bank: a stream entry names a WAVE file in Wav and has no data.
+struct BankSound {
+    std::string name;
+    bool stream = false;
+    Bytes data;
+};
+// The bank's bytes: the 2048-entry header, the count, then the data blocks.
+Bytes SoundBankFile(const std::vector<BankSound>& sounds);
 
 // A glyph as a one-bit mask on the font's cell: width columns (the advance)
 // by the cell's height rows, the baseline at the same row in every glyph.

@@ -30,8 +30,6 @@ int32_t ToneSample(uint32_t hz, uint32_t i, int32_t amplitude) {
 
 uint32_t ThemeFrequency(int n) { return uint32_t(200 + 60 * n); }
 
-namespace {
-
 // A tone with short ramps at both ends (no click).
 std::vector<uint8_t> Tone(uint32_t hz, uint32_t frames) {
     const uint32_t ramp = kThemeRate / 200;   // 5 ms
@@ -69,8 +67,6 @@ Bytes WaveBytes(const WaveFormat& format, const std::vector<uint8_t>& samples) {
     fs::remove_all(dir, ec);
     return bytes;
 }
-
-}  // namespace
 
 bool MakeSounds(std::vector<NamedFile>* out) {
     const WaveFormat format = PcmWaveFormat(kThemeRate, 16, 1);

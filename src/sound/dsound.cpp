@@ -1,0 +1,422 @@
+// The DirectSound back end: set-up over the platform mixer, one-shot sounds
+// with their repeats, the channel choice, kill, volume, deferred starts, whole
+// WAVE files, and the MIDI slots (no MIDI device here).
+#include "sound/dsound.h"
+
+#include <cstring>
+
+#include "core/log.h"
+#include "platform/platform.h"
+
+const char* const kDsTraceRows[4] = {
+    "DS: DirectSoundCreate failed (%s)",
+    "DS: CreateSoundBuffer failed (%s)",
+    "DS: QueryInterface failed (%s)",
+    "DS: SetNotificationPosition failed (%s)",
+};
+
+namespace {
+
+// What the movie player gets: the mixer of the engine that set up last, or
+// null when there is none.
+plat::AudioMixer* g_published = nullptr;
+
+constexpr uint32_t kBufferCaps = plat::kAudioCapPrecisePosition | plat::kAudioCapNotify | plat::kAudioCapVolume |
+                                 plat::kAudioCapPan | plat::kAudioCapFrequency;
+
+int32_t DsVolume(int32_t v) { return v * 50 - 5000; }
+
+}  // namespace
+
+bool ChannelFormatForQuality(int32_t code, plat::AudioFormat* out) {
+    struct Row {
+        int32_t code;
+        uint32_t rate;
+        uint16_t bits, channels;
+    };
+    static const Row kRows[] = {{0, 11025, 8, 1},     {1, 11025, 8, 1},     {4095, 11025, 8, 1},
+                                {2, 11025, 8, 2},     {4, 11025, 16, 1},    {8, 11025, 16, 2},
+                                {16, 22050, 8, 1},    {32, 22050, 8, 2},    {64, 22050, 16, 1},
+                                {128, 22050, 16, 2},  {256, 44100, 8, 1},   {512, 44100, 8, 2},
+                                {1024, 44100, 16, 1}, {2048, 44100, 16, 2}};
+    for (const Row& r : kRows) {
+        if (r.code == code) {
+            *out = plat::AudioFormat{r.rate, r.bits, r.channels};
+            return true;
+        }
+    }
+    return false;
+}
+
+CSoundEngine* NewDirectSoundEngine() { return new (std::nothrow) CDSnd; }
+
+plat::MovieSound* CS_GetDirectSound() { return g_published; }
+plat::AudioMixer* CS_GetMixer() { return g_published; }
+
+CDSnd::~CDSnd() {
+    StopThreads();
+    ReleaseBackEnd();
+}
+
+// ---- Set-up and release --------------------------------------------------------------
+
+int32_t CDSnd::InitSoundEngine(const char* bankName, int32_t maxWaveSize, int32_t cacheBuffers, int32_t channels,
+                               int32_t qualityCode, int32_t queueLength, plat::Wnd window) {
+    if (!CSoundEngine::InitSoundEngine(bankName, maxWaveSize, cacheBuffers, channels, qualityCode, queueLength,
+                                       window))
+        return 0;
+    // No sound card, no audio subsystem, a refused device: silent, no box.
+    mixer_ = plat::AudioOpen(plat::AudioOpenParams{});
+    if (!mixer_) {
+        ReleaseBackEnd();
+        Trace(kDsTraceRows[0], "CS_InitSoundEngine");
+        lastError_ = kCsGeneric;
+        return 0;
+    }
+    g_published = mixer_;
+    // A quality code outside the table, or a buffer that cannot be cut into
+    // four quarters of whole frames, is not a format this engine plays.
+    const bool formatOk = ChannelFormatForQuality(qualityCode, &format_);
+    const uint32_t align = format_.BlockAlign();
+    if (!formatOk || maxWaveSize_ % (4 * align) != 0 || maxWaveSize_ > plat::kAudioMaxBufferBytes) {
+        ReleaseBackEnd();
+        Trace(kDsTraceRows[1], "CS_InitSoundEngine");
+        lastError_ = kCsInitFailed;
+        return 0;
+    }
+    mixer_->StartOutput();
+    for (int32_t c = 0; c < channelCount_; ++c) {
+        if (mixer_->CreateBuffer(format_, maxWaveSize_, kBufferCaps, &channels_[c].buffer) != plat::AudioResult::Ok) {
+            channels_[c].buffer = nullptr;
+            Trace(kDsTraceRows[1], "CS_InitSoundEngine");
+            ReleaseBackEnd();
+            lastError_ = kCsInitFailed;
+            return 0;
+        }
+    }
+    events_ = std::make_unique<plat::EventSet>(2 * channelCount_ + 1);
+    SetReady(true);
+    lastError_ = kCsOk;
+    // Last: nothing after this can fail, so no failed set-up frees what the
+    // thread reads.
+    thread_ = std::thread([this] { NotifyThread(); });
+    return 1;
+}
+
+void CDSnd::StopThreads() {
+    if (!thread_.joinable()) return;
+    events_->Signal(2 * channelCount_);
+    thread_.join();
+}
+
+void CDSnd::ReleaseBackEnd() {
+    if (released_) return;
+    released_ = true;
+    SetReady(false);
+    for (int32_t c = 0; channels_ && c < channelCount_; ++c) {
+        CloseStream(channels_[c]);
+        if (mixer_ && channels_[c].buffer) mixer_->ReleaseBuffer(channels_[c].buffer);
+        channels_[c].buffer = nullptr;
+    }
+    if (g_published == mixer_) g_published = nullptr;
+    if (mixer_) plat::AudioClose(mixer_);
+    mixer_ = nullptr;
+}
+
+// ---- The notification thread ---------------------------------------------------------------
+
+bool CDSnd::HandleEvent(const plat::EventSet::Taken& taken) {
+    if (taken.index < 0) return true;
+    if (taken.index >= 2 * channelCount_) return false;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!IsReady()) return true;
+    const int32_t c = taken.index / 2;
+    // An event of an earlier sound on this channel is not this sound's.
+    if (taken.tag != channels_[c].serial) return true;
+    if (taken.index % 2 == 0)
+        RefillStream(c);
+    else
+        SignalSoundDone(c);
+    return true;
+}
+
+void CDSnd::NotifyThread() {
+    while (HandleEvent(events_->WaitAny())) {
+    }
+}
+
+void CDSnd::PostDone(const SoundChannel& ch) {
+    plat::PostMessage(window_, plat::WM_SOUNDDONE, uintptr_t(uint32_t(ch.handle)), intptr_t(ch.soundIndex));
+}
+
+uint32_t CDSnd::BeginStart(int32_t c) {
+    SoundChannel& ch = channels_[c];
+    CloseStream(ch);
+    ++ch.serial;
+    events_->Reset(2 * c);
+    events_->Reset(2 * c + 1);
+    return ch.serial;
+}
+
+// ---- One-shot sounds ----------------------------------------------------------------------
+
+int32_t CDSnd::PlayOnChannel(int32_t index, int32_t c, int32_t b, int32_t repeat) {
+    SoundChannel& ch = channels_[c];
+    const uint32_t size = entries_[index].size;
+    // An empty entry gives nothing to play and no end to report.
+    if (size == 0 || size > maxWaveSize_) return 0;
+    plat::AudioLock l;
+    plat::AudioResult r = ch.buffer->Lock(0, maxWaveSize_, &l, plat::kAudioLockDiscard);
+    if (r == plat::AudioResult::BufferLost) {
+        ch.buffer->Restore();
+        r = ch.buffer->Lock(0, maxWaveSize_, &l, plat::kAudioLockDiscard);
+    }
+    if (r != plat::AudioResult::Ok || !l.p1) return 0;
+    std::memcpy(l.p1, cache_[b].data, size);
+    std::memset(l.p1 + size, Silence(), maxWaveSize_ - size);
+    if (ch.buffer->Unlock(l.p1, l.n1, l.p2, l.n2) != plat::AudioResult::Ok) {
+        lastError_ = kCsGeneric;
+        return 0;
+    }
+    ch.buffer->SetCurrentPosition(0);
+    const uint32_t serial = BeginStart(c);
+    // A sound that fills the whole buffer ends when the buffer stops.
+    const plat::AudioNotify note{size < maxWaveSize_ ? size : plat::kAudioNotifyStop, events_.get(), 2 * c + 1,
+                                 serial};
+    if (ch.buffer->SetNotificationPositions(&note, 1) != plat::AudioResult::Ok) {
+        Trace(kDsTraceRows[3], "CS_PlaySound");
+        lastError_ = kCsGeneric;
+        return 0;
+    }
+    if (ch.buffer->Play(false) != plat::AudioResult::Ok) {
+        lastError_ = kCsGeneric;
+        return 0;
+    }
+    ch.playing = 1;
+    ch.repeat = repeat;
+    cache_[b].useCount += 1;
+    cache_[b].refBit = 1;
+    return NextTicket();
+}
+
+int32_t CDSnd::SignalSoundDone(int32_t c) {
+    SoundChannel& ch = channels_[c];
+    if (ch.playing == 0) return 0;
+    if (ch.repeat != -1) --ch.repeat;
+    if (ch.repeat != 0) {
+        ch.buffer->SetCurrentPosition(0);
+        if (ch.buffer->Play(false) != plat::AudioResult::Ok) {
+            lastError_ = kCsGeneric;
+            return 0;
+        }
+        return 1;
+    }
+    ch.playing = 0;
+    ch.buffer->Stop();
+    cache_[ch.cacheBuffer].useCount = 0;
+    cache_[ch.cacheBuffer].refBit = 0;
+    PostDone(ch);
+    return 1;
+}
+
+int32_t CDSnd::FindFreeChannel() {
+    int32_t found = -1;
+    for (int32_t c = 0; c < channelCount_; ++c) {
+        SoundChannel& ch = channels_[c];
+        if (ch.buffer->GetStatus().playing) continue;
+        if (ch.deferred && deferredPending_) continue;
+        if (cache_[ch.cacheBuffer].useCount > 0) cache_[ch.cacheBuffer].useCount -= 1;
+        found = c;
+    }
+    return found;
+}
+
+int32_t CDSnd::KillPlayingSound(int32_t handle) {
+    const int32_t c = FindChannelByHandle(handle);
+    if (c < 0) return 0;
+    SoundChannel& ch = channels_[c];
+    if (!ch.buffer->GetStatus().playing) return 0;
+    ch.playing = 0;
+    // Whatever the buffer still signals belongs to a sound that is gone.
+    ++ch.serial;
+    ch.buffer->Stop();
+    if (ch.wave)
+        CloseStream(ch);
+    else {
+        cache_[ch.cacheBuffer].useCount = 0;
+        cache_[ch.cacheBuffer].refBit = 0;
+    }
+    return 1;
+}
+
+int32_t CDSnd::StopAllSounds() {
+    for (int32_t c = 0; c < channelCount_; ++c) {
+        SoundChannel& ch = channels_[c];
+        cache_[ch.cacheBuffer].useCount = 0;
+        if (ch.buffer->GetStatus().playing) ch.buffer->Stop();
+        ch.buffer->SetCurrentPosition(0);
+    }
+    return 1;
+}
+
+int32_t CDSnd::ChangeOverallVolume(int32_t volume, int32_t) {
+    overallVolume_ = volume;
+    for (int32_t c = 0; c < channelCount_; ++c) channels_[c].buffer->SetVolume(DsVolume(volume));
+    return 1;
+}
+
+int32_t CDSnd::SetSoundVolume(int32_t handle, int32_t volume) {
+    if (!IsReady()) {
+        lastError_ = kCsNotReady;
+        return 0;
+    }
+    volume = volume < 0 ? 0 : volume > 100 ? 100 : volume;
+    const int32_t c = FindChannelByHandle(handle);
+    if (c < 0) {
+        lastError_ = kCsBadSoundId;
+        return 0;
+    }
+    if (channels_[c].buffer->SetVolume(DsVolume(volume)) != plat::AudioResult::Ok) {
+        Trace(kDsTraceRows[0], "CS_SetSoundVolume");
+        lastError_ = kCsInitFailed;
+        return 0;
+    }
+    return 1;
+}
+
+int32_t CDSnd::GetSoundVolume(int32_t handle) {
+    if (!IsReady()) {
+        lastError_ = kCsNotReady;
+        return 0;
+    }
+    const int32_t c = FindChannelByHandle(handle);
+    if (c < 0) {
+        lastError_ = kCsBadSoundId;
+        return 0;
+    }
+    int32_t v = 0;
+    if (channels_[c].buffer->GetVolume(&v) != plat::AudioResult::Ok) {
+        Trace(kDsTraceRows[0], "CS_SetSoundRVolume");
+        lastError_ = kCsInitFailed;
+        return 0;
+    }
+    return v;
+}
+
+int32_t CDSnd::IsSoundDone(int32_t handle) {
+    const int32_t c = FindChannelByHandle(handle);
+    return c < 0 || channels_[c].playing != 1 ? 1 : 0;
+}
+
+// ---- Whole WAVE files and deferred starts ----------------------------------------------------
+
+int32_t CDSnd::PlayWavFile(const char* path, int32_t priority, int32_t) {
+    lastError_ = kCsOk;
+    if (!IsReady()) {
+        lastError_ = kCsNotReady;
+        return 0;
+    }
+    UpdateChannels();
+    const int32_t c = FindFreeChannel();
+    if (c < 0) {
+        lastError_ = kCsAllChannelsBusy;
+        return 0;
+    }
+    if (!LoadWavFileIntoBuffer(path)) {
+        lastError_ = kCsGeneric;
+        return 0;
+    }
+    channels_[c].cacheBuffer = lastFileBuffer_;
+    const int32_t handle = PlayLoadedWav(c, lastFileBuffer_);
+    channels_[c].handle = handle;
+    if (handle) channels_[c].priority = uint8_t(priority & 0xFF);
+    return handle;
+}
+
+int32_t CDSnd::PlayLoadedWav(int32_t c, int32_t b) {
+    SoundChannel& ch = channels_[c];
+    const uint32_t offset = maxWaveSize_ - lastFileBytes_;
+    plat::AudioLock l;
+    plat::AudioResult r = ch.buffer->Lock(offset, lastFileBytes_, &l, plat::kAudioLockDiscard);
+    if (r == plat::AudioResult::BufferLost) {
+        ch.buffer->Restore();
+        r = ch.buffer->Lock(offset, lastFileBytes_, &l, plat::kAudioLockDiscard);
+    }
+    if (r != plat::AudioResult::Ok || !l.p1) return 0;
+    std::memcpy(l.p1, cache_[b].data, lastFileBytes_);
+    if (ch.buffer->Unlock(l.p1, l.n1, l.p2, l.n2) != plat::AudioResult::Ok) return 0;
+    // Such a sound reports no end.
+    BeginStart(c);
+    ch.buffer->SetNotificationPositions(nullptr, 0);
+    ch.buffer->SetCurrentPosition(offset);
+    if (ch.buffer->Play(false) != plat::AudioResult::Ok) {
+        lastError_ = kCsGeneric;
+        return 0;
+    }
+    cache_[b].useCount += 1;
+    cache_[b].refBit = 1;
+    return NextTicket();
+}
+
+int32_t CDSnd::StartDeferredSounds() {
+    for (int32_t c = 0; c < channelCount_; ++c) {
+        SoundChannel& ch = channels_[c];
+        if (!ch.deferred) continue;
+        ch.deferred = 0;
+        // The cache buffer may have been given to another sound since.
+        if (cacheMap_[ch.soundIndex] != ch.cacheBuffer) {
+            if (!CS_LoadWavIntoBuffer(ch.soundIndex)) continue;
+            ch.cacheBuffer = cacheMap_[ch.soundIndex];
+        }
+        ch.handle = PlayOnChannel(ch.soundIndex, c, ch.cacheBuffer, 1);
+        if (ch.handle) SetSoundVolume(ch.handle, ch.deferredVolume);
+    }
+    deferredPending_ = 0;
+    return 1;
+}
+
+// ---- MIDI ---------------------------------------------------------------------------------------
+// No MIDI device exists here: the sequencer never opens, so a song never
+// starts and the calls that need an open device fail as they would.
+
+int32_t CDSnd::PlayMIDI(const char*, int32_t repeat) {
+    midiRepeats_ = repeat == -1 ? -1 : repeat - 1;
+    midiDevice_ = 0;
+    return 0;
+}
+
+int32_t CDSnd::KillMIDI() {
+    midiDevice_ = 0;
+    return 1;
+}
+
+int32_t CDSnd::PauseMIDI() {
+    midiDevice_ = 0;
+    return 0;
+}
+
+int32_t CDSnd::ResumeMIDI() {
+    midiDevice_ = 0;
+    return 0;
+}
+
+int32_t CDSnd::ReplayMIDI() {
+    midiDevice_ = 0;
+    return 0;
+}
+
+int32_t CDSnd::OnMIDINotify() {
+    if (midiRepeats_ == -1) return ReplayMIDI();
+    if (midiRepeats_ <= 0) {
+        midiDevice_ = 0;
+        return 1;
+    }
+    --midiRepeats_;
+    return ReplayMIDI();
+}
+
+int32_t CDSnd::SetMIDIVolume(int32_t volume) {
+    const uint32_t half = uint32_t(volume) * 655u;
+    midiVolume_ = int32_t(half | (half << 16));
+    return 1;
+}

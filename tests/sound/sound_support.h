@@ -1,0 +1,138 @@
+// What the sound tests share: banks and stream files made in the test's own
+// data root, an engine on the manual mixer, and rendering that lets the
+// notification thread answer every event before the next block is mixed.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "mkdata/mkdata.h"
+#include "platform/audio.h"
+#include "platform/platform.h"
+#include "sound/dsound.h"
+#include "sound/sound.h"
+#include "sound/wave.h"
+
+namespace soundtest {
+
+using Bytes = std::vector<uint8_t>;
+using Samples = std::vector<int16_t>;
+
+// Small buffers: a quarter of 2,000 bytes (1,000 frames), so a stream plays
+// through in a few thousand frames.
+constexpr int32_t kWave = 8000;
+constexpr int32_t kQuarter = kWave / 4;
+
+// A pattern of its own for every seed: no two seeds share a run of samples.
+inline Samples Pattern(int seed, size_t frames) {
+    Samples s(frames);
+    for (size_t k = 0; k < frames; ++k) s[k] = int16_t(int32_t((uint32_t(seed) * 7919u + uint32_t(k) * 37u) % 30000u) - 15000);
+    for (int16_t& v : s)
+        if (v == 0) v = 1;
+    return s;
+}
+
+inline Bytes ToBytes(const Samples& s) {
+    Bytes b(s.size() * 2);
+    for (size_t k = 0; k < s.size(); ++k) {
+        b[2 * k] = uint8_t(uint16_t(s[k]) & 0xFF);
+        b[2 * k + 1] = uint8_t(uint16_t(s[k]) >> 8);
+    }
+    return b;
+}
+
+inline std::string DataRoot() { return (std::filesystem::current_path() / "tarrow").string(); }
+
+inline void WriteBytes(const std::string& relative, const Bytes& b) {
+    testsupport::WriteFile(DataRoot() + "/" + relative, std::string(b.begin(), b.end()));
+}
+
+// A bank in the test's data root: sound id n is sounds[n - 1].
+inline void WriteBank(const std::vector<mkdata::BankSound>& sounds) {
+    WriteBytes("Sounds/KezSnd.ds", mkdata::SoundBankFile(sounds));
+}
+
+// A bank of count one-shot sounds, id n the pattern of seed n lasting
+// frames(n) frames.
+inline std::vector<mkdata::BankSound> PatternSounds(int count, size_t frames) {
+    std::vector<mkdata::BankSound> sounds;
+    for (int n = 1; n <= count; ++n) sounds.push_back({"Sound" + std::to_string(n), false, ToBytes(Pattern(n, frames))});
+    return sounds;
+}
+
+inline void WriteStreamFile(const std::string& name, const Bytes& samples, uint32_t rate = 22050, uint16_t bits = 16,
+                            uint16_t channels = 1) {
+    std::filesystem::create_directories(DataRoot() + "/Wav");
+    const WaveFormat f = PcmWaveFormat(rate, bits, channels);
+    ASSERT_EQ(SaveWaveFile(DataRoot() + "/Wav/" + name, uint32_t(samples.size()),
+                           uint32_t(samples.size() / f.blockAlign), f, samples.data()),
+              0u);
+}
+
+inline CDSnd* Engine() { return static_cast<CDSnd*>(CS_GetEngine()); }
+
+// Renders frames in blocks smaller than a quarter; after each block the
+// notification thread has handled everything the block signalled.
+inline Samples Render(int frames, int block = 250) {
+    Samples out;
+    plat::AudioMixer* mixer = CS_GetMixer();
+    if (!mixer) return out;
+    Samples buf(static_cast<size_t>(block));
+    for (int done = 0; done < frames; done += block) {
+        const int n = std::min(block, frames - done);
+        mixer->Render(buf.data(), n);
+        Engine()->Events()->WaitDrained();
+        out.insert(out.end(), buf.begin(), buf.begin() + n);
+    }
+    return out;
+}
+
+// How many whole copies of want the output holds.
+inline int CountCopies(const Samples& out, const Samples& want) {
+    int n = 0;
+    auto it = out.begin();
+    while ((it = std::search(it, out.end(), want.begin(), want.end())) != out.end()) {
+        ++n;
+        it += ptrdiff_t(want.size());
+    }
+    return n;
+}
+
+inline bool AllSilent(const Samples& s, size_t from = 0) {
+    return std::all_of(s.begin() + ptrdiff_t(std::min(from, s.size())), s.end(), [](int16_t v) { return v == 0; });
+}
+
+// The play handles of WM_SOUNDDONE messages waiting for the main window.
+inline std::vector<std::pair<int32_t, int32_t>> TakeDoneMessages() {
+    std::vector<std::pair<int32_t, int32_t>> done;
+    plat::Msg m;
+    while (plat::PeekMessage(&m, 0, plat::WM_SOUNDDONE, plat::WM_SOUNDDONE, true))
+        done.push_back({int32_t(m.wparam), int32_t(m.lparam)});
+    return done;
+}
+
+// A test with a fresh data root and an engine on the manual mixer.
+class SoundTest : public testsupport::FreshTest {
+protected:
+    void SetUp() override {
+        FreshTest::SetUp();
+        CS_ResetForTests();
+        plat::SetAudioManualForTests(true);
+    }
+    void TearDown() override {
+        CS_ResetForTests();
+        plat::ResetAudioForTests();
+        FreshTest::TearDown();
+    }
+    // The engine as the game makes it, on the small test buffers.
+    int32_t Init(int32_t channels = 7, int32_t quality = 64, int32_t cache = 7) {
+        return CS_InitSoundEngine("KezSnd.ds", kWave, cache, channels, quality, 10, plat::kMainWindow, 0);
+    }
+};
+
+}  // namespace soundtest

@@ -1,0 +1,114 @@
+// The engine shared between threads as the game shares it: a device thread
+// renders, the notification thread refills two looping streams, and the main
+// thread starts, kills and turns sounds up and down meanwhile. This file also
+// builds into a ThreadSanitizer test of its own, so it makes its files with
+// nothing but the engine's WAVE writer and the standard library.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/platform.h"
+#include "sound/sound.h"
+#include "sound/wave.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Put32(std::vector<uint8_t>* b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) (*b)[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+// A bank: ids 1 and 2 stream A.wav and B.wav, ids 3 to 6 are short sounds.
+void WriteFiles(const fs::path& root) {
+    fs::create_directories(root / "Sounds");
+    fs::create_directories(root / "Wav");
+    std::vector<uint8_t> bank(2048 * 140 + 8, 0);
+    const char* names[] = {"A.wav", "B.wav", "C", "D", "E", "F"};
+    for (size_t i = 0; i < 6; ++i) {
+        std::memcpy(bank.data() + i * 140 + 8, names[i], std::strlen(names[i]));
+        if (i < 2) {
+            Put32(&bank, i * 140 + 136, 1);
+        } else {
+            const uint32_t size = 600 + 200 * uint32_t(i);
+            Put32(&bank, i * 140, size);
+            Put32(&bank, i * 140 + 4, uint32_t(bank.size()));
+            bank.insert(bank.end(), size, uint8_t(i * 3));
+        }
+    }
+    Put32(&bank, 2048 * 140, 6);
+    std::ofstream(root / "Sounds" / "KezSnd.ds", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bank.data()), std::streamsize(bank.size()));
+    const WaveFormat f = PcmWaveFormat(22050, 16, 1);
+    for (int k = 0; k < 2; ++k) {
+        std::vector<uint8_t> samples(size_t(3000 + 1700 * k), uint8_t(0x11 * (k + 1)));
+        ASSERT_EQ(SaveWaveFile((root / "Wav" / names[k]).string(), uint32_t(samples.size()),
+                               uint32_t(samples.size() / 2), f, samples.data()),
+                  0u);
+    }
+}
+
+TEST(SoundThreadsTest, StartsAndKillsWhileStreamsRefill) {
+    const fs::path old = fs::current_path();
+    const fs::path dir = fs::temp_directory_path() / ("kez-sound-tsan-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    WriteFiles(dir / "tarrow");
+    plat::SetAudioManualForTests(true);
+    ASSERT_EQ(CS_InitSoundEngine("KezSnd.ds", 8000, 7, 7, 64, 10, plat::kMainWindow, 0), 1);
+    const int32_t a = CS_PlaySound(1, 200, -1);
+    const int32_t b = CS_PlaySound(2, 200, -1);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+
+    plat::AudioMixer* mixer = CS_GetMixer();
+    std::atomic<bool> stop{false};
+    std::atomic<int> rendered{0};
+    std::thread device([&] {
+        std::vector<int16_t> out(256);
+        while (!stop.load()) {
+            mixer->Render(out.data(), int(out.size()));
+            rendered.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+
+    int started = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const int32_t h = CS_PlaySound(3 + round % 4, 1, round % 3 == 0 ? -1 : 1);
+        if (h > 0) {
+            ++started;
+            CS_SetSoundVolume(h, round % 101);
+            if (round % 2 == 0) CS_KillPlayingSound(h);
+        }
+        CS_IsSoundDone(a);
+        CS_SetSoundVolume(b, 100 - round % 101);
+        if (round % 500 == 0) std::this_thread::yield();
+    }
+    // Let the streams go round their buffers a few times.
+    while (rendered.load() < 400) std::this_thread::yield();
+    stop.store(true);
+    device.join();
+
+    EXPECT_GT(started, 0);
+    EXPECT_EQ(CS_IsSoundDone(a), 0);   // -1 repeats: still playing
+    EXPECT_EQ(CS_IsSoundDone(b), 0);
+    EXPECT_EQ(CS_CloseSoundEngine(), 1);
+    plat::Msg m;
+    while (plat::PeekMessage(&m, 0, plat::WM_SOUNDDONE, plat::WM_SOUNDDONE, true)) {
+    }
+    plat::SetAudioManualForTests(false);
+    fs::current_path(old);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace
