@@ -7,4 +7,5 @@ int32_t CS_CloseSoundEngine() { return 1; }
 int32_t CS_IsSoundReady() { return 0; }
 void CS_OnMIDINotify() {}
 void CS_SetSoundVolume(int32_t, int32_t) {}
+int32_t CS_PlaySound(int32_t, int32_t, int32_t) { return 0; }
 plat::MovieSound* CS_GetDirectSound() { return nullptr; }
