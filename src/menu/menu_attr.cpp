@@ -225,6 +225,9 @@ void MenuClearPauseTable() {
 }
 
 void MenuPauseAnimations() {
+    // A pause already in effect keeps what it recorded: recording again
+    // would save the items' paused state and never give them back.
+    if (g_paused) return;
     MenuClearPauseTable();
     g_paused = true;
     for (int16_t e = 0; e <= MenuDrawStackTop; ++e) {
