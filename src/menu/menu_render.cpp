@@ -84,7 +84,9 @@ struct Job {
 
 int16_t RenderButton(Job& j) {
     SubMenu& it = j.it;
-    if (!it.enabled && it.sprite2 > 0) return 0;
+    // A disabled button with a second sprite is hidden (offered again each
+    // frame); the drop-down button shows its disabled frame whatever it names.
+    if (!it.enabled && it.sprite2 > 0 && it.type != 200) return 0;
     const Pt p = j.P();
     const int16_t frame = it.enabled ? it.state : int16_t(2);
     j.Face(frame, p);

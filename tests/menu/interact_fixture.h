@@ -18,6 +18,7 @@ struct ItemSpec {
     int hotKey = 0;
     int state = 0, colour = -1, hoverColour = -1, align = -1, hoverHelp = 1;
     int hoverSprite = -1;
+    int labels[4] = {-1, -1, -1, -1};
     int font = 1;
     int sound = 0;
     int link[3] = {-999, -999, 1};
@@ -42,7 +43,8 @@ inline std::string MenuText(const std::vector<MenuSpec>& menus, const std::strin
             s += "Id:" + n(i.id) + "," + n(i.link[0]) + "," + n(i.link[1]) + "," + n(i.link[2]) + "\nType:" + n(i.type) +
                  "\nFont:" + n(i.font) + "," + n(i.blink[0]) + "," + n(i.blink[1]) + "," + n(i.blink[2]) + "," +
                  n(i.blink[3]) + "\nEnabled:" + n(i.enabled) + "," + n(i.animRun) + "\nSprites:" + n(i.sprite) + "," +
-                 n(i.hoverSprite) + ",-1,-1,-1,-1\nKey:" + n(i.hotKey) + "\nState:" + n(i.state) + "," + n(i.colour) +
+                 n(i.hoverSprite) + "," + n(i.labels[0]) + "," + n(i.labels[1]) + "," +
+                 n(i.labels[2]) + "," + n(i.labels[3]) + "\nKey:" + n(i.hotKey) + "\nState:" + n(i.state) + "," + n(i.colour) +
                  "," + n(i.hoverColour) + "," + n(i.align) + "," + n(i.hoverHelp) + "\nSecond:" + n(i.sprite2) +
                  "\nSound:" + n(i.sound) + "\nText:" + i.text + "\n";
         }
