@@ -76,6 +76,7 @@ inline std::vector<SheetBox> CommonSheet() {
         {500, 100, 10, 200, 57},   // 18 a thumb as long as the track
         {300, 200, 60, 40, 58},    // 19 a spot picture
         {0, 0, 4, 4, 59},          // 20 a small spot face
+        {560, 400, 80, 40, 60},    // 21 an area at the right edge
     };
 }
 
@@ -114,6 +115,16 @@ protected:
     }
     int16_t Frame(Port* present = &GeneralPort) {
         return MenuUpdate(&ScreenPort, present, &PristinePort, &PicPort, &pm, &pi);
+    }
+    // One pump pass: one message.
+    void PumpOne() { CorePumpMessage(); }
+    // n clock ticks of 100 ms, one frame after each.
+    void Ticks(int n) {
+        for (int i = 0; i < n; ++i) {
+            plat::AdvanceFakeTime(100);
+            CorePumpMessage();
+            Frame();
+        }
     }
     void Press(int x, int y, int button = 1, int clicks = 1) {
         plat::InjectMouseButton(button, true, x, y, clicks);
