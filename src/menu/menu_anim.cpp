@@ -211,15 +211,18 @@ int16_t MenuComposeItemSprite(Port* port, int16_t menuId, int16_t itemId, int16_
     }
     own = slot;
     const Rect16 box{int16_t(left), int16_t(top), int16_t(right), int16_t(bottom)};
-    // The block holds whatever the encoder may write for the box.
-    std::vector<uint8_t> rows(size_t(RleEncodeBound(right - left, bottom - top)));
-    const int64_t bytes = RleEncodeRect(port, box, 0, rows.data(), int64_t(rows.size()));
+    // The scratch block holds whatever the encoder may write for the box;
+    // the sprite keeps only what it wrote.
+    static std::vector<uint8_t> scratch;
+    const size_t bound = size_t(RleEncodeBound(right - left, bottom - top));
+    if (scratch.size() < bound) scratch.resize(bound);
+    const int64_t bytes = RleEncodeRect(port, box, 0, scratch.data(), int64_t(bound));
     if (bytes <= 0) {
         menu_internal::ComposedFree(slot);
         own = -1;
         return 0;
     }
-    rows.resize(size_t(bytes));
+    std::vector<uint8_t> rows(scratch.begin(), scratch.begin() + bytes);
     Sprite header;
     header.x = int16_t(left);
     header.y = int16_t(top);
