@@ -174,7 +174,7 @@ int16_t MenuRestoreUnderItem(Port* port, int16_t menuId, int16_t itemId, int16_t
     SubMenu& it = ItemAt(r);
     if (it.placeX != -999 && it.placeY != -999) x = it.placeX, y = it.placeY;
     const int16_t composed = it.spriteComposed != -1 ? it.spriteComposed : it.sprite2Composed;
-    if (port && composed != -1) MenuDrawSprite(port, nullptr, -1, x < 0 ? 0 : x, y < 0 ? 0 : y, 0, composed);
+    if (port && composed != -1) menu_internal::DrawSpriteExact(port, -1, x, y, 0, composed);
     menu_internal::ComposedFree(it.spriteComposed);
     menu_internal::ComposedFree(it.sprite2Composed);
     it.spriteComposed = it.sprite2Composed = -1;

@@ -5,6 +5,8 @@
 
 #include "menu/menu.h"
 
+struct Port;
+
 namespace menu_internal {
 
 // Sprite areas and composed sprites: forget the caller areas, free the
@@ -22,6 +24,10 @@ const Sprite* SheetSprite(int16_t offset, bool* outOfBounds);
 int16_t ComposedReserve();
 void ComposedFree(int16_t slot);
 bool ComposedSet(int16_t slot, const Sprite& header, std::vector<uint8_t>&& rows);
+
+// Draws a sprite with its top-left at x, y, also where that is left of or
+// above the port (a moved menu), clipped like every menu sprite.
+int16_t DrawSpriteExact(Port* port, int16_t offset, int16_t x, int16_t y, int32_t area, int16_t composed);
 
 // A sprite reference resolved to its sprite, or null (reported as the
 // getters report).

@@ -45,9 +45,7 @@ struct Job {
     Pt P() const { return Pt{ItemGeometry(e, it, 12), ItemGeometry(e, it, 13)}; }
     void Draw(int16_t s, int16_t area, int16_t composed, Pt at) const {
         if (s < 0) return;
-        // A negative place would mean "the sprite's own"; clamp so the
-        // clip rectangle cuts instead.
-        MenuDrawSprite(port, nullptr, s, at.x < 0 ? 0 : at.x, at.y < 0 ? 0 : at.y, area, composed);
+        menu_internal::DrawSpriteExact(port, s, at.x, at.y, area, composed);
     }
     void Face(int16_t frame, Pt at) const { Draw(int16_t(it.sprite + frame), it.spriteArea, it.spriteComposed, at); }
     void Base(int16_t frame, Pt at) const { Draw(int16_t(it.sprite2 + frame), it.sprite2Area, it.sprite2Composed, at); }
@@ -257,7 +255,7 @@ int16_t MenuDrawItemLabels(Port* port, int16_t entry, int16_t slot, int16_t inde
     const int16_t w = MenuSpriteWidth(labelSprite, labelArea, it.spriteComposed);
     const int16_t h = MenuSpriteHeight(labelSprite, labelArea, it.spriteComposed);
     const int16_t x = Centre(b.left, int16_t(b.right - b.left), w), y = Centre(b.top, int16_t(b.bottom - b.top), h);
-    MenuDrawSprite(port, nullptr, labelSprite, x < 0 ? 0 : x, y < 0 ? 0 : y, labelArea, it.spriteComposed);
+    menu_internal::DrawSpriteExact(port, labelSprite, x, y, labelArea, it.spriteComposed);
     if (text && *text && it.font >= 1 && it.font <= kMenuFontAreas) {
         Rect16 r = b;
         MenuSetFontColor(it.font, colour, colour != -1 ? 1 : 0);
@@ -274,8 +272,7 @@ int16_t MenuDrawRowLabel(Port* port, int16_t entry, int16_t slot, int16_t index,
     const MenuDrawStackEntry& e = MenuDrawStack[entry];
     const SubMenu& it = MenuTable[slot].items[index];
     const Rect16 r0 = AuthoredRect(e, labelSprite, labelArea, it.spriteComposed);
-    MenuDrawSprite(port, nullptr, labelSprite, r0.left < 0 ? 0 : r0.left, r0.top < 0 ? 0 : r0.top, labelArea,
-                   it.spriteComposed);
+    menu_internal::DrawSpriteExact(port, labelSprite, r0.left, r0.top, labelArea, it.spriteComposed);
     if (text && *text && it.font >= 1 && it.font <= kMenuFontAreas) {
         Rect16 r = r0;
         MenuSetFontColor(it.font, colour, colour != -1 ? 1 : 0);

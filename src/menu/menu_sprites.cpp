@@ -142,12 +142,9 @@ int16_t MenuSpriteHeight(int16_t offset, int16_t area, int16_t composed) {
     return s ? s->height : 0;
 }
 
-int16_t MenuDrawSprite(Port* port, Port* second, int16_t offset, int16_t x, int16_t y, int32_t area,
-                       int16_t composed) {
-    const Sprite* sprite = ResolveSprite(offset, area, composed, true);
-    if (!sprite || !port) return 0;
-    const int32_t left = x >= 0 && y >= 0 ? x : sprite->x;
-    const int32_t top = x >= 0 && y >= 0 ? y : sprite->y;
+namespace {
+
+int16_t DrawAt(Port* port, Port* second, const Sprite* sprite, int32_t left, int32_t top) {
     const Rect16 saved = ClipRect;
     ClipRect = g_clip;
     RleRemapDraw(port, sprite, left, top);
@@ -161,6 +158,23 @@ int16_t MenuDrawSprite(Port* port, Port* second, int16_t offset, int16_t x, int1
         if (w > 0 && h > 0) PortCopyBlock(port, second, int16_t(w), int16_t(h), 0, 0, 0, 0);
     }
     return 1;
+}
+
+}  // namespace
+
+int16_t MenuDrawSprite(Port* port, Port* second, int16_t offset, int16_t x, int16_t y, int32_t area,
+                       int16_t composed) {
+    const Sprite* sprite = ResolveSprite(offset, area, composed, true);
+    if (!sprite || !port) return 0;
+    const bool placed = x >= 0 && y >= 0;
+    return DrawAt(port, second, sprite, placed ? x : sprite->x, placed ? y : sprite->y);
+}
+
+int16_t menu_internal::DrawSpriteExact(Port* port, int16_t offset, int16_t x, int16_t y, int32_t area,
+                                       int16_t composed) {
+    const Sprite* sprite = ResolveSprite(offset, area, composed, true);
+    if (!sprite || !port) return 0;
+    return DrawAt(port, nullptr, sprite, x, y);
 }
 
 int16_t MenuSetClipRect(const Rect16* rect) {

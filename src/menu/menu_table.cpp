@@ -568,6 +568,8 @@ void MenuResetForTests() {
     menu_internal::ResetFontMemory();
     MenuListResetAll();
     menu_internal::SetFramePorts(nullptr, nullptr);
+    std::memset(MenuRemapState1, 0, sizeof(MenuRemapState1));
+    std::memset(MenuRemapState2, 0, sizeof(MenuRemapState2));
     MenuEnableSounds(1);
     MenuSetSoundVolume(100);
     MenuSetHoverMode(2);

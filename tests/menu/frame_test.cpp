@@ -314,3 +314,32 @@ TEST_F(MenuFrameTest, ItemSoundsFollowTheSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuFrameTest, AnIdleFrameAllocatesNothingAndCopiesNothing) {
+    Load(Buttons());
+    Frame();
+    Frame();
+    Move(5, 5);
+    PortClear(&GeneralPort, 99);
+    const long before = menutest::AllocationCount();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(Frame(), 0);
+    EXPECT_EQ(menutest::AllocationCount(), before);
+    EXPECT_EQ(PortGetPixel(&GeneralPort, 5, 5), 99);
+}
+
+TEST_F(MenuFrameTest, HoverMovesFromOneItemToTheNextInOneFrame) {
+    std::vector<MenuSpec> menus = Buttons();
+    for (ItemSpec& i : menus[1].items) i.hoverColour = 210, i.colour = 200;
+    Load(menus);
+    Move(110, 105);
+    EXPECT_EQ(Attr(2, 1, 25), 210);
+    Move(310, 105);
+    EXPECT_EQ(Attr(2, 1, 25), 200) << "the first is released";
+    EXPECT_EQ(Attr(2, 2, 25), 210) << "the second is hovered in the same frame";
+    Move(5, 5);
+    EXPECT_EQ(Attr(2, 2, 25), 200);
+}
+
+}  // namespace

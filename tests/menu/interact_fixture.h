@@ -11,6 +11,9 @@
 
 namespace menutest {
 
+// Allocations through operator new since the program started.
+long AllocationCount();
+
 struct ItemSpec {
     int id = 1, type = 50;
     int sprite = -1, sprite2 = -1;
