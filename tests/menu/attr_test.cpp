@@ -208,4 +208,28 @@ TEST_F(MenuAttrTest, PopupPausesAnimatedItemsAndAReloadForgetsThePause) {
     EXPECT_EQ(Attr(2, 5, 0), 0);
 }
 
+TEST_F(MenuAttrTest, ScrollBarThumbFollowsTheFirstRow) {
+    MenuSpec m;
+    m.id = 2;
+    for (int n = 1; n <= 5; ++n) {
+        ItemSpec row;
+        row.id = n, row.type = 41, row.sprite2 = 11, row.state = n;
+        m.items.push_back(row);
+    }
+    ItemSpec bar;
+    bar.id = 6, bar.type = 45, bar.sprite = 18, bar.sprite2 = 17;
+    m.items.push_back(bar);
+    Load({Background(), m});
+    for (int n = 0; n < 20; ++n) {
+        MenuListEntry e;
+        MenuListEntryInit(&e);
+        e.listKey = 2;
+        ASSERT_EQ(MenuListAdd(&e), 1);
+    }
+    MenuSetAttr(2, 1, 8, 9);
+    ASSERT_EQ(MenuListUpdateScrollBar(2), 1);
+    EXPECT_EQ(Attr(2, 6, 39), 56);   // 9 x 100 / 16
+    EXPECT_EQ(Attr(2, 6, 30, 45), 5);
+}
+
 }  // namespace
