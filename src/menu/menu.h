@@ -317,9 +317,163 @@ int16_t TextBoxDraw(TextBox* box, int32_t copy, Port* port);
 int16_t TextBoxScrollUp(TextBox* box, int32_t n);
 int16_t TextBoxScrollDown(TextBox* box, int32_t n);
 
-// ---- Still stand-ins ---------------------------------------------------------------------
+// ---- Clocks ------------------------------------------------------------------------------
+// The countdown clocks the menus run on: the tick of animation, blinking and
+// the caret, and the hover delay of the tooltip.
+constexpr int kMenuTickClock = 1;
+constexpr int kMenuHoverClock = 2;
+
+// ---- The attribute interface --------------------------------------------------------------
+// Item level when itemId is not 0. *value carries an argument in for some
+// codes and the result out. 1 accepted (also for a code without a meaning,
+// which reads 0 and changes nothing), 0 refused.
+int16_t MenuGetAttr(int16_t menuId, int16_t itemId, int16_t code, int16_t* value);
+int16_t MenuSetAttr(int16_t menuId, int16_t itemId, int16_t code, int16_t value);
+// -2 in any argument keeps that property.
+int16_t MenuSetPlacement(int16_t menuId, int16_t itemId, int16_t enabled, int16_t sprite2, int16_t sprite,
+                         int16_t sortKey, int16_t state, int16_t x, int16_t y);
+void MenuClearPauseTable();
+void MenuPauseAnimations();
+void MenuResumeAnimations();
+// The shown modal popup's id, -1 when none.
+int16_t MenuOpenPopup();
+
+// ---- Item text, redraw flags and hit tests ---------------------------------------------
+int16_t MenuSetItemTextQuiet(int16_t menuId, int16_t itemId, const char* text);
+int16_t MenuSetItemHelp(int16_t menuId, int16_t itemId, const char* text);
+int16_t MenuGetItemHelp(int16_t menuId, int16_t itemId, char* out, size_t outSize);
+int16_t MenuSetItemParam(int16_t menuId, int16_t itemId, int16_t kind, int16_t value, int16_t index);
+int16_t MenuSetItemCallback(int16_t menuId, int16_t itemId, MenuCallback callback);
+void MenuSetHoverMode(int16_t ticks);
+void MenuSetTooltipTime(int16_t ticks);
+int16_t MenuSetItemDrawn(int16_t menuId, int16_t itemId, int16_t value);
+// Menu -99 (all) only with mode -99.
+int16_t MenuInvalidate(int16_t menuId, int16_t mode);
+int16_t MenuValidate(int16_t menuId, int16_t mode);
+int16_t MenuItemHitTest(int16_t x, int16_t y, int16_t* menuId, int16_t* itemId);
+int16_t MenuHoverUpdate(int16_t x, int16_t y);
+int16_t MenuHitTest(int16_t x, int16_t y, int16_t* menuId, int16_t* itemId);
+int16_t MenuBackgroundHitTest(int16_t x, int16_t y, int16_t* menuId);
+int16_t MenuHotKeyLookup(int16_t* menuId, int16_t* itemId);
+
+// ---- Option groups, drop-downs, check boxes, Tab order -------------------------------------
+int16_t MenuSelectOption(int16_t menuId, int16_t itemId);
+int16_t MenuClearOptions(int16_t menuId, int16_t itemId);
+int16_t MenuGetSelectedItem(int16_t menuId);
+int16_t MenuDropDownToggle(int16_t menuId, int16_t itemId);
+int16_t MenuDropDownChoose(int16_t menuId, int16_t itemId);
+int16_t MenuDropDownCloseOutside();
+// The open drop-down menu's id, -1 when none.
+int16_t MenuOpenDropDown();
+int16_t MenuToggleCheckItem(int16_t menuId, int16_t itemId);
+int16_t MenuNextTextField(int16_t* menuId, int16_t* itemId);
+int16_t MenuInvalidateAbove(int16_t menuId);
+// The changed-area rectangle of the hover help.
+void MenuAddDirtyRect2(const Rect16* rect);
+Rect16 MenuDirtyRect2();
+void MenuSetAllItemsFlag(int16_t value);
+
+// ---- The frame ----------------------------------------------------------------------------
+// One frame of every menu: input, drag, clicks, keys, the tick, drawing, the
+// hover help and the copy of what changed to the present port.
+int16_t MenuUpdate(Port* draw, Port* present, Port* help, Port* background, int16_t* pressedMenu,
+                   int16_t* pressedItem);
+int16_t MenuDragSlider();
+// The remap tables of items and rows in state (or remap selector) 1 and 2;
+// screens fill them.
+extern uint8_t MenuRemapState1[256];
+extern uint8_t MenuRemapState2[256];
+
+// ---- Item renderers -----------------------------------------------------------------------
+// (draw, present, help, draw-stack entry, menu-table slot, item index, two
+// scratch positions, unused, the frame's result flag): 1 drawn, 0 stopped.
+using MenuRenderer = int16_t (*)(Port* draw, Port* present, Port* help, int16_t entry, int16_t slot, int16_t index,
+                                 int16_t* x, int16_t* y, void* unused, int16_t* result);
+// The renderer of a type, null for a type without one.
+MenuRenderer MenuRendererOf(int16_t type);
+int16_t MenuDrawItemLabels(Port* port, int16_t entry, int16_t slot, int16_t index, int16_t labelSprite,
+                           int16_t labelArea, int16_t base, int16_t baseArea, int16_t colour, int16_t align,
+                           const char* text);
+int16_t MenuDrawRowLabel(Port* port, int16_t entry, int16_t slot, int16_t index, int16_t labelSprite,
+                         int16_t labelArea, int16_t colour, int16_t align, const char* text);
+
+// ---- Tooltips, centring, menu blits and item sounds -------------------------------------------
+void MenuTooltipReset(int16_t force);
+int16_t MenuTooltipClose();
+int16_t MenuTooltipUpdate(Port* target, Port* anchor, Port* save);
+int16_t MenuTooltipDraw(Port* save, Port* anchor, Port* target, Rect16* outRect, const char* text, int16_t fontArea,
+                        int16_t colour, int16_t background, int16_t x, int16_t y);
+int16_t MenuTooltipRestore(Port* from, Port* to);
+// Whether a box is on screen, and where.
+int16_t MenuTooltipShown(Rect16* rect);
+int16_t MenuDrawFrame(Port* port, int16_t x, int16_t y, int16_t width, int16_t height, int16_t colour);
+int16_t MenuCenterAll();
+int16_t MenuPlaceAll(int16_t dx, int16_t dy);
+int16_t MenuCenterItem(int16_t menuId, int16_t itemId);
+int16_t MenuClipToMenu(int16_t menuId, int16_t second);
+int16_t MenuBlitScreen(int16_t tag, Port* a, Port* b, Port* c);
+int16_t MenuBlitClampedRect(int16_t tag, Port* a, Port* b, Port* c, const Rect16* rect);
+int16_t MenuBlitClipRect(int16_t tag, Port* destination, Port* source);
+int16_t MenuBlitFullScreen(int16_t tag, Port* source, Port* destination, Port* menuSource);
+int16_t MenuPlayItemSound(int16_t menuId, int16_t itemId);
 void MenuEnableSounds(int32_t on);
 void MenuSetSoundVolume(int16_t volume);
+
+// ---- Text fields ------------------------------------------------------------------------------
+using TextFilter = int (*)(int c);
+struct TextField {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    int32_t lineHeight = 0, textWidth = 0, shownWidth = 0, alignOffset = 0, vertOffset = 0;
+    int32_t maxLength = 0, length = 0, shownCount = 0, firstShown = 0, caret = 0;
+    int32_t caretX = 0, caretY = 0, align = 0, spriteX = 0, spriteY = 0;
+    FontRecord* font = nullptr;
+    const Sprite* background = nullptr;
+    char* buffer = nullptr;      // holds at least maxLength + 1 bytes
+    uint8_t colour = 0, colourOn = 0, fill = 0;
+    TextFilter filter = nullptr;
+};
+constexpr int32_t kTextFieldMax = 128;
+int TextFilterDefault(int c);
+int TextFilterLetters(int c);
+int TextFilterDigits(int c);
+int TextFilterLettersDigits(int c);
+int TextFilterName(int c);
+// bufferSize: the bytes the buffer holds; maxLength is cut to fit it.
+void TextFieldInit(TextField* field, char* buffer, size_t bufferSize, const Rect16* rect, int32_t maxLength,
+                   int32_t align, TextFilter filter, FontRecord* font, const Sprite* background, int32_t spriteX,
+                   int32_t spriteY, uint8_t fill, uint8_t colourOn, uint8_t colour);
+void TextFieldLayout(TextField* field, int32_t caretToEnd);
+void TextFieldActivate(TextField* field);
+void TextFieldKey();
+void TextFieldRedraw(int32_t copy, Port* port);
+void TextFieldBlink(Port* port);
+void TextFieldDraw(TextField* field, int32_t caretOn, int32_t copy, Port* port);
+int16_t TextFieldCaretFromPoint(TextField* field, int16_t x, int16_t y);
+void TextFieldSetCaret(TextField* field, int32_t position);
+void TextFieldSetRect(TextField* field, const Rect16* rect);
+int32_t TextFieldGetCaret(const TextField* field);
+void TextFieldSetFont(TextField* field, FontRecord* font);
+TextField* TextFieldGetActive();
+void TextFieldClearActive();
+TextField* MenuBeginTextEntry(int16_t menuId, int16_t itemId, int16_t background, int16_t maxLength);
+int16_t MenuEndTextEntry(int16_t menuId, int16_t itemId);
+int16_t MenuTextFieldClick(int16_t menuId, int16_t itemId);
+int16_t MenuIsActiveTextField(int16_t menuId, int16_t itemId);
+int16_t MenuTextFieldKey();
+
+// ---- Item animation, blinking, moving items and composed sprites --------------------------------
+void MenuEnableItemAnimation(int16_t on);
+void MenuAnimateItems();
+void MenuBlinkItems();
+int16_t MenuPlaceSpotItem(int16_t menuId, int16_t itemId);
+int16_t MenuMoveItemStep(int16_t slot, int16_t menuId, int16_t itemId, int16_t x, int16_t y);
+int16_t MenuRestoreUnderItem(Port* port, int16_t menuId, int16_t itemId, int16_t x, int16_t y);
+int16_t MenuComposeItemSprite(Port* port, int16_t menuId, int16_t itemId, int16_t which);
+int16_t LineStep(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t* x, int16_t* y, int16_t n);
+void MenuClearRedrawBytes();
+int16_t MenuGetRedrawByte(int16_t menuId);
+// Composed sprites in use (tests).
+int16_t MenuComposedInUse();
 
 // Every piece of menu state back to the start of a run (tests).
 void MenuResetForTests();

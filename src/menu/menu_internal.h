@@ -1,8 +1,11 @@
 // What the menu system's files share among themselves.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "menu/menu.h"
+
+struct Port;
 
 namespace menu_internal {
 
@@ -15,6 +18,16 @@ void ResetSprites();
 // *outOfBounds set for an offset at or above the count.
 bool SheetLend(const SpriteSet* set);
 const Sprite* SheetSprite(int16_t offset, bool* outOfBounds);
+
+// Composed-sprite slots: reserve the first free one (-1 when all are in
+// use), free one, or give one its picture.
+int16_t ComposedReserve();
+void ComposedFree(int16_t slot);
+bool ComposedSet(int16_t slot, const Sprite& header, std::vector<uint8_t>&& rows);
+
+// Draws a sprite with its top-left at x, y, also where that is left of or
+// above the port (a moved menu), clipped like every menu sprite.
+int16_t DrawSpriteExact(Port* port, int16_t offset, int16_t x, int16_t y, int32_t area, int16_t composed);
 
 // A sprite reference resolved to its sprite, or null (reported as the
 // getters report).
@@ -30,5 +43,60 @@ void ListNewLoad();
 void ResetWrap();
 void ResetFontMemory();
 void ResetDrawStack();
+
+// A menu's place: its draw-stack entry and table slot, and an item index.
+struct ItemRef {
+    int16_t entry = -1;
+    int16_t slot = -1;
+    int16_t index = -1;
+};
+// The entry and slot of a menu on the stack (through the lookup cache);
+// with an item id also the item's index. False when there is none.
+bool Locate(int16_t menuId, int16_t itemId, ItemRef* out);
+// The lookup cache goes whenever the stack changes its order.
+void DropLookupCache();
+// The item at a reference (valid from Locate).
+inline SubMenu& ItemAt(const ItemRef& r) { return MenuTable[r.slot].items[r.index]; }
+inline int16_t ItemCountOf(const MainMenu& m) {
+    return m.itemCount < 0 ? int16_t(0) : m.itemCount > kMenuMaxItems ? int16_t(kMenuMaxItems) : m.itemCount;
+}
+// The draw-stack entry's own sprite x, y (the menu's background).
+int16_t MenuShiftX(const MenuDrawStackEntry& e, int16_t x);
+int16_t MenuShiftY(const MenuDrawStackEntry& e, int16_t y);
+
+// An item's geometry attribute (12..17, 21..24) on its draw-stack entry.
+int16_t ItemGeometry(const MenuDrawStackEntry& e, const SubMenu& it, int16_t code);
+
+// A list entry to edit in place, or null.
+MenuListEntry* ListEntry(int16_t key, int16_t n);
+
+// The ports the frame remembered (the target port and the help port).
+Port* TargetPort();
+Port* HelpPort();
+void SetFramePorts(Port* target, Port* help);
+// The active text field's (menu, item); false when none.
+bool ActivePair(int16_t* menuId, int16_t* itemId);
+// The rectangle the tooltip box stays inside.
+Rect16 TooltipAnchor();
+// True while a slider is being dragged.
+bool SliderDragging();
+// The frame's state back to its start (each menu-file load).
+void ClearDirtyRect2();
+void ResetAttributes();
+void ResetHits();
+void ResetOptions();
+void ResetFrame();
+void ResetTooltip();
+void ResetTextEntry();
+void ResetAnimation();
+
+// Renderers of the list rows, sliders, text-entry field and the animated,
+// travelling and spot items.
+int16_t RenderListRow(Port*, Port*, Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, void*, int16_t*);
+int16_t RenderSlider(Port*, Port*, Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, void*, int16_t*);
+int16_t RenderTextEntry(Port*, Port*, Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, void*, int16_t*);
+int16_t RenderAnimated(Port*, Port*, Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, void*, int16_t*);
+int16_t RenderTravelling(Port*, Port*, Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, void*, int16_t*);
+int16_t RenderSpot(Port*, Port*, Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, void*, int16_t*);
 
 }  // namespace menu_internal

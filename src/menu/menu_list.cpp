@@ -214,6 +214,8 @@ int16_t MenuListRemoveEntry(int16_t key, int16_t n) {
     return 1;
 }
 
+MenuListEntry* menu_internal::ListEntry(int16_t key, int16_t n) { return Nth(key, n); }
+
 int16_t MenuListFind(int16_t key, int16_t* slot, int16_t n) {
     if (!Nth(key, n)) return 0;
     if (slot) *slot = SlotOf(key, n);

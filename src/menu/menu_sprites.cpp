@@ -63,8 +63,9 @@ void ResetSprites() {
 }
 
 const Sprite* ResolveSprite(int16_t offset, int32_t area, int16_t composed, bool forDrawing) {
+    // A slot reserved for a capture holds no picture yet.
     const bool composedPresent = composed >= 0 && composed <= g_lastComposed && composed < kMenuComposedMax &&
-                                 g_composed[composed] != nullptr;
+                                 g_composed[composed] != nullptr && g_composed[composed]->sprite.rows != nullptr;
     if (offset < 0 && composed == -1) return nullptr;
     if (offset < 0 && !composedPresent) return nullptr;
     const Sprite* found = nullptr;
@@ -141,12 +142,9 @@ int16_t MenuSpriteHeight(int16_t offset, int16_t area, int16_t composed) {
     return s ? s->height : 0;
 }
 
-int16_t MenuDrawSprite(Port* port, Port* second, int16_t offset, int16_t x, int16_t y, int32_t area,
-                       int16_t composed) {
-    const Sprite* sprite = ResolveSprite(offset, area, composed, true);
-    if (!sprite || !port) return 0;
-    const int32_t left = x >= 0 && y >= 0 ? x : sprite->x;
-    const int32_t top = x >= 0 && y >= 0 ? y : sprite->y;
+namespace {
+
+int16_t DrawAt(Port* port, Port* second, const Sprite* sprite, int32_t left, int32_t top) {
     const Rect16 saved = ClipRect;
     ClipRect = g_clip;
     RleRemapDraw(port, sprite, left, top);
@@ -160,6 +158,23 @@ int16_t MenuDrawSprite(Port* port, Port* second, int16_t offset, int16_t x, int1
         if (w > 0 && h > 0) PortCopyBlock(port, second, int16_t(w), int16_t(h), 0, 0, 0, 0);
     }
     return 1;
+}
+
+}  // namespace
+
+int16_t MenuDrawSprite(Port* port, Port* second, int16_t offset, int16_t x, int16_t y, int32_t area,
+                       int16_t composed) {
+    const Sprite* sprite = ResolveSprite(offset, area, composed, true);
+    if (!sprite || !port) return 0;
+    const bool placed = x >= 0 && y >= 0;
+    return DrawAt(port, second, sprite, placed ? x : sprite->x, placed ? y : sprite->y);
+}
+
+int16_t menu_internal::DrawSpriteExact(Port* port, int16_t offset, int16_t x, int16_t y, int32_t area,
+                                       int16_t composed) {
+    const Sprite* sprite = ResolveSprite(offset, area, composed, true);
+    if (!sprite || !port) return 0;
+    return DrawAt(port, nullptr, sprite, x, y);
 }
 
 int16_t MenuSetClipRect(const Rect16* rect) {
@@ -196,6 +211,46 @@ void MenuAddDirtyRect(const Rect16* rect) {
 
 Rect16 MenuDirtyRect() { return g_dirty; }
 void MenuClearDirtyRect() { g_dirty = Rect16{}; }
+
+namespace menu_internal {
+
+int16_t ComposedReserve() {
+    for (int16_t i = 0; i < kMenuComposedMax; ++i) {
+        if (g_composed[i]) continue;
+        g_composed[i] = std::make_unique<Composed>();
+        g_lastComposed = std::max(g_lastComposed, i);
+        return i;
+    }
+    return -1;
+}
+
+void ComposedFree(int16_t slot) {
+    if (slot < 0 || slot >= kMenuComposedMax) return;
+    g_composed[slot].reset();
+    while (g_lastComposed >= 0 && !g_composed[g_lastComposed]) --g_lastComposed;
+}
+
+bool ComposedSet(int16_t slot, const Sprite& header, std::vector<uint8_t>&& rows) {
+    if (slot < 0 || slot >= kMenuComposedMax) return false;
+    auto c = std::make_unique<Composed>();
+    c->rows = std::move(rows);
+    c->sprite = header;
+    c->sprite.rows = c->rows.data();
+    c->sprite.rowBytes = int32_t(c->rows.size());
+    c->sprite.saveUnder = nullptr;
+    c->sprite.rowStarts = nullptr;
+    g_composed[slot] = std::move(c);
+    g_lastComposed = std::max(g_lastComposed, slot);
+    return true;
+}
+
+}  // namespace menu_internal
+
+int16_t MenuComposedInUse() {
+    int16_t n = 0;
+    for (const auto& c : g_composed) n += c != nullptr;
+    return n;
+}
 
 int16_t MenuComposedStore(const Sprite* sprite) {
     if (!sprite || sprite->width < 1 || sprite->height < 1 || sprite->rowBytes < 0 || !sprite->rows) return -1;

@@ -45,6 +45,7 @@ int16_t FieldOf(const MenuDrawStackEntry& e, int16_t keyKind) {
 namespace menu_internal {
 
 void ResetDrawStack() {
+    DropLookupCache();
     for (MenuDrawStackEntry& e : MenuDrawStack) e = MenuDrawStackEntry{};
     MenuDrawStackTop = -1;
 }
@@ -65,6 +66,7 @@ int16_t MenuBaseLevel(int16_t kind) {
 }
 
 int16_t MenuDrawStackInit() {
+    menu_internal::DropLookupCache();
     MenuDrawStackTop = -1;
     for (MenuDrawStackEntry& e : MenuDrawStack) ClearEntry(&e);
     return 1;
@@ -75,6 +77,7 @@ int16_t MenuDrawStackSort() {
         LogErr("WARNING: Trying to sort a NULL stack.", __FILE__, __LINE__);
         return 0;
     }
+    menu_internal::DropLookupCache();
     // A stable bubble sort: menus of one level stay in file order.
     bool swapped = true;
     while (swapped) {

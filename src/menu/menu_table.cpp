@@ -451,7 +451,6 @@ int16_t MenuFreeSpriteBuffer() {
 }
 
 void MenuUnload() {
-    // (No tooltip box is ever shown by this build, so none is restored.)
     menu_internal::ReleaseCallerAreas();
     MenuFreeFonts(0);
     menu_internal::FreeComposed();
@@ -486,6 +485,14 @@ int16_t MenuResetTables() {
     MenuTable[0].tipBackColour = -1;
     MenuTable[0].defaultColour = 253;
     MenuTable[0].defaultFont = 0;
+    menu_internal::ResetTooltip();
+    menu_internal::ResetAttributes();
+    menu_internal::ResetHits();
+    menu_internal::ResetOptions();
+    menu_internal::ResetFrame();
+    menu_internal::ResetTextEntry();
+    menu_internal::ResetAnimation();
+    MenuClearRedrawBytes();
     return 1;
 }
 
@@ -560,4 +567,12 @@ void MenuResetForTests() {
     menu_internal::ResetDrawStack();
     menu_internal::ResetFontMemory();
     MenuListResetAll();
+    menu_internal::SetFramePorts(nullptr, nullptr);
+    std::memset(MenuRemapState1, 0, sizeof(MenuRemapState1));
+    std::memset(MenuRemapState2, 0, sizeof(MenuRemapState2));
+    MenuEnableSounds(1);
+    MenuSetSoundVolume(100);
+    MenuSetHoverMode(2);
+    MenuSetTooltipTime(0);
+    for (int32_t& clock : CountdownClocks) clock = 0;
 }

@@ -42,7 +42,7 @@ void DrawScreen() {
         const MainMenu& menu = MenuTable[entry.slot];
         for (int16_t i = 0; i < menu.itemCount; ++i) {
             const SubMenu& item = menu.items[i];
-            if (!item.enabled) continue;
+            if (!item.enabled || item.type == 70) continue;
             if (item.sprite2 >= 0 && item.type != 50) MenuDrawSprite(&ScreenPort, nullptr, item.sprite2, -1, -1, 0, -1);
             if (item.sprite >= 0) MenuDrawSprite(&ScreenPort, nullptr, item.sprite, -1, -1, 0, -1);
             Rect16 r = ItemRect(item);
@@ -92,6 +92,89 @@ TEST_F(MenuScreenShot, DifficultyScreenFromItsFile) {
     int w = 0, h = 0;
     ASSERT_TRUE(plat::ReadWindowRGB(&rgb, &w, &h));
     const std::string path = std::string(dir) + "/menu_difflevel_640x480.png";
+    ASSERT_TRUE(plat::WritePng(path, rgb, w, h));
+    std::printf("screen shot %s: %d x %d\n", path.c_str(), w, h);
+}
+
+}  // namespace
+
+namespace {
+
+using menutest::SampleMenuTest;
+using MenuScreenShotFrame = SampleMenuTest;
+
+int CountIn(Port* port, const Rect16& r, uint8_t colour) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) n += PortGetPixel(port, int16_t(x), int16_t(y)) == colour;
+    return n;
+}
+
+// The same screen at 800 x 600, run by the menu frame the way the screen
+// runs it: centred, the second choice highlighted by the screen's hover
+// handler, "Back" pressed, the pointer resting on "Accept" until its tooltip
+// shows.
+TEST_F(MenuScreenShotFrame, DifficultyScreenAt800By600WithATooltip) {
+    const char* dir = std::getenv("KEZ_SHOT_DIR");
+    const bool shoot = dir && *dir && !plat::IsHeadless();
+    DisplayResetForTests();
+    ASSERT_EQ(DisplayOpenForTests(800, 600), 1);
+    InitSpriteTables();
+    if (shoot) plat::ShowWindow(g_MainWindow, true);
+    plat::UseFakeClock(true, 10000);
+    CoreResetClocks();
+    LoadSamplePalette();
+    ASSERT_EQ(MenuLoad("DiffLevel.mnu"), 1);
+    ASSERT_EQ(MenuBuildDrawStack(), 1);
+    ASSERT_EQ(MenuCenterAll(), 1);
+    int16_t base = 0;
+    ASSERT_EQ(MenuGetAttr(2, 5, 7, &base), 1);
+    MenuSetAttr(2, 5, 1, int16_t(base + 1));
+    MenuSetAttr(2, 10, 0, 1);
+    MenuSetAttr(2, 11, 0, 1);
+    MenuSetAttr(2, 3, 8, 1);
+    int16_t pm = 0, pi = 0;
+    PortClear(&ScreenPort, 0);
+    PortClear(&GeneralPort, 0);
+    auto frame = [&] { return MenuUpdate(&ScreenPort, &GeneralPort, &PristinePort, &PicPort, &pm, &pi); };
+    frame();
+    frame();
+    int16_t ax = 0, ay = 0;
+    MenuGetAttr(2, 2, 12, &ax);
+    MenuGetAttr(2, 2, 13, &ay);
+    EXPECT_EQ(ax, 480 + 80);
+    EXPECT_EQ(ay, 420 + 60);
+    // The window's own events (under a display) are taken first; the pointer
+    // is then put on "Accept" on every pass, as a resting mouse reports it.
+    for (int i = 0; i < 20; ++i) CorePumpMessage();
+    for (int i = 0; i < 8; ++i) {
+        plat::InjectMouseMove(ax + 60, ay + 16);
+        plat::AdvanceFakeTime(100);
+        CorePumpMessage();
+        CorePumpMessage();
+        frame();
+    }
+    frame();
+    // The tooltip box (the file's tooltip colour) stands near the pointer,
+    // inside the screen; the draw port is clean under it again.
+    const uint8_t tip = uint8_t(MenuTable[0].tipBackColour);
+    const Rect16 above{int16_t(ax - 200), int16_t(ay - 60), int16_t(ax + 240), int16_t(ay + 60)};
+    EXPECT_GT(CountIn(&GeneralPort, above, tip), 200);
+    EXPECT_EQ(CountIn(&ScreenPort, above, tip), 0);
+    // "Back" shows its pressed frame; the highlighted choice its highlight.
+    int16_t bx = 0, by = 0;
+    MenuGetAttr(2, 3, 12, &bx);
+    MenuGetAttr(2, 3, 13, &by);
+    EXPECT_EQ(bx, 40 + 80);
+    EXPECT_TRUE(Boxes().empty());
+    plat::UseFakeClock(false);
+
+    PortCopyRect(&GeneralPort, &DisplayPort, &ScreenRect, &ScreenRect);
+    if (!shoot) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display to write the picture";
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    ASSERT_TRUE(plat::ReadWindowRGB(&rgb, &w, &h));
+    const std::string path = std::string(dir) + "/menu_difflevel_800x600.png";
     ASSERT_TRUE(plat::WritePng(path, rgb, w, h));
     std::printf("screen shot %s: %d x %d\n", path.c_str(), w, h);
 }

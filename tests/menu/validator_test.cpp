@@ -58,9 +58,12 @@ TEST_F(SampleMenus, EveryFileLoadsAndHoldsWhatTheCodeAddresses) {
                 EXPECT_EQ(item.sprite2, im.sprite2);
                 EXPECT_EQ(item.hotKey, im.hotKey);
                 EXPECT_STREQ(item.text, im.text.c_str());
-                // Every item has a place, and its text fits it.
+                // Every item has a place, and its text fits it (a hit area's
+                // text is only ever a tooltip).
                 const Rect16 r = ItemRect(item);
                 ASSERT_GT(r.right - r.left, 0);
+                EXPECT_EQ(item.clickSound, im.clickSound);
+                if (item.type == 70) continue;
                 EXPECT_LE(MenuTextWidth(item.font, item.text), r.right - r.left);
                 EXPECT_LE(MenuFontHeight(item.font), r.bottom - r.top);
             }

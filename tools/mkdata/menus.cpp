@@ -274,6 +274,13 @@ MenuFileModel DiffLevelMenu() {
         items.push_back(Item(8 + 2 * n, 61, 1, 0, -1, 0, text, -1, 1, 0, 20, headings[n]));
         items.push_back(Item(9 + 2 * n, 61, 2, 0, -1, 0, text, -1, 0, 0, 21, descriptions[n]));
     }
+    // The buttons click with the bank's first sound. Text buttons never show
+    // a tooltip themselves: a hit area over each (never drawn, and later in
+    // file order than the button, so clicks still go to the button) carries
+    // its help text.
+    items[1].clickSound = items[2].clickSound = 1;
+    items.push_back(Item(16, 70, 1, 1, -1, 0, text, -1, -1, 1, 2, "Start with this difficulty"));
+    items.push_back(Item(17, 70, 1, 1, -1, 0, text, -1, -1, 1, 5, "Back to the previous screen"));
     f.menus.push_back(choices);
     // What the difficulty screen addresses: menu 2, back 3, accept 2,
     // choices 4-7, descriptions 8-15.

@@ -1,0 +1,282 @@
+// The item renderers of the buttons, frames, panels, check boxes and radio
+// buttons: each places its item, picks its frames from its enabled flag,
+// state and hover, draws sprites, text and labels into the draw port, sets
+// the drawn flag and calls the callback where its type has one.
+#include "menu/menu.h"
+#include "menu/menu_internal.h"
+#include "sprite/effect_tables.h"
+
+using menu_internal::ItemGeometry;
+
+uint8_t MenuRemapState1[256];
+uint8_t MenuRemapState2[256];
+
+namespace {
+
+struct Pt {
+    int16_t x, y;
+};
+
+// Where a sprite stands on a moved or unmoved menu.
+Pt Authored(const MenuDrawStackEntry& e, int16_t s, int16_t area, int16_t composed) {
+    Pt p{MenuSpriteX(s, area, composed), MenuSpriteY(s, area, composed)};
+    if (e.x != -1 || e.y != -1) p = Pt{menu_internal::MenuShiftX(e, p.x), menu_internal::MenuShiftY(e, p.y)};
+    return p;
+}
+
+Rect16 AuthoredRect(const MenuDrawStackEntry& e, int16_t s, int16_t area, int16_t composed) {
+    const Pt p = Authored(e, s, area, composed);
+    return Rect16{p.x, p.y, int16_t(p.x + MenuSpriteWidth(s, area, composed)),
+                  int16_t(p.y + MenuSpriteHeight(s, area, composed))};
+}
+
+int16_t Centre(int16_t base, int16_t baseSize, int16_t face) {
+    return face < baseSize ? int16_t(base + baseSize / 2 - face / 2) : base;
+}
+
+// One item being drawn.
+struct Job {
+    Port* port;
+    int16_t entry, slot, index;
+    MenuDrawStackEntry& e;
+    SubMenu& it;
+    int16_t* result;
+
+    Pt P() const { return Pt{ItemGeometry(e, it, 12), ItemGeometry(e, it, 13)}; }
+    void Draw(int16_t s, int16_t area, int16_t composed, Pt at) const {
+        if (s < 0) return;
+        menu_internal::DrawSpriteExact(port, s, at.x, at.y, area, composed);
+    }
+    void Face(int16_t frame, Pt at) const { Draw(int16_t(it.sprite + frame), it.spriteArea, it.spriteComposed, at); }
+    void Base(int16_t frame, Pt at) const { Draw(int16_t(it.sprite2 + frame), it.sprite2Area, it.sprite2Composed, at); }
+    // The face centred on the base at P (both ways, or only vertically at P.x).
+    Pt Centred(Pt base, bool horizontal) const {
+        const int16_t bw = MenuSpriteWidth(it.sprite2, it.sprite2Area, it.sprite2Composed);
+        const int16_t bh = MenuSpriteHeight(it.sprite2, it.sprite2Area, it.sprite2Composed);
+        const int16_t fw = MenuSpriteWidth(it.sprite, it.spriteArea, it.spriteComposed);
+        const int16_t fh = MenuSpriteHeight(it.sprite, it.spriteArea, it.spriteComposed);
+        return Pt{horizontal ? Centre(base.x, bw, fw) : base.x, Centre(base.y, bh, fh)};
+    }
+    int16_t Align(int16_t fallback) const {
+        return it.textAlign == -1 || it.textAlign > 2 ? fallback : it.textAlign;
+    }
+    void Text(Rect16 r, int16_t defaultAlign) const {
+        if (it.font < 1 || it.font > kMenuFontAreas || !it.text[0]) return;
+        MenuSetFontColor(it.font, it.colour, it.colour != -1 ? 1 : 0);
+        MenuDrawTextInRect(port, it.font, &r, it.text, 0, Align(defaultAlign));
+    }
+    void Labels(int16_t base, int16_t baseArea) const {
+        const int16_t count = MenuActiveProfile().labels;
+        for (int16_t v = 0; v < count && v < kMenuLabels; ++v)
+            if (it.labelSprite[v] != -1)
+                MenuDrawItemLabels(port, entry, slot, index, it.labelSprite[v], it.labelArea[v], base, baseArea,
+                                   it.colour, Align(1), it.labelText[v]);
+    }
+    int16_t Finish(bool callback) const {
+        it.drawn = 1;
+        *result = 1;
+        if (callback && it.callback) it.callback();
+        return 1;
+    }
+};
+
+int16_t RenderButton(Job& j) {
+    SubMenu& it = j.it;
+    // A disabled button with a second sprite is hidden (offered again each
+    // frame); the drop-down button shows its disabled frame whatever it names.
+    if (!it.enabled && it.sprite2 > 0 && it.type != 200) return 0;
+    const Pt p = j.P();
+    const int16_t frame = it.enabled ? it.state : int16_t(2);
+    j.Face(frame, p);
+    if (it.type == 200) return j.Finish(false);
+    if (it.type == 50) {
+        Rect16 r = AuthoredRect(j.e, it.sprite, it.spriteArea, it.spriteComposed);
+        if (it.state != 0) {
+            ++r.left, ++r.right, ++r.top, ++r.bottom;
+        }
+        it.drawn = 1;
+        *j.result = 1;
+        j.Text(r, 1);
+    }
+    if (it.state == 0 || !it.enabled) j.Labels(it.sprite, it.spriteArea);
+    return j.Finish(it.enabled != 0);
+}
+
+int16_t RenderIconButton(Job& j) {
+    SubMenu& it = j.it;
+    if (!it.enabled) {
+        it.drawn = 1;
+        return 1;
+    }
+    const Pt p = j.P();
+    if (it.sprite2 != -1) {
+        const uint8_t* table = it.state == 1 ? MenuRemapState1 : it.state == 2 ? MenuRemapState2 : nullptr;
+        if (table) SetSpriteRemap(table);
+        j.Draw(it.sprite2, it.sprite2Area, it.sprite2Composed, Pt{int16_t(p.x + 1), int16_t(p.y + 1)});
+        if (table) ClearSpriteRemap();
+    }
+    j.Labels(it.sprite, it.spriteArea);
+    return j.Finish(true);
+}
+
+// Frames, panels and boxes with a base at P.
+int16_t RenderFramed(Job& j) {
+    SubMenu& it = j.it;
+    const int16_t t = it.type;
+    if (!it.enabled && (t == 30)) {
+        it.drawn = 1;
+        return 1;
+    }
+    if (!it.enabled && t == 61) {
+        it.drawn = 1;
+        return 1;
+    }
+    const Pt p = j.P();
+    const bool on = it.enabled != 0;
+    const Rect16 baseRect = AuthoredRect(j.e, it.sprite2, it.sprite2Area, it.sprite2Composed);
+    auto shifted = [](Rect16 r, int16_t dx) {
+        r.left = int16_t(r.left + dx);
+        r.right = int16_t(r.right + dx);
+        return r;
+    };
+    switch (t) {
+        case 30:
+        case 31:
+            j.Base(0, p);
+            j.Face(0, j.Centred(p, true));
+            j.Labels(it.sprite2, it.sprite2Area);
+            return j.Finish(true);
+        case 32:
+        case 34:
+            j.Base(t == 34 && !on ? 1 : 0, p);
+            j.Face(0, Pt{ItemGeometry(j.e, it, 21), ItemGeometry(j.e, it, 22)});
+            j.Labels(it.sprite2, it.sprite2Area);
+            return j.Finish(true);
+        case 33:
+            j.Base(on ? 0 : 1, p);
+            j.Face(0, j.Centred(p, true));
+            j.Labels(it.sprite2, it.sprite2Area);
+            return j.Finish(true);
+        case 60:
+        case 61:
+            j.Base(on ? 0 : 2, p);
+            if (on) j.Face(0, j.Centred(p, true));
+            it.drawn = 1;
+            *j.result = 1;
+            j.Text(baseRect, 1);
+            j.Labels(it.sprite2, it.sprite2Area);
+            return j.Finish(true);
+        case 80: {
+            j.Base(0, p);
+            if (on) j.Face(0, p);
+            it.drawn = 1;
+            *j.result = 1;
+            j.Text(AuthoredRect(j.e, it.sprite, it.spriteArea, it.spriteComposed), 1);
+            return j.Finish(false);
+        }
+        case 90:
+            j.Base(on ? 0 : 2, p);
+            j.Face(0, j.Centred(p, false));
+            it.drawn = 1;
+            *j.result = 1;
+            j.Text(shifted(baseRect, 24), 0);
+            return j.Finish(false);
+        case 91:
+        case 92:
+            j.Base(on ? 0 : 1, p);
+            j.Face(0, j.Centred(p, false));
+            if (it.state != 0) {
+                const int16_t bh = MenuSpriteHeight(it.sprite2, it.sprite2Area, it.sprite2Composed);
+                const int16_t th = MenuSpriteHeight(int16_t(it.sprite2 + 2), it.sprite2Area, it.sprite2Composed);
+                j.Base(2, Pt{p.x, Centre(p.y, bh, th)});
+            }
+            it.drawn = 1;
+            *j.result = 1;
+            if (t == 91) j.Text(shifted(baseRect, 24), 0);
+            return j.Finish(false);
+        case 110:
+            j.Base(0, p);
+            j.Face(it.state == 1 ? 1 : 0, j.Centred(p, false));
+            it.drawn = 1;
+            *j.result = 1;
+            j.Text(shifted(baseRect, 24), 0);
+            return j.Finish(false);
+        case 120:
+            if (!on) {
+                j.Base(0, p);
+                return j.Finish(false);
+            }
+            j.Face(it.state == 1 ? 1 : 0, Pt{ItemGeometry(j.e, it, 21), ItemGeometry(j.e, it, 22)});
+            return j.Finish(false);
+        default:
+            return 0;
+    }
+}
+
+template <int16_t (*F)(Job&)>
+int16_t Adapt(Port* draw, Port*, Port*, int16_t entry, int16_t slot, int16_t index, int16_t*, int16_t*, void*,
+              int16_t* result) {
+    if (entry < 0 || entry > MenuDrawStackTop || slot < 0 || slot >= kMenuMaxMenus || index < 0 ||
+        index >= kMenuMaxItems || !result)
+        return 0;
+    Job j{draw, entry, slot, index, MenuDrawStack[entry], MenuTable[slot].items[index], result};
+    return F(j);
+}
+
+}  // namespace
+
+MenuRenderer MenuRendererOf(int16_t type) {
+    using namespace menu_internal;
+    switch (type) {
+        case 3: case 50: case 200: return Adapt<RenderButton>;
+        case 20: return Adapt<RenderIconButton>;
+        case 30: case 31: case 32: case 33: case 34: case 60: case 61: case 80: case 90: case 91: case 92:
+        case 110: case 120:
+            return Adapt<RenderFramed>;
+        case 40: case 41: case 205: return RenderListRow;
+        case 45: case 230: case 231: case 232: return RenderSlider;
+        case 100: return RenderTextEntry;
+        case 220: case 221: case 222: case 223: case 225: case 226: case 227: case 228: return RenderAnimated;
+        case 240: case 241: case 242: return RenderTravelling;
+        case 300: case 305: return RenderSpot;
+        default: return nullptr;
+    }
+}
+
+int16_t MenuDrawItemLabels(Port* port, int16_t entry, int16_t slot, int16_t index, int16_t labelSprite,
+                           int16_t labelArea, int16_t base, int16_t baseArea, int16_t colour, int16_t align,
+                           const char* text) {
+    if (labelSprite == -1 || entry < 0 || entry > MenuDrawStackTop || slot < 0 || slot >= kMenuMaxMenus ||
+        index < 0 || index >= kMenuMaxItems)
+        return 0;
+    const MenuDrawStackEntry& e = MenuDrawStack[entry];
+    const SubMenu& it = MenuTable[slot].items[index];
+    const Rect16 b = AuthoredRect(e, base, baseArea, -1);
+    const int16_t w = MenuSpriteWidth(labelSprite, labelArea, it.spriteComposed);
+    const int16_t h = MenuSpriteHeight(labelSprite, labelArea, it.spriteComposed);
+    const int16_t x = Centre(b.left, int16_t(b.right - b.left), w), y = Centre(b.top, int16_t(b.bottom - b.top), h);
+    menu_internal::DrawSpriteExact(port, labelSprite, x, y, labelArea, it.spriteComposed);
+    if (text && *text && it.font >= 1 && it.font <= kMenuFontAreas) {
+        Rect16 r = b;
+        MenuSetFontColor(it.font, colour, colour != -1 ? 1 : 0);
+        MenuDrawTextInRect(port, it.font, &r, text, 0, align);
+    }
+    return 1;
+}
+
+int16_t MenuDrawRowLabel(Port* port, int16_t entry, int16_t slot, int16_t index, int16_t labelSprite,
+                         int16_t labelArea, int16_t colour, int16_t align, const char* text) {
+    if (labelSprite == -1 || entry < 0 || entry > MenuDrawStackTop || slot < 0 || slot >= kMenuMaxMenus ||
+        index < 0 || index >= kMenuMaxItems)
+        return 0;
+    const MenuDrawStackEntry& e = MenuDrawStack[entry];
+    const SubMenu& it = MenuTable[slot].items[index];
+    const Rect16 r0 = AuthoredRect(e, labelSprite, labelArea, it.spriteComposed);
+    menu_internal::DrawSpriteExact(port, labelSprite, r0.left, r0.top, labelArea, it.spriteComposed);
+    if (text && *text && it.font >= 1 && it.font <= kMenuFontAreas) {
+        Rect16 r = r0;
+        MenuSetFontColor(it.font, colour, colour != -1 ? 1 : 0);
+        MenuDrawTextInRect(port, it.font, &r, text, 0, align);
+    }
+    return 1;
+}
