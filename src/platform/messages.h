@@ -60,6 +60,8 @@ constexpr uint32_t WM_PALETTEISCHANGING = 0x0310;
 constexpr uint32_t WM_PALETTECHANGED = 0x0311;
 constexpr uint32_t MM_MCINOTIFY = 0x03B9;
 constexpr uint32_t WM_USER = 0x0400;
+// The network's receive side has queued records: wakes a pump that idles.
+constexpr uint32_t WM_NETRECEIVED = WM_USER + 0x0301;
 
 // WM_ACTIVATE states
 constexpr uintptr_t WA_INACTIVE = 0;
