@@ -184,6 +184,7 @@ int32_t ConnectionEnum(ConnectionSetup* setup) {
     // finds sessions by broadcast is offered.
     char name[64] = {};
     GetTextString(286, name, sizeof name);
+    for (size_t n = std::strlen(name); n > 0 && (name[n - 1] == '\n' || name[n - 1] == '\r');) name[--n] = '\0';
     ServiceEnumCB(setup, kTcpProvider, name);
     setup->addressKind = 3;
     setup->addressFlags = 1;

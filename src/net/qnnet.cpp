@@ -89,7 +89,12 @@ int32_t NetErrorToDP(int32_t code) {
     return DP_E_FAIL;
 }
 
-void NetErrorText(int32_t, char* buffer, size_t size) { GetTextString(284, buffer, size); }
+void NetErrorText(int32_t, char* buffer, size_t size) {
+    if (!GetTextString(284, buffer, size)) return;
+    // The table keeps each text's line end; a status line has none.
+    size_t n = std::strlen(buffer);
+    while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r')) buffer[--n] = '\0';
+}
 
 void ShowNetError(const char* label, int32_t dpResult) {
     char text[256] = {};
