@@ -400,6 +400,81 @@ TEST_F(NetSessionTest, AServerPlayerHasIdOneAndNoMigration) {
     EXPECT_EQ(players[1].flags & 1u, 1u);
 }
 
+// A joiner that speaks the protocol by hand, then breaks a rule on its
+// open link: that link closes, the player is reported gone, the rest play on.
+TEST_F(NetSessionTest, RuleBreakersOnAnOpenLinkAreDropped) {
+    auto p = Mesh(2);
+    auto put32 = [](std::vector<uint8_t>& v, size_t at, uint32_t x) { std::memcpy(&v[at], &x, 4); };
+    auto frame = [](uint8_t kind, const std::vector<uint8_t>& body) {
+        std::vector<uint8_t> f;
+        plat::NetAppendFrame(&f, kind, body.data(), body.size());
+        return f;
+    };
+    struct Case { const char* what; uint8_t kind; int32_t from; int32_t to; size_t size; } cases[] = {
+        {"USER with a false sender", plat::kFrameUser, 77, 2, 16},
+        {"USER for another player", plat::kFrameUser, 0, 55, 16},
+        {"PEER_JOINING from a guest", plat::kFramePeerJoining, 0, 0, 48},
+        {"SESSION on an open link", plat::kFrameSession, 0, 0, 60},
+    };
+    for (auto& c : cases) {
+        int raw = plat::NetRawConnect(p[0]->session->ListenPort());
+        ASSERT_GE(raw, 0);
+        std::vector<uint8_t> hello(88, 0);
+        std::memcpy(hello.data(), "KEZN", 4);
+        hello[4] = 1;
+        hello[6] = 2;
+        std::memcpy(&hello[8], kApp.b, 16);
+        std::memcpy(&hello[56], "Raw", 3);
+        auto f = frame(plat::kFrameHello, hello);
+        ASSERT_TRUE(plat::NetRawSend(raw, f.data(), f.size()));
+        uint8_t head[5];
+        ASSERT_TRUE(plat::NetRawRecv(raw, head, 5, 3000));
+        ASSERT_EQ(head[4], plat::kFrameWelcome) << c.what;
+        uint32_t length;
+        std::memcpy(&length, head, 4);
+        std::vector<uint8_t> welcome(length - 1);
+        ASSERT_TRUE(plat::NetRawRecv(raw, welcome.data(), welcome.size(), 3000));
+        int32_t id;
+        std::memcpy(&id, welcome.data(), 4);
+        // Linked to the host alone: the other player never hears of it.
+        f = frame(plat::kFrameLinked, {});
+        ASSERT_TRUE(plat::NetRawSend(raw, f.data(), f.size()));
+        ASSERT_TRUE(p[0]->inbox.WaitCount(NetRecordKind::PlayerCreated, 1, id)) << c.what;
+
+        std::vector<uint8_t> body(c.size, 0);
+        if (c.kind == plat::kFrameUser) {
+            put32(body, 0, uint32_t(c.from ? c.from : id));
+            put32(body, 4, uint32_t(c.to));
+        }
+        f = frame(c.kind, body);
+        ASSERT_TRUE(plat::NetRawSend(raw, f.data(), f.size()));
+        EXPECT_TRUE(p[0]->inbox.WaitCount(NetRecordKind::PlayerDestroyed, 1, id)) << c.what;
+        EXPECT_TRUE(plat::NetRawWaitClosed(raw, 3000)) << c.what;
+        plat::NetRawClose(raw);
+    }
+    auto m = Payload(3, 8);
+    ASSERT_EQ(p[1]->session->Send(0, m.data(), m.size()), 0);
+    EXPECT_TRUE(p[0]->inbox.WaitFor([](auto& rs) { return rs.back().kind == NetRecordKind::User; }));
+    EXPECT_EQ(p[0]->session->Players().size(), 2u);
+}
+
+// Idle links live on PINGs; a link that says nothing at all is dropped.
+TEST_F(NetSessionTest, KeepAliveHoldsIdleLinksAndSilenceEndsThem) {
+    plat::NetOptions o;
+    o.pingIdleMs = 10;
+    o.linkTimeoutMs = 400;
+    auto p = Mesh(2, o);
+    int raw = plat::NetRawConnect(p[0]->session->ListenPort());
+    ASSERT_GE(raw, 0);
+    uint8_t ping[5] = {1, 0, 0, 0, plat::kFramePing};
+    ASSERT_TRUE(plat::NetRawSend(raw, ping, 5));   // then silence
+    EXPECT_TRUE(plat::NetRawWaitClosed(raw, 3000));
+    plat::NetRawClose(raw);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(p[0]->inbox.Count(NetRecordKind::PlayerDestroyed), 0u);
+    EXPECT_EQ(p[1]->session->Players().size(), 2u);
+}
+
 TEST(NetFrames, TheParserTakesFramesAcrossFeedsAndRefusesBadOnes) {
     std::vector<uint8_t> stream;
     uint8_t user[20] = {};
