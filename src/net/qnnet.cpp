@@ -157,6 +157,20 @@ int32_t QNNetSetMaxPlayers(int32_t count) { return SetMaxPlayers(count); }
 int32_t QNNetInCount(int32_t* count) { return QNLMInCount(count); }
 int32_t QNNetInCountFor(int32_t* count, int32_t playerId) { return QNLMInCountFor(count, playerId); }
 int32_t QNNetPlayerDestroy(int32_t id) { return PlayerDestroy(id); }
+int32_t QNNetGetByPrio(int32_t minPriority, uint8_t* buffer, int32_t* length, int32_t* from, int32_t* to,
+                       int32_t* timeStamp) {
+    return QNLMMQGetByPrio(minPriority, buffer, length, from, to, timeStamp);
+}
+int32_t QNNetGetByTo(int32_t minTo, uint8_t* buffer, int32_t* length, int32_t* from, int32_t* timeStamp) {
+    return QNLMMQGetByTo(minTo, buffer, length, from, timeStamp);
+}
+int32_t QNNetSetSysCallback(void (*callback)()) { return MsgQSetSysCallback(callback); }
+int32_t QNNetGetSessionData(int32_t index, uint8_t* buffer, int32_t* length) {
+    return QNLMGetSessionData(index, buffer, length);
+}
+int32_t QNNetSetSessionData(int32_t index, const uint8_t* data, int32_t size) {
+    return QNLMSetSessionData(index, data, size);
+}
 
 int32_t QNNPlayerEnumList() {
     g_players.clear();

@@ -62,6 +62,12 @@ int32_t QNNetSetMaxPlayers(int32_t count);
 int32_t QNNetInCount(int32_t* count);
 int32_t QNNetInCountFor(int32_t* count, int32_t playerId);
 int32_t QNNetPlayerDestroy(int32_t id);
+int32_t QNNetGetByPrio(int32_t minPriority, uint8_t* buffer, int32_t* length, int32_t* from, int32_t* to,
+                       int32_t* timeStamp);
+int32_t QNNetGetByTo(int32_t minTo, uint8_t* buffer, int32_t* length, int32_t* from, int32_t* timeStamp);
+int32_t QNNetSetSysCallback(void (*callback)());
+int32_t QNNetGetSessionData(int32_t index, uint8_t* buffer, int32_t* length);
+int32_t QNNetSetSessionData(int32_t index, const uint8_t* data, int32_t size);
 int32_t QNNPlayerEnumList();
 
 // The machine's IPv4 address for display; 1 on success.

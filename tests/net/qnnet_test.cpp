@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/core.h"
+#include "core/hooks.h"
 #include "net_fixture.h"
 
 namespace {
@@ -253,7 +255,10 @@ TEST_F(Facade, ReceivedMessagesSystemNoticesAndChatReachTheMainThread) {
     plat::Msg msg;
     EXPECT_TRUE(plat::PeekMessage(&msg, 0, plat::WM_NETRECEIVED, plat::WM_NETRECEIVED, true));
     EXPECT_TRUE(g_handled.empty());   // only the main thread hands chat over
-    QNDPlayPumpTick();
+    // The game's pump pass hands it over.
+    CoreHooks.NetPumpTick = QNDPlayPumpTick;
+    CorePumpMessage();
+    CoreHooks.NetPumpTick = nullptr;
     ASSERT_EQ(g_handled.size(), 1u);
     EXPECT_EQ(g_handled[0].from, peerId);
     EXPECT_EQ(g_handled[0].text, "hello?there");
