@@ -27,6 +27,7 @@ void RandomSetTag(const char* text);
 struct CoreHookTable {
     // pump
     void (*StormEffectsTick)() = nullptr;      // game only
+    void (*NetPumpTick)() = nullptr;           // game only: received network notices and chat
     void (*CyclePaletteTick)() = nullptr;
     void (*MovieTick)() = nullptr;             // game only: the idle step
     uint32_t (*MovieIdleMs)() = nullptr;       // how long the idle step may sleep for a playing movie

@@ -81,6 +81,7 @@ void CoreTimerProc(plat::Wnd, uint32_t, uintptr_t, uint32_t) { DecrementClocks()
 
 void CorePumpMessage() {
     if (CoreHooks.StormEffectsTick) CoreHooks.StormEffectsTick();
+    if (CoreHooks.NetPumpTick) CoreHooks.NetPumpTick();
     if (g_DisplayDepth == 8 && CoreHooks.CyclePaletteTick) CoreHooks.CyclePaletteTick();
     CoreTickClocks();
     plat::Msg m;

@@ -9,6 +9,7 @@
 #include "map/map_hooks.h"
 #include "menu/menu.h"
 #include "net/net.h"
+#include "net/qndplay.h"
 #include "rules/rules.h"
 #include "anim/anim.h"
 #include "combat/combat.h"
@@ -113,6 +114,8 @@ int32_t GameDisplayModeChanged(int32_t) { return 1; }
 
 void RunGame() {
     CoreHooks.StormEffectsTick = StormEffectsTick;
+    // Received network notices and chat reach the main thread once per pass.
+    CoreHooks.NetPumpTick = QNDPlayPumpTick;
     // The options reach the game's own state through these.
     OptionsHooks.GetScreenMusicTrack = GetScreenMusicTrack;
     OptionsHooks.PlayAmbientByTime = PlayAmbientByTime;

@@ -63,6 +63,8 @@ constexpr uint32_t WM_USER = 0x0400;
 // The system's own messages, above WM_USER.
 // A sound ended by itself: wparam its play handle, lparam its sound index.
 constexpr uint32_t WM_SOUNDDONE = WM_USER + 0x200;
+// The network's receive side has queued records: wakes a pump that idles.
+constexpr uint32_t WM_NETRECEIVED = WM_USER + 0x0301;
 
 // WM_ACTIVATE states
 constexpr uintptr_t WA_INACTIVE = 0;

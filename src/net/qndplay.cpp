@@ -1,0 +1,372 @@
+// The session layer as the game sees it. The session's I/O thread only
+// queues: user messages and system notices go to the link manager's
+// in-queue, chat lines to a chat queue; the main thread acts on them.
+#include "net/qndplay.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "core/log.h"
+#include "core/texts.h"
+#include "net/qnlm.h"
+#include "net/qnnet.h"
+#include "platform/platform.h"
+
+QNDPlayCallbacks QNDPlayCallbackTable;
+NetScreenHooks NetScreens;
+
+namespace {
+
+// A chat line as the main thread receives it: its sender and its text.
+struct ChatLine {
+    int32_t from;
+    int32_t to;
+    std::string text;
+};
+constexpr size_t kChatQueueLimit = 100;
+
+constexpr plat::NetGuid kApplication{{0x4b, 0x45, 0x5a, 0x52, 0x65, 0x6c, 0x2d, 0x6e, 0x65, 0x74, 0x2d, 0x67, 0x61,
+                                      0x6d, 0x65, 0x31}};
+constexpr plat::NetGuid kTcpProvider{{0x54, 0x43, 0x50, 0x2f, 0x49, 0x50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}};
+
+QNDPlayState g_state;
+std::unique_ptr<plat::NetSession> g_session;
+plat::NetOptions g_options;
+bool g_optionsSet = false;
+std::mutex g_chatMutex;
+std::deque<ChatLine> g_chat;
+std::atomic<bool> g_wakePosted{false};
+
+void WakeMainThread() {
+    if (!g_wakePosted.exchange(true)) plat::PostMessage(plat::kMainWindow, plat::WM_NETRECEIVED, 0, 0);
+}
+
+// A chat line's text: up to its terminator, at most 512 characters, control
+// bytes shown as '?'.
+std::string ChatText(const uint8_t* data, size_t size) {
+    std::string t;
+    for (size_t i = 4; i < size && i < 4 + size_t(kChatTextSize) && data[i]; ++i)
+        t.push_back(data[i] < 0x20 ? '?' : char(data[i]));
+    return t;
+}
+
+// The session's sink, on its I/O thread. False: no room now; the record is
+// offered again once the main thread made room.
+bool ReceiveRecord(void*, const plat::NetRecord& r) {
+    if (r.kind == plat::NetRecordKind::User) {
+        int32_t type = 0;
+        std::memcpy(&type, r.data.data(), 4);
+        if (type == 2 || type == 3) {
+            if (r.data.size() < 5 || r.data.size() > size_t(kChatMessageSize)) {
+                std::fprintf(stderr, "net: chat line of %zu bytes from player %d refused\n", r.data.size(), r.from);
+                if (g_session) g_session->DropPlayer(r.from);
+                return true;
+            }
+            std::lock_guard<std::mutex> lock(g_chatMutex);
+            if (g_chat.size() >= kChatQueueLimit) return false;
+            g_chat.push_back({r.from, r.to, ChatText(r.data.data(), r.data.size())});
+        } else if (QNLMPostReceived(r.data.data(), int32_t(r.data.size()), r.from, r.to) == -51) {
+            return false;
+        }
+        WakeMainThread();
+        return true;
+    }
+    uint8_t m[kNetSysMessageSize] = {};
+    int32_t type = r.kind == plat::NetRecordKind::PlayerCreated     ? kNetSysCreatePlayer
+                   : r.kind == plat::NetRecordKind::PlayerDestroyed ? kNetSysDestroyPlayer
+                   : r.kind == plat::NetRecordKind::HostMigrated    ? kNetSysHost
+                                                                    : kNetSysSessionLost;
+    std::memcpy(m, &type, 4);
+    std::memcpy(m + 4, &r.player, 4);
+    std::memcpy(m + 8, r.name.data(), std::min<size_t>(r.name.size(), 31));
+    if (QNLMPostReceived(m, int32_t(sizeof m), 0, 0) == -51) return false;
+    WakeMainThread();
+    return true;
+}
+
+void CopyName(char* out, size_t size, const char* in, int32_t* length) {
+    std::snprintf(out, size, "%s", in ? in : "");
+    if (length) *length = int32_t(std::strlen(out));
+}
+
+// A session failure as one line of the connection screen, with its code.
+int32_t Fail(const char* label, int32_t code) {
+    ShowNetError(label, NetErrorToDP(code));
+    return code;
+}
+
+}  // namespace
+
+const plat::NetGuid& QNDPlayApplicationGuid() { return kApplication; }
+QNDPlayState* QNDPlayGetState() { return &g_state; }
+plat::NetSession* QNDPlaySession() { return g_session.get(); }
+void QNDPlaySetOptions(const plat::NetOptions& options) {
+    g_options = options;
+    g_optionsSet = true;
+}
+
+int32_t QNDPlayStartReceiveThread(QNDPlayConnection* connection, int32_t clear) {
+    if (clear && !connection->dedicatedServer) *connection = QNDPlayConnection{};
+    plat::NetOptions o = g_optionsSet ? g_options : plat::NetOptions{};
+    o.application = kApplication;
+    g_session = std::make_unique<plat::NetSession>(o);
+    g_session->SetSink(ReceiveRecord, nullptr);
+    g_state.session = g_session.get();
+    return 0;
+}
+
+int32_t QNDPlayRelease() {
+    if (!g_session) return 0;
+    g_session->Close();
+    g_state.connection.playerId = 0;
+    return 0;
+}
+
+int32_t QNDPlayStopReceiveThread() {
+    if (!g_session) return 0;
+    QNDPlayRelease();
+    g_session.reset();
+    g_state.session = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_chatMutex);
+        g_chat.clear();
+    }
+    return 0;
+}
+
+int32_t QNDPlayStart(plat::Wnd owner, int32_t userValue) {
+    g_state.owner = owner;
+    g_state.userValue = userValue;
+    g_state.desc = plat::NetSessionInfo{};
+    if (!g_state.connection.dedicatedServer) g_state.connection = QNDPlayConnection{};
+    g_state.host = 0;
+    g_state.setup = ConnectionSetup{};
+    if (QNDPlayStartReceiveThread(&g_state.connection, 1) != 0) return 0;
+    ConnectionEnum(&g_state.setup);
+    if (!NetScreens.ConnectGetInfo || NetScreens.ConnectGetInfo(&g_state.setup) != 1 ||
+        g_state.connection.playerId == 0) {
+        QNDPlayStopReceiveThread();
+        return 0;
+    }
+    return g_state.connection.playerId;
+}
+
+int32_t QNDPlayStop() {
+    QNDPlayStopReceiveThread();
+    g_state.host = 0;
+    return 1;
+}
+
+int32_t QNDPlayIsHost() {
+    // Host migration is known to the session the moment it happens.
+    if (g_session && g_session->IsOpen()) return g_session->IsHost() ? 1 : 0;
+    return g_state.host;
+}
+
+int32_t ServiceEnumCB(ConnectionSetup* setup, const plat::NetGuid& guid, const char* name) {
+    if (setup->services.size() >= 9) {
+        LOG_ERR("ServiceEnumCB - Too many services!");
+        return 0;
+    }
+    ServiceEntry e{};
+    std::snprintf(e.name, sizeof e.name, "%s", name);
+    e.guid = guid;
+    setup->services.push_back(e);
+    return 1;
+}
+
+int32_t ConnectionEnum(ConnectionSetup* setup) {
+    // One provider: links are made to typed addresses, so nothing that
+    // finds sessions by broadcast is offered.
+    char name[64] = {};
+    GetTextString(286, name, sizeof name);
+    for (size_t n = std::strlen(name); n > 0 && (name[n - 1] == '\n' || name[n - 1] == '\r');) name[--n] = '\0';
+    ServiceEnumCB(setup, kTcpProvider, name);
+    setup->addressKind = 3;
+    setup->addressFlags = 1;
+    setup->noResend = 1;
+    return 0;
+}
+
+int32_t SessionEnumCB(ConnectionSetup* setup, const plat::NetSessionInfo& info) {
+    if (setup->sessions.size() >= 9) {
+        LOG_ERR("SessionEnumCB - Too many sessions!");
+        return 0;
+    }
+    SessionEntry e{};
+    std::snprintf(e.name, sizeof e.name, "%s", info.name.c_str());
+    e.instance = info.instance;
+    setup->sessions.push_back(e);
+    return 1;
+}
+
+int32_t SessionEnum(ConnectionSetup* setup) {
+    if (!g_session) return -14;
+    std::vector<plat::NetSessionInfo> found;
+    int32_t rc = g_session->Enumerate(setup->address, 2000, &found);
+    if (rc != 0) return Fail("QNDPlay - SessionEnum()", rc);
+    // At most one session per address: the list is replaced.
+    setup->sessions.clear();
+    for (const auto& s : found) SessionEnumCB(setup, s);
+    setup->hostToggle = 0;
+    setup->joinToggle = setup->sessions.empty() ? 0 : 1;
+    return 0;
+}
+
+int32_t SessionGetDesc(plat::NetSessionInfo* out) {
+    if (!g_session) return -14;
+    int32_t rc = g_session->GetInfo(out);
+    if (rc != 0) return Fail("QNDPlay - SessionGetDesc()", rc);
+    g_state.desc = *out;
+    return 0;
+}
+
+int32_t SessionHost(const char* sessionName, const char* playerName, uint16_t port) {
+    if (!g_session) return -14;
+    QNDPlayConnection& c = g_state.connection;
+    bool server = c.dedicatedServer != 0;
+    CopyName(c.shortName, sizeof c.shortName, server ? "SERVER" : playerName, &c.shortNameLength);
+    CopyName(c.longName, sizeof c.longName, "", &c.longNameLength);
+    int32_t rc = g_session->Host(sessionName ? sessionName : "", c.shortName, server, port, 16);
+    if (rc != 0) return Fail("QNDPlay - SessionHost()", rc);
+    c.playerId = g_session->LocalId();
+    g_state.host = 1;
+    g_session->GetInfo(&g_state.desc);
+    return 0;
+}
+
+int32_t SessionJoin(const std::string& address, const plat::NetGuid* instance, const char* playerName) {
+    if (!g_session) return -14;
+    QNDPlayConnection& c = g_state.connection;
+    CopyName(c.shortName, sizeof c.shortName, playerName, &c.shortNameLength);
+    CopyName(c.longName, sizeof c.longName, "", &c.longNameLength);
+    int32_t rc = g_session->Join(address, instance, c.shortName, 10000);
+    if (rc != 0) return Fail("QNDPlay - SessionJoin()", rc);
+    c.playerId = g_session->LocalId();
+    g_state.host = 0;
+    g_session->GetInfo(&g_state.desc);
+    return 0;
+}
+
+int32_t SetJoin(int32_t allow) {
+    if (!g_session) return -14;
+    plat::NetSessionInfo d;
+    if (g_session->GetInfo(&d) != 0) return Fail("QNDPlay - SetJoin - SessionGetDesc()", -1);
+    int32_t rc = g_session->SetFlags(allow ? 0x44 : 0x64);
+    if (rc != 0) return Fail("QNDPlay - SetJoin - SessionSetDesc()", rc);
+    return 0;
+}
+
+int32_t SetMaxPlayers(int32_t count) {
+    if (!g_session) return -14;
+    plat::NetSessionInfo d;
+    if (g_session->GetInfo(&d) != 0) return Fail("QNDPlay - SetMaxPlayers - SessionGetDesc()", -1);
+    if (count < d.maxPlayers) {
+        char text[96];
+        std::snprintf(text, sizeof text, "SetMaxPlayers - IN SESSION %d - Attempted %d", d.maxPlayers, count);
+        LOG_ERR(text);
+        return -15;
+    }
+    int32_t rc = g_session->SetMaxPlayers(count);
+    if (rc != 0) return Fail("QNDPlay - SetMaxPlayers - SessionSetDesc()", rc);
+    return 0;
+}
+
+int32_t PlayerEnum(PlayerEnumCallback callback, uint32_t flags, void* context) {
+    if (!g_session) return -14;
+    if (!callback) return 0;
+    for (const auto& p : g_session->Players()) {
+        if ((flags & kDPEnumLocal) && !p.local) continue;
+        if ((flags & kDPEnumRemote) && p.local) continue;
+        if (!callback(p.id, 0, p.name.c_str(), p.flags, context)) break;
+    }
+    return 0;
+}
+
+int32_t PlayerDestroy(int32_t id) {
+    if (!g_session) return -14;
+    if (id == g_session->LocalId()) {
+        g_session->Close();
+        g_state.connection.playerId = 0;
+        return 0;
+    }
+    return g_session->DropPlayer(id) ? 0 : Fail("QNDPlay - PlayerDestroy()", -17);
+}
+
+int32_t MessageSend(int32_t from, int32_t to, uint32_t, const void* data, int32_t size) {
+    if (!g_session) return -14;
+    if (size > kLinkPayloadSize) return Fail("QNDPlay - MessageSend()", -26);
+    if (from != g_session->LocalId()) return Fail("QNDPlay - MessageSend()", -17);
+    int32_t rc = g_session->Send(to, data, size_t(size < 0 ? 0 : size));
+    if (rc != 0) return Fail("QNDPlay - MessageSend()", rc);
+    return 0;
+}
+
+int32_t QNDPlaySendText(int32_t from, int32_t to, const char* text, int32_t length, int32_t typeFlag) {
+    // The text keeps its terminator inside the 512-byte field.
+    if (length > kChatTextSize - 1 || length < 0) return -36;
+    std::memset(g_state.chatBuffer, 0, sizeof g_state.chatBuffer);
+    int32_t type = typeFlag ? 2 : 3;
+    std::memcpy(g_state.chatBuffer, &type, 4);
+    if (length > 0) std::memcpy(g_state.chatBuffer + 4, text, size_t(length));
+    return MessageSend(from, to, 0, g_state.chatBuffer, kChatMessageSize);
+}
+
+void QNDPlayPumpTick() {
+    g_wakePosted = false;
+    bool madeRoom = false;
+    for (;;) {
+        ChatLine line;
+        {
+            std::lock_guard<std::mutex> lock(g_chatMutex);
+            if (g_chat.empty()) break;
+            line = g_chat.front();
+        }
+        uint8_t m[kChatMessageSize] = {};
+        int32_t type = 3;
+        std::memcpy(m, &type, 4);
+        std::memcpy(m + 4, line.text.data(), line.text.size());
+        if (QNDPlayCallbackTable.chatHandler) {
+            QNDPlayCallbackTable.chatHandler(m, kChatMessageSize, line.from, line.to);
+        } else if (QNLMPostReceived(m, kChatMessageSize, line.from, line.to) == -51) {
+            break;   // no handler and no room: it waits
+        }
+        std::lock_guard<std::mutex> lock(g_chatMutex);
+        g_chat.pop_front();
+        madeRoom = true;
+    }
+    if (madeRoom && g_session) g_session->Wake();
+    if (!QNDPlayCallbackTable.systemHandler || !QNDPlayCallbackTable.pumpSystemGate ||
+        !QNDPlayCallbackTable.pumpSystemGate())
+        return;
+    int32_t from, type;
+    while (QNLMMQPeekHead(&from, &type) == 0 && from == 0) {
+        uint8_t m[kLinkPayloadSize];
+        int32_t length = sizeof m, to = 0, stamp = 0;
+        if (QNLMMQGetNext(m, &length, &from, &to, &stamp) != 0) break;
+        QNDPlayCallbackTable.systemHandler(m, length, 0, to);
+    }
+}
+
+void QNDPlayQueueSpace() {
+    if (g_session) g_session->Wake();
+}
+
+int32_t QNDPlayChatCount() {
+    std::lock_guard<std::mutex> lock(g_chatMutex);
+    return int32_t(g_chat.size());
+}
+
+void QNDPlayResetForTests() {
+    QNDPlayStopReceiveThread();
+    g_state = QNDPlayState{};
+    QNDPlayCallbackTable = QNDPlayCallbacks{};
+    NetScreens = NetScreenHooks{};
+    g_options = plat::NetOptions{};
+    g_optionsSet = false;
+    g_wakePosted = false;
+}

@@ -1,0 +1,190 @@
+// The network session layer: TCP links with length-prefixed frames in a full
+// mesh between the players. The host admits joiners and hands out player
+// ids; sessions are found by asking a typed address (never by broadcast).
+// A session object holds all its state, so several live in one process.
+//
+// Threads: one I/O thread per session reads and writes every socket. It only
+// hands records to the sink; whoever owns the sink acts on them elsewhere.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Results, numbered as the network layers above number their errors.
+enum NetResult : int32_t {
+    kNetOk = 0,
+    kNetAccessDenied = -3,      // bad link token
+    kNetBufferTooSmall = -5,
+    kNetCantAddPlayer = -6,     // session full or joining switched off
+    kNetInvalidParams = -16,
+    kNetInvalidPlayer = -17,    // no link to that id, unknown instance
+    kNetNoConnection = -19,     // refused or unreachable
+    kNetNoNameServer = -23,     // name lookup failed
+    kNetNoSessions = -25,       // nothing at the address
+    kNetSendTooBig = -26,
+    kNetTimeout = -27,
+    kNetPlayerLost = -34,
+    kNetSessionLost = -35,
+    kNetInvalidInterface = -39, // another program, protocol or version
+    kNetGeneric = -50,
+};
+
+// Session flags.
+constexpr uint32_t kNetFlagMigrateHost = 0x04;
+constexpr uint32_t kNetFlagJoinDisabled = 0x20;
+constexpr uint32_t kNetFlagKeepAlive = 0x40;
+constexpr int32_t kNetMaxPayload = 4096;
+constexpr int32_t kNetServerPlayerId = 1;
+constexpr uint16_t kNetDefaultPort = 47624;
+
+struct NetGuid {
+    uint8_t b[16] = {};
+    bool operator==(const NetGuid&) const = default;
+};
+
+// ---- Frames ----------------------------------------------------------------
+enum NetFrameKind : uint8_t {
+    kFrameHello = 1, kFrameSession = 2, kFrameRefuse = 3, kFrameWelcome = 4, kFrameLinked = 5,
+    kFramePeerJoining = 6, kFramePlayerAdded = 7, kFramePlayerRemoved = 8, kFrameUser = 9,
+    kFramePing = 10, kFrameBye = 11, kFrameLinkOk = 12,
+};
+
+// Splits a byte stream into frames (u32 length, then u8 kind and the body).
+// A frame whose length or body size does not suit its kind, or an unknown
+// kind, is an error: the stream cannot be trusted past it.
+class NetFrameParser {
+public:
+    enum Status { kNeedMore, kFrame, kBad };
+    // Appends received bytes.
+    void Feed(const uint8_t* data, size_t size);
+    // The next whole frame: its kind and body stay valid until the next call.
+    Status Next(uint8_t* kind, const uint8_t** body, size_t* bodySize);
+    size_t Buffered() const { return buf_.size() - pos_; }
+    // Bytes not yet taken, for handing a link over.
+    std::vector<uint8_t> TakeRest();
+
+private:
+    std::vector<uint8_t> buf_;
+    size_t pos_ = 0;
+};
+// Whether a body of this size suits the kind.
+bool NetFrameSizeValid(uint8_t kind, size_t bodySize);
+// Appends one frame to out.
+void NetAppendFrame(std::vector<uint8_t>* out, uint8_t kind, const uint8_t* body, size_t size);
+
+// ---- Records handed to the sink ---------------------------------------------
+enum class NetRecordKind : uint8_t { User, PlayerCreated, PlayerDestroyed, HostMigrated, SessionLost };
+struct NetRecord {
+    NetRecordKind kind = NetRecordKind::User;
+    int32_t from = 0;          // User: the sender; 0 for the others
+    int32_t to = 0;            // User: 0 (everyone) or the receiver's id
+    int32_t player = 0;        // created / destroyed: that player
+    std::string name;          // created / destroyed: the player's short name
+    std::vector<uint8_t> data; // User: the payload
+};
+// Takes a record; false when there is no room now. The record is then
+// offered again, in order, after NetSession::Wake, and no socket is read in
+// between.
+using NetSink = bool (*)(void* context, const NetRecord& record);
+
+struct NetSessionInfo {
+    NetGuid instance;
+    uint32_t flags = 0;
+    int32_t maxPlayers = 0;
+    int32_t currentPlayers = 0;
+    std::string name;
+};
+struct NetPlayerInfo {
+    int32_t id = 0;
+    uint32_t flags = 0;        // bit 0: the server player
+    std::string name;
+    bool local = false;
+};
+
+struct NetOptions {
+    NetGuid application;
+    uint32_t pingIdleMs = 1000;     // a link silent this long gets a PING
+    uint32_t linkTimeoutMs = 10000; // a link silent this long is lost
+    uint32_t joinTimeoutMs = 10000; // a joiner must finish linking in this time
+    size_t outLimit = 1u << 20;     // queued bytes beyond which a peer is dropped
+};
+
+// Faults the tests inject on the frames this session sends to one peer:
+// the k-th USER frame (1-based) from now on.
+enum class NetFault : uint8_t { None, Drop, Duplicate, Delay, Disconnect };
+
+class NetSession {
+public:
+    explicit NetSession(const NetOptions& options);
+    ~NetSession();
+    NetSession(const NetSession&) = delete;
+    NetSession& operator=(const NetSession&) = delete;
+
+    // Before Host or Join.
+    void SetSink(NetSink sink, void* context);
+    // Opens a session here: the listener on the port (0: any free one) and
+    // the local player (id 1 as the server player, else 2).
+    int32_t Host(const std::string& sessionName, const std::string& playerName, bool serverPlayer, uint16_t port,
+                 int32_t maxPlayers = 16);
+    // Asks "host[:port]" for its session (waits at most timeoutMs).
+    int32_t Enumerate(const std::string& address, uint32_t timeoutMs, std::vector<NetSessionInfo>* out);
+    // Joins the session at "host[:port]" (instance null: whichever is there)
+    // and links to every player; at most timeoutMs.
+    int32_t Join(const std::string& address, const NetGuid* instance, const std::string& playerName,
+                 uint32_t timeoutMs);
+    // Sends a payload to one player, or to every other player (to 0).
+    // A send to the own id is delivered locally. Never blocks.
+    int32_t Send(int32_t to, const void* data, size_t size);
+    // The session description (host only for the setters).
+    int32_t GetInfo(NetSessionInfo* out) const;
+    int32_t SetFlags(uint32_t flags);
+    int32_t SetMaxPlayers(int32_t count);
+    std::vector<NetPlayerInfo> Players() const;
+    int32_t LocalId() const;
+    bool IsHost() const;
+    uint16_t ListenPort() const;
+    bool IsOpen() const;
+    // Closes the link to a player who broke the rules; false when there is none.
+    bool DropPlayer(int32_t id);
+    // The sink has room again.
+    void Wake();
+    // BYE to every peer, then the thread ends and every socket closes.
+    // Safe to call twice; the object may then host or join again.
+    void Close();
+
+    // Tests.
+    void InjectFault(int32_t peer, NetFault fault, int32_t k, uint32_t delayMs = 0);
+    // Frames refused as malformed so far.
+    int32_t BadFrames() const;
+
+    struct State;
+private:
+    std::unique_ptr<State> s_;
+};
+
+// Under test: every address but 127.0.0.1 is refused, and listeners bind to
+// it alone.
+void NetSetLoopbackOnly(bool on);
+bool NetLoopbackOnly();
+
+// The machine's own IPv4 address from its interfaces, the first one that is
+// up and not a loopback ("" when there is none).
+std::string NetLocalAddress();
+
+// Plain TCP for tests and benchmarks (127.0.0.1 only): handles are small
+// numbers, -1 on failure.
+int NetRawListen(uint16_t* port);
+int NetRawAccept(int listener, uint32_t timeoutMs);
+int NetRawConnect(uint16_t port);
+bool NetRawSend(int handle, const void* data, size_t size);
+// Reads exactly size bytes; false on EOF, error or time-out.
+bool NetRawRecv(int handle, void* data, size_t size, uint32_t timeoutMs);
+// True when the other end closed the link within the time.
+bool NetRawWaitClosed(int handle, uint32_t timeoutMs);
+void NetRawClose(int handle);
+
+}  // namespace plat

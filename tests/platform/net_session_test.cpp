@@ -1,0 +1,505 @@
+// Session objects on 127.0.0.1: mesh, order, joining rules, leaving, host
+// migration, faults and malformed frames. This file also builds into a
+// ThreadSanitizer test of its own, so it uses nothing but the session layer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/net.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using plat::NetRecord;
+using plat::NetRecordKind;
+using plat::NetSession;
+
+constexpr plat::NetGuid kApp{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
+
+// Collects what a session delivers; with a limit it refuses records beyond
+// it, as a full queue does.
+struct Inbox {
+    std::mutex mu;
+    std::condition_variable cv;
+    std::deque<NetRecord> records;
+    size_t limit = SIZE_MAX;
+
+    static bool Sink(void* ctx, const NetRecord& r) {
+        auto* self = static_cast<Inbox*>(ctx);
+        std::lock_guard<std::mutex> lock(self->mu);
+        if (self->records.size() >= self->limit) return false;
+        self->records.push_back(r);
+        self->cv.notify_all();
+        return true;
+    }
+    // Waits (bounded) until pred holds over the records.
+    template <class Pred>
+    bool WaitFor(Pred pred, int ms = 5000) {
+        std::unique_lock<std::mutex> lock(mu);
+        return cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return pred(records); });
+    }
+    size_t Count(NetRecordKind k, int32_t player = -1) {
+        std::lock_guard<std::mutex> lock(mu);
+        size_t n = 0;
+        for (auto& r : records)
+            if (r.kind == k && (player < 0 || r.player == player)) ++n;
+        return n;
+    }
+    bool WaitCount(NetRecordKind k, size_t n, int32_t player = -1) {
+        return WaitFor([&](const std::deque<NetRecord>& rs) {
+            size_t c = 0;
+            for (auto& r : rs)
+                if (r.kind == k && (player < 0 || r.player == player)) ++c;
+            return c >= n;
+        });
+    }
+    std::vector<NetRecord> Users() {
+        std::lock_guard<std::mutex> lock(mu);
+        std::vector<NetRecord> out;
+        for (auto& r : records)
+            if (r.kind == NetRecordKind::User) out.push_back(r);
+        return out;
+    }
+};
+
+struct Peer {
+    Inbox inbox;
+    std::unique_ptr<NetSession> session;
+    explicit Peer(plat::NetOptions o = {}) {
+        o.application = kApp;
+        session = std::make_unique<NetSession>(o);
+        session->SetSink(Inbox::Sink, &inbox);
+    }
+};
+
+std::string Addr(const Peer& p) { return "127.0.0.1:" + std::to_string(p.session->ListenPort()); }
+
+std::vector<uint8_t> Payload(uint32_t n, size_t size) {
+    std::vector<uint8_t> v(std::max<size_t>(size, 4));
+    std::memcpy(v.data(), &n, 4);
+    for (size_t i = 4; i < v.size(); ++i) v[i] = uint8_t(n + i);
+    return v;
+}
+uint32_t Number(const NetRecord& r) {
+    uint32_t n;
+    std::memcpy(&n, r.data.data(), 4);
+    return n;
+}
+
+class NetSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override { plat::NetSetLoopbackOnly(true); }
+    void TearDown() override { plat::NetSetLoopbackOnly(false); }
+
+    // A host and n-1 joiners, each waiting until it sees everyone.
+    std::vector<std::unique_ptr<Peer>> Mesh(int n, plat::NetOptions o = {}) {
+        std::vector<std::unique_ptr<Peer>> peers;
+        peers.push_back(std::make_unique<Peer>(o));
+        EXPECT_EQ(peers[0]->session->Host("Game", "P1", false, 0), 0);
+        for (int i = 1; i < n; ++i) {
+            peers.push_back(std::make_unique<Peer>(o));
+            EXPECT_EQ(peers[i]->session->Join(Addr(*peers[0]), nullptr, "P" + std::to_string(i + 1), 5000), 0);
+            // Everyone already there is told of the newcomer.
+            for (int j = 0; j < i; ++j)
+                EXPECT_TRUE(peers[j]->inbox.WaitCount(NetRecordKind::PlayerCreated, 1, peers[i]->session->LocalId()));
+        }
+        return peers;
+    }
+};
+
+TEST_F(NetSessionTest, FourPlayersFormAMeshAndReachEachOther) {
+    auto p = Mesh(4);
+    for (auto& a : p) EXPECT_EQ(a->session->Players().size(), 4u);
+    EXPECT_EQ(p[0]->session->LocalId(), 2);
+    EXPECT_TRUE(p[0]->session->IsHost());
+    for (int i = 1; i < 4; ++i) EXPECT_FALSE(p[i]->session->IsHost());
+    // Every pair has its own link: each sends to each.
+    for (auto& a : p)
+        for (auto& b : p)
+            if (a != b) {
+                auto m = Payload(uint32_t(a->session->LocalId() * 100 + b->session->LocalId()), 16);
+                EXPECT_EQ(a->session->Send(b->session->LocalId(), m.data(), m.size()), 0);
+            }
+    for (auto& b : p) {
+        ASSERT_TRUE(b->inbox.WaitFor([](auto& rs) {
+            int n = 0;
+            for (auto& r : rs) n += r.kind == NetRecordKind::User;
+            return n == 3;
+        }));
+        for (auto& r : b->inbox.Users()) {
+            EXPECT_EQ(Number(r), uint32_t(r.from * 100 + b->session->LocalId()));
+            EXPECT_EQ(r.to, b->session->LocalId());
+        }
+    }
+}
+
+TEST_F(NetSessionTest, AddressingEveryoneSelfAndNobody) {
+    auto p = Mesh(3);
+    auto m = Payload(7, 8);
+    // 0 is every other player; the own id comes back here.
+    EXPECT_EQ(p[1]->session->Send(0, m.data(), m.size()), 0);
+    EXPECT_EQ(p[1]->session->Send(p[1]->session->LocalId(), m.data(), m.size()), 0);
+    for (auto& a : p) EXPECT_TRUE(a->inbox.WaitFor([](auto& rs) { return !rs.empty() && rs.back().kind == NetRecordKind::User; }));
+    EXPECT_EQ(p[0]->inbox.Users().size(), 1u);
+    EXPECT_EQ(p[2]->inbox.Users().size(), 1u);
+    ASSERT_EQ(p[1]->inbox.Users().size(), 1u);
+    EXPECT_EQ(p[1]->inbox.Users()[0].from, p[1]->session->LocalId());
+
+    std::vector<uint8_t> big(plat::kNetMaxPayload + 1, 1), tiny(3, 1);
+    struct Case { int32_t to; const std::vector<uint8_t>* data; int32_t result; } cases[] = {
+        {99, &m, plat::kNetInvalidPlayer},
+        {0, &big, plat::kNetSendTooBig},
+        {0, &tiny, plat::kNetInvalidParams},
+    };
+    for (auto& c : cases) EXPECT_EQ(p[0]->session->Send(c.to, c.data->data(), c.data->size()), c.result) << c.to;
+}
+
+TEST_F(NetSessionTest, EachSenderKeepsItsOrderOverManyMixedMessages) {
+    // Senders never wait; the whole burst may sit in their buffers at once.
+    plat::NetOptions o;
+    o.outLimit = 64u << 20;
+    auto p = Mesh(3, o);
+    constexpr uint32_t kCount = 10000;
+    int failures = 0;
+    std::thread other([&] {
+        for (uint32_t i = 0; i < kCount; ++i) {
+            auto m = Payload(i, 4 + (i * 37) % 600);
+            if (p[2]->session->Send(p[1]->session->LocalId(), m.data(), m.size()) != 0) ++failures;
+        }
+    });
+    for (uint32_t i = 0; i < kCount; ++i) {
+        auto m = Payload(i, 4 + (i * 53) % 4093);
+        EXPECT_EQ(p[0]->session->Send(p[1]->session->LocalId(), m.data(), m.size()), 0);
+    }
+    other.join();
+    EXPECT_EQ(failures, 0);
+    ASSERT_TRUE(p[1]->inbox.WaitFor(
+        [&](auto& rs) { return std::count_if(rs.begin(), rs.end(), [](auto& r) { return r.kind == NetRecordKind::User; }) == 2 * kCount; },
+        20000));
+    uint32_t next[2] = {0, 0};
+    for (auto& r : p[1]->inbox.Users()) {
+        int who = r.from == p[0]->session->LocalId() ? 0 : 1;
+        ASSERT_EQ(Number(r), next[who]);
+        ASSERT_EQ(r.data, Payload(next[who], who == 0 ? 4 + (next[who] * 53) % 4093 : 4 + (next[who] * 37) % 600));
+        ++next[who];
+    }
+    EXPECT_EQ(next[0], kCount);
+    EXPECT_EQ(next[1], kCount);
+}
+
+TEST_F(NetSessionTest, JoiningIsRefusedWhenSwitchedOffFullOrForeign) {
+    Peer host;
+    ASSERT_EQ(host.session->Host("Game", "H", false, 0, 2), 0);
+    ASSERT_EQ(host.session->SetFlags(plat::kNetFlagKeepAlive | plat::kNetFlagMigrateHost | plat::kNetFlagJoinDisabled), 0);
+    Peer j1, j2;
+    EXPECT_EQ(j1.session->Join(Addr(host), nullptr, "J1", 3000), plat::kNetCantAddPlayer);
+    ASSERT_EQ(host.session->SetFlags(plat::kNetFlagKeepAlive | plat::kNetFlagMigrateHost), 0);
+    EXPECT_EQ(j1.session->Join(Addr(host), nullptr, "J1", 3000), 0);
+    EXPECT_EQ(j2.session->Join(Addr(host), nullptr, "J2", 3000), plat::kNetCantAddPlayer);   // 2 of 2
+
+    plat::NetOptions other;
+    other.application.b[0] = 0xEE;
+    auto foreign = std::make_unique<NetSession>(other);
+    EXPECT_EQ(foreign->Join(Addr(host), nullptr, "X", 3000), plat::kNetInvalidInterface);
+    std::vector<plat::NetSessionInfo> found;
+    EXPECT_EQ(foreign->Enumerate(Addr(host), 3000, &found), plat::kNetInvalidInterface);
+    EXPECT_TRUE(found.empty());
+    plat::NetGuid wrong{};
+    wrong.b[3] = 9;
+    EXPECT_EQ(j2.session->Join(Addr(host), &wrong, "J2", 3000), plat::kNetInvalidPlayer);
+}
+
+TEST_F(NetSessionTest, EnumerationListsTheSessionAndRefusesOtherAddresses) {
+    Peer host, asker;
+    ASSERT_EQ(host.session->Host("Evening game", "H", false, 0, 4), 0);
+    std::vector<plat::NetSessionInfo> found;
+    ASSERT_EQ(asker.session->Enumerate(Addr(host), 3000, &found), 0);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "Evening game");
+    EXPECT_EQ(found[0].maxPlayers, 4);
+    EXPECT_EQ(found[0].currentPlayers, 1);
+    EXPECT_EQ(found[0].flags, plat::kNetFlagKeepAlive | plat::kNetFlagMigrateHost);
+
+    uint16_t freePort = 0;
+    int l = plat::NetRawListen(&freePort);
+    plat::NetRawClose(l);
+    struct Case { std::string address; int32_t result; } cases[] = {
+        {"10.1.2.3:5000", plat::kNetInvalidParams},   // only loopback under test
+        {"127.0.0.1:" + std::to_string(freePort), plat::kNetNoConnection},
+        {"127.0.0.1:99999", plat::kNetInvalidParams},
+        {"127.0.0.1:", plat::kNetInvalidParams},
+        {":80", plat::kNetInvalidParams},
+    };
+    for (auto& c : cases) EXPECT_EQ(asker.session->Enumerate(c.address, 2000, &found), c.result) << c.address;
+    EXPECT_EQ(asker.session->Join("10.0.0.1", nullptr, "J", 1000), plat::kNetInvalidParams);
+}
+
+TEST_F(NetSessionTest, LeavingIsReportedOnceOnEveryOtherPlayer) {
+    auto p = Mesh(4);
+    int32_t leaver = p[2]->session->LocalId();
+    p[2]->session->Close();
+    for (int i : {0, 1, 3}) ASSERT_TRUE(p[i]->inbox.WaitCount(NetRecordKind::PlayerDestroyed, 1, leaver));
+    // Whatever comes after shows nothing more was posted for the leaver.
+    auto m = Payload(1, 8);
+    p[0]->session->Send(0, m.data(), m.size());
+    for (int i : {1, 3}) ASSERT_TRUE(p[i]->inbox.WaitFor([](auto& rs) { return rs.back().kind == NetRecordKind::User; }));
+    for (int i : {0, 1, 3}) {
+        EXPECT_EQ(p[i]->inbox.Count(NetRecordKind::PlayerDestroyed), 1u);
+        EXPECT_EQ(p[i]->inbox.Count(NetRecordKind::SessionLost), 0u);
+        EXPECT_EQ(p[i]->session->Players().size(), 3u);
+    }
+}
+
+TEST_F(NetSessionTest, TheLowestRemainingIdBecomesHostAndAdmitsJoiners) {
+    auto p = Mesh(3);
+    int32_t next = p[1]->session->LocalId();
+    p[0]->session->Close();
+    ASSERT_TRUE(p[1]->inbox.WaitCount(NetRecordKind::HostMigrated, 1));
+    ASSERT_TRUE(p[2]->inbox.WaitCount(NetRecordKind::PlayerDestroyed, 1));
+    EXPECT_TRUE(p[1]->session->IsHost());
+    EXPECT_FALSE(p[2]->session->IsHost());
+    EXPECT_EQ(p[2]->inbox.Count(NetRecordKind::HostMigrated), 0u);
+
+    Peer late;
+    ASSERT_EQ(late.session->Join(Addr(*p[1]), nullptr, "Late", 5000), 0);
+    EXPECT_GT(late.session->LocalId(), p[2]->session->LocalId());
+    ASSERT_TRUE(p[2]->inbox.WaitCount(NetRecordKind::PlayerCreated, 1, late.session->LocalId()));
+    auto m = Payload(5, 8);
+    EXPECT_EQ(late.session->Send(p[2]->session->LocalId(), m.data(), m.size()), 0);
+    EXPECT_TRUE(p[2]->inbox.WaitFor([](auto& rs) { return rs.back().kind == NetRecordKind::User; }));
+    EXPECT_EQ(next, p[1]->session->LocalId());
+}
+
+TEST_F(NetSessionTest, ALinkLostWithoutGoodbyeEndsTheSession) {
+    auto p = Mesh(2);
+    int32_t guest = p[1]->session->LocalId();
+    auto m = Payload(1, 8);
+    p[0]->session->InjectFault(guest, plat::NetFault::Disconnect, 1);
+    p[0]->session->Send(guest, m.data(), m.size());
+    ASSERT_TRUE(p[1]->inbox.WaitCount(NetRecordKind::SessionLost, 1));
+    EXPECT_EQ(p[1]->inbox.Count(NetRecordKind::PlayerDestroyed, p[0]->session->LocalId()), 1u);
+    ASSERT_TRUE(p[0]->inbox.WaitCount(NetRecordKind::PlayerDestroyed, 1, guest));
+}
+
+TEST_F(NetSessionTest, InjectedFaultsDropDuplicateAndDelayOneFrame) {
+    struct Case { plat::NetFault fault; std::vector<uint32_t> expected; } cases[] = {
+        {plat::NetFault::Drop, {1, 3}},
+        {plat::NetFault::Duplicate, {1, 2, 2, 3}},
+        {plat::NetFault::Delay, {1, 2, 3}},
+    };
+    for (auto& c : cases) {
+        auto p = Mesh(2);
+        int32_t to = p[1]->session->LocalId();
+        p[0]->session->InjectFault(to, c.fault, 2, 100);
+        for (uint32_t i = 1; i <= 3; ++i) {
+            auto m = Payload(i, 8);
+            ASSERT_EQ(p[0]->session->Send(to, m.data(), m.size()), 0);
+        }
+        // A marker after them tells when everything that will come has come.
+        auto end = Payload(99, 8);
+        p[0]->session->Send(to, end.data(), end.size());
+        ASSERT_TRUE(p[1]->inbox.WaitFor([](auto& rs) { return !rs.empty() && rs.back().kind == NetRecordKind::User && rs.back().data[0] == 99; }));
+        std::vector<uint32_t> got;
+        for (auto& r : p[1]->inbox.Users())
+            if (Number(r) != 99) got.push_back(Number(r));
+        EXPECT_EQ(got, c.expected) << int(c.fault);
+    }
+}
+
+TEST_F(NetSessionTest, MalformedFramesCloseOnlyThatLink) {
+    auto p = Mesh(2);
+    auto frame = [](uint32_t length, uint8_t kind, size_t body) {
+        std::vector<uint8_t> f(4 + 1 + body, 0);
+        std::memcpy(f.data(), &length, 4);
+        f[4] = kind;
+        return f;
+    };
+    struct Case { const char* what; std::vector<uint8_t> bytes; } cases[] = {
+        {"zero length", frame(0, 1, 0)},
+        {"length over the limit", frame(5000, 9, 0)},
+        {"unknown kind", frame(1, 77, 0)},
+        {"HELLO of the wrong size", frame(10, plat::kFrameHello, 9)},
+        {"USER before HELLO", frame(13, plat::kFrameUser, 12)},
+        {"HELLO with a bad magic", frame(89, plat::kFrameHello, 88)},
+    };
+    for (auto& c : cases) {
+        int raw = plat::NetRawConnect(p[0]->session->ListenPort());
+        ASSERT_GE(raw, 0);
+        ASSERT_TRUE(plat::NetRawSend(raw, c.bytes.data(), c.bytes.size()));
+        EXPECT_TRUE(plat::NetRawWaitClosed(raw, 3000)) << c.what;
+        plat::NetRawClose(raw);
+    }
+    // The players play on.
+    auto m = Payload(42, 8);
+    ASSERT_EQ(p[1]->session->Send(p[0]->session->LocalId(), m.data(), m.size()), 0);
+    EXPECT_TRUE(p[0]->inbox.WaitFor([](auto& rs) { return rs.back().kind == NetRecordKind::User; }));
+    EXPECT_EQ(p[0]->session->Players().size(), 2u);
+    EXPECT_EQ(p[0]->inbox.Count(NetRecordKind::PlayerDestroyed), 0u);
+    EXPECT_GE(p[0]->session->BadFrames(), 4);
+}
+
+TEST_F(NetSessionTest, AFullSinkStopsReadingAndLosesNothing) {
+    auto p = Mesh(2);
+    p[1]->inbox.limit = p[1]->inbox.records.size() + 5;
+    int32_t to = p[1]->session->LocalId();
+    for (uint32_t i = 0; i < 200; ++i) {
+        auto m = Payload(i, 64);
+        ASSERT_EQ(p[0]->session->Send(to, m.data(), m.size()), 0);
+    }
+    std::vector<uint32_t> got;
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (got.size() < 200 && Clock::now() < deadline) {
+        p[1]->inbox.WaitFor([](auto& rs) { return !rs.empty() && rs.back().kind == NetRecordKind::User; }, 200);
+        {
+            std::lock_guard<std::mutex> lock(p[1]->inbox.mu);
+            EXPECT_LE(p[1]->inbox.records.size(), p[1]->inbox.limit);
+            for (auto& r : p[1]->inbox.records)
+                if (r.kind == NetRecordKind::User) got.push_back(Number(r));
+            p[1]->inbox.records.clear();
+            p[1]->inbox.limit = 5;
+        }
+        p[1]->session->Wake();
+    }
+    ASSERT_EQ(got.size(), 200u);
+    for (uint32_t i = 0; i < 200; ++i) EXPECT_EQ(got[i], i);
+}
+
+TEST_F(NetSessionTest, ASessionObjectHostsAgainAfterClosing) {
+    Peer a, b;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(a.session->Host("G", "A", false, 0), 0);
+        ASSERT_EQ(b.session->Join(Addr(a), nullptr, "B", 3000), 0);
+        auto m = Payload(uint32_t(round), 8);
+        ASSERT_EQ(b.session->Send(0, m.data(), m.size()), 0);
+        ASSERT_TRUE(a.inbox.WaitFor([&](auto& rs) {
+            return !rs.empty() && rs.back().kind == NetRecordKind::User && Number(rs.back()) == uint32_t(round);
+        }));
+        b.session->Close();
+        a.session->Close();
+        a.session->Close();   // twice is harmless
+        EXPECT_FALSE(a.session->IsOpen());
+        EXPECT_EQ(a.session->LocalId(), 0);
+    }
+}
+
+TEST_F(NetSessionTest, AServerPlayerHasIdOneAndNoMigration) {
+    Peer server, guest;
+    ASSERT_EQ(server.session->Host("G", "SERVER", true, 0), 0);
+    EXPECT_EQ(server.session->LocalId(), plat::kNetServerPlayerId);
+    ASSERT_EQ(guest.session->Join(Addr(server), nullptr, "G1", 3000), 0);
+    EXPECT_EQ(guest.session->LocalId(), 2);
+    auto players = guest.session->Players();
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_EQ(players[1].flags & 1u, 1u);
+}
+
+// A joiner that speaks the protocol by hand, then breaks a rule on its
+// open link: that link closes, the player is reported gone, the rest play on.
+TEST_F(NetSessionTest, RuleBreakersOnAnOpenLinkAreDropped) {
+    auto p = Mesh(2);
+    auto put32 = [](std::vector<uint8_t>& v, size_t at, uint32_t x) { std::memcpy(&v[at], &x, 4); };
+    auto frame = [](uint8_t kind, const std::vector<uint8_t>& body) {
+        std::vector<uint8_t> f;
+        plat::NetAppendFrame(&f, kind, body.data(), body.size());
+        return f;
+    };
+    struct Case { const char* what; uint8_t kind; int32_t from; int32_t to; size_t size; } cases[] = {
+        {"USER with a false sender", plat::kFrameUser, 77, 2, 16},
+        {"USER for another player", plat::kFrameUser, 0, 55, 16},
+        {"PEER_JOINING from a guest", plat::kFramePeerJoining, 0, 0, 48},
+        {"SESSION on an open link", plat::kFrameSession, 0, 0, 60},
+    };
+    for (auto& c : cases) {
+        int raw = plat::NetRawConnect(p[0]->session->ListenPort());
+        ASSERT_GE(raw, 0);
+        std::vector<uint8_t> hello(88, 0);
+        std::memcpy(hello.data(), "KEZN", 4);
+        hello[4] = 1;
+        hello[6] = 2;
+        std::memcpy(&hello[8], kApp.b, 16);
+        std::memcpy(&hello[56], "Raw", 3);
+        auto f = frame(plat::kFrameHello, hello);
+        ASSERT_TRUE(plat::NetRawSend(raw, f.data(), f.size()));
+        uint8_t head[5];
+        ASSERT_TRUE(plat::NetRawRecv(raw, head, 5, 3000));
+        ASSERT_EQ(head[4], plat::kFrameWelcome) << c.what;
+        uint32_t length;
+        std::memcpy(&length, head, 4);
+        std::vector<uint8_t> welcome(length - 1);
+        ASSERT_TRUE(plat::NetRawRecv(raw, welcome.data(), welcome.size(), 3000));
+        int32_t id;
+        std::memcpy(&id, welcome.data(), 4);
+        // Linked to the host alone: the other player never hears of it.
+        f = frame(plat::kFrameLinked, {});
+        ASSERT_TRUE(plat::NetRawSend(raw, f.data(), f.size()));
+        ASSERT_TRUE(p[0]->inbox.WaitCount(NetRecordKind::PlayerCreated, 1, id)) << c.what;
+
+        std::vector<uint8_t> body(c.size, 0);
+        if (c.kind == plat::kFrameUser) {
+            put32(body, 0, uint32_t(c.from ? c.from : id));
+            put32(body, 4, uint32_t(c.to));
+        }
+        f = frame(c.kind, body);
+        ASSERT_TRUE(plat::NetRawSend(raw, f.data(), f.size()));
+        EXPECT_TRUE(p[0]->inbox.WaitCount(NetRecordKind::PlayerDestroyed, 1, id)) << c.what;
+        EXPECT_TRUE(plat::NetRawWaitClosed(raw, 3000)) << c.what;
+        plat::NetRawClose(raw);
+    }
+    auto m = Payload(3, 8);
+    ASSERT_EQ(p[1]->session->Send(0, m.data(), m.size()), 0);
+    EXPECT_TRUE(p[0]->inbox.WaitFor([](auto& rs) { return rs.back().kind == NetRecordKind::User; }));
+    EXPECT_EQ(p[0]->session->Players().size(), 2u);
+}
+
+// Idle links live on PINGs; a link that says nothing at all is dropped.
+TEST_F(NetSessionTest, KeepAliveHoldsIdleLinksAndSilenceEndsThem) {
+    plat::NetOptions o;
+    o.pingIdleMs = 10;
+    o.linkTimeoutMs = 400;
+    auto p = Mesh(2, o);
+    int raw = plat::NetRawConnect(p[0]->session->ListenPort());
+    ASSERT_GE(raw, 0);
+    uint8_t ping[5] = {1, 0, 0, 0, plat::kFramePing};
+    ASSERT_TRUE(plat::NetRawSend(raw, ping, 5));   // then silence
+    EXPECT_TRUE(plat::NetRawWaitClosed(raw, 3000));
+    plat::NetRawClose(raw);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(p[0]->inbox.Count(NetRecordKind::PlayerDestroyed), 0u);
+    EXPECT_EQ(p[1]->session->Players().size(), 2u);
+}
+
+TEST(NetFrames, TheParserTakesFramesAcrossFeedsAndRefusesBadOnes) {
+    std::vector<uint8_t> stream;
+    uint8_t user[20] = {};
+    plat::NetAppendFrame(&stream, plat::kFramePing, nullptr, 0);
+    plat::NetAppendFrame(&stream, plat::kFrameUser, user, sizeof user);
+    plat::NetAppendFrame(&stream, plat::kFrameBye, nullptr, 0);
+    plat::NetFrameParser parser;
+    std::vector<uint8_t> kinds;
+    for (uint8_t b : stream) {   // one byte at a time
+        parser.Feed(&b, 1);
+        uint8_t kind;
+        const uint8_t* body;
+        size_t size;
+        while (parser.Next(&kind, &body, &size) == plat::NetFrameParser::kFrame) kinds.push_back(kind);
+    }
+    EXPECT_EQ(kinds, (std::vector<uint8_t>{plat::kFramePing, plat::kFrameUser, plat::kFrameBye}));
+
+    struct Case { uint8_t kind; size_t size; bool valid; } cases[] = {
+        {plat::kFrameHello, 88, true},    {plat::kFrameHello, 87, false},  {plat::kFrameUser, 11, false},
+        {plat::kFrameUser, 12, true},     {plat::kFrameUser, 4104, true},  {plat::kFrameUser, 4105, false},
+        {plat::kFrameWelcome, 76, true},  {plat::kFrameWelcome, 76 + 48 * 15, true},
+        {plat::kFrameWelcome, 76 + 48 * 16, false}, {plat::kFrameWelcome, 77, false},
+        {plat::kFramePing, 1, false},     {0, 0, false},                   {13, 0, false},
+    };
+    for (auto& c : cases) EXPECT_EQ(plat::NetFrameSizeValid(c.kind, c.size), c.valid) << int(c.kind) << " " << c.size;
+}
+
+}  // namespace
