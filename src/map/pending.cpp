@@ -28,3 +28,14 @@ void SetRedrawSprite(int16_t n) {
 }
 
 void ClearTileAttributes() { std::memset(g_TileAttributes, 0, sizeof(g_TileAttributes)); }
+
+void NameTableNoOp() {}
+void SetScrollSpeed(int16_t) {}
+void SetMinimapScale(int16_t) {}
+void SetMinimapOrigin(int16_t, int16_t) {}
+void LoadMinimapColours() {}
+void LoadOcclusionList() {}
+void BuildFadeColourMask() {}
+void StartLightCycle() {}
+void BuildDarkPalettes() {}
+void SelectDarkPalette(int16_t) {}

@@ -323,3 +323,8 @@ void MenuSetSoundVolume(int16_t volume);
 
 // Every piece of menu state back to the start of a run (tests).
 void MenuResetForTests();
+
+// The hover-help mode; 0 turns hover handling off.
+void MenuSetHoverMode(int16_t mode);
+// The in-game message dialog: 1 first button, 2 second, -1 cancel.
+int16_t ShowGameDialog(const char* text, int16_t type, int16_t flag);

@@ -52,6 +52,7 @@ const std::vector<Family>& Families() {
         {"sounds", MakeSounds},
         {"menus", MakeMenus},
         {"animations", MakeAnimations},
+        {"game flow", MakeGameFlow},
     };
     return kFamilies;
 }
