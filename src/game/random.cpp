@@ -3,17 +3,13 @@
 // thread's draws are counted apart so that network players can compare the
 // main thread's count.
 #include <atomic>
-#include <climits>
 #include <cstdio>
 
 #include "core/crt_rand.h"
 #include "core/hooks.h"
 #include "core/worker.h"
-#include "combat/combat.h"
 #include "display/random.h"
 #include "game/gameflow.h"
-#include "map/characters.h"
-#include "records/soldier.h"
 
 WorkerThread g_SightWorker;
 std::FILE* g_RandomLogFile = nullptr;
@@ -31,10 +27,11 @@ int32_t Random(int32_t n) {
     }
     int32_t value;
     if (WorkerIsCurrentThread(&g_SightWorker)) {
-        g_workerDraws.fetch_add(1, std::memory_order_relaxed);
+        // Only the holder of the draw flag writes a count: no locked add.
+        g_workerDraws.store(g_workerDraws.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         value = RandomNext(count);
     } else {
-        g_mainDraws.fetch_add(1, std::memory_order_relaxed);
+        g_mainDraws.store(g_mainDraws.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         value = RandomNextMain(count);
     }
     g_drawing.clear(std::memory_order_release);
@@ -60,19 +57,4 @@ int32_t RandomWorkerDrawCount() { return g_workerDraws.load(std::memory_order_re
 void RandomResetDrawCounts() {
     g_mainDraws.store(0, std::memory_order_relaxed);
     g_workerDraws.store(0, std::memory_order_relaxed);
-}
-
-void AddCharacterDamage(int16_t soldier, int16_t points) {
-    MsnChar* c = MsnCharAt(soldier);
-    if (!c) return;
-    // Saturates: a wrapped sum would bring a dead soldier back.
-    const int32_t sum = int32_t(c->damage) + int32_t(points);
-    c->damage = int16_t(sum > INT16_MAX ? INT16_MAX : (sum < INT16_MIN ? INT16_MIN : sum));
-    const int16_t linked = GetCharacterLink(soldier);
-    MsnChar* l = MsnCharAt(linked);
-    if (!l) return;
-    l->cell[0] = c->cell[0];
-    l->cell[1] = c->cell[1];
-    l->cell[2] = c->cell[2];
-    KillSoldier(linked);
 }
