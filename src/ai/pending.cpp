@@ -1,1 +1,4 @@
-// The computer opponent is not built yet; nothing calls into it.
+// Stand-ins for the computer opponent until it is built.
+#include "ai/ai.h"
+
+void AIInitMission() {}

@@ -54,6 +54,9 @@ struct CoreHookTable {
     // every file the file wrappers open becomes the one a fatal graphics
     // report names
     int16_t (*SetErrorFileName)(const char* name) = nullptr;
+    // tests only: run at the end of every pump pass (the shipped programs
+    // never set it)
+    void (*TestPumpPass)() = nullptr;
 };
 
 extern CoreHookTable CoreHooks;

@@ -97,6 +97,7 @@ void CorePumpMessage() {
     if (g_CorePauseFlag) CorePauseLoop();
     // Whatever the pass drew is shown once, at its end.
     plat::FlushPresent();
+    if (CoreHooks.TestPumpPass) CoreHooks.TestPumpPass();
 }
 
 void CorePauseLoop() {

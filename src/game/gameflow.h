@@ -1,20 +1,83 @@
-// Game flow as the shared core and the game's hook routines reach it.
+// Game flow as the shared core and the game's hook routines reach it:
+// start-up, the outer game-state loop, the loading screen and the game's
+// chance draws.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 
+struct WorkerThread;
+
 [[noreturn]] void GameStartup();
+// The start-up sequence up to the outer loop. 1: go on; 0: the program must
+// end (the exit code is set: 0 for a desktop too large, kExitFatal for a
+// missing global sprite set).
+int16_t RunStartupSequence();
+[[noreturn]] void GameShellLoop();
+// One pass of the outer loop: the front end or a mission, then what its
+// result leads to.
+void GameShellPass();
+void GameShellReset();   // shell state 0, special mission state 0
+
+int16_t PlayNewMission();
+int16_t PlayLoadedMission();
+int16_t PrepareMission();
+int16_t EndMission(int16_t result);
+
 // Makes the movie player and plays the logo, then (unless the user skipped
 // the logo with a key or a click) the opening. 1: skipped.
 int16_t PlayStartupMovies();
+
+// The loading screen: a bracket around long loads; nested begins do nothing.
+int16_t BeginLoadingScreen();   // 1, or 0 when already shown
+int16_t EndLoadingScreen();     // 1
+void SkipLoadingFade();         // the next begin shows the picture without fades
+int16_t IsLoadingScreenShown();
+void LoadingScreenResetForTests();
+
 void StormEffectsTick();
 int32_t GetScreenMusicTrack();
-void ManFlag_Free(int32_t flag);
 void ShowCheatDialog();
 void LogEventSelected(int32_t character);
 void StopEventLog();
+
+// ---- Chance draws -------------------------------------------------------------
+// Seeds both entry pairs of the game's generator and the run-time generator
+// with one value, reduced to 0..99,999,999 first.
+void SeedGameRandom(int32_t seed);
+void LogRandomSeeds(int32_t seed);
+int32_t RandomMainDrawCount();
+int32_t RandomWorkerDrawCount();
+void RandomResetDrawCounts();
+// Adds damage points to a soldier (saturating at 32767); a linked character
+// is moved to his cell and killed.
+void AddCharacterDamage(int16_t soldier, int16_t points);
+// The sight worker's record; Random recognises the worker by it.
+extern WorkerThread g_SightWorker;
+
+// ---- State owned by game flow ---------------------------------------------------
+constexpr int16_t kModeNone = -1;
+constexpr int16_t kModeCampaign = 1;
+constexpr int16_t kModeCustom = 2;
+constexpr int16_t kModeScenario = 3;
+constexpr int16_t kModeResume = 6;
+constexpr int16_t kModeNetwork = 7;
+constexpr int16_t kCampaignStages = 15;
+
+constexpr int16_t ACTION_SAVEGAME = 7;
+constexpr int16_t ACTION_LOADGAME = 58;
+constexpr int16_t ACTION_NEXTMSN = 97;
+constexpr int16_t ACTION_GAMEOVER = 98;
+constexpr int16_t ACTION_GAMEMENU = 99;
+
 extern int32_t g_EventLogOn;
 extern int16_t g_GameMode;
+extern int16_t g_SavedGameMode;
+extern int16_t g_ShellState;
+extern int16_t g_CampaignStage;
+extern int32_t g_SpecialMissionState;
+extern int16_t g_MissionWon;
+extern char g_CustomMapName[256];
+extern int16_t g_StormEffectFlag;
 extern int16_t g_DifficultyLevel;
 extern int32_t g_SettingsToggle4;
 extern int16_t g_SettingsToggle8;

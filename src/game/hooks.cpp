@@ -3,7 +3,8 @@
 #include "core/display.h"
 #include "core/hooks.h"
 #include "display/display.h"
-#include "display/random.h"
+#include "core/worker.h"
+#include "game/screens.h"
 #include "game/gameflow.h"
 #include "map/map.h"
 #include "map/map_hooks.h"
@@ -133,6 +134,8 @@ void RunGame() {
 }
 
 void GameShutdown() {
+    // The sight worker reads the grids and tables freed below.
+    WorkerKill(&g_SightWorker);
     FreeGlobalSprites();
     MenuUnload();
     if (g_NetGameOpen) {
@@ -156,8 +159,3 @@ void GameShutdown() {
         g_RandomLogFile = nullptr;
     }
 }
-
-// Until the logged generator of game flow exists, the main-thread stream of
-// the landed generator draws.
-int32_t Random(int32_t n) { return n > 0 ? RandomNextMain(n) : 0; }
-void RandomSetTag(const char*) {}

@@ -41,3 +41,13 @@ void SetSpriteOffsetX(const SpriteSet* set, int16_t n, int16_t value) {
 void SetSpriteOffsetY(const SpriteSet* set, int16_t n, int16_t value) {
     if (Sprite* s = SpriteSetImage(set, n)) s->y = value;
 }
+void NameTableNoOp() {}
+void SetScrollSpeed(int16_t) {}
+void SetMinimapScale(int16_t) {}
+void SetMinimapOrigin(int16_t, int16_t) {}
+void LoadMinimapColours() {}
+void LoadOcclusionList() {}
+void BuildFadeColourMask() {}
+void StartLightCycle() {}
+void BuildDarkPalettes() {}
+void SelectDarkPalette(int16_t) {}

@@ -477,3 +477,6 @@ int16_t MenuComposedInUse();
 
 // Every piece of menu state back to the start of a run (tests).
 void MenuResetForTests();
+
+// The in-game message dialog: 1 first button, 2 second, -1 cancel.
+int16_t ShowGameDialog(const char* text, int16_t type, int16_t flag);

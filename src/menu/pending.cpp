@@ -17,3 +17,6 @@ int16_t RenderTravelling(Port*, Port*, Port*, int16_t, int16_t, int16_t, int16_t
 int16_t RenderSpot(Port*, Port*, Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, void*, int16_t*) { return 0; }
 
 }  // namespace menu_internal
+// Until the message dialog exists every question is answered with its first
+// button and nothing is shown.
+int16_t ShowGameDialog(const char*, int16_t, int16_t) { return 1; }

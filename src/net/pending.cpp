@@ -4,3 +4,4 @@
 int32_t g_NetGameOpen = 0;
 
 void NetClose() {}
+void LoadNetworkTexts() {}

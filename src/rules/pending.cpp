@@ -1,7 +1,6 @@
 // Stand-ins for the game data and rules until they are built.
 #include "rules/rules.h"
 
-void FreeGlobalSprites() {}
 void PlayAmbientByTime() {}
 
 #include "records/soldier.h"
@@ -18,3 +17,25 @@ uint32_t GetCellOccupantFlags(int16_t, int16_t, int16_t, int16_t* soldier) {
     if (soldier) *soldier = -1;
     return 0;
 }
+
+// The game-data loaders of start-up: nothing to read yet, nothing reported.
+int16_t ReadInEquipDefs(const char*) { return 1; }
+int16_t ReadSquadAvailability() { return 1; }
+int16_t LoadAdministration() { return 1; }
+int16_t ReadInStats(const char*) { return 1; }
+int16_t ReadRateStats() { return 1; }
+void InitMeshLocationSizes() {}
+void PLATOON_ResetRoster() {}
+void PoolClearAll() {}
+int16_t ReadPlatoonData() { return 1; }
+
+// Missions: no roster is marked and no mission can be set up yet.
+int16_t PLATOON_FindNthSelected(int16_t) { return -1; }
+void TransferPlatoonToMsnChar(int16_t, int16_t) {}
+void TransferMsnCharToPlatoon(int16_t) {}
+int16_t RestartMission() { return 0; }
+int16_t StartMission(const char*) { return 0; }
+int16_t StartMultiplayerMission() { return 0; }
+void EvacuateSoldiers() {}
+void ADMIN_AddBonusPoints(int16_t) {}
+void RefreshMissionView() {}

@@ -1,7 +1,45 @@
 #pragma once
+#include <cstdint>
 
-void FreeGlobalSprites();
+struct SpriteSet;
+
 void PlayAmbientByTime();
+
+// ---- The global sprite sets -------------------------------------------------
+// Each loads one sprite file whole (pointer table, then the sprites) into its
+// set: 1, or 0 after a report naming the file; the set is then empty.
+int16_t LoadPortraitSprites(const char* path);
+int16_t LoadWeaponSprites(const char* path);
+int16_t LoadPopMenuSprites(const char* path);
+int16_t LoadInterfaceSprites(const char* path);
+void FreeGlobalSprites();
+// The sets as drawing and the menus take them (an empty set when not loaded).
+const SpriteSet* PortraitSprites();
+const SpriteSet* WeaponSprites();
+const SpriteSet* PopMenuSprites();
+const SpriteSet* InterfaceSprites();
+
+// ---- Start-up loaders of the game data (1, or 0 after their own report) ----
+int16_t ReadInEquipDefs(const char* path);
+int16_t ReadSquadAvailability();
+int16_t LoadAdministration();
+int16_t ReadInStats(const char* path);
+int16_t ReadRateStats();
+void InitMeshLocationSizes();
+void PLATOON_ResetRoster();
+void PoolClearAll();
+int16_t ReadPlatoonData();
+
+// ---- Missions -----------------------------------------------------------------
+int16_t PLATOON_FindNthSelected(int16_t n);   // the roster record, -1 when none
+void TransferPlatoonToMsnChar(int16_t record, int16_t slot);
+void TransferMsnCharToPlatoon(int16_t soldier);
+int16_t RestartMission();
+int16_t StartMission(const char* map);
+int16_t StartMultiplayerMission();
+void EvacuateSoldiers();
+void ADMIN_AddBonusPoints(int16_t soldier);
+void RefreshMissionView();
 
 #include <cstdint>
 // The soldier rules the map engine reaches through its hook table.

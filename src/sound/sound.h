@@ -91,3 +91,9 @@ class AudioMixer;
 plat::MovieSound* CS_GetDirectSound();
 // The same mixer (tests render it by hand).
 plat::AudioMixer* CS_GetMixer();
+
+// The mission's theme and the soldiers' voices.
+void StopMissionTheme();
+void PlayMissionTheme();
+void LoadVoiceAssignments();
+void AssignAllVoices();

@@ -53,3 +53,31 @@ TEST_F(StartupMoviesTest, AKeyDuringTheLogoSkipsTheOpening) {
 }
 
 }  // namespace
+
+namespace {
+
+class StartupMovieRulesTest : public StartupMoviesTest {};
+
+TEST_F(StartupMovieRulesTest, MoviesSwitchedOffPlayNothing) {
+    static const int32_t kOff = 0;
+    g_MovieOptions.moviesOn = &kOff;
+    EXPECT_EQ(PlayStartupMovies(), 1);
+    g_MovieOptions.moviesOn = nullptr;
+    EXPECT_EQ(g_MovieRect.right - g_MovieRect.left, 0);
+    EXPECT_EQ(plat::GetTime(), 1000u);   // not one pass
+}
+
+TEST_F(StartupMovieRulesTest, AMissingLogoStillLetsTheOpeningPlay) {
+    fs::remove(fs::path(dir.path()) / "tarrow" / "Smk" / "qenlogo.smk");
+    EXPECT_EQ(PlayStartupMovies(), 0);
+    EXPECT_EQ(g_MovieRect.right - g_MovieRect.left, 640);
+}
+
+TEST_F(StartupMovieRulesTest, BothMissingEndAtOnce) {
+    fs::remove(fs::path(dir.path()) / "tarrow" / "Smk" / "qenlogo.smk");
+    fs::remove(fs::path(dir.path()) / "tarrow" / "Smk" / "openmov.smk");
+    EXPECT_EQ(PlayStartupMovies(), 0);
+    EXPECT_EQ(IsMoviePlaying(), 0);
+}
+
+}  // namespace

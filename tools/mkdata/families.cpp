@@ -55,6 +55,7 @@ const std::vector<Family>& Families() {
         {"object sets", MakeObjectSets},
         {"colour filters", MakeFilters},
         {"sound bank", MakeSoundBank},
+        {"game flow", MakeGameFlow},
     };
     return kFamilies;
 }

@@ -74,6 +74,10 @@ Bytes OpeningMovie();
 // Pictures (Pic), the dark palette "DarkPal.Col", a short FLC animation
 // (Anim) and the colour-cycle table "cycle.cyc" (Data).
 bool MakePictures(std::vector<NamedFile>* out);
+// The loading picture "Pic/loadpica.PCX" and the global sprite sets
+// "Obj/Portrait.obj" (three looks per portrait), "Obj/Weapons.obj",
+// "Menu/popmenu.obj" and "Menu/intrface.obj".
+bool MakeGameFlow(std::vector<NamedFile>* out);
 
 // The map engine's tile attributes "Data/defs.mas" and the sample tile
 // sets' assignments in Assign.

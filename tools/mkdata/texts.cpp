@@ -87,6 +87,8 @@ const std::map<int, const char*> kTexts = {
     {228, "Green Side"},
     {230, "Red Side"},
     {231, "Yellow Side"},
+    {232, "%s wins the mission."},
+    {233, "%s loses the mission."},
     {234, "Your squad has been wiped out."},
     {235, "A soldier has joined your squad."},
     {246, "No map is loaded."},

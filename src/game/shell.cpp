@@ -1,0 +1,298 @@
+// The outer game-state loop: the front end chooses a mission, the mission
+// runs, and its result decides what comes next.
+#include <string>
+
+#include "core/texts.h"
+#include "display/ports.h"
+#include "game/flow_steps.h"
+#include "game/gameflow.h"
+#include "game/screens.h"
+#include "records/soldier.h"
+
+int16_t g_GameMode = kModeNone;
+int16_t g_SavedGameMode = kModeNone;
+int16_t g_ShellState = 0;
+int16_t g_CampaignStage = 0;
+int32_t g_SpecialMissionState = 0;
+int16_t g_MissionWon = 0;
+char g_CustomMapName[256] = {};
+int16_t g_StormEffectFlag = 0;
+
+namespace {
+
+constexpr int16_t kShellFrontEnd = 0;
+constexpr int16_t kShellNextCampaignMission = 1;
+constexpr int16_t kShellRunMission = 2;
+constexpr int16_t kShellRestart = 3;
+constexpr int16_t kMenuLoaded = 58;
+constexpr int16_t kMenuRestart = 60;
+constexpr int16_t kSquadSize = 8;
+
+constexpr int16_t kTextCampaignSuccess = 110;
+constexpr int16_t kTextCampaignFailure = 234;
+constexpr int16_t kTextFirstNation = 227;
+constexpr int16_t kTextCustomWon = 232;
+constexpr int16_t kTextCustomLost = 233;
+
+constexpr int16_t kLostFlag = 256;
+
+void ClearScreenToDisplay() {
+    PortClear(&ScreenPort, 0);
+    PortCopyBlock(&ScreenPort, &DisplayPort, int16_t(PortDrawWidth(&ScreenPort)), int16_t(PortDrawHeight(&ScreenPort)),
+                  0, 0, 0, 0);
+}
+
+void ReloadRoster() {
+    g_GameFlowSteps.PLATOON_ResetRoster();
+    g_GameFlowSteps.PoolClearAll();
+    g_GameFlowSteps.ReadPlatoonData();
+}
+
+void AddBonusPointsToAll() {
+    for (int16_t n = 0; n < kMissionSlots; ++n) g_GameFlowSteps.ADMIN_AddBonusPoints(n);
+}
+
+// A text of the table with its line end removed; "" when it is missing.
+std::string Text(int16_t n) {
+    std::string text;
+    GetTextString(n, &text);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+void ShowText(const std::string& text) { g_GameFlowSteps.ShowGameDialog(text.c_str(), 0, 1); }
+
+// The nation bit of a custom-mission result (1, 2, 4, 8, 16, each possibly
+// with the lost flag) as its index 0..4; -1 for any other code.
+int NationIndex(int16_t result) {
+    const int bits = result & ~kLostFlag;
+    if ((result & ~(kLostFlag | 0x1F)) != 0) return -1;
+    for (int i = 0; i < 5; ++i)
+        if (bits == (1 << i)) return i;
+    return -1;
+}
+
+bool IsCampaignSuccess(int16_t r) { return r == 1 || r == 4 || r == 258 || r == 272; }
+bool IsCampaignFailure(int16_t r) {
+    return r == 2 || r == 8 || r == 16 || r == 257 || r == 260 || r == 264;
+}
+bool LeavesByEvacuation(int16_t r) { return r == 1 || r == 4 || r == 8 || r == 258 || r == 272; }
+
+void RunCampaignScreens() {
+    g_GameFlowSteps.RunTheaterScreen();
+    g_GameFlowSteps.RunGraveyardScreen();
+}
+
+int16_t EndCampaignSuccess() {
+    GameFlowSteps& s = g_GameFlowSteps;
+    AddBonusPointsToAll();
+    g_MissionWon = 1;
+    ShowText(Text(kTextCampaignSuccess));
+    const int16_t stage = g_CampaignStage;
+    if (stage == 3 || stage == 9 || stage == 12) {
+        for (int16_t n = 0; n < kMissionSlots; ++n) s.TransferMsnCharToPlatoon(n);
+        ++g_CampaignStage;
+    } else if ((stage == 4 || stage == 10 || stage == 13) && g_SpecialMissionState == 1) {
+        // The special mission comes between two stages: its screens show the
+        // time of the stage before, and the stage stays where it was.
+        g_CampaignStage = int16_t(stage - 1);
+        RunCampaignScreens();
+        g_CampaignStage = stage;
+        s.DebriefCampaignSquad();
+        g_CampaignStage = int16_t(stage - 1);
+        s.ShowAdminScreen(0, 0, 0);
+        s.ClearRosterWounds();
+        g_CampaignStage = stage;
+    } else if (stage == 4 || stage == 10 || stage == 13) {
+        RunCampaignScreens();
+        s.DebriefCampaignSquad();
+        s.ShowAdminScreen(0, 0, 0);
+        ++g_CampaignStage;
+        s.SetSpecialMissionState(0);
+    } else {
+        s.SetSpecialMissionState(0);
+        RunCampaignScreens();
+        s.DebriefCampaignSquad();
+        s.ShowAdminScreen(0, 0, 0);
+        s.ClearRosterWounds();
+        ++g_CampaignStage;
+    }
+    return g_CampaignStage >= kCampaignStages ? ACTION_GAMEOVER : ACTION_NEXTMSN;
+}
+
+}  // namespace
+
+void GameShellReset() {
+    g_ShellState = kShellFrontEnd;
+    g_GameFlowSteps.SetSpecialMissionState(0);
+}
+
+void GameShellPass() {
+    GameFlowSteps& s = g_GameFlowSteps;
+    switch (g_ShellState) {
+        case kShellFrontEnd:
+            s.SetSpecialMissionState(0);
+            g_MissionWon = 0;
+            s.StopMissionTheme();
+            s.ResetFrontEnd();
+            s.RunFrontEnd();
+            g_ShellState = kShellRunMission;
+            break;
+        case kShellNextCampaignMission:
+            s.ClearScreenStack();
+            ClearScreenToDisplay();
+            s.PushScreen(kScreenMissionStart);
+            s.RunFrontEnd();
+            g_GameMode = kModeCampaign;
+            g_SavedGameMode = kModeCampaign;
+            break;
+        case kShellRestart:
+            s.ClearScreenStack();
+            ClearScreenToDisplay();
+            if (g_SavedGameMode == kModeCustom) s.PushScreen(kScreenCustomStart);
+            else if (g_SpecialMissionState == 0) s.PushScreen(kScreenMissionStart);
+            else s.PushScreen(kScreenNextMissionChoice);
+            g_GameMode = g_SavedGameMode;
+            s.RunFrontEnd();
+            break;
+        default:
+            break;
+    }
+
+    int16_t result;
+    switch (g_GameMode) {
+        case kModeCampaign:
+        case kModeCustom:
+        case kModeScenario:
+        case kModeNetwork:
+            result = PlayNewMission();
+            break;
+        case kModeResume:
+            g_GameMode = g_SavedGameMode;
+            result = PlayLoadedMission();
+            g_SavedGameMode = g_GameMode;
+            break;
+        default:
+            // No mission was chosen (the front end always chooses one, but a
+            // mode outside the table must not run one): the front end again.
+            g_ShellState = kShellFrontEnd;
+            return;
+    }
+
+    if (result == ACTION_GAMEOVER) {
+        g_ShellState = kShellFrontEnd;
+        ReloadRoster();
+        g_SavedGameMode = kModeNone;
+        g_GameMode = kModeNone;
+        return;
+    }
+    if (result == ACTION_NEXTMSN) g_ShellState = kShellNextCampaignMission;
+    if (result == ACTION_SAVEGAME || result == ACTION_GAMEMENU || result == ACTION_LOADGAME) {
+        g_ShellState = kShellRunMission;
+        if (result == ACTION_SAVEGAME) s.SaveLoadScreen(0, 1, 1);
+        g_SavedGameMode = g_GameMode;
+        g_GameMode = kModeResume;
+        if (result == ACTION_GAMEMENU) {
+            g_ShellState = s.RunScreenLoop();
+            if (g_ShellState == kMenuLoaded) {
+                g_SavedGameMode = g_GameMode;
+                g_GameMode = kModeResume;
+                s.RefreshMissionView();
+            } else if (g_ShellState == kMenuRestart) {
+                g_ShellState = kShellRestart;
+            }
+        }
+        return;
+    }
+    if (g_GameMode == kModeCampaign) {
+        g_ShellState = kShellNextCampaignMission;
+    } else {
+        g_ShellState = kShellFrontEnd;
+        ReloadRoster();
+    }
+}
+
+void GameShellLoop() {
+    GameShellReset();
+    for (;;) GameShellPass();
+}
+
+int16_t PlayNewMission() {
+    PrepareMission();
+    return EndMission(g_GameFlowSteps.MissionTurnLoop());
+}
+
+int16_t PlayLoadedMission() {
+    const int16_t result = g_GameFlowSteps.MissionTurnLoop();
+    g_MissionWon = result;
+    return EndMission(result);
+}
+
+int16_t PrepareMission() {
+    GameFlowSteps& s = g_GameFlowSteps;
+    BeginLoadingScreen();
+    switch (g_GameMode) {
+        case kModeCampaign:
+        case kModeScenario:
+            for (int16_t n = 1; n <= kSquadSize; ++n) {
+                const int16_t record = s.PLATOON_FindNthSelected(n);
+                if (record >= 0) s.TransferPlatoonToMsnChar(record, int16_t(n - 1));
+            }
+            s.RestartMission();
+            break;
+        case kModeCustom:
+            g_CustomMapName[sizeof(g_CustomMapName) - 1] = 0;
+            s.StartMission(g_CustomMapName);
+            break;
+        case kModeNetwork:
+            s.StartMultiplayerMission();
+            break;
+        default:
+            break;
+    }
+    s.MenuSetHoverMode(0);
+    s.AssignAllVoices();
+    s.PlayMissionTheme();
+    s.AIInitMission();
+    s.ClearSoldierByteFlags();
+    EndLoadingScreen();
+    return 1;
+}
+
+int16_t EndMission(int16_t result) {
+    GameFlowSteps& s = g_GameFlowSteps;
+    s.StopMissionTheme();
+    if (result == ACTION_SAVEGAME || result == ACTION_GAMEMENU) return result;
+    if (g_GameMode == kModeNetwork) return ACTION_GAMEOVER;
+    s.SelectDarkPalette(0);
+    if (LeavesByEvacuation(result)) s.EvacuateSoldiers();
+
+    if (g_GameMode == kModeCustom) {
+        AddBonusPointsToAll();
+        s.DebriefCampaignSquad();
+        // A result without a nation (an invalid player nation) shows nothing.
+        const int nation = NationIndex(result);
+        if (nation >= 0) {
+            std::string text;
+            FormatText(&text, Text((result & kLostFlag) ? kTextCustomLost : kTextCustomWon).c_str(),
+                       {Text(int16_t(kTextFirstNation + nation))});
+            ShowText(text);
+        }
+        return ACTION_GAMEOVER;
+    }
+
+    if (result == 0) {
+        AddBonusPointsToAll();
+        s.DebriefCampaignSquad();
+        return 0;
+    }
+    if (IsCampaignSuccess(result)) return EndCampaignSuccess();
+    if (IsCampaignFailure(result)) {
+        AddBonusPointsToAll();
+        ShowText(Text(kTextCampaignFailure));
+        s.RunDeathScreen();
+        s.DebriefCampaignSquad();
+        return ACTION_GAMEOVER;
+    }
+    return ACTION_GAMEOVER;
+}

@@ -1,0 +1,191 @@
+// The game's start-up after the core: everything that lives for the whole
+// run is loaded behind the loading screen, then the outer loop takes over.
+#include <cstdio>
+#include <string>
+
+#include "core/core.h"
+#include "core/dataroot.h"
+#include "core/log.h"
+#include "core/display.h"
+#include "core/texts.h"
+#include "core/types.h"
+#include "core/worker.h"
+#include "combat/combat.h"
+#include "display/cursor.h"
+#include "display/palette.h"
+#include "display/pcx.h"
+#include "display/ports.h"
+#include "game/flow_steps.h"
+#include "game/gameflow.h"
+#include "startup/options.h"
+#include "startup/startup.h"
+
+namespace {
+
+constexpr int16_t kObjFolder = 1;
+constexpr int16_t kDataFolder = 3;
+constexpr int16_t kMenuFolder = 10;
+constexpr int kLargestDesktopWidth = 1024;
+constexpr int kLargestDesktopHeight = 768;
+constexpr int16_t kFileFilterText = 274;
+constexpr int32_t kLoadingSound = 621;
+
+int16_t g_loadingShown = 0;
+int16_t g_skipLoadingFade = 0;
+int32_t g_loadingSound = 0;
+
+std::string DataPath(const char* name, int16_t folder) {
+    std::string path = name;
+    MakeDataPath(&path, folder);
+    return path;
+}
+
+// A global sprite set the game cannot run without.
+bool LoadGlobalSet(int16_t (*load)(const char*), const char* name, int16_t folder) {
+    if (load(DataPath(name, folder).c_str())) return true;
+    CoreSetExitCode(kExitFatal);
+    return false;
+}
+
+}  // namespace
+
+int16_t RunStartupSequence() {
+    GameFlowSteps& s = g_GameFlowSteps;
+    SeedGameRandom(int32_t(s.GetTime()));
+    g_StormEffectFlag = 0;
+
+    if (!s.LoadTextList(DataPath("kez.txt", kDataFolder)))
+        LOG_ERR("Could not load kez.txt for localization file");
+    s.LoadNetworkTexts();
+    s.LoadCycleText("cycle.cyc");
+
+    if (!s.CS_InitSoundEngine("KezSnd.ds", 150000, 7, 7, 64, 10, g_MainWindow, 0)) s.CS_CloseSoundEngine();
+    s.LoadOptions("kez.OPT");
+
+    int width = 0, height = 0;
+    s.GetDesktopSize(&width, &height);
+    if (width > kLargestDesktopWidth || height > kLargestDesktopHeight) {
+        std::fprintf(stderr, "The desktop of %d x %d is larger than the game's largest display of %d x %d.\n", width,
+                     height, kLargestDesktopWidth, kLargestDesktopHeight);
+        CoreSetExitCode(0);
+        return 0;
+    }
+
+    s.PlayStartupMovies();
+    BeginLoadingScreen();
+
+    s.AnimEngineCreate("KezAnim");
+    s.AnimEngineOpenSprites("KezAnim");
+    s.AnimEngineSetDrawEnabled(0);
+    s.AnimEngineSetPause(0);
+    s.CreateCharAnims();
+    s.SetColorCycling(1);
+
+    std::string filter;
+    GetTextString(kFileFilterText, &filter);
+    while (!filter.empty() && (filter.back() == '\n' || filter.back() == '\r')) filter.pop_back();
+    s.SetFileFilter(filter.c_str(), 1);
+    s.LoadPalettePicture("Pallete", &PristinePort);
+    s.NameTableNoOp();
+    s.SetScrollSpeed(5);
+    s.SetMinimapScale(1);
+    s.SetMinimapOrigin(0, 0);
+
+    s.ReadInEquipDefs(DataPath("equip.def", kDataFolder).c_str());
+    s.LoadMinimapColours();
+    s.LoadMasterDefs();
+    s.LoadOcclusionList();
+    s.LoadVoiceAssignments();
+    s.SetDrawModeNormal();
+    s.ReadSquadAvailability();
+    s.LoadAdministration();
+    s.ReadInStats(DataPath("Stats.txt", kDataFolder).c_str());
+    s.Target_ReadInDmgAreas();
+    s.BuildFadeColourMask();
+    s.ReadRateStats();
+    s.StartLightCycle();
+    s.BuildDarkPalettes();
+    s.CreateVisibility();
+    s.StopBitsCreate();
+    s.CreateHitTable();
+    s.InitMeshLocationSizes();
+
+    s.ManFlag_InitAll();
+    s.ManFlag_Set(0, 3, 0, 1);
+    s.ManFlag_Create("ManFlag.obj", "fn11numb", &ScreenPort, 0, 0, 0, 1);
+
+    if (!LoadGlobalSet(s.LoadPortraitSprites, "Portrait.obj", kObjFolder) ||
+        !LoadGlobalSet(s.LoadWeaponSprites, "Weapons.obj", kObjFolder) ||
+        !LoadGlobalSet(s.LoadPopMenuSprites, "popmenu.obj", kMenuFolder) ||
+        !LoadGlobalSet(s.LoadInterfaceSprites, "intrface.obj", kMenuFolder))
+        return 0;
+
+    s.PLATOON_ResetRoster();
+    s.PoolClearAll();
+    s.ReadPlatoonData();
+
+    // Created suspended: the move step resumes it once per step.
+    s.WorkerSetCreateFlags(CREATE_SUSPENDED);
+    s.WorkerCreate(&g_SightWorker, SightWorker, 0, 1);
+    s.WorkerSetPriority(&g_SightWorker, THREAD_PRIORITY_NORMAL);
+
+    EndLoadingScreen();
+    s.MenuSetHoverMode(1);
+    return 1;
+}
+
+void GameStartup() {
+    if (!RunStartupSequence()) CoreExitGame();
+    GameShellLoop();
+}
+
+// ---- The loading screen ------------------------------------------------------------
+
+int16_t BeginLoadingScreen() {
+    if (g_loadingShown) return 0;
+    GameFlowSteps& s = g_GameFlowSteps;
+    if (GameOptions.soundEffects) {
+        s.StopMissionTheme();
+        s.StopScreenMusic();
+        if (g_loadingSound == 0) {
+            const int32_t handle = s.CS_PlaySound(kLoadingSound, 2, -1);
+            if (handle > 0) {
+                g_loadingSound = handle;
+                s.CS_SetSoundVolume(handle, GameOptions.effectsVolume);
+            }
+        }
+    }
+    g_loadingShown = 1;
+    ShowBusyCursor();
+    if (!g_skipLoadingFade) PaletteFadeOut(0);
+
+    LoadPcxToPort("loadpica", &ButtonPort);
+    const int16_t x = int16_t(g_DisplayWidth / 2 - 320), y = int16_t(g_DisplayHeight / 2 - 240);
+    const bool eightBit = g_DisplayDepth == 8;
+    if (eightBit) PortCopyBlock(&ButtonPort, &DisplayPort, 640, 480, 0, 0, x, y);
+    if (!g_skipLoadingFade) PaletteFadeIn(0);
+    if (!eightBit) PortCopyBlock(&ButtonPort, &DisplayPort, 640, 480, 0, 0, x, y);
+
+    g_skipLoadingFade = 0;
+    return 1;
+}
+
+int16_t EndLoadingScreen() {
+    if (!g_loadingShown) return 1;
+    g_loadingShown = 0;
+    g_GameFlowSteps.SetColorCycling(1);
+    ShowArrowCursor();
+    PaletteFadeOut(0);
+    if (g_loadingSound > 0) g_GameFlowSteps.CS_KillPlayingSound(g_loadingSound);
+    g_loadingSound = 0;
+    return 1;
+}
+
+void SkipLoadingFade() { g_skipLoadingFade = 1; }
+int16_t IsLoadingScreenShown() { return g_loadingShown; }
+
+void LoadingScreenResetForTests() {
+    g_loadingShown = 0;
+    g_skipLoadingFade = 0;
+    g_loadingSound = 0;
+}

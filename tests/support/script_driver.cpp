@@ -1,0 +1,70 @@
+#include "support/script_driver.h"
+
+#include <cstdio>
+#include <set>
+
+#include "core/hooks.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+namespace testsupport {
+
+namespace {
+
+struct Driver {
+    std::vector<ScriptStep> steps;
+    size_t next = 0;
+    uint32_t msPerPass = 10;
+    int maxPasses = 0;
+    int passes = 0;
+    int passesSinceReady = 0;
+    std::set<std::string> seen;
+    std::set<std::string> frames;   // distinct frames shown since the last marker
+};
+Driver g_driver;
+
+void Pass() {
+    Driver& d = g_driver;
+    plat::AdvanceFakeTime(d.msPerPass);
+    d.frames.insert(PresentedFrameHash());
+    if (++d.passes > d.maxPasses) {
+        Record("WATCHDOG");
+        plat::ExitProcess(99);
+    }
+    if (d.next >= d.steps.size()) return;
+    const ScriptStep& step = d.steps[d.next];
+    if (step.waitFor && !d.seen.count(step.waitFor)) return;
+    if (++d.passesSinceReady < step.passes) return;
+    d.passesSinceReady = 0;
+    ++d.next;
+    step.act();
+}
+
+}  // namespace
+
+std::string FrameHash(const std::vector<uint8_t>& frame) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : frame) h = (h ^ b) * 1099511628211ull;
+    char text[17];
+    std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+std::string PresentedFrameHash() { return FrameHash(plat::PresentedFrame()); }
+
+void ScriptMark(const std::string& marker) {
+    g_driver.seen.insert(marker);
+    Record(marker + ":" + PresentedFrameHash() + "/" + std::to_string(g_driver.frames.size()));
+    g_driver.frames.clear();
+}
+
+void StartScript(std::vector<ScriptStep> steps, uint32_t msPerPass, int maxPasses) {
+    g_driver = Driver{};
+    g_driver.steps = std::move(steps);
+    g_driver.msPerPass = msPerPass;
+    g_driver.maxPasses = maxPasses;
+    plat::UseFakeClock(true, 1000);
+    CoreHooks.TestPumpPass = Pass;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,145 @@
+// What the game's start-up reads beyond the engines' own files: the loading
+// picture and the four sprite sets kept for the whole run, each image
+// labelled with its number so a screen shot tells which one was drawn.
+#include <cstring>
+#include <string>
+
+#include "mkdata/encoders.h"
+#include "mkdata/mkdata.h"
+
+namespace mkdata {
+namespace {
+
+struct Letter {
+    char c;
+    uint8_t rows[7];   // 5 bits a row, bit 4 leftmost
+};
+
+const Letter kLetters[] = {
+    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}}, {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}},
+    {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}}, {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
+    {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}}, {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}}, {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}},
+    {'N', {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}}, {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+    {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}}, {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}}, {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}},
+    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}},
+};
+
+const Letter* FindLetter(char c) {
+    for (const Letter& l : kLetters)
+        if (l.c == c) return &l;
+    return nullptr;
+}
+
+struct Picture {
+    int width, height;
+    Bytes px;
+    Picture(int w, int h, uint8_t fill) : width(w), height(h), px(size_t(w) * size_t(h), fill) {}
+    void Put(int x, int y, uint8_t v) {
+        if (x >= 0 && y >= 0 && x < width && y < height) px[size_t(y) * size_t(width) + size_t(x)] = v;
+    }
+    void Fill(int x0, int y0, int x1, int y1, uint8_t v) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) Put(x, y, v);
+    }
+    void Border(int thickness, uint8_t v) {
+        Fill(0, 0, width, thickness, v);
+        Fill(0, height - thickness, width, height, v);
+        Fill(0, 0, thickness, height, v);
+        Fill(width - thickness, 0, width, height, v);
+    }
+    int TextWidth(const std::string& text, int scale) const { return int(text.size()) * 6 * scale - scale; }
+    void Text(const std::string& text, int x, int y, int scale, uint8_t v) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const Letter* l = FindLetter(text[i]);
+            if (!l) continue;
+            for (int row = 0; row < 7; ++row)
+                for (int col = 0; col < 5; ++col)
+                    if (l->rows[row] & (0x10 >> col))
+                        Fill(x + (int(i) * 6 + col) * scale, y + row * scale, x + (int(i) * 6 + col + 1) * scale,
+                             y + (row + 1) * scale, v);
+        }
+    }
+    void CentredText(const std::string& text, int y, int scale, uint8_t v) {
+        Text(text, (width - TextWidth(text, scale)) / 2, y, scale, v);
+    }
+    Frame AsFrame() const { return Frame{width, height, px}; }
+};
+
+// The loading screen: 640 x 480, a large "LOADING" on a dark field.
+Bytes LoadingPicture() {
+    Picture p(640, 480, Shade(Ramp::Olive, 1));
+    for (int band = 0; band < 8; ++band)
+        p.Fill(0, 400 + band * 10, 640, 410 + band * 10, Shade(Ramp::Olive, 2 + band % 2));
+    p.Border(8, Shade(Ramp::Sand, 5));
+    p.CentredText("LOADING", 180, 12, Shade(Ramp::Yellow, 7));
+    p.CentredText("PLEASE WAIT", 300, 3, Shade(Ramp::Sand, 6));
+    return EncodePcx(p.width, p.height, p.px.data(), GamePaletteRGB());
+}
+
+// Portrait k: images 3k (free), 3k + 1 (chosen), 3k + 2 (unavailable).
+constexpr int kPortraits = 40;
+Bytes PortraitSet() {
+    std::vector<Frame> frames;
+    for (int k = 0; k < kPortraits; ++k) {
+        for (int look = 0; look < 3; ++look) {
+            Picture p(40, 48, look == 2 ? Shade(Ramp::Grey, 3) : Shade(Ramp::Skin, 3 + k % 3));
+            p.Fill(8, 30, 32, 48, look == 2 ? Shade(Ramp::Grey, 2) : Shade(Ramp::Olive, 3));
+            p.Fill(10, 4, 30, 12, Shade(Ramp::Earth, 2 + k % 4));
+            p.Border(2, look == 1 ? Shade(Ramp::Yellow, 7) : Shade(Ramp::Grey, 1));
+            p.CentredText(std::to_string(k), 16, 1, Shade(Ramp::Grey, 0));
+            frames.push_back(p.AsFrame());
+        }
+    }
+    return SpriteFileFromFrames(frames);
+}
+
+// The weapon icons: the items from image 88, the encyclopedia's 176 to 235.
+constexpr int kWeaponImages = 236;
+Bytes WeaponSet() {
+    std::vector<Frame> frames;
+    for (int n = 0; n < kWeaponImages; ++n) {
+        const bool large = n >= 176;
+        Picture p(large ? 96 : 48, large ? 48 : 24, Shade(Ramp::Stone, 2 + n % 3));
+        p.Fill(4, p.height / 2 - 2, p.width - 8, p.height / 2 + 2, Shade(Ramp::Grey, 1));
+        p.Border(1, Shade(Ramp::Grey, 6));
+        p.Text(std::to_string(n), 3, 3, 1, Shade(Ramp::Yellow, 7));
+        frames.push_back(p.AsFrame());
+    }
+    return SpriteFileFromFrames(frames);
+}
+
+// Labelled buttons for the popup menu and the control panel.
+Bytes ButtonSet(const char* label, int count, Ramp ramp) {
+    std::vector<Frame> frames;
+    for (int n = 0; n < count; ++n) {
+        Picture p(64, 24, Shade(ramp, 3 + n % 2));
+        p.Border(2, Shade(ramp, 6));
+        p.Text(label + std::to_string(n), 5, 8, 1, Shade(Ramp::Grey, 7));
+        frames.push_back(p.AsFrame());
+    }
+    return SpriteFileFromFrames(frames);
+}
+
+bool Add(std::vector<NamedFile>* out, const char* name, Bytes bytes) {
+    if (bytes.empty()) return false;
+    out->push_back({name, std::move(bytes)});
+    return true;
+}
+
+}  // namespace
+
+bool MakeGameFlow(std::vector<NamedFile>* out) {
+    return Add(out, "Pic/loadpica.PCX", LoadingPicture()) && Add(out, "Obj/Portrait.obj", PortraitSet()) &&
+           Add(out, "Obj/Weapons.obj", WeaponSet()) && Add(out, "Menu/popmenu.obj", ButtonSet("POP", 32, Ramp::Earth)) &&
+           Add(out, "Menu/intrface.obj", ButtonSet("PANEL", 64, Ramp::FieldGrey));
+}
+
+}  // namespace mkdata
