@@ -133,6 +133,9 @@ private:
     bool HasPos() const { return !(pos_.x == -1 && pos_.y == -1); }
     int32_t Step(const MovDelta* delta, bool looping);
     int32_t DrawSprite(Sprite* s, const AnimBuffer& save, bool lock, bool detach);
+    // The current frame (or the idle image) into the save area; the step
+    // has already been taken. 1 when drawing is off.
+    int32_t DrawCurrent(const AnimBuffer& frameTable, const AnimBuffer& idleTable, bool detach);
     int32_t EraseWith(const AnimBuffer& frameTable, const AnimBuffer& idleTable, bool detach);
 
     int32_t animId_ = -1;

@@ -21,6 +21,15 @@ uint8_t LoopProduct(int32_t loops, int32_t factor) {
 
 const AnimBuffer kNone{nullptr, -1};
 
+// Sets the object's own copy of a state and hands the same value to every
+// sequence it holds, so the object and its sequences never disagree.
+template <typename T>
+int32_t SetOnEveryAnim(T* own, T v, CAnim* const (&anims)[kMaxAnimsPerObj], int32_t (CAnim::*set)(T)) {
+    *own = v;
+    for (CAnim* a : anims)
+        if (a) (a->*set)(v);
+    return 1;
+}
 }  // namespace
 
 CAnimObj::CAnimObj() = default;
@@ -120,42 +129,20 @@ CAnimObj::~CAnimObj() {
 }
 
 // ---- Accessors that reach every sequence ---------------------------------------------
-int32_t CAnimObj::SetActive(int32_t v) {
-    active_ = v;
-    for (CAnim* a : anims_)
-        if (a) a->SetActive(v);
-    return 1;
-}
+int32_t CAnimObj::SetActive(int32_t v) { return SetOnEveryAnim(&active_, v, anims_, &CAnim::SetActive); }
 
-int32_t CAnimObj::SetIdleState(int32_t v) {
-    idle_ = v;
-    for (CAnim* a : anims_)
-        if (a) a->SetIdle(v);
-    return 1;
-}
+int32_t CAnimObj::SetIdleState(int32_t v) { return SetOnEveryAnim(&idle_, v, anims_, &CAnim::SetIdle); }
 
-int32_t CAnimObj::SetPort(uint8_t v) {
-    port_ = v;
-    for (CAnim* a : anims_)
-        if (a) a->SetPort(v);
-    return 1;
-}
+int32_t CAnimObj::SetPort(uint8_t v) { return SetOnEveryAnim(&port_, v, anims_, &CAnim::SetPort); }
 
-int32_t CAnimObj::SetCurrFrame(int32_t v) {
-    currIndex_ = v;
-    for (CAnim* a : anims_)
-        if (a) a->SetCurrFrame(v);
-    return 1;
-}
+int32_t CAnimObj::SetCurrFrame(int32_t v) { return SetOnEveryAnim(&currIndex_, v, anims_, &CAnim::SetCurrFrame); }
 
 int32_t CAnimObj::SetLinked(int32_t v) {
     if (!v && animCount_ >= 2) {
         ANIM_ERR("Trying to set linked state to false for AnimObj %d (has %d Anims)", id_, animCount_);
         return 0;
     }
-    linked_ = v;
-    for (CAnim* a : anims_)
-        if (a) a->SetLinked(v);
+    SetOnEveryAnim(&linked_, v, anims_, &CAnim::SetLinked);
     if (v == 1) kind_ = 2;
     return 1;
 }
@@ -165,10 +152,7 @@ int32_t CAnimObj::SetNeedsErase(int32_t v) {
         ANIM_ERR("Trying to set NeedsErase state to false for AnimObj %d (has %d Anims)", id_, animCount_);
         return 0;
     }
-    needsErase_ = v;
-    for (CAnim* a : anims_)
-        if (a) a->SetDrawn(v);
-    return 1;
+    return SetOnEveryAnim(&needsErase_, v, anims_, &CAnim::SetDrawn);
 }
 
 int32_t CAnimObj::GetSpareWords(int16_t out[4]) const {

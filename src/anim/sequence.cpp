@@ -141,20 +141,17 @@ int32_t CAnim::Step(const MovDelta* delta, bool looping) {
 
 int32_t CAnim::Update(const MovDelta* delta, int32_t) {
     if (!Step(delta, false)) return 0;
-    if (!AnimDrawEnabled()) return 1;
-    Sprite* s = idle_ ? IdleOf(idleBuf_) : FrameOf(frames_, currFrame_);
-    if (!s) return 0;
-    if (!save_.ptr) {
-        ANIM_ERR("Trying to ENGINE draw with no save area - Anim %d", animId_);
-        return 0;
-    }
-    return DrawSprite(s, save_, !idle_, false);
+    return DrawCurrent(frames_, idleBuf_, false);
 }
 
 int32_t CAnim::UpdateLooping(const MovDelta* delta, int32_t, const AnimBuffer& frameTable, const AnimBuffer& idleTable,
                              int32_t) {
     if (drawn_) return 0;
     if (!Step(delta, true)) return 0;
+    return DrawCurrent(frameTable, idleTable, true);
+}
+
+int32_t CAnim::DrawCurrent(const AnimBuffer& frameTable, const AnimBuffer& idleTable, bool detach) {
     if (!AnimDrawEnabled()) return 1;
     Sprite* s = idle_ ? IdleOf(idleTable) : FrameOf(frameTable, currFrame_);
     if (!s) return 0;
@@ -162,7 +159,7 @@ int32_t CAnim::UpdateLooping(const MovDelta* delta, int32_t, const AnimBuffer& f
         ANIM_ERR("Trying to ENGINE draw with no save area - Anim %d", animId_);
         return 0;
     }
-    return DrawSprite(s, save_, !idle_, true);
+    return DrawSprite(s, save_, !idle_, detach);
 }
 
 int32_t CAnim::EraseWith(const AnimBuffer& frameTable, const AnimBuffer& idleTable, bool) {

@@ -255,7 +255,16 @@ void LogWinMsg(const char* file, int32_t line) {
 // allocation added.
 namespace {
 constexpr size_t kHeader = 16;
+
+// A failed allocation is logged with nothing allocated and the running total
+// as it stands; line is the caller's.
+void LogAllocFailure(const char* who, int32_t line) {
+    char msg[160];
+    std::snprintf(msg, sizeof(msg), "%s: ** ERROR ** %d Bytes Allocated - %d Bytes Running Total", who, 0,
+                  int(g_runningTotal.load()));
+    LogMsg(msg, __FILE__, line);
 }
+}  // namespace
 
 void* CORE_ALLOC_PTR(uint32_t flags, int32_t bytes) {
     void* block = nullptr;
@@ -268,10 +277,7 @@ void* CORE_ALLOC_PTR(uint32_t flags, int32_t bytes) {
         block = (flags & GMEM_ZEROINIT) ? std::calloc(1, total) : std::malloc(total);
     }
     if (!block) {
-        char msg[160];
-        std::snprintf(msg, sizeof(msg), "CORE_ALLOC_PTR: ** ERROR ** %d Bytes Allocated - %d Bytes Running Total", 0,
-                      int(g_runningTotal.load()));
-        LogMsg(msg, __FILE__, __LINE__);
+        LogAllocFailure("CORE_ALLOC_PTR", __LINE__);
         return nullptr;
     }
     std::memcpy(block, &bytes, sizeof(bytes));
@@ -296,10 +302,7 @@ void* CORE_REALLOC_PTR(void* address, int32_t bytes, uint32_t flags, int32_t /*c
     std::memcpy(&old, block, sizeof(old));
     void* grown = bytes >= 0 ? std::realloc(block, kHeader + size_t(bytes)) : nullptr;
     if (!grown) {
-        char msg[160];
-        std::snprintf(msg, sizeof(msg), "CORE_REALLOC_PTR: ** ERROR ** %d Bytes Allocated - %d Bytes Running Total", 0,
-                      int(g_runningTotal.load()));
-        LogMsg(msg, __FILE__, __LINE__);
+        LogAllocFailure("CORE_REALLOC_PTR", __LINE__);
         return nullptr;
     }
     if ((flags & GMEM_ZEROINIT) && bytes > old)

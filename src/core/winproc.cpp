@@ -21,6 +21,20 @@ void SetPosition(intptr_t lparam) {
     CoreInput.mouseY = int16_t(plat::HiWord(uintptr_t(lparam)));
 }
 
+// The left button going down or up: the zones see the change before the
+// pressed flag follows it.
+void LeftButton(intptr_t lparam, bool down) {
+    SetPosition(lparam);
+    CoreInput.anyDown = down;
+    CoreInput.leftDown = down;
+    CoreInput.leftReleased = !down;
+    if (down)
+        CoreHotZoneLeftDown();
+    else
+        CoreHotZoneLeftUp();
+    CoreInput.leftPressed = down;
+}
+
 // The last enabled zone under the pointer, 1-based; 0 none.
 int16_t HitTest() {
     int16_t hit = 0;
@@ -196,20 +210,10 @@ intptr_t CoreWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lp
             CoreHandleMouseMove(wparam, lparam);
             return 0;
         case plat::WM_LBUTTONDOWN:
-            SetPosition(lparam);
-            CoreInput.anyDown = 1;
-            CoreInput.leftDown = 1;
-            CoreInput.leftReleased = 0;
-            CoreHotZoneLeftDown();
-            CoreInput.leftPressed = 1;
+            LeftButton(lparam, true);
             return 0;
         case plat::WM_LBUTTONUP:
-            SetPosition(lparam);
-            CoreInput.anyDown = 0;
-            CoreInput.leftDown = 0;
-            CoreInput.leftReleased = 1;
-            CoreHotZoneLeftUp();
-            CoreInput.leftPressed = 0;
+            LeftButton(lparam, false);
             return 0;
         case plat::WM_LBUTTONDBLCLK:
             CoreHandleDoubleClick(lparam);

@@ -210,25 +210,30 @@ int32_t QNLMMQGetNext(uint8_t* buffer, int32_t* length, int32_t* from, int32_t* 
     return rc;
 }
 
-int32_t QNLMMQGetByPrio(int32_t minPriority, uint8_t* buffer, int32_t* length, int32_t* from, int32_t* to,
-                        int32_t* timeStamp) {
+namespace {
+// Delivers the first message not yet handled whose key is at least the
+// minimum. -22 with the queue empty, -1 when none qualifies.
+int32_t GetFirstAtLeast(int32_t (*key)(const LinkMessage&), int32_t minimum, uint8_t* buffer, int32_t* length,
+                        int32_t* from, int32_t* to, int32_t* timeStamp) {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_in.count == 0) return -22;
     for (int32_t i = 0; i < g_in.count; ++i) {
         Slot& s = g_in.slots[i];
-        if (!s.header.handled && s.header.priority >= minPriority) return Deliver(s, buffer, length, from, to, timeStamp);
+        if (!s.header.handled && key(s.header) >= minimum) return Deliver(s, buffer, length, from, to, timeStamp);
     }
     return -1;
 }
+}  // namespace
+
+int32_t QNLMMQGetByPrio(int32_t minPriority, uint8_t* buffer, int32_t* length, int32_t* from, int32_t* to,
+                        int32_t* timeStamp) {
+    return GetFirstAtLeast([](const LinkMessage& h) { return int32_t(h.priority); }, minPriority, buffer, length, from,
+                           to, timeStamp);
+}
 
 int32_t QNLMMQGetByTo(int32_t minTo, uint8_t* buffer, int32_t* length, int32_t* from, int32_t* timeStamp) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_in.count == 0) return -22;
-    for (int32_t i = 0; i < g_in.count; ++i) {
-        Slot& s = g_in.slots[i];
-        if (!s.header.handled && s.header.to >= minTo) return Deliver(s, buffer, length, from, nullptr, timeStamp);
-    }
-    return -1;
+    return GetFirstAtLeast([](const LinkMessage& h) { return h.to; }, minTo, buffer, length, from, nullptr,
+                           timeStamp);
 }
 
 int32_t QNLMMQPeekHead(int32_t* from, int32_t* type) {

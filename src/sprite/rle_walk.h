@@ -43,6 +43,17 @@ enum class Cut { None, Left, Right, Both };
 // ---- Small copies and fills --------------------------------------------------
 // Runs are short (1 to 127 pixels): these move them with a few overlapping
 // word stores instead of a library call per run.
+// n bytes, sizeof(Word) <= n <= 2 * sizeof(Word), as two words that may
+// overlap; both are read before either is written.
+template <typename Word>
+RLE_INLINE void CopyEnds(uint8_t* d, const uint8_t* s, int32_t n) {
+    Word a, b;
+    std::memcpy(&a, s, sizeof a);
+    std::memcpy(&b, s + n - int32_t(sizeof b), sizeof b);
+    std::memcpy(d, &a, sizeof a);
+    std::memcpy(d + n - int32_t(sizeof b), &b, sizeof b);
+}
+
 RLE_INLINE void CopyRun(uint8_t* d, const uint8_t* s, int32_t n) {
     if (n >= 16) {
         if (n > 96) {
@@ -53,23 +64,11 @@ RLE_INLINE void CopyRun(uint8_t* d, const uint8_t* s, int32_t n) {
         for (; i + 16 <= n; i += 16) std::memcpy(d + i, s + i, 16);
         if (i < n) std::memcpy(d + n - 16, s + n - 16, 16);
     } else if (n >= 8) {
-        uint64_t a, b;
-        std::memcpy(&a, s, 8);
-        std::memcpy(&b, s + n - 8, 8);
-        std::memcpy(d, &a, 8);
-        std::memcpy(d + n - 8, &b, 8);
+        CopyEnds<uint64_t>(d, s, n);
     } else if (n >= 4) {
-        uint32_t a, b;
-        std::memcpy(&a, s, 4);
-        std::memcpy(&b, s + n - 4, 4);
-        std::memcpy(d, &a, 4);
-        std::memcpy(d + n - 4, &b, 4);
+        CopyEnds<uint32_t>(d, s, n);
     } else if (n >= 2) {
-        uint16_t a, b;
-        std::memcpy(&a, s, 2);
-        std::memcpy(&b, s + n - 2, 2);
-        std::memcpy(d, &a, 2);
-        std::memcpy(d + n - 2, &b, 2);
+        CopyEnds<uint16_t>(d, s, n);
     } else if (n == 1) {
         *d = *s;
     }

@@ -165,6 +165,15 @@ bool RangeUsable(const SpriteSlot& s, int32_t first, int32_t last) {
     return true;
 }
 
+// The slot a read of records first..last into dest goes through, the
+// caller's count of bytes used set to 0 first; null when the slot, the
+// block or the range is unusable.
+SpriteSlot* RangeReadSlot(int16_t slot, int32_t first, int32_t last, void* dest, int64_t destSize, int64_t* used) {
+    if (used) *used = 0;
+    SpriteSlot* s = SlotOf(slot);
+    if (!s || !DestUsable(dest, destSize) || !RangeUsable(*s, first, last)) return nullptr;
+    return s;
+}
 }  // namespace
 
 int16_t InitSpriteTables() {
@@ -304,9 +313,8 @@ int16_t SpriteFileReadOne(int16_t slot, int32_t k, void* dest, int64_t destSize,
 
 int16_t SpriteFileReadRange(int16_t slot, int32_t first, int32_t last, void* dest, int64_t destSize, Sprite** table,
                             int64_t* used) {
-    if (used) *used = 0;
-    SpriteSlot* s = SlotOf(slot);
-    if (!s || !DestUsable(dest, destSize) || !RangeUsable(*s, first, last)) return 0;
+    SpriteSlot* s = RangeReadSlot(slot, first, last, dest, destSize, used);
+    if (!s) return 0;
     uint8_t* at = static_cast<uint8_t*>(dest);
     int64_t room = destSize;
     for (int32_t k = first; k <= last; ++k) {
@@ -337,9 +345,8 @@ int16_t SpriteFileRangeSize(int16_t slot, int32_t first, int32_t last, int64_t* 
 
 int16_t SpriteFileReadSpan(int16_t slot, int32_t first, int32_t last, void* dest, int64_t destSize, Sprite** table,
                            int64_t* used) {
-    if (used) *used = 0;
-    SpriteSlot* s = SlotOf(slot);
-    if (!s || !DestUsable(dest, destSize) || !RangeUsable(*s, first, last)) return 0;
+    SpriteSlot* s = RangeReadSlot(slot, first, last, dest, destSize, used);
+    if (!s) return 0;
     if (!s->indexLoaded) {
         Refuse("span read without a loaded index");
         return 0;
