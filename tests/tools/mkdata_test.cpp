@@ -8,6 +8,8 @@
 #include <cctype>
 #include <climits>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -335,10 +337,26 @@ protected:
     std::vector<std::string> fixed_;
 };
 
-TEST_F(MkdataCheck, EveryFileLoadsWithItsLoader) {
+// Every file of the sample data root that the build's mkdata wrote, by its
+// name below the root.
+std::vector<NamedFile> SampleRootFiles() {
     std::vector<NamedFile> files;
-    std::string failed;
-    ASSERT_TRUE(mkdata::MakeAll(&files, &failed)) << "the " << failed << " cannot be made";
+    const std::filesystem::path root = KEZ_SAMPLE_ROOT;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        NamedFile f;
+        f.name = entry.path().lexically_relative(root).generic_string();
+        f.bytes.assign(std::istreambuf_iterator<char>(in), {});
+        files.push_back(std::move(f));
+    }
+    std::sort(files.begin(), files.end(), [](const NamedFile& a, const NamedFile& b) { return a.name < b.name; });
+    return files;
+}
+
+TEST_F(MkdataCheck, EveryFileLoadsWithItsLoader) {
+    const std::vector<NamedFile> files = SampleRootFiles();
+    ASSERT_FALSE(files.empty()) << "no sample data root at " << KEZ_SAMPLE_ROOT;
     const std::string root = dir.path() + "/tarrow";
     for (const NamedFile& f : files) testsupport::WriteFile(root + "/" + f.name, std::string(f.bytes.begin(), f.bytes.end()));
 
@@ -354,15 +372,20 @@ TEST_F(MkdataCheck, EveryFileLoadsWithItsLoader) {
     }
 }
 
-TEST_F(MkdataCheck, TwoRunsMakeTheSameBytes) {
-    std::vector<NamedFile> first, second;
-    ASSERT_TRUE(mkdata::MakeAll(&first, nullptr));
-    ASSERT_TRUE(mkdata::MakeAll(&second, nullptr));
-    ASSERT_EQ(first.size(), second.size());
-    for (size_t i = 0; i < first.size(); ++i) {
-        EXPECT_EQ(first[i].name, second[i].name);
-        EXPECT_TRUE(first[i].bytes == second[i].bytes) << first[i].name << " differs between runs";
-    }
+// The build's mkdata wrote the sample root in a process of its own: making
+// everything again here must give exactly those files, byte for byte.
+TEST_F(MkdataCheck, EveryRunMakesTheSameBytes) {
+    std::vector<NamedFile> made;
+    std::string failed;
+    ASSERT_TRUE(mkdata::MakeAll(&made, &failed)) << "the " << failed << " cannot be made";
+    std::sort(made.begin(), made.end(), [](const NamedFile& a, const NamedFile& b) { return a.name < b.name; });
+    const std::vector<NamedFile> written = SampleRootFiles();
+    std::vector<std::string> madeNames, writtenNames;
+    for (const NamedFile& f : made) madeNames.push_back(f.name);
+    for (const NamedFile& f : written) writtenNames.push_back(f.name);
+    ASSERT_EQ(madeNames, writtenNames);
+    for (size_t i = 0; i < made.size(); ++i)
+        EXPECT_TRUE(made[i].bytes == written[i].bytes) << made[i].name << " differs between runs";
 }
 
 // The table's matching, so that a loader never checks a file of another kind.
