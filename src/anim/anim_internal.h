@@ -335,7 +335,7 @@ public:
     int32_t GetCurrFrameMovDeltas(MovDelta* out);
 
 private:
-    int32_t parentId_;
+    [[maybe_unused]] int32_t parentId_;   // kept with the record; nothing reads it yet
     CParentAnim* parent_;
     int32_t id_;
     AnimObjRef ref_;
