@@ -1,6 +1,7 @@
 // The reset of the whole model for tests.
 #include <cstring>
 
+#include "map/block_index.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/object_sets.h"
@@ -8,6 +9,8 @@
 #include "map/tiles.h"
 #include "map/tokens.h"
 #include "map/vehicles.h"
+#include "map/view.h"
+#include "map/mine_settings.h"
 
 void ResetMapModelForTests() {
     ResetMapCellsForTests();
@@ -25,4 +28,7 @@ void ResetMapModelForTests() {
     std::memset(g_MedicalList, 0, sizeof(g_MedicalList));
     g_RedrawSpriteFlag = 0;
     g_RedrawSpriteChar = 0;
+    ResetViewForTests();
+    ResetBlockIndexForTests();
+    ResetMineSettingsForTests();
 }
