@@ -5,6 +5,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/object_sets.h"
+#include "map/occlusion.h"
 #include "map/objset_files.h"
 #include "map/tiles.h"
 #include "map/tokens.h"
@@ -31,4 +32,5 @@ void ResetMapModelForTests() {
     ResetViewForTests();
     ResetBlockIndexForTests();
     ResetMineSettingsForTests();
+    ResetOcclusionListForTests();
 }
