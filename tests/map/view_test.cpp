@@ -82,6 +82,21 @@ TEST_F(ViewTest, SampledRightButtonStaysWithTheMapOffTheMenus) {
     }
 }
 
+TEST_F(ViewTest, BlitRefreshesTheBuilderStatusBarAndFlipForgetsTheSaves) {
+    static int bars = 0;
+    bars = 0;
+    MapHooks.StatusBarUpdate = [] { ++bars; };
+    EXPECT_EQ(BlitView(), 1);
+    EXPECT_EQ(bars, 1);
+    g_CursorRedrawPending = 1;
+    ScaledSaveCount = 4;
+    FlipView();
+    EXPECT_EQ(g_CursorRedrawPending, 0);
+    EXPECT_EQ(ScaledSaveCount, 0);
+    EXPECT_EQ(ClearMapPort(), 1);
+    EXPECT_EQ(MapPort()->pixels[0], 0);
+}
+
 TEST_F(ViewTest, GridToggleSwitchesTheFillAndBlacksItsColour) {
     EXPECT_EQ(g_OccluderFill, 0);
     EXPECT_EQ(g_OccluderFillColour, 250);
