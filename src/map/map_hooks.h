@@ -19,6 +19,19 @@ struct MapHookTable {
     void (*ProgressOpen)(const char* text, int32_t range) = nullptr;
     void (*ProgressAdvance)(int32_t delta) = nullptr;
     void (*ProgressClose)() = nullptr;
+    // The builder's status bar, refreshed after every copy of the view.
+    void (*StatusBarUpdate)() = nullptr;
+    // The ambient sound follows the view while it runs (the game only).
+    void (*UpdateAmbientVolumes)() = nullptr;
+    // An effect sound by number (the game only).
+    void (*PlayEffectSound)(int16_t sound) = nullptr;
+    // Combat's pending view-refresh flag: read and raised by the layer marks.
+    int16_t (*GetPendingViewRefresh)() = nullptr;
+    void (*SetPendingViewRefresh)() = nullptr;
+    // 1 while the game's control panel is shown.
+    int16_t (*ControlPanelShown)() = nullptr;
+    // The action-point marker flag, drawn after the save-under sprites came off.
+    void (*DrawMarkerFlag)() = nullptr;
 };
 
 extern MapHookTable MapHooks;

@@ -1,13 +1,17 @@
 // The reset of the whole model for tests.
 #include <cstring>
 
+#include "map/block_index.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/object_sets.h"
+#include "map/occlusion.h"
 #include "map/objset_files.h"
 #include "map/tiles.h"
 #include "map/tokens.h"
 #include "map/vehicles.h"
+#include "map/view.h"
+#include "map/mine_settings.h"
 
 void ResetMapModelForTests() {
     ResetMapCellsForTests();
@@ -25,4 +29,8 @@ void ResetMapModelForTests() {
     std::memset(g_MedicalList, 0, sizeof(g_MedicalList));
     g_RedrawSpriteFlag = 0;
     g_RedrawSpriteChar = 0;
+    ResetViewForTests();
+    ResetBlockIndexForTests();
+    ResetMineSettingsForTests();
+    ResetOcclusionListForTests();
 }

@@ -23,6 +23,7 @@
 #include "display/movie.h"
 #include "map/filters.h"
 #include "map/object_sets.h"
+#include "map/occlusion.h"
 #include "map/tiles.h"
 #include "menu/menu.h"
 #include "mkdata/mkdata.h"
@@ -261,6 +262,15 @@ void CheckFilterFile(const Made& f) {
     NoBoxes(f);
 }
 
+// The occlusion list, found by the start-up's loader in the data root.
+void CheckOcclusionList(const Made& f) {
+    ResetOcclusionListForTests();
+    EXPECT_EQ(LoadOcclusionList(), 1) << f.name;
+    EXPECT_GT(g_OcclusionList.count, 3) << f.name;
+    ResetOcclusionListForTests();
+    NoBoxes(f);
+}
+
 // The sound bank, set up by the engine as the game starts it (on a mixer
 // with no device), and a sound played from it.
 void CheckSoundBank(const Made& f) {
@@ -303,6 +313,7 @@ const Loader kLoaders[] = {
     {".ani", CheckSpriteFile},
     {".set", CheckSetFile},
     {".flt", CheckFilterFile},
+    {"misc/occlusio.lis", CheckOcclusionList},
     {"sounds/kezsnd.ds", CheckSoundBank},
 };
 

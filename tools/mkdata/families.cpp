@@ -54,6 +54,7 @@ const std::vector<Family>& Families() {
         {"animations", MakeAnimations},
         {"object sets", MakeObjectSets},
         {"colour filters", MakeFilters},
+        {"occlusion list", MakeOcclusion},
         {"sound bank", MakeSoundBank},
         {"game flow", MakeGameFlow},
     };

@@ -1,5 +1,6 @@
 // Helpers shared by the writers of the sample data root.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -95,6 +96,11 @@ int32_t ToneSample(uint32_t hz, uint32_t i, int32_t amplitude);
 // The object sets in Obj (the sample tile sets, "cgendam", the canister,
 // token, people and turret sets, "specials.obj") and "Sets/Msn01.set".
 bool MakeObjectSets(std::vector<NamedFile>* out);
+// "Misc/occlusio.lis": the cells redrawn over a cursor piece, computed from
+// the cursor's clip rectangles and the band a cell's sprites may cover.
+std::vector<std::array<int, 3>> OcclusionEntries();
+std::string OcclusionListText();
+bool MakeOcclusion(std::vector<NamedFile>* out);
 // "Misc/Test.flt": colour filters (a remap table and a stack of four).
 bool MakeFilters(std::vector<NamedFile>* out);
 // frames of a tone (amplitude 8000, 5 ms ramps) as 16-bit little-endian samples.

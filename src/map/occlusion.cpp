@@ -1,0 +1,86 @@
+#include "map/occlusion.h"
+
+#include <cstdio>
+
+#include "core/core.h"
+#include "core/dataroot.h"
+#include "core/log.h"
+#include "core/texts.h"
+#include "map/data_files.h"
+
+OcclusionList g_OcclusionList;
+
+namespace {
+constexpr int32_t kLineLength = 80;
+
+// Whole decimal numbers of 16 bits separated by blanks, nothing after them
+// but blanks.
+bool ScanNumbers(const char* line, int16_t* out, int count) {
+    const char* p = line;
+    for (int i = 0; i < count; ++i) {
+        while (*p == ' ' || *p == '\t') ++p;
+        bool negative = false;
+        if (*p == '-' || *p == '+') negative = *p++ == '-';
+        if (*p < '0' || *p > '9') return false;
+        int32_t v = 0;
+        while (*p >= '0' && *p <= '9') {
+            v = v * 10 + (*p++ - '0');
+            if (v > 32768) return false;
+        }
+        v = negative ? -v : v;
+        if (v > 32767) return false;
+        out[i] = int16_t(v);
+    }
+    while (*p == ' ' || *p == '\t') ++p;
+    return *p == 0;
+}
+}  // namespace
+
+int16_t ReadOcclusionList(std::FILE* file, OcclusionList* list, std::string* problem) {
+    problem->clear();
+    char line[kLineLength];
+    int16_t count = 0;
+    if (!ReadConfigLine(line, kLineLength, file) || !ScanNumbers(line, &count, 1)) return 0;
+    if (count == -1) return 1;
+    if (count < 0) {
+        *problem = "negative entry count " + std::to_string(count);
+        return 0;
+    }
+    OcclusionList read;
+    int16_t wanted = count;
+    if (wanted > kOcclusionCapacity) {
+        *problem = std::to_string(count) + " entries, only the first 75 kept";
+        wanted = kOcclusionCapacity;
+    }
+    int16_t n = 0;
+    for (; n < wanted; ++n) {
+        int16_t v[3];
+        if (!ReadConfigLine(line, kLineLength, file) || !ScanNumbers(line, v, 3)) {
+            *problem = "entry " + std::to_string(n + 1) + " of " + std::to_string(count) + " missing or malformed";
+            break;
+        }
+        read.entries[n] = {v[0], v[1], v[2]};
+    }
+    read.count = n;
+    *list = read;
+    return 1;
+}
+
+int16_t LoadOcclusionList() {
+    std::string path = "occlusio.lis";
+    MakeDataPath(&path, 14);
+    std::FILE* f = OpenDataText(path);
+    if (!f) {
+        std::string text;
+        GetTextString(99, &text);
+        std::fprintf(stderr, "%s\n", text.c_str());
+        CoreExitWithCode(1);
+    }
+    std::string problem;
+    const int16_t r = ReadOcclusionList(f, &g_OcclusionList, &problem);
+    std::fclose(f);
+    if (!problem.empty()) LogMsg(("occlusio.lis: " + problem).c_str(), __FILE__, __LINE__);
+    return r;
+}
+
+void ResetOcclusionListForTests() { g_OcclusionList = OcclusionList{}; }
