@@ -15,12 +15,15 @@
 #include "core/dataroot.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "sound/ambient.h"
+#include "sound/voices.h"
 #include "platform/files.h"
 
 namespace {
 
 CSoundEngine* g_engine = nullptr;
-SoundDoneCallback g_doneCallback = nullptr;
+// The mission theme chains its next piece from the end of the last one.
+SoundDoneCallback g_doneCallback = OnThemeSoundDone;
 // The clock hand of the cache: kept from call to call and from engine to engine.
 int32_t g_cacheCursor = 0;
 uint32_t g_randState = 1;
@@ -400,7 +403,9 @@ CSoundEngine* CS_GetEngine() { return g_engine; }
 void CS_ResetForTests() {
     CS_CloseSoundEngine();
     g_cacheCursor = 0;
-    g_doneCallback = nullptr;
+    g_doneCallback = OnThemeSoundDone;
+    ResetAmbientSound();
+    ResetVoices();
     g_randState = 1;
 }
 
