@@ -16,6 +16,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "sound/ambient.h"
+#include "sound/dwsound.h"
 #include "sound/voices.h"
 #include "platform/files.h"
 
@@ -426,8 +427,8 @@ int32_t CS_InitSoundEngine(const char* bankName, int32_t maxWaveSize, int32_t ca
                            int32_t qualityCode, int32_t queueLength, plat::Wnd window, int32_t kind) {
     // One engine at a time: a second set-up would lose the first and its thread.
     if (g_engine) return 0;
-    if (kind != 0) return 0;
-    CSoundEngine* e = NewDirectSoundEngine();
+    if (kind != 0 && kind != 1) return 0;
+    CSoundEngine* e = kind == 0 ? NewDirectSoundEngine() : NewDiamondWareEngine();
     if (!e) return 0;
     g_engine = e;
     std::lock_guard<std::mutex> lock(e->mutex);
