@@ -38,7 +38,7 @@ struct GameFlowSteps {
     void (*LoadMinimapColours)();
     void (*LoadMasterDefs)();
     void (*LoadOcclusionList)();
-    void (*LoadVoiceAssignments)();
+    int32_t (*LoadVoiceAssignments)();
     void (*SetDrawModeNormal)();
     int16_t (*ReadSquadAvailability)();
     int16_t (*LoadAdministration)();

@@ -15,12 +15,16 @@
 #include "core/dataroot.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "sound/ambient.h"
+#include "sound/dwsound.h"
+#include "sound/voices.h"
 #include "platform/files.h"
 
 namespace {
 
 CSoundEngine* g_engine = nullptr;
-SoundDoneCallback g_doneCallback = nullptr;
+// The mission theme chains its next piece from the end of the last one.
+SoundDoneCallback g_doneCallback = OnThemeSoundDone;
 // The clock hand of the cache: kept from call to call and from engine to engine.
 int32_t g_cacheCursor = 0;
 uint32_t g_randState = 1;
@@ -400,7 +404,9 @@ CSoundEngine* CS_GetEngine() { return g_engine; }
 void CS_ResetForTests() {
     CS_CloseSoundEngine();
     g_cacheCursor = 0;
-    g_doneCallback = nullptr;
+    g_doneCallback = OnThemeSoundDone;
+    ResetAmbientSound();
+    ResetVoices();
     g_randState = 1;
 }
 
@@ -421,8 +427,8 @@ int32_t CS_InitSoundEngine(const char* bankName, int32_t maxWaveSize, int32_t ca
                            int32_t qualityCode, int32_t queueLength, plat::Wnd window, int32_t kind) {
     // One engine at a time: a second set-up would lose the first and its thread.
     if (g_engine) return 0;
-    if (kind != 0) return 0;
-    CSoundEngine* e = NewDirectSoundEngine();
+    if (kind != 0 && kind != 1) return 0;
+    CSoundEngine* e = kind == 0 ? NewDirectSoundEngine() : NewDiamondWareEngine();
     if (!e) return 0;
     g_engine = e;
     std::lock_guard<std::mutex> lock(e->mutex);

@@ -14,7 +14,8 @@ uint16_t CdOpen();
 uint32_t CdCommand(uint16_t command, uint16_t a, uint16_t b, uint16_t c);
 
 // ---- The engine -------------------------------------------------------------
-// kind 0: the DirectSound back end over the platform mixer. Returns 1 when the
+// kind 0: the DirectSound back end over the platform mixer; kind 1 the sound
+// kit's back end (its library is missing here: set-up fails). Returns 1 when the
 // engine is ready; on 0 the caller closes it and goes on silent.
 int32_t CS_InitSoundEngine(const char* bankName, int32_t maxWaveSize, int32_t cacheBuffers, int32_t channels,
                            int32_t qualityCode, int32_t queueLength, plat::Wnd window, int32_t kind);
@@ -93,7 +94,4 @@ plat::MovieSound* CS_GetDirectSound();
 plat::AudioMixer* CS_GetMixer();
 
 // The mission's theme and the soldiers' voices.
-void StopMissionTheme();
-void PlayMissionTheme();
-void LoadVoiceAssignments();
-void AssignAllVoices();
+#include "sound/voices.h"

@@ -63,7 +63,7 @@ void InstallRecorders() {
     REC_V(LoadMinimapColours);
     REC_V(LoadMasterDefs);
     REC_V(LoadOcclusionList);
-    REC_V(LoadVoiceAssignments);
+    REC_R(LoadVoiceAssignments, int32_t, 1);
     REC_V(SetDrawModeNormal);
     REC_R(ReadSquadAvailability, int16_t, 1);
     REC_R(LoadAdministration, int16_t, 1);

@@ -329,8 +329,10 @@ TEST_F(EngineTest, SetUpRefusals) {
         EXPECT_EQ(CS_GetDirectSound(), nullptr);
         CS_CloseSoundEngine();
     }
+    // The sound kit's back end has no library here; the caller closes it.
     EXPECT_EQ(CS_InitSoundEngine("KezSnd.ds", kWave, 7, 7, 64, 10, plat::kMainWindow, 1), 0);
     EXPECT_EQ(CS_IsSoundReady(), 0);
+    CS_CloseSoundEngine();
     // A second set-up while an engine exists is refused; the first stays.
     ASSERT_EQ(Init(), 1);
     EXPECT_EQ(Init(), 0);

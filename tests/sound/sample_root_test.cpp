@@ -6,6 +6,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "records/soldier.h"
+#include "sound/hooks.h"
+#include "sound/voices.h"
 #include "sound_support.h"
 
 namespace {
@@ -50,7 +53,7 @@ protected:
     void SetUp() override {
         SoundTest::SetUp();
         const fs::path from = KEZ_SAMPLE_ROOT;
-        for (const char* f : {"Sounds/KezSnd.ds", "Wav/Music617.wav", "Wav/Tarrow2st.wav"}) {
+        for (const char* f : {"Sounds/KezSnd.ds", "Wav/Music617.wav", "Wav/Tarrow2st.wav", "Data/VoiceAsn.Dat"}) {
             fs::create_directories(fs::path(DataRoot()) / fs::path(f).parent_path());
             fs::copy_file(from / f, fs::path(DataRoot()) / f);
         }
@@ -90,6 +93,32 @@ TEST_F(SampleRootTest, NamedEntriesAndMusicStreams) {
     const Bytes want(samples.get(), samples.get() + bytes);
     EXPECT_EQ(ToBytes(out), want);
     EXPECT_GT(CS_PlaySound(CS_FindSoundByName("Tarrow2st.wav"), 200, 1), 0);
+}
+
+// Every voice the file lists speaks every category from the bank.
+TEST_F(SampleRootTest, EveryVoiceSpeaksEveryLine) {
+    int32_t on = 1;
+    SoundHooks.speech = &on;
+    SoundHooks.speechVolume = &on;
+    SoundHooks.IsSideHuman = [](int16_t) { return int32_t(1); };
+    ASSERT_EQ(LoadVoiceAssignments(), 1);
+    int voices = 0;
+    for (int32_t type = 0; type < kVoiceTypes; ++type) {
+        const VoiceType* t = GetVoiceType(type);
+        EXPECT_EQ(t->count > 0, type <= 20) << type;
+        for (int32_t p = 0; p < t->count; ++p, ++voices) {
+            std::snprintf(MsnCharAt(0)->voice, sizeof MsnCharAt(0)->voice, "%s", t->prefix[p]);
+            for (int round = 0; round < 4; ++round)   // the drawn variants too
+                for (int32_t category = 1; category <= 13; ++category) {
+                    EXPECT_EQ(PlayVoice(0, category), 1) << t->prefix[p] << " " << category;
+                    CS_StopAllSounds();
+                    for (int32_t c = 0; c < Engine()->ChannelCount(); ++c) Engine()->Channel(c).playing = 0;
+                }
+        }
+    }
+    EXPECT_GT(voices, 20);
+    SoundHooks = SoundHookTable{};
+    ResetSoldierRecordsForTests();
 }
 
 }  // namespace

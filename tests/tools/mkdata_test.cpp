@@ -33,6 +33,7 @@
 #include "platform/audio.h"
 #include "sound/engine.h"
 #include "sound/sound.h"
+#include "sound/voices.h"
 #include "sound/wave.h"
 #include "sprite/sprite.h"
 #include "support/graphics_fixture.h"
@@ -271,6 +272,14 @@ void CheckOcclusionList(const Made& f) {
     NoBoxes(f);
 }
 
+// The voice assignments, read to their "EOF" line with a voice for every
+// named sprite type.
+void CheckVoiceAssignments(const Made& f) {
+    EXPECT_EQ(LoadVoiceAssignments(), 1) << f.name;
+    for (int32_t type = 0; type <= 20; ++type) EXPECT_GT(GetVoiceType(type)->count, 0) << f.name << " " << type;
+    ClearVoiceAssignments();
+}
+
 // The sound bank, set up by the engine as the game starts it (on a mixer
 // with no device), and a sound played from it.
 void CheckSoundBank(const Made& f) {
@@ -315,6 +324,7 @@ const Loader kLoaders[] = {
     {".flt", CheckFilterFile},
     {"misc/occlusio.lis", CheckOcclusionList},
     {"sounds/kezsnd.ds", CheckSoundBank},
+    {"data/voiceasn.dat", CheckVoiceAssignments},
 };
 
 const Loader* LoaderFor(const std::string& name) {

@@ -111,8 +111,8 @@ Bytes WaveBytes(const WaveFormat& format, const std::vector<uint8_t>& samples);
 // The sound bank "Sounds/KezSnd.ds": every sound id the game plays by number
 // (1..kBankSoundCount) a tone of BankToneFrequency(id) Hz of its own (loops
 // and screen music longer), then the named stream entries of the themes and
-// the outfitting music; the screen music and the outfitting music are
-// stream WAVE files in Wav written beside it.
+// the outfitting music, then the soldiers' voice lines; the screen music and
+// the outfitting music are stream WAVE files in Wav written beside it.
 bool MakeSoundBank(std::vector<NamedFile>* out);
 constexpr int kBankSoundCount = 720;
 uint32_t BankToneFrequency(int id);
@@ -124,6 +124,9 @@ struct BankSound {
 };
 // The bank's bytes: the 2048-entry header, the count, then the data blocks.
 Bytes SoundBankFile(const std::vector<BankSound>& sounds);
+// "Data/VoiceAsn.Dat": the voice prefixes of every sprite type; the bank
+// holds every speech line of each prefix (MakeSoundBank writes both).
+Bytes VoiceAssignmentsFile();
 
 // A glyph as a one-bit mask on the font's cell: width columns (the advance)
 // by the cell's height rows, the baseline at the same row in every glyph.

@@ -33,7 +33,73 @@ std::string MusicName(int id) {
     return name;
 }
 
+// The voices: each prefix speaks every line of the speech categories as a
+// short bark of two tones in a pitch of its own.
+struct VoiceOfTypes {
+    const char* prefix;
+    uint32_t hz;
+    const char* types;
+};
+constexpr VoiceOfTypes kVoices[] = {
+    {"AmA", 260, "American1 American2 American3 American4 American5 American6 American7 American8 AmericanMedic "
+                 "AmericanPOW"},
+    {"AmB", 300, "American1 American2 American3 American4 American5 American6 American7 American8 AmericanMedic"},
+    {"GeA", 220, "GermanInfantry GermanGrenadier GermanOfficer SSInfantry SSOfficer GermanMedic GermanGeneral "
+                 "ItalianInfantry"},
+    {"GeB", 240, "GermanInfantry GermanGrenadier SSInfantry ItalianInfantry"},
+    {"Civ", 340, "FrenchResistance CivilianMale"},
+    {"Fem", 420, "CivilianFemale"},
+};
+// Every line a voice speaks: the ending and how many variants.
+struct VoiceLine {
+    const char* stem;
+    int variants;   // 0: the stem is the whole ending
+};
+constexpr VoiceLine kVoiceLines[] = {{"Charg1", 0}, {"Die", 0},   {"Enemy", 2}, {"Flame1", 0}, {"Frend", 2},
+                                     {"Grena", 2},  {"Hit", 2},   {"Injur", 4}, {"Item", 2},   {"Mishn", 3},
+                                     {"Motiv", 3},  {"Neg", 2},   {"Tank", 1}};
+
+void AddVoices(std::vector<BankSound>* sounds, uint32_t rate) {
+    for (const VoiceOfTypes& v : kVoices) {
+        uint32_t step = 0;
+        for (const VoiceLine& line : kVoiceLines) {
+            for (int n = line.variants ? 1 : 0; n <= line.variants; ++n) {
+                char name[48];
+                if (line.variants)
+                    std::snprintf(name, sizeof name, "%s%s%d.wav", v.prefix, line.stem, n);
+                else
+                    std::snprintf(name, sizeof name, "%s%s.wav", v.prefix, line.stem);
+                Bytes bark = Tone(v.hz + 15 * step, rate / 8);
+                const Bytes second = Tone(v.hz + 15 * step + 90, rate / 6);
+                bark.insert(bark.end(), second.begin(), second.end());
+                sounds->push_back({name, false, std::move(bark)});
+                ++step;
+            }
+        }
+    }
+}
+
 }  // namespace
+
+Bytes VoiceAssignmentsFile() {
+    std::string text = "# Voices by sprite type: the file-name prefixes of their speech in the sound bank\n";
+    constexpr const char* kTypes[] = {"American1",       "American2",       "American3",     "American4",
+                                      "American5",       "American6",       "American7",     "American8",
+                                      "GermanInfantry",  "GermanGrenadier", "GermanOfficer", "SSInfantry",
+                                      "SSOfficer",       "ItalianInfantry", "FrenchResistance", "CivilianMale",
+                                      "CivilianFemale",  "AmericanMedic",   "GermanMedic",   "GermanGeneral",
+                                      "AmericanPOW"};
+    for (const char* type : kTypes) {
+        std::string line = std::string("SPRITE ") + type;
+        for (const VoiceOfTypes& v : kVoices) {
+            const std::string types = std::string(" ") + v.types + " ";
+            if (types.find(std::string(" ") + type + " ") != std::string::npos) line += std::string(", ") + v.prefix;
+        }
+        text += line + "\n";
+    }
+    text += "EOF\n";
+    return Bytes(text.begin(), text.end());
+}
 
 uint32_t BankToneFrequency(int id) { return uint32_t(200 + 10 * id); }
 
@@ -96,7 +162,9 @@ bool MakeSoundBank(std::vector<NamedFile>* out) {
         if (wave.empty()) return false;
         out->push_back({std::string("Wav/") + name, std::move(wave)});
     }
+    AddVoices(&sounds, rate);
     out->push_back({"Sounds/KezSnd.ds", SoundBankFile(sounds)});
+    out->push_back({"Data/VoiceAsn.Dat", VoiceAssignmentsFile()});
     return true;
 }
 

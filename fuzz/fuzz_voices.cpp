@@ -1,0 +1,35 @@
+// "VoiceAsn.Dat" on any bytes: read through the real loader, then every
+// sprite type's voices are assigned to a character and spoken (no engine:
+// the names are built and looked up, nothing plays).
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+#include "fuzz_support.h"
+#include "records/soldier.h"
+#include "sound/hooks.h"
+#include "sound/voices.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::EnterWorkFolder("voices");
+    std::filesystem::create_directories("tarrow/Data");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    {
+        std::ofstream f("tarrow/Data/VoiceAsn.Dat", std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    }
+    static int32_t on = 1;
+    SoundHooks.speech = &on;
+    SoundHooks.IsSideHuman = [](int16_t) { return int32_t(1); };
+    LoadVoiceAssignments();
+    for (int32_t type = -1; type <= kVoiceTypes; ++type) {
+        MsnCharAt(0)->spriteType = type;
+        AssignCharacterVoice(0);
+        for (int32_t category = 0; category <= 14; ++category) PlayVoice(0, category);
+    }
+    return 0;
+}

@@ -1,0 +1,38 @@
+// Ambient environment sound: nine channels of bank sounds whose loudness
+// follows what the map view shows (colour counts of the minimap), a weather
+// loop and the weather and support one-shots.
+#pragma once
+#include <cstdint>
+
+#include "sound/hooks.h"
+
+constexpr int32_t kAmbientChannels = 9;
+
+struct AmbientChannel {
+    int16_t volume = 0;
+    int16_t soundId = 0;
+    int16_t repeat = 0;
+    int16_t priority = 0;
+    int32_t handle = 0;
+};
+
+void InitAmbientSound();
+void StopAmbientChannel(int32_t channel);
+int32_t SetAmbientChannel(int32_t channel, int32_t soundId, int32_t repeat);
+int32_t StartAmbientChannel(int32_t channel);
+int32_t SetAmbientChannelVolume(int32_t channel, int32_t volume);
+void UpdateWeatherSound(int32_t force);
+void PlayLightningSound();
+void PlaySupportCallSound();
+void PlayStormSound();
+void PlayAmbientChannel8();
+// Counts the palette indexes of the port's pixels inside the rectangle
+// (normalised and clipped to the port). 0 when the port gave no pixels.
+int32_t CountViewColours(const SoundPortPixels& port, const SoundRect& rect);
+void UpdateAmbientVolumes();
+
+// A channel record (null outside 0..8) and a colour counter.
+const AmbientChannel* GetAmbientChannel(int32_t channel);
+int32_t ViewColourCount(int32_t index);
+// Program-start state.
+void ResetAmbientSound();

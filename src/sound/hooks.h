@@ -1,0 +1,55 @@
+// What the sound code reads from the layers above it (the options, the map
+// view, the mission and the sides): a table that the game fills when it
+// runs and start-up fills for the options. A null entry means "nothing
+// there": a null switch is off, a null query has no answer. The builder and
+// most tests leave the table empty.
+#pragma once
+#include <cstdint>
+
+// A rectangle of port pixels as the minimap gives its view box.
+struct SoundRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+// The pixels of a locked 8-bit port; pixels null when the lock was refused
+// (the DirectDraw drawing path is active).
+struct SoundPortPixels {
+    const uint8_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t pitch = 0;
+};
+
+struct SoundHookTable {
+    // The options block.
+    const int32_t* soundEffects = nullptr;
+    const int32_t* effectsVolume = nullptr;
+    const int32_t* speech = nullptr;
+    const int32_t* speechVolume = nullptr;
+    const int32_t* music = nullptr;
+    const int32_t* musicVolume = nullptr;
+    const int16_t* weatherEffects = nullptr;
+    // The map view: the view's box on the minimap (1 when there is one), the
+    // zoom divisor, and the port the minimap is drawn in (locked and
+    // unlocked around one colour count).
+    int32_t (*ComputeMinimapViewBox)(SoundRect* box) = nullptr;
+    int32_t (*GetZoomScale)() = nullptr;
+    SoundPortPixels (*LockMinimapPort)() = nullptr;
+    void (*UnlockMinimapPort)() = nullptr;
+    // The mission: weather kind, hour, the side whose turn it is.
+    int32_t (*GetWeatherKind)() = nullptr;
+    int32_t (*GetMissionHour)() = nullptr;
+    int16_t (*GetCurrentSide)() = nullptr;
+    // The game mode (7: a network game) and the own network slot.
+    const int16_t* gameMode = nullptr;
+    int16_t (*GetOwnNetworkSlot)() = nullptr;
+    // 1 when the side is controlled by a person.
+    int32_t (*IsSideHuman)(int16_t side) = nullptr;
+};
+extern SoundHookTable SoundHooks;
+
+// The hooks' values with their "nothing there" answers.
+int32_t SoundOption(const int32_t* value);

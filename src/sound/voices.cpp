@@ -1,0 +1,209 @@
+#include "sound/voices.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "core/dataroot.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "core/texts.h"
+#include "records/soldier.h"
+#include "sound/ambient.h"
+#include "sound/hooks.h"
+#include "sound/sound.h"
+
+namespace {
+
+VoiceType g_voices[kVoiceTypes];
+int32_t g_themeHandle = 0;
+
+constexpr const char* kSeparators = " ,\t\n:-";
+constexpr int16_t kDataFolder = 3;
+constexpr int16_t kNetworkGame = 7;
+
+constexpr const char* kTypeNames[] = {"American1",       "American2",        "American3",      "American4",
+                                      "American5",       "American6",        "American7",      "American8",
+                                      "GermanInfantry",  "GermanGrenadier",  "GermanOfficer",  "SSInfantry",
+                                      "SSOfficer",       "ItalianInfantry",  "FrenchResistance", "CivilianMale",
+                                      "CivilianFemale",  "AmericanMedic",    "GermanMedic",    "GermanGeneral",
+                                      "AmericanPOW"};
+
+// A speech category: its name pattern, how many variants it draws from
+// (0: the prefix and a fixed ending, no draw) and whether only the own turn
+// speaks it.
+struct Category {
+    const char* pattern;
+    int32_t variants;
+    bool ownTurnOnly;
+};
+constexpr Category kCategories[14] = {
+    {nullptr, 0, false},         {"%sCharg1.wav", 0, true}, {"%sDie.wav", 0, false},   {"%sEnemy%d.wav", 2, true},
+    {"%sFlame1.wav", 0, false},  {"%sFrend%d.wav", 2, false}, {"%sGrena%d.wav", 2, false}, {"%sHit%d.wav", 2, false},
+    {"%sInjur%d.wav", 4, false}, {"%sItem%d.wav", 2, true},  {"%sMishn%d.wav", 3, true}, {"%sMotiv%d.wav", 3, true},
+    {"%sNeg%d.wav", 2, true},    {"%sTank%d.wav", 1, true},
+};
+
+void Trace(const char* format, int32_t line, const std::string& path) {
+    char text[1024];
+    std::snprintf(text, sizeof text, format, line, path.c_str());
+    LOG_MSG(text);
+}
+
+}  // namespace
+
+void ResetVoices() {
+    ClearVoiceAssignments();
+    g_themeHandle = 0;
+}
+
+void ClearVoiceAssignments() {
+    for (VoiceType& t : g_voices) t = VoiceType{};
+}
+
+int32_t VoiceTypeByName(const char* name) {
+    for (int32_t t = 0; t < int32_t(std::size(kTypeNames)); ++t)
+        if (std::strcmp(kTypeNames[t], name) == 0) return t;
+    return -1;
+}
+
+const VoiceType* GetVoiceType(int32_t spriteType) {
+    return spriteType >= 0 && spriteType < kVoiceTypes ? &g_voices[spriteType] : nullptr;
+}
+
+int32_t AddVoicePrefixes(int32_t spriteType, char* rest) {
+    if (spriteType < 0 || spriteType >= kVoiceTypes) return 1;
+    VoiceType& t = g_voices[spriteType];
+    char* save = nullptr;
+    for (char* token = strtok_r(rest, kSeparators, &save); token; token = strtok_r(nullptr, kSeparators, &save)) {
+        if (std::strcmp(token, "NONE") == 0) {
+            t.count = 0;
+            break;
+        }
+        if (t.count >= kVoicePrefixes) {
+            LOG_MSG("WARNING: more than 10 voices for one sprite type; the rest are ignored");
+            break;
+        }
+        std::snprintf(t.prefix[t.count], sizeof t.prefix[t.count], "%.20s", token);
+        ++t.count;
+    }
+    return 1;
+}
+
+int32_t LoadVoiceAssignments() {
+    ClearVoiceAssignments();
+    std::string path = "VoiceAsn.Dat";
+    MakeDataPath(&path, kDataFolder);
+    std::FILE* f = CoreOpenTextFile(path);
+    if (!f) {
+        char text[1024];
+        std::snprintf(text, sizeof text, "Unable to open voice file: %s", path.c_str());
+        LOG_MSG(text);
+        return 0;
+    }
+    char line[kMaxConfigLine];
+    int32_t lineNo = 0;
+    int32_t result = 0;
+    for (;;) {
+        if (!ReadConfigLine(line, kMaxConfigLine, f)) {
+            Trace("Unable to parse line %d of file: %s", lineNo, path);
+            break;
+        }
+        ++lineNo;
+        // A line end left by a CRLF file is a separator like any other.
+        if (char* cr = std::strchr(line, '\r')) *cr = '\0';
+        char* save = nullptr;
+        char* first = strtok_r(line, kSeparators, &save);
+        if (first && std::strcmp(first, "EOF") == 0) {
+            result = 1;
+            break;
+        }
+        if (!first || std::strcmp(first, "SPRITE") != 0) {
+            Trace("Error expecting SPRITE line %d of file: %s", lineNo, path);
+            break;
+        }
+        const char* name = strtok_r(nullptr, kSeparators, &save);
+        if (!name) {
+            Trace("Error expecting sprite assignment and was NULL line %d of file: %s", lineNo, path);
+            break;
+        }
+        const int32_t type = VoiceTypeByName(name);
+        if (type < 0) {
+            Trace("Error unrecognized sprite assignment line %d of file: %s", lineNo, path);
+            break;
+        }
+        AddVoicePrefixes(type, save ? save : line + std::strlen(line));
+    }
+    std::fclose(f);
+    return result;
+}
+
+void AssignCharacterVoice(int32_t slot) {
+    MsnChar* c = MsnCharAt(slot);
+    if (!c) return;
+    const VoiceType* t = GetVoiceType(c->spriteType);
+    if (!t) return;
+    std::memset(c->voice, 0, sizeof c->voice);
+    if (t->count > 0) std::snprintf(c->voice, sizeof c->voice, "%s", t->prefix[CS_Random() % t->count]);
+}
+
+void AssignAllVoices() {
+    for (int32_t slot = 0; slot < kMissionSlots; ++slot) AssignCharacterVoice(slot);
+}
+
+int32_t PlayVoice(int32_t slot, int32_t category) {
+    if (!SoundOption(SoundHooks.speech)) return 0;
+    bool ownTurn = true;
+    if (SoundHooks.gameMode && *SoundHooks.gameMode == kNetworkGame) {
+        const int16_t side = SoundHooks.GetCurrentSide ? SoundHooks.GetCurrentSide() : 0;
+        const int16_t own = SoundHooks.GetOwnNetworkSlot ? SoundHooks.GetOwnNetworkSlot() : 0;
+        if (side != own) ownTurn = false;
+    }
+    const MsnChar* c = MsnCharAt(slot);
+    if (!c) return 0;
+    char prefix[sizeof c->voice + 1];
+    std::snprintf(prefix, sizeof prefix, "%.*s", int(sizeof c->voice), c->voice);
+    if (!prefix[0]) return 0;
+    const bool human = SoundHooks.IsSideHuman && SoundHooks.IsSideHuman(c->team);
+    if (!human && category != 2 && category != 8) return 0;
+    if (category < 1 || category > 13) return 0;
+    const Category& k = kCategories[category];
+    if (k.ownTurnOnly && !ownTurn) return 0;
+    char name[160];
+    if (k.variants == 0) {
+        std::snprintf(name, sizeof name, k.pattern, prefix);
+    } else {
+        const int32_t draw = CS_Random() % k.variants + 1;
+        std::snprintf(name, sizeof name, k.pattern, prefix, category == 13 ? 1 : draw);
+    }
+    const int32_t id = CS_FindSoundByName(name);
+    const int32_t handle = CS_PlaySound(id, 50, 1);
+    if (!handle) return 0;
+    return CS_SetSoundVolume(handle, SoundOption(SoundHooks.speechVolume));
+}
+
+void PlayMissionTheme() {
+    if (!SoundOption(SoundHooks.music)) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "Tarrow%hdst.wav", int16_t(CS_Random() % 6 + 1));
+    const int32_t id = CS_FindSoundByName(name);
+    if (g_themeHandle) CS_KillPlayingSound(g_themeHandle);
+    const int32_t repeats = CS_Random() % 4 + 1;
+    g_themeHandle = CS_PlaySound(id, 200, repeats);
+    if (g_themeHandle) CS_SetSoundVolume(g_themeHandle, SoundOption(SoundHooks.musicVolume));
+}
+
+int32_t GetMissionThemeHandle() { return g_themeHandle; }
+
+void StopMissionTheme() {
+    InitAmbientSound();
+    if (g_themeHandle) CS_KillPlayingSound(g_themeHandle);
+    g_themeHandle = 0;
+}
+
+void OnThemeSoundDone(int32_t handle, int32_t) {
+    if (!g_themeHandle || g_themeHandle != handle) return;
+    CS_KillPlayingSound(g_themeHandle);
+    PlayMissionTheme();
+}
