@@ -23,6 +23,7 @@
 #include "core/log.h"
 #include "core/texts.h"
 #include "display/msgbox.h"
+#include "menu/game_dialog.h"
 #include "menu/menu.h"
 #include "menu/menu_internal.h"
 #include "sprite/sprite.h"
@@ -565,6 +566,7 @@ void MenuResetForTests() {
     g_fileItemMax = g_runMenuMax = g_runItemMax = g_runFontMax = 0;
     menu_internal::ResetSprites();
     menu_internal::ResetDrawStack();
+    GameDialogResetForTests();
     menu_internal::ResetFontMemory();
     MenuListResetAll();
     menu_internal::SetFramePorts(nullptr, nullptr);
