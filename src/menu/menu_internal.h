@@ -52,6 +52,8 @@ struct ItemRef {
     int16_t slot = -1;
     int16_t index = -1;
 };
+// The last menu index as a snapshot gives it.
+void SetLastIndex(int16_t index);
 // The entry and slot of a menu on the stack (through the lookup cache);
 // with an item id also the item's index. False when there is none.
 bool Locate(int16_t menuId, int16_t itemId, ItemRef* out);

@@ -554,6 +554,10 @@ int16_t MenuGetItemText(int16_t menuId, int16_t itemId, char* out, size_t outSiz
     return 1;
 }
 
+namespace menu_internal {
+void SetLastIndex(int16_t index) { g_lastIndex = index; }
+}  // namespace menu_internal
+
 void MenuResetForTests() {
     g_profileKind = MenuProfileKind::Program;
     MenuResetTables();
