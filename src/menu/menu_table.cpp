@@ -24,6 +24,7 @@
 #include "core/texts.h"
 #include "display/msgbox.h"
 #include "menu/game_dialog.h"
+#include "menu/hotspot.h"
 #include "menu/menu.h"
 #include "menu/menu_internal.h"
 #include "sprite/sprite.h"
@@ -571,6 +572,7 @@ void MenuResetForTests() {
     menu_internal::ResetSprites();
     menu_internal::ResetDrawStack();
     GameDialogResetForTests();
+    HotSpotResetForTests();
     menu_internal::ResetFontMemory();
     MenuListResetAll();
     menu_internal::SetFramePorts(nullptr, nullptr);
