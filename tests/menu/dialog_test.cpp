@@ -129,6 +129,7 @@ TEST_F(MenuDialogTest, AnswersPerTypeFromClicks) {
         {"type 2: button 13", 2, {kButton13}, 1},
         {"type 3: a click anywhere", 3, {kNowhere}, -1},
         {"type 4: button 13", 4, {kButton13}, 1},
+        {"arrows and a text row give no answer", 0, {kForward, kBack, kRow, kButton13}, 1},
     };
     for (const Case& c : cases) {
         player = Player{};
