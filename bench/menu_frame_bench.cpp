@@ -147,4 +147,31 @@ void BM_MenuCapture320x200(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuCapture320x200);
 
+// Ten animated items stepping: every frame the tick runs, each item moves to
+// its next frame and is drawn again (its base and its face).
+void BM_MenuTenAnimatedItems(benchmark::State& state) {
+    LoadScreen("animated", 640, 480, 2, 10);
+    for (int16_t i = 1; i <= 10; ++i) {
+        SubMenu* item = MenuFindItem(2, i);
+        item->type = 220;
+        item->sprite2 = item->sprite;
+        item->state = 3;   // three frames
+        item->frameDelay = 1;
+    }
+    MenuEnableItemAnimation(1);
+    int16_t pm = 0, pi = 0;
+    CoreInput = CoreInputBlock{};
+    for (int i = 0; i < 4; ++i) MenuUpdate(&ScreenPort, &GeneralPort, &PristinePort, &PicPort, &pm, &pi);
+    std::vector<uint8_t> a(640 * 480, 1), b(640 * 480);
+    bench::RunWithBaseline(
+        state, a.size(),
+        [&] {
+            CountdownClocks[kMenuTickClock] = 0;
+            MenuUpdate(&ScreenPort, &GeneralPort, &PristinePort, &PicPort, &pm, &pi);
+        },
+        [&] { std::memcpy(b.data(), a.data(), a.size()); });
+    MenuResetForTests();
+}
+BENCHMARK(BM_MenuTenAnimatedItems);
+
 }  // namespace

@@ -475,8 +475,20 @@ int16_t MenuGetRedrawByte(int16_t menuId);
 // Composed sprites in use (tests).
 int16_t MenuComposedInUse();
 
+// ---- Snapshots (".MEN") ----------------------------------------------------------------------
+// Writes the table, the draw stack and the list stack into the menu folder;
+// 0 (and the old file kept) when any write or the close failed.
+int16_t MenuSaveMenFile(const char* name);
+// Reads a snapshot from the path as given; refused whole (0, nothing
+// changed) when short, of another version or out of range. Callbacks come
+// back as none.
+int16_t MenuLoadMenFile(const char* path);
+int16_t MenuLoadMenFileQuiet(const char* path);
+// 0 when the file is not in the menu folder.
+int16_t MenuDeleteMenFile(const char* name);
+
 // Every piece of menu state back to the start of a run (tests).
 void MenuResetForTests();
 
-// The in-game message dialog: 1 first button, 2 second, -1 cancel.
-int16_t ShowGameDialog(const char* text, int16_t type, int16_t flag);
+// The in-game message dialog.
+#include "menu/game_dialog.h"

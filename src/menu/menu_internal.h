@@ -41,6 +41,8 @@ int16_t EntryOf(int16_t menuId);
 // The run of lists: the "full" warning comes once per load.
 void ListNewLoad();
 void ResetWrap();
+// The wrap's left margin in blanks.
+int16_t WrapLeftMargin();
 void ResetFontMemory();
 void ResetDrawStack();
 
@@ -50,6 +52,8 @@ struct ItemRef {
     int16_t slot = -1;
     int16_t index = -1;
 };
+// The last menu index as a snapshot gives it.
+void SetLastIndex(int16_t index);
 // The entry and slot of a menu on the stack (through the lookup cache);
 // with an item id also the item's index. False when there is none.
 bool Locate(int16_t menuId, int16_t itemId, ItemRef* out);
@@ -76,6 +80,8 @@ Port* HelpPort();
 void SetFramePorts(Port* target, Port* help);
 // The active text field's (menu, item); false when none.
 bool ActivePair(int16_t* menuId, int16_t* itemId);
+// No field stays active (nothing drawn, nothing invalidated).
+void DropActiveField();
 // The rectangle the tooltip box stays inside.
 Rect16 TooltipAnchor();
 // True while a slider is being dragged.
@@ -90,13 +96,5 @@ void ResetTooltip();
 void ResetTextEntry();
 void ResetAnimation();
 
-// Renderers of the list rows, sliders, text-entry field and the animated,
-// travelling and spot items.
-int16_t RenderListRow(Port*, Port*, Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, void*, int16_t*);
-int16_t RenderSlider(Port*, Port*, Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, void*, int16_t*);
-int16_t RenderTextEntry(Port*, Port*, Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, void*, int16_t*);
-int16_t RenderAnimated(Port*, Port*, Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, void*, int16_t*);
-int16_t RenderTravelling(Port*, Port*, Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, void*, int16_t*);
-int16_t RenderSpot(Port*, Port*, Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, void*, int16_t*);
 
 }  // namespace menu_internal

@@ -4,6 +4,9 @@
 // the drawn flag and calls the callback where its type has one.
 #include "menu/menu.h"
 #include "menu/menu_internal.h"
+#include <algorithm>
+#include <cstring>
+
 #include "sprite/effect_tables.h"
 
 using menu_internal::ItemGeometry;
@@ -213,6 +216,212 @@ int16_t RenderFramed(Job& j) {
     }
 }
 
+
+// ---- List rows, sliders, the text-entry field, animated, travelling and spot items ----
+
+const uint8_t* RemapOf(int16_t selector) {
+    return selector == 1 ? MenuRemapState1 : selector == 2 ? MenuRemapState2 : nullptr;
+}
+
+void DrawRemapped(const Job& j, int16_t s, int16_t area, int16_t composed, Pt at, int16_t selector) {
+    const uint8_t* table = RemapOf(selector);
+    if (table) SetSpriteRemap(table);
+    j.Draw(s, area, composed, at);
+    if (table) ClearSpriteRemap();
+}
+
+// The colour of a row: the entry's, the item's highlight colour while the
+// entry is highlighted, its text colour when the entry is emphasised (that
+// wins); 0 is the file's default text colour.
+int16_t RowColour(const Job& j, const MenuListEntry& le) {
+    int16_t c = le.textColour;
+    if (le.highlighted) c = j.it.hoverColour;
+    if (le.emphasis) c = j.it.colour;
+    if (c == 0) c = MenuTable[0].defaultColour;
+    return c;
+}
+int16_t RowAlign(const MenuListEntry& le) { return le.textAlign < 0 || le.textAlign > 2 ? int16_t(0) : le.textAlign; }
+
+void RowText(const Job& j, Rect16 r, const MenuListEntry& le) {
+    if (j.it.font < 1 || j.it.font > kMenuFontAreas || !le.text[0]) return;
+    const int16_t c = RowColour(j, le);
+    MenuSetFontColor(j.it.font, c, c != -1 ? 1 : 0);
+    MenuDrawTextInRect(j.port, j.it.font, &r, le.text, 0, RowAlign(le));
+}
+
+// Disabled rows, scroll bars and sliders 230/231 are hidden: nothing drawn,
+// nothing offered again until their look changes.
+int16_t Hidden(Job& j) {
+    j.it.drawn = 1;
+    return 1;
+}
+
+int16_t RenderListRow(Job& j) {
+    SubMenu& it = j.it;
+    if (!it.enabled) return Hidden(j);
+    const MenuListEntry* le = it.state > 0 ? menu_internal::ListEntry(j.e.id, it.state) : nullptr;
+    const Pt p = it.type == 205 ? Authored(j.e, it.sprite2, it.sprite2Area, it.sprite2Composed) : j.P();
+    j.Base(0, p);
+    it.drawn = 1;
+    *j.result = 1;
+    const Rect16 baseRect = AuthoredRect(j.e, it.sprite2, it.sprite2Area, it.sprite2Composed);
+    if (it.type == 40) {
+        const int16_t count = std::min<int16_t>(MenuActiveProfile().labels, kMenuLabels);
+        const int16_t colour = le ? RowColour(j, *le) : it.colour;
+        const int16_t align = le ? RowAlign(*le) : int16_t(0);
+        for (int16_t v = 0; v < count; ++v)
+            if (it.labelSprite[v] != -1)
+                MenuDrawRowLabel(j.port, j.entry, j.slot, j.index, it.labelSprite[v], it.labelArea[v], colour, align,
+                                 le ? le->columnText[v] : nullptr);
+        if (!le) return 0;
+        for (int16_t v = 0; v < count; ++v)
+            if (it.labelSprite[v] != -1 && le->columnImage[v] != -1)
+                MenuDrawItemLabels(j.port, j.entry, j.slot, j.index, le->columnImage[v], le->columnImageArea,
+                                   it.labelSprite[v], it.labelArea[v], colour, align, le->columnText[v]);
+        if (it.sprite != -1) DrawRemapped(j, it.sprite, it.spriteArea, it.spriteComposed, j.Centred(p, true), le->iconRemap);
+        return 1;
+    }
+    if (it.state < 1 || !le) return 0;
+    if (it.type == 41) {
+        if (le->icon != -1) DrawRemapped(j, le->icon, it.spriteArea, it.spriteComposed, p, le->iconRemap);
+        Rect16 r = baseRect;
+        const int16_t margin = menu_internal::WrapLeftMargin();
+        if (margin > 0 && it.font >= 1 && it.font <= kMenuFontAreas) {
+            char blanks[kMenuTextSize];
+            const int16_t n = std::min<int16_t>(margin, kMenuTextSize - 1);
+            std::memset(blanks, ' ', size_t(n));
+            blanks[n] = 0;
+            r.left = int16_t(r.left + MenuTextWidth(it.font, blanks));
+        }
+        RowText(j, r, *le);
+        return 1;
+    }
+    // 205: the face centred on the base, the text in the base's rectangle.
+    if (it.sprite != -1) DrawRemapped(j, it.sprite, it.spriteArea, it.spriteComposed, j.Centred(p, true), le->iconRemap);
+    RowText(j, baseRect, *le);
+    return 1;
+}
+
+int16_t RenderSlider(Job& j) {
+    SubMenu& it = j.it;
+    const int16_t t = it.type;
+    if (!it.enabled && t != 232) return Hidden(j);
+    const Pt p = j.P();
+    j.Base(t == 232 && !it.enabled ? 1 : 0, p);
+    *j.result = 1;
+    if (t == 45) {
+        int16_t rows = 45, entries = 0;
+        MenuGetAttr(j.e.id, it.id, 30, &rows);
+        if (rows <= 0) return 1;   // drawn again next frame, without a thumb
+        it.drawn = 1;
+        if (!MenuListGetAttr(j.e.id, 1, 3, &entries) || rows >= entries) return 1;
+    } else {
+        it.drawn = 1;
+    }
+    if (it.sprite == -1) return 1;
+    const int16_t w = ItemGeometry(j.e, it, 14), h = ItemGeometry(j.e, it, 15);
+    const int16_t tw = ItemGeometry(j.e, it, 23), th = ItemGeometry(j.e, it, 24);
+    const bool vertical = w < h;
+    const int32_t travel = vertical ? h - th : w - tw;
+    const int32_t value = t == 45 ? it.sliderValue : it.state;
+    const int32_t offset = travel > 0 ? value * travel / 100 : 0;
+    Pt at;
+    if (vertical)
+        at = Pt{tw < w ? int16_t(p.x + w / 2 - tw / 2) : p.x, int16_t(p.y + offset)};
+    else
+        at = Pt{int16_t(p.x + offset), th < h ? int16_t(p.y + h / 2 - th / 2) : p.y};
+    j.Face(0, at);
+    return 1;
+}
+
+int16_t RenderTextEntry(Job& j) {
+    SubMenu& it = j.it;
+    if (it.sprite2 != -1) j.Base(0, j.P());
+    *j.result = 1;
+    if (it.font >= 1 && it.font <= kMenuFontAreas) MenuSetFontColor(it.font, it.colour, it.colour != -1 ? 1 : 0);
+    const int16_t menuId = j.e.id, itemId = it.id;
+    if (MenuIsActiveTextField(menuId, itemId)) {
+        TextFieldRedraw(1, j.port);
+    } else {
+        int16_t prevMenu = -1, prevItem = -1;
+        const bool had = menu_internal::ActivePair(&prevMenu, &prevItem);
+        int16_t prevLength = 50;
+        if (had) MenuGetAttr(prevMenu, prevItem, 34, &prevLength);
+        if (MenuBeginTextEntry(menuId, itemId, -1, it.entryLength < 1 ? int16_t(50) : it.entryLength))
+            TextFieldRedraw(1, j.port);
+        // The field that was active before is active again (caret at its
+        // end); taking it back is no change of its look.
+        SubMenu* prev = had ? MenuFindItem(prevMenu, prevItem) : nullptr;
+        const int16_t prevDrawn = prev ? prev->drawn : int16_t(0);
+        if (!had || !MenuBeginTextEntry(prevMenu, prevItem, -1, prevLength < 1 ? int16_t(50) : prevLength))
+            menu_internal::DropActiveField();
+        if (prev) prev->drawn = prevDrawn;
+    }
+    it.drawn = 1;
+    return 1;
+}
+
+int16_t RenderAnimated(Job& j) {
+    SubMenu& it = j.it;
+    const int16_t t = it.type;
+    if (it.composedFlag) MenuRestoreUnderItem(j.port, j.e.id, it.id, ItemGeometry(j.e, it, 12), ItemGeometry(j.e, it, 13));
+    if (!it.enabled && (t == 222 || t == 227)) return 0;
+    const Pt p = j.P();
+    j.Base(0, p);
+    it.drawn = 1;
+    *j.result = 1;
+    if (!it.enabled && t != 223) return 1;
+    if (it.sprite != -1) {
+        if (it.labelSprite[0] != -1)
+            MenuDrawItemLabels(j.port, j.entry, j.slot, j.index,
+                               int16_t(it.labelSprite[0] + it.hover + (it.enabled ? 0 : 1)), it.labelArea[0],
+                               it.sprite2, it.sprite2Area, it.colour, j.Align(1), it.labelText[0]);
+        if (it.hover == 0 && (it.animRun || (t != 221 && t != 226))) j.Face(it.frame, j.Centred(p, true));
+    }
+    const int16_t count = std::min<int16_t>(MenuActiveProfile().labels, kMenuLabels);
+    for (int16_t v = 1; v < count; ++v)
+        if (it.labelSprite[v] != -1)
+            MenuDrawItemLabels(j.port, j.entry, j.slot, j.index, it.labelSprite[v], it.labelArea[v], it.sprite2,
+                               it.sprite2Area, it.colour, j.Align(1), it.labelText[v]);
+    return j.Finish(true);
+}
+
+int16_t RenderTravelling(Job& j) {
+    SubMenu& it = j.it;
+    const int16_t menuId = j.e.id, itemId = it.id;
+    const Pt before = j.P();
+    if (!it.enabled) {
+        if (it.composedFlag) MenuRestoreUnderItem(j.port, menuId, itemId, before.x, before.y);
+        return 0;
+    }
+    if (!MenuMoveItemStep(j.slot, menuId, itemId, before.x, before.y)) {
+        *j.result = 1;
+        return 0;
+    }
+    if (it.composedFlag) {
+        // What was saved under the previous place goes back there.
+        const int16_t nx = it.placeX, ny = it.placeY;
+        it.placeX = it.placeY = -999;
+        MenuRestoreUnderItem(j.port, menuId, itemId, before.x, before.y);
+        it.placeX = nx;
+        it.placeY = ny;
+    }
+    const Pt p = j.P();
+    j.Base(0, p);
+    j.Face(0, j.Centred(p, true));
+    j.Labels(it.sprite2, it.sprite2Area);
+    return j.Finish(true);
+}
+
+int16_t RenderSpot(Job& j) {
+    SubMenu& it = j.it;
+    if (!it.enabled && it.type == 305) return Hidden(j);
+    if (it.placePending && !MenuPlaceSpotItem(j.e.id, it.id)) return 0;
+    if (it.sprite != -1) j.Face(0, j.P());
+    j.Labels(it.sprite2, it.sprite2Area);
+    return j.Finish(true);
+}
+
 template <int16_t (*F)(Job&)>
 int16_t Adapt(Port* draw, Port*, Port*, int16_t entry, int16_t slot, int16_t index, int16_t*, int16_t*, void*,
               int16_t* result) {
@@ -226,19 +435,18 @@ int16_t Adapt(Port* draw, Port*, Port*, int16_t entry, int16_t slot, int16_t ind
 }  // namespace
 
 MenuRenderer MenuRendererOf(int16_t type) {
-    using namespace menu_internal;
     switch (type) {
         case 3: case 50: case 200: return Adapt<RenderButton>;
         case 20: return Adapt<RenderIconButton>;
         case 30: case 31: case 32: case 33: case 34: case 60: case 61: case 80: case 90: case 91: case 92:
         case 110: case 120:
             return Adapt<RenderFramed>;
-        case 40: case 41: case 205: return RenderListRow;
-        case 45: case 230: case 231: case 232: return RenderSlider;
-        case 100: return RenderTextEntry;
-        case 220: case 221: case 222: case 223: case 225: case 226: case 227: case 228: return RenderAnimated;
-        case 240: case 241: case 242: return RenderTravelling;
-        case 300: case 305: return RenderSpot;
+        case 40: case 41: case 205: return Adapt<RenderListRow>;
+        case 45: case 230: case 231: case 232: return Adapt<RenderSlider>;
+        case 100: return Adapt<RenderTextEntry>;
+        case 220: case 221: case 222: case 223: case 225: case 226: case 227: case 228: return Adapt<RenderAnimated>;
+        case 240: case 241: case 242: return Adapt<RenderTravelling>;
+        case 300: case 305: return Adapt<RenderSpot>;
         default: return nullptr;
     }
 }

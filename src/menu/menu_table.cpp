@@ -23,6 +23,8 @@
 #include "core/log.h"
 #include "core/texts.h"
 #include "display/msgbox.h"
+#include "menu/game_dialog.h"
+#include "menu/hotspot.h"
 #include "menu/menu.h"
 #include "menu/menu_internal.h"
 #include "sprite/sprite.h"
@@ -553,6 +555,10 @@ int16_t MenuGetItemText(int16_t menuId, int16_t itemId, char* out, size_t outSiz
     return 1;
 }
 
+namespace menu_internal {
+void SetLastIndex(int16_t index) { g_lastIndex = index; }
+}  // namespace menu_internal
+
 void MenuResetForTests() {
     g_profileKind = MenuProfileKind::Program;
     MenuResetTables();
@@ -565,6 +571,8 @@ void MenuResetForTests() {
     g_fileItemMax = g_runMenuMax = g_runItemMax = g_runFontMax = 0;
     menu_internal::ResetSprites();
     menu_internal::ResetDrawStack();
+    GameDialogResetForTests();
+    HotSpotResetForTests();
     menu_internal::ResetFontMemory();
     MenuListResetAll();
     menu_internal::SetFramePorts(nullptr, nullptr);

@@ -128,6 +128,12 @@ void ResetTextEntry() {
     g_field = TextField{};
 }
 
+void DropActiveField() {
+    g_active = nullptr;
+    g_menu = g_item = -1;
+    g_listKey = g_listEntry = 0;
+}
+
 bool ActivePair(int16_t* menuId, int16_t* itemId) {
     if (g_menu == -1) return false;
     *menuId = g_menu;

@@ -153,6 +153,7 @@ int32_t StrippedWidth(const FontRecord* font, const char* text, size_t length) {
 }  // namespace
 
 namespace menu_internal {
+int16_t WrapLeftMargin() { return g_leftMargin; }
 void ResetWrap() { g_indent = g_leftMargin = g_rightMargin = 0; }
 }  // namespace menu_internal
 

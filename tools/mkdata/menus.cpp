@@ -288,11 +288,101 @@ MenuFileModel DiffLevelMenu() {
     return f;
 }
 
+
+// ---- The message dialog ("gendial.mnu") -----------------------------------------------
+const Box kDialog{120, 100, 400, 280};
+const Box kArrowBack{486, 118, 20, 20};
+const Box kArrowForward{486, 276, 20, 20};
+const Box kTrack{488, 140, 16, 134};
+const Box kThumb{488, 140, 16, 18};
+const Box kAnswer[3] = {{140, 330, 100, 30}, {270, 330, 100, 30}, {400, 330, 100, 30}};
+Box RowBox(int k) { return Box{140, 118 + 25 * k, 340, 24}; }
+
+Bytes GenDialSheet() {
+    Sheet s;
+    bool ok = true;
+    // 0: the panel.
+    s.Plate(kDialog, Shade(Ramp::Stone, 3), Shade(Ramp::Stone, 9), Shade(Ramp::Stone, 0));
+    s.Frame({kDialog.x + 12, kDialog.y + 12, kDialog.w - 24, 184}, 1, Shade(Ramp::Stone, 7));
+    ok = ok && s.Add(kDialog);
+    // 1-7: the rows' plates (the panel shows through between them).
+    for (int k = 0; k < 7; ++k) {
+        s.Fill(RowBox(k), Shade(Ramp::Stone, 2));
+        ok = ok && s.Add(RowBox(k));
+    }
+    // 8-10 back arrow, 11-13 forward arrow: up, pressed, disabled.
+    for (const Box& b : {kArrowBack, kArrowForward}) {
+        s.Plate(b, Shade(Ramp::Olive, 5), Shade(Ramp::Olive, 11), Shade(Ramp::Olive, 1));
+        ok = ok && s.Add(b);
+        s.Plate(b, Shade(Ramp::Olive, 3), Shade(Ramp::Olive, 0), Shade(Ramp::Olive, 8));
+        ok = ok && s.Add(b);
+        s.Plate(b, Shade(Ramp::Grey, 10), Shade(Ramp::Grey, 14), Shade(Ramp::Grey, 6));
+        ok = ok && s.Add(b);
+    }
+    // 14 the scroll track, 15 its thumb.
+    s.Fill(kTrack, Shade(Ramp::Stone, 1));
+    s.Frame(kTrack, 1, Shade(Ramp::Stone, 6));
+    ok = ok && s.Add(kTrack);
+    s.Plate(kThumb, Shade(Ramp::Sand, 8), Shade(Ramp::Sand, 13), Shade(Ramp::Sand, 3));
+    ok = ok && s.Add(kThumb);
+    // 16-24: the three answer buttons, each up, pressed, disabled.
+    for (const Box& b : kAnswer) {
+        s.Plate(b, Shade(Ramp::Olive, 5), Shade(Ramp::Olive, 11), Shade(Ramp::Olive, 1));
+        ok = ok && s.Add(b);
+        s.Plate(b, Shade(Ramp::Olive, 3), Shade(Ramp::Olive, 0), Shade(Ramp::Olive, 8));
+        ok = ok && s.Add(b);
+        s.Plate(b, Shade(Ramp::Grey, 10), Shade(Ramp::Grey, 14), Shade(Ramp::Grey, 6));
+        ok = ok && s.Add(b);
+    }
+    return ok && s.Count() == 25 ? s.Finish() : Bytes{};
+}
+
+MenuFileModel GenDialMenu() {
+    const int text = Shade(Ramp::Sand, 14), hover = Shade(Ramp::Yellow, 14);
+    MenuFileModel f;
+    f.name = "gendial.mnu";
+    f.sheet = "GENDIAL.OBJ";
+    f.tipColour = Shade(Ramp::Grey, 0);
+    f.defaultColour = text;
+    f.defaultFont = 1;
+    f.fonts = {"fnmenu14"};
+
+    MenuModel background;
+    background.comment = "Menu 1: the picture under the dialog, copied from the background port";
+    background.id = 1;
+    background.kind = 999;
+    background.sprite = -1;
+    background.name = "Under";
+    f.menus.push_back(background);
+
+    MenuModel dialog;
+    dialog.comment = "Menu 2: rows 1-7 of list 2, arrows 10 and 11, scroll bar 12, buttons 13 (1), 14 (2), 15 (-1)";
+    dialog.id = 2;
+    dialog.kind = 2;
+    dialog.sprite = 0;
+    dialog.name = "Message";
+    auto& items = dialog.items;
+    for (int k = 0; k < 7; ++k) items.push_back(Item(1 + k, 41, 1, 1, -1, 0, text, hover, 1, 0, 1 + k, ""));
+    // 8 and 9: hit areas without an action.
+    items.push_back(Item(8, 70, 1, 1, -1, 0, text, -1, -1, 0, 0, ""));
+    items.push_back(Item(9, 70, 1, 1, -1, 0, text, -1, -1, 0, 0, ""));
+    items.push_back(Item(10, 50, 1, 1, 8, 0, text, hover, 1, 0, 0, "-"));
+    items.push_back(Item(11, 50, 1, 1, 11, 0, text, hover, 1, 0, 0, "+"));
+    items.push_back(Item(12, 45, 1, 1, 15, 0, text, -1, -1, 0, 14, ""));
+    const char* answers[3] = {"OK", "No", "Cancel"};
+    const int keys[3] = {28, 0, 1};
+    for (int n = 0; n < 3; ++n) items.push_back(Item(13 + n, 50, 1, 1, 16 + 3 * n, keys[n], text, hover, -1, 0, 0, answers[n]));
+    f.menus.push_back(dialog);
+    for (int item : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15}) f.addressed.push_back({2, int16_t(item)});
+    return f;
+}
+
 }  // namespace
 
 std::vector<MenuScreen> MenuScreens() {
     std::vector<MenuScreen> screens;
     screens.push_back({DiffLevelMenu(), DiffLevelSheet()});
+    screens.push_back({GenDialMenu(), GenDialSheet()});
     return screens;
 }
 

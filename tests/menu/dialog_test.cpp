@@ -1,0 +1,243 @@
+// The game's message box: answers per type from scripted clicks, the arrows
+// over a long text, the item lists of type 4, the encyclopedia from a row,
+// packets while open and the tactical screen restored.
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "interact_fixture.h"
+#include "menu/game_dialog.h"
+
+namespace {
+
+using namespace menutest;
+
+struct Point {
+    int x, y;
+};
+const Point kButton13{140, 110}, kButton14{340, 110}, kButton15{330, 220};
+const Point kBack{420, 315}, kForward{480, 370}, kRow{150, 270}, kNowhere{20, 450};
+
+// Clicks the player makes, one every four passes of the dialog's loop; the
+// network hook (game mode 7) plays them. Past the script the player keeps
+// pressing button 13, so no test can hang.
+struct Player {
+    std::vector<Point> clicks;
+    int passes = 0;
+    int32_t mode = 7;
+    int encyclopedia = 0;
+    int16_t lastDefinition = -1, lastCategory = -1;
+    int settled = 0, restored = 0;
+    int16_t soldier = -1;
+};
+Player* g_player = nullptr;
+
+void PlayPass() {
+    Player& p = *g_player;
+    const int step = p.passes++;
+    const size_t k = size_t(step / 4);
+    const Point at = k < p.clicks.size() ? p.clicks[k] : (step > 400 ? kButton13 : kNowhere);
+    if (step % 4 == 0) plat::InjectMouseButton(1, true, at.x, at.y, 1);
+    if (step % 4 == 2) plat::InjectMouseButton(1, false, at.x, at.y, 1);
+}
+
+struct Item {
+    int16_t category, definition, area;
+    const char* name;
+};
+const Item kGround[] = {{1, 10, 1, "Rifle"}, {4, 11, 1, "Clip"}, {5, 12, 0, "Flat"}, {5, 13, 2, "Kit"}};
+const Item kCarried[] = {{3, 20, 1, "Knife"}};
+
+bool Fill(const Item* table, int16_t n, GameDialogItem* out) {
+    out->category = table[n].category;
+    out->definition = table[n].definition;
+    out->area = table[n].area;
+    std::snprintf(out->name, sizeof out->name, "%s", table[n].name);
+    return true;
+}
+
+class MenuDialogTest : public InteractTest {
+protected:
+    void SetUp() override {
+        InteractTest::SetUp();
+        g_player = &player;
+        WriteSheet("TEST.OBJ", SheetOf(CommonSheet()));
+        MenuSpec m;
+        m.id = 2;
+        for (int i = 1; i <= 7; ++i) {
+            ItemSpec row;
+            row.id = i, row.type = 41, row.sprite2 = 16;
+            m.items.push_back(row);
+        }
+        auto button = [](int id, int sprite) {
+            ItemSpec b;
+            b.id = id, b.type = 50, b.sprite = sprite, b.text = "B";
+            return b;
+        };
+        ItemSpec bar;
+        bar.id = 12, bar.type = 45, bar.sprite = 15, bar.sprite2 = 17;
+        m.items.push_back(button(10, 10));
+        m.items.push_back(button(11, 9));
+        m.items.push_back(bar);
+        m.items.push_back(button(13, 1));
+        m.items.push_back(button(14, 4));
+        m.items.push_back(button(15, 19));
+        WriteMenu("gendial.mnu", MenuText({Background(), m}, "TEST.OBJ"));
+        GameDialogHooks.gameMode = &player.mode;
+        GameDialogHooks.NetReceivePacket = PlayPass;
+        GameDialogHooks.SelectedSoldier = [] { return g_player->soldier; };
+        GameDialogHooks.GroundItemCount = [](int16_t) { return int16_t(std::size(kGround)); };
+        GameDialogHooks.GroundItem = [](int16_t, int16_t n, GameDialogItem* out) {
+            return n >= 0 && n < int16_t(std::size(kGround)) && Fill(kGround, n, out);
+        };
+        GameDialogHooks.CarriedItemCount = [](int16_t) { return int16_t(std::size(kCarried)); };
+        GameDialogHooks.CarriedItem = [](int16_t, int16_t n, GameDialogItem* out) {
+            return n >= 1 && n <= int16_t(std::size(kCarried)) && Fill(kCarried, int16_t(n - 1), out);
+        };
+        GameDialogHooks.RunWeaponsEncyclopedia = [](int16_t d, int16_t c) {
+            ++g_player->encyclopedia;
+            g_player->lastDefinition = d;
+            g_player->lastCategory = c;
+        };
+        GameDialogHooks.SettleTacticalView = [] { ++g_player->settled; };
+        GameDialogHooks.RestoreTacticalView = [] { ++g_player->restored; };
+    }
+    void TearDown() override {
+        g_player = nullptr;
+        InteractTest::TearDown();
+    }
+    int16_t Entries() {
+        int16_t n = 0;
+        MenuListGetAttr(2, 1, 3, &n);
+        return n;
+    }
+    Player player;
+};
+
+TEST_F(MenuDialogTest, AnswersPerTypeFromClicks) {
+    struct Case {
+        const char* name;
+        int16_t type;
+        std::vector<Point> clicks;
+        int16_t answer;
+    } cases[] = {
+        {"type 0: button 13", 0, {kButton13}, 1},
+        {"type 0: disabled 14 and 15 do nothing", 0, {kButton14, kButton15, kButton13}, 1},
+        {"type 1: button 13", 1, {kButton13}, 1},
+        {"type 1: button 15", 1, {kButton14, kButton15}, -1},
+        {"type 2: button 14", 2, {kButton15, kButton14}, 2},
+        {"type 2: button 13", 2, {kButton13}, 1},
+        {"type 3: a click anywhere", 3, {kNowhere}, -1},
+        {"type 4: button 13", 4, {kButton13}, 1},
+        {"arrows and a text row give no answer", 0, {kForward, kBack, kRow, kButton13}, 1},
+    };
+    for (const Case& c : cases) {
+        player = Player{};
+        player.clicks = c.clicks;
+        EXPECT_EQ(ShowGameDialog("Hello", c.type, 0), c.answer) << c.name;
+        EXPECT_GT(player.passes, 0) << c.name << ": packets are taken while the dialog is open";
+        EXPECT_LT(player.passes, 400) << c.name << ": answered by the script";
+        EXPECT_EQ(CoreInput.leftReleased, 0);
+    }
+}
+
+TEST_F(MenuDialogTest, LongTextArrowsFollowTheList) {
+    GameDialogBuild("one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine\nten", 0, 0);
+    int16_t pm = 2, pi = 11;
+    EXPECT_EQ(Attr(2, 11, 0), 1) << "forward";
+    EXPECT_EQ(Attr(2, 10, 0), 0) << "back";
+    for (int i = 0; i < 5; ++i) {
+        pm = 2, pi = 11;
+        CoreInput.leftReleased = 1;
+        EXPECT_EQ(GameDialogOnClick(&pm, &pi), 0);
+        EXPECT_EQ(pm, 0);
+        EXPECT_EQ(CoreInput.leftReleased, 0);
+    }
+    EXPECT_EQ(Attr(2, 11, 0), 0) << "at the end";
+    EXPECT_EQ(Attr(2, 10, 0), 1);
+    // Held on the scroll bar: the arrows follow the list's first row.
+    MenuListShowFrom(2, 7, 1);
+    CoreInput.leftDown = 1;
+    GameDialogOnHeld(2, 12);
+    EXPECT_EQ(Attr(2, 11, 0), 1);
+    EXPECT_EQ(Attr(2, 10, 0), 0);
+    CoreInput.leftDown = 0;
+    // A short text needs no arrow.
+    GameDialogBuild("short", 0, 0);
+    EXPECT_EQ(Attr(2, 11, 0), 0);
+    EXPECT_EQ(Attr(2, 10, 0), 0);
+}
+
+TEST_F(MenuDialogTest, TypeFourListsTheSelectedSoldiersItems) {
+    struct Case {
+        int16_t soldier;
+        int16_t entries;   // list rows: text, ground items, carried (no text 252 here)
+    } cases[] = {{3, 1 + 3 + 1}, {-1, 1}};
+    for (const Case& c : cases) {
+        player.soldier = c.soldier;
+        GameDialogBuild("Items", 4, 0);
+        EXPECT_EQ(Entries(), c.entries) << c.soldier;
+    }
+    // Order: equipment, explosives, firearms, ammunition, melee.
+    player.soldier = 3;
+    GameDialogBuild("Items", 4, 0);
+    const int16_t expected[] = {-1, 13, 10, 11, 20};
+    for (int16_t n = 1; n <= 5; ++n) {
+        int16_t tag = 0;
+        MenuListGetAttr(2, n, 1, &tag);
+        EXPECT_EQ(tag, expected[n - 1]) << n;
+    }
+}
+
+TEST_F(MenuDialogTest, ARowOpensTheEncyclopediaExceptForAmmunition) {
+    struct Case {
+        int16_t entry;   // the row's bound entry
+        int calls;
+        int16_t definition, category;
+    } cases[] = {{2, 1, 13, 5}, {4, 0, -1, -1}, {1, 0, -1, -1}, {0, 0, -1, -1}};
+    for (const Case& c : cases) {
+        player = Player{};
+        player.soldier = 3;
+        GameDialogBuild("Items", 4, 0);
+        MenuSetAttr(2, 1, 8, c.entry);
+        int16_t pm = 2, pi = 1;
+        CoreInput.leftReleased = 1;
+        EXPECT_EQ(GameDialogOnClick(&pm, &pi), 0);
+        EXPECT_EQ(player.encyclopedia, c.calls) << c.entry;
+        EXPECT_EQ(player.lastDefinition, c.definition) << c.entry;
+        EXPECT_EQ(player.lastCategory, c.category) << c.entry;
+        EXPECT_NE(MenuFindMenu(2), nullptr) << "the dialog is built again";
+    }
+}
+
+TEST_F(MenuDialogTest, TacticalDialogRestoresTheScreen) {
+    struct Case {
+        int16_t tactical;
+        int settled, restored;
+        bool screenBack;
+    } cases[] = {{1, 1, 1, true}, {0, 0, 0, false}};
+    for (const Case& c : cases) {
+        player = Player{};
+        player.clicks = {kButton13};
+        PortClear(&ScreenPort, 77);
+        EXPECT_EQ(ShowGameDialog("Over the map", 0, c.tactical), 1);
+        EXPECT_EQ(player.settled, c.settled);
+        EXPECT_EQ(player.restored, c.restored);
+        EXPECT_EQ(PortGetPixel(&ScreenPort, 5, 5) == 77, c.screenBack) << c.tactical;
+    }
+}
+
+TEST_F(MenuDialogTest, OutsideANetworkGameNoPacketsAreTaken) {
+    static int calls = 0;
+    calls = 0;
+    player.mode = 0;
+    player.clicks = {kButton13};
+    // The player clicks from the pump's per-pass hook instead.
+    GameDialogHooks.NetReceivePacket = [] { ++calls; };
+    CoreHooks.NetPumpTick = PlayPass;
+    EXPECT_EQ(ShowGameDialog("Local", 0, 0), 1);
+    CoreHooks.NetPumpTick = nullptr;
+    EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
