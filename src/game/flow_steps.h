@@ -37,7 +37,7 @@ struct GameFlowSteps {
     int16_t (*ReadInEquipDefs)(const char* path);
     void (*LoadMinimapColours)();
     void (*LoadMasterDefs)();
-    void (*LoadOcclusionList)();
+    int16_t (*LoadOcclusionList)();
     int32_t (*LoadVoiceAssignments)();
     void (*SetDrawModeNormal)();
     int16_t (*ReadSquadAvailability)();

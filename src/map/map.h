@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "map/mine_settings.h"
+#include "map/occlusion.h"
 #include "map/view.h"
 
 int16_t IsEngineReady();
@@ -15,7 +16,6 @@ void SetScrollSpeed(int16_t speed);   // 1 to 5
 void SetMinimapScale(int16_t pixelsPerCell);
 void SetMinimapOrigin(int16_t x, int16_t y);
 void LoadMinimapColours();
-void LoadOcclusionList();
 void BuildFadeColourMask();
 void StartLightCycle();
 void BuildDarkPalettes();

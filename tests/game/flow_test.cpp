@@ -62,7 +62,7 @@ void InstallRecorders() {
     REC_R(ReadInEquipDefs, int16_t, 1);
     REC_V(LoadMinimapColours);
     REC_V(LoadMasterDefs);
-    REC_V(LoadOcclusionList);
+    REC_R(LoadOcclusionList, int16_t, 1);
     REC_R(LoadVoiceAssignments, int32_t, 1);
     REC_V(SetDrawModeNormal);
     REC_R(ReadSquadAvailability, int16_t, 1);
