@@ -12,9 +12,6 @@
 #include "platform/platform.h"
 #include "records/soldier.h"
 
-void RedrawView();
-void RedrawCursor(int16_t mode);
-
 namespace {
 using ScrollFn = int16_t (*)(int16_t*, int16_t*);
 ScrollFn g_ScrollHandler = NoScrollHandler;

@@ -17,8 +17,6 @@ ProjectionSteps g_Projection;
 ScrollSteps g_ScrollSteps;
 int16_t g_PendingGlassSound = 0;
 
-// The view and the renderer (built with the renderer).
-void RedrawView();
 
 int16_t CellToScreen(int32_t x, int32_t y, int32_t level, int32_t* sx, int32_t* sy) {
     if (x < 0 || y < 0 || level < 0) return -1;

@@ -159,5 +159,9 @@ int16_t GetTileGradient(int16_t set, int16_t index);
 int16_t DrawSlopeMarker(int32_t sx, int32_t sy, int16_t set, int16_t index);
 int16_t DrawSlopeMarkerSilhouette(int32_t sx, int32_t sy, int16_t set, int16_t index, int32_t colour);
 
+// Redraws the whole view, and the edit cursor (mode 0: where it stands).
+void RedrawView();
+void RedrawCursor(int16_t mode);
+
 // Program-start state of everything above (tests).
 void ResetViewForTests();

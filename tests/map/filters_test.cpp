@@ -21,7 +21,7 @@ using namespace maptest;
 
 namespace {
 
-struct Spec {
+struct FilterEntry {
     std::string name;
     int16_t type;
     int16_t levels;
@@ -39,25 +39,25 @@ void Put(std::vector<uint8_t>* b, size_t at, int64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) (*b)[at + size_t(i)] = uint8_t((v >> (8 * i)) & 0xFF);
 }
 
-// The file bytes: the count (count, or the number of specs), the headers,
+// The file bytes: the count (count, or the number of entries), the headers,
 // then each filter's data in order.
-std::string FilterFileBytes(const std::vector<Spec>& specs, int64_t count = -1) {
-    std::vector<uint8_t> b(4 + 72 * specs.size(), 0);
-    Put(&b, 0, count >= 0 || count < -1 ? count : int64_t(specs.size()), 4);
-    for (size_t i = 0; i < specs.size(); ++i) {
+std::string FilterFileBytes(const std::vector<FilterEntry>& entries, int64_t count = -1) {
+    std::vector<uint8_t> b(4 + 72 * entries.size(), 0);
+    Put(&b, 0, count >= 0 || count < -1 ? count : int64_t(entries.size()), 4);
+    for (size_t i = 0; i < entries.size(); ++i) {
         const size_t h = 4 + 72 * i;
-        std::memcpy(&b[h], specs[i].name.data(), std::min<size_t>(specs[i].name.size(), 64));
-        Put(&b, h + 64, specs[i].type, 2);
-        Put(&b, h + 66, specs[i].levels, 2);
-        Put(&b, h + 68, specs[i].offset == -1 ? int64_t(b.size()) : specs[i].offset, 4);
-        b.insert(b.end(), specs[i].data.begin(), specs[i].data.end());
+        std::memcpy(&b[h], entries[i].name.data(), std::min<size_t>(entries[i].name.size(), 64));
+        Put(&b, h + 64, entries[i].type, 2);
+        Put(&b, h + 66, entries[i].levels, 2);
+        Put(&b, h + 68, entries[i].offset == -1 ? int64_t(b.size()) : entries[i].offset, 4);
+        b.insert(b.end(), entries[i].data.begin(), entries[i].data.end());
     }
     return std::string(b.begin(), b.end());
 }
 
 const std::string kLongName(64, 'N');
 
-std::vector<Spec> Fixture() {
+std::vector<FilterEntry> Fixture() {
     return {{"TWO", 2, 4, Pattern(1024, 1)},
             {"ONE", 1, 1, Pattern(256, 2)},
             {"BLEND", 3, 2, Pattern(131072, 3)},
@@ -83,7 +83,7 @@ TEST_F(FilterFiles, WholeFiltersAndLevels) {
         int32_t size;     // the area given
         int16_t result;
         int32_t sizeOut;
-        int spec;         // the filter whose data is expected
+        int entry;        // the filter whose data is expected
         size_t from;      // where in its data
         const char* report;
     } cases[] = {
@@ -107,7 +107,7 @@ TEST_F(FilterFiles, WholeFiltersAndLevels) {
         {"MISSING", -1, 4096, 0, 4096, -1, 0, "GetFilter() - Failed to get hdr for filter MISSING - file \"f.flt\""},
         {"TW", 0, 4096, 0, 4096, -1, 0, "GetFilter() - Failed to get hdr for filter TW - file \"f.flt\""},
     };
-    const std::vector<Spec> specs = Fixture();
+    const std::vector<FilterEntry> entries = Fixture();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.filter) + " level " + std::to_string(c.level));
         plat::ClearMessageBoxLog();
@@ -122,8 +122,8 @@ TEST_F(FilterFiles, WholeFiltersAndLevels) {
         EXPECT_EQ(size, c.sizeOut);
         EXPECT_EQ(LastReport(), c.report);
         for (size_t i = size_t(c.size); i < area.size(); ++i) ASSERT_EQ(area[i], 0xEE) << i;
-        if (c.spec >= 0) {
-            const std::vector<uint8_t>& d = specs[size_t(c.spec)].data;
+        if (c.entry >= 0) {
+            const std::vector<uint8_t>& d = entries[size_t(c.entry)].data;
             const size_t n = std::min(size_t(c.size), d.size() - c.from);
             EXPECT_EQ(std::memcmp(area.data(), d.data() + c.from, n), 0);
         }

@@ -32,7 +32,7 @@ constexpr int kSeqCount = int(Seq::Count);
 constexpr int kSeqFrames[kSeqCount] = {1, 1, 1, 8, 8, 8, 1, 1, 1, 3, 3, 3, 3, 4};
 
 enum class What : uint8_t { Soldier, Vehicle, Effect };
-struct SpriteSpec {
+struct SpriteShape {
     What what;
     uint8_t look;     // soldier look; vehicle weapon key
     uint8_t seq;      // soldier sequence; effect kind
@@ -434,10 +434,10 @@ void DrawEffect(Canvas& c, int kind, int facing, int frame, int frames) {
 // Renders each sprite only when the builder asks for it, on one canvas.
 class Renderer : public SpriteFrameSource {
 public:
-    explicit Renderer(const std::vector<SpriteSpec>& specs) : specs_(specs) {}
+    explicit Renderer(const std::vector<SpriteShape>& shapes) : shapes_(shapes) {}
     bool Frame(int32_t frame, PixelView* view) override {
-        if (frame < 0 || size_t(frame) >= specs_.size()) return false;
-        const SpriteSpec& s = specs_[size_t(frame)];
+        if (frame < 0 || size_t(frame) >= shapes_.size()) return false;
+        const SpriteShape& s = shapes_[size_t(frame)];
         canvas_.Clear();
         switch (s.what) {
             case What::Soldier: DrawSoldier(canvas_, s.look, Seq(s.seq), s.facing, s.frame, s.frames); break;
@@ -449,7 +449,7 @@ public:
     }
 
 private:
-    const std::vector<SpriteSpec>& specs_;
+    const std::vector<SpriteShape>& shapes_;
     Canvas canvas_;
 };
 
@@ -465,12 +465,12 @@ struct EntrySpec {
 
 // Adds a sequence of `moving` frames and its idle frame (the last moving
 // frame again) to the sprites; returns its first frame relative to `base`.
-int16_t AddSequence(std::vector<SpriteSpec>* sprites, size_t base, SpriteSpec spec, int moving) {
+int16_t AddSequence(std::vector<SpriteShape>* sprites, size_t base, SpriteShape shape, int moving) {
     const auto first = int16_t(sprites->size() - base);
     for (int i = 0; i <= moving; ++i) {
-        spec.frame = uint8_t(std::min(i, moving - 1));
-        spec.frames = uint8_t(moving);
-        sprites->push_back(spec);
+        shape.frame = uint8_t(std::min(i, moving - 1));
+        shape.frames = uint8_t(moving);
+        sprites->push_back(shape);
     }
     return first;
 }
@@ -519,7 +519,7 @@ struct Block {
 }  // namespace
 
 bool MakeAnimations(std::vector<NamedFile>* out) {
-    std::vector<SpriteSpec> sprites;
+    std::vector<SpriteShape> sprites;
     std::vector<SetSpec> sets;
 
     // Soldiers: one layout of sequences per look, so the three looks share
