@@ -32,6 +32,9 @@ struct MapHookTable {
     int16_t (*ControlPanelShown)() = nullptr;
     // The action-point marker flag, drawn after the save-under sprites came off.
     void (*DrawMarkerFlag)() = nullptr;
+    // The markers painted on a cell (exits, mines, canisters, fire); null:
+    // the game's set (DrawCellMarkers). The builder shows its own eight.
+    void (*DrawCellMarkers)(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) = nullptr;
 };
 
 extern MapHookTable MapHooks;

@@ -5,8 +5,10 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/object_sets.h"
+#include "map/map_hooks.h"
 #include "map/occlusion.h"
 #include "map/objset_files.h"
+#include "map/renderer.h"
 #include "map/tiles.h"
 #include "map/tokens.h"
 #include "map/vehicles.h"
@@ -33,4 +35,6 @@ void ResetMapModelForTests() {
     ResetBlockIndexForTests();
     ResetMineSettingsForTests();
     ResetOcclusionListForTests();
+    ResetRendererForTests();
+    MapHooks.DrawCellMarkers = nullptr;
 }

@@ -1,6 +1,6 @@
 // Stand-ins for the parts of the map engine that are not built yet: no map
-// is ever set up for display and nothing is drawn into the view; the engine
-// reset's attribute clear empties the whole table.
+// is ever set up for display; the engine reset's attribute clear empties
+// the whole table.
 #include <cstring>
 
 #include "map/cells.h"
@@ -13,18 +13,6 @@ uint8_t g_MapDisplaySwitch = 0;
 
 int16_t IsEngineReady() { return 0; }
 void SetTerrainHugging(int32_t) {}
-
-int16_t g_RedrawSpriteFlag = 0;
-int16_t g_RedrawSpriteChar = 0;
-
-void SetRedrawSprite(int16_t n) {
-    g_RedrawSpriteFlag = 1;
-    g_RedrawSpriteChar = n;
-}
-
-// The renderer and the edit cursor: nothing drawn yet.
-void RedrawView() {}
-void RedrawCursor(int16_t) {}
 
 void NameTableNoOp() {}
 void SetMinimapScale(int16_t) {}
