@@ -12,6 +12,8 @@
 #include "map/vehicles.h"
 #include "map/view.h"
 #include "map/mine_settings.h"
+#include "map/edit.h"
+#include "map/engine_reset.h"
 
 void ResetMapModelForTests() {
     ResetMapCellsForTests();
@@ -33,4 +35,6 @@ void ResetMapModelForTests() {
     ResetBlockIndexForTests();
     ResetMineSettingsForTests();
     ResetOcclusionListForTests();
+    ResetEditForTests();
+    ResetEngineForTests();
 }
