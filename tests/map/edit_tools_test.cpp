@@ -216,6 +216,38 @@ TEST_F(EditTools, VehicleFacingAndReplacement) {
     }
 }
 
+TEST_F(EditTools, BrushChoice) {
+    EXPECT_EQ(SetBrushTileSet(9), 1);
+    EXPECT_EQ(g_ViewState.cursor.brushSet, 9);
+    EXPECT_EQ(g_ViewState.cursor.brushIndex, 0);
+    g_ViewState.cursor.brushSetFlag = 0;
+    SetEditMode(2);
+    EXPECT_EQ(SetBrushTileIndex(0), -1);   // set 9 holds no images here
+    EXPECT_EQ(SetBrushTileIndex(-1), -1);
+    EXPECT_EQ(g_ViewState.cursor.brushSetFlag, 0);
+    SetEditMode(5);   // a class code: no image to test
+    EXPECT_EQ(SetBrushTileIndex(33), 1);
+    EXPECT_EQ(g_ViewState.cursor.brushIndex, 33);
+    EXPECT_EQ(g_ViewState.cursor.brushSetFlag, 1);
+}
+
+// Every token of the cursor cell in one go; the tool is the caller's again.
+TEST_F(EditTools, ClearCellTokens) {
+    const uint64_t before = StateHash();
+    for (int16_t tool : {5, 10, 12, 14, 23, 26}) {
+        SetBrush(tool, 0, 2);
+        Select(33, 33, 33, 33, 0);
+        ApplyToolToSelection();
+    }
+    EXPECT_NE(StateHash(), before);
+    g_EditTool = 9;
+    Select(33, 33, 33, 33, 0);
+    g_ViewState.cursor.anchorSet = 0;
+    ClearCellTokens();
+    EXPECT_EQ(StateHash(), before);
+    EXPECT_EQ(g_EditTool, 9);
+}
+
 TEST_F(EditTools, SelectionContents) {
     Select(40, 40, 42, 42, 0);
     EXPECT_EQ(GetSelectionContents(), 1);   // bare ground
@@ -225,6 +257,17 @@ TEST_F(EditTools, SelectionContents) {
     g_MapCells[0][40][42].layer = 0xFE;
     SetCellBit(42, 42, 0, CELL_LOCKED_DOOR, 1);
     EXPECT_EQ(GetSelectionContents(), 1 | 4 | (1 << 8) | (1 << 14) | (1 << 15));
+    // A character and a vehicle centred on the cursor cell.
+    SetBrush(5, 0, 1);
+    Select(40, 40, 40, 40, 0);
+    ApplyToolToSelection();
+    SetBrush(22, 0, 41);
+    ASSERT_EQ(PlaceVehicleAt(42, 41, 0), 1);
+    Select(40, 40, 41, 41, 0);
+    EXPECT_EQ(GetSelectionContents() & ((1 << 4) | (1 << 5)), (1 << 4));   // the vehicle is not centred on the cursor
+    Select(40, 40, 42, 42, 0);
+    g_ViewState.cursor.x = 42, g_ViewState.cursor.y = 41;
+    EXPECT_EQ(GetSelectionContents() & ((1 << 4) | (1 << 5)), (1 << 4) | (1 << 5));
 }
 
 }  // namespace
