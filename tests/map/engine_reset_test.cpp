@@ -10,6 +10,8 @@
 #include "display/palette.h"
 #include "edit_fixture.h"
 #include "map/map.h"
+#include "display/flc.h"
+#include "sample_root.h"
 #include "test_support.h"
 
 using namespace maptest;
@@ -167,6 +169,19 @@ TEST_F(DarkPalettes, MissingFileGivesOneBoxAndCarriesOn) {
     EXPECT_EQ(BoxTexts()[1], "Dark palette: Cannot read DarkPal.Col");
     EXPECT_EQ(DarkPalette[10][0].red, 100);
     EXPECT_EQ(DarkPalette[0][0].red, 200);
+}
+
+// The sample root's file reads without a box, and its colours are the target.
+TEST_F(DarkPalettes, SampleRootFile) {
+    ASSERT_TRUE(testsupport::CopySampleFiles("tarrow", {"Pic/DarkPal.Col"}));
+    BuildDarkPalettes();
+    EXPECT_TRUE(BoxTexts().empty());
+    PalEntry target[256];
+    ASSERT_EQ(LoadPaletteFile("tarrow/Pic/DarkPal.Col", target), 1);
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(DarkPalette[kDarkPalettes][i].red, target[i].red);
+        ASSERT_EQ(DarkPalette[kDarkPalettes][i].blue, target[i].blue);
+    }
 }
 
 TEST_F(EngineReset, RemapMaskAndTintTable) {
