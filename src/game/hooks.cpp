@@ -38,7 +38,7 @@ int32_t GameMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t lp
                           intptr_t* result) {
     switch (msg) {
         case plat::WM_SIZE:
-            if (IsEngineReady()) {
+            if (IsEngineReady() == 1) {
                 int16_t w, h;
                 CoreReadClientRect(&w, &h);
                 SetScreenPortSize(w, h);

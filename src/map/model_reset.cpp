@@ -14,6 +14,8 @@
 #include "map/vehicles.h"
 #include "map/view.h"
 #include "map/mine_settings.h"
+#include "map/edit.h"
+#include "map/engine_reset.h"
 
 void ResetMapModelForTests() {
     ResetMapCellsForTests();
@@ -37,4 +39,6 @@ void ResetMapModelForTests() {
     ResetOcclusionListForTests();
     ResetRendererForTests();
     MapHooks.DrawCellMarkers = nullptr;
+    ResetEditForTests();
+    ResetEngineForTests();
 }
