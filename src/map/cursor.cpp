@@ -7,6 +7,7 @@
 #include "map/occlusion.h"
 #include "map/object_sets.h"
 #include "map/queries.h"
+#include "map/edit.h"
 #include "map/renderer.h"
 #include "map/view.h"
 #include "sprite/save_list.h"
@@ -14,7 +15,6 @@
 
 int16_t g_CursorShown = 1;
 int16_t g_BrushPreview = 0;
-int16_t g_EditTool = 0;
 
 namespace {
 

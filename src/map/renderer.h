@@ -6,6 +6,7 @@
 // RedrawView and RedrawCursor are declared in map/view.h.
 #pragma once
 #include <cstdint>
+#include "map/edit.h"
 
 struct MapCell;
 struct Rect16;
@@ -61,7 +62,6 @@ int16_t PlacedCharacterAtCell(int16_t x, int16_t y, int16_t level);
 // ---- Edit cursor and partial redraws ---------------------------------------------------
 extern int16_t g_CursorShown;
 extern int16_t g_BrushPreview;
-extern int16_t g_EditTool;
 void ShowEditCursor();
 void HideEditCursor();
 void GetCursorScreenBox(Rect16* box);
