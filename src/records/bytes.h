@@ -88,9 +88,23 @@ inline bool Terminated(const char* text, size_t n) { return std::memchr(text, 0,
 
 }  // namespace recbytes
 
+#include <bit>
 #include <type_traits>
 
 namespace recbytes {
+
+// A record whose memory is its image (plain numbers, each at its image
+// offset, no padding) says so by specialising this, next to static_asserts
+// of its offsets.
+template <class R>
+inline constexpr bool kRecordIsImage = false;
+
+// Values (of any array rank) whose bytes in memory are already their
+// little-endian image: copied whole on a little-endian host.
+template <class T>
+constexpr bool kImageIsMemory = std::endian::native == std::endian::little &&
+                                (std::is_arithmetic_v<std::remove_all_extents_t<T>> ||
+                                 kRecordIsImage<std::remove_cv_t<std::remove_all_extents_t<T>>>);
 
 // Field visitors: a record's field list, written once as calls f(offset,
 // field) in a VisitFields overload for its type, drives both directions, so
@@ -112,12 +126,18 @@ struct Put {
     }
     template <class T, size_t N>
     void operator()(size_t o, const T (&a)[N]) const {
-        for (size_t i = 0; i < N; ++i) (*this)(o + i * sizeof(T), a[i]);
+        if constexpr (kImageIsMemory<T>)
+            std::memcpy(b + o, a, sizeof a);
+        else
+            for (size_t i = 0; i < N; ++i) (*this)(o + i * sizeof(T), a[i]);
     }
     template <class T>
         requires std::is_class_v<T>
     void operator()(size_t o, const T& record) const {
-        VisitFields(record, Put{b + o});
+        if constexpr (kImageIsMemory<T>)
+            std::memcpy(b + o, &record, sizeof record);
+        else
+            VisitFields(record, Put{b + o});
     }
 };
 
@@ -137,12 +157,18 @@ struct Get {
     }
     template <class T, size_t N>
     void operator()(size_t o, T (&a)[N]) const {
-        for (size_t i = 0; i < N; ++i) (*this)(o + i * sizeof(T), a[i]);
+        if constexpr (kImageIsMemory<T>)
+            std::memcpy(a, b + o, sizeof a);
+        else
+            for (size_t i = 0; i < N; ++i) (*this)(o + i * sizeof(T), a[i]);
     }
     template <class T>
         requires std::is_class_v<T>
     void operator()(size_t o, T& record) const {
-        VisitFields(record, Get{b + o});
+        if constexpr (kImageIsMemory<T>)
+            std::memcpy(&record, b + o, sizeof record);
+        else
+            VisitFields(record, Get{b + o});
     }
 };
 
@@ -151,11 +177,11 @@ struct Get {
 template <class R>
 void Encode(const R& record, uint8_t* out, size_t bytes) {
     std::memset(out, 0, bytes);
-    VisitFields(record, Put{out});
+    Put{out}(0, record);
 }
 template <class R>
 void Decode(const uint8_t* in, R* record) {
-    VisitFields(*record, Get{in});
+    Get{in}(0, *record);
 }
 
 }  // namespace recbytes

@@ -157,6 +157,11 @@ void VisitFields(R& m, const F& f) {
     f(206, m.percentC);
 }
 
+static_assert(offsetof(Reinforcement, squadIndex) == 2 && offsetof(Reinforcement, word8) == 8 &&
+              offsetof(Reinforcement, triggerValue) == 10 && offsetof(Reinforcement, triggered) == 16);
+template <>
+inline constexpr bool recbytes::kRecordIsImage<Reinforcement> = true;
+
 template <RecordOf<Reinforcement> R, class F>
 void VisitFields(R& r, const F& f) {
     f(0, r.nation);
@@ -294,14 +299,12 @@ int16_t DecodeMissionMapBlock(const uint8_t* in) {
     return 1;
 }
 
-void EncodeReinforcementTable(uint8_t* out) {
-    for (int e = 0; e < kReinforcements; ++e) EncodeReinforcement(g_ReinforcementTable[e], out + e * kReinforcementBytes);
-}
+void EncodeReinforcementTable(uint8_t* out) { recbytes::Put{out}(0, g_ReinforcementTable); }
 
 int16_t DecodeReinforcementTable(const uint8_t* in) {
-    Reinforcement table[kReinforcements] = {};
+    Reinforcement table[kReinforcements];
+    recbytes::Get{in}(0, table);
     for (int e = 0; e < kReinforcements; ++e) {
-        DecodeReinforcement(in + e * kReinforcementBytes, &table[e]);
         if (!ValidateReinforcement(table[e], e)) {
             ReportRecordRefusal("Reinforcement table");
             return 0;

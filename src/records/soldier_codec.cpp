@@ -7,6 +7,11 @@
 #include "records/bytes.h"
 #include "records/refusal.h"
 
+static_assert(offsetof(AIEvent, state) == 4 && offsetof(AIEvent, side) == 8 && offsetof(AIEvent, sideHigh) == 10 &&
+              offsetof(AIEvent, soldier) == 12 && offsetof(AIEvent, params) == 16);
+template <>
+inline constexpr bool recbytes::kRecordIsImage<AIEvent> = true;
+
 template <RecordOf<AIEvent> R, class F>
 void VisitFields(R& e, const F& f) {
     f(0, e.priority);

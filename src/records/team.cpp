@@ -10,6 +10,10 @@
 
 TeamRecord g_TeamTable[kSides];
 
+static_assert(offsetof(SideMember, soldier) == 4 && offsetof(SideMember, active) == 8);
+template <>
+inline constexpr bool recbytes::kRecordIsImage<SideMember> = true;
+
 template <RecordOf<SideMember> R, class F>
 void VisitFields(R& m, const F& f) {
     f(0, m.priority);

@@ -53,16 +53,9 @@ TEST_F(MissionRecords, InitGivesTheStartValuesAndKeepsTheReservedEntries) {
     EXPECT_EQ(ValidateMissionRecord(m), 1) << RecordRefusal();
 }
 
-struct MissionField {
-    const char* name;
-    size_t offset;
-    int width;
-    uint64_t value;
-    std::function<void(MissionRecord&)> set;
-};
 
 TEST_F(MissionRecords, EachFieldLiesAtItsOffset) {
-    const MissionField cases[] = {
+    const recordtest::FieldAt<MissionRecord> cases[] = {
         {"timeCode", 0, 2, 24, [](MissionRecord& m) { m.timeCode = 24; }},
         {"hourNow", 2, 2, 13, [](MissionRecord& m) { m.hourNow = 13; }},
         {"minutesNow", 4, 4, 0x42700000, [](MissionRecord& m) { m.minutesNow = 60.0f; }},
@@ -84,16 +77,7 @@ TEST_F(MissionRecords, EachFieldLiesAtItsOffset) {
         {"percentA", 202, 2, 55, [](MissionRecord& m) { m.percentA = 55; }},
         {"percentC", 206, 2, 66, [](MissionRecord& m) { m.percentC = 66; }},
     };
-    for (const MissionField& f : cases) {
-        MissionRecord m{};
-        f.set(m);
-        std::vector<uint8_t> image(kMissionRecordBytes, 0xAA);
-        EncodeMissionRecord(m, image.data());
-        EXPECT_EQ(image, ZeroImageWith(kMissionRecordBytes, f.offset, f.value, f.width)) << f.name;
-        MissionRecord back{};
-        DecodeMissionRecord(image.data(), &back);
-        EXPECT_EQ(std::memcmp(&back, &m, sizeof m), 0) << f.name;
-    }
+    recordtest::ExpectFieldsAtTheirOffsets(cases, kMissionRecordBytes, EncodeMissionRecord, DecodeMissionRecord);
 }
 
 // A valid record: pattern bytes with the checked fields in range and the

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "fixture.h"
@@ -57,6 +58,34 @@ inline std::vector<uint8_t> ZeroImageWith(size_t size, size_t offset, uint64_t v
     const std::vector<uint8_t> v = LittleEndian(value, width);
     std::memcpy(image.data() + offset, v.data(), width);
     return image;
+}
+
+// One field of a record set alone: where its value must land.
+template <class R>
+struct FieldAt {
+    const char* name;
+    size_t offset;
+    int width;
+    uint64_t value;
+    std::function<void(R&)> set;
+};
+
+// Each field alone in an otherwise zero record lands at its offset, little
+// endian, nothing else is written (padding included), and decoding gives
+// the same record back.
+template <class R, size_t N>
+void ExpectFieldsAtTheirOffsets(const FieldAt<R> (&cases)[N], size_t bytes, void (*encode)(const R&, uint8_t*),
+                                void (*decode)(const uint8_t*, R*)) {
+    for (const FieldAt<R>& f : cases) {
+        R record{};
+        f.set(record);
+        std::vector<uint8_t> image(bytes, 0xAA);
+        encode(record, image.data());
+        EXPECT_EQ(image, ZeroImageWith(bytes, f.offset, f.value, f.width)) << f.name;
+        R back{};
+        decode(image.data(), &back);
+        EXPECT_EQ(std::memcmp(&back, &record, sizeof record), 0) << f.name;
+    }
 }
 
 }  // namespace recordtest

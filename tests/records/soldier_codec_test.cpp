@@ -52,13 +52,6 @@ std::vector<uint8_t> CurrentSoldierBlock() {
     return out;
 }
 
-struct FieldCase {
-    const char* name;
-    size_t offset;
-    int width;
-    uint64_t value;
-    std::function<void(MsnChar&)> set;
-};
 
 // Each field alone in an otherwise zero record lands at its offset, little
 // endian, and nothing else is written.
@@ -66,7 +59,7 @@ TEST_F(SoldierCodec, EachFieldLiesAtItsOffset) {
     const double drift = -2.75;
     uint64_t driftBits;
     std::memcpy(&driftBits, &drift, 8);
-    const FieldCase cases[] = {
+    const recordtest::FieldAt<MsnChar> cases[] = {
         {"animAction", 0, 4, 0x81020304, [](MsnChar& c) { c.animAction = int32_t(0x81020304); }},
         {"spriteType", 12, 4, 19, [](MsnChar& c) { c.spriteType = 19; }},
         {"animDrift", 16, 8, driftBits, [&](MsnChar& c) { c.animDrift = drift; }},
@@ -99,16 +92,7 @@ TEST_F(SoldierCodec, EachFieldLiesAtItsOffset) {
         {"acted", 1745, 1, 1, [](MsnChar& c) { c.acted = 1; }},
         {"seenMask", 1752, 8, 0x8000000001ULL, [](MsnChar& c) { c.seenMask = 0x8000000001ULL; }},
     };
-    for (const FieldCase& fc : cases) {
-        MsnChar c{};
-        fc.set(c);
-        std::vector<uint8_t> image(kMsnCharBytes, 0xAA);
-        EncodeMsnChar(c, image.data());
-        EXPECT_EQ(image, ZeroImageWith(kMsnCharBytes, fc.offset, fc.value, fc.width)) << fc.name;
-        MsnChar back{};
-        DecodeMsnChar(image.data(), &back);
-        EXPECT_EQ(std::memcmp(&back, &c, sizeof c), 0) << fc.name;
-    }
+    recordtest::ExpectFieldsAtTheirOffsets(cases, kMsnCharBytes, EncodeMsnChar, DecodeMsnChar);
 }
 
 // Every byte but the six of padding travels: 89 roster records of raw
