@@ -2,6 +2,7 @@
 // operations, byte images and checks.
 #include "records/mission.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -260,7 +261,7 @@ int16_t ValidateMissionRecord(const MissionRecord& m) {
     if (!ValidateMissionMapFields(m)) return 0;
     // The clock adds half a minute a turn and starts a new hour past 60.
     if (!std::isfinite(m.minutesNow) || m.minutesNow < 0 || m.minutesNow > 60)
-        return RefuseRecord(kMissionName, -1, "minutesNow", int64_t(std::isfinite(m.minutesNow) ? m.minutesNow : -1));
+        return RefuseRecord(kMissionName, -1, "minutesNow bits", std::bit_cast<uint32_t>(m.minutesNow));
     if (!InRange(m.weather, 0, kWeatherKinds - 1)) return RefuseRecord(kMissionName, -1, "weather", m.weather);
     return 1;
 }

@@ -115,6 +115,7 @@ TEST_F(MissionRecords, SavedRecordRoundTripsAndBadOnesAreRefused) {
         {"minutesNow", [&](MissionRecord& m) { m.minutesNow = nan; }},
         {"minutesNow", [&](MissionRecord& m) { m.minutesNow = inf; }},
         {"minutesNow", [](MissionRecord& m) { m.minutesNow = 60.5f; }},
+        {"minutesNow", [](MissionRecord& m) { m.minutesNow = 2.6e33f; }},
         {"minutesNow", [](MissionRecord& m) { m.minutesNow = -0.5f; }},
         {"playerNation", [](MissionRecord& m) { m.playerNation = 5; }},
         {"month", [](MissionRecord& m) { m.month = 13; }},
