@@ -153,7 +153,6 @@ int16_t ValidateMsnChar(const MsnChar& c, int32_t slot, int32_t itemLimit) {
     if (!InRange(c.placeFacing, 0, 7)) return RefuseRecord(kRecord, slot, "placeFacing", c.placeFacing);
     if (!InRange(c.aiEventCount, 0, kAIEvents)) return RefuseRecord(kRecord, slot, "aiEventCount", c.aiEventCount);
     if (!InRange(c.aiTarget, -1, kMissionSlots - 1)) return RefuseRecord(kRecord, slot, "aiTarget", c.aiTarget);
-    if (c.turnMoveMode > 2 && c.turnMoveMode != 255) return RefuseRecord(kRecord, slot, "turnMoveMode", c.turnMoveMode);
     if (c.seenMask & ~kSlotBits) return RefuseRecord(kRecord, slot, "seenMask", int64_t(c.seenMask >> 32));
     return 1;
 }

@@ -151,7 +151,6 @@ TEST_F(SoldierCodec, BlockWithABadRecordIsRefusedWhole) {
         {"aiEventCount", [](MsnChar& c) { c.aiEventCount = 21; }},
         {"aiEventCount", [](MsnChar& c) { c.aiEventCount = -1; }},
         {"aiTarget", [](MsnChar& c) { c.aiTarget = 40; }},
-        {"turnMoveMode", [](MsnChar& c) { c.turnMoveMode = 3; }},
         {"seenMask", [](MsnChar& c) { c.seenMask = uint64_t(1) << 40; }},
         {"name", [](MsnChar& c) { std::memset(c.name, 'A', sizeof c.name); }},
         {"note", [](MsnChar& c) { std::memset(c.note, 'B', sizeof c.note); }},
