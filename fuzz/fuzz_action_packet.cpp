@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetTeamRecordsForTests();
 
     std::vector<uint8_t> image;
-    const std::vector<uint8_t> before = Table();
+    static const std::vector<uint8_t> before = Table();   // every run starts from the zero table
     if (mode % 2 == 0) {   // ACTION payload
         if (mode & 2) {
             image.resize(kActionPayloadBytes);
@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         image = before;
         fuzzsupport::ApplyPatches(image, data, size);
         if (DecodeTeamTable(image.data())) {
-            fuzzsupport::RequireSameImage(Table(), image, Padding(kSides, 0, image.size()));
+            static const std::vector<bool> padding = Padding(kSides, 0, kTeamTableBytes);
+            fuzzsupport::RequireSameImage(Table(), image, padding);
         } else if (Table() != before) {
             std::abort();
         }

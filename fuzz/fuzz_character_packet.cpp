@@ -40,6 +40,15 @@ void Fresh() {
     ResetAllMsnChars();
 }
 
+// The saved block of the fresh state every run starts from.
+const std::vector<uint8_t>& FreshSavedBlock() {
+    static const std::vector<uint8_t> block = [] {
+        Fresh();
+        return SavedBlock();
+    }();
+    return block;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -59,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             } else {
                 image.assign(data, data + size);
             }
-            const std::vector<uint8_t> before = SavedBlock();
+            const std::vector<uint8_t>& before = FreshSavedBlock();
             if (ApplyCharacterPayload(image.data(), int32_t(image.size()))) {
                 std::vector<uint8_t> again(kCharacterPayloadBytes);
                 if (!EncodeCharacterPayload(int16_t(image[0]), again.data())) std::abort();
@@ -83,11 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 2: {   // the saved game's block
-            image = SavedBlock();
+            image = FreshSavedBlock();
             fuzzsupport::ApplyPatches(image, data, size);
-            const std::vector<uint8_t> before = SavedBlock();
+            const std::vector<uint8_t>& before = FreshSavedBlock();
             if (DecodeSoldierBlock(image.data())) {
-                fuzzsupport::RequireSameImage(SavedBlock(), image, RecordPadding(kMissionSlots, 0, image.size()));
+                static const std::vector<bool> padding = RecordPadding(kMissionSlots, 0, kSoldierBlockBytes);
+                fuzzsupport::RequireSameImage(SavedBlock(), image, padding);
             } else if (SavedBlock() != before) {
                 std::abort();
             }
@@ -97,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             image = MapBlock();
             if (patch) fuzzsupport::ApplyPatches(image, data, size);
             else if (size >= size_t(kSoldierMapBlockBytes)) image.assign(data, data + kSoldierMapBlockBytes);
-            const std::vector<uint8_t> before = SavedBlock();
+            const std::vector<uint8_t>& before = FreshSavedBlock();
             if (DecodeSoldierMapBlock(image.data())) {
                 if (MapBlock() != image) std::abort();
                 for (int s = 0; s < kMissionSlots; ++s)
