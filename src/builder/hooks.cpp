@@ -3,6 +3,8 @@
 #include "core/hooks.h"
 #include "display/random.h"
 #include "map/map_hooks.h"
+#include "records/soldier.h"
+#include "rules/rules.h"
 
 int32_t GameWindowCreated() { return BuilderWindowCreated(); }
 
@@ -14,8 +16,11 @@ int32_t GameMessageFilter(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t 
 int32_t GamePauseFilter() { return 0; }
 int32_t GameDisplayModeChanged(int32_t mode) { return BuilderDisplayModeChanged(mode); }
 void RunGame() {
-    MapHooks.InitSoldierByClass = BuilderInitSoldierByClass;
-    MapHooks.SetSoldierFacing = BuilderSetSoldierFacing;
+    // The rules' hook table stays empty: placing or turning a soldier
+    // restarts no animation here.
+    MapHooks.InitSoldierByClass = InitSoldierByClass;
+    MapHooks.SetSoldierFacing = SetSoldierFacing;
+    SetMsnCharResetKeepsMisconduct(true);
     MapHooks.GetCellOccupantFlags = BuilderGetCellOccupantFlags;
     RefreshDisplay();
 }

@@ -3,7 +3,6 @@
 #include "builder/builder.h"
 #include "core/core.h"
 #include "menu/menu.h"
-#include "records/soldier.h"
 
 int32_t BuilderWindowCreated() { return 1; }
 
@@ -24,14 +23,7 @@ void RefreshDisplay() {
 
 void BuilderShutdown() { MenuUnload(); }
 
-// The builder places soldiers as still images: no class defaults yet, the
-// facing goes into the record, and no soldier takes sub-cells.
-void BuilderInitSoldierByClass(int16_t, int16_t) {}
-
-void BuilderSetSoldierFacing(int16_t n, int16_t facing) {
-    if (MsnChar* c = MsnCharAt(n)) c->facing = facing;
-}
-
+// No soldier takes sub-cells in the builder yet.
 uint32_t BuilderGetCellOccupantFlags(int16_t, int16_t, int16_t, int16_t* soldier) {
     if (soldier) *soldier = -1;
     return 0;

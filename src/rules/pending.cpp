@@ -3,15 +3,6 @@
 
 void PlayAmbientByTime() {}
 
-#include "records/soldier.h"
-
-// No class defaults yet: the slot keeps what it holds.
-void InitSoldierByClass(int16_t, int16_t) {}
-
-void SetSoldierFacing(int16_t n, int16_t facing) {
-    if (MsnChar* c = MsnCharAt(n)) c->facing = facing;
-}
-
 // No soldier takes sub-cells until the soldier rules exist.
 uint32_t GetCellOccupantFlags(int16_t, int16_t, int16_t, int16_t* soldier) {
     if (soldier) *soldier = -1;

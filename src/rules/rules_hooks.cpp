@@ -1,0 +1,3 @@
+#include "rules/rules_hooks.h"
+
+RulesHookTable RulesHooks;

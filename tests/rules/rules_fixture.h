@@ -1,0 +1,43 @@
+// Shared set-up of the rules tests on mission records: the records and the
+// map's placements at their start state, the rules' hook table recording
+// animation restarts as "ModifyCharAnim:<slot>".
+#pragma once
+#include <string>
+
+#include "fixture.h"
+#include "map/cells.h"
+#include "random_script.h"
+#include "records/items.h"
+#include "records/mission.h"
+#include "records/refusal.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "rules/rules_hooks.h"
+#include "support/test_support.h"
+
+namespace rulestest {
+
+class MissionRulesTest : public testsupport::FreshTest {
+protected:
+    void SetUp() override {
+        FreshTest::SetUp();
+        Reset();
+        RulesHooks.ModifyCharAnim = [](int16_t n) { testsupport::Record("ModifyCharAnim:" + std::to_string(n)); };
+        testsupport::SeedRandom(1);
+    }
+    void TearDown() override {
+        Reset();
+        FreshTest::TearDown();
+    }
+    static void Reset() {
+        RulesHooks = RulesHookTable{};
+        ResetSoldierRecordsForTests();
+        ResetItemRecordsForTests();
+        ResetMissionRecordsForTests();
+        ResetTeamRecordsForTests();
+        ClearRecordRefusal();
+        ResetMapModelForTests();
+    }
+};
+
+}  // namespace rulestest
