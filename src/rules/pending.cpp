@@ -19,14 +19,12 @@ uint32_t GetCellOccupantFlags(int16_t, int16_t, int16_t, int16_t* soldier) {
 }
 
 // The game-data loaders of start-up: nothing to read yet, nothing reported.
-int16_t ReadInEquipDefs(const char*) { return 1; }
 int16_t ReadSquadAvailability() { return 1; }
 int16_t LoadAdministration() { return 1; }
 int16_t ReadInStats(const char*) { return 1; }
 int16_t ReadRateStats() { return 1; }
 void InitMeshLocationSizes() {}
 void PLATOON_ResetRoster() {}
-void PoolClearAll() {}
 int16_t ReadPlatoonData() { return 1; }
 
 // Missions: no roster is marked and no mission can be set up yet.

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "records/pools.h"
+#include "rules/equipment.h"
+
 struct SpriteSet;
 
 void PlayAmbientByTime();
@@ -20,14 +23,12 @@ const SpriteSet* PopMenuSprites();
 const SpriteSet* InterfaceSprites();
 
 // ---- Start-up loaders of the game data (1, or 0 after their own report) ----
-int16_t ReadInEquipDefs(const char* path);
 int16_t ReadSquadAvailability();
 int16_t LoadAdministration();
 int16_t ReadInStats(const char* path);
 int16_t ReadRateStats();
 void InitMeshLocationSizes();
 void PLATOON_ResetRoster();
-void PoolClearAll();
 int16_t ReadPlatoonData();
 
 // ---- Missions -----------------------------------------------------------------
