@@ -11,7 +11,9 @@
 #include "map/cells.h"
 #include "records/item_codec.h"
 #include "records/packed_cell.h"
+#include "records/soldier.h"
 #include "rules/item_rules.h"
+#include "rules/mesh.h"
 
 namespace {
 
@@ -63,5 +65,35 @@ void BM_items_canister_scan(benchmark::State& state) {
         [&] { std::memcpy(copy.data(), g_ItemTable, kItemTableBytes); });
 }
 BENCHMARK(BM_items_canister_scan);
+
+}  // namespace
+
+namespace {
+
+// The mesh queries of the outfitting screen against memcpy of the 384-byte
+// mesh. Counter "ratio": aim at most 5.
+void BM_mesh_queries(benchmark::State& state) {
+    ClearAllItems();
+    MsnChar& c = g_MsnChar[0];
+    for (auto& loc : c.mesh)
+        for (auto& col : loc)
+            for (int16_t& cell : col) cell = -1;
+    // A full kit: a 1 x 4 item in location 0, single cells elsewhere.
+    for (int r = 0; r < 4; ++r) c.mesh[0][0][r] = 1;
+    for (int16_t loc = 1; loc < kMeshLocations; ++loc) c.mesh[loc][0][0] = int16_t(loc + 1);
+    int16_t copy[kMeshLocations * kMeshColumns * kMeshRows];
+    int64_t sum = 0;
+    bench::RunWithBaseline(
+        state, sizeof copy,
+        [&] {
+            sum += GetCharLoad(0) + GetNthCarriedItem(0, 5) + CountCarriedItems(0);
+            benchmark::DoNotOptimize(sum);
+        },
+        [&] {
+            std::memcpy(copy, c.mesh, sizeof copy);
+            benchmark::DoNotOptimize(copy);
+        });
+}
+BENCHMARK(BM_mesh_queries);
 
 }  // namespace

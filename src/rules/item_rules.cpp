@@ -84,6 +84,7 @@ bool AnyOnCell(int32_t cell) {
 }  // namespace
 
 void SetItemRulesForBuilder(bool builder) { g_builder = builder; }
+bool ItemRulesForBuilder() { return g_builder; }
 
 void ResetItemRules() {
     g_builder = false;

@@ -23,7 +23,6 @@ int16_t ReadSquadAvailability() { return 1; }
 int16_t LoadAdministration() { return 1; }
 int16_t ReadInStats(const char*) { return 1; }
 int16_t ReadRateStats() { return 1; }
-void InitMeshLocationSizes() {}
 void PLATOON_ResetRoster() {}
 int16_t ReadPlatoonData() { return 1; }
 
@@ -37,3 +36,6 @@ int16_t StartMultiplayerMission() { return 0; }
 void EvacuateSoldiers() {}
 void ADMIN_AddBonusPoints(int16_t) {}
 void RefreshMissionView() {}
+
+// The soldier predicates: every sprite type counts as "other" (group 2).
+int16_t GetSpriteSideGroup(int16_t) { return 2; }
