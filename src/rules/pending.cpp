@@ -10,14 +10,11 @@ uint32_t GetCellOccupantFlags(int16_t, int16_t, int16_t, int16_t* soldier) {
 }
 
 // The game-data loaders of start-up: nothing to read yet, nothing reported.
-int16_t ReadInEquipDefs(const char*) { return 1; }
 int16_t ReadSquadAvailability() { return 1; }
 int16_t LoadAdministration() { return 1; }
 int16_t ReadInStats(const char*) { return 1; }
 int16_t ReadRateStats() { return 1; }
-void InitMeshLocationSizes() {}
 void PLATOON_ResetRoster() {}
-void PoolClearAll() {}
 int16_t ReadPlatoonData() { return 1; }
 
 // Missions: no roster is marked and no mission can be set up yet.
@@ -30,3 +27,6 @@ int16_t StartMultiplayerMission() { return 0; }
 void EvacuateSoldiers() {}
 void ADMIN_AddBonusPoints(int16_t) {}
 void RefreshMissionView() {}
+
+// The soldier predicates: every sprite type counts as "other" (group 2).
+int16_t GetSpriteSideGroup(int16_t) { return 2; }

@@ -1,6 +1,10 @@
 #pragma once
 #include <cstdint>
 
+#include "records/pools.h"
+#include "rules/equipment.h"
+#include "rules/mesh.h"
+
 struct SpriteSet;
 
 void PlayAmbientByTime();
@@ -20,14 +24,11 @@ const SpriteSet* PopMenuSprites();
 const SpriteSet* InterfaceSprites();
 
 // ---- Start-up loaders of the game data (1, or 0 after their own report) ----
-int16_t ReadInEquipDefs(const char* path);
 int16_t ReadSquadAvailability();
 int16_t LoadAdministration();
 int16_t ReadInStats(const char* path);
 int16_t ReadRateStats();
-void InitMeshLocationSizes();
 void PLATOON_ResetRoster();
-void PoolClearAll();
 int16_t ReadPlatoonData();
 
 // ---- Missions -----------------------------------------------------------------
@@ -46,3 +47,5 @@ void RefreshMissionView();
 void InitSoldierByClass(int16_t n, int16_t classCode);
 void SetSoldierFacing(int16_t n, int16_t facing);
 uint32_t GetCellOccupantFlags(int16_t x, int16_t y, int16_t level, int16_t* soldier);
+// The side group of a sprite type: 0 American kinds, 1 German kinds, 2 other.
+int16_t GetSpriteSideGroup(int16_t spriteType);

@@ -203,4 +203,7 @@ bool MakeMenus(std::vector<NamedFile>* out);
 // with an entry for every key of src/anim/anim_keys.h.
 bool MakeAnimations(std::vector<NamedFile>* out);
 
+// "Data/equip.def" from the equipment catalogue (mkdata/equipment.h).
+bool MakeEquipment(std::vector<NamedFile>* out);
+
 }  // namespace mkdata
