@@ -23,3 +23,4 @@ void GameShutdown() { BuilderShutdown(); }
 
 int32_t Random(int32_t n) { return n > 0 ? RandomNextMain(n) : 0; }
 void RandomSetTag(const char*) {}
+void RandomSetHandOver(int32_t) {}

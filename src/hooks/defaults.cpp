@@ -18,3 +18,4 @@ KEZ_DEFAULT void RunGame() {}
 KEZ_DEFAULT void GameShutdown() {}
 KEZ_DEFAULT int32_t Random(int32_t) { return 0; }
 KEZ_DEFAULT void RandomSetTag(const char*) {}
+KEZ_DEFAULT void RandomSetHandOver(int32_t) {}

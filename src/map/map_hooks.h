@@ -32,6 +32,12 @@ struct MapHookTable {
     int16_t (*ControlPanelShown)() = nullptr;
     // The action-point marker flag, drawn after the save-under sprites came off.
     void (*DrawMarkerFlag)() = nullptr;
+    // The combat grids: refreshed for every cell whose tiles change, and
+    // shown by the cell inspector (the game only).
+    void (*SB_RefreshCell)(int16_t x, int16_t y, int16_t level) = nullptr;
+    void (*VisRefreshCell)(int16_t x, int16_t y, int16_t level) = nullptr;
+    uint32_t (*SB_GetStopBlock)(int16_t x, int16_t y, int16_t level) = nullptr;
+    uint32_t (*VisGetStopBlock)(int16_t x, int16_t y, int16_t level) = nullptr;
 };
 
 extern MapHookTable MapHooks;

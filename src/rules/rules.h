@@ -46,3 +46,13 @@ void RefreshMissionView();
 void InitSoldierByClass(int16_t n, int16_t classCode);
 void SetSoldierFacing(int16_t n, int16_t facing);
 uint32_t GetCellOccupantFlags(int16_t x, int16_t y, int16_t level, int16_t* soldier);
+
+// ---- Soldier predicates and sighting ---------------------------------------------
+int16_t IsSoldierAlive(int16_t slot);
+int16_t IsSoldierPresent(int16_t slot);
+// The packed cell is among the locked doors the soldier's side has met.
+int16_t IsCellInTeamArea(int16_t x, int16_t y, int16_t level, int16_t slot);
+void ComputeTeamSighting();
+void ComputeLocalTeamSeenMask();
+// The first carried item of the category and definition, -1 when none.
+int16_t FindCarriedItemOfCategory(int16_t slot, int16_t category, int16_t def);
