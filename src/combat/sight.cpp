@@ -72,11 +72,18 @@ Eye ViewerEye(int16_t v) {
     return e;
 }
 
-// The body sub-level i of a target seen from the eye: 0 unseen, else clarity.
-int16_t BodyLine(const Eye& e, int16_t facing, int16_t tx, int16_t ty, int16_t tl, int16_t i) {
+// The target's body column as the eye sees it: its lowest sub-level (one
+// higher on a raised cell, unless seen from a vehicle).
+struct Body {
+    int16_t x, y, base;
+};
+Body BodyOf(const Eye& e, int16_t tx, int16_t ty, int16_t tl) {
     const int16_t raise = (!e.inVehicle && GetCellBaseClass(tx, ty, tl) > 0) ? 1 : 0;
-    return CheckLineOfSight(e.x, e.y, e.z, facing, int16_t(3 * tx + 1), int16_t(3 * ty + 1),
-                            int16_t(3 * tl + 1 + i + raise));
+    return Body{int16_t(3 * tx + 1), int16_t(3 * ty + 1), int16_t(3 * tl + 1 + raise)};
+}
+// The body sub-level i seen from the eye: 0 unseen, else clarity.
+int16_t BodyLine(const Eye& e, int16_t facing, const Body& b, int16_t i) {
+    return CheckLineOfSight(e.x, e.y, e.z, facing, b.x, b.y, int16_t(b.base + i));
 }
 
 void MarkMoverCone(int16_t s) {
@@ -109,9 +116,12 @@ int16_t DirectionTo(int16_t ax, int16_t ay, int16_t, int16_t bx, int16_t by, int
     } else {
         first = 5, next = 7, diagonal = 6, along = dy, across = -dx;
     }
-    const double angle = std::atan2(double(across), double(along));
-    if (angle < 0.392699) return first;
-    if (angle > 1.178097) return next;
+    // The angle atan(across / along) against 0.392699 and 1.178097 radians,
+    // compared through their tangents: monotone, and no integer ratio of
+    // map distances comes near enough to either to round differently.
+    static const double kNearFirst = std::tan(0.392699), kNearNext = std::tan(1.178097);
+    if (double(across) < double(along) * kNearFirst) return first;
+    if (double(across) > double(along) * kNearNext) return next;
     return diagonal;
 }
 
@@ -134,8 +144,10 @@ int16_t CanSeeSoldier(int16_t v, int16_t t) {
     const Eye e = ViewerEye(v);
     if (!e.ok) return 0;
     const int16_t facing = Facing(v);
-    for (int16_t i = 0; i < Posture(t); ++i)
-        if (const int16_t r = BodyLine(e, facing, tx, ty, tl, i)) return r;
+    const Body b = BodyOf(e, tx, ty, tl);
+    const int16_t posture = Posture(t);
+    for (int16_t i = 0; i < posture; ++i)
+        if (const int16_t r = BodyLine(e, facing, b, i)) return r;
     return 0;
 }
 
@@ -144,8 +156,9 @@ int16_t GetVisibleBodyTop(int16_t v, int16_t t, int16_t* n) {
     const Eye e = ViewerEye(v);
     if (!e.ok || !MsnCharAt(t) || !SoldierCell(t, &tx, &ty, &tl)) return 0;
     const int16_t posture = Posture(t);
+    const Body b = BodyOf(e, tx, ty, tl);
     for (int16_t i = int16_t(posture - 1); i >= 0; --i)
-        if (BodyLine(e, Facing(v), tx, ty, tl, i)) {
+        if (BodyLine(e, Facing(v), b, i)) {
             if (n) *n = int16_t(posture - i);
             return 1;
         }
@@ -157,9 +170,11 @@ int16_t GetVisibleBodyMask(int16_t v, int16_t t, int16_t* mask) {
     int16_t tx, ty, tl;
     const Eye e = ViewerEye(v);
     const int16_t posture = Posture(t);
-    if (e.ok && MsnCharAt(t) && SoldierCell(t, &tx, &ty, &tl))
+    if (e.ok && MsnCharAt(t) && SoldierCell(t, &tx, &ty, &tl)) {
+        const Body b = BodyOf(e, tx, ty, tl);
         for (int16_t i = 0; i < posture; ++i)
-            if (BodyLine(e, Facing(v), tx, ty, tl, i)) m = int16_t(m | (1 << (i + 1)));
+            if (BodyLine(e, Facing(v), b, i)) m = int16_t(m | (1 << (i + 1)));
+    }
     if (mask) *mask = m;
     return MsnCharAt(t) ? MsnCharAt(t)->posture : 0;
 }
