@@ -98,13 +98,20 @@ int16_t CheckLineOfSight(int16_t ex, int16_t ey, int16_t ez, int16_t facing, int
     }
     TraceLine line(ex, ey, ez, tx, ty, tz);
     int32_t sum = 0;
+    // A line stays about three steps in each cell: its smoke is looked up
+    // once per cell and added at every step.
+    int16_t lastX = -1, lastY = -1, lastZ = -1, smoke = 0;
     for (int32_t i = 0; i < line.n; ++i) {
         line.Step();
         const SubPoint p = line.Point();
         const int16_t cx = SubToCell(p.x), cy = SubToCell(p.y), cz = SubToCell(p.z);
         const int32_t before = sum;
-        // Outside the map (or above level 6) there is no smoke.
-        sum += GetCellSmokeLevel(cx, cy, cz);
+        if (cx != lastX || cy != lastY || cz != lastZ) {
+            // Outside the map (or above level 6) there is no smoke.
+            smoke = GetCellSmokeLevel(cx, cy, cz);
+            lastX = cx, lastY = cy, lastZ = cz;
+        }
+        sum += smoke;
         if (VisStops(p)) {
             sum += VisObscurity(p.x, p.y, p.z);
             if (sum >= 15) {
