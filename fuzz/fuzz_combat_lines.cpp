@@ -73,12 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader r{data, size};
     int16_t v[10];
     for (int16_t& x : v) x = r.Next();
-    int16_t points[3 * 16];
+    int16_t points[3 * 16] = {};
     SB_ShootGun(v[0], v[1], v[2], 0, v[3], v[4], v[5], v[6], r.Within(0, 500));
     if (HitTableCount() > kHitRecords) std::abort();
     const int16_t n = SB_ShootGunEx(v[0], v[1], v[2], 0, v[3], v[4], v[5], v[6], r.Within(0, 500), points, 16);
     if (n < 0 || n > 16) std::abort();
-    SB_ShootMissileEx(v[3], v[4], v[5], 0, v[0], v[1], v[2], v[7], r.Within(0, 500), points, 16);
+    const int16_t m = SB_ShootMissileEx(v[3], v[4], v[5], 0, v[0], v[1], v[2], v[7], r.Within(0, 500), points, 16);
+    if (m < 0 || m > 16) std::abort();
     SB_DropMissile(v[8], v[9], 0, v[7]);
     SB_ThrowGrenade(r.Within(-50, 450), r.Within(-50, 350), r.Within(-30, 50), 0, v[6], r.Within(-30, 60),
                     r.Within(-50, 450), r.Within(-50, 350), r.Within(-30, 50));
@@ -88,8 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         last.level >= kMapLevels)
         std::abort();
     int16_t cells[6];
-    FlameSegmentCells(points, v[8], v[9], cells, cells + 3);
-    FlameSegmentCellsByMode(points, v[8] > 16 ? 16 : v[8], v[9], cells, cells + 3);
+    // The count is the caller's: at most the points written.
+    const int16_t written = v[8] > m ? m : v[8];
+    FlameSegmentCells(points, written, v[9], cells, cells + 3);
+    FlameSegmentCellsByMode(points, written, v[9], cells, cells + 3);
     int16_t ox = -7, oy = -7, ol = -7;
     if (SB_CanStep(v[0], v[1], v[2], v[3], v[4], &ox, &oy, &ol, v[5]) &&
         (ox < 0 || ox >= kMapWidth || oy < 0 || oy >= kMapHeight || ol < 0 || ol >= 6))

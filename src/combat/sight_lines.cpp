@@ -89,7 +89,9 @@ void SightBox(const char* tail, int16_t ex, int16_t ey, int16_t ez, int16_t faci
 }  // namespace
 
 int16_t CheckLineOfSight(int16_t ex, int16_t ey, int16_t ez, int16_t facing, int16_t tx, int16_t ty, int16_t tz) {
-    const int32_t dx = tx - ex, dy = ty - ey, dz = tz - ez;
+    // 64 bits: points far off the map (a saved game's or a peer's) must
+    // still compare as far, not overflow.
+    const int64_t dx = tx - ex, dy = ty - ey, dz = tz - ez;
     if (dx * dx + dy * dy + dz * dz > 8281) return 0;
     const bool debug = VisibilityGrid && VisibilityGrid->GetDebugRequest();
     if (!InHalfPlane(ex, ey, facing, tx, ty)) {
