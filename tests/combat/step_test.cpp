@@ -80,6 +80,14 @@ TEST_F(StepTest, WallsDoorsAndDiagonals) {
     }
 }
 
+TEST_F(StepTest, ALockedDoorStopsOnlyOnceHisSideHasMetIt) {
+    // Nobody's side has met this locked door yet: it is a doorway like any.
+    PutTile(10, 10, 0, 2, kDoorRight);
+    CellAt(10, 10, 0)->flags |= CELL_LOCKED_DOOR;
+    RebuildGrids();
+    EXPECT_EQ(Step(10, 10, 0, 1, 4), 10 * 10000 + 9 * 10);
+}
+
 TEST_F(StepTest, ADoorwayStillNeedsAFreeCentre) {
     PutTile(10, 10, 0, 2, kDoorRight);
     PutTile(10, 9, 0, 3, kOpaqueCentre);
