@@ -52,3 +52,4 @@ void DrawCursorShape() {
     const int16_t s = g_ViewState.cursor.shape;
     if (s >= 1 && s <= 4) DrawEditCursor(int16_t(36 + s));
 }
+void RandomSetHandOver(int32_t) {}

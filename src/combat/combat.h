@@ -16,4 +16,10 @@ void CreateCharAnims();
 // The sight worker's pass.
 void SightWorker(WorkerThread* record);
 void KillSoldier(int16_t soldier);
+// The reaction checks of a step's sight pass: the soldier who reacts to the
+// mover (-1 none), 1 / -1 for a hidden mine in the mover's cell and for an
+// information token's area.
+int32_t DetectReaction(int16_t mover);
+int32_t CheckReactionCell();
+int32_t CheckReactionArea();
 void ClearSoldierByteFlags();

@@ -14,6 +14,8 @@
 #include "rules/rules.h"
 #include "anim/anim.h"
 #include "combat/combat.h"
+#include "combat/sight.h"
+#include "combat/stop_bits.h"
 #include "startup/options.h"
 
 namespace {
@@ -130,6 +132,13 @@ void RunGame() {
     MapHooks.InitSoldierByClass = InitSoldierByClass;
     MapHooks.SetSoldierFacing = SetSoldierFacing;
     MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
+    // ... and the combat grids through these.
+    MapHooks.RefreshBlockingCell = SB_RefreshCell;
+    MapHooks.RefreshVisibilityCell = VisRefreshCell;
+    MapHooks.SB_GetStopBlock = SB_GetStopBlock;
+    MapHooks.VisGetStopBlock = VisGetStopBlock;
+    // The step's sight work is handed to the game's worker.
+    SightWorkerRecord = &g_SightWorker;
     GameStartup();
 }
 

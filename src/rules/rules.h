@@ -49,3 +49,11 @@ void SetSoldierFacing(int16_t n, int16_t facing);
 uint32_t GetCellOccupantFlags(int16_t x, int16_t y, int16_t level, int16_t* soldier);
 // The side group of a sprite type: 0 American kinds, 1 German kinds, 2 other.
 int16_t GetSpriteSideGroup(int16_t spriteType);
+
+// ---- Soldier predicates and sighting ---------------------------------------------
+int16_t IsSoldierAlive(int16_t slot);
+int16_t IsSoldierPresent(int16_t slot);
+// The packed cell is among the locked doors the soldier's side has met.
+int16_t IsCellInTeamArea(int16_t x, int16_t y, int16_t level, int16_t slot);
+void ComputeTeamSighting();
+void ComputeLocalTeamSeenMask();

@@ -101,3 +101,31 @@ TEST_F(RandomTest, DamagePointsSaturateAndKillALinkedCharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sight pass handed over counts its draws as the worker's even when it
+// runs on the main thread (after a failed resume or in the synchronous
+// mode), and continues the one shared sequence.
+TEST_F(RandomTest, HandedOverDrawsCountAsTheWorkersWhereverTheyRun) {
+    SeedGameRandom(5);
+    RandomResetDrawCounts();
+    const std::vector<int32_t> plain = Draws(6, 1000);
+    SeedGameRandom(5);
+    RandomResetDrawCounts();
+    std::vector<int32_t> mixed = Draws(2, 1000);
+    RandomSetHandOver(2);
+    for (int32_t v : Draws(3, 1000)) mixed.push_back(v);
+    RandomSetHandOver(0);
+    mixed.push_back(Random(1000));
+    EXPECT_EQ(mixed, plain);
+    EXPECT_EQ(RandomMainDrawCount(), 3);
+    EXPECT_EQ(RandomWorkerDrawCount(), 3);
+    // A reset of the counts also ends a hand-over left set.
+    RandomSetHandOver(2);
+    RandomResetDrawCounts();
+    Random(10);
+    EXPECT_EQ(RandomMainDrawCount(), 1);
+}
+
+}  // namespace

@@ -49,6 +49,8 @@ namespace {
 uint32_t g_randomState = 1;
 std::deque<int32_t> g_randomScript;
 int32_t g_randomDraws = 0;
+int32_t g_randomWorkerDraws = 0;
+int32_t g_randomHandOver = 0;
 }  // namespace
 
 namespace testsupport {
@@ -56,13 +58,21 @@ void SeedRandom(uint32_t seed) {
     g_randomState = seed;
     g_randomScript.clear();
     g_randomDraws = 0;
+    g_randomWorkerDraws = 0;
+    g_randomHandOver = 0;
 }
 void ScriptRandom(const std::vector<int32_t>& values) { g_randomScript.assign(values.begin(), values.end()); }
 int32_t RandomDrawCount() { return g_randomDraws; }
+int32_t RandomHandOverDrawCount() { return g_randomWorkerDraws; }
+uint32_t RandomState() { return g_randomState; }
 }  // namespace testsupport
+
+// The sight hand-off's draws are counted apart, as the game counts them.
+void RandomSetHandOver(int32_t state) { g_randomHandOver = state; }
 
 int32_t Random(int32_t n) {
     ++g_randomDraws;
+    if (g_randomHandOver != 0) ++g_randomWorkerDraws;
     if (n <= 0) return 0;
     if (!g_randomScript.empty()) {
         const int32_t v = g_randomScript.front();

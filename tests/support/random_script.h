@@ -14,5 +14,9 @@ void SeedRandom(uint32_t seed);
 void ScriptRandom(const std::vector<int32_t>& values);
 // Draws since the last SeedRandom.
 int32_t RandomDrawCount();
+// Of those, the draws made while a sight hand-off was in progress.
+int32_t RandomHandOverDrawCount();
+// The generator's state (to compare two runs).
+uint32_t RandomState();
 
 }  // namespace testsupport

@@ -55,6 +55,14 @@ std::string MasterDefs() {
         {23, "23 closed door, right", {"STOPMOVE " + right, "STOPSIGHT " + right, "DR 4"}},
         {24, "24 open door, right: the lintel only", {"STOPSIGHT T_N T_NE T_E", "DR 4"}},
         {25, "25 window, right", {"WINDOW", "STOPMOVE " + right, "STOPSIGHT B_N B_NE B_E", "DR 2"}},
+        {26, "26 ground under an upper floor: no centre, so a soldier can stand beneath it",
+         {"STOPMOVE B_N B_NE B_E B_NW B_SE B_W B_SW B_S", "STOPSIGHT B_N B_NE B_E B_NW B_SE B_W B_SW B_S",
+          "MOVECOST 1", "PROTECTION 15", "DR 15"}},
+        {27, "27 smoke screen: sight through its centre dims by 5", {"STOPSIGHT M_M T_M", "VISIBILITY 5"}},
+        {28, "28..31 inverted slopes N, E, S, W", {"INVERTED", "GRADIENT N", "STOPMOVE " + floor, "STOPSIGHT " + floor, "MOVECOST 2"}},
+        {29, nullptr, {"INVERTED", "GRADIENT E", "STOPMOVE " + floor, "STOPSIGHT " + floor, "MOVECOST 2"}},
+        {30, nullptr, {"INVERTED", "GRADIENT S", "STOPMOVE " + floor, "STOPSIGHT " + floor, "MOVECOST 2"}},
+        {31, nullptr, {"INVERTED", "GRADIENT W", "STOPMOVE " + floor, "STOPSIGHT " + floor, "MOVECOST 2"}},
     };
     records.insert(records.end(), rest.begin(), rest.end());
 
@@ -78,7 +86,12 @@ std::string GroundSet() {
                                       "0-10: DEF 1", "0-21: SNDTYPE 0", "11: DEF 2", "12: DEF 3"};
     for (int i = 0; i < 8; ++i) lines.push_back(std::to_string(13 + i) + ": DEF " + std::to_string(4 + i));
     lines.push_back("21: DEF 22");
-    return Assignments("ground.asn: 11 road, 12 water, 13..20 slopes, 21 upper floor", lines);
+    lines.push_back("22: DEF 26");
+    for (int i = 0; i < 4; ++i) lines.push_back(std::to_string(23 + i) + ": DEF " + std::to_string(28 + i));
+    lines.push_back("22-26: SNDTYPE 0");
+    return Assignments(
+        "ground.asn: 11 road, 12 water, 13..20 slopes, 21 upper floor, 22 ground under a floor, 23..26 inverted slopes",
+        lines);
 }
 
 // Walls: 0 wall, 1 closed door, 2 open door (each the other's special
@@ -92,11 +105,11 @@ std::string WallSet(const char* title, int wall, int closedDoor, int openDoor, i
 }
 
 std::string ObjectSet() {
-    return Assignments("objects.asn: crate, tree, wire, cut wire, icon, a hedge of three cells, vehicle part",
+    return Assignments("objects.asn: crate, tree, wire, cut wire, icon, a hedge of three cells, vehicle part, smoke screen",
                        {"0: DEF 17", "0: FLAMMABLE", "1: DEF 18", "1: FLAMMABLE", "2: DEF 19", "2: TYPE 35",
                         "2: SPECIALLNK 3", "3: DEF 20", "3: TYPE 35", "4: DEF 21", "5: MACROLNK 6 1 0 0",
                         "6: MACROLNK 7 1 0 0", "7: MACROLNK 5 -2 0 0", "5-7: DEF 17", "5-7: FLAMMABLE", "8: DEF 17",
-                        "8: TYPE 37"});
+                        "8: TYPE 37", "9: DEF 27"});
 }
 
 bool AddText(std::vector<NamedFile>* out, const char* name, const std::string& text) {

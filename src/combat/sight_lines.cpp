@@ -1,0 +1,198 @@
+// Line of sight and the view cone.
+#include "combat/sight_lines.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "combat/stop_bits.h"
+#include "combat/trace_line.h"
+#include "map/block_index.h"
+#include "map/map.h"
+#include "map/cells.h"
+#include "map/queries.h"
+#include "map/view.h"
+#include "platform/platform.h"
+
+SightHookTable SightHooks;
+
+int16_t InQuadrant(int32_t ex, int32_t ey, int16_t dir, int32_t tx, int32_t ty) {
+    const int32_t dx = tx - ex, dy = ty - ey;
+    switch (dir) {
+        case 0: return dx <= 0 && dy <= 0;
+        case 1: return dy <= -std::abs(dx);
+        case 2: return dx >= 0 && dy <= 0;
+        case 3: return dx >= std::abs(dy);
+        case 4: return dx >= 0 && dy >= 0;
+        case 5: return dy >= std::abs(dx);
+        case 6: return dx <= 0 && dy >= 0;
+        case 7: return dx <= -std::abs(dy);
+        default: return 0;
+    }
+}
+
+int16_t InHalfPlane(int32_t ex, int32_t ey, int16_t dir, int32_t tx, int32_t ty) {
+    const int32_t dx = tx - ex, dy = ty - ey;
+    switch (dir) {
+        case 0: return dx + dy <= 0;
+        case 1: return dy <= 0;
+        case 2: return dy <= dx;
+        case 3: return dx >= 0;
+        case 4: return dx + dy >= 0;
+        case 5: return dy >= 0;
+        case 6: return dy >= dx;
+        case 7: return dx <= 0;
+        default: return 0;
+    }
+}
+
+int16_t OutsideRearQuadrant(int32_t ex, int32_t ey, int16_t dir, int32_t tx, int32_t ty) {
+    if (dir < 0 || dir > 7) return 0;
+    return InQuadrant(ex, ey, int16_t((dir + 4) & 7), tx, ty) ? 0 : 1;
+}
+
+int16_t VisObscurity(int16_t x, int16_t y, int16_t z) {
+    if (!StopBits::Inside(x, y, z)) return 0;
+    const SubPoint p{x, y, z};
+    const uint32_t bit = SubCellBit(p);
+    const int16_t cx = SubToCell(x), cy = SubToCell(y), cz = SubToCell(z);
+    int16_t v = 0;
+    for (int16_t slot : {1, 2, 3, 0}) {
+        const TileAttribute* a = GetCellSlotAttribute(cx, cy, cz, slot);
+        if (!a || !(a->stopSight & bit)) continue;
+        const int16_t vis = AttributeValue(*a, TA_VISIBILITY_SHIFT);
+        if (vis > v) v = vis;
+        if (v >= 15) return 15;
+    }
+    // The S corner column and the top layer come from the neighbours and the
+    // floor above: a stop there that no tile of this cell explains is opaque.
+    constexpr uint32_t kBorrowed = (1u << 8) | (((1u << 27) - 1) & ~((1u << 17) - 1));
+    if (v == 0 && (bit & kBorrowed)) return 15;
+    return v;
+}
+
+namespace {
+
+bool VisStops(const SubPoint& p) { return VisibilityGrid && VisibilityGrid->TestStopBit(p.x, p.y, p.z); }
+
+void SightBox(const char* tail, int16_t ex, int16_t ey, int16_t ez, int16_t facing, int16_t tx, int16_t ty, int16_t tz,
+              const SubPoint* at) {
+    char text[256];
+    if (at)
+        std::snprintf(text, sizeof text, "From %d,%d,%d  Direction %d  To %d,%d,%d \n Obscured: Visibility To %d,%d,%d",
+                      ex, ey, ez, facing, tx, ty, tz, at->x, at->y, at->z);
+    else
+        std::snprintf(text, sizeof text, "From %d,%d,%d  Direction %d  To %d,%d,%d \n %s", ex, ey, ez, facing, tx, ty,
+                      tz, tail);
+    plat::MessageBox(text, "Visual Stop Bits", 0);
+}
+
+}  // namespace
+
+int16_t CheckLineOfSight(int16_t ex, int16_t ey, int16_t ez, int16_t facing, int16_t tx, int16_t ty, int16_t tz) {
+    // 64 bits: points far off the map (a saved game's or a peer's) must
+    // still compare as far, not overflow.
+    const int64_t dx = tx - ex, dy = ty - ey, dz = tz - ez;
+    if (dx * dx + dy * dy + dz * dz > 8281) return 0;
+    const bool debug = VisibilityGrid && VisibilityGrid->GetDebugRequest();
+    if (!InHalfPlane(ex, ey, facing, tx, ty)) {
+        if (debug) SightBox("Obscured: Out of ViewCone", ex, ey, ez, facing, tx, ty, tz, nullptr);
+        return 0;
+    }
+    TraceLine line(ex, ey, ez, tx, ty, tz);
+    int32_t sum = 0;
+    // A line stays about three steps in each cell: its smoke is looked up
+    // once per cell and added at every step.
+    int16_t lastX = -1, lastY = -1, lastZ = -1, smoke = 0;
+    for (int32_t i = 0; i < line.n; ++i) {
+        line.Step();
+        const SubPoint p = line.Point();
+        const int16_t cx = SubToCell(p.x), cy = SubToCell(p.y), cz = SubToCell(p.z);
+        const int32_t before = sum;
+        if (cx != lastX || cy != lastY || cz != lastZ) {
+            // Outside the map (or above level 6) there is no smoke.
+            smoke = GetCellSmokeLevel(cx, cy, cz);
+            lastX = cx, lastY = cy, lastZ = cz;
+        }
+        sum += smoke;
+        if (VisStops(p)) {
+            sum += VisObscurity(p.x, p.y, p.z);
+            if (sum >= 15) {
+                if (debug) SightBox(nullptr, ex, ey, ez, facing, tx, ty, tz, &p);
+                return 0;
+            }
+        }
+        if (debug) {
+            // Shows the line on the map: its cells as exits, where it dims unmarked.
+            SetCurrentCell(cx, cy, cz);
+            SetCurCellMsnExit(1);
+            if (sum != before) UnmarkCellLayer(cx, cy, cz);
+        }
+    }
+    if (debug) SightBox("Visibile", ex, ey, ez, facing, tx, ty, tz, nullptr);
+    if (sum >= 15) return 0;
+    return int16_t(sum + 1);
+}
+
+void VisMarkSightLine(int16_t ex, int16_t ey, int16_t ez, int16_t facing, int16_t tx, int16_t ty, int16_t tz) {
+    if (!InQuadrant(ex, ey, facing, tx, ty)) return;
+    TraceLine line(ex, ey, ez, tx, ty, tz);
+    int32_t sum = 0;
+    for (int32_t i = 0; i < line.n; ++i) {
+        line.Step();
+        const SubPoint p = line.Point();
+        const int16_t cx = SubToCell(p.x), cy = SubToCell(p.y), cz = SubToCell(p.z);
+        if (MarkCellLayer(cx, cy, cz) == 1) DrawMinimapCell(cx, cy);
+        if (VisStops(p)) {
+            sum += VisObscurity(p.x, p.y, p.z);
+            if (sum >= 15) return;
+        }
+    }
+}
+
+void VisMarkViewCone(int16_t x, int16_t y, int16_t level, int16_t facing, int16_t range) {
+    if (facing < 0 || facing > 7) return;
+    const int32_t ex = 3 * x + 1, ey = 3 * y + 1, ez = 3 * level + 1;
+    const int16_t savedFilter = GetLayerFilter();
+    if (SightHooks.CurrentSideNation) SetLayerFilter(SightHooks.CurrentSideNation());
+    if (range <= 16 && !IsBlockPatternSet(x, y, facing)) {
+        SetLayerFilter(savedFilter);
+        return;
+    }
+    const int32_t r = 3 * range;
+    const int32_t firstX = 3 * g_MapBounds.x_min, firstY = 3 * g_MapBounds.y_min;
+    int32_t xHi = ex + r < 3 * g_MapBounds.x_max - 1 ? ex + r : 3 * g_MapBounds.x_max - 1;
+    int32_t yHi = ey + r < 3 * g_MapBounds.y_max - 1 ? ey + r : 3 * g_MapBounds.y_max - 1;
+    int32_t xLo = r < ex ? ex - r : firstX;
+    int32_t yLo = (facing == 1 ? r <= ey : r < ey) ? ey - r : firstY;
+    if (facing == 5 || facing == 7) {
+        xLo = ex - r > firstX ? ex - r : firstX;
+        yLo = ey - r > firstY ? ey - r : firstY;
+    }
+    // Targets are cell centres: coordinates that differ from the eye's by
+    // multiples of 3. The border is the outermost such line on each side.
+    auto alignUp = [](int32_t v, int32_t e) { return e + ((v - e) >= 0 ? (v - e + 2) / 3 : -((e - v) / 3)) * 3; };
+    auto alignDown = [](int32_t v, int32_t e) { return e + ((v - e) >= 0 ? (v - e) / 3 : -((e - v + 2) / 3)) * 3; };
+    const int32_t axLo = alignUp(xLo, ex), axHi = alignDown(xHi, ex);
+    const int32_t ayLo = alignUp(yLo, ey), ayHi = alignDown(yHi, ey);
+    for (int32_t ty = ayLo; ty <= ayHi; ty += 3) {
+        for (int32_t tx = axLo; tx <= axHi; tx += 3) {
+            if (!InQuadrant(ex, ey, facing, tx, ty)) continue;
+            const bool border = tx == axLo || tx == axHi || ty == ayLo || ty == ayHi;
+            if (border) {
+                for (int16_t z = 1; z <= 19; z += 3)
+                    VisMarkSightLine(int16_t(ex), int16_t(ey), int16_t(ez), facing, int16_t(tx), int16_t(ty), z);
+            } else {
+                VisMarkSightLine(int16_t(ex), int16_t(ey), int16_t(ez), facing, int16_t(tx), int16_t(ty), 1);
+                VisMarkSightLine(int16_t(ex), int16_t(ey), int16_t(ez), facing, int16_t(tx), int16_t(ty), 20);
+            }
+        }
+    }
+    SetLayerFilter(savedFilter);
+}
+
+void VisMarkViewAround(int16_t x, int16_t y, int16_t level, int16_t facing, int16_t range) {
+    if (facing < 0 || facing > 7) return;
+    VisMarkViewCone(x, y, level, facing, range);
+    VisMarkViewCone(x, y, level, int16_t((facing + 2) & 7), range);
+    VisMarkViewCone(x, y, level, int16_t((facing + 6) & 7), range);
+}

@@ -1,0 +1,130 @@
+// The sub-cell grids: layout, filling from the map and the wrappers.
+#include "combat/stop_bits.h"
+
+#include "combat/combat.h"
+#include "map/cells.h"
+#include "map/queries.h"
+
+namespace {
+// Static storage: creation cannot fail, and a destroyed grid's pointer is
+// simply null again.
+StopBits g_blocking(0);
+Vis g_visibility;
+}  // namespace
+
+StopBits* BlockingGrid = nullptr;
+Vis* VisibilityGrid = nullptr;
+TraceBoundsRecord TraceBounds;
+
+void StopBits::Clear() {
+    for (uint32_t& c : columns_) c = 0;
+}
+
+uint32_t StopBits::GetStopBlock(int16_t x, int16_t y, int16_t level) const {
+    uint32_t block = 0;
+    int bit = 0;
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i, ++bit)
+                if (TestStopBit(int16_t(3 * x + i), int16_t(3 * y + j), int16_t(3 * level + k))) block |= 1u << bit;
+    return block;
+}
+
+void StopBits::SetStopBlock(int16_t x, int16_t y, int16_t level, uint32_t block) {
+    int bit = 0;
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i, ++bit) {
+                const int16_t sx = int16_t(3 * x + i), sy = int16_t(3 * y + j), sz = int16_t(3 * level + k);
+                if (block & (1u << bit))
+                    SetStopBit(sx, sy, sz);
+                else
+                    ClearStopBit(sx, sy, sz);
+            }
+}
+
+int16_t StopBits::TestBlockBit(int16_t x, int16_t y, int16_t level, uint32_t bit) const {
+    if (bit == 0 || (bit & (bit - 1)) != 0 || (bit & ~kSubCellBlockMask) != 0) return 0;
+    const int b = __builtin_ctz(bit);
+    return TestStopBit(int16_t(3 * x + b % 3), int16_t(3 * y + (b / 3) % 3), int16_t(3 * level + b / 9));
+}
+
+void StopBits::Rebuild() {
+    Clear();
+    for (int16_t level = 0; level < kMapLevels; ++level)
+        for (int32_t y = g_MapBounds.y_min; y < g_MapBounds.y_max; ++y)
+            for (int32_t x = g_MapBounds.x_min; x < g_MapBounds.x_max; ++x)
+                SetStopBlock(int16_t(x), int16_t(y), level,
+                             GetCellBlockMask(int16_t(x), int16_t(y), level, selector_) & kSubCellBlockMask);
+}
+
+void StopBits::RefreshCell(int16_t x, int16_t y, int16_t level) {
+    if (!CellAt(x, y, level)) return;
+    SetStopBlock(x, y, level, GetCellBlockMask(x, y, level, selector_) & kSubCellBlockMask);
+}
+
+int16_t StopBitsCreate() {
+    BlockingGrid = &g_blocking;
+    g_blocking.SetDebugRequest(0);
+    return 1;
+}
+void StopBitsDestroy() { BlockingGrid = nullptr; }
+int16_t CreateVisibility() {
+    VisibilityGrid = &g_visibility;
+    g_visibility.SetDebugRequest(0);
+    return 1;
+}
+void DestroyVisibility() { VisibilityGrid = nullptr; }
+
+void SetStopGridBounds(int16_t x0, int16_t x1, int16_t y0, int16_t y1) {
+    TraceBounds.xMin = int16_t(3 * x0);
+    TraceBounds.xLimit = int16_t(3 * x1 + 2);
+    TraceBounds.yMin = int16_t(3 * y0);
+    TraceBounds.yLimit = int16_t(3 * y1 + 2);
+}
+
+void SB_RebuildGrid() {
+    if (BlockingGrid) BlockingGrid->Rebuild();
+}
+void SB_RefreshCell(int16_t x, int16_t y, int16_t level) {
+    if (BlockingGrid) BlockingGrid->RefreshCell(x, y, level);
+}
+void SB_SetStopBit(int16_t sx, int16_t sy, int16_t sz, int16_t on) {
+    if (!BlockingGrid) return;
+    if (on)
+        BlockingGrid->SetStopBit(sx, sy, sz);
+    else
+        BlockingGrid->ClearStopBit(sx, sy, sz);
+}
+uint32_t SB_GetStopBlock(int16_t x, int16_t y, int16_t level) {
+    return BlockingGrid ? BlockingGrid->GetStopBlock(x, y, level) : 0;
+}
+void SB_SetDebugRequest(int32_t value) {
+    if (BlockingGrid) BlockingGrid->SetDebugRequest(value);
+}
+int32_t SB_GetDebugRequest() { return BlockingGrid ? BlockingGrid->GetDebugRequest() : 0; }
+
+void VisRebuildGrid() {
+    if (VisibilityGrid) VisibilityGrid->Rebuild();
+}
+void VisRefreshCell(int16_t x, int16_t y, int16_t level) {
+    if (VisibilityGrid) VisibilityGrid->RefreshCell(x, y, level);
+}
+int16_t VisTestStopBit(int16_t sx, int16_t sy, int16_t sz) {
+    return VisibilityGrid ? VisibilityGrid->TestStopBit(sx, sy, sz) : 0;
+}
+uint32_t VisGetStopBlock(int16_t x, int16_t y, int16_t level) {
+    return VisibilityGrid ? VisibilityGrid->GetStopBlock(x, y, level) : 0;
+}
+void VisSetDebugRequest(int32_t value) {
+    if (VisibilityGrid) VisibilityGrid->SetDebugRequest(value);
+}
+int32_t VisGetDebugRequest() { return VisibilityGrid ? VisibilityGrid->GetDebugRequest() : 0; }
+
+void ResetStopBitsForTests() {
+    StopBitsCreate();
+    CreateVisibility();
+    g_blocking.Clear();
+    g_visibility.Clear();
+    TraceBounds = TraceBoundsRecord{};
+}

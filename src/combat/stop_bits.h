@@ -1,0 +1,103 @@
+// The two sub-cell grids: every map cell split into 3 x 3 x 3 sub-cells, each
+// stopping or free. The blocking grid holds what stops movement, bullets and
+// throws (the tiles' STOPMOVE masks and soldiers' bodies), the visibility
+// grid what stops sight (the STOPSIGHT masks). Both live for the whole run
+// in static storage; the pointers name them between creation and shutdown.
+//
+// Every accessor answers "no stop" outside the grid and ignores writes there,
+// so traces running off the map, throws arcing above the top level and eyes
+// on the top level never read or write outside it.
+#pragma once
+#include <cstdint>
+
+constexpr int kSubX = 390;
+constexpr int kSubY = 300;
+constexpr int kSubZ = 21;
+constexpr uint32_t kSubCellBlockMask = (1u << 27) - 1;
+
+// A sub-cell point.
+struct SubPoint {
+    int16_t x = 0, y = 0, z = 0;
+    bool operator==(const SubPoint&) const = default;
+};
+
+class StopBits {
+public:
+    explicit StopBits(int16_t selector = 0) : selector_(selector) {}
+
+    // Bit z of column (x, y); 0 outside 0..389 x 0..299 x 0..20.
+    int16_t TestStopBit(int16_t sx, int16_t sy, int16_t sz) const {
+        if (!Inside(sx, sy, sz)) return 0;
+        return int16_t((columns_[sx * kSubY + sy] >> sz) & 1u);
+    }
+    void SetStopBit(int16_t sx, int16_t sy, int16_t sz) {
+        if (Inside(sx, sy, sz)) columns_[sx * kSubY + sy] |= 1u << sz;
+    }
+    void ClearStopBit(int16_t sx, int16_t sy, int16_t sz) {
+        if (Inside(sx, sy, sz)) columns_[sx * kSubY + sy] &= ~(1u << sz);
+    }
+    // The whole column (0 outside the grid): the step and height tests test
+    // several sub-levels at once.
+    uint32_t Column(int32_t sx, int32_t sy) const {
+        if (uint32_t(sx) >= uint32_t(kSubX) || uint32_t(sy) >= uint32_t(kSubY)) return 0;
+        return columns_[sx * kSubY + sy];
+    }
+
+    uint32_t GetStopBlock(int16_t x, int16_t y, int16_t level) const;
+    void SetStopBlock(int16_t x, int16_t y, int16_t level, uint32_t block);
+    // `bit` must have exactly one of the 27 block bits set; anything else gives 0.
+    int16_t TestBlockBit(int16_t x, int16_t y, int16_t level, uint32_t bit) const;
+    void Rebuild();
+    void RefreshCell(int16_t x, int16_t y, int16_t level);
+    void SetDebugRequest(int32_t value) { debugRequest_ = value; }
+    int32_t GetDebugRequest() const { return debugRequest_; }
+    int16_t Selector() const { return selector_; }
+    void Clear();
+
+    static bool Inside(int32_t sx, int32_t sy, int32_t sz) {
+        return uint32_t(sx) < uint32_t(kSubX) && uint32_t(sy) < uint32_t(kSubY) && uint32_t(sz) < uint32_t(kSubZ);
+    }
+
+private:
+    uint32_t columns_[kSubX * kSubY] = {};
+    int16_t selector_ = 0;
+    int32_t debugRequest_ = 0;
+};
+
+// The visibility grid: a grid of mask selector 1 (its sight methods are the
+// free functions of sight_lines.h).
+class Vis : public StopBits {
+public:
+    Vis() : StopBits(1) {}
+};
+
+extern StopBits* BlockingGrid;
+extern Vis* VisibilityGrid;
+
+// Bounds of traced points shared by both grids: inside when
+// xMin <= x < xLimit and yMin <= y < yLimit.
+struct TraceBoundsRecord {
+    int16_t xMin = 0, xLimit = kSubX, yMin = 0, yLimit = kSubY;
+};
+extern TraceBoundsRecord TraceBounds;
+
+void SetStopGridBounds(int16_t x0, int16_t x1, int16_t y0, int16_t y1);
+
+// Flat wrappers on the blocking grid. Without a grid they answer "no stop"
+// and change nothing.
+void SB_RebuildGrid();
+void SB_RefreshCell(int16_t x, int16_t y, int16_t level);
+void SB_SetStopBit(int16_t sx, int16_t sy, int16_t sz, int16_t on);
+uint32_t SB_GetStopBlock(int16_t x, int16_t y, int16_t level);
+void SB_SetDebugRequest(int32_t value);
+int32_t SB_GetDebugRequest();
+// And on the visibility grid.
+void VisRebuildGrid();
+void VisRefreshCell(int16_t x, int16_t y, int16_t level);
+int16_t VisTestStopBit(int16_t sx, int16_t sy, int16_t sz);
+uint32_t VisGetStopBlock(int16_t x, int16_t y, int16_t level);
+void VisSetDebugRequest(int32_t value);
+int32_t VisGetDebugRequest();
+
+// Tests: both grids created and cleared, bounds back to the whole grid.
+void ResetStopBitsForTests();

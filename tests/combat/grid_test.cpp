@@ -1,0 +1,149 @@
+// The sub-cell grids: layout, filling from the map, bounds.
+#include <gtest/gtest.h>
+
+#include "combat/combat.h"
+#include "combat/trace_line.h"
+#include "combat_fixture.h"
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/map_hooks.h"
+
+using namespace combattest;
+
+namespace {
+
+class GridTest : public CombatTest {};
+
+TEST_F(GridTest, BlockRoundTripKeepsOnly27BitsAtEveryCorner) {
+    struct Case {
+        int16_t x, y, level;
+        uint32_t block;
+    } cases[] = {
+        {0, 0, 0, 0xFFFFFFFFu}, {129, 99, 6, 0x05A5A5A5u}, {129, 0, 3, 1u << 26}, {0, 99, 6, 1u}, {64, 50, 2, 0},
+    };
+    for (const Case& c : cases) {
+        BlockingGrid->SetStopBlock(c.x, c.y, c.level, c.block);
+        EXPECT_EQ(BlockingGrid->GetStopBlock(c.x, c.y, c.level), c.block & kSubCellBlockMask) << c.x << "," << c.y;
+        // Each block bit names exactly one sub-cell.
+        for (int b = 0; b < 27; ++b)
+            EXPECT_EQ(BlockingGrid->TestBlockBit(c.x, c.y, c.level, 1u << b), (c.block >> b) & 1u);
+    }
+    // Not a single block bit: nothing.
+    BlockingGrid->SetStopBlock(5, 5, 0, kSubCellBlockMask);
+    EXPECT_EQ(BlockingGrid->TestBlockBit(5, 5, 0, 3u), 0);
+    EXPECT_EQ(BlockingGrid->TestBlockBit(5, 5, 0, 1u << 27), 0);
+    EXPECT_EQ(BlockingGrid->TestBlockBit(5, 5, 0, 0), 0);
+}
+
+TEST_F(GridTest, OutsideTheGridNothingStopsAndNothingIsWritten) {
+    const int16_t outside[][3] = {{-1, 0, 0}, {390, 0, 0}, {0, -1, 0}, {0, 300, 0}, {0, 0, -1}, {0, 0, 21}, {0, 0, 32},
+                                  {-32768, 32767, 5}};
+    for (auto& p : outside) {
+        BlockingGrid->SetStopBit(p[0], p[1], p[2]);
+        EXPECT_EQ(BlockingGrid->TestStopBit(p[0], p[1], p[2]), 0);
+        EXPECT_EQ(VisTestStopBit(p[0], p[1], p[2]), 0);
+        SB_SetStopBit(p[0], p[1], p[2], 1);
+    }
+    BlockingGrid->SetStopBit(389, 299, 20);
+    EXPECT_EQ(BlockingGrid->TestStopBit(389, 299, 20), 1);
+    // Cells off the map: a block of nothing, and writes go nowhere.
+    EXPECT_EQ(SB_GetStopBlock(130, 0, 0), 0u);
+    EXPECT_EQ(VisGetStopBlock(0, 0, 7), 0u);
+    SB_RefreshCell(-1, -1, 0);
+    VisRefreshCell(200, 5, 9);
+}
+
+TEST_F(GridTest, RebuildFillsOnlyThePlayableArea) {
+    Ground(0, 0, 129, 99, 0);
+    g_MapBounds = MapBounds{10, 20, 30, 40};
+    RebuildGrids();
+    for (int16_t x = 0; x < 130; x += 3)
+        for (int16_t y = 0; y < 100; y += 3) {
+            const bool inside = x >= 10 && x < 20 && y >= 30 && y < 40;
+            EXPECT_EQ(SB_GetStopBlock(x, y, 0), inside ? kBottom8 : 0u) << x << "," << y;
+            EXPECT_EQ(VisGetStopBlock(x, y, 0), inside ? kBottom8 : 0u) << x << "," << y;
+        }
+}
+
+TEST_F(GridTest, CornerClosesOnlyWhenBothWallsMeetThere) {
+    // The left wall of the cell at x + 1 has a W column, the right wall of
+    // the cell at y + 1 an E column: together they close the S corner.
+    PutTile(11, 10, 0, 1, kWallLeft);
+    PutTile(10, 11, 0, 2, kWallRight);
+    PutTile(21, 10, 0, 1, kWallLeft);   // one wall alone
+    RebuildGrids();
+    constexpr uint32_t kCorner = (1u << 8) | (1u << 17) | (1u << 26);
+    EXPECT_EQ(SB_GetStopBlock(10, 10, 0), kCorner);
+    EXPECT_EQ(VisGetStopBlock(10, 10, 0), kCorner);
+    EXPECT_EQ(SB_GetStopBlock(20, 10, 0), 0u);
+}
+
+TEST_F(GridTest, FloorAboveBecomesTheTopLayerWithoutItsCentre) {
+    PutTile(5, 5, 1, 0, kFullFloor);
+    PutTile(5, 5, 6, 0, kFullFloor);
+    RebuildGrids();
+    EXPECT_EQ(SB_GetStopBlock(5, 5, 0), (0x1FFu & ~(1u << 4)) << 18);
+    EXPECT_EQ(SB_GetStopBlock(5, 5, 1), 0x1FFu);
+    // Level 6 has nothing above it.
+    EXPECT_EQ(SB_GetStopBlock(5, 5, 6), 0x1FFu);
+    EXPECT_EQ(SB_GetStopBlock(5, 5, 5), (0x1FFu & ~(1u << 4)) << 18);
+}
+
+TEST_F(GridTest, StandingBodySpansTwoLevelsInTheBlockingGridOnly) {
+    Ground(0, 0, 20, 20, 0);
+    PlaceSoldier(3, 7, 8, 0, 4, 3);
+    SetCellOccupied(7, 8, 0, 1);
+    MapHooks.GetCellOccupantFlags = TestOccupantFlags;
+    RebuildGrids();
+    EXPECT_EQ(SB_GetStopBlock(7, 8, 0), kBottom8 | (1u << 13) | (1u << 22));
+    EXPECT_EQ(SB_GetStopBlock(7, 8, 1), (1u << 4) | (1u << 13));
+    EXPECT_EQ(VisGetStopBlock(7, 8, 0), kBottom8);
+    EXPECT_EQ(VisGetStopBlock(7, 8, 1), 0u);
+}
+
+TEST_F(GridTest, ClearedBitComesBackOnRefresh) {
+    Ground(0, 0, 10, 10, 0);
+    RebuildGrids();
+    SB_SetStopBit(3 * 4, 3 * 4, 0, 0);
+    EXPECT_EQ(BlockingGrid->TestStopBit(12, 12, 0), 0);
+    SB_RefreshCell(4, 4, 0);
+    EXPECT_EQ(BlockingGrid->TestStopBit(12, 12, 0), 1);
+    SB_SetStopBit(13, 13, 1, 1);
+    EXPECT_EQ(SB_GetStopBlock(4, 4, 0), kBottom8 | (1u << 13));
+}
+
+TEST_F(GridTest, BoundsLeaveTheLastSubColumnOutside) {
+    EXPECT_TRUE(InsideTraceBounds(SubPoint{389, 299, 20}));
+    SetStopGridBounds(0, 129, 0, 99);
+    EXPECT_FALSE(InsideTraceBounds(SubPoint{389, 10, 1}));
+    EXPECT_TRUE(InsideTraceBounds(SubPoint{388, 10, 1}));
+    EXPECT_FALSE(InsideTraceBounds(SubPoint{10, 299, 1}));
+    EXPECT_FALSE(InsideTraceBounds(SubPoint{10, 10, 21}));
+    SetStopGridBounds(10, 20, 5, 6);
+    EXPECT_EQ(TraceBounds.xMin, 30);
+    EXPECT_EQ(TraceBounds.xLimit, 62);
+    EXPECT_EQ(TraceBounds.yMin, 15);
+    EXPECT_EQ(TraceBounds.yLimit, 20);
+}
+
+TEST_F(GridTest, WithoutGridsTheWrappersAnswerNothing) {
+    BlockingGrid->SetStopBit(3, 3, 3);
+    StopBitsDestroy();
+    DestroyVisibility();
+    DestroyHitTable();
+    EXPECT_EQ(BlockingGrid, nullptr);
+    EXPECT_EQ(VisibilityGrid, nullptr);
+    EXPECT_EQ(SB_GetStopBlock(1, 1, 1), 0u);
+    EXPECT_EQ(VisTestStopBit(3, 3, 3), 0);
+    SB_RebuildGrid();
+    VisRebuildGrid();
+    SB_SetStopBit(3, 3, 3, 1);
+    HitTableAdd(1, 1, 1, 0, -1, 1);
+    EXPECT_EQ(HitTableCount(), 0);
+    EXPECT_EQ(StopBitsCreate(), 1);
+    EXPECT_EQ(CreateVisibility(), 1);
+    EXPECT_EQ(CreateHitTable(), 1);
+    EXPECT_EQ(BlockingGrid->TestStopBit(3, 3, 3), 1);   // the same storage again
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The sight worker's hand-off under ThreadSanitizer: the main thread moves a
+// soldier, hands the pass over, waits, and reads the matrix, thousands of
+// times; the worker wrapper, the platform threads and the hand-off are
+// instrumented.
+#include <gtest/gtest.h>
+
+#include "combat/combat.h"
+#include "combat/sight.h"
+#include "combat/stop_bits.h"
+#include "core/worker.h"
+#include "map/characters.h"
+#include "records/soldier.h"
+
+void ResetMapModelForTests();
+
+namespace {
+
+void Place(int16_t n, int16_t x, int16_t y, int16_t facing) {
+    PlaceCharacterAtCell(n, x, y, 0);
+    MsnChar* c = MsnCharAt(n);
+    c->posture = 4;
+    c->facing = facing;
+    c->damage = 0;
+    c->removed = 0;
+}
+
+TEST(SightHandOffTsan, ThousandsOfHandOffs) {
+    ResetMapModelForTests();
+    ResetSoldierRecordsForTests();
+    ResetStopBitsForTests();
+    ResetSightForTests();
+    WorkerResetForTests();
+    Place(0, 10, 10, 3);
+    Place(1, 14, 10, 7);
+    Place(2, 12, 14, 1);
+    WorkerThread record;
+    WorkerSetCreateFlags(CREATE_SUSPENDED);
+    ASSERT_EQ(WorkerCreate(&record, SightWorker, 0, 1), 1);
+    SightWorkerRecord = &record;
+    for (int i = 0; i < 3000; ++i) {
+        // Written before the resume, read by the worker's pass.
+        Place(1, int16_t(11 + i % 30), 10, int16_t(i & 7));
+        SightHandOffBegin(0, true);
+        SightHandOffEnd();
+        // Written by the worker, read after the wait.
+        ASSERT_EQ(SightMatrix[0][1], 1) << i;
+        ASSERT_EQ(ReactingSoldier, -1);
+    }
+    WorkerKill(&record);
+    WorkerResetForTests();
+    ResetSightForTests();
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// Line of sight, the view cone, soldier sight and the sight matrix.
+#include <gtest/gtest.h>
+
+#include "combat/combat.h"
+#include "combat_fixture.h"
+#include "map/block_index.h"
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/vehicles.h"
+#include "map/view.h"
+
+using namespace combattest;
+
+namespace {
+
+class SightTest : public CombatTest {};
+
+TEST_F(SightTest, DistanceLimitAndHalfPlane) {
+    struct Case {
+        int16_t facing, tx, ty, tz;
+        int16_t expected;
+    } cases[] = {
+        {3, 101, 10, 1, 1},   // 91 x 91 = 8281: tested
+        {3, 101, 11, 1, 0},   // 8282: never
+        {3, 10, 90, 1, 1},    // on the half-plane's border (dx = 0)
+        {3, 9, 90, 1, 0},
+        {0, 20, 0, 1, 1},     // dx + dy = 0 for facing 0
+        {1, 50, 10, 1, 1},    // dy = 0 for facing 1
+        {5, 50, 9, 1, 0},
+        {9, 20, 10, 1, 0},    // no such facing
+        {-1, 20, 10, 1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckLineOfSight(10, 10, 1, c.facing, c.tx, c.ty, c.tz), c.expected)
+            << c.facing << " " << c.tx << "," << c.ty;
+}
+
+TEST_F(SightTest, SmokeAndTilesObscure) {
+    struct Case {
+        const char* name;
+        int16_t smoke[3];   // states of the cells (5, 3), (6, 3), (7, 3)
+        int16_t object[3];  // the 5-visibility test object in their centres
+        int16_t expected;
+    } cases[] = {
+        {"clear", {0, 0, 0}, {0, 0, 0}, 1},
+        {"thin smoke counts per step", {5, 0, 0}, {0, 0, 0}, 7},
+        {"three thick cells blind the line", {7, 7, 7}, {0, 0, 0}, 0},
+        {"one visibility-5 sub-cell", {0, 0, 0}, {1, 0, 0}, 6},
+        {"two add 10", {0, 0, 0}, {1, 1, 0}, 11},
+        {"three reach 15", {0, 0, 0}, {1, 1, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        ResetMapCellsForTests();
+        for (int i = 0; i < 3; ++i) {
+            SetCellSmokeRaw(int16_t(5 + i), 3, 0, c.smoke[i]);
+            if (c.object[i]) PutTile(int16_t(5 + i), 3, 0, 3, kSmokeObject);
+        }
+        RebuildGrids();
+        EXPECT_EQ(CheckLineOfSight(10, 10, 1, 3, 31, 10, 1), c.expected) << c.name;
+    }
+    // Smoke alone over the line's end: 0 although nothing stops it.
+    ResetMapCellsForTests();
+    SetCellSmokeRaw(9, 3, 0, 7);
+    SetCellSmokeRaw(10, 3, 0, 7);
+    RebuildGrids();
+    EXPECT_EQ(CheckLineOfSight(10, 10, 1, 3, 31, 10, 1), 0);
+}
+
+TEST_F(SightTest, ACornerNoTileExplainsIsOpaque) {
+    PutTile(6, 3, 0, 1, kWallLeft);
+    PutTile(5, 4, 0, 2, kWallRight);
+    RebuildGrids();
+    EXPECT_EQ(VisObscurity(17, 11, 1), 15);
+    EXPECT_EQ(VisObscurity(18, 10, 1), 15);   // the wall's own sub-cell: its VISIBILITY
+    EXPECT_EQ(VisObscurity(-1, 10, 1), 0);
+    EXPECT_EQ(CheckLineOfSight(10, 4, 1, 4, 24, 18, 1), 0);
+}
+
+TEST_F(SightTest, DirectionsAndFacingArc) {
+    const int16_t dirs[][3] = {{5, 0, 3}, {0, -5, 1}, {0, 5, 5}, {-5, 0, 7}, {5, 2, 3}, {5, 3, 4},
+                               {2, 5, 5}, {-3, -3, 0}, {-5, -1, 7}, {1, -1, 2}, {-1, 1, 6}, {0, 0, 0}};
+    for (auto& d : dirs) EXPECT_EQ(DirectionTo(10, 10, 0, int16_t(10 + d[0]), int16_t(10 + d[1]), 3), d[2]) << d[0] << "," << d[1];
+    PlaceSoldier(0, 10, 10, 0, 4, 3);
+    const int16_t arc[8] = {0, 1, 1, 1, 1, 1, 0, 0};
+    const int16_t dx[8] = {-1, 0, 1, 1, 1, 0, -1, -1}, dy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+    for (int d = 0; d < 8; ++d) EXPECT_EQ(InFacingArc(0, int16_t(10 + 4 * dx[d]), int16_t(10 + 4 * dy[d]), 0), arc[d]) << d;
+    MsnCharAt(0)->facing = -1;   // a facing off the compass sees all round
+    EXPECT_EQ(InFacingArc(0, 6, 6, 0), 1);
+}
+
+TEST_F(SightTest, SoldiersSeeInFrontNotBehind) {
+    PlaceSoldier(0, 20, 20, 0, 4, 3);   // facing east
+    PlaceSoldier(1, 25, 20, 0, 4, 7);   // in front, facing him
+    PlaceSoldier(2, 16, 20, 0, 1, 3);   // behind him, prone
+    PlaceSoldier(3, 20, 25, 0, 4, 3);   // beside (south): within the arc
+    RebuildGrids();
+    RefreshSightMatrix();
+    EXPECT_EQ(SightMatrix[0][0], 1);   // his own body, facing test skipped
+    EXPECT_EQ(SightMatrix[0][1], 1);
+    EXPECT_EQ(SightMatrix[0][2], 0);
+    EXPECT_EQ(SightMatrix[0][3], 1);
+    EXPECT_EQ(SightMatrix[1][0], 1);
+    EXPECT_EQ(SightMatrix[2][0], 1);
+    int16_t mask = 0;
+    EXPECT_EQ(GetVisibleBodyMask(0, 1, &mask), 4);
+    EXPECT_EQ(mask, 0x1E);
+    EXPECT_EQ(GetVisibleBodyMask(1, 2, &mask), 1);   // prone: one sub-level
+    EXPECT_EQ(mask, 0x2);
+    // Dead or removed: nobody sees him; a removed viewer sees nothing.
+    MsnCharAt(1)->damage = 100;
+    MsnCharAt(3)->removed = 1;
+    RefreshSightRow(0);
+    EXPECT_EQ(SightMatrix[0][1], 0);
+    RefreshSightColumn(0);
+    EXPECT_EQ(SightMatrix[3][0], 0);
+    EXPECT_EQ(SightMatrix[2][0], 1);
+}
+
+TEST_F(SightTest, LowestVisibleSubLevelAndBodyTop) {
+    // A wall on level 0 between a prone viewer and a standing target lets
+    // only the head over it.
+    PlaceSoldier(0, 10, 20, 0, 1, 1);
+    PlaceSoldier(1, 10, 14, 0, 4, 5);
+    PutTile(10, 17, 0, 2, kWallRight);
+    RebuildGrids();
+    int16_t n = 0;
+    EXPECT_EQ(GetVisibleBodyTop(0, 1, &n), 1);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(CanSeeSoldier(0, 1), CheckLineOfSight(31, 61, 1, 1, 31, 43, 4));
+    // The same wall one level up hides all but the feet: its bottom layer
+    // is also the top layer of the level below.
+    ResetMapCellsForTests();
+    PutTile(10, 17, 1, 2, kWallRight);
+    RebuildGrids();
+    EXPECT_EQ(GetVisibleBodyTop(0, 1, &n), 1);
+    EXPECT_EQ(n, 4);
+    int16_t mask = 0;
+    GetVisibleBodyMask(0, 1, &mask);
+    EXPECT_EQ(mask, 0x02);
+    // Nothing seen at all.
+    for (int16_t l = 0; l < 3; ++l) PutTile(10, 17, l, 2, kWallRight);
+    RebuildGrids();
+    n = 9;
+    EXPECT_EQ(GetVisibleBodyTop(0, 1, &n), 0);
+    EXPECT_EQ(n, 9);
+    EXPECT_EQ(CanSeeSoldier(0, 1), 0);
+}
+
+TEST_F(SightTest, CellsAndPointsAndViewersWithoutAPlace) {
+    PlaceSoldier(0, 20, 20, 0, 4, 3);
+    RebuildGrids();
+    EXPECT_EQ(CanSeeCell(0, 25, 20, 0), 1);
+    EXPECT_EQ(CanSeeCell(0, 15, 20, 0), 0);   // behind
+    EXPECT_EQ(CanSeeCell(0, 20, 20, 0), 1);   // his own cell, whatever the facing
+    EXPECT_EQ(CanSeePoint(0, 80, 61, 2), 1);
+    // In a vehicle whose centre cell is gone: sees nothing, and nothing is
+    // read left of the map.
+    g_Vehicles[0].inUse = 0;
+    g_Vehicles[0].cells[kVehicleCentre].cell = -1;
+    PlaceSoldier(1, 0, 0, 0, 4, 3);
+    SetCharacterPlacementType(1, kPlacementInVehicle);
+    SetCharacterCell(1, 0);
+    EXPECT_EQ(CanSeeSoldier(1, 0), 0);
+    EXPECT_EQ(CanSeeCell(1, 5, 0, 0), 0);
+    EXPECT_EQ(CanSeePoint(1, 10, 1, 1), 0);
+    // A vehicle with its cell: from the centre of that cell.
+    g_Vehicles[0].cells[kVehicleCentre].cell = PackCellIndex(22, 20, 0);
+    EXPECT_EQ(CanSeeSoldier(1, 0), 0);   // alive test: the crewman is the viewer
+    EXPECT_NE(CanSeePoint(1, 80, 61, 1), 0);
+    // Free placement: nothing.
+    SetCharacterPlacementType(1, kPlacementFree);
+    EXPECT_EQ(CanSeePoint(1, 80, 61, 1), 0);
+    // Out-of-range soldier numbers.
+    EXPECT_EQ(CanSeeSoldier(-1, 0), 0);
+    EXPECT_EQ(CanSeeSoldier(0, 40), 0);
+}
+
+TEST_F(SightTest, AnEyeOnTheTopLevelReadsNothingAbove) {
+    Ground(0, 0, 30, 30, 6);
+    PlaceSoldier(0, 10, 10, 6, 4, 3);
+    PlaceSoldier(1, 14, 10, 6, 4, 7);
+    RebuildGrids();
+    RefreshSightMatrix();
+    EXPECT_GT(SightMatrix[0][1], 0);
+    VisMarkViewAround(10, 10, 7, 3, 17);   // a cone from level 7 writes nothing off the map
+}
+
+TEST_F(SightTest, ViewAroundMarksThreeConesStoppedByWalls) {
+    Ground(0, 0, 99, 99, 0);
+    // Full-height walls east of the viewer, beyond his side cones.
+    for (int16_t l = 0; l < 7; ++l)
+        for (int16_t y = 40; y <= 60; ++y) PutTile(53, y, l, 1, kWallLeft);
+    RebuildGrids();
+    ResetBlockIndex();   // nothing seen yet: every direction has hidden ground
+    int16_t nation = 2;
+    SightHooks.CurrentSideNation = [] { return int16_t(2); };
+    SetLayerFilter(0);
+    VisMarkViewAround(50, 50, 0, 7, 16);
+    auto marked = [&](int16_t x, int16_t y, int16_t l) { return (CellAt(x, y, l)->layer >> nation) & 1; };
+    EXPECT_EQ(GetLayerFilter(), 0);
+    EXPECT_EQ(marked(45, 50, 0), 1);   // west
+    EXPECT_EQ(marked(50, 45, 0), 1);   // north
+    EXPECT_EQ(marked(50, 55, 0), 1);   // south
+    EXPECT_EQ(marked(55, 50, 0), 0);   // east: not looked at
+    EXPECT_EQ(CellAt(45, 50, 0)->layer & 1, 0);
+    // Looking east: the wall's own cell is seen, what lies behind it is not.
+    VisMarkViewCone(50, 50, 0, 3, 16);
+    EXPECT_EQ(marked(52, 50, 0), 1);
+    EXPECT_EQ(marked(53, 50, 0), 1);
+    EXPECT_EQ(marked(55, 50, 0), 0);
+    EXPECT_EQ(marked(60, 50, 2), 0);
+    // No cone once the block index has nothing hidden that way.
+    ResetBlockIndexForTests();
+    std::fill(std::begin(g_BlockPattern), std::end(g_BlockPattern), uint8_t(0));
+    VisMarkViewCone(20, 20, 0, 3, 16);
+    EXPECT_EQ(marked(24, 20, 0), 0);
+    // A facing off the compass marks nothing.
+    VisMarkViewAround(20, 20, 0, 9, 20);
+    EXPECT_EQ(marked(24, 20, 0), 0);
+}
+
+TEST_F(SightTest, SectorTests) {
+    struct Case {
+        int16_t dir, dx, dy;
+        int16_t quadrant, half, outsideRear;
+    } cases[] = {
+        {0, -1, -1, 1, 1, 1}, {0, 1, -1, 0, 1, 1}, {1, 1, -1, 1, 1, 1}, {1, 2, -1, 0, 1, 1},
+        {3, 0, 5, 0, 1, 1},   {3, -1, 0, 0, 0, 0}, {4, 0, 0, 1, 1, 0},  {6, -1, 1, 1, 1, 1},
+        {8, 1, 1, 0, 0, 0},   {-1, 1, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(InQuadrant(10, 10, c.dir, 10 + c.dx, 10 + c.dy), c.quadrant) << c.dir << " " << c.dx << "," << c.dy;
+        EXPECT_EQ(InHalfPlane(10, 10, c.dir, 10 + c.dx, 10 + c.dy), c.half) << c.dir << " " << c.dx << "," << c.dy;
+        EXPECT_EQ(OutsideRearQuadrant(10, 10, c.dir, 10 + c.dx, 10 + c.dy), c.outsideRear) << c.dir;
+    }
+}
+
+}  // namespace
