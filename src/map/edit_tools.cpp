@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/core.h"
 #include "core/crt_rand.h"
 #include "core/texts.h"
 #include "map/cells.h"
@@ -379,11 +380,11 @@ int16_t SetBrushTileIndex(int16_t n) {
 
 void SetSelectionAnchor() {
     const ViewBlock& v = g_ViewState.view;
-    const int16_t px = EngineInput.x, py = EngineInput.y;
+    const int16_t px = CoreInput.mouseX, py = CoreInput.mouseY;
     if (!(v.left < px && px < v.right && v.top < py && py < v.bottom)) return;
     CursorBlock& c = g_ViewState.cursor;
     int16_t cx = c.x, cy = c.y;
-    ViewToCell(px - v.left + v.originX, py - v.top + v.originY, &cx, &cy, c.level);
+    ViewToCell(px + v.originX, py + v.originY, &cx, &cy, c.level);
     c.anchorX = cx >= g_MapBounds.x_min && cx < g_MapBounds.x_max ? cx : c.x;
     c.anchorY = cy >= g_MapBounds.y_min && cy < g_MapBounds.y_max ? cy : c.y;
     c.anchorSet = 1;

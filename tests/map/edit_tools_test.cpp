@@ -3,7 +3,9 @@
 // selection contents and the tool names.
 #include <cstring>
 
+#include "core/core.h"
 #include "core/texts.h"
+#include "map/map.h"
 #include "edit_fixture.h"
 #include "sample_root.h"
 
@@ -214,6 +216,39 @@ TEST_F(EditTools, VehicleFacingAndReplacement) {
         EXPECT_EQ(RemoveVehicleAt(30, 30, 0), 1);
         EXPECT_EQ(CellFlagsAt(29, 29, 0) & CELL_VEHICLE, 0u);
     }
+}
+
+// The anchor is the cell under the pointer on the cursor level; a
+// coordinate outside the playable area is the cursor's; a pointer outside
+// the view sets nothing.
+TEST_F(EditTools, SelectionAnchorFromThePointer) {
+    CursorBlock& c = g_ViewState.cursor;
+    ViewBlock& v = g_ViewState.view;
+    v.left = 10, v.top = 20, v.right = 650, v.bottom = 500, v.width = 640, v.height = 480;
+    int32_t sx, sy;
+    CellToScreen(40, 30, 0, &sx, &sy);
+    v.originX = sx - 320, v.originY = sy - 240;
+    CoreInput.mouseX = int16_t(v.left);   // on the edge: not inside
+    CoreInput.mouseY = int16_t(v.top + 10);
+    SetSelectionAnchor();
+    EXPECT_EQ(IsSelectionAnchorSet(), 0);
+    CoreInput.mouseX = int16_t(v.left + v.width / 2);
+    CoreInput.mouseY = int16_t(v.top + v.height / 2);
+    int16_t px, py;
+    ViewToCell(CoreInput.mouseX + v.originX, CoreInput.mouseY + v.originY, &px, &py, c.level);
+    ASSERT_TRUE(InPlayableArea(px, py)) << px << "," << py;
+    SetSelectionAnchor();
+    EXPECT_EQ(IsSelectionAnchorSet(), 1);
+    EXPECT_EQ(std::tuple(c.anchorX, c.anchorY), std::tuple(px, py));
+    ClearSelectionAnchor();
+    EXPECT_EQ(IsSelectionAnchorSet(), 0);
+    g_MapBounds.x_min = int16_t(px + 1);
+    c.x = 100;
+    SetSelectionAnchor();
+    EXPECT_EQ(std::tuple(c.anchorX, c.anchorY), std::tuple(int16_t(100), py));
+    // The game's menu commands clear it through the same flag.
+    g_SelectionAnchorSet = 0;
+    EXPECT_EQ(IsSelectionAnchorSet(), 0);
 }
 
 TEST_F(EditTools, BrushChoice) {
