@@ -3,6 +3,7 @@
 #include "core/hooks.h"
 #include "display/random.h"
 #include "map/map_hooks.h"
+#include "map/renderer.h"
 
 int32_t GameWindowCreated() { return BuilderWindowCreated(); }
 
@@ -17,6 +18,7 @@ void RunGame() {
     MapHooks.InitSoldierByClass = BuilderInitSoldierByClass;
     MapHooks.SetSoldierFacing = BuilderSetSoldierFacing;
     MapHooks.GetCellOccupantFlags = BuilderGetCellOccupantFlags;
+    MapHooks.DrawCellMarkers = DrawCellMarkersBuilder;
     RefreshDisplay();
 }
 void GameShutdown() { BuilderShutdown(); }

@@ -419,3 +419,40 @@ TEST_F(RendererTest, SampleArtStaysInsideItsCellColumn) {
 }
 
 }  // namespace
+
+namespace {
+// Hidden cells: enclosed ones paint nothing below the top visible level;
+// those on the top level or facing a visible neighbour get their cover.
+TEST_F(RendererTest, HiddenCellsAreCoveredUnlessEnclosedBelowTheTopLevel) {
+    View(1);
+    // The shed's inside (70..72 x 53..55) hidden on levels 0 and 1.
+    for (int y = 53; y <= 55; ++y)
+        for (int x = 70; x <= 72; ++x) g_MapCells[1][y][x].layer = 0;
+    struct Case {
+        int16_t x, y, level, top;
+        bool painted;
+    } cases[] = {
+        {70, 53, 0, 6, false},   // above, right and front hidden
+        {70, 53, 0, 0, true},    // on the top level
+        {72, 53, 0, 6, true},    // right neighbour outside the shed
+        {70, 55, 0, 6, true},    // front neighbour outside
+        {70, 53, 1, 6, true},    // nothing hidden above level 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << "," << c.level << " top " << c.top);
+        g_ViewState.view.topLevel = c.top;
+        Fill(kSentinel);
+        ClipView();
+        DrawHiddenCell(c.x, c.y, c.level, 300, 200);
+        const std::vector<uint8_t> px = Pixels();
+        bool changed = false;
+        for (uint8_t p : px) changed |= p != kSentinel;
+        EXPECT_EQ(changed, c.painted);
+    }
+    g_ViewState.view.topLevel = 6;
+    EXPECT_EQ(DrawCellLevel(-1, 5, 0), -1);
+    EXPECT_EQ(DrawOccluderFrame(5, -1, 0), -1);
+    EXPECT_EQ(DrawCellSlotsPlain(5, 5, -1), -1);
+    EXPECT_EQ(DrawCellLevel(65, 50, 0), 1);
+}
+}  // namespace
