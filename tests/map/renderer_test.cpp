@@ -148,10 +148,8 @@ TEST_F(RendererTest, ARedrawInsideAnyRectangleEqualsTheFullRedrawThere) {
     };
     // The sample tank's images draw its whole turret and gun from every
     // footprint cell, beyond the cells' columns: they are left out here.
-    // At divisor 10 (the builder's) the scaled blitter's left clip picks
-    // other source pixels than an unclipped draw: left out until it agrees.
     DisplayOptions = uint16_t(DisplayOptions & ~(1u << 3));
-    for (int16_t zoom : {1, 2, 4, 16}) {
+    for (int16_t zoom : {1, 2, 4, 10, 16}) {
         View(zoom);
         const std::vector<uint8_t> full = Full();
         for (const Rect16& r : rects) {
@@ -175,7 +173,7 @@ TEST_F(RendererTest, ARedrawInsideAnyRectangleEqualsTheFullRedrawThere) {
 // A painter that knows nothing of the walk: every cell of a generous range,
 // rows of y, x growing, each stack clipped. The walk must paint the same.
 TEST_F(RendererTest, TheWalkPaintsWhatANaivePainterOfEveryCellPaints) {
-    for (int16_t zoom : {1, 2, 4}) {
+    for (int16_t zoom : {1, 2, 4, 10}) {
         SCOPED_TRACE(zoom);
         View(zoom);
         const std::vector<uint8_t> walk = Full();
