@@ -146,9 +146,6 @@ TEST_F(RendererTest, ARedrawInsideAnyRectangleEqualsTheFullRedrawThere) {
         {639, 479, 640, 480}, {320, 240, 321, 241}, {256, 159, 384, 257}, {287, 255, 353, 273},
         {100, 50, 317, 333}, {13, 377, 601, 401}, {444, 10, 459, 470},  {200, 200, 440, 280},
     };
-    // The sample tank's images draw its whole turret and gun from every
-    // footprint cell, beyond the cells' columns: they are left out here.
-    DisplayOptions = uint16_t(DisplayOptions & ~(1u << 3));
     for (int16_t zoom : {1, 2, 4, 10, 16}) {
         View(zoom);
         const std::vector<uint8_t> full = Full();
@@ -392,14 +389,13 @@ TEST_F(RendererTest, MarkersAndHiddenCellsFollowTheDisplayOptions) {
 // The tiles of the sample sets stay inside their cell's 128-pixel column
 // (2 pixels of rounding to the left, 6 to the right); ground, walls and
 // markers reach at most one storey (48 pixels) above the diamond's top and
-// 16 below its bottom. (The objects' tree and the tank's turret images do
-// not keep to the column and the bottom yet.)
+// 16 below its bottom. (The objects' tree reaches further down.)
 TEST_F(RendererTest, SampleArtStaysInsideItsCellColumn) {
     const struct {
         int16_t set;
         bool vertical;
         int16_t skip;
-    } sets[] = {{0, true, -1}, {1, true, -1}, {2, true, -1}, {3, false, 1}, {5, true, -1}, {6, true, -1}};
+    } sets[] = {{0, true, -1}, {1, true, -1}, {2, true, -1}, {3, false, 1}, {5, true, -1}, {6, true, -1}, {8, false, -1}};
     for (const auto& t : sets) {
         const SpriteSet s = ObjAreaSet(t.set);
         ASSERT_GT(s.count, 0) << t.set;
