@@ -14,6 +14,7 @@
 #include "display/display.h"
 #include "display/ports.h"
 #include "map/map.h"
+#include "map/map_hooks.h"
 #include "map/object_sets.h"
 #include "map/renderer.h"
 #include "map/view.h"
@@ -448,5 +449,43 @@ TEST_F(RendererTest, HiddenCellsAreCoveredUnlessEnclosedBelowTheTopLevel) {
     EXPECT_EQ(DrawOccluderFrame(5, -1, 0), -1);
     EXPECT_EQ(DrawCellSlotsPlain(5, 5, -1), -1);
     EXPECT_EQ(DrawCellLevel(65, 50, 0), 1);
+}
+}  // namespace
+
+namespace {
+// The builder's markers each follow their own option bit; the game's set
+// shows the found mine, not the laid one.
+TEST_F(RendererTest, TheBuildersMarkersFollowTheirOptionBits) {
+    View(1);
+    const std::vector<uint8_t> plain = Full();
+    MapHooks.DrawCellMarkers = DrawCellMarkersBuilder;
+    const std::vector<uint8_t> builderPlain = Full();
+    MapHooks.DrawCellMarkers = nullptr;
+    g_MapCells[0][50][66].flags |= CELL_MINE | CELL_INFO_TOK | CELL_MEDICAL;
+    EXPECT_TRUE(Full() == plain) << "the game draws none of these";
+    MapHooks.DrawCellMarkers = DrawCellMarkersBuilder;
+    const std::vector<uint8_t> marked = Full();
+    EXPECT_FALSE(marked == builderPlain);
+    DisplayOptions = uint16_t(0x3FFF & ~((1u << 6) | (1u << 5) | (1u << 10)));
+    EXPECT_TRUE(Full() == builderPlain);
+}
+
+// A wall strip repaint stays inside its strip and the clip it was given,
+// and gives the clip back.
+TEST_F(RendererTest, AWallStripRepaintKeepsToItsStripAndRestoresTheClip) {
+    View(1);
+    int32_t vx, vy;
+    CellToView(58, 44, 0, &vx, &vy);
+    for (int16_t slot : {1, 2}) {
+        SCOPED_TRACE(slot);
+        Fill(kSentinel);
+        ASSERT_EQ(SetDirtyRect(0, 0, 640, 480), 1);
+        RedrawCellSlot(58, 44, 0, slot);
+        EXPECT_EQ(ClipRect.right, 640);
+        const int32_t l = slot == 1 ? vx : vx + 96, r = slot == 1 ? vx + 32 : vx + 128;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (x < l || x >= r || y < vy - 48 || y >= vy + 48) ASSERT_EQ(At(x, y), kSentinel) << x << "," << y;
+    }
 }
 }  // namespace
