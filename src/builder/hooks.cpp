@@ -5,6 +5,7 @@
 #include "map/map_hooks.h"
 #include "records/soldier.h"
 #include "rules/rules.h"
+#include "map/renderer.h"
 
 int32_t GameWindowCreated() { return BuilderWindowCreated(); }
 
@@ -22,6 +23,7 @@ void RunGame() {
     MapHooks.SetSoldierFacing = SetSoldierFacing;
     SetMsnCharResetKeepsMisconduct(true);
     MapHooks.GetCellOccupantFlags = BuilderGetCellOccupantFlags;
+    MapHooks.DrawCellMarkers = DrawCellMarkersBuilder;
     RefreshDisplay();
 }
 void GameShutdown() { BuilderShutdown(); }

@@ -65,7 +65,7 @@ void NoOpCellHook(int16_t n);
 // Every slot free: cells, class code, type and link -1.
 void ClearCharacterPlacements();
 
-// Later parts of the engine, until they are built (src/map/pending.cpp).
+// The marker-flag state: on, and the character it floats over (map_chars.cpp).
 void SetRedrawSprite(int16_t n);
 extern int16_t g_RedrawSpriteFlag;
 extern int16_t g_RedrawSpriteChar;

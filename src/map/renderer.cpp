@@ -176,7 +176,11 @@ void WalkClipCells(F paintCell) {
     const int32_t ox = g_ViewState.view.originX, oy = g_ViewState.view.originY;
     if (w <= 0 || h <= 0 || R <= L || B <= T) return;
     const int32_t bottom = (TopLevel() + 1) * l + B;
-    const int32_t A = L - w, A2 = L - t;
+    // A reduced tile is w / n rounded up wide, a pixel more than its column
+    // at divisors that do not divide 128 (10): the rows start one pixel
+    // further left, so the pixel it reaches into the next column is
+    // repainted too.
+    const int32_t A = L - w - 1, A2 = L - t - 1;
     int16_t px16, py16;
     ViewToCell(R + ox, T + oy, &px16, &py16, 0);
     int32_t cx = px16 - 2, cy = py16 - 2;

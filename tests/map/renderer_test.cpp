@@ -14,6 +14,7 @@
 #include "display/display.h"
 #include "display/ports.h"
 #include "map/map.h"
+#include "map/map_hooks.h"
 #include "map/object_sets.h"
 #include "map/renderer.h"
 #include "map/view.h"
@@ -146,12 +147,7 @@ TEST_F(RendererTest, ARedrawInsideAnyRectangleEqualsTheFullRedrawThere) {
         {639, 479, 640, 480}, {320, 240, 321, 241}, {256, 159, 384, 257}, {287, 255, 353, 273},
         {100, 50, 317, 333}, {13, 377, 601, 401}, {444, 10, 459, 470},  {200, 200, 440, 280},
     };
-    // The sample tank's images draw its whole turret and gun from every
-    // footprint cell, beyond the cells' columns: they are left out here.
-    // At divisor 10 (the builder's) the scaled blitter's left clip picks
-    // other source pixels than an unclipped draw: left out until it agrees.
-    DisplayOptions = uint16_t(DisplayOptions & ~(1u << 3));
-    for (int16_t zoom : {1, 2, 4, 16}) {
+    for (int16_t zoom : {1, 2, 4, 10, 16}) {
         View(zoom);
         const std::vector<uint8_t> full = Full();
         for (const Rect16& r : rects) {
@@ -175,7 +171,7 @@ TEST_F(RendererTest, ARedrawInsideAnyRectangleEqualsTheFullRedrawThere) {
 // A painter that knows nothing of the walk: every cell of a generous range,
 // rows of y, x growing, each stack clipped. The walk must paint the same.
 TEST_F(RendererTest, TheWalkPaintsWhatANaivePainterOfEveryCellPaints) {
-    for (int16_t zoom : {1, 2, 4}) {
+    for (int16_t zoom : {1, 2, 4, 10}) {
         SCOPED_TRACE(zoom);
         View(zoom);
         const std::vector<uint8_t> walk = Full();
@@ -394,14 +390,13 @@ TEST_F(RendererTest, MarkersAndHiddenCellsFollowTheDisplayOptions) {
 // The tiles of the sample sets stay inside their cell's 128-pixel column
 // (2 pixels of rounding to the left, 6 to the right); ground, walls and
 // markers reach at most one storey (48 pixels) above the diamond's top and
-// 16 below its bottom. (The objects' tree and the tank's turret images do
-// not keep to the column and the bottom yet.)
+// 16 below its bottom. (The objects' tree reaches further down.)
 TEST_F(RendererTest, SampleArtStaysInsideItsCellColumn) {
     const struct {
         int16_t set;
         bool vertical;
         int16_t skip;
-    } sets[] = {{0, true, -1}, {1, true, -1}, {2, true, -1}, {3, false, 1}, {5, true, -1}, {6, true, -1}};
+    } sets[] = {{0, true, -1}, {1, true, -1}, {2, true, -1}, {3, false, 1}, {5, true, -1}, {6, true, -1}, {8, false, -1}};
     for (const auto& t : sets) {
         const SpriteSet s = ObjAreaSet(t.set);
         ASSERT_GT(s.count, 0) << t.set;
@@ -418,4 +413,79 @@ TEST_F(RendererTest, SampleArtStaysInsideItsCellColumn) {
     }
 }
 
+}  // namespace
+
+namespace {
+// Hidden cells: enclosed ones paint nothing below the top visible level;
+// those on the top level or facing a visible neighbour get their cover.
+TEST_F(RendererTest, HiddenCellsAreCoveredUnlessEnclosedBelowTheTopLevel) {
+    View(1);
+    // The shed's inside (70..72 x 53..55) hidden on levels 0 and 1.
+    for (int y = 53; y <= 55; ++y)
+        for (int x = 70; x <= 72; ++x) g_MapCells[1][y][x].layer = 0;
+    struct Case {
+        int16_t x, y, level, top;
+        bool painted;
+    } cases[] = {
+        {70, 53, 0, 6, false},   // above, right and front hidden
+        {70, 53, 0, 0, true},    // on the top level
+        {72, 53, 0, 6, true},    // right neighbour outside the shed
+        {70, 55, 0, 6, true},    // front neighbour outside
+        {70, 53, 1, 6, true},    // nothing hidden above level 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << "," << c.level << " top " << c.top);
+        g_ViewState.view.topLevel = c.top;
+        Fill(kSentinel);
+        ClipView();
+        DrawHiddenCell(c.x, c.y, c.level, 300, 200);
+        const std::vector<uint8_t> px = Pixels();
+        bool changed = false;
+        for (uint8_t p : px) changed |= p != kSentinel;
+        EXPECT_EQ(changed, c.painted);
+    }
+    g_ViewState.view.topLevel = 6;
+    EXPECT_EQ(DrawCellLevel(-1, 5, 0), -1);
+    EXPECT_EQ(DrawOccluderFrame(5, -1, 0), -1);
+    EXPECT_EQ(DrawCellSlotsPlain(5, 5, -1), -1);
+    EXPECT_EQ(DrawCellLevel(65, 50, 0), 1);
+}
+}  // namespace
+
+namespace {
+// The builder's markers each follow their own option bit; the game's set
+// shows the found mine, not the laid one.
+TEST_F(RendererTest, TheBuildersMarkersFollowTheirOptionBits) {
+    View(1);
+    const std::vector<uint8_t> plain = Full();
+    MapHooks.DrawCellMarkers = DrawCellMarkersBuilder;
+    const std::vector<uint8_t> builderPlain = Full();
+    MapHooks.DrawCellMarkers = nullptr;
+    g_MapCells[0][50][66].flags |= CELL_MINE | CELL_INFO_TOK | CELL_MEDICAL;
+    EXPECT_TRUE(Full() == plain) << "the game draws none of these";
+    MapHooks.DrawCellMarkers = DrawCellMarkersBuilder;
+    const std::vector<uint8_t> marked = Full();
+    EXPECT_FALSE(marked == builderPlain);
+    DisplayOptions = uint16_t(0x3FFF & ~((1u << 6) | (1u << 5) | (1u << 10)));
+    EXPECT_TRUE(Full() == builderPlain);
+}
+
+// A wall strip repaint stays inside its strip and the clip it was given,
+// and gives the clip back.
+TEST_F(RendererTest, AWallStripRepaintKeepsToItsStripAndRestoresTheClip) {
+    View(1);
+    int32_t vx, vy;
+    CellToView(58, 44, 0, &vx, &vy);
+    for (int16_t slot : {1, 2}) {
+        SCOPED_TRACE(slot);
+        Fill(kSentinel);
+        ASSERT_EQ(SetDirtyRect(0, 0, 640, 480), 1);
+        RedrawCellSlot(58, 44, 0, slot);
+        EXPECT_EQ(ClipRect.right, 640);
+        const int32_t l = slot == 1 ? vx : vx + 96, r = slot == 1 ? vx + 32 : vx + 128;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (x < l || x >= r || y < vy - 48 || y >= vy + 48) ASSERT_EQ(At(x, y), kSentinel) << x << "," << y;
+    }
+}
 }  // namespace

@@ -590,9 +590,10 @@ Bytes PeopleObj() {
 // Vehicle kind k with facing f takes images 80k + ((f + 4) mod 8) x 10 + 1
 // onwards, one per footprint cell in row order (column along x, row along
 // y), 4 the centre. Each cell's image is its part of the raised hull, with
-// the track faces on the front edges, and the whole turret and gun: the
-// cells are drawn back to front, so a cell drawn later still shows the gun
-// that crosses it. Images 80k + 10j are not used: a small mark.
+// the track faces on the front edges, and the turret and gun as far as they
+// lie in the cell's column: the cells are drawn back to front, so a cell
+// drawn later still shows the gun that crosses it. Images 80k + 10j are not
+// used: a small mark.
 void TankCell(Art& a, int kind, int facing, int col, int row) {
     static const Ramp kKinds[4] = {Ramp::Olive, Ramp::FieldGrey, Ramp::Earth, Ramp::Stone};
     const Ramp r = kKinds[kind];
@@ -612,6 +613,12 @@ void TankCell(Art& a, int kind, int facing, int col, int row) {
     a.Disc(cx, cy - 3, 36, 20, Shade(r, 12));
     a.Text(cx, cy - 3, "K" + std::to_string(kind), Shade(Ramp::Grey, 31));
     a.Outline(Dark());
+    // Each cell keeps to its own 128-pixel column and to 16 pixels below its
+    // diamond: the neighbours' images hold the rest, and a repaint of part
+    // of the view then redraws every pixel of the tank it covers.
+    for (int y = -Art::kOy; y < Art::kH - Art::kOy; ++y)
+        for (int x = -Art::kOx; x < Art::kW - Art::kOx; ++x)
+            if (x < 0 || x > 127 || y > 79) a.Set(x, y, kClear);
 }
 
 Bytes TurretObj() {
