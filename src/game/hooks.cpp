@@ -154,8 +154,5 @@ void GameShutdown() {
         std::fclose(g_ActionLogFile);
         g_ActionLogFile = nullptr;
     }
-    if (g_RandomLogFile) {
-        std::fclose(g_RandomLogFile);
-        g_RandomLogFile = nullptr;
-    }
+    RandomCloseTrace();
 }
