@@ -296,8 +296,7 @@ int32_t ConnectionEnum(ConnectionSetup* setup) {
     // One provider: links are made to typed addresses, so nothing that
     // finds sessions by broadcast is offered.
     char name[64] = {};
-    GetTextString(286, name, sizeof name);
-    for (size_t n = std::strlen(name); n > 0 && (name[n - 1] == '\n' || name[n - 1] == '\r');) name[--n] = '\0';
+    NetTableText(286, name, sizeof name);
     ServiceEnumCB(setup, kTcpProvider, name);
     setup->addressKind = 3;
     setup->addressFlags = 1;

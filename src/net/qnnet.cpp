@@ -89,12 +89,14 @@ int32_t NetErrorToDP(int32_t code) {
     return DP_E_FAIL;
 }
 
-void NetErrorText(int32_t, char* buffer, size_t size) {
-    if (!GetTextString(284, buffer, size)) return;
-    // The table keeps each text's line end; a status line has none.
+void NetTableText(int32_t number, char* buffer, size_t size) {
+    if (!GetTextString(number, buffer, size)) return;
+    // The table keeps each text's line end; a line of a list or box has none.
     size_t n = std::strlen(buffer);
     while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r')) buffer[--n] = '\0';
 }
+
+void NetErrorText(int32_t, char* buffer, size_t size) { NetTableText(284, buffer, size); }
 
 void ShowNetError(const char* label, int32_t dpResult) {
     char text[256] = {};

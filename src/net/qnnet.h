@@ -35,6 +35,8 @@ enum DPResult : int32_t {
 
 int32_t NetErrorFromDP(int32_t dpResult);
 int32_t NetErrorToDP(int32_t code);
+// A text of the table without its line end.
+void NetTableText(int32_t number, char* buffer, size_t size);
 // Text 284 for every result.
 void NetErrorText(int32_t dpResult, char* buffer, size_t size);
 // Text 284 as a line of the connection screen's status list; the label and
