@@ -34,6 +34,7 @@ int32_t g_sequence = 0;
 int32_t g_unrecognised = 0;
 int32_t g_droppedPeers = 0;
 int32_t g_localPlayer = 0;
+int32_t g_lastSequence[kNetSlots] = {};
 std::deque<PendingAction> g_actions;
 
 struct TypeRule {
@@ -403,7 +404,19 @@ int32_t NetReceivePacket() {
     case NetVerdict::DropPeer: DropPeer(from, type, why); return 0;
     case NetVerdict::Apply: break;
     }
-    if (!ApplyPacket(buffer, NetGetHeader(buffer))) {
+    const NetPacketHeader h = NetGetHeader(buffer);
+    const int32_t slot = NetFindSlotById(from);
+    if (slot >= 0) {
+        // Nothing depends on the numbers; one that does not grow is worth a line.
+        if (h.sequence <= g_lastSequence[slot]) {
+            char line[96];
+            std::snprintf(line, sizeof line, "net: packet %d from slot %d numbered %d after %d", type, slot, h.sequence,
+                          g_lastSequence[slot]);
+            LOG_MSG(line);
+        }
+        g_lastSequence[slot] = h.sequence;
+    }
+    if (!ApplyPacket(buffer, h)) {
         DropPeer(from, type, "record refused");
         return 0;
     }
@@ -554,6 +567,7 @@ void NetPacketsResetForTests() {
     g_unrecognised = 0;
     g_droppedPeers = 0;
     g_localPlayer = 0;
+    for (auto& q : g_lastSequence) q = 0;
     g_actions.clear();
     g_NetReply = NetReplyState{};
     NetHooks = NetGameHooks{};

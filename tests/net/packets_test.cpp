@@ -389,4 +389,68 @@ TEST_F(Packets, AcknowledgementsTravelBackAndAHostilePeerIsDropped) {
     EXPECT_EQ(NetLocalPlayerId(), 0);
 }
 
+TEST_F(Packets, TheHostsSeedNamesAndTheSelfTestReachTheOthers) {
+    NetScreens.ConnectGetInfo = [](ConnectionSetup*) { return SessionHost("Game", "Host", 0) == 0 ? 1 : 0; };
+    ASSERT_EQ(QNNetSpy(), kHost);
+    static std::mutex mu;
+    static std::vector<std::vector<uint8_t>> got;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        got.clear();
+    }
+    plat::NetOptions o;
+    o.application = QNDPlayApplicationGuid();
+    plat::NetSession guest(o);
+    guest.SetSink([](void*, const plat::NetRecord& r) {
+        if (r.kind == plat::NetRecordKind::User) {
+            std::lock_guard<std::mutex> lock(mu);
+            got.push_back(r.data);
+        }
+        return true;
+    }, nullptr);
+    ASSERT_EQ(guest.Join("127.0.0.1:" + std::to_string(QNDPlaySession()->ListenPort()), nullptr, "Gus", 3000), 0);
+    char name[32] = {};
+    for (auto end = Clock::now() + std::chrono::seconds(5); !NetGetPlayerName(guest.LocalId(), name, sizeof name) &&
+                                                             Clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_STREQ(name, "Gus");
+    EXPECT_EQ(NetGetPlayerName(99, name, sizeof name), 0);
+
+    static int32_t seeded = 0;
+    NetHooks.SeedRandom = [](int32_t seed) { seeded = seed; };
+    ASSERT_EQ(NetBroadcastSeed(), 1);
+    EXPECT_EQ(NetSendTestPackets(0), 11);
+    auto count = [] {
+        std::lock_guard<std::mutex> lock(mu);
+        return got.size();
+    };
+    for (auto end = Clock::now() + std::chrono::seconds(5); count() < 12 && Clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::lock_guard<std::mutex> lock(mu);
+    ASSERT_EQ(got.size(), 12u);
+    ASSERT_EQ(got[0].size(), 20u);
+    EXPECT_EQ(NetGetHeader(got[0].data()).type, 900);
+    EXPECT_EQ(NetGetS32(&got[0][16]), seeded);
+    const int32_t order[] = {1, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000};
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(NetGetHeader(got[1 + size_t(i)].data()).type, order[i]);
+        EXPECT_EQ(got[1 + size_t(i)].size(), NetPacketSize(order[i]));
+    }
+}
+
+TEST_F(Packets, NoLobbyLaunchMeansNoNetworkAndNoBox) {
+    EXPECT_EQ(NetCheckLobbyLaunch(), 0);
+    EXPECT_TRUE(plat::MessageBoxLog().empty());
+    plat::NetLobbySettings host;
+    host.host = true;
+    host.playerName = "Lee";
+    plat::NetLobbyPlaceSettings(&host);
+    EXPECT_EQ(NetCheckLobbyLaunch(), kHost);
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(plat::MessageBoxLog()[0].text, "Application - Lobby Launched - Player Mode!");
+    EXPECT_EQ(plat::MessageBoxLog()[0].caption, "NETWORK MESSAGE");
+    NetClose();
+    EXPECT_EQ(NetLocalPlayerId(), 0);
+}
+
 }  // namespace
