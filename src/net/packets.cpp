@@ -382,8 +382,9 @@ NetVerdict NetCheckPacket(const uint8_t* p, size_t size, int32_t from, const cha
 
 int32_t NetReceivePacket() {
     if (!g_NetGameState.netMission) return 0;
-    static uint8_t buffer[kLinkPayloadSize];
-    std::memset(buffer, 0, sizeof buffer);
+    // Its own buffer per call: an operation a packet runs may wait and take
+    // packets itself.
+    uint8_t buffer[kLinkPayloadSize] = {};
     int32_t length = sizeof buffer, from = 0, to = 0, stamp = 0;
     const int32_t rc = QNNetReceive(buffer, &length, &from, &to, &stamp);
     if (rc == -22) return rc;
