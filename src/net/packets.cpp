@@ -401,7 +401,11 @@ int32_t NetReceivePacket() {
     const int32_t type = NetGetS32(buffer);
     switch (verdict) {
     case NetVerdict::LobbyRecord: return 0;
-    case NetVerdict::Ignore: ++g_unrecognised; return type == PKT_ACTION ? 0 : type;
+    case NetVerdict::Ignore:
+        ++g_unrecognised;
+        // A peer's type of 0 or below must not read as "nothing waits" or a
+        // failed take.
+        return type > 0 ? type : 0;
     case NetVerdict::DropPeer: DropPeer(from, type, why); return 0;
     case NetVerdict::Apply: break;
     }

@@ -185,6 +185,16 @@ TEST_F(Packets, OutsideAMissionPacketsWaitInTheQueue) {
     EXPECT_EQ(NetReceivePacket(), 1);
     EXPECT_EQ(g_NetReply.barrier[1], 1);
     EXPECT_EQ(NetReceivePacket(), -22);
+
+    // A type that reads like a result code is just an unknown type.
+    for (int32_t type : {-22, -5, 0}) {
+        std::vector<uint8_t> odd(16, 0);
+        NetPutS32(odd.data(), type);
+        ASSERT_EQ(QNLMPostReceived(odd.data(), 16, kGuest, kHost), 0);
+        EXPECT_EQ(NetReceivePacket(), 0) << type;
+    }
+    EXPECT_EQ(NetUnrecognisedCount(), 3);
+    EXPECT_EQ(NetReceivePacket(), -22);
 }
 
 TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
