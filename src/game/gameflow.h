@@ -45,6 +45,11 @@ void StopEventLog();
 // with one value, reduced to 0..99,999,999 first.
 void SeedGameRandom(int32_t seed);
 void LogRandomSeeds(int32_t seed);
+// The draw traces, one per thread (worker first): every draw then writes
+// "count: value tag clock" to its thread's stream. Closed, nothing is
+// written and tags are not kept. 1 when both streams opened.
+int32_t RandomOpenTrace(const char* workerPath, const char* mainPath);
+void RandomCloseTrace();
 int32_t RandomMainDrawCount();
 int32_t RandomWorkerDrawCount();
 void RandomResetDrawCounts();
@@ -82,4 +87,5 @@ extern int16_t g_DifficultyLevel;
 extern int32_t g_SettingsToggle4;
 extern int16_t g_SettingsToggle8;
 extern std::FILE* g_ActionLogFile;
-extern std::FILE* g_RandomLogFile;
+extern std::FILE* g_RandomLogFile;          // the main thread's draw trace
+extern std::FILE* g_RandomWorkerLogFile;    // the sight worker's draw trace

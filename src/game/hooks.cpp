@@ -9,6 +9,7 @@
 #include "map/map.h"
 #include "map/map_hooks.h"
 #include "menu/menu.h"
+#include "menu/game_dialog.h"
 #include "net/net.h"
 #include "net/qndplay.h"
 #include "rules/rules.h"
@@ -119,6 +120,11 @@ void RunGame() {
     CoreHooks.StormEffectsTick = StormEffectsTick;
     // Received network notices and chat reach the main thread once per pass.
     CoreHooks.NetPumpTick = QNDPlayPumpTick;
+    // Game packets seed and compare the chance draws; the game dialog takes
+    // packets on each pass of a network game.
+    NetHooks.SeedRandom = SeedGameRandom;
+    NetHooks.MainDrawCount = RandomMainDrawCount;
+    GameDialogHooks.NetReceivePacket = [] { NetReceivePacket(); };
     // The options reach the game's own state through these.
     OptionsHooks.GetScreenMusicTrack = GetScreenMusicTrack;
     OptionsHooks.PlayAmbientByTime = PlayAmbientByTime;
@@ -163,10 +169,7 @@ void GameShutdown() {
         std::fclose(g_ActionLogFile);
         g_ActionLogFile = nullptr;
     }
-    if (g_RandomLogFile) {
-        std::fclose(g_RandomLogFile);
-        g_RandomLogFile = nullptr;
-    }
+    RandomCloseTrace();
 }
 
 // ---- What stands on the map: soldiers, network markers, the cursor shape -----

@@ -4,7 +4,9 @@
 // main thread's count.
 #include <atomic>
 #include <cassert>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "core/crt_rand.h"
 #include "core/hooks.h"
@@ -14,6 +16,7 @@
 
 WorkerThread g_SightWorker;
 std::FILE* g_RandomLogFile = nullptr;
+std::FILE* g_RandomWorkerLogFile = nullptr;
 
 namespace {
 std::atomic_flag g_drawing = ATOMIC_FLAG_INIT;
@@ -21,7 +24,51 @@ std::atomic<int32_t> g_mainDraws{0};
 std::atomic<int32_t> g_workerDraws{0};
 // The sight hand-off's state (see RandomSetHandOver).
 std::atomic<int32_t> g_handOver{0};
+// Each thread writes only its own tag, and reads it only inside a draw.
+char g_mainTag[64] = {};
+char g_workerTag[64] = {};
+
+// The clock column only places a draw in time when reading a trace, so a
+// plain monotonic millisecond count serves (the sight worker's own build
+// links no window clock).
+void TraceDraw(std::FILE* f, int32_t count, int32_t value, const char* tag) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::fprintf(f, "%d: %d %s %ld\n", count - 1, value, tag, long(uint32_t(ms)));
+}
 }  // namespace
+
+int32_t RandomOpenTrace(const char* workerPath, const char* mainPath) {
+    RandomCloseTrace();
+    if (!workerPath || !mainPath) return 0;
+    std::FILE* worker = std::fopen(workerPath, "w");
+    std::FILE* main = worker ? std::fopen(mainPath, "w") : nullptr;
+    if (!main) {
+        if (worker) std::fclose(worker);
+        return 0;
+    }
+    // Taken while no draw runs, so a draw never sees half a pair.
+    while (g_drawing.test_and_set(std::memory_order_acquire)) {
+    }
+    g_RandomWorkerLogFile = worker;
+    g_RandomLogFile = main;
+    g_drawing.clear(std::memory_order_release);
+    return 1;
+}
+
+void RandomCloseTrace() {
+    while (g_drawing.test_and_set(std::memory_order_acquire)) {
+    }
+    std::FILE* worker = g_RandomWorkerLogFile;
+    std::FILE* main = g_RandomLogFile;
+    g_RandomWorkerLogFile = nullptr;
+    g_RandomLogFile = nullptr;
+    g_mainTag[0] = '\0';
+    g_workerTag[0] = '\0';
+    g_drawing.clear(std::memory_order_release);
+    if (worker) std::fclose(worker);
+    if (main) std::fclose(main);
+}
 
 void RandomSetHandOver(int32_t state) { g_handOver.store(state, std::memory_order_release); }
 
@@ -39,20 +86,35 @@ int32_t Random(int32_t n) {
     // A handed-over pass counts its draws as the worker's wherever it runs.
     if (onWorker || handOver != 0) {
         // Only the holder of the draw flag writes a count: no locked add.
-        g_workerDraws.store(g_workerDraws.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-        value = RandomNext(count);
-    } else {
-        g_mainDraws.store(g_mainDraws.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        const int32_t drawn = g_workerDraws.load(std::memory_order_relaxed) + 1;
+        g_workerDraws.store(drawn, std::memory_order_relaxed);
         value = RandomNextMain(count);
+        if (g_RandomWorkerLogFile) TraceDraw(g_RandomWorkerLogFile, drawn, value, g_workerTag);
+    } else {
+        const int32_t drawn = g_mainDraws.load(std::memory_order_relaxed) + 1;
+        g_mainDraws.store(drawn, std::memory_order_relaxed);
+        value = RandomNext(count);
+        if (g_RandomLogFile) TraceDraw(g_RandomLogFile, drawn, value, g_mainTag);
     }
     g_drawing.clear(std::memory_order_release);
     return value;
 }
 
-// Draws are not traced: nothing opens the trace, so the tags are not kept.
-void RandomSetTag(const char*) {}
+// The tag names the next draws of the calling thread in its trace; it is
+// kept only while the trace is open.
+void RandomSetTag(const char* text) {
+    const bool worker = WorkerIsCurrentThread(&g_SightWorker);
+    std::FILE* stream = worker ? g_RandomWorkerLogFile : g_RandomLogFile;
+    if (!stream) return;
+    char* tag = worker ? g_workerTag : g_mainTag;
+    std::snprintf(tag, sizeof g_mainTag, "%s", text ? text : "");
+}
 
-void LogRandomSeeds(int32_t) {}
+void LogRandomSeeds(int32_t seed) {
+    if (!g_RandomWorkerLogFile || !g_RandomLogFile) return;
+    std::fprintf(g_RandomWorkerLogFile, "Thread Seed: %d\n", seed);
+    std::fprintf(g_RandomLogFile, "Main Seed: %d\n", seed);
+}
 
 void SeedGameRandom(int32_t seed) {
     const int32_t reduced = RandomReduceSeed(seed);

@@ -1,7 +1,182 @@
+// The network as the game sees it during a game: the player slots, the
+// game packets with their exact layouts and checks, the receive dispatch,
+// the system-message and chat handlers, the seed broadcast, and the start
+// and close of the network.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 void NetClose();
 extern int32_t g_NetGameOpen;   // a network game is open
 // The connection screen's texts, read once at start-up.
 void LoadNetworkTexts();
+
+// ---- Player slots ------------------------------------------------------------
+constexpr int32_t kNetSlots = 4;
+constexpr int32_t kSlotOpen = 1;
+constexpr int32_t kSlotClosed = 2;   // also a player who dropped out
+constexpr int32_t kSlotOccupied = 3;
+struct NetPlayerSlot {
+    int32_t dropped = 0;
+    int32_t awaitingAnswer = 0;
+    int32_t hasMap = 0;
+    int32_t mapMatches = 0;
+    char name[32] = {};
+    int32_t state = kSlotOpen;
+    int32_t playerId = 0;
+    int32_t side = 0;
+};
+struct NetGameState {
+    char mapName[32] = {};
+    int32_t netGame = 0;      // a network game is set up or played
+    int32_t netMission = 0;   // packets are applied only while set
+    int32_t ownSlot = 0;
+};
+extern NetPlayerSlot g_NetPlayerSlot[kNetSlots];
+extern NetGameState g_NetGameState;
+// The slot holding that player id (the last one should two match), or -1.
+int32_t NetFindSlotById(int32_t playerId);
+// Marks a slot 0-3 dropped (every wait then counts it as answered); 1, or 0
+// for any other slot number.
+int32_t NetMarkSlotDropped(int32_t slot);
+// Sends GENERIC {sub-code} from the own slot to the slot's player; 1.
+int32_t NetSendReply(int32_t slot, int32_t subCode);
+
+// ---- Packets -----------------------------------------------------------------
+enum NetPacketType : int32_t {
+    PKT_GENERIC = 1, PKT_ACTION = 100, PKT_AI = 200, PKT_ANIMATION = 300, PKT_CELL = 400, PKT_CHARACTER = 500,
+    PKT_CHARACTER_CRITICAL = 600, PKT_GLOBAL = 700, PKT_OBJECT = 800, PKT_RANDNUM = 900, PKT_TURRET = 1000,
+    PKT_ITEMS = 1100, PKT_PLACEMENT = 1200, PKT_ROSTERFLAGS = 1300, PKT_RANDOMCHECK = 4000, PKT_EVENT = 4100,
+};
+enum NetGenericCode : int32_t {
+    NET_GEN_ARRIVED = 1, NET_GEN_UNUSED = 2, NET_GEN_ACK = 3, NET_GEN_START = 4, NET_GEN_STATEPASSED = 5,
+    NET_GEN_ACTIONACK = 6, NET_GEN_BARRIER = 7,
+};
+enum NetEventCode : int32_t {
+    NET_EV_CLEARMESHITEM = 1, NET_EV_SETHELDITEM = 2, NET_EV_CANISTERFLAG = 3, NET_EV_CELLCANISTER = 4,
+    NET_EV_ITEMLOCKIND = 5, NET_EV_ITEMLOCATION = 6, NET_EV_PLACECANISTER = 7, NET_EV_ACKONLY = 8,
+    NET_EV_PLACEINMESH = 9, NET_EV_CELLCODEGROUP = 10, NET_EV_STEPRESULT = 11,
+};
+
+constexpr size_t kNetHeaderSize = 16;
+constexpr size_t kTeamRecordSize = 952;
+constexpr size_t kMsnCharSize = 1760;
+constexpr size_t kItemRecordSize = 28;
+constexpr int32_t kItemBlockMax = 50;
+constexpr size_t kPlacementSize = 16;
+constexpr int32_t kRosterFlagCount = 40;
+constexpr size_t kLobbyRecordSize = 68;
+
+struct NetPacketHeader {
+    int32_t type = 0;
+    int32_t sub = 0;
+    int32_t slot = 0;       // 4000: the sender's draw count; 900: 0
+    int32_t sequence = 0;
+};
+// The exact size of a packet of that type, 0 for a type that is not known.
+size_t NetPacketSize(int32_t type);
+void NetPutHeader(uint8_t* out, const NetPacketHeader& h);
+NetPacketHeader NetGetHeader(const uint8_t* in);
+int32_t NetGetS32(const uint8_t* in);
+void NetPutS32(uint8_t* out, int32_t v);
+
+// Packets as sent, every unused byte zero.
+std::vector<uint8_t> NetMakeGeneric(int32_t subCode, int32_t slot, int32_t sequence);
+std::vector<uint8_t> NetMakeRandNum(int32_t seed, int32_t sequence);
+std::vector<uint8_t> NetMakeRandomCheck(int32_t drawCount, int32_t sequence);
+std::vector<uint8_t> NetMakeEvent(int32_t code, int32_t slot, int32_t sequence, const int32_t args[5]);
+// The record bytes are the records' own encodings.
+std::vector<uint8_t> NetMakeAction(int32_t slot, int32_t sequence, int32_t side, const uint8_t* teamRecord);
+std::vector<uint8_t> NetMakeCharacter(int32_t slot, int32_t sequence, int32_t index, const uint8_t* msnChar);
+std::vector<uint8_t> NetMakeItemBlock(int32_t slot, int32_t sequence, int32_t first, int32_t count,
+                                      const uint8_t* items);
+std::vector<uint8_t> NetMakePlacement(int32_t slot, int32_t sequence, int32_t index, const uint8_t* placement);
+std::vector<uint8_t> NetMakeRosterFlags(int32_t slot, int32_t sequence, const int16_t flags[kRosterFlagCount]);
+// Zero-filled but for the type, at the type's size (the self-test's packets).
+std::vector<uint8_t> NetMakeBlank(int32_t type, int32_t sequence);
+
+// What the receiver does with a packet from a peer.
+enum class NetVerdict {
+    Apply,          // every field checked
+    Ignore,         // the game's own rule: taken, counted, nothing applied
+    DropPeer,       // structurally invalid: the sender's link is closed
+    LobbyRecord,    // a lobby message still queued: not a game packet
+};
+// Checks a received packet from the player `from` field by field.
+// `why` (optional) names the failed check.
+NetVerdict NetCheckPacket(const uint8_t* packet, size_t size, int32_t from, const char** why);
+// A remote event's arguments for its code.
+bool NetEventArgsValid(int32_t code, const int32_t args[5]);
+
+// ---- What a received packet touches ----------------------------------------
+// The game fills these in; a null entry is not applied. Record entries get
+// the record's wire bytes and answer false when the record is invalid.
+struct NetGameHooks {
+    // Chance draws: seed every stream; the main thread's draw count.
+    void (*SeedRandom)(int32_t seed) = nullptr;
+    int32_t (*MainDrawCount)() = nullptr;
+    // The side whose turn it is (-1: none); only its slot sends actions and events.
+    int32_t (*CurrentSide)() = nullptr;
+    bool (*ApplyCharacter)(int32_t index, const uint8_t* msnChar) = nullptr;
+    bool (*ApplyItems)(int32_t first, int32_t count, const uint8_t* items) = nullptr;
+    bool (*ApplyPlacement)(int32_t index, const uint8_t* placement) = nullptr;
+    bool (*ApplyRosterFlags)(const int16_t* flags) = nullptr;
+    // Remote events 1-7, 9 and 10.
+    void (*ClearMeshItemAt)(int32_t soldier, int32_t location, int32_t item) = nullptr;
+    void (*SetCharHeldItem)(int32_t soldier, int32_t item) = nullptr;
+    void (*UpdateCanisterFlag)(int32_t x, int32_t y, int32_t level, int32_t on) = nullptr;
+    void (*SetCellCanister)(int32_t x, int32_t y, int32_t level, int32_t on) = nullptr;
+    void (*SetItemLocKind)(int32_t item, int32_t kind) = nullptr;
+    void (*SetItemLocation)(int32_t item, int16_t location) = nullptr;
+    void (*Man2Man_PlaceCanister)(int32_t item, int32_t x, int32_t y, int32_t level) = nullptr;
+    void (*PlaceItemInMeshChecked)(int32_t soldier, int32_t location, int32_t column, int32_t row,
+                                   int32_t item) = nullptr;
+    void (*SetCellCodeGroup)(int32_t x, int32_t y, int32_t level, int32_t group, int32_t value) = nullptr;
+    // System messages and chat on the main thread.
+    void (*HandleChatMacro)(const char* line) = nullptr;
+    void (*SetPanelInputEnabled)(int32_t on) = nullptr;
+    void (*NetLobbyPlayerJoined)(const char* name, int32_t playerId) = nullptr;
+    void (*NetLobbyPlayerLeft)(const char* name, int32_t playerId) = nullptr;
+    void (*NetLobbyShowChat)(int32_t playerId, const char* text) = nullptr;
+};
+extern NetGameHooks NetHooks;
+
+// ---- Replies -------------------------------------------------------------------
+struct NetReplyState {
+    int16_t eventReply = -1;     // GENERIC 3
+    int16_t actionReply = -1;    // GENERIC 6
+    int16_t statePassed = -1;    // GENERIC 5
+    int16_t stepResult = -1;     // remote event 11, kept apart from the acknowledgements
+    int16_t arrived[kNetSlots] = {};
+    int16_t startBarrier[kNetSlots] = {};
+    int16_t barrier[kNetSlots] = {};
+    int32_t relayCharacters = 0;
+    int32_t barrierCounter = 0;
+};
+extern NetReplyState g_NetReply;
+
+// ---- Receive and send ----------------------------------------------------------
+int32_t QNNetSpy();
+// The lobby-launch start (nothing calls it); the player id or 0.
+int32_t NetCheckLobbyLaunch();
+int32_t NetLocalPlayerId();
+int32_t NetSendPacket(int32_t from, int32_t to, const void* packet, int32_t size);
+int32_t NetNextSequence();
+// Takes and applies at most one packet: its type; 0 outside a network
+// mission and for a record that is no game packet; -22 when nothing waits.
+int32_t NetReceivePacket();
+int32_t NetSystemMessageHandler(const uint8_t* message, int32_t size, int32_t from, int32_t to);
+int32_t NetChatHandler(const uint8_t* message, int32_t size, int32_t from, int32_t to);
+int32_t NetBroadcastSeed();
+int32_t NetGetPlayerName(int32_t playerId, char* buffer, int32_t length);
+// The self-test: one blank packet of each test type to every player.
+// Started only locally (a received TURRET is ignored).
+int32_t NetSendTestPackets(uint32_t pauseMs);
+// ACTION packets taken and acknowledged, oldest first, for the action wait.
+int32_t NetPendingActionCount();
+bool NetTakePendingAction(int32_t* side, uint8_t teamRecord[kTeamRecordSize]);
+int32_t NetUnrecognisedCount();
+int32_t NetDroppedPeerCount();
+
+void NetPacketsResetForTests();

@@ -37,6 +37,7 @@ QNDPlayState g_state;
 std::unique_ptr<plat::NetSession> g_session;
 plat::NetOptions g_options;
 bool g_optionsSet = false;
+bool g_lobby = false;
 std::mutex g_chatMutex;
 std::deque<ChatLine> g_chat;
 std::atomic<bool> g_wakePosted{false};
@@ -93,15 +94,23 @@ void CopyName(char* out, size_t size, const char* in, int32_t* length) {
     if (length) *length = int32_t(std::strlen(out));
 }
 
-// A session failure as one line of the connection screen, with its code.
-int32_t Fail(const char* label, int32_t code) {
+int32_t Fail(const char* label, int32_t code) { return QNDPlayFail(label, code); }
+
+}  // namespace
+
+int32_t QNDPlayFail(const char* label, int32_t code) {
     ShowNetError(label, NetErrorToDP(code));
     return code;
 }
 
-}  // namespace
-
 const plat::NetGuid& QNDPlayApplicationGuid() { return kApplication; }
+const plat::NetGuid& QNDPlayTcpProvider() { return kTcpProvider; }
+int32_t QNDPlayGetUserValue() { return g_state.userValue; }
+QNDPlayConnection* QNDPlayGetConnection() { return &g_state.connection; }
+const plat::NetSessionInfo* QNDPlayGetSessionDesc(int32_t refresh) {
+    if (refresh && g_session && g_session->IsOpen()) g_session->GetInfo(&g_state.desc);
+    return &g_state.desc;
+}
 QNDPlayState* QNDPlayGetState() { return &g_state; }
 plat::NetSession* QNDPlaySession() { return g_session.get(); }
 void QNDPlaySetOptions(const plat::NetOptions& options) {
@@ -109,8 +118,8 @@ void QNDPlaySetOptions(const plat::NetOptions& options) {
     g_optionsSet = true;
 }
 
-int32_t QNDPlayStartReceiveThread(QNDPlayConnection* connection, int32_t clear) {
-    if (clear && !connection->dedicatedServer) *connection = QNDPlayConnection{};
+int32_t QNDPlayCreate() {
+    if (g_session) return 0;
     plat::NetOptions o = g_optionsSet ? g_options : plat::NetOptions{};
     o.application = kApplication;
     g_session = std::make_unique<plat::NetSession>(o);
@@ -119,7 +128,40 @@ int32_t QNDPlayStartReceiveThread(QNDPlayConnection* connection, int32_t clear) 
     return 0;
 }
 
+int32_t QNDPlayQueryInterface() {
+    if (g_session) return 0;
+    LOG_ERR("QNDPlay - QueryInterface()");
+    return -14;
+}
+
+int32_t CreateLobby() {
+    g_lobby = true;
+    return 0;
+}
+
+int32_t QNDPlayLobbyExists() { return g_lobby ? 1 : 0; }
+
+int32_t DestroyDirectPlayInterface(ConnectionSetup* dialog) {
+    if (dialog) {
+        dialog->sessions.clear();
+        dialog->joinToggle = 0;
+    }
+    if (g_session) g_session->Close();
+    g_state.connection.playerId = 0;
+    return 0;
+}
+
+int32_t QNDPlayStartReceiveThread(QNDPlayConnection* connection, int32_t clear) {
+    if (clear && !connection->dedicatedServer) *connection = QNDPlayConnection{};
+    // A fresh session object each start: nothing of a previous one lingers.
+    g_session.reset();
+    g_state.session = nullptr;
+    return QNDPlayCreate() == 0 ? 0 : -20;
+}
+
 int32_t QNDPlayRelease() {
+    g_lobby = false;
+    QNDPlayForgetLocalData();
     if (!g_session) return 0;
     g_session->Close();
     g_state.connection.playerId = 0;
@@ -138,14 +180,23 @@ int32_t QNDPlayStopReceiveThread() {
     return 0;
 }
 
-int32_t QNDPlayStart(plat::Wnd owner, int32_t userValue) {
+namespace {
+// What both starts do first: fresh state (a dedicated server's connection
+// block survives) and a new session object.
+bool PrepareStart(plat::Wnd owner, int32_t userValue) {
     g_state.owner = owner;
     g_state.userValue = userValue;
     g_state.desc = plat::NetSessionInfo{};
     if (!g_state.connection.dedicatedServer) g_state.connection = QNDPlayConnection{};
     g_state.host = 0;
     g_state.setup = ConnectionSetup{};
-    if (QNDPlayStartReceiveThread(&g_state.connection, 1) != 0) return 0;
+    if (QNDPlayStartReceiveThread(&g_state.connection, 1) != 0) return false;
+    return true;
+}
+}  // namespace
+
+int32_t QNDPlayStart(plat::Wnd owner, int32_t userValue) {
+    if (!PrepareStart(owner, userValue)) return 0;
     ConnectionEnum(&g_state.setup);
     if (!NetScreens.ConnectGetInfo || NetScreens.ConnectGetInfo(&g_state.setup) != 1 ||
         g_state.connection.playerId == 0) {
@@ -153,6 +204,68 @@ int32_t QNDPlayStart(plat::Wnd owner, int32_t userValue) {
         return 0;
     }
     return g_state.connection.playerId;
+}
+
+int32_t QNDPlayStartFromLobby(plat::Wnd owner, int32_t userValue) {
+    // A second launch while connected is refused and leaves the running
+    // session alone.
+    if (g_session && g_session->IsOpen() && g_lobby) {
+        ConnectViaLobby();
+        return 0;
+    }
+    if (!PrepareStart(owner, userValue)) return 0;
+    if (ConnectViaLobby() != 0) {
+        QNDPlayStopReceiveThread();
+        return 0;
+    }
+    return g_state.connection.playerId;
+}
+
+int32_t ConnectViaLobby() {
+    if (g_session && g_session->IsOpen() && g_lobby) {
+        LOG_ERR("QNDPlay - Already Initialized?");
+        return -2;
+    }
+    CreateLobby();
+    int32_t rc = plat::NetLobbyGetSettings(nullptr);
+    if (rc != plat::kNetBufferTooSmall) {
+        // Not started by a lobby is the usual case, and no failure to report.
+        if (rc != plat::kNetNotLobbied) ShowNetError("ConnectViaLobby() - GetConnectionSettings size", NetErrorToDP(rc));
+        QNDPlayStopReceiveThread();
+        return -5;
+    }
+    plat::NetLobbySettings settings;
+    rc = plat::NetLobbyGetSettings(&settings);
+    if (rc != 0) {
+        QNDPlayStopReceiveThread();
+        return Fail("ConnectViaLobby() - GetConnectionSettings", rc);
+    }
+    settings.flags = plat::kNetFlagKeepAlive | plat::kNetFlagMigrateHost;
+    settings.maxPlayers = 16;
+    rc = plat::NetLobbySetSettings(settings);
+    if (rc != 0) {
+        QNDPlayStopReceiveThread();
+        return Fail("ConnectViaLobby() - SetConnectionSettings", rc);
+    }
+    if (QNDPlayCreate() != 0) return -14;
+    QNDPlayConnection& c = g_state.connection;
+    const bool server = c.dedicatedServer != 0;
+    CopyName(c.shortName, sizeof c.shortName, server ? "SERVER" : settings.playerName.c_str(), &c.shortNameLength);
+    CopyName(c.longName, sizeof c.longName, "", &c.longNameLength);
+    rc = settings.host ? g_session->Host(settings.sessionName, c.shortName, server, settings.port, settings.maxPlayers)
+                       : g_session->Join(settings.address, nullptr, c.shortName, 10000);
+    if (rc == 0 && settings.host) rc = g_session->SetFlags(settings.flags);
+    if (rc != 0) {
+        QNDPlayStopReceiveThread();
+        return Fail("ConnectViaLobby() - Connect", rc);
+    }
+    if (PlayerCreate(&c) != 0) {
+        QNDPlayStopReceiveThread();
+        return Fail("QNDPlay - ConnectViaLobby() - CreatePlayer", -8);
+    }
+    g_state.host = settings.host ? 1 : 0;
+    g_session->GetInfo(&g_state.desc);
+    return 0;
 }
 
 int32_t QNDPlayStop() {
@@ -183,8 +296,7 @@ int32_t ConnectionEnum(ConnectionSetup* setup) {
     // One provider: links are made to typed addresses, so nothing that
     // finds sessions by broadcast is offered.
     char name[64] = {};
-    GetTextString(286, name, sizeof name);
-    for (size_t n = std::strlen(name); n > 0 && (name[n - 1] == '\n' || name[n - 1] == '\r');) name[--n] = '\0';
+    NetTableText(286, name, sizeof name);
     ServiceEnumCB(setup, kTcpProvider, name);
     setup->addressKind = 3;
     setup->addressFlags = 1;
@@ -369,4 +481,7 @@ void QNDPlayResetForTests() {
     g_options = plat::NetOptions{};
     g_optionsSet = false;
     g_wakePosted = false;
+    g_lobby = false;
+    QNDPlayForgetLocalData();
+    plat::NetLobbyPlaceSettings(nullptr);
 }

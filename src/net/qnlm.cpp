@@ -141,7 +141,10 @@ void QNLMQueueReset() {
     g_out.count = 0;
 }
 
-int32_t QNLMInitConnect(plat::Wnd owner, int32_t userValue) {
+namespace {
+
+// Starts the queues, then the layer through the given start.
+int32_t InitWith(int32_t (*start)(plat::Wnd, int32_t), plat::Wnd owner, int32_t userValue) {
     if (QNLMQueueInit() != 1) {
         LOG_ERR("Link Manager - Failed to initialize MsgQueue!");
         return 0;
@@ -152,7 +155,7 @@ int32_t QNLMInitConnect(plat::Wnd owner, int32_t userValue) {
         delete[] b.data;
         b = SessionBlock{};
     }
-    int32_t id = QNDPlayStart(owner, userValue);
+    int32_t id = start(owner, userValue);
     if (id == 0) {
         QNLMQueueReset();
         return 0;
@@ -160,6 +163,18 @@ int32_t QNLMInitConnect(plat::Wnd owner, int32_t userValue) {
     g_layerStarted = true;
     return id;
 }
+
+int32_t StartNothing(plat::Wnd, int32_t) { return 1; }
+
+}  // namespace
+
+int32_t QNLMInitConnect(plat::Wnd owner, int32_t userValue) { return InitWith(QNDPlayStart, owner, userValue); }
+
+int32_t QNLMInitLobby(plat::Wnd owner, int32_t userValue, int32_t, int32_t) {
+    return InitWith(QNDPlayStartFromLobby, owner, userValue);
+}
+
+int32_t QNLMInitDefault() { return InitWith(StartNothing, 0, 0); }
 
 int32_t QNLMClose() {
     if (g_haveQueue) QNLMQueueReset();

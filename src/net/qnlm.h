@@ -23,6 +23,10 @@ constexpr int32_t kLinkOutSlots = 5;
 constexpr int32_t kLinkPayloadSize = 4096;
 
 int32_t QNLMInitConnect(plat::Wnd owner, int32_t userValue);
+// The start through a lobby launch (the last two values are not used).
+int32_t QNLMInitLobby(plat::Wnd owner, int32_t userValue, int32_t, int32_t);
+// The queues over a start that does nothing.
+int32_t QNLMInitDefault();
 int32_t QNLMClose();
 int32_t QNLMQueueInit();
 void QNLMQueueReset();

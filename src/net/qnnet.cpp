@@ -89,12 +89,14 @@ int32_t NetErrorToDP(int32_t code) {
     return DP_E_FAIL;
 }
 
-void NetErrorText(int32_t, char* buffer, size_t size) {
-    if (!GetTextString(284, buffer, size)) return;
-    // The table keeps each text's line end; a status line has none.
+void NetTableText(int32_t number, char* buffer, size_t size) {
+    if (!GetTextString(number, buffer, size)) return;
+    // The table keeps each text's line end; a line of a list or box has none.
     size_t n = std::strlen(buffer);
     while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r')) buffer[--n] = '\0';
 }
+
+void NetErrorText(int32_t, char* buffer, size_t size) { NetTableText(284, buffer, size); }
 
 void ShowNetError(const char* label, int32_t dpResult) {
     char text[256] = {};
@@ -117,16 +119,43 @@ int32_t QNNetIsServerCommandLine() {
     return 0;
 }
 
-int32_t QNNetStart(plat::Wnd owner, int32_t userValue) {
+namespace {
+
+int32_t StartWith(int32_t (*init)(plat::Wnd, int32_t, int32_t, int32_t), bool forceServer, plat::Wnd owner,
+                  int32_t userValue, int32_t a, int32_t b) {
     g_players.clear();
     g_layerState = nullptr;
-    QNDPlayGetState()->connection.dedicatedServer = QNNetIsServerCommandLine();
-    int32_t id = QNLMInitConnect(owner, userValue);
+    QNDPlayGetState()->connection.dedicatedServer = forceServer ? 1 : QNNetIsServerCommandLine();
+    int32_t id = init(owner, userValue, a, b);
     if (id == 0) return 0;
     g_layerState = QNDPlayGetState();
     g_started = true;
     return id;
 }
+
+int32_t InitConnect(plat::Wnd owner, int32_t userValue, int32_t, int32_t) {
+    return QNLMInitConnect(owner, userValue);
+}
+
+}  // namespace
+
+int32_t QNNetStart(plat::Wnd owner, int32_t userValue) {
+    return StartWith(InitConnect, false, owner, userValue, 0, 0);
+}
+
+int32_t QNNetStartLobby(plat::Wnd owner, int32_t userValue, int32_t a, int32_t b) {
+    return StartWith(QNLMInitLobby, false, owner, userValue, a, b);
+}
+
+int32_t QNNetStartServer(plat::Wnd owner, int32_t userValue) {
+    return StartWith(InitConnect, true, owner, userValue, 0, 0);
+}
+
+int32_t QNNetStartLobbyServer(plat::Wnd owner, int32_t userValue, int32_t a, int32_t b) {
+    return StartWith(QNLMInitLobby, true, owner, userValue, a, b);
+}
+
+int32_t QNNetReservedEntry(int32_t) { return 0; }
 
 int32_t QNNetClose() {
     QNLMClose();

@@ -35,6 +35,8 @@ enum DPResult : int32_t {
 
 int32_t NetErrorFromDP(int32_t dpResult);
 int32_t NetErrorToDP(int32_t code);
+// A text of the table without its line end.
+void NetTableText(int32_t number, char* buffer, size_t size);
 // Text 284 for every result.
 void NetErrorText(int32_t dpResult, char* buffer, size_t size);
 // Text 284 as a line of the connection screen's status list; the label and
@@ -51,6 +53,16 @@ struct NetPlayerEntry {
 const std::vector<NetPlayerEntry>& NetPlayerList();
 
 int32_t QNNetStart(plat::Wnd owner, int32_t userValue);
+// The start through a lobby launch; 0 when the program was not launched by
+// one (the last two values are not used).
+int32_t QNNetStartLobby(plat::Wnd owner, int32_t userValue, int32_t, int32_t);
+// The starts as a dedicated server, whatever the command line says.
+int32_t QNNetStartServer(plat::Wnd owner, int32_t userValue);
+int32_t QNNetStartLobbyServer(plat::Wnd owner, int32_t userValue, int32_t, int32_t);
+// The facade's reserved entry points, numbered 0 to 37: each does nothing
+// and answers 0.
+constexpr int32_t kQNNetReservedEntries = 38;
+int32_t QNNetReservedEntry(int32_t entry);
 int32_t QNNetClose();
 int32_t QNNetStopReceive();
 int32_t QNNetIsServerCommandLine();

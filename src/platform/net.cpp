@@ -997,9 +997,15 @@ std::vector<NetPlayerInfo> NetSession::Players() const {
     std::lock_guard<std::mutex> lock(s_->mu);
     std::vector<NetPlayerInfo> out;
     if (!s_->open) return out;
-    out.push_back({s_->localId, s_->localFlags, s_->localName, true});
-    for (auto& l : s_->links)
-        if (!l->dead && l->role == Role::Player && l->announced) out.push_back({l->id, l->flags, l->name, false});
+    out.push_back({s_->localId, s_->localFlags, s_->localName, true, ""});
+    for (auto& l : s_->links) {
+        if (l->dead || l->role != Role::Player || !l->announced) continue;
+        uint32_t v = ntohl(l->addr);
+        char address[32];
+        std::snprintf(address, sizeof address, "%u.%u.%u.%u:%u", v >> 24, (v >> 16) & 255, (v >> 8) & 255, v & 255,
+                      unsigned(l->listenPort));
+        out.push_back({l->id, l->flags, l->name, false, address});
+    }
     return out;
 }
 
@@ -1085,6 +1091,28 @@ void NetSession::Close() {
 
 void NetSetLoopbackOnly(bool on) { g_loopbackOnly = on; }
 bool NetLoopbackOnly() { return g_loopbackOnly.load(); }
+
+namespace {
+std::unique_ptr<NetLobbySettings> g_lobbySettings;
+}
+
+int32_t NetLobbyGetSettings(NetLobbySettings* out) {
+    if (!g_lobbySettings) return kNetNotLobbied;
+    if (!out) return kNetBufferTooSmall;
+    *out = *g_lobbySettings;
+    return kNetOk;
+}
+
+int32_t NetLobbySetSettings(const NetLobbySettings& settings) {
+    if (!g_lobbySettings) return kNetNotLobbied;
+    *g_lobbySettings = settings;
+    return kNetOk;
+}
+
+void NetLobbyPlaceSettings(const NetLobbySettings* settings) {
+    if (settings) g_lobbySettings = std::make_unique<NetLobbySettings>(*settings);
+    else g_lobbySettings.reset();
+}
 
 std::string NetLocalAddress() {
     ifaddrs* list = nullptr;

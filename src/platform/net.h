@@ -30,6 +30,7 @@ enum NetResult : int32_t {
     kNetPlayerLost = -34,
     kNetSessionLost = -35,
     kNetInvalidInterface = -39, // another program, protocol or version
+    kNetNotLobbied = -42,       // the program was not started by a lobby
     kNetGeneric = -50,
 };
 
@@ -103,6 +104,7 @@ struct NetPlayerInfo {
     uint32_t flags = 0;        // bit 0: the server player
     std::string name;
     bool local = false;
+    std::string address;       // remote: "a.b.c.d:port" of its listener
 };
 
 struct NetOptions {
@@ -165,6 +167,27 @@ public:
 private:
     std::unique_ptr<State> s_;
 };
+
+// ---- Lobby launch ------------------------------------------------------------
+// What a lobby program hands to a game it starts: the session to host or
+// join and the name to play under. No lobby program starts this one, so
+// there are never any settings unless a test places them.
+struct NetLobbySettings {
+    bool host = false;          // host the session, else join it
+    std::string address;        // join: "host[:port]"
+    uint16_t port = 0;          // host: the listening port (0: any free one)
+    std::string sessionName;
+    std::string playerName;
+    uint32_t flags = 0;         // session flags
+    int32_t maxPlayers = 0;
+};
+// out null asks whether there are settings: kNetBufferTooSmall when there
+// are. kNetNotLobbied when the program was not started by a lobby.
+int32_t NetLobbyGetSettings(NetLobbySettings* out);
+// Replaces the settings of the launch (kNetNotLobbied without a launch).
+int32_t NetLobbySetSettings(const NetLobbySettings& settings);
+// Tests: the settings a launch would have handed over; null: no launch.
+void NetLobbyPlaceSettings(const NetLobbySettings* settings);
 
 // Under test: every address but 127.0.0.1 is refused, and listeners bind to
 // it alone.

@@ -1,0 +1,582 @@
+// The game packets: their exact layouts, the checks of every field a peer
+// controls, and the dispatch that applies them on the main thread.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "core/log.h"
+#include "core/texts.h"
+#include "net/net.h"
+#include "net/qndplay.h"
+#include "net/qnlm.h"
+#include "net/qnnet.h"
+#include "platform/platform.h"
+
+int32_t g_NetGameOpen = 0;
+NetGameHooks NetHooks;
+NetReplyState g_NetReply;
+
+namespace {
+
+constexpr int32_t kSoldiers = 40;
+constexpr int32_t kItems = 1700;
+constexpr int32_t kMapWidth = 130, kMapHeight = 100, kMapLevels = 7;
+
+struct PendingAction {
+    int32_t side;
+    std::vector<uint8_t> record;
+};
+
+int32_t g_sequence = 0;
+int32_t g_unrecognised = 0;
+int32_t g_droppedPeers = 0;
+int32_t g_localPlayer = 0;
+int32_t g_lastSequence[kNetSlots] = {};
+std::deque<PendingAction> g_actions;
+
+struct TypeRule {
+    int32_t type;
+    size_t size;
+    int32_t sub;   // the one sub-code it carries; -1: its own table
+};
+constexpr TypeRule kTypes[] = {
+    {PKT_GENERIC, 16, -1},   {PKT_ACTION, 976, 1},    {PKT_AI, 16, 0},        {PKT_ANIMATION, 16, 0},
+    {PKT_CELL, 48, 0},       {PKT_CHARACTER, 1784, 0}, {PKT_CHARACTER_CRITICAL, 20, 0}, {PKT_GLOBAL, 24, 0},
+    {PKT_OBJECT, 16, 0},     {PKT_RANDNUM, 20, 1},    {PKT_TURRET, 356, 0},   {PKT_ITEMS, 1424, 0},
+    {PKT_PLACEMENT, 36, 0},  {PKT_ROSTERFLAGS, 96, 0}, {PKT_RANDOMCHECK, 16, 1}, {PKT_EVENT, 36, -1},
+};
+
+const TypeRule* Rule(int32_t type) {
+    for (const auto& r : kTypes)
+        if (r.type == type) return &r;
+    return nullptr;
+}
+
+std::vector<uint8_t> Make(int32_t type, int32_t sub, int32_t slot, int32_t sequence) {
+    std::vector<uint8_t> p(NetPacketSize(type), 0);
+    NetPutHeader(p.data(), {type, sub, slot, sequence});
+    return p;
+}
+
+bool SoldierOk(int32_t v) { return v >= 0 && v < kSoldiers; }
+bool ItemOk(int32_t v) { return v >= 0 && v < kItems; }
+bool CellOk(int32_t x, int32_t y, int32_t l) {
+    return x >= 0 && x < kMapWidth && y >= 0 && y < kMapHeight && l >= 0 && l < kMapLevels;
+}
+bool FlagOk(int32_t v) { return v == 0 || v == 1; }
+
+int32_t CurrentSide() { return NetHooks.CurrentSide ? NetHooks.CurrentSide() : -1; }
+
+// A peer that broke the rules loses its link; its slot becomes a dropped one
+// and the game goes on with the others.
+void DropPeer(int32_t from, int32_t type, const char* why) {
+    char line[160];
+    std::snprintf(line, sizeof line, "net: desync: packet %d from player %d refused (%s); the player is dropped", type,
+                  from, why ? why : "");
+    std::fprintf(stderr, "%s\n", line);
+    LOG_MSG(line);
+    ++g_droppedPeers;
+    NetMarkSlotDropped(NetFindSlotById(from));
+    QNNetPlayerDestroy(from);
+}
+
+void ApplyGeneric(const NetPacketHeader& h) {
+    const int16_t slot = int16_t(h.slot);
+    switch (h.sub) {
+    case NET_GEN_ARRIVED: g_NetReply.arrived[slot] = 1; break;
+    case NET_GEN_ACK: g_NetReply.eventReply = slot; break;
+    case NET_GEN_START: g_NetReply.startBarrier[slot] = 1; break;
+    case NET_GEN_STATEPASSED: g_NetReply.statePassed = slot; break;
+    case NET_GEN_ACTIONACK: g_NetReply.actionReply = slot; break;
+    case NET_GEN_BARRIER: g_NetReply.barrier[slot] = 1; break;
+    default: break;
+    }
+}
+
+void ApplyEvent(const NetPacketHeader& h, const int32_t a[5]) {
+    const NetGameHooks& k = NetHooks;
+    switch (h.sub) {
+    case NET_EV_CLEARMESHITEM: if (k.ClearMeshItemAt) k.ClearMeshItemAt(a[1], a[2], a[3]); break;
+    case NET_EV_SETHELDITEM: if (k.SetCharHeldItem) k.SetCharHeldItem(a[1], a[2]); break;
+    case NET_EV_CANISTERFLAG: if (k.UpdateCanisterFlag) k.UpdateCanisterFlag(a[0], a[1], a[2], a[3]); break;
+    case NET_EV_CELLCANISTER: if (k.SetCellCanister) k.SetCellCanister(a[0], a[1], a[2], a[3]); break;
+    case NET_EV_ITEMLOCKIND: if (k.SetItemLocKind) k.SetItemLocKind(a[1], a[2]); break;
+    case NET_EV_ITEMLOCATION: if (k.SetItemLocation) k.SetItemLocation(a[1], int16_t(a[2] & 0xffff)); break;
+    case NET_EV_PLACECANISTER: if (k.Man2Man_PlaceCanister) k.Man2Man_PlaceCanister(a[0], a[1], a[2], a[3]); break;
+    case NET_EV_PLACEINMESH:
+        if (k.PlaceItemInMeshChecked) k.PlaceItemInMeshChecked(a[0], a[1], a[2], a[3], a[4]);
+        break;
+    case NET_EV_CELLCODEGROUP: if (k.SetCellCodeGroup) k.SetCellCodeGroup(a[0], a[1], a[2], a[3], a[4]); break;
+    default: break;
+    }
+    NetSendReply(h.slot, NET_GEN_ACK);
+    if (h.sub == NET_EV_STEPRESULT) g_NetReply.stepResult = int16_t(a[0]);
+}
+
+void ReSeed(int32_t seed) {
+    if (NetHooks.SeedRandom) NetHooks.SeedRandom(seed);
+}
+
+// Applies a checked packet; false when the game refused its record.
+bool ApplyPacket(const uint8_t* p, const NetPacketHeader& h) {
+    switch (h.type) {
+    case PKT_GENERIC: ApplyGeneric(h); return true;
+    case PKT_ACTION:
+        // Acknowledged at once; only the action wait applies it, so a nested
+        // loop that takes it loses nothing.
+        g_actions.push_back({NetGetS32(p + 16), std::vector<uint8_t>(p + 24, p + 24 + kTeamRecordSize)});
+        NetSendReply(h.slot, NET_GEN_ACTIONACK);
+        return true;
+    case PKT_CHARACTER:
+        if (NetHooks.ApplyCharacter && !NetHooks.ApplyCharacter(NetGetS32(p + 16), p + 24)) return false;
+        NetSendReply(h.slot, NET_GEN_ACK);
+        return true;
+    case PKT_ITEMS:
+        if (NetHooks.ApplyItems && !NetHooks.ApplyItems(NetGetS32(p + 16), NetGetS32(p + 20), p + 24)) return false;
+        NetSendReply(h.slot, NET_GEN_ACK);
+        return true;
+    case PKT_PLACEMENT:
+        if (NetHooks.ApplyPlacement && !NetHooks.ApplyPlacement(NetGetS32(p + 16), p + 20)) return false;
+        NetSendReply(h.slot, NET_GEN_ACK);
+        return true;
+    case PKT_ROSTERFLAGS: {
+        int16_t flags[kRosterFlagCount];
+        for (int32_t i = 0; i < kRosterFlagCount; ++i) flags[i] = int16_t(p[16 + 2 * i] | p[17 + 2 * i] << 8);
+        if (NetHooks.ApplyRosterFlags && !NetHooks.ApplyRosterFlags(flags)) return false;
+        NetSendReply(h.slot, NET_GEN_ACK);
+        return true;
+    }
+    case PKT_RANDNUM: ReSeed(NetGetS32(p + 16)); return true;
+    case PKT_RANDOMCHECK: {
+        const int32_t own = NetHooks.MainDrawCount ? NetHooks.MainDrawCount() : 0;
+        if (h.slot != own) {
+            char text[96];
+            std::snprintf(text, sizeof text, "random Numbers out of sync Host %d Player %d", h.slot, own);
+            plat::MessageBox(text, "*ERROR*", plat::MB_OK);
+        }
+        return true;
+    }
+    case PKT_EVENT: {
+        int32_t a[5];
+        for (int i = 0; i < 5; ++i) a[i] = NetGetS32(p + 16 + 4 * i);
+        ApplyEvent(h, a);
+        return true;
+    }
+    default: return true;   // the self-test's blank types carry nothing
+    }
+}
+
+}  // namespace
+
+// ---- Layouts -------------------------------------------------------------------
+
+size_t NetPacketSize(int32_t type) {
+    const TypeRule* r = Rule(type);
+    return r ? r->size : 0;
+}
+
+void NetPutS32(uint8_t* out, int32_t v) {
+    const uint32_t u = uint32_t(v);
+    for (int i = 0; i < 4; ++i) out[i] = uint8_t(u >> (8 * i));
+}
+
+int32_t NetGetS32(const uint8_t* in) {
+    return int32_t(uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24);
+}
+
+void NetPutHeader(uint8_t* out, const NetPacketHeader& h) {
+    NetPutS32(out, h.type);
+    NetPutS32(out + 4, h.sub);
+    NetPutS32(out + 8, h.slot);
+    NetPutS32(out + 12, h.sequence);
+}
+
+NetPacketHeader NetGetHeader(const uint8_t* in) {
+    return {NetGetS32(in), NetGetS32(in + 4), NetGetS32(in + 8), NetGetS32(in + 12)};
+}
+
+std::vector<uint8_t> NetMakeGeneric(int32_t subCode, int32_t slot, int32_t sequence) {
+    return Make(PKT_GENERIC, subCode, slot, sequence);
+}
+
+std::vector<uint8_t> NetMakeRandNum(int32_t seed, int32_t sequence) {
+    std::vector<uint8_t> p = Make(PKT_RANDNUM, 1, 0, sequence);
+    NetPutS32(&p[16], seed);
+    return p;
+}
+
+std::vector<uint8_t> NetMakeRandomCheck(int32_t drawCount, int32_t sequence) {
+    return Make(PKT_RANDOMCHECK, 1, drawCount, sequence);
+}
+
+std::vector<uint8_t> NetMakeEvent(int32_t code, int32_t slot, int32_t sequence, const int32_t args[5]) {
+    std::vector<uint8_t> p = Make(PKT_EVENT, code, slot, sequence);
+    for (int i = 0; i < 5; ++i) NetPutS32(&p[16 + 4 * size_t(i)], args[i]);
+    return p;
+}
+
+std::vector<uint8_t> NetMakeAction(int32_t slot, int32_t sequence, int32_t side, const uint8_t* teamRecord) {
+    std::vector<uint8_t> p = Make(PKT_ACTION, 1, slot, sequence);
+    NetPutS32(&p[16], side);
+    std::memcpy(&p[24], teamRecord, kTeamRecordSize);
+    return p;
+}
+
+std::vector<uint8_t> NetMakeCharacter(int32_t slot, int32_t sequence, int32_t index, const uint8_t* msnChar) {
+    std::vector<uint8_t> p = Make(PKT_CHARACTER, 0, slot, sequence);
+    NetPutS32(&p[16], index);
+    std::memcpy(&p[24], msnChar, kMsnCharSize);
+    return p;
+}
+
+std::vector<uint8_t> NetMakeItemBlock(int32_t slot, int32_t sequence, int32_t first, int32_t count,
+                                      const uint8_t* items) {
+    std::vector<uint8_t> p = Make(PKT_ITEMS, 0, slot, sequence);
+    const int32_t n = count < 0 ? 0 : count > kItemBlockMax ? kItemBlockMax : count;
+    NetPutS32(&p[16], first);
+    NetPutS32(&p[20], n);
+    if (n > 0) std::memcpy(&p[24], items, size_t(n) * kItemRecordSize);
+    return p;
+}
+
+std::vector<uint8_t> NetMakePlacement(int32_t slot, int32_t sequence, int32_t index, const uint8_t* placement) {
+    std::vector<uint8_t> p = Make(PKT_PLACEMENT, 0, slot, sequence);
+    NetPutS32(&p[16], index);
+    std::memcpy(&p[20], placement, kPlacementSize);
+    return p;
+}
+
+std::vector<uint8_t> NetMakeRosterFlags(int32_t slot, int32_t sequence, const int16_t flags[kRosterFlagCount]) {
+    std::vector<uint8_t> p = Make(PKT_ROSTERFLAGS, 0, slot, sequence);
+    for (int32_t i = 0; i < kRosterFlagCount; ++i) {
+        p[16 + 2 * size_t(i)] = uint8_t(uint16_t(flags[i]));
+        p[17 + 2 * size_t(i)] = uint8_t(uint16_t(flags[i]) >> 8);
+    }
+    return p;
+}
+
+std::vector<uint8_t> NetMakeBlank(int32_t type, int32_t sequence) { return Make(type, 0, 0, sequence); }
+
+// ---- Checks --------------------------------------------------------------------
+
+bool NetEventArgsValid(int32_t code, const int32_t a[5]) {
+    switch (code) {
+    case NET_EV_CLEARMESHITEM: return SoldierOk(a[1]) && a[2] >= 0 && a[2] <= 7 && ItemOk(a[3]);
+    case NET_EV_SETHELDITEM: return SoldierOk(a[1]) && a[2] >= -1 && a[2] < kItems;
+    case NET_EV_CANISTERFLAG:
+    case NET_EV_CELLCANISTER: return CellOk(a[0], a[1], a[2]) && FlagOk(a[3]);
+    case NET_EV_ITEMLOCKIND: return ItemOk(a[1]) && (a[2] == -1 || a[2] == 0 || a[2] == 5);
+    case NET_EV_ITEMLOCATION: return ItemOk(a[1]) && int16_t(a[2] & 0xffff) >= -1;
+    case NET_EV_PLACECANISTER: return ItemOk(a[0]) && CellOk(a[1], a[2], a[3]);
+    case NET_EV_ACKONLY: return true;
+    case NET_EV_PLACEINMESH: return SoldierOk(a[0]) && a[1] >= 0 && a[1] <= 7 && ItemOk(a[4]);
+    case NET_EV_CELLCODEGROUP:
+        return CellOk(a[0], a[1], a[2]) && a[3] >= 0 && a[3] <= 3 && a[4] >= 0 && a[4] <= 15;
+    case NET_EV_STEPRESULT: return FlagOk(a[0]);
+    default: return false;
+    }
+}
+
+NetVerdict NetCheckPacket(const uint8_t* p, size_t size, int32_t from, const char** why) {
+    const char* dummy = nullptr;
+    const char*& reason = why ? *why : dummy;
+    reason = "";
+    if (size < 4) {
+        reason = "shorter than a type";
+        return NetVerdict::DropPeer;
+    }
+    const int32_t type = NetGetS32(p);
+    if (size == kLobbyRecordSize && type >= 100 && type <= 114) return NetVerdict::LobbyRecord;
+    const TypeRule* rule = Rule(type);
+    if (!rule) {
+        reason = "unknown type";
+        return NetVerdict::Ignore;
+    }
+    if (size != rule->size) {
+        reason = "wrong size for its type";
+        return NetVerdict::DropPeer;
+    }
+    const NetPacketHeader h = NetGetHeader(p);
+    if (rule->sub >= 0 && h.sub != rule->sub) {
+        reason = "wrong sub-code";
+        return NetVerdict::DropPeer;
+    }
+    if (type == PKT_GENERIC && (h.sub < NET_GEN_ARRIVED || h.sub > NET_GEN_BARRIER)) {
+        reason = "wrong sub-code";
+        return NetVerdict::DropPeer;
+    }
+    if (type == PKT_TURRET) {
+        reason = "self-test packet";   // answering it would start a self-test on every machine
+        return NetVerdict::Ignore;
+    }
+    const int32_t senderSlot = NetFindSlotById(from);
+    if (type != PKT_RANDNUM && type != PKT_RANDOMCHECK && (h.slot < 0 || h.slot >= kNetSlots || h.slot != senderSlot)) {
+        reason = "header slot is not the sender's";
+        return NetVerdict::DropPeer;
+    }
+    switch (type) {
+    case PKT_RANDNUM:
+        if (senderSlot != 0) {
+            reason = "seed not from the host";
+            return NetVerdict::Ignore;
+        }
+        return NetVerdict::Apply;
+    case PKT_ACTION: {
+        const int32_t side = NetGetS32(p + 16);
+        const int32_t current = CurrentSide();
+        if (side != senderSlot || side < 0 || side >= kNetSlots || (current >= 0 && side != current)) {
+            reason = "action for another side";
+            return NetVerdict::DropPeer;
+        }
+        return NetVerdict::Apply;
+    }
+    case PKT_CHARACTER:
+        if (!SoldierOk(NetGetS32(p + 16))) {
+            reason = "character index";
+            return NetVerdict::DropPeer;
+        }
+        return NetVerdict::Apply;
+    case PKT_ITEMS: {
+        const int32_t first = NetGetS32(p + 16), count = NetGetS32(p + 20);
+        if (first < 0 || first >= kItems || count < 0 || count > kItemBlockMax || first + count > kItems) {
+            reason = "item block range";
+            return NetVerdict::DropPeer;
+        }
+        return NetVerdict::Apply;
+    }
+    case PKT_PLACEMENT:
+        if (!SoldierOk(NetGetS32(p + 16))) {
+            reason = "placement index";
+            return NetVerdict::DropPeer;
+        }
+        return NetVerdict::Apply;
+    case PKT_ROSTERFLAGS:
+        for (int32_t i = 0; i < kRosterFlagCount; ++i)
+            if (!FlagOk(int16_t(p[16 + 2 * i] | p[17 + 2 * i] << 8))) {
+                reason = "roster flag";
+                return NetVerdict::DropPeer;
+            }
+        return NetVerdict::Apply;
+    case PKT_EVENT: {
+        const int32_t current = CurrentSide();
+        if (current >= 0 && senderSlot != current) {
+            reason = "event from a side not playing";
+            return NetVerdict::DropPeer;
+        }
+        int32_t a[5];
+        for (int i = 0; i < 5; ++i) a[i] = NetGetS32(p + 16 + 4 * i);
+        if (!NetEventArgsValid(h.sub, a)) {
+            reason = "event code or arguments";
+            return NetVerdict::DropPeer;
+        }
+        return NetVerdict::Apply;
+    }
+    default: return NetVerdict::Apply;
+    }
+}
+
+// ---- Receive, send and start ----------------------------------------------------
+
+int32_t NetReceivePacket() {
+    if (!g_NetGameState.netMission) return 0;
+    // Its own buffer per call: an operation a packet runs may wait and take
+    // packets itself.
+    uint8_t buffer[kLinkPayloadSize] = {};
+    int32_t length = sizeof buffer, from = 0, to = 0, stamp = 0;
+    const int32_t rc = QNNetReceive(buffer, &length, &from, &to, &stamp);
+    if (rc == -22) return rc;
+    if (rc != 0) {
+        ShowNetError("TESTING", NetErrorToDP(rc));
+        return rc;
+    }
+    if (from == 0) {   // a system notice that reached the head of the queue
+        NetSystemMessageHandler(buffer, length, 0, to);
+        return 0;
+    }
+    const char* why = nullptr;
+    const NetVerdict verdict = NetCheckPacket(buffer, size_t(length), from, &why);
+    const int32_t type = NetGetS32(buffer);
+    switch (verdict) {
+    case NetVerdict::LobbyRecord: return 0;
+    case NetVerdict::Ignore:
+        ++g_unrecognised;
+        // A peer's type of 0 or below must not read as "nothing waits" or a
+        // failed take.
+        return type > 0 ? type : 0;
+    case NetVerdict::DropPeer: DropPeer(from, type, why); return 0;
+    case NetVerdict::Apply: break;
+    }
+    const NetPacketHeader h = NetGetHeader(buffer);
+    const int32_t slot = NetFindSlotById(from);
+    if (slot >= 0) {
+        // Nothing depends on the numbers; one that does not grow is worth a line.
+        if (h.sequence <= g_lastSequence[slot]) {
+            char line[96];
+            std::snprintf(line, sizeof line, "net: packet %d from slot %d numbered %d after %d", type, slot, h.sequence,
+                          g_lastSequence[slot]);
+            LOG_MSG(line);
+        }
+        g_lastSequence[slot] = h.sequence;
+    }
+    if (!ApplyPacket(buffer, h)) {
+        DropPeer(from, type, "record refused");
+        return 0;
+    }
+    return type;
+}
+
+int32_t NetSendPacket(int32_t from, int32_t to, const void* packet, int32_t size) {
+    return QNNetSend(from, to, packet, size, 5, 1) == 0 ? 1 : 0;
+}
+
+int32_t NetNextSequence() { return ++g_sequence; }
+int32_t NetLocalPlayerId() { return g_localPlayer; }
+int32_t NetUnrecognisedCount() { return g_unrecognised; }
+int32_t NetDroppedPeerCount() { return g_droppedPeers; }
+int32_t NetPendingActionCount() { return int32_t(g_actions.size()); }
+
+bool NetTakePendingAction(int32_t* side, uint8_t teamRecord[kTeamRecordSize]) {
+    if (g_actions.empty()) return false;
+    if (side) *side = g_actions.front().side;
+    std::memcpy(teamRecord, g_actions.front().record.data(), kTeamRecordSize);
+    g_actions.pop_front();
+    return true;
+}
+
+int32_t NetBroadcastSeed() {
+    const int32_t seed = int32_t(plat::GetTime());
+    ReSeed(seed);
+    const std::vector<uint8_t> p = NetMakeRandNum(seed, NetNextSequence());
+    return NetSendPacket(g_localPlayer, 0, p.data(), int32_t(p.size()));
+}
+
+// System notices are handled from the pump while a network game runs.
+int32_t SystemGate() { return g_NetGameState.netGame || g_NetGameState.netMission; }
+
+int32_t QNNetSpy() {
+    QNDPlayCallbackTable.systemHandler = NetSystemMessageHandler;
+    QNDPlayCallbackTable.chatHandler = NetChatHandler;
+    QNDPlayCallbackTable.pumpSystemGate = SystemGate;
+    g_localPlayer = QNNetStart(plat::kMainWindow, 0);
+    return g_localPlayer;
+}
+
+int32_t NetCheckLobbyLaunch() {
+    const int32_t id = QNNetStartLobby(plat::kMainWindow, 0, 0, 0);
+    if (id == 0) return 0;
+    g_localPlayer = id;
+    plat::MessageBox(id == 1 ? "Application - Lobby Launched - Server Mode!" : "Application - Lobby Launched - Player Mode!",
+                     "NETWORK MESSAGE", plat::MB_OK);
+    return id;
+}
+
+void NetClose() {
+    // Safe to run twice: a kick and then a time-out may both close.
+    QNNetClose();
+    g_localPlayer = 0;
+    g_actions.clear();
+}
+
+int32_t NetGetPlayerName(int32_t playerId, char* buffer, int32_t length) {
+    if (QNNPlayerEnumList() != 0 || !buffer || length <= 0) return 0;
+    for (const auto& e : NetPlayerList())
+        if (e.id == playerId) {
+            std::snprintf(buffer, size_t(length), "%.*s", int(sizeof e.shortName), e.shortName);
+            return 1;
+        }
+    return 0;
+}
+
+// ---- System messages and chat (main thread) --------------------------------------
+
+int32_t NetSystemMessageHandler(const uint8_t* m, int32_t size, int32_t, int32_t) {
+    if (size < int32_t(kNetSysMessageSize)) return 0;
+    const int32_t type = NetGetS32(m), player = NetGetS32(m + 4);
+    char name[32] = {};
+    std::memcpy(name, m + 8, 31);
+    const char* shown = name[0] ? name : "Unknown";
+    const bool hostInLobby = QNDPlayIsHost() && !g_NetGameState.netMission;
+    switch (type) {
+    case kNetSysCreatePlayer:
+        if (hostInLobby && NetHooks.NetLobbyPlayerJoined) NetHooks.NetLobbyPlayerJoined(shown, player);
+        break;
+    case kNetSysDestroyPlayer: {
+        if (hostInLobby) {
+            if (NetHooks.NetLobbyPlayerLeft) NetHooks.NetLobbyPlayerLeft(shown, player);
+            break;
+        }
+        const int32_t slot = NetFindSlotById(player);
+        if (slot < 0) break;   // nobody seated under that id: nothing to show
+        NetMarkSlotDropped(slot);
+        if (g_NetGameState.netGame && NetHooks.HandleChatMacro) {
+            char format[256] = {};
+            NetTableText(266, format, sizeof format);
+            std::string line;
+            FormatText(&line, format, {slot});
+            NetHooks.HandleChatMacro(line.c_str());
+        }
+        break;
+    }
+    case kNetSysSessionLost:
+        if (g_NetGameState.netGame) {
+            char text[256] = {};
+            NetTableText(267, text, sizeof text);
+            plat::MessageBox(text, "Timeout", plat::MB_OK);
+        }
+        break;
+    case kNetSysHost: QNDPlayGetState()->host = 1; break;
+    default: break;
+    }
+    return 1;
+}
+
+int32_t NetChatHandler(const uint8_t* m, int32_t size, int32_t from, int32_t) {
+    char text[kChatTextSize + 1] = {};
+    if (size > 4) std::memcpy(text, m + 4, size_t(std::min<int32_t>(size - 4, kChatTextSize)));
+    if (g_NetGameState.netMission) {
+        if (NetHooks.SetPanelInputEnabled) NetHooks.SetPanelInputEnabled(1);
+        if (NetHooks.HandleChatMacro) NetHooks.HandleChatMacro(text);
+    } else if (NetHooks.NetLobbyShowChat) {
+        NetHooks.NetLobbyShowChat(from, text);
+    }
+    return 1;
+}
+
+// ---- Self-test -------------------------------------------------------------------
+
+int32_t NetSendTestPackets(uint32_t pauseMs) {
+    if (!QNDPlaySession()) return 0;
+    struct Test {
+        int32_t type;
+        const char* name;
+    } const tests[] = {{PKT_GENERIC, "GENERIC"}, {PKT_ACTION, "ACTION"},   {PKT_AI, "AI"},
+                       {PKT_ANIMATION, "ANIMATION"}, {PKT_CELL, "CELL"},   {PKT_CHARACTER, "CHARACTER"},
+                       {PKT_CHARACTER_CRITICAL, "CHARCRTCL"}, {PKT_GLOBAL, "GLOBAL"}, {PKT_OBJECT, "OBJECT"},
+                       {PKT_RANDNUM, "RANDNUM"}, {PKT_TURRET, "TURRET"}};
+    int32_t sent = 0;
+    for (const Test& t : tests) {
+        const std::vector<uint8_t> p = NetMakeBlank(t.type, 0);
+        const bool ok = NetSendPacket(g_localPlayer, 0, p.data(), int32_t(p.size())) == 1;
+        std::printf(ok ? "Successfully sent %s message\n" : "Failed to send %s message\n", t.name);
+        sent += ok ? 1 : 0;
+        if (pauseMs) plat::SleepMs(pauseMs);
+    }
+    return sent;
+}
+
+void NetPacketsResetForTests() {
+    g_sequence = 0;
+    g_unrecognised = 0;
+    g_droppedPeers = 0;
+    g_localPlayer = 0;
+    for (auto& q : g_lastSequence) q = 0;
+    g_actions.clear();
+    g_NetReply = NetReplyState{};
+    NetHooks = NetGameHooks{};
+    g_NetGameState = NetGameState{};
+    for (auto& s : g_NetPlayerSlot) s = NetPlayerSlot{};
+    g_NetGameOpen = 0;
+}

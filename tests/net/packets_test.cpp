@@ -1,0 +1,466 @@
+// The game packets: exact layouts, the checks of every field a peer
+// controls, and the dispatch on the main thread with its acknowledgements,
+// seeds, random check, system notices and chat.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/net.h"
+#include "net_fixture.h"
+
+namespace {
+
+using nettest::NetTest;
+using Clock = std::chrono::steady_clock;
+
+constexpr int32_t kHost = 2, kGuest = 3;
+
+// The receiver's view when the host (slot 0, this machine) and one guest
+// (slot 1) are seated and a mission runs.
+void Seat() {
+    g_NetPlayerSlot[0].playerId = kHost;
+    g_NetPlayerSlot[0].state = kSlotOccupied;
+    g_NetPlayerSlot[1].playerId = kGuest;
+    g_NetPlayerSlot[1].state = kSlotOccupied;
+    g_NetGameState.ownSlot = 0;
+    g_NetGameState.netGame = 1;
+    g_NetGameState.netMission = 1;
+}
+
+std::vector<uint8_t> Args(int32_t code, int32_t slot, std::initializer_list<int32_t> a) {
+    int32_t v[5] = {};
+    int i = 0;
+    for (int32_t x : a) v[i++] = x;
+    return NetMakeEvent(code, slot, 1, v);
+}
+
+class Packets : public NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        NetPacketsResetForTests();
+        ASSERT_EQ(QNLMQueueInit(), 1);
+    }
+    void TearDown() override {
+        NetPacketsResetForTests();
+        NetTest::TearDown();
+    }
+};
+
+TEST_F(Packets, LayoutsAreLittleEndianWithEveryUnusedByteZero) {
+    const std::vector<uint8_t> g = NetMakeGeneric(PKT_GENERIC == 1 ? 6 : 0, 2, 0x01020304);
+    EXPECT_EQ(g, (std::vector<uint8_t>{1, 0, 0, 0, 6, 0, 0, 0, 2, 0, 0, 0, 4, 3, 2, 1}));
+    const std::vector<uint8_t> r = NetMakeRandNum(-2, 7);
+    EXPECT_EQ(r, (std::vector<uint8_t>{0x84, 3, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0xfe, 0xff, 0xff, 0xff}));
+    const std::vector<uint8_t> e = Args(NET_EV_CELLCODEGROUP, 1, {129, 99, 6, 3, 15});
+    ASSERT_EQ(e.size(), 36u);
+    EXPECT_EQ(NetGetS32(&e[0]), 4100);
+    EXPECT_EQ(NetGetS32(&e[4]), 10);
+    EXPECT_EQ(NetGetS32(&e[32]), 15);
+
+    std::vector<uint8_t> items(2 * kItemRecordSize, 0xab);
+    const std::vector<uint8_t> b = NetMakeItemBlock(1, 9, 1698, 2, items.data());
+    ASSERT_EQ(b.size(), 1424u);
+    EXPECT_EQ(NetGetS32(&b[16]), 1698);
+    EXPECT_EQ(NetGetS32(&b[20]), 2);
+    EXPECT_EQ(b[24 + 55], 0xab);
+    for (size_t i = 24 + 56; i < b.size(); ++i) ASSERT_EQ(b[i], 0) << i;
+
+    const int16_t flags[kRosterFlagCount] = {1, 0, 1};
+    const std::vector<uint8_t> f = NetMakeRosterFlags(1, 1, flags);
+    ASSERT_EQ(f.size(), 96u);
+    EXPECT_EQ(f[16], 1);
+    EXPECT_EQ(f[20], 1);
+    struct Size { int32_t type; size_t size; } const sizes[] = {
+        {1, 16}, {100, 976}, {200, 16}, {300, 16}, {400, 48}, {500, 1784}, {600, 20}, {700, 24}, {800, 16},
+        {900, 20}, {1000, 356}, {1100, 1424}, {1200, 36}, {1300, 96}, {4000, 16}, {4100, 36}, {2, 0}, {101, 0}};
+    for (const Size& s : sizes) EXPECT_EQ(NetPacketSize(s.type), s.size) << s.type;
+}
+
+TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
+    Seat();
+    std::vector<uint8_t> team(kTeamRecordSize, 0), character(kMsnCharSize, 0), placement(kPlacementSize, 0);
+    std::vector<uint8_t> items(kItemBlockMax * kItemRecordSize, 0);
+    int16_t flags[kRosterFlagCount] = {};
+    int16_t badFlags[kRosterFlagCount] = {};
+    badFlags[39] = 2;
+    std::vector<uint8_t> shortAction = NetMakeAction(1, 1, 1, team.data());
+    shortAction.pop_back();
+    std::vector<uint8_t> lobby(kLobbyRecordSize, 0);
+    NetPutS32(lobby.data(), 100);
+    std::vector<uint8_t> unknown(16, 0);
+    NetPutS32(unknown.data(), 4200);
+    std::vector<uint8_t> actionSub0 = NetMakeAction(1, 1, 1, team.data());
+    NetPutS32(&actionSub0[4], 0);
+
+    struct Row {
+        const char* what;
+        std::vector<uint8_t> packet;
+        int32_t from;
+        NetVerdict verdict;
+    };
+    const std::vector<Row> rows = {
+        {"acknowledgement", NetMakeGeneric(3, 1, 1), kGuest, NetVerdict::Apply},
+        {"generic code 0", NetMakeGeneric(0, 1, 1), kGuest, NetVerdict::DropPeer},
+        {"generic code 8", NetMakeGeneric(8, 1, 1), kGuest, NetVerdict::DropPeer},
+        {"header slot of another player", NetMakeGeneric(3, 0, 1), kGuest, NetVerdict::DropPeer},
+        {"header slot 4", NetMakeGeneric(3, 4, 1), kGuest, NetVerdict::DropPeer},
+        {"sender not seated", NetMakeGeneric(3, 1, 1), 9, NetVerdict::DropPeer},
+        {"action of the sender's side", NetMakeAction(1, 1, 1, team.data()), kGuest, NetVerdict::Apply},
+        {"action for another side", NetMakeAction(1, 1, 0, team.data()), kGuest, NetVerdict::DropPeer},
+        {"action with sub-code 0", actionSub0, kGuest, NetVerdict::DropPeer},
+        {"action a byte short", shortAction, kGuest, NetVerdict::DropPeer},
+        {"character 39", NetMakeCharacter(1, 1, 39, character.data()), kGuest, NetVerdict::Apply},
+        {"character 40", NetMakeCharacter(1, 1, 40, character.data()), kGuest, NetVerdict::DropPeer},
+        {"character -1", NetMakeCharacter(1, 1, -1, character.data()), kGuest, NetVerdict::DropPeer},
+        {"items 1650 + 50", NetMakeItemBlock(1, 1, 1650, 50, items.data()), kGuest, NetVerdict::Apply},
+        {"items 1690 + 50", [&] {
+             std::vector<uint8_t> p = NetMakeItemBlock(1, 1, 1690, 10, items.data());
+             NetPutS32(&p[20], 50);
+             return p;
+         }(), kGuest, NetVerdict::DropPeer},
+        {"items count 51", [&] {
+             std::vector<uint8_t> p = NetMakeItemBlock(1, 1, 0, 1, items.data());
+             NetPutS32(&p[20], 51);
+             return p;
+         }(), kGuest, NetVerdict::DropPeer},
+        {"items first -1", NetMakeItemBlock(1, 1, -1, 1, items.data()), kGuest, NetVerdict::DropPeer},
+        {"placement 40", NetMakePlacement(1, 1, 40, placement.data()), kGuest, NetVerdict::DropPeer},
+        {"roster flags 0/1", NetMakeRosterFlags(1, 1, flags), kGuest, NetVerdict::Apply},
+        {"roster flag 2", NetMakeRosterFlags(1, 1, badFlags), kGuest, NetVerdict::DropPeer},
+        {"seed from the host", NetMakeRandNum(5, 1), kHost, NetVerdict::Apply},
+        {"seed from a guest", NetMakeRandNum(5, 1), kGuest, NetVerdict::Ignore},
+        {"random check, any count", NetMakeRandomCheck(123456, 1), kGuest, NetVerdict::Apply},
+        {"self-test packet", NetMakeBlank(PKT_TURRET, 1), kGuest, NetVerdict::Ignore},
+        {"a stale lobby record", lobby, kGuest, NetVerdict::LobbyRecord},
+        {"an unknown type", unknown, kGuest, NetVerdict::Ignore},
+        {"event 1", Args(1, 1, {0, 39, 7, 1699}), kGuest, NetVerdict::Apply},
+        {"event 1 soldier 40", Args(1, 1, {0, 40, 0, 0}), kGuest, NetVerdict::DropPeer},
+        {"event 1 location 8", Args(1, 1, {0, 0, 8, 0}), kGuest, NetVerdict::DropPeer},
+        {"event 1 item 1700", Args(1, 1, {0, 0, 0, 1700}), kGuest, NetVerdict::DropPeer},
+        {"event 2 no item", Args(2, 1, {0, 5, -1}), kGuest, NetVerdict::Apply},
+        {"event 2 item -2", Args(2, 1, {0, 5, -2}), kGuest, NetVerdict::DropPeer},
+        {"event 3 cell off the map", Args(3, 1, {130, 0, 0, 1}), kGuest, NetVerdict::DropPeer},
+        {"event 4 level 7", Args(4, 1, {0, 0, 7, 1}), kGuest, NetVerdict::DropPeer},
+        {"event 4 flag 2", Args(4, 1, {1, 1, 1, 2}), kGuest, NetVerdict::DropPeer},
+        {"event 5 kind 3", Args(5, 1, {0, 10, 3}), kGuest, NetVerdict::DropPeer},
+        {"event 6 packed cell", Args(6, 1, {0, 10, 32767}), kGuest, NetVerdict::Apply},
+        {"event 6 location -2", Args(6, 1, {0, 10, -2}), kGuest, NetVerdict::DropPeer},
+        {"event 7 cell y 100", Args(7, 1, {10, 0, 100, 0}), kGuest, NetVerdict::DropPeer},
+        {"event 8", Args(8, 1, {-5, -5, -5, -5, -5}), kGuest, NetVerdict::Apply},
+        {"event 9 location 8", Args(9, 1, {0, 8, 0, 0, 1}), kGuest, NetVerdict::DropPeer},
+        {"event 10 group 4", Args(10, 1, {0, 0, 0, 4, 0}), kGuest, NetVerdict::DropPeer},
+        {"event 10 value 16", Args(10, 1, {0, 0, 0, 3, 16}), kGuest, NetVerdict::DropPeer},
+        {"event 11 result -1", Args(11, 1, {-1}), kGuest, NetVerdict::DropPeer},
+        {"event 12", Args(12, 1, {}), kGuest, NetVerdict::DropPeer},
+        {"event 0", Args(0, 1, {}), kGuest, NetVerdict::DropPeer},
+    };
+    for (const Row& r : rows) {
+        const char* why = nullptr;
+        EXPECT_EQ(NetCheckPacket(r.packet.data(), r.packet.size(), r.from, &why), r.verdict) << r.what << ": " << why;
+    }
+    // Only the side at play sends actions and events.
+    NetHooks.CurrentSide = [] { return int32_t(0); };
+    EXPECT_EQ(NetCheckPacket(rows[6].packet.data(), rows[6].packet.size(), kGuest, nullptr), NetVerdict::DropPeer);
+    const std::vector<uint8_t> ev = Args(8, 1, {});
+    EXPECT_EQ(NetCheckPacket(ev.data(), ev.size(), kGuest, nullptr), NetVerdict::DropPeer);
+}
+
+TEST_F(Packets, OutsideAMissionPacketsWaitInTheQueue) {
+    Seat();
+    g_NetGameState.netMission = 0;
+    const std::vector<uint8_t> g = NetMakeGeneric(7, 1, 1);
+    ASSERT_EQ(QNLMPostReceived(g.data(), int32_t(g.size()), kGuest, kHost), 0);
+    EXPECT_EQ(NetReceivePacket(), 0);
+    int32_t count = 0;
+    QNLMInCount(&count);
+    EXPECT_EQ(count, 1);
+    g_NetGameState.netMission = 1;
+    EXPECT_EQ(NetReceivePacket(), 1);
+    EXPECT_EQ(g_NetReply.barrier[1], 1);
+    EXPECT_EQ(NetReceivePacket(), -22);
+
+    // A type that reads like a result code is just an unknown type.
+    for (int32_t type : {-22, -5, 0}) {
+        std::vector<uint8_t> odd(16, 0);
+        NetPutS32(odd.data(), type);
+        ASSERT_EQ(QNLMPostReceived(odd.data(), 16, kGuest, kHost), 0);
+        EXPECT_EQ(NetReceivePacket(), 0) << type;
+    }
+    EXPECT_EQ(NetUnrecognisedCount(), 3);
+    EXPECT_EQ(NetReceivePacket(), -22);
+}
+
+TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
+    Seat();
+    static std::vector<std::string> calls;
+    calls.clear();
+    NetHooks.SetCellCodeGroup = [](int32_t x, int32_t y, int32_t l, int32_t g, int32_t v) {
+        calls.push_back("group " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(l) + " " +
+                        std::to_string(g) + "=" + std::to_string(v));
+    };
+    NetHooks.SetItemLocation = [](int32_t item, int16_t loc) {
+        calls.push_back("location " + std::to_string(item) + " " + std::to_string(loc));
+    };
+    NetHooks.ApplyCharacter = [](int32_t index, const uint8_t* rec) {
+        calls.push_back("character " + std::to_string(index) + " " + std::to_string(rec[0]));
+        return rec[0] != 0xee;   // the game's validator refuses this one
+    };
+    std::vector<uint8_t> team(kTeamRecordSize, 0x5a), character(kMsnCharSize, 7), bad(kMsnCharSize, 0xee);
+    struct Step {
+        std::vector<uint8_t> packet;
+        int32_t result;
+    } const steps[] = {
+        {NetMakeGeneric(3, 1, 1), 1},
+        {NetMakeGeneric(5, 1, 2), 1},
+        {NetMakeGeneric(6, 1, 3), 1},
+        {Args(10, 1, {5, 6, 1, 3, 15}), 4100},
+        {Args(6, 1, {0, 44, 0x10020}), 4100},   // the low 16 bits of the location
+        {Args(11, 1, {1}), 4100},
+        {NetMakeAction(1, 4, 1, team.data()), 100},
+        {NetMakeCharacter(1, 5, 3, character.data()), 500},
+        {NetMakeBlank(PKT_TURRET, 6), 1000},
+    };
+    for (const Step& s : steps) {
+        ASSERT_EQ(QNLMPostReceived(s.packet.data(), int32_t(s.packet.size()), kGuest, kHost), 0);
+        EXPECT_EQ(NetReceivePacket(), s.result);
+    }
+    EXPECT_EQ(g_NetReply.statePassed, 1);
+    EXPECT_EQ(g_NetReply.actionReply, 1);
+    EXPECT_EQ(g_NetReply.eventReply, 1);
+    EXPECT_EQ(g_NetReply.stepResult, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"group 5,6,1 3=15", "location 44 32", "character 3 7"}));
+    EXPECT_EQ(NetUnrecognisedCount(), 1);   // the TURRET, and no self-test started
+    ASSERT_EQ(NetPendingActionCount(), 1);
+    int32_t side = -1;
+    uint8_t record[kTeamRecordSize];
+    ASSERT_TRUE(NetTakePendingAction(&side, record));
+    EXPECT_EQ(side, 1);
+    EXPECT_EQ(record[951], 0x5a);
+
+    // A stale lobby record is no action; a refused record drops the sender.
+    std::vector<uint8_t> lobby(kLobbyRecordSize, 0);
+    NetPutS32(lobby.data(), 100);
+    ASSERT_EQ(QNLMPostReceived(lobby.data(), int32_t(lobby.size()), kGuest, kHost), 0);
+    EXPECT_EQ(NetReceivePacket(), 0);
+    EXPECT_EQ(NetPendingActionCount(), 0);
+    const std::vector<uint8_t> refused = NetMakeCharacter(1, 7, 4, bad.data());
+    ASSERT_EQ(QNLMPostReceived(refused.data(), int32_t(refused.size()), kGuest, kHost), 0);
+    EXPECT_EQ(NetReceivePacket(), 0);
+    EXPECT_EQ(NetDroppedPeerCount(), 1);
+    EXPECT_EQ(g_NetPlayerSlot[1].dropped, 1);
+    EXPECT_EQ(g_NetPlayerSlot[1].state, kSlotClosed);
+    EXPECT_EQ(g_NetReply.barrier[1], 1);   // every wait now counts the slot as arrived
+}
+
+TEST_F(Packets, OneSeedKeepsDrawsInStepAndAnExtraDrawShowsTheBox) {
+    Seat();
+    static int32_t seeded = 0, draws = 0;
+    seeded = draws = 0;
+    NetHooks.SeedRandom = [](int32_t seed) { seeded = seed; };
+    NetHooks.MainDrawCount = [] { return draws; };
+    const std::vector<uint8_t> seed = NetMakeRandNum(424242, 1);
+    ASSERT_EQ(QNLMPostReceived(seed.data(), int32_t(seed.size()), kHost, kHost), 0);
+    EXPECT_EQ(NetReceivePacket(), 900);
+    EXPECT_EQ(seeded, 424242);
+
+    draws = 17;
+    const std::vector<uint8_t> same = NetMakeRandomCheck(17, 2), ahead = NetMakeRandomCheck(18, 3);
+    ASSERT_EQ(QNLMPostReceived(same.data(), int32_t(same.size()), kGuest, kHost), 0);
+    EXPECT_EQ(NetReceivePacket(), 4000);
+    EXPECT_TRUE(plat::MessageBoxLog().empty());
+    ASSERT_EQ(QNLMPostReceived(ahead.data(), int32_t(ahead.size()), kGuest, kHost), 0);
+    EXPECT_EQ(NetReceivePacket(), 4000);
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(plat::MessageBoxLog()[0].text, "random Numbers out of sync Host 18 Player 17");
+    EXPECT_EQ(plat::MessageBoxLog()[0].caption, "*ERROR*");
+}
+
+uint8_t* SysMessage(uint8_t* m, int32_t type, int32_t id, const char* name) {
+    std::memset(m, 0, kNetSysMessageSize);
+    NetPutS32(m, type);
+    NetPutS32(m + 4, id);
+    std::strncpy(reinterpret_cast<char*>(m + 8), name, 31);
+    return m;
+}
+
+TEST_F(Packets, SystemNoticesAndChatGoWhereTheGameIs) {
+    static std::vector<std::string> seen;
+    seen.clear();
+    NetHooks.NetLobbyPlayerJoined = [](const char* n, int32_t id) { seen.push_back("joined " + std::string(n) + " " + std::to_string(id)); };
+    NetHooks.NetLobbyPlayerLeft = [](const char* n, int32_t id) { seen.push_back("left " + std::string(n) + " " + std::to_string(id)); };
+    NetHooks.NetLobbyShowChat = [](int32_t id, const char* t) { seen.push_back("lobby chat " + std::to_string(id) + " " + t); };
+    NetHooks.HandleChatMacro = [](const char* t) { seen.push_back("panel " + std::string(t)); };
+    NetHooks.SetPanelInputEnabled = [](int32_t on) { seen.push_back("input " + std::to_string(on)); };
+    uint8_t m[kNetSysMessageSize];
+
+    // The host in the lobby seats and frees.
+    QNDPlayGetState()->host = 1;
+    g_NetGameState.netGame = 1;
+    NetSystemMessageHandler(SysMessage(m, kNetSysCreatePlayer, 5, ""), kNetSysMessageSize, 0, 0);
+    NetSystemMessageHandler(SysMessage(m, kNetSysDestroyPlayer, 5, "Eve"), kNetSysMessageSize, 0, 0);
+    uint8_t chat[kChatMessageSize] = {3, 0, 0, 0, 'h', 'i'};
+    NetChatHandler(chat, kChatMessageSize, 5, 0);
+
+    // The same player leaving during a mission drops his slot, with text 266.
+    Seat();
+    g_NetPlayerSlot[2].playerId = 5;
+    g_NetPlayerSlot[2].state = kSlotOccupied;
+    NetSystemMessageHandler(SysMessage(m, kNetSysDestroyPlayer, 5, "Eve"), kNetSysMessageSize, 0, 0);
+    NetSystemMessageHandler(SysMessage(m, kNetSysDestroyPlayer, 77, "Nobody"), kNetSysMessageSize, 0, 0);
+    NetChatHandler(chat, kChatMessageSize, 3, 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"joined Unknown 5", "left Eve 5", "lobby chat 5 hi", "panel text 266",
+                                              "input 1", "panel hi"}));
+    EXPECT_EQ(g_NetPlayerSlot[2].dropped, 1);
+    EXPECT_EQ(g_NetPlayerSlot[2].playerId, 0);
+
+    // Host migration makes this machine the host; a lost session says so.
+    QNDPlayGetState()->host = 0;
+    NetSystemMessageHandler(SysMessage(m, kNetSysHost, 0, ""), kNetSysMessageSize, 0, 0);
+    EXPECT_EQ(QNDPlayGetState()->host, 1);
+    NetSystemMessageHandler(SysMessage(m, kNetSysSessionLost, 0, ""), kNetSysMessageSize, 0, 0);
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(plat::MessageBoxLog()[0].caption, "Timeout");
+    EXPECT_EQ(plat::MessageBoxLog()[0].text, "text 267");
+}
+
+// Two machines: a guest's packets reach the host's dispatch, the host's
+// acknowledgements reach the guest, and a guest that breaks the rules is
+// dropped while the host goes on.
+TEST_F(Packets, AcknowledgementsTravelBackAndAHostilePeerIsDropped) {
+    NetScreens.ConnectGetInfo = [](ConnectionSetup*) { return SessionHost("Game", "Host", 0) == 0 ? 1 : 0; };
+    ASSERT_EQ(QNNetSpy(), kHost);
+    static std::mutex mu;
+    static std::vector<std::vector<uint8_t>> got;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        got.clear();
+    }
+    plat::NetOptions o;
+    o.application = QNDPlayApplicationGuid();
+    plat::NetSession guest(o);
+    guest.SetSink([](void*, const plat::NetRecord& r) {
+        if (r.kind == plat::NetRecordKind::User) {
+            std::lock_guard<std::mutex> lock(mu);
+            got.push_back(r.data);
+        }
+        return true;
+    }, nullptr);
+    ASSERT_EQ(guest.Join("127.0.0.1:" + std::to_string(QNDPlaySession()->ListenPort()), nullptr, "G", 3000), 0);
+    Seat();
+    g_NetPlayerSlot[1].playerId = guest.LocalId();
+
+    auto pumpUntil = [](int32_t type) {
+        for (auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end;) {
+            int32_t r = NetReceivePacket();
+            if (r == type) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    const std::vector<uint8_t> ev = Args(8, 1, {});
+    ASSERT_EQ(guest.Send(kHost, ev.data(), ev.size()), 0);
+    ASSERT_TRUE(pumpUntil(4100));
+    bool acked = false;
+    for (auto end = Clock::now() + std::chrono::seconds(5); !acked && Clock::now() < end;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::lock_guard<std::mutex> lock(mu);
+        acked = !got.empty();
+    }
+    ASSERT_TRUE(acked);
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        ASSERT_EQ(got[0].size(), 16u);
+        const NetPacketHeader h = NetGetHeader(got[0].data());
+        EXPECT_EQ(h.type, 1);
+        EXPECT_EQ(h.sub, 3);
+        EXPECT_EQ(h.slot, 0);
+    }
+
+    // An item block that would write past the table: the guest is dropped.
+    std::vector<uint8_t> block = NetMakeItemBlock(1, 9, 1690, 0, nullptr);
+    NetPutS32(&block[20], 50);
+    ASSERT_EQ(guest.Send(kHost, block.data(), block.size()), 0);
+    for (auto end = Clock::now() + std::chrono::seconds(5); NetDroppedPeerCount() == 0 && Clock::now() < end;) {
+        NetReceivePacket();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(NetDroppedPeerCount(), 1);
+    EXPECT_EQ(g_NetPlayerSlot[1].state, kSlotClosed);
+    EXPECT_TRUE(QNDPlaySession()->IsOpen());
+    NetClose();
+    NetClose();   // twice is harmless
+    EXPECT_EQ(NetLocalPlayerId(), 0);
+}
+
+TEST_F(Packets, TheHostsSeedNamesAndTheSelfTestReachTheOthers) {
+    NetScreens.ConnectGetInfo = [](ConnectionSetup*) { return SessionHost("Game", "Host", 0) == 0 ? 1 : 0; };
+    ASSERT_EQ(QNNetSpy(), kHost);
+    static std::mutex mu;
+    static std::vector<std::vector<uint8_t>> got;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        got.clear();
+    }
+    plat::NetOptions o;
+    o.application = QNDPlayApplicationGuid();
+    plat::NetSession guest(o);
+    guest.SetSink([](void*, const plat::NetRecord& r) {
+        if (r.kind == plat::NetRecordKind::User) {
+            std::lock_guard<std::mutex> lock(mu);
+            got.push_back(r.data);
+        }
+        return true;
+    }, nullptr);
+    ASSERT_EQ(guest.Join("127.0.0.1:" + std::to_string(QNDPlaySession()->ListenPort()), nullptr, "Gus", 3000), 0);
+    char name[32] = {};
+    for (auto end = Clock::now() + std::chrono::seconds(5); !NetGetPlayerName(guest.LocalId(), name, sizeof name) &&
+                                                             Clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_STREQ(name, "Gus");
+    EXPECT_EQ(NetGetPlayerName(99, name, sizeof name), 0);
+
+    static int32_t seeded = 0;
+    NetHooks.SeedRandom = [](int32_t seed) { seeded = seed; };
+    ASSERT_EQ(NetBroadcastSeed(), 1);
+    EXPECT_EQ(NetSendTestPackets(0), 11);
+    auto count = [] {
+        std::lock_guard<std::mutex> lock(mu);
+        return got.size();
+    };
+    for (auto end = Clock::now() + std::chrono::seconds(5); count() < 12 && Clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::lock_guard<std::mutex> lock(mu);
+    ASSERT_EQ(got.size(), 12u);
+    ASSERT_EQ(got[0].size(), 20u);
+    EXPECT_EQ(NetGetHeader(got[0].data()).type, 900);
+    EXPECT_EQ(NetGetS32(&got[0][16]), seeded);
+    const int32_t order[] = {1, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000};
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(NetGetHeader(got[1 + size_t(i)].data()).type, order[i]);
+        EXPECT_EQ(got[1 + size_t(i)].size(), NetPacketSize(order[i]));
+    }
+}
+
+TEST_F(Packets, NoLobbyLaunchMeansNoNetworkAndNoBox) {
+    EXPECT_EQ(NetCheckLobbyLaunch(), 0);
+    EXPECT_TRUE(plat::MessageBoxLog().empty());
+    plat::NetLobbySettings host;
+    host.host = true;
+    host.playerName = "Lee";
+    plat::NetLobbyPlaceSettings(&host);
+    EXPECT_EQ(NetCheckLobbyLaunch(), kHost);
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(plat::MessageBoxLog()[0].text, "Application - Lobby Launched - Player Mode!");
+    EXPECT_EQ(plat::MessageBoxLog()[0].caption, "NETWORK MESSAGE");
+    NetClose();
+    EXPECT_EQ(NetLocalPlayerId(), 0);
+}
+
+}  // namespace
