@@ -47,6 +47,10 @@ void RefreshMissionView();
 void InitSoldierByClass(int16_t n, int16_t classCode);
 void SetSoldierFacing(int16_t n, int16_t facing);
 uint32_t GetCellOccupantFlags(int16_t x, int16_t y, int16_t level, int16_t* soldier);
+// Makes the carried firearm rated highest (PRI) the soldier's item in hand,
+// -1 when he carries none rated above 0; the first of equal ratings wins.
+void SelectBestWeapon(int16_t slot);
+void SelectBestWeaponAll();
 // The side group of a sprite type: 0 American kinds, 1 German kinds, 2 other.
 int16_t GetSpriteSideGroup(int16_t spriteType);
 
