@@ -12,6 +12,9 @@
 #include "map/vehicles.h"
 #include "map/view.h"
 #include "map/mine_settings.h"
+#include "map/map_body.h"
+#include "map/minimap.h"
+#include "map/switches.h"
 
 void ResetMapModelForTests() {
     ResetMapCellsForTests();
@@ -33,4 +36,7 @@ void ResetMapModelForTests() {
     ResetBlockIndexForTests();
     ResetMineSettingsForTests();
     ResetOcclusionListForTests();
+    ResetSwitchesForTests();
+    ResetMapBodyForTests();
+    ResetMinimapForTests();
 }

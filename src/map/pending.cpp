@@ -6,6 +6,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map.h"
+#include "map/switches.h"
 #include "map/tiles.h"
 
 int16_t g_SelectionAnchorSet = 0;
@@ -27,11 +28,11 @@ void RedrawView() {}
 void RedrawCursor(int16_t) {}
 
 void NameTableNoOp() {}
-void SetMinimapScale(int16_t) {}
-void SetMinimapOrigin(int16_t, int16_t) {}
-void LoadMinimapColours() {}
 void BuildFadeColourMask() {}
 void StartLightCycle() {}
 void BuildDarkPalettes() {}
 void SelectDarkPalette(int16_t) {}
 void ClearTileAttributes() { std::memset(g_TileAttributes, 0, sizeof(g_TileAttributes)); }
+
+// The undo ring: nothing recorded yet, so no step to end.
+void EndUndoStep() {}
