@@ -12,6 +12,7 @@
 #include "map/vehicles.h"
 #include "map/view.h"
 #include "map/mine_settings.h"
+#include "map/cell_inspector.h"
 #include "map/map_body.h"
 #include "map/minimap.h"
 #include "map/switches.h"
@@ -39,4 +40,5 @@ void ResetMapModelForTests() {
     ResetSwitchesForTests();
     ResetMapBodyForTests();
     ResetMinimapForTests();
+    ResetCellInspectorForTests();
 }
