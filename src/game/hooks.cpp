@@ -130,6 +130,8 @@ void RunGame() {
     MapHooks.InitSoldierByClass = InitSoldierByClass;
     MapHooks.SetSoldierFacing = SetSoldierFacing;
     MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
+    MapHooks.PlayAmbientByTime = PlayAmbientByTime;
+    MapHooks.DifficultyLevel = [] { return g_DifficultyLevel; };
     GameStartup();
 }
 

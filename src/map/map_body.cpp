@@ -30,6 +30,7 @@ namespace {
 
 constexpr int kMaxLockable = 64;
 constexpr int kMapItems = 500;   // item slots a map carries
+constexpr size_t kMapCellBytes = 13;   // a cell in a map: four slots, the layer byte, the flags
 
 // Every table either file touches, as one copy: the decoders fill a copy
 // taken from the engine, the checks run over it, and only a copy that passed
@@ -339,13 +340,16 @@ void PutMapBody(ByteWriter& w, const EngineImage& e) {
     w.S16(e.detonation);
     w.S16(e.arming);
     w.U8(e.layerFilter);
-    for (const auto& level : e.cells)
-        for (const auto& row : level)
-            for (const MapCell& c : row) {
-                for (uint16_t s : c.slot) w.U16(s);
-                w.U8(c.layer);
-                w.U32(c.flags);
-            }
+    uint8_t* p = w.Grow(size_t(kMapCellCount) * kMapCellBytes);
+    const MapCell* c = &e.cells[0][0][0];
+    for (int32_t i = 0; i < kMapCellCount; ++i, ++c, p += kMapCellBytes) {
+        for (int s = 0; s < 4; ++s) {
+            p[2 * s] = uint8_t(c->slot[s]);
+            p[2 * s + 1] = uint8_t(c->slot[s] >> 8);
+        }
+        p[8] = c->layer;
+        for (int k = 0; k < 4; ++k) p[9 + k] = uint8_t(c->flags >> (8 * k));
+    }
     for (const InfoToken& t : e.tokens) {
         w.S32(t.location);
         for (int16_t x : {t.mode, t.range, t.spare, t.condition, t.cause}) w.S16(x);
@@ -392,13 +396,15 @@ void GetMapBody(ByteReader& r, EngineImage* e) {
     e->detonation = r.S16();
     e->arming = r.S16();
     e->layerFilter = r.U8();
-    for (auto& level : e->cells)
-        for (auto& row : level)
-            for (MapCell& c : row) {
-                for (uint16_t& s : c.slot) s = r.U16();
-                c.layer = r.U8();
-                c.flags = r.U32();
-            }
+    // The cells are nine tenths of the body: decoded straight from memory.
+    if (const uint8_t* p = r.Take(size_t(kMapCellCount) * kMapCellBytes)) {
+        MapCell* c = &e->cells[0][0][0];
+        for (int32_t i = 0; i < kMapCellCount; ++i, ++c, p += kMapCellBytes) {
+            for (int s = 0; s < 4; ++s) c->slot[s] = uint16_t(p[2 * s] | (p[2 * s + 1] << 8));
+            c->layer = p[8];
+            c->flags = uint32_t(p[9]) | (uint32_t(p[10]) << 8) | (uint32_t(p[11]) << 16) | (uint32_t(p[12]) << 24);
+        }
+    }
     for (InfoToken& t : e->tokens) {
         t.location = r.S32();
         for (int16_t* x : {&t.mode, &t.range, &t.spare, &t.condition, &t.cause}) *x = r.S16();
@@ -547,7 +553,7 @@ void GetEngineBlock(ByteReader& r, EngineImage* e) {
 // Decodes into a copy of the engine, checks it, and applies it only whole.
 int16_t DecodeInto(const uint8_t* data, size_t size, size_t expected, bool saved, std::string* why) {
     const char* fault = nullptr;
-    auto image = std::make_unique<EngineImage>();
+    std::unique_ptr<EngineImage> image(new EngineImage);   // every byte is captured next
     if (!data || size != expected) {
         fault = size < expected ? "the data ends early" : "the data is longer than its format";
     } else {
@@ -651,7 +657,7 @@ void GetViewBlockImage(ByteReader& r, ViewBlock* v) {
 
 // ---- Entry points ---------------------------------------------------------------------
 void EncodeMapBody(std::vector<uint8_t>* out) {
-    auto image = std::make_unique<EngineImage>();
+    std::unique_ptr<EngineImage> image(new EngineImage);   // every byte is captured next
     Capture(image.get());
     out->clear();
     out->reserve(kMapBodySize);
@@ -664,7 +670,7 @@ int16_t DecodeMapBody(const uint8_t* data, size_t size, std::string* why) {
 }
 
 void EncodeEngineBlock(std::vector<uint8_t>* out) {
-    auto image = std::make_unique<EngineImage>();
+    std::unique_ptr<EngineImage> image(new EngineImage);   // every byte is captured next
     Capture(image.get());
     out->clear();
     out->reserve(kEngineBlockSize);

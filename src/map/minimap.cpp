@@ -58,9 +58,31 @@ uint8_t NationColour(int16_t nation) {
     }
 }
 
-void FillSquare(Port* port, int32_t left, int32_t top, uint8_t colour) {
+// The port's pixels, locked once for a whole drawing; every pixel is
+// clipped to the port.
+struct Target {
+    Port* port = nullptr;
+    uint8_t* pixels = nullptr;
+    int32_t pitch = 0, width = 0, height = 0;
+    explicit Target(Port* p) : port(p), pixels(p ? PortLock(p) : nullptr) {
+        if (!pixels) return;
+        pitch = p->pitch;
+        width = PortDrawWidth(p);
+        height = PortDrawHeight(p);
+    }
+    ~Target() {
+        if (pixels) PortUnlock(port);
+    }
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+    void Put(int32_t x, int32_t y, uint8_t colour) const {
+        if (uint32_t(x) < uint32_t(width) && uint32_t(y) < uint32_t(height)) pixels[size_t(y) * pitch + x] = colour;
+    }
+};
+
+void FillSquare(const Target& t, int32_t left, int32_t top, uint8_t colour) {
     for (int32_t dy = 0; dy < g_scale; ++dy)
-        for (int32_t dx = 0; dx < g_scale; ++dx) PortPutPixel(port, int16_t(left + dx), int16_t(top + dy), colour);
+        for (int32_t dx = 0; dx < g_scale; ++dx) t.Put(left + dx, top + dy, colour);
 }
 
 bool SideViewed() { return g_TurnState.currentSide == g_TurnState.viewingSide; }
@@ -129,7 +151,9 @@ Rect16 GetMinimapPlayable() { return g_playable; }
 int16_t GetMinimapWidth() { return Clamp16((g_MapBounds.x_max - g_MapBounds.x_min) * g_scale); }
 int16_t GetMinimapHeight() { return Clamp16((g_MapBounds.y_max - g_MapBounds.y_min) * g_scale); }
 
-int16_t DrawMinimapCellLevel(Port* port, int16_t x, int16_t y, int16_t level) {
+namespace {
+
+int16_t CellLevel(const Target& port, int16_t x, int16_t y, int16_t level) {
     const MapCell* cell = CellAt(x, y, level);
     if (!cell) return 0;
     const int32_t left = g_rect.left + int32_t(x) * g_scale, top = g_rect.top + int32_t(y) * g_scale;
@@ -149,7 +173,7 @@ int16_t DrawMinimapCellLevel(Port* port, int16_t x, int16_t y, int16_t level) {
     if (fire >= 1 && fire <= 4) {
         for (int32_t dy = 0; dy < g_scale; ++dy)
             for (int32_t dx = 0; dx < g_scale; ++dx)
-                PortPutPixel(port, int16_t(left + dx), int16_t(top + dy), uint8_t(142 + RandomRange(3)));
+                port.Put(left + dx, top + dy, uint8_t(142 + RandomRange(3)));
         return 1;
     }
     const uint8_t cls = SlotDefinition(cell->slot[0]).type;
@@ -157,11 +181,23 @@ int16_t DrawMinimapCellLevel(Port* port, int16_t x, int16_t y, int16_t level) {
     return 1;
 }
 
-void DrawMinimapColumn(Port* port, int16_t x, int16_t y) {
+void Column(const Target& port, int16_t x, int16_t y) {
     int16_t top = g_ViewState.view.topLevel;
     if (top >= kMapLevels) top = kMapLevels - 1;
     for (int16_t level = top; level >= 0; --level)
-        if (DrawMinimapCellLevel(port, x, y, level)) return;
+        if (CellLevel(port, x, y, level)) return;
+}
+
+}  // namespace
+
+int16_t DrawMinimapCellLevel(Port* port, int16_t x, int16_t y, int16_t level) {
+    const Target t(port);
+    return t.pixels ? CellLevel(t, x, y, level) : 0;
+}
+
+void DrawMinimapColumn(Port* port, int16_t x, int16_t y) {
+    const Target t(port);
+    if (t.pixels) Column(t, x, y);
 }
 
 void DrawMinimapCell(Port* port, int16_t x, int16_t y) {
@@ -170,8 +206,10 @@ void DrawMinimapCell(Port* port, int16_t x, int16_t y) {
 
 void DrawMinimapAll(Port* port) {
     PortFillRect(port, &g_rect, 0);
+    const Target t(port);
+    if (!t.pixels) return;
     for (int32_t y = g_MapBounds.y_min; y < g_MapBounds.y_max; ++y)
-        for (int32_t x = g_MapBounds.x_min; x < g_MapBounds.x_max; ++x) DrawMinimapColumn(port, int16_t(x), int16_t(y));
+        for (int32_t x = g_MapBounds.x_min; x < g_MapBounds.x_max; ++x) Column(t, int16_t(x), int16_t(y));
 }
 
 void DrawMinimap(Port* port) {

@@ -31,6 +31,12 @@ public:
         const uint8_t* p = static_cast<const uint8_t*>(data);
         out_->insert(out_->end(), p, p + n);
     }
+    // n more bytes at the end, for the caller to fill.
+    uint8_t* Grow(size_t n) {
+        const size_t at = out_->size();
+        out_->resize(at + n);
+        return out_->data() + at;
+    }
     void Zeros(size_t n) { out_->insert(out_->end(), n, uint8_t(0)); }
     size_t Size() const { return out_->size(); }
 
@@ -73,6 +79,16 @@ public:
         }
         std::memcpy(out, p_ + pos_, n);
         pos_ += n;
+    }
+    // The next n bytes in place, or null (the reader then fails).
+    const uint8_t* Take(size_t n) {
+        if (!ok_ || size_ - pos_ < n) {
+            ok_ = false;
+            return nullptr;
+        }
+        const uint8_t* p = p_ + pos_;
+        pos_ += n;
+        return p;
     }
     void Skip(size_t n) {
         if (!ok_ || size_ - pos_ < n) {

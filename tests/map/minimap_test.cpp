@@ -164,7 +164,9 @@ TEST_F(MinimapTest, RefreshErasesTheOldFrameBeforeDrawingTheNew) {
     // Only inside the playable part.
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
-            if (At(x, y) == 255) EXPECT_TRUE(x < 60 && y < 60);
+            if (At(x, y) == 255) {
+                EXPECT_TRUE(x < 60 && y < 60);
+            }
     g_ViewState.view.originX = 256;
     RefreshMinimap(0);
     std::vector<uint8_t> refreshed = pixels;
