@@ -101,8 +101,8 @@ void Command(const char* label, int id) {
 }
 
 void Frame(void*) {
-    ImGui::SetNextWindowPos(ImVec2(340, 8), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(292, 440), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(336, 4), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(300, 472), ImGuiCond_FirstUseEver);
     bool open = true;
     ImGui::Begin("DB", &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse);
     ImGui::TextUnformatted("Cell Information");

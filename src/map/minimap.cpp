@@ -242,8 +242,12 @@ void DrawMinimapViewFrame(Port* port, const Rect16* target, int16_t a, int16_t b
         x[i] = Clamp16(to.left + px[i]);
         y[i] = Clamp16(to.top + py[i]);
     }
-    const int16_t left = Clamp16(g_playable.left + to.left), right = Clamp16(g_playable.right + to.left);
-    const int16_t top = Clamp16(g_playable.top + to.top), bottom = Clamp16(g_playable.bottom + to.top);
+    // The playable part as it lies in the target: the game's minimap starts
+    // at (0, 0) and its frame goes to the control panel; the builder's draws
+    // where its minimap is.
+    const int32_t dx = to.left - g_rect.left, dy = to.top - g_rect.top;
+    const int16_t left = Clamp16(g_playable.left + dx), right = Clamp16(g_playable.right + dx);
+    const int16_t top = Clamp16(g_playable.top + dy), bottom = Clamp16(g_playable.bottom + dy);
     for (int i = 0; i < 4; ++i) {
         const int j = (i + 1) % 4;
         DrawClippedLine(port, x[i], y[i], x[j], y[j], left, right, top, bottom, kFrameColour, a, b);
