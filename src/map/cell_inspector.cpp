@@ -81,7 +81,7 @@ void RedrawAndPresent() {
 void Field(const char* label, int id, bool readOnly) {
     char buffer[24];
     std::snprintf(buffer, sizeof(buffer), "%s", g_CellInspector.text[id].c_str());
-    ImGui::SetNextItemWidth(88);
+    ImGui::SetNextItemWidth(readOnly ? 84 : 52);
     const std::string name = std::string(label) + "##" + std::to_string(id);
     if (ImGui::InputText(name.c_str(), buffer, sizeof(buffer), readOnly ? ImGuiInputTextFlags_ReadOnly : 0))
         g_CellInspector.text[id] = buffer;
@@ -101,10 +101,19 @@ void Command(const char* label, int id) {
 }
 
 void Frame(void*) {
-    ImGui::SetNextWindowPos(ImVec2(336, 4), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(300, 472), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(312, 4), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(324, 472), ImGuiCond_FirstUseEver);
     bool open = true;
     ImGui::Begin("DB", &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse);
+    // The buttons first, so they stay in sight above the long list.
+    Command("Set", kInspSet);
+    ImGui::SameLine();
+    Command("Refresh", kInspRefresh);
+    ImGui::SameLine();
+    Command("Go-Go!", kInspGoGo);
+    ImGui::SameLine();
+    Command("Exit", kInspExit);
+    ImGui::Separator();
     ImGui::TextUnformatted("Cell Information");
     Field("X", kInspX, false);
     ImGui::SameLine();
@@ -114,10 +123,11 @@ void Frame(void*) {
     Field("CellID", kInspCellId, true);
     static const char* const kSlotNames[4] = {"0-Surface", "1-Left", "2-Right", "3-Center"};
     for (int s = 0; s < 4; ++s) {
-        Box(kSlotNames[s], kInspPresent0 + s);
         Field((std::string("Area") + char('0' + s)).c_str(), kInspArea[s], false);
         ImGui::SameLine();
         Field((std::string("Sprite") + char('0' + s)).c_str(), kInspSprite[s], false);
+        ImGui::SameLine();
+        Box(kSlotNames[s], kInspPresent0 + s);
     }
     Box("Character", kInspCharacter);
     ImGui::SameLine();
@@ -131,17 +141,20 @@ void Frame(void*) {
     Box("InfoTok", kInspInfoTok);
     ImGui::SameLine();
     Box("NetStartTok", kInspNetStart);
-    Box("MsnExitTok", kInspMsnExit);
     ImGui::SameLine();
+    Box("MsnExitTok", kInspMsnExit);
     Box("MineTok", kInspMine);
+    ImGui::SameLine();
     Box("SmokeTok", kInspSmoke);
     ImGui::SameLine();
     Box("FlagTok", kInspFlag);
     Box("TrackTok", kInspTrack);
     ImGui::SameLine();
     Box("ReinforceTok", kInspReinforce);
+    ImGui::SameLine();
     Box("Selected", kInspSelected);
     Field("Mode", kInspMode, false);
+    ImGui::SameLine();
     Field("BrushArea", kInspBrushArea, false);
     ImGui::SameLine();
     Field("BrushSprite", kInspBrushSprite, false);
@@ -150,10 +163,19 @@ void Frame(void*) {
     Box("Visible Bits Instead", kInspVisibleBits);
     // Three diamonds, top layer highest: rows N / NW NE / W M E / SW SE / S.
     static const int kDiamondRows[5][3] = {{0, -1, -1}, {3, 1, -1}, {6, 4, 2}, {7, 5, -1}, {8, -1, -1}};
-    for (int layer = 2; layer >= 0; --layer) {
-        for (const auto& row : kDiamondRows) {
-            for (int k = 0; k < 3 && row[k] >= 0; ++k) {
-                if (k) ImGui::SameLine();
+    // Side by side, top layer first; each row centred in its diamond.
+    const float cell = 22.0f, diamond = 3 * cell + 16.0f;
+    for (const auto& row : kDiamondRows) {
+        int count = 0;
+        while (count < 3 && row[count] >= 0) ++count;
+        for (int d = 0; d < 3; ++d) {
+            const int layer = 2 - d;
+            for (int k = 0; k < count; ++k) {
+                const float x = 8.0f + d * diamond + (3 - count) * cell / 2 + k * cell;
+                if (d == 0 && k == 0)
+                    ImGui::SetCursorPosX(x);
+                else
+                    ImGui::SameLine(x);
                 const int bit = layer * 9 + row[k];
                 const std::string label = "Bit" + std::to_string(bit);
                 bool on = g_CellInspector.check[kInspMaskBox[bit]];
@@ -162,14 +184,6 @@ void Frame(void*) {
             }
         }
     }
-    ImGui::Separator();
-    Command("Set", kInspSet);
-    ImGui::SameLine();
-    Command("Refresh", kInspRefresh);
-    ImGui::SameLine();
-    Command("Go-Go!", kInspGoGo);
-    ImGui::SameLine();
-    Command("Exit", kInspExit);
     ImGui::End();
     if (!open) plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, uintptr_t(2), 0);
 }
