@@ -458,13 +458,9 @@ void PutEngineBlock(ByteWriter& w, const EngineImage& e) {
     w.S16(e.arming);
     w.U8(e.layerFilter);
     // A shown path is never saved, whatever the caller cleared.
-    for (const auto& level : e.cells)
-        for (const auto& row : level)
-            for (const MapCell& c : row) {
-                MapCell copy = c;
-                copy.flags &= ~CELL_PATH_SHOWN;
-                PutImage(w, copy);
-            }
+    uint8_t* cells = w.Grow(sizeof(e.cells));
+    std::memcpy(cells, e.cells, sizeof(e.cells));
+    for (int32_t i = 0; i < kMapCellCount; ++i) cells[size_t(i) * sizeof(MapCell) + offsetof(MapCell, flags)] &= uint8_t(~CELL_PATH_SHOWN);
     PutImage(w, e.tokens);
     PutImage(w, e.points);
     PutImage(w, e.placements);
