@@ -173,6 +173,26 @@ TEST_F(MapBodyTest, MapBodyLayoutPinsTheOrdersThatDifferFromMemory) {
     EXPECT_EQ(9, Get16(b, kMission));
 }
 
+uint64_t Fnv1a(const Bytes& b) {
+    uint64_t h = 14695981039346656037ull;
+    for (uint8_t v : b) h = (h ^ v) * 1099511628211ull;
+    return h;
+}
+
+// The bytes of both formats for one fixed map: any change of a field's
+// place, width or order shows here.
+TEST_F(MapBodyTest, FixedMapEncodesToKnownBytes) {
+    // Soldier records as plain zeros, whatever their reset gives.
+    std::memset(g_MsnChar, 0, sizeof(g_MsnChar));
+    std::memset(g_PresenceChance, 0, sizeof(g_PresenceChance));
+    std::memset(g_PlayerRosterFlags, 0, sizeof(g_PlayerRosterFlags));
+    BuildMap();
+    Bytes body;
+    EncodeMapBody(&body);
+    EXPECT_EQ(10244695955302378914ull, Fnv1a(body));
+    EXPECT_EQ(8520596194081890817ull, Fnv1a(Snapshot()));
+}
+
 TEST_F(MapBodyTest, MapLoadKeepsWhatTheBodyDoesNotCarry) {
     BuildMap();
     Bytes b;
