@@ -72,7 +72,7 @@ struct EngineImage {
     SquadSelectionBlock squad;
 };
 
-void Capture(EngineImage* e) {
+void Capture(EngineImage* e, bool saved) {
     GetMapName(e->name, sizeof(e->name));
     e->cursor = g_ViewState.cursor;
     e->view = g_ViewState.view;
@@ -99,6 +99,7 @@ void Capture(EngineImage* e) {
     std::memcpy(e->pools, g_EquipPools, sizeof(e->pools));
     std::memcpy(e->items, g_ItemTable, sizeof(e->items));
     std::memcpy(e->startLists, g_StartLists, sizeof(e->startLists));
+    if (!saved) return;   // the rest only a saved game carries
     e->marker = g_MarkerFlagState;
     std::memcpy(e->roster, g_RosterChars, sizeof(e->roster));
     std::memcpy(e->teams, g_TeamRecords, sizeof(e->teams));
@@ -110,7 +111,7 @@ void Capture(EngineImage* e) {
     e->squad = g_SquadSelectionBlock;
 }
 
-void Apply(const EngineImage& e) {
+void Apply(const EngineImage& e, bool saved) {
     SetMapName(e.name);
     g_ViewState.cursor = e.cursor;
     g_ViewState.view = e.view;
@@ -137,6 +138,7 @@ void Apply(const EngineImage& e) {
     std::memcpy(g_EquipPools, e.pools, sizeof(e.pools));
     std::memcpy(g_ItemTable, e.items, sizeof(e.items));
     std::memcpy(g_StartLists, e.startLists, sizeof(e.startLists));
+    if (!saved) return;
     g_MarkerFlagState = e.marker;
     std::memcpy(g_RosterChars, e.roster, sizeof(e.roster));
     std::memcpy(g_TeamRecords, e.teams, sizeof(e.teams));
@@ -553,7 +555,7 @@ int16_t DecodeInto(const uint8_t* data, size_t size, size_t expected, bool saved
     if (!data || size != expected) {
         fault = size < expected ? "the data ends early" : "the data is longer than its format";
     } else {
-        Capture(image.get());
+        Capture(image.get(), saved);
         ByteReader r(data, size);
         if (saved) {
             const int16_t difficulty = image->flow.difficulty;
@@ -577,7 +579,7 @@ int16_t DecodeInto(const uint8_t* data, size_t size, size_t expected, bool saved
                 it.fireMode = MapHooks.FirearmFireMode(it.def);
         }
     }
-    Apply(*image);
+    Apply(*image, saved);
     return 1;
 }
 
@@ -654,7 +656,7 @@ void GetViewBlockImage(ByteReader& r, ViewBlock* v) {
 // ---- Entry points ---------------------------------------------------------------------
 void EncodeMapBody(std::vector<uint8_t>* out) {
     std::unique_ptr<EngineImage> image(new EngineImage);   // every byte is captured next
-    Capture(image.get());
+    Capture(image.get(), false);
     out->clear();
     out->reserve(kMapBodySize);
     ByteWriter w(out);
@@ -667,7 +669,7 @@ int16_t DecodeMapBody(const uint8_t* data, size_t size, std::string* why) {
 
 void EncodeEngineBlock(std::vector<uint8_t>* out) {
     std::unique_ptr<EngineImage> image(new EngineImage);   // every byte is captured next
-    Capture(image.get());
+    Capture(image.get(), true);
     out->clear();
     out->reserve(kEngineBlockSize);
     ByteWriter w(out);
