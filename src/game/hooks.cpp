@@ -145,6 +145,8 @@ void RunGame() {
     MapHooks.VisGetStopBlock = VisGetStopBlock;
     // The step's sight work is handed to the game's worker.
     SightWorkerRecord = &g_SightWorker;
+    MapHooks.PlayAmbientByTime = PlayAmbientByTime;
+    MapHooks.DifficultyLevel = [] { return g_DifficultyLevel; };
     GameStartup();
 }
 

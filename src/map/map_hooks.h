@@ -70,6 +70,22 @@ struct MapHookTable {
     // The combat grids as the cell inspector shows them (the game only).
     uint32_t (*SB_GetStopBlock)(int16_t x, int16_t y, int16_t level) = nullptr;
     uint32_t (*VisGetStopBlock)(int16_t x, int16_t y, int16_t level) = nullptr;
+    // After a map or saved game is loaded: the overview picture of the whole
+    // map (game flow), the ambient sound for the time of day (rules), and
+    // the fire mode of a firearm definition (its TOF value; -1 unknown).
+    void (*RenderZoomedOutMap)() = nullptr;
+    void (*PlayAmbientByTime)() = nullptr;
+    int16_t (*FirearmFireMode)(int16_t def) = nullptr;
+    // Before a saved game is written: the marks of the path last shown.
+    void (*ClearPathMarks)() = nullptr;
+    // The player's difficulty level 1..4 (the mine roll's bonus); null: none.
+    int16_t (*DifficultyLevel)() = nullptr;
+    // The game's sight grids: the cell's 27-bit mask in the visibility grid
+    // (visible 1) or the blocking grid (0). Null: the builder, which shows
+    // the mask the blocking grid is built from.
+    uint32_t (*GetGridStopBlock)(int16_t x, int16_t y, int16_t level, int16_t visible) = nullptr;
+    // The builder's Map window is painted again after a minimap refresh.
+    void (*MinimapWindowRepaint)() = nullptr;
 };
 
 extern MapHookTable MapHooks;

@@ -16,6 +16,10 @@
 #include "map/mine_settings.h"
 #include "map/edit.h"
 #include "map/engine_reset.h"
+#include "map/cell_inspector.h"
+#include "map/map_body.h"
+#include "map/minimap.h"
+#include "map/switches.h"
 
 void ResetMapModelForTests() {
     ResetMapCellsForTests();
@@ -41,4 +45,8 @@ void ResetMapModelForTests() {
     MapHooks.DrawCellMarkers = nullptr;
     ResetEditForTests();
     ResetEngineForTests();
+    ResetSwitchesForTests();
+    ResetMapBodyForTests();
+    ResetMinimapForTests();
+    ResetCellInspectorForTests();
 }

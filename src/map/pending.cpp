@@ -7,6 +7,3 @@ uint8_t g_MapDisplaySwitch = 0;
 void SetTerrainHugging(int32_t) {}
 
 void NameTableNoOp() {}
-void SetMinimapScale(int16_t) {}
-void SetMinimapOrigin(int16_t, int16_t) {}
-void LoadMinimapColours() {}

@@ -23,6 +23,8 @@
 #include "display/movie.h"
 #include "map/filters.h"
 #include "map/object_sets.h"
+#include "map/map.h"
+#include "map/minimap.h"
 #include "map/occlusion.h"
 #include "map/tiles.h"
 #include "menu/menu.h"
@@ -273,6 +275,20 @@ void CheckOcclusionList(const Made& f) {
     NoBoxes(f);
 }
 
+// The minimap colours, read by the start-up's loader from the data root:
+// ordinary ground shows in a colour the ambient sound counts.
+void CheckMinimapColours(const Made& f) {
+    ResetMinimapForTests();
+    EXPECT_EQ(ReadMinimapColours(f.path), 1) << f.name;
+    ResetMinimapForTests();
+    LoadMinimapColours();
+    EXPECT_GE(g_MinimapColours[0][0], 166) << f.name;
+    EXPECT_LE(g_MinimapColours[0][0], 168) << f.name;
+    EXPECT_NE(g_MinimapColours[0][6], 0) << f.name;
+    ResetMinimapForTests();
+    NoBoxes(f);
+}
+
 // The voice assignments, read to their "EOF" line with a voice for every
 // named sprite type.
 void CheckVoiceAssignments(const Made& f) {
@@ -311,6 +327,7 @@ struct Loader {
 const Loader kLoaders[] = {
     {".pcx", CheckPcx},
     {".flc", CheckFlc},
+    {"data/minimap.col", CheckMinimapColours},
     {".col", CheckColourFile},
     {".cyc", CheckCycleTable},
     {"data/kez.txt", CheckTextTable},

@@ -103,6 +103,8 @@ std::string OcclusionListText();
 bool MakeOcclusion(std::vector<NamedFile>* out);
 // "Misc/Test.flt": colour filters (a remap table and a stack of four).
 bool MakeFilters(std::vector<NamedFile>* out);
+// "Data/minimap.col": the minimap colours of the ground classes.
+bool MakeMinimapColours(std::vector<NamedFile>* out);
 // frames of a tone (amplitude 8000, 5 ms ramps) as 16-bit little-endian samples.
 std::vector<uint8_t> Tone(uint32_t hz, uint32_t frames);
 // A WAVE file of these samples, written by the game's writer; empty on failure.

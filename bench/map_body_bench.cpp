@@ -1,0 +1,111 @@
+// The map body read and written through a gzip stream, against the same
+// stream moving the same bytes without the codec; the whole minimap against
+// memset of its rectangle.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "core/arch.h"
+#include "display/ports.h"
+#include "map/cells.h"
+#include "map/map.h"
+#include "map/map_body.h"
+#include "map/minimap.h"
+#include "map/tiles.h"
+#include "map/view.h"
+#include "records/game_tables.h"
+
+namespace {
+
+// A full map: ground on level 0, scattered objects above.
+void FillMap() {
+    ResetMapModelForTests();
+    ResetGameTablesForTests();
+    SetMapName("Bench");
+    for (int l = 0; l < kMapLevels; ++l)
+        for (int y = 0; y < kMapHeight; ++y)
+            for (int x = 0; x < kMapWidth; ++x) {
+                MapCell& c = g_MapCells[l][y][x];
+                c.layer = 0xFF;
+                c.flags = kCellFlagsReset;
+                if (l == 0) c.slot[0] = uint16_t(kSlotPresent | (((x * 7 + y) % 10 + 1) << kSlotIndexShift));
+                if ((x * 31 + y * 17 + l) % 23 == 0) c.slot[3] = uint16_t(kSlotPresent | (5 << kSlotIndexShift) | 3);
+            }
+}
+
+std::string BenchPath(const char* name) { return std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/" + name; }
+
+void MapBodyLoad(benchmark::State& state) {
+    FillMap();
+    const std::string path = BenchPath("kez_bench_body.map");
+    std::vector<uint8_t> body;
+    EncodeMapBody(&body);
+    ArchStream* s = ArchOpen(path, "wb");
+    ArchWrite(body.data(), int32_t(body.size()), s);
+    ArchClose(s);
+    std::vector<uint8_t> buffer(body.size());
+    bench::RunWithBaseline(
+        state, body.size(),
+        [&] {
+            ArchStream* in = ArchOpen(path, "rb");
+            ArchRead(buffer.data(), int32_t(buffer.size()), in);
+            ArchClose(in);
+            DecodeMapBody(buffer.data(), buffer.size(), nullptr);
+        },
+        [&] {
+            ArchStream* in = ArchOpen(path, "rb");
+            ArchRead(buffer.data(), int32_t(buffer.size()), in);
+            ArchClose(in);
+        });
+    std::remove(path.c_str());
+}
+BENCHMARK(MapBodyLoad)->Unit(benchmark::kMillisecond);
+
+void MapBodySave(benchmark::State& state) {
+    FillMap();
+    const std::string path = BenchPath("kez_bench_save.map");
+    std::vector<uint8_t> body;
+    EncodeMapBody(&body);
+    bench::RunWithBaseline(
+        state, body.size(),
+        [&] {
+            ArchStream* out = ArchOpen(path, "wb");
+            SaveMapTables(out);
+            ArchClose(out);
+        },
+        [&] {
+            ArchStream* out = ArchOpen(path, "wb");
+            ArchWrite(body.data(), int32_t(body.size()), out);
+            ArchClose(out);
+        });
+    std::remove(path.c_str());
+}
+BENCHMARK(MapBodySave)->Unit(benchmark::kMillisecond);
+
+void MinimapAll(benchmark::State& state) {
+    FillMap();
+    const int16_t scale = int16_t(state.range(0));
+    std::vector<uint8_t> pixels(1024 * 768);
+    Port port;
+    port.id = kGeneralPortId;
+    port.width = port.pitch = 1024;
+    port.height = port.rows = 768;
+    port.bounds = {0, 0, 1024, 768};
+    port.pixels = pixels.data();
+    for (int c = 0; c < kMinimapClasses; ++c)
+        for (int l = 0; l < 7; ++l) g_MinimapColours[c][l] = int16_t(100 + l);
+    SetMinimapScale(scale);
+    SetMinimapOrigin(0, 0);
+    const Rect16 r = GetMinimapRect();
+    const size_t width = size_t(r.right - r.left);
+    bench::RunWithBaseline(
+        state, width * size_t(r.bottom - r.top), [&] { DrawMinimapAll(&port); },
+        [&] {
+            for (int y = r.top; y < r.bottom; ++y) std::memset(&pixels[size_t(y) * 1024 + r.left], 0, width);
+        });
+}
+BENCHMARK(MinimapAll)->Arg(1)->Arg(2);
+
+}  // namespace

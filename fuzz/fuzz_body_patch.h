@@ -1,0 +1,87 @@
+// Shared by the map-body and saved-game fuzz targets: an input is a list of
+// patches (a 32-bit offset, a length byte, then that many bytes) laid over a
+// valid encoded file, so the checks behind the size test are reached; an
+// input whose first byte is 0xFF cuts the file at the offset that follows.
+//
+// What must hold: a refused file changes nothing; an accepted one encodes
+// to a file that is accepted again and encodes to the same bytes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/map_body.h"
+#include "map/tokens.h"
+#include "map/vehicles.h"
+#include "records/items.h"
+#include "records/soldier.h"
+
+namespace fuzzbody {
+
+using Encode = void (*)(std::vector<uint8_t>*);
+using Decode = int16_t (*)(const uint8_t*, size_t, std::string*);
+
+inline uint32_t Word(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+inline std::vector<uint8_t> Patched(const std::vector<uint8_t>& base, const uint8_t* data, size_t size) {
+    std::vector<uint8_t> out = base;
+    if (size >= 5 && data[0] == 0xFF) {
+        out.resize(Word(data + 1) % (base.size() + 2));
+        return out;
+    }
+    size_t i = 0;
+    while (i + 5 <= size) {
+        const uint32_t offset = Word(data + i);
+        const size_t length = data[i + 4];
+        i += 5;
+        for (size_t k = 0; k < length && i < size; ++k, ++i) out[(offset + k) % out.size()] = data[i];
+    }
+    return out;
+}
+
+// The tables a refused file must leave as they were.
+struct Tables {
+    std::vector<uint8_t> bytes;
+    void Take() {
+        bytes.clear();
+        Add(g_MapCells, sizeof(g_MapCells));
+        Add(g_InfoTokens, sizeof(g_InfoTokens));
+        Add(g_CharacterPlacements, sizeof(g_CharacterPlacements));
+        Add(g_Vehicles, sizeof(g_Vehicles));
+        Add(g_ItemTable, sizeof(g_ItemTable));
+        Add(g_MsnChar, sizeof(g_MsnChar));
+        Add(&g_MapBounds, sizeof(g_MapBounds));
+        Add(MapName(), std::strlen(MapName()));
+    }
+    void Add(const void* p, size_t n) {
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        bytes.insert(bytes.end(), b, b + n);
+    }
+};
+
+inline void Run(const std::vector<uint8_t>& base, const uint8_t* data, size_t size, Encode encode, Decode decode) {
+    const std::vector<uint8_t> input = Patched(base, data, size);
+    static Tables before, after;
+    before.Take();
+    std::string why;
+    if (!decode(input.data(), input.size(), &why)) {
+        if (why.empty()) std::abort();
+        after.Take();
+        if (before.bytes != after.bytes) std::abort();
+        return;
+    }
+    std::vector<uint8_t> again, twice;
+    encode(&again);
+    if (!decode(again.data(), again.size(), nullptr)) std::abort();
+    encode(&twice);
+    if (again != twice) std::abort();
+}
+
+}  // namespace fuzzbody

@@ -1,0 +1,18 @@
+// The saved-game block decoder on patched blocks (see fuzz_body_patch.h).
+#include "fuzz_body_patch.h"
+#include "records/game_tables.h"
+
+namespace {
+std::vector<uint8_t> g_base;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ResetGameTablesForTests();
+    EncodeEngineBlock(&g_base);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzbody::Run(g_base, data, size, EncodeEngineBlock, DecodeEngineBlock);
+    return 0;
+}

@@ -1,0 +1,707 @@
+// The map-file body and the saved-game engine block.
+#include "map/map_body.h"
+
+#include <cstring>
+#include <memory>
+
+#include "core/arch.h"
+#include "core/log.h"
+#include "display/ports.h"
+#include "map/block_index.h"
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/map.h"
+#include "map/map_hooks.h"
+#include "map/mine_settings.h"
+#include "map/object_sets.h"
+#include "map/switches.h"
+#include "map/tiles.h"
+#include "map/tokens.h"
+#include "map/vehicles.h"
+#include "map/view.h"
+#include "records/byte_codec.h"
+#include "records/game_tables.h"
+
+uint8_t g_SparePoints[kSparePointBytes];
+int16_t g_LockableCount = 0;
+MarkerFlagState g_MarkerFlagState;
+
+namespace {
+
+constexpr int kMaxLockable = 64;
+constexpr int kMapItems = 500;   // item slots a map carries
+constexpr size_t kMapCellBytes = 13;   // a cell in a map: four slots, the layer byte, the flags
+
+// Every table either file touches, as one copy: the decoders fill a copy
+// taken from the engine, the checks run over it, and only a copy that passed
+// goes back into the engine.
+struct EngineImage {
+    char name[kMapNameSize];
+    CursorBlock cursor;
+    ViewBlock view;
+    uint16_t displayOptions;
+    int16_t editTool, detonation, arming;
+    uint8_t layerFilter;
+    MapCell cells[kMapLevels][kMapHeight][kMapWidth];
+    InfoToken tokens[kInfoTokens];
+    ReinforcementPoint points[kReinforcementPoints];
+    CharacterPlacement placements[kMissionSlots];
+    Vehicle vehicles[kVehicleSlots];
+    MapBounds bounds;
+    int16_t lockable;
+    uint8_t spare[kSparePointBytes];
+    MapPoint medical[kPointsPerList];
+    CellCursor current;
+    MsnChar chars[kMissionSlots];
+    int16_t presence[kMissionSlots];
+    int16_t rosterFlags[kMissionSlots];
+    ReinforcementEntry reinforcements[kMissionSlots];
+    MissionRecord mission;
+    EquipPoolEntry pools[kEquipPools][kEquipPoolEntries];
+    ItemInstance items[kItemInstances];
+    MapPoint startLists[kStartPlayers][kPointsPerList];
+    // The saved game only.
+    MarkerFlagState marker;
+    MsnChar roster[kRosterRecords];
+    TeamRecord teams[kTeamRecords];
+    TurnState turn;
+    SupportQueue support;
+    uint8_t flagsBackup[kMissionSlots];
+    uint8_t flags[kMissionSlots];
+    GameFlowBlock flow;
+    SquadSelectionBlock squad;
+};
+
+void Capture(EngineImage* e, bool saved) {
+    GetMapName(e->name, sizeof(e->name));
+    e->cursor = g_ViewState.cursor;
+    e->view = g_ViewState.view;
+    e->displayOptions = DisplayOptions;
+    e->editTool = g_EditTool;
+    e->detonation = GetMineDetonationChance();
+    e->arming = GetMineArmingChance();
+    e->layerFilter = uint8_t(GetLayerFilter());
+    std::memcpy(e->cells, g_MapCells, sizeof(e->cells));
+    std::memcpy(e->tokens, g_InfoTokens, sizeof(e->tokens));
+    std::memcpy(e->points, g_ReinforcementPoints, sizeof(e->points));
+    std::memcpy(e->placements, g_CharacterPlacements, sizeof(e->placements));
+    std::memcpy(e->vehicles, g_Vehicles, sizeof(e->vehicles));
+    e->bounds = g_MapBounds;
+    e->lockable = g_LockableCount;
+    std::memcpy(e->spare, g_SparePoints, sizeof(e->spare));
+    std::memcpy(e->medical, g_MedicalList, sizeof(e->medical));
+    e->current = g_CurrentCell;
+    std::memcpy(e->chars, g_MsnChar, sizeof(e->chars));
+    std::memcpy(e->presence, g_PresenceChance, sizeof(e->presence));
+    std::memcpy(e->rosterFlags, g_PlayerRosterFlags, sizeof(e->rosterFlags));
+    std::memcpy(e->reinforcements, g_ReinforcementTable, sizeof(e->reinforcements));
+    e->mission = g_MissionRecord;
+    std::memcpy(e->pools, g_EquipPools, sizeof(e->pools));
+    std::memcpy(e->items, g_ItemTable, sizeof(e->items));
+    std::memcpy(e->startLists, g_StartLists, sizeof(e->startLists));
+    if (!saved) return;   // the rest only a saved game carries
+    e->marker = g_MarkerFlagState;
+    std::memcpy(e->roster, g_RosterChars, sizeof(e->roster));
+    std::memcpy(e->teams, g_TeamRecords, sizeof(e->teams));
+    e->turn = g_TurnState;
+    e->support = g_SupportQueue;
+    std::memcpy(e->flagsBackup, g_SoldierFlagsBackup, sizeof(e->flagsBackup));
+    std::memcpy(e->flags, g_SoldierFlags, sizeof(e->flags));
+    e->flow = g_GameFlowBlock;
+    e->squad = g_SquadSelectionBlock;
+}
+
+void Apply(const EngineImage& e, bool saved) {
+    SetMapName(e.name);
+    g_ViewState.cursor = e.cursor;
+    g_ViewState.view = e.view;
+    DisplayOptions = e.displayOptions;
+    g_EditTool = e.editTool;
+    SetMineDetonationChance(e.detonation);
+    SetMineArmingChance(e.arming);
+    SetLayerFilter(e.layerFilter);
+    std::memcpy(g_MapCells, e.cells, sizeof(e.cells));
+    std::memcpy(g_InfoTokens, e.tokens, sizeof(e.tokens));
+    std::memcpy(g_ReinforcementPoints, e.points, sizeof(e.points));
+    std::memcpy(g_CharacterPlacements, e.placements, sizeof(e.placements));
+    std::memcpy(g_Vehicles, e.vehicles, sizeof(e.vehicles));
+    g_MapBounds = e.bounds;
+    g_LockableCount = e.lockable;
+    std::memcpy(g_SparePoints, e.spare, sizeof(e.spare));
+    std::memcpy(g_MedicalList, e.medical, sizeof(e.medical));
+    g_CurrentCell = e.current;
+    std::memcpy(g_MsnChar, e.chars, sizeof(e.chars));
+    std::memcpy(g_PresenceChance, e.presence, sizeof(e.presence));
+    std::memcpy(g_PlayerRosterFlags, e.rosterFlags, sizeof(e.rosterFlags));
+    std::memcpy(g_ReinforcementTable, e.reinforcements, sizeof(e.reinforcements));
+    g_MissionRecord = e.mission;
+    std::memcpy(g_EquipPools, e.pools, sizeof(e.pools));
+    std::memcpy(g_ItemTable, e.items, sizeof(e.items));
+    std::memcpy(g_StartLists, e.startLists, sizeof(e.startLists));
+    if (!saved) return;
+    g_MarkerFlagState = e.marker;
+    std::memcpy(g_RosterChars, e.roster, sizeof(e.roster));
+    std::memcpy(g_TeamRecords, e.teams, sizeof(e.teams));
+    g_TurnState = e.turn;
+    g_SupportQueue = e.support;
+    std::memcpy(g_SoldierFlagsBackup, e.flagsBackup, sizeof(e.flagsBackup));
+    std::memcpy(g_SoldierFlags, e.flags, sizeof(e.flags));
+    g_GameFlowBlock = e.flow;
+    g_SquadSelectionBlock = e.squad;
+}
+
+// ---- Checks ------------------------------------------------------------------------
+bool CellRef(int32_t packed) { return packed == kNoCell || (packed >= 0 && packed < kMapCellCount); }
+bool InMap(int32_t x, int32_t y, int32_t level) { return CellAt(x, y, level) != nullptr; }
+
+const char* CheckToken(const InfoToken& t) {
+    if (t.tokenCell == kNoCell) return nullptr;
+    if (!CellRef(t.tokenCell)) return "information token outside the map";
+    switch (t.mode) {
+    case kTokenModeCell:
+        return CellRef(t.location) ? nullptr : "information token names a cell outside the map";
+    case kTokenModeCharacter:
+        return t.location >= 0 && t.location < kMissionSlots ? nullptr : "information token names no character";
+    case kTokenModeItem:
+        return t.location >= 0 && t.location < kItemInstances ? nullptr : "information token names no item";
+    default:
+        return "information token mode unknown";
+    }
+}
+
+const char* CheckPlacement(const CharacterPlacement& p) {
+    if (!CellRef(p.secondCell)) return "second cell outside the map";
+    if (p.link < -1 || p.link >= kMissionSlots) return "carried character out of range";
+    switch (p.type) {
+    case kPlacementFree:
+    case kPlacementDead:
+        return nullptr;
+    case kPlacementOnMap:
+        return p.cell >= 0 && p.cell < kMapCellCount ? nullptr : "character outside the map";
+    case kPlacementCarried:
+        return p.cell >= 0 && p.cell < kMissionSlots ? nullptr : "carrier out of range";
+    case kPlacementInVehicle:
+        return p.cell >= 0 && p.cell < kVehicleSlots ? nullptr : "vehicle number out of range";
+    default:
+        return "placement type unknown";
+    }
+}
+
+const char* CheckVehicle(const Vehicle& v) {
+    if (v.inUse != 0 && v.inUse != 1) return "vehicle in-use word out of range";
+    if (v.crewCount < 0 || v.crewCount > kVehicleMaxCrew) return "vehicle crew count out of range";
+    if (v.inUse != 0) return nullptr;
+    for (int i = 0; i < v.crewCount; ++i)
+        if (v.crew[i] < 0 || v.crew[i] >= kMissionSlots) return "vehicle crew names no character";
+    if (v.facing < 0 || v.facing > 7) return "vehicle facing out of range";
+    for (int i = 0; i < 9; ++i)
+        if (!CellRef(v.cells[i].cell)) return "vehicle footprint outside the map";
+    return nullptr;
+}
+
+const char* CheckImage(const EngineImage& e, bool saved) {
+    const CursorBlock& c = e.cursor;
+    if (!InMap(c.x, c.y, c.level)) return "cursor cell outside the map";
+    if (c.anchorSet && !InMap(c.anchorX, c.anchorY, 0)) return "selection anchor outside the map";
+    if (c.brushSet >= kTileSets) return "brush tile set out of range";
+    if (c.shape < 0 || c.shape > 7) return "cursor shape out of range";
+    if (saved) {
+        if (c.extentX < 0 || c.extentX > 2 || c.extentY < 0 || c.extentY > 2 || c.extentLevel < 0 ||
+            c.extentLevel > 2)
+            return "cursor footprint out of range";
+        const ViewBlock& v = e.view;
+        if (v.left < 0 || v.top < 0 || v.right <= v.left || v.bottom <= v.top || v.right > kPortBufferWidth ||
+            v.bottom > kPortBufferHeight)
+            return "view rectangle out of range";
+    }
+    if (e.view.topLevel < 0 || e.view.topLevel >= kMapLevels) return "top visible level out of range";
+    if (e.editTool < 0 || e.editTool >= kEditTools) return "edit tool out of range";
+    if (e.detonation < 0 || e.detonation > 100 || e.arming < 0 || e.arming > 100) return "mine chance out of range";
+    if (e.layerFilter > 8) return "layer filter out of range";
+    for (const InfoToken& t : e.tokens)
+        if (const char* why = CheckToken(t)) return why;
+    for (const ReinforcementPoint& p : e.points) {
+        if (!CellRef(p.cell)) return "reinforcement point outside the map";
+        if (p.cell != kNoCell && (p.side < 7 || p.side > 9)) return "reinforcement point side unknown";
+    }
+    for (const CharacterPlacement& p : e.placements)
+        if (const char* why = CheckPlacement(p)) return why;
+    for (const Vehicle& v : e.vehicles)
+        if (const char* why = CheckVehicle(v)) return why;
+    const MapBounds& b = e.bounds;
+    if (b.x_min < 0 || b.x_min >= b.x_max || b.x_max > kMapWidth || b.y_min < 0 || b.y_min >= b.y_max ||
+        b.y_max > kMapHeight)
+        return "playable bounds out of range";
+    if (e.lockable < 0 || e.lockable > kMaxLockable) return "lockable count out of range";
+    for (const MapPoint& p : e.medical)
+        if (!CellRef(p.cell)) return "medical entry outside the map";
+    for (const auto& list : e.startLists)
+        for (const MapPoint& p : list)
+            if (!CellRef(p.cell)) return "start point outside the map";
+    if (!InMap(e.current.x, e.current.y, e.current.level)) return "current cell outside the map";
+    for (const MsnChar& ch : e.chars)
+        if (const char* why = CheckMsnChar(ch)) return why;
+    for (int16_t p : e.presence)
+        if (p < -1 || p > 100) return "presence chance out of range";
+    for (const ReinforcementEntry& r : e.reinforcements)
+        if (const char* why = CheckReinforcementEntry(r)) return why;
+    if (const char* why = CheckMissionRecord(e.mission)) return why;
+    for (const auto& pool : e.pools)
+        for (const EquipPoolEntry& p : pool)
+            if (const char* why = CheckPoolEntry(p)) return why;
+    for (const ItemInstance& it : e.items)
+        if (const char* why = CheckItem(it)) return why;
+    if (saved) {
+        if (e.marker.character < -1 || e.marker.character >= kMissionSlots) return "marker flag character out of range";
+        for (const MsnChar& ch : e.roster)
+            if (const char* why = CheckMsnChar(ch)) return why;
+    }
+    return nullptr;
+}
+
+// ---- The map body ----------------------------------------------------------------
+void PutMapCursor(ByteWriter& w, const CursorBlock& c) {
+    w.S16(c.x);
+    w.S16(c.y);
+    w.S16(c.level);
+    w.S16(c.editX);
+    w.S16(c.editY);
+    w.S32(c.editViewX);
+    w.S32(c.editViewY);
+    w.S16(c.shape);
+    w.S16(c.anchorX);
+    w.S16(c.anchorY);
+    w.S16(c.spareFlag);
+    w.S16(c.anchorSet);
+    w.S16(c.brushIndex);
+    w.U8(c.brushSet);
+    w.U16(c.spareBytes);
+    w.S16(c.brushSetFlag);
+}
+
+void GetMapCursor(ByteReader& r, CursorBlock* c) {
+    c->x = r.S16();
+    c->y = r.S16();
+    c->level = r.S16();
+    c->editX = r.S16();
+    c->editY = r.S16();
+    c->editViewX = r.S32();
+    c->editViewY = r.S32();
+    c->shape = r.S16();
+    c->anchorX = r.S16();
+    c->anchorY = r.S16();
+    c->spareFlag = r.S16();
+    c->anchorSet = r.S16();
+    c->brushIndex = r.S16();
+    c->brushSet = r.U8();
+    c->spareBytes = r.U16();
+    c->brushSetFlag = r.S16();
+}
+
+void PutMapPoint(ByteWriter& w, const MapPoint& p) {
+    w.S32(p.cell);
+    w.S16(p.used);
+    w.Zeros(2);
+}
+
+void GetMapPoint(ByteReader& r, MapPoint* p) {
+    p->cell = r.S32();
+    p->used = r.S16();
+    r.Skip(2);
+}
+
+void PutVehicleMap(ByteWriter& w, const Vehicle& v) {
+    for (int16_t x : {v.inUse, v.spare1, v.ammo, v.crewCount, v.resetWord, v.crewPercent}) w.S16(x);
+    for (int16_t x : v.crew) w.S16(x);
+    for (int16_t x : {v.facing, v.spare2, v.disabled, v.loaded}) w.S16(x);
+    for (const VehicleCell& c : v.cells) {
+        w.S32(c.cell);
+        w.S16(c.sprite);
+    }
+}
+
+void GetVehicleMap(ByteReader& r, Vehicle* v) {
+    for (int16_t* x : {&v->inUse, &v->spare1, &v->ammo, &v->crewCount, &v->resetWord, &v->crewPercent}) *x = r.S16();
+    for (int16_t& x : v->crew) x = r.S16();
+    for (int16_t* x : {&v->facing, &v->spare2, &v->disabled, &v->loaded}) *x = r.S16();
+    for (VehicleCell& c : v->cells) {
+        c.cell = r.S32();
+        c.sprite = r.S16();
+    }
+}
+
+void PutMapBody(ByteWriter& w, const EngineImage& e) {
+    w.Bytes(e.name, sizeof(e.name));
+    PutMapCursor(w, e.cursor);
+    w.S32(e.view.originX);
+    w.S32(e.view.originY);
+    w.U8(e.view.tileOverlay);
+    w.S16(e.view.topLevel);
+    w.U16(e.displayOptions);
+    w.S16(e.editTool);
+    w.S16(e.detonation);
+    w.S16(e.arming);
+    w.U8(e.layerFilter);
+    uint8_t* p = w.Grow(size_t(kMapCellCount) * kMapCellBytes);
+    const MapCell* c = &e.cells[0][0][0];
+    for (int32_t i = 0; i < kMapCellCount; ++i, ++c, p += kMapCellBytes) {
+        for (int s = 0; s < 4; ++s) {
+            p[2 * s] = uint8_t(c->slot[s]);
+            p[2 * s + 1] = uint8_t(c->slot[s] >> 8);
+        }
+        p[8] = c->layer;
+        for (int k = 0; k < 4; ++k) p[9 + k] = uint8_t(c->flags >> (8 * k));
+    }
+    for (const InfoToken& t : e.tokens) {
+        w.S32(t.location);
+        for (int16_t x : {t.mode, t.range, t.spare, t.condition, t.cause}) w.S16(x);
+        w.S32(t.tokenCell);
+    }
+    for (const ReinforcementPoint& p : e.points) {
+        w.S32(p.cell);
+        w.S16(p.side);
+    }
+    for (const CharacterPlacement& p : e.placements) {
+        w.S32(p.cell);
+        w.S16(p.type);
+        w.S16(p.link);
+        w.S32(p.secondCell);
+        w.S16(p.classCode);
+    }
+    for (const Vehicle& v : e.vehicles) PutVehicleMap(w, v);
+    for (int32_t x : {e.bounds.x_max, e.bounds.y_max, e.bounds.x_min, e.bounds.y_min}) w.S32(x);
+    w.S16(e.lockable);
+    w.Bytes(e.spare, sizeof(e.spare));
+    for (const MapPoint& p : e.medical) PutMapPoint(w, p);
+    for (int16_t x : {e.current.x, e.current.y, e.current.level}) w.S16(x);
+    for (const MsnChar& c : e.chars) PutMsnCharMapSubset(w, c);
+    for (int16_t x : e.presence) w.S16(x);
+    for (int16_t x : e.rosterFlags) w.S16(x);
+    for (const ReinforcementEntry& r : e.reinforcements) PutReinforcementEntry(w, r);
+    PutMissionMapSubset(w, e.mission);
+    for (const EquipPoolEntry& p : e.pools[0]) PutPoolEntry(w, p);
+    for (int i = 0; i < kMapItems; ++i) PutItemMapSubset(w, e.items[i]);
+    for (int k = 0; k < kPointsPerList; ++k)
+        for (int list = 0; list < kStartPlayers; ++list) PutMapPoint(w, e.startLists[list][k]);
+}
+
+void GetMapBody(ByteReader& r, EngineImage* e) {
+    r.Bytes(e->name, sizeof(e->name));
+    e->name[kMapNameSize - 1] = 0;
+    GetMapCursor(r, &e->cursor);
+    e->view.originX = r.S32();
+    e->view.originY = r.S32();
+    e->view.tileOverlay = r.U8();
+    e->view.topLevel = r.S16();
+    e->displayOptions = r.U16();
+    e->editTool = r.S16();
+    e->detonation = r.S16();
+    e->arming = r.S16();
+    e->layerFilter = r.U8();
+    // The cells are nine tenths of the body: decoded straight from memory.
+    if (const uint8_t* p = r.Take(size_t(kMapCellCount) * kMapCellBytes)) {
+        MapCell* c = &e->cells[0][0][0];
+        for (int32_t i = 0; i < kMapCellCount; ++i, ++c, p += kMapCellBytes) {
+            for (int s = 0; s < 4; ++s) c->slot[s] = uint16_t(p[2 * s] | (p[2 * s + 1] << 8));
+            c->layer = p[8];
+            c->flags = uint32_t(p[9]) | (uint32_t(p[10]) << 8) | (uint32_t(p[11]) << 16) | (uint32_t(p[12]) << 24);
+        }
+    }
+    for (InfoToken& t : e->tokens) {
+        t.location = r.S32();
+        for (int16_t* x : {&t.mode, &t.range, &t.spare, &t.condition, &t.cause}) *x = r.S16();
+        t.tokenCell = r.S32();
+    }
+    for (ReinforcementPoint& p : e->points) {
+        p.cell = r.S32();
+        p.side = r.S16();
+    }
+    for (CharacterPlacement& p : e->placements) {
+        p.cell = r.S32();
+        p.type = r.S16();
+        p.link = r.S16();
+        p.secondCell = r.S32();
+        p.classCode = r.S16();
+    }
+    for (Vehicle& v : e->vehicles) GetVehicleMap(r, &v);
+    for (int32_t* x : {&e->bounds.x_max, &e->bounds.y_max, &e->bounds.x_min, &e->bounds.y_min}) *x = r.S32();
+    e->lockable = r.S16();
+    r.Bytes(e->spare, sizeof(e->spare));
+    for (MapPoint& p : e->medical) GetMapPoint(r, &p);
+    for (int16_t* x : {&e->current.x, &e->current.y, &e->current.level}) *x = r.S16();
+    for (MsnChar& c : e->chars) GetMsnCharMapSubset(r, &c);
+    for (int16_t& x : e->presence) x = r.S16();
+    for (int16_t& x : e->rosterFlags) x = r.S16();
+    for (ReinforcementEntry& re : e->reinforcements) GetReinforcementEntry(r, &re);
+    GetMissionMapSubset(r, &e->mission);
+    for (EquipPoolEntry& p : e->pools[0]) GetPoolEntry(r, &p);
+    for (int i = 0; i < kMapItems; ++i) GetItemMapSubset(r, &e->items[i]);
+    for (int k = 0; k < kPointsPerList; ++k)
+        for (int list = 0; list < kStartPlayers; ++list) GetMapPoint(r, &e->startLists[list][k]);
+}
+
+// ---- The saved-game block ------------------------------------------------------------
+template <typename T>
+void PutImage(ByteWriter& w, const T& t) {
+    w.Bytes(&t, sizeof(t));
+}
+template <typename T>
+void GetImage(ByteReader& r, T* t) {
+    r.Bytes(t, sizeof(*t));
+}
+
+void PutEngineBlock(ByteWriter& w, const EngineImage& e) {
+    w.Bytes(e.name, sizeof(e.name));
+    PutCursorBlockImage(w, e.cursor);
+    PutViewBlockImage(w, e.view);
+    w.U16(e.displayOptions);
+    w.S16(e.editTool);
+    w.S16(e.detonation);
+    w.S16(e.arming);
+    w.U8(e.layerFilter);
+    // A shown path is never saved, whatever the caller cleared.
+    uint8_t* cells = w.Grow(sizeof(e.cells));
+    std::memcpy(cells, e.cells, sizeof(e.cells));
+    for (int32_t i = 0; i < kMapCellCount; ++i) cells[size_t(i) * sizeof(MapCell) + offsetof(MapCell, flags)] &= uint8_t(~CELL_PATH_SHOWN);
+    PutImage(w, e.tokens);
+    PutImage(w, e.points);
+    PutImage(w, e.placements);
+    PutImage(w, e.vehicles);
+    for (int32_t x : {e.bounds.x_max, e.bounds.y_max, e.bounds.x_min, e.bounds.y_min}) w.S32(x);
+    w.S16(e.lockable);
+    w.Bytes(e.spare, sizeof(e.spare));
+    PutImage(w, e.medical);
+    for (int16_t x : {e.current.x, e.current.y, e.current.level}) w.S16(x);
+    for (const MsnChar& c : e.chars) PutMsnCharImage(w, c);
+    for (int16_t x : e.presence) w.S16(x);
+    for (int16_t x : e.rosterFlags) w.S16(x);
+    for (const ReinforcementEntry& r : e.reinforcements) PutReinforcementEntry(w, r);
+    PutMissionImage(w, e.mission);
+    for (const auto& pool : e.pools)
+        for (const EquipPoolEntry& p : pool) PutPoolEntry(w, p);
+    for (const ItemInstance& it : e.items) PutItemImage(w, it);
+    w.S16(e.marker.flag);
+    w.S16(e.marker.character);
+    for (const MsnChar& c : e.roster) PutMsnCharImage(w, c);
+    PutImage(w, e.teams);
+    for (int16_t x : e.turn.objectiveFlags) w.S16(x);
+    w.S32(e.turn.currentSide);
+    w.S32(e.turn.turn);
+    w.S32(e.turn.viewingSide);
+    w.U64(e.turn.localSeenMask);
+    w.U64(e.turn.currentSeenMask);
+    w.S32(e.turn.objectiveSwitch);
+    PutImage(w, e.support);
+    w.Bytes(e.flagsBackup, sizeof(e.flagsBackup));
+    w.Bytes(e.flags, sizeof(e.flags));
+    w.S16(e.flow.gameMode);
+    w.S16(e.flow.difficulty);
+    w.Bytes(e.flow.rest, sizeof(e.flow.rest));
+    PutImage(w, e.squad);
+}
+
+void GetEngineBlock(ByteReader& r, EngineImage* e) {
+    r.Bytes(e->name, sizeof(e->name));
+    e->name[kMapNameSize - 1] = 0;
+    GetCursorBlockImage(r, &e->cursor);
+    GetViewBlockImage(r, &e->view);
+    e->displayOptions = r.U16();
+    e->editTool = r.S16();
+    e->detonation = r.S16();
+    e->arming = r.S16();
+    e->layerFilter = r.U8();
+    GetImage(r, &e->cells);
+    GetImage(r, &e->tokens);
+    GetImage(r, &e->points);
+    GetImage(r, &e->placements);
+    GetImage(r, &e->vehicles);
+    for (int32_t* x : {&e->bounds.x_max, &e->bounds.y_max, &e->bounds.x_min, &e->bounds.y_min}) *x = r.S32();
+    e->lockable = r.S16();
+    r.Bytes(e->spare, sizeof(e->spare));
+    GetImage(r, &e->medical);
+    for (int16_t* x : {&e->current.x, &e->current.y, &e->current.level}) *x = r.S16();
+    for (MsnChar& c : e->chars) GetMsnCharImage(r, &c);
+    for (int16_t& x : e->presence) x = r.S16();
+    for (int16_t& x : e->rosterFlags) x = r.S16();
+    for (ReinforcementEntry& re : e->reinforcements) GetReinforcementEntry(r, &re);
+    GetMissionImage(r, &e->mission);
+    for (auto& pool : e->pools)
+        for (EquipPoolEntry& p : pool) GetPoolEntry(r, &p);
+    for (ItemInstance& it : e->items) GetItemImage(r, &it);
+    e->marker.flag = r.S16();
+    e->marker.character = r.S16();
+    for (MsnChar& c : e->roster) GetMsnCharImage(r, &c);
+    GetImage(r, &e->teams);
+    for (int16_t& x : e->turn.objectiveFlags) x = r.S16();
+    e->turn.currentSide = r.S32();
+    e->turn.turn = r.S32();
+    e->turn.viewingSide = r.S32();
+    e->turn.localSeenMask = r.U64();
+    e->turn.currentSeenMask = r.U64();
+    e->turn.objectiveSwitch = r.S32();
+    GetImage(r, &e->support);
+    r.Bytes(e->flagsBackup, sizeof(e->flagsBackup));
+    r.Bytes(e->flags, sizeof(e->flags));
+    e->flow.gameMode = r.S16();
+    e->flow.difficulty = r.S16();
+    r.Bytes(e->flow.rest, sizeof(e->flow.rest));
+    GetImage(r, &e->squad);
+}
+
+// Decodes into a copy of the engine, checks it, and applies it only whole.
+int16_t DecodeInto(const uint8_t* data, size_t size, size_t expected, bool saved, std::string* why) {
+    const char* fault = nullptr;
+    std::unique_ptr<EngineImage> image(new EngineImage);   // every byte is captured next
+    if (!data || size != expected) {
+        fault = size < expected ? "the data ends early" : "the data is longer than its format";
+    } else {
+        Capture(image.get(), saved);
+        ByteReader r(data, size);
+        if (saved) {
+            const int16_t difficulty = image->flow.difficulty;
+            GetEngineBlock(r, image.get());
+            image->flow.difficulty = difficulty;
+        } else {
+            // A map body replaces items 0 to 499; the rest stay as the reset left them.
+            GetMapBody(r, image.get());
+        }
+        if (!r.Ok() || !r.AtEnd()) fault = "the data does not match its format";
+        if (!fault) fault = CheckImage(*image, saved);
+    }
+    if (fault) {
+        if (why) *why = fault;
+        return 0;
+    }
+    if (!saved) {
+        for (int i = 0; i < kMapItems; ++i) {
+            ItemInstance& it = image->items[i];
+            if (it.locKind != kItemFree && it.category == 1 && MapHooks.FirearmFireMode)
+                it.fireMode = MapHooks.FirearmFireMode(it.def);
+        }
+    }
+    Apply(*image, saved);
+    return 1;
+}
+
+void AfterLoad(bool saved) {
+    ReadInMissionFlcs(MapName());
+    if (MapHooks.RenderZoomedOutMap) MapHooks.RenderZoomedOutMap();
+    ResetBlockIndex();
+    if (saved && MapHooks.PlayAmbientByTime) MapHooks.PlayAmbientByTime();
+}
+
+int16_t LoadFromStream(ArchStream* stream, size_t size, bool saved) {
+    std::vector<uint8_t> data(size);
+    if (!stream || !ArchRead(data.data(), int32_t(size), stream)) return 0;   // the stream reported it
+    std::string why;
+    const int16_t ok = saved ? DecodeEngineBlock(data.data(), size, &why) : DecodeMapBody(data.data(), size, &why);
+    if (!ok) {
+        const std::string text = std::string(saved ? "Saved game refused: " : "Map refused: ") + why;
+        LogErr(text.c_str(), __FILE__, __LINE__);
+        return 0;
+    }
+    AfterLoad(saved);
+    return 1;
+}
+
+}  // namespace
+
+
+// ---- Cursor and view block images ----------------------------------------------------
+void PutCursorBlockImage(ByteWriter& w, const CursorBlock& c) {
+    for (int16_t x : {c.x, c.y, c.level, c.editX, c.editY, c.editLevel, c.extentX, c.extentY, c.extentLevel})
+        w.S16(x);
+    w.Zeros(2);
+    w.S32(c.editViewX);
+    w.S32(c.editViewY);
+    for (int16_t x : {c.shape, c.anchorX, c.anchorY, c.spareFlag, c.anchorSet, c.brushIndex}) w.S16(x);
+    w.U8(c.brushSet);
+    w.Zeros(1);
+    w.U16(c.spareBytes);
+    w.S16(c.brushSetFlag);
+    w.Zeros(2);
+}
+
+void GetCursorBlockImage(ByteReader& r, CursorBlock* c) {
+    for (int16_t* x : {&c->x, &c->y, &c->level, &c->editX, &c->editY, &c->editLevel, &c->extentX, &c->extentY,
+                       &c->extentLevel})
+        *x = r.S16();
+    r.Skip(2);
+    c->editViewX = r.S32();
+    c->editViewY = r.S32();
+    for (int16_t* x : {&c->shape, &c->anchorX, &c->anchorY, &c->spareFlag, &c->anchorSet, &c->brushIndex}) *x = r.S16();
+    c->brushSet = r.U8();
+    r.Skip(1);
+    c->spareBytes = r.U16();
+    c->brushSetFlag = r.S16();
+    r.Skip(2);
+}
+
+void PutViewBlockImage(ByteWriter& w, const ViewBlock& v) {
+    w.S32(v.originX);
+    w.S32(v.originY);
+    w.U8(v.tileOverlay);
+    w.Zeros(1);
+    for (int16_t x : {v.left, v.top, v.right, v.bottom, v.width, v.height, v.topLevel}) w.S16(x);
+}
+
+void GetViewBlockImage(ByteReader& r, ViewBlock* v) {
+    v->originX = r.S32();
+    v->originY = r.S32();
+    v->tileOverlay = r.U8();
+    r.Skip(1);
+    for (int16_t* x : {&v->left, &v->top, &v->right, &v->bottom, &v->width, &v->height, &v->topLevel}) *x = r.S16();
+}
+
+// ---- Entry points ---------------------------------------------------------------------
+void EncodeMapBody(std::vector<uint8_t>* out) {
+    std::unique_ptr<EngineImage> image(new EngineImage);   // every byte is captured next
+    Capture(image.get(), false);
+    out->clear();
+    out->reserve(kMapBodySize);
+    ByteWriter w(out);
+    PutMapBody(w, *image);
+}
+
+int16_t DecodeMapBody(const uint8_t* data, size_t size, std::string* why) {
+    return DecodeInto(data, size, kMapBodySize, false, why);
+}
+
+void EncodeEngineBlock(std::vector<uint8_t>* out) {
+    std::unique_ptr<EngineImage> image(new EngineImage);   // every byte is captured next
+    Capture(image.get(), true);
+    out->clear();
+    out->reserve(kEngineBlockSize);
+    ByteWriter w(out);
+    PutEngineBlock(w, *image);
+}
+
+int16_t DecodeEngineBlock(const uint8_t* data, size_t size, std::string* why) {
+    return DecodeInto(data, size, kEngineBlockSize, true, why);
+}
+
+int16_t SaveMapTables(ArchStream* stream) {
+    std::vector<uint8_t> data;
+    EncodeMapBody(&data);
+    return stream && ArchWrite(data.data(), int32_t(data.size()), stream) ? 1 : 0;
+}
+
+int16_t LoadMapTables(ArchStream* stream) { return LoadFromStream(stream, kMapBodySize, false); }
+int16_t LoadMapTablesEntry(ArchStream* stream) { return LoadMapTables(stream); }
+
+int16_t SaveEngineState(ArchStream* stream) {
+    if (MapHooks.ClearPathMarks) MapHooks.ClearPathMarks();
+    std::vector<uint8_t> data;
+    EncodeEngineBlock(&data);
+    const int16_t ok = stream && ArchWrite(data.data(), int32_t(data.size()), stream) ? 1 : 0;
+    if (MapHooks.PlayAmbientByTime) MapHooks.PlayAmbientByTime();
+    return ok;
+}
+
+int16_t LoadEngineState(ArchStream* stream) { return LoadFromStream(stream, kEngineBlockSize, true); }
+
+void ResetMapBodyForTests() {
+    std::memset(g_SparePoints, 0, sizeof(g_SparePoints));
+    g_LockableCount = 0;
+    g_MarkerFlagState = MarkerFlagState{};
+}

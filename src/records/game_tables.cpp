@@ -1,0 +1,267 @@
+// Storage, codecs and checks of the game-data tables maps and saved games carry.
+#include "records/game_tables.h"
+
+#include <cstring>
+
+#include "records/packed_cell.h"
+
+EquipPoolEntry g_EquipPools[kEquipPools][kEquipPoolEntries];
+MissionRecord g_MissionRecord;
+ReinforcementEntry g_ReinforcementTable[kMissionSlots];
+MsnChar g_RosterChars[kRosterRecords];
+TeamRecord g_TeamRecords[kTeamRecords];
+TurnState g_TurnState;
+SupportQueue g_SupportQueue;
+uint8_t g_SoldierFlagsBackup[kMissionSlots];
+uint8_t g_SoldierFlags[kMissionSlots];
+GameFlowBlock g_GameFlowBlock;
+SquadSelectionBlock g_SquadSelectionBlock;
+
+int16_t CountCanisterItems(int16_t x, int16_t y, int16_t level) {
+    const int32_t cell = PackCellIndex(x, y, level);
+    if (cell < 0 || cell >= kMapCellCount) return 0;
+    int16_t n = 0;
+    for (const ItemInstance& it : g_ItemTable)
+        if (it.locKind == kItemOnCell && it.location == cell) ++n;
+    return n;
+}
+
+// ---- Map subsets -------------------------------------------------------------------
+void PutMsnCharMapSubset(ByteWriter& w, const MsnChar& c) {
+    w.S16(c.nationBit);
+    w.S16(c.rank);
+    w.S16(c.playerControlled);
+    w.S16(c.aiType);
+    w.S32(c.medic);
+    w.S16(c.mapWord);
+    w.S16(c.primaryClass);
+    w.S16(c.secondaryClass);
+    w.S16(c.ENC);
+    w.S16(c.facing);
+    w.S32(c.animAction);
+    w.S32(c.animWeapon);
+    w.S32(c.animMode);
+    w.S32(c.spriteType);
+    w.S16(c.portrait);
+    for (const auto& loc : c.mesh)
+        for (const auto& col : loc)
+            for (int16_t v : col) w.S16(v);
+}
+
+void GetMsnCharMapSubset(ByteReader& r, MsnChar* c) {
+    c->nationBit = r.S16();
+    c->rank = r.S16();
+    c->playerControlled = r.S16();
+    c->aiType = r.S16();
+    c->medic = r.S32();
+    c->mapWord = r.S16();
+    c->primaryClass = r.S16();
+    c->secondaryClass = r.S16();
+    c->ENC = r.S16();
+    c->facing = r.S16();
+    c->animAction = r.S32();
+    c->animWeapon = r.S32();
+    c->animMode = r.S32();
+    c->spriteType = r.S32();
+    c->portrait = r.S16();
+    for (auto& loc : c->mesh)
+        for (auto& col : loc)
+            for (int16_t& v : col) v = r.S16();
+}
+
+void PutMissionMapSubset(ByteWriter& w, const MissionRecord& m) {
+    w.S16(m.timeCode);
+    w.S16(m.hourNow);
+    w.S16(m.turnLimit);
+    w.S32(m.exitCondition);
+    w.S32(m.killAllCondition);
+    w.S16(m.playerNation);
+    for (const MissionReservedEntry& e : m.reserved) {
+        w.S32(e.a);
+        w.S16(e.b);
+        w.S16(e.c);
+    }
+    w.S16(m.reserved88);
+    w.S16(m.month);
+    w.S16(m.year);
+    w.S16(m.reserved94);
+    for (int16_t v : m.weatherChance) w.S16(v);
+    for (const SideSupport& s : m.sideSupport) {
+        for (int16_t v : s.percent) w.S16(v);
+        for (int16_t v : s.attacks) w.S16(v);
+    }
+    w.S16(m.percentA);
+    w.S16(m.percentB);
+    w.S16(m.percentC);
+}
+
+void GetMissionMapSubset(ByteReader& r, MissionRecord* m) {
+    m->timeCode = r.S16();
+    m->hourNow = r.S16();
+    m->turnLimit = r.S16();
+    m->exitCondition = r.S32();
+    m->killAllCondition = r.S32();
+    m->playerNation = r.S16();
+    for (MissionReservedEntry& e : m->reserved) {
+        e.a = r.S32();
+        e.b = r.S16();
+        e.c = r.S16();
+    }
+    m->reserved88 = r.S16();
+    m->month = r.S16();
+    m->year = r.S16();
+    m->reserved94 = r.S16();
+    for (int16_t& v : m->weatherChance) v = r.S16();
+    for (SideSupport& s : m->sideSupport) {
+        for (int16_t& v : s.percent) v = r.S16();
+        for (int16_t& v : s.attacks) v = r.S16();
+    }
+    m->percentA = r.S16();
+    m->percentB = r.S16();
+    m->percentC = r.S16();
+}
+
+void PutItemMapSubset(ByteWriter& w, const ItemInstance& it) {
+    w.S16(it.locKind);
+    w.S32(it.location);
+    w.S16(it.state);
+    w.S16(it.category);
+    w.S16(it.def);
+    w.S16(it.rounds);
+    w.S32(it.reserved);
+}
+
+void GetItemMapSubset(ByteReader& r, ItemInstance* it) {
+    it->locKind = r.S16();
+    it->location = r.S32();
+    it->state = r.S16();
+    it->category = r.S16();
+    it->def = r.S16();
+    it->rounds = r.S16();
+    it->reserved = r.S32();
+}
+
+void PutPoolEntry(ByteWriter& w, const EquipPoolEntry& e) {
+    w.S16(e.category);
+    w.S16(e.def);
+    w.S16(e.count);
+}
+
+void GetPoolEntry(ByteReader& r, EquipPoolEntry* e) {
+    e->category = r.S16();
+    e->def = r.S16();
+    e->count = r.S16();
+}
+
+void PutReinforcementEntry(ByteWriter& w, const ReinforcementEntry& e) {
+    for (int16_t v : {e.nation, e.squadIndex, e.presence, e.playerControlled, e.unused, e.triggerValue,
+                      e.triggerKind, e.remaining, e.triggered})
+        w.S16(v);
+}
+
+void GetReinforcementEntry(ByteReader& r, ReinforcementEntry* e) {
+    for (int16_t* v : {&e->nation, &e->squadIndex, &e->presence, &e->playerControlled, &e->unused,
+                       &e->triggerValue, &e->triggerKind, &e->remaining, &e->triggered})
+        *v = r.S16();
+}
+
+// ---- Whole images ------------------------------------------------------------------
+// The records' in-memory layouts are their stored layouts (the static
+// asserts of their headers pin every offset), so an image is the record
+// with its padding cleared.
+void PutMsnCharImage(ByteWriter& w, const MsnChar& c) {
+    MsnChar copy = c;
+    std::memset(copy.padding, 0, sizeof(copy.padding));
+    w.Bytes(&copy, sizeof(copy));
+}
+
+void GetMsnCharImage(ByteReader& r, MsnChar* c) { r.Bytes(c, sizeof(*c)); }
+
+void PutItemImage(ByteWriter& w, const ItemInstance& it) {
+    ItemInstance copy = it;
+    std::memset(copy.padding0, 0, sizeof(copy.padding0));
+    std::memset(copy.padding1, 0, sizeof(copy.padding1));
+    w.Bytes(&copy, sizeof(copy));
+}
+
+void GetItemImage(ByteReader& r, ItemInstance* it) { r.Bytes(it, sizeof(*it)); }
+
+void PutMissionImage(ByteWriter& w, const MissionRecord& m) {
+    MissionRecord copy = m;
+    std::memset(copy.pad10, 0, sizeof(copy.pad10));
+    std::memset(copy.pad22, 0, sizeof(copy.pad22));
+    w.Bytes(&copy, sizeof(copy));
+}
+
+void GetMissionImage(ByteReader& r, MissionRecord* m) { r.Bytes(m, sizeof(*m)); }
+
+// ---- Checks ------------------------------------------------------------------------
+namespace {
+bool ItemRef(int16_t v) { return v >= -1 && v < kItemInstances; }
+}  // namespace
+
+const char* CheckMsnChar(const MsnChar& c) {
+    for (const auto& loc : c.mesh)
+        for (const auto& col : loc)
+            for (int16_t v : col)
+                if (!ItemRef(v)) return "soldier mesh names no item";
+    if (!ItemRef(c.heldItem)) return "soldier holds no item";
+    return nullptr;
+}
+
+const char* CheckItem(const ItemInstance& it) {
+    switch (it.locKind) {
+    case kItemFree:
+        return nullptr;
+    case kItemOnCell:
+        if (it.location < 0 || it.location >= kMapCellCount) return "item lies outside the map";
+        break;
+    case kItemCarried:
+        if (it.location < 0 || it.location >= kMissionSlots) return "item carried by no soldier";
+        break;
+    default:
+        return "item location kind unknown";
+    }
+    if (it.category < 0 || it.def < 0) return "item without a definition";
+    return nullptr;
+}
+
+const char* CheckMissionRecord(const MissionRecord& m) {
+    if (m.timeCode < 0 || m.timeCode > 24) return "mission time code out of range";
+    for (int16_t v : m.weatherChance)
+        if (v < 0 || v > 100) return "weather chance out of range";
+    if (m.weather < 0 || m.weather > 3) return "weather kind out of range";
+    return nullptr;
+}
+
+const char* CheckPoolEntry(const EquipPoolEntry& e) {
+    if (e.category < -1) return "pool category out of range";
+    if (e.category >= 0 && (e.def < 0 || e.count < 0)) return "pool entry without a definition";
+    return nullptr;
+}
+
+const char* CheckReinforcementEntry(const ReinforcementEntry& e) {
+    if (e.presence < -1 || e.presence > 100) return "reinforcement presence out of range";
+    return nullptr;
+}
+
+void ResetGameTablesForTests() {
+    for (auto& pool : g_EquipPools)
+        for (EquipPoolEntry& e : pool) e = {-1, -1, 0};
+    g_MissionRecord = MissionRecord{};
+    g_MissionRecord.timeCode = 1;
+    g_MissionRecord.month = 1;
+    g_MissionRecord.year = 1940;
+    g_MissionRecord.reserved94 = 3;
+    g_MissionRecord.weatherChance[0] = 100;
+    g_MissionRecord.percentA = g_MissionRecord.percentB = g_MissionRecord.percentC = 100;
+    for (ReinforcementEntry& e : g_ReinforcementTable) e = {-1, -1, -1, -1, -1, 0, -1, 0, 0};
+    std::memset(g_RosterChars, 0, sizeof(g_RosterChars));
+    std::memset(g_TeamRecords, 0, sizeof(g_TeamRecords));
+    g_TurnState = TurnState{};
+    g_SupportQueue = SupportQueue{};
+    std::memset(g_SoldierFlagsBackup, 0, sizeof(g_SoldierFlagsBackup));
+    std::memset(g_SoldierFlags, 0, sizeof(g_SoldierFlags));
+    g_GameFlowBlock = GameFlowBlock{};
+    g_SquadSelectionBlock = SquadSelectionBlock{};
+}

@@ -1,0 +1,151 @@
+// The codecs of the game-data tables the map body and the saved game carry:
+// the map subsets' sizes and field order, whole images with their padding
+// cleared, the reader's short-data rule, and the checks of records read
+// from a file.
+#include <cstring>
+#include <vector>
+
+#include "fixture.h"
+#include "records/byte_codec.h"
+#include "records/game_tables.h"
+#include "records/packed_cell.h"
+
+namespace {
+
+class GameTables : public testsupport::FreshTest {
+protected:
+    void SetUp() override {
+        FreshTest::SetUp();
+        ResetSoldierRecordsForTests();
+        ResetItemRecordsForTests();
+        ResetGameTablesForTests();
+    }
+    void TearDown() override {
+        ResetGameTablesForTests();
+        FreshTest::TearDown();
+    }
+};
+
+TEST_F(GameTables, MapSubsetsHaveTheirSizesAndRoundTrip) {
+    MsnChar c{};
+    c.nationBit = 2;
+    c.mapWord = -1;
+    c.spriteType = 70000;
+    c.portrait = 9;
+    c.mesh[7][3][5] = 1699;
+    c.heldItem = 4;   // not in a map
+    MissionRecord m = g_MissionRecord;
+    m.timeCode = 11;
+    m.percentC = 77;
+    m.minutesNow = 3.5f;   // not in a map
+    ItemInstance it{};
+    it.locKind = kItemOnCell;
+    it.location = 1234;
+    it.rounds = 8;
+    it.fireMode = 2;       // not in a map
+    it.reserved = -7;
+    std::vector<uint8_t> bytes;
+    ByteWriter w(&bytes);
+    PutMsnCharMapSubset(w, c);
+    EXPECT_EQ(kMsnCharMapSize, bytes.size());
+    PutMissionMapSubset(w, m);
+    EXPECT_EQ(kMsnCharMapSize + kMissionMapSize, bytes.size());
+    PutItemMapSubset(w, it);
+    ASSERT_EQ(kMsnCharMapSize + kMissionMapSize + kItemMapSize, bytes.size());
+    // Mesh cell (7, 3, 5) is the last word of the soldier's subset.
+    EXPECT_EQ(1699, int16_t(bytes[422] | (bytes[423] << 8)));
+
+    MsnChar c2{};
+    MissionRecord m2{};
+    ItemInstance it2{};
+    ByteReader r(bytes.data(), bytes.size());
+    GetMsnCharMapSubset(r, &c2);
+    GetMissionMapSubset(r, &m2);
+    GetItemMapSubset(r, &it2);
+    ASSERT_TRUE(r.Ok() && r.AtEnd());
+    EXPECT_EQ(70000, c2.spriteType);
+    EXPECT_EQ(-1, c2.mapWord);
+    EXPECT_EQ(0, c2.heldItem);
+    EXPECT_EQ(1699, c2.mesh[7][3][5]);
+    EXPECT_EQ(77, m2.percentC);
+    EXPECT_EQ(0.0f, m2.minutesNow);
+    EXPECT_EQ(1234, it2.location);
+    EXPECT_EQ(-7, it2.reserved);
+    EXPECT_EQ(0, it2.fireMode);
+}
+
+TEST_F(GameTables, ImagesClearTheirPadding) {
+    MsnChar c{};
+    std::memset(c.padding, 0xAA, sizeof(c.padding));
+    c.seenMask = 0x0102030405060708ull;
+    ItemInstance it{};
+    std::memset(it.padding1, 0xAA, sizeof(it.padding1));
+    MissionRecord m{};
+    std::memset(m.pad22, 0xAA, sizeof(m.pad22));
+    std::vector<uint8_t> bytes;
+    ByteWriter w(&bytes);
+    PutMsnCharImage(w, c);
+    PutItemImage(w, it);
+    PutMissionImage(w, m);
+    ASSERT_EQ(size_t(1760 + 28 + 208), bytes.size());
+    for (int i = 1746; i < 1752; ++i) EXPECT_EQ(0, bytes[size_t(i)]) << i;
+    EXPECT_EQ(0x08, bytes[1752]);
+    for (int i = 20; i < 24; ++i) EXPECT_EQ(0, bytes[size_t(1760 + i)]) << i;
+    EXPECT_EQ(0, bytes[1760 + 28 + 22]);
+}
+
+TEST_F(GameTables, ShortDataFailsTheReaderAndReadsAsZero) {
+    const uint8_t three[3] = {1, 2, 3};
+    ByteReader r(three, sizeof(three));
+    EXPECT_EQ(0x0201, r.U16());
+    EXPECT_EQ(0u, r.U32());
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(0, r.U8());   // nothing more once it failed
+    EXPECT_EQ(nullptr, r.Take(0));
+}
+
+TEST_F(GameTables, ChecksNameTheFirstFault) {
+    struct Case {
+        int16_t locKind;
+        int32_t location;
+        int16_t category, def;
+        bool ok;
+    };
+    const Case items[] = {
+        {kItemFree, 99999999, 5, 5, true}, {kItemOnCell, 0, 0, 0, true},       {kItemOnCell, kMapCellCount, 0, 0, false},
+        {kItemOnCell, -1, 0, 0, false},    {kItemCarried, 39, 1, 2, true},     {kItemCarried, 40, 1, 2, false},
+        {3, 0, 0, 0, false},               {kItemOnCell, 5, -1, 0, false},
+    };
+    for (const Case& c : items) {
+        ItemInstance it{};
+        it.locKind = c.locKind;
+        it.location = c.location;
+        it.category = c.category;
+        it.def = c.def;
+        EXPECT_EQ(c.ok, CheckItem(it) == nullptr) << c.locKind << " " << c.location;
+    }
+    MsnChar ch{};
+    std::memset(ch.mesh, 0xFF, sizeof(ch.mesh));
+    EXPECT_EQ(nullptr, CheckMsnChar(ch));
+    ch.mesh[2][1][0] = kItemInstances;
+    EXPECT_NE(nullptr, CheckMsnChar(ch));
+    MissionRecord m = g_MissionRecord;
+    EXPECT_EQ(nullptr, CheckMissionRecord(m));
+    m.weather = 4;
+    EXPECT_NE(nullptr, CheckMissionRecord(m));
+    EXPECT_EQ(nullptr, CheckPoolEntry({-1, -5, -5}));
+    EXPECT_NE(nullptr, CheckPoolEntry({2, -1, 1}));
+}
+
+TEST_F(GameTables, CanisterCountTakesOnlyItemsLyingOnTheCell) {
+    const int32_t cell = PackCellIndex(4, 5, 1);
+    SetItemOnCell(3, cell);
+    SetItemOnCell(8, cell);
+    SetItemOnCell(9, PackCellIndex(5, 5, 1));
+    g_ItemTable[10].locKind = kItemCarried;
+    g_ItemTable[10].location = cell;   // a carried item whose soldier number equals the cell
+    EXPECT_EQ(2, CountCanisterItems(4, 5, 1));
+    EXPECT_EQ(0, CountCanisterItems(130, 5, 1));
+}
+
+}  // namespace
