@@ -23,8 +23,6 @@
 #include "records/game_tables.h"
 
 uint8_t g_SparePoints[kSparePointBytes];
-int16_t g_LockableCount = 0;
-MarkerFlagState g_MarkerFlagState;
 
 namespace {
 
@@ -55,15 +53,17 @@ struct EngineImage {
     MsnChar chars[kMissionSlots];
     int16_t presence[kMissionSlots];
     int16_t rosterFlags[kMissionSlots];
-    ReinforcementEntry reinforcements[kMissionSlots];
+    Reinforcement reinforcements[kMissionSlots];
     MissionRecord mission;
-    EquipPoolEntry pools[kEquipPools][kEquipPoolEntries];
+    EquipPoolEntry pools[kEquipPools][kPoolEntries];
     ItemInstance items[kItemInstances];
     MapPoint startLists[kStartPlayers][kPointsPerList];
     // The saved game only.
-    MarkerFlagState marker;
+    struct {
+        int16_t flag, character;
+    } marker;
     MsnChar roster[kRosterRecords];
-    TeamRecord teams[kTeamRecords];
+    TeamRecord teams[kSides];
     TurnState turn;
     SupportQueue support;
     uint8_t flagsBackup[kMissionSlots];
@@ -100,9 +100,10 @@ void Capture(EngineImage* e, bool saved) {
     std::memcpy(e->items, g_ItemTable, sizeof(e->items));
     std::memcpy(e->startLists, g_StartLists, sizeof(e->startLists));
     if (!saved) return;   // the rest only a saved game carries
-    e->marker = g_MarkerFlagState;
+    e->marker.flag = g_RedrawSpriteFlag;
+    e->marker.character = g_RedrawSpriteChar;
     std::memcpy(e->roster, g_RosterChars, sizeof(e->roster));
-    std::memcpy(e->teams, g_TeamRecords, sizeof(e->teams));
+    std::memcpy(e->teams, g_TeamTable, sizeof(e->teams));
     e->turn = g_TurnState;
     e->support = g_SupportQueue;
     std::memcpy(e->flagsBackup, g_SoldierFlagsBackup, sizeof(e->flagsBackup));
@@ -139,9 +140,10 @@ void Apply(const EngineImage& e, bool saved) {
     std::memcpy(g_ItemTable, e.items, sizeof(e.items));
     std::memcpy(g_StartLists, e.startLists, sizeof(e.startLists));
     if (!saved) return;
-    g_MarkerFlagState = e.marker;
+    g_RedrawSpriteFlag = e.marker.flag;
+    g_RedrawSpriteChar = e.marker.character;
     std::memcpy(g_RosterChars, e.roster, sizeof(e.roster));
-    std::memcpy(g_TeamRecords, e.teams, sizeof(e.teams));
+    std::memcpy(g_TeamTable, e.teams, sizeof(e.teams));
     g_TurnState = e.turn;
     g_SupportQueue = e.support;
     std::memcpy(g_SoldierFlagsBackup, e.flagsBackup, sizeof(e.flagsBackup));
@@ -243,7 +245,7 @@ const char* CheckImage(const EngineImage& e, bool saved) {
         if (const char* why = CheckMsnChar(ch)) return why;
     for (int16_t p : e.presence)
         if (p < -1 || p > 100) return "presence chance out of range";
-    for (const ReinforcementEntry& r : e.reinforcements)
+    for (const Reinforcement& r : e.reinforcements)
         if (const char* why = CheckReinforcementEntry(r)) return why;
     if (const char* why = CheckMissionRecord(e.mission)) return why;
     for (const auto& pool : e.pools)
@@ -377,7 +379,7 @@ void PutMapBody(ByteWriter& w, const EngineImage& e) {
     for (const MsnChar& c : e.chars) PutMsnCharMapSubset(w, c);
     for (int16_t x : e.presence) w.S16(x);
     for (int16_t x : e.rosterFlags) w.S16(x);
-    for (const ReinforcementEntry& r : e.reinforcements) PutReinforcementEntry(w, r);
+    for (const Reinforcement& r : e.reinforcements) PutReinforcementEntry(w, r);
     PutMissionMapSubset(w, e.mission);
     for (const EquipPoolEntry& p : e.pools[0]) PutPoolEntry(w, p);
     for (int i = 0; i < kMapItems; ++i) PutItemMapSubset(w, e.items[i]);
@@ -432,7 +434,7 @@ void GetMapBody(ByteReader& r, EngineImage* e) {
     for (MsnChar& c : e->chars) GetMsnCharMapSubset(r, &c);
     for (int16_t& x : e->presence) x = r.S16();
     for (int16_t& x : e->rosterFlags) x = r.S16();
-    for (ReinforcementEntry& re : e->reinforcements) GetReinforcementEntry(r, &re);
+    for (Reinforcement& re : e->reinforcements) GetReinforcementEntry(r, &re);
     GetMissionMapSubset(r, &e->mission);
     for (EquipPoolEntry& p : e->pools[0]) GetPoolEntry(r, &p);
     for (int i = 0; i < kMapItems; ++i) GetItemMapSubset(r, &e->items[i]);
@@ -475,7 +477,7 @@ void PutEngineBlock(ByteWriter& w, const EngineImage& e) {
     for (const MsnChar& c : e.chars) PutMsnCharImage(w, c);
     for (int16_t x : e.presence) w.S16(x);
     for (int16_t x : e.rosterFlags) w.S16(x);
-    for (const ReinforcementEntry& r : e.reinforcements) PutReinforcementEntry(w, r);
+    for (const Reinforcement& r : e.reinforcements) PutReinforcementEntry(w, r);
     PutMissionImage(w, e.mission);
     for (const auto& pool : e.pools)
         for (const EquipPoolEntry& p : pool) PutPoolEntry(w, p);
@@ -523,7 +525,7 @@ void GetEngineBlock(ByteReader& r, EngineImage* e) {
     for (MsnChar& c : e->chars) GetMsnCharImage(r, &c);
     for (int16_t& x : e->presence) x = r.S16();
     for (int16_t& x : e->rosterFlags) x = r.S16();
-    for (ReinforcementEntry& re : e->reinforcements) GetReinforcementEntry(r, &re);
+    for (Reinforcement& re : e->reinforcements) GetReinforcementEntry(r, &re);
     GetMissionImage(r, &e->mission);
     for (auto& pool : e->pools)
         for (EquipPoolEntry& p : pool) GetPoolEntry(r, &p);
@@ -702,6 +704,4 @@ int16_t LoadEngineState(ArchStream* stream) { return LoadFromStream(stream, kEng
 
 void ResetMapBodyForTests() {
     std::memset(g_SparePoints, 0, sizeof(g_SparePoints));
-    g_LockableCount = 0;
-    g_MarkerFlagState = MarkerFlagState{};
 }

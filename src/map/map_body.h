@@ -18,12 +18,6 @@ constexpr size_t kEngineBlockSize = 1781631;
 // Engine state that only these files carry beside the tables of other parts.
 constexpr int kSparePointBytes = 64;
 extern uint8_t g_SparePoints[kSparePointBytes];   // saved and loaded, used for nothing else
-extern int16_t g_LockableCount;                    // cells with a locked door, 0..64
-struct MarkerFlagState {
-    int16_t flag = 0;
-    int16_t character = -1;
-};
-extern MarkerFlagState g_MarkerFlagState;
 
 // In memory. The decoders answer 1 when the input was applied, 0 when it
 // was refused (why names the first fault; nothing changed).

@@ -12,9 +12,6 @@
 #include "map/view.h"
 #include "records/byte_codec.h"
 
-int16_t g_EditTool = 0;
-int16_t g_CharacterDrawing = 1;
-int16_t g_ShowCursorItems = 0;
 
 namespace {
 
@@ -144,7 +141,7 @@ void SetBuildingBlackout(int16_t flag) {
     DisplayOptions = uint16_t((DisplayOptions & ~(1u << 11)) | ((flag & 1) << 11));
 }
 
-void ToggleShowCursorItems() { g_ShowCursorItems = g_ShowCursorItems ? 0 : 1; }
+void ToggleShowCursorItems() { g_BrushPreview = g_BrushPreview ? 0 : 1; }
 void ToggleSpareViewFlag() { InvertSpareViewFlag(); }
 void SetCharacterDrawing(int16_t flag) { g_CharacterDrawing = flag; }
 
@@ -167,5 +164,5 @@ uint8_t* GetViewBlock(uint8_t* dst) {
 void ResetSwitchesForTests() {
     g_EditTool = 0;
     g_CharacterDrawing = 1;
-    g_ShowCursorItems = 0;
+    g_BrushPreview = 0;
 }

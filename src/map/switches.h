@@ -3,13 +3,9 @@
 #pragma once
 #include <cstdint>
 
-constexpr int16_t kEditTools = 29;   // 0..28
-extern int16_t g_EditTool;
-// Set by the game's character drawing switch; while 0 the game draws no
-// characters on the map.
-extern int16_t g_CharacterDrawing;
-// While set, the edit cursor draws the brush where it stands.
-extern int16_t g_ShowCursorItems;
+#include "map/edit.h"       // g_EditTool
+#include "map/renderer.h"   // g_CharacterDrawing, g_BrushPreview (ToggleShowCursorItems)
+#include "map/undo.h"       // EndUndoStep
 
 int16_t SelectPlacementTool(int16_t tool);
 int16_t GetEditMode();
@@ -36,7 +32,5 @@ constexpr int kViewBlockSize = 24;
 uint8_t* GetCursorBlock(uint8_t* dst);   // 48 bytes, as a saved game holds them
 uint8_t* GetViewBlock(uint8_t* dst);     // 24 bytes
 
-// Ends the current undo step (the undo ring's).
-void EndUndoStep();
 
 void ResetSwitchesForTests();

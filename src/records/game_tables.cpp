@@ -5,11 +5,7 @@
 
 #include "records/packed_cell.h"
 
-EquipPoolEntry g_EquipPools[kEquipPools][kEquipPoolEntries];
-MissionRecord g_MissionRecord;
-ReinforcementEntry g_ReinforcementTable[kMissionSlots];
 MsnChar g_RosterChars[kRosterRecords];
-TeamRecord g_TeamRecords[kTeamRecords];
 TurnState g_TurnState;
 SupportQueue g_SupportQueue;
 uint8_t g_SoldierFlagsBackup[kMissionSlots];
@@ -69,56 +65,17 @@ void GetMsnCharMapSubset(ByteReader& r, MsnChar* c) {
             for (int16_t& v : col) v = r.S16();
 }
 
+// The mission record's codecs are the record's own (records/mission.h).
 void PutMissionMapSubset(ByteWriter& w, const MissionRecord& m) {
-    w.S16(m.timeCode);
-    w.S16(m.hourNow);
-    w.S16(m.turnLimit);
-    w.S32(m.exitCondition);
-    w.S32(m.killAllCondition);
-    w.S16(m.playerNation);
-    for (const MissionReservedEntry& e : m.reserved) {
-        w.S32(e.a);
-        w.S16(e.b);
-        w.S16(e.c);
-    }
-    w.S16(m.reserved88);
-    w.S16(m.month);
-    w.S16(m.year);
-    w.S16(m.reserved94);
-    for (int16_t v : m.weatherChance) w.S16(v);
-    for (const SideSupport& s : m.sideSupport) {
-        for (int16_t v : s.percent) w.S16(v);
-        for (int16_t v : s.attacks) w.S16(v);
-    }
-    w.S16(m.percentA);
-    w.S16(m.percentB);
-    w.S16(m.percentC);
+    uint8_t bytes[kMissionRecordMapBytes];
+    EncodeMissionRecordMap(m, bytes);
+    w.Bytes(bytes, sizeof bytes);
 }
 
 void GetMissionMapSubset(ByteReader& r, MissionRecord* m) {
-    m->timeCode = r.S16();
-    m->hourNow = r.S16();
-    m->turnLimit = r.S16();
-    m->exitCondition = r.S32();
-    m->killAllCondition = r.S32();
-    m->playerNation = r.S16();
-    for (MissionReservedEntry& e : m->reserved) {
-        e.a = r.S32();
-        e.b = r.S16();
-        e.c = r.S16();
-    }
-    m->reserved88 = r.S16();
-    m->month = r.S16();
-    m->year = r.S16();
-    m->reserved94 = r.S16();
-    for (int16_t& v : m->weatherChance) v = r.S16();
-    for (SideSupport& s : m->sideSupport) {
-        for (int16_t& v : s.percent) v = r.S16();
-        for (int16_t& v : s.attacks) v = r.S16();
-    }
-    m->percentA = r.S16();
-    m->percentB = r.S16();
-    m->percentC = r.S16();
+    uint8_t bytes[kMissionRecordMapBytes];
+    r.Bytes(bytes, sizeof bytes);
+    DecodeMissionRecordMap(bytes, m);
 }
 
 void PutItemMapSubset(ByteWriter& w, const ItemInstance& it) {
@@ -153,16 +110,16 @@ void GetPoolEntry(ByteReader& r, EquipPoolEntry* e) {
     e->count = r.S16();
 }
 
-void PutReinforcementEntry(ByteWriter& w, const ReinforcementEntry& e) {
-    for (int16_t v : {e.nation, e.squadIndex, e.presence, e.playerControlled, e.unused, e.triggerValue,
-                      e.triggerKind, e.remaining, e.triggered})
-        w.S16(v);
+void PutReinforcementEntry(ByteWriter& w, const Reinforcement& e) {
+    uint8_t bytes[kReinforcementBytes];
+    EncodeReinforcement(e, bytes);
+    w.Bytes(bytes, sizeof bytes);
 }
 
-void GetReinforcementEntry(ByteReader& r, ReinforcementEntry* e) {
-    for (int16_t* v : {&e->nation, &e->squadIndex, &e->presence, &e->playerControlled, &e->unused,
-                       &e->triggerValue, &e->triggerKind, &e->remaining, &e->triggered})
-        *v = r.S16();
+void GetReinforcementEntry(ByteReader& r, Reinforcement* e) {
+    uint8_t bytes[kReinforcementBytes];
+    r.Bytes(bytes, sizeof bytes);
+    DecodeReinforcement(bytes, e);
 }
 
 // ---- Whole images ------------------------------------------------------------------
@@ -187,13 +144,16 @@ void PutItemImage(ByteWriter& w, const ItemInstance& it) {
 void GetItemImage(ByteReader& r, ItemInstance* it) { r.Bytes(it, sizeof(*it)); }
 
 void PutMissionImage(ByteWriter& w, const MissionRecord& m) {
-    MissionRecord copy = m;
-    std::memset(copy.pad10, 0, sizeof(copy.pad10));
-    std::memset(copy.pad22, 0, sizeof(copy.pad22));
-    w.Bytes(&copy, sizeof(copy));
+    uint8_t bytes[kMissionRecordBytes];
+    EncodeMissionRecord(m, bytes);
+    w.Bytes(bytes, sizeof bytes);
 }
 
-void GetMissionImage(ByteReader& r, MissionRecord* m) { r.Bytes(m, sizeof(*m)); }
+void GetMissionImage(ByteReader& r, MissionRecord* m) {
+    uint8_t bytes[kMissionRecordBytes];
+    r.Bytes(bytes, sizeof bytes);
+    DecodeMissionRecord(bytes, m);
+}
 
 // ---- Checks ------------------------------------------------------------------------
 namespace {
@@ -240,24 +200,19 @@ const char* CheckPoolEntry(const EquipPoolEntry& e) {
     return nullptr;
 }
 
-const char* CheckReinforcementEntry(const ReinforcementEntry& e) {
+const char* CheckReinforcementEntry(const Reinforcement& e) {
     if (e.presence < -1 || e.presence > 100) return "reinforcement presence out of range";
     return nullptr;
 }
 
 void ResetGameTablesForTests() {
-    for (auto& pool : g_EquipPools)
-        for (EquipPoolEntry& e : pool) e = {-1, -1, 0};
-    g_MissionRecord = MissionRecord{};
-    g_MissionRecord.timeCode = 1;
-    g_MissionRecord.month = 1;
-    g_MissionRecord.year = 1940;
-    g_MissionRecord.reserved94 = 3;
-    g_MissionRecord.weatherChance[0] = 100;
-    g_MissionRecord.percentA = g_MissionRecord.percentB = g_MissionRecord.percentC = 100;
-    for (ReinforcementEntry& e : g_ReinforcementTable) e = {-1, -1, -1, -1, -1, 0, -1, 0, 0};
+    ResetPoolsForTests();
+    PoolClearAll();
+    ResetMissionRecordsForTests();
+    InitMissionRecord();
+    ClearAllReinforcements();
+    ResetTeamRecordsForTests();
     std::memset(g_RosterChars, 0, sizeof(g_RosterChars));
-    std::memset(g_TeamRecords, 0, sizeof(g_TeamRecords));
     g_TurnState = TurnState{};
     g_SupportQueue = SupportQueue{};
     std::memset(g_SoldierFlagsBackup, 0, sizeof(g_SoldierFlagsBackup));

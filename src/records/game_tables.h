@@ -13,68 +13,12 @@
 
 #include "records/byte_codec.h"
 #include "records/items.h"
+#include "records/mission.h"
+#include "records/pools.h"
 #include "records/soldier.h"
-
-// ---- Equipment pools -----------------------------------------------------
-constexpr int kEquipPools = 3;
-constexpr int kEquipPoolEntries = 100;
-struct EquipPoolEntry {
-    int16_t category;   // -1 free
-    int16_t def;
-    int16_t count;
-};
-static_assert(sizeof(EquipPoolEntry) == 6);
-extern EquipPoolEntry g_EquipPools[kEquipPools][kEquipPoolEntries];
-
-// ---- Mission record (208 bytes) --------------------------------------------
-struct MissionReservedEntry {
-    int32_t a;
-    int16_t b, c;
-};
-struct SideSupport {
-    int16_t percent[3];
-    int16_t attacks[3];
-};
-struct MissionRecord {
-    int16_t timeCode;                        // 0: 1 to 24
-    int16_t hourNow;                         // 2
-    float minutesNow;                        // 4
-    int16_t turnLimit;                       // 8
-    uint8_t pad10[2];                        // 10
-    int32_t exitCondition;                   // 12
-    int32_t killAllCondition;                // 16
-    int16_t playerNation;                    // 20
-    uint8_t pad22[2];                        // 22
-    MissionReservedEntry reserved[8];        // 24
-    int16_t reserved88;                      // 88
-    int16_t month;                           // 90
-    int16_t year;                            // 92
-    int16_t reserved94;                      // 94
-    int16_t weatherChance[4];                // 96
-    int16_t weather;                         // 104
-    SideSupport sideSupport[8];              // 106
-    int16_t percentA, percentB, percentC;    // 202
-};
-static_assert(sizeof(MissionRecord) == 208);
-static_assert(offsetof(MissionRecord, exitCondition) == 12 && offsetof(MissionRecord, reserved) == 24);
-static_assert(offsetof(MissionRecord, reserved88) == 88 && offsetof(MissionRecord, weatherChance) == 96);
-static_assert(offsetof(MissionRecord, sideSupport) == 106 && offsetof(MissionRecord, percentA) == 202);
-extern MissionRecord g_MissionRecord;
-
-// ---- Reinforcement table (40 x 18 bytes) -------------------------------------
-struct ReinforcementEntry {
-    int16_t nation, squadIndex, presence, playerControlled, unused;
-    int16_t triggerValue, triggerKind, remaining, triggered;
-};
-static_assert(sizeof(ReinforcementEntry) == 18);
-extern ReinforcementEntry g_ReinforcementTable[kMissionSlots];
+#include "records/team.h"
 
 // ---- Saved-game tables -------------------------------------------------------
-constexpr int kRosterRecords = 89;
-constexpr int kTeamRecords = 40;
-struct TeamRecord {
-    uint8_t image[952];
-};
 struct SupportQueue {
     uint8_t image[560];
 };
@@ -100,7 +44,6 @@ struct TurnState {
     int32_t objectiveSwitch;
 };
 extern MsnChar g_RosterChars[kRosterRecords];
-extern TeamRecord g_TeamRecords[kTeamRecords];
 extern TurnState g_TurnState;
 extern SupportQueue g_SupportQueue;
 extern uint8_t g_SoldierFlagsBackup[kMissionSlots];
@@ -125,8 +68,8 @@ void PutItemMapSubset(ByteWriter& w, const ItemInstance& it);
 void GetItemMapSubset(ByteReader& r, ItemInstance* it);
 void PutPoolEntry(ByteWriter& w, const EquipPoolEntry& e);
 void GetPoolEntry(ByteReader& r, EquipPoolEntry* e);
-void PutReinforcementEntry(ByteWriter& w, const ReinforcementEntry& e);
-void GetReinforcementEntry(ByteReader& r, ReinforcementEntry* e);
+void PutReinforcementEntry(ByteWriter& w, const Reinforcement& e);
+void GetReinforcementEntry(ByteReader& r, Reinforcement* e);
 
 // Whole record images, padding written as zeros.
 void PutMsnCharImage(ByteWriter& w, const MsnChar& c);
@@ -142,7 +85,7 @@ const char* CheckMsnChar(const MsnChar& c);
 const char* CheckItem(const ItemInstance& it);
 const char* CheckMissionRecord(const MissionRecord& m);
 const char* CheckPoolEntry(const EquipPoolEntry& e);
-const char* CheckReinforcementEntry(const ReinforcementEntry& e);
+const char* CheckReinforcementEntry(const Reinforcement& e);
 
 // Pools free, mission record and reinforcement table at their cleared
 // values, the saved-game tables zero.

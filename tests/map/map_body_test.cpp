@@ -190,7 +190,7 @@ TEST_F(MapBodyTest, FixedMapEncodesToKnownBytes) {
     Bytes body;
     EncodeMapBody(&body);
     EXPECT_EQ(10244695955302378914ull, Fnv1a(body));
-    EXPECT_EQ(8520596194081890817ull, Fnv1a(Snapshot()));
+    EXPECT_EQ(13516304639890680731ull, Fnv1a(Snapshot()));
 }
 
 TEST_F(MapBodyTest, MapLoadKeepsWhatTheBodyDoesNotCarry) {
@@ -224,12 +224,13 @@ TEST_F(MapBodyTest, SavedGameBlockRoundTripsWholeRecords) {
     BuildMap();
     g_MapCells[0][0][0].flags |= CELL_PATH_SHOWN;
     g_RosterChars[88].rank = 4;
-    g_TeamRecords[39].image[951] = 7;
+    g_TeamTable[39].noticedMask = 7ull << 56;
     g_TurnState.turn = 12;
     g_TurnState.currentSeenMask = 0x8000000000000001ull;
     g_GameFlowBlock.difficulty = 2;
     g_SquadSelectionBlock.image[3127] = 1;
-    g_MarkerFlagState = {1, 3};
+    g_RedrawSpriteFlag = 1;
+    g_RedrawSpriteChar = 3;
     Bytes first = Snapshot();
     ASSERT_EQ(kEngineBlockSize, first.size());
     ResetForLoad();
@@ -247,7 +248,7 @@ TEST_F(MapBodyTest, SavedGameBlockRoundTripsWholeRecords) {
     EXPECT_EQ(0u, g_MapCells[0][0][0].flags & CELL_PATH_SHOWN);
     EXPECT_EQ(2, g_EquipPools[1][0].category);
     EXPECT_EQ(kItemOnCell, g_ItemTable[600].locKind);
-    EXPECT_EQ(1, g_MarkerFlagState.flag);
+    EXPECT_EQ(1, g_RedrawSpriteFlag);
 }
 
 struct Corruption {

@@ -81,7 +81,7 @@ TEST_F(GameTables, ImagesClearTheirPadding) {
     ItemInstance it{};
     std::memset(it.padding1, 0xAA, sizeof(it.padding1));
     MissionRecord m{};
-    std::memset(m.pad22, 0xAA, sizeof(m.pad22));
+    std::memset(m.pad, 0xAA, sizeof(m.pad));
     std::vector<uint8_t> bytes;
     ByteWriter w(&bytes);
     PutMsnCharImage(w, c);
