@@ -12,6 +12,7 @@
 #include "net/net.h"
 #include "net/qndplay.h"
 #include "rules/rules.h"
+#include "rules/rules_hooks.h"
 #include "anim/anim.h"
 #include "combat/combat.h"
 #include "startup/options.h"
@@ -130,6 +131,8 @@ void RunGame() {
     MapHooks.InitSoldierByClass = InitSoldierByClass;
     MapHooks.SetSoldierFacing = SetSoldierFacing;
     MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
+    // The soldier rules reach game flow through these.
+    RulesHooks.GameMode = [] { return g_GameMode; };
     GameStartup();
 }
 

@@ -30,6 +30,16 @@ void PLATOON_ResetRoster();
 void PoolClearAll();
 int16_t ReadPlatoonData();
 
+// ---- Equipment definitions (category 1..5, index 0..99) --------------------
+// -1 for a bad category or index.
+int16_t GetItemArea(int16_t category, int16_t index);
+int16_t GetItemMeshWidth(int16_t category, int16_t index);
+int16_t GetItemMeshHeight(int16_t category, int16_t index);
+int16_t GetFirearmWC(int16_t index);
+// The category and index of master-list entry n: 1, or -1 for an n outside
+// the list.
+int16_t GetMasterListEntry(int16_t n, int16_t* category, int16_t* index);
+
 // ---- Missions -----------------------------------------------------------------
 int16_t PLATOON_FindNthSelected(int16_t n);   // the roster record, -1 when none
 void TransferPlatoonToMsnChar(int16_t record, int16_t slot);
@@ -40,6 +50,18 @@ int16_t StartMultiplayerMission();
 void EvacuateSoldiers();
 void ADMIN_AddBonusPoints(int16_t soldier);
 void RefreshMissionView();
+
+// ---- Mission state the soldier rules read --------------------------------------
+// The player's nation number 0..4 from the mission record.
+int16_t GetPlayerNation();
+// Set once the player's nation has a player-controlled soldier on the map.
+extern int32_t g_PlayerNationPresent;
+// The mission is won and play goes on.
+extern int32_t g_PlayOnAfterVictory;
+// The five reinforcement trigger flags of the turn (kind 0..4).
+extern int16_t g_ReinforcementEvents[5];
+// The text of information token t from the mission text file ("" none).
+const char* GetMissionTokenText(int16_t t);
 
 #include <cstdint>
 // The soldier rules the map engine reaches through its hook table.

@@ -57,6 +57,7 @@ const std::vector<Family>& Families() {
         {"occlusion list", MakeOcclusion},
         {"sound bank", MakeSoundBank},
         {"game flow", MakeGameFlow},
+        {"soldier data", MakeSoldierData},
     };
     return kFamilies;
 }

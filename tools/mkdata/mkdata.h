@@ -203,4 +203,11 @@ bool MakeMenus(std::vector<NamedFile>* out);
 // with an entry for every key of src/anim/anim_keys.h.
 bool MakeAnimations(std::vector<NamedFile>* out);
 
+// The soldier data: "Data/Stats.txt" (statistic ranges of every nation and
+// rank), "Data/RateStat.dat" (the three rating tables), "Data/Squadavi.dat"
+// (every squad available at every campaign stage) and "Data/Platoon.dat"
+// (the roster: squads of eight in records 0-63, American reinforcements
+// 64-71, German 72-76, neutral 77-84, medics 85-88).
+bool MakeSoldierData(std::vector<NamedFile>* out);
+
 }  // namespace mkdata
