@@ -36,6 +36,8 @@
 #include "sound/voices.h"
 #include "sound/wave.h"
 #include "sprite/sprite.h"
+#include "rules/platoon.h"
+#include "rules/stats.h"
 #include "support/graphics_fixture.h"
 
 namespace {
@@ -294,6 +296,37 @@ void CheckSoundBank(const Made& f) {
     NoBoxes(f);
 }
 
+// The soldier data, read by start-up's loaders to their end marks.
+void CheckStats(const Made& f) {
+    ResetStatsForTests();
+    EXPECT_EQ(ReadInStats(f.path.c_str()), 1) << f.name;
+    EXPECT_STREQ(g_StatRangeTable[1][18].title, "COL_GENERAL") << f.name;
+    NoBoxes(f);
+}
+
+void CheckRateStats(const Made& f) {
+    ResetStatsForTests();
+    EXPECT_EQ(ReadRateStats(), 1) << f.name;
+    EXPECT_EQ(g_RateStatTable[2].B[32], 32) << f.name;
+    NoBoxes(f);
+}
+
+void CheckSquadAvailability(const Made& f) {
+    EXPECT_EQ(ReadSquadAvailability(), 1) << f.name;
+    for (int16_t stage : g_SquadAvailability) EXPECT_EQ(stage, 255) << f.name;
+    NoBoxes(f);
+}
+
+// The roster, read after the reset as start-up does: every one of the 89
+// records named.
+void CheckPlatoon(const Made& f) {
+    ResetRosterRecordsForTests();
+    PLATOON_ResetRoster();
+    EXPECT_EQ(ReadPlatoonData(), 1) << f.name;
+    for (const MsnChar& c : g_Platoon) EXPECT_NE(c.name[0], 0) << f.name;
+    NoBoxes(f);
+}
+
 // The loader for each kind of file: by the end of its name, in any case.
 struct Loader {
     const char* ending;
@@ -325,6 +358,10 @@ const Loader kLoaders[] = {
     {"misc/occlusio.lis", CheckOcclusionList},
     {"sounds/kezsnd.ds", CheckSoundBank},
     {"data/voiceasn.dat", CheckVoiceAssignments},
+    {"data/stats.txt", CheckStats},
+    {"data/ratestat.dat", CheckRateStats},
+    {"data/squadavi.dat", CheckSquadAvailability},
+    {"data/platoon.dat", CheckPlatoon},
 };
 
 const Loader* LoaderFor(const std::string& name) {
