@@ -14,4 +14,3 @@ void BuilderShutdown();
 // The builder's soldier routines behind the map engine's hook table.
 void BuilderInitSoldierByClass(int16_t n, int16_t classCode);
 void BuilderSetSoldierFacing(int16_t n, int16_t facing);
-uint32_t BuilderGetCellOccupantFlags(int16_t x, int16_t y, int16_t level, int16_t* soldier);

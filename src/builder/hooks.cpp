@@ -3,6 +3,7 @@
 #include "core/hooks.h"
 #include "display/random.h"
 #include "map/map_hooks.h"
+#include "rules/rules.h"
 
 int32_t GameWindowCreated() { return BuilderWindowCreated(); }
 
@@ -16,7 +17,7 @@ int32_t GameDisplayModeChanged(int32_t mode) { return BuilderDisplayModeChanged(
 void RunGame() {
     MapHooks.InitSoldierByClass = BuilderInitSoldierByClass;
     MapHooks.SetSoldierFacing = BuilderSetSoldierFacing;
-    MapHooks.GetCellOccupantFlags = BuilderGetCellOccupantFlags;
+    MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
     RefreshDisplay();
 }
 void GameShutdown() { BuilderShutdown(); }

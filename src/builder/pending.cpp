@@ -24,15 +24,10 @@ void RefreshDisplay() {
 
 void BuilderShutdown() { MenuUnload(); }
 
-// The builder places soldiers as still images: no class defaults yet, the
-// facing goes into the record, and no soldier takes sub-cells.
+// The builder places soldiers as still images: no class defaults yet, and
+// the facing goes into the record.
 void BuilderInitSoldierByClass(int16_t, int16_t) {}
 
 void BuilderSetSoldierFacing(int16_t n, int16_t facing) {
     if (MsnChar* c = MsnCharAt(n)) c->facing = facing;
-}
-
-uint32_t BuilderGetCellOccupantFlags(int16_t, int16_t, int16_t, int16_t* soldier) {
-    if (soldier) *soldier = -1;
-    return 0;
 }
