@@ -264,6 +264,29 @@ TEST_F(PredicatesTest, ViewingSideSightingNumbersSpottedEnemiesOnce) {
     EXPECT_EQ(g_ViewSeenMask, 0u);
 }
 
+TEST_F(PredicatesTest, OneSoldiersMarkForASide) {
+    Put(0, 0, 1, 13, 0, 4, 5, 0);
+    Put(5, 1, 2, 22, 8, 6, 5, 0);
+    RulesHooks.DrawMinimapCell = [](int16_t x, int16_t y) {
+        testsupport::Record("DrawMinimapCell:" + std::to_string(x) + "," + std::to_string(y));
+    };
+    SetSight(0, 5, 2);
+    EXPECT_EQ(RedrawSoldierVisibility(0, 5, 0), 1);
+    EXPECT_EQ(IsCellOccupied(6, 5, 0), 1);
+    EXPECT_EQ(testsupport::JoinedCalls(), "DrawMinimapCell:6,5");
+    // Seen with the mark already set: the mark is cleared, as written.
+    EXPECT_EQ(RedrawSoldierVisibility(0, 5, 0), 1);
+    EXPECT_EQ(IsCellOccupied(6, 5, 0), 0);
+    EXPECT_EQ(RedrawSoldierVisibility(1, 5, 0), 0);
+    SetCellOccupied(6, 5, 0, 1);
+    testsupport::Calls().clear();
+    EXPECT_EQ(RedrawSoldierVisibility(1, 5, 0), 0);
+    EXPECT_EQ(IsCellOccupied(6, 5, 0), 0);
+    EXPECT_EQ(testsupport::JoinedCalls(), "DrawMinimapCell:6,5");
+    g_MsnChar[5].damage = 100;
+    EXPECT_EQ(RedrawSoldierVisibility(0, 5, 0), -1);
+}
+
 TEST_F(PredicatesTest, LocalSightingRaisesEnemyInSightAsWritten) {
     Put(0, 0, 1, 13, 0);
     Put(1, 0, 1, 13, 0);
