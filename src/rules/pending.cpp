@@ -24,7 +24,7 @@ void SetSoldierFacing(int16_t n, int16_t facing) {
 
 namespace {
 struct PendingDef {
-    int16_t w = 0, h = 0, wc = 0;
+    int16_t w = 0, h = 0, wc = 0, wa = 0;
 };
 PendingDef g_pendingDefs[6][100];
 int16_t g_pendingMaster[500][2];
@@ -64,6 +64,7 @@ int16_t ReadInEquipDefs(const char* path) {
             d.w = PendingNumber(line, "W");
             d.h = PendingNumber(line, "H");
             d.wc = PendingNumber(line, "WC");
+            d.wa = PendingNumber(line, "WA");
             ++next[category];
         }
         nameLine = !nameLine;
@@ -85,6 +86,7 @@ int16_t GetItemArea(int16_t category, int16_t index) {
     return int16_t(g_pendingDefs[category][index].w * g_pendingDefs[category][index].h);
 }
 int16_t GetFirearmWC(int16_t index) { return index < 0 || index >= 100 ? -1 : g_pendingDefs[1][index].wc; }
+int16_t GetFirearmWA(int16_t index) { return index < 0 || index >= 100 ? -1 : g_pendingDefs[1][index].wa; }
 int16_t GetMasterListEntry(int16_t n, int16_t* category, int16_t* index) {
     if (n < 0 || n >= g_pendingMasterCount) return -1;
     *category = g_pendingMaster[n][0];

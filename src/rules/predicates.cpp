@@ -145,23 +145,30 @@ int16_t IsSeenAsEnemy(int16_t target, int16_t observer) {
     if (!t || !o) return 0;
     const TeamRecord* side = TeamAt(o->team);
     if (t->team == o->team || (side && side->identified[target])) return AreEnemies(target, observer);
-    const int16_t u = int16_t(GetUniformMask(t->spriteType) & 0x1F);
+    const int16_t u = int16_t(GetUniformMask(int16_t(t->spriteType)) & 0x1F);
     if (o->alliedMask == kAllied) return u == kAxis;
     if (o->alliedMask == kAxis) return u == kAllied;
     return 0;
 }
 
-int16_t GetUniformMask(int32_t spriteType) {
+int16_t GetUniformMask(int16_t spriteType) {
     if ((spriteType >= 0 && spriteType <= 7) || spriteType == 14 || spriteType == 17) return kAllied;
     if ((spriteType >= 8 && spriteType <= 13) || spriteType == 18 || spriteType == 19) return kAxis;
     if (spriteType == 15 || spriteType == 16 || spriteType == 20) return 31;
     return int16_t(spriteType);
 }
 
-int16_t GetSpriteSideGroup(int32_t spriteType) {
+int16_t GetSpriteSideGroup(int16_t spriteType) {
     if ((spriteType >= 0 && spriteType <= 7) || spriteType == 17 || spriteType == 20) return 0;
     if ((spriteType >= 8 && spriteType <= 13) || spriteType == 18 || spriteType == 19) return 1;
     return 2;
+}
+
+int16_t GetSoldierWeaponClass(int16_t slot) {
+    const int16_t def = HeldFirearmDef(slot);
+    if (def < 0) return 0;
+    const int16_t wa = GetFirearmWA(def);
+    return wa < 0 ? int16_t(0) : wa;
 }
 
 int16_t GetSoldierPostureIndex(int16_t slot) {

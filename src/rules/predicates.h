@@ -16,8 +16,10 @@ int16_t CanSoldierReact(int16_t slot);
 int16_t IsSoldierSelectable(int16_t slot, int16_t side, int16_t showMessage);
 int16_t AreEnemies(int16_t a, int16_t b);
 int16_t IsSeenAsEnemy(int16_t target, int16_t observer);
-int16_t GetUniformMask(int32_t spriteType);
-int16_t GetSpriteSideGroup(int32_t spriteType);
+int16_t GetUniformMask(int16_t spriteType);
+int16_t GetSpriteSideGroup(int16_t spriteType);
+// The handling class (WA) of the firearm in his hand; 0 for none.
+int16_t GetSoldierWeaponClass(int16_t slot);
 int16_t GetSoldierPostureIndex(int16_t slot);
 int16_t IsHoldingFirearm26to30(int16_t slot);
 int16_t IsHoldingFirearm35or36(int16_t slot);

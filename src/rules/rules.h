@@ -36,6 +36,7 @@ int16_t GetItemArea(int16_t category, int16_t index);
 int16_t GetItemMeshWidth(int16_t category, int16_t index);
 int16_t GetItemMeshHeight(int16_t category, int16_t index);
 int16_t GetFirearmWC(int16_t index);
+int16_t GetFirearmWA(int16_t index);
 // The category and index of master-list entry n: 1, or -1 for an n outside
 // the list.
 int16_t GetMasterListEntry(int16_t n, int16_t* category, int16_t* index);

@@ -82,6 +82,19 @@ TEST_F(PredicatesTest, PredicatesByPlacementAndRecord) {
         EXPECT_EQ(CanSoldierReact(c.slot), c.react);
         EXPECT_EQ(IsSoldierBusy(c.slot), c.busy);
     }
+    // The firearm in hand gives its handling class; anything else 0.
+    WriteData("equip.def", "FIREARMS\nNAME=Rifle\nW=1 H=4 WC=3 WA=2\nEXPLOSIVES\nNAME=Grenade\nW=1 H=1\nEND\n");
+    ReadInEquipDefs(DataPath("equip.def").c_str());
+    EXPECT_EQ(GetSoldierWeaponClass(0), 0);
+    g_ItemTable[3].locKind = kItemCarried;
+    g_ItemTable[3].category = 1;
+    g_ItemTable[3].def = 0;
+    g_MsnChar[0].heldItem = 3;
+    EXPECT_EQ(GetSoldierWeaponClass(0), 2);
+    g_ItemTable[3].category = 2;
+    EXPECT_EQ(GetSoldierWeaponClass(0), 0);
+    g_MsnChar[0].heldItem = 1700;
+    EXPECT_EQ(GetSoldierWeaponClass(0), 0);
     EXPECT_EQ(GetSoldierPostureIndex(0), 1);
     g_MsnChar[0].posture = 1;
     EXPECT_EQ(GetSoldierPostureIndex(0), 3);
@@ -91,7 +104,7 @@ TEST_F(PredicatesTest, PredicatesByPlacementAndRecord) {
 
 TEST_F(PredicatesTest, UniformsSideGroupsAndEnemies) {
     struct Case {
-        int32_t sprite;
+        int16_t sprite;
         int16_t uniform, group;
     } cases[] = {{0, 13, 0},  {7, 13, 0},  {8, 22, 1},  {13, 22, 1}, {14, 13, 2}, {15, 31, 2}, {16, 31, 2},
                  {17, 13, 0}, {18, 22, 1}, {19, 22, 1}, {20, 31, 0}, {21, 21, 2}, {-1, -1, 2}};
