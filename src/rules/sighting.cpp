@@ -46,6 +46,14 @@ bool NoteSighting(TeamRecord& t, int16_t j) {
     return true;
 }
 
+// Who is alive, once per pass: the pair loops ask 1,600 times.
+uint64_t AliveMask() {
+    uint64_t m = 0;
+    for (int16_t j = 0; j < kMissionSlots; ++j)
+        if (IsSoldierAlive(j)) m |= 1ULL << j;
+    return m;
+}
+
 void RedrawMarks(int16_t slot, int16_t x, int16_t y, int16_t redraw) {
     if (redraw && RulesHooks.RedrawAnimSlotArea) RulesHooks.RedrawAnimSlotArea(slot, redraw);
     if (RulesHooks.DrawMinimapCell) RulesHooks.DrawMinimapCell(x, y);
@@ -67,10 +75,11 @@ void ComputeTeamSighting() {
     TeamRecord* t = TeamAt(g_ViewingSide);
     if (!t) return;
     bool voiced = false;
+    const uint64_t alive = AliveMask();
     for (int16_t i = 0; i < kMissionSlots; ++i) {
         if (!OfSide(i, g_ViewingSide) || !IsSoldierPresent(i)) continue;
         for (int16_t j = 0; j < kMissionSlots; ++j) {
-            if (Sight(i, j) <= 0 || !IsSoldierAlive(j)) continue;
+            if (Sight(i, j) <= 0 || !(alive & (1ULL << j))) continue;
             g_ViewSeenMask |= 1ULL << j;
             if (OfSide(j, g_ViewingSide) || !NoteSighting(*t, j)) continue;
             if (!voiced && IsSeenAsEnemy(j, i)) {
@@ -111,10 +120,11 @@ void ComputeLocalTeamSeenMask() {
     g_SideSeenMask = g_SelectedSeenMask = 0;
     TeamRecord* t = TeamAt(g_CurrentSide);
     if (!t) return;
+    const uint64_t alive = AliveMask();
     for (int16_t i = 0; i < kMissionSlots; ++i) {
         if (!OfSide(i, g_CurrentSide) || !IsSoldierPresent(i)) continue;
         for (int16_t j = 0; j < kMissionSlots; ++j) {
-            if (Sight(i, j) <= 0 || !IsSoldierAlive(j)) continue;
+            if (Sight(i, j) <= 0 || !(alive & (1ULL << j))) continue;
             g_SideSeenMask |= 1ULL << j;
             if (i == t->soldier) g_SelectedSeenMask |= 1ULL << j;
             if (!OfSide(j, g_CurrentSide)) NoteSighting(*t, j);
