@@ -11,6 +11,3 @@ int32_t BuilderDisplayModeChanged(int32_t mode);
 void RefreshDisplay();
 void BuilderShutdown();
 
-// The builder's soldier routines behind the map engine's hook table.
-void BuilderInitSoldierByClass(int16_t n, int16_t classCode);
-void BuilderSetSoldierFacing(int16_t n, int16_t facing);

@@ -3,6 +3,7 @@
 #include "core/hooks.h"
 #include "display/random.h"
 #include "map/map_hooks.h"
+#include "records/soldier.h"
 #include "rules/rules.h"
 
 int32_t GameWindowCreated() { return BuilderWindowCreated(); }
@@ -15,8 +16,11 @@ int32_t GameMessageFilter(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t 
 int32_t GamePauseFilter() { return 0; }
 int32_t GameDisplayModeChanged(int32_t mode) { return BuilderDisplayModeChanged(mode); }
 void RunGame() {
-    MapHooks.InitSoldierByClass = BuilderInitSoldierByClass;
-    MapHooks.SetSoldierFacing = BuilderSetSoldierFacing;
+    // The rules' hook table stays empty: placing or turning a soldier
+    // restarts no animation here.
+    MapHooks.InitSoldierByClass = InitSoldierByClass;
+    MapHooks.SetSoldierFacing = SetSoldierFacing;
+    SetMsnCharResetKeepsMisconduct(true);
     MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
     RefreshDisplay();
 }
@@ -24,3 +28,27 @@ void GameShutdown() { BuilderShutdown(); }
 
 int32_t Random(int32_t n) { return n > 0 ? RandomNextMain(n) : 0; }
 void RandomSetTag(const char*) {}
+
+// ---- What stands on the map: still images from the people set ----------------
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/object_sets.h"
+#include "map/renderer.h"
+#include "map/view.h"
+
+void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {
+    const int32_t lift = CharacterLift(x, y, level);
+    const int16_t n = PlacedCharacterAtCell(x, y, level);
+    if (n < 0) {
+        DrawTileSprite(GetTokenSetNumber(), 11, sx, sy + lift);
+        return;
+    }
+    DrawTileSprite(GetPeopleSetNumber(), g_CharacterPlacements[n].classCode, sx, sy + lift);
+}
+
+void DrawNetPlayerMarker(int32_t, int32_t, int16_t, int16_t, int16_t, int16_t, int16_t) {}
+
+void DrawCursorShape() {
+    const int16_t s = g_ViewState.cursor.shape;
+    if (s >= 1 && s <= 4) DrawEditCursor(int16_t(36 + s));
+}

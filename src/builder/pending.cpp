@@ -3,7 +3,6 @@
 #include "builder/builder.h"
 #include "core/core.h"
 #include "menu/menu.h"
-#include "records/soldier.h"
 
 int32_t BuilderWindowCreated() { return 1; }
 
@@ -23,11 +22,3 @@ void RefreshDisplay() {
 }
 
 void BuilderShutdown() { MenuUnload(); }
-
-// The builder places soldiers as still images: no class defaults yet, and
-// the facing goes into the record.
-void BuilderInitSoldierByClass(int16_t, int16_t) {}
-
-void BuilderSetSoldierFacing(int16_t n, int16_t facing) {
-    if (MsnChar* c = MsnCharAt(n)) c->facing = facing;
-}

@@ -39,7 +39,7 @@ int32_t GameMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t lp
                           intptr_t* result) {
     switch (msg) {
         case plat::WM_SIZE:
-            if (IsEngineReady()) {
+            if (IsEngineReady() == 1) {
                 int16_t w, h;
                 CoreReadClientRect(&w, &h);
                 SetScreenPortSize(w, h);
@@ -160,5 +160,72 @@ void GameShutdown() {
     if (g_RandomLogFile) {
         std::fclose(g_RandomLogFile);
         g_RandomLogFile = nullptr;
+    }
+}
+
+// ---- What stands on the map: soldiers, network markers, the cursor shape -----
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/object_sets.h"
+#include "map/renderer.h"
+#include "map/tiles.h"
+#include "map/view.h"
+#include "records/soldier.h"
+
+namespace {
+// Soldier n's current animation frame. The soldiers' animation objects are
+// not created yet, so there is no frame and the soldier is not drawn.
+const Sprite* SoldierFrame(int16_t) { return nullptr; }
+
+int16_t GroundClass(int16_t x, int16_t y, int16_t level) {
+    const uint16_t g = CellSlotAt(x, y, level, 0);
+    if (!SlotPresent(g)) return 0;
+    const int16_t set = SlotSet(g), index = SlotIndex(g);
+    if (set >= kTileSets || index >= kTilesPerSet) return 0;
+    return g_TileDefinitions[set][index].type;
+}
+}  // namespace
+
+void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {
+    if (!g_CharacterDrawing) return;
+    const int32_t lift = CharacterLift(x, y, level);
+    const int16_t n = PlacedCharacterAtCell(x, y, level);
+    if (n < 0) {
+        DrawTileSprite(GetTokenSetNumber(), 11, sx, sy + lift);
+        return;
+    }
+    const Sprite* frame = SoldierFrame(n);
+    const MsnChar* c = MsnCharAt(n);
+    if (!frame || !c) return;
+    const int32_t fy = sy + lift;
+    DrawCharacterFrame(frame, sx, fy, c->damage > 79);
+    if (GroundClass(x, y, level) == 3) {
+        const int16_t base = c->posture == 4 ? 20 : c->posture == 2 ? 28 : c->posture == 1 ? 36 : -1;
+        if (base >= 0) DrawTileSprite(GetTokenSetNumber(), int16_t(base + ((c->facing - 4) & 7)), sx, fy);
+    }
+}
+
+void DrawNetPlayerMarker(int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y, int16_t level) {
+    if (g_GameMode != 7) return;
+    const int16_t n = FindCharacterAtCell(x, y, level);
+    const MsnChar* c = n >= 0 ? MsnCharAt(n) : nullptr;
+    if (!c) return;
+    const int32_t colour = NetPlayerSideColour(c->team);
+    if (colour >= 0) DrawSlopeMarkerSilhouette(sx, sy, set, index, colour);
+}
+
+void DrawCursorShape() {
+    const CursorBlock& c = g_ViewState.cursor;
+    const int16_t s = c.shape;
+    if (s >= 1 && s <= 4) {
+        DrawEditCursor(int16_t(36 + s));
+    } else if (s == 5) {
+        // No soldier is seen on the map yet: the target without one.
+        DrawEditCursor(41);
+    } else if (s == 6) {
+        const uint16_t o = CellSlotAt(c.editX, c.editY, c.editLevel, 3);
+        bool vehicle = false;
+        if (SlotPresent(o) && SlotIndex(o) < kTilesPerSet) vehicle = g_TileDefinitions[SlotSet(o)][SlotIndex(o)].type == 37;
+        DrawEditCursor(vehicle ? 44 : 43);
     }
 }

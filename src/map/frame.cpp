@@ -6,6 +6,7 @@
 #include "core/core.h"
 #include "display/areas.h"
 #include "display/ports.h"
+#include "map/engine_reset.h"
 #include "map/map_hooks.h"
 #include "map/sprite_access.h"
 #include "map/view.h"
@@ -17,7 +18,7 @@ int16_t g_CursorRedrawPending = 0;
 int16_t g_OccluderFill = 0;
 int16_t g_OccluderFillColour = 250;
 
-Port* MapPort() { return &ScreenPort; }
+Port* MapPort() { return g_MapPort ? g_MapPort : &ScreenPort; }
 
 static int16_t ScreenWidth() { return ScreenPort.width; }
 static int16_t ScreenHeight() { return ScreenPort.height; }

@@ -7,7 +7,9 @@
 
 int16_t IsEngineReady();
 void SetTerrainHugging(int32_t on);
-extern int16_t g_SelectionAnchorSet;   // set when a rectangle-selection anchor is placed
+// The selection anchor's flag in the cursor block: set when a
+// rectangle-selection anchor is placed.
+extern int16_t& g_SelectionAnchorSet;
 extern uint8_t g_MapDisplaySwitch;
 
 // Start-up settings and tables of the map view.
@@ -19,4 +21,5 @@ void LoadMinimapColours();
 void BuildFadeColourMask();
 void StartLightCycle();
 void BuildDarkPalettes();
-void SelectDarkPalette(int16_t n);   // 0: the normal palette
+// 0: the normal palette; a number outside 0..19 is refused.
+void SelectDarkPalette(int16_t n);

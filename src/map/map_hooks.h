@@ -32,6 +32,41 @@ struct MapHookTable {
     int16_t (*ControlPanelShown)() = nullptr;
     // The action-point marker flag, drawn after the save-under sprites came off.
     void (*DrawMarkerFlag)() = nullptr;
+    // The markers painted on a cell (exits, mines, canisters, fire); null:
+    // the game's set (DrawCellMarkers). The builder shows its own eight.
+    void (*DrawCellMarkers)(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) = nullptr;
+    // Combat's grids, reloaded for a cell after its tiles changed (the
+    // builder has none: both null there).
+    void (*RefreshBlockingCell)(int16_t x, int16_t y, int16_t level) = nullptr;
+    void (*RefreshVisibilityCell)(int16_t x, int16_t y, int16_t level) = nullptr;
+    // Collects the soldiers standing where cells are about to change, and
+    // redraws them afterwards.
+    void (*MarkCharsToRedraw)() = nullptr;
+    void (*RedrawMarkedChars)() = nullptr;
+    // Redraws one cell (a partial refresh when on screen).
+    void (*RedrawCell)(int16_t x, int16_t y, int16_t level) = nullptr;
+    // A destroyed vehicle: its crew killed (kind 1..4), and the explosions
+    // on the 3 x 3 cells around its centre.
+    void (*KillObjectCrew)(int16_t kind, int16_t vehicle) = nullptr;
+    void (*AnimateBlastCells)(int16_t x, int16_t y, int16_t level) = nullptr;
+    // The game data's reset (soldier slots, items, mission record and
+    // reinforcement table), run by every engine reset.
+    void (*ResetGameData)() = nullptr;
+    // The builder's menu ticks after a reset, and its loading of the map's
+    // object sets after a reset with the map's name.
+    void (*RefreshMenuState)() = nullptr;
+    void (*LoadMapSets)(const char* mapName) = nullptr;
+    // The builder's brush variants: how many (0: none) and variant k's
+    // tile set, index and tool.
+    int16_t (*BrushVariantCount)() = nullptr;
+    void (*BrushVariant)(int16_t k, int16_t* set, int16_t* index, int16_t* tool) = nullptr;
+    // Items lying on a cell: one created (negative: none could be), one
+    // taken off, all freed.
+    int16_t (*DropItemIntoCanister)(int16_t category, int16_t definition, int16_t x, int16_t y, int16_t level) = nullptr;
+    void (*TakeItemFromCell)(int16_t category, int16_t definition, int16_t x, int16_t y, int16_t level) = nullptr;
+    void (*RemoveCellItems)(int16_t x, int16_t y, int16_t level) = nullptr;
+    // Fills reinforcement entry n with the defaults of point kind 7, 8 or 9.
+    void (*SetReinforcementDefaults)(int16_t n, int16_t kind) = nullptr;
 };
 
 extern MapHookTable MapHooks;

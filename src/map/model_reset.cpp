@@ -5,13 +5,17 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/object_sets.h"
+#include "map/map_hooks.h"
 #include "map/occlusion.h"
 #include "map/objset_files.h"
+#include "map/renderer.h"
 #include "map/tiles.h"
 #include "map/tokens.h"
 #include "map/vehicles.h"
 #include "map/view.h"
 #include "map/mine_settings.h"
+#include "map/edit.h"
+#include "map/engine_reset.h"
 
 void ResetMapModelForTests() {
     ResetMapCellsForTests();
@@ -33,4 +37,8 @@ void ResetMapModelForTests() {
     ResetBlockIndexForTests();
     ResetMineSettingsForTests();
     ResetOcclusionListForTests();
+    ResetRendererForTests();
+    MapHooks.DrawCellMarkers = nullptr;
+    ResetEditForTests();
+    ResetEngineForTests();
 }

@@ -109,7 +109,8 @@ int16_t MacroRingLength(int16_t set, int16_t index);
 // Every definition of all 128 sets to its cleared values: attribute 0, links
 // -1, offset 0, class 0, sound type 255, no flags.
 void ClearTileDefinitions();
-// Later parts of the engine, until they are built (src/map/pending.cpp).
+// Before "defs.mas" is read: every flag, value and mask cleared except
+// WINDOW, GOAWAY, DR and VISIBILITY.
 void ClearTileAttributes();
 
 // Program-start state: attributes zero, definitions cleared.

@@ -44,5 +44,24 @@ void SetItemOnCell(int16_t item, int32_t packedCell);
 // cell is outside the map.
 int16_t GetCellItemOrdinal(int16_t item, int16_t x, int16_t y, int16_t level);
 
+// Field accessors: getters give -1 and setters do nothing for an item
+// number outside 0..1699.
+int16_t GetItemLocKind(int16_t item);
+int16_t SetItemLocKind(int16_t item, int16_t kind);
+int16_t GetItemLocShort(int16_t item);   // the low 16 bits of the location
+int16_t SetItemLocation(int16_t item, int32_t value);
+int16_t GetItemState(int16_t item);
+int16_t SetItemState(int16_t item, int16_t value);
+int16_t GetItemCategory(int16_t item);
+int16_t GetItemDefIndex(int16_t item);
+int16_t GetItemTypeAndDef(int16_t item, int16_t* category, int16_t* def);   // 1
+int16_t GetItemRounds(int16_t item);
+int16_t SetItemRounds(int16_t item, int16_t value);
+int16_t GetItemFireMode(int16_t item);
+int16_t SetItemFireMode(int16_t item, int16_t value);   // 1
+// Frees the first 500 instances and empties every mesh cell of the 40
+// mission slots.
+void ClearMapItemsAndMeshes();
+
 // Program-start state: every record zero.
 void ResetItemRecordsForTests();

@@ -7,7 +7,6 @@
 
 #include "records/soldier.h"
 
-constexpr int kRosterRecords = 89;
 constexpr int16_t kRosterMeshEmpty = -999;
 
 extern MsnChar g_Platoon[kRosterRecords];

@@ -14,6 +14,8 @@ const int16_t kMeshHeight[kMeshLocations] = {6, 2, 5, 1, 1, 1, 1, 1};
 
 namespace {
 
+bool g_resetKeepsMisconduct = false;
+
 // Frees every item named in the used cells of one location. A cell may name
 // an item that is not in the table (a damaged file); that name is dropped.
 void FreeLocationItems(MsnChar& c, int loc) {
@@ -64,8 +66,10 @@ void ResetMsnChar(int16_t slot) {
     c->ENC = 32;
     c->hitAreas = c->treatedAreas = 0;
     c->misconduct = c->misconductBase = 0;
-    c->misconductState[2] = -1;
-    c->misconductState[1] = -1;
+    if (!g_resetKeepsMisconduct) {
+        c->misconductState[2] = -1;
+        c->misconductState[1] = -1;
+    }
     for (auto& loc : c->mesh)
         for (auto& col : loc)
             for (int16_t& cell : col) cell = -1;
@@ -75,7 +79,10 @@ void ResetAllMsnChars() {
     for (int16_t s = 0; s < kMissionSlots; ++s) ResetMsnChar(s);
 }
 
+void SetMsnCharResetKeepsMisconduct(bool keep) { g_resetKeepsMisconduct = keep; }
+
 void ResetSoldierRecordsForTests() {
+    g_resetKeepsMisconduct = false;
     std::memset(g_MsnChar, 0, sizeof(g_MsnChar));
     std::memset(g_PresenceChance, 0, sizeof(g_PresenceChance));
     std::memset(g_PlayerRosterFlags, 0, sizeof(g_PlayerRosterFlags));

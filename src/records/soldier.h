@@ -9,6 +9,22 @@ constexpr int kMissionSlots = 40;
 constexpr int kMeshLocations = 8;
 constexpr int kMeshColumns = 4;
 constexpr int kMeshRows = 6;
+constexpr int kMeshCells = kMeshLocations * kMeshColumns * kMeshRows;   // 192
+constexpr int kRosterRecords = 89;
+constexpr int kAIEvents = 20;
+
+// One entry of a soldier's AI state queue, 36 bytes. The side is a 16-bit
+// value; the 16 bits after it are read by nothing but kept, so a saved game
+// gives back every byte.
+struct AIEvent {
+    uint32_t priority;     // 0
+    int32_t state;         // 4
+    int16_t side;          // 8
+    uint16_t sideHigh;     // 10
+    int32_t soldier;       // 12
+    int32_t params[5];     // 16
+};
+static_assert(sizeof(AIEvent) == 36);
 
 // 1,760 bytes; every field at the offset the saved game, the map body and
 // the CHARACTER packet use.
@@ -78,7 +94,7 @@ struct MsnChar {
     int16_t misconductBase;       // 886
     int16_t reactedTo[40];        // 888
     int32_t aiEventCount;         // 968
-    int32_t aiEvents[20][9];      // 972
+    AIEvent aiEvents[kAIEvents];  // 972
     int32_t aiGoalState;          // 1692
     int32_t aiGoal[3];            // 1696
     int32_t aiHome[3];            // 1708
@@ -120,5 +136,54 @@ inline MsnChar* MsnCharAt(int32_t slot) {
 void ResetMsnChar(int16_t slot);
 void ResetAllMsnChars();
 
-// Program-start state: every record zero.
+// ---- Field accessors ---------------------------------------------------------
+// Each reads or writes one field of a mission slot (or of a side table) and
+// does nothing else. A slot outside 0..39: getters answer -1, setters change
+// nothing.
+int16_t GetCharPrimaryClass(int16_t n);
+void SetCharPrimaryClass(int16_t n, int16_t v);
+int16_t GetCharSecondaryClass(int16_t n);
+void SetCharSecondaryClass(int16_t n, int16_t v);
+int16_t GetCharPlayerControlled(int16_t n);
+void SetCharPlayerControlled(int16_t n, int16_t v);
+int16_t GetCharRank(int16_t n);
+void SetCharRank(int16_t n, int16_t v);
+int16_t GetCharNationBit(int16_t n);
+void SetCharNationBit(int16_t n, int16_t v);
+// The nation number 0..4 of the nationality bit; -1 for a bit that is none
+// of the five.
+int16_t GetCharNation(int16_t n);
+// A number outside 0..4 changes nothing.
+void SetCharNation(int16_t n, int16_t nation);
+int16_t GetCharPlayerSlot(int16_t n);               // PlayerRosterFlags
+void SetCharPlayerSlot(int16_t n, int16_t v);
+int16_t GetCharPresenceChance(int16_t n);           // PresenceChance
+void SetCharPresenceChance(int16_t n, int16_t v);
+int16_t GetCharAIType(int16_t n);
+void SetCharAIType(int16_t n, int16_t v);
+// The setter stores the value sign-extended to 32 bits; the getter answers
+// the low 16 bits.
+int16_t GetCharMedic(int16_t n);
+void SetCharMedic(int16_t n, int16_t v);
+int16_t GetCharENC(int16_t n);
+void SetCharENC(int16_t n, int16_t v);
+int16_t GetCharPortrait(int16_t n);
+void SetCharPortrait(int16_t n, int16_t v);
+int16_t GetSoldierFacing(int16_t n);
+int16_t GetSoldierPosture(int16_t n);
+int16_t GetSoldierMoveMode(int16_t n);
+void SetSoldierMoveMode(int16_t n, int16_t v);
+int16_t GetSoldierAimShot(int16_t n);
+int16_t SetSoldierAimShot(int16_t n, int16_t v);    // 1
+int16_t GetSoldierPointSave(int16_t n);
+int16_t SetSoldierPointSave(int16_t n, int16_t v);  // 1
+void SetCharHeldItem(int16_t n, int16_t item);
+// 0..4 give the bits 1, 2, 4, 8, 16; any other value comes back unchanged.
+int16_t NationToBit(int16_t nation);
+
+// The scenario builder's reset keeps the second and third misconduct words
+// (the game's sets them -1); its start-up switches this on.
+void SetMsnCharResetKeepsMisconduct(bool keep);
+
+// Program-start state: every record zero, the game's reset.
 void ResetSoldierRecordsForTests();

@@ -1,13 +1,133 @@
-// The side table.
+// The side records' byte images and checks.
 #include "records/team.h"
 
+#include <memory>
 #include <cstring>
+
+#include "records/bytes.h"
+#include "records/packed_cell.h"
+#include "records/refusal.h"
 
 TeamRecord g_TeamTable[kSides];
 int32_t g_CurrentSide = 0;
 int32_t g_ViewingSide = 0;
 
+static_assert(offsetof(SideMember, soldier) == 4 && offsetof(SideMember, active) == 8);
+template <>
+inline constexpr bool recbytes::kRecordIsImage<SideMember> = true;
+
+template <RecordOf<SideMember> R, class F>
+void VisitFields(R& m, const F& f) {
+    f(0, m.priority);
+    f(4, m.soldier);
+    f(8, m.active);
+}
+
+template <RecordOf<TeamRecord> R, class F>
+void VisitFields(R& t, const F& f) {
+    f(0, t.inPlay);
+    f(2, t.control);
+    f(4, t.soldier);
+    f(6, t.action);
+    f(8, t.direction);
+    f(10, t.targetX);
+    f(12, t.targetY);
+    f(14, t.targetZ);
+    f(16, t.targetSoldier);
+    f(18, t.reserved18);
+    f(20, t.reactionTurn);
+    f(22, t.reserved22);
+    f(24, t.explosive);
+    f(26, t.fuse);
+    f(28, t.number);
+    // 30, 31: padding, written as zero.
+    f(32, t.memberCount);
+    f(36, t.members);
+    f(516, t.lockedDoors);
+    f(772, t.identified);
+    f(852, t.nextSighting);
+    f(854, t.sightingOrder);
+    // 934, 935: padding.
+    f(936, t.seenMask);
+    f(944, t.noticedMask);
+}
+
+void EncodeTeamRecord(const TeamRecord& t, uint8_t* out) { recbytes::Encode(t, out, kTeamRecordBytes); }
+void DecodeTeamRecord(const uint8_t* in, TeamRecord* t) { recbytes::Decode(in, t); }
+
+namespace {
+
+constexpr const char* kRecord = "TeamRecord";
+constexpr uint64_t kSlotBits = (uint64_t(1) << 40) - 1;
+constexpr int32_t kSlots = 40;
+constexpr int32_t kExplosiveDefs = 100;
+
+bool InRange(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
+
+}  // namespace
+
+int16_t ValidateTeamRecord(const TeamRecord& t, int32_t side) {
+    if (!InRange(t.soldier, -1, kSlots - 1)) return RefuseRecord(kRecord, side, "soldier", t.soldier);
+    if (!InRange(t.targetSoldier, -1, kSlots - 1)) return RefuseRecord(kRecord, side, "targetSoldier", t.targetSoldier);
+    if (!InRange(t.direction, 0, 7)) return RefuseRecord(kRecord, side, "direction", t.direction);
+    if (!InRange(t.explosive, -1, kExplosiveDefs - 1)) return RefuseRecord(kRecord, side, "explosive", t.explosive);
+    if (!InRange(t.memberCount, 0, kSideMembers)) return RefuseRecord(kRecord, side, "memberCount", t.memberCount);
+    for (int32_t i = 0; i < t.memberCount; ++i)
+        if (!InRange(t.members[i].soldier, -1, kSlots - 1))
+            return RefuseRecord(kRecord, side, "member soldier", t.members[i].soldier);
+    for (int32_t door : t.lockedDoors)
+        if (door != -1 && !InRange(door, 0, kMapCellCount - 1)) return RefuseRecord(kRecord, side, "locked door", door);
+    if (t.seenMask & ~kSlotBits) return RefuseRecord(kRecord, side, "seenMask", int64_t(t.seenMask >> 32));
+    if (t.noticedMask & ~kSlotBits) return RefuseRecord(kRecord, side, "noticedMask", int64_t(t.noticedMask >> 32));
+    return 1;
+}
+
+void EncodeTeamTable(uint8_t* out) {
+    for (int s = 0; s < kSides; ++s) EncodeTeamRecord(g_TeamTable[s], out + s * kTeamRecordBytes);
+}
+
+int16_t DecodeTeamTable(const uint8_t* in) {
+    std::unique_ptr<TeamRecord[]> table(new TeamRecord[kSides]());
+    for (int s = 0; s < kSides; ++s) {
+        DecodeTeamRecord(in + s * kTeamRecordBytes, &table[s]);
+        if (!ValidateTeamRecord(table[s], s)) {
+            ReportRecordRefusal("Side table");
+            return 0;
+        }
+    }
+    std::memcpy(g_TeamTable, table.get(), sizeof g_TeamTable);
+    return 1;
+}
+
+int16_t EncodeActionPayload(int32_t side, uint8_t* out) {
+    const TeamRecord* t = TeamAt(side);
+    if (!t) return 0;
+    recbytes::PutS32(out, side);
+    recbytes::PutS32(out + 4, 0);
+    EncodeTeamRecord(*t, out + 8);
+    return 1;
+}
+
+int16_t ApplyActionPayload(const uint8_t* payload, int32_t length) {
+    if (length != kActionPayloadBytes) {
+        RefuseRecord("ACTION packet", -1, "length", length);
+        ReportRecordRefusal("ACTION packet");
+        return 0;
+    }
+    const int32_t side = recbytes::GetS32(payload);
+    TeamRecord* target = TeamAt(side);
+    TeamRecord t{};
+    DecodeTeamRecord(payload + 8, &t);
+    if (!target) RefuseRecord("ACTION packet", -1, "side", side);
+    if (!target || !ValidateTeamRecord(t, side)) {
+        ReportRecordRefusal("ACTION packet");
+        return 0;
+    }
+    *target = t;
+    return 1;
+}
+
 void ResetTeamRecordsForTests() {
-    std::memset(g_TeamTable, 0, sizeof(g_TeamTable));
+    std::memset(g_TeamTable, 0, sizeof g_TeamTable);
     g_CurrentSide = g_ViewingSide = 0;
 }

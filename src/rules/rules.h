@@ -1,6 +1,10 @@
 #pragma once
 #include <cstdint>
 
+#include "records/pools.h"
+#include "rules/equipment.h"
+#include "rules/mesh.h"
+
 struct SpriteSet;
 
 void PlayAmbientByTime();
@@ -20,26 +24,12 @@ const SpriteSet* PopMenuSprites();
 const SpriteSet* InterfaceSprites();
 
 // ---- Start-up loaders of the game data (1, or 0 after their own report) ----
-int16_t ReadInEquipDefs(const char* path);
 int16_t ReadSquadAvailability();
 int16_t LoadAdministration();
 int16_t ReadInStats(const char* path);
 int16_t ReadRateStats();
-void InitMeshLocationSizes();
 void PLATOON_ResetRoster();
-void PoolClearAll();
 int16_t ReadPlatoonData();
-
-// ---- Equipment definitions (category 1..5, index 0..99) --------------------
-// -1 for a bad category or index.
-int16_t GetItemArea(int16_t category, int16_t index);
-int16_t GetItemMeshWidth(int16_t category, int16_t index);
-int16_t GetItemMeshHeight(int16_t category, int16_t index);
-int16_t GetFirearmWC(int16_t index);
-int16_t GetFirearmWA(int16_t index);
-// The category and index of master-list entry n: 1, or -1 for an n outside
-// the list.
-int16_t GetMasterListEntry(int16_t n, int16_t* category, int16_t* index);
 
 // ---- Missions -----------------------------------------------------------------
 int16_t PLATOON_FindNthSelected(int16_t n);   // the roster record, -1 when none
@@ -53,8 +43,6 @@ void ADMIN_AddBonusPoints(int16_t soldier);
 void RefreshMissionView();
 
 // ---- Mission state the soldier rules read --------------------------------------
-// The player's nation number 0..4 from the mission record.
-int16_t GetPlayerNation();
 // Set once the player's nation has a player-controlled soldier on the map.
 extern int32_t g_PlayerNationPresent;
 // The mission is won and play goes on.
@@ -69,3 +57,5 @@ const char* GetMissionTokenText(int16_t t);
 void InitSoldierByClass(int16_t n, int16_t classCode);
 void SetSoldierFacing(int16_t n, int16_t facing);
 uint32_t GetCellOccupantFlags(int16_t x, int16_t y, int16_t level, int16_t* soldier);
+// The side group of a sprite type: 0 American kinds, 1 German kinds, 2 other.
+int16_t GetSpriteSideGroup(int16_t spriteType);

@@ -1,12 +1,15 @@
-// What the soldier rules ask of the layers above them (combat, the computer
-// opponent, game flow): each program fills this table with its own routines
-// (the game in RunGame; the builder leaves it empty; tests with recorders).
-// A null entry does nothing and answers "nothing there", so the builder and
-// the tools run the rules without combat.
+// What the game data and rules ask of the layers above them (combat, the
+// computer opponent, game flow), or of what differs between the programs.
+// The game fills the table in RunGame; the scenario builder leaves it empty,
+// which gives its behaviour (no animation restart, no sight, no sounds);
+// tests install recorders. A null entry does nothing and answers "nothing
+// there", so the builder and the tools run the rules without combat.
 #pragma once
 #include <cstdint>
 
 struct RulesHookTable {
+    // Restarts soldier n's animation from his record.
+    void (*ModifyCharAnim)(int16_t n) = nullptr;
     // The sight matrix: 40 x 40 entries, viewer x 40 + target, 0 not seen,
     // else the clarity of the sight. Null: nobody sees anybody.
     const int16_t* sightMatrix = nullptr;

@@ -13,6 +13,7 @@
 #include "records/packed_cell.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "rules/mission.h"
 #include "rules/predicates.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "rules/platoon.h"
-#include "rules_fixture.h"
+#include "soldier_data_fixture.h"
 
 namespace {
 
-using rulestest::RulesTest;
+using soldierdata::SoldierDataTest;
 
 // Master indexes of the test definitions.
 constexpr int16_t kRifle = 0;      // 1 x 4
@@ -19,16 +19,17 @@ constexpr int16_t kGrenade = 3;    // 1 x 1
 constexpr int16_t kNoSize = 4;     // 0 x 1
 constexpr int16_t kKey = 15;       // EQUIPMENT 10
 
-class PlatoonTest : public RulesTest {
+class PlatoonTest : public SoldierDataTest {
 protected:
     void SetUp() override {
-        RulesTest::SetUp();
+        SoldierDataTest::SetUp();
         std::string defs =
             "FIREARMS\nNAME=Rifle\nW=1 H=4 WC=3\nNAME=Wide\nW=2 H=1\nNAME=Block\nW=2 H=2\n"
             "EXPLOSIVES\nNAME=Grenade\nW=1 H=1\nNAME=Flat\nW=0 H=1\nEQUIPMENT\n";
         for (int i = 0; i <= 10; ++i) defs += "NAME=Kit " + std::to_string(i) + "\nW=1 H=1\n";
         WriteData("equip.def", defs + "END\n");
         ReadInEquipDefs(DataPath("equip.def").c_str());
+        plat::ClearMessageBoxLog();   // the warning about the definition without a size
         PLATOON_ResetRoster();
         for (MsnChar& c : g_Platoon) c.ENC = 32;
     }
@@ -302,6 +303,7 @@ TEST_F(PlatoonTest, TheKeyLeavesThePlatoonButNotTheReinforcements) {
     // Without the key in the definitions: a warning, nothing removed.
     WriteData("equip.def", "FIREARMS\nNAME=Rifle\nW=1 H=4\nEND\n");
     ReadInEquipDefs(DataPath("equip.def").c_str());
+    plat::ClearMessageBoxLog();
     PLATOON_RemoveEquipment10();
     EXPECT_EQ(Boxes(), std::vector<std::string>{"WARNING|PROBLEM FINDING A MASTER INDEX"});
     EXPECT_EQ(PLATOON_CountItemOf(64, kKey), 1);

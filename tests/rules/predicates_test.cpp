@@ -8,17 +8,17 @@
 #include "map/tiles.h"
 #include "records/packed_cell.h"
 #include "rules/rules.h"
-#include "rules_fixture.h"
+#include "soldier_data_fixture.h"
 
 namespace {
 
-using rulestest::RulesTest;
+using soldierdata::SoldierDataTest;
 using testsupport::SetSight;
 
-class PredicatesTest : public RulesTest {
+class PredicatesTest : public SoldierDataTest {
 protected:
     void SetUp() override {
-        RulesTest::SetUp();
+        SoldierDataTest::SetUp();
         RulesHooks.sightMatrix = testsupport::FakeSightMatrix();
     }
     void TearDown() override {
@@ -27,7 +27,7 @@ protected:
         g_TileAttributes[1] = TileAttribute{};
         g_TileAttributes[2] = TileAttribute{};
         g_PlayOnAfterVictory = 0;
-        RulesTest::TearDown();
+        SoldierDataTest::TearDown();
     }
     // A soldier on the map: side, nationality, allies and uniform.
     MsnChar& Put(int16_t slot, int16_t team, int16_t nationBit, int16_t allied, int32_t sprite, int16_t x = 5,

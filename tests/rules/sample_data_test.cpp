@@ -10,14 +10,14 @@
 #include "core/core.h"
 #include "platform/platform.h"
 #include "rules/platoon.h"
-#include "rules_fixture.h"
+#include "soldier_data_fixture.h"
 
 namespace {
 
-class SampleSoldierData : public rulestest::RulesTest {
+class SampleSoldierData : public soldierdata::SoldierDataTest {
 protected:
     void SetUp() override {
-        RulesTest::SetUp();
+        SoldierDataTest::SetUp();
         plat::ProcessInit(0, nullptr);
         g_StartDirectory = plat::ProgramFolder();
     }

@@ -6,12 +6,12 @@
 
 #include "core/dataroot.h"
 #include "rules/rules.h"
-#include "rules_fixture.h"
+#include "soldier_data_fixture.h"
 
 namespace {
 
-using rulestest::RulesTest;
-using StatsTest = RulesTest;
+using soldierdata::SoldierDataTest;
+using StatsTest = SoldierDataTest;
 
 const StatRangeRecord& Rec(int nation, int row) { return g_StatRangeTable[nation][row]; }
 
@@ -256,10 +256,10 @@ TEST_F(StatsTest, TheRosterRollClearsTheMissionChoice) {
     }
 }
 
-class RatingsTest : public RulesTest {
+class RatingsTest : public SoldierDataTest {
 protected:
     void SetUp() override {
-        RulesTest::SetUp();
+        SoldierDataTest::SetUp();
         for (int s = 0; s < kRateSections; ++s)
             for (int n = 0; n < kRateEntries; ++n) {
                 g_RateStatTable[s].A[n] = int16_t(100 * (s + 1) + n);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdlib.h>
 #include <filesystem>
 
 #include "test_support.h"
@@ -23,15 +24,21 @@ bool FfmpegAvailable() {
 }
 
 bool FfmpegDecodeRgb(const std::string& path, std::vector<uint8_t>* out, std::string* error) {
-    std::string raw = path + ".ffmpeg.rgb", log = path + ".ffmpeg.log";
+    // The decoder's output goes to a folder of its own: the input may sit in
+    // a shared tree (the sample root) that other tests read while this runs.
+    std::string folder = (std::filesystem::temp_directory_path() / "kez_ffmpeg_XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        if (error) *error = "no temporary folder";
+        return false;
+    }
+    std::string raw = folder + "/out.rgb", log = folder + "/out.log";
     std::string command = "ffmpeg -hide_banner -nostdin -v error -y -i " + Quoted(path) +
                           " -f rawvideo -pix_fmt rgb24 -fps_mode passthrough " + Quoted(raw) + " 2>" + Quoted(log);
     bool ok = std::system(command.c_str()) == 0;
     std::string bytes = ReadFile(raw);
     if (error) *error = ReadFile(log);
     std::error_code ec;
-    std::filesystem::remove(raw, ec);
-    std::filesystem::remove(log, ec);
+    std::filesystem::remove_all(folder, ec);
     out->assign(bytes.begin(), bytes.end());
     return ok && !out->empty();
 }

@@ -74,3 +74,14 @@ int32_t Random(int32_t n) {
 }
 
 void RandomSetTag(const char* text) { Record(std::string("RandomSetTag:") + (text ? text : "")); }
+
+// ---- The map's per-cell routines: whatever the test installed ------------------
+void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {
+    if (auto f = testsupport::Hooks().drawCharacterAtCell) f(x, y, level, sx, sy);
+}
+void DrawNetPlayerMarker(int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y, int16_t level) {
+    if (auto f = testsupport::Hooks().drawNetPlayerMarker) f(sx, sy, set, index, x, y, level);
+}
+void DrawCursorShape() {
+    if (auto f = testsupport::Hooks().drawCursorShape) f();
+}

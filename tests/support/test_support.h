@@ -1,6 +1,7 @@
 // Helpers shared by the tests: the recorded calls of the hook routines, a
 // private working folder per test, and a reset of every module's state.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +20,12 @@ struct HookBehaviour {
     int runGamePasses = 0;                // else: pump this many passes and return
     int messageFilterResult = 0;          // 0: decline every message
     bool keyUpsReachTheWindow = false;    // else the filter consumes key releases, as the programs' do
+    // The map's per-cell routines (character, network marker, cursor shape):
+    // each calls its entry when set (the map tests install labelled boxes).
+    void (*drawCharacterAtCell)(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) = nullptr;
+    void (*drawNetPlayerMarker)(int32_t sx, int32_t sy, int16_t set, int16_t index, int16_t x, int16_t y,
+                                int16_t level) = nullptr;
+    void (*drawCursorShape)() = nullptr;
 };
 HookBehaviour& Hooks();
 

@@ -31,6 +31,7 @@
 #include "platform/movie.h"
 #include "platform/platform.h"
 #include "platform/audio.h"
+#include "rules/equipment.h"
 #include "sound/engine.h"
 #include "sound/sound.h"
 #include "sound/voices.h"
@@ -327,6 +328,14 @@ void CheckPlatoon(const Made& f) {
     NoBoxes(f);
 }
 
+// The equipment definitions, read to their END with every category filled.
+void CheckEquipDefs(const Made& f) {
+    EXPECT_EQ(ReadInEquipDefs(f.path.c_str()), 1) << f.name;
+    for (int16_t c = kCatFirearms; c <= kCatEquipment; ++c) EXPECT_GT(EquipDefCount(c), 0) << f.name << " " << c;
+    ResetEquipDefs();
+    NoBoxes(f);
+}
+
 // The loader for each kind of file: by the end of its name, in any case.
 struct Loader {
     const char* ending;
@@ -358,6 +367,7 @@ const Loader kLoaders[] = {
     {"misc/occlusio.lis", CheckOcclusionList},
     {"sounds/kezsnd.ds", CheckSoundBank},
     {"data/voiceasn.dat", CheckVoiceAssignments},
+    {"data/equip.def", CheckEquipDefs},
     {"data/stats.txt", CheckStats},
     {"data/ratestat.dat", CheckRateStats},
     {"data/squadavi.dat", CheckSquadAvailability},

@@ -57,6 +57,7 @@ const std::vector<Family>& Families() {
         {"occlusion list", MakeOcclusion},
         {"sound bank", MakeSoundBank},
         {"game flow", MakeGameFlow},
+        {"equipment", MakeEquipment},
         {"soldier data", MakeSoldierData},
     };
     return kFamilies;

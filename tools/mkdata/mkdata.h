@@ -203,6 +203,8 @@ bool MakeMenus(std::vector<NamedFile>* out);
 // with an entry for every key of src/anim/anim_keys.h.
 bool MakeAnimations(std::vector<NamedFile>* out);
 
+// "Data/equip.def" from the equipment catalogue (mkdata/equipment.h).
+bool MakeEquipment(std::vector<NamedFile>* out);
 // The soldier data: "Data/Stats.txt" (statistic ranges of every nation and
 // rank), "Data/RateStat.dat" (the three rating tables), "Data/Squadavi.dat"
 // (every squad available at every campaign stage) and "Data/Platoon.dat"

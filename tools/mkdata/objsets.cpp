@@ -635,20 +635,28 @@ Bytes TurretObj() {
 // the levels below, 20..28 slope markers (GRADIENT 0..8), 29..32 inverted
 // slope markers, 33..36 hidden-cell covers (none, right wall, left wall,
 // both), 37..44 cursor shapes. Plain colours: the misc areas are small.
+// Cursor pieces keep just inside their own cell's diamond, so the
+// neighbours redrawn over a piece leave it whole. Floor piece 0 marks the
+// rear x edge (upper left on screen), 1 the rear y edge (upper right), 2
+// both.
 void FloorPiece(Art& a, int piece, uint8_t c) {
-    if (piece == 0 || piece == 1) a.Line(0, 31, 63, 0, c, 2), a.Line(64, 0, 127, 31, c, 2);
-    if (piece == 0 || piece == 2) a.Line(0, 32, 63, 63, c, 2), a.Line(64, 63, 127, 32, c, 2);
+    if (piece == 0 || piece == 2) a.Line(3, 32, 63, 3, c, 2);
+    if (piece == 1 || piece == 2) a.Line(64, 3, 124, 32, c, 2);
 }
 
-void FramePiece(Art& a, int piece, uint8_t c) {
-    switch (piece) {
-        case 0: a.Line(0, 32, 0, -16, c, 2); break;          // left post
-        case 1: a.Line(127, 32, 127, -16, c, 2); break;      // right post
-        case 2: a.Line(64, 63, 64, 15, c, 2); break;         // front post
-        case 3: a.Line(64, 0, 64, -48, c, 2); break;         // back post
-        case 4: a.DiamondEdge(c, 48, 2); break;                 // the frame's top
-        case 5: a.Line(0, -16, 63, 15, c, 2), a.Line(64, 15, 127, -16, c, 2); break;   // front top edges
-        default: a.Line(0, -16, 63, -48, c, 2), a.Line(64, -48, 127, -16, c, 2); break;  // back top edges
+// Frame piece of kind 3 + p: v = p + 1 has bit 1 for the front x edge
+// (lower right), bit 0 for the front y edge (lower left) and bit 2 for the
+// footprint's top level, where the frame closes 48 pixels up.
+void FramePiece(Art& a, int p, uint8_t c) {
+    const int v = p + 1;
+    const bool frontX = v & 2, frontY = v & 1, top = v & 4;
+    if (frontX) a.Line(64, 60, 124, 32, c, 2), a.Line(124, 32, 124, -16, c, 2);
+    if (frontY) a.Line(3, 32, 63, 60, c, 2), a.Line(3, 32, 3, -16, c, 2);
+    if (frontX || frontY) a.Line(64, 60, 64, 12, c, 2);
+    if (top) {
+        a.Line(3, -16, 63, -45, c, 2), a.Line(64, -45, 124, -16, c, 2);
+        if (frontX) a.Line(64, 12, 124, -16, c, 2);
+        if (frontY) a.Line(3, -16, 63, 12, c, 2);
     }
 }
 

@@ -1,0 +1,76 @@
+// An assignment file with macro rings from any bytes, then its tiles placed
+// with DropAnObject near the middle and the edges of the map, removed,
+// undone, redone and destroyed: every walk ends inside the cell array, and
+// a refused placement leaves the map as it was.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "core/crt_rand.h"
+#include "fuzz_support.h"
+#include "map/cells.h"
+#include "map/edit.h"
+#include "map/engine_reset.h"
+#include "map/map_hooks.h"
+#include "map/tiles.h"
+#include "map/undo.h"
+#include "map/view.h"
+#include "platform/platform.h"
+
+namespace {
+std::vector<MapCell> g_fresh;
+
+void Reload(int16_t, int16_t, int16_t) {}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::EnterWorkFolder("macro");
+    CrtSrand(1);
+    ResetEngine();
+    MapHooks.RefreshBlockingCell = Reload;   // walk the rings as the game does
+    MapHooks.RefreshVisibilityCell = Reload;
+    g_fresh.assign(&g_MapCells[0][0][0], &g_MapCells[0][0][0] + kMapCellCount);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    plat::ClearMessageBoxLog();
+    {
+        std::ofstream f("set.asn", std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    }
+    ClearTileDefinitions();
+    ReadInDefAssignments("set.asn", g_TileDefinitions[5]);
+    std::memcpy(&g_MapCells[0][0][0], g_fresh.data(), sizeof(MapCell) * g_fresh.size());
+    ClearUndoRing();
+    static const int16_t kPlaces[][3] = {{65, 50, 0}, {0, 0, 0}, {129, 99, 6}, {1, 98, 3}, {128, 1, 1}};
+    // The tiles the file names first (its first byte picks where to start).
+    const int16_t first = size ? data[0] : 0;
+    for (int16_t k = 0; k < 8; ++k) {
+        const int16_t index = int16_t((first + k * 37) & 0xFF);
+        const int16_t* p = kPlaces[k % 5];
+        g_EditTool = int16_t(k & 3);
+        g_ViewState.cursor.brushSet = 5;
+        g_ViewState.cursor.brushIndex = index;
+        g_ViewState.cursor.brushSetFlag = 1;
+        const std::vector<MapCell> before(&g_MapCells[0][0][0], &g_MapCells[0][0][0] + kMapCellCount);
+        const int16_t undoBefore = UndoEntryCount();
+        if (DropAnObject(p[0], p[1], p[2]) < 0) {
+            if (std::memcmp(before.data(), &g_MapCells[0][0][0], sizeof(MapCell) * before.size()) != 0) std::abort();
+            if (UndoEntryCount() != undoBefore) std::abort();
+        }
+        int16_t x = p[0], y = p[1], l = p[2], linkedIndex, linkedSet;
+        GetMacroLinkedTile(&x, &y, &l, g_EditTool, &linkedIndex, &linkedSet);
+        if (!CellAt(x, y, l)) std::abort();
+    }
+    EndUndoStep();
+    Undo();
+    Redo();
+    for (int16_t k = 0; k < 5; ++k) DestroyTileStack(kPlaces[k][0], kPlaces[k][1], kPlaces[k][2], int16_t(k & 3), 6);
+    RemoveObjectAt(65, 50, 0, 3);
+    SaveMacroToStack(65, 50, 0, 0, 1);
+    return 0;
+}

@@ -1,0 +1,191 @@
+// Little-endian field access for the record codecs: every record image is
+// written and read one field at a time at its own offset, whatever the host's
+// byte order and alignment.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace recbytes {
+
+inline void PutU16(uint8_t* at, uint16_t v) {
+    at[0] = uint8_t(v);
+    at[1] = uint8_t(v >> 8);
+}
+inline void PutU32(uint8_t* at, uint32_t v) {
+    at[0] = uint8_t(v);
+    at[1] = uint8_t(v >> 8);
+    at[2] = uint8_t(v >> 16);
+    at[3] = uint8_t(v >> 24);
+}
+inline void PutU64(uint8_t* at, uint64_t v) {
+    PutU32(at, uint32_t(v));
+    PutU32(at + 4, uint32_t(v >> 32));
+}
+inline void PutS16(uint8_t* at, int16_t v) { PutU16(at, uint16_t(v)); }
+inline void PutS32(uint8_t* at, int32_t v) { PutU32(at, uint32_t(v)); }
+inline void PutF32(uint8_t* at, float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    PutU32(at, bits);
+}
+inline void PutF64(uint8_t* at, double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    PutU64(at, bits);
+}
+
+inline uint16_t GetU16(const uint8_t* at) { return uint16_t(at[0] | (at[1] << 8)); }
+inline uint32_t GetU32(const uint8_t* at) {
+    return uint32_t(at[0]) | (uint32_t(at[1]) << 8) | (uint32_t(at[2]) << 16) | (uint32_t(at[3]) << 24);
+}
+inline uint64_t GetU64(const uint8_t* at) { return uint64_t(GetU32(at)) | (uint64_t(GetU32(at + 4)) << 32); }
+inline int16_t GetS16(const uint8_t* at) { return int16_t(GetU16(at)); }
+inline int32_t GetS32(const uint8_t* at) { return int32_t(GetU32(at)); }
+inline float GetF32(const uint8_t* at) {
+    const uint32_t bits = GetU32(at);
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+inline double GetF64(const uint8_t* at) {
+    const uint64_t bits = GetU64(at);
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+inline void PutS16s(uint8_t* at, const int16_t* v, size_t n) {
+    for (size_t i = 0; i < n; ++i) PutS16(at + 2 * i, v[i]);
+}
+inline void GetS16s(const uint8_t* at, int16_t* v, size_t n) {
+    for (size_t i = 0; i < n; ++i) v[i] = GetS16(at + 2 * i);
+}
+inline void PutS32s(uint8_t* at, const int32_t* v, size_t n) {
+    for (size_t i = 0; i < n; ++i) PutS32(at + 4 * i, v[i]);
+}
+inline void GetS32s(const uint8_t* at, int32_t* v, size_t n) {
+    for (size_t i = 0; i < n; ++i) v[i] = GetS32(at + 4 * i);
+}
+
+// A write position that moves on by each field: the map body's subsets are
+// packed field after field, without the record's gaps.
+struct Writer {
+    uint8_t* at;
+    void S16(int16_t v) { PutS16(at, v), at += 2; }
+    void S32(int32_t v) { PutS32(at, v), at += 4; }
+    void S16s(const int16_t* v, size_t n) { PutS16s(at, v, n), at += 2 * n; }
+};
+struct Reader {
+    const uint8_t* at;
+    int16_t S16() { return at += 2, GetS16(at - 2); }
+    int32_t S32() { return at += 4, GetS32(at - 4); }
+    void S16s(int16_t* v, size_t n) { GetS16s(at, v, n), at += 2 * n; }
+};
+
+// 1 when the text holds its terminator inside its n bytes.
+inline bool Terminated(const char* text, size_t n) { return std::memchr(text, 0, n) != nullptr; }
+
+}  // namespace recbytes
+
+#include <bit>
+#include <type_traits>
+
+namespace recbytes {
+
+// A record whose memory is its image (plain numbers, each at its image
+// offset, no padding) says so by specialising this, next to static_asserts
+// of its offsets.
+template <class R>
+inline constexpr bool kRecordIsImage = false;
+
+// Values (of any array rank) whose bytes in memory are already their
+// little-endian image: copied whole on a little-endian host.
+template <class T>
+constexpr bool kImageIsMemory = std::endian::native == std::endian::little &&
+                                (std::is_arithmetic_v<std::remove_all_extents_t<T>> ||
+                                 kRecordIsImage<std::remove_cv_t<std::remove_all_extents_t<T>>>);
+
+// Field visitors: a record's field list, written once as calls f(offset,
+// field) in a VisitFields overload for its type, drives both directions, so
+// the writer and the reader cannot drift apart. Arrays go element by element;
+// a field that is itself a record goes through its own VisitFields.
+struct Put {
+    uint8_t* b;
+    void operator()(size_t o, int16_t v) const { PutS16(b + o, v); }
+    void operator()(size_t o, uint16_t v) const { PutU16(b + o, v); }
+    void operator()(size_t o, int32_t v) const { PutS32(b + o, v); }
+    void operator()(size_t o, uint32_t v) const { PutU32(b + o, v); }
+    void operator()(size_t o, uint64_t v) const { PutU64(b + o, v); }
+    void operator()(size_t o, uint8_t v) const { b[o] = v; }
+    void operator()(size_t o, float v) const { PutF32(b + o, v); }
+    void operator()(size_t o, double v) const { PutF64(b + o, v); }
+    template <size_t N>
+    void operator()(size_t o, const char (&text)[N]) const {
+        std::memcpy(b + o, text, N);
+    }
+    template <class T, size_t N>
+    void operator()(size_t o, const T (&a)[N]) const {
+        if constexpr (kImageIsMemory<T>)
+            std::memcpy(b + o, a, sizeof a);
+        else
+            for (size_t i = 0; i < N; ++i) (*this)(o + i * sizeof(T), a[i]);
+    }
+    template <class T>
+        requires std::is_class_v<T>
+    void operator()(size_t o, const T& record) const {
+        if constexpr (kImageIsMemory<T>)
+            std::memcpy(b + o, &record, sizeof record);
+        else
+            VisitFields(record, Put{b + o});
+    }
+};
+
+struct Get {
+    const uint8_t* b;
+    void operator()(size_t o, int16_t& v) const { v = GetS16(b + o); }
+    void operator()(size_t o, uint16_t& v) const { v = GetU16(b + o); }
+    void operator()(size_t o, int32_t& v) const { v = GetS32(b + o); }
+    void operator()(size_t o, uint32_t& v) const { v = GetU32(b + o); }
+    void operator()(size_t o, uint64_t& v) const { v = GetU64(b + o); }
+    void operator()(size_t o, uint8_t& v) const { v = b[o]; }
+    void operator()(size_t o, float& v) const { v = GetF32(b + o); }
+    void operator()(size_t o, double& v) const { v = GetF64(b + o); }
+    template <size_t N>
+    void operator()(size_t o, char (&text)[N]) const {
+        std::memcpy(text, b + o, N);
+    }
+    template <class T, size_t N>
+    void operator()(size_t o, T (&a)[N]) const {
+        if constexpr (kImageIsMemory<T>)
+            std::memcpy(a, b + o, sizeof a);
+        else
+            for (size_t i = 0; i < N; ++i) (*this)(o + i * sizeof(T), a[i]);
+    }
+    template <class T>
+        requires std::is_class_v<T>
+    void operator()(size_t o, T& record) const {
+        if constexpr (kImageIsMemory<T>)
+            std::memcpy(&record, b + o, sizeof record);
+        else
+            VisitFields(record, Get{b + o});
+    }
+};
+
+// The image of a record of `bytes` bytes: zeros first, so padding and every
+// byte no field covers are written as zero, then each field at its offset.
+template <class R>
+void Encode(const R& record, uint8_t* out, size_t bytes) {
+    std::memset(out, 0, bytes);
+    Put{out}(0, record);
+}
+template <class R>
+void Decode(const uint8_t* in, R* record) {
+    Get{in}(0, *record);
+}
+
+}  // namespace recbytes
+
+// Records of the same type go through these by their type.
+template <class R, class T>
+concept RecordOf = std::is_same_v<std::remove_const_t<R>, T>;

@@ -1,0 +1,298 @@
+// The soldier record's byte images and their checks.
+#include "records/soldier_codec.h"
+
+#include <cstring>
+#include <memory>
+
+#include "records/bytes.h"
+#include "records/refusal.h"
+
+static_assert(offsetof(AIEvent, state) == 4 && offsetof(AIEvent, side) == 8 && offsetof(AIEvent, sideHigh) == 10 &&
+              offsetof(AIEvent, soldier) == 12 && offsetof(AIEvent, params) == 16);
+template <>
+inline constexpr bool recbytes::kRecordIsImage<AIEvent> = true;
+
+template <RecordOf<AIEvent> R, class F>
+void VisitFields(R& e, const F& f) {
+    f(0, e.priority);
+    f(4, e.state);
+    f(8, e.side);
+    f(10, e.sideHigh);
+    f(12, e.soldier);
+    f(16, e.params);
+}
+
+template <RecordOf<MsnChar> R, class F>
+void VisitFields(R& c, const F& f) {
+    f(0, c.animAction);
+    f(4, c.animWeapon);
+    f(8, c.animMode);
+    f(12, c.spriteType);
+    f(16, c.animDrift);
+    f(24, c.name);
+    f(152, c.note);
+    f(280, c.nationBit);
+    f(282, c.alliedMask);
+    f(284, c.rank);
+    f(286, c.mayAct);
+    f(288, c.team);
+    f(290, c.playerControlled);
+    f(292, c.aiType);
+    f(294, c.baseAP);
+    f(296, c.ap);
+    f(298, c.damage);
+    f(300, c.medic);
+    f(304, c.captured);
+    f(306, c.mapWord);
+    f(308, c.portrait);
+    f(310, c.aimShot);
+    f(312, c.pointSave);
+    f(314, c.busy);
+    f(316, c.moveMode);
+    f(318, c.primaryClass);
+    f(320, c.PT);
+    f(322, c.secondaryClass);
+    f(324, c.ST);
+    f(326, c.mesh);
+    f(710, c.heldItem);
+    f(712, c.removed);
+    f(714, c.selected);
+    f(716, c.rosterLink);
+    f(718, c.MR);
+    f(720, c.placeFacing);
+    f(722, c.squad);
+    f(724, c.ENC);
+    f(726, c.voice);
+    f(790, c.restorePosture);
+    f(792, c.posture);
+    f(794, c.vehicleHeading);
+    f(796, c.facing);
+    f(798, c.prevCell);
+    f(804, c.cell);
+    f(810, c.bandaged);
+    f(812, c.treated);
+    f(814, c.hitAreas);
+    f(816, c.treatedAreas);
+    f(818, c.BS);
+    f(820, c.INT);
+    f(822, c.AG);
+    f(824, c.ER);
+    f(826, c.penalty);
+    f(828, c.woundPenalty);
+    f(830, c.BSINT);
+    f(832, c.rosterWord);
+    f(834, c.misconductState);
+    f(840, c.promotionPoints);
+    f(842, c.bonusPoints);
+    f(844, c.awards);
+    f(884, c.misconduct);
+    f(886, c.misconductBase);
+    f(888, c.reactedTo);
+    f(968, c.aiEventCount);
+    f(972, c.aiEvents);
+    f(1692, c.aiGoalState);
+    f(1696, c.aiGoal);
+    f(1708, c.aiHome);
+    f(1720, c.aiHomeFacing);
+    f(1724, c.aiHomePosture);
+    f(1728, c.aiRange);
+    f(1732, c.aiTarget);
+    f(1736, c.aiTurns);
+    f(1740, c.aiValue);
+    f(1744, c.turnMoveMode);
+    f(1745, c.acted);
+    // 1746..1751: padding, written as zero.
+    f(1752, c.seenMask);
+}
+
+void EncodeMsnChar(const MsnChar& c, uint8_t* out) { recbytes::Encode(c, out, kMsnCharBytes); }
+void DecodeMsnChar(const uint8_t* in, MsnChar* c) { recbytes::Decode(in, c); }
+
+void EncodeMsnChars(const MsnChar* c, int32_t count, uint8_t* out) {
+    for (int32_t i = 0; i < count; ++i) EncodeMsnChar(c[i], out + i * kMsnCharBytes);
+}
+
+void DecodeMsnChars(const uint8_t* in, int32_t count, MsnChar* c) {
+    for (int32_t i = 0; i < count; ++i) DecodeMsnChar(in + i * kMsnCharBytes, &c[i]);
+}
+
+namespace {
+
+constexpr const char* kRecord = "MsnChar";
+
+bool InRange(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
+
+int16_t ValidateMesh(const MsnChar& c, int32_t slot, int32_t itemLimit) {
+    const int16_t* cells = &c.mesh[0][0][0];
+    for (int i = 0; i < kMeshCells; ++i)
+        if (cells[i] != -1 && !InRange(cells[i], 0, itemLimit - 1)) return RefuseRecord(kRecord, slot, "mesh cell", cells[i]);
+    return 1;
+}
+
+int16_t ValidateMapSubset(const MsnChar& c, int32_t slot) {
+    if (!ValidateMesh(c, slot, kItemLimitMap)) return 0;
+    if (!InRange(c.facing, 0, 7)) return RefuseRecord(kRecord, slot, "facing", c.facing);
+    return 1;
+}
+
+// Sight masks name the 40 mission slots only.
+constexpr uint64_t kSlotBits = (uint64_t(1) << kMissionSlots) - 1;
+
+}  // namespace
+
+int16_t ValidateMsnChar(const MsnChar& c, int32_t slot, int32_t itemLimit) {
+    using recbytes::Terminated;
+    if (!Terminated(c.name, sizeof c.name)) return RefuseRecord(kRecord, slot, "name without its end", 0);
+    if (!Terminated(c.note, sizeof c.note)) return RefuseRecord(kRecord, slot, "note without its end", 0);
+    if (!Terminated(c.voice, sizeof c.voice)) return RefuseRecord(kRecord, slot, "voice without its end", 0);
+    if (!ValidateMesh(c, slot, itemLimit)) return 0;
+    if (c.heldItem != -1 && !InRange(c.heldItem, 0, itemLimit - 1)) return RefuseRecord(kRecord, slot, "heldItem", c.heldItem);
+    if (!InRange(c.team, -1, kMissionSlots - 1)) return RefuseRecord(kRecord, slot, "team", c.team);
+    if (!InRange(c.rosterLink, -1, kRosterRecords - 1)) return RefuseRecord(kRecord, slot, "rosterLink", c.rosterLink);
+    if (!InRange(c.facing, 0, 7)) return RefuseRecord(kRecord, slot, "facing", c.facing);
+    if (!InRange(c.placeFacing, 0, 7)) return RefuseRecord(kRecord, slot, "placeFacing", c.placeFacing);
+    if (!InRange(c.aiEventCount, 0, kAIEvents)) return RefuseRecord(kRecord, slot, "aiEventCount", c.aiEventCount);
+    if (!InRange(c.aiTarget, -1, kMissionSlots - 1)) return RefuseRecord(kRecord, slot, "aiTarget", c.aiTarget);
+    if (c.seenMask & ~kSlotBits) return RefuseRecord(kRecord, slot, "seenMask", int64_t(c.seenMask >> 32));
+    return 1;
+}
+
+void EncodeMsnCharMap(const MsnChar& c, uint8_t* out) {
+    recbytes::Writer w{out};
+    w.S16(c.nationBit);
+    w.S16(c.rank);
+    w.S16(c.playerControlled);
+    w.S16(c.aiType);
+    w.S32(c.medic);
+    w.S16(c.mapWord);
+    w.S16(c.primaryClass);
+    w.S16(c.secondaryClass);
+    w.S16(c.ENC);
+    w.S16(c.facing);
+    w.S32(c.animAction);
+    w.S32(c.animWeapon);
+    w.S32(c.animMode);
+    w.S32(c.spriteType);
+    w.S16(c.portrait);
+    w.S16s(&c.mesh[0][0][0], kMeshCells);
+}
+
+void DecodeMsnCharMap(const uint8_t* in, MsnChar* c) {
+    recbytes::Reader r{in};
+    c->nationBit = r.S16();
+    c->rank = r.S16();
+    c->playerControlled = r.S16();
+    c->aiType = r.S16();
+    c->medic = r.S32();
+    c->mapWord = r.S16();
+    c->primaryClass = r.S16();
+    c->secondaryClass = r.S16();
+    c->ENC = r.S16();
+    c->facing = r.S16();
+    c->animAction = r.S32();
+    c->animWeapon = r.S32();
+    c->animMode = r.S32();
+    c->spriteType = r.S32();
+    c->portrait = r.S16();
+    r.S16s(&c->mesh[0][0][0], kMeshCells);
+}
+
+namespace {
+
+constexpr int32_t kSlotsBytes = kMissionSlots * kMsnCharBytes;
+constexpr int32_t kMapSlotsBytes = kMissionSlots * kMsnCharMapBytes;
+
+void EncodeSideTables(uint8_t* out) {
+    recbytes::PutS16s(out, g_PresenceChance, kMissionSlots);
+    recbytes::PutS16s(out + kSideTableBytes, g_PlayerRosterFlags, kMissionSlots);
+}
+
+void DecodeSideTables(const uint8_t* in) {
+    recbytes::GetS16s(in, g_PresenceChance, kMissionSlots);
+    recbytes::GetS16s(in + kSideTableBytes, g_PlayerRosterFlags, kMissionSlots);
+}
+
+}  // namespace
+
+void EncodeSoldierBlock(uint8_t* out) {
+    EncodeMsnChars(g_MsnChar, kMissionSlots, out);
+    EncodeSideTables(out + kSlotsBytes);
+}
+
+int16_t DecodeSoldierBlock(const uint8_t* in) {
+    // Read into a copy first: a refused block leaves the slots as they were.
+    std::unique_ptr<MsnChar[]> slots(new MsnChar[kMissionSlots]());
+    DecodeMsnChars(in, kMissionSlots, slots.get());
+    for (int32_t s = 0; s < kMissionSlots; ++s)
+        if (!ValidateMsnChar(slots[s], s, kItemLimitSaved)) {
+            ReportRecordRefusal("Soldier block");
+            return 0;
+        }
+    std::memcpy(g_MsnChar, slots.get(), sizeof g_MsnChar);
+    DecodeSideTables(in + kSlotsBytes);
+    return 1;
+}
+
+void EncodeSoldierMapBlock(uint8_t* out) {
+    for (int32_t s = 0; s < kMissionSlots; ++s) EncodeMsnCharMap(g_MsnChar[s], out + s * kMsnCharMapBytes);
+    EncodeSideTables(out + kMapSlotsBytes);
+}
+
+int16_t DecodeSoldierMapBlock(const uint8_t* in) {
+    // Only the subset's indexes are checked here: the rest of each slot is
+    // what the engine's reset left.
+    for (int32_t s = 0; s < kMissionSlots; ++s) {
+        MsnChar c{};
+        DecodeMsnCharMap(in + s * kMsnCharMapBytes, &c);
+        if (!ValidateMapSubset(c, s)) {
+            ReportRecordRefusal("Map soldiers");
+            return 0;
+        }
+    }
+    for (int32_t s = 0; s < kMissionSlots; ++s) {
+        DecodeMsnCharMap(in + s * kMsnCharMapBytes, &g_MsnChar[s]);
+        g_MsnChar[s].rosterLink = -1;
+    }
+    DecodeSideTables(in + kMapSlotsBytes);
+    return 1;
+}
+
+int16_t EncodeCharacterPayload(int16_t slot, uint8_t* out) {
+    const MsnChar* c = MsnCharAt(slot);
+    if (!c) return 0;
+    recbytes::PutS32(out, slot);
+    recbytes::PutS32(out + 4, 0);
+    EncodeMsnChar(*c, out + 8);
+    return 1;
+}
+
+int16_t ApplyCharacterPayload(const uint8_t* payload, int32_t length) {
+    if (length != kCharacterPayloadBytes) {
+        RefuseRecord("CHARACTER packet", -1, "length", length);
+        ReportRecordRefusal("CHARACTER packet");
+        return 0;
+    }
+    const int32_t slot = recbytes::GetS32(payload);
+    MsnChar* target = MsnCharAt(slot);
+    MsnChar c{};
+    DecodeMsnChar(payload + 8, &c);
+    if (!target) RefuseRecord("CHARACTER packet", -1, "slot", slot);
+    if (!target || !ValidateMsnChar(c, slot, kItemLimitSaved)) {
+        ReportRecordRefusal("CHARACTER packet");
+        return 0;
+    }
+    *target = c;
+    return 1;
+}
+
+void EncodeRosterFlagsPayload(uint8_t* out) { recbytes::PutS16s(out, g_PlayerRosterFlags, kMissionSlots); }
+
+int16_t ApplyRosterFlagsPayload(const uint8_t* payload, int32_t length) {
+    if (length != kSideTableBytes) {
+        RefuseRecord("Roster flags packet", -1, "length", length);
+        ReportRecordRefusal("Roster flags packet");
+        return 0;
+    }
+    recbytes::GetS16s(payload, g_PlayerRosterFlags, kMissionSlots);
+    return 1;
+}
