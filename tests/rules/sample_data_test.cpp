@@ -27,6 +27,7 @@ TEST_F(SampleSoldierData, LoadsWithTheRealLoaders) {
     ASSERT_EQ(ReadInStats((std::string(KEZ_SAMPLE_ROOT) + "/Data/Stats.txt").c_str()), 1);
     ASSERT_EQ(ReadRateStats(), 1);
     ASSERT_EQ(ReadSquadAvailability(), 1);
+    ReadInEquipDefs((std::string(KEZ_SAMPLE_ROOT) + "/Data/equip.def").c_str());
     PLATOON_ResetRoster();
     ASSERT_EQ(ReadPlatoonData(), 1);
     EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
@@ -65,6 +66,21 @@ TEST_F(SampleSoldierData, LoadsWithTheRealLoaders) {
         EXPECT_EQ(c.ENC, 32);
         EXPECT_EQ(c.medic != 0, r >= 85);
         EXPECT_EQ(c.awards[0], -1);
+    }
+
+    // Every soldier but the civilians carries a first-aid kit; the squad
+    // leaders the radio.
+    int16_t radio = -1, firstAid = -1;
+    for (int16_t m = 0; m < GetMasterCount(); ++m) {
+        int16_t category = -1, index = -1;
+        GetMasterListEntry(m, &category, &index);
+        if (category == 5 && index == 0) radio = m;
+        if (category == 5 && index == 2) firstAid = m;
+    }
+    for (int16_t r = 0; r < kRosterRecords; ++r) {
+        EXPECT_EQ(PLATOON_CountItemOf(r, firstAid), r >= 77 && r < 85 ? 0 : r >= 85 ? 2 : 1) << r;
+        EXPECT_EQ(PLATOON_CountItemOf(r, radio), r < 64 && r % 8 == 0 ? 1 : 0) << r;
+        EXPECT_LE(PLATOON_GetMeshLoad(r), g_Platoon[r].ENC) << r;
     }
 
     testsupport::SeedRandom(17);

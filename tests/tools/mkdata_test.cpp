@@ -318,13 +318,18 @@ void CheckSquadAvailability(const Made& f) {
     NoBoxes(f);
 }
 
-// The roster, read after the reset as start-up does: every one of the 89
-// records named.
+// The roster, read after the reset and the equipment definitions as
+// start-up does: every one of the 89 records named, the soldiers equipped.
 void CheckPlatoon(const Made& f) {
+    std::string defs = "equip.def";
+    ASSERT_EQ(MakeDataPath(&defs, 3), 1) << "the roster's items need the equipment definitions";
+    ReadInEquipDefs(defs.c_str());
     ResetRosterRecordsForTests();
     PLATOON_ResetRoster();
     EXPECT_EQ(ReadPlatoonData(), 1) << f.name;
     for (const MsnChar& c : g_Platoon) EXPECT_NE(c.name[0], 0) << f.name;
+    EXPECT_GT(PLATOON_CountItems(0), 4) << f.name;
+    ResetEquipDefs();
     NoBoxes(f);
 }
 

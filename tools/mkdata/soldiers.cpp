@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mkdata/equipment.h"
 #include "mkdata/mkdata.h"
 
 namespace mkdata {
@@ -100,7 +101,45 @@ struct Soldier {
     int medic;
     std::string sprite;
     int portrait;
+    bool leader = false;
 };
+
+// One item line: a master index from the sample catalogue at (x, y) of a
+// mesh location.
+std::string Item(int loc, int x, int y, EquipSection section, int index) {
+    return "MESH " + std::to_string(loc) + " X " + std::to_string(x) + " Y " + std::to_string(y) + " EQUIPMENT " +
+           std::to_string(MasterIndexOf(section, index)) + "\n";
+}
+
+// The kit of a soldier by his weapon classes: the weapon with two loads in
+// the large pouch (the firearm and ammunition numbers of the sample
+// catalogue), a pistol, a grenade, a knife and a first-aid kit; a leader
+// also carries the radio. Civilians carry nothing.
+std::string Kit(const Soldier& s) {
+    using S = EquipSection;
+    const std::string primary = s.primary;
+    if (std::string(s.nationality) == "Neutral") return "";
+    std::string out;
+    int firearm = -1, ammo = -1;
+    if (primary == "Semi/Automatic") firearm = 1, ammo = 1;
+    else if (primary == "SubmachineGun") firearm = 6, ammo = 3;
+    else if (primary == "MachineGun") firearm = 28, ammo = 5;
+    else if (primary == "BoltAction") firearm = 0, ammo = 0;
+    if (firearm >= 0) {
+        out += Item(0, 0, 0, S::Firearms, firearm);
+        out += Item(0, 1, 0, S::Ammo, ammo);
+        out += Item(0, 1, 1, S::Ammo, ammo);
+    } else if (primary == "Explosive") {
+        out += Item(0, 0, 0, S::Explosives, 2);   // a light charge, 1 x 2
+    }
+    if (std::string(s.secondary) == "Pistol" || primary == "Pistol") out += Item(2, 0, 0, S::Firearms, 2);
+    out += Item(3, 0, 0, S::Explosives, 0);
+    out += Item(4, 0, 0, S::Equipment, 2);
+    out += Item(5, 0, 0, S::Melee, 0);
+    if (s.medic) out += Item(6, 0, 0, S::Equipment, 2);
+    if (s.leader) out += Item(1, 0, 0, S::Equipment, 0);
+    return out;
+}
 
 void Write(std::string& out, const Soldier& s, const char* lastSquad) {
     if (!lastSquad || std::string(lastSquad) != s.squad) out += std::string("SQUAD ") + s.squad + "\n";
@@ -113,6 +152,7 @@ void Write(std::string& out, const Soldier& s, const char* lastSquad) {
     out += "MEDIC " + std::to_string(s.medic) + "\n";
     out += "SPRITE " + s.sprite + "\n";
     out += "PORTRAIT " + std::to_string(s.portrait) + "\n";
+    out += Kit(s);
     out += "END\n";
 }
 
@@ -139,7 +179,7 @@ std::vector<Soldier> Roster() {
             roster.push_back({kPlatoon[b].word, name(), std::string("Squad ") + std::to_string(b + 1) + " soldier " +
                                                             std::to_string(i + 1),
                               "American", kSquadRanks[i], kPlatoon[b].primary, kPlatoon[b].secondary, 0,
-                              "American" + std::to_string(i + 1), (b * 8 + i) % 40});
+                              "American" + std::to_string(i + 1), (b * 8 + i) % 40, i == 0});
     for (int i = 0; i < 8; ++i)
         roster.push_back({"American_Reinforcements", name(), "Reinforcement", "American", i == 0 ? "Sergeant" : "Private",
                           "Semi/Automatic", "Pistol", 0, "American" + std::to_string(i + 1), (64 + i) % 40});
