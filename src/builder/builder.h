@@ -11,6 +11,3 @@ int32_t BuilderDisplayModeChanged(int32_t mode);
 void RefreshDisplay();
 void BuilderShutdown();
 
-// The builder's soldier routine behind the map engine's hook table (its
-// class defaults and facing are the rules' own, with no animation to restart).
-uint32_t BuilderGetCellOccupantFlags(int16_t x, int16_t y, int16_t level, int16_t* soldier);

@@ -22,8 +22,8 @@ void RunGame() {
     MapHooks.InitSoldierByClass = InitSoldierByClass;
     MapHooks.SetSoldierFacing = SetSoldierFacing;
     SetMsnCharResetKeepsMisconduct(true);
-    MapHooks.GetCellOccupantFlags = BuilderGetCellOccupantFlags;
     MapHooks.DrawCellMarkers = DrawCellMarkersBuilder;
+    MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
     RefreshDisplay();
 }
 void GameShutdown() { BuilderShutdown(); }

@@ -22,9 +22,3 @@ void RefreshDisplay() {
 }
 
 void BuilderShutdown() { MenuUnload(); }
-
-// No soldier takes sub-cells in the builder yet.
-uint32_t BuilderGetCellOccupantFlags(int16_t, int16_t, int16_t, int16_t* soldier) {
-    if (soldier) *soldier = -1;
-    return 0;
-}

@@ -20,18 +20,3 @@ int32_t DetectReaction(int16_t) { return -1; }
 int32_t CheckReactionCell() { return -1; }
 int32_t CheckReactionArea() { return -1; }
 
-// The soldier predicates, as the rules define them, until they land there.
-int16_t IsSoldierAlive(int16_t n) {
-    const MsnChar* c = MsnCharAt(n);
-    return c && GetCharacterPlacementType(n) == kPlacementOnMap && c->damage < 100 && c->removed == 0 ? 1 : 0;
-}
-int16_t IsSoldierPresent(int16_t n) {
-    const MsnChar* c = MsnCharAt(n);
-    return c && IsPlacementSlotUsed(n) && c->damage < 100 && c->removed == 0 ? 1 : 0;
-}
-// No side has met a locked door, and nobody carries anything.
-int16_t IsCellInTeamArea(int16_t, int16_t, int16_t, int16_t) { return 0; }
-void ComputeTeamSighting() {}
-void ComputeLocalTeamSeenMask() {}
-// The minimap: nothing drawn yet.
-void DrawMinimapCell(int16_t, int16_t) {}

@@ -13,6 +13,7 @@
 #include "net/net.h"
 #include "net/qndplay.h"
 #include "rules/rules.h"
+#include "rules/rules_hooks.h"
 #include "anim/anim.h"
 #include "combat/combat.h"
 #include "combat/sight.h"
@@ -147,6 +148,9 @@ void RunGame() {
     SightWorkerRecord = &g_SightWorker;
     MapHooks.PlayAmbientByTime = PlayAmbientByTime;
     MapHooks.DifficultyLevel = [] { return g_DifficultyLevel; };
+    // The soldier rules reach game flow through these.
+    RulesHooks.GameMode = [] { return g_GameMode; };
+    RulesHooks.sightMatrix = &SightMatrix[0][0];
     GameStartup();
 }
 

@@ -256,6 +256,12 @@ void DrawMinimapViewFrame(Port* port, const Rect16* target, int16_t a, int16_t b
 
 void SetMinimapPort(Port* port) { g_port = port; }
 
+// A soldier's step and the sight redraws reach the minimap without a port:
+// they draw into the one the program set (none: nothing to draw).
+void DrawMinimapCell(int16_t x, int16_t y) {
+    if (g_port) DrawMinimapCell(g_port, x, y);
+}
+
 void RefreshMinimap(int16_t full) {
     if (!g_pointList.points) {
         g_pointList.points = g_points;

@@ -36,7 +36,8 @@ void ComputeMinimapViewBox(Rect16* out);
 // target null: the minimap rectangle. Styles (0, 0) plain, (1, 0) drawn and
 // recorded, (1, 1) recorded only.
 void DrawMinimapViewFrame(Port* port, const Rect16* target, int16_t a, int16_t b);
-// The builder's Map window: the port it draws into, and its refresh.
+// The port the minimap is drawn into (the builder's Map window, the game's
+// control panel), and its refresh.
 void SetMinimapPort(Port* port);
 void RefreshMinimap(int16_t full);
 void ResetMinimapForTests();

@@ -180,9 +180,6 @@ int16_t SetSoldierPointSave(int16_t n, int16_t v);  // 1
 void SetCharHeldItem(int16_t n, int16_t item);
 // 0..4 give the bits 1, 2, 4, 8, 16; any other value comes back unchanged.
 int16_t NationToBit(int16_t nation);
-// The occupied cells of the eight mesh locations (each location's used
-// columns and rows); 0 for a slot outside 0..39.
-int16_t GetCharLoad(int16_t n);
 
 // The scenario builder's reset keeps the second and third misconduct words
 // (the game's sets them -1); its start-up switches this on.

@@ -80,14 +80,3 @@ int16_t SetSoldierPointSave(int16_t n, int16_t v) {
 void SetCharHeldItem(int16_t n, int16_t item) { Write(n, &MsnChar::heldItem, item); }
 
 int16_t NationToBit(int16_t nation) { return nation >= 0 && nation <= 4 ? int16_t(1 << nation) : nation; }
-
-int16_t GetCharLoad(int16_t n) {
-    const MsnChar* c = MsnCharAt(n);
-    if (!c) return 0;
-    int16_t load = 0;
-    for (int loc = 0; loc < kMeshLocations; ++loc)
-        for (int col = 0; col < kMeshWidth[loc]; ++col)
-            for (int row = 0; row < kMeshHeight[loc]; ++row)
-                if (c->mesh[loc][col][row] != -1) ++load;
-    return load;
-}

@@ -53,6 +53,9 @@ static_assert(offsetof(TeamRecord, nextSighting) == 852 && offsetof(TeamRecord, 
 static_assert(offsetof(TeamRecord, seenMask) == 936 && offsetof(TeamRecord, noticedMask) == 944);
 
 extern TeamRecord g_TeamTable[kSides];
+// The side whose turn it is, and the side whose view this machine shows.
+extern int32_t g_CurrentSide;
+extern int32_t g_ViewingSide;
 
 // Null for a side outside 0..39.
 inline TeamRecord* TeamAt(int32_t side) { return side >= 0 && side < kSides ? &g_TeamTable[side] : nullptr; }
@@ -81,5 +84,5 @@ int16_t EncodeActionPayload(int32_t side, uint8_t* out);
 // kActionPayloadBytes, the side is outside 0..39 or the record is refused.
 int16_t ApplyActionPayload(const uint8_t* payload, int32_t length);
 
-// Program-start state: every record zero.
+// Program-start state: every record zero, both sides 0.
 void ResetTeamRecordsForTests();

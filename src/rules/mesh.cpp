@@ -264,6 +264,12 @@ int16_t CountMeshLocationItems(int16_t slot, int16_t loc) {
     return n;
 }
 
+int16_t GetCharLoad(int16_t slot) {
+    int16_t n = 0;
+    for (int16_t loc = 0; loc < kMeshLocations; ++loc) n = int16_t(n + CountMeshLocationItems(slot, loc));
+    return n;
+}
+
 int16_t RemoveMeshItemAt(int16_t slot, int16_t loc, int16_t item) {
     FreeIfHeld(slot, item, ClearCells(slot, loc, item));
     return 1;

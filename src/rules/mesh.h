@@ -34,8 +34,9 @@ int16_t CountMeshItemsOfCategory(int16_t slot, int16_t loc, int16_t category, in
 int16_t CountCarriedItemsOfCategory(int16_t slot, int16_t category, int16_t def);
 int16_t FindMeshItemOfCategory(int16_t slot, int16_t loc, int16_t category, int16_t def);
 int16_t FindCarriedItemOfCategory(int16_t slot, int16_t category, int16_t def);
-// Occupied cells of a location (GetCharLoad in records/soldier.h counts all eight).
+// Occupied cells of a location; GetCharLoad over all eight.
 int16_t CountMeshLocationItems(int16_t slot, int16_t loc);
+int16_t GetCharLoad(int16_t slot);
 
 // The item's cells emptied and the instance freed: only when a cell held it
 // or the instance is carried by this slot (a wrong argument frees nothing).

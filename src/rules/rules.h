@@ -42,6 +42,16 @@ void EvacuateSoldiers();
 void ADMIN_AddBonusPoints(int16_t soldier);
 void RefreshMissionView();
 
+// ---- Mission state the soldier rules read --------------------------------------
+// Set once the player's nation has a player-controlled soldier on the map.
+extern int32_t g_PlayerNationPresent;
+// The mission is won and play goes on.
+extern int32_t g_PlayOnAfterVictory;
+// The five reinforcement trigger flags of the turn (kind 0..4).
+extern int16_t g_ReinforcementEvents[5];
+// The text of information token t from the mission text file ("" none).
+const char* GetMissionTokenText(int16_t t);
+
 #include <cstdint>
 // The soldier rules the map engine reaches through its hook table.
 void InitSoldierByClass(int16_t n, int16_t classCode);
@@ -54,10 +64,4 @@ void SelectBestWeaponAll();
 // The side group of a sprite type: 0 American kinds, 1 German kinds, 2 other.
 int16_t GetSpriteSideGroup(int16_t spriteType);
 
-// ---- Soldier predicates and sighting ---------------------------------------------
-int16_t IsSoldierAlive(int16_t slot);
-int16_t IsSoldierPresent(int16_t slot);
-// The packed cell is among the locked doors the soldier's side has met.
-int16_t IsCellInTeamArea(int16_t x, int16_t y, int16_t level, int16_t slot);
-void ComputeTeamSighting();
-void ComputeLocalTeamSeenMask();
+#include "rules/predicates.h"   // soldier predicates and sighting

@@ -1,13 +1,43 @@
-// What the game data and rules ask of the layers above them, or of what
-// differs between the programs. The game fills the table in RunGame; the
-// scenario builder leaves it empty, which gives its behaviour (no animation
-// restart); tests install recorders. A null entry does nothing.
+// What the game data and rules ask of the layers above them (combat, the
+// computer opponent, game flow), or of what differs between the programs.
+// The game fills the table in RunGame; the scenario builder leaves it empty,
+// which gives its behaviour (no animation restart, no sight, no sounds);
+// tests install recorders. A null entry does nothing and answers "nothing
+// there", so the builder and the tools run the rules without combat.
 #pragma once
 #include <cstdint>
 
 struct RulesHookTable {
     // Restarts soldier n's animation from his record.
     void (*ModifyCharAnim)(int16_t n) = nullptr;
+    // The sight matrix: 40 x 40 entries, viewer x 40 + target, 0 not seen,
+    // else the clarity of the sight. Null: nobody sees anybody.
+    const int16_t* sightMatrix = nullptr;
+    // The game mode (7: a network game); null counts as no mode.
+    int16_t (*GameMode)() = nullptr;
+    // An effect sound by number at the effects volume.
+    void (*PlayEffectSound)(int16_t sound) = nullptr;
+    // The computer opponent stops aiming at a soldier.
+    void (*AIForgetTarget)(int16_t slot) = nullptr;
+    // Sets (on 1) or clears one sub-cell of the blocking grid.
+    void (*SB_SetStopBit)(int16_t sx, int16_t sy, int16_t sz, int16_t on) = nullptr;
+    // 1 while the soldier's animation slot plays a step.
+    int16_t (*IsSoldierInStep)(int16_t slot) = nullptr;
+    // Redraws the view under a soldier's animation slot.
+    void (*RedrawAnimSlotArea)(int16_t slot, int16_t blit) = nullptr;
+    // Redraws one cell of the minimap.
+    void (*DrawMinimapCell)(int16_t x, int16_t y) = nullptr;
+    // Redraws the whole tactical view (and copies it to the screen with blit).
+    void (*TacticalRefreshView)(int16_t blit) = nullptr;
+    // The in-game message dialog; null: the menu system's own.
+    int16_t (*ShowGameDialog)(const char* text, int16_t type, int16_t tactical) = nullptr;
+    // The two-choice dialog with a text; the answer.
+    int16_t (*RunDialog1)(int16_t a, int16_t b, int16_t c, const char* text) = nullptr;
 };
 
 extern RulesHookTable RulesHooks;
+
+// The game mode through the table (0 without one).
+int16_t RulesGameMode();
+// The in-game message dialog through the table.
+int16_t RulesShowGameDialog(const char* text, int16_t type, int16_t tactical);

@@ -172,7 +172,7 @@ TEST_F(Mesh, DumpingLaysEverythingOnTheSoldiersCell) {
         int32_t spriteType;
         int16_t flag, group;
     } cases[] = {
-        {"a dead soldier leaves his body", 100, 8, 1, 2},   // the predicates' stand-in says "other"
+        {"a dead German leaves his body", 100, 8, 1, 1},
         {"a living soldier leaves a pile", 20, 0, 1, 3},
     };
     for (const Case& c : cases) {

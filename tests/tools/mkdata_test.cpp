@@ -39,6 +39,8 @@
 #include "sound/voices.h"
 #include "sound/wave.h"
 #include "sprite/sprite.h"
+#include "rules/platoon.h"
+#include "rules/stats.h"
 #include "support/graphics_fixture.h"
 
 namespace {
@@ -311,6 +313,42 @@ void CheckSoundBank(const Made& f) {
     NoBoxes(f);
 }
 
+// The soldier data, read by start-up's loaders to their end marks.
+void CheckStats(const Made& f) {
+    ResetStatsForTests();
+    EXPECT_EQ(ReadInStats(f.path.c_str()), 1) << f.name;
+    EXPECT_STREQ(g_StatRangeTable[1][18].title, "COL_GENERAL") << f.name;
+    NoBoxes(f);
+}
+
+void CheckRateStats(const Made& f) {
+    ResetStatsForTests();
+    EXPECT_EQ(ReadRateStats(), 1) << f.name;
+    EXPECT_EQ(g_RateStatTable[2].B[32], 32) << f.name;
+    NoBoxes(f);
+}
+
+void CheckSquadAvailability(const Made& f) {
+    EXPECT_EQ(ReadSquadAvailability(), 1) << f.name;
+    for (int16_t stage : g_SquadAvailability) EXPECT_EQ(stage, 255) << f.name;
+    NoBoxes(f);
+}
+
+// The roster, read after the reset and the equipment definitions as
+// start-up does: every one of the 89 records named, the soldiers equipped.
+void CheckPlatoon(const Made& f) {
+    std::string defs = "equip.def";
+    ASSERT_EQ(MakeDataPath(&defs, 3), 1) << "the roster's items need the equipment definitions";
+    ReadInEquipDefs(defs.c_str());
+    ResetRosterRecordsForTests();
+    PLATOON_ResetRoster();
+    EXPECT_EQ(ReadPlatoonData(), 1) << f.name;
+    for (const MsnChar& c : g_Platoon) EXPECT_NE(c.name[0], 0) << f.name;
+    EXPECT_GT(PLATOON_CountItems(0), 4) << f.name;
+    ResetEquipDefs();
+    NoBoxes(f);
+}
+
 // The equipment definitions, read to their END with every category filled.
 void CheckEquipDefs(const Made& f) {
     EXPECT_EQ(ReadInEquipDefs(f.path.c_str()), 1) << f.name;
@@ -352,6 +390,10 @@ const Loader kLoaders[] = {
     {"sounds/kezsnd.ds", CheckSoundBank},
     {"data/voiceasn.dat", CheckVoiceAssignments},
     {"data/equip.def", CheckEquipDefs},
+    {"data/stats.txt", CheckStats},
+    {"data/ratestat.dat", CheckRateStats},
+    {"data/squadavi.dat", CheckSquadAvailability},
+    {"data/platoon.dat", CheckPlatoon},
 };
 
 const Loader* LoaderFor(const std::string& name) {

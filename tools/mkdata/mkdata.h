@@ -207,5 +207,11 @@ bool MakeAnimations(std::vector<NamedFile>* out);
 
 // "Data/equip.def" from the equipment catalogue (mkdata/equipment.h).
 bool MakeEquipment(std::vector<NamedFile>* out);
+// The soldier data: "Data/Stats.txt" (statistic ranges of every nation and
+// rank), "Data/RateStat.dat" (the three rating tables), "Data/Squadavi.dat"
+// (every squad available at every campaign stage) and "Data/Platoon.dat"
+// (the roster: squads of eight in records 0-63, American reinforcements
+// 64-71, German 72-76, neutral 77-84, medics 85-88).
+bool MakeSoldierData(std::vector<NamedFile>* out);
 
 }  // namespace mkdata

@@ -1,0 +1,8 @@
+// The roster table.
+#include "records/roster.h"
+
+#include <cstring>
+
+MsnChar g_Platoon[kRosterRecords];
+
+void ResetRosterRecordsForTests() { std::memset(g_Platoon, 0, sizeof(g_Platoon)); }

@@ -1,0 +1,221 @@
+// The soldier data of the sample root: the statistics ranges by nation and
+// rank ("Data/Stats.txt"), the rating tables ("Data/RateStat.dat"), the squad
+// availability per campaign stage ("Data/Squadavi.dat") and the platoon
+// roster of 89 soldiers ("Data/Platoon.dat"). The ranges are chosen so that
+// every soldier of the player's nations reaches a skill band of 63 (first aid
+// and the radio) to 72: BS + INT + AG at least 32, and neither AG nor
+// BS + INT above 32, the last entry of the rating tables.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "mkdata/equipment.h"
+#include "mkdata/mkdata.h"
+
+namespace mkdata {
+namespace {
+
+struct NationRanks {
+    const char* keyword;
+    const char* nationality;
+    std::vector<const char*> ranks;
+};
+
+const NationRanks kNations[] = {
+    {"AMERICAN", "American",
+     {"Private", "Corporal", "Sergeant", "Staff_Sgt", "1st_Sgt", "Master_Sgt", "2nd_Lieutenant", "1st_Lieutenant",
+      "Captain"}},
+    {"GERMAN", "German",
+     {"Private", "1st_Private", "Lance_Cpl", "Sr._Lance_Cpl", "Corporal", "Sergeant", "Senior_Sgt", "Sgt_Major",
+      "Staff_Sgt", "2nd_Lieutenant", "Lieutenant", "Captain", "Major", "Lt_Colonel", "Brigadier", "Maj_General",
+      "Lt_General", "General", "Col_General"}},
+    {"NEUTRAL", "Neutral", {"Civilian_1", "Civilian_2", "Civilian_3"}},
+    {"FRENCH", "French", {"Resistance", "Marquis", "French_Army"}},
+    {"ITALIAN", "Italian", {"Private", "Cpl_Major", "Sergeant", "2nd_Lieutenant", "Lieutenant", "1st_Lieutenant", "Captain"}},
+};
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+std::string StatsFile() {
+    std::string out = "# Stats.txt -- statistic ranges by nation and rank\n";
+    for (int n = 0; n < 5; ++n) {
+        const NationRanks& nation = kNations[n];
+        out += std::string(nation.keyword) + "\n";
+        for (size_t r = 0; r < nation.ranks.size(); ++r) {
+            // One step up every third rank for BS and INT, every second for
+            // AG, capped at the eighth rank; civilians a little lower.
+            const int step = int(r < 8 ? r : 8);
+            const int base = n == 2 ? -2 : 0;
+            const int bs = 8 + base + step / 3, ag = 16 + base + step / 2;
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "BS=%d-%d INT=%d-%d AG=%d-%d ER=5-9 PT=0-0 ST=0-0 MR=5-9,8-12 ENC=30-32\n", bs, bs + 2,
+                          bs, bs + 2, ag, ag + 2);
+            out += Upper(nation.ranks[r]) + "\n" + line;
+        }
+        out += "ENDSET\n";
+    }
+    out += "END\n";
+    return out;
+}
+
+std::string RateStatFile() {
+    std::string out;
+    for (const char* header : {"WEAPONS RATING", "THROWING RATING", "FIGHTING RATING"}) {
+        out += std::string(header) + "\n";
+        for (int n = 0; n <= 32; ++n) out += std::to_string(n) + " | " + std::to_string(n) + "\n";
+        out += "END\n";
+    }
+    return out;
+}
+
+std::string SquadAvailabilityFile() {
+    std::string out;
+    for (int stage = 0; stage < 15; ++stage) out += "255\n";
+    return out;
+}
+
+struct Squad {
+    const char* word;
+    const char* primary;
+    const char* secondary;
+};
+
+const char* const kFirstNames[] = {"Adam", "Ben",  "Carl", "Dan",  "Earl", "Frank", "Gus",  "Hank", "Ike",
+                                   "Jack", "Ken",  "Lou",  "Mike", "Ned",  "Otto",  "Pete", "Ray"};
+const char* const kLastNames[] = {"Able", "Baker", "Cole", "Dodge", "Ellis", "Fox", "Gray", "Hale", "Irwin",
+                                  "Jones", "Kent", "Lane", "Mann", "Nash", "Owen", "Price", "Reed", "Stone", "Tate"};
+
+struct Soldier {
+    const char* squad;
+    std::string name;
+    std::string note;
+    const char* nationality;
+    const char* rank;
+    const char* primary;
+    const char* secondary;
+    int medic;
+    std::string sprite;
+    int portrait;
+    bool leader = false;
+};
+
+// One item line: a master index from the sample catalogue at (x, y) of a
+// mesh location.
+std::string Item(int loc, int x, int y, EquipSection section, int index) {
+    return "MESH " + std::to_string(loc) + " X " + std::to_string(x) + " Y " + std::to_string(y) + " EQUIPMENT " +
+           std::to_string(MasterIndexOf(section, index)) + "\n";
+}
+
+// The kit of a soldier by his weapon classes: the weapon with two loads in
+// the large pouch (the firearm and ammunition numbers of the sample
+// catalogue), a pistol, a grenade, a knife and a first-aid kit; a leader
+// also carries the radio. Civilians carry nothing.
+std::string Kit(const Soldier& s) {
+    using S = EquipSection;
+    const std::string primary = s.primary;
+    if (std::string(s.nationality) == "Neutral") return "";
+    std::string out;
+    int firearm = -1, ammo = -1;
+    if (primary == "Semi/Automatic") firearm = 1, ammo = 1;
+    else if (primary == "SubmachineGun") firearm = 6, ammo = 3;
+    else if (primary == "MachineGun") firearm = 28, ammo = 5;
+    else if (primary == "BoltAction") firearm = 0, ammo = 0;
+    if (firearm >= 0) {
+        out += Item(0, 0, 0, S::Firearms, firearm);
+        out += Item(0, 1, 0, S::Ammo, ammo);
+        out += Item(0, 1, 1, S::Ammo, ammo);
+    } else if (primary == "Explosive") {
+        out += Item(0, 0, 0, S::Explosives, 2);   // a light charge, 1 x 2
+    }
+    if (std::string(s.secondary) == "Pistol" || primary == "Pistol") out += Item(2, 0, 0, S::Firearms, 2);
+    out += Item(3, 0, 0, S::Explosives, 0);
+    out += Item(4, 0, 0, S::Equipment, 2);
+    out += Item(5, 0, 0, S::Melee, 0);
+    if (s.medic) out += Item(6, 0, 0, S::Equipment, 2);
+    if (s.leader) out += Item(1, 0, 0, S::Equipment, 0);
+    return out;
+}
+
+void Write(std::string& out, const Soldier& s, const char* lastSquad) {
+    if (!lastSquad || std::string(lastSquad) != s.squad) out += std::string("SQUAD ") + s.squad + "\n";
+    out += "NAME " + s.name + "\n";
+    out += "NOTE: " + s.note + "\n";
+    out += std::string("NATIONALITY ") + s.nationality + "\n";
+    out += std::string("RANK ") + s.rank + "\n";
+    out += "ENC 32\n";
+    out += std::string("PRIMARY ") + s.primary + " SECONDARY " + s.secondary + "\n";
+    out += "MEDIC " + std::to_string(s.medic) + "\n";
+    out += "SPRITE " + s.sprite + "\n";
+    out += "PORTRAIT " + std::to_string(s.portrait) + "\n";
+    out += Kit(s);
+    out += "END\n";
+}
+
+std::vector<Soldier> Roster() {
+    // The player's platoon: eight squads of eight, in the record blocks the
+    // squad choice screens expect.
+    const Squad kPlatoon[8] = {
+        {"Rifle1", "Semi/Automatic", "Pistol"},       {"SubmachineGun1", "SubmachineGun", "Pistol"},
+        {"Rifle2", "Semi/Automatic", "Pistol"},       {"SubmachineGun2", "SubmachineGun", "Pistol"},
+        {"MachineGun", "MachineGun", "Pistol"},       {"SS", "Semi/Automatic", "SubmachineGun"},
+        {"Engineering", "BoltAction", "Explosive"},   {"AntiTank", "Explosive", "BoltAction"},
+    };
+    const char* const kSquadRanks[8] = {"Sergeant", "Corporal", "Corporal", "Private",
+                                        "Private",  "Private",  "Private",  "Private"};
+    std::vector<Soldier> roster;
+    int k = 0;
+    auto name = [&k]() {
+        const std::string n = std::string(kFirstNames[k % 17]) + " " + kLastNames[(k * 7) % 19];
+        ++k;
+        return n;
+    };
+    for (int b = 0; b < 8; ++b)
+        for (int i = 0; i < 8; ++i)
+            roster.push_back({kPlatoon[b].word, name(), std::string("Squad ") + std::to_string(b + 1) + " soldier " +
+                                                            std::to_string(i + 1),
+                              "American", kSquadRanks[i], kPlatoon[b].primary, kPlatoon[b].secondary, 0,
+                              "American" + std::to_string(i + 1), (b * 8 + i) % 40, i == 0});
+    for (int i = 0; i < 8; ++i)
+        roster.push_back({"American_Reinforcements", name(), "Reinforcement", "American", i == 0 ? "Sergeant" : "Private",
+                          "Semi/Automatic", "Pistol", 0, "American" + std::to_string(i + 1), (64 + i) % 40});
+    for (int i = 0; i < 5; ++i)
+        roster.push_back({"German_Reinforcements", name(), "Ally from the other side", "German",
+                          i == 0 ? "Sergeant" : "Private", "BoltAction", "Pistol", 0, "GermanInfantry", (72 + i) % 40});
+    for (int i = 0; i < 8; ++i)
+        roster.push_back({"NP_Reinforcements", name(), "Civilian helper", "Neutral", i % 3 == 0 ? "Civilian_2" : "Civilian_1",
+                          "Pistol", "None", 0, i % 2 ? "CivilianFemale" : "CivilianMale", (77 + i) % 40});
+    for (int i = 0; i < 4; ++i)
+        roster.push_back({"Medics", name(), "Field medic", "American", "Corporal", "Pistol", "None", 1, "AmericanMedic",
+                          (85 + i) % 40});
+    return roster;
+}
+
+std::string PlatoonFile() {
+    std::string out = "# Platoon.dat -- the platoon roster\n";
+    const char* last = nullptr;
+    for (const Soldier& s : Roster()) {
+        Write(out, s, last);
+        last = s.squad;
+    }
+    return out;
+}
+
+bool AddText(std::vector<NamedFile>* out, const char* name, const std::string& text) {
+    out->push_back({name, Bytes(text.begin(), text.end())});
+    return !text.empty();
+}
+
+}  // namespace
+
+bool MakeSoldierData(std::vector<NamedFile>* out) {
+    return AddText(out, "Data/Stats.txt", StatsFile()) && AddText(out, "Data/RateStat.dat", RateStatFile()) &&
+           AddText(out, "Data/Squadavi.dat", SquadAvailabilityFile()) &&
+           AddText(out, "Data/Platoon.dat", PlatoonFile());
+}
+
+}  // namespace mkdata
