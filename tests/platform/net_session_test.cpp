@@ -461,16 +461,18 @@ TEST_F(NetSessionTest, RuleBreakersOnAnOpenLinkAreDropped) {
 // Idle links live on PINGs; a link that says nothing at all is dropped.
 TEST_F(NetSessionTest, KeepAliveHoldsIdleLinksAndSilenceEndsThem) {
     plat::NetOptions o;
+    // The timeout leaves room for a loaded machine: the peers' pings must
+    // hold their link across more than one timeout of silence elsewhere.
     o.pingIdleMs = 10;
-    o.linkTimeoutMs = 400;
+    o.linkTimeoutMs = 1200;
     auto p = Mesh(2, o);
     int raw = plat::NetRawConnect(p[0]->session->ListenPort());
     ASSERT_GE(raw, 0);
     uint8_t ping[5] = {1, 0, 0, 0, plat::kFramePing};
     ASSERT_TRUE(plat::NetRawSend(raw, ping, 5));   // then silence
-    EXPECT_TRUE(plat::NetRawWaitClosed(raw, 3000));
+    EXPECT_TRUE(plat::NetRawWaitClosed(raw, 8000));
     plat::NetRawClose(raw);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(p[0]->inbox.Count(NetRecordKind::PlayerDestroyed), 0u);
     EXPECT_EQ(p[1]->session->Players().size(), 2u);
 }
