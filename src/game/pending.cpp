@@ -46,6 +46,6 @@ void RunTheaterScreen() {}
 void RunGraveyardScreen() {}
 void RunDeathScreen() {}
 void ShowAdminScreen(int16_t, int16_t, int16_t) {}
-// The roster records these work on come with the game data.
+// The campaign bookkeeping (misconduct, promotion, medals) comes with the
+// administration between missions.
 void DebriefCampaignSquad() {}
-void ClearRosterWounds() {}

@@ -7,6 +7,7 @@
 #include "game/flow_steps.h"
 #include "game/gameflow.h"
 #include "game/screens.h"
+#include "records/roster.h"
 #include "records/soldier.h"
 
 int16_t g_GameMode = kModeNone;
@@ -295,4 +296,10 @@ int16_t EndMission(int16_t result) {
         return ACTION_GAMEOVER;
     }
     return ACTION_GAMEOVER;
+}
+
+// Between campaign missions the roster's soldiers come back healed: no
+// dressing, no treatment, no hit or treated areas.
+void ClearRosterWounds() {
+    for (MsnChar& c : g_Platoon) c.bandaged = c.treated = c.hitAreas = c.treatedAreas = 0;
 }
