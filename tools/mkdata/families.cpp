@@ -58,6 +58,7 @@ const std::vector<Family>& Families() {
         {"sound bank", MakeSoundBank},
         {"game flow", MakeGameFlow},
         {"equipment", MakeEquipment},
+        {"builder lists", MakeBuilderLists},
     };
     return kFamilies;
 }

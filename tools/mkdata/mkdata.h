@@ -206,4 +206,10 @@ bool MakeAnimations(std::vector<NamedFile>* out);
 // "Data/equip.def" from the equipment catalogue (mkdata/equipment.h).
 bool MakeEquipment(std::vector<NamedFile>* out);
 
+// The scenario builder's six list files in Data ("Ending.txt", "INFO.txt",
+// "reinfora.txt", "reinforg.txt", "reinforn.txt", "Soldier.txt") and two
+// more set files for its chooser ("Sets/Msn02.set", "Sets/Msn03.set").
+bool MakeBuilderLists(std::vector<NamedFile>* out);
+std::vector<NamedFile> BuilderListFiles();   // the six list files alone
+
 }  // namespace mkdata
