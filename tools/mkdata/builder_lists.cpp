@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "mkdata/encoders.h"
 #include "mkdata/mkdata.h"
 
 namespace mkdata {
@@ -63,6 +64,18 @@ bool AddText(std::vector<NamedFile>* out, const std::string& name, const std::st
     return true;
 }
 
+// The builder's palette picture: its palette becomes the builder's; the
+// picture itself is a field of stone with a band of every ramp's middle shade.
+Bytes BuilderPicture() {
+    constexpr int w = 320, h = 200;
+    std::vector<uint8_t> px(size_t(w * h), Shade(Ramp::Stone, 2));
+    const Ramp ramps[] = {Ramp::Grey, Ramp::Olive, Ramp::FieldGrey, Ramp::Earth, Ramp::Sand, Ramp::Skin, Ramp::Blood,
+                          Ramp::Water, Ramp::Sky, Ramp::Fire, Ramp::Grass, Ramp::Stone, Ramp::Violet, Ramp::Yellow};
+    for (int y = 80; y < 120; ++y)
+        for (int x = 0; x < w; ++x) px[size_t(y * w + x)] = Shade(ramps[x * 14 / w], RampSize(ramps[x * 14 / w]) / 2);
+    return EncodePcx(w, h, px.data(), GamePaletteRGB());
+}
+
 }  // namespace
 
 std::vector<NamedFile> BuilderListFiles() {
@@ -93,6 +106,7 @@ std::vector<NamedFile> BuilderListFiles() {
 
 bool MakeBuilderLists(std::vector<NamedFile>* out) {
     for (NamedFile& f : BuilderListFiles()) out->push_back(std::move(f));
+    out->push_back({"Pic/Builder.PCX", BuilderPicture()});
     AddText(out, "Sets/Msn02.set", SetFile("Msn02.set", "Open fields with low walls"));
     AddText(out, "Sets/Msn03.set", SetFile("Msn03.set", "Village streets and houses"));
     return true;
