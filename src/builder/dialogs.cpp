@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 
+#include "builder/menu_model.h"
 #include "core/core.h"
 #include "platform/dialog.h"
 
@@ -402,6 +403,9 @@ void ApplyDlgAction(BuilderDialog* dlg, const DlgAction& a) {
 // ---- Drawing ------------------------------------------------------------------------------
 namespace {
 
+// A control's text as shown: without its mnemonic mark.
+std::string Shown(const std::string& text) { return Latin1ToUtf8(MenuLabelText(text.c_str())); }
+
 void DrawUpDownFor(BuilderDialog* dlg, const DlgControl& edit, std::vector<DlgAction>* acts) {
     for (DlgControl& ud : dlg->controls) {
         if (ud.kind != CtlKind::UpDown || ud.buddy != edit.id || !ud.visible) continue;
@@ -430,7 +434,7 @@ void DrawDialogControls(BuilderDialog* dlg) {
         ImGui::BeginDisabled(!c.enabled);
         const std::string mark = std::to_string(c.id);
         if (!c.label.empty() && c.kind != CtlKind::Check && c.kind != CtlKind::Radio && c.kind != CtlKind::Button)
-            ImGui::TextUnformatted(Latin1ToUtf8(c.label).c_str());
+            ImGui::TextUnformatted(Shown(c.label).c_str());
         switch (c.kind) {
         case CtlKind::Static:
             ImGui::TextUnformatted(Latin1ToUtf8(c.text).c_str());
@@ -449,12 +453,12 @@ void DrawDialogControls(BuilderDialog* dlg) {
         }
         case CtlKind::Check: {
             bool on = c.checked;
-            if (ImGui::Checkbox(Latin1ToUtf8(c.text).c_str(), &on)) acts.push_back({DlgAction::Click, c.id, 0, {}});
+            if (ImGui::Checkbox(Shown(c.text).c_str(), &on)) acts.push_back({DlgAction::Click, c.id, 0, {}});
             plat::DialogMarkItem(mark);
             break;
         }
         case CtlKind::Radio:
-            if (ImGui::RadioButton(Latin1ToUtf8(c.text).c_str(), c.checked))
+            if (ImGui::RadioButton(Shown(c.text).c_str(), c.checked))
                 acts.push_back({DlgAction::Click, c.id, 0, {}});
             plat::DialogMarkItem(mark);
             break;
@@ -487,7 +491,7 @@ void DrawDialogControls(BuilderDialog* dlg) {
             }
             break;
         case CtlKind::Button:
-            if (ImGui::Button(Latin1ToUtf8(c.text).c_str())) acts.push_back({DlgAction::Click, c.id, 0, {}});
+            if (ImGui::Button(Shown(c.text).c_str())) acts.push_back({DlgAction::Click, c.id, 0, {}});
             plat::DialogMarkItem(mark);
             break;
         case CtlKind::Progress: {
@@ -527,6 +531,16 @@ int32_t RunBuilderDialog(BuilderDialog* dlg) {
     }
     size_t next = 0;
     constexpr int kClosedByWindow = -2;
+    // A screen shot is taken once the frame it asks for has been drawn.
+    std::string shotPath;
+    bool wantsShots = false;
+    for (const DlgAction& a : script) wantsShots = wantsShots || a.kind == DlgAction::Shot;
+    if (wantsShots)
+        plat::SetDialogFrameHook([&shotPath](int) {
+            if (shotPath.empty()) return;
+            ShootWindow(shotPath);
+            shotPath.clear();
+        });
     const std::string title = Latin1ToUtf8(dlg->caption) + "###dlg" + std::to_string(dlg->id);
     const int r = plat::RunModalDialog(
         [&]() -> int {
@@ -543,7 +557,9 @@ int32_t RunBuilderDialog(BuilderDialog* dlg) {
             if (!dlg->ended && !scripted && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
                 ApplyDlgAction(dlg, {DlgAction::Esc, 0, 0, {}});
             if (scripted && !dlg->ended) {
-                if (next < script.size()) {
+                if (next < script.size() && script[next].kind == DlgAction::Shot) {
+                    shotPath = script[next++].text;
+                } else if (next < script.size()) {
                     ApplyDlgAction(dlg, script[next++]);
                 } else {
                     plat::NoteUnscriptedDialog(dlg->caption + ": its script ended with the dialog open");
@@ -553,6 +569,7 @@ int32_t RunBuilderDialog(BuilderDialog* dlg) {
             return dlg->ended ? 0 : plat::kDialogOpen;
         },
         CorePumpMessage, kClosedByWindow);
+    if (wantsShots) plat::SetDialogFrameHook(nullptr);
     if (r == kClosedByWindow && !dlg->ended) CloseBox(dlg);
     if (scripted && next < script.size())
         plat::NoteUnscriptedDialog(dlg->caption + ": the dialog ended before its script did");
