@@ -495,7 +495,8 @@ int16_t BuilderMouseStepOnce() {
     if (CoreInput.keyCode != 0 || CoreInput.lastChar != 0) return 1;
     CursorBlock& c = g_ViewState.cursor;
     int16_t dx = 0, dy = 0;
-    if (!CallScrollHandler(&dx, &dy)) {
+    // A negative answer (or a zero amount) means no scrolling.
+    if (CallScrollHandler(&dx, &dy) < 0 || (dx == 0 && dy == 0)) {
         const int16_t ox = c.x, oy = c.y, ol = c.level;
         if (g_Builder.terrainHugging) UpdateCursorFromMouseHugging();
         else UpdateCursorFromMouse();

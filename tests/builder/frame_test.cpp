@@ -200,3 +200,48 @@ TEST_F(BuilderTest, DigitsTurnTheCharacterOnTheCursorCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BuilderTest, PaintingARectangleWithTheMouseAndUndo) {
+    Start();
+    SetEditMode(0);
+    SetBrushTileSet(0);
+    SetBrushTileIndex(5);
+    const uint16_t brush = uint16_t(kSlotPresent | (5 << kSlotIndexShift));
+    auto steps = [] {
+        for (int i = 0; i < 6; ++i) BuilderMouseStepOnce();
+    };
+    plat::InjectMouseMove(300, 250);
+    steps();
+    const int16_t ax = g_ViewState.cursor.x, ay = g_ViewState.cursor.y;
+    plat::InjectMouseButton(1, true, 300, 250, 1);
+    steps();
+    EXPECT_EQ(g_ViewState.cursor.anchorSet, 1);
+    plat::InjectMouseMove(700, 500);
+    steps();
+    const int16_t bx = g_ViewState.cursor.x, by = g_ViewState.cursor.y;
+    ASSERT_TRUE(ax != bx || ay != by) << "the cursor followed the mouse";
+    std::vector<uint16_t> before;
+    const int16_t x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
+    for (int16_t y = y0; y <= y1; ++y)
+        for (int16_t x = x0; x <= x1; ++x) before.push_back(g_MapCells[0][y][x].slot[0]);
+    plat::InjectMouseButton(1, false, 700, 500, 1);
+    steps();
+    EXPECT_EQ(g_ViewState.cursor.anchorSet, 0);
+    for (int16_t y = y0; y <= y1; ++y)
+        for (int16_t x = x0; x <= x1; ++x) EXPECT_EQ(g_MapCells[0][y][x].slot[0], brush) << x << "," << y;
+    EXPECT_EQ(g_MapCells[0][y1 + 1][x0].slot[0] == brush && g_MapCells[0][y0][x1 + 1].slot[0] == brush, false)
+        << "nothing beyond the rectangle";
+
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, '[', 1);
+    BuilderKeyLoopStep();
+    size_t k = 0;
+    for (int16_t y = y0; y <= y1; ++y)
+        for (int16_t x = x0; x <= x1; ++x) EXPECT_EQ(g_MapCells[0][y][x].slot[0], before[k++]) << x << "," << y;
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, ']', 1);
+    BuilderKeyLoopStep();
+    EXPECT_EQ(g_MapCells[0][y0][x0].slot[0], brush);
+}
+
+}  // namespace
