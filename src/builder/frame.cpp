@@ -34,6 +34,7 @@
 #include "map/view.h"
 #include "menu/menu.h"
 #include "platform/dialog.h"
+#include "records/items.h"
 #include "records/soldier.h"
 #include "rules/equipment.h"
 #include "rules/rules.h"
@@ -190,6 +191,19 @@ void KeyCharacter(uint8_t ch) {
         CursorLevelDown();
         RefreshView();
         break;
+    case 'c': {
+        std::string text, caption;
+        GetTextString(217, &text);
+        GetTextString(159, &caption);
+        if (plat::MessageBox(text, caption, plat::MB_YESNO) == plat::IDYES) {
+            ClearAllItems();
+            for (int n = 0; n < kMissionSlots; ++n)
+                for (auto& loc : g_MsnChar[n].mesh)
+                    for (auto& col : loc)
+                        for (int16_t& cell : col) cell = -1;
+        }
+        break;
+    }
     case 'g':
         ShowEditCursor();
         SetZoomScale(1);

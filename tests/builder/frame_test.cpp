@@ -6,6 +6,8 @@
 #include "builder_fixture.h"
 #include "map/characters.h"
 #include "map/renderer.h"
+#include "display/pcx.h"
+#include "display/ports.h"
 
 namespace {
 
@@ -242,6 +244,46 @@ TEST_F(BuilderTest, PaintingARectangleWithTheMouseAndUndo) {
     plat::PostMessage(g_MainWindow, plat::WM_CHAR, ']', 1);
     BuilderKeyLoopStep();
     EXPECT_EQ(g_MapCells[0][y0][x0].slot[0], brush);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BuilderTest, KeysWithBoxesAndDialogs) {
+    Start();
+    // "c" asks first; only Yes takes every item away.
+    g_ItemTable[3].location = 7;
+    g_MsnChar[2].mesh[1][0][0] = 3;
+    plat::SetMessageBoxScript({plat::IDNO});
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'c', 1);
+    BuilderKeyLoopStep();
+    EXPECT_EQ(g_MsnChar[2].mesh[1][0][0], 3);
+    plat::SetMessageBoxScript({plat::IDYES});
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'c', 1);
+    BuilderKeyLoopStep();
+    EXPECT_EQ(g_MsnChar[2].mesh[1][0][0], -1);
+    EXPECT_EQ(g_ItemTable[3].location, -1);
+    ASSERT_EQ(plat::MessageBoxLog().size(), 2u);
+    std::string caption;
+    GetTextString(159, &caption);
+    EXPECT_EQ(plat::MessageBoxLog()[0].caption, caption);
+
+    plat::ClearMessageBoxLog();
+    plat::SetMessageBoxScript({plat::IDOK});
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'm', 1);
+    BuilderKeyLoopStep();
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(plat::MessageBoxLog()[0].caption, "MEMORY");
+    EXPECT_EQ(plat::MessageBoxLog()[0].text.rfind("objareas: ", 0), 0u);
+
+    // "+" writes the view as an 8-bit PCX where the save dialog says.
+    const std::string shot = dir.path() + "/shot.pcx";
+    plat::SetDialogScript({{true, shot}});
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, '+', 1);
+    BuilderKeyLoopStep();
+    std::vector<uint8_t> pixels(1024 * 768);
+    EXPECT_EQ(PcxDecodeToPort(shot.c_str(), &PicPort, pixels.data(), int32_t(pixels.size())), 1);
 }
 
 }  // namespace
