@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -565,7 +566,10 @@ void RefreshDisplay() {
 int32_t BuilderRedrawBenchmark() {
     for (int i = 0; i < 120; ++i) {
         RedrawView();
-        PortCopyBlock(&ScreenPort, &DisplayPort, kPortWidth, kPortHeight, 0, 0, 0, 0);
+        // At most what both ports hold.
+        const int w = std::min({kPortWidth, int(ScreenPort.width), int(DisplayPort.width)});
+        const int h = std::min({kPortHeight, int(ScreenPort.height), int(DisplayPort.height)});
+        if (w > 0 && h > 0) PortCopyBlock(&ScreenPort, &DisplayPort, int16_t(w), int16_t(h), 0, 0, 0, 0);
     }
     return 120;
 }
