@@ -287,3 +287,34 @@ TEST_F(BuilderTest, KeysWithBoxesAndDialogs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BuilderTest, ARestoreCentresTheViewOnTheCursorAndScrollBarsMoveNoView) {
+    Start();
+    g_ViewState.cursor.x = 30;
+    g_ViewState.cursor.y = 70;
+    int16_t x = 0, y = 0;
+    plat::SendMessage(g_MainWindow, plat::WM_SIZE, 0, intptr_t((600u << 16) | 800u));
+    GetViewCentreCell(&x, &y);
+    EXPECT_NE(x, 30) << "a plain resize keeps the view where it was";
+    plat::SendMessage(g_MainWindow, plat::WM_SYSCOMMAND, 0xF120, 0);
+    EXPECT_EQ(g_Builder.restore, 1);
+    plat::SendMessage(g_MainWindow, plat::WM_SIZE, 0, intptr_t((768u << 16) | 1024u));
+    GetViewCentreCell(&x, &y);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 70);
+    EXPECT_EQ(g_Builder.restore, 0);
+
+    const int32_t ox = g_ViewState.view.originX, oy = g_ViewState.view.originY;
+    for (int i = 0; i < 60; ++i) plat::SendMessage(g_MainWindow, plat::WM_VSCROLL, 1, 0);
+    EXPECT_EQ(g_Builder.vScroll, 50);
+    for (int i = 0; i < 3; ++i) plat::SendMessage(g_MainWindow, plat::WM_VSCROLL, 0, 0);
+    EXPECT_EQ(g_Builder.vScroll, 47);
+    plat::SendMessage(g_MainWindow, plat::WM_VSCROLL, 2, 0);   // a page: nothing
+    EXPECT_EQ(g_Builder.vScroll, 47);
+    EXPECT_EQ(g_ViewState.view.originX, ox);
+    EXPECT_EQ(g_ViewState.view.originY, oy);
+}
+
+}  // namespace
