@@ -1,24 +1,38 @@
-// Stand-ins for the scenario builder until it is built: its window pumps
-// until it is closed.
+// Stand-ins for the builder's menu commands, map popup, cell dialogs and
+// cell inspector until they are built: the commands that make and look at a
+// new map work, Exit ends the program, the rest do nothing.
+#include "builder/pending.h"
+
 #include "builder/builder.h"
+#include "builder/frame.h"
+#include "builder/map_dialogs.h"
 #include "core/core.h"
-#include "menu/menu.h"
+#include "map/view.h"
 
-int32_t BuilderWindowCreated() { return 1; }
-
-int32_t BuilderMessageFilter(plat::Wnd, uint32_t msg, uintptr_t, intptr_t, int32_t* useDefault, intptr_t* result) {
-    if (msg == plat::WM_KEYUP) {
-        *useDefault = 0;
-        *result = 0;
-        return 1;
+void BuilderMenuCommand(uint16_t id) {
+    switch (id) {
+    case 40141:
+        BuilderNewMap();
+        break;
+    case 40146:
+        plat::PostQuitMessage(0);
+        break;
+    case 40469:
+        RunGotoDialog();
+        break;
+    case 40470:
+        ShowZoomWindow();
+        break;
+    default:
+        if (id >= 40004 && id <= 40009) SetViewLevel(int16_t(id - 40004));
+        if (id == 40418) SetViewLevel(6);
+        if ((id >= 40004 && id <= 40009) || id == 40418) RefreshView();
+        break;
     }
-    return 0;
 }
 
-int32_t BuilderDisplayModeChanged(int32_t) { return 1; }
-
-void RefreshDisplay() {
-    for (;;) CorePumpMessage();
-}
-
-void BuilderShutdown() { MenuUnload(); }
+void RefreshMenuState() {}
+void UncheckToolMenus() {}
+void MapPopupMenu() {}
+void RunHowManyDialog() {}
+void RefreshCellInspector() {}

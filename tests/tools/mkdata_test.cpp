@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "anim/anim.h"
+#include "builder/dialogs.h"
+#include "builder/dlg_lists.h"
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/files.h"
@@ -362,6 +364,34 @@ struct Loader {
     const char* ending;
     void (*check)(const Made& f);
 };
+// The builder's list files: read by their reader into a dialog's boxes;
+// every list the reader expects is there and holds entries.
+void CheckBuilderList(const Made& f) {
+    const std::string stem = Lower(Stem(f.name));
+    BuilderDialog dlg;
+    for (int32_t id : {1009, 1010, 1014, 1015, 1017, 1018, 1019, 1045, 1047}) {
+        DlgControl c;
+        c.id = id;
+        c.kind = CtlKind::Combo;
+        dlg.controls.push_back(c);
+    }
+    ResetDlgListsForTests();
+    size_t expected = 0;
+    if (stem == "ending") FillEndingList(&dlg), expected = 1;
+    else if (stem == "info") FillInfoList(&dlg), expected = 2;
+    else if (stem == "soldier") FillSoldierList(&dlg), expected = 6;
+    else FillReinforceList(&dlg, Leaf(f.name).c_str()), expected = 4;
+    size_t filled = 0;
+    for (const DlgListSlot& slot : DlgListTable) {
+        if (slot.id == 0) continue;
+        ++filled;
+        EXPECT_GT(slot.count, 0) << f.name << " list for box " << slot.id;
+        EXPECT_FALSE(DlgItem(&dlg, slot.id)->items.empty()) << f.name;
+    }
+    EXPECT_EQ(filled, expected) << f.name;
+    ResetDlgListsForTests();
+}
+
 const Loader kLoaders[] = {
     {".pcx", CheckPcx},
     {".flc", CheckFlc},
@@ -394,6 +424,12 @@ const Loader kLoaders[] = {
     {"data/ratestat.dat", CheckRateStats},
     {"data/squadavi.dat", CheckSquadAvailability},
     {"data/platoon.dat", CheckPlatoon},
+    {"data/ending.txt", CheckBuilderList},
+    {"data/info.txt", CheckBuilderList},
+    {"data/reinfora.txt", CheckBuilderList},
+    {"data/reinforg.txt", CheckBuilderList},
+    {"data/reinforn.txt", CheckBuilderList},
+    {"data/soldier.txt", CheckBuilderList},
 };
 
 const Loader* LoaderFor(const std::string& name) {

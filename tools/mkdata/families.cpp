@@ -60,6 +60,7 @@ const std::vector<Family>& Families() {
         {"equipment", MakeEquipment},
         {"minimap colours", MakeMinimapColours},
         {"soldier data", MakeSoldierData},
+        {"builder lists", MakeBuilderLists},
     };
     return kFamilies;
 }

@@ -214,4 +214,11 @@ bool MakeEquipment(std::vector<NamedFile>* out);
 // 64-71, German 72-76, neutral 77-84, medics 85-88).
 bool MakeSoldierData(std::vector<NamedFile>* out);
 
+// The scenario builder's six list files in Data ("Ending.txt", "INFO.txt",
+// "reinfora.txt", "reinforg.txt", "reinforn.txt", "Soldier.txt") and two
+// more set files for its chooser ("Sets/Msn02.set", "Sets/Msn03.set"), and
+// its palette picture "Pic/Builder.PCX".
+bool MakeBuilderLists(std::vector<NamedFile>* out);
+std::vector<NamedFile> BuilderListFiles();   // the six list files alone
+
 }  // namespace mkdata

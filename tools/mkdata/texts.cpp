@@ -100,6 +100,7 @@ const std::map<int, const char*> kTexts = {
     {255, "Every victory condition has been met."},
     {256, "Turn %d: %s interrupts."},
     {260, "Morvane -- Scenario Builder -- [%s]"},
+    {261, "Morvane -- Scenario Builder -- [New Map]"},
     {263, "The game cannot go on."},
     {264, "The map %s could not be loaded."},
     {265, "Path cost: %d"},

@@ -1,0 +1,609 @@
+// The builder's control model, its four control routines and the runner
+// that shows a dialog through the platform's dialog layer.
+#include "builder/dialogs.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <deque>
+#include <map>
+
+#include "builder/menu_model.h"
+#include "core/core.h"
+#include "platform/dialog.h"
+
+namespace {
+
+struct Scripts {
+    std::map<int32_t, std::deque<std::vector<DlgAction>>> byId;
+    std::vector<int32_t> opened;
+};
+Scripts& S() {
+    static Scripts s;
+    return s;
+}
+
+int AsciiCompareNoCase(const std::string& a, const std::string& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+void SetUpDownPos(BuilderDialog* dlg, DlgControl* ud, int32_t pos) {
+    const int32_t lo = std::min(ud->lo, ud->hi), hi = std::max(ud->lo, ud->hi);
+    ud->pos = std::clamp(pos, lo, hi);
+    if (DlgControl* b = DlgItem(dlg, ud->buddy)) b->text = std::to_string(ud->pos);
+}
+
+}  // namespace
+
+// A control and the one named with it (0: none) switched together.
+static void EnablePair(BuilderDialog* dlg, int32_t id, int32_t second, bool on);
+
+// ---- Controls by id ---------------------------------------------------------------
+DlgControl* DlgItem(BuilderDialog* dlg, int32_t id) {
+    if (!dlg || id == 0) return nullptr;
+    for (DlgControl& c : dlg->controls)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+void SetDlgItemText(BuilderDialog* dlg, int32_t id, const std::string& text) {
+    if (DlgControl* c = DlgItem(dlg, id)) {
+        c->text = text;
+        if (c->maxLen > 0 && int32_t(c->text.size()) > c->maxLen) c->text.resize(size_t(c->maxLen));
+    }
+}
+
+std::string GetDlgItemText(BuilderDialog* dlg, int32_t id) {
+    const DlgControl* c = DlgItem(dlg, id);
+    return c ? c->text : std::string();
+}
+
+bool ParseDlgNumber(const std::string& text, int32_t* value) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const char* first = text.data() + i;
+    const char* last = text.data() + text.size();
+    if (first < last && *first == '+') ++first;
+    int32_t v = 0;
+    const auto r = std::from_chars(first, last, v, 10);
+    if (r.ec != std::errc() || r.ptr != last) {
+        *value = 0;
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
+int32_t GetDlgItemInt(BuilderDialog* dlg, int32_t id, bool* ok) {
+    int32_t v = 0;
+    const DlgControl* c = DlgItem(dlg, id);
+    const bool good = c && ParseDlgNumber(c->text, &v);
+    if (ok) *ok = good;
+    return good ? v : 0;
+}
+
+void CheckDlgButton(BuilderDialog* dlg, int32_t id, bool on) {
+    if (DlgControl* c = DlgItem(dlg, id)) c->checked = on;
+}
+bool IsDlgButtonChecked(BuilderDialog* dlg, int32_t id) {
+    const DlgControl* c = DlgItem(dlg, id);
+    return c && c->checked;
+}
+
+void CheckRadio(BuilderDialog* dlg, int32_t id) {
+    DlgControl* r = DlgItem(dlg, id);
+    if (!r) return;
+    for (DlgControl& c : dlg->controls)
+        if (c.kind == CtlKind::Radio && c.group == r->group) c.checked = false;
+    r->checked = true;
+}
+
+void EnableDlgItem(BuilderDialog* dlg, int32_t id, bool on) {
+    if (DlgControl* c = DlgItem(dlg, id)) c->enabled = on;
+}
+
+static void EnablePair(BuilderDialog* dlg, int32_t id, int32_t second, bool on) {
+    EnableDlgItem(dlg, id, on);
+    EnableDlgItem(dlg, second, on);
+}
+
+void EndBuilderDialog(BuilderDialog* dlg, int32_t result) {
+    if (!dlg) return;
+    dlg->ended = true;
+    dlg->result = result;
+}
+
+int32_t AddDlgEntry(DlgControl* c, const std::string& text) {
+    size_t at = c->items.size();
+    if (c->sorted) {
+        at = 0;
+        while (at < c->items.size() && AsciiCompareNoCase(c->items[at], text) <= 0) ++at;
+    }
+    c->items.insert(c->items.begin() + std::ptrdiff_t(at), text);
+    if (c->multiSelect) c->selMask.insert(c->selMask.begin() + std::ptrdiff_t(at), false);
+    if (c->sel >= int32_t(at)) ++c->sel;
+    return int32_t(at);
+}
+
+// ---- The four control routines --------------------------------------------------------
+int32_t DlgCombo(BuilderDialog* dlg, int32_t op, int32_t id, int32_t second, int32_t index, const char* text) {
+    DlgControl* c = DlgItem(dlg, id);
+    switch (op) {
+    case 1:
+        if (c) c->sel = (index >= 0 && index < int32_t(c->items.size())) ? index : -1;
+        break;
+    case 2:
+    case 3:
+        EnablePair(dlg, id, second, op == 3);
+        break;
+    case 4:
+        if (c) AddDlgEntry(c, text ? text : "");
+        break;
+    case 5:
+        if (c && index >= 0 && index < int32_t(c->items.size())) {
+            c->items.erase(c->items.begin() + index);
+            if (c->sel == index) c->sel = -1;
+            else if (c->sel > index) --c->sel;
+        }
+        break;
+    case 6:
+        if (c) {
+            c->items.clear();
+            c->sel = -1;
+        }
+        break;
+    case 7:
+        if (c && index >= 0) {
+            const size_t at = std::min(size_t(index), c->items.size());
+            c->items.insert(c->items.begin() + std::ptrdiff_t(at), text ? text : "");
+            if (c->sel >= int32_t(at)) ++c->sel;
+        }
+        break;
+    case 8:
+        return c ? c->sel : -1;
+    default:
+        break;
+    }
+    return 1;
+}
+
+int32_t DlgSpin(BuilderDialog* dlg, int32_t op, int32_t id, int32_t buddy, int32_t third, int32_t a, int32_t b) {
+    DlgControl* ud = DlgItem(dlg, id);
+    DlgControl* ed = DlgItem(dlg, buddy);
+    switch (op) {
+    case 1:
+        if (ud) ud->pos = a;
+        break;
+    case 2:
+        if (ud) ud->pos = a;
+        if (ed) ed->text = std::to_string(a);
+        break;
+    case 3:
+    case 4:
+        EnableDlgItem(dlg, id, op == 4);
+        EnableDlgItem(dlg, buddy, op == 4);
+        if (third) EnableDlgItem(dlg, third, op == 4);
+        break;
+    case 5:
+        if (ud) {
+            ud->lo = a;
+            ud->hi = b;
+        }
+        break;
+    case 6:
+        if (!ed) return 0;
+        if (ud) ed->text = std::to_string(ud->pos);
+        return GetDlgItemInt(dlg, buddy, nullptr);
+    case 7:
+        if (ud) {
+            ud->lo = a;
+            ud->hi = b;
+        }
+        if (ed) ed->text = std::to_string(a);
+        return 0;
+    case 8: {
+        bool ok = false;
+        const int32_t v = GetDlgItemInt(dlg, buddy, &ok);
+        const int32_t low = ud ? std::min(ud->lo, ud->hi) : 0;
+        if (!ok || v < low) {
+            if (ed && ud) ed->text = std::to_string(ud->pos);
+        }
+        // A text that is no number leaves the position alone: the edit shows
+        // it again, so what is stored later is what the user sees.
+        if (!ok) return ud ? ud->pos : 0;
+        if (ud) ud->pos = std::clamp(v, std::min(ud->lo, ud->hi), std::max(ud->lo, ud->hi));
+        return v;
+    }
+    default:
+        break;
+    }
+    return 1;
+}
+
+int32_t DlgEditInt(BuilderDialog* dlg, int32_t op, int32_t id, int32_t second, int32_t value) {
+    switch (op) {
+    case 1:
+    case 2:
+        EnablePair(dlg, id, second, op == 1);
+        break;
+    case 3:
+        SetDlgItemText(dlg, id, std::to_string(uint32_t(value)));
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+int32_t DlgList(BuilderDialog* dlg, int32_t op, int32_t id, int32_t second, int32_t index, const char* text) {
+    DlgControl* c = DlgItem(dlg, id);
+    switch (op) {
+    case 1:
+    case 2:
+        EnablePair(dlg, id, second, op == 1);
+        break;
+    case 3:
+        return c ? c->sel : -1;
+    case 4:
+        if (c) AddDlgEntry(c, text ? text : "");
+        break;
+    case 5:
+        if (c) {
+            c->items.clear();
+            c->selMask.clear();
+            c->sel = -1;
+        }
+        break;
+    case 6:
+        if (c) c->sel = (index >= 0 && index < int32_t(c->items.size())) ? index : -1;
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+// ---- Text encoding -------------------------------------------------------------------------
+std::string Latin1ToUtf8(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (unsigned char ch : s) {
+        if (ch < 0x80) {
+            out.push_back(char(ch));
+        } else {
+            out.push_back(char(0xC0 | (ch >> 6)));
+            out.push_back(char(0x80 | (ch & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::string Utf8ToLatin1(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char ch = static_cast<unsigned char>(s[i]);
+        if (ch < 0x80) {
+            out.push_back(char(ch));
+            ++i;
+        } else if ((ch & 0xE0) == 0xC0 && i + 1 < s.size()) {
+            const uint32_t cp = (uint32_t(ch & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
+            if (cp < 0x100) out.push_back(char(cp));
+            i += 2;
+        } else {
+            // Beyond Latin-1: dropped with its continuation bytes.
+            ++i;
+            while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+        }
+    }
+    return out;
+}
+
+// ---- Running them --------------------------------------------------------------------
+void SetBuilderDialogScript(int32_t id, const std::vector<DlgAction>& actions) { S().byId[id].push_back(actions); }
+
+bool BuilderDialogScriptsEmpty() {
+    for (const auto& [id, q] : S().byId)
+        if (!q.empty()) return false;
+    return true;
+}
+
+const std::vector<int32_t>& OpenedBuilderDialogs() { return S().opened; }
+
+intptr_t SendDlgMessage(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+    if (!dlg || !dlg->proc) return 0;
+    return dlg->proc(dlg, msg, wparam, lparam);
+}
+
+namespace {
+
+void CloseBox(BuilderDialog* dlg) {
+    if (!SendDlgMessage(dlg, plat::WM_CLOSE, 0, 0) && !dlg->ended) EndBuilderDialog(dlg, 0);
+}
+
+void Notify(BuilderDialog* dlg, const DlgControl& c, uint16_t code) {
+    SendDlgMessage(dlg, plat::WM_COMMAND, MakeCommand(c.id, code), 0);
+}
+
+void ShootWindow(const std::string& path) {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    if (plat::CaptureWindow(&rgb, &w, &h)) plat::WritePng(path, rgb, w, h);
+}
+
+}  // namespace
+
+void ApplyDlgAction(BuilderDialog* dlg, const DlgAction& a) {
+    switch (a.kind) {
+    case DlgAction::Close:
+        CloseBox(dlg);
+        return;
+    case DlgAction::Esc:
+        SendDlgMessage(dlg, plat::WM_COMMAND, MakeCommand(plat::IDCANCEL, BN_CLICKED), 0);
+        return;
+    case DlgAction::Enter:
+        SendDlgMessage(dlg, plat::WM_COMMAND, MakeCommand(plat::IDOK, BN_CLICKED), 0);
+        return;
+    case DlgAction::Shot:
+        ShootWindow(a.text);
+        return;
+    default:
+        break;
+    }
+    DlgControl* c = DlgItem(dlg, a.id);
+    // What the user cannot reach does nothing.
+    if (!c || !c->enabled || !c->visible) return;
+    switch (a.kind) {
+    case DlgAction::SetText:
+        if (c->readOnly) return;
+        SetDlgItemText(dlg, c->id, a.text);
+        Notify(dlg, *c, EN_CHANGE);
+        break;
+    case DlgAction::SelectText:
+    case DlgAction::Select: {
+        int32_t index = a.value;
+        if (a.kind == DlgAction::SelectText) {
+            index = -1;
+            for (size_t i = 0; i < c->items.size(); ++i)
+                if (AsciiCompareNoCase(c->items[i], a.text) == 0) index = int32_t(i);
+        }
+        if (index < 0 || index >= int32_t(c->items.size())) return;
+        c->sel = index;
+        if (c->multiSelect && size_t(index) < c->selMask.size()) c->selMask[size_t(index)] = !c->selMask[size_t(index)];
+        Notify(dlg, *c, c->kind == CtlKind::List ? LBN_SELCHANGE : CBN_SELCHANGE);
+        break;
+    }
+    case DlgAction::Check:
+        c->checked = a.value != 0;
+        Notify(dlg, *c, BN_CLICKED);
+        break;
+    case DlgAction::Click:
+        if (c->kind == CtlKind::Radio) CheckRadio(dlg, c->id);
+        else if (c->kind == CtlKind::Check) c->checked = !c->checked;
+        Notify(dlg, *c, BN_CLICKED);
+        break;
+    case DlgAction::UpDown:
+        if (c->kind != CtlKind::UpDown) return;
+        SetUpDownPos(dlg, c, c->pos + a.value);
+        SendDlgMessage(dlg, plat::WM_VSCROLL, 0, c->id);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Drawing ------------------------------------------------------------------------------
+namespace {
+
+// A control's text as shown: without its mnemonic mark.
+std::string Shown(const std::string& text) { return Latin1ToUtf8(MenuLabelText(text.c_str())); }
+
+void DrawUpDownFor(BuilderDialog* dlg, const DlgControl& edit, std::vector<DlgAction>* acts) {
+    for (DlgControl& ud : dlg->controls) {
+        if (ud.kind != CtlKind::UpDown || ud.buddy != edit.id || !ud.visible) continue;
+        ImGui::PushID(ud.id);
+        ImGui::BeginDisabled(!ud.enabled);
+        ImGui::SameLine();
+        if (ImGui::ArrowButton("up", ImGuiDir_Up)) acts->push_back({DlgAction::UpDown, ud.id, +1, {}});
+        plat::DialogMarkItem("up" + std::to_string(ud.id));
+        ImGui::SameLine();
+        if (ImGui::ArrowButton("down", ImGuiDir_Down)) acts->push_back({DlgAction::UpDown, ud.id, -1, {}});
+        plat::DialogMarkItem("down" + std::to_string(ud.id));
+        ImGui::EndDisabled();
+        ImGui::PopID();
+    }
+}
+
+}  // namespace
+
+void DrawDialogControls(BuilderDialog* dlg) {
+    // Changes are collected and applied after the controls are drawn, so the
+    // procedure never runs in the middle of a widget.
+    std::vector<DlgAction> acts;
+    for (DlgControl& c : dlg->controls) {
+        if (!c.visible || c.kind == CtlKind::UpDown) continue;
+        ImGui::PushID(c.id);
+        ImGui::BeginDisabled(!c.enabled);
+        const std::string mark = std::to_string(c.id);
+        if (!c.label.empty() && c.kind != CtlKind::Check && c.kind != CtlKind::Radio && c.kind != CtlKind::Button)
+            ImGui::TextUnformatted(Shown(c.label).c_str());
+        switch (c.kind) {
+        case CtlKind::Static:
+            ImGui::TextUnformatted(Latin1ToUtf8(c.text).c_str());
+            break;
+        case CtlKind::Edit: {
+            char buf[2048];
+            std::snprintf(buf, sizeof buf, "%s", Latin1ToUtf8(c.text).c_str());
+            ImGuiInputTextFlags f = c.readOnly ? ImGuiInputTextFlags_ReadOnly : 0;
+            ImGui::SetNextItemWidth(c.multiLine ? 360.0f : 120.0f);
+            bool changed = c.multiLine ? ImGui::InputTextMultiline("##e", buf, sizeof buf, ImVec2(360, 120), f)
+                                       : ImGui::InputText("##e", buf, sizeof buf, f);
+            plat::DialogMarkItem(mark);
+            if (changed) acts.push_back({DlgAction::SetText, c.id, 0, Utf8ToLatin1(buf)});
+            DrawUpDownFor(dlg, c, &acts);
+            break;
+        }
+        case CtlKind::Check: {
+            bool on = c.checked;
+            if (ImGui::Checkbox(Shown(c.text).c_str(), &on)) acts.push_back({DlgAction::Click, c.id, 0, {}});
+            plat::DialogMarkItem(mark);
+            break;
+        }
+        case CtlKind::Radio:
+            if (ImGui::RadioButton(Shown(c.text).c_str(), c.checked))
+                acts.push_back({DlgAction::Click, c.id, 0, {}});
+            plat::DialogMarkItem(mark);
+            break;
+        case CtlKind::Combo: {
+            ImGui::SetNextItemWidth(220.0f);
+            const std::string shown = c.sel >= 0 && c.sel < int32_t(c.items.size()) ? c.items[size_t(c.sel)] : "";
+            if (ImGui::BeginCombo("##c", Latin1ToUtf8(shown).c_str())) {
+                for (size_t i = 0; i < c.items.size(); ++i) {
+                    ImGui::PushID(int(i));
+                    if (ImGui::Selectable(Latin1ToUtf8(c.items[i]).c_str(), int32_t(i) == c.sel))
+                        acts.push_back({DlgAction::Select, c.id, int32_t(i), {}});
+                    ImGui::PopID();
+                }
+                ImGui::EndCombo();
+            }
+            plat::DialogMarkItem(mark);
+            break;
+        }
+        case CtlKind::List:
+            if (ImGui::BeginListBox("##l", ImVec2(260, 120))) {
+                for (size_t i = 0; i < c.items.size(); ++i) {
+                    ImGui::PushID(int(i));
+                    const bool on = c.multiSelect ? (i < c.selMask.size() && c.selMask[i]) : int32_t(i) == c.sel;
+                    if (ImGui::Selectable(Latin1ToUtf8(c.items[i]).c_str(), on))
+                        acts.push_back({DlgAction::Select, c.id, int32_t(i), {}});
+                    plat::DialogMarkItem(mark + ":" + std::to_string(i));
+                    ImGui::PopID();
+                }
+                ImGui::EndListBox();
+            }
+            break;
+        case CtlKind::Button:
+            if (ImGui::Button(Shown(c.text).c_str())) acts.push_back({DlgAction::Click, c.id, 0, {}});
+            plat::DialogMarkItem(mark);
+            break;
+        case CtlKind::Progress: {
+            const int32_t span = c.hi - c.lo;
+            const float f = span > 0 ? float(std::clamp(c.pos - c.lo, 0, span)) / float(span) : 0.0f;
+            ImGui::ProgressBar(f, ImVec2(260, 0));
+            break;
+        }
+        case CtlKind::UpDown:
+            break;
+        }
+        ImGui::EndDisabled();
+        ImGui::PopID();
+    }
+    for (const DlgAction& a : acts) ApplyDlgAction(dlg, a);
+}
+
+int32_t RunBuilderDialog(BuilderDialog* dlg) {
+    if (!dlg) return 0;
+    dlg->ended = false;
+    dlg->result = 0;
+    S().opened.push_back(dlg->id);
+    std::vector<DlgAction> script;
+    bool scripted = false;
+    auto it = S().byId.find(dlg->id);
+    if (it != S().byId.end() && !it->second.empty()) {
+        script = std::move(it->second.front());
+        it->second.pop_front();
+        scripted = true;
+    }
+    SendDlgMessage(dlg, plat::WM_INITDIALOG, 0, 0);
+    if (dlg->ended) return dlg->result;
+    if (!scripted && !plat::DialogCanAsk(dlg->caption)) {
+        // Nobody can answer: the close box's way out.
+        CloseBox(dlg);
+        return dlg->result;
+    }
+    size_t next = 0;
+    constexpr int kClosedByWindow = -2;
+    // A screen shot is taken once the frame it asks for has been drawn.
+    std::string shotPath;
+    bool wantsShots = false;
+    for (const DlgAction& a : script) wantsShots = wantsShots || a.kind == DlgAction::Shot;
+    if (wantsShots)
+        plat::SetDialogFrameHook([&shotPath](int) {
+            if (shotPath.empty()) return;
+            ShootWindow(shotPath);
+            shotPath.clear();
+        });
+    const std::string title = Latin1ToUtf8(dlg->caption) + "###dlg" + std::to_string(dlg->id);
+    const int r = plat::RunModalDialog(
+        [&]() -> int {
+            ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+            bool open = true;
+            if (ImGui::Begin(title.c_str(), &open,
+                             ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
+                                 ImGuiWindowFlags_NoSavedSettings)) {
+                ImGui::SetWindowFocus();
+                DrawDialogControls(dlg);
+            }
+            ImGui::End();
+            if (!open && !dlg->ended) CloseBox(dlg);
+            if (!dlg->ended && !scripted && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+                ApplyDlgAction(dlg, {DlgAction::Esc, 0, 0, {}});
+            if (scripted && !dlg->ended) {
+                if (next < script.size() && script[next].kind == DlgAction::Shot) {
+                    shotPath = script[next++].text;
+                } else if (next < script.size()) {
+                    ApplyDlgAction(dlg, script[next++]);
+                } else {
+                    plat::NoteUnscriptedDialog(dlg->caption + ": its script ended with the dialog open");
+                    CloseBox(dlg);
+                }
+            }
+            return dlg->ended ? 0 : plat::kDialogOpen;
+        },
+        CorePumpMessage, kClosedByWindow);
+    if (wantsShots) plat::SetDialogFrameHook(nullptr);
+    if (r == kClosedByWindow && !dlg->ended) CloseBox(dlg);
+    if (scripted && next < script.size())
+        plat::NoteUnscriptedDialog(dlg->caption + ": the dialog ended before its script did");
+    return dlg->result;
+}
+
+// ---- Modeless ------------------------------------------------------------------------------
+namespace {
+
+void ModelessFrameOf(void* user) {
+    auto* dlg = static_cast<BuilderDialog*>(user);
+    const std::string title = Latin1ToUtf8(dlg->caption) + "###mdl" + std::to_string(dlg->id);
+    bool open = true;
+    if (ImGui::Begin(title.c_str(), &open,
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
+                         ImGuiWindowFlags_NoSavedSettings))
+        DrawDialogControls(dlg);
+    ImGui::End();
+    if (!open) CloseBox(dlg);
+    if (dlg->ended) plat::CloseModelessWindow(dlg->id);
+}
+
+}  // namespace
+
+bool ShowModelessDialog(BuilderDialog* dlg) {
+    if (!dlg) return false;
+    dlg->ended = false;
+    S().opened.push_back(dlg->id);
+    SendDlgMessage(dlg, plat::WM_INITDIALOG, 0, 0);
+    return plat::OpenModelessWindow(dlg->id, ModelessFrameOf, dlg);
+}
+
+void CloseModelessDialog(BuilderDialog* dlg) {
+    if (dlg) plat::CloseModelessWindow(dlg->id);
+}
+
+void ResetBuilderDialogsForTests() { S() = Scripts{}; }

@@ -1,0 +1,604 @@
+// The builder's start-up, key loop, mouse step, message pre-filter, status
+// bar and accelerator table.
+#include "builder/frame.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "builder/builder.h"
+#include "builder/dialogs.h"
+#include "builder/map_dialogs.h"
+#include "builder/menu_model.h"
+#include "builder/pending.h"
+#include "core/core.h"
+#include "core/dataroot.h"
+#include "core/filedialog.h"
+#include "core/log.h"
+#include "core/texts.h"
+#include "display/cycle.h"
+#include "display/pcx.h"
+#include "display/ports.h"
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/edit.h"
+#include "map/engine_reset.h"
+#include "map/map.h"
+#include "map/map_hooks.h"
+#include "map/object_sets.h"
+#include "map/occlusion.h"
+#include "map/renderer.h"
+#include "map/tiles.h"
+#include "map/undo.h"
+#include "map/view.h"
+#include "menu/menu.h"
+#include "platform/dialog.h"
+#include "records/items.h"
+#include "records/soldier.h"
+#include "rules/equipment.h"
+#include "rules/rules.h"
+#include "sprite/sprite_sets.h"
+
+BuilderState g_Builder;
+
+namespace {
+
+constexpr int kMenuBarWindow = 9100;
+constexpr int kStatusBarWindow = 9101;
+constexpr int16_t kFolderData = 3, kFolderObj = 1;
+constexpr int kPortWidth = 1024, kPortHeight = 768;
+
+StatusBarState g_status;
+
+struct AccelEntry {
+    int vk;
+    uint8_t shift, ctrl, alt;
+    uint16_t command;
+};
+// Table 151.
+const AccelEntry kAccel151[] = {
+#include "builder/accel151.inc"
+};
+
+std::string DataPath(const char* name, int16_t folder) {
+    std::string path = name;
+    MakeDataPath(&path, folder);
+    return path;
+}
+
+// ---- The persistent windows: menu bar and status bar ---------------------------------------
+void MenuBarFrame(void*) { DrawBuilderMenuBar(); }
+
+void StatusBarFrame(void*) {
+    if (!g_status.created) return;
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(vp->Pos.x, vp->Pos.y + vp->Size.y - kStatusBarHeight));
+    ImGui::SetNextWindowSize(ImVec2(vp->Size.x, kStatusBarHeight));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2, 2));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    const ImGuiWindowFlags f = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                               ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                               ImGuiWindowFlags_NoBringToFrontOnFocus;
+    if (ImGui::Begin("##statusbar", nullptr, f)) {
+        if (g_status.simple) {
+            ImGui::TextUnformatted(Latin1ToUtf8(g_status.simpleText).c_str());
+        } else {
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            const ImVec2 o = ImGui::GetWindowPos();
+            int32_t left = 0;
+            for (int i = 0; i < kStatusParts; ++i) {
+                const int32_t right = g_status.rightEdges[i];
+                dl->AddRect(ImVec2(o.x + float(left), o.y + 1), ImVec2(o.x + float(right) - 2, o.y + kStatusBarHeight - 1),
+                            ImGui::GetColorU32(ImGuiCol_Border));
+                dl->PushClipRect(ImVec2(o.x + float(left), o.y), ImVec2(o.x + float(right) - 3, o.y + kStatusBarHeight), true);
+                dl->AddText(ImVec2(o.x + float(left) + 4, o.y + 3), ImGui::GetColorU32(ImGuiCol_Text),
+                            Latin1ToUtf8(g_status.parts[i]).c_str());
+                dl->PopClipRect();
+                left = right;
+            }
+        }
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+}
+
+void ShowMenuBar(bool on) {
+    if (on) plat::OpenModelessWindow(kMenuBarWindow, MenuBarFrame, nullptr);
+    else plat::CloseModelessWindow(kMenuBarWindow);
+}
+
+void SetPartEdges(int32_t width) {
+    for (int i = 0; i < kStatusParts; ++i) g_status.rightEdges[i] = width / kStatusParts * (i + 1);
+}
+
+int LoadedObjectAreaCount() {
+    int n = 0;
+    for (int16_t s = 0; s < 256; ++s)
+        if (TileSetImageCount(s) > 0) ++n;
+    return n;
+}
+
+int LoadedMiscAreaCount() {
+    int n = 0;
+    for (int16_t a = 0; a < 8; ++a)
+        if (MiscAreaSet(a).count > 0) ++n;
+    return n;
+}
+
+// ---- Digits turn what stands on the cursor cell -------------------------------------------
+// Keys 8, 9, 6, 3, 2, 1, 4, 7 give directions 0..7; 5 and 0 nothing.
+int16_t DirectionOfDigit(char c) {
+    static const char kOrder[] = "89632147";
+    for (int16_t d = 0; d < 8; ++d)
+        if (kOrder[d] == c) return d;
+    return -1;
+}
+
+void TurnOnCursorCell(char key) {
+    const int16_t d = DirectionOfDigit(key);
+    if (d < 0) return;
+    const CursorBlock& c = g_ViewState.cursor;
+    const int16_t n = PlacedCharacterAtCell(c.x, c.y, c.level);
+    if (n >= 0 && n < kMissionSlots) {
+        g_MsnChar[n].facing = d;
+        CharacterPlacement& p = g_CharacterPlacements[n];
+        p.classCode = int16_t((p.classCode & ~7) | ((d + 4) & 7));
+        RefreshViewNoBlit();
+    }
+}
+
+void KeyCharacter(uint8_t ch) {
+    CursorBlock& c = g_ViewState.cursor;
+    switch (ch) {
+    case ' ':
+        g_Builder.menuHidden = int16_t(!g_Builder.menuHidden);
+        if (g_Builder.menuHidden) {
+            ShowMenuBar(false);
+            plat::ConfinePointer(true);
+            EnableEdgeScroll();
+        } else {
+            LoadBuilderMenu();
+            ShowMenuBar(true);
+            plat::ConfinePointer(false);
+            DisableEdgeScroll();
+        }
+        RefreshMenuState();
+        break;
+    case '+':
+        if (SaveFileDialog(g_MainWindow))
+            SavePcx(g_FileDialogPath, &ScreenPort, 0, 0, g_Builder.screenWidth, g_Builder.screenHeight);
+        break;
+    case '-':
+        DecreaseScrollSpeed();
+        break;
+    case '=':
+        IncreaseScrollSpeed();
+        break;
+    case '[':
+        Undo();
+        RefreshViewNoBlit();
+        break;
+    case ']':
+        Redo();
+        RefreshViewNoBlit();
+        break;
+    case 'a':
+        CursorLevelUp();
+        RefreshView();
+        break;
+    case 'z':
+        CursorLevelDown();
+        RefreshView();
+        break;
+    case 'c': {
+        std::string text, caption;
+        GetTextString(217, &text);
+        GetTextString(159, &caption);
+        if (plat::MessageBox(text, caption, plat::MB_YESNO) == plat::IDYES) {
+            ClearAllItems();
+            for (int n = 0; n < kMissionSlots; ++n)
+                for (auto& loc : g_MsnChar[n].mesh)
+                    for (auto& col : loc)
+                        for (int16_t& cell : col) cell = -1;
+        }
+        break;
+    }
+    case 'g':
+        ShowEditCursor();
+        SetZoomScale(1);
+        RefreshView();
+        break;
+    case 'l':
+        SetEditMode(23);
+        break;
+    case 'm':
+    case 'n': {
+        char text[64];
+        std::snprintf(text, sizeof text, "objareas: %d\nmiscareas: %d", LoadedObjectAreaCount(), LoadedMiscAreaCount());
+        plat::MessageBox(text, "MEMORY", plat::MB_OK);
+        break;
+    }
+    case 'r': {
+        plat::MessageBox("starting...", "RefreshDisplay() 1000 sec run", plat::MB_OK);
+        const auto t0 = std::chrono::steady_clock::now();
+        BuilderRedrawBenchmark();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+        // The editor goes on afterwards: nothing unsaved is lost to a key.
+        char text[64];
+        std::snprintf(text, sizeof text, "120 redraws: %lld ms", static_cast<long long>(ms.count()));
+        plat::MessageBox(text, "RefreshDisplay() 1000 sec run", plat::MB_OK);
+        break;
+    }
+    case 'u':
+        RefreshCellInspector();
+        break;
+    case 'v':
+        g_BrushPreview = int16_t(!g_BrushPreview);
+        c.spareFlag = int16_t(!c.spareFlag);
+        RefreshView();
+        break;
+    default:
+        if (ch >= '1' && ch <= '9') TurnOnCursorCell(char(ch));
+        break;
+    }
+}
+
+void ProgressOpenHook(const char* text, int32_t range) { ProgressOpen(0, range, text); }
+void LoadMapSetsHook(const char* name) { ReadInMissionFlcs(name ? name : ""); }
+
+}  // namespace
+
+// ---- Status bar ------------------------------------------------------------------------------
+const StatusBarState& GetStatusBar() { return g_status; }
+
+void StatusBarCreate() {
+    int w = 0, h = 0;
+    plat::GetDesktopSize(&w, &h);
+    g_status.created = true;
+    SetPartEdges(w);
+    StatusBarClear();
+    plat::OpenModelessWindow(kStatusBarWindow, StatusBarFrame, nullptr);
+}
+
+void StatusBarClear() {
+    for (std::string& p : g_status.parts) p.assign(49, ' ');
+}
+
+void StatusBarUpdate() {
+    if (!g_status.created) return;
+    StatusBarClear();
+    g_status.simple = false;
+    SetPartEdges(g_Builder.screenWidth);
+    const CursorBlock& c = g_ViewState.cursor;
+    int w = 0, h = 0;
+    plat::GetDesktopSize(&w, &h);
+    const int16_t tool = g_EditTool;
+    const char* name = tool >= 0 && tool <= 23 ? GetEditToolName(tool) : "-";
+    char buf[8][64];
+    std::snprintf(buf[0], sizeof buf[0], "Zoom: 1/%d", int(GetZoomScale()));
+    std::snprintf(buf[1], sizeof buf[1], "Res: %dx%d", w, h);
+    std::snprintf(buf[2], sizeof buf[2], "Mode: %s", name && *name ? name : "-");
+    std::snprintf(buf[3], sizeof buf[3], "Hug: %s", g_Builder.terrainHugging ? "ON" : "Off");
+    std::snprintf(buf[4], sizeof buf[4], "Level: %d", int(g_ViewState.view.topLevel) + 1);
+    std::snprintf(buf[5], sizeof buf[5], "%d,%d,%d", int(c.x), int(c.y), int(c.level));
+    std::snprintf(buf[6], sizeof buf[6], "%dx%dx7", int(g_MapBounds.x_max - g_MapBounds.x_min),
+                  int(g_MapBounds.y_max - g_MapBounds.y_min));
+    for (int i = 0; i < kStatusParts; ++i) g_status.parts[i] = buf[i];
+    plat::RefreshModelessWindows();
+}
+
+std::string CommandHelpText(int32_t id) {
+    switch (id) {
+    case 40141: return "Creates a new document";
+    case 40150: return "Deletes the selection";
+    case 40297: return "Hides all Windows";
+    case 40437: return "Causes cursor to hug terrain while scrolling";
+    case 40489: return "Place Multi-player Start Tokens for One Player";
+    default: break;
+    }
+    // The other help texts follow the command's menu text.
+    return MenuItemLabel(uint16_t(id));
+}
+
+void TerrainHuggingOn() { g_Builder.terrainHugging = 1; }
+void TerrainHuggingOff() { g_Builder.terrainHugging = 0; }
+int16_t GetTerrainHugging() { return g_Builder.terrainHugging; }
+
+uint16_t BuilderAccelerator(int vk, bool shift, bool ctrl, bool alt) {
+    for (const AccelEntry& a : kAccel151)
+        if (a.vk == vk && bool(a.shift) == shift && bool(a.ctrl) == ctrl && bool(a.alt) == alt) return a.command;
+    return 0;
+}
+
+// ---- Layout --------------------------------------------------------------------------------
+void BuilderLayoutScreen(int width, int height) {
+    // The ports hold 1024 x 768: a larger window shows black beyond.
+    const int top = g_Builder.menuHidden ? 0 : kMenuBarHeight;
+    const int statusHeight = g_status.created ? kStatusBarHeight : 0;
+    const int w = std::min(width, kPortWidth);
+    const int h = std::min(height - statusHeight - 1, kPortHeight);
+    if (w <= 0 || h <= top) return;
+    g_Builder.screenWidth = int16_t(w);
+    g_Builder.screenHeight = int16_t(h);
+    ScreenRect = Rect16{0, 0, int16_t(w), int16_t(h)};
+    SetViewRect(0, int16_t(top), int16_t(w), int16_t(h));
+}
+
+// ---- Pre-filter ------------------------------------------------------------------------------
+int32_t BuilderMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t lparam, int32_t* useDefault,
+                             intptr_t* result) {
+    *useDefault = 0;
+    *result = 0;
+    switch (msg) {
+    case plat::WM_CREATE:
+        StatusBarCreate();
+        UncheckToolMenus();
+        return 1;
+    case plat::WM_SIZE: {
+        const int w = int(uint16_t(lparam & 0xFFFF)), h = int(uint16_t((lparam >> 16) & 0xFFFF));
+        if (IsEngineReady() == 1) {
+            BuilderLayoutScreen(w, h);
+            RefreshViewNoBlit();
+            if (g_Builder.sizing || g_Builder.restore) {
+                CentreViewOnCell(g_ViewState.cursor.x, g_ViewState.cursor.y, g_ViewState.cursor.level);
+                RefreshView();
+                g_Builder.sizing = g_Builder.restore = 0;
+            }
+        }
+        SetPartEdges(g_Builder.screenWidth ? g_Builder.screenWidth : w);
+        return 1;
+    }
+    case plat::WM_SIZING:
+        g_Builder.sizing = 1;
+        *result = 1;
+        return 1;
+    case plat::WM_SYSCOMMAND:
+        if ((wparam & 0xFFF0) != 0xF120) return 0;   // SC_RESTORE
+        g_Builder.restore = 1;
+        *useDefault = 1;
+        return 1;
+    case plat::WM_CLOSE:
+        // Closing the window is the Exit command, with its question.
+        plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, 40146, 0);
+        return 1;
+    case plat::WM_COMMAND:
+        g_ViewState.cursor.anchorSet = g_Builder.savedAnchor ? 1 : g_ViewState.cursor.anchorSet;
+        g_Builder.savedAnchor = 0;
+        BuilderMenuCommand(uint16_t(wparam & 0xFFFF));
+        return 1;
+    case plat::WM_MENUSELECT:
+        if (uint16_t(wparam >> 16) == 0xFFFF && lparam == 0) {
+            g_status.simple = false;
+            g_status.parts[0] = " Ready ";
+            g_Builder.savedAnchor = g_ViewState.cursor.anchorSet;
+            g_ViewState.cursor.anchorSet = 0;
+        } else {
+            g_status.simple = true;
+            g_status.simpleText = CommandHelpText(int32_t(wparam & 0xFFFF)).substr(0, 260);
+        }
+        plat::RefreshModelessWindows();
+        return 1;
+    case plat::WM_HSCROLL:
+        return 1;
+    case plat::WM_VSCROLL: {
+        const int code = int(wparam & 0xFFFF);
+        if (code == 0 && g_Builder.vScroll > 0) --g_Builder.vScroll;   // line up
+        if (code == 1 && g_Builder.vScroll < 50) ++g_Builder.vScroll;  // line down
+        *result = 1;
+        return 1;
+    }
+    case plat::WM_MOUSEMOVE:
+        if (!g_CorePauseFlag) {
+            CoreInput.mouseX = int16_t(lparam & 0xFFFF);
+            CoreInput.mouseY = int16_t((lparam >> 16) & 0xFFFF);
+            CoreInput.leftDown = (wparam & plat::MK_LBUTTON) ? 1 : 0;
+            if (!g_Builder.popupOpen) CoreInput.rightDown = (wparam & plat::MK_RBUTTON) ? 1 : 0;
+            CoreInput.mouseMoved = 1;
+        }
+        return 1;
+    case plat::WM_LBUTTONDBLCLK:
+        CoreInput.mouseX = int16_t(lparam & 0xFFFF);
+        CoreInput.mouseY = int16_t((lparam >> 16) & 0xFFFF);
+        CoreInput.doubleClick = 1;
+        RunHowManyDialog();
+        return 1;
+    case plat::WM_KEYUP:
+        if (wparam == uintptr_t(plat::VK_SHIFT)) g_Builder.shiftDown = 0;
+        if (wparam == uintptr_t(plat::VK_CONTROL)) g_Builder.ctrlDown = 0;
+        return 1;
+    case plat::WM_SYSKEYUP:
+        return 0;
+    case plat::WM_KEYDOWN:
+    case plat::WM_SYSKEYDOWN: {
+        const int vk = int(wparam);
+        if (vk == plat::VK_SHIFT) g_Builder.shiftDown = 1;
+        if (vk == plat::VK_CONTROL) g_Builder.ctrlDown = 1;
+        const bool alt = msg == plat::WM_SYSKEYDOWN;
+        const uint16_t cmd = BuilderAccelerator(vk, g_Builder.shiftDown != 0, g_Builder.ctrlDown != 0, alt);
+        if (!cmd) return 0;
+        // A key that became a command types nothing.
+        g_Builder.swallowChar = (!alt && !g_Builder.ctrlDown && vk != plat::VK_DELETE && vk != plat::VK_ESCAPE &&
+                                 !(vk >= plat::VK_F1 && vk <= plat::VK_F12))
+                                    ? 1
+                                    : 0;
+        plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, cmd, 0);
+        return 1;
+    }
+    case plat::WM_CHAR:
+        if (g_Builder.swallowChar) {
+            g_Builder.swallowChar = 0;
+            return 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int32_t BuilderWindowCreated() {
+    // The cell inspector is created with the window but starts hidden; the
+    // map popup is part of the menu model.
+    LoadBuilderMenu();
+    return 1;
+}
+
+int32_t BuilderDisplayModeChanged(int32_t) {
+    int w = 0, h = 0;
+    plat::GetClientSize(g_MainWindow, &w, &h);
+    BuilderLayoutScreen(w, h);
+    RefreshViewNoBlit();
+    return 1;
+}
+
+void BuilderShutdown() {
+    FreeGlobalSprites();
+    MenuUnload();
+}
+
+// ---- Start-up and the loops -------------------------------------------------------------------
+int16_t BuilderStartup() {
+    MapHooks.ProgressOpen = ProgressOpenHook;
+    MapHooks.ProgressAdvance = ProgressAdvance;
+    MapHooks.ProgressClose = ProgressClose;
+    MapHooks.StatusBarUpdate = StatusBarUpdate;
+    MapHooks.RefreshMenuState = RefreshMenuState;
+    MapHooks.LoadMapSets = LoadMapSetsHook;
+
+    LoadCycleText("cycle.cyc");
+    SetColorCycling(1);
+    if (!LoadTextList(DataPath("kez.txt", kFolderData)))
+        LogErr("Could not load kez.txt for localization file", "Tovpz", 136);
+    PortFillRect(&ScreenBufferPort, nullptr, 17);
+    std::string filter;
+    GetTextString(274, &filter);
+    SetFileFilter(filter.c_str(), 1);
+    LoadPcxToPort("Builder", &PristinePort);
+    ShowMenuBar(true);
+    if (!g_status.created) StatusBarCreate();
+
+    int w = 0, h = 0;
+    plat::GetDesktopSize(&w, &h);
+    if (w > kPortWidth || h > kPortHeight) {
+        std::string text, caption;
+        GetTextString(263, &text);
+        GetTextString(93, &caption);
+        plat::MessageBox(text, caption, plat::MB_OK);
+        return 0;
+    }
+    ReadInEquipDefs(DataPath("equip.def", kFolderData).c_str());
+    LoadMinimapColours();
+    LoadMasterDefs();
+    LoadOcclusionList();
+    SetDrawModeNormal();
+    ResetEngineWithName();
+
+    plat::GetClientSize(g_MainWindow, &w, &h);
+    plat::SendMessage(g_MainWindow, plat::WM_SIZE, 0, intptr_t((uint32_t(h) << 16) | uint32_t(w & 0xFFFF)));
+    if (!LoadPortraitSprites(DataPath("Portrait.obj", kFolderObj).c_str()) ||
+        !LoadWeaponSprites(DataPath("Weapons.obj", kFolderObj).c_str()))
+        return 0;
+    RefreshViewNoBlit();
+    RefreshView();
+    g_Builder.started = 1;
+    return 1;
+}
+
+int16_t BuilderMouseStepOnce() {
+    CorePumpMessage();
+    if (CoreInput.keyCode != 0 || CoreInput.lastChar != 0) return 1;
+    CursorBlock& c = g_ViewState.cursor;
+    int16_t dx = 0, dy = 0;
+    // A negative answer (or a zero amount) means no scrolling.
+    if (CallScrollHandler(&dx, &dy) < 0 || (dx == 0 && dy == 0)) {
+        const int16_t ox = c.x, oy = c.y, ol = c.level;
+        if (g_Builder.terrainHugging) UpdateCursorFromMouseHugging();
+        else UpdateCursorFromMouse();
+        if (ox != c.x || oy != c.y || ol != c.level) {
+            RedrawCursor(0);
+            BlitView();
+        }
+    } else {
+        ScrollViewBy(dx, dy);
+        BlitView();
+    }
+    if (!c.anchorSet && CoreInput.leftDown) {
+        SetSelectionAnchor();
+    } else if (c.anchorSet && !CoreInput.leftDown) {
+        ApplyToolToSelection();
+        ClearSelectionAnchor();
+        RefreshViewNoBlit();
+    } else if (CoreInput.rightDown) {
+        CoreInput.rightDown = 0;
+        MapPopupMenu();
+        CorePumpMessage();
+    }
+    return 0;
+}
+
+void BuilderMouseStep() {
+    while (!BuilderMouseStepOnce()) {
+    }
+}
+
+void BuilderKeyLoopStep() {
+    BuilderMouseStep();
+    const uint8_t ch = CoreInput.lastChar;
+    switch (CoreInput.keyCode) {
+    case KC_UP: ScrollViewBy(0, -64); BlitView(); break;
+    case KC_DOWN: ScrollViewBy(0, 64); BlitView(); break;
+    case KC_LEFT: ScrollViewBy(-64, 0); BlitView(); break;
+    case KC_RIGHT: ScrollViewBy(64, 0); BlitView(); break;
+    default: break;
+    }
+    CoreInput.keyCode = 0;
+    KeyCharacter(ch);
+    WaitTicks(2);
+    CoreInput.lastChar = 0;
+}
+
+void RefreshDisplay() {
+    if (!BuilderStartup()) return;
+    for (;;) BuilderKeyLoopStep();
+}
+
+int32_t BuilderRedrawBenchmark() {
+    for (int i = 0; i < 120; ++i) {
+        RedrawView();
+        // At most what both ports hold.
+        const int w = std::min({kPortWidth, int(ScreenPort.width), int(DisplayPort.width)});
+        const int h = std::min({kPortHeight, int(ScreenPort.height), int(DisplayPort.height)});
+        if (w > 0 && h > 0) PortCopyBlock(&ScreenPort, &DisplayPort, int16_t(w), int16_t(h), 0, 0, 0, 0);
+    }
+    return 120;
+}
+
+// ---- New map ----------------------------------------------------------------------------------
+void BuilderNewMap() {
+    EnumSetFiles();
+    // A Map Size that did not end with "&Done" ends the command: the set
+    // chooser would otherwise apply bounds nobody chose.
+    if (!RunMapSizeDialog()) return;
+    if (!RunSetChooserDialog()) return;
+    const MapBounds chosen = g_MapBounds;
+    ResetEngineWithName();
+    g_MapBounds = chosen;
+    int w = 0, h = 0;
+    plat::GetClientSize(g_MainWindow, &w, &h);
+    BuilderLayoutScreen(w, h);
+    RefreshViewNoBlit();
+    SetMinimapOrigin(int16_t(g_MapBounds.x_min), int16_t(g_MapBounds.y_min));
+    RefreshView();
+    std::string title;
+    GetTextString(261, &title);
+    plat::SetWindowTitle(g_MainWindow, Latin1ToUtf8(title));
+}
+
+void ResetBuilderFrameForTests() {
+    g_Builder = BuilderState{};
+    g_status = StatusBarState{};
+    plat::CloseModelessWindow(kMenuBarWindow);
+    plat::CloseModelessWindow(kStatusBarWindow);
+    LoadBuilderMenu();
+}

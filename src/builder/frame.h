@@ -1,0 +1,59 @@
+// The builder's frame: start-up, the key loop and mouse step, the main
+// window's message pre-filter, the status bar and the accelerator table.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct BuilderState {
+    int16_t menuHidden = 0;
+    int16_t terrainHugging = 0;
+    int16_t sizing = 0, restore = 0;
+    int16_t savedAnchor = 0;
+    int16_t hScroll = 0, vScroll = 0;
+    int16_t popupOpen = 0;
+    int16_t screenWidth = 0, screenHeight = 0;   // the screen size WM_SIZE stored
+    int16_t shiftDown = 0, ctrlDown = 0;
+    int16_t swallowChar = 0;   // the typed character of a key that became a command
+    int16_t started = 0;
+};
+extern BuilderState g_Builder;
+
+constexpr int kStatusParts = 7;
+constexpr int kStatusBarHeight = 20;
+constexpr int kMenuBarHeight = 19;
+struct StatusBarState {
+    bool created = false;
+    std::string parts[kStatusParts];
+    int32_t rightEdges[kStatusParts] = {};
+    bool simple = false;        // one part across the width (menu help)
+    std::string simpleText;
+};
+const StatusBarState& GetStatusBar();
+void StatusBarCreate();
+void StatusBarUpdate();
+void StatusBarClear();
+// The help text of a command id as the status bar shows it ("" when none).
+std::string CommandHelpText(int32_t id);
+
+void TerrainHuggingOn();
+void TerrainHuggingOff();
+int16_t GetTerrainHugging();
+
+// The command of a key of table 151 (vk: the virtual key), 0 for none.
+uint16_t BuilderAccelerator(int vk, bool shift, bool ctrl, bool alt);
+
+// Start-up (once), one pass of the key loop, and the mouse step: it
+// returns 1 when a key waits (0 when it ran a pass without one).
+int16_t BuilderStartup();
+void BuilderKeyLoopStep();
+int16_t BuilderMouseStepOnce();
+void BuilderMouseStep();
+// Lays the screen out for a client size as WM_SIZE does.
+void BuilderLayoutScreen(int width, int height);
+// File New: Map Size, the set chooser, the engine reset with the sets.
+void BuilderNewMap();
+
+// The "r" key's benchmark: the number of redraws it ran.
+int32_t BuilderRedrawBenchmark();
+
+void ResetBuilderFrameForTests();

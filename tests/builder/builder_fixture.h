@@ -1,0 +1,65 @@
+// The builder started on the sample data root: a 1024 x 768 display, the
+// builder's start-up, and every builder module reset around each test.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "builder/dialogs.h"
+#include "builder/dlg_lists.h"
+#include "builder/frame.h"
+#include "builder/map_dialogs.h"
+#include "core/core.h"
+#include "core/texts.h"
+#include "display/display.h"
+#include "map/cells.h"
+#include "map/edit.h"
+#include "map/engine_reset.h"
+#include "map/map_hooks.h"
+#include "map/object_sets.h"
+#include "map/view.h"
+#include "platform/dialog.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "records/items.h"
+#include "records/soldier.h"
+#include "support/graphics_fixture.h"
+#include "support/sample_root.h"
+
+namespace buildertest {
+
+inline void ResetBuilderModules() {
+    ResetBuilderFrameForTests();
+    ResetMapDialogsForTests();
+    ResetBuilderDialogsForTests();
+    ResetDlgListsForTests();
+    ResetMapModelForTests();
+    ResetEngineForTests();
+    ResetObjectSetsForTests();
+    ResetViewForTests();
+    ResetEditForTests();
+    ResetSoldierRecordsForTests();
+    ResetAllMsnChars();
+    ResetItemRecordsForTests();
+    ResetTextsForTests();
+    MapHooks = MapHookTable{};
+}
+
+class BuilderTest : public testsupport::FreshGraphicsTest {
+protected:
+    void SetUp() override {
+        FreshGraphicsTest::SetUp();
+        ResetBuilderModules();
+        g_StartDirectory = testsupport::ProgramFolder();
+        plat::SetFixedDrivesForTests(&noDrives_);
+        ASSERT_EQ(DisplayOpenForTests(1024, 768), 1);
+    }
+    void TearDown() override {
+        ResetBuilderModules();
+        plat::SetFixedDrivesForTests(nullptr);
+        FreshGraphicsTest::TearDown();
+    }
+    void Start() { ASSERT_EQ(BuilderStartup(), 1); }
+    std::vector<std::string> noDrives_;
+};
+
+}  // namespace buildertest

@@ -1,0 +1,320 @@
+// The builder's start-up, status bar, pre-filter, accelerators and key loop.
+#include <gtest/gtest.h>
+
+#include "builder/menu_model.h"
+#include "builder/pending.h"
+#include "builder_fixture.h"
+#include "map/characters.h"
+#include "map/renderer.h"
+#include "display/pcx.h"
+#include "display/ports.h"
+
+namespace {
+
+using buildertest::BuilderTest;
+
+std::vector<std::string> Parts() {
+    const StatusBarState& s = GetStatusBar();
+    return std::vector<std::string>(s.parts, s.parts + kStatusParts);
+}
+
+TEST_F(BuilderTest, StartUpShowsTheSevenStatusParts) {
+    Start();
+    EXPECT_EQ(Parts(), (std::vector<std::string>{"Zoom: 1/1", "Res: 1024x768", "Mode: Tile", "Hug: Off", "Level: 7",
+                                                 "65,50,0", "130x100x7"}));
+    EXPECT_FALSE(GetStatusBar().simple);
+    EXPECT_GT(GetSurfaceSetCount(), 0) << "the start-up reset loaded the default map's sets";
+    EXPECT_TRUE(IsMenuItemChecked(40466));
+    EXPECT_TRUE(IsMenuItemChecked(40101));
+    EXPECT_TRUE(IsMenuItemGrayed(40165));
+    // The view lies below the menu bar and above the status bar.
+    EXPECT_EQ(g_ViewState.view.top, kMenuBarHeight);
+    EXPECT_EQ(g_ViewState.view.bottom, 768 - kStatusBarHeight - 1);
+    EXPECT_EQ(GetStatusBar().rightEdges[6], 1024 / 7 * 7);
+}
+
+TEST_F(BuilderTest, ToolNamesOutsideTheTableShowADash) {
+    Start();
+    struct Case {
+        int16_t tool;
+        const char* part;
+    } cases[] = {{0, "Mode: Tile"}, {6, "Mode: Relocate Char."}, {7, "Mode: -"},   {22, "Mode: Turrent"},
+                 {23, "Mode: Lockable"}, {24, "Mode: -"},      {-1, "Mode: -"},    {200, "Mode: -"}};
+    for (const Case& c : cases) {
+        g_EditTool = c.tool;
+        StatusBarUpdate();
+        EXPECT_EQ(GetStatusBar().parts[2], c.part) << c.tool;
+    }
+}
+
+TEST_F(BuilderTest, ResizeChangesTheViewAndThePartWidths) {
+    Start();
+    struct Case {
+        int w, h, viewRight, viewBottom, lastEdge;
+    } cases[] = {{800, 600, 800, 600 - kStatusBarHeight - 1, 798},
+                 {1280, 1024, 1024, 768, 1022},   // the ports hold no more
+                 {640, 480, 640, 480 - kStatusBarHeight - 1, 637}};
+    for (const Case& c : cases) {
+        plat::SendMessage(g_MainWindow, plat::WM_SIZE, 0, intptr_t((uint32_t(c.h) << 16) | uint32_t(c.w)));
+        EXPECT_EQ(g_ViewState.view.right, c.viewRight) << c.w;
+        EXPECT_EQ(g_ViewState.view.bottom, c.viewBottom) << c.w;
+        StatusBarUpdate();
+        EXPECT_EQ(GetStatusBar().rightEdges[6], c.lastEdge) << c.w;
+        EXPECT_EQ(GetStatusBar().rightEdges[0], c.lastEdge / 7) << c.w;
+    }
+}
+
+TEST_F(BuilderTest, MenuHelpAndTheAnchorAroundAMenu) {
+    Start();
+    plat::SendMessage(g_MainWindow, plat::WM_MENUSELECT, 40141, 1);
+    EXPECT_TRUE(GetStatusBar().simple);
+    EXPECT_EQ(GetStatusBar().simpleText, "Creates a new document");
+    plat::SendMessage(g_MainWindow, plat::WM_MENUSELECT, 40470, 1);
+    EXPECT_EQ(GetStatusBar().simpleText, "Zoom...") << "help that follows the menu text";
+
+    g_ViewState.cursor.anchorSet = 1;
+    plat::SendMessage(g_MainWindow, plat::WM_MENUSELECT, uintptr_t(0xFFFF) << 16, 0);
+    EXPECT_FALSE(GetStatusBar().simple);
+    EXPECT_EQ(GetStatusBar().parts[0], " Ready ");
+    EXPECT_EQ(g_ViewState.cursor.anchorSet, 0) << "the click that closed the menu ends no selection";
+    plat::SendMessage(g_MainWindow, plat::WM_COMMAND, 40001, 0);
+    EXPECT_EQ(g_ViewState.cursor.anchorSet, 1) << "the command sees the selection as it was";
+}
+
+TEST_F(BuilderTest, AcceleratorTableRows) {
+    struct Case {
+        int vk;
+        bool shift, ctrl, alt;
+        uint16_t command;
+    } cases[] = {
+        {'1', false, false, false, 40004}, {'7', false, false, false, 40418}, {'8', false, false, false, 0},
+        {'1', true, false, false, 40059},  {'0', true, false, false, 40397},  {'N', false, true, false, 40141},
+        {'N', false, false, true, 40265},  {'N', true, false, false, 40093},  {'Z', false, false, true, 40128},
+        {'T', false, false, true, 40128},  {'H', false, true, false, 40329},  {plat::VK_DELETE, false, false, false, 40150},
+        {plat::VK_ESCAPE, true, false, false, 40297}, {plat::VK_F1 + 2, false, false, false, 40470},
+        {plat::VK_F1 + 3, false, false, true, 40146}, {plat::VK_F1 + 11, false, false, false, 40167},
+        {plat::VK_NUMPAD0 + 1, false, false, false, 0}, {'N', true, true, false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BuilderAccelerator(c.vk, c.shift, c.ctrl, c.alt), c.command)
+            << c.vk << " s" << c.shift << " c" << c.ctrl << " a" << c.alt;
+}
+
+TEST_F(BuilderTest, ATopRowDigitIsAViewLevelAndTypesNothing) {
+    Start();
+    plat::InjectKey('3', 0x04, true);
+    plat::InjectText("3");
+    plat::InjectKey('3', 0x04, false);
+    for (int i = 0; i < 10; ++i) CorePumpMessage();
+    EXPECT_EQ(GetViewLevel(), 2);
+    EXPECT_EQ(CoreInput.lastChar, 0) << "no character for the key loop";
+    // Keypad digits are no accelerators: their characters reach the key loop.
+    plat::InjectKey(plat::VK_NUMPAD0 + 3, 0x51, true);
+    plat::InjectText("3");
+    for (int i = 0; i < 10; ++i) CorePumpMessage();
+    EXPECT_EQ(GetViewLevel(), 2);
+    EXPECT_EQ(CoreInput.lastChar, '3');
+}
+
+TEST_F(BuilderTest, ModifierAcceleratorsPostTheirCommands) {
+    Start();
+    // Ctrl+J is Goto: it opens its dialog, answered here with "&Done".
+    SetBuilderDialogScript(190, {{DlgAction::Click, 1226, 0, {}}});
+    plat::InjectKey(plat::VK_CONTROL, 0x1D, true);
+    plat::InjectKey('J', 0x24, true);
+    plat::InjectKey('J', 0x24, false);
+    plat::InjectKey(plat::VK_CONTROL, 0x1D, false);
+    for (int i = 0; i < 20; ++i) CorePumpMessage();
+    ASSERT_FALSE(OpenedBuilderDialogs().empty());
+    EXPECT_EQ(OpenedBuilderDialogs().back(), 190);
+    EXPECT_TRUE(BuilderDialogScriptsEmpty());
+}
+
+TEST_F(BuilderTest, KeyLoopKeys) {
+    Start();
+    const int16_t level = g_ViewState.cursor.level;
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'a', 1);
+    BuilderKeyLoopStep();
+    EXPECT_EQ(g_ViewState.cursor.level, level + 1);
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'z', 1);
+    BuilderKeyLoopStep();
+    EXPECT_EQ(g_ViewState.cursor.level, level);
+
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'l', 1);
+    BuilderKeyLoopStep();
+    EXPECT_EQ(g_EditTool, 23);
+
+    SetZoomScale(4);
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'g', 1);
+    BuilderKeyLoopStep();
+    EXPECT_EQ(GetZoomScale(), 1);
+
+    const int16_t preview = g_BrushPreview;
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'v', 1);
+    BuilderKeyLoopStep();
+    EXPECT_NE(g_BrushPreview, preview);
+
+    const int32_t x0 = g_ViewState.view.originX;
+    plat::InjectKey(plat::VK_RIGHT, 0x4D, true);
+    plat::InjectKey(plat::VK_RIGHT, 0x4D, false);
+    BuilderKeyLoopStep();
+    EXPECT_EQ(g_ViewState.view.originX, x0 + 64);
+
+    // Space hides the menu bar and shows it again.
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, ' ', 1);
+    BuilderKeyLoopStep();
+    EXPECT_EQ(g_Builder.menuHidden, 1);
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, ' ', 1);
+    BuilderKeyLoopStep();
+    EXPECT_EQ(g_Builder.menuHidden, 0);
+}
+
+TEST_F(BuilderTest, TheRedrawBenchmarkReturnsToTheEditor) {
+    Start();
+    plat::SetMessageBoxScript({plat::IDOK, plat::IDOK});
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'r', 1);
+    BuilderKeyLoopStep();
+    ASSERT_EQ(plat::MessageBoxLog().size(), 2u);
+    EXPECT_EQ(plat::MessageBoxLog()[0].text, "starting...");
+    EXPECT_EQ(plat::MessageBoxLog()[0].caption, "RefreshDisplay() 1000 sec run");
+    EXPECT_EQ(plat::MessageBoxLog()[1].text.rfind("120 redraws: ", 0), 0u);
+}
+
+TEST_F(BuilderTest, DigitsTurnTheCharacterOnTheCursorCell) {
+    Start();
+    const CursorBlock& c = g_ViewState.cursor;
+    ASSERT_EQ(PlaceCharacterAtCell(3, c.x, c.y, c.level), 1);
+    g_CharacterPlacements[3].classCode = 8 * 2 + 0;
+    DisplayOptions |= 4;
+    struct Case {
+        char key;
+        int16_t facing;
+    } cases[] = {{'8', 0}, {'9', 1}, {'6', 2}, {'3', 3}, {'2', 4}, {'1', 5}, {'4', 6}, {'7', 7}};
+    for (const Case& k : cases) {
+        plat::PostMessage(g_MainWindow, plat::WM_CHAR, uintptr_t(k.key), 1);
+        BuilderKeyLoopStep();
+        EXPECT_EQ(g_MsnChar[3].facing, k.facing) << k.key;
+        EXPECT_EQ(g_CharacterPlacements[3].classCode, 16 + ((k.facing + 4) & 7)) << k.key;
+    }
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, '5', 1);
+    BuilderKeyLoopStep();
+    EXPECT_EQ(g_MsnChar[3].facing, 7) << "5 turns nothing";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BuilderTest, PaintingARectangleWithTheMouseAndUndo) {
+    Start();
+    SetEditMode(0);
+    SetBrushTileSet(0);
+    SetBrushTileIndex(5);
+    const uint16_t brush = uint16_t(kSlotPresent | (5 << kSlotIndexShift));
+    auto steps = [] {
+        for (int i = 0; i < 6; ++i) BuilderMouseStepOnce();
+    };
+    plat::InjectMouseMove(300, 250);
+    steps();
+    const int16_t ax = g_ViewState.cursor.x, ay = g_ViewState.cursor.y;
+    plat::InjectMouseButton(1, true, 300, 250, 1);
+    steps();
+    EXPECT_EQ(g_ViewState.cursor.anchorSet, 1);
+    plat::InjectMouseMove(700, 500);
+    steps();
+    const int16_t bx = g_ViewState.cursor.x, by = g_ViewState.cursor.y;
+    ASSERT_TRUE(ax != bx || ay != by) << "the cursor followed the mouse";
+    std::vector<uint16_t> before;
+    const int16_t x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
+    for (int16_t y = y0; y <= y1; ++y)
+        for (int16_t x = x0; x <= x1; ++x) before.push_back(g_MapCells[0][y][x].slot[0]);
+    plat::InjectMouseButton(1, false, 700, 500, 1);
+    steps();
+    EXPECT_EQ(g_ViewState.cursor.anchorSet, 0);
+    for (int16_t y = y0; y <= y1; ++y)
+        for (int16_t x = x0; x <= x1; ++x) EXPECT_EQ(g_MapCells[0][y][x].slot[0], brush) << x << "," << y;
+    EXPECT_EQ(g_MapCells[0][y1 + 1][x0].slot[0] == brush && g_MapCells[0][y0][x1 + 1].slot[0] == brush, false)
+        << "nothing beyond the rectangle";
+
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, '[', 1);
+    BuilderKeyLoopStep();
+    size_t k = 0;
+    for (int16_t y = y0; y <= y1; ++y)
+        for (int16_t x = x0; x <= x1; ++x) EXPECT_EQ(g_MapCells[0][y][x].slot[0], before[k++]) << x << "," << y;
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, ']', 1);
+    BuilderKeyLoopStep();
+    EXPECT_EQ(g_MapCells[0][y0][x0].slot[0], brush);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BuilderTest, KeysWithBoxesAndDialogs) {
+    Start();
+    // "c" asks first; only Yes takes every item away.
+    g_ItemTable[3].location = 7;
+    g_MsnChar[2].mesh[1][0][0] = 3;
+    plat::SetMessageBoxScript({plat::IDNO});
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'c', 1);
+    BuilderKeyLoopStep();
+    EXPECT_EQ(g_MsnChar[2].mesh[1][0][0], 3);
+    plat::SetMessageBoxScript({plat::IDYES});
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'c', 1);
+    BuilderKeyLoopStep();
+    EXPECT_EQ(g_MsnChar[2].mesh[1][0][0], -1);
+    EXPECT_EQ(g_ItemTable[3].location, -1);
+    ASSERT_EQ(plat::MessageBoxLog().size(), 2u);
+    std::string caption;
+    GetTextString(159, &caption);
+    EXPECT_EQ(plat::MessageBoxLog()[0].caption, caption);
+
+    plat::ClearMessageBoxLog();
+    plat::SetMessageBoxScript({plat::IDOK});
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'm', 1);
+    BuilderKeyLoopStep();
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(plat::MessageBoxLog()[0].caption, "MEMORY");
+    EXPECT_EQ(plat::MessageBoxLog()[0].text.rfind("objareas: ", 0), 0u);
+
+    // "+" writes the view as an 8-bit PCX where the save dialog says.
+    const std::string shot = dir.path() + "/shot.pcx";
+    plat::SetDialogScript({{true, shot}});
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, '+', 1);
+    BuilderKeyLoopStep();
+    std::vector<uint8_t> pixels(1024 * 768);
+    EXPECT_EQ(PcxDecodeToPort(shot.c_str(), &PicPort, pixels.data(), int32_t(pixels.size())), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BuilderTest, ARestoreCentresTheViewOnTheCursorAndScrollBarsMoveNoView) {
+    Start();
+    g_ViewState.cursor.x = 30;
+    g_ViewState.cursor.y = 70;
+    int16_t x = 0, y = 0;
+    plat::SendMessage(g_MainWindow, plat::WM_SIZE, 0, intptr_t((600u << 16) | 800u));
+    GetViewCentreCell(&x, &y);
+    EXPECT_NE(x, 30) << "a plain resize keeps the view where it was";
+    plat::SendMessage(g_MainWindow, plat::WM_SYSCOMMAND, 0xF120, 0);
+    EXPECT_EQ(g_Builder.restore, 1);
+    plat::SendMessage(g_MainWindow, plat::WM_SIZE, 0, intptr_t((768u << 16) | 1024u));
+    GetViewCentreCell(&x, &y);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 70);
+    EXPECT_EQ(g_Builder.restore, 0);
+
+    const int32_t ox = g_ViewState.view.originX, oy = g_ViewState.view.originY;
+    for (int i = 0; i < 60; ++i) plat::SendMessage(g_MainWindow, plat::WM_VSCROLL, 1, 0);
+    EXPECT_EQ(g_Builder.vScroll, 50);
+    for (int i = 0; i < 3; ++i) plat::SendMessage(g_MainWindow, plat::WM_VSCROLL, 0, 0);
+    EXPECT_EQ(g_Builder.vScroll, 47);
+    plat::SendMessage(g_MainWindow, plat::WM_VSCROLL, 2, 0);   // a page: nothing
+    EXPECT_EQ(g_Builder.vScroll, 47);
+    EXPECT_EQ(g_ViewState.view.originX, ox);
+    EXPECT_EQ(g_ViewState.view.originY, oy);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// The builder as a map maker sees it. Under a display server (xvfb-run,
+// KEZ_SHOT_DIR set, KEZ_HEADLESS unset) the window is written as PNG files:
+// the start-up view with its menu bar and status bar, the File menu open,
+// the Map Size dialog, the set chooser, the new map and the progress window. Otherwise the test skips.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "builder/pending.h"
+#include "builder_fixture.h"
+#include "support/png_check.h"
+
+namespace {
+
+using buildertest::BuilderTest;
+
+void Pump(int n) {
+    for (int i = 0; i < n; ++i) {
+        CorePumpMessage();
+        plat::FlushPresent();
+    }
+}
+
+bool Shoot(const std::string& path) {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    return plat::CaptureWindow(&rgb, &w, &h) && testsupport::WriteCheckedShot(path, rgb, w, h);
+}
+
+TEST_F(BuilderTest, ScreenShots) {
+    const char* dir = std::getenv("KEZ_SHOT_DIR");
+    if (!dir || !*dir || plat::IsHeadless()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display";
+    const std::string out = dir;
+    plat::ShowWindow(g_MainWindow, true);
+    Start();
+    Pump(10);
+    ASSERT_TRUE(Shoot(out + "/builder_startup.png"));
+
+    // The File menu opened with the mouse, "New..." highlighted.
+    plat::InjectMouseMove(20, 8);
+    plat::InjectMouseButton(1, true, 20, 8, 1);
+    plat::InjectMouseButton(1, false, 20, 8, 1);
+    Pump(10);
+    plat::InjectMouseMove(40, 30);
+    Pump(10);
+    ASSERT_TRUE(Shoot(out + "/builder_file_menu.png"));
+    plat::InjectKey(plat::VK_ESCAPE, 0x01, true);
+    plat::InjectKey(plat::VK_ESCAPE, 0x01, false);
+    Pump(10);
+
+    // New: Map Size with "Other", then the chooser with a set chosen.
+    SetBuilderDialogScript(194, {{DlgAction::Click, 1264, 0, {}},
+                                 {DlgAction::SetText, 1163, 0, "60"},
+                                 {DlgAction::SetText, 1161, 0, "40"},
+                                 {DlgAction::Select, 9999, 0, {}},   // a frame to settle
+                                 {DlgAction::Shot, 0, 0, out + "/builder_map_size.png"},
+                                 {DlgAction::Click, 1241, 0, {}}});
+    SetBuilderDialogScript(175, {{DlgAction::SelectText, 1227, 0, "Msn02"},
+                                 {DlgAction::Select, 9999, 0, {}},
+                                 {DlgAction::Shot, 0, 0, out + "/builder_set_chooser.png"},
+                                 {DlgAction::Click, 1114, 0, {}}});
+    BuilderMenuCommand(40141);
+    Pump(10);
+    ASSERT_TRUE(Shoot(out + "/builder_new_map.png"));
+
+    // The progress window as the set loader leaves it part way.
+    ProgressOpen(0, 1000, "");
+    ProgressAdvance(410);
+    Pump(3);
+    ASSERT_TRUE(Shoot(out + "/builder_progress.png"));
+    ProgressClose();
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// The scenario builder's list files (Data) and the extra set files (Sets)
+// its set chooser lists. Entries of the sorted boxes are written so that
+// sorting keeps the file's order.
+#include <string>
+#include <vector>
+
+#include "mkdata/encoders.h"
+#include "mkdata/mkdata.h"
+
+namespace mkdata {
+namespace {
+
+using Lists = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+std::string ListFile(const std::string& header, const Lists& lists) {
+    std::string out = header + "\n";
+    for (const auto& [title, entries] : lists) {
+        out += title + "\n";
+        for (const std::string& e : entries) out += e + "\n";
+        out += "[END LIST]\n";
+    }
+    return out;
+}
+
+const std::vector<std::string> kNations = {"American", "German", "Neutral", "French", "Italian"};
+
+std::vector<std::string> Squad(const char* kind) {
+    std::vector<std::string> v;
+    for (int i = 1; i <= 8; ++i) v.push_back(std::string(kind) + " " + std::to_string(i));
+    return v;
+}
+
+Lists ReinforceLists(const char* kind) {
+    return {{"Character Type", Squad(kind)},
+            {"Controller", {"Computer", "Player"}},
+            {"Artificial Intelligence", {"Assault", "Hunter"}},
+            {"Entry Condition",
+             {"Target destroyed", "Target captured/carried", "Area held", "(unused)", "Object reached", "Turn number",
+              "Token fulfilled"}}};
+}
+
+std::vector<std::string> Ranks() {
+    const std::vector<std::vector<std::string>> groups = {
+        {"Private", "Corporal", "Sergeant", "Lieutenant", "Captain"},
+        {"Schuetze", "Gefreiter", "Unteroffizier", "Leutnant", "Hauptmann"},
+        {"Civilian"},
+        {"Soldat", "Caporal", "Sergent", "Lieutenant", "Capitaine"},
+        {"Soldato", "Caporale", "Sergente", "Tenente", "Capitano"}};
+    std::vector<std::string> out;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if (g) out.push_back("[EMPTY]");
+        out.insert(out.end(), groups[g].begin(), groups[g].end());
+    }
+    return out;
+}
+
+std::string SetFile(const std::string& name, const std::string& description) {
+    return "# " + name + ": sample sets for the scenario builder's chooser\n" + description +
+           "\nDefs\n1 1 1 1 # Surfaces/Left/Right/Center\nground\nlwall\nrwall\nobjects\n";
+}
+
+bool AddText(std::vector<NamedFile>* out, const std::string& name, const std::string& text) {
+    out->push_back({name, Bytes(text.begin(), text.end())});
+    return true;
+}
+
+// The builder's palette picture: its palette becomes the builder's; the
+// picture itself is a field of stone with a band of every ramp's middle shade.
+Bytes BuilderPicture() {
+    constexpr int w = 320, h = 200;
+    std::vector<uint8_t> px(size_t(w * h), Shade(Ramp::Stone, 2));
+    const Ramp ramps[] = {Ramp::Grey, Ramp::Olive, Ramp::FieldGrey, Ramp::Earth, Ramp::Sand, Ramp::Skin, Ramp::Blood,
+                          Ramp::Water, Ramp::Sky, Ramp::Fire, Ramp::Grass, Ramp::Stone, Ramp::Violet, Ramp::Yellow};
+    for (int y = 80; y < 120; ++y)
+        for (int x = 0; x < w; ++x) px[size_t(y * w + x)] = Shade(ramps[x * 14 / w], RampSize(ramps[x * 14 / w]) / 2);
+    return EncodePcx(w, h, px.data(), GamePaletteRGB());
+}
+
+}  // namespace
+
+std::vector<NamedFile> BuilderListFiles() {
+    std::vector<NamedFile> out;
+    AddText(&out, "Data/Ending.txt", ListFile("Victory perspectives", {{"Nation", kNations}}));
+    AddText(&out, "Data/INFO.txt",
+            ListFile("Information token lists",
+                     {{"Conditions", {"[EMPTY]", "Capture/Join/Carry", "Destroy", "Hold Area", "Reach"}},
+                      {"Causes", {"[EMPTY]", "Win", "Lose", "Required"}}}));
+    AddText(&out, "Data/reinfora.txt", ListFile("American reinforcements", ReinforceLists("Rifleman")));
+    AddText(&out, "Data/reinforg.txt", ListFile("German reinforcements", ReinforceLists("Schuetze")));
+    AddText(&out, "Data/reinforn.txt", ListFile("Non-player reinforcements", ReinforceLists("Partisan")));
+    AddText(&out, "Data/Soldier.txt",
+            ListFile("Character lists",
+                     {{"Controller", {"0 Computer", "1 Player"}},
+                      {"Nationality", kNations},
+                      {"Rank", Ranks()},
+                      {"Artificial Intelligence",
+                       {"0 Follower", "1 Patroller", "2 Hider", "3 Machine gunner", "4 Medic", "5 Assault", "6 Guard",
+                        "7 Hunter"}},
+                      {"Primary Training",
+                       {"None", "Pistol", "Submachine gun", "Bolt action", "Semi/automatic", "Machine gun", "Explosive"}},
+                      {"Secondary Training",
+                       {"None", "Pistol", "Submachine gun", "Bolt action", "Semi/automatic", "Machine gun",
+                        "Explosive"}}}));
+    return out;
+}
+
+bool MakeBuilderLists(std::vector<NamedFile>* out) {
+    for (NamedFile& f : BuilderListFiles()) out->push_back(std::move(f));
+    out->push_back({"Pic/Builder.PCX", BuilderPicture()});
+    AddText(out, "Sets/Msn02.set", SetFile("Msn02.set", "Open fields with low walls"));
+    AddText(out, "Sets/Msn03.set", SetFile("Msn03.set", "Village streets and houses"));
+    return true;
+}
+
+}  // namespace mkdata
