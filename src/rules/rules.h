@@ -53,6 +53,8 @@ int16_t GetSpriteSideGroup(int16_t spriteType);
 // ---- Soldier predicates and sighting ---------------------------------------------
 int16_t IsSoldierAlive(int16_t slot);
 int16_t IsSoldierPresent(int16_t slot);
+// Whether the observer takes the target for an enemy.
+int16_t IsSeenAsEnemy(int16_t target, int16_t observer);
 // The packed cell is among the locked doors the soldier's side has met.
 int16_t IsCellInTeamArea(int16_t x, int16_t y, int16_t level, int16_t slot);
 void ComputeTeamSighting();
