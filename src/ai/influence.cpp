@@ -25,17 +25,29 @@ void AIBuildInfluenceMap() {
         const MsnChar* e = MsnCharAt(AIVisibleEnemies[i]);
         if (!e) continue;
         // The box: five cells below to four above the enemy in x and y, from
-        // level 0 to four levels above him, clipped to the map.
+        // level 0 to four levels above him, clipped to the map. For one x the
+        // box's cells are one run of the map (y-major within x), and that run
+        // depends only on the distance in x: six runs are worked out once and
+        // added where they belong.
         int32_t cx = e->cell[0], cy = e->cell[1], cl = e->cell[2];
-        for (int32_t x = Max(0, cx - 5); x < cx + 5 && x < kInfluenceWidth; ++x) {
-            for (int32_t y = Max(0, cy - 5); y < cy + 5 && y < kInfluenceHeight; ++y) {
-                int32_t* column = &AIInfluenceMap[x * 700 + y * 7];
-                int32_t dxy = Max(Abs(cx - x), Abs(cy - y));
-                for (int32_t level = 0; level < cl + 5 && level < kInfluenceLevels; ++level) {
-                    int32_t d = Max(dxy, Abs(cl - level));
-                    if (d < 8) column[level] += AIInfluenceWeights[d];
-                }
+        int32_t y0 = Max(0, cy - 5);
+        int32_t y1 = cy + 5 < kInfluenceHeight ? cy + 5 : kInfluenceHeight;
+        if (y1 <= y0) continue;
+        int32_t runLength = (y1 - y0) * kInfluenceLevels;
+        int32_t column[6][kInfluenceLevels];   // by the distance in x and y
+        for (int32_t dxy = 0; dxy < 6; ++dxy)
+            for (int32_t level = 0; level < kInfluenceLevels; ++level) {
+                int32_t d = Max(dxy, Abs(cl - level));
+                column[dxy][level] = level < cl + 5 && d < 8 ? AIInfluenceWeights[d] : 0;
             }
+        int32_t run[6][10 * kInfluenceLevels];
+        for (int32_t dx = 0; dx < 6; ++dx)
+            for (int32_t y = y0; y < y1; ++y)
+                std::memcpy(&run[dx][(y - y0) * kInfluenceLevels], column[Max(dx, Abs(cy - y))], sizeof column[0]);
+        for (int32_t x = Max(0, cx - 5); x < cx + 5 && x < kInfluenceWidth; ++x) {
+            int32_t* to = &AIInfluenceMap[x * 700 + y0 * 7];
+            const int32_t* from = run[Abs(cx - x)];
+            for (int32_t k = 0; k < runLength; ++k) to[k] += from[k];
         }
     }
 }
