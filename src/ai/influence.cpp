@@ -16,6 +16,21 @@ void AIInitInfluenceWeights() {
 namespace {
 int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
 int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
+// to[k] += from[k] for k < n, four lanes at a time (the compiler's default
+// cost model leaves a loop of unknown length scalar).
+void AddRun(int32_t* to, const int32_t* from, int32_t n) {
+    typedef int32_t Lanes __attribute__((vector_size(16)));
+    int32_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        Lanes a, b;
+        std::memcpy(&a, to + k, sizeof a);
+        std::memcpy(&b, from + k, sizeof b);
+        a += b;
+        std::memcpy(to + k, &a, sizeof a);
+    }
+    for (; k < n; ++k) to[k] += from[k];
+}
+
 }  // namespace
 
 void AIBuildInfluenceMap() {
@@ -47,7 +62,7 @@ void AIBuildInfluenceMap() {
         for (int32_t x = Max(0, cx - 5); x < cx + 5 && x < kInfluenceWidth; ++x) {
             int32_t* to = &AIInfluenceMap[x * 700 + y0 * 7];
             const int32_t* from = run[Abs(cx - x)];
-            for (int32_t k = 0; k < runLength; ++k) to[k] += from[k];
+            AddRun(to, from, runLength);
         }
     }
 }
