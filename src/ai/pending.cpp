@@ -14,8 +14,9 @@ void AIState_CommonWander(AIEvent) {}
 void AIState_GrenadeSearch(AIEvent) {}
 
 // Until the side rules land: soldiers of different sides take each other for
-// enemies.
-int16_t IsSeenAsEnemy(int16_t target, int16_t observer) {
+// enemies. Weak, so the rules' own version takes its place as soon as it
+// exists.
+__attribute__((weak)) int16_t IsSeenAsEnemy(int16_t target, int16_t observer) {
     const MsnChar* t = MsnCharAt(target);
     const MsnChar* o = MsnCharAt(observer);
     return t && o && t->team != o->team ? 1 : 0;
