@@ -40,6 +40,10 @@ void TargetCell(TeamRecord* t, const AIEvent& e) {
     t->targetZ = int16_t(e.params[3]);
 }
 
+// What the side record may carry to the other machines: an order naming
+// anything else would be refused there, so it is never written.
+bool SoldierOrNone(int32_t v) { return v >= -1 && v < kMissionSlots; }
+
 bool RoleIn(int32_t role, std::initializer_list<int32_t> roles) {
     for (int32_t r : roles)
         if (r == role) return true;
@@ -179,7 +183,7 @@ void AIState_Attack(AIEvent e) {
     } else if (GetCharacterPlacementType(int16_t(e.soldier)) == kPlacementInVehicle) {
         code = aiorder::kFireTank;
     }
-    if (code == 0) return;
+    if (code == 0 || !SoldierOrNone(e.params[0])) return;
     t->action = code;
     TargetCell(t, e);
     t->targetSoldier = int16_t(e.params[0]);
@@ -191,7 +195,7 @@ void AIState_Surrender(AIEvent e) { Order(e, aiorder::kSurrender, false); }
 
 void AIState_FirstAid(AIEvent e) {
     TeamRecord* t = SideOf(e);
-    if (!t) return;
+    if (!t || !SoldierOrNone(e.params[4])) return;
     t->targetSoldier = int16_t(e.params[4]);
     Order(e, aiorder::kFirstAid, true);
 }
@@ -209,7 +213,7 @@ void AIState2_MachineGunnerSetupHeavyMachGun(AIEvent e) {
 
 void AIState_Turn(AIEvent e) {
     TeamRecord* t = SideOf(e);
-    if (!t) return;
+    if (!t || e.params[4] < 0 || e.params[4] > 7) return;
     t->direction = int16_t(e.params[4]);
     Order(e, aiorder::kTurn, true);
 }
@@ -218,7 +222,7 @@ void AIState_Look(AIEvent e) { Order(e, aiorder::kLook, true); }
 
 void AIState_ThrowGrenade(AIEvent e) {
     TeamRecord* t = SideOf(e);
-    if (!t) return;
+    if (!t || e.params[4] < -1 || e.params[4] > 99) return;
     TargetCell(t, e);
     t->explosive = int16_t(e.params[4]);
     Order(e, aiorder::kGrenade, true);

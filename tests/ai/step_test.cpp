@@ -60,6 +60,11 @@ TEST_F(AIStep, SharedStatesWriteTheirOrders) {
         {"look", 28, {}, aiorder::kLook, {}},
         {"grenade", 32, {0, 7, 8, 2, 1}, aiorder::kGrenade, {}},
         {"door", 34, {}, aiorder::kDoor, {}},
+        // Orders the other machines would refuse are never written.
+        {"turn to direction 8", 27, {0, 0, 0, 0, 8}, 0, {}},
+        {"attack on soldier 40", 16, {40, 1, 2, 3, 0}, 0, {}},
+        {"first aid to soldier -2", 24, {0, 0, 0, 0, -2}, 0, {}},
+        {"grenade of definition 100", 32, {0, 7, 8, 2, 100}, 0, {}},
         {"no handler", 7, {}, 0, {}},
         {"id above 34", 35, {}, 0, {}},
         {"another side's entry", -1, {}, 0, {}},
@@ -81,19 +86,19 @@ TEST_F(AIStep, SharedStatesWriteTheirOrders) {
         if (c.state == 12 && c.code != 0) {
             EXPECT_EQ(t->soldier, kS);
         }
-        if (c.state == 27) {
+        if (c.state == 27 && c.code != 0) {
             EXPECT_EQ(t->direction, 6);
         }
-        if (c.state == 24) {
+        if (c.state == 24 && c.code != 0) {
             EXPECT_EQ(t->targetSoldier, 9);
         }
-        if (c.state == 32) {
+        if (c.state == 32 && c.code != 0) {
             EXPECT_EQ(t->targetX, 7);
             EXPECT_EQ(t->targetY, 8);
             EXPECT_EQ(t->targetZ, 2);
             EXPECT_EQ(t->explosive, 1);
         }
-        if (c.state == 16) {
+        if (c.state == 16 && c.code != 0) {
             EXPECT_EQ(t->targetSoldier, 9);
             EXPECT_EQ(t->targetX, 1);
             EXPECT_EQ(t->targetZ, 3);
