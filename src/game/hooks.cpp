@@ -1,4 +1,5 @@
 // The game's versions of the hook routines that shared code calls by name.
+#include "ai/ai.h"
 #include "core/core.h"
 #include "core/display.h"
 #include "core/hooks.h"
@@ -144,6 +145,15 @@ void RunGame() {
     MapHooks.RefreshVisibilityCell = VisRefreshCell;
     MapHooks.SB_GetStopBlock = SB_GetStopBlock;
     MapHooks.VisGetStopBlock = VisGetStopBlock;
+    // Game data and combat tell the computer opponent what happened to its
+    // soldiers, keep its member lists and read its influence map.
+    RulesHooks.PostCharacterEvent = PostCharacterEvent;
+    RulesHooks.TakeCharacterEvent = TakeCharacterEvent;
+    RulesHooks.AIAddSideMember = AIAddSideMember;
+    RulesHooks.AIBuildSideMembers = AIBuildSideMembers;
+    RulesHooks.AIRemoveSideMember = AIRemoveSideMember;
+    RulesHooks.AIForgetTarget = [](int16_t slot) { AIForgetTarget(slot); };
+    RulesHooks.influenceMap = AIInfluenceMap;
     // The step's sight work is handed to the game's worker.
     SightWorkerRecord = &g_SightWorker;
     MapHooks.PlayAmbientByTime = PlayAmbientByTime;

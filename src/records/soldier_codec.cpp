@@ -135,6 +135,12 @@ int16_t ValidateMapSubset(const MsnChar& c, int32_t slot) {
     return 1;
 }
 
+// An AI goal or home cell: each coordinate inside the 130 x 100 x 7 map, or
+// -1 (none).
+bool ValidAICell(const int32_t* cell) {
+    return InRange(cell[0], -1, 129) && InRange(cell[1], -1, 99) && InRange(cell[2], -1, 6);
+}
+
 // Sight masks name the 40 mission slots only.
 constexpr uint64_t kSlotBits = (uint64_t(1) << kMissionSlots) - 1;
 
@@ -153,6 +159,15 @@ int16_t ValidateMsnChar(const MsnChar& c, int32_t slot, int32_t itemLimit) {
     if (!InRange(c.placeFacing, 0, 7)) return RefuseRecord(kRecord, slot, "placeFacing", c.placeFacing);
     if (!InRange(c.aiEventCount, 0, kAIEvents)) return RefuseRecord(kRecord, slot, "aiEventCount", c.aiEventCount);
     if (!InRange(c.aiTarget, -1, kMissionSlots - 1)) return RefuseRecord(kRecord, slot, "aiTarget", c.aiTarget);
+    // Queued AI events name the side whose record their order is written to
+    // and the soldier whose queue holds them.
+    for (int32_t i = 0; i < c.aiEventCount; ++i) {
+        const AIEvent& e = c.aiEvents[i];
+        if (!InRange(e.side, 0, kMissionSlots - 1)) return RefuseRecord(kRecord, slot, "aiEvent side", e.side);
+        if (!InRange(e.soldier, 0, kMissionSlots - 1)) return RefuseRecord(kRecord, slot, "aiEvent soldier", e.soldier);
+    }
+    if (!ValidAICell(c.aiGoal)) return RefuseRecord(kRecord, slot, "aiGoal", c.aiGoal[0]);
+    if (!ValidAICell(c.aiHome)) return RefuseRecord(kRecord, slot, "aiHome", c.aiHome[0]);
     if (c.seenMask & ~kSlotBits) return RefuseRecord(kRecord, slot, "seenMask", int64_t(c.seenMask >> 32));
     return 1;
 }

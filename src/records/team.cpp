@@ -73,7 +73,7 @@ int16_t ValidateTeamRecord(const TeamRecord& t, int32_t side) {
     if (!InRange(t.explosive, -1, kExplosiveDefs - 1)) return RefuseRecord(kRecord, side, "explosive", t.explosive);
     if (!InRange(t.memberCount, 0, kSideMembers)) return RefuseRecord(kRecord, side, "memberCount", t.memberCount);
     for (int32_t i = 0; i < t.memberCount; ++i)
-        if (!InRange(t.members[i].soldier, -1, kSlots - 1))
+        if (!InRange(t.members[i].soldier, 0, kSlots - 1))
             return RefuseRecord(kRecord, side, "member soldier", t.members[i].soldier);
     for (int32_t door : t.lockedDoors)
         if (door != -1 && !InRange(door, 0, kMapCellCount - 1)) return RefuseRecord(kRecord, side, "locked door", door);

@@ -64,4 +64,5 @@ void SelectBestWeaponAll();
 // The side group of a sprite type: 0 American kinds, 1 German kinds, 2 other.
 int16_t GetSpriteSideGroup(int16_t spriteType);
 
+
 #include "rules/predicates.h"   // soldier predicates and sighting

@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "records/soldier.h"
+
 struct RulesHookTable {
     // Restarts soldier n's animation from his record.
     void (*ModifyCharAnim)(int16_t n) = nullptr;
@@ -33,6 +35,17 @@ struct RulesHookTable {
     int16_t (*ShowGameDialog)(const char* text, int16_t type, int16_t tactical) = nullptr;
     // The two-choice dialog with a text; the answer.
     int16_t (*RunDialog1)(int16_t a, int16_t b, int16_t c, const char* text) = nullptr;
+    // The computer opponent: events told to its soldiers, its member lists
+    // (a null entry posts nothing and keeps no list).
+    int32_t (*PostCharacterEvent)(AIEvent event) = nullptr;
+    int32_t (*TakeCharacterEvent)(AIEvent* out, int32_t soldier, int32_t mode) = nullptr;
+    void (*AIAddSideMember)(int32_t side, int32_t soldier) = nullptr;
+    void (*AIBuildSideMembers)(int32_t side) = nullptr;
+    void (*AIRemoveSideMember)(int32_t side, int32_t soldier) = nullptr;
+    // Its influence map, 130 x 100 x 7 values x-major (x * 700 + y * 7 +
+    // level), whose low 16 bits the computer's path searches add to a step's
+    // cost; null: no map (every step costs what a human's does).
+    const int32_t* influenceMap = nullptr;
 };
 
 extern RulesHookTable RulesHooks;

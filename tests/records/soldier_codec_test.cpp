@@ -35,6 +35,15 @@ MsnChar ValidSoldier(uint32_t seed) {
     c.placeFacing = int16_t((seed + 3) % 8);
     c.aiEventCount = int32_t(seed % 21);
     c.aiTarget = int32_t(seed % 41) - 1;
+    for (AIEvent& e : c.aiEvents) {
+        e.side = int16_t((e.side & 0x7fff) % 40);
+        e.soldier = int32_t((uint32_t(e.soldier) & 0x7fff) % 40);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int32_t sizes[3] = {130, 100, 7};
+        c.aiGoal[i] = int32_t((uint32_t(c.aiGoal[i]) & 0x7fff) % (sizes[i] + 1)) - 1;
+        c.aiHome[i] = int32_t((uint32_t(c.aiHome[i]) & 0x7fff) % (sizes[i] + 1)) - 1;
+    }
     c.turnMoveMode = seed % 2 ? 255 : uint8_t(seed % 3);
     c.seenMask &= (uint64_t(1) << 40) - 1;
     return c;

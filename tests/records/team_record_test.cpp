@@ -56,7 +56,7 @@ TeamRecord ValidTeam(uint32_t seed) {
     t.direction = int16_t(seed % 8);
     t.explosive = int16_t(seed % 101) - 1;
     t.memberCount = int32_t(seed % 41);
-    for (SideMember& m : t.members) m.soldier = int32_t((m.soldier & 0xffff) % 41) - 1;
+    for (SideMember& m : t.members) m.soldier = int32_t((m.soldier & 0xffff) % 40);
     for (int i = 0; i < kLockedDoors; ++i) t.lockedDoors[i] = i < int(seed % 65) ? int32_t(seed * 977 + i) % 91000 : -1;
     t.seenMask &= (uint64_t(1) << 40) - 1;
     t.noticedMask &= (uint64_t(1) << 40) - 1;

@@ -1,0 +1,251 @@
+// The role machine step and the states every role shares. A handler either
+// writes one order into the side's record (RunAITurn then returns it) or
+// posts follow-up states relative to its own priority.
+#include <initializer_list>
+
+#include "ai/ai.h"
+#include "core/hooks.h"
+#include "map/characters.h"
+#include "records/items.h"
+#include "rules/mesh.h"
+#include "rules/mission_slots.h"
+#include "rules/rules.h"
+
+AIStateHandler AIHandlerOverrides[kAIRoles][kAIStates];
+
+namespace {
+
+constexpr int32_t kCommonRole = -1;
+
+TeamRecord* SideOf(const AIEvent& e) { return TeamAt(e.side); }
+
+// A copy of the handled event with another state and priority.
+void PostAt(AIEvent e, int32_t state, uint32_t priority) {
+    e.state = state;
+    e.priority = priority;
+    PostCharacterEvent(e);
+}
+
+void Order(const AIEvent& e, int16_t code, bool selectSoldier) {
+    TeamRecord* t = SideOf(e);
+    if (!t) return;
+    if (selectSoldier) t->soldier = int16_t(e.soldier);
+    t->action = code;
+}
+
+// Target cell from parameters 1, 2 and 3 of the event.
+void TargetCell(TeamRecord* t, const AIEvent& e) {
+    t->targetX = int16_t(e.params[1]);
+    t->targetY = int16_t(e.params[2]);
+    t->targetZ = int16_t(e.params[3]);
+}
+
+// What the side record may carry to the other machines: an order naming
+// anything else would be refused there, so it is never written.
+bool SoldierOrNone(int32_t v) { return v >= -1 && v < kMissionSlots; }
+
+bool RoleIn(int32_t role, std::initializer_list<int32_t> roles) {
+    for (int32_t r : roles)
+        if (r == role) return true;
+    return false;
+}
+
+// The shared handler the role takes for the state; null when the state is
+// not a shared one for that role.
+AIStateHandler SharedHandler(int32_t role, int32_t state) {
+    switch (state) {
+    case 3: return AIState_Unjam;
+    case 4: return AIState_Reload;
+    case 5: return AIState_OutOfAmmo;
+    case 9: return AIState_EndSideTurn;
+    case 12: return AIState_ChangeStance;
+    case 15: return AIState_ChooseTarget;
+    case 16: return AIState_Attack;
+    case 17: return AIState_Surrender;
+    case 25: return role == kCommonRole || RoleIn(role, {0, 2, 3, 4, 5, 7}) ? AIState_CommonWander : nullptr;
+    case 28: return AIState_Look;
+    case 33: return AIState_ReadyWeapon;
+    case 34: return AIState_Door;
+    default: break;
+    }
+    if (role == kCommonRole) return nullptr;
+    switch (state) {
+    case 24: return RoleIn(role, {1, 4, 5, 6, 7}) ? AIState_FirstAid : nullptr;
+    case 26: return role == 3 ? AIState2_MachineGunnerSetupHeavyMachGun : AIState_SetupMachineGun;
+    case 27: return role != 3 ? AIState_Turn : nullptr;
+    case 31: return AIState_GrenadeSearch;
+    case 32: return AIState_ThrowGrenade;
+    default: return nullptr;
+    }
+}
+
+bool IsSharedState(int32_t state) {
+    switch (state) {
+    case 3: case 4: case 5: case 9: case 12: case 15: case 16: case 17:
+    case 24: case 25: case 26: case 27: case 28: case 31: case 32: case 33: case 34:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+AIStateHandler AIHandlerFor(int32_t role, int32_t state) {
+    if (state < 0 || state >= kAIStates) return nullptr;
+    if (role >= 0 && role < kAIRoles && AIHandlerOverrides[role][state]) return AIHandlerOverrides[role][state];
+    if (IsSharedState(state)) return SharedHandler(role, state);
+    if (role < 0 || role >= kAIRoles || state == 7 || state == 8 || state == 10) return nullptr;
+    return AIRoleStateHandler(role, state);
+}
+
+void AIRoleStep(int32_t soldier, int32_t side, int32_t role) {
+    MsnChar* c = MsnCharAt(soldier);
+    TeamRecord* t = TeamAt(side);
+    if (!c || !t) return;
+    bool reaction = t->reactionTurn != 0;
+    if (c->ap < 5 || c->damage >= 80) {
+        if (!reaction) {
+            AISetMemberActive(side, soldier, 0);
+            AIClearEvents(soldier);
+            return;
+        }
+        PostCharacterEvent(MakeAIEvent(200, 9, side, soldier));
+    }
+    AIEvent e{};
+    if (TakeCharacterEvent(&e, soldier, 1) != 0) {
+        if (reaction) {
+            PostCharacterEvent(MakeAIEvent(1, 9, side, soldier));
+        } else {
+            AISetMemberActive(side, soldier, 0);
+            AIClearEvents(soldier);
+        }
+        return;
+    }
+    // Handlers write into the event's side and act on its soldier: an entry
+    // naming another side or soldier (a damaged record) is only consumed.
+    if (e.side != side || e.soldier != soldier) return;
+    if (AIStateHandler h = AIHandlerFor(role, e.state)) h(e);
+}
+
+void AIRole0Machine(int32_t soldier, int32_t side) { AIRoleStep(soldier, side, 0); }
+void AIRole1Machine(int32_t soldier, int32_t side) { AIRoleStep(soldier, side, 1); }
+void AIRole2Machine(int32_t soldier, int32_t side) { AIRoleStep(soldier, side, 2); }
+void AIRole3Machine(int32_t soldier, int32_t side) { AIRoleStep(soldier, side, 3); }
+void AIRole4Machine(int32_t soldier, int32_t side) { AIRoleStep(soldier, side, 4); }
+void AIRole5Machine(int32_t soldier, int32_t side) { AIRoleStep(soldier, side, 5); }
+void AIRole6Machine(int32_t soldier, int32_t side) { AIRoleStep(soldier, side, 6); }
+void AIRole7Machine(int32_t soldier, int32_t side) { AIRoleStep(soldier, side, 7); }
+void AIRoleCommonMachine(int32_t soldier, int32_t side) { AIRoleStep(soldier, side, kCommonRole); }
+
+// ---- Shared handlers ------------------------------------------------------------
+
+void AIState_Unjam(AIEvent e) { Order(e, aiorder::kUnjam, true); }
+
+void AIState_Reload(AIEvent e) {
+    Order(e, GetCharVehicle(int16_t(e.soldier)) < 0 ? aiorder::kLoad : aiorder::kLoadTank, true);
+}
+
+void AIState_OutOfAmmo(AIEvent e) {
+    AIRemoveEventsOfKind(15, e.soldier);
+    PostAt(e, 33, e.priority);
+}
+
+void AIState_EndSideTurn(AIEvent e) {
+    TeamRecord* t = SideOf(e);
+    if (!t) return;
+    AIReactivateMembers(e.side);
+    int32_t count = t->memberCount < 0 ? 0 : (t->memberCount > kSideMembers ? kSideMembers : t->memberCount);
+    for (int32_t i = 0; i < count; ++i) AIClearEvents(t->members[i].soldier);
+    t->action = aiorder::kEndTurn;
+}
+
+void AIState_ChangeStance(AIEvent e) {
+    if (!IsSoldierAlive(int16_t(e.soldier))) return;
+    TeamRecord* t = SideOf(e);
+    if (!t) return;
+    t->soldier = int16_t(e.soldier);
+    switch (e.params[4]) {
+    case 1: t->action = aiorder::kProne; break;
+    case 2: t->action = aiorder::kKneel; break;
+    case 4: t->action = aiorder::kStand; break;
+    default: break;   // no order: the next pass goes on with the queue
+    }
+}
+
+void AIState_Attack(AIEvent e) {
+    TeamRecord* t = SideOf(e);
+    const MsnChar* c = MsnCharAt(e.soldier);
+    if (!t || !c) return;
+    int16_t code = 0;
+    if (IsSoldierAlive(int16_t(e.soldier))) {
+        code = c->heldItem != -1 ? aiorder::kFireGun : aiorder::kHandToHand;
+    } else if (GetCharacterPlacementType(int16_t(e.soldier)) == kPlacementInVehicle) {
+        code = aiorder::kFireTank;
+    }
+    if (code == 0 || !SoldierOrNone(e.params[0])) return;
+    t->action = code;
+    TargetCell(t, e);
+    t->targetSoldier = int16_t(e.params[0]);
+    // After each shot the next pass chooses a target again.
+    PostAt(e, 15, e.priority);
+}
+
+void AIState_Surrender(AIEvent e) { Order(e, aiorder::kSurrender, false); }
+
+void AIState_FirstAid(AIEvent e) {
+    TeamRecord* t = SideOf(e);
+    if (!t || !SoldierOrNone(e.params[4])) return;
+    t->targetSoldier = int16_t(e.params[4]);
+    Order(e, aiorder::kFirstAid, true);
+}
+
+void AIState_SetupMachineGun(AIEvent e) { Order(e, aiorder::kMachine, true); }
+
+void AIState2_MachineGunnerSetupHeavyMachGun(AIEvent e) {
+    MsnChar* c = MsnCharAt(e.soldier);
+    if (!c) return;
+    RandomSetTag("AIState2_MachineGunnerSetupHeavyMachGun");
+    c->aiValue = Random(2) + 2;
+    c->aiTurns = 0;
+    AIState_SetupMachineGun(e);
+}
+
+void AIState_Turn(AIEvent e) {
+    TeamRecord* t = SideOf(e);
+    if (!t || e.params[4] < 0 || e.params[4] > 7) return;
+    t->direction = int16_t(e.params[4]);
+    Order(e, aiorder::kTurn, true);
+}
+
+void AIState_Look(AIEvent e) { Order(e, aiorder::kLook, true); }
+
+void AIState_ThrowGrenade(AIEvent e) {
+    TeamRecord* t = SideOf(e);
+    if (!t || e.params[4] < -1 || e.params[4] > 99) return;
+    TargetCell(t, e);
+    t->explosive = int16_t(e.params[4]);
+    Order(e, aiorder::kGrenade, true);
+}
+
+void AIState_ReadyWeapon(AIEvent e) {
+    int16_t soldier = int16_t(e.soldier);
+    MsnChar* c = MsnCharAt(soldier);
+    if (!c || !IsSoldierAlive(soldier)) return;
+    int16_t best = -1;
+    int16_t bestPriority = 0;
+    for (int16_t n = 1; n <= CountCarriedItems(soldier); ++n) {
+        int16_t item = GetNthCarriedItem(soldier, n);
+        int16_t category = GetItemCategory(item);
+        if (category != 1 && category != 3) continue;
+        if (GetItemRounds(item) == 0) continue;
+        int16_t priority = GetItemPriority(category, GetItemDefIndex(item));
+        if (priority < bestPriority) continue;
+        best = item;
+        bestPriority = priority;
+    }
+    c->heldItem = best;
+    if (best == -1) c->busy = 0;
+}
+
+void AIState_Door(AIEvent e) { Order(e, aiorder::kDoor, false); }
