@@ -13,6 +13,9 @@
 
 #include "net/net.h"
 #include "net_fixture.h"
+#include "records/item_codec.h"
+#include "records/soldier_codec.h"
+#include "records/team.h"
 
 namespace {
 
@@ -38,6 +41,52 @@ std::vector<uint8_t> Args(int32_t code, int32_t slot, std::initializer_list<int3
     int i = 0;
     for (int32_t x : a) v[i++] = x;
     return NetMakeEvent(code, slot, 1, v);
+}
+
+// Records the receivers' validators take: a side record acting with nobody,
+// a soldier with a name and empty hands, free items and placements.
+std::vector<uint8_t> ValidTeam(uint8_t mark) {
+    TeamRecord t{};
+    t.soldier = -1;
+    t.targetSoldier = -1;
+    t.fuse = int16_t(mark);
+    for (auto& m : t.members) m = {-1, -1, 0};
+    for (auto& d : t.lockedDoors) d = -1;
+    for (auto& s : t.sightingOrder) s = -1;
+    std::vector<uint8_t> out(kTeamRecordSize);
+    EncodeTeamRecord(t, out.data());
+    return out;
+}
+
+std::vector<uint8_t> ValidCharacter(char mark) {
+    MsnChar c{};
+    c.name[0] = mark;
+    c.heldItem = -1;
+    c.rosterLink = -1;
+    c.portrait = -1;
+    for (auto& l : c.mesh)
+        for (auto& col : l)
+            for (auto& cell : col) cell = -1;
+    std::vector<uint8_t> out(kMsnCharSize);
+    EncodeMsnChar(c, out.data());
+    return out;
+}
+
+std::vector<uint8_t> FreeItems() {
+    std::vector<uint8_t> out(kItemBlockMax * kItemRecordSize);
+    ItemInstance free{};
+    free.locKind = -1;
+    free.location = -1;
+    free.category = -1;
+    free.def = -1;
+    for (int i = 0; i < kItemBlockMax; ++i) EncodeItemRecord(free, &out[size_t(i) * kItemRecordSize]);
+    return out;
+}
+
+std::vector<uint8_t> FreePlacement() {
+    std::vector<uint8_t> out(kPlacementSize, 0xff);
+    out[14] = out[15] = 0;
+    return out;
 }
 
 class Packets : public NetTest {
@@ -85,8 +134,8 @@ TEST_F(Packets, LayoutsAreLittleEndianWithEveryUnusedByteZero) {
 
 TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
     Seat();
-    std::vector<uint8_t> team(kTeamRecordSize, 0), character(kMsnCharSize, 0), placement(kPlacementSize, 0);
-    std::vector<uint8_t> items(kItemBlockMax * kItemRecordSize, 0);
+    std::vector<uint8_t> team = ValidTeam(0), character = ValidCharacter(0), placement = FreePlacement();
+    std::vector<uint8_t> items = FreeItems();
     int16_t flags[kRosterFlagCount] = {};
     int16_t badFlags[kRosterFlagCount] = {};
     badFlags[39] = 2;
@@ -208,11 +257,12 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
     NetHooks.SetItemLocation = [](int32_t item, int16_t loc) {
         calls.push_back("location " + std::to_string(item) + " " + std::to_string(loc));
     };
-    NetHooks.ApplyCharacter = [](int32_t index, const uint8_t* rec) {
-        calls.push_back("character " + std::to_string(index) + " " + std::to_string(rec[0]));
-        return rec[0] != 0xee;   // the game's validator refuses this one
-    };
-    std::vector<uint8_t> team(kTeamRecordSize, 0x5a), character(kMsnCharSize, 7), bad(kMsnCharSize, 0xee);
+    std::vector<uint8_t> team = ValidTeam(0x5a), character = ValidCharacter(7);
+    MsnChar refusedChar{};
+    DecodeMsnChar(character.data(), &refusedChar);
+    refusedChar.heldItem = 1700;   // the records' validator refuses it
+    std::vector<uint8_t> bad(kMsnCharSize);
+    EncodeMsnChar(refusedChar, bad.data());
     struct Step {
         std::vector<uint8_t> packet;
         int32_t result;
@@ -235,14 +285,15 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
     EXPECT_EQ(g_NetReply.actionReply, 1);
     EXPECT_EQ(g_NetReply.eventReply, 1);
     EXPECT_EQ(g_NetReply.stepResult, 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"group 5,6,1 3=15", "location 44 32", "character 3 7"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"group 5,6,1 3=15", "location 44 32"}));
+    EXPECT_EQ(g_MsnChar[3].name[0], 7);
     EXPECT_EQ(NetUnrecognisedCount(), 1);   // the TURRET, and no self-test started
     ASSERT_EQ(NetPendingActionCount(), 1);
     int32_t side = -1;
     uint8_t record[kTeamRecordSize];
     ASSERT_TRUE(NetTakePendingAction(&side, record));
     EXPECT_EQ(side, 1);
-    EXPECT_EQ(record[951], 0x5a);
+    EXPECT_EQ(record[26], 0x5a);   // the fuse word
 
     // A stale lobby record is no action; a refused record drops the sender.
     std::vector<uint8_t> lobby(kLobbyRecordSize, 0);
