@@ -162,9 +162,11 @@ protected:
         ASSERT_EQ(QNNetSpy(), Peer::kHostId);
         QNDPlayGetState()->setup.noResend = 1;
         CoreHooks.TestPumpPass = StepPeers;
+        CoreHooks.NetPumpTick = QNDPlayPumpTick;   // as the game installs it
     }
     void TearDown() override {
         CoreHooks.TestPumpPass = nullptr;
+        CoreHooks.NetPumpTick = nullptr;
         NetClose();
         for (auto& p : peers_) p->session->Close();
         g_peers.clear();
