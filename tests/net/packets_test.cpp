@@ -145,6 +145,42 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
     NetPutS32(lobby.data(), 100);
     std::vector<uint8_t> unknown(16, 0);
     NetPutS32(unknown.data(), 4200);
+    // One bad field inside each record a peer sends.
+    auto teamWith = [](auto change) {
+        TeamRecord t{};
+        DecodeTeamRecord(ValidTeam(0).data(), &t);
+        change(t);
+        std::vector<uint8_t> out(kTeamRecordSize);
+        EncodeTeamRecord(t, out.data());
+        return NetMakeAction(1, 1, 1, out.data());
+    };
+    auto characterWith = [](auto change) {
+        MsnChar c{};
+        DecodeMsnChar(ValidCharacter(0).data(), &c);
+        change(c);
+        std::vector<uint8_t> out(kMsnCharSize);
+        EncodeMsnChar(c, out.data());
+        return NetMakeCharacter(1, 1, 5, out.data());
+    };
+    auto itemsWith = [](int32_t locKind, int32_t location, int16_t category, int16_t def) {
+        std::vector<uint8_t> block = FreeItems();
+        ItemInstance it{};
+        it.locKind = int16_t(locKind);
+        it.location = location;
+        it.category = category;
+        it.def = def;
+        EncodeItemRecord(it, &block[3 * kItemRecordSize]);
+        return NetMakeItemBlock(1, 1, 100, 4, block.data());
+    };
+    auto placementWith = [](int32_t second, int16_t classCode, int16_t type, int32_t cell, int16_t link) {
+        std::vector<uint8_t> rec(kPlacementSize, 0);
+        NetPutS32(&rec[0], second);
+        rec[4] = uint8_t(classCode), rec[5] = uint8_t(uint16_t(classCode) >> 8);
+        rec[6] = uint8_t(type), rec[7] = uint8_t(uint16_t(type) >> 8);
+        NetPutS32(&rec[8], cell);
+        rec[12] = uint8_t(link), rec[13] = uint8_t(uint16_t(link) >> 8);
+        return NetMakePlacement(1, 1, 7, rec.data());
+    };
     std::vector<uint8_t> actionSub0 = NetMakeAction(1, 1, 1, team.data());
     NetPutS32(&actionSub0[4], 0);
 
@@ -181,6 +217,35 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
          }(), kGuest, NetVerdict::DropPeer},
         {"items first -1", NetMakeItemBlock(1, 1, -1, 1, items.data()), kGuest, NetVerdict::DropPeer},
         {"placement 40", NetMakePlacement(1, 1, 40, placement.data()), kGuest, NetVerdict::DropPeer},
+        {"action soldier 40", teamWith([](TeamRecord& t) { t.soldier = 40; }), kGuest, NetVerdict::DropPeer},
+        {"action direction 8", teamWith([](TeamRecord& t) { t.direction = 8; }), kGuest, NetVerdict::DropPeer},
+        {"action member soldier 40", teamWith([](TeamRecord& t) { t.memberCount = 1, t.members[0] = {0, 40, 1}; }),
+         kGuest, NetVerdict::DropPeer},
+        {"action seen bit 40", teamWith([](TeamRecord& t) { t.seenMask = uint64_t(1) << 40; }), kGuest,
+         NetVerdict::DropPeer},
+        {"action, another control word", teamWith([](TeamRecord& t) { t.control = 1; }), kGuest, NetVerdict::Apply},
+        {"character held item 1700", characterWith([](MsnChar& c) { c.heldItem = 1700; }), kGuest,
+         NetVerdict::DropPeer},
+        {"character mesh item -2", characterWith([](MsnChar& c) { c.mesh[2][1][1] = -2; }), kGuest,
+         NetVerdict::DropPeer},
+        {"character roster link 89", characterWith([](MsnChar& c) { c.rosterLink = 89; }), kGuest,
+         NetVerdict::DropPeer},
+        {"character name unterminated", characterWith([](MsnChar& c) { std::memset(c.name, 'a', sizeof c.name); }),
+         kGuest, NetVerdict::DropPeer},
+        {"item carried by 39", itemsWith(5, 39, 1, 0), kGuest, NetVerdict::Apply},
+        {"item on the last cell", itemsWith(0, 90999, 5, 99), kGuest, NetVerdict::Apply},
+        {"item kind 3", itemsWith(3, 0, 1, 0), kGuest, NetVerdict::DropPeer},
+        {"item carried by 40", itemsWith(5, 40, 1, 0), kGuest, NetVerdict::DropPeer},
+        {"item off the map", itemsWith(0, 91000, 1, 0), kGuest, NetVerdict::DropPeer},
+        {"item category 6", itemsWith(5, 1, 6, 0), kGuest, NetVerdict::DropPeer},
+        {"placement on a cell", placementWith(-1, 167, 0, 90999, 39), kGuest, NetVerdict::Apply},
+        {"placement in vehicle 9", placementWith(-1, -1, 8, 9, -1), kGuest, NetVerdict::Apply},
+        {"placement type 7", placementWith(-1, -1, 7, -1, -1), kGuest, NetVerdict::DropPeer},
+        {"placement carried by 40", placementWith(-1, -1, 5, 40, -1), kGuest, NetVerdict::DropPeer},
+        {"placement vehicle 10", placementWith(-1, -1, 8, 10, -1), kGuest, NetVerdict::DropPeer},
+        {"placement second cell off the map", placementWith(91000, -1, 0, 0, -1), kGuest, NetVerdict::DropPeer},
+        {"placement link 40", placementWith(-1, -1, 0, 0, 40), kGuest, NetVerdict::DropPeer},
+        {"placement class 168", placementWith(-1, 168, 0, 0, -1), kGuest, NetVerdict::DropPeer},
         {"roster flags 0/1", NetMakeRosterFlags(1, 1, flags), kGuest, NetVerdict::Apply},
         {"roster flag 2", NetMakeRosterFlags(1, 1, badFlags), kGuest, NetVerdict::DropPeer},
         {"seed from the host", NetMakeRandNum(5, 1), kHost, NetVerdict::Apply},
@@ -305,6 +370,7 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
     ASSERT_EQ(QNLMPostReceived(refused.data(), int32_t(refused.size()), kGuest, kHost), 0);
     EXPECT_EQ(NetReceivePacket(), 0);
     EXPECT_EQ(NetDroppedPeerCount(), 1);
+    EXPECT_NE(g_MsnChar[4].heldItem, 1700);   // nothing of the refused record written
     EXPECT_EQ(g_NetPlayerSlot[1].dropped, 1);
     EXPECT_EQ(g_NetPlayerSlot[1].state, kSlotClosed);
     EXPECT_EQ(g_NetReply.barrier[1], 1);   // every wait now counts the slot as arrived
