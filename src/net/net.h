@@ -179,6 +179,9 @@ int32_t NetSendTestPackets(uint32_t pauseMs);
 // ACTION packets taken and acknowledged, oldest first, for the action wait.
 int32_t NetPendingActionCount();
 bool NetTakePendingAction(int32_t* side, uint8_t teamRecord[kTeamRecordSize]);
+// The same for one side only (an ACTION of a later side may come early).
+int32_t NetPendingActionCountOf(int32_t side);
+bool NetTakePendingActionOf(int32_t side, uint8_t teamRecord[kTeamRecordSize]);
 int32_t NetUnrecognisedCount();
 int32_t NetDroppedPeerCount();
 

@@ -72,7 +72,6 @@ bool CellOk(int32_t x, int32_t y, int32_t l) {
 }
 bool FlagOk(int32_t v) { return v == 0 || v == 1; }
 
-int32_t CurrentSide() { return NetHooks.CurrentSide ? NetHooks.CurrentSide() : -1; }
 
 // A peer that broke the rules loses its link; its slot becomes a dropped one
 // and the game goes on with the others.
@@ -337,8 +336,10 @@ NetVerdict NetCheckPacket(const uint8_t* p, size_t size, int32_t from, const cha
         return NetVerdict::Apply;
     case PKT_ACTION: {
         const int32_t side = NetGetS32(p + 16);
-        const int32_t current = CurrentSide();
-        if (side != senderSlot || side < 0 || side >= kNetSlots || (current >= 0 && side != current)) {
+        // A later side's ACTION may come before this machine saw the current
+        // one (the sender heard the current side first); it is queued per
+        // side, so only the sender's own side is required here.
+        if (side != senderSlot || side < 0 || side >= kNetSlots) {
             reason = "action for another side";
             return NetVerdict::DropPeer;
         }
@@ -398,11 +399,8 @@ NetVerdict NetCheckPacket(const uint8_t* p, size_t size, int32_t from, const cha
             }
         return NetVerdict::Apply;
     case PKT_EVENT: {
-        const int32_t current = CurrentSide();
-        if (current >= 0 && senderSlot != current) {
-            reason = "event from a side not playing";
-            return NetVerdict::DropPeer;
-        }
+        // Like an ACTION, an event of the next side may come before this
+        // machine reached that side's turn: the header slot check suffices.
         int32_t a[5];
         for (int i = 0; i < 5; ++i) a[i] = NetGetS32(p + 16 + 4 * i);
         if (!NetEventArgsValid(h.sub, a)) {
@@ -477,6 +475,22 @@ bool NetApplyingEvent() { return g_applyingEvent; }
 void NetSetApplyingEvent(bool on) { g_applyingEvent = on; }
 
 int32_t NetPendingActionCount() { return int32_t(g_actions.size()); }
+
+int32_t NetPendingActionCountOf(int32_t side) {
+    int32_t n = 0;
+    for (const PendingAction& a : g_actions) n += a.side == side ? 1 : 0;
+    return n;
+}
+
+bool NetTakePendingActionOf(int32_t side, uint8_t teamRecord[kTeamRecordSize]) {
+    for (auto it = g_actions.begin(); it != g_actions.end(); ++it)
+        if (it->side == side) {
+            std::memcpy(teamRecord, it->record.data(), kTeamRecordSize);
+            g_actions.erase(it);
+            return true;
+        }
+    return false;
+}
 
 bool NetTakePendingAction(int32_t* side, uint8_t teamRecord[kTeamRecordSize]) {
     if (g_actions.empty()) return false;

@@ -98,10 +98,9 @@ int32_t ActingSlot() {
 
 // Copies the oldest queued ACTION over its side's record. The receiving
 // machine keeps its own control word: who plays a side here is local.
-bool ApplyOldestAction() {
-    int32_t side = -1;
+bool ApplyOldestAction(int32_t side) {
     uint8_t record[kTeamRecordSize];
-    if (!NetTakePendingAction(&side, record)) return false;
+    if (!NetTakePendingActionOf(side, record)) return false;
     TeamRecord* target = TeamAt(side);
     if (!target) return false;
     TeamRecord t{};
@@ -249,13 +248,13 @@ int32_t NetWaitRemoteAction(int32_t tactical) {
     const int32_t own = OwnSlot();
     if (own >= 0 && own < kNetSlots) g_NetPlayerSlot[own].awaitingAnswer = 1;
     // An ACTION taken in a nested loop is already waiting.
-    while (NetPendingActionCount() == 0 && !SlotGone(acting)) {
+    while (NetPendingActionCountOf(acting) == 0 && !SlotGone(acting)) {
         WaitStep(tactical != 0);
         NetReceivePacket();
         PanelStep();
     }
     if (own >= 0 && own < kNetSlots) g_NetPlayerSlot[own].awaitingAnswer = 0;
-    return ApplyOldestAction() ? 1 : 0;
+    return ApplyOldestAction(acting) ? 1 : 0;
 }
 
 int32_t NetWaitReplyInLoop() {

@@ -279,11 +279,12 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
         const char* why = nullptr;
         EXPECT_EQ(NetCheckPacket(r.packet.data(), r.packet.size(), r.from, &why), r.verdict) << r.what << ": " << why;
     }
-    // Only the side at play sends actions and events.
+    // The next side's ACTION and events may come while this machine still
+    // waits for the current side: they are taken, not refused.
     NetHooks.CurrentSide = [] { return int32_t(0); };
-    EXPECT_EQ(NetCheckPacket(rows[6].packet.data(), rows[6].packet.size(), kGuest, nullptr), NetVerdict::DropPeer);
+    EXPECT_EQ(NetCheckPacket(rows[6].packet.data(), rows[6].packet.size(), kGuest, nullptr), NetVerdict::Apply);
     const std::vector<uint8_t> ev = Args(8, 1, {});
-    EXPECT_EQ(NetCheckPacket(ev.data(), ev.size(), kGuest, nullptr), NetVerdict::DropPeer);
+    EXPECT_EQ(NetCheckPacket(ev.data(), ev.size(), kGuest, nullptr), NetVerdict::Apply);
 }
 
 TEST_F(Packets, OutsideAMissionPacketsWaitInTheQueue) {
