@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "core/hooks.h"
+#include "net/net.h"
 #include "net/qndplay.h"
 #include "net/qnlm.h"
 #include "platform/net.h"
@@ -158,5 +160,157 @@ void BM_net_frame_parse(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_net_frame_parse);
+
+// Scripted players that acknowledge every game packet, as honest receivers do.
+struct Acker {
+    std::unique_ptr<plat::NetSession> session;
+    int32_t slot = 0;
+    std::mutex mu;
+    std::condition_variable cv;
+    std::deque<plat::NetRecord> queue;
+    std::atomic<bool> stop{false};
+    std::thread worker;
+
+    static bool Sink(void* ctx, const plat::NetRecord& r) {
+        auto* e = static_cast<Acker*>(ctx);
+        if (r.kind != plat::NetRecordKind::User) return true;
+        std::lock_guard<std::mutex> lock(e->mu);
+        e->queue.push_back(r);
+        e->cv.notify_one();
+        return true;
+    }
+    void Run() {
+        int32_t sequence = 0;
+        while (!stop) {
+            plat::NetRecord r;
+            {
+                std::unique_lock<std::mutex> lock(mu);
+                cv.wait(lock, [&] { return stop || !queue.empty(); });
+                if (queue.empty()) continue;
+                r = std::move(queue.front());
+                queue.pop_front();
+            }
+            if (r.data.size() < 16) continue;
+            const int32_t type = NetGetS32(r.data.data());
+            if (type == PKT_GENERIC || type == PKT_RANDOMCHECK) continue;
+            const std::vector<uint8_t> ack =
+                NetMakeGeneric(type == PKT_ACTION ? NET_GEN_ACTIONACK : NET_GEN_ACK, slot, ++sequence);
+            session->Send(r.from, ack.data(), ack.size());
+        }
+    }
+};
+
+// This machine hosts in slot `own`; the others are ackers in the other slots.
+struct Table {
+    std::vector<std::unique_ptr<Acker>> peers;
+    bool ok = false;
+    Table(int32_t players, int32_t own) {
+        plat::NetSetLoopbackOnly(true);
+        NetPacketsResetForTests();
+        QNLMResetForTests();
+        QNDPlayResetForTests();
+        NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+            s->noResend = 1;
+            return SessionHost("Bench", "A", 0) == 0 ? 1 : 0;
+        };
+        if (QNNetSpy() == 0) return;
+        CoreHooks.NetPumpTick = QNDPlayPumpTick;   // as the game installs it
+        QNDPlayGetState()->setup.noResend = 1;
+        g_NetGameState.ownSlot = own;
+        g_NetGameState.netGame = g_NetGameState.netMission = 1;
+        g_NetPlayerSlot[own].playerId = QNDPlaySession()->LocalId();
+        g_NetPlayerSlot[own].state = kSlotOccupied;
+        const std::string address = "127.0.0.1:" + std::to_string(QNDPlaySession()->ListenPort());
+        for (int32_t slot = 0; slot < players; ++slot) {
+            if (slot == own) continue;
+            auto a = std::make_unique<Acker>();
+            a->slot = slot;
+            plat::NetOptions o;
+            o.application = QNDPlayApplicationGuid();
+            a->session = std::make_unique<plat::NetSession>(o);
+            a->session->SetSink(Acker::Sink, a.get());
+            if (a->session->Join(address, nullptr, "P", 3000) != 0) return;
+            g_NetPlayerSlot[slot].playerId = a->session->LocalId();
+            g_NetPlayerSlot[slot].state = kSlotOccupied;
+            a->worker = std::thread([p = a.get()] { p->Run(); });
+            peers.push_back(std::move(a));
+        }
+        while (QNDPlaySession()->Players().size() < size_t(players)) std::this_thread::yield();
+        ok = true;
+    }
+    ~Table() {
+        for (auto& a : peers) {
+            a->stop = true;
+            a->cv.notify_all();
+            if (a->worker.joinable()) a->worker.join();
+            a->session->Close();
+        }
+        NetClose();
+        QNDPlayResetForTests();
+        QNLMResetForTests();
+        NetPacketsResetForTests();
+        NetScreens.ConnectGetInfo = nullptr;
+        CoreHooks.NetPumpTick = nullptr;
+        plat::NetSetLoopbackOnly(false);
+    }
+};
+
+// The raw baseline: a thread answering every 16 bytes.
+struct RawPingPong {
+    uint16_t port = 0;
+    int listener, client, server;
+    std::atomic<bool> stop{false};
+    std::thread echo;
+    RawPingPong() {
+        listener = plat::NetRawListen(&port);
+        client = plat::NetRawConnect(port);
+        server = plat::NetRawAccept(listener, 2000);
+        echo = std::thread([this] {
+            uint8_t b[16];
+            while (!stop && plat::NetRawRecv(server, b, 16, 1000)) plat::NetRawSend(server, b, 16);
+        });
+    }
+    void Once() {
+        uint8_t b[16] = {};
+        plat::NetRawSend(client, b, 16);
+        plat::NetRawRecv(client, b, 16, 1000);
+    }
+    ~RawPingPong() {
+        stop = true;
+        plat::NetRawClose(client);
+        echo.join();
+        plat::NetRawClose(server);
+        plat::NetRawClose(listener);
+    }
+};
+
+void BM_net_event_ack(benchmark::State& state) {
+    Table table(2, 0);
+    if (!table.ok) {
+        state.SkipWithError("no session");
+        return;
+    }
+    RawPingPong raw;
+    bench::RunWithBaseline(
+        state, 36, [] { NetSendEventWait(1, NET_EV_ACKONLY, 0, 0, 0, 0, 0); }, [&] { raw.Once(); });
+}
+BENCHMARK(BM_net_event_ack)->UseRealTime();
+
+void BM_net_relay_4p(benchmark::State& state) {
+    Table table(4, 3);
+    if (!table.ok) {
+        state.SkipWithError("no session");
+        return;
+    }
+    RawPingPong raw;
+    // Slot 3 is the last live player: 3 x (34 + 32 + 32 + 1) packets.
+    constexpr int kPackets = 3 * (34 + 32 + 32 + 1);
+    bench::RunWithBaseline(
+        state, 0, [] { NetPassMissionState(); },
+        [&] {
+            for (int i = 0; i < kPackets; ++i) raw.Once();
+        });
+}
+BENCHMARK(BM_net_relay_4p)->UseRealTime()->Iterations(5);
 
 }  // namespace

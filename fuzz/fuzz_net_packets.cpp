@@ -37,17 +37,6 @@ void Seat() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QNLMQueueInit();
     NetHooks.MainDrawCount = [] { return int32_t(0); };
-    NetHooks.ApplyCharacter = [](int32_t i, const uint8_t* r) { Need(i >= 0 && i < 40); Touch(r, kMsnCharSize); return true; };
-    NetHooks.ApplyItems = [](int32_t first, int32_t count, const uint8_t* r) {
-        Need(first >= 0 && count >= 0 && count <= kItemBlockMax && first + count <= 1700);
-        Touch(r, size_t(count) * kItemRecordSize);
-        return true;
-    };
-    NetHooks.ApplyPlacement = [](int32_t i, const uint8_t* r) { Need(i >= 0 && i < 40); Touch(r, kPlacementSize); return true; };
-    NetHooks.ApplyRosterFlags = [](const int16_t* f) {
-        for (int i = 0; i < kRosterFlagCount; ++i) Need(f[i] == 0 || f[i] == 1);
-        return true;
-    };
     NetHooks.ClearMeshItemAt = [](int32_t s, int32_t l, int32_t i) { Need(s >= 0 && s < 40 && l >= 0 && l < 8 && i >= 0 && i < 1700); };
     NetHooks.SetCharHeldItem = [](int32_t s, int32_t i) { Need(s >= 0 && s < 40 && i >= -1 && i < 1700); };
     NetHooks.SetCellCanister = [](int32_t x, int32_t y, int32_t l, int32_t v) { Need(Cell(x, y, l) && (v == 0 || v == 1)); };

@@ -127,6 +127,8 @@ void RunGame() {
     NetHooks.SeedRandom = SeedGameRandom;
     NetHooks.MainDrawCount = RandomMainDrawCount;
     GameDialogHooks.NetReceivePacket = [] { NetReceivePacket(); };
+    // The network waits redraw the view after an edge scroll.
+    NetHooks.BlitView = [] { BlitView(); };
     // The options reach the game's own state through these.
     OptionsHooks.GetScreenMusicTrack = GetScreenMusicTrack;
     OptionsHooks.PlayAmbientByTime = PlayAmbientByTime;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/item_codec.h"
+
 void NetClose();
 extern int32_t g_NetGameOpen;   // a network game is open
 // The connection screen's texts, read once at start-up.
@@ -63,7 +65,6 @@ constexpr size_t kNetHeaderSize = 16;
 constexpr size_t kTeamRecordSize = 952;
 constexpr size_t kMsnCharSize = 1760;
 constexpr size_t kItemRecordSize = 28;
-constexpr int32_t kItemBlockMax = 50;
 constexpr size_t kPlacementSize = 16;
 constexpr int32_t kRosterFlagCount = 40;
 constexpr size_t kLobbyRecordSize = 68;
@@ -118,10 +119,12 @@ struct NetGameHooks {
     int32_t (*MainDrawCount)() = nullptr;
     // The side whose turn it is (-1: none); only its slot sends actions and events.
     int32_t (*CurrentSide)() = nullptr;
-    bool (*ApplyCharacter)(int32_t index, const uint8_t* msnChar) = nullptr;
-    bool (*ApplyItems)(int32_t first, int32_t count, const uint8_t* items) = nullptr;
-    bool (*ApplyPlacement)(int32_t index, const uint8_t* placement) = nullptr;
-    bool (*ApplyRosterFlags)(const int16_t* flags) = nullptr;
+    // The waits' tactical step: one edge-scroll sample (1 when the view
+    // moved, then redrawn with BlitView) and one step of the control panel
+    // (its menus, redraw and clicked command, so chat works while waiting).
+    int32_t (*TacticalEdgeScroll)() = nullptr;
+    void (*BlitView)() = nullptr;
+    void (*RunControlPanel)() = nullptr;
     // Remote events 1-7, 9 and 10.
     void (*ClearMeshItemAt)(int32_t soldier, int32_t location, int32_t item) = nullptr;
     void (*SetCharHeldItem)(int32_t soldier, int32_t item) = nullptr;
@@ -176,7 +179,61 @@ int32_t NetSendTestPackets(uint32_t pauseMs);
 // ACTION packets taken and acknowledged, oldest first, for the action wait.
 int32_t NetPendingActionCount();
 bool NetTakePendingAction(int32_t* side, uint8_t teamRecord[kTeamRecordSize]);
+// The same for one side only (an ACTION of a later side may come early).
+int32_t NetPendingActionCountOf(int32_t side);
+bool NetTakePendingActionOf(int32_t side, uint8_t teamRecord[kTeamRecordSize]);
 int32_t NetUnrecognisedCount();
 int32_t NetDroppedPeerCount();
+
+// ---- Placement records on the wire (16 bytes) ----------------------------------
+// 1 when the type and its cells, the link and the class code are usable.
+bool NetPlacementValid(const uint8_t* placement);
+void NetEncodePlacement(int32_t index, uint8_t* out);
+// Checks, then copies over the placement [index]: 1, or 0 (nothing changed).
+int32_t NetApplyPlacement(int32_t index, const uint8_t* placement);
+
+// ---- Acknowledgements, waits, barriers, relay and actions ---------------------------
+// A slot that is occupied (neither open nor closed) and not dropped.
+bool NetSlotLive(int32_t slot);
+int32_t NetDropPlayer(int32_t playerId);
+void NetResetReplies();
+int32_t NetSendGenericTo(int32_t subCode, int32_t slot);
+int32_t NetBroadcastGeneric(int32_t subCode);
+// -1 answered, -2 time-out (only with re-sending), -3 the slot dropped.
+int32_t NetWaitReplyEvent(int32_t slot);
+int32_t NetWaitReplyAction(int32_t slot);
+// -1 when the state was passed on, -3 when the nearest live slot below
+// `slot` (the one that passes it) dropped.
+int32_t NetWaitStatePassed(int32_t slot);
+// 1 when an ACTION was applied over the acting side's record, 0 when the
+// acting side's player dropped.
+int32_t NetWaitRemoteAction(int32_t tactical);
+// The step result (remote event 11) or the acknowledging slot; 0 when the
+// acting side's player dropped.
+int32_t NetWaitReplyInLoop();
+// Remote events: arguments travel as s32.
+int32_t NetSendEventWait(int32_t slot, int32_t code, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
+int32_t NetSendEventAll(int32_t code, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
+int32_t NetSendItemBlock(int32_t slot, int32_t first, int32_t count);
+int32_t NetSendAllItems(int32_t slot);
+int32_t NetSendCharacter(int32_t slot, int32_t index);
+int32_t NetSendCharacters(int32_t slot);
+int32_t NetSendObjects(int32_t slot);
+int32_t NetSendGlobals(int32_t slot);
+int32_t NetPassMissionState();
+// The dropped slot met while sending, or -1.
+int32_t NetSendActionAll(int32_t subCode);
+int32_t NetSendSyncCheck(int32_t slot, int32_t subCode, int32_t drawCount);
+int32_t NetSendSyncCheckAll(int32_t subCode, int32_t drawCount);
+int32_t NetBarrier();
+int32_t NetWaitStartBarrier();
+int32_t NetWaitSyncCheck();
+// The relay's character count (soldiers of the slots before the receiver).
+int32_t NetRelayCharacterCount();
+// Set while a received remote event is applied: sends of remote events are
+// refused then (an event must not start an acknowledged exchange inside the
+// receiver's dispatch).
+bool NetApplyingEvent();
+void NetSetApplyingEvent(bool on);
 
 void NetPacketsResetForTests();

@@ -14,6 +14,11 @@
 #include "net/qnlm.h"
 #include "net/qnnet.h"
 #include "platform/platform.h"
+#include "records/item_codec.h"
+#include "records/packed_cell.h"
+#include "records/refusal.h"
+#include "records/soldier_codec.h"
+#include "records/team.h"
 
 int32_t g_NetGameOpen = 0;
 NetGameHooks NetHooks;
@@ -21,9 +26,8 @@ NetReplyState g_NetReply;
 
 namespace {
 
-constexpr int32_t kSoldiers = 40;
-constexpr int32_t kItems = 1700;
-constexpr int32_t kMapWidth = 130, kMapHeight = 100, kMapLevels = 7;
+constexpr int32_t kSoldiers = kMissionSlots;
+constexpr int32_t kItems = kItemInstances;
 
 struct PendingAction {
     int32_t side;
@@ -68,7 +72,6 @@ bool CellOk(int32_t x, int32_t y, int32_t l) {
 }
 bool FlagOk(int32_t v) { return v == 0 || v == 1; }
 
-int32_t CurrentSide() { return NetHooks.CurrentSide ? NetHooks.CurrentSide() : -1; }
 
 // A peer that broke the rules loses its link; its slot becomes a dropped one
 // and the game goes on with the others.
@@ -96,8 +99,14 @@ void ApplyGeneric(const NetPacketHeader& h) {
     }
 }
 
+bool g_applyingEvent = false;
+
 void ApplyEvent(const NetPacketHeader& h, const int32_t a[5]) {
     const NetGameHooks& k = NetHooks;
+    // What an event runs may want to tell the others itself; that must not
+    // nest an acknowledged exchange inside this dispatch.
+    const bool outer = g_applyingEvent;
+    g_applyingEvent = true;
     switch (h.sub) {
     case NET_EV_CLEARMESHITEM: if (k.ClearMeshItemAt) k.ClearMeshItemAt(a[1], a[2], a[3]); break;
     case NET_EV_SETHELDITEM: if (k.SetCharHeldItem) k.SetCharHeldItem(a[1], a[2]); break;
@@ -112,6 +121,7 @@ void ApplyEvent(const NetPacketHeader& h, const int32_t a[5]) {
     case NET_EV_CELLCODEGROUP: if (k.SetCellCodeGroup) k.SetCellCodeGroup(a[0], a[1], a[2], a[3], a[4]); break;
     default: break;
     }
+    g_applyingEvent = outer;
     NetSendReply(h.slot, NET_GEN_ACK);
     if (h.sub == NET_EV_STEPRESULT) g_NetReply.stepResult = int16_t(a[0]);
 }
@@ -131,21 +141,21 @@ bool ApplyPacket(const uint8_t* p, const NetPacketHeader& h) {
         NetSendReply(h.slot, NET_GEN_ACTIONACK);
         return true;
     case PKT_CHARACTER:
-        if (NetHooks.ApplyCharacter && !NetHooks.ApplyCharacter(NetGetS32(p + 16), p + 24)) return false;
+        if (!ApplyCharacterPayload(p + 16, kCharacterPayloadBytes)) return false;
         NetSendReply(h.slot, NET_GEN_ACK);
         return true;
-    case PKT_ITEMS:
-        if (NetHooks.ApplyItems && !NetHooks.ApplyItems(NetGetS32(p + 16), NetGetS32(p + 20), p + 24)) return false;
+    case PKT_ITEMS: {
+        const int32_t count = NetGetS32(p + 20);
+        if (!DecodeItemBlock(NetGetS32(p + 16), count, p + 24, size_t(count) * kItemRecordBytes)) return false;
         NetSendReply(h.slot, NET_GEN_ACK);
         return true;
+    }
     case PKT_PLACEMENT:
-        if (NetHooks.ApplyPlacement && !NetHooks.ApplyPlacement(NetGetS32(p + 16), p + 20)) return false;
+        if (!NetApplyPlacement(NetGetS32(p + 16), p + 20)) return false;
         NetSendReply(h.slot, NET_GEN_ACK);
         return true;
     case PKT_ROSTERFLAGS: {
-        int16_t flags[kRosterFlagCount];
-        for (int32_t i = 0; i < kRosterFlagCount; ++i) flags[i] = int16_t(p[16 + 2 * i] | p[17 + 2 * i] << 8);
-        if (NetHooks.ApplyRosterFlags && !NetHooks.ApplyRosterFlags(flags)) return false;
+        if (!ApplyRosterFlagsPayload(p + 16, kSideTableBytes)) return false;
         NetSendReply(h.slot, NET_GEN_ACK);
         return true;
     }
@@ -326,30 +336,58 @@ NetVerdict NetCheckPacket(const uint8_t* p, size_t size, int32_t from, const cha
         return NetVerdict::Apply;
     case PKT_ACTION: {
         const int32_t side = NetGetS32(p + 16);
-        const int32_t current = CurrentSide();
-        if (side != senderSlot || side < 0 || side >= kNetSlots || (current >= 0 && side != current)) {
+        // A later side's ACTION may come before this machine saw the current
+        // one (the sender heard the current side first); it is queued per
+        // side, so only the sender's own side is required here.
+        if (side != senderSlot || side < 0 || side >= kNetSlots) {
             reason = "action for another side";
+            return NetVerdict::DropPeer;
+        }
+        TeamRecord t{};
+        DecodeTeamRecord(p + 24, &t);
+        if (!ValidateTeamRecord(t, side)) {
+            reason = "side record refused";
             return NetVerdict::DropPeer;
         }
         return NetVerdict::Apply;
     }
-    case PKT_CHARACTER:
-        if (!SoldierOk(NetGetS32(p + 16))) {
+    case PKT_CHARACTER: {
+        const int32_t index = NetGetS32(p + 16);
+        if (!SoldierOk(index)) {
             reason = "character index";
             return NetVerdict::DropPeer;
         }
+        MsnChar c{};
+        DecodeMsnChar(p + 24, &c);
+        if (!ValidateMsnChar(c, index, kItemLimitSaved)) {
+            reason = "soldier record refused";
+            return NetVerdict::DropPeer;
+        }
         return NetVerdict::Apply;
+    }
     case PKT_ITEMS: {
         const int32_t first = NetGetS32(p + 16), count = NetGetS32(p + 20);
         if (first < 0 || first >= kItems || count < 0 || count > kItemBlockMax || first + count > kItems) {
             reason = "item block range";
             return NetVerdict::DropPeer;
         }
+        for (int32_t i = 0; i < count; ++i) {
+            ItemInstance item{};
+            DecodeItemRecord(p + 24 + size_t(i) * kItemRecordBytes, &item);
+            if (!ItemRecordValid(item)) {
+                reason = "item record refused";
+                return NetVerdict::DropPeer;
+            }
+        }
         return NetVerdict::Apply;
     }
     case PKT_PLACEMENT:
         if (!SoldierOk(NetGetS32(p + 16))) {
             reason = "placement index";
+            return NetVerdict::DropPeer;
+        }
+        if (!NetPlacementValid(p + 20)) {
+            reason = "placement record refused";
             return NetVerdict::DropPeer;
         }
         return NetVerdict::Apply;
@@ -361,11 +399,8 @@ NetVerdict NetCheckPacket(const uint8_t* p, size_t size, int32_t from, const cha
             }
         return NetVerdict::Apply;
     case PKT_EVENT: {
-        const int32_t current = CurrentSide();
-        if (current >= 0 && senderSlot != current) {
-            reason = "event from a side not playing";
-            return NetVerdict::DropPeer;
-        }
+        // Like an ACTION, an event of the next side may come before this
+        // machine reached that side's turn: the header slot check suffices.
         int32_t a[5];
         for (int i = 0; i < 5; ++i) a[i] = NetGetS32(p + 16 + 4 * i);
         if (!NetEventArgsValid(h.sub, a)) {
@@ -436,7 +471,26 @@ int32_t NetNextSequence() { return ++g_sequence; }
 int32_t NetLocalPlayerId() { return g_localPlayer; }
 int32_t NetUnrecognisedCount() { return g_unrecognised; }
 int32_t NetDroppedPeerCount() { return g_droppedPeers; }
+bool NetApplyingEvent() { return g_applyingEvent; }
+void NetSetApplyingEvent(bool on) { g_applyingEvent = on; }
+
 int32_t NetPendingActionCount() { return int32_t(g_actions.size()); }
+
+int32_t NetPendingActionCountOf(int32_t side) {
+    int32_t n = 0;
+    for (const PendingAction& a : g_actions) n += a.side == side ? 1 : 0;
+    return n;
+}
+
+bool NetTakePendingActionOf(int32_t side, uint8_t teamRecord[kTeamRecordSize]) {
+    for (auto it = g_actions.begin(); it != g_actions.end(); ++it)
+        if (it->side == side) {
+            std::memcpy(teamRecord, it->record.data(), kTeamRecordSize);
+            g_actions.erase(it);
+            return true;
+        }
+    return false;
+}
 
 bool NetTakePendingAction(int32_t* side, uint8_t teamRecord[kTeamRecordSize]) {
     if (g_actions.empty()) return false;
@@ -574,6 +628,7 @@ void NetPacketsResetForTests() {
     g_localPlayer = 0;
     for (auto& q : g_lastSequence) q = 0;
     g_actions.clear();
+    g_applyingEvent = false;
     g_NetReply = NetReplyState{};
     NetHooks = NetGameHooks{};
     g_NetGameState = NetGameState{};

@@ -13,6 +13,9 @@
 
 #include "net/net.h"
 #include "net_fixture.h"
+#include "records/item_codec.h"
+#include "records/soldier_codec.h"
+#include "records/team.h"
 
 namespace {
 
@@ -38,6 +41,52 @@ std::vector<uint8_t> Args(int32_t code, int32_t slot, std::initializer_list<int3
     int i = 0;
     for (int32_t x : a) v[i++] = x;
     return NetMakeEvent(code, slot, 1, v);
+}
+
+// Records the receivers' validators take: a side record acting with nobody,
+// a soldier with a name and empty hands, free items and placements.
+std::vector<uint8_t> ValidTeam(uint8_t mark) {
+    TeamRecord t{};
+    t.soldier = -1;
+    t.targetSoldier = -1;
+    t.fuse = int16_t(mark);
+    for (auto& m : t.members) m = {-1, -1, 0};
+    for (auto& d : t.lockedDoors) d = -1;
+    for (auto& s : t.sightingOrder) s = -1;
+    std::vector<uint8_t> out(kTeamRecordSize);
+    EncodeTeamRecord(t, out.data());
+    return out;
+}
+
+std::vector<uint8_t> ValidCharacter(char mark) {
+    MsnChar c{};
+    c.name[0] = mark;
+    c.heldItem = -1;
+    c.rosterLink = -1;
+    c.portrait = -1;
+    for (auto& l : c.mesh)
+        for (auto& col : l)
+            for (auto& cell : col) cell = -1;
+    std::vector<uint8_t> out(kMsnCharSize);
+    EncodeMsnChar(c, out.data());
+    return out;
+}
+
+std::vector<uint8_t> FreeItems() {
+    std::vector<uint8_t> out(kItemBlockMax * kItemRecordSize);
+    ItemInstance free{};
+    free.locKind = -1;
+    free.location = -1;
+    free.category = -1;
+    free.def = -1;
+    for (int i = 0; i < kItemBlockMax; ++i) EncodeItemRecord(free, &out[size_t(i) * kItemRecordSize]);
+    return out;
+}
+
+std::vector<uint8_t> FreePlacement() {
+    std::vector<uint8_t> out(kPlacementSize, 0xff);
+    out[14] = out[15] = 0;
+    return out;
 }
 
 class Packets : public NetTest {
@@ -85,8 +134,8 @@ TEST_F(Packets, LayoutsAreLittleEndianWithEveryUnusedByteZero) {
 
 TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
     Seat();
-    std::vector<uint8_t> team(kTeamRecordSize, 0), character(kMsnCharSize, 0), placement(kPlacementSize, 0);
-    std::vector<uint8_t> items(kItemBlockMax * kItemRecordSize, 0);
+    std::vector<uint8_t> team = ValidTeam(0), character = ValidCharacter(0), placement = FreePlacement();
+    std::vector<uint8_t> items = FreeItems();
     int16_t flags[kRosterFlagCount] = {};
     int16_t badFlags[kRosterFlagCount] = {};
     badFlags[39] = 2;
@@ -96,6 +145,42 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
     NetPutS32(lobby.data(), 100);
     std::vector<uint8_t> unknown(16, 0);
     NetPutS32(unknown.data(), 4200);
+    // One bad field inside each record a peer sends.
+    auto teamWith = [](auto change) {
+        TeamRecord t{};
+        DecodeTeamRecord(ValidTeam(0).data(), &t);
+        change(t);
+        std::vector<uint8_t> out(kTeamRecordSize);
+        EncodeTeamRecord(t, out.data());
+        return NetMakeAction(1, 1, 1, out.data());
+    };
+    auto characterWith = [](auto change) {
+        MsnChar c{};
+        DecodeMsnChar(ValidCharacter(0).data(), &c);
+        change(c);
+        std::vector<uint8_t> out(kMsnCharSize);
+        EncodeMsnChar(c, out.data());
+        return NetMakeCharacter(1, 1, 5, out.data());
+    };
+    auto itemsWith = [](int32_t locKind, int32_t location, int16_t category, int16_t def) {
+        std::vector<uint8_t> block = FreeItems();
+        ItemInstance it{};
+        it.locKind = int16_t(locKind);
+        it.location = location;
+        it.category = category;
+        it.def = def;
+        EncodeItemRecord(it, &block[3 * kItemRecordSize]);
+        return NetMakeItemBlock(1, 1, 100, 4, block.data());
+    };
+    auto placementWith = [](int32_t second, int16_t classCode, int16_t type, int32_t cell, int16_t link) {
+        std::vector<uint8_t> rec(kPlacementSize, 0);
+        NetPutS32(&rec[0], second);
+        rec[4] = uint8_t(classCode), rec[5] = uint8_t(uint16_t(classCode) >> 8);
+        rec[6] = uint8_t(type), rec[7] = uint8_t(uint16_t(type) >> 8);
+        NetPutS32(&rec[8], cell);
+        rec[12] = uint8_t(link), rec[13] = uint8_t(uint16_t(link) >> 8);
+        return NetMakePlacement(1, 1, 7, rec.data());
+    };
     std::vector<uint8_t> actionSub0 = NetMakeAction(1, 1, 1, team.data());
     NetPutS32(&actionSub0[4], 0);
 
@@ -132,6 +217,35 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
          }(), kGuest, NetVerdict::DropPeer},
         {"items first -1", NetMakeItemBlock(1, 1, -1, 1, items.data()), kGuest, NetVerdict::DropPeer},
         {"placement 40", NetMakePlacement(1, 1, 40, placement.data()), kGuest, NetVerdict::DropPeer},
+        {"action soldier 40", teamWith([](TeamRecord& t) { t.soldier = 40; }), kGuest, NetVerdict::DropPeer},
+        {"action direction 8", teamWith([](TeamRecord& t) { t.direction = 8; }), kGuest, NetVerdict::DropPeer},
+        {"action member soldier 40", teamWith([](TeamRecord& t) { t.memberCount = 1, t.members[0] = {0, 40, 1}; }),
+         kGuest, NetVerdict::DropPeer},
+        {"action seen bit 40", teamWith([](TeamRecord& t) { t.seenMask = uint64_t(1) << 40; }), kGuest,
+         NetVerdict::DropPeer},
+        {"action, another control word", teamWith([](TeamRecord& t) { t.control = 1; }), kGuest, NetVerdict::Apply},
+        {"character held item 1700", characterWith([](MsnChar& c) { c.heldItem = 1700; }), kGuest,
+         NetVerdict::DropPeer},
+        {"character mesh item -2", characterWith([](MsnChar& c) { c.mesh[2][1][1] = -2; }), kGuest,
+         NetVerdict::DropPeer},
+        {"character roster link 89", characterWith([](MsnChar& c) { c.rosterLink = 89; }), kGuest,
+         NetVerdict::DropPeer},
+        {"character name unterminated", characterWith([](MsnChar& c) { std::memset(c.name, 'a', sizeof c.name); }),
+         kGuest, NetVerdict::DropPeer},
+        {"item carried by 39", itemsWith(5, 39, 1, 0), kGuest, NetVerdict::Apply},
+        {"item on the last cell", itemsWith(0, 90999, 5, 99), kGuest, NetVerdict::Apply},
+        {"item kind 3", itemsWith(3, 0, 1, 0), kGuest, NetVerdict::DropPeer},
+        {"item carried by 40", itemsWith(5, 40, 1, 0), kGuest, NetVerdict::DropPeer},
+        {"item off the map", itemsWith(0, 91000, 1, 0), kGuest, NetVerdict::DropPeer},
+        {"item category 6", itemsWith(5, 1, 6, 0), kGuest, NetVerdict::DropPeer},
+        {"placement on a cell", placementWith(-1, 167, 0, 90999, 39), kGuest, NetVerdict::Apply},
+        {"placement in vehicle 9", placementWith(-1, -1, 8, 9, -1), kGuest, NetVerdict::Apply},
+        {"placement type 7", placementWith(-1, -1, 7, -1, -1), kGuest, NetVerdict::DropPeer},
+        {"placement carried by 40", placementWith(-1, -1, 5, 40, -1), kGuest, NetVerdict::DropPeer},
+        {"placement vehicle 10", placementWith(-1, -1, 8, 10, -1), kGuest, NetVerdict::DropPeer},
+        {"placement second cell off the map", placementWith(91000, -1, 0, 0, -1), kGuest, NetVerdict::DropPeer},
+        {"placement link 40", placementWith(-1, -1, 0, 0, 40), kGuest, NetVerdict::DropPeer},
+        {"placement class 168", placementWith(-1, 168, 0, 0, -1), kGuest, NetVerdict::DropPeer},
         {"roster flags 0/1", NetMakeRosterFlags(1, 1, flags), kGuest, NetVerdict::Apply},
         {"roster flag 2", NetMakeRosterFlags(1, 1, badFlags), kGuest, NetVerdict::DropPeer},
         {"seed from the host", NetMakeRandNum(5, 1), kHost, NetVerdict::Apply},
@@ -165,11 +279,12 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
         const char* why = nullptr;
         EXPECT_EQ(NetCheckPacket(r.packet.data(), r.packet.size(), r.from, &why), r.verdict) << r.what << ": " << why;
     }
-    // Only the side at play sends actions and events.
+    // The next side's ACTION and events may come while this machine still
+    // waits for the current side: they are taken, not refused.
     NetHooks.CurrentSide = [] { return int32_t(0); };
-    EXPECT_EQ(NetCheckPacket(rows[6].packet.data(), rows[6].packet.size(), kGuest, nullptr), NetVerdict::DropPeer);
+    EXPECT_EQ(NetCheckPacket(rows[6].packet.data(), rows[6].packet.size(), kGuest, nullptr), NetVerdict::Apply);
     const std::vector<uint8_t> ev = Args(8, 1, {});
-    EXPECT_EQ(NetCheckPacket(ev.data(), ev.size(), kGuest, nullptr), NetVerdict::DropPeer);
+    EXPECT_EQ(NetCheckPacket(ev.data(), ev.size(), kGuest, nullptr), NetVerdict::Apply);
 }
 
 TEST_F(Packets, OutsideAMissionPacketsWaitInTheQueue) {
@@ -208,11 +323,12 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
     NetHooks.SetItemLocation = [](int32_t item, int16_t loc) {
         calls.push_back("location " + std::to_string(item) + " " + std::to_string(loc));
     };
-    NetHooks.ApplyCharacter = [](int32_t index, const uint8_t* rec) {
-        calls.push_back("character " + std::to_string(index) + " " + std::to_string(rec[0]));
-        return rec[0] != 0xee;   // the game's validator refuses this one
-    };
-    std::vector<uint8_t> team(kTeamRecordSize, 0x5a), character(kMsnCharSize, 7), bad(kMsnCharSize, 0xee);
+    std::vector<uint8_t> team = ValidTeam(0x5a), character = ValidCharacter(7);
+    MsnChar refusedChar{};
+    DecodeMsnChar(character.data(), &refusedChar);
+    refusedChar.heldItem = 1700;   // the records' validator refuses it
+    std::vector<uint8_t> bad(kMsnCharSize);
+    EncodeMsnChar(refusedChar, bad.data());
     struct Step {
         std::vector<uint8_t> packet;
         int32_t result;
@@ -235,14 +351,15 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
     EXPECT_EQ(g_NetReply.actionReply, 1);
     EXPECT_EQ(g_NetReply.eventReply, 1);
     EXPECT_EQ(g_NetReply.stepResult, 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"group 5,6,1 3=15", "location 44 32", "character 3 7"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"group 5,6,1 3=15", "location 44 32"}));
+    EXPECT_EQ(g_MsnChar[3].name[0], 7);
     EXPECT_EQ(NetUnrecognisedCount(), 1);   // the TURRET, and no self-test started
     ASSERT_EQ(NetPendingActionCount(), 1);
     int32_t side = -1;
     uint8_t record[kTeamRecordSize];
     ASSERT_TRUE(NetTakePendingAction(&side, record));
     EXPECT_EQ(side, 1);
-    EXPECT_EQ(record[951], 0x5a);
+    EXPECT_EQ(record[26], 0x5a);   // the fuse word
 
     // A stale lobby record is no action; a refused record drops the sender.
     std::vector<uint8_t> lobby(kLobbyRecordSize, 0);
@@ -254,6 +371,7 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
     ASSERT_EQ(QNLMPostReceived(refused.data(), int32_t(refused.size()), kGuest, kHost), 0);
     EXPECT_EQ(NetReceivePacket(), 0);
     EXPECT_EQ(NetDroppedPeerCount(), 1);
+    EXPECT_NE(g_MsnChar[4].heldItem, 1700);   // nothing of the refused record written
     EXPECT_EQ(g_NetPlayerSlot[1].dropped, 1);
     EXPECT_EQ(g_NetPlayerSlot[1].state, kSlotClosed);
     EXPECT_EQ(g_NetReply.barrier[1], 1);   // every wait now counts the slot as arrived

@@ -1,0 +1,485 @@
+// The lock-step protocols on top of the game packets: acknowledged sends and
+// their waits, the all-players barrier, the mission-state relay at the start
+// of a network mission, the ACTION exchange, remote events and the random
+// check. Everything runs on the main thread; every wait pumps and takes
+// packets on each pass, and a dropped peer ends every wait that depends on it.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/core.h"
+#include "core/log.h"
+#include "display/cursor.h"
+#include "map/characters.h"
+#include "net/net.h"
+#include "net/qndplay.h"
+#include "records/bytes.h"
+#include "records/item_codec.h"
+#include "records/packed_cell.h"
+#include "records/soldier_codec.h"
+#include "records/team.h"
+
+namespace {
+
+// The reply clock: clock 0 belongs to the tick waits.
+constexpr int kReplyClock = 2;
+constexpr int32_t kAckTicks = 845;
+constexpr int32_t kBarrierResendTicks = 50;
+constexpr int32_t kStartBarrierResendTicks = 850;
+constexpr int32_t kSoldiersPerPlayer = 8;
+
+bool NoResend() { return QNDPlayGetState()->setup.noResend != 0; }
+
+bool SlotGone(int32_t slot) {
+    return slot < 0 || slot >= kNetSlots || g_NetPlayerSlot[slot].dropped || g_NetPlayerSlot[slot].playerId == 0;
+}
+
+int32_t OwnSlot() { return g_NetGameState.ownSlot; }
+
+// One pass of a wait: the tactical view may scroll, and the pump keeps the
+// window, the timers and the session's notices moving.
+void WaitStep(bool tactical) {
+    if (tactical && NetHooks.TacticalEdgeScroll && NetHooks.TacticalEdgeScroll() && NetHooks.BlitView)
+        NetHooks.BlitView();
+    CorePumpMessage();
+}
+
+void PanelStep() {
+    if (NetHooks.RunControlPanel) NetHooks.RunControlPanel();
+}
+
+bool SendTo(int32_t slot, const std::vector<uint8_t>& p) {
+    if (SlotGone(slot)) return false;
+    return NetSendPacket(NetLocalPlayerId(), g_NetPlayerSlot[slot].playerId, p.data(), int32_t(p.size())) == 1;
+}
+
+// Waits for an acknowledgement from `slot` in *value; one from another slot
+// is not this wait's answer and is let go.
+int32_t WaitReply(int16_t* value, int32_t slot) {
+    ShowBusyCursor();
+    CountdownClocks[kReplyClock] = kAckTicks;
+    for (;;) {
+        if (*value != -1 && *value != slot) *value = -1;
+        if (*value != -1 || SlotGone(slot) || (!NoResend() && CountdownClocks[kReplyClock] <= 0)) break;
+        WaitStep(false);
+        NetReceivePacket();
+    }
+    const bool answered = *value == slot;
+    *value = -1;
+    ShowArrowCursor();
+    if (answered) return -1;
+    if (SlotGone(slot)) return -3;
+    return -2;
+}
+
+// Sends, waits, and sends the same packet again after each time-out.
+int32_t SendAcked(int32_t slot, const std::vector<uint8_t>& p, int32_t (*wait)(int32_t)) {
+    for (;;) {
+        if (!SendTo(slot, p)) return -3;
+        const int32_t r = wait(slot);
+        if (r != -2) return r;
+    }
+}
+
+// The side whose turn it is, as a slot; -1 when none or not a player's
+// (a side beyond the four slots is never in play in a network game).
+int32_t ActingSlot() {
+    const int32_t side = NetHooks.CurrentSide ? NetHooks.CurrentSide() : -1;
+    if (side >= kNetSlots) {
+        static bool told = false;
+        if (!told) {
+            told = true;
+            LOG_MSG("net: a side beyond the four player slots is not in play in a network game");
+        }
+        return -1;
+    }
+    return side;
+}
+
+// Copies the oldest queued ACTION over its side's record. The receiving
+// machine keeps its own control word: who plays a side here is local.
+bool ApplyOldestAction(int32_t side) {
+    uint8_t record[kTeamRecordSize];
+    if (!NetTakePendingActionOf(side, record)) return false;
+    TeamRecord* target = TeamAt(side);
+    if (!target) return false;
+    TeamRecord t{};
+    DecodeTeamRecord(record, &t);
+    if (!ValidateTeamRecord(t, side)) return false;   // checked on arrival; never half-applied
+    const int16_t control = target->control;
+    *target = t;
+    target->control = control;
+    return true;
+}
+
+// The state of the mission so far, to one slot; false when it dropped.
+bool SendState(int32_t slot) {
+    return NetSendAllItems(slot) != -3 && NetSendCharacters(slot) != -3 && NetSendObjects(slot) != -3 &&
+           NetSendGlobals(slot) != -3;
+}
+
+}  // namespace
+
+// ---- Placement records -----------------------------------------------------------
+
+void NetEncodePlacement(int32_t index, uint8_t* out) {
+    std::memset(out, 0, kPlacementSize);
+    const CharacterPlacement* c = PlacementAt(index);
+    if (!c) return;
+    recbytes::PutS32(out, c->secondCell);
+    recbytes::PutS16(out + 4, c->classCode);
+    recbytes::PutS16(out + 6, c->type);
+    recbytes::PutS32(out + 8, c->cell);
+    recbytes::PutS16(out + 12, c->link);
+}
+
+bool NetPlacementValid(const uint8_t* in) {
+    const int32_t second = recbytes::GetS32(in), cell = recbytes::GetS32(in + 8);
+    const int16_t classCode = recbytes::GetS16(in + 4), type = recbytes::GetS16(in + 6), link = recbytes::GetS16(in + 12);
+    auto onMap = [](int32_t v) { return v >= 0 && v < kMapCellCount; };
+    bool cellOk = false;
+    switch (type) {
+    case kPlacementFree: cellOk = cell == -1; break;
+    case kPlacementOnMap: cellOk = onMap(cell); break;
+    case kPlacementCarried: cellOk = cell >= 0 && cell < kMissionSlots; break;
+    case kPlacementInVehicle: cellOk = cell >= 0 && cell <= 9; break;
+    case kPlacementDead: cellOk = cell == -1 || onMap(cell); break;
+    default: return false;
+    }
+    return cellOk && (second == -1 || onMap(second)) && link >= -1 && link < kMissionSlots && classCode >= -1 &&
+           classCode <= 167;
+}
+
+int32_t NetApplyPlacement(int32_t index, const uint8_t* in) {
+    CharacterPlacement* c = PlacementAt(index);
+    if (!c || !NetPlacementValid(in)) return 0;
+    c->secondCell = recbytes::GetS32(in);
+    c->classCode = recbytes::GetS16(in + 4);
+    c->type = recbytes::GetS16(in + 6);
+    c->cell = recbytes::GetS32(in + 8);
+    c->link = recbytes::GetS16(in + 12);
+    c->reserved[0] = c->reserved[1] = 0;
+    return 1;
+}
+
+// ---- Slots and replies --------------------------------------------------------------
+
+int32_t NetFindSlotById(int32_t playerId) {
+    int32_t found = -1;
+    for (int32_t i = 0; i < kNetSlots; ++i)
+        if (g_NetPlayerSlot[i].playerId == playerId) found = i;
+    return found;
+}
+
+int32_t NetMarkSlotDropped(int32_t slot) {
+    if (slot < 0 || slot >= kNetSlots) return 0;
+    NetPlayerSlot& s = g_NetPlayerSlot[slot];
+    s.dropped = 1;
+    s.awaitingAnswer = 0;
+    s.state = kSlotClosed;
+    s.playerId = 0;
+    g_NetReply.arrived[slot] = g_NetReply.startBarrier[slot] = g_NetReply.barrier[slot] = 1;
+    return 1;
+}
+
+int32_t NetSendReply(int32_t slot, int32_t subCode) {
+    // An empty slot has no player: addressee 0 would mean everyone.
+    if (slot < 0 || slot >= kNetSlots || g_NetPlayerSlot[slot].playerId == 0) return 1;
+    const std::vector<uint8_t> p = NetMakeGeneric(subCode, g_NetGameState.ownSlot, NetNextSequence());
+    NetSendPacket(NetLocalPlayerId(), g_NetPlayerSlot[slot].playerId, p.data(), int32_t(p.size()));
+    return 1;
+}
+
+bool NetSlotLive(int32_t slot) {
+    if (slot < 0 || slot >= kNetSlots) return false;
+    const NetPlayerSlot& s = g_NetPlayerSlot[slot];
+    return s.state != kSlotOpen && s.state != kSlotClosed && !s.dropped;
+}
+
+int32_t NetDropPlayer(int32_t playerId) { return NetMarkSlotDropped(NetFindSlotById(playerId)); }
+
+void NetResetReplies() {
+    for (int32_t i = 0; i < kNetSlots; ++i)
+        g_NetReply.arrived[i] = g_NetReply.startBarrier[i] = g_NetReply.barrier[i] = 0;
+    g_NetReply.eventReply = g_NetReply.actionReply = g_NetReply.statePassed = -1;
+    g_NetReply.stepResult = -1;
+    g_NetReply.relayCharacters = 0;
+}
+
+int32_t NetRelayCharacterCount() { return g_NetReply.relayCharacters; }
+
+int32_t NetSendGenericTo(int32_t subCode, int32_t slot) {
+    return SendTo(slot, NetMakeGeneric(subCode, OwnSlot(), NetNextSequence())) ? 1 : 0;
+}
+
+int32_t NetBroadcastGeneric(int32_t subCode) {
+    const std::vector<uint8_t> p = NetMakeGeneric(subCode, OwnSlot(), NetNextSequence());
+    return NetSendPacket(NetLocalPlayerId(), 0, p.data(), int32_t(p.size()));
+}
+
+// ---- Waits ------------------------------------------------------------------------------
+
+int32_t NetWaitReplyEvent(int32_t slot) { return WaitReply(&g_NetReply.eventReply, slot); }
+int32_t NetWaitReplyAction(int32_t slot) { return WaitReply(&g_NetReply.actionReply, slot); }
+
+int32_t NetWaitStatePassed(int32_t slot) {
+    // The state comes from the nearest live slot at or below `slot`: an
+    // open slot in between would never send it.
+    int32_t from = -1;
+    for (int32_t i = slot < kNetSlots ? slot : kNetSlots - 1; i >= 0; --i)
+        if (i != OwnSlot() && NetSlotLive(i)) {
+            from = i;
+            break;
+        }
+    if (from < 0) return -3;
+    ShowBusyCursor();
+    while (g_NetReply.statePassed == -1 && NetSlotLive(from)) {
+        WaitStep(false);
+        NetReceivePacket();
+    }
+    const bool passed = g_NetReply.statePassed != -1;
+    g_NetReply.statePassed = -1;
+    ShowArrowCursor();
+    return passed ? -1 : -3;
+}
+
+int32_t NetWaitRemoteAction(int32_t tactical) {
+    const int32_t acting = ActingSlot();
+    const int32_t own = OwnSlot();
+    if (own >= 0 && own < kNetSlots) g_NetPlayerSlot[own].awaitingAnswer = 1;
+    // An ACTION taken in a nested loop is already waiting.
+    while (NetPendingActionCountOf(acting) == 0 && !SlotGone(acting)) {
+        WaitStep(tactical != 0);
+        NetReceivePacket();
+        PanelStep();
+    }
+    if (own >= 0 && own < kNetSlots) g_NetPlayerSlot[own].awaitingAnswer = 0;
+    return ApplyOldestAction(acting) ? 1 : 0;
+}
+
+int32_t NetWaitReplyInLoop() {
+    const int32_t acting = ActingSlot();
+    while (g_NetReply.eventReply == -1 && g_NetReply.stepResult == -1) {
+        if (SlotGone(acting)) return 0;
+        WaitStep(true);
+        NetReceivePacket();
+        PanelStep();
+    }
+    int32_t value;
+    if (g_NetReply.stepResult != -1) {
+        value = g_NetReply.stepResult;
+        g_NetReply.stepResult = -1;
+    } else {
+        value = g_NetReply.eventReply;
+        g_NetReply.eventReply = -1;
+    }
+    return value;
+}
+
+int32_t NetWaitSyncCheck() {
+    for (;;) {
+        bool anyone = false;
+        for (int32_t i = 0; i < kNetSlots; ++i) anyone = anyone || (i != OwnSlot() && NetSlotLive(i));
+        if (!anyone) return 0;
+        WaitStep(false);
+        if (NetReceivePacket() == PKT_RANDOMCHECK) return 1;
+    }
+}
+
+// ---- Acknowledged senders ------------------------------------------------------------
+
+int32_t NetSendEventWait(int32_t slot, int32_t code, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
+    if (NetApplyingEvent()) {
+        char line[96];
+        std::snprintf(line, sizeof line, "net: event %d not sent: a received event is being applied", code);
+        LOG_MSG(line);
+        return -1;
+    }
+    const int32_t args[5] = {a1, a2, a3, a4, a5};
+    return SendAcked(slot, NetMakeEvent(code, OwnSlot(), NetNextSequence(), args), NetWaitReplyEvent);
+}
+
+int32_t NetSendEventAll(int32_t code, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
+    int32_t r = -1;
+    for (int32_t i = 0; i < kNetSlots; ++i)
+        if (i != OwnSlot() && NetSlotLive(i)) r = NetSendEventWait(i, code, a1, a2, a3, a4, a5);
+    return r;
+}
+
+int32_t NetSendItemBlock(int32_t slot, int32_t first, int32_t count) {
+    uint8_t items[kItemBlockMax * kItemRecordBytes] = {};
+    if (count < 0 || count > kItemBlockMax ||
+        !EncodeItemBlock(first, count, items, size_t(count) * kItemRecordBytes))
+        return 0;
+    return SendAcked(slot, NetMakeItemBlock(OwnSlot(), NetNextSequence(), first, count, items), NetWaitReplyEvent);
+}
+
+int32_t NetSendAllItems(int32_t slot) {
+    int32_t r = -1;
+    for (int32_t first = 0; first < kItemInstances && r != -3; first += kItemBlockMax)
+        r = NetSendItemBlock(slot, first, kItemBlockMax);
+    return r;
+}
+
+int32_t NetSendCharacter(int32_t slot, int32_t index) {
+    uint8_t payload[kCharacterPayloadBytes];
+    if (!EncodeCharacterPayload(int16_t(index), payload)) return 0;
+    return SendAcked(slot, NetMakeCharacter(OwnSlot(), NetNextSequence(), index, payload + 8), NetWaitReplyEvent);
+}
+
+int32_t NetSendCharacters(int32_t slot) {
+    int32_t r = -1;
+    for (int32_t i = 0; i < g_NetReply.relayCharacters && i < kMissionSlots && r != -3; ++i)
+        r = NetSendCharacter(slot, i);
+    return r;
+}
+
+int32_t NetSendObjects(int32_t slot) {
+    int32_t r = -1;
+    for (int32_t i = 0; i < g_NetReply.relayCharacters && i < kMissionSlots && r != -3; ++i) {
+        uint8_t placement[kPlacementSize];
+        NetEncodePlacement(i, placement);
+        r = SendAcked(slot, NetMakePlacement(OwnSlot(), NetNextSequence(), i, placement), NetWaitReplyEvent);
+    }
+    return r;
+}
+
+int32_t NetSendGlobals(int32_t slot) {
+    uint8_t flags[kSideTableBytes];
+    EncodeRosterFlagsPayload(flags);
+    std::vector<uint8_t> p = NetMakeRosterFlags(OwnSlot(), NetNextSequence(), g_PlayerRosterFlags);
+    std::memcpy(&p[kNetHeaderSize], flags, sizeof flags);
+    return SendAcked(slot, p, NetWaitReplyEvent);
+}
+
+int32_t NetPassMissionState() {
+    const int32_t own = OwnSlot();
+    // The next live player along the chain gets the state and the signal;
+    // should it drop on the way, the one after it takes its place.
+    for (int32_t j = own + 1; j < kNetSlots; ++j) {
+        if (!NetSlotLive(j)) continue;
+        g_NetReply.relayCharacters = kSoldiersPerPlayer * j;
+        if (SendState(j)) {
+            NetSendReply(j, NET_GEN_STATEPASSED);
+            return 1;
+        }
+    }
+    // The last live player hands the whole state to everybody.
+    for (int32_t i = 0; i < kNetSlots; ++i) {
+        if (i == own || !NetSlotLive(i)) continue;
+        g_NetReply.relayCharacters = kSoldiersPerPlayer * (own + 1);
+        SendState(i);
+    }
+    return 1;
+}
+
+int32_t NetSendActionAll(int32_t subCode) {
+    const int32_t side = NetHooks.CurrentSide ? NetHooks.CurrentSide() : -1;
+    const TeamRecord* t = TeamAt(side);
+    if (!t) return -1;
+    // Orders that work through the exchange screens travel as remote events.
+    switch (t->action) {
+    case 21: case 22: case 23: case 57: return -1;
+    default: break;
+    }
+    uint8_t record[kTeamRecordSize];
+    EncodeTeamRecord(*t, record);
+    std::vector<uint8_t> p = NetMakeAction(OwnSlot(), NetNextSequence(), side, record);
+    NetPutS32(&p[4], subCode);
+    int32_t dropped = -1;
+    for (int32_t i = 0; i < kNetSlots; ++i) {
+        if (i == OwnSlot() || !NetSlotLive(i)) continue;
+        if (SendAcked(i, p, NetWaitReplyAction) == -3) dropped = i;
+    }
+    return dropped;
+}
+
+int32_t NetSendSyncCheck(int32_t slot, int32_t subCode, int32_t drawCount) {
+    std::vector<uint8_t> p = NetMakeRandomCheck(drawCount, NetNextSequence());
+    NetPutS32(&p[4], subCode);
+    return SendTo(slot, p) ? 1 : 0;
+}
+
+int32_t NetSendSyncCheckAll(int32_t subCode, int32_t drawCount) {
+    int32_t sent = 0;
+    for (int32_t i = 0; i < kNetSlots; ++i)
+        if (i != OwnSlot() && NetSlotLive(i)) sent += NetSendSyncCheck(i, subCode, drawCount);
+    return sent;
+}
+
+// ---- Barriers ----------------------------------------------------------------------------
+
+int32_t NetBarrier() {
+    ShowBusyCursor();
+    ++g_NetReply.barrierCounter;
+    // An arrival may be taken before this machine reaches the barrier (by
+    // the wait that ran just before): it is kept, never cleared here.
+    int16_t early[kNetSlots];
+    std::memcpy(early, g_NetReply.barrier, sizeof early);
+    NetResetReplies();
+    std::memcpy(g_NetReply.barrier, early, sizeof early);
+    const int32_t own = OwnSlot();
+    int32_t master = -1;
+    for (int32_t i = 0; i < kNetSlots; ++i) {
+        if (!NetSlotLive(i)) g_NetReply.barrier[i] = 1;
+        else if (master < 0) master = i;
+    }
+    if (own >= 0 && own < kNetSlots) g_NetReply.barrier[own] = 1;
+    auto markGone = [] {
+        for (int32_t i = 0; i < kNetSlots; ++i)
+            if (!NetSlotLive(i)) g_NetReply.barrier[i] = 1;
+    };
+    auto all = [] {
+        for (int32_t i = 0; i < kNetSlots; ++i)
+            if (!g_NetReply.barrier[i]) return false;
+        return true;
+    };
+    if (master < 0 || master == own) {
+        while (!all()) {
+            WaitStep(true);
+            NetReceivePacket();
+            markGone();
+        }
+        NetBroadcastGeneric(NET_GEN_BARRIER);
+    } else {
+        g_NetReply.barrier[master] = 0;
+        CountdownClocks[kReplyClock] = 0;
+        if (NoResend()) NetSendGenericTo(NET_GEN_BARRIER, master);
+        while (!g_NetReply.barrier[master]) {
+            WaitStep(true);
+            NetReceivePacket();
+            if (!NoResend() && CountdownClocks[kReplyClock] <= 0 && !g_NetReply.barrier[master]) {
+                NetSendGenericTo(NET_GEN_BARRIER, master);
+                CountdownClocks[kReplyClock] = kBarrierResendTicks;
+            }
+            markGone();
+        }
+    }
+    for (auto& f : g_NetReply.barrier) f = 0;
+    ShowArrowCursor();
+    return 1;
+}
+
+int32_t NetWaitStartBarrier() {
+    for (int32_t i = 0; i < kNetSlots; ++i) g_NetReply.startBarrier[i] = NetSlotLive(i) ? 0 : 1;
+    const int32_t own = OwnSlot();
+    if (own >= 0 && own < kNetSlots) g_NetReply.startBarrier[own] = 1;
+    auto all = [] {
+        for (int32_t i = 0; i < kNetSlots; ++i)
+            if (!g_NetReply.startBarrier[i] && NetSlotLive(i)) return false;
+        return true;
+    };
+    ShowBusyCursor();
+    NetBroadcastGeneric(NET_GEN_START);
+    CountdownClocks[kReplyClock] = kStartBarrierResendTicks;
+    while (!all()) {
+        WaitStep(false);
+        NetReceivePacket();
+        if (!NoResend() && CountdownClocks[kReplyClock] <= 0) {
+            NetBroadcastGeneric(NET_GEN_START);
+            CountdownClocks[kReplyClock] = kStartBarrierResendTicks;
+        }
+    }
+    ShowArrowCursor();
+    return 1;
+}

@@ -1,0 +1,384 @@
+// Several machines in separate processes on 127.0.0.1: the parent starts
+// this test binary again once per player, each child running the child-mode
+// test (skipped when run on its own). The children seat themselves as the
+// lobby would, run the network steps of the mission start (seed, barrier,
+// state relay, barrier) and play scripted turns through the ACTION exchange
+// with a small stand-in for the game's order execution that draws from a
+// shared generator. After every turn each prints a digest of all tables, the
+// generator and the draw count; every surviving process must agree.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/core.h"
+#include "core/hooks.h"
+#include "map/characters.h"
+#include "net/net.h"
+#include "net_fixture.h"
+#include "records/item_codec.h"
+#include "records/soldier_codec.h"
+#include "records/team.h"
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+using nettest::NetTest;
+using Clock = std::chrono::steady_clock;
+
+// ---- The child: one machine ---------------------------------------------------
+
+// The stand-in generator every machine seeds from the host's seed.
+uint32_t g_gen = 1;
+int32_t g_draws = 0;
+int32_t g_side = -1;
+
+int32_t Draw(int32_t n) {
+    g_gen = g_gen * 1103515245u + 12345u;
+    ++g_draws;
+    return int32_t((g_gen >> 16) % uint32_t(n));
+}
+
+// The stand-in for the game's ExecuteAction: the order's soldier changes by
+// the action code and a draw.
+void ExecuteAction(int32_t side) {
+    const TeamRecord& t = g_TeamTable[side];
+    MsnChar* c = MsnCharAt(t.soldier);
+    if (!c) return;
+    c->ap = int16_t(c->ap + t.action + Draw(10));
+    c->facing = int16_t(Draw(8));
+    PlaceCharacterAtCell(t.soldier, int16_t(Draw(130)), int16_t(Draw(100)), 0);
+}
+
+uint64_t Digest(int32_t liveMask) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const uint8_t* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    for (int32_t s = 0; s < kSides; ++s) {
+        TeamRecord t = g_TeamTable[s];
+        t.control = 0;   // local to each machine
+        uint8_t b[kTeamRecordSize];
+        EncodeTeamRecord(t, b);
+        mix(b, sizeof b);
+    }
+    std::vector<uint8_t> soldiers(kSoldierBlockBytes);
+    EncodeSoldierBlock(soldiers.data());
+    mix(soldiers.data(), soldiers.size());
+    std::vector<uint8_t> items(kItemTableBytes);
+    EncodeItemTable(items.data());
+    mix(items.data(), items.size());
+    for (int32_t i = 0; i < kMissionSlots; ++i) {
+        uint8_t p[kPlacementSize];
+        NetEncodePlacement(i, p);
+        mix(p, sizeof p);
+    }
+    const uint32_t extra[3] = {g_gen, uint32_t(g_draws), uint32_t(liveMask)};
+    mix(reinterpret_cast<const uint8_t*>(extra), sizeof extra);
+    // Per-record hashes, so a mismatch names the first differing record.
+    if (std::getenv("KEZ_NET_DUMP")) {
+        for (int32_t s = 0; s < kSides; ++s) {
+            uint64_t x = 1469598103934665603ull;
+            TeamRecord t = g_TeamTable[s];
+            t.control = 0;
+            uint8_t b[kTeamRecordSize];
+            EncodeTeamRecord(t, b);
+            for (uint8_t v : b) x = (x ^ v) * 1099511628211ull;
+            if (s < 4) std::printf("team %d %016llx\n", s, (unsigned long long)x);
+        }
+        for (int32_t s = 0; s < kMissionSlots; ++s) {
+            uint8_t b[kMsnCharBytes];
+            EncodeMsnChar(g_MsnChar[s], b);
+            uint64_t x = 1469598103934665603ull;
+            for (uint8_t v : b) x = (x ^ v) * 1099511628211ull;
+            std::printf("char %d %016llx\n", s, (unsigned long long)x);
+        }
+        std::printf("gen %u %d live %d\n", g_gen, g_draws, liveMask);
+    }
+    return h;
+}
+
+std::vector<int32_t> Slots(const char* text) {
+    std::vector<int32_t> out;
+    for (const char* p = text; *p; ++p)
+        if (*p >= '0' && *p <= '3') {
+            out.push_back(*p - '0');
+        }
+    return out;
+}
+
+void Say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+TEST_F(NetTest, ChildPlaysOneMachine) {
+    const char* role = std::getenv("KEZ_NET_CHILD");
+    if (!role) GTEST_SKIP() << "started by the multi-process test only";
+    const std::vector<int32_t> slots = Slots(std::getenv("KEZ_NET_SLOTS"));
+    const int32_t own = std::atoi(std::getenv("KEZ_NET_OWN"));
+    const int32_t turns = std::atoi(std::getenv("KEZ_NET_TURNS"));
+    const int32_t dieAt = std::getenv("KEZ_NET_DIE_AT") ? std::atoi(std::getenv("KEZ_NET_DIE_AT")) : -1;
+    static std::string address, name;
+    name = "P" + std::to_string(own);
+    address = std::getenv("KEZ_NET_ADDRESS") ? std::getenv("KEZ_NET_ADDRESS") : "";
+    NetPacketsResetForTests();
+    if (std::string(role) == "host")
+        NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+            s->noResend = 1;
+            return SessionHost("Game", name.c_str(), 0) == 0 ? 1 : 0;
+        };
+    else
+        NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+            s->noResend = 1;
+            return SessionJoin(address, nullptr, name.c_str()) == 0 ? 1 : 0;
+        };
+    ASSERT_NE(QNNetSpy(), 0);
+    QNDPlayGetState()->setup.noResend = 1;
+    CoreHooks.NetPumpTick = QNDPlayPumpTick;
+    if (std::string(role) == "host") Say("PORT " + std::to_string(QNDPlaySession()->ListenPort()));
+    Say("JOINED");
+    // Each player is named after its slot, as the lobby would seat it.
+    for (auto end = Clock::now() + std::chrono::seconds(10);
+         Clock::now() < end && (QNNPlayerEnumList() != 0 || NetPlayerList().size() < slots.size());)
+        CorePumpMessage();
+    ASSERT_EQ(NetPlayerList().size(), slots.size());
+    for (const NetPlayerEntry& e : NetPlayerList()) {
+        const int32_t slot = e.shortName[1] - '0';
+        ASSERT_TRUE(slot >= 0 && slot < kNetSlots) << e.shortName;
+        g_NetPlayerSlot[slot].playerId = e.id;
+        g_NetPlayerSlot[slot].state = kSlotOccupied;
+    }
+    g_NetGameState.ownSlot = own;
+    g_NetGameState.netGame = g_NetGameState.netMission = 1;
+    for (auto& it : g_ItemTable) it = ItemInstance{-1, {}, -1, 0, -1, -1, 0, 0, 0, {}, 0};
+    for (auto& c : g_MsnChar) {
+        c = MsnChar{};
+        c.heldItem = c.rosterLink = c.portrait = -1;
+        for (auto& l : c.mesh)
+            for (auto& col : l)
+                for (auto& cell : col) cell = -1;
+    }
+    ClearCharacterPlacements();
+    for (auto& t : g_TeamTable) {
+        t = TeamRecord{};
+        t.soldier = t.targetSoldier = -1;
+        for (auto& m : t.members) m = {-1, -1, 0};
+        for (auto& d : t.lockedDoors) d = -1;
+        for (auto& s : t.sightingOrder) s = -1;
+    }
+    NetHooks.SeedRandom = [](int32_t seed) { g_gen = uint32_t(seed); };
+    NetHooks.MainDrawCount = [] { return g_draws; };
+    NetHooks.CurrentSide = [] { return g_side; };
+
+    // The mission start's network steps.
+    g_draws = 0;
+    if (own == 0) {
+        ASSERT_EQ(NetBroadcastSeed(), 1);
+    }
+    NetBarrier();
+    if (own != slots.front()) NetWaitStatePassed(own - 1);
+    for (int32_t i = 0; i < 8; ++i) {
+        MsnChar& c = g_MsnChar[8 * own + i];
+        std::snprintf(c.name, sizeof c.name, "S%d", 8 * own + i);
+        c.team = int16_t(own);
+        PlaceCharacterAtCell(int16_t(8 * own + i), int16_t(i), int16_t(own), 0);
+    }
+    g_TeamTable[own].control = 1;
+    NetPassMissionState();
+    NetBarrier();
+
+    for (int32_t turn = 1; turn <= turns; ++turn) {
+        if (turn == dieAt) _exit(3);
+        // The sides that acted this turn (whether a leaving player was
+        // already noticed at some instant depends on timing; who acted does not).
+        int32_t live = 0;
+        for (int32_t side : slots) {
+            if (!NetSlotLive(side)) continue;
+            g_side = side;
+            if (side == own) {
+                TeamRecord& t = g_TeamTable[side];
+                t.inPlay = 1;
+                t.action = int16_t(1 + (turn + side) % 9);
+                t.soldier = int16_t(8 * side + turn % 8);
+                t.direction = int16_t(turn % 8);
+                NetSendActionAll(1);
+                ExecuteAction(side);
+                live |= 1 << side;
+            } else if (NetWaitRemoteAction(0) == 1) {
+                ExecuteAction(side);
+                live |= 1 << side;
+            }
+        }
+        char line[64];
+        std::snprintf(line, sizeof line, "DIGEST %d %016llx", turn, (unsigned long long)Digest(live));
+        Say(line);
+    }
+    Say("DONE");
+    // Linger so that the last ACTION reaches everyone before the links close.
+    NetBarrier();
+    NetClose();
+}
+
+// ---- The parent ---------------------------------------------------------------
+
+struct Child {
+    pid_t pid = -1;
+    std::string out;
+    int32_t slot = 0;
+    int status = -1;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+pid_t Spawn(const std::string& out, const std::vector<std::string>& env) {
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all = env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "KEZ_NET_", 8) != 0 && std::strncmp(*e, "KEZ_LOCK_DIR=", 13) != 0) all.push_back(*e);
+    std::vector<char*> envp;
+    for (auto& s : all) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe", filter = "--gtest_filter=NetTest.ChildPlaysOneMachine";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, self.c_str(), &fa, nullptr, argv, envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    return pid;
+}
+
+struct Case {
+    const char* what;
+    std::vector<int32_t> slots;
+    int32_t dieSlot;   // -1: nobody leaves
+};
+
+class MultiProcess : public NetTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(MultiProcess, EveryMachineComputesTheSameTables) {
+    if (std::getenv("KEZ_NET_CHILD")) GTEST_SKIP();
+    const Case& c = GetParam();
+    const std::string dir = this->dir.path();
+    constexpr int32_t kTurns = 12, kDieAt = 5;
+    std::string slotText;
+    for (int32_t s : c.slots) slotText += std::to_string(s);
+    std::vector<Child> kids;
+    auto envFor = [&](size_t i, const std::string& role, const std::string& addr) {
+        std::vector<std::string> env = {"KEZ_NET_CHILD=" + role, "KEZ_NET_SLOTS=" + slotText,
+                                        "KEZ_NET_OWN=" + std::to_string(c.slots[i]),
+                                        "KEZ_NET_TURNS=" + std::to_string(kTurns), "KEZ_NET_DUMP=1",
+                                        "KEZ_LOCK_DIR=" + dir + "/lock" + std::to_string(i)};
+        if (!addr.empty()) env.push_back("KEZ_NET_ADDRESS=" + addr);
+        if (c.slots[i] == c.dieSlot) env.push_back("KEZ_NET_DIE_AT=" + std::to_string(kDieAt));
+        return env;
+    };
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    auto killAll = [&] {
+        for (Child& k : kids)
+            if (k.pid > 0 && k.status < 0) kill(k.pid, SIGKILL);
+    };
+    auto waitFor = [&](const std::string& path, const std::string& word) {
+        while (Clock::now() < deadline) {
+            const std::string text = ReadAll(path);
+            const size_t at = text.find(word);
+            if (at != std::string::npos) return text.substr(at);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return std::string();
+    };
+    std::string port;
+    for (size_t i = 0; i < c.slots.size(); ++i) {
+        Child k;
+        k.slot = c.slots[i];
+        k.out = dir + "/child" + std::to_string(i) + ".txt";
+        k.pid = Spawn(k.out, envFor(i, i == 0 ? "host" : "join", i == 0 ? "" : "127.0.0.1:" + port));
+        ASSERT_GT(k.pid, 0);
+        kids.push_back(k);
+        if (i == 0) {
+            const std::string line = waitFor(k.out, "PORT ");
+            if (line.empty()) {
+                killAll();
+                FAIL() << "the host never said its port";
+            }
+            port = std::to_string(std::atoi(line.c_str() + 5));
+        } else if (waitFor(k.out, "JOINED").empty()) {
+            killAll();
+            FAIL() << "a child never joined";
+        }
+    }
+    for (Child& k : kids) {
+        while (k.status < 0 && Clock::now() < deadline) {
+            int st = 0;
+            if (waitpid(k.pid, &st, WNOHANG) == k.pid) k.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128;
+            else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    killAll();
+    for (Child& k : kids)
+        if (k.status < 0) waitpid(k.pid, nullptr, 0);
+    std::map<int, std::vector<std::string>> perTurn;
+    std::string all;
+    for (Child& k : kids) all += "slot " + std::to_string(k.slot) + ":\n" + ReadAll(k.out);
+    for (Child& k : kids) {
+        const std::string text = ReadAll(k.out);
+        if (k.slot == c.dieSlot) {
+            EXPECT_EQ(k.status, 3) << text;
+            continue;
+        }
+        EXPECT_EQ(k.status, 0) << "slot " << k.slot << ":\n" << text;
+        EXPECT_NE(text.find("DONE"), std::string::npos) << text;
+        std::istringstream in(text);
+        std::string word;
+        while (in >> word)
+            if (word == "DIGEST") {
+                int turn;
+                std::string hex;
+                in >> turn >> hex;
+                perTurn[turn].push_back(hex);
+            }
+    }
+    const size_t survivors = c.slots.size() - (c.dieSlot >= 0 ? 1 : 0);
+    EXPECT_EQ(perTurn.size(), size_t(kTurns));
+    for (auto& [turn, list] : perTurn) {
+        EXPECT_EQ(list.size(), survivors) << turn;
+        for (const std::string& d : list) EXPECT_EQ(d, list.front()) << "turn " << turn << "\n" << all;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Players, MultiProcess,
+    ::testing::Values(Case{"two", {0, 1}, -1}, Case{"three in slots 0 2 3", {0, 2, 3}, -1},
+                      Case{"four", {0, 1, 2, 3}, -1}, Case{"four, slot 2 leaves", {0, 1, 2, 3}, 2},
+                      Case{"four, the host leaves", {0, 1, 2, 3}, 0}),
+    [](const ::testing::TestParamInfo<Case>& i) {
+        std::string n = i.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+}  // namespace
