@@ -1,5 +1,10 @@
 // Stand-ins for soldier actions and combat until they are built.
 #include "combat/combat.h"
+#include "combat/sight.h"
+#include "combat/stop_bits.h"
+#include "map/cells.h"
+#include "map/queries.h"
+#include "records/team.h"
 #include "map/characters.h"
 #include "map/map.h"
 #include "records/soldier.h"
@@ -35,3 +40,35 @@ void ComputeTeamSighting() {}
 void ComputeLocalTeamSeenMask() {}
 // The minimap: nothing drawn yet.
 void DrawMinimapCell(int16_t, int16_t) {}
+
+// The sides, until the side records' owner defines them.
+int16_t CurrentSide = 0;
+int16_t ViewingSide = 0;
+
+// One soldier's drawing mark for a side, as the sighting rules define it
+// (without the area and minimap redraws).
+int16_t RedrawSoldierVisibility(int16_t side, int16_t slot, int16_t) {
+    if (!IsSoldierAlive(slot)) return -1;
+    int16_t x = 0, y = 0, l = 0;
+    GetRegCharCell(slot, &x, &y, &l);
+    const bool wasSet = IsCellOccupied(x, y, l) != 0;
+    if (wasSet) SetCellOccupied(x, y, l, 0);
+    for (int16_t i = 0; i < kMissionSlots; ++i) {
+        const MsnChar* c = MsnCharAt(i);
+        if (!IsSoldierPresent(i) || c->team != side || SightMatrix[i][slot] <= 0) continue;
+        if (!wasSet) SetCellOccupied(x, y, l, 1);
+        return 1;
+    }
+    return 0;
+}
+
+// His body in the centre column from the cell's first sub-level (one higher
+// on a raised cell), as many sub-levels as his posture.
+void SetSoldierBodyCells(int16_t slot, int16_t on) {
+    const MsnChar* c = MsnCharAt(slot);
+    int16_t x = 0, y = 0, l = 0;
+    if (!c || !GetRegCharCell(slot, &x, &y, &l)) return;
+    const int16_t base = int16_t(3 * l + 1 + (GetCellBaseClass(x, y, l) > 0 ? 1 : 0));
+    const int16_t height = c->posture >= 4 ? 4 : c->posture >= 2 ? 2 : 1;
+    for (int16_t k = 0; k < height; ++k) SB_SetStopBit(int16_t(3 * x + 1), int16_t(3 * y + 1), int16_t(base + k), on);
+}

@@ -53,6 +53,9 @@ static_assert(offsetof(TeamRecord, nextSighting) == 852 && offsetof(TeamRecord, 
 static_assert(offsetof(TeamRecord, seenMask) == 936 && offsetof(TeamRecord, noticedMask) == 944);
 
 extern TeamRecord g_TeamTable[kSides];
+// The side whose turn it is, and the side whose view the screen shows.
+extern int16_t CurrentSide;
+extern int16_t ViewingSide;
 
 // Null for a side outside 0..39.
 inline TeamRecord* TeamAt(int32_t side) { return side >= 0 && side < kSides ? &g_TeamTable[side] : nullptr; }

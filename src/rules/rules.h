@@ -57,3 +57,8 @@ int16_t IsSoldierPresent(int16_t slot);
 int16_t IsCellInTeamArea(int16_t x, int16_t y, int16_t level, int16_t slot);
 void ComputeTeamSighting();
 void ComputeLocalTeamSeenMask();
+// One soldier's drawing mark for a side: 1 a soldier of the side sees him,
+// 0 none does, -1 not alive.
+int16_t RedrawSoldierVisibility(int16_t side, int16_t slot, int16_t redraw);
+// Sets (on 1) or clears (on 0) his body sub-cells in the blocking grid.
+void SetSoldierBodyCells(int16_t slot, int16_t on);
