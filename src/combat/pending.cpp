@@ -10,10 +10,7 @@
 #include "records/soldier.h"
 #include "rules/rules.h"
 
-int32_t g_AnimPacing = 0;
-
 int16_t Target_ReadInDmgAreas() { return 1; }
-void CreateCharAnims() {}
 // Until the soldier rules exist a killed soldier only has death's damage.
 void KillSoldier(int16_t soldier) {
     if (MsnChar* c = MsnCharAt(soldier)) c->damage = 100;

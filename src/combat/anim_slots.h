@@ -1,0 +1,66 @@
+// The 70 animation slots over the one animation engine (slot n is soldier
+// n for 0..39, effects from 40 on; a slot's number is also its object's ID)
+// and the queue that plays several slots together in draw order.
+#pragma once
+#include <cstdint>
+
+constexpr int32_t kAnimSlots = 70;
+constexpr int32_t kFirstEffectSlot = 40;
+constexpr int32_t kAnimQueueEntries = 100;
+
+struct AnimSlot {
+    int32_t animId = -1;
+    int16_t x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;   // cells covered
+    int16_t drawn = 0;
+    double vOffset = 0, vSpeed = 0;   // pixels: a thrown or falling sprite
+    int32_t drawKey = 0;
+    int32_t rectX = 0, rectY = 0;     // frame last drawn, full-size map pixels
+    int16_t rectW = 0, rectH = 0;
+    int16_t inStep = 0;
+    int32_t visible = 0;
+};
+
+extern AnimSlot AnimSlotTable[kAnimSlots];
+// Slot numbers ended by -1.
+extern int32_t AnimQueue[kAnimQueueEntries];
+extern int32_t g_AnimPacing;   // the step interval: four times the options' pacing
+
+// Null for a number outside 0..69.
+AnimSlot* AnimSlotAt(int32_t slot);
+
+void CreateCharAnims();
+// Sets a soldier's animation entry; the same keys and facing again restart
+// it (walking keys loop twice as often, crawling four times).
+void SetCharAnim(int16_t slot, int16_t action, int16_t weapon, int16_t direction, int16_t mode, int16_t loops);
+void KillCharAnim(int16_t slot);
+// The direction key of a facing: ((facing - 4) AND 7) + 1.
+int16_t AnimDirectionKey(int16_t facing);
+
+// Queues a one-shot animation on a slot at a screen position over a cell
+// range; nothing for a slot outside 0..69.
+void AnimQueueAdd(int16_t slot, int16_t group, int16_t action, int16_t weapon, int16_t direction, int16_t mode,
+                  int16_t loops, int32_t x, int32_t y, int16_t x1, int16_t y1, int16_t z1, int16_t x2, int16_t y2,
+                  int16_t z2);
+// Queues a soldier's animation as set over his previous and current cell;
+// the queue index or -1.
+int32_t AnimQueueAddSoldier(int16_t slot, int16_t atPrevious);
+// Entries before the -1 (at most 70 are looked at).
+int32_t AnimQueueLength();
+// Orders the queue by the slots' draw keys, equal keys keeping their order.
+void SortAnimQueue();
+int32_t CellDrawKey(int16_t x, int16_t y, int16_t level);
+int32_t CompareSlotDrawKey(int32_t a, int32_t b);
+
+// Stores the rectangle of the slot's current frame (full-size pixels).
+void UpdateAnimSlotRect(int16_t slot);
+
+// The cell range of an effect kind 52..71 around a cell and the cell's
+// full-size screen position: 1, or 0 for another kind (outputs untouched).
+int16_t GetEffectCellBox(int16_t kind, int16_t x, int16_t y, int16_t z, int16_t* x1, int16_t* y1, int16_t* z1,
+                         int16_t* x2, int16_t* y2, int16_t* z2, int32_t* sx, int32_t* sy);
+// The view's scroll per frame while following a soldier.
+void GetFollowScrollStep(int16_t slot, int32_t* dx, int32_t* dy);
+// 1 when a present soldier of the viewing side sees the cell.
+int16_t IsCellSeenByViewingSide(int16_t x, int16_t y, int16_t z);
+
+void ResetAnimSlotsForTests();
