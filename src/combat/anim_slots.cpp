@@ -186,6 +186,16 @@ void SortAnimQueue() {
     std::stable_sort(AnimQueue, AnimQueue + n, [](int32_t a, int32_t b) { return CompareSlotDrawKey(a, b) < 0; });
 }
 
+const Sprite* GetSoldierSlotFrame(int16_t n) {
+    const AnimSlot* s = AnimSlotAt(n);
+    if (!s || n >= kFirstEffectSlot || s->animId < 0) return nullptr;
+    Sprite* sprite = nullptr;
+    int32_t count = 1;
+    AnimTriple pos{};
+    if (!AnimEngineGetAnim(s->animId, &count, &sprite, nullptr, &pos)) return nullptr;
+    return sprite;
+}
+
 void UpdateAnimSlotRect(int16_t slot) {
     AnimSlot* s = AnimSlotAt(slot);
     if (!s) return;

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+struct Sprite;
+
 constexpr int32_t kAnimSlots = 70;
 constexpr int32_t kFirstEffectSlot = 40;
 constexpr int32_t kAnimQueueEntries = 100;
@@ -51,6 +53,9 @@ void SortAnimQueue();
 int32_t CellDrawKey(int16_t x, int16_t y, int16_t level);
 int32_t CompareSlotDrawKey(int32_t a, int32_t b);
 
+// The current frame of soldier n's slot, null when there is none (the map's
+// per-cell character drawing shows it).
+const Sprite* GetSoldierSlotFrame(int16_t n);
 // Stores the rectangle of the slot's current frame (full-size pixels).
 void UpdateAnimSlotRect(int16_t slot);
 

@@ -14,6 +14,7 @@
 #include "net/qndplay.h"
 #include "rules/rules.h"
 #include "anim/anim.h"
+#include "combat/anim_slots.h"
 #include "combat/combat.h"
 #include "combat/sight.h"
 #include "combat/stop_bits.h"
@@ -182,9 +183,8 @@ void GameShutdown() {
 #include "records/soldier.h"
 
 namespace {
-// Soldier n's current animation frame. The soldiers' animation objects are
-// not created yet, so there is no frame and the soldier is not drawn.
-const Sprite* SoldierFrame(int16_t) { return nullptr; }
+// Soldier n's current animation frame: that of his animation slot.
+const Sprite* SoldierFrame(int16_t n) { return GetSoldierSlotFrame(n); }
 
 int16_t GroundClass(int16_t x, int16_t y, int16_t level) {
     const uint16_t g = CellSlotAt(x, y, level, 0);
