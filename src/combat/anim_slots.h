@@ -68,4 +68,33 @@ void GetFollowScrollStep(int16_t slot, int32_t* dx, int32_t* dy);
 // 1 when a present soldier of the viewing side sees the cell.
 int16_t IsCellSeenByViewingSide(int16_t x, int16_t y, int16_t z);
 
+// ---- Playing the queue -------------------------------------------------------------
+// One step of every queued slot: 2 not yet time, 1 something still plays,
+// 0 all idle. A slot whose frame is missing is reported once and leaves the
+// queue as finished.
+int16_t StepAnimQueue();
+// Plays the queue: one real step (waiting for its time), or until every
+// entry is idle (capped, then forced idle). An empty queue leaves the clip.
+void RunAnimQueue(int16_t single);
+void SetViewShake(int16_t on);
+void RememberViewLevel();
+int16_t RememberedViewLevel();
+// Scrolls the view by a = RandomRange(2 dx), b = RandomRange(2 dy), a value
+// above dx (dy) becoming dx - a (dy - b).
+void ShakeView(int16_t dx, int16_t dy);
+void RedrawWallsAlong(int16_t x1, int16_t y1, int16_t z1, int16_t x2, int16_t y2, int16_t z2, int16_t unused);
+// A view refresh the next queue run carries out first.
+extern int16_t g_ViewRefreshRequest;
+
+// What the queue asks of the game's view handling; null entries do nothing.
+struct AnimViewHookTable {
+    int16_t (*EdgeScroll)() = nullptr;              // 1 when the view moved
+    void (*RefreshView)(int16_t blit) = nullptr;
+    void (*ScrollView)(int16_t dx, int16_t dy) = nullptr;
+    // Copies the control panel back where a frame's corner overlaps it.
+    void (*CopyPanelOver)(int16_t x, int16_t y, int16_t w, int16_t h) = nullptr;
+};
+extern AnimViewHookTable AnimViewHooks;
+
 void ResetAnimSlotsForTests();
+void ResetAnimQueueForTests();

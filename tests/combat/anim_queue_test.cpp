@@ -1,0 +1,132 @@
+// Playing the queue with the fake clock: pacing, single steps, the missing
+// frame and the view shake. Frames are placed off the view, so
+// nothing needs a display.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "anim/anim.h"
+#include "combat/anim_slots.h"
+#include "combat_fixture.h"
+#include "core/core.h"
+#include "core/hooks.h"
+#include "core/types.h"
+#include "display/ports.h"
+#include "display/random.h"
+#include "platform/platform.h"
+
+using namespace combattest;
+
+namespace {
+
+int g_pumps = 0;
+
+class AnimQueueTest : public CombatTest {
+protected:
+    void SetUp() override {
+        CombatTest::SetUp();
+        AnimEngineResetForTests();
+        ResetAnimSlotsForTests();
+        ResetAnimQueueForTests();
+        plat::ClearMessageBoxLog();
+        const std::string root = KEZ_SAMPLE_ROOT;
+        g_StartDirectory = root.substr(0, root.size() - 7);
+        ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
+        ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
+        AnimEngineSetDrawEnabled(0);
+        AnimEngineSetPause(0);
+        CreateCharAnims();
+        plat::UseFakeClock(true, 5000);
+        g_pumps = 0;
+        CoreHooks.StormEffectsTick = [] {
+            ++g_pumps;
+            plat::AdvanceFakeTime(1);
+        };
+        g_AnimPacing = 100;
+        AnimQueue[0] = -1;
+    }
+    void TearDown() override {
+        CoreHooks.StormEffectsTick = nullptr;
+        plat::UseFakeClock(false);
+        AnimEngineResetForTests();
+        ResetAnimSlotsForTests();
+        ResetAnimQueueForTests();
+        g_AnimPacing = 0;
+        g_StartDirectory.clear();
+        CombatTest::TearDown();
+    }
+    // An explosion far off the view.
+    void QueueBlast(int16_t slot) { AnimQueueAdd(slot, 23, 64, 0, 1, 0, 1, -20000, -20000, 1, 1, 0, 1, 1, 0); }
+};
+
+TEST_F(AnimQueueTest, EmptyQueueLeavesTheClip) {
+    ClipRect = Rect16{3, 4, 5, 6};
+    RunAnimQueue(0);
+    RunAnimQueue(1);
+    EXPECT_EQ(ClipRect.left, 3);
+    EXPECT_EQ(ClipRect.bottom, 6);
+    EXPECT_EQ(g_pumps, 0);
+}
+
+TEST_F(AnimQueueTest, SingleRunMakesExactlyOneStepAfterWaiting) {
+    QueueBlast(41);
+    const int32_t first = AnimEngineGetCurrFrame(41);
+    ASSERT_EQ(StepAnimQueue(), 1);   // sets the next step time
+    EXPECT_EQ(AnimEngineGetCurrFrame(41), first + 1);
+    EXPECT_EQ(StepAnimQueue(), 2);   // not yet time
+    const uint32_t before = plat::GetTime();
+    RunAnimQueue(1);
+    EXPECT_EQ(AnimEngineGetCurrFrame(41), first + 2);
+    // It waited the step interval through the pump.
+    EXPECT_GE(plat::GetTime() - before, 99u);
+    EXPECT_GT(g_pumps, 90);
+}
+
+TEST_F(AnimQueueTest, WholeRunEndsWithEverySlotIdle) {
+    QueueBlast(41);
+    QueueBlast(42);
+    RunAnimQueue(0);
+    EXPECT_EQ(AnimEngineGetIdleState(41), 1);
+    EXPECT_EQ(AnimEngineGetIdleState(42), 1);
+    EXPECT_EQ(AnimQueueLength(), 2);
+    EXPECT_TRUE(plat::MessageBoxLog().empty());
+}
+
+TEST_F(AnimQueueTest, AMissingFrameIsReportedOnceAndEndsTheSlot) {
+    QueueBlast(41);
+    QueueBlast(42);
+    AnimEngineKillAnim(-1, 42);   // its frames are gone
+    RunAnimQueue(0);
+    int boxes = 0;
+    for (const plat::BoxRecord& b : plat::MessageBoxLog()) boxes += b.caption == "Animation Error";
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(AnimQueueLength(), 1);
+    EXPECT_EQ(AnimQueue[0], 41);
+    EXPECT_EQ(AnimEngineGetIdleState(41), 1);
+}
+
+std::vector<std::pair<int, int>> g_scrolls;
+
+TEST_F(AnimQueueTest, ShakeStaysInItsRange) {
+    AnimViewHooks.ScrollView = [](int16_t dx, int16_t dy) { g_scrolls.push_back({dx, dy}); };
+    g_scrolls.clear();
+    for (int i = 0; i < 4000; ++i) ShakeView(16, 32);
+    int minX = 99, maxX = -99, minY = 99, maxY = -99;
+    for (auto [x, y] : g_scrolls) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    EXPECT_EQ(minX, -15);
+    EXPECT_EQ(maxX, 16);
+    EXPECT_EQ(minY, -31);
+    EXPECT_EQ(maxY, 32);
+    // After a queue step with the shake on.
+    g_scrolls.clear();
+    SetViewShake(1);
+    QueueBlast(41);
+    StepAnimQueue();
+    EXPECT_EQ(g_scrolls.size(), 1u);
+}
+
+}  // namespace
