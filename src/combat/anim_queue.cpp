@@ -83,13 +83,6 @@ void ViewClip() {
     ClipRect = Rect16{v.left, v.top, v.right, v.bottom};
 }
 
-void MissingFrameBox() {
-    std::string t, c;
-    if (!GetTextString(94, &t) || t.empty()) t = "Animation frame missing";
-    if (!GetTextString(93, &c) || c.empty()) c = "Animation Error";
-    plat::MessageBox(t, c, 0);
-}
-
 void RemoveFromQueue(int32_t index) {
     for (int32_t i = index; i < kAnimQueueEntries - 1; ++i) {
         AnimQueue[i] = AnimQueue[i + 1];
@@ -177,7 +170,7 @@ int16_t StepAnimQueue() {
         FramePlace f;
         if (!CurrentFrame(slot, &f)) {
             // One report; the slot is then treated as finished.
-            MissingFrameBox();
+            ReportMissingAnimFrame();
             AnimEngineSetIdleState(slot, 1, 0);
             RemoveFromQueue(i);
             continue;

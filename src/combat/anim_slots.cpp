@@ -71,6 +71,8 @@ void PlaceAt(int32_t slot, int32_t x, int32_t y) {
 
 }  // namespace
 
+void ReportMissingAnimFrame() { ShowTextBox(94, 93, "Animation frame missing", "Animation Error"); }
+
 AnimSlot* AnimSlotAt(int32_t slot) { return slot >= 0 && slot < kAnimSlots ? &AnimSlotTable[slot] : nullptr; }
 
 int16_t AnimDirectionKey(int16_t facing) { return int16_t(((facing - 4) & 7) + 1); }

@@ -27,6 +27,8 @@ extern AnimSlot AnimSlotTable[kAnimSlots];
 extern int32_t AnimQueue[kAnimQueueEntries];
 extern int32_t g_AnimPacing;   // the step interval: four times the options' pacing
 
+// The box for a missing animation frame or entry.
+void ReportMissingAnimFrame();
 // Null for a number outside 0..69.
 AnimSlot* AnimSlotAt(int32_t slot);
 
@@ -93,8 +95,32 @@ struct AnimViewHookTable {
     void (*ScrollView)(int16_t dx, int16_t dy) = nullptr;
     // Copies the control panel back where a frame's corner overlaps it.
     void (*CopyPanelOver)(int16_t x, int16_t y, int16_t w, int16_t h) = nullptr;
+    // 1 when the shown control panel covers the view point.
+    int16_t (*PanelCovers)(int32_t x, int32_t y) = nullptr;
+    // The options: the view follows moves; the own side's moves are shown
+    // (null: both on).
+    int16_t (*FollowMoves)() = nullptr;
+    int16_t (*ShowOwnMovement)() = nullptr;
+    // The input block's button-press flag.
+    int16_t (*ButtonPressed)() = nullptr;
+    void (*Idle)() = nullptr;
+    // A footstep on ground sound type `ground` (selector 1 or 2, channel 2),
+    // and the explosion of the blast cells.
+    void (*Footstep)(int16_t ground, int16_t selector, int16_t channel) = nullptr;
+    void (*ExplosionSound)() = nullptr;
 };
 extern AnimViewHookTable AnimViewHooks;
+
+// ---- The synchronous players -------------------------------------------------------
+// Plays the soldier's current animation to its end (hidden: run through
+// without drawing); 1 when a mouse button was pressed during it.
+int16_t AnimateCharacter(int16_t slot, int16_t follow);
+// Explosions on the 3 x 3 cells around a cell, joining whatever is queued.
+void AnimateBlastCells(int16_t x, int16_t y, int16_t z);
+// Redraws the cells next to sloped ends; 1 when either end is sloped.
+int16_t RedrawCornerCells(int16_t x1, int16_t y1, int16_t z1, int16_t x2, int16_t y2, int16_t z2);
+int16_t IsCellNearViewCentre(int16_t x, int16_t y, int16_t z);
+void ResetAnimPlayersForTests();
 
 void ResetAnimSlotsForTests();
 void ResetAnimQueueForTests();

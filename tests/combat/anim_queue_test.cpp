@@ -15,6 +15,9 @@
 #include "display/ports.h"
 #include "display/random.h"
 #include "platform/platform.h"
+#include "map/view.h"
+#include "records/soldier.h"
+#include "records/team.h"
 
 using namespace combattest;
 
@@ -29,6 +32,7 @@ protected:
         AnimEngineResetForTests();
         ResetAnimSlotsForTests();
         ResetAnimQueueForTests();
+        ResetAnimPlayersForTests();
         plat::ClearMessageBoxLog();
         const std::string root = KEZ_SAMPLE_ROOT;
         g_StartDirectory = root.substr(0, root.size() - 7);
@@ -127,6 +131,52 @@ TEST_F(AnimQueueTest, ShakeStaysInItsRange) {
     QueueBlast(41);
     StepAnimQueue();
     EXPECT_EQ(g_scrolls.size(), 1u);
+}
+
+int g_sounds = 0;
+
+TEST_F(AnimQueueTest, HiddenAndOffViewWalksEndUnpacedInTheirFinalPose) {
+    struct Case {
+        const char* name;
+        bool seen;
+    } cases[] = {{"unseen", false}, {"seen, off the view", true}};
+    for (const Case& k : cases) {
+        PlaceSoldier(0, 120, 95, 0, 4, 3);
+        MsnCharAt(0)->prevCell[0] = 119;
+        MsnCharAt(0)->prevCell[1] = 95;
+        g_TeamTable[ViewingSide].seenMask = k.seen ? 1u : 0u;
+        // Of the viewing side, so the view is not centred on him.
+        MsnCharAt(0)->team = ViewingSide;
+        SetCharAnim(0, 1, 0, 3, 0, 1);
+        AnimEngineSetIdleState(0, 0, 0);
+        const uint32_t before = plat::GetTime();
+        EXPECT_EQ(AnimateCharacter(0, 0), 0) << k.name;
+        EXPECT_EQ(AnimEngineGetIdleState(0), 1) << k.name;
+        // No frame waited for its time.
+        EXPECT_LT(plat::GetTime() - before, 100u) << k.name;
+        int32_t sx = 0, sy = 0;
+        GetCharacterScreenPos(0, &sx, &sy);
+        AnimTriple pos{};
+        Sprite* sprite = nullptr;
+        int32_t count = 1;
+        AnimEngineGetAnim(0, &count, &sprite, nullptr, &pos);
+        EXPECT_EQ(pos.x, sx) << k.name;
+        EXPECT_EQ(pos.y, sy) << k.name;
+    }
+    for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << b.caption << ": " << b.text;
+}
+
+TEST_F(AnimQueueTest, BlastCellsPlayNineSlotsAndNineSounds) {
+    g_sounds = 0;
+    AnimViewHooks.ExplosionSound = [] { ++g_sounds; };
+    AnimateBlastCells(120, 95, 0);
+    EXPECT_EQ(g_sounds, 9);
+    EXPECT_EQ(AnimQueueLength(), 9);
+    for (int s = 40; s < 49; ++s) EXPECT_GE(AnimSlotTable[s].drawKey, CellDrawKey(119, 94, 0)) << s;
+    // Offset (1, -1) takes the cell east of the centre for its range.
+    EXPECT_EQ(AnimSlotTable[41].x1, 121);
+    EXPECT_EQ(AnimSlotTable[41].y1, 95);
+    EXPECT_TRUE(plat::MessageBoxLog().empty());
 }
 
 }  // namespace

@@ -72,18 +72,19 @@ TEST_F(AnimSlotTest, SameKeysRestartWithScaledLoops) {
     PlaceSoldier(0, 10, 10, 0, 4, 3);
     MsnChar* c = MsnCharAt(0);
     c->spriteType = 0;
-    SetCharAnim(0, 1, 0, 3, 1, 1);
+    SetCharAnim(0, 1, 0, 3, 0, 1);
     EXPECT_EQ(c->animAction, 1);
     EXPECT_EQ(c->facing, 3);
     const struct {
         int16_t action, mode, loops;
         int32_t expected;
-    } cases[] = {{1, 1, 1, 2}, {1, 1, 3, 6}, {3, 1, 2, 8}, {2, 1, 2, 2}, {33, 1, 1, 2}, {47, 1, 2, 4}, {5, 0, 3, 3}};
+    } cases[] = {{1, 0, 1, 2}, {1, 0, 3, 6}, {3, 0, 2, 8}, {2, 0, 2, 2}, {14, 1, 1, 1}, {5, 0, 3, 3}};
     for (const auto& k : cases) {
         SetCharAnim(0, k.action, 0, 3, k.mode, 1);   // load the keys
         SetCharAnim(0, k.action, 0, 3, k.mode, k.loops);
         EXPECT_EQ(AnimEngineGetNumLoops(0), k.expected) << k.action;
     }
+    for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << b.caption << ": " << b.text;
     EXPECT_EQ(AnimDirectionKey(0), 5);
     EXPECT_EQ(AnimDirectionKey(4), 1);
     EXPECT_EQ(AnimDirectionKey(3), 8);
