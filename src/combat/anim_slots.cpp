@@ -6,6 +6,9 @@
 #include "anim/anim.h"
 #include "combat/sight.h"
 #include "core/texts.h"
+#include "core/types.h"
+#include "display/ports.h"
+#include "map/cells.h"
 #include "map/characters.h"
 #include "map/view.h"
 #include "platform/platform.h"
@@ -88,7 +91,7 @@ void CreateCharAnims() {
         const AnimTriple pos{0, 0, 0}, cell{0, 0, 0};
         int32_t id = -1;
         if (!AnimEngineAddAnim(-1, group, &key, &pos, &cell, &id) || id < 0) {
-            ShowTextBox(94, 93, "Animation entry missing", "Animation Error");
+            ReportMissingAnimFrame();
             AnimSlotTable[slot].animId = -1;
             continue;
         }
@@ -212,6 +215,36 @@ void UpdateAnimSlotRect(int16_t slot) {
     s->rectY = sprite->y - 321 + pos.y;
     s->rectW = sprite->width;
     s->rectH = sprite->height;
+}
+
+namespace {
+// Refreshes the view under the slot's stored rectangle when it lies in the
+// view, with the clip narrowed to it.
+bool RedrawSlotRect(const AnimSlot& s, int16_t blit) {
+    int16_t vx = 0, vy = 0;
+    ViewPointToMap(s.rectX, s.rectY, &vx, &vy);
+    const ViewBlock& v = g_ViewState.view;
+    if (!(vx + s.rectW > v.left && vx < v.right && vy + s.rectH > v.top && vy < v.bottom)) return false;
+    const Rect16 saved = ClipRect;
+    ClipRect = Rect16{std::max(vx, v.left), std::max(vy, v.top), std::min<int16_t>(int16_t(vx + s.rectW), v.right),
+                      std::min<int16_t>(int16_t(vy + s.rectH), v.bottom)};
+    if (AnimViewHooks.RefreshView) AnimViewHooks.RefreshView(blit);
+    ClipRect = saved;
+    return true;
+}
+}  // namespace
+
+void RedrawAnimSlotArea(int16_t slot, int16_t blit) {
+    const AnimSlot* s = AnimSlotAt(slot);
+    if (s && RedrawSlotRect(*s, blit)) g_ViewRefreshRequest = 1;
+}
+
+void RedrawCharAnimArea(int16_t slot, int16_t blit) {
+    const AnimSlot* s = AnimSlotAt(slot);
+    if (!s || slot >= kFirstEffectSlot) return;
+    int16_t x = 0, y = 0, l = 0;
+    if (GetRegCharCell(slot, &x, &y, &l)) SetCellOccupied(x, y, l, 0);
+    RedrawSlotRect(*s, blit);
 }
 
 int16_t GetEffectCellBox(int16_t kind, int16_t x, int16_t y, int16_t z, int16_t* x1, int16_t* y1, int16_t* z1,

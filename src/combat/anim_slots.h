@@ -61,6 +61,11 @@ const Sprite* GetSoldierSlotFrame(int16_t n);
 // Stores the rectangle of the slot's current frame (full-size pixels).
 void UpdateAnimSlotRect(int16_t slot);
 
+// Refresh the view under the slot's last frame when it lies in the view;
+// the soldier form first clears his cell's occupied bit, the other raises
+// the view-refresh request.
+void RedrawAnimSlotArea(int16_t slot, int16_t blit);
+void RedrawCharAnimArea(int16_t slot, int16_t blit);
 // The cell range of an effect kind 52..71 around a cell and the cell's
 // full-size screen position: 1, or 0 for another kind (outputs untouched).
 int16_t GetEffectCellBox(int16_t kind, int16_t x, int16_t y, int16_t z, int16_t* x1, int16_t* y1, int16_t* z1,

@@ -134,6 +134,11 @@ void RunGame() {
     OptionsHooks.settingsToggle4 = &g_SettingsToggle4;
     OptionsHooks.settingsToggle8 = &g_SettingsToggle8;
     OptionsHooks.animPacing = &g_AnimPacing;
+    // The animation players refresh and scroll the map view.
+    AnimViewHooks.RefreshView = [](int16_t blit) { blit ? RefreshView() : RefreshViewNoBlit(); };
+    AnimViewHooks.ScrollView = [](int16_t dx, int16_t dy) {
+        if (MoveViewOrigin(dx, dy) == 1) RefreshView();
+    };
     OptionsHooks.networkGameOpen = &g_NetGameOpen;
     // The map engine reaches the soldier rules through these.
     MapHooks.InitSoldierByClass = InitSoldierByClass;

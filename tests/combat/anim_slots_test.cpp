@@ -8,6 +8,9 @@
 #include "combat/anim_slots.h"
 #include "combat_fixture.h"
 #include "core/core.h"
+#include "core/types.h"
+#include "display/ports.h"
+#include "map/cells.h"
 #include "map/view.h"
 #include "platform/platform.h"
 #include "records/soldier.h"
@@ -153,6 +156,32 @@ TEST_F(AnimSlotTest, EffectBoxesAndFollowSteps) {
         EXPECT_EQ(dx, s.dx) << s.facing << " " << s.action;
         EXPECT_EQ(dy, s.dy) << s.facing << " " << s.action;
     }
+}
+
+int g_refreshes = 0;
+
+TEST_F(AnimSlotTest, AreaRedrawsOnlyInTheViewAndRestoreTheClip) {
+    ResetAnimQueueForTests();
+    AnimViewHooks.RefreshView = [](int16_t) { ++g_refreshes; };
+    PlaceSoldier(0, 10, 10, 0, 4, 3);
+    SetCellOccupied(10, 10, 0, 1);
+    ClipRect = Rect16{1, 2, 3, 4};
+    g_refreshes = 0;
+    AnimSlotTable[0].rectX = 100, AnimSlotTable[0].rectY = 100, AnimSlotTable[0].rectW = 50, AnimSlotTable[0].rectH = 80;
+    RedrawCharAnimArea(0, 0);
+    EXPECT_EQ(g_refreshes, 1);
+    EXPECT_EQ(IsCellOccupied(10, 10, 0), 0);
+    EXPECT_EQ(g_ViewRefreshRequest, 0);
+    RedrawAnimSlotArea(0, 1);
+    EXPECT_EQ(g_refreshes, 2);
+    EXPECT_EQ(g_ViewRefreshRequest, 1);
+    EXPECT_EQ(ClipRect.left, 1);
+    EXPECT_EQ(ClipRect.bottom, 4);
+    // Far off the view: nothing.
+    AnimSlotTable[0].rectX = 30000;
+    RedrawAnimSlotArea(0, 1);
+    EXPECT_EQ(g_refreshes, 2);
+    ResetAnimQueueForTests();
 }
 
 }  // namespace
