@@ -14,6 +14,8 @@
 #include "map/view.h"
 #include "platform/platform.h"
 #include "records/soldier.h"
+#include "records/team.h"
+#include "sprite/sprite.h"
 
 using namespace combattest;
 
@@ -182,6 +184,37 @@ TEST_F(AnimSlotTest, AreaRedrawsOnlyInTheViewAndRestoreTheClip) {
     RedrawAnimSlotArea(0, 1);
     EXPECT_EQ(g_refreshes, 2);
     ResetAnimQueueForTests();
+}
+
+TEST_F(AnimSlotTest, SoldierJoinsTheQueueOverHisTwoCells) {
+    StartEngine();
+    PlaceSoldier(3, 10, 10, 0, 4, 3);
+    MsnChar* c = MsnCharAt(3);
+    c->prevCell[0] = 9, c->prevCell[1] = 11, c->prevCell[2] = 0;
+    AnimQueue[0] = 41;
+    AnimQueue[1] = -1;
+    for (const bool seen : {false, true}) {
+        g_TeamTable[ViewingSide].seenMask = seen ? (1ull << 3) : 0;
+        EXPECT_EQ(AnimQueueAddSoldier(3, 1), 1);
+        const AnimSlot& s = AnimSlotTable[3];
+        EXPECT_EQ(s.visible, seen ? 1 : 0);
+        EXPECT_EQ(s.x1, 10);
+        EXPECT_EQ(s.x2, 9);
+        EXPECT_EQ(s.drawKey, CellDrawKey(9, 11, 0));
+        EXPECT_EQ(AnimEngineGetIdleState(3), 0);
+        // Placed on his previous cell.
+        int32_t sx = 0, sy = 0;
+        CellToScreenUnzoomed(9, 11, 0, &sx, &sy);
+        AnimTriple pos{};
+        Sprite* sprite = nullptr;
+        int32_t count = 1;
+        AnimEngineGetAnim(3, &count, &sprite, nullptr, &pos);
+        EXPECT_EQ(pos.x, sx);
+        EXPECT_EQ(pos.y, sy);
+    }
+    EXPECT_EQ(AnimQueueLength(), 2);
+    EXPECT_EQ(AnimQueueAddSoldier(40, 0), -1);   // not a soldier
+    EXPECT_EQ(AnimQueueAddSoldier(-1, 0), -1);
 }
 
 }  // namespace
