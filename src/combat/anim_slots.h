@@ -126,6 +126,12 @@ void AnimateBlastCells(int16_t x, int16_t y, int16_t z);
 int16_t RedrawCornerCells(int16_t x1, int16_t y1, int16_t z1, int16_t x2, int16_t y2, int16_t z2);
 int16_t IsCellNearViewCentre(int16_t x, int16_t y, int16_t z);
 void ResetAnimPlayersForTests();
+// A hit from a direction: he flinches, or goes down (busy, badly hurt or
+// prone) and ends prone; then one queue step.
+void AnimateHitReaction(int16_t slot, int16_t direction, int16_t loops);
+void AnimateFall(int16_t slot);
+// Queues him already lying in the fallen pose, nothing played.
+void ShowFallenPose(int16_t slot);
 
 void ResetAnimSlotsForTests();
 void ResetAnimQueueForTests();

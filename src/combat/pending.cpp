@@ -69,3 +69,11 @@ void SetSoldierBodyCells(int16_t slot, int16_t on) {
     const int16_t height = c->posture >= 4 ? 4 : c->posture >= 2 ? 2 : 1;
     for (int16_t k = 0; k < height; ++k) SB_SetStopBit(int16_t(3 * x + 1), int16_t(3 * y + 1), int16_t(base + k), on);
 }
+
+int16_t GetSoldierPostureIndex(int16_t slot) {
+    const MsnChar* c = MsnCharAt(slot);
+    if (!c) return 0;
+    return c->posture == 1 ? 3 : c->posture == 2 ? 2 : c->posture == 4 ? 1 : 0;
+}
+// Nobody's weapon class is known until the soldier rules land.
+int16_t GetSoldierWeaponClass(int16_t) { return 0; }

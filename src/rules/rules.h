@@ -60,5 +60,9 @@ void ComputeLocalTeamSeenMask();
 // One soldier's drawing mark for a side: 1 a soldier of the side sees him,
 // 0 none does, -1 not alive.
 int16_t RedrawSoldierVisibility(int16_t side, int16_t slot, int16_t redraw);
+// 3 prone, 2 kneeling, 1 standing, 0 any other posture.
+int16_t GetSoldierPostureIndex(int16_t slot);
+// The handling class of the firearm in his hand; 0 for none.
+int16_t GetSoldierWeaponClass(int16_t slot);
 // Sets (on 1) or clears (on 0) his body sub-cells in the blocking grid.
 void SetSoldierBodyCells(int16_t slot, int16_t on);

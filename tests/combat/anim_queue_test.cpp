@@ -16,6 +16,7 @@
 #include "display/random.h"
 #include "platform/platform.h"
 #include "map/view.h"
+#include "map/cells.h"
 #include "records/soldier.h"
 #include "records/team.h"
 
@@ -177,6 +178,58 @@ TEST_F(AnimQueueTest, BlastCellsPlayNineSlotsAndNineSounds) {
     EXPECT_EQ(AnimSlotTable[41].x1, 121);
     EXPECT_EQ(AnimSlotTable[41].y1, 95);
     EXPECT_TRUE(plat::MessageBoxLog().empty());
+}
+
+TEST_F(AnimQueueTest, HitsFlinchOrBringHimDown) {
+    const struct {
+        const char* name;
+        int16_t posture, busy, damage, hitFrom;
+        int32_t action;
+        int16_t postureAfter;
+    } cases[] = {
+        {"standing, light hit", 4, 0, 10, 3, 46, 4},
+        {"standing, badly hurt, hit from the front", 4, 0, 85, 3, 40, 1},
+        {"standing, badly hurt, hit from a neighbour", 4, 0, 85, 4, 40, 1},
+        {"kneeling, hit from behind", 2, 0, 85, 7, 39, 1},
+        {"machine gun set up", 2, 1, 10, 0, 39, 1},
+        {"already prone", 1, 0, 10, 3, 40, 1},
+    };
+    for (const auto& k : cases) {
+        ResetAnimSlotsForTests();
+        AnimEngineResetForTests();
+        ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
+        ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
+        AnimEngineSetDrawEnabled(0);
+        AnimEngineSetPause(0);
+        CreateCharAnims();
+        AnimQueue[0] = -1;
+        PlaceSoldier(2, 120, 95, 0, k.posture, 3);
+        MsnChar* c = MsnCharAt(2);
+        c->busy = k.busy;
+        c->damage = k.damage;
+        c->heldItem = 7;
+        SetCellOccupied(120, 95, 0, 1);
+        AnimateHitReaction(2, k.hitFrom, 5);
+        EXPECT_EQ(c->animAction, k.action) << k.name;
+        EXPECT_EQ(c->posture, k.postureAfter) << k.name;
+        EXPECT_EQ(c->busy, 0) << k.name;
+        EXPECT_EQ(c->heldItem, k.postureAfter == 1 ? -1 : 7) << k.name;
+        EXPECT_EQ(AnimQueue[0], 2) << k.name;
+        EXPECT_EQ(IsCellOccupied(120, 95, 0), 0) << k.name;
+    }
+    for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << b.caption << ": " << b.text;
+}
+
+TEST_F(AnimQueueTest, FallenPoseIsQueuedIdleWithoutPlaying) {
+    PlaceSoldier(2, 120, 95, 0, 4, 3);
+    ShowFallenPose(2);
+    EXPECT_EQ(MsnCharAt(2)->animAction, 38);
+    EXPECT_EQ(AnimEngineGetIdleState(2), 1);
+    EXPECT_EQ(AnimQueueLength(), 1);
+    EXPECT_EQ(g_pumps, 0);
+    AnimateFall(3);   // not on the map: queued, falls, ends prone
+    EXPECT_EQ(MsnCharAt(3)->posture, 1);
+    for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << b.caption << ": " << b.text;
 }
 
 }  // namespace
