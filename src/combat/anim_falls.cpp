@@ -6,6 +6,8 @@
 #include "map/characters.h"
 #include "records/soldier.h"
 #include "rules/rules.h"
+#include "map/view.h"
+#include "platform/platform.h"
 #include "sound/voices.h"
 
 namespace {
@@ -67,4 +69,44 @@ void ShowFallenPose(int16_t slot) {
     SetCharAnim(slot, 38, 0, c->facing, GetSoldierPostureIndex(slot), 1);
     AnimEngineSetCurrFrame(slot, AnimEngineGetTotalFrames(slot) - 2);
     AnimEngineSetIdleState(slot, 1, 0);
+}
+
+void ModifyCharAnim(int16_t slot) {
+    MsnChar* c = MsnCharAt(slot);
+    if (!c || slot >= kFirstEffectSlot) return;
+    int16_t weapon = GetSoldierWeaponClass(slot);
+    if (c->posture == 4 && c->damage >= 80) {
+        prim_DropProne(slot);
+        c->heldItem = -1;
+        c->busy = 0;
+        weapon = GetSoldierWeaponClass(slot);
+    }
+    int16_t action = 5, mode = 0;
+    if (c->posture == 1) {
+        action = 8;
+    } else if (c->posture == 2) {
+        action = c->busy ? 12 : 4;
+        mode = c->busy ? 2 : 0;
+    } else if (GetCharacterLink(slot) >= 0) {
+        action = 48;
+        weapon = 0;
+    }
+    if (IsPlacementSlotUsed(slot)) {
+        int16_t x = 0, y = 0, l = 0;
+        GetRegCharCell(slot, &x, &y, &l);
+        int32_t sx = 0, sy = 0;
+        GetCharacterScreenPos(slot, &sx, &sy);
+        const AnimTriple pos{sx, sy, 0};
+        AnimEngineAnimObjSetPos(slot, 1, &pos);
+        const int32_t group = c->spriteType + 1;
+        if (!AnimEngineAddIdxEntry(slot, 1, &group, action, weapon, AnimDirectionKey(c->facing), mode, 1))
+            plat::MessageBox("Warning: AnimEngineAddIdxEntry Failed", "ModifyCharAnim Error", 0);
+        AnimEngineSetIdleState(slot, 0, 0);
+        AnimEngineUpdate();
+        AnimEngineSetIdleState(slot, 1, 0);
+        AnimEngineSetCurrFrame(slot, AnimEngineGetTotalFrames(slot) - 2);
+    }
+    c->animAction = action;
+    c->animWeapon = weapon;
+    c->animMode = mode;
 }

@@ -130,6 +130,9 @@ void ResetAnimPlayersForTests();
 // prone) and ends prone; then one queue step.
 void AnimateHitReaction(int16_t slot, int16_t direction, int16_t loops);
 void AnimateFall(int16_t slot);
+// Puts the soldier's idle pose for his posture and weapon on its last-but-one
+// frame (a standing soldier hurt 80 or more drops prone first).
+void ModifyCharAnim(int16_t slot);
 // Queues him already lying in the fallen pose, nothing played.
 void ShowFallenPose(int16_t slot);
 

@@ -16,6 +16,7 @@
 #include "display/random.h"
 #include "platform/platform.h"
 #include "map/view.h"
+#include "map/characters.h"
 #include "map/cells.h"
 #include "records/soldier.h"
 #include "records/team.h"
@@ -229,6 +230,33 @@ TEST_F(AnimQueueTest, FallenPoseIsQueuedIdleWithoutPlaying) {
     EXPECT_EQ(g_pumps, 0);
     AnimateFall(3);   // not on the map: queued, falls, ends prone
     EXPECT_EQ(MsnCharAt(3)->posture, 1);
+    for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << b.caption << ": " << b.text;
+}
+
+TEST_F(AnimQueueTest, IdlePoseFollowsPostureAndLoad) {
+    const struct {
+        const char* name;
+        int16_t posture, busy, damage, carries;
+        int32_t action, mode;
+        int16_t postureAfter;
+    } cases[] = {
+        {"standing", 4, 0, 0, 0, 5, 0, 4},          {"standing, carrying", 4, 0, 0, 1, 48, 0, 4},
+        {"kneeling", 2, 0, 0, 0, 4, 0, 2},          {"kneeling at his gun", 2, 1, 0, 0, 12, 2, 2},
+        {"prone", 1, 0, 0, 0, 8, 0, 1},             {"standing, badly hurt", 4, 1, 85, 0, 8, 0, 1},
+    };
+    for (const auto& k : cases) {
+        PlaceSoldier(2, 120, 95, 0, k.posture, 3);
+        PlaceSoldier(5, 118, 95, 0, 4, 3);
+        MsnChar* c = MsnCharAt(2);
+        c->busy = k.busy;
+        c->damage = k.damage;
+        SetCharacterLink(2, k.carries ? 5 : -1);
+        ModifyCharAnim(2);
+        EXPECT_EQ(c->animAction, k.action) << k.name;
+        EXPECT_EQ(c->animMode, k.mode) << k.name;
+        EXPECT_EQ(c->posture, k.postureAfter) << k.name;
+        EXPECT_EQ(AnimEngineGetIdleState(2), 1) << k.name;
+    }
     for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << b.caption << ": " << b.text;
 }
 
