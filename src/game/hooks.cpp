@@ -140,6 +140,8 @@ void RunGame() {
         if (MoveViewOrigin(dx, dy) == 1) RefreshView();
     };
     OptionsHooks.networkGameOpen = &g_NetGameOpen;
+    // Destroyed objects blast the cells around them through the queue.
+    MapHooks.AnimateBlastCells = AnimateBlastCells;
     // The map engine reaches the soldier rules through these.
     MapHooks.InitSoldierByClass = InitSoldierByClass;
     MapHooks.SetSoldierFacing = SetSoldierFacing;
