@@ -195,6 +195,39 @@ int16_t AnimateCharacter(int16_t slot, int16_t follow) {
     return result;
 }
 
+void ShowCharAnimEnd(int16_t slot) {
+    MsnChar* c = MsnCharAt(slot);
+    AnimSlot* s = AnimSlotAt(slot);
+    if (!c || !s || slot >= kFirstEffectSlot) return;
+    const TeamRecord* view = TeamAt(ViewingSide);
+    if (!view || !((view->seenMask >> slot) & 1u)) {
+        RunUntilIdle(slot);
+        PlaceAtCell(slot);
+        return;
+    }
+    Sprite* sprite = nullptr;
+    int32_t count = 1;
+    AnimTriple pos{};
+    if (!AnimEngineGetAnim(slot, &count, &sprite, nullptr, &pos) || !sprite) return;
+    const int16_t zoom = std::max<int16_t>(1, GetZoomScale());
+    const int32_t fx = sprite->x - 210 + pos.x, fy = sprite->y - 321 + pos.y;
+    int16_t vx = 0, vy = 0;
+    ViewPointToMap(fx, fy, &vx, &vy);
+    const int16_t w = int16_t(sprite->width / zoom), h = int16_t(sprite->height / zoom);
+    const ViewBlock& v = g_ViewState.view;
+    if (!(vx + w > v.left && vx < v.right && vy + h > v.top && vy < v.bottom)) return;
+    SetDirtyRect(int16_t(vx - 1), int16_t(vy - 1), int16_t(vx + w + 1), int16_t(vy + h + 1));
+    RleDrawSaveScaled(MapPort(), sprite, vx, vy, zoom);
+    RedrawWallsAlong(c->cell[0], c->cell[1], c->cell[2], c->prevCell[0], c->prevCell[1], c->prevCell[2], 0);
+    RedrawAroundSprite(c->cell[0], c->cell[1], c->cell[2], c->prevCell[0], c->prevCell[1], c->prevCell[2]);
+    if (AnimViewHooks.CopyPanelOver) AnimViewHooks.CopyPanelOver(vx, vy, w, h);
+    BlitView();
+    // Off the drawing surface again; it stays on the screen until the next
+    // present.
+    RleEraseScaled(MapPort(), sprite, vx, vy, zoom);
+    ClipRect = Rect16{v.left, v.top, v.right, v.bottom};
+}
+
 void AnimateBlastCells(int16_t x, int16_t y, int16_t z) {
     static const int8_t offsets[9][2] = {{-1, 0}, {1, -1}, {1, 1}, {0, -1}, {-1, -1}, {-1, 1}, {0, 1}, {1, 0}, {0, 0}};
     int32_t cx = 0, cy = 0;

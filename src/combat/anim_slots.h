@@ -120,6 +120,9 @@ extern AnimViewHookTable AnimViewHooks;
 // Plays the soldier's current animation to its end (hidden: run through
 // without drawing); 1 when a mouse button was pressed during it.
 int16_t AnimateCharacter(int16_t slot, int16_t follow);
+// Shows the soldier's current frame once without advancing (seen by the
+// viewing side), or runs him to his final pose unseen.
+void ShowCharAnimEnd(int16_t slot);
 // Explosions on the 3 x 3 cells around a cell, joining whatever is queued.
 void AnimateBlastCells(int16_t x, int16_t y, int16_t z);
 // Redraws the cells next to sloped ends; 1 when either end is sloped.

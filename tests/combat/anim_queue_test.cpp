@@ -260,4 +260,20 @@ TEST_F(AnimQueueTest, IdlePoseFollowsPostureAndLoad) {
     for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << b.caption << ": " << b.text;
 }
 
+TEST_F(AnimQueueTest, AnimationEndOfAnUnseenSoldierRunsToHisPose) {
+    PlaceSoldier(2, 120, 95, 0, 4, 3);
+    g_TeamTable[ViewingSide].seenMask = 0;
+    SetCharAnim(2, 1, 0, 3, 0, 1);
+    AnimEngineSetIdleState(2, 0, 0);
+    ShowCharAnimEnd(2);
+    EXPECT_EQ(AnimEngineGetIdleState(2), 1);
+    EXPECT_EQ(g_pumps, 0);
+    // Seen but off the view: nothing drawn, nothing advanced.
+    g_TeamTable[ViewingSide].seenMask = 1u << 2;
+    const int32_t frame = AnimEngineGetCurrFrame(2);
+    ShowCharAnimEnd(2);
+    EXPECT_EQ(AnimEngineGetCurrFrame(2), frame);
+    for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << b.caption << ": " << b.text;
+}
+
 }  // namespace
