@@ -34,7 +34,7 @@ void SetUpSides() {
     for (int v = 0; v < 40; ++v)
         for (int t = 0; t < 40; ++t) g_matrix[v * 40 + t] = int16_t((v + t) % 3 == 0 ? 1 + (v % 15) : 0);
     RulesHooks.sightMatrix = g_matrix;
-    g_ViewingSide = 0;
+    ViewingSide = 0;
 }
 
 void BM_ComputeTeamSighting(benchmark::State& state) {

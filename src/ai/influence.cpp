@@ -5,7 +5,7 @@
 
 #include "ai/ai.h"
 
-int32_t AIInfluenceMap[kInfluenceCells];
+// AIInfluenceMap itself lives with the path search (combat), which reads it.
 int32_t AIInfluenceWeights[8];
 
 void AIInitInfluenceWeights() {

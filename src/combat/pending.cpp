@@ -1,14 +1,16 @@
 // Stand-ins for soldier actions and combat until they are built.
 #include "combat/combat.h"
+#include "combat/sight.h"
+#include "combat/stop_bits.h"
+#include "map/cells.h"
+#include "map/queries.h"
+#include "records/team.h"
 #include "map/characters.h"
 #include "map/map.h"
 #include "records/soldier.h"
 #include "rules/rules.h"
 
-int32_t g_AnimPacing = 0;
-
 int16_t Target_ReadInDmgAreas() { return 1; }
-void CreateCharAnims() {}
 // Until the soldier rules exist a killed soldier only has death's damage.
 void KillSoldier(int16_t soldier) {
     if (MsnChar* c = MsnCharAt(soldier)) c->damage = 100;

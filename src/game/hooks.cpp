@@ -10,12 +10,14 @@
 #include "map/map.h"
 #include "map/map_hooks.h"
 #include "menu/menu.h"
+#include "map/minimap.h"
 #include "menu/game_dialog.h"
 #include "net/net.h"
 #include "net/qndplay.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
 #include "anim/anim.h"
+#include "combat/anim_slots.h"
 #include "combat/combat.h"
 #include "combat/sight.h"
 #include "combat/stop_bits.h"
@@ -137,7 +139,14 @@ void RunGame() {
     OptionsHooks.settingsToggle4 = &g_SettingsToggle4;
     OptionsHooks.settingsToggle8 = &g_SettingsToggle8;
     OptionsHooks.animPacing = &g_AnimPacing;
+    // The animation players refresh and scroll the map view.
+    AnimViewHooks.RefreshView = [](int16_t blit) { blit ? RefreshView() : RefreshViewNoBlit(); };
+    AnimViewHooks.ScrollView = [](int16_t dx, int16_t dy) {
+        if (MoveViewOrigin(dx, dy) == 1) RefreshView();
+    };
     OptionsHooks.networkGameOpen = &g_NetGameOpen;
+    // Destroyed objects blast the cells around them through the queue.
+    MapHooks.AnimateBlastCells = AnimateBlastCells;
     // The map engine reaches the soldier rules through these.
     MapHooks.InitSoldierByClass = InitSoldierByClass;
     MapHooks.SetSoldierFacing = SetSoldierFacing;
@@ -156,6 +165,12 @@ void RunGame() {
     RulesHooks.AIRemoveSideMember = AIRemoveSideMember;
     RulesHooks.AIForgetTarget = [](int16_t slot) { AIForgetTarget(slot); };
     RulesHooks.influenceMap = AIInfluenceMap;
+    // The soldier rules reach the blocking grid, the animation slots, the
+    // minimap and the view through these.
+    RulesHooks.SB_SetStopBit = SB_SetStopBit;
+    RulesHooks.RedrawAnimSlotArea = RedrawAnimSlotArea;
+    RulesHooks.DrawMinimapCell = [](int16_t x, int16_t y) { DrawMinimapCell(x, y); };
+    RulesHooks.TacticalRefreshView = [](int16_t blit) { blit ? RefreshView() : RefreshViewNoBlit(); };
     // The step's sight work is handed to the game's worker.
     SightWorkerRecord = &g_SightWorker;
     MapHooks.PlayAmbientByTime = PlayAmbientByTime;
@@ -200,9 +215,8 @@ void GameShutdown() {
 #include "records/soldier.h"
 
 namespace {
-// Soldier n's current animation frame. The soldiers' animation objects are
-// not created yet, so there is no frame and the soldier is not drawn.
-const Sprite* SoldierFrame(int16_t) { return nullptr; }
+// Soldier n's current animation frame: that of his animation slot.
+const Sprite* SoldierFrame(int16_t n) { return GetSoldierSlotFrame(n); }
 
 int16_t GroundClass(int16_t x, int16_t y, int16_t level) {
     const uint16_t g = CellSlotAt(x, y, level, 0);

@@ -9,8 +9,8 @@
 #include "records/refusal.h"
 
 TeamRecord g_TeamTable[kSides];
-int32_t g_CurrentSide = 0;
-int32_t g_ViewingSide = 0;
+int16_t CurrentSide = 0;
+int16_t ViewingSide = 0;
 
 static_assert(offsetof(SideMember, soldier) == 4 && offsetof(SideMember, active) == 8);
 template <>
@@ -129,5 +129,5 @@ int16_t ApplyActionPayload(const uint8_t* payload, int32_t length) {
 
 void ResetTeamRecordsForTests() {
     std::memset(g_TeamTable, 0, sizeof g_TeamTable);
-    g_CurrentSide = g_ViewingSide = 0;
+    CurrentSide = ViewingSide = 0;
 }

@@ -54,8 +54,8 @@ static_assert(offsetof(TeamRecord, seenMask) == 936 && offsetof(TeamRecord, noti
 
 extern TeamRecord g_TeamTable[kSides];
 // The side whose turn it is, and the side whose view this machine shows.
-extern int32_t g_CurrentSide;
-extern int32_t g_ViewingSide;
+extern int16_t CurrentSide;
+extern int16_t ViewingSide;
 
 // Null for a side outside 0..39.
 inline TeamRecord* TeamAt(int32_t side) { return side >= 0 && side < kSides ? &g_TeamTable[side] : nullptr; }

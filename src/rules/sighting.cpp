@@ -73,16 +73,16 @@ void PlayPendingSightVoice() {
 void ComputeTeamSighting() {
     g_ViewSeenMask = 0;
     g_pendingVoice = -1;
-    TeamRecord* t = TeamAt(g_ViewingSide);
+    TeamRecord* t = TeamAt(ViewingSide);
     if (!t) return;
     bool voiced = false;
     const uint64_t alive = AliveMask();
     for (int16_t i = 0; i < kMissionSlots; ++i) {
-        if (!OfSide(i, g_ViewingSide) || !IsSoldierPresent(i)) continue;
+        if (!OfSide(i, ViewingSide) || !IsSoldierPresent(i)) continue;
         for (int16_t j = 0; j < kMissionSlots; ++j) {
             if (Sight(i, j) <= 0 || !(alive & (1ULL << j))) continue;
             g_ViewSeenMask |= 1ULL << j;
-            if (OfSide(j, g_ViewingSide) || !NoteSighting(*t, j)) continue;
+            if (OfSide(j, ViewingSide) || !NoteSighting(*t, j)) continue;
             if (!voiced && IsSeenAsEnemy(j, i)) {
                 g_pendingVoice = i;
                 voiced = true;
@@ -92,7 +92,7 @@ void ComputeTeamSighting() {
 }
 
 void RedrawTeamSighting(int16_t redraw) {
-    if (TeamRecord* t = TeamAt(g_ViewingSide)) t->seenMask = g_ViewSeenMask;
+    if (TeamRecord* t = TeamAt(ViewingSide)) t->seenMask = g_ViewSeenMask;
     for (int16_t i = 0; i < kMissionSlots; ++i) {
         const MsnChar& c = g_MsnChar[i];
         const int16_t x = c.cell[0], y = c.cell[1], l = c.cell[2];
@@ -119,22 +119,22 @@ void UpdateTeamVisibility(int16_t redraw) {
 
 void ComputeLocalTeamSeenMask() {
     g_SideSeenMask = g_SelectedSeenMask = 0;
-    TeamRecord* t = TeamAt(g_CurrentSide);
+    TeamRecord* t = TeamAt(CurrentSide);
     if (!t) return;
     const uint64_t alive = AliveMask();
     for (int16_t i = 0; i < kMissionSlots; ++i) {
-        if (!OfSide(i, g_CurrentSide) || !IsSoldierPresent(i)) continue;
+        if (!OfSide(i, CurrentSide) || !IsSoldierPresent(i)) continue;
         for (int16_t j = 0; j < kMissionSlots; ++j) {
             if (Sight(i, j) <= 0 || !(alive & (1ULL << j))) continue;
             g_SideSeenMask |= 1ULL << j;
             if (i == t->soldier) g_SelectedSeenMask |= 1ULL << j;
-            if (!OfSide(j, g_CurrentSide)) NoteSighting(*t, j);
+            if (!OfSide(j, CurrentSide)) NoteSighting(*t, j);
         }
     }
 }
 
 void StoreLocalTeamSeenMask() {
-    TeamRecord* t = TeamAt(g_CurrentSide);
+    TeamRecord* t = TeamAt(CurrentSide);
     if (!t) return;
     t->seenMask = g_SideSeenMask;
     MsnChar* s = MsnCharAt(t->soldier);
@@ -145,7 +145,7 @@ void StoreLocalTeamSeenMask() {
         const uint64_t both = s->seenMask & g_SelectedSeenMask;
         for (int16_t i = 0; i < kMissionSlots; ++i) {
             if (!(both & (1ULL << i))) continue;
-            if (!OfSide(i, g_CurrentSide) && g_MsnChar[i].nationBit != s->nationBit) {
+            if (!OfSide(i, CurrentSide) && g_MsnChar[i].nationBit != s->nationBit) {
                 g_EnemyInSight = 1;
                 break;
             }
@@ -215,7 +215,7 @@ int16_t CheckInfoTokens(int16_t slot) {
             if (!side || side->control != 1) continue;
         }
         if (GetInfoTokenCondition(t) == 4) g_ReinforcementEvents[4] = 1;
-        if (g_CurrentSide != g_ViewingSide) continue;
+        if (CurrentSide != ViewingSide) continue;
         SetInfoTokenReached(t, 1);
         const char* text = GetMissionTokenText(t);
         if (!text || !*text) continue;

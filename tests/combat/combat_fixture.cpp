@@ -1,6 +1,8 @@
 #include "combat_fixture.h"
 
 #include "combat/combat.h"
+#include "combat/path.h"
+#include "records/team.h"
 #include "map/block_index.h"
 #include "map/cells.h"
 #include "map/characters.h"
@@ -109,6 +111,9 @@ void CombatTest::SetUp() {
     HitTableClear();
     HitTableSetExtra(0);
     ResetSightForTests();
+    ResetPathForTests();
+    CurrentSide = 0;
+    ViewingSide = 0;
     MapHooks = MapHookTable{};
     SetLayerFilter(0);
     testsupport::SeedRandom(1);

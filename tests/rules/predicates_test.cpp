@@ -239,7 +239,7 @@ TEST_F(PredicatesTest, ViewingSideSightingNumbersSpottedEnemiesOnce) {
     SetSight(1, 6, 2);
     SetSight(0, 5, 3);
     SetSight(0, 7, 3);
-    g_ViewingSide = 0;
+    ViewingSide = 0;
     for (int16_t& o : g_TeamTable[0].sightingOrder) o = -1;
     g_TeamTable[0].nextSighting = 1;
     ComputeTeamSighting();
@@ -309,7 +309,7 @@ TEST_F(PredicatesTest, LocalSightingRaisesEnemyInSightAsWritten) {
     SetSight(0, 5, 1);
     SetSight(0, 8, 1);
     SetSight(1, 6, 1);
-    g_CurrentSide = 0;
+    CurrentSide = 0;
     g_TeamTable[0].soldier = 0;
     for (int16_t& o : g_TeamTable[0].sightingOrder) o = -1;
     g_TeamTable[0].nextSighting = 1;

@@ -1,0 +1,253 @@
+// The synchronous players: one soldier's animation to its end, and the
+// explosions around a cell.
+#include <algorithm>
+#include <string>
+
+#include "anim/anim.h"
+#include "combat/anim_slots.h"
+#include "core/core.h"
+#include "core/texts.h"
+#include "core/types.h"
+#include "display/ports.h"
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/queries.h"
+#include "map/renderer.h"
+#include "map/view.h"
+#include "platform/platform.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "sprite/rle_scaled.h"
+#include "sprite/sprite.h"
+
+namespace {
+
+// An animation that never becomes idle ends after this many engine passes.
+constexpr int32_t kMaxIdlePasses = 10000;
+uint32_t g_NextFrameTime = 0;
+
+void PlaceAtCell(int16_t slot) {
+    int32_t sx = 0, sy = 0;
+    GetCharacterScreenPos(slot, &sx, &sy);
+    const AnimTriple pos{sx, sy, 0};
+    AnimEngineAnimObjSetPos(slot, 1, &pos);
+}
+
+void RunUntilIdle(int16_t slot) {
+    for (int32_t i = 0; i < kMaxIdlePasses && !AnimEngineGetIdleState(slot); ++i) AnimEngineUpdate();
+    if (!AnimEngineGetIdleState(slot)) AnimEngineSetIdleState(slot, 1, 0);
+}
+
+bool Walking(int32_t a) { return a == 1 || a == 33 || a == 47; }
+
+// The view's level before the soldier's animation is shown.
+void ChooseViewLevel(const MsnChar& c) {
+    const int16_t level = c.cell[2], top = GetViewLevel(), remembered = RememberedViewLevel();
+    int16_t want = top;
+    if (c.team == ViewingSide) {
+        if (level > top) want = level;
+        else if (c.prevCell[2] == remembered && top != remembered) want = remembered;
+    } else {
+        if (level > top) want = level;
+        else if (level == remembered) want = remembered;
+    }
+    const bool changed = want != top;
+    if (changed) SetViewLevel(want);
+    if (c.team != ViewingSide && !IsCellNearViewCentre(c.cell[0], c.cell[1], c.cell[2])) {
+        CentreViewOnCell(c.cell[0], c.cell[1], c.cell[2]);
+        if (AnimViewHooks.RefreshView) AnimViewHooks.RefreshView(0);
+    } else if (changed && AnimViewHooks.RefreshView) {
+        AnimViewHooks.RefreshView(0);
+    }
+}
+
+}  // namespace
+
+int16_t IsCellNearViewCentre(int16_t x, int16_t y, int16_t z) {
+    int32_t vx = 0, vy = 0;
+    CellToView(x, y, z, &vx, &vy);
+    if (AnimViewHooks.PanelCovers && (AnimViewHooks.PanelCovers(vx, vy) || AnimViewHooks.PanelCovers(vx + 96, vy + 64)))
+        return 0;
+    const ViewBlock& v = g_ViewState.view;
+    const int32_t cx = (v.left + v.right) / 2, cy = (v.top + v.bottom) / 2;
+    const bool follow = AnimViewHooks.FollowMoves ? AnimViewHooks.FollowMoves() != 0 : true;
+    const int32_t hx = follow ? 160 : (v.right - v.left) / 2, hy = follow ? 96 : (v.bottom - v.top) / 2;
+    return (vx >= cx - hx && vx <= cx + hx && vy >= cy - hy && vy <= cy + hy) ? 1 : 0;
+}
+
+int16_t RedrawCornerCells(int16_t x1, int16_t y1, int16_t z1, int16_t x2, int16_t y2, int16_t z2) {
+    struct Cell {
+        int16_t x, y, z;
+    };
+    Cell cells[6];
+    int n = 0;
+    const Cell ends[2] = {{x1, y1, z1}, {x2, y2, z2}};
+    for (const Cell& e : ends) {
+        const int16_t k = GetCellBaseClass(e.x, e.y, e.z);
+        const int16_t px = int16_t(e.x + 1), py = int16_t(e.y + 1), pz = int16_t(e.z + 1);
+        if (k == 1) cells[n++] = {px, e.y, e.z}, cells[n++] = {e.x, py, e.z}, cells[n++] = {px, py, pz};
+        else if (k == 2) cells[n++] = {px, e.y, e.z}, cells[n++] = {e.x, py, pz}, cells[n++] = {px, py, pz};
+        else if (k == 8) cells[n++] = {px, e.y, pz}, cells[n++] = {e.x, py, e.z}, cells[n++] = {px, py, pz};
+    }
+    if (n == 0) return 0;
+    std::stable_sort(cells, cells + n, [](const Cell& a, const Cell& b) {
+        return CellDrawKey(a.x, a.y, a.z) < CellDrawKey(b.x, b.y, b.z);
+    });
+    for (int i = 0; i < n; ++i) {
+        const Cell& c = cells[i];
+        if (i > 0 && CellDrawKey(c.x, c.y, c.z) == CellDrawKey(cells[i - 1].x, cells[i - 1].y, cells[i - 1].z)) continue;
+        if ((c.x == x1 && c.y == y1 && c.z == z1) || (c.x == x2 && c.y == y2 && c.z == z2)) continue;
+        if (!CellAt(c.x, c.y, c.z)) continue;
+        DrawCellColumn(c.x, c.y, c.z);
+    }
+    return 1;
+}
+
+int16_t AnimateCharacter(int16_t slot, int16_t follow) {
+    MsnChar* c = MsnCharAt(slot);
+    AnimSlot* s = AnimSlotAt(slot);
+    if (!c || !s || slot >= kFirstEffectSlot) return 0;
+    const Rect16 saved = ClipRect;
+    const TeamRecord* view = TeamAt(ViewingSide);
+    bool shown = view && ((view->seenMask >> slot) & 1u);
+    if (shown && c->team == ViewingSide && AnimViewHooks.ShowOwnMovement && !AnimViewHooks.ShowOwnMovement()) {
+        const int32_t a = c->animAction;
+        if (a == 1 || a == 2 || a == 3 || a == 33 || a == 47) shown = false;
+    }
+    if (!shown) {
+        RunUntilIdle(slot);
+        PlaceAtCell(slot);
+        return 0;
+    }
+    ChooseViewLevel(*c);
+    bool following = follow && (!AnimViewHooks.FollowMoves || AnimViewHooks.FollowMoves());
+    g_ViewRefreshRequest = 0;
+    AnimEngineUpdate();
+    UpdateAnimSlotRect(slot);
+    int16_t result = 0;
+    double offset = 0;
+    const int16_t zoom = std::max<int16_t>(1, GetZoomScale());
+    for (int32_t passes = 0; !AnimEngineGetIdleState(slot); ++passes) {
+        if (passes >= kMaxIdlePasses * 100) {
+            AnimEngineSetIdleState(slot, 1, 0);
+            break;
+        }
+        const bool scrolled = AnimViewHooks.EdgeScroll && AnimViewHooks.EdgeScroll();
+        if (scrolled) following = false;
+        CorePumpMessage();
+        if (AnimViewHooks.ButtonPressed && AnimViewHooks.ButtonPressed()) result = 1;
+        Sprite* sprite = nullptr;
+        int32_t count = 1;
+        AnimTriple pos{};
+        if (!AnimEngineGetAnim(slot, &count, &sprite, nullptr, &pos) || !sprite) {
+            ReportMissingAnimFrame();
+            AnimEngineSetIdleState(slot, 1, 0);
+            break;
+        }
+        offset += c->animDrift;
+        const int32_t fx = sprite->x - 210 + pos.x, fy = int32_t(sprite->y - 321 + pos.y + offset);
+        int16_t vx = 0, vy = 0;
+        ViewPointToMap(fx, fy, &vx, &vy);
+        const int16_t w = int16_t(sprite->width / zoom), h = int16_t(sprite->height / zoom);
+        const ViewBlock& v = g_ViewState.view;
+        const bool inView = vx + w > v.left && vx < v.right && vy + h > v.top && vy < v.bottom;
+        if (!inView) {
+            // Off the view the frames are not paced.
+            if (scrolled || g_ViewRefreshRequest) BlitView();
+            AnimEngineUpdate();
+            continue;
+        }
+        if (int32_t(plat::GetTime() - g_NextFrameTime) < 0) {
+            if (AnimViewHooks.Idle) AnimViewHooks.Idle();
+            continue;
+        }
+        const int32_t frame = AnimEngineGetCurrFrame(slot);
+        if (AnimViewHooks.Footstep && (Walking(c->animAction) || c->animAction == 2) && frame % 4 == 0) {
+            const int16_t ground = GetCellSlotSound(c->cell[0], c->cell[1], c->cell[2], 0);
+            const int16_t selector = c->animAction == 2 ? 1 : frame % 8 == 0 ? 1 : 2;
+            AnimViewHooks.Footstep(ground, selector, 2);
+        }
+        if (following && AnimViewHooks.ScrollView) {
+            int32_t dx = 0, dy = 0;
+            GetFollowScrollStep(slot, &dx, &dy);
+            AnimViewHooks.ScrollView(int16_t(dx), int16_t(dy));
+        }
+        int16_t ox = 0, oy = 0;
+        ViewPointToMap(s->rectX, s->rectY, &ox, &oy);
+        SetDirtyRect(int16_t(std::min(ox, vx) - 1), int16_t(std::min(oy, vy) - 1),
+                     int16_t(std::max<int32_t>(ox + s->rectW, vx + w) + 1),
+                     int16_t(std::max<int32_t>(oy + s->rectH, vy + h) + 1));
+        RleDrawSaveScaled(MapPort(), sprite, vx, vy, zoom);
+        const int16_t raised = RedrawCornerCells(c->cell[0], c->cell[1], c->cell[2], c->prevCell[0], c->prevCell[1],
+                                                 c->prevCell[2]);
+        RedrawWallsAlong(c->cell[0], c->cell[1], c->cell[2], c->prevCell[0], c->prevCell[1], c->prevCell[2], 0);
+        RedrawAroundSprite(c->cell[0], c->cell[1], int16_t(c->cell[2] + raised), c->prevCell[0], c->prevCell[1],
+                           int16_t(c->prevCell[2] + raised));
+        if (AnimViewHooks.CopyPanelOver) AnimViewHooks.CopyPanelOver(vx, vy, w, h);
+        BlitView();
+        RleEraseScaled(MapPort(), sprite, vx, vy, zoom);
+        s->rectX = fx, s->rectY = fy, s->rectW = w, s->rectH = h;
+        AnimEngineUpdate();
+        g_NextFrameTime = plat::GetTime() + uint32_t(g_AnimPacing);
+    }
+    PlaceAtCell(slot);
+    ClipRect = saved;
+    return result;
+}
+
+void ShowCharAnimEnd(int16_t slot) {
+    MsnChar* c = MsnCharAt(slot);
+    AnimSlot* s = AnimSlotAt(slot);
+    if (!c || !s || slot >= kFirstEffectSlot) return;
+    const TeamRecord* view = TeamAt(ViewingSide);
+    if (!view || !((view->seenMask >> slot) & 1u)) {
+        RunUntilIdle(slot);
+        PlaceAtCell(slot);
+        return;
+    }
+    Sprite* sprite = nullptr;
+    int32_t count = 1;
+    AnimTriple pos{};
+    if (!AnimEngineGetAnim(slot, &count, &sprite, nullptr, &pos) || !sprite) return;
+    const int16_t zoom = std::max<int16_t>(1, GetZoomScale());
+    const int32_t fx = sprite->x - 210 + pos.x, fy = sprite->y - 321 + pos.y;
+    int16_t vx = 0, vy = 0;
+    ViewPointToMap(fx, fy, &vx, &vy);
+    const int16_t w = int16_t(sprite->width / zoom), h = int16_t(sprite->height / zoom);
+    const ViewBlock& v = g_ViewState.view;
+    if (!(vx + w > v.left && vx < v.right && vy + h > v.top && vy < v.bottom)) return;
+    SetDirtyRect(int16_t(vx - 1), int16_t(vy - 1), int16_t(vx + w + 1), int16_t(vy + h + 1));
+    RleDrawSaveScaled(MapPort(), sprite, vx, vy, zoom);
+    RedrawWallsAlong(c->cell[0], c->cell[1], c->cell[2], c->prevCell[0], c->prevCell[1], c->prevCell[2], 0);
+    RedrawAroundSprite(c->cell[0], c->cell[1], c->cell[2], c->prevCell[0], c->prevCell[1], c->prevCell[2]);
+    if (AnimViewHooks.CopyPanelOver) AnimViewHooks.CopyPanelOver(vx, vy, w, h);
+    BlitView();
+    // Off the drawing surface again; it stays on the screen until the next
+    // present.
+    RleEraseScaled(MapPort(), sprite, vx, vy, zoom);
+    ClipRect = Rect16{v.left, v.top, v.right, v.bottom};
+}
+
+void AnimateBlastCells(int16_t x, int16_t y, int16_t z) {
+    static const int8_t offsets[9][2] = {{-1, 0}, {1, -1}, {1, 1}, {0, -1}, {-1, -1}, {-1, 1}, {0, 1}, {1, 0}, {0, 0}};
+    int32_t cx = 0, cy = 0;
+    CellToScreenUnzoomed(x, y, z, &cx, &cy);
+    auto start = [&](int16_t slot, int entry) {
+        const int dx = offsets[entry][0], dy = offsets[entry][1];
+        int16_t bx = int16_t(x + dx), by = int16_t(y + dy);
+        if (dx == 1 && dy == -1) bx = int16_t(x + 1), by = y;
+        if (dx == -1 && dy == 1) bx = x, by = int16_t(y + 1);
+        AnimQueueAdd(slot, 23, 64, 0, 1, 0, 1, cx + (dx - dy) * 32, cy + (dx + dy) * 16, bx, by, z, bx, by, z);
+    };
+    for (int n = 0; n < 9; ++n) {
+        const int16_t slot = int16_t(kFirstEffectSlot + n);
+        start(slot, 8 - n);
+        if (AnimViewHooks.ExplosionSound) AnimViewHooks.ExplosionSound();
+        RunAnimQueue(1);
+        RunAnimQueue(1);
+        start(slot, n);
+        RunAnimQueue(1);
+    }
+}
+
+void ResetAnimPlayersForTests() { g_NextFrameTime = 0; }

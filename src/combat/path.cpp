@@ -1,0 +1,297 @@
+#include "combat/path.h"
+
+#include <cmath>
+
+#include "combat/step_tests.h"
+#include "combat/stop_bits.h"
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/queries.h"
+#include "map/tiles.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "rules/rules.h"
+
+int32_t AIInfluenceMap[kInfluenceEntries] = {};
+
+namespace {
+
+// The search state: one search at a time on the main thread.
+struct SearchState {
+    PathNode* pool = nullptr;
+    int32_t size = 0;
+    int32_t last = 0;      // index of the last node created
+    bool sortedList = false;
+    int16_t listHead = -1;
+    int32_t heapCount = 0;
+    struct Entry {
+        float f;
+        int32_t index;
+    };
+    Entry heap[32768] = {};
+};
+SearchState S;
+
+// ---- The open list -------------------------------------------------------------
+// The specified list is ordered by (f, arrival); nodes never change or
+// reopen, so a heap keyed by (f, creation index) pops the same order.
+using Entry = SearchState::Entry;
+bool Before(const Entry& a, const Entry& b) { return a.f < b.f || (a.f == b.f && a.index < b.index); }
+
+void OpenPush(int16_t n) {
+    if (S.sortedList) {
+        PathNode* p = S.pool;
+        if (S.listHead < 0 || p[n].f < p[S.listHead].f) {
+            p[n].next = S.listHead;
+            S.listHead = n;
+            return;
+        }
+        int16_t at = S.listHead;
+        while (p[at].next >= 0 && p[p[at].next].f <= p[n].f) at = p[at].next;
+        p[n].next = p[at].next;
+        p[at].next = n;
+        return;
+    }
+    const Entry e{S.pool[n].f, n};
+    int32_t i = S.heapCount++;
+    while (i > 0) {
+        const int32_t parent = (i - 1) / 2;
+        if (!Before(e, S.heap[parent])) break;
+        S.heap[i] = S.heap[parent];
+        i = parent;
+    }
+    S.heap[i] = e;
+}
+
+int16_t OpenPop() {
+    if (S.sortedList) {
+        const int16_t n = S.listHead;
+        if (n >= 0) {
+            S.listHead = S.pool[n].next;
+            S.pool[n].next = -1;
+        }
+        return n;
+    }
+    if (S.heapCount == 0) return -1;
+    const int16_t top = int16_t(S.heap[0].index);
+    const Entry moved = S.heap[--S.heapCount];
+    int32_t i = 0;
+    for (;;) {
+        int32_t child = 2 * i + 1;
+        if (child >= S.heapCount) break;
+        if (child + 1 < S.heapCount && Before(S.heap[child + 1], S.heap[child])) ++child;
+        if (!Before(S.heap[child], moved)) break;
+        S.heap[i] = S.heap[child];
+        i = child;
+    }
+    if (S.heapCount > 0) S.heap[i] = moved;
+    return top;
+}
+
+void OpenClear() {
+    while (S.listHead >= 0) {
+        const int16_t n = S.listHead;
+        S.listHead = S.pool[n].next;
+        S.pool[n].next = -1;
+    }
+    S.heapCount = 0;
+}
+
+bool InMap(int16_t x, int16_t y, int16_t l) {
+    return uint32_t(x) < uint32_t(kMapWidth) && uint32_t(y) < uint32_t(kMapHeight) && uint32_t(l) < uint32_t(kMapLevels);
+}
+
+uint8_t PackFlags(int16_t dir, int16_t height) { return uint8_t(((dir & 7) << 1) | ((height & 7) << 4)); }
+
+int16_t GroundMoveCost(int16_t x, int16_t y, int16_t l) {
+    const TileAttribute* a = GetCellSlotAttribute(x, y, l, 0);
+    return a ? AttributeValue(*a, TA_MOVECOST_SHIFT) : 0;
+}
+
+// Unknown move modes weigh the ground once, as running does.
+int16_t TerrainWeight(int16_t moveMode) { return moveMode == 0 ? 3 : moveMode == 1 ? 2 : 1; }
+
+struct Form {
+    bool full;   // sight pre- and post-pass, stance change
+    bool ex;     // influence map, target soldier lifted
+};
+
+// The search itself: 1 found, -1 not. Leaves no mark and an empty open list.
+int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx, int16_t ty,
+               int16_t tl, int16_t moveType, int16_t soldier) {
+    const MsnChar* mover = MsnCharAt(soldier);
+    const int16_t alternate = moveType == 4 ? 1 : 4;
+    const int16_t weight = TerrainWeight(mover->moveMode);
+    PathNode* p = S.pool;
+
+    PathNode& start = p[0];
+    start = PathNode{};
+    start.x = uint8_t(sx);
+    start.y = uint8_t(sy);
+    start.level = uint8_t(sl);
+    start.link = 0;
+    start.next = -1;
+    start.f = PathRank(0, sx - tx, sy - ty, sl - tl);
+    const int16_t startHeight = form.full ? int16_t(mover->posture & 7) : moveType;
+    start.flags = PackFlags(startDir, startHeight);
+    S.last = 0;
+    OpenClear();
+    SetCellBit(sx, sy, sl, CELL_PATH_VISITED, 1);
+
+    int16_t result = -1;
+    int16_t current = 0;
+    while (current >= 0) {
+        PathNode& c = p[current];
+        c.flags |= kPathClosed;
+        const int16_t cDir = PathNodeDirection(c);
+        const int16_t cHeight = PathNodeHeight(c);
+        bool done = false;
+        for (int16_t d = 0; d < 8 && !done; ++d) {
+            int16_t heights[2] = {moveType, alternate};
+            int16_t tries = form.full ? 2 : 1;
+            if (form.full && moveType == 4 && cHeight == 1 && !SB_CheckHeight(c.x, c.y, c.level, 1, 4)) {
+                heights[0] = 1;
+                tries = 1;
+            }
+            int16_t nx = 0, ny = 0, nl = 0, s = -1;
+            for (int16_t t = 0; t < tries && s < 0; ++t)
+                if (SB_CanStep(c.x, c.y, c.level, d, heights[t], &nx, &ny, &nl, soldier)) s = heights[t];
+            if (s < 0) continue;
+            const int32_t index = S.last + 1;
+            if (index >= S.size) {
+                done = true;
+                break;
+            }
+            S.last = index;
+            PathNode& n = p[index];
+            n = PathNode{};
+            n.x = uint8_t(nx);
+            n.y = uint8_t(ny);
+            n.level = uint8_t(nl);
+            n.flags = PackFlags(d, s);
+            const int16_t turn = PathTurnCost(cDir, d);
+            const int16_t moveCost = GroundMoveCost(nx, ny, nl);
+            int32_t cost = (nl == c.level && (nx == c.x || ny == c.y)) ? 1 : 2;
+            cost += turn + moveCost;
+            n.turn = uint8_t(turn);
+            n.terrain = uint8_t(moveCost * weight);
+            if (s != moveType) cost += 2;
+            if (form.ex) cost += int16_t(uint16_t(AIInfluenceMap[nx * 700 + ny * 7 + nl] & 0xFFFF));
+            const int16_t smoke = GetCellSmoke(nx, ny, nl);
+            if (smoke >= 1 && smoke <= 4) cost += 100;
+            n.g = c.g + cost;
+            n.f = PathRank(n.g, nx - tx, ny - ty, nl - tl);
+            n.link = current;
+            n.next = -1;
+            OpenPush(int16_t(index));
+            SetCellBit(nx, ny, nl, CELL_PATH_VISITED, 1);
+            SetCurrentCell(nx, ny, nl);
+            if (nx == tx && ny == ty && nl == tl) {
+                result = 1;
+                done = true;
+            }
+        }
+        if (done) break;
+        current = OpenPop();
+    }
+
+    for (int32_t i = 0; i <= S.last; ++i) SetCellBit(p[i].x, p[i].y, p[i].level, CELL_PATH_VISITED, 0);
+    OpenClear();
+    if (result == 1) {
+        // Reverse the chain so that it runs from the start to the target.
+        int16_t at = int16_t(S.last), next = -1;
+        for (;;) {
+            const int16_t prev = p[at].link;
+            p[at].link = next;
+            if (at == 0) break;
+            next = at;
+            at = prev;
+        }
+    }
+    return result;
+}
+
+void RefreshBodyCells(int16_t x, int16_t y, int16_t l) {
+    SB_RefreshCell(x, y, l);
+    if (l < 6) SB_RefreshCell(x, y, int16_t(l + 1));
+}
+
+int16_t Run(const Form& form, PathNode* pool, int16_t poolSize, int16_t sx, int16_t sy, int16_t sl, int16_t startDir,
+            int16_t tx, int16_t ty, int16_t tl, int16_t moveType, int16_t soldier) {
+    if (!pool || poolSize <= 0 || !MsnCharAt(soldier) || (moveType != 1 && moveType != 4) || !InMap(sx, sy, sl) ||
+        !InMap(tx, ty, tl))
+        return -1;
+    S.pool = pool;
+    S.size = poolSize;
+
+    int16_t targetSoldier = -1;
+    if (form.ex) {
+        targetSoldier = FindCharacterAtCell(tx, ty, tl);
+        if (targetSoldier >= 0) SetSoldierBodyCells(targetSoldier, 0);
+    }
+    if (form.full) {
+        for (int16_t i = 0; i < kMissionSlots; ++i) {
+            if (!IsSoldierAlive(i)) continue;
+            int16_t x = 0, y = 0, l = 0;
+            if (!GetRegCharCell(i, &x, &y, &l)) continue;
+            if (RedrawSoldierVisibility(CurrentSide, i, 0) == 0) RefreshBodyCells(x, y, l);
+        }
+    }
+
+    const int16_t result = Search(form, sx, sy, sl, startDir & 7, tx, ty, tl, moveType, soldier);
+
+    if (form.full) {
+        for (int16_t i = 0; i < kMissionSlots; ++i) {
+            if (!IsSoldierAlive(i)) continue;
+            int16_t x = 0, y = 0, l = 0;
+            if (!GetRegCharCell(i, &x, &y, &l)) continue;
+            SetCellOccupied(x, y, l, 1);
+            RefreshBodyCells(x, y, l);
+            RedrawSoldierVisibility(ViewingSide, i, 0);
+        }
+    }
+    if (targetSoldier >= 0) SetSoldierBodyCells(targetSoldier, 1);
+    return result;
+}
+
+}  // namespace
+
+float PathRank(int32_t g, int32_t dx, int32_t dy, int32_t dz) {
+    const double d = std::sqrt(double(dx * dx + dy * dy + dz * dz));
+    return float(double(g) + 2.0 * d);
+}
+
+int16_t PathTurnCost(int16_t from, int16_t to) {
+    const int16_t diff = int16_t(((from - to) % 8 + 8) % 8);
+    return diff > 4 ? int16_t(8 - diff) : diff;
+}
+
+int16_t FindPath(PathNode* pool, int16_t poolSize, int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
+                 int16_t ty, int16_t tl, int16_t moveType, int16_t soldier) {
+    return Run({true, false}, pool, poolSize, sx, sy, sl, startDir, tx, ty, tl, moveType, soldier);
+}
+int16_t FindPathSimple(PathNode* pool, int16_t poolSize, int16_t sx, int16_t sy, int16_t sl, int16_t startDir,
+                       int16_t tx, int16_t ty, int16_t tl, int16_t moveType, int16_t soldier) {
+    return Run({false, false}, pool, poolSize, sx, sy, sl, startDir, tx, ty, tl, moveType, soldier);
+}
+int16_t FindPathEx(PathNode* pool, int16_t poolSize, int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
+                   int16_t ty, int16_t tl, int16_t moveType, int16_t soldier) {
+    return Run({true, true}, pool, poolSize, sx, sy, sl, startDir, tx, ty, tl, moveType, soldier);
+}
+int16_t FindPathSimpleEx(PathNode* pool, int16_t poolSize, int16_t sx, int16_t sy, int16_t sl, int16_t startDir,
+                         int16_t tx, int16_t ty, int16_t tl, int16_t moveType, int16_t soldier) {
+    return Run({false, true}, pool, poolSize, sx, sy, sl, startDir, tx, ty, tl, moveType, soldier);
+}
+
+void PathUseSortedList(bool on) { S.sortedList = on; }
+int16_t PathLastNodeCount() { return int16_t(S.last + 1); }
+bool PathOpenListEmpty() { return S.listHead < 0 && S.heapCount == 0; }
+void ResetPathForTests() {
+    S.pool = nullptr;
+    S.size = 0;
+    S.last = 0;
+    S.sortedList = false;
+    S.listHead = -1;
+    S.heapCount = 0;
+    for (int32_t& v : AIInfluenceMap) v = 0;
+}

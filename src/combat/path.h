@@ -1,0 +1,57 @@
+// The path search: best-first over the map cells, each cell expanded in the
+// eight directions with the step test on the blocking grid.
+#pragma once
+#include <cstdint>
+
+// One node of a caller's pool. The pool is memory only, so g is held in 32
+// bits: long searches through burning ground cannot wrap it.
+struct PathNode {
+    float f = 0;         // g + 2 x the straight distance to the target
+    int32_t g = 0;       // summed step cost from the start
+    int16_t link = 0;    // while searching: the node reached from; after a
+                         // success: the next node toward the target, -1 at it
+    int16_t next = -1;   // open-list successor (the heap keeps its own order)
+    uint8_t turn = 0;    // 45-degree turns of the step into this node
+    uint8_t terrain = 0; // the ground's MOVECOST weighted by the move mode
+    uint8_t x = 0, y = 0, level = 0;
+    uint8_t flags = 0;   // bit 0 closed, bits 1-3 direction, bits 4-6 height
+};
+
+constexpr uint8_t kPathClosed = 1;
+inline int16_t PathNodeDirection(const PathNode& n) { return int16_t((n.flags >> 1) & 7); }
+inline int16_t PathNodeHeight(const PathNode& n) { return int16_t((n.flags >> 4) & 7); }
+
+// The computer opponent's influence map (x-major: x * 700 + y * 7 + level);
+// the computer sides' searches add an entry's low 16 bits, signed, to the
+// cost of entering its cell. Built by the computer opponent.
+constexpr int32_t kInfluenceEntries = 130 * 100 * 7;
+extern int32_t AIInfluenceMap[kInfluenceEntries];
+
+// The four forms: 1 path found (node 0 is the start, the links lead to the
+// node whose link is -1 at the target), -1 no path. The move type is the body
+// height to walk with (4 standing, 1 prone); the soldier is the mover.
+// A null or empty pool, a soldier outside 0..39, a move type other than 1
+// or 4 or a cell outside the map is refused (-1) without touching anything.
+int16_t FindPath(PathNode* pool, int16_t poolSize, int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
+                 int16_t ty, int16_t tl, int16_t moveType, int16_t soldier);
+int16_t FindPathSimple(PathNode* pool, int16_t poolSize, int16_t sx, int16_t sy, int16_t sl, int16_t startDir,
+                       int16_t tx, int16_t ty, int16_t tl, int16_t moveType, int16_t soldier);
+int16_t FindPathEx(PathNode* pool, int16_t poolSize, int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
+                   int16_t ty, int16_t tl, int16_t moveType, int16_t soldier);
+int16_t FindPathSimpleEx(PathNode* pool, int16_t poolSize, int16_t sx, int16_t sy, int16_t sl, int16_t startDir,
+                         int16_t tx, int16_t ty, int16_t tl, int16_t moveType, int16_t soldier);
+
+// The rank of a node: g + 2 x the distance, computed in double and rounded
+// once to float, so every machine orders equal ranks alike.
+float PathRank(int32_t g, int32_t dx, int32_t dy, int32_t dz);
+// Turns between two directions, 0..4.
+int16_t PathTurnCost(int16_t from, int16_t to);
+
+// The open list's form: the heap keyed by (rank, creation order) or the
+// linear sorted list it replaces (kept as the oracle for tests and the bench).
+void PathUseSortedList(bool on);
+// Nodes created by the last search (the start included), and whether its
+// open list was left empty.
+int16_t PathLastNodeCount();
+bool PathOpenListEmpty();
+void ResetPathForTests();

@@ -1,0 +1,346 @@
+// The path search: the chain it leaves, its costs and order, what it
+// restores, and the heap against the sorted list it replaces.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "combat/path.h"
+#include "combat/step_tests.h"
+#include "combat/stop_bits.h"
+#include "combat_fixture.h"
+#include "map/cells.h"
+#include "map/map_hooks.h"
+#include "rules/rules_hooks.h"
+#include "map/tiles.h"
+#include "records/soldier.h"
+#include "records/team.h"
+
+using namespace combattest;
+
+namespace {
+
+constexpr int16_t kPool = 4000;
+
+struct Step {
+    int16_t x, y, level, dir, height;
+    int32_t g;
+};
+
+class PathTest : public CombatTest {
+protected:
+    void SetUp() override {
+        CombatTest::SetUp();
+        pool_.assign(kPool, PathNode{});
+        MapHooks.GetCellOccupantFlags = TestOccupantFlags;
+        // The rules read who sees whom through their hook table.
+        RulesHooks.sightMatrix = &SightMatrix[0][0];
+        RulesHooks.SB_SetStopBit = SB_SetStopBit;
+        PlaceSoldier(0, 5, 10, 0, 4, 3);
+        SetCellOccupied(5, 10, 0, 1);
+        MsnCharAt(0)->moveMode = 1;
+    }
+    void TearDown() override {
+        RulesHooks = RulesHookTable{};
+        CombatTest::TearDown();
+    }
+    // A corridor one cell wide along y = 10 from x0 to x1.
+    void Corridor(int16_t x0, int16_t x1) {
+        Ground(x0, 10, x1, 10, 0);
+        RebuildGrids();
+    }
+    int16_t Run(int16_t (*form)(PathNode*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t,
+                                int16_t, int16_t),
+                int16_t sx, int16_t sy, int16_t tx, int16_t ty, int16_t moveType = 4, int16_t poolSize = kPool) {
+        SnapshotGrid();
+        return form(pool_.data(), poolSize, sx, sy, 0, 3, tx, ty, 0, moveType, 0);
+    }
+    // The chain from node 0 to the node whose link is -1.
+    std::vector<Step> Chain() {
+        std::vector<Step> out;
+        int16_t at = 0;
+        for (int guard = 0; guard < kPool && at >= 0; ++guard) {
+            const PathNode& n = pool_[at];
+            out.push_back({n.x, n.y, n.level, PathNodeDirection(n), PathNodeHeight(n), n.g});
+            at = n.link;
+        }
+        return out;
+    }
+    void SnapshotGrid() {
+        snapshot_.resize(kSubX * kSubY);
+        for (int x = 0; x < kSubX; ++x)
+            for (int y = 0; y < kSubY; ++y) snapshot_[x * kSubY + y] = BlockingGrid->Column(x, y);
+    }
+    // What every search must leave behind: no mark, an empty open list and
+    // the blocking grid as it found it.
+    void ExpectRestored() {
+        int marks = 0;
+        for (int l = 0; l < kMapLevels; ++l)
+            for (int y = 0; y < kMapHeight; ++y)
+                for (int x = 0; x < kMapWidth; ++x) marks += IsCellPathVisited(int16_t(x), int16_t(y), int16_t(l));
+        EXPECT_EQ(marks, 0);
+        EXPECT_TRUE(PathOpenListEmpty());
+        int changed = 0;
+        for (int x = 0; x < kSubX; ++x)
+            for (int y = 0; y < kSubY; ++y) changed += snapshot_[x * kSubY + y] != BlockingGrid->Column(x, y);
+        EXPECT_EQ(changed, 0);
+    }
+    std::vector<PathNode> pool_;
+    std::vector<uint32_t> snapshot_;
+};
+
+TEST_F(PathTest, StraightCorridorGivesAChainWithItsCosts) {
+    Corridor(5, 12);
+    ASSERT_EQ(Run(FindPath, 5, 10, 9, 10), 1);
+    const std::vector<Step> chain = Chain();
+    ASSERT_EQ(chain.size(), 5u);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        EXPECT_EQ(chain[i].x, 5 + int(i));
+        EXPECT_EQ(chain[i].dir, 3);
+        EXPECT_EQ(chain[i].height, 4);
+        // Straight step 1, no turn, MOVECOST 1.
+        EXPECT_EQ(chain[i].g, int32_t(2 * i));
+    }
+    EXPECT_EQ(pool_[4].terrain, 2);   // walking weighs MOVECOST twice
+    EXPECT_EQ(pool_[4].turn, 0);
+    ExpectRestored();
+}
+
+TEST_F(PathTest, GoalIsTestedWhenCreatedInDirectionOrder) {
+    Ground(0, 0, 30, 30, 0);
+    RebuildGrids();
+    // The NE neighbour is the third node made in the first expansion
+    // (N-W first, then N, then NE), and the search stops right there.
+    ASSERT_EQ(Run(FindPath, 10, 10, 11, 9), 1);
+    EXPECT_EQ(PathLastNodeCount(), 4);
+    const int16_t dirs[] = {0, 1, 2};
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(PathNodeDirection(pool_[i]), dirs[i - 1]);
+        EXPECT_EQ(pool_[i].x, 10 + kDirDX[dirs[i - 1]]);
+        EXPECT_EQ(pool_[i].y, 10 + kDirDY[dirs[i - 1]]);
+    }
+    // Corner step 2 + one turn from E + MOVECOST 1.
+    EXPECT_EQ(pool_[3].g, 4);
+    EXPECT_EQ(pool_[3].turn, 1);
+    EXPECT_EQ(pool_[0].link, 3);
+    EXPECT_EQ(pool_[3].link, -1);
+    ExpectRestored();
+}
+
+TEST_F(PathTest, FailuresLeaveNothingBehind) {
+    Ground(0, 0, 129, 99, 0);
+    RebuildGrids();
+    // The start is marked before the first expansion: never reached again.
+    EXPECT_EQ(Run(FindPathSimple, 10, 10, 10, 10, 4, 50), -1);
+    ExpectRestored();
+    // No ground on level 1: the open map exhausts the pool; with 4000 nodes
+    // the start and 3999 others are made, the next one fails the search.
+    SnapshotGrid();
+    EXPECT_EQ(FindPath(pool_.data(), kPool, 10, 10, 0, 3, 60, 50, 1, 4, 0), -1);
+    EXPECT_EQ(PathLastNodeCount(), 4000);
+    ExpectRestored();
+    // A walled-in start empties the open list.
+    ResetMapModelForTests();
+    InstallTileKit();
+    PlaceSoldier(0, 5, 10, 0, 4, 3);
+    SetCellOccupied(5, 10, 0, 1);
+    Corridor(5, 8);
+    EXPECT_EQ(Run(FindPath, 5, 10, 20, 10), -1);
+    EXPECT_EQ(PathLastNodeCount(), 4);
+    ExpectRestored();
+}
+
+TEST_F(PathTest, BadArgumentsAreRefusedUntouched) {
+    Corridor(5, 12);
+    pool_[0].g = 77;
+    struct Case {
+        const char* name;
+        PathNode* pool;
+        int16_t size, sx, tx, tl, moveType, soldier;
+    } cases[] = {
+        {"null pool", nullptr, kPool, 5, 9, 0, 4, 0},
+        {"empty pool", pool_.data(), 0, 5, 9, 0, 4, 0},
+        {"soldier 40", pool_.data(), kPool, 5, 9, 0, 4, 40},
+        {"soldier -1", pool_.data(), kPool, 5, 9, 0, 4, -1},
+        {"move type 2", pool_.data(), kPool, 5, 9, 0, 2, 0},
+        {"start off the map", pool_.data(), kPool, 130, 9, 0, 4, 0},
+        {"target level 7", pool_.data(), kPool, 5, 9, 7, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SnapshotGrid();
+        EXPECT_EQ(FindPathEx(c.pool, c.size, c.sx, 10, 0, 3, c.tx, 10, c.tl, c.moveType, c.soldier), -1) << c.name;
+        EXPECT_EQ(pool_[0].g, 77) << c.name;
+        ExpectRestored();
+    }
+}
+
+TEST_F(PathTest, StandingWalkerCrawlsUnderALowObstacle) {
+    // Tile 26 blocks the top of the centre column: only a prone body (the
+    // middle sub-level alone) passes.
+    TileAttribute& a = g_TileAttributes[26];
+    a = g_TileAttributes[kFlat];
+    a.stopMove = kBottom8 | (1u << 22);
+    g_TileDefinitions[1][26] = g_TileDefinitions[1][kFlat];
+    g_TileDefinitions[1][26].attribute = 26;
+    Ground(5, 10, 15, 10, 0);
+    PutTile(9, 10, 0, 0, 26);
+    RebuildGrids();
+    ASSERT_EQ(Run(FindPath, 5, 10, 13, 10), 1);
+    const std::vector<Step> chain = Chain();
+    ASSERT_EQ(chain.size(), 9u);
+    // Under the obstacle he is prone (2 more); leaving it he cannot stand up
+    // inside, so the next step is still crawled (2 more); then he stands.
+    const int16_t heights[] = {4, 4, 4, 4, 1, 1, 4, 4, 4};
+    const int32_t g[] = {0, 2, 4, 6, 10, 14, 16, 18, 20};
+    for (size_t i = 0; i < chain.size(); ++i) {
+        EXPECT_EQ(chain[i].height, heights[i]) << i;
+        EXPECT_EQ(chain[i].g, g[i]) << i;
+    }
+    // The simple form never changes height: no way through.
+    EXPECT_EQ(Run(FindPathSimple, 5, 10, 13, 10), -1);
+    // A prone walker crawls through at no extra cost.
+    ASSERT_EQ(Run(FindPathSimple, 5, 10, 13, 10, 1), 1);
+    EXPECT_EQ(Chain().back().g, 16);
+    ExpectRestored();
+}
+
+TEST_F(PathTest, BurningGroundCostsAHundredSmokeNothing) {
+    for (int16_t state = 0; state <= 7; ++state) {
+        Corridor(5, 12);
+        SetCellSmokeRaw(7, 10, 0, state);
+        ASSERT_EQ(Run(FindPathSimple, 5, 10, 9, 10), 1) << state;
+        EXPECT_EQ(Chain().back().g, (state >= 1 && state <= 4) ? 108 : 8) << state;
+    }
+}
+
+TEST_F(PathTest, TerrainByteFollowsTheMoveMode) {
+    g_TileAttributes[kFlat].values = uint16_t((g_TileAttributes[kFlat].values & ~15u) | 3u);
+    Corridor(5, 12);
+    const struct {
+        int16_t mode;
+        uint8_t terrain;
+    } cases[] = {{0, 9}, {1, 6}, {2, 3}, {5, 3}, {-1, 3}};
+    for (const auto& c : cases) {
+        MsnCharAt(0)->moveMode = c.mode;
+        ASSERT_EQ(Run(FindPathSimple, 5, 10, 7, 10), 1);
+        EXPECT_EQ(pool_[pool_[0].link].terrain, c.terrain) << c.mode;
+        // The cost itself is not weighted: straight 1 + MOVECOST 3.
+        EXPECT_EQ(pool_[pool_[0].link].g, 4) << c.mode;
+    }
+}
+
+TEST_F(PathTest, InfluenceCountsOnlyForComputerSides) {
+    Corridor(5, 12);
+    AIInfluenceMap[7 * 700 + 10 * 7 + 0] = 50;
+    AIInfluenceMap[8 * 700 + 10 * 7 + 0] = 0x7FFFFFFF;   // low half -1
+    ASSERT_EQ(Run(FindPathSimple, 5, 10, 9, 10), 1);
+    EXPECT_EQ(Chain().back().g, 8);
+    ASSERT_EQ(Run(FindPathSimpleEx, 5, 10, 9, 10), 1);
+    EXPECT_EQ(Chain().back().g, 8 + 50 - 1);
+    ASSERT_EQ(Run(FindPathEx, 5, 10, 9, 10), 1);
+    EXPECT_EQ(Chain().back().g, 8 + 50 - 1);
+    ExpectRestored();
+}
+
+TEST_F(PathTest, OnlySeenSoldiersBlockAHumanSide) {
+    Corridor(5, 12);
+    PlaceSoldier(1, 8, 10, 0, 4, 7, 1);
+    SetCellOccupied(8, 10, 0, 1);
+    SB_RebuildGrid();
+    // Unseen by side 0: the search goes through him; his body is back in the
+    // grid afterwards and his drawing mark follows the viewing side.
+    ASSERT_EQ(Run(FindPath, 5, 10, 10, 10), 1);
+    EXPECT_EQ(Chain().size(), 6u);
+    EXPECT_EQ(IsCellOccupied(8, 10, 0), 0);
+    SetCellOccupied(8, 10, 0, 1);
+    SB_RebuildGrid();
+    // The simple form does no sight pass: he blocks.
+    EXPECT_EQ(Run(FindPathSimple, 5, 10, 10, 10), -1);
+    ExpectRestored();
+    // Seen: he blocks the full form too.
+    SightMatrix[0][1] = 3;
+    SetCellOccupied(5, 10, 0, 1);
+    SB_RebuildGrid();
+    EXPECT_EQ(Run(FindPath, 5, 10, 10, 10), -1);
+    ExpectRestored();
+}
+
+TEST_F(PathTest, ComputerFormsMayEndOnASoldier) {
+    Corridor(5, 12);
+    PlaceSoldier(1, 9, 10, 0, 4, 7, 1);
+    SetCellOccupied(9, 10, 0, 1);
+    SightMatrix[0][1] = 3;
+    SB_RebuildGrid();
+    EXPECT_EQ(Run(FindPathSimple, 5, 10, 9, 10), -1);
+    ASSERT_EQ(Run(FindPathSimpleEx, 5, 10, 9, 10), 1);
+    EXPECT_EQ(Chain().size(), 5u);
+    ExpectRestored();
+    ASSERT_EQ(Run(FindPathEx, 5, 10, 9, 10), 1);
+    ExpectRestored();
+}
+
+TEST(PathRankTest, RanksAreExactFloats) {
+    const struct {
+        int32_t g, dx, dy, dz;
+        uint32_t bits;
+    } cases[] = {
+        {0, 3, 4, 0, 0x41200000u},  {7, 1, 1, 1, 0x41276cf6u},    {13, -5, 2, 3, 0x41caa171u},
+        {100, 89, 99, 6, 0x43b74257u}, {1, 1, 0, 0, 0x40400000u}, {29, 2, 2, 0, 0x420aa09eu},
+    };
+    for (const auto& c : cases) {
+        const float f = PathRank(c.g, c.dx, c.dy, c.dz);
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, 4);
+        EXPECT_EQ(bits, c.bits) << c.g << " " << c.dx << " " << c.dy << " " << c.dz;
+    }
+    EXPECT_EQ(PathTurnCost(0, 4), 4);
+    EXPECT_EQ(PathTurnCost(0, 5), 3);
+    EXPECT_EQ(PathTurnCost(7, 0), 1);
+    EXPECT_EQ(PathTurnCost(2, 2), 0);
+}
+
+// The heap must expand in exactly the order of the sorted list: same result,
+// same nodes, same chain, on maps with walls, holes, burning ground and
+// costs that make many equal ranks.
+TEST_F(PathTest, HeapMatchesTheSortedListOnRandomMaps) {
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 40; ++round) {
+        ResetMapModelForTests();
+        InstallTileKit();
+        PlaceSoldier(0, 1, 1, 0, 4, 3);
+        MsnCharAt(0)->moveMode = int16_t(rng() % 3);
+        Ground(0, 0, 40, 40, 0);
+        for (int i = 0; i < 300; ++i) {
+            const int16_t x = int16_t(rng() % 41), y = int16_t(rng() % 41);
+            switch (rng() % 5) {
+                case 0: PutTile(x, y, 0, 1, kWallLeft); break;
+                case 1: PutTile(x, y, 0, 2, kWallRight); break;
+                case 2: PutTile(x, y, 0, 0, kNotEnterable); break;
+                case 3: SetCellSmokeRaw(x, y, 0, int16_t(rng() % 8)); break;
+                default: SetCellBit(x, y, 0, 0xFFFFFFFFu, 0); MapCell* c = CellAt(x, y, 0); if (c) c->slot[0] = 0;
+            }
+        }
+        RebuildGrids();
+        const int16_t sx = int16_t(rng() % 41), sy = int16_t(rng() % 41);
+        const int16_t tx = int16_t(rng() % 41), ty = int16_t(rng() % 41);
+        const int16_t size = int16_t(200 + rng() % 1800);
+        std::vector<PathNode> listPool(size), heapPool(size);
+        PathUseSortedList(true);
+        const int16_t a = FindPathSimple(listPool.data(), size, sx, sy, 0, int16_t(rng() % 8), tx, ty, 0, 4, 0);
+        const int16_t countA = PathLastNodeCount();
+        PathUseSortedList(false);
+        const int16_t dir = listPool[0].flags >> 1 & 7;
+        const int16_t b = FindPathSimple(heapPool.data(), size, sx, sy, 0, dir, tx, ty, 0, 4, 0);
+        ASSERT_EQ(a, b) << round;
+        ASSERT_EQ(countA, PathLastNodeCount()) << round;
+        for (int i = 0; i < countA; ++i) {
+            const PathNode &p = listPool[i], &q = heapPool[i];
+            ASSERT_TRUE(p.x == q.x && p.y == q.y && p.g == q.g && p.link == q.link && p.flags == q.flags &&
+                        p.f == q.f)
+                << round << " node " << i;
+        }
+    }
+}
+
+}  // namespace
