@@ -5,6 +5,7 @@
 #include "display/display.h"
 #include "core/worker.h"
 #include "game/screens.h"
+#include "game/encyclopedia.h"
 #include "game/gameflow.h"
 #include "map/map.h"
 #include "map/map_hooks.h"
@@ -125,6 +126,9 @@ void RunGame() {
     NetHooks.SeedRandom = SeedGameRandom;
     NetHooks.MainDrawCount = RandomMainDrawCount;
     GameDialogHooks.NetReceivePacket = [] { NetReceivePacket(); };
+    GameDialogHooks.RunWeaponsEncyclopedia = [](int16_t definition, int16_t category) {
+        RunWeaponsEncyclopedia(definition, category, 1);
+    };
     // The options reach the game's own state through these.
     OptionsHooks.GetScreenMusicTrack = GetScreenMusicTrack;
     OptionsHooks.PlayAmbientByTime = PlayAmbientByTime;

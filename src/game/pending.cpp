@@ -6,8 +6,11 @@
 #include "display/ports.h"
 #include "game/gameflow.h"
 #include "game/screens.h"
+#include "game/screens_between.h"
 
 int32_t g_EventLogOn = 0;
+// The platoon roster comes with the game data.
+MsnChar g_Platoon[kRosterRecords] = {};
 int16_t g_DifficultyLevel = 1;
 int32_t g_SettingsToggle4 = 0;
 int16_t g_SettingsToggle8 = 0;
@@ -36,15 +39,13 @@ void ClearScreenStack() {}
 void PushScreen(int16_t) {}
 void SetSpecialMissionState(int32_t state) { g_SpecialMissionState = state; }
 void StopScreenMusic() {}
+void PlayScreenMusic(int16_t) {}
 
 // A mission ends at once with the game over.
 int16_t MissionTurnLoop() { return ACTION_GAMEOVER; }
 
 int16_t SaveLoadScreen(int16_t, int16_t, int16_t) { return 0; }
 int16_t RunScreenLoop() { return 2; }
-void RunTheaterScreen() {}
-void RunGraveyardScreen() {}
-void RunDeathScreen() {}
 void ShowAdminScreen(int16_t, int16_t, int16_t) {}
 // The roster records these work on come with the game data.
 void DebriefCampaignSquad() {}
