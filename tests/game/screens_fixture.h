@@ -13,6 +13,8 @@
 #include "core/dataroot.h"
 #include "core/hooks.h"
 #include "display/display.h"
+#include "display/flc.h"
+#include "display/palette.h"
 #include "menu/menu.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -65,6 +67,9 @@ protected:
         const std::string obj = testsupport::SampleRoot() + "/Obj/";
         ASSERT_EQ(LoadWeaponSprites((obj + "Weapons.obj").c_str()), 1);
         ASSERT_EQ(LoadPortraitSprites((obj + "Portrait.obj").c_str()), 1);
+        // The game's colours, as start-up loads them.
+        ASSERT_NE(LoadPaletteFile((testsupport::SampleRoot() + "/Tarrow.pal").c_str(), GamePalette), 0);
+        FillGodPalette(GamePalette);
         plat::UseFakeClock(true, 1000);
         g_player = &player;
         CoreHooks.TestPumpPass = PlayPass;
