@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/movie.h"
 #include "game/credits_file.h"
 #include "game/gameflow.h"
 #include "game/screens.h"
@@ -282,6 +283,24 @@ TEST_F(BetweenScreens, DisciplineAndTheaterEndOnAClick) {
     GameOptions.movies = 0;
     RunTheaterScreen();
     EXPECT_EQ(player.passes, 0);
+}
+
+TEST_F(BetweenScreens, TheaterPlaysTheStagesMovieWhereItsMenuSays) {
+    CoreHooks.MovieTick = [] { MovieTick(); };
+    CoreHooks.MovieIdleMs = MovieIdleMs;
+    const MovieParams params = GameMovieParams(g_MainWindow, nullptr);
+    CreateMoviePlayer(&params);
+    player.watch = [](int pass) {
+        if (pass == 8) Shoot("game_theater_640x480.png");
+    };
+    g_CampaignStage = 4;
+    RunTheaterScreen();
+    EXPECT_EQ(g_MovieRect.left, 160);
+    EXPECT_EQ(g_MovieRect.top, 120);
+    EXPECT_EQ(g_MovieRect.right - g_MovieRect.left, 320);
+    EXPECT_GT(player.passes, 3) << "the movie ran through the pump";
+    EXPECT_EQ(CoreInput.leftReleased, 0);
+    g_CampaignStage = 0;
 }
 
 TEST_F(BetweenScreens, ScreenShots) {

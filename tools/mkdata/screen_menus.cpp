@@ -8,6 +8,7 @@
 
 #include "mkdata/equipment.h"
 #include "mkdata/mkdata.h"
+#include "smkwrite/smkwrite.h"
 #include "sprite/rle_encode.h"
 
 namespace mkdata {
@@ -298,6 +299,37 @@ std::string Clean(std::string text) {
     return text;
 }
 
+// A short movie of a few frames: colour bands in the movie's own colours
+// with a block that crosses them, so each movie looks different.
+Bytes ShortMovie(int n) {
+    smkwrite::Movie m;
+    m.width = 320;
+    m.height = 240;
+    m.rate = smkwrite::RateForFps(6);
+    for (int i = 0; i < 6; ++i) {
+        smkwrite::Frame f;
+        f.pixels.assign(size_t(m.width) * m.height, 0);
+        for (uint32_t y = 0; y < m.height; ++y)
+            for (uint32_t x = 0; x < m.width; ++x) {
+                uint8_t c = uint8_t(1 + (y / 30 + uint32_t(n)) % 6);
+                const int bx = 20 + i * 50;
+                if (int(x) >= bx && int(x) < bx + 40 && y >= 100 && y < 140) c = 7;
+                f.pixels[size_t(y) * m.width + x] = c;
+            }
+        for (int k = 1; k <= 6; ++k) {
+            f.palette[size_t(k) * 3] = uint8_t(40 + ((n * 37 + k * 29) % 180));
+            f.palette[size_t(k) * 3 + 1] = uint8_t(40 + ((n * 53 + k * 17) % 160));
+            f.palette[size_t(k) * 3 + 2] = uint8_t(40 + ((n * 11 + k * 41) % 140));
+        }
+        f.palette[21] = f.palette[22] = f.palette[23] = 250;
+        f.newPalette = i == 0;
+        m.frames.push_back(std::move(f));
+    }
+    Bytes out;
+    if (!smkwrite::Write(m, &out)) out.clear();
+    return out;
+}
+
 }  // namespace
 
 std::string EncyclopediaText() {
@@ -335,6 +367,18 @@ bool MakeScreenTexts(std::vector<NamedFile>* out) {
     const std::string enc = EncyclopediaText(), credits = CreditsText();
     out->push_back({"Data/onlineen.dat", Bytes(enc.begin(), enc.end())});
     out->push_back({"Data/CREDITS.dat", Bytes(credits.begin(), credits.end())});
+    // The victory movies of the campaign stages and the award videos.
+    for (int stage = 1; stage <= 16; ++stage) {
+        Bytes movie = ShortMovie(stage);
+        if (movie.empty()) return false;
+        out->push_back({"Smk/Movie" + std::to_string(stage) + "w.smk", std::move(movie)});
+    }
+    const char* awards[7] = {"bronze", "silver", "sercross", "honor", "purheart", "wwiivic", "afreurp"};
+    for (int a = 0; a < 7; ++a) {
+        Bytes movie = ShortMovie(20 + a);
+        if (movie.empty()) return false;
+        out->push_back({std::string("Smk/") + awards[a] + ".smk", std::move(movie)});
+    }
     return true;
 }
 
