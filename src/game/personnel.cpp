@@ -1,5 +1,7 @@
 #include "game/personnel.h"
 
+#include "records/soldier.h"
+
 namespace {
 constexpr int16_t kDead = 100;
 // Body-area bits 2, 4, 8, 16, 32 and the items that mark them.
@@ -12,14 +14,9 @@ bool PersonnelSoldierAccepted(int16_t soldier, int16_t mode) {
 }
 
 int16_t NationOfBit(int16_t bit) {
-    switch (bit) {
-        case 1: return 0;
-        case 2: return 1;
-        case 4: return 2;
-        case 8: return 3;
-        case 16: return 4;
-        default: return -1;
-    }
+    for (int16_t nation = 0; nation <= 4; ++nation)
+        if (NationToBit(nation) == bit) return nation;
+    return -1;
 }
 
 bool RankInsignia(int16_t nation, int16_t rank, int16_t* image, int16_t* text) {
