@@ -6,6 +6,7 @@
 #include "display/display.h"
 #include "core/worker.h"
 #include "game/screens.h"
+#include "game/encyclopedia.h"
 #include "game/gameflow.h"
 #include "map/map.h"
 #include "map/map_hooks.h"
@@ -131,6 +132,9 @@ void RunGame() {
     GameDialogHooks.NetReceivePacket = [] { NetReceivePacket(); };
     // The network waits redraw the view after an edge scroll.
     NetHooks.BlitView = [] { BlitView(); };
+    GameDialogHooks.RunWeaponsEncyclopedia = [](int16_t definition, int16_t category) {
+        RunWeaponsEncyclopedia(definition, category, 1);
+    };
     // The options reach the game's own state through these.
     OptionsHooks.GetScreenMusicTrack = GetScreenMusicTrack;
     OptionsHooks.PlayAmbientByTime = PlayAmbientByTime;

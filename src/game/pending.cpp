@@ -6,6 +6,7 @@
 #include "display/ports.h"
 #include "game/gameflow.h"
 #include "game/screens.h"
+#include "game/screens_between.h"
 
 int32_t g_EventLogOn = 0;
 int16_t g_DifficultyLevel = 1;
@@ -36,15 +37,13 @@ void ClearScreenStack() {}
 void PushScreen(int16_t) {}
 void SetSpecialMissionState(int32_t state) { g_SpecialMissionState = state; }
 void StopScreenMusic() {}
+void PlayScreenMusic(int16_t) {}
 
 // A mission ends at once with the game over.
 int16_t MissionTurnLoop() { return ACTION_GAMEOVER; }
 
 int16_t SaveLoadScreen(int16_t, int16_t, int16_t) { return 0; }
 int16_t RunScreenLoop() { return 2; }
-void RunTheaterScreen() {}
-void RunGraveyardScreen() {}
-void RunDeathScreen() {}
 void ShowAdminScreen(int16_t, int16_t, int16_t) {}
 // The campaign bookkeeping (misconduct, promotion, medals) comes with the
 // administration between missions.

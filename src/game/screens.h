@@ -18,6 +18,7 @@ void ClearScreenStack();
 void PushScreen(int16_t code);
 void SetSpecialMissionState(int32_t state);
 void StopScreenMusic();
+void PlayScreenMusic(int16_t track);
 
 // A mission's turns; the result code.
 int16_t MissionTurnLoop();

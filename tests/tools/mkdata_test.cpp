@@ -23,6 +23,8 @@
 #include "core/texts.h"
 #include "display/display.h"
 #include "display/movie.h"
+#include "game/credits_file.h"
+#include "game/encyclopedia.h"
 #include "map/filters.h"
 #include "map/object_sets.h"
 #include "map/map.h"
@@ -359,6 +361,45 @@ void CheckEquipDefs(const Made& f) {
     NoBoxes(f);
 }
 
+// The encyclopedia's 60 entries each read whole: a heading and a description
+// of its own (a short file would repeat the last one read).
+void CheckEncyclopedia(const Made& f) {
+    std::string last;
+    for (int16_t e = 0; e < kEncyclopediaEntries; ++e) {
+        std::FILE* in = CoreOpenTextFile(f.path);
+        ASSERT_NE(in, nullptr);
+        std::string heading, description;
+        EXPECT_TRUE(ReadEncyclopediaEntry(in, e, &heading, &description));
+        std::fclose(in);
+        EXPECT_FALSE(heading.empty()) << e;
+        EXPECT_NE(description, last) << "entry " << e << " repeats the one before";
+        last = description;
+    }
+}
+
+// The credits: both times in range, at least one picture page with a
+// portrait the set has, text entries, then the end tag.
+void CheckCredits(const Made& f) {
+    std::FILE* in = CoreOpenTextFile(f.path);
+    ASSERT_NE(in, nullptr);
+    int16_t page = 0, step = 0;
+    ReadCreditsTimes(in, &page, &step);
+    EXPECT_TRUE(page >= 1 && page <= 600 && step >= 1 && step <= 600);
+    int pictures = 0, texts = 0;
+    CreditsEntry e;
+    for (int n = 0; n < 1000 && ReadCreditsEntryFrom(in, &e) != kCreditsEnd; ++n) {
+        if (e.kind == kCreditsPicture) {
+            ++pictures;
+            EXPECT_TRUE(e.picture >= 0 && e.picture < 120) << e.picture;
+        } else {
+            ++texts;
+        }
+    }
+    std::fclose(in);
+    EXPECT_GT(pictures, 0);
+    EXPECT_GT(texts, 0);
+}
+
 // The loader for each kind of file: by the end of its name, in any case.
 struct Loader {
     const char* ending;
@@ -430,6 +471,8 @@ const Loader kLoaders[] = {
     {"data/reinforg.txt", CheckBuilderList},
     {"data/reinforn.txt", CheckBuilderList},
     {"data/soldier.txt", CheckBuilderList},
+    {"data/onlineen.dat", CheckEncyclopedia},
+    {"data/credits.dat", CheckCredits},
 };
 
 const Loader* LoaderFor(const std::string& name) {

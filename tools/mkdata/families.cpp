@@ -61,6 +61,7 @@ const std::vector<Family>& Families() {
         {"minimap colours", MakeMinimapColours},
         {"soldier data", MakeSoldierData},
         {"builder lists", MakeBuilderLists},
+        {"screen texts", MakeScreenTexts},
     };
     return kFamilies;
 }

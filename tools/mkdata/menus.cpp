@@ -383,6 +383,7 @@ std::vector<MenuScreen> MenuScreens() {
     std::vector<MenuScreen> screens;
     screens.push_back({DiffLevelMenu(), DiffLevelSheet()});
     screens.push_back({GenDialMenu(), GenDialSheet()});
+    for (MenuScreen& s : BetweenScreenMenus()) screens.push_back(std::move(s));
     return screens;
 }
 

@@ -201,6 +201,12 @@ bool CheckMenuFile(const MenuFileModel& file, int sheetCount, std::string* probl
 int SheetSpriteCount(const Bytes& sheet);
 // "Menu/<name>.mnu" and its sheet for every screen.
 bool MakeMenus(std::vector<NamedFile>* out);
+// The encyclopedia, information dialog, outcome and credits screens.
+std::vector<MenuScreen> BetweenScreenMenus();
+// "Data/onlineen.dat" and "Data/CREDITS.dat".
+bool MakeScreenTexts(std::vector<NamedFile>* out);
+std::string EncyclopediaText();
+std::string CreditsText();
 // The animation index "Idx/KezAnim.IDX" and its frame file "Anim/KezAnim.ANI",
 // with an entry for every key of src/anim/anim_keys.h.
 bool MakeAnimations(std::vector<NamedFile>* out);

@@ -1,0 +1,32 @@
+// The personnel record and the administration table: what they show of a
+// soldier's record, worked out apart from the screens.
+#pragma once
+#include <cstdint>
+
+constexpr int kAwardCodes = 7;
+constexpr int kAwardSlots = 20;
+
+// Which soldiers the record opens on: roster records 0..40 (mode 0), sides
+// 0..39 (mode 1: the 40 side records).
+bool PersonnelSoldierAccepted(int16_t soldier, int16_t mode);
+// The nation of a roster record's nationality bit: 1 American 0, 2 German
+// 1, 4 Neutral 2, 8 French 3, 16 Italian 4; -1 for anything else.
+int16_t NationOfBit(int16_t bit);
+// Rank insignia: the weapon-set image and the help text number; false for a
+// nation without insignia.
+bool RankInsignia(int16_t nation, int16_t rank, int16_t* image, int16_t* text);
+// How many of the 20 award slots hold each code 0..6; codes outside that
+// range are skipped. The number of codes held.
+int16_t CountAwards(const int16_t awards[kAwardSlots], int16_t counts[kAwardCodes]);
+// The table's portrait image: portrait x 3, or soldier x 3 without one;
+// + 2 for a dead soldier.
+int16_t AdminPortraitImage(int16_t portrait, int16_t soldier, int16_t damage);
+// The wound figure: the figure's image and, for items 7..11, whether each
+// is shown and whether it shows its hit (attr 7 = attr 8 - 1) or treated
+// (attr 7 = attr 8) look.
+struct WoundFigure {
+    int16_t figure = 0;
+    bool shown[5] = {};     // items 7..11
+    bool treated[5] = {};
+};
+WoundFigure WoundFigureOf(int16_t spriteType, int16_t hitAreas, int16_t secondMask);

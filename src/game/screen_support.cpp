@@ -1,0 +1,50 @@
+#include "game/screen_support.h"
+
+#include "core/core.h"
+#include "core/dataroot.h"
+#include "core/files.h"
+#include "core/texts.h"
+#include "core/types.h"
+#include "display/ports.h"
+#include "menu/menu.h"
+
+namespace {
+constexpr int16_t kDataFolder = 3;
+}
+
+void LoadScreenMenu(const char* file, const char* message) {
+    if (MenuLoad(file)) return;
+    ShowErrorBox("*ERROR* File Not Found", message);
+    CoreExitWithCode(kExitFatal);
+}
+
+void ClearScreenTo(uint8_t colour) {
+    PortClear(&ScreenPort, colour);
+    PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
+}
+
+bool OneShotClicked(int16_t* pressedMenu, int16_t* pressedItem) {
+    if (!CoreInput.leftReleased) return false;
+    if (pressedMenu) *pressedMenu = 0;
+    if (pressedItem) *pressedItem = 0;
+    CoreInput.leftReleased = 0;
+    return true;
+}
+
+void ClearScreenInput() {
+    CoreInput.leftDown = CoreInput.rightDown = CoreInput.anyDown = 0;
+    CoreInput.leftPressed = CoreInput.leftReleased = 0;
+    CoreInput.rightPressed = CoreInput.rightReleased = 0;
+    CoreInput.lastChar = 0;
+}
+
+std::FILE* OpenDataText(const char* name) {
+    std::string path = name;
+    if (!MakeDataPath(&path, kDataFolder)) return nullptr;
+    return CoreOpenTextFile(path);
+}
+
+void ShowItem(int16_t menu, int16_t item, bool on) {
+    MenuSetAttr(menu, item, 0, on ? 1 : 0);
+    MenuSetAttr(menu, item, 41, on ? 1 : 0);
+}
