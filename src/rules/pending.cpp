@@ -1,6 +1,13 @@
 // Stand-ins for the game data and rules until they are built.
 #include "rules/rules.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/files.h"
+#include "records/soldier.h"
+
 void PlayAmbientByTime() {}
 
 // No soldier takes sub-cells until the soldier rules exist.
@@ -30,3 +37,33 @@ void RefreshMissionView() {}
 
 // The soldier predicates: every sprite type counts as "other" (group 2).
 int16_t GetSpriteSideGroup(int16_t) { return 2; }
+
+// The roster until the roster records are built: 89 empty records.
+namespace {
+MsnChar g_rosterStandIn[kRosterRecords];
+std::string g_descriptionLine;
+}  // namespace
+MsnChar* PLATOON_RosterRecord(int16_t index) {
+    return index >= 0 && index < kRosterRecords ? &g_rosterStandIn[index] : nullptr;
+}
+void PLATOON_RollAllStats() {}
+void PLATOON_RemoveEquipment10() {}
+int16_t GetSquadAvailability(int16_t) { return 0xFF; }
+
+// Maps and mission texts: nothing is loaded; a mission text's first line
+// stands for its description.
+int16_t LoadMAP(const char*) { return 0; }
+int16_t SaveMAP(const char*) { return 0; }
+int16_t ReadMissionText(const char* path) {
+    g_descriptionLine.clear();
+    std::FILE* f = path ? plat::FileOpenStream(path) : nullptr;
+    if (!f) return -1;
+    char line[256] = {};
+    if (std::fgets(line, sizeof line, f)) g_descriptionLine.assign(line, strcspn(line, "\r\n"));
+    std::fclose(f);
+    return 1;
+}
+const char* GetMissionDescriptionLine() { return g_descriptionLine.c_str(); }
+int16_t GetMissionPlayableWidth() { return 0; }
+int16_t GetMissionPlayableHeight() { return 0; }
+int16_t GetMissionStartListSize(int16_t) { return 0; }

@@ -42,6 +42,27 @@ void EvacuateSoldiers();
 void ADMIN_AddBonusPoints(int16_t soldier);
 void RefreshMissionView();
 
+// ---- Roster -------------------------------------------------------------------
+struct MsnChar;
+// The roster record 0..88, null outside.
+MsnChar* PLATOON_RosterRecord(int16_t index);
+void PLATOON_RollAllStats();
+// Removes EQUIPMENT definition 10 from roster records 0 to 63 and pool 1.
+void PLATOON_RemoveEquipment10();
+// The first byte of a campaign stage's squad availability (bit per preset).
+int16_t GetSquadAvailability(int16_t stage);
+
+// ---- Maps and mission texts ---------------------------------------------------------
+int16_t LoadMAP(const char* path);   // negative on failure
+int16_t SaveMAP(const char* path);
+// -1 when the file cannot be opened, else the mission text values are set.
+int16_t ReadMissionText(const char* path);
+const char* GetMissionDescriptionLine();
+int16_t GetMissionPlayableWidth();
+int16_t GetMissionPlayableHeight();
+// The size of start-point list 0..3 (0 outside).
+int16_t GetMissionStartListSize(int16_t list);
+
 #include <cstdint>
 // The soldier rules the map engine reaches through its hook table.
 void InitSoldierByClass(int16_t n, int16_t classCode);
