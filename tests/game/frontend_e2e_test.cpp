@@ -158,7 +158,7 @@ TEST_F(FrontEndScript, BeginMenuExitAskedThenTaken) {
     AddClick<2, 2>(&steps, nullptr, 5);
     steps.push_back({nullptr, 200, [] { Key(0x0D, 28); }});   // Enter: yes
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "frontend:[0-9a-f]+/[0-9]+,begin:[0-9a-f]+/[0-9]+,question:[0-9a-f]+/[0-9]+,again:[0-9a-f]+/[0-9]+\nEXIT: 0");
+                "frontend:[0-9a-f]+/[0-9]+,begin:[0-9a-f]+/[0-9]+(,shot [^,]+)?,question:[0-9a-f]+/[0-9]+,again:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
 // New campaign: three soldiers chosen, outfitting done, the mission starts
@@ -176,7 +176,7 @@ TEST_F(FrontEndScript, NewCampaignWithThreeSoldiersReachesTheMission) {
     AddClick<1, 7>(&steps, nullptr, 5);
     AddClick<1, 2>(&steps, nullptr, 5);
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "begin:[0-9a-f]+/[0-9]+,newgame:[0-9a-f]+/[0-9]+,squad:[0-9a-f]+/[0-9]+.*mission mode 1 squad 0 1 2 :"
+                "begin:[0-9a-f]+/[0-9]+,newgame:[0-9a-f]+/[0-9]+(,shot [^,]+)?,squad:[0-9a-f]+/[0-9]+.*mission mode 1 squad 0 1 2 :"
                 "[0-9a-f]+/[0-9]+.*\nEXIT: 0");
 }
 
@@ -204,7 +204,7 @@ TEST_F(FrontEndScript, SettingsChangedSurviveARestart) {
     AddClick<2, 3>(&steps, nullptr, 5);     // audio: cancel (after a change it shows)
     steps.push_back({nullptr, 300, [] { CoreExitWithCode(0); }});
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "settings:([0-9a-f]+)/[0-9]+,flipped:[0-9a-f]+/[0-9]+,saved 0 1:[0-9a-f]+/[0-9]+,audio:[0-9a-f]+/[0-9]+\nEXIT: 0");
+                "settings:[0-9a-f]+/[0-9]+(,shot [^,]+)?,flipped:[0-9a-f]+/[0-9]+,saved 0 1:[0-9a-f]+/[0-9]+,audio:[0-9a-f]+/[0-9]+(,shot [^,]+)?\nEXIT: 0");
 
     // The next run reads the file at start-up.
     std::vector<ScriptStep> second;

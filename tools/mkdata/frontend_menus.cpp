@@ -289,8 +289,14 @@ MenuScreen AudioMenu() {
     b.ButtonItem(m2, accept, 28, "Accept");
     b.ButtonItem(m2, cancel, 1, "Cancel");
     MenuModel& m3 = b.Menu(3, 2, 1, -1, "Sound");
-    const char* names[5] = {"Music", "Effects", "Speech", "Spare", "Movies"};
+    const char* names[5] = {"Music", "Effects", "Speech", "", "Movies"};
     for (int n = 0; n < 5; ++n) {
+        // The fourth pair is a spare the screen never shows.
+        if (n == 3) {
+            b.Label(m3, 2, bases[n], "", 0);
+            b.Label(m3, 2, ticks[n], "", 0);
+            continue;
+        }
         b.ChoiceItem(m3, bases[n], 0, names[n]);
         b.Label(m3, 2, ticks[n], "");
     }
@@ -300,12 +306,13 @@ MenuScreen AudioMenu() {
     const char* sliderNames[3] = {"Effects", "Music", "Speech"};
     for (int n = 0; n < 3; ++n) b.Label(m3, 2, sliderLabels[n], sliderNames[n]);
     MenuModel& m4 = b.Menu(4, 2, 1, -1, "Animation");
-    b.Label(m4, 2, animLabel, "Speed");
+    // Items 1 to 3 and 6 share the plate: the last drawn (6) carries the text.
+    b.Label(m4, 2, animLabel, "");
     b.Label(m4, 2, animLabel, "");
     b.Label(m4, 2, animLabel, "");
     m4.items.push_back(Item(4, 230, 2, 1, animThumb, 0, Builder::Text(), -1, -1, 0, animTrack, ""));
     b.Label(m4, 2, digit, "");
-    b.Label(m4, 2, animLabel, "");
+    b.Label(m4, 2, animLabel, "Speed");
     b.ChoiceItem(m4, animSwitch, 0, "Animation");
     b.Label(m4, 2, animTick, "");
     MenuModel& m5 = b.Menu(5, 2, 1, -1, "Screen");
@@ -331,7 +338,8 @@ MenuScreen CustomSquadMenu() {
     // Menu 10 is the background (never hit-tested); menu 1 holds the buttons.
     b.Menu(10, 0, 1, background, "Background");
     MenuModel& m1 = b.Menu(1, 2, 1, -1, "Squad");
-    b.Label(m1, 1, title, "Choose Your Squad");
+    // Item 1 is switched off by the screen; the title lives in menu 2.
+    b.Label(m1, 1, title, "");
     b.ButtonItem(m1, accept, 28, "Accept");
     b.ButtonItem(m1, back, 1, "Back");
     b.ButtonItem(m1, admin, 0, "Records");
@@ -341,6 +349,7 @@ MenuScreen CustomSquadMenu() {
     }
     MenuModel& m2 = b.Menu(2, 2, 1, -1, "Help");
     b.Label(m2, 2, help, "Click soldiers to add or remove them");
+    b.Label(m2, 1, title, "Choose Your Squad");
     MenuModel& m3 = b.Menu(3, 2, 0, -1, "Busy");
     b.Label(m3, 2, help, "Please wait");
     b.Address(1, 1, 36);
