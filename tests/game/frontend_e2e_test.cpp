@@ -15,6 +15,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/screens.h"
+#include "menu/game_dialog.h"
 #include "menu/menu.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -214,6 +215,49 @@ TEST_F(FrontEndScript, SettingsChangedSurviveARestart) {
                           CoreExitWithCode(0);
                       }});
     EXPECT_EXIT(Run(std::move(second)), ::testing::ExitedWithCode(0), "ambient 0 confirm 1:");
+}
+
+// A seeded random player: a click somewhere (or Esc) every few passes for
+// thousands of passes. The front end must neither hang (the watchdog) nor
+// let its stack grow without bound; the run ends with code 0, by the exit
+// question or at the end of the script.
+uint32_t g_seed = 12345;
+int g_monkeyPasses = 0;
+int16_t g_deepest = 0;
+
+void MonkeyPass() {
+    g_seed = g_seed * 1103515245u + 12345u;
+    const uint32_t r = g_seed >> 8;
+    const int step = g_monkeyPasses++ % 6;
+    if (g_ScreenStack.count > g_deepest) g_deepest = g_ScreenStack.count;
+    if (step == 0) {
+        g_x = int(r % 640);
+        g_y = int((r / 640) % 480);
+        if (r % 23 == 0) {
+            Key(0x1B, 1);
+            return;
+        }
+        plat::InjectMouseMove(g_x, g_y);
+        plat::InjectMouseButton(1, true, g_x, g_y, 1);
+    } else if (step == 3) {
+        Release();
+    }
+}
+
+TEST_F(FrontEndScript, RandomClicksNeverHang) {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 300, [] { ScriptMark("monkey"); }});
+    for (int k = 0; k < 6000; ++k) steps.push_back({nullptr, 1, MonkeyPass});
+    steps.push_back({nullptr, 1, [] {
+                         ScriptMark(g_deepest <= 12 ? "bounded" : "deep " + std::to_string(g_deepest));
+                         CoreExitWithCode(g_deepest <= 12 ? 0 : 5);
+                     }});
+    EXPECT_EXIT(
+        {
+            GameDialogHooks = GameDialogHookTable{};
+            Run(std::move(steps));
+        },
+        ::testing::ExitedWithCode(0), "monkey:.*\nEXIT: 0");
 }
 
 }  // namespace
