@@ -33,6 +33,32 @@ void ShowAdminScreen(int16_t a, int16_t b, int16_t c);
 void DebriefCampaignSquad();
 void ClearRosterWounds();
 
+// Screens of later work that the front end reaches.
+int16_t HasSavedSlots();
+void ShowPersonnelRecord(int16_t record, int16_t mode);
+int16_t OpenOutfitScreen(int16_t record);   // 0 when its menu cannot be loaded
+void CloseOutfitScreen();
+int16_t OutfitScreenFrame();                // a command, 0 none
+void SetOutfitButtonsEnabled(int16_t on);
+int16_t OutfitItemHeld();
+// The loaded side keeps its action points when the turn loop resumes.
+void SetMissionResumeFlag();
+// The lobby and its start (network).
+int32_t RunNetLobby();
+void NetLobbyStartGame();
+int16_t CountMapStartGroups();
+
+// Until those screens exist, tests script them here (a null entry: the
+// stand-in's own answer: no saves, load cancelled, outfitting done at once,
+// no lobby game).
+struct PendingScreenScript {
+    int16_t (*HasSavedSlots)() = nullptr;
+    int16_t (*SaveLoadScreen)(int16_t a, int16_t b, int16_t c) = nullptr;
+    int16_t (*OutfitScreenFrame)() = nullptr;
+    int32_t (*RunNetLobby)() = nullptr;
+};
+extern PendingScreenScript g_PendingScreens;
+
 // Screen codes the outer loop pushes.
 constexpr int16_t kScreenNextMissionChoice = 13;
 constexpr int16_t kScreenCustomStart = 15;

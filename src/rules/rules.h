@@ -52,6 +52,17 @@ extern int16_t g_ReinforcementEvents[5];
 // The text of information token t from the mission text file ("" none).
 const char* GetMissionTokenText(int16_t t);
 
+// ---- Maps and mission texts ---------------------------------------------------------
+int16_t LoadMAP(const char* path);   // negative on failure
+int16_t SaveMAP(const char* path);
+// -1 when the file cannot be opened, else the mission text values are set.
+int16_t ReadMissionText(const char* path);
+const char* GetMissionDescriptionLine();
+int16_t GetMissionPlayableWidth();
+int16_t GetMissionPlayableHeight();
+// The size of start-point list 0..3 (0 outside).
+int16_t GetMissionStartListSize(int16_t list);
+
 #include <cstdint>
 // The soldier rules the map engine reaches through its hook table.
 void InitSoldierByClass(int16_t n, int16_t classCode);

@@ -397,3 +397,9 @@ void ResetStatsForTests() {
     std::memset(g_RateStatTable, 0, sizeof g_RateStatTable);
     std::memset(g_SquadAvailability, 0, sizeof g_SquadAvailability);
 }
+
+// The squad choice reads the presets a campaign stage offers from the low
+// byte of its entry.
+int16_t GetSquadAvailability(int16_t stage) {
+    return stage >= 0 && stage < kSquadStages ? int16_t(g_SquadAvailability[stage] & 0xFF) : 0;
+}

@@ -33,6 +33,8 @@ struct RateStatSection {
 extern StatRangeRecord g_StatRangeTable[kStatNations][kStatRows];
 extern RateStatSection g_RateStatTable[kRateSections];
 extern int16_t g_SquadAvailability[kSquadStages];
+// The preset squads a campaign stage 0..14 offers, a bit each (0 outside).
+int16_t GetSquadAvailability(int16_t stage);
 
 // The three loaders are start-up's (rules/rules.h): ReadInStats and
 // ReadRateStats give 1 when the file was read to its end mark, else 0;

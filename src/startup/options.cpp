@@ -82,7 +82,8 @@ void SetDefaultOptions() {
     defaults.difficulty = GameOptions.difficulty;
     GameOptions = defaults;
     if (OptionsHooks.difficultyLevel) *OptionsHooks.difficultyLevel = 1;
-    if (OptionsHooks.networkGameOpen) *OptionsHooks.networkGameOpen = 0;
+    // The network flag is start-up's to clear: an options reload during a
+    // network game must not make the shutdown forget the open network.
     MenuSetSoundVolume(80);
 }
 

@@ -1,5 +1,5 @@
 // The whole program headless on the sample data root: the start-up movies,
-// the loading screen and the front end's stand-in, then the window is
+// the loading screen and the begin menu, then the window is
 // closed and the program ends with code 0. The child process prints its
 // markers with the hash of the frame on the display at each.
 #include <gtest/gtest.h>
@@ -91,9 +91,9 @@ TEST_F(EndToEndTest, MoviesLoadingScreenFrontEndAndOut) {
     GraphicsResetForTests();
     plat::SetFixedDrivesForTests(&noFixedDrives);
     // The movies show many frames and end on a black screen; the loading
-    // picture stays up until start-up is done; the front end is black.
+    // picture stays up until start-up is done; then the begin menu shows.
     const std::string want = "movies0:" + frontEnd + "/[0-9][0-9]+,loading:" + loading + "/[0-9]+,started:" + loading +
-                             "/[0-9]+,frontend:" + loading + "/[0-9]+,closing:" + frontEnd + "/[0-9]+\nEXIT: 0";
+                             "/[0-9]+,frontend:" + loading + "/[0-9]+,closing:[0-9a-f]+/[0-9]+\nEXIT: 0";
     EXPECT_EXIT(
         {
             InstallMarkers();

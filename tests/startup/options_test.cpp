@@ -215,13 +215,14 @@ TEST_F(Options, SaveFailuresKeepThePreviousFileAndSayWhichAndWhy) {
     EXPECT_EQ(SaveOptions("..\\kez.OPT"), 0);
 }
 
-TEST_F(Options, DefaultsClearTheNetworkFlagAndKeepTheUnsetFields) {
+TEST_F(Options, DefaultsKeepTheNetworkFlagAndTheUnsetFields) {
     g_state.netOpen = 1;
     GameOptions.indicators = 12;
     GameOptions.difficulty = 3;
     GameOptions.screenMode = 3;
     SetDefaultOptions();
-    EXPECT_EQ(g_state.netOpen, 0);
+    // Only start-up clears it: a reload during a network game keeps it.
+    EXPECT_EQ(g_state.netOpen, 1);
     EXPECT_EQ(g_state.difficulty, 1);
     EXPECT_EQ(GameOptions.indicators, 12);
     EXPECT_EQ(GameOptions.difficulty, 3);

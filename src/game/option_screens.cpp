@@ -1,0 +1,393 @@
+// The game settings screen, the audio screen, the in-game menu and the
+// screen loop the in-game menu runs over the screen stack.
+#include <string>
+
+#include "core/core.h"
+#include "core/display.h"
+#include "core/texts.h"
+#include "core/types.h"
+#include "display/palette.h"
+#include "display/ports.h"
+#include "game/frontend.h"
+#include "game/gameflow.h"
+#include "game/screens.h"
+#include "map/view.h"
+#include "menu/game_dialog.h"
+#include "menu/menu.h"
+#include "records/pools.h"
+#include "rules/rules.h"
+#include "sound/ambient.h"
+#include "sound/sound.h"
+#include "sound/voices.h"
+#include "startup/options.h"
+#include "startup/startup.h"
+
+namespace {
+
+void ClearFlags() {
+    CoreInput.leftDown = CoreInput.rightDown = CoreInput.anyDown = 0;
+    CoreInput.leftPressed = CoreInput.leftReleased = CoreInput.rightPressed = CoreInput.rightReleased = 0;
+    CoreInput.doubleClick = 0;
+    CoreInput.lastChar = 0;
+}
+
+void OpenOptionMenu(const char* file) {
+    LoadScreenMenuFile(file);
+    MenuSetClipRect(&ScreenRect);
+    MenuCenterAll();
+    MenuListRemove(-1, -1);
+}
+
+}  // namespace
+
+// ---- Switches ----------------------------------------------------------------------------
+void ShowSwitch(int16_t menu, int16_t item, int32_t on, int16_t offLook) {
+    if (on) MenuSetAttr(menu, item, 1, -1);
+    else {
+        int16_t base = -1;
+        MenuGetAttr(menu, item, 7, &base);
+        MenuSetAttr(menu, item, 1, int16_t(base + offLook));
+    }
+    MenuSetAttr(menu, int16_t(item + 1), 0, on ? 1 : 0);
+}
+
+int16_t SwitchValue(int16_t menu, int16_t item) {
+    int16_t sprite = 0;
+    MenuGetAttr(menu, item, 1, &sprite);
+    return sprite == -1 ? 1 : 0;
+}
+
+void FlipSwitch(int16_t menu, int16_t item, int16_t offLook) { ShowSwitch(menu, item, !SwitchValue(menu, item), offLook); }
+
+// The settings screen's eight switches: menu 2 items 1, 3, ... 15.
+int16_t* SettingsField(GameOptionsBlock* b, int16_t n) {
+    switch (n) {
+        case 0: return &b->toggle1;
+        case 1: return &b->toggle2;
+        case 2: return &b->toggle3;
+        case 3: return &b->toggle4;
+        case 4: return &b->toggle5;
+        case 5: return &b->toggle6;
+        case 7: return &b->toggle8;
+        default: return nullptr;
+    }
+}
+
+int16_t RunSettingsScreen() {
+    CorePumpMessage();
+    ClearFlags();
+    OpenOptionMenu("settings.mnu");
+    for (int16_t n = 0; n < 8; ++n) {
+        const int16_t item = int16_t(1 + 2 * n);
+        const int32_t on = n == 6 ? (GameOptions.toggle7 & 0xFF) != 0 : *SettingsField(&GameOptions, n);
+        ShowSwitch(2, item, on, -1);
+    }
+    MenuSetAttr(3, 3, 0, 0);
+    PaletteFadeIn(0);
+    int16_t pm = 0, pi = 0, result = 0;
+    while (result == 0) {
+        FrontEndFrame(&pm, &pi);
+        if (!CoreInput.leftReleased) continue;
+        CoreInput.leftReleased = 0;
+        if (pm == 2 && pi >= 1 && pi <= 15 && pi % 2 == 1) {
+            MenuSetAttr(3, 3, 0, 1);
+            FlipSwitch(2, pi, -1);
+        } else if (pm == 3 && pi == 2) {
+            for (int16_t n = 0; n < 8; ++n) {
+                const int16_t v = SwitchValue(2, int16_t(1 + 2 * n));
+                if (n == 6) GameOptions.toggle7 = (GameOptions.toggle7 & ~0xFF) | v;
+                else *SettingsField(&GameOptions, n) = v;
+            }
+            SaveOptions("kez.OPT");
+            result = 1;
+        } else if (pm == 3 && pi == 3) {
+            result = -1;
+        }
+    }
+    MenuUnload();
+    CorePumpMessage();
+    ClearFlags();
+    PaletteFadeOut(0);
+    return result;
+}
+
+// ---- Audio ----------------------------------------------------------------------------------
+namespace {
+
+int16_t ModeOfWidth(int16_t width) { return width >= 1024 ? 3 : width >= 800 ? 2 : 1; }
+
+void ShowAnimGroup(int32_t on) {
+    for (int16_t i = 1; i <= 5; ++i) MenuSetAttr(4, i, 0, on ? 1 : 0);
+}
+
+void ShowAnimDigit(int32_t speed) {
+    MenuSetAttr(4, 5, 32, int16_t(speed >= 11 ? speed / 10 : speed >= 1 ? 1 : 0));
+}
+
+void ShowModeRadio(int16_t mode) {
+    for (int16_t m = 1; m <= 3; ++m) MenuSetAttr(5, m, 8, m == mode ? 1 : 0);
+    int16_t base = 0;
+    MenuGetAttr(5, 4, 7, &base);
+    MenuSetAttr(5, 4, 1, int16_t(base + mode - 1));
+}
+
+void ShowAudioBlock() {
+    const GameOptionsBlock& o = GameOptions;
+    MenuSetAttr(3, 11, 8, int16_t(o.effectsVolume));
+    MenuSetAttr(3, 12, 8, int16_t(o.musicVolume));
+    MenuSetAttr(3, 13, 8, int16_t(o.speechVolume));
+    ShowSwitch(3, 1, o.music, 1);
+    ShowSwitch(3, 3, o.soundEffects, 1);
+    ShowSwitch(3, 5, o.speech, 1);
+    ShowSwitch(4, 7, o.audioScreenSwitch, 1);
+    ShowSwitch(3, 9, o.movies, 1);
+    GameOptions.screenMode = ModeOfWidth(int16_t(ScreenRect.right - ScreenRect.left));
+    ShowModeRadio(int16_t(GameOptions.screenMode));
+    ShowAnimGroup(o.audioScreenSwitch);
+    MenuSetAttr(4, 4, 8, int16_t(o.animPacing));
+    ShowAnimDigit(o.animPacing);
+}
+
+int16_t SliderValue(int16_t menu, int16_t item) {
+    int16_t v = 0;
+    MenuGetAttr(menu, item, 8, &v);
+    return v < 0 ? 0 : v > 100 ? 100 : v;
+}
+
+int32_t g_effectSample = 0;
+
+void OnHeld(int16_t pm, int16_t pi) {
+    if (!CoreInput.leftDown) return;
+    if (pm == 3 && pi == 11) {
+        if (g_effectSample == 0 || CS_IsSoundDone(g_effectSample)) g_effectSample = CS_PlaySound(61, 3, 1);
+        CS_SetSoundVolume(g_effectSample, SliderValue(3, 11));
+    } else if (pm == 3 && pi == 12) {
+        const int16_t v = SliderValue(3, 12);
+        if (g_ScreenTrack) CS_SetSoundVolume(g_ScreenTrack, v);
+        if (const int32_t h = GetMissionThemeHandle()) CS_SetSoundVolume(h, v);
+    } else if (pm == 3 && pi == 13) {
+        GameOptions.speechVolume = SliderValue(3, 13);
+        const int32_t h = CS_PlaySound(159, 3, 1);
+        CS_SetSoundVolume(h, GameOptions.speechVolume);
+    } else if (pm == 4 && pi == 4) {
+        ShowAnimDigit(SliderValue(4, 4));
+    }
+}
+
+void SwitchMode(int16_t mode) {
+    if (!CoreIsDisplayModeAvailable(mode)) return;
+    PaletteFadeOut(0);
+    if (!CoreSetDisplayMode(mode)) {
+        PaletteFadeIn(0);
+        return;
+    }
+    SetViewRect(ScreenRect.left, ScreenRect.top, ScreenRect.right, ScreenRect.bottom);
+    GameOptions.screenMode = mode;
+    PortClear(&ScreenPort, 0);
+    PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
+    MenuSetClipRect(&ScreenRect);
+    MenuBuildDrawStack();
+    MenuCenterAll();
+    ShowModeRadio(mode);
+    MenuInvalidate(-99, -99);
+    PaletteFadeIn(0);
+}
+
+}  // namespace
+
+int16_t RunAudioMenu() {
+    CorePumpMessage();
+    MenuSetClipRect(&ScreenRect);
+    OpenOptionMenu("audio.mnu");
+    ShowAudioBlock();
+    PaletteFadeIn(0);
+    MenuSetAllItemsFlag(1);
+    MenuSetAttr(2, 3, 0, 0);
+    g_effectSample = 0;
+    int16_t pm = 0, pi = 0, result = 0;
+    while (result == 0) {
+        FrontEndFrame(&pm, &pi);
+        OnHeld(pm, pi);
+        if (!CoreInput.leftReleased) continue;
+        CoreInput.leftReleased = 0;
+        MenuSetAttr(2, 3, 0, 1);
+        if (pm == 2 && pi == 2) {
+            GameOptions.music = SwitchValue(3, 1);
+            GameOptions.soundEffects = SwitchValue(3, 3);
+            GameOptions.speech = SwitchValue(3, 5);
+            GameOptions.movies = SwitchValue(3, 9);
+            GameOptions.audioScreenSwitch = SwitchValue(4, 7);
+            GameOptions.animPacing = SliderValue(4, 4);
+            GameOptions.effectsVolume = SliderValue(3, 11);
+            GameOptions.musicVolume = SliderValue(3, 12);
+            GameOptions.speechVolume = SliderValue(3, 13);
+            MenuSetSoundVolume(int16_t(GameOptions.effectsVolume));
+            if (g_ScreenTrack) CS_SetSoundVolume(g_ScreenTrack, GameOptions.musicVolume);
+            if (const int32_t h = GetMissionThemeHandle()) CS_SetSoundVolume(h, GameOptions.musicVolume);
+            SaveOptions("kez.OPT");
+            result = 1;
+        } else if (pm == 2 && pi == 3) {
+            LoadOptions("kez.OPT");
+            ShowAudioBlock();
+            ApplyOptions();
+            result = -1;
+        } else if (pm == 3 && pi == 1) {
+            FlipSwitch(3, 1, 1);
+            if (SwitchValue(3, 1)) {
+                GameOptions.music = 1;
+                PlayScreenMusic(1);
+            } else {
+                GameOptions.music = 0;
+                StopMissionTheme();
+                StopScreenMusic();
+            }
+        } else if (pm == 3 && pi == 3) {
+            FlipSwitch(3, 3, 1);
+            if (SwitchValue(3, 3)) {
+                UpdateWeatherSound(1);
+                GameOptions.soundEffects = 1;
+                MenuEnableSounds(1);
+            } else {
+                InitAmbientSound();
+                MenuEnableSounds(0);
+                GameOptions.soundEffects = 0;
+            }
+        } else if (pm == 3 && pi == 5) {
+            FlipSwitch(3, 5, 1);
+            GameOptions.speech = SwitchValue(3, 5);
+        } else if (pm == 3 && pi == 9) {
+            FlipSwitch(3, 9, 1);
+        } else if (pm == 4 && pi == 7) {
+            FlipSwitch(4, 7, 1);
+            ShowAnimGroup(SwitchValue(4, 7));
+        } else if (pm == 5 && pi >= 1 && pi <= 3) {
+            SwitchMode(pi);
+        }
+    }
+    MenuUnload();
+    CorePumpMessage();
+    PaletteFadeOut(0);
+    return result;
+}
+
+// ---- The in-game menu --------------------------------------------------------------------
+namespace {
+
+void LoadGameMenu() {
+    LoadScreenMenuFile("gamemenu.mnu");
+    MenuCenterAll();
+    MenuListRemove(-1, -1);
+    MenuSetAllItemsFlag(1);
+}
+
+}  // namespace
+
+int16_t RunGameMenu() {
+    g_StormEffectFlag = 0;
+    StopMissionTheme();
+    PaletteFadeOut(0);
+    PortClear(&PristinePort, 0);
+    PortClear(&ScreenPort, 0);
+    PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
+    LoadGameMenu();
+    InitAmbientSound();
+    PlayScreenMusic(1);
+    int16_t pm = 0, pi = 0;
+    MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &pm, &pi);
+    PaletteFadeIn(0);
+    MenuSetAttr(3, 0, 2, 4);
+    int16_t selected = 0, choice = 0;
+    while (choice == 0) {
+        FrontEndFrame(&pm, &pi);
+        if (pm == 3 && pi >= 1 && pi <= 5 && CoreInput.doubleClick) {
+            choice = selected = pi;
+        } else if (CoreInput.leftReleased) {
+            CoreInput.leftReleased = 0;
+            if (pm == 3 && pi >= 1 && pi <= 5) {
+                selected = pi;
+                MenuSelectOption(3, pi);
+                for (int16_t m = 4; m <= 8; ++m) MenuSetAttr(m, 0, 0, 0);
+                MenuSetAttr(int16_t(selected + 3), 0, 0, 1);
+            } else if (pm == 2 && pi == 2 && selected != 0) {
+                choice = selected;
+            } else if (pm == 2 && pi == 3) {
+                choice = -1;
+            }
+        }
+        if (choice == 5 || choice == 1 || choice == 3) {
+            const int16_t text = choice == 5 ? 73 : choice == 1 ? 238 : 239;
+            std::string t;
+            GetTextString(text, &t);
+            MenuUnload();
+            if (ShowGameDialog(t.c_str(), 1, 0) == -1) {
+                choice = 0;
+                LoadGameMenu();
+            }
+        }
+    }
+    StopScreenMusic();
+    MenuUnload();
+    PaletteFadeOut(0);
+    PortCopyRect(&PristinePort, &ScreenPort, &ScreenRect, &ScreenRect);
+    PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
+    PlayMissionTheme();
+    if (choice == -1) {
+        UpdateWeatherSound(1);
+        g_StormEffectFlag = GameOptions.toggle8;
+    }
+    return choice;
+}
+
+int16_t GameMenuAction(int16_t choice) {
+    switch (choice) {
+        case 1:
+        case 3: PushScreen(kScreenBegin); return kScreenBegin;
+        case 2: {
+            const int16_t loaded = SaveLoadScreen(0, 0, 0);
+            PushScreen(kScreenStartMission);
+            return loaded;
+        }
+        case 4: PushScreen(kScreenOptions); return kScreenOptions;
+        case 5:
+            MenuUnload();
+            CoreExitGame();
+        default: return 0;
+    }
+}
+
+int16_t RunScreenLoop() {
+    ClearScreenStack();
+    PushScreen(kScreenGameMenu);
+    while (TopScreen() != kScreenStartMission && g_ScreenStack.count != 0) {
+        switch (TopScreen()) {
+            case kScreenOptions: RunOptionsMenu(); break;
+            case kScreenAudio: RunAudioMenu(); PopScreen(); break;
+            case kScreenSettings: RunSettingsScreen(); PopScreen(); break;
+            case kScreenNewGame: RunNewGameMenu(); break;
+            case kScreenPresetSquad: RunChooseSquadMenu(); break;
+            case kScreenDifficulty: RunDifficultyMenu(); break;
+            case kScreenGameMenu: {
+                const int16_t choice = RunGameMenu();
+                if (choice == -1) {
+                    g_GameMode = kModeResume;
+                    return 2;
+                }
+                if (choice == 1) {
+                    PLATOON_ResetRoster();
+                    PoolClearAll();
+                    ReadPlatoonData();
+                    return 0;
+                }
+                const int16_t result = GameMenuAction(choice);
+                if (choice == 2 && result >= 1) return ACTION_LOADGAME;
+                if (choice == 3 && result >= 1) return 60;
+                break;
+            }
+            default:
+                // Anything without a screen here is popped, so the loop ends.
+                PopScreen();
+                break;
+        }
+    }
+    return TopScreen() == kScreenStartMission ? kScreenStartMission : 0;
+}

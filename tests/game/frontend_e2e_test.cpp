@@ -1,0 +1,263 @@
+// The front end driven the way a player drives it: the real program on the
+// sample data root, headless, with clicks on the items the menu system
+// reports. Each run is a child process; its markers carry the hash of the
+// frame shown at that moment. Under a display server (KEZ_SHOT_DIR set,
+// KEZ_HEADLESS unset) the screens are also written as PNGs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "game/flow_steps.h"
+#include "game/frontend.h"
+#include "game/gameflow.h"
+#include "game/screens.h"
+#include "menu/game_dialog.h"
+#include "menu/menu.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "records/soldier.h"
+#include "rules/rules.h"
+#include "startup/options.h"
+#include "startup/startup.h"
+#include "support/graphics_fixture.h"
+#include "support/png_check.h"
+#include "support/sample_root.h"
+#include "support/script_driver.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testsupport::ScriptMark;
+using testsupport::ScriptStep;
+
+GameFlowSteps g_real;
+
+// The item's centre as the menu system places it.
+bool ItemCentre(int16_t menu, int16_t item, int* x, int* y) {
+    int16_t left = 0, top = 0, w = 0, h = 0;
+    if (!MenuGetAttr(menu, item, 12, &left) || !MenuGetAttr(menu, item, 13, &top) || !MenuGetAttr(menu, item, 14, &w) ||
+        !MenuGetAttr(menu, item, 15, &h) || w <= 0 || h <= 0)
+        return false;
+    *x = left + w / 2;
+    *y = top + h / 2;
+    return true;
+}
+
+int g_x = 0, g_y = 0;
+
+// A click is two steps: the pointer moves and the button goes down; a few
+// passes later it comes up, so the menus see the press and the release.
+template <int16_t M, int16_t I>
+void Press() {
+    if (!ItemCentre(M, I, &g_x, &g_y)) {
+        int16_t a = -5, b2 = -5;
+        MenuGetAttr(M, I, 14, &a);
+        MenuGetAttr(M, I, 15, &b2);
+        testsupport::Record("no item " + std::to_string(M) + "/" + std::to_string(I) + " in " + MenuTable[1].name +
+                            " last " + std::to_string(MenuLastIndex()) + " w " + std::to_string(a) + " h " + std::to_string(b2));
+        g_x = g_y = 1;
+    }
+    plat::InjectMouseMove(g_x, g_y);
+    plat::InjectMouseButton(1, true, g_x, g_y, 1);
+}
+void Key(int vk, uint8_t scan) {
+    plat::InjectKey(vk, scan, true);
+    plat::InjectKey(vk, scan, false);
+}
+void Release() { plat::InjectMouseButton(1, false, g_x, g_y, 1); }
+
+template <int16_t M, int16_t I>
+void AddClick(std::vector<ScriptStep>* steps, const char* waitFor, int passes) {
+    steps->push_back({waitFor, passes, Press<M, I>});
+    steps->push_back({nullptr, 4, Release});
+}
+
+// Writes the window as a PNG when a display is there to read.
+void Shoot(const char* name) {
+    const char* dir = std::getenv("KEZ_SHOT_DIR");
+    if (!dir || !*dir || plat::IsHeadless()) return;
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    if (!plat::ReadWindowRGB(&rgb, &w, &h)) return;
+    const std::string path = std::string(dir) + "/" + name;
+    if (testsupport::WriteCheckedShot(path, rgb, w, h)) testsupport::Record(std::string("shot ") + name);
+}
+
+template <const char* Name, const char* Marker>
+void MarkAndShoot() {
+    ScriptMark(Marker);
+    Shoot(Name);
+}
+
+constexpr char kBeginShot[] = "frontend_begin_menu_640x480.png";
+constexpr char kBeginMark[] = "begin";
+constexpr char kSettingsShot[] = "frontend_settings_640x480.png";
+constexpr char kSettingsMark[] = "settings";
+constexpr char kSquadShot[] = "frontend_custom_squad_640x480.png";
+constexpr char kSquadMark[] = "squad";
+constexpr char kAudioShot[] = "frontend_audio_640x480.png";
+constexpr char kAudioMark[] = "audio";
+constexpr char kNewGameShot[] = "frontend_new_game_640x480.png";
+constexpr char kNewGameMark[] = "newgame";
+
+void InstallMarkers() {
+    g_real = g_GameFlowSteps;
+    g_GameFlowSteps.RunFrontEnd = [] {
+        ScriptMark("frontend");
+        g_real.RunFrontEnd();
+    };
+    // The mission's set-up is where the front end hands over.
+    g_GameFlowSteps.RestartMission = []() -> int16_t {
+        std::string squad;
+        for (int16_t k = 0; k < g_MissionSquad.count; ++k) squad += std::to_string(g_MissionSquad.members[k]) + " ";
+        ScriptMark("mission mode " + std::to_string(g_GameMode) + " squad " + squad);
+        CoreExitWithCode(0);
+    };
+    if (plat::IsHeadless()) return;
+    if (const char* dir = std::getenv("KEZ_SHOT_DIR"); dir && *dir) plat::ShowWindow(g_MainWindow, true);
+}
+
+class FrontEndScript : public testsupport::FreshGraphicsTest {
+protected:
+    void SetUp() override {
+        FreshGraphicsTest::SetUp();
+        env.Set("KEZ_CDROM", testsupport::ProgramFolder().c_str());
+        env.Set("XDG_CONFIG_HOME", (dir.path() + "/cfg").c_str());
+        plat::SetFixedDrivesForTests(&noFixedDrives);
+    }
+    void TearDown() override {
+        plat::SetFixedDrivesForTests(nullptr);
+        ResetGameFlowSteps();
+        FrontEndResetForTests();
+        FreshGraphicsTest::TearDown();
+    }
+    static void Run(std::vector<ScriptStep> steps) {
+        InstallMarkers();
+        testsupport::PrintCallsAtExit();
+        testsupport::StartScript(std::move(steps), 10, 60000);
+        WinMain(nullptr, nullptr, "", 1);
+    }
+    testsupport::ScopedEnv env;
+    std::vector<std::string> noFixedDrives;
+};
+
+// The exit question answered "no" brings the begin menu back; "yes" ends
+// the program with code 0.
+TEST_F(FrontEndScript, BeginMenuExitAskedThenTaken) {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, MarkAndShoot<kBeginShot, kBeginMark>});
+    AddClick<3, 6>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 200, [] { ScriptMark("question"); }});
+    steps.push_back({nullptr, 5, [] { Key(0x1B, 1); }});   // the question: Esc cancels
+    steps.push_back({nullptr, 200, [] { ScriptMark("again"); }});
+    AddClick<3, 6>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 200, [] { Key(0x0D, 28); }});   // Enter: yes
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "frontend:[0-9a-f]+/[0-9]+,begin:[0-9a-f]+/[0-9]+(,shot [^,]+)?,question:[0-9a-f]+/[0-9]+,again:[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
+// New campaign: three soldiers chosen, outfitting done, the mission starts
+// with them.
+TEST_F(FrontEndScript, NewCampaignWithThreeSoldiersReachesTheMission) {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddClick<3, 1>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 300, MarkAndShoot<kNewGameShot, kNewGameMark>});
+    AddClick<2, 6>(&steps, nullptr, 5);   // campaign is the first highlight
+    steps.push_back({nullptr, 400, MarkAndShoot<kSquadShot, kSquadMark>});
+    AddClick<1, 5>(&steps, nullptr, 5);
+    AddClick<1, 6>(&steps, nullptr, 5);
+    AddClick<1, 7>(&steps, nullptr, 5);
+    AddClick<1, 2>(&steps, nullptr, 5);
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "begin:[0-9a-f]+/[0-9]+,newgame:[0-9a-f]+/[0-9]+(,shot [^,]+)?,squad:[0-9a-f]+/[0-9]+.*mission mode 1 squad 0 1 2 :"
+                "[0-9a-f]+/[0-9]+.*\nEXIT: 0");
+}
+
+// A settings switch flipped and accepted is in the options file; the next
+// run of the program starts with it.
+TEST_F(FrontEndScript, SettingsChangedSurviveARestart) {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddClick<3, 4>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddClick<2, 6>(&steps, nullptr, 300);   // options: game settings
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 300, MarkAndShoot<kSettingsShot, kSettingsMark>});
+    AddClick<2, 1>(&steps, nullptr, 5);     // ambient by hour: off
+    AddClick<2, 5>(&steps, nullptr, 5);     // move confirmation: on
+    steps.push_back({nullptr, 20, [] { ScriptMark("flipped"); }});
+    AddClick<3, 2>(&steps, nullptr, 5);     // accept
+    steps.push_back({nullptr, 100, [] {
+                         ScriptMark("saved " + std::to_string(GameOptions.toggle1) + " " +
+                                    std::to_string(plat::FileExists("DATA/kez.OPT")));
+                     }});
+    AddClick<2, 5>(&steps, nullptr, 300);   // options again: audio
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 300, MarkAndShoot<kAudioShot, kAudioMark>});
+    AddClick<2, 3>(&steps, nullptr, 5);     // audio: cancel (after a change it shows)
+    steps.push_back({nullptr, 300, [] { CoreExitWithCode(0); }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "settings:[0-9a-f]+/[0-9]+(,shot [^,]+)?,flipped:[0-9a-f]+/[0-9]+,saved 0 1:[0-9a-f]+/[0-9]+,audio:[0-9a-f]+/[0-9]+(,shot [^,]+)?\nEXIT: 0");
+
+    // The next run reads the file at start-up.
+    std::vector<ScriptStep> second;
+    second.push_back({"frontend", 50, [] {
+                          ScriptMark("ambient " + std::to_string(GameOptions.toggle1) + " confirm " +
+                                     std::to_string(GameOptions.toggle3));
+                          CoreExitWithCode(0);
+                      }});
+    EXPECT_EXIT(Run(std::move(second)), ::testing::ExitedWithCode(0), "ambient 0 confirm 1:");
+}
+
+// A seeded random player: a click somewhere (or Esc) every few passes for
+// thousands of passes. The front end must neither hang (the watchdog) nor
+// let its stack grow without bound; the run ends with code 0, by the exit
+// question or at the end of the script.
+uint32_t g_seed = 12345;
+int g_monkeyPasses = 0;
+int16_t g_deepest = 0;
+
+void MonkeyPass() {
+    g_seed = g_seed * 1103515245u + 12345u;
+    const uint32_t r = g_seed >> 8;
+    const int step = g_monkeyPasses++ % 6;
+    if (g_ScreenStack.count > g_deepest) g_deepest = g_ScreenStack.count;
+    if (step == 0) {
+        g_x = int(r % 640);
+        g_y = int((r / 640) % 480);
+        if (r % 23 == 0) {
+            Key(0x1B, 1);
+            return;
+        }
+        plat::InjectMouseMove(g_x, g_y);
+        plat::InjectMouseButton(1, true, g_x, g_y, 1);
+    } else if (step == 3) {
+        Release();
+    }
+}
+
+TEST_F(FrontEndScript, RandomClicksNeverHang) {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 300, [] { ScriptMark("monkey"); }});
+    for (int k = 0; k < 6000; ++k) steps.push_back({nullptr, 1, MonkeyPass});
+    steps.push_back({nullptr, 1, [] {
+                         ScriptMark(g_deepest <= 12 ? "bounded" : "deep " + std::to_string(g_deepest));
+                         CoreExitWithCode(g_deepest <= 12 ? 0 : 5);
+                     }});
+    EXPECT_EXIT(
+        {
+            GameDialogHooks = GameDialogHookTable{};
+            Run(std::move(steps));
+        },
+        ::testing::ExitedWithCode(0), "monkey:.*\nEXIT: 0");
+}
+
+}  // namespace
