@@ -13,6 +13,7 @@
 #include "net/net.h"
 #include "net/qndplay.h"
 #include "rules/rules.h"
+#include "rules/rules_hooks.h"
 #include "anim/anim.h"
 #include "combat/combat.h"
 #include "combat/sight.h"
@@ -134,6 +135,8 @@ void RunGame() {
     OptionsHooks.settingsToggle8 = &g_SettingsToggle8;
     OptionsHooks.animPacing = &g_AnimPacing;
     OptionsHooks.networkGameOpen = &g_NetGameOpen;
+    // A loaded map or saved game bounds the sub-cell grids to its playable area.
+    RulesHooks.SetStopGridBounds = SetStopGridBounds;
     // The map engine reaches the soldier rules through these.
     MapHooks.InitSoldierByClass = InitSoldierByClass;
     MapHooks.SetSoldierFacing = SetSoldierFacing;

@@ -8,6 +8,12 @@
 struct RulesHookTable {
     // Restarts soldier n's animation from his record.
     void (*ModifyCharAnim)(int16_t n) = nullptr;
+    // After a map or saved game is loaded: bounds the sub-cell grids to the
+    // playable area (the game only).
+    void (*SetStopGridBounds)(int16_t x0, int16_t x1, int16_t y0, int16_t y1) = nullptr;
+    // After a load: fits the view to the program's window; null fits it to
+    // the display mode's size.
+    void (*FitViewAfterLoad)() = nullptr;
 };
 
 extern RulesHookTable RulesHooks;
