@@ -34,6 +34,9 @@
 #include "platform/platform.h"
 #include "platform/audio.h"
 #include "rules/equipment.h"
+#include "rules/mapfiles.h"
+#include "map/cells.h"
+#include "map/tokens.h"
 #include "sound/engine.h"
 #include "sound/sound.h"
 #include "sound/voices.h"
@@ -319,6 +322,27 @@ void CheckEquipDefs(const Made& f) {
     NoBoxes(f);
 }
 
+// A sample mission: the game's map loader takes it whole, and its companion
+// text gives the start counts and the size of the body it came with.
+void CheckMissionMap(const Made& f) {
+    ASSERT_EQ(LoadMAP(f.path.c_str()), 1) << f.name;
+    for (int16_t p = 0; p < kMissionStartLists; ++p)
+        EXPECT_EQ(g_MissionText.startCounts[p], CountStartPoints(p)) << f.name << " list " << p;
+    EXPECT_EQ(g_MissionText.width, g_MapBounds.x_max - g_MapBounds.x_min) << f.name;
+    EXPECT_EQ(g_MissionText.height, g_MapBounds.y_max - g_MapBounds.y_min) << f.name;
+    EXPECT_NE(g_MissionText.title, "") << f.name;
+    NoBoxes(f);
+}
+
+void CheckMissionText(const Made& f) {
+    ResetMapFilesForTests();
+    ASSERT_EQ(ReadMissionText(f.path.c_str()), 1) << f.name;
+    EXPECT_NE(g_MissionText.briefing, " ") << f.name;
+    EXPECT_EQ(g_MissionText.stamp, 12345) << f.name;
+    EXPECT_GT(g_MissionText.width, 0) << f.name;
+    NoBoxes(f);
+}
+
 // The loader for each kind of file: by the end of its name, in any case.
 struct Loader {
     const char* ending;
@@ -352,6 +376,10 @@ const Loader kLoaders[] = {
     {"sounds/kezsnd.ds", CheckSoundBank},
     {"data/voiceasn.dat", CheckVoiceAssignments},
     {"data/equip.def", CheckEquipDefs},
+    {"msn_g/kasserin.map", CheckMissionMap},
+    {"msn_g/kasserin.txt", CheckMissionText},
+    {"custom_g/sample.map", CheckMissionMap},
+    {"custom_g/sample.txt", CheckMissionText},
 };
 
 const Loader* LoaderFor(const std::string& name) {

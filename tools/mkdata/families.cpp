@@ -59,6 +59,7 @@ const std::vector<Family>& Families() {
         {"game flow", MakeGameFlow},
         {"equipment", MakeEquipment},
         {"minimap colours", MakeMinimapColours},
+        {"missions", MakeMissions},
     };
     return kFamilies;
 }

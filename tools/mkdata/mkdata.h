@@ -208,4 +208,8 @@ bool MakeAnimations(std::vector<NamedFile>* out);
 // "Data/equip.def" from the equipment catalogue (mkdata/equipment.h).
 bool MakeEquipment(std::vector<NamedFile>* out);
 
+// The sample missions: "Msn_G/Kasserin.MAP" and "Custom_G/Sample.MAP", each
+// with its companion ".txt".
+bool MakeMissions(std::vector<NamedFile>* out);
+
 }  // namespace mkdata
