@@ -11,7 +11,6 @@ uint32_t GetCellOccupantFlags(int16_t, int16_t, int16_t, int16_t* soldier) {
 
 // The game-data loaders of start-up: nothing to read yet, nothing reported.
 int16_t ReadSquadAvailability() { return 1; }
-int16_t LoadAdministration() { return 1; }
 int16_t ReadInStats(const char*) { return 1; }
 int16_t ReadRateStats() { return 1; }
 void PLATOON_ResetRoster() {}
@@ -25,8 +24,12 @@ int16_t RestartMission() { return 0; }
 int16_t StartMission(const char*) { return 0; }
 int16_t StartMultiplayerMission() { return 0; }
 void EvacuateSoldiers() {}
-void ADMIN_AddBonusPoints(int16_t) {}
 void RefreshMissionView() {}
 
 // The soldier predicates: every sprite type counts as "other" (group 2).
 int16_t GetSpriteSideGroup(int16_t) { return 2; }
+
+// The soldier statistics and predicates: nobody is an enemy, a promotion
+// keeps the statistics.
+void RollSoldierStats(int16_t) {}
+int16_t AreEnemies(int16_t, int16_t) { return 0; }

@@ -57,6 +57,10 @@ int16_t GetSpriteSideGroup(int16_t spriteType);
 // ---- Soldier predicates and sighting ---------------------------------------------
 int16_t IsSoldierAlive(int16_t slot);
 int16_t IsSoldierPresent(int16_t slot);
+// b's nation lies outside a's allies.
+int16_t AreEnemies(int16_t a, int16_t b);
+// Re-rolls one mission soldier's statistics for his nation and rank.
+void RollSoldierStats(int16_t slot);
 // The packed cell is among the locked doors the soldier's side has met.
 int16_t IsCellInTeamArea(int16_t x, int16_t y, int16_t level, int16_t slot);
 void ComputeTeamSighting();

@@ -14,6 +14,8 @@ struct RulesHookTable {
     // After a load: fits the view to the program's window; null fits it to
     // the display mode's size.
     void (*FitViewAfterLoad)() = nullptr;
+    // The campaign mission being played (game flow); null: none.
+    int16_t (*CampaignMissionNumber)() = nullptr;
 };
 
 extern RulesHookTable RulesHooks;

@@ -34,6 +34,7 @@
 #include "platform/platform.h"
 #include "platform/audio.h"
 #include "rules/equipment.h"
+#include "rules/admin.h"
 #include "rules/mapfiles.h"
 #include "map/cells.h"
 #include "map/tokens.h"
@@ -343,6 +344,17 @@ void CheckMissionText(const Made& f) {
     NoBoxes(f);
 }
 
+// The administration tables, read whole through the data folder.
+void CheckAdministration(const Made& f) {
+    ResetAdministrationForTests();
+    EXPECT_EQ(LoadAdministration(), 1) << f.name;
+    EXPECT_EQ(MissionPointsTable[7][0], 30) << f.name;
+    EXPECT_EQ(AwardsTable[3][1], 9999) << f.name;
+    EXPECT_EQ(PromotionTable[7], 250) << f.name;
+    ResetAdministrationForTests();
+    NoBoxes(f);
+}
+
 // The loader for each kind of file: by the end of its name, in any case.
 struct Loader {
     const char* ending;
@@ -376,6 +388,7 @@ const Loader kLoaders[] = {
     {"sounds/kezsnd.ds", CheckSoundBank},
     {"data/voiceasn.dat", CheckVoiceAssignments},
     {"data/equip.def", CheckEquipDefs},
+    {"data/administ.dat", CheckAdministration},
     {"msn_g/kasserin.map", CheckMissionMap},
     {"msn_g/kasserin.txt", CheckMissionText},
     {"custom_g/sample.map", CheckMissionMap},

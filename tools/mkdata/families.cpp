@@ -60,6 +60,7 @@ const std::vector<Family>& Families() {
         {"equipment", MakeEquipment},
         {"minimap colours", MakeMinimapColours},
         {"missions", MakeMissions},
+        {"administration", MakeAdministration},
     };
     return kFamilies;
 }

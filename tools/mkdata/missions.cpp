@@ -1,4 +1,4 @@
-// The sample missions: the sample map with its mission texts, as a campaign
+// The administration tables ("Data/Administ.dat") and the sample missions: the sample map with its mission texts, as a campaign
 // map ("Msn_G/Kasserin.Map") and as a two-group network map
 // ("Custom_G/Sample.MAP"), each with its companion text. The files are made
 // by the game's own encoders, so they hold exactly what the builder's save
@@ -86,6 +86,17 @@ bool AddMission(std::vector<NamedFile>* out, const std::string& path, bool netwo
 }
 
 }  // namespace
+
+bool MakeAdministration(std::vector<NamedFile>* out) {
+    const std::string text =
+        "# Administ.dat  (tools/mkdata)\n"
+        "Mission Points:\n10, 0, 0\n12, 0, 0\n14, 0, 0\n16, 0, 0\n18, 0, 0\n20, 0, 0\n25, 0, 0\n30, 0, 0\nEND\n"
+        "Awards:\n0-49: 40, 20, 5, 0\n50-99: 60, 30, 10, 2\n100-199: 80, 50, 20, 5\n200-9999: 90, 70, 40, 10\nEND\n"
+        "Misconduct:\n5, 10, 15, 20, 25, 5, 10\n20, 25, 30, 35, 40, 15, 25\n50, 60, 70, 80, 90, 30, 60\nEND\n"
+        "Promotion:\n40 60 80 100 120 150 200 250\nEND\n";
+    out->push_back({"Data/Administ.dat", Bytes(text.begin(), text.end())});
+    return true;
+}
 
 bool MakeMissions(std::vector<NamedFile>* out) {
     return AddMission(out, "Msn_G/Kasserin", false) && AddMission(out, "Custom_G/Sample", true);

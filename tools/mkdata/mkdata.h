@@ -211,5 +211,7 @@ bool MakeEquipment(std::vector<NamedFile>* out);
 // The sample missions: "Msn_G/Kasserin.MAP" and "Custom_G/Sample.MAP", each
 // with its companion ".txt".
 bool MakeMissions(std::vector<NamedFile>* out);
+// "Data/Administ.dat": points, medals, misconduct and promotion tables.
+bool MakeAdministration(std::vector<NamedFile>* out);
 
 }  // namespace mkdata
