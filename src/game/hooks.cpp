@@ -137,6 +137,7 @@ void RunGame() {
     OptionsHooks.networkGameOpen = &g_NetGameOpen;
     // A loaded map or saved game bounds the sub-cell grids to its playable area.
     RulesHooks.SetStopGridBounds = SetStopGridBounds;
+    RulesHooks.GameMode = [] { return int16_t(g_GameMode); };
     // The map engine reaches the soldier rules through these.
     MapHooks.InitSoldierByClass = InitSoldierByClass;
     MapHooks.SetSoldierFacing = SetSoldierFacing;

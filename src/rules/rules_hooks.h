@@ -16,6 +16,8 @@ struct RulesHookTable {
     void (*FitViewAfterLoad)() = nullptr;
     // The campaign mission being played (game flow); null: none.
     int16_t (*CampaignMissionNumber)() = nullptr;
+    // The game mode (7: a network game); null: a single-player game.
+    int16_t (*GameMode)() = nullptr;
 };
 
 extern RulesHookTable RulesHooks;
