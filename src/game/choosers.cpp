@@ -15,6 +15,7 @@
 #include "menu/menu.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "rules/mapfiles.h"
 #include "rules/rules.h"
 
 namespace {

@@ -151,6 +151,8 @@ void RunGame() {
     OptionsHooks.networkGameOpen = &g_NetGameOpen;
     // Destroyed objects blast the cells around them through the queue.
     MapHooks.AnimateBlastCells = AnimateBlastCells;
+    // A loaded map or saved game bounds the sub-cell grids to its playable area.
+    RulesHooks.SetStopGridBounds = SetStopGridBounds;
     // The map engine reaches the soldier rules through these.
     MapHooks.InitSoldierByClass = InitSoldierByClass;
     MapHooks.SetSoldierFacing = SetSoldierFacing;

@@ -45,7 +45,6 @@ int16_t OutfitItemHeld() { return 0; }
 void SetMissionResumeFlag() {}
 int32_t RunNetLobby() { return g_PendingScreens.RunNetLobby ? g_PendingScreens.RunNetLobby() : 0; }
 void NetLobbyStartGame() {}
-int16_t CountMapStartGroups() { return 0; }
 void ShowAdminScreen(int16_t, int16_t, int16_t) {}
 // The campaign bookkeeping (misconduct, promotion, medals) comes with the
 // administration between missions.

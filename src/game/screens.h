@@ -46,7 +46,6 @@ void SetMissionResumeFlag();
 // The lobby and its start (network).
 int32_t RunNetLobby();
 void NetLobbyStartGame();
-int16_t CountMapStartGroups();
 
 // Until those screens exist, tests script them here (a null entry: the
 // stand-in's own answer: no saves, load cancelled, outfitting done at once,

@@ -257,6 +257,10 @@ const char* CheckImage(const EngineImage& e, bool saved) {
         if (e.marker.character < -1 || e.marker.character >= kMissionSlots) return "marker flag character out of range";
         for (const MsnChar& ch : e.roster)
             if (const char* why = CheckMsnChar(ch)) return why;
+        for (int s = 0; s < kSides; ++s)
+            if (!ValidateTeamRecord(e.teams[s], s)) return "side record out of range";
+        if (const char* why = CheckTurnState(e.turn)) return why;
+        if (const char* why = CheckSupportQueue(e.support)) return why;
     }
     return nullptr;
 }
@@ -551,7 +555,8 @@ void GetEngineBlock(ByteReader& r, EngineImage* e) {
 }
 
 // Decodes into a copy of the engine, checks it, and applies it only whole.
-int16_t DecodeInto(const uint8_t* data, size_t size, size_t expected, bool saved, std::string* why) {
+int16_t DecodeInto(const uint8_t* data, size_t size, size_t expected, bool saved, std::string* why,
+                   bool apply = true) {
     const char* fault = nullptr;
     std::unique_ptr<EngineImage> image(new EngineImage);   // every byte is captured next
     if (!data || size != expected) {
@@ -574,6 +579,7 @@ int16_t DecodeInto(const uint8_t* data, size_t size, size_t expected, bool saved
         if (why) *why = fault;
         return 0;
     }
+    if (!apply) return 1;
     if (!saved) {
         for (int i = 0; i < kMapItems; ++i) {
             ItemInstance& it = image->items[i];
@@ -592,11 +598,9 @@ void AfterLoad(bool saved) {
     if (saved && MapHooks.PlayAmbientByTime) MapHooks.PlayAmbientByTime();
 }
 
-int16_t LoadFromStream(ArchStream* stream, size_t size, bool saved) {
-    std::vector<uint8_t> data(size);
-    if (!stream || !ArchRead(data.data(), int32_t(size), stream)) return 0;   // the stream reported it
+int16_t LoadFromMemory(const uint8_t* data, size_t size, bool saved) {
     std::string why;
-    const int16_t ok = saved ? DecodeEngineBlock(data.data(), size, &why) : DecodeMapBody(data.data(), size, &why);
+    const int16_t ok = saved ? DecodeEngineBlock(data, size, &why) : DecodeMapBody(data, size, &why);
     if (!ok) {
         const std::string text = std::string(saved ? "Saved game refused: " : "Map refused: ") + why;
         LogErr(text.c_str(), __FILE__, __LINE__);
@@ -604,6 +608,12 @@ int16_t LoadFromStream(ArchStream* stream, size_t size, bool saved) {
     }
     AfterLoad(saved);
     return 1;
+}
+
+int16_t LoadFromStream(ArchStream* stream, size_t size, bool saved) {
+    std::vector<uint8_t> data(size);
+    if (!stream || !ArchRead(data.data(), int32_t(size), stream)) return 0;   // the stream reported it
+    return LoadFromMemory(data.data(), size, saved);
 }
 
 }  // namespace
@@ -669,6 +679,10 @@ int16_t DecodeMapBody(const uint8_t* data, size_t size, std::string* why) {
     return DecodeInto(data, size, kMapBodySize, false, why);
 }
 
+int16_t CheckMapBody(const uint8_t* data, size_t size, std::string* why) {
+    return DecodeInto(data, size, kMapBodySize, false, why, false);
+}
+
 void EncodeEngineBlock(std::vector<uint8_t>* out) {
     std::unique_ptr<EngineImage> image(new EngineImage);   // every byte is captured next
     Capture(image.get(), true);
@@ -680,6 +694,10 @@ void EncodeEngineBlock(std::vector<uint8_t>* out) {
 
 int16_t DecodeEngineBlock(const uint8_t* data, size_t size, std::string* why) {
     return DecodeInto(data, size, kEngineBlockSize, true, why);
+}
+
+int16_t CheckEngineBlock(const uint8_t* data, size_t size, std::string* why) {
+    return DecodeInto(data, size, kEngineBlockSize, true, why, false);
 }
 
 int16_t SaveMapTables(ArchStream* stream) {
@@ -701,6 +719,9 @@ int16_t SaveEngineState(ArchStream* stream) {
 }
 
 int16_t LoadEngineState(ArchStream* stream) { return LoadFromStream(stream, kEngineBlockSize, true); }
+
+int16_t LoadMapBodyFromMemory(const uint8_t* data, size_t size) { return LoadFromMemory(data, size, false); }
+int16_t LoadEngineBlockFromMemory(const uint8_t* data, size_t size) { return LoadFromMemory(data, size, true); }
 
 void ResetMapBodyForTests() {
     std::memset(g_SparePoints, 0, sizeof(g_SparePoints));

@@ -25,6 +25,9 @@ void EncodeMapBody(std::vector<uint8_t>* out);
 int16_t DecodeMapBody(const uint8_t* data, size_t size, std::string* why);
 void EncodeEngineBlock(std::vector<uint8_t>* out);
 int16_t DecodeEngineBlock(const uint8_t* data, size_t size, std::string* why);
+// The same checks without applying: 1 when the decoder would take the input.
+int16_t CheckMapBody(const uint8_t* data, size_t size, std::string* why);
+int16_t CheckEngineBlock(const uint8_t* data, size_t size, std::string* why);
 
 // On an open gzip stream after its header. 1 done; 0 when the stream failed
 // (reported by the stream) or the input was refused (reported here once).
@@ -35,6 +38,9 @@ int16_t SaveMapTables(ArchStream* stream);
 int16_t LoadMapTables(ArchStream* stream);
 int16_t LoadMapTablesEntry(ArchStream* stream);   // the older version: the same body
 int16_t SaveEngineState(ArchStream* stream);
+// The loaders above on a body already read into memory.
+int16_t LoadMapBodyFromMemory(const uint8_t* data, size_t size);
+int16_t LoadEngineBlockFromMemory(const uint8_t* data, size_t size);
 int16_t LoadEngineState(ArchStream* stream);
 
 void ResetMapBodyForTests();

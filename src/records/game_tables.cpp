@@ -205,6 +205,25 @@ const char* CheckReinforcementEntry(const Reinforcement& e) {
     return nullptr;
 }
 
+const char* CheckTurnState(const TurnState& t) {
+    if (t.currentSide < 0 || t.currentSide >= kSides) return "current side out of range";
+    if (t.viewingSide < 0 || t.viewingSide >= kSides) return "viewing side out of range";
+    return nullptr;
+}
+
+const char* CheckSupportQueue(const SupportQueue& q) {
+    for (int i = 0; i < kSupportRequests; ++i) {
+        const uint8_t* e = q.image + i * kSupportRequestBytes;
+        const int16_t active = int16_t(e[0] | e[1] << 8);
+        if (!active) continue;
+        const int16_t code = int16_t(e[2] | e[3] << 8);
+        const int16_t side = int16_t(e[12] | e[13] << 8);
+        if (code < 41 || code > 47) return "support request code out of range";
+        if (side < 0 || side >= kSides) return "support request side out of range";
+    }
+    return nullptr;
+}
+
 void ResetGameTablesForTests() {
     ResetPoolsForTests();
     PoolClearAll();

@@ -87,6 +87,13 @@ const char* CheckMissionRecord(const MissionRecord& m);
 const char* CheckPoolEntry(const EquipPoolEntry& e);
 const char* CheckReinforcementEntry(const Reinforcement& e);
 
+// The saved game's turn state (current and viewing side 0..39) and support
+// queue (entries in use: code 41..47, side 0..39).
+constexpr int kSupportRequests = 40;
+constexpr int kSupportRequestBytes = 14;   // {active, code, x, y, level, turnsLeft, side}
+const char* CheckTurnState(const TurnState& t);
+const char* CheckSupportQueue(const SupportQueue& q);
+
 // Pools free, mission record and reinforcement table at their cleared
 // values, the saved-game tables zero.
 void ResetGameTablesForTests();

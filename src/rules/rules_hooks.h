@@ -46,6 +46,14 @@ struct RulesHookTable {
     // level), whose low 16 bits the computer's path searches add to a step's
     // cost; null: no map (every step costs what a human's does).
     const int32_t* influenceMap = nullptr;
+    // After a map or saved game is loaded: bounds the sub-cell grids to the
+    // playable area (the game only).
+    void (*SetStopGridBounds)(int16_t x0, int16_t x1, int16_t y0, int16_t y1) = nullptr;
+    // After a load: fits the view to the program's window; null fits it to
+    // the display mode's size.
+    void (*FitViewAfterLoad)() = nullptr;
+    // The campaign mission being played (game flow); null: none.
+    int16_t (*CampaignMissionNumber)() = nullptr;
 };
 
 extern RulesHookTable RulesHooks;

@@ -38,6 +38,10 @@
 #include "platform/platform.h"
 #include "platform/audio.h"
 #include "rules/equipment.h"
+#include "rules/admin.h"
+#include "rules/mapfiles.h"
+#include "map/cells.h"
+#include "map/tokens.h"
 #include "sound/engine.h"
 #include "sound/sound.h"
 #include "sound/voices.h"
@@ -400,6 +404,38 @@ void CheckCredits(const Made& f) {
     EXPECT_GT(texts, 0);
 }
 
+// A sample mission: the game's map loader takes it whole, and its companion
+// text gives the start counts and the size of the body it came with.
+void CheckMissionMap(const Made& f) {
+    ASSERT_EQ(LoadMAP(f.path.c_str()), 1) << f.name;
+    for (int16_t p = 0; p < kMissionStartLists; ++p)
+        EXPECT_EQ(g_MissionText.startCounts[p], CountStartPoints(p)) << f.name << " list " << p;
+    EXPECT_EQ(g_MissionText.width, g_MapBounds.x_max - g_MapBounds.x_min) << f.name;
+    EXPECT_EQ(g_MissionText.height, g_MapBounds.y_max - g_MapBounds.y_min) << f.name;
+    EXPECT_NE(g_MissionText.title, "") << f.name;
+    NoBoxes(f);
+}
+
+void CheckMissionText(const Made& f) {
+    ResetMapFilesForTests();
+    ASSERT_EQ(ReadMissionText(f.path.c_str()), 1) << f.name;
+    EXPECT_NE(g_MissionText.briefing, " ") << f.name;
+    EXPECT_EQ(g_MissionText.stamp, 12345) << f.name;
+    EXPECT_GT(g_MissionText.width, 0) << f.name;
+    NoBoxes(f);
+}
+
+// The administration tables, read whole through the data folder.
+void CheckAdministration(const Made& f) {
+    ResetAdministrationForTests();
+    EXPECT_EQ(LoadAdministration(), 1) << f.name;
+    EXPECT_EQ(MissionPointsTable[7][0], 30) << f.name;
+    EXPECT_EQ(AwardsTable[3][1], 9999) << f.name;
+    EXPECT_EQ(PromotionTable[7], 250) << f.name;
+    ResetAdministrationForTests();
+    NoBoxes(f);
+}
+
 // The loader for each kind of file: by the end of its name, in any case.
 struct Loader {
     const char* ending;
@@ -473,6 +509,11 @@ const Loader kLoaders[] = {
     {"data/soldier.txt", CheckBuilderList},
     {"data/onlineen.dat", CheckEncyclopedia},
     {"data/credits.dat", CheckCredits},
+    {"data/administ.dat", CheckAdministration},
+    {"msn_g/kasserin.map", CheckMissionMap},
+    {"msn_g/kasserin.txt", CheckMissionText},
+    {"custom_g/sample.map", CheckMissionMap},
+    {"custom_g/sample.txt", CheckMissionText},
 };
 
 const Loader* LoaderFor(const std::string& name) {

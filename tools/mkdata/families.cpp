@@ -62,6 +62,8 @@ const std::vector<Family>& Families() {
         {"soldier data", MakeSoldierData},
         {"builder lists", MakeBuilderLists},
         {"screen texts", MakeScreenTexts},
+        {"missions", MakeMissions},
+        {"administration", MakeAdministration},
     };
     return kFamilies;
 }

@@ -227,4 +227,10 @@ bool MakeSoldierData(std::vector<NamedFile>* out);
 bool MakeBuilderLists(std::vector<NamedFile>* out);
 std::vector<NamedFile> BuilderListFiles();   // the six list files alone
 
+// The sample missions: "Msn_G/Kasserin.MAP" and "Custom_G/Sample.MAP", each
+// with its companion ".txt".
+bool MakeMissions(std::vector<NamedFile>* out);
+// "Data/Administ.dat": points, medals, misconduct and promotion tables.
+bool MakeAdministration(std::vector<NamedFile>* out);
+
 }  // namespace mkdata

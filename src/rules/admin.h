@@ -1,0 +1,33 @@
+// Administration between missions: the tables of "Administ.dat", points for
+// disabling enemies, misconduct for hitting friends, promotion, medals and
+// the misconduct sanctions of the roster.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+extern int16_t MissionPointsTable[8][3];
+extern int16_t AwardsTable[5][6];
+extern int16_t MisconductTable[3][7];
+extern int16_t PromotionTable[16];
+// Whether the Promotion section was read: without it nobody is promoted.
+extern bool g_PromotionTableLoaded;
+
+int16_t LoadAdministration();
+// The loader on an open file (tests and the fuzzer): 1, or 0 after the
+// reports of the failure.
+int16_t ReadAdministration(std::FILE* file);
+
+int16_t ADMIN_CountTeamMembers(int16_t slot);
+int16_t ADMIN_PointsForDisabling(int16_t shooter, int16_t victim, int16_t damage);
+int16_t ADMIN_MisconductForHit(int16_t shooter, int16_t victim, int16_t damage);
+// Adds 25 bonus points to a mission slot (the game flow's table takes it
+// without a result); declared in rules/rules.h.
+void ADMIN_AddAward(int16_t slot, int16_t code);
+void ADMIN_AwardMedals(int16_t slot);
+void ADMIN_PromoteSoldier(int16_t slot);
+int16_t ADMIN_PointsToPromotion(int16_t slot);
+int16_t ADMIN_RosterPointsToPromotion(int16_t index);
+int16_t ADMIN_GetMisconductLevel(int16_t slot);
+void ADMIN_GetRosterMisconductLevel(int16_t index);
+
+void ResetAdministrationForTests();

@@ -1,0 +1,386 @@
+// Map files, saved games and their companion mission texts.
+//
+// A load reads the whole body into memory and has it checked before the
+// engine is reset, so a short, damaged or hostile file changes nothing. A
+// save writes the companion to its temporary file first, then the binary
+// file through its own; the companion takes its place only when the binary
+// file did, so a map and its text always come from the same save.
+#include "rules/mapfiles.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/arch.h"
+#include "core/display.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "core/reports.h"
+#include "core/texts.h"
+#include "display/ports.h"
+#include "display/random.h"
+#include "map/cells.h"
+#include "map/engine_reset.h"
+#include "map/map_body.h"
+#include "map/map_hooks.h"
+#include "map/tokens.h"
+#include "map/view.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "rules/rules_hooks.h"
+#include "startup/options.h"
+
+MissionTextFile g_MissionText;
+
+namespace {
+
+constexpr char kMapTag[8] = {'T', 'O', 'V', '_', 'M', 'A', 'P', 0};
+constexpr char kSaveTag[8] = {'T', 'O', 'V', '_', 'S', 'A', 'V', 0};
+
+std::string Text(int16_t n) {
+    std::string s;
+    GetTextString(n, &s);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+}
+
+std::string Formatted(int16_t n, std::initializer_list<TextArg> args) {
+    std::string out;
+    FormatText(&out, Text(n).c_str(), args);
+    return out;
+}
+
+void PutHeader(std::vector<uint8_t>* out, int16_t version, const char* tag) {
+    out->push_back(uint8_t(version & 0xFF));
+    out->push_back(uint8_t((uint16_t(version) >> 8) & 0xFF));
+    out->insert(out->end(), tag, tag + 8);
+}
+
+// The tag as a report can show it: printable characters up to the first
+// zero, anything else escaped.
+std::string ShownTag(const uint8_t* tag) {
+    std::string s;
+    for (int i = 0; i < 8 && tag[i]; ++i) {
+        if (tag[i] >= 32 && tag[i] < 127) {
+            s += char(tag[i]);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", tag[i]);
+            s += buf;
+        }
+    }
+    return s;
+}
+
+// Texts go on one line each: a line break inside one would shift every
+// later line when it is read back.
+std::string OneLine(const std::string& text, size_t limit) {
+    std::string s = text.substr(0, limit);
+    for (char& c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    return s;
+}
+
+// A number line: the whole text a decimal number within 16 bits, else 0.
+int16_t ParseShort(const char* text) {
+    if (!text) return 0;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || v < INT16_MIN || v > INT16_MAX) return 0;
+    return int16_t(v);
+}
+
+// Writes text through a temporary file; the fd stays open (the caller
+// closes or abandons it). -1 when the file cannot be created or written.
+int OpenCompanion(const std::string& path, const std::string& text) {
+    const int fd = plat::FileOpen(path, plat::FileAccess::Replace);
+    if (fd < 0) return -1;
+    if (plat::FileWrite(fd, text.data(), int64_t(text.size())) != int64_t(text.size())) {
+        plat::FileAbandon(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The binary file and its companion. 1, or -1 with the old files left.
+int16_t WriteFilePair(const std::string& path, const std::vector<uint8_t>& plain, const char* openCaption,
+                      const std::string& openText) {
+    const std::string companion = CompanionTextPath(path);
+    if (companion.empty()) return -1;
+    const int fd = OpenCompanion(companion, FormatMissionText(RandomRange(30000)));
+    if (fd < 0) {
+        LogErr(("Could not write " + ArchShownPath(companion) + ": " + plat::FileErrorText()).c_str(), __FILE__,
+               __LINE__);
+        return -1;
+    }
+    ArchStream* s = ArchOpen(path, "wb");
+    if (!s) {
+        plat::FileAbandon(fd);
+        ShowErrorBox(openCaption, openText.c_str());
+        return -1;
+    }
+    bool ok = ArchWrite(plain.data(), int32_t(plain.size()), s) != 0;
+    ok = ArchClose(s) && ok;
+    if (!ok) {
+        plat::FileAbandon(fd);
+        return -1;
+    }
+    if (!plat::FileClose(fd)) {
+        LogErr(("Could not write " + ArchShownPath(companion) + ": " + plat::FileErrorText()).c_str(), __FILE__,
+               __LINE__);
+        return -1;
+    }
+    return 1;
+}
+
+// Reads the header and the whole body. 0 when the file does not open; -1
+// for a header the caller refuses (version, tag as read); -2 for a body that
+// is short or refused (reported once); 1 with body filled.
+struct ReadResult {
+    int16_t version = 0;
+    uint8_t tag[8] = {};
+    std::vector<uint8_t> body;
+};
+
+enum class ReadStatus { NoFile, BadHeader, BadBody, Ok };
+
+ReadStatus ReadWhole(const std::string& path, bool saved, ReadResult* r) {
+    ArchStream* s = ArchOpen(path, "rb");
+    if (!s) return ReadStatus::NoFile;
+    uint8_t header[kFileHeaderBytes] = {};
+    if (!ArchRead(header, int32_t(kFileHeaderBytes), s)) {
+        ArchClose(s);
+        return ReadStatus::BadHeader;
+    }
+    r->version = int16_t(header[0] | header[1] << 8);
+    std::memcpy(r->tag, header + 2, 8);
+    const bool versionOk =
+        saved ? r->version == kSaveFileVersion : (r->version == kMapFileVersion || r->version == kMapFileOldVersion);
+    if (!versionOk || std::memcmp(r->tag, saved ? kSaveTag : kMapTag, 8) != 0) {
+        ArchClose(s);
+        return ReadStatus::BadHeader;
+    }
+    const size_t size = saved ? kEngineBlockSize : kMapBodySize;
+    r->body.assign(size, 0);
+    const bool whole = ArchRead(r->body.data(), int32_t(size), s) && ArchCheckIntact(s);
+    ArchClose(s);
+    if (!whole) return ReadStatus::BadBody;   // the stream reported it
+    std::string why;
+    if (!(saved ? CheckEngineBlock(r->body.data(), size, &why) : CheckMapBody(r->body.data(), size, &why))) {
+        LogErr(((saved ? "Saved game refused: " : "Map refused: ") + ArchShownPath(path) + ": " + why).c_str(),
+               __FILE__, __LINE__);
+        return ReadStatus::BadBody;
+    }
+    return ReadStatus::Ok;
+}
+
+void FitViewAfterLoad() {
+    if (RulesHooks.FitViewAfterLoad) {
+        RulesHooks.FitViewAfterLoad();
+    } else {
+        int16_t w = 640, h = 480;
+        DisplayModeSize(GameOptions.screenMode, &w, &h);
+        SetViewRect(0, 0, w, h);
+    }
+    if (RulesHooks.SetStopGridBounds)
+        RulesHooks.SetStopGridBounds(int16_t(g_MapBounds.x_min), int16_t(g_MapBounds.x_max - 1),
+                                     int16_t(g_MapBounds.y_min), int16_t(g_MapBounds.y_max - 1));
+}
+
+void ReadCompanionAfterLoad(const std::string& path) {
+    ClearMissionText();
+    const std::string companion = CompanionTextPath(path);
+    if (!companion.empty()) ReadMissionText(companion.c_str());
+}
+
+}  // namespace
+
+// ---- Companion text ---------------------------------------------------------
+std::string CompanionTextPath(const std::string& path) {
+    if (path.size() < 3) return std::string();
+    return path.substr(0, path.size() - 3) + "txt";
+}
+
+void ClearMissionText() {
+    for (std::string& t : g_MissionText.tokenText) t.clear();
+    g_MissionText.briefing = " ";
+    g_MissionText.title.clear();
+    for (int16_t& c : g_MissionText.startCounts) c = 0;
+    g_MissionText.width = int16_t(g_MapBounds.x_max - g_MapBounds.x_min);
+    g_MissionText.height = int16_t(g_MapBounds.y_max - g_MapBounds.y_min);
+    g_MissionText.stamp = 0;
+}
+
+std::string FormatMissionText(int16_t stamp) {
+    std::string out;
+    for (const std::string& t : g_MissionText.tokenText) out += OneLine(t, kMissionTextChars) + "\n";
+    out += OneLine(g_MissionText.briefing, kMissionTextChars) + "\n";
+    out += OneLine(g_MissionText.title, kMissionTitleChars) + "\n";
+    for (int16_t p = 0; p < kMissionStartLists; ++p)
+        out += std::to_string(p + 1) + " : " + std::to_string(CountStartPoints(p)) + "\n";
+    out += std::to_string(g_MapBounds.x_max - g_MapBounds.x_min) + "\n";
+    out += std::to_string(g_MapBounds.y_max - g_MapBounds.y_min) + "\n";
+    out += std::to_string(stamp) + "\n";
+    return out;
+}
+
+int16_t WriteMissionText(const char* path) {
+    if (!path) return -1;
+    const int fd = OpenCompanion(path, FormatMissionText(RandomRange(30000)));
+    if (fd < 0) return -1;
+    return plat::FileClose(fd) ? 1 : -1;
+}
+
+int16_t ParseMissionText(std::FILE* f) {
+    std::string line;
+    bool cut = false, lineEnd = false;
+    for (int i = 0; i <= kMissionTokenTexts + 1; ++i) {
+        const size_t limit = i == kMissionTokenTexts + 1 ? kMissionTitleChars : kMissionTextChars;
+        if (!ReadTextLine(f, &line, limit, &cut, &lineEnd)) break;   // a missing line keeps its buffer
+        if (i < kMissionTokenTexts) g_MissionText.tokenText[i] = line;
+        else if (i == kMissionTokenTexts) g_MissionText.briefing = line;
+        else g_MissionText.title = line;
+    }
+    char buf[256];
+    for (int16_t& count : g_MissionText.startCounts) {
+        if (!ReadConfigLine(buf, sizeof buf, f)) return 1;
+        const char* colon = std::strchr(buf, ':');
+        const int16_t v = colon ? ParseShort(colon + 1) : 0;
+        count = v < 0 ? 0 : v > 8 ? 8 : v;
+    }
+    for (int16_t* v : {&g_MissionText.width, &g_MissionText.height, &g_MissionText.stamp}) {
+        if (!ReadConfigLine(buf, sizeof buf, f)) return 1;
+        *v = ParseShort(buf);
+    }
+    return 1;
+}
+
+int16_t ReadMissionText(const char* path) {
+    g_MissionText.briefing = " ";
+    if (!path) return -1;
+    std::FILE* f = CoreOpenTextFile(path);
+    if (!f) return -1;
+    ParseMissionText(f);
+    std::fclose(f);
+    return 1;
+}
+
+int16_t CountMapStartGroups() {
+    int16_t n = 0;
+    for (int16_t c : g_MissionText.startCounts)
+        if (c > 0) ++n;
+    return n;
+}
+
+// ---- Binary files -------------------------------------------------------------
+namespace {
+void EncodeFile(std::vector<uint8_t>* out, bool saved) {
+    std::vector<uint8_t> body;
+    if (saved) EncodeEngineBlock(&body);
+    else EncodeMapBody(&body);
+    out->clear();
+    out->reserve(kFileHeaderBytes + body.size());
+    PutHeader(out, saved ? kSaveFileVersion : kMapFileVersion, saved ? kSaveTag : kMapTag);
+    out->insert(out->end(), body.begin(), body.end());
+}
+}  // namespace
+
+void EncodeMapFile(std::vector<uint8_t>* out) { EncodeFile(out, false); }
+void EncodeSaveFile(std::vector<uint8_t>* out) { EncodeFile(out, true); }
+
+int16_t SaveMAP(const char* path) {
+    if (!path) return -1;
+    std::string p = path;
+    if (!ForceExtension(&p, ".MAP")) {
+        CoreMessageBoxTyped("Filename extension not added", "Function: SaveMAP", kBoxInfo);
+        return -1;
+    }
+    std::vector<uint8_t> plain;
+    EncodeMapFile(&plain);
+    return WriteFilePair(p, plain, Text(199).c_str(), Formatted(200, {ArchShownPath(p)}));
+}
+
+int16_t SaveGAME(const char* path) {
+    if (!path) return -1;
+    std::string p = path;
+    if (!ForceExtension(&p, ".SAV")) {
+        CoreMessageBoxTyped("Filename extension not added", "Function: SaveGAME", kBoxInfo);
+        return -1;
+    }
+    // Saved games lie in their own folder, made on the first save.
+    std::string drive, folder, name, ext;
+    SplitFilePath(p, &drive, &folder, &name, &ext);
+    if (!folder.empty() && !plat::FileExists(drive + folder)) plat::MakeDirectory(drive + folder);
+    // Shown path marks are not part of the game; the ambient sound restarts
+    // after the pause a save makes, as the engine's own writer does.
+    if (MapHooks.ClearPathMarks) MapHooks.ClearPathMarks();
+    std::vector<uint8_t> plain;
+    EncodeSaveFile(&plain);
+    const int16_t result = WriteFilePair(p, plain, "Error Saving", "Cannot write to File " + ArchShownPath(p));
+    if (MapHooks.PlayAmbientByTime) MapHooks.PlayAmbientByTime();
+    return result;
+}
+
+int16_t LoadMAP(const char* path) {
+    if (!path) return -1;
+    ReadResult r;
+    switch (ReadWhole(path, false, &r)) {
+        case ReadStatus::NoFile:
+            ShowErrorBox(Text(204).c_str(), Formatted(205, {ArchShownPath(path)}).c_str());
+            return -1;
+        case ReadStatus::BadHeader: return -1;   // not a map of ours: refused without a word
+        case ReadStatus::BadBody: return -1;
+        case ReadStatus::Ok: break;
+    }
+    if (r.version == kMapFileOldVersion) {
+        const std::string notice = Formatted(201, {ArchShownPath(path), int(r.version), int(kMapFileVersion)});
+        plat::MessageBox(notice.c_str(), Text(268).c_str(), plat::MB_OK);
+        ResetEngineWithName();
+    } else {
+        SetViewSurface(&ScreenPort);
+        ResetEngine();
+    }
+    if (!LoadMapBodyFromMemory(r.body.data(), r.body.size())) return -1;
+    ReadCompanionAfterLoad(path);
+    FitViewAfterLoad();
+    return 1;
+}
+
+int16_t LoadGAME(const char* path) {
+    if (!path) return -1;
+    ReadResult r;
+    switch (ReadWhole(path, true, &r)) {
+        case ReadStatus::NoFile: ShowErrorBox(Text(96).c_str(), Text(99).c_str()); return -1;
+        case ReadStatus::BadHeader: {
+            plat::MessageBox(Text(218).c_str(), Text(96).c_str(), plat::MB_OK);
+            std::string text;
+            FormatText(&text, "Need type TOV_SAV version %d or %d\n%s is Version %d type %s",
+                       {int(kSaveFileVersion), int(kSaveFileVersion), ArchShownPath(path), int(r.version),
+                        ShownTag(r.tag)});
+            plat::MessageBox(text.c_str(), "***ERROR***", plat::MB_OK);
+            return -1;
+        }
+        case ReadStatus::BadBody: return -1;
+        case ReadStatus::Ok: break;
+    }
+    ResetEngineWithName();
+    if (!LoadEngineBlockFromMemory(r.body.data(), r.body.size())) return -1;
+    ReadCompanionAfterLoad(path);
+    FitViewAfterLoad();
+    return 1;
+}
+
+void ResetMapFilesForTests() { g_MissionText = MissionTextFile(); }
+
+// ---- What the front end's choosers and the information tokens read of the
+// mission text last read.
+const char* GetMissionTokenText(int16_t t) {
+    return t >= 0 && t < kMissionTokenTexts ? g_MissionText.tokenText[t].c_str() : "";
+}
+const char* GetMissionDescriptionLine() { return g_MissionText.briefing.c_str(); }
+int16_t GetMissionPlayableWidth() { return g_MissionText.width; }
+int16_t GetMissionPlayableHeight() { return g_MissionText.height; }
+int16_t GetMissionStartListSize(int16_t list) {
+    return list >= 0 && list < kMissionStartLists ? g_MissionText.startCounts[list] : 0;
+}

@@ -1,0 +1,37 @@
+// The side records' start state.
+#include "rules/teams.h"
+
+#include "records/team.h"
+#include "rules/rules_hooks.h"
+
+namespace {
+constexpr int16_t kNetworkGameMode = 7;
+}
+
+void InitTeamRecord(int16_t side) {
+    TeamRecord* t = TeamAt(side);
+    if (!t) return;
+    const bool network = RulesHooks.GameMode && RulesHooks.GameMode() == kNetworkGameMode;
+    t->inPlay = 0;
+    t->control = 0;
+    t->soldier = 0;
+    t->action = 0;
+    t->direction = 0;
+    t->targetX = t->targetY = t->targetZ = 0;
+    t->targetSoldier = 0;
+    t->reserved18 = 0;
+    t->reactionTurn = 0;
+    t->reserved22 = -1;
+    t->explosive = 0;
+    t->fuse = 0;
+    t->number = 0;
+    t->memberCount = 0;
+    for (SideMember& m : t->members) m = {-1, -1, 0};
+    for (int32_t& d : t->lockedDoors) d = -1;
+    // In a network game every side knows every soldier's true allegiance.
+    for (int16_t& i : t->identified) i = network ? 1 : 0;
+    t->nextSighting = 1;
+    for (int16_t& s : t->sightingOrder) s = -1;
+    t->seenMask = 0;
+    t->noticedMask = 0;
+}

@@ -1,0 +1,358 @@
+// Map files, saved games and companion mission texts: headers accepted and
+// refused, byte-exact round trips, damaged or failing files that change
+// nothing, and companion lines read back exactly as written.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/arch.h"
+#include "core/texts.h"
+#include "map/map_body.h"
+#include "map/tokens.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "records/game_tables.h"
+#include "rules/mapfiles.h"
+#include "rules_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+std::string ReadText(const std::string& path) {
+    const Bytes b = ReadAll(path);
+    return std::string(b.begin(), b.end());
+}
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
+void WriteGzip(const std::string& path, const Bytes& plain) {
+    ArchStream* s = ArchOpen(path, "wb");
+    ASSERT_NE(nullptr, s);
+    if (!plain.empty()) ASSERT_EQ(1, ArchWrite(plain.data(), int32_t(plain.size()), s));
+    ASSERT_EQ(1, ArchClose(s));
+}
+
+class MapFilesTest : public rulestest::MissionRulesTest {
+protected:
+    void SetUp() override {
+        MissionRulesTest::SetUp();
+        ResetGameTablesForTests();
+        ResetMapFilesForTests();
+        ResetMapBodyForTests();
+        RulesHooks.SetStopGridBounds = [](int16_t x0, int16_t x1, int16_t y0, int16_t y1) {
+            testsupport::Record("SetStopGridBounds:" + std::to_string(x0) + "," + std::to_string(x1) + "," +
+                                std::to_string(y0) + "," + std::to_string(y1));
+        };
+        // Every text the files show exists, so a box is only the one asked for.
+        std::string table;
+        for (int i = 0; i < 300; ++i) table += "T" + std::to_string(i) + " %s\n";
+        WriteText("kez.txt", table);
+        ASSERT_EQ(1, LoadTextList("kez.txt"));
+        plat::ClearMessageBoxLog();
+    }
+    void TearDown() override {
+        ResetGameTablesForTests();
+        ResetMapFilesForTests();
+        MissionRulesTest::TearDown();
+    }
+
+    // A mission with start lists, a token and texts.
+    static void BuildMission() {
+        SetMapName("Field");
+        g_MapBounds = {10, 70, 5, 55};
+        g_StartLists[0][0] = {PackCellIndex(20, 20, 0), 1, {}};
+        g_StartLists[0][1] = {PackCellIndex(21, 20, 0), 1, {}};
+        g_StartLists[1][0] = {PackCellIndex(40, 40, 0), 1, {}};
+        g_InfoTokens[2] = InfoToken{PackCellIndex(3, 4, 0), kTokenModeCell, 2, 0, 1, 2, {}, PackCellIndex(3, 4, 0), 1, 1, 1, {}};
+        g_MissionRecord.timeCode = 9;
+        g_MsnChar[0].nationBit = 1;
+        g_MissionText.tokenText[2] = "Hold the bridge; # not a comment";
+        g_MissionText.briefing = "Take the village.";
+        g_MissionText.title = "Mission 1: The Bridge";
+    }
+    static Bytes Body() {
+        Bytes b;
+        EncodeMapBody(&b);
+        return b;
+    }
+    static Bytes Engine() {
+        Bytes b;
+        EncodeEngineBlock(&b);
+        return b;
+    }
+    static void ResetForLoad() {
+        ResetMapModelForTests();
+        ResetAllMsnChars();
+        ResetItemRecordsForTests();
+        ResetGameTablesForTests();
+        ResetMapFilesForTests();
+    }
+    // A map file as SaveMAP writes it, with the header patched.
+    static Bytes MapFile(int16_t version, const char* tag, size_t tagBytes = 8) {
+        Bytes b;
+        EncodeMapFile(&b);
+        b[0] = uint8_t(version);
+        b[1] = uint8_t(uint16_t(version) >> 8);
+        for (size_t i = 0; i < 8; ++i) b[2 + i] = i < tagBytes ? uint8_t(tag[i]) : 'X';
+        return b;
+    }
+};
+
+TEST_F(MapFilesTest, MapSavesUnderItsExtensionAndRoundTripsExactly) {
+    BuildMission();
+    for (const char* name : {"field.map", "field"}) {
+        ASSERT_EQ(1, SaveMAP(name)) << name;
+        EXPECT_TRUE(plat::FileExists("field.MAP"));
+        EXPECT_TRUE(plat::FileExists("field.txt"));
+    }
+    const Bytes body = Body();
+    ResetForLoad();
+    testsupport::Calls().clear();
+    ASSERT_EQ(1, LoadMAP("field.MAP"));
+    EXPECT_EQ(body, Body());
+    EXPECT_EQ("Hold the bridge; # not a comment", g_MissionText.tokenText[2]);
+    EXPECT_EQ("Take the village.", g_MissionText.briefing);
+    EXPECT_EQ("Mission 1: The Bridge", g_MissionText.title);
+    EXPECT_EQ((std::vector<int16_t>{2, 1, 0, 0}),
+              std::vector<int16_t>(g_MissionText.startCounts, g_MissionText.startCounts + 4));
+    EXPECT_EQ(60, g_MissionText.width);
+    EXPECT_EQ(50, g_MissionText.height);
+    EXPECT_EQ(2, CountMapStartGroups());
+    EXPECT_NE(std::string::npos, testsupport::JoinedCalls().find("SetStopGridBounds:10,69,5,54"));
+    // The file is the header and the body, byte for byte.
+    Bytes plain;
+    EncodeMapFile(&plain);
+    ASSERT_EQ(kFileHeaderBytes + kMapBodySize, plain.size());
+    EXPECT_EQ(21, plain[0]);
+    EXPECT_EQ(0, std::memcmp(plain.data() + 2, "TOV_MAP", 8));
+}
+
+TEST_F(MapFilesTest, MapHeadersAcceptedAndRefused) {
+    BuildMission();
+    struct Case {
+        const char* name;
+        Bytes file;
+        int16_t result;
+        size_t boxes;
+    };
+    const Bytes good = MapFile(21, "TOV_MAP");
+    const std::vector<Case> cases = {
+        {"v21", good, 1, 0},
+        {"v20", MapFile(20, "TOV_MAP"), 1, 1},   // loads after its notice
+        {"v19", MapFile(19, "TOV_MAP"), -1, 0},
+        {"v22", MapFile(22, "TOV_MAP"), -1, 0},
+        {"sav tag", MapFile(21, "TOV_SAV"), -1, 0},
+        {"unterminated tag", MapFile(21, "TOV_MAP", 7), -1, 0},
+        {"five bytes", Bytes(good.begin(), good.begin() + 5), -1, 1},   // the stream's own report
+    };
+    const Bytes body = Body();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteGzip("m.MAP", c.file);
+        ResetForLoad();
+        BuildMission();
+        const Bytes before = Engine();
+        plat::ClearMessageBoxLog();
+        EXPECT_EQ(c.result, LoadMAP("m.MAP"));
+        // A loaded map reports its missing object sets; a refusal nothing more.
+        if (c.result == -1) EXPECT_EQ(c.boxes, plat::MessageBoxLog().size());
+        else EXPECT_EQ(c.boxes, size_t(std::count_if(plat::MessageBoxLog().begin(), plat::MessageBoxLog().end(),
+                                                      [](const plat::BoxRecord& b) { return b.caption.rfind("T268 ", 0) == 0; })));
+        if (c.result == -1) EXPECT_EQ(before, Engine());
+        else EXPECT_EQ(body, Body());
+    }
+    plat::ClearMessageBoxLog();
+    EXPECT_EQ(-1, LoadMAP("missing.MAP"));
+    EXPECT_EQ(1u, plat::MessageBoxLog().size());
+}
+
+TEST_F(MapFilesTest, DamagedBodyIsReportedOnceAndChangesNothing) {
+    BuildMission();
+    Bytes good;
+    EncodeMapFile(&good);
+    Bytes hostile = good;
+    // Bounds: x_max far outside the map.
+    const size_t bounds = kFileHeaderBytes + 1186503;
+    hostile[bounds] = 0xFF;
+    hostile[bounds + 1] = 0x7F;
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"truncated", Bytes(good.begin(), good.end() - 100)},
+        {"hostile bounds", hostile},
+    };
+    for (const auto& [name, file] : cases) {
+        SCOPED_TRACE(name);
+        WriteGzip("bad.MAP", file);
+        WriteText("bad.txt", "other\n");
+        ResetForLoad();
+        SetMapName("Before");
+        g_MissionText.title = "kept";
+        const Bytes before = Engine();
+        plat::ClearMessageBoxLog();
+        EXPECT_EQ(-1, LoadMAP("bad.MAP"));
+        EXPECT_EQ(1u, plat::MessageBoxLog().size());
+        EXPECT_EQ(before, Engine());
+        EXPECT_EQ("kept", g_MissionText.title);
+    }
+}
+
+TEST_F(MapFilesTest, FailedSaveLeavesThePreviousFilesWhole) {
+    BuildMission();
+    ASSERT_EQ(1, SaveMAP("keep.MAP"));
+    const Bytes oldMap = ReadAll("keep.MAP");
+    const std::string oldText = ReadText("keep.txt");
+    g_MissionText.title = "changed";
+    g_MapBounds = {0, 130, 0, 100};
+    const int64_t text = int64_t(oldText.size());
+    for (int64_t after : {int64_t(0), text / 2, text + 10}) {
+        SCOPED_TRACE(after);
+        plat::FailWritesAfter(after);
+        EXPECT_EQ(-1, SaveMAP("keep.MAP"));
+        EXPECT_EQ(-1, SaveGAME("keep.SAV"));
+        plat::FailWritesAfter(-1);
+        EXPECT_EQ(oldMap, ReadAll("keep.MAP"));
+        EXPECT_EQ(oldText, ReadText("keep.txt"));
+        EXPECT_FALSE(plat::FileExists("keep.SAV"));
+    }
+}
+
+TEST_F(MapFilesTest, SavedGameRestoresSidesAndTurnExactly) {
+    BuildMission();
+    g_TeamTable[3].inPlay = 1;
+    g_TeamTable[3].soldier = 7;
+    g_TeamTable[3].memberCount = 1;
+    g_TeamTable[3].members[0] = {2, 7, 1};
+    g_TeamTable[3].seenMask = 0x8000000001ull;
+    g_TurnState.currentSide = 3;
+    g_TurnState.viewingSide = 5;
+    g_TurnState.turn = 12;
+    g_TurnState.objectiveSwitch = 1;
+    // The view keeps its saved size (the program fits it to its window).
+    RulesHooks.FitViewAfterLoad = [] { testsupport::Record("FitViewAfterLoad"); };
+    ASSERT_EQ(1, SaveGAME("save_g/A0000001.SAV"));
+    EXPECT_TRUE(plat::FileExists("save_g/A0000001.txt"));
+    const Bytes engine = Engine();
+    ResetForLoad();
+    ASSERT_EQ(1, LoadGAME("save_g/A0000001.SAV"));
+    EXPECT_EQ(engine, Engine());
+    EXPECT_EQ(3, g_TurnState.currentSide);
+    EXPECT_EQ(5, g_TurnState.viewingSide);
+    EXPECT_EQ(0x8000000001ull, g_TeamTable[3].seenMask);
+    EXPECT_EQ("Mission 1: The Bridge", g_MissionText.title);
+}
+
+TEST_F(MapFilesTest, SavedGameRefusalsChangeNothing) {
+    BuildMission();
+    ASSERT_EQ(1, SaveGAME("g.SAV"));
+    Bytes plain;
+    EncodeSaveFile(&plain);
+    ASSERT_EQ(kFileHeaderBytes + kEngineBlockSize, plain.size());
+    Bytes wrongTag = plain;
+    std::memcpy(wrongTag.data() + 2, "TOV_MAP\x01", 8);
+    Bytes badSide = plain;
+    badSide[kFileHeaderBytes + 1777463] = 40;   // CurrentSide
+    Bytes badTeam = plain;
+    badTeam[kFileHeaderBytes + 1739373 + 3 * 952 + 32] = 41;   // memberCount of side 3
+    struct Case {
+        const char* name;
+        Bytes file;
+        size_t boxes;
+    };
+    const std::vector<Case> cases = {
+        {"wrong tag", wrongTag, 2},
+        {"current side", badSide, 1},
+        {"member count", badTeam, 1},
+        {"truncated", Bytes(plain.begin(), plain.begin() + 5000), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteGzip("bad.SAV", c.file);
+        ResetForLoad();
+        const Bytes before = Engine();
+        plat::ClearMessageBoxLog();
+        EXPECT_EQ(-1, LoadGAME("bad.SAV"));
+        EXPECT_EQ(c.boxes, plat::MessageBoxLog().size());
+        EXPECT_EQ(before, Engine());
+    }
+    // The found tag is shown escaped, never read past its 8 bytes.
+    WriteGzip("bad.SAV", wrongTag);
+    plat::ClearMessageBoxLog();
+    EXPECT_EQ(-1, LoadGAME("bad.SAV"));
+    ASSERT_EQ(2u, plat::MessageBoxLog().size());
+    EXPECT_NE(std::string::npos, plat::MessageBoxLog()[1].text.find("type TOV_MAP\\x01"));
+}
+
+TEST_F(MapFilesTest, CompanionLinesReadBackAsWritten) {
+    const std::string long1534(1534, 'a'), long1535(1535, 'b');
+    g_MissionText.tokenText[0] = long1534;
+    g_MissionText.tokenText[1] = long1535;
+    g_MissionText.tokenText[2] = "two\nlines\r\nhere";
+    g_MissionText.title = std::string(100, 't');
+    ASSERT_EQ(1, WriteMissionText("c.txt"));
+    ResetMapFilesForTests();
+    ASSERT_EQ(1, ReadMissionText("c.txt"));
+    EXPECT_EQ(long1534, g_MissionText.tokenText[0]);
+    EXPECT_EQ(long1535, g_MissionText.tokenText[1]);
+    EXPECT_EQ("two lines  here", g_MissionText.tokenText[2]);
+    EXPECT_EQ("", g_MissionText.tokenText[3]);
+    EXPECT_EQ(std::string(79, 't'), g_MissionText.title);
+}
+
+TEST_F(MapFilesTest, CompanionReaderCases) {
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += "token" + std::to_string(i) + "\r\n";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string token5, briefing;
+        std::vector<int16_t> counts;
+        int16_t width, stamp;
+    };
+    const std::string over = std::string(2000, 'x') + "\n";
+    const std::vector<Case> cases = {
+        {"crlf", lines + "brief\r\ntitle\r\n1 : 4\r\n2 : 4\r\n3 : 0\r\n4 : 0\r\n60\r\n50\r\n12345\r\n", "token5", "brief",
+         {4, 4, 0, 0}, 60, 12345},
+        {"over-long line shifts nothing", over + lines.substr(8) + "brief\ntitle\n1 : 1\n2 : 0\n3 : 0\n4 : 0\n7\n8\n9\n",
+         "token5", "brief", {1, 0, 0, 0}, 7, 9},
+        {"count without colon, out of range", lines + "b\nt\n1 4\n2 : 99\n3 : -3\n4 : x\n99999\n1\n2\n", "token5", "b",
+         {0, 8, 0, 0}, 0, 2},
+        {"short file keeps the rest", "only\n", "", " ", {0, 0, 0, 0}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetMapFilesForTests();
+        WriteText("r.txt", c.file);
+        ASSERT_EQ(1, ReadMissionText("r.txt"));
+        EXPECT_EQ(c.token5, g_MissionText.tokenText[5]);
+        EXPECT_EQ(c.briefing, g_MissionText.briefing);
+        EXPECT_EQ(c.counts, std::vector<int16_t>(g_MissionText.startCounts, g_MissionText.startCounts + 4));
+        EXPECT_EQ(c.width, g_MissionText.width);
+        EXPECT_EQ(c.stamp, g_MissionText.stamp);
+    }
+    EXPECT_EQ(-1, ReadMissionText("none.txt"));
+    EXPECT_EQ("", CompanionTextPath("ab"));
+    EXPECT_EQ("x.txt", CompanionTextPath("x.MAP"));
+}
+
+TEST_F(MapFilesTest, MapWithoutCompanionClearsThePreviousTexts) {
+    BuildMission();
+    ASSERT_EQ(1, SaveMAP("solo.MAP"));
+    ASSERT_TRUE(plat::FileDelete("solo.txt"));
+    g_MissionText.tokenText[2] = "previous";
+    g_MissionText.startCounts[0] = 3;
+    ASSERT_EQ(1, LoadMAP("solo.MAP"));
+    EXPECT_EQ("", g_MissionText.tokenText[2]);
+    EXPECT_EQ(" ", g_MissionText.briefing);
+    EXPECT_EQ(0, CountMapStartGroups());
+    EXPECT_EQ(60, g_MissionText.width);
+}
+
+}  // namespace
