@@ -21,6 +21,7 @@
 #include "map/view.h"
 #include "records/byte_codec.h"
 #include "records/game_tables.h"
+#include "records/team.h"
 
 uint8_t g_SparePoints[kSparePointBytes];
 
@@ -105,6 +106,9 @@ void Capture(EngineImage* e, bool saved) {
     std::memcpy(e->roster, g_RosterChars, sizeof(e->roster));
     std::memcpy(e->teams, g_TeamTable, sizeof(e->teams));
     e->turn = g_TurnState;
+    // The sides in play are the rules' own; the block carries them.
+    e->turn.currentSide = CurrentSide;
+    e->turn.viewingSide = ViewingSide;
     e->support = g_SupportQueue;
     std::memcpy(e->flagsBackup, g_SoldierFlagsBackup, sizeof(e->flagsBackup));
     std::memcpy(e->flags, g_SoldierFlags, sizeof(e->flags));
@@ -145,6 +149,8 @@ void Apply(const EngineImage& e, bool saved) {
     std::memcpy(g_RosterChars, e.roster, sizeof(e.roster));
     std::memcpy(g_TeamTable, e.teams, sizeof(e.teams));
     g_TurnState = e.turn;
+    CurrentSide = int16_t(e.turn.currentSide);
+    ViewingSide = int16_t(e.turn.viewingSide);
     g_SupportQueue = e.support;
     std::memcpy(g_SoldierFlagsBackup, e.flagsBackup, sizeof(e.flagsBackup));
     std::memcpy(g_SoldierFlags, e.flags, sizeof(e.flags));

@@ -18,6 +18,7 @@
 #include "map/tiles.h"
 #include "map/view.h"
 #include "records/game_tables.h"
+#include "records/team.h"
 #include "records/soldier.h"
 
 int16_t g_MinimapColours[kMinimapClasses][7];
@@ -85,7 +86,7 @@ void FillSquare(const Target& t, int32_t left, int32_t top, uint8_t colour) {
         for (int32_t dx = 0; dx < g_scale; ++dx) t.Put(left + dx, top + dy, colour);
 }
 
-bool SideViewed() { return g_TurnState.currentSide == g_TurnState.viewingSide; }
+bool SideViewed() { return CurrentSide == ViewingSide; }
 
 // The four view corners as minimap points (before any origin).
 void ViewCorners(int32_t px[4], int32_t py[4]) {

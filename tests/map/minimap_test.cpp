@@ -10,6 +10,7 @@
 #include "map/view.h"
 #include "map_fixture.h"
 #include "records/game_tables.h"
+#include "records/team.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ TEST_F(MinimapTest, EachColumnTakesTheColourOfItsHighestShownLevel) {
     DrawMinimapColumn(&port, 4, 1);
     EXPECT_EQ(120, square(4, 1));
     // Another side viewed: the minimap is not drawn.
-    g_TurnState.currentSide = 1;
+    CurrentSide = 1;
     std::fill(pixels.begin(), pixels.end(), 7);
     DrawMinimap(&port);
     EXPECT_EQ(kSize * kSize, Count(7));

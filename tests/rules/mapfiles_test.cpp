@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "records/game_tables.h"
+#include "records/team.h"
 #include "rules/mapfiles.h"
 #include "rules_fixture.h"
 
@@ -231,8 +232,8 @@ TEST_F(MapFilesTest, SavedGameRestoresSidesAndTurnExactly) {
     g_TeamTable[3].memberCount = 1;
     g_TeamTable[3].members[0] = {2, 7, 1};
     g_TeamTable[3].seenMask = 0x8000000001ull;
-    g_TurnState.currentSide = 3;
-    g_TurnState.viewingSide = 5;
+    CurrentSide = 3;
+    ViewingSide = 5;
     g_TurnState.turn = 12;
     g_TurnState.objectiveSwitch = 1;
     // The view keeps its saved size (the program fits it to its window).
@@ -243,8 +244,8 @@ TEST_F(MapFilesTest, SavedGameRestoresSidesAndTurnExactly) {
     ResetForLoad();
     ASSERT_EQ(1, LoadGAME("save_g/A0000001.SAV"));
     EXPECT_EQ(engine, Engine());
-    EXPECT_EQ(3, g_TurnState.currentSide);
-    EXPECT_EQ(5, g_TurnState.viewingSide);
+    EXPECT_EQ(3, CurrentSide);
+    EXPECT_EQ(5, ViewingSide);
     EXPECT_EQ(0x8000000001ull, g_TeamTable[3].seenMask);
     EXPECT_EQ("Mission 1: The Bridge", g_MissionText.title);
 }
