@@ -46,6 +46,3 @@ void SetMissionResumeFlag() {}
 int32_t RunNetLobby() { return g_PendingScreens.RunNetLobby ? g_PendingScreens.RunNetLobby() : 0; }
 void NetLobbyStartGame() {}
 void ShowAdminScreen(int16_t, int16_t, int16_t) {}
-// The campaign bookkeeping (misconduct, promotion, medals) comes with the
-// administration between missions.
-void DebriefCampaignSquad() {}

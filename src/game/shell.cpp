@@ -8,6 +8,8 @@
 #include "game/gameflow.h"
 #include "game/screens.h"
 #include "records/roster.h"
+#include "rules/admin.h"
+#include "rules/rules.h"
 #include "records/soldier.h"
 
 int16_t g_GameMode = kModeNone;
@@ -302,4 +304,26 @@ int16_t EndMission(int16_t result) {
 // dressing, no treatment, no hit or treated areas.
 void ClearRosterWounds() {
     for (MsnChar& c : g_Platoon) c.bandaged = c.treated = c.hitAreas = c.treatedAreas = 0;
+}
+
+// After a campaign mission: the squad's American soldiers earn their points
+// unless they misbehaved, are promoted and decorated, and everyone who came
+// from the roster goes back to it.
+void DebriefCampaignSquad() {
+    if (g_GameMode != kModeCampaign) return;
+    for (int16_t slot = 0; slot < kMissionSlots; ++slot) {
+        MsnChar& c = g_MsnChar[slot];
+        if (c.rosterLink < 0) continue;
+        if (c.nationBit & 1) {
+            if (ADMIN_GetMisconductLevel(slot) == -1)
+                c.promotionPoints = int16_t(c.promotionPoints + c.bonusPoints);
+            else
+                c.bonusPoints = 0;
+            ADMIN_PromoteSoldier(slot);
+            ADMIN_AwardMedals(slot);
+        }
+        TransferMsnCharToPlatoon(slot);
+    }
+    for (int16_t index = 0; index < kRosterRecords; ++index)
+        if (g_Platoon[index].nationBit & 1) ADMIN_GetRosterMisconductLevel(index);
 }
