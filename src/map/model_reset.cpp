@@ -16,7 +16,7 @@
 #include "map/mine_settings.h"
 #include "map/edit.h"
 #include "map/engine_reset.h"
-#include "map/cell_inspector.h"
+#include "map/cell_dialog.h"
 #include "map/map_body.h"
 #include "map/minimap.h"
 #include "map/switches.h"

@@ -13,7 +13,7 @@
 #include "core/files.h"
 #include "display/display.h"
 #include "display/ports.h"
-#include "map/cell_inspector.h"
+#include "map/cell_dialog.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map.h"
@@ -165,7 +165,7 @@ TEST_F(MinimapScreenShot, CellInspectorOverTheMap) {
     int x = 0, y = 0;
     EXPECT_TRUE(plat::DialogItemCentre("Set", &x, &y));
     EXPECT_TRUE(plat::DialogItemCentre("Bit2", &x, &y));
-    Shoot("cell_inspector", true);
+    Shoot("cell_dialog", true);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The cell inspector.
-#include "map/cell_inspector.h"
+#include "map/cell_dialog.h"
 
 #include <imgui.h>
 

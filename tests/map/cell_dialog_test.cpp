@@ -2,7 +2,7 @@
 // what it refuses, and the 27 mask boxes.
 #include <set>
 
-#include "map/cell_inspector.h"
+#include "map/cell_dialog.h"
 #include "map/switches.h"
 #include "map/view.h"
 #include "map_fixture.h"

@@ -1,7 +1,7 @@
 // The cell inspector driven through its window: a stand-in user clicks its
 // boxes and buttons, the clicks reach the program's window procedure as
 // commands, and the procedure runs the inspector.
-#include "map/cell_inspector.h"
+#include "map/cell_dialog.h"
 #include "map/cells.h"
 #include "map/mine_settings.h"
 #include "map/view.h"
