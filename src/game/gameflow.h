@@ -3,6 +3,7 @@
 // chance draws.
 #pragma once
 #include <cstdint>
+#include "records/action_code.h"
 #include <cstdio>
 
 struct WorkerThread;
@@ -68,11 +69,6 @@ constexpr int16_t kModeResume = 6;
 constexpr int16_t kModeNetwork = 7;
 constexpr int16_t kCampaignStages = 15;
 
-constexpr int16_t ACTION_SAVEGAME = 7;
-constexpr int16_t ACTION_LOADGAME = 58;
-constexpr int16_t ACTION_NEXTMSN = 97;
-constexpr int16_t ACTION_GAMEOVER = 98;
-constexpr int16_t ACTION_GAMEMENU = 99;
 
 extern int32_t g_EventLogOn;
 extern int16_t g_GameMode;
