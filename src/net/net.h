@@ -172,6 +172,12 @@ int32_t NetReceivePacket();
 int32_t NetSystemMessageHandler(const uint8_t* message, int32_t size, int32_t from, int32_t to);
 int32_t NetChatHandler(const uint8_t* message, int32_t size, int32_t from, int32_t to);
 int32_t NetBroadcastSeed();
+// The mission seed: forgotten before a mission starts; a joiner checks after
+// the first barrier that it arrived, else "Net Seed Error" and the network
+// game is left (returns 0).
+void NetForgetSeed();
+bool NetSeedReceived();
+int32_t NetCheckSeedReceived();
 int32_t NetGetPlayerName(int32_t playerId, char* buffer, int32_t length);
 // The self-test: one blank packet of each test type to every player.
 // Started only locally (a received TURRET is ignored).

@@ -126,8 +126,14 @@ void ApplyEvent(const NetPacketHeader& h, const int32_t a[5]) {
     if (h.sub == NET_EV_STEPRESULT) g_NetReply.stepResult = int16_t(a[0]);
 }
 
+// Set when this machine's generator took the mission seed (the host's own
+// broadcast or its RANDNUM): a joiner that passes the first barrier without
+// it would play on with its start-up seed and drift apart unnoticed.
+bool g_seedReceived = false;
+
 void ReSeed(int32_t seed) {
     if (NetHooks.SeedRandom) NetHooks.SeedRandom(seed);
+    g_seedReceived = true;
 }
 
 // Applies a checked packet; false when the game refused its record.
@@ -532,6 +538,17 @@ void NetClose() {
     QNNetClose();
     g_localPlayer = 0;
     g_actions.clear();
+    g_seedReceived = false;
+}
+
+void NetForgetSeed() { g_seedReceived = false; }
+bool NetSeedReceived() { return g_seedReceived; }
+
+int32_t NetCheckSeedReceived() {
+    if (g_seedReceived) return 1;
+    plat::MessageBox("Net Seed Error", "*ERROR*", plat::MB_OK);
+    NetClose();
+    return 0;
 }
 
 int32_t NetGetPlayerName(int32_t playerId, char* buffer, int32_t length) {
@@ -626,6 +643,7 @@ void NetPacketsResetForTests() {
     g_unrecognised = 0;
     g_droppedPeers = 0;
     g_localPlayer = 0;
+    g_seedReceived = false;
     for (auto& q : g_lastSequence) q = 0;
     g_actions.clear();
     g_applyingEvent = false;

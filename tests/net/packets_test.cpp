@@ -377,6 +377,31 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
     EXPECT_EQ(g_NetReply.barrier[1], 1);   // every wait now counts the slot as arrived
 }
 
+TEST_F(Packets, AJoinerWithoutTheHostsSeedLeavesTheNetworkGame) {
+    Seat();
+    NetHooks.SeedRandom = [](int32_t) {};
+    NetForgetSeed();
+    // A seed from a guest is no mission seed.
+    const std::vector<uint8_t> fromGuest = NetMakeRandNum(7, 1);
+    ASSERT_EQ(QNLMPostReceived(fromGuest.data(), int32_t(fromGuest.size()), kGuest, kHost), 0);
+    NetReceivePacket();
+    EXPECT_FALSE(NetSeedReceived());
+    EXPECT_EQ(NetCheckSeedReceived(), 0);
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(plat::MessageBoxLog()[0].text, "Net Seed Error");
+    EXPECT_EQ(NetLocalPlayerId(), 0);   // the network game was left
+
+    plat::ClearMessageBoxLog();
+    Seat();
+    const std::vector<uint8_t> fromHost = NetMakeRandNum(8, 2);
+    ASSERT_EQ(QNLMPostReceived(fromHost.data(), int32_t(fromHost.size()), kHost, kHost), 0);
+    EXPECT_EQ(NetReceivePacket(), 900);
+    EXPECT_EQ(NetCheckSeedReceived(), 1);
+    EXPECT_TRUE(plat::MessageBoxLog().empty());
+    NetForgetSeed();   // the next mission needs its own seed
+    EXPECT_FALSE(NetSeedReceived());
+}
+
 TEST_F(Packets, OneSeedKeepsDrawsInStepAndAnExtraDrawShowsTheBox) {
     Seat();
     static int32_t seeded = 0, draws = 0;
