@@ -16,11 +16,13 @@
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/filedialog.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "core/texts.h"
 #include "display/cycle.h"
 #include "display/pcx.h"
 #include "display/ports.h"
+#include "map/cell_dialog.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/edit.h"
@@ -30,8 +32,10 @@
 #include "map/object_sets.h"
 #include "map/occlusion.h"
 #include "map/renderer.h"
+#include "map/switches.h"
 #include "map/tiles.h"
 #include "map/undo.h"
+#include "map/vehicles.h"
 #include "map/view.h"
 #include "menu/menu.h"
 #include "platform/dialog.h"
@@ -146,7 +150,19 @@ void TurnOnCursorCell(char key) {
         CharacterPlacement& p = g_CharacterPlacements[n];
         p.classCode = int16_t((p.classCode & ~7) | ((d + 4) & 7));
         RefreshViewNoBlit();
+        return;
     }
+    // A vehicle centred here: its turret takes the sprites that face the
+    // digit's way, on the vehicle's own kind of sprites.
+    const int16_t v = FindVehicleAtCell(c.x, c.y, c.level);
+    int16_t vx = -1, vy = -1, vl = -1;
+    if (v < 0 || !GetVehicleCell(v, &vx, &vy, &vl) || vx != c.x || vy != c.y || vl != c.level) return;
+    const int16_t quadrant = GetVehicleQuadrant(v);
+    if (quadrant < 0) return;
+    static const int16_t kOffsetOf[8] = {41, 51, 61, 71, 1, 11, 21, 31};   // directions 0..7
+    SelectTurretTool(int16_t(80 * quadrant + kOffsetOf[d]));
+    PlaceVehicleAt(c.x, c.y, c.level);
+    RefreshViewNoBlit();
 }
 
 void KeyCharacter(uint8_t ch) {
@@ -169,6 +185,12 @@ void KeyCharacter(uint8_t ch) {
     case '+':
         if (SaveFileDialog(g_MainWindow))
             SavePcx(g_FileDialogPath, &ScreenPort, 0, 0, g_Builder.screenWidth, g_Builder.screenHeight);
+        break;
+    case ',':
+        ClearSelectionMarks();
+        break;
+    case 'i':
+        RevealMap();
         break;
     case '-':
         DecreaseScrollSpeed();
@@ -249,6 +271,44 @@ void ProgressOpenHook(const char* text, int32_t range) { ProgressOpen(0, range, 
 void LoadMapSetsHook(const char* name) { ReadInMissionFlcs(name ? name : ""); }
 
 }  // namespace
+
+// ---- The selected character's highlight ---------------------------------------------------
+namespace {
+uint8_t g_highlight[256];
+bool g_highlightLoaded = false;
+}  // namespace
+
+int16_t LoadHighlightRemap(const std::string& path) {
+    g_highlightLoaded = false;
+    int32_t h = kCoreFileNone, size = 0;
+    if (!CoreFileOpen(path, &h, kFileRead)) {
+        LogErr(("Could not open the highlight table " + path).c_str(), "Tovpz", 0);
+        return 0;
+    }
+    CoreFileSize(h, &size);
+    int32_t count = sizeof g_highlight;
+    const bool ok = size == count && CoreFileRead(h, g_highlight, &count) && count == int32_t(sizeof g_highlight);
+    CoreFileClose(h);
+    if (!ok) {
+        LogErr(("The highlight table " + path + " is not 256 bytes").c_str(), "Tovpz", 0);
+        return 0;
+    }
+    g_highlightLoaded = true;
+    return 1;
+}
+
+const uint8_t* HighlightRemap() { return g_highlightLoaded ? g_highlight : nullptr; }
+
+int16_t BuilderSelectedCharacter() {
+    const int16_t tool = GetEditMode();
+    return tool == 6 || tool == 7 ? g_ViewState.cursor.brushIndex : int16_t(-1);
+}
+
+// The developer's cell inspector: opened once, then filled from the cursor cell.
+void RefreshCellInspector() {
+    if (!g_CellInspector.shown) ShowCellInspector();
+    CellInspectorRefresh(&g_CellInspector);
+}
 
 // ---- Status bar ------------------------------------------------------------------------------
 const StatusBarState& GetStatusBar() { return g_status; }
@@ -475,6 +535,7 @@ int16_t BuilderStartup() {
     GetTextString(274, &filter);
     SetFileFilter(filter.c_str(), 1);
     LoadPcxToPort("Builder", &PristinePort);
+    LoadHighlightRemap(DataPath("Highlite.rmp", kFolderData));
     ShowMenuBar(true);
     if (!g_status.created) StatusBarCreate();
 
@@ -598,6 +659,7 @@ void BuilderNewMap() {
 void ResetBuilderFrameForTests() {
     g_Builder = BuilderState{};
     g_status = StatusBarState{};
+    g_highlightLoaded = false;
     plat::CloseModelessWindow(kMenuBarWindow);
     plat::CloseModelessWindow(kStatusBarWindow);
     LoadBuilderMenu();

@@ -56,4 +56,11 @@ void BuilderNewMap();
 // The "r" key's benchmark: the number of redraws it ran.
 int32_t BuilderRedrawBenchmark();
 
+// The highlight of the selected character: a 256-byte remap table read from
+// "Highlite.rmp" in the Data folder at start-up. A missing or malformed file
+// is logged and the selected character is drawn plain (null table).
+int16_t LoadHighlightRemap(const std::string& path);
+const uint8_t* HighlightRemap();
+// The character the current character tool (place or relocate) holds, or -1.
+int16_t BuilderSelectedCharacter();
 void ResetBuilderFrameForTests();

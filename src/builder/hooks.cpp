@@ -37,6 +37,9 @@ void RandomSetTag(const char*) {}
 #include "map/object_sets.h"
 #include "map/renderer.h"
 #include "map/view.h"
+#include "builder/frame.h"
+#include "sprite/rle_remap.h"
+#include "sprite/sprite_sets.h"
 
 void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {
     const int32_t lift = CharacterLift(x, y, level);
@@ -45,7 +48,19 @@ void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_
         DrawTileSprite(GetTokenSetNumber(), 11, sx, sy + lift);
         return;
     }
-    DrawTileSprite(GetPeopleSetNumber(), g_CharacterPlacements[n].classCode, sx, sy + lift);
+    const uint8_t* table = HighlightRemap();
+    const SpriteSet people = ObjAreaSet(GetPeopleSetNumber());
+    const Sprite* sprite = SpriteSetImage(&people, g_CharacterPlacements[n].classCode);
+    if (n != BuilderSelectedCharacter() || !table || !sprite) {
+        DrawTileSprite(GetPeopleSetNumber(), g_CharacterPlacements[n].classCode, sx, sy + lift);
+        return;
+    }
+    const int32_t z = g_Projection.zoom > 1 ? g_Projection.zoom : 1;
+    SetSpriteRemap(table);
+    int32_t top = sy + lift + sprite->y / z;
+    if (z > 2 && sprite->y < 0) --top;   // as the plain tile drawing places it
+    RleRemapDrawScaled(MapPort(), sprite, sx + sprite->x / z, top, z - 1);
+    ClearSpriteRemap();
 }
 
 void DrawNetPlayerMarker(int32_t, int32_t, int16_t, int16_t, int16_t, int16_t, int16_t) {}

@@ -35,4 +35,3 @@ void RefreshMenuState() {}
 void UncheckToolMenus() {}
 void MapPopupMenu() {}
 void RunHowManyDialog() {}
-void RefreshCellInspector() {}

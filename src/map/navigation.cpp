@@ -283,6 +283,22 @@ int16_t MarkCellLayer(int16_t x, int16_t y, int16_t level) {
     return 1;
 }
 
+// Every cell of the playable area, on every level, carries every layer mark:
+// nothing is hidden whichever layer the filter chooses.
+void RevealMap() {
+    for (int32_t l = 0; l < kMapLevels; ++l)
+        for (int32_t y = g_MapBounds.y_min; y < g_MapBounds.y_max; ++y)
+            for (int32_t x = g_MapBounds.x_min; x < g_MapBounds.x_max; ++x)
+                if (MapCell* c = CellAt(x, y, l)) c->layer = 0xFF;
+}
+
+// The highlighted cells (drawn in the highlight colour) lose their mark.
+void ClearSelectionMarks() {
+    for (auto& level : g_MapCells)
+        for (auto& row : level)
+            for (MapCell& c : row) c.flags &= ~CELL_PATH_SHOWN;
+}
+
 int16_t UnmarkCellLayer(int16_t x, int16_t y, int16_t level) {
     MapCell* c = CellAt(x, y, level);
     if (!c) return 0;

@@ -152,6 +152,8 @@ int16_t SetLayerFilter(int16_t n);
 int16_t GetLayerFilter();
 int16_t MarkCellLayer(int16_t x, int16_t y, int16_t level);
 int16_t UnmarkCellLayer(int16_t x, int16_t y, int16_t level);
+void RevealMap();
+void ClearSelectionMarks();
 int16_t IsCellLayerUnmarked(const MapCell* cell);
 void ComputeCoverLevel(int16_t x, int16_t y, int16_t level);
 void UpdateCoverLevelsBelow(int16_t x, int16_t y, int16_t level);

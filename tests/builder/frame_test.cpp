@@ -4,7 +4,11 @@
 #include "builder/menu_model.h"
 #include "builder/pending.h"
 #include "builder_fixture.h"
+#include "map/cell_dialog.h"
 #include "map/characters.h"
+#include "map/switches.h"
+#include "map/vehicles.h"
+#include "sprite/sprite_sets.h"
 #include "map/renderer.h"
 #include "display/pcx.h"
 #include "display/ports.h"
@@ -199,6 +203,117 @@ TEST_F(BuilderTest, DigitsTurnTheCharacterOnTheCursorCell) {
     plat::PostMessage(g_MainWindow, plat::WM_CHAR, '5', 1);
     BuilderKeyLoopStep();
     EXPECT_EQ(g_MsnChar[3].facing, 7) << "5 turns nothing";
+}
+
+TEST_F(BuilderTest, DigitsTurnTheTurretOfTheVehicleCentredOnTheCursorCell) {
+    Start();
+    const CursorBlock& c = g_ViewState.cursor;
+    struct Case {
+        int16_t base;   // the vehicle's sprites when placed: its kind
+        char key;
+        int16_t sprite0, facing;
+    } cases[] = {{1, '8', 41, 0},   {1, '9', 51, 1},   {1, '6', 61, 2},   {1, '3', 71, 3},
+                 {1, '2', 1, 4},    {1, '1', 11, 5},   {1, '4', 21, 6},   {1, '7', 31, 7},
+                 {81, '2', 81, 4},  {161, '8', 201, 0}, {241, '3', 311, 3}};
+    for (const Case& k : cases) {
+        RemoveVehicleAt(c.x, c.y, c.level);
+        SelectTurretTool(k.base);
+        ASSERT_EQ(PlaceVehicleAt(c.x, c.y, c.level), 1);
+        const int16_t v = FindVehicleAtCell(c.x, c.y, c.level);
+        ASSERT_GE(v, 0);
+        plat::PostMessage(g_MainWindow, plat::WM_CHAR, uintptr_t(k.key), 1);
+        BuilderKeyLoopStep();
+        EXPECT_EQ(g_Vehicles[v].cells[0].sprite, k.sprite0) << k.base << " " << k.key;
+        EXPECT_EQ(g_Vehicles[v].cells[8].sprite, k.sprite0 + 8) << k.base << " " << k.key;
+        EXPECT_EQ(g_Vehicles[v].facing, k.facing) << k.base << " " << k.key;
+    }
+    // Off the centre nothing turns; 5 never turns.
+    const int16_t v = FindVehicleAtCell(c.x, c.y, c.level);
+    const int16_t before = g_Vehicles[v].cells[0].sprite;
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, '5', 1);
+    BuilderKeyLoopStep();
+    g_ViewState.cursor.x = int16_t(c.x + 1);
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, '8', 1);
+    BuilderKeyLoopStep();
+    EXPECT_EQ(g_Vehicles[v].cells[0].sprite, before);
+}
+
+TEST_F(BuilderTest, CommaClearsEveryHighlightAndIRevealsThePlayableArea) {
+    Start();
+    g_MapBounds = MapBounds{10, 40, 5, 30};
+    for (auto& level : g_MapCells)
+        for (auto& row : level)
+            for (MapCell& cell : row) cell.layer = 0, cell.flags |= CELL_PATH_SHOWN | CELL_MINE;
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, ',', 1);
+    BuilderKeyLoopStep();
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'i', 1);
+    BuilderKeyLoopStep();
+    int shown = 0, mines = 0, revealedInside = 0, revealedOutside = 0;
+    for (int l = 0; l < kMapLevels; ++l)
+        for (int y = 0; y < kMapHeight; ++y)
+            for (int x = 0; x < kMapWidth; ++x) {
+                const MapCell& cell = g_MapCells[l][y][x];
+                shown += (cell.flags & CELL_PATH_SHOWN) != 0;
+                mines += (cell.flags & CELL_MINE) != 0;
+                const bool inside = x >= 10 && x < 40 && y >= 5 && y < 30;
+                (inside ? revealedInside : revealedOutside) += cell.layer == 0xFF;
+            }
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(mines, kMapCellCount) << "other flags stay";
+    EXPECT_EQ(revealedInside, 30 * 25 * kMapLevels);
+    EXPECT_EQ(revealedOutside, 0);
+}
+
+TEST_F(BuilderTest, UOpensTheCellInspectorOnTheCursorCell) {
+    Start();
+    g_ViewState.cursor.x = 21, g_ViewState.cursor.y = 17, g_ViewState.cursor.level = 0;
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, 'u', 1);
+    BuilderKeyLoopStep();
+    EXPECT_TRUE(g_CellInspector.shown);
+    EXPECT_EQ(g_CellInspector.text[kInspX], "21");
+    EXPECT_EQ(g_CellInspector.text[kInspY], "17");
+}
+
+// The character that the place or relocate tool holds is drawn through the
+// highlight table; the others, and every one without a table, plain.
+TEST_F(BuilderTest, TheSelectedCharacterIsDrawnHighlighted) {
+    Start();
+    ReadInMissionFlcs("Msn01");
+    ASSERT_GT(TileSetImageCount(GetPeopleSetNumber()), 0);
+    const SpriteSet people = ObjAreaSet(GetPeopleSetNumber());
+    const int16_t x = 20, y = 20, level = 0;
+    ASSERT_EQ(PlaceCharacterAtCell(3, x, y, level), 1);
+    DisplayOptions |= 4;
+    auto picture = [&] {
+        ClearMapPort();
+        DrawCharacterAtCell(x, y, level, 300, 300);
+        const Port* p = MapPort();
+        return std::vector<uint8_t>(p->pixels, p->pixels + size_t(p->pitch) * size_t(p->rows));
+    };
+    const std::vector<uint8_t> blank = [] {
+        ClearMapPort();
+        const Port* p = MapPort();
+        return std::vector<uint8_t>(p->pixels, p->pixels + size_t(p->pitch) * size_t(p->rows));
+    }();
+    SetEditMode(0);
+    g_CharacterPlacements[3].classCode = 16;   // an image the sample people set has
+    const std::vector<uint8_t> plain = picture();
+    ASSERT_NE(plain, blank);
+    SetEditMode(6);
+    g_ViewState.cursor.brushIndex = 3;
+    ASSERT_NE(HighlightRemap(), nullptr);
+    const std::vector<uint8_t> lit = picture();
+    EXPECT_NE(lit, plain);
+    for (size_t i = 0; i < lit.size(); ++i)
+        if ((lit[i] != 0) != (plain[i] != 0)) {
+            ADD_FAILURE() << "the highlight covers other pixels than the plain image, at " << i;
+            break;
+        }
+    g_ViewState.cursor.brushIndex = 4;   // another character is selected
+    EXPECT_EQ(picture(), plain);
+    g_ViewState.cursor.brushIndex = 3;
+    EXPECT_EQ(LoadHighlightRemap("no such table"), 0);
+    EXPECT_EQ(picture(), plain);
 }
 
 }  // namespace

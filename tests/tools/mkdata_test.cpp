@@ -15,6 +15,7 @@
 
 #include "anim/anim.h"
 #include "builder/dialogs.h"
+#include "builder/frame.h"
 #include "builder/dlg_lists.h"
 #include "core/core.h"
 #include "core/dataroot.h"
@@ -381,6 +382,18 @@ void CheckEncyclopedia(const Made& f) {
     }
 }
 
+// The builder's highlight table: the builder loads it, and it really
+// changes colours (a table that maps every index to itself shows nothing).
+void CheckHighlightTable(const Made& f) {
+    ASSERT_EQ(LoadHighlightRemap(f.path), 1) << f.name;
+    const uint8_t* t = HighlightRemap();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t[0], 0);
+    int changed = 0;
+    for (int i = 1; i < 256; ++i) changed += t[i] != i;
+    EXPECT_GT(changed, 128);
+}
+
 // The credits: both times in range, at least one picture page with a
 // portrait the set has, text entries, then the end tag.
 void CheckCredits(const Made& f) {
@@ -507,6 +520,7 @@ const Loader kLoaders[] = {
     {"data/reinforg.txt", CheckBuilderList},
     {"data/reinforn.txt", CheckBuilderList},
     {"data/soldier.txt", CheckBuilderList},
+    {"data/highlite.rmp", CheckHighlightTable},
     {"data/onlineen.dat", CheckEncyclopedia},
     {"data/credits.dat", CheckCredits},
     {"data/administ.dat", CheckAdministration},

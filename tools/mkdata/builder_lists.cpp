@@ -76,6 +76,18 @@ Bytes BuilderPicture() {
     return EncodePcx(w, h, px.data(), GamePaletteRGB());
 }
 
+// The selected character's highlight: every colour becomes the yellow shade
+// of its brightness; index 0 (clear) stays clear.
+Bytes HighlightTable() {
+    const Bytes rgb = GamePaletteRGB();
+    Bytes table(256, 0);
+    for (size_t i = 1; i < 256; ++i) {
+        const int lum = (rgb[3 * i] * 30 + rgb[3 * i + 1] * 59 + rgb[3 * i + 2] * 11) / 100;
+        table[i] = Shade(Ramp::Yellow, lum * RampSize(Ramp::Yellow) / 256);
+    }
+    return table;
+}
+
 }  // namespace
 
 std::vector<NamedFile> BuilderListFiles() {
@@ -107,6 +119,7 @@ std::vector<NamedFile> BuilderListFiles() {
 bool MakeBuilderLists(std::vector<NamedFile>* out) {
     for (NamedFile& f : BuilderListFiles()) out->push_back(std::move(f));
     out->push_back({"Pic/Builder.PCX", BuilderPicture()});
+    out->push_back({"Data/Highlite.rmp", HighlightTable()});
     AddText(out, "Sets/Msn02.set", SetFile("Msn02.set", "Open fields with low walls"));
     AddText(out, "Sets/Msn03.set", SetFile("Msn03.set", "Village streets and houses"));
     return true;

@@ -223,7 +223,7 @@ bool MakeSoldierData(std::vector<NamedFile>* out);
 // The scenario builder's six list files in Data ("Ending.txt", "INFO.txt",
 // "reinfora.txt", "reinforg.txt", "reinforn.txt", "Soldier.txt") and two
 // more set files for its chooser ("Sets/Msn02.set", "Sets/Msn03.set"), and
-// its palette picture "Pic/Builder.PCX".
+// its palette picture "Pic/Builder.PCX" and the highlight table "Data/Highlite.rmp".
 bool MakeBuilderLists(std::vector<NamedFile>* out);
 std::vector<NamedFile> BuilderListFiles();   // the six list files alone
 
