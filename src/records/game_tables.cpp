@@ -1,5 +1,6 @@
 // Storage, codecs and checks of the game-data tables maps and saved games carry.
 #include "records/game_tables.h"
+#include "records/soldier_codec.h"
 
 #include <cstring>
 
@@ -23,49 +24,20 @@ int16_t CountCanisterItems(int16_t x, int16_t y, int16_t level) {
 }
 
 // ---- Map subsets -------------------------------------------------------------------
+// The soldier's and the mission record's subsets are the records' own codecs
+// (records/soldier_codec.h, records/mission.h).
 void PutMsnCharMapSubset(ByteWriter& w, const MsnChar& c) {
-    w.S16(c.nationBit);
-    w.S16(c.rank);
-    w.S16(c.playerControlled);
-    w.S16(c.aiType);
-    w.S32(c.medic);
-    w.S16(c.mapWord);
-    w.S16(c.primaryClass);
-    w.S16(c.secondaryClass);
-    w.S16(c.ENC);
-    w.S16(c.facing);
-    w.S32(c.animAction);
-    w.S32(c.animWeapon);
-    w.S32(c.animMode);
-    w.S32(c.spriteType);
-    w.S16(c.portrait);
-    for (const auto& loc : c.mesh)
-        for (const auto& col : loc)
-            for (int16_t v : col) w.S16(v);
+    uint8_t bytes[kMsnCharMapBytes];
+    EncodeMsnCharMap(c, bytes);
+    w.Bytes(bytes, sizeof bytes);
 }
 
 void GetMsnCharMapSubset(ByteReader& r, MsnChar* c) {
-    c->nationBit = r.S16();
-    c->rank = r.S16();
-    c->playerControlled = r.S16();
-    c->aiType = r.S16();
-    c->medic = r.S32();
-    c->mapWord = r.S16();
-    c->primaryClass = r.S16();
-    c->secondaryClass = r.S16();
-    c->ENC = r.S16();
-    c->facing = r.S16();
-    c->animAction = r.S32();
-    c->animWeapon = r.S32();
-    c->animMode = r.S32();
-    c->spriteType = r.S32();
-    c->portrait = r.S16();
-    for (auto& loc : c->mesh)
-        for (auto& col : loc)
-            for (int16_t& v : col) v = r.S16();
+    uint8_t bytes[kMsnCharMapBytes];
+    r.Bytes(bytes, sizeof bytes);
+    DecodeMsnCharMap(bytes, c);
 }
 
-// The mission record's codecs are the record's own (records/mission.h).
 void PutMissionMapSubset(ByteWriter& w, const MissionRecord& m) {
     uint8_t bytes[kMissionRecordMapBytes];
     EncodeMissionRecordMap(m, bytes);
