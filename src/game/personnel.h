@@ -30,3 +30,17 @@ struct WoundFigure {
     bool treated[5] = {};
 };
 WoundFigure WoundFigureOf(int16_t spriteType, int16_t hitAreas, int16_t secondMask);
+
+// ---- The screens ---------------------------------------------------------------------
+// The personnel record of roster record `soldier` (mode 0) or of the selected
+// soldier of side `soldier` (mode 1): 0 without showing anything when there
+// is no such record, 1 after the player closed it. It changes no record.
+int16_t ShowPersonnelRecord(int16_t soldier, int16_t mode);
+// The platoon table: roster records 0..31 (roster mode 1) or the mission
+// slots taken from the roster (0); with keep set the remembered row stays.
+void ShowAdminScreen(int16_t rosterMode, int16_t keep, int16_t unused);
+// The award videos of the soldier on the clicked row (items 11, 15, 19, 23).
+void PlayAwardVideos(int16_t menu, int16_t item);
+// The row the table opens on (1 or 2), kept between openings.
+int16_t AdminRememberedRow();
+void ResetPersonnelScreensForTests();

@@ -35,7 +35,7 @@ void ClearRosterWounds();
 
 // Screens of later work that the front end reaches.
 int16_t HasSavedSlots();
-void ShowPersonnelRecord(int16_t record, int16_t mode);
+int16_t ShowPersonnelRecord(int16_t record, int16_t mode);
 int16_t OpenOutfitScreen(int16_t record);   // 0 when its menu cannot be loaded
 void CloseOutfitScreen();
 int16_t OutfitScreenFrame();                // a command, 0 none

@@ -35,7 +35,7 @@ struct SetCase {
 
 const SetCase kSets[] = {
     {"Obj/Portrait.obj", LoadPortraitSprites, PortraitSprites, 32 * 3},
-    {"Obj/Weapons.obj", LoadWeaponSprites, WeaponSprites, 236},
+    {"Obj/Weapons.obj", LoadWeaponSprites, WeaponSprites, 236 + 1},
     {"Menu/popmenu.obj", LoadPopMenuSprites, PopMenuSprites, 1},
     {"Menu/intrface.obj", LoadInterfaceSprites, InterfaceSprites, 1},
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mkdata/encoders.h"
+#include "mkdata/equipment.h"
 #include "mkdata/mkdata.h"
 
 namespace mkdata {
@@ -102,11 +103,14 @@ Bytes PortraitSet() {
 }
 
 // The weapon icons: the items from image 88, the encyclopedia's 176 to 235.
-constexpr int kWeaponImages = 236;
+// Pictures 0..235 (the encyclopedia's from 176), then one small picture per
+// master-list entry from 236 on, which the personnel record's item rows show.
+constexpr int kFirstItemPicture = 236;
+int WeaponImages() { return kFirstItemPicture + int(EquipmentCatalogue().size()); }
 Bytes WeaponSet() {
     std::vector<Frame> frames;
-    for (int n = 0; n < kWeaponImages; ++n) {
-        const bool large = n >= 176;
+    for (int n = 0; n < WeaponImages(); ++n) {
+        const bool large = n >= 176 && n < kFirstItemPicture;
         Picture p(large ? 96 : 48, large ? 48 : 24, Shade(Ramp::Stone, 2 + n % 3));
         p.Fill(4, p.height / 2 - 2, p.width - 8, p.height / 2 + 2, Shade(Ramp::Grey, 1));
         p.Border(1, Shade(Ramp::Grey, 6));

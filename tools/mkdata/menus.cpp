@@ -102,7 +102,9 @@ bool CheckMenuFile(const MenuFileModel& file, int sheetCount, std::string* probl
         for (size_t n = 0; n < m.items.size(); ++n) {
             const MenuItemModel& i = m.items[n];
             const std::string at = where + " item " + std::to_string(i.id);
-            if (i.id != int(n + 1)) return fail(at + ": items are numbered 1..n in file order");
+            // Ids rise in file order; a screen may leave gaps where it
+            // addresses items by numbers of their own (tabs 80..89).
+            if (i.id <= (n == 0 ? 0 : m.items[n - 1].id)) return fail(at + ": item ids rise in file order");
             const int font = i.font >= 10 ? i.font / 10 : i.font;
             if (!i.text.empty() && (font < 1 || font > fonts)) return fail(at + ": font");
             if (!TextUsable(i.text)) return fail(at + ": text");

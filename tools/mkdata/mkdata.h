@@ -201,7 +201,8 @@ bool CheckMenuFile(const MenuFileModel& file, int sheetCount, std::string* probl
 int SheetSpriteCount(const Bytes& sheet);
 // "Menu/<name>.mnu" and its sheet for every screen.
 bool MakeMenus(std::vector<NamedFile>* out);
-// The encyclopedia, information dialog, outcome and credits screens.
+// The encyclopedia, information dialog, outcome and credits screens, the
+// personnel record and the administration table.
 std::vector<MenuScreen> BetweenScreenMenus();
 // "Data/onlineen.dat" and "Data/CREDITS.dat".
 bool MakeScreenTexts(std::vector<NamedFile>* out);

@@ -62,6 +62,19 @@ public:
         Fill({0, 477, 640, 3}, Shade(Ramp::Olive, 6));
         return Add({0, 0, 640, 480});
     }
+    // Fills the sheet with small marks up to sprite n, so the next sprite
+    // gets the number the code addresses it by.
+    void PadTo(int n) {
+        while (image_.Count() < n) {
+            Fill({0, 0, 2, 2}, Shade(Ramp::Grey, 1));
+            Add({0, 0, 2, 2});
+        }
+    }
+    int PlateAt(int n, const Area& a, Ramp ramp, int level) {
+        PadTo(n);
+        return Plate(a, ramp, level);
+    }
+    int Count() const { return image_.Count(); }
     bool Ok() const { return ok_; }
     Bytes Finish() const { return ok_ ? image_.Finish() : Bytes{}; }
 
@@ -286,6 +299,191 @@ MenuScreen Credits() {
     return out;
 }
 
+// ---- The personnel record ------------------------------------------------------------------
+// Sprites the code addresses by number: rank insignia 32.. (American) and
+// 41.. (German), the count columns of the item rows, the body figures from
+// 138 (three a figure: whole, hit, spare), the wound marks and the tabs.
+// Items the code hides are framed text items (61): hidden, they draw nothing.
+constexpr int kRecordFigures = 6;
+constexpr int kFirstWoundMark = 160, kFirstTab = 180;
+
+MenuScreen PersonnelRecord() {
+    ScreenSheet s;
+    MenuScreen out;
+    MenuFileModel& f = out.file;
+    f = NewFile("cprmenu.mnu", "CPRMENU.OBJ");
+    const int back = s.Background(Ramp::Olive, {20, 50, 600, 410});
+    f.menus.push_back(NewMenu(1, 0, back, "Background", "Menu 1: the folder"));
+    // Numbered sprites first, each at its place.
+    for (int r = 0; r < 9; ++r) s.PlateAt(32 + r, {548, 70, 48, 30}, Ramp::Olive, 2 + r % 6);
+    for (int r = 0; r < 19; ++r) s.PlateAt(41 + r, {548, 70, 48, 30}, Ramp::FieldGrey, 2 + r % 6);
+    for (int r = 0; r < 4; ++r) s.PlateAt(80 + 2 * r, {420, 118 + 50 * r, 50, 40}, Ramp::Sand, 4);
+    for (int r = 0; r < 3; ++r) s.PlateAt(94 + 2 * r, {420, 348 + 36 * r, 50, 30}, Ramp::Sand, 4);
+    for (int r = 0; r < 3; ++r) s.PlateAt(106 + 2 * r, {420, 118 + 50 * r, 50, 40}, Ramp::Sand, 4);
+    for (int t = 0; t < kRecordFigures; ++t) {
+        s.PlateAt(138 + 3 * t, {480, 250, 110, 190}, Ramp::Skin, 3 + t % 3);
+        s.Plate({480, 250, 110, 190}, Ramp::Blood, 5);
+        s.Plate({480, 250, 110, 190}, Ramp::Skin, 2);
+    }
+    // Wound marks of items 7..11: the hit look, then the treated look.
+    const Area marks[5] = {{525, 262, 20, 20}, {520, 300, 30, 36}, {505, 340, 60, 24}, {490, 300, 24, 60}, {515, 380, 40, 50}};
+    for (int k = 0; k < 5; ++k) {
+        s.PlateAt(kFirstWoundMark + 2 * k, marks[k], Ramp::Blood, 6);
+        s.Plate(marks[k], Ramp::Stone, 8);
+    }
+    // Tabs 80..88: the plain look, then the selected one.
+    const char* tabText[9] = {"Service", "Arms", "Arms", "Kit", "Kit", "Arms", "Arms", "Kit", "Kit"};
+    int tabBase[9];
+    for (int k = 0; k < 9; ++k) {
+        const Area a{30 + 64 * k, 14, 60, 30};
+        tabBase[k] = s.PlateAt(kFirstTab + 2 * k, a, Ramp::Earth, 4);
+        s.Plate(a, Ramp::Yellow, 6);
+    }
+
+    // Menu 2: the statistics page.
+    MenuModel stats = NewMenu(2, 2, -1, "Statistics", "Menu 2: portrait 1, name 2, captions 3-14, figures 15-26, rank 30, service 32 35 38, awards 40-46");
+    stats.items.push_back(NewItem(1, 61, -1, s.Plate({40, 70, 60, 70}, Ramp::Stone, 2), ""));
+    MenuItemModel name = NewItem(2, 61, -1, s.Plate({110, 70, 300, 30}, Ramp::Stone, 4), "", 1);
+    name.align = 0;
+    stats.items.push_back(name);
+    const char* captions[12] = {"Next rank", "Encumbrance", "Agility", "Evasion", "Weapons", "Throwing",
+                                "Fighting", "Marksmanship", "Sergeant", "Morale", "Penalty", "Points"};
+    for (int k = 0; k < 12; ++k) {
+        const int col = k / 6, row = k % 6;
+        MenuItemModel c = NewItem(k < 11 ? 3 + k : 14, 61, -1,
+                                  s.Plate({40 + 250 * col, 160 + 34 * row, 160, 28}, Ramp::Stone, 3), captions[k]);
+        c.align = 0;
+        stats.items.push_back(c);
+    }
+    // The captions were added in the order 3..13, 14; the figures follow.
+    for (int k = 0; k < 12; ++k) {
+        const int col = k / 6, row = k % 6;
+        MenuItemModel v = NewItem(15 + k, 61, -1, s.Plate({204 + 250 * col, 160 + 34 * row, 60, 28}, Ramp::Sand, 3), "");
+        v.align = 1;
+        stats.items.push_back(v);
+    }
+    stats.items.push_back(NewItem(30, 61, -1, s.Plate({540, 62, 64, 46}, Ramp::Olive, 1), ""));
+    const char* service[3] = {"Squad", "Primary", "Secondary"};
+    for (int k = 0; k < 3; ++k) {
+        MenuItemModel c = NewItem(31 + 3 * k, 61, -1, s.Plate({40, 372 + 26 * k, 120, 24}, Ramp::Stone, 3), service[k]);
+        c.align = 0;
+        stats.items.push_back(c);
+        MenuItemModel t = NewItem(32 + 3 * k, 61, -1, s.Plate({164, 372 + 26 * k, 250, 24}, Ramp::Sand, 3), "");
+        t.align = 0;
+        stats.items.push_back(t);
+    }
+    for (int c = 0; c < 7; ++c) {
+        MenuItemModel a = NewItem(40 + c, 61, -1, s.Plate({440 + 26 * (c % 6), 380 + 34 * (c / 6), 22, 30},
+                                                          c % 2 ? Ramp::Yellow : Ramp::Blood, 6), "");
+        a.enabled = 0;
+        stats.items.push_back(a);
+    }
+    f.menus.push_back(stats);
+
+    // Menus 3, 4, 5: the item lists (rows show the item's picture and count).
+    auto rows = [&](int id, const char* nm, int count, int y0, int step, int h, int up, int down) {
+        MenuModel m = NewMenu(id, 2, -1, nm, std::string("Menu ") + std::to_string(id) + ": item rows, arrows", 0);
+        for (int r = 0; r < count; ++r)
+            m.items.push_back(NewItem(1 + r, 40, -1, s.Plate({40, y0 + step * r, 440, h}, Ramp::Stone, 3), ""));
+        m.items.push_back(NewItem(up, 50, s.Button({486, y0, 28, 28}, Ramp::Olive), 0, "-"));
+        m.items.push_back(NewItem(down, 50, s.Button({486, y0 + step * (count - 1) + h - 28, 28, 28}, Ramp::Olive), 0, "+"));
+        return m;
+    };
+    f.menus.push_back(rows(3, "Firearms", 4, 118, 50, 40, 5, 6));
+    f.menus.push_back(rows(4, "Explosives", 3, 348, 36, 30, 4, 5));
+    MenuModel kit = rows(5, "Equipment", 3, 118, 50, 40, 4, 5);
+    MenuItemModel figure = NewItem(6, 61, -1, s.Plate({476, 246, 118, 198}, Ramp::Stone, 1), "");
+    kit.items.push_back(figure);
+    for (int k = 0; k < 5; ++k) {
+        MenuItemModel m = NewItem(7 + k, 61, -1, kFirstWoundMark + 2 * k, "");
+        m.state = kFirstWoundMark + 2 * k + 1;
+        m.enabled = 0;
+        kit.items.push_back(m);
+    }
+    f.menus.push_back(kit);
+
+    // Menu 20: the page tabs and the close button.
+    MenuModel tabs = NewMenu(20, 2, -1, "Tabs", "Menu 20: page tabs 80-88, 89 closes");
+    for (int k = 0; k < 9; ++k) {
+        MenuItemModel t = NewItem(80 + k, 61, -1, tabBase[k], tabText[k]);
+        tabs.items.push_back(t);
+    }
+    tabs.items.push_back(NewItem(89, 50, s.Button({520, 440, 90, 30}, Ramp::Olive), 0, "Close"));
+    tabs.items.back().hotKey = 1;
+    f.menus.push_back(tabs);
+
+    Address(&f, 2, {1, 2, 14, 15, 26, 30, 32, 35, 38, 40, 46});
+    Address(&f, 3, {1, 4, 5, 6});
+    Address(&f, 4, {1, 3, 4, 5});
+    Address(&f, 5, {1, 3, 4, 5, 6, 7, 11});
+    Address(&f, 20, {80, 88, 89});
+    out.sheet = s.Finish();
+    return out;
+}
+
+// ---- The administration table ------------------------------------------------------------
+// Sprites by number: the award icon 13, the misconduct icon 15, rank
+// insignia 17.. (American) and 26.. (German), and the four columns of each
+// of the four soldier rows at 46 + 5 (row - 1).
+constexpr int kAdminRowY = 96, kAdminRowStep = 60;
+
+MenuScreen Administration() {
+    ScreenSheet s;
+    MenuScreen out;
+    MenuFileModel& f = out.file;
+    f = NewFile("admin.mnu", "ADMIN.OBJ");
+    const int back = s.Background(Ramp::FieldGrey, {10, 40, 620, 320});
+    f.menus.push_back(NewMenu(1, 0, back, "Background", "Menu 1: the table"));
+    s.PlateAt(13, {0, 0, 22, 26}, Ramp::Yellow, 7);
+    s.PlateAt(15, {0, 0, 22, 26}, Ramp::Blood, 6);
+    for (int r = 0; r < 9; ++r) s.PlateAt(17 + r, {0, 0, 26, 20}, Ramp::Olive, 2 + r % 6);
+    for (int r = 0; r < 19; ++r) s.PlateAt(26 + r, {0, 0, 26, 20}, Ramp::FieldGrey, 2 + r % 6);
+    // Columns of row r: 0 the name, 1 award, 2 misconduct, 3 rank.
+    const int colX[4] = {82, 214, 242, 270}, colW[4] = {128, 26, 26, 30};
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k)
+            s.PlateAt(46 + 5 * r + k, {colX[k], kAdminRowY + kAdminRowStep * r + 14, colW[k], 28}, Ramp::Stone, 4);
+
+    MenuModel arrows = NewMenu(2, 2, -1, "Arrows", "Menu 2: 1 up, 2 closes, 3 down");
+    arrows.items.push_back(NewItem(1, 50, s.Button({20, 370, 40, 30}, Ramp::Olive), 0, "-"));
+    arrows.items.push_back(NewItem(2, 50, s.Button({280, 420, 80, 30}, Ramp::Olive), 0, "Done"));
+    arrows.items.back().hotKey = 1;
+    arrows.items.push_back(NewItem(3, 50, s.Button({70, 370, 40, 30}, Ramp::Olive), 0, "+"));
+    f.menus.push_back(arrows);
+
+    MenuModel soldiers = NewMenu(3, 2, -1, "Soldiers", "Menu 3: rows 1-4 (portrait, name, icons), icon hit items 10-25");
+    for (int r = 0; r < 4; ++r)
+        soldiers.items.push_back(NewItem(1 + r, 40, -1, s.Plate({16, kAdminRowY + kAdminRowStep * r, 62, 56}, Ramp::Stone, 2), ""));
+    for (int r = 1; r <= 4; ++r)
+        for (int k = 0; k < 4; ++k) {
+            MenuItemModel hit = NewItem(4 * r + 6 + k, 70, -1,
+                                        s.Plate({colX[k], kAdminRowY + kAdminRowStep * (r - 1) + 14, colW[k], 28}, Ramp::Grey, 2), "");
+            hit.hoverHelp = 0;
+            soldiers.items.push_back(hit);
+        }
+    f.menus.push_back(soldiers);
+
+    // Menus 4..15: one number column each, four rows, with its heading.
+    const char* heads[12] = {"Nx", "EN", "AG", "ER", "Wp", "Th", "Fg", "BI", "Sg", "MR", "Sk", "Bn"};
+    for (int k = 0; k < 12; ++k) {
+        MenuModel col = NewMenu(4 + k, 2, -1, std::string("Column") + std::to_string(4 + k), "A number column: rows 1-4, heading 5");
+        for (int r = 0; r < 4; ++r) {
+            MenuItemModel row = NewItem(1 + r, 41, -1, s.Plate({306 + 27 * k, kAdminRowY + kAdminRowStep * r + 14, 25, 28}, Ramp::Sand, 3), "");
+            row.align = 1;
+            col.items.push_back(row);
+        }
+        MenuItemModel head = NewItem(5, 61, -1, s.Plate({306 + 27 * k, 60, 25, 28}, Ramp::Olive, 3), heads[k], 2);
+        head.align = 1;
+        col.items.push_back(head);
+        f.menus.push_back(col);
+        Address(&f, 4 + k, {1, 4});
+    }
+    Address(&f, 2, {1, 2, 3});
+    Address(&f, 3, {1, 4, 10, 25});
+    out.sheet = s.Finish();
+    return out;
+}
+
 // ---- Text files ---------------------------------------------------------------------------
 std::string NameOf(EquipSection section, int index, const char* fallback) {
     for (const EquipEntry& e : EquipmentCatalogue())
@@ -360,7 +558,8 @@ std::string CreditsText() {
 }
 
 std::vector<MenuScreen> BetweenScreenMenus() {
-    return {Encyclopedia(), InfoDialog(), Theater(), Graveyard(), Death(), Discipline(), Credits()};
+    return {Encyclopedia(), InfoDialog(), Theater(), Graveyard(), Death(), Discipline(), Credits(),
+            PersonnelRecord(), Administration()};
 }
 
 bool MakeScreenTexts(std::vector<NamedFile>* out) {
