@@ -11,6 +11,22 @@ namespace {
 // Texts by number. Those that the code formats carry exactly the conversions
 // their callers pass; every other number gets a plain label.
 const std::map<int, const char*> kTexts = {
+    // German ranks 0..18 and American ranks 19..27 (the insignia's help),
+    // training classes 28..34, squad types 38..50, award names 65..71.
+    {0, "Private"}, {1, "First Private"}, {2, "Lance Corporal"}, {3, "Senior Lance Corporal"}, {4, "Corporal"},
+    {5, "Sergeant"}, {6, "Senior Sergeant"}, {7, "Sergeant Major"}, {8, "Staff Sergeant"}, {9, "Second Lieutenant"},
+    {10, "Lieutenant"}, {11, "Captain"}, {12, "Major"}, {13, "Lieutenant Colonel"}, {14, "Brigadier"},
+    {15, "Major General"}, {16, "Lieutenant General"}, {17, "General"}, {18, "Colonel General"},
+    {19, "Private"}, {20, "Corporal"}, {21, "Sergeant"}, {22, "Staff Sergeant"}, {23, "First Sergeant"},
+    {24, "Master Sergeant"}, {25, "Second Lieutenant"}, {26, "First Lieutenant"}, {27, "Captain"},
+    {28, "No training"}, {29, "Pistol"}, {30, "Submachine gun"}, {31, "Bolt-action rifle"},
+    {32, "Semi-automatic rifle"}, {33, "Machine gun"}, {34, "Explosives"},
+    {38, "Headquarters"}, {39, "First rifle squad"}, {40, "Second rifle squad"}, {41, "First submachine gun squad"},
+    {42, "Second submachine gun squad"}, {43, "Machine gun squad"}, {44, "Anti-tank squad"},
+    {45, "Engineer squad"}, {46, "Assault squad"}, {48, "American reinforcements"}, {49, "German reinforcements"},
+    {50, "Other reinforcements"},
+    {65, "Bronze Star"}, {66, "Silver Star"}, {67, "Distinguished Service Cross"}, {68, "Medal of Honor"},
+    {69, "Purple Heart"}, {70, "Victory Medal"}, {71, "Campaign Medal"},
     {72, "Choose a soldier to see his record."},
     {73, "Do you really want to leave the game?"},
     {75, "head"},
