@@ -270,6 +270,36 @@ TEST_F(RecordScreens, MissionTableTakesOnlySlotsFromTheRosterAndRemembersTheRow)
     EXPECT_EQ(AdminRememberedRow(), 1);
 }
 
+// A click on a row's misconduct icon opens the disciplinary screen with the
+// mission's and the carried-over misconduct; a soldier with nothing to
+// answer for, or one whose record is closed (status -1) with no misconduct
+// this mission, opens nothing.
+TEST_F(RecordScreens, MisconductIconOpensTheDisciplinaryScreen) {
+    struct Case {
+        int16_t misconduct, carried, status;
+        bool opens;
+    } cases[] = {{4, 0, 0, true}, {0, 3, 0, true}, {0, 0, 0, false}, {0, 5, -1, false}};
+    for (const Case& c : cases) {
+        for (int n = 0; n < 4; ++n) Recruit(&g_Platoon[n], "Row", 1, 1);
+        g_Platoon[1].misconduct = c.misconduct;
+        g_Platoon[1].misconductBase = c.carried;
+        g_Platoon[1].misconductState[0] = c.status;
+        g_seen = Seen{};
+        player = Player{};
+        // The icon answers only when the row shows it; click where it is.
+        player.clicks = {{255, 184}};
+        player.fallback = kAdminDone;
+        player.fallbackAfter = 12;
+        player.watch = [](int) {
+            const MainMenu* m = MenuFindMenu(2);
+            if (m && std::string(m->name) == "Title2") g_seen.values = {1};
+        };
+        ShowAdminScreen(1, 0, 0);
+        EXPECT_EQ(!g_seen.values.empty(), c.opens)
+            << c.misconduct << "/" << c.carried << "/" << c.status;
+    }
+}
+
 TEST_F(RecordScreens, ScreenShots) {
     if (!Shooting()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display";
     for (int n = 0; n < 32; ++n) {
