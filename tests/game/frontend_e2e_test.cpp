@@ -146,20 +146,41 @@ protected:
 };
 
 // The exit question answered "no" brings the begin menu back; "yes" ends
-// the program with code 0.
+// the program with code 0. The player answers with the dialog's buttons
+// (13 yes, 15 no) or with its keys (Esc no, Enter yes).
+void MarkQuestion() {
+    // The dialog's own menu is loaded while it asks.
+    ScriptMark(std::string("question ") + MenuTable[1].name);
+}
+
 TEST_F(FrontEndScript, BeginMenuExitAskedThenTaken) {
-    std::vector<ScriptStep> steps;
-    steps.push_back({"frontend", 400, MarkAndShoot<kBeginShot, kBeginMark>});
-    AddClick<3, 6>(&steps, nullptr, 5);
-    AddClick<2, 2>(&steps, nullptr, 5);
-    steps.push_back({nullptr, 200, [] { ScriptMark("question"); }});
-    steps.push_back({nullptr, 5, [] { Key(0x1B, 1); }});   // the question: Esc cancels
-    steps.push_back({nullptr, 200, [] { ScriptMark("again"); }});
-    AddClick<3, 6>(&steps, nullptr, 5);
-    AddClick<2, 2>(&steps, nullptr, 5);
-    steps.push_back({nullptr, 200, [] { Key(0x0D, 28); }});   // Enter: yes
-    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "frontend:[0-9a-f]+/[0-9]+,begin:[0-9a-f]+/[0-9]+(,shot [^,]+)?,question:[0-9a-f]+/[0-9]+,again:[0-9a-f]+/[0-9]+\nEXIT: 0");
+    struct Case {
+        const char* name;
+        void (*no)();
+        void (*yes)();
+    } cases[] = {
+        {"clicks", Press<2, 15>, Press<2, 13>},
+        {"keys", [] { Key(0x1B, 1); }, [] { Key(0x0D, 28); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ScriptStep> steps;
+        steps.push_back({"frontend", 400, MarkAndShoot<kBeginShot, kBeginMark>});
+        AddClick<3, 6>(&steps, nullptr, 5);
+        AddClick<2, 2>(&steps, nullptr, 5);
+        steps.push_back({nullptr, 200, MarkQuestion});
+        steps.push_back({nullptr, 5, c.no});
+        steps.push_back({nullptr, 4, Release});
+        steps.push_back({nullptr, 200, [] { ScriptMark(std::string("again ") + MenuTable[1].name); }});
+        AddClick<3, 6>(&steps, nullptr, 5);
+        AddClick<2, 2>(&steps, nullptr, 5);
+        steps.push_back({nullptr, 200, MarkQuestion});
+        steps.push_back({nullptr, 5, c.yes});
+        steps.push_back({nullptr, 4, Release});
+        EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                    "frontend:[0-9a-f]+/[0-9]+,begin:[0-9a-f]+/[0-9]+(,shot [^,]+)?,question Message:[0-9a-f]+/[0-9]+,"
+                    "again Buttons:[0-9a-f]+/[0-9]+,question Message:[0-9a-f]+/[0-9]+\nEXIT: 0");
+    }
 }
 
 // New campaign: three soldiers chosen, outfitting done, the mission starts

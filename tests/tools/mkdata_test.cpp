@@ -234,6 +234,27 @@ void CheckWave(const Made& f) {
 // A menu file with its sprite sheet, through the game's loader.
 void CheckMenuFile(const Made& f) {
     EXPECT_EQ(MenuLoad(Leaf(f.name).c_str()), 1) << f.name;
+    // Every button a shown menu offers takes a click at its centre: no other
+    // item of the file lies over it in the hit test.
+    MenuBuildDrawStack();
+    for (const mkdata::MenuScreen& screen : mkdata::MenuScreens()) {
+        if (Lower(screen.file.name) != Lower(Leaf(f.name))) continue;
+        for (const mkdata::MenuModel& menu : screen.file.menus) {
+            if (!menu.shown) continue;
+            for (const mkdata::MenuItemModel& item : menu.items) {
+                if (item.type != 50 || !item.enabled) continue;
+                const int16_t m = int16_t(menu.id), i = int16_t(item.id);
+                int16_t x = 0, y = 0, w = 0, h = 0, hm = 0, hi = 0;
+                MenuGetAttr(m, i, 12, &x);
+                MenuGetAttr(m, i, 13, &y);
+                MenuGetAttr(m, i, 14, &w);
+                MenuGetAttr(m, i, 15, &h);
+                MenuItemHitTest(int16_t(x + w / 2), int16_t(y + h / 2), &hm, &hi);
+                EXPECT_EQ(std::to_string(hm) + "/" + std::to_string(hi), std::to_string(m) + "/" + std::to_string(i))
+                    << f.name << ": a click on button " << m << "/" << i;
+            }
+        }
+    }
     MenuUnload();
     NoBoxes(f);
 }
