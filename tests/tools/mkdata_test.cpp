@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -433,7 +434,9 @@ void CheckMissionMap(const Made& f) {
         EXPECT_EQ(g_MissionText.startCounts[p], CountStartPoints(p)) << f.name << " list " << p;
     EXPECT_EQ(g_MissionText.width, g_MapBounds.x_max - g_MapBounds.x_min) << f.name;
     EXPECT_EQ(g_MissionText.height, g_MapBounds.y_max - g_MapBounds.y_min) << f.name;
-    EXPECT_NE(g_MissionText.title, "") << f.name;
+    // A map without its companion text still loads, with empty texts.
+    if (std::filesystem::exists(CompanionTextPath(f.path))) EXPECT_NE(g_MissionText.title, "") << f.name;
+    else EXPECT_EQ(g_MissionText.title, "") << f.name;
     NoBoxes(f);
 }
 
@@ -537,8 +540,15 @@ const Loader kLoaders[] = {
     {"custom_g/sample.txt", CheckMissionText},
 };
 
+// The mission folders: every map and companion text in them.
+const Loader kMissionLoaders[] = {{".map", CheckMissionMap}, {".txt", CheckMissionText}};
+
 const Loader* LoaderFor(const std::string& name) {
     const std::string lower = Lower(name);
+    for (const char* folder : {"msn_g/", "single_g/", "custom_g/"})
+        if (lower.rfind(folder, 0) == 0 && lower.find('/', std::strlen(folder)) == std::string::npos)
+            for (const Loader& l : kMissionLoaders)
+                if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, l.ending) == 0) return &l;
     for (const Loader& l : kLoaders) {
         const std::string ending = l.ending;
         if (lower.size() >= ending.size() && lower.compare(lower.size() - ending.size(), ending.size(), ending) == 0 &&
@@ -628,6 +638,7 @@ TEST(MkdataLoaders, AFileGoesToTheLoaderOfItsKind) {
         {"Pic/VRL.PCX", ".pcx"},          {"Data/KEZ.TXT", "data/kez.txt"}, {"Data/other.txt", nullptr},
         {"Tarrow.pal", "tarrow.pal"},     {"Other.pal", nullptr},           {"NotTarrow.pal", nullptr},
         {"Fonts/fnhead20.SPR", ".spr"},   {"Maps/new.map", nullptr},        {"Help/PZINDEX.htm", "help/pzindex.htm"},
+        {"Single_G/Rhine.Map", ".map"},   {"Custom_G/Depot.txt", ".txt"},   {"Msn_G/x/Deep.map", nullptr},
     };
     for (const Case& c : cases) {
         const Loader* l = LoaderFor(c.name);
