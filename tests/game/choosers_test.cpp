@@ -15,98 +15,14 @@
 #include "game/gameflow.h"
 #include "game/screens.h"
 #include "rules/mapfiles.h"
+#include "item_player.h"
 #include "screens_fixture.h"
 #include "support/test_support.h"
 
 namespace {
 
 using namespace screentest;
-
-// One step of the chooser player: a click or double click on an item, or a
-// look at the screen between clicks.
-struct Act {
-    enum Kind { Click, Double, Look } kind;
-    int16_t menu = 0, item = 0;
-    void (*look)() = nullptr;
-};
-
-std::vector<Act> g_acts;
-size_t g_next = 0;
-int g_phase = 0;
-int g_x = 0, g_y = 0;
-
-bool Centre(int16_t menu, int16_t item, int* x, int* y) {
-    int16_t left = 0, top = 0, w = 0, h = 0;
-    if (!MenuGetAttr(menu, item, 12, &left) || !MenuGetAttr(menu, item, 13, &top) || !MenuGetAttr(menu, item, 14, &w) ||
-        !MenuGetAttr(menu, item, 15, &h) || w <= 0 || h <= 0)
-        return false;
-    *x = left + w / 2;
-    *y = top + h / 2;
-    return true;
-}
-
-// Each act takes a few passes: down, up (and down, up again for a double
-// click), then two quiet passes so the screen sees the release. Past the
-// script the player presses cancel (menu 2 item 3) so a screen that ignored
-// a click still ends.
-void ChooserPass(int pass) {
-    if (pass < 3) return;
-    if (g_next >= g_acts.size()) {
-        if (pass % 4 == 0 && Centre(2, 3, &g_x, &g_y)) plat::InjectMouseButton(1, true, g_x, g_y, 1);
-        if (pass % 4 == 2) plat::InjectMouseButton(1, false, g_x, g_y, 1);
-        return;
-    }
-    const Act& a = g_acts[g_next];
-    if (a.kind == Act::Look) {
-        a.look();
-        ++g_next;
-        return;
-    }
-    const int last = a.kind == Act::Double ? 6 : 4;
-    switch (g_phase) {
-        case 0:
-            if (!Centre(a.menu, a.item, &g_x, &g_y)) {
-                ADD_FAILURE() << "no item " << a.menu << "/" << a.item;
-                g_x = g_y = 1;
-            }
-            plat::InjectMouseMove(g_x, g_y);
-            plat::InjectMouseButton(1, true, g_x, g_y, 1);
-            break;
-        case 1: plat::InjectMouseButton(1, false, g_x, g_y, 1); break;
-        case 2:
-            if (a.kind == Act::Double) plat::InjectMouseButton(1, true, g_x, g_y, 2);
-            break;
-        case 3:
-            if (a.kind == Act::Double) plat::InjectMouseButton(1, false, g_x, g_y, 2);
-            break;
-        default: break;
-    }
-    if (++g_phase >= last) {
-        g_phase = 0;
-        ++g_next;
-    }
-}
-
-Act ClickOn(int16_t menu, int16_t item) { return {Act::Click, menu, item, nullptr}; }
-Act DoubleOn(int16_t menu, int16_t item) { return {Act::Double, menu, item, nullptr}; }
-Act Look(void (*f)()) { return {Act::Look, 0, 0, f}; }
-
-std::vector<std::string> ListTexts(int16_t key) {
-    std::vector<std::string> out;
-    int16_t slot = 0;
-    for (int16_t n = 1; MenuListFind(key, &slot, n); ++n) {
-        char text[256] = {};
-        MenuListGetText(key, n, text, sizeof text);
-        out.push_back(text);
-    }
-    return out;
-}
-
-int16_t Attr(int16_t menu, int16_t item, int16_t code) {
-    int16_t v = -99;
-    MenuGetAttr(menu, item, code, &v);
-    return v;
-}
+using namespace itemplayer;
 
 // What the looks saw, for the test body to judge.
 struct Seen {
@@ -124,12 +40,10 @@ protected:
         ChoosersResetForTests();
         ResetMapFilesForTests();
         ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);
-        g_acts.clear();
-        g_next = 0;
-        g_phase = 0;
+        StartActs({});
         g_seen = Seen{};
         player.fallbackAfter = 1 << 30;   // the chooser player does the clicking
-        player.watch = ChooserPass;
+        player.watch = ItemPass;
     }
     void TearDown() override {
         FrontEndResetForTests();
@@ -338,11 +252,10 @@ TEST_F(Choosers, ScenarioChosenOrCancelled) {
                  {5, false, 7, kScreenNewGame, 1}};
     for (const Case& c : cases) {
         g_acts = {ClickOn(3, c.item), ClickOn(2, c.accept ? 2 : 3)};
-        g_next = 0;
-        g_phase = 0;
+        StartActs(g_acts);
         player = Player{};
         player.fallbackAfter = 1 << 30;
-        player.watch = ChooserPass;
+        player.watch = ItemPass;
         g_CampaignStage = 7;
         ClearScreenStack();
         PushScreen(kScreenNewGame);
