@@ -112,6 +112,10 @@ int16_t ShowScenarioDescription(int16_t index);
 // The custom chooser's description of a found map: 1 when its text was read.
 int16_t ShowCustomMapDescription(int16_t row);
 
+// The splash picture "VRL.pcx" centred until a key or the left button goes
+// down; the input left over is dropped.
+void ShowSplashPicture();
+
 // Outfitting commands, one pass of the hand-off: 1 the pass ended (push 15
 // or return), 0 go on.
 int16_t OutfitCommand(int16_t command, int16_t* current);

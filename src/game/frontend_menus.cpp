@@ -5,11 +5,14 @@
 
 #include "core/core.h"
 #include "core/crt_rand.h"
+#include "core/display.h"
 #include "core/texts.h"
 #include "core/types.h"
 #include "display/cycle.h"
 #include "display/cursor.h"
+#include "display/msgbox.h"
 #include "display/palette.h"
+#include "display/pcx.h"
 #include "display/ports.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
@@ -640,4 +643,21 @@ void RunOutfitting() {
         const int16_t command = OutfitScreenFrame();
         if (command != 0 && OutfitCommand(command, &current)) return;
     }
+}
+
+// ---- The splash picture --------------------------------------------------------------------
+void ShowSplashPicture() {
+    PaletteFadeOut(0);
+    // The picture lands in the picture port; the screen gets it centred.
+    if (!LoadPcxToPort("VRL", &ScreenPort)) return;
+    PortClear(&ScreenPort, 0);
+    const int16_t x = int16_t(g_DisplayWidth / 2 - 320), y = int16_t(g_DisplayHeight / 2 - 240);
+    PortCopyBlock(&PicPort, &ScreenPort, 640, 480, 0, 0, x > 0 ? x : 0, y > 0 ? y : 0);
+    PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
+    PaletteFadeIn(0);
+    ClearInput();
+    while (!CoreInput.leftDown && !CoreInput.leftPressed && CoreInput.keyCode == 0) CorePumpMessage();
+    ClearInput();
+    FlushInputMessages();
+    PaletteFadeOut(0);
 }

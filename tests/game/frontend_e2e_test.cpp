@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "records/soldier.h"
+#include "rules/mapfiles.h"
 #include "rules/rules.h"
 #include "startup/options.h"
 #include "startup/startup.h"
@@ -111,7 +112,14 @@ void InstallMarkers() {
         g_real.RunFrontEnd();
     };
     // The mission's set-up is where the front end hands over.
+    g_GameFlowSteps.StartMission = [](const char* map) -> int16_t {
+        // A custom mission hands over its map by name.
+        const std::string path = map ? map : "";
+        ScriptMark("custom mission mode " + std::to_string(g_GameMode) + " map " + path.substr(path.find_last_of("\\/") + 1));
+        CoreExitWithCode(0);
+    };
     g_GameFlowSteps.RestartMission = []() -> int16_t {
+        ScriptMark("loaded " + g_MissionText.title + " stage " + std::to_string(g_CampaignStage));
         std::string squad;
         for (int16_t k = 0; k < g_MissionSquad.count; ++k) squad += std::to_string(g_MissionSquad.members[k]) + " ";
         ScriptMark("mission mode " + std::to_string(g_GameMode) + " squad " + squad);
@@ -146,20 +154,41 @@ protected:
 };
 
 // The exit question answered "no" brings the begin menu back; "yes" ends
-// the program with code 0.
+// the program with code 0. The player answers with the dialog's buttons
+// (13 yes, 15 no) or with its keys (Esc no, Enter yes).
+void MarkQuestion() {
+    // The dialog's own menu is loaded while it asks.
+    ScriptMark(std::string("question ") + MenuTable[1].name);
+}
+
 TEST_F(FrontEndScript, BeginMenuExitAskedThenTaken) {
-    std::vector<ScriptStep> steps;
-    steps.push_back({"frontend", 400, MarkAndShoot<kBeginShot, kBeginMark>});
-    AddClick<3, 6>(&steps, nullptr, 5);
-    AddClick<2, 2>(&steps, nullptr, 5);
-    steps.push_back({nullptr, 200, [] { ScriptMark("question"); }});
-    steps.push_back({nullptr, 5, [] { Key(0x1B, 1); }});   // the question: Esc cancels
-    steps.push_back({nullptr, 200, [] { ScriptMark("again"); }});
-    AddClick<3, 6>(&steps, nullptr, 5);
-    AddClick<2, 2>(&steps, nullptr, 5);
-    steps.push_back({nullptr, 200, [] { Key(0x0D, 28); }});   // Enter: yes
-    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "frontend:[0-9a-f]+/[0-9]+,begin:[0-9a-f]+/[0-9]+(,shot [^,]+)?,question:[0-9a-f]+/[0-9]+,again:[0-9a-f]+/[0-9]+\nEXIT: 0");
+    struct Case {
+        const char* name;
+        void (*no)();
+        void (*yes)();
+    } cases[] = {
+        {"clicks", Press<2, 15>, Press<2, 13>},
+        {"keys", [] { Key(0x1B, 1); }, [] { Key(0x0D, 28); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ScriptStep> steps;
+        steps.push_back({"frontend", 400, MarkAndShoot<kBeginShot, kBeginMark>});
+        AddClick<3, 6>(&steps, nullptr, 5);
+        AddClick<2, 2>(&steps, nullptr, 5);
+        steps.push_back({nullptr, 200, MarkQuestion});
+        steps.push_back({nullptr, 5, c.no});
+        steps.push_back({nullptr, 4, Release});
+        steps.push_back({nullptr, 200, [] { ScriptMark(std::string("again ") + MenuTable[1].name); }});
+        AddClick<3, 6>(&steps, nullptr, 5);
+        AddClick<2, 2>(&steps, nullptr, 5);
+        steps.push_back({nullptr, 200, MarkQuestion});
+        steps.push_back({nullptr, 5, c.yes});
+        steps.push_back({nullptr, 4, Release});
+        EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                    "frontend:[0-9a-f]+/[0-9]+,begin:[0-9a-f]+/[0-9]+(,shot [^,]+)?,question Message:[0-9a-f]+/[0-9]+,"
+                    "again Buttons:[0-9a-f]+/[0-9]+,question Message:[0-9a-f]+/[0-9]+\nEXIT: 0");
+    }
 }
 
 // New campaign: three soldiers chosen, outfitting done, the mission starts
@@ -179,6 +208,45 @@ TEST_F(FrontEndScript, NewCampaignWithThreeSoldiersReachesTheMission) {
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
                 "begin:[0-9a-f]+/[0-9]+,newgame:[0-9a-f]+/[0-9]+(,shot [^,]+)?,squad:[0-9a-f]+/[0-9]+.*mission mode 1 squad 0 1 2 :"
                 "[0-9a-f]+/[0-9]+.*\nEXIT: 0");
+}
+
+// A custom mission: the chooser's first map (the sample folder sorted) goes
+// by name to the mission set-up, with no squad choice and no outfitting.
+TEST_F(FrontEndScript, CustomMissionReachesTheMissionWithItsMap) {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddClick<3, 1>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddClick<2, 5>(&steps, nullptr, 300);   // new game: custom mission
+    AddClick<2, 6>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 300, [] { ScriptMark("chooser"); }});
+    AddClick<3, 1>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 20);
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "chooser:[0-9a-f]+/[0-9]+,custom mission mode 2 map Ambush.MAP:[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
+// A single scenario: the sixth entry sets stage 5, its briefing plays, its
+// map comes from the scenario folder, then the squad is chosen and
+// outfitted and the mission starts with it.
+TEST_F(FrontEndScript, SingleScenarioReachesTheMissionOnItsMap) {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddClick<3, 1>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddClick<2, 4>(&steps, nullptr, 300);   // new game: single scenario
+    AddClick<2, 6>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 300, [] { ScriptMark("scenarios"); }});
+    AddClick<3, 6>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    // The briefing and the map's loading, then the squad screen.
+    steps.push_back({nullptr, 1500, [] { ScriptMark(std::string("squad ") + MenuTable[1].name); }});
+    AddClick<1, 9>(&steps, nullptr, 5);
+    AddClick<1, 10>(&steps, nullptr, 5);
+    AddClick<1, 2>(&steps, nullptr, 5);
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "scenarios:[0-9a-f]+/[0-9]+,squad Squad:[0-9a-f]+/[0-9]+,loaded Scenario: Normandy stage 5:[0-9a-f]+/[0-9]+,"
+                "mission mode 3 squad 4 5 :[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
 // A settings switch flipped and accepted is in the options file; the next

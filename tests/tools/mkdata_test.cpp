@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -235,6 +236,27 @@ void CheckWave(const Made& f) {
 // A menu file with its sprite sheet, through the game's loader.
 void CheckMenuFile(const Made& f) {
     EXPECT_EQ(MenuLoad(Leaf(f.name).c_str()), 1) << f.name;
+    // Every button a shown menu offers takes a click at its centre: no other
+    // item of the file lies over it in the hit test.
+    MenuBuildDrawStack();
+    for (const mkdata::MenuScreen& screen : mkdata::MenuScreens()) {
+        if (Lower(screen.file.name) != Lower(Leaf(f.name))) continue;
+        for (const mkdata::MenuModel& menu : screen.file.menus) {
+            if (!menu.shown) continue;
+            for (const mkdata::MenuItemModel& item : menu.items) {
+                if (item.type != 50 || !item.enabled) continue;
+                const int16_t m = int16_t(menu.id), i = int16_t(item.id);
+                int16_t x = 0, y = 0, w = 0, h = 0, hm = 0, hi = 0;
+                MenuGetAttr(m, i, 12, &x);
+                MenuGetAttr(m, i, 13, &y);
+                MenuGetAttr(m, i, 14, &w);
+                MenuGetAttr(m, i, 15, &h);
+                MenuItemHitTest(int16_t(x + w / 2), int16_t(y + h / 2), &hm, &hi);
+                EXPECT_EQ(std::to_string(hm) + "/" + std::to_string(hi), std::to_string(m) + "/" + std::to_string(i))
+                    << f.name << ": a click on button " << m << "/" << i;
+            }
+        }
+    }
     MenuUnload();
     NoBoxes(f);
 }
@@ -425,7 +447,9 @@ void CheckMissionMap(const Made& f) {
         EXPECT_EQ(g_MissionText.startCounts[p], CountStartPoints(p)) << f.name << " list " << p;
     EXPECT_EQ(g_MissionText.width, g_MapBounds.x_max - g_MapBounds.x_min) << f.name;
     EXPECT_EQ(g_MissionText.height, g_MapBounds.y_max - g_MapBounds.y_min) << f.name;
-    EXPECT_NE(g_MissionText.title, "") << f.name;
+    // A map without its companion text still loads, with empty texts.
+    if (std::filesystem::exists(CompanionTextPath(f.path))) EXPECT_NE(g_MissionText.title, "") << f.name;
+    else EXPECT_EQ(g_MissionText.title, "") << f.name;
     NoBoxes(f);
 }
 
@@ -530,8 +554,15 @@ const Loader kLoaders[] = {
     {"custom_g/sample.txt", CheckMissionText},
 };
 
+// The mission folders: every map and companion text in them.
+const Loader kMissionLoaders[] = {{".map", CheckMissionMap}, {".txt", CheckMissionText}};
+
 const Loader* LoaderFor(const std::string& name) {
     const std::string lower = Lower(name);
+    for (const char* folder : {"msn_g/", "single_g/", "custom_g/"})
+        if (lower.rfind(folder, 0) == 0 && lower.find('/', std::strlen(folder)) == std::string::npos)
+            for (const Loader& l : kMissionLoaders)
+                if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, l.ending) == 0) return &l;
     for (const Loader& l : kLoaders) {
         const std::string ending = l.ending;
         if (lower.size() >= ending.size() && lower.compare(lower.size() - ending.size(), ending.size(), ending) == 0 &&
@@ -621,6 +652,7 @@ TEST(MkdataLoaders, AFileGoesToTheLoaderOfItsKind) {
         {"Pic/VRL.PCX", ".pcx"},          {"Data/KEZ.TXT", "data/kez.txt"}, {"Data/other.txt", nullptr},
         {"Tarrow.pal", "tarrow.pal"},     {"Other.pal", nullptr},           {"NotTarrow.pal", nullptr},
         {"Fonts/fnhead20.SPR", ".spr"},   {"Maps/new.map", nullptr},        {"Help/PZINDEX.htm", "help/pzindex.htm"},
+        {"Single_G/Rhine.Map", ".map"},   {"Custom_G/Depot.txt", ".txt"},   {"Msn_G/x/Deep.map", nullptr},
     };
     for (const Case& c : cases) {
         const Loader* l = LoaderFor(c.name);

@@ -297,9 +297,11 @@ MenuFileModel GenDialMenu() {
     dialog.name = "Message";
     auto& items = dialog.items;
     for (int k = 0; k < 7; ++k) items.push_back(Item(1 + k, 41, 1, 1, -1, 0, text, hover, 1, 0, 1 + k, ""));
-    // 8 and 9: hit areas without an action.
-    items.push_back(Item(8, 70, 1, 1, -1, 0, text, -1, -1, 0, 0, ""));
-    items.push_back(Item(9, 70, 1, 1, -1, 0, text, -1, -1, 0, 0, ""));
+    // 8 and 9: spare hit areas without an action, switched off. Their area
+    // is the panel: switched on they would take every click on the dialog,
+    // since the first item in the file that holds the point wins.
+    items.push_back(Item(8, 70, 1, 0, -1, 0, text, -1, -1, 0, 0, ""));
+    items.push_back(Item(9, 70, 1, 0, -1, 0, text, -1, -1, 0, 0, ""));
     items.push_back(Item(10, 50, 1, 1, 8, 0, text, hover, 1, 0, 0, "-"));
     items.push_back(Item(11, 50, 1, 1, 11, 0, text, hover, 1, 0, 0, "+"));
     items.push_back(Item(12, 45, 1, 1, 15, 0, text, -1, -1, 0, 14, ""));

@@ -1,8 +1,10 @@
-// The administration tables ("Data/Administ.dat") and the sample missions: the sample map with its mission texts, as a campaign
-// map ("Msn_G/Kasserin.Map") and as a two-group network map
-// ("Custom_G/Sample.MAP"), each with its companion text. The files are made
-// by the game's own encoders, so they hold exactly what the builder's save
-// writes (the stamp fixed, so every run makes the same bytes).
+// The administration tables ("Data/Administ.dat") and the sample missions:
+// the sample map with its mission texts as every campaign map and special
+// mission (Msn_G), as the single scenarios (Single_G, the last without its
+// companion text), as a two-group network map ("Custom_G/Sample.MAP") and
+// as eleven more custom maps (Custom_G), each with its companion text. The
+// files are made by the game's own encoders, so they hold exactly what the
+// builder's save writes (the stamp fixed, so every run makes the same bytes).
 #include <zlib.h>
 
 #include "map/cells.h"
@@ -33,6 +35,16 @@ Bytes Gzip(const std::vector<uint8_t>& plain) {
     deflateEnd(&z);
     return rc == Z_STREAM_END ? out : Bytes{};
 }
+
+// What one mission file of the sample root says: its title and briefing,
+// two start groups for a network game, and whether its companion text is
+// written (a map without it is listed but shows no description).
+struct Variant {
+    std::string path;   // below the data root, without ".MAP"
+    bool network = false;
+    std::string title, briefing;
+    bool withText = true;
+};
 
 // The engine holding the sample map and nothing else.
 void SampleMission(bool network) {
@@ -69,8 +81,12 @@ void SampleMission(bool network) {
     }
 }
 
-bool AddMission(std::vector<NamedFile>* out, const std::string& path, bool network) {
+bool AddMission(std::vector<NamedFile>* out, const Variant& v) {
+    const std::string& path = v.path;
+    const bool network = v.network;
     SampleMission(network);
+    if (!v.title.empty()) g_MissionText.title = v.title;
+    if (!v.briefing.empty()) g_MissionText.briefing = v.briefing;
     std::vector<uint8_t> plain;
     EncodeMapFile(&plain);
     const std::string text = FormatMissionText(12345);
@@ -81,8 +97,53 @@ bool AddMission(std::vector<NamedFile>* out, const std::string& path, bool netwo
     Bytes map = Gzip(plain);
     if (map.empty() || plain.size() != kFileHeaderBytes + 1214549) return false;
     out->push_back({path + ".MAP", std::move(map)});
-    out->push_back({CompanionTextPath(path + ".MAP"), Bytes(text.begin(), text.end())});
+    if (v.withText) out->push_back({CompanionTextPath(path + ".MAP"), Bytes(text.begin(), text.end())});
     return true;
+}
+
+// The campaign's places in stage order, then the three special missions;
+// the file names are the ones the game looks up by stage.
+struct Place {
+    const char* file;   // without ".Map"
+    const char* name;
+};
+const Place kCampaign[18] = {
+    {"Kasserin", "Kasserine Pass"}, {"Maltese", "Malta"},         {"Messina", "Messina"},    {"Cassino", "Monte Cassino"},
+    {"Anzio", "Anzio"},             {"Normandy", "Normandy"},     {"Compound", "The Compound"}, {"AlliedHQ", "Allied HQ"},
+    {"Cherbourg", "Cherbourg"},     {"Paris", "Paris"},           {"Vineyard", "The Vineyard"}, {"Airfield", "The Airfield"},
+    {"Rhine", "The Rhine"},         {"Dresden", "Dresden"},       {"Mansion", "The Mansion"},   {"Special1", "Special: Radio Mast"},
+    {"Special2", "Special: Fuel Dump"}, {"Special3", "Special: Rail Yard"},
+};
+
+// The custom maps: enough for the chooser's ten rows to scroll.
+const char* const kCustom[11] = {"Ambush", "Bridgehead", "Crossroads", "Depot",   "Farmhouse", "Hilltop",
+                                 "Orchard", "Outpost",   "Quarry",     "Ridge",   "Village"};
+
+std::vector<Variant> ChooserMissions() {
+    std::vector<Variant> out;
+    // Stage 1 keeps the sample mission's own texts.
+    out.push_back({"Msn_G/Kasserin", false, "", "", true});
+    for (int k = 1; k < 18; ++k) {
+        const std::string name = kCampaign[k].name;
+        out.push_back({std::string("Msn_G/") + kCampaign[k].file, false,
+                       (k < 15 ? "Mission " + std::to_string(k + 1) + ": " : std::string()) + name,
+                       "Campaign mission at " + name + ". Take the village and hold the bridge until relieved.", true});
+    }
+    // The single scenarios: the campaign's fifteen places; the last has no
+    // companion text.
+    for (int k = 0; k < 15; ++k) {
+        const std::string name = kCampaign[k].name;
+        out.push_back({std::string("Single_G/") + kCampaign[k].file, false, "Scenario: " + name,
+                       "A single scenario at " + name + ": take the village of Sample and hold its bridge.", k != 14});
+    }
+    out.push_back({"Custom_G/Sample", true, "", "", true});
+    for (const char* name : kCustom)
+        out.push_back({std::string("Custom_G/") + name, false, std::string("Custom: ") + name,
+                       std::string("A custom mission called ") + name +
+                           ". One squad, one village, one bridge; the description runs on long enough to wrap over "
+                           "several rows of the chooser's description list.",
+                       true});
+    return out;
 }
 
 }  // namespace
@@ -99,7 +160,9 @@ bool MakeAdministration(std::vector<NamedFile>* out) {
 }
 
 bool MakeMissions(std::vector<NamedFile>* out) {
-    return AddMission(out, "Msn_G/Kasserin", false) && AddMission(out, "Custom_G/Sample", true);
+    for (const Variant& v : ChooserMissions())
+        if (!AddMission(out, v)) return false;
+    return true;
 }
 
 }  // namespace mkdata

@@ -71,6 +71,10 @@ Bytes CursorSprites();
 // "openmov.smk" (empty when they cannot be encoded).
 Bytes LogoMovie();
 Bytes OpeningMovie();
+// A short movie of a few frames: colour bands in the movie's own colours
+// with a block that crosses them, so each n looks different (empty when it
+// cannot be encoded).
+Bytes ShortMovie(int n);
 
 // Pictures (Pic), the dark palette "DarkPal.Col", a short FLC animation
 // (Anim) and the colour-cycle table "cycle.cyc" (Data).
@@ -204,7 +208,8 @@ bool MakeMenus(std::vector<NamedFile>* out);
 // The encyclopedia, information dialog, outcome and credits screens, the
 // personnel record and the administration table.
 std::vector<MenuScreen> BetweenScreenMenus();
-// "Data/onlineen.dat" and "Data/CREDITS.dat".
+// "Data/onlineen.dat" and "Data/CREDITS.dat", the victory and award movies
+// and the stage briefings "Smk/CAP1.SMK" .. "Smk/CAP15.SMK".
 bool MakeScreenTexts(std::vector<NamedFile>* out);
 std::string EncyclopediaText();
 std::string CreditsText();
@@ -228,8 +233,10 @@ bool MakeSoldierData(std::vector<NamedFile>* out);
 bool MakeBuilderLists(std::vector<NamedFile>* out);
 std::vector<NamedFile> BuilderListFiles();   // the six list files alone
 
-// The sample missions: "Msn_G/Kasserin.MAP" and "Custom_G/Sample.MAP", each
-// with its companion ".txt".
+// The sample missions: every campaign map and special mission in Msn_G
+// ("Msn_G/Kasserin.MAP" first), the fifteen single scenarios in Single_G
+// (the last without its companion ".txt"), and in Custom_G the two-group
+// "Sample.MAP" and eleven more; each other map with its companion ".txt".
 bool MakeMissions(std::vector<NamedFile>* out);
 // "Data/Administ.dat": points, medals, misconduct and promotion tables.
 bool MakeAdministration(std::vector<NamedFile>* out);

@@ -497,8 +497,8 @@ std::string Clean(std::string text) {
     return text;
 }
 
-// A short movie of a few frames: colour bands in the movie's own colours
-// with a block that crosses them, so each movie looks different.
+}  // namespace
+
 Bytes ShortMovie(int n) {
     smkwrite::Movie m;
     m.width = 320;
@@ -527,8 +527,6 @@ Bytes ShortMovie(int n) {
     if (!smkwrite::Write(m, &out)) out.clear();
     return out;
 }
-
-}  // namespace
 
 std::string EncyclopediaText() {
     std::string out = "# The weapons encyclopedia: 60 entries of heading, description and a kept line.\n";
@@ -577,6 +575,12 @@ bool MakeScreenTexts(std::vector<NamedFile>* out) {
         Bytes movie = ShortMovie(20 + a);
         if (movie.empty()) return false;
         out->push_back({std::string("Smk/") + awards[a] + ".smk", std::move(movie)});
+    }
+    // The stage briefings "CAP1.SMK" .. "CAP15.SMK".
+    for (int stage = 1; stage <= 15; ++stage) {
+        Bytes movie = ShortMovie(30 + stage);
+        if (movie.empty()) return false;
+        out->push_back({"Smk/CAP" + std::to_string(stage) + ".SMK", std::move(movie)});
     }
     return true;
 }

@@ -1,0 +1,293 @@
+// The mission choosers on the sample data root, driven by a scripted player
+// who clicks the items the menu system reports: the custom chooser's sorted
+// list, its descriptions, a map without its text, its scroll buttons and
+// cancel; the single-scenario chooser's descriptions, random pick and
+// result. Also: every map and briefing the front end looks up by stage is
+// in the sample root.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/crt_rand.h"
+#include "core/dataroot.h"
+#include "core/texts.h"
+#include "game/frontend.h"
+#include "game/gameflow.h"
+#include "game/screens.h"
+#include "rules/mapfiles.h"
+#include "item_player.h"
+#include "screens_fixture.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace screentest;
+using namespace itemplayer;
+
+// What the looks saw, for the test body to judge.
+struct Seen {
+    std::vector<std::vector<std::string>> lists;
+    std::vector<int16_t> values;
+    std::vector<std::string> texts;
+};
+Seen g_seen;
+
+class Choosers : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        FrontEndResetForTests();
+        ChoosersResetForTests();
+        ResetMapFilesForTests();
+        ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);
+        StartActs({});
+        g_seen = Seen{};
+        player.fallbackAfter = 1 << 30;   // the chooser player does the clicking
+        player.watch = ItemPass;
+    }
+    void TearDown() override {
+        FrontEndResetForTests();
+        ChoosersResetForTests();
+        ResetMapFilesForTests();
+        ScreenTest::TearDown();
+    }
+    // A custom-map folder of the test's own below a drive of its own.
+    void MakeCustomFolder() {
+        const std::string sample = testsupport::SampleRoot() + "/Custom_G/";
+        const std::string mine = dir.path() + "/drive/Custom_G/";
+        std::filesystem::create_directories(mine);
+        const struct {
+            const char* from;
+            const char* to;
+        } copies[] = {{"Sample.MAP", "Zulu.map"}, {"Sample.txt", "Zulu.txt"}, {"Ambush.MAP", "alpha.MAP"},
+                      {"Ambush.txt", "alpha.txt"}, {"Depot.MAP", "Mid.map"}};
+        for (const auto& c : copies) std::filesystem::copy_file(sample + c.from, mine + c.to);
+        fixed_ = {dir.path() + "/drive", testsupport::ProgramFolder()};
+        plat::SetFixedDrivesForTests(&fixed_);
+    }
+};
+
+// The list is sorted in any letter case; each row's value is the file's
+// position in the found-file table. A map with start groups is described
+// with text 247, one without with text 248, each followed by its mission's
+// description; a map without its text shows nothing and is never chosen:
+// accept, and a double click on it, give the map chosen before.
+TEST_F(Choosers, CustomListSortedDescribedAndAMapWithoutItsTextNeverChosen) {
+    MakeCustomFolder();
+    ResetMapFilesForTests();
+    ASSERT_EQ(ReadMissionText((testsupport::SampleRoot() + "/Custom_G/Sample.txt").c_str()), 1);
+    const std::string size = std::to_string(g_MissionText.width) + " x " + std::to_string(g_MissionText.height) + " cells";
+    const std::string zuluLine = g_MissionText.briefing;
+    ASSERT_EQ(CountMapStartGroups(), 2);
+    auto lookList = [] {
+        g_seen.lists.push_back(ListTexts(3));
+        int16_t slot = 0;
+        for (int16_t n = 1; MenuListFind(3, &slot, n); ++n) {
+            int16_t position = 0;
+            MenuListGetAttr(3, n, 8, &position);
+            g_seen.values.push_back(position);
+        }
+    };
+    auto lookDescription = [] {
+        g_seen.lists.push_back(ListTexts(4));
+        char name[64] = {};
+        MenuGetItemText(4, 12, name, sizeof name);
+        g_seen.texts.push_back(name);
+        int16_t highlight = 0;
+        for (int16_t n = 1; n <= 3; ++n) {
+            MenuListGetAttr(3, n, 13, &highlight);
+            g_seen.values.push_back(highlight);
+        }
+    };
+    g_acts = {Look(lookList),          ClickOn(3, 1), Look(lookDescription), ClickOn(3, 3),
+              Look(lookDescription),   ClickOn(3, 2), Look(lookDescription), DoubleOn(3, 2)};
+    std::string path = "untouched";
+    const int16_t result = CustomMissionScreen(&path);
+    // The double click ends the screen on its second press.
+    ASSERT_EQ(g_next, g_acts.size() - 1) << "the screen ended before the script";
+    ASSERT_GE(g_phase, 3);
+    ASSERT_EQ(g_seen.lists.size(), 4u);
+    EXPECT_EQ(g_seen.lists[0], (std::vector<std::string>{"alpha", "Mid", "Zulu"}));
+    EXPECT_EQ(std::vector<int16_t>(g_seen.values.begin(), g_seen.values.begin() + 3), (std::vector<int16_t>{1, 2, 3}));
+    // alpha: no start groups.
+    ASSERT_FALSE(g_seen.lists[1].empty());
+    EXPECT_EQ(g_seen.lists[1][0], size);
+    EXPECT_EQ(g_seen.texts[0], "alpha");
+    // Zulu: two start groups, then its description's first words.
+    ASSERT_GE(g_seen.lists[2].size(), 2u);
+    EXPECT_EQ(g_seen.lists[2][0], "2 start groups, " + size);
+    EXPECT_EQ(zuluLine.rfind(g_seen.lists[2][1], 0), 0u) << g_seen.lists[2][1];
+    EXPECT_EQ(g_seen.texts[1], "Zulu");
+    // Only the chosen entry is highlighted (colour 11), the others -1.
+    EXPECT_EQ(std::vector<int16_t>(g_seen.values.begin() + 3, g_seen.values.begin() + 6), (std::vector<int16_t>{11, -1, -1}));
+    EXPECT_EQ(std::vector<int16_t>(g_seen.values.begin() + 6, g_seen.values.begin() + 9), (std::vector<int16_t>{-1, -1, 11}));
+    // Mid, without its text: no description, Zulu stays chosen.
+    EXPECT_TRUE(g_seen.lists[3].empty());
+    EXPECT_EQ(std::vector<int16_t>(g_seen.values.begin() + 9, g_seen.values.begin() + 12), (std::vector<int16_t>{-1, -1, 11}));
+    EXPECT_EQ(result, 3);
+    // The full path as the drive search found it, which the files open.
+    EXPECT_EQ(path.substr(path.find_last_of('\\') + 1), "Zulu.map") << path;
+    EXPECT_TRUE(plat::FileExists(path)) << path;
+}
+
+// Accept does nothing while no map is chosen; cancel leaves the caller's
+// buffer as it was.
+TEST_F(Choosers, CustomCancelLeavesThePathAndAcceptWaitsForAChoice) {
+    MakeCustomFolder();
+    g_acts = {ClickOn(2, 2), ClickOn(3, 2), ClickOn(2, 2), Look([] { g_seen.texts.push_back("still open"); }),
+              ClickOn(2, 3)};
+    std::string path = "untouched";
+    EXPECT_EQ(CustomMissionScreen(&path), -1);
+    EXPECT_EQ(g_next, g_acts.size());
+    EXPECT_EQ(g_seen.texts, (std::vector<std::string>{"still open"}));
+    EXPECT_EQ(path, "untouched");
+}
+
+// The sample root's custom folder holds more maps than the ten rows: the
+// list opens on its first rows; each click on the forward button (16) moves
+// them one entry until the last entry shows, the back button (15) moves them
+// back; each button is off at its end.
+TEST_F(Choosers, CustomScrollButtonsSwitchOffAtTheEnds) {
+    int16_t maps = 0;
+    for (const auto& e : std::filesystem::directory_iterator(testsupport::SampleRoot() + "/Custom_G")) {
+        std::string ext = e.path().extension().string();
+        for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        maps += ext == ".map";
+    }
+    ASSERT_GT(maps, 10);
+    const int16_t steps = int16_t(maps - 10);
+    auto look = [] {
+        g_seen.values.push_back(Attr(3, 15, 0));
+        g_seen.values.push_back(Attr(3, 16, 0));
+        g_seen.values.push_back(Attr(3, 1, 8));
+    };
+    g_acts = {Look(look)};
+    for (int16_t k = 0; k <= steps; ++k) g_acts.insert(g_acts.end(), {ClickOn(3, 16), Look(look)});
+    for (int16_t k = 0; k <= steps; ++k) g_acts.insert(g_acts.end(), {ClickOn(3, 15), Look(look)});
+    std::string path;
+    EXPECT_EQ(CustomMissionScreen(&path), -1);
+    ASSERT_EQ(g_seen.values.size(), size_t(3 * (2 * steps + 3)));
+    auto at = [](size_t look) {
+        return std::vector<int16_t>(g_seen.values.begin() + long(look * 3), g_seen.values.begin() + long(look * 3 + 3));
+    };
+    using V = std::vector<int16_t>;
+    EXPECT_EQ(at(0), (V{0, 1, 1}));
+    for (int16_t k = 1; k < steps; ++k) EXPECT_EQ(at(size_t(k)), (V{1, 1, int16_t(1 + k)})) << k;
+    // At the end forward is off, and another click changes nothing.
+    EXPECT_EQ(at(size_t(steps)), (V{1, 0, int16_t(1 + steps)}));
+    EXPECT_EQ(at(size_t(steps + 1)), (V{1, 0, int16_t(1 + steps)}));
+    EXPECT_EQ(at(size_t(2 * steps + 1)), (V{0, 1, 1}));
+    EXPECT_EQ(at(size_t(2 * steps + 2)), (V{0, 1, 1}));
+}
+
+// Each scenario's description comes from its text in Single_G; the one
+// without a text shows an empty description, and indexes outside the
+// fifteen read nothing.
+TEST_F(Choosers, ScenarioDescriptionsFromTheirTexts) {
+    ASSERT_EQ(MenuLoad("snglscno.mnu"), 1);
+    ASSERT_EQ(MenuBuildDrawStack(), 1);
+    struct Case {
+        int16_t index;
+        int16_t read;
+        const char* words;   // the description's start; null: empty
+    } cases[] = {{0, 1, "A single scenario at Kasserine Pass"},
+                 {9, 1, "A single scenario at Paris"},
+                 {14, 0, nullptr},
+                 {15, 0, nullptr},
+                 {-1, 0, nullptr}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShowScenarioDescription(c.index), c.read) << c.index;
+        const std::vector<std::string> rows = ListTexts(5);
+        if (!c.words) {
+            EXPECT_TRUE(rows.empty()) << c.index;
+            continue;
+        }
+        // The rows joined again, runs of spaces as one.
+        std::string joined;
+        for (const std::string& r : rows)
+            for (char ch : " " + r)
+                if (ch != ' ' || (!joined.empty() && joined.back() != ' ')) joined += ch;
+        EXPECT_EQ(joined.rfind(c.words, 0), 0u) << joined;
+    }
+    MenuUnload();
+}
+
+// A seed whose first two draws give the same scenario: the second click on
+// the random item must still show another one, and accepting it sets the
+// stage to the shown scenario and goes on to the mission start.
+TEST_F(Choosers, RandomPickNeverRepeatsAndIsTheStageChosen) {
+    uint32_t seed = 1;
+    for (; seed < 100000; ++seed) {
+        CrtSrand(seed);
+        const int a = CrtRand() % 15, b = CrtRand() % 15;
+        if (a == b && a != 0) break;
+    }
+    ASSERT_LT(seed, 100000u);
+    CrtSrand(seed);
+    ClearScreenStack();
+    PushScreen(kScreenSingleChooser);
+    auto look = [] { g_seen.values.push_back(Attr(4, 1, 1)); };
+    g_acts = {ClickOn(3, 16), Look(look), ClickOn(3, 16), Look(look), ClickOn(3, 16), Look(look), ClickOn(2, 2)};
+    RunSingleScenarioMenu();
+    ASSERT_EQ(g_seen.values.size(), 3u);
+    for (size_t k = 1; k < g_seen.values.size(); ++k) EXPECT_NE(g_seen.values[k], g_seen.values[k - 1]) << k;
+    for (int16_t sprite : g_seen.values) {
+        EXPECT_GE(sprite, 58);
+        EXPECT_LE(sprite, 72);
+    }
+    EXPECT_EQ(g_CampaignStage, g_seen.values.back() - 58);
+    EXPECT_EQ(ScenarioPick(), g_CampaignStage);
+    EXPECT_EQ(TopScreen(), kScreenMissionStartStep);
+    EXPECT_EQ(g_ScreenStack.count, 2);
+}
+
+// A scenario item chosen sets its stage; cancel pops the chooser's code and
+// changes nothing.
+TEST_F(Choosers, ScenarioChosenOrCancelled) {
+    struct Case {
+        int16_t item;
+        bool accept;
+        int16_t stage, top, count;
+    } cases[] = {{5, true, 4, kScreenMissionStartStep, 3}, {15, true, 14, kScreenMissionStartStep, 3},
+                 {5, false, 7, kScreenNewGame, 1}};
+    for (const Case& c : cases) {
+        g_acts = {ClickOn(3, c.item), ClickOn(2, c.accept ? 2 : 3)};
+        StartActs(g_acts);
+        player = Player{};
+        player.fallbackAfter = 1 << 30;
+        player.watch = ItemPass;
+        g_CampaignStage = 7;
+        ClearScreenStack();
+        PushScreen(kScreenNewGame);
+        PushScreen(kScreenSingleChooser);
+        RunSingleScenarioMenu();
+        EXPECT_EQ(g_CampaignStage, c.stage) << c.item;
+        EXPECT_EQ(TopScreen(), c.top) << c.item;
+        EXPECT_EQ(g_ScreenStack.count, c.count) << c.item;
+    }
+}
+
+// Every map and briefing the front end asks for by stage is in the sample
+// root: the campaign maps and specials in Msn_G, the scenarios in Single_G,
+// the briefing movies in Smk.
+TEST(FrontEndContent, EveryStageHasItsMapsAndBriefing) {
+    const std::string root = testsupport::SampleRoot();
+    auto exists = [&](const std::string& folder, const std::string& name) {
+        for (const auto& e : std::filesystem::directory_iterator(root + "/" + folder)) {
+            std::string a = e.path().filename().string(), b = name;
+            for (char& ch : a) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            for (char& ch : b) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            if (a == b) return true;
+        }
+        return false;
+    };
+    for (int16_t stage = 0; stage < kCampaignStages; ++stage) {
+        const std::string map = CampaignMapName(stage);
+        EXPECT_TRUE(exists("Msn_G", map)) << map;
+        EXPECT_TRUE(exists("Single_G", map)) << map;
+        EXPECT_TRUE(exists("Smk", StageBriefingMovie(stage))) << stage;
+    }
+    for (int16_t special = 16; special <= 18; ++special) EXPECT_TRUE(exists("Msn_G", CampaignMapName(special)));
+}
+
+}  // namespace

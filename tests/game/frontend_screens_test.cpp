@@ -1,0 +1,402 @@
+// The front end's screens on the sample data root with a scripted player:
+// the outfitting commands with their questions, the options file the
+// settings and difficulty screens write (byte for byte), the audio screen's
+// cancel and its switch to 800 x 600, the in-game menu's screen loop and
+// the splash picture.
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "core/display.h"
+#include "core/hooks.h"
+#include "core/texts.h"
+#include "display/ports.h"
+#include "game/frontend.h"
+#include "game/gameflow.h"
+#include "game/screens.h"
+#include "item_player.h"
+#include "records/roster.h"
+#include "records/soldier.h"
+#include "rules/platoon.h"
+#include "screens_fixture.h"
+#include "startup/options.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace screentest;
+using namespace itemplayer;
+
+struct Seen {
+    std::vector<std::string> texts;
+    std::vector<int32_t> values;
+};
+Seen g_seen;
+
+std::string Joined(const std::vector<std::string>& rows) {
+    std::string out;
+    for (const std::string& r : rows)
+        for (char ch : " " + r)
+            if (ch != ' ' || (!out.empty() && out.back() != ' ')) out += ch;
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// A text of the table as the dialog shows it, without its line end.
+std::string TableText(int16_t n) {
+    std::string t;
+    GetTextString(n, &t);
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' ')) t.pop_back();
+    return t;
+}
+
+// The message dialog's text (list 2 of its menu) while it asks.
+void LookAtQuestion() { g_seen.texts.push_back(Joined(ListTexts(2))); }
+
+class FrontEndScreens : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        FrontEndResetForTests();
+        ResetOptionsForTests();
+        ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);
+        for (int16_t r = 0; r < kRosterRecords; ++r) *PlatoonAt(r) = MsnChar{};
+        g_GameMode = kModeCampaign;
+        g_ShellState = 0;
+        g_seen = Seen{};
+        StartActs({});
+        UsePlayer();
+    }
+    void TearDown() override {
+        FrontEndResetForTests();
+        ResetOptionsForTests();
+        for (int16_t r = 0; r < kRosterRecords; ++r) *PlatoonAt(r) = MsnChar{};
+        g_PendingScreens = PendingScreenScript{};
+        g_GameMode = kModeNone;
+        ScreenTest::TearDown();
+    }
+    void UsePlayer() {
+        player = Player{};
+        player.fallbackAfter = 1 << 30;
+        player.watch = ItemPass;
+    }
+    static std::vector<uint8_t> OptionsFileBytes() {
+        std::vector<uint8_t> out(256);
+        gzFile g = gzopen("DATA/kez.OPT", "rb");
+        if (!g) return {};
+        const int n = gzread(g, out.data(), unsigned(out.size()));
+        gzclose(g);
+        out.resize(n > 0 ? size_t(n) : 0);
+        return out;
+    }
+};
+
+// ---- Outfitting commands ----------------------------------------------------------
+// A squad of three (records 10, 11, 12) on the outfitting screen; each row
+// a command, the answer to its question (0: none asked), what was asked and
+// what the squad, the stack and the current member are afterwards.
+TEST_F(FrontEndScreens, OutfittingCommandsActOnTheSquadAfterTheirQuestions) {
+    struct Case {
+        const char* name;
+        int16_t command;
+        int16_t squad;          // members 10, 11, ... of this count
+        int32_t pending[3];     // flags before
+        int16_t current;        // before
+        int16_t answer;         // 13 yes, 15 no, 0 no question
+        int16_t text;           // the question's text number
+        int16_t ended;          // OutfitCommand's result
+        int16_t top;            // the stack's top after (the 13 below)
+        std::vector<int16_t> members;
+        std::vector<int32_t> pendingAfter;
+        int16_t currentAfter;
+    } cases[] = {
+        {"done", 1, 3, {1, 1, 1}, 0, 0, 0, 1, kScreenStartMission, {10, 11, 12}, {1, 1, 1}, 0},
+        {"ready: the next waiting member", 2, 3, {1, 1, 1}, 0, 13, 108, 0, kScreenNextMission, {10, 11, 12}, {0, 1, 1}, 1},
+        {"ready: wraps round", 2, 3, {1, 0, 1}, 2, 13, 108, 0, kScreenNextMission, {10, 11, 12}, {1, 0, 0}, 0},
+        {"ready, the last: the mission", 2, 3, {0, 1, 0}, 1, 13, 108, 1, kScreenStartMission, {10, 11, 12}, {0, 0, 0}, 1},
+        {"ready refused", 2, 3, {1, 1, 1}, 0, 15, 108, 0, kScreenNextMission, {10, 11, 12}, {1, 1, 1}, 0},
+        {"everyone again", 3, 3, {0, 0, 1}, 2, 13, 109, 0, kScreenNextMission, {10, 11, 12}, {1, 1, 1}, 2},
+        {"everyone again refused", 3, 3, {0, 0, 1}, 2, 15, 109, 0, kScreenNextMission, {10, 11, 12}, {0, 0, 1}, 2},
+        {"back", 4, 3, {1, 1, 1}, 1, 0, 0, 1, kScreenBegin, {10, 11, 12}, {1, 1, 1}, 1},
+        {"previous waiting member", 20, 3, {1, 0, 1}, 0, 0, 0, 0, kScreenNextMission, {10, 11, 12}, {1, 0, 1}, 2},
+        {"next waiting member", 21, 3, {1, 0, 1}, 0, 0, 0, 0, kScreenNextMission, {10, 11, 12}, {1, 0, 1}, 2},
+        {"next: none other waits", 21, 3, {1, 0, 0}, 0, 0, 0, 0, kScreenNextMission, {10, 11, 12}, {1, 0, 0}, 0},
+        {"dismiss: the last takes his place", 32, 3, {1, 0, 1}, 0, 13, 105, 0, kScreenNextMission, {12, 11}, {1, 0, 1}, 0},
+        {"dismiss refused", 32, 3, {1, 1, 1}, 0, 15, 105, 0, kScreenNextMission, {10, 11, 12}, {1, 1, 1}, 0},
+        {"dismiss the only member", 32, 1, {1, 1, 1}, 0, 13, 105, 0, kScreenNextMission, {10}, {1, 1, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_MissionSquad = MissionSquadRecord{};
+        for (int16_t r = 0; r < kRosterRecords; ++r) PlatoonAt(r)->selected = 0;
+        for (int16_t k = 0; k < c.squad; ++k) ASSERT_EQ(SquadAppend(int16_t(10 + k)), 1);
+        for (int k = 0; k < 3; ++k) g_MissionSquad.outfitPending[k] = c.pending[k];
+        ClearScreenStack();
+        PushScreen(kScreenBegin);
+        PushScreen(kScreenNextMission);
+        PushScreen(kScreenOutfitting);
+        g_SkipMapReload = 0;
+        g_seen = Seen{};
+        plat::ClearMessageBoxLog();
+        plat::SetMessageBoxScript({1});
+        if (c.answer) StartActs({Look(LookAtQuestion), ClickOn(2, c.answer)});
+        else StartActs({});
+        UsePlayer();
+        int16_t current = c.current;
+        EXPECT_EQ(OutfitCommand(c.command, &current), c.ended);
+        if (c.text) {
+            EXPECT_EQ(g_seen.texts, (std::vector<std::string>{TableText(c.text)}));
+        } else {
+            EXPECT_TRUE(g_seen.texts.empty());
+        }
+        // Done and the last ready member start the mission over the
+        // outfitting code; back pops it and keeps the loaded map.
+        if (c.top == kScreenStartMission) EXPECT_EQ(g_ScreenStack.entries[1], kScreenOutfitting);
+        if (c.command == 4) {
+            EXPECT_EQ(TopScreen(), kScreenNextMission);
+            EXPECT_EQ(g_SkipMapReload, 1);
+        } else {
+            EXPECT_EQ(TopScreen(), c.top == kScreenNextMission ? kScreenOutfitting : c.top);
+        }
+        EXPECT_EQ(std::vector<int16_t>(g_MissionSquad.members, g_MissionSquad.members + g_MissionSquad.count), c.members);
+        EXPECT_EQ(std::vector<int32_t>(g_MissionSquad.outfitPending, g_MissionSquad.outfitPending + 3), c.pendingAfter);
+        EXPECT_EQ(current, c.currentAfter);
+        // A dismissed soldier leaves the squad's flags; the only member
+        // stays, with a box saying so.
+        if (c.command == 32 && c.answer == 13 && c.squad > 1) EXPECT_EQ(PlatoonAt(10)->selected, 0);
+        if (c.squad == 1 && c.command == 32) {
+            ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+            std::string text, caption;
+            GetTextString(107, &text);
+            GetTextString(106, &caption);
+            EXPECT_EQ(plat::MessageBoxLog()[0].text, text);
+            EXPECT_EQ(plat::MessageBoxLog()[0].caption, caption);
+            EXPECT_EQ(PlatoonAt(10)->selected, 1);
+        }
+    }
+}
+
+// ---- The options file ------------------------------------------------------------------
+// The 66 bytes of an options file as the table of fields gives them: the
+// version, then each field at its offset in the block.
+struct OptionsImage {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(66, 0);
+    void Put(int offset, int width, int32_t value) {
+        for (int k = 0; k < width; ++k) bytes[size_t(2 + offset + k)] = uint8_t(uint32_t(value) >> (8 * k));
+    }
+    OptionsImage() {
+        bytes[0] = 4;
+        const struct {
+            int offset, width;
+            int32_t value;
+        } defaults[] = {{0, 4, 1},  {4, 4, 1},  {8, 4, 1},  {12, 4, 0}, {16, 4, 1}, {20, 4, 80}, {24, 4, 80},
+                        {28, 4, 80}, {32, 4, 1}, {36, 4, 1}, {40, 4, 1}, {44, 2, 1}, {46, 2, 1},  {48, 2, 0},
+                        {50, 2, 0}, {52, 2, 1}, {54, 2, 1}, {58, 2, 0}, {62, 2, 1}};
+        for (const auto& d : defaults) Put(d.offset, d.width, d.value);
+    }
+};
+
+// Accepting the settings writes "kez.OPT" with exactly the flipped switches
+// changed; every switch pair of the screen reaches its own field.
+TEST_F(FrontEndScreens, SettingsAcceptWritesTheOptionsFileByteForByte) {
+    const struct {
+        int16_t item;
+        int offset;
+        int32_t after;   // the default flipped
+    } switches[] = {{1, 44, 0}, {3, 46, 0}, {5, 48, 1}, {7, 50, 1}, {9, 52, 0}, {11, 54, 0}, {13, 12, 1}, {15, 58, 1}};
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.item);
+        ResetOptionsForTests();
+        g_DifficultyLevel = 1;
+        OptionsHooks.difficultyLevel = &g_DifficultyLevel;
+        StartActs({ClickOn(2, s.item), ClickOn(3, 2)});
+        UsePlayer();
+        EXPECT_EQ(RunSettingsScreen(), 1);
+        OptionsImage expected;
+        expected.Put(s.offset, s.offset == 12 ? 4 : 2, s.after);
+        EXPECT_EQ(OptionsFileBytes(), expected.bytes);
+    }
+    // Cancel stores nothing and writes nothing.
+    std::remove("DATA/kez.OPT");
+    ResetOptionsForTests();
+    StartActs({ClickOn(2, 1), Look([] { g_seen.values.push_back(Attr(3, 3, 0)); }), ClickOn(3, 3)});
+    UsePlayer();
+    EXPECT_EQ(RunSettingsScreen(), -1);
+    EXPECT_EQ(g_seen.values, (std::vector<int32_t>{1})) << "cancel shows after the first change";
+    EXPECT_EQ(GameOptions.toggle1, 1);
+    EXPECT_TRUE(OptionsFileBytes().empty());
+}
+
+// The difficulty screen writes the highlighted level into the file on
+// accept; back keeps a level already clicked but writes nothing.
+TEST_F(FrontEndScreens, DifficultyAcceptWritesTheLevelBackKeepsItUnwritten) {
+    OptionsHooks.difficultyLevel = &g_DifficultyLevel;
+    g_DifficultyLevel = 1;
+    ClearScreenStack();
+    PushScreen(kScreenOptions);
+    PushScreen(kScreenDifficulty);
+    StartActs({ClickOn(2, 6), ClickOn(2, 2)});
+    UsePlayer();
+    RunDifficultyMenu();
+    EXPECT_EQ(g_DifficultyLevel, 3);
+    EXPECT_EQ(TopScreen(), kScreenOptions);
+    OptionsImage expected;
+    expected.Put(62, 2, 3);
+    EXPECT_EQ(OptionsFileBytes(), expected.bytes);
+
+    std::remove("DATA/kez.OPT");
+    PushScreen(kScreenDifficulty);
+    StartActs({ClickOn(2, 7), ClickOn(2, 3)});
+    UsePlayer();
+    RunDifficultyMenu();
+    EXPECT_EQ(g_DifficultyLevel, 4);
+    EXPECT_EQ(TopScreen(), kScreenOptions);
+    EXPECT_TRUE(OptionsFileBytes().empty());
+}
+
+// A volume dragged on the audio screen takes effect at once; cancel reads
+// the file again, so the drag is undone.
+TEST_F(FrontEndScreens, AudioCancelUndoesADraggedVolume) {
+    ASSERT_EQ(SaveOptions("kez.OPT"), 1);
+    const std::vector<uint8_t> before = OptionsFileBytes();
+    auto look = [] {
+        g_seen.values.push_back(GameOptions.speechVolume);
+        g_seen.values.push_back(Attr(3, 13, 8));
+        g_seen.values.push_back(Attr(2, 3, 0));
+    };
+    StartActs({Look(look), DragOn(3, 13, -120), Look(look), ClickOn(2, 3)});
+    UsePlayer();
+    EXPECT_EQ(RunAudioMenu(), -1);
+    ASSERT_EQ(g_seen.values.size(), 6u);
+    EXPECT_EQ(g_seen.values[0], 80);
+    EXPECT_EQ(g_seen.values[1], 80);
+    EXPECT_EQ(g_seen.values[2], 0) << "no cancel before a change";
+    EXPECT_LT(g_seen.values[3], 80) << "the drag set the speech volume at once";
+    EXPECT_EQ(g_seen.values[4], g_seen.values[3]);
+    EXPECT_EQ(g_seen.values[5], 1);
+    EXPECT_EQ(GameOptions.speechVolume, 80);
+    EXPECT_EQ(OptionsFileBytes(), before);
+}
+
+// The second resolution button switches the display to 800 x 600 without
+// leaving the screen: the block, the radio buttons and the strip follow,
+// the menus are centred on the larger screen, and accept writes mode 2.
+TEST_F(FrontEndScreens, AudioSwitchesTo800x600AndRebuildsTheScreen) {
+    // As start-up installs it: a switch resizes the screen ports.
+    CoreHooks.DisplayModeSwitched = [](int16_t width, int16_t height) {
+        PortClear(&ScreenPort, 0);
+        SetScreenPortSize(width, height);
+    };
+    auto look = [] {
+        g_seen.values.push_back(g_DisplayWidth);
+        g_seen.values.push_back(ScreenRect.right - ScreenRect.left);
+        g_seen.values.push_back(GameOptions.screenMode);
+        for (int16_t m = 1; m <= 3; ++m) g_seen.values.push_back(Attr(5, m, 8));
+        g_seen.values.push_back(Attr(5, 4, 1) - Attr(5, 4, 7));
+        int x = 0, y = 0;
+        Centre(2, 2, &x, &y);
+        g_seen.values.push_back(x);
+    };
+    StartActs({Look(look), ClickOn(5, 2), Look(look), ClickOn(2, 2)});
+    UsePlayer();
+    EXPECT_EQ(RunAudioMenu(), 1);
+    ASSERT_EQ(g_seen.values.size(), 16u);
+    using V = std::vector<int32_t>;
+    EXPECT_EQ(V(g_seen.values.begin(), g_seen.values.begin() + 7), (V{640, 640, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(V(g_seen.values.begin() + 8, g_seen.values.begin() + 15), (V{800, 800, 2, 0, 1, 0, 1}));
+    EXPECT_EQ(g_seen.values[15], g_seen.values[7] + 80) << "centred on the wider screen";
+    EXPECT_EQ(plat::PresentedFrame().size(), 800u * 600u);
+    OptionsImage expected;
+    expected.Put(40, 4, 2);
+    expected.Put(62, 2, 0);
+    EXPECT_EQ(OptionsFileBytes(), expected.bytes);
+}
+
+// ---- The in-game menu's screen loop -----------------------------------------------------
+int16_t LoadedGame(int16_t, int16_t, int16_t) { return 1; }
+int16_t LoadCancelled(int16_t, int16_t, int16_t) { return 0; }
+
+TEST_F(FrontEndScreens, ScreenLoopResultsForEachChoice) {
+    struct Case {
+        const char* name;
+        std::vector<Act> acts;
+        int16_t (*load)(int16_t, int16_t, int16_t);
+        int16_t result;
+        int16_t mode;   // GameMode after (kModeCampaign: unchanged)
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"resume", {ClickOn(2, 3)}, nullptr, 2, kModeResume, {}},
+        {"quit", {ClickOn(3, 1), ClickOn(2, 2), Look(LookAtQuestion), ClickOn(2, 13)}, nullptr, 0, kModeCampaign, {"238"}},
+        {"quit refused, then resume",
+         {ClickOn(3, 1), ClickOn(2, 2), Look(LookAtQuestion), ClickOn(2, 15), ClickOn(2, 3)},
+         nullptr,
+         2,
+         kModeResume,
+         {"238"}},
+        {"load taken", {ClickOn(3, 2), ClickOn(2, 2)}, LoadedGame, 58, kModeCampaign, {}},
+        {"load cancelled", {ClickOn(3, 2), ClickOn(2, 2)}, LoadCancelled, 15, kModeCampaign, {}},
+        {"restart", {DoubleOn(3, 3), Look(LookAtQuestion), ClickOn(2, 13)}, nullptr, 60, kModeCampaign, {"239"}},
+        {"options, back, resume", {ClickOn(3, 4), ClickOn(2, 2), ClickOn(2, 3), ClickOn(2, 3)}, nullptr, 2, kModeResume, {}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::string& t : c.asked) t = TableText(int16_t(std::stoi(t)));
+        g_GameMode = kModeCampaign;
+        g_PendingScreens = PendingScreenScript{};
+        g_PendingScreens.SaveLoadScreen = c.load;
+        g_seen = Seen{};
+        StartActs(c.acts);
+        UsePlayer();
+        EXPECT_EQ(RunScreenLoop(), c.result);
+        EXPECT_EQ(g_GameMode, c.mode);
+        EXPECT_EQ(g_seen.texts, c.asked);
+        EXPECT_GE(g_next, c.acts.size() - 1) << "the script ran";
+    }
+}
+
+// ---- The splash picture ------------------------------------------------------------------
+// The picture shows centred until a key or a click; what the player sent
+// besides is dropped.
+TEST_F(FrontEndScreens, SplashPictureShowsUntilAKeyOrAClick) {
+    const struct {
+        const char* name;
+        bool key;
+    } cases[] = {{"click", false}, {"key", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_seen = Seen{};
+        if (c.key)
+            StartActs({Look([] {
+                           g_seen.values.push_back(1);
+                           plat::InjectKey(0x20, 57, true);
+                           plat::InjectKey(0x20, 57, false);
+                           plat::InjectKey(0x41, 30, true);
+                       })});
+        else
+            StartActs({Look([] { g_seen.values.push_back(1); }), ClickOn(0, 0)});
+        UsePlayer();
+        if (!c.key) {
+            // Anywhere on the picture: the player clicks the screen's middle.
+            g_acts[1] = Look([] {
+                g_seen.values.push_back(2);
+                plat::InjectMouseButton(1, true, 320, 240, 1);
+                plat::InjectMouseButton(1, false, 320, 240, 1);
+                plat::InjectKey(0x41, 30, true);
+            });
+        }
+        ShowSplashPicture();
+        EXPECT_FALSE(g_seen.values.empty()) << "it waited for the player";
+        // The picture is on the screen, whole, where the display's middle is.
+        int diff = 0;
+        for (int y = 0; y < 480; y += 7)
+            for (int x = 0; x < 640; x += 5)
+                diff += PortGetPixel(&ScreenPort, int16_t(x), int16_t(y)) != PortGetPixel(&PicPort, int16_t(x), int16_t(y));
+        EXPECT_EQ(diff, 0);
+        EXPECT_EQ(CoreInput.leftDown + CoreInput.leftReleased + CoreInput.keyCode, 0);
+        plat::Msg m;
+        EXPECT_FALSE(plat::PeekMessage(&m, g_MainWindow, plat::WM_KEYDOWN, plat::WM_KEYDOWN, false)) << "the key left over";
+    }
+}
+
+}  // namespace
