@@ -291,7 +291,7 @@ MenuScreen ManToMan() {
     done.items.push_back(Button(1, s.Button({460, 430, 160, 36}), "Done", 28));
     f.menus.push_back(done);
     SoldierSide(&s, &f, 0, 5, "A");
-    f.menus.push_back(GaugeMenu(&s, 13, 278, 8));
+    f.menus.push_back(GaugeMenu(&s, 13, 268, 8));
     MenuModel mode = NewMenu(14, 2, -1, "Mode", "Menu 14: 1 trade with the soldier, 2 with the ground");
     mode.items.push_back(Button(1, s.Button({20, 384, 200, 30}), "Trade with soldier"));
     mode.items.push_back(Button(2, s.Button({20, 420, 200, 30}), "Trade with ground"));
@@ -302,7 +302,7 @@ MenuScreen ManToMan() {
     portraitB.items.push_back(ItemOf(1, 60, -1, s.Plate({334, 8, 56, 58}, Ramp::Stone, 3), ""));
     f.menus.push_back(portraitB);
     SoldierSide(&s, &f, 322, 17, "B");
-    f.menus.push_back(GaugeMenu(&s, 25, 596, 8));
+    f.menus.push_back(GaugeMenu(&s, 25, 590, 8));
     MenuModel ground = NewMenu(26, 2, s.Plate({324, 2, 312, 268}, Ramp::Earth, 4), "Ground",
                                "Menu 26: rows 1-5 of list 26, 6 the drop slot, 7 8 the arrows", 0);
     ListMenu(&s, &ground, 340, 20, "Put on the ground");
