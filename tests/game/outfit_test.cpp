@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/encyclopedia.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/screens.h"
@@ -430,6 +431,29 @@ TEST_F(OutfitScreen, GaugePixels) {
         for (size_t k = 0; k < got.size(); ++k) wrong += got[k] != expected[k];
         EXPECT_EQ(wrong, 0);
     }
+}
+
+TEST_F(OutfitScreen, RightClickOnARowOpensTheEncyclopediaExceptForAmmunition) {
+    Stock(kCatFirearms, 0, 1);
+    Stock(kCatAmmo, 0, 1);
+    Stock(kCatExplosives, 2, 1);
+    Open();
+    Click(20, 2);   // the explosives tab, then back from the encyclopedia on the weapons tab
+    // While the encyclopedia is up, the player clicks its close button.
+    player.fallback = {550, 452};
+    player.watch = [](int) { g_player->fallbackAfter = MenuFindItem(3, 21) ? 0 : INT_MAX; };
+    const std::vector<int16_t> weapons = {Master(kCatFirearms, 0), Master(kCatAmmo, 0)};
+    Click(6, 1, 3);
+    EXPECT_EQ(EncyclopediaCurrent().section, 1 + 1) << "opened on the explosive";
+    EXPECT_TRUE(OutfitCurrent().open);
+    EXPECT_EQ(OutfitCurrent().soldier, kSoldier);
+    EXPECT_EQ(Listed(), weapons);
+    EncyclopediaResetForTests();
+    Click(6, RowOf(Master(kCatAmmo, 0)), 3);
+    EXPECT_EQ(EncyclopediaCurrent().section, 1) << "an ammunition row opens nothing";
+    EXPECT_EQ(EncyclopediaCurrent().index[0], 0);
+    EXPECT_EQ(Listed(), weapons);
+    EXPECT_EQ(OutfitCurrent().held, -1);
 }
 
 TEST_F(OutfitScreen, ScreenShot) {
