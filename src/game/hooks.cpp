@@ -20,6 +20,8 @@
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
 #include "combat/combat.h"
+#include "combat/exchange_hook.h"
+#include "game/man2man.h"
 #include "combat/sight.h"
 #include "combat/stop_bits.h"
 #include "startup/options.h"
@@ -127,6 +129,11 @@ void RunGame() {
     CoreHooks.NetPumpTick = QNDPlayPumpTick;
     // Game packets seed and compare the chance draws; the game dialog takes
     // packets on each pass of a network game.
+    // The item orders run the exchange screen; a peer's item on the ground
+    // joins its canister through it.
+    ExchangeHooks.Open = Man2Man_Open;
+    ExchangeHooks.Step = Man2Man_Step;
+    NetHooks.Man2Man_PlaceCanister = Man2Man_PlaceCanister;
     NetHooks.SeedRandom = SeedGameRandom;
     NetHooks.MainDrawCount = RandomMainDrawCount;
     GameDialogHooks.NetReceivePacket = [] { NetReceivePacket(); };

@@ -33,14 +33,6 @@ int16_t SaveLoadScreen(int16_t a, int16_t b, int16_t c) {
     return g_PendingScreens.SaveLoadScreen ? g_PendingScreens.SaveLoadScreen(a, b, c) : 0;
 }
 int16_t HasSavedSlots() { return g_PendingScreens.HasSavedSlots ? g_PendingScreens.HasSavedSlots() : 0; }
-int16_t OpenOutfitScreen(int16_t) { return 1; }
-void CloseOutfitScreen() {}
-int16_t OutfitScreenFrame() {
-    CorePumpMessage();
-    return g_PendingScreens.OutfitScreenFrame ? g_PendingScreens.OutfitScreenFrame() : 1;
-}
-void SetOutfitButtonsEnabled(int16_t) {}
-int16_t OutfitItemHeld() { return 0; }
 void SetMissionResumeFlag() {}
 int32_t RunNetLobby() { return g_PendingScreens.RunNetLobby ? g_PendingScreens.RunNetLobby() : 0; }
 void NetLobbyStartGame() {}

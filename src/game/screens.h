@@ -36,6 +36,7 @@ void ClearRosterWounds();
 // Screens of later work that the front end reaches.
 int16_t HasSavedSlots();
 int16_t ShowPersonnelRecord(int16_t record, int16_t mode);
+// The outfitting screen (game/outfit.h).
 int16_t OpenOutfitScreen(int16_t record);   // 0 when its menu cannot be loaded
 void CloseOutfitScreen();
 int16_t OutfitScreenFrame();                // a command, 0 none
@@ -48,12 +49,10 @@ int32_t RunNetLobby();
 void NetLobbyStartGame();
 
 // Until those screens exist, tests script them here (a null entry: the
-// stand-in's own answer: no saves, load cancelled, outfitting done at once,
-// no lobby game).
+// stand-in's own answer: no saves, load cancelled, no lobby game).
 struct PendingScreenScript {
     int16_t (*HasSavedSlots)() = nullptr;
     int16_t (*SaveLoadScreen)(int16_t a, int16_t b, int16_t c) = nullptr;
-    int16_t (*OutfitScreenFrame)() = nullptr;
     int32_t (*RunNetLobby)() = nullptr;
 };
 extern PendingScreenScript g_PendingScreens;

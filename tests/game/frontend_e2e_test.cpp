@@ -104,6 +104,8 @@ constexpr char kAudioShot[] = "frontend_audio_640x480.png";
 constexpr char kAudioMark[] = "audio";
 constexpr char kNewGameShot[] = "frontend_new_game_640x480.png";
 constexpr char kNewGameMark[] = "newgame";
+constexpr char kOutfitShot[] = "frontend_outfitting_640x480.png";
+constexpr char kOutfitMark[] = "outfit";
 
 void InstallMarkers() {
     g_real = g_GameFlowSteps;
@@ -205,8 +207,11 @@ TEST_F(FrontEndScript, NewCampaignWithThreeSoldiersReachesTheMission) {
     AddClick<1, 6>(&steps, nullptr, 5);
     AddClick<1, 7>(&steps, nullptr, 5);
     AddClick<1, 2>(&steps, nullptr, 5);
+    // The outfitting screen of the first soldier: start the mission.
+    steps.push_back({nullptr, 300, MarkAndShoot<kOutfitShot, kOutfitMark>});
+    AddClick<4, 1>(&steps, nullptr, 5);
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "begin:[0-9a-f]+/[0-9]+,newgame:[0-9a-f]+/[0-9]+(,shot [^,]+)?,squad:[0-9a-f]+/[0-9]+.*mission mode 1 squad 0 1 2 :"
+                "begin:[0-9a-f]+/[0-9]+,newgame:[0-9a-f]+/[0-9]+(,shot [^,]+)?,squad:[0-9a-f]+/[0-9]+.*outfit:.*mission mode 1 squad 0 1 2 :"
                 "[0-9a-f]+/[0-9]+.*\nEXIT: 0");
 }
 
@@ -244,9 +249,12 @@ TEST_F(FrontEndScript, SingleScenarioReachesTheMissionOnItsMap) {
     AddClick<1, 9>(&steps, nullptr, 5);
     AddClick<1, 10>(&steps, nullptr, 5);
     AddClick<1, 2>(&steps, nullptr, 5);
+    // The outfitting screen of the first soldier: start the mission.
+    steps.push_back({nullptr, 300, [] { ScriptMark("outfit"); }});
+    AddClick<4, 1>(&steps, nullptr, 5);
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "scenarios:[0-9a-f]+/[0-9]+,squad Squad:[0-9a-f]+/[0-9]+,loaded Scenario: Normandy stage 5:[0-9a-f]+/[0-9]+,"
-                "mission mode 3 squad 4 5 :[0-9a-f]+/[0-9]+\nEXIT: 0");
+                "scenarios:[0-9a-f]+/[0-9]+,squad Squad:[0-9a-f]+/[0-9]+,outfit:[0-9a-f]+/[0-9]+,"
+                "loaded Scenario: Normandy stage 5:[0-9a-f]+/[0-9]+,mission mode 3 squad 4 5 :[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
 // A settings switch flipped and accepted is in the options file; the next

@@ -1,6 +1,8 @@
 // What the game's start-up reads beyond the engines' own files: the loading
 // picture and the four sprite sets kept for the whole run, each image
 // labelled with its number so a screen shot tells which one was drawn.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -85,8 +87,9 @@ Bytes LoadingPicture() {
     return EncodePcx(p.width, p.height, p.px.data(), GamePaletteRGB());
 }
 
-// Portrait k: images 3k (free), 3k + 1 (chosen), 3k + 2 (unavailable).
-constexpr int kPortraits = 40;
+// Portrait k: images 3k (free), 3k + 1 (chosen), 3k + 2 (unavailable);
+// one portrait for every roster record.
+constexpr int kPortraits = 89;
 Bytes PortraitSet() {
     std::vector<Frame> frames;
     for (int k = 0; k < kPortraits; ++k) {
@@ -102,19 +105,49 @@ Bytes PortraitSet() {
     return SpriteFileFromFrames(frames);
 }
 
-// The weapon icons: the items from image 88, the encyclopedia's 176 to 235.
-// Pictures 0..235 (the encyclopedia's from 176), then one small picture per
-// master-list entry from 236 on, which the personnel record's item rows show.
-constexpr int kFirstItemPicture = 236;
-int WeaponImages() { return kFirstItemPicture + int(EquipmentCatalogue().size()); }
+// The item's footprint in mesh cells, from its attribute line.
+void Footprint(const EquipEntry& e, int* w, int* h) {
+    auto value = [&](const char* key) {
+        const std::string words = " " + e.attributes;
+        const size_t at = words.find(std::string(" ") + key + "=");
+        return at == std::string::npos ? 1 : std::atoi(words.c_str() + at + std::strlen(key) + 2);
+    };
+    *w = std::max(1, std::min(4, value("W")));
+    *h = std::max(1, std::min(6, value("H")));
+}
+
+// The weapon set: 0-87 the stock list's small tags, 88-175 the pictures of
+// master index i at 88 + i, as large as the mesh cells (26 pixels) the item
+// covers, 176-235 the encyclopedia's, then from 236 one small tag per
+// master index for the personnel record. Each shows its number.
+constexpr int kItemPictures = 88;
+constexpr int kEncyclopediaFirst = 176;
+constexpr int kRecordFirst = 236;
+constexpr int kMeshCell = 26;
 Bytes WeaponSet() {
+    const std::vector<EquipEntry>& items = EquipmentCatalogue();
     std::vector<Frame> frames;
-    for (int n = 0; n < WeaponImages(); ++n) {
-        const bool large = n >= 176 && n < kFirstItemPicture;
-        Picture p(large ? 96 : 48, large ? 48 : 24, Shade(Ramp::Stone, 2 + n % 3));
-        p.Fill(4, p.height / 2 - 2, p.width - 8, p.height / 2 + 2, Shade(Ramp::Grey, 1));
+    const int total = kRecordFirst + int(items.size());
+    for (int n = 0; n < total; ++n) {
+        int w = 48, h = 24;
+        const EquipEntry* item = nullptr;
+        if (n < kItemPictures) w = h = 14;
+        else if (n < kEncyclopediaFirst) {
+            item = size_t(n - kItemPictures) < items.size() ? &items[size_t(n - kItemPictures)] : nullptr;
+            int cw = 1, ch = 1;
+            if (item) Footprint(*item, &cw, &ch);
+            w = kMeshCell * cw - 2;
+            h = kMeshCell * ch - 2;
+        } else if (n < kRecordFirst) w = 96, h = 48;
+        const Ramp ramp = !item ? Ramp::Stone
+                          : item->section == EquipSection::Firearms   ? Ramp::Olive
+                          : item->section == EquipSection::Explosives ? Ramp::Blood
+                          : item->section == EquipSection::Ammo       ? Ramp::Sand
+                                                                      : Ramp::Water;
+        Picture p(w, h, Shade(ramp, item ? 6 : 2 + n % 3));
+        if (n >= kItemPictures || w > 14) p.Fill(4, p.height / 2 - 2, p.width - 4, p.height / 2 + 2, Shade(Ramp::Grey, 1));
         p.Border(1, Shade(Ramp::Grey, 6));
-        p.Text(std::to_string(n), 3, 3, 1, Shade(Ramp::Yellow, 7));
+        if (n >= kItemPictures) p.Text(std::to_string(n), 3, 3, 1, Shade(Ramp::Yellow, 7));
         frames.push_back(p.AsFrame());
     }
     return SpriteFileFromFrames(frames);

@@ -83,5 +83,8 @@ inline MenuItemModel Item(int id, int type, int font, int enabled, int sprite, i
 // The screens of the front end (begin menu, new game, options, settings,
 // audio, squad, in-game menu and the mission choosers).
 std::vector<MenuScreen> FrontEndMenuScreens();
+// The outfitting screen ("exchange.mnu") and the man-to-man exchange
+// ("M2MExchg.mnu").
+std::vector<MenuScreen> ExchangeMenuScreens();
 
 }  // namespace mkdata

@@ -99,12 +99,15 @@ bool CheckMenuFile(const MenuFileModel& file, int sheetCount, std::string* probl
         if (int(m.items.size()) > file.maxItems) return fail(where + ": too many items");
         if (!spriteOk(m.sprite)) return fail(where + ": background sprite beyond the sheet");
         if (!TextUsable(m.name) || m.name.find(':') != std::string::npos) return fail(where + ": name");
+        int previous = 0;
         for (size_t n = 0; n < m.items.size(); ++n) {
             const MenuItemModel& i = m.items[n];
             const std::string at = where + " item " + std::to_string(i.id);
-            // Ids rise in file order; a screen may leave gaps where it
-            // addresses items by numbers of their own (tabs 80..89).
-            if (i.id <= (n == 0 ? 0 : m.items[n - 1].id)) return fail(at + ": item ids rise in file order");
+            // Ids rise in file order; a screen may leave numbers out where it
+            // addresses items by numbers of their own (tabs 80..89): the
+            // menus find an item by its id.
+            if (i.id <= previous) return fail(at + ": item ids rise in file order");
+            previous = i.id;
             const int font = i.font >= 10 ? i.font / 10 : i.font;
             if (!i.text.empty() && (font < 1 || font > fonts)) return fail(at + ": font");
             if (!TextUsable(i.text)) return fail(at + ": text");
@@ -321,6 +324,7 @@ std::vector<MenuScreen> MenuScreens() {
     screens.push_back({GenDialMenu(), GenDialSheet()});
     for (MenuScreen& s : BetweenScreenMenus()) screens.push_back(std::move(s));
     for (MenuScreen& s : FrontEndMenuScreens()) screens.push_back(std::move(s));
+    for (MenuScreen& s : ExchangeMenuScreens()) screens.push_back(std::move(s));
     return screens;
 }
 

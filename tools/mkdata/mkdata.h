@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,18 @@ struct MenuModel {
     std::string name;
     std::vector<MenuItemModel> items;
 };
+// A menu of a screen's model with a comment line before it.
+inline MenuModel NewMenu(int id, int kind, int sprite, const std::string& name, const std::string& comment,
+                         int shown = 1) {
+    MenuModel m;
+    m.id = id;
+    m.kind = kind;
+    m.sprite = sprite;
+    m.name = name;
+    m.comment = comment;
+    m.shown = shown;
+    return m;
+}
 struct MenuAddress {
     int16_t menu, item;
 };
@@ -191,6 +204,21 @@ struct MenuFileModel {
     int maxMenus = 27, maxItems = 41;   // the builder's screens: 18 and 12
     std::vector<MenuAddress> addressed; // what the code addresses by id
 };
+// A screen's file model with the sample fonts and colours.
+inline MenuFileModel NewFile(const std::string& name, const std::string& sheet) {
+    MenuFileModel f;
+    f.name = name;
+    f.sheet = sheet;
+    f.tipColour = Shade(Ramp::Grey, 0);
+    f.defaultColour = Shade(Ramp::Sand, 14);
+    f.defaultFont = 2;
+    f.fonts = {"fnhead20", "fnmenu14"};
+    return f;
+}
+// Items the code addresses, listed for the validator.
+inline void Address(MenuFileModel* f, int menu, std::initializer_list<int> items) {
+    for (int i : items) f->addressed.push_back({int16_t(menu), int16_t(i)});
+}
 // A screen's menu file with its sheet (a sprite file).
 struct MenuScreen {
     MenuFileModel file;

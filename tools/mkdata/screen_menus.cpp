@@ -103,32 +103,6 @@ MenuItemModel Filler(ScreenSheet* s, int id) {
     return i;
 }
 
-MenuModel NewMenu(int id, int kind, int sprite, const std::string& name, const std::string& comment, int shown = 1) {
-    MenuModel m;
-    m.id = id;
-    m.kind = kind;
-    m.sprite = sprite;
-    m.name = name;
-    m.comment = comment;
-    m.shown = shown;
-    return m;
-}
-
-MenuFileModel NewFile(const std::string& name, const std::string& sheet) {
-    MenuFileModel f;
-    f.name = name;
-    f.sheet = sheet;
-    f.tipColour = Shade(Ramp::Grey, 0);
-    f.defaultColour = Shade(Ramp::Sand, 14);
-    f.defaultFont = 2;
-    f.fonts = {"fnhead20", "fnmenu14"};
-    return f;
-}
-
-void Address(MenuFileModel* f, int menu, std::initializer_list<int> items) {
-    for (int i : items) f->addressed.push_back({int16_t(menu), int16_t(i)});
-}
-
 // ---- The weapons encyclopedia ------------------------------------------------------
 MenuScreen Encyclopedia() {
     ScreenSheet s;

@@ -1,0 +1,115 @@
+#include "rules/outfit_shared.h"
+
+#include <cstdio>
+
+#include "display/ports.h"
+#include "menu/menu.h"
+#include "platform/platform.h"
+#include "rules/equipment.h"
+#include "rules/rules_hooks.h"
+
+namespace {
+
+struct MeshMenu {
+    int16_t menu, location;
+};
+// Menus 7 to 14 and the locations they show.
+constexpr MeshMenu kMeshMenus[] = {{7, 0}, {8, 1}, {14, 2}, {9, 3}, {10, 4}, {11, 5}, {12, 6}, {13, 7}};
+constexpr int16_t kMeshColumnsOf[8] = {2, 4, 2, 1, 1, 1, 1, 4};
+constexpr int16_t kMeshRowsOf[8] = {6, 2, 5, 1, 1, 1, 1, 1};
+
+// The gauge: one unit is 6 pixels, the column holds 30 units.
+constexpr int kUnit = 6;
+constexpr int kGaugeWidth = 28, kGaugeHeight = 208;
+constexpr uint8_t kColumnColour = 251, kUnusableColour = 113, kFirstBandColour = 252, kSecondBandColour = 249;
+
+void Fill(Port* port, const Rect16& gauge, int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t colour) {
+    // An inverted rectangle is empty; nothing leaves the gauge.
+    if (left < gauge.left) left = gauge.left;
+    if (top < gauge.top) top = gauge.top;
+    if (right > gauge.right) right = gauge.right;
+    if (bottom > gauge.bottom) bottom = gauge.bottom;
+    if (right <= left || bottom <= top) return;
+    const Rect16 r{int16_t(left), int16_t(top), int16_t(right), int16_t(bottom)};
+    PortFillRect(port, &r, colour);
+}
+
+}  // namespace
+
+int16_t OutfitLocationOfMenu(int16_t menu) {
+    for (const MeshMenu& m : kMeshMenus)
+        if (m.menu == menu) return m.location;
+    return -1;
+}
+
+int16_t OutfitMenuOfLocation(int16_t location) {
+    for (const MeshMenu& m : kMeshMenus)
+        if (m.location == location) return m.menu;
+    return -1;
+}
+
+int16_t Outfit_GetMeshMenu(int16_t menu, int16_t* columns, int16_t* rows) {
+    const int16_t location = OutfitLocationOfMenu(menu);
+    if (location < 0) {
+        plat::MessageBox("ERROR in GETMESHMENU", "ERROR", plat::MB_OK);
+        return 0;
+    }
+    if (columns) *columns = kMeshColumnsOf[location];
+    if (rows) *rows = kMeshRowsOf[location];
+    return 1;
+}
+
+int16_t DrawLoadGaugeValues(int16_t menu, int16_t enc, int16_t load, Port* draw, Port* present) {
+    int16_t x = 0, y = 0, sprite = -1;
+    if (!MenuGetAttr(menu, 0, 12, &x) || !MenuGetAttr(menu, 0, 13, &y) || !MenuGetAttr(menu, 0, 1, &sprite) || sprite < 0)
+        return 0;
+    const int32_t e = enc, l = load;
+    const Rect16 gauge{x, y, int16_t(x + kGaugeWidth), int16_t(y + kGaugeHeight)};
+    // Whatever the capacity, the fills stay in the column.
+    const Rect16 column{int16_t(x + 8), int16_t(y + 13), int16_t(x + 13), int16_t(y + 193)};
+    MenuDrawSprite(draw, nullptr, sprite, x, y, 0, -1);
+    Fill(draw, column, x + 8, y + 13, x + 13, y + 193, kColumnColour);
+    const int32_t capacityLine = y + 193 - kUnit * e;
+    Fill(draw, column, x + 8, y + 13, x + 13, capacityLine, kUnusableColour);
+    // The bands mark the loads at which action points are reduced.
+    Fill(draw, column, x + 8, capacityLine, x + 13, capacityLine + kUnit * (e - e * 88 / 100), kFirstBandColour);
+    Fill(draw, column, x + 8, capacityLine, x + 13, capacityLine + kUnit * (e - e * 95 / 100), kSecondBandColour);
+    const int32_t markerY = y + 182 - kUnit * l;
+    if (markerY >= -32768 && markerY <= 32767)
+        MenuDrawSprite(draw, nullptr, int16_t(sprite + 4), int16_t(x + 3), int16_t(markerY), 0, -1);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d of %d", int(load), int(enc));
+    MenuSetItemText(menu, 1, text);
+    if (present) PortCopyRect(draw, present, &gauge, &gauge);
+    return 1;
+}
+
+void PlayItemSound(int16_t definition, int16_t category, int16_t event) {
+    if (event != 3) return;
+    const int16_t sound = GetItemHandleSound(category, definition);
+    if (sound > 0 && RulesHooks.PlayEffectSound) RulesHooks.PlayEffectSound(sound);
+}
+
+int16_t ItemListFirstShown(int16_t menu) {
+    int16_t first = 0;
+    MenuGetAttr(menu, 1, 8, &first);
+    return first;
+}
+
+int16_t ItemListCount(int16_t menu) {
+    int16_t count = 0;
+    return MenuListGetAttr(menu, 1, 3, &count) ? count : 0;
+}
+
+void ItemListBindFrom(int16_t menu, int16_t rows, int16_t first) {
+    if (first < 1) first = 1;
+    if (!MenuListShowFrom(menu, rows, first)) MenuListFillRows(menu, rows);
+}
+
+void SetFootprintHelp(int16_t menu, int16_t columns, int16_t rows, int16_t column, int16_t row, int16_t w, int16_t h,
+                      const char* text) {
+    for (int16_t dc = 0; dc < w; ++dc)
+        for (int16_t dr = 0; dr < h; ++dr)
+            if (column + dc < columns && row + dr < rows)
+                MenuSetItemHelp(menu, int16_t((row + dr) * columns + column + dc + 1), text);
+}

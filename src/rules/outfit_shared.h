@@ -1,0 +1,38 @@
+// What the two item screens share with the scenario builder's equipment
+// screen: the grid shapes of the kit screen's mesh menus, the load gauge
+// and the handling sound of an item.
+#pragma once
+#include <cstdint>
+
+struct Port;
+
+// The columns and rows of a mesh menu of the kit screen (menus 7 to 14) and
+// the mesh location it shows. Any other menu: the "ERROR in GETMESHMENU"
+// box, 0 returned and both outputs left as they are (callers stop).
+int16_t Outfit_GetMeshMenu(int16_t menu, int16_t* columns, int16_t* rows);
+// The mesh location of a kit-screen menu 7..14, -1 for any other.
+int16_t OutfitLocationOfMenu(int16_t menu);
+// The kit-screen menu of a mesh location 0..7, -1 for any other.
+int16_t OutfitMenuOfLocation(int16_t location);
+
+// The load gauge drawn from its menu (position, sprite S and marker S + 4,
+// item 1 the "%d of %d" text) for a capacity and a load, into draw; its
+// rectangle then copied to present (when given). Every fill stays inside the
+// gauge's rectangle whatever the values. 0 when the menu's sprite cannot be
+// read.
+int16_t DrawLoadGaugeValues(int16_t menu, int16_t enc, int16_t load, Port* draw, Port* present);
+
+// The item's sound for an event (3: handled, the SNP sound); nothing for a
+// definition without one.
+void PlayItemSound(int16_t definition, int16_t category, int16_t event);
+
+// The item lists of the two screens (list key = menu id, rows 1..rows):
+// the entry row 1 shows (0 none), the entries of the list, and the rows
+// bound again from an entry (from the first when that shows nothing).
+int16_t ItemListFirstShown(int16_t menu);
+int16_t ItemListCount(int16_t menu);
+void ItemListBindFrom(int16_t menu, int16_t rows, int16_t first);
+// The cells of a grid menu (columns x rows, items row by row from 1) that a
+// w x h footprint at column, row covers get text as their help.
+void SetFootprintHelp(int16_t menu, int16_t columns, int16_t rows, int16_t column, int16_t row, int16_t w, int16_t h,
+                      const char* text);

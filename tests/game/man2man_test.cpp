@@ -1,0 +1,302 @@
+// The man-to-man exchange on the sample data root, driven by clicks: the
+// remote events each operation sends in a network game, the action points
+// charged at Done, the canister flag, where a dropped item goes, and
+// records whose numbers are out of range.
+#include "game/man2man.h"
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "combat/exchange_hook.h"
+#include "game/gameflow.h"
+#include "map/cells.h"
+#include "records/items.h"
+#include "records/packed_cell.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "rules/equipment.h"
+#include "rules/item_rules.h"
+#include "rules/mesh.h"
+#include "screens_fixture.h"
+
+namespace {
+
+using namespace screentest;
+
+constexpr int16_t kA = 2, kB = 5;
+constexpr int16_t kX = 10, kY = 12, kLevel = 0;
+using Events = std::vector<std::vector<int32_t>>;
+Events g_events;
+
+int32_t Record(int32_t code, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
+    g_events.push_back({code, a1, a2, a3, a4, a5});
+    return -1;
+}
+
+class ExchangeScreen : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        player.fallbackAfter = INT_MAX;
+        ResetSoldierRecordsForTests();
+        ResetItemRecordsForTests();
+        ClearAllItems();
+        ResetMapCellsForTests();
+        ResetTeamRecordsForTests();
+        Man2ManResetForTests();
+        ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
+        for (int16_t s : {kA, kB}) {
+            ResetMsnChar(s);
+            MsnChar& c = g_MsnChar[s];
+            c.ENC = 20;
+            c.ap = 40;
+            c.spriteType = s == kA ? 1 : 9;
+            c.portrait = s;
+            c.cell[0] = s == kA ? kX : int16_t(kX + 1);
+            c.cell[1] = kY;
+            c.cell[2] = kLevel;
+        }
+        CurrentSide = 0;
+        g_TeamTable[0].soldier = kA;
+        g_TeamTable[0].targetSoldier = kB;
+        g_GameMode = kModeNetwork;
+        g_events.clear();
+        Man2ManSetEventSender(Record);
+    }
+    void TearDown() override {
+        Man2ManResetForTests();
+        MenuUnload();
+        g_GameMode = kModeNone;
+        ResetTeamRecordsForTests();
+        ResetMapCellsForTests();
+        ResetItemRecordsForTests();
+        ResetSoldierRecordsForTests();
+        ResetEquipDefs();
+        ScreenTest::TearDown();
+    }
+    int16_t Give(int16_t soldier, int16_t category, int16_t def, int16_t loc, int16_t col, int16_t row) {
+        const int16_t item = CreateCarriedItem(soldier, category, def);
+        EXPECT_GE(item, 0);
+        EXPECT_EQ(PlaceItemInMeshChecked(soldier, loc, col, row, item), 1);
+        return item;
+    }
+    // Steps until the input is taken; false once the screen closed.
+    bool Steps(int n) {
+        bool open = true;
+        for (int k = 0; k < n && open; ++k) open = Man2Man_Step() != 0;
+        return open;
+    }
+    bool Click(int16_t menu, int16_t item, int button = 1) {
+        int16_t l = 0, t = 0, w = 0, h = 0;
+        EXPECT_TRUE(MenuGetAttr(menu, item, 12, &l) && MenuGetAttr(menu, item, 13, &t) && MenuGetAttr(menu, item, 14, &w) &&
+                    MenuGetAttr(menu, item, 15, &h) && w > 0)
+            << menu << "/" << item;
+        const int x = l + w / 2, y = t + h / 2;
+        plat::InjectMouseMove(x, y);
+        plat::InjectMouseButton(button, true, x, y, 1);
+        if (!Steps(3)) return false;
+        plat::InjectMouseButton(button, false, x, y, 1);
+        return Steps(4);
+    }
+    Events Take() {
+        Events e = g_events;
+        g_events.clear();
+        return e;
+    }
+};
+
+// A's locations are menus 5-12 (locations 0, 1, 3, 4, 5, 6, 2, 7), B's 17-24.
+TEST_F(ExchangeScreen, EachOperationSendsItsRemoteEvents) {
+    const int16_t rifle = Give(kA, kCatFirearms, 0, 0, 0, 0);   // 1 x 4
+    g_MsnChar[kA].heldItem = rifle;
+    const int32_t cell = PackCellIndex(kX, kY, kLevel);
+    ASSERT_EQ(Man2Man_Open(kA, kB), 1);
+    Steps(2);
+    g_events.clear();
+
+    Click(5, 3);   // a covered cell of the rifle: the whole item
+    EXPECT_EQ(Take(), (Events{{1, 0, kA, 0, rifle, 0}, {2, 0, kA, -1, 0, 0}})) << "lift A's item in hand";
+    EXPECT_EQ(g_MsnChar[kA].heldItem, -1);
+    Click(17, 2);   // B's location 0, column 1
+    EXPECT_EQ(Take(), (Events{{9, kB, 0, 1, 0, rifle}, {5, 0, rifle, kItemCarried, 0, 0}, {6, 0, rifle, kB, 0, 0}}))
+        << "drop into B's mesh";
+    Click(17, 2);
+    EXPECT_EQ(Take(), (Events{{1, 0, kB, 0, rifle, 0}})) << "lift, not in hand";
+    Click(19, 1);   // B's 1 x 1 location: refused, the peers refuse it too
+    EXPECT_EQ(Take(), (Events{{9, kB, 3, 0, 0, rifle}}));
+    EXPECT_EQ(Man2ManCurrent().heldItem, rifle);
+
+    Click(19, 1, 3);   // a right click puts it on the ground under A: a new canister
+    EXPECT_EQ(Take(), (Events{{4, kX, kY, kLevel, 1, 0}, {10, kX, kY, kLevel, 3, 0}, {7, rifle, kX, kY, kLevel, 0}}));
+    EXPECT_EQ(GetItemLocKind(rifle), kItemOnCell);
+    EXPECT_EQ(GetItemLocation(rifle), cell);
+    EXPECT_EQ(IsCellCanister(kX, kY, kLevel), 1);
+
+    Click(14, 2);   // ground mode
+    g_events.clear();
+    Click(26, 1);
+    EXPECT_EQ(Take(), (Events{{6, 0, rifle, -1, 0, 0}, {3, kX, kY, kLevel, 0, 0}})) << "the last item taken";
+    EXPECT_EQ(IsCellCanister(kX, kY, kLevel), 0) << "a canister this screen made goes with its last item";
+
+    // With a second item lying there the flag stays and nothing is sent for it.
+    const int16_t knife = DropItemIntoCanister(kCatMelee, 0, kX, kY, kLevel);
+    ASSERT_GE(knife, 0);
+    Click(26, 6);
+    EXPECT_EQ(Take(), (Events{{7, rifle, kX, kY, kLevel, 0}})) << "onto a cell that already is a canister";
+    Click(26, 1);
+    EXPECT_EQ(Take().size(), 1u) << "one of two taken: no flag event";
+    EXPECT_EQ(IsCellCanister(kX, kY, kLevel), 1);
+}
+
+TEST_F(ExchangeScreen, DoneChargesActionPoints) {
+    struct Case {
+        const char* what;
+        int16_t b;
+        int16_t mode;
+        int16_t moves;   // 0 nothing, 1 lift and put back, 2 from the ground into the mesh
+        int16_t ap;
+    } cases[] = {
+        {"with B, nothing moved", kB, kModeCampaign, 0, 40},
+        {"with B, lifted and put back in the same cell", kB, kModeCampaign, 1, 25},
+        {"ground only, taken into the mesh", -1, kModeCampaign, 2, 20},
+        {"network game", kB, kModeNetwork, 1, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_GameMode = c.mode;
+        ClearAllItems();
+        ResetMapCellsForTests();
+        for (int16_t s : {kA, kB}) {
+            for (auto& loc : g_MsnChar[s].mesh)
+                for (auto& col : loc)
+                    for (int16_t& v : col) v = -1;
+            g_MsnChar[s].ap = 40;
+        }
+        Give(kA, kCatEquipment, 1, 3, 0, 0);
+        ASSERT_GE(DropItemIntoCanister(kCatMelee, 0, kX, kY, kLevel), 0);
+        ASSERT_EQ(Man2Man_Open(kA, c.b), 1);
+        Steps(2);
+        if (c.moves == 1) {
+            Click(7, 1);
+            EXPECT_GE(Man2ManCurrent().heldItem, 0);
+            EXPECT_TRUE(Click(4, 1)) << "Done is off while an item is held";
+            Click(7, 1);
+        } else if (c.moves == 2) {
+            Click(26, 1);
+            Click(5, 1);
+        }
+        ASSERT_EQ(Man2ManCurrent().heldItem, -1);
+        EXPECT_FALSE(Click(4, 1)) << "closed";
+        EXPECT_EQ(Man2Man_Step(), 0);
+        EXPECT_EQ(g_MsnChar[kA].ap, c.ap);
+        EXPECT_EQ(Man2ManCurrent().moved, 0);
+    }
+}
+
+TEST_F(ExchangeScreen, AGroundListEmptiedKeepsTheFlagOfAPileTheMapMade) {
+    struct Case {
+        int16_t group;
+        int16_t flagAfter;
+    } cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 0}};
+    g_GameMode = kModeCampaign;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("code group " + std::to_string(c.group));
+        ClearAllItems();
+        ResetMapCellsForTests();
+        ASSERT_GE(DropItemIntoCanister(kCatMelee, 0, kX, kY, kLevel), 0);
+        SetCellCodeGroup(kX, kY, kLevel, c.group, 0);
+        ASSERT_EQ(Man2Man_Open(kA, -1), 1);
+        Steps(2);
+        Click(26, 1);
+        EXPECT_GE(Man2ManCurrent().heldItem, 0);
+        EXPECT_EQ(IsCellCanister(kX, kY, kLevel), c.flagAfter);
+        Click(5, 1);
+        Click(4, 1);
+    }
+}
+
+TEST_F(ExchangeScreen, TheDroppedItemLiesOnAsCellWhereTheGroundListLooks) {
+    // The side's selected soldier stands elsewhere.
+    g_TeamTable[0].soldier = kB;
+    const int16_t cutters = Give(kA, kCatEquipment, 1, 3, 0, 0);
+    ASSERT_EQ(Man2Man_Open(kA, -1), 1);
+    Steps(2);
+    Click(7, 1);
+    Click(26, 6);
+    EXPECT_EQ(GetItemLocation(cutters), PackCellIndex(kX, kY, kLevel));
+    int16_t count = 0;
+    EXPECT_EQ(MenuListGetAttr(26, 1, 3, &count), 0) << "not under the weapons tab";
+    Click(101, 3);
+    ASSERT_EQ(MenuListGetAttr(26, 1, 3, &count), 1);
+    EXPECT_EQ(count, 1) << "the ground list shows it";
+}
+
+TEST_F(ExchangeScreen, OutOfRangeNumbersAreRefused) {
+    struct Case {
+        int16_t a, b;
+    } refused[] = {{-1, kB}, {40, kB}, {kA, 40}, {kA, kA}, {kA, -2}};
+    for (const Case& c : refused) EXPECT_EQ(Man2Man_Open(c.a, c.b), 0) << c.a << " " << c.b;
+    // A mesh cell naming an instance past the table, a portrait and a
+    // sprite type past their sets.
+    g_MsnChar[kA].mesh[3][0][0] = 5000;
+    g_MsnChar[kA].portrait = 20000;
+    g_MsnChar[kB].spriteType = 400;
+    ASSERT_EQ(Man2Man_Open(kA, kB), 1);
+    int16_t v = 0;
+    MenuGetAttr(7, 1, 7, &v);
+    EXPECT_EQ(v, -1);
+    MenuGetAttr(3, 1, 1, &v);
+    EXPECT_EQ(v, -1);
+    MenuGetAttr(15, 0, 1, &v);
+    EXPECT_EQ(v, -1);
+    Click(7, 1);
+    EXPECT_EQ(Man2ManCurrent().heldItem, -1) << "nothing to lift";
+    plat::ClearMessageBoxLog();
+    int16_t columns = 7, rows = 9;
+    EXPECT_EQ(Man2Man_GetMeshMenu(13, &columns, &rows), 0);
+    EXPECT_EQ(columns, 7);
+    EXPECT_EQ(rows, 9);
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(plat::MessageBoxLog()[0].caption, "ERROR");
+}
+
+TEST_F(ExchangeScreen, TheCombatHookRunsTheScreenToItsEnd) {
+    // Without the game's screen the exchange closes at once.
+    EXPECT_EQ(RunItemExchange(kA, kB), 0);
+    ExchangeHooks.Open = Man2Man_Open;
+    ExchangeHooks.Step = [] {
+        static int frames = 0;
+        if (++frames == 5) {
+            int16_t l = 0, t = 0;
+            MenuGetAttr(4, 1, 12, &l);
+            MenuGetAttr(4, 1, 13, &t);
+            plat::InjectMouseMove(l + 5, t + 5);
+            plat::InjectMouseButton(1, true, l + 5, t + 5, 1);
+            plat::InjectMouseButton(1, false, l + 5, t + 5, 1);
+        }
+        return Man2Man_Step();
+    };
+    EXPECT_EQ(RunItemExchange(kA, kB), 1);
+    EXPECT_FALSE(Man2ManCurrent().open);
+    ExchangeHooks = ExchangeHookTable{};
+}
+
+TEST_F(ExchangeScreen, ScreenShot) {
+    if (!Shooting()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display to write the picture";
+    Give(kA, kCatFirearms, 0, 0, 0, 0);
+    Give(kA, kCatEquipment, 0, 1, 0, 0);
+    Give(kA, kCatEquipment, 2, 3, 0, 0);
+    Give(kB, kCatFirearms, 21, 0, 1, 0);
+    Give(kB, kCatExplosives, 0, 3, 0, 0);
+    Give(kB, kCatEquipment, 8, 2, 0, 0);
+    ASSERT_GE(DropItemIntoCanister(kCatMelee, 0, kX, kY, kLevel), 0);
+    ASSERT_EQ(Man2Man_Open(kA, kB), 1);
+    Steps(6);
+    Shoot("game_man2man_640x480.png");
+    Click(14, 2);
+    Steps(6);
+    Shoot("game_man2man_ground_640x480.png");
+}
+
+}  // namespace

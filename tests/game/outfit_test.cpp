@@ -1,0 +1,473 @@
+// The outfitting screen on the sample data root, driven by clicks on the
+// items the menu system places: the stock list per tab, taking and
+// returning, dropping and lifting with every refusal, the gauge's pixels,
+// the codes a frame reports, leaving with an item held, and records whose
+// numbers are out of range.
+#include "game/outfit.h"
+
+#include <climits>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/encyclopedia.h"
+#include "game/frontend.h"
+#include "game/gameflow.h"
+#include "game/screens.h"
+#include "map/map_hooks.h"
+#include "records/pools.h"
+#include "records/roster.h"
+#include "rules/equipment.h"
+#include "rules/outfit_shared.h"
+#include "rules/platoon.h"
+#include "rules/rules_hooks.h"
+#include "screens_fixture.h"
+
+namespace {
+
+using namespace screentest;
+
+constexpr int16_t kSoldier = 3;
+std::vector<int16_t> g_sounds;
+
+int16_t Master(int16_t category, int16_t def) {
+    for (int16_t m = 0; m < GetMasterCount(); ++m) {
+        int16_t c = -1, d = -1;
+        if (GetMasterListEntry(m, &c, &d) == 1 && c == category && d == def) return m;
+    }
+    return -1;
+}
+
+bool Centre(int16_t menu, int16_t item, int* x, int* y) {
+    int16_t l = 0, t = 0, w = 0, h = 0;
+    if (!MenuGetAttr(menu, item, 12, &l) || !MenuGetAttr(menu, item, 13, &t) || !MenuGetAttr(menu, item, 14, &w) ||
+        !MenuGetAttr(menu, item, 15, &h) || w <= 0 || h <= 0)
+        return false;
+    *x = l + w / 2;
+    *y = t + h / 2;
+    return true;
+}
+
+class OutfitScreen : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        player.fallbackAfter = INT_MAX;
+        ResetRosterRecordsForTests();
+        ResetPoolsForTests();
+        OutfitResetForTests();
+        ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
+        PLATOON_ClearAllMeshes();
+        PoolClearAll();
+        MsnChar& c = g_Platoon[kSoldier];
+        c.ENC = 20;
+        c.portrait = 5;
+        c.spriteType = 2;
+        g_MissionSquad = MissionSquadRecord{};
+        g_MissionSquad.count = 2;
+        g_GameMode = kModeCampaign;
+        g_sounds.clear();
+        RulesHooks.PlayEffectSound = [](int16_t s) { g_sounds.push_back(s); };
+    }
+    void TearDown() override {
+        CloseOutfitScreen();
+        OutfitResetForTests();
+        RulesHooks = RulesHookTable{};
+        g_GameMode = kModeNone;
+        g_MissionSquad = MissionSquadRecord{};
+        ResetPoolsForTests();
+        ResetRosterRecordsForTests();
+        ResetEquipDefs();
+        ScreenTest::TearDown();
+    }
+    void Stock(int16_t category, int16_t def, int count) {
+        for (int k = 0; k < count; ++k) ASSERT_GT(PoolAdd(1, category, def), 0);
+    }
+    void Open() { ASSERT_EQ(OpenOutfitScreen(kSoldier), 1); }
+    // Frames until the queued input is taken; the codes they report.
+    std::vector<int16_t> Frames(int n) {
+        std::vector<int16_t> codes;
+        for (int k = 0; k < n; ++k)
+            if (const int16_t c = OutfitScreenFrame()) codes.push_back(c);
+        return codes;
+    }
+    std::vector<int16_t> Click(int16_t menu, int16_t item, int button = 1) {
+        int x = 0, y = 0;
+        EXPECT_TRUE(Centre(menu, item, &x, &y)) << menu << "/" << item;
+        plat::InjectMouseMove(x, y);
+        plat::InjectMouseButton(button, true, x, y, 1);
+        std::vector<int16_t> codes = Frames(3);
+        plat::InjectMouseButton(button, false, x, y, 1);
+        for (int16_t c : Frames(4)) codes.push_back(c);
+        return codes;
+    }
+    // The stock list's master indexes in list order.
+    static std::vector<int16_t> Listed() {
+        std::vector<int16_t> out;
+        int16_t count = 0;
+        if (!MenuListGetAttr(6, 1, 3, &count)) return out;
+        for (int16_t n = 1; n <= count; ++n) {
+            int16_t v = -1;
+            MenuListGetAttr(6, n, 8, &v);
+            out.push_back(v);
+        }
+        return out;
+    }
+    // Row r showing master m (the list bound from its first entry).
+    static int16_t RowOf(int16_t master) {
+        for (int16_t r = 1; r <= 5; ++r) {
+            int16_t e = 0, v = -1;
+            if (MenuGetAttr(6, r, 8, &e) && e > 0 && MenuListGetAttr(6, e, 8, &v) && v == master) return r;
+        }
+        return 0;
+    }
+    // Pool, soldier's kit and pointer together: what may never change.
+    static int Total(int16_t category, int16_t def) {
+        const int16_t m = Master(category, def);
+        return PoolGetCount(1, category, def) + PLATOON_CountItemOf(kSoldier, m) + (OutfitCurrent().held == m ? 1 : 0);
+    }
+};
+
+TEST_F(OutfitScreen, StockListOrderPerTab) {
+    // Bolt rifles take rifle clips (ammunition 0), pistols pistol magazines
+    // (ammunition 2), which are out of stock.
+    Stock(kCatFirearms, 0, 2);
+    Stock(kCatFirearms, 2, 1);
+    Stock(kCatAmmo, 0, 5);
+    Stock(kCatMelee, 0, 1);
+    Stock(kCatExplosives, 4, 2);
+    Stock(kCatExplosives, 0, 3);
+    Stock(kCatEquipment, 1, 1);
+    Open();
+    struct Case {
+        int16_t tab;
+        std::vector<int16_t> order;
+    } cases[] = {
+        {1, {Master(kCatFirearms, 0), Master(kCatAmmo, 0), Master(kCatFirearms, 2), Master(kCatMelee, 0)}},
+        {2, {Master(kCatExplosives, 0), Master(kCatExplosives, 4)}},
+        {3, {Master(kCatEquipment, 1)}},
+        {1, {Master(kCatFirearms, 0), Master(kCatAmmo, 0), Master(kCatFirearms, 2), Master(kCatMelee, 0)}},
+    };
+    EXPECT_EQ(Listed(), cases[0].order) << "the weapons tab when the screen opens";
+    for (const Case& c : cases) {
+        Click(20, c.tab);
+        EXPECT_EQ(Listed(), c.order) << "tab " << c.tab;
+    }
+    // A row's texts: the count in colour, then the name.
+    char text[kMenuTextSize], column[kMenuLabelSize];
+    ASSERT_EQ(MenuListGetText(6, 2, text, sizeof text), 1);
+    EXPECT_STREQ(text, "^C128 5^C Rifle Clip");
+    ASSERT_EQ(MenuListGetColumn(6, 2, 28, nullptr, 0, column, sizeof column), 1);
+    EXPECT_STREQ(column, "5");
+}
+
+TEST_F(OutfitScreen, TakingTheLastUnitRemovesItsRowAndReturningAppendsIt) {
+    Stock(kCatFirearms, 0, 2);
+    Stock(kCatAmmo, 0, 1);
+    Stock(kCatMelee, 0, 1);
+    Open();
+    const int16_t clip = Master(kCatAmmo, 0), rifle = Master(kCatFirearms, 0), knife = Master(kCatMelee, 0);
+    ASSERT_EQ(Listed(), (std::vector<int16_t>{rifle, clip, knife}));
+    Click(6, RowOf(clip));
+    EXPECT_EQ(OutfitCurrent().held, clip);
+    EXPECT_EQ(Listed(), (std::vector<int16_t>{rifle, knife}));
+    EXPECT_EQ(PoolGetCount(1, kCatAmmo, 0), 0);
+    Click(6, 6);
+    EXPECT_EQ(OutfitCurrent().held, -1);
+    EXPECT_EQ(Listed(), (std::vector<int16_t>{rifle, knife, clip})) << "a new row at the end";
+    EXPECT_EQ(PoolGetCount(1, kCatAmmo, 0), 1);
+    // Taking one of two keeps the row with the count lowered.
+    Click(6, RowOf(rifle));
+    EXPECT_EQ(PoolGetCount(1, kCatFirearms, 0), 1);
+    int16_t count = 0;
+    MenuListGetAttr(6, 1, 2, &count);
+    EXPECT_EQ(count, 1);
+    // A right click anywhere puts it back.
+    Click(7, 1, 3);
+    EXPECT_EQ(OutfitCurrent().held, -1);
+    EXPECT_EQ(PoolGetCount(1, kCatFirearms, 0), 2);
+}
+
+TEST_F(OutfitScreen, DropsThatDoNotFitLeaveTheItemHeld) {
+    // Sample sizes: bolt rifle 1 x 4, radio 2 x 2, wire cutters 1 x 1.
+    struct Case {
+        const char* what;
+        int16_t category, def;
+        int16_t menu, cell;          // where the drop is tried
+        int16_t enc;
+        bool blocker;                // wire cutters already at location 0 cell (0, 2)
+        bool placed;
+        bool overloadSound;
+    } cases[] = {
+        {"rifle in the 2 x 6 location", kCatFirearms, 0, 7, 1, 20, false, true, false},
+        {"rifle leaving the location at the bottom", kCatFirearms, 0, 7, 7, 20, false, false, false},
+        {"rifle over another item: never a swap", kCatFirearms, 0, 7, 1, 20, true, false, false},
+        {"rifle beyond the carrying capacity", kCatFirearms, 0, 7, 1, 3, false, false, true},
+        {"radio into a 1 x 1 location", kCatEquipment, 0, 9, 1, 20, false, false, false},
+        {"cutters into a 1 x 1 location", kCatEquipment, 1, 9, 1, 20, false, true, false},
+        {"radio into the 4 x 1 location", kCatEquipment, 0, 13, 1, 20, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PLATOON_ClearAllMeshes();
+        PoolClearAll();
+        g_sounds.clear();
+        g_Platoon[kSoldier].ENC = c.enc;
+        Stock(c.category, c.def, 1);
+        if (c.blocker) {
+            ASSERT_EQ(PLATOON_PlaceEquipInMeshLocation(kSoldier, 0, Master(kCatEquipment, 1), 0, 2), 1);
+        }
+        Open();
+        const int before = Total(c.category, c.def);
+        Click(20, c.category == kCatEquipment ? 3 : 1);
+        Click(6, RowOf(Master(c.category, c.def)));
+        ASSERT_EQ(OutfitCurrent().held, Master(c.category, c.def));
+        Click(c.menu, c.cell);
+        EXPECT_EQ(OutfitCurrent().held == -1, c.placed);
+        EXPECT_EQ(Total(c.category, c.def), before) << "no item lost or made";
+        int16_t picture = -1;
+        MenuGetAttr(c.menu, c.cell, 7, &picture);
+        EXPECT_EQ(picture, c.placed ? 88 + Master(c.category, c.def) : -1);
+        bool overload = false;
+        for (int16_t s : g_sounds) overload = overload || s == 178;
+        EXPECT_EQ(overload, c.overloadSound);
+        if (c.blocker) {
+            EXPECT_EQ(PLATOON_GetMeshCellItem(kSoldier, 0, 0, 2), Master(kCatEquipment, 1));
+        }
+        CloseOutfitScreen();
+    }
+}
+
+TEST_F(OutfitScreen, LiftedItemsMoveBetweenLocationsAndTheGaugeFollows) {
+    const int16_t radio = Master(kCatEquipment, 0);
+    ASSERT_EQ(PLATOON_PlaceEquipInMeshLocation(kSoldier, 1, radio, 2, 0), 1);
+    Open();
+    int16_t picture = -1;
+    MenuGetAttr(8, 3, 7, &picture);
+    EXPECT_EQ(picture, 88 + radio) << "shown at its origin cell";
+    char text[64];
+    MenuGetItemText(16, 1, text, sizeof text);
+    EXPECT_STREQ(text, "4 of 20");
+    // A click on a covered cell lifts the whole item.
+    Click(8, 8);
+    EXPECT_EQ(OutfitCurrent().held, radio);
+    EXPECT_EQ(PLATOON_GetMeshLoad(kSoldier), 0);
+    MenuGetItemText(16, 1, text, sizeof text);
+    EXPECT_STREQ(text, "0 of 20");
+    // Every leaving button is off while it is held.
+    int16_t on = 1;
+    for (int16_t item : {1, 2, 3, 4}) {
+        MenuGetAttr(4, item, 0, &on);
+        EXPECT_EQ(on, 0) << item;
+    }
+    EXPECT_TRUE(Click(4, 1).empty());
+    EXPECT_TRUE(Click(2, 2).empty()) << "the portrait does nothing while an item is held";
+    Click(7, 3);   // location 0, column 0, row 1
+    EXPECT_EQ(OutfitCurrent().held, -1);
+    EXPECT_EQ(PLATOON_GetMeshCellItem(kSoldier, 0, 1, 2), radio);
+    MenuGetItemText(16, 1, text, sizeof text);
+    EXPECT_STREQ(text, "4 of 20");
+    MenuGetAttr(4, 1, 0, &on);
+    EXPECT_EQ(on, 1);
+}
+
+TEST_F(OutfitScreen, FrameCodesAndButtonGating) {
+    Stock(kCatMelee, 0, 1);
+    struct Case {
+        int16_t menu, item;
+        int button;
+        int16_t code;
+    } cases[] = {
+        {2, 2, 1, 21}, {2, 2, 3, 20}, {3, 1, 1, 31}, {3, 2, 1, 32},
+        {4, 1, 1, 1},  {4, 2, 1, 2},  {4, 3, 1, 3},  {4, 4, 1, 4},
+    };
+    for (const Case& c : cases) {
+        Open();
+        const std::vector<int16_t> codes = Click(c.menu, c.item, c.button);
+        EXPECT_EQ(codes, std::vector<int16_t>{c.code}) << c.menu << "/" << c.item << " button " << c.button;
+        CloseOutfitScreen();
+    }
+    // One soldier chosen: "remove" stays off, also after an item is put down.
+    g_MissionSquad.count = 1;
+    Open();
+    int16_t on = 1;
+    MenuGetAttr(3, 2, 0, &on);
+    EXPECT_EQ(on, 0);
+    Click(6, 1);
+    Click(9, 1);
+    ASSERT_EQ(OutfitCurrent().held, -1);
+    MenuGetAttr(3, 2, 0, &on);
+    EXPECT_EQ(on, 0);
+    EXPECT_TRUE(Click(3, 2).empty());
+}
+
+TEST_F(OutfitScreen, NetworkGameLeavesWithTheHeldItemInTheStock) {
+    g_GameMode = kModeNetwork;
+    Stock(kCatMelee, 0, 1);
+    Open();
+    int16_t on = 1;
+    MenuGetAttr(4, 4, 0, &on);
+    EXPECT_EQ(on, 0) << "back is off from the start";
+    Click(6, 1);
+    ASSERT_EQ(OutfitCurrent().held, Master(kCatMelee, 0));
+    MenuGetAttr(4, 1, 0, &on);
+    EXPECT_EQ(on, 1) << "holding does not gate the buttons";
+    EXPECT_EQ(Click(4, 1), std::vector<int16_t>{1});
+    EXPECT_EQ(OutfitCurrent().held, -1);
+    EXPECT_EQ(PoolGetCount(1, kCatMelee, 0), 1);
+}
+
+TEST_F(OutfitScreen, AFullStockKeepsTheItemHeldAndTheCloseReturnsItWhereItWas) {
+    const int16_t radio = Master(kCatEquipment, 0);
+    ASSERT_EQ(PLATOON_PlaceEquipInMeshLocation(kSoldier, 0, radio, 0, 1), 1);
+    // A hundred other kinds fill every pool entry.
+    for (int16_t k = 0; k < kPoolEntries; ++k) {
+        g_EquipPools[1][k] = EquipPoolEntry{kCatFirearms, int16_t(50 + k % 50), 1};
+        if (k >= 50) g_EquipPools[1][k].category = kCatExplosives;
+    }
+    Open();
+    Click(7, 3);
+    ASSERT_EQ(OutfitCurrent().held, radio);
+    g_sounds.clear();
+    Click(6, 6);
+    EXPECT_EQ(OutfitCurrent().held, radio) << "the stock refused it";
+    EXPECT_EQ(g_sounds, std::vector<int16_t>{178});
+    CloseOutfitScreen();
+    EXPECT_EQ(OutfitCurrent().held, -1);
+    EXPECT_EQ(PLATOON_GetMeshCellItem(kSoldier, 0, 0, 1), radio);
+    EXPECT_EQ(PLATOON_CountItemOf(kSoldier, radio), 1);
+}
+
+TEST_F(OutfitScreen, ClosingWithAnItemFromTheStockGivesItBack) {
+    Stock(kCatExplosives, 0, 1);
+    Open();
+    Click(20, 2);
+    Click(6, 1);
+    ASSERT_GE(OutfitCurrent().held, 0);
+    EXPECT_EQ(PoolGetCount(1, kCatExplosives, 0), 0);
+    // The front end re-opens the screen for the next soldier.
+    ASSERT_EQ(OpenOutfitScreen(kSoldier), 1);
+    EXPECT_EQ(OutfitCurrent().held, -1);
+    EXPECT_EQ(PoolGetCount(1, kCatExplosives, 0), 1);
+}
+
+TEST_F(OutfitScreen, NumbersOutOfRangeInTheRecordShowNothing) {
+    MsnChar& c = g_Platoon[kSoldier];
+    c.portrait = 20000;
+    c.spriteType = 99;
+    // A mesh cell naming a master index past the list.
+    c.mesh[3][0][0] = 4001;
+    Open();
+    int16_t v = 0;
+    MenuGetAttr(2, 2, 1, &v);
+    EXPECT_EQ(v, -1) << "portrait";
+    MenuGetAttr(15, 1, 7, &v);
+    EXPECT_EQ(v, -1) << "figure";
+    MenuGetAttr(9, 1, 7, &v);
+    EXPECT_EQ(v, -1) << "item picture";
+    for (int k = 0; k < 4; ++k) OutfitScreenFrame();
+    EXPECT_EQ(OpenOutfitScreen(kRosterRecords), 0) << "no such roster record";
+    EXPECT_EQ(OpenOutfitScreen(-1), 0);
+    // An unknown menu keeps its box and leaves the outputs alone.
+    plat::ClearMessageBoxLog();
+    int16_t columns = 77, rows = 88;
+    EXPECT_EQ(Outfit_GetMeshMenu(6, &columns, &rows), 0);
+    EXPECT_EQ(columns, 77);
+    EXPECT_EQ(rows, 88);
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(plat::MessageBoxLog()[0].text, "ERROR in GETMESHMENU");
+    EXPECT_EQ(OutfitDrawMeshLocation(6, kSoldier, 0), 0);
+}
+
+// The gauge as pixels: the gauge sprite, the column, the unusable part, the
+// two bands below the capacity line and the marker, byte for byte.
+TEST_F(OutfitScreen, GaugePixels) {
+    Open();
+    int16_t x = 0, y = 0, s = 0;
+    ASSERT_EQ(MenuGetAttr(16, 0, 12, &x), 1);
+    ASSERT_EQ(MenuGetAttr(16, 0, 13, &y), 1);
+    ASSERT_EQ(MenuGetAttr(16, 0, 1, &s), 1);
+    const int W = 640, H = 480;
+    auto snapshot = [&] {
+        std::vector<uint8_t> px(size_t(W) * H);
+        uint8_t* p = PortLock(&ScreenPort);
+        for (int r = 0; r < H; ++r) std::memcpy(&px[size_t(r) * W], p + size_t(r) * ScreenPort.pitch, size_t(W));
+        PortUnlock(&ScreenPort);
+        return px;
+    };
+    PortClear(&ScreenPort, 0);
+    MenuDrawSprite(&ScreenPort, nullptr, s, x, y, 0, -1);
+    const std::vector<uint8_t> base = snapshot();
+    struct Case {
+        int16_t enc, load;
+    } cases[] = {{30, 0}, {30, 10}, {30, 30}, {20, 0}, {20, 10}, {20, 30}, {45, 40}, {-6, -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("ENC " + std::to_string(c.enc) + " load " + std::to_string(c.load));
+        PortClear(&ScreenPort, 0);
+        MenuDrawSprite(&ScreenPort, nullptr, int16_t(s + 4), int16_t(x + 3), int16_t(y + 182 - 6 * c.load), 0, -1);
+        const std::vector<uint8_t> marker = snapshot();
+        std::vector<uint8_t> expected = base;
+        const int line = y + 193 - 6 * c.enc;
+        const int band1 = line + 6 * (c.enc - c.enc * 88 / 100), band2 = line + 6 * (c.enc - c.enc * 95 / 100);
+        for (int r = y; r < y + 208; ++r)
+            for (int col = x + 8; col < x + 13; ++col) {
+                if (r < y + 13 || r >= y + 193) continue;
+                uint8_t v = 251;
+                if (r < line) v = 113;
+                if (r >= line && r < band1) v = 252;
+                if (r >= line && r < band2) v = 249;
+                expected[size_t(r) * W + size_t(col)] = v;
+            }
+        for (size_t k = 0; k < expected.size(); ++k) {
+            const int r = int(k) / W, col = int(k) % W;
+            if (marker[k] && r >= y && r < y + 208 && col >= x && col < x + 28) expected[k] = marker[k];
+            if (marker[k] && (r < y || r >= y + 208)) expected[k] = marker[k];
+        }
+        PortClear(&ScreenPort, 0);
+        ASSERT_EQ(DrawLoadGaugeValues(16, c.enc, c.load, &ScreenPort, nullptr), 1);
+        const std::vector<uint8_t> got = snapshot();
+        int wrong = 0;
+        for (size_t k = 0; k < got.size(); ++k) wrong += got[k] != expected[k];
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(OutfitScreen, RightClickOnARowOpensTheEncyclopediaExceptForAmmunition) {
+    Stock(kCatFirearms, 0, 1);
+    Stock(kCatAmmo, 0, 1);
+    Stock(kCatExplosives, 2, 1);
+    Open();
+    Click(20, 2);   // the explosives tab, then back from the encyclopedia on the weapons tab
+    // While the encyclopedia is up, the player clicks its close button.
+    player.fallback = {550, 452};
+    player.watch = [](int) { g_player->fallbackAfter = MenuFindItem(3, 21) ? 0 : INT_MAX; };
+    const std::vector<int16_t> weapons = {Master(kCatFirearms, 0), Master(kCatAmmo, 0)};
+    Click(6, 1, 3);
+    EXPECT_EQ(EncyclopediaCurrent().section, 1 + 1) << "opened on the explosive";
+    EXPECT_TRUE(OutfitCurrent().open);
+    EXPECT_EQ(OutfitCurrent().soldier, kSoldier);
+    EXPECT_EQ(Listed(), weapons);
+    EncyclopediaResetForTests();
+    Click(6, RowOf(Master(kCatAmmo, 0)), 3);
+    EXPECT_EQ(EncyclopediaCurrent().section, 1) << "an ammunition row opens nothing";
+    EXPECT_EQ(EncyclopediaCurrent().index[0], 0);
+    EXPECT_EQ(Listed(), weapons);
+    EXPECT_EQ(OutfitCurrent().held, -1);
+}
+
+TEST_F(OutfitScreen, ScreenShot) {
+    if (!Shooting()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display to write the picture";
+    Stock(kCatFirearms, 0, 3);
+    Stock(kCatAmmo, 0, 6);
+    Stock(kCatFirearms, 2, 1);
+    Stock(kCatMelee, 0, 2);
+    ASSERT_EQ(PLATOON_PlaceEquipInMeshLocation(kSoldier, 0, Master(kCatFirearms, 0), 0, 0), 1);
+    ASSERT_EQ(PLATOON_PlaceEquipInMeshLocation(kSoldier, 1, Master(kCatEquipment, 0), 0, 0), 1);
+    ASSERT_EQ(PLATOON_PlaceEquipInMeshLocation(kSoldier, 3, Master(kCatEquipment, 2), 0, 0), 1);
+    Open();
+    Frames(6);
+    Shoot("game_outfit_640x480.png");
+}
+
+}  // namespace
