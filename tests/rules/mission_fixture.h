@@ -11,6 +11,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map_hooks.h"
+#include "map/tiles.h"
 #include "map/tokens.h"
 #include "records/game_tables.h"
 #include "records/mission.h"
@@ -68,6 +69,7 @@ protected:
     }
     void TearDown() override {
         MapHooks = MapHookTable{};
+        ResetTilesForTests();
         ResetGameTablesForTests();
         ResetMapFilesForTests();
         SoldierDataTest::TearDown();
@@ -122,7 +124,12 @@ protected:
         g_MsnChar[slot].cell[1] = y;
         g_MsnChar[slot].cell[2] = 0;
     }
-    static int16_t LoadSample(const char* name) { return LoadMAP((SampleRoot() + "/" + name).c_str()); }
+    // A sample map with the tile attributes start-up reads, so walls and
+    // ground block and carry as they do in the game.
+    static int16_t LoadSample(const char* name) {
+        LoadMasterDefs();
+        return LoadMAP((SampleRoot() + "/" + name).c_str());
+    }
     // Boxes whose text holds the words.
     static int CountBoxes(const std::string& words) {
         int n = 0;

@@ -337,4 +337,221 @@ TEST_F(MissionTest, SoldierWithoutACellIsTakenOff) {
     for (const TeamRecord& t : g_TeamTable) EXPECT_EQ(t.inPlay, 0);
 }
 
+// What one simulated machine of a network game computed.
+struct Machine {
+    std::vector<int32_t> ownCells;   // the packed cells of the own range's soldiers
+    std::vector<int16_t> links;
+    int32_t draws = 0;
+    std::string calls;
+};
+
+class NetworkStartTest : public MissionTest {
+protected:
+    // One machine from a reset state: the sample network map, four chosen
+    // soldiers and the host's seed.
+    Machine Run(int16_t own) {
+        ResetAllMsnChars();
+        ClearCharacterPlacements();
+        ResetItemRecordsForTests();
+        ResetGameTablesForTests();
+        ResetMapFilesForTests();
+        ResetTeamRecordsForTests();
+        EXPECT_EQ(LoadSample("Custom_G/Sample.MAP"), 1);
+        for (MsnChar& c : g_Platoon) c.selected = 0;
+        for (int16_t i = 0; i < 4; ++i) g_Platoon[20 + i].selected = 1;
+        MissionWorld::mode = 7;
+        MissionWorld::ownSlot = own;
+        testsupport::SeedRandom(4242);
+        testsupport::Calls().clear();
+        EXPECT_EQ(StartMultiplayerMission(), 1);
+        Machine m;
+        for (int16_t s = int16_t(8 * own); s < 8 * own + 8; ++s)
+            if (IsPlacementSlotUsed(s)) {
+                m.ownCells.push_back(GetCharacterCell(s));
+                m.links.push_back(g_MsnChar[s].rosterLink);
+            }
+        m.draws = testsupport::RandomDrawCount();
+        m.calls = testsupport::JoinedCalls();
+        return m;
+    }
+    static std::set<int32_t> ListCells(int16_t list) {
+        std::set<int32_t> out;
+        for (const MapPoint& p : g_StartLists[list])
+            if (p.used) out.insert(p.cell);
+        return out;
+    }
+};
+
+TEST_F(NetworkStartTest, MachinesAgreeOnTheShuffledGroupsAndTheDraws) {
+    const Machine host = Run(0);
+    const Machine client = Run(1);
+    ASSERT_EQ(host.ownCells.size(), 4u);
+    ASSERT_EQ(client.ownCells.size(), 4u);
+    EXPECT_EQ(host.links, (std::vector<int16_t>{20, 21, 22, 23}));
+    EXPECT_EQ(client.links, host.links);
+    // Each player stands in one whole start list, and not in the other's.
+    const std::set<int32_t> a = ListCells(0), b = ListCells(1);
+    const std::set<int32_t> hostCells(host.ownCells.begin(), host.ownCells.end());
+    const std::set<int32_t> clientCells(client.ownCells.begin(), client.ownCells.end());
+    EXPECT_TRUE((hostCells == a && clientCells == b) || (hostCells == b && clientCells == a));
+    // The shuffle's one draw, two per free slot's ratings (36 slots), the weather.
+    EXPECT_EQ(host.draws, 1 + 36 * 2 + 1);
+    EXPECT_EQ(client.draws, host.draws);
+    EXPECT_NE(host.calls.find("RandomResetDrawCounts,NetBroadcastSeed,NetBarrier"), std::string::npos);
+    EXPECT_EQ(host.calls.find("NetWaitStatePassed"), std::string::npos);
+    EXPECT_NE(client.calls.find("NetWaitStatePassed:0"), std::string::npos);
+    EXPECT_NE(client.calls.find("NetPassMissionState,NetBarrier"), std::string::npos);
+    EXPECT_NE(client.calls.find("DrawMinimapAll"), std::string::npos);
+    EXPECT_EQ(ViewingSide, 1);
+    EXPECT_EQ(g_TeamTable[1].control, 1);
+}
+
+TEST_F(NetworkStartTest, EmptyListBetweenFilledOnesGetsNoPlayer) {
+    MissionWorld::mode = 7;
+    MissionWorld::ownSlot = 1;
+    g_MissionText.startCounts[0] = 2;
+    g_MissionText.startCounts[2] = 2;
+    for (int16_t i = 0; i < 2; ++i) {
+        g_StartLists[0][i] = {PackCellIndex(int16_t(10 + i), 10, 0), 1, {}};
+        g_StartLists[2][i] = {PackCellIndex(int16_t(30 + i), 10, 0), 1, {}};
+    }
+    for (MsnChar& c : g_Platoon) c.selected = 0;
+    g_Platoon[5].selected = 1;
+    ASSERT_EQ(StartMultiplayerMission(), 1);
+    EXPECT_EQ(CountBoxes("Not enough replacement chars"), 0);
+    EXPECT_EQ(g_MsnChar[8].rosterLink, 5);
+    const int32_t cell = GetCharacterCell(8);
+    EXPECT_TRUE(ListCells(0).count(cell) || ListCells(2).count(cell));
+}
+
+TEST_F(NetworkStartTest, OneStartGroupIsNotEnough) {
+    MissionWorld::mode = 7;
+    g_MissionText.startCounts[1] = 3;
+    testsupport::SeedRandom(1);
+    EXPECT_EQ(StartMultiplayerMission(), -1);
+    EXPECT_EQ(CountBoxes("Not Enough Network Players"), 1);
+    EXPECT_EQ(testsupport::RandomDrawCount(), 0);
+    EXPECT_EQ(testsupport::JoinedCalls(), "");
+}
+
+class ReinforcementTest : public MissionTest {
+protected:
+    void SetUp() override {
+        MissionTest::SetUp();
+        ASSERT_EQ(LoadSample("Msn_G/Kasserin.MAP"), 1);
+        ClearAllReinforcements();
+        MissionWorld::mode = 1;
+    }
+    static int CountUsed() {
+        int n = 0;
+        for (int16_t s = 0; s < kMissionSlots; ++s) n += IsPlacementSlotUsed(s) == 1;
+        return n;
+    }
+};
+
+TEST_F(ReinforcementTest, TriggersByKind) {
+    struct Case {
+        const char* name;
+        int16_t kind, value;
+        int16_t event;       // raised before the run, -1 none
+        int32_t turn;
+        int16_t tokenState;  // state word of token 1
+        int16_t doneToken0;
+        bool arrives;
+    } cases[] = {
+        {"destroyed", 0, 0, 0, 0, 0, 0, true},       {"other event", 0, 0, 1, 0, 0, 0, false},
+        {"captured", 1, 0, 1, 0, 0, 0, true},        {"held", 2, 0, 2, 0, 0, 0, true},
+        {"reached", 4, 0, 4, 0, 0, 0, true},         {"kind 3 by another event", 3, 0, 0, 0, 0, 0, false},
+        {"turn not yet", 5, 3, -1, 2, 0, 0, false},  {"turn reached", 5, 3, -1, 3, 0, 0, true},
+        {"token fulfilled", 6, 1, -1, 0, 1, 0, true}, {"token open", 6, 1, -1, 0, 0, 0, false},
+        {"token out of range", 6, 45, -1, 0, 1, 0, false}, {"token negative", 6, -3, -1, 0, 1, 0, false},
+        {"kind beyond 6", 9, 0, 0, 0, 0, 0, false},   {"own token done", 5, 99, -1, 0, 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(LoadSample("Msn_G/Kasserin.MAP"), 1);
+        ClearAllReinforcements();
+        SetReinforcement(0, 2, 0, 100, 0, 0, c.kind, c.value, 1);
+        ClearReinforcementEvents();
+        if (c.event >= 0) g_ReinforcementEvents[c.event] = 1;
+        MissionTurnCount = c.turn;
+        SetInfoTokenDone(1, c.tokenState);
+        SetInfoTokenMet(0, c.doneToken0);
+        const int before = CountUsed();
+        testsupport::Calls().clear();
+        RunReinforcements();
+        EXPECT_EQ(CountUsed() - before, c.arrives ? 1 : 0);
+        EXPECT_EQ(g_ReinforcementTable[0].remaining, c.arrives ? 0 : 1);
+        EXPECT_EQ(g_ReinforcementTable[0].triggered, c.arrives ? 1 : 0);
+        for (int16_t e : g_ReinforcementEvents) EXPECT_EQ(e, 0);
+        for (int16_t t = 0; t < kInfoTokens; ++t) EXPECT_EQ(IsInfoTokenDone(t), 0);
+    }
+}
+
+TEST_F(ReinforcementTest, ArrivalJoinsHisSideOnThePoint) {
+    SetReinforcement(0, 2, 1, 100, 0, 0, 5, 0, 2);
+    RunReinforcements();
+    const int16_t slot = FindCharacterAtCell(55, 39, 0);
+    ASSERT_GE(slot, 0);
+    const MsnChar& c = g_MsnChar[slot];
+    EXPECT_EQ(c.rosterLink, -1);
+    EXPECT_EQ(c.aiType, 5);
+    EXPECT_EQ(c.team, 9);
+    EXPECT_STREQ(c.name, StatRecordFor(1, c.rank).title);
+    EXPECT_EQ(g_PresenceChance[slot], 100);
+    EXPECT_EQ(c.cell[0], 55);
+    EXPECT_EQ(c.cell[1], 39);
+    const std::string calls = testsupport::JoinedCalls();
+    EXPECT_NE(calls.find("AIAddSideMember:9," + std::to_string(slot)), std::string::npos);
+    EXPECT_NE(calls.find("ModifyCharAnim:" + std::to_string(slot)), std::string::npos);
+    // The point is taken now: the second of the entry's count waits, and is
+    // spent, without anybody coming.
+    const int before = CountUsed();
+    RunReinforcements();
+    EXPECT_EQ(CountUsed(), before);
+    EXPECT_EQ(g_ReinforcementTable[0].remaining, 0);
+}
+
+TEST_F(ReinforcementTest, EntriesWithoutASoldierOrAPointOnlyCountDown) {
+    const int16_t entries[][3] = {{0, 8, 0},     // a nation code with no roster block
+                                  {1, 1, 30},    // past the roster's end
+                                  {2, -1, 0},    // free entry: untouched
+                                  {5, 4, 0}};    // no point 5 on the map
+    for (const auto& e : entries) SetReinforcement(e[0], e[1], e[2], 100, 0, 0, 5, 0, 3);
+    const int before = CountUsed();
+    RunReinforcements();
+    EXPECT_EQ(CountUsed(), before);
+    EXPECT_EQ(g_ReinforcementTable[0].remaining, 2);
+    EXPECT_EQ(g_ReinforcementTable[1].remaining, 2);
+    EXPECT_EQ(g_ReinforcementTable[2].remaining, 3);
+    EXPECT_EQ(g_ReinforcementTable[5].remaining, 2);
+    EXPECT_EQ(ReinforcementRosterIndex(4, 3), 80);
+    EXPECT_EQ(ReinforcementRosterIndex(1, -1), -1);
+
+    // A network game brings nobody and counts nothing.
+    MissionWorld::mode = 7;
+    SetReinforcement(3, 2, 0, 100, 0, 0, 5, 0, 3);
+    RunReinforcements();
+    EXPECT_EQ(g_ReinforcementTable[3].remaining, 3);
+}
+
+TEST_F(ReinforcementTest, BlockedCellsTakeNobody) {
+    // (55, 39) is the German point; occupied by someone, or a vehicle, or a
+    // cell nobody can stand in.
+    SetReinforcement(0, 2, 0, 100, 0, 0, 5, 0, 1);
+    SetCellOccupied(55, 39, 0, 1);
+    BringInReinforcement(72, 0, 55, 39, 0, 0);
+    SetCellOccupied(55, 39, 0, 0);
+    SetCellVehicle(55, 39, 0, 1);
+    BringInReinforcement(72, 0, 55, 39, 0, 0);
+    SetCellVehicle(55, 39, 0, 0);
+    BringInReinforcement(72, 0, 55, 39, 6, 0);
+    BringInReinforcement(72, 0, -4, 900, 0, 0);
+    EXPECT_EQ(FindCharacterAtCell(55, 39, 0), -1);
+    const int before = CountUsed();
+    BringInReinforcement(72, 0, 55, 39, 0, 0);
+    EXPECT_EQ(CountUsed(), before + 1);
+}
+
 }  // namespace
+
