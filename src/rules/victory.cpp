@@ -46,11 +46,10 @@ std::string Formatted(int16_t n, std::initializer_list<TextArg> args) {
 
 int16_t Dialog(const std::string& text, int16_t type = 0) { return RulesShowGameDialog(text.c_str(), type, 1); }
 
-void Report(const std::string& text, int16_t caption) {
-    if (VictoryReport) plat::MessageBox(text, Text(caption), plat::MB_OK);
-}
+// The report boxes; their texts are looked up only while they are shown.
+void Report(const std::string& text, int16_t caption) { plat::MessageBox(text, Text(caption), plat::MB_OK); }
 void ReportText(int16_t text, int16_t caption) {
-    if (text > 0) Report(Text(text), caption);
+    if (VictoryReport && text > 0) Report(Text(text), caption);
 }
 void ReportDialog(int16_t text) {
     if (VictoryReport) Dialog(Text(text));
@@ -109,8 +108,8 @@ int16_t CheckMissionEnd() {
             enemyMask = int16_t(~c.alliedMask & 31);
     }
     if (enemyMask < 0) {
-        Report(Text(113), 96);
-        Report(Text(114), 96);
+        ReportText(113, 96);
+        ReportText(114, 96);
         return -1;
     }
 
@@ -119,7 +118,7 @@ int16_t CheckMissionEnd() {
         if (present) Dialog(Text(116));
         return -1;
     }
-    Report(Formatted(117, {int(limit), int(MissionTurnCount)}), 118);
+    if (VictoryReport) Report(Formatted(117, {int(limit), int(MissionTurnCount)}), 118);
 
     if (GetKillAllCondition()) {
         for (int16_t s = 0; s < kMissionSlots; ++s)
@@ -146,7 +145,7 @@ int16_t CheckMissionEnd() {
     const bool exitCondition = GetExitCondition() != 0;
     if (exitCondition) {
         if (!exited) won = 0;
-        Report(Text(exited && !remaining ? 120 : 122), 121);
+        ReportText(exited && !remaining ? 120 : 122, 121);
     }
 
     for (int16_t t = 0; t < kInfoTokens; ++t) {
@@ -211,7 +210,7 @@ int16_t CheckMissionEnd() {
             if (outcome == kWins) return 1;
             if (outcome == kLoses) return -1;
             if (mode == kTokenModeCharacter && kind == kDestroy)
-                Report(Text(137), 138);
+                ReportText(137, 138);
             else
                 ReportText(ObjectText(mode, kind, true), 124);
             SetInfoTokenDone(t, 1);
@@ -222,7 +221,7 @@ int16_t CheckMissionEnd() {
     }
 
     if (!won) return remaining ? 0 : -1;
-    Report(Text(135), 136);
+    ReportText(135, 136);
     if (g_PlayOnAfterVictory) return 0;
     if (!present) {
         if (exitCondition) return remaining ? 0 : 1;
