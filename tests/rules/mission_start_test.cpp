@@ -553,5 +553,42 @@ TEST_F(ReinforcementTest, BlockedCellsTakeNobody) {
     EXPECT_EQ(CountUsed(), before + 1);
 }
 
-}  // namespace
+TEST_F(MissionTest, CampaignMissionIsWonAndLostByItsObjectives) {
+    struct Case {
+        const char* name;
+        bool officerDown, bridgeReached, leaderDown;
+        int16_t result;
+    } cases[] = {{"nothing done yet", false, false, false, 0},
+                 {"officer down only", true, false, false, 0},
+                 {"both objectives", true, true, false, 1},
+                 {"the leader falls", true, true, true, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetAllMsnChars();
+        ResetItemRecordsForTests();
+        ResetGameTablesForTests();
+        ASSERT_EQ(LoadSample("Msn_G/Kasserin.MAP"), 1);
+        MissionWorld::mode = 1;
+        MissionWorld::difficulty = 4;   // every German stays
+        for (int16_t i = 0; i < 8; ++i) ASSERT_EQ(TransferPlatoonToMsnChar(i), 1);
+        SetupMission();
+        ASSERT_EQ(PlayerNationPresent(), 1);
+        if (c.officerDown) g_MsnChar[1].damage = 100;
+        if (c.bridgeReached) SetInfoTokenReached(0, 1);
+        if (c.leaderDown) g_MsnChar[0].damage = 90;
+        MissionWorld::answer = 1;   // the play-on question: go home
+        EXPECT_EQ(CheckMissionEnd(), c.result);
+    }
+}
 
+TEST_F(MissionTest, CustomMissionStartsFromItsFolderOrNotAtAll) {
+    MissionWorld::mode = 2;
+    LoadMasterDefs();
+    EXPECT_EQ(StartMission("Nowhere.MAP"), -1);
+    EXPECT_EQ(testsupport::JoinedCalls().find("LoadVehicleGuns"), std::string::npos);
+    EXPECT_EQ(StartMission("Sample.MAP"), 1);
+    EXPECT_NE(testsupport::JoinedCalls().find("LoadVehicleGuns"), std::string::npos);
+    EXPECT_EQ(IsPlacementSlotUsed(0), 1);
+}
+
+}  // namespace

@@ -47,7 +47,8 @@ void PlaceClass(int16_t slot, int16_t x, int16_t y, int16_t classCode) {
 // sample map and seven more beside it), German soldiers present by chance
 // (one with a second start cell), reinforcement points of every nation with
 // entries triggered by the turn count and by the bridge, and two required
-// objectives: reach the bridge, put the officer (slot 1) out of action.
+// objectives: reach the bridge, put the officer (slot 1) out of action; the
+// mission is lost when the squad's first soldier (slot 0) falls.
 void CampaignContent() {
     InitSoldierByClass(0, GetCharacterClassCode(0));
     InitSoldierByClass(1, GetCharacterClassCode(1));
@@ -80,6 +81,12 @@ void CampaignContent() {
     SetInfoTokenRange(1, 0);
     SetInfoTokenCondition(1, 2);
     SetInfoTokenCause(1, 3);
+    // The mission is lost when the squad's first soldier falls.
+    SetInfoTokenLocation(2, kTokenModeCharacter, 0);
+    g_InfoTokens[2].tokenCell = PackCellIndex(64, 52, 0);
+    SetInfoTokenRange(2, 0);
+    SetInfoTokenCondition(2, 2);
+    SetInfoTokenCause(2, 2);
     g_MissionRecord.playerNation = 0;
     g_MissionRecord.turnLimit = 30;
     g_MissionRecord.timeCode = 7;
@@ -117,6 +124,7 @@ void SampleMission(bool network) {
         CampaignContent();
         t.tokenText[0] = "Reach the bridge and hold it.";
         t.tokenText[1] = "Put the German officer out of action.";
+        t.tokenText[2] = "Keep the squad leader alive.";
         t.briefing = "Take the village of Sample. Hold the bridge until relieved.";
         t.title = "Mission 1: The Bridge";
     }
