@@ -86,7 +86,7 @@ struct GameFlowSteps {
     void (*RefreshMissionView)();
     // mission preparation
     int16_t (*PLATOON_FindNthSelected)(int16_t n);
-    void (*TransferPlatoonToMsnChar)(int16_t record, int16_t slot);
+    int16_t (*TransferPlatoonToMsnChar)(int16_t index);
     int16_t (*RestartMission)();
     int16_t (*StartMission)(const char* map);
     int16_t (*StartMultiplayerMission)();
@@ -100,7 +100,7 @@ struct GameFlowSteps {
     void (*ADMIN_AddBonusPoints)(int16_t soldier);
     void (*DebriefCampaignSquad)();
     void (*ClearRosterWounds)();
-    void (*TransferMsnCharToPlatoon)(int16_t soldier);
+    int16_t (*TransferMsnCharToPlatoon)(int16_t slot);
     int16_t (*ShowGameDialog)(const char* text, int16_t type, int16_t flag);
     void (*RunTheaterScreen)();
     void (*RunGraveyardScreen)();

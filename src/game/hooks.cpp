@@ -23,6 +23,7 @@
 #include "combat/exchange_hook.h"
 #include "game/man2man.h"
 #include "combat/sight.h"
+#include "combat/sight_lines.h"
 #include "combat/stop_bits.h"
 #include "startup/options.h"
 
@@ -191,6 +192,27 @@ void RunGame() {
     // The soldier rules reach game flow through these.
     RulesHooks.GameMode = [] { return g_GameMode; };
     RulesHooks.sightMatrix = &SightMatrix[0][0];
+    // Mission start, reinforcements and the victory check reach combat, the
+    // game flow's state and the network through these.
+    RulesHooks.ModifyCharAnim = ModifyCharAnim;
+    RulesHooks.VisMarkViewAround = VisMarkViewAround;
+    RulesHooks.RefreshSightMatrix = RefreshSightMatrix;
+    RulesHooks.VisRebuildGrid = VisRebuildGrid;
+    RulesHooks.SB_RebuildGrid = SB_RebuildGrid;
+    RulesHooks.KillSoldier = KillSoldier;
+    RulesHooks.DrawMinimapAll = [] { RefreshMinimap(1); };
+    RulesHooks.RandomResetDrawCounts = RandomResetDrawCounts;
+    RulesHooks.CampaignMissionNumber = [] { return g_CampaignStage; };
+    RulesHooks.NetOwnSlot = [] { return int16_t(g_NetGameState.ownSlot); };
+    RulesHooks.NetUniformChoice = [] {
+        const int32_t own = g_NetGameState.ownSlot;
+        return int16_t(own >= 0 && own < kNetSlots ? g_NetPlayerSlot[own].side : 0);
+    };
+    // The host (own slot 0) sends the seed; the others receive it.
+    RulesHooks.NetBroadcastSeed = [] { return int16_t(g_NetGameState.ownSlot != 0 || NetBroadcastSeed() != 0); };
+    RulesHooks.NetBarrier = [] { NetBarrier(); };
+    RulesHooks.NetWaitStatePassed = [](int16_t slot) { NetWaitStatePassed(slot); };
+    RulesHooks.NetPassMissionState = [] { NetPassMissionState(); };
     GameStartup();
 }
 

@@ -239,7 +239,7 @@ int16_t PrepareMission() {
         case kModeScenario:
             for (int16_t n = 1; n <= kSquadSize; ++n) {
                 const int16_t record = s.PLATOON_FindNthSelected(n);
-                if (record >= 0) s.TransferPlatoonToMsnChar(record, int16_t(n - 1));
+                if (record >= 0) s.TransferPlatoonToMsnChar(record);
             }
             s.RestartMission();
             break;

@@ -1,17 +1,16 @@
 // Stand-ins for the game data and rules until they are built.
+#include "rules/mission_start.h"
 #include "rules/rules.h"
+#include "rules/victory.h"
 
 void PlayAmbientByTime() {}
 
-// Missions: no mission can be set up yet.
-void TransferPlatoonToMsnChar(int16_t, int16_t) {}
-void TransferMsnCharToPlatoon(int16_t) {}
+// Missions: no mission can be restarted yet.
 int16_t RestartMission() { return 0; }
-int16_t StartMission(const char*) { return 0; }
-int16_t StartMultiplayerMission() { return 0; }
-void RefreshMissionView() {}
 
-// Mission state: no mission set-up or victory check yet.
+// The per-turn map rules: no daylight change and nobody joins a side yet.
+void SetDaylightByTime() {}
+int16_t JoinPlayerSide(int16_t, int16_t, int16_t) { return 0; }
+
+// Mission state: the objective switch is not kept here yet.
 int32_t g_PlayerNationPresent = 0;
-int32_t g_PlayOnAfterVictory = 0;
-int16_t g_ReinforcementEvents[5] = {};

@@ -33,8 +33,9 @@ int16_t ReadPlatoonData();
 
 // ---- Missions -----------------------------------------------------------------
 int16_t PLATOON_FindNthSelected(int16_t n);   // the roster record, -1 when none
-void TransferPlatoonToMsnChar(int16_t record, int16_t slot);
-void TransferMsnCharToPlatoon(int16_t soldier);
+// Roster transfers (rules/transfers.h) and mission start (rules/mission_start.h).
+int16_t TransferPlatoonToMsnChar(int16_t index);
+int16_t TransferMsnCharToPlatoon(int16_t slot);
 int16_t RestartMission();
 int16_t StartMission(const char* map);
 int16_t StartMultiplayerMission();
@@ -47,8 +48,9 @@ void RefreshMissionView();
 extern int32_t g_PlayerNationPresent;
 // The mission is won and play goes on.
 extern int32_t g_PlayOnAfterVictory;
-// The five reinforcement trigger flags of the turn (kind 0..4).
-extern int16_t g_ReinforcementEvents[5];
+// The five reinforcement trigger flags of the turn (kind 0..4); the saved
+// turn state's words.
+extern int16_t (&g_ReinforcementEvents)[5];
 // The text of information token t from the mission text file ("" none).
 const char* GetMissionTokenText(int16_t t);
 

@@ -54,6 +54,27 @@ struct RulesHookTable {
     void (*FitViewAfterLoad)() = nullptr;
     // The campaign mission being played (game flow); null: none.
     int16_t (*CampaignMissionNumber)() = nullptr;
+    // Mission start, reinforcements and the victory check reach combat's
+    // grids and sight, the game flow's state words and the network through
+    // these (null: nothing done; the network entries answer as a lone host).
+    void (*VisMarkViewAround)(int16_t x, int16_t y, int16_t level, int16_t facing, int16_t range) = nullptr;
+    void (*RefreshSightMatrix)() = nullptr;
+    void (*VisRebuildGrid)() = nullptr;
+    void (*SB_RebuildGrid)() = nullptr;
+    void (*KillSoldier)(int16_t slot) = nullptr;
+    void (*LoadVehicleGuns)() = nullptr;
+    void (*DrawMinimapAll)() = nullptr;
+    void (*ClearTurnLoopResume)() = nullptr;
+    void (*RandomResetDrawCounts)() = nullptr;
+    // The own player slot 0..3 and the uniform chosen in the lobby (null: 0).
+    int16_t (*NetOwnSlot)() = nullptr;
+    int16_t (*NetUniformChoice)() = nullptr;
+    // The host sends the common seed: 1 sent (or nothing to send), 0 failed.
+    int16_t (*NetBroadcastSeed)() = nullptr;
+    void (*NetBarrier)() = nullptr;
+    // Waits until that player passed the mission state on.
+    void (*NetWaitStatePassed)(int16_t slot) = nullptr;
+    void (*NetPassMissionState)() = nullptr;
 };
 
 extern RulesHookTable RulesHooks;

@@ -116,7 +116,7 @@ void InstallRecorders() {
     };
     REC_V(RefreshMissionView);
     REC_R(PLATOON_FindNthSelected, int16_t, -1);
-    REC_V(TransferPlatoonToMsnChar);
+    REC_R(TransferPlatoonToMsnChar, int16_t, 1);
     REC_R(RestartMission, int16_t, 1);
     REC_R(StartMission, int16_t, 1);
     REC_R(StartMultiplayerMission, int16_t, 1);
@@ -131,8 +131,9 @@ void InstallRecorders() {
     };
     REC_V(DebriefCampaignSquad);
     REC_V(ClearRosterWounds);
-    s.TransferMsnCharToPlatoon = [](int16_t n) {
+    s.TransferMsnCharToPlatoon = [](int16_t n) -> int16_t {
         if (n == 0) Record("TransferMsnCharToPlatoon");
+        return 1;
     };
     s.ShowGameDialog = [](const char* text, int16_t, int16_t) -> int16_t {
         Record(std::string("ShowGameDialog:") + text);

@@ -16,8 +16,10 @@
 #include "mkdata/sample_map.h"
 #include "records/game_tables.h"
 #include "records/items.h"
+#include "records/mission.h"
 #include "records/soldier.h"
 #include "rules/mapfiles.h"
+#include "rules/rules.h"
 
 namespace mkdata {
 namespace {
@@ -45,6 +47,62 @@ struct Variant {
     std::string title, briefing;
     bool withText = true;
 };
+
+void PlaceClass(int16_t slot, int16_t x, int16_t y, int16_t classCode) {
+    InitSoldierByClass(slot, classCode);
+    PlaceCharacterAtCell(slot, x, y, 0);
+    SetCharacterClassCode(slot, classCode);
+    g_MapCells[0][y][x].flags |= CELL_OCCUPIED;
+}
+
+// The campaign mission: eight reserved places for the squad (slot 0 of the
+// sample map and seven more beside it), German soldiers present by chance
+// (one with a second start cell), reinforcement points of every nation with
+// entries triggered by the turn count and by the bridge, and two required
+// objectives: reach the bridge, put the officer (slot 1) out of action; the
+// mission is lost when the squad's first soldier (slot 0) falls.
+void CampaignContent() {
+    InitSoldierByClass(0, GetCharacterClassCode(0));
+    InitSoldierByClass(1, GetCharacterClassCode(1));
+    for (int16_t i = 0; i < 7; ++i) PlaceClass(int16_t(2 + i), int16_t(62 + i), 54, int16_t(8 * i + 3));
+    const int16_t germans[][4] = {{10, 50, 42, 100}, {11, 52, 47, 60}, {12, 72, 48, 30}, {13, 78, 52, 0}};
+    for (int16_t i = 0; i < 4; ++i) {
+        PlaceClass(germans[i][0], germans[i][1], germans[i][2], int16_t(8 * (8 + i) + 2));
+        g_PresenceChance[germans[i][0]] = germans[i][3];
+    }
+    SetCharacterSecondCell(12, PackCellIndex(73, 50, 0));
+    g_MapCells[0][50][73].flags |= CELL_OCCUPIED;
+    const int16_t points[][3] = {{47, 51, 7}, {83, 51, 9}};
+    for (int16_t i = 0; i < 2; ++i) {
+        g_MapCells[0][points[i][1]][points[i][0]].flags |= CELL_REINFORCE;
+        g_ReinforcementPoints[1 + i].cell = PackCellIndex(points[i][0], points[i][1], 0);
+        g_ReinforcementPoints[1 + i].side = points[i][2];
+    }
+    // Point 0 (German): two soldiers from the third full turn; point 1
+    // (American): one when the bridge is reached; point 2 (neutral): one
+    // from the sixth.
+    SetReinforcement(0, 2, 0, 100, 0, 0, 5, 3, 2);
+    SetReinforcement(1, 1, 0, 100, 1, 0, 6, 0, 1);
+    SetReinforcement(2, 4, 0, 100, 0, 0, 5, 6, 1);
+    SetInfoTokenLocation(0, kTokenModeCell, PackCellIndex(80, 50, 0));
+    SetInfoTokenRange(0, 2);
+    SetInfoTokenCondition(0, 4);
+    SetInfoTokenCause(0, 3);
+    SetInfoTokenLocation(1, kTokenModeCharacter, 1);
+    g_InfoTokens[1].tokenCell = PackCellIndex(57, 48, 0);
+    SetInfoTokenRange(1, 0);
+    SetInfoTokenCondition(1, 2);
+    SetInfoTokenCause(1, 3);
+    // The mission is lost when the squad's first soldier falls.
+    SetInfoTokenLocation(2, kTokenModeCharacter, 0);
+    g_InfoTokens[2].tokenCell = PackCellIndex(64, 52, 0);
+    SetInfoTokenRange(2, 0);
+    SetInfoTokenCondition(2, 2);
+    SetInfoTokenCause(2, 2);
+    g_MissionRecord.playerNation = 0;
+    g_MissionRecord.turnLimit = 30;
+    g_MissionRecord.timeCode = 7;
+}
 
 // The engine holding the sample map and nothing else.
 void SampleMission(bool network) {
@@ -75,7 +133,10 @@ void SampleMission(bool network) {
         t.briefing = "Two groups meet at the bridge. The last side standing wins.";
         t.title = "Sample: Bridge Skirmish";
     } else {
+        CampaignContent();
         t.tokenText[0] = "Reach the bridge and hold it.";
+        t.tokenText[1] = "Put the German officer out of action.";
+        t.tokenText[2] = "Keep the squad leader alive.";
         t.briefing = "Take the village of Sample. Hold the bridge until relieved.";
         t.title = "Mission 1: The Bridge";
     }

@@ -1,0 +1,148 @@
+// The mission tests: the sample data root's statistics, equipment and
+// roster read with the real loaders, every mission table at its start
+// state, and recorders for the rules' calls into combat, the computer
+// opponent, game flow and the network.
+#pragma once
+#include <cstring>
+#include <string>
+
+#include "core/crt_rand.h"
+#include "core/texts.h"
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/map_hooks.h"
+#include "map/tiles.h"
+#include "map/tokens.h"
+#include "records/game_tables.h"
+#include "records/mission.h"
+#include "rules/equipment.h"
+#include "rules/item_rules.h"
+#include "rules/mapfiles.h"
+#include "rules/mission_start.h"
+#include "rules/platoon.h"
+#include "rules/transfers.h"
+#include "rules/victory.h"
+#include "soldier_data_fixture.h"
+
+namespace missiontest {
+
+inline std::string SampleRoot() { return KEZ_SAMPLE_ROOT; }
+
+struct MissionWorld {
+    static inline int16_t mode = 0;
+    static inline int16_t mission = 0;
+    static inline int16_t difficulty = 1;
+    static inline int16_t ownSlot = 0;
+    static inline int16_t uniform = 0;
+    static inline int16_t answer = 1;
+};
+
+class MissionTest : public soldierdata::SoldierDataTest {
+protected:
+    void SetUp() override {
+        SoldierDataTest::SetUp();
+        plat::ProcessInit(0, nullptr);
+        g_StartDirectory = plat::ProgramFolder();
+        ResetGameTablesForTests();
+        ResetMapFilesForTests();
+        ResetItemRules();
+        ResetMapModelForTests();
+        ClearReinforcementPoints();
+        ClearMapPointLists();
+        ResetAllMsnChars();
+        MapHooks = MapHookTable{};
+        g_PlayOnAfterVictory = 0;
+        VictoryReport = 0;
+        MissionWorld::mode = 0;
+        MissionWorld::mission = 0;
+        MissionWorld::difficulty = 1;
+        MissionWorld::ownSlot = 0;
+        MissionWorld::uniform = 0;
+        MissionWorld::answer = 1;
+        ASSERT_EQ(ReadInStats((SampleRoot() + "/Data/Stats.txt").c_str()), 1);
+        ReadInEquipDefs((SampleRoot() + "/Data/equip.def").c_str());
+        PLATOON_ResetRoster();
+        ASSERT_EQ(ReadPlatoonData(), 1);
+        InstallRecorders();
+        testsupport::Calls().clear();
+        plat::ClearMessageBoxLog();
+    }
+    void TearDown() override {
+        MapHooks = MapHookTable{};
+        ResetTilesForTests();
+        ResetGameTablesForTests();
+        ResetMapFilesForTests();
+        SoldierDataTest::TearDown();
+    }
+    static void InstallRecorders() {
+        using testsupport::Record;
+        RulesHooks.GameMode = [] { return MissionWorld::mode; };
+        RulesHooks.CampaignMissionNumber = [] { return MissionWorld::mission; };
+        MapHooks.DifficultyLevel = [] { return MissionWorld::difficulty; };
+        RulesHooks.NetOwnSlot = [] { return MissionWorld::ownSlot; };
+        RulesHooks.NetUniformChoice = [] { return MissionWorld::uniform; };
+        RulesHooks.ShowGameDialog = [](const char* text, int16_t type, int16_t) -> int16_t {
+            Record("Dialog:" + std::string(text) + ":" + std::to_string(type));
+            return MissionWorld::answer;
+        };
+        RulesHooks.ModifyCharAnim = [](int16_t n) { Record("ModifyCharAnim:" + std::to_string(n)); };
+        RulesHooks.KillSoldier = [](int16_t n) {
+            Record("KillSoldier:" + std::to_string(n));
+            g_MsnChar[n].damage = 100;
+        };
+        RulesHooks.VisMarkViewAround = [](int16_t x, int16_t y, int16_t l, int16_t, int16_t r) {
+            Record("VisMarkViewAround:" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(l) +
+                   ":" + std::to_string(r));
+        };
+        RulesHooks.RefreshSightMatrix = [] { Record("RefreshSightMatrix"); };
+        RulesHooks.VisRebuildGrid = [] { Record("VisRebuildGrid"); };
+        RulesHooks.SB_RebuildGrid = [] { Record("SB_RebuildGrid"); };
+        RulesHooks.LoadVehicleGuns = [] { Record("LoadVehicleGuns"); };
+        RulesHooks.ClearTurnLoopResume = [] { Record("ClearTurnLoopResume"); };
+        RulesHooks.DrawMinimapAll = [] { Record("DrawMinimapAll"); };
+        RulesHooks.AIBuildSideMembers = [](int32_t side) { Record("AIBuildSideMembers:" + std::to_string(side)); };
+        RulesHooks.AIAddSideMember = [](int32_t side, int32_t s) {
+            Record("AIAddSideMember:" + std::to_string(side) + "," + std::to_string(s));
+        };
+        RulesHooks.RandomResetDrawCounts = [] { Record("RandomResetDrawCounts"); };
+        RulesHooks.NetBroadcastSeed = []() -> int16_t {
+            Record("NetBroadcastSeed");
+            return 1;
+        };
+        RulesHooks.NetBarrier = [] { Record("NetBarrier"); };
+        RulesHooks.NetWaitStatePassed = [](int16_t s) { Record("NetWaitStatePassed:" + std::to_string(s)); };
+        RulesHooks.NetPassMissionState = [] { Record("NetPassMissionState"); };
+    }
+
+    // A soldier of a class code standing on (x, y, 0) of the map.
+    static void Place(int16_t slot, int16_t x, int16_t y, int16_t classCode) {
+        InitSoldierByClass(slot, classCode);
+        PlaceCharacterAtCell(slot, x, y, 0);
+        SetCharacterClassCode(slot, classCode);
+        SetCellOccupied(x, y, 0, 1);
+        g_MsnChar[slot].cell[0] = x;
+        g_MsnChar[slot].cell[1] = y;
+        g_MsnChar[slot].cell[2] = 0;
+    }
+    // A sample map with the tile attributes start-up reads, so walls and
+    // ground block and carry as they do in the game.
+    static int16_t LoadSample(const char* name) {
+        LoadMasterDefs();
+        return LoadMAP((SampleRoot() + "/" + name).c_str());
+    }
+    // Boxes whose text holds the words.
+    static int CountBoxes(const std::string& words) {
+        int n = 0;
+        for (const std::string& b : Boxes()) n += b.find(words) != std::string::npos;
+        return n;
+    }
+    // The n-th number of the run-time generator from a seed (n from 1).
+    static int16_t NthRoll(uint32_t seed, int n, int16_t bound) {
+        uint32_t state = seed;
+        int32_t v = 0;
+        for (int i = 0; i < n; ++i) v = CrtRandNext(&state);
+        return int16_t(v % bound);
+    }
+};
+
+}  // namespace missiontest
