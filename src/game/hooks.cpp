@@ -156,6 +156,12 @@ void RunGame() {
     // button pressed during an animation reaches the action that played it.
     AnimViewHooks.FollowMoves = [] { return GameOptions.toggle6; };
     AnimViewHooks.ButtonPressed = [] { return int16_t(CoreInput.leftPressed || CoreInput.rightPressed ? 1 : 0); };
+    // Footsteps on the ground of the walker's cell, and the blast cells'
+    // explosion sound (definition 3's).
+    AnimViewHooks.Footstep = [](int16_t ground, int16_t foot, int16_t gait) {
+        PlayCharacterEventSound(ground, foot, gait);
+    };
+    AnimViewHooks.ExplosionSound = [] { PlayItemSound(3, 2, 4); };
     OptionsHooks.networkGameOpen = &g_NetGameOpen;
     // Destroyed objects blast the cells around them through the queue.
     MapHooks.AnimateBlastCells = AnimateBlastCells;
