@@ -13,6 +13,7 @@
 #include "map/characters.h"
 #include "map/queries.h"
 #include "map/renderer.h"
+#include "map/vehicles.h"
 #include "map/view.h"
 #include "platform/platform.h"
 #include "records/soldier.h"
@@ -163,9 +164,10 @@ int16_t AnimateCharacter(int16_t slot, int16_t follow) {
         }
         const int32_t frame = AnimEngineGetCurrFrame(slot);
         if (AnimViewHooks.Footstep && (Walking(c->animAction) || c->animAction == 2) && frame % 4 == 0) {
+            // Every 8th frame the one foot, every other 4th the other; the
+            // gait is the run's or the walk's.
             const int16_t ground = GetCellSlotSound(c->cell[0], c->cell[1], c->cell[2], 0);
-            const int16_t selector = c->animAction == 2 ? 1 : frame % 8 == 0 ? 1 : 2;
-            AnimViewHooks.Footstep(ground, selector, 2);
+            AnimViewHooks.Footstep(ground, frame % 8 == 0 ? 1 : 2, c->animAction == 2 ? 1 : 2);
         }
         if (following && AnimViewHooks.ScrollView) {
             int32_t dx = 0, dy = 0;
@@ -251,3 +253,118 @@ void AnimateBlastCells(int16_t x, int16_t y, int16_t z) {
 }
 
 void ResetAnimPlayersForTests() { g_NextFrameTime = 0; }
+
+// ---- Vehicles ------------------------------------------------------------------------
+namespace {
+
+using SlotFrame = SlotFramePlace;
+bool ReadSlotFrame(int16_t slot, double offset, SlotFrame* f) { return ReadSlotFramePlace(slot, offset, f); }
+bool FrameInView(const SlotFrame& f) { return SlotFrameInView(f); }
+
+// Draws the frame with its save-under over the union of the slot's last and
+// new rectangles, lets `redraw` put back the cells in front of it, presents
+// and erases it again.
+template <typename Redraw>
+void DrawPresentErase(AnimSlot& s, const SlotFrame& f, Redraw redraw) {
+    int16_t ox = 0, oy = 0;
+    ViewPointToMap(s.rectX, s.rectY, &ox, &oy);
+    SetDirtyRect(int16_t(std::min(ox, f.vx) - 1), int16_t(std::min(oy, f.vy) - 1),
+                 int16_t(std::max<int32_t>(ox + s.rectW, f.vx + f.w) + 1),
+                 int16_t(std::max<int32_t>(oy + s.rectH, f.vy + f.h) + 1));
+    const int16_t zoom = std::max<int16_t>(1, GetZoomScale());
+    RleDrawSaveScaled(MapPort(), f.sprite, f.vx, f.vy, zoom);
+    redraw();
+    if (AnimViewHooks.CopyPanelOver) AnimViewHooks.CopyPanelOver(f.vx, f.vy, f.w, f.h);
+    BlitView();
+    RleEraseScaled(MapPort(), f.sprite, f.vx, f.vy, zoom);
+    s.rectX = f.x, s.rectY = f.y, s.rectW = f.w, s.rectH = f.h;
+}
+
+// Pumps until the frame time has come (bounded: a clock that never gets
+// there must not hang the game).
+void WaitFrameTime() {
+    for (int32_t i = 0; i < kMaxIdlePasses * 100 && int32_t(plat::GetTime() - g_NextFrameTime) < 0; ++i) {
+        CorePumpMessage();
+        if (AnimViewHooks.Idle) AnimViewHooks.Idle();
+    }
+}
+
+}  // namespace
+
+int16_t VehicleAnimKey(int16_t vehicle) {
+    static const int16_t keys[4] = {8, 6, 7, 9};
+    const int16_t q = GetVehicleQuadrant(vehicle);
+    return q >= 0 && q < 4 ? keys[q] : int16_t(-1);
+}
+
+int16_t TurretAnimKey(int16_t vehicle) {
+    static const int16_t keys[4] = {68, 66, 67, 69};
+    const int16_t q = GetVehicleQuadrant(vehicle);
+    return q >= 0 && q < 4 ? keys[q] : int16_t(-1);
+}
+
+int16_t StepSlotFrame(int16_t slot) {
+    AnimSlot* s = AnimSlotAt(slot);
+    SlotFrame f;
+    if (!s || !ReadSlotFrame(slot, s->vOffset, &f) || !FrameInView(f)) return 0;
+    const Rect16 saved = ClipRect;
+    DrawPresentErase(*s, f, [&] {
+        RedrawWallsAlong(s->x1, s->y1, s->z1, s->x2, s->y2, s->z2, 0);
+        RedrawAroundSprite(s->x1, s->y1, s->z1, s->x2, s->y2, s->z2);
+    });
+    ClipRect = saved;
+    return 1;
+}
+
+void AnimateVehicle(int16_t vehicle, int16_t direction, int16_t reverse) {
+    const int16_t slot = GetVehicleCrewMember(vehicle, 0);
+    AnimSlot* s = AnimSlotAt(slot);
+    if (!s || slot >= kFirstEffectSlot || s->animId < 0) return;
+    int16_t x = -1, y = -1, z = -1;
+    if (!GetVehicleCell(vehicle, &x, &y, &z) || x < 0 || y < 0 || z < 0) {
+        ShowAnimTextBox(95, 96, "Vehicle has no cell", "Animation Error");
+        return;
+    }
+    const Rect16 saved = ClipRect;
+    int32_t sx = 0, sy = 0;
+    CellToScreenUnzoomed(x, y, z, &sx, &sy);
+    const AnimTriple pos{sx, sy, 0};
+    AnimEngineAnimObjSetPos(slot, 1, &pos);
+    s->x1 = int16_t(x + 1), s->y1 = int16_t(y + 1), s->z1 = z;
+    s->x2 = int16_t(x - 1), s->y2 = int16_t(y - 1), s->z2 = z;
+    s->vOffset = s->vSpeed = 0;
+    const int32_t group = 22;
+    AnimEngineSetIdleState(slot, 0, 0);
+    AnimEngineAddIdxEntry(slot, 1, &group, 51, VehicleAnimKey(vehicle), AnimDirectionKey(direction),
+                          reverse == 0 ? 19 : 18, 1);
+    auto redraw = [&] { RedrawAroundSprite(int16_t(x + 1), int16_t(y + 1), z, int16_t(x - 1), int16_t(y - 1), z); };
+    for (int32_t passes = 0; !AnimEngineGetIdleState(slot); ++passes) {
+        if (passes >= kMaxIdlePasses * 100) {
+            AnimEngineSetIdleState(slot, 1, 0);
+            break;
+        }
+        CorePumpMessage();
+        SlotFrame f;
+        if (!ReadSlotFrame(slot, 0, &f)) {
+            ReportMissingAnimFrame();
+            AnimEngineSetIdleState(slot, 1, 0);
+            ClipRect = saved;
+            return;
+        }
+        if (!FrameInView(f)) {
+            AnimEngineUpdate();
+            continue;
+        }
+        if (int32_t(plat::GetTime() - g_NextFrameTime) < 0) {
+            if (AnimViewHooks.Idle) AnimViewHooks.Idle();
+            continue;
+        }
+        DrawPresentErase(*s, f, redraw);
+        AnimEngineUpdate();
+        g_NextFrameTime = plat::GetTime() + uint32_t(g_AnimPacing);
+    }
+    WaitFrameTime();
+    StepSlotFrame(slot);
+    g_NextFrameTime = plat::GetTime() + uint32_t(g_AnimPacing);
+    ClipRect = saved;
+}

@@ -40,34 +40,10 @@ void RefreshViewHook(int16_t blit) {
     if (AnimViewHooks.RefreshView) AnimViewHooks.RefreshView(blit);
 }
 
-struct FramePlace {
-    const Sprite* sprite = nullptr;
-    int32_t x = 0, y = 0;   // full-size map pixels
-    int16_t vx = 0, vy = 0; // view pixels
-    int16_t w = 0, h = 0;   // at the zoom
-};
+using FramePlace = SlotFramePlace;
 
-// The slot's current frame and where it lands; false when there is none.
-bool CurrentFrame(int32_t slot, FramePlace* out) {
-    Sprite* sprite = nullptr;
-    int32_t count = 1;
-    AnimTriple pos{};
-    if (!AnimEngineGetAnim(slot, &count, &sprite, nullptr, &pos) || !sprite) return false;
-    const AnimSlot& s = AnimSlotTable[slot];
-    out->sprite = sprite;
-    out->x = sprite->x - 210 + pos.x;
-    out->y = int32_t(sprite->y - 321 + pos.y + int32_t(s.vOffset));
-    ViewPointToMap(out->x, out->y, &out->vx, &out->vy);
-    const int16_t zoom = std::max<int16_t>(1, GetZoomScale());
-    out->w = int16_t(sprite->width / zoom);
-    out->h = int16_t(sprite->height / zoom);
-    return true;
-}
-
-bool InView(const FramePlace& f) {
-    const ViewBlock& v = g_ViewState.view;
-    return f.vx + f.w > v.left && f.vx < v.right && f.vy + f.h > v.top && f.vy < v.bottom;
-}
+bool CurrentFrame(int32_t slot, FramePlace* out) { return ReadSlotFramePlace(slot, AnimSlotTable[slot].vOffset, out); }
+bool InView(const FramePlace& f) { return SlotFrameInView(f); }
 
 void ClipToUnion(const AnimSlot& s, const FramePlace& f) {
     int16_t ox = 0, oy = 0;
@@ -101,6 +77,26 @@ void DrawSlotFrame(AnimSlot& s, const FramePlace& f, bool* drewAny) {
 }
 
 }  // namespace
+
+bool ReadSlotFramePlace(int32_t slot, double offset, SlotFramePlace* out) {
+    Sprite* sprite = nullptr;
+    int32_t count = 1;
+    AnimTriple pos{};
+    if (!AnimSlotAt(slot) || !AnimEngineGetAnim(slot, &count, &sprite, nullptr, &pos) || !sprite) return false;
+    out->sprite = sprite;
+    out->x = sprite->x - 210 + pos.x;
+    out->y = int32_t(sprite->y - 321 + pos.y + int32_t(offset));
+    ViewPointToMap(out->x, out->y, &out->vx, &out->vy);
+    const int16_t zoom = std::max<int16_t>(1, GetZoomScale());
+    out->w = int16_t(sprite->width / zoom);
+    out->h = int16_t(sprite->height / zoom);
+    return true;
+}
+
+bool SlotFrameInView(const SlotFramePlace& f) {
+    const ViewBlock& v = g_ViewState.view;
+    return f.vx + f.w > v.left && f.vx < v.right && f.vy + f.h > v.top && f.vy < v.bottom;
+}
 
 void SetViewShake(int16_t on) { g_ViewShake = on ? 1 : 0; }
 void RememberViewLevel() { g_RememberedLevel = g_ViewState.view.topLevel; }

@@ -26,12 +26,6 @@ namespace {
 constexpr int32_t kSoldierGroupBase = 1;   // a soldier's group is his sprite type + 1
 constexpr int32_t kEffectGroup = 23;
 
-void ShowTextBox(int16_t text, int16_t caption, const char* fallbackText, const char* fallbackCaption) {
-    std::string t, c;
-    if (!GetTextString(text, &t) || t.empty()) t = fallbackText;
-    if (!GetTextString(caption, &c) || c.empty()) c = fallbackCaption;
-    plat::MessageBox(t, c, 0);
-}
 
 bool WalkingKey(int16_t a) { return a == 1 || a == 33 || a == 47; }
 // Keys whose sequences restart from their start frame (-1) rather than 0.
@@ -74,7 +68,18 @@ void PlaceAt(int32_t slot, int32_t x, int32_t y) {
 
 }  // namespace
 
-void ReportMissingAnimFrame() { ShowTextBox(94, 93, "Animation frame missing", "Animation Error"); }
+void ShowAnimTextBox(int16_t text, int16_t caption, const char* fallbackText, const char* fallbackCaption) {
+    // A text keeps its line end in the table; a box shows none.
+    auto read = [](int16_t n, const char* fallback) {
+        std::string s;
+        if (GetTextString(n, &s))
+            while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        return s.empty() ? std::string(fallback) : s;
+    };
+    plat::MessageBox(read(text, fallbackText), read(caption, fallbackCaption), 0);
+}
+
+void ReportMissingAnimFrame() { ShowAnimTextBox(94, 93, "Animation frame missing", "Animation Error"); }
 
 AnimSlot* AnimSlotAt(int32_t slot) { return slot >= 0 && slot < kAnimSlots ? &AnimSlotTable[slot] : nullptr; }
 
@@ -208,7 +213,7 @@ void UpdateAnimSlotRect(int16_t slot) {
     int32_t count = 1;
     AnimTriple pos{};
     if (!AnimEngineGetAnim(slot, &count, &sprite, nullptr, &pos) || !sprite) {
-        ShowTextBox(92, 96, "Animation frame missing", "Animation Error");
+        ShowAnimTextBox(92, 96, "Animation frame missing", "Animation Error");
         return;
     }
     s->rectX = sprite->x - 210 + pos.x;

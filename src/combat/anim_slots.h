@@ -3,6 +3,7 @@
 // and the queue that plays several slots together in draw order.
 #pragma once
 #include <cstdint>
+#include "rules/mission_start.h"   // MissionTurnCount
 
 struct Sprite;
 
@@ -29,6 +30,9 @@ extern int32_t g_AnimPacing;   // the step interval: four times the options' pac
 
 // The box for a missing animation frame or entry.
 void ReportMissingAnimFrame();
+// A box of text n captioned with text m (the fallbacks when the table has
+// neither).
+void ShowAnimTextBox(int16_t text, int16_t caption, const char* fallbackText, const char* fallbackCaption);
 // Null for a number outside 0..69.
 AnimSlot* AnimSlotAt(int32_t slot);
 
@@ -75,6 +79,18 @@ void GetFollowScrollStep(int16_t slot, int32_t* dx, int32_t* dy);
 // 1 when a present soldier of the viewing side sees the cell.
 int16_t IsCellSeenByViewingSide(int16_t x, int16_t y, int16_t z);
 
+// A slot's current frame and where it lands: full-size map pixels (with a
+// vertical offset added) and view pixels, its size at the zoom.
+struct SlotFramePlace {
+    Sprite* sprite = nullptr;
+    int32_t x = 0, y = 0;
+    int16_t vx = 0, vy = 0;
+    int16_t w = 0, h = 0;
+};
+// False when the slot has no current frame.
+bool ReadSlotFramePlace(int32_t slot, double offset, SlotFramePlace* out);
+bool SlotFrameInView(const SlotFramePlace& f);
+
 // ---- Playing the queue -------------------------------------------------------------
 // One step of every queued slot: 2 not yet time, 1 something still plays,
 // 0 all idle. A slot whose frame is missing is reported once and leaves the
@@ -109,9 +125,9 @@ struct AnimViewHookTable {
     // The input block's button-press flag.
     int16_t (*ButtonPressed)() = nullptr;
     void (*Idle)() = nullptr;
-    // A footstep on ground sound type `ground` (selector 1 or 2, channel 2),
-    // and the explosion of the blast cells.
-    void (*Footstep)(int16_t ground, int16_t selector, int16_t channel) = nullptr;
+    // A footstep on ground sound type `ground` (foot 1 or 2; gait 1 run,
+    // 2 walk), and the explosion of the blast cells.
+    void (*Footstep)(int16_t ground, int16_t foot, int16_t gait) = nullptr;
     void (*ExplosionSound)() = nullptr;
 };
 extern AnimViewHookTable AnimViewHooks;
@@ -138,6 +154,43 @@ void AnimateFall(int16_t slot);
 void ModifyCharAnim(int16_t slot);
 // Queues him already lying in the fallen pose, nothing played.
 void ShowFallenPose(int16_t slot);
+
+// ---- Vehicles ------------------------------------------------------------------------
+// The vehicle animation's weapon key by the vehicle's class (0..3: 8, 6, 7,
+// 9) and the turret flash's effect kind (68, 66, 67, 69); -1 for a vehicle
+// slot not in use.
+int16_t VehicleAnimKey(int16_t vehicle);
+int16_t TurretAnimKey(int16_t vehicle);
+// Plays one 45-degree step of a vehicle's turn to `direction` on the slot of
+// its first crew member (reverse 0: the anticlockwise keys). A vehicle
+// without a crew member or a cell plays nothing.
+void AnimateVehicle(int16_t vehicle, int16_t direction, int16_t reverse);
+// Draws the slot's current frame once over its cell range without the
+// engine advancing, presents it and takes it off the drawing surface again;
+// 1 when drawn, 0 for a missing frame or one outside the view.
+int16_t StepSlotFrame(int16_t slot);
+
+// ---- The fixed key sequences of the weapon actions ----------------------------------
+enum AnimSequence : int16_t { kSeqUnholster = 0, kSeqAim = 1, kSeqFire = 2, kSeqIdle = 3 };
+struct AnimKeys {
+    int16_t action = 0, weapon = 0, mode = 0;
+};
+constexpr int32_t kMaxSequenceKeys = 3;
+// The entries a sequence plays for the soldier now (his weapon class,
+// posture and, for class 2, the parity of x + y + slot + the turn count),
+// and the ticks waited before the first: the number of entries (0: none).
+int16_t GetAnimSequenceKeys(int16_t sequence, int16_t slot, AnimKeys out[kMaxSequenceKeys], int16_t* waitTicks);
+// Play those entries one after the other (each with his facing, loops 1).
+void AnimateUnholster(int16_t slot);
+void AnimateAim(int16_t slot);
+void AnimateFire(int16_t slot);
+// Only a standing soldier fidgets.
+void AnimateIdle(int16_t slot);
+
+// Built by the per-turn map rules and event sounds: a footstep (1 played,
+// 0 sound effects off) and an item's sound (1, or -1 when it has none).
+int16_t PlayCharacterEventSound(int16_t type, int16_t foot, int16_t gait);
+int16_t PlayItemSound(int16_t def, int16_t category, int16_t event);
 
 void ResetAnimSlotsForTests();
 void ResetAnimQueueForTests();

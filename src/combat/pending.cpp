@@ -1,4 +1,5 @@
 // Stand-ins for soldier actions and combat until they are built.
+#include "combat/anim_slots.h"
 #include "combat/combat.h"
 #include "combat/sight.h"
 #include "combat/stop_bits.h"
@@ -22,3 +23,6 @@ int32_t DetectReaction(int16_t) { return -1; }
 int32_t CheckReactionCell() { return -1; }
 int32_t CheckReactionArea() { return -1; }
 
+
+// The event sounds, until the map rules exist: nothing heard.
+int16_t PlayCharacterEventSound(int16_t, int16_t, int16_t) { return 0; }

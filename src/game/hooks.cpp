@@ -22,6 +22,10 @@
 #include "combat/combat.h"
 #include "combat/exchange_hook.h"
 #include "game/man2man.h"
+#include "combat/prim_common.h"
+#include "combat/traces.h"
+#include "records/team.h"
+#include "sound/voices.h"
 #include "combat/sight.h"
 #include "combat/sight_lines.h"
 #include "combat/stop_bits.h"
@@ -156,6 +160,16 @@ void RunGame() {
     AnimViewHooks.ScrollView = [](int16_t dx, int16_t dy) {
         if (MoveViewOrigin(dx, dy) == 1) RefreshView();
     };
+    // The view follows a moving soldier while settings toggle 6 is on; a
+    // button pressed during an animation reaches the action that played it.
+    AnimViewHooks.FollowMoves = [] { return GameOptions.toggle6; };
+    AnimViewHooks.ButtonPressed = [] { return int16_t(CoreInput.leftPressed || CoreInput.rightPressed ? 1 : 0); };
+    // Footsteps on the ground of the walker's cell, and the blast cells'
+    // explosion sound (definition 3's).
+    AnimViewHooks.Footstep = [](int16_t ground, int16_t foot, int16_t gait) {
+        PlayCharacterEventSound(ground, foot, gait);
+    };
+    AnimViewHooks.ExplosionSound = [] { PlayItemSound(3, 2, 4); };
     OptionsHooks.networkGameOpen = &g_NetGameOpen;
     // Destroyed objects blast the cells around them through the queue.
     MapHooks.AnimateBlastCells = AnimateBlastCells;
@@ -213,6 +227,19 @@ void RunGame() {
     RulesHooks.NetBarrier = [] { NetBarrier(); };
     RulesHooks.NetWaitStatePassed = [](int16_t slot) { NetWaitStatePassed(slot); };
     RulesHooks.NetPassMissionState = [] { NetPassMissionState(); };
+    // The actions speak through the soldiers' voices and tell the local
+    // player of the current side (only a human side at this machine whose
+    // view is shown) why they refuse.
+    PrimHooks.PlayVoice = [](int16_t s, int16_t category) { PlayVoice(s, category); };
+    PrimHooks.ShowLocalMessage = [](const char* text, int16_t type, int16_t flag) -> int16_t {
+        const TeamRecord* side = TeamAt(CurrentSide);
+        if (CurrentSide != ViewingSide || !side || side->control != 1) return 0;
+        return ShowGameDialog(text, type, flag);
+    };
+    // Cell changes around soldiers (doors, objects) redraw the soldiers
+    // standing there.
+    MapHooks.MarkCharsToRedraw = Target_MarkCharsToRedraw;
+    MapHooks.RedrawMarkedChars = Target_RedrawMarkedChars;
     GameStartup();
 }
 

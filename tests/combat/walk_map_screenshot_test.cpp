@@ -1,0 +1,212 @@
+// A soldier part-way through a walk on the sample map, drawn by the
+// animation player over the map renderer's picture: the frame lands on his
+// cells, the drawing touches nothing outside the frame's box, every frame
+// comes off again (no trail) and the footsteps alternate feet at the walk's
+// gait. Under a display server (xvfb-run, KEZ_SHOT_DIR set) the view is
+// written as a PNG mid-walk; headless the 8-bit pictures are compared.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "anim/anim.h"
+#include "combat/anim_slots.h"
+#include "combat_fixture.h"
+#include "core/core.h"
+#include "core/dataroot.h"
+#include "core/files.h"
+#include "core/hooks.h"
+#include "display/display.h"
+#include "display/ports.h"
+#include "map/block_index.h"
+#include "map/cells.h"
+#include "map/map.h"
+#include "map/object_sets.h"
+#include "map/occlusion.h"
+#include "map/renderer.h"
+#include "map/tiles.h"
+#include "map/view.h"
+#include "mkdata/sample_map.h"
+#include "platform/platform.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "sprite/sprite.h"
+#include "support/png_check.h"
+
+using namespace combattest;
+
+namespace {
+
+struct Capture {
+    int frames = 0;
+    int16_t x = 0, y = 0, w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> rgb;
+    int rgbW = 0, rgbH = 0;
+    bool display = false;
+};
+Capture g_capture;
+std::vector<std::pair<int, int>> g_steps;
+
+std::vector<uint8_t> PortPixels(const Port* p) {
+    return std::vector<uint8_t>(p->pixels, p->pixels + size_t(p->pitch) * size_t(p->rows));
+}
+
+class WalkMapScreenShot : public CombatTest {
+protected:
+    void SetUp() override {
+        CombatTest::SetUp();
+        InitSpriteTables();
+        plat::ProcessInit(0, nullptr);
+        g_StartDirectory = plat::ProgramFolder();
+        const char* dir = std::getenv("KEZ_SHOT_DIR");
+        shotDir_ = dir && *dir && !plat::IsHeadless() ? dir : "";
+        AnimEngineResetForTests();
+        ResetAnimSlotsForTests();
+        ResetAnimQueueForTests();
+        ResetAnimPlayersForTests();
+        plat::UseFakeClock(true, 5000);
+        CoreHooks.StormEffectsTick = [] { plat::AdvanceFakeTime(1); };
+        g_AnimPacing = 100;
+        g_capture = Capture{};
+        g_steps.clear();
+    }
+    void TearDown() override {
+        CoreHooks.StormEffectsTick = nullptr;
+        plat::UseFakeClock(false);
+        AnimEngineResetForTests();
+        ResetAnimSlotsForTests();
+        ResetAnimQueueForTests();
+        g_AnimPacing = 0;
+        SpriteFilesResetForTests();
+        DisplayResetForTests();
+        ResetMapModelForTests();
+        CombatTest::TearDown();
+    }
+    void LoadSamplePalette() {
+        std::string path = "Tarrow.pal";
+        ASSERT_EQ(MakeDataPath(&path, 27), 1);
+        std::vector<uint8_t> bytes(8 + 768);
+        int32_t handle = kCoreFileNone, count = int32_t(bytes.size());
+        ASSERT_EQ(CoreFileOpen(path, &handle, kFileRead), 1);
+        ASSERT_EQ(CoreFileRead(handle, bytes.data(), &count), 1);
+        CoreFileClose(handle);
+        for (int i = 0; i < 256; ++i)
+            GamePalette[i] = PalEntry{bytes[size_t(8 + 3 * i)], bytes[size_t(9 + 3 * i)], bytes[size_t(10 + 3 * i)], 1};
+        FillGodPalette(GamePalette);
+    }
+    std::string shotDir_;
+};
+
+TEST_F(WalkMapScreenShot, ASoldierMidWalkOnHisCells) {
+    DisplayResetForTests();
+    ASSERT_EQ(DisplayOpenForTests(1024, 768), 1);
+    if (!shotDir_.empty()) plat::ShowWindow(g_MainWindow, true);
+    LoadSamplePalette();
+    SetViewRect(0, 0, 1024, 768);
+    SpriteFilesResetForTests();
+    InitSpriteTables();
+    LoadMasterDefs();
+    plat::ClearMessageBoxLog();
+    ReadInMissionFlcs("Msn01");
+    ASSERT_TRUE(plat::MessageBoxLog().empty());
+    ASSERT_EQ(LoadOcclusionList(), 1);
+    mkdata::BuildSampleMap();
+    RebuildGrids();
+    ResetBlockIndex();
+    SetLayerFilter(0);
+
+    ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
+    ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
+    AnimEngineSetDrawEnabled(0);
+    AnimEngineSetPause(0);
+    CreateCharAnims();
+
+    // He walks east from (52, 43) to (53, 43), seen by his own side.
+    PlaceSoldier(0, 53, 43, 0, 4, 3);
+    MsnChar* c = MsnCharAt(0);
+    c->prevCell[0] = 52, c->prevCell[1] = 43, c->prevCell[2] = 0;
+    c->spriteType = 0;
+    g_TeamTable[ViewingSide].seenMask = 1u;
+
+    SetZoomScale(1);
+    CentreViewOnCell(55, 44, 0);
+    g_ViewState.cursor.x = -1;
+    FlipView();
+    SetDirtyRect(0, 0, 1024, 768);
+    RedrawView();
+    const std::vector<uint8_t> before = PortPixels(MapPort());
+
+    g_capture.display = !shotDir_.empty();
+    AnimViewHooks.CopyPanelOver = [](int16_t x, int16_t y, int16_t w, int16_t h) {
+        // The fourth frame, drawn and not yet erased.
+        if (++g_capture.frames != 4) return;
+        g_capture.x = x, g_capture.y = y, g_capture.w = w, g_capture.h = h;
+        g_capture.pixels = PortPixels(MapPort());
+        if (g_capture.display) {
+            BlitView();
+            plat::ReadWindowRGB(&g_capture.rgb, &g_capture.rgbW, &g_capture.rgbH);
+        }
+    };
+    AnimViewHooks.Footstep = [](int16_t, int16_t foot, int16_t gait) { g_steps.push_back({foot, gait}); };
+
+    int32_t sx = 0, sy = 0;
+    CellToScreenUnzoomed(52, 43, 0, &sx, &sy);
+    const AnimTriple start{sx, sy, 0};
+    AnimEngineAnimObjSetPos(0, 1, &start);
+    SetCharAnim(0, 1, 0, 3, 0, 1);
+    AnimEngineSetIdleState(0, 0, 0);
+    EXPECT_EQ(AnimateCharacter(0, 0), 0);
+    for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << b.caption << ": " << b.text;
+
+    ASSERT_GE(g_capture.frames, 4);
+    ASSERT_FALSE(g_capture.pixels.empty());
+    // The frame stands between his two cells' screen points.
+    int32_t ax = 0, ay = 0, bx = 0, by = 0;
+    CellToView(52, 43, 0, &ax, &ay);
+    CellToView(53, 43, 0, &bx, &by);
+    // The cell point is the tile box's corner; its centre is (+64, +32). His
+    // feet (the frame's bottom middle) lie on the way between the centres.
+    const int32_t feetX = g_capture.x + g_capture.w / 2, feetY = g_capture.y + g_capture.h;
+    EXPECT_GE(feetX, ax + 64);
+    EXPECT_LE(feetX, bx + 64);
+    EXPECT_GE(feetY, ay + 32 - 8);
+    EXPECT_LE(feetY, by + 32 + 8);
+    // Part-way: he has left the first centre and not reached the second.
+    EXPECT_GT(feetX, ax + 64 + 4);
+    EXPECT_LT(feetX, bx + 64 - 4);
+    // Mid-walk the picture differs from the map only inside the frame's
+    // box (its clip is one pixel wider), and does differ there.
+    const Port* port = MapPort();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < port->rows; ++y)
+        for (int x = 0; x < port->pitch; ++x) {
+            const size_t i = size_t(y) * size_t(port->pitch) + size_t(x);
+            if (g_capture.pixels[i] == before[i]) continue;
+            const bool in = x >= g_capture.x - 8 && x < g_capture.x + g_capture.w + 8 && y >= g_capture.y - 8 &&
+                            y < g_capture.y + g_capture.h + 8;
+            (in ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0);
+    // No trail: every frame came off the drawing surface again.
+    EXPECT_TRUE(PortPixels(MapPort()) == before);
+    // Footsteps every 4th frame, the feet alternating, at the walk's gait.
+    ASSERT_GE(g_steps.size(), 2u);
+    for (size_t i = 0; i < g_steps.size(); ++i) {
+        EXPECT_EQ(g_steps[i].second, 2) << i;
+        if (i > 0) {
+            EXPECT_NE(g_steps[i].first, g_steps[i - 1].first) << i;
+        }
+    }
+
+    if (shotDir_.empty()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display to write the picture";
+    ASSERT_FALSE(g_capture.rgb.empty());
+    const std::string path = shotDir_ + "/combat_walk_mid_step.png";
+    ASSERT_TRUE(testsupport::WriteCheckedShot(path, g_capture.rgb, g_capture.rgbW, g_capture.rgbH));
+    std::printf("screen shot %s: %d x %d\n", path.c_str(), g_capture.rgbW, g_capture.rgbH);
+}
+
+}  // namespace
