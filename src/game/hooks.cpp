@@ -225,6 +225,11 @@ void RunGame() {
     // The host (own slot 0) sends the seed; the others receive it.
     RulesHooks.NetBroadcastSeed = [] { return int16_t(g_NetGameState.ownSlot != 0 || NetBroadcastSeed() != 0); };
     RulesHooks.NetBarrier = [] { NetBarrier(); };
+    RulesHooks.NetSeedArrived = [] {
+        if (g_NetGameState.ownSlot != 0 && !NetCheckSeedReceived()) return int16_t(0);
+        NetForgetSeed();   // the next mission brings its own
+        return int16_t(1);
+    };
     RulesHooks.NetWaitStatePassed = [](int16_t slot) { NetWaitStatePassed(slot); };
     RulesHooks.NetPassMissionState = [] { NetPassMissionState(); };
     // The actions speak through the soldiers' voices and tell the local

@@ -338,6 +338,9 @@ int16_t StartMultiplayerMission() {
     if (RulesHooks.RandomResetDrawCounts) RulesHooks.RandomResetDrawCounts();
     if (RulesHooks.NetBroadcastSeed && RulesHooks.NetBroadcastSeed() == 0) ShowErrorBox("Error", "Net Seed Error");
     if (RulesHooks.NetBarrier) RulesHooks.NetBarrier();
+    // A joiner past the barrier without the seed would draw other numbers
+    // than everybody else from here on.
+    if (RulesHooks.NetSeedArrived && RulesHooks.NetSeedArrived() == 0) return -1;
     for (int16_t v = 0; v < kVehicleSlots; ++v) CreateVehicleCrew(v, 0);
     for (int16_t s = 0; s < kMissionSlots; ++s) RemoveCharacterFromMap(s);
 

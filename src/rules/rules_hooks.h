@@ -72,6 +72,10 @@ struct RulesHookTable {
     // The host sends the common seed: 1 sent (or nothing to send), 0 failed.
     int16_t (*NetBroadcastSeed)() = nullptr;
     void (*NetBarrier)() = nullptr;
+    // After the first barrier: 1 when this machine has the common seed (the
+    // host always); 0 when a joiner has none, which has then left the network
+    // game after its box (null: 1).
+    int16_t (*NetSeedArrived)() = nullptr;
     // Waits until that player passed the mission state on.
     void (*NetWaitStatePassed)(int16_t slot) = nullptr;
     void (*NetPassMissionState)() = nullptr;

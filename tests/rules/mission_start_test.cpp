@@ -424,6 +424,24 @@ TEST_F(NetworkStartTest, EmptyListBetweenFilledOnesGetsNoPlayer) {
     EXPECT_TRUE(ListCells(0).count(cell) || ListCells(2).count(cell));
 }
 
+// A joiner whose seed never came leaves before drawing anything, so it
+// cannot play on out of step with the others.
+TEST_F(NetworkStartTest, AJoinerWithoutTheSeedStartsNothing) {
+    MissionWorld::mode = 7;
+    MissionWorld::ownSlot = 1;
+    g_MissionText.startCounts[0] = 2;
+    g_MissionText.startCounts[1] = 2;
+    for (int16_t i = 0; i < 2; ++i) {
+        g_StartLists[0][i] = {PackCellIndex(int16_t(10 + i), 10, 0), 1, {}};
+        g_StartLists[1][i] = {PackCellIndex(int16_t(30 + i), 10, 0), 1, {}};
+    }
+    RulesHooks.NetSeedArrived = [] { return int16_t(0); };
+    testsupport::SeedRandom(1);
+    EXPECT_EQ(StartMultiplayerMission(), -1);
+    EXPECT_EQ(testsupport::RandomDrawCount(), 0);
+    for (int16_t s = 0; s < kMissionSlots; ++s) EXPECT_FALSE(IsPlacementSlotUsed(s)) << s;
+}
+
 TEST_F(NetworkStartTest, OneStartGroupIsNotEnough) {
     MissionWorld::mode = 7;
     g_MissionText.startCounts[1] = 3;
