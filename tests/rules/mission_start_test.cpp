@@ -424,6 +424,25 @@ TEST_F(NetworkStartTest, EmptyListBetweenFilledOnesGetsNoPlayer) {
     EXPECT_TRUE(ListCells(0).count(cell) || ListCells(2).count(cell));
 }
 
+// The four-group sample map: the fourth player stands in one whole list.
+TEST_F(NetworkStartTest, FourGroupMapSeatsTheFourthPlayer) {
+    ASSERT_EQ(LoadSample("Custom_G/Corners.MAP"), 1);
+    EXPECT_EQ(CountMapStartGroups(), 4);
+    for (MsnChar& c : g_Platoon) c.selected = 0;
+    for (int16_t i = 0; i < 4; ++i) g_Platoon[30 + i].selected = 1;
+    MissionWorld::mode = 7;
+    MissionWorld::ownSlot = 3;
+    testsupport::SeedRandom(77);
+    ASSERT_EQ(StartMultiplayerMission(), 1);
+    std::set<int32_t> mine;
+    for (int16_t s = 24; s < 32; ++s)
+        if (IsPlacementSlotUsed(s)) mine.insert(GetCharacterCell(s));
+    ASSERT_EQ(mine.size(), 4u);
+    bool oneList = false;
+    for (int16_t list = 0; list < 4; ++list) oneList = oneList || mine == ListCells(list);
+    EXPECT_TRUE(oneList);
+}
+
 // A joiner whose seed never came leaves before drawing anything, so it
 // cannot play on out of step with the others.
 TEST_F(NetworkStartTest, AJoinerWithoutTheSeedStartsNothing) {

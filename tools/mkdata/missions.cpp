@@ -1,10 +1,11 @@
 // The administration tables ("Data/Administ.dat") and the sample missions:
 // the sample map with its mission texts as every campaign map and special
 // mission (Msn_G), as the single scenarios (Single_G, the last without its
-// companion text), as a two-group network map ("Custom_G/Sample.MAP") and
-// as eleven more custom maps (Custom_G), each with its companion text. The
-// files are made by the game's own encoders, so they hold exactly what the
-// builder's save writes (the stamp fixed, so every run makes the same bytes).
+// companion text), as the two- and four-group network maps
+// ("Custom_G/Sample.MAP", "Custom_G/Corners.MAP") and as eleven more custom
+// maps (Custom_G), each with its companion text. The files are made by the
+// game's own encoders, so they hold exactly what the builder's save writes
+// (the stamp fixed, so every run makes the same bytes).
 #include <zlib.h>
 
 #include "map/cells.h"
@@ -39,14 +40,34 @@ Bytes Gzip(const std::vector<uint8_t>& plain) {
 }
 
 // What one mission file of the sample root says: its title and briefing,
-// two start groups for a network game, and whether its companion text is
-// written (a map without it is listed but shows no description).
+// the start groups of a network game (0 for a campaign or custom mission,
+// else 2 or 4), and whether its companion text is written (a map without it
+// is listed but shows no description).
 struct Variant {
     std::string path;   // below the data root, without ".MAP"
-    bool network = false;
+    int groups = 0;
     std::string title, briefing;
     bool withText = true;
 };
+
+// Free ground for a start point: a ground tile, nothing standing on it, no
+// wall or object in the cell.
+bool FreeGround(int16_t x, int16_t y) {
+    const MapCell* c = CellAt(x, y, 0);
+    return c && SlotPresent(c->slot[0]) && !SlotPresent(c->slot[1]) && !SlotPresent(c->slot[2]) &&
+           !SlotPresent(c->slot[3]) && !(c->flags & (CELL_OCCUPIED | CELL_VEHICLE | CELL_MINE));
+}
+
+// Four start points of a list on free ground, walking from (x, y) by
+// (dx, dy); false when the line runs out of the playable area first.
+bool StartLine(int16_t list, int16_t x, int16_t y, int16_t dx, int16_t dy) {
+    int16_t placed = 0;
+    for (; placed < 4 && x >= g_MapBounds.x_min && x < g_MapBounds.x_max && y >= g_MapBounds.y_min &&
+           y < g_MapBounds.y_max;
+         x = int16_t(x + dx), y = int16_t(y + dy))
+        if (FreeGround(x, y)) g_StartLists[list][placed++] = {PackCellIndex(x, y, 0), 1, {}};
+    return placed == 4;
+}
 
 void PlaceClass(int16_t slot, int16_t x, int16_t y, int16_t classCode) {
     InitSoldierByClass(slot, classCode);
@@ -105,7 +126,7 @@ void CampaignContent() {
 }
 
 // The engine holding the sample map and nothing else.
-void SampleMission(bool network) {
+bool SampleMission(int groups) {
     ResetMapModelForTests();
     ResetAllMsnChars();
     ResetItemRecordsForTests();
@@ -124,7 +145,7 @@ void SampleMission(bool network) {
     SetMapName("Msn01");
     BuildSampleMap();
     MissionTextFile& t = g_MissionText;
-    if (network) {
+    if (groups == 2) {
         // Two groups of four on the playable area's west and east edges.
         for (int16_t i = 0; i < 4; ++i) {
             g_StartLists[0][i] = {PackCellIndex(47, int16_t(40 + 2 * i), 0), 1, {}};
@@ -132,6 +153,17 @@ void SampleMission(bool network) {
         }
         t.briefing = "Two groups meet at the bridge. The last side standing wins.";
         t.title = "Sample: Bridge Skirmish";
+    } else if (groups == 4) {
+        // Four groups of four, one from each edge of the playable area.
+        const MapBounds b = g_MapBounds;
+        const int16_t cx = int16_t((b.x_min + b.x_max) / 2), cy = int16_t((b.y_min + b.y_max) / 2);
+        if (!StartLine(0, int16_t(b.x_min + 1), int16_t(cy - 3), 0, 1) ||
+            !StartLine(1, int16_t(b.x_max - 2), int16_t(cy - 3), 0, 1) ||
+            !StartLine(2, int16_t(cx - 3), int16_t(b.y_min + 1), 1, 0) ||
+            !StartLine(3, int16_t(cx - 3), int16_t(b.y_max - 2), 1, 0))
+            return false;
+        t.briefing = "Four groups close in on the village from every side. The last side standing wins.";
+        t.title = "Sample: Four Corners";
     } else {
         CampaignContent();
         t.tokenText[0] = "Reach the bridge and hold it.";
@@ -140,12 +172,12 @@ void SampleMission(bool network) {
         t.briefing = "Take the village of Sample. Hold the bridge until relieved.";
         t.title = "Mission 1: The Bridge";
     }
+    return true;
 }
 
 bool AddMission(std::vector<NamedFile>* out, const Variant& v) {
     const std::string& path = v.path;
-    const bool network = v.network;
-    SampleMission(network);
+    if (!SampleMission(v.groups)) return false;
     if (!v.title.empty()) g_MissionText.title = v.title;
     if (!v.briefing.empty()) g_MissionText.briefing = v.briefing;
     std::vector<uint8_t> plain;
@@ -154,7 +186,7 @@ bool AddMission(std::vector<NamedFile>* out, const Variant& v) {
     // The companion's counts and size are the body's: the lobby and the
     // choosers read them from the text, the game plays the body.
     for (int16_t p = 0; p < kMissionStartLists; ++p)
-        if (CountStartPoints(p) != (network && p < 2 ? 4 : 0)) return false;
+        if (CountStartPoints(p) != (p < v.groups ? 4 : 0)) return false;
     Bytes map = Gzip(plain);
     if (map.empty() || plain.size() != kFileHeaderBytes + 1214549) return false;
     out->push_back({path + ".MAP", std::move(map)});
@@ -183,10 +215,10 @@ const char* const kCustom[11] = {"Ambush", "Bridgehead", "Crossroads", "Depot", 
 std::vector<Variant> ChooserMissions() {
     std::vector<Variant> out;
     // Stage 1 keeps the sample mission's own texts.
-    out.push_back({"Msn_G/Kasserin", false, "", "", true});
+    out.push_back({"Msn_G/Kasserin", 0, "", "", true});
     for (int k = 1; k < 18; ++k) {
         const std::string name = kCampaign[k].name;
-        out.push_back({std::string("Msn_G/") + kCampaign[k].file, false,
+        out.push_back({std::string("Msn_G/") + kCampaign[k].file, 0,
                        (k < 15 ? "Mission " + std::to_string(k + 1) + ": " : std::string()) + name,
                        "Campaign mission at " + name + ". Take the village and hold the bridge until relieved.", true});
     }
@@ -194,12 +226,14 @@ std::vector<Variant> ChooserMissions() {
     // companion text.
     for (int k = 0; k < 15; ++k) {
         const std::string name = kCampaign[k].name;
-        out.push_back({std::string("Single_G/") + kCampaign[k].file, false, "Scenario: " + name,
+        out.push_back({std::string("Single_G/") + kCampaign[k].file, 0, "Scenario: " + name,
                        "A single scenario at " + name + ": take the village of Sample and hold its bridge.", k != 14});
     }
-    out.push_back({"Custom_G/Sample", true, "", "", true});
+    // The network maps: two and four start groups.
+    out.push_back({"Custom_G/Sample", 2, "", "", true});
+    out.push_back({"Custom_G/Corners", 4, "", "", true});
     for (const char* name : kCustom)
-        out.push_back({std::string("Custom_G/") + name, false, std::string("Custom: ") + name,
+        out.push_back({std::string("Custom_G/") + name, 0, std::string("Custom: ") + name,
                        std::string("A custom mission called ") + name +
                            ". One squad, one village, one bridge; the description runs on long enough to wrap over "
                            "several rows of the chooser's description list.",
