@@ -345,3 +345,59 @@ TEST_F(MovementTest, WallSlotOfAStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MovementTest, ABlockedNextCellEndsTheMoveWithTheMarksPutBack) {
+    Soldier(0, 100, 85, 3, 0);
+    // A friend on the way whose body the search did not see, and an enemy
+    // behind the mover whom nobody of the side sees.
+    Soldier(5, 103, 85, 3, 0);
+    SetSoldierBodyCells(5, 0);
+    Soldier(20, 95, 85, 7, 1, true);
+    EXPECT_EQ(Move(106, 85), -1);
+    ExpectAt(0, 102, 85, "blocked");
+    EXPECT_EQ(MsnCharAt(0)->ap, 50 - 2 * 2);
+    // The unseen enemy is not drawn: his cell's mark was put back.
+    EXPECT_EQ(g_TeamTable[0].seenMask & (1ULL << 20), 0u);
+    EXPECT_EQ(IsCellOccupied(95, 85, 0), 0);
+}
+
+TEST_F(MovementTest, NetworkStepsExchangeTheirResult) {
+    RulesHooks.GameMode = [] { return int16_t(7); };
+    AnimViewHooks.MissionTurnCount = [] { return int16_t(3); };
+    AnimViewHooks.SidePlayerName = [](int16_t) { return "Anna"; };
+    const struct {
+        const char* name;
+        int16_t control;
+        int32_t reply;
+        int16_t endX;
+        int32_t sent;
+    } cases[] = {
+        {"this machine's side sends each result", 1, 0, 105, 0},
+        {"another machine's side: a reply of 1 stops it", 2, 1, 101, -99},
+        {"another machine's side: a reply of 0 goes on", 2, 0, 105, -99},
+    };
+    static int32_t reply = 0;
+    AnimViewHooks.NetWaitStepResult = [] { return reply; };
+    for (const auto& k : cases) {
+        g_log.sent = -99;
+        reply = k.reply;
+        g_TeamTable[0].control = k.control;
+        Soldier(0, 100, 85, 3, 0);
+        EXPECT_EQ(Move(105, 85), 1) << k.name;
+        ExpectAt(0, k.endX, 85, k.name);
+        EXPECT_EQ(g_log.sent, k.sent) << k.name;
+        SetSoldierBodyCells(0, 0);
+    }
+    // A reaction in a network game is told in the chat line.
+    g_TeamTable[0].control = 1;
+    Soldier(0, 100, 85, 3, 0);
+    Soldier(20, 106, 85, 7, 1, true);
+    testsupport::ScriptRandom({0, 0, 0, 0});
+    EXPECT_EQ(Move(110, 85), 1);
+    ASSERT_EQ(g_log.chat.size(), 1u);
+    EXPECT_NE(g_log.chat[0].find("Turn 3: Anna"), std::string::npos) << g_log.chat[0];
+}
+
+}  // namespace
