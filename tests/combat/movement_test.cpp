@@ -401,3 +401,30 @@ TEST_F(MovementTest, NetworkStepsExchangeTheirResult) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MovementTest, AClosedDoorOnTheWayIsOpenedAndPaidFor) {
+    // An open door: only its corner post stops anything; the closed one
+    // turns into it.
+    constexpr int16_t kDoorOpen = 26;
+    TileAttribute& a = g_TileAttributes[kDoorOpen];
+    a = g_TileAttributes[kDoorLeft];
+    a.stopMove = a.stopSight = 0x1u | (0x1u << 9) | (0x1u << 18);
+    TileDefinition& open = g_TileDefinitions[1][kDoorOpen];
+    open = g_TileDefinitions[1][kDoorLeft];
+    open.attribute = kDoorOpen;
+    open.type = 33;
+    open.specialLink = kDoorLeft;
+    g_TileDefinitions[1][kDoorLeft].specialLink = kDoorOpen;
+    for (int16_t y = kY0; y <= kY1; ++y) PutTile(103, y, 0, 1, y == 85 ? kDoorLeft : kWallLeft);
+    RebuildGrids();
+    Soldier(0, 100, 85, 3, 0);
+    EXPECT_EQ(Move(106, 85), 1);
+    ExpectAt(0, 106, 85, "door");
+    EXPECT_EQ(MsnCharAt(0)->ap, 50 - 6 * 2 - 4);
+    EXPECT_EQ(SlotIndex(CellSlotAt(103, 85, 0, 1)), kDoorOpen);
+    for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << b.caption << ": " << b.text;
+}
+
+}  // namespace
