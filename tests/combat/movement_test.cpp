@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "action_fixture.h"
 #include "anim/anim.h"
@@ -425,6 +427,46 @@ TEST_F(MovementTest, AClosedDoorOnTheWayIsOpenedAndPaidFor) {
     EXPECT_EQ(MsnCharAt(0)->ap, 50 - 6 * 2 - 4);
     EXPECT_EQ(SlotIndex(CellSlotAt(103, 85, 0, 1)), kDoorOpen);
     for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << b.caption << ": " << b.text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MovementTest, OddStepsShowTheirBoxesAndGoOn) {
+    const struct {
+        const char* name;
+        int16_t posture, moveMode, captured, carrying;
+        std::vector<std::string> boxes;
+        int16_t action;
+    } cases[] = {
+        {"kneeling", 2, 1, 0, 0, {"Error in char height for animation queue"}, 1},
+        {"a captive running", 4, 2, 1, 0, {Text(194)}, 33},
+        {"a captive kneeling", 2, 1, 1, 0, {"Error in char height for animation queue", Text(195)}, 33},
+        {"a carrier running", 4, 2, 0, 1, {Text(196)}, 47},
+        {"a plain walker", 4, 0, 0, 0, {}, 1},
+    };
+    for (const auto& k : cases) {
+        plat::ClearMessageBoxLog();
+        Soldier(0, 100, 85, 3, 0, false, k.posture);
+        MsnChar* c = MsnCharAt(0);
+        c->moveMode = k.moveMode;
+        c->captured = k.captured;
+        SetCharacterLink(0, k.carrying ? 5 : -1);
+        EXPECT_EQ(prim_StepCharacter(0, 101, 85, 0), 0) << k.name;
+        ExpectAt(0, 101, 85, k.name);
+        EXPECT_EQ(c->animAction, k.action) << k.name;
+        const auto& log = plat::MessageBoxLog();
+        ASSERT_EQ(log.size(), k.boxes.size()) << k.name;
+        for (size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].text, k.boxes[i]) << k.name;
+        SetCharacterLink(0, -1);
+        SetSoldierBodyCells(0, 0);
+    }
+    // A standing soldier in no gait walks from now on.
+    EXPECT_EQ(MsnCharAt(0)->moveMode, 1);
+    // A cell outside the map is no step.
+    EXPECT_EQ(prim_StepCharacter(0, 130, 85, 0), 0);
+    ExpectAt(0, 101, 85, "outside");
 }
 
 }  // namespace
