@@ -236,3 +236,23 @@ TEST_F(ReactionWorkerTest, ThreadedAndDirectMovesEndAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReactionTest, ASelfHostileMoverIsReportedOnTheMainThreadOnce) {
+    // Bad data: his allies do not include his own nation, so he counts as
+    // his own enemy. The pass only notes it; the box waits for the main
+    // thread.
+    Soldier(0, 100, 85, 3, 0);
+    MsnCharAt(0)->nationBit = 2;
+    RefreshSight();
+    testsupport::ScriptRandom({0});
+    DetectReaction(0);
+    EXPECT_TRUE(plat::MessageBoxLog().empty());
+    ReportPendingReactionError();
+    ReportPendingReactionError();
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(plat::MessageBoxLog()[0].caption, "DETECTION ERROR");
+}
+
+}  // namespace
