@@ -129,6 +129,32 @@ struct AnimViewHookTable {
     // 2 walk), and the explosion of the blast cells.
     void (*Footstep)(int16_t ground, int16_t foot, int16_t gait) = nullptr;
     void (*ExplosionSound)() = nullptr;
+    // Game flow the soldier orders reach (local messages: PrimHooks). The
+    // panel's minimap; the viewing
+    // side kept on the side whose view is shown; the panel's housekeeping of
+    // a reaction turn (hide, menu refresh, input on, the panel's menu
+    // rectangle copied to the screen); a line in the chat list.
+    void (*RedrawPanelMinimap)() = nullptr;
+    void (*UpdateViewingSide)() = nullptr;
+    void (*HideInterfacePanel)(int16_t sound) = nullptr;
+    void (*InterfaceMenuRefresh)(int16_t on) = nullptr;
+    void (*SetPanelInputEnabled)(int16_t on) = nullptr;
+    void (*CopyPanelMenuToScreen)() = nullptr;
+    void (*ChatLine)(const char* text) = nullptr;
+    // The whole view is redrawn once the running order ends.
+    void (*RequestAfterActionRefresh)() = nullptr;
+    // Damage added the common way (a carried soldier dies with it); null:
+    // added to the record, saturating.
+    void (*AddCharacterDamage)(int16_t soldier, int16_t points) = nullptr;
+    // The control panel's state (2 shown with its minimap); the mission's
+    // turn number; the name of the player who commands a side.
+    int16_t (*ControlPanelState)() = nullptr;
+    int16_t (*MissionTurnCount)() = nullptr;
+    const char* (*SidePlayerName)(int16_t side) = nullptr;
+    // A network game's step result: sent by the machine owning the current
+    // side, awaited by every other.
+    void (*NetSendStepResult)(int32_t value) = nullptr;
+    int32_t (*NetWaitStepResult)() = nullptr;
 };
 extern AnimViewHookTable AnimViewHooks;
 

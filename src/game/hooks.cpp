@@ -245,6 +245,13 @@ void RunGame() {
     // standing there.
     MapHooks.MarkCharsToRedraw = Target_MarkCharsToRedraw;
     MapHooks.RedrawMarkedChars = Target_RedrawMarkedChars;
+    // The soldier orders: the sighting asks whether a soldier is mid-step,
+    // damage goes through the common routine, a network game exchanges
+    // each step's result.
+    RulesHooks.IsSoldierInStep = [](int16_t n) -> int16_t { return AnimSlotAt(n) ? AnimSlotAt(n)->inStep : 0; };
+    AnimViewHooks.AddCharacterDamage = AddCharacterDamage;
+    AnimViewHooks.NetSendStepResult = [](int32_t r) { NetSendEventAll(11, r, 0, 0, 0, 0); };
+    AnimViewHooks.NetWaitStepResult = [] { return NetWaitReplyInLoop(); };
     GameStartup();
 }
 

@@ -1,0 +1,136 @@
+#include "action_fixture.h"
+
+#include <algorithm>
+
+#include "anim/anim.h"
+#include "combat/anim_slots.h"
+#include "combat/prim_common.h"
+#include "combat/reactions.h"
+#include "combat/sight.h"
+#include "combat/stop_bits.h"
+#include "core/core.h"
+#include "core/hooks.h"
+#include "core/texts.h"
+#include "map/block_index.h"
+#include "map/cells.h"
+#include "map/characters.h"
+#include "platform/platform.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "rules/rules.h"
+#include "rules/rules_hooks.h"
+#include "rules/teams.h"
+
+namespace combattest {
+
+ActionLog g_log;
+
+void ActionTest::SetUp() {
+    CombatTest::SetUp();
+    AnimEngineResetForTests();
+    ResetAnimSlotsForTests();
+    ResetAnimQueueForTests();
+    ResetAnimPlayersForTests();
+    ResetReactionsForTests();
+    ResetSightingForTests();
+    ResetTeamRecordsForTests();
+    plat::ClearMessageBoxLog();
+    g_log = ActionLog{};
+    const std::string root = KEZ_SAMPLE_ROOT;
+    g_StartDirectory = root.substr(0, root.size() - 7);
+    ASSERT_EQ(LoadTextList(root + "/Data/KEZ.TXT"), 1);
+    ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
+    ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
+    AnimEngineSetDrawEnabled(0);
+    AnimEngineSetPause(0);
+    CreateCharAnims();
+    plat::UseFakeClock(true, 5000);
+    CoreHooks.StormEffectsTick = [] { plat::AdvanceFakeTime(1); };
+    g_AnimPacing = 100;
+    AnimQueue[0] = -1;
+    RulesHooks.SB_SetStopBit = SB_SetStopBit;
+    RulesHooks.sightMatrix = &SightMatrix[0][0];
+    RulesHooks.IsSoldierInStep = [](int16_t n) -> int16_t { return AnimSlotAt(n) ? AnimSlotAt(n)->inStep : 0; };
+    RulesHooks.PostCharacterEvent = [](AIEvent e) -> int32_t {
+        g_log.events.push_back(e);
+        return 0;
+    };
+    PrimHooks.ShowLocalMessage = [](const char* text, int16_t, int16_t) -> int16_t {
+        g_log.messages.push_back(text);
+        return 0;
+    };
+    AnimViewHooks.RequestAfterActionRefresh = [] { ++g_log.afterActionRefresh; };
+    AnimViewHooks.ChatLine = [](const char* text) { g_log.chat.push_back(text); };
+    AnimViewHooks.NetSendStepResult = [](int32_t v) { g_log.sent = v; };
+    for (int16_t side = 0; side < 2; ++side) {
+        InitTeamRecord(side);
+        g_TeamTable[side].inPlay = 1;
+        g_TeamTable[side].control = 1;
+    }
+    Ground(kX0, kY0, kX1, kY1, 0);
+    RebuildGrids();
+    ResetBlockIndex();
+}
+
+void ActionTest::TearDown() {
+    CoreHooks.StormEffectsTick = nullptr;
+    plat::UseFakeClock(false);
+    AnimViewHooks = AnimViewHookTable{};
+    RulesHooks = RulesHookTable{};
+    AnimEngineResetForTests();
+    ResetAnimSlotsForTests();
+    ResetAnimQueueForTests();
+    ResetReactionsForTests();
+    ResetSightingForTests();
+    ResetTextsForTests();
+    g_AnimPacing = 0;
+    g_StartDirectory.clear();
+    CombatTest::TearDown();
+}
+
+void ActionTest::Soldier(int16_t n, int16_t x, int16_t y, int16_t facing, int16_t team, bool german,
+                         int16_t posture) {
+    PlaceSoldier(n, x, y, 0, posture, facing, team);
+    MsnChar* c = MsnCharAt(n);
+    c->spriteType = german ? 8 : 0;
+    c->nationBit = german ? 2 : 1;
+    c->alliedMask = german ? 22 : 13;
+    c->ap = 50;
+    c->moveMode = 1;
+    c->heldItem = -1;
+    c->mayAct = 1;
+    c->turnMoveMode = 255;
+    // Nothing carried.
+    for (auto& loc : c->mesh)
+        for (auto& col : loc)
+            for (int16_t& v : col) v = -1;
+    for (int i = 0; i < 3; ++i) c->prevCell[i] = c->cell[i];
+    SetCharacterClassCode(n, int16_t(c->spriteType * 8 + ((facing + 4) & 7)));
+    ModifyCharAnim(n);
+    c->facing = facing;
+    SetSoldierBodyCells(n, 1);
+}
+
+std::string ActionTest::Text(int16_t n) {
+    std::string t;
+    GetTextString(n, &t);
+    return t;
+}
+
+// Local messages go out without the text's line end.
+bool ActionTest::Said(int16_t n) const {
+    auto bare = [](std::string t) {
+        while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+        return t;
+    };
+    const std::string t = bare(Text(n));
+    return std::any_of(g_log.messages.begin(), g_log.messages.end(), [&](const std::string& m) { return bare(m) == t; });
+}
+
+void ActionTest::RefreshSight() {
+    RefreshSightMatrix();
+    UpdateTeamVisibility(0);
+    UpdateLocalTeamVisibility();
+}
+
+}  // namespace combattest

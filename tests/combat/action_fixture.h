@@ -1,0 +1,42 @@
+// Soldier orders on a small map made by code, over the real animation engine
+// and the sample animation files, with the fake clock: the map lies far off
+// the view, so frames run unpaced and nothing needs a display.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "combat_fixture.h"
+#include "records/soldier.h"
+
+namespace combattest {
+
+// What the orders asked of game flow.
+struct ActionLog {
+    std::vector<std::string> messages;   // local messages
+    std::vector<AIEvent> events;         // posted to the computer opponent
+    std::vector<std::string> chat;
+    int afterActionRefresh = 0;
+    int32_t sent = -99;                   // step result sent to the network
+};
+extern ActionLog g_log;
+
+class ActionTest : public CombatTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A soldier on the test ground ready to act: side = team, American
+    // (sprite type 0) or German (8), standing, walking, 50 points.
+    void Soldier(int16_t n, int16_t x, int16_t y, int16_t facing, int16_t team, bool german = false,
+                 int16_t posture = 4);
+    // The text of number n as the text file has it.
+    static std::string Text(int16_t n);
+    bool Said(int16_t n) const;
+    // Sight as after the last step: matrix and both sides' masks.
+    void RefreshSight();
+};
+
+// The ground of every test: flat, x 90..129, y 70..99, level 0.
+constexpr int16_t kX0 = 90, kY0 = 70, kX1 = 129, kY1 = 99;
+
+}  // namespace combattest
