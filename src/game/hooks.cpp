@@ -213,7 +213,7 @@ void RunGame() {
     RulesHooks.RefreshSightMatrix = RefreshSightMatrix;
     RulesHooks.VisRebuildGrid = VisRebuildGrid;
     RulesHooks.SB_RebuildGrid = SB_RebuildGrid;
-    RulesHooks.KillSoldier = KillSoldier;
+    RulesHooks.KillSoldier = [](int16_t s) { KillSoldier(s); };
     RulesHooks.DrawMinimapAll = [] { RefreshMinimap(1); };
     RulesHooks.RandomResetDrawCounts = RandomResetDrawCounts;
     RulesHooks.CampaignMissionNumber = [] { return g_CampaignStage; };
