@@ -15,7 +15,6 @@ int16_t Target_ReadInDmgAreas() { return 1; }
 void KillSoldier(int16_t soldier) {
     if (MsnChar* c = MsnCharAt(soldier)) c->damage = 100;
 }
-void ClearSoldierByteFlags() {}
 
 // Reactions and mines: nobody reacts, nothing lies in the mover's way.
 int32_t DetectReaction(int16_t) { return -1; }

@@ -22,6 +22,9 @@
 #include "combat/combat.h"
 #include "combat/sight.h"
 #include "combat/stop_bits.h"
+#include "map/view.h"
+#include "records/soldier.h"
+#include "sound/sound.h"
 #include "startup/options.h"
 
 namespace {
@@ -184,6 +187,26 @@ void RunGame() {
     // The soldier rules reach game flow through these.
     RulesHooks.GameMode = [] { return g_GameMode; };
     RulesHooks.sightMatrix = &SightMatrix[0][0];
+    // The per-turn rules recompute sight, and the event sounds play through
+    // the sound engine (silent without a device).
+    RulesHooks.RefreshSightMatrix = RefreshSightMatrix;
+    RulesHooks.PlaySound = CS_PlaySound;
+    RulesHooks.SetSoundVolume = CS_SetSoundVolume;
+    // A newly selected soldier is shown: with the control panel up the view
+    // goes to his level and is centred on him beside the panel.
+    RulesHooks.ShowSelectedSoldier = [](int16_t slot) {
+        RefreshViewNoBlit();
+        const MsnChar* c = MsnCharAt(slot);
+        if (c && MapHooks.ControlPanelShown && MapHooks.ControlPanelShown() == 2) {
+            SetViewLevel(c->cell[2]);
+            CentreViewOnCellPanel(c->cell[0], c->cell[1], c->cell[2]);
+            PresentFrame();
+            FlipView();
+            RedrawView();
+            RedrawCursor(0);
+        }
+        BlitView();
+    };
     GameStartup();
 }
 

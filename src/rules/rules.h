@@ -35,7 +35,12 @@ int16_t ReadPlatoonData();
 int16_t PLATOON_FindNthSelected(int16_t n);   // the roster record, -1 when none
 void TransferPlatoonToMsnChar(int16_t record, int16_t slot);
 void TransferMsnCharToPlatoon(int16_t soldier);
+// Campaign and single scenario, and a restart: the roster's soldiers off
+// the map, the mission set up, the bonus points cleared unless game flow
+// keeps them; 1.
 int16_t RestartMission();
+// The common mission set-up (built with the mission start rules).
+void SetupMission();
 int16_t StartMission(const char* map);
 int16_t StartMultiplayerMission();
 void EvacuateSoldiers();
@@ -44,7 +49,9 @@ void RefreshMissionView();
 
 // ---- Mission state the soldier rules read --------------------------------------
 // Set once the player's nation has a player-controlled soldier on the map.
-extern int32_t g_PlayerNationPresent;
+// It is the saved game's turn-state word, so it is saved and loaded with
+// the game.
+extern int32_t& g_PlayerNationPresent;
 // The mission is won and play goes on.
 extern int32_t g_PlayOnAfterVictory;
 // The five reinforcement trigger flags of the turn (kind 0..4).
