@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kAdminLine = 129;   // 128 characters and the terminator
 constexpr int kRankTop = 8;
-constexpr int kAwardSlots = 20;
 constexpr int16_t kAmerican = 1;
 
 void Report(const char* text) {

@@ -18,12 +18,15 @@
 #include "display/ports.h"
 #include "map/engine_reset.h"
 #include "map/map.h"
+#include "map/map_body.h"
 #include "map/object_sets.h"
 #include "map/renderer.h"
 #include "map/view.h"
 #include "platform/platform.h"
 #include "records/mission.h"
+#include "records/game_tables.h"
 #include "rules/map_rules.h"
+#include "rules/mapfiles.h"
 #include "rules/rules.h"
 #include "rules_fixture.h"
 #include "sample_root.h"
@@ -44,6 +47,8 @@ protected:
         MissionRulesTest::SetUp();
         ResetOptionsForTests();
         ResetMapRulesForTests();
+        ResetMapFilesForTests();
+        ResetGameTablesForTests();
         InitSpriteTables();
         plat::ProcessInit(0, nullptr);
         g_StartDirectory = plat::ProgramFolder();
@@ -56,6 +61,10 @@ protected:
         ResetEngineForTests();
         ResetOptionsForTests();
         ResetMapRulesForTests();
+        // The map's texts and tables are the next test's otherwise.
+        ResetMapFilesForTests();
+        ResetMapBodyForTests();
+        ResetGameTablesForTests();
         MissionRulesTest::TearDown();
     }
     void LoadSamplePalette() {
