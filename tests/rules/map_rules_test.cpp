@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "display/palette.h"
 #include "map/characters.h"
+#include "map/engine_reset.h"
+#include "map/map.h"
 #include "map/tokens.h"
 #include "records/game_tables.h"
 #include "records/mission.h"
@@ -116,6 +119,25 @@ TEST_F(MapRulesTest, DarknessFollowsTheHourAndTheSwitch) {
     }
     EXPECT_EQ(0, DarknessForHour(-1));
     EXPECT_EQ(0, DarknessForHour(INT16_MAX));
+}
+
+// The options are applied at start-up before any map (and so before the
+// dark palettes) exists: the level is kept, the palette left alone.
+TEST_F(MapRulesTest, NoDarkPaletteBeforeAMapIsSetUp) {
+    ResetEngineForTests();
+    ASSERT_NE(1, IsEngineReady());
+    PalEntry saved[256];
+    std::memcpy(saved, GamePalette, sizeof saved);
+    for (int i = 0; i < 256; ++i) GamePalette[i] = PalEntry{uint8_t(i), 7, uint8_t(255 - i), 1};
+    GameOptions.toggle1 = 1;
+    g_MissionRecord.hourNow = 1;
+    PlayAmbientByTime();
+    EXPECT_EQ(11, DarknessLevel);
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(i, GamePalette[i].red);
+        EXPECT_EQ(7, GamePalette[i].green);
+    }
+    std::memcpy(GamePalette, saved, sizeof saved);
 }
 
 // Captives: who keeps him captured, by a table of guards; a released
