@@ -3,6 +3,7 @@
 // and the queue that plays several slots together in draw order.
 #pragma once
 #include <cstdint>
+#include "rules/event_sounds.h"    // footsteps and item sounds
 #include "rules/mission_start.h"   // MissionTurnCount
 
 struct Sprite;
@@ -213,10 +214,6 @@ void AnimateFire(int16_t slot);
 // Only a standing soldier fidgets.
 void AnimateIdle(int16_t slot);
 
-// Built by the per-turn map rules and event sounds: a footstep (1 played,
-// 0 sound effects off) and an item's sound (1, or -1 when it has none).
-int16_t PlayCharacterEventSound(int16_t type, int16_t foot, int16_t gait);
-int16_t PlayItemSound(int16_t def, int16_t category, int16_t event);
 
 void ResetAnimSlotsForTests();
 void ResetAnimQueueForTests();

@@ -22,4 +22,3 @@ void KillSoldier(int16_t soldier);
 int32_t DetectReaction(int16_t mover);
 int32_t CheckReactionCell();
 int32_t CheckReactionArea();
-void ClearSoldierByteFlags();

@@ -16,7 +16,6 @@ int16_t Target_ReadInDmgAreas() { return 1; }
 void KillSoldier(int16_t soldier) {
     if (MsnChar* c = MsnCharAt(soldier)) c->damage = 100;
 }
-void ClearSoldierByteFlags() {}
 
 // Doors until they are built with the items: the door the soldier faces is
 // swapped for its partner tile (open for closed), 4 points.
@@ -35,11 +34,5 @@ int16_t prim_UseDoor(int16_t s) {
     VisRefreshCell(x, y, l);
     return 1;
 }
-// The per-turn map rules' trigger after a move and the item sounds, until
-// they are built.
-#include "combat/mines.h"
-void CheckObjectTriggersOnMove() {}
 
 
-// The event sounds, until the map rules exist: nothing heard.
-int16_t PlayCharacterEventSound(int16_t, int16_t, int16_t) { return 0; }

@@ -16,6 +16,7 @@
 #include "menu/menu.h"
 #include "net/net.h"
 #include "platform/platform.h"
+#include "rules/map_rules.h"
 #include "rules/rules.h"
 #include "sound/sound.h"
 #include "sprite/sprite_sets.h"

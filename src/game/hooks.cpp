@@ -29,6 +29,9 @@
 #include "combat/sight.h"
 #include "combat/sight_lines.h"
 #include "combat/stop_bits.h"
+#include "map/view.h"
+#include "records/soldier.h"
+#include "sound/sound.h"
 #include "startup/options.h"
 
 namespace {
@@ -252,6 +255,25 @@ void RunGame() {
     AnimViewHooks.AddCharacterDamage = AddCharacterDamage;
     AnimViewHooks.NetSendStepResult = [](int32_t r) { NetSendEventAll(11, r, 0, 0, 0, 0); };
     AnimViewHooks.NetWaitStepResult = [] { return NetWaitReplyInLoop(); };
+    // The per-turn rules recompute sight, and the event sounds play through
+    // the sound engine (silent without a device).
+    RulesHooks.PlaySound = CS_PlaySound;
+    RulesHooks.SetSoundVolume = CS_SetSoundVolume;
+    // A newly selected soldier is shown: with the control panel up the view
+    // goes to his level and is centred on him beside the panel.
+    RulesHooks.ShowSelectedSoldier = [](int16_t slot) {
+        RefreshViewNoBlit();
+        const MsnChar* c = MsnCharAt(slot);
+        if (c && MapHooks.ControlPanelShown && MapHooks.ControlPanelShown() == 2) {
+            SetViewLevel(c->cell[2]);
+            CentreViewOnCellPanel(c->cell[0], c->cell[1], c->cell[2]);
+            PresentFrame();
+            FlipView();
+            RedrawView();
+            RedrawCursor(0);
+        }
+        BlitView();
+    };
     GameStartup();
 }
 

@@ -21,6 +21,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/equipment.h"
+#include "rules/event_sounds.h"
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
 #include "rules/outfit_shared.h"

@@ -20,6 +20,7 @@
 #include "records/pools.h"
 #include "records/roster.h"
 #include "rules/equipment.h"
+#include "rules/event_sounds.h"
 #include "rules/outfit_shared.h"
 #include "rules/platoon.h"
 #include "rules/rules.h"

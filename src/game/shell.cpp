@@ -311,19 +311,5 @@ void ClearRosterWounds() {
 // from the roster goes back to it.
 void DebriefCampaignSquad() {
     if (g_GameMode != kModeCampaign) return;
-    for (int16_t slot = 0; slot < kMissionSlots; ++slot) {
-        MsnChar& c = g_MsnChar[slot];
-        if (c.rosterLink < 0) continue;
-        if (c.nationBit & 1) {
-            if (ADMIN_GetMisconductLevel(slot) == -1)
-                c.promotionPoints = int16_t(c.promotionPoints + c.bonusPoints);
-            else
-                c.bonusPoints = 0;
-            ADMIN_PromoteSoldier(slot);
-            ADMIN_AwardMedals(slot);
-        }
-        TransferMsnCharToPlatoon(slot);
-    }
-    for (int16_t index = 0; index < kRosterRecords; ++index)
-        if (g_Platoon[index].nationBit & 1) ADMIN_GetRosterMisconductLevel(index);
+    ADMIN_EndCampaignMission();
 }

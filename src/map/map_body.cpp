@@ -21,6 +21,7 @@
 #include "map/view.h"
 #include "records/byte_codec.h"
 #include "records/game_tables.h"
+#include "records/roster.h"
 #include "records/team.h"
 
 uint8_t g_SparePoints[kSparePointBytes];
@@ -103,7 +104,7 @@ void Capture(EngineImage* e, bool saved) {
     if (!saved) return;   // the rest only a saved game carries
     e->marker.flag = g_RedrawSpriteFlag;
     e->marker.character = g_RedrawSpriteChar;
-    std::memcpy(e->roster, g_RosterChars, sizeof(e->roster));
+    std::memcpy(e->roster, g_Platoon, sizeof(e->roster));
     std::memcpy(e->teams, g_TeamTable, sizeof(e->teams));
     e->turn = g_TurnState;
     // The sides in play are the rules' own; the block carries them.
@@ -146,7 +147,7 @@ void Apply(const EngineImage& e, bool saved) {
     if (!saved) return;
     g_RedrawSpriteFlag = e.marker.flag;
     g_RedrawSpriteChar = e.marker.character;
-    std::memcpy(g_RosterChars, e.roster, sizeof(e.roster));
+    std::memcpy(g_Platoon, e.roster, sizeof(e.roster));
     std::memcpy(g_TeamTable, e.teams, sizeof(e.teams));
     g_TurnState = e.turn;
     CurrentSide = int16_t(e.turn.currentSide);
@@ -502,7 +503,7 @@ void PutEngineBlock(ByteWriter& w, const EngineImage& e) {
     w.S32(e.turn.viewingSide);
     w.U64(e.turn.localSeenMask);
     w.U64(e.turn.currentSeenMask);
-    w.S32(e.turn.objectiveSwitch);
+    w.S32(e.turn.playerNationPresent);
     PutImage(w, e.support);
     w.Bytes(e.flagsBackup, sizeof(e.flagsBackup));
     w.Bytes(e.flags, sizeof(e.flags));
@@ -550,7 +551,7 @@ void GetEngineBlock(ByteReader& r, EngineImage* e) {
     e->turn.viewingSide = r.S32();
     e->turn.localSeenMask = r.U64();
     e->turn.currentSeenMask = r.U64();
-    e->turn.objectiveSwitch = r.S32();
+    e->turn.playerNationPresent = r.S32();
     GetImage(r, &e->support);
     r.Bytes(e->flagsBackup, sizeof(e->flagsBackup));
     r.Bytes(e->flags, sizeof(e->flags));

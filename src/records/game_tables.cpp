@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "records/packed_cell.h"
+#include "records/roster.h"
 
-MsnChar g_RosterChars[kRosterRecords];
 TurnState g_TurnState;
 SupportQueue g_SupportQueue;
 uint8_t g_SoldierFlagsBackup[kMissionSlots];
@@ -203,7 +203,7 @@ void ResetGameTablesForTests() {
     InitMissionRecord();
     ClearAllReinforcements();
     ResetTeamRecordsForTests();
-    std::memset(g_RosterChars, 0, sizeof(g_RosterChars));
+    std::memset(g_Platoon, 0, sizeof(g_Platoon));
     g_TurnState = TurnState{};
     g_SupportQueue = SupportQueue{};
     std::memset(g_SoldierFlagsBackup, 0, sizeof(g_SoldierFlagsBackup));

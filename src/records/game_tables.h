@@ -41,9 +41,8 @@ struct TurnState {
     int32_t viewingSide;
     uint64_t localSeenMask;
     uint64_t currentSeenMask;
-    int32_t objectiveSwitch;
+    int32_t playerNationPresent;   // the rules' g_PlayerNationPresent
 };
-extern MsnChar g_RosterChars[kRosterRecords];
 extern TurnState g_TurnState;
 extern SupportQueue g_SupportQueue;
 extern uint8_t g_SoldierFlagsBackup[kMissionSlots];

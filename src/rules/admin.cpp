@@ -12,8 +12,11 @@
 #include "core/log.h"
 #include "core/texts.h"
 #include "display/random.h"
+#include "map/characters.h"
 #include "records/game_tables.h"
+#include "records/roster.h"
 #include "records/soldier.h"
+#include "rules/mission_start.h"
 #include "rules/rules.h"
 #include "rules/stats.h"
 #include "rules/rules_hooks.h"
@@ -28,7 +31,7 @@ namespace {
 
 constexpr int kAdminLine = 129;   // 128 characters and the terminator
 constexpr int kRankTop = 8;
-constexpr int kAwardSlots = 20;
+constexpr int16_t kAmerican = 1;
 
 void Report(const char* text) {
     const std::string line = std::string("Admin: ") + text;
@@ -94,7 +97,7 @@ int16_t ReadSection(std::FILE* f, const Section& s) {
 }
 
 MsnChar* Slot(int16_t slot) { return slot >= 0 && slot < kMissionSlots ? &g_MsnChar[slot] : nullptr; }
-MsnChar* Roster(int16_t index) { return index >= 0 && index < kRosterRecords ? &g_RosterChars[index] : nullptr; }
+MsnChar* Roster(int16_t index) { return index >= 0 && index < kRosterRecords ? &g_Platoon[index] : nullptr; }
 
 int16_t PointsToPromotion(const MsnChar* c) {
     if (!c || c->rank < 0 || c->rank >= kRankTop) return -1;
@@ -280,6 +283,33 @@ void ADMIN_GetRosterMisconductLevel(int16_t index) {
         }
     }
     c->misconduct = 0;
+}
+
+void ADMIN_EndCampaignMission() {
+    for (int16_t slot = 0; slot < kMissionSlots; ++slot) {
+        MsnChar& c = g_MsnChar[slot];
+        if (c.rosterLink < 0) continue;
+        if (c.nationBit == kAmerican) {
+            if (ADMIN_GetMisconductLevel(slot) == -1)
+                c.promotionPoints = int16_t(c.promotionPoints + c.bonusPoints);
+            else
+                c.bonusPoints = 0;
+            ADMIN_PromoteSoldier(slot);
+            ADMIN_AwardMedals(slot);
+        }
+        TransferMsnCharToPlatoon(slot);
+    }
+    for (int16_t index = 0; index < kRosterRecords; ++index)
+        if (g_Platoon[index].nationBit == kAmerican) ADMIN_GetRosterMisconductLevel(index);
+}
+
+int16_t RestartMission() {
+    for (int16_t n = 0; n < kMissionSlots; ++n)
+        if (g_PlayerRosterFlags[n]) RemoveCharacterFromMap(n);
+    SetupMission();
+    if (!RulesHooks.KeepBonusOnRestart || !RulesHooks.KeepBonusOnRestart())
+        for (MsnChar& c : g_MsnChar) c.bonusPoints = 0;
+    return 1;
 }
 
 void ResetAdministrationForTests() {

@@ -30,4 +30,11 @@ int16_t ADMIN_RosterPointsToPromotion(int16_t index);
 int16_t ADMIN_GetMisconductLevel(int16_t slot);
 void ADMIN_GetRosterMisconductLevel(int16_t index);
 
+// The end of a campaign mission, after the bonus points of its result:
+// every American mission soldier from the roster books his points unless
+// the mission brought him a misconduct level, is promoted and decorated;
+// every roster soldier goes back to the roster; the American roster
+// records' misconduct is brought up to date.
+void ADMIN_EndCampaignMission();
+
 void ResetAdministrationForTests();

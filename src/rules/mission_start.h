@@ -12,7 +12,7 @@
 extern int32_t& MissionTurnCount;
 // Set once a player-controlled soldier of the mission's player nation is
 // placed; the saved turn state's objective switch, so a saved game keeps it.
-inline int32_t& PlayerNationPresent() { return g_TurnState.objectiveSwitch; }
+inline int32_t& PlayerNationPresent() { return g_TurnState.playerNationPresent; }
 
 // StartMission, StartMultiplayerMission and RefreshMissionView: rules/rules.h.
 void SetupMission();

@@ -84,14 +84,6 @@ int16_t DrawLoadGaugeValues(int16_t menu, int16_t enc, int16_t load, Port* draw,
     return 1;
 }
 
-int16_t PlayItemSound(int16_t definition, int16_t category, int16_t event) {
-    if (event != 3) return -1;
-    const int16_t sound = GetItemHandleSound(category, definition);
-    if (sound <= 0) return -1;
-    if (RulesHooks.PlayEffectSound) RulesHooks.PlayEffectSound(sound);
-    return 1;
-}
-
 int16_t ItemListFirstShown(int16_t menu) {
     int16_t first = 0;
     MenuGetAttr(menu, 1, 8, &first);

@@ -22,9 +22,6 @@ int16_t OutfitMenuOfLocation(int16_t location);
 // read.
 int16_t DrawLoadGaugeValues(int16_t menu, int16_t enc, int16_t load, Port* draw, Port* present);
 
-// The item's sound for an event (3: handled, the SNP sound); nothing for a
-// definition without one.
-int16_t PlayItemSound(int16_t definition, int16_t category, int16_t event);
 
 // The item lists of the two screens (list key = menu id, rows 1..rows):
 // the entry row 1 shows (0 none), the entries of the list, and the rows

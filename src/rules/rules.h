@@ -36,6 +36,9 @@ int16_t PLATOON_FindNthSelected(int16_t n);   // the roster record, -1 when none
 // Roster transfers (rules/transfers.h) and mission start (rules/mission_start.h).
 int16_t TransferPlatoonToMsnChar(int16_t index);
 int16_t TransferMsnCharToPlatoon(int16_t slot);
+// Campaign and single scenario, and a restart: the roster's soldiers off
+// the map, the mission set up, the bonus points cleared unless game flow
+// keeps them; 1.
 int16_t RestartMission();
 int16_t StartMission(const char* map);
 int16_t StartMultiplayerMission();
@@ -45,7 +48,9 @@ void RefreshMissionView();
 
 // ---- Mission state the soldier rules read --------------------------------------
 // Set once the player's nation has a player-controlled soldier on the map.
-extern int32_t g_PlayerNationPresent;
+// It is the saved game's turn-state word, so it is saved and loaded with
+// the game.
+extern int32_t& g_PlayerNationPresent;
 // The mission is won and play goes on.
 extern int32_t g_PlayOnAfterVictory;
 // The five reinforcement trigger flags of the turn (kind 0..4); the saved

@@ -2,11 +2,24 @@
 #include "rules/rules_hooks.h"
 
 #include "menu/game_dialog.h"
+#include "records/team.h"
 
 RulesHookTable RulesHooks;
 
 int16_t RulesGameMode() { return RulesHooks.GameMode ? RulesHooks.GameMode() : 0; }
 
+int16_t RulesSight(int16_t viewer, int16_t target) {
+    const int16_t* m = RulesHooks.sightMatrix;
+    if (!m || viewer < 0 || viewer >= kMissionSlots || target < 0 || target >= kMissionSlots) return 0;
+    return m[viewer * kMissionSlots + target];
+}
+
 int16_t RulesShowGameDialog(const char* text, int16_t type, int16_t tactical) {
     return RulesHooks.ShowGameDialog ? RulesHooks.ShowGameDialog(text, type, tactical) : ShowGameDialog(text, type, tactical);
+}
+
+int16_t RulesShowLocalMessage(const char* text, int16_t type, int16_t tactical) {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    if (CurrentSide != ViewingSide || !t || t->control != 1) return 0;
+    return RulesShowGameDialog(text, type, tactical);
 }

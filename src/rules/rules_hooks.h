@@ -79,11 +79,30 @@ struct RulesHookTable {
     // Waits until that player passed the mission state on.
     void (*NetWaitStatePassed)(int16_t slot) = nullptr;
     void (*NetPassMissionState)() = nullptr;
+    // A sound of the bank: started with a priority and a repeat count (the
+    // play handle, 0 when none started), and a started sound's volume. Null:
+    // silence (the builder, and the game without a sound device).
+    int32_t (*PlaySound)(int32_t sound, int32_t priority, int32_t repeat) = nullptr;
+    int32_t (*SetSoundVolume)(int32_t handle, int32_t volume) = nullptr;
+    // After another soldier was selected: the view redrawn without copying;
+    // with the control panel shown, the view on his level and centred on
+    // him beside the panel, the frame presented, the view, cursor and panel
+    // redrawn; last the view copied to the screen.
+    void (*ShowSelectedSoldier)(int16_t slot) = nullptr;
+    // Game flow's word that keeps the mission's bonus points on a restart.
+    int16_t (*KeepBonusOnRestart)() = nullptr;
 };
 
 extern RulesHookTable RulesHooks;
 
 // The game mode through the table (0 without one).
 int16_t RulesGameMode();
+// Sight matrix entry (viewer, target) through the table; 0 without a
+// matrix or for a slot outside 0..39.
+int16_t RulesSight(int16_t viewer, int16_t target);
 // The in-game message dialog through the table.
 int16_t RulesShowGameDialog(const char* text, int16_t type, int16_t tactical);
+// The in-game message dialog only on the machine whose person plays the
+// current side (the current side is the viewing side and human); 0 and
+// nothing shown otherwise.
+int16_t RulesShowLocalMessage(const char* text, int16_t type, int16_t tactical);

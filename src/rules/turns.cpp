@@ -1,10 +1,14 @@
 // Turn bookkeeping.
 #include "rules/turns.h"
 
+#include "map/characters.h"
+#include "map/map_hooks.h"
 #include "records/game_tables.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "rules/predicates.h"
 #include "rules/rules.h"
+#include "rules/rules_hooks.h"
 
 namespace {
 
@@ -75,6 +79,28 @@ void RecomputeActionPoints(int16_t slot) {
 void LimitMoveModeByLoad(int16_t slot) {
     MsnChar* c = Slot(slot);
     if (c && c->moveMode == 2 && GetCharLoad(slot) >= High(*c)) c->moveMode = 1;
+}
+
+void SelectNextSoldier(int16_t direction) {
+    if (MapHooks.ClearPathMarks) MapHooks.ClearPathMarks();
+    TeamRecord* t = TeamAt(CurrentSide);
+    if (!t) return;
+    const int32_t step = direction == 1 ? 1 : kMissionSlots - 1;
+    // A selected soldier outside the slots (none after a surrender, or a
+    // value from a file or a peer) starts the round so that every slot is
+    // still tried once: forward from 0, backward from 39.
+    int32_t from = t->soldier;
+    if (from < 0 || from >= kMissionSlots) from = direction == 1 ? kMissionSlots - 1 : 0;
+    int16_t chosen = -1;
+    for (int32_t k = 1; k <= kMissionSlots && chosen < 0; ++k) {
+        const int16_t candidate = int16_t((from + k * step) % kMissionSlots);
+        if (IsSoldierSelectable(candidate, CurrentSide, 0)) chosen = candidate;
+    }
+    if (chosen < 0) return;
+    if (GetCharacterPlacementType(chosen) != kPlacementInVehicle) MarkCharacterForRedraw(chosen);
+    t->soldier = chosen;
+    UpdateLocalTeamVisibility();
+    if (RulesHooks.ShowSelectedSoldier) RulesHooks.ShowSelectedSoldier(chosen);
 }
 
 SupportRequest GetSupportRequest(int16_t index) {

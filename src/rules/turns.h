@@ -1,6 +1,7 @@
 // Turn bookkeeping: damage levels and wound penalties, action points per
 // turn and after a wound, the running limit of a heavy load, the first
-// soldier of a side still able to act, and the support-request queue.
+// soldier of a side still able to act, the next soldier to select, and the
+// support-request queue.
 #pragma once
 #include <cstdint>
 
@@ -11,6 +12,10 @@ void AddWoundPenalty(int16_t slot, int16_t level);
 void StartTurnActionPoints(int16_t slot);
 void RecomputeActionPoints(int16_t slot);
 void LimitMoveModeByLoad(int16_t slot);
+// Selects the current side's next (direction 1) or previous (any other
+// value) selectable soldier, wrapping past 39 and 0 and trying every slot
+// once, the selected soldier last; nothing changes when none is selectable.
+void SelectNextSoldier(int16_t direction);
 
 // One support request as the saved game holds it.
 struct SupportRequest {

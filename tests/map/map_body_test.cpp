@@ -13,6 +13,7 @@
 #include "map_fixture.h"
 #include "platform/platform.h"
 #include "records/game_tables.h"
+#include "records/roster.h"
 #include "support/test_support.h"
 
 namespace {
@@ -223,7 +224,7 @@ TEST_F(MapBodyTest, MapNameWithoutTerminatorIsCutAt127) {
 TEST_F(MapBodyTest, SavedGameBlockRoundTripsWholeRecords) {
     BuildMap();
     g_MapCells[0][0][0].flags |= CELL_PATH_SHOWN;
-    g_RosterChars[88].rank = 4;
+    g_Platoon[88].rank = 4;
     g_TeamTable[39].noticedMask = 7ull << 37;   // slots 37..39
     g_TurnState.turn = 12;
     g_TurnState.currentSeenMask = 0x8000000000000001ull;

@@ -7,8 +7,11 @@
 
 #include <cstring>
 
+#include "core/crt_rand.h"
+#include "map/characters.h"
 #include "platform/platform.h"
 #include "records/game_tables.h"
+#include "records/roster.h"
 #include "rules/admin.h"
 #include "rules/rules.h"
 #include "rules_fixture.h"
@@ -162,8 +165,8 @@ TEST_F(AdminTest, PromotionStepsAndTheMissingTable) {
     EXPECT_EQ(-1, ADMIN_PointsToPromotion(0));
     g_MsnChar[0].rank = 20;
     EXPECT_EQ(-1, ADMIN_PointsToPromotion(0));
-    g_RosterChars[60].rank = 2;
-    g_RosterChars[60].promotionPoints = 30;
+    g_Platoon[60].rank = 2;
+    g_Platoon[60].promotionPoints = 30;
     EXPECT_EQ(50, ADMIN_RosterPointsToPromotion(60));
     EXPECT_EQ(-1, ADMIN_RosterPointsToPromotion(89));
 }
@@ -196,7 +199,7 @@ TEST_F(AdminTest, MisconductLevelsAndSanctionsAcrossMissions) {
     s.misconduct = 80;
     EXPECT_EQ(3, ADMIN_GetMisconductLevel(0));
     // Sanction 4 lifts after the second mission served; sanction 3 at once.
-    MsnChar& r = g_RosterChars[5];
+    MsnChar& r = g_Platoon[5];
     r.misconductState[0] = 0;
     r.misconductState[1] = 2;
     r.misconductState[2] = -1;
@@ -218,6 +221,124 @@ TEST_F(AdminTest, MisconductLevelsAndSanctionsAcrossMissions) {
     EXPECT_EQ(3, r.misconductState[1]);
     ADMIN_GetRosterMisconductLevel(-1);
     ADMIN_GetRosterMisconductLevel(89);
+}
+
+// The medal roll draws from the run-time library's generator: with a seed
+// the awards are those of the same draws made here, try by try, for every
+// best award held and every row of points.
+TEST_F(AdminTest, MedalRollWithASeededGenerator) {
+    ASSERT_EQ(1, Parse(kSample, nullptr));
+    static const int16_t kTries[4][4] = {{0, 1, 2, 3}, {1, 2, 3, 2}, {2, 3, 3, 3}, {3, 3, 3, 3}};
+    const int16_t points[] = {10, 75, 150, 5000};
+    int awarded[5] = {};
+    for (uint32_t seed = 1; seed <= 40; ++seed)
+        for (int16_t held = -1; held <= 3; ++held)
+            for (int row = 0; row < 4; ++row) {
+                MsnChar& c = g_MsnChar[2];
+                for (int16_t& a : c.awards) a = -1;
+                if (held >= 0) c.awards[0] = held;
+                c.damage = 0;
+                c.bonusPoints = points[row];
+                CrtSrand(seed);
+                uint32_t state = seed;
+                ADMIN_AwardMedals(2);
+                int16_t expect = -1;
+                for (int16_t code : kTries[held < 0 ? 0 : held]) {
+                    if (CrtRandNext(&state) % 100 < AwardsTable[row][2 + code]) {
+                        expect = code;
+                        break;
+                    }
+                }
+                const int16_t got = c.awards[held >= 0 ? 1 : 0];
+                ASSERT_EQ(expect, got) << "seed " << seed << " held " << held << " row " << row;
+                if (held == 3) {
+                    EXPECT_TRUE(got == -1 || got == 3);
+                }
+                ++awarded[got + 1];
+            }
+    // Every code and no medal at all occur over these seeds.
+    for (int k = 0; k < 5; ++k) EXPECT_GT(awarded[k], 0) << k - 1;
+
+    // Campaign mission 14 gives its award, then the roll.
+    RulesHooks.CampaignMissionNumber = [] { return int16_t(14); };
+    MsnChar& c = g_MsnChar[3];
+    for (int16_t& a : c.awards) a = -1;
+    c.damage = 30;
+    c.bonusPoints = -1;   // below every row: no roll
+    ADMIN_AwardMedals(3);
+    EXPECT_EQ(4, c.awards[0]);
+    EXPECT_EQ(5, c.awards[1]);
+    EXPECT_EQ(-1, c.awards[2]);
+}
+
+// The end of a campaign mission: Americans from the roster book their
+// points unless they earned a misconduct level, are promoted; the roster's
+// American records bring their misconduct up to date; nobody else changes.
+TEST_F(AdminTest, EndOfCampaignMissionBooksRosterAmericansOnly) {
+    ASSERT_EQ(1, Parse(kSample, nullptr));
+    struct Case {
+        int16_t slot, nation, rosterLink, misconduct, bonus;
+        int16_t promotionAfter, rankAfter, bonusAfter;
+    } cases[] = {
+        {0, 1, 10, 0, 45, 22, 1, 45},     // 45 points: rank 1, 45 / 2
+        {1, 1, 11, 50, 30, 0, 0, 0},      // level 1 this mission: the points are lost
+        {2, 2, 72, 0, 45, 0, 0, 45},      // a German reinforcement books nothing
+        {3, 1, -1, 0, 45, 0, 0, 45},      // not from the roster
+    };
+    for (const Case& k : cases) {
+        MsnChar& c = g_MsnChar[k.slot];
+        c.nationBit = k.nation;
+        c.rosterLink = k.rosterLink;
+        c.misconduct = k.misconduct;
+        c.misconductBase = 0;
+        c.misconductState[0] = 0;
+        c.misconductState[1] = -1;
+        c.misconductState[2] = -1;
+        c.bonusPoints = k.bonus;
+        c.promotionPoints = 0;
+        c.rank = 0;
+        c.ENC = 20;
+        c.damage = 0;
+        for (int16_t& a : c.awards) a = -1;
+    }
+    // Roster records no slot links to (a linked one takes its soldier back).
+    g_Platoon[20].nationBit = 1;
+    g_Platoon[20].misconduct = 50;
+    g_Platoon[20].misconductState[1] = -1;
+    g_Platoon[20].misconductState[2] = -1;
+    g_Platoon[73].nationBit = 2;
+    g_Platoon[73].misconduct = 50;
+    ADMIN_EndCampaignMission();
+    for (const Case& k : cases) {
+        const MsnChar& c = g_MsnChar[k.slot];
+        EXPECT_EQ(k.promotionAfter, c.promotionPoints) << k.slot;
+        EXPECT_EQ(k.rankAfter, c.rank) << k.slot;
+        EXPECT_EQ(k.bonusAfter, c.bonusPoints) << k.slot;
+    }
+    EXPECT_EQ(21, g_MsnChar[0].ENC);
+    EXPECT_EQ(22, g_Platoon[10].promotionPoints);  // the soldier went back to his record
+    EXPECT_EQ(50, g_Platoon[20].misconductBase);   // counted once, then cleared
+    EXPECT_EQ(0, g_Platoon[20].misconduct);
+    EXPECT_EQ(1, g_Platoon[20].misconductState[1]);
+    EXPECT_EQ(50, g_Platoon[73].misconduct);        // not American: untouched
+}
+
+TEST_F(AdminTest, RestartTakesTheRosterOffTheMapAndClearsBonusPoints) {
+    for (int16_t n : {1, 4, 6}) {
+        ASSERT_EQ(1, PlaceCharacterAtCell(n, int16_t(10 + n), 10, 0));
+        g_MsnChar[n].bonusPoints = 25;
+    }
+    g_PlayerRosterFlags[1] = g_PlayerRosterFlags[6] = 1;
+    EXPECT_EQ(1, RestartMission());
+    EXPECT_EQ(0, IsPlacementSlotUsed(1));
+    EXPECT_EQ(1, IsPlacementSlotUsed(4));
+    EXPECT_EQ(0, IsPlacementSlotUsed(6));
+    for (int16_t n : {1, 4, 6}) EXPECT_EQ(0, g_MsnChar[n].bonusPoints) << n;
+
+    RulesHooks.KeepBonusOnRestart = [] { return int16_t(1); };
+    g_MsnChar[4].bonusPoints = 25;
+    EXPECT_EQ(1, RestartMission());
+    EXPECT_EQ(25, g_MsnChar[4].bonusPoints);
 }
 
 }  // namespace

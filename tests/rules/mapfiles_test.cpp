@@ -235,7 +235,7 @@ TEST_F(MapFilesTest, SavedGameRestoresSidesAndTurnExactly) {
     CurrentSide = 3;
     ViewingSide = 5;
     g_TurnState.turn = 12;
-    g_TurnState.objectiveSwitch = 1;
+    g_TurnState.playerNationPresent = 1;
     // The view keeps its saved size (the program fits it to its window).
     RulesHooks.FitViewAfterLoad = [] { testsupport::Record("FitViewAfterLoad"); };
     ASSERT_EQ(1, SaveGAME("save_g/A0000001.SAV"));

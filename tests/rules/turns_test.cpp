@@ -1,9 +1,11 @@
 // Turn bookkeeping: action points in the order of their floating-point
 // steps, damage levels, wound penalties and the support queue.
+#include "map/characters.h"
 #include "records/game_tables.h"
 #include "records/soldier.h"
 #include "rules/turns.h"
 #include "rules_fixture.h"
+#include "sight_fake.h"
 
 namespace {
 
@@ -46,6 +48,117 @@ TEST_F(TurnsTest, ActionPointsPerTurnAndAfterAWound) {
     RecomputeActionPoints(2);
     EXPECT_EQ(20, m.ap);
     StartTurnActionPoints(40);   // outside the slots: nothing
+}
+
+// Fills the first n cells of the soldier's inventory locations.
+void Carry(int16_t slot, int n) {
+    MsnChar& c = g_MsnChar[slot];
+    for (int loc = 0; loc < kMeshLocations; ++loc)
+        for (int col = 0; col < kMeshColumns; ++col)
+            for (int row = 0; row < kMeshRows; ++row) {
+                const bool used = col < kMeshWidth[loc] && row < kMeshHeight[loc];
+                c.mesh[loc][col][row] = int16_t(used && n > 0 ? 5 : -1);
+                if (used && n > 0) --n;
+            }
+}
+
+// The load thresholds: high = ENC x 0.95 + 0.5, low = ENC x 0.88 + 0.5,
+// each truncated; at high the points drop to 80 %, at low to 90 % (rounded
+// half up, and toward zero for a debt); running stops at high.
+TEST_F(TurnsTest, HeavyLoadsCutActionPointsAndRunning) {
+    struct Case {
+        int16_t enc, load, ap, base;
+        int16_t expect, moveMode;
+    } cases[] = {
+        {20, 19, 0, 50, 40, 1},    // high 19: 50 x 0.8
+        {20, 18, 0, 50, 45, 2},    // low 18: 50 x 0.9
+        {20, 17, 0, 50, 50, 2},
+        {30, 29, 0, 50, 40, 1},    // 30: high 29, low 26
+        {30, 28, 0, 50, 45, 2},
+        {30, 26, 0, 45, 41, 2},    // 40.5 rounds up
+        {30, 25, 0, 45, 45, 2},
+        {32, 30, 0, 33, 26, 1},    // 32: high 30 (30.9), low 28 (28.66); 26.4 + 0.5
+        {32, 28, 0, 33, 30, 2},    // 29.7 + 0.5
+        {32, 27, 0, 33, 33, 2},
+        {20, 19, -50, 10, -31, 1}, // a debt: -40 x 0.8 + 0.5 = -31.5, toward zero
+    };
+    for (const Case& k : cases) {
+        MsnChar& m = g_MsnChar[6];
+        m.ENC = k.enc;
+        m.ap = k.ap;
+        m.baseAP = k.base;
+        m.penalty = m.woundPenalty = 0;
+        m.moveMode = 2;
+        Carry(6, k.load);
+        StartTurnActionPoints(6);
+        EXPECT_EQ(k.expect, m.ap) << "ENC " << k.enc << " load " << k.load;
+        LimitMoveModeByLoad(6);
+        EXPECT_EQ(k.moveMode, m.moveMode) << "ENC " << k.enc << " load " << k.load;
+    }
+    // Walking and crawling stay as they are.
+    g_MsnChar[6].moveMode = 0;
+    LimitMoveModeByLoad(6);
+    EXPECT_EQ(0, g_MsnChar[6].moveMode);
+}
+
+// The next soldier of the current side: forward and back, wrapping, the
+// selected soldier himself last; none selectable changes nothing.
+TEST_F(TurnsTest, NextSoldierWrapsAndKeepsTheOnlyOne) {
+    RulesHooks.ShowSelectedSoldier = [](int16_t slot) { testsupport::Record("Show:" + std::to_string(slot)); };
+    CurrentSide = 2;
+    auto put = [](int16_t n, int16_t side) {
+        g_MsnChar[n].team = side;
+        g_MsnChar[n].mayAct = 1;
+        g_MsnChar[n].damage = 0;
+        g_MsnChar[n].captured = 0;
+        g_MsnChar[n].removed = 0;
+        g_MsnChar[n].cell[0] = g_MsnChar[n].cell[1] = 5;
+        g_MsnChar[n].cell[2] = 0;
+        PlaceCharacterAtCell(n, 5, 5, 0);
+    };
+    for (int16_t n : {0, 7, 39}) put(n, 2);
+    for (int16_t n : {3, 8, 38}) put(n, 1);
+    put(20, 2);
+    g_MsnChar[20].mayAct = 0;   // out of moves this turn: not selectable
+    const struct {
+        int16_t from, direction, expect;
+    } cases[] = {
+        {0, 1, 7},   {7, 1, 39},  {39, 1, 0},   {0, -1, 39}, {39, 0, 7},   {7, 2, 0},
+        {-1, 1, 0},  {-1, 0, 39}, {40, 1, 0},   {-30000, 0, 39}, {3, 1, 7}, {3, 0, 0},
+    };
+    for (const auto& k : cases) {
+        g_TeamTable[2].soldier = k.from;
+        testsupport::Calls().clear();
+        SelectNextSoldier(k.direction);
+        EXPECT_EQ(k.expect, g_TeamTable[2].soldier) << k.from << " " << k.direction;
+        EXPECT_EQ("Show:" + std::to_string(k.expect), testsupport::JoinedCalls());
+        EXPECT_EQ(k.expect, g_RedrawSpriteChar);
+    }
+    // One selectable soldier is kept, whichever way.
+    for (int16_t n : {0, 39}) g_MsnChar[n].removed = 1;
+    for (int16_t d : {1, 0}) {
+        g_TeamTable[2].soldier = 7;
+        SelectNextSoldier(d);
+        EXPECT_EQ(7, g_TeamTable[2].soldier);
+    }
+    // Nobody selectable: nothing changes and nothing is shown.
+    g_MsnChar[7].captured = 1;
+    testsupport::Calls().clear();
+    g_TeamTable[2].soldier = 7;
+    SelectNextSoldier(1);
+    EXPECT_EQ(7, g_TeamTable[2].soldier);
+    EXPECT_EQ("", testsupport::JoinedCalls());
+    // A soldier inside a vehicle is chosen without a sprite of his own to redraw.
+    g_MsnChar[7].captured = 0;
+    SetCharacterPlacementType(7, kPlacementInVehicle);
+    g_RedrawSpriteChar = -5;
+    g_TeamTable[2].soldier = 7;
+    SelectNextSoldier(1);
+    EXPECT_EQ(7, g_TeamTable[2].soldier);
+    EXPECT_EQ(-5, g_RedrawSpriteChar);
+    // A side outside the table selects nobody.
+    CurrentSide = 40;
+    SelectNextSoldier(1);
 }
 
 TEST_F(TurnsTest, DamageLevelsAndWoundPenalties) {
