@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/anim_slots.h"
 #include "combat/combat.h"
 #include "combat/pending_calls.h"
 #include "combat/wounds.h"
@@ -47,6 +48,7 @@ protected:
         combattest::RebuildGrids();
     }
     void TearDown() override {
+        ResetAnimSlotsForTests();
         RulesHooks = RulesHookTable{};
         CombatStandIns = CombatStandInTable{};
         ResetItemRecordsForTests();
@@ -279,7 +281,9 @@ TEST_F(WoundsTest, ModifierTable) {
             const bool attackerWon = roll < c.threshold;
             EXPECT_EQ(g_MsnChar[attackerWon ? 1 : 0].damage, 100) << "roll " << roll;
             EXPECT_EQ(g_MsnChar[attackerWon ? 0 : 1].damage, 70) << "roll " << roll;
-            if (c.defenderHoldsGun) EXPECT_EQ(g_MsnChar[1].heldItem, -1);
+            if (c.defenderHoldsGun) {
+                EXPECT_EQ(g_MsnChar[1].heldItem, -1);
+            }
         }
     }
 }
@@ -353,38 +357,60 @@ TEST_F(WoundsTest, CollapseOnlyForTheBadlyWoundedProne) {
     EXPECT_EQ(prim_Collapse(1), 0);
 }
 
-TEST_F(WoundsTest, KnockBackByBlastDirection) {
+// The blast's throw: which way, whether there is room, and the animation
+// chosen (the slot is given an object number, so the chosen keys are kept
+// on the record even without an animation engine).
+TEST_F(WoundsTest, KnockDownAndKnockBackByBlastDirection) {
     struct Case {
         const char* name;
         int16_t posture, facing, blastDir;
         bool wall;
-        int16_t endX, endY;
+        int16_t action, direction, endX, endY;
     };
-    // He stands at (5, 5); a wall may stand on the left edge of (5, 5) (west).
+    // He stands at (5, 5); a wall may close the west edge of his cell.
     const Case cases[] = {
-        {"ahead, room", 4, 3, 3, false, 6, 5},
-        {"behind, thrown away from it", 4, 3, 7, false, 6, 5},
-        {"behind, against the wall", 4, 7, 3, true, 5, 5},
-        {"ahead, against the wall", 4, 7, 7, true, 5, 5},
-        {"kneeling too", 2, 3, 2, false, 6, 4},
+        {"ahead, room", 4, 3, 3, false, 37, 3, 6, 5},
+        {"ahead at the side", 4, 3, 4, false, 37, 4, 6, 6},
+        {"behind, room", 4, 3, 7, false, 35, 3, 6, 5},
+        {"behind, against the wall", 4, 7, 3, true, 34, 7, 5, 5},
+        {"ahead, against the wall", 4, 7, 7, true, 36, 7, 5, 5},
+        {"kneeling too", 2, 3, 2, false, 37, 2, 6, 4},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        combattest::Ground(0, 0, 12, 12, 0);
-        if (c.wall) combattest::PutTile(5, 5, 0, 1, combattest::kWallLeft);
-        else if (MapCell* cell = CellAt(5, 5, 0)) cell->slot[1] = 0;
-        combattest::RebuildGrids();
-        Place(0, 5, 5, c.posture, c.facing);
-        g_MsnChar[0].heldItem = 1;
-        EXPECT_EQ(BlastKnockBack(0, c.blastDir), 1);
-        EXPECT_EQ(g_MsnChar[0].posture, 1);
-        EXPECT_EQ(g_MsnChar[0].heldItem, -1);
-        EXPECT_EQ(g_MsnChar[0].cell[0], c.endX);
-        EXPECT_EQ(g_MsnChar[0].cell[1], c.endY);
+    for (bool back : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << (back ? " (thrown)" : " (knocked down)"));
+            combattest::Ground(0, 0, 12, 12, 0);
+            if (c.wall) combattest::PutTile(5, 5, 0, 1, combattest::kWallLeft);
+            else if (MapCell* cell = CellAt(5, 5, 0)) cell->slot[1] = 0;
+            combattest::RebuildGrids();
+            Place(0, 5, 5, c.posture, c.facing);
+            AnimSlotTable[0].animId = 0;
+            g_MsnChar[0].animAction = -1;
+            g_MsnChar[0].heldItem = 1;
+            if (back) {
+                EXPECT_EQ(BlastKnockBack(0, c.blastDir), 1);
+                EXPECT_EQ(g_MsnChar[0].posture, 1);
+                EXPECT_EQ(g_MsnChar[0].heldItem, -1);
+                EXPECT_EQ(g_MsnChar[0].cell[0], c.endX);
+                EXPECT_EQ(g_MsnChar[0].cell[1], c.endY);
+                EXPECT_EQ(g_MsnChar[0].facing, c.direction);
+            } else {
+                BlastKnockDown(0, c.blastDir);
+                EXPECT_EQ(g_MsnChar[0].cell[0], 5);   // the caller plays the fall
+                EXPECT_EQ(g_MsnChar[0].posture, c.posture);
+                EXPECT_EQ(g_MsnChar[0].facing, c.direction);
+            }
+            EXPECT_EQ(g_MsnChar[0].animAction, c.action);
+            EXPECT_EQ(g_MsnChar[0].animMode, c.posture == 4 ? 1 : 2);
+        }
     }
     Place(1, 9, 9, 1, 3);
+    AnimSlotTable[1].animId = 1;
+    g_MsnChar[1].animAction = -1;
     EXPECT_EQ(BlastKnockBack(1, 3), 0);
+    BlastKnockDown(1, 3);
     EXPECT_EQ(g_MsnChar[1].cell[0], 9);
+    EXPECT_EQ(g_MsnChar[1].animAction, -1);
 }
 
 TEST_F(WoundsTest, DebugActions) {
