@@ -10,7 +10,7 @@
 
 namespace {
 
-void FuseScanNothingDue(benchmark::State& state) {
+void FillWithNothingDue() {
     ClearAllItems();
     // Half the table carried or lying about, none of it an armed charge.
     for (int i = 0; i < kItemInstances; i += 2) {
@@ -20,16 +20,17 @@ void FuseScanNothingDue(benchmark::State& state) {
         it.state = 0;
         it.rounds = 3;
     }
+}
+
+template <void (*Scan)()>
+void FuseScan(benchmark::State& state) {
+    FillWithNothingDue();
     std::vector<ItemInstance> copy(kItemInstances);
-    bench::RunWithBaseline(
-        state, sizeof g_ItemTable,
-        [] {
-            CountDownFuses();
-            DetonateExplosives();
-        },
-        [&] { std::memcpy(copy.data(), g_ItemTable, sizeof g_ItemTable); });
+    bench::RunWithBaseline(state, sizeof g_ItemTable, [] { Scan(); },
+                           [&] { std::memcpy(copy.data(), g_ItemTable, sizeof g_ItemTable); });
     ClearAllItems();
 }
-BENCHMARK(FuseScanNothingDue);
+BENCHMARK(FuseScan<CountDownFuses>)->Name("CountDownFusesNothingDue");
+BENCHMARK(FuseScan<DetonateExplosives>)->Name("DetonateExplosivesNothingDue");
 
 }  // namespace

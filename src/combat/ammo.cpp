@@ -196,15 +196,19 @@ int16_t ReloadHeldWeapon(int16_t s) {
 int16_t FindNthCarriedFirearm(int16_t s, int16_t n) { return FindNthCarried(s, n, kCatFirearms); }
 int16_t FindNthCarriedAmmo(int16_t s, int16_t n) { return FindNthCarried(s, n, kCatAmmo); }
 
+// An armed charge; the tests are combined without branches, as nearly every
+// item of the scan is something else.
+inline bool ArmedCharge(const ItemInstance& it) { return (it.category == kCatExplosives) & (it.state == 1); }
+
 void CountDownFuses() {
     for (ItemInstance& it : g_ItemTable)
-        if (it.category == kCatExplosives && it.state == 1 && it.rounds > 0) --it.rounds;
+        if (ArmedCharge(it) & (it.rounds > 0)) --it.rounds;
 }
 
 void DetonateExplosives() {
     for (int16_t i = 0; i < kItemInstances; ++i) {
         const ItemInstance& it = g_ItemTable[i];
-        if (it.category != kCatExplosives || it.state != 1 || it.rounds > 0) continue;
+        if (!(ArmedCharge(it) & (it.rounds <= 0))) continue;
         if (!Detonate(i)) return;
     }
 }
