@@ -24,11 +24,13 @@ CombatHookTable CombatHooks;
 
 namespace {
 
-// The firearm in the soldier's hand, or -1: an empty hand or an item of
-// another category has no rounds, fire mode or burst to read.
+// The firearm in the soldier's hand, or -1: an empty hand, an item of
+// another category or of a definition the table lacks has no rounds, fire
+// mode or burst to read.
 int16_t HeldFirearm(int16_t s) {
     const MsnChar* c = MsnCharAt(s);
     if (!c || GetItemCategory(c->heldItem) != kCatFirearms) return -1;
+    if (!EquipDefAt(kCatFirearms, GetItemDefIndex(c->heldItem))) return -1;
     return c->heldItem;
 }
 

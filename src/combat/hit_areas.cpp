@@ -206,7 +206,9 @@ int32_t Target_ApplyHit(int16_t shooter, int16_t target, int16_t area, int16_t s
     const MsnChar* s = MsnCharAt(shooter);
     // An empty hand (or anything that is not a firearm) hits as bare hands.
     float weapon = 2.0f;
-    if (s && GetItemCategory(s->heldItem) == kCatFirearms) weapon = float(GetFirearmDC(GetItemDefIndex(s->heldItem)));
+    if (s && GetItemCategory(s->heldItem) == kCatFirearms) {
+        if (const EquipDef* d = EquipDefAt(kCatFirearms, GetItemDefIndex(s->heldItem))) weapon = float(d->DC);
+    }
     const float n = strength <= 0 ? 1.0f : float(strength);
     float value = n * weapon;
     const int16_t oldLevel = GetDamageLevel(target);

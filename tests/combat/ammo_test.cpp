@@ -137,13 +137,15 @@ TEST_F(AmmoTest, BulletsPerBurstAndTheirRange) {
         {"breech loader", kCatFirearms, kTofBR, 1, {}, {}, 1, 1, 1},
         {"unknown mode", kCatFirearms, 7, 10, {}, {}, 0, 0, 0},
         {"a knife fires nothing", kCatMelee, kTofA, 10, {}, {}, 0, 0, 0},
+        {"a firearm the table lacks fires nothing", kCatFirearms, kTofA, 10, {}, {}, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearAllItems();
         ResetMsnChar(0);
         combattest::PlaceSoldier(0, 4, 4, 0, 4, 3);
-        Hold(c.category, 0, c.mode, c.rounds);
+        const int16_t held = Hold(c.category, 0, c.mode, c.rounds);
+        if (std::string(c.name).find("lacks") != std::string::npos) g_ItemTable[held].def = 100;
         testsupport::SeedRandom(1);
         testsupport::ScriptRandom(c.script);
         EXPECT_EQ(GetNumShotsFired(0), c.shots);
