@@ -55,10 +55,9 @@ int16_t TurnCharacterFree(int16_t s, int16_t direction) {
 }
 void AnimateIdle(int16_t slot) { RecordStandIn("AnimateIdle:" + Args({slot})); }
 void Target_NotifyHitView(int16_t s) { RecordStandIn("Target_NotifyHitView:" + Args({s})); }
-// Every attack is possible.
 int16_t Target_HandToHand(int16_t s, int16_t t) {
     RecordStandIn("Target_HandToHand:" + Args({s, t}));
-    return 1;
+    return CombatStandIns.handToHand;
 }
 
 int16_t PlayItemSound(int16_t def, int16_t category, int16_t event) {

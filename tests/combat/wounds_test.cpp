@@ -335,9 +335,32 @@ TEST_F(WoundsTest, RefusalsCostNothingAndDrawNothing) {
     EXPECT_EQ(prim_HandToHandCombat(0, 0), -1);
     EXPECT_EQ(prim_HandToHandCombat(0, 40), -1);
     EXPECT_EQ(prim_HandToHandCombat(-1, 1), -1);
+    g_MsnChar[0].ap = 50;
+    CombatStandIns.handToHand = 0;   // the attack is not possible
+    EXPECT_EQ(prim_HandToHandCombat(0, 1), -1);
     EXPECT_EQ(testsupport::RandomDrawCount(), 0);
-    EXPECT_EQ(g_MsnChar[0].ap, 0);
+    EXPECT_EQ(g_MsnChar[0].ap, 50);
     EXPECT_EQ(g_MsnChar[1].damage, 0);
+}
+
+TEST_F(WoundsTest, AKneelingAttackerStandsUpFirst) {
+    Place(0, 5, 5, 2, 3);
+    Place(1, 6, 5, 4, 7, 1);
+    g_MsnChar[1].damage = 85;
+    testsupport::ScriptRandom({50, 0});
+    EXPECT_EQ(prim_HandToHandCombat(0, 1), 1);
+    EXPECT_EQ(g_MsnChar[0].posture, 4);
+    ASSERT_FALSE(g_calls.empty());
+    EXPECT_EQ(g_calls[0], "ForceStanceChange:0,4");
+    // No head-room above a prone attacker: refused before anything else.
+    combattest::PutTile(7, 7, 1, 0, combattest::kFullFloor);
+    combattest::RebuildGrids();
+    Place(2, 7, 7, 1, 3);
+    Place(3, 8, 7, 4, 7, 1);
+    g_calls.clear();
+    EXPECT_EQ(prim_HandToHandCombat(2, 3), -1);
+    EXPECT_EQ(g_MsnChar[2].posture, 1);
+    EXPECT_TRUE(g_calls.empty());
 }
 
 // ---- Collapse, blasts and debug actions ---------------------------------------------------
