@@ -20,7 +20,6 @@
 #include "rules/mesh.h"
 #include "rules/predicates.h"
 
-CombatHookTable CombatHooks;
 
 namespace {
 
