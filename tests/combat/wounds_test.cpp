@@ -12,6 +12,7 @@
 #include "combat_fixture.h"
 #include "map/cells.h"
 #include "map/characters.h"
+#include "map/view.h"
 #include "random_script.h"
 #include "records/items.h"
 #include "records/soldier.h"
@@ -434,6 +435,22 @@ TEST_F(WoundsTest, KnockDownAndKnockBackByBlastDirection) {
     BlastKnockDown(1, 3);
     EXPECT_EQ(g_MsnChar[1].cell[0], 9);
     EXPECT_EQ(g_MsnChar[1].animAction, -1);
+}
+
+TEST_F(WoundsTest, IdlePoseKeepsTheViewWhereItWas) {
+    Place(0, 5, 5);
+    for (int16_t mode : {1, 7}) {
+        g_calls.clear();
+        RulesHooks.GameMode = mode == 7 ? +[]() -> int16_t { return 7; } : +[]() -> int16_t { return 1; };
+        g_ViewState.view.originX = 123;
+        g_ViewState.view.originY = -45;
+        EXPECT_EQ(prim_ResetStandAnim(0), 1);
+        EXPECT_EQ(g_ViewState.view.originX, 123);
+        EXPECT_EQ(g_ViewState.view.originY, -45);
+        const std::vector<std::string> network = {"Target_NotifyHitView:0", "AnimateIdle:0"};
+        const std::vector<std::string> local = {"AnimateIdle:0"};
+        EXPECT_EQ(g_calls, mode == 7 ? network : local);
+    }
 }
 
 TEST_F(WoundsTest, DebugActions) {
