@@ -229,15 +229,26 @@ TEST_F(HitRollTest, UnaimedZoneIsOneDrawOverThePosture) {
 TEST_F(HitRollTest, AimedZoneIsTheHighestSeenWithoutADraw) {
     combattest::Ground(0, 0, 9, 9, 0);
     combattest::RebuildGrids();
-    combattest::PlaceSoldier(0, 2, 2, 0, 4, 3);
-    combattest::PlaceSoldier(1, 4, 2, 0, 4, 7);
-    g_MsnChar[0].aimShot = 1;
-    testsupport::SeedRandom(1);
-    EXPECT_EQ(Target_GetTargetBit(0, 1), 1);
-    int16_t zones[4] = {0, 0, 0, 0};
-    EXPECT_EQ(Target_ListTargetBits(0, 1, zones), 1);
-    EXPECT_EQ(zones[0], 1);
-    EXPECT_EQ(testsupport::RandomDrawCount(), 0);
+    struct Case {
+        int16_t shooterFacing, targetPosture, zone;
+    };
+    // The target stands east of the shooter; what he sees depends on which
+    // way he looks.
+    const Case cases[] = {{3, 4, 1}, {2, 4, 1}, {4, 2, 1}, {3, 1, 1}, {7, 4, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "facing " << c.shooterFacing << " posture " << c.targetPosture);
+        combattest::PlaceSoldier(0, 2, 2, 0, 4, c.shooterFacing);
+        combattest::PlaceSoldier(1, 4, 2, 0, c.targetPosture, 7);
+        g_MsnChar[0].aimShot = 1;
+        testsupport::SeedRandom(1);
+        EXPECT_EQ(Target_GetTargetBit(0, 1), c.zone);
+        int16_t zones[4] = {0, 0, 0, 0};
+        EXPECT_EQ(Target_ListTargetBits(0, 1, zones), c.zone ? 1 : 0);
+        if (c.zone) {
+            EXPECT_EQ(zones[0], c.zone);
+        }
+        EXPECT_EQ(testsupport::RandomDrawCount(), 0);
+    }
 }
 
 // ---- The damage of one hit ---------------------------------------------------------------
