@@ -176,6 +176,8 @@ void ResetAnimPlayersForTests();
 // prone) and ends prone; then one queue step.
 void AnimateHitReaction(int16_t slot, int16_t direction, int16_t loops);
 void AnimateFall(int16_t slot);
+// The idle animation of a standing soldier for his weapon class.
+void AnimateIdle(int16_t slot);
 // Puts the soldier's idle pose for his posture and weapon on its last-but-one
 // frame (a standing soldier hurt 80 or more drops prone first).
 void ModifyCharAnim(int16_t slot);

@@ -15,7 +15,8 @@ int16_t CreateHitTable();
 void CreateCharAnims();
 // The sight worker's pass.
 void SightWorker(WorkerThread* record);
-void KillSoldier(int16_t soldier);
+// The one way a soldier dies: 1.
+int16_t KillSoldier(int16_t soldier);
 // The reaction checks of a step's sight pass: the soldier who reacts to the
 // mover (-1 none), 1 / -1 for a hidden mine in the mover's cell and for an
 // information token's area.

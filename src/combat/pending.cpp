@@ -1,6 +1,9 @@
 // Stand-ins for soldier actions and combat until they are built.
 #include "combat/anim_slots.h"
 #include "combat/combat.h"
+#include "combat/pending_calls.h"
+#include "combat/stance.h"
+#include "combat/wounds.h"
 #include "combat/sight.h"
 #include "combat/stop_bits.h"
 #include "map/cells.h"
@@ -11,11 +14,8 @@
 #include "records/soldier.h"
 #include "rules/rules.h"
 
-int16_t Target_ReadInDmgAreas() { return 1; }
-// Until the soldier rules exist a killed soldier only has death's damage.
-void KillSoldier(int16_t soldier) {
-    if (MsnChar* c = MsnCharAt(soldier)) c->damage = 100;
-}
+#include <initializer_list>
+#include <string>
 
 // Doors until they are built with the items: the door the soldier faces is
 // swapped for its partner tile (open for closed), 4 points.
@@ -36,3 +36,39 @@ int16_t prim_UseDoor(int16_t s) {
 }
 
 
+
+// ---- Stand-ins of routines still to be built ------------------------------------
+CombatStandInTable CombatStandIns;
+
+namespace {
+void RecordStandIn(const std::string& call) {
+    if (CombatStandIns.record) CombatStandIns.record(call);
+}
+std::string Args(std::initializer_list<int32_t> values) {
+    std::string s;
+    for (int32_t v : values) s += (s.empty() ? "" : ",") + std::to_string(v);
+    return s;
+}
+}  // namespace
+
+void Target_NotifyHitView(int16_t s) { RecordStandIn("Target_NotifyHitView:" + Args({s})); }
+int16_t Target_HandToHand(int16_t s, int16_t t) {
+    RecordStandIn("Target_HandToHand:" + Args({s, t}));
+    return CombatStandIns.handToHand;
+}
+
+int16_t Target_GetBlastRadius(int16_t def) {
+    RecordStandIn("Target_GetBlastRadius:" + Args({def}));
+    return CombatStandIns.blastRadius;
+}
+int16_t Target_CollectBlastShell(int16_t radius, int16_t x, int16_t y, int16_t level) {
+    RecordStandIn("Target_CollectBlastShell:" + Args({radius, x, y, level}));
+    return radius < 0 ? 0 : 1;
+}
+void Target_DamageBlastArea(int16_t radius, int16_t kind, int16_t strength, int16_t x, int16_t y, int16_t level,
+                            int16_t dr, int16_t allLevels) {
+    RecordStandIn("Target_DamageBlastArea:" + Args({radius, kind, strength, x, y, level, dr, allLevels}));
+}
+void Target_SpreadSmoke(int16_t x, int16_t y, int16_t level) {
+    RecordStandIn("Target_SpreadSmoke:" + Args({x, y, level}));
+}

@@ -110,17 +110,19 @@ TEST_F(MineTest, FireOddsByStateAndMoveMode) {
         testsupport::SeedRandom(1);
         testsupport::ScriptRandom({k.roll});
         EXPECT_EQ(prim_IgniteCharacter(0), k.burns) << k.state << " " << k.moveMode << " " << k.roll;
-        // The chance is drawn every time.
-        EXPECT_EQ(testsupport::RandomDrawCount(), 1);
+        // The chance is drawn every time; a soldier who burns to death also
+        // drops his kit, which draws once more.
+        EXPECT_EQ(testsupport::RandomDrawCount(), k.burns == 1 ? 2 : 1);
         EXPECT_EQ(c->damage >= 100, k.burns == 1);
         SetSoldierBodyCells(0, 0);
     }
-    // Dropped onto a burning cell: no chance at all.
+    // Dropped onto a burning cell: no chance at all (the one draw is his
+    // kit dropped where he dies).
     Soldier(1, 110, 85, 3, 0);
     SetCellSmokeRaw(110, 85, 0, 3);
     testsupport::SeedRandom(1);
     EXPECT_EQ(IgniteDroppedCharacter(1), 1);
-    EXPECT_EQ(testsupport::RandomDrawCount(), 0);
+    EXPECT_EQ(testsupport::RandomDrawCount(), 1);
     Soldier(2, 112, 85, 3, 0);
     EXPECT_EQ(IgniteDroppedCharacter(2), 0);
 }

@@ -67,6 +67,7 @@ protected:
         const MsnChar* c = MsnCharAt(s);
         EXPECT_EQ(c->cell[0], x) << name;
         EXPECT_EQ(c->cell[1], y) << name;
+        if (c->damage >= 100) return;   // the dead leave the placement table
         int16_t px, py, pl;
         ASSERT_TRUE(GetRegCharCell(s, &px, &py, &pl)) << name;
         EXPECT_EQ(px, x) << name;

@@ -51,6 +51,7 @@ std::deque<int32_t> g_randomScript;
 int32_t g_randomDraws = 0;
 int32_t g_randomWorkerDraws = 0;
 int32_t g_randomHandOver = 0;
+std::vector<int32_t> g_randomBounds;
 }  // namespace
 
 namespace testsupport {
@@ -60,7 +61,9 @@ void SeedRandom(uint32_t seed) {
     g_randomDraws = 0;
     g_randomWorkerDraws = 0;
     g_randomHandOver = 0;
+    g_randomBounds.clear();
 }
+const std::vector<int32_t>& RandomBounds() { return g_randomBounds; }
 void ScriptRandom(const std::vector<int32_t>& values) { g_randomScript.assign(values.begin(), values.end()); }
 int32_t RandomDrawCount() { return g_randomDraws; }
 int32_t RandomHandOverDrawCount() { return g_randomWorkerDraws; }
@@ -72,6 +75,7 @@ void RandomSetHandOver(int32_t state) { g_randomHandOver = state; }
 
 int32_t Random(int32_t n) {
     ++g_randomDraws;
+    g_randomBounds.push_back(n);
     if (g_randomHandOver != 0) ++g_randomWorkerDraws;
     if (n <= 0) return 0;
     if (!g_randomScript.empty()) {

@@ -16,6 +16,8 @@ void ScriptRandom(const std::vector<int32_t>& values);
 int32_t RandomDrawCount();
 // Of those, the draws made while a sight hand-off was in progress.
 int32_t RandomHandOverDrawCount();
+// The bound asked for by each draw since the last SeedRandom, in order.
+const std::vector<int32_t>& RandomBounds();
 // The generator's state (to compare two runs).
 uint32_t RandomState();
 

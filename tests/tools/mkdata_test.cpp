@@ -17,6 +17,8 @@
 #include "anim/anim.h"
 #include "builder/dialogs.h"
 #include "builder/frame.h"
+#include "combat/combat.h"
+#include "combat/hit_areas.h"
 #include "builder/dlg_lists.h"
 #include "core/core.h"
 #include "core/dataroot.h"
@@ -473,6 +475,16 @@ void CheckAdministration(const Made& f) {
     NoBoxes(f);
 }
 
+// The hit-area tables: every zone table of each stance maps a roll of 100.
+void CheckHitAreas(const Made& f) {
+    ResetHitAreasForTests();
+    EXPECT_EQ(Target_ReadInDmgAreas(), 1) << f.name;
+    EXPECT_EQ(DmgAreaTables[0].count, 4) << f.name;
+    EXPECT_EQ(DmgAreaTables[2].zones[0][6].upper, 100) << f.name;
+    ResetHitAreasForTests();
+    NoBoxes(f);
+}
+
 // The loader for each kind of file: by the end of its name, in any case.
 struct Loader {
     const char* ending;
@@ -548,6 +560,7 @@ const Loader kLoaders[] = {
     {"data/onlineen.dat", CheckEncyclopedia},
     {"data/credits.dat", CheckCredits},
     {"data/administ.dat", CheckAdministration},
+    {"data/target.txt", CheckHitAreas},
     {"msn_g/kasserin.map", CheckMissionMap},
     {"msn_g/kasserin.txt", CheckMissionText},
     {"custom_g/sample.map", CheckMissionMap},

@@ -269,4 +269,8 @@ bool MakeMissions(std::vector<NamedFile>* out);
 // "Data/Administ.dat": points, medals, misconduct and promotion tables.
 bool MakeAdministration(std::vector<NamedFile>* out);
 
+// "Data/Target.txt": the hit-area tables (Stand, Kneeling, Prone).
+bool MakeHitAreas(std::vector<NamedFile>* out);
+std::string TargetAreasFile();
+
 }  // namespace mkdata

@@ -1,0 +1,3 @@
+#include "combat/combat_hooks.h"
+
+CombatHookTable CombatHooks;
