@@ -73,6 +73,26 @@ void PrimShowText(int16_t text) {
     PrimHooks.ShowLocalMessage(t.c_str(), 0, 1);
 }
 
+std::string PrimFormatText(int16_t text, int32_t number, const char* name) {
+    const std::string format = TextOf(text);
+    std::string out;
+    const bool withName = text == kTextNetReaction;
+    const int16_t ok = withName ? FormatText(&out, format.c_str(), {number, name ? name : ""})
+                                : FormatText(&out, format.c_str(), {number});
+    if (ok && format.find('%') != std::string::npos) return out;
+    // The data's wording failed (or holds no conversion): ours.
+    const char* fallback = withName ? "Turn %d: a reaction against %s." : "First aid done, damage now %d.";
+    if (withName) FormatText(&out, fallback, {number, name ? name : ""});
+    else FormatText(&out, fallback, {number});
+    return out;
+}
+
+void PrimShowFormattedText(int16_t text, int32_t number, const char* name) {
+    if (!PrimHooks.ShowLocalMessage) return;
+    const std::string t = PrimFormatText(text, number, name);
+    PrimHooks.ShowLocalMessage(t.c_str(), 0, 1);
+}
+
 void PrimShowBox(int16_t text) { plat::MessageBox(TextOf(text), TextOf(kTextPrimCaption), 0); }
 
 void PrimVoice(int16_t soldier, int16_t category) {

@@ -3,6 +3,7 @@
 // step away, and the table of order codes with their costs and rules.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "records/action_code.h"
 
@@ -55,6 +56,12 @@ extern PrimHookTable PrimHooks;
 
 // Text n of the text table as a local message (text, 0, 1).
 void PrimShowText(int16_t text);
+// Text n with its conversions filled (146: the patient's damage; 256: the
+// turn number and the current side's player name). A text from the data
+// file whose conversions do not take exactly these arguments is replaced by
+// the built-in wording, so a bad file never reaches the formatter raw.
+std::string PrimFormatText(int16_t text, int32_t number, const char* name);
+void PrimShowFormattedText(int16_t text, int32_t number, const char* name);
 // Text n in a box captioned with text 141.
 void PrimShowBox(int16_t text);
 void PrimVoice(int16_t soldier, int16_t category);

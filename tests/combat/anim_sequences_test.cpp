@@ -264,11 +264,21 @@ TEST_F(AnimSequenceTest, AVehicleTurnPlaysOnItsFirstCrewMember) {
     ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
     EXPECT_EQ(plat::MessageBoxLog()[0].text, "The vehicle stands on no cell.");
     EXPECT_EQ(plat::MessageBoxLog()[0].caption, "Error");
+    // Its crew member's frames gone: one box, and the turn ends.
+    plat::ClearMessageBoxLog();
+    v.cells[kVehicleCentre].cell = PackCellIndex(120, 95, 0);
+    AnimEngineKillAnim(-1, 4);
+    AnimateVehicle(1, 7, 1);
+    // (The engine reports the dead object itself as well.)
+    int ours = 0;
+    for (const auto& b : plat::MessageBoxLog()) ours += b.caption == "Animation Error";
+    EXPECT_EQ(ours, 1);
+    plat::ClearMessageBoxLog();
     // Without a crew: nothing at all.
     v.crewCount = 0;
     AnimateVehicle(1, 6, 0);
     AnimateVehicle(-3, 6, 0);
-    EXPECT_EQ(plat::MessageBoxLog().size(), 1u);
+    EXPECT_TRUE(plat::MessageBoxLog().empty());
 }
 
 TEST_F(AnimSequenceTest, StepSlotFrameDrawsNothingItCannotFind) {

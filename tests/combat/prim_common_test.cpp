@@ -7,6 +7,7 @@
 #include "combat/prim_common.h"
 #include "combat_fixture.h"
 #include "core/texts.h"
+#include "test_support.h"
 #include "records/soldier.h"
 #include "records/team.h"
 
@@ -149,6 +150,48 @@ TEST_F(PrimCommonTest, CodesCarryTheirCostAndRules) {
     EXPECT_EQ(g_voices.size(), 1u);
     EXPECT_EQ(PrimCheckAction(4, ACTION_STAND), 0);   // its cost depends on the stance
     EXPECT_EQ(PrimCheckAction(4, ACTION_RADIO), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A text table whose entries 146 and 256 hold the given formats.
+void WriteTexts(const std::string& path, const std::string& t146, const std::string& t256) {
+    std::string body;
+    for (int i = 0; i < 260; ++i)
+        body += (i == 146 ? t146 : i == 256 ? t256 : "text " + std::to_string(i)) + "\n";
+    testsupport::WriteFile(path, body + "~\n");
+}
+
+TEST_F(PrimCommonTest, FormattedTextsNeverTrustTheFilesConversions) {
+    const struct {
+        const char* t146;
+        const char* t256;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"Healed to %d.", "Turn %d, %s reacts.", "Healed to 42.", "Turn 7, Anna reacts."},
+        {"Healed to %5d!", "T%d %.3s", "Healed to    42!", "T7 Ann"},
+        {"Healed %s.", "Turn %s %d.", "First aid done, damage now 42.", "Turn 7: a reaction against Anna."},
+        {"Healed %d %d.", "Turn %d.", "First aid done, damage now 42.", "Turn 7: a reaction against Anna."},
+        {"Healed %n.", "Turn %d %s %x", "First aid done, damage now 42.", "Turn 7: a reaction against Anna."},
+        {"Healed.", "Turn.", "First aid done, damage now 42.", "Turn 7: a reaction against Anna."},
+    };
+    for (const auto& k : cases) {
+        const std::string path = dir.path() + "/texts.txt";
+        WriteTexts(path, k.t146, k.t256);
+        ASSERT_EQ(LoadTextList(path), 1);
+        std::string check;
+        GetTextString(5, &check);
+        ASSERT_EQ(check, "text 5\n");
+        EXPECT_EQ(PrimFormatText(kTextFirstAidDone, 42, nullptr), k.first) << k.t146;
+        EXPECT_EQ(PrimFormatText(kTextNetReaction, 7, "Anna"), k.second) << k.t256;
+    }
+    g_messages.clear();
+    PrimShowFormattedText(kTextFirstAidDone, 3, nullptr);
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0], "First aid done, damage now 3.|0|1");
 }
 
 }  // namespace
