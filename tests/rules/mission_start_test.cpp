@@ -404,6 +404,16 @@ TEST_F(NetworkStartTest, MachinesAgreeOnTheShuffledGroupsAndTheDraws) {
     EXPECT_NE(client.calls.find("DrawMinimapAll"), std::string::npos);
     EXPECT_EQ(ViewingSide, 1);
     EXPECT_EQ(g_TeamTable[1].control, 1);
+    // The order of the draws: shuffle, ratings, weather, mines.
+    const size_t shuffle = client.calls.find("RandomSetTag:StartMultiplayerMission");
+    const size_t ratings = client.calls.find("RandomSetTag:InitSoldierRatings");
+    const size_t weather = client.calls.find("RandomSetTag:SetWeatherByChance");
+    const size_t mines = client.calls.find("RandomSetTag:SetActiveMinesByChance");
+    EXPECT_LT(client.calls.find("NetBarrier"), shuffle);
+    EXPECT_LT(shuffle, ratings);
+    EXPECT_LT(ratings, weather);
+    EXPECT_LT(weather, mines);
+    EXPECT_NE(mines, std::string::npos);
 }
 
 TEST_F(NetworkStartTest, EmptyListBetweenFilledOnesGetsNoPlayer) {
