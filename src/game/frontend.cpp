@@ -54,6 +54,9 @@ struct SquadKit {
 };
 SquadKit g_kit;
 
+// The last front-end frame ended on a release (see FrontEndFrame).
+bool g_frameReleased = false;
+
 bool IsSpecialStage(int16_t stage) { return stage == 4 || stage == 10 || stage == 13; }
 
 int16_t SpecialMapIndex(int16_t stage) { return stage == 4 ? 16 : stage == 10 ? 17 : 18; }
@@ -346,11 +349,10 @@ void RestoreSquadKit() {
 // The pressed item stays the menus' answer until the screen has seen its
 // release; then it is cleared so the next press can register.
 void FrontEndFrame(int16_t* pm, int16_t* pi) {
-    static bool released = false;
-    if (released) *pm = *pi = 0;
+    if (g_frameReleased) *pm = *pi = 0;
     CorePumpMessage();
     MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, pm, pi);
-    released = CoreInput.leftReleased || CoreInput.rightReleased;
+    g_frameReleased = CoreInput.leftReleased || CoreInput.rightReleased;
 }
 
 int16_t SetItemSpriteOnClick(int16_t menu, int16_t item, int16_t sprite) {
@@ -365,4 +367,5 @@ void FrontEndResetForTests() {
     g_CampaignChoice = 1;
     g_ScreenTrack = 0;
     g_kit = SquadKit{};
+    g_frameReleased = false;
 }

@@ -99,8 +99,9 @@ TEST_F(Choosers, CustomListSortedDescribedAndAMapWithoutItsTextNeverChosen) {
             g_seen.values.push_back(highlight);
         }
     };
-    g_acts = {Look(lookList),          ClickOn(3, 1), Look(lookDescription), ClickOn(3, 3),
-              Look(lookDescription),   ClickOn(3, 2), Look(lookDescription), DoubleOn(3, 2)};
+    g_acts = {Look(lookList),        ClickOn(3, 1), Look(lookDescription), ClickOn(3, 3),   Look(lookDescription),
+              Pause(10),             Look([] { Shoot("frontend_custom_mission_described_640x480.png"); }),
+              ClickOn(3, 2),         Look(lookDescription), DoubleOn(3, 2)};
     std::string path = "untouched";
     const int16_t result = CustomMissionScreen(&path);
     // The double click ends the screen on its second press.
@@ -227,7 +228,8 @@ TEST_F(Choosers, RandomPickNeverRepeatsAndIsTheStageChosen) {
     ClearScreenStack();
     PushScreen(kScreenSingleChooser);
     auto look = [] { g_seen.values.push_back(Attr(4, 1, 1)); };
-    g_acts = {ClickOn(3, 16), Look(look), ClickOn(3, 16), Look(look), ClickOn(3, 16), Look(look), ClickOn(2, 2)};
+    g_acts = {ClickOn(3, 16), Look(look), ClickOn(3, 16), Look(look), ClickOn(3, 16), Look(look),
+              Pause(10),      Look([] { Shoot("frontend_single_scenario_random_640x480.png"); }), ClickOn(2, 2)};
     RunSingleScenarioMenu();
     ASSERT_EQ(g_seen.values.size(), 3u);
     for (size_t k = 1; k < g_seen.values.size(); ++k) EXPECT_NE(g_seen.values[k], g_seen.values[k - 1]) << k;

@@ -106,6 +106,14 @@ constexpr char kNewGameShot[] = "frontend_new_game_640x480.png";
 constexpr char kNewGameMark[] = "newgame";
 constexpr char kOutfitShot[] = "frontend_outfitting_640x480.png";
 constexpr char kOutfitMark[] = "outfit";
+constexpr char kOptionsShot[] = "frontend_options_640x480.png";
+constexpr char kOptionsMark[] = "options";
+constexpr char kDifficultyShot[] = "frontend_difficulty_640x480.png";
+constexpr char kDifficultyMark[] = "difficulty";
+constexpr char kCustomShot[] = "frontend_custom_mission_640x480.png";
+constexpr char kCustomMark[] = "chooser";
+constexpr char kScenarioShot[] = "frontend_single_scenario_640x480.png";
+constexpr char kScenarioMark[] = "scenarios";
 
 void InstallMarkers() {
     g_real = g_GameFlowSteps;
@@ -224,11 +232,11 @@ TEST_F(FrontEndScript, CustomMissionReachesTheMissionWithItsMap) {
     AddClick<2, 2>(&steps, nullptr, 5);
     AddClick<2, 5>(&steps, nullptr, 300);   // new game: custom mission
     AddClick<2, 6>(&steps, nullptr, 5);
-    steps.push_back({nullptr, 300, [] { ScriptMark("chooser"); }});
+    steps.push_back({nullptr, 300, MarkAndShoot<kCustomShot, kCustomMark>});
     AddClick<3, 1>(&steps, nullptr, 5);
     AddClick<2, 2>(&steps, nullptr, 20);
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "chooser:[0-9a-f]+/[0-9]+,custom mission mode 2 map Ambush.MAP:[0-9a-f]+/[0-9]+\nEXIT: 0");
+                "chooser:[0-9a-f]+/[0-9]+(,shot [^,]+)?,custom mission mode 2 map Ambush.MAP:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
 // A single scenario: the sixth entry sets stage 5, its briefing plays, its
@@ -241,7 +249,7 @@ TEST_F(FrontEndScript, SingleScenarioReachesTheMissionOnItsMap) {
     AddClick<2, 2>(&steps, nullptr, 5);
     AddClick<2, 4>(&steps, nullptr, 300);   // new game: single scenario
     AddClick<2, 6>(&steps, nullptr, 5);
-    steps.push_back({nullptr, 300, [] { ScriptMark("scenarios"); }});
+    steps.push_back({nullptr, 300, MarkAndShoot<kScenarioShot, kScenarioMark>});
     AddClick<3, 6>(&steps, nullptr, 5);
     AddClick<2, 2>(&steps, nullptr, 5);
     // The briefing and the map's loading, then the squad screen.
@@ -253,8 +261,30 @@ TEST_F(FrontEndScript, SingleScenarioReachesTheMissionOnItsMap) {
     steps.push_back({nullptr, 300, [] { ScriptMark("outfit"); }});
     AddClick<4, 1>(&steps, nullptr, 5);
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "scenarios:[0-9a-f]+/[0-9]+,squad Squad:[0-9a-f]+/[0-9]+,outfit:[0-9a-f]+/[0-9]+,"
+                "scenarios:[0-9a-f]+/[0-9]+(,shot [^,]+)?,squad Squad:[0-9a-f]+/[0-9]+,outfit:[0-9a-f]+/[0-9]+,"
                 "loaded Scenario: Normandy stage 5:[0-9a-f]+/[0-9]+,mission mode 3 squad 4 5 :[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
+// Options, then difficulty: the level clicked and accepted is written, and
+// the options screen shows again.
+TEST_F(FrontEndScript, DifficultyChosenFromTheOptions) {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddClick<3, 4>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 300, MarkAndShoot<kOptionsShot, kOptionsMark>});
+    AddClick<2, 2>(&steps, nullptr, 5);     // difficulty is the first highlight
+    steps.push_back({nullptr, 300, MarkAndShoot<kDifficultyShot, kDifficultyMark>});
+    AddClick<2, 7>(&steps, nullptr, 5);     // the hardest
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 300, [] {
+                         ScriptMark("level " + std::to_string(g_DifficultyLevel) + " file " +
+                                    std::to_string(plat::FileExists("DATA/kez.OPT")) + " " + MenuTable[1].name);
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "options:[0-9a-f]+/[0-9]+(,shot [^,]+)?,difficulty:[0-9a-f]+/[0-9]+(,shot [^,]+)?,level 4 file 1 Choices:"
+                "[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
 // A settings switch flipped and accepted is in the options file; the next

@@ -298,7 +298,8 @@ TEST_F(FrontEndScreens, AudioSwitchesTo800x600AndRebuildsTheScreen) {
         Centre(2, 2, &x, &y);
         g_seen.values.push_back(x);
     };
-    StartActs({Look(look), ClickOn(5, 2), Look(look), ClickOn(2, 2)});
+    StartActs({Look(look), ClickOn(5, 2), Look(look), Pause(10), Look([] { Shoot("frontend_audio_800x600.png"); }),
+               ClickOn(2, 2)});
     UsePlayer();
     EXPECT_EQ(RunAudioMenu(), 1);
     ASSERT_EQ(g_seen.values.size(), 16u);
@@ -353,6 +354,16 @@ TEST_F(FrontEndScreens, ScreenLoopResultsForEachChoice) {
         EXPECT_EQ(g_seen.texts, c.asked);
         EXPECT_GE(g_next, c.acts.size() - 1) << "the script ran";
     }
+}
+
+// The in-game menu as the screen loop shows it, and its exit question.
+TEST_F(FrontEndScreens, GameMenuScreenShots) {
+    StartActs({Pause(10), Look([] { Shoot("frontend_gamemenu_640x480.png"); }), ClickOn(3, 5), Pause(10),
+               Look([] { Shoot("frontend_gamemenu_panel_640x480.png"); }), ClickOn(2, 2), Pause(10),
+               Look([] { Shoot("frontend_gamemenu_exit_question_640x480.png"); }), ClickOn(2, 15), ClickOn(2, 3)});
+    UsePlayer();
+    EXPECT_EQ(RunScreenLoop(), 2);
+    if (!Shooting()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display to write the pictures";
 }
 
 // ---- The splash picture ------------------------------------------------------------------

@@ -15,10 +15,10 @@ namespace itemplayer {
 // One step of the player: a click or double click on an item, or a
 // look at the screen between clicks.
 struct Act {
-    enum Kind { Click, Double, Look, Drag } kind;
+    enum Kind { Click, Double, Look, Drag, Wait } kind;
     int16_t menu = 0, item = 0;
     void (*look)() = nullptr;
-    int dx = 0;   // a drag: how far the pointer moves with the button held
+    int dx = 0;   // a drag: how far the pointer moves with the button held; a wait: passes
 };
 
 inline std::vector<Act> g_acts;
@@ -71,7 +71,18 @@ inline void ItemPass(int pass) {
         if (pass % 4 == 2) plat::InjectMouseButton(1, false, g_x, g_y, 1);
         return;
     }
+    // An act starts once the screen has taken every message sent before:
+    // the pump takes one a pass, and with a window other events come too.
+    plat::Msg waiting;
+    if (g_phase == 0 && plat::PeekMessage(&waiting, 0, 0, 0, false)) return;
     const Act& a = g_acts[g_next];
+    if (a.kind == Act::Wait) {
+        if (++g_phase >= a.dx) {
+            g_phase = 0;
+            ++g_next;
+        }
+        return;
+    }
     if (a.kind == Act::Look) {
         a.look();
         ++g_next;
@@ -120,6 +131,8 @@ inline Act ClickOn(int16_t menu, int16_t item) { return {Act::Click, menu, item,
 inline Act DoubleOn(int16_t menu, int16_t item) { return {Act::Double, menu, item, nullptr}; }
 inline Act Look(void (*f)()) { return {Act::Look, 0, 0, f}; }
 inline Act DragOn(int16_t menu, int16_t item, int dx) { return {Act::Drag, menu, item, nullptr, dx}; }
+// A few passes with nothing sent, so a screen that just opened has drawn.
+inline Act Pause(int passes) { return {Act::Wait, 0, 0, nullptr, passes}; }
 
 inline std::vector<std::string> ListTexts(int16_t key) {
     std::vector<std::string> out;

@@ -246,6 +246,18 @@ void CheckMenuFile(const Made& f) {
         for (const mkdata::MenuModel& menu : screen.file.menus) {
             if (!menu.shown) continue;
             for (const mkdata::MenuItemModel& item : menu.items) {
+                // A button is drawn up, pressed (+1) or switched off (+2)
+                // in its place: the three looks are the same size.
+                if (item.type == 50 && item.sprite >= 0) {
+                    const int16_t s = int16_t(item.sprite);
+                    for (int16_t look : {int16_t(s + 1), int16_t(s + 2)}) {
+                        EXPECT_LT(look, mkdata::SheetSpriteCount(screen.sheet)) << f.name << ": button " << menu.id << "/" << item.id;
+                        EXPECT_EQ(MenuSpriteWidth(look, 0, -1), MenuSpriteWidth(s, 0, -1))
+                            << f.name << ": look " << look << " of button " << menu.id << "/" << item.id;
+                        EXPECT_EQ(MenuSpriteHeight(look, 0, -1), MenuSpriteHeight(s, 0, -1))
+                            << f.name << ": look " << look << " of button " << menu.id << "/" << item.id;
+                    }
+                }
                 if (item.type != 50 || !item.enabled) continue;
                 const int16_t m = int16_t(menu.id), i = int16_t(item.id);
                 int16_t x = 0, y = 0, w = 0, h = 0, hm = 0, hi = 0;

@@ -364,18 +364,20 @@ MenuScreen CustomChooser() {
     const int accept = b.Button(kAccept), cancel = b.Button(kBack);   // 2-7
     int rows[10];
     for (int k = 0; k < 10; ++k) rows[k] = b.Plate({40, 90 + 28 * k, 220, 26}, Ramp::Stone, 2);   // 8-17
-    const int up = b.Plate({266, 90, 22, 22}, Ramp::Olive, 5);     // 18
-    const int down = b.Plate({266, 344, 22, 22}, Ramp::Olive, 5);  // 19
-    const int track = b.Plate({268, 114, 18, 228}, Ramp::Stone, 1);   // 20
-    const int thumb = b.Plate({268, 114, 18, 24}, Ramp::Sand, 8);     // 21
-    int desc[7];
-    for (int k = 0; k < 7; ++k) desc[k] = b.Plate({320, 130 + 28 * k, 250, 26}, Ramp::Stone, 2);   // 22-28
-    const int dUp = b.Plate({576, 130, 22, 22}, Ramp::Olive, 5);      // 29
+    // The arrows are buttons: up, pressed and switched-off looks in place.
+    const int up = b.Button({266, 90, 22, 22});                       // 18-20
+    const int down = b.Button({266, 344, 22, 22});                    // 21-23
+    const int track = b.Plate({268, 114, 18, 228}, Ramp::Stone, 1);   // 24
+    const int thumb = b.Plate({268, 114, 18, 24}, Ramp::Sand, 8);     // 25
+    const int nameplate = b.Plate({320, 90, 250, 30}, Ramp::Stone, 4);   // 26
+    const int dUp = b.Button({576, 130, 22, 22});                     // 27-29
     const int dDownOff = b.Plate({576, 298, 22, 22}, Ramp::Grey, 6);  // 30
-    const int nameplate = b.Plate({320, 90, 250, 30}, Ramp::Stone, 4);   // 31
-    // 32: the description's forward arrow when it can move.
-    const int dDownOn = b.Plate({576, 298, 22, 22}, Ramp::Olive, 5);
-    (void)dDownOn;
+    b.PadTo(32);
+    // 32: the description's forward arrow when it can move (the screen
+    // names it by number).
+    b.Plate({576, 298, 22, 22}, Ramp::Olive, 5);
+    int desc[7];
+    for (int k = 0; k < 7; ++k) desc[k] = b.Plate({320, 130 + 28 * k, 250, 26}, Ramp::Stone, 2);   // 33-39
     b.Menu(1, 0, 1, background, "Background");
     MenuModel& m2 = b.Menu(2, 2, 1, -1, "Buttons");
     b.Label(m2, 1, title, "Custom Mission");
@@ -397,7 +399,7 @@ MenuScreen CustomChooser() {
     b.Address(2, 2, 3);
     b.Address(3, 1, 17);
     b.Address(4, 1, 12);
-    return b.Finish(33);
+    return b.Finish(40);
 }
 
 MenuScreen ScenarioChooser() {
@@ -408,8 +410,8 @@ MenuScreen ScenarioChooser() {
     const int frame = b.Plate({300, 60, 300, 200}, Ramp::Stone, 1);
     int rows[4];
     for (int k = 0; k < 4; ++k) rows[k] = b.Plate({300, 280 + 28 * k, 270, 26}, Ramp::Stone, 2);
-    const int up = b.Plate({576, 280, 22, 22}, Ramp::Olive, 5);
-    const int down = b.Plate({576, 364, 22, 22}, Ramp::Olive, 5);
+    const int up = b.Button({576, 280, 22, 22});
+    const int down = b.Button({576, 364, 22, 22});
     // 58 to 72: the preview pictures of the fifteen scenarios.
     b.PadTo(58);
     for (int k = 0; k < 15; ++k)
