@@ -135,13 +135,13 @@ void RunGame() {
     CoreHooks.StormEffectsTick = StormEffectsTick;
     // Received network notices and chat reach the main thread once per pass.
     CoreHooks.NetPumpTick = QNDPlayPumpTick;
-    // Game packets seed and compare the chance draws; the game dialog takes
-    // packets on each pass of a network game.
     // The item orders run the exchange screen; a peer's item on the ground
     // joins its canister through it.
     ExchangeHooks.Open = Man2Man_Open;
     ExchangeHooks.Step = Man2Man_Step;
     NetHooks.Man2Man_PlaceCanister = Man2Man_PlaceCanister;
+    // Game packets seed and compare the chance draws; the game dialog takes
+    // packets on each pass of a network game.
     NetHooks.SeedRandom = SeedGameRandom;
     NetHooks.MainDrawCount = RandomMainDrawCount;
     GameDialogHooks.NetReceivePacket = [] { NetReceivePacket(); };

@@ -23,6 +23,7 @@
 #include "rules/platoon.h"
 #include "rules/rules_hooks.h"
 #include "screens_fixture.h"
+#include "sprite/sprite_sets.h"
 
 namespace {
 
@@ -454,6 +455,23 @@ TEST_F(OutfitScreen, RightClickOnARowOpensTheEncyclopediaExceptForAmmunition) {
     EXPECT_EQ(EncyclopediaCurrent().index[0], 0);
     EXPECT_EQ(Listed(), weapons);
     EXPECT_EQ(OutfitCurrent().held, -1);
+}
+
+// The sample sets hold every picture the item screens and the records
+// address: a portrait for each roster record, the item pictures as large as
+// the cells they cover, the record's tags after the encyclopedia's.
+TEST_F(OutfitScreen, SampleSetsHoldTheAddressedPictures) {
+    EXPECT_GE(PortraitSprites()->count, kRosterRecords * 3);
+    EXPECT_GE(WeaponSprites()->count, 236 + GetMasterCount());
+    ASSERT_LE(GetMasterCount(), 88);
+    for (int16_t m = 0; m < GetMasterCount(); ++m) {
+        int16_t c = -1, d = -1;
+        ASSERT_EQ(GetMasterListEntry(m, &c, &d), 1);
+        const Sprite* p = WeaponSprites()->images[88 + m];
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->width, 26 * GetItemMeshWidth(c, d) - 2) << m;
+        EXPECT_EQ(p->height, 26 * GetItemMeshHeight(c, d) - 2) << m;
+    }
 }
 
 TEST_F(OutfitScreen, ScreenShot) {
