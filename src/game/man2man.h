@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/personnel.h"   // kPersonnelMissionSlot
+
 // 1 when the screen is shown (b = -1: the ground only), 0 when it could not
 // be set up (the caller does not run it).
 int16_t Man2Man_Open(int16_t a, int16_t b);
@@ -49,6 +51,3 @@ void Man2ManResetForTests();
 
 // The countdown clock of the ground list's auto-repeat.
 constexpr int kExchangeRepeatClock = 4;
-// The personnel record's mode for a mission slot (its modes 0 and 1 name a
-// roster record and a side).
-constexpr int16_t kPersonnelMissionSlot = 2;

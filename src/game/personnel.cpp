@@ -36,8 +36,9 @@ constexpr int16_t kAreaBit[5] = {8, 4, 32, 16, 2};   // items 7, 8, 9, 10, 11
 }  // namespace
 
 bool PersonnelSoldierAccepted(int16_t soldier, int16_t mode) {
-    // Mode 1 indexes the 40 side records; 40 would be one past them.
-    return soldier >= 0 && soldier <= (mode == 1 ? 39 : 40);
+    // Modes 1 and 2 index the 40 side records or mission slots; 40 would be
+    // one past them.
+    return soldier >= 0 && soldier <= (mode == 1 || mode == kPersonnelMissionSlot ? 39 : 40);
 }
 
 int16_t NationOfBit(int16_t bit) {
@@ -141,6 +142,10 @@ Shown RecordShown() {
     if (g_record.mode == 1) {
         const TeamRecord* t = TeamAt(g_record.soldier);
         s.number = t ? t->soldier : int16_t(-1);
+        s.record = MsnCharAt(s.number);
+        s.mission = true;
+    } else if (g_record.mode == kPersonnelMissionSlot) {
+        s.number = g_record.soldier;
         s.record = MsnCharAt(s.number);
         s.mission = true;
     } else {
@@ -561,6 +566,8 @@ int16_t ShowPersonnelRecord(int16_t soldier, int16_t mode) {
     if (mode == 1) {
         const TeamRecord* t = TeamAt(soldier);
         if (!t || !MsnCharAt(t->soldier)) return 0;
+    } else if (mode == kPersonnelMissionSlot) {
+        if (!MsnCharAt(soldier)) return 0;
     } else if (!PlatoonAt(soldier)) {
         return 0;
     }

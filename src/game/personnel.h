@@ -32,9 +32,11 @@ struct WoundFigure {
 WoundFigure WoundFigureOf(int16_t spriteType, int16_t hitAreas, int16_t secondMask);
 
 // ---- The screens ---------------------------------------------------------------------
-// The personnel record of roster record `soldier` (mode 0) or of the selected
-// soldier of side `soldier` (mode 1): 0 without showing anything when there
-// is no such record, 1 after the player closed it. It changes no record.
+// The personnel record of roster record `soldier` (mode 0), of the selected
+// soldier of side `soldier` (mode 1) or of mission slot `soldier` (mode 2,
+// the exchange screen's): 0 without showing anything when there is no such
+// record, 1 after the player closed it. It changes no record.
+constexpr int16_t kPersonnelMissionSlot = 2;
 int16_t ShowPersonnelRecord(int16_t soldier, int16_t mode);
 // The platoon table: roster records 0..31 (roster mode 1) or the mission
 // slots taken from the roster (0); with keep set the remembered row stays.

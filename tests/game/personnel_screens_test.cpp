@@ -117,6 +117,20 @@ TEST_F(RecordScreens, GuardRefusesWithoutShowingAnything) {
     EXPECT_EQ(player.passes, 0);
 }
 
+// The exchange screen opens the record of a mission slot, not the roster
+// record with that number.
+TEST_F(RecordScreens, MissionSlotModeReadsTheSlot) {
+    Recruit(&g_Platoon[4], "Roster Four", 1, 0);
+    Recruit(&g_MsnChar[4], "Slot Four", 2, 1);
+    player.fallback = kRecordClose;
+    player.fallbackAfter = 6;
+    player.watch = [](int pass) {
+        if (pass == 2) g_seen.texts = {ItemText(2, 2)};
+    };
+    EXPECT_EQ(ShowPersonnelRecord(4, kPersonnelMissionSlot), 1);
+    EXPECT_EQ(g_seen.texts, (std::vector<std::string>{"Slot Four"}));
+}
+
 TEST_F(RecordScreens, TabsShowTheWeaponsPageAndItsItemLists) {
     // A mission soldier, the selected one of side 2, with two of one
     // firearm and one explosive.

@@ -16,7 +16,7 @@ TEST_F(PersonnelValues, GuardNationsAndInsignia) {
         int16_t soldier, mode;
         bool accepted;
     } guard[] = {{-1, 0, false}, {0, 0, true}, {40, 0, true}, {41, 0, false},
-                 {39, 1, true},  {40, 1, false}, {-1, 1, false}};
+                 {39, 1, true},  {40, 1, false}, {-1, 1, false}, {39, 2, true}, {40, 2, false}};
     for (const auto& g : guard) EXPECT_EQ(PersonnelSoldierAccepted(g.soldier, g.mode), g.accepted) << g.soldier << "/" << g.mode;
 
     const int16_t nations[][2] = {{1, 0}, {2, 1}, {4, 2}, {8, 3}, {16, 4}, {0, -1}, {3, -1}, {32, -1}};
