@@ -64,6 +64,7 @@ const std::vector<Family>& Families() {
         {"screen texts", MakeScreenTexts},
         {"missions", MakeMissions},
         {"administration", MakeAdministration},
+        {"tactical menus", MakeTacticalMenus},
     };
     return kFamilies;
 }

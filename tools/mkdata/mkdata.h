@@ -233,4 +233,10 @@ bool MakeMissions(std::vector<NamedFile>* out);
 // "Data/Administ.dat": points, medals, misconduct and promotion tables.
 bool MakeAdministration(std::vector<NamedFile>* out);
 
+// The tactical screen's menus ("PopMenu.mnu", "DirMenu.mnu", "IntrFace.mnu")
+// and the two global sets they are lent: "popmenu.obj" and "intrface.obj".
+bool MakeTacticalMenus(std::vector<NamedFile>* out);
+Bytes PopMenuSet();
+Bytes InterfaceSet();
+
 }  // namespace mkdata
