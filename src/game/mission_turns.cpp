@@ -626,6 +626,7 @@ void PickSupportTarget() {
     if (!t) return;
     int16_t state = 0;   // -1 pressed, 1 released, 0 idle
     int16_t press[3] = {-1, -1, -1};
+    int16_t menu = 0, item = 0;
     for (;;) {
         EngineInputRecord in;
         SampleInput(&in);
@@ -637,7 +638,6 @@ void PickSupportTarget() {
             state = 0;
         if (state == 0) GetCursorCell(&press[0], &press[1], &press[2]);
         if (g_PanelState == 2) {
-            int16_t menu = 0, item = 0;
             MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
             InterfacePanelCommand(in.x, in.y, &menu, &item);
         }

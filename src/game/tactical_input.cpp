@@ -29,6 +29,8 @@ int16_t g_RightTracker = 0, g_LeftTracker = 0;
 int16_t g_PressCell[3] = {-1, -1, -1};
 int16_t g_MoveClickCounter = 0;
 int16_t g_LastPathTarget[3] = {-1, -1, -1};
+// The panel's pressed ids, kept from the press to the release pass.
+int16_t g_PanelMenu = 0, g_PanelItem = 0;
 
 namespace {
 
@@ -325,10 +327,10 @@ void TacticalFrame() {
         UpdateTargetCursor();
 
         if (g_PanelState == 2) {
-            int16_t menu = 0, item = 0;
-            MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
-            InterfacePanelCommand(g_TacticalInput.x, g_TacticalInput.y, &menu, &item);
-            InterfacePanelRightClick(g_TacticalInput.x, g_TacticalInput.y, &menu, &item);
+            MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &g_PanelMenu, &g_PanelItem);
+            if (CoreInput.leftReleased) InterfacePanelCommand(g_TacticalInput.x, g_TacticalInput.y, &g_PanelMenu, &g_PanelItem);
+            if (CoreInput.rightReleased)
+                InterfacePanelRightClick(g_TacticalInput.x, g_TacticalInput.y, &g_PanelMenu, &g_PanelItem);
             const int16_t a = t->action;
             if (a == ACTION_TOGGLE_TOF || a == ACTION_TURN || a == ACTION_CHANGE_WEAPON || a == ACTION_SAVEGAME ||
                 a == ACTION_GAMEMENU)
@@ -378,6 +380,7 @@ void ResetTacticalForTests() {
     g_MoveClickCounter = 0;
     g_LastPathTarget[0] = g_LastPathTarget[1] = g_LastPathTarget[2] = -1;
     g_PanelState = 0;
+    g_PanelMenu = g_PanelItem = 0;
     g_PanelClipRect = Rect16{};
     g_ChatEntryFlag = 0;
     ClearPathMarks();

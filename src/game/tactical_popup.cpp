@@ -220,7 +220,7 @@ void UpdateLoadItem() {
 
 void PreparePopupMenu() {
     const int16_t s = Soldier();
-    if (g_EndAllowed && PlayerHasActiveSoldier()) ShowItem(kMainMenu, 10, true);
+    ShowItem(kMainMenu, 10, g_EndAllowed && PlayerHasActiveSoldier());
     if (s < 0) {
         PreparePopupNoSoldier();
         return;
@@ -317,10 +317,11 @@ int16_t PopupMenuRun() {
     PlacePopupMenu();
     int16_t result = 0;
     bool escaped = false;
+    // The pressed ids stay from the press to the release pass.
+    int16_t menu = 0, item = 0;
     while (result == 0) {
         CorePumpMessage();
         if (g_GameMode == kModeNetwork) NetReceivePacket();
-        int16_t menu = 0, item = 0;
         MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
         if (CoreInput.leftDown) g_PopupButtonDown = 1;
         result = PopupSelectionToAction(CoreInput.mouseX, CoreInput.mouseY, &menu, &item);
@@ -400,9 +401,9 @@ int16_t DirectionMenuRun() {
     for (int16_t item = 1; item <= 8; ++item) MenuSetAttr(kMainMenu, item, 29, int16_t(16 + item));
     MenuEnableItemAnimation(1);
     int16_t result = 0;
+    int16_t menu = 0, item = 0;
     while (result == 0) {
         CorePumpMessage();
-        int16_t menu = 0, item = 0;
         MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
         result = DirectionMenuClick(CoreInput.mouseX, CoreInput.mouseY, &menu, &item);
     }

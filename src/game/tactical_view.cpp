@@ -156,7 +156,10 @@ void InterfaceMenuRefresh(int16_t slide) {
             CopyPanelToDisplay();
         }
     }
+    // Draw the panel whole where it came to rest.
+    MenuInvalidate(-99, -99);
     int16_t menu = 0, item = 0;
+    MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
     MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
     MenuClipToMenu(kPanelMenu, 0);
     g_MinimapViewFrame = Rect16{Attr(kPanelMenu, 1, 12), Attr(kPanelMenu, 1, 13),

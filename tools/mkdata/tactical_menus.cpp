@@ -20,7 +20,7 @@ constexpr int kItemW = 112, kItemH = 18;
 constexpr int kMainItems = 15;
 const char* const kMainLabels[kMainItems] = {"Stand",         "Kneel",      "Move type >",  "Prone",
                                              "Aimed shot",    "Actions >",  "Save points",  "Centre view",
-                                             "More actions >", "End mission", "End turn",    "Vehicle >",
+                                             "Others >", "End mission", "End turn",    "Vehicle >",
                                              "Attack",        "Inspect",    "Next soldier"};
 const char* const kMoveLabels[] = {"Walk", "Run", "Crawl"};
 const char* const kActionLabels[] = {"Grenade", "Unload", "Load", "Unjam", "First aid", "Look", "Door", "Cut wire"};
@@ -163,7 +163,8 @@ MenuFileModel DirMenuFile(const PopupSheet& p, int count) {
 
 // ---- The control panel's set and file -----------------------------------------------------------
 constexpr int kPanelSprites = 240;
-constexpr Box kPanel{496, 16, 140, 448};
+// 133 wide: the slide of (133 - 18 - 7) / 12 steps brings it to rest flush with the right edge.
+constexpr Box kPanel{507, 16, 133, 448};
 constexpr Box kStrip{618, 16, 18, 448};
 
 Bytes PanelSheet(int* menuButton) {
@@ -171,12 +172,12 @@ Bytes PanelSheet(int* menuButton) {
     bool ok = true;
     // 0: the panel's plate.
     s.Plate(kPanel, Shade(Ramp::FieldGrey, 3), Shade(Ramp::FieldGrey, 8), Shade(Ramp::FieldGrey, 1));
-    s.Frame({kPanel.x + 8, kPanel.y + 8, 124, 96}, 1, Shade(Ramp::FieldGrey, 10));
+    s.Frame({kPanel.x + 8, kPanel.y + 8, 117, 96}, 1, Shade(Ramp::FieldGrey, 10));
     ok = ok && s.Add(kPanel);
     // 1-10: the minimap frame looks (by the minimap's size), all framing the minimap field.
     for (int n = 1; n <= 10; ++n) {
-        s.Frame({kPanel.x + 8, kPanel.y + 8, 124, 96}, 2, Shade(n % 2 ? Ramp::Olive : Ramp::Yellow, 6 + n / 2));
-        ok = ok && s.Add({kPanel.x + 8, kPanel.y + 8, 124, 96});
+        s.Frame({kPanel.x + 8, kPanel.y + 8, 117, 96}, 2, Shade(n % 2 ? Ramp::Olive : Ramp::Yellow, 6 + n / 2));
+        ok = ok && s.Add({kPanel.x + 8, kPanel.y + 8, 117, 96});
     }
     // 11: the handle strip that stays in view when the panel is out.
     s.Plate(kStrip, Shade(Ramp::Olive, 4), Shade(Ramp::Olive, 9), Shade(Ramp::Olive, 1));
