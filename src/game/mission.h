@@ -50,6 +50,8 @@ struct TacticalInputBlock {
     int16_t rightDown = 0, leftDown = 0, x = 0, y = 0, buttons = 0, typed = 0;
 };
 extern TacticalInputBlock g_TacticalInput;
+// The key code of the last sample (0 none), until the keyboard handler takes it.
+extern uint8_t g_TacticalKeyCode;
 extern int16_t g_RightTracker, g_LeftTracker;
 extern int16_t g_PressCell[3];
 extern int16_t g_MoveClickCounter;

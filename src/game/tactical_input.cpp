@@ -31,6 +31,7 @@ int16_t g_MoveClickCounter = 0;
 int16_t g_LastPathTarget[3] = {-1, -1, -1};
 // The panel's pressed ids, kept from the press to the release pass.
 int16_t g_PanelMenu = 0, g_PanelItem = 0;
+uint8_t g_TacticalKeyCode = 0;
 
 namespace {
 
@@ -46,7 +47,11 @@ TeamRecord* Side() { return TeamAt(CurrentSide); }
 void Sample() {
     EngineInputRecord in;
     SampleInput(&in);
-    g_TacticalInput = TacticalInputBlock{in.rightDown, in.leftDown, in.x, in.y, in.hotZone, in.key};
+    // The sample takes the key code; the typed character is taken here.
+    const int16_t typed = int16_t(CoreInput.lastChar);
+    CoreInput.lastChar = 0;
+    g_TacticalInput = TacticalInputBlock{in.rightDown, in.leftDown, in.x, in.y, in.hotZone, typed};
+    if (in.key != 0) g_TacticalKeyCode = uint8_t(in.key);
 }
 
 void Track(int16_t* tracker, int16_t down) {
@@ -61,6 +66,14 @@ void Track(int16_t* tracker, int16_t down) {
 bool InPanel(int16_t x, int16_t y) {
     return g_PanelState == 2 && x >= g_PanelClipRect.left && x < g_PanelClipRect.right &&
            y >= g_PanelClipRect.top && y < g_PanelClipRect.bottom;
+}
+
+// The cell under the mouse on the cursor's level (the cursor's own cell is
+// reset each pass so that it is drawn again).
+void CellUnderMouse(int16_t* x, int16_t* y, int16_t* level) {
+    const ViewBlock& v = g_ViewState.view;
+    *level = g_ViewState.cursor.level;
+    ViewToCell(g_TacticalInput.x - v.left + v.originX, g_TacticalInput.y - v.top + v.originY, x, y, *level);
 }
 
 bool SameCell(const int16_t a[3], int16_t x, int16_t y, int16_t level) {
@@ -156,10 +169,14 @@ void ClickWithOrder(TeamRecord& t) {
 // 1 when the frame should return.
 bool HandleLeftClick(TeamRecord& t) {
     CountdownClocks[kDoubleClickClock] = kDoubleClickTicks;
+    // A key typed while waiting is kept for the keyboard handler.
+    int16_t typed = 0;
     while (CountdownClocks[kDoubleClickClock] > 0) {
         Sample();
+        if (g_TacticalInput.typed != 0) typed = g_TacticalInput.typed;
         if (CoreInput.doubleClick) break;
     }
+    if (typed != 0) CoreInput.lastChar = uint8_t(typed);
     if (CoreInput.doubleClick) {
         CoreInput.leftDown = CoreInput.leftPressed = CoreInput.leftReleased = 0;
         g_TacticalInput.leftDown = 0;
@@ -168,7 +185,7 @@ bool HandleLeftClick(TeamRecord& t) {
     }
     if (InPanel(g_TacticalInput.x, g_TacticalInput.y)) return true;
     int16_t x = 0, y = 0, level = 0;
-    GetCursorCell(&x, &y, &level);
+    CellUnderMouse(&x, &y, &level);
     if (!SameCell(g_PressCell, x, y, level)) return true;
     int16_t target = FindCharacterAtCell(x, y, level);
     if (target >= 0 && !IsSoldierPresent(target)) target = -1;
@@ -314,7 +331,7 @@ void TacticalFrame() {
             idleY = y;
         }
         if (g_TacticalInput.typed != 0 && !g_ChatEntryFlag) return;
-        if (CoreInput.keyCode != 0 && !g_ChatEntryFlag) {
+        if (g_TacticalKeyCode != 0 && !g_ChatEntryFlag) {
             g_TacticalInput.typed = -1;
             return;
         }
@@ -323,7 +340,7 @@ void TacticalFrame() {
 
         Track(&g_RightTracker, g_TacticalInput.rightDown);
         Track(&g_LeftTracker, g_TacticalInput.leftDown);
-        if (g_LeftTracker == 0) GetCursorCell(&g_PressCell[0], &g_PressCell[1], &g_PressCell[2]);
+        if (g_LeftTracker == 0) CellUnderMouse(&g_PressCell[0], &g_PressCell[1], &g_PressCell[2]);
         UpdateTargetCursor();
 
         if (g_PanelState == 2) {
@@ -358,7 +375,7 @@ int16_t TacticalInputLoop() {
     SetCursorShape(0);
     for (;;) {
         TacticalFrame();
-        if (g_TacticalInput.typed != 0 || CoreInput.keyCode != 0) TacticalKeyboard();
+        if (g_TacticalInput.typed != 0 || g_TacticalKeyCode != 0) TacticalKeyboard();
         if (t->action != 0 && g_TacticalInput.typed == 0) return 0;
     }
 }
@@ -381,6 +398,7 @@ void ResetTacticalForTests() {
     g_LastPathTarget[0] = g_LastPathTarget[1] = g_LastPathTarget[2] = -1;
     g_PanelState = 0;
     g_PanelMenu = g_PanelItem = 0;
+    g_TacticalKeyCode = 0;
     g_PanelClipRect = Rect16{};
     g_ChatEntryFlag = 0;
     ClearPathMarks();

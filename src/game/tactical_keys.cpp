@@ -268,7 +268,7 @@ void TacticalKeyboard() {
     int16_t cursor[3] = {0, 0, 0};
     GetCursorCell(&cursor[0], &cursor[1], &cursor[2]);
     TeamRecord* t = TeamAt(CurrentSide);
-    const uint8_t key = CoreInput.keyCode;
+    const uint8_t key = g_TacticalKeyCode;
     if (key != 0) {
         switch (key) {
             case KC_UP: TacticalScrollView(0, -kScrollStep); TacticalRefreshView(1); break;
@@ -297,7 +297,7 @@ void TacticalKeyboard() {
                 break;
             }
         }
-        CoreInput.keyCode = 0;
+        g_TacticalKeyCode = 0;
         g_TacticalInput.typed = 0;
         plat::Msg m;
         plat::PeekMessage(&m, g_MainWindow, plat::WM_CHAR, plat::WM_CHAR, true);

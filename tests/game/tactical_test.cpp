@@ -19,12 +19,12 @@ protected:
         g_TeamTable[0].soldier = 3;
     }
     void Key(uint8_t code) {
-        CoreInput.keyCode = code;
+        g_TacticalKeyCode = code;
         g_TacticalInput.typed = 0;
         TacticalKeyboard();
     }
     void Type(char c) {
-        CoreInput.keyCode = 0;
+        g_TacticalKeyCode = 0;
         g_TacticalInput.typed = int16_t(uint8_t(c));
         TacticalKeyboard();
     }
@@ -46,7 +46,7 @@ TEST_F(Keys, TheNumericPadTurnsTheSoldierAndPadFiveDoesNot) {
         Key(key);
         EXPECT_EQ(g_TeamTable[0].action, ACTION_TURN) << int(key);
         EXPECT_EQ(g_TeamTable[0].direction, direction) << int(key);
-        EXPECT_EQ(CoreInput.keyCode, 0);
+        EXPECT_EQ(g_TacticalKeyCode, 0);
     }
     for (uint8_t key : {uint8_t(KC_PAD1 + 4), uint8_t(KC_PAD0), uint8_t(KC_ESC), uint8_t(KC_F1)}) {
         g_TeamTable[0].action = 0;
