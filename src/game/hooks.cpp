@@ -8,6 +8,7 @@
 #include "game/screens.h"
 #include "game/encyclopedia.h"
 #include "game/gameflow.h"
+#include "game/mission.h"
 #include "map/map.h"
 #include "map/map_hooks.h"
 #include "menu/menu.h"
@@ -184,6 +185,12 @@ void RunGame() {
     // The soldier rules reach game flow through these.
     RulesHooks.GameMode = [] { return g_GameMode; };
     RulesHooks.sightMatrix = &SightMatrix[0][0];
+    // The tactical screen's own view refresh keeps the control panel intact;
+    // a saved game is written without the marks of a shown path; the
+    // network waits scroll the view at the edge.
+    RulesHooks.TacticalRefreshView = TacticalRefreshView;
+    MapHooks.ClearPathMarks = ClearPathMarks;
+    NetHooks.TacticalEdgeScroll = [] { return int32_t(TacticalEdgeScroll()); };
     GameStartup();
 }
 

@@ -133,6 +133,10 @@ int16_t EnemyCharacterAtCell(int16_t x, int16_t y, int16_t level);
 // The frame sprites (attributes 7 and 1) of the panel's minimap item for a
 // minimap of that size.
 void MinimapFrameSprites(int16_t width, int16_t height, int16_t* first, int16_t* second);
+// Marks the cells of a found path (node 0 first, links to the end) that the
+// soldier's points reach; the number marked.
+struct PathNode;
+int16_t MarkPathCells(const PathNode* pool, int16_t poolSize, int16_t actionPoints);
 // The cells the path display marked (the last path shown).
 int16_t PathMarkCount();
 extern int16_t g_PathShown;

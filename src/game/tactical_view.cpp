@@ -372,16 +372,24 @@ int16_t ShowPathToTarget(int16_t showCost) {
         g_MissionSteps.ShowGameDialog(text.c_str(), 0, 1);
         return 1;
     }
+    MarkPathCells(pool, kPathPoolNodes, c->ap);
+    return 1;
+}
+
+int16_t MarkPathCells(const PathNode* pool, int16_t poolSize, int16_t actionPoints) {
+    ClearPathMarks();
+    // The marks stop where the soldier's points run out: a step's own cost
+    // first, its extra cost only once he has made it.
     int32_t total = 0;
-    for (int16_t n = 0, k = 0; n >= 0 && n < kPathPoolNodes && k < kPathPoolNodes; n = pool[n].link, ++k) {
+    for (int16_t n = 0, k = 0; n >= 0 && n < poolSize && k < poolSize; n = pool[n].link, ++k) {
         total += pool[n].terrain;
-        if (total >= c->ap) break;
+        if (total >= actionPoints) break;
         SetCellBit(pool[n].x, pool[n].y, pool[n].level, CELL_PATH_SHOWN, 1);
         g_MarkedCells.push_back(int32_t(pool[n].x) + 130 * pool[n].y + 13000 * pool[n].level);
         total += pool[n].turn;
     }
     g_PathShown = 1;
-    return 1;
+    return PathMarkCount();
 }
 
 int16_t RenderZoomedOutMap() {

@@ -2,6 +2,7 @@
 // helpers.
 #include <cstring>
 
+#include "combat/path.h"
 #include "core/core.h"
 #include "mission_fixture.h"
 #include "platform/dialog.h"
@@ -277,6 +278,50 @@ TEST_F(Keys, CharacterQueriesSkipTheGoneAndNeedASelectedSoldier) {
     g_MsnChar[7].removed = 0;
     g_TeamTable[0].soldier = -1;
     EXPECT_EQ(CharacterAtCell(25, 25, 0), -1);
+}
+
+}  // namespace
+}  // namespace missiontest
+
+namespace missiontest {
+namespace {
+
+TEST_F(Keys, ThePathIsMarkedAsFarAsThePointsReach) {
+    struct Row {
+        uint8_t extra;
+        int16_t marked;
+    };
+    // 12 points, three steps of cost 5: extras 0 and 1 reach two cells, 2 only one.
+    const Row rows[] = {{0, 2}, {1, 2}, {2, 1}};
+    for (const Row& row : rows) {
+        PathNode pool[3];
+        for (int n = 0; n < 3; ++n) {
+            pool[n].x = uint8_t(30 + n);
+            pool[n].y = 40;
+            pool[n].level = 0;
+            pool[n].terrain = 5;
+            pool[n].turn = row.extra;
+            pool[n].link = int16_t(n < 2 ? n + 1 : -1);
+        }
+        EXPECT_EQ(MarkPathCells(pool, 3, 12), row.marked) << int(row.extra);
+        for (int n = 0; n < 3; ++n)
+            EXPECT_EQ(CellBit(int16_t(30 + n), 40, 0, CELL_PATH_SHOWN), n < row.marked ? 1 : 0) << n;
+        ClearPathMarks();
+        for (int n = 0; n < 3; ++n) EXPECT_EQ(CellBit(int16_t(30 + n), 40, 0, CELL_PATH_SHOWN), 0);
+    }
+}
+
+// The marks are cleared from the display's own list, so another search in
+// the shared pool between showing and clearing leaves no stray marks.
+TEST_F(Keys, ClearingUsesTheCellsMarkedNotThePool) {
+    PathNode pool[2];
+    pool[0].x = 10, pool[0].y = 10, pool[0].terrain = 1, pool[0].link = 1;
+    pool[1].x = 11, pool[1].y = 10, pool[1].terrain = 1, pool[1].link = -1;
+    EXPECT_EQ(MarkPathCells(pool, 2, 40), 2);
+    pool[0].x = 50, pool[1].x = 51;   // the pool reused
+    ClearPathMarks();
+    EXPECT_EQ(CellBit(10, 10, 0, CELL_PATH_SHOWN), 0);
+    EXPECT_EQ(CellBit(11, 10, 0, CELL_PATH_SHOWN), 0);
 }
 
 }  // namespace
