@@ -364,8 +364,8 @@ void MarkCurrentFacing() {
     int16_t facing = GetCharacterPlacementType(s) == kPlacementInVehicle ? c->vehicleHeading : c->facing;
     int16_t item = int16_t(facing + 1);
     if (facing == 8) item = 1;
-    MenuSetAttr(kMainMenu, item, 1, int16_t(Attr(kMainMenu, item, 7) + 1));
     MenuSetAttr(kMainMenu, item, 0, 0);
+    MenuSetAttr(kMainMenu, item, 1, int16_t(Attr(kMainMenu, item, 7) + 1));
     UpdateLoadItem();
 }
 

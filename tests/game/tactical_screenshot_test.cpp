@@ -107,3 +107,106 @@ TEST_F(TacticalScreenShot, AClickBesideThePopupClosesItWithoutAnOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The popup's entries as the loaded menus show them.
+class PopupEntries : public TacticalScreenShot {
+protected:
+    void SetUp() override {
+        TacticalScreenShot::SetUp();
+        ASSERT_EQ(MenuLoad("PopMenu.mnu"), 1);
+        MenuBuildDrawStack();
+        ASSERT_EQ(MenuSetSpriteArea(0, PopMenuSprites()), 1);
+        g_MsnChar[3].ap = 40;
+        g_MsnChar[3].moveMode = 1;
+    }
+    static int16_t Choose(int16_t menu, int16_t item) {
+        CoreInput.leftReleased = 1;
+        return PopupSelectionToAction(0, 0, &menu, &item);
+    }
+    static int16_t Attr(int16_t menu, int16_t item, int16_t code) {
+        int16_t v = -999;
+        MenuGetAttr(menu, item, code, &v);
+        return v;
+    }
+};
+
+TEST_F(PopupEntries, TheCurrentStanceGivesNoOrder) {
+    PreparePopupMenu();
+    EXPECT_EQ(Attr(2, 1, 1), 2);   // standing: the stand item shows its current look
+    EXPECT_EQ(Choose(2, 1), 0);
+    EXPECT_EQ(Choose(2, 2), ACTION_KNEEL);
+    EXPECT_EQ(Choose(2, 4), ACTION_PRONE);
+    g_MsnChar[3].posture = 1;
+    MenuUnload();
+    ASSERT_EQ(MenuLoad("PopMenu.mnu"), 1);
+    MenuBuildDrawStack();
+    ASSERT_EQ(MenuSetSpriteArea(0, PopMenuSprites()), 1);
+    PreparePopupMenu();
+    EXPECT_EQ(Attr(2, 4, 1), 11);
+    EXPECT_EQ(Choose(2, 4), 0);
+    EXPECT_EQ(Choose(2, 1), ACTION_STAND);
+}
+
+TEST_F(PopupEntries, ASubMenuOpensBesideTheMainMenuAndClosesTheOthers) {
+    PreparePopupMenu();
+    EXPECT_EQ(Choose(2, 3), 0);
+    EXPECT_EQ(Attr(3, 0, 0), 1);
+    EXPECT_EQ(Attr(3, 0, 12), Attr(2, 0, 12) + Attr(2, 0, 14));
+    EXPECT_EQ(Attr(3, 1, 1), Attr(3, 1, 7) + 1);   // walking: the walk item is marked
+    EXPECT_EQ(Choose(2, 6), 0);
+    EXPECT_EQ(Attr(3, 0, 0), 0);
+    EXPECT_EQ(Attr(4, 0, 0), 1);
+    EXPECT_EQ(Choose(2, 6), 0);
+    EXPECT_EQ(Attr(4, 0, 0), 0);
+}
+
+TEST_F(PopupEntries, WithoutActionPointsMostActionsAreHidden) {
+    g_MsnChar[3].ap = 0;
+    PreparePopupMenu();
+    Choose(2, 6);
+    for (int16_t item : {1, 5, 6, 7, 8}) EXPECT_EQ(Attr(4, item, 0), 0) << item;
+    for (int16_t item : {2, 4}) EXPECT_EQ(Attr(4, item, 0), 1) << item;   // unload and unjam stay
+    Choose(2, 9);
+    for (int16_t item = 1; item <= 8; ++item) EXPECT_EQ(Attr(5, item, 0), 0) << item;
+}
+
+TEST_F(PopupEntries, AReactionTurnHidesNextSoldierAndExplainsEndTurn) {
+    g_TeamTable[0].reactionTurn = 1;
+    PreparePopupMenu();
+    EXPECT_EQ(Attr(2, 15, 0), 0);
+    char help[256] = {};
+    MenuGetItemHelp(2, 11, help, sizeof help);
+    EXPECT_EQ(std::string(help), GameText(270));
+}
+
+TEST_F(PopupEntries, EndMissionIsOfferedOnlyWhenAllowed) {
+    PreparePopupMenu();
+    EXPECT_EQ(Attr(2, 10, 0), 0);
+    g_EndAllowed = 1;
+    PreparePopupMenu();
+    EXPECT_EQ(Attr(2, 10, 0), 1);
+}
+
+TEST_F(PopupEntries, TheDirectionMenuGivesTurnForAnyItemAndSetsTheFacingFrom1To8) {
+    MenuUnload();
+    ASSERT_EQ(MenuLoad("DirMenu.mnu"), 1);
+    MenuBuildDrawStack();
+    ASSERT_EQ(MenuSetSpriteArea(0, PopMenuSprites()), 1);
+    g_MsnChar[3].facing = 2;
+    MarkCurrentFacing();
+    EXPECT_EQ(Attr(2, 3, 1), Attr(2, 3, 7) + 1);   // facing 2 marks item 3
+    g_TeamTable[0].direction = 6;
+    for (auto [item, direction] : {std::pair<int16_t, int16_t>{1, 0}, {5, 4}, {8, 7}, {9, 7}}) {
+        CoreInput.leftReleased = 1;
+        int16_t m = 2, i = item;
+        EXPECT_EQ(DirectionMenuClick(0, 0, &m, &i), ACTION_TURN) << item;
+        EXPECT_EQ(g_TeamTable[0].direction, direction) << item;
+    }
+    CoreInput.leftReleased = 1;
+    int16_t m = 0, i = 0;
+    EXPECT_EQ(DirectionMenuClick(0, 0, &m, &i), ACTION_EXIT_POPUP);
+}
+
+}  // namespace

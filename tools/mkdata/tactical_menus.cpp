@@ -30,7 +30,8 @@ const char* const kVehicleLabels[] = {"Secure", "Enter / exit", "", "Load shell"
 const char* const kDirections[8] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
 
 MenuItemModel Entry(int id, int sprite, const std::string& text, int colour, int hover) {
-    MenuItemModel i = Item(id, 50, 1, text.empty() ? 0 : 1, sprite, 0, colour, hover, -1, 0, 0, text);
+    // The second sprite holds the base look the code shifts and marks from.
+    MenuItemModel i = Item(id, 50, 1, text.empty() ? 0 : 1, sprite, 0, colour, hover, -1, 0, sprite, text);
     return i;
 }
 
