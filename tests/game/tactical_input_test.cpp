@@ -250,3 +250,24 @@ TEST_F(InputLoop, TheLoopRunsTheKeyboardAndEndsWithTheOrder) {
 
 }  // namespace
 }  // namespace missiontest
+
+namespace missiontest {
+namespace {
+
+TEST_F(InputLoop, ADoubleClickGivesNoOrder) {
+    int px = 0, py = 0;
+    CellPoint(26, 22, &px, &py);
+    g_steps = {{0, [=] { plat::InjectMouseMove(px, py); }},
+               {2, [=] { plat::InjectMouseButton(1, true, px, py, 1); }},
+               {4, [=] { plat::InjectMouseButton(1, false, px, py, 1); }},
+               {6, [=] { plat::InjectMouseButton(1, true, px, py, 2); }},
+               {8, [=] { plat::InjectMouseButton(1, false, px, py, 2); }},
+               {200, [] { plat::InjectText("q"); }}};
+    TacticalFrame();
+    EXPECT_EQ(T().action, 0);
+    EXPECT_EQ(CoreInput.doubleClick, 0);
+    EXPECT_EQ(g_TacticalInput.typed, 'q');
+}
+
+}  // namespace
+}  // namespace missiontest
