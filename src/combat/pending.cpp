@@ -72,3 +72,36 @@ void Target_DamageBlastArea(int16_t radius, int16_t kind, int16_t strength, int1
 void Target_SpreadSmoke(int16_t x, int16_t y, int16_t level) {
     RecordStandIn("Target_SpreadSmoke:" + Args({x, y, level}));
 }
+// Soldier actions not built yet: each refuses and changes nothing, so an
+// order runs as "nothing happened" and the turn goes on.
+#include "combat/primitives.h"
+
+int16_t prim_Load(int16_t) { return 0; }
+int16_t prim_Unload(int16_t) { return 0; }
+int16_t prim_Unjam(int16_t) { return 0; }
+int16_t prim_TurnVehicle(int16_t, int16_t) { return 0; }
+int16_t prim_FirstAid(int16_t, int16_t) { return 0; }
+int16_t prim_CutWire(int16_t) { return 0; }
+int16_t prim_UseItem(int16_t) { return 0; }
+int16_t prim_ManToMan(int16_t, int16_t) { return 0; }
+int16_t prim_Explode(int16_t, int16_t, int16_t) { return 0; }
+int16_t prim_PickUp(int16_t, int16_t) { return 0; }
+int16_t prim_DropOff(int16_t, int16_t, int16_t, int16_t) { return 0; }
+int16_t prim_UseMachine(int16_t) { return 0; }
+int16_t prim_Motivate(int16_t) { return 0; }
+int16_t prim_Surrender(int16_t) { return 0; }
+int16_t prim_SecureTank(int16_t, int16_t) { return 0; }
+int16_t prim_EnterTank(int16_t, int16_t, int16_t, int16_t) { return 0; }
+int16_t prim_ExitTank(int16_t, int16_t, int16_t, int16_t) { return 0; }
+int16_t prim_LoadTank(int16_t) { return 0; }
+int16_t prim_CallSupport(int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; }
+int16_t prim_InitiateSupport(int16_t) { return 0; }
+int16_t prim_ChangeWeapon(int16_t) { return 0; }
+int16_t prim_FireGun(int16_t, int16_t, int16_t, int16_t) { return 0; }
+int16_t prim_FireTank(int16_t, int16_t, int16_t, int16_t) { return 0; }
+int16_t Target_ThrowGrenade(int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; }
+// A click on an enemy is an ordinary shot until the attack choice exists.
+int16_t Target_ChooseAttackAction() { return 61; }
+int16_t Target_IsInThrowRange(int16_t, int16_t, int16_t, int16_t, int16_t) { return 1; }
+// Until the tests exist every soldier may change stance and move mode, and
+// nothing else is offered.

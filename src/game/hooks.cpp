@@ -8,6 +8,7 @@
 #include "game/screens.h"
 #include "game/encyclopedia.h"
 #include "game/gameflow.h"
+#include "game/mission.h"
 #include "map/map.h"
 #include "map/map_hooks.h"
 #include "menu/menu.h"
@@ -274,6 +275,12 @@ void RunGame() {
         }
         BlitView();
     };
+    // The tactical screen's own view refresh keeps the control panel intact;
+    // a saved game is written without the marks of a shown path; the
+    // network waits scroll the view at the edge.
+    RulesHooks.TacticalRefreshView = TacticalRefreshView;
+    MapHooks.ClearPathMarks = ClearPathMarks;
+    NetHooks.TacticalEdgeScroll = [] { return int32_t(TacticalEdgeScroll()); };
     GameStartup();
 }
 

@@ -7,16 +7,11 @@
 #include "game/screens.h"
 #include "game/screens_between.h"
 
-int32_t g_EventLogOn = 0;
 int16_t g_DifficultyLevel = 1;
 int32_t g_SettingsToggle4 = 0;
 int16_t g_SettingsToggle8 = 0;
-std::FILE* g_ActionLogFile = nullptr;
 
 void StormEffectsTick() {}
-void ShowCheatDialog() { g_EventLogOn = 1; }
-void LogEventSelected(int32_t) {}
-void StopEventLog() { g_EventLogOn = 0; }
 
 void ManFlag_InitAll() {}
 void ManFlag_Set(int16_t, int16_t, int16_t, int16_t) {}
@@ -24,15 +19,54 @@ int16_t ManFlag_Create(const char*, const char*, Port*, int16_t, int16_t, int16_
 void ManFlag_Free(int32_t) {}
 
 
-// A mission ends at once with the game over.
-int16_t MissionTurnLoop() { return ACTION_GAMEOVER; }
-
 PendingScreenScript g_PendingScreens;
 
 int16_t SaveLoadScreen(int16_t a, int16_t b, int16_t c) {
     return g_PendingScreens.SaveLoadScreen ? g_PendingScreens.SaveLoadScreen(a, b, c) : 0;
 }
 int16_t HasSavedSlots() { return g_PendingScreens.HasSavedSlots ? g_PendingScreens.HasSavedSlots() : 0; }
-void SetMissionResumeFlag() {}
 int32_t RunNetLobby() { return g_PendingScreens.RunNetLobby ? g_PendingScreens.RunNetLobby() : 0; }
 void NetLobbyStartGame() {}
+
+// ---- The control panel and the tactical sub-screens, until they are built.
+#include "game/mission.h"
+#include "records/team.h"
+
+int16_t g_ChatEntryFlag = 0;
+
+// The panel's one live command: the game-menu button (menu 2 item 5).
+int16_t InterfacePanelCommand(int16_t, int16_t, int16_t* menu, int16_t* item) {
+    if (!menu || !item || (*menu == 0 && *item == 0)) return 0;
+    if (*menu == 2 && *item == 5) {
+        if (TeamRecord* t = TeamAt(CurrentSide)) t->action = ACTION_GAMEMENU;
+    }
+    *menu = *item = 0;
+    return 1;
+}
+int16_t InterfacePanelRightClick(int16_t, int16_t, int16_t* menu, int16_t* item) {
+    if (menu) *menu = 0;
+    if (item) *item = 0;
+    return 1;
+}
+int16_t RefreshInterfacePanel() { return 1; }
+void RefreshPanelActionPoints() {}
+void RedrawInterfacePanel() {}
+void FillSpottedEnemyList() {}
+int16_t NextUnactedSoldier() { return -1; }
+void UpdateNextUnactedEntry() {}
+void HideInterruptCommands() {}
+void SetPanelInputEnabled(int16_t) {}
+int16_t HandleChatMacro(int16_t, int16_t, const char*, int16_t, int16_t) { return 1; }
+int16_t PlayEffectSound(int16_t) { return 0; }
+
+// The sub-screens answer "cancelled", so no order runs from them.
+int16_t ShowHiddenMovement(int16_t) { return 1; }
+int16_t RunSupportMenu() { return -1; }
+int16_t RunGrenadeMenu() { return 100; }
+int16_t RunChargeMenu() { return 100; }
+int16_t HasUsableGrenade(int16_t) { return 0; }
+int16_t ResumeAmbientSound() { return 1; }
+
+// Map steps of the turn loop not built yet.
+void DrawSelectionMarker(int16_t) {}
+void UpdateCellTerrain(int16_t, int16_t, int16_t) {}

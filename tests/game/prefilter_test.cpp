@@ -7,6 +7,7 @@
 #include "core/hooks.h"
 #include "game/gameflow.h"
 #include "map/map.h"
+#include "platform/dialog.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
 
@@ -31,6 +32,7 @@ protected:
 };
 
 TEST_F(PreFilterTest, ChordKeysHeldTogetherOpenTheCheatDialog) {
+    plat::SetDialogScript({{false, ""}});   // the dialog, cancelled
     for (char c : {'z', 'k', 'e'}) EXPECT_EQ(Filter(plat::WM_CHAR, uintptr_t(c)), 0);
     EXPECT_EQ(g_EventLogOn, 1);   // the dialog starts the event log
 

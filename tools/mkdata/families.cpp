@@ -65,6 +65,7 @@ const std::vector<Family>& Families() {
         {"missions", MakeMissions},
         {"administration", MakeAdministration},
         {"hit areas", MakeHitAreas},
+        {"tactical menus", MakeTacticalMenus},
     };
     return kFamilies;
 }

@@ -154,17 +154,6 @@ Bytes WeaponSet() {
 }
 
 // Labelled buttons for the popup menu and the control panel.
-Bytes ButtonSet(const char* label, int count, Ramp ramp) {
-    std::vector<Frame> frames;
-    for (int n = 0; n < count; ++n) {
-        Picture p(64, 24, Shade(ramp, 3 + n % 2));
-        p.Border(2, Shade(ramp, 6));
-        p.Text(label + std::to_string(n), 5, 8, 1, Shade(Ramp::Grey, 7));
-        frames.push_back(p.AsFrame());
-    }
-    return SpriteFileFromFrames(frames);
-}
-
 bool Add(std::vector<NamedFile>* out, const char* name, Bytes bytes) {
     if (bytes.empty()) return false;
     out->push_back({name, std::move(bytes)});
@@ -175,8 +164,8 @@ bool Add(std::vector<NamedFile>* out, const char* name, Bytes bytes) {
 
 bool MakeGameFlow(std::vector<NamedFile>* out) {
     return Add(out, "Pic/loadpica.PCX", LoadingPicture()) && Add(out, "Obj/Portrait.obj", PortraitSet()) &&
-           Add(out, "Obj/Weapons.obj", WeaponSet()) && Add(out, "Menu/popmenu.obj", ButtonSet("POP", 32, Ramp::Earth)) &&
-           Add(out, "Menu/intrface.obj", ButtonSet("PANEL", 64, Ramp::FieldGrey));
+           Add(out, "Obj/Weapons.obj", WeaponSet()) && Add(out, "Menu/popmenu.obj", PopMenuSet()) &&
+           Add(out, "Menu/intrface.obj", InterfaceSet());
 }
 
 }  // namespace mkdata

@@ -272,5 +272,10 @@ bool MakeAdministration(std::vector<NamedFile>* out);
 // "Data/Target.txt": the hit-area tables (Stand, Kneeling, Prone).
 bool MakeHitAreas(std::vector<NamedFile>* out);
 std::string TargetAreasFile();
+// The tactical screen's menus ("PopMenu.mnu", "DirMenu.mnu", "IntrFace.mnu")
+// and the two global sets they are lent: "popmenu.obj" and "intrface.obj".
+bool MakeTacticalMenus(std::vector<NamedFile>* out);
+Bytes PopMenuSet();
+Bytes InterfaceSet();
 
 }  // namespace mkdata

@@ -1,0 +1,750 @@
+// The mission's turn loop: every side in play takes its turn in side order,
+// a side's turn is a sequence of orders, and every order, whoever gives it,
+// is an ACTION code in the acting side's record that ExecuteAction runs.
+#include <cstring>
+#include <string>
+
+#include "ai/ai.h"
+#include "anim/anim.h"
+#include "combat/anim_slots.h"
+#include "combat/primitives.h"
+#include "combat/sight.h"
+#include "core/core.h"
+#include "core/texts.h"
+#include "display/cycle.h"
+#include "display/palette.h"
+#include "display/ports.h"
+#include "game/gameflow.h"
+#include "game/mission.h"
+#include "map/characters.h"
+#include "map/cells.h"
+#include "map/minimap.h"
+#include "map/renderer.h"
+#include "map/view.h"
+#include "menu/game_dialog.h"
+#include "menu/menu.h"
+#include "net/net.h"
+#include "platform/platform.h"
+#include "records/mission.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "rules/mesh.h"
+#include "rules/predicates.h"
+#include "rules/rules.h"
+#include "rules/turns.h"
+#include "sound/ambient.h"
+
+std::FILE* g_ActionLogFile = nullptr;
+std::FILE* g_ActionLogFile2 = nullptr;
+int16_t g_MissionResumeFlag = 0;
+int16_t g_FullRedrawRequest = 0;
+int16_t g_GameTurnCounter = 0;
+int16_t g_NewEnemySighted = 0;
+
+namespace {
+
+constexpr int16_t kDeadlyDamage = 80;
+constexpr int16_t kTextTurnAnnouncement = 256;
+constexpr int16_t kTextInspect = 179;
+constexpr int16_t kChatList = 600;
+constexpr int16_t kChatRows = 5;
+constexpr int16_t kChatValue = 249;
+constexpr int16_t kMeshLocationCount = 8;
+constexpr int16_t kCategoryExplosive = 2;
+
+// The name texts of codes 0..63 and 97..100.
+const char* const kActionNames[] = {
+    "ACTION_NONE", "ACTION_STAND", "ACTION_KNEEL", "ACTION_PRONE", "ACTION_AIMSHOT", "ACTION_PNTSAVE",
+    "ACTION_WAYPNT", "ACTION_SAVEGAME", "ACTION_ENDTURN", "ACTION_MOVE", "ACTION_MT_RUN", "ACTION_MT_WALK",
+    "ACTION_MT_CRAWL", "ACTION_GRENADE", "ACTION_LOAD", "ACTION_UNLOAD", "ACTION_UNJAM", "ACTION_FIRSTAID",
+    "ACTION_LOOK", "ACTION_DOOR", "ACTION_CUTWIRE", "ACTION_ITEM", "ACTION_MAN_TO_MAN", "ACTION_MAN_TO_CAN",
+    "ACTION_EXPLODE", "ACTION_PICKUP", "ACTION_DROPOFF", "ACTION_RADIO", "ACTION_MACHINE", "ACTION_MOTIVATE",
+    "ACTION_SURRENDER", "ACTION_SECURE_TNK", "ACTION_ENTER_TNK", "ACTION_EXIT_TNK", "ACTION_LOAD_TNK",
+    "ACTION_TURN_TNK", "ACTION_FIRE_TNK", "ACTION_TURN", "ACTION_ATTACK", "ACTION_CENTERSCRN", "ACTION_LEAVE_MAP",
+    "ACTION_CALL_ARTILLERY_1", "ACTION_CALL_ARTILLERY_2", "ACTION_CALL_MORTAR_1", "ACTION_CALL_MORTAR_2",
+    "ACTION_CALL_AIR_1", "ACTION_CALL_AIR_2", "ACTION_CALL_MEDIC", "ACTION_INITIATE_ARTILLERY_1",
+    "ACTION_INITIATE_ARTILLERY_2", "ACTION_INITIATE_MORTAR_1", "ACTION_INITIATE_MORTAR_2", "ACTION_INITIATE_AIR_1",
+    "ACTION_INITIATE_AIR_2", "ACTION_INITIATE_MEDIC", "ACTION_TARGET_ATTACK", "ACTION_ENDGAME", "ACTION_INSPECT",
+    "ACTION_LOADGAME", "ACTION_CHANGE_WEAPON", "ACTION_RESTART_MISSION", "ACTION_FIRE_GUN", "ACTION_FIRE_TANK",
+    "ACTION_HAND_TO_HAND"};
+const char* const kOuterNames[] = {"ACTION_NEXTMSN", "ACTION_GAMEOVER", "ACTION_GAMEMENU", "ACTION_EXIT_POPUP"};
+constexpr const char* kUndocumented = "UNDOC ACTION";
+
+bool NetworkGame() { return g_GameMode == kModeNetwork; }
+
+TeamRecord* Side() { return TeamAt(CurrentSide); }
+
+MsnChar* SelectedSoldier() {
+    TeamRecord* t = Side();
+    return t ? MsnCharAt(t->soldier) : nullptr;
+}
+
+bool CellInMap(int16_t x, int16_t y, int16_t level) {
+    return x >= 0 && x < 130 && y >= 0 && y < 100 && level >= 0 && level < 7;
+}
+
+// The slot of a side in a network game, null when the side has none.
+NetPlayerSlot* SlotOfSide(int32_t side) { return side >= 0 && side < kNetSlots ? &g_NetPlayerSlot[side] : nullptr; }
+
+bool SlotDropped(int32_t side) {
+    const NetPlayerSlot* slot = SlotOfSide(side);
+    return slot && slot->dropped != 0;
+}
+
+// Text 256 with the game turn and the player's name, onto the panel's
+// message list (and, in a network game, to the acting player in a box).
+void AnnounceSide(int32_t side, bool boxOnOwnMachine) {
+    const std::string format = GameText(kTextTurnAnnouncement);
+    std::string text;
+    const NetPlayerSlot* slot = SlotOfSide(side);
+    std::string name = slot ? std::string(slot->name, strnlen(slot->name, sizeof slot->name)) : std::string();
+    FormatText(&text, format.c_str(), {int(g_GameTurnCounter), name});
+    if (boxOnOwnMachine && NetworkGame() && side == g_NetGameState.ownSlot)
+        g_MissionSteps.ShowGameDialog(text.c_str(), 0, 1);
+    SetPanelInputEnabled(1);
+    g_MissionSteps.HandleChatMacro(kChatList, kChatRows, text.c_str(), kChatValue, 0);
+}
+
+void CentreOnSelected(const TeamRecord& t) {
+    const MsnChar* c = MsnCharAt(t.soldier);
+    if (!c) return;
+    SetViewLevelToCharacter(t.soldier);
+    CentreViewOnCellPanel(c->cell[0], c->cell[1], c->cell[2]);
+    SetRedrawSprite(t.soldier);
+}
+
+void DrawPanelMinimap() {
+    DrawMinimap(&GeneralPort);
+    MenuBlitScreen(2, &PristinePort, &ScreenPort, &PicPort);
+}
+
+// The interrupted side has its turn again after a reaction turn.
+void ResumeInterruptedSide(int16_t side) {
+    CurrentSide = side;
+    AnnounceSide(side, false);
+    UpdateViewingSide();
+    TeamRecord& t = g_TeamTable[side];
+    if (t.control == 0 && t.soldier >= 0) AIPostWakeEvent(t.soldier);
+    const bool viewing = side == ViewingSide;
+    if (viewing) CentreOnSelected(t);
+    UpdateTeamVisibility(0);
+    UpdateLocalTeamVisibility();
+    SetLayerFilter(GetNationOfTeam(ViewingSide));
+    if (!NetworkGame()) HideInterfacePanel(1);
+    if (viewing) {
+        FlipView();
+        RedrawView();
+        RedrawCursor(0);
+        BlitView();
+    }
+    if (!NetworkGame()) InterfaceMenuRefresh(1);
+    if (viewing) {
+        if (g_PanelState == 2) RefreshPanelActionPoints();
+        DrawPanelMinimap();
+    }
+}
+
+// The codes ExecuteAction knows; any other is no order.
+bool KnownCode(int16_t code) { return code >= 0 && code <= ACTION_EXIT_POPUP; }
+
+bool UsesTargetCell(int16_t code) {
+    switch (code) {
+        case ACTION_GRENADE:
+        case ACTION_DROPOFF:
+        case ACTION_ENTER_TNK:
+        case ACTION_EXIT_TNK:
+        case ACTION_FIRE_GUN:
+        case ACTION_FIRE_TANK:
+            return true;
+        default:
+            return code >= ACTION_CALL_ARTILLERY_1 && code <= ACTION_CALL_MEDIC;
+    }
+}
+
+bool UsesTargetSoldier(int16_t code) {
+    return code == ACTION_FIRSTAID || code == ACTION_MAN_TO_MAN || code == ACTION_PICKUP ||
+           code == ACTION_HAND_TO_HAND;
+}
+
+// The explosive of a throw: the first inventory location holding an item of
+// the side record's explosive definition; -1 when he carries none.
+int16_t FindThrownExplosive(int16_t soldier, int16_t definition) {
+    for (int16_t location = 0; location < kMeshLocationCount; ++location) {
+        const int16_t item = FindMeshItemOfCategory(soldier, location, kCategoryExplosive, definition);
+        if (item >= 0) return item;
+    }
+    return -1;
+}
+
+void LeaveMap(int16_t side, int16_t soldier) {
+    const int16_t link = GetCharacterLink(soldier);
+    if (MsnChar* carried = MsnCharAt(link)) {
+        carried->removed = 1;
+        SetCharacterPlacementType(link, kPlacementDead);
+    }
+    MsnChar* c = MsnCharAt(soldier);
+    if (!c) return;
+    c->removed = 1;
+    SetSoldierBodyCells(soldier, 0);
+    SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 0);
+    SetCharacterPlacementType(soldier, kPlacementDead);
+    g_TeamTable[side].soldier = FindActiveTeamMember(side);
+    RefreshViewIfViewingSide(0);
+}
+
+// Runs the primitive of a code; the result of the order (0 unless it ends
+// a turn or suspends the mission).
+int16_t Dispatch(int16_t code, TeamRecord& t, int16_t s) {
+    MissionSteps& p = g_MissionSteps;
+    const int16_t side = CurrentSide;
+    switch (code) {
+        case ACTION_STAND:
+        case ACTION_KNEEL:
+        case ACTION_PRONE:
+            p.ChangeStance(s, code == ACTION_STAND ? 4 : code == ACTION_KNEEL ? 2 : 1);
+            RefreshPanelActionPoints();
+            return 0;
+        case ACTION_AIMSHOT:
+            SetSoldierAimShot(s, GetSoldierAimShot(s) ? 0 : 1);
+            return 0;
+        case ACTION_PNTSAVE:
+            SetSoldierPointSave(s, GetSoldierPointSave(s) ? 0 : 1);
+            return 0;
+        case ACTION_SAVEGAME:
+        case ACTION_GAMEMENU:
+            if (g_PanelState != 0) MenuUnload();
+            g_PanelState = 1;
+            return code;
+        case ACTION_ENDTURN: {
+            int16_t result = 1;
+            if (t.reactionTurn) {
+                t.reactionTurn = 0;
+                for (MsnChar& c : g_MsnChar) c.mayAct = 1;
+                result = 2;
+            }
+            if (NetworkGame() && g_PanelState == 1) InterfaceMenuRefresh(1);
+            return result;
+        }
+        case ACTION_MOVE: p.MoveCharacter(); return 0;
+        case ACTION_MT_RUN: SetSoldierMoveMode(s, 2); return 0;
+        case ACTION_MT_WALK: SetSoldierMoveMode(s, 1); return 0;
+        case ACTION_MT_CRAWL: SetSoldierMoveMode(s, 0); return 0;
+        case ACTION_GRENADE: {
+            // No explosive of that kind carried: nothing is thrown.
+            const int16_t item = FindThrownExplosive(s, t.explosive);
+            if (item >= 0) p.ThrowGrenade(s, item, t.targetX, t.targetY, t.targetZ);
+            return 0;
+        }
+        case ACTION_LOAD: p.Load(s); return 0;
+        case ACTION_UNLOAD: p.Unload(s); return 0;
+        case ACTION_UNJAM: p.Unjam(s); return 0;
+        case ACTION_FIRSTAID:
+            p.FirstAid(s, t.targetSoldier);
+            RefreshInterfacePanel();
+            return 0;
+        case ACTION_LOOK: p.Look(s); return 0;
+        case ACTION_DOOR: p.UseDoor(s); return 0;
+        case ACTION_CUTWIRE: p.CutWire(s); return 0;
+        case ACTION_ITEM:
+        case ACTION_MAN_TO_CAN: p.UseItem(s); return 0;
+        case ACTION_MAN_TO_MAN: p.ManToMan(s, t.targetSoldier); return 0;
+        case ACTION_EXPLODE: p.Explode(s, t.explosive, t.fuse); return 0;
+        case ACTION_PICKUP: p.PickUp(s, t.targetSoldier); return 0;
+        case ACTION_DROPOFF: p.DropOff(s, t.targetX, t.targetY, t.targetZ); return 0;
+        case ACTION_MACHINE: p.UseMachine(s); return 0;
+        case ACTION_MOTIVATE: p.Motivate(s); return 0;
+        case ACTION_SURRENDER:
+            p.Surrender(s);
+            p.SelectNextSoldier(1);
+            return 0;
+        case ACTION_SECURE_TNK: p.SecureTank(s, t.explosive); return 0;
+        case ACTION_ENTER_TNK: p.EnterTank(s, t.targetX, t.targetY, t.targetZ); return 0;
+        case ACTION_EXIT_TNK: p.ExitTank(s, t.targetX, t.targetY, t.targetZ); return 0;
+        case ACTION_LOAD_TNK: p.LoadTank(s); return 0;
+        case ACTION_TURN:
+            if (GetCharacterPlacementType(s) == kPlacementInVehicle)
+                p.TurnVehicle(int16_t(GetCharacterCell(s)), t.direction);
+            else
+                p.TurnCharacter(s, t.direction);
+            return 0;
+        case ACTION_LEAVE_MAP:
+            // Without a soldier there is nobody to take off the map.
+            if (s >= 0) LeaveMap(side, s);
+            return 0;
+        case ACTION_INSPECT: {
+            std::string text;
+            GetTextString(kTextInspect, &text);
+            p.ShowGameDialog(text.c_str(), 4, 1);
+            return 0;
+        }
+        case ACTION_CHANGE_WEAPON: p.ChangeWeapon(side); return 0;
+        case ACTION_FIRE_GUN: p.FireGun(s, t.targetX, t.targetY, t.targetZ); return 0;
+        case ACTION_FIRE_TANK: p.FireTank(s, t.targetX, t.targetY, t.targetZ); return 0;
+        case ACTION_HAND_TO_HAND: p.HandToHandCombat(s, t.targetSoldier); return 0;
+        case ACTION_COLLAPSE: p.Collapse(s); return 0;
+        case ACTION_STAND_IDLE: p.ResetStandAnim(s); return 0;
+        case ACTION_TOGGLE_TOF: p.ToggleFireMode(s); return 0;
+        case ACTION_DEBUG_AP: p.DebugAP(); return 0;
+        case ACTION_DEBUG_AMMO: p.DebugAmmo(); return 0;
+        case ACTION_DEBUG_UNIFORM: p.DebugUniform(); return 0;
+        default:
+            if (code >= ACTION_CALL_ARTILLERY_1 && code <= ACTION_CALL_MEDIC)
+                p.CallSupport(code, side, t.targetX, t.targetY, t.targetZ);
+            else if (code >= ACTION_INITIATE_ARTILLERY_1 && code <= ACTION_INITIATE_MEDIC)
+                p.InitiateSupport(side);
+            return 0;
+    }
+}
+
+// Codes that go on without an able soldier.
+bool RunsWithoutAbleSoldier(int16_t code, bool hasSoldier) {
+    if (code == ACTION_SAVEGAME || code == ACTION_ENDTURN || code == ACTION_LEAVE_MAP || code == ACTION_GAMEMENU)
+        return true;
+    if (code >= ACTION_INITIATE_ARTILLERY_1 && code <= ACTION_INITIATE_MEDIC) return true;
+    return code == ACTION_COLLAPSE && hasSoldier;
+}
+
+MissionSteps DefaultSteps() {
+    MissionSteps s{};
+    s.ChangeStance = prim_ChangeStance;
+    s.MoveCharacter = prim_MoveCharacter;
+    s.ThrowGrenade = Target_ThrowGrenade;
+    s.Load = prim_Load;
+    s.Unload = prim_Unload;
+    s.Unjam = prim_Unjam;
+    s.FirstAid = prim_FirstAid;
+    s.Look = prim_Look;
+    s.UseDoor = prim_UseDoor;
+    s.CutWire = prim_CutWire;
+    s.UseItem = prim_UseItem;
+    s.ManToMan = prim_ManToMan;
+    s.Explode = prim_Explode;
+    s.PickUp = prim_PickUp;
+    s.DropOff = prim_DropOff;
+    s.UseMachine = prim_UseMachine;
+    s.Motivate = prim_Motivate;
+    s.Surrender = prim_Surrender;
+    s.SecureTank = prim_SecureTank;
+    s.EnterTank = prim_EnterTank;
+    s.ExitTank = prim_ExitTank;
+    s.LoadTank = prim_LoadTank;
+    s.TurnVehicle = prim_TurnVehicle;
+    s.TurnCharacter = prim_TurnCharacter;
+    s.CallSupport = prim_CallSupport;
+    s.InitiateSupport = prim_InitiateSupport;
+    s.ChangeWeapon = prim_ChangeWeapon;
+    s.FireGun = prim_FireGun;
+    s.FireTank = prim_FireTank;
+    s.HandToHandCombat = prim_HandToHandCombat;
+    s.Collapse = prim_Collapse;
+    s.ResetStandAnim = prim_ResetStandAnim;
+    s.ToggleFireMode = prim_ToggleFireMode;
+    s.DebugAP = prim_DebugAP;
+    s.DebugAmmo = prim_DebugAmmo;
+    s.DebugUniform = prim_DebugUniform;
+    s.ShowGameDialog = ShowGameDialog;
+    s.RunAITurn = RunAITurn;
+    s.TacticalInputLoop = TacticalInputLoop;
+    s.CheckMissionEnd = CheckMissionEnd;
+    s.HandleChatMacro = HandleChatMacro;
+    s.SelectNextSoldier = SelectNextSoldier;
+    return s;
+}
+
+}  // namespace
+
+MissionSteps g_MissionSteps = DefaultSteps();
+
+void ResetMissionSteps() { g_MissionSteps = DefaultSteps(); }
+
+void ResetMissionForTests() {
+    ResetMissionSteps();
+    g_MissionResumeFlag = 0;
+    g_FullRedrawRequest = 0;
+    g_GameTurnCounter = 0;
+    g_NewEnemySighted = 0;
+    g_ActionLogFile = g_ActionLogFile2 = nullptr;
+}
+
+void SetMissionResumeFlag() { g_MissionResumeFlag = 1; }
+
+void ActionName(int16_t code, char* buffer) {
+    const char* name = kUndocumented;
+    if (code >= 0 && code <= ACTION_HAND_TO_HAND)
+        name = kActionNames[code];
+    else if (code >= ACTION_NEXTMSN && code <= ACTION_EXIT_POPUP)
+        name = kOuterNames[code - ACTION_NEXTMSN];
+    std::strcpy(buffer, name);
+}
+
+void LogAction(int16_t code) {
+    if (!g_ActionLogFile || !g_ActionLogFile2) return;
+    char name[32];
+    if (code == ACTION_TOGGLE_TOF)
+        std::strcpy(name, "ACTION_TOGGLE_TOF");
+    else
+        ActionName(code, name);
+    std::string line = name;
+    const TeamRecord* t = Side();
+    const MsnChar* c = SelectedSoldier();
+    if (t && c) {
+        char details[160];
+        std::snprintf(details, sizeof details, " : play=%d char=%d ap= %d X=%d Y=%d Z=%d dX=%d dY=%d dZ=%d",
+                      int(CurrentSide), int(t->soldier), int(c->ap), int(c->cell[0]), int(c->cell[1]),
+                      int(c->cell[2]), int(t->targetX), int(t->targetY), int(t->targetZ));
+        line += details;
+    }
+    line += "\n";
+    std::fputs(line.c_str(), g_ActionLogFile);
+    std::fputs(line.c_str(), g_ActionLogFile2);
+}
+
+int16_t IsOrderValid(int16_t side) {
+    const TeamRecord* t = TeamAt(side);
+    if (!t) return 0;
+    const int16_t code = t->action;
+    if (!KnownCode(code)) return 0;
+    if (t->soldier < -1 || t->soldier >= kMissionSlots) return 0;
+    if (UsesTargetSoldier(code) && (t->targetSoldier < -1 || t->targetSoldier >= kMissionSlots)) return 0;
+    if (UsesTargetCell(code) && !CellInMap(t->targetX, t->targetY, t->targetZ)) return 0;
+    if (code == ACTION_TURN && (t->direction < 0 || t->direction > 7)) return 0;
+    if ((code == ACTION_GRENADE || code == ACTION_SECURE_TNK || code == ACTION_EXPLODE) && t->explosive < 0) return 0;
+    if (code >= ACTION_INITIATE_ARTILLERY_1 && code <= ACTION_INITIATE_MEDIC && (t->number < 0 || t->number >= kSides))
+        return 0;
+    return 1;
+}
+
+int16_t ExecuteAction() {
+    TeamRecord* tp = Side();
+    if (!tp) return 0;
+    TeamRecord& t = *tp;
+    g_NewEnemySighted = 0;
+    LogAction(t.action);
+    // An order whose fields name nothing that exists (a peer's or a saved
+    // game's) runs as no order.
+    if (!IsOrderValid(CurrentSide)) t.action = ACTION_NONE;
+    int16_t code = t.action;
+    if (code == ACTION_EXIT_POPUP) return 0;
+    MsnChar* c = MsnCharAt(t.soldier);
+    if (c && c->damage < 0) {
+        plat::MessageBox(
+            "Character had less than zero DamagePnts.  Testers, Try to Determine Cause that lead up to this. "
+            "Resetting...",
+            "Warning", plat::MB_OK | plat::MB_ICONEXCLAMATION);
+        c->damage = 0;
+    }
+    if ((!c || c->damage >= kDeadlyDamage) && !RunsWithoutAbleSoldier(code, c != nullptr)) return 0;
+    if (code == ACTION_NONE) return 0;
+
+    const int16_t s = c ? t.soldier : int16_t(-1);
+    if (c) {
+        std::memcpy(c->prevCell, c->cell, sizeof c->prevCell);
+        if (t.control == 0) {
+            const int16_t level = GetViewLevel();
+            SetViewLevel(c->cell[2]);
+            RememberViewLevel();
+            SetViewLevel(level);
+        } else {
+            RememberViewLevel();
+        }
+    }
+    HideEditCursor();
+    SetRedrawSpriteFlag(0);
+    DrawSelectionMarker(1);
+    int16_t apBefore = 0;
+    if (c) {
+        UpdateAnimSlotRect(s);
+        RedrawCharAnimArea(s, 0);
+        apBefore = c->ap;
+        if (c->busy && code == ACTION_MOVE) code = ACTION_NONE;
+    }
+
+    const int16_t result = Dispatch(code, t, s);
+
+    RefreshSightMatrix();
+    c = MsnCharAt(s);
+    if (c) {
+        if (c->ap != apBefore) c->acted = 1;
+        if (AnimSlot* slot = AnimSlotAt(s)) slot->inStep = 0;
+    }
+    UpdateTeamVisibility(0);
+    UpdateLocalTeamVisibility();
+    SetDirtyRect(0, 0, g_ViewState.view.width, g_ViewState.view.height);
+    ShowEditCursor();
+    SetRedrawSpriteFlag(1);
+    DrawSelectionMarker(0);
+    if (c) {
+        AnimEngineSetIdleState(s, 1, 0);
+        int32_t sx = 0, sy = 0;
+        GetCharacterScreenPos(s, &sx, &sy);
+        const AnimTriple at{sx, sy, 0};
+        AnimEngineAnimObjSetPos(s, 1, &at);
+    }
+    if (g_PanelState == 2) FillSpottedEnemyList();
+
+    if (g_FullRedrawRequest) {
+        g_FullRedrawRequest = 0;
+        TacticalRefreshView(1);
+    } else if (c && CurrentSide == ViewingSide) {
+        UpdateAnimSlotRect(s);
+        if (g_PanelState == 2) {
+            RedrawAnimSlotArea(s, 0);
+            Rect16 clip{};
+            MenuGetClipRect(&clip);
+            MenuBlitClipRect(0, &PicPort, &ScreenPort);
+            RedrawInterfacePanel();
+            BlitView();
+        } else {
+            RedrawAnimSlotArea(s, 1);
+        }
+    } else if (c) {
+        RedrawAnimSlotArea(s, 0);
+    }
+    return result;
+}
+
+void BeginSideTurn() {
+    TeamRecord* tp = Side();
+    if (!tp) return;
+    TeamRecord& t = *tp;
+    const int16_t side = CurrentSide;
+    if (g_MissionResumeFlag) {
+        g_MissionResumeFlag = 0;
+    } else {
+        for (int16_t n = 0; n < kMissionSlots; ++n) {
+            MsnChar& c = g_MsnChar[n];
+            if (c.team != side) continue;
+            c.mayAct = 1;
+            std::memset(c.reactedTo, 0, sizeof c.reactedTo);
+            StartTurnActionPoints(n);
+        }
+    }
+    UpdateViewingSide();
+    if (t.control == 0) {
+        ShowHiddenMovement(1);
+        AIAlertSideMembers(side);
+    }
+    SetLayerFilter(GetNationOfTeam(ViewingSide));
+    t.soldier = FindActiveTeamMember(side);
+    if (t.soldier < 0) {
+        t.soldier = -1;
+        return;
+    }
+    if (side == ViewingSide) {
+        CentreOnSelected(t);
+        RefreshSightMatrix();
+        UpdateTeamVisibility(0);
+        UpdateLocalTeamVisibility();
+        t.noticedMask = t.seenMask;
+        FlipView();
+        RedrawView();
+        RedrawCursor(0);
+        if (g_PanelState == 2) {
+            RefreshPanelActionPoints();
+            DrawPanelMinimap();
+        }
+        BlitView();
+        if (!NetworkGame() || g_PanelState != 2) InterfaceMenuRefresh(1);
+    }
+}
+
+void RunSideTurn() {
+    TeamRecord* t = Side();
+    if (!t) return;
+    const int32_t side = CurrentSide;
+    if (NetworkGame()) {
+        if (side == g_NetGameState.ownSlot) {
+            if (t->control == 0)
+                g_MissionSteps.RunAITurn(side);
+            else
+                g_MissionSteps.TacticalInputLoop();
+            NetSendActionAll(1);
+        } else if (NetWaitRemoteAction(1) == 0) {
+            t->action = ACTION_ENDTURN;
+        }
+        return;
+    }
+    if (t->control == 0)
+        g_MissionSteps.RunAITurn(side);
+    else
+        g_MissionSteps.TacticalInputLoop();
+}
+
+void EndRound() {
+    RemoveDeadSoldiers();
+    MissionRecord& m = g_MissionRecord;
+    m.minutesNow += 0.5f;
+    if (m.minutesNow > 60.0f) {
+        m.minutesNow = 0.0f;
+        m.hourNow = int16_t(m.hourNow + 1);
+        if (m.hourNow > 24) m.hourNow = 1;
+        UpdateWeatherSound(1);
+        PlayAmbientByTime();
+    }
+    WorsenWounds();
+    RunReinforcements();
+    CountDownFuses();
+    SupportTickTurn();
+    CurrentSide = 0;
+    g_GameTurnCounter = int16_t(g_GameTurnCounter + 1);
+    RestoreSoldierByteFlags();
+    for (MsnChar& c : g_MsnChar) {
+        c.acted = 0;
+        c.aiTurns += 1;
+        c.turnMoveMode = 255;
+    }
+}
+
+void PrepareDueSupport(int16_t request) {
+    TeamRecord* t = Side();
+    if (!t) return;
+    t->number = request;
+    const SupportRequest r = GetSupportRequest(request);
+    struct Row {
+        int16_t call, text, shape, initiate;
+    };
+    static const Row kRows[] = {{41, 172, -1, 48}, {42, 173, -1, 49}, {43, 174, -1, 50}, {44, 175, -1, 51},
+                                {45, 176, 2, 52},  {46, 177, 2, 53},  {47, 178, 3, 54}};
+    for (const Row& row : kRows) {
+        if (row.call != r.code) continue;
+        ShowLocalMessage(GameText(row.text).c_str(), 0, 1);
+        if (row.shape >= 0) {
+            SetCursorShape(row.shape);
+            t->action = 0;
+            while (t->action == 0) PickSupportTarget();
+            SetCursorShape(0);
+        }
+        t->action = row.initiate;
+        return;
+    }
+    // A request of no known call runs no order.
+    t->action = ACTION_NONE;
+}
+
+void PickSupportTarget() {
+    TeamRecord* t = Side();
+    if (!t) return;
+    int16_t state = 0;   // -1 pressed, 1 released, 0 idle
+    int16_t press[3] = {-1, -1, -1};
+    int16_t menu = 0, item = 0;
+    for (;;) {
+        EngineInputRecord in;
+        SampleInput(&in);
+        if (in.leftDown)
+            state = -1;
+        else if (state == -1)
+            state = 1;
+        else
+            state = 0;
+        if (state == 0) GetCursorCell(&press[0], &press[1], &press[2]);
+        if (g_PanelState == 2) {
+            MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
+            InterfacePanelCommand(in.x, in.y, &menu, &item);
+        }
+        int16_t dx = 0, dy = 0;
+        if (CallScrollHandler(&dx, &dy) >= 0)
+            TacticalScrollViewAndBlit(dx, dy);
+        else
+            UpdateMapCursor();
+        if (state != 1) continue;
+        if (g_PanelState == 2 && MenuPointInClipRect(in.x, in.y)) return;
+        int16_t x = 0, y = 0, level = 0;
+        GetCursorCell(&x, &y, &level);
+        if (x == press[0] && y == press[1] && level == press[2]) {
+            t->targetX = x;
+            t->targetY = y;
+            t->targetZ = level;
+            t->action = 1;
+            CoreWaitForMessage(plat::WM_LBUTTONUP);
+            CoreInput.leftDown = CoreInput.leftPressed = CoreInput.leftReleased = 0;
+            return;
+        }
+    }
+}
+
+void RunDueSupportActions() {
+    for (;;) {
+        const int16_t request = FindDueSupport(CurrentSide);
+        if (request < 0) return;
+        if (NetworkGame()) {
+            if (CurrentSide == g_NetGameState.ownSlot) {
+                NetSendSyncCheckAll(1, RandomMainDrawCount());
+                PrepareDueSupport(request);
+                NetSendActionAll(1);
+            } else {
+                NetWaitRemoteAction(1);
+            }
+        } else {
+            PrepareDueSupport(request);
+        }
+        SetViewLevel(6);
+        ExecuteAction();
+    }
+}
+
+int16_t MissionTurnLoop() {
+    g_StormEffectFlag = WeatherEffectOn();
+    TacticalRefreshView(1);
+    PaletteFadeIn(0);
+    SetColorCycling(1);
+    if (NetworkGame()) {
+        NetBarrier();
+        for (int32_t slot = 1; slot < kNetSlots; ++slot) {
+            const NetPlayerSlot& p = g_NetPlayerSlot[slot];
+            if (p.state == kSlotOccupied && !p.dropped && slot == g_NetGameState.ownSlot) InterfaceMenuRefresh(1);
+        }
+    }
+    // A suspended mission resumes at its side; a side from a saved game
+    // outside the table starts the game turn afresh.
+    if (CurrentSide < 0 || CurrentSide >= kSides) CurrentSide = 0;
+    for (;;) {
+        int16_t sidesPlayed = 0;
+        for (int16_t side = CurrentSide; side < kSides; ++side) {
+            TeamRecord& t = g_TeamTable[side];
+            if (!t.inPlay) continue;
+            CurrentSide = side;
+            ++sidesPlayed;
+            if (NetworkGame()) {
+                if (SlotDropped(side)) continue;
+                AnnounceSide(side, true);
+            }
+            BeginSideTurn();
+            if (t.soldier < 0) continue;
+            DetonateExplosives();
+            RunDueSupportActions();
+            for (;;) {
+                RunSideTurn();
+                TeamRecord& acting = g_TeamTable[CurrentSide];
+                if (acting.reactionTurn && (acting.action == ACTION_SAVEGAME || acting.action == ACTION_GAMEMENU))
+                    acting.action = ACTION_NONE;
+                const int16_t code = acting.action;
+                if (code == ACTION_SAVEGAME || code == ACTION_GAMEMENU || code == ACTION_ENDGAME) {
+                    if (g_PanelState == 2) SlideInterfacePanelOut(1);
+                    if (code == ACTION_ENDGAME) {
+                        EvacuateSoldiers();
+                        return NationToBit(g_MissionRecord.playerNation);
+                    }
+                    SetMissionResumeFlag();
+                    return code;
+                }
+                const int16_t result = ExecuteAction();
+                if (result == 1) break;
+                if (result == 2) ResumeInterruptedSide(side);
+                if (NetworkGame() && SlotDropped(side)) break;
+            }
+            if (!NetworkGame()) HideInterfacePanel(1);
+            CheckAIWatchZones();
+            if (!NetworkGame()) ResumeAmbientSound();
+        }
+        ReleaseUnguardedCaptives();
+        EndRound();
+        int16_t end = g_MissionSteps.CheckMissionEnd();
+        // A game turn in which no side was in play can never end the
+        // mission by play: it is lost rather than turning for ever.
+        if (end == 0 && sidesPlayed == 0) end = -1;
+        if (end == 0) continue;
+        ResumeAmbientSound();
+        const int16_t bit = NationToBit(g_MissionRecord.playerNation);
+        return end == 1 ? bit : int16_t(bit + 256);
+    }
+}

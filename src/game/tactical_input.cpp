@@ -1,0 +1,416 @@
+// The tactical screen's input loop: while a human side has the turn on this
+// machine, the frame samples the input, runs the panel, scrolls at the
+// screen edge, moves the map cursor, opens the popup on a right-button
+// release and turns a left click on the map into a target, a selection, a
+// move or an attack, until the side's pending order is set.
+#include <cstdlib>
+#include <string>
+
+#include "combat/primitives.h"
+#include "core/core.h"
+#include "core/texts.h"
+#include "display/ports.h"
+#include "game/gameflow.h"
+#include "game/mission.h"
+#include "game/screen_support.h"
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/minimap.h"
+#include "map/view.h"
+#include "menu/menu.h"
+#include "net/net.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "rules/equipment.h"
+#include "rules/predicates.h"
+
+TacticalInputBlock g_TacticalInput;
+int16_t g_RightTracker = 0, g_LeftTracker = 0;
+int16_t g_PressCell[3] = {-1, -1, -1};
+int16_t g_MoveClickCounter = 0;
+int16_t g_LastPathTarget[3] = {-1, -1, -1};
+// The panel's pressed ids, kept from the press to the release pass.
+int16_t g_PanelMenu = 0, g_PanelItem = 0;
+uint8_t g_TacticalKeyCode = 0;
+
+namespace {
+
+constexpr int16_t kEdgeMargin = 64;
+constexpr int16_t kTextLeaveMap = 169;
+constexpr int16_t kTextSurrender = 272;
+constexpr int16_t kDoubleClickTicks = 5;
+constexpr int kDoubleClickClock = 0;
+
+TeamRecord* Side() { return TeamAt(CurrentSide); }
+
+
+void Sample() {
+    EngineInputRecord in;
+    SampleInput(&in);
+    // The sample takes the key code; the typed character is taken here.
+    const int16_t typed = int16_t(CoreInput.lastChar);
+    CoreInput.lastChar = 0;
+    g_TacticalInput = TacticalInputBlock{in.rightDown, in.leftDown, in.x, in.y, in.hotZone, typed};
+    if (in.key != 0) g_TacticalKeyCode = uint8_t(in.key);
+}
+
+void Track(int16_t* tracker, int16_t down) {
+    if (down)
+        *tracker = -1;
+    else if (*tracker == -1)
+        *tracker = 1;
+    else
+        *tracker = 0;
+}
+
+bool InPanel(int16_t x, int16_t y) {
+    return g_PanelState == 2 && x >= g_PanelClipRect.left && x < g_PanelClipRect.right &&
+           y >= g_PanelClipRect.top && y < g_PanelClipRect.bottom;
+}
+
+// The cell under the mouse on the cursor's level (the cursor's own cell is
+// reset each pass so that it is drawn again).
+void CellUnderMouse(int16_t* x, int16_t* y, int16_t* level) {
+    const ViewBlock& v = g_ViewState.view;
+    *level = g_ViewState.cursor.level;
+    ViewToCell(g_TacticalInput.x - v.left + v.originX, g_TacticalInput.y - v.top + v.originY, x, y, *level);
+}
+
+bool SameCell(const int16_t a[3], int16_t x, int16_t y, int16_t level) {
+    return a[0] == x && a[1] == y && a[2] == level;
+}
+
+void SelectSoldier(TeamRecord& t, int16_t soldier) {
+    ClearPathMarks();
+    SetRedrawSprite(soldier);
+    t.soldier = soldier;
+    UpdateLocalTeamVisibility();
+    RefreshViewNoBlit();
+    if (g_PanelState == 2) {
+        PresentFrame();
+        FlipView();
+        RefreshPanelActionPoints();
+        RedrawInterfacePanel();
+    }
+    BlitView();
+}
+
+// A left click on a cell with no order chosen.
+void ClickWithoutOrder(TeamRecord& t, int16_t x, int16_t y, int16_t level) {
+    int16_t clicked = t.targetSoldier;
+    if (clicked >= 0 && !IsCellOccupied(x, y, level)) clicked = -1;
+    if (clicked >= 0) {
+        if (IsSoldierSelectable(clicked, CurrentSide, 1)) {
+            SelectSoldier(t, clicked);
+            if (IsCellMsnExit(x, y, level)) {
+                const std::string text = GameText(kTextLeaveMap);
+                if (ShowLocalMessage(text.c_str(), 1, 1) != -1) t.action = ACTION_LEAVE_MAP;
+            } else if (const MsnChar* c = MsnCharAt(t.soldier); c && c->damage >= 80) {
+                t.action = ACTION_COLLAPSE;
+            }
+        } else {
+            t.action = Target_ChooseAttackAction();
+        }
+        return;
+    }
+    if (GetCharacterPlacementType(t.soldier) == kPlacementInVehicle) {
+        t.action = ACTION_FIRE_TANK;
+        return;
+    }
+    if (!ConfirmMoveOn()) {
+        t.action = ACTION_MOVE;
+        return;
+    }
+    if (g_MoveClickCounter != 0 && SameCell(g_LastPathTarget, x, y, level)) {
+        t.action = ACTION_MOVE;
+        g_MoveClickCounter = 0;
+        ClearPathMarks();
+        return;
+    }
+    g_MoveClickCounter = g_MoveClickCounter != 0 ? 0 : 1;
+    ShowPathToTarget(0);
+    TacticalRefreshView(1);
+    g_LastPathTarget[0] = x;
+    g_LastPathTarget[1] = y;
+    g_LastPathTarget[2] = level;
+}
+
+// The pending order's answer to a click that named a target.
+void ClickWithOrder(TeamRecord& t) {
+    const int16_t target = t.targetSoldier;
+    const MsnChar* other = MsnCharAt(target);
+    switch (t.action) {
+        case ACTION_FIRSTAID:
+            if (target < 0) t.action = 0;
+            break;
+        case ACTION_MAN_TO_MAN:
+            if (target < 0)
+                t.action = ACTION_MAN_TO_CAN;
+            else if (other && other->team != CurrentSide)
+                t.action = 0;
+            break;
+        case ACTION_PICKUP:
+            if (target < 0)
+                t.action = ACTION_DROPOFF;
+            else if (GetCharacterLink(target) >= 0)
+                t.action = 0;
+            break;
+        case ACTION_EXIT_TNK:
+            if (target >= 0) t.action = 0;
+            break;
+        case ACTION_TARGET_ATTACK:
+            t.action = Target_ChooseAttackAction();
+            break;
+        default:
+            break;
+    }
+}
+
+// 1 when the frame should return.
+bool HandleLeftClick(TeamRecord& t) {
+    CountdownClocks[kDoubleClickClock] = kDoubleClickTicks;
+    // A key typed while waiting is kept for the keyboard handler.
+    int16_t typed = 0;
+    while (CountdownClocks[kDoubleClickClock] > 0) {
+        Sample();
+        if (g_TacticalInput.typed != 0) typed = g_TacticalInput.typed;
+        if (CoreInput.doubleClick) break;
+    }
+    if (typed != 0) CoreInput.lastChar = uint8_t(typed);
+    if (CoreInput.doubleClick) {
+        CoreInput.leftDown = CoreInput.leftPressed = CoreInput.leftReleased = 0;
+        g_TacticalInput.leftDown = 0;
+        HandleDoubleClick();
+        return false;
+    }
+    if (InPanel(g_TacticalInput.x, g_TacticalInput.y)) return true;
+    int16_t x = 0, y = 0, level = 0;
+    CellUnderMouse(&x, &y, &level);
+    if (!SameCell(g_PressCell, x, y, level)) return true;
+    int16_t target = FindCharacterAtCell(x, y, level);
+    if (target >= 0 && !IsSoldierPresent(target)) target = -1;
+    if (target < 0) target = -1;
+    t.targetSoldier = target;
+    t.targetX = x;
+    t.targetY = y;
+    t.targetZ = level;
+    if (t.soldier < 0) return false;
+    if (t.action == 0)
+        ClickWithoutOrder(t, x, y, level);
+    else
+        ClickWithOrder(t);
+    if (t.action == 0) return false;
+    g_LeftTracker = 0;
+    CoreWaitForMessage(plat::WM_LBUTTONUP);
+    CoreInput.doubleClick = 0;
+    return true;
+}
+
+}  // namespace
+
+void ResetTacticalInput() {
+    g_TacticalInput.rightDown = g_TacticalInput.leftDown = 0;
+    g_TacticalInput.buttons = 0;
+    g_TacticalInput.typed = 0;
+    g_RightTracker = g_LeftTracker = 0;
+}
+
+int16_t HandleDoubleClick() {
+    CoreWaitForMessage(plat::WM_LBUTTONUP);
+    CoreInput.doubleClick = 0;
+    int16_t x = 0, y = 0, level = 0;
+    GetCursorCell(&x, &y, &level);
+    return 0;
+}
+
+void UpdateTargetCursor() {
+    const TeamRecord* t = Side();
+    if (!t) return;
+    switch (t->action) {
+        case ACTION_NONE:
+            if (GetCursorShape() != 0 && GetCursorShape() != 7) SetCursorShape(0);
+            break;
+        case ACTION_GRENADE: {
+            int16_t x = 0, y = 0, level = 0;
+            GetCursorCell(&x, &y, &level);
+            const bool inRange =
+                t->explosive == 7 ||
+                Target_IsInThrowRange(t->soldier, GetItemArea(2, t->explosive), x, y, level);
+            const int16_t shape = inRange ? 6 : 0;
+            if (GetCursorShape() != shape) {
+                SetCursorShape(shape);
+                RedrawCursor(0);
+            }
+            break;
+        }
+        case ACTION_TARGET_ATTACK:
+            SetCursorShape(5);
+            break;
+        default:
+            break;
+    }
+}
+
+int16_t OpenPopupMenu() {
+    TeamRecord* t = Side();
+    if (!t) return 1;
+    if (g_PanelState == 2) {
+        MenuUnload();
+        PresentFrame();
+        PortCopyBlock(&ScreenPort, &ButtonPort, int16_t(PortDrawWidth(&ScreenPort)),
+                      int16_t(PortDrawHeight(&ScreenPort)), 0, 0, 0, 0);
+        PortCopyRect(&ScreenPort, &PicPort, &g_PanelClipRect, &g_PanelClipRect);
+        t->action = PopupMenuRun();
+        FlipView();
+        PortCopyBlock(&ButtonPort, &ScreenPort, int16_t(PortDrawWidth(&ScreenPort)),
+                      int16_t(PortDrawHeight(&ScreenPort)), 0, 0, 0, 0);
+        InterfaceMenuRefresh(0);
+        PortCopyBlock(&ScreenPort, &DisplayPort, int16_t(PortDrawWidth(&ScreenPort)),
+                      int16_t(PortDrawHeight(&ScreenPort)), 0, 0, 0, 0);
+        g_TacticalInput.rightDown = 0;
+        if (t->action == ACTION_SURRENDER) {
+            const std::string text = GameText(kTextSurrender);
+            if (g_MissionSteps.ShowGameDialog(text.c_str(), 1, 1) == -1) t->action = 0;
+        }
+    } else {
+        t->action = PopupMenuRun();
+    }
+    switch (t->action) {
+        case ACTION_TARGET_ATTACK: SetCursorShape(5); return 0;
+        case ACTION_FIRSTAID: SetCursorShape(3); return 0;
+        case ACTION_MAN_TO_MAN:
+        case ACTION_PICKUP:
+        case ACTION_DROPOFF:
+        case ACTION_EXIT_TNK: SetCursorShape(1); return 0;
+        case ACTION_CALL_ARTILLERY_1:
+        case ACTION_CALL_ARTILLERY_2:
+        case ACTION_CALL_MORTAR_1:
+        case ACTION_CALL_MORTAR_2: SetCursorShape(2); return 0;
+        case ACTION_GRENADE: SetCursorShape(6); return 0;
+        case ACTION_CENTERSCRN:
+            if (const MsnChar* c = MsnCharAt(t->soldier)) {
+                SetViewLevelToCharacter(t->soldier);
+                CentreViewOnCellPanel(c->cell[0], c->cell[1], c->cell[2]);
+            }
+            RedrawView();
+            if (g_PanelState == 2) {
+                RefreshPanelActionPoints();
+                DrawMinimap(&GeneralPort);
+                RedrawInterfacePanel();
+            }
+            BlitView();
+            return 1;
+        default:
+            return 1;
+    }
+}
+
+void TacticalFrame() {
+    const uint32_t now0 = CoreGetTime();
+    uint32_t idleRef = now0;
+    int16_t idleX = CoreInput.mouseX, idleY = CoreInput.mouseY;
+    for (;;) {
+        Sample();
+        TeamRecord* t = Side();
+        if (!t) return;
+        // The idle action: a standing soldier left alone shifts his weight.
+        const uint32_t now = CoreGetTime();
+        if (uint32_t(now - idleRef) > kIdleActionMs) {
+            const ViewBlock& v = g_ViewState.view;
+            const int16_t x = g_TacticalInput.x, y = g_TacticalInput.y;
+            const bool still = x == idleX && y == idleY;
+            const bool inside = x > v.left + kEdgeMargin && x < v.left + v.width - kEdgeMargin &&
+                                y > v.top + kEdgeMargin && y < v.top + v.height - kEdgeMargin;
+            const MsnChar* c = MsnCharAt(t->soldier);
+            if (still && inside && c && c->posture == 4 && CanSoldierAct(t->soldier)) {
+                t->action = ACTION_STAND_IDLE;
+                return;
+            }
+            idleRef = now;
+            idleX = x;
+            idleY = y;
+        }
+        if (g_TacticalInput.typed != 0 && !g_ChatEntryFlag) return;
+        if (g_TacticalKeyCode != 0 && !g_ChatEntryFlag) {
+            g_TacticalInput.typed = -1;
+            return;
+        }
+        if (g_TacticalInput.typed != 0) CoreInput.lastChar = uint8_t(g_TacticalInput.typed);
+        g_TacticalInput.typed = 0;
+
+        Track(&g_RightTracker, g_TacticalInput.rightDown);
+        Track(&g_LeftTracker, g_TacticalInput.leftDown);
+        if (g_LeftTracker == 0) CellUnderMouse(&g_PressCell[0], &g_PressCell[1], &g_PressCell[2]);
+        UpdateTargetCursor();
+
+        if (g_PanelState == 2) {
+            MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &g_PanelMenu, &g_PanelItem);
+            if (CoreInput.leftReleased) InterfacePanelCommand(g_TacticalInput.x, g_TacticalInput.y, &g_PanelMenu, &g_PanelItem);
+            if (CoreInput.rightReleased)
+                InterfacePanelRightClick(g_TacticalInput.x, g_TacticalInput.y, &g_PanelMenu, &g_PanelItem);
+            const int16_t a = t->action;
+            if (a == ACTION_TOGGLE_TOF || a == ACTION_TURN || a == ACTION_CHANGE_WEAPON || a == ACTION_SAVEGAME ||
+                a == ACTION_GAMEMENU)
+                return;
+        }
+        if (g_RightTracker == 1 && !InPanel(g_TacticalInput.x, g_TacticalInput.y)) {
+            if (OpenPopupMenu() == 1) return;
+        }
+        int16_t dx = 0, dy = 0;
+        if (CallScrollHandler(&dx, &dy) >= 0 && (dx != 0 || dy != 0))
+            TacticalScrollViewAndBlit(dx, dy);
+        else
+            UpdateMapCursor();
+        if (g_LeftTracker == 1 && HandleLeftClick(*t)) return;
+        g_ViewState.cursor.x = g_ViewState.cursor.y = -1;
+        g_TacticalInput.leftDown = 0;
+        CoreInput.leftPressed = CoreInput.leftReleased = 0;
+    }
+}
+
+int16_t TacticalInputLoop() {
+    TeamRecord* t = Side();
+    if (!t) return 0;
+    t->action = 0;
+    SetCursorShape(0);
+    for (;;) {
+        TacticalFrame();
+        if (g_TacticalInput.typed != 0 || g_TacticalKeyCode != 0) TacticalKeyboard();
+        if (t->action != 0 && g_TacticalInput.typed == 0) return 0;
+    }
+}
+
+int16_t TacticalEdgeScroll() {
+    EngineInputRecord in;
+    SampleInput(&in);
+    if (g_GameMode == kModeNetwork && in.key != 0) MenuTextFieldKey();
+    int16_t dx = 0, dy = 0;
+    if (CallScrollHandler(&dx, &dy) < 0 || (dx == 0 && dy == 0)) return 0;
+    TacticalScrollViewAndBlit(dx, dy);
+    return 1;
+}
+
+void ResetTacticalForTests() {
+    g_TacticalInput = TacticalInputBlock{};
+    g_RightTracker = g_LeftTracker = 0;
+    g_PressCell[0] = g_PressCell[1] = g_PressCell[2] = -1;
+    g_MoveClickCounter = 0;
+    g_LastPathTarget[0] = g_LastPathTarget[1] = g_LastPathTarget[2] = -1;
+    g_PanelState = 0;
+    g_PanelMenu = g_PanelItem = 0;
+    g_TacticalKeyCode = 0;
+    g_PanelClipRect = Rect16{};
+    g_ChatEntryFlag = 0;
+    ClearPathMarks();
+    g_ConsoleLocked = 1;
+    g_DebugKeys = 0;
+    g_CursorFollowMode = 1;
+    g_TestEffect = 52;
+    g_CheatNumber = 0;
+    g_CheatText[0] = 0;
+    g_EventLogOn = 0;
+    g_EndAllowed = 0;
+    g_VictoryMessages = 0;
+    g_PopupButtonDown = 0;
+    SetWatchComputer(0);
+}

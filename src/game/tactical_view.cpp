@@ -1,0 +1,454 @@
+// The tactical screen's view services: the control panel sliding in and
+// out, refreshing and scrolling the view with the panel kept intact,
+// panning to a cell, the viewing side, the path display behind the
+// confirm-move option, the whole-map overview and the soldier queries of
+// the cursor.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "combat/path_display.h"
+#include "core/core.h"
+#include "core/log.h"
+#include "core/texts.h"
+#include "display/ports.h"
+#include "game/gameflow.h"
+#include "game/mission.h"
+#include "game/screen_support.h"
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/map.h"
+#include "map/minimap.h"
+#include "map/renderer.h"
+#include "map/view.h"
+#include "menu/game_dialog.h"
+#include "menu/menu.h"
+#include "net/net.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "rules/predicates.h"
+#include "rules/rules.h"
+#include "startup/options.h"
+
+int16_t g_PanelState = 0;
+Rect16 g_PanelClipRect{};
+int16_t g_PathShown = 0;
+int16_t g_ScrolledFlag = 0;
+
+namespace {
+
+constexpr int16_t kPanelMenu = 2;
+constexpr int16_t kPanelSmallMenu = 3;
+constexpr int16_t kSlideSteps = 12;
+constexpr int16_t kTextPanelMissing = 171;
+constexpr int16_t kTextErrorCaption = 96;
+constexpr int16_t kTextPathCost = 265;
+
+Rect16 g_MinimapViewFrame{};
+int16_t g_WatchComputer = 0;
+// The cells the path display marked, kept apart from the search pool: the
+// computer opponent's searches reuse the pool between a shown path and the
+// next order.
+std::vector<int32_t> g_MarkedCells;
+
+bool NetworkGame() { return g_GameMode == kModeNetwork; }
+
+int16_t Attr(int16_t menu, int16_t item, int16_t code) {
+    int16_t v = 0;
+    MenuGetAttr(menu, item, code, &v);
+    return v;
+}
+
+bool PointInRect(const Rect16& r, int32_t x, int32_t y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+void MovePanelMenus(int16_t dx) {
+    for (int16_t menu : {int16_t(2), int16_t(3), int16_t(4), int16_t(600)}) {
+        MenuSetAttr(menu, 0, 12, int16_t(Attr(menu, 0, 12) + dx));
+    }
+}
+
+void CopyPanelToDisplay() {
+    PortCopyRect(&ScreenPort, &DisplayPort, &g_PanelClipRect, &g_PanelClipRect);
+}
+
+
+}  // namespace
+
+std::string GameText(int16_t n) {
+    std::string t;
+    GetTextString(n, &t);
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+    return t;
+}
+
+int16_t ConfirmMoveOn() { return GameOptions.toggle3; }
+int16_t WatchComputerOn() { return int16_t(GameOptions.toggle4 || g_WatchComputer); }
+void SetWatchComputer(int16_t on) {
+    g_WatchComputer = on;
+    GameOptions.toggle4 = on;
+}
+int16_t SmoothPanOn() { return GameOptions.toggle6; }
+int16_t WeatherEffectOn() { return GameOptions.toggle8; }
+
+void MinimapFrameSprites(int16_t width, int16_t height, int16_t* first, int16_t* second) {
+    struct Size {
+        int16_t w, h, first;
+    };
+    static const Size kSizes[] = {{104, 80, 3}, {78, 60, 5}, {52, 40, 7}, {26, 20, 9}};
+    int16_t f = 1;
+    for (const Size& s : kSizes)
+        if (width <= s.w && height <= s.h) f = s.first;
+    *first = f;
+    *second = int16_t(f + 1);
+}
+
+void InterfaceMenuRefresh(int16_t slide) {
+    if (!NetworkGame() && CurrentSide != ViewingSide) return;
+    CorePumpMessage();
+    ClearScreenInput();
+    ResetTacticalInput();
+    if (!MenuLoad("IntrFace.mnu")) {
+        plat::MessageBox(GameText(kTextPanelMissing), GameText(kTextErrorCaption), plat::MB_OK | plat::MB_ICONERROR);
+        return;
+    }
+    MenuBuildDrawStack();
+    if (!MenuSetSpriteArea(0, InterfaceSprites())) LogErr("Could not set Popupmenu memory pointer", __FILE__, __LINE__);
+    PresentFrame();
+    FlipView();
+    PortCopyBlock(&ScreenPort, &PicPort, int16_t(PortDrawWidth(&ScreenPort)), int16_t(PortDrawHeight(&ScreenPort)),
+                  0, 0, 0, 0);
+    MenuCenterAll();
+    const int16_t displayWidth = int16_t(PortDrawWidth(&ScreenPort));
+    const int16_t width2 = Attr(kPanelMenu, 0, 14), top2 = Attr(kPanelMenu, 0, 13), height2 = Attr(kPanelMenu, 0, 15);
+    const int16_t width3 = Attr(kPanelSmallMenu, 0, 14);
+    g_PanelClipRect = Rect16{int16_t(displayWidth - width2 - 7), top2, displayWidth, int16_t(top2 + height2)};
+    const int16_t start = int16_t(displayWidth - (width3 + 7));
+    const int16_t travel = int16_t(width2 - width3 - 7);
+    // The menus start slid out at the right edge.
+    MovePanelMenus(int16_t(start - Attr(kPanelMenu, 0, 12)));
+    g_PanelState = 2;
+    RefreshInterfacePanel();
+    if (TeamRecord* t = TeamAt(CurrentSide); t && t->reactionTurn) HideInterruptCommands();
+    if (slide) {
+        SetMinimapOrigin(0, 0);
+        DrawMinimap(&GeneralPort);
+    }
+    int16_t first = 1, second = 2;
+    MinimapFrameSprites(GetMinimapWidth(), GetMinimapHeight(), &first, &second);
+    MenuSetAttr(kPanelMenu, 1, 7, first);
+    MenuSetAttr(kPanelMenu, 1, 1, second);
+    MenuWrapSetHangingIndent(2);
+    MenuListShowLast(600, 5);
+    g_MinimapViewFrame = Rect16{};
+    if (slide) PlayEffectSound(107);
+    const int16_t step = int16_t(travel / kSlideSteps);
+    for (int16_t k = 0; k < kSlideSteps; ++k) {
+        MovePanelMenus(int16_t(-step));
+        const int16_t inputOn = Attr(4, 53, 0);
+        if (NetworkGame() || inputOn) SetPanelInputEnabled(1);
+        if (slide) {
+            int16_t menu = 0, item = 0;
+            MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
+            CopyPanelToDisplay();
+        }
+    }
+    // Draw the panel whole where it came to rest.
+    MenuInvalidate(-99, -99);
+    int16_t menu = 0, item = 0;
+    MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
+    MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
+    MenuClipToMenu(kPanelMenu, 0);
+    g_MinimapViewFrame = Rect16{Attr(kPanelMenu, 1, 12), Attr(kPanelMenu, 1, 13),
+                                int16_t(Attr(kPanelMenu, 1, 12) + Attr(kPanelMenu, 1, 14)),
+                                int16_t(Attr(kPanelMenu, 1, 13) + Attr(kPanelMenu, 1, 15))};
+    DrawMinimapViewFrame(&ScreenPort, &g_MinimapViewFrame, 0, 0);
+    CopyPanelToDisplay();
+}
+
+void SlideInterfacePanelOut(int16_t sound) {
+    if (g_PanelState != 2) return;
+    g_MinimapViewFrame = Rect16{};
+    PresentFrame();
+    FlipView();
+    DrawMinimap(&GeneralPort);
+    if (sound) PlayEffectSound(108);
+    const int16_t step = int16_t((Attr(kPanelMenu, 0, 14) + 7) / kSlideSteps);
+    for (int16_t k = 0; k < kSlideSteps; ++k) {
+        MovePanelMenus(step);
+        int16_t menu = 0, item = 0;
+        MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
+        CopyPanelToDisplay();
+    }
+    MenuWrapSetHangingIndent(0);
+    MenuUnload();
+    g_PanelState = 1;
+}
+
+void HideInterfacePanel(int16_t sound) {
+    if (g_PanelState == 2) SlideInterfacePanelOut(sound);
+    PortCopyRect(&PicPort, &ScreenPort, &g_PanelClipRect, &g_PanelClipRect);
+}
+
+void RedrawPanelMinimap() {
+    if (g_PanelState != 2) return;
+    FillSpottedEnemyList();
+    MenuBlitScreen(2, &GeneralPort, &PristinePort, nullptr);
+    DrawMinimapViewFrame(&PristinePort, &g_MinimapViewFrame, 0, 0);
+}
+
+void TacticalRefreshView(int16_t blit) {
+    PresentFrame();
+    FlipView();
+    RedrawView();
+    if (g_PanelState == 2) {
+        RefreshPanelActionPoints();
+        RedrawInterfacePanel();
+    }
+    if (blit) BlitView();
+}
+
+void RefreshViewIfViewingSide(int16_t blit) {
+    if (CurrentSide == ViewingSide) TacticalRefreshView(blit);
+}
+
+void TacticalScrollView(int16_t dx, int16_t dy) {
+    if (g_PanelState == 2) {
+        PresentFrame();
+        FlipView();
+        PortCopyRect(&PicPort, &ScreenPort, &g_PanelClipRect, &g_PanelClipRect);
+    }
+    ScrollViewBy(dx, dy);
+    if (g_PanelState == 2) {
+        PresentFrame();
+        FlipView();
+        RedrawInterfacePanel();
+        UpdateMinimapViewFrame();
+    }
+}
+
+void TacticalScrollViewAndBlit(int16_t dx, int16_t dy) {
+    TacticalScrollView(dx, dy);
+    BlitView();
+    g_ScrolledFlag = 1;
+}
+
+void UpdateMapCursor() {
+    if (g_PanelState == 2 && PointInRect(g_PanelClipRect, CoreInput.mouseX, CoreInput.mouseY)) return;
+    const int16_t moved = g_CursorFollowMode ? UpdateCursorFromMouseHugging() : UpdateCursorFromMouse();
+    if (!moved) return;
+    if (g_ScrolledFlag && g_PanelState == 2) {
+        RedrawView();
+        RedrawCursor(0);
+        RedrawInterfacePanel();
+        g_ScrolledFlag = 0;
+    } else {
+        RedrawCursor(0);
+        if (g_PanelState == 2) {
+            int32_t sx = 0, sy = 0;
+            CellToView(g_ViewState.cursor.x, g_ViewState.cursor.y, g_ViewState.cursor.level, &sx, &sy);
+            if (PointInRect(g_PanelClipRect, sx + 64, sy) || PointInRect(g_PanelClipRect, sx + 64, sy + 32))
+                RedrawInterfacePanel();
+        }
+    }
+    const TeamRecord* t = TeamAt(CurrentSide);
+    if (t && t->soldier >= 0 && t->action == 0 && GetCursorShape() != 2) SetCursorShape(7);
+}
+
+void UpdateMinimapViewFrame() {
+    if (g_PanelState != 2) return;
+    FillSpottedEnemyList();
+    MenuBlitScreen(2, &GeneralPort, &PristinePort, nullptr);
+    DrawMinimapViewFrame(&PristinePort, &g_MinimapViewFrame, 0, 0);
+    MenuBlitScreen(2, &PristinePort, &ScreenPort, nullptr);
+    int16_t menu = 0, item = 0;
+    MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
+}
+
+void PanViewToPoint(int32_t px, int32_t py, int16_t speed, int16_t blit) {
+    const ViewBlock& v = g_ViewState.view;
+    const int32_t cx = v.originX + v.width / 2, cy = v.originY + v.height / 2;
+    const int32_t dx = px - cx, dy = py - cy;
+    if (speed <= 0 || !SmoothPanOn()) {
+        blit ? TacticalScrollViewAndBlit(int16_t(dx), int16_t(dy)) : TacticalScrollView(int16_t(dx), int16_t(dy));
+        return;
+    }
+    const int32_t d = int32_t(std::sqrt(double(dx) * dx + double(dy) * dy));
+    if (d < speed) return;
+    const int32_t n = d / speed;
+    int32_t doneX = 0, doneY = 0;
+    for (int32_t k = 1; k <= n; ++k) {
+        const int32_t x = dx * k / n, y = dy * k / n;
+        const int16_t sx = int16_t(x - doneX), sy = int16_t(y - doneY);
+        blit ? TacticalScrollViewAndBlit(sx, sy) : TacticalScrollView(sx, sy);
+        doneX = x;
+        doneY = y;
+    }
+}
+
+void PanViewToCell(int16_t x, int16_t y, int16_t level, int16_t speed, int16_t blit) {
+    if (speed <= 0 || x < 0 || x >= 130 || y < 0 || y >= 100 || level < 0 || level > 6) return;
+    int32_t sx = 0, sy = 0;
+    CellToScreen(x, y, level, &sx, &sy);
+    const ViewBlock& v = g_ViewState.view;
+    const int32_t dx = sx - (v.originX + v.width / 2), dy = sy - (v.originY + v.height / 2);
+    const int32_t d = int32_t(std::sqrt(double(dx) * dx + double(dy) * dy));
+    if (d < speed) return;
+    if (!SmoothPanOn()) {
+        CentreViewOnCellPanel(x, y, level);
+        TacticalRefreshView(blit);
+        return;
+    }
+    PanViewToPoint(sx, sy, speed, blit);
+}
+
+int16_t EnsureCellVisible(int16_t x, int16_t y, int16_t level) {
+    int32_t vx = 0, vy = 0;
+    CellToView(x, y, level, &vx, &vy);
+    const ViewBlock& v = g_ViewState.view;
+    bool visible = vx >= 0 && vy >= 0 && vx < v.width && vy < v.height;
+    if (visible && g_PanelState == 2) {
+        const int32_t corners[4][2] = {{vx, vy}, {vx + 64, vy}, {vx, vy + 32}, {vx + 64, vy + 32}};
+        for (const auto& c : corners)
+            if (PointInRect(g_PanelClipRect, c[0], c[1])) visible = false;
+    }
+    if (visible) return 0;
+    PanViewToCell(x, y, level, int16_t(std::min(v.width, v.height) / 8), 1);
+    return 1;
+}
+
+int16_t EnsurePointVisible(int32_t px, int32_t py) {
+    const ViewBlock& v = g_ViewState.view;
+    const int32_t vx = px - v.originX, vy = py - v.originY;
+    bool visible = vx >= 0 && vy >= 0 && vx < v.width && vy < v.height;
+    if (visible && g_PanelState == 2 && PointInRect(g_PanelClipRect, vx, vy)) visible = false;
+    if (visible) return 0;
+    PanViewToPoint(px, py, 0, 1);
+    return 1;
+}
+
+void UpdateViewingSide() {
+    if (NetworkGame()) {
+        ViewingSide = int16_t(g_NetGameState.ownSlot);
+        return;
+    }
+    const TeamRecord* t = TeamAt(CurrentSide);
+    if (!t) return;
+    if (t->control != 0 || WatchComputerOn()) ViewingSide = CurrentSide;
+}
+
+int16_t ShowLocalMessage(const char* text, int16_t type, int16_t flag) {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    if (CurrentSide != ViewingSide || !t || t->control == 0) return -1;
+    return g_MissionSteps.ShowGameDialog(text, type, flag);
+}
+
+void ClearPathMarks() {
+    if (!g_PathShown) return;
+    for (int32_t cell : g_MarkedCells)
+        SetCellBit(int16_t(cell % 130), int16_t(cell / 130 % 100), int16_t(cell / 13000), CELL_PATH_SHOWN, 0);
+    g_MarkedCells.clear();
+    g_PathShown = 0;
+}
+
+int16_t PathMarkCount() { return int16_t(g_MarkedCells.size()); }
+
+int16_t ShowPathToTarget(int16_t showCost) {
+    ClearPathMarks();
+    const TeamRecord* t = TeamAt(CurrentSide);
+    if (!t || !IsSoldierAlive(t->soldier)) return -1;
+    const MsnChar* c = MsnCharAt(t->soldier);
+    if (FindPathForCharacter(t->soldier, t->targetX, t->targetY, t->targetZ) <= 0) return 0;
+    const PathNode* pool = PathDisplayPool();
+    if (showCost) {
+        int32_t total = 0;
+        for (int16_t n = 0, k = 0; n >= 0 && n < kPathPoolNodes && k < kPathPoolNodes; n = pool[n].link, ++k)
+            total += pool[n].terrain + pool[n].turn;
+        std::string text;
+        FormatText(&text, GameText(kTextPathCost).c_str(), {int(total)});
+        g_MissionSteps.ShowGameDialog(text.c_str(), 0, 1);
+        return 1;
+    }
+    MarkPathCells(pool, kPathPoolNodes, c->ap);
+    return 1;
+}
+
+int16_t MarkPathCells(const PathNode* pool, int16_t poolSize, int16_t actionPoints) {
+    ClearPathMarks();
+    // The marks stop where the soldier's points run out: a step's own cost
+    // first, its extra cost only once he has made it.
+    int32_t total = 0;
+    for (int16_t n = 0, k = 0; n >= 0 && n < poolSize && k < poolSize; n = pool[n].link, ++k) {
+        total += pool[n].terrain;
+        if (total >= actionPoints) break;
+        SetCellBit(pool[n].x, pool[n].y, pool[n].level, CELL_PATH_SHOWN, 1);
+        g_MarkedCells.push_back(int32_t(pool[n].x) + 130 * pool[n].y + 13000 * pool[n].level);
+        total += pool[n].turn;
+    }
+    g_PathShown = 1;
+    return PathMarkCount();
+}
+
+int16_t RenderZoomedOutMap() {
+    const ViewState saved = g_ViewState;
+    const int16_t zoom = GetZoomScale();
+    Port* const port = MapPort();
+    (void)port;
+    SetZoomScale(16);
+    g_ViewState.view.topLevel = 6;
+    PortClear(&GeneralPort, 0);
+    const int16_t drawing = g_CharacterDrawing;
+    g_CharacterDrawing = 0;
+    CentreViewOnCell(65, 50, 6);
+    RedrawView();
+    g_CharacterDrawing = drawing;
+    SetZoomScale(zoom);
+    g_ViewState = saved;
+    CentreViewOnCell(65, 50, 0);
+    return 1;
+}
+
+int16_t ShowOverviewMap() {
+    const ViewBlock& v = g_ViewState.view;
+    int32_t x = (1024 - v.width) / 2;
+    for (;;) {
+        PortCopyBlock(&GeneralPort, &DisplayPort, v.width, v.height, int16_t(x), 0, v.left, v.top);
+        EngineInputRecord in;
+        SampleInput(&in);
+        if (in.leftDown) break;
+        if (in.x < v.left + 5) x = std::max<int32_t>(0, x - 4);
+        if (in.x > v.left + v.width - 5) x = std::min<int32_t>(1024 - v.width, x + 4);
+    }
+    CentreViewOnCell(65, 50, 0);
+    TacticalRefreshView(1);
+    return 1;
+}
+
+int16_t CellsWithinRange(int16_t x1, int16_t y1, int16_t l1, int16_t x2, int16_t y2, int16_t l2, int16_t range) {
+    return std::abs(x1 - x2) <= range && std::abs(y1 - y2) <= range && std::abs(l1 - l2) <= range ? 1 : 0;
+}
+
+int16_t CharacterAtCell(int16_t x, int16_t y, int16_t level) {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    if (!t || t->soldier < 0 || !IsCellOccupied(x, y, level)) return -1;
+    const int16_t n = FindCharacterAtCell(x, y, level);
+    const MsnChar* c = MsnCharAt(n);
+    if (!c || GetCharacterPlacementType(n) != kPlacementOnMap || c->damage >= 100 || c->removed) return -1;
+    return n;
+}
+
+int16_t VisibleCharacterAtCell(int16_t x, int16_t y, int16_t level) {
+    const int16_t n = CharacterAtCell(x, y, level);
+    if (n < 0) return -1;
+    const TeamRecord* t = TeamAt(CurrentSide);
+    return IsSeenAsEnemy(n, t->soldier) ? n : int16_t(-1);
+}
+
+int16_t EnemyCharacterAtCell(int16_t x, int16_t y, int16_t level) {
+    const int16_t n = VisibleCharacterAtCell(x, y, level);
+    if (n < 0) return -1;
+    return MsnCharAt(n)->team != CurrentSide ? n : int16_t(-1);
+}

@@ -1,0 +1,273 @@
+// The tactical input loop driven as a player drives it: mouse messages and
+// typed characters posted pass by pass on a fake clock.
+#include <cstdlib>
+#include <functional>
+
+#include "core/core.h"
+#include "combat/primitives.h"
+#include "core/hooks.h"
+#include "mission_fixture.h"
+#include "platform/platform.h"
+#include "startup/options.h"
+
+namespace missiontest {
+namespace {
+
+struct Step {
+    int pass;
+    std::function<void()> act;
+};
+inline std::vector<Step> g_steps;
+inline int g_pass = 0;
+inline uint32_t g_msPerPass = 10;
+
+void Pass() {
+    plat::AdvanceFakeTime(g_msPerPass);
+    const int pass = g_pass++;
+    for (const Step& s : g_steps)
+        if (s.pass == pass) s.act();
+    // A loop that never ends is a failure, not a hang.
+    if (pass >= 2000 && pass % 100 == 0) {
+        ADD_FAILURE() << "the frame did not return";
+        plat::InjectText("q");
+    }
+}
+
+class InputLoop : public MissionTest {
+protected:
+    void SetUp() override {
+        MissionTest::SetUp();
+        plat::UseFakeClock(true, 1000);
+        g_steps.clear();
+        g_pass = 0;
+        g_msPerPass = 10;
+        CoreHooks.TestPumpPass = Pass;
+        Side(0, 1);
+        Side(1, 0);
+        PlaceSoldier(3, 0, 20, 20);
+        PlaceSoldier(4, 0, 22, 20);
+        PlaceSoldier(7, 1, 24, 22);
+        g_TeamTable[0].soldier = 3;
+        g_CursorFollowMode = 0;
+        SetZoomScale(1);
+        CentreViewOnCell(22, 21, 0);
+        DisableEdgeScroll();
+    }
+    void TearDown() override {
+        CoreHooks.TestPumpPass = nullptr;
+        g_steps.clear();
+        plat::UseFakeClock(false, 0);
+        MissionTest::TearDown();
+    }
+    // A screen point the cursor picks as that cell (level 0): the middle of
+    // the points that pick it.
+    static void CellPoint(int16_t x, int16_t y, int* px, int* py) {
+        long sx = 0, sy = 0, n = 0;
+        for (int vy = 0; vy < g_ViewState.view.height; vy += 2)
+            for (int vx = 0; vx < g_ViewState.view.width; vx += 2) {
+                int16_t cx = -1, cy = -1;
+                ViewToCell(vx + g_ViewState.view.originX, vy + g_ViewState.view.originY, &cx, &cy, 0);
+                if (cx == x && cy == y) sx += vx, sy += vy, ++n;
+            }
+        ASSERT_GT(n, 0) << x << "," << y;
+        *px = int(sx / n) + g_ViewState.view.left;
+        *py = int(sy / n) + g_ViewState.view.top;
+    }
+    // A left click on a cell from pass `at` on, then a typed 'q' to end the frame.
+    void ClickCell(int at, int16_t x, int16_t y, bool thenType = true) {
+        int px = 0, py = 0;
+        CellPoint(x, y, &px, &py);
+        g_steps.push_back({at, [px, py] { plat::InjectMouseMove(px, py); }});
+        g_steps.push_back({at + 2, [px, py] { plat::InjectMouseButton(1, true, px, py, 1); }});
+        g_steps.push_back({at + 4, [px, py] { plat::InjectMouseButton(1, false, px, py, 1); }});
+        if (thenType) g_steps.push_back({at + 200, [] { plat::InjectText("q"); }});
+    }
+    TeamRecord& T() { return g_TeamTable[0]; }
+};
+
+TEST_F(InputLoop, TheTestPointsPickTheirCells) {
+    int px = 0, py = 0;
+    CellPoint(26, 22, &px, &py);
+    int16_t x = 0, y = 0;
+    ViewToCell(px - g_ViewState.view.left + g_ViewState.view.originX, py - g_ViewState.view.top + g_ViewState.view.originY,
+               &x, &y, 0);
+    EXPECT_EQ(x, 26);
+    EXPECT_EQ(y, 22);
+}
+
+TEST_F(InputLoop, ClickingAnOwnSoldierSelectsHimWithoutAnOrder) {
+    ClickCell(0, 22, 20);
+    TacticalFrame();
+    EXPECT_EQ(T().soldier, 4);
+    EXPECT_EQ(T().action, 0);
+    EXPECT_EQ(T().targetSoldier, 4);
+}
+
+TEST_F(InputLoop, ClickingAnEmptyCellMovesThere) {
+    ClickCell(0, 26, 22, false);
+    TacticalFrame();
+    EXPECT_EQ(T().action, ACTION_MOVE);
+    EXPECT_EQ(T().targetX, 26);
+    EXPECT_EQ(T().targetY, 22);
+    EXPECT_EQ(T().targetSoldier, -1);
+}
+
+TEST_F(InputLoop, ClickingAnEnemyChoosesAnAttack) {
+    ClickCell(0, 24, 22, false);
+    TacticalFrame();
+    EXPECT_EQ(T().action, Target_ChooseAttackAction());
+    EXPECT_EQ(T().targetSoldier, 7);
+}
+
+TEST_F(InputLoop, ADragIsNoClick) {
+    int ax = 0, ay = 0, bx = 0, by = 0;
+    CellPoint(26, 22, &ax, &ay);
+    CellPoint(27, 23, &bx, &by);
+    g_steps = {{0, [=] { plat::InjectMouseMove(ax, ay); }},
+               {2, [=] { plat::InjectMouseButton(1, true, ax, ay, 1); }},
+               {4, [=] { plat::InjectMouseMove(bx, by); }},
+               {6, [=] { plat::InjectMouseButton(1, false, bx, by, 1); }},
+               {60, [] { plat::InjectText("q"); }}};
+    TacticalFrame();
+    while (g_TacticalInput.typed == 0) TacticalFrame();   // the drag returns once
+    EXPECT_EQ(T().action, 0);
+}
+
+TEST_F(InputLoop, PendingOrdersTakeTheClickedTarget) {
+    struct Row {
+        int16_t pending, x, y, expected;
+    };
+    const Row rows[] = {
+        {ACTION_PICKUP, 26, 22, ACTION_DROPOFF},        {ACTION_MAN_TO_MAN, 26, 22, ACTION_MAN_TO_CAN},
+        {ACTION_MAN_TO_MAN, 24, 22, 0},                 {ACTION_MAN_TO_MAN, 22, 20, ACTION_MAN_TO_MAN},
+        {ACTION_FIRSTAID, 26, 22, 0},                   {ACTION_FIRSTAID, 22, 20, ACTION_FIRSTAID},
+        {ACTION_EXIT_TNK, 22, 20, 0},                   {ACTION_GRENADE, 26, 22, ACTION_GRENADE},
+        {ACTION_CALL_MORTAR_1, 26, 22, ACTION_CALL_MORTAR_1},
+    };
+    for (const Row& row : rows) {
+        g_steps.clear();
+        g_pass = 0;
+        plat::AdvanceFakeTime(2000);   // each click its own, never a double click
+        T().action = row.pending;
+        T().explosive = 2;
+        ClickCell(0, row.x, row.y);
+        TacticalFrame();
+        EXPECT_EQ(T().action, row.expected) << row.pending << " at " << row.x << "," << row.y;
+    }
+}
+
+TEST_F(InputLoop, ConfirmMoveNeedsASecondClickOnTheSameCell) {
+    GameOptions.toggle3 = 1;
+    ClickCell(0, 26, 22);
+    TacticalFrame();
+    EXPECT_EQ(T().action, 0);
+    EXPECT_EQ(g_MoveClickCounter, 1);
+    // Another cell: its path is shown and the counter starts again.
+    g_steps.clear();
+    g_pass = 0;
+    ClickCell(0, 27, 22);
+    TacticalFrame();
+    EXPECT_EQ(T().action, 0);
+    EXPECT_EQ(g_MoveClickCounter, 0);
+    g_steps.clear();
+    g_pass = 0;
+    ClickCell(0, 27, 22);
+    TacticalFrame();
+    EXPECT_EQ(T().action, 0);
+    g_steps.clear();
+    g_pass = 0;
+    ClickCell(0, 27, 22, false);
+    TacticalFrame();
+    EXPECT_EQ(T().action, ACTION_MOVE);
+    EXPECT_EQ(g_MoveClickCounter, 0);
+    GameOptions.toggle3 = 0;
+}
+
+TEST_F(InputLoop, AnOwnSoldierOnAnExitCellIsAskedToLeave) {
+    SetCellBit(22, 20, 0, CELL_MSN_EXIT, 1);
+    int asked = 0;
+    static int* s_asked = nullptr;
+    s_asked = &asked;
+    g_MissionSteps.ShowGameDialog = [](const char*, int16_t type, int16_t) -> int16_t {
+        ++*s_asked;
+        EXPECT_EQ(type, 1);
+        return 1;
+    };
+    ClickCell(0, 22, 20, false);
+    TacticalFrame();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(T().action, ACTION_LEAVE_MAP);
+    // On a computer side's turn nothing is asked and he stays.
+    SetUp();
+    SetCellBit(22, 20, 0, CELL_MSN_EXIT, 1);
+    ViewingSide = 1;
+    asked = 0;
+    g_MissionSteps.ShowGameDialog = [](const char*, int16_t, int16_t) -> int16_t {
+        ++*s_asked;
+        return 1;
+    };
+    ClickCell(0, 22, 20);
+    TacticalFrame();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(T().action, 0);
+}
+
+TEST_F(InputLoop, AStillMouseGivesTheIdleOrderAfter21Seconds) {
+    int px = 0, py = 0;
+    CellPoint(22, 21, &px, &py);
+    g_steps = {{0, [=] { plat::InjectMouseMove(px, py); }}};
+    g_msPerPass = 500;
+    TacticalFrame();
+    EXPECT_EQ(T().action, ACTION_STAND_IDLE);
+    EXPECT_GE(g_pass, 21000 / 500);
+}
+
+TEST_F(InputLoop, NoIdleOrderForAProneSoldierOrNearTheEdge) {
+    struct Row {
+        int16_t posture;
+        int x, y;
+    };
+    const Row rows[] = {{1, 320, 240}, {4, 30, 240}, {4, 320, 460}};
+    for (const Row& row : rows) {
+        g_MsnChar[3].posture = row.posture;
+        T().action = 0;
+        g_pass = 0;
+        g_msPerPass = 500;
+        const int x = row.x, y = row.y;
+        g_steps = {{0, [=] { plat::InjectMouseMove(x, y); }}, {100, [] { plat::InjectText("q"); }}};
+        TacticalFrame();
+        EXPECT_EQ(T().action, 0) << row.posture << " " << row.x << "," << row.y;
+        EXPECT_EQ(g_TacticalInput.typed, 'q');
+    }
+}
+
+TEST_F(InputLoop, TheLoopRunsTheKeyboardAndEndsWithTheOrder) {
+    g_steps = {{2, [] { plat::InjectKey(0x68, 0x48, true); }}};   // numeric pad 8
+    EXPECT_EQ(TacticalInputLoop(), 0);
+    EXPECT_EQ(T().action, ACTION_TURN);
+    EXPECT_EQ(T().direction, 0);
+}
+
+}  // namespace
+}  // namespace missiontest
+
+namespace missiontest {
+namespace {
+
+TEST_F(InputLoop, ADoubleClickGivesNoOrder) {
+    int px = 0, py = 0;
+    CellPoint(26, 22, &px, &py);
+    g_steps = {{0, [=] { plat::InjectMouseMove(px, py); }},
+               {2, [=] { plat::InjectMouseButton(1, true, px, py, 1); }},
+               {4, [=] { plat::InjectMouseButton(1, false, px, py, 1); }},
+               {6, [=] { plat::InjectMouseButton(1, true, px, py, 2); }},
+               {8, [=] { plat::InjectMouseButton(1, false, px, py, 2); }},
+               {200, [] { plat::InjectText("q"); }}};
+    TacticalFrame();
+    EXPECT_EQ(T().action, 0);
+    EXPECT_EQ(CoreInput.doubleClick, 0);
+    EXPECT_EQ(g_TacticalInput.typed, 'q');
+}
+
+}  // namespace
+}  // namespace missiontest

@@ -1,0 +1,220 @@
+// The tactical screen on the sample map: the control panel slides in at the
+// right edge, a right click opens the popup of orders and a click on
+// "End turn" gives the order. Under a display server with KEZ_SHOT_DIR set
+// the screen is written as PNGs: the panel in, and the popup open over it.
+#include <cstdio>
+
+#include "core/dataroot.h"
+#include "game/mission.h"
+#include "map/block_index.h"
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/map.h"
+#include "map/object_sets.h"
+#include "map/occlusion.h"
+#include "map/renderer.h"
+#include "map/tiles.h"
+#include "map/view.h"
+#include "mkdata/sample_map.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "rules/mission.h"
+#include "rules/rules.h"
+#include "screens_fixture.h"
+
+namespace {
+
+using screentest::ScreenTest;
+
+class TacticalScreenShot : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        ResetMissionForTests();
+        ResetTacticalForTests();
+        ResetTeamRecordsForTests();
+        ResetSoldierRecordsForTests();
+        ClearCharacterPlacements();
+        const std::string menus = testsupport::SampleRoot() + "/Menu/";
+        ASSERT_EQ(LoadPopMenuSprites((menus + "popmenu.obj").c_str()), 1);
+        ASSERT_EQ(LoadInterfaceSprites((menus + "intrface.obj").c_str()), 1);
+        LoadMasterDefs();
+        ReadInMissionFlcs("Msn01");
+        ASSERT_EQ(LoadOcclusionList(), 1);
+        mkdata::BuildSampleMap();
+        ResetBlockIndex();
+        SetViewRect(0, 0, 640, 480);
+        g_TeamTable[0].inPlay = 1;
+        g_TeamTable[0].control = 1;
+        PlaceCharacterAtCell(3, 52, 43, 0);
+        g_MsnChar[3].team = 0;
+        g_MsnChar[3].posture = 4;
+        g_TeamTable[0].soldier = 3;
+        CurrentSide = ViewingSide = 0;
+        SetZoomScale(1);
+        CentreViewOnCell(52, 43, 0);
+        FlipView();
+        SetDirtyRect(0, 0, 640, 480);
+        RedrawView();
+        PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
+    }
+    void TearDown() override {
+        MenuUnload();
+        ResetTacticalForTests();
+        ResetMissionForTests();
+        FreeGlobalSprites();
+        ResetMapModelForTests();
+        ScreenTest::TearDown();
+    }
+};
+
+TEST_F(TacticalScreenShot, ThePanelSlidesInAndThePopupGivesTheEndOfTheTurn) {
+    InterfaceMenuRefresh(1);
+    ASSERT_EQ(g_PanelState, 2);
+    // The panel's clip rectangle reaches the right edge of the display.
+    EXPECT_EQ(g_PanelClipRect.right, 640);
+    EXPECT_GT(g_PanelClipRect.left, 400);
+    // At rest the panel lies wholly on the screen.
+    int16_t x = 0, width = 0;
+    MenuGetAttr(2, 0, 12, &x);
+    MenuGetAttr(2, 0, 14, &width);
+    EXPECT_LE(x + width, 640);
+    Shoot("tactical_panel.png");
+
+    // The popup at the screen's centre: "End turn" is its item 11.
+    static bool shot = false;
+    shot = false;
+    player.watch = [](int pass) {
+        if (pass == 1 && !shot) {
+            shot = true;
+            Shoot("tactical_popup.png");
+        }
+    };
+    CoreInput.mouseX = 200;
+    CoreInput.mouseY = 100;
+    player.clicks = {{200 + 60, 100 + 4 + 20 * 10 + 9}};
+    player.passes = 0;
+    const int16_t code = OpenPopupMenu();
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(g_TeamTable[0].action, ACTION_ENDTURN);
+    EXPECT_EQ(g_PanelState, 2);   // the panel came back without sliding
+}
+
+TEST_F(TacticalScreenShot, AClickBesideThePopupClosesItWithoutAnOrder) {
+    CoreInput.mouseX = 100;
+    CoreInput.mouseY = 100;
+    player.clicks = {{600, 20}};
+    player.passes = 0;
+    EXPECT_EQ(PopupMenuRun(), ACTION_EXIT_POPUP);
+}
+
+}  // namespace
+
+namespace {
+
+// The popup's entries as the loaded menus show them.
+class PopupEntries : public TacticalScreenShot {
+protected:
+    void SetUp() override {
+        TacticalScreenShot::SetUp();
+        ASSERT_EQ(MenuLoad("PopMenu.mnu"), 1);
+        MenuBuildDrawStack();
+        ASSERT_EQ(MenuSetSpriteArea(0, PopMenuSprites()), 1);
+        g_MsnChar[3].ap = 40;
+        g_MsnChar[3].moveMode = 1;
+    }
+    static int16_t Choose(int16_t menu, int16_t item) {
+        CoreInput.leftReleased = 1;
+        return PopupSelectionToAction(0, 0, &menu, &item);
+    }
+    static int16_t Attr(int16_t menu, int16_t item, int16_t code) {
+        int16_t v = -999;
+        MenuGetAttr(menu, item, code, &v);
+        return v;
+    }
+};
+
+TEST_F(PopupEntries, TheCurrentStanceGivesNoOrder) {
+    PreparePopupMenu();
+    EXPECT_EQ(Attr(2, 1, 1), 2);   // standing: the stand item shows its current look
+    EXPECT_EQ(Choose(2, 1), 0);
+    EXPECT_EQ(Choose(2, 2), ACTION_KNEEL);
+    EXPECT_EQ(Choose(2, 4), ACTION_PRONE);
+    g_MsnChar[3].posture = 1;
+    MenuUnload();
+    ASSERT_EQ(MenuLoad("PopMenu.mnu"), 1);
+    MenuBuildDrawStack();
+    ASSERT_EQ(MenuSetSpriteArea(0, PopMenuSprites()), 1);
+    PreparePopupMenu();
+    EXPECT_EQ(Attr(2, 4, 1), 11);
+    EXPECT_EQ(Choose(2, 4), 0);
+    EXPECT_EQ(Choose(2, 1), ACTION_STAND);
+}
+
+TEST_F(PopupEntries, ASubMenuOpensBesideTheMainMenuAndClosesTheOthers) {
+    PreparePopupMenu();
+    EXPECT_EQ(Choose(2, 3), 0);
+    EXPECT_EQ(Attr(3, 0, 0), 1);
+    EXPECT_EQ(Attr(3, 0, 12), Attr(2, 0, 12) + Attr(2, 0, 14));
+    EXPECT_EQ(Attr(3, 1, 1), Attr(3, 1, 7) + 1);   // walking: the walk item is marked
+    EXPECT_EQ(Choose(2, 6), 0);
+    EXPECT_EQ(Attr(3, 0, 0), 0);
+    EXPECT_EQ(Attr(4, 0, 0), 1);
+    EXPECT_EQ(Choose(2, 6), 0);
+    EXPECT_EQ(Attr(4, 0, 0), 0);
+}
+
+TEST_F(PopupEntries, WithoutActionPointsMostActionsAreHidden) {
+    g_MsnChar[3].ap = 0;
+    PreparePopupMenu();
+    Choose(2, 6);
+    for (int16_t item : {1, 5, 6, 7, 8}) EXPECT_EQ(Attr(4, item, 0), 0) << item;
+    for (int16_t item : {2, 4}) EXPECT_EQ(Attr(4, item, 0), 1) << item;   // unload and unjam stay
+    Choose(2, 9);
+    for (int16_t item = 1; item <= 8; ++item) EXPECT_EQ(Attr(5, item, 0), 0) << item;
+}
+
+TEST_F(PopupEntries, AReactionTurnHidesNextSoldierAndExplainsEndTurn) {
+    g_TeamTable[0].reactionTurn = 1;
+    PreparePopupMenu();
+    EXPECT_EQ(Attr(2, 15, 0), 0);
+    char help[256] = {};
+    MenuGetItemHelp(2, 11, help, sizeof help);
+    EXPECT_EQ(std::string(help), GameText(270));
+}
+
+TEST_F(PopupEntries, EndMissionIsOfferedOnlyWhenAllowed) {
+    PreparePopupMenu();
+    EXPECT_EQ(Attr(2, 10, 0), 0);
+    // Allowed, and the player still has a soldier on the map who can act.
+    g_MsnChar[3].nationBit = NationToBit(GetPlayerNation());
+    ASSERT_EQ(PlaceCharacterAtCell(3, 10, 10, 0), 1);
+    g_EndAllowed = 1;
+    PreparePopupMenu();
+    EXPECT_EQ(Attr(2, 10, 0), 1);
+    g_MsnChar[3].damage = 90;   // nobody left who can act: no ending from here
+    PreparePopupMenu();
+    EXPECT_EQ(Attr(2, 10, 0), 0);
+}
+
+TEST_F(PopupEntries, TheDirectionMenuGivesTurnForAnyItemAndSetsTheFacingFrom1To8) {
+    MenuUnload();
+    ASSERT_EQ(MenuLoad("DirMenu.mnu"), 1);
+    MenuBuildDrawStack();
+    ASSERT_EQ(MenuSetSpriteArea(0, PopMenuSprites()), 1);
+    g_MsnChar[3].facing = 2;
+    MarkCurrentFacing();
+    EXPECT_EQ(Attr(2, 3, 1), Attr(2, 3, 7) + 1);   // facing 2 marks item 3
+    g_TeamTable[0].direction = 6;
+    for (auto [item, direction] : {std::pair<int16_t, int16_t>{1, 0}, {5, 4}, {8, 7}, {9, 7}}) {
+        CoreInput.leftReleased = 1;
+        int16_t m = 2, i = item;
+        EXPECT_EQ(DirectionMenuClick(0, 0, &m, &i), ACTION_TURN) << item;
+        EXPECT_EQ(g_TeamTable[0].direction, direction) << item;
+    }
+    CoreInput.leftReleased = 1;
+    int16_t m = 0, i = 0;
+    EXPECT_EQ(DirectionMenuClick(0, 0, &m, &i), ACTION_EXIT_POPUP);
+}
+
+}  // namespace
