@@ -15,6 +15,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/screens.h"
+#include "map/characters.h"
 #include "menu/game_dialog.h"
 #include "menu/menu.h"
 #include "platform/files.h"
@@ -36,6 +37,9 @@ using testsupport::ScriptMark;
 using testsupport::ScriptStep;
 
 GameFlowSteps g_real;
+// Set by a script that goes on into the mission instead of ending where
+// the front end hands over.
+bool g_playOn = false;
 
 // The item's centre as the menu system places it.
 bool ItemCentre(int16_t menu, int16_t item, int* x, int* y) {
@@ -130,6 +134,7 @@ void InstallMarkers() {
     };
     g_GameFlowSteps.RestartMission = []() -> int16_t {
         ScriptMark("loaded " + g_MissionText.title + " stage " + std::to_string(g_CampaignStage));
+        if (g_playOn) return g_real.RestartMission();
         std::string squad;
         for (int16_t k = 0; k < g_MissionSquad.count; ++k) squad += std::to_string(g_MissionSquad.members[k]) + " ";
         ScriptMark("mission mode " + std::to_string(g_GameMode) + " squad " + squad);
@@ -148,6 +153,7 @@ protected:
         plat::SetFixedDrivesForTests(&noFixedDrives);
     }
     void TearDown() override {
+        g_playOn = false;
         plat::SetFixedDrivesForTests(nullptr);
         ResetGameFlowSteps();
         FrontEndResetForTests();
@@ -221,6 +227,35 @@ TEST_F(FrontEndScript, NewCampaignWithThreeSoldiersReachesTheMission) {
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
                 "begin:[0-9a-f]+/[0-9]+,newgame:[0-9a-f]+/[0-9]+(,shot [^,]+)?,squad:[0-9a-f]+/[0-9]+.*outfit:.*mission mode 1 squad 0 1 2 :"
                 "[0-9a-f]+/[0-9]+.*\nEXIT: 0");
+}
+
+// The same campaign start played on: the mission is set up on the first
+// campaign map and its tactical screen comes up with the squad on the map.
+constexpr char kTacticalShot[] = "mission_first_turn_640x480.png";
+void MarkTactical() {
+    int16_t placed = 0;
+    for (int16_t s = 0; s < kMissionSlots; ++s)
+        placed = int16_t(placed + (g_MsnChar[s].rosterLink >= 0 && IsPlacementSlotUsed(s) ? 1 : 0));
+    ScriptMark("tactical " + std::string(MenuTable[1].name) + " squad on the map " + std::to_string(placed));
+    Shoot(kTacticalShot);
+    CoreExitWithCode(0);
+}
+
+TEST_F(FrontEndScript, NewCampaignPlaysOnIntoTheTacticalScreen) {
+    g_playOn = true;
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddClick<3, 1>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddClick<2, 6>(&steps, nullptr, 300);
+    AddClick<1, 5>(&steps, nullptr, 400);
+    AddClick<1, 6>(&steps, nullptr, 5);
+    AddClick<1, 7>(&steps, nullptr, 5);
+    AddClick<1, 2>(&steps, nullptr, 5);
+    AddClick<4, 1>(&steps, nullptr, 300);
+    steps.push_back({nullptr, 1500, MarkTactical});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "loaded Mission 1: The Bridge stage 0:[0-9a-f]+/[0-9]+,tactical Panel squad on the map [1-8]:[0-9a-f]+/[0-9]+.*\nEXIT: 0");
 }
 
 // A custom mission: the chooser's first map (the sample folder sorted) goes
