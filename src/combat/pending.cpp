@@ -51,7 +51,6 @@ std::string Args(std::initializer_list<int32_t> values) {
 }
 }  // namespace
 
-void Target_NotifyHitView(int16_t s) { RecordStandIn("Target_NotifyHitView:" + Args({s})); }
 int16_t Target_HandToHand(int16_t s, int16_t t) {
     RecordStandIn("Target_HandToHand:" + Args({s, t}));
     return CombatStandIns.handToHand;
@@ -71,4 +70,16 @@ void Target_DamageBlastArea(int16_t radius, int16_t kind, int16_t strength, int1
 }
 void Target_SpreadSmoke(int16_t x, int16_t y, int16_t level) {
     RecordStandIn("Target_SpreadSmoke:" + Args({x, y, level}));
+}
+
+// Fire orders until the shooting engine and the mounted guns are built.
+#include "combat/firing.h"
+#include "combat/weapons.h"
+int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
+    RecordStandIn("Target_ShootWeapon:" + Args({s, x, y, z}));
+    return CombatStandIns.shootWeapon;
+}
+int16_t Target_ShootTurret(int16_t v, int16_t x, int16_t y, int16_t z) {
+    RecordStandIn("Target_ShootTurret:" + Args({v, x, y, z}));
+    return CombatStandIns.shootTurret;
 }

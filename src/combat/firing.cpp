@@ -1,0 +1,178 @@
+// Firing a hand-held weapon: the geometry the combat routines share, the hit
+// chance, the deflection of a missed bullet and the view following a hit.
+#include "combat/firing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "combat/combat_hooks.h"
+#include "combat/sight.h"
+#include "combat/sight_lines.h"
+#include "core/hooks.h"
+#include "display/ports.h"
+#include "map/cells.h"
+#include "map/queries.h"
+#include "map/view.h"
+#include "records/items.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "rules/equipment.h"
+#include "rules/rules_hooks.h"
+#include "rules/stats.h"
+
+namespace {
+
+constexpr int16_t kDirX[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
+constexpr int16_t kDirY[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+
+// The deflection's degree-to-radian constant as the rules give it (it is
+// not quite pi / 180, and peers must agree on every spread).
+constexpr double kDegree = 0.017453292519444445;
+
+// tan of the deflection angle for 1.0, 1.5, ... 23.0 degrees, built once
+// from the same constant so every machine reads the same table.
+const double* TanTable() {
+    static double table[45];
+    static bool built = false;
+    if (!built) {
+        for (int i = 0; i < 45; ++i) table[i] = std::tan((1.0 + 0.5 * i) * kDegree);
+        built = true;
+    }
+    return table;
+}
+
+int16_t Raised(int16_t x, int16_t y, int16_t level) { return GetCellBaseClass(x, y, level) > 0 ? 1 : 0; }
+
+int16_t ClampToInt16(double v) {
+    if (!(v == v)) return 0;
+    return int16_t(std::clamp(v, -32768.0, 32767.0));
+}
+
+bool SeenByViewingSide(int16_t s) {
+    const TeamRecord* view = TeamAt(ViewingSide);
+    return view && s >= 0 && s < 64 && ((view->seenMask >> s) & 1u);
+}
+
+}  // namespace
+
+int16_t Distance3D(Point3 a, Point3 b) {
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, dz = double(b.z) - a.z;
+    const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const double whole = std::floor(d);
+    return ClampToInt16(d - whole > 0.5 ? whole + 1 : whole);
+}
+
+double AngleBetween(Point3 a, Point3 b) {
+    const double la = std::sqrt(double(a.x) * a.x + double(a.y) * a.y + double(a.z) * a.z);
+    const double lb = std::sqrt(double(b.x) * b.x + double(b.y) * b.y + double(b.z) * b.z);
+    if (la == 0.0 || lb == 0.0) return -1.0;
+    const int16_t dot = static_cast<int16_t>(int32_t(a.x) * b.x + int32_t(a.y) * b.y + int32_t(a.z) * b.z);
+    return std::acos(std::clamp(double(dot) / (la * lb), -1.0, 1.0));
+}
+
+int16_t Target_IsFacing(int16_t facing, Point3 from, Point3 to) {
+    const Point3 diff{int16_t(to.x - from.x), int16_t(to.y - from.y), int16_t(to.z - from.z)};
+    if (diff.x == 0 && diff.y == 0 && diff.z == 0) return 1;
+    if (facing < 0 || facing > 7) return 0;
+    const Point3 unit{kDirX[facing], kDirY[facing], 0};
+    const double a = AngleBetween(unit, diff);
+    return a >= 0.0 && a <= 0.392699 ? 1 : 0;
+}
+
+int16_t Target_WeaponSightFactor(int16_t s, int16_t sight) {
+    const double rating = GetSoldierWeaponRating(s);
+    return ClampToInt16(std::trunc((15.0 - sight) / 15.0 * rating));
+}
+
+int16_t Target_WeaponAccuracy(int16_t s, int16_t mode) {
+    const MsnChar* c = MsnCharAt(s);
+    if (!c || GetItemCategory(c->heldItem) != kCatFirearms) return 0;
+    const int16_t acc = GetFirearmACC(GetItemDefIndex(c->heldItem));
+    return mode == 1 ? acc : ClampToInt16(std::trunc(acc * 0.2));
+}
+
+Point3 SoldierFirePoint(int16_t s) {
+    const MsnChar* c = MsnCharAt(s);
+    if (!c) return Point3{0, 0, 0};
+    const int16_t x = c->cell[0], y = c->cell[1], l = c->cell[2];
+    return Point3{int16_t(x * 3 + 1), int16_t(y * 3 + 1), int16_t(l * 3 + c->posture + Raised(x, y, l))};
+}
+
+Point3 CellAimPoint(int16_t x, int16_t y, int16_t level) {
+    return Point3{int16_t(x * 3 + 1), int16_t(y * 3 + 1), int16_t(level * 3 + 1 + Raised(x, y, level))};
+}
+
+int16_t Target_GetHitChance(int16_t s, Point3 point) {
+    const MsnChar* c = MsnCharAt(s);
+    if (!c) return 0;
+    const double dx = double(point.x / 3) - c->cell[0], dy = double(point.y / 3) - c->cell[1];
+    const double dz = double(point.z / 3) - c->cell[2];
+    const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!ItemAt(c->heldItem)) return std::trunc(d) == 1.0 ? 100 : 0;
+    const Point3 fire = SoldierFirePoint(s);
+    const int16_t sight = CheckLineOfSight(fire.x, fire.y, fire.z, c->facing, point.x, point.y, point.z);
+    const int16_t a = Target_WeaponSightFactor(s, sight);
+    const int16_t b = Target_WeaponAccuracy(s, GetItemFireMode(c->heldItem));
+    const int16_t bonus = c->posture == 1 ? 25 : c->posture == 2 ? 15 : 0;
+    int32_t chance = ClampToInt16(std::trunc(65.0 - 1.5 * d + (2.0 * a + 3.0 * b) + bonus));
+    const int8_t moved = static_cast<int8_t>(c->turnMoveMode);
+    if (moved == 0 || moved == 1) chance -= 15;
+    else if (moved == 2) chance -= 25;
+    if (c->aimShot) chance += 3;
+    return int16_t(std::clamp<int32_t>(chance, 0, 32767));
+}
+
+void Target_AdjustBitsForMissedShot(int16_t s, Point3 m, Point3* t) {
+    RandomSetTag("Target_AdjustBitsForMissedShot");
+    const int16_t dist = Distance3D(m, *t);
+    const int16_t dir = DirectionTo(m.x, m.y, m.z, t->x, t->y, t->z);
+    const int16_t sight = CheckLineOfSight(m.x, m.y, m.z, dir, t->x, t->y, t->z);
+    const int16_t a = Target_WeaponSightFactor(s, sight);
+    const int16_t b = Target_WeaponAccuracy(s, 1);
+    // The angle is a multiple of half a degree; 1 to 23 degrees.
+    const int32_t halves = std::clamp<int32_t>(46 - (int32_t(a) + 2 * int32_t(b)), 2, 46);
+    const double spreadD = std::trunc(TanTable()[halves - 2] * dist);
+    const int32_t spread = int32_t(std::clamp(spreadD, 0.0, 32767.0));
+    int32_t ox = Random(spread) + 1;
+    if (Random(2) != 0) ox = -ox;
+    int32_t oy = Random(spread) + 1;
+    if (Random(2) != 0) oy = -oy;
+    Random(1);
+    int32_t x = t->x, y = t->y;
+    switch (dir) {
+    case 0: case 4: x += ox; y -= oy; break;
+    case 1: case 5: x += ox; break;
+    case 2: case 6: x += ox; y += oy; break;
+    default: y += oy; break;
+    }
+    const int32_t xEnd = g_MapBounds.x_max * 3, yEnd = g_MapBounds.y_max * 3;
+    if (x < 0) x = 0;
+    if (x >= xEnd) x = xEnd - 3;
+    if (y < 0) y = 0;
+    if (y >= yEnd) y = yEnd - 3;
+    t->x = int16_t(x);
+    t->y = int16_t(y);
+}
+
+void Target_RedrawCell(int16_t x, int16_t y, int16_t level) {
+    if (CombatHooks.EnsureCellVisible && CombatHooks.EnsureCellVisible(x, y, level)) {
+        WaitTicks(1);
+    } else if (RulesHooks.TacticalRefreshView) {
+        RulesHooks.TacticalRefreshView(0);
+    }
+}
+
+void Target_NotifyHitView(int16_t s) {
+    const MsnChar* c = MsnCharAt(s);
+    if (!c || !SeenByViewingSide(s)) return;
+    const int16_t x = c->cell[0], y = c->cell[1], l = c->cell[2];
+    SetCellOccupied(x, y, l, 1);
+    const int16_t before = GetViewLevel();
+    if (l > before) SetViewLevelToCharacter(s);
+    if (CombatHooks.EnsureCellVisible && CombatHooks.EnsureCellVisible(x, y, l)) {
+        WaitTicks(1);
+    } else if (GetViewLevel() != before) {
+        if (SeenByViewingSide(s)) SetCellOccupied(x, y, l, 1);
+        if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(1);
+    }
+}
