@@ -30,3 +30,8 @@ void Target_NotifyHitView(int16_t s);
 void Target_RedrawCell(int16_t x, int16_t y, int16_t level);
 // One fire order at a cell: 1 fired, 0 refused.
 int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z);
+// Flame and class-6 fire after the checks and the turn: 1 once started.
+int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z);
+int16_t Target_FireClass6(int16_t s, int16_t x, int16_t y, int16_t z);
+// The next-shot time back to its start.
+void ResetFiringForTests();

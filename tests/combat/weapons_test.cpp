@@ -251,47 +251,45 @@ TEST_F(WeaponsTest, HeavyWeaponMakesAProneSoldierKneel) {
 }
 
 TEST_F(WeaponsTest, FireGunCostsAndEvents) {
+    using Events = std::vector<std::pair<uint32_t, int32_t>>;
     struct Case {
         const char* name;
-        int16_t ap, aim, shootAnswer, stateAfter, roundsAfter;
+        int16_t ap, aim, rounds, state;
         bool computer;
         int16_t result, apAfter;
-        uint32_t eventPriority;
-        int32_t eventState;   // 0: none
+        Events events;
     };
     const Case cases[] = {
-        {"unaimed 12", 30, 0, 1, 1, 5, false, 1, 18, 0, 0},
-        {"aimed 20", 30, 1, 1, 1, 5, false, 1, 10, 0, 0},
-        {"one point left still fires", 1, 1, 1, 1, 5, false, 1, -19, 0, 0},
-        {"no points: voice, refused", 0, 0, 1, 1, 5, false, -1, 0, 0, 0},
-        {"emptied weapon tells a computer side", 30, 0, 1, 1, 0, true, 1, 18, 250, 4},
-        {"failed shot, state 5, computer", 30, 0, 0, 5, 5, true, -1, 30, 255, 3},
-        {"failed shot, state 1, computer: nothing", 30, 0, 0, 1, 5, true, -1, 30, 0, 0},
+        {"unaimed 12", 30, 0, 5, 1, false, 1, 18, {}},
+        {"aimed 20", 30, 1, 5, 1, false, 1, 10, {}},
+        {"one point left still fires", 1, 1, 5, 1, false, 1, -19, {}},
+        {"no points: voice, refused", 0, 0, 5, 1, false, -1, 0, {}},
+        {"emptied weapon tells a computer side", 30, 0, 1, 1, true, 1, 18, {{250, 4}}},
+        {"empty weapon refused, state 5", 30, 0, 0, 5, true, -1, 30, {{250, 4}, {255, 3}}},
+        {"empty weapon refused, state 1", 30, 0, 0, 1, true, -1, 30, {{250, 4}}},
+        {"empty weapon, human side", 30, 0, 0, 5, false, -1, 30, {}},
     };
     const int16_t gun = Hold(kCatFirearms, 0);
+    g_ItemTable[gun].fireMode = kTofSS;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_log = combattest::ActionLog{};
         g_voices.clear();
-        g_calls.clear();
         g_TeamTable[0].control = c.computer ? 0 : 1;
-        CombatStandIns.shootWeapon = c.shootAnswer;
-        g_ItemTable[gun].state = c.stateAfter;
-        g_ItemTable[gun].rounds = c.roundsAfter;
+        g_ItemTable[gun].state = c.state;
+        g_ItemTable[gun].rounds = c.rounds;
         S().ap = c.ap;
         S().aimShot = c.aim;
-        EXPECT_EQ(prim_FireGun(0, kX + 3, kY, 0), c.result);
+        EXPECT_EQ(prim_FireGun(0, kX + 6, kY, 0), c.result);
         EXPECT_EQ(S().ap, c.apAfter);
-        EXPECT_EQ(g_calls.size(), c.ap < 1 ? 0u : 1u);
+        EXPECT_EQ(g_ItemTable[gun].rounds, c.result == 1 ? c.rounds - 1 : c.rounds);
         EXPECT_EQ(g_voices.size(), c.ap < 1 ? 1u : 0u);
-        if (c.eventState) {
-            ASSERT_EQ(g_log.events.size(), 1u);
-            EXPECT_EQ(g_log.events[0].priority, c.eventPriority);
-            EXPECT_EQ(g_log.events[0].state, c.eventState);
-            EXPECT_EQ(g_log.events[0].soldier, 0);
-        } else {
-            EXPECT_TRUE(g_log.events.empty());
+        Events got;
+        for (const AIEvent& e : g_log.events) {
+            got.emplace_back(e.priority, e.state);
+            EXPECT_EQ(e.soldier, 0);
         }
+        EXPECT_EQ(got, c.events);
     }
     EXPECT_EQ(prim_FireGun(-1, 0, 0, 0), -1);
 }
