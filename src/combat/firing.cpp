@@ -243,6 +243,8 @@ void WaitUntil(uint32_t moment) {
     while (int32_t(CoreGetTime() - moment) < 0) {
         CoreNullHook();
         plat::SleepMs(1);
+        // A fake clock never moves by itself: the millisecond slept passes.
+        if (plat::FakeClockInUse()) plat::AdvanceFakeTime(1);
     }
 }
 
