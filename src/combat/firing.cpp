@@ -104,13 +104,18 @@ Point3 CellAimPoint(int16_t x, int16_t y, int16_t level) {
 
 int16_t Target_GetHitChance(int16_t s, Point3 point) {
     const MsnChar* c = MsnCharAt(s);
+    return c ? HitChanceFacing(s, point, c->facing) : int16_t(0);
+}
+
+int16_t HitChanceFacing(int16_t s, Point3 point, int16_t facing) {
+    const MsnChar* c = MsnCharAt(s);
     if (!c) return 0;
     const double dx = double(point.x / 3) - c->cell[0], dy = double(point.y / 3) - c->cell[1];
     const double dz = double(point.z / 3) - c->cell[2];
     const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (!ItemAt(c->heldItem)) return std::trunc(d) == 1.0 ? 100 : 0;
     const Point3 fire = SoldierFirePoint(s);
-    const int16_t sight = CheckLineOfSight(fire.x, fire.y, fire.z, c->facing, point.x, point.y, point.z);
+    const int16_t sight = CheckLineOfSight(fire.x, fire.y, fire.z, facing, point.x, point.y, point.z);
     const int16_t a = Target_WeaponSightFactor(s, sight);
     const int16_t b = Target_WeaponAccuracy(s, GetItemFireMode(c->heldItem));
     const int16_t bonus = c->posture == 1 ? 25 : c->posture == 2 ? 15 : 0;

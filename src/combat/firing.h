@@ -20,6 +20,8 @@ int16_t Target_WeaponSightFactor(int16_t s, int16_t sight);
 int16_t Target_WeaponAccuracy(int16_t s, int16_t mode);
 // The hit chance at a sub-cell point: 0 or more, not capped at 100.
 int16_t Target_GetHitChance(int16_t s, Point3 point);
+// The same for a facing given explicitly (the estimates never turn him).
+int16_t HitChanceFacing(int16_t s, Point3 point, int16_t facing);
 // Moves the aim point t of a missed bullet sideways (five draws).
 void Target_AdjustBitsForMissedShot(int16_t s, Point3 fire, Point3* t);
 // The soldier's muzzle and a cell's aim point in sub-cells.

@@ -51,10 +51,6 @@ std::string Args(std::initializer_list<int32_t> values) {
 }
 }  // namespace
 
-int16_t Target_HandToHand(int16_t s, int16_t t) {
-    RecordStandIn("Target_HandToHand:" + Args({s, t}));
-    return CombatStandIns.handToHand;
-}
 
 int16_t Target_GetBlastRadius(int16_t def) {
     RecordStandIn("Target_GetBlastRadius:" + Args({def}));
@@ -86,4 +82,9 @@ int16_t Target_FireClass6(int16_t s, int16_t x, int16_t y, int16_t z) {
 int16_t Target_ShootTurret(int16_t v, int16_t x, int16_t y, int16_t z) {
     RecordStandIn("Target_ShootTurret:" + Args({v, x, y, z}));
     return CombatStandIns.shootTurret;
+}
+#include "combat/attack_choice.h"
+int16_t Target_EstimateTurretChance(int16_t v, int16_t s, int16_t x, int16_t y, int16_t z) {
+    RecordStandIn("Target_EstimateTurretChance:" + Args({v, s, x, y, z}));
+    return 0;
 }

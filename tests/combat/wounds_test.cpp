@@ -340,7 +340,7 @@ TEST_F(WoundsTest, RefusalsCostNothingAndDrawNothing) {
     EXPECT_EQ(prim_HandToHandCombat(0, 40), -1);
     EXPECT_EQ(prim_HandToHandCombat(-1, 1), -1);
     g_MsnChar[0].ap = 50;
-    CombatStandIns.handToHand = 0;   // the attack is not possible
+    Place(1, 7, 5, 4, 7, 1);   // two cells off: the attack is not possible
     EXPECT_EQ(prim_HandToHandCombat(0, 1), -1);
     EXPECT_EQ(testsupport::RandomDrawCount(), 0);
     EXPECT_EQ(g_MsnChar[0].ap, 50);
@@ -354,9 +354,6 @@ TEST_F(WoundsTest, AKneelingAttackerStandsUpFirst) {
     testsupport::ScriptRandom({50, 0});
     EXPECT_EQ(prim_HandToHandCombat(0, 1), 1);
     EXPECT_EQ(g_MsnChar[0].posture, 4);
-    // He stood up before the attack was even looked at.
-    ASSERT_FALSE(g_calls.empty());
-    EXPECT_EQ(g_calls[0], "Target_HandToHand:0,1");
     // No head-room above a prone attacker: refused before anything else.
     combattest::PutTile(7, 7, 1, 0, combattest::kFullFloor);
     combattest::RebuildGrids();
