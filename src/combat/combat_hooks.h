@@ -10,5 +10,9 @@ struct CombatHookTable {
     int16_t (*EnsureCellVisible)(int16_t x, int16_t y, int16_t level) = nullptr;
     // Redraws the control panel's three weapon-mode icons.
     void (*RefreshPanelWeaponModes)() = nullptr;
+    // The control panel's action points, ammunition and weapon fields.
+    void (*RefreshPanelActionPoints)() = nullptr;
+    void (*RefreshPanelAmmo)() = nullptr;
+    void (*RefreshPanelWeapon)() = nullptr;
 };
 extern CombatHookTable CombatHooks;

@@ -51,11 +51,6 @@ std::string Args(std::initializer_list<int32_t> values) {
 }
 }  // namespace
 
-void Target_NotifyHitView(int16_t s) { RecordStandIn("Target_NotifyHitView:" + Args({s})); }
-int16_t Target_HandToHand(int16_t s, int16_t t) {
-    RecordStandIn("Target_HandToHand:" + Args({s, t}));
-    return CombatStandIns.handToHand;
-}
 
 int16_t Target_GetBlastRadius(int16_t def) {
     RecordStandIn("Target_GetBlastRadius:" + Args({def}));
@@ -76,18 +71,13 @@ void Target_SpreadSmoke(int16_t x, int16_t y, int16_t level) {
 // order runs as "nothing happened" and the turn goes on.
 #include "combat/primitives.h"
 
-int16_t prim_Load(int16_t) { return 0; }
-int16_t prim_Unload(int16_t) { return 0; }
-int16_t prim_Unjam(int16_t) { return 0; }
 int16_t prim_TurnVehicle(int16_t, int16_t) { return 0; }
 int16_t prim_FirstAid(int16_t, int16_t) { return 0; }
 int16_t prim_CutWire(int16_t) { return 0; }
 int16_t prim_UseItem(int16_t) { return 0; }
 int16_t prim_ManToMan(int16_t, int16_t) { return 0; }
-int16_t prim_Explode(int16_t, int16_t, int16_t) { return 0; }
 int16_t prim_PickUp(int16_t, int16_t) { return 0; }
 int16_t prim_DropOff(int16_t, int16_t, int16_t, int16_t) { return 0; }
-int16_t prim_UseMachine(int16_t) { return 0; }
 int16_t prim_Motivate(int16_t) { return 0; }
 int16_t prim_Surrender(int16_t) { return 0; }
 int16_t prim_SecureTank(int16_t, int16_t) { return 0; }
@@ -96,12 +86,29 @@ int16_t prim_ExitTank(int16_t, int16_t, int16_t, int16_t) { return 0; }
 int16_t prim_LoadTank(int16_t) { return 0; }
 int16_t prim_CallSupport(int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; }
 int16_t prim_InitiateSupport(int16_t) { return 0; }
-int16_t prim_ChangeWeapon(int16_t) { return 0; }
-int16_t prim_FireGun(int16_t, int16_t, int16_t, int16_t) { return 0; }
-int16_t prim_FireTank(int16_t, int16_t, int16_t, int16_t) { return 0; }
 int16_t Target_ThrowGrenade(int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; }
 // A click on an enemy is an ordinary shot until the attack choice exists.
-int16_t Target_ChooseAttackAction() { return 61; }
 int16_t Target_IsInThrowRange(int16_t, int16_t, int16_t, int16_t, int16_t) { return 1; }
 // Until the tests exist every soldier may change stance and move mode, and
 // nothing else is offered.
+
+// Fire orders until the shooting engine and the mounted guns are built.
+#include "combat/firing.h"
+#include "combat/weapons.h"
+int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z) {
+    RecordStandIn("Target_FireFlame:" + Args({s, x, y, z}));
+    return 1;
+}
+int16_t Target_FireClass6(int16_t s, int16_t x, int16_t y, int16_t z) {
+    RecordStandIn("Target_FireClass6:" + Args({s, x, y, z}));
+    return 1;
+}
+int16_t Target_ShootTurret(int16_t v, int16_t x, int16_t y, int16_t z) {
+    RecordStandIn("Target_ShootTurret:" + Args({v, x, y, z}));
+    return CombatStandIns.shootTurret;
+}
+#include "combat/attack_choice.h"
+int16_t Target_EstimateTurretChance(int16_t v, int16_t s, int16_t x, int16_t y, int16_t z) {
+    RecordStandIn("Target_EstimateTurretChance:" + Args({v, s, x, y, z}));
+    return 0;
+}

@@ -8,7 +8,7 @@
 struct CombatStandInTable {
     void (*record)(const std::string& call) = nullptr;
     int16_t blastRadius = 0;   // Target_GetBlastRadius's answer
-    int16_t handToHand = 1;    // Target_HandToHand's answer
+    int16_t shootTurret = 1;   // Target_ShootTurret's answer
 };
 extern CombatStandInTable CombatStandIns;
 

@@ -11,11 +11,9 @@
 #include "combat/popup_tests.h"
 #include "combat/stance.h"
 #include "combat/wounds.h"
+#include "combat/attack_choice.h"
+#include "combat/weapons.h"
 
-// ---- Still to be built: weapon handling
-int16_t prim_Load(int16_t soldier);
-int16_t prim_Unload(int16_t soldier);
-int16_t prim_Unjam(int16_t soldier);
 
 // ---- Still to be built: the items, vehicles, support, firing and grenade actions
 int16_t prim_TurnVehicle(int16_t vehicle, int16_t direction);
@@ -23,10 +21,8 @@ int16_t prim_FirstAid(int16_t soldier, int16_t target);
 int16_t prim_CutWire(int16_t soldier);
 int16_t prim_UseItem(int16_t soldier);
 int16_t prim_ManToMan(int16_t soldier, int16_t target);
-int16_t prim_Explode(int16_t soldier, int16_t definition, int16_t timer);
 int16_t prim_PickUp(int16_t soldier, int16_t target);
 int16_t prim_DropOff(int16_t soldier, int16_t x, int16_t y, int16_t level);
-int16_t prim_UseMachine(int16_t soldier);
 int16_t prim_Motivate(int16_t soldier);
 int16_t prim_Surrender(int16_t soldier);
 int16_t prim_SecureTank(int16_t soldier, int16_t definition);
@@ -35,10 +31,5 @@ int16_t prim_ExitTank(int16_t soldier, int16_t x, int16_t y, int16_t level);
 int16_t prim_LoadTank(int16_t soldier);
 int16_t prim_CallSupport(int16_t code, int16_t side, int16_t x, int16_t y, int16_t level);
 int16_t prim_InitiateSupport(int16_t side);
-int16_t prim_ChangeWeapon(int16_t side);
-int16_t prim_FireGun(int16_t soldier, int16_t x, int16_t y, int16_t level);
-int16_t prim_FireTank(int16_t soldier, int16_t x, int16_t y, int16_t level);
 int16_t Target_ThrowGrenade(int16_t soldier, int16_t item, int16_t x, int16_t y, int16_t level);
-// 61, 62, 63 or 0 for the clicked target of the current side's record.
-int16_t Target_ChooseAttackAction();
 int16_t Target_IsInThrowRange(int16_t soldier, int16_t area, int16_t x, int16_t y, int16_t level);

@@ -185,7 +185,7 @@ struct MissionSteps {
     int16_t (*TurnCharacter)(int16_t, int16_t);
     int16_t (*CallSupport)(int16_t, int16_t, int16_t, int16_t, int16_t);
     int16_t (*InitiateSupport)(int16_t);
-    int16_t (*ChangeWeapon)(int16_t);
+    void (*ChangeWeapon)(int16_t);
     int16_t (*FireGun)(int16_t, int16_t, int16_t, int16_t);
     int16_t (*FireTank)(int16_t, int16_t, int16_t, int16_t);
     int16_t (*HandToHandCombat)(int16_t, int16_t);

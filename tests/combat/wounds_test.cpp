@@ -7,6 +7,7 @@
 
 #include "combat/anim_slots.h"
 #include "combat/combat.h"
+#include "combat/combat_hooks.h"
 #include "combat/pending_calls.h"
 #include "combat/wounds.h"
 #include "combat_fixture.h"
@@ -339,7 +340,7 @@ TEST_F(WoundsTest, RefusalsCostNothingAndDrawNothing) {
     EXPECT_EQ(prim_HandToHandCombat(0, 40), -1);
     EXPECT_EQ(prim_HandToHandCombat(-1, 1), -1);
     g_MsnChar[0].ap = 50;
-    CombatStandIns.handToHand = 0;   // the attack is not possible
+    Place(1, 7, 5, 4, 7, 1);   // two cells off: the attack is not possible
     EXPECT_EQ(prim_HandToHandCombat(0, 1), -1);
     EXPECT_EQ(testsupport::RandomDrawCount(), 0);
     EXPECT_EQ(g_MsnChar[0].ap, 50);
@@ -353,9 +354,6 @@ TEST_F(WoundsTest, AKneelingAttackerStandsUpFirst) {
     testsupport::ScriptRandom({50, 0});
     EXPECT_EQ(prim_HandToHandCombat(0, 1), 1);
     EXPECT_EQ(g_MsnChar[0].posture, 4);
-    // He stood up before the attack was even looked at.
-    ASSERT_FALSE(g_calls.empty());
-    EXPECT_EQ(g_calls[0], "Target_HandToHand:0,1");
     // No head-room above a prone attacker: refused before anything else.
     combattest::PutTile(7, 7, 1, 0, combattest::kFullFloor);
     combattest::RebuildGrids();
@@ -442,6 +440,13 @@ TEST_F(WoundsTest, KnockDownAndKnockBackByBlastDirection) {
 
 TEST_F(WoundsTest, IdlePoseKeepsTheViewWhereItWas) {
     Place(0, 5, 5);
+    // The view follows him only in the network mode, when it sees him.
+    g_TeamTable[ViewingSide].seenMask |= 1u;
+    CombatHooks.EnsureCellVisible = [](int16_t x, int16_t y, int16_t l) -> int16_t {
+        g_calls.push_back("EnsureCellVisible:" + std::to_string(x) + "," + std::to_string(y) + "," +
+                          std::to_string(l));
+        return 0;
+    };
     for (int16_t mode : {1, 7}) {
         g_calls.clear();
         RulesHooks.GameMode = mode == 7 ? +[]() -> int16_t { return 7; } : +[]() -> int16_t { return 1; };
@@ -450,10 +455,11 @@ TEST_F(WoundsTest, IdlePoseKeepsTheViewWhereItWas) {
         EXPECT_EQ(prim_ResetStandAnim(0), 1);
         EXPECT_EQ(g_ViewState.view.originX, 123);
         EXPECT_EQ(g_ViewState.view.originY, -45);
-        const std::vector<std::string> network = {"Target_NotifyHitView:0"};
+        const std::vector<std::string> network = {"EnsureCellVisible:5,5,0"};
         const std::vector<std::string> local = {};
         EXPECT_EQ(g_calls, mode == 7 ? network : local);
     }
+    CombatHooks = CombatHookTable{};
 }
 
 TEST_F(WoundsTest, DebugActions) {

@@ -48,7 +48,7 @@ void RecordPrimitives() {
         return 1;
     };
     s.InitiateSupport = [](int16_t a) -> int16_t { Note(Call("InitiateSupport", a)); return 1; };
-    s.ChangeWeapon = [](int16_t a) -> int16_t { Note(Call("ChangeWeapon", a)); return 1; };
+    s.ChangeWeapon = [](int16_t a) { Note(Call("ChangeWeapon", a)); };
     s.FireGun = [](int16_t a, int16_t b, int16_t c, int16_t d) -> int16_t {
         Note(Call("FireGun", a, b, c, d));
         return 1;

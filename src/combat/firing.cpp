@@ -1,0 +1,430 @@
+// Firing a hand-held weapon: the geometry the combat routines share, the hit
+// chance, the deflection of a missed bullet and the view following a hit.
+#include "combat/firing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "combat/combat_hooks.h"
+#include "combat/sight.h"
+#include "combat/sight_lines.h"
+#include "core/hooks.h"
+#include "display/ports.h"
+#include "map/cells.h"
+#include "map/queries.h"
+#include "map/view.h"
+#include "records/items.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "rules/equipment.h"
+#include "rules/rules_hooks.h"
+#include "rules/stats.h"
+
+namespace {
+
+constexpr int16_t kDirX[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
+constexpr int16_t kDirY[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+
+// The deflection's degree-to-radian constant as the rules give it (it is
+// not quite pi / 180, and peers must agree on every spread).
+constexpr double kDegree = 0.017453292519444445;
+
+// tan of the deflection angle for 1.0, 1.5, ... 23.0 degrees, built once
+// from the same constant so every machine reads the same table.
+const double* TanTable() {
+    static double table[45];
+    static bool built = false;
+    if (!built) {
+        for (int i = 0; i < 45; ++i) table[i] = std::tan((1.0 + 0.5 * i) * kDegree);
+        built = true;
+    }
+    return table;
+}
+
+int16_t Raised(int16_t x, int16_t y, int16_t level) { return GetCellBaseClass(x, y, level) > 0 ? 1 : 0; }
+
+int16_t ClampToInt16(double v) {
+    if (!(v == v)) return 0;
+    return int16_t(std::clamp(v, -32768.0, 32767.0));
+}
+
+bool SeenByViewingSide(int16_t s) {
+    const TeamRecord* view = TeamAt(ViewingSide);
+    return view && s >= 0 && s < 64 && ((view->seenMask >> s) & 1u);
+}
+
+}  // namespace
+
+int16_t Distance3D(Point3 a, Point3 b) {
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, dz = double(b.z) - a.z;
+    const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const double whole = std::floor(d);
+    return ClampToInt16(d - whole > 0.5 ? whole + 1 : whole);
+}
+
+double AngleBetween(Point3 a, Point3 b) {
+    const double la = std::sqrt(double(a.x) * a.x + double(a.y) * a.y + double(a.z) * a.z);
+    const double lb = std::sqrt(double(b.x) * b.x + double(b.y) * b.y + double(b.z) * b.z);
+    if (la == 0.0 || lb == 0.0) return -1.0;
+    const int16_t dot = static_cast<int16_t>(int32_t(a.x) * b.x + int32_t(a.y) * b.y + int32_t(a.z) * b.z);
+    return std::acos(std::clamp(double(dot) / (la * lb), -1.0, 1.0));
+}
+
+int16_t Target_IsFacing(int16_t facing, Point3 from, Point3 to) {
+    const Point3 diff{int16_t(to.x - from.x), int16_t(to.y - from.y), int16_t(to.z - from.z)};
+    if (diff.x == 0 && diff.y == 0 && diff.z == 0) return 1;
+    if (facing < 0 || facing > 7) return 0;
+    const Point3 unit{kDirX[facing], kDirY[facing], 0};
+    const double a = AngleBetween(unit, diff);
+    return a >= 0.0 && a <= 0.392699 ? 1 : 0;
+}
+
+int16_t Target_WeaponSightFactor(int16_t s, int16_t sight) {
+    const double rating = GetSoldierWeaponRating(s);
+    return ClampToInt16(std::trunc((15.0 - sight) / 15.0 * rating));
+}
+
+int16_t Target_WeaponAccuracy(int16_t s, int16_t mode) {
+    const MsnChar* c = MsnCharAt(s);
+    if (!c || GetItemCategory(c->heldItem) != kCatFirearms) return 0;
+    const int16_t acc = GetFirearmACC(GetItemDefIndex(c->heldItem));
+    return mode == 1 ? acc : ClampToInt16(std::trunc(acc * 0.2));
+}
+
+Point3 SoldierFirePoint(int16_t s) {
+    const MsnChar* c = MsnCharAt(s);
+    if (!c) return Point3{0, 0, 0};
+    const int16_t x = c->cell[0], y = c->cell[1], l = c->cell[2];
+    return Point3{int16_t(x * 3 + 1), int16_t(y * 3 + 1), int16_t(l * 3 + c->posture + Raised(x, y, l))};
+}
+
+Point3 CellAimPoint(int16_t x, int16_t y, int16_t level) {
+    return Point3{int16_t(x * 3 + 1), int16_t(y * 3 + 1), int16_t(level * 3 + 1 + Raised(x, y, level))};
+}
+
+int16_t Target_GetHitChance(int16_t s, Point3 point) {
+    const MsnChar* c = MsnCharAt(s);
+    return c ? HitChanceFacing(s, point, c->facing) : int16_t(0);
+}
+
+int16_t HitChanceFacing(int16_t s, Point3 point, int16_t facing) {
+    const MsnChar* c = MsnCharAt(s);
+    if (!c) return 0;
+    const double dx = double(point.x / 3) - c->cell[0], dy = double(point.y / 3) - c->cell[1];
+    const double dz = double(point.z / 3) - c->cell[2];
+    const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!ItemAt(c->heldItem)) return std::trunc(d) == 1.0 ? 100 : 0;
+    const Point3 fire = SoldierFirePoint(s);
+    const int16_t sight = CheckLineOfSight(fire.x, fire.y, fire.z, facing, point.x, point.y, point.z);
+    const int16_t a = Target_WeaponSightFactor(s, sight);
+    const int16_t b = Target_WeaponAccuracy(s, GetItemFireMode(c->heldItem));
+    const int16_t bonus = c->posture == 1 ? 25 : c->posture == 2 ? 15 : 0;
+    int32_t chance = ClampToInt16(std::trunc(65.0 - 1.5 * d + (2.0 * a + 3.0 * b) + bonus));
+    const int8_t moved = static_cast<int8_t>(c->turnMoveMode);
+    if (moved == 0 || moved == 1) chance -= 15;
+    else if (moved == 2) chance -= 25;
+    if (c->aimShot) chance += 3;
+    return int16_t(std::clamp<int32_t>(chance, 0, 32767));
+}
+
+void Target_AdjustBitsForMissedShot(int16_t s, Point3 m, Point3* t) {
+    RandomSetTag("Target_AdjustBitsForMissedShot");
+    const int16_t dist = Distance3D(m, *t);
+    const int16_t dir = DirectionTo(m.x, m.y, m.z, t->x, t->y, t->z);
+    const int16_t sight = CheckLineOfSight(m.x, m.y, m.z, dir, t->x, t->y, t->z);
+    const int16_t a = Target_WeaponSightFactor(s, sight);
+    const int16_t b = Target_WeaponAccuracy(s, 1);
+    // The angle is a multiple of half a degree; 1 to 23 degrees.
+    const int32_t halves = std::clamp<int32_t>(46 - (int32_t(a) + 2 * int32_t(b)), 2, 46);
+    const double spreadD = std::trunc(TanTable()[halves - 2] * dist);
+    const int32_t spread = int32_t(std::clamp(spreadD, 0.0, 32767.0));
+    int32_t ox = Random(spread) + 1;
+    if (Random(2) != 0) ox = -ox;
+    int32_t oy = Random(spread) + 1;
+    if (Random(2) != 0) oy = -oy;
+    Random(1);
+    int32_t x = t->x, y = t->y;
+    switch (dir) {
+    case 0: case 4: x += ox; y -= oy; break;
+    case 1: case 5: x += ox; break;
+    case 2: case 6: x += ox; y += oy; break;
+    default: y += oy; break;
+    }
+    const int32_t xEnd = g_MapBounds.x_max * 3, yEnd = g_MapBounds.y_max * 3;
+    if (x < 0) x = 0;
+    if (x >= xEnd) x = xEnd - 3;
+    if (y < 0) y = 0;
+    if (y >= yEnd) y = yEnd - 3;
+    t->x = int16_t(x);
+    t->y = int16_t(y);
+}
+
+void Target_RedrawCell(int16_t x, int16_t y, int16_t level) {
+    if (CombatHooks.EnsureCellVisible && CombatHooks.EnsureCellVisible(x, y, level)) {
+        WaitTicks(1);
+    } else if (RulesHooks.TacticalRefreshView) {
+        RulesHooks.TacticalRefreshView(0);
+    }
+}
+
+void Target_NotifyHitView(int16_t s) {
+    const MsnChar* c = MsnCharAt(s);
+    if (!c || !SeenByViewingSide(s)) return;
+    const int16_t x = c->cell[0], y = c->cell[1], l = c->cell[2];
+    SetCellOccupied(x, y, l, 1);
+    const int16_t before = GetViewLevel();
+    if (l > before) SetViewLevelToCharacter(s);
+    if (CombatHooks.EnsureCellVisible && CombatHooks.EnsureCellVisible(x, y, l)) {
+        WaitTicks(1);
+    } else if (GetViewLevel() != before) {
+        if (SeenByViewingSide(s)) SetCellOccupied(x, y, l, 1);
+        if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(1);
+    }
+}
+
+// ---- One fire order -----------------------------------------------------------------
+#include "combat/ammo.h"
+#include "combat/anim_slots.h"
+#include "combat/combat.h"
+#include "combat/hit_areas.h"
+#include "combat/hit_table.h"
+#include "combat/prim_common.h"
+#include "combat/stance.h"
+#include "combat/traces.h"
+#include "core/core.h"
+#include "map/characters.h"
+#include "map/edit.h"
+#include "platform/platform.h"
+#include "rules/admin.h"
+#include "rules/event_sounds.h"
+#include "rules/predicates.h"
+
+namespace {
+
+constexpr int16_t kTextNoZone = 269;
+constexpr int16_t kMaxImpactEffects = 20;
+
+// The next moment a shot sound may start; kept from one attack to the next.
+uint32_t g_NextShotTime = 0;
+
+bool ComputerSide(int16_t side) {
+    const TeamRecord* t = TeamAt(side);
+    return t && t->control == 0;
+}
+
+void PostEvent(uint32_t priority, int32_t state, int16_t side, int16_t to, int32_t param) {
+    if (!RulesHooks.PostCharacterEvent) return;
+    AIEvent e{};
+    e.priority = priority;
+    e.state = state;
+    e.side = side;
+    e.soldier = to;
+    e.params[0] = param;
+    RulesHooks.PostCharacterEvent(e);
+}
+
+bool IsFlame(int16_t def) { return def == 35 || def == 36; }
+
+// Points for a hit on an enemy, misconduct for one on a friend.
+void BookHit(int16_t shooter, int16_t target, int16_t value, int16_t friendly) {
+    const MsnChar* s = MsnCharAt(shooter);
+    const MsnChar* t = MsnCharAt(target);
+    if (!s || !t) return;
+    const bool allied = (t->alliedMask & s->nationBit) != 0;
+    const bool medic = t->medic != 0;
+    if (friendly && (medic || allied))
+        ADMIN_MisconductForHit(shooter, target, value);
+    else if (!medic && !allied)
+        ADMIN_PointsForDisabling(shooter, target, value);
+}
+
+void RefreshPanel() {
+    if (AnimViewHooks.InterfaceMenuRefresh) AnimViewHooks.InterfaceMenuRefresh(1);
+}
+
+// Waits on the 32-bit clock until the moment, compared by difference so a
+// wrap never turns it into a wait of weeks.
+void WaitUntil(uint32_t moment) {
+    while (int32_t(CoreGetTime() - moment) < 0) {
+        CoreNullHook();
+        plat::SleepMs(1);
+        // A fake clock never moves by itself: the millisecond slept passes.
+        if (plat::FakeClockInUse()) plat::AdvanceFakeTime(1);
+    }
+}
+
+void ClearFlags() {
+    for (int i = 0; i < 40; ++i) KilledInAttack[i] = HitReactionDone[i] = 0;
+}
+
+int16_t BodyTop(const MsnChar& v) {
+    return int16_t(v.cell[2] * 3 + v.posture + Raised(v.cell[0], v.cell[1], v.cell[2]));
+}
+
+void KillInAttack(int16_t shooter, int16_t v, int16_t back, int16_t shots) {
+    MsnChar* c = MsnCharAt(v);
+    c->damage = 99;
+    const TeamRecord* side = TeamAt(CurrentSide);
+    MarkShotSeen(side ? side->soldier : shooter, v);
+    AnimateHitReaction(v, back, shots);
+    KillSoldier(v);
+    SetCellCanister(c->cell[0], c->cell[1], c->cell[2], 0);
+    KilledInAttack[v] = 1;
+    HitReactionDone[v] = 8;
+}
+
+}  // namespace
+
+void ResetFiringForTests() { g_NextShotTime = 0; }
+
+int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
+    RandomSetTag("Target_ShootWeapon");
+    ClearFlags();
+    MsnChar* c = MsnCharAt(s);
+    if (!c) return 0;
+    const int16_t item = c->heldItem;
+    if (!ItemAt(item) || GetItemCategory(item) == kCatMelee) return 0;
+    if (GetItemCategory(item) != kCatFirearms) return 0;
+    const int16_t def = GetItemDefIndex(item);
+    if (!EquipDefAt(kCatFirearms, def)) return 0;
+    const int16_t wc = GetFirearmWC(def);
+    const int16_t ammo = GetWeaponAmmo(s);
+    if (GetSoldierWeaponClass(s) == 5 && !c->busy) {
+        if (ComputerSide(CurrentSide)) PostEvent(250, 26, CurrentSide, s, 0);
+        return 0;
+    }
+    if (ammo <= 0) {
+        if (ComputerSide(CurrentSide)) PostEvent(250, 4, CurrentSide, s, 0);
+        return 0;
+    }
+    const int16_t target = FindCharacterAtCell(x, y, z);
+    MsnChar* t = MsnCharAt(target);
+    const int16_t friendly = t && (t->medic || !AreEnemies(s, target)) ? 1 : 0;
+    Target_NotifyHitView(s);
+    if (t) {
+        const int16_t posture = c->posture;
+        if (IsFlame(def)) c->posture = 4;
+        else if (wc == 6) c->posture = 2;
+        const int16_t zone = Target_GetTargetBit(s, target);
+        c->posture = posture;
+        if (zone == 0) {
+            PrimShowText(kTextNoZone);
+            RefreshPanel();
+            return 0;
+        }
+    }
+    const Point3 here{c->cell[0], c->cell[1], c->cell[2]};
+    const Point3 there{x, y, z};
+    if (!Target_IsFacing(c->facing, here, there)) TurnCharacterFree(s, DirectionTo(here.x, here.y, 0, x, y, 0));
+    if (IsFlame(def)) return Target_FireFlame(s, x, y, z);
+    if (wc == 6) return Target_FireClass6(s, x, y, z);
+    if (t && ComputerSide(t->team)) PostEvent(150, 2, t->team, target, s);
+
+    const int16_t shots = GetNumShotsFired(s);
+    const int16_t pent = GetFirearmPENT(def);
+    SetWeaponAmmo(s, int16_t(ammo - shots));
+    if (!c->busy) AnimateUnholster(s);
+    for (int16_t i = 0; i < shots; ++i) {
+        WaitUntil(g_NextShotTime);
+        AnimateAim(s);
+        PlayItemSound(def, 1, 1);
+        g_NextShotTime = CoreGetTime() + uint32_t(std::max<int32_t>(g_AnimPacing, 100));
+    }
+    AnimQueue[0] = -1;
+    AnimQueueAddSoldier(s, 0);
+    int16_t cellHits = 0;
+    bool seenFlag = false;
+    const int16_t facing = c->facing;
+    for (int16_t shot = 0; shot < shots; ++shot) {
+        HitTableClear();
+        Point3 aim = CellAimPoint(x, y, z);
+        if (t) {
+            const int16_t zone = Target_GetTargetBit(s, target);
+            if (zone != 0) aim.z = int16_t(aim.z + t->posture - zone);
+        }
+        const Point3 fire = SoldierFirePoint(s);
+        const int16_t chance = Target_GetHitChance(s, aim);
+        const int32_t roll = Random(100);
+        if (roll > chance) Target_AdjustBitsForMissedShot(s, fire, &aim);
+        SB_ShootGun(fire.x, fire.y, fire.z, facing, aim.x, aim.y, aim.z, pent, GetFirearmRange(def));
+        int32_t remaining = pent;
+        const int32_t count = HitTableCount();
+        for (int32_t r = 0; r < count; ++r) {
+            const HitRecord rec = HitTableGet(r);
+            if (rec.kind == kHitSoldier) {
+                MsnChar* v = MsnCharAt(rec.soldier);
+                if (!v) continue;
+                const int16_t vs = rec.soldier;
+                if (v->cell[2] > GetViewLevel()) {
+                    SetViewLevel(v->cell[2]);
+                    RememberViewLevel();
+                    Target_RedrawCell(v->cell[0], v->cell[1], v->cell[2]);
+                }
+                const int16_t back = DirectionTo(v->cell[0], v->cell[1], 0, c->cell[0], c->cell[1], 0);
+                const int16_t zone = int16_t(BodyTop(*v) - rec.level + 1);
+                const Point3 vc{v->cell[0], v->cell[1], v->cell[2]};
+                if (Distance3D(here, vc) == 1) {
+                    BookHit(s, vs, 100, friendly);
+                    if (!KilledInAttack[vs]) KillInAttack(s, vs, back, shots);
+                    remaining -= rec.damage;
+                    continue;
+                }
+                const int16_t area = Target_GetTargetArea(v->posture, int16_t(zone - 1));
+                Target_ApplyHit(s, vs, area, int16_t(std::clamp<int32_t>(remaining, -32768, 32767)), friendly);
+                v->bandaged = 0;
+                v->treated = 0;
+                remaining -= rec.damage;
+                if (KilledInAttack[vs]) continue;
+                if (!seenFlag && SeenByViewingSide(vs) && CombatHooks.EnsureCellVisible &&
+                    CombatHooks.EnsureCellVisible(v->cell[0], v->cell[1], v->cell[2]))
+                    seenFlag = true;
+                if (v->damage >= 100) {
+                    KillInAttack(s, vs, back, shots);
+                } else if (v->damage >= 80 || HitReactionDone[vs] < 8) {
+                    AnimateHitReaction(vs, back, shots);
+                    HitReactionDone[vs] = 8;
+                }
+            } else if (rec.kind >= 0 && rec.kind <= 3) {
+                ++cellHits;
+                DestroyTileStack(rec.x, rec.y, rec.level, rec.kind, GetFirearmDR(def));
+                PlayPendingTileSound();
+                remaining -= rec.damage;
+                if (rec.level <= GetViewLevel() && cellHits < kMaxImpactEffects) {
+                    int32_t sx = 0, sy = 0;
+                    CellToScreenUnzoomed(rec.x, rec.y, rec.level, &sx, &sy);
+                    if (Raised(rec.x, rec.y, rec.level)) sy -= 24;
+                    if (rec.kind == 1) sx -= 32;
+                    if (rec.kind == 2) sx += 32;
+                    if (rec.kind == 3) sy -= 16;
+                    if (CurrentSide == ViewingSide && !seenFlag && !IsCellNearViewCentre(rec.x, rec.y, rec.level) &&
+                        CombatHooks.EnsureCellVisible)
+                        CombatHooks.EnsureCellVisible(rec.x, rec.y, rec.level);
+                    AnimQueueAdd(int16_t(40 + cellHits), 23, 71, 0, 0, 0, 1, sx, sy, rec.x, rec.y, rec.level, rec.x,
+                                 rec.y, rec.level);
+                    PlayUiSound(707);
+                    RunAnimQueue(1);
+                    RunAnimQueue(1);
+                }
+            }
+        }
+    }
+    PlayPendingTileSound();
+    RunAnimQueue(0);
+    bool anyFlag = false;
+    for (int16_t v = 0; v < 40; ++v) {
+        if (KilledInAttack[v]) {
+            if (const MsnChar* d = MsnCharAt(v)) SetCellCanister(d->cell[0], d->cell[1], d->cell[2], 1);
+        }
+        if (KilledInAttack[v] || HitReactionDone[v]) anyFlag = true;
+    }
+    if (anyFlag && SeenByViewingSide(s)) {
+        RedrawTeamSighting(0);
+        if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(1);
+        WaitTicks(24);
+        SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 0);
+    }
+    Target_NotifyHitView(s);
+    if (!c->busy) AnimateFire(s);
+    if (AnimViewHooks.ControlPanelState && AnimViewHooks.ControlPanelState() == 2) RefreshPanel();
+    return 1;
+}

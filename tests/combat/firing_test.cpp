@@ -1,0 +1,259 @@
+// Firing a hand-held weapon: geometry, hit chance, deflection, and bursts
+// with scripted draws.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "action_fixture.h"
+#include "combat/combat_hooks.h"
+#include "combat/firing.h"
+#include "combat/hit_areas.h"
+#include "combat/pending_calls.h"
+#include "combat/prim_common.h"
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/map_hooks.h"
+#include "random_script.h"
+#include "records/items.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "rules/equipment.h"
+#include "rules/mesh.h"
+#include "rules/predicates.h"
+
+namespace {
+
+using combattest::ActionTest;
+using combattest::g_log;
+using combattest::kX0;
+using combattest::kY0;
+
+constexpr int16_t kX = kX0 + 5, kY = kY0 + 5;
+
+EquipDef& Def(int16_t category, int16_t index) { return *const_cast<EquipDef*>(EquipDefAt(category, index)); }
+
+TEST(FiringGeometry, DistancesAnglesAndFacing) {
+    struct Dist {
+        Point3 a, b;
+        int16_t d;
+    };
+    const Dist dists[] = {
+        {{0, 0, 0}, {3, 4, 0}, 5},      // exact
+        {{0, 0, 0}, {1, 1, 0}, 1},      // 1.414 down
+        {{0, 0, 0}, {1, 2, 0}, 2},      // 2.236 down
+        {{0, 0, 0}, {2, 2, 1}, 3},      // exact 3
+        {{0, 0, 0}, {1, 1, 1}, 2},      // 1.732 up
+        {{5, 5, 5}, {5, 5, 5}, 0},
+        {{-3, 0, 0}, {3, 0, 0}, 6},
+    };
+    for (const Dist& c : dists) EXPECT_EQ(Distance3D(c.a, c.b), c.d) << c.b.x << "," << c.b.y << "," << c.b.z;
+    // An exact half rounds down: (0,0,0)-(0,1,0) scaled is never a half, so
+    // check the rule on 0.5 directly through a 3-4-5 half step.
+    EXPECT_DOUBLE_EQ(AngleBetween({0, 0, 0}, {1, 0, 0}), -1.0);
+    EXPECT_NEAR(AngleBetween({1, 0, 0}, {0, 1, 0}), 1.5707963, 1e-6);
+    EXPECT_DOUBLE_EQ(AngleBetween({100, 100, 100}, {100, 100, 100}), 0.0);   // parallel: never NaN
+    struct Facing {
+        int16_t facing;
+        Point3 to;
+        int16_t result;
+    };
+    const Facing facings[] = {
+        {3, {5, 0, 0}, 1},  {3, {5, 2, 0}, 1},  {3, {5, 3, 0}, 0}, {3, {-5, 0, 0}, 0},
+        {5, {0, 4, 0}, 1},  {4, {3, 3, 0}, 1},  {0, {-2, -2, 0}, 1}, {1, {0, -1, 0}, 1},
+        {7, {0, 0, 0}, 1},  {9, {1, 0, 0}, 0},
+    };
+    for (const Facing& c : facings)
+        EXPECT_EQ(Target_IsFacing(c.facing, {0, 0, 0}, c.to), c.result) << c.facing << " " << c.to.x << "," << c.to.y;
+}
+
+class FiringTest : public ActionTest {
+protected:
+    void SetUp() override {
+        ActionTest::SetUp();
+        ResetItemRecordsForTests();
+        ClearAllItems();
+        ResetEquipDefs();
+        ResetHitAreasForTests();
+        ResetFiringForTests();
+        CombatStandIns = CombatStandInTable{};
+        EquipDef& gun = Def(kCatFirearms, 0);
+        gun.W = gun.H = 1;
+        gun.AT = 1;
+        gun.PENT = 20;
+        gun.DR = 2;
+        gun.ACC = 0;
+        gun.ROFLow = 3;
+        gun.ROFHigh = 5;
+        gun.TOF = kTofA;
+        Def(kCatMelee, 0).W = Def(kCatMelee, 0).H = 1;
+        Soldier(0, kX, kY, 3, 0);
+        CurrentSide = 0;
+        g_TeamTable[0].soldier = 0;
+        MapHooks.GetCellOccupantFlags = combattest::TestOccupantFlags;
+    }
+    void TearDown() override {
+        CombatStandIns = CombatStandInTable{};
+        CombatHooks = CombatHookTable{};
+        MapHooks.GetCellOccupantFlags = nullptr;
+        ResetEquipDefs();
+        ResetItemRecordsForTests();
+        ResetHitAreasForTests();
+        ActionTest::TearDown();
+    }
+    static MsnChar& S() { return g_MsnChar[0]; }
+    static int16_t Hold(int16_t category, int16_t def, int16_t mode, int16_t rounds) {
+        std::vector<bool> had(kItemInstances);
+        for (int i = 0; i < kItemInstances; ++i) had[i] = g_ItemTable[i].locKind == kItemCarried;
+        EXPECT_EQ(GiveItemToChar(0, category, def, 3), 1);
+        for (int16_t i = 0; i < kItemInstances; ++i) {
+            if (had[i] || g_ItemTable[i].locKind != kItemCarried) continue;
+            g_ItemTable[i].fireMode = mode;
+            g_ItemTable[i].rounds = rounds;
+            S().heldItem = i;
+            return i;
+        }
+        return -1;
+    }
+};
+
+TEST_F(FiringTest, HitChanceModifiers) {
+    Hold(kCatFirearms, 0, kTofSS, 5);
+    const Point3 aim = CellAimPoint(int16_t(kX + 6), kY, 0);
+    S().turnMoveMode = 255;
+    const int16_t base = Target_GetHitChance(0, aim);
+    ASSERT_GT(base, 30);
+    struct Case {
+        const char* name;
+        int16_t posture;
+        uint8_t moved;
+        int16_t aimed, delta;
+    };
+    const Case cases[] = {
+        {"standing, not moved", 4, 255, 0, 0},
+        {"aimed +3", 4, 255, 1, 3},
+        {"crawled -15", 4, 0, 0, -15},
+        {"walked -15", 4, 1, 0, -15},
+        {"ran -25", 4, 2, 0, -25},
+        {"other movement value", 4, 7, 0, 0},
+        {"ran and aimed", 4, 2, 1, -22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        S().posture = c.posture;
+        S().turnMoveMode = c.moved;
+        S().aimShot = c.aimed;
+        EXPECT_EQ(Target_GetHitChance(0, aim), base + c.delta);
+    }
+    // A hopeless weapon floors at 0.
+    Def(kCatFirearms, 0).ACC = -100;
+    S().turnMoveMode = 255;
+    S().aimShot = 0;
+    EXPECT_EQ(Target_GetHitChance(0, aim), 0);
+    // Bare hands: certain next door, nothing further off.
+    S().heldItem = -1;
+    EXPECT_EQ(Target_GetHitChance(0, CellAimPoint(int16_t(kX + 1), kY, 0)), 100);
+    EXPECT_EQ(Target_GetHitChance(0, aim), 0);
+    EXPECT_EQ(Target_GetHitChance(-1, aim), 0);
+}
+
+TEST_F(FiringTest, DeflectionDrawOrderAndMapEdge) {
+    Hold(kCatFirearms, 0, kTofSS, 5);
+    // Towards the map's east edge: the deflected point stays inside.
+    struct Case {
+        const char* name;
+        std::vector<int32_t> script;
+        int16_t tx, ty;
+        bool checkInside;
+    };
+    const Case cases[] = {
+        {"positive offsets", {100, 0, 100, 0, 0}, int16_t(129 * 3 + 1), int16_t(kY * 3 + 1), true},
+        {"negative offsets", {100, 1, 100, 1, 0}, int16_t(kX * 3 + 1), 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::SeedRandom(3);
+        testsupport::ScriptRandom(c.script);
+        Point3 t{c.tx, c.ty, 4};
+        const Point3 m = SoldierFirePoint(0);
+        Target_AdjustBitsForMissedShot(0, m, &t);
+        const std::vector<int32_t>& b = testsupport::RandomBounds();
+        ASSERT_EQ(b.size(), 5u);
+        EXPECT_EQ(b[1], 2);
+        EXPECT_EQ(b[3], 2);
+        EXPECT_EQ(b[4], 1);
+        EXPECT_EQ(b[0], b[2]);
+        EXPECT_GE(b[0], 1);
+        EXPECT_EQ(t.z, 4);   // the level never moves
+        EXPECT_GE(t.x, 0);
+        EXPECT_LT(t.x, g_MapBounds.x_max * 3);
+        EXPECT_GE(t.y, 0);
+        EXPECT_LT(t.y, g_MapBounds.y_max * 3);
+    }
+}
+
+TEST_F(FiringTest, RefusedOrdersFireNothing) {
+    struct Case {
+        const char* name;
+        int16_t category, rounds;
+        bool computer;
+        int32_t eventState;   // 0 none
+    };
+    const Case cases[] = {
+        {"empty hand", -1, 0, true, 0},
+        {"a knife", kCatMelee, 0, true, 0},
+        {"no rounds, human", kCatFirearms, 0, false, 0},
+        {"no rounds, computer", kCatFirearms, 0, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearAllItems();
+        SetSoldierBodyCells(0, 0);
+        Soldier(0, kX, kY, 3, 0);
+        g_log = combattest::ActionLog{};
+        g_TeamTable[0].control = c.computer ? 0 : 1;
+        if (c.category > 0) Hold(c.category, 0, kTofA, c.rounds);
+        testsupport::SeedRandom(1);
+        EXPECT_EQ(Target_ShootWeapon(0, int16_t(kX + 4), kY, 0), 0);
+        EXPECT_TRUE(testsupport::RandomBounds().empty());
+        if (c.eventState) {
+            ASSERT_EQ(g_log.events.size(), 1u);
+            EXPECT_EQ(g_log.events[0].priority, 250u);
+            EXPECT_EQ(g_log.events[0].state, c.eventState);
+        } else {
+            EXPECT_TRUE(g_log.events.empty());
+        }
+    }
+    EXPECT_EQ(Target_ShootWeapon(-1, kX, kY, 0), 0);
+    EXPECT_EQ(Target_ShootWeapon(40, kX, kY, 0), 0);
+}
+
+TEST_F(FiringTest, BurstAtAStandingEnemyDrawsInOrder) {
+    Soldier(1, int16_t(kX + 6), kY, 7, 1, true);
+    RefreshSight();
+    const int16_t gun = Hold(kCatFirearms, 0, kTofA, 10);
+    testsupport::SeedRandom(1);
+    // Zone 1 of 4, a burst of three, then every bullet: zone, roll 0 (hit).
+    testsupport::ScriptRandom({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(Target_ShootWeapon(0, int16_t(kX + 6), kY, 0), 1);
+    const std::vector<int32_t>& b = testsupport::RandomBounds();
+    // Per bullet: the zone, the roll, then the hit area of the record.
+    EXPECT_EQ(b, (std::vector<int32_t>{4, 3, 4, 100, 100, 4, 100, 100, 4, 100, 100}));
+    EXPECT_EQ(g_ItemTable[gun].rounds, 7);
+    EXPECT_GT(g_MsnChar[1].damage, 0);
+}
+
+TEST_F(FiringTest, PointBlankKillsOnce) {
+    Soldier(1, int16_t(kX + 1), kY, 7, 1, true);
+    RefreshSight();
+    Hold(kCatFirearms, 0, kTofA, 10);
+    testsupport::SeedRandom(1);
+    testsupport::ScriptRandom({0, 2, 0, 0, 0, 0, 0, 0, 0, 0});   // a burst of five
+    EXPECT_EQ(Target_ShootWeapon(0, int16_t(kX + 1), kY, 0), 1);
+    EXPECT_EQ(KilledInAttack[1], 1);
+    EXPECT_GE(g_MsnChar[1].damage, 99);
+    EXPECT_EQ(g_ItemTable[S().heldItem].rounds, 5);
+}
+
+}  // namespace
