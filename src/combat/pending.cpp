@@ -57,18 +57,3 @@ int16_t Target_HandToHand(int16_t s, int16_t t) {
     return CombatStandIns.handToHand;
 }
 
-int16_t Target_GetBlastRadius(int16_t def) {
-    RecordStandIn("Target_GetBlastRadius:" + Args({def}));
-    return CombatStandIns.blastRadius;
-}
-int16_t Target_CollectBlastShell(int16_t radius, int16_t x, int16_t y, int16_t level) {
-    RecordStandIn("Target_CollectBlastShell:" + Args({radius, x, y, level}));
-    return radius < 0 ? 0 : 1;
-}
-void Target_DamageBlastArea(int16_t radius, int16_t kind, int16_t strength, int16_t x, int16_t y, int16_t level,
-                            int16_t dr, int16_t allLevels) {
-    RecordStandIn("Target_DamageBlastArea:" + Args({radius, kind, strength, x, y, level, dr, allLevels}));
-}
-void Target_SpreadSmoke(int16_t x, int16_t y, int16_t level) {
-    RecordStandIn("Target_SpreadSmoke:" + Args({x, y, level}));
-}
