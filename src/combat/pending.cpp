@@ -57,3 +57,16 @@ int16_t Target_HandToHand(int16_t s, int16_t t) {
     return CombatStandIns.handToHand;
 }
 
+
+// Built with firing weapons; until then the facing test compares the
+// eight-way direction and the cell redraw only refreshes the view.
+#include "combat/grenade.h"
+#include "rules/rules_hooks.h"
+int16_t Target_IsFacing(int16_t facing, int16_t ax, int16_t ay, int16_t al, int16_t bx, int16_t by, int16_t bl) {
+    if (ax == bx && ay == by && al == bl) return 1;
+    return DirectionTo(ax, ay, al, bx, by, bl) == facing ? 1 : 0;
+}
+void Target_RedrawCell(int16_t x, int16_t y, int16_t level) {
+    RecordStandIn("Target_RedrawCell:" + Args({x, y, level}));
+    if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(0);
+}
