@@ -70,3 +70,11 @@ void Target_RedrawCell(int16_t x, int16_t y, int16_t level) {
     RecordStandIn("Target_RedrawCell:" + Args({x, y, level}));
     if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(0);
 }
+
+// Built with the vehicles; until then the vehicle simply takes the facing.
+#include "combat/mounted.h"
+#include "map/vehicles.h"
+void TurnVehicleForFire(int16_t vehicle, int16_t facing) {
+    RecordStandIn("TurnVehicleForFire:" + Args({vehicle, facing}));
+    SetVehicleFacing(vehicle, facing);
+}
