@@ -24,6 +24,7 @@
 namespace {
 
 using combattest::ActionTest;
+using combattest::g_log;
 
 EquipDef& Def(int16_t category, int16_t index) { return *const_cast<EquipDef*>(EquipDefAt(category, index)); }
 
@@ -135,6 +136,31 @@ TEST_F(GrenadeTest, HandGrenadeCostsTwentyTwoAndIsGone) {
     EXPECT_EQ(CountCarriedItems(0), 0);
     EXPECT_EQ(g_MsnChar[0].posture, 4);
     EXPECT_EQ(g_MsnChar[0].facing, 3);
+}
+
+TEST_F(GrenadeTest, ThrowerStandsUpFirstOrIsRefused) {
+    struct Case { int16_t posture; bool ceiling; int16_t result; };
+    for (const Case& c : {Case{2, false, 1}, Case{1, true, 0}}) {
+        if (c.ceiling)
+            combattest::PutTile(95, 80, 1, 0, combattest::kFullFloor);
+        else
+            CellAt(95, 80, 1)->slot[0] = 0;
+        combattest::RebuildGrids();
+        ResetMsnChar(0);
+        Soldier(0, 95, 80, 3, 0, false, c.posture);
+        g_log.messages.clear();
+        const int16_t item = Give(0, kCatExplosives, 5);
+        ASSERT_GE(item, 0);
+        EXPECT_EQ(Target_ThrowGrenade(0, item, 100, 80, 0), c.result) << c.posture;
+        if (c.result) {
+            EXPECT_EQ(g_MsnChar[0].posture, 4);
+        } else {
+            EXPECT_TRUE(Said(211));
+            EXPECT_EQ(g_MsnChar[0].posture, c.posture);
+            EXPECT_EQ(GetItemLocKind(item), kItemCarried);
+            EXPECT_EQ(g_MsnChar[0].ap, 50);
+        }
+    }
 }
 
 TEST_F(GrenadeTest, RefusalsChangeNothing) {
