@@ -2,6 +2,7 @@
 #include "combat/ammo.h"
 
 #include "combat/anim_slots.h"
+#include "combat/blast.h"
 #include "combat/combat_hooks.h"
 #include "combat/hit_areas.h"
 #include "combat/pending_calls.h"

@@ -52,20 +52,16 @@ std::string Args(std::initializer_list<int32_t> values) {
 }  // namespace
 
 
-int16_t Target_GetBlastRadius(int16_t def) {
-    RecordStandIn("Target_GetBlastRadius:" + Args({def}));
-    return CombatStandIns.blastRadius;
-}
-int16_t Target_CollectBlastShell(int16_t radius, int16_t x, int16_t y, int16_t level) {
-    RecordStandIn("Target_CollectBlastShell:" + Args({radius, x, y, level}));
-    return radius < 0 ? 0 : 1;
-}
-void Target_DamageBlastArea(int16_t radius, int16_t kind, int16_t strength, int16_t x, int16_t y, int16_t level,
-                            int16_t dr, int16_t allLevels) {
-    RecordStandIn("Target_DamageBlastArea:" + Args({radius, kind, strength, x, y, level, dr, allLevels}));
-}
-void Target_SpreadSmoke(int16_t x, int16_t y, int16_t level) {
-    RecordStandIn("Target_SpreadSmoke:" + Args({x, y, level}));
+
+#include "combat/grenade.h"
+#include "rules/rules_hooks.h"
+
+// Built with the vehicles; until then the vehicle simply takes the facing.
+#include "combat/mounted.h"
+#include "map/vehicles.h"
+void TurnVehicleForFire(int16_t vehicle, int16_t facing) {
+    RecordStandIn("TurnVehicleForFire:" + Args({vehicle, facing}));
+    SetVehicleFacing(vehicle, facing);
 }
 // Soldier actions not built yet: each refuses and changes nothing, so an
 // order runs as "nothing happened" and the turn goes on.
@@ -86,9 +82,7 @@ int16_t prim_ExitTank(int16_t, int16_t, int16_t, int16_t) { return 0; }
 int16_t prim_LoadTank(int16_t) { return 0; }
 int16_t prim_CallSupport(int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; }
 int16_t prim_InitiateSupport(int16_t) { return 0; }
-int16_t Target_ThrowGrenade(int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; }
 // A click on an enemy is an ordinary shot until the attack choice exists.
-int16_t Target_IsInThrowRange(int16_t, int16_t, int16_t, int16_t, int16_t) { return 1; }
 // Until the tests exist every soldier may change stance and move mode, and
 // nothing else is offered.
 
@@ -102,10 +96,6 @@ int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z) {
 int16_t Target_FireClass6(int16_t s, int16_t x, int16_t y, int16_t z) {
     RecordStandIn("Target_FireClass6:" + Args({s, x, y, z}));
     return 1;
-}
-int16_t Target_ShootTurret(int16_t v, int16_t x, int16_t y, int16_t z) {
-    RecordStandIn("Target_ShootTurret:" + Args({v, x, y, z}));
-    return CombatStandIns.shootTurret;
 }
 #include "combat/attack_choice.h"
 int16_t Target_EstimateTurretChance(int16_t v, int16_t s, int16_t x, int16_t y, int16_t z) {

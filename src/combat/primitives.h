@@ -13,6 +13,7 @@
 #include "combat/wounds.h"
 #include "combat/attack_choice.h"
 #include "combat/weapons.h"
+#include "combat/grenade.h"
 
 
 // ---- Still to be built: the items, vehicles, support, firing and grenade actions
@@ -31,5 +32,3 @@ int16_t prim_ExitTank(int16_t soldier, int16_t x, int16_t y, int16_t level);
 int16_t prim_LoadTank(int16_t soldier);
 int16_t prim_CallSupport(int16_t code, int16_t side, int16_t x, int16_t y, int16_t level);
 int16_t prim_InitiateSupport(int16_t side);
-int16_t Target_ThrowGrenade(int16_t soldier, int16_t item, int16_t x, int16_t y, int16_t level);
-int16_t Target_IsInThrowRange(int16_t soldier, int16_t area, int16_t x, int16_t y, int16_t level);

@@ -8,10 +8,12 @@
 
 #include "combat/ammo.h"
 #include "combat/combat_hooks.h"
+#include "combat/blast.h"
 #include "combat/pending_calls.h"
 #include "combat_fixture.h"
 #include "core/core.h"
 #include "core/hooks.h"
+#include "map/cells.h"
 #include "map/characters.h"
 #include "map/vehicles.h"
 #include "platform/platform.h"
@@ -27,7 +29,6 @@ namespace {
 
 using combattest::CombatTest;
 
-std::vector<std::string> g_calls;
 int g_panelRefreshes = 0;
 
 EquipDef& Def(int16_t category, int16_t index) { return *const_cast<EquipDef*>(EquipDefAt(category, index)); }
@@ -39,13 +40,11 @@ protected:
         ResetItemRecordsForTests();
         ClearAllItems();
         ResetEquipDefs();
-        g_calls.clear();
         g_panelRefreshes = 0;
         CombatHooks = CombatHookTable{};
         CombatHooks.RefreshPanelWeaponModes = [] { ++g_panelRefreshes; };
         CombatStandIns = CombatStandInTable{};
-        CombatStandIns.record = [](const std::string& call) { g_calls.push_back(call); };
-        CombatStandIns.blastRadius = 3;
+
         // Firearm 0: bursts of 3 to 5, "A", magazine 1 of 30 rounds.
         EquipDef& gun = Def(kCatFirearms, 0);
         gun.W = gun.H = 1;
@@ -235,39 +234,42 @@ TEST_F(AmmoTest, NthCarriedItemInItemOrder) {
     EXPECT_EQ(FindNthCarriedFirearm(1, 1), -1);
 }
 
+// How many blasts the charges set off since the call log was cleared.
+int BlastCalls(const char* tag) {
+    int n = 0;
+    for (const std::string& c : testsupport::Calls()) n += c == std::string("RandomSetTag:") + tag;
+    return n;
+}
+
 TEST_F(AmmoTest, FuseTimeline) {
+    ResetMsnChar(1);
+    combattest::PlaceSoldier(1, 5, 5, 0, 4, 3);
     const int16_t two = ArmCharge(3, 2, 5, 5);
     const int16_t zero = ArmCharge(5, 0, 8, 8);
     const int16_t unarmed = ArmCharge(3, 0, 9, 9);
     g_ItemTable[unarmed].state = 0;
-    DetonateExplosives();   // the fuse-0 charge goes at once
+    testsupport::Calls().clear();
+    DetonateExplosives();   // the fuse-0 charge goes at once: smoke, inner radius only
     EXPECT_EQ(g_ItemTable[zero].locKind, kItemFree);
     EXPECT_EQ(g_ItemTable[two].rounds, 2);
-    const std::vector<std::string> smoke = {
-        "Target_GetBlastRadius:5",
-        "Target_CollectBlastShell:3,8,8,0",
-        "Target_DamageBlastArea:3,1,75,8,8,0,6,0",
-        "Target_CollectBlastShell:3,8,8,0",
-        "Target_SpreadSmoke:8,8,0",
-    };
-    EXPECT_EQ(g_calls, smoke);
-    g_calls.clear();
+    EXPECT_EQ(BlastCalls("Target_DamageBlastArea"), 1);
+    EXPECT_NE(GetCellSmoke(9, 8, 0), 0);
+    EXPECT_NE(GetCellSmoke(8, 7, 0), 0);
+    EXPECT_EQ(GetCellSmoke(5, 5, 0), 0);
+    EXPECT_EQ(g_MsnChar[1].damage, 0);
+    testsupport::Calls().clear();
     CountDownFuses();
     EXPECT_EQ(g_ItemTable[two].rounds, 1);
     DetonateExplosives();
-    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(BlastCalls("Target_DamageBlastArea"), 0);
     CountDownFuses();
     CountDownFuses();   // stays at 0
     EXPECT_EQ(g_ItemTable[two].rounds, 0);
     DetonateExplosives();
-    const std::vector<std::string> charge = {
-        "Target_GetBlastRadius:3",
-        "Target_CollectBlastShell:3,5,5,0",
-        "Target_DamageBlastArea:3,1,75,5,5,0,6,1",
-        "Target_DamageBlastArea:3,4,300,5,5,0,6,1",
-    };
-    EXPECT_EQ(g_calls, charge);
+    EXPECT_EQ(BlastCalls("Target_DamageBlastArea"), 2);   // inner and outer
     EXPECT_EQ(g_ItemTable[two].locKind, kItemFree);
+    EXPECT_GE(g_MsnChar[1].damage, 99);   // he stood on the charge
+    EXPECT_EQ(FindCharacterAtCell(5, 5, 0), -1);
     EXPECT_EQ(g_ItemTable[unarmed].locKind, kItemOnCell);
     EXPECT_EQ(g_ItemTable[unarmed].state, 0);
 }
@@ -279,8 +281,8 @@ TEST_F(AmmoTest, CarriedChargeGoesOffWithItsCarrier) {
     g_ItemTable[charge].rounds = 0;
     DetonateExplosives();
     EXPECT_EQ(CountCarriedItems(0), 0);
-    ASSERT_FALSE(g_calls.empty());
-    EXPECT_EQ(g_calls[1], "Target_CollectBlastShell:3,4,4,0");
+    EXPECT_GE(g_MsnChar[0].damage, 99);
+    EXPECT_EQ(FindCharacterAtCell(4, 4, 0), -1);
 }
 
 TEST_F(AmmoTest, ChargeWithoutAPlaceIsReportedAndEndsTheScan) {
@@ -306,9 +308,10 @@ TEST_F(AmmoTest, CarrierWhoIsNowhereLosesTheChargeWithoutABlast) {
     g_ItemTable[charge].state = 1;
     g_ItemTable[charge].rounds = 0;
     SetCharacterPlacementType(0, kPlacementFree);
+    testsupport::Calls().clear();
     DetonateExplosives();
     EXPECT_EQ(g_ItemTable[charge].state, -1);
-    for (const std::string& c : g_calls) EXPECT_EQ(c.find("Target_DamageBlastArea"), std::string::npos) << c;
+    EXPECT_EQ(BlastCalls("Target_DamageBlastArea"), 0);
 }
 
 TEST_F(AmmoTest, VehicleGunsTakeOneShellFromTheirReserve) {

@@ -314,10 +314,6 @@ TEST_F(WeaponsTest, FireTankNeedsALoadedShell) {
     EXPECT_TRUE(Posted(250, 4));
     EXPECT_EQ(S().ap, 30);
     SetVehicleLoaded(0, 1);
-    CombatStandIns.shootTurret = 0;
-    EXPECT_EQ(prim_FireTank(0, kX, kY + 4, 0), -1);
-    EXPECT_EQ(GetVehicleLoaded(0), 1);
-    CombatStandIns.shootTurret = 1;
     EXPECT_EQ(prim_FireTank(0, kX, kY + 4, 0), 1);
     EXPECT_EQ(GetVehicleLoaded(0), 0);
     EXPECT_EQ(S().ap, 4);

@@ -150,8 +150,8 @@ TEST_F(RecordScreens, TabsShowTheWeaponsPageAndItsItemLists) {
     player.fallbackAfter = 12;
     player.watch = [](int pass) {
         if (pass != 8) return;
-        g_seen.values = {Attr(2, 0, 0), Attr(3, 0, 0), Attr(4, 0, 0), Attr(20, 81, 1) - Attr(20, 81, 7),
-                         Attr(20, 86, 1) - Attr(20, 86, 7), Attr(20, 80, 1), Attr(20, 85, 0)};
+        g_seen.values = {Attr(2, 0, 0), Attr(3, 0, 0), Attr(4, 0, 0), int16_t(Attr(20, 81, 1) - Attr(20, 81, 7)),
+                         int16_t(Attr(20, 86, 1) - Attr(20, 86, 7)), Attr(20, 80, 1), Attr(20, 85, 0)};
         g_seen.listCount[0] = ListSize(3);
         g_seen.listCount[1] = ListSize(4);
         g_seen.listCount[2] = ListSize(5);
