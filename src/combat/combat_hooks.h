@@ -10,5 +10,7 @@ struct CombatHookTable {
     int16_t (*EnsureCellVisible)(int16_t x, int16_t y, int16_t level) = nullptr;
     // Redraws the control panel's three weapon-mode icons.
     void (*RefreshPanelWeaponModes)() = nullptr;
+    // Redraws the control panel's weapon picture after an exchange.
+    void (*RefreshPanelWeapon)() = nullptr;
 };
 extern CombatHookTable CombatHooks;

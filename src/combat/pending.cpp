@@ -17,26 +17,6 @@
 #include <initializer_list>
 #include <string>
 
-// Doors until they are built with the items: the door the soldier faces is
-// swapped for its partner tile (open for closed), 4 points.
-#include "combat/movement.h"
-#include "combat/prim_common.h"
-#include "map/edit.h"
-int16_t prim_UseDoor(int16_t s) {
-    MsnChar* c = MsnCharAt(s);
-    if (!c) return -1;
-    int16_t x, y, l, slot;
-    if (!StepWallSlot(c->cell[0], c->cell[1], c->cell[2], c->facing, &x, &y, &l, &slot)) return -1;
-    if (PrimExhausted(s, 0) || PrimPointSaveRefuses(s, 4, 1)) return -1;
-    if (ReplaceTileWithSpecial(x, y, l, slot) < 0) return -1;
-    c->ap = int16_t(c->ap - 4);
-    SB_RefreshCell(x, y, l);
-    VisRefreshCell(x, y, l);
-    return 1;
-}
-
-
-
 // ---- Stand-ins of routines still to be built ------------------------------------
 CombatStandInTable CombatStandIns;
 
