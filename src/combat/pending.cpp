@@ -52,3 +52,7 @@ void Target_DamageBlastArea(int16_t radius, int16_t kind, int16_t strength, int1
 void Target_SpreadSmoke(int16_t x, int16_t y, int16_t level) {
     RecordStandIn("Target_SpreadSmoke:" + Args({x, y, level}));
 }
+void Target_StrafeLine(int16_t fx, int16_t fy, int16_t fz, int16_t tx, int16_t ty, int16_t tz, int16_t passes,
+                       int16_t budget, int16_t direction, int16_t damage, int16_t slot) {
+    RecordStandIn("Target_StrafeLine:" + Args({fx, fy, fz, tx, ty, tz, passes, budget, direction, damage, slot}));
+}

@@ -22,3 +22,9 @@ int16_t Target_CollectBlastShell(int16_t radius, int16_t x, int16_t y, int16_t l
 void Target_DamageBlastArea(int16_t radius, int16_t kind, int16_t strength, int16_t x, int16_t y, int16_t level,
                             int16_t dr, int16_t allLevels);
 void Target_SpreadSmoke(int16_t x, int16_t y, int16_t level);
+
+// Built by "Firing weapons": one strafing line of an air strike between two
+// sub-cell points (passes, damage budget, fire direction, damage per unit,
+// effect slot).
+void Target_StrafeLine(int16_t fx, int16_t fy, int16_t fz, int16_t tx, int16_t ty, int16_t tz, int16_t passes,
+                       int16_t budget, int16_t direction, int16_t damage, int16_t slot);
