@@ -35,16 +35,6 @@ constexpr int16_t kSoundPickUp = 70, kSoundPutDown = 69, kSoundDoorClose = 72, k
                   kSoundUnlock = 79, kSoundFirstAid = 82, kSoundWireCut = 84;
 constexpr int16_t kItemCarried = 5;
 
-void RefreshView(int16_t blit) {
-    if (AnimViewHooks.RefreshView) AnimViewHooks.RefreshView(blit);
-}
-
-void RefreshSight(int16_t redraw) {
-    RefreshSightMatrix();
-    UpdateTeamVisibility(redraw);
-    UpdateLocalTeamVisibility();
-}
-
 // One action key played through: the animation draws him, not the map.
 void PlayAction(int16_t s, MsnChar& c, int16_t action) {
     SetCellOccupied(c.cell[0], c.cell[1], c.cell[2], 0);
@@ -131,7 +121,7 @@ int16_t prim_PickUp(int16_t s, int16_t t) {
     SetCharacterCell(t, s);
     SetCellOccupied(w->cell[0], w->cell[1], w->cell[2], 0);
     SetSoldierBodyCells(t, 0);
-    RefreshSight(1);
+    PrimRefreshSight(1);
     RedrawCharAnimArea(t, 1);
     PrimPayPoints(s, 20);
     c->heldItem = -1;
@@ -169,7 +159,7 @@ int16_t prim_DropOff(int16_t s, int16_t x, int16_t y, int16_t z) {
     w->prevCell[2] = w->cell[2] = z;
     PlaceCharacterAtCell(carried, x, y, z);
     SetSoldierBodyCells(carried, 1);
-    RefreshSight(1);
+    PrimRefreshSight(1);
     PrimPayPoints(s, 8);
     ModifyCharAnim(carried);
     IgniteDroppedCharacter(carried);
@@ -238,7 +228,7 @@ int16_t prim_UseDoor(int16_t s) {
     VisMarkViewCone(x, y, int16_t(l < 6 ? l + 1 : l), c->facing, 16);
     if (CurrentSide == ViewingSide) PlayUiSound(unlocking ? kSoundUnlock : opening ? kSoundDoorOpen : kSoundDoorClose);
     SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 0);
-    RefreshView(0);
+    PrimRefreshView(0);
     ShowCharAnimEnd(s);
     RefreshCharSight(s);
     return r;
@@ -261,7 +251,7 @@ int16_t prim_CutWire(int16_t s) {
     SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 1);
     ReplaceTileWithSpecial(x, y, l, slot);
     SB_RefreshCell(x, y, l);
-    RefreshView(1);
+    PrimRefreshView(1);
     return 1;
 }
 

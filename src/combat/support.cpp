@@ -59,10 +59,6 @@ void UseSupport(int16_t code, int16_t nation) {
         SetSideSupport(nation, kind, percent, int16_t(attacks - used));
 }
 
-void RefreshView(int16_t blit) {
-    if (AnimViewHooks.RefreshView) AnimViewHooks.RefreshView(blit);
-}
-
 void EmptyAnimQueue() { AnimQueue[0] = -1; }
 
 void QueueEffect(int16_t effect, const SupportRequest& r) {
@@ -203,7 +199,7 @@ int16_t prim_InitiateSupport(int16_t side) {
     }
     CentreViewOnCellPanel(r.x, r.y, 0);
     if (MsnCharAt(team->soldier)) RedrawSoldierVisibility(ViewingSide, team->soldier, 0);
-    RefreshView(1);
+    PrimRefreshView(1);
     if (!r.active) return 0;
     const SupportRequest due = r;
     r.active = 0;
@@ -219,9 +215,7 @@ int16_t prim_InitiateSupport(int16_t side) {
         case ACTION_CALL_AIR_2: AirStrike(due, passes); break;
         default: break;
     }
-    RefreshSightMatrix();
-    UpdateTeamVisibility(1);
-    UpdateLocalTeamVisibility();
+    PrimRefreshSight(1);
     return 1;
 }
 

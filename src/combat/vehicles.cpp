@@ -32,16 +32,6 @@ namespace {
 constexpr int16_t kEnterCost = 24, kExitCost = 16, kLoadCost = 15, kTurnCost = 5, kSecureCost = 30;
 constexpr int16_t kSpriteBase[8] = {41, 51, 61, 71, 1, 11, 21, 31};
 
-void RefreshView(int16_t blit) {
-    if (AnimViewHooks.RefreshView) AnimViewHooks.RefreshView(blit);
-}
-
-void RefreshSight(int16_t redraw) {
-    RefreshSightMatrix();
-    UpdateTeamVisibility(redraw);
-    UpdateLocalTeamVisibility();
-}
-
 // A soldier's placement as a vehicle crewman: the vehicle, or -1.
 int16_t VehicleOf(int16_t s) {
     return GetCharacterPlacementType(s) == kPlacementInVehicle ? int16_t(GetCharacterCell(s)) : int16_t(-1);
@@ -81,13 +71,13 @@ int16_t Turn(int16_t v, int16_t direction, bool sound) {
             c->facing = direction;
             c->vehicleHeading = direction;
         }
-    RefreshSight(1);
+    PrimRefreshSight(1);
     const int16_t cls = GetVehicleQuadrant(v);
     SelectTurretTool(VehicleSpriteFor(cls < 0 ? 0 : cls, direction));
     PlaceVehicleAt(x, y, l);
     VehicleBlock block{x, y, l};
     block.Clear();
-    RefreshView(0);
+    PrimRefreshView(0);
     const int16_t k = int16_t((direction - old) & 7);
     const bool clockwise = k >= 1 && k <= 4;
     if (sound) PlayPlayerSideSound(ACTION_TURN_TNK);
@@ -139,8 +129,8 @@ int16_t prim_EnterTank(int16_t s, int16_t, int16_t, int16_t) {
                 SetSoldierBodyCells(s, 0);
                 c->damage = 100;
                 KillSoldier(s);
-                RefreshSight(0);
-                RefreshView(1);
+                PrimRefreshSight(0);
+                PrimRefreshView(1);
                 PrimShowText(kTextVehicleEnemyCrew);
                 return -1;
             }
@@ -155,8 +145,8 @@ int16_t prim_EnterTank(int16_t s, int16_t, int16_t, int16_t) {
     SetSoldierBodyCells(s, 0);
     AddCharacterToVehicle(s, v);
     PrimPayPoints(s, kEnterCost);
-    RefreshSight(0);
-    RefreshView(1);
+    PrimRefreshSight(0);
+    PrimRefreshView(1);
     return 1;
 }
 
@@ -184,9 +174,9 @@ int16_t prim_ExitTank(int16_t s, int16_t x, int16_t y, int16_t z) {
     PrimPayPoints(s, kExitCost);
     AnimQueueAddSoldier(s, 0);
     ModifyCharAnim(s);
-    RefreshSight(1);
+    PrimRefreshSight(1);
     MarkCharacterForRedraw(s);
-    RefreshView(1);
+    PrimRefreshView(1);
     if (AnimViewHooks.ControlPanelState && AnimViewHooks.ControlPanelState() == 2) {
         if (AnimViewHooks.CopyPanelMenuToScreen) AnimViewHooks.CopyPanelMenuToScreen();
         if (AnimViewHooks.RedrawPanelMinimap) AnimViewHooks.RedrawPanelMinimap();
@@ -227,13 +217,13 @@ int16_t prim_TurnVehicle(int16_t v, int16_t direction) {
     const int16_t r = Turn(v, direction, true);
     if (r != 1) return r;
     PrimPayPoints(a, kTurnCost);
-    RefreshView(1);
+    PrimRefreshView(1);
     return 1;
 }
 
 int16_t TurnVehicleForFire(int16_t v, int16_t direction) {
     const int16_t r = Turn(v, direction, false);
-    if (r == 1) RefreshView(1);
+    if (r == 1) PrimRefreshView(1);
     return r;
 }
 

@@ -76,13 +76,7 @@ protected:
         d.specialLink = tile;
         g_TileDefinitions[1][tile].specialLink = other;
     }
-    static int16_t Carry(int16_t n, int16_t category, int16_t def) {
-        const int16_t item = CreateCarriedItem(n, category, def);
-        for (int16_t loc = 0; loc < kMeshLocations; ++loc)
-            if (PlaceItemInMesh(n, item, loc) == 1) return item;
-        ADD_FAILURE() << "no room";
-        return -1;
-    }
+    static int16_t Carry(int16_t n, int16_t category, int16_t def) { return CarryNewItem(n, category, def); }
     static int16_t Tile(int16_t x, int16_t y, int16_t slot) { return SlotIndex(CellSlotAt(x, y, 0, slot)); }
     bool Played(int32_t sound) const {
         for (int32_t s : g_sounds)

@@ -67,13 +67,7 @@ protected:
         SetSoldierBodyCells(n, 0);
         ASSERT_GE(AddCharacterToVehicle(n, 0), 0);
     }
-    static int16_t Carry(int16_t n, int16_t category, int16_t def) {
-        const int16_t item = CreateCarriedItem(n, category, def);
-        for (int16_t loc = 0; loc < kMeshLocations; ++loc)
-            if (PlaceItemInMesh(n, item, loc) == 1) return item;
-        ADD_FAILURE() << "no room";
-        return -1;
-    }
+    static int16_t Carry(int16_t n, int16_t category, int16_t def) { return CarryNewItem(n, category, def); }
 };
 
 TEST_F(VehicleTest, EnteringFillsTheCrewUpToThree) {
