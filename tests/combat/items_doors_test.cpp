@@ -381,3 +381,26 @@ TEST_F(ItemsTest, ExchangesRunTheScreenToItsEndAndForgetLostItems) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemsTest, BadSoldierNumbersAreRefused) {
+    Soldier(0, 100, 85, 3, 0);
+    MsnCharAt(0)->rank = 9;
+    for (int16_t bad : {int16_t(-1), int16_t(40), int16_t(999)}) {
+        EXPECT_LT(prim_PickUp(bad, 0), 1) << bad;
+        EXPECT_LT(prim_DropOff(bad, 100, 86, 0), 1) << bad;
+        EXPECT_LT(prim_ManToMan(bad, 0), 1) << bad;
+        EXPECT_LT(prim_UseItem(bad), 1) << bad;
+        EXPECT_LT(prim_UseDoor(bad), 1) << bad;
+        EXPECT_LT(prim_CutWire(bad), 1) << bad;
+        EXPECT_LT(prim_FirstAid(bad, 0), 1) << bad;
+        EXPECT_LT(prim_FirstAid(0, bad), 1) << bad;
+        EXPECT_LT(prim_Motivate(bad), 1) << bad;
+        prim_Surrender(bad);
+    }
+    EXPECT_EQ(MsnCharAt(0)->ap, 50);
+    EXPECT_EQ(MsnCharAt(0)->captured, 0);
+}
+
+}  // namespace

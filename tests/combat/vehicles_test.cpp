@@ -257,3 +257,28 @@ TEST_F(VehicleTest, SpritesFollowClassAndFacing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Soldier and vehicle numbers from a record or a peer are checked before
+// use: every order refuses them and changes nothing.
+TEST_F(VehicleTest, BadNumbersAreRefused) {
+    Tank(110, 85);
+    Soldier(0, 109, 85, 3, 0);
+    for (int16_t bad : {int16_t(-1), int16_t(40), int16_t(999)}) {
+        EXPECT_LT(prim_EnterTank(bad, 0, 0, 0), 1) << bad;
+        EXPECT_LT(prim_ExitTank(bad, 110, 86, 0), 1) << bad;
+        EXPECT_LT(prim_LoadTank(bad), 1) << bad;
+        EXPECT_LT(prim_SecureTank(bad, 2), 1) << bad;
+        EXPECT_EQ(prim_TurnVehicle(bad, 2), 0) << bad;
+        EXPECT_EQ(TurnVehicleForFire(bad, 2), 0) << bad;
+        EXPECT_EQ(prim_SecureTank(0, bad), 0) << bad;   // no such charge carried
+    }
+    g_TeamTable[0].soldier = 0;
+    EXPECT_EQ(prim_TurnVehicle(0, 99), 0);
+    EXPECT_EQ(GetVehicleFacing(0), 0);
+    EXPECT_EQ(MsnCharAt(0)->ap, 50);
+    EXPECT_EQ(GetVehicleCrewCount(0), 0);
+}
+
+}  // namespace
