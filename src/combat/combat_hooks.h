@@ -13,6 +13,7 @@ struct CombatHookTable {
     // The control panel's action points, ammunition and weapon fields.
     void (*RefreshPanelActionPoints)() = nullptr;
     void (*RefreshPanelAmmo)() = nullptr;
+    // Redraws the control panel's weapon picture after an exchange.
     void (*RefreshPanelWeapon)() = nullptr;
 };
 extern CombatHookTable CombatHooks;

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "combat/vehicles.h"   // TurnVehicleForFire
+
 // Shell strengths and tile damage by vehicle class (0..3; any other class
 // the last column) and kind (1..8; -1 outside).
 int16_t Target_GetObjectValue(int16_t vehicleClass, int16_t kind);
@@ -12,6 +14,3 @@ int16_t Target_GetMuzzlePoint(int16_t vehicle, int16_t* x, int16_t* y, int16_t* 
 // Fires at a cell: 1 fired, 0 refused. The shell counts are the caller's.
 int16_t Target_ShootTurret(int16_t vehicle, int16_t x, int16_t y, int16_t level);
 
-// Built by "Vehicles": turns the vehicle to a facing, step by step, before
-// its gun fires.
-void TurnVehicleForFire(int16_t vehicle, int16_t facing);

@@ -17,26 +17,6 @@
 #include <initializer_list>
 #include <string>
 
-// Doors until they are built with the items: the door the soldier faces is
-// swapped for its partner tile (open for closed), 4 points.
-#include "combat/movement.h"
-#include "combat/prim_common.h"
-#include "map/edit.h"
-int16_t prim_UseDoor(int16_t s) {
-    MsnChar* c = MsnCharAt(s);
-    if (!c) return -1;
-    int16_t x, y, l, slot;
-    if (!StepWallSlot(c->cell[0], c->cell[1], c->cell[2], c->facing, &x, &y, &l, &slot)) return -1;
-    if (PrimExhausted(s, 0) || PrimPointSaveRefuses(s, 4, 1)) return -1;
-    if (ReplaceTileWithSpecial(x, y, l, slot) < 0) return -1;
-    c->ap = int16_t(c->ap - 4);
-    SB_RefreshCell(x, y, l);
-    VisRefreshCell(x, y, l);
-    return 1;
-}
-
-
-
 // ---- Stand-ins of routines still to be built ------------------------------------
 CombatStandInTable CombatStandIns;
 
@@ -59,29 +39,10 @@ std::string Args(std::initializer_list<int32_t> values) {
 // Built with the vehicles; until then the vehicle simply takes the facing.
 #include "combat/mounted.h"
 #include "map/vehicles.h"
-void TurnVehicleForFire(int16_t vehicle, int16_t facing) {
-    RecordStandIn("TurnVehicleForFire:" + Args({vehicle, facing}));
-    SetVehicleFacing(vehicle, facing);
-}
 // Soldier actions not built yet: each refuses and changes nothing, so an
 // order runs as "nothing happened" and the turn goes on.
 #include "combat/primitives.h"
 
-int16_t prim_TurnVehicle(int16_t, int16_t) { return 0; }
-int16_t prim_FirstAid(int16_t, int16_t) { return 0; }
-int16_t prim_CutWire(int16_t) { return 0; }
-int16_t prim_UseItem(int16_t) { return 0; }
-int16_t prim_ManToMan(int16_t, int16_t) { return 0; }
-int16_t prim_PickUp(int16_t, int16_t) { return 0; }
-int16_t prim_DropOff(int16_t, int16_t, int16_t, int16_t) { return 0; }
-int16_t prim_Motivate(int16_t) { return 0; }
-int16_t prim_Surrender(int16_t) { return 0; }
-int16_t prim_SecureTank(int16_t, int16_t) { return 0; }
-int16_t prim_EnterTank(int16_t, int16_t, int16_t, int16_t) { return 0; }
-int16_t prim_ExitTank(int16_t, int16_t, int16_t, int16_t) { return 0; }
-int16_t prim_LoadTank(int16_t) { return 0; }
-int16_t prim_CallSupport(int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; }
-int16_t prim_InitiateSupport(int16_t) { return 0; }
 // A click on an enemy is an ordinary shot until the attack choice exists.
 // Until the tests exist every soldier may change stance and move mode, and
 // nothing else is offered.
@@ -101,4 +62,8 @@ int16_t Target_FireClass6(int16_t s, int16_t x, int16_t y, int16_t z) {
 int16_t Target_EstimateTurretChance(int16_t v, int16_t s, int16_t x, int16_t y, int16_t z) {
     RecordStandIn("Target_EstimateTurretChance:" + Args({v, s, x, y, z}));
     return 0;
+}
+void Target_StrafeLine(int16_t fx, int16_t fy, int16_t fz, int16_t tx, int16_t ty, int16_t tz, int16_t passes,
+                       int16_t budget, int16_t direction, int16_t damage, int16_t slot) {
+    RecordStandIn("Target_StrafeLine:" + Args({fx, fy, fz, tx, ty, tz, passes, budget, direction, damage, slot}));
 }

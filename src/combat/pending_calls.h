@@ -10,6 +10,11 @@ struct CombatStandInTable {
 };
 extern CombatStandInTable CombatStandIns;
 
-// Built by "Per-turn map rules and event sounds": plays an item's sound for
-// an event; 1, or -1 for a combination without sound.
-int16_t PlayItemSound(int16_t def, int16_t category, int16_t event);
+#include "combat/blast.h"          // the blast routines (built)
+#include "rules/event_sounds.h"     // PlayItemSound (built)
+
+// Built by "Firing weapons": one strafing line of an air strike between two
+// sub-cell points (passes, damage budget, fire direction, damage per unit,
+// effect slot).
+void Target_StrafeLine(int16_t fx, int16_t fy, int16_t fz, int16_t tx, int16_t ty, int16_t tz, int16_t passes,
+                       int16_t budget, int16_t direction, int16_t damage, int16_t slot);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "combat/anim_slots.h"
 #include "combat/sight.h"
 #include "combat/step_tests.h"
 #include "combat/stop_bits.h"
@@ -207,3 +208,13 @@ int16_t PrimCheckAction(int16_t s, int16_t code) {
 }
 
 void ResetPrimCommonForTests() { PrimHooks = PrimHookTable{}; }
+
+void PrimRefreshView(int16_t blit) {
+    if (AnimViewHooks.RefreshView) AnimViewHooks.RefreshView(blit);
+}
+
+void PrimRefreshSight(int16_t redraw) {
+    RefreshSightMatrix();
+    UpdateTeamVisibility(redraw);
+    UpdateLocalTeamVisibility();
+}

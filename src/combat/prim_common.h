@@ -122,3 +122,9 @@ const ActionCostRow* FindActionCostRow(int16_t code);
 int16_t PrimCheckAction(int16_t s, int16_t code);
 
 void ResetPrimCommonForTests();
+
+// ---- Refreshes after an action ----------------------------------------------------
+// The tactical view redrawn (null hook: nothing), blitted when asked.
+void PrimRefreshView(int16_t blit);
+// The sight matrix and both visibility passes after bodies moved.
+void PrimRefreshSight(int16_t redraw);

@@ -30,6 +30,7 @@
 #include "combat/sight.h"
 #include "combat/sight_lines.h"
 #include "combat/stop_bits.h"
+#include "combat/vehicles.h"
 #include "map/view.h"
 #include "records/soldier.h"
 #include "sound/sound.h"
@@ -185,6 +186,7 @@ void RunGame() {
     MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
     // ... and the combat grids through these.
     MapHooks.RefreshBlockingCell = SB_RefreshCell;
+    MapHooks.KillObjectCrew = [](int16_t kind, int16_t v) { KillObjectCrew(kind, v); };
     MapHooks.RefreshVisibilityCell = VisRefreshCell;
     MapHooks.SB_GetStopBlock = SB_GetStopBlock;
     MapHooks.VisGetStopBlock = VisGetStopBlock;

@@ -176,7 +176,7 @@ struct MissionSteps {
     int16_t (*DropOff)(int16_t, int16_t, int16_t, int16_t);
     int16_t (*UseMachine)(int16_t);
     int16_t (*Motivate)(int16_t);
-    int16_t (*Surrender)(int16_t);
+    void (*Surrender)(int16_t);
     int16_t (*SecureTank)(int16_t, int16_t);
     int16_t (*EnterTank)(int16_t, int16_t, int16_t, int16_t);
     int16_t (*ExitTank)(int16_t, int16_t, int16_t, int16_t);

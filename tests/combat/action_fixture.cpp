@@ -20,6 +20,8 @@
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
 #include "rules/teams.h"
+#include "rules/item_rules.h"
+#include "rules/mesh.h"
 
 namespace combattest {
 
@@ -131,6 +133,14 @@ void ActionTest::RefreshSight() {
     RefreshSightMatrix();
     UpdateTeamVisibility(0);
     UpdateLocalTeamVisibility();
+}
+
+int16_t CarryNewItem(int16_t n, int16_t category, int16_t def) {
+    const int16_t item = CreateCarriedItem(n, category, def);
+    for (int16_t loc = 0; loc < kMeshLocations; ++loc)
+        if (PlaceItemInMesh(n, item, loc) == 1) return item;
+    ADD_FAILURE() << "no room";
+    return -1;
 }
 
 }  // namespace combattest

@@ -36,6 +36,10 @@ protected:
     void RefreshSight();
 };
 
+// A new item of the definition carried by soldier n in his first location
+// with room; -1 (and a test failure) when none has.
+int16_t CarryNewItem(int16_t n, int16_t category, int16_t def);
+
 // The ground of every test: flat, x 90..129, y 70..99, level 0.
 constexpr int16_t kX0 = 90, kY0 = 70, kX1 = 129, kY1 = 99;
 

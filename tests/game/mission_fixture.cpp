@@ -30,7 +30,7 @@ void RecordPrimitives() {
     };
     s.UseMachine = [](int16_t a) -> int16_t { Note(Call("UseMachine", a)); return 1; };
     s.Motivate = [](int16_t a) -> int16_t { Note(Call("Motivate", a)); return 1; };
-    s.Surrender = [](int16_t a) -> int16_t { Note(Call("Surrender", a)); return 1; };
+    s.Surrender = [](int16_t a) { Note(Call("Surrender", a)); };
     s.SecureTank = [](int16_t a, int16_t b) -> int16_t { Note(Call("SecureTank", a, b)); return 1; };
     s.EnterTank = [](int16_t a, int16_t b, int16_t c, int16_t d) -> int16_t {
         Note(Call("EnterTank", a, b, c, d));
