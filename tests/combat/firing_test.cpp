@@ -256,4 +256,45 @@ TEST_F(FiringTest, PointBlankKillsOnce) {
     EXPECT_EQ(g_ItemTable[S().heldItem].rounds, 5);
 }
 
+TEST_F(FiringTest, FlameKillsWhomeverItReachesForOneRound) {
+    EquipDef& flame = Def(kCatFirearms, 35);
+    flame = Def(kCatFirearms, 0);
+    flame.PENT = 40;
+    struct Case {
+        const char* name;
+        bool friendInTheWay;
+        int16_t killed, spared;
+    };
+    const Case cases[] = {
+        {"the enemy aimed at", false, 2, 1},
+        {"a friendly medic in the way, the stream stops at him", true, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearAllItems();
+        SetSoldierBodyCells(0, 0);
+        Soldier(0, kX, kY, 3, 0);
+        for (int16_t v : {1, 2}) {
+            SetSoldierBodyCells(v, 0);
+            ResetMsnChar(v);
+        }
+        if (c.friendInTheWay) {
+            Soldier(1, int16_t(kX + 2), kY, 7, 0);
+            g_MsnChar[1].medic = 1;
+        }
+        Soldier(2, int16_t(kX + 4), kY, 7, 1, true);
+        RefreshSight();
+        const int16_t gun = Hold(kCatFirearms, 35, kTofA, 6);
+        testsupport::SeedRandom(1);
+        EXPECT_EQ(Target_ShootWeapon(0, int16_t(kX + 4), kY, 0), 1);
+        EXPECT_EQ(g_ItemTable[gun].rounds, 5);
+        EXPECT_EQ(KilledInAttack[c.killed], 1);
+        EXPECT_GE(g_MsnChar[c.killed].damage, 100);
+        EXPECT_EQ(KilledInAttack[c.spared], 0);
+        // The order's own aim-zone draw comes first; the stream rolls no hit.
+        ASSERT_FALSE(testsupport::RandomBounds().empty());
+        EXPECT_EQ(testsupport::RandomBounds()[0], 4);
+    }
+}
+
 }  // namespace
