@@ -534,3 +534,76 @@ int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z) {
     AnimateFire(s);
     return 1;
 }
+
+// ---- Strafing from the air --------------------------------------------------------------
+#include "combat/wounds.h"
+#include "rules/turns.h"
+
+int16_t Target_ApplySupportHit(int16_t v, int16_t area, int16_t strength, int16_t perUnit) {
+    MsnChar* t = MsnCharAt(v);
+    if (!t) return 0;
+    if (area == 6) {
+        if (ItemAt(t->heldItem)) SetItemState(t->heldItem, 2);
+        return 0;
+    }
+    const int16_t oldLevel = GetDamageLevel(v);
+    float value = float(int32_t(strength) * int32_t(perUnit));
+    value *= HitAreaFactor(area);
+    t->hitAreas = int16_t(t->hitAreas | HitAreaMaskBit(area));
+    const int16_t points = ClampToInt16(std::trunc(double(value)));
+    AddCharacterDamage(v, points);
+    const int16_t newLevel = GetDamageLevel(v);
+    if (newLevel != oldLevel) AddWoundPenalty(v, newLevel);
+    RecomputeActionPoints(v);
+    return points;
+}
+
+void Target_StrafeLine(Point3 from, Point3 to, int16_t passes, int16_t budget, int16_t direction, int16_t perUnit,
+                       int16_t slot) {
+    const int16_t back = int16_t((direction + 4) & 7);
+    bool groundEffect = false;
+    for (int16_t pass = 0; pass < passes; ++pass) {
+        HitTableClear();
+        int16_t points[3 * 26];
+        SB_ShootGunEx(from.x, from.y, from.z, direction, to.x, to.y, to.z, budget, 25, points, 26);
+        int32_t remaining = budget;
+        const int32_t count = HitTableCount();
+        for (int32_t r = 0; r < count; ++r) {
+            const HitRecord rec = HitTableGet(r);
+            if (rec.kind == kHitSoldier) {
+                MsnChar* v = MsnCharAt(rec.soldier);
+                if (!v || rec.soldier >= 40) continue;
+                const int16_t vs = rec.soldier;
+                const int16_t zone = int16_t(BodyTop(*v) - rec.level + 1);
+                const int16_t area = Target_GetTargetArea(v->posture, int16_t(zone - 1));
+                Target_ApplySupportHit(vs, area, int16_t(std::clamp<int32_t>(remaining, -32768, 32767)), perUnit);
+                v->bandaged = 0;
+                v->treated = 0;
+                remaining -= rec.damage;
+                if (KilledInAttack[vs]) continue;
+                if (HitReactionDone[vs] != 1) {
+                    const int16_t damage = v->damage;
+                    v->damage = 99;
+                    AnimateHitReaction(vs, back, 1);
+                    v->damage = damage;
+                    HitReactionDone[vs] = 1;
+                }
+                if (v->damage > 99) {
+                    KillSoldier(vs);
+                    SetCellCanister(v->cell[0], v->cell[1], v->cell[2], 0);
+                    KilledInAttack[vs] = 1;
+                }
+            } else if (rec.kind >= 0 && rec.kind <= 3) {
+                DestroyTileStack(rec.x, rec.y, rec.level, rec.kind, 2);
+                PlayPendingTileSound();
+                remaining -= rec.damage;
+                if (rec.kind == 0 && !groundEffect) {
+                    groundEffect = true;
+                    int32_t sx = 0, sy = 0;
+                    CellToScreenRaised(rec.x, rec.y, rec.level, &sx, &sy);
+                    AnimQueueAdd(slot, 23, 65, 0, 0, 0, 1, sx, sy, rec.x, rec.y, rec.level, rec.x, rec.y, rec.level);
+                }
+            }
+        }
+    }
+}

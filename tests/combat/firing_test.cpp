@@ -297,4 +297,31 @@ TEST_F(FiringTest, FlameKillsWhomeverItReachesForOneRound) {
     }
 }
 
+TEST_F(FiringTest, SupportHitsHaveNoMinimumAndArea6OnlyJams) {
+    Soldier(1, int16_t(kX + 4), kY, 7, 1, true);
+    const int16_t gun = Hold(kCatFirearms, 0, kTofA, 6);
+    g_MsnChar[1].heldItem = gun;   // the victim's weapon for the jam
+    struct Case {
+        const char* name;
+        int16_t area, strength, perUnit;
+        int16_t damage;
+        bool jammed;
+    };
+    const Case cases[] = {
+        {"no strength left: no damage at all", 0, 0, 3, 0, false},
+        {"strength times the unit, by the area's factor", 1, 10, 2, int16_t(std::trunc(20.0f * HitAreaFactor(1))), false},
+        {"an unknown area counts once", 9, 7, 3, 21, false},
+        {"area 6 jams, no damage", 6, 40, 3, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_MsnChar[1].damage = 0;
+        g_ItemTable[gun].state = 1;
+        EXPECT_EQ(Target_ApplySupportHit(1, c.area, c.strength, c.perUnit), c.damage);
+        EXPECT_EQ(g_MsnChar[1].damage, c.damage);
+        EXPECT_EQ(g_ItemTable[gun].state, c.jammed ? 2 : 1);
+    }
+    EXPECT_EQ(Target_ApplySupportHit(-1, 0, 10, 10), 0);
+}
+
 }  // namespace
