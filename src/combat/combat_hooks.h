@@ -15,5 +15,9 @@ struct CombatHookTable {
     void (*RefreshPanelAmmo)() = nullptr;
     // Redraws the control panel's weapon picture after an exchange.
     void (*RefreshPanelWeapon)() = nullptr;
+    // Moves the view by a screen distance when the point left it.
+    void (*EnsurePointVisible)(int32_t dx, int32_t dy) = nullptr;
+    // Burnt ground: the cell's terrain is recomputed when its tile asks.
+    void (*UpdateCellTerrainIfFlagged)(int16_t x, int16_t y, int16_t level, int16_t slot) = nullptr;
 };
 extern CombatHookTable CombatHooks;

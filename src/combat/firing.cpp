@@ -428,3 +428,182 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
     if (AnimViewHooks.ControlPanelState && AnimViewHooks.ControlPanelState() == 2) RefreshPanel();
     return 1;
 }
+
+// ---- Flame ---------------------------------------------------------------------------
+#include "map/mine_roll.h"
+#include "rules/map_rules.h"
+
+namespace {
+
+constexpr int16_t kFlamePoints = 31;   // 30 steps and the one beyond
+
+void TerrainIfFlagged(int16_t x, int16_t y, int16_t level, int16_t slot) {
+    if (CombatHooks.UpdateCellTerrainIfFlagged) CombatHooks.UpdateCellTerrainIfFlagged(x, y, level, slot);
+}
+
+int16_t PointToCell(int16_t c) { return int16_t(std::trunc((c - 1) / 3.0 + 0.5)); }
+
+}  // namespace
+
+int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z) {
+    MsnChar* c = MsnCharAt(s);
+    if (!c || GetItemCategory(c->heldItem) != kCatFirearms) return 0;
+    const int16_t def = GetItemDefIndex(c->heldItem);
+    const int16_t facing = c->facing;
+    for (int i = 0; i < 40; ++i) KilledInAttack[i] = 0;
+    SetWeaponAmmo(s, int16_t(GetWeaponAmmo(s) - 1));
+    const int16_t cx = c->cell[0], cy = c->cell[1], cl = c->cell[2];
+    const Point3 fire{int16_t(cx * 3 + 1), int16_t(cy * 3 + 1), int16_t(cl * 3 + 4 + Raised(cx, cy, cl))};
+    const Point3 aim = CellAimPoint(x, y, z);
+    const MsnChar* t = MsnCharAt(FindCharacterAtCell(x, y, z));
+    const int16_t friendly = t && (t->medic || (t->alliedMask & c->nationBit)) ? 1 : 0;
+    Target_NotifyHitView(s);
+    AnimateUnholster(s);
+    AnimQueue[0] = -1;
+    AnimQueueAddSoldier(s, 0);
+    RedrawCharAnimArea(s, 0);
+    SetCharAnim(s, 14, 4, facing, 1, 5);
+    int16_t points[3 * (kFlamePoints + 1)];
+    const int16_t n = std::clamp<int16_t>(
+        SB_ShootMissileEx(fire.x, fire.y, fire.z, facing, aim.x, aim.y, aim.z, 2, 30, points, kFlamePoints + 1), 0,
+        kFlamePoints + 1);
+    // The effect slots 42.. run to 69 at most.
+    const int16_t segments = std::clamp<int16_t>(FlameSegmentCount(n), 0, 27);
+    if (n > 0) {
+        int16_t dx = 0, dy = 0;
+        StepInDirection(facing, &dx, &dy);
+        const int16_t sx0 = int16_t(cx + dx), sy0 = int16_t(cy + dy);
+        const int16_t* last = points + 3 * (n - 1);
+        const int16_t ex = PointToCell(last[0]), ey = PointToCell(last[1]), el = PointToCell(last[2]);
+        int32_t ax = 0, ay = 0, bx = 0, by = 0;
+        CellToScreenUnzoomed(cx, cy, cl, &ax, &ay);
+        if (Raised(cx, cy, cl)) ay -= 24;
+        CellToScreenUnzoomed(ex, ey, el, &bx, &by);
+        if (Raised(ex, ey, el)) by -= 24;
+        ax += 32 * (dx - dy);
+        ay += 16 * (dx + dy);
+        AnimQueueAdd(41, 23, 63, 0, int16_t((facing + 1) & 7), 0, 1, ax, ay, sx0, sy0, cl, sx0, sy0, cl);
+        PlayItemSound(def, 1, 1);
+        if (n >= 2) {
+            int32_t px = ax, py = ay;
+            for (int16_t k = 1; k <= segments; ++k) {
+                int32_t qx = 0, qy = 0;
+                GetParametricTween(ax, ay, bx, by, float(k / (segments + 1.0)), &qx, &qy);
+                int16_t c1[3] = {0, 0, 0}, c2[3] = {0, 0, 0};
+                FlameSegmentCells(points, n, k, c1, c2);
+                AnimQueueAdd(int16_t(41 + k), 23, 61, 0, 0, 2, 1, qx, qy, c1[0], c1[1], c1[2], c2[0], c2[1], c2[2]);
+                RunAnimQueue(1);
+                const bool follow = !AnimViewHooks.FollowMoves || AnimViewHooks.FollowMoves();
+                if (follow && CombatHooks.EnsurePointVisible) CombatHooks.EnsurePointVisible(qx - px, qy - py);
+                px = qx, py = qy;
+            }
+            AnimQueueAdd(int16_t(segments + 42), 23, 56, 0, 0, 0, 1, bx, by, ex, ey, el, int16_t(ex + 1),
+                         int16_t(ey + 1), el);
+            TerrainIfFlagged(ex, ey, el, 0);
+        }
+    }
+    const int32_t count = HitTableCount();
+    for (int32_t r = 0; r < count; ++r) {
+        const HitRecord rec = HitTableGet(r);
+        if (rec.kind == kHitSoldier) {
+            MsnChar* v = MsnCharAt(rec.soldier);
+            if (!v || rec.soldier >= 40) continue;
+            BookHit(s, rec.soldier, 100, friendly);
+            v->damage = 100;
+            SetCellOccupied(v->cell[0], v->cell[1], v->cell[2], 0);
+            AnimQueueAddSoldier(rec.soldier, 0);
+            RedrawCharAnimArea(rec.soldier, 0);
+            SetCharAnim(rec.soldier, 41, 0, v->facing, GetSoldierPostureIndex(rec.soldier), 1);
+            if (AnimSlot* slot = AnimSlotAt(rec.soldier)) slot->vOffset = 0;
+            RunAnimQueue(1);
+            PrimVoice(rec.soldier, kVoiceDeath);
+            if (!KilledInAttack[rec.soldier]) {
+                KilledInAttack[rec.soldier] = 1;
+                if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(1);
+            }
+        } else if (rec.kind >= 0 && rec.kind <= 3) {
+            DestroyTileStack(rec.x, rec.y, rec.level, rec.kind, GetFirearmDR(def));
+            TerrainIfFlagged(rec.x, rec.y, rec.level, rec.kind);
+            PlayPendingTileSound();
+        }
+    }
+    RunAnimQueue(0);
+    for (int16_t v = 0; v < 40; ++v)
+        if (KilledInAttack[v]) KillSoldier(v);
+    Target_NotifyHitView(s);
+    AnimateFire(s);
+    return 1;
+}
+
+// ---- Strafing from the air --------------------------------------------------------------
+#include "combat/wounds.h"
+#include "rules/turns.h"
+
+int16_t Target_ApplySupportHit(int16_t v, int16_t area, int16_t strength, int16_t perUnit) {
+    MsnChar* t = MsnCharAt(v);
+    if (!t) return 0;
+    if (area == 6) {
+        if (ItemAt(t->heldItem)) SetItemState(t->heldItem, 2);
+        return 0;
+    }
+    const int16_t oldLevel = GetDamageLevel(v);
+    float value = float(int32_t(strength) * int32_t(perUnit));
+    value *= HitAreaFactor(area);
+    t->hitAreas = int16_t(t->hitAreas | HitAreaMaskBit(area));
+    const int16_t points = ClampToInt16(std::trunc(double(value)));
+    AddCharacterDamage(v, points);
+    const int16_t newLevel = GetDamageLevel(v);
+    if (newLevel != oldLevel) AddWoundPenalty(v, newLevel);
+    RecomputeActionPoints(v);
+    return points;
+}
+
+void Target_StrafeLine(Point3 from, Point3 to, int16_t passes, int16_t budget, int16_t direction, int16_t perUnit,
+                       int16_t slot) {
+    const int16_t back = int16_t((direction + 4) & 7);
+    bool groundEffect = false;
+    for (int16_t pass = 0; pass < passes; ++pass) {
+        HitTableClear();
+        int16_t points[3 * 26];
+        SB_ShootGunEx(from.x, from.y, from.z, direction, to.x, to.y, to.z, budget, 25, points, 26);
+        int32_t remaining = budget;
+        const int32_t count = HitTableCount();
+        for (int32_t r = 0; r < count; ++r) {
+            const HitRecord rec = HitTableGet(r);
+            if (rec.kind == kHitSoldier) {
+                MsnChar* v = MsnCharAt(rec.soldier);
+                if (!v || rec.soldier >= 40) continue;
+                const int16_t vs = rec.soldier;
+                const int16_t zone = int16_t(BodyTop(*v) - rec.level + 1);
+                const int16_t area = Target_GetTargetArea(v->posture, int16_t(zone - 1));
+                Target_ApplySupportHit(vs, area, int16_t(std::clamp<int32_t>(remaining, -32768, 32767)), perUnit);
+                v->bandaged = 0;
+                v->treated = 0;
+                remaining -= rec.damage;
+                if (KilledInAttack[vs]) continue;
+                if (HitReactionDone[vs] != 1) {
+                    const int16_t damage = v->damage;
+                    v->damage = 99;
+                    AnimateHitReaction(vs, back, 1);
+                    v->damage = damage;
+                    HitReactionDone[vs] = 1;
+                }
+                if (v->damage > 99) {
+                    KillSoldier(vs);
+                    SetCellCanister(v->cell[0], v->cell[1], v->cell[2], 0);
+                    KilledInAttack[vs] = 1;
+                }
+            } else if (rec.kind >= 0 && rec.kind <= 3) {
+                DestroyTileStack(rec.x, rec.y, rec.level, rec.kind, 2);
+                PlayPendingTileSound();
+                remaining -= rec.damage;
+                if (rec.kind == 0 && !groundEffect) {
+                    groundEffect = true;
+                    int32_t sx = 0, sy = 0;
+                    CellToScreenRaised(rec.x, rec.y, rec.level, &sx, &sy);
+                    AnimQueueAdd(slot, 23, 65, 0, 0, 0, 1, sx, sy, rec.x, rec.y, rec.level, rec.x, rec.y, rec.level);
+                }
+            }
+        }
+    }
+}

@@ -37,3 +37,8 @@ int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z);
 int16_t Target_FireClass6(int16_t s, int16_t x, int16_t y, int16_t z);
 // The next-shot time back to its start.
 void ResetFiringForTests();
+// An air strike's machine guns: damage per unit of the remaining budget,
+// no points, no minimum; area 6 only jams the held weapon.
+int16_t Target_ApplySupportHit(int16_t v, int16_t area, int16_t strength, int16_t perUnit);
+void Target_StrafeLine(Point3 from, Point3 to, int16_t passes, int16_t budget, int16_t direction, int16_t perUnit,
+                       int16_t slot);

@@ -50,10 +50,6 @@ std::string Args(std::initializer_list<int32_t> values) {
 // Fire orders until the shooting engine and the mounted guns are built.
 #include "combat/firing.h"
 #include "combat/weapons.h"
-int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z) {
-    RecordStandIn("Target_FireFlame:" + Args({s, x, y, z}));
-    return 1;
-}
 int16_t Target_FireClass6(int16_t s, int16_t x, int16_t y, int16_t z) {
     RecordStandIn("Target_FireClass6:" + Args({s, x, y, z}));
     return 1;

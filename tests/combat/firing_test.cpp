@@ -256,4 +256,72 @@ TEST_F(FiringTest, PointBlankKillsOnce) {
     EXPECT_EQ(g_ItemTable[S().heldItem].rounds, 5);
 }
 
+TEST_F(FiringTest, FlameKillsWhomeverItReachesForOneRound) {
+    EquipDef& flame = Def(kCatFirearms, 35);
+    flame = Def(kCatFirearms, 0);
+    flame.PENT = 40;
+    struct Case {
+        const char* name;
+        bool friendInTheWay;
+        int16_t killed, spared;
+    };
+    const Case cases[] = {
+        {"the enemy aimed at", false, 2, 1},
+        {"a friendly medic in the way, the stream stops at him", true, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearAllItems();
+        SetSoldierBodyCells(0, 0);
+        Soldier(0, kX, kY, 3, 0);
+        for (int16_t v : {1, 2}) {
+            SetSoldierBodyCells(v, 0);
+            ResetMsnChar(v);
+        }
+        if (c.friendInTheWay) {
+            Soldier(1, int16_t(kX + 2), kY, 7, 0);
+            g_MsnChar[1].medic = 1;
+        }
+        Soldier(2, int16_t(kX + 4), kY, 7, 1, true);
+        RefreshSight();
+        const int16_t gun = Hold(kCatFirearms, 35, kTofA, 6);
+        testsupport::SeedRandom(1);
+        EXPECT_EQ(Target_ShootWeapon(0, int16_t(kX + 4), kY, 0), 1);
+        EXPECT_EQ(g_ItemTable[gun].rounds, 5);
+        EXPECT_EQ(KilledInAttack[c.killed], 1);
+        EXPECT_GE(g_MsnChar[c.killed].damage, 100);
+        EXPECT_EQ(KilledInAttack[c.spared], 0);
+        // The order's own aim-zone draw comes first; the stream rolls no hit.
+        ASSERT_FALSE(testsupport::RandomBounds().empty());
+        EXPECT_EQ(testsupport::RandomBounds()[0], 4);
+    }
+}
+
+TEST_F(FiringTest, SupportHitsHaveNoMinimumAndArea6OnlyJams) {
+    Soldier(1, int16_t(kX + 4), kY, 7, 1, true);
+    const int16_t gun = Hold(kCatFirearms, 0, kTofA, 6);
+    g_MsnChar[1].heldItem = gun;   // the victim's weapon for the jam
+    struct Case {
+        const char* name;
+        int16_t area, strength, perUnit;
+        int16_t damage;
+        bool jammed;
+    };
+    const Case cases[] = {
+        {"no strength left: no damage at all", 0, 0, 3, 0, false},
+        {"strength times the unit, by the area's factor", 1, 10, 2, int16_t(std::trunc(20.0f * HitAreaFactor(1))), false},
+        {"an unknown area counts once", 9, 7, 3, 21, false},
+        {"area 6 jams, no damage", 6, 40, 3, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_MsnChar[1].damage = 0;
+        g_ItemTable[gun].state = 1;
+        EXPECT_EQ(Target_ApplySupportHit(1, c.area, c.strength, c.perUnit), c.damage);
+        EXPECT_EQ(g_MsnChar[1].damage, c.damage);
+        EXPECT_EQ(g_ItemTable[gun].state, c.jammed ? 2 : 1);
+    }
+    EXPECT_EQ(Target_ApplySupportHit(-1, 0, 10, 10), 0);
+}
+
 }  // namespace
