@@ -17,6 +17,7 @@
 #include "records/packed_cell.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "rules/admin.h"
 #include "rules/rules_hooks.h"
 
 namespace {
@@ -103,6 +104,20 @@ TEST_F(MountedTest, ShellKillsTheSoldierItMeetsOnce) {
     // The shell counts belong to the caller.
     EXPECT_EQ(GetVehicleAmmo(0), 3);
     EXPECT_EQ(GetVehicleLoaded(0), 1);
+}
+
+TEST_F(MountedTest, ShotAtAFriendlyMedicIsMisconduct) {
+    for (auto& row : MisconductTable)
+        for (int16_t& v : row) v = 0;
+    MisconductTable[2][6] = 50;   // a medic killed
+    Vehicle0(100, 80, 1, 3);
+    Soldier(1, 106, 80, 7, 0);
+    g_MsnChar[1].medic = 1;
+    EXPECT_EQ(Target_ShootTurret(0, 106, 80, 0), 1);
+    EXPECT_GE(g_MsnChar[1].damage, 99);
+    EXPECT_EQ(g_MsnChar[0].misconduct, 50);
+    for (auto& row : MisconductTable)
+        for (int16_t& v : row) v = 0;
 }
 
 TEST_F(MountedTest, ShellBattersAWallInItsPath) {
