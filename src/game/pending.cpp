@@ -34,5 +34,4 @@ int16_t SaveLoadScreen(int16_t a, int16_t b, int16_t c) {
 }
 int16_t HasSavedSlots() { return g_PendingScreens.HasSavedSlots ? g_PendingScreens.HasSavedSlots() : 0; }
 void SetMissionResumeFlag() {}
-int32_t RunNetLobby() { return g_PendingScreens.RunNetLobby ? g_PendingScreens.RunNetLobby() : 0; }
-void NetLobbyStartGame() {}
+
