@@ -21,7 +21,6 @@ constexpr int16_t kSessionMenu = 20, kButtons = 24, kStatusBox = 56;
 constexpr int16_t kProviderRows = 6, kSessionRows = 10, kStatusRows = 4;
 constexpr int32_t kNameLength = 10, kSessionNameLength = 20, kAddressLength = 50;
 constexpr uint32_t kEnumerateEveryMs = 3000, kRefreshAfterMs = 10000;
-constexpr int16_t kHighlight = 203;
 constexpr uint8_t kEnterScan = 28;
 
 const char* const kDefaultTexts[7] = {"UNKNOWN",
@@ -107,7 +106,6 @@ void ShowSessions() {
             if (g_screen.highlightedName == s.sessions[size_t(k)].name) row = k + 1;
         if (row == 0) ActivateItem(kToggles, 2, 0);
     }
-    for (int16_t k = 1; k <= n; ++k) MenuListSetAttr(kSessionMenu, k, 13, k == row ? kHighlight : -1, nullptr);
     g_screen.highlighted = row;
     g_screen.selectedSession = row - 1;
     if (row > 0) g_screen.highlightedName = s.sessions[size_t(row - 1)].name;
@@ -192,7 +190,6 @@ int32_t Click(int16_t pm, int16_t pi) {
         MenuGetAttr(kSessionMenu, pi, 8, &entry);
         const int32_t n = int32_t(g_screen.setup->sessions.size());
         if (entry >= 1 && entry <= n) {
-            for (int16_t k = 1; k <= n; ++k) MenuListSetAttr(kSessionMenu, k, 13, k == entry ? kHighlight : -1, nullptr);
             g_screen.highlighted = entry;
             g_screen.highlightedName = g_screen.setup->sessions[size_t(entry - 1)].name;
             g_screen.selectedSession = entry - 1;

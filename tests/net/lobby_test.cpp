@@ -566,7 +566,7 @@ TEST_F(Lobby, TheHundredAndFirstChatLineDropsTheFiveOldest) {
 TEST_F(Lobby, OnlyMapsWithTwoOrMoreStartGroupsAndTheirTextAreListed) {
     // A second fixed drive holds a map without its mission text.
     const std::string extra = dir.path() + "/drive2";
-    testsupport::WriteFile(extra + "/Custom_G/Broken.MAP",
+    testsupport::WriteFile(extra + "/tarrow/Custom_G/Broken.MAP",
                            testsupport::ReadFile(testsupport::SampleRoot() + "/Custom_G/Sample.MAP"));
     fixed_.push_back(extra);
     plat::SetFixedDrivesForTests(&fixed_);
@@ -594,30 +594,32 @@ TEST_F(Connect, HostingNeedsANameThenOpensASessionAtTheTypedPort) {
     int stage = 0;
     g_watch = [&](int) {
         if (!g_clicks.empty()) return;
+        char row[kMenuTextSize] = {};
         switch (stage++) {
         case 0: Click(10, 1); break;   // TCP/IP
         case 1:
             MenuSetItemText(13, 2, "127.0.0.1:0");
             Click(24, 1);   // no name yet
             break;
-        case 2: {
-            char row[kMenuTextSize] = {};
+        case 2:
             MenuListGetText(56, 1, row, sizeof row);
             EXPECT_STREQ(row, "Please enter a player name.");
+            Click(56, 15);   // the box's button hides it
+            break;
+        case 3:
             MenuSetItemText(5, 2, "Anna");
             Click(4, 1);
             break;
-        }
-        case 3: Click(24, 1); break;   // no session name
-        case 4: {
-            char row[kMenuTextSize] = {};
+        case 4: Click(24, 1); break;   // no session name
+        case 5:
             MenuListGetText(56, 1, row, sizeof row);
             EXPECT_STREQ(row, "Please enter a session name.");
-            MenuSetItemText(6, 2, "Game");
-            Click(4, 1);
+            Click(56, 15);
             break;
-        }
-        case 5: Click(24, 1); break;
+        case 6:
+            MenuSetItemText(6, 2, "Game");
+            Click(24, 1);
+            break;
         default: break;
         }
     };
@@ -644,17 +646,24 @@ TEST_F(Connect, JoiningFindsTheSessionAtTheAddressOrSaysWhatIsMissing) {
         case 0:
             MenuSetItemText(5, 2, "Bert");
             MenuSetItemText(13, 2, "no address!");
-            Click(10, 1);
+            Click(10, 1);   // the search at that address fails
             break;
-        case 1: Click(4, 2); break;
+        case 1:
+            MenuListGetText(56, 1, row, sizeof row);
+            EXPECT_STREQ(row, "The connection failed.");
+            Click(56, 15);
+            break;
         case 2: Click(24, 1); break;
         case 3:
             MenuListGetText(56, 1, row, sizeof row);
             EXPECT_STREQ(row, "Please enter an Internet Address.");
+            Click(56, 15);
+            break;
+        case 4:
             MenuSetItemText(13, 2, address.c_str());
             Click(10, 1);   // the provider again: the sessions are searched
             break;
-        case 4:
+        case 5:
             MenuListGetText(20, 1, row, sizeof row);
             EXPECT_STREQ(row, "Their game");
             Click(24, 1);
@@ -689,7 +698,9 @@ TEST_F(Connect, AddressesAreReadAsHostAndPort) {
         std::string host;
         int32_t port = -1;
         EXPECT_EQ(ParseNetAddress(k.text, &host, &port), k.ok) << k.text;
-        if (k.ok) EXPECT_EQ(port, k.port) << k.text;
+        if (k.ok) {
+            EXPECT_EQ(port, k.port) << k.text;
+        }
     }
 }
 
