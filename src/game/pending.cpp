@@ -25,9 +25,6 @@ int16_t SaveLoadScreen(int16_t a, int16_t b, int16_t c) {
     return g_PendingScreens.SaveLoadScreen ? g_PendingScreens.SaveLoadScreen(a, b, c) : 0;
 }
 int16_t HasSavedSlots() { return g_PendingScreens.HasSavedSlots ? g_PendingScreens.HasSavedSlots() : 0; }
-int32_t RunNetLobby() { return g_PendingScreens.RunNetLobby ? g_PendingScreens.RunNetLobby() : 0; }
-void NetLobbyStartGame() {}
-
 // ---- The control panel and the tactical sub-screens, until they are built.
 #include "game/mission.h"
 #include "records/team.h"

@@ -1,6 +1,7 @@
 // The front end, the mission, the screens and the marker flags as the outer
 // loop reaches them.
 #pragma once
+#include "net/lobby.h"   // RunNetLobby, NetLobbyStartGame
 #include <cstdint>
 
 struct Port;
@@ -44,16 +45,12 @@ void SetOutfitButtonsEnabled(int16_t on);
 int16_t OutfitItemHeld();
 // The loaded side keeps its action points when the turn loop resumes.
 void SetMissionResumeFlag();
-// The lobby and its start (network).
-int32_t RunNetLobby();
-void NetLobbyStartGame();
 
 // Until those screens exist, tests script them here (a null entry: the
 // stand-in's own answer: no saves, load cancelled, no lobby game).
 struct PendingScreenScript {
     int16_t (*HasSavedSlots)() = nullptr;
     int16_t (*SaveLoadScreen)(int16_t a, int16_t b, int16_t c) = nullptr;
-    int32_t (*RunNetLobby)() = nullptr;
 };
 extern PendingScreenScript g_PendingScreens;
 

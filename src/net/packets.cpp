@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "core/texts.h"
 #include "net/net.h"
+#include "net/lobby.h"
 #include "net/qndplay.h"
 #include "net/qnlm.h"
 #include "net/qnnet.h"
@@ -569,7 +570,8 @@ int32_t NetSystemMessageHandler(const uint8_t* m, int32_t size, int32_t, int32_t
     char name[32] = {};
     std::memcpy(name, m + 8, 31);
     const char* shown = name[0] ? name : "Unknown";
-    const bool hostInLobby = QNDPlayIsHost() && !g_NetGameState.netMission;
+    // A running lobby hears of every leave: a guest whose host left ends it.
+    const bool hostInLobby = (QNDPlayIsHost() || NetLobbyRunning()) && !g_NetGameState.netMission;
     switch (type) {
     case kNetSysCreatePlayer:
         if (hostInLobby && NetHooks.NetLobbyPlayerJoined) NetHooks.NetLobbyPlayerJoined(shown, player);
@@ -649,7 +651,6 @@ void NetPacketsResetForTests() {
     g_applyingEvent = false;
     g_NetReply = NetReplyState{};
     NetHooks = NetGameHooks{};
-    g_NetGameState = NetGameState{};
-    for (auto& s : g_NetPlayerSlot) s = NetPlayerSlot{};
+    NetLobbyResetForTests();
     g_NetGameOpen = 0;
 }

@@ -12,6 +12,7 @@
 
 #include "core/log.h"
 #include "core/texts.h"
+#include "net/connect_screen.h"
 #include "net/qnlm.h"
 #include "net/qnnet.h"
 #include "platform/platform.h"
@@ -198,8 +199,10 @@ bool PrepareStart(plat::Wnd owner, int32_t userValue) {
 int32_t QNDPlayStart(plat::Wnd owner, int32_t userValue) {
     if (!PrepareStart(owner, userValue)) return 0;
     ConnectionEnum(&g_state.setup);
-    if (!NetScreens.ConnectGetInfo || NetScreens.ConnectGetInfo(&g_state.setup) != 1 ||
-        g_state.connection.playerId == 0) {
+    // Tests may stand in for the screen with a scripted host or join.
+    const bool connected = NetScreens.ConnectGetInfo ? NetScreens.ConnectGetInfo(&g_state.setup) == 1
+                                                     : ConnectGetInfo(&g_state.setup) == 0;
+    if (!connected || g_state.connection.playerId == 0) {
         QNDPlayStopReceiveThread();
         return 0;
     }

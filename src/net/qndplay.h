@@ -71,8 +71,8 @@ struct QNDPlayCallbacks {
 };
 extern QNDPlayCallbacks QNDPlayCallbackTable;
 
-// The connection screen and its status list belong to a later layer; until
-// it is installed the start finds no connection (tests install scripted ones).
+// Stand-ins for the connection screen and its status box (tests install
+// scripted ones); a null entry means the real screen.
 struct NetScreenHooks {
     // Runs the connection screen; 1 when a session was hosted or joined.
     int32_t (*ConnectGetInfo)(ConnectionSetup* setup) = nullptr;

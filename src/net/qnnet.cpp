@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "core/texts.h"
+#include "net/connect_screen.h"
 #include "net/qndplay.h"
 #include "net/qnlm.h"
 #include "platform/net.h"
@@ -102,6 +103,7 @@ void ShowNetError(const char* label, int32_t dpResult) {
     char text[256] = {};
     NetErrorText(dpResult, text, sizeof text);
     if (NetScreens.SetConnectStatus) NetScreens.SetConnectStatus(text);
+    else SetConnectStatus(text, 0);
     // The status line says only that it failed; the log keeps what and why.
     char line[512];
     std::snprintf(line, sizeof line, "%s: %s (%d)", label ? label : "", text, int(NetErrorFromDP(dpResult)));
@@ -223,6 +225,7 @@ int32_t GetLocalAddress(char* buffer, int32_t* length) {
 void QNNetResetForTests() {
     QNLMResetForTests();
     QNDPlayResetForTests();
+    ConnectScreenResetForTests();
     g_players.clear();
     g_lastErrorLog.clear();
     g_layerState = nullptr;

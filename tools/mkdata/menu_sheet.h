@@ -86,5 +86,7 @@ std::vector<MenuScreen> FrontEndMenuScreens();
 // The outfitting screen ("exchange.mnu") and the man-to-man exchange
 // ("M2MExchg.mnu").
 std::vector<MenuScreen> ExchangeMenuScreens();
+// The connection screen ("QNNet.mnu") and the lobby ("Config.mnu").
+std::vector<MenuScreen> NetMenuScreens();
 
 }  // namespace mkdata
