@@ -133,7 +133,7 @@ MenuScreen LobbyScreen() {
     b.ButtonItem(buttons, 3, {40, 440, 120, 30}, "Leave", 1);
     // One band per slot: name or status, open and close, sides, chat.
     const int chatField[4] = {4, 12, 16, 20}, chatWindow[4] = {5, 13, 17, 21}, sideMenu[4] = {27, 24, 25, 26};
-    const char* const sides[4] = {"Blue", "Red", "Green", "Yell."};
+    const char* const sides[4] = {"Blue", "Red", "Grn", "Yel"};
     for (int s = 0; s < 4; ++s) {
         const int y = 56 + 94 * s;
         if (s == 0) {
