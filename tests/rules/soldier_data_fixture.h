@@ -48,6 +48,7 @@ protected:
         ResetMapCellsForTests();
         ClearCharacterPlacements();
         ClearInfoTokens();
+        g_PlayOnAfterVictory = 0;
         testsupport::ClearSight();
         testsupport::SeedRandom(1);
         RulesHooks = RulesHookTable{};
