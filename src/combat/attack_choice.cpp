@@ -9,12 +9,14 @@
 #include "combat/firing.h"
 #include "combat/hit_areas.h"
 #include "combat/hit_table.h"
+#include "combat/mounted.h"
 #include "combat/prim_common.h"
 #include "combat/sight.h"
 #include "combat/step_tests.h"
 #include "combat/traces.h"
 #include "core/hooks.h"
 #include "core/texts.h"
+#include "map/cells.h"
 #include "map/characters.h"
 #include "map/vehicles.h"
 #include "records/action_code.h"
@@ -178,6 +180,33 @@ int16_t Target_EstimateClass6Chance(int16_t s, int16_t x, int16_t y, int16_t z) 
         total += 1.0f - miss;
     }
     return int16_t(std::clamp(std::trunc(100.0f * total / float(hi - lo + 1)), 0.0f, 100.0f));
+}
+
+int16_t Target_EstimateTurretChance(int16_t v, int16_t s, int16_t x, int16_t y, int16_t z) {
+    (void)s;
+    if (v < 0 || v >= kVehicleSlots || !CellAt(x, y, z)) return 0;
+    if (GetVehicleAmmo(v) <= 0 && GetVehicleLoaded(v) <= 0) return 0;
+    int16_t mx = 0, my = 0, ml = 0;
+    Target_GetMuzzlePoint(v, &mx, &my, &ml);
+    int16_t cx = 0, cy = 0, cl = 0;
+    GetVehicleCell(v, &cx, &cy, &cl);
+    // The gun would turn towards the cell; the estimate only traces as if.
+    int16_t facing = GetVehicleFacing(v);
+    if (!Target_IsFacing(facing, Point3{cx, cy, cl}, Point3{x, y, z})) facing = DirectionTo(cx, cy, cl, x, y, z);
+    const int16_t target = FindCharacterAtCell(x, y, z);
+    const Point3 aim = CellAimPoint(x, y, z);
+    OwnHitTable own;
+    SB_ShootMissile(mx, my, ml, facing, aim.x, aim.y, aim.z, kTurretShellPower, kTurretShellRange);
+    for (int32_t i = 0; i < HitTableCount(); ++i) {
+        const HitRecord& r = HitTableGet(i);
+        if (r.kind == kHitSoldier && target >= 0 && r.soldier == target) return 99;
+        if ((r.kind >= 0 && r.kind <= 3) || r.kind == kHitExplosion) {
+            const double dx = double(r.x) - x, dy = double(r.y) - y;
+            const int32_t d = int32_t(std::trunc(std::sqrt(dx * dx + dy * dy)));
+            return d <= 2 ? 75 : d <= 4 ? 25 : -1;
+        }
+    }
+    return 0;
 }
 
 int16_t Target_CheckLineOfFire(int16_t s, int16_t x, int16_t y, int16_t z) {

@@ -535,6 +535,124 @@ int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z) {
     return 1;
 }
 
+// ---- Class-6 missiles ------------------------------------------------------------------
+#include "combat/blast.h"
+#include "combat/grenade.h"
+#include "rules/predicates.h"
+
+namespace {
+
+constexpr int16_t kMissileRange = 130;
+
+void QueueExplosionEffect(int16_t kind, const HitRecord& r) {
+    int16_t x1 = r.x, y1 = r.y, z1 = r.level, x2 = r.x, y2 = r.y, z2 = r.level;
+    int32_t sx = 0, sy = 0;
+    GetEffectCellBox(kind, r.x, r.y, r.level, &x1, &y1, &z1, &x2, &y2, &z2, &sx, &sy);
+    AnimQueueAdd(int16_t(kFirstEffectSlot), 23, kind, 0, 0, 0, 1, sx, sy, x1, y1, z1, x2, y2, z2);
+}
+
+void RefreshVisibility() {
+    UpdateTeamVisibility(0);
+    UpdateLocalTeamVisibility();
+}
+
+}  // namespace
+
+int16_t Target_FireClass6(int16_t s, int16_t x, int16_t y, int16_t z) {
+    MsnChar* c = MsnCharAt(s);
+    if (!c || GetItemCategory(c->heldItem) != kCatFirearms) return 0;
+    const int16_t def = GetItemDefIndex(c->heldItem);
+    if (!EquipDefAt(kCatFirearms, def)) return 0;
+    const int16_t dr = GetFirearmDR(def);
+    const int16_t effect = def == 32 ? 56 : 60;
+    const int16_t target = FindCharacterAtCell(x, y, z);
+    const MsnChar* t = MsnCharAt(target);
+    Point3 aim = CellAimPoint(x, y, z);
+    if (t) {
+        const int16_t posture = c->posture;
+        c->posture = 2;
+        const int16_t zone = Target_GetTargetBit(s, target);
+        c->posture = posture;
+        if (zone == 0) {
+            PrimShowText(kTextNoZone);
+            RefreshPanel();
+            return 0;
+        }
+        aim.z = int16_t(aim.z + t->posture - zone);
+    }
+    ClearFlags();
+    const int16_t shots = GetNumShotsFired(s);
+    SetWeaponAmmo(s, int16_t(GetWeaponAmmo(s) - shots));
+    const Point3 fire = SoldierFirePoint(s);
+    const int16_t facing = c->facing;
+    const int16_t pent = GetFirearmPENT(def);
+    AnimateUnholster(s);
+    for (int16_t i = 0; i < shots; ++i) {
+        AnimateAim(s);
+        PlayItemSound(def, 1, 1);
+    }
+    if (SeenByViewingSide(s)) {
+        SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 1);
+        UpdateAnimSlotRect(s);
+        RedrawAnimSlotArea(s, 0);
+    }
+    BlitView();
+    AnimQueue[0] = -1;
+
+    // Each missile's blast may reveal or hide soldiers for a moment; what the
+    // viewing side had seen is put back once every missile has landed.
+    TeamRecord* viewer = TeamAt(ViewingSide);
+    const uint64_t seenBefore = viewer ? viewer->seenMask : 0;
+    for (int16_t shot = 0; shot < shots; ++shot) {
+        HitTableClear();
+        SB_ShootMissile(fire.x, fire.y, fire.z, facing, aim.x, aim.y, aim.z, pent, kMissileRange);
+        const int32_t count = HitTableCount();
+        for (int32_t r = 0; r < count; ++r) {
+            const HitRecord rec = HitTableGet(r);
+            if (rec.kind >= 0 && rec.kind <= 3) DestroyTileStack(rec.x, rec.y, rec.level, rec.kind, dr);
+        }
+        RunAnimQueue(0);
+        for (int16_t v = 0; v < 40; ++v)
+            if (KilledInAttack[v])
+                if (const MsnChar* d = MsnCharAt(v)) SetCellCanister(d->cell[0], d->cell[1], d->cell[2], 1);
+        ClearFlags();
+        if (count == 0) continue;
+        const HitRecord last = HitTableGet(count - 1);
+        if (last.kind == kHitExplosion) {
+            if (SeenByViewingSide(s)) SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 1);
+            if (last.level > GetViewLevel()) SetViewLevel(last.level);
+            Target_RedrawCell(last.x, last.y, last.level);
+            QueueExplosionEffect(effect, last);
+        }
+        const bool tile = last.kind >= 0 && last.kind <= 3;
+        if (!tile && last.kind != kHitExplosion && last.kind != kHitSoldier) {
+            PlayItemSound(3, 2, 4);
+            continue;
+        }
+        const int16_t ammoDef = GetFirearmAmmoDef(def);
+        const int16_t inner = GetAmmoRadiusInner(ammoDef), outer = GetAmmoRadiusOuter(ammoDef);
+        const int16_t radius = Target_HalvingSteps(inner);
+        // A soldier's record holds the sub-cell point the missile struck.
+        const bool sub = last.kind == kHitSoldier;
+        const int16_t bx = sub ? int16_t(last.x / 3) : last.x, by = sub ? int16_t(last.y / 3) : last.y;
+        const int16_t bl = sub ? int16_t(last.level / 3) : last.level;
+        Target_CollectBlastShell(radius, bx, by, bl);
+        Target_DamageBlastArea2(radius, 1, outer, bx, by, bl, dr, 1);
+        Target_DamageBlastArea2(radius, 4, inner, bx, by, bl, dr, 1);
+    }
+    if (viewer) viewer->seenMask = seenBefore;
+    PlayBlastReactions(3);
+    for (int16_t v = 0; v < 40; ++v)
+        if (KilledInAttack[v]) KillSoldier(v);
+    RefreshVisibility();
+    if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(0);
+    BlitView();
+    AnimateFire(s);
+    RefreshVisibility();
+    RefreshPanel();
+    return 1;
+}
+
 // ---- Strafing from the air --------------------------------------------------------------
 #include "combat/wounds.h"
 #include "rules/turns.h"

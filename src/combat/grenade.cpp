@@ -8,7 +8,8 @@
 #include "combat/combat.h"
 #include "combat/hit_areas.h"
 #include "combat/hit_table.h"
-#include "combat/pending_calls.h"
+#include "combat/blast.h"
+#include "rules/event_sounds.h"
 #include "combat/popup_tests.h"
 #include "combat/prim_common.h"
 #include "combat/sight.h"
@@ -70,7 +71,9 @@ void PlayThrow(int16_t s, int16_t def) {
     g_ViewRefreshRequest = 0;
 }
 
-void PlayReactions(int16_t def) {
+}  // namespace
+
+void PlayBlastReactions(int16_t def) {
     for (int16_t i = 0; i < 40; ++i) {
         if (!HitReactionDone[i]) continue;
         if (BlastOutcome[i].kind == 1) {
@@ -92,8 +95,6 @@ void PlayReactions(int16_t def) {
     PlayPendingTileSound();
     RunAnimQueue(0);
 }
-
-}  // namespace
 
 int16_t Target_GetThrowRange(int16_t s, int16_t size) {
     const MsnChar* c = MsnCharAt(s);
@@ -222,7 +223,7 @@ int16_t Target_ThrowGrenade(int16_t s, int16_t item, int16_t x, int16_t y, int16
     int32_t px = 0, py = 0;
     GetEffectCellBox(effect, cell[0], cell[1], cell[2], &x1, &y1, &z1, &x2, &y2, &z2, &px, &py);
     AnimQueueAdd(kFirstEffectSlot, 23, effect, 0, 1, 0, 1, px, py, x1, y1, z1, x2, y2, z2);
-    PlayReactions(def);
+    PlayBlastReactions(def);
 
     for (int16_t i = 0; i < 40; ++i)
         if (KilledInAttack[i]) KillSoldier(i);

@@ -15,4 +15,6 @@ int16_t Target_GetThrowRange(int16_t soldier, int16_t size);
 int16_t Target_IsInThrowRange(int16_t soldier, int16_t size, int16_t x, int16_t y, int16_t level);
 // ACTION_GRENADE: 1 when the explosive went off, 0 refused or failed.
 int16_t Target_ThrowGrenade(int16_t soldier, int16_t item, int16_t x, int16_t y, int16_t level);
-
+// The reactions a deferred blast left (falls, throws), the explosion sound of
+// the definition in between, then the pending tile sounds and the queue.
+void PlayBlastReactions(int16_t def);

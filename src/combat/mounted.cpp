@@ -30,8 +30,6 @@
 namespace {
 
 constexpr int16_t kTextNoVehicleSlot = 215;
-constexpr int16_t kShellPower = 14;
-constexpr int16_t kShellRange = 130;
 
 constexpr int16_t kObjectValues[8][5] = {
     {60, 75, 80, 100, 75},     {250, 300, 400, 700, 300}, {2, 4, 4, 6, 4},      {5, 6, 6, 10, 6},
@@ -139,7 +137,7 @@ int16_t Target_ShootTurret(int16_t v, int16_t x, int16_t y, int16_t z) {
         facing = DirectionTo(cx, cy, cl, x, y, z);
         TurnVehicleForFire(v, facing);
     }
-    SB_ShootMissile(mx, my, ml, facing, ax, ay, az, kShellPower, kShellRange);
+    SB_ShootMissile(mx, my, ml, facing, ax, ay, az, kTurretShellPower, kTurretShellRange);
     const int32_t n = HitTableCount();
 
     // The muzzle flash two cells ahead; none off the map.

@@ -5,6 +5,10 @@
 
 #include "combat/vehicles.h"   // TurnVehicleForFire
 
+// A shell's trace: its power and its range in steps.
+constexpr int16_t kTurretShellPower = 14;
+constexpr int16_t kTurretShellRange = 130;
+
 // Shell strengths and tile damage by vehicle class (0..3; any other class
 // the last column) and kind (1..8; -1 outside).
 int16_t Target_GetObjectValue(int16_t vehicleClass, int16_t kind);

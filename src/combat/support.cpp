@@ -2,7 +2,8 @@
 
 #include "combat/anim_slots.h"
 #include "combat/hit_areas.h"
-#include "combat/pending_calls.h"
+#include "combat/blast.h"
+#include "rules/event_sounds.h"
 #include "combat/prim_common.h"
 #include "combat/sight.h"
 #include "core/hooks.h"
@@ -219,12 +220,11 @@ int16_t prim_InitiateSupport(int16_t side) {
     return 1;
 }
 
-int16_t StrafeRun(int16_t x, int16_t y, int16_t z, int16_t direction, int16_t slot) {
+bool StrafeLineEnds(int16_t x, int16_t y, int16_t z, int16_t direction, StrafeLineGeometry* out) {
     if (x < g_MapBounds.x_min || x >= kMapWidth || y < g_MapBounds.y_min || y >= kMapHeight || z < 0 || z > 6)
-        return -1;
+        return false;
     const bool alongY = direction == 5;
     const int16_t dx = alongY ? 0 : 1, dy = alongY ? 1 : 0, dz = 1;
-    const int16_t fire = alongY ? 1 : 7;
     int16_t cx = x, cy = y, cz = z;
     while (cx < kMapWidth && cy < kMapHeight && cz < 7) {
         cx = int16_t(cx + dx);
@@ -234,9 +234,17 @@ int16_t StrafeRun(int16_t x, int16_t y, int16_t z, int16_t direction, int16_t sl
     cx = int16_t(cx - dx);
     cy = int16_t(cy - dy);
     cz = int16_t(cz - dz);
+    out->from = Point3{int16_t(3 * cx + dx + 1), int16_t(3 * cy + dy + 1), int16_t(3 * cz + dz + 1)};
+    out->to = Point3{int16_t(3 * x + 1 - dx), int16_t(3 * y + 1 - dy), int16_t(3 * z + 1 - dz)};
+    out->fire = alongY ? 1 : 7;
+    return true;
+}
+
+int16_t StrafeRun(int16_t x, int16_t y, int16_t z, int16_t direction, int16_t slot) {
+    StrafeLineGeometry line{};
+    if (!StrafeLineEnds(x, y, z, direction, &line)) return -1;
     Target_ClearHitFlags();
-    Target_StrafeLine(int16_t(3 * cx + dx + 1), int16_t(3 * cy + dy + 1), int16_t(3 * cz + dz + 1),
-                      int16_t(3 * x + 1 - dx), int16_t(3 * y + 1 - dy), int16_t(3 * z + 1 - dz), 1, 13, fire, 9, slot);
+    Target_StrafeLine(line.from, line.to, 1, 13, line.fire, 9, slot);
     Target_RedrawHitFlags();
     return 1;
 }

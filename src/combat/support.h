@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "combat/firing.h"
+
 // The side's selected soldier calls support of an order code (artillery 1
 // and 2, mortar 1 and 2, air 1 and 2, medic) onto a cell: 1 filed, 0 the
 // queue is full, -1 refused.
@@ -14,3 +16,11 @@ int16_t prim_InitiateSupport(int16_t side);
 // One gun's line of an air strike from the sky down to (x, y, z); direction
 // 5 climbs towards +y, any other towards +x. -1 off the playable area, 1.
 int16_t StrafeRun(int16_t x, int16_t y, int16_t z, int16_t direction, int16_t slot);
+// Where that line runs, in sub-cell points: from where the climbing diagonal
+// leaves the map or reaches level 6 down to the target, and the fire
+// direction. False off the playable area.
+struct StrafeLineGeometry {
+    Point3 from, to;
+    int16_t fire;
+};
+bool StrafeLineEnds(int16_t x, int16_t y, int16_t z, int16_t direction, StrafeLineGeometry* out);

@@ -9,7 +9,6 @@
 #include "combat/ammo.h"
 #include "combat/combat_hooks.h"
 #include "combat/blast.h"
-#include "combat/pending_calls.h"
 #include "combat_fixture.h"
 #include "core/core.h"
 #include "core/hooks.h"
@@ -43,7 +42,6 @@ protected:
         g_panelRefreshes = 0;
         CombatHooks = CombatHookTable{};
         CombatHooks.RefreshPanelWeaponModes = [] { ++g_panelRefreshes; };
-        CombatStandIns = CombatStandInTable{};
 
         // Firearm 0: bursts of 3 to 5, "A", magazine 1 of 30 rounds.
         EquipDef& gun = Def(kCatFirearms, 0);
@@ -77,7 +75,6 @@ protected:
         CoreHooks.StormEffectsTick = nullptr;
         plat::UseFakeClock(false);
         CombatHooks = CombatHookTable{};
-        CombatStandIns = CombatStandInTable{};
         ResetEquipDefs();
         ResetItemRecordsForTests();
         CombatTest::TearDown();

@@ -10,7 +10,6 @@
 #include "combat/firing.h"
 #include "combat/hit_areas.h"
 #include "combat/hit_table.h"
-#include "combat/pending_calls.h"
 #include "combat/prim_common.h"
 #include "map/cells.h"
 #include "map/map_hooks.h"
@@ -44,7 +43,6 @@ protected:
         ClearAllItems();
         ResetEquipDefs();
         ResetHitAreasForTests();
-        CombatStandIns = CombatStandInTable{};
         for (int16_t f : {0, 26}) {
             EquipDef& gun = Def(kCatFirearms, f);
             gun.W = gun.H = 1;

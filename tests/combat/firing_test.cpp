@@ -10,7 +10,6 @@
 #include "combat/combat_hooks.h"
 #include "combat/firing.h"
 #include "combat/hit_areas.h"
-#include "combat/pending_calls.h"
 #include "combat/prim_common.h"
 #include "map/cells.h"
 #include "map/characters.h"
@@ -77,7 +76,6 @@ protected:
         ResetEquipDefs();
         ResetHitAreasForTests();
         ResetFiringForTests();
-        CombatStandIns = CombatStandInTable{};
         EquipDef& gun = Def(kCatFirearms, 0);
         gun.W = gun.H = 1;
         gun.AT = 1;
@@ -94,7 +92,6 @@ protected:
         MapHooks.GetCellOccupantFlags = combattest::TestOccupantFlags;
     }
     void TearDown() override {
-        CombatStandIns = CombatStandInTable{};
         CombatHooks = CombatHookTable{};
         MapHooks.GetCellOccupantFlags = nullptr;
         ResetEquipDefs();
@@ -295,6 +292,30 @@ TEST_F(FiringTest, FlameKillsWhomeverItReachesForOneRound) {
         ASSERT_FALSE(testsupport::RandomBounds().empty());
         EXPECT_EQ(testsupport::RandomBounds()[0], 4);
     }
+}
+
+TEST_F(FiringTest, AClass6MissileBlastsWhereItLands) {
+    EquipDef& launcher = Def(kCatFirearms, 31);
+    launcher = Def(kCatFirearms, 0);
+    launcher.WC = 6;
+    launcher.TOF = kTofSS;
+    launcher.PENT = 14;
+    launcher.AT = 4;
+    EquipDef& rocket = Def(kCatAmmo, 4);
+    rocket.radiusInner = 60;
+    rocket.radiusOuter = 30;
+    Soldier(1, int16_t(kX + 8), kY, 7, 1, true);   // aimed at
+    Soldier(2, int16_t(kX + 9), kY, 7, 1, true);   // beside him
+    Soldier(3, int16_t(kX + 8), int16_t(kY + 20), 7, 1, true);   // far away
+    RefreshSight();
+    const int16_t gun = Hold(kCatFirearms, 31, kTofSS, 2);
+    testsupport::SeedRandom(1);
+    EXPECT_EQ(Target_ShootWeapon(0, int16_t(kX + 8), kY, 0), 1);
+    EXPECT_EQ(g_ItemTable[gun].rounds, 1);   // one missile a single shot
+    EXPECT_GT(g_MsnChar[1].damage, 0);
+    EXPECT_GT(g_MsnChar[2].damage, 0);
+    EXPECT_EQ(g_MsnChar[3].damage, 0);
+    EXPECT_EQ(g_MsnChar[0].damage, 0);
 }
 
 TEST_F(FiringTest, SupportHitsHaveNoMinimumAndArea6OnlyJams) {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "action_fixture.h"
+#include "combat/attack_choice.h"
 #include "combat/blast.h"
+#include "combat/hit_table.h"
 #include "combat/hit_areas.h"
 #include "combat/mounted.h"
 #include "map/cells.h"
@@ -18,6 +20,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/admin.h"
+#include "rules/predicates.h"
 #include "rules/rules_hooks.h"
 
 namespace {
@@ -146,6 +149,49 @@ TEST_F(MountedTest, RefusedShotsFireNothing) {
     EXPECT_EQ(g_dialogs[0], Text(215));
     EXPECT_EQ(g_MsnChar[1].damage, 0);
     EXPECT_EQ(FindCharacterAtCell(106, 80, 0), 1);
+}
+
+TEST_F(MountedTest, TurretEstimateByWhatTheShellMeetsFirst) {
+    const struct {
+        const char* name;
+        int16_t blocker;   // x of a soldier on the line, 0 none
+        int16_t ammo, loaded;
+        int16_t chance;
+    } cases[] = {
+        // The shell drifts onto the target's row near its end, so the
+        // soldiers in its way stand close to the target.
+        {"the target in the open", 0, 3, 1, 99},
+        {"a gun with no shells at all", 0, 0, 0, 0},
+        {"loaded but no stock", 0, 0, 1, 99},
+        {"goes off next to the target", 128, 3, 1, 75},
+        {"goes off three cells short", 126, 3, 1, 25},
+        {"goes off far short", 124, 3, 1, -1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (int16_t s = 1; s <= 2; ++s) {
+            SetSoldierBodyCells(s, 0);
+            ResetMsnChar(s);
+        }
+        Vehicle0(100, 80, 2, 0);
+        g_Vehicles[0].ammo = k.ammo;
+        g_Vehicles[0].loaded = k.loaded;
+        Soldier(1, 129, 80, 7, 1, true);
+        if (k.blocker) Soldier(2, k.blocker, 80, 7, 1, true);
+        HitTableClear();
+        HitTableAdd(1, 2, 3, 0, -1, 7);
+        testsupport::SeedRandom(3);
+        EXPECT_EQ(Target_EstimateTurretChance(0, 0, 129, 80, 0), k.chance);
+        // Only a thought: the gun is not turned, nothing drawn, the shot
+        // table of the last real shot kept.
+        EXPECT_EQ(GetVehicleFacing(0), 0);
+        EXPECT_TRUE(testsupport::RandomBounds().empty());
+        ASSERT_EQ(HitTableCount(), 1);
+        EXPECT_EQ(HitTableGet(0).damage, 7);
+    }
+    EXPECT_EQ(Target_EstimateTurretChance(-1, 0, 128, 80, 0), 0);
+    EXPECT_EQ(Target_EstimateTurretChance(10, 0, 128, 80, 0), 0);
+    EXPECT_EQ(Target_EstimateTurretChance(0, 0, 200, 80, 0), 0);
 }
 
 }  // namespace

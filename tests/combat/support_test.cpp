@@ -1,14 +1,14 @@
 // Support calls filed in the queue and carried out when they fall due, over
-// the stand-ins of the blast and strafing routines.
+// the real blast and strafing routines.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "action_fixture.h"
-#include "combat/pending_calls.h"
 #include "combat/prim_common.h"
 #include "combat/support.h"
+#include "map/map_hooks.h"
 #include "random_script.h"
 #include "records/action_code.h"
 #include "records/mission.h"
@@ -23,7 +23,6 @@ using namespace combattest;
 
 namespace {
 
-std::vector<std::string> g_calls;
 std::vector<int32_t> g_sounds;
 
 class SupportTest : public ActionTest {
@@ -32,9 +31,7 @@ protected:
         ActionTest::SetUp();
         ResetMissionRecordsForTests();
         ClearSupportQueue();
-        g_calls.clear();
         g_sounds.clear();
-        CombatStandIns.record = [](const std::string& c) { g_calls.push_back(c); };
         GameOptions.soundEffects = 1;
         RulesHooks.PlaySound = [](int32_t sound, int32_t, int32_t) -> int32_t {
             g_sounds.push_back(sound);
@@ -44,9 +41,10 @@ protected:
         g_TeamTable[0].soldier = 0;
         nation = GetNationOfTeam(0);
         for (int16_t kind = 0; kind < 3; ++kind) SetSideSupport(nation, kind, 50, 5);
+        MapHooks.GetCellOccupantFlags = combattest::TestOccupantFlags;
     }
     void TearDown() override {
-        CombatStandIns = CombatStandInTable{};
+        MapHooks.GetCellOccupantFlags = nullptr;
         ClearSupportQueue();
         ResetMissionRecordsForTests();
         ActionTest::TearDown();
@@ -55,12 +53,6 @@ protected:
         int16_t percent = 0, attacks = 0;
         GetSideSupport(nation, kind, &percent, &attacks);
         return attacks;
-    }
-    static std::vector<std::string> Calls(const std::string& prefix) {
-        std::vector<std::string> out;
-        for (const auto& c : g_calls)
-            if (c.rfind(prefix, 0) == 0) out.push_back(c);
-        return out;
     }
     static bool Heard(int32_t sound) {
         for (int32_t s : g_sounds)
@@ -183,55 +175,57 @@ TEST_F(SupportTest, InitiationsThatDoNothing) {
         SetSupportRequest(0, SupportRequest{k.active, k.code, 100, 80, 0, 0, 0});
         g_TeamTable[0].number = k.number;
         EXPECT_EQ(prim_InitiateSupport(0), k.result) << k.name;
-        EXPECT_TRUE(Calls("Target_").empty()) << k.name;
+        EXPECT_TRUE(g_sounds.empty()) << k.name;
         EXPECT_EQ(GetSupportRequest(0).active, k.number == 0 ? 0 : k.active) << k.name;
     }
     EXPECT_EQ(prim_InitiateSupport(99), 0);
 }
 
-TEST_F(SupportTest, AnAirStrikeFliesAtTheTargetChosenOnArrival) {
-    SetSupportRequest(0, SupportRequest{1, ACTION_CALL_AIR_2, 10, 10, 0, 0, 0});
+TEST_F(SupportTest, AnAirStrikeHitsWhoStandsUnderItsLinesAndNobodyElse) {
+    // Kind B first: pairs of lines along rows 80 and 81, ending 5 cells to
+    // the east of the target down to 4 to the west.
+    Soldier(1, 103, 80, 3, 1);   // under the third pair's first line
+    Soldier(2, 120, 95, 3, 1);   // far from every line
+    SetSupportRequest(0, SupportRequest{1, ACTION_CALL_AIR_1, 100, 80, 0, 0, 0});
     g_TeamTable[0].number = 0;
     g_TeamTable[0].targetX = 100;
     g_TeamTable[0].targetY = 80;
     g_TeamTable[0].targetZ = 0;
-    testsupport::ScriptRandom({0});   // kind B first: rows y and y + 1
+    testsupport::ScriptRandom({0});
     EXPECT_EQ(prim_InitiateSupport(0), 1);
-    const auto lines = Calls("Target_StrafeLine");
-    ASSERT_EQ(lines.size(), 40u);   // two passes of ten pairs
-    // Kind B: the first pair starts 5 cells along +x on rows y and y + 1 and
-    // climbs to level 6; fire direction 7, effect slots 40 and 41.
-    EXPECT_EQ(lines[0], "Target_StrafeLine:335,241,20,315,241,0,1,13,7,9,40");
-    EXPECT_EQ(lines[1], "Target_StrafeLine:335,244,20,315,244,0,1,13,7,9,41");
-    // The last pair passes 4 cells back along -x on slots 58 and 59.
-    EXPECT_EQ(lines[19], "Target_StrafeLine:308,244,20,288,244,0,1,13,7,9,59");
-    // The second pass is kind A: column x, 5 cells along +y, fire direction 1.
-    EXPECT_EQ(lines[20], "Target_StrafeLine:301,275,20,301,255,0,1,13,1,9,40");
+    EXPECT_GT(MsnCharAt(1)->damage, 0);
+    EXPECT_EQ(MsnCharAt(2)->damage, 0);
+    EXPECT_EQ(GetSupportRequest(0).active, 0);
 }
 
 TEST_F(SupportTest, StrafeLinesStartWhereTheDiagonalLeavesTheMap) {
     const struct {
         const char* name;
         int16_t x, y, z, direction;
-        int16_t result;
-        const char* call;
+        bool onMap;
+        Point3 from, to;
+        int16_t fire;
     } cases[] = {
-        {"climbing along y meets the edge", 100, 97, 0, 5, 1, "Target_StrafeLine:301,299,8,301,291,0,1,13,1,9,44"},
-        {"climbing along x meets level 6", 100, 80, 5, 3, 1, "Target_StrafeLine:305,241,20,300,241,15,1,13,7,9,44"},
-        {"off the map", 130, 80, 0, 3, -1, nullptr},
-        {"level 7", 100, 80, 7, 3, -1, nullptr},
-        {"negative y", 100, -1, 0, 5, -1, nullptr},
+        {"climbing along y meets the edge", 100, 97, 0, 5, true, {301, 299, 8}, {301, 291, 0}, 1},
+        {"climbing along x meets level 6", 100, 80, 5, 3, true, {305, 241, 20}, {300, 241, 15}, 7},
+        {"a long climb along x", 105, 80, 0, 3, true, {335, 241, 20}, {315, 241, 0}, 7},
+        {"off the map", 130, 80, 0, 3, false, {}, {}, 0},
+        {"level 7", 100, 80, 7, 3, false, {}, {}, 0},
+        {"negative y", 100, -1, 0, 5, false, {}, {}, 0},
     };
     for (const auto& k : cases) {
-        g_calls.clear();
-        EXPECT_EQ(StrafeRun(k.x, k.y, k.z, k.direction, 44), k.result) << k.name;
-        const auto lines = Calls("Target_StrafeLine");
-        if (k.call) {
-            ASSERT_EQ(lines.size(), 1u) << k.name;
-            EXPECT_EQ(lines[0], k.call) << k.name;
-        } else {
-            EXPECT_TRUE(lines.empty()) << k.name;
-        }
+        SCOPED_TRACE(k.name);
+        StrafeLineGeometry g{};
+        ASSERT_EQ(StrafeLineEnds(k.x, k.y, k.z, k.direction, &g), k.onMap);
+        EXPECT_EQ(StrafeRun(k.x, k.y, k.z, k.direction, 44), k.onMap ? 1 : -1);
+        if (!k.onMap) continue;
+        EXPECT_EQ(g.from.x, k.from.x);
+        EXPECT_EQ(g.from.y, k.from.y);
+        EXPECT_EQ(g.from.z, k.from.z);
+        EXPECT_EQ(g.to.x, k.to.x);
+        EXPECT_EQ(g.to.y, k.to.y);
+        EXPECT_EQ(g.to.z, k.to.z);
+        EXPECT_EQ(g.fire, k.fire);
     }
 }
 

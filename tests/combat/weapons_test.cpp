@@ -6,7 +6,6 @@
 
 #include "action_fixture.h"
 #include "combat/combat_hooks.h"
-#include "combat/pending_calls.h"
 #include "combat/prim_common.h"
 #include "combat/weapons.h"
 #include "map/cells.h"
@@ -27,7 +26,6 @@ using combattest::g_log;
 using combattest::kX0;
 using combattest::kY0;
 
-std::vector<std::string> g_calls;
 std::vector<int16_t> g_voices;
 
 EquipDef& Def(int16_t category, int16_t index) { return *const_cast<EquipDef*>(EquipDefAt(category, index)); }
@@ -41,10 +39,7 @@ protected:
         ResetItemRecordsForTests();
         ClearAllItems();
         ResetEquipDefs();
-        g_calls.clear();
         g_voices.clear();
-        CombatStandIns = CombatStandInTable{};
-        CombatStandIns.record = [](const std::string& call) { g_calls.push_back(call); };
         PrimHooks.PlayVoice = [](int16_t, int16_t category) { g_voices.push_back(category); };
         // Rifle 0 (reload 8), machine gun 26 (WA 5), mortar-like 2 (WA 4),
         // magazine 1 of 10 rounds, knife 0, charge 3.
@@ -68,7 +63,6 @@ protected:
         g_TeamTable[0].soldier = 0;
     }
     void TearDown() override {
-        CombatStandIns = CombatStandInTable{};
         CombatHooks = CombatHookTable{};
         PrimHooks = PrimHookTable{};
         ResetEquipDefs();

@@ -8,7 +8,6 @@
 #include "combat/anim_slots.h"
 #include "combat/combat.h"
 #include "combat/combat_hooks.h"
-#include "combat/pending_calls.h"
 #include "combat/wounds.h"
 #include "combat_fixture.h"
 #include "map/cells.h"
@@ -44,15 +43,12 @@ protected:
             g_calls.push_back("AIRemoveSideMember:" + std::to_string(side) + "," + std::to_string(soldier));
         };
         RulesHooks.PlayEffectSound = [](int16_t sound) { g_calls.push_back("PlayEffectSound:" + std::to_string(sound)); };
-        CombatStandIns = CombatStandInTable{};
-        CombatStandIns.record = [](const std::string& call) { g_calls.push_back(call); };
         combattest::Ground(0, 0, 12, 12, 0);
         combattest::RebuildGrids();
     }
     void TearDown() override {
         ResetAnimSlotsForTests();
         RulesHooks = RulesHookTable{};
-        CombatStandIns = CombatStandInTable{};
         ResetItemRecordsForTests();
         ResetEquipDefs();
         CombatTest::TearDown();

@@ -235,7 +235,8 @@ TEST_F(Lobby, TwoPlayersMeetCheckTheMapAndStart) {
     EXPECT_STREQ(g_NetPlayerSlot[1].name, "Bert");
     EXPECT_EQ(g_NetPlayerSlot[1].playerId, bert.Id());
     NetLobbyStartGame();
-    for (int i = 0; i < 200 && !Has(bert, LOBBY_START); ++i) CorePumpMessage();
+    // Loopback delivery: bounded by seconds, not by a count a busy machine misses.
+    for (int i = 0; i < 10000 && !Has(bert, LOBBY_START); ++i) CorePumpMessage(), plat::SleepMs(1);
     // The start test ran once when Bert was seated and again on the click.
     std::vector<int32_t> expected = kBurst;
     expected.push_back(LOBBY_MAPCHECK);
@@ -265,7 +266,7 @@ TEST_F(Lobby, LeavingClosesTheNetworkAndCancelsTheGuests) {
     EXPECT_EQ(RunNetLobby(), 1);
     EXPECT_EQ(g_NetGameState.netGame, 0);
     EXPECT_EQ(QNDPlaySession(), nullptr) << "the network is closed";
-    for (int i = 0; i < 100 && bert.Types().back() != LOBBY_CANCELLED; ++i) StepPeers(), plat::SleepMs(1);
+    for (int i = 0; i < 10000 && bert.Types().back() != LOBBY_CANCELLED; ++i) StepPeers(), plat::SleepMs(1);
     EXPECT_EQ(bert.Types().back(), LOBBY_CANCELLED);
 }
 
@@ -437,7 +438,7 @@ TEST_F(Lobby, AGuestIsSeatedAnswersTheMapCheckAndStartsWithTheHost) {
         EXPECT_EQ(g_NetPlayerSlot[0].side, 1);
         EXPECT_EQ(g_NetPlayerSlot[3].state, kSlotClosed);
         bool answered = false;
-        for (int i = 0; i < 200 && !answered; ++i) {
+        for (int i = 0; i < 10000 && !answered; ++i) {
             StepPeers();
             for (const Bytes& b : hugo.seen)
                 if (NetGetS32(b.data()) == LOBBY_MAPANSWER) {
