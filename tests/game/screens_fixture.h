@@ -57,6 +57,7 @@ class ScreenTest : public testsupport::FreshGraphicsTest {
 protected:
     void SetUp() override {
         FreshGraphicsTest::SetUp();
+        MenuResetForTests();   // lists and their rows outlive a menu's unload
         ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
         if (Shooting()) plat::ShowWindow(g_MainWindow, true);
         InitSpriteTables();
