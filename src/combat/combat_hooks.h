@@ -15,8 +15,8 @@ struct CombatHookTable {
     void (*RefreshPanelAmmo)() = nullptr;
     // Redraws the control panel's weapon picture after an exchange.
     void (*RefreshPanelWeapon)() = nullptr;
-    // Moves the view by a screen distance when the point left it.
-    void (*EnsurePointVisible)(int32_t dx, int32_t dy) = nullptr;
+    // Brings a map pixel position into the view when it is outside it.
+    void (*EnsurePointVisible)(int32_t px, int32_t py) = nullptr;
     // Burnt ground: the cell's terrain is recomputed when its tile asks.
     void (*UpdateCellTerrainIfFlagged)(int16_t x, int16_t y, int16_t level, int16_t slot) = nullptr;
 };

@@ -485,7 +485,6 @@ int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z) {
         AnimQueueAdd(41, 23, 63, 0, int16_t((facing + 1) & 7), 0, 1, ax, ay, sx0, sy0, cl, sx0, sy0, cl);
         PlayItemSound(def, 1, 1);
         if (n >= 2) {
-            int32_t px = ax, py = ay;
             for (int16_t k = 1; k <= segments; ++k) {
                 int32_t qx = 0, qy = 0;
                 GetParametricTween(ax, ay, bx, by, float(k / (segments + 1.0)), &qx, &qy);
@@ -494,8 +493,8 @@ int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z) {
                 AnimQueueAdd(int16_t(41 + k), 23, 61, 0, 0, 2, 1, qx, qy, c1[0], c1[1], c1[2], c2[0], c2[1], c2[2]);
                 RunAnimQueue(1);
                 const bool follow = !AnimViewHooks.FollowMoves || AnimViewHooks.FollowMoves();
-                if (follow && CombatHooks.EnsurePointVisible) CombatHooks.EnsurePointVisible(qx - px, qy - py);
-                px = qx, py = qy;
+                // The view keeps the head of the stream in sight.
+                if (follow && CombatHooks.EnsurePointVisible) CombatHooks.EnsurePointVisible(qx, qy);
             }
             AnimQueueAdd(int16_t(segments + 42), 23, 56, 0, 0, 0, 1, bx, by, ex, ey, el, int16_t(ex + 1),
                          int16_t(ey + 1), el);

@@ -21,6 +21,7 @@
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
 #include "combat/combat.h"
+#include "combat/combat_hooks.h"
 #include "combat/exchange_hook.h"
 #include "game/man2man.h"
 #include "combat/prim_common.h"
@@ -178,6 +179,9 @@ void RunGame() {
     OptionsHooks.networkGameOpen = &g_NetGameOpen;
     // Destroyed objects blast the cells around them through the queue.
     MapHooks.AnimateBlastCells = AnimateBlastCells;
+    // Shots, hits and flames bring what happens into the view.
+    CombatHooks.EnsureCellVisible = EnsureCellVisible;
+    CombatHooks.EnsurePointVisible = [](int32_t px, int32_t py) { EnsurePointVisible(px, py); };
     // A loaded map or saved game bounds the sub-cell grids to its playable area.
     RulesHooks.SetStopGridBounds = SetStopGridBounds;
     // The map engine reaches the soldier rules through these.
