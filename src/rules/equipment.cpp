@@ -305,6 +305,10 @@ const EquipDef* EquipDefAt(int16_t category, int16_t index) {
     return &g_Defs[category - 1][index];
 }
 
+void SetEquipDefCountForTests(int16_t category, int16_t count) {
+    if (category >= 1 && category <= kEquipCategories) g_DefCount[category - 1] = count;
+}
+
 int16_t EquipDefCount(int16_t category) {
     return category >= 1 && category <= kEquipCategories ? g_DefCount[category - 1] : 0;
 }

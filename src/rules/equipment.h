@@ -59,6 +59,9 @@ int16_t ReadInEquipDefs(const char* path);
 int16_t ReadEquipDefsFrom(std::FILE* file, const char* path);
 // Program-start state: every definition zero, the master list empty.
 void ResetEquipDefs();
+// How many definitions of a category count as loaded, for tests that fill
+// the table by hand.
+void SetEquipDefCountForTests(int16_t category, int16_t count);
 
 // The definition, null for a category outside 1..5 or an index outside 0..99.
 const EquipDef* EquipDefAt(int16_t category, int16_t index);

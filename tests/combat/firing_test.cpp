@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "action_fixture.h"
+#include "combat/anim_slots.h"
 #include "combat/combat_hooks.h"
 #include "combat/firing.h"
 #include "combat/hit_areas.h"
@@ -21,6 +22,9 @@
 #include "rules/equipment.h"
 #include "rules/mesh.h"
 #include "rules/predicates.h"
+#include "rules/rules_hooks.h"
+#include "core/core.h"
+#include "startup/options.h"
 
 namespace {
 
@@ -94,6 +98,7 @@ protected:
     void TearDown() override {
         CombatHooks = CombatHookTable{};
         MapHooks.GetCellOccupantFlags = nullptr;
+        GameOptions = GameOptionsBlock{};
         ResetEquipDefs();
         ResetItemRecordsForTests();
         ResetHitAreasForTests();
@@ -239,6 +244,57 @@ TEST_F(FiringTest, BurstAtAStandingEnemyDrawsInOrder) {
     EXPECT_EQ(b, (std::vector<int32_t>{4, 3, 4, 100, 100, 4, 100, 100, 4, 100, 100}));
     EXPECT_EQ(g_ItemTable[gun].rounds, 7);
     EXPECT_GT(g_MsnChar[1].damage, 0);
+}
+
+TEST_F(FiringTest, ShotSoundsKeepThePaceOfTheAnimationDelay) {
+    static std::vector<uint32_t> times;
+    GameOptions.soundEffects = 1;
+    Def(kCatFirearms, 0).SNS = 12;
+    SetEquipDefCountForTests(kCatFirearms, 1);
+    RulesHooks.PlaySound = [](int32_t sound, int32_t, int32_t) -> int32_t {
+        if (sound == 12) times.push_back(CoreGetTime());
+        return 0;
+    };
+    struct Case {
+        int32_t pacing;
+        uint32_t gap;
+    } cases[] = {{100, 100}, {200, 200}, {40, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pacing);
+        g_AnimPacing = c.pacing;
+        ResetFiringForTests();
+        times.clear();
+        ClearAllItems();
+        SetSoldierBodyCells(0, 0);
+        Soldier(0, kX, kY, 3, 0);
+        Hold(kCatFirearms, 0, kTofA, 20);
+        Def(kCatFirearms, 0).ROFLow = Def(kCatFirearms, 0).ROFHigh = 3;
+        // Two orders in a row: the second waits for the first one's pace too.
+        EXPECT_EQ(Target_ShootWeapon(0, int16_t(kX + 9), kY, 0), 1);
+        EXPECT_EQ(Target_ShootWeapon(0, int16_t(kX + 9), kY, 0), 1);
+        ASSERT_EQ(times.size(), 6u);
+        for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], c.gap) << i;
+        for (size_t i = 1; i < 3; ++i) EXPECT_LT(times[i] - times[i - 1], c.gap + 20) << i;
+    }
+}
+
+TEST_F(FiringTest, AnAimedShotAtNoVisibleZoneIsRefusedBeforeTurning) {
+    Soldier(1, int16_t(kX + 6), kY, 7, 1, true);
+    RefreshSight();
+    const int16_t gun = Hold(kCatFirearms, 0, kTofA, 10);
+    S().aimShot = 1;
+    S().facing = 7;   // his back to the target: no zone of him in sight
+    EXPECT_EQ(Target_ShootWeapon(0, int16_t(kX + 6), kY, 0), 0);
+    EXPECT_TRUE(Said(269));
+    EXPECT_EQ(S().facing, 7);
+    EXPECT_EQ(g_ItemTable[gun].rounds, 10);
+    EXPECT_EQ(g_MsnChar[1].damage, 0);
+    // Facing him, the same order fires.
+    S().facing = 3;
+    g_log = combattest::ActionLog{};
+    EXPECT_EQ(Target_ShootWeapon(0, int16_t(kX + 6), kY, 0), 1);
+    EXPECT_FALSE(Said(269));
+    EXPECT_LT(g_ItemTable[gun].rounds, 10);
 }
 
 TEST_F(FiringTest, PointBlankKillsOnce) {

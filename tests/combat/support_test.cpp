@@ -45,6 +45,7 @@ protected:
     }
     void TearDown() override {
         MapHooks.GetCellOccupantFlags = nullptr;
+        GameOptions = GameOptionsBlock{};
         ClearSupportQueue();
         ResetMissionRecordsForTests();
         ActionTest::TearDown();
