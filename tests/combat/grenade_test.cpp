@@ -128,10 +128,17 @@ TEST_F(GrenadeTest, ScatterGrowsWithDistanceAndStaysOnTheMap) {
     }
 }
 
-TEST_F(GrenadeTest, HandGrenadeCostsTwentyTwoAndIsGone) {
+TEST_F(GrenadeTest, HandGrenadeOnEmptyGroundCostsTwentyTwoAndHurtsNobody) {
+    Soldier(1, 110, 90, 7, 1, true);   // far outside the blast
     const int16_t item = Give(0, kCatExplosives, 5);
     ASSERT_GE(item, 0);
     EXPECT_EQ(Target_ThrowGrenade(0, item, 100, 80, 0), 1);
+    EXPECT_EQ(g_MsnChar[0].damage, 0);
+    EXPECT_EQ(g_MsnChar[1].damage, 0);
+    for (int16_t s = 0; s < 40; ++s) {
+        EXPECT_EQ(KilledInAttack[s], 0) << s;
+        EXPECT_EQ(HitReactionDone[s], 0) << s;
+    }
     EXPECT_EQ(g_MsnChar[0].ap, 50 - 22);
     EXPECT_EQ(CountCarriedItems(0), 0);
     EXPECT_EQ(g_MsnChar[0].posture, 4);
