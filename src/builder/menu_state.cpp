@@ -15,6 +15,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/edit.h"
+#include "map/object_sets.h"
 #include "map/switches.h"
 #include "map/tokens.h"
 #include "map/vehicles.h"
@@ -170,6 +171,9 @@ void RefreshMenuState() {
     CheckMenuItem(40028, IsMiniMapWindowOpen());
     UncheckToolMenus();
     CheckMenuItem(40264, g_ViewState.view.tileOverlay != 0);
+    // The tank bodies are the last four centre sets: fewer, and there is
+    // nothing to paint.
+    for (uint16_t id = 40081; id <= 40084; ++id) EnableMenuItem(id, GetCenterSetCount() >= 4);
 }
 
 void EnableMapPopupEntries() {
