@@ -152,22 +152,23 @@ intptr_t EncoderCommon(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intpt
             SetDlgItemText(dlg, 1173, st->out);
             return 1;
         case 4: {
+            // The spins count frames from 1, the builder of the file from 0.
             const int32_t a = SpinValue(dlg, 1237, 1010);
             const int32_t b = SpinValue(dlg, 1162, 1232);
             const uint8_t trans = uint8_t(SpinValue(dlg, 1238, 1033));
-            PortFillRect(&ScreenPort, nullptr, trans);
+            PortClear(&ScreenPort, trans);
             ShowPort(640, 480);
             int16_t ok = 0;
             if (!st->flic.empty() && !st->out.empty()) {
                 if (font)
-                    ok = FlcToSpriteFileInPlace(st->flic.c_str(), st->out.c_str(), a, SpinValue(dlg, 1239, 1034),
+                    ok = FlcToSpriteFileInPlace(st->flic.c_str(), st->out.c_str(), a - 1, SpinValue(dlg, 1239, 1034),
                                                 trans, uint8_t(b));
                 else
-                    ok = FlcToSpriteFile(st->flic.c_str(), st->out.c_str(), a, b, trans,
+                    ok = FlcToSpriteFile(st->flic.c_str(), st->out.c_str(), a - 1, b - 1, trans,
                                          IsDlgButtonChecked(dlg, 1011) ? 1 : 0, nullptr, nullptr);
             }
             if (!ok) EncodeFailed();
-            PortFillRect(&ScreenPort, nullptr, trans);
+            PortClear(&ScreenPort, trans);
             return 1;
         }
         case 1011:
@@ -212,6 +213,7 @@ std::vector<DlgControl> EncoderControls(bool font) {
 void ShowFlicNumbers(BuilderDialog* dlg, const FlicState& st) {
     SetDlgItemText(dlg, 1173, std::to_string(st.current));
     SetDlgItemText(dlg, 1243, std::to_string(st.count > 0 ? st.count - 1 : 0));
+    if (st.current > 0) g_state.framesShown.push_back(st.current);
     g_state.flicFrame = st.current;
     g_state.flicCount = st.count;
 }
@@ -287,7 +289,7 @@ intptr_t FlicProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intptr_t) 
                 ShowPort(1024, 768);
                 ShowFlicNumbers(dlg, *st);
             }
-            PortFillRect(&ScreenPort, nullptr, 253);
+            PortClear(&ScreenPort, 253);
             PlayFromStart(st, 1);
             ShowPort(1024, 768);
             ShowFlicNumbers(dlg, *st);
@@ -312,8 +314,8 @@ void CloseSprites(ViewerState* st) {
     st->count = 0;
 }
 
-// Reads sprite k and draws it at its own place on a cleared port; a sprite
-// that does not lie whole on the port is not drawn (its numbers still show).
+// Reads sprite k and draws it at its own place on a cleared port (the
+// blitter keeps to the port).
 bool ShowSprite(BuilderDialog* dlg, ViewerState* st, int32_t k, uint8_t clear) {
     if (st->slot < 0 || k < 0 || k >= st->count) return false;
     int64_t need = 0;
@@ -325,12 +327,19 @@ bool ShowSprite(BuilderDialog* dlg, ViewerState* st, int32_t k, uint8_t clear) {
     if (!aligned || !SpriteFileReadOne(st->slot, k, aligned, int64_t(room), nullptr)) return false;
     const Sprite* s = static_cast<const Sprite*>(aligned);
     st->current = k;
-    PortFillRect(&ScreenPort, nullptr, clear);
-    if (s->x >= 0 && s->y >= 0 && s->x + s->width <= ScreenPort.width && s->y + s->height <= ScreenPort.height)
-        RleDraw(&ScreenPort, s, s->x, s->y);
+    PortClear(&ScreenPort, clear);
+    // Drawn whole: the map view's clip rectangle does not apply here.
+    const Rect16 clip = ClipRect;
+    ClipRect = Rect16{0, 0, ScreenPort.width, ScreenPort.height};
+    RleDraw(&ScreenPort, s, s->x, s->y);
+    ClipRect = clip;
     ShowPort(1024, 768);
     const int32_t values[] = {s->x, s->y, s->width, s->height, s->value1, s->value2};
-    for (int i = 0; i < 6; ++i) SetDlgItemText(dlg, 1174 + i, std::to_string(values[i]));
+    for (int i = 0; i < 6; ++i) {
+        SetDlgItemText(dlg, 1174 + i, std::to_string(values[i]));
+        g_state.values[i] = values[i];
+    }
+    g_state.spritesShown.push_back(k);
     SetDlgItemText(dlg, 1173, std::to_string(k));
     g_state.spriteIndex = k;
     return true;

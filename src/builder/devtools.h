@@ -2,6 +2,7 @@
 // frames into a sprite file), the FlicPlayer and the Sprite Viewer.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/messages.h"
 
@@ -21,6 +22,8 @@ void RunSpriteViewerDialog();    // 189
 struct DevToolsState {
     int32_t flicFrame = 0, flicCount = 0;
     int32_t spriteIndex = 0, spriteCount = 0;
+    std::vector<int32_t> framesShown, spritesShown;   // in order
+    int32_t values[6] = {};   // the last sprite's x, y, width, height, DX, DY
 };
 const DevToolsState& GetDevToolsState();
 void ResetDevToolsForTests();
