@@ -607,3 +607,26 @@ void CloseModelessDialog(BuilderDialog* dlg) {
 }
 
 void ResetBuilderDialogsForTests() { S() = Scripts{}; }
+
+DlgControl MakeDlgControl(int32_t id, CtlKind kind, const char* text, int32_t group) {
+    DlgControl c;
+    c.id = id;
+    c.kind = kind;
+    c.text = text;
+    c.group = group;
+    return c;
+}
+
+DlgControl MakeDlgEdit(int32_t id, const char* label) {
+    DlgControl c = MakeDlgControl(id, CtlKind::Edit, "");
+    c.label = label;
+    return c;
+}
+
+DlgControl MakeDlgUpDown(int32_t id, int32_t buddy, int32_t lo, int32_t hi) {
+    DlgControl c = MakeDlgControl(id, CtlKind::UpDown, "");
+    c.buddy = buddy;
+    c.lo = lo;
+    c.hi = hi;
+    return c;
+}

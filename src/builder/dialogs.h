@@ -58,6 +58,11 @@ constexpr uint16_t LBN_SELCHANGE = 1;
 constexpr uint16_t EN_CHANGE = 0x0300;
 inline uintptr_t MakeCommand(int32_t id, uint16_t code) { return uintptr_t(uint16_t(id)) | (uintptr_t(code) << 16); }
 
+// ---- Templates -------------------------------------------------------------------------
+DlgControl MakeDlgControl(int32_t id, CtlKind kind, const char* text, int32_t group = 0);
+DlgControl MakeDlgEdit(int32_t id, const char* label);
+DlgControl MakeDlgUpDown(int32_t id, int32_t buddy, int32_t lo, int32_t hi);
+
 // ---- Controls by id ------------------------------------------------------------
 DlgControl* DlgItem(BuilderDialog* dlg, int32_t id);   // null when absent
 void SetDlgItemText(BuilderDialog* dlg, int32_t id, const std::string& text);

@@ -9,9 +9,11 @@
 #include <cstdio>
 
 #include "builder/builder.h"
+#include "builder/commands.h"
 #include "builder/dialogs.h"
 #include "builder/map_dialogs.h"
 #include "builder/menu_model.h"
+#include "builder/menu_state.h"
 #include "builder/pending.h"
 #include "core/core.h"
 #include "core/dataroot.h"
@@ -76,7 +78,7 @@ std::string DataPath(const char* name, int16_t folder) {
 void MenuBarFrame(void*) { DrawBuilderMenuBar(); }
 
 void StatusBarFrame(void*) {
-    if (!g_status.created) return;
+    if (!g_status.created || g_status.hidden) return;
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(vp->Pos.x, vp->Pos.y + vp->Size.y - kStatusBarHeight));
     ImGui::SetNextWindowSize(ImVec2(vp->Size.x, kStatusBarHeight));
@@ -322,6 +324,13 @@ void StatusBarCreate() {
     plat::OpenModelessWindow(kStatusBarWindow, StatusBarFrame, nullptr);
 }
 
+void StatusBarShow(bool on) {
+    g_status.hidden = !on;
+    plat::RefreshModelessWindows();
+}
+
+bool StatusBarVisible() { return g_status.created && !g_status.hidden; }
+
 void StatusBarClear() {
     for (std::string& p : g_status.parts) p.assign(49, ' ');
 }
@@ -376,7 +385,7 @@ uint16_t BuilderAccelerator(int vk, bool shift, bool ctrl, bool alt) {
 void BuilderLayoutScreen(int width, int height) {
     // The ports hold 1024 x 768: a larger window shows black beyond.
     const int top = g_Builder.menuHidden ? 0 : kMenuBarHeight;
-    const int statusHeight = g_status.created ? kStatusBarHeight : 0;
+    const int statusHeight = g_status.created && !g_status.hidden ? kStatusBarHeight : 0;
     const int w = std::min(width, kPortWidth);
     const int h = std::min(height - statusHeight - 1, kPortHeight);
     if (w <= 0 || h <= top) return;
@@ -636,12 +645,12 @@ int32_t BuilderRedrawBenchmark() {
 }
 
 // ---- New map ----------------------------------------------------------------------------------
-void BuilderNewMap() {
+bool BuilderNewMap() {
     EnumSetFiles();
     // A Map Size that did not end with "&Done" ends the command: the set
     // chooser would otherwise apply bounds nobody chose.
-    if (!RunMapSizeDialog()) return;
-    if (!RunSetChooserDialog()) return;
+    if (!RunMapSizeDialog()) return false;
+    if (!RunSetChooserDialog()) return false;
     const MapBounds chosen = g_MapBounds;
     ResetEngineWithName();
     g_MapBounds = chosen;
@@ -651,9 +660,7 @@ void BuilderNewMap() {
     RefreshViewNoBlit();
     SetMinimapOrigin(int16_t(g_MapBounds.x_min), int16_t(g_MapBounds.y_min));
     RefreshView();
-    std::string title;
-    GetTextString(261, &title);
-    plat::SetWindowTitle(g_MainWindow, Latin1ToUtf8(title));
+    return true;
 }
 
 void ResetBuilderFrameForTests() {

@@ -26,12 +26,15 @@ struct StatusBarState {
     std::string parts[kStatusParts];
     int32_t rightEdges[kStatusParts] = {};
     bool simple = false;        // one part across the width (menu help)
+    bool hidden = false;        // the View menu's Status Bar entry unchecked
     std::string simpleText;
 };
 const StatusBarState& GetStatusBar();
 void StatusBarCreate();
 void StatusBarUpdate();
 void StatusBarClear();
+void StatusBarShow(bool on);
+bool StatusBarVisible();
 // The help text of a command id as the status bar shows it ("" when none).
 std::string CommandHelpText(int32_t id);
 
@@ -50,8 +53,9 @@ int16_t BuilderMouseStepOnce();
 void BuilderMouseStep();
 // Lays the screen out for a client size as WM_SIZE does.
 void BuilderLayoutScreen(int width, int height);
-// File New: Map Size, the set chooser, the engine reset with the sets.
-void BuilderNewMap();
+// File New: Map Size, the set chooser, the engine reset with the sets;
+// false when either dialog was cancelled (nothing changed).
+bool BuilderNewMap();
 
 // The "r" key's benchmark: the number of redraws it ran.
 int32_t BuilderRedrawBenchmark();

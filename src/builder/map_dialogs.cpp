@@ -25,27 +25,10 @@ namespace {
 constexpr int16_t kFolderSets = 13;
 
 DlgControl Control(int32_t id, CtlKind kind, const char* text, int32_t group = 0) {
-    DlgControl c;
-    c.id = id;
-    c.kind = kind;
-    c.text = text;
-    c.group = group;
-    return c;
+    return MakeDlgControl(id, kind, text, group);
 }
-
-DlgControl Edit(int32_t id, const char* label) {
-    DlgControl c = Control(id, CtlKind::Edit, "");
-    c.label = label;
-    return c;
-}
-
-DlgControl UpDown(int32_t id, int32_t buddy, int32_t lo, int32_t hi) {
-    DlgControl c = Control(id, CtlKind::UpDown, "");
-    c.buddy = buddy;
-    c.lo = lo;
-    c.hi = hi;
-    return c;
-}
+DlgControl Edit(int32_t id, const char* label) { return MakeDlgEdit(id, label); }
+DlgControl UpDown(int32_t id, int32_t buddy, int32_t lo, int32_t hi) { return MakeDlgUpDown(id, buddy, lo, hi); }
 
 // ---- Map Size ---------------------------------------------------------------------------
 struct Preset {

@@ -227,6 +227,66 @@ const MenuRow kMenu101[] = {
     {1, MenuRow::Item, 40297, "&Hide\tShift+Esc", 0},
     {0, MenuRow::Separator, 0, "", 0},
     {0, MenuRow::Separator, 0, "", 0},
+    // The map popup: unnamed, never on the menu bar.
+    {0, MenuRow::Popup, 0, "", 0},
+    {1, MenuRow::Popup, 0, "&Edit", 0},
+    {2, MenuRow::Item, 40366, "C&anister", MF_GRAYED},
+    {2, MenuRow::Item, 40368, "&Character/Other Start", MF_GRAYED},
+    {2, MenuRow::Item, 40369, "&Turret", MF_GRAYED},
+    {2, MenuRow::Item, 40370, "&Reinforcement Token", MF_GRAYED},
+    {2, MenuRow::Item, 40367, "&Information Token", MF_GRAYED},
+    {2, MenuRow::Item, 40371, "&Land Mine", MF_GRAYED},
+    {1, MenuRow::Popup, 0, "&Delete", 0},
+    {2, MenuRow::Item, 40349, "&Tile", MF_GRAYED},
+    {2, MenuRow::Item, 40350, "&Center Object/Tank Body", MF_GRAYED},
+    {2, MenuRow::Item, 40351, "&Left Object", MF_GRAYED},
+    {2, MenuRow::Item, 40352, "&Right Object", MF_GRAYED},
+    {2, MenuRow::Item, 40353, "C&anister", MF_GRAYED},
+    {2, MenuRow::Item, 40355, "&Character/Other Start ", MF_GRAYED},
+    {2, MenuRow::Item, 40356, "&Turret", MF_GRAYED},
+    {2, MenuRow::Item, 40357, "&Reinforcement Token", MF_GRAYED},
+    {2, MenuRow::Item, 40354, "&Information Token", MF_GRAYED},
+    {2, MenuRow::Item, 40358, "&Land Mine", MF_GRAYED},
+    {2, MenuRow::Item, 40474, "&Locked Door Token", MF_GRAYED},
+    {2, MenuRow::Item, 40444, "Multi-&player Start Token", MF_GRAYED},
+    {2, MenuRow::Item, 40360, "Mission E&xit Token", MF_GRAYED},
+    {2, MenuRow::Item, 40483, "&Fog Token", MF_GRAYED},
+    {2, MenuRow::Item, 40441, "&Building Blackout", MF_GRAYED},
+    {1, MenuRow::Popup, 0, "&Select", 0},
+    {2, MenuRow::Item, 40420, "&Tile", MF_GRAYED},
+    {2, MenuRow::Item, 40421, "&Center Object/Tank Body", MF_GRAYED},
+    {2, MenuRow::Item, 40422, "&Left Object", MF_GRAYED},
+    {2, MenuRow::Item, 40423, "&Right Object", MF_GRAYED},
+    {2, MenuRow::Item, 40424, "C&anister", MF_GRAYED},
+    {2, MenuRow::Item, 40425, "&Character ", MF_GRAYED},
+    {2, MenuRow::Item, 40426, "&Turret", MF_GRAYED},
+    {2, MenuRow::Item, 40427, "&Reinforcement Token", MF_GRAYED},
+    {2, MenuRow::Item, 40428, "&Information Token", MF_GRAYED},
+    {2, MenuRow::Item, 40429, "&Land Mine", MF_GRAYED},
+    {2, MenuRow::Item, 40475, "&Locked Door Token", MF_GRAYED},
+    {2, MenuRow::Item, 40433, "Multi-&player Start Token", MF_GRAYED},
+    {2, MenuRow::Item, 40432, "Mission E&xit Token", MF_GRAYED},
+    {2, MenuRow::Item, 40484, "&Fog Token", MF_GRAYED},
+    {2, MenuRow::Item, 40443, "&Building Blackout", MF_GRAYED},
+    {1, MenuRow::Popup, 0, "&View", 0},
+    {2, MenuRow::Item, 40400, "&Objects/Tank Body", MF_CHECKED},
+    {2, MenuRow::Item, 40401, "C&anisters", MF_CHECKED},
+    {2, MenuRow::Item, 40402, "&Characters/Other Start ", MF_CHECKED},
+    {2, MenuRow::Item, 40403, "&Turrets", MF_CHECKED},
+    {2, MenuRow::Item, 40404, "&Reinforcement Tokens", MF_CHECKED},
+    {2, MenuRow::Item, 40405, "&Information Tokens", MF_CHECKED},
+    {2, MenuRow::Item, 40406, "&Land Mines", MF_CHECKED},
+    {2, MenuRow::Item, 40480, "&Locked Door Token", MF_CHECKED},
+    {2, MenuRow::Item, 40408, "Multi-&player Start Tokens", MF_CHECKED},
+    {2, MenuRow::Item, 40409, "Mission E&xit Tokens", MF_CHECKED},
+    {2, MenuRow::Item, 40485, "&Fog Token", MF_CHECKED},
+    {2, MenuRow::Item, 40442, "&Building Blackout", MF_CHECKED},
+    {1, MenuRow::Separator, 0, "", 0},
+    {1, MenuRow::Item, 40147, "&Undo", 0},
+    {1, MenuRow::Item, 40148, "&Redo", 0},
+    {1, MenuRow::Separator, 0, "", 0},
+    {1, MenuRow::Item, 40156, "&Relocate Character", MF_GRAYED},
+    {1, MenuRow::Item, 40158, "&Other Start Location", MF_GRAYED},
 };
 constexpr size_t kRows = sizeof(kMenu101) / sizeof(kMenu101[0]);
 
@@ -273,6 +333,8 @@ size_t DrawRows(size_t i, uint8_t depth, uint16_t* chosen, uint16_t* hovered) {
         if (r.kind == MenuRow::Separator) {
             ImGui::Separator();
             ++i;
+        } else if (r.kind == MenuRow::Popup && depth == 0 && r.text[0] == 0) {
+            ++i;   // the map popup: its rows are skipped as a closed popup's
         } else if (r.kind == MenuRow::Popup) {
             const std::string label = Latin1ToUtf8(MenuLabelText(r.text));
             if (ImGui::BeginMenu(label.c_str())) {
@@ -354,4 +416,35 @@ bool DrawBuilderMenuBar() {
     if (m.wasOpen && !open) plat::PostMessage(plat::kMainWindow, plat::WM_MENUSELECT, uintptr_t(0xFFFF) << 16, 0);
     m.wasOpen = open;
     return open;
+}
+
+bool IsMapPopupItem(uint16_t id) {
+    bool inPopup = false;
+    for (const MenuRow& r : kMenu101) {
+        if (r.depth == 0) inPopup = r.kind == MenuRow::Popup && r.text[0] == 0;
+        else if (inPopup && r.kind == MenuRow::Item && r.id == id) return true;
+    }
+    return false;
+}
+
+bool IsMapPopupItemGrayed(uint16_t id) {
+    EnsureLoaded();
+    bool inPopup = false;
+    for (size_t i = 0; i < kRows; ++i) {
+        const MenuRow& r = kMenu101[i];
+        if (r.depth == 0) inPopup = r.kind == MenuRow::Popup && r.text[0] == 0;
+        else if (inPopup && r.kind == MenuRow::Item && r.id == id) return (M().flags[i] & MF_GRAYED) != 0;
+    }
+    return true;
+}
+
+uint16_t DrawMapPopupRows() {
+    EnsureLoaded();
+    uint16_t chosen = 0, hovered = 0;
+    for (size_t i = 0; i < kRows; ++i)
+        if (kMenu101[i].depth == 0 && kMenu101[i].kind == MenuRow::Popup && kMenu101[i].text[0] == 0) {
+            DrawRows(i + 1, 1, &chosen, &hovered);
+            break;
+        }
+    return chosen;
 }

@@ -31,3 +31,10 @@ std::string MenuLabelText(const char* text);
 // WM_COMMAND, the highlighted one as WM_MENUSELECT, and the menu's closing
 // as WM_MENUSELECT with 0xFFFF. True while a menu is open.
 bool DrawBuilderMenuBar();
+
+// The map popup (the menu's unnamed last popup): whether an id is one of its
+// entries, whether that entry is greyed, and its rows drawn inside an open
+// ImGui popup (the chosen entry's id, 0 for none).
+bool IsMapPopupItem(uint16_t id);
+bool IsMapPopupItemGrayed(uint16_t id);
+uint16_t DrawMapPopupRows();

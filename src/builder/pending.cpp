@@ -1,37 +1,53 @@
-// Stand-ins for the builder's menu commands, map popup, cell dialogs and
-// cell inspector until they are built: the commands that make and look at a
-// new map work, Exit ends the program, the rest do nothing.
+// Stand-ins for the builder's setup and cell dialogs and its palette
+// windows until they are built: each dialog is noted as opened (its number)
+// and ends at once; the palette windows only keep whether they are open.
 #include "builder/pending.h"
 
-#include "builder/builder.h"
-#include "builder/frame.h"
-#include "builder/map_dialogs.h"
-#include "core/core.h"
-#include "map/view.h"
+#include <set>
 
-void BuilderMenuCommand(uint16_t id) {
-    switch (id) {
-    case 40141:
-        BuilderNewMap();
-        break;
-    case 40146:
-        plat::PostQuitMessage(0);
-        break;
-    case 40469:
-        RunGotoDialog();
-        break;
-    case 40470:
-        ShowZoomWindow();
-        break;
-    default:
-        if (id >= 40004 && id <= 40009) SetViewLevel(int16_t(id - 40004));
-        if (id == 40418) SetViewLevel(6);
-        if ((id >= 40004 && id <= 40009) || id == 40418) RefreshView();
-        break;
-    }
+#include "builder/dialogs.h"
+
+namespace {
+
+void OpenedAndClosed(int32_t id) {
+    BuilderDialog dlg;
+    dlg.id = id;
+    dlg.caption = "dialog " + std::to_string(id);
+    dlg.proc = [](BuilderDialog* d, uint32_t msg, uintptr_t, intptr_t) -> intptr_t {
+        if (msg == plat::WM_INITDIALOG) EndBuilderDialog(d, 0);
+        return 1;
+    };
+    RunBuilderDialog(&dlg);
 }
 
-void RefreshMenuState() {}
-void UncheckToolMenus() {}
-void MapPopupMenu() {}
-void RunHowManyDialog() {}
+std::set<int32_t>& OpenWindows() {
+    static std::set<int32_t> s;
+    return s;
+}
+
+}  // namespace
+
+void RunMissionSetupDialog() { OpenedAndClosed(119); }
+void RunMissionCompletionDialog() { OpenedAndClosed(122); }
+void RunMissionAccountingDialog() { OpenedAndClosed(143); }
+void RunLandMineDialog() { OpenedAndClosed(126); }
+void RunInfoTokenDialog() { OpenedAndClosed(118); }
+void RunAmericanReinforceDialog() { OpenedAndClosed(114); }
+void RunGermanReinforceDialog() { OpenedAndClosed(167); }
+void RunNpcReinforceDialog() { OpenedAndClosed(168); }
+void RunCanisterDialog() { OpenedAndClosed(153); }
+void RunHowManyDialog() { OpenedAndClosed(158); }
+void RunTankSettingsDialog() { OpenedAndClosed(112); }
+void RunCharacterStatsDialog() { OpenedAndClosed(102); }
+void RunWeaponsLockerDialog() { OpenedAndClosed(136); }
+
+void OpenPaletteWindow(int32_t dialogId) { OpenWindows().insert(dialogId); }
+void DestroyPaletteWindow(int32_t dialogId) { OpenWindows().erase(dialogId); }
+bool IsPaletteWindowOpen(int32_t dialogId) { return OpenWindows().count(dialogId) != 0; }
+void SetPaletteScrollPos(int32_t, int32_t, int32_t) {}
+void RedrawCharacterPalette(int16_t, int16_t) {}
+void FitToolWindowToScreen(int16_t) {}
+void OpenMiniMapWindow() { OpenWindows().insert(174); }
+void DestroyMiniMapWindow() { OpenWindows().erase(174); }
+bool IsMiniMapWindowOpen() { return OpenWindows().count(174) != 0; }
+void ResetPendingForTests() { OpenWindows().clear(); }

@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "builder/commands.h"
+#include "builder/devtools.h"
 #include "builder/dialogs.h"
 #include "builder/dlg_lists.h"
 #include "builder/frame.h"
 #include "builder/map_dialogs.h"
+#include "builder/menu_state.h"
+#include "builder/pending.h"
 #include "core/core.h"
 #include "core/texts.h"
 #include "display/display.h"
@@ -29,6 +33,10 @@ namespace buildertest {
 
 inline void ResetBuilderModules() {
     ResetBuilderFrameForTests();
+    ResetCommandsForTests();
+    ResetMenuStateForTests();
+    ResetDevToolsForTests();
+    ResetPendingForTests();
     ResetMapDialogsForTests();
     ResetBuilderDialogsForTests();
     ResetDlgListsForTests();

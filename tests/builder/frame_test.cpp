@@ -28,9 +28,13 @@ TEST_F(BuilderTest, StartUpShowsTheSevenStatusParts) {
                                                  "65,50,0", "130x100x7"}));
     EXPECT_FALSE(GetStatusBar().simple);
     EXPECT_GT(GetSurfaceSetCount(), 0) << "the start-up reset loaded the default map's sets";
-    EXPECT_TRUE(IsMenuItemChecked(40466));
+    // The start-up's menu refresh: the current scroll speed, the status bar,
+    // the display's mode checked and every mode it can show enabled.
+    EXPECT_TRUE(IsMenuItemChecked(uint16_t(40463 + GetScrollSpeed())));
     EXPECT_TRUE(IsMenuItemChecked(40101));
-    EXPECT_TRUE(IsMenuItemGrayed(40165));
+    EXPECT_TRUE(IsMenuItemChecked(40167));
+    EXPECT_FALSE(IsMenuItemChecked(40165));
+    EXPECT_FALSE(IsMenuItemGrayed(40165));
     // The view lies below the menu bar and above the status bar.
     EXPECT_EQ(g_ViewState.view.top, kMenuBarHeight);
     EXPECT_EQ(g_ViewState.view.bottom, 768 - kStatusBarHeight - 1);
@@ -81,7 +85,7 @@ TEST_F(BuilderTest, MenuHelpAndTheAnchorAroundAMenu) {
     EXPECT_FALSE(GetStatusBar().simple);
     EXPECT_EQ(GetStatusBar().parts[0], " Ready ");
     EXPECT_EQ(g_ViewState.cursor.anchorSet, 0) << "the click that closed the menu ends no selection";
-    plat::SendMessage(g_MainWindow, plat::WM_COMMAND, 40001, 0);
+    plat::SendMessage(g_MainWindow, plat::WM_COMMAND, 40264, 0);
     EXPECT_EQ(g_ViewState.cursor.anchorSet, 1) << "the command sees the selection as it was";
 }
 

@@ -1,0 +1,520 @@
+// The builder's menu commands.
+#include "builder/commands.h"
+
+#include "builder/devtools.h"
+#include "builder/dialogs.h"
+#include "builder/frame.h"
+#include "builder/map_dialogs.h"
+#include "builder/menu_model.h"
+#include "builder/menu_state.h"
+#include "builder/pending.h"
+#include "core/core.h"
+#include "core/display.h"
+#include "core/filedialog.h"
+#include "core/texts.h"
+#include "map/cell_dialog.h"
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/edit.h"
+#include "map/engine_reset.h"
+#include "map/map.h"
+#include "map/object_sets.h"
+#include "map/switches.h"
+#include "map/tokens.h"
+#include "map/undo.h"
+#include "map/vehicles.h"
+#include "map/view.h"
+#include "platform/messages.h"
+#include "platform/platform.h"
+#include "rules/mapfiles.h"
+
+namespace {
+
+BuilderDocument g_doc;
+void QuitProgram() { plat::PostQuitMessage(0); }
+void (*g_exit)() = QuitProgram;
+
+std::string Text(int16_t n) {
+    std::string s;
+    GetTextString(n, &s);
+    return s;
+}
+
+void UseMapFilter() { SetFileFilter(Text(273).c_str(), 1); }
+
+// The delete step with another tool in place of the current one.
+void DeleteWithTool(int16_t tool) {
+    const int16_t keep = GetEditMode();
+    SetEditMode(tool);
+    DeleteInSelection();
+    SetEditMode(keep);
+}
+
+struct PaletteCommand {
+    uint16_t id;
+    int32_t dialog;
+};
+constexpr PaletteCommand kPalettes[] = {{40327, 107}, {40328, 141}, {40451, 184}, {40452, 185}, {40453, 186}};
+
+void DestroyToolWindows() {
+    for (const PaletteCommand& p : kPalettes) {
+        DestroyPaletteWindow(p.dialog);
+        CheckMenuItem(p.id, false);
+    }
+    DestroyMiniMapWindow();
+    CheckMenuItem(40028, false);
+}
+
+bool SaveTo(const std::string& path) {
+    if (SaveMAP(path.c_str()) != 1) return false;
+    g_doc.named = true;
+    g_doc.path = path;
+    SetBuilderTitle(260);
+    return true;
+}
+
+// The save dialog; true when a path came back and the map was written
+// there. *cancelled tells a cancelled dialog from a failed write.
+bool SaveAsDialog(bool* cancelled) {
+    UseMapFilter();
+    *cancelled = false;
+    if (!SaveFileDialog(g_MainWindow)) {
+        *cancelled = true;
+        return false;
+    }
+    return SaveTo(g_FileDialogPath);
+}
+
+void NewCommand() {
+    const BuilderDocument noted = g_doc;
+    g_doc.named = false;
+    g_doc.path.clear();
+    if (!BuilderNewMap()) {
+        g_doc = noted;
+        return;
+    }
+    DestroyToolWindows();
+    SetBuilderTitle(261);
+}
+
+void OpenCommand() {
+    UseMapFilter();
+    if (!OpenFileDialog(g_MainWindow)) return;
+    const std::string path = g_FileDialogPath;
+    DestroyToolWindows();
+    if (LoadMAP(path.c_str()) != 1) {
+        // The document keeps its old name: a Save now must not write over
+        // the file that did not load.
+        plat::MessageBox(Text(218), "", plat::MB_OK);
+    } else {
+        g_doc.named = true;
+        g_doc.path = path;
+        SetBuilderTitle(219);
+    }
+    CentreViewOnCell(65, 50, 0);
+    RefreshView();
+}
+
+void SaveCommand() {
+    UseMapFilter();
+    bool cancelled = false;
+    if (g_doc.named) SaveMAP(g_doc.path.c_str());
+    else SaveAsDialog(&cancelled);
+}
+
+void ExitCommand() {
+    if (plat::MessageBox(Text(259), "", plat::MB_YESNO) == plat::IDYES) {
+        bool cancelled = false;
+        // A save that failed keeps the builder open with the map.
+        if (!SaveAsDialog(&cancelled) && !cancelled) return;
+    }
+    g_exit();
+}
+
+void CloseDocumentCommand() {
+    if (plat::MessageBox(Text(220), "", plat::MB_YESNO) != plat::IDYES) return;
+    g_doc.named = false;
+    g_doc.path.clear();
+    SetBuilderTitle(219);
+    ResetEngineWithName();
+    RefreshView();
+}
+
+void ToggleEntry(uint16_t id, bool* nowOn) {
+    *nowOn = !IsMenuItemChecked(id);
+    CheckMenuItem(id, *nowOn);
+}
+
+void StatusBarCommand() {
+    bool on = false;
+    ToggleEntry(40101, &on);
+    StatusBarShow(on);
+    int w = 0, h = 0;
+    plat::GetClientSize(g_MainWindow, &w, &h);
+    plat::SendMessage(g_MainWindow, plat::WM_SIZE, 0, intptr_t((uint32_t(h) << 16) | uint32_t(w & 0xFFFF)));
+}
+
+void CheckOnly(uint16_t id, uint16_t first, uint16_t last) {
+    for (uint16_t i = first; i <= last; ++i) CheckMenuItem(i, i == id);
+}
+
+void ViewLevelCommand(uint16_t id) {
+    const int16_t level = id == 40418 ? 6 : int16_t(id - 40004);
+    SetViewLevel(level);
+    for (int16_t l = 0; l < 7; ++l) CheckMenuItem(l < 6 ? uint16_t(40004 + l) : uint16_t(40418), l == level);
+    RefreshView();
+}
+
+void VideoModeCommand(uint16_t id) {
+    const int16_t mode = int16_t(id - 40164);
+    FitToolWindowToScreen(mode);
+    CoreSetDisplayMode(mode);
+    if (g_Builder.menuHidden) {
+        plat::ConfinePointer(true);
+        RefreshMenuState();
+    }
+    CheckOnly(id, 40165, 40167);
+}
+
+int16_t CharacterImage(uint16_t id) {
+    if (id >= 40059 && id <= 40066) return int16_t(1 + 8 * (id - 40059));
+    switch (id) {
+    case 40067: return 65;
+    case 40068: return 73;
+    case 40069: return 81;
+    case 40070: return 89;
+    case 40071: return 97;
+    case 40072: return 105;
+    case 40073: return 113;
+    case 40074: return 121;
+    case 40075: return 129;
+    case 40076: return 137;
+    case 40077: return 145;
+    case 40078: return 153;
+    case 40397: return 161;
+    default: return -1;
+    }
+}
+
+void CharacterCommand(uint16_t id, int16_t image) {
+    CheckPlacementEntry(id);
+    SetBrushTileSet(GetPeopleSetNumber());
+    SetBrushTileIndex(image);
+    SetEditMode(5);
+    const int16_t page = int16_t(image / 8 + 1);
+    SetPaletteScrollPos(186, page, 0);
+    if (IsPaletteWindowOpen(186)) RedrawCharacterPalette(0, page);
+}
+
+void ScrollVehicleWindows(int16_t k) {
+    if (IsPaletteWindowOpen(184)) SetPaletteScrollPos(184, k, 0);
+    if (IsPaletteWindowOpen(185)) SetPaletteScrollPos(185, k, 0);
+}
+
+void TankBodyCommand(uint16_t id) {
+    const int16_t k = int16_t(id - 40081);
+    // The last four centre sets hold the tank bodies; without four there is
+    // no tank to paint.
+    if (GetCenterSetCount() < 4) return;
+    CheckPlacementEntry(id);
+    const int16_t set =
+        int16_t(GetSurfaceSetCount() + GetLeftSetCount() + GetRightSetCount() + GetCenterSetCount() - 4 + k);
+    SetBrushTileSet(set);
+    SetBrushTileIndex(1);
+    SetEditMode(3);
+    ScrollVehicleWindows(k);
+}
+
+void TurretCommand(uint16_t id) {
+    const int16_t k = int16_t(id - 40455);
+    CheckPlacementEntry(id);
+    SelectTurretTool(int16_t(1 + 80 * k));
+    ScrollVehicleWindows(k);
+}
+
+void PlacementToolCommand(uint16_t id, int16_t tool) {
+    CheckPlacementEntry(id);
+    SelectPlacementTool(tool);
+}
+
+void PaletteCommandRun(const PaletteCommand& p) {
+    if (IsMenuItemChecked(p.id)) {
+        CheckMenuItem(p.id, false);
+        DestroyPaletteWindow(p.dialog);
+    } else {
+        CheckMenuItem(p.id, true);
+        OpenPaletteWindow(p.dialog);
+    }
+}
+
+int16_t ReinforcementToolHere() {
+    const CursorBlock& c = g_ViewState.cursor;
+    const int16_t n = FindReinforcementPointAtCell(c.x, c.y, c.level);
+    return n >= 0 ? GetReinforcementPointTool(n) : int16_t(-1);
+}
+
+int16_t CharacterHere() {
+    const CursorBlock& c = g_ViewState.cursor;
+    int16_t n = FindCharacterAtCell(c.x, c.y, c.level);
+    if (n < 0) n = FindCharacterBySecondCell(c.x, c.y, c.level);
+    return n;
+}
+
+bool IsViewLayerCommand(uint16_t id) {
+    switch (id) {
+    case 40001: case 40127: case 40128: case 40130: case 40131: case 40133: case 40135: case 40160: case 40265:
+    case 40333: case 40336: case 40440: case 40442: case 40479: case 40480: case 40482: case 40485:
+        return true;
+    default:
+        return id >= 40400 && id <= 40409;
+    }
+}
+
+struct IdTool {
+    uint16_t id;
+    int16_t tool;
+};
+constexpr IdTool kDeleteTools[] = {{40349, 0},  {40351, 1},  {40352, 2},  {40350, 3},  {40353, 18},
+                                   {40354, 10}, {40355, 5},  {40358, 11}, {40360, 12}, {40444, 13},
+                                   {40441, 21}, {40474, 23}, {40483, 24}, {40359, 17}};
+constexpr IdTool kSelectKinds[] = {{40420, 0},  {40422, 1},  {40423, 2},  {40421, 3},  {40424, 18}, {40425, 5},
+                                   {40426, 8},  {40427, 20}, {40428, 10}, {40429, 11}, {40432, 12}, {40433, 13},
+                                   {40443, 21}, {40475, 23}, {40484, 24}, {40430, 17}};
+constexpr IdTool kTokenTools[] = {{40016, 10}, {40315, 11}, {40027, 12}, {40085, 14}, {40093, 15},
+                                  {40098, 16}, {40340, 17}, {40435, 21}, {40472, 23}, {40481, 24},
+                                  {40489, 25}, {40486, 26}, {40487, 27}, {40488, 28}};
+
+const IdTool* FindIn(const IdTool* first, const IdTool* last, uint16_t id) {
+    for (const IdTool* p = first; p != last; ++p)
+        if (p->id == id) return p;
+    return nullptr;
+}
+#define FIND(table, id) FindIn(std::begin(table), std::end(table), id)
+
+// Runs the command; false when the id has no command.
+bool RunCommand(uint16_t id) {
+    switch (id) {
+    case 40141: NewCommand(); return true;
+    case 40142: OpenCommand(); return true;
+    case 40143: CloseDocumentCommand(); return true;
+    case 40144: SaveCommand(); return true;
+    case 40145: {
+        bool cancelled = false;
+        SaveAsDialog(&cancelled);
+        return true;
+    }
+    case 40146: ExitCommand(); return true;
+    case 40147:
+    case 40148:
+        if (id == 40147) Undo();
+        else Redo();
+        RefreshViewNoBlit();
+        ClearSelectionAnchor();
+        return true;
+    case 40150: DeleteInSelection(); RefreshView(); return true;
+    case 40469: RunGotoDialog(); return true;
+    case 40101: StatusBarCommand(); return true;
+    case 40028: {
+        bool on = false;
+        ToggleEntry(40028, &on);
+        if (on) OpenMiniMapWindow();
+        else DestroyMiniMapWindow();
+        return true;
+    }
+    case 40264: {
+        bool on = false;
+        ToggleEntry(40264, &on);
+        if (on) EnableTileOverlay();
+        else DisableTileOverlay();
+        RefreshView();
+        return true;
+    }
+    case 40419: {
+        bool on = false;
+        ToggleEntry(40419, &on);
+        ToggleShowCursorItems();
+        ToggleSpareViewFlag();
+        RefreshView();
+        return true;
+    }
+    case 40437: {
+        bool on = false;
+        ToggleEntry(40437, &on);
+        if (on) TerrainHuggingOn();
+        else TerrainHuggingOff();
+        return true;
+    }
+    case 40470: ShowZoomWindow(); return true;
+    case 40318: SelectItemTool(4, 1, 40318); return true;
+    case 40106: RunMissionSetupDialog(); return true;
+    case 40022: RunMissionCompletionDialog(); return true;
+    case 40396: RunWeaponsLockerDialog(); return true;
+    case 40151: RunMissionAccountingDialog(); return true;
+    case 40024: SetEditMode(11); RunLandMineDialog(); return true;
+    case 40297:
+        for (const PaletteCommand& p : kPalettes) {
+            CheckMenuItem(p.id, false);
+            DestroyPaletteWindow(p.dialog);
+        }
+        return true;
+    case 40330: ShowCellInspector(); return true;
+    case 40366: RunCanisterDialog(); return true;
+    case 40367: RunInfoTokenDialog(); SelectPlacementTool(10); return true;
+    case 40368: RunCharacterStatsDialog(); return true;
+    case 40369: RunTankSettingsDialog(); return true;
+    case 40371: RunLandMineDialog(); return true;
+    case 40370:
+        switch (ReinforcementToolHere()) {
+        case 14: RunAmericanReinforceDialog(); break;
+        case 15: RunGermanReinforceDialog(); break;
+        case 16: RunNpcReinforceDialog(); break;
+        default: break;
+        }
+        return true;
+    case 40356: {
+        const CursorBlock& c = g_ViewState.cursor;
+        RemoveVehicleAt(c.x, c.y, c.level);
+        RefreshView();
+        return true;
+    }
+    case 40357: {
+        const int16_t tool = ReinforcementToolHere();
+        if (tool >= 14 && tool <= 16) DeleteWithTool(tool);
+        RefreshView();
+        return true;
+    }
+    case 40156:
+    case 40158: {
+        const int16_t n = CharacterHere();
+        if (n >= 0) {
+            if (id == 40156) SelectRelocateTool(n);
+            else SelectSecondCellTool(n);
+        }
+        return true;
+    }
+    case 40438: RunSpriteEncoderDialog(); return true;
+    case 40471: RunFontEncoderDialog(); return true;
+    case 40439: RunFlicPlayerDialog(); return true;
+    case 40463: RunSpriteViewerDialog(); return true;
+    default: break;
+    }
+    if ((id >= 40004 && id <= 40009) || id == 40418) {
+        ViewLevelCommand(id);
+        return true;
+    }
+    if (IsViewLayerCommand(id)) {
+        ClearSelectionAnchor();
+        ToggleViewLayer(id);
+        return true;
+    }
+    if (id >= 40165 && id <= 40167) {
+        VideoModeCommand(id);
+        return true;
+    }
+    if (id >= 40464 && id <= 40468) {
+        SetScrollSpeed(int16_t(id - 40463));
+        CheckOnly(id, 40464, 40468);
+        return true;
+    }
+    for (const ItemEntry& e : GameItemEntries())
+        if (e.id == id) {
+            SelectItemTool(e.category, e.index, id);
+            return true;
+        }
+    if (const int16_t image = CharacterImage(id); image >= 0) {
+        CharacterCommand(id, image);
+        return true;
+    }
+    if (id >= 40081 && id <= 40084) {
+        TankBodyCommand(id);
+        return true;
+    }
+    if (id >= 40455 && id <= 40458) {
+        TurretCommand(id);
+        return true;
+    }
+    if (const IdTool* t = FIND(kTokenTools, id)) {
+        PlacementToolCommand(id, t->tool);
+        return true;
+    }
+    for (const PaletteCommand& p : kPalettes)
+        if (p.id == id) {
+            PaletteCommandRun(p);
+            return true;
+        }
+    if (const IdTool* t = FIND(kDeleteTools, id)) {
+        DeleteWithTool(t->tool);
+        RefreshView();
+        return true;
+    }
+    if (const IdTool* t = FIND(kSelectKinds, id)) {
+        PickToolFromCell(t->tool);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const BuilderDocument& GetBuilderDocument() { return g_doc; }
+
+void SetBuilderTitle(int32_t textId) {
+    std::string title = Text(int16_t(textId));
+    if (title.find("%s") != std::string::npos) FormatText(&title, Text(int16_t(textId)).c_str(), {g_doc.path});
+    g_doc.title = title;
+    plat::SetWindowTitle(g_MainWindow, Latin1ToUtf8(title));
+}
+
+void PickToolFromCell(int16_t kind) {
+    const CursorBlock& c = g_ViewState.cursor;
+    const int16_t x = c.x, y = c.y, l = c.level;
+    if (!CellAt(x, y, l)) return;
+    SetEditMode(kind);
+    switch (kind) {
+    case 0: case 1: case 2: case 3:
+        PickBrushFromCell(kind, x, y, l);
+        g_ViewState.cursor.brushSetFlag = 1;
+        break;
+    case 5: {
+        const int16_t n = FindCharacterAtCell(x, y, l);
+        if (n >= 0) g_ViewState.cursor.brushIndex = GetCharacterClassCode(n);
+        break;
+    }
+    case 10: case 24: g_ViewState.cursor.brushIndex = 5; break;
+    case 11: g_ViewState.cursor.brushIndex = 4; break;
+    case 12: g_ViewState.cursor.brushIndex = 6; break;
+    case 17: g_ViewState.cursor.brushIndex = 10; break;
+    case 23: g_ViewState.cursor.brushIndex = 12; break;
+    case 18: g_ViewState.cursor.brushIndex = GetCellCode(x, y, l); break;
+    case 13: {
+        // A cell without a start group keeps the start tool: group 0 would
+        // otherwise turn it into the fog tool.
+        const int16_t group = int16_t(CellFieldAt(x, y, l, CELL_START_PLAYER, CELL_START_PLAYER_SHIFT));
+        if (group >= 1 && group <= 4) {
+            SetEditMode(int16_t(24 + group));
+            g_ViewState.cursor.brushIndex = 0;
+        }
+        break;
+    }
+    case 20: {
+        const int16_t tool = ReinforcementToolHere();
+        if (tool >= 14 && tool <= 16) SetEditMode(tool);
+        break;
+    }
+    default: break;
+    }
+}
+
+void BuilderMenuCommand(uint16_t id) {
+    if (id >= 40001 && id <= 40489 && RunCommand(id)) return;
+    // Unknown commands: the delete step with the tool that deletes nothing,
+    // which only forgets a pending anchor.
+    DeleteWithTool(19);
+}
+
+void SetBuilderExitForTests(void (*exitFn)()) { g_exit = exitFn ? exitFn : QuitProgram; }
+
+void ResetCommandsForTests() {
+    g_doc = BuilderDocument{};
+    g_exit = QuitProgram;
+}

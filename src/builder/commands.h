@@ -1,0 +1,26 @@
+// The builder's menu commands: every menu entry, accelerator and map-popup
+// choice arrives here as a WM_COMMAND id; and the document (the map file
+// the window title names).
+#pragma once
+#include <cstdint>
+#include <string>
+
+void BuilderMenuCommand(uint16_t id);
+
+struct BuilderDocument {
+    bool named = false;
+    std::string path;
+    std::string title;   // what the window title was last set to (8-bit)
+};
+const BuilderDocument& GetBuilderDocument();
+// Sets the window title from localisation text `textId`, formatted with the
+// document path where it has a "%s".
+void SetBuilderTitle(int32_t textId);
+
+// The cell a popup command works on (the cursor cell when the popup opened).
+// Picks tool and brush from what lies on the cursor cell (kind: a tool).
+void PickToolFromCell(int16_t kind);
+
+// How Exit ends the program (the quit message unless a test replaces it).
+void SetBuilderExitForTests(void (*exitFn)());
+void ResetCommandsForTests();

@@ -1,0 +1,737 @@
+// The builder's menu commands, menu state and map popup, driven as a map
+// maker drives them: posted commands, scripted dialogs, file dialogs and
+// boxes, over the sample data root.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "builder/menu_model.h"
+#include "builder_fixture.h"
+#include "core/filedialog.h"
+#include "map/cell_dialog.h"
+#include "map/characters.h"
+#include "map/switches.h"
+#include "map/tokens.h"
+#include "map/undo.h"
+#include "map/vehicles.h"
+#include "rules/equipment.h"
+#include "rules/mapfiles.h"
+#include "support/sample_root.h"
+
+namespace {
+
+using buildertest::BuilderTest;
+
+uint64_t MapHash() {
+    const auto* p = reinterpret_cast<const uint8_t*>(g_MapCells);
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < sizeof g_MapCells; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+void Post(uint16_t id) {
+    plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, id, 0);
+    for (int i = 0; i < 4; ++i) CorePumpMessage();
+}
+
+int g_exits = 0;
+void CountExit() { ++g_exits; }
+
+std::string SampleMapPath() { return testsupport::SampleRoot() + "/Custom_G/Sample.MAP"; }
+
+// The sample map loaded through File Open.
+void OpenSample() {
+    plat::SetDialogScript({{true, SampleMapPath()}});
+    Post(40142);
+}
+
+class CommandTest : public BuilderTest {
+protected:
+    void SetUp() override {
+        BuilderTest::SetUp();
+        g_exits = 0;
+        SetBuilderExitForTests(CountExit);
+    }
+    void TearDown() override {
+        SetBuilderExitForTests(nullptr);
+        BuilderTest::TearDown();
+    }
+    // New: "Other" 40 x 30, then the chooser's "Msn01".
+    void ScriptNewMap() {
+        SetBuilderDialogScript(194, {{DlgAction::Click, 1264, 0, {}},
+                                     {DlgAction::SetText, 1163, 0, "40"},
+                                     {DlgAction::SetText, 1161, 0, "30"},
+                                     {DlgAction::Click, 1241, 0, {}}});
+        SetBuilderDialogScript(175, {{DlgAction::SelectText, 1227, 0, "Msn01"}, {DlgAction::Click, 1114, 0, {}}});
+    }
+    std::string Text(int16_t n) {
+        std::string s;
+        GetTextString(n, &s);
+        return s;
+    }
+};
+
+// ---- File commands ---------------------------------------------------------------------------
+
+TEST_F(CommandTest, ANewMapSavedAndReopenedComesBackWhole) {
+    Start();
+    ScriptNewMap();
+    Post(40141);
+    ASSERT_TRUE(BuilderDialogScriptsEmpty());
+    EXPECT_FALSE(GetBuilderDocument().named);
+    EXPECT_EQ(GetBuilderDocument().title, Text(261));
+
+    // Paint a tile, place an information token and a character, name the mission.
+    const int16_t x = int16_t(g_MapBounds.x_min + 3), y = int16_t(g_MapBounds.y_min + 4);
+    g_ViewState.cursor.x = x, g_ViewState.cursor.y = y, g_ViewState.cursor.level = 0;
+    g_ViewState.cursor.anchorSet = 0;
+    SetBrushTileSet(0);
+    SetBrushTileIndex(3);
+    SetEditMode(0);
+    ApplyToolToSelection();
+    SelectPlacementTool(10);
+    ApplyToolToSelection();
+    ASSERT_GE(FindInfoTokenAtCell(x, y, 0), 0);
+    ASSERT_EQ(PlaceCharacterAtCell(0, int16_t(x + 2), y, 0), 1);
+    g_MissionText.title = "Bridge at dawn";
+    g_MissionText.briefing = "Hold the bridge.";
+    const uint64_t before = MapHash();
+    CharacterPlacement placed = g_CharacterPlacements[0];
+    const InfoToken token = g_InfoTokens[FindInfoTokenAtCell(x, y, 0)];
+
+    // Save without a name asks for one.
+    const std::string path = dir.path() + "/bridge.MAP";
+    plat::SetDialogScript({{true, path}});
+    Post(40144);
+    ASSERT_TRUE(GetBuilderDocument().named);
+    EXPECT_EQ(GetBuilderDocument().path, path);
+    EXPECT_NE(GetBuilderDocument().title.find("bridge.MAP"), std::string::npos);
+
+    // Something else in the engine, then the saved map opened again.
+    ResetEngineWithName();
+    g_MissionText = MissionTextFile{};
+    EXPECT_NE(MapHash(), before);
+    plat::SetDialogScript({{true, path}});
+    Post(40142);
+    EXPECT_EQ(MapHash(), before) << "every cell as saved";
+    EXPECT_EQ(std::memcmp(&g_CharacterPlacements[0], &placed, sizeof placed), 0);
+    const int16_t t = FindInfoTokenAtCell(x, y, 0);
+    ASSERT_GE(t, 0);
+    EXPECT_EQ(std::memcmp(&g_InfoTokens[t], &token, sizeof token), 0);
+    EXPECT_EQ(g_MissionText.title, "Bridge at dawn");
+    EXPECT_EQ(g_MissionText.briefing, "Hold the bridge.");
+    EXPECT_EQ(GetBuilderDocument().path, path);
+
+    // Save with a name asks nothing and writes there.
+    g_MissionText.title = "Bridge at dusk";
+    Post(40144);
+    EXPECT_TRUE(plat::TakeDialogAnswer(nullptr) == false);
+    ResetEngineWithName();
+    ASSERT_EQ(LoadMAP(path.c_str()), 1);
+    EXPECT_EQ(g_MissionText.title, "Bridge at dusk");
+}
+
+TEST_F(CommandTest, SaveAsCancelledSavesNothingAndLeavesTheDocumentUnnamed) {
+    Start();
+    plat::SetDialogScript({{false, ""}});
+    Post(40145);
+    EXPECT_FALSE(GetBuilderDocument().named);
+    plat::SetDialogScript({{false, ""}});
+    Post(40144);
+    EXPECT_FALSE(GetBuilderDocument().named);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(CommandTest, AFailedOpenKeepsTheDocumentSoSaveCannotOverwriteTheBadFile) {
+    Start();
+    OpenSample();
+    ASSERT_EQ(GetBuilderDocument().path, SampleMapPath());
+    const std::string good = dir.path() + "/good.map";
+    plat::SetDialogScript({{true, good}});
+    Post(40145);
+    ASSERT_EQ(GetBuilderDocument().path, good);
+    const std::string title = GetBuilderDocument().title;
+
+    const std::string bad = dir.path() + "/bad.map";
+    { std::ofstream(bad) << "not a map at all"; }
+    plat::ClearMessageBoxLog();
+    plat::SetDialogScript({{true, bad}});
+    Post(40142);
+    ASSERT_FALSE(plat::MessageBoxLog().empty());
+    EXPECT_EQ(plat::MessageBoxLog().back().text, Text(218));
+    EXPECT_EQ(plat::MessageBoxLog().back().caption, "");
+    EXPECT_EQ(GetBuilderDocument().path, good);
+    EXPECT_EQ(GetBuilderDocument().title, title);
+
+    Post(40144);
+    std::ifstream in(bad);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "not a map at all");
+}
+
+TEST_F(CommandTest, NewCancelledKeepsTheDocument) {
+    Start();
+    OpenSample();
+    const uint64_t hash = MapHash();
+    // Map Size closed without "&Done"; then Done but the chooser cancelled.
+    SetBuilderDialogScript(194, {{DlgAction::Close, 0, 0, {}}});
+    Post(40141);
+    SetBuilderDialogScript(194, {{DlgAction::Click, 1241, 0, {}}});
+    SetBuilderDialogScript(175, {{DlgAction::Click, 1226, 0, {}}});
+    Post(40141);
+    EXPECT_TRUE(BuilderDialogScriptsEmpty());
+    EXPECT_TRUE(GetBuilderDocument().named);
+    EXPECT_EQ(GetBuilderDocument().path, SampleMapPath());
+    EXPECT_EQ(MapHash(), hash);
+}
+
+TEST_F(CommandTest, NewClosesThePaletteWindows) {
+    Start();
+    Post(40327);
+    Post(40028);
+    ASSERT_TRUE(IsPaletteWindowOpen(107));
+    ScriptNewMap();
+    Post(40141);
+    EXPECT_FALSE(IsPaletteWindowOpen(107));
+    EXPECT_FALSE(IsMiniMapWindowOpen());
+    EXPECT_FALSE(IsMenuItemChecked(40327));
+    EXPECT_FALSE(IsMenuItemChecked(40028));
+}
+
+TEST_F(CommandTest, ExitAsksToSaveAndOnlyAFailedSaveKeepsTheBuilderOpen) {
+    struct Case {
+        const char* name;
+        int answer;
+        bool dialogOk;
+        bool intoFolder;   // the chosen path is a folder: the write fails
+        int exits;
+        bool saved;
+    } cases[] = {
+        {"no", plat::IDNO, false, false, 1, false},
+        {"yes, dialog cancelled", plat::IDYES, false, false, 1, false},
+        {"yes, saved", plat::IDYES, true, false, 1, true},
+        {"yes, save failed", plat::IDYES, true, true, 0, false},
+    };
+    Start();
+    for (const Case& c : cases) {
+        g_exits = 0;
+        // The dialog takes "x.map"; the writer's "x.MAP" is then a folder.
+        const std::string stem = dir.path() + "/exit_" + std::to_string(c.answer) + (c.intoFolder ? "_dir" : "");
+        const std::string path = stem + (c.intoFolder ? ".map" : ".MAP");
+        if (c.intoFolder) std::filesystem::create_directory(stem + ".MAP");
+        plat::ClearMessageBoxLog();
+        plat::SetMessageBoxScript({c.answer, plat::IDYES});
+        if (c.answer == plat::IDYES) plat::SetDialogScript({{c.dialogOk, path}});
+        Post(40146);
+        ASSERT_FALSE(plat::MessageBoxLog().empty()) << c.name;
+        EXPECT_EQ(plat::MessageBoxLog().front().text, Text(259)) << c.name;
+        EXPECT_EQ(g_exits, c.exits) << c.name;
+        EXPECT_EQ(std::filesystem::is_regular_file(path), c.saved) << c.name;
+    }
+    // The window's close box is the same command.
+    g_exits = 0;
+    plat::SetMessageBoxScript({plat::IDNO});
+    plat::PostMessage(plat::kMainWindow, plat::WM_CLOSE, 0, 0);
+    for (int i = 0; i < 6; ++i) CorePumpMessage();
+    EXPECT_EQ(g_exits, 1);
+}
+
+// ---- Edit, view and option commands ------------------------------------------------------------
+
+TEST_F(CommandTest, UndoRedoAndDeleteChangeTheMap) {
+    Start();
+    OpenSample();
+    const uint64_t start = MapHash();
+    g_ViewState.cursor.x = 50, g_ViewState.cursor.y = 40, g_ViewState.cursor.level = 0;
+    SetBrushTileSet(3);
+    SetBrushTileIndex(0);
+    SetEditMode(3);
+    ApplyToolToSelection();
+    const uint64_t painted = MapHash();
+    ASSERT_NE(painted, start);
+    g_ViewState.cursor.anchorSet = 1;
+    Post(40147);
+    EXPECT_EQ(MapHash(), start) << "undo";
+    EXPECT_EQ(g_ViewState.cursor.anchorSet, 0) << "undo forgets the anchor";
+    Post(40148);
+    EXPECT_EQ(MapHash(), painted) << "redo";
+    ASSERT_TRUE(SlotPresent(g_MapCells[0][40][50].slot[3]));
+    Post(40150);   // delete with the object tool
+    EXPECT_NE(MapHash(), painted);
+    EXPECT_FALSE(SlotPresent(g_MapCells[0][40][50].slot[3]));
+}
+
+TEST_F(CommandTest, UnknownCommandsChangeNoCellAndForgetTheAnchor) {
+    Start();
+    OpenSample();
+    const uint64_t hash = MapHash();
+    const int16_t tool = GetEditMode();
+    for (uint16_t id : {uint16_t(40329), uint16_t(40002), uint16_t(40490), uint16_t(39999), uint16_t(40100),
+                        uint16_t(65535)}) {
+        g_ViewState.cursor.anchorX = 45, g_ViewState.cursor.anchorY = 35;
+        g_ViewState.cursor.anchorSet = 1;
+        Post(id);
+        EXPECT_EQ(MapHash(), hash) << id;
+        EXPECT_EQ(g_ViewState.cursor.anchorSet, 0) << id;
+        EXPECT_EQ(GetEditMode(), tool) << id;
+    }
+}
+
+TEST_F(CommandTest, ViewLevelsKeepOneCheckMark) {
+    Start();
+    const uint16_t ids[7] = {40004, 40005, 40006, 40007, 40008, 40009, 40418};
+    for (int level : {2, 6, 0, 4}) {
+        Post(ids[level]);
+        EXPECT_EQ(GetViewLevel(), level);
+        for (int l = 0; l < 7; ++l) EXPECT_EQ(IsMenuItemChecked(ids[l]), l == level) << level << " " << l;
+    }
+}
+
+TEST_F(CommandTest, ViewLayersToggleTheirBitInBothMenus) {
+    Start();
+    struct Case {
+        uint16_t id;
+        int bit;
+        uint16_t mainId, popupId;
+    } cases[] = {
+        {40160, 1, 40160, 40400}, {40400, 1, 40160, 40400}, {40127, 2, 40127, 40402}, {40402, 2, 40127, 40402},
+        {40128, 3, 40128, 40403}, {40265, 4, 40265, 40401}, {40401, 4, 40265, 40401}, {40130, 5, 40130, 40405},
+        {40131, 6, 40131, 40406}, {40333, 7, 40333, 40404}, {40404, 7, 40333, 40404}, {40133, 8, 40133, 40409},
+        {40135, 9, 40135, 40408}, {40336, 10, 0, 0},          {40440, 11, 40440, 40442}, {40479, 12, 40479, 40480},
+        {40480, 12, 40479, 40480}, {40482, 13, 40482, 40485}, {40485, 13, 40482, 40485},
+    };
+    for (const Case& c : cases) {
+        const uint16_t options = GetDisplayOptions();
+        g_ViewState.cursor.anchorSet = 1;
+        Post(c.id);
+        EXPECT_EQ(GetDisplayOptions(), options ^ (1u << c.bit)) << c.id;
+        EXPECT_EQ(g_ViewState.cursor.anchorSet, 0) << c.id;
+        const bool on = (GetDisplayOptions() >> c.bit) & 1;
+        if (c.mainId) {
+            EXPECT_EQ(IsMenuItemChecked(c.mainId), on) << c.id;
+            EXPECT_EQ(IsMenuItemChecked(c.popupId), on) << c.id;
+        }
+        Post(c.id);
+        EXPECT_EQ(GetDisplayOptions(), options) << c.id << " twice";
+        if (c.mainId) EXPECT_EQ(IsMenuItemChecked(c.mainId), bool((options >> c.bit) & 1)) << c.id;
+    }
+    // 40001 only re-syncs the marks.
+    const uint16_t options = GetDisplayOptions();
+    CheckMenuItem(40128, !IsMenuItemChecked(40128));
+    Post(40001);
+    EXPECT_EQ(GetDisplayOptions(), options);
+    EXPECT_EQ(IsMenuItemChecked(40128), bool((options >> 3) & 1));
+}
+
+TEST_F(CommandTest, TogglesOfTheViewAndOptionsMenus) {
+    Start();
+    const int16_t bottom = g_ViewState.view.bottom;
+    Post(40101);
+    EXPECT_FALSE(IsMenuItemChecked(40101));
+    EXPECT_FALSE(StatusBarVisible());
+    EXPECT_GT(g_ViewState.view.bottom, bottom) << "the view takes the status bar's room";
+    Post(40101);
+    EXPECT_TRUE(StatusBarVisible());
+    EXPECT_EQ(g_ViewState.view.bottom, bottom);
+
+    Post(40264);
+    EXPECT_TRUE(IsMenuItemChecked(40264));
+    EXPECT_NE(g_ViewState.view.tileOverlay, 0);
+    Post(40264);
+    EXPECT_EQ(g_ViewState.view.tileOverlay, 0);
+
+    Post(40437);
+    EXPECT_EQ(GetTerrainHugging(), 1);
+    EXPECT_TRUE(IsMenuItemChecked(40437));
+    Post(40437);
+    EXPECT_EQ(GetTerrainHugging(), 0);
+
+    const int16_t preview = g_BrushPreview;
+    Post(40419);
+    EXPECT_NE(g_BrushPreview, preview);
+    EXPECT_TRUE(IsMenuItemChecked(40419));
+
+    for (uint16_t id = 40464; id <= 40468; ++id) {
+        Post(id);
+        EXPECT_EQ(GetScrollSpeed(), id - 40463);
+        for (uint16_t j = 40464; j <= 40468; ++j) EXPECT_EQ(IsMenuItemChecked(j), j == id);
+    }
+
+    Post(40165);
+    EXPECT_TRUE(IsMenuItemChecked(40165));
+    EXPECT_FALSE(IsMenuItemChecked(40167));
+    Post(40167);
+    EXPECT_TRUE(IsMenuItemChecked(40167));
+
+    Post(40470);
+    EXPECT_TRUE(ZoomWindowOpen());
+    Post(40330);
+    EXPECT_TRUE(g_CellInspector.shown);
+}
+
+// ---- Placement commands ------------------------------------------------------------------------
+
+TEST_F(CommandTest, PlacementEntriesPickToolAndBrushAndCheckOnlyThemselves) {
+    Start();
+    OpenSample();
+    struct Case {
+        uint16_t id;
+        int16_t tool, set, index;   // set -1: not compared
+    } cases[] = {
+        {40059, 5, GetPeopleSetNumber(), 1},   {40066, 5, GetPeopleSetNumber(), 57},
+        {40067, 5, GetPeopleSetNumber(), 65},  {40078, 5, GetPeopleSetNumber(), 153},
+        {40397, 5, GetPeopleSetNumber(), 161}, {40076, 5, GetPeopleSetNumber(), 137},
+        {40455, 22, -1, 1},                    {40458, 22, -1, 241},
+        {40016, 10, -1, 5},                    {40315, 11, -1, 4},
+        {40027, 12, -1, 6},                    {40085, 14, -1, -1},
+        {40093, 15, -1, -1},                   {40098, 16, -1, -1},
+        {40340, 17, -1, 10},                   {40435, 21, -1, -1},
+        {40472, 23, -1, 12},                   {40481, 24, -1, 5},
+        {40489, 25, -1, 0},                    {40488, 28, -1, 3},
+        {40174, 9, 1, 0},                      {40204, 9, 1, 30},
+        {40324, 9, 2, 0},                      {40219, 9, 3, 0},
+        {40220, 9, 5, 0},                      {40317, 9, 4, 0},
+    };
+    for (const Case& c : cases) {
+        Post(c.id);
+        EXPECT_EQ(GetEditMode(), c.tool) << c.id;
+        if (c.set >= 0) EXPECT_EQ(g_ViewState.cursor.brushSet, c.set) << c.id;
+        if (c.index >= 0) EXPECT_EQ(g_ViewState.cursor.brushIndex, c.index) << c.id;
+        for (uint16_t e : PlacementEntries())
+            EXPECT_EQ(IsMenuItemChecked(e), e == c.id && MenuHasItem(e)) << c.id << " " << e;
+    }
+    // Tank bodies: the last four centre sets, index 1, tool 3.
+    const int16_t last = int16_t(GetSurfaceSetCount() + GetLeftSetCount() + GetRightSetCount() + GetCenterSetCount());
+    if (GetCenterSetCount() >= 4) {
+        Post(40083);
+        EXPECT_EQ(GetEditMode(), 3);
+        EXPECT_EQ(g_ViewState.cursor.brushSet, last - 4 + 2);
+        EXPECT_EQ(g_ViewState.cursor.brushIndex, 1);
+    } else {
+        const int16_t tool = GetEditMode();
+        Post(40083);
+        EXPECT_EQ(GetEditMode(), tool) << "no tank sets: nothing to paint";
+        RefreshMenuState();
+        EXPECT_TRUE(IsMenuItemGrayed(40083));
+    }
+}
+
+TEST_F(CommandTest, AGameItemBeyondTheCatalogueSelectsNothing) {
+    Start();
+    SetEditMode(0);
+    // Find an entry whose index the sample catalogue does not hold.
+    uint16_t beyond = 0;
+    for (const ItemEntry& e : GameItemEntries())
+        if (e.index >= EquipDefCount(e.category)) beyond = e.id;
+    if (beyond == 0) GTEST_SKIP() << "the catalogue holds every entry";
+    Post(beyond);
+    EXPECT_EQ(GetEditMode(), 0);
+    EXPECT_FALSE(IsMenuItemChecked(beyond));
+}
+
+// ---- Windows and dialogs -----------------------------------------------------------------------
+
+TEST_F(CommandTest, PaletteWindowsAndHide) {
+    Start();
+    const struct {
+        uint16_t id;
+        int32_t dialog;
+    } windows[] = {{40327, 107}, {40328, 141}, {40451, 184}, {40452, 185}, {40453, 186}};
+    for (const auto& w : windows) {
+        Post(w.id);
+        EXPECT_TRUE(IsPaletteWindowOpen(w.dialog)) << w.id;
+        EXPECT_TRUE(IsMenuItemChecked(w.id));
+        Post(w.id);
+        EXPECT_FALSE(IsPaletteWindowOpen(w.dialog)) << w.id;
+        EXPECT_FALSE(IsMenuItemChecked(w.id));
+    }
+    Post(40327);
+    Post(40453);
+    Post(40028);
+    Post(40297);
+    for (const auto& w : windows) {
+        EXPECT_FALSE(IsPaletteWindowOpen(w.dialog));
+        EXPECT_FALSE(IsMenuItemChecked(w.id));
+    }
+    EXPECT_TRUE(IsMiniMapWindowOpen()) << "Hide leaves the mini map";
+    EXPECT_TRUE(IsMenuItemChecked(40028));
+    Post(40028);
+    EXPECT_FALSE(IsMiniMapWindowOpen());
+}
+
+TEST_F(CommandTest, DialogCommandsOpenTheirDialogs) {
+    Start();
+    struct Case {
+        uint16_t id;
+        int32_t dialog;
+    } cases[] = {{40106, 119}, {40022, 122}, {40396, 136}, {40151, 143}, {40024, 126}, {40469, 190},
+                 {40438, 181}, {40471, 193}, {40439, 182}, {40463, 189}};
+    for (const Case& c : cases) {
+        SetBuilderDialogScript(c.dialog, {{DlgAction::Close, 0, 0, {}}});
+        Post(c.id);
+        ASSERT_FALSE(OpenedBuilderDialogs().empty()) << c.id;
+        EXPECT_EQ(OpenedBuilderDialogs().back(), c.dialog) << c.id;
+    }
+    EXPECT_EQ(GetEditMode(), 11) << "Land Mine Percentages picks the mine tool first";
+}
+
+// ---- Check marks and greying ---------------------------------------------------------------
+
+TEST_F(CommandTest, RefreshMenuStateFollowsTheState) {
+    Start();
+    for (uint16_t e : PlacementEntries()) CheckMenuItem(e, true);
+    OpenPaletteWindow(141);
+    OpenMiniMapWindow();
+    SetViewLevel(3);
+    EnableTileOverlay();
+    StatusBarShow(false);
+    SetScrollSpeed(2);
+    RefreshMenuState();
+    for (uint16_t e : PlacementEntries()) EXPECT_FALSE(IsMenuItemChecked(e)) << e;
+    EXPECT_TRUE(IsMenuItemChecked(40328));
+    EXPECT_FALSE(IsMenuItemChecked(40327));
+    EXPECT_TRUE(IsMenuItemChecked(40028));
+    EXPECT_TRUE(IsMenuItemChecked(40007));
+    EXPECT_FALSE(IsMenuItemChecked(40418));
+    EXPECT_TRUE(IsMenuItemChecked(40264));
+    EXPECT_FALSE(IsMenuItemChecked(40101));
+    EXPECT_TRUE(IsMenuItemChecked(40465));
+    EXPECT_FALSE(IsMenuItemChecked(40466));
+    // The space key's fresh menu comes back in step too.
+    plat::PostMessage(plat::kMainWindow, plat::WM_CHAR, ' ', 1);
+    BuilderKeyLoopStep();
+    EXPECT_TRUE(IsMenuItemChecked(40328));
+    EXPECT_TRUE(IsMenuItemChecked(40007));
+}
+
+// ---- The map popup ---------------------------------------------------------------------------
+
+std::set<uint16_t> EnabledPopupEntries() {
+    std::set<uint16_t> on;
+    for (uint16_t id = 40349; id <= 40485; ++id)
+        if (IsMapPopupItem(id) && !IsMapPopupItemGrayed(id) && !(id >= 40400 && id <= 40409) && id != 40442 &&
+            id != 40480 && id != 40485 && id != 40147 && id != 40148)
+            on.insert(id);
+    for (uint16_t id : {40156, 40158})
+        if (!IsMapPopupItemGrayed(id)) on.insert(id);
+    return on;
+}
+
+TEST_F(CommandTest, PopupEntriesByCell) {
+    Start();
+    OpenSample();
+    // A bare cell, a mine with an information token, fog, and the sample's
+    // soldier, tank, reinforcement point, exit and canister.
+    g_MapCells[0][38][47].flags |= CELL_MINE;
+    SetCurrentCell(47, 38, 0);
+    g_ViewState.cursor.x = 47, g_ViewState.cursor.y = 38, g_ViewState.cursor.level = 0;
+    SelectPlacementTool(10);
+    ApplyToolToSelection();
+    ASSERT_GE(FindInfoTokenAtCell(47, 38, 0), 0);
+    SetCellSmokeRaw(49, 38, 0, 5);
+    const std::set<uint16_t> ground = {40349, 40420};   // the ground tile is everywhere
+    struct Case {
+        const char* what;
+        int16_t x, y;
+        std::set<uint16_t> extra;
+    } cases[] = {
+        {"ground only", 46, 38, {}},
+        {"mine and token", 47, 38, {40358, 40371, 40429, 40354, 40367, 40428}},
+        {"fog", 49, 38, {40483, 40484}},
+        {"soldier", 64, 52, {40355, 40368, 40425, 40156, 40158}},
+        {"tank centre", 76, 44, {40356, 40369, 40426}},
+        {"reinforcement", 55, 39, {40357, 40370, 40427}},
+        {"mission exit", 80, 36, {40360, 40432}},
+        {"canister", 67, 48, {40353, 40366, 40424}},
+    };
+    for (const Case& c : cases) {
+        g_ViewState.cursor.x = c.x, g_ViewState.cursor.y = c.y, g_ViewState.cursor.anchorSet = 0;
+        SetMapPopupScript({{0, ""}});
+        MapPopupMenu();
+        std::set<uint16_t> want = ground;
+        want.insert(c.extra.begin(), c.extra.end());
+        // Walls and objects of the sample stand where they stand: keep only
+        // the tile-slot entries the cell really has.
+        std::set<uint16_t> got = EnabledPopupEntries();
+        for (uint16_t id : {40350, 40351, 40352, 40421, 40422, 40423}) got.erase(id);
+        EXPECT_EQ(got, want) << c.what;
+    }
+    // With an anchor: Delete entries for all the rectangle holds, no Edit or Select.
+    g_ViewState.cursor.x = 68, g_ViewState.cursor.y = 52;
+    g_ViewState.cursor.anchorX = 46, g_ViewState.cursor.anchorY = 38, g_ViewState.cursor.anchorSet = 1;
+    EnableMapPopupEntries();
+    const std::set<uint16_t> got = EnabledPopupEntries();
+    for (uint16_t id : {40349, 40355, 40358, 40354, 40483, 40353}) EXPECT_TRUE(got.count(id)) << id;
+    for (uint16_t id : {40366, 40367, 40368, 40369, 40370, 40371, 40420, 40424, 40425})
+        EXPECT_FALSE(got.count(id)) << id;
+}
+
+TEST_F(CommandTest, PopupChoicesWorkOnTheCursorCell) {
+    Start();
+    OpenSample();
+    g_ViewState.cursor.x = 64, g_ViewState.cursor.y = 52, g_ViewState.cursor.level = 0;
+    g_ViewState.cursor.anchorSet = 0;
+    // A greyed entry cannot be chosen: the tank's is greyed on this cell.
+    SetMapPopupScript({{40356, ""}});
+    MapPopupMenu();
+    for (int i = 0; i < 4; ++i) CorePumpMessage();
+    EXPECT_GE(FindVehicleAtCell(76, 44, 0), 0);
+
+    SetMapPopupScript({{40425, ""}});
+    MapPopupMenu();
+    for (int i = 0; i < 4; ++i) CorePumpMessage();
+    EXPECT_EQ(GetEditMode(), 5);
+    EXPECT_EQ(g_ViewState.cursor.brushIndex, 3) << "the soldier's class code";
+    EXPECT_EQ(g_Builder.popupOpen, 0);
+
+    SetMapPopupScript({{40156, ""}});
+    MapPopupMenu();
+    for (int i = 0; i < 4; ++i) CorePumpMessage();
+    EXPECT_EQ(GetEditMode(), 6);
+    EXPECT_EQ(g_ViewState.cursor.brushIndex, 0);
+
+    SetMapPopupScript({{40368, ""}});
+    MapPopupMenu();
+    for (int i = 0; i < 4; ++i) CorePumpMessage();
+    EXPECT_EQ(OpenedBuilderDialogs().back(), 102);
+
+    SetMapPopupScript({{40355, ""}});
+    MapPopupMenu();
+    for (int i = 0; i < 4; ++i) CorePumpMessage();
+    EXPECT_LT(FindCharacterAtCell(64, 52, 0), 0) << "deleted";
+    EXPECT_EQ(GetEditMode(), 6) << "the noted tool comes back";
+
+    // The tank's cell: delete the vehicle; the reinforcement point: its dialog by side.
+    g_ViewState.cursor.x = 55, g_ViewState.cursor.y = 39;
+    Post(40370);
+    const int16_t tool = GetReinforcementPointTool(FindReinforcementPointAtCell(55, 39, 0));
+    EXPECT_EQ(OpenedBuilderDialogs().back(), tool == 14 ? 114 : tool == 15 ? 167 : 168);
+    Post(40427);
+    EXPECT_EQ(GetEditMode(), tool);
+    g_ViewState.cursor.x = 76, g_ViewState.cursor.y = 44;
+    Post(40356);
+    EXPECT_LT(FindVehicleAtCell(76, 44, 0), 0);
+}
+
+// ---- Accelerators ----------------------------------------------------------------------------
+
+struct AccelRow {
+    const char* key;
+    uint16_t id;
+};
+const AccelRow kTable151[] = {
+    {"Shift+0", 40397},
+    {"1", 40004},
+    {"Shift+1", 40059},
+    {"2", 40005},
+    {"Shift+2", 40060},
+    {"3", 40006},
+    {"Shift+3", 40061},
+    {"4", 40007},
+    {"Shift+4", 40062},
+    {"5", 40008},
+    {"Shift+5", 40063},
+    {"6", 40009},
+    {"Shift+6", 40064},
+    {"7", 40418},
+    {"Shift+7", 40065},
+    {"Shift+8", 40066},
+    {"Shift+9", 40076},
+    {"Shift+A", 40072},
+    {"Ctrl+B", 40106},
+    {"Alt+B", 40440},
+    {"Shift+B", 40085},
+    {"Ctrl+C", 40419},
+    {"Alt+C", 40127},
+    {"Shift+C", 40457},
+    {"Ctrl+D", 40340},
+    {"Alt+D", 40336},
+    {"Shift+D", 40074},
+    {"Ctrl+E", 40022},
+    {"Shift+E", 40069},
+    {"Ctrl+F", 40437},
+    {"Shift+F", 40075},
+    {"Ctrl+G", 40264},
+    {"Alt+G", 40482},
+    {"Shift+G", 40081},
+    {"Ctrl+H", 40329},
+    {"Shift+H", 40082},
+    {"Ctrl+I", 40016},
+    {"Ctrl+J", 40469},
+    {"Alt+J", 40160},
+    {"Shift+J", 40083},
+    {"Alt+K", 40130},
+    {"Shift+K", 40084},
+    {"Ctrl+L", 40315},
+    {"Alt+L", 40479},
+    {"Ctrl+M", 40028},
+    {"Alt+M", 40131},
+    {"Shift+M", 40098},
+    {"Ctrl+N", 40141},
+    {"Alt+N", 40265},
+    {"Shift+N", 40093},
+    {"Ctrl+O", 40142},
+    {"Ctrl+P", 40396},
+    {"Alt+P", 40135},
+    {"Ctrl+Q", 40101},
+    {"Shift+Q", 40067},
+    {"Alt+R", 40333},
+    {"Shift+R", 40070},
+    {"Ctrl+S", 40144},
+    {"Shift+S", 40073},
+    {"Alt+T", 40128},
+    {"Shift+T", 40071},
+    {"Ctrl+U", 40472},
+    {"Shift+U", 40077},
+    {"Ctrl+V", 40435},
+    {"Shift+V", 40458},
+    {"Delete", 40150},
+    {"Shift+Esc", 40297},
+    {"F10", 40165},
+    {"F11", 40166},
+    {"F12", 40167},
+    {"F3", 40470},
+    {"Alt+F4", 40146},
+    {"F5", 40327},
+    {"F6", 40328},
+    {"F7", 40453},
+    {"F8", 40451},
+    {"F9", 40452},
+    {"Ctrl+W", 40481},
+    {"Shift+W", 40068},
+    {"Ctrl+X", 40027},
+    {"Alt+X", 40133},
+    {"Shift+X", 40456},
+    {"Ctrl+Y", 40148},
+    {"Shift+Y", 40078},
+    {"Ctrl+Z", 40147},
+    {"Alt+Z", 40128},
+    {"Shift+Z", 40455}};
+
+TEST(BuilderAccelerators, EveryRowOfTable151) {
+    std::set<std::string> keys;
+    for (const AccelRow& r : kTable151) {
+        std::string k = r.key;
+        bool shift = false, ctrl = false, alt = false;
+        for (;;) {
+            if (k.rfind("Shift+", 0) == 0) shift = true, k = k.substr(6);
+            else if (k.rfind("Ctrl+", 0) == 0) ctrl = true, k = k.substr(5);
+            else if (k.rfind("Alt+", 0) == 0) alt = true, k = k.substr(4);
+            else break;
+        }
+        int vk = 0;
+        if (k == "Delete") vk = plat::VK_DELETE;
+        else if (k == "Esc") vk = plat::VK_ESCAPE;
+        else if (k.size() > 1 && k[0] == 'F') vk = plat::VK_F1 + std::stoi(k.substr(1)) - 1;
+        else vk = k[0];
+        EXPECT_EQ(BuilderAccelerator(vk, shift, ctrl, alt), r.id) << r.key;
+        EXPECT_TRUE(keys.insert(r.key).second) << r.key;
+    }
+    EXPECT_EQ(keys.size(), 87u);
+}
+
+}  // namespace
