@@ -1,15 +1,20 @@
-// Stand-ins for the computer opponent's searches and role handlers until
-// they are built: each posts nothing and writes no order, so the soldier's
-// queue runs empty, he is deactivated and his side's turn ends.
+// Stand-ins for the computer opponent's searches until they are built:
+// each posts nothing and writes no order, so the soldier's queue runs
+// empty, he is deactivated and his side's turn ends.
 #include "ai/ai.h"
+#include "ai/pending.h"
 #include "rules/rules.h"
-
-// Roles' own handlers (plan, re-plan, under fire, react, move to goal,
-// patrol, enemy sighted, done, pursue, cover, path blocked, enemy choice,
-// follow, resume): dropped.
-AIStateHandler AIRoleStateHandler(int32_t, int32_t) { return nullptr; }
 
 void AIState_ChooseTarget(AIEvent) {}
 void AIState_CommonWander(AIEvent) {}
 void AIState_GrenadeSearch(AIEvent) {}
 
+// Built by the cover, pursuit and enemy-choice searches.
+void AISearch_CoverAdvance(AIEvent) {}
+void AISearch_CoverMedic(AIEvent) {}
+void AISearch_CoverHide(AIEvent) {}
+void AISearch_PostureInPlace(AIEvent) {}
+void AISearch_NearestEnemy(AIEvent) {}
+void AISearch_FarthestEnemy(AIEvent) {}
+void AISearch_FiringPosition(AIEvent, int32_t) {}
+void AISearch_WoundedComrade(AIEvent) {}

@@ -228,7 +228,9 @@ void WriteLook(AIEvent e) {
 
 void PostSelfForEver(AIEvent e) { PostCharacterEvent(e); }
 
-TEST_F(AIDriver, TurnEndsByItselfWithTheStandInHandlers) {
+// Orders that are never carried out change nothing: the plans run until the
+// watchdog or the plans' own ends stop every member, and the turn ends.
+TEST_F(AIDriver, TurnEndsByItselfWhenNoOrderIsCarriedOut) {
     ComputerSide(kSide);
     for (int16_t n : {0, 3, 7, 8}) PlaceSoldier(n, kSide, int16_t(n % 8));
     PlaceSoldier(9, 4, 5);
@@ -240,12 +242,17 @@ TEST_F(AIDriver, TurnEndsByItselfWithTheStandInHandlers) {
         EXPECT_EQ(g_MsnChar[n].aiEvents[0].priority, 2u);
         EXPECT_EQ(g_MsnChar[n].aiEvents[0].state, 0);
     }
-    RunAITurn(kSide);
+    int orders = 0;
+    for (; orders < 100; ++orders) {
+        RunAITurn(kSide);
+        if (TeamAt(kSide)->action == aiorder::kEndTurn) break;
+    }
     EXPECT_EQ(TeamAt(kSide)->action, aiorder::kEndTurn);
+    // At most three orders that change nothing per member.
+    EXPECT_LE(orders, 4 * kAINoProgressLimit);
     for (int32_t i = 0; i < TeamAt(kSide)->memberCount; ++i) EXPECT_EQ(TeamAt(kSide)->members[i].active, 1);
     for (int16_t n : {0, 3, 7, 8}) EXPECT_EQ(g_MsnChar[n].aiEventCount, 0);
-    // Each member: his state 0, then his empty queue.
-    EXPECT_EQ(g_AIStats.passes, 4 * 2 + 1);
+    EXPECT_EQ(g_AIStats.passCapStops, 0);
     // A side with no members ends at once.
     ComputerSide(6);
     RunAITurn(6);
@@ -308,7 +315,7 @@ TEST_F(AIDriver, WatchdogStopsASoldierWhoseOrdersChangeNothing) {
 TEST_F(AIDriver, PassCapEndsAHandlerThatNeverWritesAnOrder) {
     ComputerSide(kSide);
     PlaceSoldier(3, kSide, 5);
-    PlaceSoldier(4, kSide, 6);
+    PlaceSoldier(4, kSide, 5);
     AIBuildSideMembers(kSide);
     AIHandlerOverrides[5][0] = PostSelfForEver;
     AIAlertSideMembers(kSide);
