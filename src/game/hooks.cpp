@@ -35,6 +35,9 @@
 #include "map/view.h"
 #include "records/soldier.h"
 #include "sound/sound.h"
+#include "display/ports.h"
+#include "rules/mission.h"
+#include "sound/hooks.h"
 #include "startup/options.h"
 
 namespace {
@@ -134,6 +137,47 @@ int32_t GameMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t lp
 int32_t GamePauseFilter() { return 0; }
 int32_t GameDisplayModeChanged(int32_t) { return 1; }
 
+namespace {
+
+// What the sound code reads of the options, the view and the mission: the
+// speech, music and weather switches, the volumes, the colours under the
+// view on the minimap for the ambient mix, and who is on turn for voices.
+void FillSoundHooks() {
+    SoundHooks.soundEffects = &GameOptions.soundEffects;
+    SoundHooks.effectsVolume = &GameOptions.effectsVolume;
+    SoundHooks.speech = &GameOptions.speech;
+    SoundHooks.speechVolume = &GameOptions.speechVolume;
+    SoundHooks.music = &GameOptions.music;
+    SoundHooks.musicVolume = &GameOptions.musicVolume;
+    SoundHooks.weatherEffects = &GameOptions.toggle8;
+    SoundHooks.GetZoomScale = [] { return int32_t(GetZoomScale()); };
+    SoundHooks.ComputeMinimapViewBox = [](SoundRect* box) -> int32_t {
+        Rect16 r;
+        ComputeMinimapViewBox(&r);
+        *box = SoundRect{r.left, r.top, r.right, r.bottom};
+        return r.right > r.left && r.bottom > r.top ? 1 : 0;
+    };
+    // The minimap is drawn in the general port (the control panel's picture).
+    SoundHooks.LockMinimapPort = [] {
+        return SoundPortPixels{GeneralPort.pixels, GeneralPort.width, GeneralPort.rows, GeneralPort.pitch};
+    };
+    SoundHooks.GetWeatherKind = [] { return int32_t(GetMissionWeather()); };
+    SoundHooks.GetMissionHour = [] {
+        int16_t hour = 0, firstHalf = 0;
+        GetTimeOfDay(&hour, &firstHalf);
+        return int32_t(hour);
+    };
+    SoundHooks.GetCurrentSide = [] { return CurrentSide; };
+    SoundHooks.gameMode = &g_GameMode;
+    SoundHooks.GetOwnNetworkSlot = [] { return int16_t(g_NetGameState.ownSlot); };
+    SoundHooks.IsSideHuman = [](int16_t side) -> int32_t {
+        const TeamRecord* t = TeamAt(side);
+        return t && t->control != 0 ? 1 : 0;
+    };
+}
+
+}  // namespace
+
 void RunGame() {
     CoreHooks.StormEffectsTick = StormEffectsTick;
     // Received network notices and chat reach the main thread once per pass.
@@ -177,6 +221,7 @@ void RunGame() {
     };
     AnimViewHooks.ExplosionSound = [] { PlayItemSound(3, 2, 4); };
     OptionsHooks.networkGameOpen = &g_NetGameOpen;
+    FillSoundHooks();
     // Destroyed objects blast the cells around them through the queue.
     MapHooks.AnimateBlastCells = AnimateBlastCells;
     // Shots, hits and flames bring what happens into the view.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "combat/combat_hooks.h"
+#include "sound/hooks.h"
 #include "core/core.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"
@@ -236,7 +238,10 @@ void MarkTactical() {
     int16_t placed = 0;
     for (int16_t s = 0; s < kMissionSlots; ++s)
         placed = int16_t(placed + (g_MsnChar[s].rosterLink >= 0 && IsPlacementSlotUsed(s) ? 1 : 0));
-    ScriptMark("tactical " + std::string(MenuTable[1].name) + " squad on the map " + std::to_string(placed));
+    // In play the voices speak and shots bring the action into view.
+    const bool hooked = SoundOption(SoundHooks.speech) != 0 && CombatHooks.EnsureCellVisible != nullptr;
+    ScriptMark("tactical " + std::string(MenuTable[1].name) + " squad on the map " + std::to_string(placed) +
+               (hooked ? " voiced" : " silent"));
     Shoot(kTacticalShot);
     CoreExitWithCode(0);
 }
@@ -255,7 +260,7 @@ TEST_F(FrontEndScript, NewCampaignPlaysOnIntoTheTacticalScreen) {
     AddClick<4, 1>(&steps, nullptr, 300);
     steps.push_back({nullptr, 1500, MarkTactical});
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "loaded Mission 1: The Bridge stage 0:[0-9a-f]+/[0-9]+,tactical Panel squad on the map [1-8]:[0-9a-f]+/[0-9]+.*\nEXIT: 0");
+                "loaded Mission 1: The Bridge stage 0:[0-9a-f]+/[0-9]+,tactical Panel squad on the map [1-8] voiced:[0-9a-f]+/[0-9]+.*\nEXIT: 0");
 }
 
 // A custom mission: the chooser's first map (the sample folder sorted) goes
