@@ -96,29 +96,30 @@ inline constexpr KeyRange kKeys[] = {
     // Vehicle turns: weapon key by the vehicle's class (8, 6, 7, 9), mode
     // 18 forward and 19 in reverse.
     {GroupKind::Vehicle, kVehicleTurn, 6, 9, 1, 8, 18, 19},
-    // Effects: every kind 52 to 71 facing nowhere; the flame segments in
-    // mode 2; the flame stream and the turret flashes in all 8 directions.
-    {GroupKind::Effect, kEffectFirst, 0, 0, 1, 1, 0, 0},
-    {GroupKind::Effect, 53, 0, 0, 1, 1, 0, 0},
-    {GroupKind::Effect, 54, 0, 0, 1, 1, 0, 0},
-    {GroupKind::Effect, 55, 0, 0, 1, 1, 0, 0},
-    {GroupKind::Effect, 56, 0, 0, 1, 1, 0, 0},
-    {GroupKind::Effect, 57, 0, 0, 1, 1, 0, 0},
-    {GroupKind::Effect, 58, 0, 0, 1, 1, 0, 0},
-    {GroupKind::Effect, 59, 0, 0, 1, 1, 0, 0},
-    {GroupKind::Effect, kEffectFlame, 0, 0, 1, 1, 0, 0},
-    {GroupKind::Effect, kEffectCreate, 0, 0, 1, 1, 0, 0},
-    {GroupKind::Effect, kEffectCreate, 0, 0, 1, 1, 2, 2},
-    {GroupKind::Effect, 62, 0, 0, 1, 1, 0, 0},
+    // Effects: every kind 52 to 71 facing nowhere (asked with direction 0 or
+    // 1); the flame segments in mode 2; the flame stream and the turret
+    // flashes in all 8 directions.
+    {GroupKind::Effect, kEffectFirst, 0, 0, 0, 1, 0, 0},
+    {GroupKind::Effect, 53, 0, 0, 0, 1, 0, 0},
+    {GroupKind::Effect, 54, 0, 0, 0, 1, 0, 0},
+    {GroupKind::Effect, 55, 0, 0, 0, 1, 0, 0},
+    {GroupKind::Effect, 56, 0, 0, 0, 1, 0, 0},
+    {GroupKind::Effect, 57, 0, 0, 0, 1, 0, 0},
+    {GroupKind::Effect, 58, 0, 0, 0, 1, 0, 0},
+    {GroupKind::Effect, 59, 0, 0, 0, 1, 0, 0},
+    {GroupKind::Effect, kEffectFlame, 0, 0, 0, 1, 0, 0},
+    {GroupKind::Effect, kEffectCreate, 0, 0, 0, 1, 0, 0},
+    {GroupKind::Effect, kEffectCreate, 0, 0, 0, 1, 2, 2},
+    {GroupKind::Effect, 62, 0, 0, 0, 1, 0, 0},
     {GroupKind::Effect, kFlameStream, 0, 0, 1, 8, 0, 0},
-    {GroupKind::Effect, 64, 0, 0, 1, 1, 0, 0},
-    {GroupKind::Effect, 65, 0, 0, 1, 1, 0, 0},
+    {GroupKind::Effect, 64, 0, 0, 0, 1, 0, 0},
+    {GroupKind::Effect, 65, 0, 0, 0, 1, 0, 0},
     {GroupKind::Effect, 66, 0, 0, 1, 8, 0, 0},
     {GroupKind::Effect, 67, 0, 0, 1, 8, 0, 0},
     {GroupKind::Effect, 68, 0, 0, 1, 8, 0, 0},
     {GroupKind::Effect, 69, 0, 0, 1, 8, 0, 0},
-    {GroupKind::Effect, 70, 0, 0, 1, 1, 0, 0},
-    {GroupKind::Effect, kEffectLast, 0, 0, 1, 1, 0, 0},
+    {GroupKind::Effect, 70, 0, 0, 0, 1, 0, 0},
+    {GroupKind::Effect, kEffectLast, 0, 0, 0, 1, 0, 0},
 };
 
 // The one-shot entries every object is created with: loop factor 1 and at

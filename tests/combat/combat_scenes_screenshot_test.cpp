@@ -1,0 +1,340 @@
+// Combat on the sample map, drawn by the map renderer as the player sees
+// it: a door opened, the tank in each of its facings, a burst into the
+// house wall, a grenade thrown next to the house and a soldier falling.
+// Headless the 8-bit pictures are compared (what changed, and where);
+// under a display server (xvfb-run, KEZ_SHOT_DIR set) each is also written
+// as a PNG.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "action_fixture.h"
+#include "anim/anim.h"
+#include "combat/anim_slots.h"
+#include "combat/firing.h"
+#include "combat/grenade.h"
+#include "combat/hit_areas.h"
+#include "combat/hit_table.h"
+#include "combat/stop_bits.h"
+#include "combat/traces.h"
+#include "combat/movement.h"
+#include "combat/vehicles.h"
+#include "combat/wounds.h"
+#include "core/core.h"
+#include "core/dataroot.h"
+#include "core/files.h"
+#include "core/hooks.h"
+#include "display/display.h"
+#include "display/ports.h"
+#include "map/block_index.h"
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/map.h"
+#include "map/map_hooks.h"
+#include "map/object_sets.h"
+#include "map/occlusion.h"
+#include "map/queries.h"
+#include "map/renderer.h"
+#include "map/tiles.h"
+#include "map/vehicles.h"
+#include "map/view.h"
+#include "mkdata/sample_map.h"
+#include "platform/platform.h"
+#include "random_script.h"
+#include "records/items.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "rules/equipment.h"
+#include "rules/predicates.h"
+#include "sprite/sprite.h"
+#include "support/png_check.h"
+#include "support/test_support.h"
+
+using namespace combattest;
+
+namespace {
+
+std::vector<uint8_t> PortPixels(const Port* p) {
+    return std::vector<uint8_t>(p->pixels, p->pixels + size_t(p->pitch) * size_t(p->rows));
+}
+
+EquipDef& Def(int16_t category, int16_t index) { return *const_cast<EquipDef*>(EquipDefAt(category, index)); }
+
+// Pixels that differ between two pictures of the view, and their box.
+struct Change {
+    int count = 0;
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+Change Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int pitch) {
+    Change c;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        const int x = int(i % size_t(pitch)), y = int(i / size_t(pitch));
+        ++c.count;
+        c.left = std::min(c.left, x), c.right = std::max(c.right, x);
+        c.top = std::min(c.top, y), c.bottom = std::max(c.bottom, y);
+    }
+    return c;
+}
+
+class CombatScenes : public ActionTest {
+protected:
+    void SetUp() override {
+        ActionTest::SetUp();
+        const char* dir = std::getenv("KEZ_SHOT_DIR");
+        shotDir_ = dir && *dir && !plat::IsHeadless() ? dir : "";
+        DisplayResetForTests();
+        ASSERT_EQ(DisplayOpenForTests(1024, 768), 1);
+        if (!shotDir_.empty()) plat::ShowWindow(g_MainWindow, true);
+        LoadSamplePalette();
+        SetViewRect(0, 0, 1024, 768);
+        SpriteFilesResetForTests();
+        InitSpriteTables();
+        LoadMasterDefs();
+        plat::ClearMessageBoxLog();
+        ReadInMissionFlcs("Msn01");
+        ASSERT_TRUE(plat::MessageBoxLog().empty());
+        ASSERT_EQ(LoadOcclusionList(), 1);
+        mkdata::BuildSampleMap();
+        // The sample's two figures are only drawn markers; the scenes place
+        // their own soldiers.
+        ClearCharacterPlacements();
+        for (int l = 0; l < kMapLevels; ++l)
+            for (int y = 0; y < kMapHeight; ++y)
+                for (int x = 0; x < kMapWidth; ++x) g_MapCells[l][y][x].flags &= ~uint32_t(CELL_OCCUPIED);
+        RebuildGrids();
+        ResetBlockIndex();
+        SetLayerFilter(0);
+        // The animation engine again, now over the sample sprites.
+        AnimEngineResetForTests();
+        ResetAnimSlotsForTests();
+        ResetAnimQueueForTests();
+        ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
+        ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
+        AnimEngineSetDrawEnabled(0);
+        AnimEngineSetPause(0);
+        CreateCharAnims();
+        MapHooks.GetCellOccupantFlags = TestOccupantFlags;
+        // Figures as the map shows a placed soldier: his people sprite by
+        // class code (look and facing).
+        testsupport::Hooks().drawCharacterAtCell = [](int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {
+            const int16_t n = FindCharacterAtCell(x, y, level);
+            if (n >= 0) DrawTileSprite(GetPeopleSetNumber(), GetCharacterClassCode(n), sx, sy);
+        };
+        ResetItemRecordsForTests();
+        ClearAllItems();
+        ResetEquipDefs();
+        ResetHitAreasForTests();
+        ResetFiringForTests();
+        CurrentSide = 0;
+        ViewingSide = 0;
+        SetZoomScale(1);
+        CentreViewOnCell(60, 46, 0);
+        g_ViewState.cursor.x = -1;
+        FlipView();
+    }
+    void TearDown() override {
+        MapHooks.GetCellOccupantFlags = nullptr;
+        ResetEquipDefs();
+        ResetItemRecordsForTests();
+        ResetHitAreasForTests();
+        SpriteFilesResetForTests();
+        DisplayResetForTests();
+        ResetMapModelForTests();
+        ActionTest::TearDown();
+    }
+    void LoadSamplePalette() {
+        std::string path = "Tarrow.pal";
+        ASSERT_EQ(MakeDataPath(&path, 27), 1);
+        std::vector<uint8_t> bytes(8 + 768);
+        int32_t handle = kCoreFileNone, count = int32_t(bytes.size());
+        ASSERT_EQ(CoreFileOpen(path, &handle, kFileRead), 1);
+        ASSERT_EQ(CoreFileRead(handle, bytes.data(), &count), 1);
+        CoreFileClose(handle);
+        for (int i = 0; i < 256; ++i)
+            GamePalette[i] = PalEntry{bytes[size_t(8 + 3 * i)], bytes[size_t(9 + 3 * i)], bytes[size_t(10 + 3 * i)], 1};
+        FillGodPalette(GamePalette);
+    }
+    // The whole view drawn anew; its 8-bit picture, and the PNG when shooting.
+    std::vector<uint8_t> Picture(const char* name) {
+        // The viewing side's marks on what it sees, as its sight pass leaves
+        // them after an order.
+        for (int16_t n = 0; n < 40; ++n)
+            if (((g_TeamTable[ViewingSide].seenMask >> n) & 1) && IsSoldierAlive(n))
+                SetCellOccupied(g_MsnChar[n].cell[0], g_MsnChar[n].cell[1], g_MsnChar[n].cell[2], 1);
+        SetDirtyRect(0, 0, 1024, 768);
+        RedrawView();
+        if (!shotDir_.empty()) {
+            BlitView();
+            std::vector<uint8_t> rgb;
+            int w = 0, h = 0;
+            plat::ReadWindowRGB(&rgb, &w, &h);
+            const std::string path = shotDir_ + "/" + name;
+            EXPECT_TRUE(testsupport::WriteCheckedShot(path, rgb, w, h));
+            std::printf("screen shot %s: %d x %d\n", path.c_str(), w, h);
+        }
+        return PortPixels(MapPort());
+    }
+    // Where a cell's diamond lies in the view (its box's top-left corner).
+    static void CellBox(int16_t x, int16_t y, int16_t level, int32_t* vx, int32_t* vy) {
+        CellToView(x, y, level, vx, vy);
+    }
+    static int Pitch() { return MapPort()->pitch; }
+    // A soldier placed and seen by the viewing side, so the map draws him.
+    void Seen(int16_t n, int16_t x, int16_t y, int16_t facing, int16_t team, bool german = false) {
+        Soldier(n, x, y, facing, team, german);
+        SetCellOccupied(x, y, 0, 1);
+        g_TeamTable[ViewingSide].seenMask |= uint64_t(1) << n;
+    }
+    void NoBoxes() {
+        for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << b.caption << ": " << b.text;
+    }
+    std::string shotDir_;
+};
+
+TEST_F(CombatScenes, ScreenShotADoorOpened) {
+    // Outside the front door, facing it.
+    Seen(0, 59, 47, 1, 0);
+    ASSERT_TRUE(IsSlotDoor(59, 47, 0, 2));
+    const std::vector<uint8_t> closed = Picture("combat_door_closed.png");
+    EXPECT_EQ(prim_UseDoor(0), 1);
+    NoBoxes();
+    const std::vector<uint8_t> open = Picture("combat_door_open.png");
+    // The door's tile changed, and the picture only around the door and him.
+    EXPECT_EQ(g_MapCells[0][47][59].slot[2],
+              mkdata::samplemap::Tile(mkdata::samplemap::kRightWall, mkdata::samplemap::kOpenDoor));
+    const Change c = Compare(closed, open, Pitch());
+    EXPECT_GT(c.count, 50);
+    int32_t dx = 0, dy = 0;
+    CellBox(59, 47, 0, &dx, &dy);
+    EXPECT_GE(c.right, dx);
+    EXPECT_LE(c.left, dx + 128);
+    EXPECT_LT(c.right - c.left, 400);
+}
+
+TEST_F(CombatScenes, ScreenShotTheTankInEachFacing) {
+    CentreViewOnCell(76, 44, 0);
+    std::set<std::vector<uint8_t>> seen;
+    for (int16_t k = 1; k <= 8; ++k) {
+        const int16_t f = int16_t(k & 7);
+        EXPECT_EQ(TurnVehicleForFire(0, f), 1) << f;
+        EXPECT_EQ(GetVehicleFacing(0), f);
+        const std::string name = "combat_tank_facing_" + std::to_string(f) + ".png";
+        seen.insert(Picture(name.c_str()));
+    }
+    NoBoxes();
+    EXPECT_EQ(seen.size(), 8u) << "each facing draws its own picture";
+}
+
+// Brick stands a rifle's bullets; the window in the wall breaks.
+TEST_F(CombatScenes, ScreenShotABurstIntoTheHouseWall) {
+    EquipDef& gun = Def(kCatFirearms, 0);
+    gun.W = gun.H = 1;
+    gun.AT = 1;
+    gun.PENT = 60;
+    gun.DR = 4;
+    gun.ACC = 200;
+    gun.ROFLow = gun.ROFHigh = 5;
+    gun.TOF = kTofA;
+    // East of the house, firing at the window of its east wall.
+    CentreViewOnCell(64, 44, 0);
+    Seen(0, 68, 43, 7, 0);
+    ASSERT_EQ(GiveItemToChar(0, kCatFirearms, 0, 3), 1);
+    for (int16_t i = 0; i < kItemInstances; ++i)
+        if (g_ItemTable[i].locKind == kItemCarried) {
+            g_ItemTable[i].fireMode = kTofA;
+            g_ItemTable[i].rounds = 20;
+            g_MsnChar[0].heldItem = i;
+        }
+    const uint16_t window = g_MapCells[0][43][63].slot[1];
+    const uint16_t wall = g_MapCells[0][44][63].slot[1];
+    const std::vector<uint8_t> before = Picture("combat_burst_before.png");
+    EXPECT_EQ(Target_ShootWeapon(0, 62, 43, 0), 1);
+    NoBoxes();
+    const std::vector<uint8_t> after = Picture("combat_burst_after.png");
+    EXPECT_NE(g_MapCells[0][43][63].slot[1], window) << "the window is broken";
+    EXPECT_EQ(g_MapCells[0][44][63].slot[1], wall);
+    const Change c = Compare(before, after, Pitch());
+    EXPECT_GT(c.count, 50);
+}
+
+TEST_F(CombatScenes, ScreenShotAGrenadeNextToTheHouse) {
+    for (int16_t d : {5}) {
+        EquipDef& e = Def(kCatExplosives, d);
+        e.W = e.H = 1;
+        e.DR = 6;
+        e.TYPE = 1;
+        e.radiusInner = 80;
+        e.radiusOuter = 40;
+    }
+    Seen(0, 60, 53, 1, 0);
+    Seen(1, 61, 48, 5, 1, true);   // by the front wall, where it lands
+    ASSERT_EQ(GiveItemToChar(0, kCatExplosives, 5, 0), 1);
+    int16_t item = -1;
+    for (int16_t i = 0; i < kItemInstances; ++i)
+        if (g_ItemTable[i].locKind == kItemCarried) item = i;
+    ASSERT_GE(item, 0);
+    const std::vector<uint8_t> before = Picture("combat_grenade_before.png");
+    testsupport::SeedRandom(7);
+    EXPECT_EQ(Target_ThrowGrenade(0, item, 61, 48, 0), 1);
+    NoBoxes();
+    const std::vector<uint8_t> after = Picture("combat_grenade_after.png");
+    EXPECT_GT(g_MsnChar[1].damage, 0) << "the soldier by the wall is hit";
+    const Change c = Compare(before, after, Pitch());
+    EXPECT_GT(c.count, 100);
+    int32_t gx = 0, gy = 0;
+    CellBox(61, 48, 0, &gx, &gy);
+    EXPECT_LE(c.left, gx + 128);
+    EXPECT_GE(c.right, gx);
+}
+
+// A soldier part-way through his fall: the frame is drawn over the map on
+// his cell and nowhere else, and comes off again.
+TEST_F(CombatScenes, ScreenShotASoldierFalling) {
+    static std::vector<uint8_t> midFall;
+    static int16_t box[4];
+    static bool display;
+    static int frames;
+    static std::vector<uint8_t> rgb;
+    static int rgbW, rgbH;
+    rgb.clear();
+    midFall.clear();
+    frames = 0;
+    display = !shotDir_.empty();
+    Seen(1, 60, 49, 3, 1, true);
+    const std::vector<uint8_t> before = Picture("combat_fall_before.png");
+    g_MsnChar[1].damage = 100;
+    AnimViewHooks.CopyPanelOver = [](int16_t x, int16_t y, int16_t w, int16_t h) {
+        if (++frames != 1) return;
+        box[0] = x, box[1] = y, box[2] = w, box[3] = h;
+        midFall = PortPixels(MapPort());
+        if (display) {
+            BlitView();
+            plat::ReadWindowRGB(&rgb, &rgbW, &rgbH);
+        }
+    };
+    AnimateFall(1);
+    NoBoxes();
+    ASSERT_GE(frames, 1);
+    ASSERT_FALSE(midFall.empty());
+    if (display) {
+        const std::string path = shotDir_ + "/combat_fall_mid.png";
+        EXPECT_TRUE(testsupport::WriteCheckedShot(path, rgb, rgbW, rgbH));
+        std::printf("screen shot %s: %d x %d\n", path.c_str(), rgbW, rgbH);
+    }
+    const Change c = Compare(before, midFall, Pitch());
+    EXPECT_GT(c.count, 20);
+    int32_t fx = 0, fy = 0;
+    CellBox(60, 49, 0, &fx, &fy);
+    // The frame lies over his cell.
+    EXPECT_LE(c.left, fx + 128);
+    EXPECT_GE(c.right, fx);
+    EXPECT_LT(c.right - c.left, 300);
+    EXPECT_LT(c.bottom - c.top, 300);
+}
+
+}  // namespace
