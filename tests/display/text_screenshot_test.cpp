@@ -15,6 +15,7 @@
 #include "platform/dialog.h"
 #include "sprite_data_fixture.h"
 #include "support/png_check.h"
+#include "support/sample_palette.h"
 
 namespace {
 
@@ -25,26 +26,13 @@ protected:
         plat::ProcessInit(0, nullptr);
         g_StartDirectory = plat::ProgramFolder();
     }
-    // The sample palette: "Tarrow.pal" is 8 bytes, then 256 RGB triples.
-    static void LoadSamplePalette() {
-        std::string path = "Tarrow.pal";
-        ASSERT_EQ(MakeDataPath(&path, 27), 1);
-        std::vector<uint8_t> bytes(8 + 768);
-        int32_t handle = kCoreFileNone, count = int32_t(bytes.size());
-        ASSERT_EQ(CoreFileOpen(path, &handle, kFileRead), 1);
-        ASSERT_EQ(CoreFileRead(handle, bytes.data(), &count), 1);
-        CoreFileClose(handle);
-        for (int i = 0; i < 256; ++i)
-            GamePalette[i] = PalEntry{bytes[size_t(8 + 3 * i)], bytes[size_t(9 + 3 * i)], bytes[size_t(10 + 3 * i)], 1};
-        FillGodPalette(GamePalette);
-    }
 };
 
 TEST_F(TextScreenShot, EveryFontAndTheSpriteCursor) {
     const char* dir = std::getenv("KEZ_SHOT_DIR");
     const bool shoot = dir && *dir && !plat::IsHeadless();
     if (shoot) plat::ShowWindow(g_MainWindow, true);
-    LoadSamplePalette();
+    testsupport::LoadSamplePalette();
     ASSERT_EQ(LoadFonts(), 5);
     ASSERT_EQ(PresetCursors(nullptr), 1);
 

@@ -27,6 +27,7 @@
 #include "sprite/sprite_sets.h"
 #include "support/png_check.h"
 #include "support/test_support.h"
+#include "support/sample_palette.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
         const char* dir = std::getenv("KEZ_SHOT_DIR");
         shotDir_ = dir && *dir && !plat::IsHeadless() ? dir : "";
         if (!shotDir_.empty()) plat::ShowWindow(g_MainWindow, true);
-        LoadSamplePalette();
+        testsupport::LoadSamplePalette();
         ASSERT_EQ(LoadFonts(), 5);
     }
     void TearDown() override {
@@ -56,19 +57,6 @@ protected:
         CoreResetForTests();
     }
 
-    // The sample palette: "Tarrow.pal" is 8 bytes, then 256 RGB triples.
-    static void LoadSamplePalette() {
-        std::string path = "Tarrow.pal";
-        ASSERT_EQ(MakeDataPath(&path, 27), 1);
-        std::vector<uint8_t> bytes(8 + 768);
-        int32_t handle = kCoreFileNone, count = int32_t(bytes.size());
-        ASSERT_EQ(CoreFileOpen(path, &handle, kFileRead), 1);
-        ASSERT_EQ(CoreFileRead(handle, bytes.data(), &count), 1);
-        CoreFileClose(handle);
-        for (int i = 0; i < 256; ++i)
-            GamePalette[i] = PalEntry{bytes[size_t(8 + 3 * i)], bytes[size_t(9 + 3 * i)], bytes[size_t(10 + 3 * i)], 1};
-        FillGodPalette(GamePalette);
-    }
     // The palette index nearest to a colour.
     static uint8_t Nearest(int r, int g, int b) {
         int best = 0, bestD = 1 << 30;

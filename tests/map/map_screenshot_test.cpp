@@ -30,6 +30,7 @@
 #include "sprite/sprite.h"
 #include "support/png_check.h"
 #include "support/test_support.h"
+#include "support/sample_palette.h"
 
 namespace {
 
@@ -51,18 +52,6 @@ protected:
         DisplayResetForTests();
         MapTest::TearDown();
     }
-    void LoadSamplePalette() {
-        std::string path = "Tarrow.pal";
-        ASSERT_EQ(MakeDataPath(&path, 27), 1);
-        std::vector<uint8_t> bytes(8 + 768);
-        int32_t handle = kCoreFileNone, count = int32_t(bytes.size());
-        ASSERT_EQ(CoreFileOpen(path, &handle, kFileRead), 1);
-        ASSERT_EQ(CoreFileRead(handle, bytes.data(), &count), 1);
-        CoreFileClose(handle);
-        for (int i = 0; i < 256; ++i)
-            GamePalette[i] = PalEntry{bytes[size_t(8 + 3 * i)], bytes[size_t(9 + 3 * i)], bytes[size_t(10 + 3 * i)], 1};
-        FillGodPalette(GamePalette);
-    }
     void Shoot(const std::string& name) {
         PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
         if (shotDir_.empty()) return;
@@ -78,7 +67,7 @@ protected:
         DisplayResetForTests();
         ASSERT_EQ(DisplayOpenForTests(1024, 768), 1);
         if (!shotDir_.empty()) plat::ShowWindow(g_MainWindow, true);
-        LoadSamplePalette();
+        testsupport::LoadSamplePalette();
         SetViewRect(0, 0, 1024, 768);
         SpriteFilesResetForTests();
         InitSpriteTables();
@@ -149,7 +138,7 @@ TEST_F(MapScreenShot, TheSampleMapWithTheCursorAtDivisorsOneAndFour) {
         DisplayResetForTests();
         ASSERT_EQ(DisplayOpenForTests(v.w, v.h), 1);
         if (!shotDir_.empty()) plat::ShowWindow(g_MainWindow, true);
-        LoadSamplePalette();
+        testsupport::LoadSamplePalette();
         SetViewRect(0, 0, int16_t(v.w), int16_t(v.h));
         SpriteFilesResetForTests();
         InitSpriteTables();

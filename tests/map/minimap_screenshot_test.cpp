@@ -26,6 +26,7 @@
 #include "records/soldier.h"
 #include "support/png_check.h"
 #include "support/test_support.h"
+#include "support/sample_palette.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
         const char* dir = std::getenv("KEZ_SHOT_DIR");
         shotDir_ = dir && *dir && !plat::IsHeadless() ? dir : "";
         if (!shotDir_.empty()) plat::ShowWindow(g_MainWindow, true);
-        LoadSamplePalette();
+        testsupport::LoadSamplePalette();
         LoadMinimapColours();
     }
     void TearDown() override {
@@ -55,18 +56,6 @@ protected:
         DisplayResetForTests();
         plat::ResetForTests();
         CoreResetForTests();
-    }
-    static void LoadSamplePalette() {
-        std::string path = "Tarrow.pal";
-        ASSERT_EQ(MakeDataPath(&path, 27), 1);
-        std::vector<uint8_t> bytes(8 + 768);
-        int32_t handle = kCoreFileNone, count = int32_t(bytes.size());
-        ASSERT_EQ(CoreFileOpen(path, &handle, kFileRead), 1);
-        ASSERT_EQ(CoreFileRead(handle, bytes.data(), &count), 1);
-        CoreFileClose(handle);
-        for (int i = 0; i < 256; ++i)
-            GamePalette[i] = PalEntry{bytes[size_t(8 + 3 * i)], bytes[size_t(9 + 3 * i)], bytes[size_t(10 + 3 * i)], 1};
-        FillGodPalette(GamePalette);
     }
 
     // A 40 x 30 field: ground, a wire fence, a vehicle, four soldiers of

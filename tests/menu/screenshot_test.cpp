@@ -13,24 +13,13 @@
 #include "display/palette.h"
 #include "platform/dialog.h"
 #include "sample_fixture.h"
+#include "support/sample_palette.h"
 
 namespace {
 
 using namespace menutest;
 using MenuScreenShot = SampleMenuTest;
 
-void LoadSamplePalette() {
-    std::string path = "Tarrow.pal";
-    ASSERT_EQ(MakeDataPath(&path, 27), 1);
-    std::vector<uint8_t> bytes(8 + 768);
-    int32_t handle = kCoreFileNone, count = int32_t(bytes.size());
-    ASSERT_EQ(CoreFileOpen(path, &handle, kFileRead), 1);
-    ASSERT_EQ(CoreFileRead(handle, bytes.data(), &count), 1);
-    CoreFileClose(handle);
-    for (int i = 0; i < 256; ++i)
-        GamePalette[i] = PalEntry{bytes[size_t(8 + 3 * i)], bytes[size_t(9 + 3 * i)], bytes[size_t(10 + 3 * i)], 1};
-    FillGodPalette(GamePalette);
-}
 
 // Draws every shown menu from the bottom of the stack: its background, then
 // its enabled items' sprites (the second sprite under the first) and texts.
@@ -58,7 +47,7 @@ TEST_F(MenuScreenShot, DifficultyScreenFromItsFile) {
     const char* dir = std::getenv("KEZ_SHOT_DIR");
     const bool shoot = dir && *dir && !plat::IsHeadless();
     if (shoot) plat::ShowWindow(g_MainWindow, true);
-    LoadSamplePalette();
+    testsupport::LoadSamplePalette();
     ASSERT_EQ(MenuLoad("DiffLevel.mnu"), 1);
     ASSERT_EQ(MenuBuildDrawStack(), 1);
     ASSERT_EQ(MenuDrawStack[0].id, 1);
@@ -123,7 +112,7 @@ TEST_F(MenuScreenShotFrame, DifficultyScreenAt800By600WithATooltip) {
     if (shoot) plat::ShowWindow(g_MainWindow, true);
     plat::UseFakeClock(true, 10000);
     CoreResetClocks();
-    LoadSamplePalette();
+    testsupport::LoadSamplePalette();
     ASSERT_EQ(MenuLoad("DiffLevel.mnu"), 1);
     ASSERT_EQ(MenuBuildDrawStack(), 1);
     ASSERT_EQ(MenuCenterAll(), 1);

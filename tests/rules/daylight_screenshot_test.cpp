@@ -33,6 +33,7 @@
 #include "sprite/sprite.h"
 #include "startup/options.h"
 #include "support/png_check.h"
+#include "support/sample_palette.h"
 
 namespace {
 
@@ -66,18 +67,6 @@ protected:
         ResetMapBodyForTests();
         ResetGameTablesForTests();
         MissionRulesTest::TearDown();
-    }
-    void LoadSamplePalette() {
-        std::string path = "Tarrow.pal";
-        ASSERT_EQ(MakeDataPath(&path, 27), 1);
-        std::vector<uint8_t> bytes(8 + 768);
-        int32_t handle = kCoreFileNone, count = int32_t(bytes.size());
-        ASSERT_EQ(CoreFileOpen(path, &handle, kFileRead), 1);
-        ASSERT_EQ(CoreFileRead(handle, bytes.data(), &count), 1);
-        CoreFileClose(handle);
-        for (int i = 0; i < 256; ++i)
-            GamePalette[i] = PalEntry{bytes[size_t(8 + 3 * i)], bytes[size_t(9 + 3 * i)], bytes[size_t(10 + 3 * i)], 1};
-        FillGodPalette(GamePalette);
     }
     // Draws the view at the hour; the hashes of the 8-bit frame and of the
     // installed palette.
@@ -113,7 +102,7 @@ TEST_F(DaylightScreenShot, TheSampleMapAtNoonAndAtOneInTheMorning) {
     DisplayResetForTests();
     ASSERT_EQ(DisplayOpenForTests(1024, 768), 1);
     if (!shotDir_.empty()) plat::ShowWindow(g_MainWindow, true);
-    LoadSamplePalette();
+    testsupport::LoadSamplePalette();
     SetViewRect(0, 0, 1024, 768);
     SpriteFilesResetForTests();
     InitSpriteTables();
