@@ -129,7 +129,7 @@ const std::map<int, const char*> kTexts = {
     {270, "Interrupt turn: act now or end the turn."},
     {271, "Choose a save slot."},
     {274, "Filter Files (*.flt)|*.flt|"},
-    {275, "Save the game as \"%s\"?"},
+    {275, "Game saved as \"%s\"."},
     {276, "New Slot"},
     {277, "UNKNOWN"},
     {278, "Please enter a session name."},
