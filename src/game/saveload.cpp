@@ -7,6 +7,7 @@
 // when all three are written does the confirmation show.
 #include "game/saveload.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,6 +23,7 @@
 #include "game/screen_support.h"
 #include "game/screens.h"
 #include "map/cells.h"
+#include "map/view.h"
 #include "menu/menu.h"
 #include "platform/files.h"
 #include "records/team.h"
@@ -59,6 +61,16 @@ void ReduceMapPath() {
 }
 
 std::string Companion(const std::string& path) { return CompanionTextPath(path); }
+
+// The map cursor follows the pointer and may lie off the map (the pointer
+// over the panel); the loader refuses a saved game whose cursor cell is not
+// a map cell, so the saved cursor is brought onto the map first.
+void KeepCursorOnTheMap() {
+    CursorBlock& c = g_ViewState.cursor;
+    c.x = int16_t(std::clamp<int32_t>(c.x, 0, kMapWidth - 1));
+    c.y = int16_t(std::clamp<int32_t>(c.y, 0, kMapHeight - 1));
+    c.level = int16_t(std::clamp<int32_t>(c.level, 0, kMapLevels - 1));
+}
 
 }  // namespace
 
@@ -179,6 +191,7 @@ int16_t SaveIntoSlot(int16_t slot) {
     const std::string savePath = SavedGamePath(slot), preview = SlotPreviewPath(slot);
     const bool existed = plat::FileExists(savePath) || plat::FileExists(preview);
     ReduceMapPath();
+    KeepCursorOnTheMap();
     if (SaveGAME(savePath.c_str()) != 1) return -1;
     if (WriteSlotPreview(slot) != 1) {
         // A new slot leaves nothing behind: no saved game without its preview.
@@ -221,6 +234,7 @@ int16_t SaveLoadScreen(int16_t capturePic, int16_t captureFirst, int16_t isSave)
     MenuCenterAll();
     MenuListRemove(-1, -1);
     MenuSetAllItemsFlag(1);
+    MenuWrapSetLeftMargin(1);   // the rows' text clear of the row's mark
     ClearScreenTo(kListColour);
     int16_t pm = 0, pi = 0;
     MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &pm, &pi);
@@ -274,6 +288,7 @@ int16_t SaveLoadScreen(int16_t capturePic, int16_t captureFirst, int16_t isSave)
         }
     }
     MenuSetItemCallback(kSlotPreviewMenu, 1, nullptr);
+    MenuWrapSetLeftMargin(0);
     FreePreviewBuffer();
     MenuUnload();
     CorePumpMessage();

@@ -35,10 +35,11 @@ public:
         s_.Frame({4, 4, 632, 472}, 1, Shade(Ramp::Olive, 9));
         return Add({0, 0, 640, 480});
     }
-    // The mark of the chosen row: a bright bar at the row's left end.
+    // The mark of the chosen row: a bright frame around it, clear inside so
+    // the row's text shows through.
     int Highlight(const Box& row) {
-        s_.Fill({row.x + 2, row.y + 3, 5, row.h - 6}, Shade(Ramp::Yellow, 13));
-        return Add({row.x + 2, row.y + 3, 5, row.h - 6});
+        s_.Frame(row, 2, Shade(Ramp::Yellow, 13));
+        return Add(row);
     }
     int Count() const { return s_.Count(); }
     Bytes Finish() const { return s_.Finish(); }
