@@ -1,5 +1,4 @@
-// Stand-ins for the game's screens until they are built; tests script the
-// front end's through g_PendingScreens.
+// Stand-ins for the game's screens until they are built.
 #include "core/core.h"
 #include "display/palette.h"
 #include "display/ports.h"
@@ -18,13 +17,6 @@ void ManFlag_Set(int16_t, int16_t, int16_t, int16_t) {}
 int16_t ManFlag_Create(const char*, const char*, Port*, int16_t, int16_t, int16_t, int16_t) { return 1; }
 void ManFlag_Free(int32_t) {}
 
-
-PendingScreenScript g_PendingScreens;
-
-int16_t SaveLoadScreen(int16_t a, int16_t b, int16_t c) {
-    return g_PendingScreens.SaveLoadScreen ? g_PendingScreens.SaveLoadScreen(a, b, c) : 0;
-}
-int16_t HasSavedSlots() { return g_PendingScreens.HasSavedSlots ? g_PendingScreens.HasSavedSlots() : 0; }
 // ---- The control panel and the tactical sub-screens, until they are built.
 #include "game/mission.h"
 #include "records/team.h"

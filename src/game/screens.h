@@ -25,7 +25,9 @@ void PlayScreenMusic(int16_t track);
 int16_t MissionTurnLoop();
 
 // Screens of the outer loop and the end of a mission.
-int16_t SaveLoadScreen(int16_t a, int16_t b, int16_t c);
+// The save (isSave 1) or load screen: the slot number saved or loaded, -1
+// back or failed, 0 nothing chosen (game/saveload.h).
+int16_t SaveLoadScreen(int16_t capturePic, int16_t captureFirst, int16_t isSave);
 int16_t RunScreenLoop();   // the in-game menu: 0 quit, 2 resume, 58 loaded, 60 restart
 void RunTheaterScreen();
 void RunGraveyardScreen();
@@ -34,8 +36,9 @@ void ShowAdminScreen(int16_t a, int16_t b, int16_t c);
 void DebriefCampaignSquad();
 void ClearRosterWounds();
 
-// Screens of later work that the front end reaches.
+// 1 when the save folder holds a slot that loads (game/saveload.h).
 int16_t HasSavedSlots();
+// Screens of later work that the front end reaches.
 int16_t ShowPersonnelRecord(int16_t record, int16_t mode);
 // The outfitting screen (game/outfit.h).
 int16_t OpenOutfitScreen(int16_t record);   // 0 when its menu cannot be loaded
@@ -45,14 +48,6 @@ void SetOutfitButtonsEnabled(int16_t on);
 int16_t OutfitItemHeld();
 // The loaded side keeps its action points when the turn loop resumes.
 void SetMissionResumeFlag();
-
-// Until those screens exist, tests script them here (a null entry: the
-// stand-in's own answer: no saves, load cancelled, no lobby game).
-struct PendingScreenScript {
-    int16_t (*HasSavedSlots)() = nullptr;
-    int16_t (*SaveLoadScreen)(int16_t a, int16_t b, int16_t c) = nullptr;
-};
-extern PendingScreenScript g_PendingScreens;
 
 // Screen codes the outer loop pushes.
 constexpr int16_t kScreenNextMissionChoice = 13;

@@ -5,6 +5,7 @@
 // the splash picture.
 #include <zlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,13 @@
 #include "game/gameflow.h"
 #include "game/screens.h"
 #include "item_player.h"
+#include "map/engine_reset.h"
+#include "records/game_tables.h"
 #include "records/roster.h"
 #include "records/soldier.h"
 #include "rules/platoon.h"
 #include "screens_fixture.h"
+#include "slot_fixture.h"
 #include "startup/options.h"
 #include "support/test_support.h"
 
@@ -72,7 +76,7 @@ protected:
         FrontEndResetForTests();
         ResetOptionsForTests();
         for (int16_t r = 0; r < kRosterRecords; ++r) *PlatoonAt(r) = MsnChar{};
-        g_PendingScreens = PendingScreenScript{};
+        SaveLoadResetForTests();
         g_GameMode = kModeNone;
         ScreenTest::TearDown();
     }
@@ -315,37 +319,39 @@ TEST_F(FrontEndScreens, AudioSwitchesTo800x600AndRebuildsTheScreen) {
 }
 
 // ---- The in-game menu's screen loop -----------------------------------------------------
-int16_t LoadedGame(int16_t, int16_t, int16_t) { return 1; }
-int16_t LoadCancelled(int16_t, int16_t, int16_t) { return 0; }
 
 TEST_F(FrontEndScreens, ScreenLoopResultsForEachChoice) {
     struct Case {
         const char* name;
         std::vector<Act> acts;
-        int16_t (*load)(int16_t, int16_t, int16_t);
+        bool slot;   // a saved slot to load is there
         int16_t result;
         int16_t mode;   // GameMode after (kModeCampaign: unchanged)
         std::vector<std::string> asked;
     } cases[] = {
-        {"resume", {ClickOn(2, 3)}, nullptr, 2, kModeResume, {}},
-        {"quit", {ClickOn(3, 1), ClickOn(2, 2), Look(LookAtQuestion), ClickOn(2, 13)}, nullptr, 0, kModeCampaign, {"238"}},
+        {"resume", {ClickOn(2, 3)}, false, 2, kModeResume, {}},
+        {"quit", {ClickOn(3, 1), ClickOn(2, 2), Look(LookAtQuestion), ClickOn(2, 13)}, false, 0, kModeCampaign, {"238"}},
         {"quit refused, then resume",
          {ClickOn(3, 1), ClickOn(2, 2), Look(LookAtQuestion), ClickOn(2, 15), ClickOn(2, 3)},
-         nullptr,
+         false,
          2,
          kModeResume,
          {"238"}},
-        {"load taken", {ClickOn(3, 2), ClickOn(2, 2)}, LoadedGame, 58, kModeCampaign, {}},
-        {"load cancelled", {ClickOn(3, 2), ClickOn(2, 2)}, LoadCancelled, 15, kModeCampaign, {}},
-        {"restart", {DoubleOn(3, 3), Look(LookAtQuestion), ClickOn(2, 13)}, nullptr, 60, kModeCampaign, {"239"}},
-        {"options, back, resume", {ClickOn(3, 4), ClickOn(2, 2), ClickOn(2, 3), ClickOn(2, 3)}, nullptr, 2, kModeResume, {}},
+        {"load taken", {ClickOn(3, 2), ClickOn(2, 2), Pause(10), ClickOn(3, 1), ClickOn(2, 2)}, true, 58, kModeCampaign, {}},
+        {"load cancelled", {ClickOn(3, 2), ClickOn(2, 2), Pause(10), ClickOn(2, 3)}, false, 15, kModeCampaign, {}},
+        {"restart", {DoubleOn(3, 3), Look(LookAtQuestion), ClickOn(2, 13)}, false, 60, kModeCampaign, {"239"}},
+        {"options, back, resume", {ClickOn(3, 4), ClickOn(2, 2), ClickOn(2, 3), ClickOn(2, 3)}, false, 2, kModeResume, {}},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (std::string& t : c.asked) t = TableText(int16_t(std::stoi(t)));
         g_GameMode = kModeCampaign;
-        g_PendingScreens = PendingScreenScript{};
-        g_PendingScreens.SaveLoadScreen = c.load;
+        std::filesystem::remove_all("save_g");
+        if (c.slot) {
+            ResetGameTablesForTests();   // a game the loader takes
+            ResetEngine();
+            ASSERT_EQ(slotfixture::MakeSlot(1, "Saved"), 1);
+        }
         g_seen = Seen{};
         StartActs(c.acts);
         UsePlayer();

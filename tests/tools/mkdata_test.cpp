@@ -275,6 +275,31 @@ void CheckMenuFile(const Made& f) {
     NoBoxes(f);
 }
 
+// The save and load screens: a menu file like any other, plus what the
+// screens draw with: font area 1 (the rows and the date stamp), the row
+// highlight (sheet image 11), ten list rows, and a picture item that holds
+// one third of a 1024 x 768 screen.
+void CheckSlotScreenMenu(const Made& f) {
+    CheckMenuFile(f);
+    ASSERT_EQ(MenuLoad(Leaf(f.name).c_str()), 1) << f.name;
+    EXPECT_NE(MenuFontRecord(1), nullptr) << f.name;
+    EXPECT_GT(MenuSheetCount(), 11) << f.name;
+    int16_t w = 0, h = 0;
+    EXPECT_EQ(MenuGetAttr(4, 1, 14, &w), 1) << f.name;
+    EXPECT_EQ(MenuGetAttr(4, 1, 15, &h), 1) << f.name;
+    EXPECT_GE(w, 341) << f.name;
+    EXPECT_GE(h, 256) << f.name;
+    for (int16_t row = 1; row <= 10; ++row) {
+        int16_t type = 0;
+        MenuGetAttr(3, row, 10, &type);
+        EXPECT_EQ(type, 41) << f.name << " row " << row;
+    }
+    for (int16_t item : {11, 12}) EXPECT_NE(MenuFindItem(3, item), nullptr) << f.name << " item " << item;
+    for (int16_t item : {2, 3}) EXPECT_NE(MenuFindItem(2, item), nullptr) << f.name << " item " << item;
+    MenuUnload();
+    NoBoxes(f);
+}
+
 // The animation index, read whole by the engine the game creates at start-up,
 // and its frame file opened beside it.
 void CheckAnimationIndex(const Made& f) {
@@ -548,6 +573,8 @@ const Loader kLoaders[] = {
     {"data/defs.mas", CheckMasterDefs},
     {".asn", CheckAssignments},
     {".wav", CheckWave},
+    {"menu/savegame.mnu", CheckSlotScreenMenu},
+    {"menu/loadgame.mnu", CheckSlotScreenMenu},
     {".mnu", CheckMenuFile},
     {".obj", CheckSpriteFile},
     {".idx", CheckAnimationIndex},

@@ -236,6 +236,8 @@ bool MakeMenus(std::vector<NamedFile>* out);
 // The encyclopedia, information dialog, outcome and credits screens, the
 // personnel record and the administration table.
 std::vector<MenuScreen> BetweenScreenMenus();
+// The save and load screens ("savegame.mnu", "loadgame.mnu").
+std::vector<MenuScreen> SaveLoadMenuScreens();
 // "Data/onlineen.dat" and "Data/CREDITS.dat", the victory and award movies
 // and the stage briefings "Smk/CAP1.SMK" .. "Smk/CAP15.SMK".
 bool MakeScreenTexts(std::vector<NamedFile>* out);

@@ -132,7 +132,7 @@ const std::map<int, const char*> kTexts = {
     {271, "Choose a save slot."},
     {273, "Map Files (*.map)|*.map|All Files (*.*)|*.*|"},
     {274, "Filter Files (*.flt)|*.flt|"},
-    {275, "Save the game as \"%s\"?"},
+    {275, "Game saved as \"%s\"."},
     {276, "New Slot"},
     {277, "UNKNOWN"},
     {278, "Please enter a session name."},

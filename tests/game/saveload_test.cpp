@@ -1,0 +1,448 @@
+// Save slots and their previews: slot numbers from file names, previews
+// that fail a check never listed or drawn, twelve slots written in shuffled
+// order each loading its own game, full disks that leave files and list as
+// they were, a worst-case capture at 1024 x 768, and the two screens driven
+// by clicks and keys.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/log.h"
+#include "core/texts.h"
+#include "display/display.h"
+#include "game/preview.h"
+#include "game/saveload.h"
+#include "game/screens.h"
+#include "item_player.h"
+#include "map/cells.h"
+#include "map/engine_reset.h"
+#include "map/map_body.h"
+#include "records/game_tables.h"
+#include "records/action_code.h"
+#include "records/team.h"
+#include "rules/mapfiles.h"
+#include "screens_fixture.h"
+#include "slot_fixture.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace screentest;
+using namespace itemplayer;
+using slotfixture::MakeSlot;
+using slotfixture::SavedState;
+using slotfixture::WritePreviewFile;
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+std::vector<int32_t> ListedSlots() {
+    std::vector<int32_t> out;
+    for (const SlotInfo& s : ListSavedSlots()) out.push_back(s.slot);
+    return out;
+}
+
+// A picture block: the 24-byte sprite header, then the rows as given.
+Bytes Picture(int16_t width, int16_t height, const Bytes& rows) {
+    Bytes b(24, 0);
+    b[4] = uint8_t(width & 0xFF);
+    b[5] = uint8_t(uint16_t(width) >> 8);
+    b[6] = uint8_t(height & 0xFF);
+    b[7] = uint8_t(uint16_t(height) >> 8);
+    b.insert(b.end(), rows.begin(), rows.end());
+    return b;
+}
+
+SlotPreviewHeader HeaderFor(const Bytes& picture, int32_t marker, const char* description) {
+    SlotPreviewHeader h;
+    h.pictureSize = uint32_t(picture.size());
+    h.marker = marker;
+    std::snprintf(h.description, sizeof h.description, "%s", description);
+    return h;
+}
+
+class SaveSlots : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        SaveLoadResetForTests();
+        ResetGameTablesForTests();
+        ResetMapFilesForTests();
+        ResetMapBodyForTests();
+        ResetEngine();
+        ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);
+        StartActs({});
+        player.fallbackAfter = 1 << 30;
+        player.watch = ItemPass;
+    }
+    void TearDown() override {
+        plat::FailWritesAfter(-1);
+        CoreAllocFailAfter(-1);
+        SaveLoadResetForTests();
+        ResetGameTablesForTests();
+        ScreenTest::TearDown();
+    }
+};
+
+TEST(SlotNames, SlotNumberComesFromTheFileName) {
+    const struct {
+        const char* name;
+        int32_t slot;
+    } cases[] = {
+        {"KEZS1.SAP", 1},       {"kezs12.sap", 12},    {"KeZs7.SaP", 7},     {"KEZS32767.SAP", 32767},
+        {"KEZS32768.SAP", 0},   {"KEZS0.SAP", 0},      {"KEZS01.SAP", 0},    {"KEZS.SAP", 0},
+        {"KEZS1a.SAP", 0},      {"KEZS-1.SAP", 0},     {"KEZS1.SAPX", 0},    {"A0000001.SAV", 0},
+        {"KEZS1.SAV", 0},       {"XKEZS1.SAP", 0},     {"KEZS99999999.SAP", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseSlotFileName(c.name), c.slot) << c.name;
+    EXPECT_EQ(SlotPreviewPath(12), "save_g/KEZS12.SAP");
+    EXPECT_EQ(SavedGamePath(12), "save_g/A0000012.SAV");
+}
+
+// The header refuses a marker other than 3 and sizes outside the largest
+// screen's bound; both texts come back terminated whatever the file holds.
+TEST(SlotNames, HeaderChecksAndTerminatesItsTexts) {
+    uint8_t raw[kPreviewHeaderBytes];
+    SlotPreviewHeader h;
+    h.marker = 3;
+    h.pictureSize = 24 + 5;
+    std::memset(h.description, 'x', sizeof h.description);
+    std::memset(h.dateStamp, 'y', sizeof h.dateStamp);
+    EncodePreviewHeader(h, raw);
+    std::memset(raw + 8, 'x', 512);   // no terminator in the file
+    SlotPreviewHeader back;
+    ASSERT_TRUE(DecodePreviewHeader(raw, &back));
+    EXPECT_EQ(std::strlen(back.description), 255u);
+    EXPECT_EQ(std::strlen(back.dateStamp), 255u);
+    const int64_t bound = 24 + int64_t(768) * (2 * 1024 + 1);
+    const struct {
+        int32_t marker;
+        int64_t size;
+        bool ok;
+    } cases[] = {{3, 24, true}, {3, bound, true}, {3, bound + 1, false}, {3, 23, false},
+                 {2, 100, false}, {0, 100, false}, {3, 0xFFFFFFFFll, false}};
+    for (const auto& c : cases) {
+        h.marker = c.marker;
+        h.pictureSize = uint32_t(c.size);
+        EncodePreviewHeader(h, raw);
+        EXPECT_EQ(DecodePreviewHeader(raw, &back), c.ok) << c.marker << " " << c.size;
+    }
+}
+
+TEST(SlotNames, PictureRowsMustDecodeToTheWidth) {
+    const Bytes good = {0x82, 5, 6, 0x00, 0x02, 7, 0x00};   // two rows of two pixels
+    const struct {
+        const char* name;
+        Bytes block;
+        bool ok;
+    } cases[] = {
+        {"good", Picture(2, 2, good), true},
+        {"width 0", Picture(0, 2, good), false},
+        {"width 32767", Picture(32767, 2, good), false},
+        {"width 1025", Picture(1025, 2, good), false},
+        {"height 769", Picture(2, 769, good), false},
+        {"negative height", Picture(2, -2, good), false},
+        {"row too short", Picture(3, 2, good), false},
+        {"row too long", Picture(1, 2, good), false},
+        {"one row missing", Picture(2, 3, good), false},
+        {"bytes after the rows", Picture(2, 2, Bytes{0x82, 5, 6, 0x00, 0x02, 7, 0x00, 0x00}), false},
+        {"run past the end", Picture(2, 1, Bytes{0x85, 1}), false},
+        {"header only", Bytes(24, 0), false},
+    };
+    for (const auto& c : cases) {
+        Sprite s;
+        EXPECT_EQ(DecodePreviewPicture(c.block.data(), int64_t(c.block.size()), &s), c.ok) << c.name;
+    }
+}
+
+// Every fixture of a bad preview: not listed, and reading it with its
+// picture leaves nothing to draw. A folder or a file of another name
+// counts for nothing.
+TEST_F(SaveSlots, PreviewsThatFailTheirChecksAreNeverListedOrDrawn) {
+    EXPECT_EQ(HasSavedSlots(), 0);
+    EXPECT_TRUE(ListedSlots().empty());
+    ASSERT_EQ(MakeSlot(1, "Good"), 1);
+    EXPECT_EQ(HasSavedSlots(), 1);
+    const Bytes good = ReadAll("save_g/KEZS1.SAP");
+    const Bytes rows = {0x82, 5, 6, 0x00, 0x02, 7, 0x00};
+    const Bytes small = Picture(2, 2, rows);
+    ASSERT_TRUE(WritePreviewFile("save_g/KEZS2.SAP", HeaderFor(small, 2, "Marker two"), small));
+    {
+        std::ofstream f("save_g/KEZS3.SAP", std::ios::binary);
+        f.write(reinterpret_cast<const char*>(good.data()), std::streamsize(good.size() / 2));
+    }
+    SlotPreviewHeader huge = HeaderFor(small, 3, "Huge");
+    huge.pictureSize = 0x7FFFFFFF;
+    ASSERT_TRUE(WritePreviewFile("save_g/KEZS4.SAP", huge, small));
+    const Bytes wide = Picture(32767, 2, rows), empty = Picture(0, 2, rows), bad = Picture(3, 2, rows);
+    ASSERT_TRUE(WritePreviewFile("save_g/KEZS5.SAP", HeaderFor(empty, 3, "Width 0"), empty));
+    ASSERT_TRUE(WritePreviewFile("save_g/KEZS6.SAP", HeaderFor(wide, 3, "Width 32767"), wide));
+    ASSERT_TRUE(WritePreviewFile("save_g/KEZS7.SAP", HeaderFor(bad, 3, "Bad rows"), bad));
+    SlotPreviewHeader shortHeader = HeaderFor(small, 3, "Short");
+    shortHeader.pictureSize += 10;   // the stream ends before the picture does
+    ASSERT_TRUE(WritePreviewFile("save_g/KEZS8.SAP", shortHeader, small));
+    ASSERT_TRUE(plat::MakeDirectory("save_g/KEZS9.SAP"));
+    ASSERT_TRUE(WritePreviewFile("save_g/KEZS10.PIC", HeaderFor(small, 3, "Other name"), small));
+    ASSERT_TRUE(WritePreviewFile("save_g/KEZS11.SAP", HeaderFor(small, 3, "Small"), small));
+
+    const std::vector<SlotInfo> listed = ListSavedSlots();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].slot, 1);
+    EXPECT_EQ(listed[0].description, "Good");
+    EXPECT_EQ(listed[1].slot, 11);
+    for (int n = 2; n <= 8; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(ReadSlotPreview(SlotPreviewPath(1).c_str(), 1), 1);
+        ASSERT_NE(PreviewSprite(), nullptr);
+        EXPECT_EQ(ReadSlotPreview(SlotPreviewPath(n).c_str(), 1), 0);
+        EXPECT_EQ(PreviewSprite(), nullptr);
+    }
+    EXPECT_EQ(ReadSlotPreview("save_g/KEZS99.SAP", 0), 0);
+    // A number is taken by any file of its name, listed or not (9 is a
+    // folder); 10 has only a file of another name.
+    EXPECT_EQ(NextFreeSlot(), 10);
+}
+
+// Twelve slots written in shuffled order beside a marker-2 preview: the list
+// is sorted by number (10 after 9), the marker-2 slot is neither listed nor
+// reused, and each listed slot loads exactly the game saved with its
+// description.
+TEST_F(SaveSlots, TwelveShuffledSlotsEachLoadTheirOwnGame) {
+    const Bytes rows = {0x82, 5, 6, 0x00, 0x02, 7, 0x00};
+    const Bytes small = Picture(2, 2, rows);
+    ASSERT_TRUE(plat::MakeDirectory("save_g"));
+    ASSERT_TRUE(WritePreviewFile("save_g/KEZS3.SAP", HeaderFor(small, 2, "Old format"), small));
+    const int16_t order[12] = {10, 2, 13, 7, 1, 12, 5, 9, 4, 11, 6, 8};
+    std::vector<Bytes> states(14);
+    for (int16_t n : order) {
+        SCOPED_TRACE(n);
+        g_TurnState.turn = int16_t(100 + n);
+        SetMapName(("Map" + std::to_string(n) + ".MAP").c_str());
+        ASSERT_EQ(MakeSlot(n, ("Game " + std::to_string(n)).c_str()), 1);
+        states[size_t(n)] = SavedState();
+        EXPECT_TRUE(plat::FileExists("save_g/A" + std::string(7 - std::to_string(n).size(), '0') + std::to_string(n) + ".txt"));
+    }
+    const std::vector<SlotInfo> listed = ListSavedSlots();
+    ASSERT_EQ(listed.size(), 12u);
+    const int32_t expected[12] = {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    for (size_t k = 0; k < 12; ++k) {
+        EXPECT_EQ(listed[k].slot, expected[k]);
+        EXPECT_EQ(listed[k].description, "Game " + std::to_string(expected[k]));
+    }
+    EXPECT_EQ(NextFreeSlot(), 14);
+    for (int16_t n : {int16_t(9), int16_t(10), int16_t(1), int16_t(13), int16_t(4)}) {
+        SCOPED_TRACE(n);
+        g_TurnState.turn = 0;
+        SetMapName("Elsewhere.MAP");
+        ASSERT_EQ(LoadFromSlot(n), 1);
+        EXPECT_EQ(g_TurnState.turn, 100 + n);
+        EXPECT_EQ(SavedState(), states[size_t(n)]);
+    }
+    // The marker-2 slot has no game: loading it changes nothing.
+    const Bytes before = SavedState();
+    EXPECT_EQ(LoadFromSlot(3), -1);
+    EXPECT_EQ(SavedState(), before);
+}
+
+// A full disk while the saved game's text, the saved game or the preview is
+// written: the save fails, nothing of a new slot is left behind, the slot
+// already there keeps its files, and the list is as it was. A failed
+// allocation of the capture buffer fails the same way.
+TEST_F(SaveSlots, FullDiskDuringASaveLeavesFilesAndListAsTheyWere) {
+    g_TurnState.turn = 5;
+    ASSERT_EQ(MakeSlot(1, "Kept"), 1);
+    const Bytes sav = ReadAll("save_g/A0000001.SAV"), txt = ReadAll("save_g/A0000001.txt"),
+                sap = ReadAll("save_g/KEZS1.SAP");
+    ASSERT_FALSE(sav.empty());
+    const int64_t t = int64_t(txt.size()), s = int64_t(sav.size()), p = int64_t(sap.size());
+    const struct {
+        const char* name;
+        int64_t budget;
+    } points[] = {{"text", t / 2}, {"saved game", t + s / 2}, {"preview", t + s + p / 2}};
+    g_TurnState.turn = 6;
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.name);
+        plat::FailWritesAfter(point.budget);
+        EXPECT_EQ(MakeSlot(2, "New"), 0);
+        plat::FailWritesAfter(-1);
+        EXPECT_FALSE(plat::FileExists("save_g/A0000002.SAV"));
+        EXPECT_FALSE(plat::FileExists("save_g/A0000002.txt"));
+        EXPECT_FALSE(plat::FileExists("save_g/KEZS2.SAP"));
+        EXPECT_EQ(ReadAll("save_g/A0000001.SAV"), sav);
+        EXPECT_EQ(ReadAll("save_g/A0000001.txt"), txt);
+        EXPECT_EQ(ReadAll("save_g/KEZS1.SAP"), sap);
+        EXPECT_EQ(ListedSlots(), std::vector<int32_t>{1});
+        EXPECT_EQ(NextFreeSlot(), 2);
+    }
+    // Overwriting the slot: a full disk in its text or its saved game keeps
+    // the old three files.
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(points[k].name);
+        plat::FailWritesAfter(points[k].budget);
+        EXPECT_EQ(MakeSlot(1, "Changed"), 0);
+        plat::FailWritesAfter(-1);
+        EXPECT_EQ(ReadAll("save_g/A0000001.SAV"), sav);
+        EXPECT_EQ(ReadAll("save_g/A0000001.txt"), txt);
+        EXPECT_EQ(ReadAll("save_g/KEZS1.SAP"), sap);
+    }
+    CoreAllocFailAfter(0);
+    EXPECT_EQ(AllocPreviewBuffer(), 0);
+    EXPECT_EQ(CaptureSlotPreview(&ScreenPort, ScreenRect), 0);
+    EXPECT_EQ(WriteSlotPreview(2), 0);
+    CoreAllocFailAfter(-1);
+    // A preview whose picture cannot be held is not listed, and a failed
+    // allocation never leaves a picture to draw.
+    CoreAllocFailAfter(0);
+    EXPECT_TRUE(ListedSlots().empty());
+    ASSERT_EQ(ReadSlotPreview(SlotPreviewPath(1).c_str(), 1), 1);
+    CoreAllocFailAfter(0);
+    EXPECT_EQ(ReadSlotPreview(SlotPreviewPath(1).c_str(), 1), 0);
+    EXPECT_EQ(PreviewSprite(), nullptr);
+    CoreAllocFailAfter(-1);
+    EXPECT_EQ(ListedSlots(), std::vector<int32_t>{1});
+}
+
+// The worst case of the encoder at the largest screen: every pixel differs
+// from both neighbours (a dithered map), and the capture fits its buffer,
+// reads back and matches the screen pixel for pixel.
+TEST_F(SaveSlots, WorstCaseCaptureAt1024x768FitsAndReadsBack) {
+    GraphicsResetForTests();
+    InitSpriteTables();
+    ASSERT_EQ(DisplayOpenForTests(1024, 768), 1);
+    ASSERT_EQ(ScreenPort.width, 1024);
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x)
+            ScreenPort.pixels[size_t(y) * size_t(ScreenPort.pitch) + size_t(x)] = uint8_t((x + y) % 2 ? 1 + (x * 7 + y) % 254 : 0);
+    ASSERT_EQ(AllocPreviewBuffer(), 1);
+    EXPECT_EQ(PreviewBufferBytes(), 24 + int64_t(768) * (2 * 1024 + 1));
+    const int32_t size = CaptureSlotPreview(&ScreenPort, ScreenRect);
+    ASSERT_GT(size, 1024 * 768);   // more than a plain copy: near the bound
+    std::snprintf(PreviewHeader().description, 21, "Dithered");
+    ASSERT_EQ(WriteSlotPreview(1), 1);
+    FreePreviewBuffer();
+    ASSERT_EQ(ReadSlotPreview(SlotPreviewPath(1).c_str(), 1), 1);
+    const Sprite* s = PreviewSprite();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->width, 1024);
+    EXPECT_EQ(s->height, 768);
+    EXPECT_EQ(PreviewPictureSize(), size);
+    EXPECT_STREQ(PreviewHeader().description, "Dithered");
+}
+
+// The date stamp: month, day, four-digit year, two blanks, hour and minute,
+// each number padded with a blank to two places.
+TEST_F(SaveSlots, DateStampFormat) {
+    DrawDateStamp(nullptr, ScreenRect);
+    const plat::LocalTime t = plat::GetLocalTime();
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%2d/%2d/%2d  %2d:%2d", t.month, t.day, t.year, t.hour, t.minute);
+    // A minute may turn between the two reads.
+    const std::string stamp = PreviewHeader().dateStamp;
+    EXPECT_EQ(stamp.substr(0, 11), std::string(expected).substr(0, 11));
+    char sample[64];
+    std::snprintf(sample, sizeof sample, "%2d/%2d/%2d  %2d:%2d", 7, 3, 1998, 9, 5);
+    EXPECT_STREQ(sample, " 7/ 3/1998   9: 5");
+}
+
+// ---- The screens ---------------------------------------------------------------------
+int16_t g_row = 0;
+void TypeBridge() { plat::InjectText("Bridge"); }
+void PressEnter() {
+    plat::InjectKey(0x0D, 28, true);
+    plat::InjectKey(0x0D, 28, false);
+}
+
+// Save: the new-slot row clicked, a description typed and Enter: the slot
+// is the smallest free number, its three files are written, the
+// confirmation shows and the pending order is the save.
+TEST_F(SaveSlots, SaveScreenTypesADescriptionIntoTheNewSlot) {
+    g_TurnState.turn = 11;
+    ASSERT_EQ(MakeSlot(1, "First"), 1);
+    ASSERT_EQ(MakeSlot(3, "Third"), 1);
+    CurrentSide = 0;
+    TeamAt(0)->action = 0;
+    slotfixture::PaintScreen(40);
+    // Rows: 1 First, 2 Third, 3 the new slot.
+    StartActs({Pause(10), ClickOn(3, 3), Pause(4), Look(TypeBridge), Pause(8), Look(PressEnter), Pause(30),
+               ClickOn(2, 13)});
+    EXPECT_EQ(SaveLoadScreen(0, 1, 1), 2);
+    EXPECT_EQ(TeamAt(0)->action, ACTION_SAVEGAME);
+    const std::vector<SlotInfo> listed = ListSavedSlots();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[1].slot, 2);
+    EXPECT_EQ(listed[1].description, "Bridge");
+    EXPECT_TRUE(plat::FileExists("save_g/A0000002.SAV"));
+    // The picture is the screen as it was when the save began.
+    ASSERT_EQ(ReadSlotPreview(SlotPreviewPath(2).c_str(), 1), 1);
+    EXPECT_EQ(PreviewSprite()->width, ScreenPort.width);
+}
+
+// Load: a row clicked shows its slot's picture; confirm loads that slot's
+// game and sets the load order. Back returns -1 and loads nothing; confirm
+// with no row chosen on this screen does nothing.
+TEST_F(SaveSlots, LoadScreenLoadsTheSlotClicked) {
+    std::vector<Bytes> states(3);
+    for (int16_t n = 1; n <= 2; ++n) {
+        g_TurnState.turn = int16_t(20 + n);
+        ASSERT_EQ(MakeSlot(n, ("Game " + std::to_string(n)).c_str()), 1);
+        states[size_t(n)] = SavedState();
+    }
+    g_TurnState.turn = 0;
+    CurrentSide = 0;
+    StartActs({Pause(10), ClickOn(2, 3)});
+    EXPECT_EQ(SaveLoadScreen(0, 0, 0), -1);
+    EXPECT_EQ(g_TurnState.turn, 0);
+
+    StartActs({Pause(10), ClickOn(2, 2), Pause(4), ClickOn(3, 2), Pause(4),
+               Look([] { g_row = PreviewSprite() ? PreviewSprite()->width : -1; }), ClickOn(2, 2)});
+    EXPECT_EQ(SaveLoadScreen(0, 0, 0), 2);
+    EXPECT_EQ(g_row, ScreenPort.width);
+    EXPECT_EQ(TeamAt(CurrentSide)->action, ACTION_LOADGAME);
+    // The pending order aside, the state is the one saved.
+    TeamAt(CurrentSide)->action = 0;
+    EXPECT_EQ(SavedState(), states[2]);
+}
+
+// A saved game that fails to load leaves the running game as it was and
+// gives no load order.
+TEST_F(SaveSlots, FailedLoadLeavesTheGameAsItWas) {
+    ASSERT_EQ(MakeSlot(1, "Broken"), 1);
+    {
+        std::ofstream f("save_g/A0000001.SAV", std::ios::binary | std::ios::trunc);
+        f << "not a saved game";
+    }
+    g_TurnState.turn = 77;
+    CurrentSide = 0;
+    TeamAt(0)->action = 0;
+    const Bytes before = SavedState();
+    StartActs({Pause(10), DoubleOn(3, 1), Pause(40)});
+    EXPECT_EQ(SaveLoadScreen(0, 0, 0), -1);
+    EXPECT_EQ(SavedState(), before);
+    EXPECT_EQ(TeamAt(0)->action, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Under a display server with KEZ_SHOT_DIR set: the save screen over a
+// painted screen with three slots listed, and the load screen with a slot's
+// picture shown.
+TEST_F(SaveSlots, SaveAndLoadScreensScreenShot) {
+    ASSERT_EQ(MakeSlot(1, "Bridge at dawn"), 1);
+    ASSERT_EQ(MakeSlot(2, "Village taken"), 1);
+    ASSERT_EQ(MakeSlot(4, "Last stand"), 1);
+    slotfixture::PaintScreen(9);
+    StartActs({Pause(12), Look([] { Shoot("save_screen_previews_640x480.png"); }), ClickOn(2, 3)});
+    EXPECT_EQ(SaveLoadScreen(0, 1, 1), -1);
+    StartActs({Pause(12), ClickOn(3, 2), Pause(12), Look([] { Shoot("load_screen_preview_640x480.png"); }), ClickOn(2, 3)});
+    EXPECT_EQ(SaveLoadScreen(0, 0, 0), -1);
+    if (!Shooting()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display to write the pictures";
+}
+
+}  // namespace
