@@ -291,6 +291,8 @@ void RunGame() {
     // player of the current side (only a human side at this machine whose
     // view is shown) why they refuse.
     PrimHooks.PlayVoice = [](int16_t s, int16_t category) { PlayVoice(s, category); };
+    // The vehicle test asks the grenade menu's own rule.
+    PrimHooks.HasUsableGrenade = [](int16_t s) -> int16_t { return HasUsableGrenade(s); };
     PrimHooks.ShowLocalMessage = [](const char* text, int16_t type, int16_t flag) -> int16_t {
         const TeamRecord* side = TeamAt(CurrentSide);
         if (CurrentSide != ViewingSide || !side || side->control != 1) return 0;

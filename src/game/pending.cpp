@@ -48,14 +48,6 @@ void SetPanelInputEnabled(int16_t) {}
 int16_t HandleChatMacro(int16_t, int16_t, const char*, int16_t, int16_t) { return 1; }
 int16_t PlayEffectSound(int16_t) { return 0; }
 
-// The sub-screens answer "cancelled", so no order runs from them.
-int16_t ShowHiddenMovement(int16_t) { return 1; }
-int16_t RunSupportMenu() { return -1; }
-int16_t RunGrenadeMenu() { return 100; }
-int16_t RunChargeMenu() { return 100; }
-int16_t HasUsableGrenade(int16_t) { return 0; }
-int16_t ResumeAmbientSound() { return 1; }
-
 // Map steps of the turn loop not built yet.
 void DrawSelectionMarker(int16_t) {}
 void UpdateCellTerrain(int16_t, int16_t, int16_t) {}

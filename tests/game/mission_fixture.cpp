@@ -2,6 +2,13 @@
 
 #include "combat/sight.h"
 #include "platform/platform.h"
+#include "core/core.h"
+#include "core/dataroot.h"
+#include "menu/menu.h"
+#include "platform/files.h"
+#include "support/sample_root.h"
+
+#include <cstdlib>
 
 namespace missiontest {
 
@@ -78,6 +85,12 @@ void RecordPrimitives() {
 void MissionTest::SetUp() {
     FreshGraphicsTest::SetUp();
     ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
+    // A computer side's turn shows the hidden-movement screen from the
+    // sample data.
+    g_StartDirectory = testsupport::ProgramFolder();
+    setenv("KEZ_CDROM", "", 1);
+    static const std::vector<std::string> kDrives = {testsupport::ProgramFolder()};
+    plat::SetFixedDrivesForTests(&kDrives);
     savedMode_ = g_GameMode;
     g_GameMode = kModeCampaign;
     ResetMapModelForTests();
@@ -105,6 +118,9 @@ void MissionTest::TearDown() {
     ResetSoldierRecordsForTests();
     ClearCharacterPlacements();
     g_GameMode = savedMode_;
+    MenuUnload();
+    plat::SetFixedDrivesForTests(nullptr);
+    unsetenv("KEZ_CDROM");
     FreshGraphicsTest::TearDown();
 }
 

@@ -88,5 +88,8 @@ std::vector<MenuScreen> FrontEndMenuScreens();
 std::vector<MenuScreen> ExchangeMenuScreens();
 // The connection screen ("QNNet.mnu") and the lobby ("Config.mnu").
 std::vector<MenuScreen> NetMenuScreens();
+// The mission book ("LFNBook.mnu"), the overhead maps "Overmap1.mnu" ..
+// "Overmap15.mnu", the support, grenade and charge menus and "Hidden.mnu".
+std::vector<MenuScreen> MissionScreenMenus();
 
 }  // namespace mkdata

@@ -327,6 +327,7 @@ std::vector<MenuScreen> MenuScreens() {
     for (MenuScreen& s : ExchangeMenuScreens()) screens.push_back(std::move(s));
     for (MenuScreen& s : NetMenuScreens()) screens.push_back(std::move(s));
     for (MenuScreen& s : SaveLoadMenuScreens()) screens.push_back(std::move(s));
+    for (MenuScreen& s : MissionScreenMenus()) screens.push_back(std::move(s));
     return screens;
 }
 

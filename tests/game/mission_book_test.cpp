@@ -1,0 +1,193 @@
+// The mission book's pages driven by clicks on the sample "LFNBook.mnu":
+// the cover, the tabs, the lists of the mission and objectives pages, the
+// weather page and what the weather switch and a mission without
+// objectives leave out; the overhead map's two ways out; and screen shots
+// of the book and the support menu under a display.
+#include "game/mission_book.h"
+
+#include <string>
+#include <vector>
+
+#include "game/gameflow.h"
+#include "game/support_menus.h"
+#include "item_player.h"
+#include "map/characters.h"
+#include "map/tokens.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "rules/mapfiles.h"
+#include "rules/mission.h"
+#include "screens_fixture.h"
+#include "startup/options.h"
+
+namespace {
+
+using namespace screentest;
+using namespace itemplayer;
+
+struct Seen {
+    std::vector<int16_t> values;
+    std::vector<std::vector<std::string>> lists;
+    std::vector<std::string> texts;
+};
+Seen g_seen;
+
+const char* const kBriefing =
+    "Hold the crossroads south of the village until the relief column arrives. The bridge must stay standing: "
+    "the column brings its guns across it. Expect armour from the east after the second hour, and infantry in "
+    "the orchards before that. Keep the radio man alive; he is the only way to call the guns on the ridge. "
+    "Once the column is across, pull back to the church and hold there until nightfall. The engineers will "
+    "blow the bridge behind the last vehicle; do not be on it when they do. Stragglers from the north road are "
+    "ours until they prove otherwise: challenge them, but hold your fire. Ammunition is short, so make every "
+    "round count, and bring back the wounded.";
+
+class MissionBook : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        g_MissionText = MissionTextFile{};
+        for (int16_t t = 0; t < kInfoTokens; ++t) SetInfoTokenRange(t, -1);
+        g_MissionText.briefing = kBriefing;
+        saved_ = GameOptions.toggle8;
+        GameOptions.toggle8 = 1;
+        for (int16_t k = 0; k < 4; ++k) SetWeatherChance(k, int16_t(10 * k + 25));
+        g_MissionRecord.weather = kWeatherRain;
+        StartActs({});
+        g_seen = Seen{};
+        player.fallbackAfter = 1 << 30;
+        player.watch = ItemPass;
+    }
+    void TearDown() override {
+        GameOptions.toggle8 = saved_;
+        g_MissionText = MissionTextFile{};
+        for (int16_t t = 0; t < kInfoTokens; ++t) SetInfoTokenRange(t, -1);
+        ScreenTest::TearDown();
+    }
+    static void Objective(int16_t t, const std::string& text, int16_t range = 3) {
+        g_MissionText.tokenText[t] = text;
+        SetInfoTokenRange(t, range);
+    }
+    int16_t saved_ = 0;
+};
+
+int16_t ShownPageNow() {
+    for (int16_t m : {2, 4, 5, 6})
+        if (Attr(m, 0, 0) == 1) return m;
+    return 0;
+}
+void LookPage() { g_seen.values.push_back(ShownPageNow()); }
+
+TEST_F(MissionBook, PagesByTheirTabsListsScrollingAndClose) {
+    Objective(3, "Hold the bridge");
+    Objective(5, "Not in use", -1);   // a token not in use lists nothing
+    Objective(7, "Keep the radio man alive");
+    Objective(9, "");                 // nor does an empty text
+    StartActs({Look(LookPage), ClickOn(2, 3), Look(LookPage), Look([] {
+                   g_seen.lists.push_back(ListTexts(5));
+                   g_seen.values.push_back(Attr(5, 12, 0));
+                   g_seen.values.push_back(Attr(5, 21, 0));
+                   g_seen.values.push_back(Attr(5, 8, 8));   // the entry on the last row
+               }),
+               ClickOn(5, 21), Look([] { g_seen.values.push_back(Attr(5, 1, 8)); }), ClickOn(5, 12), Look(LookPage),
+               Look([] { g_seen.lists.push_back(ListTexts(6)); }), ClickOn(6, 10), Look(LookPage), Look([] {
+                   char text[32] = {};
+                   for (int16_t i = 15; i <= 18; ++i) {
+                       MenuGetItemText(4, i, text, sizeof text);
+                       g_seen.texts.push_back(text);
+                   }
+                   g_seen.values.push_back(Attr(4, 5, 1));
+               }),
+               ClickOn(4, 11), Look(LookPage), ClickOn(5, 9)});
+    EXPECT_EQ(RunMissionBook(), 1);
+    ASSERT_EQ(g_seen.values.size(), 10u);
+    EXPECT_EQ(g_seen.values[0], 2);   // the book opens on its cover
+    EXPECT_EQ(g_seen.values[1], 5);   // a click opens the mission page
+    EXPECT_EQ(g_seen.values[2], 1);   // the objectives tab is offered
+    EXPECT_EQ(g_seen.values[3], 1);   // the description is longer than the page
+    EXPECT_EQ(g_seen.values[4], 8);
+    EXPECT_EQ(g_seen.values[5], 9);   // "more" moves to the next rows
+    EXPECT_EQ(g_seen.values[6], 6);
+    EXPECT_EQ(g_seen.values[7], 4);
+    EXPECT_EQ(g_seen.values[8], 31 + kWeatherRain);
+    EXPECT_EQ(g_seen.values[9], 5);
+    ASSERT_EQ(g_seen.lists.size(), 2u);
+    EXPECT_GT(g_seen.lists[0].size(), 8u);
+    std::string joined;
+    for (const std::string& line : g_seen.lists[0]) joined += line;
+    EXPECT_NE(joined.find("crossroads"), std::string::npos);
+    ASSERT_EQ(g_seen.lists[1].size(), 2u);
+    EXPECT_EQ(g_seen.lists[1][0].rfind("* Hold the bridge", 0), 0u) << g_seen.lists[1][0];
+    EXPECT_EQ(g_seen.lists[1][1].rfind("* Keep the radio", 0), 0u) << g_seen.lists[1][1];
+    // A chance of 25 is a percent sign, a blank and 25.
+    EXPECT_EQ(g_seen.texts, (std::vector<std::string>{"% 25", "% 35", "% 45", "% 55"}));
+    EXPECT_EQ(MenuSheetCount(), 0);
+}
+
+TEST_F(MissionBook, WeatherOffAndNoObjectivesLeaveTheirTabsOut) {
+    GameOptions.toggle8 = 0;
+    g_MissionText.briefing = "A short one.";
+    StartActs({Look([] {
+                   for (int16_t m : {3, 4, 5, 6}) g_seen.values.push_back(Attr(m, 10, 0));
+                   for (int16_t m : {3, 4, 5}) g_seen.values.push_back(Attr(m, 12, 0));
+                   g_seen.values.push_back(Attr(4, 0, 0));
+               }),
+               ClickOn(2, 1), Look([] {
+                   g_seen.values.push_back(Attr(5, 21, 0));
+                   g_seen.values.push_back(Attr(5, 22, 0));
+               }),
+               ClickOn(5, 9)});
+    EXPECT_EQ(RunMissionBook(), 1);
+    EXPECT_EQ(g_seen.values, (std::vector<int16_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(MissionBook, OverheadMapEndsOnAClickOrTheKeyM) {
+    struct Case {
+        int16_t stage;
+        bool key;
+        int16_t result;
+    } cases[] = {{0, false, 1}, {14, true, 0}, {6, false, 1}};
+    for (const Case& c : cases) {
+        g_CampaignStage = c.stage;
+        if (c.key) StartActs({Pause(3), Look([] { plat::InjectText("m"); })});
+        else StartActs({Pause(3), ClickOn(2, 1)});
+        player.passes = 0;
+        EXPECT_EQ(OverheadMapScreen(0), c.result) << "stage " << c.stage;
+        EXPECT_EQ(MenuSheetCount(), 0);
+    }
+    EXPECT_EQ(OverheadMapFile(0), "Overmap1.mnu");
+    EXPECT_EQ(OverheadMapFile(14), "Overmap15.mnu");
+    g_CampaignStage = 0;
+}
+
+// ---- Screen shots -----------------------------------------------------------------------
+
+TEST_F(MissionBook, ScreenShotsOfTheBookAndTheSupportMenu) {
+    if (!Shooting()) GTEST_SKIP() << "no display or no KEZ_SHOT_DIR";
+    Objective(2, "Hold the bridge until the column arrives");
+    StartActs({Pause(4), Look([] { Shoot("mission_book_cover.png"); }), ClickOn(2, 3), Pause(4),
+               Look([] { Shoot("mission_book_mission.png"); }), ClickOn(5, 12), Pause(4),
+               Look([] { Shoot("mission_book_objectives.png"); }), ClickOn(6, 10), Pause(4),
+               Look([] { Shoot("mission_book_weather.png"); }), ClickOn(4, 9)});
+    EXPECT_EQ(RunMissionBook(), 1);
+
+    ResetSoldierRecordsForTests();
+    ResetTeamRecordsForTests();
+    ClearCharacterPlacements();
+    ResetMsnChar(0);
+    PlaceCharacterAtCell(0, 20, 20, 0);
+    g_MsnChar[0].team = 0;
+    g_MsnChar[0].nationBit = 1;
+    g_TeamTable[0].soldier = 0;
+    CurrentSide = ViewingSide = 0;
+    SetSideSupport(0, 0, 50, 2);
+    SetSideSupport(0, 2, 50, 1);
+    PortClear(&ScreenPort, 60);
+    PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
+    StartActs({Pause(4), ClickOn(2, 6), Pause(4), Look([] { Shoot("support_menu.png"); }), ClickOn(2, 12)});
+    EXPECT_EQ(RunSupportMenu(), -1);
+    ResetTeamRecordsForTests();
+    ResetSoldierRecordsForTests();
+    ClearCharacterPlacements();
+}
+
+}  // namespace

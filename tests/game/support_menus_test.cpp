@@ -1,0 +1,346 @@
+// The support request, grenade and charge menus driven by scripted clicks
+// on the sample menus, the grenade rules (launcher, action points), the
+// list modes and the timer kept between openings, and the hidden-movement
+// screen.
+#include "game/support_menus.h"
+
+#include <string>
+#include <vector>
+
+#include "game/gameflow.h"
+#include "item_player.h"
+#include "map/characters.h"
+#include "records/items.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "rules/equipment.h"
+#include "rules/mesh.h"
+#include "rules/mission.h"
+#include "screens_fixture.h"
+
+namespace {
+
+using namespace screentest;
+using namespace itemplayer;
+
+// A right click at an item's centre: press and release go into the queue
+// together and the screen takes them on the next passes.
+template <int16_t M, int16_t I>
+void RightClickOn() {
+    int x = 0, y = 0;
+    if (!Centre(M, I, &x, &y)) {
+        ADD_FAILURE() << "no item " << M << "/" << I;
+        return;
+    }
+    plat::InjectMouseMove(x, y);
+    plat::InjectMouseButton(3, true, x, y, 1);
+    plat::InjectMouseButton(3, false, x, y, 1);
+}
+
+struct Seen {
+    std::vector<int16_t> values;
+    std::vector<std::vector<std::string>> lists;
+};
+Seen g_seen;
+
+class SupportMenus : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        ResetSupportMenusForTests();
+        ResetSoldierRecordsForTests();
+        ResetTeamRecordsForTests();
+        ResetItemRecordsForTests();
+        ClearCharacterPlacements();
+        ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
+        ResetMsnChar(0);
+        PlaceCharacterAtCell(0, 20, 20, 0);
+        MsnChar& c = g_MsnChar[0];
+        c.team = 0;
+        c.nationBit = 1;   // American: nation 0
+        c.ap = 40;
+        c.damage = 0;
+        c.posture = 4;
+        g_TeamTable[0].inPlay = 1;
+        g_TeamTable[0].control = 1;
+        g_TeamTable[0].soldier = 0;
+        CurrentSide = ViewingSide = 0;
+        for (int16_t kind = 0; kind < 3; ++kind) SetSideSupport(0, kind, 0, 0);
+        StartActs({});
+        g_seen = Seen{};
+        player.fallbackAfter = 1 << 30;
+        player.watch = ItemPass;
+        plat::ClearMessageBoxLog();
+    }
+    void TearDown() override {
+        ResetSupportMenusForTests();
+        ResetItemRecordsForTests();
+        ResetSoldierRecordsForTests();
+        ResetTeamRecordsForTests();
+        ClearCharacterPlacements();
+        ResetEquipDefs();
+        ScreenTest::TearDown();
+    }
+    static void Give(int16_t category, int16_t def, int16_t count = 1) {
+        for (int16_t n = 0; n < count; ++n) {
+            bool placed = false;
+            for (int16_t loc = 0; loc < 8 && !placed; ++loc) placed = GiveItemToChar(0, category, def, loc) == 1;
+            ASSERT_TRUE(placed) << "category " << category << " definition " << def;
+        }
+    }
+    static std::vector<int16_t> ShownItems(int16_t menu, std::initializer_list<int16_t> items) {
+        std::vector<int16_t> out;
+        for (int16_t i : items)
+            if (Attr(menu, i, 0) == 1) out.push_back(i);
+        return out;
+    }
+    // What the display shows now (8-bit, 640 x 480).
+    static std::vector<uint8_t> Frame() {
+        plat::FlushPresent();
+        return plat::PresentedFrame();
+    }
+    static uint8_t Shown(int x, int y) {
+        const std::vector<uint8_t> f = Frame();
+        return f.size() == size_t(640) * 480 ? f[size_t(y) * 640 + size_t(x)] : uint8_t(0);
+    }
+};
+
+void LookSupport() {
+    g_seen.values.push_back(Attr(2, 9, 1));    // the type indicator
+    g_seen.values.push_back(Attr(2, 10, 1));   // the attacks indicator
+}
+
+// ---- Support ----------------------------------------------------------------------------
+
+TEST_F(SupportMenus, SupportChoicesByClicksGiveTheTypeAndTheAttacks) {
+    struct Case {
+        const char* name;
+        int16_t attacks[3];   // artillery, mortar, air left (chance 50 each)
+        std::vector<Act> acts;
+        int16_t result;
+    } cases[] = {
+        {"artillery with one attack left offers only one", {1, 0, 0}, {ClickOn(2, 5), ClickOn(2, 11)}, 1},
+        {"mortar, two attacks", {0, 2, 0}, {ClickOn(2, 6), ClickOn(2, 11)}, 4},
+        {"air, the first shown type, one attack by default", {0, 0, 2}, {ClickOn(2, 11)}, 5},
+        {"choose air then two attacks", {3, 0, 2}, {ClickOn(2, 3), ClickOn(2, 6), ClickOn(2, 11)}, 6},
+        // Two attacks asked for artillery, then mortar with one left: the
+        // count follows what the new type has.
+        {"switching to a type with one left takes one", {2, 1, 0}, {ClickOn(2, 6), ClickOn(2, 2), ClickOn(2, 11)}, 3},
+        {"cancel", {2, 2, 2}, {ClickOn(2, 12)}, -1},
+    };
+    for (Case& c : cases) {
+        for (int16_t kind = 0; kind < 3; ++kind) SetSideSupport(0, kind, 50, c.attacks[kind]);
+        StartActs(c.acts);
+        player.passes = 0;
+        EXPECT_EQ(RunSupportMenu(), c.result) << c.name;
+        EXPECT_EQ(g_next, c.acts.size()) << c.name << ": the menu ended before the script";
+    }
+}
+
+TEST_F(SupportMenus, StepsRunOverTheShownTypesOnlyAndWrap) {
+    // Artillery and air (mortar not): forwards 1 -> 3 -> 1, backwards 1 -> 3.
+    SetSideSupport(0, 0, 40, 2);
+    SetSideSupport(0, 2, 40, 1);
+    StartActs({Look(LookSupport), Look(RightClickOn<2, 9>), Pause(4), Look(LookSupport), Look(RightClickOn<2, 9>),
+               Pause(4), Look(LookSupport), ClickOn(2, 9), Look(LookSupport), ClickOn(2, 12)});
+    EXPECT_EQ(RunSupportMenu(), -1);
+    // Type indicator 18 + type; air has one attack, so the count is one.
+    EXPECT_EQ(g_seen.values, (std::vector<int16_t>{19, 29, 21, 29, 19, 29, 21, 29}));
+}
+
+TEST_F(SupportMenus, TheCountStepsBetweenShownAttackButtons) {
+    SetSideSupport(0, 1, 40, 2);
+    StartActs({Look(RightClickOn<2, 10>), Pause(4), Look(LookSupport), Look(RightClickOn<2, 10>), Pause(4),
+               Look(LookSupport), ClickOn(2, 10), Look(LookSupport), ClickOn(2, 11)});
+    // Mortar (type 2) with two attacks.
+    EXPECT_EQ(RunSupportMenu(), 4);
+    EXPECT_EQ(g_seen.values, (std::vector<int16_t>{20, 30, 20, 29, 20, 30}));
+}
+
+TEST_F(SupportMenus, NothingToCallNoSoldierOrASpentCountGivesZeroAndTheScreenBack) {
+    PortClear(&ScreenPort, 37);
+    PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
+    const std::vector<uint8_t> before = Frame();
+    ASSERT_EQ(before.size(), size_t(640) * 480);
+    ASSERT_EQ(before[1000], 37);
+    // A count driven below 0 is not "attacks left"; a chance of 0 offers nothing.
+    SetSideSupport(0, 0, 50, -1);
+    SetSideSupport(0, 1, 0, 3);
+    EXPECT_EQ(RunSupportMenu(), 0);
+    EXPECT_TRUE(Frame() == before);
+    SetSideSupport(0, 2, 30, 1);
+    g_TeamTable[0].soldier = -1;
+    EXPECT_EQ(RunSupportMenu(), 0);
+    EXPECT_TRUE(Frame() == before);
+    EXPECT_EQ(MenuSheetCount(), 0);   // the menus are unloaded
+}
+
+// ---- Grenades ---------------------------------------------------------------------------
+
+TEST_F(SupportMenus, UsableGrenadeNeedsPointsAnActingSoldierAndTheRifleGrenadesLauncher) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int16_t, int16_t>> kit;   // category, definition
+        int16_t ap;
+        int16_t usable;
+        int16_t rifleGrenade;   // CanThrowGrenadeKind(.., 7)
+    } cases[] = {
+        {"a hand grenade", {{kCatExplosives, 0}}, 40, 1, 0},
+        {"no action points", {{kCatExplosives, 0}}, 0, 0, 0},
+        {"a charge is no grenade", {{kCatExplosives, 2}, {kCatExplosives, 3}}, 40, 0, 0},
+        {"rifle grenade alone", {{kCatExplosives, 7}}, 40, 0, 0},
+        {"rifle grenade with firearm 14 and equipment 4", {{kCatExplosives, 7}, {kCatFirearms, 14}, {kCatEquipment, 4}}, 40, 1, 1},
+        {"firearm 14 decides: equipment 6 does not fit it",
+         {{kCatExplosives, 7}, {kCatFirearms, 14}, {kCatFirearms, 20}, {kCatEquipment, 6}}, 40, 0, 0},
+        {"firearm 20 with equipment 6", {{kCatExplosives, 7}, {kCatFirearms, 20}, {kCatEquipment, 6}}, 40, 1, 1},
+        {"firearm 19 with equipment 5", {{kCatExplosives, 7}, {kCatFirearms, 19}, {kCatEquipment, 5}}, 40, 1, 1},
+        {"firearm 18 without equipment 5", {{kCatExplosives, 7}, {kCatFirearms, 18}, {kCatEquipment, 4}}, 40, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ResetItemRecordsForTests();
+        ResetMsnChar(0);
+        PlaceCharacterAtCell(0, 20, 20, 0);
+        g_MsnChar[0].team = 0;
+        g_MsnChar[0].ap = c.ap;
+        for (const auto& [category, def] : c.kit) Give(category, def);
+        EXPECT_EQ(HasUsableGrenade(0), c.usable) << c.name;
+        EXPECT_EQ(CanThrowGrenadeKind(0, 7), c.rifleGrenade) << c.name;
+    }
+    EXPECT_EQ(HasUsableGrenade(-1), 0);
+    EXPECT_EQ(HasUsableGrenade(40), 0);
+}
+
+TEST_F(SupportMenus, GrenadeListModesAndTheFirstRowChosen) {
+    Give(kCatExplosives, 1, 3);   // three stick grenades
+    Give(kCatExplosives, 5);      // an egg grenade
+    Give(kCatExplosives, 7);      // a rifle grenade, no launcher: not listed
+    ASSERT_EQ(MenuLoad("GrndMenu.mnu"), 1);
+    MenuBuildDrawStack();
+    g_TeamTable[0].explosive = 8;   // another soldier's old choice
+    ASSERT_EQ(FillGrenadeList(2, 27), 1);
+    EXPECT_EQ(ListTexts(2), (std::vector<std::string>{"Stick Grenade", "Stick Grenade", "Stick Grenade", "Egg Grenade"}));
+    int16_t quantity = 0, icon = 0, chosen = 0, second = 0;
+    MenuListGetAttr(2, 4, 2, &quantity);
+    MenuListGetAttr(2, 4, 13, &icon);
+    EXPECT_EQ(quantity, 1);
+    EXPECT_EQ(icon, 27 + 4);   // kind 4 is definition 5
+    MenuListGetAttr(2, 1, 10, &chosen);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(g_TeamTable[0].explosive, 1);
+
+    // Mode 0: one row per kind with the count as second text.
+    StartActs({ClickOn(2, 5), Look([] { g_seen.lists.push_back(ListTexts(2)); }),
+               Look([] {
+                   char count[16] = {};
+                   int16_t n = 0;
+                   MenuListGetColumn(2, 1, 28, nullptr, 0, count, sizeof count);
+                   MenuListGetAttr(2, 1, 2, &n);
+                   g_seen.lists.push_back({count, std::to_string(n)});
+               }),
+               ClickOn(2, 2), ClickOn(2, 6)});
+    MenuUnload();
+    EXPECT_EQ(RunGrenadeMenu(), 1);
+    ASSERT_EQ(g_seen.lists.size(), 2u);
+    EXPECT_EQ(g_seen.lists[0], (std::vector<std::string>{"Stick Grenade", "Egg Grenade"}));
+    EXPECT_EQ(g_seen.lists[1], (std::vector<std::string>{"3", "3"}));
+    EXPECT_EQ(g_TeamTable[0].explosive, 5);   // the second row: the egg grenade
+    // The mode is kept for the next opening.
+    EXPECT_EQ(GrenadeListMode(), 0);
+    StartActs({Look([] { g_seen.lists.push_back(ListTexts(2)); }), ClickOn(2, 7)});
+    EXPECT_EQ(RunGrenadeMenu(), ACTION_EXIT_POPUP);
+    ASSERT_EQ(g_seen.lists.size(), 3u);
+    EXPECT_EQ(g_seen.lists[2].size(), 2u);
+}
+
+TEST_F(SupportMenus, GrenadeListScrollsAndHidesTheButtonAtTheEnd) {
+    Give(kCatExplosives, 0, 6);
+    StartActs({ClickOn(2, 10), ClickOn(2, 10), Look([] { g_seen.values.push_back(Attr(2, 10, 0)); }),
+               ClickOn(2, 10), Look([] {
+                   g_seen.values.push_back(Attr(2, 10, 0));
+                   g_seen.values.push_back(Attr(2, 1, 8));   // row 1's entry
+               }),
+               ClickOn(2, 1), ClickOn(2, 6)});
+    EXPECT_EQ(RunGrenadeMenu(), 1);
+    EXPECT_EQ(g_seen.values, (std::vector<int16_t>{1, 0, 3}));
+    EXPECT_EQ(g_TeamTable[0].explosive, 0);
+}
+
+TEST_F(SupportMenus, NoGrenadeShowsTheBoxAndCancels) {
+    Give(kCatExplosives, 7);   // only a rifle grenade without its launcher
+    EXPECT_EQ(RunGrenadeMenu(), ACTION_EXIT_POPUP);
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(plat::MessageBoxLog()[0].text, "Sorry - This unit has no grenades");
+    EXPECT_EQ(plat::MessageBoxLog()[0].caption, "No grenades found on character");
+    EXPECT_EQ(MenuSheetCount(), 0);
+}
+
+// ---- Charges ----------------------------------------------------------------------------
+
+void LookTimer() {
+    g_seen.values.push_back(Attr(2, 3, 1));
+    g_seen.values.push_back(ChargeTimer());
+}
+
+TEST_F(SupportMenus, ChargeTimerStepsWithItsPictureWrapsAndIsKept) {
+    Give(kCatExplosives, 3);
+    StartActs({Look(LookTimer), ClickOn(2, 3), Look(LookTimer), Look(RightClickOn<2, 3>), Pause(4), Look(LookTimer),
+               Look(RightClickOn<2, 3>), Pause(4), Look(RightClickOn<2, 3>), Pause(4), Look(LookTimer), ClickOn(2, 4)});
+    EXPECT_EQ(RunChargeMenu(), ACTION_EXPLODE);
+    // 1 at sprite 14; left wraps to 5 (18); right wraps to 1 (14); then 3 (16).
+    EXPECT_EQ(g_seen.values, (std::vector<int16_t>{14, 1, 18, 5, 14, 1, 16, 3}));
+    EXPECT_EQ(g_TeamTable[0].explosive, 3);   // only the heavy charge is carried
+    EXPECT_EQ(g_TeamTable[0].fuse, 3);
+    // Opened again: the picture shows the kept timer, not the file's 14.
+    g_seen = Seen{};
+    StartActs({Look(LookTimer), ClickOn(2, 5)});
+    EXPECT_EQ(RunChargeMenu(), ACTION_EXIT_POPUP);
+    EXPECT_EQ(g_seen.values, (std::vector<int16_t>{16, 3}));
+    EXPECT_EQ(g_TeamTable[0].explosive, 0);
+}
+
+TEST_F(SupportMenus, ChargeChoicesShowWhatIsCarried) {
+    Give(kCatExplosives, 2);
+    Give(kCatExplosives, 3);
+    StartActs({Look([] {
+                   g_seen.values.push_back(Attr(2, 1, 0));
+                   g_seen.values.push_back(Attr(2, 2, 0));
+                   g_seen.values.push_back(Attr(2, 1, 8));
+                   g_seen.values.push_back(g_TeamTable[0].explosive);
+               }),
+               ClickOn(2, 2), Look([] { g_seen.values.push_back(g_TeamTable[0].explosive); }), ClickOn(2, 4)});
+    EXPECT_EQ(RunChargeMenu(), ACTION_EXPLODE);
+    EXPECT_EQ(g_seen.values, (std::vector<int16_t>{1, 1, 1, 2, 3}));
+
+    // No charge at all: cancelled at once.
+    ResetItemRecordsForTests();
+    ResetMsnChar(0);
+    PlaceCharacterAtCell(0, 20, 20, 0);
+    g_MsnChar[0].team = 0;
+    EXPECT_EQ(RunChargeMenu(), ACTION_EXIT_POPUP);
+    EXPECT_EQ(MenuSheetCount(), 0);
+}
+
+// ---- Hidden movement and the ambient sound --------------------------------------------------
+
+TEST_F(SupportMenus, HiddenMovementCoversTheMapAndTheStormStops) {
+    g_StormEffectFlag = 1;
+    EXPECT_EQ(ShowHiddenMovement(1), 1);
+    EXPECT_EQ(g_StormEffectFlag, 0);
+    // The notice is drawn once and its menus stay loaded.
+    EXPECT_GT(MenuSheetCount(), 0);
+    int16_t x = 0, y = 0, w = 0, h = 0;
+    MenuGetAttr(2, 0, 12, &x);
+    MenuGetAttr(2, 0, 13, &y);
+    MenuGetAttr(2, 0, 14, &w);
+    MenuGetAttr(2, 0, 15, &h);
+    ASSERT_GT(w, 0);
+    EXPECT_EQ(Shown(2, 2), 94);
+    EXPECT_NE(Shown(x + w / 2, y + 3), 94);
+    MenuUnload();
+    // Off: the BUTTON port goes to the display again.
+    PortClear(&ButtonPort, 12);
+    EXPECT_EQ(ShowHiddenMovement(0), 1);
+    EXPECT_EQ(Shown(300, 300), 12);
+}
+
+}  // namespace
