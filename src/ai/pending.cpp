@@ -9,7 +9,3 @@
 // follow, resume): dropped.
 AIStateHandler AIRoleStateHandler(int32_t, int32_t) { return nullptr; }
 
-void AIState_ChooseTarget(AIEvent) {}
-void AIState_CommonWander(AIEvent) {}
-void AIState_GrenadeSearch(AIEvent) {}
-
