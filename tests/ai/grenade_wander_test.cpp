@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "combat/hit_table.h"
+#include "combat/stop_bits.h"
 #include "map/cells.h"
+#include "map/tiles.h"
 #include "random_script.h"
 #include "rules/equipment.h"
 #include "search_fixture.h"
@@ -238,6 +240,47 @@ TEST_F(Wander, CandidatesOutsideTheMapAreNeverSearched) {
         EXPECT_LT(std::get<1>(t), 30);
     }
     g_MapBounds = MapBounds{};
+}
+
+}  // namespace
+}  // namespace aitest
+
+namespace aitest {
+namespace {
+
+// The wander search over combat's own path search on a flat field.
+TEST_F(Wander, RealPathSearchOnOpenGroundAndBoxedIn) {
+    struct Case {
+        const char* what;
+        bool boxedIn;
+        Cell cell;
+        int64_t searches;
+    };
+    const Case cases[] = {
+        {"open ground: the first candidate", false, Cell{25, 19, 0}, 1},
+        {"boxed in: every candidate of every radius, nothing posted", true, Cell{-1, -1, -1}, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        AIUseRealCombatCalls();
+        ResetStopBitsForTests();
+        FlatGround(0);
+        // Ground that carries a soldier and stops nothing above it.
+        g_TileAttributes[1] = TileAttribute{0, uint16_t(1 | (15 << TA_PROTECTION_SHIFT) | (15 << TA_VISIBILITY_SHIFT)),
+                                            0x1EF, 0x1EF};
+        g_TileDefinitions[0][1].type = 33;
+        if (c.boxedIn)
+            for (int y = 13; y <= 27; ++y)
+                for (int x = 13; x <= 27; ++x)
+                    if (x != 20 || y != 20) g_MapCells[0][y][x].slot[0] = 0;
+        SB_RebuildGrid();
+        g_MsnChar[kS].moveMode = 1;
+        EXPECT_EQ(Run(3, 2), c.cell);
+        EXPECT_EQ(g_AIStats.searches, c.searches);
+        ResetStopBitsForTests();
+        TearDown();
+    }
 }
 
 }  // namespace
