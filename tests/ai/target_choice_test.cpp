@@ -5,6 +5,8 @@
 #include <string>
 
 #include "combat/hit_table.h"
+#include "map/cells.h"
+#include "map/vehicles.h"
 #include "records/items.h"
 #include "rules/equipment.h"
 #include "search_fixture.h"
@@ -181,6 +183,47 @@ TEST_F(ChooseTarget, MeleeWeaponInHandHasNoTraceAndChoosesNobody) {
     g_fake.ratings[{kS, 10}] = 99;   // what the estimate says next to him
     EXPECT_EQ(Choose(), -1);
     EXPECT_TRUE(g_fake.traceTargets.empty());
+}
+
+TEST_F(ChooseTarget, VehicleGunnerHoldsFireWithAFriendNearTheTarget) {
+    struct Case {
+        const char* what;
+        std::vector<int16_t> crew;   // of the vehicle beside the target
+        bool friendOnFoot;           // a friend on a cell beside it
+        int32_t target;
+    };
+    // Soldiers 12 (German) and 13 (American, a friend of the gunner).
+    const Case cases[] = {
+        {"a crew of one enemy: fire", {12}, false, 10},
+        {"a crew of one friend: hold (no member 1 to look at)", {13}, false, -1},
+        {"crew member 1 decides for a crew of two", {13, 12}, false, 10},
+        {"crew member 1 a friend", {12, 13}, false, -1},
+        {"a vehicle with no crew is nobody; the friend beside it counts", {}, true, -1},
+        {"a vehicle with no crew and nobody beside it", {}, false, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Vehicle& gun = g_Vehicles[0];
+        gun.inUse = 0;
+        gun.cells[kVehicleCentre].cell = PackCellIndex(20, 20, 0);
+        gun.cells[kVehicleCentre].sprite = 0;
+        gun.facing = 3;
+        ASSERT_GE(AddCharacterToVehicle(kS, 0), 0);
+        Vehicle& near = g_Vehicles[1];
+        near.inUse = 0;
+        near.cells[kVehicleCentre].cell = PackCellIndex(42, 20, 0);
+        near.crewCount = int16_t(c.crew.size());
+        for (size_t i = 0; i < c.crew.size(); ++i) near.crew[i] = c.crew[i];
+        PlaceSoldier(12, kEnemySide, 1, 60, 60);
+        PlaceSoldier(13, kSide, 1, 60, 62);
+        if (c.friendOnFoot) PlaceSoldier(13, kSide, 1, 43, 20);
+        SeenEnemy(10, 40, 20);
+        Clean(10, 90);
+        EXPECT_EQ(Choose(), c.target);
+        EXPECT_EQ(g_fake.traceTargets.size(), c.target >= 0 ? 1u : 0u);
+        TearDown();
+    }
 }
 
 }  // namespace
