@@ -75,14 +75,21 @@ bool Hidden(int32_t x, int32_t y, int32_t h) {
     return true;
 }
 
+bool g_coverReusesReach = true;
+
 // The posture hidden at the cell (4, 2, 1) for which the cell is the
-// soldier's own or reachable; 0 for none.
+// soldier's own or reachable; 0 for none. The cell's reachability is asked
+// once for its three heights: nothing changes between the questions.
 int32_t CoverAt(int16_t s, const MsnChar& c, int32_t x, int32_t y, int32_t l) {
     const bool own = x == c.cell[0] && y == c.cell[1] && l == c.cell[2];
     const int32_t base = AICellBase(int16_t(x), int16_t(y), int16_t(l));
     const int32_t heights[3][2] = {{base + 3, 4}, {base + 1, 2}, {base, 1}};
-    for (const auto& h : heights)
-        if (Hidden(x, y, h[0]) && (own || AIFindPath(s, int16_t(x), int16_t(y), int16_t(l)) > 0)) return h[1];
+    int32_t reach = own ? 1 : -1;   // -1 not asked yet
+    for (const auto& h : heights) {
+        if (!Hidden(x, y, h[0])) continue;
+        if (reach < 0 || !g_coverReusesReach) reach = own || AIFindPath(s, int16_t(x), int16_t(y), int16_t(l)) > 0;
+        if (reach) return h[1];
+    }
     return 0;
 }
 
@@ -171,6 +178,8 @@ bool TraceFromNamesTarget(const MsnChar& c, Point3 n, int16_t facing, int16_t ta
 }  // namespace
 
 // ---- Cover and posture -------------------------------------------------------------
+
+void AICoverReusesReach(bool on) { g_coverReusesReach = on; }
 
 int32_t AIFindCover(int32_t soldier, int32_t* x, int32_t* y, int32_t* level, int32_t* posture) {
     const int16_t s = int16_t(soldier);

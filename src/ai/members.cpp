@@ -121,6 +121,7 @@ void AIResetForTests() {
     for (auto& role : AIHandlerOverrides)
         for (AIStateHandler& h : role) h = nullptr;
     AIUseRealCombatCalls();
+    AICoverReusesReach(true);
 }
 
 void AIInitMission() {

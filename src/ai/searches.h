@@ -59,6 +59,9 @@ Point3 AISoldierPoint(Point3 cell, int16_t posture);
 void AIState_TakeCover(AIEvent event, int32_t role);
 // The cover search itself: 1 with the cell and posture (4, 2, 1), else 0.
 int32_t AIFindCover(int32_t soldier, int32_t* x, int32_t* y, int32_t* level, int32_t* posture);
+// Whether a cell's reachability, once asked, serves its three heights (on
+// by default; off searches again per height, as the plain search does).
+void AICoverReusesReach(bool on);
 // The posture hidden at the soldier's own cell: 4, 2, 1, or 0 when seen at
 // every height.
 int32_t AIHiddenPostureInPlace(int32_t soldier);

@@ -86,7 +86,7 @@ Point3 AISoldierPoint(Point3 cell, int16_t posture) {
 void AIState_ChooseTarget(AIEvent event) {
     const int16_t s = int16_t(event.soldier);
     const MsnChar* c = MsnCharAt(s);
-    if (!c || AIVisibleEnemyCount <= 0) return;
+    if (!c || !OnMap(*c) || AIVisibleEnemyCount <= 0) return;
     const bool armed = c->heldItem != -1;
     const bool inVehicle = GetCharVehicle(s) >= 0;
     int32_t best = 0;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,14 +77,14 @@ TEST_F(Cover, CasesOfTheCoverSearch) {
              g_fake.allReachable = true;
          },
          1, Cell{19, 21, 0}, kStand, 1},
-        {"a hidden cell that cannot be reached is passed over, at each height",
+        {"a hidden cell that cannot be reached is passed over, asked once for two heights",
          [] {
              SeenEnemy(10, 30, 20);
              g_fake.seenAll = true;
              g_fake.hiddenPoints = {Head(19, 19, kStand), Head(19, 19, kKneel), Head(22, 22, kStand)};
              g_fake.reachable = {Cell{22, 22, 0}};
          },
-         1, Cell{22, 22, 0}, kStand, 3},
+         1, Cell{22, 22, 0}, kStand, 2},
         {"seen everywhere: nothing, no path searched",
          [] {
              SeenEnemy(10, 30, 20);
@@ -105,6 +106,44 @@ TEST_F(Cover, CasesOfTheCoverSearch) {
         EXPECT_EQ(g_fake.pathTargets.size(), c.searches);
         TearDown();
     }
+}
+
+// Asking a cell's reachability once for its three heights changes no
+// result: random worlds against the search that asks at every height.
+TEST_F(Cover, ReusedReachabilityMatchesThePlainSearch) {
+    std::mt19937 random(20261213);
+    size_t saved = 0;
+    for (int world = 0; world < 200; ++world) {
+        SCOPED_TRACE(world);
+        SetUp();
+        PlaceSoldier(kS, kSide, 5, 20, 20, 1);
+        SeenEnemy(10, 30, 20);
+        g_fake.seenAll = true;
+        const int hiddenShare = int(random() % 20), reachShare = int(random() % 100);
+        for (int l = 0; l <= 1; ++l)
+            for (int y = 17; y <= 23; ++y)
+                for (int x = 17; x <= 23; ++x) {
+                    const int base = l * 3 + 1;
+                    for (int h : {base + 3, base + 1, base})
+                        if (int(random() % 100) < hiddenShare) g_fake.hiddenPoints.insert(Head(x, y, h));
+                    if (int(random() % 100) < reachShare) g_fake.reachable.insert(Cell{x, y, l});
+                }
+        int32_t a[4] = {}, b[4] = {};
+        AICoverReusesReach(false);
+        const int32_t plain = AIFindCover(kS, &a[0], &a[1], &a[2], &a[3]);
+        const size_t plainSearches = g_fake.pathTargets.size();
+        g_fake.pathTargets.clear();
+        AICoverReusesReach(true);
+        const int32_t reused = AIFindCover(kS, &b[0], &b[1], &b[2], &b[3]);
+        EXPECT_EQ(plain, reused);
+        if (plain && reused) {
+            EXPECT_EQ(std::vector<int32_t>(a, a + 4), std::vector<int32_t>(b, b + 4));
+        }
+        EXPECT_LE(g_fake.pathTargets.size(), plainSearches);
+        saved += plainSearches - g_fake.pathTargets.size();
+        TearDown();
+    }
+    EXPECT_GT(saved, 0u);   // the worlds do ask twice for some cells
 }
 
 TEST_F(Cover, SightTestsCoverFourRingsOnTwoLevelsAndNothingOffTheMap) {
