@@ -64,3 +64,94 @@ void QueuePostAndTake(benchmark::State& state) {
 BENCHMARK(QueuePostAndTake);
 
 }  // namespace
+
+// ---- The wander search's worst case -----------------------------------------------
+// Nothing the wander search proposes is reachable, so each of its 120
+// candidates is searched on all seven levels (840 searches per call):
+// - open field (0): the soldier stands on open ground (level 1) whose every
+//   wander candidate is a hole; each search fails only once the path pool
+//   is full;
+// - boxed in (1): nothing around his own cell has ground; each search ends
+//   at once.
+// As a ratio to one open-field path search of 60 cells on the same map; the
+// searches per call are reported as a counter.
+#include "ai/searches.h"
+#include "combat/path.h"
+#include "combat/path_display.h"
+#include "combat/stop_bits.h"
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/map_hooks.h"
+#include "map/tiles.h"
+#include "records/team.h"
+
+void ResetMapModelForTests();
+
+namespace {
+
+constexpr int16_t kWanderer = 0;
+constexpr int16_t kWanderSide = 1;
+
+// Ground everywhere on level 1 but on the cells within 7 of (60, 50) that
+// the wander search can pick, so the soldier still stands in the open.
+void BuildHoledField(bool boxedIn) {
+    ResetMapModelForTests();
+    ResetStopBitsForTests();
+    ResetSoldierRecordsForTests();
+    ResetTeamRecordsForTests();
+    ClearCharacterPlacements();
+    ResetPathForTests();
+    AIResetForTests();
+    const uint32_t bottom = 0x1EF;
+    g_TileAttributes[1] = TileAttribute{0, uint16_t(1 | (15 << TA_PROTECTION_SHIFT) | (15 << TA_VISIBILITY_SHIFT)),
+                                        bottom, bottom};
+    g_TileDefinitions[0][1].attribute = 1;
+    g_TileDefinitions[0][1].type = 33;
+    for (int y = 0; y < kMapHeight; ++y)
+        for (int x = 0; x < kMapWidth; ++x) g_MapCells[1][y][x].slot[0] = uint16_t(kSlotPresent | (1 << kSlotIndexShift));
+    // Every cell the search proposes is recorded by a stand-in search first.
+    static std::vector<std::pair<int, int>> holes;
+    holes.clear();
+    AICalls.findPath = [](int16_t, int16_t x, int16_t y, int16_t) -> int16_t {
+        holes.push_back({x, y});
+        return -1;
+    };
+    PlaceCharacterAtCell(kWanderer, 60, 50, 1);
+    MsnChar* c = MsnCharAt(kWanderer);
+    c->cell[0] = 60;
+    c->cell[1] = 50;
+    c->cell[2] = 1;
+    c->posture = 4;
+    c->moveMode = 1;
+    c->team = kWanderSide;
+    TeamAt(kWanderSide)->control = 0;
+    AIState_CommonWander(MakeAIEvent(20, 25, kWanderSide, kWanderer));
+    AIUseRealCombatCalls();
+    for (const auto& h : holes) g_MapCells[1][h.second][h.first].slot[0] = 0;
+    if (boxedIn)
+        for (int y = 43; y <= 57; ++y)
+            for (int x = 53; x <= 67; ++x)
+                if (x != 60 || y != 50) g_MapCells[1][y][x].slot[0] = 0;
+    MapHooks.GetCellOccupantFlags = nullptr;
+    SB_RebuildGrid();
+}
+
+void WanderNothingReachable(benchmark::State& state) {
+    BuildHoledField(state.range(0) == 1);
+    static std::vector<PathNode> pool(kPathPoolNodes);
+    int32_t sum = 0;
+    g_AIStats = AIStats{};
+    bench::RunWithBaseline(
+        state, 0,
+        [] {
+            AIState_CommonWander(MakeAIEvent(20, 25, kWanderSide, kWanderer));
+            g_MsnChar[kWanderer].aiEventCount = 0;
+        },
+        [&] { sum += FindPathEx(pool.data(), kPathPoolNodes, 10, 20, 1, 3, 70, 20, 1, 4, kWanderer); });
+    state.counters["searches"] = double(g_AIStats.searches) / double(state.iterations());
+    benchmark::DoNotOptimize(sum);
+    AIResetForTests();
+}
+BENCHMARK(WanderNothingReachable)->Arg(0)->Arg(1)->ArgNames({"boxed_in"})->Unit(benchmark::kMillisecond);
+
+}  // namespace

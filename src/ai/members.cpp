@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ai/ai.h"
+#include "ai/searches.h"
 #include "combat/sight.h"
 #include "rules/rules.h"
 
@@ -119,6 +120,8 @@ void AIResetForTests() {
     for (int32_t& n : s_noProgress) n = 0;
     for (auto& role : AIHandlerOverrides)
         for (AIStateHandler& h : role) h = nullptr;
+    AIUseRealCombatCalls();
+    AICoverReusesReach(true);
 }
 
 void AIInitMission() {

@@ -5,10 +5,6 @@
 #include "ai/pending.h"
 #include "rules/rules.h"
 
-void AIState_ChooseTarget(AIEvent) {}
-void AIState_CommonWander(AIEvent) {}
-void AIState_GrenadeSearch(AIEvent) {}
-
 // Built by the cover, pursuit and enemy-choice searches.
 void AISearch_CoverAdvance(AIEvent) {}
 void AISearch_CoverMedic(AIEvent) {}

@@ -1,0 +1,65 @@
+// What the computer opponent's searches ask of combat, counted per call, and
+// the cell geometry they share.
+#include "ai/searches.h"
+
+#include "combat/attack_choice.h"
+#include "combat/path_display.h"
+#include "combat/sight.h"
+#include "combat/traces.h"
+#include "map/cells.h"
+#include "map/queries.h"
+
+namespace {
+
+constexpr AICombatCalls kRealCalls = {
+    Target_CanFireAtChar, SB_ShootGun, SB_ShootMissile, SB_ThrowGrenade, FindPathForCharacter, CanSeePoint,
+};
+
+}  // namespace
+
+AICombatCalls AICalls = kRealCalls;
+
+void AIUseRealCombatCalls() { AICalls = kRealCalls; }
+
+int16_t AIFindPath(int16_t soldier, int16_t x, int16_t y, int16_t level) {
+    ++g_AIStats.searches;
+    return AICalls.findPath(soldier, x, y, level);
+}
+
+int16_t AICanSeePoint(int16_t viewer, int16_t x, int16_t y, int16_t z) {
+    ++g_AIStats.sightTests;
+    return AICalls.canSeePoint(viewer, x, y, z);
+}
+
+void AITraceGun(Point3 a, int16_t direction, Point3 b, int16_t pent, int16_t range) {
+    ++g_AIStats.traces;
+    AICalls.shootGun(a.x, a.y, a.z, direction, b.x, b.y, b.z, pent, range);
+}
+
+void AITraceMissile(Point3 a, int16_t direction, Point3 b, int16_t kind, int16_t reach) {
+    ++g_AIStats.traces;
+    AICalls.shootMissile(a.x, a.y, a.z, direction, b.x, b.y, b.z, kind, reach);
+}
+
+void AITraceThrow(Point3 a, int16_t direction, int16_t budget, int16_t rise, Point3 b) {
+    ++g_AIStats.traces;
+    AICalls.throwGrenade(a.x, a.y, a.z, direction, budget, rise, b.x, b.y, b.z);
+}
+
+int32_t AISearchWidth() {
+    const int32_t w = g_MapBounds.x_max - g_MapBounds.x_min;
+    return w < 0 ? 0 : (w > kMapWidth ? kMapWidth : w);
+}
+
+int32_t AISearchHeight() {
+    const int32_t h = g_MapBounds.y_max - g_MapBounds.y_min;
+    return h < 0 ? 0 : (h > kMapHeight ? kMapHeight : h);
+}
+
+bool AICellOnMap(int32_t x, int32_t y, int32_t level) {
+    return x >= 0 && x < AISearchWidth() && y >= 0 && y < AISearchHeight() && level >= 0 && level < kMapLevels;
+}
+
+int16_t AICellBase(int16_t x, int16_t y, int16_t level) {
+    return int16_t(level * 3 + 1 + (GetCellBaseClass(x, y, level) > 0 ? 1 : 0));
+}
