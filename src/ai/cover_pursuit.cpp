@@ -412,3 +412,22 @@ void AIState_Pursue(AIEvent e, int32_t role) {
     PostMove(e, p + 1, x, y, l);
     SetGoal(c, x, y, l, target);
 }
+
+// ---- The entries the role tables name ---------------------------------------------------
+#include "ai/pending.h"
+
+namespace {
+int32_t RoleOf(const AIEvent& e) {
+    const MsnChar* c = MsnCharAt(int16_t(e.soldier));
+    return c ? c->aiType : -1;
+}
+}  // namespace
+
+void AISearch_CoverAdvance(AIEvent e) { AIState_TakeCover(e, RoleOf(e)); }
+void AISearch_CoverMedic(AIEvent e) { AIState_TakeCover(e, 4); }
+void AISearch_CoverHide(AIEvent e) { AIState_TakeCover(e, 2); }
+void AISearch_PostureInPlace(AIEvent e) { AIState_TakeCover(e, 6); }
+void AISearch_NearestEnemy(AIEvent e) { AIState_ChooseEnemy(e, RoleOf(e)); }
+void AISearch_FarthestEnemy(AIEvent e) { AIState_ChooseEnemy(e, 7); }
+void AISearch_FiringPosition(AIEvent e, int32_t role) { AIState_Pursue(e, role); }
+void AISearch_WoundedComrade(AIEvent e) { AIState_Pursue(e, 4); }

@@ -1,12 +1,12 @@
-// Searches the role machines call that are being built elsewhere: the
+// The searches the role machines name in their tables: the
 // cover, pursuit and enemy-choice searches behind states 19, 20 and 22.
-// Each takes the handled entry; the stand-ins in pending.cpp post nothing.
+// Each takes the handled entry and runs the search of the role.
 #pragma once
 #include <cstdint>
 
 #include "records/soldier.h"
 
-// Built by the cover, pursuit and enemy-choice searches.
+// The cover, pursuit and enemy-choice searches by role (cover_pursuit.cpp).
 void AISearch_CoverAdvance(AIEvent event);     // 20 of roles 0, 5, 7
 void AISearch_CoverMedic(AIEvent event);       // 20 of role 4
 void AISearch_CoverHide(AIEvent event);        // 20 of role 2
