@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "anim/anim.h"
+#include "bench_anim.h"
 #include "bench_support.h"
 #include "combat/anim_slots.h"
 #include "combat/combat.h"
@@ -23,33 +24,10 @@ namespace {
 
 constexpr size_t kFrameBytes = 640 * 480;
 
-void StartEngineFromSample() {
-    char tmpl[] = "/tmp/kez-queue-bench-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
-    std::vector<mkdata::NamedFile> files;
-    mkdata::MakeAnimations(&files);
-    for (const mkdata::NamedFile& f : files) {
-        const std::filesystem::path p = std::filesystem::path(dir) / "tarrow" / f.name;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary)
-            .write(reinterpret_cast<const char*>(f.bytes.data()), std::streamsize(f.bytes.size()));
-    }
-    const auto old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    AnimEngineResetForTests();
-    InitSpriteTables();
-    AnimEngineSetDrawEnabled(0);
-    AnimEngineCreate("KezAnim");
-    AnimEngineOpenSprites("KezAnim");
-    AnimEngineSetPause(0);
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-}
-
 void AnimQueueStep(benchmark::State& state) {
     bench::OpenDisplay(640, 480);
     ResetMapModelForTests();
-    StartEngineFromSample();
+    bench::StartAnimEngineFromSample();
     ResetAnimSlotsForTests();
     ResetAnimQueueForTests();
     CreateCharAnims();
