@@ -50,19 +50,13 @@ void DeleteWithTool(int16_t tool) {
     SetEditMode(keep);
 }
 
-struct PaletteCommand {
-    uint16_t id;
-    int32_t dialog;
-};
-constexpr PaletteCommand kPalettes[] = {{40327, 107}, {40328, 141}, {40451, 184}, {40452, 185}, {40453, 186}};
+// The palette windows' commands by window number; the mini map last.
+constexpr int16_t kTanks = 2, kTurrets = 3, kCharacters = 4, kMiniMap = 5;
+constexpr uint16_t kWindowCommands[6] = {40327, 40328, 40451, 40452, 40453, 40028};
 
 void DestroyToolWindows() {
-    for (const PaletteCommand& p : kPalettes) {
-        DestroyPaletteWindow(p.dialog);
-        CheckMenuItem(p.id, false);
-    }
-    DestroyMiniMapWindow();
-    CheckMenuItem(40028, false);
+    DestroyPaletteWindows(true);
+    for (uint16_t id : kWindowCommands) CheckMenuItem(id, false);
 }
 
 bool SaveTo(const std::string& path) {
@@ -111,6 +105,11 @@ void OpenCommand() {
         g_doc.path = path;
         SetBuilderTitle(219);
     }
+    // The file brings the view size it was saved with: the window's own
+    // size comes back, as after New.
+    int w = 0, h = 0;
+    plat::GetClientSize(g_MainWindow, &w, &h);
+    BuilderLayoutScreen(w, h);
     CentreViewOnCell(65, 50, 0);
     RefreshView();
 }
@@ -202,13 +201,13 @@ void CharacterCommand(uint16_t id, int16_t image) {
     SetBrushTileIndex(image);
     SetEditMode(5);
     const int16_t page = int16_t(image / 8 + 1);
-    SetPaletteScrollPos(186, page, 0);
-    if (IsPaletteWindowOpen(186)) RedrawCharacterPalette(0, page);
+    SetPaletteScrollPos(kCharacters, page, 0);
+    if (PaletteWindowExists(kCharacters)) RedrawCharacterPalette(0, page);
 }
 
 void ScrollVehicleWindows(int16_t k) {
-    if (IsPaletteWindowOpen(184)) SetPaletteScrollPos(184, k, 0);
-    if (IsPaletteWindowOpen(185)) SetPaletteScrollPos(185, k, 0);
+    if (PaletteWindowExists(kTanks)) SetPaletteScrollPos(kTanks, k, 0);
+    if (PaletteWindowExists(kTurrets)) SetPaletteScrollPos(kTurrets, k, 0);
 }
 
 void TankBodyCommand(uint16_t id) {
@@ -237,13 +236,15 @@ void PlacementToolCommand(uint16_t id, int16_t tool) {
     SelectPlacementTool(tool);
 }
 
-void PaletteCommandRun(const PaletteCommand& p) {
-    if (IsMenuItemChecked(p.id)) {
-        CheckMenuItem(p.id, false);
-        DestroyPaletteWindow(p.dialog);
+// A window's command: its check mark says whether it opens or closes it.
+void WindowCommand(int16_t window) {
+    const uint16_t id = kWindowCommands[window];
+    if (IsMenuItemChecked(id)) {
+        CheckMenuItem(id, false);
+        DestroyPaletteWindow(window);
     } else {
-        CheckMenuItem(p.id, true);
-        OpenPaletteWindow(p.dialog);
+        CheckMenuItem(id, true);
+        CreatePaletteWindow(window);
     }
 }
 
@@ -314,13 +315,6 @@ bool RunCommand(uint16_t id) {
     case 40150: DeleteInSelection(); RefreshView(); return true;
     case 40469: RunGotoDialog(); return true;
     case 40101: StatusBarCommand(); return true;
-    case 40028: {
-        bool on = false;
-        ToggleEntry(40028, &on);
-        if (on) OpenMiniMapWindow();
-        else DestroyMiniMapWindow();
-        return true;
-    }
     case 40264: {
         bool on = false;
         ToggleEntry(40264, &on);
@@ -352,10 +346,8 @@ bool RunCommand(uint16_t id) {
     case 40151: RunMissionAccountingDialog(); return true;
     case 40024: SetEditMode(11); RunLandMineDialog(); return true;
     case 40297:
-        for (const PaletteCommand& p : kPalettes) {
-            CheckMenuItem(p.id, false);
-            DestroyPaletteWindow(p.dialog);
-        }
+        for (int16_t w = 0; w < kMiniMap; ++w) CheckMenuItem(kWindowCommands[w], false);
+        DestroyPaletteWindows(false);
         return true;
     case 40330: ShowCellInspector(); return true;
     case 40366: RunCanisterDialog(); return true;
@@ -437,9 +429,9 @@ bool RunCommand(uint16_t id) {
         PlacementToolCommand(id, t->tool);
         return true;
     }
-    for (const PaletteCommand& p : kPalettes)
-        if (p.id == id) {
-            PaletteCommandRun(p);
+    for (int16_t w = 0; w <= kMiniMap; ++w)
+        if (kWindowCommands[w] == id) {
+            WindowCommand(w);
             return true;
         }
     if (const IdTool* t = FIND(kDeleteTools, id)) {

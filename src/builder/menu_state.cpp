@@ -163,12 +163,8 @@ void RefreshMenuState() {
     const int16_t top = GetViewLevel();
     for (int16_t l = 0; l < 7; ++l) CheckMenuItem(l < 6 ? uint16_t(40004 + l) : uint16_t(40418), l == top);
     CheckMenuItem(40101, StatusBarVisible());
-    CheckMenuItem(40327, IsPaletteWindowOpen(107));
-    CheckMenuItem(40328, IsPaletteWindowOpen(141));
-    CheckMenuItem(40453, IsPaletteWindowOpen(186));
-    CheckMenuItem(40451, IsPaletteWindowOpen(184));
-    CheckMenuItem(40452, IsPaletteWindowOpen(185));
-    CheckMenuItem(40028, IsMiniMapWindowOpen());
+    const uint16_t windowCommands[6] = {40327, 40328, 40451, 40452, 40453, 40028};
+    for (int16_t w = 0; w < 6; ++w) CheckMenuItem(windowCommands[w], PaletteWindowExists(w));
     UncheckToolMenus();
     CheckMenuItem(40264, g_ViewState.view.tileOverlay != 0);
     // The tank bodies are the last four centre sets: fewer, and there is
@@ -277,7 +273,7 @@ void MapPopupMenu() {
         bool shotTaken = step.shot.empty();
         if (!shotTaken)
             plat::SetDialogFrameHook([&](int n) {
-                if (n >= 2 && !shotTaken) {
+                if (n >= 4 && !shotTaken) {
                     std::vector<uint8_t> rgb;
                     int w = 0, h = 0;
                     if (plat::CaptureWindow(&rgb, &w, &h)) plat::WritePng(step.shot, rgb, w, h);
@@ -298,7 +294,7 @@ void MapPopupMenu() {
                 } else if (frame > 1) {
                     result = 0;   // dismissed
                 }
-                if (scripted && shotTaken && frame > 2) result = step.choose;
+                if (scripted && shotTaken && frame > 4) result = step.choose;
                 return result;
             },
             CorePumpMessage, 0);

@@ -41,13 +41,14 @@ void RunTankSettingsDialog() { OpenedAndClosed(112); }
 void RunCharacterStatsDialog() { OpenedAndClosed(102); }
 void RunWeaponsLockerDialog() { OpenedAndClosed(136); }
 
-void OpenPaletteWindow(int32_t dialogId) { OpenWindows().insert(dialogId); }
-void DestroyPaletteWindow(int32_t dialogId) { OpenWindows().erase(dialogId); }
-bool IsPaletteWindowOpen(int32_t dialogId) { return OpenWindows().count(dialogId) != 0; }
-void SetPaletteScrollPos(int32_t, int32_t, int32_t) {}
+bool CreatePaletteWindow(int16_t window) { return OpenWindows().insert(window).second; }
+void DestroyPaletteWindow(int16_t window) { OpenWindows().erase(window); }
+void DestroyPaletteWindows(bool miniMapToo) {
+    for (int16_t w = 0; w < 5; ++w) OpenWindows().erase(w);
+    if (miniMapToo) OpenWindows().erase(5);
+}
+bool PaletteWindowExists(int16_t window) { return OpenWindows().count(window) != 0; }
+void SetPaletteScrollPos(int16_t, int16_t, int16_t) {}
 void RedrawCharacterPalette(int16_t, int16_t) {}
 void FitToolWindowToScreen(int16_t) {}
-void OpenMiniMapWindow() { OpenWindows().insert(174); }
-void DestroyMiniMapWindow() { OpenWindows().erase(174); }
-bool IsMiniMapWindowOpen() { return OpenWindows().count(174) != 0; }
 void ResetPendingForTests() { OpenWindows().clear(); }

@@ -24,19 +24,15 @@ void RunCharacterStatsDialog();      // 102
 void RunWeaponsLockerDialog();       // 136
 
 // ---- Built by "Palette windows and mini map" ----------------------------------------
-// The five palette windows by their dialog numbers: Tiles 107, Objects 141,
-// Tanks 184, Turrets 185, Characters 186.
-void OpenPaletteWindow(int32_t dialogId);
-void DestroyPaletteWindow(int32_t dialogId);
-bool IsPaletteWindowOpen(int32_t dialogId);
-// Scroll positions of a palette window (kept also while it is closed).
-void SetPaletteScrollPos(int32_t dialogId, int32_t horizontal, int32_t vertical);
+// Windows by number: 0 Tiles (dialog 107), 1 Objects (141), 2 Tanks (184),
+// 3 Turrets (185), 4 Characters (186), 5 the mini map (174).
+bool CreatePaletteWindow(int16_t window);
+void DestroyPaletteWindow(int16_t window);
+void DestroyPaletteWindows(bool miniMapToo);
+bool PaletteWindowExists(int16_t window);
+void SetPaletteScrollPos(int16_t window, int16_t h, int16_t v);
 void RedrawCharacterPalette(int16_t firstRow, int16_t page);
 void FitToolWindowToScreen(int16_t mode);
-// The mini map (dialog 174).
-void OpenMiniMapWindow();
-void DestroyMiniMapWindow();
-bool IsMiniMapWindowOpen();
 
 // Tests: every stand-in window closed.
 void ResetPendingForTests();

@@ -193,11 +193,11 @@ TEST_F(CommandTest, NewClosesThePaletteWindows) {
     Start();
     Post(40327);
     Post(40028);
-    ASSERT_TRUE(IsPaletteWindowOpen(107));
+    ASSERT_TRUE(PaletteWindowExists(0));
     ScriptNewMap();
     Post(40141);
-    EXPECT_FALSE(IsPaletteWindowOpen(107));
-    EXPECT_FALSE(IsMiniMapWindowOpen());
+    EXPECT_FALSE(PaletteWindowExists(0));
+    EXPECT_FALSE(PaletteWindowExists(5));
     EXPECT_FALSE(IsMenuItemChecked(40327));
     EXPECT_FALSE(IsMenuItemChecked(40028));
 }
@@ -439,14 +439,14 @@ TEST_F(CommandTest, PaletteWindowsAndHide) {
     Start();
     const struct {
         uint16_t id;
-        int32_t dialog;
-    } windows[] = {{40327, 107}, {40328, 141}, {40451, 184}, {40452, 185}, {40453, 186}};
+        int16_t dialog;
+    } windows[] = {{40327, 0}, {40328, 1}, {40451, 2}, {40452, 3}, {40453, 4}};
     for (const auto& w : windows) {
         Post(w.id);
-        EXPECT_TRUE(IsPaletteWindowOpen(w.dialog)) << w.id;
+        EXPECT_TRUE(PaletteWindowExists(w.dialog)) << w.id;
         EXPECT_TRUE(IsMenuItemChecked(w.id));
         Post(w.id);
-        EXPECT_FALSE(IsPaletteWindowOpen(w.dialog)) << w.id;
+        EXPECT_FALSE(PaletteWindowExists(w.dialog)) << w.id;
         EXPECT_FALSE(IsMenuItemChecked(w.id));
     }
     Post(40327);
@@ -454,13 +454,13 @@ TEST_F(CommandTest, PaletteWindowsAndHide) {
     Post(40028);
     Post(40297);
     for (const auto& w : windows) {
-        EXPECT_FALSE(IsPaletteWindowOpen(w.dialog));
+        EXPECT_FALSE(PaletteWindowExists(w.dialog));
         EXPECT_FALSE(IsMenuItemChecked(w.id));
     }
-    EXPECT_TRUE(IsMiniMapWindowOpen()) << "Hide leaves the mini map";
+    EXPECT_TRUE(PaletteWindowExists(5)) << "Hide leaves the mini map";
     EXPECT_TRUE(IsMenuItemChecked(40028));
     Post(40028);
-    EXPECT_FALSE(IsMiniMapWindowOpen());
+    EXPECT_FALSE(PaletteWindowExists(5));
 }
 
 TEST_F(CommandTest, DialogCommandsOpenTheirDialogs) {
@@ -484,8 +484,8 @@ TEST_F(CommandTest, DialogCommandsOpenTheirDialogs) {
 TEST_F(CommandTest, RefreshMenuStateFollowsTheState) {
     Start();
     for (uint16_t e : PlacementEntries()) CheckMenuItem(e, true);
-    OpenPaletteWindow(141);
-    OpenMiniMapWindow();
+    CreatePaletteWindow(1);
+    CreatePaletteWindow(5);
     SetViewLevel(3);
     EnableTileOverlay();
     StatusBarShow(false);

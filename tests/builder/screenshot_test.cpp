@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "builder/menu_model.h"
 #include "builder/pending.h"
 #include "builder_fixture.h"
 #include "support/png_check.h"
@@ -69,6 +70,47 @@ TEST_F(BuilderTest, ScreenShots) {
     Pump(3);
     ASSERT_TRUE(Shoot(out + "/builder_progress.png"));
     ProgressClose();
+}
+
+// The sample map opened; the File menu open with "Open..." highlighted and
+// its help in the status bar; the map popup over a soldier's cell.
+TEST_F(BuilderTest, CommandScreenShots) {
+    const char* dir = std::getenv("KEZ_SHOT_DIR");
+    if (!dir || !*dir || plat::IsHeadless()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display";
+    const std::string out = dir;
+    plat::ShowWindow(g_MainWindow, true);
+    Start();
+    plat::SetDialogScript({{true, testsupport::SampleRoot() + "/Custom_G/Sample.MAP"}});
+    BuilderMenuCommand(40142);
+    CentreViewOnCell(64, 52, 0);
+    RefreshView();
+    Pump(10);
+
+    plat::InjectMouseMove(20, 8);
+    plat::InjectMouseButton(1, true, 20, 8, 1);
+    plat::InjectMouseButton(1, false, 20, 8, 1);
+    Pump(10);
+    plat::InjectMouseMove(40, 50);
+    Pump(10);
+    ASSERT_TRUE(Shoot(out + "/builder_file_menu_help.png"));
+    EXPECT_TRUE(GetStatusBar().simple) << "the highlighted entry's help";
+    plat::InjectKey(plat::VK_ESCAPE, 0x01, true);
+    plat::InjectKey(plat::VK_ESCAPE, 0x01, false);
+    Pump(10);
+
+    // The cursor on the soldier at 64, 52; the mouse over him.
+    g_ViewState.cursor.x = 64, g_ViewState.cursor.y = 52, g_ViewState.cursor.level = 0;
+    int32_t vx = 0, vy = 0;
+    CellToView(64, 52, 0, &vx, &vy);
+    CoreInput.mouseX = int16_t(vx);
+    CoreInput.mouseY = int16_t(vy);
+    RefreshView();
+    Pump(3);
+    // The pointer then moves onto the popup's "Delete" row.
+    plat::InjectMouseMove(vx + 30, vy + kMenuBarHeight + 30);
+    SetMapPopupScript({{0, out + "/builder_map_popup.png"}});
+    MapPopupMenu();
+    EXPECT_FALSE(IsMapPopupItemGrayed(40355)) << "the soldier can be deleted";
 }
 
 }  // namespace
