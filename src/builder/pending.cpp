@@ -6,6 +6,8 @@
 #include "builder/builder.h"
 #include "builder/frame.h"
 #include "builder/map_dialogs.h"
+#include "builder/menu_model.h"
+#include "builder/palettes.h"
 #include "core/core.h"
 #include "map/view.h"
 
@@ -23,7 +25,23 @@ void BuilderMenuCommand(uint16_t id) {
     case 40470:
         ShowZoomWindow();
         break;
+    case 40297:
+        for (int16_t w = 0; w < kMiniMapWindow; ++w) CheckMenuItem(PaletteCommand(w), false);
+        DestroyPaletteWindows(false);
+        break;
     default:
+        // The palette windows and the mini map: their entry's tick says
+        // whether the command opens or closes the window.
+        for (int16_t w = 0; w < kPaletteWindowCount; ++w) {
+            if (PaletteCommand(w) != id) continue;
+            if (IsMenuItemChecked(id)) {
+                CheckMenuItem(id, false);
+                DestroyPaletteWindow(w);
+            } else {
+                CheckMenuItem(id, true);
+                CreatePaletteWindow(w);
+            }
+        }
         if (id >= 40004 && id <= 40009) SetViewLevel(int16_t(id - 40004));
         if (id == 40418) SetViewLevel(6);
         if ((id >= 40004 && id <= 40009) || id == 40418) RefreshView();

@@ -8,6 +8,7 @@
 #include "builder/dlg_lists.h"
 #include "builder/frame.h"
 #include "builder/map_dialogs.h"
+#include "builder/palettes.h"
 #include "core/core.h"
 #include "core/texts.h"
 #include "display/display.h"
@@ -23,12 +24,14 @@
 #include "records/items.h"
 #include "records/soldier.h"
 #include "support/graphics_fixture.h"
+#include "support/png_check.h"
 #include "support/sample_root.h"
 
 namespace buildertest {
 
 inline void ResetBuilderModules() {
     ResetBuilderFrameForTests();
+    ResetPalettesForTests();
     ResetMapDialogsForTests();
     ResetBuilderDialogsForTests();
     ResetDlgListsForTests();
@@ -42,6 +45,20 @@ inline void ResetBuilderModules() {
     ResetItemRecordsForTests();
     ResetTextsForTests();
     MapHooks = MapHookTable{};
+}
+
+// Screen-shot tests: pump passes each followed by a present, and the window
+// written as a checked PNG.
+inline void PumpAndPresent(int n) {
+    for (int i = 0; i < n; ++i) {
+        CorePumpMessage();
+        plat::FlushPresent();
+    }
+}
+inline bool ShootPng(const std::string& path) {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    return plat::CaptureWindow(&rgb, &w, &h) && testsupport::WriteCheckedShot(path, rgb, w, h);
 }
 
 class BuilderTest : public testsupport::FreshGraphicsTest {
