@@ -46,6 +46,7 @@ std::vector<uint8_t> g_cells(sizeof g_MapCells);
 
 void BM_BuilderPaintWholeMapWith16Variants(benchmark::State& state) {
     bench::OpenDisplay(1024, 768);
+    plat::ProcessInit(0, nullptr);
     g_StartDirectory = plat::ProgramFolder();
     ResetMapModelForTests();
     ResetEditForTests();
@@ -80,6 +81,7 @@ BENCHMARK(BM_BuilderPaintWholeMapWith16Variants)->Unit(benchmark::kMillisecond);
 // to the window's port, against 120 copies of the view.
 void BM_BuilderRedrawSequence(benchmark::State& state) {
     bench::OpenDisplay(1024, 768);
+    plat::ProcessInit(0, nullptr);
     g_StartDirectory = plat::ProgramFolder();
     InitSpriteTables();
     ReadInMissionFlcs("Msn01");
