@@ -1,8 +1,8 @@
 // The builder with three palettes and the mini map over the sample map, as
 // a map maker sees it. Under a display server (xvfb-run, KEZ_SHOT_DIR set,
-// KEZ_HEADLESS unset) the window is written as a PNG file after clicks made
-// with the mouse in the Tiles and Characters windows and on the mini map;
-// otherwise the test skips.
+// KEZ_HEADLESS unset) the window is written as PNG files after clicks made
+// with the mouse in the Tiles, Characters and Objects windows and on the
+// mini map, then in the Tanks and Turrets windows; otherwise the test skips.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -101,6 +101,23 @@ TEST_F(BuilderTest, PalettesAndMiniMapScreenShot) {
     BlitView();
     Pump(10);
     ASSERT_TRUE(Shoot(out + "/builder_palettes.png"));
+
+    // The vehicles: Tiles and Characters closed, Tanks and Turrets opened
+    // in their place, a tank and a turret chosen.
+    BuilderMenuCommand(40327);
+    BuilderMenuCommand(40453);
+    BuilderMenuCommand(40451);
+    BuilderMenuCommand(40452);
+    MoveWindow(kTanksWindow, 150, top);
+    Pump(10);
+    Click(150 + 60, client + 60);
+    Click(60, client + 112 + 50);
+    EXPECT_EQ(g_TurretSelection, 1);
+    GetBrushState(nullptr, &tool, &set, &index);
+    EXPECT_EQ(tool, 22);
+    EXPECT_EQ(g_BrushVariantLists[2].count, 1);
+    Pump(10);
+    ASSERT_TRUE(Shoot(out + "/builder_vehicle_palettes.png"));
 }
 
 }  // namespace
