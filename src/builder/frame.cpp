@@ -649,6 +649,8 @@ void BuilderNewMap() {
     if (!RunMapSizeDialog()) return;
     if (!RunSetChooserDialog()) return;
     const MapBounds chosen = g_MapBounds;
+    // The palettes and the mini map showed the old sets and bounds.
+    DestroyPaletteWindows(true);
     ResetEngineWithName();
     g_MapBounds = chosen;
     int w = 0, h = 0;

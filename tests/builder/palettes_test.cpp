@@ -316,6 +316,23 @@ TEST_F(Palettes, AFourthPaletteSaysSoAndCloses) {
     EXPECT_TRUE(PaletteWindowExists(kMiniMapWindow)) << "Hide leaves the mini map";
 }
 
+// A new map's sets and bounds: the windows that showed the old ones go.
+TEST_F(Palettes, ANewMapClosesThePalettesAndTheMiniMap) {
+    Start();
+    Open(kTilesWindow);
+    Open(kMiniMapWindow);
+    SetBuilderDialogScript(194, {{DlgAction::Click, 1241, 0, {}}});
+    SetBuilderDialogScript(175, {{DlgAction::SelectText, 1227, 0, "Msn02"}, {DlgAction::Click, 1114, 0, {}}});
+    BuilderNewMap();
+    EXPECT_TRUE(BuilderDialogScriptsEmpty());
+    EXPECT_FALSE(PaletteWindowExists(kTilesWindow));
+    EXPECT_FALSE(PaletteWindowExists(kMiniMapWindow));
+    EXPECT_EQ(OpenPaletteCount, 0);
+    // Opened again, they show the new sets: the Tanks window has its four.
+    Open(kTanksWindow);
+    EXPECT_EQ(PaletteWindow(kTanksWindow).hMax, 3);
+}
+
 // Fewer sets than the windows expect: empty ranges, nothing chosen, nothing drawn.
 TEST_F(Palettes, TooFewSetsGiveEmptyRanges) {
     Start();   // Msn01: one set of each group
