@@ -1,4 +1,5 @@
 // The builder's menu commands.
+#include "builder/palettes.h"
 #include "builder/commands.h"
 
 #include "builder/devtools.h"

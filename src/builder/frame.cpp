@@ -14,6 +14,8 @@
 #include "builder/map_dialogs.h"
 #include "builder/menu_model.h"
 #include "builder/menu_state.h"
+#include "builder/minimap.h"
+#include "builder/palettes.h"
 #include "builder/pending.h"
 #include "core/core.h"
 #include "core/dataroot.h"
@@ -271,6 +273,7 @@ void KeyCharacter(uint8_t ch) {
 
 void ProgressOpenHook(const char* text, int32_t range) { ProgressOpen(0, range, text); }
 void LoadMapSetsHook(const char* name) { ReadInMissionFlcs(name ? name : ""); }
+void BrushVariantHook(int16_t k, int16_t* set, int16_t* index, int16_t* tool) { GetBrushVariant(k, set, index, tool); }
 
 }  // namespace
 
@@ -355,6 +358,7 @@ void StatusBarUpdate() {
     std::snprintf(buf[6], sizeof buf[6], "%dx%dx7", int(g_MapBounds.x_max - g_MapBounds.x_min),
                   int(g_MapBounds.y_max - g_MapBounds.y_min));
     for (int i = 0; i < kStatusParts; ++i) g_status.parts[i] = buf[i];
+    RefreshMiniMapWindow();
     plat::RefreshModelessWindows();
 }
 
@@ -534,6 +538,8 @@ int16_t BuilderStartup() {
     MapHooks.StatusBarUpdate = StatusBarUpdate;
     MapHooks.RefreshMenuState = RefreshMenuState;
     MapHooks.LoadMapSets = LoadMapSetsHook;
+    MapHooks.BrushVariantCount = GetBrushVariantCount;
+    MapHooks.BrushVariant = BrushVariantHook;
 
     LoadCycleText("cycle.cyc");
     SetColorCycling(1);
@@ -652,6 +658,8 @@ bool BuilderNewMap() {
     if (!RunMapSizeDialog()) return false;
     if (!RunSetChooserDialog()) return false;
     const MapBounds chosen = g_MapBounds;
+    // The palettes and the mini map showed the old sets and bounds.
+    DestroyPaletteWindows(true);
     ResetEngineWithName();
     g_MapBounds = chosen;
     int w = 0, h = 0;

@@ -1,5 +1,6 @@
 // The builder's versions of the hook routines that shared code calls by name.
 #include "builder/builder.h"
+#include "builder/palettes.h"
 #include "core/hooks.h"
 #include "display/random.h"
 #include "map/map_hooks.h"
@@ -28,8 +29,9 @@ void RunGame() {
 }
 void GameShutdown() { BuilderShutdown(); }
 
-int32_t Random(int32_t n) { return n > 0 ? RandomNextMain(n) : 0; }
-void RandomSetTag(const char*) {}
+// The builder draws its chances from the run-time library's generator.
+int32_t Random(int32_t n) { return BuilderRandom(int16_t(n > 32767 ? 32767 : n)); }
+void RandomSetTag(const char* name) { BuilderRandomSetTag(name); }
 
 // ---- What stands on the map: still images from the people set ----------------
 #include "map/cells.h"

@@ -1,5 +1,6 @@
 // Check marks and greyed entries of menu 101 and the map popup, kept in
 // step with the engine's state; the placement entries; the map popup.
+#include "builder/palettes.h"
 #include "builder/menu_state.h"
 
 #include <imgui.h>

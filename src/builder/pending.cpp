@@ -1,9 +1,6 @@
-// Stand-ins for the builder's setup and cell dialogs and its palette
-// windows until they are built: each dialog is noted as opened (its number)
-// and ends at once; the palette windows only keep whether they are open.
+// Stand-ins for the builder's setup and cell dialogs until they are built:
+// each dialog is noted as opened (its number) and ends at once.
 #include "builder/pending.h"
-
-#include <set>
 
 #include "builder/dialogs.h"
 
@@ -18,11 +15,6 @@ void OpenedAndClosed(int32_t id) {
         return 1;
     };
     RunBuilderDialog(&dlg);
-}
-
-std::set<int32_t>& OpenWindows() {
-    static std::set<int32_t> s;
-    return s;
 }
 
 }  // namespace
@@ -40,15 +32,3 @@ void RunHowManyDialog() { OpenedAndClosed(158); }
 void RunTankSettingsDialog() { OpenedAndClosed(112); }
 void RunCharacterStatsDialog() { OpenedAndClosed(102); }
 void RunWeaponsLockerDialog() { OpenedAndClosed(136); }
-
-bool CreatePaletteWindow(int16_t window) { return OpenWindows().insert(window).second; }
-void DestroyPaletteWindow(int16_t window) { OpenWindows().erase(window); }
-void DestroyPaletteWindows(bool miniMapToo) {
-    for (int16_t w = 0; w < 5; ++w) OpenWindows().erase(w);
-    if (miniMapToo) OpenWindows().erase(5);
-}
-bool PaletteWindowExists(int16_t window) { return OpenWindows().count(window) != 0; }
-void SetPaletteScrollPos(int16_t, int16_t, int16_t) {}
-void RedrawCharacterPalette(int16_t, int16_t) {}
-void FitToolWindowToScreen(int16_t) {}
-void ResetPendingForTests() { OpenWindows().clear(); }

@@ -61,6 +61,13 @@ struct DialogState {
 
     SDL_Renderer* fontRenderer = nullptr;
     SDL_Texture* fontTexture = nullptr;
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        SDL_Renderer* renderer = nullptr;
+        int width = 0, height = 0;
+    };
+    std::map<int, Picture> pictures;
+    std::vector<uint32_t> pictureRow;
     char* clipboard = nullptr;
 };
 
@@ -138,8 +145,15 @@ void DrawOverlay(SDL_Renderer* r) {
     RenderDrawData(r, data);
 }
 
+void DropPictures() {
+    for (auto& [id, p] : D().pictures)
+        if (p.texture) SDL_DestroyTexture(p.texture);
+    D().pictures.clear();
+}
+
 void RendererGone(SDL_Renderer* r) {
     if (D().fontRenderer == r) DropFontTexture();
+    DropPictures();
 }
 
 // ---- Input ----------------------------------------------------------------
@@ -634,6 +648,7 @@ void ResetDialogsForTests() {
     d.interactiveForTests = false;
     d.items.clear();
     d.nextItems.clear();
+    DropPictures();
     if (d.context) {
         DropFontTexture();
         ImGui::DestroyContext(d.context);
@@ -643,6 +658,35 @@ void ResetDialogsForTests() {
     d.clipboard = nullptr;
     g_WindowOverlay.draw = nullptr;
     g_WindowOverlay.rendererGone = nullptr;
+}
+
+void* DialogPicture(int id, const uint8_t* pixels, int pitch, int width, int height) {
+    SDL_Renderer* r = WindowRenderer();
+    if (!r || !pixels || width <= 0 || height <= 0 || pitch < width) return nullptr;
+    DialogState& d = D();
+    DialogState::Picture& p = d.pictures[id];
+    if (!p.texture || p.renderer != r || p.width != width || p.height != height) {
+        if (p.texture) SDL_DestroyTexture(p.texture);
+        p = DialogState::Picture{};
+        p.texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!p.texture) return nullptr;
+        p.renderer = r;
+        p.width = width;
+        p.height = height;
+    }
+    RGB palette[256];
+    GetPalette(palette);
+    uint32_t argb[256];
+    for (int i = 0; i < 256; ++i)
+        argb[i] = 0xFF000000u | (uint32_t(palette[i].r) << 16) | (uint32_t(palette[i].g) << 8) | palette[i].b;
+    d.pictureRow.resize(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = pixels + size_t(y) * size_t(pitch);
+        uint32_t* dst = d.pictureRow.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) dst[x] = argb[src[x]];
+    }
+    SDL_UpdateTexture(p.texture, nullptr, d.pictureRow.data(), width * 4);
+    return p.texture;
 }
 
 }  // namespace plat

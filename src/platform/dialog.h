@@ -87,6 +87,13 @@ void SetDialogFrameHook(std::function<void(int frame)> hook);
 void DialogMarkItem(const std::string& name);
 bool DialogItemCentre(const std::string& name, int* x, int* y);
 
+// ---- Pictures in windows --------------------------------------------------
+// An 8-bit picture that a window's frame shows (ImGui::Image): the pixels go
+// through the current palette into the texture kept under id, made anew at
+// each call, so call it from the frame that shows it. Null when nothing is
+// drawn (headless, or an empty picture): the frame then keeps only its place.
+void* DialogPicture(int id, const uint8_t* pixels, int pitch, int width, int height);
+
 // ---- File dialogs ---------------------------------------------------------
 struct FileFilterItem {
     std::string description;   // "All Files (*.*)"

@@ -12,6 +12,7 @@
 #include "builder/map_dialogs.h"
 #include "builder/menu_state.h"
 #include "builder/pending.h"
+#include "builder/palettes.h"
 #include "core/core.h"
 #include "core/texts.h"
 #include "display/display.h"
@@ -27,6 +28,7 @@
 #include "records/items.h"
 #include "records/soldier.h"
 #include "support/graphics_fixture.h"
+#include "support/png_check.h"
 #include "support/sample_root.h"
 
 namespace buildertest {
@@ -36,7 +38,7 @@ inline void ResetBuilderModules() {
     ResetCommandsForTests();
     ResetMenuStateForTests();
     ResetDevToolsForTests();
-    ResetPendingForTests();
+    ResetPalettesForTests();
     ResetMapDialogsForTests();
     ResetBuilderDialogsForTests();
     ResetDlgListsForTests();
@@ -50,6 +52,20 @@ inline void ResetBuilderModules() {
     ResetItemRecordsForTests();
     ResetTextsForTests();
     MapHooks = MapHookTable{};
+}
+
+// Screen-shot tests: pump passes each followed by a present, and the window
+// written as a checked PNG.
+inline void PumpAndPresent(int n) {
+    for (int i = 0; i < n; ++i) {
+        CorePumpMessage();
+        plat::FlushPresent();
+    }
+}
+inline bool ShootPng(const std::string& path) {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    return plat::CaptureWindow(&rgb, &w, &h) && testsupport::WriteCheckedShot(path, rgb, w, h);
 }
 
 class BuilderTest : public testsupport::FreshGraphicsTest {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 
+#include "builder/palettes.h"
 #include "builder/menu_model.h"
 #include "builder_fixture.h"
 #include "core/filedialog.h"

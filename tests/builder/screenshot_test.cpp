@@ -15,18 +15,8 @@ namespace {
 
 using buildertest::BuilderTest;
 
-void Pump(int n) {
-    for (int i = 0; i < n; ++i) {
-        CorePumpMessage();
-        plat::FlushPresent();
-    }
-}
-
-bool Shoot(const std::string& path) {
-    std::vector<uint8_t> rgb;
-    int w = 0, h = 0;
-    return plat::CaptureWindow(&rgb, &w, &h) && testsupport::WriteCheckedShot(path, rgb, w, h);
-}
+void Pump(int n) { buildertest::PumpAndPresent(n); }
+bool Shoot(const std::string& path) { return buildertest::ShootPng(path); }
 
 TEST_F(BuilderTest, ScreenShots) {
     const char* dir = std::getenv("KEZ_SHOT_DIR");

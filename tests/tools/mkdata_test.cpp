@@ -4,6 +4,8 @@
 // the test, so a new format brings its loader here.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -29,6 +31,7 @@
 #include "display/movie.h"
 #include "game/credits_file.h"
 #include "game/encyclopedia.h"
+#include "map/edit.h"
 #include "map/filters.h"
 #include "map/object_sets.h"
 #include "map/map.h"
@@ -693,6 +696,43 @@ TEST_F(MkdataCheck, EveryRunMakesTheSameBytes) {
     ASSERT_EQ(madeNames, writtenNames);
     for (size_t i = 0; i < made.size(); ++i)
         EXPECT_TRUE(made[i].bytes == written[i].bytes) << made[i].name << " differs between runs";
+}
+
+// What the builder's palettes need of the sample root: a set file with four
+// tank sets last among the centre sets, each an icon definition followed by
+// its tank body (a macro ring of nine cells); at least five wall and object
+// sets; the people, turret and token sets with the images the windows show.
+TEST_F(MkdataCheck, SetsForTheBuildersPalettes) {
+    const std::vector<NamedFile> files = SampleRootFiles();
+    ASSERT_FALSE(files.empty());
+    const std::string root = dir.path() + "/tarrow";
+    for (const NamedFile& f : files) testsupport::WriteFile(root + "/" + f.name, std::string(f.bytes.begin(), f.bytes.end()));
+    LoadMasterDefs();
+    ReadInMissionFlcs("Msn02");
+    EXPECT_TRUE(plat::MessageBoxLog().empty());
+    const int16_t S = GetSurfaceSetCount(), L = GetLeftSetCount(), R = GetRightSetCount(), C = GetCenterSetCount();
+    ASSERT_GE(C, 4);
+    EXPECT_GE(L + R + C, 5);
+    for (int16_t k = 0; k < 4; ++k) {
+        const int16_t set = int16_t(S + L + R + C - 4 + k);
+        SCOPED_TRACE(set);
+        ASSERT_GE(TileSetImageCount(set), 10);
+        EXPECT_NE(DefinitionAttribute(g_TileDefinitions[set][0]).flags & TA_ICON, 0);
+        EXPECT_EQ(IsMacroDefinition(set, 0), 0);
+        // The body's ring: nine cells, each once, back to the first.
+        std::set<int16_t> ring;
+        int16_t d = 1;
+        for (int i = 0; i < 9; ++i) {
+            ASSERT_EQ(IsMacroDefinition(set, d), 1) << d;
+            ring.insert(d);
+            d = g_TileDefinitions[set][d].macroNext;
+        }
+        EXPECT_EQ(d, 1);
+        EXPECT_EQ(ring.size(), 9u);
+    }
+    EXPECT_GE(TileSetImageCount(GetPeopleSetNumber()), 168);
+    EXPECT_GE(TileSetImageCount(GetTurretSetNumber()), 320);
+    EXPECT_GT(TileSetImageCount(GetTokenSetNumber()), 11);
 }
 
 // The table's matching, so that a loader never checks a file of another kind.

@@ -54,9 +54,10 @@ std::vector<std::string> Ranks() {
     return out;
 }
 
-std::string SetFile(const std::string& name, const std::string& description) {
-    return "# " + name + ": sample sets for the scenario builder's chooser\n" + description +
-           "\nDefs\n1 1 1 1 # Surfaces/Left/Right/Center\nground\nlwall\nrwall\nobjects\n";
+std::string SetFile(const std::string& name, const std::string& description, bool tanks = false) {
+    return "# " + name + ": sample sets for the scenario builder's chooser\n" + description + "\nDefs\n" +
+           (tanks ? "1 1 1 5" : "1 1 1 1") + " # Surfaces/Left/Right/Center\nground\nlwall\nrwall\nobjects\n" +
+           (tanks ? "sherman\nhellcat\nmk4\ntiger\n" : "");
 }
 
 bool AddText(std::vector<NamedFile>* out, const std::string& name, const std::string& text) {
@@ -120,7 +121,8 @@ bool MakeBuilderLists(std::vector<NamedFile>* out) {
     for (NamedFile& f : BuilderListFiles()) out->push_back(std::move(f));
     out->push_back({"Pic/Builder.PCX", BuilderPicture()});
     out->push_back({"Data/Highlite.rmp", HighlightTable()});
-    AddText(out, "Sets/Msn02.set", SetFile("Msn02.set", "Open fields with low walls"));
+    // The last four centre sets are the tanks of the builder's Tanks window.
+    AddText(out, "Sets/Msn02.set", SetFile("Msn02.set", "Open fields, low walls and four tanks", true));
     AddText(out, "Sets/Msn03.set", SetFile("Msn03.set", "Village streets and houses"));
     return true;
 }

@@ -112,6 +112,21 @@ std::string ObjectSet() {
                         "8: TYPE 37", "9: DEF 27"});
 }
 
+// A tank set: 0 the palette icon, 1..9 the body's cells in one ring, the
+// centre first (the cell the brush is dropped on), then the footprint in
+// row order.
+std::string TankSet(const char* name) {
+    static const int kCells[9][2] = {{1, 1}, {0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+    std::vector<std::string> lines = {"0: DEF 21", "1-9: DEF 17", "1-9: TYPE 37"};
+    for (int i = 0; i < 9; ++i) {
+        const int j = (i + 1) % 9;
+        lines.push_back(std::to_string(i + 1) + ": MACROLNK " + std::to_string(j + 1) + " " +
+                        std::to_string(kCells[j][0] - kCells[i][0]) + " " + std::to_string(kCells[j][1] - kCells[i][1]) +
+                        " 0");
+    }
+    return Assignments((std::string(name) + ".asn: the palette icon, then the tank body's nine cells").c_str(), lines);
+}
+
 bool AddText(std::vector<NamedFile>* out, const char* name, const std::string& text) {
     out->push_back({name, Bytes(text.begin(), text.end())});
     return true;
@@ -124,7 +139,9 @@ bool MakeMapData(std::vector<NamedFile>* out) {
            AddText(out, "Assign/lwall.asn", WallSet("lwall.asn: walls on the x-min edge", 12, 14, 15, 16)) &&
            AddText(out, "Assign/rwall.asn", WallSet("rwall.asn: walls on the y-min edge", 13, 23, 24, 25)) &&
            AddText(out, "Assign/objects.asn", ObjectSet()) &&
-           AddText(out, "Assign/cgendam.asn", Assignments("cgendam.asn: the damage set, 1 rubble", {"1: DEF 20"}));
+           AddText(out, "Assign/cgendam.asn", Assignments("cgendam.asn: the damage set, 1 rubble", {"1: DEF 20"})) &&
+           AddText(out, "Assign/sherman.asn", TankSet("sherman")) && AddText(out, "Assign/hellcat.asn", TankSet("hellcat")) &&
+           AddText(out, "Assign/mk4.asn", TankSet("mk4")) && AddText(out, "Assign/tiger.asn", TankSet("tiger"));
 }
 
 }  // namespace mkdata

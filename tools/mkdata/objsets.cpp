@@ -594,7 +594,7 @@ Bytes PeopleObj() {
 // lie in the cell's column: the cells are drawn back to front, so a cell
 // drawn later still shows the gun that crosses it. Images 80k + 10j are not
 // used: a small mark.
-void TankCell(Art& a, int kind, int facing, int col, int row) {
+void TankCell(Art& a, int kind, int facing, int col, int row, bool turret = true) {
     static const Ramp kKinds[4] = {Ramp::Olive, Ramp::FieldGrey, Ramp::Earth, Ramp::Stone};
     const Ramp r = kKinds[kind];
     constexpr int kLift = 12;
@@ -608,10 +608,16 @@ void TankCell(Art& a, int kind, int facing, int col, int row) {
         for (int w = 0; w < 3; ++w) a.Disc(76 + w * 20, 52 - w * 10, 5, 4, Shade(Ramp::Grey, 10));
     // The turret over the footprint's centre, in this cell's frame.
     const int cx = 64 - (col - row) * 64, cy = 96 - (col + row) * 32 - kLift - 14;
-    a.Arrow(cx, cy, facing, 100, Shade(r, 3), 7);
-    a.Disc(cx, cy, 40, 24, Shade(r, 5));
-    a.Disc(cx, cy - 3, 36, 20, Shade(r, 12));
-    a.Text(cx, cy - 3, "K" + std::to_string(kind), Shade(Ramp::Grey, 31));
+    if (turret) {
+        a.Arrow(cx, cy, facing, 100, Shade(r, 3), 7);
+        a.Disc(cx, cy, 40, 24, Shade(r, 5));
+        a.Disc(cx, cy - 3, 36, 20, Shade(r, 12));
+        a.Text(cx, cy - 3, "K" + std::to_string(kind), Shade(Ramp::Grey, 31));
+    } else {
+        // The hull's hatch ring where the turret will sit.
+        a.Disc(cx, cy + 14, 30, 17, Shade(r, 4));
+        a.Disc(cx, cy + 14, 24, 13, Shade(r, 7));
+    }
     a.Outline(Dark());
     // Each cell keeps to its own 128-pixel column and to 16 pixels below its
     // diamond: the neighbours' images hold the rest, and a repaint of part
@@ -621,12 +627,26 @@ void TankCell(Art& a, int kind, int facing, int col, int row) {
             if (x < 0 || x > 127 || y > 79) a.Set(x, y, kClear);
 }
 
+// The Turrets window's picture of vehicle kind k facing f: a small whole
+// tank with its gun pointing that way, within a 128 x 112 row.
+void TurretPicture(Art& a, int kind, int facing) {
+    static const Ramp kKinds[4] = {Ramp::Olive, Ramp::FieldGrey, Ramp::Earth, Ramp::Stone};
+    static const char* const kNames[4] = {"SHERMAN", "HELLCAT", "MK IV", "TIGER"};
+    const Ramp r = kKinds[kind];
+    a.Polygon({{64, 6}, {116, 32}, {64, 58}, {12, 32}}, [&](int x, int y) { return Shade(r, ((x / 10 + y / 5) % 2) ? 8 : 9); });
+    a.Arrow(64, 26, facing, 44, Shade(r, 3), 5);
+    a.Disc(64, 26, 22, 13, Shade(r, 5));
+    a.Disc(64, 24, 18, 10, Shade(r, 12));
+    a.Outline(Dark());
+    a.Text(64, -30, kNames[kind], Shade(Ramp::Yellow, 15));
+}
+
 Bytes TurretObj() {
     SetFile f;
     for (int k = 0; k < 4; ++k)
         for (int j = 0; j < 8; ++j) {
             Art none;
-            none.Text(64, 32, "-", Shade(Ramp::Grey, 20));
+            TurretPicture(none, k, (j + 4) % 8);
             f.Add(none);
             for (int i = 0; i < 9; ++i) {
                 Art a;
@@ -634,6 +654,33 @@ Bytes TurretObj() {
                 f.Add(a);
             }
         }
+    return f.Finish();
+}
+
+// ---- Tank sets -------------------------------------------------------------------------------
+// Each of the four tank sets: image 0 the palette's picture of the tank
+// (an icon definition), then the nine cells of its body without a turret,
+// the centre first, then the footprint in row order (Assign/<name>.asn links
+// them into one ring).
+Bytes TankSetObj(int kind) {
+    SetFile f;
+    {
+        Art a;
+        static const Ramp kKinds[4] = {Ramp::Olive, Ramp::FieldGrey, Ramp::Earth, Ramp::Stone};
+        static const char* const kNames[4] = {"SHERMAN", "HELLCAT", "MK IV G", "TIGER"};
+        a.Polygon({{64, 0}, {124, 30}, {64, 60}, {4, 30}}, [&](int, int) { return Shade(kKinds[kind], 8); });
+        a.Polygon({{64, 14}, {96, 30}, {64, 46}, {32, 30}}, [&](int, int) { return Shade(kKinds[kind], 4); });
+        a.Outline(Dark());
+        a.Text(64, -20, kNames[kind], Shade(Ramp::Yellow, 15));
+        a.Text(64, -6, "BODY", Shade(Ramp::Grey, 30));
+        f.Add(a);
+    }
+    static const int kCells[9][2] = {{1, 1}, {0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+    for (const auto& c : kCells) {
+        Art a;
+        TankCell(a, kind, 0, c[0], c[1], false);
+        f.Add(a);
+    }
     return f.Finish();
 }
 
@@ -744,7 +791,9 @@ bool MakeObjectSets(std::vector<NamedFile>* out) {
            Add(out, "Obj/cgendam.obj", CgendamObj()) && Add(out, "Obj/can.obj", CanObj()) &&
            Add(out, "Obj/token.obj", TokenObj()) && Add(out, "Obj/people.obj", PeopleObj()) &&
            Add(out, "Obj/turret.obj", TurretObj()) && Add(out, "Obj/specials.obj", SpecialsObj()) &&
-           Add(out, "Sets/Msn01.set", Bytes(set.begin(), set.end()));
+           Add(out, "Sets/Msn01.set", Bytes(set.begin(), set.end())) && Add(out, "Obj/sherman.obj", TankSetObj(0)) &&
+           Add(out, "Obj/hellcat.obj", TankSetObj(1)) && Add(out, "Obj/mk4.obj", TankSetObj(2)) &&
+           Add(out, "Obj/tiger.obj", TankSetObj(3));
 }
 
 }  // namespace mkdata

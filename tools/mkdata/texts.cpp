@@ -71,7 +71,7 @@ const std::map<int, const char*> kTexts = {
     {149, "The call was heard."},
     {151, "The soldier must be standing."},
     {152, "Only a badly wounded soldier can be carried."},
-    {153, "At most three palette windows can be open. Close one before opening another."},
+    {153, "Only three palette windows can be open at once. Close one before opening another."},
     {154, "Palette Windows"},
     {159, "Confirm"},
     {167, "Tank fire is not possible here."},
