@@ -1,5 +1,4 @@
 // The builder's menu commands.
-#include "builder/palettes.h"
 #include "builder/commands.h"
 
 #include "builder/devtools.h"
@@ -8,6 +7,7 @@
 #include "builder/map_dialogs.h"
 #include "builder/menu_model.h"
 #include "builder/menu_state.h"
+#include "builder/palettes.h"
 #include "builder/pending.h"
 #include "core/core.h"
 #include "core/display.h"

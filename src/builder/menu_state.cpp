@@ -1,6 +1,5 @@
 // Check marks and greyed entries of menu 101 and the map popup, kept in
 // step with the engine's state; the placement entries; the map popup.
-#include "builder/palettes.h"
 #include "builder/menu_state.h"
 
 #include <imgui.h>
@@ -10,6 +9,7 @@
 #include "builder/dialogs.h"
 #include "builder/frame.h"
 #include "builder/menu_model.h"
+#include "builder/palettes.h"
 #include "builder/pending.h"
 #include "core/core.h"
 #include "core/display.h"
