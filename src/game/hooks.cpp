@@ -334,6 +334,8 @@ void RunGame() {
     RulesHooks.TacticalRefreshView = TacticalRefreshView;
     MapHooks.ClearPathMarks = ClearPathMarks;
     NetHooks.TacticalEdgeScroll = [] { return int32_t(TacticalEdgeScroll()); };
+    // Only the acting side's machine sends its orders and events.
+    NetHooks.CurrentSide = [] { return int32_t(CurrentSide); };
     GameStartup();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "combat/combat_hooks.h"
+#include "net/net.h"
 #include "sound/hooks.h"
 #include "core/core.h"
 #include "game/flow_steps.h"
@@ -243,8 +244,10 @@ void MarkTactical() {
     int16_t placed = 0;
     for (int16_t s = 0; s < kMissionSlots; ++s)
         placed = int16_t(placed + (g_MsnChar[s].rosterLink >= 0 && IsPlacementSlotUsed(s) ? 1 : 0));
-    // In play the voices speak and shots bring the action into view.
-    const bool hooked = SoundOption(SoundHooks.speech) != 0 && CombatHooks.EnsureCellVisible != nullptr;
+    // In play the voices speak, shots bring the action into view and a
+    // network game knows whose turn it is.
+    const bool hooked = SoundOption(SoundHooks.speech) != 0 && CombatHooks.EnsureCellVisible != nullptr &&
+                        NetHooks.CurrentSide != nullptr;
     ScriptMark("tactical " + std::string(MenuTable[1].name) + " squad on the map " + std::to_string(placed) +
                (hooked ? " voiced" : " silent"));
     Shoot(kTacticalShot);
