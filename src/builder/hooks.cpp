@@ -4,6 +4,7 @@
 #include "display/random.h"
 #include "map/map_hooks.h"
 #include "records/soldier.h"
+#include "rules/item_rules.h"
 #include "rules/rules.h"
 #include "map/renderer.h"
 
@@ -24,6 +25,9 @@ void RunGame() {
     SetMsnCharResetKeepsMisconduct(true);
     MapHooks.DrawCellMarkers = DrawCellMarkersBuilder;
     MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
+    // The Item tool lays items into the cell's canister, as the map stores them.
+    SetItemRulesForBuilder(true);
+    MapHooks.DropItemIntoCanister = DropItemIntoCanister;
     RefreshDisplay();
 }
 void GameShutdown() { BuilderShutdown(); }

@@ -34,4 +34,3 @@ void BuilderMenuCommand(uint16_t id) {
 void RefreshMenuState() {}
 void UncheckToolMenus() {}
 void MapPopupMenu() {}
-void RunHowManyDialog() {}

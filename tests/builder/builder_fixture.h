@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "builder/dialogs.h"
+#include "builder/dlg_cells.h"
+#include "builder/dlg_stats.h"
+#include "builder/equipmnu.h"
 #include "builder/dlg_lists.h"
 #include "builder/frame.h"
 #include "builder/map_dialogs.h"
@@ -32,6 +35,9 @@ inline void ResetBuilderModules() {
     ResetMapDialogsForTests();
     ResetBuilderDialogsForTests();
     ResetDlgListsForTests();
+    ResetCellDialogsForTests();
+    ResetStatsDialogsForTests();
+    ResetEquipMenuForTests();
     ResetMapModelForTests();
     ResetEngineForTests();
     ResetObjectSetsForTests();
