@@ -516,7 +516,7 @@ void DrawDialogControls(BuilderDialog* dlg) {
                     if (c.tabStep > 0) {
                         const ImVec2 at = ImGui::GetCursorScreenPos();
                         clicked = ImGui::Selectable("##row", on);
-                        DrawTabbedText(c.items[i], at, float(c.tabStep));
+                        DrawTabbedText(c.items[i], at, float(c.tabStep) * ImGui::CalcTextSize("0").x);
                     } else {
                         clicked = ImGui::Selectable(Latin1ToUtf8(c.items[i]).c_str(), on);
                     }

@@ -33,8 +33,8 @@ struct DlgControl {
     std::vector<bool> selMask;   // multi-select lists
     // Layout: drawn on the line of the control before it; the label to the
     // left of the control instead of above it; a width in pixels (0: the
-    // kind's own); list boxes: tab stops every tabStep pixels (0: tabs are
-    // shown as they are).
+    // kind's own); list boxes: tab stops every tabStep character widths
+    // (0: tabs are shown as they are).
     bool sameLine = false;
     bool labelLeft = false;
     float width = 0.0f;

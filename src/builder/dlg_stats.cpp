@@ -427,8 +427,8 @@ int32_t RunWeaponsLockerDialog() {
     d.proc = WeaponsLockerDlgProc;
     DlgControl list = Ctl(1184, CtlKind::List, "");
     list.label = "Items in Locker";
-    list.width = 440.0f;
-    list.tabStep = 48;
+    list.width = 560.0f;
+    list.tabStep = 8;
     DlgControl ammoLabel = Ctl(1120, CtlKind::Static, "Ammo");
     ammoLabel.sameLine = true;
     d.controls = {Combo(1049, "Selected Item"),

@@ -327,7 +327,12 @@ int16_t OpenEquipmentScreen(int16_t soldier) {
     // No squad to choose and nothing but "leave" to leave by.
     MenuSetAttr(kSquadMenu, 0, 0, 0);
     for (int16_t item = 1; item <= 2; ++item) MenuSetAttr(kSquadMenu, item, 0, 0);
-    for (int16_t item = 2; item <= 4; ++item) MenuSetAttr(kLeaveMenu, item, 0, 0);
+    // Hidden: off, no picture, no text.
+    for (int16_t item = 2; item <= 4; ++item) {
+        MenuSetAttr(kLeaveMenu, item, 0, 0);
+        MenuSetAttr(kLeaveMenu, item, 1, -1);
+        MenuSetItemText(kLeaveMenu, item, "");
+    }
     char help[kMenuTextSize] = "";
     if (GetTextString(kLeaveHelpText, help, sizeof help) > 0) MenuSetItemHelp(kLeaveMenu, 1, help);
 

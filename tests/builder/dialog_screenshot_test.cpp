@@ -73,6 +73,12 @@ TEST_F(BuilderTest, DialogScreenShots) {
     PlaceCharacterAtCell(4, 20, 20, 0);
     SetCharacterClassCode(4, 16);
     SetCharENC(4, 24);
+    SetCharNation(4, 1);
+    SetCharRank(4, 2);
+    SetCharPlayerControlled(4, 1);
+    SetCharAIType(4, 5);
+    SetCharPrimaryClass(4, 3);
+    SetCharSecondaryClass(4, 1);
     SetCharPresenceChance(4, 90);
     GiveItemToChar(4, kCatFirearms, 0, 0);
     GiveItemToChar(4, kCatEquipment, 2, 3);
