@@ -3,6 +3,7 @@
 #include "core/hooks.h"
 #include "display/random.h"
 #include "map/map_hooks.h"
+#include "records/mission.h"
 #include "records/soldier.h"
 #include "rules/item_rules.h"
 #include "rules/rules.h"
@@ -28,6 +29,8 @@ void RunGame() {
     // The Item tool lays items into the cell's canister, as the map stores them.
     SetItemRulesForBuilder(true);
     MapHooks.DropItemIntoCanister = DropItemIntoCanister;
+    // A new reinforcement point starts with its side's entry values.
+    MapHooks.SetReinforcementDefaults = [](int16_t n, int16_t kind) { SetReinforcementDefaults(n, kind); };
     RefreshDisplay();
 }
 void GameShutdown() { BuilderShutdown(); }

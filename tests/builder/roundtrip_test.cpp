@@ -1,0 +1,137 @@
+// A map made through the builder's tools and dialogs, saved and read back:
+// every value the dialogs set comes back, the texts line for line.
+#include <gtest/gtest.h>
+
+#include "builder/dlg_cells.h"
+#include "builder/dlg_mission.h"
+#include "builder/dlg_stats.h"
+#include "builder/pending.h"
+#include "builder_fixture.h"
+#include "dlg_script.h"
+#include "map/characters.h"
+#include "map/switches.h"
+#include "map/tokens.h"
+#include "records/mission.h"
+#include "records/pools.h"
+#include "rules/equipment.h"
+#include "rules/item_rules.h"
+#include "rules/mapfiles.h"
+#include "rules/mission.h"
+#include "rules/rules.h"
+#include "support/test_support.h"
+
+namespace {
+
+using buildertest::BuilderTest;
+using namespace dlgs;
+
+void At(int16_t x, int16_t y) {
+    g_ViewState.cursor.x = x;
+    g_ViewState.cursor.y = y;
+    g_ViewState.cursor.level = 0;
+    ClearSelectionAnchor();
+}
+
+void Tool(int16_t tool, int16_t set, int16_t index) {
+    SetEditMode(tool);
+    SetBrushState(0, tool, set, index);
+}
+
+TEST_F(BuilderTest, AMapMadeInTheDialogsSavesAndLoadsBack) {
+    Start();
+    MapHooks.InitSoldierByClass = InitSoldierByClass;
+    MapHooks.DropItemIntoCanister = DropItemIntoCanister;
+    MapHooks.SetReinforcementDefaults = [](int16_t n, int16_t kind) { SetReinforcementDefaults(n, kind); };
+    SetItemRulesForBuilder(true);
+    SetBuilderDialogScript(194, {Click(1261), Click(1241)});   // 52 x 40
+    SetBuilderDialogScript(175, {SelText(1227, "Msn01"), Click(1114)});
+    BuilderMenuCommand(40141);
+    ASSERT_EQ(g_MapBounds.x_min, 39);
+
+    // Two soldiers, one of each side.
+    At(50, 40);
+    Tool(5, 0, 16);
+    ApplyToolToSelection();
+    At(58, 46);
+    Tool(5, 0, 24);
+    ApplyToolToSelection();
+    const int16_t us = FindCharacterAtCell(50, 40, 0), them = FindCharacterAtCell(58, 46, 0);
+    ASSERT_GE(us, 0);
+    ASSERT_GE(them, 0);
+    At(50, 40);
+    SetBuilderDialogScript(102, {Sel(1045, 0), Sel(1014, 1), Sel(1015, 5), Text(1211, "100"), Click(1114)});
+    RunCharacterStatsDialog();
+    At(58, 46);
+    SetBuilderDialogScript(102, {Sel(1045, 1), Sel(1047, 3), Sel(1014, 0), Sel(1015, 6), Text(1211, "75"), Click(1114)});
+    RunCharacterStatsDialog();
+
+    // A token with its text, a reinforcement point and three items.
+    At(52, 42);
+    Tool(10, 0, 5);
+    ApplyToolToSelection();
+    SetBuilderDialogScript(118, {Sel(1009, 4), Sel(1010, 1), Text(1014, "2"), Click(1054), Click(1114)});
+    SetBuilderDialogScript(139, {Text(1108, "The crossroads\nare ours"), Click(1114)});
+    RunInfoTokenDialog();
+    At(46, 36);
+    Tool(14, 0, 7);
+    ApplyToolToSelection();
+    SetBuilderDialogScript(114, {Text(1215, "3"), Sel(1019, 5), Text(1211, "4"), Click(1)});
+    RunReinforcementDialog(114);
+    At(53, 43);
+    Tool(9, kCatEquipment, 2);
+    ApplyToolToSelection();
+    SetBuilderDialogScript(158, {Text(1010, "3"), Click(1114)});
+    RunHowManyDialog();
+
+    SetBuilderDialogScript(119, {Text(1010, "Crossroads"), Text(1108, "Take the\ncrossroads"), Text(1215, "6"),
+                                 Text(1207, "70"), Text(1211, "30"), Click(1114)});
+    RunMissionSetupDialog();
+    SetBuilderDialogScript(122, {Sel(1014, 0), Click(1102), Text(1161, "12"), Click(1104), Click(1114)});
+    RunMissionCompletionDialog();
+    EXPECT_TRUE(BuilderDialogScriptsEmpty());
+
+    testsupport::TempDir dir;
+    const std::string path = dir.path() + "/RoundTrip.MAP";
+    ASSERT_EQ(SaveMAP(path.c_str()), 1);
+    const int16_t token = FindInfoTokenAtCell(52, 42, 0);
+    ASSERT_GE(token, 0);
+    const std::string briefing = g_MissionText.briefing, popup = g_MissionText.tokenText[token];
+    EXPECT_EQ(popup, "The crossroads are ours");
+
+    ResetEngineWithName();
+    ResetAllMsnChars();
+    ClearMissionText();
+    ASSERT_EQ(LoadMAP(path.c_str()), 1);
+    EXPECT_EQ(FindCharacterAtCell(50, 40, 0), us);
+    EXPECT_EQ(GetCharNation(us), 0);
+    EXPECT_EQ(GetCharPlayerControlled(us), 1);
+    EXPECT_EQ(GetCharNation(them), 1);
+    EXPECT_EQ(GetCharRank(them), 3);
+    EXPECT_EQ(GetCharAIType(them), 6);
+    EXPECT_EQ(GetCharPresenceChance(them), 75);
+    EXPECT_EQ(GetInfoTokenCondition(token), 4);
+    EXPECT_EQ(GetInfoTokenCause(token), 1);
+    EXPECT_EQ(GetInfoTokenRange(token), 2);
+    EXPECT_EQ(g_MissionText.tokenText[token], popup);
+    EXPECT_EQ(g_MissionText.briefing, briefing);
+    EXPECT_EQ(g_MissionText.title, "Crossroads");
+    EXPECT_EQ(GetTurnLimit(), 12);
+    EXPECT_EQ(GetKillAllCondition(), 1);
+    EXPECT_EQ(GetWeatherChance(0), 70);
+    EXPECT_EQ(GetWeatherChance(2), 30);
+    int16_t hour = 0, half = 0;
+    GetTimeOfDay(&hour, &half);
+    EXPECT_EQ(hour, 6);
+    const int16_t point = FindReinforcementPointAtCell(46, 36, 0);
+    ASSERT_GE(point, 0);
+    int16_t nation = 0, type = 0, presence = 0, pc = 0, role = 0, kind = 0, value = 0, amount = 0;
+    GetReinforcement(point, &nation, &type, &presence, &pc, &role, &kind, &value, &amount);
+    EXPECT_EQ(nation, 1);
+    EXPECT_EQ(amount, 3);
+    EXPECT_EQ(kind, 5);
+    EXPECT_EQ(value, 4);
+    SetCurrentCell(53, 43, 0);
+    EXPECT_EQ(CountCanisterItems(), 3);
+}
+
+}  // namespace
