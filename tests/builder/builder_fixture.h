@@ -17,6 +17,7 @@
 #include "map/cells.h"
 #include "map/edit.h"
 #include "map/engine_reset.h"
+#include "map/mine_settings.h"
 #include "map/map_hooks.h"
 #include "map/object_sets.h"
 #include "map/view.h"
@@ -24,7 +25,10 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "records/items.h"
+#include "records/mission.h"
+#include "records/pools.h"
 #include "records/soldier.h"
+#include "rules/mapfiles.h"
 #include "support/graphics_fixture.h"
 #include "support/sample_root.h"
 
@@ -38,6 +42,10 @@ inline void ResetBuilderModules() {
     ResetCellDialogsForTests();
     ResetStatsDialogsForTests();
     ResetEquipMenuForTests();
+    InitMissionRecord();
+    ClearMissionText();
+    PoolClearAll();
+    ResetMineSettingsForTests();
     ResetMapModelForTests();
     ResetEngineForTests();
     ResetObjectSetsForTests();

@@ -106,7 +106,7 @@ Made MakeMapThroughDialogs() {
     SetBuilderDialogScript(119, {Text(1010, "Crossroads"), Text(1108, "Take the\ncrossroads"), Text(1215, "6"),
                                  Text(1207, "70"), Text(1211, "30"), Click(1114)});
     RunMissionSetupDialog();
-    SetBuilderDialogScript(122, {Sel(1014, 0), Click(1102), Text(1161, "12"), Click(1104), Click(1114)});
+    SetBuilderDialogScript(122, {Sel(1014, 0), {DlgAction::Check, 1102, 1, {}}, Text(1161, "12"), {DlgAction::Check, 1104, 1, {}}, Click(1114)});
     RunMissionCompletionDialog();
     EXPECT_TRUE(BuilderDialogScriptsEmpty());
     return m;
