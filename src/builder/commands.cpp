@@ -8,7 +8,9 @@
 #include "builder/menu_model.h"
 #include "builder/menu_state.h"
 #include "builder/palettes.h"
-#include "builder/pending.h"
+#include "builder/dlg_cells.h"
+#include "builder/dlg_mission.h"
+#include "builder/dlg_stats.h"
 #include "core/core.h"
 #include "core/display.h"
 #include "core/filedialog.h"
@@ -358,9 +360,9 @@ bool RunCommand(uint16_t id) {
     case 40371: RunLandMineDialog(); return true;
     case 40370:
         switch (ReinforcementToolHere()) {
-        case 14: RunAmericanReinforceDialog(); break;
-        case 15: RunGermanReinforceDialog(); break;
-        case 16: RunNpcReinforceDialog(); break;
+        case 14: RunReinforcementDialog(114); break;
+        case 15: RunReinforcementDialog(167); break;
+        case 16: RunReinforcementDialog(168); break;
         default: break;
         }
         return true;

@@ -318,6 +318,15 @@ bool BuilderDialogScriptsEmpty() {
 
 const std::vector<int32_t>& OpenedBuilderDialogs() { return S().opened; }
 
+void RunNestedModal(BuilderDialog* dlg, std::function<void()> step) {
+    if (!step) return;
+    if (!dlg || !dlg->running) {
+        step();
+        return;
+    }
+    dlg->nested = std::move(step);
+}
+
 intptr_t SendDlgMessage(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
     if (!dlg || !dlg->proc) return 0;
     return dlg->proc(dlg, msg, wparam, lparam);
@@ -406,6 +415,22 @@ namespace {
 // A control's text as shown: without its mnemonic mark.
 std::string Shown(const std::string& text) { return Latin1ToUtf8(MenuLabelText(text.c_str())); }
 
+// A line whose tabs move on to the next stop, drawn from at.
+void DrawTabbedText(const std::string& line, ImVec2 at, float step) {
+    float x = 0.0f;
+    size_t from = 0;
+    const ImU32 colour = ImGui::GetColorU32(ImGuiCol_Text);
+    for (;;) {
+        const size_t tab = line.find('\t', from);
+        const std::string part = Latin1ToUtf8(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+        ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + x, at.y), colour, part.c_str());
+        x += ImGui::CalcTextSize(part.c_str()).x;
+        if (tab == std::string::npos) break;
+        x = (float(int(x / step)) + 1.0f) * step;
+        from = tab + 1;
+    }
+}
+
 void DrawUpDownFor(BuilderDialog* dlg, const DlgControl& edit, std::vector<DlgAction>* acts) {
     for (DlgControl& ud : dlg->controls) {
         if (ud.kind != CtlKind::UpDown || ud.buddy != edit.id || !ud.visible) continue;
@@ -431,10 +456,14 @@ void DrawDialogControls(BuilderDialog* dlg) {
     for (DlgControl& c : dlg->controls) {
         if (!c.visible || c.kind == CtlKind::UpDown) continue;
         ImGui::PushID(c.id);
+        if (c.sameLine) ImGui::SameLine();
         ImGui::BeginDisabled(!c.enabled);
         const std::string mark = std::to_string(c.id);
-        if (!c.label.empty() && c.kind != CtlKind::Check && c.kind != CtlKind::Radio && c.kind != CtlKind::Button)
+        if (!c.label.empty() && c.kind != CtlKind::Check && c.kind != CtlKind::Radio && c.kind != CtlKind::Button) {
+            if (c.labelLeft) ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted(Shown(c.label).c_str());
+            if (c.labelLeft) ImGui::SameLine();
+        }
         switch (c.kind) {
         case CtlKind::Static:
             ImGui::TextUnformatted(Latin1ToUtf8(c.text).c_str());
@@ -443,8 +472,9 @@ void DrawDialogControls(BuilderDialog* dlg) {
             char buf[2048];
             std::snprintf(buf, sizeof buf, "%s", Latin1ToUtf8(c.text).c_str());
             ImGuiInputTextFlags f = c.readOnly ? ImGuiInputTextFlags_ReadOnly : 0;
-            ImGui::SetNextItemWidth(c.multiLine ? 360.0f : 120.0f);
-            bool changed = c.multiLine ? ImGui::InputTextMultiline("##e", buf, sizeof buf, ImVec2(360, 120), f)
+            const float w = c.width > 0 ? c.width : (c.multiLine ? 360.0f : 120.0f);
+            ImGui::SetNextItemWidth(w);
+            bool changed = c.multiLine ? ImGui::InputTextMultiline("##e", buf, sizeof buf, ImVec2(w, 120), f)
                                        : ImGui::InputText("##e", buf, sizeof buf, f);
             plat::DialogMarkItem(mark);
             if (changed) acts.push_back({DlgAction::SetText, c.id, 0, Utf8ToLatin1(buf)});
@@ -463,7 +493,7 @@ void DrawDialogControls(BuilderDialog* dlg) {
             plat::DialogMarkItem(mark);
             break;
         case CtlKind::Combo: {
-            ImGui::SetNextItemWidth(220.0f);
+            ImGui::SetNextItemWidth(c.width > 0 ? c.width : 220.0f);
             const std::string shown = c.sel >= 0 && c.sel < int32_t(c.items.size()) ? c.items[size_t(c.sel)] : "";
             if (ImGui::BeginCombo("##c", Latin1ToUtf8(shown).c_str())) {
                 for (size_t i = 0; i < c.items.size(); ++i) {
@@ -478,12 +508,19 @@ void DrawDialogControls(BuilderDialog* dlg) {
             break;
         }
         case CtlKind::List:
-            if (ImGui::BeginListBox("##l", ImVec2(260, 120))) {
+            if (ImGui::BeginListBox("##l", ImVec2(c.width > 0 ? c.width : 260.0f, 120))) {
                 for (size_t i = 0; i < c.items.size(); ++i) {
                     ImGui::PushID(int(i));
                     const bool on = c.multiSelect ? (i < c.selMask.size() && c.selMask[i]) : int32_t(i) == c.sel;
-                    if (ImGui::Selectable(Latin1ToUtf8(c.items[i]).c_str(), on))
-                        acts.push_back({DlgAction::Select, c.id, int32_t(i), {}});
+                    bool clicked = false;
+                    if (c.tabStep > 0) {
+                        const ImVec2 at = ImGui::GetCursorScreenPos();
+                        clicked = ImGui::Selectable("##row", on);
+                        DrawTabbedText(c.items[i], at, float(c.tabStep) * ImGui::CalcTextSize("0").x);
+                    } else {
+                        clicked = ImGui::Selectable(Latin1ToUtf8(c.items[i]).c_str(), on);
+                    }
+                    if (clicked) acts.push_back({DlgAction::Select, c.id, int32_t(i), {}});
                     plat::DialogMarkItem(mark + ":" + std::to_string(i));
                     ImGui::PopID();
                 }
@@ -531,6 +568,7 @@ int32_t RunBuilderDialog(BuilderDialog* dlg) {
     }
     size_t next = 0;
     constexpr int kClosedByWindow = -2;
+    constexpr int kRunNested = -3;
     // A screen shot is taken once the frame it asks for has been drawn.
     std::string shotPath;
     bool wantsShots = false;
@@ -542,7 +580,10 @@ int32_t RunBuilderDialog(BuilderDialog* dlg) {
             shotPath.clear();
         });
     const std::string title = Latin1ToUtf8(dlg->caption) + "###dlg" + std::to_string(dlg->id);
-    const int r = plat::RunModalDialog(
+    dlg->running = true;
+    int r = kRunNested;
+    while (r == kRunNested) {
+    r = plat::RunModalDialog(
         [&]() -> int {
             ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
             bool open = true;
@@ -566,9 +607,26 @@ int32_t RunBuilderDialog(BuilderDialog* dlg) {
                     CloseBox(dlg);
                 }
             }
+            if (dlg->nested) return kRunNested;
             return dlg->ended ? 0 : plat::kDialogOpen;
         },
         CorePumpMessage, kClosedByWindow);
+        if (r != kRunNested) break;
+        // The nested loop runs with this dialog's frame hook off; the
+        // dialog goes on where it was (no second WM_INITDIALOG).
+        std::function<void()> step = std::move(dlg->nested);
+        dlg->nested = nullptr;
+        if (wantsShots) plat::SetDialogFrameHook(nullptr);
+        step();
+        if (wantsShots)
+            plat::SetDialogFrameHook([&shotPath](int) {
+                if (shotPath.empty()) return;
+                ShootWindow(shotPath);
+                shotPath.clear();
+            });
+        if (dlg->ended) break;
+    }
+    dlg->running = false;
     if (wantsShots) plat::SetDialogFrameHook(nullptr);
     if (r == kClosedByWindow && !dlg->ended) CloseBox(dlg);
     if (scripted && next < script.size())

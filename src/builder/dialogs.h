@@ -4,6 +4,7 @@
 // per-dialog scripts that tests answer them with.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ struct DlgControl {
     std::vector<std::string> items;
     int32_t sel = -1;
     std::vector<bool> selMask;   // multi-select lists
+    // Layout: drawn on the line of the control before it; the label to the
+    // left of the control instead of above it; a width in pixels (0: the
+    // kind's own); list boxes: tab stops every tabStep character widths
+    // (0: tabs are shown as they are).
+    bool sameLine = false;
+    bool labelLeft = false;
+    float width = 0.0f;
+    int32_t tabStep = 0;
 };
 
 struct BuilderDialog;
@@ -47,6 +56,8 @@ struct BuilderDialog {
     void* user = nullptr;
     bool ended = false;
     int32_t result = 0;
+    bool running = false;                 // inside RunBuilderDialog
+    std::function<void()> nested;         // asked for by the procedure, run between frames
 };
 
 // Messages the procedures receive are the platform's (plat::WM_INITDIALOG,
@@ -106,6 +117,10 @@ const std::vector<int32_t>& OpenedBuilderDialogs();
 // dialog with 0). Returns the result. A dialog without a script and nobody
 // to answer it is noted as unanswered and ends like its close box.
 int32_t RunBuilderDialog(BuilderDialog* dlg);
+// What a procedure runs in its own modal loop (another dialog, a screen):
+// the dialog's frame ends first and its loop goes on afterwards, as one
+// modal loop runs at a time. At once when the dialog is not running.
+void RunNestedModal(BuilderDialog* dlg, std::function<void()> step);
 // Delivers one message to the procedure (the way a control notifies).
 intptr_t SendDlgMessage(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam);
 // Applies one user action: the control changes as the user would change it

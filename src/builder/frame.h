@@ -68,3 +68,6 @@ const uint8_t* HighlightRemap();
 // The character the current character tool (place or relocate) holds, or -1.
 int16_t BuilderSelectedCharacter();
 void ResetBuilderFrameForTests();
+
+// The cell inspector filled again from the cursor cell, when it is open.
+void RefreshCellInspector();

@@ -4,7 +4,9 @@
 #include "core/hooks.h"
 #include "display/random.h"
 #include "map/map_hooks.h"
+#include "records/mission.h"
 #include "records/soldier.h"
+#include "rules/item_rules.h"
 #include "rules/rules.h"
 #include "map/renderer.h"
 
@@ -25,6 +27,11 @@ void RunGame() {
     SetMsnCharResetKeepsMisconduct(true);
     MapHooks.DrawCellMarkers = DrawCellMarkersBuilder;
     MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
+    // The Item tool lays items into the cell's canister, as the map stores them.
+    SetItemRulesForBuilder(true);
+    MapHooks.DropItemIntoCanister = DropItemIntoCanister;
+    // A new reinforcement point starts with its side's entry values.
+    MapHooks.SetReinforcementDefaults = [](int16_t n, int16_t kind) { SetReinforcementDefaults(n, kind); };
     RefreshDisplay();
 }
 void GameShutdown() { BuilderShutdown(); }

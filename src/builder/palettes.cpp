@@ -11,7 +11,6 @@
 #include "builder/menu_model.h"
 #include "builder/menu_state.h"
 #include "builder/minimap.h"
-#include "builder/pending.h"
 #include "core/core.h"
 #include "core/texts.h"
 #include "display/lines.h"

@@ -34,10 +34,10 @@ constexpr int16_t kPortraitMenu = 2, kPortraitItem = 2;
 constexpr int16_t kSquadMenu = 3, kLeaveMenu = 4, kFigureMenu = 15, kGaugeMenu = 16, kTabMenu = 20;
 constexpr int16_t kStockPool = 1;
 constexpr int16_t kListBase = 0, kUnreadWord = 550;
-constexpr int16_t kItemPictures = 88, kEncyclopediaPictures = 176;
+constexpr int16_t kItemPictures = 88;
 constexpr int16_t kFigureBase = 87, kSpriteTypes = 21;
 constexpr int16_t kNoPortraitImage = 9;   // a soldier without a portrait shows portrait 3
-constexpr int16_t kPortraitArea = 1, kWeaponArea = 2;
+constexpr int16_t kPortraitArea = 1;
 constexpr int16_t kStartDelay = 15, kResetDelay = 10, kLeastDelay = 2;
 constexpr int16_t kFullStockSound = 178;
 
@@ -59,13 +59,6 @@ void MasterName(int16_t master, char* name, size_t size) {
     name[0] = '\0';
     int16_t category = -1, def = -1;
     if (IsMasterEntry(master, &category, &def)) GetItemName(category, def, name, size);
-}
-
-// The mesh picture of a master index: image 88 + index, none for an index
-// outside the master list or past the item pictures.
-int16_t ItemPicture(int16_t master) {
-    if (master < 0 || master >= GetMasterCount() || kItemPictures + master >= kEncyclopediaPictures) return -1;
-    return int16_t(kItemPictures + master);
 }
 
 void RowTexts(int16_t count, int16_t master, char* row, size_t rowSize, char* column, size_t columnSize) {
@@ -108,14 +101,6 @@ bool AppendIfStocked(int16_t key, int16_t base, int16_t master) {
     return AppendRow(key, base, master, PoolGetCount(kStockPool, category, def)) != 0;
 }
 
-// A firearm's ammunition as the weapons tab groups it: its AT when that
-// names an ammunition definition, else -1.
-int16_t GroupingAmmo(int16_t firearm) {
-    const EquipDef* d = EquipDefAt(kCatFirearms, firearm);
-    if (!d || d->AT < 0 || d->AT >= EquipDefCount(kCatAmmo)) return -1;
-    return d->AT;
-}
-
 // Every master entry of a category (optionally only firearms of one
 // ammunition grouping) appended in master order.
 bool AppendCategory(int16_t key, int16_t base, int16_t wanted, bool byAmmo, int16_t ammo) {
@@ -123,7 +108,7 @@ bool AppendCategory(int16_t key, int16_t base, int16_t wanted, bool byAmmo, int1
     for (int16_t m = 0; m < n; ++m) {
         int16_t category = -1, def = -1;
         if (!IsMasterEntry(m, &category, &def) || category != wanted) continue;
-        if (byAmmo && GroupingAmmo(def) != ammo) continue;
+        if (byAmmo && OutfitGroupingAmmo(def) != ammo) continue;
         if (!AppendIfStocked(key, base, m)) return false;
     }
     return true;
@@ -235,7 +220,7 @@ bool DropIntoMesh(int16_t location, int16_t menu, int16_t item) {
     char name[kEquipNameSize];
     MasterName(g.held, name, sizeof name);
     if (ItemFootprint(g.held, &w, &h)) SetFootprintHelp(menu, columns, rows, column, row, w, h, name);
-    MenuSetAttr(menu, item, 7, ItemPicture(g.held));
+    MenuSetAttr(menu, item, 7, OutfitItemPicture(g.held));
     MenuSetAttr(menu, item, 8, g.held);
     StopHolding();
     return true;
@@ -343,20 +328,6 @@ void OutfitRightClick() {
     ClearClick();
 }
 
-void OutfitSetItemSprites() {
-    if (!MenuSetSpriteArea(kWeaponArea, WeaponSprites())) {
-        LOG_ERR("Could not set portrait memory pointer");
-        return;
-    }
-    for (int16_t r = 1; r <= kRows; ++r) MenuSetAttr(kStock, r, 19, kWeaponArea);
-    for (int16_t location = 0; location < kMeshLocations; ++location) {
-        const int16_t menu = OutfitMenuOfLocation(location);
-        int16_t n = 0;
-        MenuGetAttr(menu, 0, 11, &n);
-        for (int16_t item = 1; item <= n; ++item) MenuSetAttr(menu, item, 20, kWeaponArea);
-    }
-}
-
 int16_t PortraitImage(const MsnChar& c) {
     if (c.portrait == -1) return kNoPortraitImage;
     const int32_t image = int32_t(c.portrait) * 3;
@@ -365,12 +336,6 @@ int16_t PortraitImage(const MsnChar& c) {
 
 int16_t FigureSprite(const MsnChar& c) {
     return c.spriteType >= 0 && c.spriteType < kSpriteTypes ? int16_t(kFigureBase + c.spriteType) : int16_t(-1);
-}
-
-// The item pictures of the mesh cells draw through the state remap tables;
-// on this screen they keep their colours.
-void IdentityRemaps() {
-    for (int k = 0; k < 256; ++k) MenuRemapState1[k] = MenuRemapState2[k] = uint8_t(k);
 }
 
 }  // namespace
@@ -426,7 +391,7 @@ int16_t OutfitDrawMeshLocation(int16_t menu, int16_t soldier, int16_t location) 
         int16_t ox = column, oy = row, origin = 0;
         if (PLATOON_FindItemOrigin(soldier, location, master, &ox, &oy) != 1) continue;
         if (!MenuGridEntryOfCell(menu, 0, ox, oy, &origin) || origin != item) continue;
-        MenuSetAttr(menu, item, 7, ItemPicture(master));
+        MenuSetAttr(menu, item, 7, OutfitItemPicture(master));
         MenuSetAttr(menu, item, 8, master);
         int16_t w = 0, h = 0;
         char name[kEquipNameSize];
@@ -476,7 +441,7 @@ int16_t OpenOutfitScreen(int16_t soldier) {
     ClipRect = ScreenRect;
     CountdownClocks[kOutfitRepeatClock] = kStartDelay;
     g.delay = kStartDelay;
-    IdentityRemaps();
+    OutfitIdentityRemaps();
 
     OutfitListWeapons(kStock, kUnreadWord, kListBase);
     MenuListFillRows(kStock, kRows);
@@ -496,7 +461,7 @@ int16_t OpenOutfitScreen(int16_t soldier) {
 
     if (!MenuSetSpriteArea(kPortraitArea, PortraitSprites())) LOG_ERR("Could not set portrait memory pointer");
     MenuSetAttr(kPortraitMenu, kPortraitItem, 19, kPortraitArea);
-    OutfitSetItemSprites();
+    OutfitSetItemSprites(kStock, kRows);
     MenuSetAttr(kPortraitMenu, kPortraitItem, 1, PortraitImage(*c));
 
     MenuSetAttr(kGaugeMenu, 0, 2, 1);

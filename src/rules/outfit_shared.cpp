@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "core/log.h"
 #include "display/ports.h"
 #include "menu/menu.h"
 #include "platform/platform.h"
 #include "rules/equipment.h"
+#include "rules/rules.h"
 #include "rules/rules_hooks.h"
 
 namespace {
@@ -106,4 +108,35 @@ void SetFootprintHelp(int16_t menu, int16_t columns, int16_t rows, int16_t colum
         for (int16_t dr = 0; dr < h; ++dr)
             if (column + dc < columns && row + dr < rows)
                 MenuSetItemHelp(menu, int16_t((row + dr) * columns + column + dc + 1), text);
+}
+
+int16_t OutfitItemPicture(int16_t master) {
+    constexpr int16_t kItemPictures = 88, kEncyclopediaPictures = 176;
+    if (master < 0 || master >= GetMasterCount() || kItemPictures + master >= kEncyclopediaPictures) return -1;
+    return int16_t(kItemPictures + master);
+}
+
+int16_t OutfitGroupingAmmo(int16_t firearm) {
+    const EquipDef* d = EquipDefAt(kCatFirearms, firearm);
+    if (!d || d->AT < 0 || d->AT >= EquipDefCount(kCatAmmo)) return -1;
+    return d->AT;
+}
+
+bool OutfitSetItemSprites(int16_t stockMenu, int16_t rows) {
+    constexpr int16_t kWeaponArea = 2;
+    if (!MenuSetSpriteArea(kWeaponArea, WeaponSprites())) {
+        LOG_ERR("Could not set portrait memory pointer");
+        return false;
+    }
+    for (int16_t r = 1; r <= rows; ++r) MenuSetAttr(stockMenu, r, 19, kWeaponArea);
+    for (const MeshMenu& m : kMeshMenus) {
+        int16_t n = 0;
+        MenuGetAttr(m.menu, 0, 11, &n);
+        for (int16_t item = 1; item <= n; ++item) MenuSetAttr(m.menu, item, 20, kWeaponArea);
+    }
+    return true;
+}
+
+void OutfitIdentityRemaps() {
+    for (int k = 0; k < 256; ++k) MenuRemapState1[k] = MenuRemapState2[k] = uint8_t(k);
 }

@@ -33,3 +33,17 @@ void ItemListBindFrom(int16_t menu, int16_t rows, int16_t first);
 // w x h footprint at column, row covers get text as their help.
 void SetFootprintHelp(int16_t menu, int16_t columns, int16_t rows, int16_t column, int16_t row, int16_t w, int16_t h,
                       const char* text);
+
+// The mesh picture of a master-list index on the kit screens: image 88 +
+// index of the weapon set; -1 outside the master list or past the item
+// pictures.
+int16_t OutfitItemPicture(int16_t master);
+// A firearm's ammunition as the weapons tab groups it: its AT when that
+// names an ammunition definition, else -1.
+int16_t OutfitGroupingAmmo(int16_t firearm);
+// The weapon set as sprite area 2 of the stock rows 1..rows of the stock
+// menu and of every mesh cell; false (logged) when the area is refused.
+bool OutfitSetItemSprites(int16_t stockMenu, int16_t rows);
+// The item pictures of the mesh cells draw through the state remap tables;
+// on the kit screens they keep their colours.
+void OutfitIdentityRemaps();

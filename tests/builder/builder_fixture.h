@@ -7,11 +7,13 @@
 #include "builder/commands.h"
 #include "builder/devtools.h"
 #include "builder/dialogs.h"
+#include "builder/dlg_cells.h"
+#include "builder/dlg_stats.h"
+#include "builder/equipmnu.h"
 #include "builder/dlg_lists.h"
 #include "builder/frame.h"
 #include "builder/map_dialogs.h"
 #include "builder/menu_state.h"
-#include "builder/pending.h"
 #include "builder/palettes.h"
 #include "core/core.h"
 #include "core/texts.h"
@@ -19,6 +21,7 @@
 #include "map/cells.h"
 #include "map/edit.h"
 #include "map/engine_reset.h"
+#include "map/mine_settings.h"
 #include "map/map_hooks.h"
 #include "map/object_sets.h"
 #include "map/view.h"
@@ -26,7 +29,10 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "records/items.h"
+#include "records/mission.h"
+#include "records/pools.h"
 #include "records/soldier.h"
+#include "rules/mapfiles.h"
 #include "support/graphics_fixture.h"
 #include "support/png_check.h"
 #include "support/sample_root.h"
@@ -42,6 +48,13 @@ inline void ResetBuilderModules() {
     ResetMapDialogsForTests();
     ResetBuilderDialogsForTests();
     ResetDlgListsForTests();
+    ResetCellDialogsForTests();
+    ResetStatsDialogsForTests();
+    ResetEquipMenuForTests();
+    InitMissionRecord();
+    ClearMissionText();
+    PoolClearAll();
+    ResetMineSettingsForTests();
     ResetMapModelForTests();
     ResetEngineForTests();
     ResetObjectSetsForTests();

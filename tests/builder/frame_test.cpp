@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "builder/menu_model.h"
-#include "builder/pending.h"
 #include "builder_fixture.h"
 #include "map/cell_dialog.h"
 #include "map/characters.h"

@@ -1,7 +1,6 @@
 // A new map's size and sets, Goto, Zoom and the progress window.
 #include <gtest/gtest.h>
 
-#include "builder/pending.h"
 #include "builder_fixture.h"
 #include "map/characters.h"
 #include "support/test_support.h"

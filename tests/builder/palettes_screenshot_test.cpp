@@ -10,7 +10,6 @@
 #include "builder/minimap.h"
 #include "builder/palette_frames.h"
 #include "builder/palettes.h"
-#include "builder/pending.h"
 #include "builder_fixture.h"
 #include "map/map.h"
 #include "map/switches.h"

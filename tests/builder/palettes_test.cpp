@@ -11,7 +11,6 @@
 #include "builder/menu_model.h"
 #include "builder/minimap.h"
 #include "builder/palettes.h"
-#include "builder/pending.h"
 #include "builder_fixture.h"
 #include "core/crt_rand.h"
 #include "display/ports.h"

@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "builder/menu_model.h"
-#include "builder/pending.h"
 #include "builder_fixture.h"
 #include "support/png_check.h"
 
