@@ -595,6 +595,7 @@ TEST_F(CommandTest, PopupChoicesWorkOnTheCursorCell) {
     EXPECT_EQ(GetEditMode(), 6);
     EXPECT_EQ(g_ViewState.cursor.brushIndex, 0);
 
+    SetBuilderDialogScript(102, {{DlgAction::Click, 1114, 0, {}}});   // "&Done": the close box is ignored here
     SetMapPopupScript({{40368, ""}});
     MapPopupMenu();
     for (int i = 0; i < 4; ++i) CorePumpMessage();
@@ -608,6 +609,7 @@ TEST_F(CommandTest, PopupChoicesWorkOnTheCursorCell) {
 
     // The tank's cell: delete the vehicle; the reinforcement point: its dialog by side.
     g_ViewState.cursor.x = 55, g_ViewState.cursor.y = 39;
+    for (int32_t id : {114, 167, 168}) SetBuilderDialogScript(id, {{DlgAction::Close, 0, 0, {}}});
     Post(40370);
     const int16_t tool = GetReinforcementPointTool(FindReinforcementPointAtCell(55, 39, 0));
     EXPECT_EQ(OpenedBuilderDialogs().back(), tool == 14 ? 114 : tool == 15 ? 167 : 168);

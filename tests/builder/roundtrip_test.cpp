@@ -183,10 +183,11 @@ TEST_F(BuilderTest, AMapMadeInTheDialogsPlaysInTheGame) {
     ASSERT_EQ(SaveMAP(map.c_str()), 1);
 
     const std::string out = dir.path() + "/child.txt";
-    std::vector<std::string> env = {"KEZ_BUILDER_MAP=" + map, "KEZ_CDROM=" + root, "KEZ_LOCK_DIR=" + dir.path() + "/lock"};
+    std::vector<std::string> env = {"KEZ_BUILDER_MAP=" + map, "KEZ_BUILDER_ROOT=" + root, "KEZ_CDROM=" + root,
+                                    "KEZ_LOCK_DIR=" + dir.path() + "/lock"};
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "KEZ_CDROM=", 10) != 0 && std::strncmp(*e, "KEZ_LOCK_DIR=", 13) != 0 &&
-            std::strncmp(*e, "KEZ_BUILDER_MAP=", 16) != 0)
+            std::strncmp(*e, "KEZ_BUILDER_MAP=", 16) != 0 && std::strncmp(*e, "KEZ_BUILDER_ROOT=", 17) != 0)
             env.push_back(*e);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());

@@ -29,7 +29,9 @@ void EndTurn(int32_t side) {
 
 TEST_F(MissionTest, BuilderMapChildPlaysTenTurns) {
     const char* map = std::getenv("KEZ_BUILDER_MAP");
-    const char* root = std::getenv("KEZ_CDROM");
+    // The mission fixture points the data root at the sample; the builder's
+    // copy comes in a variable of its own.
+    const char* root = std::getenv("KEZ_BUILDER_ROOT");
     if (!map || !root) GTEST_SKIP() << "started by the builder's round-trip test";
     ASSERT_EQ(ReadInEquipDefs((std::string(root) + "/Data/equip.def").c_str()), 1);
     g_GameMode = kModeCustom;   // a custom mission: the soldiers are the map's own
