@@ -1,7 +1,8 @@
 // The computer opponent's per-order work: rebuilding the influence map with
 // 0, 10 and 40 visible enemies against memset of its 364,000 bytes (aims
-// 1.3, 1.6 and 2.5), and a post with replacement plus a take on a full queue
-// against memcpy of the 20 x 36 queue bytes (aim at most 3).
+// 1.3, 1.6 and 2.5), a post with replacement plus a take on a full queue
+// against memcpy of the 20 x 36 queue bytes (aim at most 3), the wander
+// search's worst case and a whole side turn.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -153,5 +154,129 @@ void WanderNothingReachable(benchmark::State& state) {
     AIResetForTests();
 }
 BENCHMARK(WanderNothingReachable)->Arg(0)->Arg(1)->ArgNames({"boxed_in"})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+#include "combat/sight.h"
+#include "records/action_code.h"
+
+// ---- A whole side turn ------------------------------------------------------------------
+// Twenty computer soldiers of every role against ten enemies they all see,
+// on an open 130 x 100 field; the orders are carried out by a stand-in
+// that spends their points and puts a mover on his target cell, so the
+// computer's own work is measured. Baseline: one open-field path search of
+// 60 cells in the same run (aim: at most 300 typical). Counters per turn:
+// orders, path searches, traces and sight tests of the searches.
+
+namespace {
+
+constexpr int16_t kAISide = 1, kEnemySide = 2;
+
+void OpenFieldForTurns() {
+    ResetMapModelForTests();
+    ResetStopBitsForTests();
+    ResetSoldierRecordsForTests();
+    ResetTeamRecordsForTests();
+    ClearCharacterPlacements();
+    ResetSightForTests();
+    AIResetForTests();
+    AIInitInfluenceWeights();
+    const uint32_t bottom = 0x1EF;
+    g_TileAttributes[1] = TileAttribute{0, uint16_t(1 | (15 << TA_PROTECTION_SHIFT) | (15 << TA_VISIBILITY_SHIFT)),
+                                        bottom, bottom};
+    g_TileDefinitions[0][1].attribute = 1;
+    g_TileDefinitions[0][1].type = 33;
+    for (int y = 0; y < kMapHeight; ++y)
+        for (int x = 0; x < kMapWidth; ++x) g_MapCells[0][y][x].slot[0] = uint16_t(kSlotPresent | (1 << kSlotIndexShift));
+    MapHooks.GetCellOccupantFlags = nullptr;
+    SB_RebuildGrid();
+}
+
+void Put(int16_t n, int16_t side, int16_t role, int16_t x, int16_t y) {
+    ResetMsnChar(n);
+    PlaceCharacterAtCell(n, x, y, 0);
+    MsnChar* c = MsnCharAt(n);
+    const bool american = side == kEnemySide;
+    c->team = side;
+    c->nationBit = american ? 1 : 2;
+    c->alliedMask = american ? 13 : 22;
+    c->spriteType = american ? 0 : 8;
+    c->aiType = role;
+    c->baseAP = c->ap = 50;
+    c->posture = 4;
+    c->facing = 3;
+    c->heldItem = -1;
+    c->cell[0] = x;
+    c->cell[1] = y;
+    c->cell[2] = 0;
+}
+
+void SideTurnWorld() {
+    OpenFieldForTurns();
+    for (int16_t i = 0; i < 20; ++i) Put(i, kAISide, int16_t(i % 8), int16_t(20 + (i % 5) * 3), int16_t(30 + (i / 5) * 3));
+    for (int16_t i = 0; i < 10; ++i) Put(int16_t(20 + i), kEnemySide, 5, int16_t(80 + (i % 5) * 2), int16_t(40 + (i / 5) * 4));
+    TeamRecord& t = g_TeamTable[kAISide];
+    t.inPlay = 1;
+    t.control = 0;
+    g_TeamTable[kEnemySide].inPlay = 1;
+    AIBuildSideMembers(kAISide);
+    AIInitMission();
+    for (int16_t i = 0; i < 20; ++i)
+        for (int16_t e = 20; e < 30; ++e) SightMatrix[i][e] = 1;
+}
+
+// One side turn; the orders carried out by the stand-in. Returns the orders.
+int64_t PlayOneSideTurn() {
+    for (int16_t i = 0; i < 20; ++i) {
+        MsnChar& c = g_MsnChar[i];
+        c.ap = c.baseAP;
+    }
+    AIAlertSideMembers(kAISide);
+    TeamRecord& t = g_TeamTable[kAISide];
+    int64_t orders = 0;
+    for (; orders < 5000; ++orders) {
+        RunAITurn(kAISide);
+        if (t.action == ACTION_ENDTURN) break;
+        MsnChar* c = MsnCharAt(t.soldier);
+        if (!c) continue;
+        if (t.action == ACTION_MOVE && CellAt(t.targetX, t.targetY, t.targetZ) &&
+            FindCharacterAtCell(t.targetX, t.targetY, t.targetZ) < 0) {
+            PlaceCharacterAtCell(t.soldier, t.targetX, t.targetY, t.targetZ);
+            c->cell[0] = t.targetX;
+            c->cell[1] = t.targetY;
+            c->cell[2] = t.targetZ;
+            c->ap = int16_t(c->ap - 10);
+        } else {
+            c->ap = int16_t(c->ap - 4);
+        }
+    }
+    return orders;
+}
+
+void WholeSideTurn(benchmark::State& state) {
+    SideTurnWorld();
+    // The baseline's searcher: a soldier of another side, 60 cells of
+    // open ground to go.
+    Put(35, 3, 5, 10, 80);
+    const AIStats before = g_AIStats;
+    int64_t turns = 0;
+    bench::RunWithBaseline(
+        state, 0,
+        [&] {
+            benchmark::DoNotOptimize(PlayOneSideTurn());
+            ++turns;
+        },
+        [] { benchmark::DoNotOptimize(FindPathForCharacter(35, 70, 80, 0)); });
+    if (turns > 0) {
+        const double n = double(turns);
+        state.counters["orders"] = double(g_AIStats.orders - before.orders) / n;
+        state.counters["searches"] = double(g_AIStats.searches - before.searches) / n;
+        state.counters["traces"] = double(g_AIStats.traces - before.traces) / n;
+        state.counters["sight_tests"] = double(g_AIStats.sightTests - before.sightTests) / n;
+    }
+    AIResetForTests();
+    ResetSightForTests();
+}
+BENCHMARK(WholeSideTurn);
 
 }  // namespace

@@ -19,7 +19,11 @@
 #include "records/items.h"
 #include "records/mission.h"
 #include "records/soldier.h"
+#include "mkdata/equipment.h"
+#include "rules/equipment.h"
+#include "rules/item_rules.h"
 #include "rules/mapfiles.h"
+#include "rules/mesh.h"
 #include "rules/rules.h"
 
 namespace mkdata {
@@ -48,6 +52,7 @@ struct Variant {
     int groups = 0;
     std::string title, briefing;
     bool withText = true;
+    bool aiRange = false;   // the computer's test range: every enemy present, one boxed in
 };
 
 // Free ground for a start point: a ground tile, nothing standing on it, no
@@ -76,13 +81,90 @@ void PlaceClass(int16_t slot, int16_t x, int16_t y, int16_t classCode) {
     g_MapCells[0][y][x].flags |= CELL_OCCUPIED;
 }
 
+// The sample catalogue's sizes, so carried items find their room in a mesh.
+bool LoadSampleEquipment() {
+    std::FILE* f = std::tmpfile();
+    if (!f) return false;
+    const std::string text = EquipDefText();
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    std::rewind(f);
+    const bool read = written && ReadEquipDefsFrom(f, "equip.def") == 1;
+    std::fclose(f);
+    return read;
+}
+
+// Items carried by a soldier: (category, definition) pairs of the sample
+// catalogue, each in the first location with room.
+bool Carry(int16_t slot, std::initializer_list<std::pair<int16_t, int16_t>> items) {
+    for (const auto& [category, def] : items) {
+        const int16_t item = CreateCarriedItem(slot, category, def);
+        if (item < 0) return false;
+        bool placed = false;
+        for (int16_t loc = 0; loc < kMeshLocations && !placed; ++loc) placed = PlaceItemInMesh(slot, item, loc) == 1;
+        if (!placed) return false;
+    }
+    return true;
+}
+
+// German soldiers of every computer role, in the last slots (the squad's
+// hand-off takes the first free ones), with the kit their plans use: a
+// follower near an assault soldier, a patroller, a hider, a machine gunner
+// with a gun that must be set up and its belts, a medic with first-aid
+// kits beside an assault soldier, a guard, a hunter; the assault soldiers throw
+// grenades. Categories: 1 firearm, 2 explosive, 3 melee, 4 ammunition,
+// 5 equipment.
+bool RoleContent() {
+    if (!LoadSampleEquipment()) return false;
+    struct Enemy {
+        int16_t slot, x, y, role, facing;
+    };
+    const Enemy enemies[] = {
+        {32, 53, 40, 0, 3}, {33, 74, 38, 1, 1}, {34, 56, 38, 2, 5}, {35, 78, 49, 3, 7},
+        {36, 51, 43, 4, 5}, {37, 82, 60, 6, 7}, {38, 46, 62, 7, 3},
+    };
+    for (const Enemy& e : enemies) {
+        PlaceClass(e.slot, e.x, e.y, int16_t(e.role == 4 ? 8 * 18 + 2 : 8 * 8 + 2));
+        SetCharAIType(e.slot, e.role);
+        g_MsnChar[e.slot].facing = e.facing;
+        g_PresenceChance[e.slot] = 100;
+    }
+    const std::pair<int16_t, int16_t> rifle[] = {{1, 0}, {4, 0}, {4, 0}, {3, 0}};
+    for (const Enemy& e : enemies) {
+        if (e.role == 3 || e.role == 4) continue;
+        for (const auto& it : rifle)
+            if (!Carry(e.slot, {it})) return false;
+    }
+    // The machine gun of class 5 must be set up before it fires.
+    if (!Carry(35, {{1, 28}, {4, 5}, {4, 5}, {3, 0}})) return false;
+    if (!Carry(36, {{1, 2}, {4, 2}, {5, 2}, {5, 2}})) return false;
+    // The assault soldiers (the officer among them): rifle, two grenades each.
+    for (int16_t slot : {1, 10, 11, 12, 13})
+        if (!Carry(slot, {{1, 1}, {4, 1}, {2, 0}, {2, 1}})) return false;
+    return true;
+}
+
+// The computer's test range on top of the campaign content: every German
+// present, and one more boxed in by crates on all eight sides, who can
+// neither move nor wander.
+bool AIRangeContent() {
+    if (!RoleContent()) return false;
+    for (int16_t slot = 10; slot <= 13; ++slot) g_PresenceChance[slot] = 100;
+    const int16_t bx = 47, by = 46;
+    PlaceClass(39, bx, by, 8 * 8 + 2);
+    SetCharAIType(39, 5);
+    for (int16_t dy = -1; dy <= 1; ++dy)
+        for (int16_t dx = -1; dx <= 1; ++dx)
+            if (dx || dy) samplemap::Put(bx + dx, by + dy, 0, 3, samplemap::Tile(samplemap::kObjects, samplemap::kCrate));
+    return Carry(39, {{1, 0}, {4, 0}, {2, 0}});
+}
+
 // The campaign mission: eight reserved places for the squad (slot 0 of the
 // sample map and seven more beside it), German soldiers present by chance
 // (one with a second start cell), reinforcement points of every nation with
 // entries triggered by the turn count and by the bridge, and two required
 // objectives: reach the bridge, put the officer (slot 1) out of action; the
 // mission is lost when the squad's first soldier (slot 0) falls.
-void CampaignContent() {
+bool CampaignContent() {
     InitSoldierByClass(0, GetCharacterClassCode(0));
     InitSoldierByClass(1, GetCharacterClassCode(1));
     for (int16_t i = 0; i < 7; ++i) PlaceClass(int16_t(2 + i), int16_t(62 + i), 54, int16_t(8 * i + 3));
@@ -123,6 +205,7 @@ void CampaignContent() {
     g_MissionRecord.playerNation = 0;
     g_MissionRecord.turnLimit = 30;
     g_MissionRecord.timeCode = 7;
+    return true;
 }
 
 // The engine holding the sample map and nothing else.
@@ -165,7 +248,7 @@ bool SampleMission(int groups) {
         t.briefing = "Four groups close in on the village from every side. The last side standing wins.";
         t.title = "Sample: Four Corners";
     } else {
-        CampaignContent();
+        if (!CampaignContent()) return false;
         t.tokenText[0] = "Reach the bridge and hold it.";
         t.tokenText[1] = "Put the German officer out of action.";
         t.tokenText[2] = "Keep the squad leader alive.";
@@ -178,6 +261,7 @@ bool SampleMission(int groups) {
 bool AddMission(std::vector<NamedFile>* out, const Variant& v) {
     const std::string& path = v.path;
     if (!SampleMission(v.groups)) return false;
+    if (v.aiRange && !AIRangeContent()) return false;
     if (!v.title.empty()) g_MissionText.title = v.title;
     if (!v.briefing.empty()) g_MissionText.briefing = v.briefing;
     std::vector<uint8_t> plain;
@@ -232,6 +316,10 @@ std::vector<Variant> ChooserMissions() {
     // The network maps: two and four start groups.
     out.push_back({"Custom_G/Sample", 2, "", "", true});
     out.push_back({"Custom_G/Corners", 4, "", "", true});
+    out.push_back({"Custom_G/AIRange", 0, "Custom: AIRange",
+                   "A range for the computer's soldiers: one of every role, the assault soldiers with grenades, and "
+                   "one boxed in by crates.",
+                   true, true});
     for (const char* name : kCustom)
         out.push_back({std::string("Custom_G/") + name, 0, std::string("Custom: ") + name,
                        std::string("A custom mission called ") + name +

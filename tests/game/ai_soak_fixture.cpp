@@ -1,0 +1,125 @@
+#include "ai_soak_fixture.h"
+
+#include "ai/ai.h"
+#include "anim/anim.h"
+#include "combat/anim_slots.h"
+#include "combat/combat.h"
+#include "combat/reactions.h"
+#include "combat/sight.h"
+#include "combat/sight_lines.h"
+#include "combat/stop_bits.h"
+#include "core/core.h"
+#include "core/crt_rand.h"
+#include "core/hooks.h"
+#include "core/texts.h"
+#include "game/gameflow.h"
+#include "map/block_index.h"
+#include "map/map_hooks.h"
+#include "map/tiles.h"
+#include "platform/platform.h"
+#include "rules/equipment.h"
+#include "rules/mesh.h"
+#include "rules/mission_start.h"
+#include "rules/predicates.h"
+#include "rules/rules.h"
+#include "rules/rules_hooks.h"
+
+namespace aisoak {
+
+void AIWorld::SetUp() {
+    MissionTest::SetUp();
+    ResetMissionSteps();   // the real primitives
+    AnimEngineResetForTests();
+    ResetAnimSlotsForTests();
+    ResetAnimQueueForTests();
+    ResetAnimPlayersForTests();
+    ResetReactionsForTests();
+    ResetSightingForTests();
+    AIResetForTests();
+    const std::string root = KEZ_SAMPLE_ROOT;
+    g_StartDirectory = root.substr(0, root.size() - 7);
+    ASSERT_EQ(LoadTextList(root + "/Data/KEZ.TXT"), 1);
+    ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
+    ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
+    AnimEngineSetDrawEnabled(0);
+    AnimEngineSetPause(0);
+    CreateCharAnims();
+    plat::UseFakeClock(true, 5000);
+    CoreHooks.StormEffectsTick = [] { plat::AdvanceFakeTime(1); };
+    g_AnimPacing = 100;
+    AnimQueue[0] = -1;
+    ASSERT_EQ(ReadInEquipDefs((root + "/Data/equip.def").c_str()), 1);
+    LoadMasterDefs();
+    ASSERT_EQ(ReadInStats((root + "/Data/Stats.txt").c_str()), 1);
+    Target_ReadInDmgAreas();
+    CreateVisibility();
+    StopBitsCreate();
+    CreateHitTable();
+    InitMeshLocationSizes();
+
+    // What the game's start-up wires between the layers.
+    MapHooks.InitSoldierByClass = InitSoldierByClass;
+    MapHooks.SetSoldierFacing = SetSoldierFacing;
+    MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
+    MapHooks.RefreshBlockingCell = SB_RefreshCell;
+    MapHooks.RefreshVisibilityCell = VisRefreshCell;
+    MapHooks.SB_GetStopBlock = SB_GetStopBlock;
+    MapHooks.VisGetStopBlock = VisGetStopBlock;
+    MapHooks.DifficultyLevel = [] { return int16_t(1); };
+    RulesHooks.GameMode = [] { return int16_t(kModeCustom); };
+    RulesHooks.PostCharacterEvent = PostCharacterEvent;
+    RulesHooks.TakeCharacterEvent = TakeCharacterEvent;
+    RulesHooks.AIAddSideMember = AIAddSideMember;
+    RulesHooks.AIBuildSideMembers = AIBuildSideMembers;
+    RulesHooks.AIRemoveSideMember = AIRemoveSideMember;
+    RulesHooks.AIForgetTarget = [](int16_t slot) { AIForgetTarget(slot); };
+    RulesHooks.influenceMap = AIInfluenceMap;
+    RulesHooks.SB_SetStopBit = SB_SetStopBit;
+    RulesHooks.sightMatrix = &SightMatrix[0][0];
+    RulesHooks.ModifyCharAnim = ModifyCharAnim;
+    RulesHooks.VisMarkViewAround = VisMarkViewAround;
+    RulesHooks.RefreshSightMatrix = RefreshSightMatrix;
+    RulesHooks.VisRebuildGrid = VisRebuildGrid;
+    RulesHooks.SB_RebuildGrid = SB_RebuildGrid;
+    RulesHooks.KillSoldier = [](int16_t s) { KillSoldier(s); };
+    RulesHooks.IsSoldierInStep = [](int16_t n) -> int16_t { return AnimSlotAt(n) ? AnimSlotAt(n)->inStep : 0; };
+}
+
+void AIWorld::TearDown() {
+    CoreHooks.StormEffectsTick = nullptr;
+    plat::UseFakeClock(false);
+    AnimViewHooks = AnimViewHookTable{};
+    RulesHooks = RulesHookTable{};
+    MapHooks = MapHookTable{};
+    AnimEngineResetForTests();
+    ResetAnimSlotsForTests();
+    ResetAnimQueueForTests();
+    ResetReactionsForTests();
+    ResetSightingForTests();
+    ResetTextsForTests();
+    ResetSightForTests();
+    AIResetForTests();
+    g_AnimPacing = 0;
+    g_StartDirectory.clear();
+    MissionTest::TearDown();
+}
+
+bool AIWorld::StartAIMission(const std::string& map, uint32_t seed) {
+    const std::string root = KEZ_SAMPLE_ROOT;
+    ResetAllMsnChars();
+    if (LoadMAP((root + "/" + map).c_str()) != 1) return false;
+    CrtSrand(seed);
+    SeedGameRandom(int32_t(seed));
+    SetupMission();
+    ResetBlockIndex();
+    for (int16_t side = 0; side < kSides; ++side) {
+        TeamRecord& t = g_TeamTable[side];
+        if (!t.inPlay) continue;
+        t.control = 0;
+        AIBuildSideMembers(side);
+    }
+    AIInitMission();
+    return true;
+}
+
+}  // namespace aisoak

@@ -1,0 +1,165 @@
+// Computer against computer: the "AIRange" map with every side in
+// play computer-controlled, fifty game turns through the real turn loop for
+// each of ten seeds. Each side's turn ends within a bounded number of
+// orders, no queue grows past 19 entries, and the member lists name only
+// soldiers of their side, each once.
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "ai/ai.h"
+#include "ai_soak_fixture.h"
+#include "combat/path_display.h"
+#include "game/mission.h"
+#include "records/items.h"
+#include "rules/mesh.h"
+#include "records/team.h"
+#include "map/characters.h"
+#include "rules/predicates.h"
+
+namespace aisoak {
+namespace {
+
+constexpr int kTurns = 50;
+// Far above any turn of the sample mission (some 25 soldiers with up to
+// 60 points each, every order costing at least one): a side that gets
+// near it is stuck, not busy.
+constexpr int kOrderBound = 2000;
+
+struct Soak {
+    static inline int turnsLeft = 0;
+    static inline int orders = 0;        // of the side turn under way
+    static inline int worstTurn = 0;
+    static inline int sideTurns = 0;
+    static inline std::string fault;
+};
+
+void CheckInvariants(const char* when) {
+    for (int16_t s = 0; s < kMissionSlots; ++s) {
+        const int32_t n = g_MsnChar[s].aiEventCount;
+        if ((n < 0 || n > 19) && Soak::fault.empty())
+            Soak::fault = std::string(when) + ": soldier " + std::to_string(s) + " queue " + std::to_string(n);
+    }
+    for (int16_t side = 0; side < kSides; ++side) {
+        const TeamRecord& t = g_TeamTable[side];
+        if (t.memberCount < 0 || t.memberCount > kSideMembers) {
+            if (Soak::fault.empty()) Soak::fault = std::string(when) + ": side " + std::to_string(side) + " count";
+            continue;
+        }
+        std::set<int32_t> seen;
+        for (int32_t i = 0; i < t.memberCount; ++i) {
+            const SideMember& m = t.members[i];
+            const bool ok = m.soldier >= 0 && m.soldier < kMissionSlots && seen.insert(m.soldier).second &&
+                            g_MsnChar[m.soldier].team == side && (m.active == 0 || m.active == 1) &&
+                            m.priority == (g_MsnChar[m.soldier].aiType == 0 ? 5 : 6);
+            if (!ok && Soak::fault.empty())
+                Soak::fault = std::string(when) + ": side " + std::to_string(side) + " member " + std::to_string(i);
+        }
+    }
+}
+
+class AISoak : public AIWorld, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(AISoak, FiftyTurnsOfComputerAgainstComputer) {
+    ASSERT_TRUE(StartAIMission("Custom_G/AIRange.MAP", GetParam()));
+    int computerSides = 0;
+    for (const TeamRecord& t : g_TeamTable) computerSides += t.inPlay && t.control == 0;
+    ASSERT_GE(computerSides, 2);
+
+    Soak::turnsLeft = kTurns;
+    Soak::orders = Soak::worstTurn = Soak::sideTurns = 0;
+    Soak::fault.clear();
+    g_MissionSteps.RunAITurn = [](int32_t side) {
+        RunAITurn(side);
+        ++Soak::orders;
+        if (Soak::orders > Soak::worstTurn) Soak::worstTurn = Soak::orders;
+        if (Soak::orders >= kOrderBound) {
+            // Stuck: end the side's turn so the test reports instead of hanging.
+            if (Soak::fault.empty()) Soak::fault = "side " + std::to_string(side) + " never ended its turn";
+            g_TeamTable[side].action = ACTION_ENDTURN;
+        }
+        if (g_TeamTable[side].action == ACTION_ENDTURN) {
+            Soak::orders = 0;
+            ++Soak::sideTurns;
+        }
+        CheckInvariants("after an order");
+    };
+    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+        if (Soak::fault.empty()) Soak::fault = "a side was asked for a human's order";
+        g_TeamTable[CurrentSide].action = ACTION_ENDTURN;
+        return 0;
+    };
+    // The mission ends after the fiftieth game turn, whoever stands.
+    g_MissionSteps.CheckMissionEnd = []() -> int16_t {
+        CheckInvariants("end of a game turn");
+        return --Soak::turnsLeft > 0 ? 0 : 1;
+    };
+    int16_t start[kMissionSlots][2];
+    for (int16_t n = 0; n < kMissionSlots; ++n) start[n][0] = g_MsnChar[n].cell[0], start[n][1] = g_MsnChar[n].cell[1];
+    MissionTurnLoop();
+    int moved = 0;
+    for (int16_t n = 0; n < kMissionSlots; ++n) {
+        if (!IsPlacementSlotUsed(n)) continue;
+        moved += start[n][0] != g_MsnChar[n].cell[0] || start[n][1] != g_MsnChar[n].cell[1];
+    }
+    // The patroller and the follower at least have gone somewhere.
+    EXPECT_GE(moved, 2);
+    EXPECT_EQ(Soak::turnsLeft, 0);
+    EXPECT_EQ(Soak::fault, "");
+    EXPECT_EQ(g_AIStats.passCapStops, 0);
+    EXPECT_GE(Soak::sideTurns, kTurns * 1);
+    EXPECT_LT(Soak::worstTurn, kOrderBound);
+    EXPECT_GT(g_AIStats.orders, int64_t(Soak::sideTurns));   // more than turn ends
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, AISoak, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u));
+
+}  // namespace
+}  // namespace aisoak
+
+namespace aisoak {
+namespace {
+
+// The range as the game sets it up: a computer soldier of every role with
+// the kit his plan uses, and one who cannot take a step.
+TEST_F(AIWorld, TheRangeHoldsEveryRoleWithItsKit) {
+    ASSERT_TRUE(StartAIMission("Custom_G/AIRange.MAP", 1));
+    auto carries = [](int16_t s, int16_t category, int16_t def) {
+        for (int16_t n = 1; n <= CountCarriedItems(s); ++n) {
+            const int16_t item = GetNthCarriedItem(s, n);
+            if (GetItemCategory(item) == category && (def < 0 || GetItemDefIndex(item) == def)) return true;
+        }
+        return false;
+    };
+    int16_t byRole[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    for (int16_t s = 0; s < kMissionSlots; ++s) {
+        const MsnChar& c = g_MsnChar[s];
+        if (!IsSoldierAlive(s) || c.nationBit != 2 || c.aiType < 0 || c.aiType > 7) continue;
+        if (byRole[c.aiType] < 0) byRole[c.aiType] = s;
+        EXPECT_TRUE(carries(s, 1, -1) || c.aiType == 4) << s;   // armed, the medic with his pistol
+    }
+    for (int16_t role = 0; role < 8; ++role) ASSERT_GE(byRole[role], 0) << "role " << role;
+    EXPECT_TRUE(carries(byRole[3], 1, 28)) << "a machine gun that is set up before it fires";
+    EXPECT_TRUE(carries(byRole[4], 5, 2)) << "first-aid kits";
+    EXPECT_TRUE(carries(byRole[5], 2, -1)) << "grenades";
+    // The follower has an assault soldier within 25 cells.
+    const MsnChar& f = g_MsnChar[byRole[0]];
+    bool leader = false;
+    for (int16_t s = 0; s < kMissionSlots; ++s) {
+        const MsnChar& c = g_MsnChar[s];
+        if (IsSoldierAlive(s) && c.team == f.team && (c.aiType == 5 || c.aiType == 7))
+            leader = leader || (std::abs(c.cell[0] - f.cell[0]) <= 17 && std::abs(c.cell[1] - f.cell[1]) <= 17);
+    }
+    EXPECT_TRUE(leader);
+    // The boxed-in soldier: no neighbouring cell can be reached.
+    const int16_t boxed = 39;
+    ASSERT_TRUE(IsSoldierAlive(boxed));
+    const MsnChar& b = g_MsnChar[boxed];
+    for (int16_t dy = -1; dy <= 1; ++dy)
+        for (int16_t dx = -1; dx <= 1; ++dx)
+            if (dx || dy)
+                EXPECT_LT(FindPathForCharacter(boxed, int16_t(b.cell[0] + dx), int16_t(b.cell[1] + dy), 0), 0);
+}
+
+}  // namespace
+}  // namespace aisoak
