@@ -263,7 +263,7 @@ const char* CheckImage(const EngineImage& e, bool saved) {
     if (saved) {
         if (e.marker.character < -1 || e.marker.character >= kMissionSlots) return "marker flag character out of range";
         for (const MsnChar& ch : e.roster)
-            if (const char* why = CheckMsnChar(ch)) return why;
+            if (const char* why = CheckRosterChar(ch)) return why;
         for (int s = 0; s < kSides; ++s)
             if (!ValidateTeamRecord(e.teams[s], s)) return "side record out of range";
         if (const char* why = CheckTurnState(e.turn)) return why;
@@ -442,7 +442,12 @@ void GetMapBody(ByteReader& r, EngineImage* e) {
     r.Bytes(e->spare, sizeof(e->spare));
     for (MapPoint& p : e->medical) GetMapPoint(r, &p);
     for (int16_t* x : {&e->current.x, &e->current.y, &e->current.level}) *x = r.S16();
-    for (MsnChar& c : e->chars) GetMsnCharMapSubset(r, &c);
+    // A map's soldiers belong to no roster record: only the transfers into
+    // the mission link a slot to one, after the map is in.
+    for (MsnChar& c : e->chars) {
+        GetMsnCharMapSubset(r, &c);
+        c.rosterLink = -1;
+    }
     for (int16_t& x : e->presence) x = r.S16();
     for (int16_t& x : e->rosterFlags) x = r.S16();
     for (Reinforcement& re : e->reinforcements) GetReinforcementEntry(r, &re);

@@ -141,6 +141,17 @@ const char* CheckMsnChar(const MsnChar& c) {
     return nullptr;
 }
 
+const char* CheckRosterChar(const MsnChar& c) {
+    // A roster record's mesh holds master-list entries, not item instances.
+    for (const auto& loc : c.mesh)
+        for (const auto& col : loc)
+            for (int16_t v : col)
+                if (v != kRosterMeshEmpty && (v < -kRosterMeshMaster || v > kRosterMeshMaster))
+                    return "roster mesh names no equipment";
+    if (!ItemRef(c.heldItem)) return "soldier holds no item";
+    return nullptr;
+}
+
 const char* CheckItem(const ItemInstance& it) {
     switch (it.locKind) {
     case kItemFree:

@@ -81,6 +81,8 @@ void GetMissionImage(ByteReader& r, MissionRecord* m);
 // ---- Checks of records read from a file -----------------------------------------
 // Each names the first fault it finds (a static text), or null.
 const char* CheckMsnChar(const MsnChar& c);
+// The same for a roster record, whose mesh holds master-list entries.
+const char* CheckRosterChar(const MsnChar& c);
 const char* CheckItem(const ItemInstance& it);
 const char* CheckMissionRecord(const MissionRecord& m);
 const char* CheckPoolEntry(const EquipPoolEntry& e);

@@ -8,6 +8,8 @@
 #include "records/soldier.h"
 
 constexpr int16_t kRosterMeshEmpty = -999;
+// Master-list indexes run 0..499, so a roster mesh cell is -500..500 or empty.
+constexpr int16_t kRosterMeshMaster = 500;
 
 extern MsnChar g_Platoon[kRosterRecords];
 

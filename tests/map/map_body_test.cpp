@@ -212,6 +212,38 @@ TEST_F(MapBodyTest, MapLoadKeepsWhatTheBodyDoesNotCarry) {
     EXPECT_EQ(60, g_ItemTable[0].fireMode);
 }
 
+TEST_F(MapBodyTest, MapSoldiersBelongToNoRosterRecord) {
+    BuildMap();
+    Bytes b;
+    EncodeMapBody(&b);
+    ResetForLoad();
+    // Whatever the slots held before (a zeroed record links roster 0).
+    for (MsnChar& c : g_MsnChar) c.rosterLink = 0;
+    ASSERT_EQ(1, DecodeMapBody(b.data(), b.size(), nullptr));
+    for (int s = 0; s < kMissionSlots; ++s) EXPECT_EQ(-1, g_MsnChar[s].rosterLink) << s;
+}
+
+// Roster meshes hold master-list entries: a two-cell item is "index + 1" at
+// its origin and "-(index + 1)" in its other cell, and the game loads back.
+TEST_F(MapBodyTest, SavedGameWithARosterItemOverTwoCellsLoads) {
+    BuildMap();
+    for (auto& loc : g_Platoon[0].mesh)
+        for (auto& col : loc)
+            for (int16_t& v : col) v = kRosterMeshEmpty;
+    g_Platoon[0].mesh[0][0][0] = 2;
+    g_Platoon[0].mesh[0][0][1] = -2;
+    const Bytes first = Snapshot();
+    ResetForLoad();
+    std::string why;
+    ASSERT_EQ(1, DecodeEngineBlock(first.data(), first.size(), &why)) << why;
+    EXPECT_EQ(-2, g_Platoon[0].mesh[0][0][1]);
+    // An entry beyond the master list is still refused.
+    g_Platoon[0].mesh[0][0][1] = -700;
+    const Bytes bad = Snapshot();
+    ResetForLoad();
+    EXPECT_EQ(0, DecodeEngineBlock(bad.data(), bad.size(), &why));
+}
+
 TEST_F(MapBodyTest, MapNameWithoutTerminatorIsCutAt127) {
     BuildMap();
     Bytes b;
