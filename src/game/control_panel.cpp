@@ -646,6 +646,7 @@ void FillSpottedEnemyList() {
         e.icon = icon;
         e.data = s.soldier;
         e.textColour = 246;
+        e.textAlign = 1;   // clear of the icon at the row's left
         std::snprintf(e.text, sizeof e.text, "%d", int(s.sighting));
         if (Network()) std::snprintf(e.columnText[0], sizeof e.columnText[0], "%s", SlotName(c.team).c_str());
         if (!MenuListAdd(&e)) break;
@@ -769,7 +770,7 @@ void RealFlash(int16_t intensity) {
 bool Due(uint32_t now, uint32_t due) { return int32_t(now - due) >= 0; }
 
 void DarknessStep(uint32_t now, bool thunder) {
-    if (!Due(now, g_storm.nextStep)) return;
+    if (g_storm.stepSet && !Due(now, g_storm.nextStep)) return;
     const int16_t base = g_StormSteps.BaseDarkness();
     g_storm.level = int16_t(g_storm.level + (g_storm.falling ? -1 : 1));
     if (g_storm.level > base + 5) {
@@ -782,6 +783,7 @@ void DarknessStep(uint32_t now, bool thunder) {
     g_StormSteps.SelectDarkPalette(g_storm.level);
     if (thunder && g_StormSteps.RandomRange(100) < 10) g_StormSteps.PlayStormSound();
     g_storm.nextStep = now + 5000;
+    g_storm.stepSet = true;
 }
 }  // namespace
 
@@ -806,7 +808,7 @@ void StormEffectsTickAt(uint32_t now) {
     const int16_t kind = g_StormSteps.WeatherKind();
     if (kind == 2) {
         DarknessStep(now, true);
-        if (Due(now, g_storm.nextBurst)) {
+        if (!g_storm.burstSet || Due(now, g_storm.nextBurst)) {
             const int16_t r = g_StormSteps.RandomRange(100);
             static const int16_t kIntensity[5] = {25, 20, 15, 10, 5};
             static const int16_t kSpread[5] = {1000, 500, 250, 200, 100};
@@ -822,12 +824,14 @@ void StormEffectsTickAt(uint32_t now) {
             g_StormSteps.Flash(intensity);
             g_StormSteps.PlayLightningSound();
             g_storm.nextBurst = now + delay;
+            g_storm.burstSet = true;
         }
     } else if (kind == 3) {
         DarknessStep(now, false);
-        if (Due(now, g_storm.nextBurst)) {
+        if (!g_storm.burstSet || Due(now, g_storm.nextBurst)) {
             g_StormSteps.PlayStormSound();
             g_storm.nextBurst = now + 23000;
+            g_storm.burstSet = true;
         }
     }
     g_stormBusy = false;

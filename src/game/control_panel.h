@@ -89,6 +89,8 @@ struct StormState {
     uint32_t nextStep = 0;
     uint32_t nextBurst = 0;
     int16_t burstStep = 0;
+    // Unset timers are due at once, whatever the clock reads.
+    bool stepSet = false, burstSet = false;
 };
 const StormState& GetStormState();
 // The storm tick at a given clock reading (StormEffectsTick reads the clock).

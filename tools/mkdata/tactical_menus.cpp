@@ -173,7 +173,7 @@ MenuFileModel DirMenuFile(const PopupSheet& p, int count) {
 constexpr int kPanelSprites = 240;
 constexpr int X0 = 440, Y0 = 4;
 constexpr Box kPanel{X0, Y0, 200, 472};
-constexpr Box kSpottedBox{X0 + 6, Y0 + 308, 188, 158};
+constexpr Box kSpottedBox{X0 + 6, Y0 + 306, 188, 166};
 constexpr Box kChatBox{X0 - 250, Y0 + 330, 244, 138};
 constexpr Box kMinimap{X0 + 8, Y0 + 8, 124, 96};
 
@@ -255,8 +255,8 @@ Box TurnBox(int k) { return {X0 + 56 + 13 * k, Y0 + 268, 12, 16}; }
 constexpr Box kLimitLabel{X0 + 98, Y0 + 268, 40, 16};
 Box LimitBox(int k) { return {X0 + 140 + 13 * k, Y0 + 268, 12, 16}; }
 Box LowerBox(int k) { return {X0 + 8 + 62 * k, Y0 + 288, 58, 18}; }      // record, facing, chat
-Box RowBox(int r) { return {kSpottedBox.x + 16, kSpottedBox.y + 4 + 15 * r, 148, 14}; }
-Box ScrollBox(int k) { return {kSpottedBox.x + 168, kSpottedBox.y + 4 + 135 * k, 16, 14}; }
+Box RowBox(int r) { return {kSpottedBox.x + 16, kSpottedBox.y + 3 + 16 * r, 148, 16}; }
+Box ScrollBox(int k) { return {kSpottedBox.x + 168, kSpottedBox.y + 3 + 144 * k, 16, 16}; }
 Box ChatRow(int r) { return {kChatBox.x + 4, kChatBox.y + 4 + 17 * r, 218, 16}; }
 Box ChatScroll(int k) { return {kChatBox.x + 224, kChatBox.y + 4 + 70 * k, 16, 16}; }
 constexpr Box kChatEntry{X0 - 246, Y0 + 330 + 4 + 17 * 5 + 6, 236, 18};
@@ -313,7 +313,7 @@ std::vector<PanelPicture> PanelPictures(PanelNumbers* nums) {
         pic[size_t(199 + 2 * r)] = {RowBox(r), kLit, "", 0};
     }
     static const char* kNations[5] = {"US", "UK", "FR", "DE", "RU"};
-    for (int k = 0; k < 5; ++k) pic[size_t(231 + k)] = {{kSpottedBox.x + 6, kSpottedBox.y + 5, 22, 12}, kIcon, kNations[k], lit};
+    for (int k = 0; k < 5; ++k) pic[size_t(231 + k)] = {{kSpottedBox.x + 18, kSpottedBox.y + 5, 22, 12}, kIcon, kNations[k], lit};
     // The plates the items stand on, in the numbers no field uses.
     static const int kFree[] = {13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  32,  40,  41,  42,  43,  44,  45,
                                 46,  47,  48,  49,  59,  60,  61,  82,  83,  84,  95,  96,  97,  108, 109, 110, 122,
