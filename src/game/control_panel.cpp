@@ -449,6 +449,8 @@ int16_t InterfacePanelCommand(int16_t x, int16_t y, int16_t* menu, int16_t* item
         else if (i == kChatField) ChatEntry();
     }
     if (m == kSwitchMenu) {
+        // The switch is a plain button in the sample files: its state flips here.
+        if (i == kSwitchItem) MenuSetAttr(kSwitchMenu, kSwitchItem, 8, Attr(kSwitchMenu, kSwitchItem, 8) ? 0 : 1);
         SetPanelInputEnabled(Attr(kSwitchMenu, kSwitchItem, 8));
         RedrawAfterSwitch();
     }
