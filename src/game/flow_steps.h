@@ -53,9 +53,9 @@ struct GameFlowSteps {
     int16_t (*CreateHitTable)();
     void (*InitMeshLocationSizes)();
     void (*ManFlag_InitAll)();
-    void (*ManFlag_Set)(int16_t flag, int16_t a, int16_t b, int16_t c);
-    int16_t (*ManFlag_Create)(const char* sprites, const char* font, Port* port, int16_t a, int16_t b, int16_t c,
-                              int16_t d);
+    int16_t (*ManFlag_Set)(int16_t flag, int16_t code, int16_t sub, int16_t value);
+    int16_t (*ManFlag_Create)(const char* spriteFile, const char* fontName, Port* drawPort, Port* copyPort,
+                              int16_t flag, int16_t sprite, int16_t shareSprite);
     int16_t (*LoadPortraitSprites)(const char* path);
     int16_t (*LoadWeaponSprites)(const char* path);
     int16_t (*LoadPopMenuSprites)(const char* path);

@@ -6,6 +6,8 @@
 #include "display/display.h"
 #include "core/worker.h"
 #include "game/screens.h"
+#include "game/control_panel.h"
+#include "combat/combat_hooks.h"
 #include "game/encyclopedia.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
@@ -336,6 +338,20 @@ void RunGame() {
     NetHooks.TacticalEdgeScroll = [] { return int32_t(TacticalEdgeScroll()); };
     // Only the acting side's machine sends its orders and events.
     NetHooks.CurrentSide = [] { return int32_t(CurrentSide); };
+    // The control panel: its fields follow the actions, the message list
+    // takes the network's lines, the marker flag floats over the soldier.
+    CombatHooks.RefreshPanelWeaponModes = RefreshPanelWeaponModes;
+    CombatHooks.RefreshPanelActionPoints = RefreshPanelActionPoints;
+    CombatHooks.RefreshPanelAmmo = RefreshPanelAmmo;
+    CombatHooks.RefreshPanelWeapon = RefreshPanelWeapon;
+    NetHooks.HandleChatMacro = [](const char* line) { HandleChatMacro(600, 5, line, -1, 0); };
+    NetHooks.SetPanelInputEnabled = [](int32_t on) { SetPanelInputEnabled(int16_t(on)); };
+    AnimViewHooks.SetPanelInputEnabled = SetPanelInputEnabled;
+    RulesHooks.PlayEffectSound = [](int16_t sound) { PlayEffectSound(sound); };
+    MapHooks.PlayEffectSound = [](int16_t sound) { PlayEffectSound(sound); };
+    MapHooks.ControlPanelShown = ControlPanelShown;
+    MapHooks.DrawMarkerFlag = DrawGameMarkerFlag;
+    ResetStormSteps();
     GameStartup();
 }
 

@@ -236,5 +236,5 @@ int16_t ResumeAmbientSound();
 // RestoreSoldierByteFlags, CheckAIWatchZones, PlayerHasActiveSoldier),
 // rules/mission_start.h (RunReinforcements), rules/turns.h
 // (SelectNextSoldier); the map engine's still to be built:
-void DrawSelectionMarker(int16_t on);
+void DrawSelectionMarker(int16_t blit);
 void UpdateCellTerrain(int16_t x, int16_t y, int16_t level);

@@ -1,16 +1,13 @@
 // The front end, the mission, the screens and the marker flags as the outer
 // loop reaches them.
 #pragma once
+#include "game/manflag.h"
 #include "net/lobby.h"   // RunNetLobby, NetLobbyStartGame
 #include <cstdint>
 
 struct Port;
 
-// Marker flags over the map.
-void ManFlag_InitAll();
-void ManFlag_Set(int16_t flag, int16_t a, int16_t b, int16_t c);
-int16_t ManFlag_Create(const char* sprites, const char* font, Port* port, int16_t a, int16_t b, int16_t c, int16_t d);
-void ManFlag_Free(int32_t flag);
+// Marker flags over the map: game/manflag.h.
 
 // The front end and its screen stack.
 void RunFrontEnd();

@@ -113,7 +113,7 @@ int16_t RunStartupSequence() {
 
     s.ManFlag_InitAll();
     s.ManFlag_Set(0, 3, 0, 1);
-    s.ManFlag_Create("ManFlag.obj", "fn11numb", &ScreenPort, 0, 0, 0, 1);
+    s.ManFlag_Create("ManFlag.obj", "fn11numb", &ScreenPort, nullptr, 0, 0, 1);
 
     if (!LoadGlobalSet(s.LoadPortraitSprites, "Portrait.obj", kObjFolder) ||
         !LoadGlobalSet(s.LoadWeaponSprites, "Weapons.obj", kObjFolder) ||

@@ -78,7 +78,7 @@ void InstallRecorders() {
     REC_R(CreateHitTable, int16_t, 1);
     REC_V(InitMeshLocationSizes);
     REC_V(ManFlag_InitAll);
-    REC_V(ManFlag_Set);
+    REC_R(ManFlag_Set, int16_t, 1);
     REC_R(ManFlag_Create, int16_t, 1);
     REC_R(LoadPortraitSprites, int16_t, g_failingStep != 1);
     REC_R(LoadWeaponSprites, int16_t, g_failingStep != 2);

@@ -204,7 +204,9 @@ TEST_F(Popup, NothingHappensBeforeTheButtonIsReleased) {
 }
 
 TEST_F(Popup, NextSoldierIsRefusedInAReactionTurnAndWithoutOne) {
+    for (MsnChar& c : g_MsnChar) c.acted = 1;
     EXPECT_EQ(Choose(2, 15), 0);   // nobody left who has not acted
+    for (MsnChar& c : g_MsnChar) c.acted = 0;
     g_TeamTable[0].reactionTurn = 1;
     EXPECT_EQ(Choose(2, 15), 0);
 }

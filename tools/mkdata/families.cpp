@@ -66,6 +66,7 @@ const std::vector<Family>& Families() {
         {"administration", MakeAdministration},
         {"hit areas", MakeHitAreas},
         {"tactical menus", MakeTacticalMenus},
+        {"marker flags", MakeManFlag},
     };
     return kFamilies;
 }

@@ -280,4 +280,8 @@ bool MakeTacticalMenus(std::vector<NamedFile>* out);
 Bytes PopMenuSet();
 Bytes InterfaceSet();
 
+// "Obj/ManFlag.obj": sprite 0 the marker flag, sprite 1 its label box.
+Bytes ManFlagSprites();
+bool MakeManFlag(std::vector<NamedFile>* out);
+
 }  // namespace mkdata

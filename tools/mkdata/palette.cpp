@@ -63,6 +63,13 @@ Bytes GamePaletteRGB() {
         rgb[size_t(index) * 3 + 2] = uint8_t(((i / 16) % 4) * 85);
     }
     rgb[255 * 3 + 0] = rgb[255 * 3 + 1] = rgb[255 * 3 + 2] = 255;
+    // The game's two label colours (list texts, marker-flag and caption
+    // labels): a light amber and a light red that read on dark plates.
+    const uint8_t kLabel246[3] = {255, 232, 140}, kLabel249[3] = {255, 128, 104};
+    for (int c = 0; c < 3; ++c) {
+        rgb[246 * 3 + size_t(c)] = kLabel246[c];
+        rgb[249 * 3 + size_t(c)] = kLabel249[c];
+    }
     return rgb;
 }
 

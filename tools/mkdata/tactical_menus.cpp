@@ -163,71 +163,288 @@ MenuFileModel DirMenuFile(const PopupSheet& p, int count) {
 }
 
 // ---- The control panel's set and file -----------------------------------------------------------
+// The panel's code addresses its pictures by number: minimap frames 1-10,
+// zoom indicator 23-25, zoom buttons 26-31 (base, chosen), level marks
+// 33-39, fire modes 50-58, action points 62-71 and 72-81 (negative),
+// rounds 85-94, turn limit 98-107 and 111 (none), turn counter 112-121,
+// health 123-139, weapons 151 + definition, 188 (empty hand), 189 (melee),
+// spotted-enemy rows 198 + 2n, nation icons 231-235. The plates the items
+// stand on take the numbers no field uses.
 constexpr int kPanelSprites = 240;
-// 133 wide: the slide of (133 - 18 - 7) / 12 steps brings it to rest flush with the right edge.
-constexpr Box kPanel{507, 16, 133, 448};
-constexpr Box kStrip{618, 16, 18, 448};
+constexpr int X0 = 440, Y0 = 4;
+constexpr Box kPanel{X0, Y0, 200, 472};
+constexpr Box kSpottedBox{X0 + 6, Y0 + 306, 188, 166};
+constexpr Box kChatBox{X0 - 250, Y0 + 330, 244, 138};
+constexpr Box kMinimap{X0 + 8, Y0 + 8, 124, 96};
 
-Bytes PanelSheet(int* menuButton) {
+enum Look { kPlate, kLit, kGrey, kField, kBar, kFrame, kIcon };
+struct PanelPicture {
+    Box box{X0 + 4, Y0 + 4, 4, 4};
+    Look look = kField;
+    std::string text;
+    uint8_t ink = 0;
+};
+
+const GlyphSet* PanelGlyphs() {
+    static GlyphSet set;
+    static const bool ok = RenderGlyphs("DejaVuSans-Bold.ttf", 11, &set);
+    return ok ? &set : nullptr;
+}
+
+// Text centred in a box, with a one-pixel shadow.
+void Label(Sheet& s, const Box& b, const std::string& text, uint8_t colour) {
+    const GlyphSet* g = PanelGlyphs();
+    if (!g || text.empty()) return;
+    int width = 0;
+    for (unsigned char ch : text) width += g->glyphs[ch].present ? g->glyphs[ch].advance : 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        int x = b.x + (b.w - width) / 2;
+        const int y = b.y + (b.h - g->cellHeight) / 2;
+        for (unsigned char ch : text) {
+            const Glyph& gl = g->glyphs[ch];
+            if (!gl.present) continue;
+            for (int yy = 0; yy < g->cellHeight; ++yy)
+                for (int xx = 0; xx < gl.width; ++xx)
+                    if (gl.mask[size_t(yy) * size_t(gl.width) + size_t(xx)])
+                        s.Put(x + xx + (pass ? 0 : 1), y + yy + (pass ? 0 : 1), pass ? colour : Shade(Ramp::Grey, 0));
+            x += gl.advance;
+        }
+    }
+}
+
+void Paint(Sheet& s, const PanelPicture& p, int n) {
+    const Box& b = p.box;
+    switch (p.look) {
+        case kPlate: s.Plate(b, Shade(Ramp::Earth, 5), Shade(Ramp::Earth, 9), Shade(Ramp::Earth, 2)); break;
+        case kLit: s.Plate(b, Shade(Ramp::Olive, 8), Shade(Ramp::Yellow, 11), Shade(Ramp::Olive, 2)); break;
+        case kGrey: s.Plate(b, Shade(Ramp::Grey, 8), Shade(Ramp::Grey, 12), Shade(Ramp::Grey, 4)); break;
+        case kField: s.Fill(b, Shade(Ramp::Grey, 3)); break;
+        case kBar: {
+            // p.ink segments of 16 lit: green, then amber and red as they run out.
+            s.Fill(b, Shade(Ramp::Grey, 2));
+            const int lit = p.ink;
+            const Ramp r = lit > 10 ? Ramp::Grass : lit > 5 ? Ramp::Fire : Ramp::Blood;
+            for (int k = 0; k < lit; ++k) s.Fill({b.x + 1 + k * (b.w - 2) / 16, b.y + 1, (b.w - 2) / 16 - 1, b.h - 2},
+                                                 Shade(r, 10));
+            return;
+        }
+        case kFrame: s.Frame(b, 2, Shade(p.ink % 2 ? Ramp::Olive : Ramp::Yellow, 6 + p.ink / 2)); return;
+        case kIcon: s.Plate(b, Shade(Ramp::Stone, 6), Shade(Ramp::Stone, 11), Shade(Ramp::Stone, 2)); break;
+    }
+    (void)n;
+    Label(s, b, p.text, p.ink);
+}
+
+Box LevelBox(int k) { return {X0 + 136, Y0 + 8 + 13 * k, 56, 12}; }
+Box ZoomBox(int k) { return {X0 + 8 + 32 * k, Y0 + 110, 30, 16}; }
+constexpr Box kZoomIndicator{X0 + 106, Y0 + 110, 86, 16};
+Box CommandBox(int k) { return {X0 + 8 + 47 * k, Y0 + 130, 44, 18}; }
+constexpr Box kPortrait{X0 + 8, Y0 + 152, 44, 52};
+constexpr Box kName{X0 + 56, Y0 + 152, 136, 16};
+constexpr Box kHealth{X0 + 56, Y0 + 172, 136, 10};
+constexpr Box kApLabel{X0 + 56, Y0 + 186, 22, 16};
+Box ApBox(int k) { return {X0 + 80 + 13 * k, Y0 + 186, 12, 16}; }       // tens, units
+constexpr Box kRoundsLabel{X0 + 110, Y0 + 186, 40, 16};
+Box RoundsBox(int k) { return {X0 + 152 + 13 * k, Y0 + 186, 12, 16}; }  // hundreds, tens, units
+constexpr Box kPenaltyTrack{X0 + 80, Y0 + 208, 96, 8};
+constexpr Box kWeapon{X0 + 8, Y0 + 212, 64, 28};
+constexpr Box kSwap{X0 + 80, Y0 + 222, 60, 18};
+Box ModeBox(int k) { return {X0 + 8 + 62 * k, Y0 + 246, 58, 16}; }       // single, mode, auto
+constexpr Box kTurnLabel{X0 + 8, Y0 + 268, 46, 16};
+Box TurnBox(int k) { return {X0 + 56 + 13 * k, Y0 + 268, 12, 16}; }
+constexpr Box kLimitLabel{X0 + 98, Y0 + 268, 40, 16};
+Box LimitBox(int k) { return {X0 + 140 + 13 * k, Y0 + 268, 12, 16}; }
+Box LowerBox(int k) { return {X0 + 8 + 62 * k, Y0 + 288, 58, 18}; }      // record, facing, chat
+Box RowBox(int r) { return {kSpottedBox.x + 16, kSpottedBox.y + 3 + 16 * r, 148, 16}; }
+Box ScrollBox(int k) { return {kSpottedBox.x + 168, kSpottedBox.y + 3 + 144 * k, 16, 16}; }
+Box ChatRow(int r) { return {kChatBox.x + 4, kChatBox.y + 4 + 17 * r, 218, 16}; }
+Box ChatScroll(int k) { return {kChatBox.x + 224, kChatBox.y + 4 + 70 * k, 16, 16}; }
+constexpr Box kChatEntry{X0 - 246, Y0 + 330 + 4 + 17 * 5 + 6, 236, 18};
+
+struct PanelNumbers {
+    int levelBase[7], zoomIndicator, command[4], portrait, name, health, ap[2], rounds[3],
+        penaltyTrack, penaltyThumb, weapon, swap, turn[3], limit[3], lower[3], scroll[2],
+        chatRow[5], chatScroll[2], chatEntry, modeBase[3];
+};
+
+std::vector<PanelPicture> PanelPictures(PanelNumbers* nums) {
+    std::vector<PanelPicture> pic(kPanelSprites);
+    const uint8_t ink = Shade(Ramp::Sand, 15), lit = Shade(Ramp::Yellow, 15), grey = Shade(Ramp::Grey, 18);
+    const uint8_t red = Shade(Ramp::Blood, 15);
+    pic[0] = {kPanel, kPlate, "", 0};
+    pic[0].look = kPlate;
+    for (int n = 1; n <= 10; ++n) pic[size_t(n)] = {kMinimap, kFrame, "", uint8_t(n)};
+    // Menu 3's own picture is the list's left edge: its width sets where the
+    // slide starts ((200 - 13 - 7) / 12 = 15 pixels a step, nothing left over).
+    pic[11] = {{kSpottedBox.x, kSpottedBox.y, 13, kSpottedBox.h}, kPlate, "", 0};
+    pic[12] = {kChatBox, kField, "", 0};
+    static const char* kZoom[3] = {"1/4", "1/2", "1/1"};
+    for (int k = 0; k < 3; ++k) {
+        pic[size_t(23 + k)] = {kZoomIndicator, kField, std::string("Zoom ") + kZoom[k], ink};
+        pic[size_t(26 + 2 * k)] = {ZoomBox(k), kPlate, kZoom[k], ink};
+        pic[size_t(27 + 2 * k)] = {ZoomBox(k), kLit, kZoom[k], lit};
+    }
+    for (int k = 0; k < 7; ++k) pic[size_t(33 + k)] = {LevelBox(k), kLit, "Level " + std::to_string(k), lit};
+    // 50-52 auto (item 48), 53-55 single (item 46), 56-58 the mode switch
+    // (item 47): each dim, lit, unavailable.
+    static const char* kModes[3] = {"Auto", "Single", "Mode"};
+    const int modeBox[3] = {2, 0, 1};
+    for (int m = 0; m < 3; ++m) {
+        const Box b = ModeBox(modeBox[m]);
+        pic[size_t(50 + 3 * m)] = {b, kPlate, kModes[m], ink};
+        pic[size_t(51 + 3 * m)] = {b, kLit, kModes[m], lit};
+        pic[size_t(52 + 3 * m)] = {b, kGrey, kModes[m], grey};
+    }
+    for (int d = 0; d < 10; ++d) {
+        const std::string t = std::to_string(d);
+        pic[size_t(62 + d)] = {ApBox(0), kField, t, ink};
+        pic[size_t(72 + d)] = {ApBox(0), kField, t, red};
+        pic[size_t(85 + d)] = {RoundsBox(0), kField, t, ink};
+        pic[size_t(98 + d)] = {LimitBox(0), kField, t, ink};
+        pic[size_t(112 + d)] = {TurnBox(0), kField, t, ink};
+    }
+    pic[111] = {LimitBox(0), kField, "-", ink};
+    for (int b = 0; b <= 16; ++b) pic[size_t(123 + b)] = {kHealth, kBar, "", uint8_t(b)};
+    for (int d = 0; d < 37; ++d) pic[size_t(151 + d)] = {kWeapon, kIcon, "Gun " + std::to_string(d), ink};
+    pic[188] = {kWeapon, kField, "Empty", grey};
+    pic[189] = {kWeapon, kIcon, "Melee", ink};
+    for (int r = 0; r < 10; ++r) {
+        pic[size_t(198 + 2 * r)] = {RowBox(r), kField, "", 0};
+        pic[size_t(199 + 2 * r)] = {RowBox(r), kLit, "", 0};
+    }
+    static const char* kNations[5] = {"US", "UK", "FR", "DE", "RU"};
+    for (int k = 0; k < 5; ++k) pic[size_t(231 + k)] = {{kSpottedBox.x + 18, kSpottedBox.y + 5, 22, 12}, kIcon, kNations[k], lit};
+    // The plates the items stand on, in the numbers no field uses.
+    static const int kFree[] = {13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  32,  40,  41,  42,  43,  44,  45,
+                                46,  47,  48,  49,  59,  60,  61,  82,  83,  84,  95,  96,  97,  108, 109, 110, 122,
+                                140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 190, 191, 192, 193, 194, 195,
+                                196, 197, 218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 228, 229, 230, 236, 237};
+    size_t used = 0;
+    auto plate = [&](const Box& b, Look look, const std::string& text, uint8_t colour) {
+        const int n = kFree[used++];
+        pic[size_t(n)] = {b, look, text, colour};
+        return n;
+    };
+    for (int k = 0; k < 7; ++k) nums->levelBase[k] = plate(LevelBox(k), kPlate, "Level " + std::to_string(k), ink);
+    nums->zoomIndicator = plate(kZoomIndicator, kField, "", 0);
+    static const char* kCommands[4] = {"Save", "Map", "Book", "Menu"};
+    for (int k = 0; k < 4; ++k) {
+        // A button's looks follow each other: up, pressed, unavailable.
+        nums->command[k] = plate(CommandBox(k), kPlate, kCommands[k], ink);
+        plate(CommandBox(k), kLit, kCommands[k], lit);
+        plate(CommandBox(k), kGrey, kCommands[k], grey);
+    }
+    nums->portrait = plate(kPortrait, kField, "", 0);
+    nums->name = plate(kName, kField, "", 0);
+    nums->health = plate(kHealth, kField, "", 0);
+    for (int k = 0; k < 2; ++k) nums->ap[k] = plate(ApBox(k), kField, "", 0);
+    for (int k = 0; k < 3; ++k) nums->rounds[k] = plate(RoundsBox(k), kField, "", 0);
+    nums->penaltyTrack = plate(kPenaltyTrack, kField, "", 0);
+    nums->penaltyThumb = plate({kPenaltyTrack.x, kPenaltyTrack.y, 8, 8}, kLit, "", 0);
+    nums->weapon = plate(kWeapon, kField, "", 0);
+    nums->swap = plate(kSwap, kPlate, "Swap", ink);
+    plate(kSwap, kLit, "Swap", lit);
+    for (int k = 0; k < 3; ++k) nums->turn[k] = plate(TurnBox(k), kField, "", 0);
+    for (int k = 0; k < 3; ++k) nums->limit[k] = plate(LimitBox(k), kField, "", 0);
+    static const char* kLower[3] = {"Record", "Facing", "Chat"};
+    for (int k = 0; k < 3; ++k) {
+        nums->lower[k] = plate(LowerBox(k), kPlate, kLower[k], ink);
+        plate(LowerBox(k), kLit, kLower[k], lit);
+    }
+    for (int k = 0; k < 3; ++k) nums->modeBase[k] = plate(ModeBox(k), kField, "", 0);
+    // Scroll buttons, chat rows and the entry field share what is left.
+    nums->scroll[0] = plate(ScrollBox(0), kPlate, "^", ink);
+    nums->scroll[1] = plate(ScrollBox(1), kPlate, "v", ink);
+    for (int r = 0; r < 5; ++r) nums->chatRow[r] = plate(ChatRow(r), kField, "", 0);
+    nums->chatScroll[0] = plate(ChatScroll(0), kPlate, "^", ink);
+    nums->chatScroll[1] = plate(ChatScroll(1), kPlate, "v", ink);
+    nums->chatEntry = plate(kChatEntry, kField, "", 0);
+    return pic;
+}
+
+Bytes PanelSheet(PanelNumbers* nums) {
     Sheet s;
     bool ok = true;
-    // 0: the panel's plate.
-    s.Plate(kPanel, Shade(Ramp::FieldGrey, 3), Shade(Ramp::FieldGrey, 8), Shade(Ramp::FieldGrey, 1));
-    s.Frame({kPanel.x + 8, kPanel.y + 8, 117, 96}, 1, Shade(Ramp::FieldGrey, 10));
-    ok = ok && s.Add(kPanel);
-    // 1-10: the minimap frame looks (by the minimap's size), all framing the minimap field.
-    for (int n = 1; n <= 10; ++n) {
-        s.Frame({kPanel.x + 8, kPanel.y + 8, 117, 96}, 2, Shade(n % 2 ? Ramp::Olive : Ramp::Yellow, 6 + n / 2));
-        ok = ok && s.Add({kPanel.x + 8, kPanel.y + 8, 117, 96});
-    }
-    // 11: the handle strip that stays in view when the panel is out.
-    s.Plate(kStrip, Shade(Ramp::Olive, 4), Shade(Ramp::Olive, 9), Shade(Ramp::Olive, 1));
-    ok = ok && s.Add(kStrip);
-    // 12-14: the game-menu button, up, pressed, disabled.
-    const Box button{kPanel.x + 10, kPanel.y + 400, 100, 28};
-    *menuButton = s.Count();
-    s.Plate(button, Shade(Ramp::Earth, 5), Shade(Ramp::Earth, 9), Shade(Ramp::Earth, 2));
-    ok = ok && s.Add(button);
-    s.Plate(button, Shade(Ramp::Earth, 3), Shade(Ramp::Earth, 0), Shade(Ramp::Earth, 7));
-    ok = ok && s.Add(button);
-    s.Plate(button, Shade(Ramp::Grey, 6), Shade(Ramp::Grey, 9), Shade(Ramp::Grey, 3));
-    ok = ok && s.Add(button);
-    // The fields' pictures (digits, gauges, weapons) the panel's fields draw
-    // from: small numbered plates inside the panel, one a sprite.
-    while (s.Count() < kPanelSprites) {
-        const int n = s.Count();
-        const Box b{kPanel.x + 10 + (n % 10) * 12, kPanel.y + 120 + (n / 10 % 20) * 12, 10, 10};
-        s.Plate(b, Shade(Ramp::Stone, 3 + n % 5), Shade(Ramp::Stone, 9), Shade(Ramp::Stone, 1));
-        ok = ok && s.Add(b);
+    const std::vector<PanelPicture> pic = PanelPictures(nums);
+    const uint8_t ink = Shade(Ramp::Sand, 15);
+    for (int n = 0; n < kPanelSprites; ++n) {
+        Paint(s, pic[size_t(n)], n);
+        if (n == 0) {
+            // The fields' names and the list's well are part of the panel's plate.
+            s.Fill({kSpottedBox.x + 13, kSpottedBox.y, kSpottedBox.w - 13, kSpottedBox.h}, Shade(Ramp::Grey, 3));
+            Label(s, kApLabel, "AP", ink);
+            Label(s, kRoundsLabel, "Rnds", ink);
+            Label(s, kTurnLabel, "Turn", ink);
+            Label(s, kLimitLabel, "Limit", ink);
+        }
+        ok = ok && s.Add(pic[size_t(n)].box);
     }
     return ok ? s.Finish() : Bytes{};
 }
 
-MenuFileModel IntrFaceFile(int menuButton, int count) {
-    const int text = Shade(Ramp::Sand, 14), hover = Shade(Ramp::Yellow, 14);
+// A field: its own plate (where it stands, and what answers the mouse),
+// the picture the code sets centred on it.
+MenuItemModel Field(int id, int base, int face) {
+    MenuItemModel i = Item(id, 220, 2, 1, face, 0, -1, -1, -1, 0, base, "");
+    i.animRun = 0;
+    return i;
+}
+
+MenuItemModel Button(int id, int face, const std::string& text, int colour) {
+    return Item(id, 50, 2, 1, face, 0, colour, -1, -1, 0, face, text);
+}
+
+MenuFileModel IntrFaceFile(const PanelNumbers& n, int count) {
+    const int text = Shade(Ramp::Sand, 15);
     MenuFileModel f = TacticalFile("IntrFace.mnu", count);
+    f.fonts = {"fnmenu14", "fn11numb"};
     f.menus.push_back(NoBackground());
-    MenuModel panel;
-    panel.comment = "Menu 2: the control panel";
-    panel.id = 2;
-    panel.kind = 2;
-    panel.sprite = 0;
-    panel.name = "Panel";
-    MenuItemModel minimap = Item(1, 70, 1, 1, -1, 0, text, hover, -1, 0, 1, "");
-    panel.items.push_back(minimap);
-    for (int i = 2; i <= 4; ++i) {
-        MenuItemModel filler = Item(i, 70, 1, 0, -1, 0, text, hover, -1, 0, 1, "");
-        panel.items.push_back(filler);
-    }
-    panel.items.push_back(Entry(5, menuButton, "Game menu", text, hover));
+    MenuModel panel = NewMenu(2, 2, 0, "Panel", "Menu 2: the control panel");
+    panel.items.push_back(Item(1, 70, 1, 1, -1, 0, text, -1, -1, 0, 1, ""));   // the minimap
+    for (int k = 0; k < 4; ++k) panel.items.push_back(Button(2 + k, n.command[k], "", text));
+    for (int k = 0; k < 7; ++k) panel.items.push_back(Field(10 + k, n.levelBase[k], -1));
+    for (int k = 0; k < 3; ++k) panel.items.push_back(Field(17 + k, 26 + 2 * k, -1));
+    panel.items.push_back(Field(20, n.zoomIndicator, 25));
+    panel.items.push_back(Button(21, n.swap, "", text));
+    panel.items.push_back(Field(22, n.weapon, 188));
+    for (int k = 0; k < 3; ++k) panel.items.push_back(Field(23 + k, n.rounds[k], -1));
+    MenuItemModel portrait = Field(26, n.portrait, -1);
+    portrait.colour = Shade(Ramp::Blood, 15);
+    panel.items.push_back(portrait);
+    panel.items.push_back(Field(27, n.health, 139));
+    panel.items.push_back(Field(28, n.ap[1], 62));
+    panel.items.push_back(Field(29, n.ap[0], 62));
+    for (int k = 0; k < 3; ++k) panel.items.push_back(Field(30 + k, n.limit[k], 111));
+    for (int k = 0; k < 3; ++k) panel.items.push_back(Field(33 + k, n.turn[k], 112));
+    MenuItemModel gauge = Item(45, 230, 2, 1, n.penaltyThumb, 0, -1, -1, -1, 0, n.penaltyTrack, "");
+    panel.items.push_back(gauge);
+    static const int kModeFaces[3] = {55, 58, 52};
+    for (int k = 0; k < 3; ++k) panel.items.push_back(Field(46 + k, n.modeBase[k], kModeFaces[k]));
+    panel.items.push_back(Button(50, n.lower[0], "", text));
+    MenuItemModel name = Item(51, 50, 2, 1, n.name, 0, Shade(Ramp::Yellow, 15), -1, 1, 0, n.name, "");
+    panel.items.push_back(name);
+    panel.items.push_back(Button(52, n.lower[1], "", text));
     f.menus.push_back(panel);
-    MenuModel strip;
-    strip.comment = "Menu 3: the handle strip";
-    strip.id = 3;
-    strip.kind = 2;
-    strip.sprite = 11;
-    strip.name = "Strip";
-    f.menus.push_back(strip);
+
+    MenuModel spotted = NewMenu(3, 2, 11, "Spotted", "Menu 3: the enemies the selected soldier sees (list 3)");
+    for (int r = 0; r < 10; ++r) {
+        MenuItemModel row = Item(r + 1, 41, 2, 1, -1, 0, 246, -1, 1, 0, 198 + 2 * r, "");
+        spotted.items.push_back(row);
+    }
+    spotted.items.push_back(Button(20, n.scroll[0], "", text));
+    spotted.items.push_back(Button(21, n.scroll[1], "", text));
+    f.menus.push_back(spotted);
+
+    MenuModel sw = NewMenu(4, 2, -1, "Chat switch", "Menu 4: 53 opens the chat window (network games)");
+    sw.items.push_back(Button(53, n.lower[2], "", text));
+    f.menus.push_back(sw);
+
+    MenuModel chat = NewMenu(600, 2, 12, "Chat", "Menu 600: the message list (list 600) and the chat entry", 0);
+    for (int r = 0; r < 5; ++r) chat.items.push_back(Item(r + 1, 41, 2, 1, -1, 0, 249, -1, 0, 0, n.chatRow[r], ""));
+    chat.items.push_back(Button(6, n.chatScroll[0], "", text));
+    chat.items.push_back(Button(7, n.chatScroll[1], "", text));
+    chat.items.push_back(Item(9, 100, 2, 1, -1, 0, 246, -1, 0, 0, n.chatEntry, ""));
+    f.menus.push_back(chat);
     return f;
 }
 
@@ -247,19 +464,19 @@ bool AddChecked(std::vector<NamedFile>* out, const MenuFileModel& f, int count) 
 Bytes PopMenuSet() { return MakePopupSheet().set; }
 
 Bytes InterfaceSet() {
-    int button = 0;
-    return PanelSheet(&button);
+    PanelNumbers numbers{};
+    return PanelSheet(&numbers);
 }
 
 bool MakeTacticalMenus(std::vector<NamedFile>* out) {
     const PopupSheet popup = MakePopupSheet();
-    int button = 0;
-    const Bytes panel = PanelSheet(&button);
+    PanelNumbers numbers{};
+    const Bytes panel = PanelSheet(&numbers);
     if (popup.set.empty() || panel.empty()) return false;
     const int popupCount = SheetSpriteCount(popup.set), panelCount = SheetSpriteCount(panel);
     return AddChecked(out, PopMenuFile(popup, popupCount), popupCount) &&
            AddChecked(out, DirMenuFile(popup, popupCount), popupCount) &&
-           AddChecked(out, IntrFaceFile(button, panelCount), panelCount);
+           AddChecked(out, IntrFaceFile(numbers, panelCount), panelCount);
 }
 
 }  // namespace mkdata

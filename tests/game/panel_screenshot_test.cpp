@@ -1,0 +1,270 @@
+// The control panel on the sample map with a selected soldier, the marker
+// flag over him, and the message list: the fields show his values, the
+// flag keeps and restores what it covers. Under a display server with
+// KEZ_SHOT_DIR set the screen is written as a PNG.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "display/ports.h"
+#include "game/control_panel.h"
+#include "game/manflag.h"
+#include "game/mission.h"
+#include "map/block_index.h"
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/map.h"
+#include "map/map_hooks.h"
+#include "map/object_sets.h"
+#include "map/occlusion.h"
+#include "map/renderer.h"
+#include "map/view.h"
+#include "menu/menu.h"
+#include "mkdata/sample_map.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "rules/mission.h"
+#include "rules/rules.h"
+#include "screens_fixture.h"
+
+namespace {
+
+using screentest::ScreenTest;
+
+class PanelScreen : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        ResetMissionForTests();
+        ResetTacticalForTests();
+        ResetTeamRecordsForTests();
+        ResetSoldierRecordsForTests();
+        ResetControlPanelForTests();
+        ClearCharacterPlacements();
+        ManFlag_Free(-1);
+        ManFlag_InitAll();
+        MapHooks.DrawMarkerFlag = DrawGameMarkerFlag;
+        const std::string menus = testsupport::SampleRoot() + "/Menu/";
+        ASSERT_EQ(LoadPopMenuSprites((menus + "popmenu.obj").c_str()), 1);
+        ASSERT_EQ(LoadInterfaceSprites((menus + "intrface.obj").c_str()), 1);
+        LoadMasterDefs();
+        ReadInMissionFlcs("Msn01");
+        ASSERT_EQ(LoadOcclusionList(), 1);
+        mkdata::BuildSampleMap();
+        ResetBlockIndex();
+        SetViewRect(0, 0, 640, 480);
+        g_TeamTable[0].inPlay = 1;
+        g_TeamTable[0].control = 1;
+        g_TeamTable[1].inPlay = 1;
+        PlaceCharacterAtCell(3, 52, 43, 0);
+        MsnChar& c = g_MsnChar[3];
+        std::strcpy(c.name, "Sgt. Miller");
+        c.team = 0;
+        c.posture = 4;
+        c.ap = 27;
+        c.damage = 30;
+        c.penalty = 3;
+        c.portrait = 4;
+        c.heldItem = -1;
+        c.cell[0] = 52;
+        c.cell[1] = 43;
+        c.cell[2] = 0;
+        g_TeamTable[0].soldier = 3;
+        // Two enemies he sees, seen in the order 2 then 1.
+        for (int16_t e : {int16_t(7), int16_t(9)}) {
+            g_MsnChar[e].team = 1;
+            g_MsnChar[e].nationBit = 8;
+            c.seenMask |= uint64_t(1) << e;
+        }
+        for (int16_t& o : g_TeamTable[0].sightingOrder) o = -1;
+        g_TeamTable[0].sightingOrder[7] = 2;
+        g_TeamTable[0].sightingOrder[9] = 1;
+        SetTurnLimit(20);
+        g_GameTurnCounter = 3;
+        CurrentSide = ViewingSide = 0;
+        SetZoomScale(1);
+        CentreViewOnCell(52, 43, 0);
+        FlipView();
+        SetDirtyRect(0, 0, 640, 480);
+        RedrawView();
+        PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
+    }
+    void TearDown() override {
+        SetRedrawSpriteFlag(0);
+        MapHooks.DrawMarkerFlag = nullptr;
+        ManFlag_Free(-1);
+        MenuUnload();
+        ResetTacticalForTests();
+        ResetMissionForTests();
+        ResetControlPanelForTests();
+        FreeGlobalSprites();
+        ResetMapModelForTests();
+        ScreenTest::TearDown();
+    }
+    static int16_t Sprite(int16_t item) {
+        int16_t v = 0;
+        MenuGetAttr(2, item, 1, &v);
+        return v;
+    }
+};
+
+TEST_F(PanelScreen, TheSelectedSoldiersFieldsAndTheFlagOverHimScreenShot) {
+    ASSERT_EQ(ManFlag_Set(0, kFlagNoSave, 0, 1), 1);
+    ASSERT_EQ(ManFlag_Create("ManFlag.obj", "fn11numb", &ScreenPort, nullptr, 0, 0, 1), 1);
+    SetRedrawSprite(3);
+    InterfaceMenuRefresh(1);
+    ASSERT_EQ(g_PanelState, 2);
+    FillSpottedEnemyList();
+    HandleChatMacro(600, 5, "Turn 3: your move", -1, 0);
+    TacticalRefreshView(1);
+
+    EXPECT_EQ(Sprite(28), 69);   // 27 AP: units 7, tens 2
+    EXPECT_EQ(Sprite(29), 64);
+    EXPECT_EQ(Sprite(27), 139 - 4);
+    EXPECT_EQ(Sprite(26), 12);   // portrait 4, first look
+    EXPECT_EQ(std::vector<int16_t>({Sprite(30), Sprite(31), Sprite(32)}), (std::vector<int16_t>{98, 100, 98}));
+    EXPECT_EQ(std::vector<int16_t>({Sprite(33), Sprite(34), Sprite(35)}), (std::vector<int16_t>{112, 112, 115}));
+    EXPECT_EQ(Sprite(22), 188);  // nothing in hand
+    char name[64] = {};
+    MenuGetItemText(2, 51, name, sizeof name);
+    EXPECT_STREQ(name, "Sgt. Miller");
+    // The enemies by sighting number: 9 (first seen) before 7.
+    int16_t first = -1, second = -1;
+    ASSERT_EQ(MenuListGetAttr(3, 1, 8, &first), 1);
+    ASSERT_EQ(MenuListGetAttr(3, 2, 8, &second), 1);
+    EXPECT_EQ(first, 9);
+    EXPECT_EQ(second, 7);
+    char text[32] = {};
+    MenuListGetText(3, 1, text, sizeof text);
+    EXPECT_STREQ(text, "1");
+    // The flag is drawn over him with his points, outside the panel.
+    const ManFlagSlot* flag = ManFlag_Slot(0);
+    ASSERT_NE(flag, nullptr);
+    EXPECT_GE(flag->lastX, 0);
+    EXPECT_LT(flag->lastX, g_PanelClipRect.left);
+    EXPECT_EQ(flag->labelColour, 246);
+    PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
+    Shoot("panel_selected_soldier.png");
+}
+
+TEST_F(PanelScreen, TheNinetyFifthLineDropsTheOldestEntries) {
+    InterfaceMenuRefresh(0);
+    ASSERT_EQ(g_PanelState, 2);
+    for (int k = 0; k < 95; ++k) HandleChatMacro(600, 5, ("line " + std::to_string(k)).c_str(), -1, 0);
+    EXPECT_EQ(ChatLineCount(), 95);
+    HandleChatMacro(600, 5, "the next", -1, 0);
+    EXPECT_EQ(ChatLineCount(), 95 - 15 + 1);
+    char text[kMenuTextSize] = {};
+    ASSERT_EQ(MenuListGetText(600, 1, text, sizeof text), 1);
+    EXPECT_STREQ(text, "line 15");
+    // A peer's line longer than any typed one is cut before it is wrapped.
+    const std::string huge(4000, 'x');
+    const int16_t before = ChatLineCount();
+    HandleChatMacro(600, 5, huge.c_str(), -1, 0);
+    EXPECT_GT(ChatLineCount(), before);
+    EXPECT_LE(ChatLineCount() - before, int16_t(kChatLineMax));
+}
+
+TEST_F(PanelScreen, PanelButtonsGiveTheirOrdersOnlyOnTheOwnTurn) {
+    InterfaceMenuRefresh(0);
+    struct Row {
+        int16_t item, code;
+    };
+    const Row rows[] = {{2, ACTION_SAVEGAME}, {5, ACTION_GAMEMENU}, {21, ACTION_CHANGE_WEAPON}, {47, ACTION_TOGGLE_TOF}};
+    for (const Row& r : rows) {
+        g_TeamTable[0].action = 0;
+        int16_t menu = 2, item = r.item;
+        CoreInput.leftReleased = 1;
+        EXPECT_EQ(InterfacePanelCommand(0, 0, &menu, &item), 1);
+        EXPECT_EQ(g_TeamTable[0].action, r.code) << r.item;
+        EXPECT_EQ(menu, 0);
+        EXPECT_EQ(item, 0);
+        EXPECT_EQ(CoreInput.leftReleased, 0);
+    }
+    // No release pending: nothing.
+    int16_t menu = 2, item = 2;
+    g_TeamTable[0].action = 0;
+    EXPECT_EQ(InterfacePanelCommand(0, 0, &menu, &item), 0);
+    EXPECT_EQ(g_TeamTable[0].action, 0);
+}
+
+// ---- Marker flags ----------------------------------------------------------------------------------
+class MarkerFlags : public PanelScreen {};
+
+TEST_F(MarkerFlags, PropertiesByCodeAndTheFreeSlot) {
+    EXPECT_EQ(ManFlag_Set(5, kFlagNoSave, 0, 1), 1);   // code 3 works on a free slot
+    int16_t v = -9;
+    EXPECT_EQ(ManFlag_Get(5, kFlagNoSave, 0, &v), 1);
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(ManFlag_Get(5, kFlagSprite, 0, &v), -1);
+    EXPECT_EQ(ManFlag_Set(5, kFlagVisible, 0, 1), -1);
+    EXPECT_EQ(ManFlag_Set(5, kFlagNoSave, 0, 0), 1);
+
+    ASSERT_EQ(ManFlag_Create("ManFlag.obj", "fn11numb", &ScreenPort, nullptr, 1, 0, 1), 1);
+    EXPECT_GE(ManFlag_SpriteCount(), 2);
+    EXPECT_EQ(ManFlag_FontLoaded(), 1);
+    // A slot in use is not created again and keeps what it has.
+    EXPECT_EQ(ManFlag_Create("ManFlag.obj", "fn11numb", &ScreenPort, nullptr, 1, 1, 0), 0);
+    EXPECT_EQ(ManFlag_Slot(1)->sprite, 0);
+    EXPECT_EQ(ManFlag_Create("ManFlag.obj", "fn11numb", &ScreenPort, nullptr, 2, 5, 1), 0);   // out of range
+    EXPECT_EQ(ManFlag_Slot(2)->inUse, 0);
+
+    struct Row {
+        int16_t code, sub, result;
+    };
+    const Row rows[] = {{kFlagSprite, 0, 1}, {kFlagVisible, 1, 1}, {kFlagShareSprite, 0, 1}, {kFlagLabelScale, 0, 1},
+                        {5, 0, 1},           {6, 0, 1},            {7, 0, 1},                {8, 0, 1},
+                        {9, 0, 1},           {12, 0, 1},           {kFlagSprite, 2, -1},     {kFlagLabelColour, 0, -1},
+                        {40, 0, -1}};
+    for (const Row& r : rows) EXPECT_EQ(ManFlag_Get(1, r.code, r.sub, &v), r.result) << r.code << "/" << r.sub;
+    int16_t w = 0, h = 0, w1 = 0, x1 = 0;
+    ASSERT_EQ(ManFlag_GetSize(1, &w, &h), 1);
+    ManFlag_Get(1, 6, 0, &w1);
+    ManFlag_Get(1, 10, 0, &x1);
+    EXPECT_GT(w, w1);          // the label box lies inside the flag
+    EXPECT_GT(x1, 0);
+    EXPECT_LE(w * h, 40 * 40); // small
+    EXPECT_EQ(ManFlag_Set(1, kFlagSprite, 0, 2), -1);
+    EXPECT_EQ(ManFlag_Set(1, kFlagShareSprite, 0, -1), -1);
+    EXPECT_EQ(ManFlag_Set(1, 7, 0, 99), 1);     // sizes are read only: accepted, nothing changes
+    EXPECT_EQ(ManFlag_Set(1, kFlagLabelColour, 0, 249), 1);
+    EXPECT_EQ(ManFlag_Slot(1)->labelColour, 249);
+    EXPECT_EQ(ManFlag_Get(50, kFlagSprite, 0, &v), -1);
+    EXPECT_EQ(ManFlag_Get(-1, kFlagNoSave, 0, &v), -1);
+}
+
+TEST_F(MarkerFlags, ASavingFlagPutsBackWhatItCoveredAndFreeForgetsTheMarks) {
+    ASSERT_EQ(ManFlag_Create("ManFlag.obj", "fn11numb", &ScreenPort, nullptr, 0, 0, 1), 1);
+    ASSERT_EQ(ManFlag_Create("NULL", "NULL", nullptr, nullptr, 1, 0, 1), 1);
+    PortClear(&ScreenPort, 17);
+    const std::vector<uint8_t> before(ScreenPort.pixels, ScreenPort.pixels + size_t(ScreenPort.pitch) * 480);
+    const char* label = "1234567890";   // wider than the box: cut in a copy
+    ASSERT_EQ(ManFlag_Draw(100, 100, 0, label, 1), 1);
+    ASSERT_EQ(ManFlag_Draw(110, 104, 1, "7", 1), 1);
+    EXPECT_STREQ(label, "1234567890");
+    EXPECT_EQ(ManFlag_Slot(0)->drawn, 1);
+    EXPECT_EQ(ManFlag_Slot(1)->drawn, 1);
+    const std::vector<uint8_t> drawn(ScreenPort.pixels, ScreenPort.pixels + size_t(ScreenPort.pitch) * 480);
+    EXPECT_NE(drawn, before);
+    // Drawing flag 0 elsewhere first takes every drawn flag off.
+    ASSERT_EQ(ManFlag_Draw(300, 300, 0, "5", 1), 1);
+    EXPECT_EQ(ManFlag_Slot(1)->drawn, 0);
+    ManFlag_EraseAll(0);
+    const std::vector<uint8_t> after(ScreenPort.pixels, ScreenPort.pixels + size_t(ScreenPort.pitch) * 480);
+    EXPECT_EQ(after, before);
+    // Freed flags keep no mark that a later erase could follow.
+    ASSERT_EQ(ManFlag_Draw(120, 120, 0, "5", 1), 1);
+    ManFlag_Free(-1);
+    for (int16_t k = 0; k < kManFlags; ++k) {
+        EXPECT_EQ(ManFlag_Slot(k)->drawn, 0);
+        EXPECT_EQ(ManFlag_Slot(k)->saveUnder, nullptr);
+    }
+    EXPECT_EQ(ManFlag_EraseAll(0), 1);
+    EXPECT_EQ(ManFlag_Draw(10, 10, 0, "1", 1), -1);
+    // Labels without text or font draw nothing.
+    Rect16 r{0, 0, 20, 20};
+    EXPECT_EQ(ManFlag_DrawLabel(&r, "", 0, 1, 20), 0);
+    EXPECT_EQ(ManFlag_DrawLabel(&r, "12", 0, 1, 20), 0);
+}
+
+}  // namespace
