@@ -1,0 +1,287 @@
+// A first turn played the way a player plays it: the real program on the
+// sample data root, headless, from the begin menu into the first campaign
+// mission; a soldier is clicked, moved and fires, the turn is ended, the
+// computer side plays its own, and the in-game menu quits the program.
+// Each marker carries the hash of the frame shown at that moment; the
+// markers also say whether the screen changed since the one before.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "game/flow_steps.h"
+#include "game/frontend.h"
+#include "game/gameflow.h"
+#include "game/mission.h"
+#include "map/characters.h"
+#include "map/view.h"
+#include "menu/menu.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "startup/startup.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "support/graphics_fixture.h"
+#include "support/sample_root.h"
+#include "support/script_driver.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testsupport::ScriptMark;
+using testsupport::ScriptStep;
+
+MissionSteps g_realSteps;
+GameFlowSteps g_realFlow;
+int g_x = 0, g_y = 0;
+std::string g_lastFrame;
+int16_t g_mover = -1;
+int16_t g_moverFrom[2] = {-1, -1};
+int g_fired = 0;
+int g_computerTurns = 0;
+int16_t g_turnAtFire = -1;
+int16_t g_humanSide = -1;
+
+// "changed" when the display differs from what the last marker saw.
+std::string Changed() {
+    const std::string now = testsupport::PresentedFrameHash();
+    const bool changed = now != g_lastFrame;
+    g_lastFrame = now;
+    return changed ? "changed" : "same";
+}
+
+void Mark(const std::string& text) { ScriptMark(text + " " + Changed()); }
+
+// The centre of a menu item as the menu system places it.
+bool ItemCentre(int16_t menu, int16_t item, int* x, int* y) {
+    int16_t left = 0, top = 0, w = 0, h = 0;
+    if (!MenuGetAttr(menu, item, 12, &left) || !MenuGetAttr(menu, item, 13, &top) || !MenuGetAttr(menu, item, 14, &w) ||
+        !MenuGetAttr(menu, item, 15, &h) || w <= 0 || h <= 0)
+        return false;
+    *x = left + w / 2;
+    *y = top + h / 2;
+    return true;
+}
+
+// A screen point that picks the cell (level 0) and lies beside the panel:
+// the middle of the points that pick it.
+bool CellPoint(int16_t x, int16_t y, int* px, int* py) {
+    const auto& v = g_ViewState.view;
+    const int panelLeft = g_PanelState == 2 ? g_PanelClipRect.left : 640;
+    long sx = 0, sy = 0, n = 0;
+    for (int vy = 8; vy < v.height - 8; vy += 2)
+        for (int vx = 8; vx < v.width - 8 && vx + v.left < panelLeft - 8; vx += 2) {
+            int16_t cx = -1, cy = -1;
+            ViewToCell(vx + v.originX, vy + v.originY, &cx, &cy, 0);
+            if (cx == x && cy == y) sx += vx, sy += vy, ++n;
+        }
+    if (n == 0) return false;
+    *px = int(sx / n) + v.left;
+    *py = int(sy / n) + v.top;
+    return true;
+}
+
+void PressLeftAt(int x, int y) {
+    g_x = x;
+    g_y = y;
+    plat::InjectMouseMove(x, y);
+    plat::InjectMouseButton(1, true, x, y, 1);
+}
+void ReleaseLeft() { plat::InjectMouseButton(1, false, g_x, g_y, 1); }
+
+template <int16_t M, int16_t I>
+void PressItem() {
+    if (!ItemCentre(M, I, &g_x, &g_y)) {
+        testsupport::Record("no item " + std::to_string(M) + "/" + std::to_string(I));
+        g_x = g_y = 1;
+    }
+    PressLeftAt(g_x, g_y);
+}
+template <int16_t M, int16_t I>
+void AddClick(std::vector<ScriptStep>* steps, const char* waitFor, int passes) {
+    steps->push_back({waitFor, passes, PressItem<M, I>});
+    steps->push_back({nullptr, 4, ReleaseLeft});
+}
+
+// A right click on the map opens the popup of orders where the pointer is.
+void RightClickOnMap() {
+    const MsnChar* c = MsnCharAt(g_mover);
+    int x = 200, y = 200;
+    if (c) CellPoint(c->cell[0], c->cell[1], &x, &y);
+    g_x = x;
+    g_y = y;
+    plat::InjectMouseMove(x, y);
+    plat::InjectMouseButton(3, true, x, y, 1);
+}
+void RightRelease() { plat::InjectMouseButton(3, false, g_x, g_y, 1); }
+
+bool CellFree(int16_t x, int16_t y) { return FindCharacterAtCell(x, y, 0) < 0; }
+
+// Clicks a squad member other than the one selected.
+void SelectSoldier() {
+    g_humanSide = CurrentSide;
+    const TeamRecord* t = TeamAt(CurrentSide);
+    g_mover = -1;
+    int x = 0, y = 0;
+    for (int16_t s = 0; s < kMissionSlots && g_mover < 0; ++s) {
+        const MsnChar& c = g_MsnChar[s];
+        if (!t || s == t->soldier || c.team != CurrentSide || !IsPlacementSlotUsed(s) || c.damage >= 80) continue;
+        if (CellPoint(c.cell[0], c.cell[1], &x, &y)) g_mover = s;
+    }
+    Mark("tactical side " + std::to_string(CurrentSide) + (g_mover >= 0 ? " soldier to select" : " nobody in view"));
+    PressLeftAt(x, y);
+}
+
+void MarkSelected() {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    Mark(t && g_mover >= 0 && t->soldier == g_mover ? "selected" : "not selected");
+}
+
+// A free cell two steps away, in view beside the panel.
+bool NearbyFreeCell(int16_t* cx, int16_t* cy, int* px, int* py, int16_t distance) {
+    const MsnChar* c = MsnCharAt(g_mover);
+    if (!c) return false;
+    const int16_t offsets[][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+    for (const auto& o : offsets) {
+        const int16_t x = int16_t(c->cell[0] + o[0] * distance), y = int16_t(c->cell[1] + o[1] * distance);
+        if (CellFree(x, y) && CellPoint(x, y, px, py)) {
+            *cx = x;
+            *cy = y;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ClickToMove() {
+    if (const MsnChar* c = MsnCharAt(g_mover)) {
+        g_moverFrom[0] = c->cell[0];
+        g_moverFrom[1] = c->cell[1];
+    }
+    int16_t cx = 0, cy = 0;
+    int px = 1, py = 1;
+    NearbyFreeCell(&cx, &cy, &px, &py, 2);
+    PressLeftAt(px, py);
+}
+
+void MarkMoved() {
+    const MsnChar* c = MsnCharAt(g_mover);
+    const bool moved = c && (c->cell[0] != g_moverFrom[0] || c->cell[1] != g_moverFrom[1]);
+    Mark(moved ? "moved" : "did not move");
+}
+
+// With the popup open: its attack entry, then the target cell.
+void ClickTarget() {
+    int16_t cx = 0, cy = 0;
+    int px = 1, py = 1;
+    NearbyFreeCell(&cx, &cy, &px, &py, 4);
+    PressLeftAt(px, py);
+}
+
+void MarkFired() {
+    g_turnAtFire = g_GameTurnCounter;
+    Mark(g_fired > 0 ? "fired" : "no shot");
+}
+
+void InstallMissionMarkers() {
+    g_realSteps = g_MissionSteps;
+    g_MissionSteps.FireGun = [](int16_t a, int16_t b, int16_t c, int16_t d) -> int16_t {
+        ++g_fired;
+        return g_realSteps.FireGun(a, b, c, d);
+    };
+    g_MissionSteps.RunAITurn = [](int32_t side) {
+        ++g_computerTurns;
+        g_realSteps.RunAITurn(side);
+    };
+    // The player's turn again once the round has gone round every side.
+    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+        if (g_turnAtFire >= 0 && g_GameTurnCounter != g_turnAtFire && CurrentSide == g_humanSide) {
+            g_turnAtFire = -1;
+            Mark("turn " + std::to_string(g_GameTurnCounter) + " after computer turns " + std::to_string(g_computerTurns));
+            ScriptMark("player again");
+        }
+        return g_realSteps.TacticalInputLoop();
+    };
+}
+
+void MarkGameMenu() { Mark(std::string("game menu ") + MenuTable[1].name); }
+void MarkQuestion() { Mark(std::string("question ") + MenuTable[1].name); }
+
+class MissionScript : public testsupport::FreshGraphicsTest {
+protected:
+    void SetUp() override {
+        FreshGraphicsTest::SetUp();
+        env.Set("KEZ_CDROM", testsupport::ProgramFolder().c_str());
+        env.Set("XDG_CONFIG_HOME", (dir.path() + "/cfg").c_str());
+        plat::SetFixedDrivesForTests(&noFixedDrives);
+    }
+    void TearDown() override {
+        plat::SetFixedDrivesForTests(nullptr);
+        ResetGameFlowSteps();
+        ResetMissionSteps();
+        FrontEndResetForTests();
+        FreshGraphicsTest::TearDown();
+    }
+    static void Run(std::vector<ScriptStep> steps) {
+        g_realFlow = g_GameFlowSteps;
+        g_GameFlowSteps.RunFrontEnd = [] {
+            ScriptMark("frontend");
+            g_realFlow.RunFrontEnd();
+        };
+        testsupport::PrintCallsAtExit();
+        testsupport::StartScript(std::move(steps), 10, 90000);
+        WinMain(nullptr, nullptr, "", 1);
+    }
+    testsupport::ScopedEnv env;
+    std::vector<std::string> noFixedDrives;
+};
+
+TEST_F(MissionScript, FirstTurnPlayedThenQuitFromTheGameMenu) {
+    std::vector<ScriptStep> steps;
+    // New campaign with three soldiers, outfitting done.
+    steps.push_back({"frontend", 400, [] {
+                         InstallMissionMarkers();
+                         Mark("begin");
+                     }});
+    AddClick<3, 1>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddClick<2, 6>(&steps, nullptr, 300);
+    AddClick<1, 5>(&steps, nullptr, 400);
+    AddClick<1, 6>(&steps, nullptr, 5);
+    AddClick<1, 7>(&steps, nullptr, 5);
+    AddClick<1, 2>(&steps, nullptr, 5);
+    AddClick<4, 1>(&steps, nullptr, 300);
+    // The tactical screen: select, move, fire.
+    steps.push_back({nullptr, 1500, SelectSoldier});
+    steps.push_back({nullptr, 4, ReleaseLeft});
+    steps.push_back({nullptr, 100, MarkSelected});
+    steps.push_back({nullptr, 5, ClickToMove});
+    steps.push_back({nullptr, 4, ReleaseLeft});
+    steps.push_back({nullptr, 1500, MarkMoved});
+    steps.push_back({nullptr, 5, RightClickOnMap});
+    steps.push_back({nullptr, 4, RightRelease});
+    AddClick<2, 13>(&steps, nullptr, 100);   // the popup's attack entry
+    steps.push_back({nullptr, 100, ClickTarget});
+    steps.push_back({nullptr, 4, ReleaseLeft});
+    steps.push_back({nullptr, 1500, MarkFired});
+    // End the turn from the popup; the computer side plays its own.
+    steps.push_back({nullptr, 5, RightClickOnMap});
+    steps.push_back({nullptr, 4, RightRelease});
+    AddClick<2, 11>(&steps, nullptr, 100);
+    // Back to the player (mission 1 of the sample data has no computer side
+    // yet; a map with one plays its turns in between): the panel's game-menu button, then quit, yes.
+    AddClick<2, 5>(&steps, "player again", 300);
+    steps.push_back({nullptr, 400, MarkGameMenu});
+    AddClick<3, 5>(&steps, nullptr, 5);   // quit, then accept
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 200, MarkQuestion});
+    AddClick<2, 13>(&steps, nullptr, 5);
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "begin changed:[0-9a-f]+/[0-9]+,tactical side [0-9]+ soldier to select changed:[0-9a-f]+/[0-9]+,"
+                "selected (same|changed):[0-9a-f]+/[0-9]+,moved changed:[0-9a-f]+/[0-9]+,fired changed:[0-9a-f]+/[0-9]+,"
+                "turn 1 after computer turns [0-9]+ changed:[0-9a-f]+/[0-9]+,player again:[0-9a-f]+/[0-9]+,"
+                "game menu [A-Za-z]+ changed:[0-9a-f]+/[0-9]+,question Message changed:[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
+}  // namespace
