@@ -78,6 +78,18 @@ void ResetViewState() {
     c.shape = 0;
 }
 
+// The map cursor's terrain hugging, a display option the game's start-up
+// sets from the settings (off in a network game); read by the cursor code.
+uint8_t g_MapDisplaySwitch = 0;
+namespace {
+int32_t g_TerrainHugging = 0;
+}  // namespace
+void SetTerrainHugging(int32_t on) { g_TerrainHugging = on ? 1 : 0; }
+int32_t GetTerrainHuggingOption() { return g_TerrainHugging; }
+
+// The start-up step that once built a table of names; nothing to build here.
+void NameTableNoOp() {}
+
 void FillDefaultLevels() {
     for (int16_t y = 0; y < kMapHeight; ++y)
         for (int16_t x = 0; x < kMapWidth; ++x) {

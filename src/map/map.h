@@ -7,6 +7,7 @@
 
 int16_t IsEngineReady();
 void SetTerrainHugging(int32_t on);
+int32_t GetTerrainHuggingOption();
 // The selection anchor's flag in the cursor block: set when a
 // rectangle-selection anchor is placed.
 extern int16_t& g_SelectionAnchorSet;

@@ -124,6 +124,7 @@ TEST_F(Options, LoadAppliesEveryField) {
     ASSERT_EQ(LoadOptions("KEZ.OPT"), 1);
     EXPECT_EQ(GameOptions.toggle7, 0x12A);
     EXPECT_EQ(g_MapDisplaySwitch, 0x2A);
+    EXPECT_EQ(GetTerrainHuggingOption(), 0);
     EXPECT_EQ(g_state.pacing, 20);
     EXPECT_EQ(g_state.toggle4, 7);
     EXPECT_EQ(g_state.toggle8, 9);
@@ -135,6 +136,20 @@ TEST_F(Options, LoadAppliesEveryField) {
     plat::GetClientSize(plat::kMainWindow, &w, &h);
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 600);
+}
+
+// The cursor hugs the terrain as toggle 2 says, never in a network game.
+TEST_F(Options, TerrainHuggingFollowsToggleTwoOutsideNetworkGames) {
+    const struct {
+        int16_t toggle, mode;
+        int32_t hugging;
+    } cases[] = {{1, 0, 1}, {0, 0, 0}, {1, 7, 0}, {5, 2, 1}};
+    for (const auto& c : cases) {
+        GameOptions.toggle2 = c.toggle;
+        g_state.gameMode = c.mode;
+        ApplyGameOptionFlags();
+        EXPECT_EQ(GetTerrainHuggingOption(), c.hugging) << c.toggle << " " << c.mode;
+    }
 }
 
 TEST_F(Options, BadFilesLeaveTheDefaults) {

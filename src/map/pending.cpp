@@ -1,9 +1,0 @@
-// Stand-ins for the parts of the map engine that are not built yet.
-#include "map/characters.h"
-#include "map/map.h"
-
-uint8_t g_MapDisplaySwitch = 0;
-
-void SetTerrainHugging(int32_t) {}
-
-void NameTableNoOp() {}
