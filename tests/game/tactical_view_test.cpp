@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/types.h"
+#include "map/renderer.h"
 #include "map/view.h"
 #include "mission_fixture.h"
 #include "net/net.h"
@@ -155,6 +156,30 @@ TEST_F(ViewPan, APointUnderThePanelOrOffViewIsCentred) {
             EXPECT_EQ(g_ViewState.view.originX, before.originX);
         }
         EXPECT_EQ(EnsurePointVisible(px, py), 0);
+    }
+}
+
+// The zoomed-out picture is drawn into the work port at the smallest scale
+// with the soldiers left out; the player's view, zoom and drawing switch
+// come back as they were, the view on the map's middle.
+TEST_F(ViewPan, TheZoomedOutMapLeavesTheViewAsItFoundIt) {
+    for (int16_t zoom : {1, 2}) {
+        SCOPED_TRACE(zoom);
+        SetZoomScale(zoom);
+        g_ViewState.view.topLevel = 2;
+        g_CharacterDrawing = 1;
+        CentreViewOnCell(10, 10, 0);
+        PortClear(&GeneralPort, 77);
+        EXPECT_EQ(RenderZoomedOutMap(), 1);
+        EXPECT_EQ(GetZoomScale(), zoom);
+        EXPECT_EQ(g_ViewState.view.topLevel, 2);
+        EXPECT_EQ(g_CharacterDrawing, 1);
+        EXPECT_NE(PortGetPixel(&GeneralPort, 5, 5), 77);   // the port was cleared and drawn
+        SetZoomScale(zoom);
+        int32_t vx = 0, vy = 0;
+        CellToView(65, 50, 0, &vx, &vy);
+        EXPECT_NEAR(vx, g_ViewState.view.width / 2, 64 * zoom);
+        EXPECT_NEAR(vy, g_ViewState.view.height / 2, 64 * zoom);
     }
 }
 
