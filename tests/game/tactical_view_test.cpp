@@ -207,6 +207,7 @@ protected:
     }
     void TearDown() override {
         g_NetGameState = NetGameState{};
+        for (NetPlayerSlot& p : g_NetPlayerSlot) p = NetPlayerSlot{};
         ResetMissionSteps();
         MissionTest::TearDown();
     }
@@ -252,6 +253,25 @@ TEST_F(NetworkTurns, OnlyTheOwnSlotsSideIsPlayedHereARemoteSideIsWaitedFor) {
         // A remote side whose machine is gone (none in a test) ends its turn.
         EXPECT_EQ(g_TeamTable[r.side].action, ACTION_ENDTURN);
     }
+}
+
+// A whole game turn: this machine's side is played here, a dropped slot's
+// side is skipped without a wait, another machine's side is waited for and
+// its turn ends when that machine is gone.
+TEST_F(NetworkTurns, AGameTurnPlaysTheOwnSideSkipsADroppedSlotAndWaitsForTheRest) {
+    for (int16_t s = 0; s < 3; ++s) {
+        PlaceSoldier(int16_t(s * 2), s, int16_t(10 + 4 * s), 10);
+        g_TeamTable[s].soldier = int16_t(s * 2);
+    }
+    g_NetGameState.ownSlot = 0;
+    g_NetPlayerSlot[1].dropped = 1;
+    g_MissionSteps.CheckMissionEnd = []() -> int16_t { return 1; };
+    CurrentSide = 0;
+    const int16_t result = MissionTurnLoop();
+    EXPECT_EQ(result & 0xFF, NationToBit(g_MissionRecord.playerNation));
+    EXPECT_EQ(g_turns, std::vector<std::string>{"input 0"});
+    EXPECT_EQ(g_TeamTable[1].action, 0);                // never asked
+    EXPECT_EQ(g_TeamTable[2].action, ACTION_ENDTURN);   // waited for, then ended
 }
 
 }  // namespace
