@@ -271,3 +271,94 @@ TEST_F(InputLoop, ADoubleClickGivesNoOrder) {
 
 }  // namespace
 }  // namespace missiontest
+
+namespace missiontest {
+namespace {
+
+// The support target: a press and a release on the same cell names it; a
+// press dragged to another cell names nothing and the wait goes on.
+TEST_F(InputLoop, ASupportTargetIsTheCellPressedAndReleasedOn) {
+    const struct {
+        const char* name;
+        int16_t pressX, pressY, releaseX, releaseY;
+        int16_t x, y;   // the target named
+    } rows[] = {
+        {"one click", 26, 22, 26, 22, 26, 22},
+        {"a drag, then a click", 26, 22, 27, 23, 23, 21},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        g_steps.clear();
+        g_pass = 0;
+        plat::AdvanceFakeTime(2000);
+        T().action = ACTION_CALL_MORTAR_1;
+        T().targetX = T().targetY = -1;
+        int ax = 0, ay = 0, bx = 0, by = 0, cx = 0, cy = 0;
+        CellPoint(r.pressX, r.pressY, &ax, &ay);
+        CellPoint(r.releaseX, r.releaseY, &bx, &by);
+        CellPoint(23, 21, &cx, &cy);
+        g_steps = {{0, [=] { plat::InjectMouseMove(ax, ay); }},
+                   {4, [=] { plat::InjectMouseButton(1, true, ax, ay, 1); }},
+                   {8, [=] { plat::InjectMouseMove(bx, by); }},
+                   {12, [=] { plat::InjectMouseButton(1, false, bx, by, 1); }},
+                   {40, [=] { plat::InjectMouseMove(cx, cy); }},
+                   {44, [=] { plat::InjectMouseButton(1, true, cx, cy, 1); }},
+                   {48, [=] { plat::InjectMouseButton(1, false, cx, cy, 1); }}};
+        PickSupportTarget();
+        EXPECT_EQ(T().action, 1);
+        EXPECT_EQ(T().targetX, r.x);
+        EXPECT_EQ(T().targetY, r.y);
+        EXPECT_EQ(T().targetZ, 0);
+    }
+}
+
+// The overview map shows a window of the wide picture that the pointer at
+// an edge moves, never past either end; a click closes it and the view is
+// centred on the map again.
+TEST_F(InputLoop, TheOverviewMapScrollsWithinThePictureAndAClickClosesIt) {
+    const auto& v = g_ViewState.view;
+    const struct {
+        const char* name;
+        int edgeX;
+        int32_t shownFrom;   // the picture's column at the view's left edge
+    } rows[] = {
+        {"right edge", v.left + v.width - 2, 1024 - v.width},
+        {"left edge", v.left + 2, 0},
+        {"middle", v.left + v.width / 2, (1024 - v.width) / 2},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        g_steps.clear();
+        g_pass = 0;
+        const int y = v.top + v.height / 2;
+        static uint8_t shown[3];
+        g_steps = {{0, [=] { plat::InjectMouseMove(r.edgeX, y); }},
+                   {398, [&v] {
+                        // What the overview shows just before the click.
+                        const std::vector<uint8_t> frame = plat::PresentedFrame();
+                        for (int k = 0; k < 3; ++k) {
+                            const size_t at = size_t(v.top) * 640 + size_t(v.left + (k == 0 ? 0 : k == 1 ? 4 : 100));
+                            shown[k] = at < frame.size() ? frame[at] : 255;
+                        }
+                    }},
+                   {400, [=] { plat::InjectMouseButton(1, true, r.edgeX, y, 1); }},
+                   {404, [=] { plat::InjectMouseButton(1, false, r.edgeX, y, 1); }}};
+        CentreViewOnCell(20, 20, 0);
+        // A picture whose columns tell where they are.
+        for (int16_t x = 0; x < 1024; ++x) PortPutPixel(&GeneralPort, x, 0, uint8_t(x / 4));
+        plat::InjectMouseMove(r.edgeX, y);   // the pointer is there before it opens
+        CorePumpMessage();
+        EXPECT_EQ(ShowOverviewMap(), 1);
+        plat::InjectMouseButton(1, false, r.edgeX, y, 1);
+        for (int k = 0; k < 4; ++k) CorePumpMessage();
+        const int32_t dxs[3] = {0, 4, 100};
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(shown[k], uint8_t((r.shownFrom + dxs[k]) / 4)) << dxs[k];
+        int32_t cx = 0, cy = 0;
+        CellToView(65, 50, 0, &cx, &cy);
+        EXPECT_NEAR(cx, v.width / 2, 64);
+        EXPECT_NEAR(cy, v.height / 2, 64);
+    }
+}
+
+}  // namespace
+}  // namespace missiontest

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "core/dataroot.h"
+#include "core/texts.h"
+#include "combat/stop_bits.h"
 #include "game/mission.h"
 #include "map/block_index.h"
 #include "map/cells.h"
@@ -35,6 +37,8 @@ protected:
         ResetTeamRecordsForTests();
         ResetSoldierRecordsForTests();
         ClearCharacterPlacements();
+        // The popup's help texts come from the table, as in the game.
+        ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);
         const std::string menus = testsupport::SampleRoot() + "/Menu/";
         ASSERT_EQ(LoadPopMenuSprites((menus + "popmenu.obj").c_str()), 1);
         ASSERT_EQ(LoadInterfaceSprites((menus + "intrface.obj").c_str()), 1);
@@ -60,6 +64,7 @@ protected:
     }
     void TearDown() override {
         MenuUnload();
+        ResetTextsForTests();
         ResetTacticalForTests();
         ResetMissionForTests();
         FreeGlobalSprites();
@@ -180,6 +185,7 @@ TEST_F(PopupEntries, AReactionTurnHidesNextSoldierAndExplainsEndTurn) {
     EXPECT_EQ(Attr(2, 15, 0), 0);
     char help[256] = {};
     MenuGetItemHelp(2, 11, help, sizeof help);
+    ASSERT_FALSE(GameText(270).empty());
     EXPECT_EQ(std::string(help), GameText(270));
 }
 
@@ -215,6 +221,54 @@ TEST_F(PopupEntries, TheDirectionMenuGivesTurnForAnyItemAndSetsTheFacingFrom1To8
     CoreInput.leftReleased = 1;
     int16_t m = 0, i = 0;
     EXPECT_EQ(DirectionMenuClick(0, 0, &m, &i), ACTION_EXIT_POPUP);
+}
+
+}  // namespace
+
+namespace {
+
+// A path asked for with the points to walk it: the cells he reaches are
+// marked on the map, drawn beside the slid-in panel.
+TEST_F(TacticalScreenShot, ThePathShownMarksTheCellsOnTheScreen) {
+    InterfaceMenuRefresh(1);
+    ASSERT_EQ(g_PanelState, 2);
+    const std::vector<uint8_t> before = plat::PresentedFrame();
+    g_MsnChar[3].ap = 40;
+    // The searches read the blocking grid the mission start builds.
+    SB_RebuildGrid();
+    VisRebuildGrid();
+    g_MsnChar[3].moveMode = 1;
+    g_MsnChar[3].cell[0] = 52;   // where the fixture placed him
+    g_MsnChar[3].cell[1] = 43;
+    g_MsnChar[3].cell[2] = 0;
+    int16_t shown = 0;
+    for (auto [x, y] : {std::pair<int16_t, int16_t>{56, 46}, {55, 43}, {52, 47}, {48, 43}, {49, 40}}) {
+        g_TeamTable[0].targetX = x;
+        g_TeamTable[0].targetY = y;
+        g_TeamTable[0].targetZ = 0;
+        shown = ShowPathToTarget(0);
+        if (shown == 1) break;
+    }
+    ASSERT_EQ(shown, 1);
+    EXPECT_GT(PathMarkCount(), 2);
+    EXPECT_EQ(g_PathShown, 1);
+    SetDirtyRect(0, 0, 640, 480);
+    RedrawView();
+    InterfaceMenuRefresh(0);
+    PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
+    PresentFrame();
+    EXPECT_NE(plat::PresentedFrame(), before);
+    Shoot("tactical_path.png");
+
+    // Cleared, the marks leave the screen as it was.
+    ClearPathMarks();
+    EXPECT_EQ(PathMarkCount(), 0);
+    SetDirtyRect(0, 0, 640, 480);
+    RedrawView();
+    InterfaceMenuRefresh(0);
+    PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
+    PresentFrame();
+    EXPECT_EQ(plat::PresentedFrame(), before);
 }
 
 }  // namespace
