@@ -53,6 +53,13 @@ void Recruit(MsnChar* c, const char* name, int16_t nationBit, int16_t rank) {
     c->portrait = -1;
     c->rosterLink = -1;
     for (int16_t& a : c->awards) a = -1;
+    // An empty mesh: no item instance in a mission slot, no entry in a
+    // roster record (a zero would name item 0, whatever it is now).
+    const bool slot = c >= g_MsnChar && c < g_MsnChar + kMissionSlots;
+    for (auto& loc : c->mesh)
+        for (auto& col : loc)
+            for (int16_t& v : col) v = slot ? int16_t(-1) : kRosterMeshEmpty;
+    c->heldItem = -1;
 }
 
 class RecordScreens : public ScreenTest {

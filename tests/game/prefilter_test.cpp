@@ -6,6 +6,7 @@
 #include "core/display.h"
 #include "core/hooks.h"
 #include "game/gameflow.h"
+#include "map/engine_reset.h"
 #include "map/map.h"
 #include "platform/dialog.h"
 #include "platform/platform.h"
@@ -17,6 +18,7 @@ class PreFilterTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
+        ResetEngineForTests();   // the map engine not set up yet
         g_EventLogOn = 0;
         plat::WindowDesc d;
         d.proc = CoreWindowProc;

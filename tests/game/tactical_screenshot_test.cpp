@@ -232,7 +232,6 @@ namespace {
 TEST_F(TacticalScreenShot, ThePathShownMarksTheCellsOnTheScreen) {
     InterfaceMenuRefresh(1);
     ASSERT_EQ(g_PanelState, 2);
-    const std::vector<uint8_t> before = plat::PresentedFrame();
     g_MsnChar[3].ap = 40;
     // The searches read the blocking grid the mission start builds.
     SB_RebuildGrid();
@@ -241,6 +240,14 @@ TEST_F(TacticalScreenShot, ThePathShownMarksTheCellsOnTheScreen) {
     g_MsnChar[3].cell[0] = 52;   // where the fixture placed him
     g_MsnChar[3].cell[1] = 43;
     g_MsnChar[3].cell[2] = 0;
+    // The screen as it is drawn again below, before any path (the panel
+    // shows his points, whoever ran before).
+    SetDirtyRect(0, 0, 640, 480);
+    RedrawView();
+    InterfaceMenuRefresh(0);
+    PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
+    PresentFrame();
+    const std::vector<uint8_t> before = plat::PresentedFrame();
     int16_t shown = 0;
     for (auto [x, y] : {std::pair<int16_t, int16_t>{56, 46}, {55, 43}, {52, 47}, {48, 43}, {49, 40}}) {
         g_TeamTable[0].targetX = x;
