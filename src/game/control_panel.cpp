@@ -683,6 +683,17 @@ void HideInterruptCommands() {
     Shown(kPanel, 5, 0);
 }
 
+// The panel's order commands out of sight (items 2, 3, 4 and 50).
+void HidePanelCommands() {
+    for (int16_t i : {int16_t(2), int16_t(3), int16_t(4), int16_t(50)}) Shown(kPanel, i, 0);
+}
+
+// Orders two records by their second 16-bit field, ascending.
+int CompareSecondWord(const void* a, const void* b) {
+    const int16_t x = static_cast<const int16_t*>(a)[1], y = static_cast<const int16_t*>(b)[1];
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
 void ShowPanelForTurnOwner() {
     static const int16_t kItems[6] = {2, 3, 4, 50, 52, 5};
     for (int16_t i : kItems) Shown(kPanel, i, 1);

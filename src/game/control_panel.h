@@ -61,6 +61,10 @@ void RefreshPanelWeaponModes();
 int16_t ClearChatList();
 void SetZoomButtonsEnabled(int16_t on);
 void ShowPanelForTurnOwner();
+// The order commands hidden (items 2, 3, 4 and 50).
+void HidePanelCommands();
+// qsort order of records by their second 16-bit field, ascending.
+int CompareSecondWord(const void* a, const void* b);
 // The message list's wrapped line count, and the remembered chat target.
 int16_t ChatLineCount();
 int16_t ChatRememberedTarget();

@@ -338,6 +338,14 @@ void RunGame() {
     NetHooks.TacticalEdgeScroll = [] { return int32_t(TacticalEdgeScroll()); };
     // Only the acting side's machine sends its orders and events.
     NetHooks.CurrentSide = [] { return int32_t(CurrentSide); };
+    // While a network wait runs, the control panel still answers: its menus,
+    // a redraw when they changed, and the clicked command (chat included).
+    NetHooks.RunControlPanel = [] {
+        if (g_PanelState != 2) return;
+        int16_t menu = 0, item = 0;
+        if (MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item)) RedrawInterfacePanel();
+        if (CoreInput.leftReleased) InterfacePanelCommand(int16_t(CoreInput.mouseX), int16_t(CoreInput.mouseY), &menu, &item);
+    };
     // The control panel: its fields follow the actions, the message list
     // takes the network's lines, the marker flag floats over the soldier.
     CombatHooks.RefreshPanelWeaponModes = RefreshPanelWeaponModes;

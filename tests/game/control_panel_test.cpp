@@ -106,6 +106,15 @@ protected:
     ChatPlayer players[4] = {{"Anna", 3, 0}, {"Bob", 3, 0}, {"Carl", 1, 0}, {"Dora", 3, 1}};
 };
 
+TEST_F(PanelTables, RecordsSortBySecondWord) {
+    int16_t records[4][2] = {{9, 3}, {8, -1}, {7, 3}, {6, 0}};
+    std::qsort(records, 4, sizeof records[0], CompareSecondWord);
+    EXPECT_EQ(records[0][1], -1);
+    EXPECT_EQ(records[1][1], 0);
+    EXPECT_EQ(records[2][1], 3);
+    EXPECT_EQ(records[3][1], 3);
+}
+
 TEST_F(Chat, LinesGoToTheNamedPlayerOrToEverybody) {
     struct Row {
         const char* text;

@@ -247,7 +247,7 @@ void MarkTactical() {
     // In play the voices speak, shots bring the action into view and a
     // network game knows whose turn it is.
     const bool hooked = SoundOption(SoundHooks.speech) != 0 && CombatHooks.EnsureCellVisible != nullptr &&
-                        NetHooks.CurrentSide != nullptr;
+                        NetHooks.CurrentSide != nullptr && NetHooks.RunControlPanel != nullptr;
     ScriptMark("tactical " + std::string(MenuTable[1].name) + " squad on the map " + std::to_string(placed) +
                (hooked ? " voiced" : " silent"));
     Shoot(kTacticalShot);
