@@ -326,4 +326,32 @@ TEST_F(CombatScenes, ScreenShotASoldierFalling) {
     EXPECT_LT(c.bottom - c.top, 300);
 }
 
+// A walk in front of the house stops where the enemy behind its corner
+// comes into view: the walker stands short of his goal, the enemy in sight
+// and taking his reaction turn.
+TEST_F(CombatScenes, ScreenShotAWalkStoppedWhereAnEnemyCameIntoView) {
+    Seen(0, 52, 48, 3, 0);
+    Soldier(1, 66, 43, 7, 1, true);
+    CurrentSide = 0;
+    TeamRecord& side = g_TeamTable[0];
+    side.soldier = 0;
+    side.targetX = 68, side.targetY = 48, side.targetZ = 0;
+    RefreshSight();
+    ASSERT_EQ(side.seenMask & (1ULL << 1), 0u) << "the house hides him at the start";
+    side.noticedMask = side.seenMask;
+    testsupport::ScriptRandom(std::vector<int32_t>(400, 0));
+    EXPECT_EQ(prim_MoveCharacter(), 1);
+    NoBoxes();
+    const MsnChar* c = MsnCharAt(0);
+    EXPECT_EQ(c->cell[1], 48);
+    EXPECT_GT(c->cell[0], 58) << "he walked past the house's front";
+    EXPECT_LT(c->cell[0], 68) << "and stopped short of his goal";
+    EXPECT_NE(side.seenMask & (1ULL << 1), 0u) << "the enemy is in sight";
+    EXPECT_EQ(g_TeamTable[1].reactionTurn, 1) << "and he takes his reaction turn";
+    // Seen from the walker's side, both in the view.
+    ViewingSide = 0;
+    CentreViewOnCell(63, 46, 0);
+    Picture("combat_walk_stopped.png");
+}
+
 }  // namespace
