@@ -10,6 +10,7 @@
 #include "core/texts.h"
 #include "display/ports.h"
 #include "menu/menu.h"
+#include "net/choice_look.h"
 #include "net/qnnet.h"
 #include "platform/net.h"
 #include "platform/platform.h"
@@ -47,6 +48,7 @@ struct ScreenState {
     bool sessionsSeen = false;
     bool ready = false;
     std::string sessionName, playerName;
+    int16_t toggleBase[2] = {-1, -1};   // host and join plates
 };
 ScreenState g_screen;
 
@@ -394,6 +396,7 @@ int32_t ConnectGetInfo(ConnectionSetup* setup) {
     MenuSetClipRect(&ScreenRect);
     ShowMenu(kAddressMenu, 0);
     ShowMenu(kToggles, 0);
+    for (int16_t i = 1; i <= 2; ++i) g_screen.toggleBase[i - 1] = NetChoiceBase(kToggles, i);
     FillProviders();
     ActivateItem(kButtons, 4, 0);
     ActivateItem(kButtons, 3, 1);
@@ -412,6 +415,7 @@ int32_t ConnectGetInfo(ConnectionSetup* setup) {
             g_screen.statusBox = 2;
         }
         if (released) pm = pi = 0;
+        for (int16_t i = 1; i <= 2; ++i) NetShowChoiceLook(kToggles, i, g_screen.toggleBase[i - 1]);
         MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &pm, &pi);
         released = CoreInput.leftReleased || CoreInput.rightReleased;
         ended = Click(pm, pi);

@@ -14,6 +14,7 @@
 #include "core/texts.h"
 #include "display/ports.h"
 #include "menu/menu.h"
+#include "net/choice_look.h"
 #include "net/qndplay.h"
 #include "net/qnlm.h"
 #include "net/qnnet.h"
@@ -57,6 +58,7 @@ struct LobbyState {
     bool host = false;                 // taken at the start: a migration does not make a guest the host             // entry of list 23 that menu 22 shows
     std::vector<std::string> maps;     // host: the listed maps' file names, list order
     std::vector<std::string> mapPaths; // and their full paths
+    int16_t sideBase[kNetSlots][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};
 };
 LobbyState g_lobby;
 
@@ -120,10 +122,17 @@ void ShowStatus(int32_t slot, int32_t state) {
 void ShowSideButtons(int32_t slot, int32_t side) {
     const int16_t menu = kSideMenu[slot];
     ShowMenu(menu, 1);
+    // Another player's buttons show his side lit and the others off; only
+    // the own slot's take clicks.
     for (int16_t b = 1; b <= 4; ++b) {
         MenuSetAttr(menu, b, 8, b == side + 1 ? 1 : 0);
-        ActivateItem(menu, b, slot == g_NetGameState.ownSlot ? 1 : 0);
+        ActivateItem(menu, b, slot == g_NetGameState.ownSlot || b == side + 1 ? 1 : 0);
     }
+}
+
+void ShowSideLooks() {
+    for (int32_t s = 0; s < kNetSlots; ++s)
+        for (int16_t b = 1; b <= 4; ++b) NetShowChoiceLook(kSideMenu[s], b, g_lobby.sideBase[s][b - 1]);
 }
 
 void ApplySide(int32_t slot, int32_t side) {
@@ -755,6 +764,8 @@ void AddEntry(int16_t list, const char* text) {
 }
 
 bool LobbyInit() {
+    for (int32_t s = 0; s < kNetSlots; ++s)
+        for (int16_t b = 1; b <= 4; ++b) g_lobby.sideBase[s][b - 1] = NetChoiceBase(kSideMenu[s], b);
     std::string t;
     for (int32_t s = 1; s < kNetSlots; ++s) {
         Text(287, &t);
@@ -822,6 +833,7 @@ int32_t LobbyLoop() {
         }
         // The pressed ids stay from the press through the release.
         if (released) pm = pi = 0;
+        ShowSideLooks();
         MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &pm, &pi);
         released = CoreInput.leftReleased || CoreInput.rightReleased;
         int32_t result = LobbyClick(pm, pi);
@@ -870,4 +882,11 @@ void NetLobbyResetForTests() {
     g_lobby = LobbyState{};
     for (auto& s : g_NetPlayerSlot) s = NetPlayerSlot{};
     g_NetGameState = NetGameState{};
+}
+
+void NetLobbyEnterForTests(bool host, int32_t hostId) {
+    g_lobby = LobbyState{};
+    g_lobby.running = true;
+    g_lobby.host = host;
+    g_lobby.hostId = host ? 0 : hostId;
 }

@@ -65,3 +65,6 @@ constexpr uint32_t kLobbyMapCheckWaitMs = 10000;
 constexpr uint32_t kLobbyBurstWaitMs = 7000;
 
 void NetLobbyResetForTests();
+// Puts the lobby in its running state without the screen, as host or as a
+// guest whose host is that player (fuzzing the records alone).
+void NetLobbyEnterForTests(bool host, int32_t hostId);

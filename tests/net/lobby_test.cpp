@@ -23,6 +23,8 @@
 #include "net/qndplay.h"
 #include "net/qnnet.h"
 #include "platform/net.h"
+#include "rules/mapfiles.h"
+#include "rules/rules.h"
 #include "support/test_support.h"
 
 namespace {
@@ -64,6 +66,11 @@ struct PendingClick {
     int x, y, step;
 };
 std::deque<PendingClick> g_clicks;
+// Typed keys, one a pass once the clicks are done: a character, or '\n' for
+// the Enter key.
+std::deque<char> g_keys;
+// Passes still to run after the last key before the screen has acted on it.
+int g_settle = 0;
 
 void StepPeers() {
     for (Peer* p : g_peers) {
@@ -89,6 +96,18 @@ void Pass() {
     plat::AdvanceFakeTime(100);
     StepPeers();
     if (g_watch) g_watch(g_passes);
+    if (g_settle > 0 && g_keys.empty()) --g_settle;
+    if (g_clicks.empty() && !g_keys.empty()) {
+        g_settle = 2;
+        const char k = g_keys.front();
+        g_keys.pop_front();
+        if (k == '\n') {
+            plat::InjectKey(plat::VK_RETURN, 28, true);
+            plat::InjectKey(plat::VK_RETURN, 28, false);
+        } else {
+            plat::InjectText(std::string(1, k));
+        }
+    }
     if (!g_clicks.empty()) {
         PendingClick& c = g_clicks.front();
         if (c.step == 0) plat::InjectMouseButton(1, true, c.x, c.y, 1);
@@ -111,6 +130,19 @@ void Click(int16_t menu, int16_t item) {
     MenuGetAttr(menu, item, 14, &w);
     MenuGetAttr(menu, item, 15, &h);
     g_clicks.push_back({x + w / 2, y + h / 2, 0});
+}
+
+// A click into a text field, then the text typed key by key and Enter.
+void Type(int16_t menu, int16_t item, const std::string& text) {
+    Click(menu, item);
+    for (char c : text) g_keys.push_back(c);
+    g_keys.push_back('\n');
+}
+bool Idle() { return g_clicks.empty() && g_keys.empty() && g_settle == 0; }
+std::string FieldText(int16_t menu, int16_t item) {
+    char text[kMenuTextSize] = {};
+    MenuGetItemText(menu, item, text, sizeof text);
+    return text;
 }
 
 // The lobby answers an honest guest gives: the map check with the map.
@@ -140,6 +172,8 @@ protected:
         g_peers.clear();
         g_passes = 0;
         g_clicks.clear();
+        g_keys.clear();
+        g_settle = 0;
         g_watch = nullptr;
         CoreHooks.TestPumpPass = Pass;
         CoreHooks.NetPumpTick = QNDPlayPumpTick;
@@ -149,6 +183,7 @@ protected:
         CoreHooks.NetPumpTick = nullptr;
         g_watch = nullptr;
         g_clicks.clear();
+        g_keys.clear();
         NetClose();
         for (auto& p : peers_) p->session->Close();
         g_peers.clear();
@@ -549,6 +584,37 @@ TEST_F(Lobby, RecordsOfTheWrongSizeOrFromTheWrongSenderAreRefused) {
     EXPECT_EQ(stage, 3);
 }
 
+// A line typed into the own chat field goes out on Enter to every player,
+// shows in the own chat window and leaves the field empty.
+TEST_F(Lobby, ATypedChatLineGoesOutOnEnter) {
+    Host();
+    Peer& bert = Guest("Bert");
+    int stage = 0;
+    auto chatOf = [](const Peer& p) {
+        for (const Bytes& b : p.seen)
+            if (b.size() > 4 && NetGetS32(b.data()) == 3) return std::string(reinterpret_cast<const char*>(&b[4]), strnlen(reinterpret_cast<const char*>(&b[4]), b.size() - 4));
+        return std::string();
+    };
+    g_watch = [&](int) {
+        if (!Idle()) return;
+        if (stage == 0 && bert.slot == 1 && Has(bert, LOBBY_BURSTEND)) {
+            Type(4, 1, "Hi Bert");
+            stage = 1;
+        } else if (stage == 1 && !chatOf(bert).empty()) {
+            char row[kMenuTextSize] = {};
+            MenuListGetText(5, 1, row, sizeof row);
+            EXPECT_STREQ(row, "Hi Bert");
+            EXPECT_EQ(NetLobbyChatCount(0), 1);
+            EXPECT_EQ(FieldText(4, 1), "");
+            stage = 2;
+            Click(2, 3);
+        }
+    };
+    EXPECT_EQ(RunNetLobby(), 1);
+    EXPECT_EQ(stage, 2);
+    EXPECT_EQ(chatOf(bert), "Hi Bert");
+}
+
 TEST_F(Lobby, TheHundredAndFirstChatLineDropsTheFiveOldest) {
     ASSERT_EQ(MenuLoad("Config.mnu"), 1);
     MenuBuildDrawStack();
@@ -578,12 +644,25 @@ TEST_F(Lobby, OnlyMapsWithTwoOrMoreStartGroupsAndTheirTextAreListed) {
     const std::string err = testing::internal::GetCapturedStderr();
     std::vector<std::string> listed;
     for (int32_t k = 1; k <= n; ++k) listed.push_back(NetLobbyMapFile(k));
-    EXPECT_EQ(listed, (std::vector<std::string>{"Corners.MAP", "Sample.MAP"}));
+    // Lone.MAP has its text but one start group: it is not offered.
+    EXPECT_EQ(listed, (std::vector<std::string>{"Corners.MAP", "Melee.MAP", "Sample.MAP"}));
     EXPECT_NE(err.find("no mission text"), std::string::npos) << err;
     EXPECT_NE(err.find("Broken.MAP"), std::string::npos) << err;
     char row[kMenuTextSize] = {};
     MenuListGetText(7, 1, row, sizeof row);
     EXPECT_STREQ(row, "Corners (4)");
+    MenuListGetText(7, 2, row, sizeof row);
+    EXPECT_STREQ(row, "Melee (4)");
+    // The lists' own counts: eight points in each of Melee's four groups,
+    // Lone's one group of four.
+    const std::string custom = testsupport::SampleRoot() + "/Custom_G/";
+    ASSERT_EQ(ReadMissionText((custom + "Melee.txt").c_str()), 1);
+    EXPECT_EQ(std::vector<int16_t>(g_MissionText.startCounts, g_MissionText.startCounts + 4),
+              (std::vector<int16_t>{8, 8, 8, 8}));
+    ASSERT_EQ(ReadMissionText((custom + "Lone.txt").c_str()), 1);
+    EXPECT_EQ(std::vector<int16_t>(g_MissionText.startCounts, g_MissionText.startCounts + 4),
+              (std::vector<int16_t>{4, 0, 0, 0}));
+    EXPECT_EQ(CountMapStartGroups(), 1);
     MenuUnload();
 }
 
@@ -678,6 +757,36 @@ TEST_F(Connect, JoiningFindsTheSessionAtTheAddressOrSaysWhatIsMissing) {
     EXPECT_EQ(id, QNDPlaySession()->LocalId());
 }
 
+// The fields take what is typed into them through the window's keys; Enter
+// ends the entry and the typed texts are what the host opens.
+TEST_F(Connect, TypedNameSessionAndAddressHostTheGame) {
+    int stage = 0;
+    g_watch = [&](int) {
+        if (!Idle()) return;
+        switch (stage++) {
+        case 0: Click(10, 1); break;   // TCP/IP
+        case 1: Type(5, 2, "Anna"); break;
+        case 2: Type(6, 2, "Typed game"); break;
+        case 3: Type(13, 2, "127.0.0.1:0"); break;
+        case 4:
+            EXPECT_EQ(FieldText(5, 2), "Anna");
+            EXPECT_EQ(FieldText(6, 2), "Typed game");
+            EXPECT_EQ(FieldText(13, 2), "127.0.0.1:0");
+            Click(4, 1);
+            break;
+        case 5: Click(24, 1); break;
+        default: break;
+        }
+    };
+    ASSERT_NE(QNNetSpy(), 0);
+    EXPECT_EQ(stage, 6);
+    EXPECT_EQ(QNDPlayIsHost(), 1);
+    EXPECT_STREQ(QNDPlayGetConnection()->shortName, "Anna");
+    plat::NetSessionInfo info;
+    ASSERT_EQ(QNDPlaySession()->GetInfo(&info), 0);
+    EXPECT_EQ(info.name, "Typed game");
+}
+
 TEST_F(Connect, CancelLeavesWithoutASession) {
     g_watch = [&](int) {
         if (g_clicks.empty()) Click(24, 2);
@@ -704,6 +813,35 @@ TEST_F(Connect, AddressesAreReadAsHostAndPort) {
         }
     }
 }
+
+// ---- The chosen looks ---------------------------------------------------------------------------
+
+// The plates of a menu file's items as the file gives them.
+std::vector<int16_t> FilePlates(const char* file, int16_t menu, int16_t items) {
+    std::vector<int16_t> out;
+    if (!MenuLoad(file)) return out;
+    MenuBuildDrawStack();
+    for (int16_t i = 1; i <= items; ++i) {
+        int16_t v = -1;
+        MenuGetAttr(menu, i, 7, &v);
+        out.push_back(v);
+    }
+    MenuUnload();
+    return out;
+}
+
+// Which of a menu's choice items show their chosen plate (1), their base (0).
+std::vector<int16_t> Lit(int16_t menu, const std::vector<int16_t>& base) {
+    std::vector<int16_t> out;
+    for (int16_t i = 1; i <= int16_t(base.size()); ++i) {
+        int16_t v = -1;
+        MenuGetAttr(menu, i, 7, &v);
+        out.push_back(int16_t(v - base[size_t(i - 1)]));
+    }
+    return out;
+}
+
+using Looks = std::vector<int16_t>;
 
 // ---- Screen shots under a display server ------------------------------------------------------
 

@@ -2,7 +2,9 @@
 // the sample map with its mission texts as every campaign map and special
 // mission (Msn_G), as the single scenarios (Single_G, the last without its
 // companion text), as the two- and four-group network maps
-// ("Custom_G/Sample.MAP", "Custom_G/Corners.MAP") and as eleven more custom
+// ("Custom_G/Sample.MAP", "Custom_G/Corners.MAP", "Custom_G/Melee.MAP" with
+// eight start points in each of its four groups, and "Custom_G/Lone.MAP"
+// with one group, which the lobby does not offer) and as eleven more custom
 // maps (Custom_G), each with its companion text. The files are made by the
 // game's own encoders, so they hold exactly what the builder's save writes
 // (the stamp fixed, so every run makes the same bytes).
@@ -45,7 +47,7 @@ Bytes Gzip(const std::vector<uint8_t>& plain) {
 
 // What one mission file of the sample root says: its title and briefing,
 // the start groups of a network game (0 for a campaign or custom mission,
-// else 2 or 4), and whether its companion text is written (a map without it
+// else 1, 2 or 4) with the points of each group, and whether its companion text is written (a map without it
 // is listed but shows no description).
 struct Variant {
     std::string path;   // below the data root, without ".MAP"
@@ -53,6 +55,7 @@ struct Variant {
     std::string title, briefing;
     bool withText = true;
     bool aiRange = false;   // the computer's test range: every enemy present, one boxed in
+    int points = 4;         // start points a group
 };
 
 // Free ground for a start point: a ground tile, nothing standing on it, no
@@ -63,15 +66,15 @@ bool FreeGround(int16_t x, int16_t y) {
            !SlotPresent(c->slot[3]) && !(c->flags & (CELL_OCCUPIED | CELL_VEHICLE | CELL_MINE));
 }
 
-// Four start points of a list on free ground, walking from (x, y) by
+// The start points of a list on free ground, walking from (x, y) by
 // (dx, dy); false when the line runs out of the playable area first.
-bool StartLine(int16_t list, int16_t x, int16_t y, int16_t dx, int16_t dy) {
+bool StartLine(int16_t list, int16_t points, int16_t x, int16_t y, int16_t dx, int16_t dy) {
     int16_t placed = 0;
-    for (; placed < 4 && x >= g_MapBounds.x_min && x < g_MapBounds.x_max && y >= g_MapBounds.y_min &&
+    for (; placed < points && x >= g_MapBounds.x_min && x < g_MapBounds.x_max && y >= g_MapBounds.y_min &&
            y < g_MapBounds.y_max;
          x = int16_t(x + dx), y = int16_t(y + dy))
         if (FreeGround(x, y)) g_StartLists[list][placed++] = {PackCellIndex(x, y, 0), 1, {}};
-    return placed == 4;
+    return placed == points;
 }
 
 void PlaceClass(int16_t slot, int16_t x, int16_t y, int16_t classCode) {
@@ -209,7 +212,7 @@ bool CampaignContent() {
 }
 
 // The engine holding the sample map and nothing else.
-bool SampleMission(int groups) {
+bool SampleMission(int groups, int points) {
     ResetMapModelForTests();
     ResetAllMsnChars();
     ResetItemRecordsForTests();
@@ -228,7 +231,12 @@ bool SampleMission(int groups) {
     SetMapName("Msn01");
     BuildSampleMap();
     MissionTextFile& t = g_MissionText;
-    if (groups == 2) {
+    if (groups == 1) {
+        // One group alone: a map for one side, no network game.
+        for (int16_t i = 0; i < 4; ++i) g_StartLists[0][i] = {PackCellIndex(47, int16_t(40 + 2 * i), 0), 1, {}};
+        t.briefing = "One group holds the bridge alone.";
+        t.title = "Sample: Lone Guard";
+    } else if (groups == 2) {
         // Two groups of four on the playable area's west and east edges.
         for (int16_t i = 0; i < 4; ++i) {
             g_StartLists[0][i] = {PackCellIndex(47, int16_t(40 + 2 * i), 0), 1, {}};
@@ -237,13 +245,14 @@ bool SampleMission(int groups) {
         t.briefing = "Two groups meet at the bridge. The last side standing wins.";
         t.title = "Sample: Bridge Skirmish";
     } else if (groups == 4) {
-        // Four groups of four, one from each edge of the playable area.
+        // Four groups, one from each edge of the playable area.
         const MapBounds b = g_MapBounds;
+        const int16_t n = int16_t(points), back = int16_t(points - 1);
         const int16_t cx = int16_t((b.x_min + b.x_max) / 2), cy = int16_t((b.y_min + b.y_max) / 2);
-        if (!StartLine(0, int16_t(b.x_min + 1), int16_t(cy - 3), 0, 1) ||
-            !StartLine(1, int16_t(b.x_max - 2), int16_t(cy - 3), 0, 1) ||
-            !StartLine(2, int16_t(cx - 3), int16_t(b.y_min + 1), 1, 0) ||
-            !StartLine(3, int16_t(cx - 3), int16_t(b.y_max - 2), 1, 0))
+        if (!StartLine(0, n, int16_t(b.x_min + 1), int16_t(cy - back), 0, 1) ||
+            !StartLine(1, n, int16_t(b.x_max - 2), int16_t(cy - back), 0, 1) ||
+            !StartLine(2, n, int16_t(cx - back), int16_t(b.y_min + 1), 1, 0) ||
+            !StartLine(3, n, int16_t(cx - back), int16_t(b.y_max - 2), 1, 0))
             return false;
         t.briefing = "Four groups close in on the village from every side. The last side standing wins.";
         t.title = "Sample: Four Corners";
@@ -260,7 +269,7 @@ bool SampleMission(int groups) {
 
 bool AddMission(std::vector<NamedFile>* out, const Variant& v) {
     const std::string& path = v.path;
-    if (!SampleMission(v.groups)) return false;
+    if (!SampleMission(v.groups, v.points)) return false;
     if (v.aiRange && !AIRangeContent()) return false;
     if (!v.title.empty()) g_MissionText.title = v.title;
     if (!v.briefing.empty()) g_MissionText.briefing = v.briefing;
@@ -270,7 +279,7 @@ bool AddMission(std::vector<NamedFile>* out, const Variant& v) {
     // The companion's counts and size are the body's: the lobby and the
     // choosers read them from the text, the game plays the body.
     for (int16_t p = 0; p < kMissionStartLists; ++p)
-        if (CountStartPoints(p) != (p < v.groups ? 4 : 0)) return false;
+        if (CountStartPoints(p) != (p < v.groups ? v.points : 0)) return false;
     Bytes map = Gzip(plain);
     if (map.empty() || plain.size() != kFileHeaderBytes + 1214549) return false;
     out->push_back({path + ".MAP", std::move(map)});
@@ -313,13 +322,18 @@ std::vector<Variant> ChooserMissions() {
         out.push_back({std::string("Single_G/") + kCampaign[k].file, 0, "Scenario: " + name,
                        "A single scenario at " + name + ": take the village of Sample and hold its bridge.", k != 14});
     }
-    // The network maps: two and four start groups.
+    // The network maps: two and four start groups, four with eight points
+    // each, and one group (never offered for a network game).
     out.push_back({"Custom_G/Sample", 2, "", "", true});
     out.push_back({"Custom_G/Corners", 4, "", "", true});
     out.push_back({"Custom_G/AIRange", 0, "Custom: AIRange",
                    "A range for the computer's soldiers: one of every role, the assault soldiers with grenades, and "
                    "one boxed in by crates.",
                    true, true});
+    out.push_back({"Custom_G/Melee", 4, "Sample: Melee",
+                   "Four groups of eight close in on the village from every side. The last side standing wins.", true,
+                   false, 8});
+    out.push_back({"Custom_G/Lone", 1, "", "", true});
     for (const char* name : kCustom)
         out.push_back({std::string("Custom_G/") + name, 0, std::string("Custom: ") + name,
                        std::string("A custom mission called ") + name +
