@@ -238,7 +238,12 @@ protected:
 };
 
 TEST_F(MissionScript, FirstTurnPlayedThenQuitFromTheGameMenu) {
-#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KEZ_E2E_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KEZ_E2E_SANITIZED)
     // The script counts pump passes; in the sanitizer build the game runs
     // several times slower and the move click arrives at another moment of
     // its frame, so the move is not taken. The default build runs it.
