@@ -21,6 +21,7 @@ void GameShellReset();   // shell state 0, special mission state 0
 
 int16_t PlayNewMission();
 int16_t PlayLoadedMission();
+// 0 when the custom or network mission could not be set up.
 int16_t PrepareMission();
 int16_t EndMission(int16_t result);
 

@@ -26,6 +26,7 @@
 #include "combat/combat_hooks.h"
 #include "combat/exchange_hook.h"
 #include "game/man2man.h"
+#include "game/tactical_hooks.h"
 #include "combat/prim_common.h"
 #include "combat/traces.h"
 #include "records/team.h"
@@ -184,11 +185,14 @@ void RunGame() {
     CoreHooks.StormEffectsTick = StormEffectsTick;
     // Received network notices and chat reach the main thread once per pass.
     CoreHooks.NetPumpTick = QNDPlayPumpTick;
-    // The item orders run the exchange screen; a peer's item on the ground
-    // joins its canister through it.
+    // The item orders run the exchange screen over the tactical view; what
+    // a peer's exchange changed is done here too.
     ExchangeHooks.Open = Man2Man_Open;
     ExchangeHooks.Step = Man2Man_Step;
-    NetHooks.Man2Man_PlaceCanister = Man2Man_PlaceCanister;
+    FillExchangeViewHooks();
+    FillRemoteEventHooks();
+    // The information tokens' dialog, and the view and panel after a dialog.
+    FillTacticalDialogHooks();
     // Game packets seed and compare the chance draws; the game dialog takes
     // packets on each pass of a network game.
     NetHooks.SeedRandom = SeedGameRandom;
