@@ -44,13 +44,11 @@
 #include "rules/mission.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
-#include "screens_fixture.h"
+#include "tactical_fixture.h"
 #include "sound/hooks.h"
 #include "startup/options.h"
 
 namespace {
-
-using screentest::ScreenTest;
 
 // Every table RunGame fills, kept to be put back after the test.
 struct SavedTables {
@@ -109,40 +107,15 @@ std::vector<uint8_t> PresentedPanel() {
 }
 
 // The tactical screen on the sample map with the game's hooks installed.
-class GameHooks : public ScreenTest {
+class GameHooks : public tacticaltest::TacticalScreen {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
+        TacticalScreen::SetUp();
         saved_ = SavedTables{};
-        ResetMissionForTests();
-        ResetTacticalForTests();
-        ResetTeamRecordsForTests();
-        ResetSoldierRecordsForTests();
-        ClearCharacterPlacements();
-        ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);
-        const std::string menus = testsupport::SampleRoot() + "/Menu/";
-        ASSERT_EQ(LoadPopMenuSprites((menus + "popmenu.obj").c_str()), 1);
-        ASSERT_EQ(LoadInterfaceSprites((menus + "intrface.obj").c_str()), 1);
-        LoadMasterDefs();
-        ReadInMissionFlcs("Msn01");
-        ASSERT_EQ(LoadOcclusionList(), 1);
-        mkdata::BuildSampleMap();
-        ResetBlockIndex();
-        SetViewRect(0, 0, 640, 480);
-        g_TeamTable[0].inPlay = 1;
-        g_TeamTable[0].control = 1;
-        PlaceCharacterAtCell(3, 52, 43, 0);
-        g_MsnChar[3].team = 0;
-        g_MsnChar[3].posture = 4;
-        g_TeamTable[0].soldier = 3;
-        CurrentSide = ViewingSide = 0;
-        SetZoomScale(1);
-        CentreViewOnCell(52, 43, 0);
-        FlipView();
-        SetDirtyRect(0, 0, 640, 480);
-        RedrawView();
-        PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
         savedOptions_ = GameOptions;
+        savedMode_ = g_GameMode;
+        savedOwnSlot_ = g_NetGameState.ownSlot;
+        ResetControlPanelForTests();
         // The animation state starts afresh (its reset empties the table
         // combat reads, so it comes before the game fills it).
         AnimEngineResetForTests();
@@ -160,15 +133,12 @@ protected:
         ResetAnimPlayersForTests();
         saved_.Restore();
         GameOptions = savedOptions_;
+        g_GameMode = savedMode_;
+        g_NetGameState.ownSlot = savedOwnSlot_;
         g_ViewRefreshRequest = 0;
+        ResetControlPanelForTests();
         std::memset(g_NetPlayerSlot[0].name, 0, sizeof g_NetPlayerSlot[0].name);
-        MenuUnload();
-        ResetTextsForTests();
-        ResetTacticalForTests();
-        ResetMissionForTests();
-        FreeGlobalSprites();
-        ResetMapModelForTests();
-        ScreenTest::TearDown();
+        TacticalScreen::TearDown();
     }
     // The panel slid in over a freshly drawn view.
     static void ShowPanel() {
@@ -179,6 +149,8 @@ protected:
     }
     SavedTables saved_;
     GameOptionsBlock savedOptions_;
+    int16_t savedMode_ = 0;
+    int32_t savedOwnSlot_ = 0;
 };
 
 TEST_F(GameHooks, EveryViewEntryCombatAndTheMapCallIsFilled) {
