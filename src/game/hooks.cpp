@@ -295,6 +295,7 @@ static void FillGameHooks() {
     };
     RulesHooks.NetWaitStatePassed = [](int16_t slot) { NetWaitStatePassed(slot); };
     RulesHooks.NetPassMissionState = [] { NetPassMissionState(); };
+    InstallTurnLoopHooks();
     // The actions speak through the soldiers' voices and tell the local
     // player of the current side (only a human side at this machine whose
     // view is shown) why they refuse.

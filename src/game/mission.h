@@ -38,12 +38,18 @@ int16_t IsOrderValid(int16_t side);
 // The resume flag: set when the mission is suspended; the next side turn
 // keeps its action points.
 void SetMissionResumeFlag();
+void ClearMissionResumeFlag();
 extern int16_t g_MissionResumeFlag;
+// Fills the rules' and the animation players' hooks that reach the turn
+// loop: the mission set-up's gun loading and resume reset, the turn count.
+void InstallTurnLoopHooks();
 // Set by the look, animation and exchange code: the view is redrawn whole
 // after the order.
 extern int16_t g_FullRedrawRequest;
-// Shown in the turn announcement.
-extern int16_t g_GameTurnCounter;
+// The full turns played in the mission: the rules' MissionTurnCount (set to
+// 0 by the mission set-up, kept in saved games), which the turn limit and
+// the reinforcements read; shown in the turn announcement and on the panel.
+extern int32_t& g_GameTurnCounter;
 // Set by the visibility update when the side spots a new enemy.
 extern int16_t g_NewEnemySighted;
 // The second action-log stream (the first is g_ActionLogFile); nothing opens them.

@@ -6,6 +6,7 @@
 
 #include "ai/ai.h"
 #include "anim/anim.h"
+#include "combat/ammo.h"
 #include "combat/anim_slots.h"
 #include "combat/primitives.h"
 #include "combat/sight.h"
@@ -25,11 +26,13 @@
 #include "menu/menu.h"
 #include "net/net.h"
 #include "platform/platform.h"
+#include "records/game_tables.h"
 #include "records/mission.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/mesh.h"
 #include "rules/predicates.h"
+#include "rules/rules_hooks.h"
 #include "rules/rules.h"
 #include "rules/turns.h"
 #include "sound/ambient.h"
@@ -38,7 +41,7 @@ std::FILE* g_ActionLogFile = nullptr;
 std::FILE* g_ActionLogFile2 = nullptr;
 int16_t g_MissionResumeFlag = 0;
 int16_t g_FullRedrawRequest = 0;
-int16_t g_GameTurnCounter = 0;
+int32_t& g_GameTurnCounter = g_TurnState.turn;
 int16_t g_NewEnemySighted = 0;
 
 namespace {
@@ -368,6 +371,18 @@ void ResetMissionForTests() {
 
 void SetMissionResumeFlag() { g_MissionResumeFlag = 1; }
 
+void ClearMissionResumeFlag() { g_MissionResumeFlag = 0; }
+
+void InstallTurnLoopHooks() {
+    // A new mission starts with every vehicle's gun loaded from its reserve,
+    // and its first side turn renews the action points even when the last
+    // mission was left suspended.
+    RulesHooks.LoadVehicleGuns = LoadVehicleGuns;
+    RulesHooks.ClearTurnLoopResume = ClearMissionResumeFlag;
+    // A reaction turn's announcement names the full turn under way.
+    AnimViewHooks.MissionTurnCount = [] { return int16_t(g_GameTurnCounter); };
+}
+
 void ActionName(int16_t code, char* buffer) {
     const char* name = kUndocumented;
     if (code >= 0 && code <= ACTION_HAND_TO_HAND)
@@ -586,7 +601,7 @@ void EndRound() {
     CountDownFuses();
     SupportTickTurn();
     CurrentSide = 0;
-    g_GameTurnCounter = int16_t(g_GameTurnCounter + 1);
+    g_GameTurnCounter += 1;
     RestoreSoldierByteFlags();
     for (MsnChar& c : g_MsnChar) {
         c.acted = 0;

@@ -1,0 +1,135 @@
+// The mission's full-turn count as the real turn loop keeps it: set to 0
+// by the mission set-up, one more at the end of every full turn, read by
+// the reinforcements that come on a turn and by the turn limit; and the
+// set-up's own steps that reach the turn loop and the vehicles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ai_soak_fixture.h"
+#include "combat/anim_slots.h"
+#include "game/mission.h"
+#include "map/characters.h"
+#include "map/map.h"
+#include "map/vehicles.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "rules/mission.h"
+#include "rules/mission_start.h"
+#include "rules/rules.h"
+#include "rules/rules_hooks.h"
+
+namespace aisoak {
+namespace {
+
+struct Turn {
+    int32_t count;   // the full turns completed when the mission end is asked
+    int used;        // slots on the map
+    bool operator==(const Turn&) const = default;
+};
+void PrintTo(const Turn& t, std::ostream* os) { *os << "{" << t.count << ", " << t.used << "}"; }
+
+inline std::vector<Turn> g_turns;
+inline std::vector<std::string> g_dialogs;
+
+int UsedSlots() {
+    int n = 0;
+    for (int16_t s = 0; s < kMissionSlots; ++s) n += IsPlacementSlotUsed(s) == 1;
+    return n;
+}
+
+class TurnCount : public AIWorld {
+protected:
+    void SetUp() override {
+        AIWorld::SetUp();
+        g_turns.clear();
+        g_dialogs.clear();
+    }
+    void TearDown() override {
+        g_turns.clear();
+        g_dialogs.clear();
+        AIWorld::TearDown();
+    }
+};
+
+// Nobody acts: every side ends its turn at once, so only the turn count
+// brings anybody or ends anything.
+TEST_F(TurnCount, CampaignReinforcementsComeOnTheirTurnAndTheLimitEndsTheMission) {
+    g_GameTurnCounter = 12;   // what a mission before left behind
+    ASSERT_TRUE(StartAIMission("Msn_G/Kasserin.MAP", 1));
+    ASSERT_EQ(MissionTurnCount, 0);
+    ASSERT_EQ(GetTurnLimit(), 30);
+    // The squad's side is the player's: the victory check counts only his
+    // soldiers on a human side as still in the field.
+    g_TeamTable[0].control = 1;
+    g_MissionSteps.RunAITurn = [](int32_t side) { g_TeamTable[side].action = ACTION_ENDTURN; };
+    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+        g_TeamTable[CurrentSide].action = ACTION_ENDTURN;
+        return 0;
+    };
+    g_MissionSteps.CheckMissionEnd = []() -> int16_t {
+        g_turns.push_back({MissionTurnCount, UsedSlots()});
+        // Well past the limit: a count that never moves is reported, not waited out.
+        if (g_turns.size() >= 40) return 1;
+        return CheckMissionEnd();
+    };
+    RulesHooks.ShowGameDialog = [](const char* text, int16_t, int16_t) -> int16_t {
+        g_dialogs.push_back(text);
+        return 1;
+    };
+    const int before = UsedSlots();
+    const int16_t result = MissionTurnLoop();
+
+    // Lost on the limit: the player nation's bit + 256, after the thirtieth
+    // full turn and not one before.
+    EXPECT_EQ(result, NationToBit(GetPlayerNation()) + 256);
+    ASSERT_EQ(g_turns.size(), 30u);
+    for (size_t k = 0; k < g_turns.size(); ++k) EXPECT_EQ(g_turns[k].count, int32_t(k + 1));
+    EXPECT_EQ(g_GameTurnCounter, 30);
+    // The German entry is due from the third full turn: the reinforcements
+    // run before the count goes up, so he stands on his point when the
+    // fourth ends. The neutral entry is due from the sixth.
+    std::vector<int> used;
+    for (const Turn& t : g_turns) used.push_back(t.used - before);
+    EXPECT_EQ(std::vector<int>(used.begin(), used.begin() + 8), (std::vector<int>{0, 0, 0, 1, 1, 1, 2, 2}));
+    EXPECT_EQ(used.back(), 2);
+    if (PlayerNationPresent()) {
+        EXPECT_EQ(g_dialogs.size(), 1u);
+    }
+}
+
+// The turn-loop hooks of the game: the set-up loads the vehicles' guns and
+// clears a suspended mission's resume flag, and a reaction turn's
+// announcement reads the full-turn count.
+TEST_F(TurnCount, SetupLoadsVehicleGunsAndStartsTheTurnLoopAfresh) {
+    ASSERT_TRUE(StartAIMission("Msn_G/Kasserin.MAP", 1));
+    InstallTurnLoopHooks();
+    for (int16_t v = 0; v < kVehicleSlots; ++v) {
+        SetVehicleAmmo(v, int16_t(v == 0 ? 3 : 0));
+        SetVehicleLoaded(v, 0);
+    }
+    SetMissionResumeFlag();
+    SetupMission();
+    EXPECT_EQ(GetVehicleAmmo(0), 2);
+    EXPECT_EQ(GetVehicleLoaded(0), 1);
+    EXPECT_EQ(g_MissionResumeFlag, 0);
+
+    // The first side turn renews the action points it would have kept.
+    int16_t soldier = -1;
+    for (int16_t s = 0; s < kMissionSlots && soldier < 0; ++s)
+        if (IsPlacementSlotUsed(s) == 1 && g_MsnChar[s].team >= 0 && g_TeamTable[g_MsnChar[s].team].inPlay) soldier = s;
+    ASSERT_GE(soldier, 0);
+    g_MsnChar[soldier].ap = 0;
+    CurrentSide = g_MsnChar[soldier].team;
+    BeginSideTurn();
+    EXPECT_GT(g_MsnChar[soldier].ap, 0);
+
+    g_GameTurnCounter = 5;
+    ASSERT_NE(AnimViewHooks.MissionTurnCount, nullptr);
+    EXPECT_EQ(AnimViewHooks.MissionTurnCount(), 5);
+}
+
+}  // namespace
+}  // namespace aisoak
