@@ -601,6 +601,11 @@ void RedrawInterfacePanel() {
     // What the view drew under the panel becomes the menus' background,
     // then every panel item is drawn over it once.
     PortCopyRect(&ScreenPort, &PicPort, &g_PanelClipRect, &g_PanelClipRect);
+    RepaintInterfacePanel();
+}
+
+void RepaintInterfacePanel() {
+    if (g_PanelState != 2) return;
     MenuInvalidate(-99, -99);
     const CoreInputBlock keep = CoreInput;
     CoreInput.leftPressed = CoreInput.leftReleased = CoreInput.rightPressed = CoreInput.rightReleased = 0;

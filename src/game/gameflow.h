@@ -9,6 +9,9 @@
 struct WorkerThread;
 
 [[noreturn]] void GameStartup();
+// Fills every hook table of the shared code with the game's routines (RunGame
+// does it before start-up).
+void InstallGameHooks();
 // The start-up sequence up to the outer loop. 1: go on; 0: the program must
 // end (the exit code is set: 0 for a desktop too large, kExitFatal for a
 // missing global sprite set).
@@ -21,6 +24,7 @@ void GameShellReset();   // shell state 0, special mission state 0
 
 int16_t PlayNewMission();
 int16_t PlayLoadedMission();
+// 0 when the custom or network mission could not be set up.
 int16_t PrepareMission();
 int16_t EndMission(int16_t result);
 

@@ -26,6 +26,7 @@
 #include "combat/combat_hooks.h"
 #include "combat/exchange_hook.h"
 #include "game/man2man.h"
+#include "game/tactical_hooks.h"
 #include "combat/prim_common.h"
 #include "combat/traces.h"
 #include "records/team.h"
@@ -41,6 +42,8 @@
 #include "rules/mission.h"
 #include "sound/hooks.h"
 #include "startup/options.h"
+
+#include <cstring>
 
 namespace {
 // The three characters that, held down together, open the cheat-code dialog.
@@ -180,15 +183,18 @@ void FillSoundHooks() {
 
 }  // namespace
 
-void RunGame() {
+static void FillGameHooks() {
     CoreHooks.StormEffectsTick = StormEffectsTick;
     // Received network notices and chat reach the main thread once per pass.
     CoreHooks.NetPumpTick = QNDPlayPumpTick;
-    // The item orders run the exchange screen; a peer's item on the ground
-    // joins its canister through it.
+    // The item orders run the exchange screen over the tactical view; what
+    // a peer's exchange changed is done here too.
     ExchangeHooks.Open = Man2Man_Open;
     ExchangeHooks.Step = Man2Man_Step;
-    NetHooks.Man2Man_PlaceCanister = Man2Man_PlaceCanister;
+    FillExchangeViewHooks();
+    FillRemoteEventHooks();
+    // The information tokens' dialog, and the view and panel after a dialog.
+    FillTacticalDialogHooks();
     // Game packets seed and compare the chance draws; the game dialog takes
     // packets on each pass of a network game.
     NetHooks.SeedRandom = SeedGameRandom;
@@ -361,6 +367,72 @@ void RunGame() {
     MapHooks.ControlPanelShown = ControlPanelShown;
     MapHooks.DrawMarkerFlag = DrawGameMarkerFlag;
     ResetStormSteps();
+}
+
+// ---- The tactical view as the animations, the soldier orders and the map reach it -----
+namespace {
+
+// The name of the player who commands a side (a network side is its player
+// slot), kept until the next call.
+const char* SidePlayerName(int16_t side) {
+    static char name[sizeof g_NetPlayerSlot[0].name + 1];
+    name[0] = 0;
+    if (side >= 0 && side < kNetSlots) {
+        const NetPlayerSlot& slot = g_NetPlayerSlot[side];
+        const size_t n = strnlen(slot.name, sizeof slot.name);
+        std::memcpy(name, slot.name, n);
+        name[n] = 0;
+    }
+    return name;
+}
+
+void FillTacticalViewHooks() {
+    // The animations refresh and scroll the view the tactical screen's way,
+    // keeping the control panel, scroll at the screen edge, and repair the
+    // panel where a frame and the cells redrawn around it reached into it.
+    AnimViewHooks.RefreshView = TacticalRefreshView;
+    AnimViewHooks.ScrollView = TacticalScrollViewAndBlit;
+    AnimViewHooks.EdgeScroll = TacticalEdgeScroll;
+    AnimViewHooks.CopyPanelOver = CopyPanelOverFrame;
+    AnimViewHooks.PanelCovers = [](int32_t x, int32_t y) { return PanelCoversPoint(x, y); };
+    // The audio screen's animation switch shows or hides the own side's
+    // moves; the frame waits idle the way the message pump does.
+    AnimViewHooks.ShowOwnMovement = [] { return int16_t(GameOptions.audioScreenSwitch != 0 ? 1 : 0); };
+    AnimViewHooks.Idle = CoreNullHook;
+    // A reaction turn: the viewing side follows the reacting side, the panel
+    // slides out and in again for it and is shown at once.
+    AnimViewHooks.UpdateViewingSide = UpdateViewingSide;
+    AnimViewHooks.HideInterfacePanel = HideInterfacePanel;
+    AnimViewHooks.InterfaceMenuRefresh = InterfaceMenuRefresh;
+    AnimViewHooks.CopyPanelMenuToScreen = CopyPanelMenuToScreen;
+    // A reaction in a network game is told in the panel's message list with
+    // the game turn and the reacting player's name.
+    AnimViewHooks.ChatLine = [](const char* text) { HandleChatMacro(600, 5, text, 249, 0); };
+    AnimViewHooks.MissionTurnCount = [] { return g_GameTurnCounter; };
+    AnimViewHooks.SidePlayerName = SidePlayerName;
+    // A look that uncovered cells has the whole view redrawn after the order.
+    AnimViewHooks.RequestAfterActionRefresh = [] { g_FullRedrawRequest = 1; };
+    // The panel's state, and its minimap after stance changes and looks.
+    AnimViewHooks.ControlPanelState = [] { return g_PanelState; };
+    AnimViewHooks.RedrawPanelMinimap = RedrawPanelMinimap;
+    // Destroyed tiles and newly seen cells ask for a view refresh, which the
+    // next animation carries out first.
+    MapHooks.GetPendingViewRefresh = [] { return g_ViewRefreshRequest; };
+    MapHooks.SetPendingViewRefresh = [] { g_ViewRefreshRequest = 1; };
+    // A loaded map or saved game draws the overview picture the m key and
+    // the panel's map button show.
+    MapHooks.RenderZoomedOutMap = [] { RenderZoomedOutMap(); };
+}
+
+}  // namespace
+
+void InstallGameHooks() {
+    FillGameHooks();
+    FillTacticalViewHooks();
+}
+
+void RunGame() {
+    InstallGameHooks();
     GameStartup();
 }
 

@@ -132,8 +132,18 @@ int16_t EnsurePointVisible(int32_t px, int32_t py);
 void UpdateViewingSide();
 int16_t ShowPathToTarget(int16_t showCost);
 void ClearPathMarks();
+// The whole map at the smallest scale into the GENERAL port (kOverviewWidth x
+// kOverviewHeight), soldiers left out; the view comes back as it was.
+constexpr int16_t kOverviewWidth = 1024, kOverviewHeight = 768;
 int16_t RenderZoomedOutMap();
 int16_t ShowOverviewMap();
+// 1 when the shown control panel covers the point (screen port coordinates).
+int16_t PanelCoversPoint(int32_t x, int32_t y);
+// A sprite frame and the cells redrawn around it may have painted over the
+// shown panel: the panel is drawn again where the frame reached into it.
+void CopyPanelOverFrame(int16_t x, int16_t y, int16_t w, int16_t h);
+// The panel's menu rectangle, as the screen port holds it, to the display.
+void CopyPanelMenuToScreen();
 // -1 when nothing is shown (another side's or a computer's turn).
 int16_t ShowLocalMessage(const char* text, int16_t type, int16_t flag);
 int16_t CellsWithinRange(int16_t x1, int16_t y1, int16_t l1, int16_t x2, int16_t y2, int16_t l2, int16_t range);
@@ -220,6 +230,9 @@ int16_t InterfacePanelRightClick(int16_t x, int16_t y, int16_t* menu, int16_t* i
 int16_t RefreshInterfacePanel();
 void RefreshPanelActionPoints();
 void RedrawInterfacePanel();
+// Every panel item drawn again over the screen port, on the background saved
+// when the panel was last drawn whole (the fields keep their values).
+void RepaintInterfacePanel();
 void FillSpottedEnemyList();
 int16_t NextUnactedSoldier();
 void UpdateNextUnactedEntry();

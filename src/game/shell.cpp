@@ -221,7 +221,8 @@ void GameShellLoop() {
 }
 
 int16_t PlayNewMission() {
-    PrepareMission();
+    // A mission that could not be set up is not played: the front end again.
+    if (!PrepareMission()) return ACTION_GAMEOVER;
     return EndMission(g_GameFlowSteps.MissionTurnLoop());
 }
 
@@ -234,6 +235,7 @@ int16_t PlayLoadedMission() {
 int16_t PrepareMission() {
     GameFlowSteps& s = g_GameFlowSteps;
     BeginLoadingScreen();
+    bool started = true;
     switch (g_GameMode) {
         case kModeCampaign:
         case kModeScenario:
@@ -245,13 +247,20 @@ int16_t PrepareMission() {
             break;
         case kModeCustom:
             g_CustomMapName[sizeof(g_CustomMapName) - 1] = 0;
-            s.StartMission(g_CustomMapName);
+            started = s.StartMission(g_CustomMapName) == 1;
             break;
         case kModeNetwork:
-            s.StartMultiplayerMission();
+            // Too few start groups, or the seed missing after the first
+            // barrier (the network was closed then): no turn loop waits
+            // for peers that cannot answer.
+            started = s.StartMultiplayerMission() == 1;
             break;
         default:
             break;
+    }
+    if (!started) {
+        EndLoadingScreen();
+        return 0;
     }
     s.MenuSetHoverMode(0);
     s.AssignAllVoices();

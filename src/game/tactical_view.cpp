@@ -20,6 +20,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map.h"
+#include "map/engine_reset.h"
 #include "map/minimap.h"
 #include "map/renderer.h"
 #include "map/view.h"
@@ -198,6 +199,26 @@ void RedrawPanelMinimap() {
     FillSpottedEnemyList();
     MenuBlitScreen(2, &GeneralPort, &PristinePort, nullptr);
     DrawMinimapViewFrame(&PristinePort, &g_MinimapViewFrame, 0, 0);
+}
+
+int16_t PanelCoversPoint(int32_t x, int32_t y) { return g_PanelState == 2 && PointInRect(g_PanelClipRect, x, y) ? 1 : 0; }
+
+void CopyPanelOverFrame(int16_t x, int16_t y, int16_t w, int16_t h) {
+    if (g_PanelState != 2 || w <= 0 || h <= 0) return;
+    // Any overlap counts, not only a corner inside: a frame can cross the
+    // panel's edge with all four corners outside it.
+    const Rect16& p = g_PanelClipRect;
+    if (x >= p.right || x + w <= p.left || y >= p.bottom || y + h <= p.top) return;
+    // The map is drawn into the port the panel lives in, so there is no
+    // clean copy of the panel to put back: it is put together again from
+    // what the view held under it when it was last drawn whole and its
+    // items drawn over that.
+    PortCopyRect(&PicPort, &ScreenPort, &g_PanelClipRect, &g_PanelClipRect);
+    RepaintInterfacePanel();
+}
+
+void CopyPanelMenuToScreen() {
+    if (g_PanelState == 2) MenuBlitClipRect(2, &DisplayPort, &ScreenPort);
 }
 
 void TacticalRefreshView(int16_t blit) {
@@ -393,20 +414,43 @@ int16_t MarkPathCells(const PathNode* pool, int16_t poolSize, int16_t actionPoin
 }
 
 int16_t RenderZoomedOutMap() {
+    if (!GeneralPort.pixels) return 1;
     const ViewState saved = g_ViewState;
+    const Rect16 savedClip = ClipRect;
     const int16_t zoom = GetZoomScale();
-    Port* const port = MapPort();
-    (void)port;
+    Port* const surface = g_MapPort;
+    const int16_t drawing = g_CharacterDrawing, marker = g_RedrawSpriteFlag;
+    // The map engine draws into the GENERAL port with a view of the whole
+    // picture (no larger than the port): every cell at the smallest scale,
+    // no soldiers and no marker flag over them.
+    const int16_t width = std::min<int16_t>(kOverviewWidth, GeneralPort.width);
+    const int16_t height = std::min<int16_t>(kOverviewHeight, GeneralPort.height);
+    SetViewSurface(&GeneralPort);
+    ViewBlock& v = g_ViewState.view;
+    v.left = v.top = 0;
+    v.right = v.width = width;
+    v.bottom = v.height = height;
+    v.topLevel = 6;
+    ClipRect = Rect16{0, 0, width, height};
     SetZoomScale(16);
-    g_ViewState.view.topLevel = 6;
     PortClear(&GeneralPort, 0);
-    const int16_t drawing = g_CharacterDrawing;
     g_CharacterDrawing = 0;
-    CentreViewOnCell(65, 50, 6);
+    g_RedrawSpriteFlag = 0;
+    // Centred on the map's middle cell at the top level; straight from the
+    // projection, so that a pointer resting at a screen edge does not shift
+    // the picture and a map whose playable area leaves that cell out is
+    // still drawn whole.
+    int32_t sx = 0, sy = 0;
+    CellToScreen(65, 50, 6, &sx, &sy);
+    v.originX = sx - (width / 2 - g_Projection.half);
+    v.originY = sy - (height / 2 - g_Projection.halfHeight);
     RedrawView();
     g_CharacterDrawing = drawing;
+    g_RedrawSpriteFlag = marker;
     SetZoomScale(zoom);
     g_ViewState = saved;
+    ClipRect = savedClip;
+    SetViewSurface(surface);
     CentreViewOnCell(65, 50, 0);
     return 1;
 }

@@ -8,6 +8,7 @@
 
 #include "core/core.h"
 #include "core/texts.h"
+#include "display/palette.h"
 #include "display/ports.h"
 #include "menu/menu.h"
 #include "net/choice_look.h"
@@ -22,6 +23,7 @@ constexpr int16_t kSessionMenu = 20, kButtons = 24, kStatusBox = 56;
 constexpr int16_t kProviderRows = 6, kSessionRows = 10, kStatusRows = 4;
 constexpr int32_t kNameLength = 10, kSessionNameLength = 20, kAddressLength = 50;
 constexpr uint32_t kEnumerateEveryMs = 3000, kRefreshAfterMs = 10000;
+constexpr int16_t kChosenSessionColour = 203;
 constexpr uint8_t kEnterScan = 28;
 
 const char* const kDefaultTexts[7] = {"UNKNOWN",
@@ -58,11 +60,12 @@ void ActivateItem(int16_t menu, int16_t item, int16_t on) {
     MenuSetAttr(menu, item, 41, on);
 }
 
-void AddEntry(int16_t list, const char* text, int16_t value) {
+void AddEntry(int16_t list, const char* text, int16_t value, int16_t colour = -1) {
     MenuListEntry e;
     MenuListEntryInit(&e);
     e.listKey = list;
     e.data = value;
+    e.textColour = colour;
     std::snprintf(e.text, sizeof e.text, "%s", text);
     MenuListAdd(&e);
 }
@@ -82,12 +85,19 @@ bool Toggle(int16_t item) {
     return v == 1;
 }
 
+// The session rows, the chosen one (1 up, 0 none) in its own colour.
+void FillSessionRows(int32_t chosen) {
+    const ConnectionSetup& s = *g_screen.setup;
+    MenuListRemove(kSessionMenu, -1);
+    for (size_t k = 0; k < s.sessions.size(); ++k)
+        AddEntry(kSessionMenu, s.sessions[k].name, int16_t(k + 1),
+                 int32_t(k + 1) == chosen ? kChosenSessionColour : int16_t(-1));
+    MenuListShowFrom(kSessionMenu, kSessionRows, 1);
+}
+
 // The session rows after a search.
 void ShowSessions() {
     ConnectionSetup& s = *g_screen.setup;
-    MenuListRemove(kSessionMenu, -1);
-    for (size_t k = 0; k < s.sessions.size(); ++k) AddEntry(kSessionMenu, s.sessions[k].name, int16_t(k + 1));
-    MenuListShowFrom(kSessionMenu, kSessionRows, 1);
     const int32_t n = int32_t(s.sessions.size());
     if (n > 0) {
         ActivateItem(kToggles, 2, 1);
@@ -111,6 +121,7 @@ void ShowSessions() {
     g_screen.highlighted = row;
     g_screen.selectedSession = row - 1;
     if (row > 0) g_screen.highlightedName = s.sessions[size_t(row - 1)].name;
+    FillSessionRows(row);
     MenuInvalidate(kSessionMenu, 0);
 }
 
@@ -195,6 +206,7 @@ int32_t Click(int16_t pm, int16_t pi) {
             g_screen.highlighted = entry;
             g_screen.highlightedName = g_screen.setup->sessions[size_t(entry - 1)].name;
             g_screen.selectedSession = entry - 1;
+            FillSessionRows(entry);
             MenuInvalidate(kSessionMenu, 0);
         }
     } else if (pm == kToggles && (pi == 1 || pi == 2)) {
@@ -402,6 +414,8 @@ int32_t ConnectGetInfo(ConnectionSetup* setup) {
     ActivateItem(kButtons, 3, 1);
     int16_t pm = 0, pi = 0;
     MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &pm, &pi);
+    // The begin menu faded the colours out before handing over.
+    PaletteFadeIn(0);
     g_screen.nextRefresh = plat::GetTime() + kRefreshAfterMs;
     g_screen.provider = -1;
     MenuSetHoverMode(0);

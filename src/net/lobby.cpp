@@ -37,13 +37,12 @@ constexpr int16_t kSideList = 23;
 constexpr int32_t kChatFieldLength = 128;
 constexpr uint8_t kEnterScan = 28;
 // Per slot 0-3: chat field menu, chat window, side menu; per slot 1-3 (index
-// by slot): status menu, its list, the host's open/close menu.
+// by slot): status menu and its list.
 constexpr int16_t kChatField[kNetSlots] = {4, 12, 16, 20};
 constexpr int16_t kChatWindow[kNetSlots] = {5, 13, 17, 21};
 constexpr int16_t kSideMenu[kNetSlots] = {27, 24, 25, 26};
 constexpr int16_t kStatusMenu[kNetSlots] = {0, 10, 14, 18};
 constexpr int16_t kStatusList[kNetSlots] = {0, 11, 15, 19};
-constexpr int16_t kSlotMenu[kNetSlots] = {0, 11, 15, 19};
 constexpr const char* kMapNotFound = "MAP_NOT_FOUND";
 
 struct LobbyState {

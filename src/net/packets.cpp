@@ -522,6 +522,8 @@ int32_t QNNetSpy() {
     QNDPlayCallbackTable.chatHandler = NetChatHandler;
     QNDPlayCallbackTable.pumpSystemGate = SystemGate;
     g_localPlayer = QNNetStart(plat::kMainWindow, 0);
+    // Shutdown closes a network game that is still open.
+    if (g_localPlayer != 0) g_NetGameOpen = 1;
     return g_localPlayer;
 }
 
@@ -529,6 +531,7 @@ int32_t NetCheckLobbyLaunch() {
     const int32_t id = QNNetStartLobby(plat::kMainWindow, 0, 0, 0);
     if (id == 0) return 0;
     g_localPlayer = id;
+    g_NetGameOpen = 1;
     plat::MessageBox(id == 1 ? "Application - Lobby Launched - Server Mode!" : "Application - Lobby Launched - Player Mode!",
                      "NETWORK MESSAGE", plat::MB_OK);
     return id;
@@ -537,6 +540,7 @@ int32_t NetCheckLobbyLaunch() {
 void NetClose() {
     // Safe to run twice: a kick and then a time-out may both close.
     QNNetClose();
+    g_NetGameOpen = 0;
     g_localPlayer = 0;
     g_actions.clear();
     g_seedReceived = false;

@@ -119,7 +119,9 @@ TEST_F(ItemsTest, DoorsOpenCloseAndKeepTheirLock) {
         EXPECT_EQ(IsCellLockedDoor(101, 85, 0), k.locked) << k.name;
         if (k.sound >= 0) EXPECT_TRUE(Played(k.sound)) << k.name;
         else EXPECT_TRUE(g_sounds.empty()) << k.name;
-        if (k.text) EXPECT_TRUE(Said(k.text)) << k.name;
+        if (k.text) {
+            EXPECT_TRUE(Said(k.text)) << k.name;
+        }
         else EXPECT_TRUE(g_log.messages.empty()) << k.name;
     }
 }
@@ -236,7 +238,9 @@ TEST_F(ItemsTest, MotivationReachesByTheLargestDistance) {
         EXPECT_EQ(s->ap, k.apAfter) << k.name;
         EXPECT_EQ(MsnCharAt(1)->ap, k.comradeAp) << k.name;
         EXPECT_EQ(MsnCharAt(2)->ap, 50) << k.name;
-        if (k.text) EXPECT_TRUE(Said(k.text)) << k.name;
+        if (k.text) {
+            EXPECT_TRUE(Said(k.text)) << k.name;
+        }
         else EXPECT_TRUE(g_log.messages.empty()) << k.name;
     }
 }
@@ -283,7 +287,9 @@ TEST_F(ItemsTest, SurrenderRefusals) {
         EXPECT_EQ(c->ap, k.ap) << k.name;
         EXPECT_EQ(CountCarriedItems(0), 1) << k.name;
         EXPECT_EQ(g_TeamTable[0].soldier, 0) << k.name;
-        if (k.text) EXPECT_TRUE(Said(k.text)) << k.name;
+        if (k.text) {
+            EXPECT_TRUE(Said(k.text)) << k.name;
+        }
     }
 }
 
@@ -344,7 +350,9 @@ TEST_F(ItemsTest, PickUpRefusals) {
         EXPECT_EQ(prim_PickUp(0, k.target), -1) << k.name;
         EXPECT_EQ(GetCharacterLink(0), -1) << k.name;
         EXPECT_EQ(c->ap, k.ap) << k.name;
-        if (k.text) EXPECT_TRUE(Said(k.text)) << k.name;
+        if (k.text) {
+            EXPECT_TRUE(Said(k.text)) << k.name;
+        }
     }
 }
 

@@ -125,9 +125,14 @@ TEST_F(SupportTest, CallRefusalsCostNothing) {
         EXPECT_EQ(prim_CallSupport(ACTION_CALL_ARTILLERY_1, k.side, 100, 80, 0), k.result) << k.name;
         EXPECT_EQ(c->ap, k.result == 1 ? k.ap - 40 : k.ap) << k.name;
         EXPECT_EQ(Attacks(0), k.result == 1 ? 4 : 5) << k.name;
-        if (k.sound >= 0) EXPECT_TRUE(Heard(k.sound)) << k.name;
-        else EXPECT_TRUE(g_sounds.empty()) << k.name;
-        if (!k.fullQueue) EXPECT_EQ(GetSupportRequest(0).active, k.result == 1 ? 1 : 0) << k.name;
+        if (k.sound >= 0) {
+            EXPECT_TRUE(Heard(k.sound)) << k.name;
+        } else {
+            EXPECT_TRUE(g_sounds.empty()) << k.name;
+        }
+        if (!k.fullQueue) {
+            EXPECT_EQ(GetSupportRequest(0).active, k.result == 1 ? 1 : 0) << k.name;
+        }
     }
     EXPECT_EQ(prim_CallSupport(40, 0, 100, 80, 0), -1);
     EXPECT_EQ(prim_CallSupport(48, 0, 100, 80, 0), -1);

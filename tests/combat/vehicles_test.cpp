@@ -107,7 +107,9 @@ TEST_F(VehicleTest, EnteringRefusals) {
         EXPECT_EQ(prim_EnterTank(0, 0, 0, 0), k.result) << k.name;
         EXPECT_EQ(GetVehicleCrewCount(0), 0) << k.name;
         EXPECT_EQ(MsnCharAt(0)->ap, k.ap) << k.name;
-        if (k.text) EXPECT_TRUE(Said(k.text)) << k.name;
+        if (k.text) {
+            EXPECT_TRUE(Said(k.text)) << k.name;
+        }
     }
 }
 

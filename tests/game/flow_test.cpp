@@ -2,6 +2,9 @@
 // every outside routine replaced by a recorder through the step table.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,7 +15,14 @@
 #include "display/ports.h"
 #include "game/flow_steps.h"
 #include "game/gameflow.h"
+#include "game/mission.h"
+#include "core/hooks.h"
+#include "net/net.h"
+#include "net/qndplay.h"
+#include "platform/net.h"
+#include "rules/mapfiles.h"
 #include "rules/rules.h"
+#include "rules/rules_hooks.h"
 #include "platform/platform.h"
 #include "startup/options.h"
 #include "support/graphics_fixture.h"
@@ -28,6 +38,7 @@ int16_t g_menuResult = 2;               // what the in-game menu returns
 int16_t g_failingStep = 0;              // 1..4: that global sprite set is missing
 int g_desktopWidth = 1024, g_desktopHeight = 768;
 int32_t g_soundHandle = 5;
+int16_t g_startResult = 1;              // what the custom and network set-ups return
 
 #define REC_V(field) s.field = [](auto...) { Record(#field); }
 #define REC_R(field, type, value) s.field = [](auto...) -> type { Record(#field); return type(value); }
@@ -118,8 +129,8 @@ void InstallRecorders() {
     REC_R(PLATOON_FindNthSelected, int16_t, -1);
     REC_R(TransferPlatoonToMsnChar, int16_t, 1);
     REC_R(RestartMission, int16_t, 1);
-    REC_R(StartMission, int16_t, 1);
-    REC_R(StartMultiplayerMission, int16_t, 1);
+    REC_R(StartMission, int16_t, g_startResult);
+    REC_R(StartMultiplayerMission, int16_t, g_startResult);
     REC_V(AssignAllVoices);
     REC_V(PlayMissionTheme);
     REC_V(AIInitMission);
@@ -158,6 +169,7 @@ protected:
         g_desktopWidth = 1024;
         g_desktopHeight = 768;
         g_soundHandle = 5;
+        g_startResult = 1;
         GameOptions = GameOptionsBlock{};
         g_GameMode = kModeNone;
         g_SavedGameMode = kModeNone;
@@ -322,6 +334,80 @@ TEST_F(FlowTest, OnePassOfTheOuterLoop) {
         const std::string calls = testsupport::JoinedCalls();
         EXPECT_NE(calls.find(c.wantCalls), std::string::npos) << calls;
     }
+}
+
+// A custom map that does not load, or a network game with too few start
+// groups or without the host's seed: no turn loop, the front end again.
+TEST_F(FlowTest, AMissionThatCouldNotBeSetUpIsNotPlayed) {
+    struct Case {
+        int16_t mode;
+        const char* setUp;
+    } const cases[] = {{kModeCustom, "StartMission"}, {kModeNetwork, "StartMultiplayerMission"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setUp);
+        testsupport::Calls().clear();
+        LoadingScreenResetForTests();
+        g_startResult = -1;
+        g_ShellState = 2;
+        g_GameMode = g_SavedGameMode = c.mode;
+        GameShellPass();
+        const std::string calls = testsupport::JoinedCalls();
+        EXPECT_NE(calls.find(c.setUp), std::string::npos) << calls;
+        for (const char* never : {"MissionTurnLoop", "AssignAllVoices", "PlayMissionTheme", "AIInitMission"})
+            EXPECT_EQ(calls.find(never), std::string::npos) << never << " in " << calls;
+        EXPECT_EQ(IsLoadingScreenShown(), 0);
+        EXPECT_EQ(g_ShellState, 0);
+        EXPECT_EQ(g_GameMode, kModeNone);
+        EXPECT_EQ(g_SavedGameMode, kModeNone);
+    }
+}
+
+// A joiner past the first barrier without the seed closes the network
+// ("Net Seed Error"); the mission's own first barrier would then wait for a
+// host that can no longer answer. The pass ends, back at the front end.
+TEST_F(FlowTest, AJoinerWithoutTheSeedGoesBackToTheFrontEnd) {
+    EXPECT_EXIT(
+        {
+            alarm(30);   // a wait that never ends fails the test
+            g_GameFlowSteps.StartMultiplayerMission = StartMultiplayerMission;
+            g_GameFlowSteps.MissionTurnLoop = MissionTurnLoop;
+            for (int32_t slot = 0; slot < 2; ++slot) {
+                g_NetPlayerSlot[slot].state = kSlotOccupied;
+                g_NetPlayerSlot[slot].playerId = slot + 2;
+            }
+            g_NetGameState.ownSlot = 1;
+            g_NetGameState.netGame = g_NetGameState.netMission = 1;
+            g_MissionText.startCounts[0] = g_MissionText.startCounts[1] = 4;
+            RulesHooks.NetBroadcastSeed = [] { return int16_t(1); };   // a joiner sends none
+            RulesHooks.NetBarrier = [] {};                              // the host came to it
+            RulesHooks.NetSeedArrived = [] { return int16_t(NetCheckSeedReceived() ? 1 : 0); };
+            g_ShellState = 2;
+            g_GameMode = g_SavedGameMode = kModeNetwork;
+            GameShellPass();
+            for (const plat::BoxRecord& b : plat::MessageBoxLog()) std::fprintf(stderr, "box %s\n", b.text.c_str());
+            const bool back = g_ShellState == 0 && g_GameMode == kModeNone;
+            std::fprintf(stderr, "%s\n", back ? "front end" : "elsewhere");
+            std::fflush(stderr);
+            _exit(back ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "box Net Seed Error\n(.|\n)*front end");
+}
+
+// A network game opened from the connection screen is still open when the
+// program ends: shutdown closes it.
+TEST_F(FlowTest, ShutdownClosesAnOpenNetworkGame) {
+    EXPECT_EXIT(
+        {
+            plat::NetSetLoopbackOnly(true);
+            NetScreens.ConnectGetInfo = [](ConnectionSetup*) { return SessionHost("Game", "Anna", 0) == 0 ? 1 : 0; };
+            const bool opened = QNNetSpy() != 0 && g_NetGameOpen == 1 && QNDPlaySession() != nullptr;
+            GameShutdown();
+            const bool closed = g_NetGameOpen == 0 && QNDPlaySession() == nullptr;
+            std::fprintf(stderr, "opened %d closed %d\n", int(opened), int(closed));
+            std::fflush(stderr);
+            _exit(opened && closed ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "opened 1 closed 1");
 }
 
 TEST_F(FlowTest, ACampaignSuccessSetsMissionWonAndALoadedMissionKeepsTheRawResult) {

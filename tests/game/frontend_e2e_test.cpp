@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "combat/combat_hooks.h"
+#include "net/connect_screen.h"
 #include "net/net.h"
 #include "sound/hooks.h"
 #include "core/core.h"
@@ -458,6 +459,28 @@ TEST_F(FrontEndScript, SingleScenarioReachesTheMissionOnItsMap) {
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
                 "scenarios:[0-9a-f]+/[0-9]+(,shot [^,]+)?,squad Squad:[0-9a-f]+/[0-9]+,outfit:[0-9a-f]+/[0-9]+,"
                 "loaded Scenario: Normandy stage 5:[0-9a-f]+/[0-9]+,mission mode 3 squad 4 5 :[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
+// The begin menu's multiplayer entry: the colours faded out as the begin
+// menu ends come back on the connection screen.
+constexpr char kConnectShot[] = "frontend_connection_640x480.png";
+TEST_F(FrontEndScript, MultiplayerOpensTheConnectionScreenInColour) {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddClick<3, 3>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 300, [] {
+                         plat::RGB shown[256];
+                         plat::GetPalette(shown);
+                         int lit = 0;
+                         for (const plat::RGB& c : shown) lit += c.r + c.g + c.b > 0;
+                         ScriptMark(std::string(ConnectScreenRunning() ? "connection screen" : "elsewhere") +
+                                    (lit > 128 ? " in colour" : " black"));
+                         Shoot(kConnectShot);
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "begin:[0-9a-f]+/[0-9]+,connection screen in colour:[0-9a-f]+/[0-9]+.*\nEXIT: 0");
 }
 
 // Options, then difficulty: the level clicked and accepted is written, and

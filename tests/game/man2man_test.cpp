@@ -5,15 +5,21 @@
 #include "game/man2man.h"
 
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "combat/exchange_hook.h"
 #include "game/gameflow.h"
+#include "game/tactical_hooks.h"
 #include "map/cells.h"
+#include "net/net.h"
+#include "net/qnlm.h"
+#include "records/item_codec.h"
 #include "records/items.h"
 #include "records/packed_cell.h"
 #include "records/soldier.h"
+#include "records/soldier_codec.h"
 #include "records/team.h"
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
@@ -147,6 +153,94 @@ TEST_F(ExchangeScreen, EachOperationSendsItsRemoteEvents) {
     Click(26, 1);
     EXPECT_EQ(Take().size(), 1u) << "one of two taken: no flag event";
     EXPECT_EQ(IsCellCanister(kX, kY, kLevel), 1);
+}
+
+// What the exchange may change: every soldier and item record, and the
+// flag and code of the cell under soldier A.
+std::vector<uint8_t> Tables() {
+    std::vector<uint8_t> out(size_t(kMissionSlots) * kMsnCharBytes);
+    EncodeMsnChars(g_MsnChar, kMissionSlots, out.data());
+    constexpr int32_t kBlock = 50;
+    uint8_t block[kBlock * 28];
+    for (int32_t first = 0; first < kItemInstances; first += kBlock) {
+        EXPECT_EQ(EncodeItemBlock(first, kBlock, block, sizeof block), 1);
+        out.insert(out.end(), block, block + sizeof block);
+    }
+    out.push_back(uint8_t(IsCellCanister(kX, kY, kLevel)));
+    out.push_back(uint8_t(GetCellCode(kX, kY, kLevel)));
+    return out;
+}
+
+// The network layer as the receiving machine has it, and back to nothing.
+struct ReceivingMachine {
+    ReceivingMachine() {
+        NetPacketsResetForTests();
+        QNLMResetForTests();
+        EXPECT_EQ(QNLMQueueInit(), 1);
+        for (int32_t slot = 0; slot < 2; ++slot) {
+            g_NetPlayerSlot[slot].state = kSlotOccupied;
+            g_NetPlayerSlot[slot].playerId = kPeer + slot;
+        }
+        g_NetGameState.ownSlot = 1;
+        g_NetGameState.netGame = g_NetGameState.netMission = 1;
+        FillRemoteEventHooks();
+    }
+    ~ReceivingMachine() {
+        NetPacketsResetForTests();
+        QNLMResetForTests();
+    }
+    static constexpr int32_t kPeer = 2;   // slot 0's player, who exchanged
+};
+
+// An exchange on one machine and the remote events it sent, received by a
+// second machine that starts from the same tables: both end up the same.
+TEST_F(ExchangeScreen, AnExchangeRepeatsOnTheOtherMachines) {
+    for (int16_t s : {kA, kB}) g_MsnChar[s].moveMode = 1;
+    const int16_t rifle = Give(kA, kCatFirearms, 0, 0, 0, 0);
+    g_MsnChar[kA].heldItem = rifle;
+    Give(kB, kCatEquipment, 2, 3, 0, 0);
+    MsnChar soldiersBefore[kMissionSlots];
+    std::memcpy(soldiersBefore, g_MsnChar, sizeof soldiersBefore);
+    std::vector<ItemInstance> itemsBefore(g_ItemTable, g_ItemTable + kItemInstances);
+    const std::vector<uint8_t> before = Tables();
+
+    ASSERT_EQ(Man2Man_Open(kA, kB), 1);
+    Steps(2);
+    Click(5, 3);       // the rifle out of A's hand and mesh
+    Click(17, 2);      // into B's location 0
+    Click(19, 1);      // B's equipment lifted
+    Click(19, 1, 3);   // and put on the ground: a new canister
+    Click(14, 2);
+    Click(101, 3);     // the equipment tab
+    Click(26, 1);      // taken from the ground again
+    Click(7, 1);       // into A's location 3
+    EXPECT_FALSE(Click(4, 1)) << "Done closes the screen";
+    const std::vector<uint8_t> after = Tables();
+    ASSERT_NE(after, before);
+    const Events sent = Take();
+    std::string codes;
+    for (const std::vector<int32_t>& e : sent) codes += std::to_string(e[0]) + " ";
+    ASSERT_GE(sent.size(), 10u) << codes;
+
+    // The second machine: the same tables as the first had at the start.
+    std::memcpy(g_MsnChar, soldiersBefore, sizeof soldiersBefore);
+    std::copy(itemsBefore.begin(), itemsBefore.end(), g_ItemTable);
+    ResetMapCellsForTests();
+    ASSERT_EQ(Tables(), before);
+    ReceivingMachine machine;
+    // What the received events run must not send again (the real sender
+    // refuses while an event is applied).
+    Man2ManSetEventSender(NetSendEventAll);
+    int32_t sequence = 0;
+    for (const std::vector<int32_t>& e : sent) {
+        const int32_t args[5] = {e[1], e[2], e[3], e[4], e[5]};
+        const std::vector<uint8_t> packet = NetMakeEvent(e[0], 0, ++sequence, args);
+        ASSERT_EQ(QNLMPostReceived(packet.data(), int32_t(packet.size()), ReceivingMachine::kPeer,
+                                   ReceivingMachine::kPeer + 1), 0);
+        EXPECT_EQ(NetReceivePacket(), PKT_EVENT) << "event " << e[0];
+    }
+    EXPECT_EQ(NetDroppedPeerCount(), 0);
+    EXPECT_TRUE(Tables() == after) << "the second machine's tables differ from the first's";
 }
 
 TEST_F(ExchangeScreen, DoneChargesActionPoints) {

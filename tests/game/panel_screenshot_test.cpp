@@ -1,15 +1,21 @@
 // The control panel on the sample map with a selected soldier, the marker
 // flag over him, and the message list: the fields show his values, the
-// flag keeps and restores what it covers. Under a display server with
+// flag keeps and restores what it covers; screens opened over the view
+// give the view and the panel back. Under a display server with
 // KEZ_SHOT_DIR set the screen is written as a PNG.
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "display/ports.h"
+#include "combat/exchange_hook.h"
 #include "game/control_panel.h"
+#include "game/man2man.h"
 #include "game/manflag.h"
 #include "game/mission.h"
+#include "game/tactical_hooks.h"
 #include "map/block_index.h"
 #include "map/cells.h"
 #include "map/characters.h"
@@ -17,14 +23,20 @@
 #include "map/map_hooks.h"
 #include "map/object_sets.h"
 #include "map/occlusion.h"
+#include "map/tokens.h"
 #include "map/renderer.h"
 #include "map/view.h"
+#include "menu/game_dialog.h"
 #include "menu/menu.h"
 #include "mkdata/sample_map.h"
+#include "records/packed_cell.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "rules/mapfiles.h"
 #include "rules/mission.h"
+#include "rules/predicates.h"
 #include "rules/rules.h"
+#include "rules/rules_hooks.h"
 #include "screens_fixture.h"
 
 namespace {
@@ -186,6 +198,135 @@ TEST_F(PanelScreen, PanelButtonsGiveTheirOrdersOnlyOnTheOwnTurn) {
     g_TeamTable[0].action = 0;
     EXPECT_EQ(InterfacePanelCommand(0, 0, &menu, &item), 0);
     EXPECT_EQ(g_TeamTable[0].action, 0);
+}
+
+// ---- Screens over the view ----------------------------------------------------------------------
+class OverTheView : public PanelScreen {
+protected:
+    void SetUp() override {
+        PanelScreen::SetUp();
+        ClearInfoTokens();
+        Man2ManResetForTests();
+        g_FullRedrawRequest = 0;
+        g_MissionRecord.playerNation = 0;
+        g_MsnChar[3].nationBit = 1;
+        InterfaceMenuRefresh(0);
+        ASSERT_EQ(g_PanelState, 2);
+        TacticalRefreshView(1);
+        panelMenus_ = MenuTable[1].name;
+        shown_ = DisplayPixels();
+    }
+    void TearDown() override {
+        ExchangeHooks = ExchangeHookTable{};
+        ExchangeViewHooks = ExchangeViewHookTable{};
+        GameDialogResetForTests();
+        RulesHooks.RunDialog1 = nullptr;
+        Man2ManResetForTests();
+        ClearInfoTokens();
+        g_MissionText.tokenText[0].clear();
+        g_FullRedrawRequest = 0;
+        PanelScreen::TearDown();
+    }
+    static std::vector<uint8_t> DisplayPixels() { return plat::PresentedFrame(); }
+    // The share of the display that differs from what it showed before the
+    // screen opened.
+    double ChangedShare() const {
+        const std::vector<uint8_t> now = DisplayPixels();
+        if (now.size() != shown_.size() || now.empty()) return 1.0;
+        size_t changed = 0;
+        for (size_t k = 0; k < now.size(); ++k) changed += now[k] != shown_[k];
+        return double(changed) / double(now.size());
+    }
+    std::string panelMenus_;
+    std::vector<uint8_t> shown_;
+};
+
+// The item order opens the exchange over the view and the panel; Done gives
+// both back, and the order ends with the whole view drawn again.
+TEST_F(OverTheView, TheExchangeGivesTheViewAndThePanelBack) {
+    FillExchangeViewHooks();
+    ExchangeHooks.Open = Man2Man_Open;
+    static int frames;
+    static std::string during;
+    frames = 0;
+    during.clear();
+    ExchangeHooks.Step = [] {
+        if (++frames == 5) {
+            during = MenuTable[1].name;
+            int16_t l = 0, t = 0;
+            MenuGetAttr(4, 1, 12, &l);
+            MenuGetAttr(4, 1, 13, &t);
+            plat::InjectMouseMove(l + 5, t + 5);
+            plat::InjectMouseButton(1, true, l + 5, t + 5, 1);
+            plat::InjectMouseButton(1, false, l + 5, t + 5, 1);
+        }
+        return frames > 200 ? int16_t(0) : Man2Man_Step();
+    };
+    g_TeamTable[0].action = ACTION_ITEM;
+    ExecuteAction();
+    EXPECT_GE(frames, 5);
+    EXPECT_LT(frames, 200) << "Done closed the screen";
+    EXPECT_NE(during, panelMenus_) << "the exchange's own menus while it ran";
+    EXPECT_FALSE(Man2ManCurrent().open);
+    EXPECT_EQ(MenuTable[1].name, panelMenus_) << "the panel's menus are loaded again";
+    EXPECT_EQ(g_PanelState, 2);
+    EXPECT_EQ(g_FullRedrawRequest, 0) << "the request was taken by the order's end";
+    const double changed = ChangedShare();
+    EXPECT_LT(changed, 0.05) << "the display still shows the exchange";
+    Shoot("panel_after_exchange.png");
+}
+
+// The dialog over the view: its menus' name and first list row, taken on
+// the first pass it is up; then the player clicks its close item.
+std::string g_panelMenus, g_dialogMenus, g_dialogRow;
+int16_t g_closeItem = 0;
+
+void WatchDialog(int pass) {
+    if (!g_dialogMenus.empty() || g_panelMenus == MenuTable[1].name) return;
+    int16_t l = 0, t = 0, w = 0, h = 0;
+    if (!MenuGetAttr(2, g_closeItem, 12, &l) || !MenuGetAttr(2, g_closeItem, 13, &t) ||
+        !MenuGetAttr(2, g_closeItem, 14, &w) || !MenuGetAttr(2, g_closeItem, 15, &h) || w <= 0)
+        return;
+    g_dialogMenus = MenuTable[1].name;
+    char text[kMenuTextSize] = {};
+    MenuListGetText(2, 1, text, sizeof text);
+    g_dialogRow = text;
+    screentest::g_player->fallback = {l + w / 2, t + h / 2};
+    screentest::g_player->fallbackAfter = pass + 1;
+}
+
+// An information token that a player soldier comes near shows its text in
+// the information dialog; the view and the panel come back after it. After
+// a message dialog a panel the player had slid out stays out.
+TEST_F(OverTheView, AnInformationTokenShowsItsTextAndGivesThePanelBack) {
+    FillTacticalDialogHooks();
+    g_MissionText.tokenText[0] = "The bridge must be held until the relief column arrives.";
+    SetInfoTokenLocation(0, kTokenModeCell, PackCellIndex(53, 44, 0));
+    SetInfoTokenRange(0, 2);
+    g_panelMenus = panelMenus_;
+    g_dialogMenus.clear();
+    g_closeItem = 9;
+    player.fallbackAfter = INT_MAX;
+    player.watch = WatchDialog;
+    CoreInput.rightPressed = 1;
+    EXPECT_EQ(CheckInfoTokens(3), 1);
+    EXPECT_EQ(IsInfoTokenReached(0), 1);
+    EXPECT_FALSE(g_dialogMenus.empty()) << "the dialog came up";
+    EXPECT_EQ(g_dialogRow.rfind("The bridge", 0), 0u) << g_dialogRow;
+    EXPECT_EQ(MenuTable[1].name, panelMenus_) << "the panel's menus are loaded again";
+    EXPECT_EQ(g_PanelState, 2);
+    EXPECT_EQ(CoreInput.rightPressed, 0);
+    EXPECT_LT(ChangedShare(), 0.05) << "the display still shows the dialog";
+
+    SlideInterfacePanelOut(0);
+    ASSERT_EQ(g_PanelState, 1);
+    g_panelMenus = MenuTable[1].name;
+    g_dialogMenus.clear();
+    g_closeItem = 13;
+    player.fallbackAfter = INT_MAX;
+    EXPECT_EQ(ShowGameDialog("Reinforcements have arrived.", 0, 1), 1);
+    EXPECT_FALSE(g_dialogMenus.empty());
+    EXPECT_EQ(g_PanelState, 1);
 }
 
 // ---- Marker flags ----------------------------------------------------------------------------------

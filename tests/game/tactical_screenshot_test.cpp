@@ -4,74 +4,11 @@
 // the screen is written as PNGs: the panel in, and the popup open over it.
 #include <cstdio>
 
-#include "core/dataroot.h"
-#include "core/texts.h"
-#include "combat/stop_bits.h"
-#include "game/mission.h"
-#include "map/block_index.h"
-#include "map/cells.h"
-#include "map/characters.h"
-#include "map/map.h"
-#include "map/object_sets.h"
-#include "map/occlusion.h"
-#include "map/renderer.h"
-#include "map/tiles.h"
-#include "map/view.h"
-#include "mkdata/sample_map.h"
-#include "records/soldier.h"
-#include "records/team.h"
-#include "rules/mission.h"
-#include "rules/rules.h"
-#include "screens_fixture.h"
+#include "tactical_fixture.h"
 
 namespace {
 
-using screentest::ScreenTest;
-
-class TacticalScreenShot : public ScreenTest {
-protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        ResetMissionForTests();
-        ResetTacticalForTests();
-        ResetTeamRecordsForTests();
-        ResetSoldierRecordsForTests();
-        ClearCharacterPlacements();
-        // The popup's help texts come from the table, as in the game.
-        ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);
-        const std::string menus = testsupport::SampleRoot() + "/Menu/";
-        ASSERT_EQ(LoadPopMenuSprites((menus + "popmenu.obj").c_str()), 1);
-        ASSERT_EQ(LoadInterfaceSprites((menus + "intrface.obj").c_str()), 1);
-        LoadMasterDefs();
-        ReadInMissionFlcs("Msn01");
-        ASSERT_EQ(LoadOcclusionList(), 1);
-        mkdata::BuildSampleMap();
-        ResetBlockIndex();
-        SetViewRect(0, 0, 640, 480);
-        g_TeamTable[0].inPlay = 1;
-        g_TeamTable[0].control = 1;
-        PlaceCharacterAtCell(3, 52, 43, 0);
-        g_MsnChar[3].team = 0;
-        g_MsnChar[3].posture = 4;
-        g_TeamTable[0].soldier = 3;
-        CurrentSide = ViewingSide = 0;
-        SetZoomScale(1);
-        CentreViewOnCell(52, 43, 0);
-        FlipView();
-        SetDirtyRect(0, 0, 640, 480);
-        RedrawView();
-        PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
-    }
-    void TearDown() override {
-        MenuUnload();
-        ResetTextsForTests();
-        ResetTacticalForTests();
-        ResetMissionForTests();
-        FreeGlobalSprites();
-        ResetMapModelForTests();
-        ScreenTest::TearDown();
-    }
-};
+class TacticalScreenShot : public tacticaltest::TacticalScreen {};
 
 TEST_F(TacticalScreenShot, ThePanelSlidesInAndThePopupGivesTheEndOfTheTurn) {
     InterfaceMenuRefresh(1);

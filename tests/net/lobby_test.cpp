@@ -743,11 +743,17 @@ TEST_F(Connect, JoiningFindsTheSessionAtTheAddressOrSaysWhatIsMissing) {
             MenuSetItemText(13, 2, address.c_str());
             Click(10, 1);   // the provider again: the sessions are searched
             break;
-        case 5:
+        case 5: {
             MenuListGetText(20, 1, row, sizeof row);
             EXPECT_STREQ(row, "Their game");
+            // The first session found is the chosen one, drawn in its colour.
+            int16_t slot = -1;
+            ASSERT_EQ(MenuListFind(20, &slot, 1), 1);
+            ASSERT_NE(MenuListSlot(slot), nullptr);
+            EXPECT_EQ(MenuListSlot(slot)->textColour, 203);
             Click(24, 1);
             break;
+        }
         default: break;
         }
     };

@@ -148,7 +148,14 @@ TEST_F(NetTest, ChildPlaysOneMachine) {
     else
         NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
             s->noResend = 1;
-            return SessionJoin(address, nullptr, name.c_str()) == 0 ? 1 : 0;
+            // A machine loaded by other builds can starve the host long enough
+            // for a link to time out while it is made; a failed join leaves
+            // nothing open, so asking again is what a player would do.
+            for (int attempt = 0; attempt < 4; ++attempt) {
+                if (SessionJoin(address, nullptr, name.c_str()) == 0) return 1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
+            return 0;
         };
     ASSERT_NE(QNNetSpy(), 0);
     QNDPlayGetState()->setup.noResend = 1;

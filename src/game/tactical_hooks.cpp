@@ -1,0 +1,66 @@
+#include "game/tactical_hooks.h"
+
+#include "core/core.h"
+#include "game/control_panel.h"
+#include "game/encyclopedia.h"
+#include "game/man2man.h"
+#include "game/mission.h"
+#include "map/cells.h"
+#include "map/view.h"
+#include "menu/game_dialog.h"
+#include "net/net.h"
+#include "records/items.h"
+#include "records/soldier.h"
+#include "rules/item_rules.h"
+#include "rules/mesh.h"
+#include "rules/rules_hooks.h"
+
+namespace {
+
+// A screen drawn over the whole display is gone: the map view is drawn
+// again and, when the panel was up, its menus are loaded and it is shown.
+void RedrawViewAndPanel(bool panel) {
+    PresentFrame();
+    FlipView();
+    RedrawView();
+    if (panel) InterfaceMenuRefresh(0);
+    CoreInput.rightPressed = 0;
+}
+
+}  // namespace
+
+void FillExchangeViewHooks() {
+    ExchangeViewHooks.PanelState = ControlPanelShown;
+    ExchangeViewHooks.ReloadPanel = [] { RedrawViewAndPanel(true); };
+    ExchangeViewHooks.RequestFullRefresh = [] { g_FullRedrawRequest = 1; };
+}
+
+void FillTacticalDialogHooks() {
+    RulesHooks.RunDialog1 = RunDialog1;
+    // Both dialogs unload the panel's menus; a panel the player had slid
+    // out stays out.
+    GameDialogHooks.RestoreTacticalView = [] { RedrawViewAndPanel(g_PanelState == 2); };
+}
+
+void FillRemoteEventHooks() {
+    // The network layer checks every number against its table before these run.
+    NetHooks.ClearMeshItemAt = [](int32_t soldier, int32_t location, int32_t item) {
+        ClearMeshItemAt(int16_t(soldier), int16_t(location), int16_t(item));
+    };
+    NetHooks.SetCharHeldItem = [](int32_t soldier, int32_t item) { SetCharHeldItem(int16_t(soldier), int16_t(item)); };
+    NetHooks.UpdateCanisterFlag = [](int32_t x, int32_t y, int32_t level, int32_t on) {
+        UpdateCanisterFlag(int16_t(x), int16_t(y), int16_t(level), int16_t(on));
+    };
+    NetHooks.SetCellCanister = [](int32_t x, int32_t y, int32_t level, int32_t on) {
+        SetCellCanister(int16_t(x), int16_t(y), int16_t(level), int16_t(on));
+    };
+    NetHooks.SetItemLocKind = [](int32_t item, int32_t kind) { SetItemLocKind(int16_t(item), int16_t(kind)); };
+    NetHooks.SetItemLocation = [](int32_t item, int16_t location) { SetItemLocation(int16_t(item), location); };
+    NetHooks.Man2Man_PlaceCanister = Man2Man_PlaceCanister;
+    NetHooks.PlaceItemInMeshChecked = [](int32_t soldier, int32_t location, int32_t column, int32_t row, int32_t item) {
+        PlaceItemInMeshChecked(int16_t(soldier), int16_t(location), int16_t(column), int16_t(row), int16_t(item));
+    };
+    NetHooks.SetCellCodeGroup = [](int32_t x, int32_t y, int32_t level, int32_t group, int32_t value) {
+        SetCellCodeGroup(int16_t(x), int16_t(y), int16_t(level), int16_t(group), int16_t(value));
+    };
+}

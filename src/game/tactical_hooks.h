@@ -1,0 +1,17 @@
+// What shared code asks of the game around the screens that open over the
+// tactical view (the item exchange, the information dialog, the message
+// dialog) and for the exchange changes a peer reports. Start-up fills them
+// (RunGame); tests fill them the same way.
+#pragma once
+
+// The exchange screen: the control panel's state as it opens, the view and
+// the panel back when it closes, and the whole view redrawn after the order.
+void FillExchangeViewHooks();
+// The information tokens open the information dialog; after it, and after a
+// message dialog over the tactical view, the view is drawn again and the
+// control panel comes back when it was up.
+void FillTacticalDialogHooks();
+// Remote events 1-7, 9 and 10: what a peer's exchange changed (meshes, items
+// in hand, item locations, canisters and their cells) done to this
+// machine's tables as well.
+void FillRemoteEventHooks();

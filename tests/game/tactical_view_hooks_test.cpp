@@ -1,0 +1,444 @@
+// The game's hook tables as RunGame installs them, reached the way combat and
+// the map engine reach them: animation frames and view refreshes under the
+// control panel leave the panel as it was, a reaction line reaches the panel's
+// message list, a look that uncovers cells has the view redrawn after the
+// order, and the overview picture drawn after a map load holds the map and is
+// what the m key shows.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "anim/anim.h"
+#include "combat/anim_slots.h"
+#include "combat/combat_hooks.h"
+#include "combat/exchange_hook.h"
+#include "combat/prim_common.h"
+#include "combat/sight.h"
+#include "combat/sight_lines.h"
+#include "combat/stance.h"
+#include "combat/stop_bits.h"
+#include "core/dataroot.h"
+#include "core/hooks.h"
+#include "core/texts.h"
+#include "game/control_panel.h"
+#include "game/gameflow.h"
+#include "game/man2man.h"
+#include "game/mission.h"
+#include "map/block_index.h"
+#include "map/cells.h"
+#include "map/characters.h"
+#include "map/map.h"
+#include "map/map_hooks.h"
+#include "map/object_sets.h"
+#include "map/occlusion.h"
+#include "map/renderer.h"
+#include "map/tiles.h"
+#include "map/view.h"
+#include "menu/game_dialog.h"
+#include "mkdata/sample_map.h"
+#include "net/net.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "rules/mission.h"
+#include "rules/rules.h"
+#include "rules/rules_hooks.h"
+#include "tactical_fixture.h"
+#include "sound/hooks.h"
+#include "startup/options.h"
+
+namespace {
+
+// Every table RunGame fills, kept to be put back after the test.
+struct SavedTables {
+    CoreHookTable core = CoreHooks;
+    ExchangeHookTable exchange = ExchangeHooks;
+    ExchangeViewHookTable exchangeView = ExchangeViewHooks;
+    NetGameHooks net = NetHooks;
+    GameDialogHookTable dialog = GameDialogHooks;
+    OptionsHookTable options = OptionsHooks;
+    AnimViewHookTable animView = AnimViewHooks;
+    SoundHookTable sound = SoundHooks;
+    MapHookTable map = MapHooks;
+    CombatHookTable combat = CombatHooks;
+    RulesHookTable rules = RulesHooks;
+    PrimHookTable prim = PrimHooks;
+    SightHookTable sight = SightHooks;
+    WorkerThread* sightWorker = SightWorkerRecord;
+    void Restore() const {
+        CoreHooks = core;
+        ExchangeHooks = exchange;
+        ExchangeViewHooks = exchangeView;
+        NetHooks = net;
+        GameDialogHooks = dialog;
+        OptionsHooks = options;
+        AnimViewHooks = animView;
+        SoundHooks = sound;
+        MapHooks = map;
+        CombatHooks = combat;
+        RulesHooks = rules;
+        PrimHooks = prim;
+        SightHooks = sight;
+        SightWorkerRecord = sightWorker;
+    }
+};
+
+// The panel's pixels in a port.
+std::vector<uint8_t> PanelPixels(const Port& port) {
+    std::vector<uint8_t> out;
+    const Rect16& r = g_PanelClipRect;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) out.push_back(port.pixels[size_t(y) * size_t(port.pitch) + size_t(x)]);
+    return out;
+}
+
+// The same pixels of the presented frame (640 wide).
+std::vector<uint8_t> PresentedPanel() {
+    const std::vector<uint8_t> frame = plat::PresentedFrame();
+    std::vector<uint8_t> out;
+    const Rect16& r = g_PanelClipRect;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const size_t at = size_t(y) * 640 + size_t(x);
+            out.push_back(at < frame.size() ? frame[at] : 0);
+        }
+    return out;
+}
+
+// The tactical screen on the sample map with the game's hooks installed.
+class GameHooks : public tacticaltest::TacticalScreen {
+protected:
+    void SetUp() override {
+        TacticalScreen::SetUp();
+        saved_ = SavedTables{};
+        savedOptions_ = GameOptions;
+        savedMode_ = g_GameMode;
+        savedOwnSlot_ = g_NetGameState.ownSlot;
+        ResetControlPanelForTests();
+        // The animation state starts afresh (its reset empties the table
+        // combat reads, so it comes before the game fills it).
+        AnimEngineResetForTests();
+        ResetAnimSlotsForTests();
+        ResetAnimQueueForTests();
+        ResetAnimPlayersForTests();
+        InstallGameHooks();
+        // The pump keeps the scripted player.
+        CoreHooks.TestPumpPass = saved_.core.TestPumpPass;
+    }
+    void TearDown() override {
+        AnimEngineResetForTests();
+        ResetAnimSlotsForTests();
+        ResetAnimQueueForTests();
+        ResetAnimPlayersForTests();
+        saved_.Restore();
+        GameOptions = savedOptions_;
+        g_GameMode = savedMode_;
+        g_NetGameState.ownSlot = savedOwnSlot_;
+        g_ViewRefreshRequest = 0;
+        ResetControlPanelForTests();
+        std::memset(g_NetPlayerSlot[0].name, 0, sizeof g_NetPlayerSlot[0].name);
+        TacticalScreen::TearDown();
+    }
+    // The panel slid in over a freshly drawn view.
+    static void ShowPanel() {
+        InterfaceMenuRefresh(1);
+        ASSERT_EQ(g_PanelState, 2);
+        SetDirtyRect(0, 0, 640, 480);
+        TacticalRefreshView(1);
+    }
+    SavedTables saved_;
+    GameOptionsBlock savedOptions_;
+    int16_t savedMode_ = 0;
+    int32_t savedOwnSlot_ = 0;
+};
+
+TEST_F(GameHooks, EveryViewEntryCombatAndTheMapCallIsFilled) {
+    const struct {
+        const char* name;
+        bool filled;
+    } entries[] = {
+        {"EdgeScroll", AnimViewHooks.EdgeScroll != nullptr},
+        {"RefreshView", AnimViewHooks.RefreshView != nullptr},
+        {"ScrollView", AnimViewHooks.ScrollView != nullptr},
+        {"CopyPanelOver", AnimViewHooks.CopyPanelOver != nullptr},
+        {"PanelCovers", AnimViewHooks.PanelCovers != nullptr},
+        {"FollowMoves", AnimViewHooks.FollowMoves != nullptr},
+        {"ShowOwnMovement", AnimViewHooks.ShowOwnMovement != nullptr},
+        {"ButtonPressed", AnimViewHooks.ButtonPressed != nullptr},
+        {"Idle", AnimViewHooks.Idle != nullptr},
+        {"Footstep", AnimViewHooks.Footstep != nullptr},
+        {"ExplosionSound", AnimViewHooks.ExplosionSound != nullptr},
+        {"RedrawPanelMinimap", AnimViewHooks.RedrawPanelMinimap != nullptr},
+        {"UpdateViewingSide", AnimViewHooks.UpdateViewingSide != nullptr},
+        {"HideInterfacePanel", AnimViewHooks.HideInterfacePanel != nullptr},
+        {"InterfaceMenuRefresh", AnimViewHooks.InterfaceMenuRefresh != nullptr},
+        {"SetPanelInputEnabled", AnimViewHooks.SetPanelInputEnabled != nullptr},
+        {"CopyPanelMenuToScreen", AnimViewHooks.CopyPanelMenuToScreen != nullptr},
+        {"ChatLine", AnimViewHooks.ChatLine != nullptr},
+        {"RequestAfterActionRefresh", AnimViewHooks.RequestAfterActionRefresh != nullptr},
+        {"AddCharacterDamage", AnimViewHooks.AddCharacterDamage != nullptr},
+        {"ControlPanelState", AnimViewHooks.ControlPanelState != nullptr},
+        {"MissionTurnCount", AnimViewHooks.MissionTurnCount != nullptr},
+        {"SidePlayerName", AnimViewHooks.SidePlayerName != nullptr},
+        {"NetSendStepResult", AnimViewHooks.NetSendStepResult != nullptr},
+        {"NetWaitStepResult", AnimViewHooks.NetWaitStepResult != nullptr},
+        {"Map GetPendingViewRefresh", MapHooks.GetPendingViewRefresh != nullptr},
+        {"Map SetPendingViewRefresh", MapHooks.SetPendingViewRefresh != nullptr},
+        {"Map RenderZoomedOutMap", MapHooks.RenderZoomedOutMap != nullptr},
+    };
+    for (const auto& e : entries) EXPECT_TRUE(e.filled) << e.name;
+
+    // The panel covers its own rectangle only while it is shown; the state
+    // combat reads is the panel's.
+    ShowPanel();
+    const Rect16 r = g_PanelClipRect;
+    EXPECT_EQ(AnimViewHooks.ControlPanelState(), 2);
+    EXPECT_EQ(AnimViewHooks.PanelCovers(r.left, r.top), 1);
+    EXPECT_EQ(AnimViewHooks.PanelCovers(r.left - 1, r.top), 0);
+    EXPECT_EQ(AnimViewHooks.PanelCovers(r.right - 1, r.bottom - 1), 1);
+    HideInterfacePanel(0);
+    EXPECT_EQ(AnimViewHooks.ControlPanelState(), 1);
+    EXPECT_EQ(AnimViewHooks.PanelCovers(r.left, r.top), 0);
+
+    // The own side's moves are shown by the audio screen's animation switch.
+    for (int32_t on : {1, 0}) {
+        GameOptions.audioScreenSwitch = on;
+        EXPECT_EQ(AnimViewHooks.ShowOwnMovement(), on) << on;
+    }
+}
+
+// Combat's view refresh and a refresh the map asked for are the tactical
+// screen's: the view is drawn again and the panel stays on top of it.
+TEST_F(GameHooks, ViewRefreshesFromCombatAndTheMapKeepThePanel) {
+    ShowPanel();
+    const std::vector<uint8_t> panel = PanelPixels(ScreenPort);
+    // Something stale in the view, left of the panel.
+    const Rect16 stale{20, 20, 120, 120};
+    PortFillRect(&ScreenPort, &stale, 7);
+
+    SetDirtyRect(0, 0, 640, 480);
+    AnimViewHooks.RefreshView(1);
+    EXPECT_EQ(PanelPixels(ScreenPort), panel);
+    EXPECT_EQ(PresentedPanel(), panel);
+    int stalePixels = 0;
+    for (int y = stale.top; y < stale.bottom; ++y)
+        for (int x = stale.left; x < stale.right; ++x) stalePixels += PortGetPixel(&ScreenPort, x, y) == 7;
+    EXPECT_LT(stalePixels, 100 * 100 / 2);
+
+    // A pending request raised through the map's table is carried out by
+    // the next queue run, the same way.
+    PortFillRect(&ScreenPort, &stale, 7);
+    g_ViewRefreshRequest = 0;
+    MapHooks.SetPendingViewRefresh();
+    EXPECT_EQ(MapHooks.GetPendingViewRefresh(), 1);
+    AnimQueue[0] = -1;
+    SetDirtyRect(0, 0, 640, 480);
+    RunAnimQueue(0);
+    EXPECT_EQ(g_ViewRefreshRequest, 0);
+    EXPECT_EQ(PanelPixels(ScreenPort), panel);
+    stalePixels = 0;
+    for (int y = stale.top; y < stale.bottom; ++y)
+        for (int x = stale.left; x < stale.right; ++x) stalePixels += PortGetPixel(&ScreenPort, x, y) == 7;
+    EXPECT_LT(stalePixels, 100 * 100 / 2);
+}
+
+// A soldier standing half under the panel: his frame and the cells redrawn
+// around it are shown, and the panel is left as it was, on the screen port
+// and on the screen.
+TEST_F(GameHooks, ASoldiersFrameUnderThePanelLeavesThePanelIntact) {
+    const std::string root = testsupport::SampleRoot();
+    g_StartDirectory = root.substr(0, root.size() - 7);
+    ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
+    ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
+    AnimEngineSetDrawEnabled(0);
+    AnimEngineSetPause(0);
+    CreateCharAnims();
+    ShowPanel();
+    const Rect16 panelRect = g_PanelClipRect;
+
+    // He stands in the middle of the view; the view is moved so that his
+    // frame crosses the panel's left edge.
+    MsnChar& c = g_MsnChar[3];
+    ClearCharacterPlacements();
+    PlaceCharacterAtCell(3, 52, 43, 0);
+    c.cell[0] = c.prevCell[0] = 52;
+    c.cell[1] = c.prevCell[1] = 43;
+    c.cell[2] = c.prevCell[2] = 0;
+    c.facing = 3;
+    c.posture = 4;
+    c.heldItem = -1;
+    c.spriteType = 0;
+    SetCharacterClassCode(3, int16_t((3 + 4) & 7));
+    ModifyCharAnim(3);
+    // The animation draws him, not the map.
+    SetCellOccupied(52, 43, 0, 0);
+    SlotFramePlace f{};
+    ASSERT_TRUE(ReadSlotFramePlace(3, 0, &f));
+    g_ViewState.view.originX += f.vx + f.w / 2 - panelRect.left;
+    ASSERT_TRUE(ReadSlotFramePlace(3, 0, &f));
+    ASSERT_LT(f.vx, panelRect.left);
+    ASSERT_GT(f.vx + f.w, panelRect.left + 2);
+    ASSERT_GE(f.vy, panelRect.top);
+    ASSERT_LE(f.vy + f.h, panelRect.bottom);
+    g_TeamTable[0].seenMask = 1ull << 3;
+    // The view and panel as they are before he is drawn.
+    SetDirtyRect(0, 0, 640, 480);
+    TacticalRefreshView(1);
+    const std::vector<uint8_t> panel = PanelPixels(ScreenPort);
+    const std::vector<uint8_t> before = plat::PresentedFrame();
+
+    ShowCharAnimEnd(3);
+    EXPECT_EQ(PanelPixels(ScreenPort), panel);
+    EXPECT_EQ(PresentedPanel(), panel);
+    // His frame is on the screen left of the panel.
+    const std::vector<uint8_t> after = plat::PresentedFrame();
+    int changed = 0;
+    for (int y = std::max<int>(0, f.vy); y < std::min<int>(480, f.vy + f.h); ++y)
+        for (int x = std::max<int>(0, f.vx); x < panelRect.left; ++x)
+            changed += after[size_t(y) * 640 + size_t(x)] != before[size_t(y) * 640 + size_t(x)];
+    EXPECT_GT(changed, 0);
+}
+
+// A reaction in a network game: the line of text 256 with the game turn and
+// the reacting player's name goes into the panel's message list.
+TEST_F(GameHooks, AReactionLineReachesThePanelsMessageList) {
+    g_GameMode = kModeNetwork;
+    g_NetGameState.ownSlot = 0;
+    ShowPanel();
+    g_GameTurnCounter = 3;
+    struct Case {
+        const char* label;
+        std::string name;
+    };
+    // A name that fills the slot's whole field has no terminator of its own.
+    const Case cases[] = {{"a short name", "Anna"}, {"a full field", std::string(sizeof g_NetPlayerSlot[0].name, 'q')}};
+    for (const Case& k : cases) {
+        std::memset(g_NetPlayerSlot[0].name, 0, sizeof g_NetPlayerSlot[0].name);
+        std::memcpy(g_NetPlayerSlot[0].name, k.name.data(), k.name.size());
+        EXPECT_EQ(AnimViewHooks.MissionTurnCount(), 3) << k.label;
+        EXPECT_EQ(std::string(AnimViewHooks.SidePlayerName(0)), k.name) << k.label;
+        // As combat tells it.
+        std::string format, line;
+        GetTextString(256, &format);
+        ASSERT_EQ(FormatText(&line, format.c_str(), {int(AnimViewHooks.MissionTurnCount()), AnimViewHooks.SidePlayerName(0)}), 1);
+        AnimViewHooks.SetPanelInputEnabled(1);
+        AnimViewHooks.ChatLine(line.c_str());
+        std::string listed;
+        for (int16_t n = 1; n <= ChatLineCount(); ++n) {
+            char text[kMenuTextSize] = {};
+            if (MenuListGetText(600, n, text, sizeof text) == 1) listed += text;
+        }
+        std::string plain = line;
+        plain.erase(std::remove_if(plain.begin(), plain.end(), [](char ch) { return ch == '\n' || ch == ' '; }),
+                    plain.end());
+        listed.erase(std::remove_if(listed.begin(), listed.end(), [](char ch) { return ch == '\n' || ch == ' '; }),
+                     listed.end());
+        EXPECT_NE(listed.find(plain), std::string::npos) << k.label << ": " << line;
+        EXPECT_NE(line.find(k.name), std::string::npos) << k.label;
+    }
+    EXPECT_EQ(AnimViewHooks.SidePlayerName(-1), std::string());
+    EXPECT_EQ(AnimViewHooks.SidePlayerName(kNetSlots), std::string());
+}
+
+// A look that marks newly seen cells in the view raises the full redraw of
+// the view after the order; one that marks nothing new does not.
+TEST_F(GameHooks, ALookThatUncoversCellsRaisesTheFullRedraw) {
+    SB_RebuildGrid();
+    VisRebuildGrid();
+    MsnChar& c = g_MsnChar[3];
+    c.cell[0] = 52, c.cell[1] = 43, c.cell[2] = 0;
+    for (int i = 0; i < 3; ++i) c.prevCell[i] = c.cell[i];
+    c.facing = 2;
+    // Nobody has seen anything of the map yet.
+    for (int16_t l = 0; l < kMapLevels; ++l)
+        for (int16_t y = 0; y < kMapHeight; ++y)
+            for (int16_t x = 0; x < kMapWidth; ++x)
+                if (MapCell* cell = CellAt(x, y, l)) cell->layer = 0;
+    SetLayerFilter(0);
+    ResetBlockIndex();
+    struct Case {
+        const char* label;
+        int16_t filter;
+        int16_t raised;
+    };
+    // The second look of the same side finds its cells already marked.
+    const Case cases[] = {{"first look", 0, 1}, {"the same cells again", 0, 0}, {"another side's marks", 1, 1}};
+    for (const Case& k : cases) {
+        SetLayerFilter(k.filter);
+        c.ap = 40;
+        g_FullRedrawRequest = 0;
+        g_ViewRefreshRequest = 0;
+        EXPECT_EQ(prim_Look(3), 1) << k.label;
+        EXPECT_EQ(g_FullRedrawRequest, k.raised) << k.label;
+    }
+}
+
+// The overview drawn after a load holds the map itself: its first 640 x 480
+// pixels are what the map engine draws at the smallest scale with the same
+// origin into the screen port.
+TEST_F(GameHooks, TheOverviewHoldsTheWholeMapAndTheMKeyShowsIt) {
+    PortClear(&GeneralPort, 0);
+    MapHooks.RenderZoomedOutMap();
+    EXPECT_EQ(GetZoomScale(), 1);
+    EXPECT_EQ(g_ViewState.view.width, 640);
+    EXPECT_EQ(MapPort(), &ScreenPort);
+
+    // The same picture drawn into the screen port.
+    const ViewState keep = g_ViewState;
+    SetZoomScale(16);
+    int32_t sx = 0, sy = 0;
+    CellToScreen(65, 50, 6, &sx, &sy);
+    g_ViewState.view.originX = sx - (kOverviewWidth / 2 - g_Projection.half);
+    g_ViewState.view.originY = sy - (kOverviewHeight / 2 - g_Projection.halfHeight);
+    g_ViewState.view.topLevel = 6;
+    g_CharacterDrawing = 0;
+    PortClear(&ScreenPort, 0);
+    SetDirtyRect(0, 0, 640, 480);
+    RedrawView();
+    g_CharacterDrawing = 1;
+    SetZoomScale(1);
+    g_ViewState = keep;
+    int drawn = 0, same = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const uint8_t want = PortGetPixel(&ScreenPort, x, y);
+            drawn += want != 0;
+            same += PortGetPixel(&GeneralPort, x, y) == want;
+        }
+    EXPECT_GT(drawn, 640 * 480 / 4);   // the map, not an empty picture
+    EXPECT_EQ(same, 640 * 480);
+    // Beyond the screen port's size the map goes on.
+    int beyond = 0;
+    for (int y = 480; y < kOverviewHeight; ++y)
+        for (int x = 0; x < kOverviewWidth; ++x) beyond += PortGetPixel(&GeneralPort, x, y) != 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 640; x < kOverviewWidth; ++x) beyond += PortGetPixel(&GeneralPort, x, y) != 0;
+    EXPECT_GT(beyond, 1000);
+
+    // The m key shows the middle of the picture until a click.
+    SetDirtyRect(0, 0, 640, 480);
+    TacticalRefreshView(1);
+    static std::vector<uint8_t> shown;
+    shown.clear();
+    player.watch = [](int pass) {
+        if (pass == 0) {
+            shown = plat::PresentedFrame();
+            Shoot("tactical_overview.png");
+        }
+    };
+    player.clicks = {{320, 240}};
+    player.passes = 0;
+    g_TacticalInput.typed = 'm';
+    g_TacticalKeyCode = 0;
+    TacticalKeyboard();
+    player.watch = nullptr;
+    ASSERT_EQ(shown.size(), size_t(640) * 480);
+    const int from = (kOverviewWidth - 640) / 2;
+    int matching = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) matching += shown[size_t(y) * 640 + size_t(x)] == PortGetPixel(&GeneralPort, from + x, y);
+    EXPECT_EQ(matching, 640 * 480);
+}
+
+}  // namespace
