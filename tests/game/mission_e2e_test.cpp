@@ -2,14 +2,19 @@
 // sample data root, headless, from the begin menu into the first campaign
 // mission; a soldier is clicked, moved and fires, the turn is ended, the
 // computer side plays its own, and the in-game menu quits the program.
+// A reaction the computer's moves give one of the player's soldiers is
+// answered as a player answers it: the announcement's OK, then the
+// reaction ended from the popup of orders.
 // Each marker carries the hash of the frame shown at that moment; the
 // markers also say whether the screen changed since the one before.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/core.h"
+#include "core/hooks.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
@@ -42,6 +47,7 @@ int g_fired = 0;
 int g_computerTurns = 0;
 int16_t g_turnAtFire = -1;
 int16_t g_humanSide = -1;
+void (*g_scriptPass)() = nullptr;
 
 // "changed" when the display differs from what the last marker saw.
 std::string Changed() {
@@ -179,6 +185,61 @@ void ClickTarget() {
     PressLeftAt(px, py);
 }
 
+// The reacting soldier, right-clicked for the popup of orders.
+void RightClickOnReactor() {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    const MsnChar* c = t ? MsnCharAt(t->soldier) : nullptr;
+    int x = 200, y = 200;
+    if (c) CellPoint(c->cell[0], c->cell[1], &x, &y);
+    g_x = x;
+    g_y = y;
+    plat::InjectMouseMove(x, y);
+    plat::InjectMouseButton(3, true, x, y, 1);
+}
+
+bool PlayerReacting() {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    return t && t->reactionTurn != 0 && CurrentSide == g_humanSide;
+}
+
+// The answers to a reaction offered to the player, run beside the script
+// (the number of reactions depends on how the computer side moves): each
+// act comes the given passes after the one before.
+struct Answer {
+    int passes;
+    void (*act)();
+};
+const Answer kAnswerAnnouncement[] = {{100, PressItem<2, 13>}, {4, ReleaseLeft}};
+// A reaction answered by ending it from the popup of orders.
+const Answer kAnswerReactionTurn[] = {{100, RightClickOnReactor}, {4, RightRelease}, {100, PressItem<2, 11>},
+                                      {4, ReleaseLeft}};
+const Answer* g_answer = nullptr;
+size_t g_answerLeft = 0;
+int g_answerPasses = 0;
+bool g_announced = false;   // the announcement of the reaction under way answered
+
+template <size_t N>
+void StartAnswer(const Answer (&answer)[N]) {
+    g_answer = answer;
+    g_answerLeft = N;
+    g_answerPasses = 0;
+}
+
+void PassWithAnswers() {
+    g_scriptPass();
+    // The reaction is announced in the message dialog before the turn.
+    if (g_answerLeft == 0 && !g_announced && PlayerReacting() && std::strcmp(MenuTable[1].name, "Message") == 0) {
+        g_announced = true;
+        Mark("reaction announced");
+        StartAnswer(kAnswerAnnouncement);
+    }
+    if (g_answerLeft == 0 || ++g_answerPasses < g_answer->passes) return;
+    g_answerPasses = 0;
+    const Answer* a = g_answer++;
+    --g_answerLeft;
+    a->act();
+}
+
 void MarkFired() {
     g_turnAtFire = g_GameTurnCounter;
     Mark(g_fired > 0 ? "fired" : "no shot");
@@ -196,7 +257,11 @@ void InstallMissionMarkers() {
     };
     // The player's turn again once the round has gone round every side.
     g_MissionSteps.TacticalInputLoop = []() -> int16_t {
-        if (g_turnAtFire >= 0 && g_GameTurnCounter != g_turnAtFire && CurrentSide == g_humanSide) {
+        if (PlayerReacting()) {
+            g_announced = false;
+            Mark("reaction turn");
+            StartAnswer(kAnswerReactionTurn);
+        } else if (g_turnAtFire >= 0 && g_GameTurnCounter != g_turnAtFire && CurrentSide == g_humanSide) {
             g_turnAtFire = -1;
             Mark("turn " + std::to_string(g_GameTurnCounter) + " after computer turns " + std::to_string(g_computerTurns));
             ScriptMark("player again");
@@ -231,6 +296,10 @@ protected:
         };
         testsupport::PrintCallsAtExit();
         testsupport::StartScript(std::move(steps), 10, 90000);
+        g_answerLeft = 0;
+        g_announced = false;
+        g_scriptPass = CoreHooks.TestPumpPass;
+        CoreHooks.TestPumpPass = PassWithAnswers;
         WinMain(nullptr, nullptr, "", 1);
     }
     testsupport::ScopedEnv env;
@@ -291,6 +360,7 @@ TEST_F(MissionScript, FirstTurnPlayedThenQuitFromTheGameMenu) {
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
                 "begin changed:[0-9a-f]+/[0-9]+,tactical side [0-9]+ soldier to select changed:[0-9a-f]+/[0-9]+,"
                 "selected (same|changed):[0-9a-f]+/[0-9]+,moved changed:[0-9a-f]+/[0-9]+,fired changed:[0-9a-f]+/[0-9]+,"
+                "(reaction (announced|turn) (same|changed):[0-9a-f]+/[0-9]+,)*"
                 "turn 1 after computer turns [0-9]+ changed:[0-9a-f]+/[0-9]+,player again:[0-9a-f]+/[0-9]+,"
                 "game menu [A-Za-z]+ changed:[0-9a-f]+/[0-9]+,question Message changed:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
