@@ -251,9 +251,14 @@ void InstallMissionMarkers() {
         ++g_fired;
         return g_realSteps.FireGun(a, b, c, d);
     };
+    // The computer's sides end their turns at once: the run follows the
+    // player's way through a round, and what the computer's soldiers do on
+    // the campaign map (they may win the round, or react to the player's
+    // move with draws that depend on what ran before in this program) would
+    // decide it. Their play is run by the soak test on the same turn loop.
     g_MissionSteps.RunAITurn = [](int32_t side) {
         ++g_computerTurns;
-        g_realSteps.RunAITurn(side);
+        if (TeamRecord* t = TeamAt(int16_t(side))) t->action = ACTION_ENDTURN;
     };
     // The player's turn again once the round has gone round every side.
     g_MissionSteps.TacticalInputLoop = []() -> int16_t {
