@@ -408,7 +408,7 @@ void FillTacticalViewHooks() {
     // A reaction in a network game is told in the panel's message list with
     // the game turn and the reacting player's name.
     AnimViewHooks.ChatLine = [](const char* text) { HandleChatMacro(600, 5, text, 249, 0); };
-    AnimViewHooks.MissionTurnCount = [] { return g_GameTurnCounter; };
+    AnimViewHooks.MissionTurnCount = [] { return int16_t(g_GameTurnCounter); };
     AnimViewHooks.SidePlayerName = SidePlayerName;
     // A look that uncovered cells has the whole view redrawn after the order.
     AnimViewHooks.RequestAfterActionRefresh = [] { g_FullRedrawRequest = 1; };
