@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/texts.h"
 #include "display/display.h"
+#include "records/items.h"
 #include "game/preview.h"
 #include "game/saveload.h"
 #include "game/screens.h"
@@ -72,6 +73,7 @@ protected:
         ScreenTest::SetUp();
         SaveLoadResetForTests();
         ResetGameTablesForTests();
+        ResetItemRecordsForTests();   // items other tests left would be saved with the game
         ResetMapFilesForTests();
         ResetMapBodyForTests();
         ResetEngine();

@@ -36,7 +36,7 @@ Firearm FirearmOf(int i) {
     if (i >= 2 && i <= 5) return {"Pistol", "SA", 1, 0, 1, 2, kPistolMag, 6, 1, 2, 6, 30, 3, 10};
     if (i >= 6 && i <= 10) return {"Machine Pistol", "A", 2, 2, 1, 3, kSmgMag, 8, 3, 8, 6, 35, 3, 35};
     if (i >= 21 && i <= 25) return {"Automatic Rifle", "A", 4, 3, 1, 4, kAutoMag, 10, 2, 6, 9, 58, 4, 45};
-    if (i >= 26 && i <= 30) return {"Machine Gun", "A", 5, i <= 27 ? 4 : 5, 1, 5, kBelt, 14, 5, 10, 8, 62, 4, 50};
+    if (i >= 26 && i <= 30) return {"Machine Gun", "A", 5, 5, 1, 5, kBelt, 14, 5, 10, 8, 62, 4, 50};
     if (i == 34) return {"Rocket Tube", "SS", 6, 4, 1, 5, kRocket, 16, 1, 1, 8, 120, 6, 55};
     return {"Flame Gun", "SS", 2, 4, 2, 3, kFuel, 20, 1, 1, 10, 40, 5, 20};   // 35, 36
 }
@@ -55,7 +55,7 @@ std::vector<EquipEntry> Build() {
                                   " SNS=" + Snd(20 + f.wc) + " SNA=" + Snd(30 + f.wc) + " SNP=" + Snd(40);
         all.push_back({EquipSection::Firearms, i, name, attrs});
     }
-    // Grenades (kind 1), smoke (2), the two charges that reach every level,
+    // Grenades (kind 1), smoke (2), the three charges that reach every level (3),
     // an anti-tank mine that kills crews (4) and the rifle grenade.
     struct Explosive {
         const char* name;
@@ -64,7 +64,7 @@ std::vector<EquipEntry> Build() {
     const Explosive explosives[kSampleExplosives] = {
         {"Hand Grenade", 1, 80, 120, 1, 1},  {"Stick Grenade", 1, 90, 130, 1, 1}, {"Light Charge", 3, 120, 200, 1, 2},
         {"Heavy Charge", 3, 160, 260, 2, 2}, {"Smoke Grenade", 2, 0, 0, 1, 1},    {"Egg Grenade", 1, 60, 100, 1, 1},
-        {"Tank Mine", 4, 140, 240, 2, 2},    {"Rifle Grenade", 1, 80, 120, 1, 1}, {"Satchel", 5, 150, 250, 2, 2},
+        {"Tank Mine", 4, 140, 240, 2, 2},    {"Rifle Grenade", 1, 80, 120, 1, 1}, {"Satchel", 3, 150, 250, 2, 2},
     };
     for (int i = 0; i < kSampleExplosives; ++i) {
         const Explosive& e = explosives[i];
