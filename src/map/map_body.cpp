@@ -268,6 +268,8 @@ const char* CheckImage(const EngineImage& e, bool saved) {
             if (!ValidateTeamRecord(e.teams[s], s)) return "side record out of range";
         if (const char* why = CheckTurnState(e.turn)) return why;
         if (const char* why = CheckSupportQueue(e.support)) return why;
+        if (const char* why = CheckGameFlowBlock(e.flow)) return why;
+        if (const char* why = CheckSquadSelectionBlock(e.squad)) return why;
     }
     return nullptr;
 }
@@ -512,9 +514,10 @@ void PutEngineBlock(ByteWriter& w, const EngineImage& e) {
     PutImage(w, e.support);
     w.Bytes(e.flagsBackup, sizeof(e.flagsBackup));
     w.Bytes(e.flags, sizeof(e.flags));
-    w.S16(e.flow.gameMode);
-    w.S16(e.flow.difficulty);
-    w.Bytes(e.flow.rest, sizeof(e.flow.rest));
+    for (int16_t x : {e.flow.gameMode, e.flow.difficulty, e.flow.campaignStage, e.flow.spareWord}) w.S16(x);
+    w.S32(e.flow.specialMissionState);
+    w.Bytes(e.flow.customMapName, sizeof(e.flow.customMapName));
+    w.Bytes(e.flow.spare, sizeof(e.flow.spare));
     PutImage(w, e.squad);
 }
 
@@ -560,9 +563,10 @@ void GetEngineBlock(ByteReader& r, EngineImage* e) {
     GetImage(r, &e->support);
     r.Bytes(e->flagsBackup, sizeof(e->flagsBackup));
     r.Bytes(e->flags, sizeof(e->flags));
-    e->flow.gameMode = r.S16();
-    e->flow.difficulty = r.S16();
-    r.Bytes(e->flow.rest, sizeof(e->flow.rest));
+    for (int16_t* x : {&e->flow.gameMode, &e->flow.difficulty, &e->flow.campaignStage, &e->flow.spareWord}) *x = r.S16();
+    e->flow.specialMissionState = r.S32();
+    r.Bytes(e->flow.customMapName, sizeof(e->flow.customMapName));
+    r.Bytes(e->flow.spare, sizeof(e->flow.spare));
     GetImage(r, &e->squad);
 }
 

@@ -207,6 +207,29 @@ const char* CheckSupportQueue(const SupportQueue& q) {
     return nullptr;
 }
 
+const char* CheckGameFlowBlock(const GameFlowBlock& f) {
+    const bool staged = f.gameMode == 1 || f.gameMode == 3;
+    if (!staged && f.gameMode != 2 && f.gameMode != 7) return "game mode unknown";
+    if (f.campaignStage < 0 || f.campaignStage > (staged ? kFlowStages - 1 : kFlowStages))
+        return "campaign stage out of range";
+    if (f.specialMissionState < 0 || f.specialMissionState > 2) return "special-mission state out of range";
+    if (!std::memchr(f.customMapName, 0, sizeof f.customMapName)) return "map name not terminated";
+    return nullptr;
+}
+
+const char* CheckSquadSelectionBlock(const SquadSelectionBlock& s) {
+    if (s.count < 0 || s.count > kFlowSquadMax) return "squad count out of range";
+    for (int m = 0; m < s.count; ++m)
+        if (s.members[m] < 0 || s.members[m] >= kRosterRecords) return "squad member names no roster record";
+    for (const auto& member : s.kit)
+        for (const auto& loc : member)
+            for (const auto& col : loc)
+                for (int16_t v : col)
+                    if (v != kRosterMeshEmpty && (v < -kRosterMeshMaster || v > kRosterMeshMaster))
+                        return "squad kit names no equipment";
+    return nullptr;
+}
+
 void ResetGameTablesForTests() {
     ResetPoolsForTests();
     PoolClearAll();
@@ -221,4 +244,6 @@ void ResetGameTablesForTests() {
     std::memset(g_SoldierFlags, 0, sizeof(g_SoldierFlags));
     g_GameFlowBlock = GameFlowBlock{};
     g_SquadSelectionBlock = SquadSelectionBlock{};
+    // The plainest block a loader takes: a custom mission's, without a squad.
+    g_GameFlowBlock.gameMode = 2;
 }

@@ -188,6 +188,7 @@ TEST_F(MapBodyTest, FixedMapEncodesToKnownBytes) {
     std::memset(g_PresenceChance, 0, sizeof(g_PresenceChance));
     std::memset(g_PlayerRosterFlags, 0, sizeof(g_PlayerRosterFlags));
     BuildMap();
+    g_GameFlowBlock = GameFlowBlock{};   // the game-flow block as plain zeros too
     Bytes body;
     EncodeMapBody(&body);
     EXPECT_EQ(10244695955302378914ull, Fnv1a(body));
@@ -261,7 +262,14 @@ TEST_F(MapBodyTest, SavedGameBlockRoundTripsWholeRecords) {
     g_TurnState.turn = 12;
     g_TurnState.currentSeenMask = 0x8000000000000001ull;
     g_GameFlowBlock.difficulty = 2;
-    g_SquadSelectionBlock.image[3127] = 1;
+    g_GameFlowBlock.gameMode = 1;
+    g_GameFlowBlock.campaignStage = 14;
+    g_GameFlowBlock.specialMissionState = 2;
+    g_GameFlowBlock.customMapName[0] = 'X';
+    g_SquadSelectionBlock.count = 2;
+    g_SquadSelectionBlock.members[1] = 88;
+    g_SquadSelectionBlock.kit[7][7][3][5] = -500;
+    g_SquadSelectionBlock.spare[3] = 1;
     g_RedrawSpriteFlag = 1;
     g_RedrawSpriteChar = 3;
     Bytes first = Snapshot();
@@ -365,16 +373,30 @@ TEST_F(MapBodyTest, DamagedSavedGamesAreRefusedWithNothingChanged) {
         {"view right beyond the port", 128 + 48 + 14, 2000},
         {"placement type 4", placements + 6, 4},
         {"marker character 40", marker + 2, 40},
+        {"game mode 6", kEngineBlockSize - 3128 - 368, 6},
+        {"game mode 0", kEngineBlockSize - 3128 - 368, 0},
+        {"stage 16", kEngineBlockSize - 3128 - 368 + 4, 16},
+        {"special-mission state 3", kEngineBlockSize - 3128 - 368 + 8, 3},
+        {"nine squad members", kEngineBlockSize - 3128 + 16, 9},
+        {"a member beyond the roster", kEngineBlockSize - 3128, 89},
+        {"a kit cell naming nothing", kEngineBlockSize - 4 - 2, 501},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes bad = good;
         Put16(bad, c.offset, int16_t(c.value));
+        if (std::string(c.what) == "a member beyond the roster") Put16(bad, kEngineBlockSize - 3128 + 16, 1);
         ResetForLoad();
         const Bytes before = Snapshot();
         EXPECT_EQ(0, DecodeEngineBlock(bad.data(), bad.size(), nullptr));
         EXPECT_EQ(before, Snapshot());
     }
+    // A custom map name without its end.
+    Bytes bad = good;
+    for (size_t k = 0; k < 256; ++k) bad[kEngineBlockSize - 3128 - 368 + 12 + k] = 'a';
+    std::string why;
+    EXPECT_EQ(0, DecodeEngineBlock(bad.data(), bad.size(), &why));
+    EXPECT_EQ(why, "map name not terminated");
 }
 
 // The file around the body is written here by hand: a version and a tag.
