@@ -327,19 +327,7 @@ static void FillGameHooks() {
     RulesHooks.SetSoundVolume = CS_SetSoundVolume;
     // A newly selected soldier is shown: with the control panel up the view
     // goes to his level and is centred on him beside the panel.
-    RulesHooks.ShowSelectedSoldier = [](int16_t slot) {
-        RefreshViewNoBlit();
-        const MsnChar* c = MsnCharAt(slot);
-        if (c && MapHooks.ControlPanelShown && MapHooks.ControlPanelShown() == 2) {
-            SetViewLevel(c->cell[2]);
-            CentreViewOnCellPanel(c->cell[0], c->cell[1], c->cell[2]);
-            PresentFrame();
-            FlipView();
-            RedrawView();
-            RedrawCursor(0);
-        }
-        BlitView();
-    };
+    RulesHooks.ShowSelectedSoldier = ShowSelectedSoldier;
     // The tactical screen's own view refresh keeps the control panel intact;
     // a saved game is written without the marks of a shown path; the
     // network waits scroll the view at the edge.

@@ -120,6 +120,10 @@ void SlideInterfacePanelOut(int16_t sound);
 void HideInterfacePanel(int16_t sound);
 void RedrawPanelMinimap();
 void TacticalRefreshView(int16_t blit);
+// Shows a newly selected soldier (the next-soldier command): with the panel
+// up the view goes to his level, is centred on him beside the panel, and the
+// panel shows his fields.
+void ShowSelectedSoldier(int16_t slot);
 void RefreshViewIfViewingSide(int16_t blit);
 void TacticalScrollView(int16_t dx, int16_t dy);
 void TacticalScrollViewAndBlit(int16_t dx, int16_t dy);

@@ -21,6 +21,7 @@
 #include "map/view.h"
 #include "records/byte_codec.h"
 #include "records/game_tables.h"
+#include "records/refusal.h"
 #include "records/roster.h"
 #include "records/team.h"
 
@@ -248,24 +249,25 @@ const char* CheckImage(const EngineImage& e, bool saved) {
         for (const MapPoint& p : list)
             if (!CellRef(p.cell)) return "start point outside the map";
     if (!InMap(e.current.x, e.current.y, e.current.level)) return "current cell outside the map";
-    for (const MsnChar& ch : e.chars)
-        if (const char* why = CheckMsnChar(ch)) return why;
+    for (int s = 0; s < kMissionSlots; ++s)
+        if (const char* why = CheckMsnChar(e.chars[s], s, saved)) return why;
     for (int16_t p : e.presence)
         if (p < -1 || p > 100) return "presence chance out of range";
-    for (const Reinforcement& r : e.reinforcements)
-        if (const char* why = CheckReinforcementEntry(r)) return why;
+    for (int r = 0; r < kReinforcements; ++r)
+        if (const char* why = CheckReinforcementEntry(e.reinforcements[r], r)) return why;
     if (const char* why = CheckMissionRecord(e.mission)) return why;
     for (const auto& pool : e.pools)
         for (const EquipPoolEntry& p : pool)
             if (const char* why = CheckPoolEntry(p)) return why;
-    for (const ItemInstance& it : e.items)
-        if (const char* why = CheckItem(it)) return why;
+    // A map carries the first 500 items; the others are the engine's own.
+    for (int i = 0; i < (saved ? kItemInstances : kMapItems); ++i)
+        if (const char* why = CheckItem(e.items[i])) return why;
     if (saved) {
         if (e.marker.character < -1 || e.marker.character >= kMissionSlots) return "marker flag character out of range";
         for (const MsnChar& ch : e.roster)
             if (const char* why = CheckRosterChar(ch)) return why;
         for (int s = 0; s < kSides; ++s)
-            if (!ValidateTeamRecord(e.teams[s], s)) return "side record out of range";
+            if (!ValidateTeamRecord(e.teams[s], s)) return RecordRefusal();
         if (const char* why = CheckTurnState(e.turn)) return why;
         if (const char* why = CheckSupportQueue(e.support)) return why;
         if (const char* why = CheckGameFlowBlock(e.flow)) return why;

@@ -98,14 +98,21 @@ void PutMissionImage(ByteWriter& w, const MissionRecord& m);
 void GetMissionImage(ByteReader& r, MissionRecord* m);
 
 // ---- Checks of records read from a file -----------------------------------------
-// Each names the first fault it finds (a static text), or null.
-const char* CheckMsnChar(const MsnChar& c);
+// Each names the first fault it finds (a static text, or the record
+// refusal's text), or null.
+// A mission slot: the whole record of a saved game, or the fields a map
+// carries (saved false); slot only names it.
+const char* CheckMsnChar(const MsnChar& c, int32_t slot, bool saved);
 // The same for a roster record, whose mesh holds master-list entries.
 const char* CheckRosterChar(const MsnChar& c);
+// An item in use: where it is, its category 1..5 and a definition of that
+// category (of the loaded equipment; 0..99 while none is loaded). An
+// all-zero record (category 0, definition 0) passes: no rule reads it.
 const char* CheckItem(const ItemInstance& it);
 const char* CheckMissionRecord(const MissionRecord& m);
 const char* CheckPoolEntry(const EquipPoolEntry& e);
-const char* CheckReinforcementEntry(const Reinforcement& e);
+// Entry e of the reinforcement table: presence, trigger kind, roster record.
+const char* CheckReinforcementEntry(const Reinforcement& e, int32_t entry);
 
 // The saved game's turn state (current and viewing side 0..39) and support
 // queue (entries in use: code 41..47, side 0..39).
