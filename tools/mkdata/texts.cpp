@@ -131,7 +131,7 @@ const std::map<int, const char*> kTexts = {
     {270, "Interrupt turn: act now or end the turn."},
     {271, "Choose a save slot."},
     {273, "Map Files (*.map)|*.map|All Files (*.*)|*.*|"},
-    {274, "Filter Files (*.flt)|*.flt|"},
+    {274, "PCX Files (*.pcx)|*.pcx|All Files (*.*)|*.*|"},
     {275, "Game saved as \"%s\"."},
     {276, "New Slot"},
     {277, "UNKNOWN"},
