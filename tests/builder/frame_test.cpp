@@ -386,6 +386,23 @@ size_t Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
     return n;
 }
 
+void MouseSteps() {
+    for (int i = 0; i < 6; ++i) BuilderMouseStepOnce();
+}
+
+// The left button pressed at (x, y) with the mouse brought there first.
+void PressAt(int x, int y) {
+    plat::InjectMouseMove(x, y);
+    MouseSteps();
+    plat::InjectMouseButton(1, true, x, y, 1);
+    MouseSteps();
+}
+
+void MoveTo(int x, int y) {
+    plat::InjectMouseMove(x, y);
+    MouseSteps();
+}
+
 // Dragging a rectangle: the outline follows the cursor in colour 253
 // through the outer corners of the selected cells, comes off exactly, is
 // never put back over a newer picture, and is gone once the tool is applied.
@@ -394,17 +411,10 @@ TEST_F(BuilderTest, DraggingASelectionDrawsItsOutline) {
     SetEditMode(0);
     SetBrushTileSet(0);
     SetBrushTileIndex(5);
-    auto steps = [] {
-        for (int i = 0; i < 6; ++i) BuilderMouseStepOnce();
-    };
-    plat::InjectMouseMove(300, 250);
-    steps();
-    plat::InjectMouseButton(1, true, 300, 250, 1);
-    steps();
+    PressAt(300, 250);
     ASSERT_EQ(g_ViewState.cursor.anchorSet, 1);
     EXPECT_EQ(SelectionOutlinePixels(), 0) << "nothing to outline before the cursor moves";
-    plat::InjectMouseMove(340, 560);
-    steps();
+    MoveTo(340, 560);
     const CursorBlock& c = g_ViewState.cursor;
     ASSERT_TRUE(c.x != c.anchorX && c.y != c.anchorY)
         << "the cursor followed the mouse: " << c.anchorX << "," << c.anchorY << " to " << c.x << "," << c.y;
@@ -444,8 +454,7 @@ TEST_F(BuilderTest, DraggingASelectionDrawsItsOutline) {
 
     // A moving cursor takes its old outline along: the picture after the
     // move is the one an outline drawn afresh gives.
-    plat::InjectMouseMove(380, 520);
-    steps();
+    MoveTo(380, 520);
     const std::vector<uint8_t> moved = ScreenPixels();
     EraseSelectionOutline();
     DrawSelectionOutline();
@@ -461,13 +470,12 @@ TEST_F(BuilderTest, DraggingASelectionDrawsItsOutline) {
     // Releasing the button applies the tool; no outline stays behind.
     DrawSelectionOutline();
     plat::InjectMouseButton(1, false, 380, 520, 1);
-    steps();
+    MouseSteps();
     EXPECT_EQ(c.anchorSet, 0);
     EXPECT_EQ(SelectionOutlinePixels(), 0);
     int outlinePixels = 0;
     for (uint8_t p : ScreenPixels()) outlinePixels += p == kSelectionOutlineColour;
-    plat::InjectMouseMove(300, 250);
-    steps();
+    MoveTo(300, 250);
     int after = 0;
     for (uint8_t p : ScreenPixels()) after += p == kSelectionOutlineColour;
     EXPECT_EQ(after, outlinePixels) << "moving without an anchor draws no outline";
@@ -477,15 +485,8 @@ TEST_F(BuilderTest, DraggingASelectionDrawsItsOutline) {
 // piece of it is carried along by the scroll.
 TEST_F(BuilderTest, ArrowKeysTakeTheOutlineOffBeforeScrolling) {
     Start();
-    auto steps = [] {
-        for (int i = 0; i < 6; ++i) BuilderMouseStepOnce();
-    };
-    plat::InjectMouseMove(300, 250);
-    steps();
-    plat::InjectMouseButton(1, true, 300, 250, 1);
-    steps();
-    plat::InjectMouseMove(620, 470);
-    steps();
+    PressAt(300, 250);
+    MoveTo(340, 560);
     ASSERT_GT(SelectionOutlinePixels(), 0);
     const int32_t x0 = g_ViewState.view.originX;
     plat::InjectKey(plat::VK_RIGHT, 0x4D, true);
