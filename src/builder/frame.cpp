@@ -15,6 +15,7 @@
 #include "builder/menu_model.h"
 #include "builder/menu_state.h"
 #include "builder/minimap.h"
+#include "builder/outline.h"
 #include "builder/palettes.h"
 #include "builder/dlg_cells.h"
 #include "builder/dlg_mission.h"
@@ -171,6 +172,12 @@ void TurnOnCursorCell(char key) {
     RefreshViewNoBlit();
 }
 
+void SendClientSize() {
+    int w = 0, h = 0;
+    plat::GetClientSize(g_MainWindow, &w, &h);
+    plat::SendMessage(g_MainWindow, plat::WM_SIZE, 0, intptr_t((uint32_t(h) << 16) | uint32_t(w & 0xFFFF)));
+}
+
 void KeyCharacter(uint8_t ch) {
     CursorBlock& c = g_ViewState.cursor;
     switch (ch) {
@@ -187,6 +194,10 @@ void KeyCharacter(uint8_t ch) {
             DisableEdgeScroll();
         }
         RefreshMenuState();
+        // The menu bar's rows go to the view or come back from it: the
+        // client area changed, and the view is laid out for it again.
+        SendClientSize();
+        RefreshView();
         break;
     case '+':
         if (SaveFileDialog(g_MainWindow))
@@ -540,6 +551,7 @@ int16_t BuilderStartup() {
     MapHooks.StatusBarUpdate = StatusBarUpdate;
     MapHooks.RefreshMenuState = RefreshMenuState;
     MapHooks.LoadMapSets = LoadMapSetsHook;
+    MapHooks.LoadMiscSprites = LoadBuilderMiscSprites;
     MapHooks.BrushVariantCount = GetBrushVariantCount;
     MapHooks.BrushVariant = BrushVariantHook;
 
@@ -594,11 +606,17 @@ int16_t BuilderMouseStepOnce() {
         if (g_Builder.terrainHugging) UpdateCursorFromMouseHugging();
         else UpdateCursorFromMouse();
         if (ox != c.x || oy != c.y || ol != c.level) {
+            // The outline comes off before the cursor is redrawn under it
+            // and goes on again over the new cursor.
+            if (c.anchorSet) EraseSelectionOutline();
             RedrawCursor(0);
+            if (c.anchorSet) DrawSelectionOutline();
             BlitView();
         }
     } else {
+        if (c.anchorSet) EraseSelectionOutline();
         ScrollViewBy(dx, dy);
+        if (c.anchorSet) DrawSelectionOutline();
         BlitView();
     }
     if (!c.anchorSet && CoreInput.leftDown) {
@@ -606,6 +624,7 @@ int16_t BuilderMouseStepOnce() {
     } else if (c.anchorSet && !CoreInput.leftDown) {
         ApplyToolToSelection();
         ClearSelectionAnchor();
+        ForgetSelectionOutline();
         RefreshViewNoBlit();
     } else if (CoreInput.rightDown) {
         CoreInput.rightDown = 0;
@@ -623,6 +642,7 @@ void BuilderMouseStep() {
 void BuilderKeyLoopStep() {
     BuilderMouseStep();
     const uint8_t ch = CoreInput.lastChar;
+    if (CoreInput.keyCode >= KC_UP && CoreInput.keyCode <= KC_RIGHT) EraseSelectionOutline();
     switch (CoreInput.keyCode) {
     case KC_UP: ScrollViewBy(0, -64); BlitView(); break;
     case KC_DOWN: ScrollViewBy(0, 64); BlitView(); break;
@@ -677,6 +697,7 @@ void ResetBuilderFrameForTests() {
     g_Builder = BuilderState{};
     g_status = StatusBarState{};
     g_highlightLoaded = false;
+    ResetSelectionOutlineForTests();
     plat::CloseModelessWindow(kMenuBarWindow);
     plat::CloseModelessWindow(kStatusBarWindow);
     LoadBuilderMenu();

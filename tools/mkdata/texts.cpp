@@ -176,7 +176,7 @@ const std::map<int, const char*> kTexts = {
     {271, "Choose a save slot."},
     {272, "Surrender? The soldier will give himself up to the enemy."},
     {273, "Map Files (*.map)|*.map|All Files (*.*)|*.*|"},
-    {274, "Filter Files (*.flt)|*.flt|"},
+    {274, "PCX Files (*.pcx)|*.pcx|All Files (*.*)|*.*|"},
     {275, "Game saved as \"%s\"."},
     {276, "New Slot"},
     {277, "UNKNOWN"},
