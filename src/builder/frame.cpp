@@ -60,6 +60,7 @@ constexpr int kMenuBarWindow = 9100;
 constexpr int kStatusBarWindow = 9101;
 constexpr int16_t kFolderData = 3, kFolderObj = 1;
 constexpr int kPortWidth = 1024, kPortHeight = 768;
+constexpr int kMinClientWidth = 320, kMinClientHeight = 240;
 
 StatusBarState g_status;
 
@@ -72,6 +73,15 @@ struct AccelEntry {
 const AccelEntry kAccel151[] = {
 #include "builder/accel151.inc"
 };
+
+plat::AccelTable MakeAcceleratorTable() {
+    plat::AccelTable t;
+    for (const AccelEntry& a : kAccel151)
+        t.entries.push_back(plat::Accel{a.vk, a.command,
+                                        uint8_t(plat::FVIRTKEY | (a.shift ? plat::FSHIFT : 0) |
+                                                (a.ctrl ? plat::FCONTROL : 0) | (a.alt ? plat::FALT : 0))});
+    return t;
+}
 
 std::string DataPath(const char* name, int16_t folder) {
     std::string path = name;
@@ -392,10 +402,14 @@ void TerrainHuggingOn() { g_Builder.terrainHugging = 1; }
 void TerrainHuggingOff() { g_Builder.terrainHugging = 0; }
 int16_t GetTerrainHugging() { return g_Builder.terrainHugging; }
 
+const plat::AccelTable& BuilderAccelerators() {
+    static const plat::AccelTable table = MakeAcceleratorTable();
+    return table;
+}
+
 uint16_t BuilderAccelerator(int vk, bool shift, bool ctrl, bool alt) {
-    for (const AccelEntry& a : kAccel151)
-        if (a.vk == vk && bool(a.shift) == shift && bool(a.ctrl) == ctrl && bool(a.alt) == alt) return a.command;
-    return 0;
+    const uint8_t held = uint8_t((shift ? plat::kModShift : 0) | (ctrl ? plat::kModCtrl : 0) | (alt ? plat::kModAlt : 0));
+    return plat::AcceleratorCommand(&BuilderAccelerators(), vk, held);
 }
 
 // ---- Layout --------------------------------------------------------------------------------
@@ -408,6 +422,9 @@ void BuilderLayoutScreen(int width, int height) {
     if (w <= 0 || h <= top) return;
     g_Builder.screenWidth = int16_t(w);
     g_Builder.screenHeight = int16_t(h);
+    // The picture copied to the window covers the client, as far as the
+    // ports reach; the view lies within it.
+    SetScreenPortSize(int16_t(w), int16_t(std::min(height, kPortHeight)));
     ScreenRect = Rect16{0, 0, int16_t(w), int16_t(h)};
     SetViewRect(0, int16_t(top), int16_t(w), int16_t(h));
 }
@@ -491,33 +508,9 @@ int32_t BuilderMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t
         RunHowManyDialog();
         return 1;
     case plat::WM_KEYUP:
-        if (wparam == uintptr_t(plat::VK_SHIFT)) g_Builder.shiftDown = 0;
-        if (wparam == uintptr_t(plat::VK_CONTROL)) g_Builder.ctrlDown = 0;
+        // Table 151 is the pump's accelerator table: keys that are commands
+        // never get here, and a key going up leaves the key loop's key.
         return 1;
-    case plat::WM_SYSKEYUP:
-        return 0;
-    case plat::WM_KEYDOWN:
-    case plat::WM_SYSKEYDOWN: {
-        const int vk = int(wparam);
-        if (vk == plat::VK_SHIFT) g_Builder.shiftDown = 1;
-        if (vk == plat::VK_CONTROL) g_Builder.ctrlDown = 1;
-        const bool alt = msg == plat::WM_SYSKEYDOWN;
-        const uint16_t cmd = BuilderAccelerator(vk, g_Builder.shiftDown != 0, g_Builder.ctrlDown != 0, alt);
-        if (!cmd) return 0;
-        // A key that became a command types nothing.
-        g_Builder.swallowChar = (!alt && !g_Builder.ctrlDown && vk != plat::VK_DELETE && vk != plat::VK_ESCAPE &&
-                                 !(vk >= plat::VK_F1 && vk <= plat::VK_F12))
-                                    ? 1
-                                    : 0;
-        plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, cmd, 0);
-        return 1;
-    }
-    case plat::WM_CHAR:
-        if (g_Builder.swallowChar) {
-            g_Builder.swallowChar = 0;
-            return 1;
-        }
-        return 0;
     default:
         return 0;
     }
@@ -584,6 +577,9 @@ int16_t BuilderStartup() {
     SetDrawModeNormal();
     ResetEngineWithName();
 
+    // The window may grow until the view fills the ports.
+    plat::SetClientSizeLimits(g_MainWindow, kMinClientWidth, kMinClientHeight, kPortWidth,
+                              kPortHeight + kStatusBarHeight + 1);
     plat::GetClientSize(g_MainWindow, &w, &h);
     plat::SendMessage(g_MainWindow, plat::WM_SIZE, 0, intptr_t((uint32_t(h) << 16) | uint32_t(w & 0xFFFF)));
     if (!LoadPortraitSprites(DataPath("Portrait.obj", kFolderObj).c_str()) ||

@@ -1,5 +1,9 @@
 // The builder's start-up, status bar, pre-filter, accelerators and key loop.
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "builder/menu_model.h"
 #include "builder/outline.h"
@@ -14,6 +18,7 @@
 #include "display/ports.h"
 #include "core/filedialog.h"
 #include "platform/dialog.h"
+#include "platform/window_overlay.h"
 
 namespace {
 
@@ -72,6 +77,90 @@ TEST_F(BuilderTest, ResizeChangesTheViewAndThePartWidths) {
         EXPECT_EQ(GetStatusBar().rightEdges[6], c.lastEdge) << c.w;
         EXPECT_EQ(GetStatusBar().rightEdges[0], c.lastEdge / 7) << c.w;
     }
+}
+
+// The builder in a real SDL window under the dummy driver: the window's
+// own events reach it.
+class BuilderWindowTest : public BuilderTest {
+protected:
+    void OpenWindow() override {
+        setenv("KEZ_HEADLESS", "0", 1);
+        BuilderTest::OpenWindow();
+        setenv("KEZ_HEADLESS", "1", 1);
+    }
+    bool WindowSystem() const { return plat::WindowSystemActive() && !testsupport::ShotRun(); }
+    static void PushSdl(const SDL_Event& e) {
+        SDL_Event copy = e;
+        ASSERT_EQ(SDL_PushEvent(&copy), 1);
+    }
+};
+
+TEST_F(BuilderWindowTest, ResizingTheWindowShowsMoreMapAtTheSameScale) {
+    if (!WindowSystem()) GTEST_SKIP() << "no window under this video driver";
+    Start();
+    struct Case {
+        int askW, askH, clientW, clientH, viewRight, viewBottom;
+    } cases[] = {{800, 600, 800, 600, 800, 600 - kStatusBarHeight - 1},
+                 {1280, 1024, 1024, 768 + kStatusBarHeight + 1, 1024, 768},   // as far as the ports reach
+                 {640, 480, 640, 480, 640, 480 - kStatusBarHeight - 1},
+                 {100, 80, 320, 240, 320, 240 - kStatusBarHeight - 1}};
+    for (const Case& c : cases) {
+        plat::SetWindowSize(g_MainWindow, c.askW, c.askH);
+        for (int i = 0; i < 5; ++i) CorePumpMessage();
+        int w = 0, h = 0;
+        plat::GetClientSize(g_MainWindow, &w, &h);
+        EXPECT_EQ(w, c.clientW) << c.askW;
+        EXPECT_EQ(h, c.clientH) << c.askW;
+        EXPECT_EQ(g_ViewState.view.top, kMenuBarHeight) << c.askW;
+        EXPECT_EQ(g_ViewState.view.right, c.viewRight) << c.askW;
+        EXPECT_EQ(g_ViewState.view.bottom, c.viewBottom) << c.askW;
+        EXPECT_EQ(GetZoomScale(), 1) << "more map, not a larger picture";
+        EXPECT_EQ(DisplayPort.width, c.viewRight) << "the picture copied covers the view";
+        EXPECT_EQ(plat::PresentedFrame().size(), size_t(c.clientW) * size_t(c.clientH)) << "shown 1:1";
+        StatusBarUpdate();
+        EXPECT_EQ(GetStatusBar().rightEdges[6], c.viewRight / 7 * 7) << c.askW;
+        EXPECT_EQ(GetStatusBar().parts[1], "Res: 1024x768") << "the display mode stays";
+    }
+}
+
+TEST_F(BuilderWindowTest, ShiftHeldWhenTheFocusWentMakesNoShiftedCommand) {
+    if (!WindowSystem()) GTEST_SKIP() << "no window under this video driver";
+    Start();
+    plat::InjectKey(plat::VK_SHIFT, 0x2A, true);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    PushSdl(e);
+    for (int i = 0; i < 5; ++i) CorePumpMessage();
+    // Back in the window, the key-up went elsewhere: "3" is view level 3.
+    plat::InjectKey('3', 0x04, true);
+    plat::InjectText("3");
+    plat::InjectKey('3', 0x04, false);
+    for (int i = 0; i < 10; ++i) CorePumpMessage();
+    EXPECT_EQ(GetViewLevel(), 2);
+    EXPECT_EQ(CoreInput.lastChar, 0);
+}
+
+TEST_F(BuilderWindowTest, TheDigitKeysAreViewLevelsOnAFrenchKeyboard) {
+    if (!WindowSystem()) GTEST_SKIP() << "no window under this video driver";
+    Start();
+    // The key left of "2" types "&" unshifted on a French keyboard.
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = SDL_SCANCODE_4;
+    e.key.keysym.sym = SDLK_QUOTE;
+    PushSdl(e);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "'");
+    PushSdl(text);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    PushSdl(e);
+    for (int i = 0; i < 10; ++i) CorePumpMessage();
+    EXPECT_EQ(GetViewLevel(), 3);
+    EXPECT_EQ(CoreInput.lastChar, 0) << "the key typed nothing for the key loop";
 }
 
 TEST_F(BuilderTest, MenuHelpAndTheAnchorAroundAMenu) {
