@@ -27,6 +27,7 @@
 #include "platform/platform.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "map/view.h"
 #include "rules/mapfiles.h"
 #include "rules/rules.h"
 #include "startup/options.h"
@@ -290,15 +291,23 @@ bool g_recordResume = false;
 // The state the mission last resumed with (before its first turn ran).
 std::string g_resumedHash;
 
-// The saved-game bytes of the running game; the pending order (the save in
-// the first run, the load in the second) aside.
+// The saved-game bytes of the running game, set aside: the pending orders
+// (the save in the first run, the load in the second) and where the view is
+// scrolled to, which follows the pointer that each run left where its last
+// click was.
 std::string StateHash() {
-    TeamRecord* t = TeamAt(CurrentSide);
-    const int16_t action = t ? t->action : 0;
-    if (t) t->action = 0;
+    int16_t actions[40];
+    for (int32_t s = 0; s < 40; ++s) {
+        actions[s] = g_TeamTable[s].action;
+        g_TeamTable[s].action = 0;
+    }
+    const ViewBlock view = g_ViewState.view;
+    g_ViewState.view.originX = 0;
+    g_ViewState.view.originY = 0;
     std::vector<uint8_t> plain;
     EncodeSaveFile(&plain);
-    if (t) t->action = action;
+    g_ViewState.view = view;
+    for (int32_t s = 0; s < 40; ++s) g_TeamTable[s].action = actions[s];
     return testsupport::FrameHash(plain);
 }
 
