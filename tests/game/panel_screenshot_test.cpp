@@ -231,6 +231,16 @@ TEST_F(PanelScreen, PanelButtonsGiveTheirOrdersOnlyOnTheOwnTurn) {
     EXPECT_EQ(g_TeamTable[0].action, 0);
 }
 
+// The panel on its own: slid in and out again when a frame passes without a
+// click, its menus gone afterwards; the weapon field was refreshed on the way.
+TEST_F(PanelScreen, TheStandAlonePanelSlidesInAndOutWithoutAClick) {
+    ASSERT_EQ(RunInterfacePanel(), 1);
+    EXPECT_STRNE(MenuTable[1].name, "IntrFace");
+    int16_t x = -1;
+    EXPECT_EQ(MenuGetAttr(2, 0, 12, &x), 0);
+    EXPECT_EQ(g_TeamTable[0].action, 0);
+}
+
 // ---- Screens over the view ----------------------------------------------------------------------
 class OverTheView : public PanelScreen {
 protected:
