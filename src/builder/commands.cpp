@@ -200,10 +200,15 @@ int16_t CharacterImage(uint16_t id) {
 
 void CharacterCommand(uint16_t id, int16_t image) {
     CheckPlacementEntry(id);
+    // The tool first, as for the items: a tile tool would hold the index to
+    // the people set's tile images.
+    SetEditMode(5);
     SetBrushTileSet(GetPeopleSetNumber());
     SetBrushTileIndex(image);
-    SetEditMode(5);
-    const int16_t page = int16_t(image / 8 + 1);
+    // The Characters window turns to the page that holds the chosen image
+    // (8 images a kind, one kind a page), so the map maker sees the kind
+    // just chosen rather than the one after it.
+    const int16_t page = int16_t(image / 8);
     SetPaletteScrollPos(kCharacters, page, 0);
     if (PaletteWindowExists(kCharacters)) RedrawCharacterPalette(0, page);
 }

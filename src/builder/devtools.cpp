@@ -13,6 +13,7 @@
 #include "core/log.h"
 #include "display/cycle.h"
 #include "display/flc.h"
+#include "display/palette.h"
 #include "display/ports.h"
 #include "map/view.h"
 #include "sprite/rle_blit.h"
@@ -95,7 +96,11 @@ void EndTool(BuilderDialog* dlg) {
     EndBuilderDialog(dlg, plat::IDOK);
 }
 
-void EncodeFailed() {
+// The error box comes up over a visible palette, whatever the encoding
+// left it at.
+void EncodeFailed(const BuilderDialog* dlg) {
+    PaletteFadeIn(0);
+    g_state.failureBoxes.push_back({dlg->hidden, PaletteShown == 1});
     LogErr("Problem Encoding Sprites Function: DialogEncode", "DialogEncode", 0);
 }
 
@@ -156,6 +161,9 @@ intptr_t EncoderCommon(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intpt
             const int32_t a = SpinValue(dlg, 1237, 1010);
             const int32_t b = SpinValue(dlg, 1162, 1232);
             const uint8_t trans = uint8_t(SpinValue(dlg, 1238, 1033));
+            // The Sprite Encoder steps aside so the frames show on the main
+            // window while it works; the font encoder stays where it is.
+            if (!font) dlg->hidden = true;
             PortClear(&ScreenPort, trans);
             ShowPort(640, 480);
             int16_t ok = 0;
@@ -167,8 +175,9 @@ intptr_t EncoderCommon(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intpt
                     ok = FlcToSpriteFile(st->flic.c_str(), st->out.c_str(), a - 1, b - 1, trans,
                                          IsDlgButtonChecked(dlg, 1011) ? 1 : 0, nullptr, nullptr);
             }
-            if (!ok) EncodeFailed();
+            if (!ok) EncodeFailed(dlg);
             PortClear(&ScreenPort, trans);
+            dlg->hidden = false;
             return 1;
         }
         case 1011:

@@ -24,6 +24,12 @@ struct DevToolsState {
     int32_t spriteIndex = 0, spriteCount = 0;
     std::vector<int32_t> framesShown, spritesShown;   // in order
     int32_t values[6] = {};   // the last sprite's x, y, width, height, DX, DY
+    // Each encoding failure box as it came up: the encoder hidden, the
+    // palette shown.
+    struct FailureBox {
+        bool dialogHidden = false, paletteShown = false;
+    };
+    std::vector<FailureBox> failureBoxes;
 };
 const DevToolsState& GetDevToolsState();
 void ResetDevToolsForTests();

@@ -549,6 +549,7 @@ void DrawDialogControls(BuilderDialog* dlg) {
 int32_t RunBuilderDialog(BuilderDialog* dlg) {
     if (!dlg) return 0;
     dlg->ended = false;
+    dlg->hidden = false;
     dlg->result = 0;
     S().opened.push_back(dlg->id);
     std::vector<DlgAction> script;
@@ -585,15 +586,18 @@ int32_t RunBuilderDialog(BuilderDialog* dlg) {
     while (r == kRunNested) {
     r = plat::RunModalDialog(
         [&]() -> int {
-            ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
             bool open = true;
-            if (ImGui::Begin(title.c_str(), &open,
-                             ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
-                                 ImGuiWindowFlags_NoSavedSettings)) {
-                ImGui::SetWindowFocus();
-                DrawDialogControls(dlg);
+            if (!dlg->hidden) {
+                ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing,
+                                        ImVec2(0.5f, 0.5f));
+                if (ImGui::Begin(title.c_str(), &open,
+                                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
+                                     ImGuiWindowFlags_NoSavedSettings)) {
+                    ImGui::SetWindowFocus();
+                    DrawDialogControls(dlg);
+                }
+                ImGui::End();
             }
-            ImGui::End();
             if (!open && !dlg->ended) CloseBox(dlg);
             if (!dlg->ended && !scripted && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
                 ApplyDlgAction(dlg, {DlgAction::Esc, 0, 0, {}});

@@ -57,6 +57,7 @@ struct BuilderDialog {
     bool ended = false;
     int32_t result = 0;
     bool running = false;                 // inside RunBuilderDialog
+    bool hidden = false;                  // runs on without being drawn
     std::function<void()> nested;         // asked for by the procedure, run between frames
 };
 

@@ -15,6 +15,7 @@
 #include "builder/menu_model.h"
 #include "builder/menu_state.h"
 #include "builder/minimap.h"
+#include "builder/outline.h"
 #include "builder/palettes.h"
 #include "builder/dlg_cells.h"
 #include "builder/dlg_mission.h"
@@ -59,6 +60,7 @@ constexpr int kMenuBarWindow = 9100;
 constexpr int kStatusBarWindow = 9101;
 constexpr int16_t kFolderData = 3, kFolderObj = 1;
 constexpr int kPortWidth = 1024, kPortHeight = 768;
+constexpr int kMinClientWidth = 320, kMinClientHeight = 240;
 
 StatusBarState g_status;
 
@@ -71,6 +73,15 @@ struct AccelEntry {
 const AccelEntry kAccel151[] = {
 #include "builder/accel151.inc"
 };
+
+plat::AccelTable MakeAcceleratorTable() {
+    plat::AccelTable t;
+    for (const AccelEntry& a : kAccel151)
+        t.entries.push_back(plat::Accel{a.vk, a.command,
+                                        uint8_t(plat::FVIRTKEY | (a.shift ? plat::FSHIFT : 0) |
+                                                (a.ctrl ? plat::FCONTROL : 0) | (a.alt ? plat::FALT : 0))});
+    return t;
+}
 
 std::string DataPath(const char* name, int16_t folder) {
     std::string path = name;
@@ -171,6 +182,12 @@ void TurnOnCursorCell(char key) {
     RefreshViewNoBlit();
 }
 
+void SendClientSize() {
+    int w = 0, h = 0;
+    plat::GetClientSize(g_MainWindow, &w, &h);
+    plat::SendMessage(g_MainWindow, plat::WM_SIZE, 0, intptr_t((uint32_t(h) << 16) | uint32_t(w & 0xFFFF)));
+}
+
 void KeyCharacter(uint8_t ch) {
     CursorBlock& c = g_ViewState.cursor;
     switch (ch) {
@@ -187,6 +204,10 @@ void KeyCharacter(uint8_t ch) {
             DisableEdgeScroll();
         }
         RefreshMenuState();
+        // The menu bar's rows go to the view or come back from it: the
+        // client area changed, and the view is laid out for it again.
+        SendClientSize();
+        RefreshView();
         break;
     case '+':
         if (SaveFileDialog(g_MainWindow))
@@ -381,10 +402,14 @@ void TerrainHuggingOn() { g_Builder.terrainHugging = 1; }
 void TerrainHuggingOff() { g_Builder.terrainHugging = 0; }
 int16_t GetTerrainHugging() { return g_Builder.terrainHugging; }
 
+const plat::AccelTable& BuilderAccelerators() {
+    static const plat::AccelTable table = MakeAcceleratorTable();
+    return table;
+}
+
 uint16_t BuilderAccelerator(int vk, bool shift, bool ctrl, bool alt) {
-    for (const AccelEntry& a : kAccel151)
-        if (a.vk == vk && bool(a.shift) == shift && bool(a.ctrl) == ctrl && bool(a.alt) == alt) return a.command;
-    return 0;
+    const uint8_t held = uint8_t((shift ? plat::kModShift : 0) | (ctrl ? plat::kModCtrl : 0) | (alt ? plat::kModAlt : 0));
+    return plat::AcceleratorCommand(&BuilderAccelerators(), vk, held);
 }
 
 // ---- Layout --------------------------------------------------------------------------------
@@ -397,6 +422,9 @@ void BuilderLayoutScreen(int width, int height) {
     if (w <= 0 || h <= top) return;
     g_Builder.screenWidth = int16_t(w);
     g_Builder.screenHeight = int16_t(h);
+    // The picture copied to the window covers the client, as far as the
+    // ports reach; the view lies within it.
+    SetScreenPortSize(int16_t(w), int16_t(std::min(height, kPortHeight)));
     ScreenRect = Rect16{0, 0, int16_t(w), int16_t(h)};
     SetViewRect(0, int16_t(top), int16_t(w), int16_t(h));
 }
@@ -480,33 +508,9 @@ int32_t BuilderMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t
         RunHowManyDialog();
         return 1;
     case plat::WM_KEYUP:
-        if (wparam == uintptr_t(plat::VK_SHIFT)) g_Builder.shiftDown = 0;
-        if (wparam == uintptr_t(plat::VK_CONTROL)) g_Builder.ctrlDown = 0;
+        // Table 151 is the pump's accelerator table: keys that are commands
+        // never get here, and a key going up leaves the key loop's key.
         return 1;
-    case plat::WM_SYSKEYUP:
-        return 0;
-    case plat::WM_KEYDOWN:
-    case plat::WM_SYSKEYDOWN: {
-        const int vk = int(wparam);
-        if (vk == plat::VK_SHIFT) g_Builder.shiftDown = 1;
-        if (vk == plat::VK_CONTROL) g_Builder.ctrlDown = 1;
-        const bool alt = msg == plat::WM_SYSKEYDOWN;
-        const uint16_t cmd = BuilderAccelerator(vk, g_Builder.shiftDown != 0, g_Builder.ctrlDown != 0, alt);
-        if (!cmd) return 0;
-        // A key that became a command types nothing.
-        g_Builder.swallowChar = (!alt && !g_Builder.ctrlDown && vk != plat::VK_DELETE && vk != plat::VK_ESCAPE &&
-                                 !(vk >= plat::VK_F1 && vk <= plat::VK_F12))
-                                    ? 1
-                                    : 0;
-        plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, cmd, 0);
-        return 1;
-    }
-    case plat::WM_CHAR:
-        if (g_Builder.swallowChar) {
-            g_Builder.swallowChar = 0;
-            return 1;
-        }
-        return 0;
     default:
         return 0;
     }
@@ -540,6 +544,7 @@ int16_t BuilderStartup() {
     MapHooks.StatusBarUpdate = StatusBarUpdate;
     MapHooks.RefreshMenuState = RefreshMenuState;
     MapHooks.LoadMapSets = LoadMapSetsHook;
+    MapHooks.LoadMiscSprites = LoadBuilderMiscSprites;
     MapHooks.BrushVariantCount = GetBrushVariantCount;
     MapHooks.BrushVariant = BrushVariantHook;
 
@@ -572,6 +577,9 @@ int16_t BuilderStartup() {
     SetDrawModeNormal();
     ResetEngineWithName();
 
+    // The window may grow until the view fills the ports.
+    plat::SetClientSizeLimits(g_MainWindow, kMinClientWidth, kMinClientHeight, kPortWidth,
+                              kPortHeight + kStatusBarHeight + 1);
     plat::GetClientSize(g_MainWindow, &w, &h);
     plat::SendMessage(g_MainWindow, plat::WM_SIZE, 0, intptr_t((uint32_t(h) << 16) | uint32_t(w & 0xFFFF)));
     if (!LoadPortraitSprites(DataPath("Portrait.obj", kFolderObj).c_str()) ||
@@ -594,11 +602,17 @@ int16_t BuilderMouseStepOnce() {
         if (g_Builder.terrainHugging) UpdateCursorFromMouseHugging();
         else UpdateCursorFromMouse();
         if (ox != c.x || oy != c.y || ol != c.level) {
+            // The outline comes off before the cursor is redrawn under it
+            // and goes on again over the new cursor.
+            if (c.anchorSet) EraseSelectionOutline();
             RedrawCursor(0);
+            if (c.anchorSet) DrawSelectionOutline();
             BlitView();
         }
     } else {
+        if (c.anchorSet) EraseSelectionOutline();
         ScrollViewBy(dx, dy);
+        if (c.anchorSet) DrawSelectionOutline();
         BlitView();
     }
     if (!c.anchorSet && CoreInput.leftDown) {
@@ -606,6 +620,7 @@ int16_t BuilderMouseStepOnce() {
     } else if (c.anchorSet && !CoreInput.leftDown) {
         ApplyToolToSelection();
         ClearSelectionAnchor();
+        ForgetSelectionOutline();
         RefreshViewNoBlit();
     } else if (CoreInput.rightDown) {
         CoreInput.rightDown = 0;
@@ -623,6 +638,7 @@ void BuilderMouseStep() {
 void BuilderKeyLoopStep() {
     BuilderMouseStep();
     const uint8_t ch = CoreInput.lastChar;
+    if (CoreInput.keyCode >= KC_UP && CoreInput.keyCode <= KC_RIGHT) EraseSelectionOutline();
     switch (CoreInput.keyCode) {
     case KC_UP: ScrollViewBy(0, -64); BlitView(); break;
     case KC_DOWN: ScrollViewBy(0, 64); BlitView(); break;
@@ -677,6 +693,7 @@ void ResetBuilderFrameForTests() {
     g_Builder = BuilderState{};
     g_status = StatusBarState{};
     g_highlightLoaded = false;
+    ResetSelectionOutlineForTests();
     plat::CloseModelessWindow(kMenuBarWindow);
     plat::CloseModelessWindow(kStatusBarWindow);
     LoadBuilderMenu();

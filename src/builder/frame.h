@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform.h"
+
 struct BuilderState {
     int16_t menuHidden = 0;
     int16_t terrainHugging = 0;
@@ -12,8 +14,6 @@ struct BuilderState {
     int16_t hScroll = 0, vScroll = 0;
     int16_t popupOpen = 0;
     int16_t screenWidth = 0, screenHeight = 0;   // the screen size WM_SIZE stored
-    int16_t shiftDown = 0, ctrlDown = 0;
-    int16_t swallowChar = 0;   // the typed character of a key that became a command
     int16_t started = 0;
 };
 extern BuilderState g_Builder;
@@ -42,7 +42,9 @@ void TerrainHuggingOn();
 void TerrainHuggingOff();
 int16_t GetTerrainHugging();
 
-// The command of a key of table 151 (vk: the virtual key), 0 for none.
+// Table 151, the builder's accelerator table, which start-up hands to the
+// pump; the command of one of its keys (vk: the virtual key), 0 for none.
+const plat::AccelTable& BuilderAccelerators();
 uint16_t BuilderAccelerator(int vk, bool shift, bool ctrl, bool alt);
 
 // Start-up (once), one pass of the key loop, and the mouse step: it

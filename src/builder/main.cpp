@@ -1,4 +1,5 @@
 // KEZ_Plazen: the scenario builder.
+#include "builder/frame.h"
 #include "core/log.h"
 #include "platform/platform.h"
 #include "startup/startup.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     info.builder = true;
     info.iconId = 183;
     info.accelId = 151;
+    info.accelerators = &BuilderAccelerators();
     SetProgramInfo(info);
     return WinMain(nullptr, nullptr, "", 1);
 }

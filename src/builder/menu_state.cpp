@@ -134,9 +134,12 @@ void SelectItemTool(int16_t category, int16_t index, uint16_t id) {
     // not there.
     if (index < 0 || index >= EquipDefCount(category)) return;
     CheckPlacementEntry(id);
+    // The tool first: under a tile tool the index would be held to the tile
+    // set numbered like the category, and the item would not be the one
+    // chosen.
+    SetEditMode(9);
     SetBrushTileSet(category);
     SetBrushTileIndex(index);
-    SetEditMode(9);
 }
 
 void ToggleViewLayer(uint16_t id) {

@@ -144,7 +144,7 @@ void Frame(void* user) {
             SendPaletteMessage(window, plat::WM_MOUSEMOVE, 0, MakePoint(int(m.x - origin.x), int(m.y - origin.y)));
         }
         if (ImGui::IsItemActivated()) {
-            const bool ctrl = ImGui::GetIO().KeyCtrl || g_Builder.ctrlDown;
+            const bool ctrl = ImGui::GetIO().KeyCtrl || (plat::HeldModifiers() & plat::kModCtrl);
             SendPaletteMessage(window, plat::WM_LBUTTONDOWN, ctrl ? plat::MK_CONTROL : 0,
                                MakePoint(int(m.x - origin.x), int(m.y - origin.y)));
         }

@@ -12,13 +12,17 @@
 #include "builder/menu_state.h"
 #include "builder/minimap.h"
 #include "core/core.h"
+#include "core/dataroot.h"
 #include "core/texts.h"
+#include "display/areas.h"
 #include "display/lines.h"
 #include "display/ports.h"
 #include "display/random.h"
 #include "map/cells.h"
+#include "map/data_files.h"
 #include "map/edit.h"
 #include "map/object_sets.h"
+#include "map/sprite_access.h"
 #include "map/switches.h"
 #include "map/tiles.h"
 #include "map/view.h"
@@ -57,6 +61,11 @@ constexpr int16_t kObjectRow = 112;
 constexpr int16_t kObjectLift = 48;
 constexpr uint8_t kFrameColour = 32;
 constexpr int16_t kSelectionMark = 6;   // token image
+// The builder's pictures: the misc area after the engine's, and the image
+// behind the plain objects of the Objects window.
+constexpr int16_t kFolderObj = 1;
+constexpr int16_t kBuilderMiscArea = 1;
+constexpr int16_t kObjectBackdrop = 20;
 constexpr int kCaptionHeight = 19;
 constexpr int kScrollBarSize = 14;
 
@@ -180,6 +189,8 @@ void DrawTiles() {
     }
 }
 
+// The Objects window (framed by list 1) puts its plain objects on a
+// background picture; the Tanks window (framed by list 2) has none.
 void DrawObjectRows(int16_t window, int16_t set, bool framedByList) {
     const PaletteWindowState& w = g_win[window];
     WindowDrawing d(window);
@@ -192,7 +203,7 @@ void DrawObjectRows(int16_t window, int16_t set, bool framedByList) {
         const int16_t painted = PaintedDefinition(set, def);
         const int32_t top = row * kObjectRow + kObjectLift;
         // Plain objects stand on a background picture; an icon is its own.
-        if (!IsIcon(set, def)) d.MiscImage(1, 20, 0, top);
+        if (framedByList && !IsIcon(set, def)) d.MiscImage(kBuilderMiscArea, kObjectBackdrop, 0, top);
         d.Image(set, def, 0, top);
         bool framed;
         if (framedByList) {
@@ -678,6 +689,23 @@ void RedrawPaletteWindow(int16_t window) {
 }
 
 void RedrawCharacterPalette(int16_t firstRow, int16_t page) { DrawCharacters(firstRow, page); }
+
+void LoadBuilderMiscSprites() {
+    // Only right behind the engine's own area: anywhere else its number
+    // would not be the one the windows draw from.
+    if (MiscAreaCount != kBuilderMiscArea) return;
+    std::string path = "Builder.obj";
+    if (!MakeDataPath(&path, kFolderObj) || !IsRegularDataFile(path)) return;
+    MiscObject(path.c_str());
+    // Measured from the artist's frame point like every set, so the
+    // pictures line up with the objects drawn over them.
+    const SpriteSet s = MiscAreaSet(kBuilderMiscArea);
+    for (int32_t n = 0; n < s.count; ++n) {
+        const int16_t i = int16_t(n);
+        SetSpriteOffsetX(&s, i, int16_t(GetSpriteOffsetX(&s, i) - kSpriteOriginX));
+        SetSpriteOffsetY(&s, i, int16_t(GetSpriteOffsetY(&s, i) - kSpriteOriginY));
+    }
+}
 
 void FitToolWindowToScreen(int16_t mode) {
     static const int kSizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};

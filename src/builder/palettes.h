@@ -106,6 +106,11 @@ void RedrawCharacterPalette(int16_t firstRow, int16_t page);
 // After a video-mode change (1 640 x 480, 2 800 x 600, 3 1024 x 768): the
 // Tiles and Objects windows are moved back onto the screen.
 void FitToolWindowToScreen(int16_t mode);
+// The builder's own pictures ("Builder.obj" of the Obj folder) into the
+// misc area after the engine's (area 1); run by every loading of a map's
+// sets, which empties the misc areas first. Without the file the Objects
+// window simply draws its objects on black.
+void LoadBuilderMiscSprites();
 // The outer size of a window (client, caption and scroll bars).
 void PaletteOuterSize(int16_t window, int* width, int* height);
 

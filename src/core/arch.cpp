@@ -195,6 +195,7 @@ int32_t ArchRead(void* buffer, int32_t count, ArchStream* stream) {
 }
 
 int32_t ArchCheckIntact(ArchStream* s) { return plat::GzipIntact(Platform(s)) ? 1 : 0; }
+int32_t ArchCheckEnd(ArchStream* s) { return plat::GzipEndsHere(Platform(s)) ? 1 : 0; }
 
 int32_t ArchWriteBlock(const void* data, int32_t count, ArchStream* stream) {
     if (count < 0) {

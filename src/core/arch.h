@@ -22,6 +22,9 @@ int32_t ArchRead(void* buffer, int32_t count, ArchStream* stream);
 // 1 when nothing read so far was damaged and the stream either ends cleanly
 // here or goes on (looks one byte ahead; for readers that stop before the end).
 int32_t ArchCheckIntact(ArchStream* stream);
+// 1 when nothing read so far was damaged and the stream ends cleanly here;
+// 0 when more data follows or the rest is damaged (for formats of exact size).
+int32_t ArchCheckEnd(ArchStream* stream);
 
 // Blocks: a 32-bit length, then the data.
 constexpr int32_t kMaxArchBlock = 64 << 20;

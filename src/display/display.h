@@ -31,5 +31,5 @@ void GraphicsResetForTests();
 // Tests and benchmarks: a window of the display mode with the palette and
 // the ports made as start-up makes them. Returns CoreAllocScreenBuffers'
 // result.
-int32_t DisplayOpenForTests(int width, int height);
+int32_t DisplayOpenForTests(int width, int height, bool resizable = false);
 

@@ -32,13 +32,14 @@ void GraphicsResetForTests() {
     SpriteResetForTests();
 }
 
-int32_t DisplayOpenForTests(int width, int height) {
+int32_t DisplayOpenForTests(int width, int height, bool resizable) {
     g_DisplayWidth = int16_t(width);
     g_DisplayHeight = int16_t(height);
     plat::WindowDesc desc;
     desc.title = "display test";
     desc.width = width;
     desc.height = height;
+    desc.resizable = resizable;
     desc.proc = CoreWindowProc;
     g_MainWindow = plat::CreateMainWindow(desc);
     plat::FlushMessages();

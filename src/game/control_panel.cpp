@@ -14,6 +14,7 @@
 #include "combat/ammo.h"
 #include "core/core.h"
 #include "core/texts.h"
+#include "display/cycle.h"
 #include "display/msgbox.h"
 #include "display/palette.h"
 #include "display/ports.h"
@@ -691,6 +692,48 @@ void HideInterruptCommands() {
 // The panel's order commands out of sight (items 2, 3, 4 and 50).
 void HidePanelCommands() {
     for (int16_t i : {int16_t(2), int16_t(3), int16_t(4), int16_t(50)}) Shown(kPanel, i, 0);
+}
+
+// The panel on its own, outside the tactical loop: slid in from the right
+// edge, answering its commands while clicks come, slid out again on a frame
+// without a click or when a space was typed.
+int16_t RunInterfacePanel() {
+    if (!MenuLoad("IntrFace.mnu")) {
+        ShowErrorBox("*ERROR* File Not Found", "Unable to open IntrFace");
+        return 0;
+    }
+    MenuBuildDrawStack();
+    MenuSetSpriteArea(0, InterfaceSprites());
+    const int16_t width = Attr(kPanel, 0, 14);
+    constexpr int16_t kSlideSteps = 12;
+    const int16_t step = int16_t(width / kSlideSteps);
+    auto frame = [](int16_t* menu, int16_t* item) {
+        *menu = 0;
+        *item = 0;
+        MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, menu, item);
+    };
+    int16_t menu = 0, item = 0;
+    MenuSetAttr(kPanel, 0, 12, int16_t(PortDrawWidth(&ScreenPort)));
+    for (int16_t k = 0; k < kSlideSteps; ++k) {
+        MenuSetAttr(kPanel, 0, 12, int16_t(Attr(kPanel, 0, 12) - step));
+        frame(&menu, &item);
+    }
+    RefreshPanelWeapon();
+    CoreInput.lastChar = 0;
+    for (;;) {
+        CorePumpMessage();
+        frame(&menu, &item);
+        const bool clicked = CoreInput.leftReleased != 0;
+        if (clicked) InterfacePanelCommand(CoreInput.mouseX, CoreInput.mouseY, &menu, &item);
+        if (CoreInput.lastChar == ' ' || !clicked) break;
+    }
+    for (int16_t k = 0; k < kSlideSteps; ++k) {
+        MenuSetAttr(kPanel, 0, 12, int16_t(Attr(kPanel, 0, 12) + step));
+        frame(&menu, &item);
+    }
+    SetColorCycling(1);
+    MenuUnload();
+    return 1;
 }
 
 // Orders two records by their second 16-bit field, ascending.

@@ -63,6 +63,8 @@ void SetZoomButtonsEnabled(int16_t on);
 void ShowPanelForTurnOwner();
 // The order commands hidden (items 2, 3, 4 and 50).
 void HidePanelCommands();
+// The panel slid in, its commands answered, slid out; 0 without its menu file.
+int16_t RunInterfacePanel();
 // qsort order of records by their second 16-bit field, ascending.
 int CompareSecondWord(const void* a, const void* b);
 // The message list's wrapped line count, and the remembered chat target.

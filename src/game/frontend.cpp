@@ -19,6 +19,7 @@
 #include "menu/menu.h"
 #include "net/net.h"
 #include "platform/platform.h"
+#include "records/game_tables.h"
 #include "records/pools.h"
 #include "records/soldier.h"
 #include "records/roster.h"
@@ -344,6 +345,26 @@ void RestoreSquadKit() {
                 for (int row = 0; row < kMeshHeight[loc]; ++row) c->mesh[loc][col][row] = g_kit.mesh[m][loc][col][row];
     }
     for (int e = 0; e < kPoolEntries; ++e) g_EquipPools[1][e] = g_EquipPools[2][e];
+}
+
+void PutSquadIntoBlock(SquadSelectionBlock* block) {
+    static_assert(sizeof(block->kit) == sizeof(g_kit.mesh));
+    *block = SquadSelectionBlock{};
+    for (int m = 0; m < kSquadMax; ++m) {
+        block->members[m] = g_MissionSquad.members[m];
+        block->outfitPending[m] = g_MissionSquad.outfitPending[m];
+    }
+    block->count = g_MissionSquad.count;
+    std::memcpy(block->kit, g_kit.mesh, sizeof(block->kit));
+}
+
+void TakeSquadFromBlock(const SquadSelectionBlock& block) {
+    for (int m = 0; m < kSquadMax; ++m) {
+        g_MissionSquad.members[m] = block.members[m];
+        g_MissionSquad.outfitPending[m] = block.outfitPending[m];
+    }
+    g_MissionSquad.count = block.count;
+    std::memcpy(g_kit.mesh, block.kit, sizeof(g_kit.mesh));
 }
 
 // The pressed item stays the menus' answer until the screen has seen its

@@ -57,6 +57,11 @@ std::string StageBriefingMovie(int16_t stage);
 void ResetOutfitPending();
 void BackupSquadKit();
 void RestoreSquadKit();
+// The squad and its kit copy into the saved game's squad block, and back
+// from a block that passed the saved-game checks.
+struct SquadSelectionBlock;
+void PutSquadIntoBlock(SquadSelectionBlock* block);
+void TakeSquadFromBlock(const SquadSelectionBlock& block);
 int16_t ChooseNextMission();
 int16_t StartMissionScreen();
 void PlayScreenMusic(int16_t code);
@@ -80,6 +85,10 @@ int16_t SquadLimit();
 void SquadCollectFromFlags();
 // Whether the stage's availability greys the block of a record (0..31).
 bool SquadBlockGreyed(int16_t stage, int16_t record);
+// The state the custom squad screen shows and a click acts on: the button
+// state, except that a greyed soldier not in the squad is out of reach (2);
+// a greyed soldier already chosen can still be taken out.
+int16_t SquadChoiceState(int16_t stage, int16_t record);
 void SelectPresetSquad(int16_t preset);
 
 // Loads a screen's menu file and builds its draw stack; a file that cannot

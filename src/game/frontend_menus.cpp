@@ -199,6 +199,11 @@ bool SquadBlockGreyed(int16_t stage, int16_t record) {
     return !((bits & 0x10) && (bits & 0x40));
 }
 
+int16_t SquadChoiceState(int16_t stage, int16_t record) {
+    const int16_t state = SquadButtonState(record);
+    return state != 1 && SquadBlockGreyed(stage, record) ? 2 : state;
+}
+
 void SelectPresetSquad(int16_t preset) {
     static const int16_t kFirst[9] = {-1, 0, 16, 8, 24, 32, 56, 48, 40};
     if (preset < 1 || preset > 8) return;
@@ -382,6 +387,9 @@ void RunBeginMenu() {
             } else {
                 PopScreen();
                 PushScreen(kScreenStartMission);
+                // The load set the game's own mode; it waits as the saved
+                // mode while the mission resumes.
+                g_SavedGameMode = g_GameMode;
                 g_GameMode = kModeResume;
                 SetMissionResumeFlag();
                 RefreshMissionView();
@@ -416,9 +424,7 @@ constexpr int16_t kSoldierButtons = 32;
 void DrawSoldierButton(int16_t record) {
     const MsnChar* c = PlatoonAt(record);
     const int16_t item = int16_t(record + kFirstSoldierItem);
-    const int16_t state = SquadButtonState(record);
-    int16_t look = int16_t((c ? c->portrait : 0) * 3 + state);
-    if (SquadBlockGreyed(g_CampaignStage, record) && state != 1) look = int16_t(look - state + 2);
+    const int16_t look = int16_t((c ? c->portrait : 0) * 3 + SquadChoiceState(g_CampaignStage, record));
     MenuSetAttr(1, item, 1, look);
     if (c) MenuSetItemHelp(1, item, c->name);
 }
@@ -477,7 +483,7 @@ int16_t RunCustomSquadMenu() {
             ShowAdminScreen(1, 1, 0);
             BuildCustomSquad();
         } else if (soldier) {
-            const int16_t state = SquadButtonState(record);
+            const int16_t state = SquadChoiceState(g_CampaignStage, record);
             if (state == 0 && g_MissionSquad.count < limit) {
                 SquadAppend(record);
             } else if (state == 1) {

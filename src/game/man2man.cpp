@@ -505,6 +505,8 @@ int16_t OpenScreen(bool again) {
 
 }  // namespace
 
+int16_t Man2Man_CenterLayout() { return CenterLayoutOnFirstMenu(26); }
+
 int16_t Man2Man_GetMeshMenu(int16_t menu, int16_t* columns, int16_t* rows) {
     int16_t side = 0, location = 0;
     if (!MeshMenu(menu, &side, &location)) {

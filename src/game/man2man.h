@@ -20,6 +20,10 @@ void Man2Man_PlaceCanister(int32_t item, int32_t x, int32_t y, int32_t level);
 // GETMESHMENU" box, 0 returned and the outputs left as they are.
 int16_t Man2Man_GetMeshMenu(int16_t menu, int16_t* columns, int16_t* rows);
 
+// Menu 1 centred on the screen and menus 2 to 26 moved by its position;
+// 0 when menu 1 is not loaded.
+int16_t Man2Man_CenterLayout();
+
 // What the exchange asks of the tactical screen; a null entry does nothing
 // (the panel state then counts as 0, no panel loaded).
 struct ExchangeViewHookTable {

@@ -442,6 +442,7 @@ const ManFlagSlot* ManFlag_Slot(int16_t flag) { return FlagIndex(flag) ? &g_flag
 int32_t ManFlag_SpriteCount() { return int32_t(g_sprites.size()); }
 int64_t ManFlag_LargestArea() { return g_largestArea; }
 int16_t ManFlag_FontLoaded() { return g_font ? 1 : 0; }
+Sprite* ManFlag_Sprite(int16_t n) { return SpriteOf(n); }
 
 // ---- The flag over the soldier being moved --------------------------------------------
 namespace {

@@ -8,6 +8,7 @@
 #include "core/types.h"
 
 struct Port;
+struct Sprite;
 
 constexpr int16_t kManFlags = 50;
 
@@ -71,6 +72,8 @@ const ManFlagSlot* ManFlag_Slot(int16_t flag);
 int32_t ManFlag_SpriteCount();
 int64_t ManFlag_LargestArea();
 int16_t ManFlag_FontLoaded();
+// Sprite n of the shared flag set (null when the set has none).
+Sprite* ManFlag_Sprite(int16_t n);
 
 // The game's marker flag over the soldier being moved (the map engine's
 // DrawMarkerFlag hook), and the repaint of the map under it.

@@ -120,6 +120,10 @@ void SlideInterfacePanelOut(int16_t sound);
 void HideInterfacePanel(int16_t sound);
 void RedrawPanelMinimap();
 void TacticalRefreshView(int16_t blit);
+// Shows a newly selected soldier (the next-soldier command): with the panel
+// up the view goes to his level, is centred on him beside the panel, and the
+// panel shows his fields.
+void ShowSelectedSoldier(int16_t slot);
 void RefreshViewIfViewingSide(int16_t blit);
 void TacticalScrollView(int16_t dx, int16_t dy);
 void TacticalScrollViewAndBlit(int16_t dx, int16_t dy);
@@ -150,6 +154,18 @@ int16_t CellsWithinRange(int16_t x1, int16_t y1, int16_t l1, int16_t x2, int16_t
 int16_t CharacterAtCell(int16_t x, int16_t y, int16_t level);
 int16_t VisibleCharacterAtCell(int16_t x, int16_t y, int16_t level);
 int16_t EnemyCharacterAtCell(int16_t x, int16_t y, int16_t level);
+
+// What the fire-mode cursors (shapes 5 and 7) show over a cell: the target
+// piece (41 an empty aim, 42 a visible soldier, -1 none) and the selected
+// soldier's hit estimate written beside it (-1 none; at most 99), in its
+// palette colour, into the box of piece `box`.
+struct CursorTarget {
+    int16_t piece = -1;
+    int16_t chance = -1;
+    int16_t colour = 0;
+    int16_t box = 41;
+};
+CursorTarget CursorTargetAt(int16_t shape, int16_t x, int16_t y, int16_t level);
 // The frame sprites (attributes 7 and 1) of the panel's minimap item for a
 // minimap of that size.
 void MinimapFrameSprites(int16_t width, int16_t height, int16_t* first, int16_t* second);

@@ -61,57 +61,108 @@ void MasterName(int16_t master, char* name, size_t size) {
     if (IsMasterEntry(master, &category, &def)) GetItemName(category, def, name, size);
 }
 
-void RowTexts(int16_t count, int16_t master, char* row, size_t rowSize, char* column, size_t columnSize) {
+// How a filler lists: which master entries become rows, with which count,
+// and whether a row shows the count in colour before the name or the bare
+// name.
+struct ListFill {
+    enum Rule : uint8_t {
+        kStocked,   // in the stock and with a footprint; the stock's count
+        kPooled,    // in the stock; the stock's count
+        kFixed,     // with a footprint; the count the caller gives
+    };
+    int16_t key = kStock, base = kListBase;
+    Rule rule = kStocked;
+    bool plain = false;
+    int16_t fixed = 0;
+};
+
+void RowTexts(int16_t count, int16_t master, bool plain, char* row, size_t rowSize, char* column,
+              size_t columnSize) {
     char name[kEquipNameSize];
     MasterName(master, name, sizeof name);
-    std::snprintf(row, rowSize, "^C128 %d^C %.200s", int(count), name);
+    if (plain) std::snprintf(row, rowSize, "%.200s", name);
+    else std::snprintf(row, rowSize, "^C128 %d^C %.200s", int(count), name);
     std::snprintf(column, columnSize, "%d", int(count));
 }
 
-int16_t AppendRow(int16_t key, int16_t base, int16_t master, int16_t count) {
+int16_t AppendRow(const ListFill& f, int16_t master, int16_t count) {
     MenuListEntry e;
     MenuListEntryInit(&e);
-    e.listKey = key;
-    e.data = int16_t(base + master);
+    e.listKey = f.key;
+    e.data = int16_t(f.base + master);
     e.quantity = count;
     e.icon = master;
     // The small tag stands at the row's left; the text keeps to its right.
     e.textAlign = 2;
-    RowTexts(count, master, e.text, sizeof e.text, e.columnText[0], sizeof e.columnText[0]);
+    RowTexts(count, master, f.plain, e.text, sizeof e.text, e.columnText[0], sizeof e.columnText[0]);
     return MenuListAdd(&e);
 }
 
 void RewriteRow(int16_t n, int16_t count, int16_t master) {
     char row[kMenuTextSize], column[kMenuLabelSize];
-    RowTexts(count, master, row, sizeof row, column, sizeof column);
+    RowTexts(count, master, false, row, sizeof row, column, sizeof column);
     MenuListSetAttr(kStock, n, 2, count, nullptr);
     MenuListSetAttr(kStock, n, 9, 0, row);
     MenuListSetColumn(kStock, n, 28, 0, 0, column);
 }
 
-// A row is listed when the stock holds the item and it has a footprint.
-bool Stocked(int16_t master, int16_t* category, int16_t* def) {
-    return IsMasterEntry(master, category, def) && PoolGetCount(kStockPool, *category, *def) > 0 &&
-           GetItemArea(*category, *def) > 0;
-}
-
-bool AppendIfStocked(int16_t key, int16_t base, int16_t master) {
+// Whether the filler's rule lists a master entry, and with which count.
+bool Listed(const ListFill& f, int16_t master, int16_t* count) {
     int16_t category = -1, def = -1;
-    if (!Stocked(master, &category, &def)) return true;
-    return AppendRow(key, base, master, PoolGetCount(kStockPool, category, def)) != 0;
+    if (!IsMasterEntry(master, &category, &def)) return false;
+    const bool footprint = GetItemArea(category, def) > 0;
+    if (f.rule == ListFill::kFixed) {
+        *count = f.fixed;
+        return footprint;
+    }
+    *count = PoolGetCount(kStockPool, category, def);
+    return *count > 0 && (footprint || f.rule == ListFill::kPooled);
 }
 
-// Every master entry of a category (optionally only firearms of one
-// ammunition grouping) appended in master order.
-bool AppendCategory(int16_t key, int16_t base, int16_t wanted, bool byAmmo, int16_t ammo) {
+bool AppendIfListed(const ListFill& f, int16_t master) {
+    int16_t count = 0;
+    return !Listed(f, master, &count) || AppendRow(f, master, count) != 0;
+}
+
+// Every master entry whose category and definition take(category, def)
+// accepts, in master order.
+template <class Take>
+bool AppendWhere(const ListFill& f, Take take) {
     const int16_t n = GetMasterCount();
     for (int16_t m = 0; m < n; ++m) {
         int16_t category = -1, def = -1;
-        if (!IsMasterEntry(m, &category, &def) || category != wanted) continue;
-        if (byAmmo && OutfitGroupingAmmo(def) != ammo) continue;
-        if (!AppendIfStocked(key, base, m)) return false;
+        if (!IsMasterEntry(m, &category, &def) || !take(category, def)) continue;
+        if (!AppendIfListed(f, m)) return false;
     }
     return true;
+}
+
+bool AppendCategory(const ListFill& f, int16_t wanted) {
+    return AppendWhere(f, [wanted](int16_t category, int16_t) { return category == wanted; });
+}
+
+// Per ammunition: its firearms, then itself; then the firearms without one.
+// An ammunition out of stock still leaves its firearms in their place.
+bool AppendWeaponGroups(const ListFill& f) {
+    const auto firearmsOf = [](int16_t ammo) {
+        return [ammo](int16_t category, int16_t def) {
+            return category == kCatFirearms && OutfitGroupingAmmo(def) == ammo;
+        };
+    };
+    const int16_t n = GetMasterCount();
+    for (int16_t m = 0; m < n; ++m) {
+        int16_t category = -1, def = -1;
+        if (!IsMasterEntry(m, &category, &def) || category != kCatAmmo) continue;
+        if (!AppendWhere(f, firearmsOf(def)) || !AppendIfListed(f, m)) return false;
+    }
+    return AppendWhere(f, firearmsOf(-1));
+}
+
+// A filler's frame: every list but the chat's emptied, then the rows.
+template <class Rows>
+int16_t Refill(Rows rows) {
+    if (!MenuListRemove(-1, -1)) return 0;
+    return rows() ? 1 : 0;
 }
 
 int16_t FirstShownEntry() { return ItemListFirstShown(kStock); }
@@ -153,7 +204,7 @@ bool ReturnToStock() {
     if (MenuListGetAttr(kStock, int16_t(kListBase + g.held), 50, &n) && n > 0) {
         RewriteRow(n, count, g.held);
     } else {
-        AppendRow(kStock, kListBase, g.held, count);
+        AppendRow(ListFill{}, g.held, count);
         BindFrom(FirstShownEntry());
     }
     StopHolding();
@@ -346,28 +397,40 @@ void OutfitResetForTests() { g = OutfitState{}; }
 int16_t OutfitItemHeld() { return g.held >= 0 ? 1 : 0; }
 
 int16_t OutfitListWeapons(int16_t key, int16_t, int16_t base) {
-    if (!MenuListRemove(-1, -1)) return 0;
-    // Per ammunition: its firearms, then itself; firearms without one; the
-    // close-combat weapons.
-    const int16_t n = GetMasterCount();
-    for (int16_t m = 0; m < n; ++m) {
-        int16_t category = -1, def = -1;
-        if (!IsMasterEntry(m, &category, &def) || category != kCatAmmo) continue;
-        if (!AppendCategory(key, base, kCatFirearms, true, def) || !AppendIfStocked(key, base, m)) return 0;
-    }
-    if (!AppendCategory(key, base, kCatFirearms, true, -1)) return 0;
-    return AppendCategory(key, base, kCatMelee, false, 0) ? 1 : 0;
+    const ListFill f{key, base};
+    return Refill([&] { return AppendWeaponGroups(f) && AppendCategory(f, kCatMelee); });
 }
 
 int16_t OutfitListExplosives(int16_t key, int16_t, int16_t base) {
-    if (!MenuListRemove(-1, -1)) return 0;
-    return AppendCategory(key, base, kCatExplosives, false, 0) ? 1 : 0;
+    const ListFill f{key, base};
+    return Refill([&] { return AppendCategory(f, kCatExplosives); });
 }
 
 int16_t OutfitListEquipment(int16_t key, int16_t, int16_t base) {
-    if (!MenuListRemove(-1, -1)) return 0;
-    return AppendCategory(key, base, kCatEquipment, false, 0) ? 1 : 0;
+    const ListFill f{key, base};
+    return Refill([&] { return AppendCategory(f, kCatEquipment); });
 }
+
+int16_t OutfitListWeaponsPlain(int16_t key, int16_t, int16_t base) {
+    const ListFill f{key, base, ListFill::kStocked, true};
+    return Refill([&] {
+        return AppendWeaponGroups(f) && AppendWhere(f, [](int16_t category, int16_t) {
+                   return category != kCatFirearms && category != kCatAmmo;
+               });
+    });
+}
+
+int16_t OutfitListAllPooled(int16_t key, int16_t, int16_t base) {
+    const ListFill f{key, base, ListFill::kPooled, true};
+    return Refill([&] { return AppendWhere(f, [](int16_t, int16_t) { return true; }); });
+}
+
+int16_t OutfitListAllFixed(int16_t key, int16_t count, int16_t base) {
+    const ListFill f{key, base, ListFill::kFixed, true, count};
+    return Refill([&] { return AppendWhere(f, [](int16_t, int16_t) { return true; }); });
+}
+
+int16_t OutfitCenterLayout() { return CenterLayoutOnFirstMenu(17); }
 
 int16_t DrawLoadGauge(int16_t soldier, int16_t menu, Port* draw, Port* present) {
     const MsnChar* c = PlatoonAt(soldier);

@@ -30,6 +30,18 @@ void OutfitResetForTests();
 int16_t OutfitListWeapons(int16_t key, int16_t unused, int16_t base);
 int16_t OutfitListExplosives(int16_t key, int16_t unused, int16_t base);
 int16_t OutfitListEquipment(int16_t key, int16_t unused, int16_t base);
+// Lists nothing on the screen uses, with the bare item name as row text and
+// the count in text column 0: the weapons grouping followed by every item
+// that is neither firearm nor ammunition; every stocked item in master
+// order (a footprint not needed); every item with a footprint, each with
+// the count given.
+int16_t OutfitListWeaponsPlain(int16_t key, int16_t unused, int16_t base);
+int16_t OutfitListAllPooled(int16_t key, int16_t unused, int16_t base);
+int16_t OutfitListAllFixed(int16_t key, int16_t count, int16_t base);
+
+// Menu 1 centred on the screen and menus 2 to 17 moved by its position;
+// 0 when menu 1 is not loaded.
+int16_t OutfitCenterLayout();
 
 // The roster soldier's gauge from its menu; 0 when the menu's sprite
 // cannot be read.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "core/log.h"
 #include "core/texts.h"
 #include "display/cycle.h"
 #include "display/palette.h"
@@ -26,6 +27,7 @@
 #include "map/view.h"
 #include "menu/menu.h"
 #include "platform/files.h"
+#include "records/game_tables.h"
 #include "records/team.h"
 #include "rules/mapfiles.h"
 #include "sound/ambient.h"
@@ -70,6 +72,39 @@ void KeepCursorOnTheMap() {
     c.x = int16_t(std::clamp<int32_t>(c.x, 0, kMapWidth - 1));
     c.y = int16_t(std::clamp<int32_t>(c.y, 0, kMapHeight - 1));
     c.level = int16_t(std::clamp<int32_t>(c.level, 0, kMapLevels - 1));
+}
+
+// Where the game stands goes with the saved game: its mode (the real one
+// while a suspended mission reads "resume"), the difficulty, the campaign
+// stage, the special-mission state, the custom map and the squad with its
+// kit copy.
+void StoreGameFlow() {
+    GameFlowBlock& f = g_GameFlowBlock;
+    f = GameFlowBlock{};
+    f.gameMode = g_GameMode == kModeResume ? g_SavedGameMode : g_GameMode;
+    f.difficulty = g_DifficultyLevel;
+    f.campaignStage = g_CampaignStage;
+    f.specialMissionState = g_SpecialMissionState;
+    static_assert(sizeof f.customMapName == sizeof g_CustomMapName);
+    std::memcpy(f.customMapName, g_CustomMapName, sizeof f.customMapName);
+    f.customMapName[sizeof f.customMapName - 1] = 0;
+    PutSquadIntoBlock(&g_SquadSelectionBlock);
+}
+
+// A loaded game takes them back (the loader has checked both blocks); the
+// player's difficulty stays as it is. The mode becomes the game's mode,
+// which the callers keep as the saved mode while the mission resumes.
+void RestoreGameFlow() {
+    const GameFlowBlock& f = g_GameFlowBlock;
+    g_GameMode = f.gameMode;
+    g_CampaignStage = f.campaignStage;
+    g_SpecialMissionState = f.specialMissionState;
+    std::memcpy(g_CustomMapName, f.customMapName, sizeof g_CustomMapName);
+    g_CustomMapName[sizeof g_CustomMapName - 1] = 0;
+    TakeSquadFromBlock(g_SquadSelectionBlock);
+    // The block kept the difficulty it held before the load; it now says the
+    // player's, as a block written by this game does.
+    g_GameFlowBlock.difficulty = g_DifficultyLevel;
 }
 
 }  // namespace
@@ -186,19 +221,44 @@ int16_t SlotScreenClick(int16_t* menu, int16_t* item) {
 int16_t SelectedSlot() { return g.selected; }
 
 // ---- Writing and reading -----------------------------------------------------------------
+namespace {
+
+// The name a slot's new saved game is written under until its preview is
+// written too: beside the slot's own name, in the same folder.
+std::string StagedPath(const std::string& savePath) {
+    const size_t slash = savePath.find_last_of('/');
+    return savePath.substr(0, slash + 1) + "new-" + savePath.substr(slash + 1);
+}
+
+void DeleteIfThere(const std::string& path) {
+    if (plat::FileExists(path)) plat::FileDelete(path);
+}
+
+}  // namespace
+
 int16_t SaveIntoSlot(int16_t slot) {
     if (slot < 1) return -1;
     const std::string savePath = SavedGamePath(slot), preview = SlotPreviewPath(slot);
-    const bool existed = plat::FileExists(savePath) || plat::FileExists(preview);
+    const std::string staged = StagedPath(savePath);
     ReduceMapPath();
     KeepCursorOnTheMap();
-    if (SaveGAME(savePath.c_str()) != 1) return -1;
+    StoreGameFlow();
+    // The saved game and its text go under staged names first; only after
+    // the preview is written do they take the slot's names. A failure on the
+    // way leaves the slot's three files as they were (none for a new slot):
+    // never a new game beside an old preview or an old game beside a new one.
+    if (SaveGAME(staged.c_str()) != 1) {
+        DeleteIfThere(staged);
+        DeleteIfThere(Companion(staged));
+        return -1;
+    }
     if (WriteSlotPreview(slot) != 1) {
-        // A new slot leaves nothing behind: no saved game without its preview.
-        if (!existed) {
-            plat::FileDelete(savePath);
-            plat::FileDelete(Companion(savePath));
-        }
+        plat::FileDelete(staged);
+        plat::FileDelete(Companion(staged));
+        return -1;
+    }
+    if (!plat::FileRename(Companion(staged), Companion(savePath)) || !plat::FileRename(staged, savePath)) {
+        LogErr(("Could not move the saved game into place: " + plat::FileErrorText()).c_str(), __FILE__, __LINE__);
         return -1;
     }
     return 1;
@@ -211,6 +271,7 @@ int16_t LoadFromSlot(int16_t slot) {
     const int16_t loaded = LoadGAME(path.c_str());
     EndLoadingScreen();
     if (loaded != 1) return -1;
+    RestoreGameFlow();
     ReduceMapPath();
     return 1;
 }

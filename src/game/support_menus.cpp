@@ -5,7 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <cstring>
 
+#include "combat/ammo.h"
+#include "rules/stats.h"
+#include "map/characters.h"
+#include "game/mission.h"
 #include "core/core.h"
 #include "core/texts.h"
 #include "display/cursor.h"
@@ -534,6 +540,50 @@ int16_t HiddenScreenClick(int16_t, int16_t, int16_t* menu, int16_t* item) {
     CoreInput.leftReleased = CoreInput.rightReleased = 0;
     return 0;
 }
+
+// ---- The squad grids ------------------------------------------------------------------
+// One cell of a squad grid: a word-wrapped entry of list `key` in the grid's
+// text colour.
+int16_t SetGridCellText(int16_t key, const char* text) {
+    return MenuListAddWrapped(key, 1, kGridRows, kGridColour, 0, text, 1);
+}
+
+namespace {
+
+// The mission's squad, able (damage below 80) or down, one row a soldier in
+// the eleven columns 2 to 12: name, damage, loaded rounds, action points,
+// load, posture, penalty (with the wound penalty, 0 to 10), weapon,
+// fighting and throwing ratings, and the game turn.
+int16_t FillSquadGrid(bool down) {
+    int16_t rows = 0;
+    for (int16_t n = 0; n < kMissionSlots && rows < kGridRows; ++n) {
+        const MsnChar* c = MsnCharAt(n);
+        if (!c || !IsPlacementSlotUsed(n)) continue;
+        const bool ours = g_GameMode == kModeCustom ? c->team == 0 : c->rosterLink >= 0;
+        if (!ours || (c->damage >= 80) != down) continue;
+        char name[sizeof c->name + 1] = {};
+        std::memcpy(name, c->name, sizeof c->name);
+        const int32_t values[10] = {c->damage,
+                                    std::max<int16_t>(GetWeaponAmmo(n), 0),
+                                    c->ap,
+                                    GetCharLoad(n),
+                                    c->posture,
+                                    std::clamp(c->penalty + c->woundPenalty, 0, 10),
+                                    GetSoldierWeaponRating(n),
+                                    GetSoldierFightingRating(n),
+                                    GetSoldierThrowingRating(n),
+                                    g_GameTurnCounter};
+        SetGridCellText(2, name);
+        for (int16_t k = 0; k < 10; ++k) SetGridCellText(int16_t(3 + k), std::to_string(values[k]).c_str());
+        ++rows;
+    }
+    return rows;
+}
+
+}  // namespace
+
+int16_t FillSquadGridAble() { return FillSquadGrid(false); }
+int16_t FillSquadGridDown() { return FillSquadGrid(true); }
 
 int16_t ResumeAmbientSound() {
     UpdateWeatherSound(1);

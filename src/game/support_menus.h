@@ -47,6 +47,14 @@ int16_t ChargeTimer();
 int16_t RunHiddenMovementScreen(int16_t mode);
 // Dormant: clears any click.
 int16_t HiddenScreenClick(int16_t x, int16_t y, int16_t* menu, int16_t* item);
+// The squad grids no screen uses yet: the mission's able soldiers (damage
+// below 80) or those down, a row each in lists 2 to 12, at most 8 rows; the
+// number of rows filled.
+constexpr int16_t kGridRows = 8;
+constexpr int16_t kGridColour = 246;
+int16_t SetGridCellText(int16_t key, const char* text);
+int16_t FillSquadGridAble();
+int16_t FillSquadGridDown();
 
 // Program-start state: grenade list mode 1, charge timer 1.
 void ResetSupportMenusForTests();

@@ -208,6 +208,22 @@ bool HandleLeftClick(TeamRecord& t) {
 
 }  // namespace
 
+void ShowSelectedSoldier(int16_t slot) {
+    RefreshViewNoBlit();
+    const MsnChar* c = MsnCharAt(slot);
+    if (c && g_PanelState == 2) {
+        SetViewLevel(c->cell[2]);
+        CentreViewOnCellPanel(c->cell[0], c->cell[1], c->cell[2]);
+        PresentFrame();
+        FlipView();
+        RedrawView();
+        RedrawCursor(0);
+        // The panel's fields (name, points, weapon) are the new soldier's.
+        RedrawInterfacePanel();
+    }
+    BlitView();
+}
+
 void ResetTacticalInput() {
     g_TacticalInput.rightDown = g_TacticalInput.leftDown = 0;
     g_TacticalInput.buttons = 0;

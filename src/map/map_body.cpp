@@ -21,6 +21,7 @@
 #include "map/view.h"
 #include "records/byte_codec.h"
 #include "records/game_tables.h"
+#include "records/refusal.h"
 #include "records/roster.h"
 #include "records/team.h"
 
@@ -248,26 +249,29 @@ const char* CheckImage(const EngineImage& e, bool saved) {
         for (const MapPoint& p : list)
             if (!CellRef(p.cell)) return "start point outside the map";
     if (!InMap(e.current.x, e.current.y, e.current.level)) return "current cell outside the map";
-    for (const MsnChar& ch : e.chars)
-        if (const char* why = CheckMsnChar(ch)) return why;
+    for (int s = 0; s < kMissionSlots; ++s)
+        if (const char* why = CheckMsnChar(e.chars[s], s, saved)) return why;
     for (int16_t p : e.presence)
         if (p < -1 || p > 100) return "presence chance out of range";
-    for (const Reinforcement& r : e.reinforcements)
-        if (const char* why = CheckReinforcementEntry(r)) return why;
+    for (int r = 0; r < kReinforcements; ++r)
+        if (const char* why = CheckReinforcementEntry(e.reinforcements[r], r)) return why;
     if (const char* why = CheckMissionRecord(e.mission)) return why;
     for (const auto& pool : e.pools)
         for (const EquipPoolEntry& p : pool)
             if (const char* why = CheckPoolEntry(p)) return why;
-    for (const ItemInstance& it : e.items)
-        if (const char* why = CheckItem(it)) return why;
+    // A map carries the first 500 items; the others are the engine's own.
+    for (int i = 0; i < (saved ? kItemInstances : kMapItems); ++i)
+        if (const char* why = CheckItem(e.items[i])) return why;
     if (saved) {
         if (e.marker.character < -1 || e.marker.character >= kMissionSlots) return "marker flag character out of range";
         for (const MsnChar& ch : e.roster)
             if (const char* why = CheckRosterChar(ch)) return why;
         for (int s = 0; s < kSides; ++s)
-            if (!ValidateTeamRecord(e.teams[s], s)) return "side record out of range";
+            if (!ValidateTeamRecord(e.teams[s], s)) return RecordRefusal();
         if (const char* why = CheckTurnState(e.turn)) return why;
         if (const char* why = CheckSupportQueue(e.support)) return why;
+        if (const char* why = CheckGameFlowBlock(e.flow)) return why;
+        if (const char* why = CheckSquadSelectionBlock(e.squad)) return why;
     }
     return nullptr;
 }
@@ -512,9 +516,10 @@ void PutEngineBlock(ByteWriter& w, const EngineImage& e) {
     PutImage(w, e.support);
     w.Bytes(e.flagsBackup, sizeof(e.flagsBackup));
     w.Bytes(e.flags, sizeof(e.flags));
-    w.S16(e.flow.gameMode);
-    w.S16(e.flow.difficulty);
-    w.Bytes(e.flow.rest, sizeof(e.flow.rest));
+    for (int16_t x : {e.flow.gameMode, e.flow.difficulty, e.flow.campaignStage, e.flow.spareWord}) w.S16(x);
+    w.S32(e.flow.specialMissionState);
+    w.Bytes(e.flow.customMapName, sizeof(e.flow.customMapName));
+    w.Bytes(e.flow.spare, sizeof(e.flow.spare));
     PutImage(w, e.squad);
 }
 
@@ -560,9 +565,10 @@ void GetEngineBlock(ByteReader& r, EngineImage* e) {
     GetImage(r, &e->support);
     r.Bytes(e->flagsBackup, sizeof(e->flagsBackup));
     r.Bytes(e->flags, sizeof(e->flags));
-    e->flow.gameMode = r.S16();
-    e->flow.difficulty = r.S16();
-    r.Bytes(e->flow.rest, sizeof(e->flow.rest));
+    for (int16_t* x : {&e->flow.gameMode, &e->flow.difficulty, &e->flow.campaignStage, &e->flow.spareWord}) *x = r.S16();
+    e->flow.specialMissionState = r.S32();
+    r.Bytes(e->flow.customMapName, sizeof(e->flow.customMapName));
+    r.Bytes(e->flow.spare, sizeof(e->flow.spare));
     GetImage(r, &e->squad);
 }
 

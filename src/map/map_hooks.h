@@ -56,6 +56,10 @@ struct MapHookTable {
     // object sets after a reset with the map's name.
     void (*RefreshMenuState)() = nullptr;
     void (*LoadMapSets)(const char* mapName) = nullptr;
+    // The program's own sprites, loaded into the misc areas after the
+    // engine's "specials.obj" each time a map's sets are loaded (the
+    // builder's pictures).
+    void (*LoadMiscSprites)() = nullptr;
     // The builder's brush variants: how many (0: none) and variant k's
     // tile set, index and tool.
     int16_t (*BrushVariantCount)() = nullptr;

@@ -100,6 +100,7 @@ void ReadInMissionFlcs(const std::string& mapName) {
         MiscPlaceholder();
         ProblemInLoadObject();
     }
+    if (MapHooks.LoadMiscSprites) MapHooks.LoadMiscSprites();
 
     std::string setPath = mapName + ".set";
     std::FILE* f = MakeDataPath(&setPath, kFolderSets) ? OpenDataText(setPath) : nullptr;

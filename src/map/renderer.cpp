@@ -213,7 +213,14 @@ static bool InsideArray(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < k
 
 static void DrawOutsideTile(int32_t px, int32_t py) { DrawTileSprite(0, 0, px, py); }
 
+namespace {
+uint32_t g_viewRedraws = 0;
+}  // namespace
+
+uint32_t ViewRedrawCount() { return g_viewRedraws; }
+
 void RedrawView() {
+    ++g_viewRedraws;
     const int16_t top = TopLevel();
     WalkClipCells([top](int32_t x, int32_t y, int32_t px, int32_t py) {
         if (!InsideArray(x, y) || !InPlayableArea(x, y))

@@ -164,6 +164,9 @@ int16_t DrawSlopeMarkerSilhouette(int32_t sx, int32_t sy, int16_t set, int16_t i
 // Redraws the whole view, and the edit cursor (mode 0: where it stands).
 void RedrawView();
 void RedrawCursor(int16_t mode);
+// How many times RedrawView has run: whoever keeps pixels from under its
+// own drawing over the view can tell that the picture beneath has changed.
+uint32_t ViewRedrawCount();
 
 // Program-start state of everything above (tests).
 void ResetViewForTests();

@@ -396,8 +396,10 @@ void BeginFrame() {
     io.DisplaySize = ImVec2(float(w), float(h));
     uint32_t now = GetTime();
     uint32_t elapsed = now - d.lastFrameTime;
-    // A fake clock stands still: ImGui still needs time to pass.
-    io.DeltaTime = (elapsed == 0 || elapsed > 1000) ? 1.0f / 60.0f : float(elapsed) / 1000.0f;
+    // Under a fake clock (tests) every frame lasts one refresh, however far
+    // the clock was moved, so clicks and held keys mean the same in every
+    // run; a real clock that stands still or jumped gives the same.
+    io.DeltaTime = (FakeClockInUse() || elapsed == 0 || elapsed > 1000) ? 1.0f / 60.0f : float(elapsed) / 1000.0f;
     d.lastFrameTime = now;
     d.nextItems.clear();
     ImGui::NewFrame();

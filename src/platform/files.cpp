@@ -330,6 +330,14 @@ bool FileDelete(const std::string& systemPath) {
     return unlink(native.c_str()) == 0;
 }
 
+bool FileRename(const std::string& fromPath, const std::string& toPath) {
+    std::string from, to;
+    if (!ResolvePath(fromPath, Resolve::Existing, &from) || !ResolvePath(toPath, Resolve::Create, &to)) return false;
+    if (rename(from.c_str(), to.c_str()) == 0) return true;
+    t_error = errno;
+    return false;
+}
+
 bool MakeDirectory(const std::string& systemPath) {
     std::string native;
     if (!ResolvePath(systemPath, Resolve::Create, &native)) return false;

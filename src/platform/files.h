@@ -59,6 +59,9 @@ int64_t FileSeek(int fd, int64_t offset, int origin);
 int64_t FileRead(int fd, void* buffer, int64_t count);
 int64_t FileWrite(int fd, const void* buffer, int64_t count);
 bool FileDelete(const std::string& systemPath);
+// Moves a file over another name in the same file system, replacing a file
+// there in one step. False when either name does not resolve or the move fails.
+bool FileRename(const std::string& fromPath, const std::string& toPath);
 bool MakeDirectory(const std::string& systemPath);
 bool FileExists(const std::string& systemPath);   // a file or a folder
 

@@ -37,6 +37,17 @@ bool Drain(GzipStream* s) {
     return !s->failed;
 }
 
+// Reads one byte ahead of a reading stream: 1 when a byte follows, 0 when
+// the stream ends cleanly here, -1 when what was read or its end is damaged.
+int LookAhead(GzipStream* s) {
+    unsigned char next;
+    const int n = gzread(s->in, &next, 1);
+    int err = Z_OK;
+    gzerror(s->in, &err);
+    if (n == 1) return 1;
+    return n == 0 && err == Z_OK ? 0 : -1;
+}
+
 }  // namespace
 
 GzipStream* GzipOpenRead(const std::string& systemPath) {
@@ -87,14 +98,9 @@ int64_t GzipRead(GzipStream* s, void* buffer, int64_t count) {
     return n < 0 ? -1 : n;
 }
 
-bool GzipIntact(GzipStream* s) {
-    if (!s || s->writing) return false;
-    unsigned char next;
-    int n = gzread(s->in, &next, 1);
-    int err = Z_OK;
-    gzerror(s->in, &err);
-    return n == 1 || (n == 0 && err == Z_OK);
-}
+bool GzipIntact(GzipStream* s) { return s && !s->writing && LookAhead(s) >= 0; }
+
+bool GzipEndsHere(GzipStream* s) { return s && !s->writing && LookAhead(s) == 0; }
 
 bool GzipWrite(GzipStream* s, const void* data, int64_t count) {
     if (!s || !s->writing || count < 0 || count > INT32_MAX || s->failed) return false;

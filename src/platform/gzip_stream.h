@@ -23,6 +23,10 @@ int64_t GzipRead(GzipStream* s, void* buffer, int64_t count);
 // True when nothing read so far was damaged and the stream either ends
 // cleanly here or goes on (reads one byte ahead).
 bool GzipIntact(GzipStream* s);
+// True when nothing read so far was damaged and the stream ends cleanly
+// here: one more byte, or a damaged rest, makes it false (for readers of a
+// format of exact size).
+bool GzipEndsHere(GzipStream* s);
 
 // Takes all count bytes, or none: false once a write failed (every later
 // write then fails too, and the close keeps the old file).

@@ -28,6 +28,7 @@ struct Queue {
     std::deque<Msg> messages;
     std::vector<Timer> timers;
     bool failNextTimer = false;
+    uint8_t dropScan = 0;   // the scan code of the key that went down last, when it became a command
 };
 
 Queue& Q() {
@@ -172,17 +173,35 @@ void FailNextSetTimer() {
     q.failNextTimer = true;
 }
 
-bool TranslateAccelerator(Wnd w, const AccelTable* table, const Msg& m) {
-    if (!table || (m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN)) return false;
-    if (g_WindowOverlay.ownsKeys && g_WindowOverlay.ownsKeys()) return false;   // keys belong to a dialog
+uint16_t AcceleratorCommand(const AccelTable* table, int vk, uint8_t modifiers) {
+    if (!table) return 0;
+    const uint8_t held = uint8_t(((modifiers & kModShift) ? FSHIFT : 0) | ((modifiers & kModCtrl) ? FCONTROL : 0) |
+                                 ((modifiers & kModAlt) ? FALT : 0));
     for (const Accel& a : table->entries) {
-        if (int(m.wparam) == a.vk) {
-            // Accelerator commands carry 1 in the high word of the first parameter.
-            SendMessage(w, WM_COMMAND, (uintptr_t(1) << 16) | a.command, 0);
-            return true;
-        }
+        if (!(a.flags & FVIRTKEY) || a.vk != vk) continue;
+        if ((a.flags & (FSHIFT | FCONTROL | FALT)) == held) return a.command;
     }
-    return false;
+    return 0;
+}
+
+bool TranslateAccelerator(Wnd w, const AccelTable* table, const Msg& m) {
+    Queue& q = Q();
+    const bool keyDown = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+    // What the accelerated key typed is no text: its characters (they carry
+    // its scan code) are dropped, up to the next key that goes down.
+    if (m.message == WM_CHAR || m.message == WM_SYSCHAR)
+        return q.dropScan != 0 && ((uintptr_t(m.lparam) >> 16) & 0xFF) == q.dropScan;
+    if (keyDown) q.dropScan = 0;
+    if (!table || !keyDown) return false;
+    if (g_WindowOverlay.ownsKeys && g_WindowOverlay.ownsKeys()) return false;   // keys belong to a dialog
+    const int vk = int(m.wparam);
+    if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) return false;
+    const uint16_t command = AcceleratorCommand(table, vk, m.modifiers);
+    if (command == 0) return false;
+    q.dropScan = uint8_t((uintptr_t(m.lparam) >> 16) & 0xFF);
+    // Accelerator commands carry 1 in the high word of the first parameter.
+    SendMessage(w, WM_COMMAND, (uintptr_t(1) << 16) | command, 0);
+    return true;
 }
 
 void ResetQueueForTests() {
@@ -191,6 +210,7 @@ void ResetQueueForTests() {
     q.messages.clear();
     q.timers.clear();
     q.failNextTimer = false;
+    q.dropScan = 0;
 }
 
 }  // namespace plat

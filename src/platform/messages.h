@@ -15,7 +15,15 @@ struct Msg {
     uintptr_t wparam = 0;
     intptr_t lparam = 0;
     uint32_t time = 0;
+    // Key messages: the modifier keys (kModShift, kModCtrl, kModAlt) held
+    // when the key went down or up, so that a message handled later still
+    // sees the keys of its own moment.
+    uint8_t modifiers = 0;
 };
+
+constexpr uint8_t kModShift = 0x01;
+constexpr uint8_t kModCtrl = 0x02;
+constexpr uint8_t kModAlt = 0x04;
 
 constexpr uint32_t WM_NULL = 0x0000;
 constexpr uint32_t WM_CREATE = 0x0001;
@@ -67,6 +75,12 @@ constexpr uint32_t WM_SOUNDDONE = WM_USER + 0x200;
 constexpr uint32_t WM_NETRECEIVED = WM_USER + 0x0301;
 
 // WM_ACTIVATE states
+// WM_SIZE's first parameter
+constexpr uintptr_t SIZE_RESTORED = 0;
+constexpr uintptr_t SIZE_MAXIMIZED = 2;
+// WM_SIZING's first parameter: the edge being dragged
+constexpr uintptr_t WMSZ_BOTTOMRIGHT = 8;
+
 constexpr uintptr_t WA_INACTIVE = 0;
 constexpr uintptr_t WA_ACTIVE = 1;
 constexpr uintptr_t WA_CLICKACTIVE = 2;

@@ -62,7 +62,10 @@ using TimerProc = void (*)(Wnd, uint32_t, uintptr_t, uint32_t);
 struct WindowDesc {
     std::string title;
     int width = 640, height = 480;    // the logical display mode
-    bool resizable = false;           // the builder's framed window
+    // The builder's framed window: its client rectangle follows the window's
+    // size (WM_SIZE after each change) and is shown 1:1. Otherwise the
+    // client stays the logical display size and the picture is scaled.
+    bool resizable = false;
     WndProc proc = nullptr;
 };
 
@@ -73,9 +76,17 @@ void DestroyWindow(Wnd w);            // sends WM_DESTROY to the window procedur
 bool WindowExists(Wnd w);
 void ShowWindow(Wnd w, bool show);
 void SetWindowTitle(Wnd w, const std::string& utf8);
-// The client rectangle is the logical display size; the real window only
-// scales the picture.
+// The client rectangle: the logical display size, which a resizable window
+// changes to its own size (shown 1:1, WM_SIZE sent); in any other window
+// the real window only scales the picture.
 void GetClientSize(Wnd w, int* width, int* height);
+// A resizable window's client is kept within these sizes (0: no bound);
+// the window system is told, and a size it gives beyond them is clamped.
+void SetClientSizeLimits(Wnd w, int minWidth, int minHeight, int maxWidth, int maxHeight);
+// Asks the window system for this window size, as a user dragging the
+// frame would: the new client size arrives with the window's events. Does
+// nothing headless.
+void SetWindowSize(Wnd w, int width, int height);
 // The virtual desktop: the display mode the system asked for, at 8 bits.
 void GetDesktopSize(int* width, int* height);
 int GetDesktopDepth();
@@ -107,11 +118,28 @@ uint32_t NextTimerDue();
 // Tests: make the next SetTimer call fail.
 void FailNextSetTimer();
 
-// Accelerator table: a key-down of one of its keys becomes WM_COMMAND with
-// its command id, dispatched at once; the key-down itself is consumed.
-struct Accel { int vk; uint16_t command; };
+// Accelerator table: a key-down of one of its keys, with exactly the
+// modifier keys its flags name, becomes WM_COMMAND with its command id,
+// dispatched at once; the key-down itself is consumed, and so is the
+// character the key typed. Keys are virtual keys: letters follow the
+// keyboard layout, the top-row digits are '0'..'9' by position on every
+// layout, keypad digits are VK_NUMPAD0..9.
+constexpr uint8_t FVIRTKEY = 0x01;   // the only kind of entry kept
+constexpr uint8_t FSHIFT = 0x04;
+constexpr uint8_t FCONTROL = 0x08;
+constexpr uint8_t FALT = 0x10;
+struct Accel {
+    int vk;
+    uint16_t command;
+    uint8_t flags = FVIRTKEY;
+};
 struct AccelTable { std::vector<Accel> entries; };
+// The command of a key pressed with the modifiers (kModShift...), 0 none.
+uint16_t AcceleratorCommand(const AccelTable* table, int vk, uint8_t modifiers);
 bool TranslateAccelerator(Wnd w, const AccelTable* table, const Msg& m);
+// The modifier keys held now (kModShift...), as the key events left them;
+// none after the window lost the focus.
+uint8_t HeldModifiers();
 
 // Mouse pointer
 void ShowPointer(bool show);

@@ -146,6 +146,17 @@ void ResizeDisplay(int width, int height) {
     MarkChanged(p, 0, 0, width, height);
 }
 
+void ResizeDisplayKeeping(int width, int height) {
+    Presenter& p = P();
+    const std::vector<uint8_t> old = p.frame;
+    const int ow = p.width, oh = p.height;
+    ResizeDisplay(width, height);
+    if (old.size() != size_t(ow) * size_t(oh)) return;
+    const int w = std::min(ow, width), h = std::min(oh, height);
+    for (int row = 0; row < h; ++row)
+        std::memcpy(&p.frame[size_t(row) * size_t(width)], &old[size_t(row) * size_t(ow)], size_t(w));
+}
+
 int DisplayWidth() { return P().width; }
 int DisplayHeight() { return P().height; }
 

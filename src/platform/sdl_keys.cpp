@@ -12,8 +12,9 @@ struct Row {
     bool extended;
 };
 
-// Keys by position; letters and digits are handled below by their symbol so
-// that the keyboard layout decides which letter a key is.
+// Keys by position; letters are handled below by their symbol so that the
+// keyboard layout decides which letter a key is, the top-row digits by
+// position (on some layouts they type punctuation unshifted).
 const Row kRows[] = {
     {SDL_SCANCODE_ESCAPE, VK_ESCAPE, 0x01, false},
     {SDL_SCANCODE_BACKSPACE, VK_BACK, 0x0E, false},
@@ -101,8 +102,12 @@ KeyInfo TranslateSdlKey(SDL_Scancode sc, SDL_Keycode sym) {
         if (r.sc == sc) return KeyInfo{r.vk, r.scan, r.extended};
     KeyInfo k;
     k.scan = MainBlockScan(sc);
-    if (sym >= SDLK_a && sym <= SDLK_z) k.vk = 'A' + (sym - SDLK_a);
-    else if (sym >= SDLK_0 && sym <= SDLK_9) k.vk = '0' + (sym - SDLK_0);
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) k.vk = '1' + (sc - SDL_SCANCODE_1);
+    else if (sc == SDL_SCANCODE_0) k.vk = '0';
+    else if (sym >= SDLK_a && sym <= SDLK_z) k.vk = 'A' + (sym - SDLK_a);
+    // A layout without Latin letters: the letter keys keep their places.
+    else if (sym > 0x7F && !(sym & SDLK_SCANCODE_MASK) && sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+        k.vk = 'A' + (sc - SDL_SCANCODE_A);
     else if (k.scan != 0) k.vk = 0xBA;   // a punctuation key: an OEM code, never in the key table
     return k;
 }

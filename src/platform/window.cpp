@@ -27,10 +27,16 @@ struct State {
     bool shown = false;
     bool fullScreen = false;
     std::string title;
+    // A resizable window's client follows the window, within the limits;
+    // the display mode (the virtual desktop) stays what was asked for.
+    bool resizable = false;
+    int modeWidth = 0, modeHeight = 0;
+    int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
 
     // mouse-key bits and modifier state kept for the message parameters
     uintptr_t mouseKeys = 0;
     bool shiftDown = false, ctrlDown = false, altDown = false;
+    uint8_t lastScan = 0;   // of the key that went down last: its typed text carries it
     // the pointer: where the last mouse message put it and its system shape
     int pointerX = 0, pointerY = 0;
     int pointerShape = IDC_ARROW;
@@ -58,6 +64,10 @@ uintptr_t ModifierKeys(const State& s) {
     return k;
 }
 
+uint8_t HeldBits(const State& s) {
+    return uint8_t((s.shiftDown ? kModShift : 0) | (s.ctrlDown ? kModCtrl : 0) | (s.altDown ? kModAlt : 0));
+}
+
 int ClampX(const State&, int x) { return std::clamp(x, 0, DisplayWidth() - 1); }
 int ClampY(const State&, int y) { return std::clamp(y, 0, DisplayHeight() - 1); }
 
@@ -72,7 +82,8 @@ void KeyMessage(State& s, int vk, uint8_t scan, bool down, bool extended) {
     uint32_t lp = 1u | (uint32_t(scan) << 16) | (extended ? (1u << 24) : 0u);
     if (sys) lp |= 1u << 29;
     if (!down) lp |= (1u << 30) | (1u << 31);
-    Msg m{kMainWindow, msg, uintptr_t(vk), intptr_t(lp), GetTime()};
+    if (down) s.lastScan = scan;
+    Msg m{kMainWindow, msg, uintptr_t(vk), intptr_t(lp), GetTime(), HeldBits(s)};
     PushMessage(m);
     if (!down) return;
     // Keys that type a control character.
@@ -86,15 +97,17 @@ void KeyMessage(State& s, int vk, uint8_t scan, bool down, bool extended) {
     }
     if (sys && ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))) {
         int c = (vk >= 'A' && vk <= 'Z') ? (vk - 'A' + 'a') : vk;
-        PushMessage(Msg{kMainWindow, WM_SYSCHAR, uintptr_t(c), intptr_t(lp), GetTime()});
+        PushMessage(Msg{kMainWindow, WM_SYSCHAR, uintptr_t(c), intptr_t(lp), GetTime(), HeldBits(s)});
     } else if (ch != 0) {
-        PushMessage(Msg{kMainWindow, WM_CHAR, uintptr_t(ch), intptr_t(lp), GetTime()});
+        PushMessage(Msg{kMainWindow, WM_CHAR, uintptr_t(ch), intptr_t(lp), GetTime(), HeldBits(s)});
     }
 }
 
 void TextMessage(State& s, const std::string& latin1) {
     if (s.altDown) return;   // typed with Alt held: already a system character
-    for (unsigned char c : latin1) PushMessage(Msg{kMainWindow, WM_CHAR, uintptr_t(c), 1, GetTime()});
+    // As a typed character does, it carries the scan code of its key.
+    const intptr_t lp = intptr_t(1u | (uint32_t(s.lastScan) << 16));
+    for (unsigned char c : latin1) PushMessage(Msg{kMainWindow, WM_CHAR, uintptr_t(c), lp, GetTime(), HeldBits(s)});
 }
 
 void ButtonMessage(State& s, int button, bool down, int x, int y, int clicks) {
@@ -138,6 +151,35 @@ std::string Utf8ToLatin1(const char* utf8) {
     return out;
 }
 
+int Bounded(int v, int lo, int hi) {
+    if (hi > 0) v = std::min(v, hi);
+    return std::max(v, std::max(lo, 1));
+}
+
+// The window system gave the window a new size: a resizable window's client
+// takes it (within the limits) and the window procedure hears of it as
+// WM_SIZE, after WM_SIZING when the user dragged the frame.
+void WindowResized(State& s, int width, int height, bool byUser) {
+    if (!s.resizable || s.fullScreen) return;
+    const int w = Bounded(width, s.minWidth, s.maxWidth), h = Bounded(height, s.minHeight, s.maxHeight);
+    if (w == DisplayWidth() && h == DisplayHeight()) return;
+    ResizeDisplayKeeping(w, h);
+    const bool maximized = s.window && (SDL_GetWindowFlags(s.window) & SDL_WINDOW_MAXIMIZED);
+    if (byUser && !maximized) PushMessage(Msg{kMainWindow, WM_SIZING, WMSZ_BOTTOMRIGHT, 0, GetTime()});
+    PushMessage(Msg{kMainWindow, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                    intptr_t((uint32_t(uint16_t(h)) << 16) | uint16_t(w)), GetTime()});
+}
+
+// SDL follows a size change the window system made (not one asked for with
+// SDL_SetWindowSize) with a "resized" event, queued right behind.
+bool ResizedByWindowSystem() {
+    SDL_Event pending[8];
+    const int n = SDL_PeepEvents(pending, 8, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i)
+        if (pending[i].window.event == SDL_WINDOWEVENT_RESIZED) return true;
+    return false;
+}
+
 }  // namespace
 
 // Turns waiting SDL events into message records. Main thread only.
@@ -166,8 +208,12 @@ void PumpWindowEvents() {
                         s.mouseKeys = 0;
                         s.shiftDown = s.ctrlDown = s.altDown = false;
                         break;
-                    case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        WindowResized(s, e.window.data1, e.window.data2, ResizedByWindowSystem());
+                        MarkWindowChanged();
+                        PushMessage(Msg{kMainWindow, WM_PAINT, 0, 0, GetTime()});
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
                         MarkWindowChanged();
                         PushMessage(Msg{kMainWindow, WM_PAINT, 0, 0, GetTime()});
                         break;
@@ -214,6 +260,10 @@ Wnd CreateMainWindow(const WindowDesc& desc) {
     s.title = desc.title;
     s.shown = false;
     s.sdlVideo = false;
+    s.resizable = desc.resizable;
+    s.modeWidth = desc.width;
+    s.modeHeight = desc.height;
+    s.minWidth = s.minHeight = s.maxWidth = s.maxHeight = 0;
     int hz = 60;
     if (!IsHeadless()) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
@@ -297,8 +347,31 @@ void GetClientSize(Wnd, int* width, int* height) {
 }
 
 void GetDesktopSize(int* width, int* height) {
-    *width = DisplayWidth();
-    *height = DisplayHeight();
+    const State& s = S();
+    *width = s.modeWidth > 0 ? s.modeWidth : DisplayWidth();
+    *height = s.modeHeight > 0 ? s.modeHeight : DisplayHeight();
+}
+
+void SetClientSizeLimits(Wnd w, int minWidth, int minHeight, int maxWidth, int maxHeight) {
+    State& s = S();
+    if (w != kMainWindow) return;
+    s.minWidth = std::max(0, minWidth), s.minHeight = std::max(0, minHeight);
+    s.maxWidth = std::max(0, maxWidth), s.maxHeight = std::max(0, maxHeight);
+    if (!s.window || !s.resizable) return;
+    if (s.minWidth > 0 && s.minHeight > 0) SDL_SetWindowMinimumSize(s.window, s.minWidth, s.minHeight);
+    if (s.maxWidth > 0 && s.maxHeight > 0) SDL_SetWindowMaximumSize(s.window, s.maxWidth, s.maxHeight);
+}
+
+void SetWindowSize(Wnd w, int width, int height) {
+    State& s = S();
+    if (w != kMainWindow || !s.window || width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(s.window, width, height);
+}
+
+uint8_t HeldModifiers() {
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return HeldBits(s);
 }
 
 int GetDesktopDepth() { return 8; }
@@ -306,6 +379,8 @@ int GetDesktopDepth() { return 8; }
 void SetLogicalSize(int width, int height) {
     State& s = S();
     if (width <= 0 || height <= 0) return;
+    s.modeWidth = width;
+    s.modeHeight = height;
     if (s.window && !s.fullScreen) SDL_SetWindowSize(s.window, width, height);
     ResizeDisplay(width, height);
 }
@@ -447,9 +522,13 @@ void ResetWindowForTests() {
     std::lock_guard<std::mutex> lock(s.mutex);
     s.mouseKeys = 0;
     s.shiftDown = s.ctrlDown = s.altDown = false;
+    s.lastScan = 0;
     s.pointerX = s.pointerY = 0;
     s.pointerShape = IDC_ARROW;
     s.fullScreen = false;
+    s.resizable = false;
+    s.modeWidth = s.modeHeight = 0;
+    s.minWidth = s.minHeight = s.maxWidth = s.maxHeight = 0;
 }
 
 }  // namespace plat

@@ -33,6 +33,8 @@ void AttachRenderer(SDL_Renderer* renderer, int refreshHz);
 void DetachRenderer();
 // The logical display size; the kept frame is cleared.
 void ResizeDisplay(int width, int height);
+// The same, keeping what the frame shows where old and new sizes overlap.
+void ResizeDisplayKeeping(int width, int height);
 int DisplayWidth();
 int DisplayHeight();
 // The window's picture must be drawn again (exposed, resized, the overlay

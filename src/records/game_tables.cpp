@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "records/packed_cell.h"
+#include "records/refusal.h"
 #include "records/roster.h"
 
 TurnState g_TurnState;
@@ -132,13 +133,9 @@ namespace {
 bool ItemRef(int16_t v) { return v >= -1 && v < kItemInstances; }
 }  // namespace
 
-const char* CheckMsnChar(const MsnChar& c) {
-    for (const auto& loc : c.mesh)
-        for (const auto& col : loc)
-            for (int16_t v : col)
-                if (!ItemRef(v)) return "soldier mesh names no item";
-    if (!ItemRef(c.heldItem)) return "soldier holds no item";
-    return nullptr;
+const char* CheckMsnChar(const MsnChar& c, int32_t slot, bool saved) {
+    const int16_t ok = saved ? ValidateMsnChar(c, slot, kItemLimitSaved) : ValidateMsnCharMap(c, slot);
+    return ok ? nullptr : RecordRefusal();
 }
 
 const char* CheckRosterChar(const MsnChar& c) {
@@ -165,7 +162,16 @@ const char* CheckItem(const ItemInstance& it) {
     default:
         return "item location kind unknown";
     }
-    if (it.category < 0 || it.def < 0) return "item without a definition";
+    // The all-zero record of a table no reset has freed (it reads as lying on
+    // cell 0) names no definition and is left as it is.
+    if (it.category == 0 && it.def == 0) return nullptr;
+    if (it.category < 1 || it.category > kItemCategories) return "item category out of range";
+    // Without equipment loaded (the map tools' tests) a definition is only
+    // held to its table; with it, to the definitions its category has.
+    bool loaded = false;
+    for (int16_t n : g_ItemDefCounts) loaded = loaded || n > 0;
+    const int16_t limit = loaded ? g_ItemDefCounts[it.category - 1] : int16_t(kItemDefsPerCategory);
+    if (it.def < 0 || it.def >= limit) return "item names no definition of its category";
     return nullptr;
 }
 
@@ -183,9 +189,9 @@ const char* CheckPoolEntry(const EquipPoolEntry& e) {
     return nullptr;
 }
 
-const char* CheckReinforcementEntry(const Reinforcement& e) {
+const char* CheckReinforcementEntry(const Reinforcement& e, int32_t entry) {
     if (e.presence < -1 || e.presence > 100) return "reinforcement presence out of range";
-    return nullptr;
+    return ValidateReinforcement(e, entry) ? nullptr : RecordRefusal();
 }
 
 const char* CheckTurnState(const TurnState& t) {
@@ -207,6 +213,29 @@ const char* CheckSupportQueue(const SupportQueue& q) {
     return nullptr;
 }
 
+const char* CheckGameFlowBlock(const GameFlowBlock& f) {
+    const bool staged = f.gameMode == 1 || f.gameMode == 3;
+    if (!staged && f.gameMode != 2 && f.gameMode != 7) return "game mode unknown";
+    if (f.campaignStage < 0 || f.campaignStage > (staged ? kFlowStages - 1 : kFlowStages))
+        return "campaign stage out of range";
+    if (f.specialMissionState < 0 || f.specialMissionState > 2) return "special-mission state out of range";
+    if (!std::memchr(f.customMapName, 0, sizeof f.customMapName)) return "map name not terminated";
+    return nullptr;
+}
+
+const char* CheckSquadSelectionBlock(const SquadSelectionBlock& s) {
+    if (s.count < 0 || s.count > kFlowSquadMax) return "squad count out of range";
+    for (int m = 0; m < s.count; ++m)
+        if (s.members[m] < 0 || s.members[m] >= kRosterRecords) return "squad member names no roster record";
+    for (const auto& member : s.kit)
+        for (const auto& loc : member)
+            for (const auto& col : loc)
+                for (int16_t v : col)
+                    if (v != kRosterMeshEmpty && (v < -kRosterMeshMaster || v > kRosterMeshMaster))
+                        return "squad kit names no equipment";
+    return nullptr;
+}
+
 void ResetGameTablesForTests() {
     ResetPoolsForTests();
     PoolClearAll();
@@ -221,4 +250,6 @@ void ResetGameTablesForTests() {
     std::memset(g_SoldierFlags, 0, sizeof(g_SoldierFlags));
     g_GameFlowBlock = GameFlowBlock{};
     g_SquadSelectionBlock = SquadSelectionBlock{};
+    // The plainest block a loader takes: a custom mission's, without a squad.
+    g_GameFlowBlock.gameMode = 2;
 }

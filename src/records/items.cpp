@@ -7,6 +7,7 @@
 #include "records/soldier.h"
 
 ItemInstance g_ItemTable[kItemInstances];
+int16_t g_ItemDefCounts[kItemCategories];
 
 void ClearItem(int16_t item) {
     ItemInstance* it = ItemAt(item);

@@ -28,6 +28,14 @@ static_assert(offsetof(ItemInstance, location) == 4 && offsetof(ItemInstance, re
 
 extern ItemInstance g_ItemTable[kItemInstances];
 
+// Item categories 1..5, each of up to 100 definitions. How many definitions
+// each category of the loaded equipment holds (the equipment reader keeps
+// these); all 0 while no equipment is loaded. Items read from a file must
+// name one of them.
+constexpr int kItemCategories = 5;
+constexpr int kItemDefsPerCategory = 100;
+extern int16_t g_ItemDefCounts[kItemCategories];
+
 // Null for an item number outside 0..1699.
 inline ItemInstance* ItemAt(int32_t item) {
     return item >= 0 && item < kItemInstances ? &g_ItemTable[item] : nullptr;

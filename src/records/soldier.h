@@ -12,6 +12,7 @@ constexpr int kMeshRows = 6;
 constexpr int kMeshCells = kMeshLocations * kMeshColumns * kMeshRows;   // 192
 constexpr int kRosterRecords = 89;
 constexpr int kAIEvents = 20;
+constexpr int kRanks = 20;   // rank 0..19; -1 none
 
 // One entry of a soldier's AI state queue, 36 bytes. The side is a 16-bit
 // value; the 16 bits after it are read by nothing but kept, so a saved game

@@ -129,9 +129,16 @@ int16_t ValidateMesh(const MsnChar& c, int32_t slot, int32_t itemLimit) {
     return 1;
 }
 
-int16_t ValidateMapSubset(const MsnChar& c, int32_t slot) {
-    if (!ValidateMesh(c, slot, kItemLimitMap)) return 0;
-    if (!InRange(c.facing, 0, 7)) return RefuseRecord(kRecord, slot, "facing", c.facing);
+// One of the five nationality bits, or none: -1 in a slot emptied by its
+// reset, 0 in a slot no map or mission has used since the program started.
+bool ValidNationBit(int16_t bit) {
+    return bit == -1 || bit == 0 || bit == 1 || bit == 2 || bit == 4 || bit == 8 || bit == 16;
+}
+
+// Nationality and rank choose the rows of the rating and title tables.
+int16_t ValidateNationAndRank(const MsnChar& c, int32_t slot) {
+    if (!ValidNationBit(c.nationBit)) return RefuseRecord(kRecord, slot, "nationBit", c.nationBit);
+    if (!InRange(c.rank, -1, kRanks - 1)) return RefuseRecord(kRecord, slot, "rank", c.rank);
     return 1;
 }
 
@@ -146,6 +153,12 @@ constexpr uint64_t kSlotBits = (uint64_t(1) << kMissionSlots) - 1;
 
 }  // namespace
 
+int16_t ValidateMsnCharMap(const MsnChar& c, int32_t slot) {
+    if (!ValidateMesh(c, slot, kItemLimitMap)) return 0;
+    if (!InRange(c.facing, 0, 7)) return RefuseRecord(kRecord, slot, "facing", c.facing);
+    return ValidateNationAndRank(c, slot);
+}
+
 int16_t ValidateMsnChar(const MsnChar& c, int32_t slot, int32_t itemLimit) {
     using recbytes::Terminated;
     if (!Terminated(c.name, sizeof c.name)) return RefuseRecord(kRecord, slot, "name without its end", 0);
@@ -155,6 +168,7 @@ int16_t ValidateMsnChar(const MsnChar& c, int32_t slot, int32_t itemLimit) {
     if (c.heldItem != -1 && !InRange(c.heldItem, 0, itemLimit - 1)) return RefuseRecord(kRecord, slot, "heldItem", c.heldItem);
     if (!InRange(c.team, -1, kMissionSlots - 1)) return RefuseRecord(kRecord, slot, "team", c.team);
     if (!InRange(c.rosterLink, -1, kRosterRecords - 1)) return RefuseRecord(kRecord, slot, "rosterLink", c.rosterLink);
+    if (!ValidateNationAndRank(c, slot)) return 0;
     if (!InRange(c.facing, 0, 7)) return RefuseRecord(kRecord, slot, "facing", c.facing);
     if (!InRange(c.placeFacing, 0, 7)) return RefuseRecord(kRecord, slot, "placeFacing", c.placeFacing);
     if (!InRange(c.aiEventCount, 0, kAIEvents)) return RefuseRecord(kRecord, slot, "aiEventCount", c.aiEventCount);
@@ -259,7 +273,7 @@ int16_t DecodeSoldierMapBlock(const uint8_t* in) {
     for (int32_t s = 0; s < kMissionSlots; ++s) {
         MsnChar c{};
         DecodeMsnCharMap(in + s * kMsnCharMapBytes, &c);
-        if (!ValidateMapSubset(c, s)) {
+        if (!ValidateMsnCharMap(c, s)) {
             ReportRecordRefusal("Map soldiers");
             return 0;
         }

@@ -34,10 +34,14 @@ void DecodeMsnChars(const uint8_t* in, int32_t count, MsnChar* c);
 
 // 1 when every index and text of a mission slot is usable: mesh cells and the
 // held item -1 or an item number below itemLimit, side, roster link, AI
-// target and AI queue count inside their tables, facings 0..7, texts
-// terminated, sight bits only for the 40 slots. 0 otherwise (RecordRefusal
-// names the field; slot only names the record in it).
+// target and AI queue count inside their tables, nationality one of the five
+// bits or none (-1 or 0), rank -1..19, facings 0..7, texts terminated,
+// sight bits only for the 40 slots. 0 otherwise (RecordRefusal names the
+// field; slot only names the record in it).
 int16_t ValidateMsnChar(const MsnChar& c, int32_t slot, int32_t itemLimit);
+// The same for the fields a map carries: mesh cells -1 or below 500, facing,
+// nationality and rank.
+int16_t ValidateMsnCharMap(const MsnChar& c, int32_t slot);
 
 // The map body's subset, in its order: nationBit, rank, playerControlled,
 // aiType, medic, the word at 306, primaryClass, secondaryClass, ENC, facing,

@@ -68,9 +68,10 @@ constexpr int32_t kActionPayloadBytes = 8 + kTeamRecordBytes;
 
 void EncodeTeamRecord(const TeamRecord& t, uint8_t* out);
 void DecodeTeamRecord(const uint8_t* in, TeamRecord* t);
-// 1 when the acting and target soldiers, the direction, the explosive, the
-// member list and the locked doors name what exists, and the masks name only
-// the 40 slots; 0 otherwise (RecordRefusal names the field).
+// 1 when the acting and target soldiers, the order code, the direction, the
+// target cell, the explosive, a support order's queue entry, the member list
+// and the locked doors (used entries first) name what exists, and the masks
+// name only the 40 slots; 0 otherwise (RecordRefusal names the field).
 int16_t ValidateTeamRecord(const TeamRecord& t, int32_t side);
 
 // The saved game's table. Decoding checks all 40 first: 1 applied, 0

@@ -12,7 +12,9 @@
 namespace {
 
 EquipDef g_Defs[kEquipCategories][kDefsPerCategory];
-int16_t g_DefCount[kEquipCategories];
+// The counts live beside the item table, whose checks read them.
+static_assert(kEquipCategories == kItemCategories && kDefsPerCategory == kItemDefsPerCategory);
+int16_t (&g_DefCount)[kEquipCategories] = g_ItemDefCounts;
 MasterEntry g_MasterList[kMasterListSize];
 int16_t g_MasterCount = 0;
 

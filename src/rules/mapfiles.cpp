@@ -163,16 +163,19 @@ ReadStatus ReadWhole(const std::string& path, bool saved, ReadResult* r) {
     }
     const size_t size = saved ? kEngineBlockSize : kMapBodySize;
     r->body.assign(size, 0);
-    const bool whole = ArchRead(r->body.data(), int32_t(size), s) && ArchCheckIntact(s);
+    // The body has its exact size: more data after it, or a damaged end,
+    // refuses the file as a damaged body does.
+    const bool read = ArchRead(r->body.data(), int32_t(size), s) != 0;
+    const bool ended = read && ArchCheckEnd(s);
     ArchClose(s);
-    if (!whole) return ReadStatus::BadBody;   // the stream reported it
+    if (!read) return ReadStatus::BadBody;   // the stream reported it
     std::string why;
-    if (!(saved ? CheckEngineBlock(r->body.data(), size, &why) : CheckMapBody(r->body.data(), size, &why))) {
-        LogErr(((saved ? "Saved game refused: " : "Map refused: ") + ArchShownPath(path) + ": " + why).c_str(),
-               __FILE__, __LINE__);
-        return ReadStatus::BadBody;
-    }
-    return ReadStatus::Ok;
+    if (!ended) why = "the file does not end where its data does";
+    else if (saved ? CheckEngineBlock(r->body.data(), size, &why) : CheckMapBody(r->body.data(), size, &why))
+        return ReadStatus::Ok;
+    LogErr(((saved ? "Saved game refused: " : "Map refused: ") + ArchShownPath(path) + ": " + why).c_str(), __FILE__,
+           __LINE__);
+    return ReadStatus::BadBody;
 }
 
 void FitViewAfterLoad() {

@@ -102,6 +102,22 @@ void ItemListBindFrom(int16_t menu, int16_t rows, int16_t first) {
     if (!MenuListShowFrom(menu, rows, first)) MenuListFillRows(menu, rows);
 }
 
+int16_t CenterLayoutOnFirstMenu(int16_t last) {
+    int16_t w = 0, h = 0;
+    if (!MenuGetAttr(1, 0, 14, &w) || !MenuGetAttr(1, 0, 15, &h)) return 0;
+    const int16_t x = int16_t((DisplayPort.width - w) / 2), y = int16_t((DisplayPort.height - h) / 2);
+    MenuSetAttr(1, 0, 12, x);
+    MenuSetAttr(1, 0, 13, y);
+    for (int16_t menu = 2; menu <= last; ++menu) {
+        int16_t mx = 0, my = 0;
+        if (!MenuGetAttr(menu, 0, 12, &mx) || !MenuGetAttr(menu, 0, 13, &my)) continue;
+        MenuSetAttr(menu, 0, 12, int16_t(mx + x));
+        MenuSetAttr(menu, 0, 13, int16_t(my + y));
+    }
+    MenuInvalidate(-99, -99);
+    return 1;
+}
+
 void SetFootprintHelp(int16_t menu, int16_t columns, int16_t rows, int16_t column, int16_t row, int16_t w, int16_t h,
                       const char* text) {
     for (int16_t dc = 0; dc < w; ++dc)

@@ -31,6 +31,10 @@ int16_t ItemListCount(int16_t menu);
 void ItemListBindFrom(int16_t menu, int16_t rows, int16_t first);
 // The cells of a grid menu (columns x rows, items row by row from 1) that a
 // w x h footprint at column, row covers get text as their help.
+// Menu 1 centred on the display and its new position added to the
+// positions of menus 2 to last (menus not loaded are passed over); 0 when
+// menu 1 is not loaded, nothing moved then.
+int16_t CenterLayoutOnFirstMenu(int16_t last);
 void SetFootprintHelp(int16_t menu, int16_t columns, int16_t rows, int16_t column, int16_t row, int16_t w, int16_t h,
                       const char* text);
 

@@ -240,8 +240,8 @@ int32_t GetWindowsPlatform() {
 
 const plat::AccelTable* LoadGameAccelerators(Instance) {
     if (g_program.accelerators) return g_program.accelerators;
-    // The table the program's accelerator id names; the builder's table
-    // (151) is not built yet, so its id selects none.
+    // The table the program's accelerator id names: the game's own; the
+    // builder hands its table 151 in with the program's information.
     return g_program.accelId == kGameAcceleratorsId ? &g_GameAccelerators : nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include "builder/menu_state.h"
 #include "builder/palettes.h"
 #include "core/core.h"
+#include "core/hooks.h"
 #include "core/texts.h"
 #include "display/display.h"
 #include "map/cells.h"
@@ -81,20 +82,33 @@ inline bool ShootPng(const std::string& path) {
     return plat::CaptureWindow(&rgb, &w, &h) && testsupport::WriteCheckedShot(path, rgb, w, h);
 }
 
+// The clock is a fake one that every pump pass moves on, so the key
+// loop's tick waits end at once.
+constexpr uint32_t kMsPerPumpPass = 20;
+
 class BuilderTest : public testsupport::FreshGraphicsTest {
 protected:
     void SetUp() override {
         FreshGraphicsTest::SetUp();
         ResetBuilderModules();
+        plat::UseFakeClock(true, 10000);
+        CoreResetClocks();
+        CoreHooks.TestPumpPass = [] { plat::AdvanceFakeTime(kMsPerPumpPass); };
         g_StartDirectory = testsupport::ProgramFolder();
         plat::SetFixedDrivesForTests(&noDrives_);
-        ASSERT_EQ(DisplayOpenForTests(1024, 768), 1);
+        OpenWindow();
+        // Start-up hands the pump the builder's accelerator table.
+        g_AccelTable = &BuilderAccelerators();
     }
     void TearDown() override {
         ResetBuilderModules();
         plat::SetFixedDrivesForTests(nullptr);
+        CoreHooks.TestPumpPass = nullptr;
+        plat::UseFakeClock(false);
         FreshGraphicsTest::TearDown();
     }
+    // The builder's window: resizable, as start-up makes it.
+    virtual void OpenWindow() { ASSERT_EQ(DisplayOpenForTests(1024, 768, true), 1); }
     void Start() { ASSERT_EQ(BuilderStartup(), 1); }
     std::vector<std::string> noDrives_;
 };

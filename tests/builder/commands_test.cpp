@@ -421,17 +421,52 @@ TEST_F(CommandTest, PlacementEntriesPickToolAndBrushAndCheckOnlyThemselves) {
     }
 }
 
+// On the sample data every Game Items entry picks the item tool with its
+// (category, index) and checks only itself.
+TEST_F(CommandTest, EveryGameItemSelectsItsDefinition) {
+    Start();
+    ASSERT_FALSE(GameItemEntries().empty());
+    for (const ItemEntry& e : GameItemEntries()) {
+        SCOPED_TRACE(e.id);
+        SetEditMode(0);
+        BuilderMenuCommand(e.id);
+        EXPECT_EQ(GetEditMode(), 9);
+        EXPECT_EQ(g_ViewState.cursor.brushSet, e.category);
+        EXPECT_EQ(g_ViewState.cursor.brushIndex, e.index);
+        EXPECT_TRUE(IsMenuItemChecked(e.id));
+        char name[64] = {};
+        EXPECT_EQ(GetItemName(e.category, e.index, name, sizeof name), 1);
+        EXPECT_NE(name[0], '\0');
+    }
+}
+
+// With a shorter catalogue, an entry beyond it selects nothing; the ones
+// within it still work.
 TEST_F(CommandTest, AGameItemBeyondTheCatalogueSelectsNothing) {
     Start();
-    SetEditMode(0);
-    // Find an entry whose index the sample catalogue does not hold.
-    uint16_t beyond = 0;
-    for (const ItemEntry& e : GameItemEntries())
-        if (e.index >= EquipDefCount(e.category)) beyond = e.id;
-    if (beyond == 0) GTEST_SKIP() << "the catalogue holds every entry";
-    Post(beyond);
-    EXPECT_EQ(GetEditMode(), 0);
-    EXPECT_FALSE(IsMenuItemChecked(beyond));
+    const std::string path = dir.path() + "/equip.def";
+    testsupport::WriteFile(path, "AMMO\nNAME=Clip\nW=1 H=1 CAPACITY=5\nNAME=Drum\nW=1 H=1 CAPACITY=50\n"
+                                 "EQUIPMENT\nNAME=Radio\nW=1 H=1\nEND\n");
+    ASSERT_EQ(ReadInEquipDefs(path.c_str()), 1);
+    ASSERT_EQ(EquipDefCount(kCatAmmo), 2);
+    int beyond = 0, within = 0;
+    for (const ItemEntry& e : GameItemEntries()) {
+        if (e.category != kCatAmmo && e.category != kCatEquipment) continue;
+        SCOPED_TRACE(e.id);
+        SetEditMode(0);
+        BuilderMenuCommand(e.id);
+        if (e.index < EquipDefCount(e.category)) {
+            ++within;
+            EXPECT_EQ(GetEditMode(), 9);
+            EXPECT_TRUE(IsMenuItemChecked(e.id));
+        } else {
+            ++beyond;
+            EXPECT_EQ(GetEditMode(), 0);
+            EXPECT_FALSE(IsMenuItemChecked(e.id));
+        }
+    }
+    EXPECT_EQ(within, 2) << "ammunition 0 and equipment 0 (the menu names no ammunition 1)";
+    EXPECT_GT(beyond, 30);
 }
 
 // ---- Windows and dialogs -----------------------------------------------------------------------

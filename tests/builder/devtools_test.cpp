@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "builder_fixture.h"
+#include "display/palette.h"
 #include "display/ports.h"
 #include "mkdata/encoders.h"
 #include "sprite/rle_blit.h"
@@ -130,6 +131,46 @@ TEST_F(BuilderTest, SpriteEncoderWithoutFilesReportsAndStaysOpen) {
     SetBuilderDialogScript(193, {{DlgAction::Click, 1234, 0, {}}, {DlgAction::Close, 0, 0, {}}});
     BuilderMenuCommand(40471);
     EXPECT_TRUE(BuilderDialogScriptsEmpty());
+}
+
+// A failed encoding brings its box up over a visible palette; the Sprite
+// Encoder is out of the way while it works, the Font Sprite Encoder stays
+// shown. An encoding that works brings up no box.
+TEST_F(BuilderTest, AFailedEncodingShowsItsBoxOverAVisiblePalette) {
+    Start();
+    struct Case {
+        int32_t dialog;
+        uint16_t command;
+        bool hidden;
+    } cases[] = {{181, 40438, true}, {193, 40471, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        ResetDevToolsForTests();
+        plat::ClearMessageBoxLog();
+        PaletteFadeOut(0);
+        ASSERT_EQ(PaletteShown, 0);
+        SetBuilderDialogScript(c.dialog, {{DlgAction::Click, 4, 0, {}}, {DlgAction::Close, 0, 0, {}}});
+        BuilderMenuCommand(c.command);
+        ASSERT_TRUE(BuilderDialogScriptsEmpty());
+        ASSERT_EQ(GetDevToolsState().failureBoxes.size(), 1u);
+        EXPECT_EQ(GetDevToolsState().failureBoxes[0].dialogHidden, c.hidden);
+        EXPECT_TRUE(GetDevToolsState().failureBoxes[0].paletteShown);
+        ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+        EXPECT_EQ(plat::MessageBoxLog()[0].text, "Problem Encoding Sprites Function: DialogEncode");
+    }
+
+    ResetDevToolsForTests();
+    plat::ClearMessageBoxLog();
+    const std::string flc = WriteFlc(dir.path() + "/walk.flc", 2);
+    plat::SetDialogScript({{true, flc}, {true, dir.path() + "/walk.obj"}});
+    SetBuilderDialogScript(181, {{DlgAction::Click, 1234, 0, {}},
+                                 {DlgAction::Click, 1236, 0, {}},
+                                 {DlgAction::Click, 4, 0, {}},
+                                 {DlgAction::Click, plat::IDOK, 0, {}}});
+    BuilderMenuCommand(40438);
+    ASSERT_TRUE(BuilderDialogScriptsEmpty());
+    EXPECT_TRUE(GetDevToolsState().failureBoxes.empty());
+    EXPECT_TRUE(plat::MessageBoxLog().empty());
 }
 
 TEST_F(BuilderTest, FlicPlayerStepsAndWraps) {

@@ -1,7 +1,12 @@
 // The builder's start-up, status bar, pre-filter, accelerators and key loop.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "builder/menu_model.h"
+#include "builder/outline.h"
 #include "builder_fixture.h"
 #include "map/cell_dialog.h"
 #include "map/characters.h"
@@ -11,6 +16,9 @@
 #include "map/renderer.h"
 #include "display/pcx.h"
 #include "display/ports.h"
+#include "core/filedialog.h"
+#include "platform/dialog.h"
+#include "platform/window_overlay.h"
 
 namespace {
 
@@ -69,6 +77,90 @@ TEST_F(BuilderTest, ResizeChangesTheViewAndThePartWidths) {
         EXPECT_EQ(GetStatusBar().rightEdges[6], c.lastEdge) << c.w;
         EXPECT_EQ(GetStatusBar().rightEdges[0], c.lastEdge / 7) << c.w;
     }
+}
+
+// The builder in a real SDL window under the dummy driver: the window's
+// own events reach it.
+class BuilderWindowTest : public BuilderTest {
+protected:
+    void OpenWindow() override {
+        setenv("KEZ_HEADLESS", "0", 1);
+        BuilderTest::OpenWindow();
+        setenv("KEZ_HEADLESS", "1", 1);
+    }
+    bool WindowSystem() const { return plat::WindowSystemActive() && !testsupport::ShotRun(); }
+    static void PushSdl(const SDL_Event& e) {
+        SDL_Event copy = e;
+        ASSERT_EQ(SDL_PushEvent(&copy), 1);
+    }
+};
+
+TEST_F(BuilderWindowTest, ResizingTheWindowShowsMoreMapAtTheSameScale) {
+    if (!WindowSystem()) GTEST_SKIP() << "no window under this video driver";
+    Start();
+    struct Case {
+        int askW, askH, clientW, clientH, viewRight, viewBottom;
+    } cases[] = {{800, 600, 800, 600, 800, 600 - kStatusBarHeight - 1},
+                 {1280, 1024, 1024, 768 + kStatusBarHeight + 1, 1024, 768},   // as far as the ports reach
+                 {640, 480, 640, 480, 640, 480 - kStatusBarHeight - 1},
+                 {100, 80, 320, 240, 320, 240 - kStatusBarHeight - 1}};
+    for (const Case& c : cases) {
+        plat::SetWindowSize(g_MainWindow, c.askW, c.askH);
+        for (int i = 0; i < 5; ++i) CorePumpMessage();
+        int w = 0, h = 0;
+        plat::GetClientSize(g_MainWindow, &w, &h);
+        EXPECT_EQ(w, c.clientW) << c.askW;
+        EXPECT_EQ(h, c.clientH) << c.askW;
+        EXPECT_EQ(g_ViewState.view.top, kMenuBarHeight) << c.askW;
+        EXPECT_EQ(g_ViewState.view.right, c.viewRight) << c.askW;
+        EXPECT_EQ(g_ViewState.view.bottom, c.viewBottom) << c.askW;
+        EXPECT_EQ(GetZoomScale(), 1) << "more map, not a larger picture";
+        EXPECT_EQ(DisplayPort.width, c.viewRight) << "the picture copied covers the view";
+        EXPECT_EQ(plat::PresentedFrame().size(), size_t(c.clientW) * size_t(c.clientH)) << "shown 1:1";
+        StatusBarUpdate();
+        EXPECT_EQ(GetStatusBar().rightEdges[6], c.viewRight / 7 * 7) << c.askW;
+        EXPECT_EQ(GetStatusBar().parts[1], "Res: 1024x768") << "the display mode stays";
+    }
+}
+
+TEST_F(BuilderWindowTest, ShiftHeldWhenTheFocusWentMakesNoShiftedCommand) {
+    if (!WindowSystem()) GTEST_SKIP() << "no window under this video driver";
+    Start();
+    plat::InjectKey(plat::VK_SHIFT, 0x2A, true);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    PushSdl(e);
+    for (int i = 0; i < 5; ++i) CorePumpMessage();
+    // Back in the window, the key-up went elsewhere: "3" is view level 3.
+    plat::InjectKey('3', 0x04, true);
+    plat::InjectText("3");
+    plat::InjectKey('3', 0x04, false);
+    for (int i = 0; i < 10; ++i) CorePumpMessage();
+    EXPECT_EQ(GetViewLevel(), 2);
+    EXPECT_EQ(CoreInput.lastChar, 0);
+}
+
+TEST_F(BuilderWindowTest, TheDigitKeysAreViewLevelsOnAFrenchKeyboard) {
+    if (!WindowSystem()) GTEST_SKIP() << "no window under this video driver";
+    Start();
+    // The key left of "2" types "&" unshifted on a French keyboard.
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = SDL_SCANCODE_4;
+    e.key.keysym.sym = SDLK_QUOTE;
+    PushSdl(e);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "'");
+    PushSdl(text);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    PushSdl(e);
+    for (int i = 0; i < 10; ++i) CorePumpMessage();
+    EXPECT_EQ(GetViewLevel(), 3);
+    EXPECT_EQ(CoreInput.lastChar, 0) << "the key typed nothing for the key loop";
 }
 
 TEST_F(BuilderTest, MenuHelpAndTheAnchorAroundAMenu) {
@@ -367,6 +459,184 @@ TEST_F(BuilderTest, PaintingARectangleWithTheMouseAndUndo) {
 }  // namespace
 
 namespace {
+
+// The screen port as it stands, row after row.
+std::vector<uint8_t> ScreenPixels() {
+    std::vector<uint8_t> px;
+    for (int y = 0; y < ScreenPort.height; ++y)
+        px.insert(px.end(), ScreenPort.pixels + size_t(y) * size_t(ScreenPort.pitch),
+                  ScreenPort.pixels + size_t(y) * size_t(ScreenPort.pitch) + size_t(ScreenPort.width));
+    return px;
+}
+
+size_t Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+void MouseSteps() {
+    for (int i = 0; i < 6; ++i) BuilderMouseStepOnce();
+}
+
+// The left button pressed at (x, y) with the mouse brought there first.
+void PressAt(int x, int y) {
+    plat::InjectMouseMove(x, y);
+    MouseSteps();
+    plat::InjectMouseButton(1, true, x, y, 1);
+    MouseSteps();
+}
+
+void MoveTo(int x, int y) {
+    plat::InjectMouseMove(x, y);
+    MouseSteps();
+}
+
+// Dragging a rectangle: the outline follows the cursor in colour 253
+// through the outer corners of the selected cells, comes off exactly, is
+// never put back over a newer picture, and is gone once the tool is applied.
+TEST_F(BuilderTest, DraggingASelectionDrawsItsOutline) {
+    Start();
+    SetEditMode(0);
+    SetBrushTileSet(0);
+    SetBrushTileIndex(5);
+    PressAt(300, 250);
+    ASSERT_EQ(g_ViewState.cursor.anchorSet, 1);
+    EXPECT_EQ(SelectionOutlinePixels(), 0) << "nothing to outline before the cursor moves";
+    MoveTo(340, 560);
+    const CursorBlock& c = g_ViewState.cursor;
+    ASSERT_TRUE(c.x != c.anchorX && c.y != c.anchorY)
+        << "the cursor followed the mouse: " << c.anchorX << "," << c.anchorY << " to " << c.x << "," << c.y;
+    const int32_t recorded = SelectionOutlinePixels();
+    EXPECT_GT(recorded, 4 * 64) << "four lines, each longer than a cell";
+    const std::vector<uint8_t> drawn = ScreenPixels();
+
+    // The four corners: top of the topmost cell, right of the rightmost,
+    // bottom of the lowest, left of the leftmost.
+    const int16_t x0 = std::min(c.anchorX, c.x), x1 = std::max(c.anchorX, c.x);
+    const int16_t y0 = std::min(c.anchorY, c.y), y1 = std::max(c.anchorY, c.y);
+    struct Corner {
+        int16_t x, y;
+        int32_t dx, dy;
+    } corners[] = {{x0, y0, 64, 0}, {x1, y0, 128, 32}, {x1, y1, 64, 64}, {x0, y1, 0, 32}};
+    const ViewBlock& v = g_ViewState.view;
+    int inView = 0;
+    for (const Corner& k : corners) {
+        int32_t vx = 0, vy = 0;
+        CellToView(k.x, k.y, c.level, &vx, &vy);
+        vx += k.dx, vy += k.dy;
+        if (vx < v.left || vx >= v.right || vy < v.top || vy >= v.bottom) continue;
+        ++inView;
+        EXPECT_EQ(PortGetPixel(&ScreenPort, int16_t(vx), int16_t(vy)), kSelectionOutlineColour)
+            << "corner of cell " << k.x << "," << k.y;
+    }
+    EXPECT_GE(inView, 2);
+
+    // Off and on again: exactly the same pictures.
+    EraseSelectionOutline();
+    const std::vector<uint8_t> erased = ScreenPixels();
+    EXPECT_GT(Differences(drawn, erased), size_t(recorded) / 2);
+    EXPECT_LE(Differences(drawn, erased), size_t(recorded));
+    EXPECT_EQ(SelectionOutlinePixels(), 0);
+    DrawSelectionOutline();
+    EXPECT_EQ(Differences(ScreenPixels(), drawn), 0u);
+
+    // A moving cursor takes its old outline along: the picture after the
+    // move is the one an outline drawn afresh gives.
+    MoveTo(380, 520);
+    const std::vector<uint8_t> moved = ScreenPixels();
+    EraseSelectionOutline();
+    DrawSelectionOutline();
+    EXPECT_EQ(Differences(ScreenPixels(), moved), 0u);
+
+    // The view redrawn under the outline (a key or command while dragging):
+    // the kept pixels are older than the picture and are not put back.
+    RefreshViewNoBlit();
+    const std::vector<uint8_t> redrawn = ScreenPixels();
+    EraseSelectionOutline();
+    EXPECT_EQ(Differences(ScreenPixels(), redrawn), 0u);
+
+    // Releasing the button applies the tool; no outline stays behind.
+    DrawSelectionOutline();
+    plat::InjectMouseButton(1, false, 380, 520, 1);
+    MouseSteps();
+    EXPECT_EQ(c.anchorSet, 0);
+    EXPECT_EQ(SelectionOutlinePixels(), 0);
+    int outlinePixels = 0;
+    for (uint8_t p : ScreenPixels()) outlinePixels += p == kSelectionOutlineColour;
+    MoveTo(300, 250);
+    int after = 0;
+    for (uint8_t p : ScreenPixels()) after += p == kSelectionOutlineColour;
+    EXPECT_EQ(after, outlinePixels) << "moving without an anchor draws no outline";
+}
+
+// An arrow key scrolls the view with the outline taken off first, so no
+// piece of it is carried along by the scroll.
+TEST_F(BuilderTest, ArrowKeysTakeTheOutlineOffBeforeScrolling) {
+    Start();
+    PressAt(300, 250);
+    MoveTo(340, 560);
+    ASSERT_GT(SelectionOutlinePixels(), 0);
+    const int32_t x0 = g_ViewState.view.originX;
+    plat::InjectKey(plat::VK_RIGHT, 0x4D, true);
+    plat::InjectKey(plat::VK_RIGHT, 0x4D, false);
+    BuilderKeyLoopStep();
+    EXPECT_EQ(g_ViewState.view.originX, x0 + 64);
+    EXPECT_EQ(SelectionOutlinePixels(), 0);
+    // What the scroll kept matches a fresh drawing of the view.
+    const std::vector<uint8_t> scrolled = ScreenPixels();
+    RefreshViewNoBlit();
+    const std::vector<uint8_t> fresh = ScreenPixels();
+    int outline = 0;
+    for (size_t i = 0; i < scrolled.size(); ++i)
+        outline += scrolled[i] == kSelectionOutlineColour && fresh[i] != kSelectionOutlineColour;
+    EXPECT_EQ(outline, 0);
+}
+
+// Space gives the menu bar's rows to the view and takes them back.
+TEST_F(BuilderTest, SpaceLaysTheViewOutForTheMenuBar) {
+    Start();
+    const int16_t bottom = g_ViewState.view.bottom;
+    ASSERT_EQ(g_ViewState.view.top, kMenuBarHeight);
+    // Mark the band under the menu bar, which the view does not cover yet.
+    constexpr uint8_t kMark = 201;
+    Rect16 band{0, 0, 1024, int16_t(kMenuBarHeight)};
+    PortFillRect(&ScreenPort, &band, kMark);
+    auto marked = [&] {
+        int n = 0;
+        for (int16_t y = 0; y < kMenuBarHeight; ++y)
+            for (int16_t x = 0; x < 1024; ++x) n += PortGetPixel(&ScreenPort, x, y) == kMark;
+        return n;
+    };
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, ' ', 1);
+    BuilderKeyLoopStep();
+    ASSERT_EQ(g_Builder.menuHidden, 1);
+    EXPECT_EQ(g_ViewState.view.top, 0);
+    EXPECT_EQ(g_ViewState.view.bottom, bottom);
+    EXPECT_LT(marked(), 1024 * kMenuBarHeight / 10) << "the band shows the map now";
+    plat::PostMessage(g_MainWindow, plat::WM_CHAR, ' ', 1);
+    BuilderKeyLoopStep();
+    EXPECT_EQ(g_Builder.menuHidden, 0);
+    EXPECT_EQ(g_ViewState.view.top, kMenuBarHeight);
+    EXPECT_EQ(g_ViewState.view.bottom, bottom);
+}
+
+// The "+" screen shot's save dialog lists pictures: start-up stores the
+// PCX filter of the texts.
+TEST_F(BuilderTest, TheScreenShotSaveDialogListsPictures) {
+    Start();
+    char stored[256] = {};
+    SetFileFilter(stored, 3, int32_t(sizeof stored));
+    const std::string filter = stored;
+    const size_t bar = filter.find('|');
+    ASSERT_NE(bar, std::string::npos) << filter;
+    const size_t end = filter.find('|', bar + 1);
+    const std::string first = filter.substr(bar + 1, end - bar - 1);
+    EXPECT_TRUE(plat::MatchFilePattern(first, "view.pcx")) << filter;
+    EXPECT_TRUE(plat::MatchFilePattern(first, "VIEW.PCX")) << filter;
+    EXPECT_FALSE(plat::MatchFilePattern(first, "test.flt")) << filter;
+    EXPECT_FALSE(plat::MatchFilePattern(first, "msn01.map")) << filter;
+}
 
 TEST_F(BuilderTest, KeysWithBoxesAndDialogs) {
     Start();

@@ -13,6 +13,7 @@
 #include "builder/palettes.h"
 #include "builder_fixture.h"
 #include "core/crt_rand.h"
+#include "display/areas.h"
 #include "display/ports.h"
 #include "map/map.h"
 #include "map/minimap.h"
@@ -205,6 +206,59 @@ TEST_F(Palettes, TurretAndCharacterSelections) {
     EXPECT_EQ(PaletteWindow(kCharactersWindow).h, 20);
     SetPaletteScrollPos(kCharactersWindow, 21, 0);
     EXPECT_EQ(PaletteWindow(kCharactersWindow).h, 20) << "a menu's position past the last page is clamped";
+}
+
+// A character command turns the Characters window to the page of the kind
+// it chose (8 images a kind), with the rows from the top: the chosen image
+// is on the page shown, and the picture is that page's.
+TEST_F(Palettes, ACharacterCommandShowsThePageOfItsKind) {
+    StartWithTanks();
+    Open(kCharactersWindow);
+    const Rect16 r = PaletteGeneralRect(kCharactersWindow);
+    const struct {
+        uint16_t id;
+        int16_t page;
+    } cases[] = {{40059, 0}, {40066, 7}, {40067, 8}, {40076, 17}, {40078, 19}, {40397, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ScrollTo(kCharactersWindow, true, 3);
+        ScrollTo(kCharactersWindow, false, 2);
+        BuilderMenuCommand(c.id);
+        EXPECT_EQ(PaletteWindow(kCharactersWindow).h, c.page);
+        EXPECT_EQ(PaletteWindow(kCharactersWindow).v, 0);
+        EXPECT_EQ(g_ViewState.cursor.brushIndex / 8, c.page) << "the brush's image is on the page shown";
+        const uint64_t shown = RectHash(r);
+        ScrollTo(kCharactersWindow, true, c.page == 0 ? 1 : 0);
+        ScrollTo(kCharactersWindow, true, c.page);
+        EXPECT_EQ(RectHash(r), shown);
+    }
+}
+
+// ---- The Objects window's background ---------------------------------------------------------
+// The builder's pictures load after the engine's sprites as misc area 1;
+// the Objects window puts its plain objects on image 20 of them (a panel
+// that fills the row), the Tanks window draws on black, and without the
+// pictures the Objects window does too.
+TEST_F(Palettes, PlainObjectsStandOnTheBuildersBackground) {
+    StartWithTanks();
+    ASSERT_EQ(MiscAreaCount, 2);
+    ASSERT_GT(MiscAreaSet(1).count, 20);
+    Open(kObjectsWindow);
+    Open(kTanksWindow);
+    const Rect16 o = PaletteGeneralRect(kObjectsWindow), t = PaletteGeneralRect(kTanksWindow);
+    auto corner = [](const Rect16& r, int row) {
+        return GeneralPort.pixels[size_t(row * 112 + 4) * size_t(GeneralPort.pitch) + size_t(r.left + 4)];
+    };
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_NE(corner(o, row), 0) << "Objects row " << row;
+        EXPECT_EQ(corner(t, row), 0) << "Tanks row " << row;
+    }
+    // The sets loaded again without the builder's pictures.
+    MapHooks.LoadMiscSprites = nullptr;
+    ReadInMissionFlcs("Msn02");
+    EXPECT_EQ(MiscAreaCount, 1);
+    RedrawPaletteWindow(kObjectsWindow);
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(corner(o, row), 0) << "Objects row " << row;
 }
 
 // ---- Variants -------------------------------------------------------------------------------

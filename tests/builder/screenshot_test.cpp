@@ -1,12 +1,14 @@
 // The builder as a map maker sees it. Under a display server (xvfb-run,
 // KEZ_SHOT_DIR set, KEZ_HEADLESS unset) the window is written as PNG files:
 // the start-up view with its menu bar and status bar, the File menu open,
-// the Map Size dialog, the set chooser, the new map and the progress window. Otherwise the test skips.
+// the Map Size dialog, the set chooser, the new map and the progress window,
+// and a selection being dragged over the sample map. Otherwise the test skips.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "builder/menu_model.h"
+#include "builder/outline.h"
 #include "builder_fixture.h"
 #include "support/png_check.h"
 
@@ -100,6 +102,36 @@ TEST_F(BuilderTest, CommandScreenShots) {
     SetMapPopupScript({{0, out + "/builder_map_popup.png"}});
     MapPopupMenu();
     EXPECT_FALSE(IsMapPopupItemGrayed(40355)) << "the soldier can be deleted";
+}
+
+// A rectangle being dragged over the sample map: the outline from the
+// anchor cell to the cursor cell, with the button still held.
+TEST_F(BuilderTest, SelectionDragScreenShot) {
+    const char* dir = std::getenv("KEZ_SHOT_DIR");
+    if (!dir || !*dir || plat::IsHeadless()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display";
+    const std::string out = dir;
+    plat::ShowWindow(g_MainWindow, true);
+    Start();
+    plat::SetDialogScript({{true, testsupport::SampleRoot() + "/Custom_G/Sample.MAP"}});
+    BuilderMenuCommand(40142);
+    CentreViewOnCell(64, 52, 0);
+    RefreshView();
+    Pump(5);
+    auto steps = [] {
+        for (int i = 0; i < 8; ++i) BuilderMouseStepOnce();
+    };
+    plat::InjectMouseMove(330, 260);
+    steps();
+    plat::InjectMouseButton(1, true, 330, 260, 1);
+    steps();
+    plat::InjectMouseMove(560, 430);
+    steps();
+    ASSERT_EQ(g_ViewState.cursor.anchorSet, 1);
+    ASSERT_GT(SelectionOutlinePixels(), 0) << "the outline is drawn while dragging";
+    Pump(3);
+    ASSERT_TRUE(Shoot(out + "/builder_selection_drag.png"));
+    plat::InjectMouseButton(1, false, 560, 430, 1);
+    steps();
 }
 
 }  // namespace

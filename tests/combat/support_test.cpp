@@ -102,6 +102,33 @@ TEST_F(SupportTest, CallsFileTheirRequestAndUseTheirSupport) {
     }
 }
 
+// A call is not refused for want of attacks (the menus hide a spent type,
+// but a peer's or the computer's order still comes through); the count
+// stops at zero.
+TEST_F(SupportTest, SupportCountsStopAtZero) {
+    const struct {
+        const char* name;
+        int16_t code, kind, left, after;
+    } cases[] = {
+        {"two salvos, one left", ACTION_CALL_ARTILLERY_2, 0, 1, 0},
+        {"two mortar salvos, none left", ACTION_CALL_MORTAR_2, 1, 0, 0},
+        {"one pass, none left", ACTION_CALL_AIR_1, 2, 0, 0},
+        {"two passes, two left", ACTION_CALL_AIR_2, 2, 2, 0},
+        {"one salvo, three left", ACTION_CALL_ARTILLERY_1, 0, 3, 2},
+    };
+    for (const auto& k : cases) {
+        TearDown();
+        SetUp();
+        SetSideSupport(nation, k.kind, 50, k.left);
+        testsupport::ScriptRandom({0, 0, 0});
+        EXPECT_EQ(prim_CallSupport(k.code, 0, 100, 80, 3), 1) << k.name;
+        EXPECT_EQ(Attacks(k.kind), k.after) << k.name;
+        int16_t percent = 0, attacks = 0;
+        GetSideSupport(nation, k.kind, &percent, &attacks);
+        EXPECT_EQ(percent, 50) << k.name;
+    }
+}
+
 TEST_F(SupportTest, CallRefusalsCostNothing) {
     const struct {
         const char* name;

@@ -47,6 +47,7 @@ TEST_F(Arch, ReadsGiveBackExactlyWhatWasWritten) {
     EXPECT_EQ(ArchRead(back.data() + 2, int32_t(payload.size() - 2), s), 1);
     EXPECT_EQ(back, payload);
     EXPECT_EQ(ArchCheckIntact(s), 1);   // ends cleanly here
+    EXPECT_EQ(ArchCheckEnd(s), 1);
     char extra[8];
     EXPECT_EQ(ArchRead(extra, 8, s), 0);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"GZREAD Failure - Read 0 of 8 bytes"});
@@ -63,6 +64,12 @@ TEST_F(Arch, ShortStreamReportsTheCounts) {
     EXPECT_STREQ(buf, "abcde");   // what was read stays in the buffer
     ArchClose(s);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"GZREAD Failure - Read 5 of 8 bytes"});
+    // A reader that stops early: the stream goes on, so it does not end here.
+    s = ArchOpen("short.gz", "rb");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(ArchRead(buf, 4, s), 1);
+    EXPECT_EQ(ArchCheckEnd(s), 0);
+    ArchClose(s);
     EXPECT_EQ(ArchOpen("missing.gz", "rb"), nullptr);
     EXPECT_FALSE(fs::exists("missing.gz"));
     EXPECT_EQ(ArchOpen("short.gz", "ab"), nullptr);

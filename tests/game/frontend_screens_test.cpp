@@ -22,6 +22,7 @@
 #include "records/roster.h"
 #include "records/soldier.h"
 #include "rules/platoon.h"
+#include "rules/stats.h"
 #include "screens_fixture.h"
 #include "slot_fixture.h"
 #include "startup/options.h"
@@ -200,6 +201,35 @@ struct OptionsImage {
         for (const auto& d : defaults) Put(d.offset, d.width, d.value);
     }
 };
+
+// ---- The custom squad screen ------------------------------------------------------------
+// A stage that greys the first blocks (records 0-7, 16-23): a click on a
+// greyed soldier neither adds him nor changes his look, a greyed soldier
+// already in the squad is taken out, an open soldier is added.
+TEST_F(FrontEndScreens, GreyedSoldiersCannotBeChosenButCanBeTakenOut) {
+    const int16_t keep = g_SquadAvailability[3];
+    g_SquadAvailability[3] = 0x50;
+    g_CampaignStage = 3;
+    PlatoonAt(1)->selected = 1;   // chosen before the stage greyed his block
+    for (int16_t r : {0, 1, 8, 16}) PlatoonAt(r)->portrait = 2;
+    int16_t greyedLook = -1, chosenLook = -1;
+    static int16_t* s_greyed = nullptr;
+    static int16_t* s_chosen = nullptr;
+    s_greyed = &greyedLook;
+    s_chosen = &chosenLook;
+    StartActs({Look([] { *s_chosen = Attr(1, 6, 1); }), ClickOn(1, 5), ClickOn(1, 21), ClickOn(1, 6), ClickOn(1, 13),
+               Look([] { *s_greyed = Attr(1, 5, 1); }), ClickOn(1, 2)});
+    UsePlayer();
+    EXPECT_EQ(RunCustomSquadMenu(), 1);
+    g_SquadAvailability[3] = keep;
+    EXPECT_EQ(chosenLook, 2 * 3 + 1) << "the chosen soldier shows as chosen";
+    EXPECT_EQ(greyedLook, 2 * 3 + 2) << "the greyed soldier still looks greyed";
+    ASSERT_EQ(g_MissionSquad.count, 1);
+    EXPECT_EQ(g_MissionSquad.members[0], 8);
+    for (int16_t r : {0, 1, 16}) EXPECT_EQ(PlatoonAt(r)->selected, 0) << r;
+    EXPECT_EQ(PlatoonAt(8)->selected, 1);
+    EXPECT_GE(g_next, 6u) << "the script ran";
+}
 
 // Accepting the settings writes "kez.OPT" with exactly the flipped switches
 // changed; every switch pair of the screen reaches its own field.

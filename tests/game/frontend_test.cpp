@@ -165,6 +165,22 @@ TEST_F(FrontEnd, BlocksAreGreyedByTheStageAvailability) {
     EXPECT_TRUE(SquadBlockGreyed(15, 0));   // no such stage: nothing offered
 }
 
+// What the squad screen shows and a click acts on: a greyed soldier is out
+// of reach unless he is already chosen; an unavailable one stays so.
+TEST_F(FrontEnd, GreyedSoldiersAreOutOfReachUnlessChosen) {
+    const int16_t keep = g_SquadAvailability[3];
+    g_SquadAvailability[3] = 0x50;   // records 0-7 greyed, 8-15 open
+    PlatoonAt(1)->selected = 1;
+    PlatoonAt(9)->selected = 1;
+    PlatoonAt(2)->damage = 100;
+    PlatoonAt(10)->damage = 100;
+    const struct {
+        int16_t record, state;
+    } cases[] = {{0, 2}, {1, 1}, {2, 2}, {8, 0}, {9, 1}, {10, 2}, {89, 2}};
+    for (const auto& c : cases) EXPECT_EQ(SquadChoiceState(3, c.record), c.state) << c.record;
+    g_SquadAvailability[3] = keep;
+}
+
 TEST_F(FrontEnd, KitCopyRoundTripsMeshesAndTheOutfittingStock) {
     SelectPresetSquad(1);
     PlatoonAt(2)->mesh[0][1][5] = 42;

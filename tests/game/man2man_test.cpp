@@ -355,6 +355,12 @@ TEST_F(ExchangeScreen, OutOfRangeNumbersAreRefused) {
     EXPECT_EQ(plat::MessageBoxLog()[0].caption, "ERROR");
 }
 
+TEST_F(ExchangeScreen, CentringLayoutMovesMenusTwoToTwentySixByMenuOne) {
+    ASSERT_EQ(DisplayOpenForTests(800, 600), 1);
+    ASSERT_EQ(Man2Man_Open(kA, kB), 1);
+    ExpectCentredOnMenuOne(Man2Man_CenterLayout, 26);
+}
+
 TEST_F(ExchangeScreen, TheCombatHookRunsTheScreenToItsEnd) {
     // Without the game's screen the exchange closes at once.
     EXPECT_EQ(RunItemExchange(kA, kB), 0);

@@ -5,6 +5,7 @@
 // numbers are out of range.
 #include "game/outfit.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -161,6 +162,73 @@ TEST_F(OutfitScreen, StockListOrderPerTab) {
     EXPECT_STREQ(text, "^C128 5^C Rifle Clip");
     ASSERT_EQ(MenuListGetColumn(6, 2, 28, nullptr, 0, column, sizeof column), 1);
     EXPECT_STREQ(column, "5");
+}
+
+TEST_F(OutfitScreen, PlainFillersListTheirRows) {
+    Stock(kCatFirearms, 0, 2);
+    Stock(kCatFirearms, 2, 1);
+    Stock(kCatAmmo, 0, 5);
+    Stock(kCatMelee, 0, 1);
+    Stock(kCatExplosives, 0, 3);
+    Stock(kCatEquipment, 1, 1);
+    // Stocked, but without a footprint.
+    const_cast<EquipDef*>(EquipDefAt(kCatEquipment, 2))->W = 0;
+    Stock(kCatEquipment, 2, 4);
+    Open();
+    const int16_t rifle = Master(kCatFirearms, 0), pistol = Master(kCatFirearms, 2), clip = Master(kCatAmmo, 0);
+    const int16_t knife = Master(kCatMelee, 0), bang = Master(kCatExplosives, 0);
+    const int16_t cutters = Master(kCatEquipment, 1), bare = Master(kCatEquipment, 2);
+    const auto sorted = [](std::vector<int16_t> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    std::vector<int16_t> weapons = {rifle, clip, pistol};
+    for (int16_t m : sorted({knife, bang, cutters})) weapons.push_back(m);
+    std::vector<int16_t> withFootprint;
+    for (int16_t m = 0; m < GetMasterCount(); ++m) {
+        int16_t c = -1, d = -1;
+        if (GetMasterListEntry(m, &c, &d) == 1 && GetItemArea(c, d) > 0) withFootprint.push_back(m);
+    }
+    ASSERT_EQ(std::count(withFootprint.begin(), withFootprint.end(), bare), 0);
+    struct Case {
+        const char* name;
+        int16_t (*fill)(int16_t, int16_t, int16_t);
+        int16_t word;
+        std::vector<int16_t> order;
+        int16_t count;   // every row's count; -1: the stock's
+    } cases[] = {
+        {"weapons plain", OutfitListWeaponsPlain, 550, weapons, -1},
+        {"all pooled", OutfitListAllPooled, 550, sorted({rifle, pistol, clip, knife, bang, cutters, bare}), -1},
+        {"all fixed", OutfitListAllFixed, 7, withFootprint, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.fill(6, c.word, 0), 1);
+        ASSERT_EQ(Listed(), c.order);
+        for (int16_t n = 1; n <= int16_t(c.order.size()); ++n) {
+            int16_t category = -1, def = -1, count = -1;
+            ASSERT_EQ(GetMasterListEntry(c.order[n - 1], &category, &def), 1);
+            const int expected = c.count >= 0 ? c.count : PoolGetCount(1, category, def);
+            char name[kEquipNameSize], text[kMenuTextSize], column[kMenuLabelSize];
+            GetItemName(category, def, name, sizeof name);
+            MenuListGetAttr(6, n, 2, &count);
+            EXPECT_EQ(count, expected) << name;
+            ASSERT_EQ(MenuListGetText(6, n, text, sizeof text), 1);
+            EXPECT_STREQ(text, name);
+            ASSERT_EQ(MenuListGetColumn(6, n, 28, nullptr, 0, column, sizeof column), 1);
+            EXPECT_EQ(std::string(column), std::to_string(expected)) << name;
+        }
+    }
+}
+
+TEST_F(OutfitScreen, CentringLayoutMovesMenusTwoToSeventeenByMenuOne) {
+    // On a screen larger than the menus were drawn for menu 1 starts off
+    // centre.
+    ASSERT_EQ(DisplayOpenForTests(800, 600), 1);
+    Open();
+    ExpectCentredOnMenuOne(OutfitCenterLayout, 17);
+    CloseOutfitScreen();
+    EXPECT_EQ(OutfitCenterLayout(), 0) << "no menu loaded";
 }
 
 TEST_F(OutfitScreen, TakingTheLastUnitRemovesItsRowAndReturningAppendsIt) {

@@ -159,6 +159,37 @@ TEST_F(PanelScreen, TheSelectedSoldiersFieldsAndTheFlagOverHimScreenShot) {
     Shoot("panel_selected_soldier.png");
 }
 
+// The next-soldier command shows the soldier it chose: the view goes to his
+// level and the panel's fields become his, as a click on him does.
+TEST_F(PanelScreen, TheNextSoldierShownTakesOverThePanelsFields) {
+    PlaceCharacterAtCell(5, 56, 40, 1);
+    MsnChar& b = g_MsnChar[5];
+    std::strcpy(b.name, "Pvt. Baker");
+    b.team = 0;
+    b.posture = 4;
+    b.ap = 14;
+    b.damage = 0;
+    b.portrait = 2;
+    b.heldItem = -1;
+    b.cell[0] = 56;
+    b.cell[1] = 40;
+    b.cell[2] = 1;
+    InterfaceMenuRefresh(1);
+    ASSERT_EQ(g_PanelState, 2);
+    ASSERT_EQ(Sprite(28), 69);   // Sgt. Miller's 27 AP
+    g_TeamTable[0].soldier = 5;
+    ShowSelectedSoldier(5);
+    int16_t units = 0, tens = 0;
+    PanelApSprites(14, &units, &tens);
+    EXPECT_EQ(Sprite(28), units);
+    EXPECT_EQ(Sprite(29), tens);
+    EXPECT_EQ(Sprite(26), 6);   // portrait 2, first look
+    char name[64] = {};
+    MenuGetItemText(2, 51, name, sizeof name);
+    EXPECT_STREQ(name, "Pvt. Baker");
+    EXPECT_EQ(g_ViewState.view.topLevel, 1);
+}
+
 TEST_F(PanelScreen, TheNinetyFifthLineDropsTheOldestEntries) {
     InterfaceMenuRefresh(0);
     ASSERT_EQ(g_PanelState, 2);
@@ -197,6 +228,16 @@ TEST_F(PanelScreen, PanelButtonsGiveTheirOrdersOnlyOnTheOwnTurn) {
     int16_t menu = 2, item = 2;
     g_TeamTable[0].action = 0;
     EXPECT_EQ(InterfacePanelCommand(0, 0, &menu, &item), 0);
+    EXPECT_EQ(g_TeamTable[0].action, 0);
+}
+
+// The panel on its own: slid in and out again when a frame passes without a
+// click, its menus gone afterwards; the weapon field was refreshed on the way.
+TEST_F(PanelScreen, TheStandAlonePanelSlidesInAndOutWithoutAClick) {
+    ASSERT_EQ(RunInterfacePanel(), 1);
+    EXPECT_STRNE(MenuTable[1].name, "IntrFace");
+    int16_t x = -1;
+    EXPECT_EQ(MenuGetAttr(2, 0, 12, &x), 0);
     EXPECT_EQ(g_TeamTable[0].action, 0);
 }
 

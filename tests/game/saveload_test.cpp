@@ -12,6 +12,9 @@
 #include "core/log.h"
 #include "core/texts.h"
 #include "display/display.h"
+#include "game/frontend.h"
+#include "game/gameflow.h"
+#include "records/items.h"
 #include "game/preview.h"
 #include "game/saveload.h"
 #include "game/screens.h"
@@ -21,6 +24,7 @@
 #include "map/map_body.h"
 #include "records/game_tables.h"
 #include "records/action_code.h"
+#include "records/roster.h"
 #include "records/team.h"
 #include "rules/mapfiles.h"
 #include "screens_fixture.h"
@@ -72,9 +76,13 @@ protected:
         ScreenTest::SetUp();
         SaveLoadResetForTests();
         ResetGameTablesForTests();
+        ResetItemRecordsForTests();   // items other tests left would be saved with the game
         ResetMapFilesForTests();
         ResetMapBodyForTests();
         ResetEngine();
+        FrontEndResetForTests();
+        g_GameMode = kModeCustom;   // a mission is running when the game is saved
+        g_SavedGameMode = kModeNone;
         ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);
         StartActs({});
         player.fallbackAfter = 1 << 30;
@@ -85,6 +93,12 @@ protected:
         CoreAllocFailAfter(-1);
         SaveLoadResetForTests();
         ResetGameTablesForTests();
+        FrontEndResetForTests();
+        g_GameMode = g_SavedGameMode = kModeNone;
+        g_CampaignStage = 0;
+        g_SpecialMissionState = 0;
+        g_CustomMapName[0] = 0;
+        for (int16_t r = 0; r < kRosterRecords; ++r) *PlatoonAt(r) = MsnChar{};
         ScreenTest::TearDown();
     }
 };
@@ -279,17 +293,30 @@ TEST_F(SaveSlots, FullDiskDuringASaveLeavesFilesAndListAsTheyWere) {
         EXPECT_EQ(ListedSlots(), std::vector<int32_t>{1});
         EXPECT_EQ(NextFreeSlot(), 2);
     }
-    // Overwriting the slot: a full disk in its text or its saved game keeps
-    // the old three files.
-    for (int k = 0; k < 2; ++k) {
-        SCOPED_TRACE(points[k].name);
-        plat::FailWritesAfter(points[k].budget);
+    // Overwriting the slot: a full disk in its text, its saved game or its
+    // preview keeps the old three files together, with nothing left beside.
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.name);
+        plat::FailWritesAfter(point.budget);
         EXPECT_EQ(MakeSlot(1, "Changed"), 0);
         plat::FailWritesAfter(-1);
         EXPECT_EQ(ReadAll("save_g/A0000001.SAV"), sav);
         EXPECT_EQ(ReadAll("save_g/A0000001.txt"), txt);
         EXPECT_EQ(ReadAll("save_g/KEZS1.SAP"), sap);
+        std::vector<plat::DirEntry> files;
+        ASSERT_TRUE(plat::ListDirectory("save_g", &files));
+        EXPECT_EQ(files.size(), 3u);
+        ASSERT_EQ(ListSavedSlots().size(), 1u);
+        EXPECT_EQ(ListSavedSlots()[0].description, "Kept");
     }
+    // With room again the overwrite takes all three.
+    ASSERT_EQ(MakeSlot(1, "Changed"), 1);
+    EXPECT_NE(ReadAll("save_g/A0000001.SAV"), sav);
+    ASSERT_EQ(ListSavedSlots().size(), 1u);
+    EXPECT_EQ(ListSavedSlots()[0].description, "Changed");
+    ASSERT_EQ(LoadFromSlot(1), 1);
+    EXPECT_EQ(g_TurnState.turn, 6);
+    g_TurnState.turn = 5;
     CoreAllocFailAfter(0);
     EXPECT_EQ(AllocPreviewBuffer(), 0);
     EXPECT_EQ(CaptureSlotPreview(&ScreenPort, ScreenRect), 0);
@@ -310,6 +337,72 @@ TEST_F(SaveSlots, FullDiskDuringASaveLeavesFilesAndListAsTheyWere) {
 // The worst case of the encoder at the largest screen: every pixel differs
 // from both neighbours (a dithered map), and the capture fits its buffer,
 // reads back and matches the screen pixel for pixel.
+// A game saved from the in-game menu (the mission suspended) and loaded
+// after everything was forgotten goes on as the game it was: its mode,
+// stage, special-mission state, custom map, squad and kit copy come back;
+// the player's difficulty stays. A saved game whose mode is not one a
+// mission runs in is refused and changes nothing.
+TEST_F(SaveSlots, LoadedGameGoesOnAsTheGameItWas) {
+    g_GameMode = kModeResume;
+    g_SavedGameMode = kModeCampaign;
+    g_CampaignStage = 6;
+    g_SpecialMissionState = 2;
+    std::snprintf(g_CustomMapName, sizeof g_CustomMapName, "%s", "Custom_G/Hill.MAP");
+    const int16_t difficulty = g_DifficultyLevel;
+    g_DifficultyLevel = 3;
+    for (int16_t r : {10, 11, 12}) ASSERT_EQ(SquadAppend(r), 1);
+    g_MissionSquad.outfitPending[0] = 0;
+    g_MissionSquad.outfitPending[1] = 1;
+    PlatoonAt(11)->mesh[0][0][0] = 7;
+    BackupSquadKit();
+    ASSERT_EQ(MakeSlot(1, "Campaign"), 1);
+
+    FrontEndResetForTests();
+    g_GameMode = g_SavedGameMode = kModeNone;
+    g_CampaignStage = 0;
+    g_SpecialMissionState = 0;
+    g_CustomMapName[0] = 0;
+    g_DifficultyLevel = 1;
+    ASSERT_EQ(LoadFromSlot(1), 1);
+    EXPECT_EQ(g_GameMode, kModeCampaign);
+    EXPECT_EQ(g_CampaignStage, 6);
+    EXPECT_EQ(g_SpecialMissionState, 2);
+    EXPECT_STREQ(g_CustomMapName, "Custom_G/Hill.MAP");
+    EXPECT_EQ(g_DifficultyLevel, 1);
+    ASSERT_EQ(g_MissionSquad.count, 3);
+    EXPECT_EQ(std::vector<int16_t>(g_MissionSquad.members, g_MissionSquad.members + 3), (std::vector<int16_t>{10, 11, 12}));
+    EXPECT_EQ(g_MissionSquad.outfitPending[0], 0);
+    EXPECT_EQ(g_MissionSquad.outfitPending[1], 1);
+    // The kit copy came back with it: a restart puts the mesh back.
+    PlatoonAt(11)->mesh[0][0][0] = 0;
+    RestoreSquadKit();
+    EXPECT_EQ(PlatoonAt(11)->mesh[0][0][0], 7);
+
+    const struct {
+        const char* name;
+        int16_t mode, stage;
+        int16_t squadCount;
+    } refused[] = {{"mode 5", 5, 0, 0}, {"no mode", kModeNone, 0, 0}, {"campaign stage 15", kModeCampaign, 15, 0},
+                   {"nine members", kModeCampaign, 0, 9}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        g_GameMode = c.mode;
+        g_CampaignStage = c.stage;
+        g_MissionSquad.count = c.squadCount;
+        ASSERT_EQ(MakeSlot(2, "Bad"), 1);
+        g_GameMode = kModeScenario;
+        g_CampaignStage = 4;
+        g_MissionSquad.count = 1;
+        const Bytes before = SavedState();
+        EXPECT_EQ(LoadFromSlot(2), -1);
+        EXPECT_EQ(SavedState(), before);
+        EXPECT_EQ(g_GameMode, kModeScenario);
+        EXPECT_EQ(g_CampaignStage, 4);
+        EXPECT_EQ(g_MissionSquad.count, 1);
+    }
+    g_DifficultyLevel = difficulty;
+}
+
 TEST_F(SaveSlots, WorstCaseCaptureAt1024x768FitsAndReadsBack) {
     GraphicsResetForTests();
     InitSpriteTables();

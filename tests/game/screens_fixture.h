@@ -53,6 +53,45 @@ inline void PlayPass() {
     if (step % 4 == 2) plat::InjectMouseButton(1, false, at.x, at.y, 1);
 }
 
+// A centring layout of a loaded screen: menu 1 ends up centred on the
+// display, menus 2 to last move by menu 1's new position, every other menu
+// stays where it was.
+inline void ExpectCentredOnMenuOne(int16_t (*layout)(), int16_t last) {
+    struct Place {
+        int16_t menu, x, y;
+    };
+    // Menu 1 first pushed off its place, so its centring shows.
+    int16_t x1 = 0, y1 = 0;
+    ASSERT_EQ(MenuGetAttr(1, 0, 12, &x1), 1);
+    ASSERT_EQ(MenuGetAttr(1, 0, 13, &y1), 1);
+    MenuSetAttr(1, 0, 12, int16_t(x1 + 3));
+    MenuSetAttr(1, 0, 13, int16_t(y1 + 2));
+    std::vector<Place> before;
+    for (int16_t m = 1; m <= 60; ++m) {
+        int16_t x = 0, y = 0;
+        if (MenuGetAttr(m, 0, 12, &x) && MenuGetAttr(m, 0, 13, &y)) before.push_back({m, x, y});
+    }
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(before[0].menu, 1);
+    ASSERT_GT(before.size(), 2u);
+    int16_t w = 0, h = 0;
+    ASSERT_EQ(MenuGetAttr(1, 0, 14, &w), 1);
+    ASSERT_EQ(MenuGetAttr(1, 0, 15, &h), 1);
+    const int16_t cx = int16_t((DisplayPort.width - w) / 2), cy = int16_t((DisplayPort.height - h) / 2);
+    ASSERT_TRUE(cx != 0 && cy != 0) << "on a screen larger than the menus the move shows";
+    ASSERT_EQ(layout(), 1);
+    for (const Place& p : before) {
+        const bool moved = p.menu >= 2 && p.menu <= last;
+        const int16_t x = p.menu == 1 ? cx : moved ? int16_t(p.x + cx) : p.x;
+        const int16_t y = p.menu == 1 ? cy : moved ? int16_t(p.y + cy) : p.y;
+        int16_t ax = 0, ay = 0;
+        MenuGetAttr(p.menu, 0, 12, &ax);
+        MenuGetAttr(p.menu, 0, 13, &ay);
+        EXPECT_EQ(ax, x) << "menu " << p.menu;
+        EXPECT_EQ(ay, y) << "menu " << p.menu;
+    }
+}
+
 class ScreenTest : public testsupport::FreshGraphicsTest {
 protected:
     void SetUp() override {

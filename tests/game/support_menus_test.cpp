@@ -344,3 +344,48 @@ TEST_F(SupportMenus, HiddenMovementCoversTheMapAndTheStormStops) {
 }
 
 }  // namespace
+
+namespace {
+
+// The squad grids: a row a soldier of the squad, able or down; a custom
+// mission's squad is side 0, another mission's the roster's men; eight rows
+// at most. (No screen loads the grid's lists yet, so the rows are counted.)
+TEST_F(SupportMenus, SquadGridsCountTheAbleAndTheDownApart) {
+    MenuListResetAll();
+    const int16_t mode = g_GameMode;
+    auto soldier = [](int16_t n, const char* name, int16_t team, int16_t roster, int16_t damage) {
+        ResetMsnChar(n);
+        PlaceCharacterAtCell(n, int16_t(20 + n), 20, 0);
+        MsnChar& c = g_MsnChar[n];
+        std::snprintf(c.name, sizeof c.name, "%s", name);
+        c.team = team;
+        c.rosterLink = roster;
+        c.damage = damage;
+    };
+    soldier(0, "Able", 0, -1, 10);
+    soldier(1, "Down", 0, 5, 85);
+    soldier(2, "Other", 1, 6, 0);
+    soldier(3, "Roster", 1, 7, 79);
+    struct Case {
+        int16_t mode;
+        bool down;
+        int16_t rows;
+    } const cases[] = {
+        {kModeCustom, false, 1},
+        {kModeCustom, true, 1},
+        {kModeCampaign, false, 2},
+        {kModeCampaign, true, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.mode) + (k.down ? " down" : " able"));
+        g_GameMode = k.mode;
+        EXPECT_EQ(k.down ? FillSquadGridDown() : FillSquadGridAble(), k.rows);
+    }
+    for (int16_t n = 4; n < 14; ++n) soldier(n, "More", 0, -1, 0);
+    g_GameMode = kModeCustom;
+    EXPECT_EQ(FillSquadGridAble(), kGridRows);
+    g_GameMode = mode;
+    MenuListResetAll();
+}
+
+}  // namespace

@@ -2,10 +2,18 @@
 // typed characters posted pass by pass on a fake clock.
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/core.h"
 #include "combat/primitives.h"
 #include "core/hooks.h"
+#include "core/texts.h"
+#include "map/view.h"
+#include "records/action_code.h"
+#include "rules/turns.h"
+#include "support/sample_root.h"
 #include "mission_fixture.h"
 #include "platform/platform.h"
 #include "startup/options.h"
@@ -310,6 +318,114 @@ TEST_F(InputLoop, ASupportTargetIsTheCellPressedAndReleasedOn) {
         EXPECT_EQ(T().targetY, r.y);
         EXPECT_EQ(T().targetZ, 0);
     }
+}
+
+// A support request that falls due: its arrival message from the text
+// table, then, for the air strikes and the medic, the cell the player names
+// (with the cursor shape of the call while he picks it); the side's order
+// becomes the call's initiation with the request's number.
+TEST_F(InputLoop, ADueSupportRequestBecomesItsInitiation) {
+    ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);
+    static std::vector<std::string> shown;
+    static int16_t pickShape;
+    shown.clear();
+    g_MissionSteps.ShowGameDialog = [](const char* text, int16_t, int16_t) -> int16_t {
+        shown.push_back(text);
+        return 0;
+    };
+    const struct {
+        int16_t call, text, shape, action;
+    } rows[] = {
+        {ACTION_CALL_ARTILLERY_1, 172, -1, ACTION_INITIATE_ARTILLERY_1},
+        {ACTION_CALL_ARTILLERY_2, 173, -1, ACTION_INITIATE_ARTILLERY_2},
+        {ACTION_CALL_MORTAR_1, 174, -1, ACTION_INITIATE_MORTAR_1},
+        {ACTION_CALL_MORTAR_2, 175, -1, ACTION_INITIATE_MORTAR_2},
+        {ACTION_CALL_AIR_1, 176, 2, ACTION_INITIATE_AIR_1},
+        {ACTION_CALL_AIR_2, 177, 2, ACTION_INITIATE_AIR_2},
+        {ACTION_CALL_MEDIC, 178, 3, ACTION_INITIATE_MEDIC},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.call);
+        ClearSupportQueue();
+        shown.clear();
+        g_steps.clear();
+        g_pass = 0;
+        pickShape = -1;
+        plat::AdvanceFakeTime(2000);
+        SetSupportRequest(5, SupportRequest{1, r.call, 30, 30, 0, 0, 0});
+        T().action = 0;
+        T().number = -1;
+        T().targetX = T().targetY = -1;
+        if (r.shape >= 0) {
+            int px = 0, py = 0;
+            CellPoint(26, 22, &px, &py);
+            g_steps = {{0, [=] { plat::InjectMouseMove(px, py); }},
+                       {2, [] { pickShape = GetCursorShape(); }},
+                       {4, [=] { plat::InjectMouseButton(1, true, px, py, 1); }},
+                       {8, [=] { plat::InjectMouseButton(1, false, px, py, 1); }}};
+        }
+        PrepareDueSupport(5);
+        EXPECT_EQ(T().number, 5);
+        EXPECT_EQ(T().action, r.action);
+        EXPECT_EQ(GetCursorShape(), 0);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], GameText(r.text));
+        EXPECT_EQ(shown[0].rfind("(text ", 0), std::string::npos) << shown[0];
+        if (r.shape >= 0) {
+            EXPECT_EQ(pickShape, r.shape);
+            EXPECT_EQ(T().targetX, 26);
+            EXPECT_EQ(T().targetY, 22);
+        } else {
+            EXPECT_EQ(T().targetX, -1);
+        }
+    }
+    // A request of no known call: no message and no order.
+    shown.clear();
+    SetSupportRequest(6, SupportRequest{1, ACTION_INITIATE_AIR_1, 30, 30, 0, 0, 0});
+    T().action = ACTION_LOOK;
+    PrepareDueSupport(6);
+    EXPECT_EQ(T().action, ACTION_NONE);
+    EXPECT_TRUE(shown.empty());
+    ClearSupportQueue();
+    ResetTextsForTests();
+}
+
+// At the start of a side's turn every request of that side that has fallen
+// due is carried out, one order each, in queue order; requests still on
+// their way and those of other sides wait.
+TEST_F(InputLoop, DueSupportRunsForTheSideInTurnOnly) {
+    static std::vector<std::pair<int16_t, int16_t>> initiated;   // request, order
+    initiated.clear();
+    g_MissionSteps.InitiateSupport = [](int16_t side) -> int16_t {
+        const TeamRecord& t = g_TeamTable[side];
+        initiated.push_back({t.number, t.action});
+        // Carried out: the queue entry goes free, as the primitive leaves it.
+        SetSupportRequest(t.number, SupportRequest{});
+        return 1;
+    };
+    ClearSupportQueue();
+    SetSupportRequest(2, SupportRequest{1, ACTION_CALL_MORTAR_2, 30, 30, 0, 0, 0});
+    SetSupportRequest(3, SupportRequest{1, ACTION_CALL_ARTILLERY_1, 31, 30, 0, -1, 0});
+    SetSupportRequest(4, SupportRequest{1, ACTION_CALL_ARTILLERY_2, 32, 30, 0, 2, 0});   // two turns away
+    SetSupportRequest(6, SupportRequest{1, ACTION_CALL_MORTAR_1, 33, 30, 0, 0, 1});      // the other side's
+    SetViewLevel(0);
+    CurrentSide = 0;
+    RunDueSupportActions();
+    const std::vector<std::pair<int16_t, int16_t>> expected = {{2, ACTION_INITIATE_MORTAR_2},
+                                                               {3, ACTION_INITIATE_ARTILLERY_1}};
+    EXPECT_EQ(initiated, expected);
+    EXPECT_EQ(GetViewLevel(), 6);
+    EXPECT_EQ(GetSupportRequest(4).active, 1);
+    EXPECT_EQ(GetSupportRequest(6).active, 1);
+    EXPECT_EQ(FindDueSupport(0), -1);
+
+    // Nothing due: no order at all, the view level stays.
+    initiated.clear();
+    SetViewLevel(0);
+    RunDueSupportActions();
+    EXPECT_TRUE(initiated.empty());
+    EXPECT_EQ(GetViewLevel(), 0);
+    ClearSupportQueue();
 }
 
 // The overview map shows a window of the wide picture that the pointer at

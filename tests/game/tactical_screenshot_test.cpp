@@ -3,7 +3,10 @@
 // "End turn" gives the order. Under a display server with KEZ_SHOT_DIR set
 // the screen is written as PNGs: the panel in, and the popup open over it.
 #include <cstdio>
+#include <vector>
 
+#include "game/manflag.h"
+#include "startup/options.h"
 #include "tactical_fixture.h"
 
 namespace {
@@ -213,6 +216,143 @@ TEST_F(TacticalScreenShot, ThePathShownMarksTheCellsOnTheScreen) {
     PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
     PresentFrame();
     EXPECT_EQ(plat::PresentedFrame(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The fire-mode cursor over the sample map: the target piece and the
+// selected soldier's hit estimate written beside it. Soldier 3 (American)
+// aims; an enemy stands next to him at (53, 43) and a comrade at (52, 44).
+class CursorHitChance : public TacticalScreenShot {
+protected:
+    static constexpr int16_t kEnemy = 5, kFriend = 6;
+    static constexpr int16_t kEnemyX = 53, kEnemyY = 43;
+    void SetUp() override {
+        TacticalScreenShot::SetUp();
+        GameOptions = GameOptionsBlock{};
+        ASSERT_EQ(ManFlag_Create("ManFlag.obj", "fn11numb", &ScreenPort, nullptr, 0, 0, 1), 1);
+        MsnChar& shooter = g_MsnChar[3];
+        shooter.nationBit = 1;
+        shooter.alliedMask = 13;
+        shooter.heldItem = -1;   // bare hands: 99 next door, nothing further
+        shooter.cell[0] = 52, shooter.cell[1] = 43, shooter.cell[2] = 0;
+        Stand(kEnemy, 1, kEnemyX, kEnemyY);
+        g_MsnChar[kEnemy].nationBit = 2;
+        g_MsnChar[kEnemy].alliedMask = 22;
+        g_MsnChar[kEnemy].spriteType = 8;   // a German uniform
+        Stand(kFriend, 0, 52, 44);
+        g_MsnChar[kFriend].nationBit = 1;
+        g_MsnChar[kFriend].alliedMask = 13;
+        FlipView();
+        SetDirtyRect(0, 0, 640, 480);
+        RedrawView();
+    }
+    void TearDown() override {
+        ManFlag_Free(-1);
+        GameOptions = GameOptionsBlock{};
+        SetCursorShape(0);
+        TacticalScreenShot::TearDown();
+    }
+    static void Stand(int16_t n, int16_t side, int16_t x, int16_t y) {
+        PlaceCharacterAtCell(n, x, y, 0);
+        SetCellOccupied(x, y, 0, 1);
+        MsnChar& c = g_MsnChar[n];
+        c.team = side;
+        c.posture = 4;
+        c.cell[0] = x, c.cell[1] = y, c.cell[2] = 0;
+    }
+    // The cursor on one cell with the shape, drawn into the map port.
+    static void DrawCursorAt(int16_t shape, int16_t x, int16_t y) {
+        SetCursorShape(shape);
+        CursorBlock& c = g_ViewState.cursor;
+        c.x = x, c.y = y, c.level = 0;
+        c.extentX = c.extentY = c.extentLevel = 0;
+        RedrawCursor(0);
+    }
+    static std::vector<uint8_t> MapPixels() {
+        const Port* p = MapPort();
+        return std::vector<uint8_t>(p->pixels, p->pixels + size_t(p->pitch) * size_t(p->rows));
+    }
+};
+
+TEST_F(CursorHitChance, TheTargetPieceAndTheEstimateByCell) {
+    const struct {
+        const char* name;
+        int16_t shape, x, y, option, selected;
+        int16_t piece, chance, colour, box;
+    } cases[] = {
+        {"aim at a visible enemy next door", 5, kEnemyX, kEnemyY, 1, 3, 42, 99, 249, 41},
+        {"the option off: no estimate", 5, kEnemyX, kEnemyY, 0, 3, 42, -1, 0, 41},
+        {"an empty cell: the plain target", 5, 55, 43, 1, 3, 41, -1, 0, 41},
+        {"a comrade is no visible enemy, the estimate still shows", 5, 52, 44, 1, 3, 41, 99, 249, 41},
+        {"nobody selected: the piece without an estimate", 5, kEnemyX, kEnemyY, 1, -1, 41, -1, 0, 41},
+        {"the fire cursor on the enemy", 7, kEnemyX, kEnemyY, 1, 3, 42, 99, 246, 42},
+        {"the fire cursor on an empty cell draws nothing", 7, 55, 43, 1, 3, -1, -1, 0, 41},
+        {"the fire cursor on a comrade draws nothing", 7, 52, 44, 1, 3, -1, -1, 0, 41},
+        {"the fire cursor without a selected soldier", 7, kEnemyX, kEnemyY, 1, -1, -1, -1, 0, 41},
+    };
+    for (const auto& k : cases) {
+        GameOptions.toggle5 = k.option;
+        g_TeamTable[0].soldier = k.selected;
+        const CursorTarget r = CursorTargetAt(k.shape, k.x, k.y, 0);
+        EXPECT_EQ(r.piece, k.piece) << k.name;
+        EXPECT_EQ(r.chance, k.chance) << k.name;
+        EXPECT_EQ(r.colour, k.colour) << k.name;
+        EXPECT_EQ(r.box, k.box) << k.name;
+    }
+    // Two cells off, bare hands cannot reach: the marker without a number.
+    g_TeamTable[0].soldier = 3;
+    GameOptions.toggle5 = 1;
+    Stand(kEnemy, 1, 54, 43);
+    EXPECT_EQ(CursorTargetAt(5, 54, 43, 0).piece, 42);
+    EXPECT_EQ(CursorTargetAt(5, 54, 43, 0).chance, -1);
+}
+
+TEST_F(CursorHitChance, TheCaptionIsDrawnOverTheEnemyAndTakenOffWithTheCursor) {
+    const std::vector<uint8_t> clean = MapPixels();
+    const auto changed = [&] {
+        const std::vector<uint8_t> now = MapPixels();
+        size_t n = 0;
+        for (size_t i = 0; i < now.size(); ++i) n += now[i] != clean[i];
+        return n;
+    };
+    GameOptions.toggle5 = 0;
+    DrawCursorAt(5, kEnemyX, kEnemyY);
+    const size_t withoutCaption = changed();
+    EXPECT_GT(withoutCaption, 0u);
+    PresentFrame();
+    FlipView();
+    EXPECT_EQ(changed(), 0u) << "the cursor came off";
+
+    GameOptions.toggle5 = 1;
+    DrawCursorAt(5, kEnemyX, kEnemyY);
+    EXPECT_GT(changed(), withoutCaption + 20) << "the caption box and its number";
+    PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
+    Shoot("tactical_hit_chance.png");
+    PresentFrame();
+    FlipView();
+    EXPECT_EQ(changed(), 0u) << "the caption came off with the cursor";
+
+    // Zoomed out the estimate is not written.
+    SetZoomScale(2);
+    CentreViewOnCell(52, 43, 0);
+    FlipView();
+    SetDirtyRect(0, 0, 640, 480);
+    RedrawView();
+    const std::vector<uint8_t> zoomed = MapPixels();
+    GameOptions.toggle5 = 0;
+    DrawCursorAt(5, kEnemyX, kEnemyY);
+    std::vector<uint8_t> off = MapPixels();
+    PresentFrame();
+    FlipView();
+    GameOptions.toggle5 = 1;
+    DrawCursorAt(5, kEnemyX, kEnemyY);
+    EXPECT_EQ(MapPixels(), off);
+    PresentFrame();
+    FlipView();
+    EXPECT_EQ(MapPixels(), zoomed);
 }
 
 }  // namespace

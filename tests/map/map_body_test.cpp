@@ -38,18 +38,21 @@ int32_t Get32(const Bytes& b, size_t at) {
 constexpr size_t kTokens = 1183183, kPlacements = 1184143, kVehicles = 1184703, kBounds = 1186503;
 constexpr size_t kLockable = 1186519, kCurrent = 1186649, kChars = 1186655, kMission = 1204495;
 constexpr size_t kPool = 1204693, kItems = 1205293, kStartLists = 1214293;
+constexpr size_t kMapSoldier = 424, kReinforcements = kChars + 40 * kMapSoldier + 160;
 
 class MapBodyTest : public MapTest {
 protected:
     void SetUp() override {
         MapTest::SetUp();
         ResetGameTablesForTests();
+        std::memset(g_ItemDefCounts, 0, sizeof g_ItemDefCounts);   // no equipment loaded
         MapHooks.RenderZoomedOutMap = [] { testsupport::Record("RenderZoomedOutMap"); };
         MapHooks.PlayAmbientByTime = [] { testsupport::Record("PlayAmbientByTime"); };
         MapHooks.ClearPathMarks = [] { testsupport::Record("ClearPathMarks"); };
     }
     void TearDown() override {
         ResetGameTablesForTests();
+        std::memset(g_ItemDefCounts, 0, sizeof g_ItemDefCounts);
         MapTest::TearDown();
     }
 
@@ -188,6 +191,7 @@ TEST_F(MapBodyTest, FixedMapEncodesToKnownBytes) {
     std::memset(g_PresenceChance, 0, sizeof(g_PresenceChance));
     std::memset(g_PlayerRosterFlags, 0, sizeof(g_PlayerRosterFlags));
     BuildMap();
+    g_GameFlowBlock = GameFlowBlock{};   // the game-flow block as plain zeros too
     Bytes body;
     EncodeMapBody(&body);
     EXPECT_EQ(10244695955302378914ull, Fnv1a(body));
@@ -261,7 +265,14 @@ TEST_F(MapBodyTest, SavedGameBlockRoundTripsWholeRecords) {
     g_TurnState.turn = 12;
     g_TurnState.currentSeenMask = 0x8000000000000001ull;
     g_GameFlowBlock.difficulty = 2;
-    g_SquadSelectionBlock.image[3127] = 1;
+    g_GameFlowBlock.gameMode = 1;
+    g_GameFlowBlock.campaignStage = 14;
+    g_GameFlowBlock.specialMissionState = 2;
+    g_GameFlowBlock.customMapName[0] = 'X';
+    g_SquadSelectionBlock.count = 2;
+    g_SquadSelectionBlock.members[1] = 88;
+    g_SquadSelectionBlock.kit[7][7][3][5] = -500;
+    g_SquadSelectionBlock.spare[3] = 1;
     g_RedrawSpriteFlag = 1;
     g_RedrawSpriteChar = 3;
     Bytes first = Snapshot();
@@ -313,11 +324,24 @@ const Corruption kMapCorruptions[] = {
     {"lockable count 65", kLockable, 2, 65},
     {"current cell level 7", kCurrent + 4, 2, 7},
     {"mesh names item 1700", kChars + 40, 2, 1700},
+    {"mesh names item 500, past a map's items", kChars + 40, 2, 500},
+    {"soldier facing 8", kChars + 20, 2, 8},
+    {"soldier nationality 3", kChars, 2, 3},
+    {"soldier nationality 32", kChars + 5 * kMapSoldier, 2, 32},
+    {"soldier rank 20", kChars + 2, 2, 20},
+    {"soldier rank -2", kChars + 7 * kMapSoldier + 2, 2, -2},
+    {"reinforcement trigger kind 7", kReinforcements + 3 * 18 + 12, 2, 7},
+    {"reinforcement trigger kind -2", kReinforcements + 3 * 18 + 12, 2, -2},
+    {"reinforcement squad past the roster", kReinforcements + 3 * 18, 4, 1 | 30 << 16},   // American, 64 + 30
     {"presence 101", 1203615, 2, 101},
     {"weather chance 101", kMission + 88, 2, 101},
     {"pool category -2", kPool, 2, -2},
     {"item on a cell outside the map", kItems + 2, 4, 91000},
     {"item location kind 7", kItems, 2, 7},
+    {"item category 0", kItems + 8, 2, 0},   // with definition 6
+    {"item category 6", kItems + 8, 2, 6},
+    {"item definition 100", kItems + 10, 2, 100},
+    {"item definition -1", kItems + 10, 2, -1},
 };
 
 TEST_F(MapBodyTest, DamagedMapBodiesAreRefusedWithNothingChanged) {
@@ -355,26 +379,76 @@ TEST_F(MapBodyTest, DamagedSavedGamesAreRefusedWithNothingChanged) {
         const char* what;
         size_t offset;
         int32_t value;
+        int width = 2;
     };
     // Cursor footprint, view rectangle, a placement, the marker character.
     const size_t cells = 128 + 48 + 24 + 9;
     const size_t placements = cells + 1456000 + 1120 + 320;
-    const size_t marker = placements + 640 + 3400 + 16 + 2 + 64 + 64 + 6 + 70560 + 720 + 208 + 1800 + 47600;
+    const size_t chars = placements + 640 + 3400 + 16 + 2 + 64 + 64 + 6;
+    const size_t reinforcements = chars + 70560, items = reinforcements + 720 + 208 + 1800;
+    const size_t marker = items + 47600, sides = marker + 4 + 156640;
     const Case cases[] = {
         {"cursor footprint 3", 128 + 12, 3},
         {"view right beyond the port", 128 + 48 + 14, 2000},
         {"placement type 4", placements + 6, 4},
         {"marker character 40", marker + 2, 40},
+        {"game mode 6", kEngineBlockSize - 3128 - 368, 6},
+        {"game mode 0", kEngineBlockSize - 3128 - 368, 0},
+        {"stage 16", kEngineBlockSize - 3128 - 368 + 4, 16},
+        {"special-mission state 3", kEngineBlockSize - 3128 - 368 + 8, 3},
+        {"nine squad members", kEngineBlockSize - 3128 + 16, 9},
+        {"a member beyond the roster", kEngineBlockSize - 3128, 89},
+        {"a kit cell naming nothing", kEngineBlockSize - 4 - 2, 501},
+        {"soldier side 40", chars + 288, 40},
+        {"soldier roster link 89", chars + 716, 89},
+        {"soldier nationality 3", chars + 280, 3},
+        {"soldier rank 20", chars + 284, 20},
+        {"soldier mesh names item 1700", chars + 1760 + 326, 1700},
+        {"item category 0", items + 600 * 28 + 10, 0},
+        {"item definition 100", items + 600 * 28 + 12, 100},
+        {"reinforcement trigger kind 7", reinforcements + 3 * 18 + 12, 7},
+        {"side order 67", sides + 3 * 952 + 6, 67},
+        {"side target level 7", sides + 3 * 952 + 14, 7},
+        {"side locked door after a free entry", sides + 3 * 952 + 516, -1, 4},   // the doors after it are cell 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes bad = good;
-        Put16(bad, c.offset, int16_t(c.value));
+        if (c.width == 2)
+            Put16(bad, c.offset, int16_t(c.value));
+        else
+            Put32(bad, c.offset, c.value);
+        if (std::string(c.what) == "a member beyond the roster") Put16(bad, kEngineBlockSize - 3128 + 16, 1);
         ResetForLoad();
         const Bytes before = Snapshot();
         EXPECT_EQ(0, DecodeEngineBlock(bad.data(), bad.size(), nullptr));
         EXPECT_EQ(before, Snapshot());
     }
+    // A custom map name without its end.
+    Bytes bad = good;
+    for (size_t k = 0; k < 256; ++k) bad[kEngineBlockSize - 3128 - 368 + 12 + k] = 'a';
+    std::string why;
+    EXPECT_EQ(0, DecodeEngineBlock(bad.data(), bad.size(), &why));
+    EXPECT_EQ(why, "map name not terminated");
+}
+
+// Items name a definition their category has once equipment is loaded;
+// before that, one of the category's 100.
+TEST_F(MapBodyTest, MapItemsNameADefinitionOfTheLoadedEquipment) {
+    BuildMap();   // item 0: firearm 6
+    Bytes b;
+    EncodeMapBody(&b);
+    const int16_t loaded[kItemCategories] = {7, 2, 1, 1, 1};
+    std::memcpy(g_ItemDefCounts, loaded, sizeof loaded);
+    ResetForLoad();
+    std::string why;
+    ASSERT_EQ(1, DecodeMapBody(b.data(), b.size(), &why)) << why;
+    g_ItemDefCounts[0] = 6;
+    ResetForLoad();
+    const Bytes before = Snapshot();
+    EXPECT_EQ(0, DecodeMapBody(b.data(), b.size(), &why));
+    EXPECT_NE(std::string::npos, why.find("definition")) << why;
+    EXPECT_EQ(before, Snapshot());
 }
 
 // The file around the body is written here by hand: a version and a tag.

@@ -177,6 +177,20 @@ TEST_F(PlatformFiles, ReplaceTakesTheOldFilesPlaceOnlyAfterASuccessfulClose) {
     EXPECT_EQ(Listing("Data"), std::vector<std::string>{"kez.OPT"});
 }
 
+// A rename finds its source in any case, replaces the target in one step
+// and fails for a missing source or a missing folder, changing nothing.
+TEST_F(PlatformFiles, RenameReplacesTheTargetAndRefusesWhatIsNotThere) {
+    testsupport::WriteFile("Save/new-a.SAV", "new game");
+    testsupport::WriteFile("Save/a.SAV", "old game");
+    ASSERT_TRUE(plat::FileRename("SAVE/NEW-A.sav", "save/a.SAV"));
+    EXPECT_EQ(testsupport::ReadFile("Save/a.SAV"), "new game");
+    EXPECT_EQ(Listing("Save"), std::vector<std::string>{"a.SAV"});
+    EXPECT_FALSE(plat::FileRename("Save/missing.SAV", "Save/a.SAV"));
+    EXPECT_FALSE(plat::FileRename("Save/a.SAV", "Nowhere/a.SAV"));
+    EXPECT_EQ(testsupport::ReadFile("Save/a.SAV"), "new game");
+    EXPECT_EQ(Listing("Save"), std::vector<std::string>{"a.SAV"});
+}
+
 TEST_F(PlatformFiles, ListingIsSortedAndNeverFollowsLinks) {
     testsupport::WriteFile("b.txt", "");
     testsupport::WriteFile("A/x", "");

@@ -91,4 +91,43 @@ TEST_F(GzipStreamTest, ADamagedStreamIsReportedAndClosedStreamsHoldNoFile) {
     EXPECT_EQ(OpenDescriptors(), before);
 }
 
+// A reader of an exact size asks whether the stream ends where it stopped:
+// a further byte or a cut trailer says no; the forgiving check lets a
+// further byte pass.
+TEST_F(GzipStreamTest, EndsHereOnlyWhenNothingFollowsAndTheEndIsWhole) {
+    plat::GzipStream* w = plat::GzipOpenWrite("Whole.gz");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(plat::GzipWrite(w, "0123456789abcdefX", 17));
+    ASSERT_EQ(plat::GzipClose(w), 0);
+    testsupport::WriteFile("Cut.gz", testsupport::ReadFile("Whole.gz").substr(0, testsupport::ReadFile("Whole.gz").size() - 6));
+    struct Case {
+        const char* file;
+        int64_t read;
+        bool endsHere, intact;
+    };
+    const Case cases[] = {
+        {"Whole.gz", 17, true, true},
+        {"Whole.gz", 16, false, true},   // one byte follows
+        {"Cut.gz", 17, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.read));
+        char buffer[32];
+        plat::GzipStream* r = plat::GzipOpenRead(c.file);
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(plat::GzipRead(r, buffer, c.read), c.read);
+        EXPECT_EQ(plat::GzipEndsHere(r), c.endsHere);
+        plat::GzipClose(r);
+        r = plat::GzipOpenRead(c.file);
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(plat::GzipRead(r, buffer, c.read), c.read);
+        EXPECT_EQ(plat::GzipIntact(r), c.intact);
+        plat::GzipClose(r);
+    }
+    plat::GzipStream* out = plat::GzipOpenWrite("Other.gz");
+    EXPECT_FALSE(plat::GzipEndsHere(out));   // a writing stream has no end to read
+    plat::GzipClose(out);
+    EXPECT_FALSE(plat::GzipEndsHere(nullptr));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // cleared, the reader's short-data rule, and the checks of records read
 // from a file.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fixture.h"
@@ -19,9 +20,11 @@ protected:
         ResetSoldierRecordsForTests();
         ResetItemRecordsForTests();
         ResetGameTablesForTests();
+        std::memset(g_ItemDefCounts, 0, sizeof g_ItemDefCounts);   // no equipment loaded
     }
     void TearDown() override {
         ResetGameTablesForTests();
+        std::memset(g_ItemDefCounts, 0, sizeof g_ItemDefCounts);
         FreshTest::TearDown();
     }
 };
@@ -112,23 +115,56 @@ TEST_F(GameTables, ChecksNameTheFirstFault) {
         bool ok;
     };
     const Case items[] = {
-        {kItemFree, 99999999, 5, 5, true}, {kItemOnCell, 0, 0, 0, true},       {kItemOnCell, kMapCellCount, 0, 0, false},
-        {kItemOnCell, -1, 0, 0, false},    {kItemCarried, 39, 1, 2, true},     {kItemCarried, 40, 1, 2, false},
-        {3, 0, 0, 0, false},               {kItemOnCell, 5, -1, 0, false},
+        {kItemFree, 99999999, 5, 5, true}, {kItemOnCell, 0, 1, 0, true},       {kItemOnCell, kMapCellCount, 1, 0, false},
+        {kItemOnCell, -1, 1, 0, false},    {kItemCarried, 39, 1, 2, true},     {kItemCarried, 40, 1, 2, false},
+        {3, 0, 1, 0, false},               {kItemOnCell, 5, -1, 0, false},     {kItemOnCell, 5, 0, 3, false},
+        {kItemOnCell, 5, 6, 0, false},     {kItemCarried, 3, 5, 99, true},     {kItemCarried, 3, 5, 100, false},
+        {kItemOnCell, 5, 2, -1, false},    {kItemFree, -1, -1, -1, true},
     };
-    for (const Case& c : items) {
+    auto check = [](const Case& c) {
         ItemInstance it{};
         it.locKind = c.locKind;
         it.location = c.location;
         it.category = c.category;
         it.def = c.def;
-        EXPECT_EQ(c.ok, CheckItem(it) == nullptr) << c.locKind << " " << c.location;
-    }
+        return CheckItem(it) == nullptr;
+    };
+    // Without equipment loaded a definition is held to its table of 100.
+    for (const Case& c : items)
+        EXPECT_EQ(c.ok, check(c)) << c.locKind << " " << c.location << " " << c.category << " " << c.def;
+    // With equipment loaded, to the definitions its category has.
+    const int16_t loaded[kItemCategories] = {7, 3, 0, 0, 2};
+    std::memcpy(g_ItemDefCounts, loaded, sizeof loaded);
+    const Case defined[] = {
+        {kItemOnCell, 0, 0, 0, true},  {kItemOnCell, 0, 0, 1, false},
+        {kItemOnCell, 5, 1, 6, true},  {kItemOnCell, 5, 1, 7, false},  {kItemCarried, 0, 2, 2, true},
+        {kItemCarried, 0, 3, 0, false}, {kItemCarried, 0, 5, 1, true}, {kItemCarried, 0, 5, 2, false},
+        {kItemFree, 0, 4, 50, true},
+    };
+    for (const Case& c : defined) EXPECT_EQ(c.ok, check(c)) << c.category << " " << c.def;
+    std::memset(g_ItemDefCounts, 0, sizeof g_ItemDefCounts);
+
+    // A map's soldier: the fields it carries, items below 500; a saved
+    // game's: the whole record, items below 1700.
     MsnChar ch{};
     std::memset(ch.mesh, 0xFF, sizeof(ch.mesh));
-    EXPECT_EQ(nullptr, CheckMsnChar(ch));
+    ch.nationBit = -1;
+    ch.rank = -1;
+    EXPECT_EQ(nullptr, CheckMsnChar(ch, 0, false));
+    EXPECT_EQ(nullptr, CheckMsnChar(ch, 0, true));
+    ch.mesh[2][1][0] = 500;
+    EXPECT_NE(nullptr, CheckMsnChar(ch, 0, false));
+    EXPECT_EQ(nullptr, CheckMsnChar(ch, 0, true));
     ch.mesh[2][1][0] = kItemInstances;
-    EXPECT_NE(nullptr, CheckMsnChar(ch));
+    EXPECT_NE(nullptr, CheckMsnChar(ch, 0, true));
+    ch.mesh[2][1][0] = -1;
+    ch.team = 40;   // not in a map
+    EXPECT_EQ(nullptr, CheckMsnChar(ch, 0, false));
+    EXPECT_NE(nullptr, CheckMsnChar(ch, 0, true));
+    ch.team = 0;
+    ch.nationBit = 3;
+    EXPECT_NE(nullptr, CheckMsnChar(ch, 0, false));
+    EXPECT_NE(std::string::npos, std::string(CheckMsnChar(ch, 0, true)).find("nationBit"));
     MissionRecord m = g_MissionRecord;
     EXPECT_EQ(nullptr, CheckMissionRecord(m));
     m.weather = 4;

@@ -31,6 +31,9 @@ MsnChar ValidSoldier(uint32_t seed) {
     c.heldItem = int16_t(seed % 1700);
     c.team = int16_t(seed % 41) - 1;
     c.rosterLink = int16_t(seed * 7 % 90) - 1;
+    const int16_t kBits[7] = {-1, 0, 1, 2, 4, 8, 16};
+    c.nationBit = kBits[seed % 7];
+    c.rank = int16_t(seed % 21) - 1;
     c.facing = int16_t(seed % 8);
     c.placeFacing = int16_t((seed + 3) % 8);
     c.aiEventCount = int32_t(seed % 21);
@@ -154,6 +157,11 @@ TEST_F(SoldierCodec, BlockWithABadRecordIsRefusedWhole) {
         {"team", [](MsnChar& c) { c.team = 40; }},
         {"team", [](MsnChar& c) { c.team = -2; }},
         {"rosterLink", [](MsnChar& c) { c.rosterLink = 89; }},
+        {"nationBit", [](MsnChar& c) { c.nationBit = -2; }},
+        {"nationBit", [](MsnChar& c) { c.nationBit = 3; }},
+        {"nationBit", [](MsnChar& c) { c.nationBit = 32; }},
+        {"rank", [](MsnChar& c) { c.rank = 20; }},
+        {"rank", [](MsnChar& c) { c.rank = -2; }},
         {"facing", [](MsnChar& c) { c.facing = 8; }},
         {"facing", [](MsnChar& c) { c.facing = -1; }},
         {"placeFacing", [](MsnChar& c) { c.placeFacing = 8; }},
@@ -193,6 +201,8 @@ TEST_F(SoldierCodec, RangeEdgesAreAccepted) {
     c.heldItem = -1;
     c.team = 39;
     c.rosterLink = 88;
+    c.nationBit = 16;
+    c.rank = 19;
     c.aiEventCount = 20;
     c.aiTarget = -1;
     c.turnMoveMode = 255;
@@ -289,6 +299,8 @@ TEST_F(SoldierCodec, MapBlockWithABadSubsetIsRefusedWhole) {
     ASSERT_EQ(DecodeSoldierMapBlock(good.data()), 1) << RecordRefusal();
     for (auto [offset, value, field] : {std::tuple{5 * 424 + 40, 500, "mesh cell"},
                                         std::tuple{9 * 424 + 20, 8, "facing"},
+                                        std::tuple{11 * 424 + 0, 5, "nationBit"},
+                                        std::tuple{12 * 424 + 2, 20, "rank"},
                                         std::tuple{39 * 424 + 422, -5, "mesh cell"}}) {
         std::vector<uint8_t> bad = good;
         recbytes::PutS16(bad.data() + offset, int16_t(value));

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "records/action_code.h"
 #include "records/bytes.h"
 #include "records_fixture.h"
 
@@ -54,6 +55,11 @@ TeamRecord ValidTeam(uint32_t seed) {
     t.soldier = int16_t(seed % 41) - 1;
     t.targetSoldier = int16_t(seed * 3 % 41) - 1;
     t.direction = int16_t(seed % 8);
+    t.action = int16_t(seed % 67);
+    t.targetX = int16_t(seed * 5 % 130);
+    t.targetY = int16_t(seed * 3 % 100);
+    t.targetZ = int16_t(seed % 7);
+    t.number = int16_t(seed % 40);
     t.explosive = int16_t(seed % 101) - 1;
     t.memberCount = int32_t(seed % 41);
     for (SideMember& m : t.members) m.soldier = int32_t((m.soldier & 0xffff) % 40);
@@ -91,6 +97,27 @@ TEST_F(TeamRecords, BadRecordsAreRefusedWhole) {
         {"targetSoldier", [](TeamRecord& t) { t.targetSoldier = 40; }},
         {"direction", [](TeamRecord& t) { t.direction = 8; }},
         {"direction", [](TeamRecord& t) { t.direction = -1; }},
+        {"action", [](TeamRecord& t) { t.action = -1; }},
+        {"action", [](TeamRecord& t) { t.action = 67; }},
+        {"action", [](TeamRecord& t) { t.action = 83; }},
+        {"action", [](TeamRecord& t) { t.action = 101; }},
+        {"targetX", [](TeamRecord& t) { t.targetX = 130; }},
+        {"targetX", [](TeamRecord& t) { t.targetX = -1; }},
+        {"targetY", [](TeamRecord& t) { t.targetY = 100; }},
+        {"targetZ", [](TeamRecord& t) { t.targetZ = 7; }},
+        {"number", [](TeamRecord& t) {
+             t.action = ACTION_INITIATE_MEDIC;
+             t.number = 40;
+         }},
+        {"number", [](TeamRecord& t) {
+             t.action = ACTION_INITIATE_ARTILLERY_1;
+             t.number = -1;
+         }},
+        {"locked door after a free entry", [](TeamRecord& t) {
+             for (int32_t& d : t.lockedDoors) d = -1;
+             t.lockedDoors[0] = 17;
+             t.lockedDoors[2] = 18;
+         }},
         {"explosive", [](TeamRecord& t) { t.explosive = 100; }},
         {"memberCount", [](TeamRecord& t) { t.memberCount = 41; }},
         {"memberCount", [](TeamRecord& t) { t.memberCount = -1; }},
@@ -130,6 +157,26 @@ TEST_F(TeamRecords, BadRecordsAreRefusedWhole) {
     TeamRecord t = ValidTeam(7);
     t.memberCount = 2;
     t.members[2].soldier = 12345;
+    EXPECT_EQ(ValidateTeamRecord(t, 0), 1) << RecordRefusal();
+    // The edges of the order codes and target cell; outside a support order
+    // the number is a debug keyword's argument, any value.
+    for (int16_t code : {0, 66, 80, 82, 97, 100}) {
+        t.action = code;
+        EXPECT_EQ(ValidateTeamRecord(t, 0), 1) << code << " " << RecordRefusal();
+    }
+    t.targetX = 129;
+    t.targetY = 99;
+    t.targetZ = 6;
+    t.action = ACTION_DEBUG_UNIFORM;
+    t.number = 999;
+    EXPECT_EQ(ValidateTeamRecord(t, 0), 1) << RecordRefusal();
+    t.action = ACTION_INITIATE_MEDIC;
+    t.number = 39;
+    EXPECT_EQ(ValidateTeamRecord(t, 0), 1) << RecordRefusal();
+    // All 64 doors, or none, leave no gap.
+    for (int i = 0; i < kLockedDoors; ++i) t.lockedDoors[i] = i;
+    EXPECT_EQ(ValidateTeamRecord(t, 0), 1) << RecordRefusal();
+    for (int32_t& d : t.lockedDoors) d = -1;
     EXPECT_EQ(ValidateTeamRecord(t, 0), 1) << RecordRefusal();
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/crt_rand.h"
+#include "core/dataroot.h"
 #include "map/characters.h"
 #include "platform/platform.h"
 #include "records/game_tables.h"
@@ -101,6 +102,47 @@ TEST_F(AdminTest, EveryTruncationGivesItsMessages) {
     EXPECT_EQ(0, Parse("Awards:\n", &reports));
     ASSERT_EQ(2u, reports.size());
     EXPECT_NE(std::string::npos, reports[0].find(p + "expecting Mission Points"));
+}
+
+// A section that does not start with its header names the header it
+// expected, then its table; nothing after it is read.
+TEST_F(AdminTest, EachMissingHeaderIsNamed) {
+    const std::string p = "File: Administ.dat - ";
+    struct Case {
+        const char* header;
+        std::string expecting, table;
+    };
+    const Case cases[] = {
+        {"Mission Points:\n", p + "expecting Mission Points", p + "Error reading Mission Points Table"},
+        {"Awards:\n", p + "expecting Awards", p + "Error reading Mission Medal Table"},
+        {"Misconduct:\n", p + "expecting Misconduct", p + "Error reading Misconduct Table"},
+        {"Promotion:\n", p + "expecting Promotion", p + "Error reading Promotion Table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        std::string text = kSample;
+        text.replace(text.find(c.header), std::strlen(c.header), "Medals:\n");
+        ResetAdministrationForTests();
+        std::vector<std::string> reports;
+        EXPECT_EQ(0, Parse(text, &reports));
+        ASSERT_EQ(2u, reports.size());
+        EXPECT_NE(std::string::npos, reports[0].find(c.expecting)) << reports[0];
+        EXPECT_NE(std::string::npos, reports[1].find(c.table)) << reports[1];
+        EXPECT_FALSE(g_PromotionTableLoaded);
+    }
+}
+
+TEST_F(AdminTest, AMissingFileIsReportedAndLoadsNothing) {
+    const std::string keep = g_DataDirectory;
+    g_DataDirectory = "\\no_such_root\\";
+    plat::ClearMessageBoxLog();
+    EXPECT_EQ(0, LoadAdministration());
+    g_DataDirectory = keep;
+    ASSERT_EQ(1u, plat::MessageBoxLog().size());
+    EXPECT_NE(std::string::npos, plat::MessageBoxLog()[0].text.find("File: Administ.dat - Error opening file"))
+        << plat::MessageBoxLog()[0].text;
+    EXPECT_FALSE(g_PromotionTableLoaded);
+    EXPECT_EQ(0, MissionPointsTable[0][0]);
 }
 
 TEST_F(AdminTest, ExcessValuesAndRowsStayOutsideTheTables) {

@@ -67,7 +67,9 @@ TEST_F(Equipment, TheSampleFileLoadsWithEveryDefinitionTheRulesName) {
         EXPECT_TRUE(HasItemFootprint(c, i));
         EXPECT_TRUE((w <= 2 && h <= 6) || (w <= 4 && h <= 2)) << D(c, i).name;
     }
-    EXPECT_EQ(mkdata::MasterIndexOf(mkdata::EquipSection::Equipment, kEquipmentKey), GetMasterCount() - 1);
+    // The equipment closes the list, the key at its own place in it.
+    EXPECT_EQ(mkdata::MasterIndexOf(mkdata::EquipSection::Equipment, kEquipmentKey),
+              GetMasterCount() - mkdata::kSampleEquipment + kEquipmentKey);
     for (int16_t f = 0; f < mkdata::kSampleFirearms; ++f) {
         EXPECT_GE(GetFirearmAmmoType(f), 0);
         EXPECT_LT(GetFirearmAmmoType(f), EquipDefCount(kCatAmmo)) << f;

@@ -185,9 +185,17 @@ TEST_F(MapFilesTest, DamagedBodyIsReportedOnceAndChangesNothing) {
     const size_t bounds = kFileHeaderBytes + 1186503;
     hostile[bounds] = 0xFF;
     hostile[bounds + 1] = 0x7F;
+    Bytes longer = good;
+    longer.push_back(0);
     const std::vector<std::pair<const char*, Bytes>> cases = {
         {"truncated", Bytes(good.begin(), good.end() - 100)},
         {"hostile bounds", hostile},
+        {"one byte more than the body", longer},
+        {"a second body after the first", [&] {
+             Bytes twice = good;
+             twice.insert(twice.end(), good.begin() + kFileHeaderBytes, good.end());
+             return twice;
+         }()},
     };
     for (const auto& [name, file] : cases) {
         SCOPED_TRACE(name);
@@ -262,16 +270,31 @@ TEST_F(MapFilesTest, SavedGameRefusalsChangeNothing) {
     badSide[kFileHeaderBytes + 1777463] = 40;   // CurrentSide
     Bytes badTeam = plain;
     badTeam[kFileHeaderBytes + 1739373 + 3 * 952 + 32] = 41;   // memberCount of side 3
+    Bytes longer = plain;
+    longer.insert(longer.end(), {1, 2, 3});
+    auto version = [&](int16_t v) {
+        Bytes b = plain;
+        b[0] = uint8_t(v);
+        b[1] = uint8_t(uint16_t(v) >> 8);
+        return b;
+    };
     struct Case {
         const char* name;
         Bytes file;
         size_t boxes;
     };
+    // A header refused shows the notice and what was found; a five-byte file
+    // adds the stream's own report of the short read.
     const std::vector<Case> cases = {
         {"wrong tag", wrongTag, 2},
+        {"version 2", version(2), 2},
+        {"version 4", version(4), 2},
+        {"version 21 (a map's)", version(21), 2},
+        {"five bytes", Bytes(plain.begin(), plain.begin() + 5), 3},
         {"current side", badSide, 1},
         {"member count", badTeam, 1},
         {"truncated", Bytes(plain.begin(), plain.begin() + 5000), 1},
+        {"three bytes more than the block", longer, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

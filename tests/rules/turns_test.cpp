@@ -161,6 +161,36 @@ TEST_F(TurnsTest, NextSoldierWrapsAndKeepsTheOnlyOne) {
     SelectNextSoldier(1);
 }
 
+// The side's first present, uncaptured soldier acts; when its only
+// remaining soldier is captured, nobody does and the side leaves play.
+TEST_F(TurnsTest, ActiveMemberSkipsTheCapturedAndTheSideLeavesPlayWithoutOne) {
+    for (int16_t n : {4, 9}) {
+        g_MsnChar[n].team = 2;
+        g_MsnChar[n].nationBit = n == 4 ? 8 : 16;
+        g_MsnChar[n].damage = 0;
+        g_MsnChar[n].captured = 0;
+        g_MsnChar[n].removed = 0;
+        PlaceCharacterAtCell(n, 5, int16_t(n), 0);
+    }
+    for (int16_t s : {2, 5}) g_TeamTable[s].inPlay = 1;
+    EXPECT_EQ(4, FindActiveTeamMember(2));
+    g_MsnChar[4].captured = 1;
+    EXPECT_EQ(9, FindActiveTeamMember(2));
+    EXPECT_EQ(1, g_TeamTable[2].inPlay);
+    g_MsnChar[9].captured = 1;   // the only one left
+    EXPECT_EQ(-1, FindActiveTeamMember(2));
+    EXPECT_EQ(0, g_TeamTable[2].inPlay);
+    EXPECT_EQ(-1, FindActiveTeamMember(5));   // a side without soldiers
+    EXPECT_EQ(0, g_TeamTable[5].inPlay);
+    for (int16_t side : {-1, 40}) EXPECT_EQ(-1, FindActiveTeamMember(side));
+    // The nation is the first slot's of the side, captured or not.
+    EXPECT_EQ(3, GetNationOfTeam(2));   // French
+    g_MsnChar[4].team = 1;
+    EXPECT_EQ(4, GetNationOfTeam(2));   // Italian
+    EXPECT_EQ(-1, GetNationOfTeam(5));
+    EXPECT_EQ(-1, GetNationOfTeam(40));
+}
+
 TEST_F(TurnsTest, DamageLevelsAndWoundPenalties) {
     const int16_t damage[] = {10, 11, 20, 21, 49, 50, 79, 80, 99, 100};
     const int16_t level[] = {0, 1, 1, 2, 2, 3, 3, 4, 4, 5};

@@ -36,7 +36,7 @@ Firearm FirearmOf(int i) {
     if (i >= 2 && i <= 5) return {"Pistol", "SA", 1, 0, 1, 2, kPistolMag, 6, 1, 2, 6, 30, 3, 10};
     if (i >= 6 && i <= 10) return {"Machine Pistol", "A", 2, 2, 1, 3, kSmgMag, 8, 3, 8, 6, 35, 3, 35};
     if (i >= 21 && i <= 25) return {"Automatic Rifle", "A", 4, 3, 1, 4, kAutoMag, 10, 2, 6, 9, 58, 4, 45};
-    if (i >= 26 && i <= 30) return {"Machine Gun", "A", 5, i <= 27 ? 4 : 5, 1, 5, kBelt, 14, 5, 10, 8, 62, 4, 50};
+    if (i >= 26 && i <= 30) return {"Machine Gun", "A", 5, 5, 1, 5, kBelt, 14, 5, 10, 8, 62, 4, 50};
     if (i == 34) return {"Rocket Tube", "SS", 6, 4, 1, 5, kRocket, 16, 1, 1, 8, 120, 6, 55};
     return {"Flame Gun", "SS", 2, 4, 2, 3, kFuel, 20, 1, 1, 10, 40, 5, 20};   // 35, 36
 }
@@ -55,7 +55,7 @@ std::vector<EquipEntry> Build() {
                                   " SNS=" + Snd(20 + f.wc) + " SNA=" + Snd(30 + f.wc) + " SNP=" + Snd(40);
         all.push_back({EquipSection::Firearms, i, name, attrs});
     }
-    // Grenades (kind 1), smoke (2), the two charges that reach every level,
+    // Grenades (kind 1), smoke (2), the three charges that reach every level (3),
     // an anti-tank mine that kills crews (4) and the rifle grenade.
     struct Explosive {
         const char* name;
@@ -64,7 +64,7 @@ std::vector<EquipEntry> Build() {
     const Explosive explosives[kSampleExplosives] = {
         {"Hand Grenade", 1, 80, 120, 1, 1},  {"Stick Grenade", 1, 90, 130, 1, 1}, {"Light Charge", 3, 120, 200, 1, 2},
         {"Heavy Charge", 3, 160, 260, 2, 2}, {"Smoke Grenade", 2, 0, 0, 1, 1},    {"Egg Grenade", 1, 60, 100, 1, 1},
-        {"Tank Mine", 4, 140, 240, 2, 2},    {"Rifle Grenade", 1, 80, 120, 1, 1}, {"Satchel", 5, 150, 250, 2, 2},
+        {"Tank Mine", 4, 140, 240, 2, 2},    {"Rifle Grenade", 1, 80, 120, 1, 1}, {"Satchel", 3, 150, 250, 2, 2},
     };
     for (int i = 0; i < kSampleExplosives; ++i) {
         const Explosive& e = explosives[i];
@@ -80,15 +80,26 @@ std::vector<EquipEntry> Build() {
         const char* name;
         int capacity, inner, outer;
     };
+    // The first eight are what the sample firearms load (AT=0..7); the rest
+    // are loads no sample firearm takes, there for the map maker to place.
     const Clip clips[kSampleAmmo] = {
-        {"Rifle Clip", 5, 0, 0},   {"Loader Clip", 8, 0, 0}, {"Pistol Magazine", 7, 0, 0}, {"Long Magazine", 30, 0, 0},
-        {"Box Magazine", 20, 0, 0}, {"Belt", 50, 0, 0},      {"Rocket", 1, 60, 120},       {"Fuel Tank", 5, 0, 0},
+        {"Rifle Clip", 5, 0, 0},        {"Loader Clip", 8, 0, 0},         {"Pistol Magazine", 7, 0, 0},
+        {"Long Magazine", 30, 0, 0},    {"Box Magazine", 20, 0, 0},       {"Belt", 50, 0, 0},
+        {"Rocket", 1, 60, 120},         {"Fuel Tank", 5, 0, 0},           {"Stick Magazine", 40, 0, 0},
+        {"Drum Magazine", 32, 0, 0},    {"Stripper Clip", 5, 0, 0},       {"Short Clip", 6, 0, 0},
+        {"Charger Clip", 5, 0, 0},      {"Short Box Magazine", 15, 0, 0}, {"Double Box Magazine", 30, 0, 0},
+        {"Long Clip", 8, 0, 0},         {"Rifle Box Magazine", 20, 0, 0}, {"Curved Magazine", 30, 0, 0},
+        {"Side Magazine", 20, 0, 0},    {"Top Magazine", 10, 0, 0},       {"Cloth Belt", 250, 0, 0},
+        {"Strip Feed", 250, 0, 0},      {"Link Belt", 250, 0, 0},         {"Light Rocket", 1, 50, 100},
+        {"Anti-Tank Round", 1, 40, 80}, {"Heavy Rocket", 1, 70, 140},
     };
+    // Sprite numbers: 60.. for the first eight, 90.. for the later loads, so
+    // they never meet the equipment's 70..
     for (int i = 0; i < kSampleAmmo; ++i) {
         const Clip& c = clips[i];
         all.push_back({EquipSection::Ammo, i, c.name,
                        "W=1 H=1 CAPACITY=" + Num(c.capacity) + " RADIUS=" + Num(c.inner) + "," + Num(c.outer) +
-                           " SPR=" + Num(60 + i) + " SNP=" + Snd(43)});
+                           " SPR=" + Num(i < 8 ? 60 + i : 90 + i - 8) + " SNP=" + Snd(43)});
     }
     struct Kit {
         const char* name;
@@ -97,7 +108,8 @@ std::vector<EquipEntry> Build() {
     const Kit kit[kSampleEquipment] = {
         {"Radio", 2, 2},      {"Wire Cutters", 1, 1}, {"First Aid Kit", 1, 1}, {"Mine Detector", 1, 4},
         {"Binoculars", 1, 1}, {"Map Case", 1, 1},     {"Canteen", 1, 1},       {"Rations", 1, 1},
-        {"Shovel", 1, 3},     {"Flare", 1, 1},        {"Door Key", 1, 1},
+        {"Shovel", 1, 3},     {"Flare", 1, 1},        {"Door Key", 1, 1},      {"Dog Tags", 1, 1},
+        {"Book", 1, 1},
     };
     for (int i = 0; i < kSampleEquipment; ++i)
         all.push_back({EquipSection::Equipment, i, kit[i].name,

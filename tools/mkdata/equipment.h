@@ -19,13 +19,14 @@ struct EquipEntry {
 };
 
 // Every definition in file order: firearms 0..36, explosives 0..8, the
-// knife, ammunition 0..kSampleAmmoCount-1 and equipment 0..10.
+// knife, ammunition 0..25 and equipment 0..12: every (section, index) the
+// builder's Game Items menu names.
 const std::vector<EquipEntry>& EquipmentCatalogue();
 constexpr int kSampleFirearms = 37;
 constexpr int kSampleExplosives = 9;
 constexpr int kSampleMelee = 1;
-constexpr int kSampleAmmo = 8;
-constexpr int kSampleEquipment = 11;
+constexpr int kSampleAmmo = 26;
+constexpr int kSampleEquipment = 13;
 constexpr int kSampleMasterCount = kSampleFirearms + kSampleExplosives + kSampleMelee + kSampleAmmo + kSampleEquipment;
 static_assert(kSampleMasterCount <= 88);
 

@@ -99,7 +99,8 @@ uint32_t ThemeFrequency(int n);
 // Sample i of a sine of hz at kThemeRate with the given amplitude.
 int32_t ToneSample(uint32_t hz, uint32_t i, int32_t amplitude);
 // The object sets in Obj (the sample tile sets, "cgendam", the canister,
-// token, people and turret sets, "specials.obj") and "Sets/Msn01.set".
+// token, people and turret sets, "specials.obj", the builder's "Builder.obj")
+// and "Sets/Msn01.set".
 bool MakeObjectSets(std::vector<NamedFile>* out);
 // "Misc/occlusio.lis": the cells redrawn over a cursor piece, computed from
 // the cursor's clip rectangles and the band a cell's sprites may cover.

@@ -1,7 +1,8 @@
 // The object sets of the sample data root: the sprite files of the sample
 // tile sets ("ground", "lwall", "rwall", "objects"), the damage set
 // "cgendam", the fixed sets every map has ("can", "token", "people",
-// "turret"), the engine's own sprites "specials.obj", and "Sets/Msn01.set",
+// "turret"), the engine's own sprites "specials.obj", the scenario
+// builder's own pictures "Builder.obj", and "Sets/Msn01.set",
 // the set file of the map the scenario builder starts with.
 //
 // Each image is drawn around the cell's anchor, the top-left corner of the
@@ -764,6 +765,28 @@ Bytes SpecialsObj() {
     return f.Finish();
 }
 
+// ---- Builder.obj -----------------------------------------------------------------------------
+// The scenario builder's own pictures, loaded after "specials.obj" as the
+// second misc area. Image 20 is the ground the Objects window shows behind
+// each plain object: a dark panel over the window's 128 x 112 row (the row
+// starts 48 pixels above the cell anchor) with the cell's floor on it.
+// Images 0 to 19 are small plain marks that keep the numbering.
+constexpr int kBuilderBackdrop = 20;
+Bytes BuilderObj() {
+    SetFile f;
+    for (int i = 0; i < kBuilderBackdrop; ++i) {
+        Art a;
+        a.Rect(60, 28, 67, 35, Shade(Ramp::Grey, 4 + i % 4));
+        f.Add(a);
+    }
+    Art a;
+    a.Rect(0, -48, 127, 63, Shade(Ramp::Grey, 3));
+    a.Diamond([](int x, int y) { return Shade(Ramp::Grey, (x / 16 + y / 8) % 2 ? 6 : 7); });
+    a.DiamondEdge(Shade(Ramp::Grey, 10));
+    f.Add(a);
+    return f.Finish();
+}
+
 bool Add(std::vector<NamedFile>* out, const std::string& name, Bytes bytes) {
     if (bytes.empty()) return false;
     out->push_back({name, std::move(bytes)});
@@ -791,6 +814,7 @@ bool MakeObjectSets(std::vector<NamedFile>* out) {
            Add(out, "Obj/cgendam.obj", CgendamObj()) && Add(out, "Obj/can.obj", CanObj()) &&
            Add(out, "Obj/token.obj", TokenObj()) && Add(out, "Obj/people.obj", PeopleObj()) &&
            Add(out, "Obj/turret.obj", TurretObj()) && Add(out, "Obj/specials.obj", SpecialsObj()) &&
+           Add(out, "Obj/Builder.obj", BuilderObj()) &&
            Add(out, "Sets/Msn01.set", Bytes(set.begin(), set.end())) && Add(out, "Obj/sherman.obj", TankSetObj(0)) &&
            Add(out, "Obj/hellcat.obj", TankSetObj(1)) && Add(out, "Obj/mk4.obj", TankSetObj(2)) &&
            Add(out, "Obj/tiger.obj", TankSetObj(3));

@@ -1,0 +1,249 @@
+// The window's input as the pump sees it: accelerators with modifier keys,
+// the characters of accelerated keys, modifier keys after the focus went,
+// and a resizable window's client following the window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sdl_keys.h"
+#include "platform/window_overlay.h"
+#include "support/fixture.h"
+
+namespace {
+
+std::vector<plat::Msg> g_seen;   // what reached the window procedure
+
+intptr_t RecordingProc(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+    g_seen.push_back(plat::Msg{plat::kMainWindow, msg, wparam, lparam, 0});
+    return 0;
+}
+
+const plat::AccelTable kTable{{
+    {'1', 100},
+    {'1', 101, plat::FVIRTKEY | plat::FSHIFT},
+    {'N', 102, plat::FVIRTKEY | plat::FCONTROL},
+    {plat::VK_F1 + 3, 103, plat::FVIRTKEY | plat::FALT},
+    {'Z', 104, plat::FVIRTKEY | plat::FSHIFT | plat::FCONTROL},
+}};
+
+// Every waiting message through the pump's steps: the accelerator table
+// first, the rest to the window procedure.
+void Pump() {
+    plat::Msg m;
+    while (plat::PeekMessage(&m, 0, 0, 0, true))
+        if (!plat::TranslateAccelerator(plat::kMainWindow, &kTable, m)) plat::DispatchMessage(m);
+}
+
+std::vector<uintptr_t> Commands() {
+    std::vector<uintptr_t> out;
+    for (const plat::Msg& m : g_seen)
+        if (m.message == plat::WM_COMMAND) out.push_back(m.wparam & 0xFFFF);
+    return out;
+}
+
+std::string Characters() {
+    std::string out;
+    for (const plat::Msg& m : g_seen)
+        if (m.message == plat::WM_CHAR || m.message == plat::WM_SYSCHAR) out += char(m.wparam);
+    return out;
+}
+
+class WindowInputTest : public testsupport::FreshTest {
+protected:
+    void SetUp() override {
+        FreshTest::SetUp();
+        g_seen.clear();
+    }
+    void TearDown() override {
+        g_seen.clear();
+        FreshTest::TearDown();
+    }
+    void Open(bool resizable, bool windowSystem) {
+        // Under SDL's dummy driver the window is a real SDL window whose
+        // events take the platform's own path.
+        if (windowSystem) setenv("KEZ_HEADLESS", "0", 1);
+        plat::WindowDesc d;
+        d.title = "input";
+        d.width = 640;
+        d.height = 480;
+        d.resizable = resizable;
+        d.proc = RecordingProc;
+        plat::CreateMainWindow(d);
+        if (windowSystem) setenv("KEZ_HEADLESS", "1", 1);
+        plat::FlushMessages();
+        g_seen.clear();
+    }
+    bool WindowSystem() const { return plat::WindowSystemActive() && !testsupport::ShotRun(); }
+};
+
+struct Press {
+    std::vector<int> held;   // modifier keys held down around the key
+    int vk;
+    uint8_t scan;
+    const char* typed;       // the text the key types
+};
+
+TEST_F(WindowInputTest, AcceleratorsMatchTheirModifierKeysAndTypeNothing) {
+    Open(false, false);
+    struct Case {
+        Press press;
+        std::vector<uintptr_t> commands;
+        std::string characters;
+    } cases[] = {
+        {{{}, '1', 0x02, "1"}, {100}, ""},
+        {{{plat::VK_SHIFT}, '1', 0x02, "!"}, {101}, ""},
+        {{{plat::VK_CONTROL}, 'N', 0x31, ""}, {102}, ""},
+        {{{plat::VK_MENU}, plat::VK_F1 + 3, 0x3E, ""}, {103}, ""},
+        {{{plat::VK_SHIFT, plat::VK_CONTROL}, 'Z', 0x2C, ""}, {104}, ""},
+        // More or fewer modifiers than an entry names match nothing.
+        {{{plat::VK_SHIFT, plat::VK_CONTROL}, 'N', 0x31, ""}, {}, ""},
+        {{{plat::VK_CONTROL}, '1', 0x02, ""}, {}, ""},
+        {{{}, plat::VK_F1 + 3, 0x3E, ""}, {}, ""},
+        {{{plat::VK_CONTROL}, 'Z', 0x2C, ""}, {}, ""},
+        // Keys that are no accelerators type their text.
+        {{{}, '2', 0x03, "2"}, {}, "2"},
+        {{{}, plat::VK_NUMPAD0 + 1, 0x4F, "1"}, {}, "1"},
+    };
+    for (const Case& c : cases) {
+        g_seen.clear();
+        for (int m : c.press.held) plat::InjectKey(m, 0, true);
+        plat::InjectKey(c.press.vk, c.press.scan, true);
+        plat::InjectText(c.press.typed);
+        plat::InjectKey(c.press.vk, c.press.scan, false);
+        for (int m : c.press.held) plat::InjectKey(m, 0, false);
+        Pump();
+        EXPECT_EQ(Commands(), c.commands) << c.press.vk << " with " << c.press.held.size();
+        EXPECT_EQ(Characters(), c.characters) << c.press.vk << " with " << c.press.held.size();
+        EXPECT_EQ(plat::HeldModifiers(), 0);
+    }
+}
+
+TEST_F(WindowInputTest, OnlyTheAcceleratedKeysOwnCharactersAreDropped) {
+    Open(false, false);
+    // The accelerated key typed nothing: the next key's text is kept, and
+    // so is a character the program posted itself.
+    plat::InjectKey(plat::VK_CONTROL, 0, true);
+    plat::InjectKey('N', 0x31, true);
+    plat::InjectKey('N', 0x31, false);
+    plat::InjectKey(plat::VK_CONTROL, 0, false);
+    plat::PostMessage(plat::kMainWindow, plat::WM_CHAR, 'x', 1);
+    plat::InjectKey('A', 0x1E, true);
+    plat::InjectText("a");
+    plat::InjectKey('A', 0x1E, false);
+    Pump();
+    EXPECT_EQ(Commands(), std::vector<uintptr_t>{102});
+    EXPECT_EQ(Characters(), "xa");
+    // A held key repeats its command and types nothing each time.
+    g_seen.clear();
+    for (int i = 0; i < 3; ++i) {
+        plat::InjectKey('1', 0x02, true);
+        plat::InjectText("1");
+    }
+    plat::InjectKey('1', 0x02, false);
+    Pump();
+    EXPECT_EQ(Commands(), (std::vector<uintptr_t>{100, 100, 100}));
+    EXPECT_EQ(Characters(), "");
+}
+
+TEST_F(WindowInputTest, ModifierKeysDoNotOutliveTheFocus) {
+    Open(false, true);
+    if (!WindowSystem()) GTEST_SKIP() << "no window under this video driver";
+    plat::InjectKey(plat::VK_SHIFT, 0x2A, true);
+    plat::InjectKey(plat::VK_CONTROL, 0x1D, true);
+    EXPECT_EQ(plat::HeldModifiers(), plat::kModShift | plat::kModCtrl);
+    // The key-ups go to another window.
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    Pump();
+    EXPECT_EQ(plat::HeldModifiers(), 0);
+    g_seen.clear();
+    plat::InjectKey('1', 0x02, true);
+    plat::InjectText("1");
+    plat::InjectKey('1', 0x02, false);
+    Pump();
+    EXPECT_EQ(Commands(), std::vector<uintptr_t>{100}) << "a plain 1, not Shift+1";
+}
+
+// A resizable window's client takes the window's new size through the
+// window system's own event, shown 1:1; the display mode stays.
+TEST_F(WindowInputTest, AResizedWindowSendsItsNewClientSize) {
+    Open(true, true);
+    if (!WindowSystem()) GTEST_SKIP() << "no window under this video driver";
+    std::vector<uint8_t> picture(640 * 480, 7);
+    plat::PresentRect(plat::IndexedImage{picture.data(), 640, 480, 640}, 0, 0, 0, 0, 640, 480);
+    plat::SetClientSizeLimits(plat::kMainWindow, 200, 150, 900, 700);
+    struct Case {
+        int askW, askH, w, h;
+    } cases[] = {{800, 600, 800, 600}, {1280, 1024, 900, 700}, {320, 200, 320, 200}, {100, 100, 200, 150}};
+    for (const Case& c : cases) {
+        g_seen.clear();
+        plat::SetWindowSize(plat::kMainWindow, c.askW, c.askH);
+        Pump();
+        std::vector<plat::Msg> sizes;
+        for (const plat::Msg& m : g_seen)
+            if (m.message == plat::WM_SIZE) sizes.push_back(m);
+        ASSERT_EQ(sizes.size(), 1u) << c.askW;
+        EXPECT_EQ(sizes[0].wparam, plat::SIZE_RESTORED);
+        EXPECT_EQ(plat::LoWord(uintptr_t(sizes[0].lparam)), c.w);
+        EXPECT_EQ(plat::HiWord(uintptr_t(sizes[0].lparam)), c.h);
+        int w = 0, h = 0;
+        plat::GetClientSize(plat::kMainWindow, &w, &h);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        ASSERT_EQ(plat::PresentedFrame().size(), size_t(c.w) * size_t(c.h));
+        plat::GetDesktopSize(&w, &h);
+        EXPECT_EQ(w, 640);
+        EXPECT_EQ(h, 480);
+    }
+    // The picture was kept where it still fits (it shrank to 200 x 150 on the way).
+    EXPECT_EQ(plat::PresentedFrame()[0], 7);
+    EXPECT_EQ(plat::PresentedFrame()[size_t(149) * 200 + 199], 7);
+    // Asking for the size it has changes nothing.
+    g_seen.clear();
+    plat::SetWindowSize(plat::kMainWindow, 200, 150);
+    Pump();
+    for (const plat::Msg& m : g_seen) EXPECT_NE(m.message, plat::WM_SIZE);
+}
+
+TEST_F(WindowInputTest, AFixedWindowOnlyScalesItsPicture) {
+    Open(false, true);
+    if (!WindowSystem()) GTEST_SKIP() << "no window under this video driver";
+    plat::SetWindowSize(plat::kMainWindow, 1280, 960);
+    Pump();
+    bool painted = false;
+    for (const plat::Msg& m : g_seen) {
+        EXPECT_NE(m.message, plat::WM_SIZE);
+        painted = painted || m.message == plat::WM_PAINT;
+    }
+    EXPECT_TRUE(painted) << "the picture is drawn again at the new scale";
+    int w = 0, h = 0;
+    plat::GetClientSize(plat::kMainWindow, &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+}
+
+TEST_F(WindowInputTest, TopRowDigitsAreDigitsOnEveryLayout) {
+    struct Case {
+        SDL_Scancode sc;
+        SDL_Keycode sym;
+        int vk;
+    } cases[] = {
+        {SDL_SCANCODE_1, SDLK_AMPERSAND, '1'},        // French: "&" unshifted
+        {SDL_SCANCODE_0, 0xE0, '0'},                  // French: "a grave"
+        {SDL_SCANCODE_7, SDLK_7, '7'},
+        {SDL_SCANCODE_KP_7, SDLK_KP_7, plat::VK_NUMPAD0 + 7},
+        {SDL_SCANCODE_M, SDLK_COMMA, 0xBA},           // French: "," where others have M
+        {SDL_SCANCODE_SEMICOLON, SDLK_m, 'M'},        // and M beside L
+        {SDL_SCANCODE_F, 0x0430, 'F'},                // a Cyrillic layout: letters by place
+        {SDL_SCANCODE_Q, SDLK_a, 'A'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::TranslateSdlKey(c.sc, c.sym).vk, c.vk) << SDL_GetScancodeName(c.sc);
+}
+
+}  // namespace
