@@ -9,7 +9,9 @@
 // markers also say whether the screen changed since the one before.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "startup/startup.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "support/child_process.h"
 #include "support/graphics_fixture.h"
 #include "support/sample_root.h"
 #include "support/script_driver.h"
@@ -43,6 +46,8 @@ int g_x = 0, g_y = 0;
 std::string g_lastFrame;
 int16_t g_mover = -1;
 int16_t g_moverFrom[2] = {-1, -1};
+int g_movePoint[2] = {1, 1};   // where the move was clicked
+bool g_clickedAgain = false;
 int g_fired = 0;
 int g_computerTurns = 0;
 int16_t g_turnAtFire = -1;
@@ -168,13 +173,27 @@ void ClickToMove() {
     int16_t cx = 0, cy = 0;
     int px = 1, py = 1;
     NearbyFreeCell(&cx, &cy, &px, &py, 2);
+    g_movePoint[0] = px;
+    g_movePoint[1] = py;
     PressLeftAt(px, py);
 }
 
-void MarkMoved() {
+// The soldier may stop before his first step when the sight worker, which
+// runs beside the main loop, shows him an enemy: a player clicks again.
+bool MoverMoved() {
     const MsnChar* c = MsnCharAt(g_mover);
-    const bool moved = c && (c->cell[0] != g_moverFrom[0] || c->cell[1] != g_moverFrom[1]);
-    Mark(moved ? "moved" : "did not move");
+    return c && (c->cell[0] != g_moverFrom[0] || c->cell[1] != g_moverFrom[1]);
+}
+void ClickToMoveAgainIfStill() {
+    g_clickedAgain = !MoverMoved();
+    if (g_clickedAgain) PressLeftAt(g_movePoint[0], g_movePoint[1]);
+}
+void ReleaseIfClickedAgain() {
+    if (g_clickedAgain) ReleaseLeft();
+}
+
+void MarkMoved() {
+    Mark(MoverMoved() ? "moved" : "did not move");
 }
 
 // With the popup open: its attack entry, then the target cell.
@@ -311,18 +330,10 @@ protected:
     std::vector<std::string> noFixedDrives;
 };
 
-TEST_F(MissionScript, FirstTurnPlayedThenQuitFromTheGameMenu) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KEZ_E2E_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(KEZ_E2E_SANITIZED)
-    // The script counts pump passes; in the sanitizer build the game runs
-    // several times slower and the move click arrives at another moment of
-    // its frame, so the move is not taken. The default build runs it.
-    GTEST_SKIP() << "timed in pump passes: runs in the default build";
-#endif
+// The run itself, in a process of its own so that nothing an earlier test
+// of this program left behind decides it; skipped when run on its own.
+TEST_F(MissionScript, ChildPlaysTheFirstTurn) {
+    if (!std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "started by FirstTurnPlayedThenQuitFromTheGameMenu";
     std::vector<ScriptStep> steps;
     // New campaign with three soldiers, outfitting done.
     steps.push_back({"frontend", 400, [] {
@@ -343,6 +354,10 @@ TEST_F(MissionScript, FirstTurnPlayedThenQuitFromTheGameMenu) {
     steps.push_back({nullptr, 100, MarkSelected});
     steps.push_back({nullptr, 5, ClickToMove});
     steps.push_back({nullptr, 4, ReleaseLeft});
+    for (int again = 0; again < 2; ++again) {
+        steps.push_back({nullptr, 1500, ClickToMoveAgainIfStill});
+        steps.push_back({nullptr, 4, ReleaseIfClickedAgain});
+    }
     steps.push_back({nullptr, 1500, MarkMoved});
     steps.push_back({nullptr, 5, RightClickOnMap});
     steps.push_back({nullptr, 4, RightRelease});
@@ -362,12 +377,39 @@ TEST_F(MissionScript, FirstTurnPlayedThenQuitFromTheGameMenu) {
     AddClick<2, 2>(&steps, nullptr, 5);
     steps.push_back({nullptr, 200, MarkQuestion});
     AddClick<2, 13>(&steps, nullptr, 5);
-    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "begin changed:[0-9a-f]+/[0-9]+,tactical side [0-9]+ soldier to select changed:[0-9a-f]+/[0-9]+,"
-                "selected (same|changed):[0-9a-f]+/[0-9]+,moved changed:[0-9a-f]+/[0-9]+,fired changed:[0-9a-f]+/[0-9]+,"
-                "(reaction (announced|turn) (same|changed):[0-9a-f]+/[0-9]+,)*"
-                "turn 1 after computer turns [0-9]+ changed:[0-9a-f]+/[0-9]+,player again:[0-9a-f]+/[0-9]+,"
-                "game menu [A-Za-z]+ changed:[0-9a-f]+/[0-9]+,question Message changed:[0-9a-f]+/[0-9]+\nEXIT: 0");
+    Run(std::move(steps));
+}
+
+TEST_F(MissionScript, FirstTurnPlayedThenQuitFromTheGameMenu) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KEZ_E2E_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KEZ_E2E_SANITIZED)
+    // The script counts pump passes; in the sanitizer build the game runs
+    // several times slower and the move click arrives at another moment of
+    // its frame, so the move is not taken. The default build runs it.
+    GTEST_SKIP() << "timed in pump passes: runs in the default build";
+#endif
+    if (std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheFirstTurn";
+    const std::string out = dir.path() + "/child.txt";
+    const pid_t pid = testsupport::SpawnTestChild("MissionScript.ChildPlaysTheFirstTurn",
+                                                  {"KEZ_E2E_CHILD=1", "KEZ_LOCK_DIR=" + dir.path() + "/lock"}, out);
+    ASSERT_GT(pid, 0);
+    const int code = testsupport::WaitTestChild(pid, 240);
+    const std::string text = testsupport::ReadWholeFile(out);
+    EXPECT_EQ(code, 0) << text;
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex(
+                  "CALLS: frontend:[0-9a-f]+/[0-9]+,"
+                  "begin changed:[0-9a-f]+/[0-9]+,tactical side [0-9]+ soldier to select changed:[0-9a-f]+/[0-9]+,"
+                  "selected (same|changed):[0-9a-f]+/[0-9]+,moved changed:[0-9a-f]+/[0-9]+,"
+                  "fired changed:[0-9a-f]+/[0-9]+,"
+                  "(reaction (announced|turn) (same|changed):[0-9a-f]+/[0-9]+,)*"
+                  "turn 1 after computer turns [0-9]+ changed:[0-9a-f]+/[0-9]+,player again:[0-9a-f]+/[0-9]+,"
+                  "game menu [A-Za-z]+ changed:[0-9a-f]+/[0-9]+,question Message changed:[0-9a-f]+/[0-9]+\nEXIT: 0")))
+        << text;
 }
 
 }  // namespace
