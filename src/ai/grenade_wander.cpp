@@ -60,10 +60,10 @@ void AIState_GrenadeSearch(AIEvent event) {
     const int32_t t = Max(0, Min(Target_GetThrowRange(s, GetItemArea(kCatExplosives, d)), 20));
     const int32_t half = Target_GetBlastRadius(d) / 2;
     const Point3 from = AISoldierPoint(Point3{int16_t(sx), int16_t(sy), int16_t(sl)}, c->posture);
-    const int32_t width = AISearchWidth(), height = AISearchHeight();
+    const AISearchRect area = AISearchArea();
     for (int32_t l = Min(sl + t, kMapLevels - 1); l >= Max(sl - t, 0); --l)
-        for (int32_t y = Min(sy + t, height - 1); y >= Max(sy - t, 0); --y)
-            for (int32_t x = Max(sx - t, 0); x <= Min(sx + t, width - 1); ++x) {
+        for (int32_t y = Min(sy + t, area.y1 - 1); y >= Max(sy - t, area.y0); --y)
+            for (int32_t x = Max(sx - t, area.x0); x <= Min(sx + t, area.x1 - 1); ++x) {
                 if (Abs(sx - x) < half && Abs(sy - y) < half && Abs(sl - l) < half) continue;
                 if (!HasGround(x, y, l)) continue;
                 const int32_t v = AIGetInfluence(x, y, l);

@@ -46,18 +46,20 @@ void AITraceThrow(Point3 a, int16_t direction, int16_t budget, int16_t rise, Poi
     AICalls.throwGrenade(a.x, a.y, a.z, direction, budget, rise, b.x, b.y, b.z);
 }
 
-int32_t AISearchWidth() {
-    const int32_t w = g_MapBounds.x_max - g_MapBounds.x_min;
-    return w < 0 ? 0 : (w > kMapWidth ? kMapWidth : w);
-}
-
-int32_t AISearchHeight() {
-    const int32_t h = g_MapBounds.y_max - g_MapBounds.y_min;
-    return h < 0 ? 0 : (h > kMapHeight ? kMapHeight : h);
+AISearchRect AISearchArea() {
+    // The playable rectangle need not start at 0, 0 (a map may frame its
+    // playable area with scenery); clamped to the cell array.
+    AISearchRect r{g_MapBounds.x_min, g_MapBounds.x_max, g_MapBounds.y_min, g_MapBounds.y_max};
+    if (r.x0 < 0) r.x0 = 0;
+    if (r.y0 < 0) r.y0 = 0;
+    if (r.x1 > kMapWidth) r.x1 = kMapWidth;
+    if (r.y1 > kMapHeight) r.y1 = kMapHeight;
+    return r;
 }
 
 bool AICellOnMap(int32_t x, int32_t y, int32_t level) {
-    return x >= 0 && x < AISearchWidth() && y >= 0 && y < AISearchHeight() && level >= 0 && level < kMapLevels;
+    const AISearchRect r = AISearchArea();
+    return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1 && level >= 0 && level < kMapLevels;
 }
 
 int16_t AICellBase(int16_t x, int16_t y, int16_t level) {

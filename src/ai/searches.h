@@ -42,11 +42,14 @@ void AITraceMissile(Point3 a, int16_t direction, Point3 b, int16_t kind, int16_t
 void AITraceThrow(Point3 a, int16_t direction, int16_t budget, int16_t rise, Point3 b);
 
 // ---- Shared geometry ------------------------------------------------------------
-// Inside 130 x 100 x 7 (and, for x and y, the playable width and height).
+// The playable rectangle, clamped to the cell array: x0 <= x < x1,
+// y0 <= y < y1 (empty when x1 <= x0 or y1 <= y0).
+struct AISearchRect {
+    int32_t x0, x1, y0, y1;
+};
+AISearchRect AISearchArea();
+// Inside the playable rectangle and on one of the 7 levels.
 bool AICellOnMap(int32_t x, int32_t y, int32_t level);
-// The playable width and height, clamped to the map array.
-int32_t AISearchWidth();
-int32_t AISearchHeight();
 // Base sub-level of a cell: level x 3 + 1, plus 1 on a raised ground tile.
 int16_t AICellBase(int16_t x, int16_t y, int16_t level);
 // A soldier's point in sub-cells: (x 3 + 1, y 3 + 1, base - 1 + posture value

@@ -1,8 +1,9 @@
 // Computer against computer: the "AIRange" map with every side in
 // play computer-controlled, fifty game turns through the real turn loop for
 // each of ten seeds. Each side's turn ends within a bounded number of
-// orders, no queue grows past 19 entries, and the member lists name only
-// soldiers of their side, each once.
+// orders, no queue grows past 19 entries, the member lists name only
+// soldiers of their side, each once, and the sides do more than patrol:
+// they trace shots at the enemies they see and attack.
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -32,7 +33,13 @@ struct Soak {
     static inline int worstTurn = 0;
     static inline int sideTurns = 0;
     static inline std::string fault;
+    static inline int attacks = 0;       // fire, vehicle fire, hand-to-hand and grenade orders
 };
+
+bool IsAttack(int16_t code) {
+    return code == aiorder::kFireGun || code == aiorder::kFireTank || code == aiorder::kHandToHand ||
+           code == aiorder::kGrenade;
+}
 
 void CheckInvariants(const char* when) {
     for (int16_t s = 0; s < kMissionSlots; ++s) {
@@ -67,11 +74,12 @@ TEST_P(AISoak, FiftyTurnsOfComputerAgainstComputer) {
     ASSERT_GE(computerSides, 2);
 
     Soak::turnsLeft = kTurns;
-    Soak::orders = Soak::worstTurn = Soak::sideTurns = 0;
+    Soak::orders = Soak::worstTurn = Soak::sideTurns = Soak::attacks = 0;
     Soak::fault.clear();
     g_MissionSteps.RunAITurn = [](int32_t side) {
         RunAITurn(side);
         ++Soak::orders;
+        Soak::attacks += IsAttack(g_TeamTable[side].action);
         if (Soak::orders > Soak::worstTurn) Soak::worstTurn = Soak::orders;
         if (Soak::orders >= kOrderBound) {
             // Stuck: end the side's turn so the test reports instead of hanging.
@@ -110,6 +118,10 @@ TEST_P(AISoak, FiftyTurnsOfComputerAgainstComputer) {
     EXPECT_GE(Soak::sideTurns, kTurns * 1);
     EXPECT_LT(Soak::worstTurn, kOrderBound);
     EXPECT_GT(g_AIStats.orders, int64_t(Soak::sideTurns));   // more than turn ends
+    // The sides close in and fight: the fire decision traced shots at the
+    // enemies in view, and attacks were ordered.
+    EXPECT_GT(g_AIStats.traces, 0);
+    EXPECT_GT(Soak::attacks, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, AISoak, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u));

@@ -18,6 +18,7 @@
 #include "menu/menu.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "records/items.h"
 #include "rules/rules.h"
 #include "sprite/sprite.h"
 #include "support/graphics_fixture.h"
@@ -97,6 +98,7 @@ protected:
     void SetUp() override {
         FreshGraphicsTest::SetUp();
         MenuResetForTests();   // lists and their rows outlive a menu's unload
+        ResetItemRecordsForTests();   // items other tests left would be saved or listed
         ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
         if (Shooting()) plat::ShowWindow(g_MainWindow, true);
         InitSpriteTables();
