@@ -1401,10 +1401,17 @@ TEST_F(Lobby, ScreenShotLobbyWithThreePlayers) {
     Peer& bert = Guest("Bert");
     Peer& carl = Guest("Carl");
     bool shot = false;
-    g_watch = [&](int) {
-        if (!shot && carl.slot == 2 && Has(carl, LOBBY_BURSTEND) &&
-            bert.Types().size() > kBurst.size() && g_passes > 30) {
+    int chatAt = -1;
+    g_watch = [&](int pass) {
+        if (chatAt < 0 && carl.slot == 2 && Has(carl, LOBBY_BURSTEND) && bert.Types().size() > kBurst.size()) {
             NetLobbyAddChatLine(5, "Anna: ready when you are");
+            uint8_t chat[kChatMessageSize] = {};
+            NetPutS32(chat, 3);
+            std::snprintf(reinterpret_cast<char*>(chat + 4), 64, "Bert: a moment, choosing a side");
+            bert.session->Send(0, chat, sizeof chat);
+            chatAt = pass;
+        } else if (!shot && chatAt >= 0 && pass > chatAt + 10 && NetLobbyChatCount(1) == 1) {
+            // Drawn by the frames since.
             Shoot("net_lobby.png");
             shot = true;
             Click(2, 3);
