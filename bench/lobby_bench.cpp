@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_peer.h"
 #include "bench_support.h"
 #include "core/core.h"
 #include "core/hooks.h"
@@ -36,66 +37,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                  std::streamsize(bytes.size()));
-}
-
 // The lobby's screen, its fonts and the custom maps in a data root of its own.
 bool WriteLobbyRoot() {
     const fs::path root = fs::temp_directory_path() / "kez-bench-lobby";
     std::vector<mkdata::NamedFile> files = mkdata::SpriteFonts();
     if (!mkdata::MakeMenus(&files) || !mkdata::MakeMissions(&files)) return false;
     for (const mkdata::NamedFile& f : files)
-        if (f.name.rfind("Msn_G/", 0) != 0 && f.name.rfind("Single_G/", 0) != 0) WriteFile(root / "tarrow" / f.name, f.bytes);
+        if (f.name.rfind("Msn_G/", 0) != 0 && f.name.rfind("Single_G/", 0) != 0) bench::WriteFile(root / "tarrow" / f.name, f.bytes);
     const std::string texts = mkdata::TextTableFile();
     const fs::path table = root / "tarrow" / "Data" / "KEZ.TXT";
-    WriteFile(table, std::vector<uint8_t>(texts.begin(), texts.end()));
+    bench::WriteFile(table, std::vector<uint8_t>(texts.begin(), texts.end()));
     g_StartDirectory = root.string();
     return LoadTextList(table.string()) == 1;
 }
-
-// An honest guest: its I/O thread queues, its own thread answers.
-struct Guest {
-    std::unique_ptr<plat::NetSession> session;
-    std::mutex mu;
-    std::condition_variable cv;
-    std::deque<plat::NetRecord> queue;
-    std::atomic<bool> stop{false};
-    std::atomic<int> checks{0};
-    std::thread worker;
-    int32_t slot = 0;
-
-    static bool Sink(void* ctx, const plat::NetRecord& r) {
-        auto* g = static_cast<Guest*>(ctx);
-        if (r.kind != plat::NetRecordKind::User) return true;
-        std::lock_guard<std::mutex> lock(g->mu);
-        g->queue.push_back(r);
-        g->cv.notify_one();
-        return true;
-    }
-    void Run() {
-        while (!stop) {
-            plat::NetRecord r;
-            {
-                std::unique_lock<std::mutex> lock(mu);
-                cv.wait(lock, [&] { return stop || !queue.empty(); });
-                if (queue.empty()) continue;
-                r = std::move(queue.front());
-                queue.pop_front();
-            }
-            if (r.data.size() != kLobbyRecordSize) continue;
-            const int32_t type = NetGetS32(r.data.data());
-            if (type == LOBBY_YOURSLOT) slot = NetGetS32(r.data.data() + 4);
-            if (type == LOBBY_MAPCHECK) {
-                const LobbyRecord a = NetLobbyValueRecord(LOBBY_MAPANSWER, slot, 1, 1);
-                session->Send(r.from, a.data(), a.size());
-                ++checks;
-            }
-        }
-    }
-};
 
 double CpuSeconds() {
     timespec t{};
@@ -111,7 +65,7 @@ double WallSeconds() {
 // What the pump hook watches: the guest seated and checked, then one
 // second measured, then the leave button clicked.
 struct Watch {
-    Guest* guest = nullptr;
+    std::atomic<int>* checks = nullptr;
     int stage = 0;
     double wall0 = 0, cpu0 = 0, ratio = -1;
     int clickStep = 0;
@@ -121,7 +75,7 @@ Watch* g_watch = nullptr;
 
 void WatchPass() {
     Watch& w = *g_watch;
-    if (w.stage == 0 && g_NetPlayerSlot[1].state == kSlotOccupied && w.guest->checks > 0) {
+    if (w.stage == 0 && g_NetPlayerSlot[1].state == kSlotOccupied && *w.checks > 0) {
         w.wall0 = WallSeconds();
         w.cpu0 = CpuSeconds();
         w.stage = 1;
@@ -170,27 +124,33 @@ void BM_lobby_idle_cpu(benchmark::State& state) {
         }
         NetScreens.ConnectGetInfo = nullptr;
         CoreHooks.NetPumpTick = QNDPlayPumpTick;
-        Guest guest;
-        plat::NetOptions o;
-        o.application = QNDPlayApplicationGuid();
-        guest.session = std::make_unique<plat::NetSession>(o);
-        guest.session->SetSink(Guest::Sink, &guest);
+        // An honest guest: he answers the map check with the map.
+        std::atomic<int> checks{0};
+        bench::BenchPeer guest(QNDPlayApplicationGuid());
+        guest.answer = [&checks, slot = int32_t(0)](bench::BenchPeer& p, const plat::NetRecord& r) mutable {
+            if (r.data.size() != kLobbyRecordSize) return;
+            const int32_t type = NetGetS32(r.data.data());
+            if (type == LOBBY_YOURSLOT) slot = NetGetS32(r.data.data() + 4);
+            if (type == LOBBY_MAPCHECK) {
+                const LobbyRecord a = NetLobbyValueRecord(LOBBY_MAPANSWER, slot, 1, 1);
+                p.session->Send(r.from, a.data(), a.size());
+                ++checks;
+            }
+        };
         if (guest.session->Join("127.0.0.1:" + std::to_string(QNDPlaySession()->ListenPort()), nullptr, "Bert", 3000) != 0) {
             state.SkipWithError("the guest did not join");
             break;
         }
-        guest.worker = std::thread([&guest] { guest.Run(); });
+        guest.Start();
         Watch w;
-        w.guest = &guest;
+        w.checks = &checks;
         g_watch = &w;
         CoreHooks.TestPumpPass = WatchPass;
         const int32_t result = RunNetLobby();
         CoreHooks.TestPumpPass = nullptr;
         CoreHooks.NetPumpTick = nullptr;
         g_watch = nullptr;
-        guest.stop = true;
-        guest.cv.notify_all();
-        guest.worker.join();
+        guest.Stop();
         guest.session->Close();
         NetClose();
         if (result != 1 || w.ratio < 0) {

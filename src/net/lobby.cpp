@@ -656,6 +656,26 @@ int32_t NetLobbyPoll() {
 
 // ---- Start test and map check ----------------------------------------------------------------
 
+namespace {
+// Polls, with no screen frame, until no seated guest awaits an answer: 1
+// when all answered (a guest who left answers nothing and is not waited
+// for), 0 when the wait ran out (logged), -1 when the lobby ended meanwhile.
+int32_t AwaitGuestAnswers(uint32_t limitMs, const char* silent) {
+    const uint32_t start = plat::GetTime();
+    for (;;) {
+        bool waiting = false;
+        for (int32_t s = 1; s < kNetSlots; ++s) waiting = waiting || (SlotOccupied(s) && g_NetPlayerSlot[s].awaitingAnswer);
+        if (!waiting) return 1;
+        if (plat::GetTime() - start > limitMs) {
+            LOG_MSG(silent);
+            return 0;
+        }
+        CorePumpMessage();
+        if (NetLobbyPoll() == 1) return -1;
+    }
+}
+}  // namespace
+
 int32_t NetLobbyCheckMap() {
     for (int32_t s = 1; s < kNetSlots; ++s)
         if (SlotOccupied(s)) {
@@ -663,18 +683,7 @@ int32_t NetLobbyCheckMap() {
             Send(LOBBY_MAPCHECK, g_NetPlayerSlot[s].playerId, g_MissionText.stamp);
         }
     // The stamp compared is the chosen map's own.
-    const uint32_t start = plat::GetTime();
-    for (;;) {
-        bool waiting = false;
-        for (int32_t s = 1; s < kNetSlots; ++s) waiting = waiting || (SlotOccupied(s) && g_NetPlayerSlot[s].awaitingAnswer);
-        if (!waiting) break;
-        if (plat::GetTime() - start > kLobbyMapCheckWaitMs) {
-            LOG_MSG("lobby: a guest did not answer the map check");
-            break;
-        }
-        CorePumpMessage();
-        if (NetLobbyPoll() == 1) return 0;
-    }
+    if (AwaitGuestAnswers(kLobbyMapCheckWaitMs, "lobby: a guest did not answer the map check") < 0) return 0;
     int32_t ok = 1;
     for (int32_t s = 1; s < kNetSlots; ++s) {
         NetPlayerSlot& p = g_NetPlayerSlot[s];
@@ -724,21 +733,9 @@ int32_t NetLobbyRollCall() {
     if (!IsHost()) return 0;
     for (int32_t s = 1; s < kNetSlots; ++s) g_NetPlayerSlot[s].awaitingAnswer = SlotOccupied(s) ? 1 : 0;
     Send(LOBBY_SIDEQUERY, 0);
-    const uint32_t start = plat::GetTime();
-    int32_t all = 1;
-    for (;;) {
-        bool waiting = false;
-        for (int32_t s = 1; s < kNetSlots; ++s) waiting = waiting || (SlotOccupied(s) && g_NetPlayerSlot[s].awaitingAnswer);
-        if (!waiting) break;
-        if (plat::GetTime() - start > kLobbyRollCallWaitMs) {
-            // A silent guest keeps the side the host last heard of.
-            LOG_MSG("lobby: a guest did not answer the side query");
-            all = 0;
-            break;
-        }
-        CorePumpMessage();
-        if (NetLobbyPoll() == 1) return 0;
-    }
+    // A silent guest keeps the side the host last heard of.
+    const int32_t all = AwaitGuestAnswers(kLobbyRollCallWaitMs, "lobby: a guest did not answer the side query");
+    if (all < 0) return 0;
     // Every seated guest hears the side the host now holds for his slot; an
     // empty slot has no player to send to (its id 0 would reach everyone).
     for (int32_t s = 1; s < kNetSlots; ++s) {

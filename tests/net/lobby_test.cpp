@@ -194,14 +194,18 @@ protected:
         g_watch = nullptr;
         g_clicks.clear();
         g_keys.clear();
+        CloseNetwork();
+        plat::NetSetLoopbackOnly(false);
+        ScreenTest::TearDown();
+    }
+    // This machine's session and every scripted player gone, as at the start.
+    void CloseNetwork() {
         NetClose();
         for (auto& p : peers_) p->session->Close();
         g_peers.clear();
         peers_.clear();
         NetPacketsResetForTests();
         QNNetResetForTests();
-        plat::NetSetLoopbackOnly(false);
-        ScreenTest::TearDown();
     }
     Peer& NewPeer() {
         auto p = std::make_unique<Peer>();
@@ -686,12 +690,7 @@ TEST_F(Lobby, AGuestLeavingDuringTheMapCheckEndsTheWait) {
             EXPECT_EQ(g_NetPlayerSlot[1].state, kSlotOccupied);
             EXPECT_NE(g_NetPlayerSlot[2].state, kSlotOccupied);
         }
-        NetClose();
-        for (auto& p : peers_) p->session->Close();
-        g_peers.clear();
-        peers_.clear();
-        NetPacketsResetForTests();
-        QNNetResetForTests();
+        CloseNetwork();
         g_passes = 0;
         g_watch = nullptr;
     }
@@ -705,6 +704,9 @@ TEST_F(Lobby, TheRollCallCollectsTheSidesAndAnswersEachGuest) {
     Peer& bert = Guest("Bert");
     Peer& carl = Guest("Carl");
     Peer& dora = Guest("Dora");
+    // The host knows a joiner once his link is up.
+    for (int i = 0; i < 1000 && QNDPlaySession()->Players().size() < 4; ++i) CorePumpMessage();
+    ASSERT_EQ(QNDPlaySession()->Players().size(), 4u);
     // Each answers the query with a side of his own; Dora stays silent.
     auto answering = [](int32_t side) {
         return [side](Peer& p, const plat::NetRecord& r) {
