@@ -834,6 +834,57 @@ TEST_F(Lobby, AGuestIsSeatedAnswersTheMapCheckAndStartsWithTheHost) {
     }
 }
 
+// This machine as the third guest of four: seated in slot 3 beside two
+// guests already there, it answers the map check with the map and ends its
+// lobby with the start like every other player.
+TEST_F(Lobby, TheThirdGuestOfFourIsSeatedAndStarts) {
+    Peer& hugo = ScriptedHost();
+    const std::string address = "127.0.0.1:" + std::to_string(hugo.session->ListenPort());
+    Peer& bert = NewPeer();
+    Peer& carl = NewPeer();
+    ASSERT_EQ(bert.session->Join(address, nullptr, "Bert", 3000), 0);
+    ASSERT_EQ(carl.session->Join(address, nullptr, "Carl", 3000), 0);
+    int32_t joiner = 0;
+    hugo.script = [&](Peer& h, const plat::NetRecord& r) {
+        if (r.kind == plat::NetRecordKind::PlayerCreated && r.player != bert.Id() && r.player != carl.Id()) {
+            joiner = r.player;
+            h.Send(joiner, NetLobbyValueRecord(LOBBY_YOURSLOT, 3, 0, 0));
+            h.Send(0, NetLobbyPlayerRecord("Dora", joiner, 3));
+            h.Send(joiner, NetLobbyMapRecord("Corners.MAP"));
+            for (int32_t s = 0; s < 4; ++s) h.Send(joiner, NetLobbyValueRecord(LOBBY_SIDERELAY, s, s, 0));
+            h.Send(joiner, NetLobbyPlayerRecord("Hugo", h.Id(), 0));
+            h.Send(joiner, NetLobbyPlayerRecord("Bert", bert.Id(), 1));
+            h.Send(joiner, NetLobbyPlayerRecord("Carl", carl.Id(), 2));
+            for (int32_t s = 1; s < 4; ++s) h.Send(joiner, NetLobbyValueRecord(LOBBY_SLOTSTATE, s, kSlotOccupied, 0));
+            h.Send(joiner, NetLobbyValueRecord(LOBBY_BURSTEND, 0, 0, 0));
+            h.Send(joiner, NetLobbyValueRecord(LOBBY_MAPCHECK, 12345, 0, 0));
+        }
+        if (r.kind == plat::NetRecordKind::User && r.data.size() == kLobbyRecordSize &&
+            NetGetS32(r.data.data()) == LOBBY_MAPANSWER)
+            h.Send(0, NetLobbyValueRecord(LOBBY_START, 0, 0, 0));
+    };
+    Join(hugo);
+    EXPECT_EQ(RunNetLobby(), 3);
+    EXPECT_EQ(g_NetGameState.ownSlot, 3);
+    const char* names[4] = {"Hugo", "Bert", "Carl", "Dora"};
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_STREQ(g_NetPlayerSlot[s].name, names[s]) << s;
+        EXPECT_EQ(g_NetPlayerSlot[s].state, kSlotOccupied) << s;
+        EXPECT_EQ(g_NetPlayerSlot[s].side, s) << s;
+    }
+    EXPECT_STREQ(g_NetGameState.mapName, "Corners.MAP");
+    const auto answers = Values(hugo, LOBBY_MAPANSWER);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], (std::pair<int32_t, int32_t>{3, 1}));
+    for (const Bytes& b : hugo.seen)
+        if (NetGetS32(b.data()) == LOBBY_MAPANSWER) EXPECT_EQ(NetGetS32(&b[12]), 1) << "the stamps match";
+    // The other guests heard the same start.
+    for (int i = 0; i < 1000 && !(Has(bert, LOBBY_START) && Has(carl, LOBBY_START)); ++i) CorePumpMessage();
+    EXPECT_TRUE(Has(bert, LOBBY_START));
+    EXPECT_TRUE(Has(carl, LOBBY_START));
+    EXPECT_TRUE(Boxes().empty()) << (Boxes().empty() ? "" : Boxes()[0]);
+}
+
 // Another guest who speaks before the host is not taken for the host: his
 // "your slot" and "end of burst" are ignored, the burst is the host's, and
 // the lobby starts on the host's word.
