@@ -6,13 +6,24 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "core/core.h"
 #include "display/display.h"
 #include "platform/platform.h"
 
 namespace bench {
+
+// Writes a file of a benchmark's own data root, making its folders.
+inline void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
 
 inline void OpenDisplay(int width, int height) {
     static bool headlessChosen = false;

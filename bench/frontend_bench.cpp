@@ -23,18 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                  std::streamsize(bytes.size()));
-}
-
 void LoadBeginMenu() {
     const fs::path root = fs::temp_directory_path() / "kez-bench-frontend";
-    for (const mkdata::NamedFile& f : mkdata::SpriteFonts()) WriteFile(root / "tarrow" / f.name, f.bytes);
+    for (const mkdata::NamedFile& f : mkdata::SpriteFonts()) bench::WriteFile(root / "tarrow" / f.name, f.bytes);
     std::vector<mkdata::NamedFile> menus;
     mkdata::MakeMenus(&menus);
-    for (const mkdata::NamedFile& f : menus) WriteFile(root / "tarrow" / f.name, f.bytes);
+    for (const mkdata::NamedFile& f : menus) bench::WriteFile(root / "tarrow" / f.name, f.bytes);
     g_StartDirectory = root.string();
     bench::OpenDisplay(640, 480);
     InitSpriteTables();

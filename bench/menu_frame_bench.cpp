@@ -23,12 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                  std::streamsize(bytes.size()));
-}
-
 // A sheet: sprite 0 a width x height background, then buttons of 60 x 16
 // in three frames each, laid out in a grid.
 std::vector<uint8_t> Sheet(int width, int height, int buttons) {
@@ -52,9 +46,9 @@ std::vector<uint8_t> Sheet(int width, int height, int buttons) {
 // menus (the first the background) of `items` buttons each.
 void WriteScreen(const std::string& name, int width, int height, int menus, int items) {
     const fs::path root = fs::temp_directory_path() / "kez-bench-menu-frame";
-    for (const mkdata::NamedFile& f : mkdata::SpriteFonts()) WriteFile(root / "tarrow" / f.name, f.bytes);
+    for (const mkdata::NamedFile& f : mkdata::SpriteFonts()) bench::WriteFile(root / "tarrow" / f.name, f.bytes);
     const int buttons = std::min(items * (menus - 1), 100);
-    WriteFile(root / "tarrow" / "Menu" / (name + ".OBJ"), Sheet(width, height, buttons));
+    bench::WriteFile(root / "tarrow" / "Menu" / (name + ".OBJ"), Sheet(width, height, buttons));
     mkdata::MenuFileModel file;
     file.name = name + ".mnu";
     file.sheet = name + ".OBJ";

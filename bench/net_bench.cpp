@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_peer.h"
 #include "bench_support.h"
 #include "core/hooks.h"
 #include "net/net.h"
@@ -23,38 +24,6 @@
 #include "platform/net.h"
 
 namespace {
-
-// The answering side: its I/O thread queues, its own thread takes and answers.
-struct Echo {
-    std::unique_ptr<plat::NetSession> session;
-    std::mutex mu;
-    std::condition_variable cv;
-    std::deque<plat::NetRecord> queue;
-    std::atomic<bool> stop{false};
-    std::thread worker;
-
-    static bool Sink(void* ctx, const plat::NetRecord& r) {
-        auto* e = static_cast<Echo*>(ctx);
-        if (r.kind != plat::NetRecordKind::User) return true;
-        std::lock_guard<std::mutex> lock(e->mu);
-        e->queue.push_back(r);
-        e->cv.notify_one();
-        return true;
-    }
-    void Run() {
-        while (!stop) {
-            plat::NetRecord r;
-            {
-                std::unique_lock<std::mutex> lock(mu);
-                cv.wait(lock, [&] { return stop || !queue.empty(); });
-                if (queue.empty()) continue;
-                r = std::move(queue.front());
-                queue.pop_front();
-            }
-            session->Send(r.from, r.data.data(), r.data.size());
-        }
-    }
-};
 
 void BM_net_rtt_loopback(benchmark::State& state) {
     plat::NetSetLoopbackOnly(true);
@@ -67,11 +36,9 @@ void BM_net_rtt_loopback(benchmark::State& state) {
         state.SkipWithError("no session");
         return;
     }
-    Echo echo;
-    plat::NetOptions o;
-    o.application = QNDPlayApplicationGuid();
-    echo.session = std::make_unique<plat::NetSession>(o);
-    echo.session->SetSink(Echo::Sink, &echo);
+    // The answering side sends every record back.
+    bench::BenchPeer echo(QNDPlayApplicationGuid());
+    echo.answer = [](bench::BenchPeer& p, const plat::NetRecord& r) { p.session->Send(r.from, r.data.data(), r.data.size()); };
     std::string address = "127.0.0.1:" + std::to_string(QNDPlaySession()->ListenPort());
     if (echo.session->Join(address, nullptr, "B", 3000) != 0) {
         state.SkipWithError("no join");
@@ -79,7 +46,7 @@ void BM_net_rtt_loopback(benchmark::State& state) {
     }
     // The host knows the joiner once its LINKED arrived.
     while (QNDPlaySession()->Players().size() < 2) std::this_thread::yield();
-    echo.worker = std::thread([&] { echo.Run(); });
+    echo.Start();
     int32_t self = QNDPlaySession()->LocalId(), other = echo.session->LocalId();
     uint8_t msg[16] = {1, 0, 0, 0};
     uint8_t buf[4096];
@@ -118,9 +85,7 @@ void BM_net_rtt_loopback(benchmark::State& state) {
     rawEcho.join();
     plat::NetRawClose(server);
     plat::NetRawClose(listener);
-    echo.stop = true;
-    echo.cv.notify_all();
-    echo.worker.join();
+    echo.Stop();
     echo.session->Close();
     QNDPlayResetForTests();
     QNLMResetForTests();
@@ -161,48 +126,24 @@ void BM_net_frame_parse(benchmark::State& state) {
 }
 BENCHMARK(BM_net_frame_parse);
 
-// Scripted players that acknowledge every game packet, as honest receivers do.
-struct Acker {
-    std::unique_ptr<plat::NetSession> session;
-    int32_t slot = 0;
-    std::mutex mu;
-    std::condition_variable cv;
-    std::deque<plat::NetRecord> queue;
-    std::atomic<bool> stop{false};
-    std::thread worker;
-
-    static bool Sink(void* ctx, const plat::NetRecord& r) {
-        auto* e = static_cast<Acker*>(ctx);
-        if (r.kind != plat::NetRecordKind::User) return true;
-        std::lock_guard<std::mutex> lock(e->mu);
-        e->queue.push_back(r);
-        e->cv.notify_one();
-        return true;
-    }
-    void Run() {
-        int32_t sequence = 0;
-        while (!stop) {
-            plat::NetRecord r;
-            {
-                std::unique_lock<std::mutex> lock(mu);
-                cv.wait(lock, [&] { return stop || !queue.empty(); });
-                if (queue.empty()) continue;
-                r = std::move(queue.front());
-                queue.pop_front();
-            }
-            if (r.data.size() < 16) continue;
-            const int32_t type = NetGetS32(r.data.data());
-            if (type == PKT_GENERIC || type == PKT_RANDOMCHECK) continue;
-            const std::vector<uint8_t> ack =
-                NetMakeGeneric(type == PKT_ACTION ? NET_GEN_ACTIONACK : NET_GEN_ACK, slot, ++sequence);
-            session->Send(r.from, ack.data(), ack.size());
-        }
-    }
-};
+// A scripted player that acknowledges every game packet from its slot, as
+// honest receivers do.
+std::unique_ptr<bench::BenchPeer> Acker(int32_t slot) {
+    auto a = std::make_unique<bench::BenchPeer>(QNDPlayApplicationGuid());
+    a->answer = [slot, sequence = int32_t(0)](bench::BenchPeer& p, const plat::NetRecord& r) mutable {
+        if (r.data.size() < 16) return;
+        const int32_t type = NetGetS32(r.data.data());
+        if (type == PKT_GENERIC || type == PKT_RANDOMCHECK) return;
+        const std::vector<uint8_t> ack =
+            NetMakeGeneric(type == PKT_ACTION ? NET_GEN_ACTIONACK : NET_GEN_ACK, slot, ++sequence);
+        p.session->Send(r.from, ack.data(), ack.size());
+    };
+    return a;
+}
 
 // This machine hosts in slot `own`; the others are ackers in the other slots.
 struct Table {
-    std::vector<std::unique_ptr<Acker>> peers;
+    std::vector<std::unique_ptr<bench::BenchPeer>> peers;
     bool ok = false;
     Table(int32_t players, int32_t own) {
         plat::NetSetLoopbackOnly(true);
@@ -223,16 +164,11 @@ struct Table {
         const std::string address = "127.0.0.1:" + std::to_string(QNDPlaySession()->ListenPort());
         for (int32_t slot = 0; slot < players; ++slot) {
             if (slot == own) continue;
-            auto a = std::make_unique<Acker>();
-            a->slot = slot;
-            plat::NetOptions o;
-            o.application = QNDPlayApplicationGuid();
-            a->session = std::make_unique<plat::NetSession>(o);
-            a->session->SetSink(Acker::Sink, a.get());
+            auto a = Acker(slot);
             if (a->session->Join(address, nullptr, "P", 3000) != 0) return;
             g_NetPlayerSlot[slot].playerId = a->session->LocalId();
             g_NetPlayerSlot[slot].state = kSlotOccupied;
-            a->worker = std::thread([p = a.get()] { p->Run(); });
+            a->Start();
             peers.push_back(std::move(a));
         }
         while (QNDPlaySession()->Players().size() < size_t(players)) std::this_thread::yield();
@@ -240,9 +176,7 @@ struct Table {
     }
     ~Table() {
         for (auto& a : peers) {
-            a->stop = true;
-            a->cv.notify_all();
-            if (a->worker.joinable()) a->worker.join();
+            a->Stop();
             a->session->Close();
         }
         NetClose();

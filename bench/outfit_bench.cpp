@@ -30,18 +30,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                  std::streamsize(bytes.size()));
-}
-
 bool OpenWithKit() {
     const fs::path root = fs::temp_directory_path() / "kez-bench-outfit" / "tarrow";
     std::vector<mkdata::NamedFile> files = mkdata::SpriteFonts();
     for (mkdata::NamedFile& f : files) f.name = "Fonts/" + f.name;
     if (!mkdata::MakeMenus(&files) || !mkdata::MakeGameFlow(&files) || !mkdata::MakeEquipment(&files)) return false;
-    for (const mkdata::NamedFile& f : files) WriteFile(root / f.name, f.bytes);
+    for (const mkdata::NamedFile& f : files) bench::WriteFile(root / f.name, f.bytes);
     g_StartDirectory = root.parent_path().string();
     bench::OpenDisplay(640, 480);
     InitSpriteTables();

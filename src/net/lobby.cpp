@@ -3,6 +3,8 @@
 // slots never change under a running frame.
 #include "net/lobby.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -51,10 +53,10 @@ struct LobbyState {
     int32_t waitingForBurst = 0;
     int32_t firstMapName = 1;
     int32_t chatCount[kNetSlots] = {};
-    int32_t pendingEnd = 0;            // 1: the host left or cancelled while set-up waited
-    int32_t hostId = 0;                // a guest's host: the sender of "your slot"
-    int32_t shownSide = 1;
-    bool host = false;                 // taken at the start: a migration does not make a guest the host             // entry of list 23 that menu 22 shows
+    int32_t pendingEnd = 0;            // a record type (108) to end with: the host left or cancelled
+    int32_t hostId = 0;                // a guest's host, as the session names it at the start
+    int32_t shownSide = 1;             // entry of list 23 that menu 22 shows
+    bool host = false;                 // taken at the start: a migration does not make a guest the host
     std::vector<std::string> maps;     // host: the listed maps' file names, list order
     std::vector<std::string> mapPaths; // and their full paths
     int16_t sideBase[kNetSlots][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};
@@ -191,11 +193,16 @@ void ShowMapInfo(const std::string& textPath) {
 
 std::string TextPathOf(const std::string& mapPath) { return CompanionTextPath(mapPath); }
 
-// The guest's own copy of a map the host named: its full path, or "".
+// The guest's own copy of a map the host named: its full path, or "". Only
+// the custom-map folder is looked in, the one the host lists.
 std::string FindCustomMap(const char* name) {
     if (!NetLobbyMapNameValid(name, 32)) return "";
-    std::string path = name;
-    if (!MakeDataPath(&path, kCustomFolder)) return "";
+    const std::string folder = NetLobbyCustomMapFolder();
+    if (folder.empty()) return "";
+    const std::string path = folder + name;
+    const int fd = plat::FileOpen(path, plat::FileAccess::Read);
+    if (fd < 0) return "";
+    plat::FileClose(fd);
     return path;
 }
 
@@ -209,6 +216,9 @@ bool FromHost(int32_t from) {
     if (SlotOccupied(0)) return g_NetPlayerSlot[0].playerId == from;
     return g_lobby.hostId != 0 && g_lobby.hostId == from;
 }
+
+// Where records for the host go.
+int32_t HostPlayer() { return SlotOccupied(0) ? g_NetPlayerSlot[0].playerId : g_lobby.hostId; }
 
 void DropPeer(int32_t from, const char* why) {
     char line[128];
@@ -232,8 +242,7 @@ int32_t AnswerMapCheck(int32_t stamp) {
         has = 1;
         if (ReadMissionText(TextPathOf(path).c_str()) >= 0) matches = g_MissionText.stamp == stamp ? 1 : 0;
     }
-    Send(LOBBY_MAPANSWER, g_lobby.hostId ? g_lobby.hostId : g_NetPlayerSlot[0].playerId, g_NetGameState.ownSlot, has,
-         matches);
+    Send(LOBBY_MAPANSWER, HostPlayer(), g_NetGameState.ownSlot, has, matches);
     return 2;
 }
 
@@ -281,26 +290,54 @@ bool NetLobbyMapNameValid(const char* name, size_t field) {
 
 // ---- Map list ---------------------------------------------------------------------------
 
+std::string NetLobbyCustomMapFolder() {
+    // Looked for where data files are: below the start directory, on the
+    // data drive, below the current directory; the first that exists.
+    const std::string rel = g_DataDirectory + DataFolderName(kCustomFolder) + "\\";
+    std::vector<std::string> candidates;
+    if (!g_StartDirectory.empty()) candidates.push_back(g_StartDirectory + rel);
+    if (g_DataDriveLetter) candidates.push_back(g_DataDrivePrefix[0] + rel);
+    candidates.push_back(plat::CurrentDirectory() + rel);
+    for (const std::string& c : candidates) {
+        std::vector<plat::DirEntry> entries;
+        if (c.size() <= kMaxPathLength && plat::ListDirectory(c, &entries)) return c;
+    }
+    return "";
+}
+
+namespace {
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int x = std::toupper(uint8_t(a[i])), y = std::toupper(uint8_t(b[i]));
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+}
+}  // namespace
+
 int32_t NetLobbyListMaps() {
     g_lobby.maps.clear();
     g_lobby.mapPaths.clear();
     MenuListRemove(kMapList, -1);
-    ResetSearchResults();
-    EnumDrives();
-    SearchDrives(nullptr, ".map", "\\Custom_G\\", plat::DRIVE_FIXED, 1);
-    if (FoundFileCount() == 0) SearchDrives(nullptr, ".map", "\\Custom_G\\", 2, 1);
-    if (FoundFileCount() == 0) SearchDrives(nullptr, ".map", "\\tarrow\\Custom_G\\", -1, 1);
-    if (FoundFileCount() == 0) SearchDrives(nullptr, ".map", "\\Custom_G\\", -1, 1);
-    SortSearchResults();
-    const int32_t found = FoundFileCount();
+    // The one custom-map folder: a guest resolves the host's choice there too.
+    const std::string folder = NetLobbyCustomMapFolder();
+    std::vector<plat::DirEntry> entries;
+    if (folder.empty() || !plat::ListDirectory(folder, &entries)) {
+        LOG_MSG("lobby: no custom-map folder");
+        return 0;
+    }
+    std::vector<std::string> files;
+    for (const plat::DirEntry& e : entries)
+        if (!e.directory && !e.link && e.name.size() > 4 &&
+            plat::NamesEqualIgnoreCase(e.name.substr(e.name.size() - 4), ".map"))
+            files.push_back(e.name);
+    std::sort(files.begin(), files.end(), LessIgnoringCase);
+    if (files.size() > size_t(kMaxFoundFiles)) files.resize(size_t(kMaxFoundFiles));
     MenuWrapSetLeftMargin(1);
     MenuWrapSetRightMargin(1);
-    for (int32_t k = 1; k <= found && k <= kMaxFoundFiles; ++k) {
-        std::string path;
-        if (!GetFoundFile(&path, k)) continue;
-        const size_t slash = path.find_last_of("/\\");
-        const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-        if (file.size() < 5) continue;
+    for (const std::string& file : files) {
+        const std::string path = folder + file;
         const std::string base = file.substr(0, file.size() - 4);
         // The name travels in 32 bytes as base + ".map".
         if (base.size() > 27) {
@@ -399,7 +436,7 @@ void NetLobbySetSlotState(int32_t slot, int32_t state) {
 
 void NetLobbyAnnounceSide(int32_t slot, int32_t side) {
     if (slot == 0) Send(LOBBY_SIDERELAY, 0, 0, side);
-    else Send(LOBBY_SIDECHANGE, g_NetPlayerSlot[0].playerId ? g_NetPlayerSlot[0].playerId : g_lobby.hostId, slot, side);
+    else Send(LOBBY_SIDECHANGE, HostPlayer(), slot, side);
 }
 
 void NetLobbyAddChatLine(int16_t list, const char* text) {
@@ -509,8 +546,6 @@ int32_t NetLobbyDispatch(const uint8_t* r, int32_t size, int32_t from) {
     const bool hostType = (type >= LOBBY_PLAYER && type <= LOBBY_MAPCHECK) || type == LOBBY_CANCELLED ||
                           type == LOBBY_SIDEQUERY || type == LOBBY_SIDESET || type == LOBBY_SIDERELAY ||
                           type == LOBBY_START;
-    // A guest learns its host from the burst's first record.
-    if (!host && type == LOBBY_YOURSLOT && g_lobby.hostId == 0 && g_lobby.waitingForBurst) g_lobby.hostId = from;
     if (hostType && !FromHost(from)) return 2;
     const int32_t sender = SlotOfSender(from);
     if (!hostType && (!host || sender < 1)) return 2;
@@ -621,6 +656,26 @@ int32_t NetLobbyPoll() {
 
 // ---- Start test and map check ----------------------------------------------------------------
 
+namespace {
+// Polls, with no screen frame, until no seated guest awaits an answer: 1
+// when all answered (a guest who left answers nothing and is not waited
+// for), 0 when the wait ran out (logged), -1 when the lobby ended meanwhile.
+int32_t AwaitGuestAnswers(uint32_t limitMs, const char* silent) {
+    const uint32_t start = plat::GetTime();
+    for (;;) {
+        bool waiting = false;
+        for (int32_t s = 1; s < kNetSlots; ++s) waiting = waiting || (SlotOccupied(s) && g_NetPlayerSlot[s].awaitingAnswer);
+        if (!waiting) return 1;
+        if (plat::GetTime() - start > limitMs) {
+            LOG_MSG(silent);
+            return 0;
+        }
+        CorePumpMessage();
+        if (NetLobbyPoll() == 1) return -1;
+    }
+}
+}  // namespace
+
 int32_t NetLobbyCheckMap() {
     for (int32_t s = 1; s < kNetSlots; ++s)
         if (SlotOccupied(s)) {
@@ -628,18 +683,7 @@ int32_t NetLobbyCheckMap() {
             Send(LOBBY_MAPCHECK, g_NetPlayerSlot[s].playerId, g_MissionText.stamp);
         }
     // The stamp compared is the chosen map's own.
-    const uint32_t start = plat::GetTime();
-    for (;;) {
-        bool waiting = false;
-        for (int32_t s = 1; s < kNetSlots; ++s) waiting = waiting || (SlotOccupied(s) && g_NetPlayerSlot[s].awaitingAnswer);
-        if (!waiting) break;
-        if (plat::GetTime() - start > kLobbyMapCheckWaitMs) {
-            LOG_MSG("lobby: a guest did not answer the map check");
-            break;
-        }
-        CorePumpMessage();
-        if (NetLobbyPoll() == 1) return 0;
-    }
+    if (AwaitGuestAnswers(kLobbyMapCheckWaitMs, "lobby: a guest did not answer the map check") < 0) return 0;
     int32_t ok = 1;
     for (int32_t s = 1; s < kNetSlots; ++s) {
         NetPlayerSlot& p = g_NetPlayerSlot[s];
@@ -674,8 +718,31 @@ int32_t NetLobbyCanStart(int32_t update) {
         if (CountMapStartGroups() < players) ok = 0;
     }
     if (ok) ok = NetLobbyCheckMap();
+    // A guest may have left while the check waited: the table must still
+    // hold one.
+    if (ok) {
+        guests = 0;
+        for (int32_t s = 1; s < kNetSlots; ++s) guests += SlotOccupied(s) ? 1 : 0;
+        if (guests == 0) ok = 0;
+    }
     if (update) ActivateItem(2, 2, int16_t(ok));
     return ok;
+}
+
+int32_t NetLobbyRollCall() {
+    if (!IsHost()) return 0;
+    for (int32_t s = 1; s < kNetSlots; ++s) g_NetPlayerSlot[s].awaitingAnswer = SlotOccupied(s) ? 1 : 0;
+    Send(LOBBY_SIDEQUERY, 0);
+    // A silent guest keeps the side the host last heard of.
+    const int32_t all = AwaitGuestAnswers(kLobbyRollCallWaitMs, "lobby: a guest did not answer the side query");
+    if (all < 0) return 0;
+    // Every seated guest hears the side the host now holds for his slot; an
+    // empty slot has no player to send to (its id 0 would reach everyone).
+    for (int32_t s = 1; s < kNetSlots; ++s) {
+        if (SlotOccupied(s)) Send(LOBBY_SIDESET, g_NetPlayerSlot[s].playerId, s, g_NetPlayerSlot[s].side);
+        g_NetPlayerSlot[s].awaitingAnswer = 0;
+    }
+    return all;
 }
 
 // ---- The screen ---------------------------------------------------------------------------------
@@ -859,6 +926,8 @@ int32_t RunNetLobby() {
     g_lobby = LobbyState{};
     g_lobby.running = true;
     g_lobby.host = QNDPlayIsHost() != 0;
+    // A guest's host is the one the session names, never whoever speaks first.
+    if (!g_lobby.host && QNDPlaySession()) g_lobby.hostId = QNDPlaySession()->HostId();
     NetHooks.NetLobbyPlayerJoined = NetLobbyPlayerJoined;
     NetHooks.NetLobbyPlayerLeft = NetLobbyPlayerLeft;
     NetHooks.NetLobbyShowChat = [](int32_t id, const char* text) { NetLobbyShowChat(id, text); };

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "net/net.h"
 
@@ -40,6 +41,12 @@ int32_t NetLobbyDispatch(const uint8_t* record, int32_t size, int32_t from);
 int32_t NetLobbyCanStart(int32_t update);
 // The map-version check of every seated guest: 1 when all have the map.
 int32_t NetLobbyCheckMap();
+// The host asks every player for his side (110), waits until each seated
+// guest has answered (111) or kLobbyRollCallWaitMs ran out, then tells each
+// seated guest the side it holds for his slot (112). 1 when every guest
+// answered, 0 otherwise (or on a guest). Nothing calls it: side changes keep
+// the table current on their own.
+int32_t NetLobbyRollCall();
 // Opens (1) or closes (2) a guest slot 1-3.
 void NetLobbySetSlotState(int32_t slot, int32_t state);
 void NetLobbyAnnounceSide(int32_t slot, int32_t side);
@@ -50,6 +57,9 @@ void NetLobbyAddChatLine(int16_t list, const char* text);
 int32_t NetLobbyListMaps();
 void NetLobbySelectMapEntry(int32_t entry);
 void NetLobbySelectMapName(const char* name);
+// The folder of the custom maps, where the host lists them and a guest
+// looks up the host's choice ("" when there is none).
+std::string NetLobbyCustomMapFolder();
 // The base names of the maps listed, in list order.
 int32_t NetLobbyMapCount();
 const char* NetLobbyMapFile(int32_t entry);
@@ -63,6 +73,7 @@ bool NetLobbyRunning();
 // The map check waits this long for a silent guest (milliseconds).
 constexpr uint32_t kLobbyMapCheckWaitMs = 10000;
 constexpr uint32_t kLobbyBurstWaitMs = 7000;
+constexpr uint32_t kLobbyRollCallWaitMs = 10000;
 
 void NetLobbyResetForTests();
 // Puts the lobby in its running state without the screen, as host or as a

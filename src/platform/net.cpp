@@ -1017,6 +1017,10 @@ bool NetSession::IsHost() const {
     std::lock_guard<std::mutex> lock(s_->mu);
     return s_->open && s_->host;
 }
+int32_t NetSession::HostId() const {
+    std::lock_guard<std::mutex> lock(s_->mu);
+    return s_->open ? s_->hostId : 0;
+}
 uint16_t NetSession::ListenPort() const {
     std::lock_guard<std::mutex> lock(s_->mu);
     return s_->listenPort;

@@ -148,6 +148,9 @@ public:
     std::vector<NetPlayerInfo> Players() const;
     int32_t LocalId() const;
     bool IsHost() const;
+    // The player id of the session's host as this session knows it (0 when
+    // closed); after a migration, the new host's.
+    int32_t HostId() const;
     uint16_t ListenPort() const;
     bool IsOpen() const;
     // Closes the link to a player who broke the rules; false when there is none.

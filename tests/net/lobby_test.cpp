@@ -4,6 +4,7 @@
 // items' own places; each pump pass moves the fake clock 100 ms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -12,8 +13,12 @@
 #include <string>
 #include <thread>
 #include <chrono>
+#include <filesystem>
+#include <utility>
 #include <vector>
 
+#include "core/core.h"
+#include "core/dataroot.h"
 #include "core/hooks.h"
 #include "core/texts.h"
 #include "game/screens_fixture.h"
@@ -112,7 +117,12 @@ void Pass() {
         PendingClick& c = g_clicks.front();
         if (c.step == 0) plat::InjectMouseButton(1, true, c.x, c.y, 1);
         if (c.step == 2) plat::InjectMouseButton(1, false, c.x, c.y, 1);
-        if (++c.step == 4) g_clicks.pop_front();
+        if (++c.step == 4) {
+            g_clicks.pop_front();
+            // The release reaches the screen's next frame, and what the click
+            // changed is drawn in the frame after it.
+            g_settle = 3;
+        }
     }
     if (++g_passes == kPassLimit) {
         ADD_FAILURE() << "the screen did not end";
@@ -184,14 +194,18 @@ protected:
         g_watch = nullptr;
         g_clicks.clear();
         g_keys.clear();
+        CloseNetwork();
+        plat::NetSetLoopbackOnly(false);
+        ScreenTest::TearDown();
+    }
+    // This machine's session and every scripted player gone, as at the start.
+    void CloseNetwork() {
         NetClose();
         for (auto& p : peers_) p->session->Close();
         g_peers.clear();
         peers_.clear();
         NetPacketsResetForTests();
         QNNetResetForTests();
-        plat::NetSetLoopbackOnly(false);
-        ScreenTest::TearDown();
     }
     Peer& NewPeer() {
         auto p = std::make_unique<Peer>();
@@ -289,6 +303,71 @@ TEST_F(Lobby, TwoPlayersMeetCheckTheMapAndStart) {
     EXPECT_EQ(NetGetS32(&bert.seen[6][8]), kSlotOccupied);
     EXPECT_EQ(NetGetS32(&bert.seen[7][8]), kSlotOpen);
     EXPECT_EQ(NetGetS32(&bert.seen[10][4]), 12345) << "the map check carries the chosen map's stamp";
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// Four players: three guests seated in the order they came, each told of
+// the others, the map check answered by all three, and every guest hears
+// the start.
+TEST_F(Lobby, FourPlayersMeetAndAllStart) {
+    Host();
+    Peer& bert = Guest("Bert");
+    Peer& carl = Guest("Carl");
+    Peer& dora = Guest("Dora");
+    int clicks = 0;
+    g_watch = [&](int) {
+        int16_t on = 0;
+        MenuGetAttr(2, 2, 0, &on);
+        bool seated = true;
+        for (int s = 1; s < 4; ++s) seated = seated && g_NetPlayerSlot[s].state == kSlotOccupied;
+        if (on && seated && g_clicks.empty() && clicks == 0) {
+            ++clicks;
+            Click(2, 2);
+        }
+    };
+    ASSERT_EQ(RunNetLobby(), 3);
+    EXPECT_EQ(clicks, 1);
+    const Peer* guests[3] = {&bert, &carl, &dora};
+    for (int s = 1; s < 4; ++s) {
+        EXPECT_EQ(g_NetPlayerSlot[s].playerId, guests[s - 1]->Id()) << s;
+        EXPECT_EQ(guests[s - 1]->slot, s);
+    }
+    EXPECT_STREQ(g_NetGameState.mapName, "Corners.map") << "four start groups for four players";
+    NetLobbyStartGame();
+    auto allStarted = [&] {
+        for (const Peer* p : guests)
+            if (!Has(*p, LOBBY_START)) return false;
+        return true;
+    };
+    for (int i = 0; i < 10000 && !allStarted(); ++i) CorePumpMessage(), plat::SleepMs(1);
+    for (const Peer* p : guests) {
+        SCOPED_TRACE(p->slot);
+        ASSERT_FALSE(p->seen.empty());
+        EXPECT_EQ(NetGetS32(p->seen.back().data()), LOBBY_START);
+        // The last start test (the click's) asked every guest once more.
+        int checks = 0;
+        for (int32_t t : p->Types()) checks += t == LOBBY_MAPCHECK;
+        EXPECT_GE(checks, 2);
+    }
+    // The last guest's burst names every seat: himself to all, the map, the
+    // four sides, the three others, the three guest slots, the end.
+    // Before her burst she heard the earlier guests arrive, as every player
+    // in the session does.
+    const std::vector<int32_t> doraTypes = dora.Types();
+    const size_t from = size_t(std::find(doraTypes.begin(), doraTypes.end(), LOBBY_YOURSLOT) - doraTypes.begin());
+    ASSERT_GE(doraTypes.size(), from + 14);
+    const std::vector<int32_t> burst(doraTypes.begin() + long(from), doraTypes.begin() + long(from) + 14);
+    EXPECT_EQ(Str(burst), Str({LOBBY_YOURSLOT, LOBBY_PLAYER, LOBBY_MAPNAME, LOBBY_SIDERELAY, LOBBY_SIDERELAY,
+                               LOBBY_SIDERELAY, LOBBY_SIDERELAY, LOBBY_PLAYER, LOBBY_PLAYER, LOBBY_PLAYER,
+                               LOBBY_SLOTSTATE, LOBBY_SLOTSTATE, LOBBY_SLOTSTATE, LOBBY_BURSTEND}));
+    std::vector<int32_t> others;
+    for (size_t k = from + 7; k < from + 10; ++k) others.push_back(NetGetS32(&dora.seen[k][40]));
+    EXPECT_EQ(others, (std::vector<int32_t>{0, 1, 2}));
+    for (size_t k = from + 10; k < from + 13; ++k) EXPECT_EQ(NetGetS32(&dora.seen[k][8]), kSlotOccupied) << k;
+    // The first guest heard of each later one.
+    int players = 0;
+    for (int32_t t : bert.Types()) players += t == LOBBY_PLAYER;
+    EXPECT_EQ(players, 4) << "himself, the host, Carl, Dora";
     EXPECT_TRUE(Boxes().empty());
 }
 
@@ -422,6 +501,268 @@ TEST_F(Lobby, AGuestWithoutTheMapOrWithAnotherStampBlocksTheStart) {
     }
 }
 
+// ---- The host's menus: slots, kicks, maps ----------------------------------------------
+
+bool StartActive() {
+    int16_t on = 0;
+    MenuGetAttr(2, 2, 0, &on);
+    return on != 0;
+}
+// The value records of one type a peer saw, as (first, second) pairs.
+std::vector<std::pair<int32_t, int32_t>> Values(const Peer& p, int32_t type) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const Bytes& b : p.seen)
+        if (b.size() == kLobbyRecordSize && NetGetS32(b.data()) == type) out.push_back({NetGetS32(&b[4]), NetGetS32(&b[8])});
+    return out;
+}
+
+// The host closes and opens an empty slot, then closes Carl's: Carl is
+// kicked, the start stays off (a click on it starts nothing) until he has
+// gone, and his slot stays closed after he left.
+TEST_F(Lobby, TheHostClosesOpensAndKicksThroughTheSlotMenus) {
+    Host();
+    Peer& bert = Guest("Bert");
+    Peer& carl = Guest("Carl");
+    carl.script = [](Peer& p, const plat::NetRecord& r) {
+        HonestGuest(p, r);   // and stays when kicked, until told to go
+    };
+    int stage = 0, wait = 0;
+    g_watch = [&](int pass) {
+        if (!Idle()) return;
+        switch (stage) {
+        case 0:
+            if (carl.slot == 2 && Has(carl, LOBBY_BURSTEND) && StartActive()) {
+                Click(19, 2);   // close the empty slot 3
+                stage = 1;
+            }
+            break;
+        case 1:
+            if (g_NetPlayerSlot[3].state != kSlotClosed) break;
+            EXPECT_EQ(g_NetPlayerSlot[3].dropped, 0) << "nobody to kick";
+            EXPECT_TRUE(StartActive());
+            Click(19, 1);   // and open it again
+            stage = 2;
+            break;
+        case 2:
+            if (g_NetPlayerSlot[3].state != kSlotOpen) break;
+            Click(15, 2);   // close Carl's slot: a kick
+            stage = 3;
+            break;
+        case 3:
+            if (!Has(carl, LOBBY_KICKED) || StartActive()) break;
+            EXPECT_EQ(g_NetPlayerSlot[2].state, kSlotClosed);
+            EXPECT_EQ(g_NetPlayerSlot[2].dropped, 1);
+            {
+                int16_t on = 1;
+                MenuGetAttr(14, 2, 0, &on);
+                EXPECT_EQ(on, 0) << "the kicked slot's setting waits for the leave";
+            }
+            Click(2, 2);   // refused while the kick is pending
+            wait = pass;
+            stage = 4;
+            break;
+        case 4:
+            if (pass < wait + 10) break;
+            EXPECT_EQ(g_NetPlayerSlot[2].playerId, carl.Id()) << "Carl has not gone yet";
+            EXPECT_FALSE(StartActive()) << "the kick is still pending";
+            carl.session->Close();
+            stage = 5;
+            break;
+        case 5:
+            if (g_NetPlayerSlot[2].dropped || !StartActive()) break;
+            EXPECT_EQ(g_NetPlayerSlot[2].state, kSlotClosed) << "the slot stays closed after the leave";
+            EXPECT_EQ(g_NetPlayerSlot[2].playerId, 0);
+            {
+                int16_t on = 0;
+                MenuGetAttr(14, 2, 0, &on);
+                EXPECT_EQ(on, 1);
+            }
+            Click(2, 3);
+            stage = 6;
+            break;
+        default: break;
+        }
+    };
+    EXPECT_EQ(RunNetLobby(), 1) << "the start click during the kick started nothing";
+    EXPECT_EQ(stage, 6);
+    // Bert heard each change: slot 3 closed and opened (from the setting and
+    // again to all), slot 2 closed; Carl alone was kicked.
+    const auto states = Values(bert, LOBBY_SLOTSTATE);
+    const std::vector<std::pair<int32_t, int32_t>> after(states.begin() + 3, states.end());
+    EXPECT_EQ(after, (std::vector<std::pair<int32_t, int32_t>>{
+                         {3, kSlotClosed}, {3, kSlotClosed}, {3, kSlotOpen}, {3, kSlotOpen}, {2, kSlotClosed}, {2, kSlotClosed}}));
+    EXPECT_FALSE(Has(bert, LOBBY_KICKED));
+    EXPECT_EQ(Values(carl, LOBBY_KICKED).size(), 1u);
+}
+
+// A map with two start groups holds the host and one guest: with two
+// guests the start test fails on it and passes again on a four-group map.
+TEST_F(Lobby, ATwoGroupMapRefusesASecondGuest) {
+    Host();
+    Peer& bert = Guest("Bert");
+    Peer& carl = Guest("Carl");
+    auto rowOf = [](const char* file) {
+        for (int16_t row = 1; row <= 3; ++row) {
+            int16_t entry = 0;
+            MenuGetAttr(7, row, 8, &entry);
+            if (std::string(NetLobbyMapFile(entry)) == file) return row;
+        }
+        return int16_t(0);
+    };
+    int stage = 0;
+    g_watch = [&](int) {
+        if (!Idle()) return;
+        if (stage == 0 && carl.slot == 2 && Has(carl, LOBBY_BURSTEND) && StartActive()) {
+            // Sample.MAP is the third row of three.
+            const int16_t row = rowOf("Sample.MAP");
+            ASSERT_NE(row, 0);
+            Click(7, row);
+            stage = 1;
+        } else if (stage == 1 && std::string(g_NetGameState.mapName) == "Sample.map" && !StartActive()) {
+            // Two groups, three players: the start went off.
+            Click(7, rowOf("Corners.MAP"));
+            stage = 2;
+        } else if (stage == 2 && std::string(g_NetGameState.mapName) == "Corners.map" && StartActive()) {
+            stage = 3;
+            Click(2, 3);
+        }
+    };
+    EXPECT_EQ(RunNetLobby(), 1);
+    EXPECT_EQ(stage, 3);
+    // Both guests were told of each pick.
+    for (const Peer* p : {&bert, &carl}) {
+        std::vector<std::string> names;
+        for (const Bytes& b : p->seen)
+            if (NetGetS32(b.data()) == LOBBY_MAPNAME) names.push_back(reinterpret_cast<const char*>(&b[4]));
+        ASSERT_GE(names.size(), 2u);
+        EXPECT_EQ(names[names.size() - 2], "Sample.MAP");
+        EXPECT_EQ(names.back(), "Corners.MAP");
+    }
+}
+
+// A guest who leaves instead of answering the map check ends the host's
+// wait for him at once (not after the check's time-out). With another
+// guest seated the start goes on; when he was the only one, the start the
+// check belonged to is refused.
+TEST_F(Lobby, AGuestLeavingDuringTheMapCheckEndsTheWait) {
+    struct Case {
+        bool second;   // Bert stays seated beside the leaver
+        int32_t result;
+    };
+    for (const Case& k : {Case{true, 3}, Case{false, 1}}) {
+        SCOPED_TRACE(k.second);
+        Host();
+        Peer* bert = k.second ? &Guest("Bert") : nullptr;
+        Peer& carl = Guest("Carl");
+        int checksAnswered = 0;
+        int leftAt = -1;
+        int clicked = -1;
+        // Carl answers the checks that run when players are seated and
+        // leaves on the one the start click runs.
+        carl.script = [&](Peer& p, const plat::NetRecord& r) {
+            const bool check = r.kind == plat::NetRecordKind::User && r.data.size() == kLobbyRecordSize &&
+                               NetGetS32(r.data.data()) == LOBBY_MAPCHECK;
+            if (check && clicked >= 0 && leftAt < 0) {
+                leftAt = g_passes;
+                p.session->Close();
+                return;
+            }
+            HonestGuest(p, r);
+            if (check) ++checksAnswered;
+        };
+        bool left = false;
+        g_watch = [&](int pass) {
+            if (!Idle()) return;
+            const bool seated = g_NetPlayerSlot[k.second ? 2 : 1].state == kSlotOccupied;
+            if (clicked < 0 && seated && checksAnswered > 0 && StartActive() && (!bert || bert->slot == 1)) {
+                clicked = pass;
+                Click(2, 2);
+            } else if (clicked >= 0 && leftAt >= 0 && !left && pass > leftAt + 5) {
+                left = true;
+                Click(2, 3);   // reached only when the start was refused
+            }
+        };
+        EXPECT_EQ(RunNetLobby(), k.result);
+        ASSERT_GE(leftAt, 0) << "Carl left during a check";
+        // The check's own time-out is 100 passes; the wait ended far sooner.
+        EXPECT_LT(g_passes - leftAt, 40);
+        if (k.result == 3) {
+            EXPECT_EQ(g_NetPlayerSlot[1].state, kSlotOccupied);
+            EXPECT_NE(g_NetPlayerSlot[2].state, kSlotOccupied);
+        }
+        CloseNetwork();
+        g_passes = 0;
+        g_watch = nullptr;
+    }
+}
+
+// The roll call asks every player for his side, waits for the seated
+// guests' answers and then tells each guest the side held for his slot. A
+// guest who never answers holds it up only until the wait runs out.
+TEST_F(Lobby, TheRollCallCollectsTheSidesAndAnswersEachGuest) {
+    Host();
+    Peer& bert = Guest("Bert");
+    Peer& carl = Guest("Carl");
+    Peer& dora = Guest("Dora");
+    // The host knows a joiner once his link is up.
+    for (int i = 0; i < 1000 && QNDPlaySession()->Players().size() < 4; ++i) CorePumpMessage();
+    ASSERT_EQ(QNDPlaySession()->Players().size(), 4u);
+    // Each answers the query with a side of his own; Dora stays silent.
+    auto answering = [](int32_t side) {
+        return [side](Peer& p, const plat::NetRecord& r) {
+            if (r.kind == plat::NetRecordKind::User && r.data.size() == kLobbyRecordSize &&
+                NetGetS32(r.data.data()) == LOBBY_SIDEQUERY)
+                p.Send(r.from, NetLobbyValueRecord(LOBBY_SIDEANSWER, p.slot, side, 0));
+        };
+    };
+    struct Case {
+        bool doraAnswers;
+        int32_t result;
+        uint32_t maxWaitMs;
+    };
+    for (const Case& k : {Case{true, 1, 3000}, Case{false, 0, kLobbyRollCallWaitMs + 1000}}) {
+        SCOPED_TRACE(k.doraAnswers);
+        bert.script = answering(2);
+        carl.script = answering(3);
+        dora.script = nullptr;
+        if (k.doraAnswers) dora.script = answering(1);
+        for (Peer* p : {&bert, &carl, &dora}) p->seen.clear();
+        // The lobby's table as the joins left it, the screen not drawn.
+        NetLobbyEnterForTests(true, 0);
+        g_NetPlayerSlot[0] = NetPlayerSlot{};
+        g_NetPlayerSlot[0].state = kSlotOccupied;
+        g_NetPlayerSlot[0].playerId = QNDPlaySession()->LocalId();
+        Peer* guests[3] = {&bert, &carl, &dora};
+        for (int s = 1; s < 4; ++s) {
+            g_NetPlayerSlot[s] = NetPlayerSlot{};
+            g_NetPlayerSlot[s].state = kSlotOccupied;
+            g_NetPlayerSlot[s].playerId = guests[s - 1]->Id();
+            g_NetPlayerSlot[s].side = 0;
+            guests[s - 1]->slot = s;
+        }
+        const uint32_t start = plat::GetTime();
+        EXPECT_EQ(NetLobbyRollCall(), k.result);
+        EXPECT_LT(plat::GetTime() - start, k.maxWaitMs);
+        EXPECT_EQ(g_NetPlayerSlot[1].side, 2);
+        EXPECT_EQ(g_NetPlayerSlot[2].side, 3);
+        EXPECT_EQ(g_NetPlayerSlot[3].side, k.doraAnswers ? 1 : 0);
+        for (int s = 1; s < 4; ++s) EXPECT_EQ(g_NetPlayerSlot[s].awaitingAnswer, 0) << s;
+        // Each guest: the query, then the side set for his own slot alone.
+        for (int i = 0; i < 1000; ++i) {
+            bool all = true;
+            for (Peer* p : guests) all = all && Has(*p, LOBBY_SIDESET);
+            if (all) break;
+            CorePumpMessage();   // a pass: a real millisecond, then the peers' step
+        }
+        for (int s = 1; s < 4; ++s) {
+            const Peer& p = *guests[s - 1];
+            EXPECT_EQ(Str(p.Types()), Str({LOBBY_SIDEQUERY, LOBBY_SIDESET})) << s;
+            EXPECT_EQ(Values(p, LOBBY_SIDESET), (std::vector<std::pair<int32_t, int32_t>>{{s, g_NetPlayerSlot[s].side}}));
+        }
+    }
+    NetLobbyResetForTests();
+}
+
 // ---- The guest's lobby against a scripted host --------------------------------------
 
 void SendBurst(Peer& host, int32_t joiner, const char* map) {
@@ -491,6 +832,95 @@ TEST_F(Lobby, AGuestIsSeatedAnswersTheMapCheckAndStartsWithTheHost) {
         QNNetResetForTests();
         g_passes = 0;
     }
+}
+
+// This machine as the third guest of four: seated in slot 3 beside two
+// guests already there, it answers the map check with the map and ends its
+// lobby with the start like every other player.
+TEST_F(Lobby, TheThirdGuestOfFourIsSeatedAndStarts) {
+    Peer& hugo = ScriptedHost();
+    const std::string address = "127.0.0.1:" + std::to_string(hugo.session->ListenPort());
+    Peer& bert = NewPeer();
+    Peer& carl = NewPeer();
+    ASSERT_EQ(bert.session->Join(address, nullptr, "Bert", 3000), 0);
+    ASSERT_EQ(carl.session->Join(address, nullptr, "Carl", 3000), 0);
+    int32_t joiner = 0;
+    hugo.script = [&](Peer& h, const plat::NetRecord& r) {
+        if (r.kind == plat::NetRecordKind::PlayerCreated && r.player != bert.Id() && r.player != carl.Id()) {
+            joiner = r.player;
+            h.Send(joiner, NetLobbyValueRecord(LOBBY_YOURSLOT, 3, 0, 0));
+            h.Send(0, NetLobbyPlayerRecord("Dora", joiner, 3));
+            h.Send(joiner, NetLobbyMapRecord("Corners.MAP"));
+            for (int32_t s = 0; s < 4; ++s) h.Send(joiner, NetLobbyValueRecord(LOBBY_SIDERELAY, s, s, 0));
+            h.Send(joiner, NetLobbyPlayerRecord("Hugo", h.Id(), 0));
+            h.Send(joiner, NetLobbyPlayerRecord("Bert", bert.Id(), 1));
+            h.Send(joiner, NetLobbyPlayerRecord("Carl", carl.Id(), 2));
+            for (int32_t s = 1; s < 4; ++s) h.Send(joiner, NetLobbyValueRecord(LOBBY_SLOTSTATE, s, kSlotOccupied, 0));
+            h.Send(joiner, NetLobbyValueRecord(LOBBY_BURSTEND, 0, 0, 0));
+            h.Send(joiner, NetLobbyValueRecord(LOBBY_MAPCHECK, 12345, 0, 0));
+        }
+        if (r.kind == plat::NetRecordKind::User && r.data.size() == kLobbyRecordSize &&
+            NetGetS32(r.data.data()) == LOBBY_MAPANSWER)
+            h.Send(0, NetLobbyValueRecord(LOBBY_START, 0, 0, 0));
+    };
+    Join(hugo);
+    EXPECT_EQ(RunNetLobby(), 3);
+    EXPECT_EQ(g_NetGameState.ownSlot, 3);
+    const char* names[4] = {"Hugo", "Bert", "Carl", "Dora"};
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_STREQ(g_NetPlayerSlot[s].name, names[s]) << s;
+        EXPECT_EQ(g_NetPlayerSlot[s].state, kSlotOccupied) << s;
+        EXPECT_EQ(g_NetPlayerSlot[s].side, s) << s;
+    }
+    EXPECT_STREQ(g_NetGameState.mapName, "Corners.MAP");
+    const auto answers = Values(hugo, LOBBY_MAPANSWER);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], (std::pair<int32_t, int32_t>{3, 1}));
+    for (const Bytes& b : hugo.seen)
+        if (NetGetS32(b.data()) == LOBBY_MAPANSWER) EXPECT_EQ(NetGetS32(&b[12]), 1) << "the stamps match";
+    // The other guests heard the same start.
+    for (int i = 0; i < 1000 && !(Has(bert, LOBBY_START) && Has(carl, LOBBY_START)); ++i) CorePumpMessage();
+    EXPECT_TRUE(Has(bert, LOBBY_START));
+    EXPECT_TRUE(Has(carl, LOBBY_START));
+    EXPECT_TRUE(Boxes().empty()) << (Boxes().empty() ? "" : Boxes()[0]);
+}
+
+// Another guest who speaks before the host is not taken for the host: his
+// "your slot" and "end of burst" are ignored, the burst is the host's, and
+// the lobby starts on the host's word.
+TEST_F(Lobby, AGuestTakesItsHostFromTheSessionNotFromTheFirstSender) {
+    Peer& hugo = ScriptedHost();
+    Peer& carl = NewPeer();
+    ASSERT_EQ(carl.session->Join("127.0.0.1:" + std::to_string(hugo.session->ListenPort()), nullptr, "Carl", 3000), 0);
+    int32_t joiner = 0;
+    hugo.script = [&](Peer&, const plat::NetRecord& r) {
+        if (r.kind == plat::NetRecordKind::PlayerCreated && r.player != carl.Id()) joiner = r.player;
+    };
+    Join(hugo);
+    int stage = 0, forgedAt = 0;
+    g_watch = [&](int pass) {
+        if (stage == 0 && joiner != 0) {
+            carl.Send(joiner, NetLobbyValueRecord(LOBBY_YOURSLOT, 3, 0, 0));
+            carl.Send(joiner, NetLobbyValueRecord(LOBBY_BURSTEND, 0, 0, 0));
+            carl.Send(joiner, NetLobbyValueRecord(LOBBY_START, 0, 0, 0));
+            forgedAt = pass;
+            stage = 1;
+        } else if (stage == 1 && pass > forgedAt + 10) {
+            EXPECT_EQ(g_NetGameState.ownSlot, 0) << "no slot from a guest";
+            SendBurst(hugo, joiner, "Sample.map");
+            stage = 2;
+        } else if (stage == 2 && NetLobbyRunning() && g_NetGameState.ownSlot == 1 &&
+                   g_NetPlayerSlot[0].state == kSlotOccupied) {
+            hugo.Send(joiner, NetLobbyValueRecord(LOBBY_START, 0, 0, 0));
+            stage = 3;
+        }
+    };
+    EXPECT_EQ(RunNetLobby(), 3);
+    EXPECT_EQ(stage, 3);
+    EXPECT_EQ(g_NetGameState.ownSlot, 1);
+    EXPECT_EQ(g_NetPlayerSlot[0].playerId, hugo.Id());
+    EXPECT_STREQ(g_NetPlayerSlot[0].name, "Hugo");
+    EXPECT_TRUE(Boxes().empty()) << (Boxes().empty() ? "" : Boxes()[0]);
 }
 
 TEST_F(Lobby, AGuestLeavesWhenKickedCancelledOrTheHostIsGone) {
@@ -630,21 +1060,40 @@ TEST_F(Lobby, TheHundredAndFirstChatLineDropsTheFiveOldest) {
     MenuUnload();
 }
 
-TEST_F(Lobby, OnlyMapsWithTwoOrMoreStartGroupsAndTheirTextAreListed) {
-    // A second fixed drive holds a map without its mission text.
-    const std::string extra = dir.path() + "/drive2";
-    testsupport::WriteFile(extra + "/tarrow/Custom_G/Broken.MAP",
-                           testsupport::ReadFile(testsupport::SampleRoot() + "/Custom_G/Sample.MAP"));
-    fixed_.push_back(extra);
-    plat::SetFixedDrivesForTests(&fixed_);
+// The data root as a copy on a CD-ROM drive: its Custom_G holds the sample
+// maps and one without its mission text. Another folder named Custom_G on a
+// fixed drive holds a map too; it is not the data's, so neither the host's
+// list nor a guest's lookup sees it.
+TEST_F(Lobby, MapsAreListedAndLookedUpInTheOneCustomMapFolder) {
+    namespace fs = std::filesystem;
+    const std::string cd = dir.path() + "/cd", custom = cd + "/tarrow/Custom_G";
+    fs::create_directories(custom);
+    fs::copy_file(testsupport::SampleRoot() + "/Tarrow.pal", cd + "/tarrow/Tarrow.pal");
+    for (const auto& e : fs::directory_iterator(testsupport::SampleRoot() + "/Custom_G"))
+        fs::copy_file(e.path(), custom + "/" + e.path().filename().string());
+    testsupport::WriteFile(custom + "/Broken.MAP", testsupport::ReadFile(custom + "/Sample.MAP"));
+    const std::string stray = dir.path() + "/drive2";
+    testsupport::WriteFile(stray + "/Custom_G/Stray.MAP", testsupport::ReadFile(custom + "/Corners.MAP"));
+    testsupport::WriteFile(stray + "/Custom_G/Stray.txt", testsupport::ReadFile(custom + "/Corners.txt"));
+    fs::create_directories(dir.path() + "/prog");
+    // The screen's menus come from the sample root, loaded before the switch.
     ASSERT_EQ(MenuLoad("Config.mnu"), 1);
     MenuBuildDrawStack();
+    const std::string startBefore = g_StartDirectory;
+    g_StartDirectory = dir.path() + "/prog";   // no data beside the program
+    fixed_ = {stray};
+    plat::SetFixedDrivesForTests(&fixed_);
+    setenv("KEZ_CDROM", cd.c_str(), 1);
+    std::string found;
+    ASSERT_EQ(FindDataRoot(&found, 0, ".pal", "Tarrow"), 1);
+    EXPECT_NE(NetLobbyCustomMapFolder().find("Custom_G"), std::string::npos);
     testing::internal::CaptureStderr();
     const int32_t n = NetLobbyListMaps();
     const std::string err = testing::internal::GetCapturedStderr();
     std::vector<std::string> listed;
     for (int32_t k = 1; k <= n; ++k) listed.push_back(NetLobbyMapFile(k));
-    // Lone.MAP has its text but one start group: it is not offered.
+    // Lone.MAP has its text but one start group: it is not offered; the map
+    // without a text is skipped with a line and the list goes on.
     EXPECT_EQ(listed, (std::vector<std::string>{"Corners.MAP", "Melee.MAP", "Sample.MAP"}));
     EXPECT_NE(err.find("no mission text"), std::string::npos) << err;
     EXPECT_NE(err.find("Broken.MAP"), std::string::npos) << err;
@@ -653,17 +1102,28 @@ TEST_F(Lobby, OnlyMapsWithTwoOrMoreStartGroupsAndTheirTextAreListed) {
     EXPECT_STREQ(row, "Corners (4)");
     MenuListGetText(7, 2, row, sizeof row);
     EXPECT_STREQ(row, "Melee (4)");
+    // A guest finds what the host lists, in the same folder, and nothing else.
+    struct Case {
+        const char* name;
+        const char* chosen;
+    };
+    for (const Case& k : {Case{"Corners.MAP", "Corners.MAP"}, Case{"melee.map", "melee.map"},
+                          Case{"Broken.MAP", "Broken.MAP"}, Case{"Stray.MAP", "MAP_NOT_FOUND"}}) {
+        NetLobbySelectMapName(k.name);
+        EXPECT_STREQ(g_NetGameState.mapName, k.chosen) << k.name;
+    }
     // The lists' own counts: eight points in each of Melee's four groups,
     // Lone's one group of four.
-    const std::string custom = testsupport::SampleRoot() + "/Custom_G/";
-    ASSERT_EQ(ReadMissionText((custom + "Melee.txt").c_str()), 1);
+    ASSERT_EQ(ReadMissionText((custom + "/Melee.txt").c_str()), 1);
     EXPECT_EQ(std::vector<int16_t>(g_MissionText.startCounts, g_MissionText.startCounts + 4),
               (std::vector<int16_t>{8, 8, 8, 8}));
-    ASSERT_EQ(ReadMissionText((custom + "Lone.txt").c_str()), 1);
+    ASSERT_EQ(ReadMissionText((custom + "/Lone.txt").c_str()), 1);
     EXPECT_EQ(std::vector<int16_t>(g_MissionText.startCounts, g_MissionText.startCounts + 4),
               (std::vector<int16_t>{4, 0, 0, 0}));
     EXPECT_EQ(CountMapStartGroups(), 1);
     MenuUnload();
+    g_StartDirectory = startBefore;
+    ResetDataRootForTests();
 }
 
 // ---- The connection screen ---------------------------------------------------------------
@@ -793,6 +1253,58 @@ TEST_F(Connect, TypedNameSessionAndAddressHostTheGame) {
     EXPECT_EQ(info.name, "Typed game");
 }
 
+// The refresh button searches again at most once in ten seconds: the local
+// address it writes on each search shows whether one ran.
+TEST_F(Connect, RefreshPressedTwiceWithinTenSecondsRefreshesOnce) {
+    Peer& hugo = ScriptedHost();
+    static std::string address;
+    address = "127.0.0.1:" + std::to_string(hugo.session->ListenPort());
+    int stage = 0, at = 0;
+    std::vector<bool> refreshed;
+    const char* kMark = "(mark)";
+    g_watch = [&](int pass) {
+        if (!Idle()) return;
+        switch (stage) {
+        case 0:
+            MenuSetItemText(5, 2, "Bert");
+            MenuSetItemText(13, 2, address.c_str());
+            Click(10, 1);
+            stage = 1;
+            break;
+        case 1:
+            // Ten seconds after the screen opened the first refresh is allowed.
+            if (pass < 110) break;
+            MenuSetItemText(13, 4, kMark);
+            Click(24, 3);
+            stage = 2;
+            break;
+        case 2:
+        case 3:
+        case 4:
+            refreshed.push_back(FieldText(13, 4) != kMark);
+            MenuSetItemText(13, 4, kMark);
+            at = pass;
+            if (stage == 2) Click(24, 3);   // again at once
+            stage = stage == 2 ? 3 : stage == 3 ? 5 : 6;
+            break;
+        case 5:
+            if (pass < at + 105) break;   // ten seconds later
+            MenuSetItemText(13, 4, kMark);
+            Click(24, 3);
+            stage = 4;
+            break;
+        case 6:
+            Click(24, 2);
+            stage = 7;
+            break;
+        default: break;
+        }
+    };
+    EXPECT_EQ(QNNetSpy(), 0);
+    EXPECT_EQ(stage, 7);
+    EXPECT_EQ(refreshed, (std::vector<bool>{true, false, true}));
+}
+
 TEST_F(Connect, CancelLeavesWithoutASession) {
     g_watch = [&](int) {
         if (g_clicks.empty()) Click(24, 2);
@@ -849,6 +1361,92 @@ std::vector<int16_t> Lit(int16_t menu, const std::vector<int16_t>& base) {
 
 using Looks = std::vector<int16_t>;
 
+// The chosen plate shows on the own slot's side and on each other player's
+// side; the others' unchosen buttons are disabled and keep their base
+// plate. A click on an own button moves the plate and tells the others.
+TEST_F(Lobby, SideButtonsShowTheChosenPlate) {
+    const std::vector<int16_t> hostBase = FilePlates("Config.mnu", 27, 4);
+    const std::vector<int16_t> bertBase = FilePlates("Config.mnu", 24, 4);
+    ASSERT_EQ(hostBase.size(), 4u);
+    ASSERT_EQ(bertBase.size(), 4u);
+    Host();
+    Peer& bert = Guest("Bert");
+    int stage = 0, seenAt = -1;
+    Looks hostLit, bertLit, bertOn, hostAfter;
+    // A change is drawn by the frame after the one that made it.
+    auto drawn = [&](bool changed, int pass) {
+        if (!changed) return false;
+        if (seenAt < 0) seenAt = pass;
+        if (pass < seenAt + 3) return false;
+        seenAt = -1;
+        return true;
+    };
+    g_watch = [&](int pass) {
+        if (!Idle()) return;
+        if (stage == 0 && bert.slot == 1 && Has(bert, LOBBY_BURSTEND)) {
+            bert.Send(g_NetPlayerSlot[0].playerId, NetLobbyValueRecord(LOBBY_SIDECHANGE, 1, 2, 0));
+            stage = 1;
+        } else if (stage == 1 && drawn(g_NetPlayerSlot[1].side == 2, pass)) {
+            hostLit = Lit(27, hostBase);
+            bertLit = Lit(24, bertBase);
+            for (int16_t b = 1; b <= 4; ++b) {
+                int16_t on = 0;
+                MenuGetAttr(24, b, 0, &on);
+                bertOn.push_back(on);
+            }
+            Click(27, 4);
+            stage = 2;
+        } else if (stage == 2 && drawn(g_NetPlayerSlot[0].side == 3, pass)) {
+            hostAfter = Lit(27, hostBase);
+            stage = 3;
+            Click(2, 3);
+        }
+    };
+    EXPECT_EQ(RunNetLobby(), 1);
+    EXPECT_EQ(stage, 3);
+    EXPECT_EQ(hostLit, (Looks{1, 0, 0, 0}));
+    EXPECT_EQ(bertLit, (Looks{0, 0, 1, 0}));
+    EXPECT_EQ(bertOn, (Looks{0, 0, 1, 0})) << "another player's buttons take no clicks";
+    EXPECT_EQ(hostAfter, (Looks{0, 0, 0, 1}));
+    EXPECT_EQ(Values(bert, LOBBY_SIDERELAY).back(), (std::pair<int32_t, int32_t>{0, 3}));
+}
+
+// The host and join toggles: the chosen one shows its chosen plate.
+TEST_F(Connect, TheChosenToggleShowsItsPlate) {
+    const std::vector<int16_t> base = FilePlates("QNNet.mnu", 4, 2);
+    ASSERT_EQ(base.size(), 2u);
+    Peer& hugo = ScriptedHost();
+    static std::string address;
+    address = "127.0.0.1:" + std::to_string(hugo.session->ListenPort());
+    std::vector<Looks> seen;
+    int stage = 0;
+    g_watch = [&](int) {
+        if (!Idle()) return;
+        switch (stage++) {
+        case 0:
+            MenuSetItemText(13, 2, "");   // no address: hosting
+            Click(10, 1);
+            break;
+        case 1:
+            seen.push_back(Lit(4, base));
+            MenuSetItemText(13, 2, address.c_str());
+            Click(10, 1);   // a session there: joining
+            break;
+        case 2:
+            seen.push_back(Lit(4, base));
+            Click(4, 1);
+            break;
+        case 3:
+            seen.push_back(Lit(4, base));
+            Click(24, 2);
+            break;
+        default: break;
+        }
+    };
+    EXPECT_EQ(QNNetSpy(), 0);
+    EXPECT_EQ(seen, (std::vector<Looks>{{1, 0}, {0, 1}, {1, 0}}));
+}
+
 // ---- Screen shots under a display server ------------------------------------------------------
 
 TEST_F(Lobby, ScreenShotLobbyWithThreePlayers) {
@@ -856,10 +1454,17 @@ TEST_F(Lobby, ScreenShotLobbyWithThreePlayers) {
     Peer& bert = Guest("Bert");
     Peer& carl = Guest("Carl");
     bool shot = false;
-    g_watch = [&](int) {
-        if (!shot && carl.slot == 2 && Has(carl, LOBBY_BURSTEND) &&
-            bert.Types().size() > kBurst.size() && g_passes > 30) {
+    int chatAt = -1;
+    g_watch = [&](int pass) {
+        if (chatAt < 0 && carl.slot == 2 && Has(carl, LOBBY_BURSTEND) && bert.Types().size() > kBurst.size()) {
             NetLobbyAddChatLine(5, "Anna: ready when you are");
+            uint8_t chat[kChatMessageSize] = {};
+            NetPutS32(chat, 3);
+            std::snprintf(reinterpret_cast<char*>(chat + 4), 64, "Bert: a moment, choosing a side");
+            bert.session->Send(0, chat, sizeof chat);
+            chatAt = pass;
+        } else if (!shot && chatAt >= 0 && pass > chatAt + 10 && NetLobbyChatCount(1) == 1) {
+            // Drawn by the frames since.
             Shoot("net_lobby.png");
             shot = true;
             Click(2, 3);

@@ -175,7 +175,8 @@ MenuScreen LobbyScreen() {
     b.ButtonItem(maps, 4, {606, 110, 24, 24}, "-");
     b.ButtonItem(maps, 5, {606, 152, 24, 24}, "+");
     MenuModel& desc = b.Menu(9, 2, 1, -1, "Description", "Menu 9: rows 1-4 of list 9, the map's description");
-    for (int r = 0; r < 4; ++r) b.RowItem(desc, 1 + r, {506, 184 + 20 * r, 96, 19});
+    // No scroll buttons beside the description: its rows take the column's width.
+    for (int r = 0; r < 4; ++r) b.RowItem(desc, 1 + r, {506, 184 + 20 * r, 124, 19});
     b.Filler(desc, 5);
     b.Filler(desc, 6);
     MenuModel& sideList = b.Menu(22, 2, 1, -1, "SideList", "Menu 22: item 1 the side shown from list 23");

@@ -1,0 +1,65 @@
+// A scripted player of the network benchmarks: its session's I/O thread
+// queues the user records that arrive, its own thread hands each to the
+// answer routine, so the answers never run on the I/O thread.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/net.h"
+
+namespace bench {
+
+struct BenchPeer {
+    std::unique_ptr<plat::NetSession> session;
+    std::function<void(BenchPeer&, const plat::NetRecord&)> answer;
+    std::mutex mu;
+    std::condition_variable cv;
+    std::deque<plat::NetRecord> queue;
+    std::atomic<bool> stop{false};
+    std::thread worker;
+
+    // A session of the given application whose user records reach the queue.
+    explicit BenchPeer(const plat::NetGuid& application) {
+        plat::NetOptions o;
+        o.application = application;
+        session = std::make_unique<plat::NetSession>(o);
+        session->SetSink(Sink, this);
+    }
+    ~BenchPeer() { Stop(); }
+    void Start() { worker = std::thread([this] { Run(); }); }
+    void Stop() {
+        stop = true;
+        cv.notify_all();
+        if (worker.joinable()) worker.join();
+    }
+
+private:
+    static bool Sink(void* ctx, const plat::NetRecord& r) {
+        auto* p = static_cast<BenchPeer*>(ctx);
+        if (r.kind != plat::NetRecordKind::User) return true;
+        std::lock_guard<std::mutex> lock(p->mu);
+        p->queue.push_back(r);
+        p->cv.notify_one();
+        return true;
+    }
+    void Run() {
+        while (!stop) {
+            plat::NetRecord r;
+            {
+                std::unique_lock<std::mutex> lock(mu);
+                cv.wait(lock, [&] { return stop || !queue.empty(); });
+                if (queue.empty()) continue;
+                r = std::move(queue.front());
+                queue.pop_front();
+            }
+            if (answer) answer(*this, r);
+        }
+    }
+};
+
+}  // namespace bench
