@@ -20,6 +20,7 @@
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
+#include "support/menu_points.h"
 
 namespace {
 
@@ -309,17 +310,6 @@ protected:
     }
 };
 
-// The centre of a menu item as the menu system places it, in the window.
-bool ItemCentre(int16_t menu, int16_t item, int* x, int* y) {
-    int16_t left = 0, top = 0, w = 0, h = 0;
-    if (!MenuGetAttr(menu, item, 12, &left) || !MenuGetAttr(menu, item, 13, &top) || !MenuGetAttr(menu, item, 14, &w) ||
-        !MenuGetAttr(menu, item, 15, &h) || w <= 0 || h <= 0)
-        return false;
-    *x = left + w / 2;
-    *y = top + h / 2;
-    return true;
-}
-
 TEST_F(OutfitWindow, OpensAsAWindowOfItsOwnAndClosesBackToCharacterStats) {
     const int16_t n = SoldierHere(4);
     const Port displayBefore = DisplayPort;
@@ -378,7 +368,7 @@ TEST_F(OutfitWindow, ClicksLandAtWindowRelativePositions) {
     // A click on the equipment tab, at the tab's place in the window
     // moved by the window's place in the builder's window.
     probe([&] {
-        ASSERT_TRUE(ItemCentre(20, 3, &tx, &ty));
+        ASSERT_TRUE(testsupport::MenuItemCentre(20, 3, &tx, &ty));
         int16_t menu = 0, item = 0;
         ASSERT_TRUE(MenuItemHitTest(int16_t(tx), int16_t(ty), &menu, &item));
         ASSERT_EQ(menu, 20);
