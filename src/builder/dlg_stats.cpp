@@ -9,6 +9,7 @@
 #include "builder/dlg_lists.h"
 #include "builder/dlg_template.h"
 #include "builder/equipmnu.h"
+#include "builder/outfit_window.h"
 #include "display/cursor.h"
 #include "map/cells.h"
 #include "map/characters.h"
@@ -106,7 +107,7 @@ void RunOutfitting(BuilderDialog* dlg) {
     const StatsState keep = g_stats;
     RunNestedModal(dlg, [keep, dlg] {
         SetCurrentCell(keep.x, keep.y, keep.level);
-        RunEquipmentScreen(int16_t(keep.c));
+        RunOutfittingWindow(int16_t(keep.c));
         g_stats = keep;
         // The kit may weigh more now: the encumbrance's low end follows.
         if (keep.c >= 0) ShowEncumbrance(dlg, keep.c);

@@ -61,8 +61,26 @@ bool ScriptStep() {
         if (plat::CaptureWindow(&rgb, &w, &h)) plat::WritePng(a.path, rgb, w, h);
         break;
     }
+    case EquipMenuAction::Mouse:
+        plat::InjectMouseMove(a.x, a.y);
+        plat::InjectMouseButton(a.button, true, a.x, a.y, 1);
+        plat::InjectMouseButton(a.button, false, a.x, a.y, 1);
+        break;
+    case EquipMenuAction::Type:
+        plat::InjectText(a.path);
+        break;
+    case EquipMenuAction::Probe:
+        if (a.probe) a.probe();
+        break;
     }
     return false;
+}
+
+// Input handed in by a script and not taken yet.
+bool InputWaiting() {
+    plat::Msg m;
+    return plat::PeekMessage(&m, 0, plat::WM_KEYDOWN, plat::WM_SYSCHAR, false) ||
+           plat::PeekMessage(&m, 0, plat::WM_MOUSEMOVE, plat::WM_MOUSEWHEEL, false);
 }
 
 bool MasterEntry(int16_t master, int16_t* category, int16_t* def) {
@@ -368,7 +386,6 @@ int16_t EquipmentScreenFrame() {
     CorePumpMessage();
     MenuUpdate(&ScreenPort, &DisplayPort, &PicPort, &ButtonPort, &g.menu, &g.item);
     plat::FlushPresent();
-    if (g_scripted) return ScriptStep() ? 1 : 0;
     if (CoreInput.leftReleased) {
         CoreInput.leftReleased = 0;
         if (g.menu == kLeaveMenu && g.item == 1) return 1;
@@ -393,6 +410,8 @@ int16_t EquipmentScreenFrame() {
         g.delay = kRepeatDelay;
         CountdownClocks[kEquipMenuRepeatClock] = kRepeatDelay;
     }
+    // A scripted user acts once what the frame got has been handled.
+    if (g_scripted && !InputWaiting() && ScriptStep()) return 1;
     return 0;
 }
 

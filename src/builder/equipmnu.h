@@ -5,6 +5,7 @@
 // is open.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,13 +37,19 @@ void EquipMenuRightClick(int16_t menu, int16_t item);
 int16_t EquipMenuRowMaster(int16_t row);
 
 // Tests: what a user does, one action a frame (a click on a menu item, the
-// "Q" key, a screen shot of the window); when the actions run out the user
-// leaves. Without actions and without anyone at the screen (no window
-// system), the screen leaves at its first frame.
+// "Q" key, a screen shot of the window, a look at the state); when the
+// actions run out the user leaves. Mouse and Type hand the window system's
+// input in (a click of button 1 or 3 at x, y of the builder's window: the
+// pointer moves there, the button goes down and up; typed text); the next
+// action waits until that input has been taken. Without actions and
+// without anyone at the screen (no window system), the screen leaves at its
+// first frame.
 struct EquipMenuAction {
-    enum Kind { Left, Right, Quit, Shot } kind = Left;
+    enum Kind { Left, Right, Quit, Shot, Mouse, Type, Probe } kind = Left;
     int16_t menu = 0, item = 0;
-    std::string path;   // Shot
+    std::string path;                // Shot: the file; Type: the text
+    int button = 1, x = 0, y = 0;    // Mouse
+    std::function<void()> probe;     // Probe
 };
 void SetEquipMenuScript(const std::vector<EquipMenuAction>& actions);
 

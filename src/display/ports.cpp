@@ -13,6 +13,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "display/display.h"
+#include "platform/child_window.h"
 #include "platform/platform.h"
 
 Port DisplayPort;
@@ -273,8 +274,8 @@ int32_t PortBlit(Port* dst, int32_t dx, int32_t dy, int32_t width, int32_t heigh
     if (IsWindowPort(src) || !src->pixels) return 1;   // nothing to read from a window
     if (IsWindowPort(dst)) {
         // The presenter clips to the source's buffer and to the window.
-        plat::PresentRect(plat::IndexedImage{src->pixels, src->pitch, src->rows, src->pitch}, sx, sy, dx, dy, width,
-                          height);
+        plat::PresentRectIn(dst->window, plat::IndexedImage{src->pixels, src->pitch, src->rows, src->pitch}, sx, sy, dx,
+                            dy, width, height);
         return 1;
     }
     if (!dst->pixels) return 1;

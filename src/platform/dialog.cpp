@@ -406,8 +406,25 @@ void BeginFrame() {
     d.inFrame = true;
 }
 
+// The frames of the shown child windows: a caption bar over each client,
+// above every window of the layer (the presenter puts their clients on top).
+void DrawChildFrames() {
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    for (const ShownChild& c : ShownChildWindows()) {
+        const ChildPlacement& p = c.place;
+        const ImVec2 lo(float(p.frameX), float(p.frameY));
+        const ImVec2 hi(float(p.frameX + p.clientWidth), float(p.clientY));
+        list->AddRectFilled(lo, hi, ImGui::GetColorU32(ImGuiCol_TitleBgActive));
+        list->AddRect(ImVec2(lo.x - 1, lo.y - 1), ImVec2(hi.x + 1, float(p.clientY + p.clientHeight + 1)),
+                      ImGui::GetColorU32(ImGuiCol_Border));
+        const float textY = lo.y + (float(kChildCaptionHeight) - ImGui::GetFontSize()) / 2;
+        list->AddText(ImVec2(lo.x + 6, textY), ImGui::GetColorU32(ImGuiCol_Text), c.caption.c_str());
+    }
+}
+
 void EndFrame() {
     DialogState& d = D();
+    DrawChildFrames();
     ImGui::Render();
     d.inFrame = false;
     d.items.swap(d.nextItems);

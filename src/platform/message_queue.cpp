@@ -118,6 +118,7 @@ void WaitMessage(uint32_t maxMs) {
 }
 
 intptr_t DispatchMessage(const Msg& m) {
+    if (RouteToChildWindow(m)) return 0;                                         // a child window's input
     if (g_WindowOverlay.takeInput && g_WindowOverlay.takeInput(m)) return 0;   // a dialog's input
     if (m.message == WM_TIMER && m.lparam != 0) {
         reinterpret_cast<TimerProc>(m.lparam)(m.window, WM_TIMER, m.wparam, m.time);
@@ -193,6 +194,7 @@ bool TranslateAccelerator(Wnd w, const AccelTable* table, const Msg& m) {
         return q.dropScan != 0 && ((uintptr_t(m.lparam) >> 16) & 0xFF) == q.dropScan;
     if (keyDown) q.dropScan = 0;
     if (!table || !keyDown) return false;
+    if (ChildWindowShown()) return false;   // the main window is out of reach: its keys are the child's
     if (g_WindowOverlay.ownsKeys && g_WindowOverlay.ownsKeys()) return false;   // keys belong to a dialog
     const int vk = int(m.wparam);
     if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) return false;

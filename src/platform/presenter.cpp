@@ -81,6 +81,12 @@ void Compose(Presenter& p) {
     SDL_RenderClear(p.renderer);
     SDL_RenderCopy(p.renderer, p.texture, nullptr, nullptr);
     if (g_WindowOverlay.draw) g_WindowOverlay.draw(p.renderer);
+    // Child windows lie above everything else: their clients come last.
+    for (const ShownChild& c : ShownChildWindows()) {
+        SDL_Rect r{c.place.clientX, c.place.clientY, std::min(c.place.clientWidth, p.width - c.place.clientX),
+                   std::min(c.place.clientHeight, p.height - c.place.clientY)};
+        if (r.w > 0 && r.h > 0) SDL_RenderCopy(p.renderer, p.texture, &r, &r);
+    }
 }
 
 // The SDL present has just shown everything: nothing is pending.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/dialog.h"
 #include "platform/platform.h"
 #include "platform/sdl_keys.h"
 #include "platform/window_internal.h"
@@ -41,6 +42,21 @@ struct State {
     int pointerX = 0, pointerY = 0;
     int pointerShape = IDC_ARROW;
     SDL_Cursor* systemCursors[SDL_NUM_SYSTEM_CURSORS] = {};
+
+    // Child windows, lowest first; the keyboard focus; the pointer's clip.
+    struct Child {
+        Wnd id = 0;
+        std::string caption;
+        WndProc proc = nullptr;
+        int x = 0, y = 0, clientWidth = 0, clientHeight = 0;
+        bool shown = false;
+        unsigned buttons = 0;   // mouse buttons that went down over its client
+    };
+    std::vector<Child> children;
+    Wnd nextChild = kMainWindow + 1;
+    Wnd focus = kMainWindow;
+    bool clipOn = false;
+    int clipX = 0, clipY = 0, clipWidth = 0, clipHeight = 0;
 
     // SDL objects, null when headless
     bool sdlVideo = false;
@@ -180,6 +196,58 @@ bool ResizedByWindowSystem() {
     return false;
 }
 
+State::Child* FindChild(State& s, Wnd w) {
+    for (State::Child& c : s.children)
+        if (c.id == w) return &c;
+    return nullptr;
+}
+
+// The topmost shown child window, null when none.
+State::Child* TopChild(State& s) {
+    for (auto it = s.children.rbegin(); it != s.children.rend(); ++it)
+        if (it->shown) return &*it;
+    return nullptr;
+}
+
+ChildPlacement PlaceChild(const State::Child& c) {
+    ChildPlacement p;
+    p.clientWidth = c.clientWidth;
+    p.clientHeight = c.clientHeight;
+    p.clientX = std::clamp(c.x, 0, std::max(0, DisplayWidth() - c.clientWidth));
+    p.clientY = std::clamp(c.y + kChildCaptionHeight, 0, std::max(0, DisplayHeight() - c.clientHeight));
+    p.frameX = p.clientX;
+    p.frameY = p.clientY - kChildCaptionHeight;
+    return p;
+}
+
+intptr_t CallChild(const State::Child& c, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+    return c.proc ? c.proc(c.id, message, wparam, lparam) : 0;
+}
+
+// The window system's pointer clip, from logical coordinates to the
+// window's, as the renderer scales the picture.
+void ApplyPointerClip(State& s) {
+    if (!s.window) return;
+    if (!s.clipOn) {
+        SDL_SetWindowMouseRect(s.window, nullptr);
+        return;
+    }
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(s.window, &ww, &wh);
+    const int lw = DisplayWidth(), lh = DisplayHeight();
+    if (lw <= 0 || lh <= 0) return;
+    const float scale = std::min(float(ww) / float(lw), float(wh) / float(lh));
+    const int ox = int((ww - lw * scale) / 2), oy = int((wh - lh * scale) / 2);
+    SDL_Rect r{ox + int(s.clipX * scale), oy + int(s.clipY * scale), std::max(1, int(s.clipWidth * scale)),
+               std::max(1, int(s.clipHeight * scale))};
+    SDL_SetWindowMouseRect(s.window, &r);
+}
+
+bool IsMouseMessage(uint32_t m) {
+    return (m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK) || m == WM_MOUSEWHEEL;
+}
+bool IsKeyMessage(uint32_t m) { return m >= WM_KEYDOWN && m <= WM_SYSCHAR; }
+
 }  // namespace
 
 // Turns waiting SDL events into message records. Main thread only.
@@ -304,7 +372,20 @@ Wnd CreateMainWindow(const WindowDesc& desc) {
 
 void DestroyWindow(Wnd w) {
     State& s = S();
+    if (State::Child* c = FindChild(s, w)) {
+        const State::Child gone = *c;
+        if (s.focus == w) {
+            s.focus = kMainWindow;
+            CallChild(gone, WM_KILLFOCUS, uintptr_t(kMainWindow), 0);
+        }
+        CallChild(gone, WM_DESTROY, 0, 0);
+        if (const State::Child* left = FindChild(s, w)) s.children.erase(s.children.begin() + (left - s.children.data()));
+        // What lay under it is shown again.
+        MarkWindowChanged();
+        return;
+    }
     if (w != kMainWindow || !s.exists) return;
+    while (!s.children.empty()) DestroyWindow(s.children.back().id);
     if (s.proc) s.proc(w, WM_DESTROY, 0, 0);
     FlushBeforeWait();   // the last picture is shown before the window goes
     s.exists = false;
@@ -316,10 +397,159 @@ void DestroyWindow(Wnd w) {
     s.window = nullptr;
 }
 
-bool WindowExists(Wnd w) { return w == kMainWindow && S().exists; }
+bool WindowExists(Wnd w) { return (w == kMainWindow && S().exists) || FindChild(S(), w) != nullptr; }
+
+Wnd CreateChildWindow(const ChildWindowDesc& desc) {
+    State& s = S();
+    if (!s.exists || !desc.proc || desc.clientWidth <= 0 || desc.clientHeight <= 0) return 0;
+    State::Child c;
+    c.id = s.nextChild++;
+    c.caption = desc.caption;
+    c.proc = desc.proc;
+    c.x = desc.x;
+    c.y = desc.y;
+    c.clientWidth = desc.clientWidth;
+    c.clientHeight = desc.clientHeight;
+    s.children.push_back(c);
+    CallChild(c, WM_CREATE, 0, 0);
+    return c.id;
+}
+
+bool IsChildWindow(Wnd w) { return FindChild(S(), w) != nullptr; }
+
+bool GetChildPlacement(Wnd w, ChildPlacement* out) {
+    const State::Child* c = FindChild(S(), w);
+    if (!c || !out) return false;
+    *out = PlaceChild(*c);
+    return true;
+}
+
+std::string WindowCaption(Wnd w) {
+    State& s = S();
+    if (const State::Child* c = FindChild(s, w)) return c->caption;
+    return w == kMainWindow ? s.title : std::string();
+}
+
+bool IsWindowShown(Wnd w) {
+    State& s = S();
+    if (const State::Child* c = FindChild(s, w)) return c->shown;
+    return w == kMainWindow && s.exists && s.shown;
+}
+
+void SetFocus(Wnd w) {
+    State& s = S();
+    const State::Child* to = FindChild(s, w);
+    if ((w != kMainWindow && !(to && to->shown)) || s.focus == w) return;
+    const Wnd from = s.focus;
+    s.focus = w;
+    if (const State::Child* c = FindChild(s, from)) CallChild(*c, WM_KILLFOCUS, uintptr_t(w), 0);
+    if (const State::Child* c = FindChild(s, w)) CallChild(*c, WM_SETFOCUS, uintptr_t(from), 0);
+}
+
+Wnd GetFocus() { return S().focus; }
+
+void PresentRectIn(Wnd w, const IndexedImage& src, int sx, int sy, int x, int y, int width, int height) {
+    State& s = S();
+    const State::Child* c = FindChild(s, w);
+    if (!c) {
+        PresentRect(src, sx, sy, x, y, width, height);
+        return;
+    }
+    if (!c->shown) return;
+    const ChildPlacement p = PlaceChild(*c);
+    if (!ClipBlit(src.width, src.height, p.clientWidth, p.clientHeight, &sx, &sy, &x, &y, &width, &height)) return;
+    PresentRect(src, sx, sy, p.clientX + x, p.clientY + y, width, height);
+}
+
+void SetPointerClip(bool on, int x, int y, int width, int height) {
+    State& s = S();
+    s.clipOn = on && width > 0 && height > 0;
+    s.clipX = x, s.clipY = y, s.clipWidth = width, s.clipHeight = height;
+    if (!s.clipOn) s.clipX = s.clipY = s.clipWidth = s.clipHeight = 0;
+    ApplyPointerClip(s);
+}
+
+bool GetPointerClip(int* x, int* y, int* width, int* height) {
+    const State& s = S();
+    if (x) *x = s.clipX;
+    if (y) *y = s.clipY;
+    if (width) *width = s.clipWidth;
+    if (height) *height = s.clipHeight;
+    return s.clipOn;
+}
+
+bool ChildWindowShown() { return TopChild(S()) != nullptr; }
+
+std::vector<ShownChild> ShownChildWindows() {
+    std::vector<ShownChild> out;
+    for (const State::Child& c : S().children)
+        if (c.shown) out.push_back(ShownChild{c.caption, PlaceChild(c)});
+    return out;
+}
+
+bool RouteToChildWindow(const Msg& m) {
+    State& s = S();
+    State::Child* top = TopChild(s);
+    // A modal dialog opened meanwhile (a message box) takes the input first.
+    if (!top || m.window != kMainWindow || DialogOpen()) return false;
+    if (IsMouseMessage(m.message)) {
+        const ChildPlacement p = PlaceChild(*top);
+        const int x = int16_t(LoWord(uintptr_t(m.lparam))) - p.clientX;
+        const int y = int16_t(HiWord(uintptr_t(m.lparam))) - p.clientY;
+        const bool inside = x >= 0 && y >= 0 && x < p.clientWidth && y < p.clientHeight;
+        unsigned bit = 0;
+        bool down = false;
+        switch (m.message) {
+            case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: bit = 1, down = true; break;
+            case WM_LBUTTONUP: bit = 1; break;
+            case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: bit = 2, down = true; break;
+            case WM_RBUTTONUP: bit = 2; break;
+            case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: bit = 4, down = true; break;
+            case WM_MBUTTONUP: bit = 4; break;
+            default: break;
+        }
+        bool deliver = inside;
+        if (bit != 0 && down && inside) top->buttons |= bit;
+        if (bit != 0 && !down) {
+            deliver = (top->buttons & bit) != 0 || inside;
+            top->buttons &= ~bit;
+        }
+        if (bit == 0 && top->buttons != 0) deliver = true;   // dragged outside with a button held
+        if (deliver) CallChild(*top, m.message, m.wparam, MakeLParam(x, y));
+        return true;
+    }
+    if (IsKeyMessage(m.message)) {
+        if (const State::Child* c = FindChild(s, s.focus); c && c->shown) CallChild(*c, m.message, m.wparam, m.lparam);
+        return true;
+    }
+    if (m.message == WM_CLOSE) {
+        CallChild(*top, WM_CLOSE, 0, 0);
+        return true;
+    }
+    if (m.message == WM_ACTIVATE) {
+        // The focus goes with the program and comes back to the child.
+        if (LoWord(m.wparam) == WA_INACTIVE) SetFocus(kMainWindow);
+        else SetFocus(top->id);
+    }
+    return false;
+}
 
 void ShowWindow(Wnd w, bool show) {
     State& s = S();
+    if (State::Child* c = FindChild(s, w)) {
+        if (c->shown == show) return;
+        c->shown = show;
+        c->buttons = 0;
+        const Wnd id = c->id;
+        if (show) {
+            Post(id, WM_PAINT, 0, 0);
+            SetFocus(id);
+        } else if (s.focus == id) {
+            SetFocus(kMainWindow);
+        }
+        MarkWindowChanged();
+        return;
+    }
     if (w != kMainWindow || !s.exists) return;
     bool was = s.shown;
     s.shown = show;
@@ -506,6 +736,7 @@ void WakeWindowEvents() {
 intptr_t DeliverToWindow(const Msg& m) {
     State& s = S();
     if (m.window == kMainWindow && s.exists && s.proc) return s.proc(m.window, m.message, m.wparam, m.lparam);
+    if (const State::Child* c = FindChild(s, m.window)) return CallChild(*c, m.message, m.wparam, m.lparam);
     return 0;
 }
 
@@ -517,6 +748,11 @@ intptr_t DefWindowProc(Wnd w, uint32_t message, uintptr_t, intptr_t) {
 void ResetWindowForTests() {
     State& s = S();
     DestroyWindow(kMainWindow);
+    s.children.clear();
+    s.nextChild = kMainWindow + 1;
+    s.focus = kMainWindow;
+    s.clipOn = false;
+    s.clipX = s.clipY = s.clipWidth = s.clipHeight = 0;
     ResetQueueForTests();
     ResetPresenterForTests();
     std::lock_guard<std::mutex> lock(s.mutex);

@@ -4,7 +4,10 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "platform/child_window.h"
 #include "platform/platform.h"
 
 namespace plat {
@@ -25,6 +28,17 @@ void WakeWindowEvents();
 // The window procedure's answer to a message for the main window (0 when
 // the window is gone).
 intptr_t DeliverToWindow(const Msg& m);
+// Input of the main window that a shown child window takes (true: it was
+// delivered to the child or swallowed).
+bool RouteToChildWindow(const Msg& m);
+// A child window is shown: the main window is out of the user's reach.
+bool ChildWindowShown();
+// The shown child windows, lowest first: their captions and places.
+struct ShownChild {
+    std::string caption;
+    ChildPlacement place;
+};
+std::vector<ShownChild> ShownChildWindows();
 
 // ---- The presenter (presenter.cpp) ----
 // The renderer the presenter draws with (null: headless), with the

@@ -10,6 +10,7 @@
 #include "builder/dlg_cells.h"
 #include "builder/dlg_stats.h"
 #include "builder/equipmnu.h"
+#include "builder/outfit_window.h"
 #include "builder/dlg_lists.h"
 #include "builder/frame.h"
 #include "builder/map_dialogs.h"
@@ -51,6 +52,7 @@ inline void ResetBuilderModules() {
     ResetDlgListsForTests();
     ResetCellDialogsForTests();
     ResetStatsDialogsForTests();
+    ResetOutfittingWindowForTests();
     ResetEquipMenuForTests();
     InitMissionRecord();
     ClearMissionText();

@@ -1,17 +1,26 @@
-// Character Stats with the equipment screen, and the Weapons Locker.
+// Character Stats with the equipment screen in its outfitting window, and
+// the Weapons Locker.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "builder/dlg_stats.h"
 #include "builder/equipmnu.h"
+#include "builder/outfit_window.h"
 #include "builder_fixture.h"
 #include "dlg_script.h"
+#include "display/ports.h"
 #include "map/characters.h"
+#include "menu/menu.h"
+#include "platform/child_window.h"
 #include "records/pools.h"
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
+#include "support/menu_points.h"
 
 namespace {
 
@@ -282,6 +291,314 @@ TEST_F(StatsDialogs, WeaponsLockerSetsThePool) {
     RunWeaponsLockerDialog();
     EXPECT_EQ(PoolGetCount(0, kc, kd), 0);
     EXPECT_TRUE(BuilderDialogScriptsEmpty());
+}
+
+// ---- The outfitting window: a window of its own inside the builder's window,
+// with its caption, its own input procedure (positions relative to itself),
+// the pointer clip in the 640 x 480 mode, and the way back to Character Stats.
+class OutfitWindow : public StatsDialogs {
+protected:
+    static plat::ChildPlacement Placement() {
+        plat::ChildPlacement p;
+        EXPECT_TRUE(plat::GetChildPlacement(OutfittingWindow(), &p));
+        return p;
+    }
+    // A message of the builder's window at a point of its client, through
+    // the layer's dispatch (where a child window takes its input).
+    static void Mouse(uint32_t msg, int x, int y, uintptr_t keys = 0) {
+        plat::DispatchMessage(plat::Msg{plat::kMainWindow, msg, keys, plat::MakeLParam(x, y), 0});
+    }
+};
+
+TEST_F(OutfitWindow, OpensAsAWindowOfItsOwnAndClosesBackToCharacterStats) {
+    const int16_t n = SoldierHere(4);
+    const Port displayBefore = DisplayPort;
+    const Port screenBefore = ScreenPort;
+    std::string caption;
+    ASSERT_GT(GetTextString(kOutfitCaptionText, &caption), 0);
+
+    plat::Wnd seen = 0;
+    SetEquipMenuScript({{EquipMenuAction::Probe, 0, 0, {}, 1, 0, 0, [&] {
+                             seen = OutfittingWindow();
+                             ASSERT_NE(seen, 0);
+                             EXPECT_TRUE(plat::IsChildWindow(seen));
+                             EXPECT_TRUE(plat::IsWindowShown(seen));
+                             EXPECT_EQ(plat::WindowCaption(seen), caption);
+                             EXPECT_EQ(plat::GetFocus(), seen);
+                             // At the view's top left, below the menu bar.
+                             const plat::ChildPlacement p = Placement();
+                             EXPECT_EQ(p.frameX, 0);
+                             EXPECT_EQ(p.frameY, kMenuBarHeight);
+                             EXPECT_EQ(p.clientX, 0);
+                             EXPECT_EQ(p.clientY, kMenuBarHeight + plat::kChildCaptionHeight);
+                             EXPECT_EQ(p.clientWidth, 640);
+                             EXPECT_EQ(p.clientHeight, 480);
+                             // The equipment screen shows itself in the window.
+                             EXPECT_EQ(DisplayPort.window, seen);
+                             EXPECT_EQ(DisplayPort.width, 640);
+                             EXPECT_EQ(DisplayPort.height, 480);
+                         }}});
+    // After the window the dialog goes on: "Field Medic", then "&Done".
+    SetBuilderDialogScript(102, {Click(1115), Click(1012), Click(1114)});
+    EXPECT_EQ(RunCharacterStatsDialog(), 1);
+    EXPECT_TRUE(BuilderDialogScriptsEmpty());
+    ASSERT_NE(seen, 0);
+    EXPECT_EQ(GetCharMedic(n), 1);
+    EXPECT_FALSE(plat::WindowExists(seen));
+    EXPECT_EQ(OutfittingWindow(), 0);
+    EXPECT_EQ(plat::GetFocus(), plat::kMainWindow);
+    EXPECT_EQ(DisplayPort.window, displayBefore.window);
+    EXPECT_EQ(DisplayPort.width, displayBefore.width);
+    EXPECT_EQ(DisplayPort.height, displayBefore.height);
+    EXPECT_EQ(ScreenPort.width, screenBefore.width);
+    EXPECT_EQ(ScreenPort.height, screenBefore.height);
+}
+
+TEST_F(OutfitWindow, ClicksLandAtWindowRelativePositions) {
+    const int16_t n = SoldierHere(6);
+    int tx = 0, ty = 0;
+    bool afterQuit = false;
+    std::vector<EquipMenuAction> script;
+    auto probe = [&script](std::function<void()> f) {
+        EquipMenuAction a;
+        a.kind = EquipMenuAction::Probe;
+        a.probe = std::move(f);
+        script.push_back(a);
+    };
+    // A click on the equipment tab, at the tab's place in the window
+    // moved by the window's place in the builder's window.
+    probe([&] {
+        ASSERT_TRUE(testsupport::MenuItemCentre(20, 3, &tx, &ty));
+        int16_t menu = 0, item = 0;
+        ASSERT_TRUE(MenuItemHitTest(int16_t(tx), int16_t(ty), &menu, &item));
+        ASSERT_EQ(menu, 20);
+        ASSERT_EQ(item, 3);
+        EXPECT_EQ(EquipMenuCurrent().tab, 1);
+        const plat::ChildPlacement p = Placement();
+        plat::InjectMouseMove(p.clientX + tx, p.clientY + ty);
+        plat::InjectMouseButton(1, true, p.clientX + tx, p.clientY + ty, 1);
+        plat::InjectMouseButton(1, false, p.clientX + tx, p.clientY + ty, 1);
+    });
+    probe([&] {
+        EXPECT_EQ(EquipMenuCurrent().tab, 3);
+        EXPECT_EQ(CoreInput.mouseX, tx);
+        EXPECT_EQ(CoreInput.mouseY, ty);
+        // Beyond the window's client the builder's window is out of reach.
+        CoreInput.leftReleased = 0;
+        plat::InjectMouseMove(900, 700);
+        plat::InjectMouseButton(1, true, 900, 700, 1);
+        plat::InjectMouseButton(1, false, 900, 700, 1);
+    });
+    probe([&] {
+        EXPECT_EQ(CoreInput.mouseX, tx);
+        EXPECT_EQ(CoreInput.mouseY, ty);
+        EXPECT_EQ(EquipMenuCurrent().tab, 3);
+    });
+    // "q" typed into the window leaves the screen before the last probe.
+    EquipMenuAction q;
+    q.kind = EquipMenuAction::Type;
+    q.path = "q";
+    script.push_back(q);
+    probe([&] { afterQuit = true; });
+    SetEquipMenuScript(script);
+    ASSERT_EQ(RunOutfittingWindow(n), 1);
+    EXPECT_FALSE(afterQuit) << "the typed q reached the window";
+    EXPECT_EQ(OutfittingWindow(), 0);
+}
+
+// The window's procedure and the shared input block: what each mouse message
+// sets and clears, with the position relative to the window.
+TEST_F(OutfitWindow, InputProcedureWritesTheSharedBlock) {
+    ASSERT_TRUE(OpenOutfittingWindow());
+    const plat::ChildPlacement p = Placement();
+    // 1 set, 0 cleared, -1 left as it was.
+    struct Case {
+        uint32_t msg;
+        int16_t leftPressed, leftDown, leftReleased, rightPressed, rightDown, rightReleased, anyDown;
+    };
+    const Case cases[] = {
+        {plat::WM_LBUTTONDOWN, 1, 1, 0, -1, 0, 0, 1},
+        {plat::WM_LBUTTONUP, 0, 0, 1, -1, -1, 0, 0},
+        {plat::WM_RBUTTONDOWN, 0, 0, 0, 1, 1, 0, 1},
+        {plat::WM_RBUTTONUP, 0, -1, 0, 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        for (int16_t preset : {int16_t(0), int16_t(1)}) {
+            SCOPED_TRACE(testing::Message() << "message " << c.msg << ", flags were " << preset);
+            CoreInput = CoreInputBlock{};
+            // A button that comes up was pressed over the window first.
+            if (c.msg == plat::WM_LBUTTONUP) Mouse(plat::WM_LBUTTONDOWN, p.clientX + 1, p.clientY + 1);
+            if (c.msg == plat::WM_RBUTTONUP) Mouse(plat::WM_RBUTTONDOWN, p.clientX + 1, p.clientY + 1);
+            CoreInput.leftPressed = CoreInput.leftDown = CoreInput.leftReleased = preset;
+            CoreInput.rightPressed = CoreInput.rightDown = CoreInput.rightReleased = preset;
+            CoreInput.anyDown = preset;
+            Mouse(c.msg, p.clientX + 37, p.clientY + 52);
+            auto want = [preset](int16_t v) { return v < 0 ? preset : v; };
+            EXPECT_EQ(CoreInput.mouseX, 37);
+            EXPECT_EQ(CoreInput.mouseY, 52);
+            EXPECT_EQ(CoreInput.leftPressed, want(c.leftPressed));
+            EXPECT_EQ(CoreInput.leftDown, want(c.leftDown));
+            EXPECT_EQ(CoreInput.leftReleased, want(c.leftReleased));
+            EXPECT_EQ(CoreInput.rightPressed, want(c.rightPressed));
+            EXPECT_EQ(CoreInput.rightDown, want(c.rightDown));
+            EXPECT_EQ(CoreInput.rightReleased, want(c.rightReleased));
+            EXPECT_EQ(CoreInput.anyDown, want(c.anyDown));
+        }
+    }
+
+    // A move marks the mouse moved; a typed character is the last one.
+    CoreInput = CoreInputBlock{};
+    Mouse(plat::WM_MOUSEMOVE, p.clientX + 600, p.clientY + 470);
+    EXPECT_EQ(CoreInput.mouseMoved, 1);
+    EXPECT_EQ(CoreInput.mouseX, 600);
+    EXPECT_EQ(CoreInput.mouseY, 470);
+    plat::DispatchMessage(plat::Msg{plat::kMainWindow, plat::WM_CHAR, 'x', 0, 0});
+    EXPECT_EQ(CoreInput.lastChar, 'x');
+
+    // Over the builder's window outside the client nothing arrives, but a
+    // button that went down in the window comes up there wherever it is.
+    CoreInput = CoreInputBlock{};
+    Mouse(plat::WM_LBUTTONDOWN, p.clientX + 700, p.clientY + 10);
+    EXPECT_EQ(CoreInput.leftDown, 0);
+    Mouse(plat::WM_LBUTTONDOWN, p.clientX + 10, p.clientY + 10);
+    Mouse(plat::WM_LBUTTONUP, p.clientX + 700, p.clientY + 10);
+    EXPECT_EQ(CoreInput.leftReleased, 1);
+    EXPECT_EQ(CoreInput.mouseX, 700);
+    CloseOutfittingWindow();
+}
+
+// Only the right release runs a hot-zone handler, on the window's own
+// coordinates, and not while the core's input is switched off.
+TEST_F(OutfitWindow, RightReleaseRunsTheHotZoneHandlerOnWindowPositions) {
+    ASSERT_TRUE(OpenOutfittingWindow());
+    const plat::ChildPlacement p = Placement();
+    ASSERT_GE(p.clientY, 25) << "the window lies below the builder's window's top";
+    auto zone = [] {
+        WindowProcResetForTests();
+        g_HotZones[0].screen = Rect16{5, 5, 50, 50};
+        g_HotZoneCount = 1;
+    };
+    struct Case {
+        const char* what;
+        int x, y;          // of the release, in the window
+        int16_t pause;
+        int16_t clicked, released;
+    };
+    // (10, 30) of the window lies in the zone, where the builder's window
+    // has no zone at all (the window lies lower).
+    const Case cases[] = {
+        {"inside the zone", 10, 30, 0, 1, 1},
+        {"beside the zone", 60, 30, 0, 0, 1},
+        {"input switched off", 10, 30, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zone();
+        Mouse(plat::WM_RBUTTONDOWN, p.clientX + 10, p.clientY + 10);
+        EXPECT_EQ(g_HotZoneRightPressed, 0) << "the press runs no handler";
+        g_HotZoneRightPressed = 1;
+        g_CorePauseFlag = c.pause;
+        Mouse(plat::WM_RBUTTONUP, p.clientX + c.x, p.clientY + c.y);
+        g_CorePauseFlag = 0;
+        EXPECT_EQ(CoreInput.mouseX, c.x);
+        EXPECT_EQ(CoreInput.mouseY, c.y);
+        EXPECT_EQ(g_HotZoneRightClicked, c.clicked);
+        EXPECT_EQ(CoreInput.rightReleased, c.released);
+    }
+    // A release where the zone would be in the builder's window's own
+    // coordinates lies above the zone in the window's: it misses.
+    zone();
+    Mouse(plat::WM_RBUTTONDOWN, p.clientX + 10, p.clientY + 10);
+    g_HotZoneRightPressed = 1;
+    Mouse(plat::WM_RBUTTONUP, 10, p.clientY + 1);
+    EXPECT_EQ(CoreInput.mouseY, 1);
+    EXPECT_EQ(g_HotZoneRightClicked, 0);
+    // The left button runs no hot-zone handler at all.
+    zone();
+    Mouse(plat::WM_LBUTTONDOWN, p.clientX + 10, p.clientY + 10);
+    Mouse(plat::WM_LBUTTONUP, p.clientX + 10, p.clientY + 10);
+    EXPECT_EQ(g_HotZoneLeftPressed, 0);
+    EXPECT_EQ(g_HotZoneLeftClicked, 0);
+    CloseOutfittingWindow();
+}
+
+// In the 640 x 480 mode the window covers the screen and keeps the pointer
+// on it while it has the focus; in the larger modes the clip is left alone.
+TEST_F(OutfitWindow, PointerClipIn640Mode) {
+    struct Case {
+        int width, height;
+        bool clipped;
+    };
+    const Case cases[] = {{1024, 768, false}, {800, 600, false}, {640, 480, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        plat::SetLogicalSize(c.width, c.height);
+        plat::SetPointerClip(true, 1, 2, 30, 40);   // what the focus finds
+        ASSERT_TRUE(OpenOutfittingWindow());
+        const plat::ChildPlacement p = Placement();
+        // The client always lies wholly on the display.
+        EXPECT_LE(p.clientY + p.clientHeight, c.height);
+        int x = 0, y = 0, w = 0, h = 0;
+        EXPECT_TRUE(plat::GetPointerClip(&x, &y, &w, &h));
+        if (c.clipped) {
+            EXPECT_EQ(p.clientX, 0);
+            EXPECT_EQ(p.clientY, 0);
+            EXPECT_EQ(x, 0);
+            EXPECT_EQ(y, 0);
+            EXPECT_EQ(w, 640);
+            EXPECT_EQ(h, 480);
+        } else {
+            EXPECT_EQ(w, 30);
+            EXPECT_EQ(h, 40);
+        }
+        // The program loses the focus: the clip it found comes back; and
+        // goes again when the focus returns.
+        plat::DispatchMessage(plat::Msg{plat::kMainWindow, plat::WM_ACTIVATE, plat::WA_INACTIVE, 0, 0});
+        EXPECT_NE(plat::GetFocus(), OutfittingWindow());
+        EXPECT_TRUE(plat::GetPointerClip(&x, &y, &w, &h));
+        EXPECT_EQ(x, 1);
+        EXPECT_EQ(w, 30);
+        plat::DispatchMessage(plat::Msg{plat::kMainWindow, plat::WM_ACTIVATE, plat::WA_ACTIVE, 0, 0});
+        EXPECT_EQ(plat::GetFocus(), OutfittingWindow());
+        plat::GetPointerClip(&x, &y, &w, &h);
+        EXPECT_EQ(w, c.clipped ? 640 : 30);
+        CloseOutfittingWindow();
+        EXPECT_TRUE(plat::GetPointerClip(&x, &y, &w, &h));
+        EXPECT_EQ(x, 1);
+        EXPECT_EQ(y, 2);
+        EXPECT_EQ(w, 30);
+        EXPECT_EQ(h, 40);
+        plat::SetPointerClip(false);
+    }
+}
+
+// What is presented into a child window lands in its client and nowhere
+// else; the builder's keys are no commands meanwhile.
+TEST_F(OutfitWindow, PresentsStayInTheClientAndKeysAreNoCommands) {
+    ASSERT_TRUE(OpenOutfittingWindow());
+    const plat::ChildPlacement p = Placement();
+    const std::vector<uint8_t> before = plat::PresentedFrame();
+    int dw = 0, dh = 0;
+    plat::GetClientSize(plat::kMainWindow, &dw, &dh);
+    std::vector<uint8_t> block(size_t(800) * 600, 201);
+    plat::PresentRectIn(OutfittingWindow(), plat::IndexedImage{block.data(), 800, 600, 800}, 0, 0, -20, -20, 800,
+                        600);
+    const std::vector<uint8_t>& after = plat::PresentedFrame();
+    auto at = [&](const std::vector<uint8_t>& f, int x, int y) { return f[size_t(y) * size_t(dw) + size_t(x)]; };
+    EXPECT_EQ(at(after, p.clientX, p.clientY), 201);
+    EXPECT_EQ(at(after, p.clientX + 639, p.clientY + 479), 201);
+    EXPECT_EQ(at(after, p.clientX + 640, p.clientY + 10), at(before, p.clientX + 640, p.clientY + 10));
+    EXPECT_EQ(at(after, p.clientX + 10, p.clientY - 1), at(before, p.clientX + 10, p.clientY - 1));
+    EXPECT_EQ(at(after, p.clientX + 10, p.clientY + 480), at(before, p.clientX + 10, p.clientY + 480));
+
+    // An accelerator key of the builder goes to the window, not to the
+    // command table.
+    plat::AccelTable table;
+    table.entries.push_back(plat::Accel{'N', 40001, plat::FVIRTKEY | plat::FCONTROL});
+    const plat::Msg key{plat::kMainWindow, plat::WM_KEYDOWN, 'N', 0, 0, plat::kModCtrl};
+    EXPECT_FALSE(plat::TranslateAccelerator(plat::kMainWindow, &table, key));
+    CloseOutfittingWindow();
+    EXPECT_EQ(plat::AcceleratorCommand(&table, 'N', plat::kModCtrl), 40001);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "startup/options.h"
 #include "startup/startup.h"
 #include "support/graphics_fixture.h"
+#include "support/menu_points.h"
 #include "support/png_check.h"
 #include "support/sample_root.h"
 #include "support/script_driver.h"
@@ -48,24 +49,13 @@ GameFlowSteps g_real;
 // the front end hands over.
 bool g_playOn = false;
 
-// The item's centre as the menu system places it.
-bool ItemCentre(int16_t menu, int16_t item, int* x, int* y) {
-    int16_t left = 0, top = 0, w = 0, h = 0;
-    if (!MenuGetAttr(menu, item, 12, &left) || !MenuGetAttr(menu, item, 13, &top) || !MenuGetAttr(menu, item, 14, &w) ||
-        !MenuGetAttr(menu, item, 15, &h) || w <= 0 || h <= 0)
-        return false;
-    *x = left + w / 2;
-    *y = top + h / 2;
-    return true;
-}
-
 int g_x = 0, g_y = 0;
 
 // A click is two steps: the pointer moves and the button goes down; a few
 // passes later it comes up, so the menus see the press and the release.
 template <int16_t M, int16_t I>
 void Press() {
-    if (!ItemCentre(M, I, &g_x, &g_y)) {
+    if (!testsupport::MenuItemCentre(M, I, &g_x, &g_y)) {
         int16_t a = -5, b2 = -5;
         MenuGetAttr(M, I, 14, &a);
         MenuGetAttr(M, I, 15, &b2);

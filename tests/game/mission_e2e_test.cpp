@@ -31,6 +31,7 @@
 #include "records/team.h"
 #include "support/child_process.h"
 #include "support/graphics_fixture.h"
+#include "support/menu_points.h"
 #include "support/sample_root.h"
 #include "support/script_driver.h"
 #include "support/test_support.h"
@@ -64,17 +65,6 @@ std::string Changed() {
 
 void Mark(const std::string& text) { ScriptMark(text + " " + Changed()); }
 
-// The centre of a menu item as the menu system places it.
-bool ItemCentre(int16_t menu, int16_t item, int* x, int* y) {
-    int16_t left = 0, top = 0, w = 0, h = 0;
-    if (!MenuGetAttr(menu, item, 12, &left) || !MenuGetAttr(menu, item, 13, &top) || !MenuGetAttr(menu, item, 14, &w) ||
-        !MenuGetAttr(menu, item, 15, &h) || w <= 0 || h <= 0)
-        return false;
-    *x = left + w / 2;
-    *y = top + h / 2;
-    return true;
-}
-
 // A screen point that picks the cell (level 0) and lies beside the panel:
 // the middle of the points that pick it.
 bool CellPoint(int16_t x, int16_t y, int* px, int* py) {
@@ -103,7 +93,7 @@ void ReleaseLeft() { plat::InjectMouseButton(1, false, g_x, g_y, 1); }
 
 template <int16_t M, int16_t I>
 void PressItem() {
-    if (!ItemCentre(M, I, &g_x, &g_y)) {
+    if (!testsupport::MenuItemCentre(M, I, &g_x, &g_y)) {
         testsupport::Record("no item " + std::to_string(M) + "/" + std::to_string(I));
         g_x = g_y = 1;
     }

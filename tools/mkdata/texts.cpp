@@ -98,6 +98,7 @@ const std::map<int, const char*> kTexts = {
     {152, "Only a badly wounded soldier can be carried."},
     {153, "Only three palette windows can be open at once. Close one before opening another."},
     {154, "Palette Windows"},
+    {157, "Outfitting"},
     {159, "Confirm"},
     {167, "Tank fire is not possible here."},
     {169, "Leave the map?"},
