@@ -113,9 +113,11 @@ bool Carry(int16_t slot, std::initializer_list<std::pair<int16_t, int16_t>> item
 // hand-off takes the first free ones), with the kit their plans use: a
 // follower near an assault soldier, a patroller, a hider, a machine gunner
 // with a gun that must be set up and its belts, a medic with first-aid
-// kits beside an assault soldier, a guard, a hunter; the assault soldiers throw
-// grenades. Categories: 1 firearm, 2 explosive, 3 melee, 4 ammunition,
-// 5 equipment.
+// kits beside an assault soldier (slot 10, always present: the comrade he
+// treats once he is hit; the mission's start heals every soldier of the
+// map, so no wound can be stored), a guard, a hunter; the assault soldiers
+// throw grenades. Categories: 1 firearm, 2 explosive, 3 melee,
+// 4 ammunition, 5 equipment.
 bool RoleContent() {
     if (!LoadSampleEquipment()) return false;
     struct Enemy {
@@ -150,7 +152,6 @@ bool RoleContent() {
 // present, and one more boxed in by crates on all eight sides, who can
 // neither move nor wander.
 bool AIRangeContent() {
-    if (!RoleContent()) return false;
     for (int16_t slot = 10; slot <= 13; ++slot) g_PresenceChance[slot] = 100;
     const int16_t bx = 47, by = 46;
     PlaceClass(39, bx, by, 8 * 8 + 2);
@@ -163,7 +164,7 @@ bool AIRangeContent() {
 
 // The campaign mission: eight reserved places for the squad (slot 0 of the
 // sample map and seven more beside it), German soldiers present by chance
-// (one with a second start cell), reinforcement points of every nation with
+// (one with a second start cell) and one of every computer role, reinforcement points of every nation with
 // entries triggered by the turn count and by the bridge, and two required
 // objectives: reach the bridge, put the officer (slot 1) out of action; the
 // mission is lost when the squad's first soldier (slot 0) falls.
@@ -208,7 +209,8 @@ bool CampaignContent() {
     g_MissionRecord.playerNation = 0;
     g_MissionRecord.turnLimit = 30;
     g_MissionRecord.timeCode = 7;
-    return true;
+    // The enemy of every computer role, armed for his plan.
+    return RoleContent();
 }
 
 // The engine holding the sample map and nothing else.
