@@ -24,6 +24,7 @@
 #include "map/view.h"
 #include "platform/platform.h"
 #include "records/team.h"
+#include "sprite/sprite.h"
 #include "rules/predicates.h"
 #include "support/png_check.h"
 #include "support/sample_palette.h"
@@ -42,8 +43,9 @@ void DrawView(const char* name) {
     // The computer's turn leaves the hidden-movement screen's fade behind:
     // the game's colours again, as the player's turn restores them.
     testsupport::LoadSamplePalette();
-    SetZoomScale(1);
-    CentreViewOnCell(64, 48, 0);
+    // Zoomed out: the whole playable area in view.
+    SetZoomScale(2);
+    CentreViewOnCell(56, 46, 0);
     g_ViewState.cursor.x = -1;
     FlipView();
     SetDirtyRect(0, 0, 1024, 768);
@@ -61,6 +63,16 @@ void DrawView(const char* name) {
     const std::string path = std::string(std::getenv("KEZ_SHOT_DIR")) + "/" + name;
     ASSERT_TRUE(testsupport::WriteCheckedShot(path, rgb, w, h));
     std::printf("screen shot %s: %d x %d\n", path.c_str(), w, h);
+}
+
+// The view as a side sees it: the soldiers it sees drawn, the others not.
+void DrawViewAs(int16_t side, const char* name) {
+    const int16_t viewing = ViewingSide;
+    ViewingSide = side;
+    UpdateTeamVisibility(0);
+    DrawView(name);
+    ViewingSide = viewing;
+    UpdateTeamVisibility(0);
 }
 
 // The view draws a soldier where his cell is marked as occupied, and the
@@ -94,6 +106,7 @@ std::string OccupancyFault() {
 class AIScreenShot : public AIWorld {
 protected:
     void SetUp() override {
+        InitSpriteTables();   // the zoomed-out view's scale tables; before the soldiers' sprites open
         AIWorld::SetUp();
         DisplayResetForTests();
         ASSERT_EQ(DisplayOpenForTests(1024, 768), 1);
@@ -136,6 +149,9 @@ TEST_F(AIScreenShot, TheFirstCampaignMissionBeforeAndAfterTheComputersFirstTurn)
         shot = true;
         EXPECT_EQ(OccupancyFault(), "");
         DrawView("ai_campaign_after_computer_turn.png");
+        // What the computer's soldiers did, seen through their own eyes.
+        DrawViewAs(int16_t(side), "ai_campaign_after_computer_turn_seen_by_the_computer.png");
+        EXPECT_EQ(OccupancyFault(), "");
     };
     g_MissionSteps.CheckMissionEnd = []() -> int16_t { return shot ? 1 : 0; };
     MissionTurnLoop();
@@ -148,6 +164,7 @@ TEST_F(AIScreenShot, TheFirstCampaignMissionBeforeAndAfterTheComputersFirstTurn)
         std::printf("soldier %d role %d %d,%d -> %d,%d posture %d ap %d\n", n, g_MsnChar[n].aiType, start[n][0],
                     start[n][1], g_MsnChar[n].cell[0], g_MsnChar[n].cell[1], g_MsnChar[n].posture, g_MsnChar[n].ap);
     }
+    for (int16_t n = 0; n < 9; ++n) std::printf("squad %d damage %d\n", n, g_MsnChar[n].damage);
     EXPECT_GT(moved, 0) << "the enemy moved";
     if (!Shooting()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display to write the pictures";
 }
@@ -172,7 +189,9 @@ TEST_F(AIScreenShot, TheRangeAfterThreeComputerTurns) {
     g_MissionSteps.CheckMissionEnd = []() -> int16_t { return --turnsLeft > 0 ? 0 : 1; };
     MissionTurnLoop();
     EXPECT_EQ(OccupancyFault(), "");
-    DrawView("ai_range_after_three_turns.png");
+    // The range through the German side's eyes: every role of it in view.
+    DrawViewAs(g_MsnChar[kMedic].team, "ai_range_after_three_turns.png");
+    EXPECT_EQ(OccupancyFault(), "");
 
     for (int16_t n = 0; n < kMissionSlots; ++n) {
         if (!IsPlacementSlotUsed(n)) continue;
@@ -182,6 +201,14 @@ TEST_F(AIScreenShot, TheRangeAfterThreeComputerTurns) {
     }
     const MsnChar& p = g_MsnChar[kPatroller];
     EXPECT_TRUE(p.cell[0] != home[0] || p.cell[1] != home[1]) << "the patroller paces away from home";
+    // The follower stands beside the leader he attached himself to.
+    const MsnChar& f = g_MsnChar[kFollower];
+    ASSERT_TRUE(f.aiTarget >= 0 && f.aiTarget < kMissionSlots);
+    const MsnChar& leader = g_MsnChar[f.aiTarget];
+    EXPECT_TRUE(leader.aiType == 5 || leader.aiType == 7);
+    EXPECT_EQ(leader.team, f.team);
+    EXPECT_LE(std::abs(leader.cell[0] - f.cell[0]), 1);
+    EXPECT_LE(std::abs(leader.cell[1] - f.cell[1]), 1);
     if (!Shooting()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display to write the pictures";
 }
 

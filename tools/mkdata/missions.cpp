@@ -115,8 +115,8 @@ bool Carry(int16_t slot, std::initializer_list<std::pair<int16_t, int16_t>> item
 // with a gun that must be set up and its belts, a medic with first-aid
 // kits beside an assault soldier (slot 10, always present: the comrade he
 // treats once he is hit; the mission's start heals every soldier of the
-// map, so no wound can be stored), a guard, a hunter; the assault soldiers
-// throw grenades. Categories: 1 firearm, 2 explosive, 3 melee,
+// map, so no wound can be stored), a guard, a hunter; that assault soldier
+// throws grenades. Categories: 1 firearm, 2 explosive, 3 melee,
 // 4 ammunition, 5 equipment.
 bool RoleContent() {
     if (!LoadSampleEquipment()) return false;
@@ -142,10 +142,12 @@ bool RoleContent() {
     // The machine gun of class 5 must be set up before it fires.
     if (!Carry(35, {{1, 28}, {4, 5}, {4, 5}, {3, 0}})) return false;
     if (!Carry(36, {{1, 2}, {4, 2}, {5, 2}, {5, 2}})) return false;
-    // The assault soldiers (the officer among them): rifle, two grenades each.
+    // The assault soldiers (the officer among them): a rifle each; the one
+    // always present carries two grenades too. More grenades would end the
+    // squad's first mission in the Germans' first turn.
     for (int16_t slot : {1, 10, 11, 12, 13})
-        if (!Carry(slot, {{1, 1}, {4, 1}, {2, 0}, {2, 1}})) return false;
-    return true;
+        if (!Carry(slot, {{1, 1}, {4, 1}})) return false;
+    return Carry(10, {{2, 0}, {2, 1}});
 }
 
 // The computer's test range on top of the campaign content: every German
@@ -153,6 +155,9 @@ bool RoleContent() {
 // neither move nor wander.
 bool AIRangeContent() {
     for (int16_t slot = 10; slot <= 13; ++slot) g_PresenceChance[slot] = 100;
+    // Every assault soldier throws grenades here.
+    for (int16_t slot : {1, 11, 12, 13})
+        if (!Carry(slot, {{2, 0}, {2, 1}})) return false;
     const int16_t bx = 47, by = 46;
     PlaceClass(39, bx, by, 8 * 8 + 2);
     SetCharAIType(39, 5);
