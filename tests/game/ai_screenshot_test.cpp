@@ -43,7 +43,7 @@ void DrawView(const char* name) {
     // The computer's turn leaves the hidden-movement screen's fade behind:
     // the game's colours again, as the player's turn restores them.
     testsupport::LoadSamplePalette();
-    // Zoomed out: the whole playable area in view.
+    // Zoomed out: most of the playable area in view.
     SetZoomScale(2);
     CentreViewOnCell(56, 46, 0);
     g_ViewState.cursor.x = -1;
