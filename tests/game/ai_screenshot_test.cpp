@@ -164,7 +164,6 @@ TEST_F(AIScreenShot, TheFirstCampaignMissionBeforeAndAfterTheComputersFirstTurn)
         std::printf("soldier %d role %d %d,%d -> %d,%d posture %d ap %d\n", n, g_MsnChar[n].aiType, start[n][0],
                     start[n][1], g_MsnChar[n].cell[0], g_MsnChar[n].cell[1], g_MsnChar[n].posture, g_MsnChar[n].ap);
     }
-    for (int16_t n = 0; n < 9; ++n) std::printf("squad %d damage %d\n", n, g_MsnChar[n].damage);
     EXPECT_GT(moved, 0) << "the enemy moved";
     if (!Shooting()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display to write the pictures";
 }
