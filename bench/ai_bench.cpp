@@ -165,8 +165,12 @@ BENCHMARK(WanderNothingReachable)->Arg(0)->Arg(1)->ArgNames({"boxed_in"})->Unit(
 // on an open 130 x 100 field; the orders are carried out by a stand-in
 // that spends their points and puts a mover on his target cell, so the
 // computer's own work is measured. Baseline: one open-field path search of
-// 60 cells in the same run (aim: at most 300 typical). Counters per turn:
-// orders, path searches, traces and sight tests of the searches.
+// 60 cells in the same run (aim: at most 300 typical, under 50 ms). The
+// worst case (boxed_in 1): every computer soldier stands on an island of
+// ground in a sea of holes that reaches past the ring of wander cells, so
+// every search he makes fails, each only once the path pool is full
+// (aim: under 2 s a turn). Counters per turn: orders, path searches, traces
+// and sight tests of the searches.
 
 namespace {
 
@@ -211,9 +215,19 @@ void Put(int16_t n, int16_t side, int16_t role, int16_t x, int16_t y) {
     c->cell[2] = 0;
 }
 
-void SideTurnWorld() {
+void SideTurnWorld(bool boxedIn) {
     OpenFieldForTurns();
     for (int16_t i = 0; i < 20; ++i) Put(i, kAISide, int16_t(i % 8), int16_t(20 + (i % 5) * 3), int16_t(30 + (i / 5) * 3));
+    if (boxedIn) {
+        // Holes round the squad's block, one cell of ground left under each
+        // soldier: no cell but his own can be reached.
+        for (int y = 20; y <= 52; ++y)
+            for (int x = 10; x <= 42; ++x) g_MapCells[0][y][x].slot[0] = 0;
+        for (int16_t i = 0; i < 20; ++i)
+            g_MapCells[0][g_MsnChar[i].cell[1]][g_MsnChar[i].cell[0]].slot[0] =
+                uint16_t(kSlotPresent | (1 << kSlotIndexShift));
+        SB_RebuildGrid();
+    }
     for (int16_t i = 0; i < 10; ++i) Put(int16_t(20 + i), kEnemySide, 5, int16_t(80 + (i % 5) * 2), int16_t(40 + (i / 5) * 4));
     TeamRecord& t = g_TeamTable[kAISide];
     t.inPlay = 1;
@@ -254,7 +268,7 @@ int64_t PlayOneSideTurn() {
 }
 
 void WholeSideTurn(benchmark::State& state) {
-    SideTurnWorld();
+    SideTurnWorld(state.range(0) == 1);
     // The baseline's searcher: a soldier of another side, 60 cells of
     // open ground to go.
     Put(35, 3, 5, 10, 80);
@@ -277,6 +291,6 @@ void WholeSideTurn(benchmark::State& state) {
     AIResetForTests();
     ResetSightForTests();
 }
-BENCHMARK(WholeSideTurn);
+BENCHMARK(WholeSideTurn)->Arg(0)->Arg(1)->ArgNames({"boxed_in"})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -138,6 +138,7 @@ struct AIStats {
     int64_t influenceBuilds = 0;
     int64_t watchdogStops = 0;    // soldiers stopped for orders that changed nothing
     int64_t passCapStops = 0;     // calls ended by the pass cap
+    int64_t networkRefusals = 0;  // side turns passed because the game is a network game
 };
 extern AIStats g_AIStats;
 // Passes one RunAITurn call may take before it ends the side's turn.

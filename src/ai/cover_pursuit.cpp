@@ -304,6 +304,7 @@ void AIState_ChooseEnemy(AIEvent e, int32_t role) {
 int32_t AIFindFiringPosition(int32_t soldier, int32_t target, int32_t role, int32_t* x, int32_t* y, int32_t* level,
                              int32_t* facing) {
     (void)role;   // every role without an item in hand takes the first rated cell
+    // No sight test of each path cell first (roles 3 and 5): the rating and the trace from the cell decide it.
     const int16_t s = int16_t(soldier), ti = int16_t(target);
     const MsnChar* c = MsnCharAt(s);
     const MsnChar* t = Valid(target);

@@ -6,13 +6,17 @@
 #include "ai/ai.h"
 #include "ai/searches.h"
 #include "combat/sight.h"
+#include "core/log.h"
 #include "rules/rules.h"
+#include "rules/rules_hooks.h"
 
 int32_t AIVisibleEnemies[kMissionSlots];
 int32_t AIVisibleEnemyCount = 0;
 AIStats g_AIStats;
 
 namespace {
+
+constexpr int16_t kNetworkMode = 7;
 
 bool IndexOk(int32_t n) { return uint32_t(n) < uint32_t(kMissionSlots); }
 
@@ -158,6 +162,17 @@ void AICollectVisibleEnemies(int32_t side) {
 void RunAITurn(int32_t side) {
     TeamRecord* t = Side(side);
     if (!t) return;
+    if (RulesGameMode() == kNetworkMode) {
+        // Every machine of a network game replays the same draws of the
+        // shared generator, and the computer's choices (the wander draws,
+        // the machine gun's set-up) would be drawn on one machine only:
+        // the others would fall out of step. The network start takes every
+        // soldier of the map off, so no computer side should be in play;
+        // one that is all the same passes, drawing nothing.
+        if (g_AIStats.networkRefusals++ == 0) LOG_ERR("RunAITurn: a computer side in a network game passes its turn");
+        t->action = aiorder::kEndTurn;
+        return;
+    }
     AICollectVisibleEnemies(side);
     AIBuildInfluenceMap();
     CheckProgress(side);

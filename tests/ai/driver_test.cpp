@@ -2,9 +2,12 @@
 #include <vector>
 
 #include "ai_fixture.h"
+#include "core/hooks.h"
+#include "random_script.h"
 #include "records/bytes.h"
 #include "records/refusal.h"
 #include "records/soldier_codec.h"
+#include "rules/rules_hooks.h"
 
 namespace aitest {
 namespace {
@@ -350,6 +353,44 @@ TEST_F(AIDriver, UnknownRoleStopsOnlyThatSoldier) {
     TeamAt(kSide)->soldier = 8;
     RunAITurn(kSide);
     EXPECT_EQ(TeamAt(kSide)->action, aiorder::kEndTurn);
+}
+
+// A computer side in a network game draws nothing from the shared
+// generator, which every machine must replay alike: it passes its turn.
+void DrawThenLook(AIEvent e) {
+    Random(8);
+    WriteLook(e);
+}
+
+TEST_F(AIDriver, AComputerSideInANetworkGamePassesWithoutDrawing) {
+    struct ModeGuard {
+        ~ModeGuard() { RulesHooks.GameMode = nullptr; }
+    } guard;
+    const struct {
+        int16_t mode;
+        int16_t action;
+        int32_t draws;
+        int64_t refusals;
+    } cases[] = {{2, aiorder::kLook, 1, 0}, {1, aiorder::kLook, 1, 0}, {7, aiorder::kEndTurn, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        static int16_t mode;
+        mode = c.mode;
+        RulesHooks.GameMode = [] { return mode; };
+        AIResetForTests();
+        ComputerSide(kSide);
+        PlaceSoldier(3, kSide, 5);
+        AIBuildSideMembers(kSide);
+        AIHandlerOverrides[5][0] = DrawThenLook;
+        AIAlertSideMembers(kSide);
+        const int32_t queued = g_MsnChar[3].aiEventCount;
+        testsupport::SeedRandom(1);
+        RunAITurn(kSide);
+        EXPECT_EQ(TeamAt(kSide)->action, c.action);
+        EXPECT_EQ(testsupport::RandomDrawCount(), c.draws);
+        EXPECT_EQ(g_AIStats.networkRefusals, c.refusals);
+        if (c.refusals) EXPECT_EQ(g_MsnChar[3].aiEventCount, queued) << "his plan is kept, untouched";
+    }
 }
 
 }  // namespace

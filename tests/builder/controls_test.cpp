@@ -1,7 +1,10 @@
 // The builder's control routines and its list files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "core/core.h"
 #include "platform/files.h"
 #include "support/fixture.h"
+#include "support/sample_root.h"
 
 namespace {
 
@@ -275,6 +279,30 @@ TEST_F(BuilderListFiles, TableKeeps200EntriesOf37CharactersButTheBoxAll) {
     FillEndingList(&e);
     EXPECT_EQ(std::string(DlgListTable[0].entries[0].text), std::string(37, 'L'));
     EXPECT_EQ(DlgItem(&e, 1014)->items[0], std::string(60, 'L'));
+}
+
+// The stats dialog's role combo is sorted and stores the sorted index as
+// the soldier's role, so the names of the generated list must sort into
+// role order.
+TEST(BuilderSampleLists, TheRoleNamesOfTheSoldierListSortIntoRoleOrder) {
+    std::ifstream in(testsupport::SampleRoot() + "/Data/Soldier.txt", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    // The lists in the order the stats dialog fills its boxes; the fourth
+    // is the role combo's.
+    const auto lists = ParseDlgListText(text.str(), 6);
+    ASSERT_EQ(lists.size(), 6u);
+    const std::vector<std::string> expected = {"0 Follower", "1 Patroller", "2 Hider", "3 Machine gunner",
+                                               "4 Medic",    "5 Assault",   "6 Guard", "7 Hunter"};
+    std::vector<std::string> names = lists[3];
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected) << "the eight roles, each once";
+    // The sorted box, filled in the file's order, puts role r at index r.
+    DlgControl combo = Ctl(1015, CtlKind::Combo);
+    combo.sorted = true;
+    for (const std::string& name : lists[3]) AddDlgEntry(&combo, name);
+    EXPECT_EQ(combo.items, expected);
 }
 
 }  // namespace

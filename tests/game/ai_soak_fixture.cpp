@@ -104,7 +104,7 @@ void AIWorld::TearDown() {
     MissionTest::TearDown();
 }
 
-bool AIWorld::StartAIMission(const std::string& map, uint32_t seed) {
+bool AIWorld::StartAIMission(const std::string& map, uint32_t seed, bool keepPlayer) {
     const std::string root = KEZ_SAMPLE_ROOT;
     ResetAllMsnChars();
     if (LoadMAP((root + "/" + map).c_str()) != 1) return false;
@@ -114,7 +114,7 @@ bool AIWorld::StartAIMission(const std::string& map, uint32_t seed) {
     ResetBlockIndex();
     for (int16_t side = 0; side < kSides; ++side) {
         TeamRecord& t = g_TeamTable[side];
-        if (!t.inPlay) continue;
+        if (!t.inPlay || (keepPlayer && t.control == 1)) continue;
         t.control = 0;
         AIBuildSideMembers(side);
     }

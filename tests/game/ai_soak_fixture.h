@@ -15,8 +15,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
     // Loads the map below the data root, sets the mission up with the
-    // draws of the seed and hands every side in play to the computer.
-    bool StartAIMission(const std::string& map, uint32_t seed);
+    // draws of the seed and hands every side in play to the computer (with
+    // keepPlayer, every side but the player's own).
+    bool StartAIMission(const std::string& map, uint32_t seed, bool keepPlayer = false);
 };
 
 }  // namespace aisoak

@@ -132,10 +132,10 @@ INSTANTIATE_TEST_SUITE_P(Seeds, AISoak, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u
 namespace aisoak {
 namespace {
 
-// The range as the game sets it up: a computer soldier of every role with
-// the kit his plan uses, and one who cannot take a step.
+// The range and the first campaign mission as the game sets them up: a
+// computer soldier of every role with the kit his plan uses and the medic
+// beside a comrade; on the range one more who cannot take a step.
 TEST_F(AIWorld, TheRangeHoldsEveryRoleWithItsKit) {
-    ASSERT_TRUE(StartAIMission("Custom_G/AIRange.MAP", 1));
     auto carries = [](int16_t s, int16_t category, int16_t def) {
         for (int16_t n = 1; n <= CountCarriedItems(s); ++n) {
             const int16_t item = GetNthCarriedItem(s, n);
@@ -143,34 +143,46 @@ TEST_F(AIWorld, TheRangeHoldsEveryRoleWithItsKit) {
         }
         return false;
     };
-    int16_t byRole[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    for (int16_t s = 0; s < kMissionSlots; ++s) {
-        const MsnChar& c = g_MsnChar[s];
-        if (!IsSoldierAlive(s) || c.nationBit != 2 || c.aiType < 0 || c.aiType > 7) continue;
-        if (byRole[c.aiType] < 0) byRole[c.aiType] = s;
-        EXPECT_TRUE(carries(s, 1, -1) || c.aiType == 4) << s;   // armed, the medic with his pistol
+    auto beside = [](const MsnChar& a, const MsnChar& b, int reach) {
+        return std::abs(a.cell[0] - b.cell[0]) <= reach && std::abs(a.cell[1] - b.cell[1]) <= reach;
+    };
+    for (const char* map : {"Custom_G/AIRange.MAP", "Msn_G/Kasserin.MAP"}) {
+        SCOPED_TRACE(map);
+        ASSERT_TRUE(StartAIMission(map, 1));
+        int16_t byRole[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+        for (int16_t s = 0; s < kMissionSlots; ++s) {
+            const MsnChar& c = g_MsnChar[s];
+            if (!IsSoldierAlive(s) || c.nationBit != 2 || c.aiType < 0 || c.aiType > 7) continue;
+            if (byRole[c.aiType] < 0) byRole[c.aiType] = s;
+            EXPECT_TRUE(carries(s, 1, -1) || c.aiType == 4) << s;   // armed, the medic with his pistol
+        }
+        for (int16_t role = 0; role < 8; ++role) ASSERT_GE(byRole[role], 0) << "role " << role;
+        EXPECT_TRUE(carries(byRole[3], 1, 28)) << "a machine gun that is set up before it fires";
+        EXPECT_TRUE(carries(byRole[4], 5, 2)) << "first-aid kits";
+        bool grenades = false, leader = false, comrade = false;
+        const MsnChar& f = g_MsnChar[byRole[0]];
+        const MsnChar& medic = g_MsnChar[byRole[4]];
+        for (int16_t s = 0; s < kMissionSlots; ++s) {
+            const MsnChar& c = g_MsnChar[s];
+            if (!IsSoldierAlive(s) || c.team != f.team) continue;
+            grenades = grenades || (c.aiType == 5 && carries(s, 2, -1));
+            // The follower has an assault soldier within 25 cells.
+            leader = leader || ((c.aiType == 5 || c.aiType == 7) && beside(c, f, 17));
+            comrade = comrade || (s != byRole[4] && beside(c, medic, 1));
+        }
+        EXPECT_TRUE(grenades) << "an assault soldier with grenades";
+        EXPECT_TRUE(leader);
+        EXPECT_TRUE(comrade) << "a comrade beside the medic";
+        if (std::string(map) != "Custom_G/AIRange.MAP") continue;
+        // The boxed-in soldier: no neighbouring cell can be reached.
+        const int16_t boxed = 39;
+        ASSERT_TRUE(IsSoldierAlive(boxed));
+        const MsnChar& b = g_MsnChar[boxed];
+        for (int16_t dy = -1; dy <= 1; ++dy)
+            for (int16_t dx = -1; dx <= 1; ++dx)
+                if (dx || dy)
+                    EXPECT_LT(FindPathForCharacter(boxed, int16_t(b.cell[0] + dx), int16_t(b.cell[1] + dy), 0), 0);
     }
-    for (int16_t role = 0; role < 8; ++role) ASSERT_GE(byRole[role], 0) << "role " << role;
-    EXPECT_TRUE(carries(byRole[3], 1, 28)) << "a machine gun that is set up before it fires";
-    EXPECT_TRUE(carries(byRole[4], 5, 2)) << "first-aid kits";
-    EXPECT_TRUE(carries(byRole[5], 2, -1)) << "grenades";
-    // The follower has an assault soldier within 25 cells.
-    const MsnChar& f = g_MsnChar[byRole[0]];
-    bool leader = false;
-    for (int16_t s = 0; s < kMissionSlots; ++s) {
-        const MsnChar& c = g_MsnChar[s];
-        if (IsSoldierAlive(s) && c.team == f.team && (c.aiType == 5 || c.aiType == 7))
-            leader = leader || (std::abs(c.cell[0] - f.cell[0]) <= 17 && std::abs(c.cell[1] - f.cell[1]) <= 17);
-    }
-    EXPECT_TRUE(leader);
-    // The boxed-in soldier: no neighbouring cell can be reached.
-    const int16_t boxed = 39;
-    ASSERT_TRUE(IsSoldierAlive(boxed));
-    const MsnChar& b = g_MsnChar[boxed];
-    for (int16_t dy = -1; dy <= 1; ++dy)
-        for (int16_t dx = -1; dx <= 1; ++dx)
-            if (dx || dy)
-                EXPECT_LT(FindPathForCharacter(boxed, int16_t(b.cell[0] + dx), int16_t(b.cell[1] + dy), 0), 0);
 }
 
 }  // namespace

@@ -113,9 +113,11 @@ bool Carry(int16_t slot, std::initializer_list<std::pair<int16_t, int16_t>> item
 // hand-off takes the first free ones), with the kit their plans use: a
 // follower near an assault soldier, a patroller, a hider, a machine gunner
 // with a gun that must be set up and its belts, a medic with first-aid
-// kits beside an assault soldier, a guard, a hunter; the assault soldiers throw
-// grenades. Categories: 1 firearm, 2 explosive, 3 melee, 4 ammunition,
-// 5 equipment.
+// kits beside an assault soldier (slot 10, always present: the comrade he
+// treats once he is hit; the mission's start heals every soldier of the
+// map, so no wound can be stored), a guard, a hunter; that assault soldier
+// throws grenades. Categories: 1 firearm, 2 explosive, 3 melee,
+// 4 ammunition, 5 equipment.
 bool RoleContent() {
     if (!LoadSampleEquipment()) return false;
     struct Enemy {
@@ -140,18 +142,22 @@ bool RoleContent() {
     // The machine gun of class 5 must be set up before it fires.
     if (!Carry(35, {{1, 28}, {4, 5}, {4, 5}, {3, 0}})) return false;
     if (!Carry(36, {{1, 2}, {4, 2}, {5, 2}, {5, 2}})) return false;
-    // The assault soldiers (the officer among them): rifle, two grenades each.
+    // The assault soldiers (the officer among them): a rifle each; the one
+    // always present carries two grenades too. More grenades would end the
+    // squad's first mission in the Germans' first turn.
     for (int16_t slot : {1, 10, 11, 12, 13})
-        if (!Carry(slot, {{1, 1}, {4, 1}, {2, 0}, {2, 1}})) return false;
-    return true;
+        if (!Carry(slot, {{1, 1}, {4, 1}})) return false;
+    return Carry(10, {{2, 0}, {2, 1}});
 }
 
 // The computer's test range on top of the campaign content: every German
 // present, and one more boxed in by crates on all eight sides, who can
 // neither move nor wander.
 bool AIRangeContent() {
-    if (!RoleContent()) return false;
     for (int16_t slot = 10; slot <= 13; ++slot) g_PresenceChance[slot] = 100;
+    // Every assault soldier throws grenades here.
+    for (int16_t slot : {1, 11, 12, 13})
+        if (!Carry(slot, {{2, 0}, {2, 1}})) return false;
     const int16_t bx = 47, by = 46;
     PlaceClass(39, bx, by, 8 * 8 + 2);
     SetCharAIType(39, 5);
@@ -163,7 +169,7 @@ bool AIRangeContent() {
 
 // The campaign mission: eight reserved places for the squad (slot 0 of the
 // sample map and seven more beside it), German soldiers present by chance
-// (one with a second start cell), reinforcement points of every nation with
+// (one with a second start cell) and one of every computer role, reinforcement points of every nation with
 // entries triggered by the turn count and by the bridge, and two required
 // objectives: reach the bridge, put the officer (slot 1) out of action; the
 // mission is lost when the squad's first soldier (slot 0) falls.
@@ -208,7 +214,8 @@ bool CampaignContent() {
     g_MissionRecord.playerNation = 0;
     g_MissionRecord.turnLimit = 30;
     g_MissionRecord.timeCode = 7;
-    return true;
+    // The enemy of every computer role, armed for his plan.
+    return RoleContent();
 }
 
 // The engine holding the sample map and nothing else.
