@@ -132,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, AISoak, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u
 namespace aisoak {
 namespace {
 
-// The range and the first campaign mission as the game sets them up: a
-// computer soldier of every role with the kit his plan uses and the medic
-// beside a comrade; on the range one more who cannot take a step.
+// The range as the game sets it up: a computer soldier of every role with
+// the kit his plan uses, the medic beside a comrade, and one more who cannot
+// take a step.
 TEST_F(AIWorld, TheRangeHoldsEveryRoleWithItsKit) {
     auto carries = [](int16_t s, int16_t category, int16_t def) {
         for (int16_t n = 1; n <= CountCarriedItems(s); ++n) {
@@ -146,7 +146,7 @@ TEST_F(AIWorld, TheRangeHoldsEveryRoleWithItsKit) {
     auto beside = [](const MsnChar& a, const MsnChar& b, int reach) {
         return std::abs(a.cell[0] - b.cell[0]) <= reach && std::abs(a.cell[1] - b.cell[1]) <= reach;
     };
-    for (const char* map : {"Custom_G/AIRange.MAP", "Msn_G/Kasserin.MAP"}) {
+    for (const char* map : {"Custom_G/AIRange.MAP"}) {
         SCOPED_TRACE(map);
         ASSERT_TRUE(StartAIMission(map, 1));
         int16_t byRole[8] = {-1, -1, -1, -1, -1, -1, -1, -1};

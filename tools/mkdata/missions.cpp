@@ -118,8 +118,17 @@ bool Carry(int16_t slot, std::initializer_list<std::pair<int16_t, int16_t>> item
 // map, so no wound can be stored), a guard, a hunter; that assault soldier
 // throws grenades. Categories: 1 firearm, 2 explosive, 3 melee,
 // 4 ammunition, 5 equipment.
-bool RoleContent() {
+// The Germans of the campaign mission: the one always present carries a
+// rifle. In the open ground before the squad every rifle hits about two shots
+// in three, so more would end the squad's first mission in the Germans' first
+// turn; the range (AIRange) arms them all.
+bool ArmGermans() {
     if (!LoadSampleEquipment()) return false;
+    return Carry(10, {{1, 1}, {4, 1}});
+}
+
+// One enemy of every computer role, armed for his plan.
+bool RoleContent() {
     struct Enemy {
         int16_t slot, x, y, role, facing;
     };
@@ -141,23 +150,18 @@ bool RoleContent() {
     }
     // The machine gun of class 5 must be set up before it fires.
     if (!Carry(35, {{1, 28}, {4, 5}, {4, 5}, {3, 0}})) return false;
-    if (!Carry(36, {{1, 2}, {4, 2}, {5, 2}, {5, 2}})) return false;
-    // The assault soldiers (the officer among them): a rifle each; the one
-    // always present carries two grenades too. More grenades would end the
-    // squad's first mission in the Germans' first turn.
-    for (int16_t slot : {1, 10, 11, 12, 13})
-        if (!Carry(slot, {{1, 1}, {4, 1}})) return false;
-    return Carry(10, {{2, 0}, {2, 1}});
+    return Carry(36, {{1, 2}, {4, 2}, {5, 2}, {5, 2}});
 }
 
-// The computer's test range on top of the campaign content: every German
-// present, and one more boxed in by crates on all eight sides, who can
+// The computer's test range on top of the campaign content: one enemy of
+// every role, every German present, and one more boxed in by crates on all eight sides, who can
 // neither move nor wander.
 bool AIRangeContent() {
+    if (!RoleContent()) return false;
     for (int16_t slot = 10; slot <= 13; ++slot) g_PresenceChance[slot] = 100;
-    // Every assault soldier throws grenades here.
-    for (int16_t slot : {1, 11, 12, 13})
-        if (!Carry(slot, {{2, 0}, {2, 1}})) return false;
+    // Every assault soldier carries a rifle and throws grenades here.
+    for (int16_t slot : {1, 10, 11, 12, 13})
+        if (!Carry(slot, {{1, 1}, {4, 1}, {2, 0}, {2, 1}})) return false;
     const int16_t bx = 47, by = 46;
     PlaceClass(39, bx, by, 8 * 8 + 2);
     SetCharAIType(39, 5);
@@ -169,7 +173,7 @@ bool AIRangeContent() {
 
 // The campaign mission: eight reserved places for the squad (slot 0 of the
 // sample map and seven more beside it), German soldiers present by chance
-// (one with a second start cell) and one of every computer role, reinforcement points of every nation with
+// (one with a second start cell), reinforcement points of every nation with
 // entries triggered by the turn count and by the bridge, and two required
 // objectives: reach the bridge, put the officer (slot 1) out of action; the
 // mission is lost when the squad's first soldier (slot 0) falls.
@@ -214,8 +218,7 @@ bool CampaignContent() {
     g_MissionRecord.playerNation = 0;
     g_MissionRecord.turnLimit = 30;
     g_MissionRecord.timeCode = 7;
-    // The enemy of every computer role, armed for his plan.
-    return RoleContent();
+    return ArmGermans();
 }
 
 // The engine holding the sample map and nothing else.
