@@ -327,19 +327,31 @@ uint64_t Fnv(const uint8_t* p, size_t n, uint64_t h = 1469598103934665603ull) {
     return h;
 }
 
-// Every table the game plays on. The control word of a side record is each
-// machine's own (who plays that side here), so it is left out.
+// Every table the game plays on. Some fields of a side record are each
+// machine's own and left out: the control word (who plays that side here),
+// and what this machine's view notes for the side it shows while the others
+// play: the seen mask and the order in which enemies were first seen (the
+// panel's list). Nothing but the display reads those; the owner's next
+// order carries his to every machine.
 uint64_t Digest(bool dump) {
     uint64_t h = 1469598103934665603ull;
     for (int32_t s = 0; s < kSides; ++s) {
         TeamRecord t = g_TeamTable[s];
         t.control = 0;
+        t.seenMask = 0;
+        t.nextSighting = 0;
+        for (int16_t& o : t.sightingOrder) o = -1;
         uint8_t b[kTeamRecordBytes];
         EncodeTeamRecord(t, b);
         h = Fnv(b, sizeof b, h);
         if (dump && s < 4)
-            std::printf("REC %d team %d %016llx in play %d control %d soldier %d\n", g_turnsDone, s,
-                        (unsigned long long)Fnv(b, sizeof b), t.inPlay, g_TeamTable[s].control, t.soldier);
+            std::printf("REC %d team %d %016llx in play %d control %d soldier %d action %d dir %d target %d,%d,%d/%d "
+                        "reaction %d n %d members %d sighting %d seen %llx noticed %llx ident %016llx\n",
+                        g_turnsDone, s, (unsigned long long)Fnv(b, sizeof b), t.inPlay, g_TeamTable[s].control,
+                        t.soldier, t.action, t.direction, t.targetX, t.targetY, t.targetZ, t.targetSoldier,
+                        t.reactionTurn, t.number, t.memberCount, t.nextSighting, (unsigned long long)t.seenMask,
+                        (unsigned long long)t.noticedMask,
+                        (unsigned long long)Fnv(b + 36, 952 - 36));
     }
     std::vector<uint8_t> soldiers(kSoldierBlockBytes);
     EncodeSoldierBlock(soldiers.data());
