@@ -597,11 +597,19 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
         if (std::string(c.closed).find(char('0' + s)) == std::string::npos) expected.push_back(s);
     EXPECT_EQ(slots, expected);
     EXPECT_EQ(perTurn.size(), size_t(kTurns));
+    int firstApart = 0;
+    std::string previous;
     for (auto& [turn, list] : perTurn) {
         const size_t machines = size_t(c.players) - (c.dies >= 0 && turn >= kDieAt ? 1 : 0);
         EXPECT_EQ(list.size(), machines) << "turn " << turn;
-        for (const std::string& d : list) EXPECT_EQ(d, list.front()) << "turn " << turn << "\n" << all();
+        for (const std::string& d : list)
+            if (d != list.front() && firstApart == 0) firstApart = turn;
+        // Every turn changes the game (orders, draws): a run in which the
+        // machines agree only because nothing happens proves nothing.
+        EXPECT_NE(list.front(), previous) << "turn " << turn << " left the tables as they were";
+        previous = list.front();
     }
+    EXPECT_EQ(firstApart, 0) << "the machines' tables differ from turn " << firstApart << " on\n" << all();
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, NetGame,
