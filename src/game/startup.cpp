@@ -17,6 +17,7 @@
 #include "display/ports.h"
 #include "game/flow_steps.h"
 #include "game/gameflow.h"
+#include "records/items.h"
 #include "startup/options.h"
 #include "startup/startup.h"
 
@@ -121,6 +122,10 @@ int16_t RunStartupSequence() {
         !LoadGlobalSet(s.LoadInterfaceSprites, "intrface.obj", kMenuFolder))
         return 0;
 
+    // Every item record starts free. A record left as zeros would be an item
+    // of no kind on the map's first cell: the free search never hands it out
+    // and a network peer that receives it refuses it and drops this machine.
+    ClearAllItems();
     s.PLATOON_ResetRoster();
     s.PoolClearAll();
     s.ReadPlatoonData();

@@ -2,16 +2,10 @@
 // every value the dialogs set comes back, the texts line for line.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
-#include <thread>
 
 #include "builder/dlg_cells.h"
 #include "builder/dlg_mission.h"
@@ -31,10 +25,9 @@
 #include "rules/mapfiles.h"
 #include "rules/mission.h"
 #include "rules/rules.h"
+#include "support/child_process.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"
-
-extern char** environ;
 
 namespace {
 
@@ -183,37 +176,14 @@ TEST_F(BuilderTest, AMapMadeInTheDialogsPlaysInTheGame) {
     ASSERT_EQ(SaveMAP(map.c_str()), 1);
 
     const std::string out = dir.path() + "/child.txt";
-    std::vector<std::string> env = {"KEZ_BUILDER_MAP=" + map, "KEZ_BUILDER_ROOT=" + root, "KEZ_CDROM=" + root,
-                                    "KEZ_LOCK_DIR=" + dir.path() + "/lock"};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "KEZ_CDROM=", 10) != 0 && std::strncmp(*e, "KEZ_LOCK_DIR=", 13) != 0 &&
-            std::strncmp(*e, "KEZ_BUILDER_MAP=", 16) != 0 && std::strncmp(*e, "KEZ_BUILDER_ROOT=", 17) != 0)
-            env.push_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = game, filter = "--gtest_filter=MissionTest.BuilderMapChildPlaysTenTurns";
-    char* argv[] = {program.data(), filter.data(), nullptr};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    ASSERT_EQ(spawned, 0);
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            FAIL() << "the game child did not end";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    std::vector<testsupport::ChildProcess> child = {testsupport::SpawnChild(
+        game, "MissionTest.BuilderMapChildPlaysTenTurns", out,
+        {"KEZ_BUILDER_MAP=" + map, "KEZ_BUILDER_ROOT=" + root, "KEZ_CDROM=" + root, "KEZ_LOCK_DIR=" + dir.path() + "/lock"})};
+    ASSERT_GT(child[0].pid, 0);
+    ASSERT_TRUE(testsupport::WaitForChildren(&child, std::chrono::steady_clock::now() + std::chrono::seconds(300)))
+        << "the game child did not end";
     const std::string text = testsupport::ReadFile(out);
-    ASSERT_TRUE(WIFEXITED(status)) << text;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_EQ(child[0].status, 0) << text;
     EXPECT_NE(text.find("builder map played: 10 turns"), std::string::npos) << text;
     EXPECT_EQ(text.find("SKIPPED"), std::string::npos) << text;
 }

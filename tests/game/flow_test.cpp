@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "game/mission.h"
 #include "core/hooks.h"
 #include "net/net.h"
+#include "records/item_codec.h"
+#include "records/items.h"
 #include "net/qndplay.h"
 #include "platform/net.h"
 #include "rules/mapfiles.h"
@@ -203,6 +206,20 @@ TEST_F(FlowTest, StartUpRunsItsStepsInOrder) {
               "PLATOON_ResetRoster,PoolClearAll,ReadPlatoonData,WorkerSetCreateFlags,WorkerCreate,"
               "WorkerSetPriority,SetColorCycling,CS_KillPlayingSound,MenuSetHoverMode");
     EXPECT_EQ(IsLoadingScreenShown(), 0);
+}
+
+// A new process's item table is all zeros: start-up leaves every record
+// free, so the records a network game relays pass the peers' checks.
+TEST_F(FlowTest, StartUpLeavesEveryItemRecordFree) {
+    std::memset(g_ItemTable, 0, sizeof g_ItemTable);
+    ASSERT_EQ(RunStartupSequence(), 1);
+    int used = 0, refused = 0;
+    for (const ItemInstance& it : g_ItemTable) {
+        used += it.locKind >= 0 ? 1 : 0;
+        refused += ItemRecordValid(it) ? 0 : 1;
+    }
+    EXPECT_EQ(used, 0);
+    EXPECT_EQ(refused, 0);
 }
 
 TEST_F(FlowTest, ALargeDesktopEndsStartUpBeforeAnyMovie) {

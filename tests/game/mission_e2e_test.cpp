@@ -9,6 +9,7 @@
 // markers also say whether the screen changed since the one before.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
@@ -384,11 +385,13 @@ TEST_F(MissionScript, FirstTurnPlayedThenQuitFromTheGameMenu) {
 #endif
     if (std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheFirstTurn";
     const std::string out = dir.path() + "/child.txt";
-    const pid_t pid = testsupport::SpawnTestChild("MissionScript.ChildPlaysTheFirstTurn",
-                                                  {"KEZ_E2E_CHILD=1", "KEZ_LOCK_DIR=" + dir.path() + "/lock"}, out);
-    ASSERT_GT(pid, 0);
-    const int code = testsupport::WaitTestChild(pid, 240);
-    const std::string text = testsupport::ReadWholeFile(out);
+    std::vector<testsupport::ChildProcess> child = {testsupport::SpawnChild(
+        "", "MissionScript.ChildPlaysTheFirstTurn", out,
+        {"KEZ_E2E_CHILD=1", "KEZ_LOCK_DIR=" + dir.path() + "/lock"}, {}, true)};
+    ASSERT_GT(child[0].pid, 0);
+    testsupport::WaitForChildren(&child, std::chrono::steady_clock::now() + std::chrono::seconds(240));
+    const int code = child[0].status;
+    const std::string text = testsupport::ReadFile(out);
     EXPECT_EQ(code, 0) << text;
     EXPECT_TRUE(std::regex_search(
         text, std::regex(

@@ -8,10 +8,6 @@
 // generator and the draw count; every surviving process must agree.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -19,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -34,9 +29,9 @@
 #include "records/item_codec.h"
 #include "records/soldier_codec.h"
 #include "records/team.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 
-extern char** environ;
 
 namespace {
 
@@ -246,38 +241,6 @@ TEST_F(NetTest, ChildPlaysOneMachine) {
 
 // ---- The parent ---------------------------------------------------------------
 
-struct Child {
-    pid_t pid = -1;
-    std::string out;
-    int32_t slot = 0;
-    int status = -1;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-pid_t Spawn(const std::string& out, const std::vector<std::string>& env) {
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all = env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "KEZ_NET_", 8) != 0 && std::strncmp(*e, "KEZ_LOCK_DIR=", 13) != 0) all.push_back(*e);
-    std::vector<char*> envp;
-    for (auto& s : all) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::string self = "/proc/self/exe", filter = "--gtest_filter=NetTest.ChildPlaysOneMachine";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, self.c_str(), &fa, nullptr, argv, envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    return pid;
-}
-
 struct Case {
     const char* what;
     std::vector<int32_t> slots;
@@ -293,7 +256,8 @@ TEST_P(MultiProcess, EveryMachineComputesTheSameTables) {
     constexpr int32_t kTurns = 12, kDieAt = 5;
     std::string slotText;
     for (int32_t s : c.slots) slotText += std::to_string(s);
-    std::vector<Child> kids;
+    std::vector<testsupport::ChildProcess> kids;
+    std::vector<int32_t> kidSlots;
     auto envFor = [&](size_t i, const std::string& role, const std::string& addr) {
         std::vector<std::string> env = {"KEZ_NET_CHILD=" + role, "KEZ_NET_SLOTS=" + slotText,
                                         "KEZ_NET_OWN=" + std::to_string(c.slots[i]),
@@ -304,59 +268,43 @@ TEST_P(MultiProcess, EveryMachineComputesTheSameTables) {
         return env;
     };
     const auto deadline = Clock::now() + std::chrono::seconds(60);
-    auto killAll = [&] {
-        for (Child& k : kids)
-            if (k.pid > 0 && k.status < 0) kill(k.pid, SIGKILL);
-    };
-    auto waitFor = [&](const std::string& path, const std::string& word) {
-        while (Clock::now() < deadline) {
-            const std::string text = ReadAll(path);
-            const size_t at = text.find(word);
-            if (at != std::string::npos) return text.substr(at);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return std::string();
+    auto killAll = [&] { testsupport::KillChildren(&kids); };
+    auto waitFor = [&](const testsupport::ChildProcess& k, const std::string& word) {
+        return testsupport::WaitForOutput(k, word, deadline);
     };
     std::string port;
     for (size_t i = 0; i < c.slots.size(); ++i) {
-        Child k;
-        k.slot = c.slots[i];
-        k.out = dir + "/child" + std::to_string(i) + ".txt";
-        k.pid = Spawn(k.out, envFor(i, i == 0 ? "host" : "join", i == 0 ? "" : "127.0.0.1:" + port));
+        kids.push_back(testsupport::SpawnChild("", "NetTest.ChildPlaysOneMachine", dir + "/child" + std::to_string(i) + ".txt",
+                                               envFor(i, i == 0 ? "host" : "join", i == 0 ? "" : "127.0.0.1:" + port),
+                                               {"KEZ_NET_"}));
+        kidSlots.push_back(c.slots[i]);
+        const testsupport::ChildProcess& k = kids.back();
         ASSERT_GT(k.pid, 0);
-        kids.push_back(k);
         if (i == 0) {
-            const std::string line = waitFor(k.out, "PORT ");
+            const std::string line = waitFor(k, "PORT ");
             if (line.empty()) {
                 killAll();
                 FAIL() << "the host never said its port";
             }
             port = std::to_string(std::atoi(line.c_str() + 5));
-        } else if (waitFor(k.out, "JOINED").empty()) {
+        } else if (waitFor(k, "JOINED").empty()) {
             killAll();
             FAIL() << "a child never joined";
         }
     }
-    for (Child& k : kids) {
-        while (k.status < 0 && Clock::now() < deadline) {
-            int st = 0;
-            if (waitpid(k.pid, &st, WNOHANG) == k.pid) k.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128;
-            else std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    killAll();
-    for (Child& k : kids)
-        if (k.status < 0) waitpid(k.pid, nullptr, 0);
+    testsupport::WaitForChildren(&kids, deadline);
     std::map<int, std::vector<std::string>> perTurn;
     std::string all;
-    for (Child& k : kids) all += "slot " + std::to_string(k.slot) + ":\n" + ReadAll(k.out);
-    for (Child& k : kids) {
-        const std::string text = ReadAll(k.out);
-        if (k.slot == c.dieSlot) {
+    for (size_t i = 0; i < kids.size(); ++i)
+        all += "slot " + std::to_string(kidSlots[i]) + ":\n" + testsupport::ReadFile(kids[i].out);
+    for (size_t i = 0; i < kids.size(); ++i) {
+        const testsupport::ChildProcess& k = kids[i];
+        const std::string text = testsupport::ReadFile(k.out);
+        if (kidSlots[i] == c.dieSlot) {
             EXPECT_EQ(k.status, 3) << text;
             continue;
         }
-        EXPECT_EQ(k.status, 0) << "slot " << k.slot << ":\n" << text;
+        EXPECT_EQ(k.status, 0) << "slot " << kidSlots[i] << ":\n" << text;
         EXPECT_NE(text.find("DONE"), std::string::npos) << text;
         std::istringstream in(text);
         std::string word;

@@ -6,70 +6,92 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <thread>
+
+#include "support/sample_root.h"
+#include "support/test_support.h"
 
 extern char** environ;
 
 namespace testsupport {
 
-pid_t SpawnTestChild(const std::string& filter, const std::vector<std::string>& env, const std::string& outPath,
-                     const std::string& program) {
-    std::vector<std::string> all = env;
-    for (char** e = environ; *e; ++e) {
-        const char* eq = std::strchr(*e, '=');
-        const size_t nameLength = eq ? size_t(eq - *e) + 1 : std::strlen(*e);
-        bool replaced = false;
-        for (const std::string& mine : env)
-            if (mine.compare(0, nameLength, *e, nameLength) == 0) replaced = true;
-        if (!replaced) all.push_back(*e);
+namespace {
+bool Dropped(const char* entry, const std::vector<std::string>& env, const std::vector<std::string>& prefixes) {
+    for (const std::string& p : prefixes)
+        if (std::strncmp(entry, p.c_str(), p.size()) == 0) return true;
+    for (const std::string& e : env) {
+        const size_t eq = e.find('=');
+        if (eq != std::string::npos && std::strncmp(entry, e.c_str(), eq + 1) == 0) return true;
     }
+    return false;
+}
+
+int StatusOf(int st) { return WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 128 + WTERMSIG(st) : 255; }
+}  // namespace
+
+ChildProcess SpawnChild(const std::string& program, const std::string& filter, const std::string& out,
+                        const std::vector<std::string>& env, const std::vector<std::string>& dropPrefixes,
+                        bool withErrors) {
+    ChildProcess child;
+    child.out = out;
+    std::vector<std::string> all = env;
+    for (char** e = environ; *e; ++e)
+        if (!Dropped(*e, env, dropPrefixes)) all.push_back(*e);
     std::vector<char*> envp;
     for (std::string& s : all) envp.push_back(s.data());
     envp.push_back(nullptr);
-    std::string self = program.empty() ? std::string("/proc/self/exe") : program;
-    std::string filterArg = "--gtest_filter=" + filter;
-    char* argv[] = {self.data(), filterArg.data(), nullptr};
-
+    std::string self = program.empty() ? "/proc/self/exe" : program, arg = "--gtest_filter=" + filter;
+    char* argv[] = {self.data(), arg.data(), nullptr};
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, self.c_str(), &fa, nullptr, argv, envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (withErrors) posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    if (posix_spawn(&child.pid, self.c_str(), &fa, nullptr, argv, envp.data()) != 0) child.pid = -1;
     posix_spawn_file_actions_destroy(&fa);
-    return pid;
+    return child;
 }
 
-int WaitTestChild(pid_t pid, double timeoutSeconds) {
-    if (pid <= 0) return -1;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    for (;;) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            if (WIFEXITED(status)) return WEXITSTATUS(status);
-            if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-            return -1;
+std::string WaitForOutput(const ChildProcess& child, const std::string& word,
+                          std::chrono::steady_clock::time_point deadline) {
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string text = ReadFile(child.out);
+        const size_t at = text.find(word);
+        if (at != std::string::npos) return text.substr(at);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::string();
+}
+
+bool WaitForChildren(std::vector<ChildProcess>* children, std::chrono::steady_clock::time_point deadline) {
+    for (ChildProcess& c : *children) {
+        while (c.pid > 0 && c.status < 0 && std::chrono::steady_clock::now() < deadline) {
+            int st = 0;
+            if (waitpid(c.pid, &st, WNOHANG) == c.pid) c.status = StatusOf(st);
+            else std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        if (done < 0) return -1;
-        if (std::chrono::steady_clock::now() >= end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    bool all = true;
+    for (const ChildProcess& c : *children) all = all && (c.pid <= 0 || c.status >= 0);
+    KillChildren(children);
+    return all;
+}
+
+void KillChildren(std::vector<ChildProcess>* children) {
+    for (ChildProcess& c : *children) {
+        if (c.pid <= 0 || c.status >= 0) continue;
+        kill(c.pid, SIGKILL);
+        int st = 0;
+        if (waitpid(c.pid, &st, 0) == c.pid) c.status = StatusOf(st);
     }
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+bool CopySampleRoot(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::copy(SampleRoot(), folder + "/tarrow", std::filesystem::copy_options::recursive, ec);
+    return !ec;
 }
 
 }  // namespace testsupport

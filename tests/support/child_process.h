@@ -1,27 +1,42 @@
-// Child processes of a test program: a test that needs a fresh process (a
-// whole program run, several machines of a network game) starts this same
-// program again with a gtest filter that picks a child-mode test.
+// Child processes of a test program: the program started again with a
+// --gtest_filter that picks a child-mode test, its standard output in a
+// file, the parent waiting with a deadline and ending only its own children.
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 namespace testsupport {
 
-// Starts `program` (empty: this program) running the tests `filter` picks,
-// with the environment of this process plus `env` ("NAME=value"; an entry
-// replaces the inherited one of that name). Standard output and standard
-// error go to `outPath`. Returns the pid, or -1 when the start failed.
-pid_t SpawnTestChild(const std::string& filter, const std::vector<std::string>& env, const std::string& outPath,
-                     const std::string& program = std::string());
+struct ChildProcess {
+    pid_t pid = -1;
+    std::string out;   // the file its standard output goes to
+    int status = -1;   // exit code; 128 + signal when a signal ended it; -1 still running
+};
 
-// Waits for the child to end. A child still running after timeoutSeconds
-// is killed (by its pid only) and reaped. Returns its exit code, 128 + the
-// signal for a child that died of one, or -1 for a child killed on time-out.
-int WaitTestChild(pid_t pid, double timeoutSeconds);
+// Starts program (the running one when empty) with the one test filter;
+// env is added to the parent's environment, whose variables of the same
+// names and those starting with one of the prefixes are left out. With
+// withErrors its standard error goes to the same file.
+ChildProcess SpawnChild(const std::string& program, const std::string& filter, const std::string& out,
+                        const std::vector<std::string>& env, const std::vector<std::string>& dropPrefixes = {},
+                        bool withErrors = false);
 
-// The whole text of a file; empty when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
+// Polls the child's output until it holds word: the text from the word on,
+// or "" when the deadline passed first.
+std::string WaitForOutput(const ChildProcess& child, const std::string& word,
+                          std::chrono::steady_clock::time_point deadline);
+
+// Waits for every child until the deadline; a child still running then is
+// killed (SIGKILL, by its own pid) and reaped. False when one had to be killed.
+bool WaitForChildren(std::vector<ChildProcess>* children, std::chrono::steady_clock::time_point deadline);
+// Kills and reaps every child that still runs.
+void KillChildren(std::vector<ChildProcess>* children);
+
+// A copy of the sample data root: folder/tarrow, so that KEZ_CDROM=folder
+// finds it as a CD-ROM drive. False when the copy failed.
+bool CopySampleRoot(const std::string& folder);
 
 }  // namespace testsupport

@@ -1,0 +1,626 @@
+// A network game played by several copies of the real program on
+// 127.0.0.1. The parent starts this test program again once per player; each
+// child runs the child-mode test (skipped when run on its own) on its own
+// copy of the sample data root and goes the player's way: the begin menu's
+// multiplayer entry, the connection screen (host, or join the host's port),
+// the lobby (the host closes the slots the case leaves empty, picks the map
+// and starts), the squad and the outfitting screens, then the mission with
+// the game's own start, turn loop, orders and chance draws. Each machine's
+// player is a script: every turn one order for the selected soldier, then
+// the end of the turn. After every game turn each child prints a digest of
+// all tables, the generator and its draw count; every line must agree.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/core.h"
+#include "core/hooks.h"
+#include "display/random.h"
+#include "game/flow_steps.h"
+#include "game/frontend.h"
+#include "game/gameflow.h"
+#include "game/mission.h"
+#include "map/characters.h"
+#include "menu/menu.h"
+#include "net/connect_screen.h"
+#include "net/lobby.h"
+#include "net/net.h"
+#include "net/qndplay.h"
+#include "platform/files.h"
+#include "platform/net.h"
+#include "platform/platform.h"
+#include "records/action_code.h"
+#include "records/item_codec.h"
+#include "records/soldier_codec.h"
+#include "records/team.h"
+#include "startup/startup.h"
+#include "support/child_process.h"
+#include "support/graphics_fixture.h"
+#include "support/sample_root.h"
+#include "support/test_support.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// ---- The child: one machine -------------------------------------------------------------
+
+struct ChildConfig {
+    bool host = false;
+    std::string name;
+    std::string goFile;       // a guest: holds the address to join once it may
+    std::vector<int> close;   // the host: guest slots it closes before anyone joins
+    int guests = 0;           // the host: how many guests it waits for
+    int turns = 20;
+    int dieAt = -1;           // the game turn in which this machine dies
+    bool dump = false;
+};
+ChildConfig g_cfg;
+
+void Say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Clicks and typed keys go in through the platform's input, one step a pass.
+struct PendingClick {
+    int x, y, step;
+};
+std::deque<PendingClick> g_clicks;
+std::deque<char> g_keys;
+int g_settle = 0;
+int g_passes = 0;
+
+bool Click(int16_t menu, int16_t item) {
+    int16_t x = 0, y = 0, w = 0, h = 0;
+    if (!MenuGetAttr(menu, item, 12, &x) || !MenuGetAttr(menu, item, 13, &y) || !MenuGetAttr(menu, item, 14, &w) ||
+        !MenuGetAttr(menu, item, 15, &h) || w <= 0 || h <= 0)
+        return false;
+    g_clicks.push_back({x + w / 2, y + h / 2, 0});
+    return true;
+}
+void Type(int16_t menu, int16_t item, const std::string& text) {
+    Click(menu, item);
+    for (char c : text) g_keys.push_back(c);
+    g_keys.push_back('\n');
+}
+bool Idle() { return g_clicks.empty() && g_keys.empty() && g_settle == 0; }
+
+void StepInput() {
+    if (g_settle > 0 && g_keys.empty() && g_clicks.empty()) --g_settle;
+    if (g_clicks.empty() && !g_keys.empty()) {
+        g_settle = 3;
+        const char k = g_keys.front();
+        g_keys.pop_front();
+        if (k == '\n') {
+            plat::InjectKey(plat::VK_RETURN, 28, true);
+            plat::InjectKey(plat::VK_RETURN, 28, false);
+        } else {
+            plat::InjectText(std::string(1, k));
+        }
+    }
+    if (!g_clicks.empty()) {
+        PendingClick& c = g_clicks.front();
+        if (c.step == 0) {
+            plat::InjectMouseMove(c.x, c.y);
+            plat::InjectMouseButton(1, true, c.x, c.y, 1);
+        }
+        if (c.step == 3) plat::InjectMouseButton(1, false, c.x, c.y, 1);
+        if (++c.step == 6) {
+            g_clicks.pop_front();
+            g_settle = 3;
+        }
+    }
+}
+
+// Where the player is on his way to the mission.
+enum class Stage { Start, Begin, Connect, Lobby, Squad, Outfit, Mission };
+Stage g_stage = Stage::Start;
+int g_stagePasses = 0;   // passes since the stage began
+int g_step = 0;          // the script's step within the stage
+bool g_frontEnd = false;
+bool g_dialogOpen = false;
+bool g_saidPort = false;
+bool g_saidLobby = false;
+
+void Enter(Stage s) {
+    g_stage = s;
+    g_stagePasses = 0;
+    g_step = 0;
+}
+
+std::string MenuName(int16_t index) { return MenuTable[index].name; }
+// Whether the loaded menu file has a menu of that name.
+bool MenuNamed(const char* name) {
+    for (int16_t i = 0; i < kMenuMaxMenus; ++i)
+        if (MenuName(i) == name) return true;
+    return false;
+}
+
+int OccupiedGuests() {
+    int n = 0;
+    for (int s = 1; s < kNetSlots; ++s) n += g_NetPlayerSlot[s].state == kSlotOccupied ? 1 : 0;
+    return n;
+}
+
+void ScriptBegin() {
+    if (g_stagePasses < 300) return;
+    if (g_step == 0 && Click(3, 3)) g_step = 1;
+    else if (g_step == 1 && Click(2, 2)) g_step = 2;
+}
+
+void ScriptConnect() {
+    if (g_stagePasses < 30) return;
+    if (g_cfg.host) {
+        switch (g_step) {
+            case 0: Click(10, 1); break;   // TCP/IP
+            case 1: Type(5, 2, g_cfg.name); break;
+            case 2: Type(6, 2, "Game"); break;
+            case 3: Type(13, 2, "127.0.0.1:0"); break;
+            case 4: Click(4, 1); break;    // host
+            case 5: Click(24, 1); break;   // go
+            default: return;
+        }
+        ++g_step;
+        return;
+    }
+    switch (g_step) {
+        case 0: Click(10, 1); break;   // TCP/IP
+        case 1: Type(5, 2, g_cfg.name); break;
+        case 2: {
+            // The parent says when this guest may join, so that the guests
+            // take their seats in a known order.
+            const std::string address = testsupport::ReadFile(g_cfg.goFile);
+            if (address.empty()) return;
+            Type(13, 2, address);
+            break;
+        }
+        case 3: Click(10, 1); break;   // the sessions at the typed address are asked for
+        case 4: {
+            char row[kMenuTextSize] = {};
+            MenuListGetText(20, 1, row, sizeof row);
+            if (!row[0]) {
+                // A failed search says so in the status box: its button
+                // hides it, and the search is asked for again.
+                if (g_stagePasses % 400 == 399) {
+                    char status[kMenuTextSize] = {};
+                    MenuListGetText(56, 1, status, sizeof status);
+                    if (status[0]) Say(std::string("STATUS ") + status);
+                    Click(56, 15);
+                    Click(10, 1);
+                }
+                return;
+            }
+            Click(24, 1);
+            break;
+        }
+        default: return;
+    }
+    ++g_step;
+}
+
+bool IsMelee(const char* file) {
+    std::string f = file;
+    for (char& c : f) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return f == "melee.map";
+}
+
+void ScriptLobby() {
+    if (g_cfg.host && g_stagePasses < 30) return;
+    if (!g_cfg.host) {
+        if (!g_saidLobby) {
+            g_saidLobby = true;
+            Say("LOBBY slot " + std::to_string(g_NetGameState.ownSlot));
+        }
+        return;
+    }
+    if (g_step < int(g_cfg.close.size())) {
+        if (Click(int16_t(g_cfg.close[size_t(g_step)] == 1 ? 11 : g_cfg.close[size_t(g_step)] == 2 ? 15 : 19), 2))
+            ++g_step;
+        return;
+    }
+    if (!g_saidPort) {
+        g_saidPort = true;
+        Say("PORT " + std::to_string(QNDPlaySession()->ListenPort()));
+        return;
+    }
+    if (OccupiedGuests() < g_cfg.guests) return;
+    if (g_step == int(g_cfg.close.size())) {
+        // The map: its row in the list of three.
+        for (int32_t e = 1; e <= NetLobbyMapCount() && e <= 3; ++e)
+            if (IsMelee(NetLobbyMapFile(e)) && Click(7, int16_t(e))) {
+                ++g_step;
+                return;
+            }
+        ADD_FAILURE() << "no Melee among the first maps";
+        Say("NO MAP");
+        plat::ExitProcess(4);
+    }
+    // Start once the button is on; clicked again while the lobby stays.
+    int16_t on = 0;
+    MenuGetAttr(2, 2, 0, &on);
+    if (on && (g_step == int(g_cfg.close.size()) + 1 || g_stagePasses % 500 == 0)) {
+        Click(2, 2);
+        g_step = int(g_cfg.close.size()) + 2;
+    }
+}
+
+void ScriptSquad() {
+    if (g_stagePasses < 100) return;
+    // Three soldiers, then accept.
+    static const int16_t kItems[] = {5, 6, 7, 2};
+    if (g_step < 4 && Click(1, kItems[g_step])) ++g_step;
+}
+
+void ScriptOutfit() {
+    if (g_stagePasses < 100 || g_step > 0) return;
+    if (Click(4, 1)) g_step = 1;
+}
+
+void Pass() {
+    ++g_passes;
+    ++g_stagePasses;
+    const bool talking = ConnectScreenRunning() || NetLobbyRunning();
+    // The lobby's time-outs count the fake clock: while the players meet
+    // it moves slowly enough that a peer answers in real time.
+    if (talking) {
+        plat::AdvanceFakeTime(2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else {
+        plat::AdvanceFakeTime(10);
+        std::this_thread::yield();
+    }
+    StepInput();
+    if (g_passes % 20000 == 0)
+        Say("PASS " + std::to_string(g_passes) + " stage " + std::to_string(int(g_stage)) + " step " +
+            std::to_string(g_step) + " menu1 " + MenuName(1) + " menu4 " + MenuName(4));
+    if (g_passes > 2000000) {
+        Say("WATCHDOG");
+        plat::ExitProcess(99);
+    }
+    // Where the game is now.
+    Stage now = g_stage;
+    if (ConnectScreenRunning()) now = Stage::Connect;
+    else if (NetLobbyRunning()) now = Stage::Lobby;
+    else if (g_stage == Stage::Start && g_frontEnd) now = Stage::Begin;
+    else if (g_stage == Stage::Lobby && MenuNamed("Squad") && MenuNamed("Background") && !MenuNamed("Leave")) now = Stage::Squad;
+    else if (g_stage == Stage::Squad && MenuNamed("Leave")) now = Stage::Outfit;
+    if (now != g_stage) Enter(now);
+    if (!Idle()) return;
+    if (g_dialogOpen || (g_stage >= Stage::Outfit && MenuNamed("Message"))) {
+        // A message box over the mission (the turn's announcement): its button.
+        if (g_stagePasses > 20 && Click(2, 13)) g_stagePasses = 0;
+        return;
+    }
+    switch (g_stage) {
+        case Stage::Begin: ScriptBegin(); break;
+        case Stage::Connect: ScriptConnect(); break;
+        case Stage::Lobby: ScriptLobby(); break;
+        case Stage::Squad: ScriptSquad(); break;
+        case Stage::Outfit: ScriptOutfit(); break;
+        default: break;
+    }
+}
+
+// ---- The mission: the scripted player and the digests --------------------------------------------
+
+MissionSteps g_realSteps;
+GameFlowSteps g_realFlow;
+int g_turnsDone = 0;
+int32_t g_orderedSide = -1, g_orderedTurn = -1;
+
+uint64_t Fnv(const uint8_t* p, size_t n, uint64_t h = 1469598103934665603ull) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+// Every table the game plays on. Some fields of a side record are each
+// machine's own and left out: the control word (who plays that side here),
+// and what this machine's view notes for the side it shows while the others
+// play: the seen mask and the order in which enemies were first seen (the
+// panel's list). Nothing but the display reads those; the owner's next
+// order carries his to every machine.
+uint64_t Digest(bool dump) {
+    uint64_t h = 1469598103934665603ull;
+    for (int32_t s = 0; s < kSides; ++s) {
+        TeamRecord t = g_TeamTable[s];
+        t.control = 0;
+        t.seenMask = 0;
+        t.nextSighting = 0;
+        for (int16_t& o : t.sightingOrder) o = -1;
+        uint8_t b[kTeamRecordBytes];
+        EncodeTeamRecord(t, b);
+        h = Fnv(b, sizeof b, h);
+        if (dump && s < 4)
+            std::printf("REC %d team %d %016llx in play %d control %d soldier %d action %d dir %d target %d,%d,%d/%d "
+                        "reaction %d n %d members %d sighting %d seen %llx noticed %llx ident %016llx\n",
+                        g_turnsDone, s, (unsigned long long)Fnv(b, sizeof b), t.inPlay, g_TeamTable[s].control,
+                        t.soldier, t.action, t.direction, t.targetX, t.targetY, t.targetZ, t.targetSoldier,
+                        t.reactionTurn, t.number, t.memberCount, t.nextSighting, (unsigned long long)t.seenMask,
+                        (unsigned long long)t.noticedMask,
+                        (unsigned long long)Fnv(b + 36, 952 - 36));
+    }
+    std::vector<uint8_t> soldiers(kSoldierBlockBytes);
+    EncodeSoldierBlock(soldiers.data());
+    h = Fnv(soldiers.data(), soldiers.size(), h);
+    if (dump)
+        for (int32_t s = 0; s < kMissionSlots; ++s) {
+            uint8_t b[kMsnCharBytes];
+            EncodeMsnChar(g_MsnChar[s], b);
+            std::printf("REC %d char %d %016llx team %d used %d at %d,%d,%d %s\n", g_turnsDone, s,
+                        (unsigned long long)Fnv(b, sizeof b), g_MsnChar[s].team, IsPlacementSlotUsed(int16_t(s)) ? 1 : 0,
+                        g_MsnChar[s].cell[0], g_MsnChar[s].cell[1], g_MsnChar[s].cell[2], g_MsnChar[s].name);
+        }
+    std::vector<uint8_t> items(kItemTableBytes);
+    EncodeItemTable(items.data());
+    h = Fnv(items.data(), items.size(), h);
+    for (int32_t i = 0; i < kMissionSlots; ++i) {
+        uint8_t p[kPlacementSize];
+        NetEncodePlacement(i, p);
+        h = Fnv(p, sizeof p, h);
+    }
+    const int32_t* table = RandomTable();
+    h = Fnv(reinterpret_cast<const uint8_t*>(table), sizeof(int32_t) * kRandomTableSize, h);
+    const int32_t extra[3] = {RandomIndex(), RandomMainDrawCount(), int32_t(g_GameTurnCounter)};
+    h = Fnv(reinterpret_cast<const uint8_t*>(extra), sizeof extra, h);
+    if (dump) std::printf("REC %d items %016llx gen %d draws %d\n", g_turnsDone,
+                          (unsigned long long)Fnv(items.data(), items.size()), RandomIndex(), RandomMainDrawCount());
+    return h;
+}
+
+// The player at this machine: in each of his turns one order for the
+// selected soldier (a move two cells along a direction that changes with the
+// turn, or every third turn a turn on the spot), then the end of the turn.
+// A reaction turn is passed at once.
+int16_t ScriptedPlayer() {
+    TeamRecord* t = TeamAt(CurrentSide);
+    if (!t) return 0;
+    if (g_cfg.dieAt > 0 && g_turnsDone + 1 >= g_cfg.dieAt) {
+        Say("DYING");
+        kill(getpid(), SIGKILL);
+    }
+    const int32_t turn = g_turnsDone;
+    if (t->reactionTurn || (g_orderedSide == CurrentSide && g_orderedTurn == turn)) {
+        t->action = ACTION_ENDTURN;
+        return 0;
+    }
+    g_orderedSide = CurrentSide;
+    g_orderedTurn = turn;
+    const MsnChar* c = MsnCharAt(t->soldier);
+    const int32_t way = (turn + CurrentSide) % 8;
+    if (!c || turn % 3 == 2) {
+        t->action = ACTION_TURN;
+        t->direction = int16_t(way);
+        return 0;
+    }
+    static const int16_t kStep[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+    t->action = ACTION_MOVE;
+    t->targetX = int16_t(c->cell[0] + 2 * kStep[way][0]);
+    t->targetY = int16_t(c->cell[1] + 2 * kStep[way][1]);
+    t->targetZ = c->cell[2];
+    return 0;
+}
+
+int16_t TurnEnded() {
+    if (g_stage != Stage::Mission) {
+        Enter(Stage::Mission);
+        Say("MISSION slot " + std::to_string(g_NetGameState.ownSlot));
+    }
+    ++g_turnsDone;
+    const uint64_t d = Digest(g_cfg.dump);
+    char line[96];
+    std::snprintf(line, sizeof line, "DIGEST %d %016llx", g_turnsDone, (unsigned long long)d);
+    Say(line);
+    if (g_turnsDone >= g_cfg.turns) {
+        Say("DONE");
+        // Every machine has what the others sent before the links close.
+        NetBarrier();
+        CoreExitWithCode(0);
+    }
+    return 0;
+}
+
+void InstallPlayer() {
+    g_realSteps = g_MissionSteps;
+    g_MissionSteps.TacticalInputLoop = ScriptedPlayer;
+    g_MissionSteps.CheckMissionEnd = TurnEnded;
+    g_MissionSteps.ShowGameDialog = [](const char* text, int16_t type, int16_t tactical) -> int16_t {
+        g_dialogOpen = true;
+        const int16_t r = g_realSteps.ShowGameDialog(text, type, tactical);
+        g_dialogOpen = false;
+        return r;
+    };
+    // A computer side would draw on one machine only.
+    g_MissionSteps.RunAITurn = [](int32_t side) {
+        Say("COMPUTER SIDE " + std::to_string(side));
+        if (TeamRecord* t = TeamAt(side)) t->action = ACTION_ENDTURN;
+    };
+    g_realFlow = g_GameFlowSteps;
+    g_GameFlowSteps.RunFrontEnd = [] {
+        g_frontEnd = true;
+        g_realFlow.RunFrontEnd();
+    };
+}
+
+std::vector<int> Digits(const char* text) {
+    std::vector<int> out;
+    for (const char* p = text ? text : ""; *p; ++p)
+        if (*p >= '0' && *p <= '9') out.push_back(*p - '0');
+    return out;
+}
+
+class NetGameChild : public testsupport::FreshGraphicsTest {
+protected:
+    void SetUp() override {
+        FreshGraphicsTest::SetUp();
+        env.Set("XDG_CONFIG_HOME", (dir.path() + "/cfg").c_str());
+        plat::SetFixedDrivesForTests(&noFixedDrives);
+    }
+    void TearDown() override {
+        plat::SetFixedDrivesForTests(nullptr);
+        ResetGameFlowSteps();
+        ResetMissionSteps();
+        FrontEndResetForTests();
+        FreshGraphicsTest::TearDown();
+    }
+    testsupport::ScopedEnv env;
+    std::vector<std::string> noFixedDrives;
+};
+
+TEST_F(NetGameChild, PlaysOneMachine) {
+    const char* role = std::getenv("KEZ_NETGAME_CHILD");
+    if (!role) GTEST_SKIP() << "started by the network game test only";
+    g_cfg = ChildConfig{};
+    g_cfg.host = std::string(role) == "host";
+    g_cfg.name = std::getenv("KEZ_NETGAME_NAME") ? std::getenv("KEZ_NETGAME_NAME") : "P";
+    g_cfg.goFile = std::getenv("KEZ_NETGAME_GO") ? std::getenv("KEZ_NETGAME_GO") : "";
+    g_cfg.close = Digits(std::getenv("KEZ_NETGAME_CLOSE"));
+    g_cfg.guests = std::getenv("KEZ_NETGAME_GUESTS") ? std::atoi(std::getenv("KEZ_NETGAME_GUESTS")) : 1;
+    g_cfg.turns = std::getenv("KEZ_NETGAME_TURNS") ? std::atoi(std::getenv("KEZ_NETGAME_TURNS")) : 20;
+    g_cfg.dieAt = std::getenv("KEZ_NETGAME_DIE_AT") ? std::atoi(std::getenv("KEZ_NETGAME_DIE_AT")) : -1;
+    g_cfg.dump = std::getenv("KEZ_NETGAME_DUMP") != nullptr;
+    plat::NetSetLoopbackOnly(true);
+    InstallPlayer();
+    plat::UseFakeClock(true, 1000);
+    CoreHooks.TestPumpPass = Pass;
+    WinMain(nullptr, nullptr, "", 1);
+    Say("ENDED");
+    plat::ExitProcess(5);
+}
+
+// ---- The parent ---------------------------------------------------------------------------------
+
+struct Case {
+    const char* what;
+    int players;
+    const char* closed;   // guest slots the host closes first
+    int dies;             // the player (0 the host) that dies in turn 10; -1 none
+};
+
+class NetGame : public ::testing::TestWithParam<Case> {};
+
+TEST_P(NetGame, EveryMachineComputesTheSameTables) {
+    if (std::getenv("KEZ_NETGAME_CHILD")) GTEST_SKIP();
+    const Case& c = GetParam();
+    constexpr int kTurns = 20, kDieAt = 10;
+    testsupport::TempDir dir;
+    const std::string folder = dir.path();
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    std::vector<testsupport::ChildProcess> kids;
+    auto envFor = [&](int i) {
+        const std::string me = folder + "/p" + std::to_string(i);
+        std::vector<std::string> env = {"KEZ_NETGAME_CHILD=" + std::string(i == 0 ? "host" : "join"),
+                                        "KEZ_NETGAME_NAME=P" + std::to_string(i),
+                                        "KEZ_NETGAME_GO=" + me + "/go",
+                                        "KEZ_NETGAME_CLOSE=" + std::string(c.closed),
+                                        "KEZ_NETGAME_GUESTS=" + std::to_string(c.players - 1),
+                                        "KEZ_NETGAME_TURNS=" + std::to_string(kTurns),
+                                        "KEZ_NETGAME_DUMP=1",
+                                        "KEZ_LOCK_DIR=" + me + "/lock",
+                                        "KEZ_CDROM=" + me + "/cd"};
+        if (i == c.dies) env.push_back("KEZ_NETGAME_DIE_AT=" + std::to_string(kDieAt));
+        return env;
+    };
+    for (int i = 0; i < c.players; ++i) {
+        const std::string me = folder + "/p" + std::to_string(i);
+        ASSERT_TRUE(testsupport::CopySampleRoot(me + "/cd"));
+        kids.push_back(testsupport::SpawnChild("", "NetGameChild.PlaysOneMachine", me + "/out.txt", envFor(i),
+                                               {"KEZ_NETGAME_"}));
+        ASSERT_GT(kids.back().pid, 0);
+    }
+    auto all = [&] {
+        std::string text;
+        for (size_t i = 0; i < kids.size(); ++i) text += "player " + std::to_string(i) + ":\n" + testsupport::ReadFile(kids[i].out);
+        return text;
+    };
+    // The guests join one after the other, each once the one before sits.
+    const std::string port = testsupport::WaitForOutput(kids[0], "PORT ", deadline);
+    if (port.empty()) {
+        testsupport::KillChildren(&kids);
+        FAIL() << "the host never opened its lobby\n" << all();
+    }
+    const std::string address = "127.0.0.1:" + std::to_string(std::atoi(port.c_str() + 5));
+    for (int i = 1; i < c.players; ++i) {
+        testsupport::WriteFile(folder + "/p" + std::to_string(i) + "/go", address);
+        if (testsupport::WaitForOutput(kids[size_t(i)], "LOBBY", deadline).empty()) {
+            testsupport::KillChildren(&kids);
+            FAIL() << "player " << i << " never reached the lobby\n" << all();
+        }
+    }
+    const bool ended = testsupport::WaitForChildren(&kids, deadline);
+    EXPECT_TRUE(ended) << "killed on time-out\n" << all();
+    // The whole run on request, when looking into a case that passes.
+    if (std::getenv("KEZ_NETGAME_SHOW")) std::printf("%s", all().c_str());
+
+    std::map<int, std::vector<std::string>> perTurn;
+    std::vector<int> slots;
+    for (int i = 0; i < c.players; ++i) {
+        const std::string text = testsupport::ReadFile(kids[size_t(i)].out);
+        std::istringstream in(text);
+        std::string word;
+        int slot = -1;
+        while (in >> word) {
+            if (word == "MISSION") in >> word >> slot;
+            if (word == "DIGEST") {
+                int turn = 0;
+                std::string hex;
+                in >> turn >> hex;
+                perTurn[turn].push_back(hex);
+            }
+        }
+        slots.push_back(slot);
+        if (i == c.dies) {
+            EXPECT_EQ(kids[size_t(i)].status, 128 + SIGKILL) << text;
+            EXPECT_NE(text.find("DYING"), std::string::npos) << text;
+            continue;
+        }
+        EXPECT_EQ(kids[size_t(i)].status, 0) << "player " << i << ":\n" << text;
+        EXPECT_NE(text.find("DONE"), std::string::npos) << text;
+        EXPECT_EQ(text.find("COMPUTER SIDE"), std::string::npos) << text;
+    }
+    // Seated as the lobby seats them: the host in 0, the guests in the open slots in turn.
+    std::vector<int> expected = {0};
+    for (int s = 1; s < 4 && int(expected.size()) < c.players; ++s)
+        if (std::string(c.closed).find(char('0' + s)) == std::string::npos) expected.push_back(s);
+    EXPECT_EQ(slots, expected);
+    EXPECT_EQ(perTurn.size(), size_t(kTurns));
+    int firstApart = 0;
+    std::string previous;
+    for (auto& [turn, list] : perTurn) {
+        const size_t machines = size_t(c.players) - (c.dies >= 0 && turn >= kDieAt ? 1 : 0);
+        EXPECT_EQ(list.size(), machines) << "turn " << turn;
+        for (const std::string& d : list)
+            if (d != list.front() && firstApart == 0) firstApart = turn;
+        // Every turn changes the game (orders, draws): a run in which the
+        // machines agree only because nothing happens proves nothing.
+        EXPECT_NE(list.front(), previous) << "turn " << turn << " left the tables as they were";
+        previous = list.front();
+    }
+    EXPECT_EQ(firstApart, 0) << "the machines' tables differ from turn " << firstApart << " on\n" << all();
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, NetGame,
+                         ::testing::Values(Case{"two", 2, "", -1}, Case{"three in slots 0 2 3", 3, "1", -1},
+                                           Case{"four", 4, "", -1}, Case{"four, a guest dies", 4, "", 2},
+                                           Case{"four, the host dies", 4, "", 0}),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                             std::string n = i.param.what;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+}  // namespace
