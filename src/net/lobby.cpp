@@ -914,7 +914,8 @@ int32_t LobbyLoop() {
 bool NetLobbyRunning() { return g_lobby.running; }
 
 int32_t RunNetLobby() {
-    QNNetSetJoin(0);
+    // Only the host's session takes joiners; a guest asking fails and logs.
+    if (QNDPlayIsHost() != 0) QNNetSetJoin(0);
     if (!MenuLoad("Config.mnu")) {
         plat::MessageBox("Couldn't Initialized Menu", "ConnectGetInfo", plat::MB_OK);
         return 1;
