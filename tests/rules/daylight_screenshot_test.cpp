@@ -25,6 +25,7 @@
 #include "platform/platform.h"
 #include "records/mission.h"
 #include "records/game_tables.h"
+#include "rules/equipment.h"
 #include "rules/map_rules.h"
 #include "rules/mapfiles.h"
 #include "rules/rules.h"
@@ -109,6 +110,8 @@ TEST_F(DaylightScreenShot, TheSampleMapAtNoonAndAtOneInTheMorning) {
     ASSERT_EQ(LoadOcclusionList(), 1);
     BuildDarkPalettes();
     plat::ClearMessageBoxLog();
+    // The map's soldiers carry items, which name the sample definitions.
+    ASSERT_EQ(1, ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()));
     ASSERT_EQ(1, LoadMAP((testsupport::SampleRoot() + "/Msn_G/Kasserin.MAP").c_str()));
     ASSERT_TRUE(plat::MessageBoxLog().empty()) << plat::MessageBoxLog()[0].text;
     ASSERT_EQ(1, IsEngineReady());
