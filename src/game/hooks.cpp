@@ -32,6 +32,7 @@
 #include "game/tactical_hooks.h"
 #include "combat/prim_common.h"
 #include "combat/traces.h"
+#include "records/game_tables.h"
 #include "records/team.h"
 #include "sound/voices.h"
 #include "combat/sight.h"
@@ -240,6 +241,9 @@ static void FillGameHooks() {
     CombatHooks.EnsurePointVisible = [](int32_t px, int32_t py) { EnsurePointVisible(px, py); };
     // A loaded map or saved game bounds the sub-cell grids to its playable area.
     RulesHooks.SetStopGridBounds = SetStopGridBounds;
+    // The map engine's reset empties the soldier slots and the items before
+    // a map or saved game fills them again.
+    MapHooks.ResetGameData = ResetGameData;
     // The map engine reaches the soldier rules through these.
     MapHooks.InitSoldierByClass = InitSoldierByClass;
     MapHooks.SetSoldierFacing = SetSoldierFacing;
