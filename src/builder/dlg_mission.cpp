@@ -286,16 +286,12 @@ intptr_t MissionAccountingDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wp
 
 // ---- Land Mine Percentages -------------------------------------------------------------------------
 intptr_t LandMineDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+    // Typed chances are not checked while typing: "&Done" takes them as they stand.
+    if (msg != plat::WM_COMMAND && SpinDialogMessage(dlg, msg, wparam, lparam)) return 1;
     switch (msg) {
     case plat::WM_INITDIALOG:
         SetSpin(dlg, 1192, 1191, 0, 100, GetMineDetonationChance());
         SetSpin(dlg, 1194, 1193, 0, 100, GetMineArmingChance());
-        return 1;
-    case plat::WM_CLOSE:
-        EndBuilderDialog(dlg, 0);
-        return 1;
-    case plat::WM_VSCROLL:
-        ShowScrolledSpin(dlg, lparam);
         return 1;
     case plat::WM_COMMAND:
         if (CommandId(wparam) == 1114) {
