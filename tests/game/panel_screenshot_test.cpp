@@ -12,6 +12,7 @@
 #include "display/ports.h"
 #include "combat/exchange_hook.h"
 #include "game/control_panel.h"
+#include "game/gameflow.h"
 #include "game/man2man.h"
 #include "game/manflag.h"
 #include "game/mission.h"
@@ -247,6 +248,8 @@ class OverTheView : public PanelScreen {
 protected:
     void SetUp() override {
         PanelScreen::SetUp();
+        // A local game: a network game's dialogs and exchange go their own way.
+        g_GameMode = kModeNone;
         ClearInfoTokens();
         Man2ManResetForTests();
         g_FullRedrawRequest = 0;
