@@ -77,16 +77,10 @@ BENCHMARK(QueuePostAndTake);
 // As a ratio to one open-field path search of 60 cells on the same map; the
 // searches per call are reported as a counter.
 #include "ai/searches.h"
+#include "bench_field.h"
 #include "combat/path.h"
 #include "combat/path_display.h"
-#include "combat/stop_bits.h"
-#include "map/cells.h"
-#include "map/characters.h"
-#include "map/map_hooks.h"
-#include "map/tiles.h"
 #include "records/team.h"
-
-void ResetMapModelForTests();
 
 namespace {
 
@@ -96,20 +90,11 @@ constexpr int16_t kWanderSide = 1;
 // Ground everywhere on level 1 but on the cells within 7 of (60, 50) that
 // the wander search can pick, so the soldier still stands in the open.
 void BuildHoledField(bool boxedIn) {
-    ResetMapModelForTests();
-    ResetStopBitsForTests();
-    ResetSoldierRecordsForTests();
+    bench::ClearMapAndSoldiers();
     ResetTeamRecordsForTests();
-    ClearCharacterPlacements();
     ResetPathForTests();
     AIResetForTests();
-    const uint32_t bottom = 0x1EF;
-    g_TileAttributes[1] = TileAttribute{0, uint16_t(1 | (15 << TA_PROTECTION_SHIFT) | (15 << TA_VISIBILITY_SHIFT)),
-                                        bottom, bottom};
-    g_TileDefinitions[0][1].attribute = 1;
-    g_TileDefinitions[0][1].type = 33;
-    for (int y = 0; y < kMapHeight; ++y)
-        for (int x = 0; x < kMapWidth; ++x) g_MapCells[1][y][x].slot[0] = uint16_t(kSlotPresent | (1 << kSlotIndexShift));
+    bench::LayGround(1);
     // Every cell the search proposes is recorded by a stand-in search first.
     static std::vector<std::pair<int, int>> holes;
     holes.clear();
@@ -133,8 +118,7 @@ void BuildHoledField(bool boxedIn) {
         for (int y = 43; y <= 57; ++y)
             for (int x = 53; x <= 67; ++x)
                 if (x != 60 || y != 50) g_MapCells[1][y][x].slot[0] = 0;
-    MapHooks.GetCellOccupantFlags = nullptr;
-    SB_RebuildGrid();
+    bench::RebuildBlocking();
 }
 
 void WanderNothingReachable(benchmark::State& state) {
@@ -177,23 +161,13 @@ namespace {
 constexpr int16_t kAISide = 1, kEnemySide = 2;
 
 void OpenFieldForTurns() {
-    ResetMapModelForTests();
-    ResetStopBitsForTests();
-    ResetSoldierRecordsForTests();
+    bench::ClearMapAndSoldiers();
     ResetTeamRecordsForTests();
-    ClearCharacterPlacements();
     ResetSightForTests();
     AIResetForTests();
     AIInitInfluenceWeights();
-    const uint32_t bottom = 0x1EF;
-    g_TileAttributes[1] = TileAttribute{0, uint16_t(1 | (15 << TA_PROTECTION_SHIFT) | (15 << TA_VISIBILITY_SHIFT)),
-                                        bottom, bottom};
-    g_TileDefinitions[0][1].attribute = 1;
-    g_TileDefinitions[0][1].type = 33;
-    for (int y = 0; y < kMapHeight; ++y)
-        for (int x = 0; x < kMapWidth; ++x) g_MapCells[0][y][x].slot[0] = uint16_t(kSlotPresent | (1 << kSlotIndexShift));
-    MapHooks.GetCellOccupantFlags = nullptr;
-    SB_RebuildGrid();
+    bench::LayGround(0);
+    bench::RebuildBlocking();
 }
 
 void Put(int16_t n, int16_t side, int16_t role, int16_t x, int16_t y) {

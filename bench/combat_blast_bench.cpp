@@ -5,40 +5,23 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench_field.h"
 #include "bench_support.h"
 #include "combat/blast.h"
 #include "combat/combat.h"
 #include "combat/hit_areas.h"
 #include "combat/hit_table.h"
-#include "combat/stop_bits.h"
-#include "map/cells.h"
-#include "map/characters.h"
-#include "map/map_hooks.h"
-#include "map/tiles.h"
-#include "records/soldier.h"
-
-void ResetMapModelForTests();
 
 namespace {
 
 constexpr int16_t kCx = 60, kCy = 50, kCl = 0;
 
 void BuildOpenMap() {
-    ResetMapModelForTests();
-    ResetStopBitsForTests();
-    ResetSoldierRecordsForTests();
-    ClearCharacterPlacements();
+    bench::ClearMapAndSoldiers();
     if (!HitTable) CreateHitTable();
-    const uint32_t bottom = 0x1EF;
     // Ground the blast cannot break, so every pass meets the same map.
-    g_TileAttributes[1] = TileAttribute{
-        0, uint16_t(1 | (15 << TA_PROTECTION_SHIFT) | (15 << TA_VISIBILITY_SHIFT) | (7 << TA_DR_SHIFT)), bottom, bottom};
-    g_TileDefinitions[0][1].attribute = 1;
-    g_TileDefinitions[0][1].type = 33;
-    for (int y = 0; y < kMapHeight; ++y)
-        for (int x = 0; x < kMapWidth; ++x) g_MapCells[0][y][x].slot[0] = uint16_t(kSlotPresent | (1 << kSlotIndexShift));
-    MapHooks.GetCellOccupantFlags = nullptr;
-    SB_RebuildGrid();
+    bench::LayGround(0, uint16_t(7 << TA_DR_SHIFT));
+    bench::RebuildBlocking();
 }
 
 void BlastShell_Radius10(benchmark::State& state) {

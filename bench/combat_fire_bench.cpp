@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench_anim.h"
+#include "bench_field.h"
 #include "bench_support.h"
 #include "combat/anim_slots.h"
 #include "combat/attack_choice.h"
@@ -29,8 +30,6 @@
 #include "rules/mesh.h"
 #include "rules/rules.h"
 #include "rules/teams.h"
-
-void ResetMapModelForTests();
 
 namespace {
 
@@ -73,21 +72,12 @@ void Soldier(int16_t n, int16_t x, int16_t facing, int16_t team) {
 
 // Open ground, a rifleman at (40, 50) facing east and an enemy 12 cells away.
 void BuildRange() {
-    ResetMapModelForTests();
-    ResetStopBitsForTests();
-    ResetSoldierRecordsForTests();
-    ClearCharacterPlacements();
+    bench::ClearMapAndSoldiers();
     ResetItemRecordsForTests();
     ClearAllItems();
     ResetEquipDefs();
     if (!HitTable) CreateHitTable();
-    const uint32_t bottom = 0x1EF;
-    g_TileAttributes[1] = TileAttribute{
-        0, uint16_t(1 | (15 << TA_PROTECTION_SHIFT) | (15 << TA_VISIBILITY_SHIFT) | (7 << TA_DR_SHIFT)), bottom, bottom};
-    g_TileDefinitions[0][1].attribute = 1;
-    g_TileDefinitions[0][1].type = 33;
-    for (int y = 0; y < kMapHeight; ++y)
-        for (int x = 0; x < kMapWidth; ++x) g_MapCells[0][y][x].slot[0] = uint16_t(kSlotPresent | (1 << kSlotIndexShift));
+    bench::LayGround(0, uint16_t(7 << TA_DR_SHIFT));
     MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
     SB_RebuildGrid();
     for (int16_t side = 0; side < 2; ++side) {

@@ -7,17 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_field.h"
 #include "bench_support.h"
 #include "combat/combat.h"
 #include "combat/path.h"
-#include "combat/stop_bits.h"
-#include "map/cells.h"
-#include "map/characters.h"
-#include "map/map_hooks.h"
-#include "map/tiles.h"
-#include "records/soldier.h"
-
-void ResetMapModelForTests();
 
 namespace {
 
@@ -25,20 +18,10 @@ constexpr int16_t kPoolNodes = 4000;
 constexpr size_t kPoolBytes = sizeof(PathNode) * kPoolNodes;
 
 void BuildOpenMap() {
-    ResetMapModelForTests();
-    ResetStopBitsForTests();
-    ResetSoldierRecordsForTests();
-    ClearCharacterPlacements();
+    bench::ClearMapAndSoldiers();
     ResetPathForTests();
-    const uint32_t bottom = 0x1EF;
-    g_TileAttributes[1] = TileAttribute{0, uint16_t(1 | (15 << TA_PROTECTION_SHIFT) | (15 << TA_VISIBILITY_SHIFT)),
-                                        bottom, bottom};
-    g_TileDefinitions[0][1].attribute = 1;
-    g_TileDefinitions[0][1].type = 33;
-    for (int y = 0; y < kMapHeight; ++y)
-        for (int x = 0; x < kMapWidth; ++x) g_MapCells[0][y][x].slot[0] = uint16_t(kSlotPresent | (1 << kSlotIndexShift));
-    MapHooks.GetCellOccupantFlags = nullptr;
-    SB_RebuildGrid();
+    bench::LayGround(0);
+    bench::RebuildBlocking();
     PlaceCharacterAtCell(0, 60, 50, 0);
     MsnCharAt(0)->posture = 4;
     MsnCharAt(0)->moveMode = 1;

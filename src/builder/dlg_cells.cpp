@@ -27,18 +27,6 @@ namespace {
 
 int16_t g_canisterCounter = 0;
 
-// Every control but the way out disabled: the cell holds nothing the
-// dialog edits.
-void NothingToEdit(BuilderDialog* dlg, int32_t wayOut) {
-    for (DlgControl& c : dlg->controls)
-        if (c.id != wayOut) c.enabled = false;
-}
-
-void Spin(BuilderDialog* dlg, int32_t ud, int32_t edit, int32_t lo, int32_t hi, int32_t value) {
-    DlgSpin(dlg, 5, ud, edit, 0, lo, hi);
-    DlgSpin(dlg, 2, ud, edit, 0, std::clamp(value, lo, hi), 0);
-}
-
 std::string NumberedItem(int16_t n, int16_t place) {
     char name[128] = "";
     GetCanisterItemName(place, name, sizeof name);
@@ -65,7 +53,7 @@ void InfoTokenInit(BuilderDialog* dlg) {
     g_token.n = FindInfoTokenAtCell(g_token.x, g_token.y, g_token.level);
     FillInfoList(dlg);
     if (g_token.n < 0) {
-        NothingToEdit(dlg, 1114);
+        DisableAllBut(dlg, 1114);
         return;
     }
     const int16_t n = g_token.n;
@@ -193,7 +181,7 @@ intptr_t PopupMessageDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam,
     switch (msg) {
     case plat::WM_INITDIALOG:
         g_popupToken = TokenAtDialogCell();
-        if (g_popupToken < 0) NothingToEdit(dlg, 1114);
+        if (g_popupToken < 0) DisableAllBut(dlg, 1114);
         else SetDlgItemText(dlg, 1108, g_MissionText.tokenText[g_popupToken]);
         return 1;
     case plat::WM_CLOSE:
@@ -207,11 +195,7 @@ intptr_t PopupMessageDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam,
             EndBuilderDialog(dlg, 1);
             return 1;
         }
-        if (id == plat::IDCANCEL) {
-            EndBuilderDialog(dlg, 0);
-            return 1;
-        }
-        return 0;
+        return EndIfCancel(dlg, id);
     }
     default:
         return 0;
@@ -251,16 +235,16 @@ void ReinforceInit(BuilderDialog* dlg, const Family& f) {
     int16_t x = 0, y = 0, level = 0;
     DialogCell(&x, &y, &level);
     FillReinforceList(dlg, f.file);
-    Spin(dlg, 1216, 1215, 0, 100, 0);
-    Spin(dlg, 1214, 1213, 0, 100, 100);
-    Spin(dlg, 1212, 1211, 0, 100, 0);
+    SetSpin(dlg, 1216, 1215, 0, 100, 0);
+    SetSpin(dlg, 1214, 1213, 0, 100, 100);
+    SetSpin(dlg, 1212, 1211, 0, 100, 0);
     g_reinforce.point = FindReinforcementPointAtCell(x, y, level);
     int16_t nation = 0, type = 0, presence = 100, controller = 0, role = kRoleFirst, kind = 0, value = 0, amount = 0;
     if (g_reinforce.point >= 0 &&
         GetReinforcement(g_reinforce.point, &nation, &type, &presence, &controller, &role, &kind, &value, &amount) >= 0) {
-        Spin(dlg, 1216, 1215, 0, 100, amount);
-        Spin(dlg, 1214, 1213, 0, 100, presence);
-        Spin(dlg, 1212, 1211, 0, 100, value);
+        SetSpin(dlg, 1216, 1215, 0, 100, amount);
+        SetSpin(dlg, 1214, 1213, 0, 100, presence);
+        SetSpin(dlg, 1212, 1211, 0, 100, value);
     }
     g_reinforce.type = type;
     g_reinforce.controller = controller;
@@ -276,7 +260,7 @@ void ReinforceInit(BuilderDialog* dlg, const Family& f) {
     DlgEditInt(dlg, 3, 1239, 0, own);
     DlgEditInt(dlg, 3, 1241, 0, all);
     EnableTrigger(dlg, TriggerTakesValue(kind));
-    if (g_reinforce.point < 0) NothingToEdit(dlg, 1);
+    if (g_reinforce.point < 0) DisableAllBut(dlg, 1);
 }
 
 void ReinforceStore(BuilderDialog* dlg, const Family& f) {
@@ -289,16 +273,10 @@ void ReinforceStore(BuilderDialog* dlg, const Family& f) {
 }
 
 intptr_t ReinforceProc(const Family& f, BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+    if (SpinDialogMessage(dlg, msg, wparam, lparam)) return 1;
     switch (msg) {
     case plat::WM_INITDIALOG:
         ReinforceInit(dlg, f);
-        return 1;
-    case plat::WM_CLOSE:
-        EndBuilderDialog(dlg, 0);
-        return 1;
-    case plat::WM_VSCROLL:
-        if (const DlgControl* ud = DlgItem(dlg, int32_t(lparam)); ud && ud->kind == CtlKind::UpDown)
-            DlgSpin(dlg, 6, ud->id, ud->buddy, 0, 0, 0);
         return 1;
     case plat::WM_COMMAND: {
         const int32_t id = CommandId(wparam);
@@ -317,11 +295,6 @@ intptr_t ReinforceProc(const Family& f, BuilderDialog* dlg, uint32_t msg, uintpt
             if (sel >= 0) g_reinforce.kind = int16_t(sel);
             if (!TriggerTakesValue(g_reinforce.kind)) DlgSpin(dlg, 2, 1212, 1211, 0, 0, 0);
             EnableTrigger(dlg, TriggerTakesValue(g_reinforce.kind));
-            return 1;
-        case 1215:
-        case 1213:
-        case 1211:
-            if (CommandCode(wparam) == EN_CHANGE) ValidateSpinBothEnds(dlg, id + 1, id);
             return 1;
         case 1:
         case plat::IDCANCEL:
@@ -364,7 +337,7 @@ intptr_t CanisterDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, int
     case plat::WM_INITDIALOG: {
         DialogCell(&g_canister.x, &g_canister.y, &g_canister.level);
         if (!CellAt(g_canister.x, g_canister.y, g_canister.level)) {
-            NothingToEdit(dlg, 1114);
+            DisableAllBut(dlg, 1114);
             return 1;
         }
         const int16_t items = CountCanisterItems();
@@ -406,11 +379,7 @@ intptr_t CanisterDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, int
             EndBuilderDialog(dlg, 1);
             return 1;
         }
-        if (id == plat::IDCANCEL) {
-            EndBuilderDialog(dlg, 0);
-            return 1;
-        }
-        return 0;
+        return EndIfCancel(dlg, id);
     }
     default:
         return 0;
@@ -423,6 +392,7 @@ intptr_t HowManyDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intp
         EndBuilderDialog(dlg, 0);
         return 1;
     }
+    if (SpinDialogMessage(dlg, msg, wparam, lparam)) return 1;
     switch (msg) {
     case plat::WM_INITDIALOG: {
         if (g_EditTool != 9) {
@@ -434,21 +404,11 @@ intptr_t HowManyDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intp
         char name[128] = "";
         GetItemName(set, index, name, sizeof name);
         SetDlgItemText(dlg, 1161, name);
-        Spin(dlg, 1192, 1010, 0, 10, 1);
+        SetSpin(dlg, 1192, 1010, 0, 10, 1);
         return 1;
     }
-    case plat::WM_CLOSE:
-        EndBuilderDialog(dlg, 0);
-        return 1;
-    case plat::WM_VSCROLL:
-        if (lparam == 1192) DlgSpin(dlg, 6, 1192, 1010, 0, 0, 0);
-        return 1;
     case plat::WM_COMMAND: {
         const int32_t id = CommandId(wparam);
-        if (id == 1010) {
-            if (CommandCode(wparam) == EN_CHANGE) ValidateSpinBothEnds(dlg, 1192, 1010);
-            return 1;
-        }
         if (id == 1114) {
             const int32_t count = DlgSpin(dlg, 6, 1192, 1010, 0, 0, 0);
             for (int32_t i = 1; i < std::clamp(count, 0, 10); ++i) ApplyToolToSelection();
@@ -456,11 +416,7 @@ intptr_t HowManyDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intp
             EndBuilderDialog(dlg, 1);
             return 1;
         }
-        if (id == plat::IDCANCEL) {
-            EndBuilderDialog(dlg, 0);
-            return 1;
-        }
-        return 0;
+        return EndIfCancel(dlg, id);
     }
     default:
         return 0;
@@ -476,10 +432,11 @@ constexpr struct {
 }  // namespace
 
 void TankSettingsDefaults(BuilderDialog* dlg) {
-    for (const auto& s : kTankSpins) Spin(dlg, s.upDown, s.edit, 0, s.hi, s.first);
+    for (const auto& s : kTankSpins) SetSpin(dlg, s.upDown, s.edit, 0, s.hi, s.first);
 }
 
 intptr_t TankSettingsDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+    if (SpinDialogMessage(dlg, msg, wparam, lparam)) return 1;
     switch (msg) {
     case plat::WM_INITDIALOG: {
         int16_t x = 0, y = 0, level = 0;
@@ -488,28 +445,16 @@ intptr_t TankSettingsDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam,
         TankSettingsDefaults(dlg);
         if (g_tank < 0 || !VehicleInUse(g_tank)) {
             g_tank = -1;
-            NothingToEdit(dlg, 1114);
+            DisableAllBut(dlg, 1114);
             return 1;
         }
-        Spin(dlg, 1212, 1211, 0, 3, GetVehicleCrewCount(g_tank));
-        Spin(dlg, 1210, 1209, 0, 100, GetVehicleAmmo(g_tank));
-        Spin(dlg, 1208, 1207, 0, 100, GetVehicleCrewPercent(g_tank));
+        SetSpin(dlg, 1212, 1211, 0, 3, GetVehicleCrewCount(g_tank));
+        SetSpin(dlg, 1210, 1209, 0, 100, GetVehicleAmmo(g_tank));
+        SetSpin(dlg, 1208, 1207, 0, 100, GetVehicleCrewPercent(g_tank));
         return 1;
     }
-    case plat::WM_CLOSE:
-        EndBuilderDialog(dlg, 0);
-        return 1;
-    case plat::WM_VSCROLL:
-        for (const auto& s : kTankSpins)
-            if (lparam == s.upDown) DlgSpin(dlg, 6, s.upDown, s.edit, 0, 0, 0);
-        return 1;
     case plat::WM_COMMAND: {
         const int32_t id = CommandId(wparam);
-        for (const auto& s : kTankSpins)
-            if (id == s.edit) {
-                if (CommandCode(wparam) == EN_CHANGE) ValidateSpinBothEnds(dlg, s.upDown, s.edit);
-                return 1;
-            }
         if (id == 1114) {
             if (g_tank >= 0) {
                 SetVehicleCrewPercent(g_tank, int16_t(DlgSpin(dlg, 6, 1208, 1207, 0, 0, 0)));
@@ -519,11 +464,7 @@ intptr_t TankSettingsDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam,
             EndBuilderDialog(dlg, 1);
             return 1;
         }
-        if (id == plat::IDCANCEL) {
-            EndBuilderDialog(dlg, 0);
-            return 1;
-        }
-        return 0;
+        return EndIfCancel(dlg, id);
     }
     default:
         return 0;
@@ -532,35 +473,24 @@ intptr_t TankSettingsDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam,
 
 // ---- Building them ---------------------------------------------------------------------------------
 int32_t RunInfoTokenDialog() {
-    BuilderDialog d;
-    d.id = 118;
-    d.caption = "Information Token";
-    d.proc = InfoTokenDlgProc;
-    DlgControl id = Edit(1033, "Token ID", 40.0f);
-    id.readOnly = true;
     DlgControl causesLabel = Ctl(1118, CtlKind::Static, "Causes   ");
     DlgControl causes = Combo(1010, "");
     causes.sameLine = true;
-    d.controls = {Radio(1061, "Cell", 1), Radio(1060, "Character", 1, true), Radio(1062, "Item", 1, true),
-                  Combo(1008, "Item     "),
-                  Combo(1009, "Condition"),
-                  causesLabel, causes,
-                  id, Edit(1014, "Token Radius", 40.0f, true),
-                  Button(1054, "&Text Message"), Button(1114, "&Done", true)};
-    return RunBuilderDialog(&d);
+    return RunDialog(118, "Information Token", InfoTokenDlgProc,
+                     {Radio(1061, "Cell", 1), Radio(1060, "Character", 1, true), Radio(1062, "Item", 1, true),
+                      Combo(1008, "Item     "),
+                      Combo(1009, "Condition"),
+                      causesLabel, causes,
+                      ReadOnly(Edit(1033, "Token ID", 40.0f)), Edit(1014, "Token Radius", 40.0f, true),
+                      Button(1054, "&Text Message"), Button(1114, "&Done", true)});
 }
 
 int32_t RunPopupMessageDialog() {
-    BuilderDialog d;
-    d.id = 139;
-    d.caption = "Popup Message Text";
-    d.proc = PopupMessageDlgProc;
     DlgControl text = Ctl(1108, CtlKind::Edit, "");
     text.multiLine = true;
     text.maxLen = int32_t(kDialogTextLimit);
     text.width = 460.0f;
-    d.controls = {text, Button(1114, "&Done")};
-    return RunBuilderDialog(&d);
+    return RunDialog(139, "Popup Message Text", PopupMessageDlgProc, {text, Button(1114, "&Done")});
 }
 
 int32_t RunReinforcementDialog(int32_t dialogId) {
@@ -568,64 +498,45 @@ int32_t RunReinforcementDialog(int32_t dialogId) {
     for (const Family& k : kFamilies)
         if (k.dialog == dialogId) f = &k;
     if (!f) return 0;
-    BuilderDialog d;
-    d.id = f->dialog;
-    d.caption = f->caption;
-    d.proc = dialogId == 114 ? AmericanReinforceDlgProc : dialogId == 167 ? GermanReinforceDlgProc : NpcReinforceDlgProc;
-    DlgControl own = Edit(1239, f->tokensLabel, 40.0f);
-    own.readOnly = true;
-    DlgControl all = Edit(1241, "Total Tokens", 40.0f, true);
-    all.readOnly = true;
+    const BuilderDlgProc proc =
+        dialogId == 114 ? AmericanReinforceDlgProc : dialogId == 167 ? GermanReinforceDlgProc : NpcReinforceDlgProc;
     DlgControl turn = Ctl(1121, CtlKind::Static, "Turn/Token");
     turn.labelLeft = true;
-    d.controls = {Edit(1215, "Amount     ", 40.0f), UpDown(1216, 1215, 0, 100),
-                  Edit(1213, "Percentage", 40.0f, true), UpDown(1214, 1213, 0, 100),
-                  Combo(1014, "Character Type         "),
-                  Combo(1017, "Controller             "),
-                  Combo(1018, "Artifical Intelligence "),
-                  Combo(1019, "Entry Condition        "),
-                  turn, Edit(1211, "", 40.0f, true), UpDown(1212, 1211, 0, 100),
-                  own, all,
-                  Button(1, "&Done")};
-    return RunBuilderDialog(&d);
+    return RunDialog(f->dialog, f->caption, proc,
+                     {Edit(1215, "Amount     ", 40.0f), UpDown(1216, 1215, 0, 100),
+                      Edit(1213, "Percentage", 40.0f, true), UpDown(1214, 1213, 0, 100),
+                      Combo(1014, "Character Type         "),
+                      Combo(1017, "Controller             "),
+                      Combo(1018, "Artifical Intelligence "),
+                      Combo(1019, "Entry Condition        "),
+                      turn, Edit(1211, "", 40.0f, true), UpDown(1212, 1211, 0, 100),
+                      ReadOnly(Edit(1239, f->tokensLabel, 40.0f)), ReadOnly(Edit(1241, "Total Tokens", 40.0f, true)),
+                      Button(1, "&Done")});
 }
 
 int32_t RunCanisterDialog() {
-    BuilderDialog d;
-    d.id = 153;
-    d.caption = "Canister";
-    d.proc = CanisterDlgProc;
-    DlgControl list = Ctl(1172, CtlKind::List, "");
+    DlgControl list = List(1172, "", 0.0f);
     list.multiSelect = true;
-    d.controls = {Radio(1057, "American Dead Body", 1), Radio(1058, "German Dead Body", 1, true),
-                  Radio(1059, "Generic Dead Body", 1), Radio(1060, "Canister", 1, true),
-                  list, Button(1115, "&Select All"), Button(1114, "&Done", true)};
-    return RunBuilderDialog(&d);
+    return RunDialog(153, "Canister", CanisterDlgProc,
+                     {Radio(1057, "American Dead Body", 1), Radio(1058, "German Dead Body", 1, true),
+                      Radio(1059, "Generic Dead Body", 1), Radio(1060, "Canister", 1, true),
+                      list, Button(1115, "&Select All"), Button(1114, "&Done", true)});
 }
 
 void RunHowManyDialog() {
     // Without the Item tool the dialog would end at its first message.
     if (g_EditTool != 9) return;
-    BuilderDialog d;
-    d.id = 158;
-    d.caption = "How many?";
-    d.proc = HowManyDlgProc;
-    DlgControl name = Edit(1161, "", 220.0f);
-    name.readOnly = true;
-    d.controls = {name, Edit(1010, "Count", 40.0f), UpDown(1192, 1010, 0, 10), Button(1114, "&Done")};
-    RunBuilderDialog(&d);
+    RunDialog(158, "How many?", HowManyDlgProc,
+              {ReadOnly(Edit(1161, "", 220.0f)), Edit(1010, "Count", 40.0f), UpDown(1192, 1010, 0, 10),
+               Button(1114, "&Done")});
 }
 
 int32_t RunTankSettingsDialog() {
-    BuilderDialog d;
-    d.id = 112;
-    d.caption = "Tank Settings";
-    d.proc = TankSettingsDlgProc;
-    d.controls = {Edit(1211, "Tank Crew      ", 40.0f), UpDown(1212, 1211, 0, 3),
-                  Edit(1209, "Ammo Amount    ", 40.0f), UpDown(1210, 1209, 0, 100),
-                  Edit(1207, "Crew Percentage", 40.0f), UpDown(1208, 1207, 0, 100),
-                  Button(1114, "&Done")};
-    return RunBuilderDialog(&d);
+    return RunDialog(112, "Tank Settings", TankSettingsDlgProc,
+                     {Edit(1211, "Tank Crew      ", 40.0f), UpDown(1212, 1211, 0, 3),
+                      Edit(1209, "Ammo Amount    ", 40.0f), UpDown(1210, 1209, 0, 100),
+                      Edit(1207, "Crew Percentage", 40.0f), UpDown(1208, 1207, 0, 100),
+                      Button(1114, "&Done")});
 }
 
 int16_t CanisterVariantCounter() { return g_canisterCounter; }

@@ -62,35 +62,24 @@ bool IsWeatherUpDown(int32_t id) {
     return false;
 }
 
-int32_t UpDownOfBuddy(BuilderDialog* dlg, int32_t edit) {
-    for (const DlgControl& c : dlg->controls)
-        if (c.kind == CtlKind::UpDown && c.buddy == edit) return c.id;
-    return 0;
-}
-
-void SetupSpin(BuilderDialog* dlg, int32_t ud, int32_t edit, int32_t lo, int32_t hi, int32_t value) {
-    DlgSpin(dlg, 5, ud, edit, 0, lo, hi);
-    DlgSpin(dlg, 2, ud, edit, 0, std::clamp(value, lo, hi), 0);
-}
-
 void MissionSetupInit(BuilderDialog* dlg) {
     g_setup = SetupState{};
     SetDlgItemText(dlg, 1010, g_MissionText.title);
     SetDlgItemText(dlg, 1108, g_MissionText.briefing == " " ? std::string() : g_MissionText.briefing);
     for (int k = 0; k < 4; ++k)
-        SetupSpin(dlg, kWeather[k].upDown, kWeather[k].edit, 0, 100, std::max<int16_t>(0, GetWeatherChance(int16_t(k))));
-    SetupSpin(dlg, 1234, 1233, 1, 12, GetMissionMonth());
-    SetupSpin(dlg, 1236, 1235, 1940, 1945, GetMissionYear());
+        SetSpin(dlg, kWeather[k].upDown, kWeather[k].edit, 0, 100, std::max<int16_t>(0, GetWeatherChance(int16_t(k))));
+    SetSpin(dlg, 1234, 1233, 1, 12, GetMissionMonth());
+    SetSpin(dlg, 1236, 1235, 1940, 1945, GetMissionYear());
     int16_t hour = 1, firstHalf = 1;
     GetTimeOfDay(&hour, &firstHalf);
     g_setup.firstHalf = firstHalf ? 1 : 0;
-    SetupSpin(dlg, 1216, 1215, 1, 12, hour);
+    SetSpin(dlg, 1216, 1215, 1, 12, hour);
     SetWeatherRanges(dlg);
     for (const SupportCtl& s : kSupport) {
         int16_t pct = 0, att = 0;
         GetSideSupport(s.side, s.kind, &pct, &att);
-        SetupSpin(dlg, s.pctUd, s.pctEdit, 0, 100, pct);
-        SetupSpin(dlg, s.attUd, s.attEdit, 0, 10, att);
+        SetSpin(dlg, s.pctUd, s.pctEdit, 0, 100, pct);
+        SetSpin(dlg, s.attUd, s.attEdit, 0, 10, att);
     }
     CheckRadio(dlg, g_setup.firstHalf ? 1057 : 1058);
 }
@@ -134,10 +123,9 @@ intptr_t MissionSetupDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam,
         EndBuilderDialog(dlg, 0);
         return 1;
     case plat::WM_VSCROLL: {
-        const DlgControl* ud = DlgItem(dlg, int32_t(lparam));
+        const int32_t ud = ShowScrolledSpin(dlg, lparam);
         if (!ud) return 0;
-        DlgSpin(dlg, 6, ud->id, ud->buddy, 0, 0, 0);
-        if (IsWeatherUpDown(ud->id)) SetWeatherRanges(dlg);
+        if (IsWeatherUpDown(ud)) SetWeatherRanges(dlg);
         return 1;
     }
     case plat::WM_COMMAND: {
@@ -151,11 +139,8 @@ intptr_t MissionSetupDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam,
             EndBuilderDialog(dlg, 1);
             return 1;
         }
-        if (CommandCode(wparam) == EN_CHANGE) {
-            if (const int32_t ud = UpDownOfBuddy(dlg, id)) {
-                ValidateSpinBothEnds(dlg, ud, id);
-                if (IsWeatherUpDown(ud)) SetWeatherRanges(dlg);
-            }
+        if (const int32_t ud = CheckTypedSpin(dlg, wparam)) {
+            if (CommandCode(wparam) == EN_CHANGE && IsWeatherUpDown(ud)) SetWeatherRanges(dlg);
             return 1;
         }
         return 0;   // Esc does nothing
@@ -206,6 +191,7 @@ int32_t FillInfoTokenList(BuilderDialog* dlg, int32_t listId) {
 }
 
 intptr_t MissionCompletionDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+    if (SpinDialogMessage(dlg, msg, wparam, lparam)) return 1;
     switch (msg) {
     case plat::WM_INITDIALOG: {
         g_completion = CompletionState{};
@@ -217,8 +203,7 @@ intptr_t MissionCompletionDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wp
         g_completion.exitCond = GetExitCondition();
         CheckDlgButton(dlg, 1104, g_completion.killAll != 0);
         CheckDlgButton(dlg, 1103, g_completion.exitCond != 0);
-        DlgSpin(dlg, 5, 1162, 1161, 0, 0, 1000);
-        DlgSpin(dlg, 2, 1162, 1161, 0, std::clamp<int32_t>(limit, 0, 1000), 0);
+        SetSpin(dlg, 1162, 1161, 0, 1000, limit);
         DlgCombo(dlg, 1, 1014, 0, g_completion.nation, nullptr);
         FillInfoTokenList(dlg, 1182);
         g_completion.limitOn = limit != 0;
@@ -226,12 +211,6 @@ intptr_t MissionCompletionDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wp
         EnableLimit(dlg, g_completion.limitOn);
         return 1;
     }
-    case plat::WM_CLOSE:
-        EndBuilderDialog(dlg, 0);
-        return 1;
-    case plat::WM_VSCROLL:
-        if (lparam == 1162) DlgSpin(dlg, 6, 1162, 1161, 0, 0, 0);
-        return 1;
     case plat::WM_COMMAND: {
         const int32_t id = CommandId(wparam);
         switch (id) {
@@ -249,9 +228,6 @@ intptr_t MissionCompletionDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wp
             return 1;
         case 1104:
             g_completion.killAll = IsDlgButtonChecked(dlg, 1104) ? 1 : 0;
-            return 1;
-        case 1161:
-            if (CommandCode(wparam) == EN_CHANGE) ValidateSpinBothEnds(dlg, 1162, 1161);
             return 1;
         case 1114: {
             // Nothing chosen (an empty list) keeps the stored nation.
@@ -286,21 +262,14 @@ constexpr struct {
 }  // namespace
 
 intptr_t MissionAccountingDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+    if (SpinDialogMessage(dlg, msg, wparam, lparam)) return 1;
     switch (msg) {
     case plat::WM_INITDIALOG:
         for (const auto& p : kPercents)
-            if (DlgItem(dlg, p.upDown)) SetupSpin(dlg, p.upDown, p.edit, 0, 100, p.get());
+            if (DlgItem(dlg, p.upDown)) SetSpin(dlg, p.upDown, p.edit, 0, 100, p.get());
         return 1;
-    case plat::WM_CLOSE:
-        EndBuilderDialog(dlg, 0);
-        return 1;
-    case plat::WM_VSCROLL:
-        for (const auto& p : kPercents)
-            if (lparam == p.upDown) DlgSpin(dlg, 6, p.upDown, p.edit, 0, 0, 0);
-        return 1;
-    case plat::WM_COMMAND: {
-        const int32_t id = CommandId(wparam);
-        if (id == 1114) {
+    case plat::WM_COMMAND:
+        if (CommandId(wparam) == 1114) {
             for (const auto& p : kPercents) {
                 bool ok = false;
                 const int32_t v = GetDlgItemInt(dlg, p.edit, &ok);
@@ -309,10 +278,7 @@ intptr_t MissionAccountingDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wp
             EndBuilderDialog(dlg, 1);
             return 1;
         }
-        for (const auto& p : kPercents)
-            if (id == p.edit && CommandCode(wparam) == EN_CHANGE) ValidateSpinBothEnds(dlg, p.upDown, p.edit);
         return 0;
-    }
     default:
         return 0;
     }
@@ -320,17 +286,12 @@ intptr_t MissionAccountingDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wp
 
 // ---- Land Mine Percentages -------------------------------------------------------------------------
 intptr_t LandMineDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+    // Typed chances are not checked while typing: "&Done" takes them as they stand.
+    if (msg != plat::WM_COMMAND && SpinDialogMessage(dlg, msg, wparam, lparam)) return 1;
     switch (msg) {
     case plat::WM_INITDIALOG:
-        SetupSpin(dlg, 1192, 1191, 0, 100, GetMineDetonationChance());
-        SetupSpin(dlg, 1194, 1193, 0, 100, GetMineArmingChance());
-        return 1;
-    case plat::WM_CLOSE:
-        EndBuilderDialog(dlg, 0);
-        return 1;
-    case plat::WM_VSCROLL:
-        if (lparam == 1192) DlgSpin(dlg, 6, 1192, 1191, 0, 0, 0);
-        if (lparam == 1194) DlgSpin(dlg, 6, 1194, 1193, 0, 0, 0);
+        SetSpin(dlg, 1192, 1191, 0, 100, GetMineDetonationChance());
+        SetSpin(dlg, 1194, 1193, 0, 100, GetMineArmingChance());
         return 1;
     case plat::WM_COMMAND:
         if (CommandId(wparam) == 1114) {
@@ -353,10 +314,6 @@ intptr_t LandMineDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, int
 // ---- Building them ----------------------------------------------------------------------------------
 namespace {
 
-int32_t Run(BuilderDialog&& dlg) {
-    return RunBuilderDialog(&dlg);
-}
-
 DlgControl Multi(int32_t id, const char* label, int32_t maxLen) {
     DlgControl c = Ctl(id, CtlKind::Edit, "");
     c.label = label;
@@ -369,73 +326,54 @@ DlgControl Multi(int32_t id, const char* label, int32_t maxLen) {
 }  // namespace
 
 int32_t RunMissionSetupDialog() {
-    BuilderDialog d;
-    d.id = 119;
-    d.caption = "Mission Setup";
-    d.proc = MissionSetupDlgProc;
     DlgControl title = Edit(1010, "Title:", 380.0f);
     title.maxLen = int32_t(kDialogTitleLimit);
-    d.controls = {title,
-                  Edit(1215, "Start time:", 40.0f), UpDown(1216, 1215, 1, 12),
-                  Radio(1057, "AM", 1, true), Radio(1058, "PM", 1, true),
-                  Edit(1233, "Month:", 40.0f, true), UpDown(1234, 1233, 1, 12),
-                  Edit(1235, "Year:", 50.0f, true), UpDown(1236, 1235, 1940, 1945),
-                  Label("Weather chances"),
-                  Edit(1207, "Clear:", 40.0f), UpDown(1237, 1207, 0, 100),
-                  Edit(1209, "Storm:", 40.0f, true), UpDown(1238, 1209, 0, 100),
-                  Edit(1211, "Rain:", 40.0f, true), UpDown(1239, 1211, 0, 100),
-                  Edit(1213, "Snow:", 40.0f, true), UpDown(1240, 1213, 0, 100),
-                  Label("Support           Axis: percent, attacks          Allied: percent, attacks"),
-                  Edit(1195, "Artillery:", 40.0f), UpDown(1196, 1195, 0, 100),
-                  Edit(1219, "", 30.0f, true), UpDown(1220, 1219, 0, 10),
-                  Edit(1201, "  ", 40.0f, true), UpDown(1202, 1201, 0, 100),
-                  Edit(1225, "", 30.0f, true), UpDown(1226, 1225, 0, 10),
-                  Edit(1197, "Mortar:   ", 40.0f), UpDown(1198, 1197, 0, 100),
-                  Edit(1221, "", 30.0f, true), UpDown(1222, 1221, 0, 10),
-                  Edit(1203, "  ", 40.0f, true), UpDown(1204, 1203, 0, 100),
-                  Edit(1227, "", 30.0f, true), UpDown(1228, 1227, 0, 10),
-                  Edit(1199, "Air:      ", 40.0f), UpDown(1200, 1199, 0, 100),
-                  Edit(1223, "", 30.0f, true), UpDown(1224, 1223, 0, 10),
-                  Edit(1205, "  ", 40.0f, true), UpDown(1206, 1205, 0, 100),
-                  Edit(1229, "", 30.0f, true), UpDown(1230, 1229, 0, 10),
-                  Multi(1108, "Mission Description", int32_t(kDialogTextLimit)),
-                  Button(1114, "&Done")};
-    return Run(std::move(d));
+    return RunDialog(119, "Mission Setup", MissionSetupDlgProc,
+                     {title,
+                      Edit(1215, "Start time:", 40.0f), UpDown(1216, 1215, 1, 12),
+                      Radio(1057, "AM", 1, true), Radio(1058, "PM", 1, true),
+                      Edit(1233, "Month:", 40.0f, true), UpDown(1234, 1233, 1, 12),
+                      Edit(1235, "Year:", 50.0f, true), UpDown(1236, 1235, 1940, 1945),
+                      Label("Weather chances"),
+                      Edit(1207, "Clear:", 40.0f), UpDown(1237, 1207, 0, 100),
+                      Edit(1209, "Storm:", 40.0f, true), UpDown(1238, 1209, 0, 100),
+                      Edit(1211, "Rain:", 40.0f, true), UpDown(1239, 1211, 0, 100),
+                      Edit(1213, "Snow:", 40.0f, true), UpDown(1240, 1213, 0, 100),
+                      Label("Support           Axis: percent, attacks          Allied: percent, attacks"),
+                      Edit(1195, "Artillery:", 40.0f), UpDown(1196, 1195, 0, 100),
+                      Edit(1219, "", 30.0f, true), UpDown(1220, 1219, 0, 10),
+                      Edit(1201, "  ", 40.0f, true), UpDown(1202, 1201, 0, 100),
+                      Edit(1225, "", 30.0f, true), UpDown(1226, 1225, 0, 10),
+                      Edit(1197, "Mortar:   ", 40.0f), UpDown(1198, 1197, 0, 100),
+                      Edit(1221, "", 30.0f, true), UpDown(1222, 1221, 0, 10),
+                      Edit(1203, "  ", 40.0f, true), UpDown(1204, 1203, 0, 100),
+                      Edit(1227, "", 30.0f, true), UpDown(1228, 1227, 0, 10),
+                      Edit(1199, "Air:      ", 40.0f), UpDown(1200, 1199, 0, 100),
+                      Edit(1223, "", 30.0f, true), UpDown(1224, 1223, 0, 10),
+                      Edit(1205, "  ", 40.0f, true), UpDown(1206, 1205, 0, 100),
+                      Edit(1229, "", 30.0f, true), UpDown(1230, 1229, 0, 10),
+                      Multi(1108, "Mission Description", int32_t(kDialogTextLimit)),
+                      Button(1114, "&Done")});
 }
 
 int32_t RunMissionCompletionDialog() {
-    BuilderDialog d;
-    d.id = 122;
-    d.caption = "Mission Completion Parameters ";
-    d.proc = MissionCompletionDlgProc;
-    DlgControl list = Ctl(1182, CtlKind::List, "");
-    list.label = "Token ID - Condition - Cause";
-    list.width = 460.0f;
-    d.controls = {Combo(1014, "Victory Perspective"),
-                  Check(1102, "Turn Limit"), Edit(1161, "", 50.0f, true), UpDown(1162, 1161, 0, 1000),
-                  Check(1104, "Secure Area"), Check(1103, "Leave Map", true),
-                  list,
-                  Button(1114, "&Done")};
-    return Run(std::move(d));
+    return RunDialog(122, "Mission Completion Parameters ", MissionCompletionDlgProc,
+                     {Combo(1014, "Victory Perspective"),
+                      Check(1102, "Turn Limit"), Edit(1161, "", 50.0f, true), UpDown(1162, 1161, 0, 1000),
+                      Check(1104, "Secure Area"), Check(1103, "Leave Map", true),
+                      List(1182, "Token ID - Condition - Cause", 460.0f),
+                      Button(1114, "&Done")});
 }
 
 int32_t RunMissionAccountingDialog() {
-    BuilderDialog d;
-    d.id = 143;
-    d.caption = "Mission Accounting";
-    d.proc = MissionAccountingDlgProc;
-    d.controls = {Label("Replacements"), Edit(1191, "Percentage ", 40.0f), UpDown(1192, 1191, 0, 100),
-                  Label("Weapons Locker"), Edit(1195, "Percentage ", 40.0f), UpDown(1196, 1195, 0, 100),
-                  Button(1114, "&Done")};
-    return Run(std::move(d));
+    return RunDialog(143, "Mission Accounting", MissionAccountingDlgProc,
+                     {Label("Replacements"), Edit(1191, "Percentage ", 40.0f), UpDown(1192, 1191, 0, 100),
+                      Label("Weapons Locker"), Edit(1195, "Percentage ", 40.0f), UpDown(1196, 1195, 0, 100),
+                      Button(1114, "&Done")});
 }
 
 int32_t RunLandMineDialog() {
-    BuilderDialog d;
-    d.id = 126;
-    d.caption = "Land Mine Percentages";
-    d.proc = LandMineDlgProc;
-    d.controls = {Edit(1191, "Activation", 40.0f), UpDown(1192, 1191, 0, 100),
-                  Edit(1193, "Placement ", 40.0f), UpDown(1194, 1193, 0, 100), Button(1114, "&Done")};
-    return Run(std::move(d));
+    return RunDialog(126, "Land Mine Percentages", LandMineDlgProc,
+                     {Edit(1191, "Activation", 40.0f), UpDown(1192, 1191, 0, 100),
+                      Edit(1193, "Placement ", 40.0f), UpDown(1194, 1193, 0, 100), Button(1114, "&Done")});
 }

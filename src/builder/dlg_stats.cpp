@@ -44,8 +44,7 @@ int32_t SoldierOnCursorCell(int16_t* x, int16_t* y, int16_t* level) {
 int16_t Load(int32_t c) { return std::clamp<int16_t>(GetCharLoad(int16_t(c)), 0, kMostENC); }
 
 void ShowEncumbrance(BuilderDialog* dlg, int32_t c) {
-    DlgSpin(dlg, 5, 1214, 1213, 0, Load(c), kMostENC);
-    DlgSpin(dlg, 2, 1214, 1213, 0, std::clamp<int16_t>(GetCharENC(int16_t(c)), Load(c), kMostENC), 0);
+    SetSpin(dlg, 1214, 1213, Load(c), kMostENC, GetCharENC(int16_t(c)));
 }
 
 int16_t Selected(BuilderDialog* dlg, int32_t combo, int16_t old) {
@@ -59,12 +58,10 @@ void StatsInit(BuilderDialog* dlg) {
     const int32_t c = FillCharacterControl(dlg, 1161, 0);
     g_stats.c = c;
     if (c < 0) {
-        for (DlgControl& ctl : dlg->controls)
-            if (ctl.id != 1114) ctl.enabled = false;
+        DisableAllBut(dlg, 1114);
         return;
     }
     const int16_t n = int16_t(c);
-    DlgSpin(dlg, 5, 1212, 1211, 0, 0, 100);
     ShowEncumbrance(dlg, c);
     g_stats.nation = GetCharNation(n);
     g_stats.controller = GetCharPlayerControlled(n);
@@ -77,7 +74,7 @@ void StatsInit(BuilderDialog* dlg) {
     CheckDlgButton(dlg, 1012, g_stats.medic != 0);
     CheckDlgButton(dlg, 1011, g_stats.slotMark != 0);
     FillCharacterControl(dlg, 1045, g_stats.nation);
-    DlgSpin(dlg, 2, 1212, 1211, 0, std::clamp<int16_t>(GetCharPresenceChance(n), 0, 100), 0);
+    SetSpin(dlg, 1212, 1211, 0, 100, GetCharPresenceChance(n));
     DlgCombo(dlg, 1, 1014, 0, g_stats.controller, nullptr);
     DlgCombo(dlg, 1, 1045, 0, g_stats.nation, nullptr);
     DlgCombo(dlg, 1, 1047, 0, g_stats.rank, nullptr);
@@ -339,25 +336,17 @@ int32_t FillLockerControl(BuilderDialog* dlg, int32_t controlId) {
 }
 
 intptr_t WeaponsLockerDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+    if (SpinDialogMessage(dlg, msg, wparam, lparam)) return 1;
     switch (msg) {
     case plat::WM_INITDIALOG:
         g_locker = LockerState{};
         FillLockerControl(dlg, 1049);
         FillLockerControl(dlg, 1184);
-        DlgSpin(dlg, 5, 1192, 1191, 0, 0, 100);
-        DlgSpin(dlg, 2, 1192, 1191, 0, 0, 0);
-        DlgSpin(dlg, 5, 1194, 1193, 0, 0, 100);
-        DlgSpin(dlg, 2, 1194, 1193, 0, 0, 0);
+        SetSpin(dlg, 1192, 1191, 0, 100, 0);
+        SetSpin(dlg, 1194, 1193, 0, 100, 0);
         DlgSpin(dlg, 4, 1192, 1191, 0, 0, 0);
         // Nothing chosen yet: no firearm whose rounds could be set.
         DlgSpin(dlg, 3, 1194, 1193, 1120, 0, 0);
-        return 1;
-    case plat::WM_CLOSE:
-        EndBuilderDialog(dlg, 0);
-        return 1;
-    case plat::WM_VSCROLL:
-        if (lparam == 1192) DlgSpin(dlg, 6, 1192, 1191, 0, 0, 0);
-        if (lparam == 1194) DlgSpin(dlg, 6, 1194, 1193, 0, 0, 0);
         return 1;
     case plat::WM_COMMAND: {
         const int32_t id = CommandId(wparam);
@@ -375,12 +364,6 @@ intptr_t WeaponsLockerDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam
             if (at != g_locker.boxMasters.end()) Choose(dlg, int32_t(at - g_locker.boxMasters.begin()));
             return 1;
         }
-        case 1191:
-            if (CommandCode(wparam) == EN_CHANGE) ValidateSpinBothEnds(dlg, 1192, 1191);
-            return 1;
-        case 1193:
-            if (CommandCode(wparam) == EN_CHANGE) ValidateSpinBothEnds(dlg, 1194, 1193);
-            return 1;
         case 1117:
             LockerSet(dlg);
             return 1;
@@ -399,46 +382,33 @@ intptr_t WeaponsLockerDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam
 
 // ---- Building them -------------------------------------------------------------------------------
 int32_t RunCharacterStatsDialog() {
-    BuilderDialog d;
-    d.id = 102;
-    d.caption = "Character Stats";
-    d.proc = CharacterStatsDlgProc;
-    DlgControl id = Edit(1161, "Character ID      ", 40.0f);
-    id.readOnly = true;
     DlgControl replacement = Check(1011, "Campaign Replacement", true);
     replacement.visible = false;   // hidden in the dialog's template
-    d.controls = {id, replacement, Check(1012, "Field Medic", true),
-                  Edit(1211, "Percentage        ", 40.0f), UpDown(1212, 1211, 0, 100),
-                  Edit(1213, "Encumbrance", 40.0f, true), UpDown(1214, 1213, 0, 30),
-                  Combo(1014, "Controller        ", true),
-                  Combo(1045, "Nationality       "),
-                  Combo(1047, "Rank              "),
-                  Combo(1015, "Artificial Intelligence ", true),
-                  Combo(1017, "Primary Training  "),
-                  Combo(1018, "SecondaryTraining "),
-                  Button(1115, "&Outfitting"), Button(1114, "&Done", true)};
-    d.controls[10].label = "Artificial Intelligence ";
-    return RunBuilderDialog(&d);
+    return RunDialog(102, "Character Stats", CharacterStatsDlgProc,
+                     {ReadOnly(Edit(1161, "Character ID      ", 40.0f)), replacement, Check(1012, "Field Medic", true),
+                      Edit(1211, "Percentage        ", 40.0f), UpDown(1212, 1211, 0, 100),
+                      Edit(1213, "Encumbrance", 40.0f, true), UpDown(1214, 1213, 0, 30),
+                      Combo(1014, "Controller        ", true),
+                      Combo(1045, "Nationality       "),
+                      Combo(1047, "Rank              "),
+                      Combo(1015, "Artificial Intelligence ", true),
+                      Combo(1017, "Primary Training  "),
+                      Combo(1018, "SecondaryTraining "),
+                      Button(1115, "&Outfitting"), Button(1114, "&Done", true)});
 }
 
 int32_t RunWeaponsLockerDialog() {
-    BuilderDialog d;
-    d.id = 136;
-    d.caption = "Weapons Locker";
-    d.proc = WeaponsLockerDlgProc;
-    DlgControl list = Ctl(1184, CtlKind::List, "");
-    list.label = "Items in Locker";
-    list.width = 560.0f;
+    DlgControl list = List(1184, "Items in Locker", 560.0f);
     list.tabStep = 8;
     DlgControl ammoLabel = Ctl(1120, CtlKind::Static, "Ammo");
     ammoLabel.sameLine = true;
-    d.controls = {Combo(1049, "Selected Item"),
-                  Edit(1191, "Quantity", 40.0f), UpDown(1192, 1191, 0, 100),
-                  ammoLabel, Edit(1193, "", 40.0f, true), UpDown(1194, 1193, 0, 100),
-                  Button(1117, "&Set", true),
-                  list,
-                  Button(1114, "&Done")};
-    return RunBuilderDialog(&d);
+    return RunDialog(136, "Weapons Locker", WeaponsLockerDlgProc,
+                     {Combo(1049, "Selected Item"),
+                      Edit(1191, "Quantity", 40.0f), UpDown(1192, 1191, 0, 100),
+                      ammoLabel, Edit(1193, "", 40.0f, true), UpDown(1194, 1193, 0, 100),
+                      Button(1117, "&Set", true),
+                      list,
+                      Button(1114, "&Done")});
 }
 
 void ResetStatsDialogsForTests() {

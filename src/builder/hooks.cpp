@@ -4,6 +4,7 @@
 #include "core/hooks.h"
 #include "display/random.h"
 #include "map/map_hooks.h"
+#include "records/game_tables.h"
 #include "records/mission.h"
 #include "records/soldier.h"
 #include "rules/item_rules.h"
@@ -19,7 +20,7 @@ int32_t GameMessageFilter(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t 
 
 int32_t GamePauseFilter() { return 0; }
 int32_t GameDisplayModeChanged(int32_t mode) { return BuilderDisplayModeChanged(mode); }
-void RunGame() {
+void InstallBuilderHooks() {
     // The rules' hook table stays empty: placing or turning a soldier
     // restarts no animation here.
     MapHooks.InitSoldierByClass = InitSoldierByClass;
@@ -32,6 +33,15 @@ void RunGame() {
     MapHooks.DropItemIntoCanister = DropItemIntoCanister;
     // A new reinforcement point starts with its side's entry values.
     MapHooks.SetReinforcementDefaults = [](int16_t n, int16_t kind) { SetReinforcementDefaults(n, kind); };
+    // A new or loaded map starts from empty game data; the builder's maps
+    // carry the weapons locker as well, so the pools are emptied with it.
+    MapHooks.ResetGameData = [] {
+        ResetGameData();
+        PoolClearAll();
+    };
+}
+void RunGame() {
+    InstallBuilderHooks();
     RefreshDisplay();
 }
 void GameShutdown() { BuilderShutdown(); }

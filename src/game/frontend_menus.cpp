@@ -34,6 +34,10 @@
 #include "startup/options.h"
 #include "startup/startup.h"
 
+// The difficulty the difficulty screen sets; the options file and saved games
+// carry it.
+int16_t g_DifficultyLevel = 1;
+
 namespace {
 
 constexpr int16_t kShellRestart = 3;

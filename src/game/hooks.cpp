@@ -32,6 +32,7 @@
 #include "game/tactical_hooks.h"
 #include "combat/prim_common.h"
 #include "combat/traces.h"
+#include "records/game_tables.h"
 #include "records/team.h"
 #include "sound/voices.h"
 #include "combat/sight.h"
@@ -240,6 +241,9 @@ static void FillGameHooks() {
     CombatHooks.EnsurePointVisible = [](int32_t px, int32_t py) { EnsurePointVisible(px, py); };
     // A loaded map or saved game bounds the sub-cell grids to its playable area.
     RulesHooks.SetStopGridBounds = SetStopGridBounds;
+    // The map engine's reset empties the soldier slots and the items before
+    // a map or saved game fills them again.
+    MapHooks.ResetGameData = ResetGameData;
     // The map engine reaches the soldier rules through these.
     MapHooks.InitSoldierByClass = InitSoldierByClass;
     MapHooks.SetSoldierFacing = SetSoldierFacing;
@@ -264,7 +268,6 @@ static void FillGameHooks() {
     RulesHooks.SB_SetStopBit = SB_SetStopBit;
     RulesHooks.RedrawAnimSlotArea = RedrawAnimSlotArea;
     RulesHooks.DrawMinimapCell = [](int16_t x, int16_t y) { DrawMinimapCell(x, y); };
-    RulesHooks.TacticalRefreshView = [](int16_t blit) { blit ? RefreshView() : RefreshViewNoBlit(); };
     // The step's sight work is handed to the game's worker.
     SightWorkerRecord = &g_SightWorker;
     MapHooks.PlayAmbientByTime = PlayAmbientByTime;
@@ -397,9 +400,8 @@ void FillTacticalViewHooks() {
     AnimViewHooks.InterfaceMenuRefresh = InterfaceMenuRefresh;
     AnimViewHooks.CopyPanelMenuToScreen = CopyPanelMenuToScreen;
     // A reaction in a network game is told in the panel's message list with
-    // the game turn and the reacting player's name.
+    // the game turn (the turn loop's hook) and the reacting player's name.
     AnimViewHooks.ChatLine = [](const char* text) { HandleChatMacro(600, 5, text, 249, 0); };
-    AnimViewHooks.MissionTurnCount = [] { return int16_t(g_GameTurnCounter); };
     AnimViewHooks.SidePlayerName = SidePlayerName;
     // A look that uncovered cells has the whole view redrawn after the order.
     AnimViewHooks.RequestAfterActionRefresh = [] { g_FullRedrawRequest = 1; };

@@ -38,6 +38,10 @@ int32_t g_EventLogOn = 0;
 int32_t g_EndAllowed = 0;
 int32_t g_VictoryMessages = 0;
 
+// The debug key "f" recomputes the cursor cell's terrain state. Nothing says
+// how that state is derived from the cell's tiles, so it is left unchanged.
+void UpdateCellTerrain(int16_t, int16_t, int16_t) {}
+
 namespace {
 
 constexpr int16_t kScrollStep = 12;

@@ -236,6 +236,13 @@ const char* CheckSquadSelectionBlock(const SquadSelectionBlock& s) {
     return nullptr;
 }
 
+void ResetGameData() {
+    ClearAllReinforcements();
+    ResetAllMsnChars();
+    InitMissionRecord();
+    ClearAllItems();
+}
+
 void ResetGameTablesForTests() {
     ResetPoolsForTests();
     PoolClearAll();

@@ -129,6 +129,12 @@ constexpr int16_t kFlowStages = 15;
 const char* CheckGameFlowBlock(const GameFlowBlock& f);
 const char* CheckSquadSelectionBlock(const SquadSelectionBlock& s);
 
+// The game data a map or saved game fills, emptied before one is built or
+// loaded: the reinforcement table cleared, every mission soldier slot empty
+// (its carried items freed), the mission record at its start values and
+// every item instance free.
+void ResetGameData();
+
 // Pools free, mission record and reinforcement table at their cleared
 // values, the saved-game tables zero but for the game mode, which is a
 // custom mission's so that a saved game made from them loads.

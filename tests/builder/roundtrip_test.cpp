@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "builder/builder.h"
 #include "builder/dlg_cells.h"
 #include "builder/dlg_mission.h"
 #include "builder/dlg_stats.h"
@@ -18,6 +19,7 @@
 #include "map/characters.h"
 #include "map/switches.h"
 #include "map/tokens.h"
+#include "records/items.h"
 #include "records/mission.h"
 #include "records/pools.h"
 #include "rules/equipment.h"
@@ -154,6 +156,63 @@ TEST_F(BuilderTest, AMapMadeInTheDialogsSavesAndLoadsBack) {
     EXPECT_EQ(amount, 3);
     EXPECT_EQ(kind, 5);
     EXPECT_EQ(value, 4);
+    SetCurrentCell(53, 43, 0);
+    EXPECT_EQ(CountCanisterItems(), 3);
+}
+
+// With the builder's hooks the engine's reset empties the game data a map
+// fills: a new map has no soldiers, items, reinforcements, mission settings
+// or locker entries left from the last one, and a map read back brings its
+// own again.
+TEST_F(BuilderTest, ANewMapStartsFromEmptyGameDataAndALoadedOneBringsItsOwn) {
+    Start();
+    InstallBuilderHooks();
+    const Made m = MakeMapThroughDialogs();
+    ASSERT_GE(m.them, 0);
+    ASSERT_GE(PoolAdd(0, kCatFirearms, 0), 0);
+    const int16_t locker = PoolGetCount(0, kCatFirearms, 0);
+    ASSERT_GT(locker, 0);
+    const int16_t point = FindReinforcementPointAtCell(46, 36, 0);
+    ASSERT_GE(point, 0);
+    testsupport::TempDir dir;
+    const std::string path = dir.path() + "/Again.MAP";
+    ASSERT_EQ(SaveMAP(path.c_str()), 1);
+
+    const auto usedItems = [] {
+        int n = 0;
+        for (int16_t i = 0; i < kItemInstances; ++i) n += ItemAt(i)->location != -1 || ItemAt(i)->category != -1;
+        return n;
+    };
+    const auto usedSlots = [] {
+        int n = 0;
+        for (const MsnChar& c : g_MsnChar) n += c.team != -1 || c.rank != -1 || c.heldItem != -1;
+        return n;
+    };
+    const auto reinforcementNation = [](int16_t e) {
+        int16_t nation = 0, type = 0, presence = 0, pc = 0, role = 0, kind = 0, value = 0, amount = 0;
+        GetReinforcement(e, &nation, &type, &presence, &pc, &role, &kind, &value, &amount);
+        return nation;
+    };
+    ASSERT_GT(usedItems(), 0);
+    ASSERT_GT(usedSlots(), 0);
+    ASSERT_EQ(reinforcementNation(point), 1);
+
+    SetBuilderDialogScript(194, {Click(1261), Click(1241)});
+    SetBuilderDialogScript(175, {SelText(1227, "Msn01"), Click(1114)});
+    BuilderMenuCommand(40141);
+    EXPECT_TRUE(BuilderDialogScriptsEmpty());
+    EXPECT_EQ(usedItems(), 0);
+    EXPECT_EQ(usedSlots(), 0);
+    EXPECT_EQ(reinforcementNation(point), -1);
+    EXPECT_EQ(PoolGetCount(0, kCatFirearms, 0), 0);
+    EXPECT_EQ(GetTurnLimit(), 0);
+    EXPECT_EQ(GetWeatherChance(0), 100);
+
+    ASSERT_EQ(LoadMAP(path.c_str()), 1);
+    EXPECT_EQ(GetCharRank(m.them), 3);
+    EXPECT_EQ(reinforcementNation(point), 1);
+    EXPECT_EQ(PoolGetCount(0, kCatFirearms, 0), locker);
+    EXPECT_EQ(GetTurnLimit(), 12);
     SetCurrentCell(53, 43, 0);
     EXPECT_EQ(CountCanisterItems(), 3);
 }

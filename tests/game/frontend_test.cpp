@@ -43,6 +43,7 @@ protected:
         FrontEndResetForTests();
         for (int16_t r = 0; r < kRosterRecords; ++r) *PlatoonAt(r) = MsnChar{};
         g_NetGameState = NetGameState{};
+        g_GameMode = kModeNone;
         FreshGraphicsTest::TearDown();
     }
 };

@@ -25,6 +25,7 @@
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
 #include "screens_fixture.h"
+#include "support/menu_click.h"
 
 namespace {
 
@@ -367,14 +368,7 @@ TEST_F(ExchangeScreen, TheCombatHookRunsTheScreenToItsEnd) {
     ExchangeHooks.Open = Man2Man_Open;
     ExchangeHooks.Step = [] {
         static int frames = 0;
-        if (++frames == 5) {
-            int16_t l = 0, t = 0;
-            MenuGetAttr(4, 1, 12, &l);
-            MenuGetAttr(4, 1, 13, &t);
-            plat::InjectMouseMove(l + 5, t + 5);
-            plat::InjectMouseButton(1, true, l + 5, t + 5, 1);
-            plat::InjectMouseButton(1, false, l + 5, t + 5, 1);
-        }
+        if (++frames == 5) testsupport::ClickExchangeDone();
         return Man2Man_Step();
     };
     EXPECT_EQ(RunItemExchange(kA, kB), 1);

@@ -12,6 +12,7 @@
 #include "display/ports.h"
 #include "combat/exchange_hook.h"
 #include "game/control_panel.h"
+#include "game/gameflow.h"
 #include "game/man2man.h"
 #include "game/manflag.h"
 #include "game/mission.h"
@@ -38,6 +39,7 @@
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
 #include "screens_fixture.h"
+#include "support/menu_click.h"
 
 namespace {
 
@@ -246,6 +248,8 @@ class OverTheView : public PanelScreen {
 protected:
     void SetUp() override {
         PanelScreen::SetUp();
+        // A local game: a network game's dialogs and exchange go their own way.
+        g_GameMode = kModeNone;
         ClearInfoTokens();
         Man2ManResetForTests();
         g_FullRedrawRequest = 0;
@@ -294,12 +298,7 @@ TEST_F(OverTheView, TheExchangeGivesTheViewAndThePanelBack) {
     ExchangeHooks.Step = [] {
         if (++frames == 5) {
             during = MenuTable[1].name;
-            int16_t l = 0, t = 0;
-            MenuGetAttr(4, 1, 12, &l);
-            MenuGetAttr(4, 1, 13, &t);
-            plat::InjectMouseMove(l + 5, t + 5);
-            plat::InjectMouseButton(1, true, l + 5, t + 5, 1);
-            plat::InjectMouseButton(1, false, l + 5, t + 5, 1);
+            testsupport::ClickExchangeDone();
         }
         return frames > 200 ? int16_t(0) : Man2Man_Step();
     };

@@ -29,6 +29,7 @@
 #include "map/block_index.h"
 #include "map/cells.h"
 #include "map/characters.h"
+#include "map/engine_reset.h"
 #include "map/map.h"
 #include "map/map_hooks.h"
 #include "map/object_sets.h"
@@ -39,8 +40,12 @@
 #include "menu/game_dialog.h"
 #include "mkdata/sample_map.h"
 #include "net/net.h"
+#include "records/items.h"
+#include "records/mission.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "rules/equipment.h"
+#include "rules/item_rules.h"
 #include "rules/mission.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
@@ -372,6 +377,36 @@ TEST_F(GameHooks, ALookThatUncoversCellsRaisesTheFullRedraw) {
         EXPECT_EQ(prim_Look(3), 1) << k.label;
         EXPECT_EQ(g_FullRedrawRequest, k.raised) << k.label;
     }
+}
+
+// The map engine's reset, run before a map or saved game is read, leaves no
+// soldier, item, reinforcement or mission setting of the last mission.
+TEST_F(GameHooks, TheEngineResetEmptiesTheSoldiersItemsAndMissionData) {
+    ASSERT_NE(MapHooks.ResetGameData, nullptr);
+    const int16_t carried = CreateCarriedItem(3, kCatFirearms, 0);
+    ASSERT_GE(carried, 0);
+    g_MsnChar[3].heldItem = carried;
+    g_MsnChar[3].rosterLink = 5;
+    const int16_t lying = DropItemIntoCanister(kCatEquipment, 0, 53, 43, 0);
+    ASSERT_GE(lying, 0);
+    ASSERT_EQ(SetReinforcement(0, 1, 0, 100, 0, 5, 0, 0, 3), 0);
+    g_MissionRecord.turnLimit = 9;
+
+    ResetEngine();
+    for (int16_t s = 0; s < kMissionSlots; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(g_MsnChar[s].team, -1);
+        EXPECT_EQ(g_MsnChar[s].heldItem, -1);
+        EXPECT_EQ(g_MsnChar[s].rosterLink, -1);
+    }
+    for (const int16_t item : {carried, lying}) {
+        EXPECT_EQ(ItemAt(item)->location, -1) << item;
+        EXPECT_EQ(ItemAt(item)->category, -1) << item;
+    }
+    int16_t nation = 0, type = 0, presence = 0, pc = 0, role = 0, kind = 0, value = 0, amount = 0;
+    GetReinforcement(0, &nation, &type, &presence, &pc, &role, &kind, &value, &amount);
+    EXPECT_EQ(nation, -1);
+    EXPECT_EQ(g_MissionRecord.turnLimit, 0);
 }
 
 // The overview drawn after a load holds the map itself: its first 640 x 480
