@@ -32,7 +32,8 @@ bool WriteText(const std::string& path, const std::string& text) {
 }  // namespace mkdata
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    // An option is never taken for the folder to write into.
+    if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: mkdata OUTDIR\n");
         return 2;
     }
