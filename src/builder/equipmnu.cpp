@@ -336,6 +336,9 @@ int16_t OpenEquipmentScreen(int16_t soldier) {
     if (!MenuLoad("exchange.mnu")) return 0;
     g.open = true;
     MenuBuildDrawStack();
+    // The menus are laid out for 640 x 480 and centred on the display, as
+    // the game's outfitting screen does.
+    MenuCenterAll();
     const Rect16 clip{0, 0, 640, 512};
     MenuSetClipRect(&clip);
     CountdownClocks[kEquipMenuRepeatClock] = kRepeatDelay;
@@ -345,10 +348,15 @@ int16_t OpenEquipmentScreen(int16_t soldier) {
     // No squad to choose and nothing but "leave" to leave by.
     MenuSetAttr(kSquadMenu, 0, 0, 0);
     for (int16_t item = 1; item <= 2; ++item) MenuSetAttr(kSquadMenu, item, 0, 0);
-    // Hidden: off, no picture, no text.
+    // Hidden: a switched-off button with a second picture is never drawn.
+    // Its own picture stays: a button without one would show its
+    // switched-off frame, picture -1 + 2, which is another sprite of the
+    // sheet at the screen's top left.
     for (int16_t item = 2; item <= 4; ++item) {
+        int16_t face = -1;
+        MenuGetAttr(kLeaveMenu, item, 1, &face);
         MenuSetAttr(kLeaveMenu, item, 0, 0);
-        MenuSetAttr(kLeaveMenu, item, 1, -1);
+        MenuSetAttr(kLeaveMenu, item, 7, face > 0 ? face : int16_t(1));
         MenuSetItemText(kLeaveMenu, item, "");
     }
     char help[kMenuTextSize] = "";

@@ -354,6 +354,54 @@ TEST_F(OutfitWindow, OpensAsAWindowOfItsOwnAndClosesBackToCharacterStats) {
     EXPECT_EQ(ScreenPort.height, screenBefore.height);
 }
 
+// Where the screen shows only its backdrop, the composed frame holds the
+// backdrop's colour: nothing hidden leaves a picture behind, above all not
+// at the top left, where a button without a picture would land.
+TEST_F(OutfitWindow, HiddenButtonsLeaveTheBackdropBare) {
+    const int16_t n = SoldierHere(5);
+    auto pixel = [](int x, int y) { return ScreenPort.pixels[size_t(y) * size_t(ScreenPort.pitch) + size_t(x)]; };
+    struct Area {
+        const char* what;
+        int left, top, right, bottom;   // inside the 3-pixel border
+        int refX, refY;                 // a backdrop pixel of the same shade
+    };
+    // The backdrop's shade steps at rows 160 and 320; the soldier's panel
+    // starts at 14, 14, the stock panel at 392, 30.
+    const Area areas[] = {
+        {"top left, above the soldier's panel", 4, 4, 390, 13, 600, 8},
+        {"top left, beside the soldier's panel", 4, 4, 13, 159, 4, 150},
+        {"where Back, All again and Done would be", 10, 420, 480, 470, 4, 400},
+        {"between the panels", 141, 14, 143, 159, 141, 150},
+    };
+    bool looked = false;
+    EquipMenuAction look;
+    look.kind = EquipMenuAction::Probe;
+    look.probe = [&] {
+        looked = true;
+        ASSERT_EQ(ScreenPort.width, 640);
+        ASSERT_NE(ScreenPort.pixels, nullptr);
+        for (const Area& a : areas) {
+            SCOPED_TRACE(a.what);
+            const uint8_t want = pixel(a.refX, a.refY);
+            int wrong = 0, firstX = -1, firstY = -1;
+            for (int y = a.top; y <= a.bottom; ++y)
+                for (int x = a.left; x <= a.right; ++x)
+                    if (pixel(x, y) != want && wrong++ == 0) firstX = x, firstY = y;
+            EXPECT_EQ(wrong, 0) << "first at " << firstX << ", " << firstY;
+        }
+        // The buttons the builder does not offer are off.
+        for (int16_t item = 2; item <= 4; ++item) {
+            int16_t on = -1;
+            ASSERT_TRUE(MenuGetAttr(4, item, 0, &on));
+            EXPECT_EQ(on, 0) << "item " << item;
+        }
+    };
+    // With an item on the pointer too (the return slot shows).
+    SetEquipMenuScript({{EquipMenuAction::Left, 20, 1, {}}, {EquipMenuAction::Left, 6, 2, {}}, look});
+    ASSERT_EQ(RunOutfittingWindow(n), 1);
+    EXPECT_TRUE(looked);
+}
+
 TEST_F(OutfitWindow, ClicksLandAtWindowRelativePositions) {
     const int16_t n = SoldierHere(6);
     int tx = 0, ty = 0;
