@@ -415,7 +415,6 @@ void AIState_Pursue(AIEvent e, int32_t role) {
 }
 
 // ---- The entries the role tables name ---------------------------------------------------
-#include "ai/pending.h"
 
 namespace {
 int32_t RoleOf(const AIEvent& e) {

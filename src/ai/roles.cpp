@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "ai/ai.h"
-#include "ai/pending.h"
+#include "ai/searches.h"
 #include "combat/firing.h"
 #include "records/action_code.h"
 #include "records/team.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/pending.h"
+#include "ai/searches.h"
 #include "ai/roles.h"
 #include "ai_fixture.h"
 #include "map/characters.h"
