@@ -106,9 +106,10 @@ void AddClick(std::vector<ScriptStep>* steps, const char* waitFor, int passes) {
     steps->push_back({nullptr, 4, ReleaseLeft});
 }
 
-// A right click on the map opens the popup of orders where the pointer is.
-void RightClickOnMap() {
-    const MsnChar* c = MsnCharAt(g_mover);
+// A right click on the map opens the popup of orders where the pointer is:
+// on the soldier's cell.
+void RightClickOnSoldier(int16_t soldier) {
+    const MsnChar* c = MsnCharAt(soldier);
     int x = 200, y = 200;
     if (c) CellPoint(c->cell[0], c->cell[1], &x, &y);
     g_x = x;
@@ -116,6 +117,7 @@ void RightClickOnMap() {
     plat::InjectMouseMove(x, y);
     plat::InjectMouseButton(3, true, x, y, 1);
 }
+void RightClickOnMap() { RightClickOnSoldier(g_mover); }
 void RightRelease() { plat::InjectMouseButton(3, false, g_x, g_y, 1); }
 
 bool CellFree(int16_t x, int16_t y) { return FindCharacterAtCell(x, y, 0) < 0; }
@@ -198,13 +200,7 @@ void ClickTarget() {
 // The reacting soldier, right-clicked for the popup of orders.
 void RightClickOnReactor() {
     const TeamRecord* t = TeamAt(CurrentSide);
-    const MsnChar* c = t ? MsnCharAt(t->soldier) : nullptr;
-    int x = 200, y = 200;
-    if (c) CellPoint(c->cell[0], c->cell[1], &x, &y);
-    g_x = x;
-    g_y = y;
-    plat::InjectMouseMove(x, y);
-    plat::InjectMouseButton(3, true, x, y, 1);
+    RightClickOnSoldier(t ? t->soldier : int16_t(-1));
 }
 
 bool PlayerReacting() {
