@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "sprite/sprite.h"
 #include "support/png_check.h"
+#include "sample_root.h"
 
 using namespace animtest;
 using namespace animkeys;

@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "platform/platform.h"
 #include "sprite/sprite.h"
+#include "sample_root.h"
 
 using namespace animtest;
 using namespace animkeys;

@@ -22,6 +22,7 @@
 #include "rules/teams.h"
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
+#include "sample_root.h"
 
 namespace combattest {
 

@@ -20,6 +20,7 @@
 #include "map/cells.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "sample_root.h"
 
 using namespace combattest;
 

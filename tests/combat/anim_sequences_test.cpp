@@ -23,6 +23,7 @@
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
 #include "test_support.h"
+#include "sample_root.h"
 
 using namespace combattest;
 

@@ -16,6 +16,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "sprite/sprite.h"
+#include "sample_root.h"
 
 using namespace combattest;
 

@@ -10,6 +10,7 @@
 #include "test_support.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "sample_root.h"
 
 using namespace combattest;
 

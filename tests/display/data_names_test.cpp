@@ -19,6 +19,7 @@
 #include "display/spritefont.h"
 #include "picture_fixture.h"
 #include "sprite/sprite.h"
+#include "sample_root.h"
 
 namespace fs = std::filesystem;
 

@@ -5,6 +5,7 @@
 
 #include "picture_fixture.h"
 #include "support/ffmpeg_oracle.h"
+#include "sample_root.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "picture_fixture.h"
 #include "support/ffmpeg_oracle.h"
+#include "sample_root.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "display_fixture.h"
 #include "mkdata/encoders.h"
 #include "support/test_support.h"
+#include "sample_root.h"
 
 class PictureTest : public DisplayTest {
 protected:

@@ -23,6 +23,7 @@
 #include "rules/predicates.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
+#include "sample_root.h"
 
 namespace aisoak {
 

@@ -10,6 +10,7 @@
 #include "movies.h"
 #include "platform/audio.h"
 #include "platform/movie.h"
+#include "sample_root.h"
 
 namespace {
 

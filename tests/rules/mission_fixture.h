@@ -23,6 +23,7 @@
 #include "rules/transfers.h"
 #include "rules/victory.h"
 #include "soldier_data_fixture.h"
+#include "sample_root.h"
 
 namespace missiontest {
 

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "rules/platoon.h"
 #include "soldier_data_fixture.h"
+#include "sample_root.h"
 
 namespace {
 

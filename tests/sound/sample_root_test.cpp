@@ -10,6 +10,7 @@
 #include "sound/hooks.h"
 #include "sound/voices.h"
 #include "sound_support.h"
+#include "sample_root.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "platform/files.h"
 #include "sound/wave.h"
+#include "sample_root.h"
 
 namespace {
 

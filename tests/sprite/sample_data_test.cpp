@@ -8,6 +8,7 @@
 #include "sprite/rle_blit.h"
 #include "sprite/sprite.h"
 #include "support/graphics_fixture.h"
+#include "sample_root.h"
 
 using SampleData = testsupport::FreshGraphicsTest;
 

@@ -14,3 +14,8 @@ std::string SampleRoot();
 bool CopySampleFiles(const std::string& root, std::initializer_list<const char*> names);
 
 }  // namespace testsupport
+
+// SampleRoot() for the tests that name the root as a macro. Found from the
+// program's own folder, not compiled in, so no object depends on the folder
+// it was built in and the compiler cache serves a clone in any other folder.
+#define KEZ_SAMPLE_ROOT (::testsupport::SampleRoot())

@@ -57,6 +57,7 @@
 #include "rules/platoon.h"
 #include "rules/stats.h"
 #include "support/graphics_fixture.h"
+#include "sample_root.h"
 
 namespace {
 
