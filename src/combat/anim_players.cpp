@@ -34,7 +34,12 @@ void PlaceAtCell(int16_t slot) {
     AnimEngineAnimObjSetPos(slot, 1, &pos);
 }
 
+// Without an engine (or with nothing in it) no animation can ever end:
+// waiting for one would only repeat the engine's refusal pass after pass.
+bool NoAnimations() { return AnimEngineObjectCount() == 0; }
+
 void RunUntilIdle(int16_t slot) {
+    if (NoAnimations()) return;
     for (int32_t i = 0; i < kMaxIdlePasses && !AnimEngineGetIdleState(slot); ++i) AnimEngineUpdate();
     if (!AnimEngineGetIdleState(slot)) AnimEngineSetIdleState(slot, 1, 0);
 }

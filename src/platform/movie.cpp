@@ -569,4 +569,6 @@ void SmackResetForTests() {
     g_lastError.clear();
 }
 
+KEZ_REGISTER_TEST_RESET(g_smackResetRegistered, &SmackResetForTests);
+
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "platform/dialog.h"
 #include "platform/platform.h"
@@ -142,7 +143,19 @@ void ResetWindowForTests();
 void ResetDisplayDeviceForTests();
 void ResetFilesForTests();
 void ResetAudioForTests();
-void SmackResetForTests();
+
+namespace {
+// A function's static, so a registration from any unit's static initialiser
+// finds it constructed.
+std::vector<void (*)()>& TestResets() {
+    static std::vector<void (*)()> resets;
+    return resets;
+}
+}  // namespace
+
+void RegisterTestReset(void (*reset)()) {
+    if (reset) TestResets().push_back(reset);
+}
 
 void ResetForTests() {
     ResetDialogsForTests();
@@ -159,7 +172,7 @@ void ResetForTests() {
     UseFakeClock(false);
     SetExitHandler(nullptr);
     SetUrlOpener(nullptr);
-    SmackResetForTests();
+    for (auto* reset : TestResets()) reset();
 }
 
 }  // namespace plat

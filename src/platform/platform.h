@@ -264,7 +264,16 @@ BoxWay ChooseBoxWay(const BoxSituation& now);
 void MessageBeep(unsigned kind);
 const std::vector<unsigned>& BeepLog();
 
-// Resets every piece of layer state (tests).
+// Resets every piece of layer state (tests), and then every reset that a
+// module linked into the program registered with RegisterTestReset.
 void ResetForTests();
+// Adds a reset to those ResetForTests runs, in the order of registration.
+// A module registers from a static initialiser in its own unit, so only
+// modules that the program links take part: a program that never decodes a
+// movie does not pull in the movie player (and its libraries) to reset it.
+void RegisterTestReset(void (*reset)());
+// Makes `name` a static object whose construction registers `reset`.
+#define KEZ_REGISTER_TEST_RESET(name, reset) \
+    static const bool name = (::plat::RegisterTestReset(reset), true)
 
 }  // namespace plat

@@ -37,8 +37,12 @@ ChildProcess SpawnChild(const std::string& program, const std::string& filter, c
     ChildProcess child;
     child.out = out;
     std::vector<std::string> all = env;
-    for (char** e = environ; *e; ++e)
+    for (char** e = environ; *e; ++e) {
+        // The child runs the one test its filter names, whatever shard of
+        // the program its parent is.
+        if (std::strncmp(*e, "GTEST_TOTAL_SHARDS=", 19) == 0 || std::strncmp(*e, "GTEST_SHARD_", 12) == 0) continue;
         if (!Dropped(*e, env, dropPrefixes)) all.push_back(*e);
+    }
     std::vector<char*> envp;
     for (std::string& s : all) envp.push_back(s.data());
     envp.push_back(nullptr);
