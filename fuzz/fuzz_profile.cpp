@@ -16,10 +16,14 @@ namespace {
 const char* const kFile = "KEZRel.INI";
 const char* const kKeys[] = {"UseDirDraw", "DirDrawFullScreen", "Display Resolution", "DirDrawBitDepth"};
 
-std::string Trim(const std::string& s) {
+// What a reader gives back of a written value: blanks at either end gone,
+// and one pair of matching quotes round it.
+std::string AsRead(const std::string& s) {
     const size_t b = s.find_first_not_of(" \t");
     if (b == std::string::npos) return std::string();
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+    std::string v = s.substr(b, s.find_last_not_of(" \t") - b + 1);
+    if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
+    return v;
 }
 
 void Need(bool ok) {
@@ -54,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int k = 0; k < 4; ++k) {
         std::string now;
         const bool has = plat::ReadProfileString(kFile, "Initialize", kKeys[k], &now);
-        if (k == written) Need(has && now == Trim(value));
+        if (k == written) Need(has && now == AsRead(value));
         else Need(has == had[k] && (!has || now == before[k]));
     }
     return 0;
