@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,27 +31,34 @@ inline uint32_t Word(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-inline std::vector<uint8_t> Patched(const std::vector<uint8_t>& base, const uint8_t* data, size_t size) {
-    std::vector<uint8_t> out = base;
+// Lays the patches over a copy of base in out. The copy reuses out's storage
+// and copies with memcpy: a fresh megabyte vector per input (and the
+// sanitizer's byte-wise copy behind std::copy) cost more than the decoder.
+inline void PatchInto(const std::vector<uint8_t>& base, const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
     if (size >= 5 && data[0] == 0xFF) {
-        out.resize(Word(data + 1) % (base.size() + 2));
-        return out;
+        const size_t cut = Word(data + 1) % (base.size() + 2);
+        out->resize(cut);
+        if (cut) std::memcpy(out->data(), base.data(), std::min(cut, base.size()));
+        if (cut > base.size()) out->back() = 0;
+        return;
     }
+    out->resize(base.size());
+    std::memcpy(out->data(), base.data(), base.size());
     size_t i = 0;
     while (i + 5 <= size) {
         const uint32_t offset = Word(data + i);
         const size_t length = data[i + 4];
         i += 5;
-        for (size_t k = 0; k < length && i < size; ++k, ++i) out[(offset + k) % out.size()] = data[i];
+        for (size_t k = 0; k < length && i < size; ++k, ++i) (*out)[(offset + k) % out->size()] = data[i];
     }
-    return out;
 }
 
 // The tables a refused file must leave as they were.
 struct Tables {
     std::vector<uint8_t> bytes;
+    size_t used = 0;
     void Take() {
-        bytes.clear();
+        used = 0;
         Add(g_MapCells, sizeof(g_MapCells));
         Add(g_InfoTokens, sizeof(g_InfoTokens));
         Add(g_CharacterPlacements, sizeof(g_CharacterPlacements));
@@ -61,23 +69,27 @@ struct Tables {
         Add(MapName(), std::strlen(MapName()));
     }
     void Add(const void* p, size_t n) {
-        const uint8_t* b = static_cast<const uint8_t*>(p);
-        bytes.insert(bytes.end(), b, b + n);
+        if (bytes.size() < used + n) bytes.resize(used + n);
+        std::memcpy(bytes.data() + used, p, n);
+        used += n;
+    }
+    bool operator==(const Tables& o) const {
+        return used == o.used && std::memcmp(bytes.data(), o.bytes.data(), used) == 0;
     }
 };
 
 inline void Run(const std::vector<uint8_t>& base, const uint8_t* data, size_t size, Encode encode, Decode decode) {
-    const std::vector<uint8_t> input = Patched(base, data, size);
+    static std::vector<uint8_t> input, again, twice;
+    PatchInto(base, data, size, &input);
     static Tables before, after;
     before.Take();
     std::string why;
     if (!decode(input.data(), input.size(), &why)) {
         if (why.empty()) std::abort();
         after.Take();
-        if (before.bytes != after.bytes) std::abort();
+        if (!(before == after)) std::abort();
         return;
     }
-    std::vector<uint8_t> again, twice;
     encode(&again);
     if (!decode(again.data(), again.size(), nullptr)) std::abort();
     encode(&twice);

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ResetEngine();
     MapHooks.RefreshBlockingCell = Reload;   // walk the rings as the game does
     MapHooks.RefreshVisibilityCell = Reload;
-    g_fresh.assign(&g_MapCells[0][0][0], &g_MapCells[0][0][0] + kMapCellCount);
+    g_fresh.resize(kMapCellCount);
+    std::memcpy(g_fresh.data(), &g_MapCells[0][0][0], sizeof(MapCell) * g_fresh.size());
     return 0;
 }
 
@@ -56,7 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_ViewState.cursor.brushSet = 5;
         g_ViewState.cursor.brushIndex = index;
         g_ViewState.cursor.brushSetFlag = 1;
-        const std::vector<MapCell> before(&g_MapCells[0][0][0], &g_MapCells[0][0][0] + kMapCellCount);
+        // One buffer, copied with memcpy: a fresh vector a placement (and the
+        // sanitizer's byte-wise copy behind it) cost more than the placement.
+        static std::vector<MapCell> before(kMapCellCount);
+        std::memcpy(before.data(), &g_MapCells[0][0][0], sizeof(MapCell) * before.size());
         const int16_t undoBefore = UndoEntryCount();
         if (DropAnObject(p[0], p[1], p[2]) < 0) {
             if (std::memcmp(before.data(), &g_MapCells[0][0][0], sizeof(MapCell) * before.size()) != 0) std::abort();

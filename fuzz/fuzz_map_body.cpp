@@ -1,14 +1,15 @@
 // The map-body decoder on patched bodies (see fuzz_body_patch.h).
 #include "fuzz_body_patch.h"
-#include "records/game_tables.h"
+#include "fuzz_map_state.h"
 
 namespace {
 std::vector<uint8_t> g_base;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ResetGameTablesForTests();
+    fuzzmap::ResetForLoad();
     EncodeMapBody(&g_base);
+    fuzzmap::RequireAccepted("map body", g_base, CheckMapBody);
     return 0;
 }
 

@@ -5,8 +5,8 @@
 
 #include "core/arch.h"
 #include "fuzz_body_patch.h"
+#include "fuzz_map_state.h"
 #include "fuzz_support.h"
-#include "records/game_tables.h"
 #include "rules/mapfiles.h"
 
 namespace {
@@ -27,23 +27,30 @@ void Write(const std::vector<uint8_t>& bytes, bool gzip) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::EnterWorkFolder("map_file");
-    ResetGameTablesForTests();
+    fuzzmap::ResetForLoad();
+    ResetMapFilesForTests();
     EncodeMapFile(&g_base);
+    // The base goes the whole way: written, loaded, saved and loaded again.
+    Write(g_base, true);
+    if (LoadMAP("f.MAP") != 1) {
+        std::fprintf(stderr, "map file: the base file is refused\n");
+        std::abort();
+    }
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    const std::vector<uint8_t> input = fuzzbody::Patched(g_base, data + 1, size - 1);
+    static std::vector<uint8_t> input, body, again;
+    fuzzbody::PatchInto(g_base, data + 1, size - 1, &input);
     Write(input, data[0] & 1);
     static fuzzbody::Tables before, after;
     before.Take();
     if (LoadMAP("f.MAP") != 1) {
         after.Take();
-        if (before.bytes != after.bytes) std::abort();
+        if (!(before == after)) std::abort();
         return 0;
     }
-    std::vector<uint8_t> body, again;
     EncodeMapBody(&body);
     if (SaveMAP("g.MAP") != 1 || LoadMAP("g.MAP") != 1) std::abort();
     EncodeMapBody(&again);

@@ -3,6 +3,7 @@
 // byte clear, is the stream's content itself. Whatever the reader accepts
 // must hold counts and indices inside the tables and no callback.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -25,6 +26,11 @@ void WriteStream(const std::vector<uint8_t>& bytes) {
     ArchClose(out);
 }
 
+void WritePlain(const std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(g_path.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -43,22 +49,35 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_valid.resize(4 + 1557468 + 2 + 540 + 2 + 2116000 + 2);
     if (!in || ArchRead(g_valid.data(), int32_t(g_valid.size()), in) != 1) __builtin_trap();
     ArchClose(in);
+    // The patches' base is one the reader takes, written as the patch mode
+    // writes it.
+    WritePlain(g_valid);
+    MenuResetForTests();
+    if (MenuLoadMenFileQuiet(g_path.c_str()) != 1 || MenuListCount() != 0) {
+        std::fprintf(stderr, "men: the base snapshot is refused\n");
+        __builtin_trap();
+    }
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    std::vector<uint8_t> bytes;
+    static std::vector<uint8_t> bytes;
     if (data[0] & 1) {
-        bytes = g_valid;
+        // The patched snapshot goes to the file as it is: compressing its
+        // megabytes again for every input cost more than reading them, and
+        // the reader takes plain bytes through the same stream.
+        bytes.resize(g_valid.size());
+        std::memcpy(bytes.data(), g_valid.data(), g_valid.size());
         for (size_t k = 1; k + 4 <= size; k += 4) {
             const size_t at = (size_t(data[k]) | size_t(data[k + 1]) << 8 | size_t(data[k + 2]) << 16) % bytes.size();
             bytes[at] = data[k + 3];
         }
+        WritePlain(bytes);
     } else {
         bytes.assign(data + 1, data + size);
+        WriteStream(bytes);
     }
-    WriteStream(bytes);
     MenuResetForTests();
     if (MenuLoadMenFileQuiet(g_path.c_str()) != 1) return 0;
     if (MenuDrawStackTop < -1 || MenuDrawStackTop >= kMenuMaxMenus) __builtin_trap();

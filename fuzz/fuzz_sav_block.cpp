@@ -1,14 +1,15 @@
 // The saved-game block decoder on patched blocks (see fuzz_body_patch.h).
 #include "fuzz_body_patch.h"
-#include "records/game_tables.h"
+#include "fuzz_map_state.h"
 
 namespace {
 std::vector<uint8_t> g_base;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ResetGameTablesForTests();
+    fuzzmap::ResetForLoad();
     EncodeEngineBlock(&g_base);
+    fuzzmap::RequireAccepted("saved-game block", g_base, CheckEngineBlock);
     return 0;
 }
 

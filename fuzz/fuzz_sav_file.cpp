@@ -4,35 +4,43 @@
 #include <fstream>
 
 #include "fuzz_body_patch.h"
+#include "fuzz_map_state.h"
 #include "fuzz_support.h"
-#include "records/game_tables.h"
 #include "rules/mapfiles.h"
 
 namespace {
 std::vector<uint8_t> g_base;
+
+void Write(const std::vector<uint8_t>& bytes) {
+    std::ofstream f("f.SAV", std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::EnterWorkFolder("sav_file");
-    ResetGameTablesForTests();
+    fuzzmap::ResetForLoad();
+    ResetMapFilesForTests();
     EncodeSaveFile(&g_base);
+    Write(g_base);
+    if (LoadGAME("f.SAV") != 1) {
+        std::fprintf(stderr, "saved game: the base file is refused\n");
+        std::abort();
+    }
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<uint8_t> input = fuzzbody::Patched(g_base, data, size);
-    {
-        std::ofstream f("f.SAV", std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(input.data()), std::streamsize(input.size()));
-    }
+    static std::vector<uint8_t> input, block, again;
+    fuzzbody::PatchInto(g_base, data, size, &input);
+    Write(input);
     static fuzzbody::Tables before, after;
     before.Take();
     if (LoadGAME("f.SAV") != 1) {
         after.Take();
-        if (before.bytes != after.bytes) std::abort();
+        if (!(before == after)) std::abort();
         return 0;
     }
-    std::vector<uint8_t> block, again;
     EncodeEngineBlock(&block);
     if (SaveGAME("g.SAV") != 1 || LoadGAME("g.SAV") != 1) std::abort();
     EncodeEngineBlock(&again);

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "display/areas.h"
 #include "display/palette.h"
 #include "display/ports.h"
@@ -34,8 +34,7 @@ std::vector<uint8_t> Recipe(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::random_device rd;
-    g_path = (std::filesystem::temp_directory_path() / ("fuzz_sprite_area_" + std::to_string(rd()) + ".obj")).string();
+    g_path = (fuzzsupport::EnterWorkFolder("sprite_area") / "area.obj").string();
     fuzzsupport::GiveSpriteAreaMemories();
     return 0;
 }

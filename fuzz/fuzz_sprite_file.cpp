@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "sprite/rle_encode.h"
 #include "sprite/rle_walk.h"
 #include "sprite/sprite.h"
@@ -14,10 +14,7 @@
 namespace {
 
 std::string TempPath() {
-    static std::string path = [] {
-        std::random_device rd;
-        return (std::filesystem::temp_directory_path() / ("fuzz_sprite_" + std::to_string(rd()) + ".obj")).string();
-    }();
+    static std::string path = (fuzzsupport::EnterWorkFolder("sprite_file") / "sprite.obj").string();
     return path;
 }
 
@@ -77,6 +74,11 @@ std::vector<uint8_t> FromRecipe(const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TempPath();   // the work folder is made and entered before any input
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SpriteRecordProblem(data, uint32_t(size));

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "core/core.h"
 #include "display/ports.h"
 #include "display/spritefont.h"
@@ -40,8 +40,7 @@ std::vector<uint8_t> GlyphFile(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::random_device rd;
-    g_root = (std::filesystem::temp_directory_path() / ("fuzz_sprite_font_" + std::to_string(rd()))).string();
+    g_root = fuzzsupport::EnterWorkFolder("sprite_font").string();
     std::filesystem::create_directories(g_root + "/tarrow/Fonts");
     g_StartDirectory = g_root;
     InitSpriteTables();

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "core/core.h"
 #include "core/display.h"
 #include "display/font.h"
@@ -70,8 +70,7 @@ std::vector<uint8_t> Recipe(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::random_device rd;
-    g_root = (std::filesystem::temp_directory_path() / ("fuzz_text_font_" + std::to_string(rd()))).string();
+    g_root = fuzzsupport::EnterWorkFolder("text_font").string();
     std::filesystem::create_directories(g_root + "/tarrow");
     g_StartDirectory = g_root;
     g_WorkBuffers[kWorkFonts] = g_fontMemory.data();

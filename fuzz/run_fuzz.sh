@@ -1,5 +1,5 @@
 #!/bin/sh
-# run_fuzz.sh TARGET [SEEDS]: runs a fuzz target for a short time, starting
+# run_fuzz.sh TARGET [SEEDS] [-dict=FILE]: runs a fuzz target for a short time, starting
 # from the kept seeds; what the run adds to its corpus goes to a folder of its
 # own that is removed afterwards, so the kept seeds are never written to.
 target=$1

@@ -6,6 +6,7 @@
 
 #include "core/core.h"
 #include "core/crt_rand.h"
+#include "core/no_coverage.h"
 #include "core/dataroot.h"
 #include "core/texts.h"
 #include "display/cycle.h"
@@ -90,7 +91,7 @@ int32_t GetTerrainHuggingOption() { return g_TerrainHugging; }
 // The start-up step that once built a table of names; nothing to build here.
 void NameTableNoOp() {}
 
-void FillDefaultLevels() {
+KEZ_NO_COVERAGE void FillDefaultLevels() {
     for (int16_t y = 0; y < kMapHeight; ++y)
         for (int16_t x = 0; x < kMapWidth; ++x) {
             MapCell& c = g_MapCells[0][y][x];

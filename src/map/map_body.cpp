@@ -1,11 +1,13 @@
 // The map-file body and the saved-game engine block.
 #include "map/map_body.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
 
 #include "core/arch.h"
 #include "core/log.h"
+#include "core/no_coverage.h"
 #include "display/ports.h"
 #include "map/block_index.h"
 #include "map/cells.h"
@@ -74,6 +76,14 @@ struct EngineImage {
     GameFlowBlock flow;
     SquadSelectionBlock squad;
 };
+
+// The image every load and save of this thread fills from the engine first:
+// one allocation kept, as fresh megabytes for each file cost more than the
+// copy itself. No caller holds it across another load or save.
+EngineImage* Scratch() {
+    thread_local std::unique_ptr<EngineImage> image(new EngineImage);
+    return image.get();
+}
 
 void Capture(EngineImage* e, bool saved) {
     GetMapName(e->name, sizeof(e->name));
@@ -277,6 +287,46 @@ const char* CheckImage(const EngineImage& e, bool saved) {
 }
 
 // ---- The map body ----------------------------------------------------------------
+// The cells, nine tenths of either file, are plain data with no branch.
+// On a little-endian machine a cell's slots and flags are its file bytes:
+// whole copies, not bytes one by one.
+KEZ_NO_COVERAGE void PutMapCells(uint8_t* p, const MapCell* c) {
+    for (int32_t i = 0; i < kMapCellCount; ++i, ++c, p += kMapCellBytes) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p, c->slot, 8);
+            p[8] = c->layer;
+            std::memcpy(p + 9, &c->flags, 4);
+        } else {
+            for (int s = 0; s < 4; ++s) {
+                p[2 * s] = uint8_t(c->slot[s]);
+                p[2 * s + 1] = uint8_t(c->slot[s] >> 8);
+            }
+            p[8] = c->layer;
+            for (int k = 0; k < 4; ++k) p[9 + k] = uint8_t(c->flags >> (8 * k));
+        }
+    }
+}
+
+KEZ_NO_COVERAGE void GetMapCells(const uint8_t* p, MapCell* c) {
+    for (int32_t i = 0; i < kMapCellCount; ++i, ++c, p += kMapCellBytes) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(c->slot, p, 8);
+            c->layer = p[8];
+            std::memcpy(&c->flags, p + 9, 4);
+        } else {
+            for (int s = 0; s < 4; ++s) c->slot[s] = uint16_t(p[2 * s] | (p[2 * s + 1] << 8));
+            c->layer = p[8];
+            c->flags = uint32_t(p[9]) | (uint32_t(p[10]) << 8) | (uint32_t(p[11]) << 16) | (uint32_t(p[12]) << 24);
+        }
+    }
+}
+
+// A shown path is never saved, whatever the caller cleared.
+KEZ_NO_COVERAGE void ClearShownPaths(uint8_t* cells) {
+    for (int32_t i = 0; i < kMapCellCount; ++i)
+        cells[size_t(i) * sizeof(MapCell) + offsetof(MapCell, flags)] &= uint8_t(~CELL_PATH_SHOWN);
+}
+
 void PutMapCursor(ByteWriter& w, const CursorBlock& c) {
     w.S16(c.x);
     w.S16(c.y);
@@ -359,16 +409,7 @@ void PutMapBody(ByteWriter& w, const EngineImage& e) {
     w.S16(e.detonation);
     w.S16(e.arming);
     w.U8(e.layerFilter);
-    uint8_t* p = w.Grow(size_t(kMapCellCount) * kMapCellBytes);
-    const MapCell* c = &e.cells[0][0][0];
-    for (int32_t i = 0; i < kMapCellCount; ++i, ++c, p += kMapCellBytes) {
-        for (int s = 0; s < 4; ++s) {
-            p[2 * s] = uint8_t(c->slot[s]);
-            p[2 * s + 1] = uint8_t(c->slot[s] >> 8);
-        }
-        p[8] = c->layer;
-        for (int k = 0; k < 4; ++k) p[9 + k] = uint8_t(c->flags >> (8 * k));
-    }
+    PutMapCells(w.Grow(size_t(kMapCellCount) * kMapCellBytes), &e.cells[0][0][0]);
     for (const InfoToken& t : e.tokens) {
         w.S32(t.location);
         for (int16_t x : {t.mode, t.range, t.spare, t.condition, t.cause}) w.S16(x);
@@ -416,14 +457,7 @@ void GetMapBody(ByteReader& r, EngineImage* e) {
     e->arming = r.S16();
     e->layerFilter = r.U8();
     // The cells are nine tenths of the body: decoded straight from memory.
-    if (const uint8_t* p = r.Take(size_t(kMapCellCount) * kMapCellBytes)) {
-        MapCell* c = &e->cells[0][0][0];
-        for (int32_t i = 0; i < kMapCellCount; ++i, ++c, p += kMapCellBytes) {
-            for (int s = 0; s < 4; ++s) c->slot[s] = uint16_t(p[2 * s] | (p[2 * s + 1] << 8));
-            c->layer = p[8];
-            c->flags = uint32_t(p[9]) | (uint32_t(p[10]) << 8) | (uint32_t(p[11]) << 16) | (uint32_t(p[12]) << 24);
-        }
-    }
+    if (const uint8_t* p = r.Take(size_t(kMapCellCount) * kMapCellBytes)) GetMapCells(p, &e->cells[0][0][0]);
     for (InfoToken& t : e->tokens) {
         t.location = r.S32();
         for (int16_t* x : {&t.mode, &t.range, &t.spare, &t.condition, &t.cause}) *x = r.S16();
@@ -481,10 +515,9 @@ void PutEngineBlock(ByteWriter& w, const EngineImage& e) {
     w.S16(e.detonation);
     w.S16(e.arming);
     w.U8(e.layerFilter);
-    // A shown path is never saved, whatever the caller cleared.
     uint8_t* cells = w.Grow(sizeof(e.cells));
     std::memcpy(cells, e.cells, sizeof(e.cells));
-    for (int32_t i = 0; i < kMapCellCount; ++i) cells[size_t(i) * sizeof(MapCell) + offsetof(MapCell, flags)] &= uint8_t(~CELL_PATH_SHOWN);
+    ClearShownPaths(cells);
     PutImage(w, e.tokens);
     PutImage(w, e.points);
     PutImage(w, e.placements);
@@ -576,19 +609,19 @@ void GetEngineBlock(ByteReader& r, EngineImage* e) {
 int16_t DecodeInto(const uint8_t* data, size_t size, size_t expected, bool saved, std::string* why,
                    bool apply = true) {
     const char* fault = nullptr;
-    std::unique_ptr<EngineImage> image(new EngineImage);   // every byte is captured next
+    EngineImage* const image = Scratch();
     if (!data || size != expected) {
         fault = size < expected ? "the data ends early" : "the data is longer than its format";
     } else {
-        Capture(image.get(), saved);
+        Capture(image, saved);
         ByteReader r(data, size);
         if (saved) {
             const int16_t difficulty = image->flow.difficulty;
-            GetEngineBlock(r, image.get());
+            GetEngineBlock(r, image);
             image->flow.difficulty = difficulty;
         } else {
             // A map body replaces items 0 to 499; the rest stay as the reset left them.
-            GetMapBody(r, image.get());
+            GetMapBody(r, image);
         }
         if (!r.Ok() || !r.AtEnd()) fault = "the data does not match its format";
         if (!fault) fault = CheckImage(*image, saved);
@@ -685,8 +718,8 @@ void GetViewBlockImage(ByteReader& r, ViewBlock* v) {
 
 // ---- Entry points ---------------------------------------------------------------------
 void EncodeMapBody(std::vector<uint8_t>* out) {
-    std::unique_ptr<EngineImage> image(new EngineImage);   // every byte is captured next
-    Capture(image.get(), false);
+    EngineImage* const image = Scratch();
+    Capture(image, false);
     out->clear();
     out->reserve(kMapBodySize);
     ByteWriter w(out);
@@ -702,8 +735,8 @@ int16_t CheckMapBody(const uint8_t* data, size_t size, std::string* why) {
 }
 
 void EncodeEngineBlock(std::vector<uint8_t>* out) {
-    std::unique_ptr<EngineImage> image(new EngineImage);   // every byte is captured next
-    Capture(image.get(), true);
+    EngineImage* const image = Scratch();
+    Capture(image, true);
     out->clear();
     out->reserve(kEngineBlockSize);
     ByteWriter w(out);

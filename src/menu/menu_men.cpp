@@ -193,6 +193,14 @@ struct Snapshot {
     int16_t stackTop = -1;
     std::vector<MenuListEntry> list = std::vector<MenuListEntry>(kMenuListCapacity);
     int16_t listCount = -1;
+    void Clear() {
+        std::fill(table.begin(), table.end(), MainMenu{});
+        lastIndex = -1;
+        std::fill(std::begin(stack), std::end(stack), MenuDrawStackEntry{});
+        stackTop = -1;
+        std::fill(list.begin(), list.end(), MenuListEntry{});
+        listCount = -1;
+    }
 };
 
 bool Parse(const std::vector<uint8_t>& bytes, Snapshot* s) {
@@ -239,7 +247,10 @@ int16_t Load(const char* path, bool quiet) {
         LogMsg(text, __FILE__, __LINE__);
         return 0;
     }
-    std::vector<uint8_t> bytes(kBodyBytes);
+    // The body and the parsed copy are megabytes: one of each is kept for
+    // every load of this thread, as fresh ones cost more than the load.
+    thread_local std::vector<uint8_t> bytes(kBodyBytes);
+    thread_local std::unique_ptr<Snapshot> snapshot = std::make_unique<Snapshot>();
     bool ok = gotHead;
     for (size_t at = 0; ok && at < bytes.size();) {
         const int32_t chunk = int32_t(std::min<size_t>(bytes.size() - at, 1 << 20));
@@ -247,7 +258,7 @@ int16_t Load(const char* path, bool quiet) {
         at += size_t(chunk);
     }
     ArchClose(in);
-    auto snapshot = std::make_unique<Snapshot>();
+    snapshot->Clear();
     if (!ok || !Parse(bytes, snapshot.get())) {
         LogErr("WARNING: Could not load .MEN data file.", __FILE__, __LINE__);
         return 0;

@@ -136,9 +136,10 @@ bool ProfileSectionExists(const std::string& fileName, const std::string& sectio
 
 bool WriteProfileString(const std::string& fileName, const std::string& section, const std::string& key,
                         const std::string& value) {
-    // A line end or a bracket would change the file's structure.
+    // A line end or a bracket would change the file's structure; a ^Z would
+    // end what the readers take of the file there.
     for (const std::string* s : {&section, &key, &value})
-        if (s->find_first_of("\r\n") != std::string::npos) return false;
+        if (s->find_first_of("\r\n\x1a") != std::string::npos) return false;
     if (key.empty() || key.find('=') != std::string::npos || Trim(key) != key || key[0] == '[' || key[0] == ';')
         return false;
     if (section.find(']') != std::string::npos) return false;

@@ -248,6 +248,12 @@ TEST_F(PlatformProfile, WritingKeepsTheRestOfTheFile) {
               "[Initialize]\nUseDirDraw=FALSE\nDirDrawBitDepth=8\n\n[Other]\nA=1\n");
     EXPECT_FALSE(plat::WriteProfileString("KEZRel.INI", "Initialize", "Bad", "two\nlines"));
     EXPECT_FALSE(plat::WriteProfileString("KEZRel.INI", "Initialize", "a=b", "x"));
+    // A ^Z ends what the readers take of a file: a value holding one would
+    // hide the keys after it.
+    EXPECT_FALSE(plat::WriteProfileString("KEZRel.INI", "Initialize", "UseDirDraw", "T\x1aRUE"));
+    EXPECT_FALSE(plat::WriteProfileString("KEZRel.INI", "\x1a", "A", "1"));
+    EXPECT_EQ(testsupport::ReadFile("config/KEZRel.INI"),
+              "[Initialize]\nUseDirDraw=FALSE\nDirDrawBitDepth=8\n\n[Other]\nA=1\n");
 }
 
 TEST_F(PlatformProfile, WritingAFileThatCannotBeReadWholeLosesNothing) {
