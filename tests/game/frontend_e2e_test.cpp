@@ -602,6 +602,36 @@ TEST_F(FrontEndScript, RightClickLeavesEveryScreenAnswering) {
                 "begin Buttons depth 1:[0-9a-f]+/[0-9]+,squad Squad:[0-9a-f]+/[0-9]+,chosen 1 on Squad:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
+// The credits from a fresh start: black behind the text, whatever the
+// ports held before. A frame of the scrolling credits has only black, the
+// rows' dark plates and the text colours in it; a stale picture behind
+// them brings in dozens of colours.
+constexpr char kCreditsShot[] = "credits_640x480.png";
+int g_creditsLooks = 0;
+// Looked at again and again until the scrolling text has come up (the
+// lead-in lines are blank), at the latest on the last look.
+void MarkCredits() {
+    const std::vector<uint8_t>& f = plat::PresentedFrame();
+    bool seen[256] = {};
+    int colours = 0;
+    for (uint8_t p : f)
+        if (!seen[p]) seen[p] = true, ++colours;
+    if (!seen[94] && ++g_creditsLooks < 60) return;
+    ScriptMark(std::string("credits ") + MenuTable[1].name + (colours <= 12 ? " clean" : " " + std::to_string(colours) + " colours"));
+    Shoot(kCreditsShot);
+    CoreExitWithCode(0);
+}
+
+TEST_F(FrontEndScript, CreditsShowOnBlack) {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddClick<3, 5>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    for (int k = 0; k < 60; ++k) steps.push_back({nullptr, 100, MarkCredits});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "begin:[0-9a-f]+/[0-9]+,credits Page clean:[0-9a-f]+/[0-9]+(,shot [^,]+)?\nEXIT: 0");
+}
+
 // A seeded random player: every few passes a left click, a right click, a
 // double click, Enter or Esc somewhere, for thousands of passes. Now and
 // then, on a screen that has a back item, it clicks that item and checks
