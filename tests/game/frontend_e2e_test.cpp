@@ -268,6 +268,56 @@ TEST_F(FrontEndScript, NewCampaignPlaysOnIntoTheTacticalScreen) {
                 "loaded Mission 1: The Bridge stage 0:[0-9a-f]+/[0-9]+,tactical Panel squad on the map [1-8] voiced:[0-9a-f]+/[0-9]+.*\nEXIT: 0");
 }
 
+// The whole-map picture ("m") is left with an ordinary click: a press and
+// its release that come in one go. The tactical screen then answers again:
+// a right click on the map opens the popup of orders.
+std::string g_beforePicture;
+// The selected soldier's cell and the side's pending order: the click that
+// leaves the picture must not become an order on the map under it.
+std::string OrderState() {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    const MsnChar* c = t ? MsnCharAt(t->soldier) : nullptr;
+    if (!c) return "nobody";
+    return std::to_string(c->cell[0]) + "," + std::to_string(c->cell[1]) + " order " + std::to_string(t->action);
+}
+std::string g_orderBefore;
+void QuickClick() {
+    // The picture covers the view and the panel.
+    ScriptMark(testsupport::PresentedFrameHash() != g_beforePicture ? "picture shown" : "picture not shown");
+    plat::InjectMouseMove(200, 200);
+    plat::InjectMouseButton(1, true, 200, 200, 1);
+    plat::InjectMouseButton(1, false, 200, 200, 1);
+}
+void RightPressMap() {
+    plat::InjectMouseMove(200, 200);
+    plat::InjectMouseButton(3, true, 200, 200, 1);
+}
+void RightReleaseMap() { plat::InjectMouseButton(3, false, 200, 200, 1); }
+
+TEST_F(FrontEndScript, TheWholeMapPictureIsLeftWithAClick) {
+    g_playOn = true;
+    std::vector<ScriptStep> steps;
+    AddCampaignStart(&steps, [] { ScriptMark("begin"); });
+    steps.push_back({nullptr, 1500, [] {
+                         ScriptMark(std::string("tactical ") + MenuTable[1].name);
+                         g_beforePicture = testsupport::PresentedFrameHash();
+                         g_orderBefore = OrderState();
+                         plat::InjectText("m");
+                     }});
+    steps.push_back({nullptr, 50, QuickClick});
+    steps.push_back({nullptr, 100, [] {
+                         ScriptMark(OrderState() == g_orderBefore ? "no order" : "ordered " + OrderState());
+                         RightPressMap();
+                     }});
+    steps.push_back({nullptr, 4, RightReleaseMap});
+    steps.push_back({nullptr, 100, [] {
+                         ScriptMark(std::string("then ") + MenuTable[1].name);
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "loaded .*tactical Panel:[0-9a-f]+/[0-9]+,picture shown:[0-9a-f]+/[0-9]+,no order:[0-9a-f]+/[0-9]+,then Orders:[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
 // Save mid-mission into a new slot with a description, quit, start the
 // program again and load the slot from the begin menu: the mission resumes
 // with the saved-game state byte for byte and shows the same frame. The
