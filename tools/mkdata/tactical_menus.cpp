@@ -314,7 +314,7 @@ std::vector<PanelPicture> PanelPictures(PanelNumbers* nums) {
     }
     // In the order of the nationality bits 1, 2, 4, 8 and 16.
     static const char* kNations[5] = {"US", "DE", "NEU", "FR", "IT"};
-    for (int k = 0; k < 5; ++k) pic[size_t(231 + k)] = {{kSpottedBox.x + 18, kSpottedBox.y + 5, 22, 12}, kIcon, kNations[k], lit};
+    for (int k = 0; k < 5; ++k) pic[size_t(231 + k)] = {{kSpottedBox.x + 18, kSpottedBox.y + 5, 28, 12}, kIcon, kNations[k], lit};
     // The plates the items stand on, in the numbers no field uses.
     static const int kFree[] = {13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  32,  40,  41,  42,  43,  44,  45,
                                 46,  47,  48,  49,  59,  60,  61,  82,  83,  84,  95,  96,  97,  108, 109, 110, 122,
