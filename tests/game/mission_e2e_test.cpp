@@ -186,6 +186,7 @@ struct PanelWatch {
     std::vector<uint8_t> reference;
     int frames = 0, spoiled = 0;
     bool shot = false;
+    const char* shotName = "panel_during_walk_640x480.png";
 } g_watch;
 
 // The panel's rows that no walk changes: its minimap's frame sprite edge
@@ -222,7 +223,7 @@ void WatchPanel() {
         std::vector<uint8_t> rgb;
         int w = 0, h = 0;
         if (plat::ReadWindowRGB(&rgb, &w, &h))
-            g_watch.shot = testsupport::WriteCheckedShot(std::string(dir) + "/panel_during_walk_640x480.png", rgb, w, h);
+            g_watch.shot = testsupport::WriteCheckedShot(std::string(dir) + "/" + g_watch.shotName, rgb, w, h);
     }
 }
 
@@ -259,6 +260,7 @@ void ReleaseIfClickedAgain() {
 // The pointer held at the left edge scrolls the view: the panel stays.
 void StartEdgeScroll() {
     g_watch = PanelWatch{};
+    g_watch.shotName = "panel_edge_scroll_640x480.png";
     g_watch.reference = PanelPixels();
     g_watch.on = !g_watch.reference.empty();
     g_x = 0;
@@ -267,8 +269,6 @@ void StartEdgeScroll() {
 }
 void EndEdgeScroll() {
     g_watch.on = false;
-    const int16_t before = int16_t(g_ViewState.view.originX);
-    (void)before;
     Mark(std::string("edge scroll panel ") +
          (g_watch.frames > 0 && g_watch.spoiled == 0 ? "kept" : "spoiled " + std::to_string(g_watch.spoiled) + " of " +
                                                                      std::to_string(g_watch.frames)));
