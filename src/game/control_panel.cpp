@@ -615,6 +615,7 @@ void RepaintInterfacePanel() {
     int16_t menu = 0, item = 0;
     MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
     CoreInput = keep;
+    RedrawPanelMinimap();
 }
 
 void FillSpottedEnemyList() {

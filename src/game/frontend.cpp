@@ -368,9 +368,15 @@ void TakeSquadFromBlock(const SquadSelectionBlock& block) {
 }
 
 // The pressed item stays the menus' answer until the screen has seen its
-// release; then it is cleared so the next press can register.
+// release; then it is cleared so the next press can register. A right
+// release is only ever cleared by the one who acts on it: the screens
+// that have no use for it had their pass, so it goes with the item, or
+// it would wipe every later press.
 void FrontEndFrame(int16_t* pm, int16_t* pi) {
-    if (g_frameReleased) *pm = *pi = 0;
+    if (g_frameReleased) {
+        *pm = *pi = 0;
+        CoreInput.rightReleased = 0;
+    }
     CorePumpMessage();
     MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, pm, pi);
     g_frameReleased = CoreInput.leftReleased || CoreInput.rightReleased;

@@ -210,6 +210,9 @@ bool OpenCredits(Credits* c) {
     MenuCenterAll();
     MenuListRemove(-1, -1);
     ClearScreenTo(0);
+    // The screen's bottom menu is drawn from the PIC port, which still
+    // holds whatever screen was saved last: it becomes the black screen.
+    PortCopyRect(&ScreenPort, &PicPort, &ScreenRect, &ScreenRect);
     PaletteFadeIn(0);
     if (!MenuSetSpriteArea(1, PortraitSprites())) {
         LOG_ERR("Could not set portrait memory pointer");

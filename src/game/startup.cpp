@@ -17,6 +17,7 @@
 #include "display/ports.h"
 #include "game/flow_steps.h"
 #include "game/gameflow.h"
+#include "map/minimap.h"
 #include "records/items.h"
 #include "startup/options.h"
 #include "startup/startup.h"
@@ -92,6 +93,9 @@ int16_t RunStartupSequence() {
     s.SetScrollSpeed(5);
     s.SetMinimapScale(1);
     s.SetMinimapOrigin(0, 0);
+    // A soldier's step and what he comes to see are drawn into the minimap
+    // the control panel shows.
+    SetMinimapPort(&GeneralPort);
 
     s.ReadInEquipDefs(DataPath("equip.def", kDataFolder).c_str());
     s.LoadMinimapColours();

@@ -76,6 +76,23 @@ void CopyPanelToDisplay() {
     PortCopyRect(&ScreenPort, &DisplayPort, &g_PanelClipRect, &g_PanelClipRect);
 }
 
+// The minimap item's place on the screen.
+Rect16 MinimapItemRect() {
+    const int16_t x = Attr(kPanelMenu, 1, 12), y = Attr(kPanelMenu, 1, 13);
+    return Rect16{x, y, int16_t(x + Attr(kPanelMenu, 1, 14)), int16_t(y + Attr(kPanelMenu, 1, 15))};
+}
+
+// The minimap is drawn from its origin in the GENERAL port; the panel
+// shows it at its minimap item, as far as the item reaches.
+void CopyMinimapToItem(Port* to) {
+    const Rect16 item = MinimapItemRect();
+    const Rect16 map = GetMinimapRect();
+    const int16_t w = int16_t(std::min(item.right - item.left, map.right - map.left));
+    const int16_t h = int16_t(std::min(item.bottom - item.top, map.bottom - map.top));
+    if (w <= 0 || h <= 0) return;
+    PortCopyBlock(&GeneralPort, to, w, h, map.left, map.top, item.left, item.top);
+}
+
 
 }  // namespace
 
@@ -163,10 +180,8 @@ void InterfaceMenuRefresh(int16_t slide) {
     MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
     MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
     MenuClipToMenu(kPanelMenu, 0);
-    g_MinimapViewFrame = Rect16{Attr(kPanelMenu, 1, 12), Attr(kPanelMenu, 1, 13),
-                                int16_t(Attr(kPanelMenu, 1, 12) + Attr(kPanelMenu, 1, 14)),
-                                int16_t(Attr(kPanelMenu, 1, 13) + Attr(kPanelMenu, 1, 15))};
-    DrawMinimapViewFrame(&ScreenPort, &g_MinimapViewFrame, 0, 0);
+    g_MinimapViewFrame = MinimapItemRect();
+    RedrawPanelMinimap();
     CopyPanelToDisplay();
 }
 
@@ -194,11 +209,17 @@ void HideInterfacePanel(int16_t sound) {
     PortCopyRect(&PicPort, &ScreenPort, &g_PanelClipRect, &g_PanelClipRect);
 }
 
+// The minimap item is a hit area the menus never draw: the panel's
+// background covers it whenever the panel is drawn, so whoever draws the
+// panel puts the minimap back with this.
 void RedrawPanelMinimap() {
     if (g_PanelState != 2) return;
     FillSpottedEnemyList();
-    MenuBlitScreen(2, &GeneralPort, &PristinePort, nullptr);
+    CopyMinimapToItem(&PristinePort);
     DrawMinimapViewFrame(&PristinePort, &g_MinimapViewFrame, 0, 0);
+    const Rect16 item = MinimapItemRect();
+    PortCopyRect(&PristinePort, &ScreenPort, &item, &item);
+    PortCopyRect(&ScreenPort, &DisplayPort, &item, &item);
 }
 
 int16_t PanelCoversPoint(int32_t x, int32_t y) { return g_PanelState == 2 && PointInRect(g_PanelClipRect, x, y) ? 1 : 0; }
@@ -281,10 +302,7 @@ void UpdateMapCursor() {
 
 void UpdateMinimapViewFrame() {
     if (g_PanelState != 2) return;
-    FillSpottedEnemyList();
-    MenuBlitScreen(2, &GeneralPort, &PristinePort, nullptr);
-    DrawMinimapViewFrame(&PristinePort, &g_MinimapViewFrame, 0, 0);
-    MenuBlitScreen(2, &PristinePort, &ScreenPort, nullptr);
+    RedrawPanelMinimap();
     int16_t menu = 0, item = 0;
     MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
 }

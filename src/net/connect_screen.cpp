@@ -433,6 +433,9 @@ int32_t ConnectGetInfo(ConnectionSetup* setup) {
         MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &pm, &pi);
         released = CoreInput.leftReleased || CoreInput.rightReleased;
         ended = Click(pm, pi);
+        // Nothing here acts on a right release; left standing it would
+        // wipe every later press.
+        CoreInput.rightReleased = 0;
         if (!ended && g_screen.enumerating && plat::GetTime() - g_screen.lastEnumeration >= kEnumerateEveryMs) {
             g_screen.lastEnumeration = plat::GetTime();
             Enumerate();

@@ -903,6 +903,9 @@ int32_t LobbyLoop() {
         MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &pm, &pi);
         released = CoreInput.leftReleased || CoreInput.rightReleased;
         int32_t result = LobbyClick(pm, pi);
+        // Nothing here acts on a right release; left standing it would
+        // wipe every later press.
+        CoreInput.rightReleased = 0;
         if (result == 1 || result == 3) return result;
         result = NetLobbyPoll();
         if (result == 1 || result == 3) return result;

@@ -268,6 +268,56 @@ TEST_F(FrontEndScript, NewCampaignPlaysOnIntoTheTacticalScreen) {
                 "loaded Mission 1: The Bridge stage 0:[0-9a-f]+/[0-9]+,tactical Panel squad on the map [1-8] voiced:[0-9a-f]+/[0-9]+.*\nEXIT: 0");
 }
 
+// The whole-map picture ("m") is left with an ordinary click: a press and
+// its release that come in one go. The tactical screen then answers again:
+// a right click on the map opens the popup of orders.
+std::string g_beforePicture;
+// The selected soldier's cell and the side's pending order: the click that
+// leaves the picture must not become an order on the map under it.
+std::string OrderState() {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    const MsnChar* c = t ? MsnCharAt(t->soldier) : nullptr;
+    if (!c) return "nobody";
+    return std::to_string(c->cell[0]) + "," + std::to_string(c->cell[1]) + " order " + std::to_string(t->action);
+}
+std::string g_orderBefore;
+void QuickClick() {
+    // The picture covers the view and the panel.
+    ScriptMark(testsupport::PresentedFrameHash() != g_beforePicture ? "picture shown" : "picture not shown");
+    plat::InjectMouseMove(200, 200);
+    plat::InjectMouseButton(1, true, 200, 200, 1);
+    plat::InjectMouseButton(1, false, 200, 200, 1);
+}
+void RightPressMap() {
+    plat::InjectMouseMove(200, 200);
+    plat::InjectMouseButton(3, true, 200, 200, 1);
+}
+void RightReleaseMap() { plat::InjectMouseButton(3, false, 200, 200, 1); }
+
+TEST_F(FrontEndScript, TheWholeMapPictureIsLeftWithAClick) {
+    g_playOn = true;
+    std::vector<ScriptStep> steps;
+    AddCampaignStart(&steps, [] { ScriptMark("begin"); });
+    steps.push_back({nullptr, 1500, [] {
+                         ScriptMark(std::string("tactical ") + MenuTable[1].name);
+                         g_beforePicture = testsupport::PresentedFrameHash();
+                         g_orderBefore = OrderState();
+                         plat::InjectText("m");
+                     }});
+    steps.push_back({nullptr, 50, QuickClick});
+    steps.push_back({nullptr, 100, [] {
+                         ScriptMark(OrderState() == g_orderBefore ? "no order" : "ordered " + OrderState());
+                         RightPressMap();
+                     }});
+    steps.push_back({nullptr, 4, RightReleaseMap});
+    steps.push_back({nullptr, 100, [] {
+                         ScriptMark(std::string("then ") + MenuTable[1].name);
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "loaded .*tactical Panel:[0-9a-f]+/[0-9]+,picture shown:[0-9a-f]+/[0-9]+,no order:[0-9a-f]+/[0-9]+,then Orders:[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
 // Save mid-mission into a new slot with a description, quit, start the
 // program again and load the slot from the begin menu: the mission resumes
 // with the saved-game state byte for byte and shows the same frame. The
@@ -547,29 +597,165 @@ TEST_F(FrontEndScript, SettingsChangedSurviveARestart) {
     EXPECT_EXIT(Run(std::move(second)), ::testing::ExitedWithCode(0), "ambient 0 confirm 1:");
 }
 
-// A seeded random player: a click somewhere (or Esc) every few passes for
-// thousands of passes. The front end must neither hang (the watchdog) nor
-// let its stack grow without bound; the run ends with code 0, by the exit
-// question or at the end of the script.
+// A right click where no item is (the screen's top left corner) is a
+// click no front-end screen acts on: every screen must go on answering
+// the left button afterwards, its back item included, and on the squad
+// screen a left click on a soldier adds him (it opens no record).
+void RightClick() {
+    plat::InjectMouseMove(3, 3);
+    plat::InjectMouseButton(3, true, 3, 3, 1);
+    plat::InjectMouseButton(3, false, 3, 3, 1);
+}
+void AddRightClick(std::vector<ScriptStep>* steps, int passes) { steps->push_back({nullptr, passes, RightClick}); }
+template <const char* Mark>
+void MarkScreen() {
+    ScriptMark(std::string(Mark) + " " + MenuTable[1].name + " depth " + std::to_string(g_ScreenStack.count));
+}
+constexpr char kOnNewGame[] = "new game";
+constexpr char kOnBegin[] = "begin";
+constexpr char kOnOptions[] = "options";
+constexpr char kRightClickShot[] = "frontend_begin_menu_after_right_click_640x480.png";
+
+TEST_F(FrontEndScript, RightClickLeavesEveryScreenAnswering) {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, MarkScreen<kOnBegin>});
+    AddRightClick(&steps, 5);
+    steps.push_back({nullptr, 10, [] { Shoot(kRightClickShot); }});
+    AddClick<3, 1>(&steps, nullptr, 5);   // new game, chosen
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 300, MarkScreen<kOnNewGame>});
+    AddRightClick(&steps, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);   // its back item
+    steps.push_back({nullptr, 300, MarkScreen<kOnBegin>});
+    AddRightClick(&steps, 5);
+    AddClick<3, 4>(&steps, nullptr, 5);   // options
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 300, MarkScreen<kOnOptions>});
+    AddRightClick(&steps, 5);
+    AddClick<2, 3>(&steps, nullptr, 5);   // its back item
+    steps.push_back({nullptr, 300, MarkScreen<kOnBegin>});
+    AddRightClick(&steps, 5);
+    AddClick<3, 1>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddRightClick(&steps, 300);
+    AddClick<2, 6>(&steps, nullptr, 5);   // campaign
+    steps.push_back({nullptr, 400, [] { ScriptMark(std::string("squad ") + MenuTable[1].name); }});
+    AddRightClick(&steps, 5);
+    AddClick<1, 5>(&steps, nullptr, 5);   // the first soldier
+    steps.push_back({nullptr, 20, [] {
+                         ScriptMark("chosen " + std::to_string(g_MissionSquad.count) + " on " + MenuTable[1].name);
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "frontend:[0-9a-f]+/[0-9]+,begin Buttons depth 1:[0-9a-f]+/[0-9]+(,shot [^,]+)?,new game Choices depth 2:[0-9a-f]+/[0-9]+,"
+                "begin Buttons depth 1:[0-9a-f]+/[0-9]+,options Choices depth 2:[0-9a-f]+/[0-9]+,"
+                "begin Buttons depth 1:[0-9a-f]+/[0-9]+,squad Squad:[0-9a-f]+/[0-9]+,chosen 1 on Squad:[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
+// The credits from a fresh start: black behind the text, whatever the
+// ports held before. A frame of the scrolling credits has only black, the
+// rows' dark plates and the text colours in it; a stale picture behind
+// them brings in dozens of colours.
+constexpr char kCreditsShot[] = "credits_640x480.png";
+int g_creditsLooks = 0;
+// Looked at again and again until the scrolling text has come up (the
+// lead-in lines are blank), at the latest on the last look.
+void MarkCredits() {
+    const std::vector<uint8_t>& f = plat::PresentedFrame();
+    bool seen[256] = {};
+    int colours = 0;
+    for (uint8_t p : f)
+        if (!seen[p]) seen[p] = true, ++colours;
+    if (!seen[94] && ++g_creditsLooks < 60) return;
+    ScriptMark(std::string("credits ") + MenuTable[1].name + (colours <= 12 ? " clean" : " " + std::to_string(colours) + " colours"));
+    Shoot(kCreditsShot);
+    CoreExitWithCode(0);
+}
+
+TEST_F(FrontEndScript, CreditsShowOnBlack) {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddClick<3, 5>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    for (int k = 0; k < 60; ++k) steps.push_back({nullptr, 100, MarkCredits});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "begin:[0-9a-f]+/[0-9]+,credits Page clean:[0-9a-f]+/[0-9]+(,shot [^,]+)?\nEXIT: 0");
+}
+
+// A seeded random player: every few passes a left click, a right click, a
+// double click, Enter or Esc somewhere, for thousands of passes. Now and
+// then, on a screen that has a back item, it clicks that item and checks
+// a few passes later that the screen was left: no mix of buttons leaves a
+// screen deaf. The front end must neither hang (the watchdog) nor let its
+// stack grow without bound; the run ends with code 0, by the exit question
+// or at the end of the script.
 uint32_t g_seed = 12345;
 int g_monkeyPasses = 0;
 int16_t g_deepest = 0;
+int g_leaveChecks = 0;
+struct BackItem {
+    int16_t code;       // the screen's code on top of the stack
+    const char* menu;   // the name of its first menu
+    int16_t m, i;
+};
+constexpr BackItem kBackItems[] = {
+    {8, "Choices", 2, 2}, {4, "Choices", 2, 3}, {16, "Choices", 2, 3}, {13, "Squad", 1, 3},
+};
+const BackItem* g_probe = nullptr;
+int16_t g_probeCount = 0;
+
+std::string Where() { return std::string(MenuTable[1].name) + " code " + std::to_string(g_ScreenStack.entries[0]); }
 
 void MonkeyPass() {
     g_seed = g_seed * 1103515245u + 12345u;
     const uint32_t r = g_seed >> 8;
-    const int step = g_monkeyPasses++ % 6;
+    const int pass = g_monkeyPasses++;
+    const int step = pass % 6;
     if (g_ScreenStack.count > g_deepest) g_deepest = g_ScreenStack.count;
+    if (g_probe) {
+        // The back item was clicked 36 passes ago: the screen must be gone.
+        if (step != 0 || pass % 36 != 0) return;
+        const bool left = g_ScreenStack.entries[0] != g_probe->code || g_ScreenStack.count != g_probeCount ||
+                          std::string(MenuTable[1].name) != g_probe->menu;
+        if (!left) {
+            ScriptMark("stuck on " + Where());
+            CoreExitWithCode(6);
+        }
+        ++g_leaveChecks;
+        g_probe = nullptr;
+        return;
+    }
+    if (step == 0 && pass % 120 == 0) {
+        for (const BackItem& b : kBackItems)
+            if (g_ScreenStack.entries[0] == b.code && std::string(MenuTable[1].name) == b.menu &&
+                testsupport::MenuItemCentre(b.m, b.i, &g_x, &g_y)) {
+                g_probe = &b;
+                g_probeCount = g_ScreenStack.count;
+                plat::InjectMouseMove(g_x, g_y);
+                plat::InjectMouseButton(1, true, g_x, g_y, 1);
+                plat::InjectMouseButton(1, false, g_x, g_y, 1);
+                return;
+            }
+    }
     if (step == 0) {
         g_x = int(r % 640);
         g_y = int((r / 640) % 480);
-        if (r % 23 == 0) {
-            Key(0x1B, 1);
-            return;
-        }
         plat::InjectMouseMove(g_x, g_y);
-        plat::InjectMouseButton(1, true, g_x, g_y, 1);
+        switch (r % 11) {
+            case 0: Key(0x1B, 1); break;   // Esc
+            case 1: Key(0x0D, 28); break;  // Enter
+            case 2:
+            case 3: plat::InjectMouseButton(3, true, g_x, g_y, 1); break;
+            case 4:
+                // A double click: a click, then the second press.
+                plat::InjectMouseButton(1, true, g_x, g_y, 1);
+                plat::InjectMouseButton(1, false, g_x, g_y, 1);
+                plat::InjectMouseButton(1, true, g_x, g_y, 2);
+                break;
+            default: plat::InjectMouseButton(1, true, g_x, g_y, 1); break;
+        }
     } else if (step == 3) {
+        if (CoreInput.rightDown) plat::InjectMouseButton(3, false, g_x, g_y, 1);
         Release();
     }
 }
@@ -579,7 +765,8 @@ TEST_F(FrontEndScript, RandomClicksNeverHang) {
     steps.push_back({"frontend", 300, [] { ScriptMark("monkey"); }});
     for (int k = 0; k < 6000; ++k) steps.push_back({nullptr, 1, MonkeyPass});
     steps.push_back({nullptr, 1, [] {
-                         ScriptMark(g_deepest <= 12 ? "bounded" : "deep " + std::to_string(g_deepest));
+                         ScriptMark((g_deepest <= 12 ? "bounded" : "deep " + std::to_string(g_deepest)) + " left " +
+                                    std::to_string(g_leaveChecks));
                          CoreExitWithCode(g_deepest <= 12 ? 0 : 5);
                      }});
     EXPECT_EXIT(
@@ -587,7 +774,7 @@ TEST_F(FrontEndScript, RandomClicksNeverHang) {
             GameDialogHooks = GameDialogHookTable{};
             Run(std::move(steps));
         },
-        ::testing::ExitedWithCode(0), "monkey:.*\nEXIT: 0");
+        ::testing::ExitedWithCode(0), "monkey:.*,bounded left [1-9][0-9]*:[^,]*\nEXIT: 0");
 }
 
 }  // namespace

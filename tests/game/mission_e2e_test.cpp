@@ -33,6 +33,7 @@
 #include "support/child_process.h"
 #include "support/graphics_fixture.h"
 #include "support/menu_points.h"
+#include "support/png_check.h"
 #include "support/sample_root.h"
 #include "support/script_driver.h"
 #include "support/test_support.h"
@@ -137,9 +138,27 @@ void SelectSoldier() {
     PressLeftAt(x, y);
 }
 
+// The panel's minimap (menu 2 item 1) shows the ground and the soldiers:
+// many colours, not the panel's plate with the view frame on it.
+std::string MinimapShown() {
+    int16_t x = 0, y = 0, w = 0, h = 0;
+    if (!MenuGetAttr(2, 1, 12, &x) || !MenuGetAttr(2, 1, 13, &y) || !MenuGetAttr(2, 1, 14, &w) ||
+        !MenuGetAttr(2, 1, 15, &h))
+        return "no minimap";
+    const std::vector<uint8_t>& f = plat::PresentedFrame();
+    bool seen[256] = {};
+    int colours = 0;
+    for (int yy = y; yy < y + h && yy < 480; ++yy)
+        for (int xx = x; xx < x + w && xx < 640; ++xx) {
+            const size_t at = size_t(yy) * 640 + size_t(xx);
+            if (at < f.size() && !seen[f[at]]) seen[f[at]] = true, ++colours;
+        }
+    return colours >= 4 ? "minimap drawn" : "minimap empty (" + std::to_string(colours) + " colours)";
+}
+
 void MarkSelected() {
     const TeamRecord* t = TeamAt(CurrentSide);
-    Mark(t && g_mover >= 0 && t->soldier == g_mover ? "selected" : "not selected");
+    Mark(std::string(t && g_mover >= 0 && t->soldier == g_mover ? "selected" : "not selected") + " " + MinimapShown());
 }
 
 // A free cell two steps away, in view beside the panel.
@@ -158,7 +177,60 @@ bool NearbyFreeCell(int16_t* cx, int16_t* cy, int* px, int* py, int16_t distance
     return false;
 }
 
+// While the soldier walks, the panel stays as it was drawn: its row of
+// command buttons and its minimap are compared, on every frame shown, with
+// what the screen showed when the move was clicked. Under a display server
+// one frame in the walk is written as a PNG.
+struct PanelWatch {
+    bool on = false;
+    std::vector<uint8_t> reference;
+    int frames = 0, spoiled = 0;
+    bool shot = false;
+    const char* shotName = "panel_during_walk_640x480.png";
+} g_watch;
+
+// The panel's rows that no walk changes: its minimap's frame sprite edge
+// aside, the command buttons (menu 2 items 2 to 5).
+bool CommandRow(int16_t* left, int16_t* top, int16_t* right, int16_t* bottom) {
+    int16_t x = 0, y = 0, w = 0, h = 0, x2 = 0, w2 = 0;
+    if (!MenuGetAttr(2, 2, 12, &x) || !MenuGetAttr(2, 2, 13, &y) || !MenuGetAttr(2, 2, 15, &h) ||
+        !MenuGetAttr(2, 5, 12, &x2) || !MenuGetAttr(2, 5, 14, &w2))
+        return false;
+    (void)w;
+    *left = x, *top = y, *right = int16_t(x2 + w2), *bottom = int16_t(y + h);
+    return *right > *left && *bottom > *top;
+}
+
+std::vector<uint8_t> PanelPixels() {
+    std::vector<uint8_t> out;
+    int16_t l = 0, t = 0, r = 0, b = 0;
+    const std::vector<uint8_t>& f = plat::PresentedFrame();
+    const int w = 640;
+    if (!CommandRow(&l, &t, &r, &b) || f.size() < size_t(w) * 480) return out;
+    for (int y = t; y < b && y < 480; ++y)
+        for (int x = l; x < r && x < w; ++x) out.push_back(f[size_t(y) * w + size_t(x)]);
+    return out;
+}
+
+void WatchPanel() {
+    if (!g_watch.on || g_PanelState != 2) return;
+    const std::vector<uint8_t> now = PanelPixels();
+    if (now.empty()) return;
+    ++g_watch.frames;
+    if (now != g_watch.reference) ++g_watch.spoiled;
+    const char* dir = std::getenv("KEZ_SHOT_DIR");
+    if (!g_watch.shot && g_watch.frames == 40 && dir && *dir && !plat::IsHeadless()) {
+        std::vector<uint8_t> rgb;
+        int w = 0, h = 0;
+        if (plat::ReadWindowRGB(&rgb, &w, &h))
+            g_watch.shot = testsupport::WriteCheckedShot(std::string(dir) + "/" + g_watch.shotName, rgb, w, h);
+    }
+}
+
 void ClickToMove() {
+    g_watch = PanelWatch{};
+    g_watch.reference = PanelPixels();
+    g_watch.on = !g_watch.reference.empty();
     if (const MsnChar* c = MsnCharAt(g_mover)) {
         g_moverFrom[0] = c->cell[0];
         g_moverFrom[1] = c->cell[1];
@@ -185,8 +257,29 @@ void ReleaseIfClickedAgain() {
     if (g_clickedAgain) ReleaseLeft();
 }
 
+// The pointer held at the left edge scrolls the view: the panel stays.
+void StartEdgeScroll() {
+    g_watch = PanelWatch{};
+    g_watch.shotName = "panel_edge_scroll_640x480.png";
+    g_watch.reference = PanelPixels();
+    g_watch.on = !g_watch.reference.empty();
+    g_x = 0;
+    g_y = 200;
+    plat::InjectMouseMove(g_x, g_y);
+}
+void EndEdgeScroll() {
+    g_watch.on = false;
+    Mark(std::string("edge scroll panel ") +
+         (g_watch.frames > 0 && g_watch.spoiled == 0 ? "kept" : "spoiled " + std::to_string(g_watch.spoiled) + " of " +
+                                                                     std::to_string(g_watch.frames)));
+    plat::InjectMouseMove(320, 240);
+}
+
 void MarkMoved() {
-    Mark(MoverMoved() ? "moved" : "did not move");
+    g_watch.on = false;
+    Mark(std::string(MoverMoved() ? "moved" : "did not move") + " panel " +
+         (g_watch.frames > 0 && g_watch.spoiled == 0 ? "kept" : "spoiled " + std::to_string(g_watch.spoiled) + " of " +
+                                                                     std::to_string(g_watch.frames)));
 }
 
 // With the popup open: its attack entry, then the target cell.
@@ -233,6 +326,7 @@ void StartAnswer(const Answer (&answer)[N]) {
 
 void PassWithAnswers() {
     g_scriptPass();
+    WatchPanel();
     // The reaction is announced in the message dialog before the turn.
     if (g_answerLeft == 0 && !g_announced && PlayerReacting() && std::strcmp(MenuTable[1].name, "Message") == 0) {
         g_announced = true;
@@ -358,7 +452,9 @@ TEST_F(MissionScript, ChildPlaysTheFirstTurn) {
     AddClick<2, 11>(&steps, nullptr, 100);
     // Back to the player after the computer side's turns: the panel's
     // game-menu button, then quit, yes.
-    AddClick<2, 5>(&steps, "player again", 300);
+    steps.push_back({"player again", 300, StartEdgeScroll});
+    steps.push_back({nullptr, 60, EndEdgeScroll});
+    AddClick<2, 5>(&steps, nullptr, 20);
     steps.push_back({nullptr, 400, MarkGameMenu});
     AddClick<3, 5>(&steps, nullptr, 5);   // quit, then accept
     AddClick<2, 2>(&steps, nullptr, 5);
@@ -393,11 +489,11 @@ TEST_F(MissionScript, FirstTurnPlayedThenQuitFromTheGameMenu) {
         text, std::regex(
                   "CALLS: frontend:[0-9a-f]+/[0-9]+,"
                   "begin changed:[0-9a-f]+/[0-9]+,tactical side [0-9]+ soldier to select changed:[0-9a-f]+/[0-9]+,"
-                  "selected (same|changed):[0-9a-f]+/[0-9]+,moved changed:[0-9a-f]+/[0-9]+,"
+                  "selected minimap drawn (same|changed):[0-9a-f]+/[0-9]+,moved panel kept changed:[0-9a-f]+/[0-9]+,"
                   "fired changed:[0-9a-f]+/[0-9]+,"
                   "(reaction (announced|turn) (same|changed):[0-9a-f]+/[0-9]+,)*"
                   "turn 1 after computer turns [0-9]+ changed:[0-9a-f]+/[0-9]+,player again:[0-9a-f]+/[0-9]+,"
-                  "game menu [A-Za-z]+ changed:[0-9a-f]+/[0-9]+,question Message changed:[0-9a-f]+/[0-9]+\nEXIT: 0")))
+                  "edge scroll panel kept changed:[0-9a-f]+/[0-9]+,game menu [A-Za-z]+ changed:[0-9a-f]+/[0-9]+,question Message changed:[0-9a-f]+/[0-9]+\nEXIT: 0")))
         << text;
 }
 

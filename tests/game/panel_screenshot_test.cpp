@@ -3,6 +3,7 @@
 // flag keeps and restores what it covers; screens opened over the view
 // give the view and the panel back. Under a display server with
 // KEZ_SHOT_DIR set the screen is written as a PNG.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "map/view.h"
 #include "menu/game_dialog.h"
 #include "menu/menu.h"
+#include "mkdata/mkdata.h"
 #include "mkdata/sample_map.h"
 #include "records/packed_cell.h"
 #include "records/soldier.h"
@@ -159,6 +161,93 @@ TEST_F(PanelScreen, TheSelectedSoldiersFieldsAndTheFlagOverHimScreenShot) {
     EXPECT_EQ(flag->labelColour, 246);
     PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
     Shoot("panel_selected_soldier.png");
+}
+
+// Where the text's ink lies when it is written from (0, 0) in the face
+// the sample panel's labels use.
+std::vector<std::pair<int, int>> LabelInk(const std::string& text) {
+    static mkdata::GlyphSet face;
+    static const bool ok = mkdata::RenderGlyphs("DejaVuSans-Bold.ttf", 11, &face);
+    std::vector<std::pair<int, int>> ink;
+    if (!ok) return ink;
+    int x = 0;
+    for (unsigned char ch : text) {
+        const mkdata::Glyph& g = face.glyphs[ch];
+        if (!g.present) continue;
+        for (int yy = 0; yy < face.cellHeight; ++yy)
+            for (int xx = 0; xx < g.width; ++xx)
+                if (g.mask[size_t(yy) * size_t(g.width) + size_t(xx)]) ink.push_back({x + xx, yy});
+        x += g.advance;
+    }
+    return ink;
+}
+
+// Whether the text is written in one colour, with its box starting inside
+// the rectangle of the screen port.
+bool ShowsLabel(const Rect16& r, const std::string& text) {
+    const std::vector<std::pair<int, int>> ink = LabelInk(text);
+    if (ink.empty()) return false;
+    // The box the text takes and the pixels in it that are not ink: the
+    // text's colour is on every ink pixel and on none of those.
+    int boxW = 0, boxH = 0;
+    for (const auto& [dx, dy] : ink) boxW = std::max(boxW, dx + 1), boxH = std::max(boxH, dy + 1);
+    std::vector<uint8_t> isInk(size_t(boxW) * size_t(boxH), 0);
+    for (const auto& [dx, dy] : ink) isInk[size_t(dy) * size_t(boxW) + size_t(dx)] = 1;
+    const uint8_t* px = PortLock(&ScreenPort);
+    if (!px) return false;
+    const int pitch = ScreenPort.pitch;
+    bool found = false;
+    for (int y = std::max<int>(r.top, 0); y < r.bottom && !found; ++y)
+        for (int x = std::max<int>(r.left, 0); x < r.right && !found; ++x) {
+            if (y + boxH > 480 || x + boxW > 640) continue;
+            const int c = px[size_t(y + ink[0].second) * pitch + size_t(x + ink[0].first)];
+            bool match = true;
+            for (int dy = 0; dy < boxH && match; ++dy)
+                for (int dx = 0; dx < boxW && match; ++dx)
+                    match = (px[size_t(y + dy) * pitch + size_t(x + dx)] == c) == (isInk[size_t(dy) * size_t(boxW) + size_t(dx)] != 0);
+            found = match;
+        }
+    PortUnlock(&ScreenPort);
+    return found;
+}
+
+// The spotted-enemy list shows each enemy's nation by its icon: one enemy
+// of each nationality bit, each row read back from the screen.
+TEST_F(PanelScreen, SpottedEnemiesShowTheirNations) {
+    struct Nation {
+        int16_t soldier, bit;
+        const char* label;
+    } nations[] = {{20, 1, "US"}, {21, 2, "DE"}, {22, 4, "NEU"}, {23, 8, "FR"}, {24, 16, "IT"}};
+    MsnChar& me = g_MsnChar[3];
+    me.seenMask = 0;
+    for (int16_t& o : g_TeamTable[0].sightingOrder) o = -1;
+    int16_t order = 1;
+    for (const Nation& n : nations) {
+        g_MsnChar[n.soldier].team = 1;
+        g_MsnChar[n.soldier].nationBit = n.bit;
+        me.seenMask |= uint64_t(1) << n.soldier;
+        g_TeamTable[0].sightingOrder[n.soldier] = order++;
+    }
+    InterfaceMenuRefresh(1);
+    ASSERT_EQ(g_PanelState, 2);
+    TacticalRefreshView(1);
+    for (size_t k = 0; k < std::size(nations); ++k) {
+        SCOPED_TRACE(nations[k].label);
+        int16_t x = 0, y = 0, w = 0, h = 0;
+        const int16_t row = int16_t(k + 1);
+        ASSERT_TRUE(MenuGetAttr(3, row, 12, &x) && MenuGetAttr(3, row, 13, &y) && MenuGetAttr(3, row, 14, &w) &&
+                    MenuGetAttr(3, row, 15, &h));
+        // Where the label's box may start: the icon stands a little above
+        // its row's top.
+        const Rect16 r{x, int16_t(y - 4), int16_t(x + w), int16_t(y + 3)};
+
+        EXPECT_TRUE(ShowsLabel(r, nations[k].label));
+        // Nor any other nation's name in that row.
+        for (const Nation& other : nations) {
+            if (std::string(other.label) == nations[k].label) continue;
+            EXPECT_FALSE(ShowsLabel(r, other.label)) << other.label;
+        }
+    }
 }
 
 // The next-soldier command shows the soldier it chose: the view goes to his

@@ -61,4 +61,41 @@ TEST_F(MenuDialogScreenShot, MessageDialogOverThePicture) {
     std::printf("screen shot %s: %d x %d\n", path.c_str(), w, h);
 }
 
+// The number of colours on the screen port inside the rectangle.
+int ColoursIn(const Rect16& r) {
+    bool seen[256] = {};
+    int n = 0;
+    for (int16_t y = r.top; y < r.bottom; ++y)
+        for (int16_t x = r.left; x < r.right; ++x) {
+            const uint8_t p = PortGetPixel(&ScreenPort, x, y);
+            if (!seen[p]) seen[p] = true, ++n;
+        }
+    return n;
+}
+
+// A message offers only the answers its type allows: the other buttons are
+// not drawn at all (their place shows the bare panel, one or two colours),
+// not drawn greyed out with their words on them.
+TEST_F(MenuDialogScreenShot, OnlyTheAnswersOfTheTypeAreShown) {
+    struct Case {
+        int16_t type;
+        bool shown[3];   // items 13, 14, 15
+    } cases[] = {{0, {true, false, false}}, {4, {true, false, false}}, {1, {true, false, true}},
+                 {2, {true, true, false}}, {3, {false, false, false}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        PortClear(&ScreenPort, 0);
+        PortCopyRect(&ScreenPort, &PicPort, &ScreenRect, &ScreenRect);
+        GameDialogBuild("Game saved.", c.type, 0);
+        int16_t pm = 0, pi = 0;
+        for (int i = 0; i < 3; ++i) MenuUpdate(&ScreenPort, &GeneralPort, &PristinePort, &PicPort, &pm, &pi);
+        for (int16_t n = 0; n < 3; ++n) {
+            const SubMenu* item = MenuFindItem(2, int16_t(13 + n));
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(ColoursIn(menutest::ItemRect(*item)) > 2, c.shown[n]) << "item " << 13 + n;
+        }
+        MenuUnload();
+    }
+}
+
 }  // namespace

@@ -310,7 +310,10 @@ MenuFileModel GenDialMenu() {
     items.push_back(Item(12, 45, 1, 1, 15, 0, text, -1, -1, 0, 14, ""));
     const char* answers[3] = {"OK", "No", "Cancel"};
     const int keys[3] = {28, 0, 1};
-    for (int n = 0; n < 3; ++n) items.push_back(Item(13 + n, 50, 1, 1, 16 + 3 * n, keys[n], text, hover, -1, 0, 0, answers[n]));
+    // A second sprite makes a switched-off answer draw nothing: a message
+    // shows only the buttons it can be answered with.
+    for (int n = 0; n < 3; ++n)
+        items.push_back(Item(13 + n, 50, 1, 1, 16 + 3 * n, keys[n], text, hover, -1, 0, 16 + 3 * n, answers[n]));
     f.menus.push_back(dialog);
     for (int item : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15}) f.addressed.push_back({2, int16_t(item)});
     return f;

@@ -312,8 +312,9 @@ std::vector<PanelPicture> PanelPictures(PanelNumbers* nums) {
         pic[size_t(198 + 2 * r)] = {RowBox(r), kField, "", 0};
         pic[size_t(199 + 2 * r)] = {RowBox(r), kLit, "", 0};
     }
-    static const char* kNations[5] = {"US", "UK", "FR", "DE", "RU"};
-    for (int k = 0; k < 5; ++k) pic[size_t(231 + k)] = {{kSpottedBox.x + 18, kSpottedBox.y + 5, 22, 12}, kIcon, kNations[k], lit};
+    // In the order of the nationality bits 1, 2, 4, 8 and 16.
+    static const char* kNations[5] = {"US", "DE", "NEU", "FR", "IT"};
+    for (int k = 0; k < 5; ++k) pic[size_t(231 + k)] = {{kSpottedBox.x + 18, kSpottedBox.y + 5, 28, 12}, kIcon, kNations[k], lit};
     // The plates the items stand on, in the numbers no field uses.
     static const int kFree[] = {13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  32,  40,  41,  42,  43,  44,  45,
                                 46,  47,  48,  49,  59,  60,  61,  82,  83,  84,  95,  96,  97,  108, 109, 110, 122,
