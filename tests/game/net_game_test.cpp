@@ -354,9 +354,9 @@ uint64_t Digest(bool dump) {
         EncodeTeamRecord(t, b);
         h = Fnv(b, sizeof b, h);
         if (dump && s < 4)
-            std::printf("REC %d team %d %016llx in play %d control %d soldier %d action %d dir %d target %d,%d,%d/%d "
+            std::printf("REC %d team %d %016llx in play %d soldier %d action %d dir %d target %d,%d,%d/%d "
                         "reaction %d n %d members %d sighting %d seen %llx noticed %llx ident %016llx\n",
-                        g_turnsDone, s, (unsigned long long)Fnv(b, sizeof b), t.inPlay, g_TeamTable[s].control,
+                        g_turnsDone, s, (unsigned long long)Fnv(b, sizeof b), t.inPlay,
                         t.soldier, t.action, t.direction, t.targetX, t.targetY, t.targetZ, t.targetSoldier,
                         t.reactionTurn, t.number, t.memberCount, t.nextSighting, (unsigned long long)t.seenMask,
                         (unsigned long long)t.noticedMask,
@@ -614,12 +614,17 @@ std::string WhereApart(const std::vector<testsupport::ChildProcess>& kids, int t
             if (line.rfind(prefix, 0) == 0) out.push_back(line);
         return out;
     };
-    const std::vector<std::string> first = records(0);
-    for (size_t i = 1; i < kids.size(); ++i) {
+    // The first machine that played the turn (a dead one has no records).
+    size_t base = 0;
+    while (base < kids.size() && records(base).empty()) ++base;
+    if (base == kids.size()) return "no machine dumped the turn";
+    const std::vector<std::string> first = records(base);
+    for (size_t i = base + 1; i < kids.size(); ++i) {
         const std::vector<std::string> other = records(i);
         for (size_t k = 0; k < first.size() && k < other.size(); ++k)
             if (first[k] != other[k])
-                return "player 0 has \"" + first[k] + "\", player " + std::to_string(i) + " has \"" + other[k] + "\"";
+                return "player " + std::to_string(base) + " has \"" + first[k] + "\", player " + std::to_string(i) +
+                       " has \"" + other[k] + "\"";
     }
     return "no record line differs (the generator or the turn counter)";
 }
