@@ -86,7 +86,7 @@ CLog::CLog() {
         // than emptied.
         std::string failure;
         const bool rotated = RotateLogs(&failure);
-        file_ = std::fopen(LogFileName(1).c_str(), rotated ? "wb" : "ab");
+        file_ = std::fopen(LogFileName(1).c_str(), rotated ? "wbe" : "abe");
         if (file_) {
             // Unbuffered: every line reaches the file at once and survives a crash.
             std::setvbuf(file_, nullptr, _IONBF, 0);

@@ -783,8 +783,10 @@ int16_t HandleChatMacro(int16_t menuId, int16_t rows, const char* text, int16_t 
     const int16_t sound = ChatMacroSound(line.c_str(), engine ? engine->SoundCount() : 0);
     if (sound > 0) PlayEffectSound(sound);
     if (g_lineCount == 0) ClearChatList();
-    if (g_lineCount >= kTrimAt) {
-        for (int16_t k = 0; k < kTrimCount; ++k) {
+    // Bounded in entries: a long line wraps into several, so one trim may not
+    // be enough after it.
+    while (g_lineCount >= kTrimAt) {
+        for (int16_t k = 0; k < kTrimCount && g_lineCount > 0; ++k) {
             int16_t slot = 0;
             if (MenuListFind(menuId, &slot, 1) != 1 || MenuListRemove(menuId, slot) != 1) {
                 g_lineCount = 0;

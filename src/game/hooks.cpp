@@ -205,7 +205,12 @@ static void FillGameHooks() {
     NetHooks.MainDrawCount = RandomMainDrawCount;
     GameDialogHooks.NetReceivePacket = [] { NetReceivePacket(); };
     // The network waits redraw the view after an edge scroll.
-    NetHooks.BlitView = [] { BlitView(); };
+    // A wait's scrolled view is blitted over the whole screen: the shown
+    // panel is drawn again over it.
+    NetHooks.BlitView = [] {
+        BlitView();
+        if (g_PanelState == 2) RedrawInterfacePanel();
+    };
     GameDialogHooks.RunWeaponsEncyclopedia = [](int16_t definition, int16_t category) {
         RunWeaponsEncyclopedia(definition, category, 1);
     };

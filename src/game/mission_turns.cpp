@@ -11,6 +11,7 @@
 #include "combat/primitives.h"
 #include "combat/sight.h"
 #include "core/core.h"
+#include "core/log.h"
 #include "core/texts.h"
 #include "display/cycle.h"
 #include "display/palette.h"
@@ -442,10 +443,15 @@ int16_t ExecuteAction() {
     if (code == ACTION_EXIT_POPUP) return 0;
     MsnChar* c = MsnCharAt(t.soldier);
     if (c && c->damage < 0) {
-        plat::MessageBox(
+        // A box would stop this machine's network waits: an order from
+        // another machine is only noted.
+        const char* text =
             "Character had less than zero DamagePnts.  Testers, Try to Determine Cause that lead up to this. "
-            "Resetting...",
-            "Warning", plat::MB_OK | plat::MB_ICONEXCLAMATION);
+            "Resetting...";
+        if (NetworkGame() && CurrentSide != g_NetGameState.ownSlot)
+            LOG_MSG(text);
+        else
+            plat::MessageBox(text, "Warning", plat::MB_OK | plat::MB_ICONEXCLAMATION);
         c->damage = 0;
     }
     if ((!c || c->damage >= kDeadlyDamage) && !RunsWithoutAbleSoldier(code, c != nullptr)) return 0;
@@ -559,7 +565,12 @@ void BeginSideTurn() {
             DrawPanelMinimap();
         }
         BlitView();
-        if (!NetworkGame() || g_PanelState != 2) InterfaceMenuRefresh(1);
+        // In a network game the panel stays out between turns; the view just
+        // blitted over it, so it is drawn again.
+        if (!NetworkGame() || g_PanelState != 2)
+            InterfaceMenuRefresh(1);
+        else
+            RedrawInterfacePanel();
     }
 }
 
@@ -569,10 +580,12 @@ void RunSideTurn() {
     const int32_t side = CurrentSide;
     if (NetworkGame()) {
         if (side == g_NetGameState.ownSlot) {
+            NetSetOwnOrderOpen(true);
             if (t->control == 0)
                 g_MissionSteps.RunAITurn(side);
             else
                 g_MissionSteps.TacticalInputLoop();
+            NetSetOwnOrderOpen(false);
             NetSendActionAll(1);
         } else if (NetWaitRemoteAction(1) == 0) {
             t->action = ACTION_ENDTURN;

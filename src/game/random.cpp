@@ -41,8 +41,8 @@ void TraceDraw(std::FILE* f, int32_t count, int32_t value, const char* tag) {
 int32_t RandomOpenTrace(const char* workerPath, const char* mainPath) {
     RandomCloseTrace();
     if (!workerPath || !mainPath) return 0;
-    std::FILE* worker = std::fopen(workerPath, "w");
-    std::FILE* main = worker ? std::fopen(mainPath, "w") : nullptr;
+    std::FILE* worker = std::fopen(workerPath, "we");
+    std::FILE* main = worker ? std::fopen(mainPath, "we") : nullptr;
     if (!main) {
         if (worker) std::fclose(worker);
         return 0;

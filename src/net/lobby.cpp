@@ -444,12 +444,14 @@ void NetLobbyAddChatLine(int16_t list, const char* text) {
     for (int32_t s = 0; s < kNetSlots; ++s)
         if (kChatWindow[s] == list) slot = s;
     if (slot < 0) return;
-    if (g_lobby.chatCount[slot] >= kChatLimit) {
+    // The window is bounded in entries, not lines: a long line wraps into
+    // several, and a peer's flood of them must not fill the shared list store.
+    while (g_lobby.chatCount[slot] >= kChatLimit) {
         for (int k = 0; k < 5; ++k) MenuListRemoveEntry(list, 1);
         g_lobby.chatCount[slot] -= 5;
     }
-    ++g_lobby.chatCount[slot];
-    MenuListAddWrapped(list, 1, kChatRows, -1, 0, text, 1);
+    const int16_t added = MenuListAddWrapped(list, 1, kChatRows, -1, 0, text, 1);
+    if (added > 0) g_lobby.chatCount[slot] += added;
     MenuListShowLast(list, kChatRows);
 }
 
@@ -514,6 +516,12 @@ void NetLobbyPlayerLeft(const char*, int32_t playerId) {
         MenuListRemoveEntry(kStatusList[slot], 3);
         ShowMenu(kSideMenu[slot], 0);
         const bool wasOccupied = s.state == kSlotOccupied;
+        // The host hears who left in its own chat window; no box stops its
+        // lobby for the others.
+        if (wasOccupied && !s.dropped) {
+            const std::string line = std::string(s.name[0] ? s.name : "Unknown") + " has left the game.";
+            NetLobbyAddChatLine(kChatWindow[0], line.c_str());
+        }
         s.playerId = 0;
         s.name[0] = 0;
         s.awaitingAnswer = 0;

@@ -66,7 +66,7 @@ const char* NetLobbyMapFile(int32_t entry);
 // Whether a map name from a peer may be looked up: no folder, no "..",
 // 1 to 31 characters, terminated.
 bool NetLobbyMapNameValid(const char* name, size_t field);
-// Chat lines in a window (tests).
+// Entries (wrapped rows) in a slot's chat window (tests).
 int32_t NetLobbyChatCount(int32_t slot);
 // Whether the lobby screen runs.
 bool NetLobbyRunning();

@@ -190,6 +190,13 @@ int32_t NetPendingActionCountOf(int32_t side);
 bool NetTakePendingActionOf(int32_t side, uint8_t teamRecord[kTeamRecordSize]);
 int32_t NetUnrecognisedCount();
 int32_t NetDroppedPeerCount();
+// Closes the link of a peer that broke the rules: its slot becomes a dropped
+// one, and the game goes on with the others.
+void NetDropPeer(int32_t playerId, int32_t type, const char* why);
+// Set while this machine chooses its own side's order, before it is sent:
+// every other machine then waits for it, so an ACTION of another side that
+// arrives meanwhile is out of its turn.
+void NetSetOwnOrderOpen(bool open);
 
 // ---- Placement records on the wire (16 bytes) ----------------------------------
 // 1 when the type and its cells, the link and the class code are usable.

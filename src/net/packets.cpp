@@ -16,6 +16,7 @@
 #include "net/qnnet.h"
 #include "platform/platform.h"
 #include "records/item_codec.h"
+#include "records/items.h"
 #include "records/packed_cell.h"
 #include "records/refusal.h"
 #include "records/soldier_codec.h"
@@ -76,7 +77,24 @@ bool FlagOk(int32_t v) { return v == 0 || v == 1; }
 
 // A peer that broke the rules loses its link; its slot becomes a dropped one
 // and the game goes on with the others.
-void DropPeer(int32_t from, int32_t type, const char* why) {
+void DropPeer(int32_t from, int32_t type, const char* why) { NetDropPeer(from, type, why); }
+
+// More orders of one side than a turn gives are never waiting honestly.
+constexpr int32_t kPendingActionsMax = 256;
+bool g_ownOrderOpen = false;
+
+// An item's location within what the item block allows for where it is.
+bool ItemLocationOk(int32_t item, int16_t location) {
+    if (location == -1) return true;
+    const ItemInstance* it = ItemAt(item);
+    if (!it) return false;
+    if (it->locKind == kItemCarried) return location >= 0 && location < kMissionSlots;
+    return location >= 0;   // a cell: a 16-bit value never passes the cell count
+}
+
+}  // namespace
+
+void NetDropPeer(int32_t from, int32_t type, const char* why) {
     char line[160];
     std::snprintf(line, sizeof line, "net: desync: packet %d from player %d refused (%s); the player is dropped", type,
                   from, why ? why : "");
@@ -86,6 +104,10 @@ void DropPeer(int32_t from, int32_t type, const char* why) {
     NetMarkSlotDropped(NetFindSlotById(from));
     QNNetPlayerDestroy(from);
 }
+
+void NetSetOwnOrderOpen(bool open) { g_ownOrderOpen = open; }
+
+namespace {
 
 void ApplyGeneric(const NetPacketHeader& h) {
     const int16_t slot = int16_t(h.slot);
@@ -286,7 +308,7 @@ bool NetEventArgsValid(int32_t code, const int32_t a[5]) {
     case NET_EV_CANISTERFLAG:
     case NET_EV_CELLCANISTER: return CellOk(a[0], a[1], a[2]) && FlagOk(a[3]);
     case NET_EV_ITEMLOCKIND: return ItemOk(a[1]) && (a[2] == -1 || a[2] == 0 || a[2] == 5);
-    case NET_EV_ITEMLOCATION: return ItemOk(a[1]) && int16_t(a[2] & 0xffff) >= -1;
+    case NET_EV_ITEMLOCATION: return ItemOk(a[1]) && ItemLocationOk(a[1], int16_t(a[2] & 0xffff));
     case NET_EV_PLACECANISTER: return ItemOk(a[0]) && CellOk(a[1], a[2], a[3]);
     case NET_EV_ACKONLY: return true;
     case NET_EV_PLACEINMESH: return SoldierOk(a[0]) && a[1] >= 0 && a[1] <= 7 && ItemOk(a[4]);
@@ -356,6 +378,22 @@ NetVerdict NetCheckPacket(const uint8_t* p, size_t size, int32_t from, const cha
             reason = "side record refused";
             return NetVerdict::DropPeer;
         }
+        if (!ActionTravels(t.action)) {
+            reason = "an order no machine sends";
+            return NetVerdict::DropPeer;
+        }
+        // While this machine chooses its own order every other one waits for
+        // it (a re-sent order may still come late where sends are repeated).
+        if (g_ownOrderOpen && side != g_NetGameState.ownSlot && QNDPlayGetState()->setup.noResend) {
+            reason = "an order outside its side's turn";
+            return NetVerdict::DropPeer;
+        }
+        if (NetPendingActionCountOf(side) >= kPendingActionsMax) {
+            reason = "more orders waiting than a turn holds";
+            return NetVerdict::DropPeer;
+        }
+        // Whose soldiers it orders is checked when its turn applies it: only
+        // then do all machines hold the same teams.
         return NetVerdict::Apply;
     }
     case PKT_CHARACTER: {
@@ -598,7 +636,8 @@ int32_t NetSystemMessageHandler(const uint8_t* m, int32_t size, int32_t, int32_t
         break;
     }
     case kNetSysSessionLost:
-        if (g_NetGameState.netGame) {
+        // In the lobby no game has started: the leave was told as a leave.
+        if (g_NetGameState.netGame && !NetLobbyRunning()) {
             char text[256] = {};
             NetTableText(267, text, sizeof text);
             plat::MessageBox(text, "Timeout", plat::MB_OK);
@@ -653,6 +692,7 @@ void NetPacketsResetForTests() {
     for (auto& q : g_lastSequence) q = 0;
     g_actions.clear();
     g_applyingEvent = false;
+    g_ownOrderOpen = false;
     g_NetReply = NetReplyState{};
     NetHooks = NetGameHooks{};
     NetLobbyResetForTests();

@@ -16,6 +16,7 @@
 #include "records/bytes.h"
 #include "records/item_codec.h"
 #include "records/packed_cell.h"
+#include "records/refusal.h"
 #include "records/soldier_codec.h"
 #include "records/team.h"
 
@@ -106,6 +107,12 @@ bool ApplyOldestAction(int32_t side) {
     TeamRecord t{};
     DecodeTeamRecord(record, &t);
     if (!ValidateTeamRecord(t, side)) return false;   // checked on arrival; never half-applied
+    // Every machine holds the same teams when the side's turn applies its
+    // order, so every one refuses a foreign soldier alike.
+    if (!TeamRecordOrdersOwnSoldiers(t, side)) {
+        NetDropPeer(g_NetPlayerSlot[side].playerId, PKT_ACTION, RecordRefusal());
+        return false;
+    }
     const int16_t control = target->control;
     *target = t;
     target->control = control;
@@ -378,10 +385,7 @@ int32_t NetSendActionAll(int32_t subCode) {
     const TeamRecord* t = TeamAt(side);
     if (!t) return -1;
     // Orders that work through the exchange screens travel as remote events.
-    switch (t->action) {
-    case 21: case 22: case 23: case 57: return -1;
-    default: break;
-    }
+    if (!ActionTravels(t->action)) return -1;
     uint8_t record[kTeamRecordSize];
     EncodeTeamRecord(*t, record);
     std::vector<uint8_t> p = NetMakeAction(OwnSlot(), NetNextSequence(), side, record);

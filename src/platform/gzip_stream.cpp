@@ -1,5 +1,6 @@
 #include "platform/gzip_stream.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -55,7 +56,7 @@ GzipStream* GzipOpenRead(const std::string& systemPath) {
     if (file < 0) return nullptr;
     // The layer's file handles are the system's descriptors; zlib's reader
     // gets a descriptor of its own, so the handle closes the usual way.
-    int own = dup(file);
+    int own = fcntl(file, F_DUPFD_CLOEXEC, 0);
     FileClose(file);
     if (own < 0) return nullptr;
     GzipStream* s = new (std::nothrow) GzipStream();

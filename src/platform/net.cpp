@@ -1,6 +1,8 @@
 // The network session layer over TCP (see net.h).
 #include "platform/net.h"
 
+#include "platform/fork_guard.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
@@ -106,25 +108,25 @@ int32_t Resolve(const std::string& text, sockaddr_in* out) {
 
 // Connects within the time; the socket is left non-blocking.
 int32_t ConnectTo(const sockaddr_in& a, uint32_t timeoutMs, int* fdOut) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = forkguard::Guard(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (fd < 0) return kNetGeneric;
     SetNonBlocking(fd);
     SetNoDelay(fd);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
         if (errno != EINPROGRESS) {
-            close(fd);
+            forkguard::Close(fd);
             return kNetNoConnection;
         }
         pollfd p{fd, POLLOUT, 0};
         if (poll(&p, 1, int(timeoutMs)) <= 0) {
-            close(fd);
+            forkguard::Close(fd);
             return kNetTimeout;
         }
         int err = 0;
         socklen_t len = sizeof err;
         getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
         if (err != 0) {
-            close(fd);
+            forkguard::Close(fd);
             return kNetNoConnection;
         }
     }
@@ -133,7 +135,7 @@ int32_t ConnectTo(const sockaddr_in& a, uint32_t timeoutMs, int* fdOut) {
 }
 
 int Listen(uint16_t port, uint16_t* bound) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = forkguard::Guard(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (fd < 0) return -1;
     int one = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -142,7 +144,7 @@ int Listen(uint16_t port, uint16_t* bound) {
     a.sin_port = htons(port);
     a.sin_addr.s_addr = g_loopbackOnly.load() ? htonl(INADDR_LOOPBACK) : htonl(INADDR_ANY);
     if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 16) != 0) {
-        close(fd);
+        forkguard::Close(fd);
         return -1;
     }
     socklen_t len = sizeof a;
@@ -535,7 +537,7 @@ void NetSession::State::OnFrame(Link& l, uint8_t kind, const uint8_t* b, size_t 
 }
 
 void NetSession::State::LoseLink(Link& l) {
-    if (l.fd >= 0) close(l.fd);
+    if (l.fd >= 0) forkguard::Close(l.fd);
     l.fd = -1;
     if (l.role == Role::PendingJoiner && host) {
         uint8_t r[4];
@@ -619,7 +621,7 @@ void NetSession::State::Run() {
                 for (;;) {
                     sockaddr_in a{};
                     socklen_t len = sizeof a;
-                    int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&a), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                    int fd = forkguard::Guard(accept4(listenFd, reinterpret_cast<sockaddr*>(&a), &len, SOCK_NONBLOCK | SOCK_CLOEXEC));
                     if (fd < 0) break;
                     SetNoDelay(fd);
                     auto l = std::make_unique<Link>();
@@ -689,12 +691,12 @@ void NetSession::State::Run() {
 
 NetSession::NetSession(const NetOptions& options) : s_(std::make_unique<State>()) {
     s_->opt = options;
-    s_->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    s_->wakeFd = forkguard::Guard(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
 }
 
 NetSession::~NetSession() {
     Close();
-    if (s_->wakeFd >= 0) close(s_->wakeFd);
+    if (s_->wakeFd >= 0) forkguard::Close(s_->wakeFd);
 }
 
 void NetSession::SetSink(NetSink sink, void* context) {
@@ -784,7 +786,7 @@ int32_t NetSession::Enumerate(const std::string& address, uint32_t timeoutMs, st
             rc = GetS32(b);
         }
     }
-    close(fd);
+    forkguard::Close(fd);
     return rc;
 }
 
@@ -805,10 +807,10 @@ int32_t NetSession::Join(const std::string& address, const NetGuid* instance, co
     uint16_t listenPort = 0;
     auto fail = [&](int32_t code) {
         for (auto& l : made)
-            if (l->fd >= 0) close(l->fd);
-        if (hostLink && hostLink->fd >= 0) close(hostLink->fd);
-        if (hostFd >= 0) close(hostFd);
-        if (listenFd >= 0) close(listenFd);
+            if (l->fd >= 0) forkguard::Close(l->fd);
+        if (hostLink && hostLink->fd >= 0) forkguard::Close(hostLink->fd);
+        if (hostFd >= 0) forkguard::Close(hostFd);
+        if (listenFd >= 0) forkguard::Close(listenFd);
         return code;
     };
     listenFd = Listen(0, &listenPort);
@@ -1075,13 +1077,13 @@ void NetSession::Close() {
             std::vector<uint8_t> rest(l->out.begin() + std::ptrdiff_t(l->outPos), l->out.end());
             SendAll(l->fd, rest, deadline);
         }
-        close(l->fd);
+        forkguard::Close(l->fd);
     }
     s.links.clear();
     s.pending.clear();
     s.outbox.clear();
     s.undelivered.clear();
-    if (s.listenFd >= 0) close(s.listenFd);
+    if (s.listenFd >= 0) forkguard::Close(s.listenFd);
     s.listenFd = -1;
     s.listenPort = 0;
     s.open = false;
@@ -1146,7 +1148,7 @@ int NetRawListen(uint16_t* port) {
 int NetRawAccept(int listener, uint32_t timeoutMs) {
     pollfd p{listener, POLLIN, 0};
     if (poll(&p, 1, int(timeoutMs)) <= 0) return -1;
-    int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    int fd = forkguard::Guard(accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
     if (fd >= 0) SetNoDelay(fd);
     return fd;
 }
@@ -1201,7 +1203,7 @@ bool NetRawWaitClosed(int handle, uint32_t timeoutMs) {
 }
 
 void NetRawClose(int handle) {
-    if (handle >= 0) close(handle);
+    if (handle >= 0) forkguard::Close(handle);
 }
 
 }  // namespace plat

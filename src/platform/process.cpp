@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "platform/fork_guard.h"
 
 namespace plat {
 namespace {
@@ -170,16 +171,16 @@ bool AcquireInstanceLock(const std::string& name) {
     bool ok = MakeFolders(dir, &why) && (!own || CheckOwnFolder(dir, &why));
     int fd = -1;
     if (ok) {
-        fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        fd = forkguard::Guard(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (fd < 0) why = "cannot open the lock file " + path + " (" + Reason(errno) + ")";
     }
     if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
-            close(fd);
+            forkguard::Close(fd);
             return false;   // another copy holds it
         }
         why = "cannot lock " + path + " (" + Reason(errno) + ")";
-        close(fd);
+        forkguard::Close(fd);
         fd = -1;
     }
     if (fd < 0) {
@@ -199,7 +200,7 @@ void ReleaseInstanceLock() {
     g_lockProblem.clear();
     if (g_lockFd >= 0) {
         flock(g_lockFd, LOCK_UN);
-        close(g_lockFd);
+        forkguard::Close(g_lockFd);
         g_lockFd = -1;
     }
 }

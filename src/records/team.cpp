@@ -9,6 +9,7 @@
 #include "records/game_tables.h"
 #include "records/packed_cell.h"
 #include "records/refusal.h"
+#include "records/soldier.h"
 
 TeamRecord g_TeamTable[kSides];
 int16_t CurrentSide = 0;
@@ -76,6 +77,25 @@ bool KnownAction(int16_t code) {
 bool InitiatesSupport(int16_t code) { return InRange(code, ACTION_INITIATE_ARTILLERY_1, ACTION_INITIATE_MEDIC); }
 
 }  // namespace
+
+bool ActionTravels(int16_t code) {
+    switch (code) {
+    case ACTION_ITEM: case ACTION_MAN_TO_MAN: case ACTION_MAN_TO_CAN: case ACTION_INSPECT: return false;
+    default: return KnownAction(code) && !InRange(code, ACTION_DEBUG_AP, ACTION_DEBUG_UNIFORM);
+    }
+}
+
+int16_t TeamRecordOrdersOwnSoldiers(const TeamRecord& t, int32_t side) {
+    auto foreign = [&](int32_t soldier) {
+        const MsnChar* c = MsnCharAt(soldier);
+        return c && c->team >= 0 && c->team != side;
+    };
+    if (foreign(t.soldier)) return RefuseRecord(kRecord, side, "soldier of another side", t.soldier);
+    for (int32_t i = 0; i < t.memberCount && i < kSideMembers; ++i)
+        if (foreign(t.members[i].soldier))
+            return RefuseRecord(kRecord, side, "member of another side", t.members[i].soldier);
+    return 1;
+}
 
 int16_t ValidateTeamRecord(const TeamRecord& t, int32_t side) {
     if (!InRange(t.soldier, -1, kSlots - 1)) return RefuseRecord(kRecord, side, "soldier", t.soldier);

@@ -73,6 +73,15 @@ void DecodeTeamRecord(const uint8_t* in, TeamRecord* t);
 // and the locked doors (used entries first) name what exists, and the masks
 // name only the 40 slots; 0 otherwise (RecordRefusal names the field).
 int16_t ValidateTeamRecord(const TeamRecord& t, int32_t side);
+// Whether a side's order travels to the other machines of a network game:
+// the exchange screens' orders (21, 22, 23, 57) travel as remote events, and
+// the debug orders (80-82) are never given in one.
+bool ActionTravels(int16_t code);
+// 1 when a side's record orders only that side's own soldiers (the acting
+// soldier and every member, by the teams of the mission soldier records; a
+// soldier of no side is nobody's); 0 otherwise, the field named as
+// ValidateTeamRecord does.
+int16_t TeamRecordOrdersOwnSoldiers(const TeamRecord& t, int32_t side);
 
 // The saved game's table. Decoding checks all 40 first: 1 applied, 0
 // refused (nothing changes; reported once).

@@ -6,15 +6,20 @@
 // the lobby (the host closes the slots the case leaves empty, picks the map
 // and starts), the squad and the outfitting screens, then the mission with
 // the game's own start, turn loop, orders and chance draws. Each machine's
-// player is a script: every turn one order for the selected soldier, then
-// the end of the turn. After every game turn each child prints a digest of
-// all tables, the generator and its draw count; every line must agree.
+// player is a script: every turn a few orders of one kind for the selected
+// soldier (moves, shots, throws, doors, wire, charges, hand-to-hand, first
+// aid, vehicles, support), then the end of the turn. After every game turn
+// each child prints a digest of all tables, the generator and its draw
+// count; every line must agree, and a machine that parts is shown at the
+// first record that differs.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +49,8 @@
 #include "platform/platform.h"
 #include "records/action_code.h"
 #include "records/item_codec.h"
+#include "records/items.h"
+#include "records/packed_cell.h"
 #include "records/soldier_codec.h"
 #include "records/team.h"
 #include "startup/startup.h"
@@ -287,7 +294,9 @@ void Pass() {
     if (g_passes % 20000 == 0)
         Say("PASS " + std::to_string(g_passes) + " stage " + std::to_string(int(g_stage)) + " step " +
             std::to_string(g_step) + " menu1 " + MenuName(1) + " menu4 " + MenuName(4));
-    if (g_passes > 2000000) {
+    // Only a hang reaches it: the parent's own cap is the same.
+    static const Clock::time_point watchdog = Clock::now() + std::chrono::seconds(600);
+    if (g_passes % 1000 == 0 && Clock::now() > watchdog) {
         Say("WATCHDOG");
         plat::ExitProcess(99);
     }
@@ -345,9 +354,9 @@ uint64_t Digest(bool dump) {
         EncodeTeamRecord(t, b);
         h = Fnv(b, sizeof b, h);
         if (dump && s < 4)
-            std::printf("REC %d team %d %016llx in play %d control %d soldier %d action %d dir %d target %d,%d,%d/%d "
+            std::printf("REC %d team %d %016llx in play %d soldier %d action %d dir %d target %d,%d,%d/%d "
                         "reaction %d n %d members %d sighting %d seen %llx noticed %llx ident %016llx\n",
-                        g_turnsDone, s, (unsigned long long)Fnv(b, sizeof b), t.inPlay, g_TeamTable[s].control,
+                        g_turnsDone, s, (unsigned long long)Fnv(b, sizeof b), t.inPlay,
                         t.soldier, t.action, t.direction, t.targetX, t.targetY, t.targetZ, t.targetSoldier,
                         t.reactionTurn, t.number, t.memberCount, t.nextSighting, (unsigned long long)t.seenMask,
                         (unsigned long long)t.noticedMask,
@@ -360,9 +369,11 @@ uint64_t Digest(bool dump) {
         for (int32_t s = 0; s < kMissionSlots; ++s) {
             uint8_t b[kMsnCharBytes];
             EncodeMsnChar(g_MsnChar[s], b);
-            std::printf("REC %d char %d %016llx team %d used %d at %d,%d,%d %s\n", g_turnsDone, s,
-                        (unsigned long long)Fnv(b, sizeof b), g_MsnChar[s].team, IsPlacementSlotUsed(int16_t(s)) ? 1 : 0,
-                        g_MsnChar[s].cell[0], g_MsnChar[s].cell[1], g_MsnChar[s].cell[2], g_MsnChar[s].name);
+            std::printf("REC %d char %d %016llx team %d used %d at %d,%d,%d ap %d damage %d facing %d held %d %s\n",
+                        g_turnsDone, s, (unsigned long long)Fnv(b, sizeof b), g_MsnChar[s].team,
+                        IsPlacementSlotUsed(int16_t(s)) ? 1 : 0, g_MsnChar[s].cell[0], g_MsnChar[s].cell[1],
+                        g_MsnChar[s].cell[2], g_MsnChar[s].ap, g_MsnChar[s].damage, g_MsnChar[s].facing,
+                        g_MsnChar[s].heldItem, g_MsnChar[s].name);
         }
     std::vector<uint8_t> items(kItemTableBytes);
     EncodeItemTable(items.data());
@@ -381,10 +392,72 @@ uint64_t Digest(bool dump) {
     return h;
 }
 
-// The player at this machine: in each of his turns one order for the
-// selected soldier (a move two cells along a direction that changes with the
-// turn, or every third turn a turn on the spot), then the end of the turn.
-// A reaction turn is passed at once.
+// The player at this machine: each of his turns plays a handful of orders
+// for the selected soldier, the kind of the turn changing with the turn and
+// the side, so that over a game every kind of order is given on every
+// machine: walking, running and crawling moves; shots single, aimed and in
+// the other fire mode; a grenade; doors and wire; a charge; hand-to-hand;
+// first aid; a vehicle entered and fired; a support call. Orders a soldier
+// cannot carry out are refused by the game on every machine alike. Then the
+// end of the turn. A reaction turn is passed at once.
+struct Order {
+    int16_t code;
+    int16_t dx = 0, dy = 0;   // a move's cells from the soldier
+    bool atEnemy = false;     // the target: the nearest living enemy
+};
+std::deque<Order> g_orders;
+constexpr int kOrderKinds = 12;
+
+// The nearest soldier of another side that is on the map and alive.
+int16_t NearestEnemy(const MsnChar& me) {
+    int16_t best = -1;
+    int32_t bestDistance = 0;
+    for (int16_t s = 0; s < kMissionSlots; ++s) {
+        const MsnChar& c = g_MsnChar[s];
+        if (c.team < 0 || c.team == me.team || !IsPlacementSlotUsed(s) || c.damage >= 80) continue;
+        const int32_t d = std::abs(c.cell[0] - me.cell[0]) + std::abs(c.cell[1] - me.cell[1]);
+        if (best < 0 || d < bestDistance) best = s, bestDistance = d;
+    }
+    return best;
+}
+
+// The definition of the first explosive (category 2) the soldier carries; -1 none.
+int16_t CarriedExplosive(int16_t soldier) {
+    const MsnChar* c = MsnCharAt(soldier);
+    if (!c) return -1;
+    for (const auto& location : c->mesh)
+        for (const auto& column : location)
+            for (int16_t item : column) {
+                int16_t category = 0, def = -1;
+                if (item >= 0 && GetItemTypeAndDef(item, &category, &def) == 1 && category == 2) return def;
+            }
+    return -1;
+}
+
+void PlanTurn(int kind, int way) {
+    static const int16_t kStep[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+    const int16_t dx = kStep[way][0], dy = kStep[way][1];
+    auto move = [&](int cells) { return Order{ACTION_MOVE, int16_t(dx * cells), int16_t(dy * cells)}; };
+    auto at = [](int16_t code) { return Order{code, 0, 0, true}; };
+    // Shots and throws go the other way, four cells off: they are fired,
+    // drawn, traced and burst, but a game of twenty turns keeps its soldiers.
+    auto away = [&](int16_t code) { return Order{code, int16_t(-4 * dx), int16_t(-4 * dy), false}; };
+    switch (kind) {
+    case 0: g_orders = {{ACTION_MT_WALK}, move(2), {ACTION_TURN}}; break;
+    case 1: g_orders = {{ACTION_MT_RUN}, move(3), {ACTION_MT_WALK}}; break;
+    case 2: g_orders = {{ACTION_PRONE}, {ACTION_MT_CRAWL}, move(1), {ACTION_STAND}, {ACTION_MT_WALK}}; break;
+    case 3: g_orders = {away(ACTION_FIRE_GUN), {ACTION_KNEEL}, away(ACTION_FIRE_GUN), {ACTION_STAND}}; break;
+    case 4: g_orders = {{ACTION_AIMSHOT}, away(ACTION_FIRE_GUN), {ACTION_AIMSHOT}}; break;
+    case 5: g_orders = {{ACTION_TOGGLE_TOF}, away(ACTION_FIRE_GUN), {ACTION_TOGGLE_TOF}, {ACTION_LOAD}}; break;
+    case 6: g_orders = {away(ACTION_GRENADE), {ACTION_LOOK}}; break;
+    case 7: g_orders = {{ACTION_DOOR}, move(1), {ACTION_DOOR}, {ACTION_CUTWIRE}}; break;
+    case 8: g_orders = {away(ACTION_EXPLODE), {ACTION_PNTSAVE}, {ACTION_PNTSAVE}}; break;
+    case 9: g_orders = {move(1), at(ACTION_HAND_TO_HAND)}; break;
+    case 10: g_orders = {{ACTION_FIRSTAID}, {ACTION_UNJAM}}; break;
+    default: g_orders = {away(ACTION_ENTER_TNK), away(ACTION_FIRE_TANK), away(ACTION_CALL_ARTILLERY_1)}; break;
+    }
+}
+
 int16_t ScriptedPlayer() {
     TeamRecord* t = TeamAt(CurrentSide);
     if (!t) return 0;
@@ -393,24 +466,50 @@ int16_t ScriptedPlayer() {
         kill(getpid(), SIGKILL);
     }
     const int32_t turn = g_turnsDone;
-    if (t->reactionTurn || (g_orderedSide == CurrentSide && g_orderedTurn == turn)) {
+    if (t->reactionTurn) {
         t->action = ACTION_ENDTURN;
         return 0;
     }
-    g_orderedSide = CurrentSide;
-    g_orderedTurn = turn;
+    const int way = (turn + CurrentSide) % 8;
+    if (g_orderedSide != CurrentSide || g_orderedTurn != turn) {
+        g_orderedSide = CurrentSide;
+        g_orderedTurn = turn;
+        PlanTurn((turn + CurrentSide) % kOrderKinds, way);
+    }
     const MsnChar* c = MsnCharAt(t->soldier);
-    const int32_t way = (turn + CurrentSide) % 8;
-    if (!c || turn % 3 == 2) {
-        t->action = ACTION_TURN;
-        t->direction = int16_t(way);
+    if (!c || g_orders.empty()) {
+        g_orders.clear();
+        t->action = ACTION_ENDTURN;
         return 0;
     }
-    static const int16_t kStep[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
-    t->action = ACTION_MOVE;
-    t->targetX = int16_t(c->cell[0] + 2 * kStep[way][0]);
-    t->targetY = int16_t(c->cell[1] + 2 * kStep[way][1]);
+    const Order o = g_orders.front();
+    g_orders.pop_front();
+    t->action = o.code;
+    t->direction = int16_t(way);
+    t->targetX = int16_t(c->cell[0] + o.dx);
+    t->targetY = int16_t(c->cell[1] + o.dy);
     t->targetZ = c->cell[2];
+    t->targetSoldier = t->soldier;   // first aid on himself unless an enemy is the target
+    t->explosive = -1;
+    if (o.code == ACTION_GRENADE || o.code == ACTION_EXPLODE) t->explosive = CarriedExplosive(t->soldier);
+    if (o.atEnemy) {
+        const int16_t enemy = NearestEnemy(*c);
+        if (const MsnChar* e = MsnCharAt(enemy)) {
+            t->targetX = e->cell[0];
+            t->targetY = e->cell[1];
+            t->targetZ = e->cell[2];
+            t->targetSoldier = enemy;
+        }
+    }
+    // A target off the map would make the others refuse the record.
+    t->targetX = std::clamp<int16_t>(t->targetX, 0, kMapWidth - 1);
+    t->targetY = std::clamp<int16_t>(t->targetY, 0, kMapHeight - 1);
+    // An order the game cannot take as given (no explosive) is a look.
+    if ((o.code == ACTION_GRENADE || o.code == ACTION_EXPLODE) && t->explosive < 0) t->action = ACTION_LOOK;
+    char line[96];
+    std::snprintf(line, sizeof line, "ORDER %d side %d soldier %d code %d", turn, int(CurrentSide), int(t->soldier),
+                  int(t->action));
+    Say(line);
     return 0;
 }
 
@@ -503,6 +602,33 @@ TEST_F(NetGameChild, PlaysOneMachine) {
 
 // ---- The parent ---------------------------------------------------------------------------------
 
+// The first record of a turn's dump (sides, then soldiers, then the items
+// and the generator) in which a machine differs from the first one: its
+// table, index and fields on both machines.
+std::string WhereApart(const std::vector<testsupport::ChildProcess>& kids, int turn) {
+    const std::string prefix = "REC " + std::to_string(turn) + " ";
+    auto records = [&](size_t i) {
+        std::vector<std::string> out;
+        std::istringstream in(testsupport::ReadFile(kids[i].out));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(prefix, 0) == 0) out.push_back(line);
+        return out;
+    };
+    // The first machine that played the turn (a dead one has no records).
+    size_t base = 0;
+    while (base < kids.size() && records(base).empty()) ++base;
+    if (base == kids.size()) return "no machine dumped the turn";
+    const std::vector<std::string> first = records(base);
+    for (size_t i = base + 1; i < kids.size(); ++i) {
+        const std::vector<std::string> other = records(i);
+        for (size_t k = 0; k < first.size() && k < other.size(); ++k)
+            if (first[k] != other[k])
+                return "player " + std::to_string(base) + " has \"" + first[k] + "\", player " + std::to_string(i) +
+                       " has \"" + other[k] + "\"";
+    }
+    return "no record line differs (the generator or the turn counter)";
+}
+
 struct Case {
     const char* what;
     int players;
@@ -518,7 +644,7 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
     constexpr int kTurns = 20, kDieAt = 10;
     testsupport::TempDir dir;
     const std::string folder = dir.path();
-    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    const auto deadline = Clock::now() + std::chrono::seconds(600);   // only a hang reaches it
     std::vector<testsupport::ChildProcess> kids;
     auto envFor = [&](int i) {
         const std::string me = folder + "/p" + std::to_string(i);
@@ -609,7 +735,8 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
         EXPECT_NE(list.front(), previous) << "turn " << turn << " left the tables as they were";
         previous = list.front();
     }
-    EXPECT_EQ(firstApart, 0) << "the machines' tables differ from turn " << firstApart << " on\n" << all();
+    EXPECT_EQ(firstApart, 0) << "the machines' tables differ from turn " << firstApart << " on: "
+                             << WhereApart(kids, firstApart) << "\n" << all();
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, NetGame,

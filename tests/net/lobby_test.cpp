@@ -65,7 +65,14 @@ bool Has(const Peer& p, int32_t type) {
 std::vector<Peer*> g_peers;
 int g_passes = 0;
 std::function<void(int)> g_watch;
-constexpr int kPassLimit = 3000;   // five minutes on the fake clock: a hang fails instead of stalling
+// A hang fails instead of stalling: a cap in real time that a busy machine
+// never reaches (the screens' own time-outs count the fake clock).
+constexpr auto kHangCap = std::chrono::seconds(120);
+std::chrono::steady_clock::time_point g_deadline;
+bool g_hung = false;
+// While this holds, a pass leaves the fake clock alone: a screen's time-out
+// must not run out while a peer's answer is on its way in real time.
+std::function<bool()> g_holdClock;
 
 struct PendingClick {
     int x, y, step;
@@ -98,7 +105,7 @@ void Pass() {
     // The peers answer in real time while the screens count fake time: a
     // pass gives the loopback a millisecond.
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    plat::AdvanceFakeTime(100);
+    if (!g_holdClock || !g_holdClock()) plat::AdvanceFakeTime(100);
     StepPeers();
     if (g_watch) g_watch(g_passes);
     if (g_settle > 0 && g_keys.empty()) --g_settle;
@@ -124,7 +131,9 @@ void Pass() {
             g_settle = 3;
         }
     }
-    if (++g_passes == kPassLimit) {
+    ++g_passes;
+    if (!g_hung && std::chrono::steady_clock::now() > g_deadline) {
+        g_hung = true;
         ADD_FAILURE() << "the screen did not end";
         // Ends any screen: the host's game is cancelled for a guest, the
         // leave button for the host.
@@ -149,6 +158,16 @@ void Type(int16_t menu, int16_t item, const std::string& text) {
     g_keys.push_back('\n');
 }
 bool Idle() { return g_clicks.empty() && g_keys.empty() && g_settle == 0; }
+// Pumps (each pass a real millisecond, then the peers' step) until `done`;
+// false when only the hang cap ended it.
+template <typename Done>
+bool PumpUntil(Done done) {
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > g_deadline) return false;
+        CorePumpMessage();
+    }
+    return true;
+}
 std::string FieldText(int16_t menu, int16_t item) {
     char text[kMenuTextSize] = {};
     MenuGetItemText(menu, item, text, sizeof text);
@@ -181,6 +200,9 @@ protected:
         plat::ClearMessageBoxLog();
         g_peers.clear();
         g_passes = 0;
+        g_hung = false;
+        g_deadline = std::chrono::steady_clock::now() + kHangCap;
+        g_holdClock = nullptr;
         g_clicks.clear();
         g_keys.clear();
         g_settle = 0;
@@ -192,6 +214,7 @@ protected:
         CoreHooks.TestPumpPass = nullptr;
         CoreHooks.NetPumpTick = nullptr;
         g_watch = nullptr;
+        g_holdClock = nullptr;
         g_clicks.clear();
         g_keys.clear();
         CloseNetwork();
@@ -285,7 +308,7 @@ TEST_F(Lobby, TwoPlayersMeetCheckTheMapAndStart) {
     EXPECT_EQ(g_NetPlayerSlot[1].playerId, bert.Id());
     NetLobbyStartGame();
     // Loopback delivery: bounded by seconds, not by a count a busy machine misses.
-    for (int i = 0; i < 10000 && !Has(bert, LOBBY_START); ++i) CorePumpMessage(), plat::SleepMs(1);
+    PumpUntil([&] { return Has(bert, LOBBY_START); });
     // The start test ran once when Bert was seated and again on the click.
     std::vector<int32_t> expected = kBurst;
     expected.push_back(LOBBY_MAPCHECK);
@@ -339,7 +362,7 @@ TEST_F(Lobby, FourPlayersMeetAndAllStart) {
             if (!Has(*p, LOBBY_START)) return false;
         return true;
     };
-    for (int i = 0; i < 10000 && !allStarted(); ++i) CorePumpMessage(), plat::SleepMs(1);
+    PumpUntil(allStarted);
     for (const Peer* p : guests) {
         SCOPED_TRACE(p->slot);
         ASSERT_FALSE(p->seen.empty());
@@ -380,7 +403,8 @@ TEST_F(Lobby, LeavingClosesTheNetworkAndCancelsTheGuests) {
     EXPECT_EQ(RunNetLobby(), 1);
     EXPECT_EQ(g_NetGameState.netGame, 0);
     EXPECT_EQ(QNDPlaySession(), nullptr) << "the network is closed";
-    for (int i = 0; i < 10000 && bert.Types().back() != LOBBY_CANCELLED; ++i) StepPeers(), plat::SleepMs(1);
+    while (bert.Types().back() != LOBBY_CANCELLED && std::chrono::steady_clock::now() < g_deadline)
+        StepPeers(), plat::SleepMs(1);
     EXPECT_EQ(bert.Types().back(), LOBBY_CANCELLED);
 }
 
@@ -705,7 +729,7 @@ TEST_F(Lobby, TheRollCallCollectsTheSidesAndAnswersEachGuest) {
     Peer& carl = Guest("Carl");
     Peer& dora = Guest("Dora");
     // The host knows a joiner once his link is up.
-    for (int i = 0; i < 1000 && QNDPlaySession()->Players().size() < 4; ++i) CorePumpMessage();
+    PumpUntil([] { return QNDPlaySession()->Players().size() >= 4; });
     ASSERT_EQ(QNDPlaySession()->Players().size(), 4u);
     // Each answers the query with a side of his own; Dora stays silent.
     auto answering = [](int32_t side) {
@@ -740,20 +764,26 @@ TEST_F(Lobby, TheRollCallCollectsTheSidesAndAnswersEachGuest) {
             g_NetPlayerSlot[s].side = 0;
             guests[s - 1]->slot = s;
         }
+        // The wait runs out on the fake clock only once every guest that
+        // answers has been heard.
+        g_holdClock = [&k] {
+            return g_NetPlayerSlot[1].awaitingAnswer || g_NetPlayerSlot[2].awaitingAnswer ||
+                   (k.doraAnswers && g_NetPlayerSlot[3].awaitingAnswer);
+        };
         const uint32_t start = plat::GetTime();
         EXPECT_EQ(NetLobbyRollCall(), k.result);
+        g_holdClock = nullptr;
         EXPECT_LT(plat::GetTime() - start, k.maxWaitMs);
         EXPECT_EQ(g_NetPlayerSlot[1].side, 2);
         EXPECT_EQ(g_NetPlayerSlot[2].side, 3);
         EXPECT_EQ(g_NetPlayerSlot[3].side, k.doraAnswers ? 1 : 0);
         for (int s = 1; s < 4; ++s) EXPECT_EQ(g_NetPlayerSlot[s].awaitingAnswer, 0) << s;
         // Each guest: the query, then the side set for his own slot alone.
-        for (int i = 0; i < 1000; ++i) {
+        PumpUntil([&] {
             bool all = true;
             for (Peer* p : guests) all = all && Has(*p, LOBBY_SIDESET);
-            if (all) break;
-            CorePumpMessage();   // a pass: a real millisecond, then the peers' step
-        }
+            return all;
+        });
         for (int s = 1; s < 4; ++s) {
             const Peer& p = *guests[s - 1];
             EXPECT_EQ(Str(p.Types()), Str({LOBBY_SIDEQUERY, LOBBY_SIDESET})) << s;
@@ -814,7 +844,7 @@ TEST_F(Lobby, AGuestIsSeatedAnswersTheMapCheckAndStartsWithTheHost) {
         EXPECT_EQ(g_NetPlayerSlot[0].side, 1);
         EXPECT_EQ(g_NetPlayerSlot[3].state, kSlotClosed);
         bool answered = false;
-        for (int i = 0; i < 10000 && !answered; ++i) {
+        while (!answered && std::chrono::steady_clock::now() < g_deadline) {
             StepPeers();
             for (const Bytes& b : hugo.seen)
                 if (NetGetS32(b.data()) == LOBBY_MAPANSWER) {
@@ -879,7 +909,7 @@ TEST_F(Lobby, TheThirdGuestOfFourIsSeatedAndStarts) {
     for (const Bytes& b : hugo.seen)
         if (NetGetS32(b.data()) == LOBBY_MAPANSWER) EXPECT_EQ(NetGetS32(&b[12]), 1) << "the stamps match";
     // The other guests heard the same start.
-    for (int i = 0; i < 1000 && !(Has(bert, LOBBY_START) && Has(carl, LOBBY_START)); ++i) CorePumpMessage();
+    PumpUntil([&] { return Has(bert, LOBBY_START) && Has(carl, LOBBY_START); });
     EXPECT_TRUE(Has(bert, LOBBY_START));
     EXPECT_TRUE(Has(carl, LOBBY_START));
     EXPECT_TRUE(Boxes().empty()) << (Boxes().empty() ? "" : Boxes()[0]);
@@ -1043,6 +1073,55 @@ TEST_F(Lobby, ATypedChatLineGoesOutOnEnter) {
     EXPECT_EQ(RunNetLobby(), 1);
     EXPECT_EQ(stage, 2);
     EXPECT_EQ(chatOf(bert), "Hi Bert");
+}
+
+// A guest that speaks the wire format itself floods the host's lobby with
+// 1,400 chat lines of 511 characters (the 516-byte chat message: type 3,
+// then the text), each wrapping into several rows, then its link drops
+// without a goodbye. The host's chat window stays bounded in entries, no
+// box comes up, and the host is told that the guest left.
+TEST_F(Lobby, AGuestsChatFloodAndDropLeaveTheHostsLobbyRunning) {
+    Host();
+    Peer& bert = Guest("Bert");
+    constexpr int kLines = 1400;
+    int stage = 0;
+    auto lastRow = [](int16_t list, int32_t slot) {
+        char row[kMenuTextSize] = {};
+        MenuListGetText(list, int16_t(NetLobbyChatCount(slot)), row, sizeof row);
+        return std::string(row);
+    };
+    int32_t most = 0;
+    g_watch = [&](int) {
+        most = std::max(most, NetLobbyChatCount(1));
+        if (!Idle()) return;
+        if (stage == 0 && bert.slot == 1 && Has(bert, LOBBY_BURSTEND)) {
+            for (int i = 0; i < kLines; ++i) {
+                std::vector<uint8_t> m(516, 0);
+                NetPutS32(m.data(), 3);
+                std::string text;
+                while (text.size() < 505) text += "flood" + std::to_string(i % 10) + " ";
+                if (i == kLines - 1) text = "the last line";
+                std::memcpy(&m[4], text.data(), std::min<size_t>(text.size(), 511));
+                ASSERT_EQ(bert.session->Send(g_NetPlayerSlot[0].playerId, m.data(), m.size()), 0);
+            }
+            stage = 1;
+        } else if (stage == 1 && lastRow(13, 1) == "the last line") {
+            // The guest's link ends without a goodbye on its next frame.
+            bert.session->InjectFault(g_NetPlayerSlot[0].playerId, plat::NetFault::Disconnect, 1);
+            const LobbyRecord side = NetLobbyValueRecord(LOBBY_SIDECHANGE, 1, 1, 0);
+            bert.session->Send(g_NetPlayerSlot[0].playerId, side.data(), side.size());
+            stage = 2;
+        } else if (stage == 2 && g_NetPlayerSlot[1].state == kSlotOpen && lastRow(5, 0) == "Bert has left the game.") {
+            stage = 3;
+            Click(2, 3);
+        }
+    };
+    EXPECT_EQ(RunNetLobby(), 1);
+    EXPECT_EQ(stage, 3);
+    // Ninety-nine entries and the rows of one more line at the most.
+    EXPECT_GE(most, 95);
+    EXPECT_LT(most, 100 + 32);
+    for (const std::string& b : Boxes()) ADD_FAILURE() << "a box: " << b;
 }
 
 TEST_F(Lobby, TheHundredAndFirstChatLineDropsTheFiveOldest) {
@@ -1463,7 +1542,7 @@ TEST_F(Lobby, ScreenShotLobbyWithThreePlayers) {
             std::snprintf(reinterpret_cast<char*>(chat + 4), 64, "Bert: a moment, choosing a side");
             bert.session->Send(0, chat, sizeof chat);
             chatAt = pass;
-        } else if (!shot && chatAt >= 0 && pass > chatAt + 10 && NetLobbyChatCount(1) == 1) {
+        } else if (!shot && chatAt >= 0 && pass > chatAt + 10 && NetLobbyChatCount(1) >= 1) {
             // Drawn by the frames since.
             Shoot("net_lobby.png");
             shot = true;

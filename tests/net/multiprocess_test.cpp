@@ -158,7 +158,7 @@ TEST_F(NetTest, ChildPlaysOneMachine) {
     if (std::string(role) == "host") Say("PORT " + std::to_string(QNDPlaySession()->ListenPort()));
     Say("JOINED");
     // Each player is named after its slot, as the lobby would seat it.
-    for (auto end = Clock::now() + std::chrono::seconds(10);
+    for (auto end = Clock::now() + std::chrono::seconds(120);
          Clock::now() < end && (QNNPlayerEnumList() != 0 || NetPlayerList().size() < slots.size());)
         CorePumpMessage();
     ASSERT_EQ(NetPlayerList().size(), slots.size());
@@ -267,7 +267,7 @@ TEST_P(MultiProcess, EveryMachineComputesTheSameTables) {
         if (c.slots[i] == c.dieSlot) env.push_back("KEZ_NET_DIE_AT=" + std::to_string(kDieAt));
         return env;
     };
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    const auto deadline = Clock::now() + std::chrono::seconds(300);   // only a hang reaches it
     auto killAll = [&] { testsupport::KillChildren(&kids); };
     auto waitFor = [&](const testsupport::ChildProcess& k, const std::string& word) {
         return testsupport::WaitForOutput(k, word, deadline);

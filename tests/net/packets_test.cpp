@@ -14,6 +14,8 @@
 #include "net/net.h"
 #include "net_fixture.h"
 #include "records/item_codec.h"
+#include "records/items.h"
+#include "records/soldier.h"
 #include "records/soldier_codec.h"
 #include "records/team.h"
 
@@ -500,7 +502,7 @@ TEST_F(Packets, AcknowledgementsTravelBackAndAHostilePeerIsDropped) {
     g_NetPlayerSlot[1].playerId = guest.LocalId();
 
     auto pumpUntil = [](int32_t type) {
-        for (auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end;) {
+        for (auto end = Clock::now() + std::chrono::seconds(120); Clock::now() < end;) {
             int32_t r = NetReceivePacket();
             if (r == type) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -511,7 +513,7 @@ TEST_F(Packets, AcknowledgementsTravelBackAndAHostilePeerIsDropped) {
     ASSERT_EQ(guest.Send(kHost, ev.data(), ev.size()), 0);
     ASSERT_TRUE(pumpUntil(4100));
     bool acked = false;
-    for (auto end = Clock::now() + std::chrono::seconds(5); !acked && Clock::now() < end;) {
+    for (auto end = Clock::now() + std::chrono::seconds(120); !acked && Clock::now() < end;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::lock_guard<std::mutex> lock(mu);
         acked = !got.empty();
@@ -530,7 +532,7 @@ TEST_F(Packets, AcknowledgementsTravelBackAndAHostilePeerIsDropped) {
     std::vector<uint8_t> block = NetMakeItemBlock(1, 9, 1690, 0, nullptr);
     NetPutS32(&block[20], 50);
     ASSERT_EQ(guest.Send(kHost, block.data(), block.size()), 0);
-    for (auto end = Clock::now() + std::chrono::seconds(5); NetDroppedPeerCount() == 0 && Clock::now() < end;) {
+    for (auto end = Clock::now() + std::chrono::seconds(120); NetDroppedPeerCount() == 0 && Clock::now() < end;) {
         NetReceivePacket();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -563,7 +565,7 @@ TEST_F(Packets, TheHostsSeedNamesAndTheSelfTestReachTheOthers) {
     }, nullptr);
     ASSERT_EQ(guest.Join("127.0.0.1:" + std::to_string(QNDPlaySession()->ListenPort()), nullptr, "Gus", 3000), 0);
     char name[32] = {};
-    for (auto end = Clock::now() + std::chrono::seconds(5); !NetGetPlayerName(guest.LocalId(), name, sizeof name) &&
+    for (auto end = Clock::now() + std::chrono::seconds(120); !NetGetPlayerName(guest.LocalId(), name, sizeof name) &&
                                                              Clock::now() < end;)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_STREQ(name, "Gus");
@@ -577,7 +579,7 @@ TEST_F(Packets, TheHostsSeedNamesAndTheSelfTestReachTheOthers) {
         std::lock_guard<std::mutex> lock(mu);
         return got.size();
     };
-    for (auto end = Clock::now() + std::chrono::seconds(5); count() < 12 && Clock::now() < end;)
+    for (auto end = Clock::now() + std::chrono::seconds(120); count() < 12 && Clock::now() < end;)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::lock_guard<std::mutex> lock(mu);
     ASSERT_EQ(got.size(), 12u);
@@ -589,6 +591,122 @@ TEST_F(Packets, TheHostsSeedNamesAndTheSelfTestReachTheOthers) {
         EXPECT_EQ(NetGetHeader(got[1 + size_t(i)].data()).type, order[i]);
         EXPECT_EQ(got[1 + size_t(i)].size(), NetPacketSize(order[i]));
     }
+}
+
+// A hostile guest that speaks the wire format itself: each case joins a new
+// guest in slot 1 (side 1: soldiers 8 to 15; the host's side 0: 0 to 7),
+// sends one packet built byte by byte, and the host either takes it or drops
+// the guest, leaving its tables as they were.
+TEST_F(Packets, AHostileGuestOrdersOnlyItsOwnSoldiersInItsTurn) {
+    NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+        s->noResend = 1;
+        return SessionHost("Game", "Host", 0) == 0 ? 1 : 0;
+    };
+    ASSERT_EQ(QNNetSpy(), kHost);
+    for (int32_t n = 0; n < kMissionSlots; ++n) g_MsnChar[n].team = int16_t(n < 8 ? 0 : n < 16 ? 1 : -1);
+    g_ItemTable[5].locKind = kItemCarried;
+    g_ItemTable[5].location = 9;
+    NetHooks.CurrentSide = [] { return int32_t(1); };
+    // An ACTION packet of side 1: header, side, an unread word, the record
+    // with the acting soldier at byte 4 and the order at byte 6.
+    auto action = [](int16_t soldier, int16_t code, int16_t member) {
+        std::vector<uint8_t> p(976, 0);
+        NetPutS32(&p[0], 100);
+        NetPutS32(&p[4], 1);
+        NetPutS32(&p[8], 1);
+        NetPutS32(&p[12], 7);
+        NetPutS32(&p[16], 1);
+        const std::vector<uint8_t> record = ValidTeam(0);
+        std::memcpy(&p[24], record.data(), record.size());
+        p[24 + 4] = uint8_t(soldier), p[24 + 5] = uint8_t(uint16_t(soldier) >> 8);
+        p[24 + 6] = uint8_t(code), p[24 + 7] = uint8_t(uint16_t(code) >> 8);
+        if (member >= 0) {
+            NetPutS32(&p[24 + 32], 1);              // one member
+            NetPutS32(&p[24 + 36], 0);              // its priority
+            NetPutS32(&p[24 + 40], member);         // its soldier
+        }
+        return p;
+    };
+    auto event = [](int32_t code, std::initializer_list<int32_t> a) {
+        std::vector<uint8_t> p(36, 0);
+        NetPutS32(&p[0], 4100);
+        NetPutS32(&p[4], code);
+        NetPutS32(&p[8], 1);
+        NetPutS32(&p[12], 7);
+        int i = 0;
+        for (int32_t v : a) NetPutS32(&p[16 + 4 * size_t(i++)], v);
+        return p;
+    };
+    enum class Then { Taken, DroppedOnArrival, DroppedWhenApplied };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> packet;
+        bool ownOrderOpen;   // the host is choosing its own order
+        Then then;
+    };
+    const Case cases[] = {
+        {"its own soldier moves", action(9, 9, 10), false, Then::Taken},
+        {"the host's soldier 0", action(0, 9, -1), false, Then::DroppedWhenApplied},
+        {"the host's soldier as a member", action(9, 9, 3), false, Then::DroppedWhenApplied},
+        {"an item order (21)", action(9, 21, -1), false, Then::DroppedOnArrival},
+        {"man to man (22)", action(9, 22, -1), false, Then::DroppedOnArrival},
+        {"man to canister (23)", action(9, 23, -1), false, Then::DroppedOnArrival},
+        {"inspect (57)", action(9, 57, -1), false, Then::DroppedOnArrival},
+        {"debug action points (80)", action(9, 80, -1), false, Then::DroppedOnArrival},
+        {"debug ammunition (81)", action(9, 81, -1), false, Then::DroppedOnArrival},
+        {"debug uniform (82)", action(9, 82, -1), false, Then::DroppedOnArrival},
+        {"its own order while the host chooses", action(9, 9, -1), true, Then::DroppedOnArrival},
+        {"a carried item moved to soldier 12", event(6, {0, 5, 12}), false, Then::Taken},
+        {"a carried item's location 22136", event(6, {0, 5, 22136}), false, Then::DroppedOnArrival},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const int32_t droppedBefore = NetDroppedPeerCount();
+        plat::NetOptions o;
+        o.application = QNDPlayApplicationGuid();
+        plat::NetSession guest(o);
+        ASSERT_EQ(guest.Join("127.0.0.1:" + std::to_string(QNDPlaySession()->ListenPort()), nullptr, "G", 30000), 0);
+        Seat();
+        g_NetPlayerSlot[1].playerId = guest.LocalId();
+        g_NetPlayerSlot[1].dropped = 0;
+        NetSetOwnOrderOpen(k.ownOrderOpen);
+        const TeamRecord sideBefore = g_TeamTable[1];
+        ASSERT_EQ(guest.Send(kHost, k.packet.data(), k.packet.size()), 0);
+        const int32_t type = NetGetS32(k.packet.data());
+        // Until the packet is taken or its sender dropped; the cap only a hang reaches.
+        for (auto end = Clock::now() + std::chrono::seconds(120);
+             NetDroppedPeerCount() == droppedBefore && NetPendingActionCountOf(1) == 0 && Clock::now() < end;) {
+            if (NetReceivePacket() == type && type == 4100) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        NetSetOwnOrderOpen(false);
+        if (k.then == Then::DroppedOnArrival) {
+            EXPECT_EQ(NetDroppedPeerCount(), droppedBefore + 1);
+            EXPECT_EQ(NetPendingActionCountOf(1), 0);
+        } else {
+            EXPECT_EQ(NetDroppedPeerCount(), droppedBefore);
+        }
+        if (type == 100 && k.then != Then::DroppedOnArrival) {
+            const int32_t applied = NetWaitRemoteAction(0);
+            EXPECT_EQ(applied, k.then == Then::Taken ? 1 : 0);
+            EXPECT_EQ(NetDroppedPeerCount(), droppedBefore + (k.then == Then::Taken ? 0 : 1));
+        }
+        if (k.then == Then::Taken && type == 100) {
+            EXPECT_EQ(g_TeamTable[1].soldier, 9);
+        }
+        if (k.then != Then::Taken) {
+            EXPECT_EQ(g_TeamTable[1].soldier, sideBefore.soldier) << "nothing of the refused order applied";
+            EXPECT_EQ(g_NetPlayerSlot[1].state, kSlotClosed);
+        }
+        // Losing its last guest tells the host the game timed out; nothing
+        // the guest sent raised a box.
+        for (const auto& box : plat::MessageBoxLog())
+            if (box.caption != "Timeout") ADD_FAILURE() << box.caption << ": " << box.text;
+        plat::ClearMessageBoxLog();
+        guest.Close();
+        g_TeamTable[1] = sideBefore;
+    }
+    NetClose();
 }
 
 TEST_F(Packets, NoLobbyLaunchMeansNoNetworkAndNoBox) {

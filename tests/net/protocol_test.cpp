@@ -50,7 +50,11 @@ struct Peer {
 
 std::vector<Peer*> g_peers;
 int32_t g_passes = 0;
-constexpr int32_t kPassLimit = 20000;   // a hang fails the test instead of stalling the run
+// A hang fails the test instead of stalling the run: a cap in real time
+// that a busy machine never reaches.
+constexpr auto kHangCap = std::chrono::seconds(120);
+Clock::time_point g_deadline;
+bool g_hung = false;
 
 // The acknowledgements an honest receiver sends.
 void Acknowledge(Peer& p, const Packet& m) {
@@ -75,7 +79,9 @@ void StepPeers() {
             if (p->script) p->script(*p, m);
         }
     }
-    if (++g_passes == kPassLimit) {
+    ++g_passes;
+    if (!g_hung && Clock::now() > g_deadline) {
+        g_hung = true;
         ADD_FAILURE() << "a wait did not end";
         for (int32_t i = 0; i < kNetSlots; ++i) NetMarkSlotDropped(i);
     }
@@ -152,6 +158,8 @@ protected:
         NetPacketsResetForTests();
         g_peers.clear();
         g_passes = 0;
+        g_hung = false;
+        g_deadline = Clock::now() + kHangCap;
         FreeItems();
         EmptySoldiers();
         EmptySides();
@@ -207,7 +215,7 @@ protected:
             peers_.push_back(std::move(p));
         }
         // Every peer must be linked to every other before the mesh is used.
-        for (auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end;) {
+        for (auto end = Clock::now() + std::chrono::seconds(120); Clock::now() < end;) {
             if (NetPlayerList().size() >= peers_.size() + 1 || QNNPlayerEnumList() != 0) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -219,7 +227,7 @@ protected:
     }
     // Pumps until `done` or the pass limit.
     void PumpUntil(const std::function<bool()>& done) {
-        while (!done() && g_passes < kPassLimit) {
+        while (!done() && !g_hung) {
             CorePumpMessage();
             NetReceivePacket();
         }
@@ -405,6 +413,7 @@ TEST_F(Protocol, RemoteActionIsAppliedOnceAndKeepsTheLocalControlWord) {
     Seat(0, {1}, nullptr);
     NetHooks.CurrentSide = [] { return int32_t(1); };
     g_TeamTable[1].control = 2;   // played at another machine
+    g_MsnChar[9].team = 1;        // side 1's own soldier
     TeamRecord t = g_TeamTable[1];
     t.action = 7;
     t.soldier = 9;

@@ -29,9 +29,11 @@ struct Peer {
     }
 };
 
-// Waits a short bound for the layer's session to list this many players.
+// Waits for the layer's session to list this many players (the cap only a
+// hang reaches).
 bool AwaitPlayers(size_t count) {
-    for (int i = 0; i < 5000; ++i) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+         std::chrono::steady_clock::now() < end;) {
         if (QNDPlaySession() && QNDPlaySession()->Players().size() == count) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

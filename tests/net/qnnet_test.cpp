@@ -60,8 +60,8 @@ std::vector<uint8_t> Message(int32_t type, size_t size) {
     return m;
 }
 
-// Takes the next in-queue message within a short bound; its first word.
-bool Receive(int32_t* type, int32_t* from, int ms = 5000) {
+// Takes the next in-queue message (the cap only a hang reaches); its first word.
+bool Receive(int32_t* type, int32_t* from, int ms = 120000) {
     auto end = Clock::now() + std::chrono::milliseconds(ms);
     std::vector<uint8_t> buf(4096);
     while (Clock::now() < end) {
@@ -249,7 +249,7 @@ TEST_F(Facade, ReceivedMessagesSystemNoticesAndChatReachTheMainThread) {
         EXPECT_EQ(type, t);
         EXPECT_EQ(from, peerId);
     }
-    auto end = Clock::now() + std::chrono::seconds(5);
+    auto end = Clock::now() + std::chrono::seconds(120);
     while (QNDPlayChatCount() == 0 && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // The receive side woke the main window.
     plat::Msg msg;
@@ -268,7 +268,7 @@ TEST_F(Facade, ReceivedMessagesSystemNoticesAndChatReachTheMainThread) {
     QNDPlayCallbackTable.systemHandler = Record;
     QNDPlayCallbackTable.pumpSystemGate = Open;
     peer.session->Close();
-    end = Clock::now() + std::chrono::seconds(5);
+    end = Clock::now() + std::chrono::seconds(120);
     while (g_handled.size() < 2 && Clock::now() < end) {
         QNDPlayPumpTick();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -289,7 +289,7 @@ TEST_F(Facade, AFullInQueueHoldsTheRestBackWithNothingLost) {
     }
     // Wait until the queue is full; it never takes more.
     int32_t count = 0;
-    auto end = Clock::now() + std::chrono::seconds(5);
+    auto end = Clock::now() + std::chrono::seconds(120);
     while (count < 69 && Clock::now() < end) {
         QNNetInCount(&count);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "platform/net.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
 #include "support/test_support.h"
@@ -114,6 +117,53 @@ TEST_F(LockTest, SecondHolderIsRefusedWithoutAProblem) {
     EXPECT_EQ("", plat::InstanceLockProblem());
     close(other);
     EXPECT_TRUE(plat::AcquireInstanceLock("Morvane!"));
+}
+
+// A message box's child: a fork that runs on without a new program, as
+// SDL's box does on X11. The program dies (kill -9) while the child lives;
+// the lock is free at once and the session's listener refuses, for the
+// child kept neither.
+TEST_F(LockTest, AForkedChildKeepsNeitherTheLockNorTheSockets) {
+    env.Set("KEZ_LOCK_DIR", (dir.path() + "/locks").c_str());
+    const std::string path = plat::InstanceLockPath("ForkGuard");
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        close(report[0]);
+        plat::NetSetLoopbackOnly(true);
+        plat::NetSession session{plat::NetOptions{}};
+        int32_t out[2] = {0, 0};
+        if (plat::AcquireInstanceLock("ForkGuard") && session.Host("G", "P", false, 0) == 0) {
+            const pid_t box = fork();
+            if (box == 0) {
+                pause();
+                _exit(0);
+            }
+            out[0] = session.ListenPort();
+            out[1] = int32_t(box);
+        }
+        (void)!write(report[1], out, sizeof out);
+        pause();
+        _exit(0);
+    }
+    close(report[1]);
+    int32_t got[2] = {0, 0};
+    ASSERT_EQ(read(report[0], got, sizeof got), ssize_t(sizeof got));
+    close(report[0]);
+    ASSERT_GT(got[0], 0);
+    ASSERT_GT(got[1], 0);
+    EXPECT_TRUE(Held(path));
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    const bool lockHeld = Held(path);
+    const int listening = plat::NetRawConnect(uint16_t(got[0]));
+    kill(pid_t(got[1]), SIGKILL);
+    waitpid(pid_t(got[1]), nullptr, 0);
+    EXPECT_FALSE(lockHeld) << "the child kept the lock";
+    EXPECT_LT(listening, 0) << "the child kept the listening socket";
+    if (listening >= 0) plat::NetRawClose(listening);
 }
 
 }  // namespace
