@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -39,6 +40,18 @@ inline void OpenDisplay(int width, int height) {
     plat::ShowWindow(g_MainWindow, true);
     for (int i = 0; i < 1024 * 768; ++i) PicPort.pixels[i] = uint8_t(i * 7);
     for (int i = 0; i < 1024 * 768; ++i) ScreenPort.pixels[i] = uint8_t(i * 3);
+}
+
+// The process's CPU time and the monotonic wall time, in seconds.
+inline double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+inline double WallSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // Runs the subject in the benchmark loop, then the baseline as many times,

@@ -51,17 +51,6 @@ bool WriteLobbyRoot() {
     return LoadTextList(table.string()) == 1;
 }
 
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-double WallSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 // What the pump hook watches: the guest seated and checked, then one
 // second measured, then the leave button clicked.
 struct Watch {
@@ -76,11 +65,11 @@ Watch* g_watch = nullptr;
 void WatchPass() {
     Watch& w = *g_watch;
     if (w.stage == 0 && g_NetPlayerSlot[1].state == kSlotOccupied && *w.checks > 0) {
-        w.wall0 = WallSeconds();
-        w.cpu0 = CpuSeconds();
+        w.wall0 = bench::WallSeconds();
+        w.cpu0 = bench::CpuSeconds();
         w.stage = 1;
-    } else if (w.stage == 1 && WallSeconds() - w.wall0 >= 1.0) {
-        const double wall = WallSeconds() - w.wall0, cpu = CpuSeconds() - w.cpu0;
+    } else if (w.stage == 1 && bench::WallSeconds() - w.wall0 >= 1.0) {
+        const double wall = bench::WallSeconds() - w.wall0, cpu = bench::CpuSeconds() - w.cpu0;
         w.ratio = cpu / wall;
         int16_t ix = 0, iy = 0, iw = 0, ih = 0;
         MenuGetAttr(2, 3, 12, &ix);

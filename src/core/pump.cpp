@@ -32,13 +32,18 @@ void HandleMessage(const plat::Msg& m) {
     plat::DispatchMessage(m);
 }
 
-// Nothing waits: sleep until the next timer or software tick is due, or
-// until a message arrives, instead of spinning a core.
-void IdleWait(uint32_t limit) {
+// Nothing queued: sleep until the next timer or software tick is due, a
+// playing movie wants its next frame, or a message arrives, instead of
+// spinning a core. The wait opens the pass, so the pass that follows a
+// wake-up already takes what woke it: one pass a wake-up.
+void IdleWait() {
+    if (g_CorePauseFlag) return;
     uint32_t now = CoreGetTime();
     uint32_t sinceTick = now - g_CoreLastTickTime;
     uint32_t untilTick = sinceTick >= kTickMs ? 0 : kTickMs - sinceTick;
-    uint32_t wait = std::min({untilTick, plat::NextTimerDue(), limit});
+    if (untilTick == 0) return;
+    uint32_t movieMs = CoreHooks.MovieIdleMs ? CoreHooks.MovieIdleMs() : UINT32_MAX;
+    uint32_t wait = std::min({untilTick, plat::NextTimerDue(), movieMs});
     if (wait > 0) plat::WaitMessage(wait);
 }
 }  // namespace
@@ -80,6 +85,7 @@ void CoreTickClocks() {
 void CoreTimerProc(plat::Wnd, uint32_t, uintptr_t, uint32_t) { DecrementClocks(); }
 
 void CorePumpMessage() {
+    IdleWait();
     if (CoreHooks.StormEffectsTick) CoreHooks.StormEffectsTick();
     if (CoreHooks.NetPumpTick) CoreHooks.NetPumpTick();
     if (g_DisplayDepth == 8 && CoreHooks.CyclePaletteTick) CoreHooks.CyclePaletteTick();
@@ -90,9 +96,6 @@ void CorePumpMessage() {
         HandleMessage(m);
     } else {
         if (CoreHooks.MovieTick) CoreHooks.MovieTick();
-        // A playing movie lets the pass sleep only until its next frame.
-        uint32_t movieMs = CoreHooks.MovieIdleMs ? CoreHooks.MovieIdleMs() : UINT32_MAX;
-        if (movieMs > 0 && !g_CorePauseFlag) IdleWait(movieMs);
     }
     if (g_CorePauseFlag) CorePauseLoop();
     // Whatever the pass drew is shown once, at its end.

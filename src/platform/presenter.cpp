@@ -61,6 +61,44 @@ void MarkChanged(Presenter& p, int x, int y, int w, int h) {
     p.pending = true;
 }
 
+// The first and last rows of the kept frame holding an index in lo..hi
+// (-1 when none does).
+void RowsUsing(const Presenter& p, uint8_t lo, uint8_t hi, int* top, int* bottom) {
+    const uint8_t span = uint8_t(hi - lo);
+    const size_t w = size_t(p.width);
+    if (p.frame.size() < w * size_t(p.height)) return;
+    // Sixteen pixels a step (every display width is a multiple of 16).
+    typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+    typedef int8_t Mask16 __attribute__((vector_size(16)));
+    const Bytes16 low = Bytes16{} + lo, width = Bytes16{} + span;
+    auto rowHit = [&](int row) {
+        const uint8_t* px = &p.frame[size_t(row) * w];
+        Mask16 any{};
+        size_t i = 0;
+        for (; i + 16 <= w; i += 16) {
+            Bytes16 v;
+            std::memcpy(&v, px + i, 16);
+            any |= (Mask16)(v - low <= width);
+        }
+        uint64_t halves[2];
+        std::memcpy(halves, &any, 16);
+        bool hit = (halves[0] | halves[1]) != 0;
+        for (; i < w && !hit; ++i) hit = uint8_t(px[i] - lo) <= span;
+        return hit;
+    };
+    for (int row = 0; row < p.height; ++row)
+        if (rowHit(row)) {
+            *top = row;
+            break;
+        }
+    if (*top < 0) return;
+    for (int row = p.height - 1; row >= *top; --row)
+        if (rowHit(row)) {
+            *bottom = row;
+            return;
+        }
+}
+
 // Brings the texture up to the kept frame.
 void Upload(Presenter& p) {
     if (p.x0 >= p.x1) return;
@@ -200,17 +238,23 @@ void PresentRect(const IndexedImage& src, int sx, int sy, int x, int y, int w, i
     Presenter& p = P();
     if (!src.pixels || src.pitch < src.width || p.frame.empty()) return;
     if (!ClipBlit(src.width, src.height, p.width, p.height, &sx, &sy, &x, &y, &w, &h)) return;
-    if (w == p.width && w == src.pitch) {
-        std::memcpy(&p.frame[size_t(y) * p.width], src.pixels + size_t(sy) * src.pitch, size_t(w) * h);
-    } else {
-        for (int row = 0; row < h; ++row)
-            std::memcpy(&p.frame[size_t(y + row) * p.width + x], src.pixels + size_t(sy + row) * src.pitch + sx,
-                        size_t(w));
+    // Only rows that differ from the kept frame are copied and marked: a
+    // screen that hands in the same picture again costs a compare, and
+    // nothing reaches the window.
+    int first = -1, last = -1;
+    for (int row = 0; row < h; ++row) {
+        uint8_t* dst = &p.frame[size_t(y + row) * p.width + x];
+        const uint8_t* from = src.pixels + size_t(sy + row) * src.pitch + sx;
+        if (std::memcmp(dst, from, size_t(w)) == 0) continue;
+        std::memcpy(dst, from, size_t(w));
+        if (first < 0) first = row;
+        last = row;
     }
     ++p.rectPresents;
-    MarkChanged(p, x, y, w, h);
+    if (first >= 0) MarkChanged(p, x, y + first, w, last - first + 1);
     // A loop that draws without pumping or waiting is still seen, once a refresh.
-    if (IsMainThread() && p.screenPresented && GetTime() - p.lastScreenPresent >= p.refreshMs) PresentNow(p);
+    if (p.pending && IsMainThread() && p.screenPresented && GetTime() - p.lastScreenPresent >= p.refreshMs)
+        PresentNow(p);
 }
 
 void SetPalette(int first, int count, const RGB* colours) {
@@ -222,11 +266,26 @@ void SetPalette(int first, int count, const RGB* colours) {
     // A change not yet shown is shown before the next replaces it, so each
     // step of a fade reaches the screen.
     if (p.palettePending && IsMainThread()) PresentNow(p);
+    // The entries that really change, as one span.
+    int lo = -1, hi = -1;
+    for (int i = 0; i < count; ++i) {
+        const RGB& a = p.palette[first + i];
+        const RGB& b = colours[i];
+        if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+        if (lo < 0) lo = first + i;
+        hi = first + i;
+    }
     std::memcpy(&p.palette[first], colours, sizeof(RGB) * size_t(count));
-    RebuildPaletteArgb(p);
     if (p.recordPalettes && p.recordedPalettes.size() < 4096)
         p.recordedPalettes.emplace_back(std::begin(p.palette), std::end(p.palette));
-    MarkChanged(p, 0, 0, p.width, p.height);
+    if (lo < 0) return;
+    RebuildPaletteArgb(p);
+    // Only rows that show one of those colours look different: a colour
+    // cycle in entries the picture does not use costs the window nothing.
+    int top = -1, bottom = -1;
+    RowsUsing(p, uint8_t(lo), uint8_t(hi), &top, &bottom);
+    if (top < 0) return;
+    MarkChanged(p, 0, top, p.width, bottom - top + 1);
     p.palettePending = true;
 }
 

@@ -175,10 +175,13 @@ TEST_F(PlatformTest, EveryWaitShowsWhatWasPresentedBeforeIt) {
         {"closing the window", [] { plat::DestroyWindow(plat::kMainWindow); }},
     };
     plat::FlushPresent();
+    uint8_t colour = 9;
     for (const Case& c : cases) {
+        // A new colour each case: a picture the window already shows is no change.
+        std::fill(src.begin(), src.end(), ++colour);
         int before = plat::ScreenPresentCount();
         for (int i = 0; i < 5; ++i) plat::PresentRect(img, 0, 0, 10 * i, 10, 8, 8);
-        EXPECT_EQ(9, plat::PresentedFrame()[size_t(10) * 640 + 40]) << c.what;
+        EXPECT_EQ(colour, plat::PresentedFrame()[size_t(10) * 640 + 40]) << c.what;
         EXPECT_EQ(before, plat::ScreenPresentCount()) << c.what << ": not yet";
         c.wait();
         EXPECT_EQ(before + 1, plat::ScreenPresentCount()) << c.what;
@@ -187,18 +190,69 @@ TEST_F(PlatformTest, EveryWaitShowsWhatWasPresentedBeforeIt) {
     }
 }
 
+// A screen that draws the same picture again each pass costs the window
+// nothing: only rows that differ from what it shows are presented.
+TEST_F(PlatformTest, APictureAlreadyShownIsNotPresentedAgain) {
+    plat::UseFakeClock(true, 1000);
+    std::vector<uint8_t> src(16 * 16, 5);
+    plat::IndexedImage img{src.data(), 16, 16, 16};
+    plat::PresentRect(img, 0, 0, 40, 30, 16, 16);
+    plat::FlushPresent();
+    const int shown = plat::ScreenPresentCount();
+    for (int pass = 0; pass < 3; ++pass) {
+        plat::PresentRect(img, 0, 0, 40, 30, 16, 16);
+        plat::WaitMessage(10);
+    }
+    EXPECT_EQ(shown, plat::ScreenPresentCount()) << "the same picture again";
+    src[15 * 16 + 3] = 6;   // one pixel of the last row
+    plat::PresentRect(img, 0, 0, 40, 30, 16, 16);
+    plat::FlushPresent();
+    EXPECT_EQ(shown + 1, plat::ScreenPresentCount());
+    EXPECT_EQ(6, plat::PresentedFrame()[size_t(45) * 640 + 43]);
+    EXPECT_EQ(5, plat::PresentedFrame()[size_t(44) * 640 + 43]);
+}
+
 // A fade sets the palette step after step without pumping: a palette change
 // not yet shown is shown before the next one replaces it.
 TEST_F(PlatformTest, EachPaletteStepOfAFadeIsShown) {
     plat::FlushPresent();
     int before = plat::ScreenPresentCount();
     for (int step = 0; step < 6; ++step) {
-        plat::RGB c{uint8_t(step * 40), 0, 0};
+        plat::RGB c{uint8_t(10 + step * 40), 0, 0};
         plat::SetPalette(0, 1, &c);
     }
     EXPECT_EQ(before + 5, plat::ScreenPresentCount());
     plat::FlushPresent();
     EXPECT_EQ(before + 6, plat::ScreenPresentCount());
+}
+
+// A palette change is seen only where the picture uses a changed entry: a
+// colour cycle in entries off the picture, or a palette set again to the
+// same colours, presents nothing; one in a used entry shows those rows.
+TEST_F(PlatformTest, APaletteChangeIsPresentedOnlyWhereThePictureUsesIt) {
+    plat::UseFakeClock(true, 1000);
+    std::vector<uint8_t> src(8 * 8, 200);
+    plat::IndexedImage img{src.data(), 8, 8, 8};
+    plat::PresentRect(img, 0, 0, 16, 100, 8, 8);
+    plat::RGB colours[256];
+    plat::GetPalette(colours);
+    plat::FlushPresent();
+    const int shown = plat::ScreenPresentCount();
+    for (int step = 1; step <= 4; ++step) {
+        for (int i = 240; i < 248; ++i) colours[i] = plat::RGB{uint8_t(step * 30), uint8_t(i), 0};
+        plat::SetPalette(0, 256, colours);   // the cycled entries are nowhere on the picture
+        plat::SetPalette(0, 256, colours);   // nor is setting the same colours again a change
+        plat::WaitMessage(20);
+    }
+    EXPECT_EQ(shown, plat::ScreenPresentCount());
+    colours[200] = plat::RGB{1, 2, 3};
+    plat::SetPalette(0, 256, colours);
+    plat::FlushPresent();
+    EXPECT_EQ(shown + 1, plat::ScreenPresentCount());
+    plat::RGB now[256];
+    plat::GetPalette(now);
+    EXPECT_EQ(now[200].b, 3);
+    EXPECT_EQ(now[245].r, 120);
 }
 
 // A loop that draws without pumping or waiting is still seen, once a
