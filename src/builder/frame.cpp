@@ -1,6 +1,7 @@
 // The builder's start-up, key loop, mouse step, message pre-filter, status
 // bar and accelerator table.
 #include "builder/frame.h"
+#include "builder/wiring.h"
 
 #include <imgui.h>
 
@@ -654,6 +655,7 @@ void BuilderKeyLoopStep() {
 
 void RefreshDisplay() {
     if (!BuilderStartup()) return;
+    CheckBuilderHooks();
     for (;;) BuilderKeyLoopStep();
 }
 

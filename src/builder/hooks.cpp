@@ -7,6 +7,7 @@
 #include "records/game_tables.h"
 #include "records/mission.h"
 #include "records/soldier.h"
+#include "rules/equipment.h"
 #include "rules/item_rules.h"
 #include "rules/rules.h"
 #include "map/renderer.h"
@@ -31,6 +32,14 @@ void InstallBuilderHooks() {
     // The Item tool lays items into the cell's canister, as the map stores them.
     SetItemRulesForBuilder(true);
     MapHooks.DropItemIntoCanister = DropItemIntoCanister;
+    // Delete with the Item tool takes one such item off the cell; with the
+    // Canister tool (and the popup's Delete > Canister) every item lying there.
+    MapHooks.TakeItemFromCell = [](int16_t category, int16_t def, int16_t x, int16_t y, int16_t level) {
+        TakeItemFromCell(category, def, x, y, level);
+    };
+    MapHooks.RemoveCellItems = RemoveCellItems;
+    // A loaded map's firearms take the fire modes of their definitions.
+    MapHooks.FirearmFireMode = GetFirearmTOF;
     // A new reinforcement point starts with its side's entry values.
     MapHooks.SetReinforcementDefaults = [](int16_t n, int16_t kind) { SetReinforcementDefaults(n, kind); };
     // A new or loaded map starts from empty game data; the builder's maps

@@ -17,7 +17,5 @@ struct CombatHookTable {
     void (*RefreshPanelWeapon)() = nullptr;
     // Brings a map pixel position into the view when it is outside it.
     void (*EnsurePointVisible)(int32_t px, int32_t py) = nullptr;
-    // Burnt ground: the cell's terrain is recomputed when its tile asks.
-    void (*UpdateCellTerrainIfFlagged)(int16_t x, int16_t y, int16_t level, int16_t slot) = nullptr;
 };
 extern CombatHookTable CombatHooks;

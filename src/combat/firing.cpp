@@ -437,9 +437,8 @@ namespace {
 
 constexpr int16_t kFlamePoints = 31;   // 30 steps and the one beyond
 
-void TerrainIfFlagged(int16_t x, int16_t y, int16_t level, int16_t slot) {
-    if (CombatHooks.UpdateCellTerrainIfFlagged) CombatHooks.UpdateCellTerrainIfFlagged(x, y, level, slot);
-}
+// A flammable tile hit by the flame sets its cell burning.
+void TerrainIfFlagged(int16_t x, int16_t y, int16_t level, int16_t slot) { IgniteCellSlot(x, y, level, slot); }
 
 int16_t PointToCell(int16_t c) { return int16_t(std::trunc((c - 1) / 3.0 + 0.5)); }
 

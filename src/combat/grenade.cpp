@@ -64,7 +64,9 @@ void PlayThrow(int16_t s, int16_t def) {
     c->animDrift = 0;
     AnimateCharacter(s, 0);
     if (action == 44) PlayUiSound(85);
-    if (IsSeenByViewingSide(s) && action == 44) WaitTicks(8);
+    // Only a thrower the viewing side sees is drawn by the map again.
+    if (!IsSeenByViewingSide(s)) return;
+    if (action == 44) WaitTicks(8);
     SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 1);
     UpdateAnimSlotRect(s);
     RedrawAnimSlotArea(s, 0);

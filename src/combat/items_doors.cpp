@@ -1,4 +1,5 @@
 #include "combat/items_doors.h"
+#include "combat/traces.h"
 
 #include <cstdlib>
 
@@ -191,6 +192,19 @@ int16_t prim_UseItem(int16_t s) {
     return RunItemExchange(s, -1) ? 1 : -1;
 }
 
+namespace {
+// The blocking grid of a changed cell (and the one above) reloaded with the
+// body of every living soldier, seen by this machine's side or not: the
+// occupied marks, which follow what the local side sees, are set for all
+// of them meanwhile and put back after. Every machine builds the same grid.
+void RefreshBlockingWithEveryBody(int16_t x, int16_t y, int16_t l, bool above) {
+    Target_MarkCharsToRedraw();
+    SB_RefreshCell(x, y, l);
+    if (above) SB_RefreshCell(x, y, int16_t(l + 1));
+    Target_RedrawMarkedChars();
+}
+}  // namespace
+
 int16_t prim_UseDoor(int16_t s) {
     MsnChar* c = MsnCharAt(s);
     if (!c || PrimExhausted(s, 0)) return 0;
@@ -224,8 +238,7 @@ int16_t prim_UseDoor(int16_t s) {
     }
     ReplaceTileWithSpecial(x, y, l, slot);
     SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 1);
-    SB_RefreshCell(x, y, l);
-    if (l + 1 != 6 && l + 1 < 7) SB_RefreshCell(x, y, int16_t(l + 1));
+    RefreshBlockingWithEveryBody(x, y, l, l + 1 != 6 && l + 1 < 7);
     VisMarkViewCone(x, y, int16_t(l < 6 ? l + 1 : l), c->facing, 16);
     if (CurrentSide == ViewingSide) PlayUiSound(unlocking ? kSoundUnlock : opening ? kSoundDoorOpen : kSoundDoorClose);
     SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 0);
@@ -251,7 +264,7 @@ int16_t prim_CutWire(int16_t s) {
     AnimateCharacter(s, 0);
     SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 1);
     ReplaceTileWithSpecial(x, y, l, slot);
-    SB_RefreshCell(x, y, l);
+    RefreshBlockingWithEveryBody(x, y, l, false);
     PrimRefreshView(1);
     return 1;
 }

@@ -290,5 +290,4 @@ void ResetSightForTests() {
     SightWorkerRecord = nullptr;
     g_synchronous = false;
     g_coneMarked = false;
-    SightHooks = SightHookTable{};
 }

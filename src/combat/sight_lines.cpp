@@ -12,8 +12,8 @@
 #include "map/queries.h"
 #include "map/view.h"
 #include "platform/platform.h"
-
-SightHookTable SightHooks;
+#include "records/team.h"
+#include "rules/turns.h"
 
 int16_t InQuadrant(int32_t ex, int32_t ey, int16_t dir, int32_t tx, int32_t ty) {
     const int32_t dx = tx - ex, dy = ty - ey;
@@ -153,7 +153,10 @@ void VisMarkViewCone(int16_t x, int16_t y, int16_t level, int16_t facing, int16_
     if (facing < 0 || facing > 7) return;
     const int32_t ex = 3 * x + 1, ey = 3 * y + 1, ez = 3 * level + 1;
     const int16_t savedFilter = GetLayerFilter();
-    if (SightHooks.CurrentSideNation) SetLayerFilter(SightHooks.CurrentSideNation());
+    // The marks are those of the nation whose side is on turn; a side with
+    // nobody on the map leaves the filter as it is.
+    const int16_t nation = GetNationOfTeam(CurrentSide);
+    if (nation >= 0) SetLayerFilter(nation);
     if (range <= 16 && !IsBlockPatternSet(x, y, facing)) {
         SetLayerFilter(savedFilter);
         return;

@@ -23,11 +23,3 @@ void VisMarkSightLine(int16_t ex, int16_t ey, int16_t ez, int16_t facing, int16_
 void VisMarkViewCone(int16_t x, int16_t y, int16_t level, int16_t facing, int16_t range);
 // The cones of the facing and both sides.
 void VisMarkViewAround(int16_t x, int16_t y, int16_t level, int16_t facing, int16_t range);
-
-// What the view cone asks of the layers above: the nation whose marks it
-// sets (that of the side whose turn it is). Filled by the game; a null entry
-// leaves the layer filter as it is.
-struct SightHookTable {
-    int16_t (*CurrentSideNation)() = nullptr;
-};
-extern SightHookTable SightHooks;

@@ -155,6 +155,8 @@ int16_t prim_UseMachine(int16_t s) {
     SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 0);
     AnimEngineSetIdleState(s, 0, 0);
     SetCharAnim(s, action, 5, c->facing, 2, 1);
+    // No drift left from a slope step.
+    c->animDrift = 0;
     if (AnimSlot* slot = AnimSlotAt(s)) slot->vSpeed = 0;
     AnimateCharacter(s, 0);
     return 1;

@@ -37,7 +37,10 @@ int32_t AnimIdOf(int16_t s) {
     return slot ? slot->animId : -1;
 }
 
+// The soldier's vertical speed, which the animation player adds on every
+// frame (a slope step leaves it set), and his slot's.
 void SetVerticalSpeed(int16_t s, double v) {
+    if (MsnChar* c = MsnCharAt(s)) c->animDrift = v;
     if (AnimSlot* slot = AnimSlotAt(s)) slot->vSpeed = v;
 }
 

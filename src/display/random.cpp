@@ -10,22 +10,29 @@ namespace {
 constexpr uint32_t kHalf = 10000;
 constexpr uint32_t kMultiplier = 31415821;
 
-int32_t g_table[kRandomTableSize] = {};
-int32_t g_index = 0;
+// One stream: its table and index.
+struct Stream {
+    int32_t table[kRandomTableSize] = {};
+    int32_t index = 0;
+};
+Stream g_main;     // the main thread's
+Stream g_worker;   // the sight worker's
 
-void Seed(int32_t seed) {
-    g_table[0] = RandomReduceSeed(seed);
-    g_index = 0;
+void Seed(Stream& st, int32_t seed) {
+    int32_t* t = st.table;
+    t[0] = RandomReduceSeed(seed);
+    st.index = 0;
     for (int i = 1; i < kRandomTableSize; ++i)
-        g_table[i] = int32_t((uint32_t(RandomMult(g_table[i - 1], int32_t(kMultiplier))) + 1u) % uint32_t(kRandomModulus));
+        t[i] = int32_t((uint32_t(RandomMult(t[i - 1], int32_t(kMultiplier))) + 1u) % uint32_t(kRandomModulus));
 }
 
-int32_t Next(int32_t n) {
-    g_index = (g_index + 1) % kRandomTableSize;
-    uint32_t a = uint32_t(g_table[(g_index + 23) % kRandomTableSize]) + uint32_t(g_table[(g_index + 54) % kRandomTableSize]);
-    g_table[g_index] = int32_t(a % uint32_t(kRandomModulus));
+int32_t Next(Stream& st, int32_t n) {
+    int32_t* t = st.table;
+    st.index = (st.index + 1) % kRandomTableSize;
+    uint32_t a = uint32_t(t[(st.index + 23) % kRandomTableSize]) + uint32_t(t[(st.index + 54) % kRandomTableSize]);
+    t[st.index] = int32_t(a % uint32_t(kRandomModulus));
     // Only the upper four decimal digits decide the draw.
-    int64_t high = g_table[g_index] / int32_t(kHalf);
+    int64_t high = t[st.index] / int32_t(kHalf);
     return int32_t(high * n / int64_t(kHalf));
 }
 
@@ -40,20 +47,23 @@ int32_t RandomMult(int32_t p, int32_t q) {
     return int32_t((((p0 * q1 + p1 * q0) % kHalf) * kHalf + p0 * q0) % uint32_t(kRandomModulus));
 }
 
-void RandomSeed(int32_t seed) { Seed(seed); }
-void RandomSeedMain(int32_t seed) { Seed(seed); }
-int32_t RandomNext(int32_t n) { return Next(n); }
-int32_t RandomNextMain(int32_t n) { return Next(n); }
+void RandomSeed(int32_t seed) { Seed(g_main, seed); }
+void RandomSeedMain(int32_t seed) { Seed(g_main, seed); }
+int32_t RandomNext(int32_t n) { return Next(g_main, n); }
+int32_t RandomNextMain(int32_t n) { return Next(g_main, n); }
+void RandomSeedWorker(int32_t seed) { Seed(g_worker, seed); }
+int32_t RandomNextWorker(int32_t n) { return Next(g_worker, n); }
 
 int16_t RandomRange(int16_t n) {
     if (n <= 0) return 0;
     return int16_t(CrtRand() % n);
 }
 
-const int32_t* RandomTable() { return g_table; }
-int32_t RandomIndex() { return g_index; }
+const int32_t* RandomTable() { return g_main.table; }
+int32_t RandomIndex() { return g_main.index; }
+int32_t RandomWorkerIndex() { return g_worker.index; }
 
 void RandomResetForTests() {
-    for (int32_t& v : g_table) v = 0;
-    g_index = 0;
+    g_main = Stream{};
+    g_worker = Stream{};
 }

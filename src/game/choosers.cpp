@@ -126,6 +126,7 @@ int16_t CustomMissionScreen(std::string* path) {
     MenuCenterAll();
     MenuListRemove(-1, -1);
     MenuSetAllItemsFlag(1);
+    MenuEnableItemAnimation(1);
     g_chosenMap = 0;
     ListCustomMaps();
     UpdateDescScroll();
@@ -209,6 +210,7 @@ void RunSingleScenarioMenu() {
     MenuWrapSetRightMargin(1);
     MenuListRemove(-1, -1);
     MenuSetAllItemsFlag(1);
+    MenuEnableItemAnimation(1);
     int16_t selected = MenuGetSelectedItem(3);
     if (selected >= 1 && selected <= 15) ShowScenario(int16_t(selected - 1));
     else if (selected == 16) ShowScenario(NewPick(false));

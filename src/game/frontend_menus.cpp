@@ -96,6 +96,7 @@ int16_t RunChoiceScreen(const ChoiceScreen& s, void (*onHighlight)(int16_t), voi
     LoadScreenMenuFile(s.file);
     MenuCenterAll();
     MenuSetAllItemsFlag(1);
+    MenuEnableItemAnimation(1);
     int16_t choice = s.initial;
     if (onOpen) onOpen();
     Highlight(s, choice);
@@ -329,6 +330,7 @@ void LoadBeginMenu() {
     LoadScreenMenuFile("BeginMenu.mnu");
     MenuCenterAll();
     MenuSetAllItemsFlag(1);
+    MenuEnableItemAnimation(1);
     if (!HasSavedSlots()) ShowItem(3, 2, 0);
 }
 

@@ -83,6 +83,8 @@ extern int32_t g_SpecialMissionState;
 extern int16_t g_MissionWon;
 extern char g_CustomMapName[256];
 extern int16_t g_StormEffectFlag;
+// Keeps the mission soldiers' bonus points when a mission is restarted.
+extern const int16_t g_KeepBonusOnRestart;
 extern int16_t g_DifficultyLevel;
 extern int32_t g_SettingsToggle4;
 extern int16_t g_SettingsToggle8;

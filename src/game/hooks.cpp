@@ -30,6 +30,7 @@
 #include "combat/exchange_hook.h"
 #include "game/man2man.h"
 #include "game/tactical_hooks.h"
+#include "game/wiring.h"
 #include "combat/prim_common.h"
 #include "combat/traces.h"
 #include "records/game_tables.h"
@@ -44,7 +45,10 @@
 #include "sound/sound.h"
 #include "display/ports.h"
 #include "rules/mission.h"
+#include "sound/ambient.h"
 #include "sound/hooks.h"
+#include "combat/firing.h"
+#include "rules/equipment.h"
 #include "startup/options.h"
 
 #include <cstring>
@@ -222,11 +226,6 @@ static void FillGameHooks() {
     OptionsHooks.settingsToggle4 = &g_SettingsToggle4;
     OptionsHooks.settingsToggle8 = &g_SettingsToggle8;
     OptionsHooks.animPacing = &g_AnimPacing;
-    // The animation players refresh and scroll the map view.
-    AnimViewHooks.RefreshView = [](int16_t blit) { blit ? RefreshView() : RefreshViewNoBlit(); };
-    AnimViewHooks.ScrollView = [](int16_t dx, int16_t dy) {
-        if (MoveViewOrigin(dx, dy) == 1) RefreshView();
-    };
     // The view follows a moving soldier while settings toggle 6 is on; a
     // button pressed during an animation reaches the action that played it.
     AnimViewHooks.FollowMoves = [] { return GameOptions.toggle6; };
@@ -257,17 +256,23 @@ static void FillGameHooks() {
     MapHooks.RefreshBlockingCell = SB_RefreshCell;
     MapHooks.KillObjectCrew = [](int16_t kind, int16_t v) { KillObjectCrew(kind, v); };
     MapHooks.RefreshVisibilityCell = VisRefreshCell;
-    MapHooks.SB_GetStopBlock = SB_GetStopBlock;
-    MapHooks.VisGetStopBlock = VisGetStopBlock;
+    // The cell inspector shows combat's grids, not the mask they come from.
+    MapHooks.GetGridStopBlock = [](int16_t x, int16_t y, int16_t level, int16_t visible) {
+        return visible ? VisGetStopBlock(x, y, level) : SB_GetStopBlock(x, y, level);
+    };
+    // The ambient sound follows the view as it scrolls; a destroyed vehicle's
+    // cell is drawn again; a loaded map's firearms take their fire modes.
+    MapHooks.UpdateAmbientVolumes = UpdateAmbientVolumes;
+    MapHooks.RedrawCell = Target_RedrawCell;
+    MapHooks.FirearmFireMode = GetFirearmTOF;
     // Game data and combat tell the computer opponent what happened to its
-    // soldiers, keep its member lists and read its influence map.
+    // soldiers and keep its member lists.
     RulesHooks.PostCharacterEvent = PostCharacterEvent;
     RulesHooks.TakeCharacterEvent = TakeCharacterEvent;
     RulesHooks.AIAddSideMember = AIAddSideMember;
     RulesHooks.AIBuildSideMembers = AIBuildSideMembers;
     RulesHooks.AIRemoveSideMember = AIRemoveSideMember;
     RulesHooks.AIForgetTarget = [](int16_t slot) { AIForgetTarget(slot); };
-    RulesHooks.influenceMap = AIInfluenceMap;
     // The soldier rules reach the blocking grid, the animation slots, the
     // minimap and the view through these.
     RulesHooks.SB_SetStopBit = SB_SetStopBit;
@@ -291,6 +296,8 @@ static void FillGameHooks() {
     RulesHooks.DrawMinimapAll = [] { RefreshMinimap(1); };
     RulesHooks.RandomResetDrawCounts = RandomResetDrawCounts;
     RulesHooks.CampaignMissionNumber = [] { return g_CampaignStage; };
+    // A restart keeps the bonus points only while game flow's word says so.
+    RulesHooks.KeepBonusOnRestart = [] { return g_KeepBonusOnRestart; };
     RulesHooks.NetOwnSlot = [] { return int16_t(g_NetGameState.ownSlot); };
     RulesHooks.NetUniformChoice = [] {
         const int32_t own = g_NetGameState.ownSlot;
@@ -431,6 +438,7 @@ void InstallGameHooks() {
 
 void RunGame() {
     InstallGameHooks();
+    CheckGameHooks();
     GameStartup();
 }
 

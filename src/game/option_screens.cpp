@@ -207,6 +207,7 @@ int16_t RunAudioMenu() {
     ShowAudioBlock();
     PaletteFadeIn(0);
     MenuSetAllItemsFlag(1);
+    MenuEnableItemAnimation(1);
     MenuSetAttr(2, 3, 0, 0);
     g_effectSample = 0;
     int16_t pm = 0, pi = 0, result = 0;
@@ -283,6 +284,7 @@ void LoadGameMenu() {
     MenuCenterAll();
     MenuListRemove(-1, -1);
     MenuSetAllItemsFlag(1);
+    MenuEnableItemAnimation(1);
 }
 
 }  // namespace

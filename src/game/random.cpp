@@ -1,15 +1,15 @@
 // The game's chance draws. The main thread and the sight worker draw from
-// one generator; a draw flag keeps them from drawing at once, and each
-// thread's draws are counted apart so that network players can compare the
-// main thread's count.
+// streams of their own (the worker's draws never move the main stream); a
+// draw flag keeps them from drawing at once, and each thread's draws are
+// counted apart so that network players can compare the main thread's count.
 #include <atomic>
-#include <cassert>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "core/crt_rand.h"
 #include "core/hooks.h"
+#include "core/log.h"
 #include "core/worker.h"
 #include "display/random.h"
 #include "game/gameflow.h"
@@ -78,17 +78,21 @@ int32_t Random(int32_t n) {
     while (g_drawing.test_and_set(std::memory_order_acquire)) {
     }
     int32_t value;
-    const int32_t handOver = g_handOver.load(std::memory_order_acquire);
+    int32_t handOver = g_handOver.load(std::memory_order_acquire);
     const bool onWorker = WorkerIsCurrentThread(&g_SightWorker);
-    // While a pass runs on the worker the main thread draws nothing: its draw
-    // would change what the worker's draws give.
-    assert(!(handOver == 1 && !onWorker));
+    // While a pass runs on the worker the main thread must not draw. Should
+    // it, the draw is its own, from the main stream, and says so: the
+    // worker's stream and count stay the worker's.
+    if (handOver == 1 && !onWorker) {
+        LogErr("Random: the main thread drew while the sight worker ran", __FILE__, __LINE__);
+        handOver = 0;
+    }
     // A handed-over pass counts its draws as the worker's wherever it runs.
     if (onWorker || handOver != 0) {
         // Only the holder of the draw flag writes a count: no locked add.
         const int32_t drawn = g_workerDraws.load(std::memory_order_relaxed) + 1;
         g_workerDraws.store(drawn, std::memory_order_relaxed);
-        value = RandomNextMain(count);
+        value = RandomNextWorker(count);
         if (g_RandomWorkerLogFile) TraceDraw(g_RandomWorkerLogFile, drawn, value, g_workerTag);
     } else {
         const int32_t drawn = g_mainDraws.load(std::memory_order_relaxed) + 1;
@@ -121,7 +125,7 @@ void SeedGameRandom(int32_t seed) {
     LogRandomSeeds(reduced);
     CrtSrand(uint32_t(reduced));
     RandomSeed(reduced);
-    RandomSeedMain(reduced);
+    RandomSeedWorker(reduced);
 }
 
 int32_t RandomMainDrawCount() { return g_mainDraws.load(std::memory_order_relaxed); }

@@ -1,8 +1,10 @@
 #include "game/tactical_hooks.h"
 
 #include "core/core.h"
+#include "combat/anim_slots.h"
 #include "game/control_panel.h"
 #include "game/encyclopedia.h"
+#include "game/gameflow.h"
 #include "game/man2man.h"
 #include "game/mission.h"
 #include "map/cells.h"
@@ -11,8 +13,11 @@
 #include "net/net.h"
 #include "records/items.h"
 #include "records/soldier.h"
+#include "records/team.h"
+#include "rules/equipment.h"
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
+#include "rules/predicates.h"
 #include "rules/rules_hooks.h"
 
 namespace {
@@ -25,6 +30,19 @@ void RedrawViewAndPanel(bool panel) {
     RedrawView();
     if (panel) InterfaceMenuRefresh(0);
     CoreInput.rightPressed = 0;
+}
+
+// An item instance as the message dialog lists it: its category, its
+// definition, the mesh cells the definition covers and its name.
+bool DialogItemOf(int16_t item, GameDialogItem* out) {
+    const ItemInstance* it = ItemAt(item);
+    if (!it || !out) return false;
+    out->category = it->category;
+    out->definition = it->def;
+    out->area = GetItemArea(it->category, it->def);
+    out->name[0] = 0;
+    GetItemName(it->category, it->def, out->name, sizeof out->name);
+    return true;
 }
 
 }  // namespace
@@ -40,6 +58,37 @@ void FillTacticalDialogHooks() {
     // Both dialogs unload the panel's menus; a panel the player had slid
     // out stays out.
     GameDialogHooks.RestoreTacticalView = [] { RedrawViewAndPanel(g_PanelState == 2); };
+    // Before a dialog over the tactical view: no soldier counts as mid-step,
+    // the side's sight is current and the view drawn from it.
+    GameDialogHooks.SettleTacticalView = [] {
+        for (int16_t s = 0; s < kMissionSlots; ++s) AnimSlotTable[s].inStep = 0;
+        UpdateTeamVisibility(0);
+        TacticalRefreshView(1);
+    };
+    // "Inspecting...": the current side's selected soldier, what lies on his
+    // cell and what he carries.
+    GameDialogHooks.SelectedSoldier = [] {
+        const TeamRecord* t = TeamAt(CurrentSide);
+        return t && MsnCharAt(t->soldier) ? t->soldier : int16_t(-1);
+    };
+    GameDialogHooks.GroundItemCount = [](int16_t soldier) {
+        const MsnChar* c = MsnCharAt(soldier);
+        if (!c) return int16_t(0);
+        SetCurrentCell(c->cell[0], c->cell[1], c->cell[2]);
+        return CountCanisterItems();
+    };
+    GameDialogHooks.GroundItem = [](int16_t soldier, int16_t n, GameDialogItem* out) {
+        const MsnChar* c = MsnCharAt(soldier);
+        if (!c) return false;
+        SetCurrentCell(c->cell[0], c->cell[1], c->cell[2]);
+        return DialogItemOf(GetNthCanisterItem(n, nullptr, nullptr), out);
+    };
+    GameDialogHooks.CarriedItemCount = [](int16_t soldier) { return CountCarriedItems(soldier); };
+    GameDialogHooks.CarriedItem = [](int16_t soldier, int16_t n, GameDialogItem* out) {
+        return DialogItemOf(GetNthCarriedItem(soldier, n), out);
+    };
+    // A network game keeps taking packets while a dialog waits.
+    GameDialogHooks.gameMode = &g_GameMode;
 }
 
 void FillRemoteEventHooks() {

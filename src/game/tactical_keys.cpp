@@ -22,6 +22,7 @@
 #include "map/edit.h"
 #include "map/minimap.h"
 #include "map/renderer.h"
+#include "map/queries.h"
 #include "map/view.h"
 #include "menu/menu.h"
 #include "net/net.h"
@@ -38,9 +39,9 @@ int32_t g_EventLogOn = 0;
 int32_t g_EndAllowed = 0;
 int32_t g_VictoryMessages = 0;
 
-// The debug key "f" recomputes the cursor cell's terrain state. Nothing says
-// how that state is derived from the cell's tiles, so it is left unchanged.
-void UpdateCellTerrain(int16_t, int16_t, int16_t) {}
+// The debug key "f": the cursor cell's fire state recomputed from its tiles,
+// as a flame sets it.
+void UpdateCellTerrain(int16_t x, int16_t y, int16_t level) { SetCellBurning(x, y, level); }
 
 namespace {
 

@@ -71,9 +71,6 @@ struct MapHookTable {
     void (*RemoveCellItems)(int16_t x, int16_t y, int16_t level) = nullptr;
     // Fills reinforcement entry n with the defaults of point kind 7, 8 or 9.
     void (*SetReinforcementDefaults)(int16_t n, int16_t kind) = nullptr;
-    // The combat grids as the cell inspector shows them (the game only).
-    uint32_t (*SB_GetStopBlock)(int16_t x, int16_t y, int16_t level) = nullptr;
-    uint32_t (*VisGetStopBlock)(int16_t x, int16_t y, int16_t level) = nullptr;
     // After a map or saved game is loaded: the overview picture of the whole
     // map (game flow), the ambient sound for the time of day (rules), and
     // the fire mode of a firearm definition (its TOF value; -1 unknown).

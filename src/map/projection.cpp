@@ -169,9 +169,9 @@ void ScrollViewBy(int32_t dx, int32_t dy) {
 }
 
 void ClipCursorToView() {
-    // The layer confines the pointer to its logical screen, of which the view
-    // is the top-left part; the bottom two rows stay outside.
-    plat::ConfinePointer(true);
+    // The view rectangle from the window's origin, two rows short at the bottom.
+    const ViewBlock& v = g_ViewState.view;
+    plat::ConfinePointerTo(0, 0, v.right, v.bottom - 2);
 }
 
 void SetScrollSpeed(int16_t b) {

@@ -35,7 +35,7 @@ struct GameDialogHookTable {
     // Applies and acknowledges network packets (each pass of a network game).
     void (*NetReceivePacket)() = nullptr;
     // The game mode (7: a network game).
-    int32_t* gameMode = nullptr;
+    const int16_t* gameMode = nullptr;
 };
 extern GameDialogHookTable GameDialogHooks;
 

@@ -40,6 +40,7 @@ void ReportTooMany() { LogErr("Too Many created sprites need to increase MENU_MA
 
 namespace menu_internal {
 void ResetAnimation() { g_animationOn = false; }
+bool ItemAnimationOn() { return g_animationOn; }
 }  // namespace menu_internal
 
 void MenuEnableItemAnimation(int16_t on) { g_animationOn = on != 0; }

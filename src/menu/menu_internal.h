@@ -80,6 +80,8 @@ Port* HelpPort();
 void SetFramePorts(Port* target, Port* help);
 // The active text field's (menu, item); false when none.
 bool ActivePair(int16_t* menuId, int16_t* itemId);
+// The item animation switch (MenuEnableItemAnimation).
+bool ItemAnimationOn();
 // No field stays active (nothing drawn, nothing invalidated).
 void DropActiveField();
 // The rectangle the tooltip box stays inside.

@@ -453,6 +453,9 @@ int16_t MenuFreeSpriteBuffer() {
 }
 
 void MenuUnload() {
+    // A tooltip box still showing takes its picture along: what lay under it
+    // goes back onto the screen it was drawn on.
+    MenuTooltipRestore(menu_internal::HelpPort(), menu_internal::TargetPort());
     menu_internal::ReleaseCallerAreas();
     MenuFreeFonts(0);
     menu_internal::FreeComposed();

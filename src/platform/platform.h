@@ -161,6 +161,9 @@ constexpr int kSystemPointerSize = 32;   // width and height of a system pointer
 void GetPointerPosition(int* x, int* y);
 void WarpPointer(int x, int y);
 void ConfinePointer(bool on);
+// Holds the pointer inside a rectangle of the window's logical coordinates
+// (right and bottom exclusive); ConfinePointer(false) lets it go.
+void ConfinePointerTo(int left, int top, int right, int bottom);
 void CapturePointer(bool on);
 
 // Input translation is tested through these: SDL events are turned into

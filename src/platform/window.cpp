@@ -40,6 +40,9 @@ struct State {
     uint8_t lastScan = 0;   // of the key that went down last: its typed text carries it
     // the pointer: where the last mouse message put it and its system shape
     int pointerX = 0, pointerY = 0;
+    // The rectangle the pointer is held in (right and bottom exclusive) while confined.
+    bool confined = false;
+    int confineLeft = 0, confineTop = 0, confineRight = 0, confineBottom = 0;
     int pointerShape = IDC_ARROW;
     SDL_Cursor* systemCursors[SDL_NUM_SYSTEM_CURSORS] = {};
 
@@ -84,8 +87,14 @@ uint8_t HeldBits(const State& s) {
     return uint8_t((s.shiftDown ? kModShift : 0) | (s.ctrlDown ? kModCtrl : 0) | (s.altDown ? kModAlt : 0));
 }
 
-int ClampX(const State&, int x) { return std::clamp(x, 0, DisplayWidth() - 1); }
-int ClampY(const State&, int y) { return std::clamp(y, 0, DisplayHeight() - 1); }
+int ClampX(const State& s, int x) {
+    x = std::clamp(x, 0, DisplayWidth() - 1);
+    return s.confined && s.confineRight > s.confineLeft ? std::clamp(x, s.confineLeft, s.confineRight - 1) : x;
+}
+int ClampY(const State& s, int y) {
+    y = std::clamp(y, 0, DisplayHeight() - 1);
+    return s.confined && s.confineBottom > s.confineTop ? std::clamp(y, s.confineTop, s.confineBottom - 1) : y;
+}
 
 void KeyMessage(State& s, int vk, uint8_t scan, bool down, bool extended) {
     if (vk == VK_SHIFT) s.shiftDown = down;
@@ -676,7 +685,36 @@ void WarpPointer(int x, int y) {
 
 void ConfinePointer(bool on) {
     State& s = S();
-    if (s.window) SDL_SetWindowGrab(s.window, on ? SDL_TRUE : SDL_FALSE);
+    if (!on) {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.confined = false;
+    }
+    if (s.window) {
+        if (!on) SDL_SetWindowMouseRect(s.window, nullptr);
+        SDL_SetWindowGrab(s.window, on ? SDL_TRUE : SDL_FALSE);
+    }
+}
+
+void ConfinePointerTo(int left, int top, int right, int bottom) {
+    State& s = S();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.confined = right > left && bottom > top;
+        s.confineLeft = left, s.confineTop = top, s.confineRight = right, s.confineBottom = bottom;
+        s.pointerX = ClampX(s, s.pointerX);
+        s.pointerY = ClampY(s, s.pointerY);
+    }
+    if (!s.window) return;
+    // The logical rectangle as the renderer scales it into the window.
+    int ww, wh;
+    SDL_GetWindowSize(s.window, &ww, &wh);
+    const int lw = DisplayWidth(), lh = DisplayHeight();
+    const float scale = std::min(float(ww) / float(lw), float(wh) / float(lh));
+    const int ox = int((ww - lw * scale) / 2), oy = int((wh - lh * scale) / 2);
+    const SDL_Rect r{ox + int(left * scale), oy + int(top * scale), int((right - left) * scale),
+                     int((bottom - top) * scale)};
+    SDL_SetWindowMouseRect(s.window, &r);
+    SDL_SetWindowGrab(s.window, SDL_TRUE);
 }
 
 void CapturePointer(bool on) {
@@ -760,6 +798,7 @@ void ResetWindowForTests() {
     s.shiftDown = s.ctrlDown = s.altDown = false;
     s.lastScan = 0;
     s.pointerX = s.pointerY = 0;
+    s.confined = false;
     s.pointerShape = IDC_ARROW;
     s.fullScreen = false;
     s.resizable = false;

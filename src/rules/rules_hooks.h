@@ -42,10 +42,6 @@ struct RulesHookTable {
     void (*AIAddSideMember)(int32_t side, int32_t soldier) = nullptr;
     void (*AIBuildSideMembers)(int32_t side) = nullptr;
     void (*AIRemoveSideMember)(int32_t side, int32_t soldier) = nullptr;
-    // Its influence map, 130 x 100 x 7 values x-major (x * 700 + y * 7 +
-    // level), whose low 16 bits the computer's path searches add to a step's
-    // cost; null: no map (every step costs what a human's does).
-    const int32_t* influenceMap = nullptr;
     // After a map or saved game is loaded: bounds the sub-cell grids to the
     // playable area (the game only).
     void (*SetStopGridBounds)(int16_t x0, int16_t x1, int16_t y0, int16_t y1) = nullptr;

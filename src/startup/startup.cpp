@@ -29,6 +29,8 @@ constexpr uint32_t kClassStyle = 0x102B;   // vertical and horizontal redraw, do
 
 [[noreturn]] void ExitGameHook() { CoreExitGame(); }
 
+}  // namespace
+
 void InstallCoreHooks() {
     CoreHooks.CyclePaletteTick = CyclePaletteTick;
     CoreHooks.ExitGame = ExitGameHook;
@@ -58,8 +60,6 @@ void InstallCoreHooks() {
         g_MovieOptions = MovieOptionSource{&GameOptions.movies, &GameOptions.musicVolume};
     }
 }
-
-}  // namespace
 
 const plat::AccelTable g_GameAccelerators{{{plat::VK_F10, 40001}, {plat::VK_F11, 40002}, {plat::VK_F12, 40003}}};
 

@@ -19,6 +19,9 @@ struct ProgramInfo {
     const plat::AccelTable* accelerators = nullptr;
 };
 void SetProgramInfo(const ProgramInfo& info);
+// The core's hook table as start-up fills it for the program SetProgramInfo
+// names (the builder's without the movie player).
+void InstallCoreHooks();
 const ProgramInfo& GetProgramInfo();
 
 // Outside steps of the start-up and exit sequences, called through this table

@@ -13,6 +13,7 @@
 #include "combat/hit_areas.h"
 #include "combat/prim_common.h"
 #include "map/cells.h"
+#include "map/tiles.h"
 #include "map/characters.h"
 #include "map/map_hooks.h"
 #include "random_script.h"
@@ -347,6 +348,36 @@ TEST_F(FiringTest, FlameKillsWhomeverItReachesForOneRound) {
         // The order's own aim-zone draw comes first; the stream rolls no hit.
         ASSERT_FALSE(testsupport::RandomBounds().empty());
         EXPECT_EQ(testsupport::RandomBounds()[0], 4);
+    }
+}
+
+// The flame sets the flammable ground where its stream ends burning; ground
+// that does not burn stays as it was.
+TEST_F(FiringTest, FlameSetsFlammableGroundBurning) {
+    EquipDef& flame = Def(kCatFirearms, 35);
+    flame = Def(kCatFirearms, 0);
+    flame.PENT = 40;
+    for (const bool flammable : {false, true}) {
+        SCOPED_TRACE(flammable ? "flammable ground" : "ground that does not burn");
+        TileDefinition& ground = g_TileDefinitions[1][combattest::kFlat];
+        const uint8_t keep = ground.flags;
+        if (flammable) ground.flags = uint8_t(ground.flags | TD_FLAMMABLE);
+        ClearAllItems();
+        Soldier(0, kX, kY, 3, 0);
+        RefreshSight();
+        Hold(kCatFirearms, 35, kTofA, 6);
+        testsupport::SeedRandom(1);
+        EXPECT_EQ(Target_ShootWeapon(0, int16_t(kX + 4), kY, 0), 1);
+        int burning = 0;
+        for (int16_t x = int16_t(kX + 1); x <= kX + 8; ++x) {
+            const int16_t state = GetCellSmoke(x, kY, 0);
+            if (state >= 1 && state <= 4) {
+                ++burning;
+                EXPECT_EQ(state, 3) << "flat ground alone in its cell";
+            }
+        }
+        EXPECT_EQ(burning > 0, flammable);
+        ground.flags = keep;
     }
 }
 

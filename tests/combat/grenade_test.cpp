@@ -145,6 +145,32 @@ TEST_F(GrenadeTest, HandGrenadeOnEmptyGroundCostsTwentyTwoAndHurtsNobody) {
     EXPECT_EQ(g_MsnChar[0].facing, 3);
 }
 
+// After the throw the map draws the thrower again only when the viewing
+// side sees him: an unseen thrower's cell is not marked occupied.
+TEST_F(GrenadeTest, OnlyASeenThrowerIsDrawnAgain) {
+    struct Case {
+        const char* name;
+        int16_t viewing;
+        uint64_t seen;
+    };
+    const Case cases[] = {{"unseen", 1, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ResetMsnChar(0);
+        Soldier(0, 95, 80, 3, 0);
+        g_MsnChar[0].ap = 50;
+        ViewingSide = k.viewing;
+        for (TeamRecord& t : g_TeamTable) t.seenMask = 0;
+        g_TeamTable[k.viewing].seenMask = k.seen;
+        const int16_t item = Give(0, kCatExplosives, 5);
+        ASSERT_GE(item, 0);
+        SetCellOccupied(95, 80, 0, 0);
+        EXPECT_EQ(Target_ThrowGrenade(0, item, 100, 80, 0), 1);
+        EXPECT_EQ(IsCellOccupied(95, 80, 0), k.seen ? 1 : 0);
+    }
+    ViewingSide = 0;
+}
+
 TEST_F(GrenadeTest, ThrowerStandsUpFirstOrIsRefused) {
     struct Case { int16_t posture; bool ceiling; int16_t result; };
     for (const Case& c : {Case{2, false, 1}, Case{1, true, 0}}) {

@@ -11,7 +11,10 @@
 #include "combat/prim_common.h"
 #include "combat/step_tests.h"
 #include "rules/predicates.h"
+#include "rules/rules.h"
+#include "combat/stop_bits.h"
 #include "map/cells.h"
+#include "map/map_hooks.h"
 #include "map/characters.h"
 #include "map/queries.h"
 #include "map/tiles.h"
@@ -154,6 +157,44 @@ TEST_F(ItemsTest, WireNeedsCuttersAndPoints) {
         EXPECT_EQ(c->ap, k.apAfter) << k.name;
         EXPECT_EQ(Tile(101, 85, 1), k.tileAfter) << k.name;
         EXPECT_EQ(Played(84), k.result == 1) << k.name;
+    }
+}
+
+// A door opened or wire cut reloads the blocking grid with the body of a
+// soldier standing in that cell whom this machine's side does not see, as
+// every machine does: a shot through the cell still meets him.
+TEST_F(ItemsTest, DoorsAndWireKeepTheBodyOfAnUnseenSoldier) {
+    const struct {
+        const char* name;
+        int16_t tile;
+    } cases[] = {{"door", kDoorLeft}, {"wire", kWire}};
+    for (const auto& k : cases) {
+        TearDown();
+        SetUp();
+        SCOPED_TRACE(k.name);
+        // Bodies as the game reads them from the occupied marks.
+        MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
+        PutTile(101, 85, 0, 1, k.tile);
+        Soldier(0, 100, 85, 3, 0);
+        Soldier(1, 101, 85, 7, 1, true, 1);   // prone, of the other side
+        Carry(0, kCatEquipment, kEquipmentWireCutters);
+        // The grid as the map engine builds it: every living soldier's body.
+        SetCellOccupied(101, 85, 0, 1);
+        RebuildGrids();
+        // Nobody of the viewing side sees him: his cell carries no mark.
+        SetCellOccupied(101, 85, 0, 0);
+        g_TeamTable[ViewingSide].seenMask = 1;
+        EXPECT_EQ(k.tile == kWire ? prim_CutWire(0) : prim_UseDoor(0), 1);
+        EXPECT_EQ(IsCellOccupied(101, 85, 0), 0);
+        const uint32_t after = SB_GetStopBlock(101, 85, 0);
+        // What the same cell holds without him, and with him.
+        SB_RefreshCell(101, 85, 0);
+        const uint32_t without = SB_GetStopBlock(101, 85, 0);
+        SetCellOccupied(101, 85, 0, 1);
+        SB_RefreshCell(101, 85, 0);
+        const uint32_t with = SB_GetStopBlock(101, 85, 0);
+        ASSERT_NE(with, without);
+        EXPECT_EQ(after, with);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "map/characters.h"
 #include "map/vehicles.h"
 #include "map/view.h"
+#include "records/soldier.h"
+#include "records/team.h"
 
 using namespace combattest;
 
@@ -193,7 +195,10 @@ TEST_F(SightTest, ViewAroundMarksThreeConesStoppedByWalls) {
     RebuildGrids();
     ResetBlockIndex();   // nothing seen yet: every direction has hidden ground
     int16_t nation = 2;
-    SightHooks.CurrentSideNation = [] { return int16_t(2); };
+    // The side on turn is of nation 2: its first soldier says so.
+    CurrentSide = 5;
+    g_MsnChar[7].team = 5;
+    g_MsnChar[7].nationBit = 4;
     SetLayerFilter(0);
     VisMarkViewAround(50, 50, 0, 7, 16);
     auto marked = [&](int16_t x, int16_t y, int16_t l) { return (CellAt(x, y, l)->layer >> nation) & 1; };

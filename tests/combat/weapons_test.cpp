@@ -193,13 +193,19 @@ TEST_F(WeaponsTest, MachineGunSetUpAndTakeDown) {
     EXPECT_EQ(IsHoldingMachineGun(0), 1);
     (void)rifle;
 
+    // A slope step left him drifting: setting the gun up and taking it down
+    // each start without drift.
+    S().animDrift = 2.5;
     EXPECT_EQ(prim_UseMachine(0), 1);
     EXPECT_EQ(S().ap, -6);
     EXPECT_EQ(S().busy, 1);
     EXPECT_EQ(S().posture, 2);   // kneels behind it, no extra cost
+    EXPECT_EQ(S().animDrift, 0.0);
+    S().animDrift = -1.5;
     EXPECT_EQ(prim_UseMachine(0), 1);
     EXPECT_EQ(S().ap, -32);
     EXPECT_EQ(S().busy, 0);
+    EXPECT_EQ(S().animDrift, 0.0);
     EXPECT_EQ(FindMachineGun(-1), -1);
     EXPECT_EQ(IsHoldingMachineGun(99), 0);
 }

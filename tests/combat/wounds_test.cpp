@@ -370,9 +370,11 @@ TEST_F(WoundsTest, CollapseOnlyForTheBadlyWoundedProne) {
     g_MsnChar[0].damage = 80;
     g_MsnChar[0].heldItem = 2;
     g_MsnChar[0].busy = 1;
+    g_MsnChar[0].animDrift = 2.5;   // left from a slope step
     EXPECT_EQ(prim_Collapse(0), 1);
     EXPECT_EQ(g_MsnChar[0].heldItem, -1);
     EXPECT_EQ(g_MsnChar[0].busy, 0);
+    EXPECT_EQ(g_MsnChar[0].animDrift, 0.0);
     Place(1, 7, 5, 4);
     g_MsnChar[1].damage = 90;
     EXPECT_EQ(prim_Collapse(1), 0);
@@ -448,7 +450,9 @@ TEST_F(WoundsTest, IdlePoseKeepsTheViewWhereItWas) {
         RulesHooks.GameMode = mode == 7 ? +[]() -> int16_t { return 7; } : +[]() -> int16_t { return 1; };
         g_ViewState.view.originX = 123;
         g_ViewState.view.originY = -45;
+        g_MsnChar[0].animDrift = 2.5;   // left from a slope step
         EXPECT_EQ(prim_ResetStandAnim(0), 1);
+        EXPECT_EQ(g_MsnChar[0].animDrift, 0.0);
         EXPECT_EQ(g_ViewState.view.originX, 123);
         EXPECT_EQ(g_ViewState.view.originY, -45);
         const std::vector<std::string> network = {"EnsureCellVisible:5,5,0"};

@@ -64,8 +64,6 @@ void AIWorld::SetUp() {
     MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
     MapHooks.RefreshBlockingCell = SB_RefreshCell;
     MapHooks.RefreshVisibilityCell = VisRefreshCell;
-    MapHooks.SB_GetStopBlock = SB_GetStopBlock;
-    MapHooks.VisGetStopBlock = VisGetStopBlock;
     MapHooks.DifficultyLevel = [] { return int16_t(1); };
     RulesHooks.GameMode = [] { return int16_t(kModeCustom); };
     RulesHooks.PostCharacterEvent = PostCharacterEvent;
@@ -74,7 +72,6 @@ void AIWorld::SetUp() {
     RulesHooks.AIBuildSideMembers = AIBuildSideMembers;
     RulesHooks.AIRemoveSideMember = AIRemoveSideMember;
     RulesHooks.AIForgetTarget = [](int16_t slot) { AIForgetTarget(slot); };
-    RulesHooks.influenceMap = AIInfluenceMap;
     RulesHooks.SB_SetStopBit = SB_SetStopBit;
     RulesHooks.sightMatrix = &SightMatrix[0][0];
     RulesHooks.ModifyCharAnim = ModifyCharAnim;

@@ -18,6 +18,7 @@
 #include "game/screens.h"
 #include "item_player.h"
 #include "map/engine_reset.h"
+#include "menu/menu_internal.h"
 #include "records/game_tables.h"
 #include "records/roster.h"
 #include "records/soldier.h"
@@ -294,14 +295,18 @@ TEST_F(FrontEndScreens, DifficultyAcceptWritesTheLevelBackKeepsItUnwritten) {
 TEST_F(FrontEndScreens, AudioCancelUndoesADraggedVolume) {
     ASSERT_EQ(SaveOptions("kez.OPT"), 1);
     const std::vector<uint8_t> before = OptionsFileBytes();
+    static bool animating;
+    animating = false;
     auto look = [] {
         g_seen.values.push_back(GameOptions.speechVolume);
         g_seen.values.push_back(Attr(3, 13, 8));
         g_seen.values.push_back(Attr(2, 3, 0));
+        animating = menu_internal::ItemAnimationOn();
     };
     StartActs({Look(look), DragOn(3, 13, -120), Look(look), ClickOn(2, 3)});
     UsePlayer();
     EXPECT_EQ(RunAudioMenu(), -1);
+    EXPECT_TRUE(animating) << "the screen's items animate";
     ASSERT_EQ(g_seen.values.size(), 6u);
     EXPECT_EQ(g_seen.values[0], 80);
     EXPECT_EQ(g_seen.values[1], 80);

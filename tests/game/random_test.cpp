@@ -106,7 +106,7 @@ namespace {
 
 // A sight pass handed over counts its draws as the worker's even when it
 // runs on the main thread (after a failed resume or in the synchronous
-// mode), and continues the one shared sequence.
+// mode), and draws them from the worker's stream.
 TEST_F(RandomTest, HandedOverDrawsCountAsTheWorkersWhereverTheyRun) {
     SeedGameRandom(5);
     RandomResetDrawCounts();
@@ -118,7 +118,10 @@ TEST_F(RandomTest, HandedOverDrawsCountAsTheWorkersWhereverTheyRun) {
     for (int32_t v : Draws(3, 1000)) mixed.push_back(v);
     RandomSetHandOver(0);
     mixed.push_back(Random(1000));
-    EXPECT_EQ(mixed, plain);
+    // The handed-over draws come from the worker's own stream (seeded alike);
+    // the main stream goes on where it stopped.
+    const std::vector<int32_t> want = {plain[0], plain[1], plain[0], plain[1], plain[2], plain[2]};
+    EXPECT_EQ(mixed, want);
     EXPECT_EQ(RandomMainDrawCount(), 3);
     EXPECT_EQ(RandomWorkerDrawCount(), 3);
     // A reset of the counts also ends a hand-over left set.

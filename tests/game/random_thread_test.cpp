@@ -1,6 +1,6 @@
 // The chance draws of two threads: the main thread and a real second thread
-// registered as the sight worker draw from one generator, one at a time,
-// and are counted apart. Also built under ThreadSanitizer.
+// registered as the sight worker draw from streams of their own, one draw at
+// a time, and are counted apart. Also built under ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -72,10 +72,12 @@ protected:
     }
 };
 
-TEST_F(RandomThreadTest, TheWorkersDrawsContinueTheSharedSequenceAndCountApart) {
+// The worker draws from a stream of its own, seeded with the main one: the
+// main thread's numbers are the same whatever the worker drew between them.
+TEST_F(RandomThreadTest, TheWorkerDrawsItsOwnStreamAndTheMainStreamIsUntouched) {
     SeedGameRandom(4242);
     std::vector<int32_t> expected;
-    for (int i = 0; i < 2 * kDraws; ++i) expected.push_back(RandomNextMain(1000));
+    for (int i = 0; i < kDraws; ++i) expected.push_back(RandomNextMain(1000));
     SeedGameRandom(4242);
     RandomResetDrawCounts();
 
@@ -85,12 +87,27 @@ TEST_F(RandomThreadTest, TheWorkersDrawsContinueTheSharedSequenceAndCountApart) 
     g_busy.store(1, std::memory_order_release);
     ASSERT_EQ(WorkerResume(&g_SightWorker), 1);
     while (g_busy.load(std::memory_order_acquire) != 0) std::this_thread::yield();
-    drawn.insert(drawn.end(), g_workerValues.begin(), g_workerValues.end());
     for (int i = 0; i < kDraws / 2; ++i) drawn.push_back(Random(1000));
 
     EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(g_workerValues, expected);
     EXPECT_EQ(RandomMainDrawCount(), kDraws);
     EXPECT_EQ(RandomWorkerDrawCount(), kDraws);
+}
+
+// A draw of the main thread while a pass runs on the worker is the main
+// thread's: counted and drawn as such, the worker's stream left alone.
+TEST_F(RandomThreadTest, AMainThreadDrawDuringAWorkerPassStaysTheMainThreads) {
+    SeedGameRandom(99);
+    const int32_t first = RandomNextMain(1000);
+    SeedGameRandom(99);
+    RandomResetDrawCounts();
+    RandomSetHandOver(1);
+    EXPECT_EQ(Random(1000), first);
+    RandomSetHandOver(0);
+    EXPECT_EQ(RandomMainDrawCount(), 1);
+    EXPECT_EQ(RandomWorkerDrawCount(), 0);
+    EXPECT_EQ(RandomWorkerIndex(), 0);
 }
 
 TEST_F(RandomThreadTest, DrawsAtTheSameTimeAreSerialised) {
@@ -109,8 +126,9 @@ TEST_F(RandomThreadTest, DrawsAtTheSameTimeAreSerialised) {
     }
     EXPECT_EQ(RandomMainDrawCount(), mainDraws);
     EXPECT_EQ(RandomWorkerDrawCount(), kDraws);
-    // Every draw advanced the one generator once.
-    EXPECT_EQ(RandomIndex(), (mainDraws + kDraws) % kRandomTableSize);
+    // Every draw advanced its own thread's stream once.
+    EXPECT_EQ(RandomIndex(), mainDraws % kRandomTableSize);
+    EXPECT_EQ(RandomWorkerIndex(), kDraws % kRandomTableSize);
 }
 
 TEST_F(RandomThreadTest, EachThreadTracesItsDrawsToItsOwnStreamWhileOpen) {

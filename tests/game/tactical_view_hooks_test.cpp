@@ -50,6 +50,11 @@
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
 #include "tactical_fixture.h"
+#include "support/menu_points.h"
+#include "game/wiring.h"
+#include "rules/mesh.h"
+#include "startup/startup.h"
+#include "display/movie.h"
 #include "sound/hooks.h"
 #include "startup/options.h"
 
@@ -69,7 +74,6 @@ struct SavedTables {
     CombatHookTable combat = CombatHooks;
     RulesHookTable rules = RulesHooks;
     PrimHookTable prim = PrimHooks;
-    SightHookTable sight = SightHooks;
     WorkerThread* sightWorker = SightWorkerRecord;
     void Restore() const {
         CoreHooks = core;
@@ -84,7 +88,6 @@ struct SavedTables {
         CombatHooks = combat;
         RulesHooks = rules;
         PrimHooks = prim;
-        SightHooks = sight;
         SightWorkerRecord = sightWorker;
     }
 };
@@ -474,6 +477,59 @@ TEST_F(GameHooks, TheOverviewHoldsTheWholeMapAndTheMKeyShowsIt) {
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) matching += shown[size_t(y) * 640 + size_t(x)] == PortGetPixel(&GeneralPort, from + x, y);
     EXPECT_EQ(matching, 640 * 480);
+}
+
+// Start-up's core entries and RunGame's leave no entry the game must fill
+// null, and every optional entry says why it may stay null.
+TEST_F(GameHooks, EveryEntryTheGameNeedsIsFilled) {
+    const MovieOptionSource movies = g_MovieOptions;
+    SetProgramInfo(ProgramInfo{});
+    InstallCoreHooks();
+    const std::vector<std::string> missing = MissingGameHooks();
+    g_MovieOptions = movies;
+    std::string names;
+    for (const std::string& m : missing) names += m + " ";
+    EXPECT_TRUE(missing.empty()) << names;
+    for (const HookEntryState& e : GameHookEntries()) {
+        if (e.mark == hookmarks::O) {
+            EXPECT_NE(std::string(e.why), "") << e.table << "." << e.entry;
+        }
+    }
+}
+
+// During a computer side's turn its soldier's view cone uncovers the map for
+// his own nation; the person's layer, which the view shows, stays as it was.
+TEST_F(GameHooks, AComputerSidesViewConeMarksItsOwnNationsLayer) {
+    SB_RebuildGrid();
+    VisRebuildGrid();
+    for (int16_t l = 0; l < kMapLevels; ++l)
+        for (int16_t y = 0; y < kMapHeight; ++y)
+            for (int16_t x = 0; x < kMapWidth; ++x)
+                if (MapCell* cell = CellAt(x, y, l)) cell->layer = 0;
+    ResetBlockIndex();
+    g_MsnChar[3].nationBit = 1;   // the person's side: nation 0
+    g_TeamTable[1].inPlay = 1;
+    g_TeamTable[1].control = 0;
+    PlaceCharacterAtCell(10, 60, 43, 0);
+    MsnChar& c = g_MsnChar[10];
+    c.team = 1;
+    c.nationBit = 2;              // the computer's side: nation 1
+    c.cell[0] = 60, c.cell[1] = 43, c.cell[2] = 0;
+    CurrentSide = 1;
+    ViewingSide = 0;
+    SetLayerFilter(0);
+    VisMarkViewAround(60, 43, 1, 3, 16);
+    int own = 0, person = 0;
+    for (int16_t y = 30; y < 56; ++y)
+        for (int16_t x = 50; x < 80; ++x) {
+            const MapCell* cell = CellAt(x, y, 0);
+            own += (cell->layer >> 1) & 1;
+            person += cell->layer & 1;
+        }
+    EXPECT_GT(own, 20);
+    EXPECT_EQ(person, 0);
+    EXPECT_EQ(GetLayerFilter(), 0);
+    CurrentSide = 0;
 }
 
 }  // namespace

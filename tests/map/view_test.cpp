@@ -14,6 +14,7 @@
 #include "map/view.h"
 #include "map_fixture.h"
 #include "menu/menu.h"
+#include "platform/platform.h"
 #include "sprite/save_list.h"
 
 namespace {
@@ -30,6 +31,29 @@ protected:
 };
 
 // ---- Frame services ----------------------------------------------------------------
+// The pointer is held inside the view rectangle, two rows short at the
+// bottom, not merely inside the window.
+TEST_F(ViewTest, ClipCursorToViewHoldsThePointerInTheView) {
+    SetViewRect(0, 0, 400, 300);
+    ClipCursorToView();
+    const struct {
+        int x, y, wantX, wantY;
+    } cases[] = {{500, 400, 399, 297}, {100, 100, 100, 100}, {639, 10, 399, 10}, {10, 299, 10, 297}};
+    for (const auto& k : cases) {
+        plat::WarpPointer(k.x, k.y);
+        int x = -1, y = -1;
+        plat::GetPointerPosition(&x, &y);
+        EXPECT_EQ(x, k.wantX) << k.x << "," << k.y;
+        EXPECT_EQ(y, k.wantY) << k.x << "," << k.y;
+    }
+    plat::ConfinePointer(false);
+    plat::WarpPointer(500, 400);
+    int x = -1, y = -1;
+    plat::GetPointerPosition(&x, &y);
+    EXPECT_EQ(x, 500);
+    EXPECT_EQ(y, 400);
+}
+
 TEST_F(ViewTest, DirtyRectClampsToTheScreenAndRefusesEmptyOrBackwardRectangles) {
     struct Case {
         int16_t l, t, r, b;

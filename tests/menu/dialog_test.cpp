@@ -24,7 +24,7 @@ const Point kBack{420, 315}, kForward{480, 370}, kRow{150, 270}, kNowhere{20, 45
 struct Player {
     std::vector<Point> clicks;
     int passes = 0;
-    int32_t mode = 7;
+    int16_t mode = 7;
     int encyclopedia = 0;
     int16_t lastDefinition = -1, lastCategory = -1;
     int settled = 0, restored = 0;

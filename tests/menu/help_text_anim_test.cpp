@@ -3,6 +3,7 @@
 
 #include "display/cursor.h"
 #include "interact_fixture.h"
+#include "menu/menu_internal.h"
 
 namespace {
 
@@ -58,6 +59,30 @@ TEST_F(MenuHelpTest, TooltipAfterTheHoverDelayHiddenWhileAButtonIsHeld) {
     PortClear(&GeneralPort, 0);
     Frame();
     EXPECT_GT(CountColour(&GeneralPort, box, 15), 50);
+}
+
+// Leaving a screen while its tooltip box shows puts back what lay under it.
+TEST_F(MenuHelpTest, UnloadingPutsBackTheScreenUnderAShowingTooltip) {
+    Load(HelpScreen());
+    Frame();
+    Port* target = menu_internal::TargetPort();
+    Port* help = menu_internal::HelpPort();
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(help, nullptr);
+    const Rect16 box{100, 100, 260, 140};
+    std::vector<uint8_t> before;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) before.push_back(PortGetPixel(target, int16_t(x), int16_t(y)));
+    Rect16 shown;
+    ASSERT_EQ(MenuTooltipDraw(help, nullptr, target, &shown, "Help of A", 0, 15, 3, 110, 105), 1);
+    ASSERT_EQ(MenuTooltipShown(nullptr), 1);
+    ASSERT_GT(CountColour(target, shown, 15) + CountColour(target, shown, 3), 50);
+    MenuUnload();
+    EXPECT_EQ(MenuTooltipShown(nullptr), 0);
+    std::vector<uint8_t> after;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) after.push_back(PortGetPixel(target, int16_t(x), int16_t(y)));
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(MenuHelpTest, ABoxNearTheRightEdgeEndsInsideTheScreen) {

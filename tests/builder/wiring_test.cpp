@@ -1,0 +1,87 @@
+// The builder's own wiring: after start-up's core entries, its RunGame's and
+// its frame's, every entry the builder must fill is filled, and the map
+// engine's deletes with the Item and Canister tools reach the items.
+#include <gtest/gtest.h>
+
+#include "builder/builder.h"
+#include "builder/wiring.h"
+#include "builder_fixture.h"
+#include "rules/equipment.h"
+#include "rules/item_rules.h"
+#include "startup/startup.h"
+
+using namespace buildertest;
+
+namespace {
+
+void Post(uint16_t id) {
+    plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, id, 0);
+    for (int i = 0; i < 4; ++i) CorePumpMessage();
+}
+
+class BuilderWiring : public BuilderTest {
+protected:
+    void SetUp() override {
+        BuilderTest::SetUp();
+        savedCore_ = CoreHooks;
+        ProgramInfo builder;
+        builder.builder = true;
+        SetProgramInfo(builder);
+        InstallCoreHooks();
+        CoreHooks.TestPumpPass = savedCore_.TestPumpPass;
+        Start();
+        InstallBuilderHooks();
+    }
+    void TearDown() override {
+        SetItemRulesForBuilder(false);
+        SetProgramInfo(ProgramInfo{});
+        CoreHooks = savedCore_;
+        BuilderTest::TearDown();
+    }
+    CoreHookTable savedCore_;
+};
+
+TEST_F(BuilderWiring, EveryEntryTheBuilderNeedsIsFilled) {
+    const std::vector<std::string> missing = MissingBuilderHooks();
+    std::string names;
+    for (const std::string& m : missing) names += m + " ";
+    EXPECT_TRUE(missing.empty()) << names;
+    // The list covers what the tables hold, and optional entries say why.
+    for (const HookEntryState& e : BuilderHookEntries()) {
+        if (e.mark == hookmarks::O) {
+            EXPECT_NE(std::string(e.why), "") << e.table << "." << e.entry;
+        }
+    }
+}
+
+// Delete with the Item tool takes one item of the brush's kind off the
+// cursor cell; with the Canister tool every item lying there.
+TEST_F(BuilderWiring, DeleteWithTheItemAndCanisterToolsTakesTheItems) {
+    plat::SetDialogScript({{true, testsupport::SampleRoot() + "/Custom_G/Sample.MAP"}});
+    Post(40142);
+    const int16_t x = 50, y = 40, level = 0;
+    g_ViewState.cursor.x = x, g_ViewState.cursor.y = y, g_ViewState.cursor.level = level;
+    g_ViewState.cursor.anchorSet = 0;
+    const auto lying = [&] {
+        SetCurrentCell(x, y, level);
+        return CountCanisterItems();
+    };
+    ASSERT_EQ(lying(), 0);
+    ASSERT_GE(DropItemIntoCanister(kCatFirearms, 0, x, y, level), 0);
+    ASSERT_GE(DropItemIntoCanister(kCatFirearms, 0, x, y, level), 0);
+    ASSERT_GE(DropItemIntoCanister(kCatEquipment, 1, x, y, level), 0);
+    ASSERT_EQ(lying(), 3);
+
+    SetEditMode(9);
+    SetBrushTileSet(kCatFirearms);
+    SetBrushTileIndex(0);
+    Post(40150);
+    EXPECT_EQ(lying(), 2);
+
+    SetEditMode(18);
+    Post(40150);
+    EXPECT_EQ(lying(), 0);
+    EXPECT_EQ(IsCellCanister(x, y, level), 0);
+}
+
+}  // namespace
