@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <iostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -431,17 +430,35 @@ std::string RunChild(const std::string& folder, const std::string& seed, int* co
         "", "CampaignScript.ChildPlaysTheCampaign", out,
         {"KEZ_CAMPAIGN_CHILD=" + seed, "KEZ_LOCK_DIR=" + folder + "/lock" + seed}, {}, true)};
     if (child[0].pid <= 0) return "";
-    testsupport::WaitForChildren(&child, std::chrono::steady_clock::now() + std::chrono::seconds(600));
+    // Only a hang reaches this cap; the child's own watchdog ends it first.
+    testsupport::WaitForChildren(&child, std::chrono::steady_clock::now() + std::chrono::seconds(900));
     *code = child[0].status;
     return testsupport::ReadFile(out);
 }
 
+// The script on the program's own start: each of the first three missions
+// is won by the victory check, one after the other.
 TEST_F(CampaignScript, FirstThreeMissionsWon) {
     if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
     int code = -1;
     const std::string text = RunChild(dir.path(), "1000", &code);
     EXPECT_EQ(code, 0) << text;
-    std::cout << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("mission Mission 1: The Officer won in turn [0-9]+ target damage "
+                                                   "[0-9]+:.*mission Mission 2: The Road won in turn [0-9]+:.*"
+                                                   "mission Mission 3: The Bridge won in turn [0-9]+ target damage "
+                                                   "[0-9]+:[^\n]*\nEXIT: 0")))
+        << text;
+}
+
+// Another seed: other draws for every shot and every computer's move. The
+// run still ends cleanly, three missions won or one lost, never a hang
+// (the watchdog's code 99) or a crash.
+TEST_F(CampaignScript, AnotherSeedEndsCleanly) {
+    if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
+    int code = -1;
+    const std::string text = RunChild(dir.path(), "987654", &code);
+    EXPECT_TRUE(code == 0 || code == 4) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex(code == 0 ? "Mission 3: The Bridge won" : "lost in turn"))) << text;
 }
 
 }  // namespace

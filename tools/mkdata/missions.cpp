@@ -232,6 +232,7 @@ bool CampaignContent() {
 // kind in all three of the outfitting screen's tabs (firearms with their
 // ammunition and the knife; explosives; equipment).
 void StockLocker() {
+    ResetPoolsForTests();
     PoolClearAll();
     const int16_t stock[][3] = {
         {1, 0, 4}, {4, 0, 12}, {1, 1, 2}, {4, 1, 6}, {1, 2, 3}, {4, 2, 6}, {1, 6, 2}, {4, 3, 6}, {3, 0, 4},
@@ -264,6 +265,9 @@ void Objective(int16_t token, int16_t who, int16_t x, int16_t y, int16_t range, 
 // is won once its one required object is fulfilled (the play-on question
 // then ends it) and lost when the squad's first soldier falls.
 bool OpeningContent(int mission) {
+    // The soldiers' classes read the catalogue, as in every other mission.
+    if (!LoadSampleEquipment()) return false;
+    ClearInfoTokens();
     SquadPlaces();
     const int16_t officer = mission == 2 ? 10 : 1;
     const int16_t at[3][2] = {{57, 48}, {72, 48}, {77, 52}};
@@ -294,10 +298,13 @@ bool OpeningContent(int mission) {
 // The engine holding the sample map and nothing else.
 bool SampleMission(int groups, int points, int opening) {
     ResetMapModelForTests();
+    // Every slot starts as in a fresh program, whatever ran before in it.
+    ResetSoldierRecordsForTests();
     ResetAllMsnChars();
     ResetItemRecordsForTests();
     ResetGameTablesForTests();
     ResetMapFilesForTests();
+    ResetMissionRecordsForTests();
     ResetViewState();
     ViewBlock& v = g_ViewState.view;
     v = ViewBlock{};
