@@ -298,13 +298,10 @@ bool OpeningContent(int mission) {
 // The engine holding the sample map and nothing else.
 bool SampleMission(int groups, int points, int opening) {
     ResetMapModelForTests();
-    // Every slot starts as in a fresh program, whatever ran before in it.
-    ResetSoldierRecordsForTests();
     ResetAllMsnChars();
     ResetItemRecordsForTests();
     ResetGameTablesForTests();
     ResetMapFilesForTests();
-    ResetMissionRecordsForTests();
     ResetViewState();
     ViewBlock& v = g_ViewState.view;
     v = ViewBlock{};
@@ -469,6 +466,10 @@ bool MakeAdministration(std::vector<NamedFile>* out) {
 }
 
 bool MakeMissions(std::vector<NamedFile>* out) {
+    // The maps are made one after another from what the one before left;
+    // the first starts as in a fresh program, whatever ran before in it.
+    ResetSoldierRecordsForTests();
+    ResetMissionRecordsForTests();
     for (const Variant& v : ChooserMissions())
         if (!AddMission(out, v)) return false;
     return true;
