@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -55,7 +56,7 @@ MissionSteps g_realSteps;
 // One input and the passes to wait before it.
 struct Input {
     int passes;
-    void (*act)();
+    std::function<void()> act;
 };
 
 struct Player {
@@ -66,9 +67,7 @@ struct Player {
     int inputDepth = 0;       // inside the mission's wait for an order
     int inputs = 0;           // the waits for an order so far
     int orderStep = 0;        // the orders given in this wait
-    int16_t side = -1;        // the player's side
     int missionsWon = 0;
-    int frontEndClicks = 0;   // clicks on screens that stayed
     int x = 0, y = 0;         // the pointer
     int16_t target[2] = {-1, -1};
     // What the last order left, to see whether it did anything.
@@ -89,36 +88,18 @@ void PressAt(int button, int x, int y) {
 void ReleaseLeft() { plat::InjectMouseButton(1, false, g.x, g.y, 1); }
 void ReleaseRight() { plat::InjectMouseButton(3, false, g.x, g.y, 1); }
 
-int16_t g_menu = 0, g_item = 0;
-void PressItemNow() {
-    int x = 1, y = 1;
-    if (!testsupport::MenuItemCentre(g_menu, g_item, &x, &y))
-        testsupport::Record("no item " + std::to_string(g_menu) + "/" + std::to_string(g_item));
-    PressAt(1, x, y);
-}
-// A click on a menu item: the pointer moves there and the button goes
-// down, a few passes later it comes up.
+// A click on a menu item: the pointer moves to the item's centre as the
+// menu system places it when the press is made, the button goes down, and
+// a few passes later it comes up.
 void ClickItem(int16_t menu, int16_t item, int after = 4) {
-    g.queue.push_back({after, [] {}});
-    struct Holder {
-        static void Set(int16_t m, int16_t i) {
-            g_menu = m;
-            g_item = i;
-        }
-    };
-    // The item is looked up when the press is made.
-    static std::deque<std::pair<int16_t, int16_t>> items;
-    items.push_back({menu, item});
-    g.queue.push_back({1, [] {
-                           g_menu = items.front().first;
-                           g_item = items.front().second;
-                           items.pop_front();
-                           PressItemNow();
+    g.queue.push_back({after, [menu, item] {
+                           int x = 1, y = 1;
+                           if (!testsupport::MenuItemCentre(menu, item, &x, &y))
+                               testsupport::Record("no item " + std::to_string(menu) + "/" + std::to_string(item));
+                           PressAt(1, x, y);
                        }});
     g.queue.push_back({4, ReleaseLeft});
-    (void)Holder::Set;
 }
-
 
 // ---- The map --------------------------------------------------------------------------
 
@@ -289,7 +270,6 @@ void Decide() {
         return;
     }
     if (g.inputDepth > 0) {
-        if (CurrentSide != g.side) g.side = int16_t(CurrentSide);
         GiveOrder();
         return;
     }
