@@ -1,5 +1,5 @@
 // The computer's play as the player sees it, through the real turn loop and
-// primitives: the first campaign mission before and after the computer
+// primitives: the fourth campaign mission (every German of the sample present by chance) before and after the computer
 // side's first turn, and the "AIRange" map after three turns of computer
 // against computer. Under a display server (xvfb-run, KEZ_SHOT_DIR set,
 // KEZ_HEADLESS unset) each view is written as a PNG; headless the same
@@ -130,8 +130,8 @@ protected:
     static inline bool shot = false;
 };
 
-TEST_F(AIScreenShot, TheFirstCampaignMissionBeforeAndAfterTheComputersFirstTurn) {
-    ASSERT_TRUE(StartAIMission("Msn_G/Kasserin.MAP", 1, true));
+TEST_F(AIScreenShot, TheFourthCampaignMissionBeforeAndAfterTheComputersFirstTurn) {
+    ASSERT_TRUE(StartAIMission("Msn_G/Cassino.MAP", 1, true));
     computerSide = g_MsnChar[10].team;   // always present
     ASSERT_GE(computerSide, 0);
     ASSERT_EQ(g_TeamTable[computerSide].control, 0);

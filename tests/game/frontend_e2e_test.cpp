@@ -265,7 +265,7 @@ TEST_F(FrontEndScript, NewCampaignPlaysOnIntoTheTacticalScreen) {
     AddCampaignStart(&steps, [] { ScriptMark("begin"); });
     steps.push_back({nullptr, 1500, MarkTactical});
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "loaded Mission 1: The Bridge stage 0:[0-9a-f]+/[0-9]+,tactical Panel squad on the map [1-8] voiced:[0-9a-f]+/[0-9]+.*\nEXIT: 0");
+                "loaded Mission 1: The Officer stage 0:[0-9a-f]+/[0-9]+,tactical Panel squad on the map [1-8] voiced:[0-9a-f]+/[0-9]+.*\nEXIT: 0");
 }
 
 // The whole-map picture ("m") is left with an ordinary click: a press and

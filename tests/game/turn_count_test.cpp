@@ -58,7 +58,7 @@ protected:
 // brings anybody or ends anything.
 TEST_F(TurnCount, CampaignReinforcementsComeOnTheirTurnAndTheLimitEndsTheMission) {
     g_GameTurnCounter = 12;   // what a mission before left behind
-    ASSERT_TRUE(StartAIMission("Msn_G/Kasserin.MAP", 1));
+    ASSERT_TRUE(StartAIMission("Msn_G/Cassino.MAP", 1));
     ASSERT_EQ(MissionTurnCount, 0);
     ASSERT_EQ(GetTurnLimit(), 30);
     // The squad's side is the player's: the victory check counts only his
@@ -104,7 +104,7 @@ TEST_F(TurnCount, CampaignReinforcementsComeOnTheirTurnAndTheLimitEndsTheMission
 // clears a suspended mission's resume flag, and a reaction turn's
 // announcement reads the full-turn count.
 TEST_F(TurnCount, SetupLoadsVehicleGunsAndStartsTheTurnLoopAfresh) {
-    ASSERT_TRUE(StartAIMission("Msn_G/Kasserin.MAP", 1));
+    ASSERT_TRUE(StartAIMission("Msn_G/Cassino.MAP", 1));
     InstallTurnLoopHooks();
     for (int16_t v = 0; v < kVehicleSlots; ++v) {
         SetVehicleAmmo(v, int16_t(v == 0 ? 3 : 0));

@@ -112,7 +112,7 @@ TEST_F(DaylightScreenShot, TheSampleMapAtNoonAndAtOneInTheMorning) {
     plat::ClearMessageBoxLog();
     // The map's soldiers carry items, which name the sample definitions.
     ASSERT_EQ(1, ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()));
-    ASSERT_EQ(1, LoadMAP((testsupport::SampleRoot() + "/Msn_G/Kasserin.MAP").c_str()));
+    ASSERT_EQ(1, LoadMAP((testsupport::SampleRoot() + "/Msn_G/Cassino.MAP").c_str()));
     ASSERT_TRUE(plat::MessageBoxLog().empty()) << plat::MessageBoxLog()[0].text;
     ASSERT_EQ(1, IsEngineReady());
     SetZoomScale(1);

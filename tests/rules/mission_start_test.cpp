@@ -39,7 +39,7 @@ size_t IndexOf(const std::vector<std::string>& calls, const std::string& prefix)
 }
 
 TEST_F(MissionTest, CampaignSquadStandsOnItsPlacesWithItsKitAndEnemiesByTheDraws) {
-    ASSERT_EQ(LoadSample("Msn_G/Kasserin.MAP"), 1);
+    ASSERT_EQ(LoadSample("Msn_G/Cassino.MAP"), 1);
     MissionWorld::mode = 1;
     MissionWorld::difficulty = 2;
     const int16_t squadSlots[] = {0, 2, 3, 4, 5, 6, 7, 8};
@@ -485,7 +485,7 @@ class ReinforcementTest : public MissionTest {
 protected:
     void SetUp() override {
         MissionTest::SetUp();
-        ASSERT_EQ(LoadSample("Msn_G/Kasserin.MAP"), 1);
+        ASSERT_EQ(LoadSample("Msn_G/Cassino.MAP"), 1);
         ClearAllReinforcements();
         MissionWorld::mode = 1;
     }
@@ -516,7 +516,7 @@ TEST_F(ReinforcementTest, TriggersByKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(LoadSample("Msn_G/Kasserin.MAP"), 1);
+        ASSERT_EQ(LoadSample("Msn_G/Cassino.MAP"), 1);
         ClearAllReinforcements();
         SetReinforcement(0, 2, 0, 100, 0, 0, c.kind, c.value, 1);
         ClearReinforcementEvents();
@@ -614,7 +614,7 @@ TEST_F(MissionTest, CampaignMissionIsWonAndLostByItsObjectives) {
         ResetAllMsnChars();
         ResetItemRecordsForTests();
         ResetGameTablesForTests();
-        ASSERT_EQ(LoadSample("Msn_G/Kasserin.MAP"), 1);
+        ASSERT_EQ(LoadSample("Msn_G/Cassino.MAP"), 1);
         MissionWorld::mode = 1;
         MissionWorld::difficulty = 4;   // every German stays
         for (int16_t i = 0; i < 8; ++i) ASSERT_EQ(TransferPlatoonToMsnChar(i), 1);

@@ -116,39 +116,51 @@ void Footprint(const EquipEntry& e, int* w, int* h) {
     *h = std::max(1, std::min(6, value("H")));
 }
 
-// The weapon set: 0-87 the stock list's small tags, 88-175 the pictures of
-// master index i at 88 + i, as large as the mesh cells (26 pixels) the item
-// covers, 176-235 the encyclopedia's, then from 236 one small tag per
-// master index for the personnel record. Each shows its number.
 constexpr int kItemPictures = 88;
 constexpr int kEncyclopediaFirst = 176;
 constexpr int kRecordFirst = 236;
 constexpr int kMeshCell = 26;
+
+// One picture of the weapon set: its number n shown on the item's colour
+// (a stone colour for a picture of no item), w x h pixels.
+Frame SetPicture(int n, const EquipEntry* item, int w, int h) {
+    const Ramp ramp = !item ? Ramp::Stone
+                      : item->section == EquipSection::Firearms   ? Ramp::Olive
+                      : item->section == EquipSection::Explosives ? Ramp::Blood
+                      : item->section == EquipSection::Ammo       ? Ramp::Sand
+                                                                  : Ramp::Water;
+    Picture p(w, h, Shade(ramp, item ? 6 : 2 + n % 3));
+    if (n >= kItemPictures || w > 14) p.Fill(4, p.height / 2 - 2, p.width - 4, p.height / 2 + 2, Shade(Ramp::Grey, 1));
+    p.Border(1, Shade(Ramp::Grey, 6));
+    if (n >= kItemPictures) p.Text(std::to_string(n), 3, 3, 1, Shade(Ramp::Yellow, 7));
+    return p.AsFrame();
+}
+
+}  // namespace
+
+Frame ItemPicture(int master) {
+    const std::vector<EquipEntry>& items = EquipmentCatalogue();
+    const EquipEntry* item = master >= 0 && size_t(master) < items.size() ? &items[size_t(master)] : nullptr;
+    int cw = 1, ch = 1;
+    if (item) Footprint(*item, &cw, &ch);
+    return SetPicture(kItemPictures + master, item, kMeshCell * cw - 2, kMeshCell * ch - 2);
+}
+
+namespace {
+
+// The weapon set: 0-87 the stock list's small tags, 88-175 the pictures of
+// master index i at 88 + i, as large as the mesh cells (26 pixels) the item
+// covers, 176-235 the encyclopedia's, then from 236 one small tag per
+// master index for the personnel record. Each shows its number.
 Bytes WeaponSet() {
     const std::vector<EquipEntry>& items = EquipmentCatalogue();
     std::vector<Frame> frames;
     const int total = kRecordFirst + int(items.size());
     for (int n = 0; n < total; ++n) {
-        int w = 48, h = 24;
-        const EquipEntry* item = nullptr;
-        if (n < kItemPictures) w = h = 14;
-        else if (n < kEncyclopediaFirst) {
-            item = size_t(n - kItemPictures) < items.size() ? &items[size_t(n - kItemPictures)] : nullptr;
-            int cw = 1, ch = 1;
-            if (item) Footprint(*item, &cw, &ch);
-            w = kMeshCell * cw - 2;
-            h = kMeshCell * ch - 2;
-        } else if (n < kRecordFirst) w = 96, h = 48;
-        const Ramp ramp = !item ? Ramp::Stone
-                          : item->section == EquipSection::Firearms   ? Ramp::Olive
-                          : item->section == EquipSection::Explosives ? Ramp::Blood
-                          : item->section == EquipSection::Ammo       ? Ramp::Sand
-                                                                      : Ramp::Water;
-        Picture p(w, h, Shade(ramp, item ? 6 : 2 + n % 3));
-        if (n >= kItemPictures || w > 14) p.Fill(4, p.height / 2 - 2, p.width - 4, p.height / 2 + 2, Shade(Ramp::Grey, 1));
-        p.Border(1, Shade(Ramp::Grey, 6));
-        if (n >= kItemPictures) p.Text(std::to_string(n), 3, 3, 1, Shade(Ramp::Yellow, 7));
-        frames.push_back(p.AsFrame());
+        if (n >= kItemPictures && n < kEncyclopediaFirst) frames.push_back(ItemPicture(n - kItemPictures));
+        else if (n < kItemPictures) frames.push_back(SetPicture(n, nullptr, 14, 14));
+        else if (n < kRecordFirst) frames.push_back(SetPicture(n, nullptr, 96, 48));
+        else frames.push_back(SetPicture(n, nullptr, 48, 24));
     }
     return SpriteFileFromFrames(frames);
 }

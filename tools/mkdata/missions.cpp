@@ -20,6 +20,7 @@
 #include "records/game_tables.h"
 #include "records/items.h"
 #include "records/mission.h"
+#include "records/pools.h"
 #include "records/soldier.h"
 #include "mkdata/equipment.h"
 #include "rules/equipment.h"
@@ -56,6 +57,7 @@ struct Variant {
     bool withText = true;
     bool aiRange = false;   // the computer's test range: every enemy present, one boxed in
     int points = 4;         // start points a group
+    int opening = 0;        // 1 to 3: one of the campaign's first missions (OpeningContent)
 };
 
 // Free ground for a start point: a ground tile, nothing standing on it, no
@@ -171,6 +173,12 @@ bool AIRangeContent() {
     return Carry(39, {{1, 0}, {4, 0}, {2, 0}});
 }
 
+// The squad's eight places: slot 0 of the sample map and seven beside it.
+void SquadPlaces() {
+    InitSoldierByClass(0, GetCharacterClassCode(0));
+    for (int16_t i = 0; i < 7; ++i) PlaceClass(int16_t(2 + i), int16_t(62 + i), 54, int16_t(8 * i + 3));
+}
+
 // The campaign mission: eight reserved places for the squad (slot 0 of the
 // sample map and seven more beside it), German soldiers present by chance
 // (one with a second start cell), reinforcement points of every nation with
@@ -178,9 +186,8 @@ bool AIRangeContent() {
 // objectives: reach the bridge, put the officer (slot 1) out of action; the
 // mission is lost when the squad's first soldier (slot 0) falls.
 bool CampaignContent() {
-    InitSoldierByClass(0, GetCharacterClassCode(0));
+    SquadPlaces();
     InitSoldierByClass(1, GetCharacterClassCode(1));
-    for (int16_t i = 0; i < 7; ++i) PlaceClass(int16_t(2 + i), int16_t(62 + i), 54, int16_t(8 * i + 3));
     const int16_t germans[][4] = {{10, 50, 42, 100}, {11, 52, 47, 60}, {12, 72, 48, 30}, {13, 78, 52, 0}};
     for (int16_t i = 0; i < 4; ++i) {
         PlaceClass(germans[i][0], germans[i][1], germans[i][2], int16_t(8 * (8 + i) + 2));
@@ -221,8 +228,75 @@ bool CampaignContent() {
     return ArmGermans();
 }
 
+// The weapons locker the outfitting stock is filled from: a few of each
+// kind in all three of the outfitting screen's tabs (firearms with their
+// ammunition and the knife; explosives; equipment).
+void StockLocker() {
+    ResetPoolsForTests();
+    PoolClearAll();
+    const int16_t stock[][3] = {
+        {1, 0, 4}, {4, 0, 12}, {1, 1, 2}, {4, 1, 6}, {1, 2, 3}, {4, 2, 6}, {1, 6, 2}, {4, 3, 6}, {3, 0, 4},
+        {2, 0, 8}, {2, 1, 4}, {2, 2, 2},
+        {5, 0, 3}, {5, 1, 2}, {5, 2, 4}, {5, 3, 2},
+    };
+    for (const auto& e : stock)
+        for (int16_t k = 0; k < e[2]; ++k) PoolAdd(0, e[0], e[1]);
+}
+
+// An object that decides the mission: soldier slot `who` put out of action
+// (kind 2), or the cell reached within `range` (kind 4, who < 0).
+void Objective(int16_t token, int16_t who, int16_t x, int16_t y, int16_t range, int16_t outcome) {
+    if (who >= 0) {
+        SetInfoTokenLocation(token, kTokenModeCharacter, who);
+        g_InfoTokens[token].tokenCell = PackCellIndex(x, y, 0);
+        SetInfoTokenCondition(token, 2);
+    } else {
+        SetInfoTokenLocation(token, kTokenModeCell, PackCellIndex(x, y, 0));
+        SetInfoTokenCondition(token, 4);
+    }
+    SetInfoTokenRange(token, range);
+    SetInfoTokenCause(token, outcome);
+}
+
+// The campaign's first three missions, one after another, short enough to
+// learn the game on: the squad against a German who stands his ground
+// without a weapon. 1: put the officer out of action; 2: reach the bridge
+// past a sentry; 3: the officer again, now at the far end of the road. Each
+// is won once its one required object is fulfilled (the play-on question
+// then ends it) and lost when the squad's first soldier falls.
+bool OpeningContent(int mission) {
+    // The soldiers' classes read the catalogue, as in every other mission.
+    if (!LoadSampleEquipment()) return false;
+    ClearInfoTokens();
+    SquadPlaces();
+    const int16_t officer = mission == 2 ? 10 : 1;
+    const int16_t at[3][2] = {{57, 48}, {72, 48}, {77, 52}};
+    const int16_t x = at[mission - 1][0], y = at[mission - 1][1];
+    if (officer == 1) {
+        InitSoldierByClass(1, GetCharacterClassCode(1));
+        g_MapCells[0][48][57].flags &= ~CELL_OCCUPIED;
+        PlaceCharacterAtCell(1, x, y, 0);
+        g_MapCells[0][y][x].flags |= CELL_OCCUPIED;
+    } else {
+        // The officer stays home; a sentry holds the road.
+        g_PresenceChance[1] = 0;
+        PlaceClass(officer, x, y, 8 * 8 + 2);
+    }
+    SetCharAIType(officer, 6);
+    g_MsnChar[officer].facing = 5;
+    g_PresenceChance[officer] = 100;
+    ClearReinforcementPoints();
+    if (mission == 2) Objective(0, -1, 80, 50, 2, 3);
+    else Objective(0, officer, x, y, 0, 3);
+    Objective(1, 0, 64, 52, 0, 2);
+    g_MissionRecord.playerNation = 0;
+    g_MissionRecord.turnLimit = 30;
+    g_MissionRecord.timeCode = 7;
+    return true;
+}
+
 // The engine holding the sample map and nothing else.
-bool SampleMission(int groups, int points) {
+bool SampleMission(int groups, int points, int opening) {
     ResetMapModelForTests();
     ResetAllMsnChars();
     ResetItemRecordsForTests();
@@ -240,6 +314,7 @@ bool SampleMission(int groups, int points) {
     g_CurrentCell = {65, 50, 0};
     SetMapName("Msn01");
     BuildSampleMap();
+    StockLocker();
     MissionTextFile& t = g_MissionText;
     if (groups == 1) {
         // One group alone: a map for one side, no network game.
@@ -266,6 +341,26 @@ bool SampleMission(int groups, int points) {
             return false;
         t.briefing = "Four groups close in on the village from every side. The last side standing wins.";
         t.title = "Sample: Four Corners";
+    } else if (opening == 1) {
+        if (!OpeningContent(1)) return false;
+        t.tokenText[0] = "Put the German officer out of action.";
+        t.tokenText[1] = "Keep the squad leader alive.";
+        t.briefing = "A German officer waits in the field west of the village, alone and unarmed. Find him and put "
+                     "him out of action. Keep the squad leader alive.";
+        t.title = "Mission 1: The Officer";
+    } else if (opening == 2) {
+        if (!OpeningContent(2)) return false;
+        t.tokenText[0] = "Reach the bridge.";
+        t.tokenText[1] = "Keep the squad leader alive.";
+        t.briefing = "Follow the road east past the sentry and reach the bridge at its end. Keep the squad leader alive.";
+        t.title = "Mission 2: The Road";
+    } else if (opening == 3) {
+        if (!OpeningContent(3)) return false;
+        t.tokenText[0] = "Put the German officer out of action.";
+        t.tokenText[1] = "Keep the squad leader alive.";
+        t.briefing = "The officer has fallen back to the bridge. Go after him and put him out of action. Keep the "
+                     "squad leader alive.";
+        t.title = "Mission 3: The Bridge";
     } else {
         if (!CampaignContent()) return false;
         t.tokenText[0] = "Reach the bridge and hold it.";
@@ -279,7 +374,7 @@ bool SampleMission(int groups, int points) {
 
 bool AddMission(std::vector<NamedFile>* out, const Variant& v) {
     const std::string& path = v.path;
-    if (!SampleMission(v.groups, v.points)) return false;
+    if (!SampleMission(v.groups, v.points, v.opening)) return false;
     if (v.aiRange && !AIRangeContent()) return false;
     if (!v.title.empty()) g_MissionText.title = v.title;
     if (!v.briefing.empty()) g_MissionText.briefing = v.briefing;
@@ -317,9 +412,13 @@ const char* const kCustom[11] = {"Ambush", "Bridgehead", "Crossroads", "Depot", 
 
 std::vector<Variant> ChooserMissions() {
     std::vector<Variant> out;
-    // Stage 1 keeps the sample mission's own texts.
-    out.push_back({"Msn_G/Kasserin", 0, "", "", true});
-    for (int k = 1; k < 18; ++k) {
+    // The first three stages are the opening missions with their own texts.
+    for (int k = 0; k < 3; ++k) {
+        Variant v{std::string("Msn_G/") + kCampaign[k].file, 0, "", "", true};
+        v.opening = k + 1;
+        out.push_back(v);
+    }
+    for (int k = 3; k < 18; ++k) {
         const std::string name = kCampaign[k].name;
         out.push_back({std::string("Msn_G/") + kCampaign[k].file, 0,
                        (k < 15 ? "Mission " + std::to_string(k + 1) + ": " : std::string()) + name,
@@ -367,6 +466,10 @@ bool MakeAdministration(std::vector<NamedFile>* out) {
 }
 
 bool MakeMissions(std::vector<NamedFile>* out) {
+    // The maps are made one after another from what the one before left;
+    // the first starts as in a fresh program, whatever ran before in it.
+    ResetSoldierRecordsForTests();
+    ResetMissionRecordsForTests();
     for (const Variant& v : ChooserMissions())
         if (!AddMission(out, v)) return false;
     return true;

@@ -65,8 +65,13 @@ struct Frame {
 // A sprite file with one sprite per frame, each cut to its content; empty
 // when a frame has none.
 Bytes SpriteFileFromFrames(const std::vector<Frame>& frames);
-// "cursors.cur": 0 arrow, 1 busy, 2 aim, 3 not allowed, 4 move target.
+// "cursors.cur": 0 arrow, 1 busy, 2 aim, 3 not allowed, 4 move target, the
+// arrow again up to 87, then from 88 the picture of each master-list item
+// (88 + master index), which follows the pointer while the item is held.
 Bytes CursorSprites();
+// The picture of a master-list item, as large as the mesh cells it covers;
+// the weapon set and the cursors hold the same one.
+Frame ItemPicture(int master);
 
 // The start-up movies in Smk: the logo "qenlogo.smk" and the opening
 // "openmov.smk" (empty when they cannot be encoded).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "mkdata/equipment.h"
 #include "mkdata/mkdata.h"
 #include "sprite/rle_encode.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 // Colours of the sample palette.
 constexpr uint8_t kClear = 0;
+constexpr size_t kItemCursorFirst = 88;   // the cursor of master item i is 88 + i
 const uint8_t kBlack = Shade(Ramp::Grey, 0);
 const uint8_t kWhite = Shade(Ramp::Grey, 31);
 const uint8_t kGrey = Shade(Ramp::Grey, 19);
@@ -145,8 +147,10 @@ Bytes SpriteFileFromFrames(const std::vector<Frame>& frames) {
 }
 
 Bytes CursorSprites() {
-    // 0 arrow, 1 busy, 2 aim, 3 not allowed, 4 move target.
-    return SpriteFileFromFrames({Arrow(), Hourglass(), Crosshair(), NoEntry(), MoveTarget()});
+    std::vector<Frame> frames = {Arrow(), Hourglass(), Crosshair(), NoEntry(), MoveTarget()};
+    while (frames.size() < kItemCursorFirst) frames.push_back(Arrow());
+    for (int m = 0; m < kSampleMasterCount; ++m) frames.push_back(ItemPicture(m));
+    return SpriteFileFromFrames(frames);
 }
 
 }  // namespace mkdata

@@ -1,0 +1,444 @@
+// The first three campaign missions won the way a player wins them: the
+// real program on the sample data root, headless, from the begin menu
+// through squad choice, outfitting and the briefing into each mission, with
+// mouse presses and releases through the platform's event queue on the
+// menus, the popup of orders and the map. The computer's sides play their
+// own turns; between missions the debriefing, the administration and the
+// next briefing are passed as a player passes them. Each mission's end is
+// the victory check's own result.
+//
+// The player acts on what the program shows, never on the time: each pass
+// of the pump it looks at the screen (the menus loaded, the screen on top
+// of the front end's stack, whether the mission waits for an order) and,
+// once the screen has stayed the same for a few passes, gives its next
+// input.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "core/hooks.h"
+#include "game/flow_steps.h"
+#include "game/frontend.h"
+#include "game/gameflow.h"
+#include "game/mission.h"
+#include "map/characters.h"
+#include "map/tokens.h"
+#include "map/view.h"
+#include "menu/menu.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "records/packed_cell.h"
+#include "records/soldier.h"
+#include "rules/mapfiles.h"
+#include "records/team.h"
+#include "startup/startup.h"
+#include "support/child_process.h"
+#include "support/graphics_fixture.h"
+#include "support/menu_points.h"
+#include "support/sample_root.h"
+#include "support/script_driver.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testsupport::ScriptMark;
+
+MissionSteps g_realSteps;
+
+// One input and the passes to wait before it.
+struct Input {
+    int passes;
+    std::function<void()> act;
+};
+
+struct Player {
+    std::deque<Input> queue;
+    int wait = 0;
+    std::string screen;       // what the screen was at the last pass
+    int steady = 0;           // passes it has stayed so
+    int inputDepth = 0;       // inside the mission's wait for an order
+    int inputs = 0;           // the waits for an order so far
+    int orderStep = 0;        // the orders given in this wait
+    int missionsWon = 0;
+    int x = 0, y = 0;         // the pointer
+    int16_t target[2] = {-1, -1};
+    // What the last order left, to see whether it did anything.
+    int16_t lastAp = -1, lastCell[2] = {-1, -1}, lastDamage = -1;
+    int unknownWaits = 0;
+};
+Player g;
+void (*g_scriptPass)() = nullptr;
+
+void Mark(const std::string& text) { ScriptMark(text); }
+
+void PressAt(int button, int x, int y) {
+    g.x = x;
+    g.y = y;
+    plat::InjectMouseMove(x, y);
+    plat::InjectMouseButton(button, true, x, y, 1);
+}
+void ReleaseLeft() { plat::InjectMouseButton(1, false, g.x, g.y, 1); }
+void ReleaseRight() { plat::InjectMouseButton(3, false, g.x, g.y, 1); }
+
+// A click on a menu item: the pointer moves to the item's centre as the
+// menu system places it when the press is made, the button goes down, and
+// a few passes later it comes up.
+void ClickItem(int16_t menu, int16_t item, int after = 4) {
+    g.queue.push_back({after, [menu, item] {
+                           int x = 1, y = 1;
+                           if (!testsupport::MenuItemCentre(menu, item, &x, &y))
+                               testsupport::Record("no item " + std::to_string(menu) + "/" + std::to_string(item));
+                           PressAt(1, x, y);
+                       }});
+    g.queue.push_back({4, ReleaseLeft});
+}
+
+// ---- The map --------------------------------------------------------------------------
+
+// A screen point that picks the cell (level 0) beside the panel: the middle
+// of the points that pick it.
+bool CellPoint(int16_t x, int16_t y, int* px, int* py) {
+    const auto& v = g_ViewState.view;
+    const int panelLeft = g_PanelState == 2 ? g_PanelClipRect.left : 640;
+    long sx = 0, sy = 0, n = 0;
+    // Away from the edges, where the pointer scrolls the view.
+    for (int vy = 40; vy < v.height - 40; vy += 2)
+        for (int vx = 40; vx < v.width - 40 && vx + v.left < panelLeft - 40; vx += 2) {
+            int16_t cx = -1, cy = -1;
+            ViewToCell(vx + v.originX, vy + v.originY, &cx, &cy, 0);
+            if (cx == x && cy == y) sx += vx, sy += vy, ++n;
+        }
+    if (n == 0) return false;
+    *px = int(sx / n) + v.left;
+    *py = int(sy / n) + v.top;
+    return true;
+}
+
+int Distance(int16_t ax, int16_t ay, int16_t bx, int16_t by) {
+    return std::max(std::abs(ax - bx), std::abs(ay - by));
+}
+
+const MsnChar* Acting() {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    return t ? MsnCharAt(t->soldier) : nullptr;
+}
+
+// The mission's deciding object: a soldier to put out of action, or a cell
+// to reach.
+int16_t g_targetSoldier = -1;
+void FindObjective() {
+    g_targetSoldier = -1;
+    g.target[0] = g.target[1] = -1;
+    for (int16_t n = 0; n < 40; ++n) {
+        if (GetInfoTokenLocation(n) < 0 || GetInfoTokenCause(n) != 3) continue;
+        if (GetInfoTokenMode(n) == kTokenModeCharacter) {
+            g_targetSoldier = int16_t(GetInfoTokenLocation(n));
+        } else {
+            int16_t x = 0, y = 0, l = 0;
+            UnpackCellIndex(GetInfoTokenLocation(n), &x, &y, &l);
+            g.target[0] = x;
+            g.target[1] = y;
+        }
+        break;
+    }
+}
+
+void TargetCell(int16_t* x, int16_t* y) {
+    if (const MsnChar* c = g_targetSoldier >= 0 ? MsnCharAt(g_targetSoldier) : nullptr) {
+        *x = c->cell[0];
+        *y = c->cell[1];
+    } else {
+        *x = g.target[0];
+        *y = g.target[1];
+    }
+}
+
+// The free cell in view nearest the goal, up to a few steps from the mover.
+bool StepTowards(const MsnChar& c, int16_t gx, int16_t gy, int* px, int* py) {
+    int best = Distance(c.cell[0], c.cell[1], gx, gy);
+    bool found = false;
+    for (int16_t dy = -4; dy <= 4; ++dy)
+        for (int16_t dx = -4; dx <= 4; ++dx) {
+            const int16_t x = int16_t(c.cell[0] + dx), y = int16_t(c.cell[1] + dy);
+            if ((dx == 0 && dy == 0) || FindCharacterAtCell(x, y, 0) >= 0) continue;
+            const int d = Distance(x, y, gx, gy);
+            int sx = 0, sy = 0;
+            if (d < best && CellPoint(x, y, &sx, &sy)) {
+                best = d;
+                *px = sx;
+                *py = sy;
+                found = true;
+            }
+        }
+    return found;
+}
+
+void RightClickActing() {
+    const MsnChar* c = Acting();
+    int x = 200, y = 200;
+    if (c) CellPoint(c->cell[0], c->cell[1], &x, &y);
+    PressAt(3, x, y);
+}
+
+void FireAtTarget() {
+    int16_t tx = 0, ty = 0;
+    TargetCell(&tx, &ty);
+    int x = 1, y = 1;
+    CellPoint(tx, ty, &x, &y);
+    PressAt(1, x, y);
+}
+
+void EndTurn() {
+    g.queue.push_back({2, RightClickActing});
+    g.queue.push_back({4, ReleaseRight});
+    ClickItem(2, 11, 60);
+}
+
+// One order of the player's turn: towards the goal, at the officer, or the
+// end of the turn once an order changed nothing.
+void GiveOrder() {
+    const MsnChar* c = Acting();
+    if (!c) return EndTurn();
+    const bool nothing = c->ap == g.lastAp && c->cell[0] == g.lastCell[0] && c->cell[1] == g.lastCell[1] &&
+                         (g_targetSoldier < 0 || MsnCharAt(g_targetSoldier) == nullptr ||
+                          MsnCharAt(g_targetSoldier)->damage == g.lastDamage);
+    g.lastAp = c->ap;
+    g.lastCell[0] = c->cell[0];
+    g.lastCell[1] = c->cell[1];
+    g.lastDamage = g_targetSoldier >= 0 && MsnCharAt(g_targetSoldier) ? MsnCharAt(g_targetSoldier)->damage : -1;
+    if (g.orderStep > 0 && nothing) {
+        Mark("end turn");
+        g.orderStep = 0;
+        g.lastAp = -1;
+        return EndTurn();
+    }
+    ++g.orderStep;
+    int16_t tx = 0, ty = 0;
+    TargetCell(&tx, &ty);
+    int px = 0, py = 0;
+    const int d = Distance(c->cell[0], c->cell[1], tx, ty);
+    if (g_targetSoldier >= 0 && d <= 10 && CellPoint(tx, ty, &px, &py)) {
+        Mark("fire at " + std::to_string(tx) + "," + std::to_string(ty) + " from " + std::to_string(d));
+        g.queue.push_back({2, RightClickActing});
+        g.queue.push_back({4, ReleaseRight});
+        ClickItem(2, 13, 60);
+        g.queue.push_back({60, FireAtTarget});
+        g.queue.push_back({4, ReleaseLeft});
+        return;
+    }
+    if (StepTowards(*c, tx, ty, &px, &py)) {
+        const TeamRecord* t = TeamAt(CurrentSide);
+        Mark("move towards " + std::to_string(tx) + "," + std::to_string(ty) + " soldier " + std::to_string(t->soldier) +
+             " at " + std::to_string(c->cell[0]) + "," + std::to_string(c->cell[1]) + " ap " + std::to_string(c->ap) +
+             " point " + std::to_string(px) + "," + std::to_string(py));
+        static int sx, sy;
+        sx = px;
+        sy = py;
+        // The first click shows the path, a second on the same cell walks it.
+        g.queue.push_back({2, [] { PressAt(1, sx, sy); }});
+        g.queue.push_back({4, ReleaseLeft});
+        g.queue.push_back({60, [] { PressAt(1, sx, sy); }});
+        g.queue.push_back({4, ReleaseLeft});
+        return;
+    }
+    Mark("no way on");
+    EndTurn();
+}
+
+// ---- Screens --------------------------------------------------------------------------
+
+std::string ScreenNow() {
+    std::string s = std::string(MenuTable[1].name) + "|" + MenuTable[2].name + "|" + MenuTable[3].name + "|" +
+                    std::to_string(TopScreen()) + "|" + std::to_string(g.inputDepth) + "|" + std::to_string(g.inputs);
+    return s;
+}
+
+void Decide() {
+    const std::string menu1 = MenuTable[1].name, menu2 = MenuTable[2].name;
+    if (menu1 == "Message") {
+        g.unknownWaits = 0;
+        Mark("dialog");
+        ClickItem(2, 13);
+        return;
+    }
+    if (g.inputDepth > 0) {
+        GiveOrder();
+        return;
+    }
+    if (menu1 == "Panel") return;   // the orders carried out, the computer's turns
+    const int16_t top = TopScreen();
+    g.unknownWaits = top == 0 ? g.unknownWaits : 0;
+    if (top != 0) Mark("screen " + ScreenNow());
+    if (menu1 == "Information") {
+        // What lies on a cell, shown on the way: its OK.
+        ClickItem(2, 9);
+        return;
+    }
+    if (menu1 == "Arrows") {
+        // The administration table: its close button.
+        ClickItem(2, 2);
+        return;
+    }
+    if (menu1 == "Squad" && TopScreen() == kScreenNextMission) {
+        // Three soldiers for the first mission; later the squad chosen
+        // before goes again.
+        if (g_MissionSquad.count == 0) {
+            ClickItem(1, 5);
+            ClickItem(1, 6);
+            ClickItem(1, 7);
+        }
+        ClickItem(1, 2);
+        return;
+    }
+    switch (top) {
+        case kScreenBegin:
+            ClickItem(3, 1);
+            ClickItem(2, 2);
+            return;
+        case kScreenNewGame: ClickItem(2, 6); return;
+        case kScreenOutfitting: ClickItem(4, 1); return;
+        default: break;
+    }
+    // Anything else (the logo and the movies, the loading screen, a screen
+    // that leaves by itself) is waited out; one that stays is reported.
+    if (++g.unknownWaits < 100) return;
+    Mark("stuck on " + ScreenNow());
+    CoreExitWithCode(3);
+}
+
+void PlayerPass() {
+    g_scriptPass();
+    if (!g.queue.empty()) {
+        if (++g.wait < g.queue.front().passes) return;
+        g.wait = 0;
+        const Input in = g.queue.front();
+        g.queue.pop_front();
+        in.act();
+        g.steady = 0;
+        return;
+    }
+    const std::string now = ScreenNow();
+    if (now != g.screen) {
+        g.screen = now;
+        g.steady = 0;
+        return;
+    }
+    if (++g.steady < 30) return;
+    g.steady = 0;
+    Decide();
+}
+
+void InstallPlayer() {
+    g_realSteps = g_MissionSteps;
+    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+        if (g.inputDepth == 0 && g_targetSoldier < 0 && g.target[0] < 0) {
+            FindObjective();
+            const MsnChar* o = g_targetSoldier >= 0 ? MsnCharAt(g_targetSoldier) : nullptr;
+            Mark("objective soldier " + std::to_string(g_targetSoldier) + " cell " + std::to_string(g.target[0]) + "," +
+                 std::to_string(g.target[1]) + (o ? " damage " + std::to_string(o->damage) + " at " +
+                                                        std::to_string(o->cell[0]) + "," + std::to_string(o->cell[1]) +
+                                                        " used " + std::to_string(IsPlacementSlotUsed(g_targetSoldier))
+                                                  : ""));
+        }
+        ++g.inputDepth;
+        ++g.inputs;
+        const int16_t r = g_realSteps.TacticalInputLoop();
+        --g.inputDepth;
+        return r;
+    };
+    g_MissionSteps.CheckMissionEnd = []() -> int16_t {
+        const int16_t r = g_realSteps.CheckMissionEnd();
+        if (r != 0) {
+            const MsnChar* o = g_targetSoldier >= 0 ? MsnCharAt(g_targetSoldier) : nullptr;
+            Mark("mission " + g_MissionText.title + " " + (r > 0 ? "won" : "lost") + " in turn " +
+                 std::to_string(g_GameTurnCounter) + (o ? " target damage " + std::to_string(o->damage) : ""));
+            if (r > 0) ++g.missionsWon;
+            if (r < 0 || g.missionsWon == 3) {
+                testsupport::PrintCallsAtExit();
+                CoreExitWithCode(r > 0 ? 0 : 4);
+            }
+            g_targetSoldier = -1;
+            g.target[0] = -1;
+        }
+        return r;
+    };
+}
+
+class CampaignScript : public testsupport::FreshGraphicsTest {
+protected:
+    void SetUp() override {
+        FreshGraphicsTest::SetUp();
+        env.Set("KEZ_CDROM", testsupport::ProgramFolder().c_str());
+        env.Set("XDG_CONFIG_HOME", (dir.path() + "/cfg").c_str());
+        plat::SetFixedDrivesForTests(&noFixedDrives);
+    }
+    void TearDown() override {
+        plat::SetFixedDrivesForTests(nullptr);
+        ResetGameFlowSteps();
+        ResetMissionSteps();
+        FrontEndResetForTests();
+        FreshGraphicsTest::TearDown();
+    }
+    testsupport::ScopedEnv env;
+    std::vector<std::string> noFixedDrives;
+};
+
+TEST_F(CampaignScript, ChildPlaysTheCampaign) {
+    const char* seed = std::getenv("KEZ_CAMPAIGN_CHILD");
+    if (!seed) GTEST_SKIP() << "started by FirstThreeMissionsWon";
+    g = Player{};
+    InstallPlayer();
+    testsupport::PrintCallsAtExit();
+    testsupport::StartScript({}, 10, 100000);
+    plat::UseFakeClock(true, uint32_t(std::strtoul(seed, nullptr, 10)));
+    g_scriptPass = CoreHooks.TestPumpPass;
+    CoreHooks.TestPumpPass = PlayerPass;
+    WinMain(nullptr, nullptr, "", 1);
+}
+
+std::string RunChild(const std::string& folder, const std::string& seed, int* code) {
+    const std::string out = folder + "/child" + seed + ".txt";
+    std::vector<testsupport::ChildProcess> child = {testsupport::SpawnChild(
+        "", "CampaignScript.ChildPlaysTheCampaign", out,
+        {"KEZ_CAMPAIGN_CHILD=" + seed, "KEZ_LOCK_DIR=" + folder + "/lock" + seed}, {}, true)};
+    if (child[0].pid <= 0) return "";
+    // Only a hang reaches this cap; the child's own watchdog ends it first.
+    testsupport::WaitForChildren(&child, std::chrono::steady_clock::now() + std::chrono::seconds(900));
+    *code = child[0].status;
+    return testsupport::ReadFile(out);
+}
+
+// The script on the program's own start: each of the first three missions
+// is won by the victory check, one after the other.
+TEST_F(CampaignScript, FirstThreeMissionsWon) {
+    if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
+    int code = -1;
+    const std::string text = RunChild(dir.path(), "1000", &code);
+    EXPECT_EQ(code, 0) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("mission Mission 1: The Officer won in turn [0-9]+ target damage "
+                                                   "[0-9]+:.*mission Mission 2: The Road won in turn [0-9]+:.*"
+                                                   "mission Mission 3: The Bridge won in turn [0-9]+ target damage "
+                                                   "[0-9]+:[^\n]*\nEXIT: 0")))
+        << text;
+}
+
+// Another seed: other draws for every shot and every computer's move. The
+// run still ends cleanly, three missions won or one lost, never a hang
+// (the watchdog's code 99) or a crash.
+TEST_F(CampaignScript, AnotherSeedEndsCleanly) {
+    if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
+    int code = -1;
+    const std::string text = RunChild(dir.path(), "987654", &code);
+    EXPECT_TRUE(code == 0 || code == 4) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex(code == 0 ? "Mission 3: The Bridge won" : "lost in turn"))) << text;
+}
+
+}  // namespace
