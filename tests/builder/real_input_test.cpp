@@ -1,0 +1,259 @@
+// The builder driven as a designer drives it: mouse presses and releases at
+// the places the dialogs and menus drew their controls, keys through the
+// platform's event queue; results read from the map and the records.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "builder/builder.h"
+#include "builder/menu_model.h"
+#include "rules/item_rules.h"
+#include "builder_fixture.h"
+#include "core/dataroot.h"
+#include "mkdata/sample_map.h"
+#include "map/characters.h"
+#include "map/map.h"
+#include "map/switches.h"
+#include "map/tokens.h"
+#include "map/vehicles.h"
+#include "rules/equipment.h"
+#include "support/dialog_user.h"
+#include "support/test_support.h"
+
+namespace {
+
+using buildertest::BuilderTest;
+using testsupport::DialogUser;
+
+// One pass of the builder's mouse step and the picture presented, so the
+// menu bar builds its frame and marks its entries.
+void Steps(int n) {
+    for (int i = 0; i < n; ++i) {
+        BuilderMouseStepOnce();
+        plat::FlushPresent();
+    }
+}
+
+void ClickAt(int x, int y, int button = 1) {
+    plat::InjectMouseMove(x, y);
+    Steps(3);
+    plat::InjectMouseButton(button, true, x, y, 1);
+    Steps(3);
+    plat::InjectMouseButton(button, false, x, y, 1);
+    Steps(3);
+}
+
+// A control or menu entry of the last frame, clicked where it was drawn.
+bool ClickItem(const std::string& name) {
+    Steps(2);
+    int x = 0, y = 0;
+    if (!plat::DialogItemCentre(name, &x, &y)) return false;
+    ClickAt(x, y);
+    return true;
+}
+
+// A menu entry reached through its menus, one click each.
+void ChooseMenu(std::initializer_list<const char*> path) {
+    for (const char* step : path) ASSERT_TRUE(ClickItem(step)) << step << " is not on the screen";
+}
+
+void Keys(int vk, const char* typed = nullptr, bool ctrl = false, bool shift = false) {
+    if (ctrl) plat::InjectKey(plat::VK_CONTROL, 0x1D, true);
+    if (shift) plat::InjectKey(plat::VK_SHIFT, 0x2A, true);
+    plat::InjectKey(vk, 0, true);
+    if (typed) plat::InjectText(typed);
+    plat::InjectKey(vk, 0, false);
+    if (shift) plat::InjectKey(plat::VK_SHIFT, 0x2A, false);
+    if (ctrl) plat::InjectKey(plat::VK_CONTROL, 0x1D, false);
+}
+
+// The key loop's passes for the input waiting: a pass runs once the pump
+// has a key code or character for it, as the mouse step ends on one.
+void KeyPasses(int messages = 30) {
+    for (int i = 0; i < messages; ++i) {
+        if (CoreInput.keyCode != 0 || CoreInput.lastChar != 0) BuilderKeyLoopStep();
+        else CorePumpMessage();
+    }
+}
+
+// The stand-in user's step: click a control once it is on the screen.
+void ClickWhenShown(DialogUser* user, const std::string& name) {
+    user->Then([name] { return testsupport::Visible(name); }, [name] { testsupport::Click(name); });
+}
+
+int CountCells(uint32_t flag) {
+    int n = 0;
+    for (int l = 0; l < kMapLevels; ++l)
+        for (int y = 0; y < kMapHeight; ++y)
+            for (int x = 0; x < kMapWidth; ++x) n += (g_MapCells[l][y][x].flags & flag) != 0;
+    return n;
+}
+
+// Item instances lying on a cell.
+int ItemsOnTheGround() {
+    int n = 0;
+    for (const ItemInstance& i : g_ItemTable) n += i.locKind == 0;
+    return n;
+}
+
+class RealInput : public BuilderTest {
+protected:
+    void SetUp() override {
+        BuilderTest::SetUp();
+        Start();
+        InstallBuilderHooks();   // as the program's main routine does
+        // A dialog the user could not finish is closed by the stand-in
+        // user; the close must not end the test program.
+        SetBuilderExitForTests([] { ADD_FAILURE() << "the builder was asked to exit"; });
+        plat::SetDialogsInteractiveForTests(true);
+        user_.Install();
+        Steps(4);
+    }
+    void TearDown() override {
+        plat::SetDialogFrameHook(nullptr);
+        plat::SetDialogsInteractiveForTests(false);
+        SetItemRulesForBuilder(false);
+        SetMsnCharResetKeepsMisconduct(false);
+        BuilderTest::TearDown();
+    }
+    // Runs the key loop until the stand-in user has taken every step.
+    void RunUser() {
+        KeyPasses();
+        EXPECT_TRUE(user_.Done()) << "the dialog did not offer every control the user clicked";
+    }
+    // The cell under a screen position, as the mouse step makes it.
+    void CellUnder(int x, int y, int16_t* cx, int16_t* cy) {
+        plat::InjectMouseMove(x, y);
+        Steps(3);
+        *cx = g_ViewState.cursor.x;
+        *cy = g_ViewState.cursor.y;
+    }
+    DialogUser user_;
+};
+
+// A drop-down list opens under a click and its entry is taken by a click:
+// the Weapons Locker gets three of the chosen item.
+TEST_F(RealInput, TheWeaponsLockerIsFilledThroughItsDropDownList) {
+    PoolClearAll();
+    ClickWhenShown(&user_, "1049");
+    ClickWhenShown(&user_, "1049:2");
+    for (int i = 0; i < 3; ++i) ClickWhenShown(&user_, "up1192");
+    ClickWhenShown(&user_, "1117");
+    ClickWhenShown(&user_, "1114");
+    Keys('P', nullptr, true);
+    RunUser();
+    int kinds = 0, count = 0;
+    for (int16_t m = 0; m < GetMasterCount(); ++m) {
+        int16_t c = -1, d = -1;
+        GetMasterListEntry(m, &c, &d);
+        const int16_t q = c > 0 && c != kCatAmmo ? PoolGetCount(0, c, d) : 0;
+        kinds += q > 0;
+        count += q;
+    }
+    EXPECT_EQ(kinds, 1);
+    EXPECT_EQ(count, 3);
+}
+
+// A second-level menu entry chosen with the mouse runs its command, and the
+// click that chose it never reaches the map under the menu.
+TEST_F(RealInput, SecondLevelMenuEntriesTakeTheClickAndTheMapDoesNot) {
+    Keys('L', nullptr, true);   // the land-mine tool
+    KeyPasses();
+    ASSERT_EQ(GetEditMode(), 11);
+    const bool shown = IsMenuItemChecked(40127);
+    const uint16_t options = GetDisplayOptions();
+    ChooseMenu({"menu:View", "menu:View/View", "cmd:40127"});
+    EXPECT_NE(IsMenuItemChecked(40127), shown);
+    EXPECT_NE(GetDisplayOptions(), options);
+    EXPECT_EQ(CountCells(CELL_MINE), 0) << "the click went to the map";
+
+    // Game Items > Rifles > M1 Garand, then a click on the sample map's
+    // ground drops it.
+    SetMapName("Msn02");
+    ReadInMissionFlcs("Msn02");
+    mkdata::BuildSampleMap();
+    CentreViewOnCell(65, 50, 0);
+    RefreshView();
+    const int items = ItemsOnTheGround();
+    ChooseMenu({"menu:Game Items", "menu:Game Items/Rifles", "cmd:40194"});
+    int16_t tool = -1;
+    GetBrushState(nullptr, &tool, nullptr, nullptr);
+    EXPECT_EQ(tool, 9);
+    ClickAt(500, 400);
+    EXPECT_EQ(ItemsOnTheGround(), items + 1) << "the rifle lies on the ground";
+    EXPECT_EQ(CountCells(CELL_MINE), 0);
+}
+
+// Deleting a turret through the map popup (right click, Delete > Turret)
+// takes the vehicle and leaves soldier 0 where he stands.
+TEST_F(RealInput, DeletingATurretSparesSoldierZero) {
+    int16_t sx = 0, sy = 0, tx = 0, ty = 0;
+    CellUnder(300, 300, &sx, &sy);
+    CellUnder(600, 400, &tx, &ty);
+    ResetMsnChar(0);
+    ASSERT_EQ(PlaceCharacterAtCell(0, sx, sy, 0), 1);
+    SetEditMode(22);
+    SetBrushTileIndex(1);
+    ASSERT_EQ(PlaceVehicleAt(tx, ty, 0), 1);
+    ASSERT_GE(FindVehicleAtCell(tx, ty, 0), 0);
+    plat::InjectMouseMove(600, 400);
+    Steps(3);
+    ClickWhenShown(&user_, "menu:Delete");
+    ClickWhenShown(&user_, "cmd:40356");
+    ClickAt(600, 400, 3);
+    for (int i = 0; i < 10 && !user_.Done(); ++i) Steps(2);
+    EXPECT_TRUE(user_.Done());
+    EXPECT_LT(FindVehicleAtCell(tx, ty, 0), 0) << "the turret is gone";
+    EXPECT_EQ(FindCharacterAtCell(sx, sy, 0), 0) << "soldier 0 stays";
+}
+
+// File > New lists the sets of the data root wherever the builder was
+// started from; a click on one and OK make the map of that set.
+TEST_F(RealInput, TheSetChooserListsTheDataRootsSetsFromAnyStartFolder) {
+    // The data root beside the program, found on its drive as start-up
+    // finds it; the builder started from a folder without one.
+    testsupport::TempDir elsewhere;
+    setenv("KEZ_CDROM", "", 1);
+    std::vector<std::string> fixed = {testsupport::ProgramFolder()};
+    plat::SetFixedDrivesForTests(&fixed);
+    std::string root;
+    ASSERT_EQ(FindDataRoot(&root, 0, ".pal", "Tarrow"), 1);
+    PatchDataDriveLetter(31);
+    const std::string was = plat::CurrentDirectory();
+    ASSERT_EQ(chdir(elsewhere.path().c_str()), 0);
+    g_StartDirectory = elsewhere.path();
+    ClickWhenShown(&user_, "1241");     // Map Size: Done
+    ClickWhenShown(&user_, "1227:1");   // the second set
+    ClickWhenShown(&user_, "1114");
+    ChooseMenu({"menu:File", "cmd:40141"});
+    for (int i = 0; i < 10 && !user_.Done(); ++i) Steps(2);
+    ASSERT_EQ(chdir(was.c_str()), 0);
+    unsetenv("KEZ_CDROM");
+    ResetDataRootForTests();
+    EXPECT_TRUE(user_.Done());
+    ASSERT_GE(FoundSetFiles().size(), 2u);
+    EXPECT_EQ(std::string(MapName()), FoundSetFiles()[1]);
+}
+
+// Space hides the menu bar and brings it back; "+" (Shift and "=") asks
+// where to save the screen shot and writes it there.
+TEST_F(RealInput, SpaceAndPlusTypedOnTheKeyboard) {
+    Keys(plat::VK_SPACE, " ");
+    KeyPasses();
+    EXPECT_EQ(g_Builder.menuHidden, 1);
+    Keys(plat::VK_SPACE, " ");
+    KeyPasses();
+    EXPECT_EQ(g_Builder.menuHidden, 0);
+
+    const std::string shot = dir.path() + "/plus.pcx";
+    plat::SetDialogScript({{true, shot}});
+    Keys(0xBB, "+", false, true);
+    KeyPasses();
+    EXPECT_TRUE(plat::FileExists(shot));
+}
+
+}  // namespace
