@@ -324,7 +324,8 @@ bool HasFlag(uint16_t id, uint32_t bit) {
 
 // Draws rows [i, end of the popup at depth) and returns the row after. Each
 // entry is named for the dialog layer: a closed popup "menu:" and its path of
-// labels ("View/View"), an item "cmd:" and its command.
+// labels ("View/View"; the map popup's start with "popup/"), an item "cmd:"
+// and its command.
 size_t DrawRows(size_t i, uint8_t depth, uint16_t* chosen, uint16_t* hovered, const std::string& path) {
     while (i < kRows && kMenu101[i].depth >= depth) {
         const MenuRow& r = kMenu101[i];
@@ -448,7 +449,7 @@ uint16_t DrawMapPopupRows() {
     uint16_t chosen = 0, hovered = 0;
     for (size_t i = 0; i < kRows; ++i)
         if (kMenu101[i].depth == 0 && kMenu101[i].kind == MenuRow::Popup && kMenu101[i].text[0] == 0) {
-            DrawRows(i + 1, 1, &chosen, &hovered, "");
+            DrawRows(i + 1, 1, &chosen, &hovered, "popup/");
             break;
         }
     return chosen;

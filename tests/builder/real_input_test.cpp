@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -21,7 +23,9 @@
 #include "map/tokens.h"
 #include "map/vehicles.h"
 #include "rules/equipment.h"
+#include "support/child_process.h"
 #include "support/dialog_user.h"
+#include "support/sample_root.h"
 #include "support/test_support.h"
 
 namespace {
@@ -202,7 +206,7 @@ TEST_F(RealInput, DeletingATurretSparesSoldierZero) {
     ASSERT_GE(FindVehicleAtCell(tx, ty, 0), 0);
     plat::InjectMouseMove(600, 400);
     Steps(3);
-    ClickWhenShown(&user_, "menu:Delete");
+    ClickWhenShown(&user_, "menu:popup/Delete");
     ClickWhenShown(&user_, "cmd:40356");
     ClickAt(600, 400, 3);
     for (int i = 0; i < 10 && !user_.Done(); ++i) Steps(2);
@@ -254,6 +258,126 @@ TEST_F(RealInput, SpaceAndPlusTypedOnTheKeyboard) {
     Keys(0xBB, "+", false, true);
     KeyPasses();
     EXPECT_TRUE(plat::FileExists(shot));
+}
+
+// A designer's whole session: a new map; an American and a German soldier
+// set up in Character Stats (side, rank, controller through the drop-down
+// lists); a rifle on the ground; the Weapons Locker filled; an information
+// token with its condition; a multiplayer start token. Saved, a new map made,
+// the saved one opened again with everything there, and the game plays it.
+TEST_F(RealInput, ADesignerMakesSavesReopensAndPlaysAMap) {
+    auto user = [this](std::initializer_list<const char*> names) {
+        for (const char* n : names) ClickWhenShown(&user_, n);
+    };
+    // File > New: the 40 % preset, the first set.
+    user({"1261", "1241", "1227:0", "1114"});
+    ChooseMenu({"menu:File", "cmd:40141"});
+    ASSERT_TRUE(user_.Done());
+    ASSERT_STREQ(MapName(), "Msn01");
+
+    int16_t ax = 0, ay = 0, gx = 0, gy = 0, ix = 0, iy = 0, tx = 0, ty = 0, mx = 0, my = 0;
+    CellUnder(400, 330, &ax, &ay);
+    CellUnder(560, 330, &gx, &gy);
+    CellUnder(480, 420, &ix, &iy);
+    CellUnder(400, 480, &tx, &ty);
+    CellUnder(600, 480, &mx, &my);
+    for (int16_t x : {ax, gx, ix, tx, mx}) ASSERT_TRUE(x > g_MapBounds.x_min && x < g_MapBounds.x_max - 1) << x;
+
+    // The soldiers, each placed from the Character menu and set up from the
+    // map popup's Edit > Character/Other Start.
+    ChooseMenu({"menu:Utilities", "menu:Utilities/Character", "cmd:40059"});
+    ClickAt(400, 330);
+    ChooseMenu({"menu:Utilities", "menu:Utilities/Character", "cmd:40067"});
+    ClickAt(560, 330);
+    const int16_t us = FindCharacterAtCell(ax, ay, 0), them = FindCharacterAtCell(gx, gy, 0);
+    ASSERT_GE(us, 0);
+    ASSERT_GE(them, 0);
+    user({"menu:popup/Edit", "cmd:40368", "1045", "1045:0", "1014", "1014:1", "1114"});
+    ClickAt(400, 330, 3);
+    KeyPasses();
+    user({"menu:popup/Edit", "cmd:40368", "1045", "1045:1", "1047", "1047:3", "1014", "1014:0", "1114"});
+    ClickAt(560, 330, 3);
+    KeyPasses();
+    ASSERT_TRUE(user_.Done());
+
+    // A rifle on the ground.
+    ChooseMenu({"menu:Game Items", "menu:Game Items/Rifles", "cmd:40194"});
+    ClickAt(480, 420);
+    // The locker: three of its third entry.
+    user({"1049", "1049:2", "up1192", "up1192", "up1192", "1117", "1114"});
+    Keys('P', nullptr, true);
+    KeyPasses();
+    // An information token and its condition.
+    ChooseMenu({"menu:Utilities", "cmd:40016"});
+    ClickAt(400, 480);
+    KeyPasses();
+    user({"menu:popup/Edit", "cmd:40367", "1009", "1009:4", "1114"});
+    ClickAt(400, 480, 3);
+    KeyPasses();
+    // A multiplayer start token.
+    ChooseMenu({"menu:Utilities", "menu:Utilities/Multi-Player Start Tokens", "cmd:40489"});
+    ClickAt(600, 480);
+    ASSERT_TRUE(user_.Done());
+
+    // File > Save As, then a new map, then File > Open of the saved one.
+    const std::string path = dir.path() + "/Designed.MAP";
+    plat::SetDialogScript({{true, path}});
+    ChooseMenu({"menu:File", "cmd:40145"});
+    KeyPasses();
+    ASSERT_TRUE(plat::FileExists(path));
+    user({"1261", "1241", "1227:0", "1114"});
+    ChooseMenu({"menu:File", "cmd:40141"});
+    KeyPasses();
+    ASSERT_TRUE(user_.Done());
+    ASSERT_LT(FindCharacterAtCell(gx, gy, 0), 0) << "the new map is empty";
+    plat::SetDialogScript({{true, path}});
+    ChooseMenu({"menu:File", "cmd:40142"});
+    KeyPasses();
+
+    EXPECT_EQ(FindCharacterAtCell(ax, ay, 0), us);
+    EXPECT_EQ(FindCharacterAtCell(gx, gy, 0), them);
+    EXPECT_EQ(GetCharNation(us), 0);
+    EXPECT_EQ(GetCharPlayerControlled(us), 1);
+    EXPECT_EQ(GetCharNation(them), 1);
+    EXPECT_EQ(GetCharRank(them), 3);
+    EXPECT_EQ(GetCharPlayerControlled(them), 0);
+    SetCurrentCell(ix, iy, 0);
+    EXPECT_EQ(CountCanisterItems(), 1) << "the rifle on the ground";
+    int lockerItems = 0;
+    for (int16_t m = 0; m < GetMasterCount(); ++m) {
+        int16_t c = -1, d = -1;
+        GetMasterListEntry(m, &c, &d);
+        if (c > 0 && c != kCatAmmo) lockerItems += PoolGetCount(0, c, d);
+    }
+    EXPECT_EQ(lockerItems, 3);
+    const int16_t token = FindInfoTokenAtCell(tx, ty, 0);
+    ASSERT_GE(token, 0);
+    EXPECT_EQ(GetInfoTokenCondition(token), 4);
+    bool start = false;
+    for (const MapPoint& p : g_StartLists[0]) start = start || (p.used && p.cell == PackCellIndex(mx, my, 0));
+    EXPECT_TRUE(start) << "the multiplayer start token";
+
+    // The game plays the reopened map from its Custom_G folder.
+    const std::string game = testsupport::ProgramFolder() + "/test_game";
+    if (access(game.c_str(), X_OK) != 0) GTEST_SKIP() << "test_game is not built";
+    const std::string root = dir.path() + "/root";
+    std::error_code ec;
+    std::filesystem::copy(testsupport::SampleRoot(), root, std::filesystem::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    std::filesystem::create_directories(root + "/Custom_G");
+    const std::string custom = root + "/Custom_G/Designed.MAP";
+    ASSERT_EQ(SaveMAP(custom.c_str()), 1);
+    const std::string out = dir.path() + "/child.txt";
+    std::vector<testsupport::ChildProcess> child = {testsupport::SpawnChild(
+        game, "MissionTest.BuilderMapChildPlaysTenTurns", out,
+        {"KEZ_BUILDER_MAP=" + custom, "KEZ_BUILDER_ROOT=" + root, "KEZ_CDROM=" + root,
+         "KEZ_LOCK_DIR=" + dir.path() + "/lock"})};
+    ASSERT_GT(child[0].pid, 0);
+    ASSERT_TRUE(testsupport::WaitForChildren(&child, std::chrono::steady_clock::now() + std::chrono::seconds(300)))
+        << "the game child did not end";
+    const std::string text = testsupport::ReadFile(out);
+    EXPECT_EQ(child[0].status, 0) << text;
+    EXPECT_NE(text.find("builder map played: 10 turns"), std::string::npos) << text;
 }
 
 }  // namespace
