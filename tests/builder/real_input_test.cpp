@@ -380,4 +380,38 @@ TEST_F(RealInput, ADesignerMakesSavesReopensAndPlaysAMap) {
     EXPECT_NE(text.find("builder map played: 10 turns"), std::string::npos) << text;
 }
 
+// Under a display (KEZ_SHOT_DIR set, KEZ_HEADLESS unset): the Weapons
+// Locker's drop-down list open, then the locker filled, and a second-level
+// menu entry under the mouse as it is chosen, written as PNG files.
+TEST_F(RealInput, ScreenShotsOfTheDropDownTheLockerAndTheMenus) {
+    const char* dir = std::getenv("KEZ_SHOT_DIR");
+    if (!dir || !*dir || plat::IsHeadless()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display";
+    const std::string out = dir;
+    plat::ShowWindow(g_MainWindow, true);
+    Steps(6);
+    bool dropDown = false, filled = false;
+    ClickWhenShown(&user_, "1049");
+    user_.Then([] { return testsupport::Visible("1049:2"); },
+               [&] { dropDown = buildertest::ShootPng(out + "/builder_dropdown_open.png"); testsupport::Click("1049:2"); });
+    for (int i = 0; i < 3; ++i) ClickWhenShown(&user_, "up1192");
+    ClickWhenShown(&user_, "1117");
+    user_.Then([] { return testsupport::Visible("1184:0"); },
+               [&] { filled = buildertest::ShootPng(out + "/builder_weapons_locker_filled.png"); testsupport::Click("1114"); });
+    Keys('P', nullptr, true);
+    KeyPasses();
+    EXPECT_TRUE(user_.Done());
+    EXPECT_TRUE(dropDown);
+    EXPECT_TRUE(filled);
+
+    ChooseMenu({"menu:View", "menu:View/View"});
+    int x = 0, y = 0;
+    ASSERT_TRUE(plat::DialogItemCentre("cmd:40127", &x, &y));
+    plat::InjectMouseMove(x, y);
+    Steps(4);
+    EXPECT_TRUE(buildertest::ShootPng(out + "/builder_second_level_menu.png"));
+    const bool shown = IsMenuItemChecked(40127);
+    ASSERT_TRUE(ClickItem("cmd:40127"));
+    EXPECT_NE(IsMenuItemChecked(40127), shown);
+}
+
 }  // namespace
