@@ -37,13 +37,7 @@ BuilderDocument g_doc;
 void QuitProgram() { plat::PostQuitMessage(0); }
 void (*g_exit)() = QuitProgram;
 
-std::string Text(int16_t n) {
-    std::string s;
-    GetTextString(n, &s);
-    return s;
-}
-
-void UseMapFilter() { SetFileFilter(Text(273).c_str(), 1); }
+void UseMapFilter() { SetFileFilter(TextLine(273).c_str(), 1); }
 
 // The delete step with another tool in place of the current one.
 void DeleteWithTool(int16_t tool) {
@@ -102,7 +96,7 @@ void OpenCommand() {
     if (LoadMAP(path.c_str()) != 1) {
         // The document keeps its old name: a Save now must not write over
         // the file that did not load.
-        plat::MessageBox(Text(218), "", plat::MB_OK);
+        plat::MessageBox(TextLine(218), "", plat::MB_OK);
     } else {
         g_doc.named = true;
         g_doc.path = path;
@@ -125,7 +119,7 @@ void SaveCommand() {
 }
 
 void ExitCommand() {
-    if (plat::MessageBox(Text(259), "", plat::MB_YESNO) == plat::IDYES) {
+    if (plat::MessageBox(TextLine(259), "", plat::MB_YESNO) == plat::IDYES) {
         bool cancelled = false;
         // A save that failed keeps the builder open with the map.
         if (!SaveAsDialog(&cancelled) && !cancelled) return;
@@ -134,7 +128,7 @@ void ExitCommand() {
 }
 
 void CloseDocumentCommand() {
-    if (plat::MessageBox(Text(220), "", plat::MB_YESNO) != plat::IDYES) return;
+    if (plat::MessageBox(TextLine(220), "", plat::MB_YESNO) != plat::IDYES) return;
     g_doc.named = false;
     g_doc.path.clear();
     SetBuilderTitle(219);
@@ -459,8 +453,8 @@ bool RunCommand(uint16_t id) {
 const BuilderDocument& GetBuilderDocument() { return g_doc; }
 
 void SetBuilderTitle(int32_t textId) {
-    std::string title = Text(int16_t(textId));
-    if (title.find("%s") != std::string::npos) FormatText(&title, Text(int16_t(textId)).c_str(), {g_doc.path});
+    std::string title = TextLine(int16_t(textId));
+    if (title.find("%s") != std::string::npos) FormatText(&title, TextLine(int16_t(textId)).c_str(), {g_doc.path});
     g_doc.title = title;
     plat::SetWindowTitle(g_MainWindow, Latin1ToUtf8(title));
 }

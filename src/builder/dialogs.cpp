@@ -495,16 +495,19 @@ void DrawDialogControls(BuilderDialog* dlg) {
         case CtlKind::Combo: {
             ImGui::SetNextItemWidth(c.width > 0 ? c.width : 220.0f);
             const std::string shown = c.sel >= 0 && c.sel < int32_t(c.items.size()) ? c.items[size_t(c.sel)] : "";
-            if (ImGui::BeginCombo("##c", Latin1ToUtf8(shown).c_str())) {
+            // Named while closed: an open list's window is the last item then.
+            if (!ImGui::BeginCombo("##c", Latin1ToUtf8(shown).c_str())) {
+                plat::DialogMarkItem(mark);
+            } else {
                 for (size_t i = 0; i < c.items.size(); ++i) {
                     ImGui::PushID(int(i));
                     if (ImGui::Selectable(Latin1ToUtf8(c.items[i]).c_str(), int32_t(i) == c.sel))
                         acts.push_back({DlgAction::Select, c.id, int32_t(i), {}});
+                    plat::DialogMarkItem(mark + ":" + std::to_string(i));
                     ImGui::PopID();
                 }
                 ImGui::EndCombo();
             }
-            plat::DialogMarkItem(mark);
             break;
         }
         case CtlKind::List:
@@ -593,7 +596,11 @@ int32_t RunBuilderDialog(BuilderDialog* dlg) {
                 if (ImGui::Begin(title.c_str(), &open,
                                  ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
                                      ImGuiWindowFlags_NoSavedSettings)) {
-                    ImGui::SetWindowFocus();
+                    // Kept above the modeless windows; but not while one of
+                    // its own drop-down lists is open: focusing the dialog
+                    // closes every popup over it.
+                    if (!ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
+                        ImGui::SetWindowFocus();
                     DrawDialogControls(dlg);
                 }
                 ImGui::End();

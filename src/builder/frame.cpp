@@ -243,9 +243,7 @@ void KeyCharacter(uint8_t ch) {
         RefreshView();
         break;
     case 'c': {
-        std::string text, caption;
-        GetTextString(217, &text);
-        GetTextString(159, &caption);
+        const std::string text = TextLine(217), caption = TextLine(159);
         if (plat::MessageBox(text, caption, plat::MB_YESNO) == plat::IDYES) {
             ClearAllItems();
             for (int n = 0; n < kMissionSlots; ++n)
@@ -554,9 +552,7 @@ int16_t BuilderStartup() {
     if (!LoadTextList(DataPath("kez.txt", kFolderData)))
         LogErr("Could not load kez.txt for localization file", "Tovpz", 136);
     PortFillRect(&ScreenBufferPort, nullptr, 17);
-    std::string filter;
-    GetTextString(274, &filter);
-    SetFileFilter(filter.c_str(), 1);
+    SetFileFilter(TextLine(274).c_str(), 1);
     LoadPcxToPort("Builder", &PristinePort);
     LoadHighlightRemap(DataPath("Highlite.rmp", kFolderData));
     ShowMenuBar(true);
@@ -565,9 +561,7 @@ int16_t BuilderStartup() {
     int w = 0, h = 0;
     plat::GetDesktopSize(&w, &h);
     if (w > kPortWidth || h > kPortHeight) {
-        std::string text, caption;
-        GetTextString(263, &text);
-        GetTextString(93, &caption);
+        const std::string text = TextLine(263), caption = TextLine(93);
         plat::MessageBox(text, caption, plat::MB_OK);
         return 0;
     }
@@ -638,7 +632,11 @@ void BuilderMouseStep() {
 
 void BuilderKeyLoopStep() {
     BuilderMouseStep();
+    // The character is taken now: one typed during the wait below (space
+    // and Shift end the mouse step with their key code, before their
+    // character arrives) waits for the next pass instead of being wiped.
     const uint8_t ch = CoreInput.lastChar;
+    CoreInput.lastChar = 0;
     if (CoreInput.keyCode >= KC_UP && CoreInput.keyCode <= KC_RIGHT) EraseSelectionOutline();
     switch (CoreInput.keyCode) {
     case KC_UP: ScrollViewBy(0, -64); BlitView(); break;
@@ -650,7 +648,6 @@ void BuilderKeyLoopStep() {
     CoreInput.keyCode = 0;
     KeyCharacter(ch);
     WaitTicks(2);
-    CoreInput.lastChar = 0;
 }
 
 void RefreshDisplay() {

@@ -307,8 +307,10 @@ void EnumSetFiles() {
     // The sets are opened from the data root's Sets folder, so that is what
     // is listed: a set found elsewhere could not be opened.
     g_setFiles.clear();
+    // The places a set is opened from, in the order the opening looks.
     std::vector<std::string> prefixes;
     if (!g_StartDirectory.empty()) prefixes.push_back(g_StartDirectory);
+    if (g_DataDriveLetter) prefixes.push_back(g_DataDrivePrefix[0]);
     prefixes.push_back(plat::CurrentDirectory());
     for (const std::string& prefix : prefixes) {
         std::string folder;

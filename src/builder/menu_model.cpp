@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "builder/dialogs.h"
+#include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
 
@@ -321,8 +322,11 @@ bool HasFlag(uint16_t id, uint32_t bit) {
     return false;
 }
 
-// Draws rows [i, end of the popup at depth) and returns the row after.
-size_t DrawRows(size_t i, uint8_t depth, uint16_t* chosen, uint16_t* hovered) {
+// Draws rows [i, end of the popup at depth) and returns the row after. Each
+// entry is named for the dialog layer: a closed popup "menu:" and its path of
+// labels ("View/View"; the map popup's start with "popup/"), an item "cmd:"
+// and its command.
+size_t DrawRows(size_t i, uint8_t depth, uint16_t* chosen, uint16_t* hovered, const std::string& path) {
     while (i < kRows && kMenu101[i].depth >= depth) {
         const MenuRow& r = kMenu101[i];
         if (r.depth > depth) {   // rows of a closed popup
@@ -338,9 +342,10 @@ size_t DrawRows(size_t i, uint8_t depth, uint16_t* chosen, uint16_t* hovered) {
         } else if (r.kind == MenuRow::Popup) {
             const std::string label = Latin1ToUtf8(MenuLabelText(r.text));
             if (ImGui::BeginMenu(label.c_str())) {
-                i = DrawRows(i + 1, uint8_t(depth + 1), chosen, hovered);
+                i = DrawRows(i + 1, uint8_t(depth + 1), chosen, hovered, path + label + "/");
                 ImGui::EndMenu();
             } else {
+                plat::DialogMarkItem("menu:" + path + label);
                 ++i;
             }
         } else {
@@ -352,6 +357,7 @@ size_t DrawRows(size_t i, uint8_t depth, uint16_t* chosen, uint16_t* hovered) {
             if (ImGui::MenuItem(label.c_str(), key.empty() ? nullptr : key.c_str(), (f & MF_CHECKED) != 0,
                                 (f & MF_GRAYED) == 0))
                 *chosen = r.id;
+            plat::DialogMarkItem("cmd:" + std::to_string(r.id));
             if (ImGui::IsItemHovered()) *hovered = r.id;
             ++i;
         }
@@ -405,7 +411,7 @@ bool DrawBuilderMenuBar() {
     uint16_t chosen = 0, hovered = 0;
     bool open = false;
     if (ImGui::BeginMainMenuBar()) {
-        DrawRows(0, 0, &chosen, &hovered);
+        DrawRows(0, 0, &chosen, &hovered, "");
         open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
         ImGui::EndMainMenuBar();
     }
@@ -443,7 +449,7 @@ uint16_t DrawMapPopupRows() {
     uint16_t chosen = 0, hovered = 0;
     for (size_t i = 0; i < kRows; ++i)
         if (kMenu101[i].depth == 0 && kMenu101[i].kind == MenuRow::Popup && kMenu101[i].text[0] == 0) {
-            DrawRows(i + 1, 1, &chosen, &hovered);
+            DrawRows(i + 1, 1, &chosen, &hovered, "popup/");
             break;
         }
     return chosen;

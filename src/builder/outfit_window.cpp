@@ -135,8 +135,7 @@ intptr_t OutfittingWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intpt
 bool OpenOutfittingWindow() {
     if (g.window) return true;
     if (!g_MainWindow || !plat::WindowExists(g_MainWindow)) return false;
-    std::string caption;
-    GetTextString(kOutfitCaptionText, &caption);
+    const std::string caption = TextLine(kOutfitCaptionText);
     plat::ChildWindowDesc desc;
     desc.caption = Latin1ToUtf8(caption);
     // At the view's top left: the main window's client below its menu bar.

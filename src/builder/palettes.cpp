@@ -490,9 +490,7 @@ void Created(int16_t window) {
     ++OpenPaletteCount;
     if (OpenPaletteCount > 3) {
         plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, kWindows[window].command, 0);
-        std::string text, caption;
-        GetTextString(153, &text);
-        GetTextString(154, &caption);
+        const std::string text = TextLine(153), caption = TextLine(154);
         plat::MessageBox(text, caption, plat::MB_OK);
     }
     w.h = w.v = 0;

@@ -71,9 +71,7 @@ void PlaceAt(int32_t slot, int32_t x, int32_t y) {
 void ShowAnimTextBox(int16_t text, int16_t caption, const char* fallbackText, const char* fallbackCaption) {
     // A text keeps its line end in the table; a box shows none.
     auto read = [](int16_t n, const char* fallback) {
-        std::string s;
-        if (GetTextString(n, &s))
-            while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        const std::string s = TextLine(n);
         return s.empty() ? std::string(fallback) : s;
     };
     plat::MessageBox(read(text, fallbackText), read(caption, fallbackCaption), 0);

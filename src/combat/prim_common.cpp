@@ -18,13 +18,6 @@ PrimHookTable PrimHooks;
 
 namespace {
 
-std::string TextOf(int16_t n) {
-    std::string t;
-    GetTextString(n, &t);
-    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
-    return t;
-}
-
 constexpr uint16_t XV = kRuleExhausted | kRuleExhaustedVoice;
 constexpr uint16_t X = kRuleExhausted;
 constexpr uint16_t S = kRulePointSave;
@@ -70,12 +63,12 @@ const ActionCostRow kCostRows[] = {
 
 void PrimShowText(int16_t text) {
     if (!PrimHooks.ShowLocalMessage) return;
-    const std::string t = TextOf(text);
+    const std::string t = TextLine(text);
     PrimHooks.ShowLocalMessage(t.c_str(), 0, 1);
 }
 
 std::string PrimFormatText(int16_t text, int32_t number, const char* name) {
-    const std::string format = TextOf(text);
+    const std::string format = TextLine(text);
     std::string out;
     const bool withName = text == kTextNetReaction;
     const int16_t ok = withName ? FormatText(&out, format.c_str(), {number, name ? name : ""})
@@ -94,7 +87,7 @@ void PrimShowFormattedText(int16_t text, int32_t number, const char* name) {
     PrimHooks.ShowLocalMessage(t.c_str(), 0, 1);
 }
 
-void PrimShowBox(int16_t text) { plat::MessageBox(TextOf(text), TextOf(kTextPrimCaption), 0); }
+void PrimShowBox(int16_t text) { plat::MessageBox(TextLine(text), TextLine(kTextPrimCaption), 0); }
 
 void PrimVoice(int16_t soldier, int16_t category) {
     if (PrimHooks.PlayVoice && MsnCharAt(soldier)) PrimHooks.PlayVoice(soldier, category);

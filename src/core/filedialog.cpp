@@ -80,6 +80,9 @@ int32_t ShowInDir(bool save, char* filter, char* folder, int32_t length) {
 void SetFileFilter(const char* text, int16_t mode) {
     if (mode == 0) g_filter = kDefaultFilter;
     else if (mode == 1) g_filter = text ? text : kDefaultFilter;
+    // A filter from the text table keeps its line end, which would be
+    // taken for the separator of its parts.
+    while (mode == 1 && !g_filter.empty() && (g_filter.back() == '\n' || g_filter.back() == '\r')) g_filter.pop_back();
 }
 
 void SetFileFilter(char* text, int16_t mode, int32_t textSize) {

@@ -136,6 +136,13 @@ int16_t GetTextString(int16_t n, std::string* out) {
     return 1;
 }
 
+std::string TextLine(int16_t n) {
+    std::string s;
+    if (!GetTextString(n, &s)) return "";
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+}
+
 int16_t FormatText(std::string* out, const char* format, std::initializer_list<TextArg> args) {
     const char* f = format ? format : "";
     std::string result;

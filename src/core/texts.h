@@ -19,6 +19,9 @@ int16_t LoadTextList(const std::string& path);
 // 0 and a report when n is out of range, the buffer untouched.
 int16_t GetTextString(int16_t n, char* out, size_t outSize);
 int16_t GetTextString(int16_t n, std::string* out);
+// Text n as shown in a caption, title or box: without its line end; "" when
+// the table has no text n.
+std::string TextLine(int16_t n);
 int32_t TextCount();
 
 // One argument of FormatText: a number or a text.

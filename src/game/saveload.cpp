@@ -306,9 +306,7 @@ int16_t SaveLoadScreen(int16_t capturePic, int16_t captureFirst, int16_t isSave)
     if (g.saveMode) {
         g.newSlot = int16_t(NextFreeSlot());
         if (g.newSlot >= 1) {
-            std::string text;
-            GetTextString(276, &text);
-            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+            const std::string text = TextLine(276);
             AddSlotListEntry(kSlotList, kSlotRows, text.c_str(), kListColour, 0, g.newSlot);
         }
         ShowItem(kSlotButtons, 2, false);

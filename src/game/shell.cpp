@@ -58,14 +58,6 @@ void AddBonusPointsToAll() {
     for (int16_t n = 0; n < kMissionSlots; ++n) g_GameFlowSteps.ADMIN_AddBonusPoints(n);
 }
 
-// A text of the table with its line end removed; "" when it is missing.
-std::string Text(int16_t n) {
-    std::string text;
-    GetTextString(n, &text);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
 void ShowText(const std::string& text) { g_GameFlowSteps.ShowGameDialog(text.c_str(), 0, 1); }
 
 // The nation bit of a custom-mission result (1, 2, 4, 8, 16, each possibly
@@ -93,7 +85,7 @@ int16_t EndCampaignSuccess() {
     GameFlowSteps& s = g_GameFlowSteps;
     AddBonusPointsToAll();
     g_MissionWon = 1;
-    ShowText(Text(kTextCampaignSuccess));
+    ShowText(TextLine(kTextCampaignSuccess));
     const int16_t stage = g_CampaignStage;
     if (stage == 3 || stage == 9 || stage == 12) {
         for (int16_t n = 0; n < kMissionSlots; ++n) s.TransferMsnCharToPlatoon(n);
@@ -289,8 +281,8 @@ int16_t EndMission(int16_t result) {
         const int nation = NationIndex(result);
         if (nation >= 0) {
             std::string text;
-            FormatText(&text, Text((result & kLostFlag) ? kTextCustomLost : kTextCustomWon).c_str(),
-                       {Text(int16_t(kTextFirstNation + nation))});
+            FormatText(&text, TextLine((result & kLostFlag) ? kTextCustomLost : kTextCustomWon).c_str(),
+                       {TextLine(int16_t(kTextFirstNation + nation))});
             ShowText(text);
         }
         return ACTION_GAMEOVER;
@@ -304,7 +296,7 @@ int16_t EndMission(int16_t result) {
     if (IsCampaignSuccess(result)) return EndCampaignSuccess();
     if (IsCampaignFailure(result)) {
         AddBonusPointsToAll();
-        ShowText(Text(kTextCampaignFailure));
+        ShowText(TextLine(kTextCampaignFailure));
         s.RunDeathScreen();
         s.DebriefCampaignSquad();
         return ACTION_GAMEOVER;

@@ -84,9 +84,7 @@ int16_t RunStartupSequence() {
     s.CreateCharAnims();
     s.SetColorCycling(1);
 
-    std::string filter;
-    GetTextString(kFileFilterText, &filter);
-    while (!filter.empty() && (filter.back() == '\n' || filter.back() == '\r')) filter.pop_back();
+    const std::string filter = TextLine(kFileFilterText);
     s.SetFileFilter(filter.c_str(), 1);
     s.LoadPalettePicture("Pallete", &PristinePort);
     s.NameTableNoOp();

@@ -96,12 +96,7 @@ void CopyMinimapToItem(Port* to) {
 
 }  // namespace
 
-std::string GameText(int16_t n) {
-    std::string t;
-    GetTextString(n, &t);
-    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
-    return t;
-}
+std::string GameText(int16_t n) { return TextLine(n); }
 
 int16_t ConfirmMoveOn() { return GameOptions.toggle3; }
 int16_t WatchComputerOn() { return int16_t(GameOptions.toggle4 || g_WatchComputer); }

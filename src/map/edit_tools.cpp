@@ -344,8 +344,11 @@ int16_t FreeVehicle(int16_t x, int16_t y, int16_t level, bool takeCrewOff) {
     p->inUse = 1;
     for (int16_t dy = -1; dy <= 1; ++dy)
         for (int16_t dx = -1; dx <= 1; ++dx) SetCellVehicle(int16_t(x + dx), int16_t(y + dy), level, 0);
-    for (int16_t i = 0; i < kVehicleMaxCrew; ++i) {
-        if (takeCrewOff && p->crew[i] >= 0) RemoveCharacterFromMap(p->crew[i]);
+    // Only the entries the count covers are crew; the others may hold
+    // anything a file left there (0 is a soldier's number).
+    const int16_t crew = VehicleCrewCount(*p);
+    for (int16_t i = 0; i < kVehicleCrewEntries; ++i) {
+        if (takeCrewOff && i < crew && p->crew[i] >= 0) RemoveCharacterFromMap(p->crew[i]);
         p->crew[i] = -1;
     }
     p->crewCount = 0;
@@ -514,6 +517,9 @@ int16_t PlaceVehicleAt(int16_t x, int16_t y, int16_t level) {
         v = FindFreeVehicleSlot();
         if (v < 0) return -1;
         g_Vehicles[v].inUse = 0;
+        // A new vehicle has no crew.
+        g_Vehicles[v].crewCount = 0;
+        for (int16_t& m : g_Vehicles[v].crew) m = -1;
     } else {
         return -1;
     }

@@ -444,12 +444,15 @@ void BuildModelessWindows(bool inert) {
     }
 }
 
-// Where the modeless windows are: every top-level window the frame showed.
+// Where the modeless windows are: every top-level window the frame showed,
+// and every popup (a menu opened from a menu is flagged as a child window,
+// yet it lies outside its parent).
 void CollectModelessRects() {
     DialogState& d = D();
     d.modelessRects.clear();
     for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
-        if (!w->Active || w->Hidden || (w->Flags & ImGuiWindowFlags_ChildWindow)) continue;
+        const bool inParent = (w->Flags & ImGuiWindowFlags_ChildWindow) && !(w->Flags & ImGuiWindowFlags_Popup);
+        if (!w->Active || w->Hidden || inParent) continue;
         d.modelessRects.push_back(ItemRect{w->Pos.x, w->Pos.y, w->Pos.x + w->Size.x, w->Pos.y + w->Size.y});
     }
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/box_text.h"
 #include "platform/dialog.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
@@ -28,6 +29,9 @@ int DefaultAnswer(unsigned flags) {
     if ((flags & 0x0F) == MB_OKCANCEL) return IDCANCEL;
     return IDOK;
 }
+
+// Characters on one line of a real box.
+constexpr size_t kBoxLineWidth = 80;
 
 int ShowSdlBox(const std::string& text, const std::string& caption, unsigned flags) {
     SDL_MessageBoxButtonData buttons[2];
@@ -83,6 +87,30 @@ BoxWay ChooseBoxWay(const BoxSituation& now) {
     return BoxWay::StandardError;
 }
 
+std::string WrapBoxText(const std::string& text, size_t width) {
+    if (width == 0) return text;
+    std::string out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        while (line.size() > width) {
+            size_t cut = line.rfind(' ', width);
+            const bool atBlank = cut != std::string::npos && cut > 0;
+            if (!atBlank) cut = width;
+            out += line.substr(0, cut);
+            out += '\n';
+            line.erase(0, atBlank ? cut + 1 : cut);
+        }
+        out += line;
+        if (end == text.size()) break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
     FlushBeforeWait();   // the picture behind the box is the latest one
     int answer = -1;
@@ -101,7 +129,7 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
         }
     }
     if (!scripted && ChooseBoxWay(now) == BoxWay::RealBox)
-        answer = ShowSdlBox(Latin1ToUtf8(text), Latin1ToUtf8(caption), flags);
+        answer = ShowSdlBox(Latin1ToUtf8(WrapBoxText(text, kBoxLineWidth)), Latin1ToUtf8(caption), flags);
     if (answer == -1) {
         std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
         std::fflush(stderr);

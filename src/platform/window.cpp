@@ -264,16 +264,21 @@ void PumpWindowEvents() {
     State& s = S();
     if (!s.sdlVideo) return;
     SDL_Event e;
+    bool closeAsked = false;
     while (SDL_PollEvent(&e)) {
         std::lock_guard<std::mutex> lock(s.mutex);
         switch (e.type) {
             case SDL_QUIT:
-                PushMessage(Msg{kMainWindow, WM_CLOSE, 0, 0, GetTime()});
+                // Closing the last window brings a quit request right after
+                // the window's own close event: one request, asked once.
+                if (!closeAsked) PushMessage(Msg{kMainWindow, WM_CLOSE, 0, 0, GetTime()});
+                closeAsked = false;
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_CLOSE:
                         PushMessage(Msg{kMainWindow, WM_CLOSE, 0, 0, GetTime()});
+                        closeAsked = true;
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         PushMessage(Msg{kMainWindow, WM_ACTIVATEAPP, 1, 0, GetTime()});

@@ -34,18 +34,11 @@ int16_t FindFreeItem() {
     return -1;
 }
 
-std::string Text(int16_t n) {
-    std::string s;
-    if (!GetTextString(n, &s)) return "";
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    return s;
-}
-
 // The data's message takes one number: the 500 instances a map holds.
 void ReportTableFull() {
     std::string message;
-    FormatText(&message, Text(kTextTableFullMessage).c_str(), {500});
-    ShowErrorBox(Text(kTextTableFullCaption).c_str(), message.c_str());
+    FormatText(&message, TextLine(kTextTableFullMessage).c_str(), {500});
+    ShowErrorBox(TextLine(kTextTableFullCaption).c_str(), message.c_str());
 }
 
 int32_t CurrentPackedCell() { return PackCellIndex(g_CurrentCell.x, g_CurrentCell.y, g_CurrentCell.level); }

@@ -37,12 +37,7 @@ namespace {
 constexpr char kMapTag[8] = {'T', 'O', 'V', '_', 'M', 'A', 'P', 0};
 constexpr char kSaveTag[8] = {'T', 'O', 'V', '_', 'S', 'A', 'V', 0};
 
-std::string Text(int16_t n) {
-    std::string s;
-    GetTextString(n, &s);
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    return s;
-}
+std::string Text(int16_t n) { return TextLine(n); }
 
 std::string Formatted(int16_t n, std::initializer_list<TextArg> args) {
     std::string out;

@@ -31,28 +31,21 @@ constexpr int16_t kCentreSlot = 3;
 constexpr int16_t kCapture = 1, kDestroy = 2, kHold = 3, kReach = 4;
 constexpr int16_t kWins = 1, kLoses = 2;
 
-std::string Text(int16_t n) {
-    std::string s;
-    GetTextString(n, &s);
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    return s;
-}
-
 std::string Formatted(int16_t n, std::initializer_list<TextArg> args) {
     std::string out;
-    FormatText(&out, Text(n).c_str(), args);
+    FormatText(&out, TextLine(n).c_str(), args);
     return out;
 }
 
 int16_t Dialog(const std::string& text, int16_t type = 0) { return RulesShowGameDialog(text.c_str(), type, 1); }
 
 // The report boxes; their texts are looked up only while they are shown.
-void Report(const std::string& text, int16_t caption) { plat::MessageBox(text, Text(caption), plat::MB_OK); }
+void Report(const std::string& text, int16_t caption) { plat::MessageBox(text, TextLine(caption), plat::MB_OK); }
 void ReportText(int16_t text, int16_t caption) {
-    if (VictoryReport && text > 0) Report(Text(text), caption);
+    if (VictoryReport && text > 0) Report(TextLine(text), caption);
 }
 void ReportDialog(int16_t text) {
-    if (VictoryReport) Dialog(Text(text));
+    if (VictoryReport) Dialog(TextLine(text));
 }
 
 bool Used(int16_t s) { return IsPlacementSlotUsed(s) == 1; }
@@ -70,7 +63,7 @@ int16_t CheckNetworkEnd() {
             plat::MessageBox("Warning: This Player shouldn't be in multiplayer game", "Warning", plat::MB_OK);
     }
     if (mask == 0) {
-        Dialog(Text(255));
+        Dialog(TextLine(255));
         return 1;
     }
     for (int16_t p = 0; p < 4; ++p)
@@ -115,7 +108,7 @@ int16_t CheckMissionEnd() {
 
     const int16_t limit = GetTurnLimit();
     if (limit != 0 && limit <= MissionTurnCount) {
-        if (present) Dialog(Text(116));
+        if (present) Dialog(TextLine(116));
         return -1;
     }
     if (VictoryReport) Report(Formatted(117, {int(limit), int(MissionTurnCount)}), 118);
@@ -185,7 +178,7 @@ int16_t CheckMissionEnd() {
                         fulfilled = true;
                     } else if (present) {
                         fulfilled = JoinPlayerSide(s, playerBit, range) == 1;
-                        if (fulfilled) Dialog(Text(235));
+                        if (fulfilled) Dialog(TextLine(235));
                     } else {
                         fulfilled = IsSideNearObject(playerBit, x, y, l, range) != 0;
                     }
@@ -232,6 +225,6 @@ int16_t CheckMissionEnd() {
     g_PlayOnAfterVictory = 1;
     if (!remaining) return 0;
     const int16_t n = nation >= 0 && nation <= 4 ? kNationTexts[nation] : kNationTexts[2];
-    const std::string question = Formatted(237, {Text(n)}) + "\n" + Text(236);
+    const std::string question = Formatted(237, {TextLine(n)}) + "\n" + TextLine(236);
     return Dialog(question, 1) == 1 ? 1 : 0;
 }

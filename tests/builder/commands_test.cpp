@@ -69,11 +69,8 @@ protected:
                                      {DlgAction::Click, 1241, 0, {}}});
         SetBuilderDialogScript(175, {{DlgAction::SelectText, 1227, 0, "Msn01"}, {DlgAction::Click, 1114, 0, {}}});
     }
-    std::string Text(int16_t n) {
-        std::string s;
-        GetTextString(n, &s);
-        return s;
-    }
+    // Titles and boxes show a text without its line end.
+    std::string Text(int16_t n) { return TextLine(n); }
 };
 
 // ---- File commands ---------------------------------------------------------------------------

@@ -653,9 +653,7 @@ TEST_F(BuilderTest, KeysWithBoxesAndDialogs) {
     EXPECT_EQ(g_MsnChar[2].mesh[1][0][0], -1);
     EXPECT_EQ(g_ItemTable[3].location, -1);
     ASSERT_EQ(plat::MessageBoxLog().size(), 2u);
-    std::string caption;
-    GetTextString(159, &caption);
-    EXPECT_EQ(plat::MessageBoxLog()[0].caption, caption);
+    EXPECT_EQ(plat::MessageBoxLog()[0].caption, "Confirm") << "no line end";
 
     plat::ClearMessageBoxLog();
     plat::SetMessageBoxScript({plat::IDOK});

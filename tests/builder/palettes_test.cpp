@@ -351,11 +351,8 @@ TEST_F(Palettes, AFourthPaletteSaysSoAndCloses) {
     EXPECT_FALSE(IsMenuItemChecked(40451));
     EXPECT_TRUE(IsMenuItemChecked(40453));
     ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
-    std::string text, caption;
-    GetTextString(153, &text);
-    GetTextString(154, &caption);
-    EXPECT_EQ(plat::MessageBoxLog()[0].text, text);
-    EXPECT_EQ(plat::MessageBoxLog()[0].caption, caption);
+    EXPECT_EQ(plat::MessageBoxLog()[0].text, TextLine(153));
+    EXPECT_EQ(plat::MessageBoxLog()[0].caption, "Palette Windows") << "no line end";
     // The mini map is not counted; Esc closes a palette and unchecks it.
     BuilderMenuCommand(40028);
     EXPECT_TRUE(PaletteWindowExists(kMiniMapWindow));

@@ -314,8 +314,8 @@ TEST_F(OutfitWindow, OpensAsAWindowOfItsOwnAndClosesBackToCharacterStats) {
     const int16_t n = SoldierHere(4);
     const Port displayBefore = DisplayPort;
     const Port screenBefore = ScreenPort;
-    std::string caption;
-    ASSERT_GT(GetTextString(kOutfitCaptionText, &caption), 0);
+    const std::string caption = TextLine(kOutfitCaptionText);
+    ASSERT_FALSE(caption.empty());
 
     plat::Wnd seen = 0;
     SetEquipMenuScript({{EquipMenuAction::Probe, 0, 0, {}, 1, 0, 0, [&] {

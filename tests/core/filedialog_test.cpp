@@ -65,6 +65,9 @@ TEST_F(FileDialogTest, FilterTextsAndTheirDialogForm) {
         {"Maps (*.map)|*.map|", "Maps (*.map)\0*.map\0\0"s},
         {"Pictures;*.pcx;All;*.*;", "Pictures\0*.pcx\0All\0*.*\0\0"s},   // the last character is the separator
         {"", "\0"s},                                                    // empty: no items, all files
+        // A text of the table keeps its line end, which is no separator.
+        {"Maps (*.map)|*.map|\n", "Maps (*.map)\0*.map\0\0"s},
+        {"Maps (*.map)|*.map|\r\n", "Maps (*.map)\0*.map\0\0"s},
     };
     for (const Case& c : cases) {
         SetFileFilter(c.stored, 1);

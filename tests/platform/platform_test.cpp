@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "platform/box_text.h"
 #include "platform/platform.h"
 #include "platform/sdl_keys.h"
 #include "support/fixture.h"
@@ -118,6 +119,34 @@ TEST_F(PlatformTest, HeadlessBoxesAnswerFromTheScriptThenTheDefault) {
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[0].text, "Again?");
     EXPECT_EQ(log[0].caption, "Q");
+}
+
+// A real box is as wide as its longest line: a 300-character file name is
+// broken into lines a screen holds, and nothing of it is lost.
+TEST_F(PlatformTest, BoxTextsAreBrokenIntoLinesAScreenHolds) {
+    const std::string name = "/tmp/" + std::string(300, 'x') + ".MAP";
+    const std::string text = "Could not write the map " + name + ".\nThe previous file is kept.";
+    const std::string shown = plat::WrapBoxText(text, 80);
+    size_t longest = 0, from = 0;
+    std::string joined;
+    for (;;) {
+        const size_t end = shown.find('\n', from);
+        const std::string line = shown.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        longest = std::max(longest, line.size());
+        joined += line;
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    EXPECT_LE(longest, 80u);
+    std::string plain = text;
+    std::erase(plain, '\n');
+    std::string words = plain;
+    std::erase(words, ' ');
+    std::string joinedWords = joined;
+    std::erase(joinedWords, ' ');
+    EXPECT_EQ(joinedWords, words) << "nothing lost";
+    EXPECT_NE(shown.find("\nThe previous file is kept."), std::string::npos) << "its own line breaks stay";
+    EXPECT_EQ(plat::WrapBoxText("Short text", 80), "Short text");
 }
 
 TEST_F(PlatformTest, PresenterClipsToItsFrameAndKeepsTheLastPicture) {

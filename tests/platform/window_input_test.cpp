@@ -247,3 +247,34 @@ TEST_F(WindowInputTest, TopRowDigitsAreDigitsOnEveryLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// Closing the last window brings the window's close event and a quit
+// request in one batch: the program is asked once. A quit request alone
+// (a signal) still asks.
+TEST_F(WindowInputTest, ClosingTheWindowAsksOnce) {
+    Open(false, true);
+    if (!WindowSystem()) GTEST_SKIP() << "no window under this video driver";
+    auto closes = [] {
+        int n = 0;
+        for (const plat::Msg& m : g_seen) n += m.message == plat::WM_CLOSE;
+        return n;
+    };
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    g_seen.clear();
+    ASSERT_EQ(SDL_PushEvent(&close), 1);
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    Pump();
+    EXPECT_EQ(closes(), 1);
+    g_seen.clear();
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    Pump();
+    EXPECT_EQ(closes(), 1);
+}
+
+}  // namespace

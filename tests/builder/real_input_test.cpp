@@ -1,0 +1,417 @@
+// The builder driven as a designer drives it: mouse presses and releases at
+// the places the dialogs and menus drew their controls, keys through the
+// platform's event queue; results read from the map and the records.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "builder/builder.h"
+#include "builder/menu_model.h"
+#include "rules/item_rules.h"
+#include "builder_fixture.h"
+#include "core/dataroot.h"
+#include "mkdata/sample_map.h"
+#include "map/characters.h"
+#include "map/map.h"
+#include "map/switches.h"
+#include "map/tokens.h"
+#include "map/vehicles.h"
+#include "rules/equipment.h"
+#include "support/child_process.h"
+#include "support/dialog_user.h"
+#include "support/sample_root.h"
+#include "support/test_support.h"
+
+namespace {
+
+using buildertest::BuilderTest;
+using testsupport::DialogUser;
+
+// One pass of the builder's mouse step and the picture presented, so the
+// menu bar builds its frame and marks its entries.
+void Steps(int n) {
+    for (int i = 0; i < n; ++i) {
+        BuilderMouseStepOnce();
+        plat::FlushPresent();
+    }
+}
+
+void ClickAt(int x, int y, int button = 1) {
+    plat::InjectMouseMove(x, y);
+    Steps(3);
+    plat::InjectMouseButton(button, true, x, y, 1);
+    Steps(3);
+    plat::InjectMouseButton(button, false, x, y, 1);
+    Steps(3);
+}
+
+// A control or menu entry of the last frame, clicked where it was drawn.
+bool ClickItem(const std::string& name) {
+    Steps(2);
+    int x = 0, y = 0;
+    if (!plat::DialogItemCentre(name, &x, &y)) return false;
+    ClickAt(x, y);
+    return true;
+}
+
+// A menu entry reached through its menus, one click each.
+void ChooseMenu(std::initializer_list<const char*> path) {
+    for (const char* step : path) ASSERT_TRUE(ClickItem(step)) << step << " is not on the screen";
+}
+
+void Keys(int vk, const char* typed = nullptr, bool ctrl = false, bool shift = false) {
+    if (ctrl) plat::InjectKey(plat::VK_CONTROL, 0x1D, true);
+    if (shift) plat::InjectKey(plat::VK_SHIFT, 0x2A, true);
+    plat::InjectKey(vk, 0, true);
+    if (typed) plat::InjectText(typed);
+    plat::InjectKey(vk, 0, false);
+    if (shift) plat::InjectKey(plat::VK_SHIFT, 0x2A, false);
+    if (ctrl) plat::InjectKey(plat::VK_CONTROL, 0x1D, false);
+}
+
+// The key loop's passes for the input waiting: a pass runs once the pump
+// has a key code or character for it, as the mouse step ends on one.
+void KeyPasses(int messages = 30) {
+    for (int i = 0; i < messages; ++i) {
+        if (CoreInput.keyCode != 0 || CoreInput.lastChar != 0) BuilderKeyLoopStep();
+        else CorePumpMessage();
+    }
+}
+
+// The stand-in user's step: click a control once it is on the screen.
+void ClickWhenShown(DialogUser* user, const std::string& name) {
+    user->Then([name] { return testsupport::Visible(name); }, [name] { testsupport::Click(name); });
+}
+
+int CountCells(uint32_t flag) {
+    int n = 0;
+    for (int l = 0; l < kMapLevels; ++l)
+        for (int y = 0; y < kMapHeight; ++y)
+            for (int x = 0; x < kMapWidth; ++x) n += (g_MapCells[l][y][x].flags & flag) != 0;
+    return n;
+}
+
+// Item instances lying on a cell.
+int ItemsOnTheGround() {
+    int n = 0;
+    for (const ItemInstance& i : g_ItemTable) n += i.locKind == 0;
+    return n;
+}
+
+class RealInput : public BuilderTest {
+protected:
+    void SetUp() override {
+        BuilderTest::SetUp();
+        Start();
+        InstallBuilderHooks();   // as the program's main routine does
+        // A dialog the user could not finish is closed by the stand-in
+        // user; the close must not end the test program.
+        SetBuilderExitForTests([] { ADD_FAILURE() << "the builder was asked to exit"; });
+        plat::SetDialogsInteractiveForTests(true);
+        user_.Install();
+        Steps(4);
+    }
+    void TearDown() override {
+        plat::SetDialogFrameHook(nullptr);
+        plat::SetDialogsInteractiveForTests(false);
+        SetItemRulesForBuilder(false);
+        SetMsnCharResetKeepsMisconduct(false);
+        BuilderTest::TearDown();
+    }
+    // Runs the key loop until the stand-in user has taken every step.
+    void RunUser() {
+        KeyPasses();
+        EXPECT_TRUE(user_.Done()) << "the dialog did not offer every control the user clicked";
+    }
+    // The cell under a screen position, as the mouse step makes it.
+    void CellUnder(int x, int y, int16_t* cx, int16_t* cy) {
+        plat::InjectMouseMove(x, y);
+        Steps(3);
+        *cx = g_ViewState.cursor.x;
+        *cy = g_ViewState.cursor.y;
+    }
+    DialogUser user_;
+};
+
+// A drop-down list opens under a click and its entry is taken by a click:
+// the Weapons Locker gets three of the chosen item.
+TEST_F(RealInput, TheWeaponsLockerIsFilledThroughItsDropDownList) {
+    PoolClearAll();
+    ClickWhenShown(&user_, "1049");
+    ClickWhenShown(&user_, "1049:2");
+    for (int i = 0; i < 3; ++i) ClickWhenShown(&user_, "up1192");
+    ClickWhenShown(&user_, "1117");
+    ClickWhenShown(&user_, "1114");
+    Keys('P', nullptr, true);
+    RunUser();
+    int kinds = 0, count = 0;
+    for (int16_t m = 0; m < GetMasterCount(); ++m) {
+        int16_t c = -1, d = -1;
+        GetMasterListEntry(m, &c, &d);
+        const int16_t q = c > 0 && c != kCatAmmo ? PoolGetCount(0, c, d) : 0;
+        kinds += q > 0;
+        count += q;
+    }
+    EXPECT_EQ(kinds, 1);
+    EXPECT_EQ(count, 3);
+}
+
+// A second-level menu entry chosen with the mouse runs its command, and the
+// click that chose it never reaches the map under the menu.
+TEST_F(RealInput, SecondLevelMenuEntriesTakeTheClickAndTheMapDoesNot) {
+    Keys('L', nullptr, true);   // the land-mine tool
+    KeyPasses();
+    ASSERT_EQ(GetEditMode(), 11);
+    const bool shown = IsMenuItemChecked(40127);
+    const uint16_t options = GetDisplayOptions();
+    ChooseMenu({"menu:View", "menu:View/View", "cmd:40127"});
+    EXPECT_NE(IsMenuItemChecked(40127), shown);
+    EXPECT_NE(GetDisplayOptions(), options);
+    EXPECT_EQ(CountCells(CELL_MINE), 0) << "the click went to the map";
+
+    // Game Items > Rifles > M1 Garand, then a click on the sample map's
+    // ground drops it.
+    SetMapName("Msn02");
+    ReadInMissionFlcs("Msn02");
+    mkdata::BuildSampleMap();
+    CentreViewOnCell(65, 50, 0);
+    RefreshView();
+    const int items = ItemsOnTheGround();
+    ChooseMenu({"menu:Game Items", "menu:Game Items/Rifles", "cmd:40194"});
+    int16_t tool = -1;
+    GetBrushState(nullptr, &tool, nullptr, nullptr);
+    EXPECT_EQ(tool, 9);
+    ClickAt(500, 400);
+    EXPECT_EQ(ItemsOnTheGround(), items + 1) << "the rifle lies on the ground";
+    EXPECT_EQ(CountCells(CELL_MINE), 0);
+}
+
+// Deleting a turret through the map popup (right click, Delete > Turret)
+// takes the vehicle and leaves soldier 0 where he stands.
+TEST_F(RealInput, DeletingATurretSparesSoldierZero) {
+    int16_t sx = 0, sy = 0, tx = 0, ty = 0;
+    CellUnder(300, 300, &sx, &sy);
+    CellUnder(600, 400, &tx, &ty);
+    ResetMsnChar(0);
+    ASSERT_EQ(PlaceCharacterAtCell(0, sx, sy, 0), 1);
+    SetEditMode(22);
+    SetBrushTileIndex(1);
+    ASSERT_EQ(PlaceVehicleAt(tx, ty, 0), 1);
+    ASSERT_GE(FindVehicleAtCell(tx, ty, 0), 0);
+    plat::InjectMouseMove(600, 400);
+    Steps(3);
+    ClickWhenShown(&user_, "menu:popup/Delete");
+    ClickWhenShown(&user_, "cmd:40356");
+    ClickAt(600, 400, 3);
+    for (int i = 0; i < 10 && !user_.Done(); ++i) Steps(2);
+    EXPECT_TRUE(user_.Done());
+    EXPECT_LT(FindVehicleAtCell(tx, ty, 0), 0) << "the turret is gone";
+    EXPECT_EQ(FindCharacterAtCell(sx, sy, 0), 0) << "soldier 0 stays";
+}
+
+// File > New lists the sets of the data root wherever the builder was
+// started from; a click on one and OK make the map of that set.
+TEST_F(RealInput, TheSetChooserListsTheDataRootsSetsFromAnyStartFolder) {
+    // The data root beside the program, found on its drive as start-up
+    // finds it; the builder started from a folder without one.
+    testsupport::TempDir elsewhere;
+    setenv("KEZ_CDROM", "", 1);
+    std::vector<std::string> fixed = {testsupport::ProgramFolder()};
+    plat::SetFixedDrivesForTests(&fixed);
+    std::string root;
+    ASSERT_EQ(FindDataRoot(&root, 0, ".pal", "Tarrow"), 1);
+    PatchDataDriveLetter(31);
+    const std::string was = plat::CurrentDirectory();
+    ASSERT_EQ(chdir(elsewhere.path().c_str()), 0);
+    g_StartDirectory = elsewhere.path();
+    ClickWhenShown(&user_, "1241");     // Map Size: Done
+    ClickWhenShown(&user_, "1227:1");   // the second set
+    ClickWhenShown(&user_, "1114");
+    ChooseMenu({"menu:File", "cmd:40141"});
+    for (int i = 0; i < 10 && !user_.Done(); ++i) Steps(2);
+    ASSERT_EQ(chdir(was.c_str()), 0);
+    unsetenv("KEZ_CDROM");
+    ResetDataRootForTests();
+    EXPECT_TRUE(user_.Done());
+    ASSERT_GE(FoundSetFiles().size(), 2u);
+    EXPECT_EQ(std::string(MapName()), FoundSetFiles()[1]);
+}
+
+// Space hides the menu bar and brings it back; "+" (Shift and "=") asks
+// where to save the screen shot and writes it there.
+TEST_F(RealInput, SpaceAndPlusTypedOnTheKeyboard) {
+    Keys(plat::VK_SPACE, " ");
+    KeyPasses();
+    EXPECT_EQ(g_Builder.menuHidden, 1);
+    Keys(plat::VK_SPACE, " ");
+    KeyPasses();
+    EXPECT_EQ(g_Builder.menuHidden, 0);
+
+    const std::string shot = dir.path() + "/plus.pcx";
+    plat::SetDialogScript({{true, shot}});
+    Keys(0xBB, "+", false, true);
+    KeyPasses();
+    EXPECT_TRUE(plat::FileExists(shot));
+}
+
+// A designer's whole session: a new map; an American and a German soldier
+// set up in Character Stats (side, rank, controller through the drop-down
+// lists); a rifle on the ground; the Weapons Locker filled; an information
+// token with its condition; a multiplayer start token. Saved, a new map made,
+// the saved one opened again with everything there, and the game plays it.
+TEST_F(RealInput, ADesignerMakesSavesReopensAndPlaysAMap) {
+    auto user = [this](std::initializer_list<const char*> names) {
+        for (const char* n : names) ClickWhenShown(&user_, n);
+    };
+    // File > New: the 40 % preset, the first set.
+    user({"1261", "1241", "1227:0", "1114"});
+    ChooseMenu({"menu:File", "cmd:40141"});
+    ASSERT_TRUE(user_.Done());
+    ASSERT_STREQ(MapName(), "Msn01");
+
+    int16_t ax = 0, ay = 0, gx = 0, gy = 0, ix = 0, iy = 0, tx = 0, ty = 0, mx = 0, my = 0;
+    CellUnder(400, 330, &ax, &ay);
+    CellUnder(560, 330, &gx, &gy);
+    CellUnder(480, 420, &ix, &iy);
+    CellUnder(400, 480, &tx, &ty);
+    CellUnder(600, 480, &mx, &my);
+    for (int16_t x : {ax, gx, ix, tx, mx}) ASSERT_TRUE(x > g_MapBounds.x_min && x < g_MapBounds.x_max - 1) << x;
+
+    // The soldiers, each placed from the Character menu and set up from the
+    // map popup's Edit > Character/Other Start.
+    ChooseMenu({"menu:Utilities", "menu:Utilities/Character", "cmd:40059"});
+    ClickAt(400, 330);
+    ChooseMenu({"menu:Utilities", "menu:Utilities/Character", "cmd:40067"});
+    ClickAt(560, 330);
+    const int16_t us = FindCharacterAtCell(ax, ay, 0), them = FindCharacterAtCell(gx, gy, 0);
+    ASSERT_GE(us, 0);
+    ASSERT_GE(them, 0);
+    user({"menu:popup/Edit", "cmd:40368", "1045", "1045:0", "1014", "1014:1", "1114"});
+    ClickAt(400, 330, 3);
+    KeyPasses();
+    user({"menu:popup/Edit", "cmd:40368", "1045", "1045:1", "1047", "1047:3", "1014", "1014:0", "1114"});
+    ClickAt(560, 330, 3);
+    KeyPasses();
+    ASSERT_TRUE(user_.Done());
+
+    // A rifle on the ground.
+    ChooseMenu({"menu:Game Items", "menu:Game Items/Rifles", "cmd:40194"});
+    ClickAt(480, 420);
+    // The locker: three of its third entry.
+    user({"1049", "1049:2", "up1192", "up1192", "up1192", "1117", "1114"});
+    Keys('P', nullptr, true);
+    KeyPasses();
+    // An information token and its condition.
+    ChooseMenu({"menu:Utilities", "cmd:40016"});
+    ClickAt(400, 480);
+    KeyPasses();
+    user({"menu:popup/Edit", "cmd:40367", "1009", "1009:4", "1114"});
+    ClickAt(400, 480, 3);
+    KeyPasses();
+    // A multiplayer start token.
+    ChooseMenu({"menu:Utilities", "menu:Utilities/Multi-Player Start Tokens", "cmd:40489"});
+    ClickAt(600, 480);
+    ASSERT_TRUE(user_.Done());
+
+    // File > Save As, then a new map, then File > Open of the saved one.
+    const std::string path = dir.path() + "/Designed.MAP";
+    plat::SetDialogScript({{true, path}});
+    ChooseMenu({"menu:File", "cmd:40145"});
+    KeyPasses();
+    ASSERT_TRUE(plat::FileExists(path));
+    user({"1261", "1241", "1227:0", "1114"});
+    ChooseMenu({"menu:File", "cmd:40141"});
+    KeyPasses();
+    ASSERT_TRUE(user_.Done());
+    ASSERT_LT(FindCharacterAtCell(gx, gy, 0), 0) << "the new map is empty";
+    plat::SetDialogScript({{true, path}});
+    ChooseMenu({"menu:File", "cmd:40142"});
+    KeyPasses();
+
+    EXPECT_EQ(FindCharacterAtCell(ax, ay, 0), us);
+    EXPECT_EQ(FindCharacterAtCell(gx, gy, 0), them);
+    EXPECT_EQ(GetCharNation(us), 0);
+    EXPECT_EQ(GetCharPlayerControlled(us), 1);
+    EXPECT_EQ(GetCharNation(them), 1);
+    EXPECT_EQ(GetCharRank(them), 3);
+    EXPECT_EQ(GetCharPlayerControlled(them), 0);
+    SetCurrentCell(ix, iy, 0);
+    EXPECT_EQ(CountCanisterItems(), 1) << "the rifle on the ground";
+    int lockerItems = 0;
+    for (int16_t m = 0; m < GetMasterCount(); ++m) {
+        int16_t c = -1, d = -1;
+        GetMasterListEntry(m, &c, &d);
+        if (c > 0 && c != kCatAmmo) lockerItems += PoolGetCount(0, c, d);
+    }
+    EXPECT_EQ(lockerItems, 3);
+    const int16_t token = FindInfoTokenAtCell(tx, ty, 0);
+    ASSERT_GE(token, 0);
+    EXPECT_EQ(GetInfoTokenCondition(token), 4);
+    bool start = false;
+    for (const MapPoint& p : g_StartLists[0]) start = start || (p.used && p.cell == PackCellIndex(mx, my, 0));
+    EXPECT_TRUE(start) << "the multiplayer start token";
+
+    // The game plays the reopened map from its Custom_G folder.
+    const std::string game = testsupport::ProgramFolder() + "/test_game";
+    if (access(game.c_str(), X_OK) != 0) GTEST_SKIP() << "test_game is not built";
+    const std::string root = dir.path() + "/root";
+    std::error_code ec;
+    std::filesystem::copy(testsupport::SampleRoot(), root, std::filesystem::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    std::filesystem::create_directories(root + "/Custom_G");
+    const std::string custom = root + "/Custom_G/Designed.MAP";
+    ASSERT_EQ(SaveMAP(custom.c_str()), 1);
+    const std::string out = dir.path() + "/child.txt";
+    std::vector<testsupport::ChildProcess> child = {testsupport::SpawnChild(
+        game, "MissionTest.BuilderMapChildPlaysTenTurns", out,
+        {"KEZ_BUILDER_MAP=" + custom, "KEZ_BUILDER_ROOT=" + root, "KEZ_CDROM=" + root,
+         "KEZ_LOCK_DIR=" + dir.path() + "/lock"})};
+    ASSERT_GT(child[0].pid, 0);
+    ASSERT_TRUE(testsupport::WaitForChildren(&child, std::chrono::steady_clock::now() + std::chrono::seconds(300)))
+        << "the game child did not end";
+    const std::string text = testsupport::ReadFile(out);
+    EXPECT_EQ(child[0].status, 0) << text;
+    EXPECT_NE(text.find("builder map played: 10 turns"), std::string::npos) << text;
+}
+
+// Under a display (KEZ_SHOT_DIR set, KEZ_HEADLESS unset): the Weapons
+// Locker's drop-down list open, then the locker filled, and a second-level
+// menu entry under the mouse as it is chosen, written as PNG files.
+TEST_F(RealInput, ScreenShotsOfTheDropDownTheLockerAndTheMenus) {
+    const char* dir = std::getenv("KEZ_SHOT_DIR");
+    if (!dir || !*dir || plat::IsHeadless()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display";
+    const std::string out = dir;
+    plat::ShowWindow(g_MainWindow, true);
+    Steps(6);
+    bool dropDown = false, filled = false;
+    ClickWhenShown(&user_, "1049");
+    user_.Then([] { return testsupport::Visible("1049:2"); },
+               [&] { dropDown = buildertest::ShootPng(out + "/builder_dropdown_open.png"); testsupport::Click("1049:2"); });
+    for (int i = 0; i < 3; ++i) ClickWhenShown(&user_, "up1192");
+    ClickWhenShown(&user_, "1117");
+    user_.Then([] { return testsupport::Visible("1184:0"); },
+               [&] { filled = buildertest::ShootPng(out + "/builder_weapons_locker_filled.png"); testsupport::Click("1114"); });
+    Keys('P', nullptr, true);
+    KeyPasses();
+    EXPECT_TRUE(user_.Done());
+    EXPECT_TRUE(dropDown);
+    EXPECT_TRUE(filled);
+
+    ChooseMenu({"menu:View", "menu:View/View"});
+    int x = 0, y = 0;
+    ASSERT_TRUE(plat::DialogItemCentre("cmd:40127", &x, &y));
+    plat::InjectMouseMove(x, y);
+    Steps(4);
+    EXPECT_TRUE(buildertest::ShootPng(out + "/builder_second_level_menu.png"));
+    const bool shown = IsMenuItemChecked(40127);
+    ASSERT_TRUE(ClickItem("cmd:40127"));
+    EXPECT_NE(IsMenuItemChecked(40127), shown);
+}
+
+}  // namespace
