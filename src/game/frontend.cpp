@@ -101,6 +101,10 @@ void RunCustomChooserCode() {
         PopScreen();
         return;
     }
+    // The mission is started, restarted and saved by its name in the custom
+    // missions folder, never by the path the search found it at.
+    const size_t slash = path.find_last_of("/\\:");
+    if (slash != std::string::npos) path.erase(0, slash + 1);
     if (path.size() >= sizeof g_CustomMapName) {
         // A path that does not fit counts as not found.
         LogMsg("front end: custom map path too long", __FILE__, __LINE__);

@@ -403,6 +403,27 @@ TEST_F(SaveSlots, LoadedGameGoesOnAsTheGameItWas) {
     g_DifficultyLevel = difficulty;
 }
 
+// A saved game whose custom map name is absolute or climbs out of the
+// custom missions folder is refused as a damaged one: nothing of it is
+// taken, so a restart can never open the file it names.
+TEST_F(SaveSlots, SavedGameWithAHostileMapNameIsRefused) {
+    const char* names[] = {"/etc/passwd", "../../../victim.MAP", "Custom_G\\..\\..\\victim.MAP",
+                           "C:\\victim.MAP", "\\victim.MAP"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        g_SavedGameMode = kModeCustom;
+        std::snprintf(g_CustomMapName, sizeof g_CustomMapName, "%s", name);
+        ASSERT_EQ(MakeSlot(1, "Traded"), 1);
+        std::snprintf(g_CustomMapName, sizeof g_CustomMapName, "%s", "Mine.MAP");
+        g_GameMode = kModeScenario;
+        const Bytes before = SavedState();
+        EXPECT_EQ(LoadFromSlot(1), -1);
+        EXPECT_EQ(SavedState(), before);
+        EXPECT_STREQ(g_CustomMapName, "Mine.MAP");
+        EXPECT_EQ(g_GameMode, kModeScenario);
+    }
+}
+
 TEST_F(SaveSlots, WorstCaseCaptureAt1024x768FitsAndReadsBack) {
     GraphicsResetForTests();
     InitSpriteTables();
