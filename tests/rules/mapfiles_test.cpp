@@ -3,6 +3,7 @@
 // nothing, and companion lines read back exactly as written.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -231,6 +232,45 @@ TEST_F(MapFilesTest, FailedSaveLeavesThePreviousFilesWhole) {
         EXPECT_EQ(oldText, ReadText("keep.txt"));
         EXPECT_FALSE(plat::FileExists("keep.SAV"));
     }
+}
+
+// The builder killed at any moment of a save over an existing map (the
+// files stand still after the k-th rename, temporary files left as a kill
+// leaves them): the next load reads the old map with the old text or the new
+// map with the new text, never a mix, and nothing else is left beside them.
+TEST_F(MapFilesTest, SaveKilledAtAnyMomentLoadsOneSavesMapAndText) {
+    bool sawOld = false, sawNew = false;
+    for (int64_t k = 0; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        std::filesystem::remove_all("m");
+        std::filesystem::create_directory("m");
+        BuildMission();
+        ASSERT_EQ(1, SaveMAP("m/Victim.MAP"));
+        const Bytes oldBody = Body();
+        g_MissionText.title = "new title";
+        g_MapBounds = {0, 130, 0, 100};
+        const Bytes newBody = Body();
+        plat::StopFileChangesAfterRenames(k);
+        SaveMAP("m/Victim.MAP");
+        plat::StopFileChangesAfterRenames(-1);
+        ResetForLoad();
+        ASSERT_EQ(1, LoadMAP("m/Victim.MAP"));
+        if (g_MissionText.title == "new title") {
+            sawNew = true;
+            EXPECT_EQ(newBody, Body());
+        } else {
+            sawOld = true;
+            EXPECT_EQ("Mission 1: The Bridge", g_MissionText.title);
+            EXPECT_EQ(oldBody, Body());
+        }
+        std::vector<plat::DirEntry> files;
+        ASSERT_TRUE(plat::ListDirectory("m", &files));
+        std::string names;
+        for (const auto& f : files) names += f.name + " ";
+        EXPECT_EQ("Victim.MAP Victim.txt ", names);
+    }
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew);
 }
 
 TEST_F(MapFilesTest, SavedGameRestoresSidesAndTurnExactly) {
