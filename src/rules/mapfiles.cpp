@@ -147,6 +147,7 @@ int16_t WriteFilePair(const std::string& path, const std::vector<uint8_t>& plain
 struct ReadResult {
     int16_t version = 0;
     uint8_t tag[8] = {};
+    bool headerRead = false;   // else the stream has said why
     std::vector<uint8_t> body;
 };
 
@@ -160,6 +161,7 @@ ReadStatus ReadWhole(const std::string& path, bool saved, ReadResult* r) {
         ArchClose(s);
         return ReadStatus::BadHeader;
     }
+    r->headerRead = true;
     r->version = int16_t(header[0] | header[1] << 8);
     std::memcpy(r->tag, header + 2, 8);
     const bool versionOk =
@@ -419,7 +421,14 @@ int16_t LoadMAP(const char* path) {
         case ReadStatus::NoFile:
             ShowErrorBox(Text(204).c_str(), Formatted(205, {ArchShownPath(path)}).c_str());
             return -1;
-        case ReadStatus::BadHeader: return -1;   // not a map of ours: refused without a word
+        case ReadStatus::BadHeader: {
+            if (!r.headerRead) return -1;
+            // Not a map of ours: said with what the file holds.
+            const std::string text = Formatted(206, {int(kMapFileVersion), int(kMapFileOldVersion),
+                                                     ArchShownPath(path), int(r.version), ShownTag(r.tag)});
+            ShowErrorBox(Text(204).c_str(), text.c_str());
+            return -1;
+        }
         case ReadStatus::BadBody: return -1;
         case ReadStatus::Ok: break;
     }
@@ -445,9 +454,8 @@ int16_t LoadGAME(const char* path) {
         case ReadStatus::BadHeader: {
             plat::MessageBox(Text(218).c_str(), Text(96).c_str(), plat::MB_OK);
             std::string text;
-            FormatText(&text, "Need type TOV_SAV version %d or %d\n%s is Version %d type %s",
-                       {int(kSaveFileVersion), int(kSaveFileVersion), ArchShownPath(path), int(r.version),
-                        ShownTag(r.tag)});
+            FormatText(&text, "Need type TOV_SAV version %d\n%s is Version %d type %s",
+                       {int(kSaveFileVersion), ArchShownPath(path), int(r.version), ShownTag(r.tag)});
             plat::MessageBox(text.c_str(), "***ERROR***", plat::MB_OK);
             return -1;
         }

@@ -150,10 +150,10 @@ TEST_F(MapFilesTest, MapHeadersAcceptedAndRefused) {
     const std::vector<Case> cases = {
         {"v21", good, 1, 0},
         {"v20", MapFile(20, "TOV_MAP"), 1, 1},   // loads after its notice
-        {"v19", MapFile(19, "TOV_MAP"), -1, 0},
-        {"v22", MapFile(22, "TOV_MAP"), -1, 0},
-        {"sav tag", MapFile(21, "TOV_SAV"), -1, 0},
-        {"unterminated tag", MapFile(21, "TOV_MAP", 7), -1, 0},
+        {"v19", MapFile(19, "TOV_MAP"), -1, 1},   // refused with a box naming the file
+        {"v22", MapFile(22, "TOV_MAP"), -1, 1},
+        {"sav tag", MapFile(21, "TOV_SAV"), -1, 1},
+        {"unterminated tag", MapFile(21, "TOV_MAP", 7), -1, 1},
         {"five bytes", Bytes(good.begin(), good.begin() + 5), -1, 1},   // the stream's own report
     };
     const Bytes body = Body();
@@ -166,6 +166,11 @@ TEST_F(MapFilesTest, MapHeadersAcceptedAndRefused) {
         plat::ClearMessageBoxLog();
         EXPECT_EQ(c.result, LoadMAP("m.MAP"));
         // A loaded map reports its missing object sets; a refusal nothing more.
+        if (c.result == -1 && c.file.size() > 5) {
+            ASSERT_FALSE(plat::MessageBoxLog().empty());
+            EXPECT_EQ(plat::MessageBoxLog()[0].caption.rfind("T204 ", 0), 0u);
+            EXPECT_EQ(plat::MessageBoxLog()[0].text.rfind("T206 ", 0), 0u);
+        }
         if (c.result == -1) EXPECT_EQ(c.boxes, plat::MessageBoxLog().size());
         else EXPECT_EQ(c.boxes, size_t(std::count_if(plat::MessageBoxLog().begin(), plat::MessageBoxLog().end(),
                                                       [](const plat::BoxRecord& b) { return b.caption.rfind("T268 ", 0) == 0; })));
