@@ -128,9 +128,9 @@ int32_t AnimEngineOpenSprites(const char* baseName) {
     if (g.frameSlot >= 0) AnimEngineCloseSprites();
     std::string path = baseName ? baseName : "";
     ForceExtension(&path, ".ANI");
-    MakeDataPath(&path, kFolderAnim);
+    const DataFile data(path, kFolderAnim);
     int16_t slot = -1;
-    if (!SpriteFileOpen(path.c_str(), &slot, nullptr)) {
+    if (!data.found() || !SpriteFileOpen(data.path().c_str(), &slot, nullptr)) {
         ANIM_ERR("WARNING: Could not load Anim sprite file.");
         return 0;
     }

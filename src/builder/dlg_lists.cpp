@@ -18,11 +18,10 @@ constexpr size_t kLineKept = 78;            // what one line of the file holds
 constexpr size_t kListFileLimit = 1u << 20;  // no list file is near this size
 
 bool ReadListFile(const char* name, std::string* text) {
-    std::string path = name;
-    MakeDataPath(&path, kFolderData);
-    std::FILE* f = CoreOpenTextFile(path);
+    const DataFile data(name, kFolderData);
+    std::FILE* f = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
     if (!f) {
-        LogMsg(("* Not Found: " + path).c_str(), __FILE__, __LINE__);
+        LogMsg(("* Not Found: " + data.name()).c_str(), __FILE__, __LINE__);
         return false;
     }
     text->clear();

@@ -84,10 +84,12 @@ plat::AccelTable MakeAcceleratorTable() {
     return t;
 }
 
+// The full path of a data file; empty (it opens nothing) when the data
+// folder does not have it, which is said with the file's name.
 std::string DataPath(const char* name, int16_t folder) {
-    std::string path = name;
-    MakeDataPath(&path, folder);
-    return path;
+    const DataFile data(name, folder);
+    if (!data.found()) LOG_ERR(("Not found in the data folder: " + data.name()).c_str());
+    return data.path();
 }
 
 // ---- The persistent windows: menu bar and status bar ---------------------------------------

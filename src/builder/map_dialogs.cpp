@@ -328,19 +328,18 @@ void EnumSetFiles() {
 const std::vector<std::string>& FoundSetFiles() { return g_setFiles; }
 
 std::string SetFileDescription(const std::string& name) {
-    std::string path = name + ".Set";
-    MakeDataPath(&path, kFolderSets);
+    const DataFile data(name + ".Set", kFolderSets);
     char text[256];
-    std::FILE* f = plat::IsSafeRelativeName(name + ".Set") ? CoreOpenTextFile(path) : nullptr;
+    std::FILE* f = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
     if (!f) {
-        std::snprintf(text, sizeof text, "Could not open: %s", path.c_str());
+        std::snprintf(text, sizeof text, "Could not open: %s", data.name().c_str());
         return text;
     }
     char line[81];
     const bool got = ReadConfigLine(line, sizeof line, f) != nullptr;
     std::fclose(f);
     if (!got) {
-        std::snprintf(text, sizeof text, "Could not parse file: %s", path.c_str());
+        std::snprintf(text, sizeof text, "Could not parse file: %s", data.path().c_str());
         return text;
     }
     return line;

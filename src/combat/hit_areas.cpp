@@ -141,14 +141,13 @@ int16_t Target_ReadDmgAreasFrom(std::FILE* f, const char* path) {
 }
 
 int16_t Target_ReadInDmgAreas() {
-    std::string path = "Target.txt";
-    MakeDataPath(&path, 3);
-    std::FILE* f = CoreOpenTextFile(path);
+    const DataFile data("Target.txt", 3);
+    std::FILE* f = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
     if (!f) {
-        ReportRead("Error: Unable to open %s", path.c_str());
+        ReportRead("Error: Unable to open %s", data.name().c_str());
         return 0;
     }
-    const int16_t result = Target_ReadDmgAreasFrom(f, path.c_str());
+    const int16_t result = Target_ReadDmgAreasFrom(f, data.path().c_str());
     std::fclose(f);
     return result;
 }

@@ -4,6 +4,7 @@
 #include "core/dataroot.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/core.h"
@@ -221,6 +222,11 @@ int16_t MakeDataPath(std::string* name, int16_t code) {
     }
     *name = path;
     return 1;
+}
+
+DataFile::DataFile(std::string name, int16_t code) : name_(std::move(name)) {
+    std::string path = name_;
+    if (MakeDataPath(&path, code)) path_ = std::move(path);
 }
 
 int16_t MakeFolderPath(std::string* out, int16_t code, int16_t onDataDrive) {

@@ -22,7 +22,24 @@ int16_t FindDataRoot(std::string* path, int unused, const char* extension, const
 // the start directory, on the data drive, below the current directory);
 // leaves the name alone and returns 0 when there is none or the name is not
 // a safe relative name.
-int16_t MakeDataPath(std::string* name, int16_t code);
+[[nodiscard]] int16_t MakeDataPath(std::string* name, int16_t code);
+
+// A data file looked up as MakeDataPath does. Its path is the full path of
+// the copy found, or empty when the name was refused or nothing was found:
+// an empty path opens nothing, so a file missing from the data root is never
+// read from wherever the bare name happens to lead (the current folder).
+// name() is the name asked for, for messages.
+class DataFile {
+public:
+    DataFile(std::string name, int16_t code);
+    bool found() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+    std::string path_;
+};
 int16_t LocateDataFile(std::string* path);
 int16_t MakeFolderPath(std::string* out, int16_t code, int16_t onDataDrive);
 void PatchDataDriveLetter(uint16_t prefixes);

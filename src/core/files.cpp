@@ -4,7 +4,9 @@
 #include <bit>
 #include <climits>
 
+#include "core/arch.h"
 #include "core/dataroot.h"
+#include "core/log.h"
 #include "core/reports.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -348,7 +350,23 @@ int32_t WinFileDeleteConfirm(const std::string& path, int16_t ask) {
 
 std::FILE* CoreOpenTextFile(const std::string& path) {
     // Refuses a folder, a FIFO or a device: only a regular file is read.
-    return plat::FileOpenStream(path);
+    std::FILE* f = plat::FileOpenStream(path);
+    if (!f) return nullptr;
+    // A text data file far larger than any real one (a damaged disk, a file
+    // padded with zeros) would be read line by line for minutes: refused.
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    if (size < 0 || size > kMaxTextFileBytes || std::fseek(f, 0, SEEK_SET) != 0) {
+        std::fclose(f);
+        const std::string text = "The data file " + ArchShownPath(path) + " is not read: " +
+                                 (size < 0 ? std::string("its size cannot be told")
+                                           : "it holds " + std::to_string(size) + " bytes, more than the " +
+                                                 std::to_string(kMaxTextFileBytes) + " any text data file may hold") +
+                                 ".";
+        LogErr(text.c_str(), __FILE__, __LINE__);
+        return nullptr;
+    }
+    return f;
 }
 
 void FilesResetForTests() { g_loadArea.clear(); }

@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace {
@@ -86,13 +87,15 @@ CLog::CLog() {
         // than emptied.
         std::string failure;
         const bool rotated = RotateLogs(&failure);
-        file_ = std::fopen(LogFileName(1).c_str(), rotated ? "wbe" : "abe");
+        // A link named like the log is not followed, nor a FIFO waited on.
+        file_ = plat::FileOpenWriteStream(LogFileName(1), !rotated);
         if (file_) {
             // Unbuffered: every line reaches the file at once and survives a crash.
             std::setvbuf(file_, nullptr, _IONBF, 0);
             if (!rotated) ErrorBox(failure.c_str(), "LOG FILE ERROR", plat::MB_OK | plat::MB_ICONERROR);
         } else {
-            ErrorBox("Error opening the Log File", "LOG FILE ERROR", plat::MB_OK | plat::MB_ICONERROR);
+            const std::string why = "Error opening the Log File " + LogFileName(1) + ": " + plat::FileErrorText();
+            ErrorBox(why.c_str(), "LOG FILE ERROR", plat::MB_OK | plat::MB_ICONERROR);
             failedReported_ = true;   // reported once; nothing more is written
         }
         WriteLine("BEGINNING OF THE LOG FILE RECORDING", __FILE__, __LINE__);

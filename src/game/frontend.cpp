@@ -33,6 +33,7 @@
 ScreenStack g_ScreenStack;
 MissionSquadRecord g_MissionSquad;
 int16_t g_SkipMapReload = 0;
+int16_t g_MissionMapLoaded = 1;
 int16_t g_CampaignChoice = 1;
 int16_t g_ScreenTrack = 0;
 
@@ -70,10 +71,21 @@ bool ResolveMap(std::string* path, const char* name, int16_t folder) {
     return MakeDataPath(path, folder) != 0;
 }
 
-void LoadMapUnlessKept(const std::string& path) {
-    if (g_SkipMapReload == 1 || path.empty()) return;
+// The mission's map; one that is not there or does not load (each said by
+// name) leaves the mission without a map, and it is not started.
+void LoadMissionMap(bool found, const std::string& path) {
+    if (g_SkipMapReload == 1) return;
+    if (!found) {
+        std::string caption, format, text;
+        GetTextString(204, &caption);
+        GetTextString(205, &format);
+        FormatText(&text, format.c_str(), {path});
+        ShowErrorBox(caption.c_str(), text.c_str());
+        g_MissionMapLoaded = 0;
+        return;
+    }
     BeginLoadingScreen();
-    if (LoadMAP(path.c_str()) < 0) CoreNullHook();
+    g_MissionMapLoaded = LoadMAP(path.c_str()) == 1 ? 1 : 0;
 }
 
 // A lobby map name comes from a peer: only a bare file name is taken.
@@ -101,6 +113,10 @@ void RunCustomChooserCode() {
         PopScreen();
         return;
     }
+    // The mission is started, restarted and saved by its name in the custom
+    // missions folder, never by the path the search found it at.
+    const size_t slash = path.find_last_of("/\\:");
+    if (slash != std::string::npos) path.erase(0, slash + 1);
     if (path.size() >= sizeof g_CustomMapName) {
         // A path that does not fit counts as not found.
         LogMsg("front end: custom map path too long", __FILE__, __LINE__);
@@ -220,8 +236,8 @@ int16_t ChooseNextMission() {
             PushScreen(kScreenOutfitting);
         }
         std::string path;
-        if (!ResolveMap(&path, name.c_str(), kFolderMsn)) path.clear();
-        LoadMapUnlessKept(path);
+        const bool found = ResolveMap(&path, name.c_str(), kFolderMsn);
+        LoadMissionMap(found, path);
         return 1;
     }
     if (g_NetGameState.netGame) {
@@ -242,7 +258,7 @@ int16_t ChooseNextMission() {
         }
         if (RunCustomSquadMenu() == 0) return 0;
         PushScreen(kScreenOutfitting);
-        LoadMapUnlessKept(path);
+        LoadMissionMap(true, path);
         return 1;
     }
     if (RunCustomSquadMenu() != 0) {
@@ -284,7 +300,7 @@ int16_t StartMissionScreen() {
         }
         PushScreen(kScreenNextMission);
     }
-    if (load && g_SkipMapReload != 1 && LoadMAP(path.c_str()) < 0) CoreNullHook();
+    LoadMissionMap(load, path);
     return 1;
 }
 
@@ -391,6 +407,7 @@ void FrontEndResetForTests() {
     g_ScreenStack = ScreenStack{};
     g_MissionSquad = MissionSquadRecord{};
     g_SkipMapReload = 0;
+    g_MissionMapLoaded = 1;
     g_CampaignChoice = 1;
     g_ScreenTrack = 0;
     g_kit = SquadKit{};

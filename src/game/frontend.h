@@ -45,6 +45,9 @@ struct MissionSquadRecord {
 };
 extern MissionSquadRecord g_MissionSquad;
 extern int16_t g_SkipMapReload;
+// 0 when the map of the mission about to start was not there or did not
+// load: the mission is then not started.
+extern int16_t g_MissionMapLoaded;
 extern int16_t g_CampaignChoice;
 extern int16_t g_ScreenTrack;
 

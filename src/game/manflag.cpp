@@ -144,10 +144,9 @@ void ManFlag_FreeFont() {
 int16_t ManFlag_LoadSprites(const char* spriteFile, int16_t flag) {
     if (!spriteFile) return 0;
     if (std::strcmp(spriteFile, "NULL") != 0 && g_sprites.empty()) {
-        std::string path = spriteFile;
-        MakeDataPath(&path, kObjFolder);
-        if (!LoadSet(path)) {
-            Report("Problem Loading ManFlag Sprites %s", path, __LINE__);
+        const DataFile data(spriteFile, kObjFolder);
+        if (!data.found() || !LoadSet(data.path())) {
+            Report("Problem Loading ManFlag Sprites %s", data.name(), __LINE__);
             return 0;
         }
     }
@@ -162,9 +161,8 @@ int16_t ManFlag_LoadSprites(const char* spriteFile, int16_t flag) {
 
 int16_t ManFlag_LoadFont(const char* fontName) {
     if (!fontName || std::strcmp(fontName, "NULL") == 0 || g_font) return 0;
-    std::string spr = std::string(fontName) + ".SPR";
-    MakeDataPath(&spr, kFontFolder);
-    const int32_t bytes = GetFileSizeByName(spr);
+    const DataFile spr(std::string(fontName) + ".SPR", kFontFolder);
+    const int32_t bytes = spr.found() ? GetFileSizeByName(spr.path()) : 0;
     if (bytes <= 0) return 0;
     const int64_t blockBytes = FontBlockBytes(bytes);
     void* block = blockBytes > 0 && blockBytes <= INT32_MAX ? CORE_ALLOC_PTR(GMEM_FIXED, int32_t(blockBytes)) : nullptr;
@@ -172,12 +170,11 @@ int16_t ManFlag_LoadFont(const char* fontName) {
         LogErr("WARNING: Could not allocate memory for the Fonts.", __FILE__, __LINE__);
         return 0;
     }
-    std::string fnt = std::string(fontName) + ".FNT";
-    MakeDataPath(&fnt, kFontFolder);
+    const DataFile fnt(std::string(fontName) + ".FNT", kFontFolder);
     auto* record = static_cast<FontRecord*>(block);
-    if (!LoadFont(fnt.c_str(), record, blockBytes, nullptr, 0, nullptr, 0, 0, nullptr)) {
+    if (!fnt.found() || !LoadFont(fnt.path().c_str(), record, blockBytes, nullptr, 0, nullptr, 0, 0, nullptr)) {
         CORE_FREE_PTR(block);
-        Report("Problem Loading Font :%s,", fnt, __LINE__);
+        Report("Problem Loading Font :%s,", fnt.name(), __LINE__);
         return 0;
     }
     g_fontBlock = block;

@@ -13,6 +13,7 @@
 #include "menu/menu.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "rules/mapfiles.h"
 #include "sprite/rle_encode.h"
 #include "sprite/rle_scaled.h"
 #include "sprite/sprite_build.h"
@@ -160,9 +161,50 @@ int32_t ParseSlotFileName(const std::string& name) {
     return n;
 }
 
+std::vector<std::string> SlotFiles(int32_t slot) {
+    const std::string savePath = SavedGamePath(slot);
+    return {CompanionTextPath(savePath), SlotPreviewPath(slot), savePath};
+}
+
+namespace {
+
+// The slot a hidden file an interrupted save left belongs to (a staged
+// ".A0000001.SAV.new", a temporary "..KEZS1.SAP.new.XXXXXX"); 0 when none.
+int32_t SlotOfLeftover(const std::string& name) {
+    size_t at = name.find_first_not_of('.');
+    if (at == 0 || at == std::string::npos) return 0;
+    // Up to count digits from the position: the slot number they make.
+    auto digits = [&](size_t from, size_t count) {
+        int32_t n = 0;
+        for (size_t k = from; k < name.size() && k < from + count && name[k] >= '0' && name[k] <= '9'; ++k)
+            n = n * 10 + (name[k] - '0');
+        return n >= 1 && n <= kMaxSlotNumber ? n : 0;
+    };
+    if ((name[at] == 'A' || name[at] == 'a') && name.size() > at + 8 && name[at + 8] == '.') return digits(at + 1, 7);
+    if (name.size() > at + 4 && plat::NamesEqualIgnoreCase(name.substr(at, 4), "KEZS")) return digits(at + 4, 6);
+    return 0;
+}
+
+// Saves interrupted at any moment are finished or undone, and what they
+// left is removed, before the slots are listed.
+void RecoverInterruptedSaves() {
+    std::vector<plat::DirEntry> entries;
+    if (!plat::FileExists(kSaveFolder) || !plat::ListDirectory(kSaveFolder, &entries)) return;
+    std::vector<int32_t> slots;
+    for (const plat::DirEntry& e : entries) {
+        if (e.directory) continue;
+        if (const int32_t n = SlotOfLeftover(e.name); n > 0 && std::find(slots.begin(), slots.end(), n) == slots.end())
+            slots.push_back(n);
+    }
+    for (int32_t n : slots) RecoverFileSet(SlotFiles(n));
+}
+
+}  // namespace
+
 std::vector<SlotInfo> ListSavedSlots() {
     std::vector<SlotInfo> out;
     std::vector<plat::DirEntry> entries;
+    RecoverInterruptedSaves();
     if (!plat::FileExists(kSaveFolder) || !plat::ListDirectory(kSaveFolder, &entries)) return out;
     for (const plat::DirEntry& e : entries) {
         if (e.directory || e.link) continue;
@@ -259,10 +301,11 @@ int16_t ReadSlotPreview(const char* path, int16_t withPicture) {
     return LoadPreviewFile(path, withPicture != 0, &header) ? 1 : 0;
 }
 
-int16_t WriteSlotPreview(int32_t slot) {
+int16_t WriteSlotPreview(int32_t slot) { return WriteSlotPreviewFile(slot, SlotPreviewPath(slot)); }
+
+int16_t WriteSlotPreviewFile(int32_t slot, const std::string& path) {
     if (slot < 1 || slot > kMaxSlotNumber || g.pictureSize <= 0 || !g.block) return 0;
     if (!plat::FileExists(kSaveFolder)) plat::MakeDirectory(kSaveFolder);
-    const std::string path = SlotPreviewPath(slot);
     ArchStream* s = ArchOpen(path, "wb");
     if (!s) {
         Report("Could not write file..Check drive space and see if dir exist save_g.");

@@ -55,7 +55,12 @@ struct SlotInfo {
     std::string description;
 };
 // Every preview of the save folder that passes its checks, by slot number.
+// Finishes or undoes saves that were interrupted (see RecoverFileSet), then
+// lists the slots.
 std::vector<SlotInfo> ListSavedSlots();
+// A slot's saved game's text, its preview and its saved game: the files
+// that change together, the saved game last.
+std::vector<std::string> SlotFiles(int32_t slot);
 // The smallest slot number for which neither the preview nor the saved game
 // exists; 0 when every number is taken.
 int32_t NextFreeSlot();
@@ -83,6 +88,8 @@ int16_t ReadSlotPreview(const char* path, int16_t withPicture);
 // Writes the header and the captured picture as the preview of `slot`
 // (through a temporary file); 1, or 0 on any failure (the old file stays).
 int16_t WriteSlotPreview(int32_t slot);
+// The same under another name (a staged one).
+int16_t WriteSlotPreviewFile(int32_t slot, const std::string& path);
 // Draws the shown picture at one third of its size centred in menu 4
 // item 1 of the screen port and copies that block to the display.
 void DrawSlotPreview();

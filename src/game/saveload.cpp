@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "core/log.h"
@@ -223,41 +224,26 @@ int16_t SelectedSlot() { return g.selected; }
 // ---- Writing and reading -----------------------------------------------------------------
 namespace {
 
-// The name a slot's new saved game is written under until its preview is
-// written too: beside the slot's own name, in the same folder.
-std::string StagedPath(const std::string& savePath) {
-    const size_t slash = savePath.find_last_of('/');
-    return savePath.substr(0, slash + 1) + "new-" + savePath.substr(slash + 1);
-}
-
-void DeleteIfThere(const std::string& path) {
-    if (plat::FileExists(path)) plat::FileDelete(path);
-}
 
 }  // namespace
 
 int16_t SaveIntoSlot(int16_t slot) {
     if (slot < 1) return -1;
-    const std::string savePath = SavedGamePath(slot), preview = SlotPreviewPath(slot);
-    const std::string staged = StagedPath(savePath);
+    const std::vector<std::string> files = SlotFiles(slot);
+    RecoverFileSet(files);
     ReduceMapPath();
     KeepCursorOnTheMap();
     StoreGameFlow();
-    // The saved game and its text go under staged names first; only after
-    // the preview is written do they take the slot's names. A failure on the
-    // way leaves the slot's three files as they were (none for a new slot):
-    // never a new game beside an old preview or an old game beside a new one.
-    if (SaveGAME(staged.c_str()) != 1) {
-        DeleteIfThere(staged);
-        DeleteIfThere(Companion(staged));
+    // The preview, the text and the saved game are written whole under
+    // staged names, the saved game last; only then do they take the slot's
+    // names, the saved game last. A failure on the way leaves the slot's
+    // three files as they were (none for a new slot), and a kill at any
+    // moment leaves the slot old or new as a whole once it is next read.
+    if (WriteSlotPreviewFile(slot, StagedFilePath(files[1])) != 1 || SaveGAMEStaged(files[2].c_str()) != 1) {
+        RecoverFileSet(files);
         return -1;
     }
-    if (WriteSlotPreview(slot) != 1) {
-        plat::FileDelete(staged);
-        plat::FileDelete(Companion(staged));
-        return -1;
-    }
-    if (!plat::FileRename(Companion(staged), Companion(savePath)) || !plat::FileRename(staged, savePath)) {
+    if (!CommitFileSet(files)) {
         LogErr(("Could not move the saved game into place: " + plat::FileErrorText()).c_str(), __FILE__, __LINE__);
         return -1;
     }
@@ -266,6 +252,7 @@ int16_t SaveIntoSlot(int16_t slot) {
 
 int16_t LoadFromSlot(int16_t slot) {
     if (slot < 1) return -1;
+    RecoverFileSet(SlotFiles(slot));
     const std::string path = SavedGamePath(slot);
     BeginLoadingScreen();
     const int16_t loaded = LoadGAME(path.c_str());

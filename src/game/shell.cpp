@@ -5,6 +5,7 @@
 #include "core/texts.h"
 #include "display/ports.h"
 #include "game/flow_steps.h"
+#include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/screens.h"
 #include "records/roster.h"
@@ -234,6 +235,12 @@ int16_t PrepareMission() {
     switch (g_GameMode) {
         case kModeCampaign:
         case kModeScenario:
+            // Not on an empty map or the last mission's: the front end has
+            // said which map did not load.
+            if (!g_MissionMapLoaded) {
+                started = false;
+                break;
+            }
             for (int16_t n = 1; n <= kSquadSize; ++n) {
                 const int16_t record = s.PLATOON_FindNthSelected(n);
                 if (record >= 0) s.TransferPlatoonToMsnChar(record);

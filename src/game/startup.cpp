@@ -36,10 +36,12 @@ int16_t g_loadingShown = 0;
 int16_t g_skipLoadingFade = 0;
 int32_t g_loadingSound = 0;
 
+// The full path of a data file; empty (it opens nothing) when the data
+// folder does not have it, which is said with the file's name.
 std::string DataPath(const char* name, int16_t folder) {
-    std::string path = name;
-    MakeDataPath(&path, folder);
-    return path;
+    const DataFile data(name, folder);
+    if (!data.found()) LOG_ERR(("Not found in the data folder: " + data.name()).c_str());
+    return data.path();
 }
 
 // A global sprite set the game cannot run without.

@@ -173,9 +173,9 @@ void BuildDarkPalettes() {
     PalEntry* game = DarkPalette[0];
     for (int i = 0; i < 256; ++i) game[i] = {GamePalette[i].red, GamePalette[i].green, GamePalette[i].blue, 0};
     PalEntry* target = DarkPalette[kDarkPalettes];
-    std::string path = "DarkPal.Col";
-    MakeDataPath(&path, 7);
-    if (!LoadPaletteFile(path.c_str(), target)) {
+    const DataFile data("DarkPal.Col", 7);
+    const std::string& path = data.found() ? data.path() : data.name();
+    if (!data.found() || !LoadPaletteFile(path.c_str(), target)) {
         std::string format, text, caption;
         if (TextCount() <= 98 || !GetTextString(98, &format) || !FormatText(&text, format.c_str(), {path}))
             text = "Cannot read " + path;

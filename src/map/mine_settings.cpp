@@ -62,12 +62,12 @@ void LoadTestFilter() {
     FreeFilterBuffer();
     g_TestFilter = static_cast<uint8_t*>(CORE_ALLOC_PTR(GMEM_FIXED, kTestFilterBytes));
     if (!g_TestFilter) return;
-    std::string path = "Test.flt";
-    MakeDataPath(&path, 14);
+    const DataFile data("Test.flt", 14);
     FilterHeader header{};
     int32_t size = kTestFilterBytes;
-    // A filter that does not read leaves the blend table as it was.
-    if (GetFilterLevel(path.c_str(), -1, "TESTING", &header, g_TestFilter, &size, 5)) SetBlendTable(g_TestFilter);
+    // A filter that is not there or does not read leaves the blend table as it was.
+    if (data.found() && GetFilterLevel(data.path().c_str(), -1, "TESTING", &header, g_TestFilter, &size, 5))
+        SetBlendTable(g_TestFilter);
 }
 
 void FreeFilterBuffer() {

@@ -133,9 +133,12 @@ int16_t ReadMinimapColours(const std::string& path) {
 }
 
 void LoadMinimapColours() {
-    std::string path = "minimap.col";
-    MakeDataPath(&path, 3);
-    ReadMinimapColours(path);
+    const DataFile data("minimap.col", 3);
+    if (!data.found()) {
+        std::fprintf(stderr, "Error opening file %s: not found in the data folder\n", data.name().c_str());
+        return;
+    }
+    ReadMinimapColours(data.path());
 }
 
 void SetMinimapScale(int16_t n) { g_scale = n < 1 ? 1 : n; }

@@ -67,9 +67,9 @@ int16_t ReadOcclusionList(std::FILE* file, OcclusionList* list, std::string* pro
 }
 
 int16_t LoadOcclusionList() {
-    std::string path = "occlusio.lis";
-    MakeDataPath(&path, 14);
-    std::FILE* f = OpenDataText(path);
+    const DataFile data("occlusio.lis", 14);
+    const std::string& path = data.path();
+    std::FILE* f = data.found() ? OpenDataText(path) : nullptr;
     if (!f) {
         std::string text;
         GetTextString(99, &text);

@@ -300,9 +300,12 @@ void LoadDefAssignments(const std::string& name, TileDefinition* defs) {
 
 void LoadMasterDefs() {
     ClearTileAttributes();
-    std::string path = "defs.mas";
-    MakeDataPath(&path, 3);
-    ReadInMasterDefs(path, g_TileAttributes);
+    const DataFile data("defs.mas", 3);
+    if (!data.found()) {
+        ReportFile("ReadInMasterDefs:Opening ", data.name());
+        return;
+    }
+    ReadInMasterDefs(data.path(), g_TileAttributes);
 }
 
 void ResetTilesForTests() {

@@ -63,12 +63,11 @@ int16_t MenuLoadFont(const char* name, int16_t area) {
         return 0;
     }
     g_fontMemory += blockBytes;
-    std::string fnt = std::string(name) + ".FNT";
-    MakeDataPath(&fnt, kFontFolder);
+    const DataFile fnt(std::string(name) + ".FNT", kFontFolder);
     auto* record = static_cast<FontRecord*>(block);
-    if (!LoadFont(fnt.c_str(), record, blockBytes, nullptr, 0, nullptr, 0, 0, nullptr)) {
+    if (!fnt.found() || !LoadFont(fnt.path().c_str(), record, blockBytes, nullptr, 0, nullptr, 0, 0, nullptr)) {
         char text[600];
-        std::snprintf(text, sizeof(text), "Cound Not Load Font %s Area %d,", fnt.c_str(), area);
+        std::snprintf(text, sizeof(text), "Cound Not Load Font %s Area %d,", fnt.name().c_str(), area);
         LogErr(text, __FILE__, __LINE__);
         // The area stays free, so a later font of the file can still load.
         CORE_FREE_PTR(block);

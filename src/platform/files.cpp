@@ -38,6 +38,16 @@ thread_local int t_error = 0;
 std::mutex g_mutex;
 std::unordered_map<int, PendingReplace> g_pending;
 std::atomic<int64_t> g_writeBudget{-1};
+// Tests: renames left before the file system stands still as it does when
+// the process is killed (-1: never).
+std::atomic<int64_t> g_renameBudget{-1};
+bool Frozen() { return g_renameBudget.load() == 0; }
+bool TakeRename() {
+    int64_t left = g_renameBudget.load();
+    while (left > 0 && !g_renameBudget.compare_exchange_weak(left, left - 1)) {
+    }
+    return left != 0;
+}
 
 inline char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
@@ -103,6 +113,10 @@ int OpenNative(const std::string& native, int flags, bool regularOnly) {
 }
 
 int OpenReplace(const std::string& target) {
+    if (Frozen()) {
+        t_error = EIO;
+        return -1;
+    }
     struct stat st;
     mode_t mode = 0644;
     if (stat(target.c_str(), &st) == 0) {
@@ -255,9 +269,13 @@ bool FileClose(int fd) {
     int error = pending.failed ? (pending.error ? pending.error : EIO) : 0;
     if (!error && fsync(fd) != 0) error = errno;
     if (close(fd) != 0 && !error) error = errno;
+    if (!error && !TakeRename()) {   // stopped here: the temporary file stays, as after a kill
+        t_error = EIO;
+        return false;
+    }
     if (!error && rename(pending.temp.c_str(), pending.target.c_str()) != 0) error = errno;
     const bool ok = error == 0;
-    if (!ok) {
+    if (!ok && !Frozen()) {
         unlink(pending.temp.c_str());
         t_error = error;
     }
@@ -269,7 +287,7 @@ void FileAbandon(int fd) {
     PendingReplace pending;
     bool replace = TakePending(fd, &pending);
     close(fd);
-    if (replace) unlink(pending.temp.c_str());
+    if (replace && !Frozen()) unlink(pending.temp.c_str());
 }
 
 int64_t FileSeek(int fd, int64_t offset, int origin) {
@@ -326,13 +344,17 @@ int64_t FileWrite(int fd, const void* buffer, int64_t count) {
 
 bool FileDelete(const std::string& systemPath) {
     std::string native;
-    if (!ResolvePath(systemPath, Resolve::Existing, &native)) return false;
+    if (Frozen() || !ResolvePath(systemPath, Resolve::Existing, &native)) return false;
     return unlink(native.c_str()) == 0;
 }
 
 bool FileRename(const std::string& fromPath, const std::string& toPath) {
     std::string from, to;
     if (!ResolvePath(fromPath, Resolve::Existing, &from) || !ResolvePath(toPath, Resolve::Create, &to)) return false;
+    if (!TakeRename()) {
+        t_error = EIO;
+        return false;
+    }
     if (rename(from.c_str(), to.c_str()) == 0) return true;
     t_error = errno;
     return false;
@@ -340,7 +362,7 @@ bool FileRename(const std::string& fromPath, const std::string& toPath) {
 
 bool MakeDirectory(const std::string& systemPath) {
     std::string native;
-    if (!ResolvePath(systemPath, Resolve::Create, &native)) return false;
+    if (Frozen() || !ResolvePath(systemPath, Resolve::Create, &native)) return false;
     if (mkdir(native.c_str(), 0755) == 0) return true;
     struct stat st;
     return errno == EEXIST && stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -385,6 +407,43 @@ std::FILE* FileOpenStream(const std::string& systemPath) {
     return f;
 }
 
+std::FILE* FileOpenWriteStream(const std::string& systemPath, bool append) {
+    std::string native;
+    if (!ResolvePath(systemPath, Resolve::Create, &native)) {
+        t_error = ENOENT;
+        return nullptr;
+    }
+    // No O_TRUNC here: only a regular file is emptied, after the check.
+    int fd;
+    do {
+        fd = open(native.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : 0),
+                  0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // A link (not followed) or a FIFO nobody reads (not waited on).
+        t_error = errno == ELOOP || errno == ENXIO ? kNotRegular : errno;
+        return nullptr;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        t_error = S_ISDIR(st.st_mode) ? EISDIR : kNotRegular;
+        close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!append && ftruncate(fd, 0) != 0) {
+        t_error = errno;
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* f = fdopen(fd, append ? "ab" : "wb");
+    if (!f) {
+        t_error = errno;
+        close(fd);
+    }
+    return f;
+}
+
 std::string FileErrorText() {
     if (t_error == kNotRegular) return "not a regular file";
     if (t_error == 0) return "unknown error";
@@ -393,8 +452,11 @@ std::string FileErrorText() {
 
 void ResetDrivesForTests();   // drives.cpp
 
+void StopFileChangesAfterRenames(int64_t renames) { g_renameBudget.store(renames); }
+
 void ResetFilesForTests() {
     g_writeBudget.store(-1);
+    g_renameBudget.store(-1);
     t_error = 0;
     ResetDrivesForTests();
 }

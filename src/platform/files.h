@@ -76,6 +76,11 @@ bool ListDirectory(const std::string& systemPath, std::vector<DirEntry>* out);
 
 // Tests: every write fails once this many more bytes were written (-1: never).
 void FailWritesAfter(int64_t bytes);
+// Tests: after this many more renames (a file moved, or a replaced file put
+// in place) the files stand still as when the process is killed: no rename,
+// deletion, new folder or new file any more, and temporary files stay
+// (-1: never).
+void StopFileChangesAfterRenames(int64_t renames);
 
 // Why the last file operation of this thread that failed did so, in words
 // ("No space left on device", "not a regular file").
@@ -84,6 +89,11 @@ std::string FileErrorText();
 // A read-only stdio stream on an existing regular file (opened as
 // FileAccess::Read opens), or null.
 std::FILE* FileOpenStream(const std::string& systemPath);
+// A stdio stream that writes a regular file (emptied, or added to with
+// append), made when missing. A link, a FIFO, a folder or a device is
+// refused without being followed, waited on or changed: null, and
+// FileErrorText says why.
+std::FILE* FileOpenWriteStream(const std::string& systemPath, bool append);
 
 // ---- Drives ---------------------------------------------------------------
 constexpr int32_t DRIVE_FIXED = 3;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/files.h"
 #include "records/packed_cell.h"
 #include "records/refusal.h"
 #include "records/roster.h"
@@ -220,6 +221,11 @@ const char* CheckGameFlowBlock(const GameFlowBlock& f) {
         return "campaign stage out of range";
     if (f.specialMissionState < 0 || f.specialMissionState > 2) return "special-mission state out of range";
     if (!std::memchr(f.customMapName, 0, sizeof f.customMapName)) return "map name not terminated";
+    // The name is looked up in the custom missions folder when the mission
+    // restarts: one that is absolute or climbs out with ".." could open any
+    // file, and saved games travel between players as maps do.
+    if (f.customMapName[0] && !plat::IsSafeRelativeName(f.customMapName))
+        return "map name is not a name inside the custom missions folder";
     return nullptr;
 }
 

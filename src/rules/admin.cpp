@@ -136,9 +136,8 @@ int16_t ReadAdministration(std::FILE* f) {
 }
 
 int16_t LoadAdministration() {
-    std::string path = "Administ.dat";
-    MakeDataPath(&path, 3);
-    std::FILE* f = CoreOpenTextFile(path);
+    const DataFile data("Administ.dat", 3);
+    std::FILE* f = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
     if (!f) {
         Report("File: Administ.dat - Error opening file");
         return 0;

@@ -2,9 +2,10 @@
 //
 // A load reads the whole body into memory and has it checked before the
 // engine is reset, so a short, damaged or hostile file changes nothing. A
-// save writes the companion to its temporary file first, then the binary
-// file through its own; the companion takes its place only when the binary
-// file did, so a map and its text always come from the same save.
+// save writes the companion, then the binary file, whole under staged names
+// and only then moves them into place, the binary file last; a save
+// interrupted at any moment is finished or undone before the next load or
+// save, so a map and its text always come from the same save.
 #include "rules/mapfiles.h"
 
 #include <cerrno>
@@ -98,31 +99,37 @@ int OpenCompanion(const std::string& path, const std::string& text) {
     return fd;
 }
 
+// The binary file and its companion, written whole under their staged
+// names, the companion first. 1, or -1 with the old files left and nothing
+// staged.
+int16_t WriteStagedPair(const std::string& path, const std::vector<uint8_t>& plain, const char* openCaption,
+                        const std::string& openText) {
+    const std::string companion = CompanionTextPath(path);
+    if (companion.empty()) return -1;
+    RecoverFileSet({companion, path});
+    const std::string stagedText = StagedFilePath(companion), stagedFile = StagedFilePath(path);
+    int16_t result = -1;
+    const int fd = OpenCompanion(stagedText, FormatMissionText(RandomRange(30000)));
+    if (fd < 0 || !plat::FileClose(fd)) {
+        LogErr(("Could not write " + ArchShownPath(companion) + ": " + plat::FileErrorText()).c_str(), __FILE__,
+               __LINE__);
+    } else if (ArchStream* s = ArchOpen(stagedFile, "wb")) {
+        bool ok = ArchWrite(plain.data(), int32_t(plain.size()), s) != 0;
+        ok = ArchClose(s) && ok;
+        if (ok) result = 1;
+    } else {
+        ShowErrorBox(openCaption, openText.c_str());
+    }
+    if (result != 1) RecoverFileSet({companion, path});   // the text staged alone goes
+    return result;
+}
+
 // The binary file and its companion. 1, or -1 with the old files left.
 int16_t WriteFilePair(const std::string& path, const std::vector<uint8_t>& plain, const char* openCaption,
                       const std::string& openText) {
-    const std::string companion = CompanionTextPath(path);
-    if (companion.empty()) return -1;
-    const int fd = OpenCompanion(companion, FormatMissionText(RandomRange(30000)));
-    if (fd < 0) {
-        LogErr(("Could not write " + ArchShownPath(companion) + ": " + plat::FileErrorText()).c_str(), __FILE__,
-               __LINE__);
-        return -1;
-    }
-    ArchStream* s = ArchOpen(path, "wb");
-    if (!s) {
-        plat::FileAbandon(fd);
-        ShowErrorBox(openCaption, openText.c_str());
-        return -1;
-    }
-    bool ok = ArchWrite(plain.data(), int32_t(plain.size()), s) != 0;
-    ok = ArchClose(s) && ok;
-    if (!ok) {
-        plat::FileAbandon(fd);
-        return -1;
-    }
-    if (!plat::FileClose(fd)) {
-        LogErr(("Could not write " + ArchShownPath(companion) + ": " + plat::FileErrorText()).c_str(), __FILE__,
+    if (WriteStagedPair(path, plain, openCaption, openText) != 1) return -1;
+    if (!CommitFileSet({CompanionTextPath(path), path})) {
+        LogErr(("Could not move " + ArchShownPath(path) + " into place: " + plat::FileErrorText()).c_str(), __FILE__,
                __LINE__);
         return -1;
     }
@@ -135,6 +142,7 @@ int16_t WriteFilePair(const std::string& path, const std::vector<uint8_t>& plain
 struct ReadResult {
     int16_t version = 0;
     uint8_t tag[8] = {};
+    bool headerRead = false;   // else the stream has said why
     std::vector<uint8_t> body;
 };
 
@@ -148,6 +156,7 @@ ReadStatus ReadWhole(const std::string& path, bool saved, ReadResult* r) {
         ArchClose(s);
         return ReadStatus::BadHeader;
     }
+    r->headerRead = true;
     r->version = int16_t(header[0] | header[1] << 8);
     std::memcpy(r->tag, header + 2, 8);
     const bool versionOk =
@@ -198,6 +207,63 @@ void ReadCompanionAfterLoad(const std::string& path) {
 std::string CompanionTextPath(const std::string& path) {
     if (path.size() < 3) return std::string();
     return path.substr(0, path.size() - 3) + "txt";
+}
+
+// ---- Sets of files that change together ------------------------------------------
+namespace {
+
+void SplitLeaf(const std::string& path, std::string* folder, std::string* leaf) {
+    const size_t slash = path.find_last_of("/\\");
+    *folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    *leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The temporary files a writer of path makes (".<name>.XXXXXX" beside it)
+// are only ever left by one that was interrupted: the program runs once.
+void RemoveTemporaries(const std::string& path) {
+    std::string folder, leaf;
+    SplitLeaf(path, &folder, &leaf);
+    std::vector<plat::DirEntry> entries;
+    if (leaf.empty() || !plat::ListDirectory(folder.empty() ? "." : folder, &entries)) return;
+    for (const plat::DirEntry& e : entries) {
+        const std::string& n = e.name;
+        if (e.directory || n.size() != leaf.size() + 8 || n[0] != '.' || n[leaf.size() + 1] != '.') continue;
+        if (!plat::NamesEqualIgnoreCase(n.substr(1, leaf.size()), leaf)) continue;
+        plat::FileDelete(folder + n);
+    }
+}
+
+}  // namespace
+
+std::string StagedFilePath(const std::string& path) {
+    std::string folder, leaf;
+    SplitLeaf(path, &folder, &leaf);
+    return folder + "." + leaf + ".new";
+}
+
+bool CommitFileSet(const std::vector<std::string>& files) {
+    for (const std::string& f : files) {
+        const std::string staged = StagedFilePath(f);
+        if (!plat::FileExists(staged)) continue;   // moved before an interruption
+        if (!plat::FileRename(staged, f)) return false;
+    }
+    return true;
+}
+
+void RecoverFileSet(const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    for (const std::string& f : files) {
+        RemoveTemporaries(f);
+        RemoveTemporaries(StagedFilePath(f));
+    }
+    if (plat::FileExists(StagedFilePath(files.back()))) {
+        CommitFileSet(files);
+        return;
+    }
+    for (const std::string& f : files) {
+        const std::string staged = StagedFilePath(f);
+        if (plat::FileExists(staged)) plat::FileDelete(staged);
+    }
 }
 
 void ClearMissionText() {
@@ -299,35 +365,65 @@ int16_t SaveMAP(const char* path) {
     return WriteFilePair(p, plain, Text(199).c_str(), Formatted(200, {ArchShownPath(p)}));
 }
 
-int16_t SaveGAME(const char* path) {
-    if (!path) return -1;
-    std::string p = path;
-    if (!ForceExtension(&p, ".SAV")) {
+namespace {
+
+// The saved game's file name with its extension, its folder made.
+bool SavedGameName(const char* path, std::string* p) {
+    if (!path) return false;
+    *p = path;
+    if (!ForceExtension(p, ".SAV")) {
         CoreMessageBoxTyped("Filename extension not added", "Function: SaveGAME", kBoxInfo);
-        return -1;
+        return false;
     }
     // Saved games lie in their own folder, made on the first save.
     std::string drive, folder, name, ext;
-    SplitFilePath(p, &drive, &folder, &name, &ext);
+    SplitFilePath(*p, &drive, &folder, &name, &ext);
     if (!folder.empty() && !plat::FileExists(drive + folder)) plat::MakeDirectory(drive + folder);
-    // Shown path marks are not part of the game; the ambient sound restarts
-    // after the pause a save makes, as the engine's own writer does.
+    return true;
+}
+
+}  // namespace
+
+int16_t SaveGAMEStaged(const char* path) {
+    std::string p;
+    if (!SavedGameName(path, &p)) return -1;
     if (MapHooks.ClearPathMarks) MapHooks.ClearPathMarks();
     std::vector<uint8_t> plain;
     EncodeSaveFile(&plain);
-    const int16_t result = WriteFilePair(p, plain, "Error Saving", "Cannot write to File " + ArchShownPath(p));
+    const int16_t result = WriteStagedPair(p, plain, "Error Saving", "Cannot write to File " + ArchShownPath(p));
     if (MapHooks.PlayAmbientByTime) MapHooks.PlayAmbientByTime();
     return result;
 }
 
+int16_t SaveGAME(const char* path) {
+    std::string p;
+    if (SaveGAMEStaged(path) != 1 || !SavedGameName(path, &p)) return -1;
+    if (!CommitFileSet({CompanionTextPath(p), p})) {
+        LogErr(("Could not move " + ArchShownPath(p) + " into place: " + plat::FileErrorText()).c_str(), __FILE__,
+               __LINE__);
+        return -1;
+    }
+    return 1;
+}
+
 int16_t LoadMAP(const char* path) {
     if (!path) return -1;
+    // A save of this map that was interrupted is finished or undone first,
+    // so the map and its text read are one save's.
+    RecoverFileSet({CompanionTextPath(path), path});
     ReadResult r;
     switch (ReadWhole(path, false, &r)) {
         case ReadStatus::NoFile:
             ShowErrorBox(Text(204).c_str(), Formatted(205, {ArchShownPath(path)}).c_str());
             return -1;
-        case ReadStatus::BadHeader: return -1;   // not a map of ours: refused without a word
+        case ReadStatus::BadHeader: {
+            if (!r.headerRead) return -1;
+            // Not a map of ours: said with what the file holds.
+            const std::string text = Formatted(206, {int(kMapFileVersion), int(kMapFileOldVersion),
+                                                     ArchShownPath(path), int(r.version), ShownTag(r.tag)});
+            ShowErrorBox(Text(204).c_str(), text.c_str());
+            return -1;
+        }
         case ReadStatus::BadBody: return -1;
         case ReadStatus::Ok: break;
     }
@@ -353,9 +449,8 @@ int16_t LoadGAME(const char* path) {
         case ReadStatus::BadHeader: {
             plat::MessageBox(Text(218).c_str(), Text(96).c_str(), plat::MB_OK);
             std::string text;
-            FormatText(&text, "Need type TOV_SAV version %d or %d\n%s is Version %d type %s",
-                       {int(kSaveFileVersion), int(kSaveFileVersion), ArchShownPath(path), int(r.version),
-                        ShownTag(r.tag)});
+            FormatText(&text, "Need type TOV_SAV version %d\n%s is Version %d type %s",
+                       {int(kSaveFileVersion), ArchShownPath(path), int(r.version), ShownTag(r.tag)});
             plat::MessageBox(text.c_str(), "***ERROR***", plat::MB_OK);
             return -1;
         }

@@ -51,6 +51,23 @@ std::string CompanionTextPath(const std::string& path);
 // Reads a companion text from an open stream into the buffers: 1.
 int16_t ParseMissionText(std::FILE* file);
 
+// Files that change together: a map and its text; a saved game, its text
+// and its slot's preview. The key file comes last. Each new file is first
+// written whole under its staged name, the key's last of all, so the key's
+// staged copy says the whole set is written; then each takes its place, the
+// key last. A set found with the key's staged copy is finished, one without
+// it is undone, so after a kill at any moment the set is all old or all new.
+std::string StagedFilePath(const std::string& path);
+// Moves the staged files into place, the key last; false (the rest left
+// staged) at the first move that fails.
+bool CommitFileSet(const std::vector<std::string>& files);
+// Finishes or undoes an interrupted change of the set, and removes the
+// temporary files an interrupted writer of any of them left.
+void RecoverFileSet(const std::vector<std::string>& files);
+// The saved game and its text under their staged names (text first), not
+// yet in place: 1, or -1 with nothing staged left.
+int16_t SaveGAMEStaged(const char* path);
+
 // Empty texts, briefing " ", counts 0, width and height of the current
 // playable bounds, stamp 0.
 void ClearMissionText();

@@ -322,7 +322,17 @@ void SetupMission() {
 
 int16_t StartMission(const char* name) {
     std::string path = name ? name : "";
-    MakeDataPath(&path, kCustomMissionsFolder);
+    // Only a map of the custom missions folder is played: a name that is
+    // absolute or climbs out of the folder (a saved game carries it) is never
+    // opened, and neither is one that is not there.
+    if (!MakeDataPath(&path, kCustomMissionsFolder)) {
+        std::string caption, format, text;
+        GetTextString(204, &caption);
+        GetTextString(205, &format);
+        FormatText(&text, format.c_str(), {std::string(name ? name : "")});
+        ShowErrorBox(caption.c_str(), text.c_str());
+        return -1;
+    }
     // A map that does not load leaves nothing to set up.
     if (LoadMAP(path.c_str()) != 1) return -1;
     SetupMission();

@@ -215,10 +215,9 @@ int16_t PlatoonRankIndex(int16_t nationBit, const char* word) {
 }
 
 int16_t ReadPlatoonData() {
-    std::string path = "Platoon.dat";
-    MakeDataPath(&path, 3);
+    const DataFile data("Platoon.dat", 3);
     PlatoonReader in;
-    in.file = CoreOpenTextFile(path);
+    in.file = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
     if (!in.file) return Fail("*ERROR* File", "Error Opening Platoon Data");
     int16_t squad = -1;
     int16_t next = 0;

@@ -239,11 +239,10 @@ int16_t ReadInStats(const char* path) {
 }
 
 int16_t ReadRateStats() {
-    std::string path = "RateStat.dat";
-    MakeDataPath(&path, kDataFolderCode);
-    std::FILE* f = CoreOpenTextFile(path);
+    const DataFile data("RateStat.dat", kDataFolderCode);
+    std::FILE* f = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
     if (!f) {
-        ErrorBox("*ERROR* Opening File", Printf("Could not open: %s", path.c_str()));
+        ErrorBox("*ERROR* Opening File", Printf("Could not open: %s", data.name().c_str()));
         return 0;
     }
     LineReader in{f};
@@ -280,11 +279,10 @@ int16_t ReadRateStats() {
 }
 
 int16_t ReadSquadAvailability() {
-    std::string path = "Squadavi.dat";
-    MakeDataPath(&path, kDataFolderCode);
-    std::FILE* f = CoreOpenTextFile(path);
+    const DataFile data("Squadavi.dat", kDataFolderCode);
+    std::FILE* f = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
     if (!f) {
-        ErrorBox("*ERROR* Opening File", Printf("Could not open: %s", path.c_str()));
+        ErrorBox("*ERROR* Opening File", Printf("Could not open: %s", data.name().c_str()));
         return -1;
     }
     LineReader in{f};
@@ -292,7 +290,7 @@ int16_t ReadSquadAvailability() {
     int16_t result = 1;
     for (int stage = 0; stage < kSquadStages; ++stage) {
         if (!in.Next(line, 80)) {
-            ErrorBox("*ERROR* Reading File", Printf("Could not parse file: %s", path.c_str()));
+            ErrorBox("*ERROR* Reading File", Printf("Could not parse file: %s", data.path().c_str()));
             result = -1;
             break;
         }

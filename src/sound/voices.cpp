@@ -93,12 +93,12 @@ int32_t AddVoicePrefixes(int32_t spriteType, char* rest) {
 
 int32_t LoadVoiceAssignments() {
     ClearVoiceAssignments();
-    std::string path = "VoiceAsn.Dat";
-    MakeDataPath(&path, kDataFolder);
-    std::FILE* f = CoreOpenTextFile(path);
+    const DataFile data("VoiceAsn.Dat", kDataFolder);
+    const std::string& path = data.path();
+    std::FILE* f = data.found() ? CoreOpenTextFile(path) : nullptr;
     if (!f) {
         char text[1024];
-        std::snprintf(text, sizeof text, "Unable to open voice file: %s", path.c_str());
+        std::snprintf(text, sizeof text, "Unable to open voice file: %s", data.name().c_str());
         LOG_MSG(text);
         return 0;
     }

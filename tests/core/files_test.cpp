@@ -204,6 +204,27 @@ TEST_F(CoreFiles, DataFilesThatAreNotRegularFilesAreRefused) {
     std::fclose(f);
 }
 
+// A text data file of real text followed by gigabytes of zeros is refused
+// at once, with its name and size, rather than read as blank lines; one at
+// the limit still opens.
+TEST_F(CoreFiles, TextDataFileLargerThanAnyRealOneIsRefused) {
+    WriteFile("Platoon.dat", "SQUAD Rifle1\nEND\n");
+    fs::resize_file("Platoon.dat", uintmax_t(2) << 30);   // sparse: no disk used
+    plat::ClearMessageBoxLog();
+    EXPECT_EQ(CoreOpenTextFile("Platoon.dat"), nullptr);
+    ASSERT_FALSE(plat::MessageBoxLog().empty());
+    const std::string text = plat::MessageBoxLog().back().text;
+    EXPECT_NE(text.find("Platoon.dat"), std::string::npos) << text;
+    EXPECT_NE(text.find("2147483648 bytes"), std::string::npos) << text;
+    fs::resize_file("Platoon.dat", uintmax_t(kMaxTextFileBytes));
+    std::FILE* f = CoreOpenTextFile("Platoon.dat");
+    ASSERT_NE(f, nullptr);
+    char line[32] = {};
+    EXPECT_NE(std::fgets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "SQUAD Rifle1\n");
+    std::fclose(f);
+}
+
 TEST_F(CoreFiles, ReadLineEndsAtEveryLineEnd) {
     WriteFile("lines.txt", std::string("one\r\ntwo\rthree\nfour\x1A" "after\r\n") + "0123456789");
     int32_t h = WinFileOpen("lines.txt", 1);

@@ -2,7 +2,13 @@
 // error boxes, and the tracked allocator's totals.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -173,6 +179,49 @@ TEST_F(LogTest, UnwritableLogFileIsReportedOnce) {
     EXPECT_EQ(fileErrors, 1);
     ASSERT_FALSE(plat::MessageBoxLog().empty());
     EXPECT_EQ(plat::MessageBoxLog().back().caption, "LogErr");
+}
+
+// A link named Log1.txt is not followed (its target keeps every byte) and a
+// FIFO is not waited on: each is refused with a box naming the file.
+TEST_F(LogTest, LogThatIsALinkOrAFifoIsRefusedUntouched) {
+    LogSetFileWriting(true);
+    std::filesystem::create_directory("run");
+    testsupport::WriteFile("victim.txt", "precious\n");
+    std::filesystem::create_symlink("../victim.txt", "run/Log1.txt");
+    {
+        const std::filesystem::path old = std::filesystem::current_path();
+        std::filesystem::current_path("run");
+        CreateLog();
+        LogMsg("line", "f.cpp", 1);
+        DestroyLog();
+        std::filesystem::current_path(old);
+    }
+    EXPECT_EQ(ReadFile("victim.txt"), "precious\n");
+    ASSERT_FALSE(plat::MessageBoxLog().empty());
+    EXPECT_NE(plat::MessageBoxLog()[0].text.find("Log1.txt: not a regular file"), std::string::npos)
+        << plat::MessageBoxLog()[0].text;
+
+    plat::ClearMessageBoxLog();
+    std::filesystem::remove("run/Log1.txt");
+    ASSERT_EQ(mkfifo("Log1.txt", 0600), 0);
+    // A watchdog frees an open that waits (only a hang reaches it).
+    std::promise<void> done;
+    bool waited = false;
+    std::thread watchdog([&, finished = done.get_future()] {
+        if (finished.wait_for(std::chrono::seconds(60)) == std::future_status::ready) return;
+        waited = true;
+        const int fd = open("Log1.txt", O_RDONLY | O_NONBLOCK);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (fd >= 0) close(fd);
+    });
+    CreateLog();
+    DestroyLog();
+    done.set_value();
+    watchdog.join();
+    EXPECT_FALSE(waited) << "the log waited on a FIFO";
+    ASSERT_FALSE(plat::MessageBoxLog().empty());
+    EXPECT_NE(plat::MessageBoxLog()[0].text.find("Log1.txt: not a regular file"), std::string::npos)
+        << plat::MessageBoxLog()[0].text;
 }
 
 TEST_F(LogTest, ErrorFromAnotherThreadShowsNoBox) {

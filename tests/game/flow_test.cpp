@@ -15,6 +15,7 @@
 #include "display/display.h"
 #include "display/ports.h"
 #include "game/flow_steps.h"
+#include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
 #include "core/hooks.h"
@@ -355,6 +356,27 @@ TEST_F(FlowTest, OnePassOfTheOuterLoop) {
 
 // A custom map that does not load, or a network game with too few start
 // groups or without the host's seed: no turn loop, the front end again.
+// A campaign or scenario mission whose map did not load is not set up or
+// played on whatever map the engine holds: the front end again.
+TEST_F(FlowTest, ACampaignMissionWithoutItsMapIsNotPlayed) {
+    for (const int16_t mode : {kModeCampaign, kModeScenario}) {
+        SCOPED_TRACE(mode);
+        testsupport::Calls().clear();
+        LoadingScreenResetForTests();
+        g_MissionMapLoaded = 0;
+        g_ShellState = 2;
+        g_GameMode = g_SavedGameMode = mode;
+        GameShellPass();
+        const std::string calls = testsupport::JoinedCalls();
+        for (const char* never : {"RestartMission", "TransferPlatoonToMsnChar", "MissionTurnLoop", "AIInitMission"})
+            EXPECT_EQ(calls.find(never), std::string::npos) << never << " in " << calls;
+        EXPECT_EQ(IsLoadingScreenShown(), 0);
+        EXPECT_EQ(g_ShellState, 0);
+        EXPECT_EQ(g_GameMode, kModeNone);
+    }
+    g_MissionMapLoaded = 1;
+}
+
 TEST_F(FlowTest, AMissionThatCouldNotBeSetUpIsNotPlayed) {
     struct Case {
         int16_t mode;

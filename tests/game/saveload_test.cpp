@@ -4,6 +4,7 @@
 // they were, a worst-case capture at 1024 x 768, and the two screens driven
 // by clicks and keys.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -26,6 +27,7 @@
 #include "records/action_code.h"
 #include "records/roster.h"
 #include "records/team.h"
+#include "platform/files.h"
 #include "rules/mapfiles.h"
 #include "screens_fixture.h"
 #include "slot_fixture.h"
@@ -401,6 +403,72 @@ TEST_F(SaveSlots, LoadedGameGoesOnAsTheGameItWas) {
         EXPECT_EQ(g_MissionSquad.count, 1);
     }
     g_DifficultyLevel = difficulty;
+}
+
+// A saved game whose custom map name is absolute or climbs out of the
+// custom missions folder is refused as a damaged one: nothing of it is
+// taken, so a restart can never open the file it names.
+TEST_F(SaveSlots, SavedGameWithAHostileMapNameIsRefused) {
+    const char* names[] = {"/etc/passwd", "../../../victim.MAP", "Custom_G\\..\\..\\victim.MAP",
+                           "C:\\victim.MAP", "\\victim.MAP"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        g_SavedGameMode = kModeCustom;
+        std::snprintf(g_CustomMapName, sizeof g_CustomMapName, "%s", name);
+        ASSERT_EQ(MakeSlot(1, "Traded"), 1);
+        std::snprintf(g_CustomMapName, sizeof g_CustomMapName, "%s", "Mine.MAP");
+        g_GameMode = kModeScenario;
+        const Bytes before = SavedState();
+        EXPECT_EQ(LoadFromSlot(1), -1);
+        EXPECT_EQ(SavedState(), before);
+        EXPECT_STREQ(g_CustomMapName, "Mine.MAP");
+        EXPECT_EQ(g_GameMode, kModeScenario);
+    }
+}
+
+// A save killed at any moment (the files stand still after the k-th rename,
+// temporary files left as a kill leaves them), over a slot or into a new
+// one: the next listing shows the slot whole and old, whole and new, or (a
+// new slot) not at all; its description matches the game it loads, and no
+// file but the slot's three is left.
+TEST_F(SaveSlots, SaveKilledAtAnyMomentLeavesTheSlotOldOrNew) {
+    for (const bool existing : {true, false}) {
+        bool sawOld = false, sawNew = false;
+        for (int64_t k = 0; k <= 6; ++k) {
+            SCOPED_TRACE(std::string(existing ? "over a slot, " : "new slot, ") + std::to_string(k));
+            std::filesystem::remove_all("save_g");
+            g_TurnState.turn = 5;
+            if (existing) ASSERT_EQ(MakeSlot(1, "Old"), 1);
+            g_TurnState.turn = 6;
+            plat::StopFileChangesAfterRenames(k);
+            MakeSlot(1, "New");
+            plat::StopFileChangesAfterRenames(-1);
+            const std::vector<SlotInfo> listed = ListSavedSlots();
+            std::vector<plat::DirEntry> files;
+            plat::ListDirectory("save_g", &files);
+            if (listed.empty()) {
+                EXPECT_FALSE(existing);
+                sawOld = true;
+                EXPECT_TRUE(files.empty());
+                EXPECT_EQ(LoadFromSlot(1), -1);
+                continue;
+            }
+            ASSERT_EQ(listed.size(), 1u);
+            EXPECT_EQ(files.size(), 3u);
+            g_TurnState.turn = 0;
+            ASSERT_EQ(LoadFromSlot(1), 1);
+            if (listed[0].description == "New") {
+                sawNew = true;
+                EXPECT_EQ(g_TurnState.turn, 6);
+            } else {
+                sawOld = true;
+                EXPECT_EQ(listed[0].description, "Old");
+                EXPECT_EQ(g_TurnState.turn, 5);
+            }
+        }
+        EXPECT_TRUE(sawOld);
+        EXPECT_TRUE(sawNew);
+    }
 }
 
 TEST_F(SaveSlots, WorstCaseCaptureAt1024x768FitsAndReadsBack) {

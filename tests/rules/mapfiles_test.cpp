@@ -3,6 +3,7 @@
 // nothing, and companion lines read back exactly as written.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -149,10 +150,10 @@ TEST_F(MapFilesTest, MapHeadersAcceptedAndRefused) {
     const std::vector<Case> cases = {
         {"v21", good, 1, 0},
         {"v20", MapFile(20, "TOV_MAP"), 1, 1},   // loads after its notice
-        {"v19", MapFile(19, "TOV_MAP"), -1, 0},
-        {"v22", MapFile(22, "TOV_MAP"), -1, 0},
-        {"sav tag", MapFile(21, "TOV_SAV"), -1, 0},
-        {"unterminated tag", MapFile(21, "TOV_MAP", 7), -1, 0},
+        {"v19", MapFile(19, "TOV_MAP"), -1, 1},   // refused with a box naming the file
+        {"v22", MapFile(22, "TOV_MAP"), -1, 1},
+        {"sav tag", MapFile(21, "TOV_SAV"), -1, 1},
+        {"unterminated tag", MapFile(21, "TOV_MAP", 7), -1, 1},
         {"five bytes", Bytes(good.begin(), good.begin() + 5), -1, 1},   // the stream's own report
     };
     const Bytes body = Body();
@@ -165,6 +166,11 @@ TEST_F(MapFilesTest, MapHeadersAcceptedAndRefused) {
         plat::ClearMessageBoxLog();
         EXPECT_EQ(c.result, LoadMAP("m.MAP"));
         // A loaded map reports its missing object sets; a refusal nothing more.
+        if (c.result == -1 && c.file.size() > 5) {
+            ASSERT_FALSE(plat::MessageBoxLog().empty());
+            EXPECT_EQ(plat::MessageBoxLog()[0].caption.rfind("T204 ", 0), 0u);
+            EXPECT_EQ(plat::MessageBoxLog()[0].text.rfind("T206 ", 0), 0u);
+        }
         if (c.result == -1) EXPECT_EQ(c.boxes, plat::MessageBoxLog().size());
         else EXPECT_EQ(c.boxes, size_t(std::count_if(plat::MessageBoxLog().begin(), plat::MessageBoxLog().end(),
                                                       [](const plat::BoxRecord& b) { return b.caption.rfind("T268 ", 0) == 0; })));
@@ -231,6 +237,45 @@ TEST_F(MapFilesTest, FailedSaveLeavesThePreviousFilesWhole) {
         EXPECT_EQ(oldText, ReadText("keep.txt"));
         EXPECT_FALSE(plat::FileExists("keep.SAV"));
     }
+}
+
+// The builder killed at any moment of a save over an existing map (the
+// files stand still after the k-th rename, temporary files left as a kill
+// leaves them): the next load reads the old map with the old text or the new
+// map with the new text, never a mix, and nothing else is left beside them.
+TEST_F(MapFilesTest, SaveKilledAtAnyMomentLoadsOneSavesMapAndText) {
+    bool sawOld = false, sawNew = false;
+    for (int64_t k = 0; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        std::filesystem::remove_all("m");
+        std::filesystem::create_directory("m");
+        BuildMission();
+        ASSERT_EQ(1, SaveMAP("m/Victim.MAP"));
+        const Bytes oldBody = Body();
+        g_MissionText.title = "new title";
+        g_MapBounds = {0, 130, 0, 100};
+        const Bytes newBody = Body();
+        plat::StopFileChangesAfterRenames(k);
+        SaveMAP("m/Victim.MAP");
+        plat::StopFileChangesAfterRenames(-1);
+        ResetForLoad();
+        ASSERT_EQ(1, LoadMAP("m/Victim.MAP"));
+        if (g_MissionText.title == "new title") {
+            sawNew = true;
+            EXPECT_EQ(newBody, Body());
+        } else {
+            sawOld = true;
+            EXPECT_EQ("Mission 1: The Bridge", g_MissionText.title);
+            EXPECT_EQ(oldBody, Body());
+        }
+        std::vector<plat::DirEntry> files;
+        ASSERT_TRUE(plat::ListDirectory("m", &files));
+        std::string names;
+        for (const auto& f : files) names += f.name + " ";
+        EXPECT_EQ("Victim.MAP Victim.txt ", names);
+    }
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew);
 }
 
 TEST_F(MapFilesTest, SavedGameRestoresSidesAndTurnExactly) {

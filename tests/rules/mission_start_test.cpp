@@ -638,4 +638,29 @@ TEST_F(MissionTest, CustomMissionStartsFromItsFolderOrNotAtAll) {
     EXPECT_EQ(IsPlacementSlotUsed(0), 1);
 }
 
+// A name that is absolute, climbs out of the folder, or is found only in
+// the current folder is never opened, though each names a good map.
+TEST_F(MissionTest, CustomMissionNameOutsideItsFolderIsNeverOpened) {
+    MissionWorld::mode = 2;
+    LoadMasterDefs();
+    ASSERT_EQ(LoadTextList(missiontest::SampleRoot() + "/Data/KEZ.TXT"), 1);
+    const std::string sample = testsupport::ReadFile(missiontest::SampleRoot() + "/Custom_G/Sample.MAP");
+    ASSERT_FALSE(sample.empty());
+    testsupport::WriteFile("Planted.MAP", sample);
+    testsupport::WriteFile("Custom_G/Planted.MAP", sample);
+    const std::string names[] = {missiontest::SampleRoot() + "/Custom_G/Sample.MAP", "../Custom_G/Sample.MAP",
+                                 "..\\Custom_G\\Sample.MAP", "Planted.MAP", "C:\\tarrow\\Custom_G\\Sample.MAP"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        testsupport::Calls().clear();
+        plat::ClearMessageBoxLog();
+        EXPECT_EQ(StartMission(name.c_str()), -1);
+        EXPECT_EQ(testsupport::JoinedCalls().find("LoadVehicleGuns"), std::string::npos);
+        EXPECT_EQ(IsPlacementSlotUsed(0), 0);
+        // The player is told which map was not there.
+        ASSERT_FALSE(plat::MessageBoxLog().empty());
+        EXPECT_NE(plat::MessageBoxLog().back().text.find(name), std::string::npos);
+    }
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "rules/platoon.h"
+#include "rules/rules.h"
+#include "support/test_support.h"
 #include "soldier_data_fixture.h"
 
 namespace {
@@ -336,6 +338,24 @@ TEST_F(PlatoonTest, ChoiceAndReset) {
     EXPECT_EQ(c.awards[7], 0);
     EXPECT_EQ(c.BS, 11);   // statistics are the roll's
     EXPECT_EQ(c.mesh[7][3][5], kRosterMeshEmpty);
+}
+
+// Data files missing from the data root are never read from the current
+// folder, whatever a copy planted there holds: each loader reports the file
+// by name and takes nothing.
+TEST_F(PlatoonTest, FilesPlantedInTheCurrentFolderAreNeverRead) {
+    testsupport::WriteFile("Platoon.dat", kTwoSoldiers);
+    testsupport::WriteFile("Squadavi.dat", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n");
+    testsupport::WriteFile("Administ.dat", "anything\n");
+    plat::ClearMessageBoxLog();
+    EXPECT_NE(ReadPlatoonData(), 1);
+    EXPECT_STRNE(g_Platoon[0].name, "Adam Able");
+    EXPECT_EQ(ReadSquadAvailability(), -1);
+    EXPECT_EQ(LoadAdministration(), 0);
+    std::string boxes;
+    for (const auto& b : plat::MessageBoxLog()) boxes += b.text + "\n";
+    EXPECT_NE(boxes.find("Squadavi.dat"), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find("Administ.dat"), std::string::npos) << boxes;
 }
 
 }  // namespace
