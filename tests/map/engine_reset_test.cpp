@@ -164,9 +164,9 @@ TEST_F(DarkPalettes, PinnedValues) {
 // held (black at the first run).
 TEST_F(DarkPalettes, MissingFileGivesOneBoxAndCarriesOn) {
     BuildDarkPalettes();
-    // The reader's own box, then ours.
-    ASSERT_EQ(BoxTexts().size(), 2u);
-    EXPECT_EQ(BoxTexts()[1], "Dark palette: Cannot read DarkPal.Col");
+    // A file the data root lacks is never opened: only our box.
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0], "Dark palette: Cannot read DarkPal.Col");
     EXPECT_EQ(DarkPalette[10][0].red, 100);
     EXPECT_EQ(DarkPalette[0][0].red, 200);
 }

@@ -42,7 +42,7 @@ protected:
 // below instead.
 std::map<int, std::string> NumbersInSource() {
     static const std::regex call(
-        R"(\b(GetTextString|GameText|TextOf|Text|Formatted|ReportText|ReportDialog|Ask|Question|TextBox|NetTableText|)"
+        R"(\b(GetTextString|GameText|TextOf|TextLine|Text|Formatted|ReportText|ReportDialog|Ask|Question|TextBox|NetTableText|)"
         R"(LimitBox|PrimShowText|PrimShowBox|PrimShowFormattedText|PrimFormatText|ShowAnimTextBox)\(\s*(\w+)(\s*,\s*(\d+))?)");
     static const std::regex constant(R"(\b(k\w+)\s*=\s*(\d+))");
     static const std::regex supportRow(R"(\{(4[1-7]), (1\d\d), -?\d, [45]\d\})");
