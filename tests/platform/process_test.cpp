@@ -136,11 +136,18 @@ TEST_F(LockTest, AForkedChildKeepsNeitherTheLockNorTheSockets) {
         plat::NetSession session{plat::NetOptions{}};
         int32_t out[2] = {0, 0};
         if (plat::AcquireInstanceLock("ForkGuard") && session.Host("G", "P", false, 0) == 0) {
+            // The box's child reports once fork has returned in it (its
+            // fork handlers have run), so the program dies after that.
+            int started[2];
+            if (pipe(started) != 0) _exit(1);
             const pid_t box = fork();
             if (box == 0) {
+                (void)!write(started[1], "x", 1);
                 pause();
                 _exit(0);
             }
+            char c = 0;
+            if (box < 0 || read(started[0], &c, 1) != 1) _exit(1);
             out[0] = session.ListenPort();
             out[1] = int32_t(box);
         }
