@@ -5,6 +5,7 @@
 // order, and the overview picture drawn after a map load holds the map and is
 // what the m key shows.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -40,6 +41,8 @@
 #include "menu/game_dialog.h"
 #include "mkdata/sample_map.h"
 #include "net/net.h"
+#include "platform/platform.h"
+#include "records/action_code.h"
 #include "records/items.h"
 #include "records/mission.h"
 #include "records/soldier.h"
@@ -495,6 +498,92 @@ TEST_F(GameHooks, EveryEntryTheGameNeedsIsFilled) {
             EXPECT_NE(std::string(e.why), "") << e.table << "." << e.entry;
         }
     }
+}
+
+// A key pressed and released the way the window delivers it: key down, the
+// typed character, key up.
+void PressKey(int vk, uint8_t scan, const char* typed) {
+    plat::InjectKey(vk, scan, true);
+    if (typed) plat::InjectText(typed);
+    plat::InjectKey(vk, scan, false);
+}
+
+// The i key on the tactical screen opens "Inspecting...": what lies on the
+// selected soldier's cell, then what he carries, each by its name in the
+// dialog's category order; items on the next cell are not his. The OK
+// button closes it, and a pad key ends the player's input.
+TEST_F(GameHooks, InspectingListsWhatLiesUnderAndWhatTheSelectedSoldierCarries) {
+    ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
+    MsnChar& c = g_MsnChar[3];
+    c.cell[0] = 52, c.cell[1] = 43, c.cell[2] = 0;
+    for (auto& loc : c.mesh)   // an empty kit
+        for (auto& col : loc)
+            for (int16_t& cell : col) cell = -1;
+    const struct {
+        int16_t category, def, loc;
+    } carried[] = {{kCatFirearms, 0, 0}, {kCatAmmo, 0, 1}, {kCatExplosives, 0, 1},
+                   {kCatEquipment, 1, 3}, {kCatEquipment, 2, 4}, {kCatMelee, 0, 2}};
+    for (const auto& k : carried) ASSERT_EQ(GiveItemToChar(3, k.category, k.def, k.loc), 1) << k.category << "/" << k.def;
+    ASSERT_GE(DropItemIntoCanister(kCatEquipment, 4, 52, 43, 0), 0);   // Binoculars
+    ASSERT_GE(DropItemIntoCanister(kCatFirearms, 2, 52, 43, 0), 0);    // Pistol 02
+    ASSERT_GE(DropItemIntoCanister(kCatEquipment, 0, 53, 43, 0), 0);   // a Radio on the next cell
+    g_TeamTable[0].action = 0;
+
+    struct Seen {
+        std::vector<std::string> rows;
+        int openedAt = -1;
+        bool closed = false;
+    };
+    static Seen seen;
+    seen = Seen{};
+    player.fallbackAfter = INT_MAX;
+    player.watch = [](int pass) {
+        if (pass == 2) PressKey(0x49, 23, "i");
+        // Nothing else on this screen loads menus (the panel stays in).
+        const bool open = MenuSheetCount() > 0 && MenuFindMenu(2) != nullptr;
+        if (open && seen.openedAt < 0) {
+            seen.openedAt = pass;
+            int16_t n = 0;
+            MenuListGetAttr(2, 1, 3, &n);
+            for (int16_t k = 1; k <= n; ++k) {
+                char row[160] = {};
+                MenuListGetText(2, k, row, sizeof row);
+                seen.rows.push_back(row);
+            }
+        }
+        if (!open && seen.openedAt >= 0 && !seen.closed) {
+            seen.closed = true;
+            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+        }
+        // Only a hang reaches this.
+        if (pass == 5000) {
+            ADD_FAILURE() << "the dialog did not open and close";
+            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+        }
+        // Drawn and presented: the picture; four clicks on the forward
+        // arrow show the rest of the list, then OK. A click: move, press,
+        // release, a pass apart.
+        if (!open) return;
+        const int k = pass - seen.openedAt - 4;
+        if (k == 0) Shoot("inspecting.png");
+        if (k == 12) Shoot("inspecting_scrolled.png");
+        const int16_t button = k >= 0 && k < 12 ? 11 : k >= 12 && k < 15 ? 13 : 0;
+        int x = 0, y = 0;
+        if (button == 0 || !testsupport::MenuItemCentre(2, button, &x, &y)) return;
+        if (k % 3 == 0) plat::InjectMouseMove(x, y);
+        if (k % 3 == 1) plat::InjectMouseButton(1, true, x, y, 1);
+        if (k % 3 == 2) plat::InjectMouseButton(1, false, x, y, 1);
+    };
+    TacticalInputLoop();
+    player.watch = nullptr;
+    ResetEquipDefs();
+
+    EXPECT_TRUE(seen.closed);
+    EXPECT_EQ(g_TeamTable[0].action, ACTION_TURN);
+    const std::vector<std::string> want = {"Inspecting...", "Binoculars",  "Pistol 02",    "Carried:",
+                                           "Wire Cutters",  "First Aid Kit", "Hand Grenade", "Bolt Rifle 00",
+                                           "Rifle Clip",    "Field Knife"};
+    EXPECT_EQ(seen.rows, want);
 }
 
 // During a computer side's turn its soldier's view cone uncovers the map for
