@@ -13,6 +13,7 @@
 
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
+#include "combat/combat.h"
 #include "combat/combat_hooks.h"
 #include "combat/exchange_hook.h"
 #include "combat/prim_common.h"
@@ -584,6 +585,91 @@ TEST_F(GameHooks, InspectingListsWhatLiesUnderAndWhatTheSelectedSoldierCarries) 
                                            "Wire Cutters",  "First Aid Kit", "Hand Grenade", "Bolt Rifle 00",
                                            "Rifle Clip",    "Field Knife"};
     EXPECT_EQ(seen.rows, want);
+}
+
+// A flame gun fired from the tactical screen: a click on the enemy orders
+// the attack, the game's own order runs the flame, the grass where the
+// stream ends burns and the view draws the fire's marker on it.
+TEST_F(GameHooks, AFlameAttackSetsTheGroundBurningAndTheViewShowsIt) {
+    ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
+    // The soldiers' and the flame's animations, as a mission's start opens them.
+    ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
+    ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
+    AnimEngineSetPause(0);
+    CreateCharAnims();
+    // ... and the sight, blocking and hit tables.
+    ASSERT_EQ(CreateVisibility(), 1);
+    ASSERT_EQ(StopBitsCreate(), 1);
+    ASSERT_EQ(CreateHitTable(), 1);
+    constexpr int16_t kEnemyX = 56, kY = 43;
+    // The sample grass, made flammable for this test.
+    const uint16_t grassSlot = CellAt(kEnemyX, kY, 0)->slot[0];
+    TileDefinition& grass = g_TileDefinitions[grassSlot & 0x7F][(grassSlot >> 7) & 0xFF];
+    const uint8_t keep = grass.flags;
+    grass.flags = uint8_t(grass.flags | TD_FLAMMABLE);
+    MsnChar& c = g_MsnChar[3];
+    c.cell[0] = 52, c.cell[1] = kY, c.cell[2] = 0;
+    c.ap = 40;
+    c.mayAct = 1;
+    c.nationBit = 1;
+    c.facing = 3;   // towards the enemy
+    for (auto& loc : c.mesh)   // an empty kit
+        for (auto& col : loc)
+            for (int16_t& cell : col) cell = -1;
+    ASSERT_EQ(GiveItemToChar(3, kCatFirearms, 35, 0), 1);   // the sample Flame Gun
+    c.heldItem = GetNthCarriedItem(3, 1);
+    ASSERT_GE(c.heldItem, 0);
+    g_ItemTable[c.heldItem].rounds = 5;
+    g_ItemTable[c.heldItem].fireMode = GetFirearmTOF(35);
+    g_TeamTable[1].inPlay = 1;
+    g_TeamTable[1].control = 0;
+    PlaceCharacterAtCell(10, kEnemyX, kY, 0);
+    MsnChar& e = g_MsnChar[10];
+    e.team = 1;
+    e.nationBit = 2;
+    e.posture = 4;
+    e.cell[0] = kEnemyX, e.cell[1] = kY, e.cell[2] = 0;
+    SetSoldierBodyCells(10, 1);
+    SetCellOccupied(kEnemyX, kY, 0, 1);   // in the open, in plain sight
+    SB_RebuildGrid();
+    VisRebuildGrid();
+    RefreshSightMatrix();
+    UpdateTeamVisibility(0);
+    for (int16_t x = 50; x < 70; ++x) ASSERT_EQ(GetCellSmoke(x, kY, 0), 0);
+
+    static int at[2];
+    ASSERT_TRUE(tacticaltest::CellPoint(kEnemyX, kY, &at[0], &at[1]));
+    player.fallbackAfter = INT_MAX;
+    player.watch = [](int pass) {
+        if (pass == 2) plat::InjectMouseMove(at[0], at[1]);
+        if (pass == 4) plat::InjectMouseButton(1, true, at[0], at[1], 1);
+        if (pass == 6) plat::InjectMouseButton(1, false, at[0], at[1], 1);
+        if (pass == 5000) {   // only a hang reaches this
+            ADD_FAILURE() << "no order";
+            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+        }
+    };
+    TacticalInputLoop();
+    player.watch = nullptr;
+    ASSERT_EQ(g_TeamTable[0].action, ACTION_FIRE_GUN);
+    ExecuteAction();
+    int burning = 0;
+    for (int16_t x = 53; x < 70; ++x) {
+        const int16_t state = GetCellSmoke(x, kY, 0);
+        burning += state >= 1 && state <= 4;
+    }
+    EXPECT_GT(burning, 0);
+    EXPECT_GE(g_MsnChar[10].damage, 100) << "the enemy the stream reached";
+    SetDirtyRect(0, 0, 640, 480);
+    TacticalRefreshView(1);
+    Shoot("burning_ground.png");
+    grass.flags = keep;
+    ResetEquipDefs();
+    DestroyHitTable();
+    StopBitsDestroy();
+    DestroyVisibility();
+    ResetSightForTests();
+    ResetStopBitsForTests();
 }
 
 // During a computer side's turn its soldier's view cone uncovers the map for
