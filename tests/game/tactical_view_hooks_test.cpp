@@ -31,13 +31,16 @@
 #include "map/block_index.h"
 #include "map/cells.h"
 #include "map/characters.h"
+#include "map/edit.h"
 #include "map/engine_reset.h"
 #include "map/map.h"
 #include "map/map_hooks.h"
+#include "map/minimap.h"
 #include "map/object_sets.h"
 #include "map/occlusion.h"
 #include "map/renderer.h"
 #include "map/tiles.h"
+#include "map/vehicles.h"
 #include "map/view.h"
 #include "menu/game_dialog.h"
 #include "mkdata/sample_map.h"
@@ -56,9 +59,11 @@
 #include "tactical_fixture.h"
 #include "support/menu_points.h"
 #include "game/wiring.h"
+#include "rules/mapfiles.h"
 #include "rules/mesh.h"
 #include "startup/startup.h"
 #include "display/movie.h"
+#include "sound/ambient.h"
 #include "sound/hooks.h"
 #include "startup/options.h"
 
@@ -670,6 +675,91 @@ TEST_F(GameHooks, AFlameAttackSetsTheGroundBurningAndTheViewShowsIt) {
     DestroyVisibility();
     ResetSightForTests();
     ResetStopBitsForTests();
+}
+
+// The ambient loops follow the view: the arrow key scrolls it over ground
+// whose minimap colour is a loop's (167, channel 1) and the loop's volume
+// rises from nothing.
+TEST_F(GameHooks, TheAmbientLoopsFollowTheViewWhenItScrolls) {
+    ResetAmbientSound();
+    SetMinimapScale(1);
+    SetMinimapOrigin(0, 0);
+    GameOptions.soundEffects = 1;
+    GameOptions.effectsVolume = 100;
+    // Everything the view does not show yet has the loop's colour.
+    Rect16 before;
+    ComputeMinimapViewBox(&before);
+    ASSERT_LT(before.left, before.right);
+    for (int y = 0; y < GeneralPort.rows; ++y)
+        for (int x = 0; x < GeneralPort.width; ++x) {
+            const bool shown = x >= before.left && x < before.right && y >= before.top && y < before.bottom;
+            PortPutPixel(&GeneralPort, int16_t(x), int16_t(y), shown ? 0 : 167);
+        }
+    UpdateAmbientVolumes();
+    ASSERT_EQ(GetAmbientChannel(1)->volume, 0);
+
+    player.fallbackAfter = INT_MAX;
+    player.watch = [](int pass) {
+        // A few steps, a cell and more.
+        if (pass >= 2 && pass < 50 && pass % 4 == 2) PressKey(plat::VK_RIGHT, 77, nullptr);
+        if (pass == 60 || pass == 5000) PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+    };
+    TacticalInputLoop();
+    player.watch = nullptr;
+    Rect16 after;
+    ComputeMinimapViewBox(&after);
+    EXPECT_NE(after.left, before.left) << "the view moved";
+    EXPECT_GT(GetAmbientChannel(1)->volume, 0);
+    ResetAmbientSound();
+    ResetMinimapForTests();
+}
+
+// A vehicle's tile destroyed off the view is drawn where it lies: the view
+// goes to the sample tank's cell. (The object set's vehicle part, given a
+// damaged image, stands in a slot of the tank's cell.)
+TEST_F(GameHooks, ADestroyedVehicleTileIsShownWhereItLies) {
+    constexpr int16_t kX = 76, kY = 44;
+    TileDefinition& part = g_TileDefinitions[3][8];
+    ASSERT_EQ(part.type, kClassVehicle);
+    const TileDefinition keepPart = part;
+    part.damageLink1 = 4;
+    MapCell* cell = CellAt(kX, kY, 0);
+    const uint16_t keepSlot = cell->slot[3];
+    cell->slot[3] = uint16_t(kSlotPresent | (8 << kSlotIndexShift) | 3);
+    const auto inView = [] {
+        int32_t vx = 0, vy = 0;
+        CellToView(kX, kY, 0, &vx, &vy);
+        return vx >= 0 && vy >= 0 && vx < g_ViewState.view.width && vy < g_ViewState.view.height;
+    };
+    ASSERT_FALSE(inView());
+    EXPECT_EQ(DestroyTileAtSlot(kX, kY, 0, 3), 1);
+    EXPECT_TRUE(inView());
+    EXPECT_EQ(g_Vehicles[0].inUse, 1) << "the tank is destroyed";
+    cell->slot[3] = keepSlot;
+    part = keepPart;
+}
+
+// A map's firearms take their definitions' fire modes when the map is
+// loaded: a bolt rifle saved in automatic comes back in single shot.
+TEST_F(GameHooks, LoadingAMapSetsItsFirearmsFireModes) {
+    ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
+    ASSERT_EQ(GetFirearmTOF(0), kTofSS);
+    ClearAllItems();
+    const int16_t rifle = DropItemIntoCanister(kCatFirearms, 0, 52, 44, 0);
+    ASSERT_GE(rifle, 0);
+    g_ItemTable[rifle].fireMode = kTofA;
+    const std::string path = ::testing::TempDir() + "firemodes.MAP";
+    ASSERT_EQ(SaveMAP(path.c_str()), 1);
+    ClearAllItems();
+    ASSERT_EQ(LoadMAP(path.c_str()), 1);
+    int16_t found = -1;
+    for (int16_t i = 0; i < kItemInstances; ++i)
+        if (g_ItemTable[i].locKind == kItemOnCell && g_ItemTable[i].category == kCatFirearms) found = i;
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(g_ItemTable[found].fireMode, kTofSS);
+    std::remove(path.c_str());
+    std::remove(CompanionTextPath(path).c_str());
+    ResetEquipDefs();
 }
 
 // During a computer side's turn its soldier's view cone uncovers the map for
