@@ -23,6 +23,22 @@
 
 namespace tacticaltest {
 
+// A screen point the cursor picks as the cell (level 0) in the view as it
+// stands: the middle of the points that pick it; false when none does.
+inline bool CellPoint(int16_t x, int16_t y, int* px, int* py) {
+    long sx = 0, sy = 0, n = 0;
+    for (int vy = 0; vy < g_ViewState.view.height; vy += 2)
+        for (int vx = 0; vx < g_ViewState.view.width; vx += 2) {
+            int16_t cx = -1, cy = -1;
+            ViewToCell(vx + g_ViewState.view.originX, vy + g_ViewState.view.originY, &cx, &cy, 0);
+            if (cx == x && cy == y) sx += vx, sy += vy, ++n;
+        }
+    if (n == 0) return false;
+    *px = int(sx / n) + g_ViewState.view.left;
+    *py = int(sy / n) + g_ViewState.view.top;
+    return true;
+}
+
 class TacticalScreen : public screentest::ScreenTest {
 protected:
     void SetUp() override {

@@ -15,6 +15,7 @@
 #include "rules/turns.h"
 #include "support/sample_root.h"
 #include "mission_fixture.h"
+#include "tactical_fixture.h"
 #include "platform/platform.h"
 #include "startup/options.h"
 
@@ -70,16 +71,7 @@ protected:
     // A screen point the cursor picks as that cell (level 0): the middle of
     // the points that pick it.
     static void CellPoint(int16_t x, int16_t y, int* px, int* py) {
-        long sx = 0, sy = 0, n = 0;
-        for (int vy = 0; vy < g_ViewState.view.height; vy += 2)
-            for (int vx = 0; vx < g_ViewState.view.width; vx += 2) {
-                int16_t cx = -1, cy = -1;
-                ViewToCell(vx + g_ViewState.view.originX, vy + g_ViewState.view.originY, &cx, &cy, 0);
-                if (cx == x && cy == y) sx += vx, sy += vy, ++n;
-            }
-        ASSERT_GT(n, 0) << x << "," << y;
-        *px = int(sx / n) + g_ViewState.view.left;
-        *py = int(sy / n) + g_ViewState.view.top;
+        ASSERT_TRUE(tacticaltest::CellPoint(x, y, px, py)) << x << "," << y;
     }
     // A left click on a cell from pass `at` on, then a typed 'q' to end the frame.
     void ClickCell(int at, int16_t x, int16_t y, bool thenType = true) {

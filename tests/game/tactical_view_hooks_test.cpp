@@ -5,6 +5,7 @@
 // order, and the overview picture drawn after a map load holds the map and is
 // what the m key shows.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
+#include "combat/combat.h"
 #include "combat/combat_hooks.h"
 #include "combat/exchange_hook.h"
 #include "combat/prim_common.h"
@@ -29,17 +31,22 @@
 #include "map/block_index.h"
 #include "map/cells.h"
 #include "map/characters.h"
+#include "map/edit.h"
 #include "map/engine_reset.h"
 #include "map/map.h"
 #include "map/map_hooks.h"
+#include "map/minimap.h"
 #include "map/object_sets.h"
 #include "map/occlusion.h"
 #include "map/renderer.h"
 #include "map/tiles.h"
+#include "map/vehicles.h"
 #include "map/view.h"
 #include "menu/game_dialog.h"
 #include "mkdata/sample_map.h"
 #include "net/net.h"
+#include "platform/platform.h"
+#include "records/action_code.h"
 #include "records/items.h"
 #include "records/mission.h"
 #include "records/soldier.h"
@@ -52,9 +59,11 @@
 #include "tactical_fixture.h"
 #include "support/menu_points.h"
 #include "game/wiring.h"
+#include "rules/mapfiles.h"
 #include "rules/mesh.h"
 #include "startup/startup.h"
 #include "display/movie.h"
+#include "sound/ambient.h"
 #include "sound/hooks.h"
 #include "startup/options.h"
 
@@ -495,6 +504,262 @@ TEST_F(GameHooks, EveryEntryTheGameNeedsIsFilled) {
             EXPECT_NE(std::string(e.why), "") << e.table << "." << e.entry;
         }
     }
+}
+
+// A key pressed and released the way the window delivers it: key down, the
+// typed character, key up.
+void PressKey(int vk, uint8_t scan, const char* typed) {
+    plat::InjectKey(vk, scan, true);
+    if (typed) plat::InjectText(typed);
+    plat::InjectKey(vk, scan, false);
+}
+
+// The i key on the tactical screen opens "Inspecting...": what lies on the
+// selected soldier's cell, then what he carries, each by its name in the
+// dialog's category order; items on the next cell are not his. The OK
+// button closes it, and a pad key ends the player's input.
+TEST_F(GameHooks, InspectingListsWhatLiesUnderAndWhatTheSelectedSoldierCarries) {
+    ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
+    MsnChar& c = g_MsnChar[3];
+    c.cell[0] = 52, c.cell[1] = 43, c.cell[2] = 0;
+    for (auto& loc : c.mesh)   // an empty kit
+        for (auto& col : loc)
+            for (int16_t& cell : col) cell = -1;
+    const struct {
+        int16_t category, def, loc;
+    } carried[] = {{kCatFirearms, 0, 0}, {kCatAmmo, 0, 1}, {kCatExplosives, 0, 1},
+                   {kCatEquipment, 1, 3}, {kCatEquipment, 2, 4}, {kCatMelee, 0, 2}};
+    for (const auto& k : carried) ASSERT_EQ(GiveItemToChar(3, k.category, k.def, k.loc), 1) << k.category << "/" << k.def;
+    ASSERT_GE(DropItemIntoCanister(kCatEquipment, 4, 52, 43, 0), 0);   // Binoculars
+    ASSERT_GE(DropItemIntoCanister(kCatFirearms, 2, 52, 43, 0), 0);    // Pistol 02
+    ASSERT_GE(DropItemIntoCanister(kCatEquipment, 0, 53, 43, 0), 0);   // a Radio on the next cell
+    g_TeamTable[0].action = 0;
+
+    struct Seen {
+        std::vector<std::string> rows;
+        int openedAt = -1;
+        bool closed = false;
+    };
+    static Seen seen;
+    seen = Seen{};
+    player.fallbackAfter = INT_MAX;
+    player.watch = [](int pass) {
+        if (pass == 2) PressKey(0x49, 23, "i");
+        // Nothing else on this screen loads menus (the panel stays in).
+        const bool open = MenuSheetCount() > 0 && MenuFindMenu(2) != nullptr;
+        if (open && seen.openedAt < 0) {
+            seen.openedAt = pass;
+            int16_t n = 0;
+            MenuListGetAttr(2, 1, 3, &n);
+            for (int16_t k = 1; k <= n; ++k) {
+                char row[160] = {};
+                MenuListGetText(2, k, row, sizeof row);
+                seen.rows.push_back(row);
+            }
+        }
+        if (!open && seen.openedAt >= 0 && !seen.closed) {
+            seen.closed = true;
+            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+        }
+        // Only a hang reaches this.
+        if (pass == 5000) {
+            ADD_FAILURE() << "the dialog did not open and close";
+            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+        }
+        // Drawn and presented: the picture; four clicks on the forward
+        // arrow show the rest of the list, then OK. A click: move, press,
+        // release, a pass apart.
+        if (!open) return;
+        const int k = pass - seen.openedAt - 4;
+        if (k == 0) Shoot("inspecting.png");
+        if (k == 12) Shoot("inspecting_scrolled.png");
+        const int16_t button = k >= 0 && k < 12 ? 11 : k >= 12 && k < 15 ? 13 : 0;
+        int x = 0, y = 0;
+        if (button == 0 || !testsupport::MenuItemCentre(2, button, &x, &y)) return;
+        if (k % 3 == 0) plat::InjectMouseMove(x, y);
+        if (k % 3 == 1) plat::InjectMouseButton(1, true, x, y, 1);
+        if (k % 3 == 2) plat::InjectMouseButton(1, false, x, y, 1);
+    };
+    TacticalInputLoop();
+    player.watch = nullptr;
+    ResetEquipDefs();
+
+    EXPECT_TRUE(seen.closed);
+    EXPECT_EQ(g_TeamTable[0].action, ACTION_TURN);
+    const std::vector<std::string> want = {"Inspecting...", "Binoculars",  "Pistol 02",    "Carried:",
+                                           "Wire Cutters",  "First Aid Kit", "Hand Grenade", "Bolt Rifle 00",
+                                           "Rifle Clip",    "Field Knife"};
+    EXPECT_EQ(seen.rows, want);
+}
+
+// A flame gun fired from the tactical screen: a click on the enemy orders
+// the attack, the game's own order runs the flame, the grass where the
+// stream ends burns and the view draws the fire's marker on it.
+TEST_F(GameHooks, AFlameAttackSetsTheGroundBurningAndTheViewShowsIt) {
+    ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
+    // The soldiers' and the flame's animations, as a mission's start opens them.
+    ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
+    ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
+    AnimEngineSetPause(0);
+    CreateCharAnims();
+    // ... and the sight, blocking and hit tables.
+    ASSERT_EQ(CreateVisibility(), 1);
+    ASSERT_EQ(StopBitsCreate(), 1);
+    ASSERT_EQ(CreateHitTable(), 1);
+    constexpr int16_t kEnemyX = 56, kY = 43;
+    // The sample grass, made flammable for this test.
+    const uint16_t grassSlot = CellAt(kEnemyX, kY, 0)->slot[0];
+    TileDefinition& grass = g_TileDefinitions[grassSlot & 0x7F][(grassSlot >> 7) & 0xFF];
+    const uint8_t keep = grass.flags;
+    grass.flags = uint8_t(grass.flags | TD_FLAMMABLE);
+    MsnChar& c = g_MsnChar[3];
+    c.cell[0] = 52, c.cell[1] = kY, c.cell[2] = 0;
+    c.ap = 40;
+    c.mayAct = 1;
+    c.nationBit = 1;
+    c.facing = 3;   // towards the enemy
+    for (auto& loc : c.mesh)   // an empty kit
+        for (auto& col : loc)
+            for (int16_t& cell : col) cell = -1;
+    ASSERT_EQ(GiveItemToChar(3, kCatFirearms, 35, 0), 1);   // the sample Flame Gun
+    c.heldItem = GetNthCarriedItem(3, 1);
+    ASSERT_GE(c.heldItem, 0);
+    g_ItemTable[c.heldItem].rounds = 5;
+    g_ItemTable[c.heldItem].fireMode = GetFirearmTOF(35);
+    g_TeamTable[1].inPlay = 1;
+    g_TeamTable[1].control = 0;
+    PlaceCharacterAtCell(10, kEnemyX, kY, 0);
+    MsnChar& e = g_MsnChar[10];
+    e.team = 1;
+    e.nationBit = 2;
+    e.posture = 4;
+    e.cell[0] = kEnemyX, e.cell[1] = kY, e.cell[2] = 0;
+    SetSoldierBodyCells(10, 1);
+    SetCellOccupied(kEnemyX, kY, 0, 1);   // in the open, in plain sight
+    SB_RebuildGrid();
+    VisRebuildGrid();
+    RefreshSightMatrix();
+    UpdateTeamVisibility(0);
+    for (int16_t x = 50; x < 70; ++x) ASSERT_EQ(GetCellSmoke(x, kY, 0), 0);
+
+    static int at[2];
+    ASSERT_TRUE(tacticaltest::CellPoint(kEnemyX, kY, &at[0], &at[1]));
+    player.fallbackAfter = INT_MAX;
+    player.watch = [](int pass) {
+        if (pass == 2) plat::InjectMouseMove(at[0], at[1]);
+        if (pass == 4) plat::InjectMouseButton(1, true, at[0], at[1], 1);
+        if (pass == 6) plat::InjectMouseButton(1, false, at[0], at[1], 1);
+        if (pass == 5000) {   // only a hang reaches this
+            ADD_FAILURE() << "no order";
+            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+        }
+    };
+    TacticalInputLoop();
+    player.watch = nullptr;
+    ASSERT_EQ(g_TeamTable[0].action, ACTION_FIRE_GUN);
+    ExecuteAction();
+    int burning = 0;
+    for (int16_t x = 53; x < 70; ++x) {
+        const int16_t state = GetCellSmoke(x, kY, 0);
+        burning += state >= 1 && state <= 4;
+    }
+    EXPECT_GT(burning, 0);
+    EXPECT_GE(g_MsnChar[10].damage, 100) << "the enemy the stream reached";
+    SetDirtyRect(0, 0, 640, 480);
+    TacticalRefreshView(1);
+    Shoot("burning_ground.png");
+    grass.flags = keep;
+    ResetEquipDefs();
+    DestroyHitTable();
+    StopBitsDestroy();
+    DestroyVisibility();
+    ResetSightForTests();
+    ResetStopBitsForTests();
+}
+
+// The ambient loops follow the view: the arrow key scrolls it over ground
+// whose minimap colour is a loop's (167, channel 1) and the loop's volume
+// rises from nothing.
+TEST_F(GameHooks, TheAmbientLoopsFollowTheViewWhenItScrolls) {
+    ResetAmbientSound();
+    SetMinimapScale(1);
+    SetMinimapOrigin(0, 0);
+    GameOptions.soundEffects = 1;
+    GameOptions.effectsVolume = 100;
+    // Everything the view does not show yet has the loop's colour.
+    Rect16 before;
+    ComputeMinimapViewBox(&before);
+    ASSERT_LT(before.left, before.right);
+    for (int y = 0; y < GeneralPort.rows; ++y)
+        for (int x = 0; x < GeneralPort.width; ++x) {
+            const bool shown = x >= before.left && x < before.right && y >= before.top && y < before.bottom;
+            PortPutPixel(&GeneralPort, int16_t(x), int16_t(y), shown ? 0 : 167);
+        }
+    UpdateAmbientVolumes();
+    ASSERT_EQ(GetAmbientChannel(1)->volume, 0);
+
+    player.fallbackAfter = INT_MAX;
+    player.watch = [](int pass) {
+        // A few steps, a cell and more.
+        if (pass >= 2 && pass < 50 && pass % 4 == 2) PressKey(plat::VK_RIGHT, 77, nullptr);
+        if (pass == 60 || pass == 5000) PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+    };
+    TacticalInputLoop();
+    player.watch = nullptr;
+    Rect16 after;
+    ComputeMinimapViewBox(&after);
+    EXPECT_NE(after.left, before.left) << "the view moved";
+    EXPECT_GT(GetAmbientChannel(1)->volume, 0);
+    ResetAmbientSound();
+    ResetMinimapForTests();
+}
+
+// A vehicle's tile destroyed off the view is drawn where it lies: the view
+// goes to the sample tank's cell. (The object set's vehicle part, given a
+// damaged image, stands in a slot of the tank's cell.)
+TEST_F(GameHooks, ADestroyedVehicleTileIsShownWhereItLies) {
+    constexpr int16_t kX = 76, kY = 44;
+    TileDefinition& part = g_TileDefinitions[3][8];
+    ASSERT_EQ(part.type, kClassVehicle);
+    const TileDefinition keepPart = part;
+    part.damageLink1 = 4;
+    MapCell* cell = CellAt(kX, kY, 0);
+    const uint16_t keepSlot = cell->slot[3];
+    cell->slot[3] = uint16_t(kSlotPresent | (8 << kSlotIndexShift) | 3);
+    const auto inView = [] {
+        int32_t vx = 0, vy = 0;
+        CellToView(kX, kY, 0, &vx, &vy);
+        return vx >= 0 && vy >= 0 && vx < g_ViewState.view.width && vy < g_ViewState.view.height;
+    };
+    ASSERT_FALSE(inView());
+    EXPECT_EQ(DestroyTileAtSlot(kX, kY, 0, 3), 1);
+    EXPECT_TRUE(inView());
+    EXPECT_EQ(g_Vehicles[0].inUse, 1) << "the tank is destroyed";
+    cell->slot[3] = keepSlot;
+    part = keepPart;
+}
+
+// A map's firearms take their definitions' fire modes when the map is
+// loaded: a bolt rifle saved in automatic comes back in single shot.
+TEST_F(GameHooks, LoadingAMapSetsItsFirearmsFireModes) {
+    ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
+    ASSERT_EQ(GetFirearmTOF(0), kTofSS);
+    ClearAllItems();
+    const int16_t rifle = DropItemIntoCanister(kCatFirearms, 0, 52, 44, 0);
+    ASSERT_GE(rifle, 0);
+    g_ItemTable[rifle].fireMode = kTofA;
+    const std::string path = ::testing::TempDir() + "firemodes.MAP";
+    ASSERT_EQ(SaveMAP(path.c_str()), 1);
+    ClearAllItems();
+    ASSERT_EQ(LoadMAP(path.c_str()), 1);
+    int16_t found = -1;
+    for (int16_t i = 0; i < kItemInstances; ++i)
+        if (g_ItemTable[i].locKind == kItemOnCell && g_ItemTable[i].category == kCatFirearms) found = i;
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(g_ItemTable[found].fireMode, kTofSS);
+    std::remove(path.c_str());
+    std::remove(CompanionTextPath(path).c_str());
+    ResetEquipDefs();
 }
 
 // During a computer side's turn its soldier's view cone uncovers the map for

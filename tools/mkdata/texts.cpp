@@ -157,7 +157,7 @@ const std::map<int, const char*> kTexts = {
     {246, "No map is loaded."},
     {247, "%d start groups, %d x %d cells"},
     {248, "%d x %d cells"},
-    {252, "On the ground:"},
+    {252, "Carried:"},
     {253, "Reinforcements"},
     {254, "Victory condition %d has been met."},
     {255, "Every victory condition has been met."},
