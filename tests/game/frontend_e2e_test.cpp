@@ -652,6 +652,49 @@ TEST_F(FrontEndScript, RightClickLeavesEveryScreenAnswering) {
                 "begin Buttons depth 1:[0-9a-f]+/[0-9]+,squad Squad:[0-9a-f]+/[0-9]+,chosen 1 on Squad:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
+// The begin menu shows which entry a release chose: the left end of each
+// entry (where its mark sits, before its text) looks the same on every
+// entry but the chosen one. Read from the screen after each choice.
+std::string ChosenOnScreen() {
+    const std::vector<uint8_t>& f = plat::PresentedFrame();
+    std::vector<std::vector<uint8_t>> ends;
+    for (int16_t i = 1; i <= 6; ++i) {
+        int16_t x = 0, y = 0, h = 0;
+        std::vector<uint8_t> end;
+        if (MenuGetAttr(3, i, 12, &x) && MenuGetAttr(3, i, 13, &y) && MenuGetAttr(3, i, 15, &h))
+            for (int yy = y; yy < y + h && yy < 480; ++yy)
+                for (int xx = x; xx < x + 24 && xx < 640; ++xx)
+                    if (size_t(yy) * 640 + size_t(xx) < f.size()) end.push_back(f[size_t(yy) * 640 + size_t(xx)]);
+        ends.push_back(end);
+    }
+    std::string out;
+    for (size_t k = 0; k < ends.size(); ++k) {
+        int alike = 0;
+        for (size_t j = 0; j < ends.size(); ++j) alike += j != k && ends[j] == ends[k];
+        if (alike == 0) out += (out.empty() ? "" : " ") + std::to_string(k + 1);
+    }
+    return "chosen on screen " + (out.empty() ? std::string("none") : out);
+}
+constexpr char kChosenShot[] = "frontend_begin_menu_chosen_640x480.png";
+
+TEST_F(FrontEndScript, BeginMenuShowsTheChosenEntry) {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark(ChosenOnScreen()); }});
+    AddClick<3, 4>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 20, [] {
+                         ScriptMark(ChosenOnScreen());
+                         Shoot(kChosenShot);
+                     }});
+    AddClick<3, 1>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 20, [] {
+                         ScriptMark(ChosenOnScreen());
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "frontend:[0-9a-f]+/[0-9]+,chosen on screen none:[0-9a-f]+/[0-9]+,chosen on screen 4:[0-9a-f]+/[0-9]+"
+                "(,shot [^,]+)?,chosen on screen 1:[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
 // The credits from a fresh start: black behind the text, whatever the
 // ports held before. A frame of the scrolling credits has only black, the
 // rows' dark plates and the text colours in it; a stale picture behind
