@@ -280,6 +280,11 @@ int16_t OpenPopupMenu() {
         FlipView();
         PortCopyBlock(&ButtonPort, &ScreenPort, int16_t(PortDrawWidth(&ScreenPort)),
                       int16_t(PortDrawHeight(&ScreenPort)), 0, 0, 0, 0);
+        // The saved screen still shows the panel; the panel's reload keeps
+        // the screen as what lies under the panel, which the slide and the
+        // hide restore from. The view drawn again, it holds the map there
+        // (as after every other screen opened over the panel).
+        RedrawView();
         InterfaceMenuRefresh(0);
         PortCopyBlock(&ScreenPort, &DisplayPort, int16_t(PortDrawWidth(&ScreenPort)),
                       int16_t(PortDrawHeight(&ScreenPort)), 0, 0, 0, 0);

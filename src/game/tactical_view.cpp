@@ -190,6 +190,12 @@ void SlideInterfacePanelOut(int16_t sound) {
     const int16_t step = int16_t((Attr(kPanelMenu, 0, 14) + 7) / kSlideSteps);
     for (int16_t k = 0; k < kSlideSteps; ++k) {
         MovePanelMenus(step);
+        // The strip the panel leaves shows what lies under it again: without
+        // this each step left the panel's edge behind, and the screen kept
+        // the stripes wherever the panel was slid out and not hidden (the
+        // mission's end, the save screen's preview, the game menu).
+        PortCopyRect(&PicPort, &ScreenPort, &g_PanelClipRect, &g_PanelClipRect);
+        MenuInvalidate(-99, -99);
         int16_t menu = 0, item = 0;
         MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
         CopyPanelToDisplay();

@@ -25,6 +25,7 @@
 
 #include "core/core.h"
 #include "core/hooks.h"
+#include "display/ports.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
@@ -43,6 +44,7 @@
 #include "support/child_process.h"
 #include "support/graphics_fixture.h"
 #include "support/menu_points.h"
+#include "support/png_check.h"
 #include "support/sample_root.h"
 #include "support/script_driver.h"
 #include "support/test_support.h"
@@ -253,6 +255,72 @@ void GiveOrder() {
     EndTurn();
 }
 
+// ---- What the screen shows ------------------------------------------------------------
+
+// Once the panel has slid out, the place it left shows the map again: its
+// row of command buttons (menu 2 items 2 to 5), as the screen showed it
+// while the panel was in, must not stay on the screen (a stale picture in
+// the port the panel is restored from leaves it there, or smeared into
+// stripes by the slide). Every pass compares what is presented.
+struct GhostWatch {
+    int16_t left = 0, top = 0, right = 0, bottom = 0;
+    std::vector<uint8_t> panel;   // the command row while the panel was in
+    int framesOut = 0, ghosts = 0;
+    std::string firstGhost;
+} g_ghost;
+
+int FrameWidth() { return int(PortDrawWidth(&ScreenPort)); }
+
+std::vector<uint8_t> FramePixels(int16_t l, int16_t t, int16_t r, int16_t b) {
+    std::vector<uint8_t> out;
+    const std::vector<uint8_t>& f = plat::PresentedFrame();
+    const int w = FrameWidth();
+    if (w <= 0 || f.size() < size_t(w) * size_t(b)) return out;
+    for (int y = t; y < b; ++y)
+        for (int x = l; x < r && x < w; ++x) out.push_back(f[size_t(y) * size_t(w) + size_t(x)]);
+    return out;
+}
+
+void WriteShot(const std::string& name) {
+    const char* dir = std::getenv("KEZ_SHOT_DIR");
+    if (!dir || !*dir || plat::IsHeadless()) return;
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    if (plat::ReadWindowRGB(&rgb, &w, &h)) (void)testsupport::WriteCheckedShot(std::string(dir) + "/" + name, rgb, w, h);
+}
+
+void WatchPanelPlace() {
+    if (g_PanelState == 2 && std::strcmp(MenuTable[1].name, "Panel") == 0) {
+        int16_t x = 0, y = 0, h = 0, x2 = 0, w2 = 0;
+        if (MenuGetAttr(2, 2, 12, &x) && MenuGetAttr(2, 2, 13, &y) && MenuGetAttr(2, 2, 15, &h) &&
+            MenuGetAttr(2, 5, 12, &x2) && MenuGetAttr(2, 5, 14, &w2) && x2 + w2 > x && h > 0) {
+            g_ghost.left = x, g_ghost.top = y, g_ghost.right = int16_t(x2 + w2), g_ghost.bottom = int16_t(y + h);
+            g_ghost.panel = FramePixels(g_ghost.left, g_ghost.top, g_ghost.right, g_ghost.bottom);
+        }
+        return;
+    }
+    if (g_PanelState != 1 || g_ghost.panel.empty()) return;
+    const std::vector<uint8_t> now = FramePixels(g_ghost.left, g_ghost.top, g_ghost.right, g_ghost.bottom);
+    if (now.size() != g_ghost.panel.size()) return;
+    ++g_ghost.framesOut;
+    size_t same = 0;
+    for (size_t k = 0; k < now.size(); ++k) same += now[k] == g_ghost.panel[k];
+    // The map under the row shares a few colours with it; the panel's own
+    // picture shares nearly all.
+    if (same * 10 < now.size() * 9) return;
+    if (++g_ghost.ghosts == 1) {
+        g_ghost.firstGhost = std::string(MenuTable[1].name) + "|" + MenuTable[2].name;
+        WriteShot("panel_ghost.png");
+    }
+}
+
+std::string GhostReport() {
+    return "panel place " + (g_ghost.ghosts == 0 ? std::string("clean") : "stale " + std::to_string(g_ghost.ghosts) +
+                                                                              " of " + std::to_string(g_ghost.framesOut) +
+                                                                              " first on " + g_ghost.firstGhost) +
+           " out " + std::to_string(g_ghost.framesOut);
+}
+
 // ---- Screens --------------------------------------------------------------------------
 
 std::string ScreenNow() {
@@ -316,6 +384,7 @@ void Decide() {
 
 void PlayerPass() {
     g_scriptPass();
+    WatchPanelPlace();
     if (!g.queue.empty()) {
         if (++g.wait < g.queue.front().passes) return;
         g.wait = 0;
@@ -362,6 +431,7 @@ void InstallPlayer() {
                  std::to_string(g_GameTurnCounter) + (o ? " target damage " + std::to_string(o->damage) : ""));
             if (r > 0) ++g.missionsWon;
             if (r < 0 || g.missionsWon == 3) {
+                Mark(GhostReport());
                 testsupport::PrintCallsAtExit();
                 CoreExitWithCode(r > 0 ? 0 : 4);
             }
@@ -395,6 +465,7 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
     const char* seed = std::getenv("KEZ_CAMPAIGN_CHILD");
     if (!seed) GTEST_SKIP() << "started by FirstThreeMissionsWon";
     g = Player{};
+    g_ghost = GhostWatch{};
     InstallPlayer();
     testsupport::PrintCallsAtExit();
     testsupport::StartScript({}, 10, 100000);
@@ -426,7 +497,7 @@ TEST_F(CampaignScript, FirstThreeMissionsWon) {
     EXPECT_TRUE(std::regex_search(text, std::regex("mission Mission 1: The Officer won in turn [0-9]+ target damage "
                                                    "[0-9]+:.*mission Mission 2: The Road won in turn [0-9]+:.*"
                                                    "mission Mission 3: The Bridge won in turn [0-9]+ target damage "
-                                                   "[0-9]+:[^\n]*\nEXIT: 0")))
+                                                   "[0-9]+:[^\n]*panel place clean out [1-9][0-9]*:[^\n]*\nEXIT: 0")))
         << text;
 }
 

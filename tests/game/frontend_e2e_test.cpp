@@ -5,6 +5,8 @@
 // KEZ_HEADLESS unset) the screens are also written as PNGs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +20,7 @@
 #include "game/flow_steps.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
+#include "game/mission.h"
 #include "game/preview.h"
 #include "game/screens.h"
 #include "map/characters.h"
@@ -351,8 +354,31 @@ std::string StateHash() {
     return testsupport::FrameHash(plain);
 }
 
+// What the screen shows where the panel was once it has slid out for the
+// save screen (whose preview is taken from it): the map, not the panel's
+// edge drawn again and again into stripes. A stripe repeats the strip
+// beside it, so some shift of a few pixels maps nearly every pixel of the
+// place onto an equal one; the ground's pattern repeats only in part.
+std::string PanelPlaceOnScreen() {
+    plat::FlushPresent();   // what the slide handed to the window so far
+    const std::vector<uint8_t>& f = plat::PresentedFrame();
+    const Rect16 p = g_PanelClipRect;
+    if (f.size() < 640u * 480u || p.left < 0 || p.left >= 600 || p.top < 0 || p.bottom > 480) return "panel place unknown";
+    int best = 0, bestShift = 0;
+    for (int d = 6; d <= 40; ++d) {
+        int same = 0, all = 0;
+        for (int y = p.top; y < p.bottom; ++y)
+            for (int x = p.left; x + d < 640; ++x, ++all) same += f[size_t(y) * 640 + size_t(x)] == f[size_t(y) * 640 + size_t(x + d)];
+        const int share = all ? same * 100 / all : 0;
+        if (share > best) best = share, bestShift = d;
+    }
+    return best >= 85 ? "panel place striped every " + std::to_string(bestShift) + " pixels"
+                      : std::string("panel place shows the map");
+}
+
 void InstallSaveMarkers() {
     g_GameFlowSteps.SaveLoadScreen = [](int16_t a, int16_t b, int16_t c) -> int16_t {
+        if (c == 1) ScriptMark(PanelPlaceOnScreen());
         const int16_t slot = g_real.SaveLoadScreen(a, b, c);
         ScriptMark("saved into slot " + std::to_string(slot));
         return slot;
@@ -387,6 +413,7 @@ void WriteResumeHashes() {
         std::fclose(f);
     }
     ScriptMark("first run resumed");
+    Shoot("frontend_mission_after_save_640x480.png");
     CoreExitWithCode(0);
 }
 
@@ -399,6 +426,7 @@ void CompareResumeHashes() {
     const bool sameFrame = read && testsupport::PresentedFrameHash() == frame;
     ScriptMark(std::string("second run resumed state ") + (sameState ? "equal" : "differs") + " frame " +
                (sameFrame ? "equal" : "differs"));
+    Shoot("frontend_mission_after_load_640x480.png");
     CoreExitWithCode(sameState ? 0 : 7);
 }
 
@@ -411,7 +439,7 @@ TEST_F(FrontEndScript, SavedMidMissionIntoANewSlot) {
     std::vector<ScriptStep> steps;
     AddSaveRun(&steps);
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "tactical:[0-9a-f]+/[0-9]+,save screen:[0-9a-f]+/[0-9]+(,shot [^,]+)?,saved into slot 1:[0-9a-f]+/[0-9]+,"
+                "tactical:[0-9a-f]+/[0-9]+,panel place shows the map:[0-9a-f]+/[0-9]+,save screen:[0-9a-f]+/[0-9]+(,shot [^,]+)?,saved into slot 1:[0-9a-f]+/[0-9]+,"
                 "resumed state [0-9a-f]+ mode 2:[0-9a-f]+/[0-9]+,first run resumed:.*\nEXIT: 0");
     const std::vector<SlotInfo> listed = ListSavedSlots();
     ASSERT_EQ(listed.size(), 1u);
@@ -426,7 +454,7 @@ TEST_F(FrontEndScript, SavedMidMissionLoadsFromTheBeginMenuAfterARestart) {
     std::vector<ScriptStep> steps;
     AddSaveRun(&steps);
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "tactical:[0-9a-f]+/[0-9]+,save screen:[0-9a-f]+/[0-9]+(,shot [^,]+)?,saved into slot 1:[0-9a-f]+/[0-9]+,"
+                "tactical:[0-9a-f]+/[0-9]+,panel place shows the map:[0-9a-f]+/[0-9]+,save screen:[0-9a-f]+/[0-9]+(,shot [^,]+)?,saved into slot 1:[0-9a-f]+/[0-9]+,"
                 "resumed state [0-9a-f]+ mode 2:[0-9a-f]+/[0-9]+,first run resumed:.*\nEXIT: 0");
     ASSERT_TRUE(plat::FileExists("save_g/KEZS1.SAP"));
     ASSERT_TRUE(plat::FileExists("save_g/A0000001.SAV"));
@@ -650,6 +678,49 @@ TEST_F(FrontEndScript, RightClickLeavesEveryScreenAnswering) {
                 "frontend:[0-9a-f]+/[0-9]+,begin Buttons depth 1:[0-9a-f]+/[0-9]+(,shot [^,]+)?,new game Choices depth 2:[0-9a-f]+/[0-9]+,"
                 "begin Buttons depth 1:[0-9a-f]+/[0-9]+,options Choices depth 2:[0-9a-f]+/[0-9]+,"
                 "begin Buttons depth 1:[0-9a-f]+/[0-9]+,squad Squad:[0-9a-f]+/[0-9]+,chosen 1 on Squad:[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
+// The begin menu shows which entry a release chose: the left end of each
+// entry (where its mark sits, before its text) looks the same on every
+// entry but the chosen one. Read from the screen after each choice.
+std::string ChosenOnScreen() {
+    const std::vector<uint8_t>& f = plat::PresentedFrame();
+    std::vector<std::vector<uint8_t>> ends;
+    for (int16_t i = 1; i <= 6; ++i) {
+        int16_t x = 0, y = 0, h = 0;
+        std::vector<uint8_t> end;
+        if (MenuGetAttr(3, i, 12, &x) && MenuGetAttr(3, i, 13, &y) && MenuGetAttr(3, i, 15, &h))
+            for (int yy = y; yy < y + h && yy < 480; ++yy)
+                for (int xx = x; xx < x + 24 && xx < 640; ++xx)
+                    if (size_t(yy) * 640 + size_t(xx) < f.size()) end.push_back(f[size_t(yy) * 640 + size_t(xx)]);
+        ends.push_back(end);
+    }
+    std::string out;
+    for (size_t k = 0; k < ends.size(); ++k) {
+        int alike = 0;
+        for (size_t j = 0; j < ends.size(); ++j) alike += j != k && ends[j] == ends[k];
+        if (alike == 0) out += (out.empty() ? "" : " ") + std::to_string(k + 1);
+    }
+    return "chosen on screen " + (out.empty() ? std::string("none") : out);
+}
+constexpr char kChosenShot[] = "frontend_begin_menu_chosen_640x480.png";
+
+TEST_F(FrontEndScript, BeginMenuShowsTheChosenEntry) {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark(ChosenOnScreen()); }});
+    AddClick<3, 4>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 20, [] {
+                         ScriptMark(ChosenOnScreen());
+                         Shoot(kChosenShot);
+                     }});
+    AddClick<3, 1>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 20, [] {
+                         ScriptMark(ChosenOnScreen());
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "frontend:[0-9a-f]+/[0-9]+,chosen on screen none:[0-9a-f]+/[0-9]+,chosen on screen 4:[0-9a-f]+/[0-9]+"
+                "(,shot [^,]+)?,chosen on screen 1:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
 // The credits from a fresh start: black behind the text, whatever the

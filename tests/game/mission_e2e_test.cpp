@@ -275,6 +275,31 @@ void EndEdgeScroll() {
     plat::InjectMouseMove(320, 240);
 }
 
+// The popup of orders opened and closed with Esc, then the panel slid
+// out with the space bar: the place it left shows the map, not the
+// panel's picture (the popup saves the screen with the panel on it).
+std::vector<uint8_t> g_panelBeforePopup;
+int16_t g_row[4] = {};
+void RightClickForPopup() {
+    g_panelBeforePopup = PanelPixels();
+    CommandRow(&g_row[0], &g_row[1], &g_row[2], &g_row[3]);
+    RightClickOnMap();
+}
+void TypeEsc() { plat::InjectText("\x1b"); }
+void TypeSpace() { plat::InjectText(" "); }
+void MarkPanelPlace() {
+    const std::vector<uint8_t>& f = plat::PresentedFrame();
+    size_t same = 0, n = 0;
+    for (int y = g_row[1]; y < g_row[3] && y < 480; ++y)
+        for (int x = g_row[0]; x < g_row[2] && x < 640; ++x, ++n)
+            if (n < g_panelBeforePopup.size() && f[size_t(y) * 640 + size_t(x)] == g_panelBeforePopup[n]) ++same;
+    std::string what = "no panel row";
+    // The map under the row shares a few colours with it, the panel's own
+    // picture nearly all.
+    if (n > 0 && n == g_panelBeforePopup.size()) what = same * 10 >= n * 9 ? "panel picture left" : "map shown";
+    Mark("panel out state " + std::to_string(g_PanelState) + " " + what);
+}
+
 void MarkMoved() {
     g_watch.on = false;
     Mark(std::string(MoverMoved() ? "moved" : "did not move") + " panel " +
@@ -433,6 +458,12 @@ TEST_F(MissionScript, ChildPlaysTheFirstTurn) {
     steps.push_back({nullptr, 1500, SelectSoldier});
     steps.push_back({nullptr, 4, ReleaseLeft});
     steps.push_back({nullptr, 100, MarkSelected});
+    steps.push_back({nullptr, 5, RightClickForPopup});
+    steps.push_back({nullptr, 4, RightRelease});
+    steps.push_back({nullptr, 100, TypeEsc});
+    steps.push_back({nullptr, 100, TypeSpace});
+    steps.push_back({nullptr, 100, MarkPanelPlace});
+    steps.push_back({nullptr, 5, TypeSpace});
     steps.push_back({nullptr, 5, ClickToMove});
     steps.push_back({nullptr, 4, ReleaseLeft});
     for (int again = 0; again < 2; ++again) {
@@ -489,7 +520,8 @@ TEST_F(MissionScript, FirstTurnPlayedThenQuitFromTheGameMenu) {
         text, std::regex(
                   "CALLS: frontend:[0-9a-f]+/[0-9]+,"
                   "begin changed:[0-9a-f]+/[0-9]+,tactical side [0-9]+ soldier to select changed:[0-9a-f]+/[0-9]+,"
-                  "selected minimap drawn (same|changed):[0-9a-f]+/[0-9]+,moved panel kept changed:[0-9a-f]+/[0-9]+,"
+                  "selected minimap drawn (same|changed):[0-9a-f]+/[0-9]+,"
+                  "panel out state 1 map shown (same|changed):[0-9a-f]+/[0-9]+,moved panel kept changed:[0-9a-f]+/[0-9]+,"
                   "fired changed:[0-9a-f]+/[0-9]+,"
                   "(reaction (announced|turn) (same|changed):[0-9a-f]+/[0-9]+,)*"
                   "turn 1 after computer turns [0-9]+ changed:[0-9a-f]+/[0-9]+,player again:[0-9a-f]+/[0-9]+,"

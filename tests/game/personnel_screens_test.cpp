@@ -80,7 +80,8 @@ protected:
 };
 
 constexpr Click kRecordClose{565, 455};
-constexpr Click kTabArms{380, 29};   // tab 85 on the statistics page
+constexpr Click kTabArms{190, 29};   // tab 85 on the statistics page
+constexpr Click kTabKit{312, 29};    // tab 87 on the weapons page
 
 TEST_F(RecordScreens, TheStatisticsPageShowsTheRosterRecord) {
     MsnChar& c = g_Platoon[5];
@@ -168,6 +169,26 @@ TEST_F(RecordScreens, TabsShowTheWeaponsPageAndItsItemLists) {
     EXPECT_EQ(g_seen.values, values) << "weapons page shown, its tabs selected, the others plain or hidden";
     // No items carried: the lists are empty but the page works.
     EXPECT_EQ(g_seen.listCount[0], 0);
+}
+
+// On every page the tabs read Service, Arms and Kit once each, whichever
+// pieces of the arms and kit tabs the page shows.
+TEST_F(RecordScreens, EveryPageNamesEachTabOnce) {
+    Recruit(&g_MsnChar[7], "Karl Bauer", 2, 2);
+    g_TeamTable[2].soldier = 7;
+    player.clicks = {kTabArms, kTabKit};
+    player.fallback = kRecordClose;
+    player.fallbackAfter = 12;
+    player.watch = [](int pass) {
+        if (pass != 0 && pass != 4 && pass != 8) return;
+        std::string names = std::to_string(Attr(2, 0, 0)) + std::to_string(Attr(3, 0, 0)) + std::to_string(Attr(5, 0, 0));
+        for (int16_t t = 80; t <= 88; ++t)
+            if (Attr(20, t, 0) == 1 && !ItemText(20, t).empty()) names += " " + ItemText(20, t);
+        g_seen.texts.push_back(names);
+    };
+    EXPECT_EQ(ShowPersonnelRecord(2, 1), 1);
+    const std::vector<std::string> pages = {"100 Service Arms Kit", "010 Service Arms Kit", "001 Service Arms Kit"};
+    EXPECT_EQ(g_seen.texts, pages) << "statistics, weapons and kit pages, each with its tabs";
 }
 
 // Each definition is listed once with how many the soldier carries, its

@@ -106,6 +106,18 @@ public:
         m.items.push_back(Item(int(m.items.size()) + 1, 60, 2, 1, -1, hotKey, Text(), -1, 1, 0, sprite2, text));
         return m.items.back();
     }
+    // A choice of a group the menu system keeps: a release selects it and
+    // its mark (off, then on, at sprite) shows which one is chosen.
+    MenuItemModel& OptionItem(MenuModel& m, int sprite, int sprite2, const std::string& text) {
+        m.items.push_back(Item(int(m.items.size()) + 1, 110, 2, 1, sprite, 0, Text(), -1, 1, 0, sprite2, text));
+        return m.items.back();
+    }
+    // The off and on marks of an option item: the off mark's index.
+    int OptionMarks(const Box& b) {
+        const int off = Plate(b, Ramp::Grey, 4);
+        Tick(b);
+        return off;
+    }
     MenuItemModel& ButtonItem(MenuModel& m, int sprite, int hotKey, const std::string& text) {
         m.items.push_back(Item(int(m.items.size()) + 1, 50, 2, 1, sprite, hotKey, Text(), Hover(), -1, 0, 0, text));
         m.items.back().clickSound = 1;
@@ -182,8 +194,11 @@ MenuScreen PanelMenu(const char* file, const char* sheet, const char* title, con
     const int background = b.Background(Ramp::Olive);
     const int titlePlate = b.Plate(kTitle, Ramp::Olive, 3);
     const int accept = b.Button(kAccept), back = b.Button(kBack);
-    std::vector<int> bases;
-    for (size_t k = 0; k < choices.size(); ++k) bases.push_back(b.Choice({60, 100 + 50 * int(k), 220, 38}));
+    std::vector<int> bases, marks;
+    for (size_t k = 0; k < choices.size(); ++k) {
+        bases.push_back(b.Choice({60, 100 + 50 * int(k), 220, 38}));
+        marks.push_back(b.OptionMarks({68, 111 + 50 * int(k), 16, 16}));
+    }
     const int panel = b.Plate({310, 100, 290, 200}, Ramp::Stone, 3);
     const int heading = b.Plate({320, 112, 270, 30}, Ramp::Stone, 5);
     const int text = b.Plate({320, 150, 270, 40}, Ramp::Stone, 2);
@@ -193,7 +208,7 @@ MenuScreen PanelMenu(const char* file, const char* sheet, const char* title, con
     b.ButtonItem(m2, accept, 28, "Select");
     if (resume) b.ButtonItem(m2, back, 1, "Resume");
     MenuModel& m3 = b.Menu(3, 2, 1, -1, "Choices");
-    for (size_t k = 0; k < choices.size(); ++k) b.ChoiceItem(m3, bases[k], 0, choices[k]);
+    for (size_t k = 0; k < choices.size(); ++k) b.OptionItem(m3, marks[k], bases[k], choices[k]);
     for (size_t k = 0; k < choices.size(); ++k) {
         MenuModel& p = b.Menu(int(k) + 4, 2, 0, panel, "Panel");
         b.Label(p, 1, heading, choices[k]);

@@ -305,13 +305,19 @@ MenuScreen PersonnelRecord() {
         s.PlateAt(kFirstWoundMark + 2 * k, marks[k], Ramp::Blood, 6);
         s.Plate(marks[k], Ramp::Stone, 8);
     }
-    // Tabs 80..88: the plain look, then the selected one.
-    const char* tabText[9] = {"Service", "Arms", "Arms", "Kit", "Kit", "Arms", "Arms", "Kit", "Kit"};
+    // Tabs 80..88: the plain look, then the selected one. Three tabs show:
+    // 80 the service record; the arms and kit tabs are each drawn from a
+    // labelled piece and its edge, and the pages switch between two such
+    // pairs (81/85 and 82/86 for arms, 83/87 and 84/88 for kit), so both
+    // pieces of a pair lie in one place and only one carries the name.
+    const char* tabText[9] = {"Service", "Arms", "", "Kit", "", "Arms", "", "Kit", ""};
+    const Area tabPlace[9] = {{30, 14, 100, 30},  {140, 14, 100, 30}, {240, 14, 12, 30},
+                              {262, 14, 100, 30}, {362, 14, 12, 30},  {140, 14, 100, 30},
+                              {240, 14, 12, 30},  {262, 14, 100, 30}, {362, 14, 12, 30}};
     int tabBase[9];
     for (int k = 0; k < 9; ++k) {
-        const Area a{30 + 64 * k, 14, 60, 30};
-        tabBase[k] = s.PlateAt(kFirstTab + 2 * k, a, Ramp::Earth, 4);
-        s.Plate(a, Ramp::Yellow, 6);
+        tabBase[k] = s.PlateAt(kFirstTab + 2 * k, tabPlace[k], Ramp::Earth, 4);
+        s.Plate(tabPlace[k], Ramp::Yellow, 6);
     }
 
     // Menu 2: the statistics page.
