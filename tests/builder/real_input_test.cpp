@@ -380,6 +380,40 @@ TEST_F(RealInput, ADesignerMakesSavesReopensAndPlaysAMap) {
     EXPECT_NE(text.find("builder map played: 10 turns"), std::string::npos) << text;
 }
 
+// A map that does not load, opened through File > Open: one box, which
+// names the file and says what the loader found; the current map stays.
+TEST_F(RealInput, AMapThatDoesNotLoadGivesOneBoxNamingTheFile) {
+    SetMapName("Msn02");
+    ReadInMissionFlcs("Msn02");
+    mkdata::BuildSampleMap();
+    const std::string good = dir.path() + "/Good.MAP";
+    ASSERT_EQ(SaveMAP(good.c_str()), 1);
+    const std::string whole = testsupport::ReadFile(good);
+    ASSERT_GT(whole.size(), 100u);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"Truncated.MAP", whole.substr(0, whole.size() / 2)},
+        {"Garbage.MAP", "not a map at all"},
+        {"Empty.MAP", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.path() + "/" + c.name;
+        testsupport::WriteFile(path, c.bytes);
+        plat::ClearMessageBoxLog();
+        plat::SetDialogScript({{true, path}});
+        ChooseMenu({"menu:File", "cmd:40142"});
+        KeyPasses();
+        ASSERT_EQ(plat::MessageBoxLog().size(), 1u) << c.name;
+        const std::string& text = plat::MessageBoxLog()[0].text;
+        EXPECT_EQ(text.rfind(TextLine(218), 0), 0u) << text;
+        EXPECT_NE(text.find(path), std::string::npos) << text;
+        EXPECT_GT(text.size(), TextLine(218).size() + path.size() + 2) << "and what the loader found: " << text;
+        EXPECT_STREQ(MapName(), "Msn02") << c.name;
+    }
+}
+
 // What the window shows, read back from the presented picture.
 std::vector<uint8_t> Shown() {
     std::vector<uint8_t> rgb;
