@@ -27,6 +27,7 @@
 #include "map/undo.h"
 #include "map/vehicles.h"
 #include "map/view.h"
+#include "platform/box_hold.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
 #include "rules/mapfiles.h"
@@ -93,11 +94,20 @@ void OpenCommand() {
     if (!OpenFileDialog(g_MainWindow)) return;
     const std::string path = g_FileDialogPath;
     DestroyToolWindows();
-    if (LoadMAP(path.c_str()) != 1) {
+    // What the loader has to say comes in one box with the file's name.
+    plat::HoldOkBoxes();
+    const bool loaded = LoadMAP(path.c_str()) == 1;
+    const std::vector<plat::BoxRecord> said = plat::TakeHeldOkBoxes();
+    if (!loaded) {
         // The document keeps its old name: a Save now must not write over
         // the file that did not load.
-        plat::MessageBox(TextLine(218), "", plat::MB_OK);
+        std::string text = TextLine(218) + "\n\n" + path;
+        for (const plat::BoxRecord& b : said) text += "\n" + b.text;
+        plat::MessageBox(text, "", plat::MB_OK);
     } else {
+        // A loaded file's notices (an older version converted) are shown
+        // as they came.
+        for (const plat::BoxRecord& b : said) plat::MessageBox(b.text, b.caption, b.flags);
         g_doc.named = true;
         g_doc.path = path;
         SetBuilderTitle(219);

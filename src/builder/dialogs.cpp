@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 
+#include "builder/frame.h"
 #include "builder/menu_model.h"
 #include "core/core.h"
 #include "platform/dialog.h"
@@ -621,7 +622,7 @@ int32_t RunBuilderDialog(BuilderDialog* dlg) {
             if (dlg->nested) return kRunNested;
             return dlg->ended ? 0 : plat::kDialogOpen;
         },
-        CorePumpMessage, kClosedByWindow);
+        BuilderPumpPass, kClosedByWindow);
         if (r != kRunNested) break;
         // The nested loop runs with this dialog's frame hook off; the
         // dialog goes on where it was (no second WM_INITDIALOG).
@@ -652,6 +653,11 @@ void ModelessFrameOf(void* user) {
     auto* dlg = static_cast<BuilderDialog*>(user);
     const std::string title = Latin1ToUtf8(dlg->caption) + "###mdl" + std::to_string(dlg->id);
     bool open = true;
+    if (dlg->placed) {
+        const ImVec2 origin = ImGui::GetMainViewport()->Pos;
+        ImGui::SetNextWindowPos(ImVec2(origin.x + dlg->placeX, origin.y + dlg->placeY), ImGuiCond_Appearing,
+                                ImVec2(dlg->pivotX, dlg->pivotY));
+    }
     if (ImGui::Begin(title.c_str(), &open,
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
                          ImGuiWindowFlags_NoSavedSettings))

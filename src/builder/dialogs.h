@@ -59,6 +59,11 @@ struct BuilderDialog {
     bool running = false;                 // inside RunBuilderDialog
     bool hidden = false;                  // runs on without being drawn
     std::function<void()> nested;         // asked for by the procedure, run between frames
+    // Modeless windows: where the window first appears, in client pixels,
+    // and which of its points lies there (0, 0 its top left, 1, 1 its
+    // bottom right). Without a place ImGui chooses one.
+    bool placed = false;
+    float placeX = 0, placeY = 0, pivotX = 0, pivotY = 0;
 };
 
 // Messages the procedures receive are the platform's (plat::WM_INITDIALOG,

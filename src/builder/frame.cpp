@@ -64,6 +64,10 @@ constexpr int kPortWidth = 1024, kPortHeight = 768;
 constexpr int kMinClientWidth = 320, kMinClientHeight = 240;
 
 StatusBarState g_status;
+// The view redraw that the last blit showed: a command, key or dialog that
+// redraws without a blit is shown by the next pass of the loop, not only once
+// the mouse moves the cursor.
+uint32_t g_blittedRedraw = 0;
 
 struct AccelEntry {
     int vk;
@@ -296,6 +300,11 @@ void KeyCharacter(uint8_t ch) {
 }
 
 void ProgressOpenHook(const char* text, int32_t range) { ProgressOpen(0, range, text); }
+// After every blit of the view.
+void ViewBlitted() {
+    g_blittedRedraw = ViewRedrawCount();
+    StatusBarUpdate();
+}
 void LoadMapSetsHook(const char* name) { ReadInMissionFlcs(name ? name : ""); }
 void BrushVariantHook(int16_t k, int16_t* set, int16_t* index, int16_t* tool) { GetBrushVariant(k, set, index, tool); }
 
@@ -542,7 +551,7 @@ int16_t BuilderStartup() {
     MapHooks.ProgressOpen = ProgressOpenHook;
     MapHooks.ProgressAdvance = ProgressAdvance;
     MapHooks.ProgressClose = ProgressClose;
-    MapHooks.StatusBarUpdate = StatusBarUpdate;
+    MapHooks.StatusBarUpdate = ViewBlitted;
     MapHooks.RefreshMenuState = RefreshMenuState;
     MapHooks.LoadMapSets = LoadMapSetsHook;
     MapHooks.LoadMiscSprites = LoadBuilderMiscSprites;
@@ -588,8 +597,17 @@ int16_t BuilderStartup() {
     return 1;
 }
 
-int16_t BuilderMouseStepOnce() {
+void BlitViewIfRedrawn() {
+    if (g_Builder.started && ViewRedrawCount() != g_blittedRedraw) BlitView();
+}
+
+void BuilderPumpPass() {
     CorePumpMessage();
+    BlitViewIfRedrawn();
+}
+
+int16_t BuilderMouseStepOnce() {
+    BuilderPumpPass();
     if (CoreInput.keyCode != 0 || CoreInput.lastChar != 0) return 1;
     CursorBlock& c = g_ViewState.cursor;
     int16_t dx = 0, dy = 0;
@@ -649,6 +667,7 @@ void BuilderKeyLoopStep() {
     }
     CoreInput.keyCode = 0;
     KeyCharacter(ch);
+    BlitViewIfRedrawn();
     WaitTicks(2);
 }
 
@@ -694,6 +713,7 @@ void ResetBuilderFrameForTests() {
     g_Builder = BuilderState{};
     g_status = StatusBarState{};
     g_highlightLoaded = false;
+    g_blittedRedraw = 0;
     ResetSelectionOutlineForTests();
     plat::CloseModelessWindow(kMenuBarWindow);
     plat::CloseModelessWindow(kStatusBarWindow);

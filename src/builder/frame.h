@@ -52,6 +52,9 @@ uint16_t BuilderAccelerator(int vk, bool shift, bool ctrl, bool alt);
 int16_t BuilderStartup();
 void BuilderKeyLoopStep();
 int16_t BuilderMouseStepOnce();
+// One pass of the pump, after which a view that was redrawn without a blit
+// is blitted: the pump of the key loop and of the builder's modal dialogs.
+void BuilderPumpPass();
 void BuilderMouseStep();
 // Lays the screen out for a client size as WM_SIZE does.
 void BuilderLayoutScreen(int width, int height);

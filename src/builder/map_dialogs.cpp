@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "builder/dialogs.h"
+#include "builder/frame.h"
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/files.h"
@@ -232,6 +233,7 @@ constexpr struct {
 } kZooms[] = {{1057, 1}, {1058, 2}, {1059, 4}, {1060, 10}};
 
 BuilderDialog g_zoom;
+constexpr int kZoomMargin = 4;
 
 intptr_t ZoomDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intptr_t) {
     switch (msg) {
@@ -380,6 +382,14 @@ void ShowZoomWindow() {
     g_zoom.controls = {Control(1057, CtlKind::Radio, "100%", 1), Control(1058, CtlKind::Radio, "50%", 1),
                        Control(1059, CtlKind::Radio, "25%", 1), Control(1060, CtlKind::Radio, "10%", 1),
                        Control(1241, CtlKind::Button, "&Close")};
+    // The palettes and the mini map open along the top edges: the Zoom
+    // window goes to the bottom right of the view, above the status bar.
+    int w = 0, h = 0;
+    plat::GetClientSize(g_MainWindow, &w, &h);
+    g_zoom.placed = true;
+    g_zoom.placeX = float(w - kZoomMargin);
+    g_zoom.placeY = float(h - (StatusBarVisible() ? kStatusBarHeight : 0) - kZoomMargin);
+    g_zoom.pivotX = g_zoom.pivotY = 1.0f;
     ShowModelessDialog(&g_zoom);
 }
 

@@ -8,11 +8,13 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/box_hold.h"
 #include "platform/box_text.h"
 #include "platform/dialog.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
 #include "platform/window_internal.h"
+#include "platform/window_overlay.h"
 
 namespace plat {
 bool WindowSystemActive();
@@ -22,6 +24,8 @@ std::mutex g_mutex;
 std::deque<int> g_script;
 std::vector<BoxRecord> g_log;
 std::vector<unsigned> g_beeps;
+bool g_holding = false;   // main thread only
+std::vector<BoxRecord> g_held;
 constexpr size_t kLogLimit = 256;
 
 int DefaultAnswer(unsigned flags) {
@@ -56,13 +60,18 @@ int ShowSdlBox(const std::string& text, const std::string& caption, unsigned fla
     }
     SDL_MessageBoxData data{};
     data.flags = icon;
-    data.window = nullptr;
+    // Owned by the main window: a box cannot fall behind it and look frozen.
+    data.window = BoxOwnerWindow();
     data.title = caption.c_str();
     data.message = text.c_str();
     data.numbuttons = n;
     data.buttons = buttons;
     int answer = -1;
-    if (SDL_ShowMessageBox(&data, &answer) != 0) return -1;
+    const int shown = SDL_ShowMessageBox(&data, &answer);
+    // The window could not draw while the box was up: whatever the box or
+    // its moves uncovered is drawn again at once.
+    if (data.window) RepaintWindow();
+    if (shown != 0) return -1;
     return answer < 0 ? DefaultAnswer(flags) : answer;
 }
 
@@ -112,6 +121,10 @@ std::string WrapBoxText(const std::string& text, size_t width) {
 }
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+    if (g_holding && IsMainThread() && (flags & 0x0F) == MB_OK) {
+        if (g_held.size() < kLogLimit) g_held.push_back(BoxRecord{text, caption, flags, IDOK});
+        return IDOK;
+    }
     FlushBeforeWait();   // the picture behind the box is the latest one
     int answer = -1;
     bool scripted = false;
@@ -141,6 +154,20 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_log.size() < kLogLimit) g_log.push_back(BoxRecord{text, caption, flags, answer});
     return answer;
+}
+
+void HoldOkBoxes() {
+    if (!IsMainThread()) return;
+    g_holding = true;
+    g_held.clear();
+}
+
+std::vector<BoxRecord> TakeHeldOkBoxes() {
+    if (!IsMainThread()) return {};
+    g_holding = false;
+    std::vector<BoxRecord> out;
+    out.swap(g_held);
+    return out;
 }
 
 void SetMessageBoxScript(const std::vector<int>& answers) {
@@ -196,6 +223,8 @@ void ResetForTests() {
         g_log.clear();
         g_beeps.clear();
     }
+    g_holding = false;
+    g_held.clear();
     ResetDisplayDeviceForTests();
     UseFakeClock(false);
     SetExitHandler(nullptr);

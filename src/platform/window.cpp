@@ -763,6 +763,13 @@ void ActivateWindow(Wnd w) {
 
 bool WindowSystemActive() { return S().sdlVideo; }
 
+SDL_Window* BoxOwnerWindow() {
+    const State& s = S();
+    if (!s.window || !IsMainThread()) return nullptr;
+    const Uint32 flags = SDL_GetWindowFlags(s.window);
+    return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) ? s.window : nullptr;
+}
+
 bool WaitWindowEvent(uint32_t ms) {
     if (!S().sdlVideo || !IsMainThread()) return false;
     SDL_WaitEventTimeout(nullptr, int(std::min<uint32_t>(ms, INT_MAX)));

@@ -45,6 +45,9 @@ std::vector<ShownChild> ShownChildWindows();
 // display's refresh rate.
 void AttachRenderer(SDL_Renderer* renderer, int refreshHz);
 void DetachRenderer();
+// The window a message box belongs to: the main window while it is shown
+// (the box stays above it and is centred on it), else none.
+SDL_Window* BoxOwnerWindow();
 // The logical display size; the kept frame is cleared.
 void ResizeDisplay(int width, int height);
 // The same, keeping what the frame shows where old and new sizes overlap.

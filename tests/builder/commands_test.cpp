@@ -160,7 +160,7 @@ TEST_F(CommandTest, AFailedOpenKeepsTheDocumentSoSaveCannotOverwriteTheBadFile) 
     plat::SetDialogScript({{true, bad}});
     Post(40142);
     ASSERT_FALSE(plat::MessageBoxLog().empty());
-    EXPECT_EQ(plat::MessageBoxLog().back().text, Text(218));
+    EXPECT_EQ(plat::MessageBoxLog().back().text.rfind(Text(218) + "\n\n" + bad, 0), 0u);
     EXPECT_EQ(plat::MessageBoxLog().back().caption, "");
     EXPECT_EQ(GetBuilderDocument().path, good);
     EXPECT_EQ(GetBuilderDocument().title, title);

@@ -380,6 +380,144 @@ TEST_F(RealInput, ADesignerMakesSavesReopensAndPlaysAMap) {
     EXPECT_NE(text.find("builder map played: 10 turns"), std::string::npos) << text;
 }
 
+// A map that does not load, opened through File > Open: one box, which
+// names the file and says what the loader found; the current map stays.
+TEST_F(RealInput, AMapThatDoesNotLoadGivesOneBoxNamingTheFile) {
+    SetMapName("Msn02");
+    ReadInMissionFlcs("Msn02");
+    mkdata::BuildSampleMap();
+    const std::string good = dir.path() + "/Good.MAP";
+    ASSERT_EQ(SaveMAP(good.c_str()), 1);
+    const std::string whole = testsupport::ReadFile(good);
+    ASSERT_GT(whole.size(), 100u);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"Truncated.MAP", whole.substr(0, whole.size() / 2)},
+        {"Garbage.MAP", "not a map at all"},
+        {"Empty.MAP", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.path() + "/" + c.name;
+        testsupport::WriteFile(path, c.bytes);
+        plat::ClearMessageBoxLog();
+        plat::SetDialogScript({{true, path}});
+        ChooseMenu({"menu:File", "cmd:40142"});
+        KeyPasses();
+        ASSERT_EQ(plat::MessageBoxLog().size(), 1u) << c.name;
+        const std::string& text = plat::MessageBoxLog()[0].text;
+        EXPECT_EQ(text.rfind(TextLine(218), 0), 0u) << text;
+        EXPECT_NE(text.find(path), std::string::npos) << text;
+        EXPECT_GT(text.size(), TextLine(218).size() + path.size() + 2) << "and what the loader found: " << text;
+        EXPECT_STREQ(MapName(), "Msn02") << c.name;
+    }
+}
+
+// What the window shows, read back from the presented picture.
+std::vector<uint8_t> Shown() {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    EXPECT_TRUE(plat::CaptureWindow(&rgb, &w, &h));
+    return rgb;
+}
+
+// Passes of the key loop with no input at all: the mouse stays where it was.
+void StillPasses(int n = 6) {
+    for (int i = 0; i < n; ++i) {
+        BuilderMouseStepOnce();
+        plat::FlushPresent();
+    }
+}
+
+// A zoom chosen in the Zoom window, Goto, an undo key and a painted cell are
+// on the screen, with the status bar, at once: no mouse motion after the
+// click or key that asked for them.
+TEST_F(RealInput, CommandsAndKeysAreShownWithoutTheMouseMoving) {
+    SetMapName("Msn02");
+    ReadInMissionFlcs("Msn02");
+    mkdata::BuildSampleMap();
+    CentreViewOnCell(65, 50, 0);
+    RefreshView();
+    StillPasses();
+
+    // Zoom (F3), then its "50%" radio clicked.
+    Keys(plat::VK_F1 + 2);
+    KeyPasses();
+    ASSERT_TRUE(ZoomWindowOpen());
+    StillPasses();
+    std::vector<uint8_t> before = Shown();
+    ASSERT_TRUE(ClickItem("1058"));
+    StillPasses();
+    EXPECT_EQ(GetZoomScale(), 2);
+    EXPECT_TRUE(Shown() != before) << "the zoom waits for the mouse";
+    EXPECT_EQ(GetStatusBar().parts[0], "Zoom: 1/2") << "the status bar waits for the mouse";
+    ASSERT_TRUE(ClickItem("1057"));
+    StillPasses();
+    ASSERT_EQ(GetZoomScale(), 1);
+
+    // Goto (Ctrl+J) soldier 0, placed far from the view's centre.
+    ResetMsnChar(0);
+    ASSERT_EQ(PlaceCharacterAtCell(0, int16_t(g_MapBounds.x_min + 3), int16_t(g_MapBounds.y_min + 3), 0), 1);
+    RefreshView();
+    StillPasses();
+    before = Shown();
+    user_.Then([] { return testsupport::Visible("1211"); }, [] {
+        testsupport::Click("1211");
+        plat::InjectText("0");
+    });
+    ClickWhenShown(&user_, "1256");
+    Keys('J', nullptr, true);
+    RunUser();
+    StillPasses();
+    EXPECT_TRUE(Shown() != before) << "Goto waits for the mouse";
+
+    // A tile painted with a click, then "[" takes it back.
+    CentreViewOnCell(65, 50, 0);
+    RefreshView();
+    int16_t cx = 0, cy = 0;
+    CellUnder(500, 400, &cx, &cy);
+    const uint16_t ground = g_MapCells[0][cy][cx].slot[0];
+    SetEditMode(0);
+    SetBrushTileSet(0);
+    SetBrushTileIndex(ground == 3 ? 4 : 3);
+    StillPasses();
+    before = Shown();
+    ClickAt(500, 400);
+    StillPasses();
+    ASSERT_NE(g_MapCells[0][cy][cx].slot[0], ground);
+    EXPECT_TRUE(Shown() != before) << "the painted tile waits for the mouse";
+    const std::vector<uint8_t> painted = Shown();
+    Keys(0xDB, "[");
+    KeyPasses();
+    StillPasses();
+    EXPECT_EQ(g_MapCells[0][cy][cx].slot[0], ground);
+    EXPECT_TRUE(Shown() != painted) << "the undo waits for the mouse";
+}
+
+// The Zoom window opens clear of the mini map (Ctrl+M), whatever the map.
+TEST_F(RealInput, TheZoomWindowOpensClearOfTheMiniMap) {
+    Keys('M', nullptr, true);
+    KeyPasses();
+    ASSERT_TRUE(PaletteWindowExists(kMiniMapWindow));
+    Keys(plat::VK_F1 + 2);
+    KeyPasses();
+    StillPasses();
+    const PaletteWindowState& map = PaletteWindow(kMiniMapWindow);
+    int ow = 0, oh = 0;
+    PaletteOuterSize(kMiniMapWindow, &ow, &oh);
+    for (const char* item : {"1057", "1058", "1059", "1060", "1241"}) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(plat::DialogItemCentre(item, &x, &y)) << item;
+        const bool onMap = x >= map.x && x < map.x + ow && y >= map.y && y < map.y + oh;
+        EXPECT_FALSE(onMap) << item << " at " << x << "," << y << " lies on the mini map";
+        EXPECT_LT(y, 768 - kStatusBarHeight) << "above the status bar";
+    }
+    // Still answering where it is.
+    ASSERT_TRUE(ClickItem("1059"));
+    EXPECT_EQ(GetZoomScale(), 4);
+}
+
 // Under a display (KEZ_SHOT_DIR set, KEZ_HEADLESS unset): the Weapons
 // Locker's drop-down list open, then the locker filled, and a second-level
 // menu entry under the mouse as it is chosen, written as PNG files.

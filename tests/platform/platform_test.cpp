@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "platform/box_hold.h"
 #include "platform/box_text.h"
 #include "platform/platform.h"
 #include "platform/sdl_keys.h"
@@ -119,6 +120,29 @@ TEST_F(PlatformTest, HeadlessBoxesAnswerFromTheScriptThenTheDefault) {
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[0].text, "Again?");
     EXPECT_EQ(log[0].caption, "Q");
+}
+
+// Held, notices wait for their caller and questions are still asked; a
+// box from another thread is not held.
+TEST_F(PlatformTest, HeldBoxesWaitForTheirCallerQuestionsAreAsked) {
+    plat::SetMessageBoxScript({plat::IDYES, plat::IDOK});
+    plat::HoldOkBoxes();
+    EXPECT_EQ(plat::MessageBox("first", "A", plat::MB_OK), plat::IDOK);
+    EXPECT_EQ(plat::MessageBox("Go on?", "Q", plat::MB_YESNO), plat::IDYES);
+    EXPECT_EQ(plat::MessageBox("second", "B", plat::MB_OK | plat::MB_ICONERROR), plat::IDOK);
+    std::thread t([] { plat::MessageBox("worker", "W", plat::MB_OK); });
+    t.join();
+    const std::vector<plat::BoxRecord> held = plat::TakeHeldOkBoxes();
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0].text, "first");
+    EXPECT_EQ(held[1].caption, "B");
+    EXPECT_EQ(held[1].flags, plat::MB_OK | plat::MB_ICONERROR);
+    ASSERT_EQ(plat::MessageBoxLog().size(), 2u) << "the question and the worker's box";
+    EXPECT_EQ(plat::MessageBoxLog()[0].text, "Go on?");
+    // The hold ended: the next notice takes the script's answer as usual.
+    plat::MessageBox("after", "C", plat::MB_OK);
+    EXPECT_EQ(plat::MessageBoxLog().back().text, "after");
+    EXPECT_TRUE(plat::TakeHeldOkBoxes().empty());
 }
 
 // A real box is as wide as its longest line: a 300-character file name is
