@@ -461,10 +461,6 @@ void PlanTurn(int kind, int way) {
 int16_t ScriptedPlayer() {
     TeamRecord* t = TeamAt(CurrentSide);
     if (!t) return 0;
-    if (g_cfg.dieAt > 0 && g_turnsDone + 1 >= g_cfg.dieAt) {
-        Say("DYING");
-        kill(getpid(), SIGKILL);
-    }
     const int32_t turn = g_turnsDone;
     if (t->reactionTurn) {
         t->action = ACTION_ENDTURN;
@@ -523,6 +519,13 @@ int16_t TurnEnded() {
     char line[96];
     std::snprintf(line, sizeof line, "DIGEST %d %016llx", g_turnsDone, (unsigned long long)d);
     Say(line);
+    // A machine that dies goes as soon as it has taken the last order of the
+    // turn before: the others may hear of it before that order reaches them,
+    // and must still all start the turn alike.
+    if (g_cfg.dieAt > 0 && g_turnsDone + 1 >= g_cfg.dieAt) {
+        Say("DYING");
+        kill(getpid(), SIGKILL);
+    }
     if (g_turnsDone >= g_cfg.turns) {
         Say("DONE");
         // Every machine has what the others sent before the links close.
