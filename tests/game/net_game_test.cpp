@@ -55,6 +55,7 @@
 #include "records/team.h"
 #include "startup/startup.h"
 #include "order_script.h"
+#include "program_child.h"
 #include "support/child_process.h"
 #include "support/graphics_fixture.h"
 #include "support/sample_root.h"
@@ -397,23 +398,7 @@ std::vector<int> Digits(const char* text) {
     return out;
 }
 
-class NetGameChild : public testsupport::FreshGraphicsTest {
-protected:
-    void SetUp() override {
-        FreshGraphicsTest::SetUp();
-        env.Set("XDG_CONFIG_HOME", (dir.path() + "/cfg").c_str());
-        plat::SetFixedDrivesForTests(&noFixedDrives);
-    }
-    void TearDown() override {
-        plat::SetFixedDrivesForTests(nullptr);
-        ResetGameFlowSteps();
-        ResetMissionSteps();
-        FrontEndResetForTests();
-        FreshGraphicsTest::TearDown();
-    }
-    testsupport::ScopedEnv env;
-    std::vector<std::string> noFixedDrives;
-};
+class NetGameChild : public testsupport::ProgramChild {};
 
 TEST_F(NetGameChild, PlaysOneMachine) {
     const char* role = std::getenv("KEZ_NETGAME_CHILD");
@@ -574,6 +559,22 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
     }
     EXPECT_EQ(firstApart, 0) << "the machines' tables differ from turn " << firstApart << " on: "
                              << WhereApart(kids, firstApart) << "\n" << all();
+    // What the orders did, over every machine: an order refused on every
+    // machine alike proves nothing about its effect.
+    std::map<std::string, std::pair<int, int>> effects;   // kind -> (done, refused)
+    for (const auto& kid : kids) {
+        std::istringstream in(testsupport::ReadFile(kid.out));
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("EFFECT ", 0) != 0) continue;
+            const bool done = line.compare(7, 5, "done ") == 0;
+            const std::string kind = line.substr(done ? 12 : 15);
+            (done ? effects[kind].first : effects[kind].second) += 1;
+        }
+    }
+    std::string table;
+    for (const auto& [kind, n] : effects)
+        table += "  " + kind + ": done " + std::to_string(n.first) + ", refused " + std::to_string(n.second) + "\n";
+    if (std::getenv("KEZ_NETGAME_SHOW")) std::printf("effects:\n%s", table.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, NetGame,

@@ -17,8 +17,9 @@ namespace orderscript {
 constexpr int kOrderKinds = 12;
 
 // Writes the next order of the side's turn `turn` into its record (the
-// end of the turn once the turn's orders are given). A line naming it goes
-// to `said` (empty for the end of a turn).
+// end of the turn once the turn's orders are given). Lines for the log go
+// to `said`: "EFFECT done|refused <kind>" for the order given before (done
+// when it cost its soldier action points), "ORDER ..." for this one.
 void NextOrder(int32_t side, int32_t turn, TeamRecord* t, std::string* said);
 void Reset();
 
