@@ -575,6 +575,12 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
     for (const auto& [kind, n] : effects)
         table += "  " + kind + ": done " + std::to_string(n.first) + ", refused " + std::to_string(n.second) + "\n";
     if (std::getenv("KEZ_NETGAME_SHOW")) std::printf("effects:\n%s", table.c_str());
+    // The kinds that the sample map lets every game carry out (the others
+    // need a door, wire, a vehicle or an enemy beside the soldier, or a
+    // charge he no longer carries, and are refused on every machine alike).
+    for (const char* kind :
+         {"walk", "run", "crawl", "fire", "fire aimed", "fire other mode", "throw", "first aid", "support"})
+        EXPECT_GT(effects[kind].first, 0) << kind << " was never carried out:\n" << table;
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, NetGame,
