@@ -623,18 +623,45 @@ void EndRound() {
     }
 }
 
+namespace {
+
+// Each call's message, the cursor of its target pick (-1: none, the salvo
+// falls where it was called) and the order that brings it in.
+struct SupportRow {
+    int16_t call, text, shape, initiate;
+};
+constexpr SupportRow kSupportRows[] = {{41, 172, -1, 48}, {42, 173, -1, 49}, {43, 174, -1, 50}, {44, 175, -1, 51},
+                                       {45, 176, 2, 52},  {46, 177, 2, 53},  {47, 178, 3, 54}};
+
+const SupportRow* SupportRowOf(int16_t call) {
+    for (const SupportRow& row : kSupportRows)
+        if (row.call == call) return &row;
+    return nullptr;
+}
+
+// A due request of a side whose player has left: it comes in where it was
+// called, the same on every machine.
+void OrderDueSupportAsCalled(int16_t request) {
+    TeamRecord* t = Side();
+    if (!t) return;
+    const SupportRequest r = GetSupportRequest(request);
+    const SupportRow* row = SupportRowOf(r.code);
+    t->number = request;
+    t->targetX = r.x;
+    t->targetY = r.y;
+    t->targetZ = r.level;
+    t->action = row ? row->initiate : int16_t(ACTION_NONE);
+}
+
+}  // namespace
+
 void PrepareDueSupport(int16_t request) {
     TeamRecord* t = Side();
     if (!t) return;
     t->number = request;
     const SupportRequest r = GetSupportRequest(request);
-    struct Row {
-        int16_t call, text, shape, initiate;
-    };
-    static const Row kRows[] = {{41, 172, -1, 48}, {42, 173, -1, 49}, {43, 174, -1, 50}, {44, 175, -1, 51},
-                                {45, 176, 2, 52},  {46, 177, 2, 53},  {47, 178, 3, 54}};
-    for (const Row& row : kRows) {
-        if (row.call != r.code) continue;
+    if (const SupportRow* found = SupportRowOf(r.code)) {
+        const SupportRow& row = *found;
         ShowLocalMessage(GameText(row.text).c_str(), 0, 1);
         if (row.shape >= 0) {
             SetCursorShape(row.shape);
@@ -699,14 +726,21 @@ void RunDueSupportActions() {
                 NetSendSyncCheckAll(1, RandomMainDrawCount());
                 PrepareDueSupport(request);
                 NetSendActionAll(1);
-            } else {
-                NetWaitRemoteAction(1);
+            } else if (NetWaitRemoteAction(1) == 0) {
+                OrderDueSupportAsCalled(request);
             }
         } else {
             PrepareDueSupport(request);
         }
         SetViewLevel(6);
         ExecuteAction();
+        // An order that did not bring the request in (a call of no known
+        // kind, a record refused) must not ask for it again for ever.
+        SupportRequest r = GetSupportRequest(request);
+        if (r.active && FindDueSupport(CurrentSide) == request) {
+            r.active = 0;
+            SetSupportRequest(request, r);
+        }
     }
 }
 
@@ -732,10 +766,15 @@ int16_t MissionTurnLoop() {
             if (!t.inPlay) continue;
             CurrentSide = side;
             ++sidesPlayed;
-            if (NetworkGame()) {
-                if (SlotDropped(side)) continue;
-                AnnounceSide(side, true);
-            }
+            // A side whose player has left still has its turn: every machine
+            // hears of the leave at its own moment, so nothing the tables hold
+            // may hang on it. The turn starts as any other (action points,
+            // fuses, support) and ends where its orders do: the wait for an
+            // order of a side whose player left and sent no more ends the turn,
+            // and that point lies at the same place in the order stream on
+            // every machine (the leave is queued after the player's last
+            // packet).
+            if (NetworkGame() && !SlotDropped(side)) AnnounceSide(side, true);
             BeginSideTurn();
             if (t.soldier < 0) continue;
             DetonateExplosives();
@@ -758,7 +797,6 @@ int16_t MissionTurnLoop() {
                 const int16_t result = ExecuteAction();
                 if (result == 1) break;
                 if (result == 2) ResumeInterruptedSide(side);
-                if (NetworkGame() && SlotDropped(side)) break;
             }
             if (!NetworkGame()) HideInterfacePanel(1);
             CheckAIWatchZones();

@@ -6,6 +6,7 @@
 
 #include "mission_fixture.h"
 #include "platform/platform.h"
+#include "rules/turns.h"
 
 namespace missiontest {
 namespace {
@@ -427,6 +428,22 @@ TEST_F(WholeMission, FortySidesPlayUntilTheMissionEnds) {
     for (size_t n = 0; n < g_turnsTaken.size(); ++n) EXPECT_EQ(g_turnsTaken[n], int16_t(n % kSides));
     EXPECT_EQ(g_GameTurnCounter, 5);
     EXPECT_TRUE(g_script.empty());
+}
+
+// A due support request whose call is of no known kind (a damaged saved
+// game's queue) is asked for once, then dropped: the side's turn goes on
+// instead of asking for it again for ever.
+TEST_F(WholeMission, ADueRequestOfNoKnownCallIsDroppedOnce) {
+    Side(0, 1);
+    PlaceSoldier(0, 0, 10, 10);
+    SetSupportRequest(3, SupportRequest{1, 99, 10, 11, 0, 0, 0});
+    SetSupportRequest(4, SupportRequest{1, 99, 12, 13, 0, 2, 0});   // due in two turns
+    g_roundsLeft = 4;
+    EXPECT_EQ(MissionTurnLoop(), NationToBit(0));
+    EXPECT_EQ(g_turnsTaken, (std::vector<int16_t>{0, 0, 0, 0}));
+    EXPECT_EQ(GetSupportRequest(3).active, 0);
+    EXPECT_EQ(GetSupportRequest(4).active, 0);
+    EXPECT_EQ(FindDueSupport(0), -1);
 }
 
 }  // namespace

@@ -54,10 +54,13 @@
 #include "records/soldier_codec.h"
 #include "records/team.h"
 #include "startup/startup.h"
+#include "order_script.h"
+#include "program_child.h"
 #include "support/child_process.h"
 #include "support/graphics_fixture.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"
+#include "table_digest.h"
 
 namespace {
 
@@ -329,187 +332,13 @@ void Pass() {
 MissionSteps g_realSteps;
 GameFlowSteps g_realFlow;
 int g_turnsDone = 0;
-int32_t g_orderedSide = -1, g_orderedTurn = -1;
-
-uint64_t Fnv(const uint8_t* p, size_t n, uint64_t h = 1469598103934665603ull) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
-
-// Every table the game plays on. Some fields of a side record are each
-// machine's own and left out: the control word (who plays that side here),
-// and what this machine's view notes for the side it shows while the others
-// play: the seen mask and the order in which enemies were first seen (the
-// panel's list). Nothing but the display reads those; the owner's next
-// order carries his to every machine.
-uint64_t Digest(bool dump) {
-    uint64_t h = 1469598103934665603ull;
-    for (int32_t s = 0; s < kSides; ++s) {
-        TeamRecord t = g_TeamTable[s];
-        t.control = 0;
-        t.seenMask = 0;
-        t.nextSighting = 0;
-        for (int16_t& o : t.sightingOrder) o = -1;
-        uint8_t b[kTeamRecordBytes];
-        EncodeTeamRecord(t, b);
-        h = Fnv(b, sizeof b, h);
-        if (dump && s < 4)
-            std::printf("REC %d team %d %016llx in play %d soldier %d action %d dir %d target %d,%d,%d/%d "
-                        "reaction %d n %d members %d sighting %d seen %llx noticed %llx ident %016llx\n",
-                        g_turnsDone, s, (unsigned long long)Fnv(b, sizeof b), t.inPlay,
-                        t.soldier, t.action, t.direction, t.targetX, t.targetY, t.targetZ, t.targetSoldier,
-                        t.reactionTurn, t.number, t.memberCount, t.nextSighting, (unsigned long long)t.seenMask,
-                        (unsigned long long)t.noticedMask,
-                        (unsigned long long)Fnv(b + 36, 952 - 36));
-    }
-    std::vector<uint8_t> soldiers(kSoldierBlockBytes);
-    EncodeSoldierBlock(soldiers.data());
-    h = Fnv(soldiers.data(), soldiers.size(), h);
-    if (dump)
-        for (int32_t s = 0; s < kMissionSlots; ++s) {
-            uint8_t b[kMsnCharBytes];
-            EncodeMsnChar(g_MsnChar[s], b);
-            std::printf("REC %d char %d %016llx team %d used %d at %d,%d,%d ap %d damage %d facing %d held %d %s\n",
-                        g_turnsDone, s, (unsigned long long)Fnv(b, sizeof b), g_MsnChar[s].team,
-                        IsPlacementSlotUsed(int16_t(s)) ? 1 : 0, g_MsnChar[s].cell[0], g_MsnChar[s].cell[1],
-                        g_MsnChar[s].cell[2], g_MsnChar[s].ap, g_MsnChar[s].damage, g_MsnChar[s].facing,
-                        g_MsnChar[s].heldItem, g_MsnChar[s].name);
-        }
-    std::vector<uint8_t> items(kItemTableBytes);
-    EncodeItemTable(items.data());
-    h = Fnv(items.data(), items.size(), h);
-    for (int32_t i = 0; i < kMissionSlots; ++i) {
-        uint8_t p[kPlacementSize];
-        NetEncodePlacement(i, p);
-        h = Fnv(p, sizeof p, h);
-    }
-    const int32_t* table = RandomTable();
-    h = Fnv(reinterpret_cast<const uint8_t*>(table), sizeof(int32_t) * kRandomTableSize, h);
-    const int32_t extra[3] = {RandomIndex(), RandomMainDrawCount(), int32_t(g_GameTurnCounter)};
-    h = Fnv(reinterpret_cast<const uint8_t*>(extra), sizeof extra, h);
-    if (dump) std::printf("REC %d items %016llx gen %d draws %d\n", g_turnsDone,
-                          (unsigned long long)Fnv(items.data(), items.size()), RandomIndex(), RandomMainDrawCount());
-    return h;
-}
-
-// The player at this machine: each of his turns plays a handful of orders
-// for the selected soldier, the kind of the turn changing with the turn and
-// the side, so that over a game every kind of order is given on every
-// machine: walking, running and crawling moves; shots single, aimed and in
-// the other fire mode; a grenade; doors and wire; a charge; hand-to-hand;
-// first aid; a vehicle entered and fired; a support call. Orders a soldier
-// cannot carry out are refused by the game on every machine alike. Then the
-// end of the turn. A reaction turn is passed at once.
-struct Order {
-    int16_t code;
-    int16_t dx = 0, dy = 0;   // a move's cells from the soldier
-    bool atEnemy = false;     // the target: the nearest living enemy
-};
-std::deque<Order> g_orders;
-constexpr int kOrderKinds = 12;
-
-// The nearest soldier of another side that is on the map and alive.
-int16_t NearestEnemy(const MsnChar& me) {
-    int16_t best = -1;
-    int32_t bestDistance = 0;
-    for (int16_t s = 0; s < kMissionSlots; ++s) {
-        const MsnChar& c = g_MsnChar[s];
-        if (c.team < 0 || c.team == me.team || !IsPlacementSlotUsed(s) || c.damage >= 80) continue;
-        const int32_t d = std::abs(c.cell[0] - me.cell[0]) + std::abs(c.cell[1] - me.cell[1]);
-        if (best < 0 || d < bestDistance) best = s, bestDistance = d;
-    }
-    return best;
-}
-
-// The definition of the first explosive (category 2) the soldier carries; -1 none.
-int16_t CarriedExplosive(int16_t soldier) {
-    const MsnChar* c = MsnCharAt(soldier);
-    if (!c) return -1;
-    for (const auto& location : c->mesh)
-        for (const auto& column : location)
-            for (int16_t item : column) {
-                int16_t category = 0, def = -1;
-                if (item >= 0 && GetItemTypeAndDef(item, &category, &def) == 1 && category == 2) return def;
-            }
-    return -1;
-}
-
-void PlanTurn(int kind, int way) {
-    static const int16_t kStep[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
-    const int16_t dx = kStep[way][0], dy = kStep[way][1];
-    auto move = [&](int cells) { return Order{ACTION_MOVE, int16_t(dx * cells), int16_t(dy * cells)}; };
-    auto at = [](int16_t code) { return Order{code, 0, 0, true}; };
-    // Shots and throws go the other way, four cells off: they are fired,
-    // drawn, traced and burst, but a game of twenty turns keeps its soldiers.
-    auto away = [&](int16_t code) { return Order{code, int16_t(-4 * dx), int16_t(-4 * dy), false}; };
-    switch (kind) {
-    case 0: g_orders = {{ACTION_MT_WALK}, move(2), {ACTION_TURN}}; break;
-    case 1: g_orders = {{ACTION_MT_RUN}, move(3), {ACTION_MT_WALK}}; break;
-    case 2: g_orders = {{ACTION_PRONE}, {ACTION_MT_CRAWL}, move(1), {ACTION_STAND}, {ACTION_MT_WALK}}; break;
-    case 3: g_orders = {away(ACTION_FIRE_GUN), {ACTION_KNEEL}, away(ACTION_FIRE_GUN), {ACTION_STAND}}; break;
-    case 4: g_orders = {{ACTION_AIMSHOT}, away(ACTION_FIRE_GUN), {ACTION_AIMSHOT}}; break;
-    case 5: g_orders = {{ACTION_TOGGLE_TOF}, away(ACTION_FIRE_GUN), {ACTION_TOGGLE_TOF}, {ACTION_LOAD}}; break;
-    case 6: g_orders = {away(ACTION_GRENADE), {ACTION_LOOK}}; break;
-    case 7: g_orders = {{ACTION_DOOR}, move(1), {ACTION_DOOR}, {ACTION_CUTWIRE}}; break;
-    case 8: g_orders = {away(ACTION_EXPLODE), {ACTION_PNTSAVE}, {ACTION_PNTSAVE}}; break;
-    case 9: g_orders = {move(1), at(ACTION_HAND_TO_HAND)}; break;
-    case 10: g_orders = {{ACTION_FIRSTAID}, {ACTION_UNJAM}}; break;
-    default: g_orders = {away(ACTION_ENTER_TNK), away(ACTION_FIRE_TANK), away(ACTION_CALL_ARTILLERY_1)}; break;
-    }
-}
 
 int16_t ScriptedPlayer() {
     TeamRecord* t = TeamAt(CurrentSide);
     if (!t) return 0;
-    if (g_cfg.dieAt > 0 && g_turnsDone + 1 >= g_cfg.dieAt) {
-        Say("DYING");
-        kill(getpid(), SIGKILL);
-    }
-    const int32_t turn = g_turnsDone;
-    if (t->reactionTurn) {
-        t->action = ACTION_ENDTURN;
-        return 0;
-    }
-    const int way = (turn + CurrentSide) % 8;
-    if (g_orderedSide != CurrentSide || g_orderedTurn != turn) {
-        g_orderedSide = CurrentSide;
-        g_orderedTurn = turn;
-        PlanTurn((turn + CurrentSide) % kOrderKinds, way);
-    }
-    const MsnChar* c = MsnCharAt(t->soldier);
-    if (!c || g_orders.empty()) {
-        g_orders.clear();
-        t->action = ACTION_ENDTURN;
-        return 0;
-    }
-    const Order o = g_orders.front();
-    g_orders.pop_front();
-    t->action = o.code;
-    t->direction = int16_t(way);
-    t->targetX = int16_t(c->cell[0] + o.dx);
-    t->targetY = int16_t(c->cell[1] + o.dy);
-    t->targetZ = c->cell[2];
-    t->targetSoldier = t->soldier;   // first aid on himself unless an enemy is the target
-    t->explosive = -1;
-    if (o.code == ACTION_GRENADE || o.code == ACTION_EXPLODE) t->explosive = CarriedExplosive(t->soldier);
-    if (o.atEnemy) {
-        const int16_t enemy = NearestEnemy(*c);
-        if (const MsnChar* e = MsnCharAt(enemy)) {
-            t->targetX = e->cell[0];
-            t->targetY = e->cell[1];
-            t->targetZ = e->cell[2];
-            t->targetSoldier = enemy;
-        }
-    }
-    // A target off the map would make the others refuse the record.
-    t->targetX = std::clamp<int16_t>(t->targetX, 0, kMapWidth - 1);
-    t->targetY = std::clamp<int16_t>(t->targetY, 0, kMapHeight - 1);
-    // An order the game cannot take as given (no explosive) is a look.
-    if ((o.code == ACTION_GRENADE || o.code == ACTION_EXPLODE) && t->explosive < 0) t->action = ACTION_LOOK;
-    char line[96];
-    std::snprintf(line, sizeof line, "ORDER %d side %d soldier %d code %d", turn, int(CurrentSide), int(t->soldier),
-                  int(t->action));
-    Say(line);
+    std::string said;
+    orderscript::NextOrder(CurrentSide, g_turnsDone, t, &said);
+    if (!said.empty()) Say(said);
     return 0;
 }
 
@@ -519,10 +348,18 @@ int16_t TurnEnded() {
         Say("MISSION slot " + std::to_string(g_NetGameState.ownSlot));
     }
     ++g_turnsDone;
-    const uint64_t d = Digest(g_cfg.dump);
+    const uint64_t d = tabledigest::DigestTables().All();
+    if (g_cfg.dump) tabledigest::DumpTables(g_turnsDone);
     char line[96];
     std::snprintf(line, sizeof line, "DIGEST %d %016llx", g_turnsDone, (unsigned long long)d);
     Say(line);
+    // A machine that dies goes as soon as it has taken the last order of the
+    // turn before: the others may hear of it before that order reaches them,
+    // and must still all start the turn alike.
+    if (g_cfg.dieAt > 0 && g_turnsDone + 1 >= g_cfg.dieAt) {
+        Say("DYING");
+        kill(getpid(), SIGKILL);
+    }
     if (g_turnsDone >= g_cfg.turns) {
         Say("DONE");
         // Every machine has what the others sent before the links close.
@@ -561,23 +398,7 @@ std::vector<int> Digits(const char* text) {
     return out;
 }
 
-class NetGameChild : public testsupport::FreshGraphicsTest {
-protected:
-    void SetUp() override {
-        FreshGraphicsTest::SetUp();
-        env.Set("XDG_CONFIG_HOME", (dir.path() + "/cfg").c_str());
-        plat::SetFixedDrivesForTests(&noFixedDrives);
-    }
-    void TearDown() override {
-        plat::SetFixedDrivesForTests(nullptr);
-        ResetGameFlowSteps();
-        ResetMissionSteps();
-        FrontEndResetForTests();
-        FreshGraphicsTest::TearDown();
-    }
-    testsupport::ScopedEnv env;
-    std::vector<std::string> noFixedDrives;
-};
+class NetGameChild : public testsupport::ProgramChild {};
 
 TEST_F(NetGameChild, PlaysOneMachine) {
     const char* role = std::getenv("KEZ_NETGAME_CHILD");
@@ -592,6 +413,7 @@ TEST_F(NetGameChild, PlaysOneMachine) {
     g_cfg.dieAt = std::getenv("KEZ_NETGAME_DIE_AT") ? std::atoi(std::getenv("KEZ_NETGAME_DIE_AT")) : -1;
     g_cfg.dump = std::getenv("KEZ_NETGAME_DUMP") != nullptr;
     plat::NetSetLoopbackOnly(true);
+    orderscript::Reset();
     InstallPlayer();
     plat::UseFakeClock(true, 1000);
     CoreHooks.TestPumpPass = Pass;
@@ -737,6 +559,28 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
     }
     EXPECT_EQ(firstApart, 0) << "the machines' tables differ from turn " << firstApart << " on: "
                              << WhereApart(kids, firstApart) << "\n" << all();
+    // What the orders did, over every machine: an order refused on every
+    // machine alike proves nothing about its effect.
+    std::map<std::string, std::pair<int, int>> effects;   // kind -> (done, refused)
+    for (const auto& kid : kids) {
+        std::istringstream in(testsupport::ReadFile(kid.out));
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("EFFECT ", 0) != 0) continue;
+            const bool done = line.compare(7, 5, "done ") == 0;
+            const std::string kind = line.substr(done ? 12 : 15);
+            (done ? effects[kind].first : effects[kind].second) += 1;
+        }
+    }
+    std::string table;
+    for (const auto& [kind, n] : effects)
+        table += "  " + kind + ": done " + std::to_string(n.first) + ", refused " + std::to_string(n.second) + "\n";
+    if (std::getenv("KEZ_NETGAME_SHOW")) std::printf("effects:\n%s", table.c_str());
+    // The kinds that the sample map lets every game carry out (the others
+    // need a door, wire, a vehicle or an enemy beside the soldier, or a
+    // charge he no longer carries, and are refused on every machine alike).
+    for (const char* kind :
+         {"walk", "run", "crawl", "fire", "fire aimed", "fire other mode", "throw", "first aid", "support"})
+        EXPECT_GT(effects[kind].first, 0) << kind << " was never carried out:\n" << table;
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, NetGame,

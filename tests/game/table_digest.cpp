@@ -1,0 +1,109 @@
+#include "table_digest.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "display/random.h"
+#include "game/gameflow.h"
+#include "game/mission.h"
+#include "map/characters.h"
+#include "net/net.h"
+#include "records/item_codec.h"
+#include "records/items.h"
+#include "records/soldier_codec.h"
+#include "records/team.h"
+
+namespace tabledigest {
+
+uint64_t Fnv(const uint8_t* p, size_t n, uint64_t h) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+namespace {
+
+// Some fields of a side record are each machine's own: the control word
+// (who plays that side here), and what this machine's view notes for the
+// side it shows while the others play: the seen mask and the order in which
+// enemies were first seen (the panel's list). Nothing but the display reads
+// those; the owner's next order carries his to every machine.
+TeamRecord Shared(const TeamRecord& record) {
+    TeamRecord t = record;
+    t.control = 0;
+    t.seenMask = 0;
+    t.nextSighting = 0;
+    for (int16_t& o : t.sightingOrder) o = -1;
+    return t;
+}
+
+}  // namespace
+
+uint64_t Digests::All() const {
+    const uint64_t parts[5] = {teams, soldiers, items, placements, generator};
+    return Fnv(reinterpret_cast<const uint8_t*>(parts), sizeof parts);
+}
+
+Digests DigestTables() {
+    Digests d;
+    uint64_t h = 1469598103934665603ull;
+    for (int32_t s = 0; s < kSides; ++s) {
+        uint8_t b[kTeamRecordBytes];
+        EncodeTeamRecord(Shared(g_TeamTable[s]), b);
+        h = Fnv(b, sizeof b, h);
+    }
+    d.teams = h;
+    std::vector<uint8_t> soldiers(kSoldierBlockBytes);
+    EncodeSoldierBlock(soldiers.data());
+    d.soldiers = Fnv(soldiers.data(), soldiers.size());
+    std::vector<uint8_t> items(kItemTableBytes);
+    EncodeItemTable(items.data());
+    d.items = Fnv(items.data(), items.size());
+    h = 1469598103934665603ull;
+    for (int32_t i = 0; i < kMissionSlots; ++i) {
+        uint8_t p[kPlacementSize];
+        NetEncodePlacement(i, p);
+        h = Fnv(p, sizeof p, h);
+    }
+    d.placements = h;
+    const int32_t* table = RandomTable();
+    h = Fnv(reinterpret_cast<const uint8_t*>(table), sizeof(int32_t) * kRandomTableSize);
+    const int32_t extra[3] = {RandomIndex(), RandomMainDrawCount(), int32_t(g_GameTurnCounter)};
+    d.generator = Fnv(reinterpret_cast<const uint8_t*>(extra), sizeof extra, h);
+    return d;
+}
+
+std::string Line(const Digests& d) {
+    char line[160];
+    std::snprintf(line, sizeof line, "teams %016llx soldiers %016llx items %016llx placements %016llx generator %016llx",
+                  (unsigned long long)d.teams, (unsigned long long)d.soldiers, (unsigned long long)d.items,
+                  (unsigned long long)d.placements, (unsigned long long)d.generator);
+    return line;
+}
+
+void DumpTables(int turn) {
+    for (int32_t s = 0; s < 4 && s < kSides; ++s) {
+        const TeamRecord t = Shared(g_TeamTable[s]);
+        uint8_t b[kTeamRecordBytes];
+        EncodeTeamRecord(t, b);
+        std::printf("REC %d team %d %016llx in play %d soldier %d action %d dir %d target %d,%d,%d/%d "
+                    "reaction %d n %d members %d noticed %llx ident %016llx\n",
+                    turn, s, (unsigned long long)Fnv(b, sizeof b), t.inPlay, t.soldier, t.action, t.direction,
+                    t.targetX, t.targetY, t.targetZ, t.targetSoldier, t.reactionTurn, t.number, t.memberCount,
+                    (unsigned long long)t.noticedMask, (unsigned long long)Fnv(b + 36, kTeamRecordBytes - 36));
+    }
+    for (int32_t s = 0; s < kMissionSlots; ++s) {
+        uint8_t b[kMsnCharBytes];
+        EncodeMsnChar(g_MsnChar[s], b);
+        std::printf("REC %d char %d %016llx team %d used %d at %d,%d,%d ap %d damage %d facing %d held %d %s\n", turn,
+                    s, (unsigned long long)Fnv(b, sizeof b), g_MsnChar[s].team,
+                    IsPlacementSlotUsed(int16_t(s)) ? 1 : 0, g_MsnChar[s].cell[0], g_MsnChar[s].cell[1],
+                    g_MsnChar[s].cell[2], g_MsnChar[s].ap, g_MsnChar[s].damage, g_MsnChar[s].facing,
+                    g_MsnChar[s].heldItem, g_MsnChar[s].name);
+    }
+    std::vector<uint8_t> items(kItemTableBytes);
+    EncodeItemTable(items.data());
+    std::printf("REC %d items %016llx gen %d draws %d\n", turn, (unsigned long long)Fnv(items.data(), items.size()),
+                RandomIndex(), RandomMainDrawCount());
+}
+
+}  // namespace tabledigest

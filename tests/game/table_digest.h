@@ -1,0 +1,31 @@
+// Digests of the tables a mission plays on, for comparing one run of the
+// turn loop with another (another machine of a network game, another build,
+// another sight mode): each table's own FNV-1a digest, so a difference names
+// its table, and record lines for finding the field.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tabledigest {
+
+uint64_t Fnv(const uint8_t* p, size_t n, uint64_t h = 1469598103934665603ull);
+
+struct Digests {
+    uint64_t teams = 0;        // the side records, each machine's own view fields left out
+    uint64_t soldiers = 0;     // the soldier block
+    uint64_t items = 0;        // the item table
+    uint64_t placements = 0;   // the placement records as the network sends them
+    uint64_t generator = 0;    // the main stream's table, index and draw count, and the game turn
+    uint64_t All() const;
+};
+Digests DigestTables();
+
+// One line per table: "teams <hex> soldiers <hex> ...".
+std::string Line(const Digests& d);
+
+// Record lines "REC <turn> ..." of the first four sides, every soldier slot,
+// the items and the generator, on standard output.
+void DumpTables(int turn);
+
+}  // namespace tabledigest
