@@ -5,6 +5,8 @@
 #include "map/cells.h"
 #include "map/queries.h"
 
+static_assert(kSubZ == 3 * kMapLevels, "three sub-levels to a level");
+
 namespace {
 // Static storage: creation cannot fail, and a destroyed grid's pointer is
 // simply null again.
@@ -31,16 +33,22 @@ uint32_t StopBits::GetStopBlock(int16_t x, int16_t y, int16_t level) const {
 }
 
 void StopBits::SetStopBlock(int16_t x, int16_t y, int16_t level, uint32_t block) {
-    int bit = 0;
-    for (int k = 0; k < 3; ++k)
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i, ++bit) {
-                const int16_t sx = int16_t(3 * x + i), sy = int16_t(3 * y + j), sz = int16_t(3 * level + k);
-                if (block & (1u << bit))
-                    SetStopBit(sx, sy, sz);
-                else
-                    ClearStopBit(sx, sy, sz);
-            }
+    // The grid's 21 sub-levels are the seven levels' three each: a level is
+    // wholly inside or wholly outside. Each of the nine columns then takes its
+    // three sub-levels in one write.
+    if (!Inside(0, 0, 3 * level)) return;
+    const int32_t z0 = 3 * level;
+    const uint32_t levels = 7u << z0;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const int32_t sx = 3 * x + i, sy = 3 * y + j;
+            if (!Inside(sx, sy, 0)) continue;
+            const int bit = 3 * j + i;
+            const uint32_t column = ((block >> bit) & 1u) | (((block >> (bit + 9)) & 1u) << 1) |
+                                    (((block >> (bit + 18)) & 1u) << 2);
+            uint32_t& c = columns_[sx * kSubY + sy];
+            c = (c & ~levels) | (column << z0);
+        }
 }
 
 int16_t StopBits::TestBlockBit(int16_t x, int16_t y, int16_t level, uint32_t bit) const {
