@@ -1,6 +1,7 @@
 #include "combat/path.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "combat/step_tests.h"
 #include "combat/stop_bits.h"
@@ -24,19 +25,59 @@ struct SearchState {
     bool sortedList = false;
     int16_t listHead = -1;
     int32_t heapCount = 0;
-    struct Entry {
-        float f;
-        int32_t index;
-    };
-    Entry heap[32768] = {};
+    uint64_t heap[32768] = {};   // keys, see HeapKey
 };
 SearchState S;
 
 // ---- The open list -------------------------------------------------------------
 // The specified list is ordered by (f, arrival); nodes never change or
 // reopen, so a heap keyed by (f, creation index) pops the same order.
-using Entry = SearchState::Entry;
-bool Before(const Entry& a, const Entry& b) { return a.f < b.f || (a.f == b.f && a.index < b.index); }
+// The key packs both into one unsigned number: a rank is never NaN nor
+// negative zero (g is an integer, the distance a square root, and x + -x
+// rounds to +0), so its bits, with the sign folded so that negative ranks
+// come first, order as the floats do; the creation index below breaks ties.
+uint64_t HeapKey(float f, int32_t index) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+    return (uint64_t(bits) << 32) | uint32_t(index);
+}
+
+void HeapPush(uint64_t key) {
+    uint64_t* h = S.heap;
+    int32_t i = S.heapCount++;
+    while (i > 0) {
+        const int32_t parent = (i - 1) / 2;
+        if (key >= h[parent]) break;
+        h[i] = h[parent];
+        i = parent;
+    }
+    h[i] = key;
+}
+
+uint64_t HeapPop() {
+    uint64_t* h = S.heap;
+    const uint64_t top = h[0];
+    const int32_t count = --S.heapCount;
+    const uint64_t moved = h[count];
+    // Move the hole down to a leaf along the smaller children, then lift the
+    // last key from there: the comparisons on the way down are between close
+    // ranks, a coin toss for the branch predictor, and need no branch here.
+    int32_t i = 0;
+    for (int32_t child = 1; child < count; child = 2 * i + 1) {
+        if (child + 1 < count) child += h[child + 1] < h[child] ? 1 : 0;
+        h[i] = h[child];
+        i = child;
+    }
+    while (i > 0) {
+        const int32_t parent = (i - 1) / 2;
+        if (h[parent] <= moved) break;
+        h[i] = h[parent];
+        i = parent;
+    }
+    h[i] = moved;
+    return top;
+}
 
 void OpenPush(int16_t n) {
     if (S.sortedList) {
@@ -52,15 +93,7 @@ void OpenPush(int16_t n) {
         p[at].next = n;
         return;
     }
-    const Entry e{S.pool[n].f, n};
-    int32_t i = S.heapCount++;
-    while (i > 0) {
-        const int32_t parent = (i - 1) / 2;
-        if (!Before(e, S.heap[parent])) break;
-        S.heap[i] = S.heap[parent];
-        i = parent;
-    }
-    S.heap[i] = e;
+    HeapPush(HeapKey(S.pool[n].f, n));
 }
 
 int16_t OpenPop() {
@@ -73,19 +106,7 @@ int16_t OpenPop() {
         return n;
     }
     if (S.heapCount == 0) return -1;
-    const int16_t top = int16_t(S.heap[0].index);
-    const Entry moved = S.heap[--S.heapCount];
-    int32_t i = 0;
-    for (;;) {
-        int32_t child = 2 * i + 1;
-        if (child >= S.heapCount) break;
-        if (child + 1 < S.heapCount && Before(S.heap[child + 1], S.heap[child])) ++child;
-        if (!Before(S.heap[child], moved)) break;
-        S.heap[i] = S.heap[child];
-        i = child;
-    }
-    if (S.heapCount > 0) S.heap[i] = moved;
-    return top;
+    return int16_t(HeapPop() & 0xFFFF);
 }
 
 void OpenClear() {
@@ -145,17 +166,21 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
         c.flags |= kPathClosed;
         const int16_t cDir = PathNodeDirection(c);
         const int16_t cHeight = PathNodeHeight(c);
+        const int16_t ground = GetCellBaseClass(c.x, c.y, c.level);
+        // A prone body with no room to stand keeps crawling, in every direction.
+        int16_t heights[2] = {moveType, alternate};
+        int16_t tries = form.full ? 2 : 1;
+        if (form.full && moveType == 4 && cHeight == 1 && !SB_CheckHeight(c.x, c.y, c.level, 1, 4)) {
+            heights[0] = 1;
+            tries = 1;
+        }
         bool done = false;
         for (int16_t d = 0; d < 8 && !done; ++d) {
-            int16_t heights[2] = {moveType, alternate};
-            int16_t tries = form.full ? 2 : 1;
-            if (form.full && moveType == 4 && cHeight == 1 && !SB_CheckHeight(c.x, c.y, c.level, 1, 4)) {
-                heights[0] = 1;
-                tries = 1;
-            }
+            // Most directions lead back into cells already reached.
+            if (!SB_StepNotMarked(ground, c.x, c.y, c.level, d)) continue;
             int16_t nx = 0, ny = 0, nl = 0, s = -1;
             for (int16_t t = 0; t < tries && s < 0; ++t)
-                if (SB_CanStep(c.x, c.y, c.level, d, heights[t], &nx, &ny, &nl, soldier)) s = heights[t];
+                if (SB_CanStepFrom(ground, c.x, c.y, c.level, d, heights[t], &nx, &ny, &nl, soldier)) s = heights[t];
             if (s < 0) continue;
             const int32_t index = S.last + 1;
             if (index >= S.size) {

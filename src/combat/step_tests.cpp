@@ -10,14 +10,14 @@
 const int8_t kDirDX[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
 const int8_t kDirDY[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
 
-namespace {
-constexpr int8_t kProfile[13][8] = {
+const int8_t kStepProfile[13][8] = {
     {0, 0, 0, 0, 0, 0, 0, 0},     {0, 0, -1, 1, 2, 1, -1, 0},  {-1, 0, -1, 1, -1, 2, -1, 1},
     {-1, 0, 0, 0, -1, 1, 2, 1},   {-1, 1, -1, 0, -1, 1, -1, 2}, {2, 1, -1, 0, 0, 0, -1, 1},
     {-1, 2, -1, 1, -1, 0, -1, 1}, {-1, 1, 2, 1, -1, 0, 0, 0},  {-1, 1, -1, 2, -1, 1, -1, 0},
     {0, 1, -1, 2, 2, 2, -1, 1},   {-1, 1, 0, 1, -1, 2, 2, 2},  {2, 2, -1, 1, 0, 1, -1, 2},
     {-1, 2, 2, 2, -1, 1, 0, 1},
 };
+namespace {
 constexpr int16_t kKeyCategory = 5;   // EQUIPMENT
 constexpr int16_t kKeyDefinition = 10;
 
@@ -38,22 +38,23 @@ bool LockedAgainst(int16_t x, int16_t y, int16_t l, int16_t soldier) {
 }
 }  // namespace
 
-int16_t StepProfile(int16_t groundClass, int16_t dir) {
-    if (groundClass < 0 || groundClass > 12 || dir < 0 || dir > 7) return -1;
-    return kProfile[groundClass][dir];
-}
 
 int16_t SB_CanStep(int16_t x, int16_t y, int16_t level, int16_t dir, int16_t height, int16_t* outX, int16_t* outY,
                    int16_t* outL, int16_t soldier) {
+    return SB_CanStepFrom(GetCellBaseClass(x, y, level), x, y, level, dir, height, outX, outY, outL, soldier);
+}
+
+int16_t SB_CanStepFrom(int16_t c, int16_t x, int16_t y, int16_t level, int16_t dir, int16_t height, int16_t* outX,
+                       int16_t* outY, int16_t* outL, int16_t soldier) {
     if (dir < 0 || dir > 7 || height < 0 || height > 4 || level < 0 || level >= kMapLevels) return 0;
     const int16_t dx = kDirDX[dir], dy = kDirDY[dir];
     const uint32_t m = (1u << height) - 1;
     int16_t nx = int16_t(x + dx), ny = int16_t(y + dy), nl = level;
     bool doorway = false;
 
-    const int16_t c = GetCellBaseClass(x, y, level);
+    if (!SB_StepNotMarked(c, x, y, level, dir)) return 0;
     const int16_t p = StepProfile(c, dir);
-    if (c < 0 || p < 0) return 0;
+    if (CellHasNotEnterableTile(nx, ny, p == 2 ? int16_t(level + 1) : level)) return 0;
 
     if (dir == 1 || dir == 7) {
         int16_t r = -1;
@@ -80,7 +81,6 @@ int16_t SB_CanStep(int16_t x, int16_t y, int16_t level, int16_t dir, int16_t hei
     const int16_t c2 = GetCellBaseClass(nx, ny, nl);
     const int16_t back = int16_t((dir + 4) & 7);
     if (p == 1 && StepProfile(c2, back) != 1) return 0;
-    if (SearchMarkOrBlocked(nx, ny, nl)) return 0;
 
     if ((dir == 3 || dir == 5) && IsCellSideWall(nx, ny, nl) &&
         GetCellSlotClass(nx, ny, nl, dir == 3 ? 1 : 2) == kClassDoor) {

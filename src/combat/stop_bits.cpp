@@ -5,6 +5,8 @@
 #include "map/cells.h"
 #include "map/queries.h"
 
+static_assert(kSubZ == 3 * kMapLevels, "three sub-levels to a level");
+
 namespace {
 // Static storage: creation cannot fail, and a destroyed grid's pointer is
 // simply null again.
@@ -31,16 +33,22 @@ uint32_t StopBits::GetStopBlock(int16_t x, int16_t y, int16_t level) const {
 }
 
 void StopBits::SetStopBlock(int16_t x, int16_t y, int16_t level, uint32_t block) {
-    int bit = 0;
-    for (int k = 0; k < 3; ++k)
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i, ++bit) {
-                const int16_t sx = int16_t(3 * x + i), sy = int16_t(3 * y + j), sz = int16_t(3 * level + k);
-                if (block & (1u << bit))
-                    SetStopBit(sx, sy, sz);
-                else
-                    ClearStopBit(sx, sy, sz);
-            }
+    // The grid's 21 sub-levels are the seven levels' three each: a level is
+    // wholly inside or wholly outside. Each of the nine columns then takes its
+    // three sub-levels (block bits b, b + 9 and b + 18) in one write.
+    if (!Inside(0, 0, 3 * level)) return;
+    const int32_t z0 = 3 * level;
+    const uint32_t keep = ~(7u << z0);
+    const int32_t sx0 = 3 * x, sy0 = 3 * y;
+    const bool whole = Inside(sx0, sy0, 0) && Inside(sx0 + 2, sy0 + 2, 0);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (!whole && !Inside(sx0 + i, sy0 + j, 0)) continue;
+            const uint32_t b = block >> (3 * j + i);
+            const uint32_t three = (b & 1u) | ((b >> 8) & 2u) | ((b >> 16) & 4u);
+            uint32_t& c = columns_[(sx0 + i) * kSubY + sy0 + j];
+            c = (c & keep) | (three << z0);
+        }
 }
 
 int16_t StopBits::TestBlockBit(int16_t x, int16_t y, int16_t level, uint32_t bit) const {

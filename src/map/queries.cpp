@@ -66,14 +66,6 @@ int16_t GetTopTileLevel(int16_t x, int16_t y) {
     return -1;
 }
 
-int16_t GetCellBaseClass(int16_t x, int16_t y, int16_t l) {
-    const uint16_t s = CellSlotAt(x, y, l, 0);
-    if (!SlotPresent(s)) return -1;
-    const TileAttribute& a = SlotAttribute(s);
-    const int16_t g = AttributeGradient(a);
-    return (a.flags & TA_INVERTED) ? int16_t(9 + g / 2) : g;
-}
-
 int16_t IsSubPointBlocked(int32_t hx, int32_t hy, int32_t hz, int16_t which) {
     int32_t cx[2], cy[2], cz[2];
     const int nx = CellsHolding(hx, cx), ny = CellsHolding(hy, cy), nz = CellsHolding(hz, cz);

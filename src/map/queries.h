@@ -73,8 +73,15 @@ int16_t CellHasNotEnterableTile(int16_t x, int16_t y, int16_t l);
 int16_t IsGroundTransparent(int16_t x, int16_t y, int16_t l);
 int16_t GetTopTileLevel(int16_t x, int16_t y);
 // The ground's slope class: -1 no ground, 0 flat, 1..8 the gradient, 9 and
-// above inverted (9 + gradient / 2).
-int16_t GetCellBaseClass(int16_t x, int16_t y, int16_t l);
+// above inverted (9 + gradient / 2). Inline: the step test asks it for every
+// direction of every cell a path search reaches.
+inline int16_t GetCellBaseClass(int16_t x, int16_t y, int16_t l) {
+    const uint16_t s = CellSlotAt(x, y, l, 0);
+    if (!SlotPresent(s)) return -1;
+    const TileAttribute& a = SlotAttribute(s);
+    const int16_t g = AttributeGradient(a);
+    return (a.flags & TA_INVERTED) ? int16_t(9 + g / 2) : g;
+}
 
 // ---- Masks ----------------------------------------------------------------------
 // The chosen mask over the cell's present tiles, and for movement the

@@ -166,7 +166,8 @@ int16_t RedrawSoldierVisibility(int16_t side, int16_t slot, int16_t redraw) {
     const bool wasSet = IsCellOccupied(x, y, l) != 0;
     if (wasSet) SetCellOccupied(x, y, l, 0);
     for (int16_t i = 0; i < kMissionSlots; ++i) {
-        if (!OfSide(i, side) || !IsSoldierPresent(i) || Sight(i, slot) <= 0) continue;
+        // The matrix first: it rules out most of the side at a glance.
+        if (!OfSide(i, side) || Sight(i, slot) <= 0 || !IsSoldierPresent(i)) continue;
         if (!wasSet) {
             SetCellOccupied(x, y, l, 1);
             RedrawMarks(slot, x, y, redraw);

@@ -1,6 +1,8 @@
 // The sub-cell grids: layout, filling from the map, bounds.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "combat/combat.h"
 #include "combat/trace_line.h"
 #include "combat_fixture.h"
@@ -33,6 +35,37 @@ TEST_F(GridTest, BlockRoundTripKeepsOnly27BitsAtEveryCorner) {
     EXPECT_EQ(BlockingGrid->TestBlockBit(5, 5, 0, 3u), 0);
     EXPECT_EQ(BlockingGrid->TestBlockBit(5, 5, 0, 1u << 27), 0);
     EXPECT_EQ(BlockingGrid->TestBlockBit(5, 5, 0, 0), 0);
+}
+
+// A block written over bits already set changes its own 27 sub-cells and
+// nothing else, on every level and at the grid's edges, as 27 single writes
+// would.
+TEST_F(GridTest, BlockWriteChangesOnlyItsOwnSubCells) {
+    static StopBits oracle;
+    std::mt19937 rng(4711);
+    const int16_t cells[][2] = {{0, 0}, {129, 99}, {64, 50}, {130, 5}, {-1, 7}};
+    for (int round = 0; round < 60; ++round) {
+        const int16_t x = cells[round % 5][0], y = cells[round % 5][1];
+        const int16_t level = int16_t(int(rng() % 9) - 1);
+        for (int i = 0; i < 200; ++i)
+            BlockingGrid->SetStopBit(int16_t(3 * x - 3 + int(rng() % 9)), int16_t(3 * y - 3 + int(rng() % 9)),
+                                     int16_t(rng() % 21));
+        oracle = *BlockingGrid;
+        const uint32_t block = rng();
+        BlockingGrid->SetStopBlock(x, y, level, block);
+        for (int k = 0, bit = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i, ++bit) {
+                    const int16_t sx = int16_t(3 * x + i), sy = int16_t(3 * y + j), sz = int16_t(3 * level + k);
+                    if (block & (1u << bit))
+                        oracle.SetStopBit(sx, sy, sz);
+                    else
+                        oracle.ClearStopBit(sx, sy, sz);
+                }
+        for (int sx = 3 * x - 3; sx < 3 * x + 6; ++sx)
+            for (int sy = 3 * y - 3; sy < 3 * y + 6; ++sy)
+                ASSERT_EQ(BlockingGrid->Column(sx, sy), oracle.Column(sx, sy)) << round << " " << sx << "," << sy;
+    }
 }
 
 TEST_F(GridTest, OutsideTheGridNothingStopsAndNothingIsWritten) {

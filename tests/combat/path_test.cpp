@@ -302,10 +302,15 @@ TEST(PathRankTest, RanksAreExactFloats) {
 
 // The heap must expand in exactly the order of the sorted list: same result,
 // same nodes, same chain, on maps with walls, holes, burning ground and
-// costs that make many equal ranks.
+// costs that make many equal ranks, in all four forms; the computer's forms
+// with influence that drives ranks below zero.
 TEST_F(PathTest, HeapMatchesTheSortedListOnRandomMaps) {
+    using Form = int16_t (*)(PathNode*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t,
+                             int16_t, int16_t);
+    const Form forms[] = {FindPathSimple, FindPathSimpleEx, FindPath, FindPathEx};
     std::mt19937 rng(12345);
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 48; ++round) {
+        const Form form = forms[round % 4];
         ResetMapModelForTests();
         InstallTileKit();
         PlaceSoldier(0, 1, 1, 0, 4, 3);
@@ -322,18 +327,23 @@ TEST_F(PathTest, HeapMatchesTheSortedListOnRandomMaps) {
             }
         }
         RebuildGrids();
+        for (int x = 0; x <= 40; ++x)
+            for (int y = 0; y <= 40; ++y)
+                AIInfluenceMap[x * 700 + y * 7] = round % 8 < 4 ? int32_t(rng() % 5) : -int32_t(rng() % 60);
+        const int16_t moveType = round % 3 == 0 ? 1 : 4;
         const int16_t sx = int16_t(rng() % 41), sy = int16_t(rng() % 41);
         const int16_t tx = int16_t(rng() % 41), ty = int16_t(rng() % 41);
         const int16_t size = int16_t(200 + rng() % 1800);
         std::vector<PathNode> listPool(size), heapPool(size);
         PathUseSortedList(true);
-        const int16_t a = FindPathSimple(listPool.data(), size, sx, sy, 0, int16_t(rng() % 8), tx, ty, 0, 4, 0);
+        const int16_t dir = int16_t(rng() % 8);
+        const int16_t a = form(listPool.data(), size, sx, sy, 0, dir, tx, ty, 0, moveType, 0);
         const int16_t countA = PathLastNodeCount();
         PathUseSortedList(false);
-        const int16_t dir = listPool[0].flags >> 1 & 7;
-        const int16_t b = FindPathSimple(heapPool.data(), size, sx, sy, 0, dir, tx, ty, 0, 4, 0);
+        const int16_t b = form(heapPool.data(), size, sx, sy, 0, dir, tx, ty, 0, moveType, 0);
         ASSERT_EQ(a, b) << round;
         ASSERT_EQ(countA, PathLastNodeCount()) << round;
+        ASSERT_TRUE(PathOpenListEmpty()) << round;
         for (int i = 0; i < countA; ++i) {
             const PathNode &p = listPool[i], &q = heapPool[i];
             ASSERT_TRUE(p.x == q.x && p.y == q.y && p.g == q.g && p.link == q.link && p.flags == q.flags &&
