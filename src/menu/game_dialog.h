@@ -1,8 +1,9 @@
 // The game's modal message box: a menu screen of its own ("gendial.mnu")
 // that shows a text in a scrolling list, offers up to three buttons and
 // answers which one was pressed. Rules, combat and the screens call it; what
-// it needs of the game comes through GameDialogHooks, which the game fills
-// (a null entry does nothing, which is what the scenario builder gets).
+// it needs of the game comes through GameDialogHooks. The game fills every
+// entry when it wires its hooks; the scenario builder fills none, and a null
+// entry does nothing (no soldier, no items, no view to settle).
 #pragma once
 #include <cstdint>
 

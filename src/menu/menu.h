@@ -324,6 +324,84 @@ constexpr int kMenuTickClock = 1;
 constexpr int kMenuHoverClock = 2;
 
 // ---- The attribute interface --------------------------------------------------------------
+// Attribute codes at item level (itemId not 0), named after the item field
+// each reads and writes. Codes 4 and 28, 9 and 11, 10 and 38 reach the same
+// field (38 also redraws the whole menu).
+enum MenuItemAttr : int16_t {
+    kAttrEnabled = 0,
+    kAttrSprite = 1,
+    kAttrFont = 4,
+    kAttrSprite2 = 7,
+    kAttrState = 8,
+    kAttrItemCount = 9,
+    kAttrType = 10,
+    kAttrItemCountToo = 11,
+    kAttrX = 12,   // screen position and size, by the geometry rules
+    kAttrY = 13,
+    kAttrWidth = 14,
+    kAttrHeight = 15,
+    kAttrSpriteX = 16,   // the sprite's position as authored
+    kAttrSpriteY = 17,
+    kAttrClickSound = 18,
+    kAttrSpriteArea = 19,
+    kAttrSprite2Area = 20,
+    kAttrFirstX = 21,   // the first sprite's screen position and size
+    kAttrFirstY = 22,
+    kAttrFirstWidth = 23,
+    kAttrFirstHeight = 24,
+    kAttrColour = 25,
+    kAttrTextAlign = 26,
+    kAttrHoverColour = 27,
+    kAttrFontToo = 28,
+    kAttrHoverSprite = 29,
+    kAttrRowCount = 30,   // argument: the row type
+    kAttrFrame = 31,
+    kAttrFrameDelay = 32,
+    kAttrFrameCount = 33,
+    kAttrEntryLength = 34,
+    kAttrLabelSprite = 35,   // argument: the label 0..5
+    kAttrLabelArea = 36,
+    kAttrDrawn = 37,
+    kAttrTypeRedraw = 38,
+    kAttrSliderValue = 39,
+    kAttrListEntry = 40,
+    kAttrHoverHelp = 41,
+    kAttrPlaceX = 42,
+    kAttrPlaceY = 43,
+    kAttrHover = 44,
+    kAttrAnimRun = 45,
+    kAttrBlinkColour = 46,
+    kAttrBlinkOn = 47,
+    kAttrBaseColour = 48,
+    kAttrBlinkPeriod = 49,
+    kAttrBlinkCount = 50,
+    kAttrBlinkSprite = 51,
+    kAttrComposedFlag = 52,
+    kAttrSpriteComposed = 53,
+    kAttrSprite2Composed = 54,
+    kAttrLinkMenu = 55,
+    kAttrLinkItem = 56,
+};
+// Attribute codes at menu level (itemId 0).
+enum MenuLevelAttr : int16_t {
+    kMenuAttrShown = 0,
+    kMenuAttrSprite = 1,
+    kMenuAttrSortKey = 2,
+    kMenuAttrMovable = 4,
+    kMenuAttrAttachedTo = 7,
+    kMenuAttrValue7 = 8,
+    kMenuAttrItemCountRead = 9,   // read only
+    kMenuAttrKind = 10,
+    kMenuAttrItemCount = 11,
+    kMenuAttrX = 12,
+    kMenuAttrY = 13,
+    kMenuAttrWidth = 14,
+    kMenuAttrHeight = 15,
+    kMenuAttrUserValue = 19,
+    kMenuAttrRowCount = 30,
+    kMenuAttrDrawn = 37,
+};
+
 // Item level when itemId is not 0. *value carries an argument in for some
 // codes and the result out. 1 accepted (also for a code without a meaning,
 // which reads 0 and changes nothing), 0 refused.

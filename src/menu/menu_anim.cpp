@@ -142,8 +142,8 @@ int16_t MenuMoveItemStep(int16_t, int16_t menuId, int16_t itemId, int16_t x, int
     SubMenu& it = ItemAt(r);
     if (it.linkMenu == -999 || it.linkItem == -999 || it.animRun == 0) return 0;
     int16_t tx = 0, ty = 0;
-    MenuGetAttr(it.linkMenu, it.linkItem, 12, &tx);
-    MenuGetAttr(it.linkMenu, it.linkItem, 13, &ty);
+    MenuGetAttr(it.linkMenu, it.linkItem, kAttrX, &tx);
+    MenuGetAttr(it.linkMenu, it.linkItem, kAttrY, &ty);
     int16_t nx = x, ny = y;
     if (LineStep(x, y, tx, ty, &nx, &ny, it.linkValue)) {
         it.placeX = nx;

@@ -47,7 +47,7 @@ int16_t SH(int16_t s, int16_t a, int16_t c) { return MenuSpriteHeight(s, a, c); 
 // Item geometry (codes 12..17, 21..24).
 int16_t menu_internal::ItemGeometry(const MenuDrawStackEntry& e, const SubMenu& it, int16_t code) {
     const int g = MenuItemGeometry(it.type);
-    const bool horizontal = code == 12 || code == 14 || code == 16 || code == 21 || code == 23;
+    const bool horizontal = code == kAttrX || code == kAttrWidth || code == kAttrSpriteX || code == kAttrFirstX || code == kAttrFirstWidth;
     const bool moved = horizontal ? e.x != -1 : e.y != -1;
     auto shift = [&](int16_t v) -> int16_t {
         if (!moved) return v;
@@ -60,34 +60,34 @@ int16_t menu_internal::ItemGeometry(const MenuDrawStackEntry& e, const SubMenu& 
         return 0;
     };
     switch (code) {
-        case 12:
-        case 13: {
+        case kAttrX:
+        case kAttrY: {
             if (it.placeX != -999 && it.placeY != -999) {
-                const int16_t v = code == 12 ? it.placeX : it.placeY;
+                const int16_t v = code == kAttrX ? it.placeX : it.placeY;
                 if (moved && it.spriteComposed == -1 && it.sprite2Composed == -1) return shift(v);
                 return v;
             }
             if (g == 0) return 0;
-            return shift(ref(code == 12));
+            return shift(ref(code == kAttrX));
         }
-        case 14:
+        case kAttrWidth:
             if (g == 1) return SW(it.sprite, it.spriteArea, it.spriteComposed);
             if (g == 2) return SW(it.sprite2, it.sprite2Area, it.sprite2Composed);
             return 0;
-        case 15:
+        case kAttrHeight:
             // The first sprite's height is read with the second reference's
             // composed index, as the menus have always measured it.
             if (g == 1) return SH(it.sprite, it.spriteArea, it.sprite2Composed);
             if (g == 2) return SH(it.sprite2, it.sprite2Area, it.sprite2Composed);
             return 0;
-        case 16: return ref(true);
-        case 17: return ref(false);
-        case 21:
+        case kAttrSpriteX: return ref(true);
+        case kAttrSpriteY: return ref(false);
+        case kAttrFirstX:
             return it.sprite == -1 ? 0 : shift(SX(it.sprite, it.spriteArea, it.spriteComposed));
-        case 22:
+        case kAttrFirstY:
             return it.sprite == -1 ? 0 : shift(SY(it.sprite, it.spriteArea, it.spriteComposed));
-        case 23: return it.sprite == -1 ? 0 : SW(it.sprite, it.spriteArea, it.spriteComposed);
-        case 24: return it.sprite == -1 ? 0 : SH(it.sprite, it.spriteArea, it.spriteComposed);
+        case kAttrFirstWidth: return it.sprite == -1 ? 0 : SW(it.sprite, it.spriteArea, it.spriteComposed);
+        case kAttrFirstHeight: return it.sprite == -1 ? 0 : SH(it.sprite, it.spriteArea, it.spriteComposed);
         default: return 0;
     }
 }
@@ -123,10 +123,10 @@ bool Prologue(int16_t menuId, int16_t itemId, ItemRef* ref) {
 
 void AfterLookChange(int16_t menuId, int16_t itemId) {
     int16_t x = 0, y = 0, w = 0, h = 0;
-    MenuGetAttr(menuId, itemId, 12, &x);
-    MenuGetAttr(menuId, itemId, 13, &y);
-    MenuGetAttr(menuId, itemId, 14, &w);
-    MenuGetAttr(menuId, itemId, 15, &h);
+    MenuGetAttr(menuId, itemId, kAttrX, &x);
+    MenuGetAttr(menuId, itemId, kAttrY, &y);
+    MenuGetAttr(menuId, itemId, kAttrWidth, &w);
+    MenuGetAttr(menuId, itemId, kAttrHeight, &h);
     MenuInvalidateAbove(menuId);
     const Rect16 r{x, y, int16_t(x + w), int16_t(y + h)};
     MenuAddDirtyRect(&r);
@@ -326,65 +326,65 @@ int16_t MenuGetAttr(int16_t menuId, int16_t itemId, int16_t code, int16_t* value
     const MainMenu& m = MenuTable[r.slot];
     if (itemId == 0) {
         switch (code) {
-            case 0: *value = e.shown; break;
-            case 1: *value = e.sprite; break;
-            case 4: *value = m.movable; break;
-            case 7: *value = m.attachedTo; break;
-            case 8: *value = m.value7; break;
-            case 9: case 11: *value = m.itemCount; break;
-            case 10: *value = m.kind; break;
-            case 12: *value = e.x != -1 ? e.x : SX(m.sprite, 0, -1); break;
-            case 13: *value = e.y != -1 ? e.y : SY(m.sprite, 0, -1); break;
-            case 14: *value = SW(m.sprite, 0, -1); break;
-            case 15: *value = SH(m.sprite, 0, -1); break;
-            case 19: *value = m.userValue; break;
-            case 30: *value = CountRows(m, arg, false); break;
+            case kMenuAttrShown: *value = e.shown; break;
+            case kMenuAttrSprite: *value = e.sprite; break;
+            case kMenuAttrMovable: *value = m.movable; break;
+            case kMenuAttrAttachedTo: *value = m.attachedTo; break;
+            case kMenuAttrValue7: *value = m.value7; break;
+            case kMenuAttrItemCountRead: case kMenuAttrItemCount: *value = m.itemCount; break;
+            case kMenuAttrKind: *value = m.kind; break;
+            case kMenuAttrX: *value = e.x != -1 ? e.x : SX(m.sprite, 0, -1); break;
+            case kMenuAttrY: *value = e.y != -1 ? e.y : SY(m.sprite, 0, -1); break;
+            case kMenuAttrWidth: *value = SW(m.sprite, 0, -1); break;
+            case kMenuAttrHeight: *value = SH(m.sprite, 0, -1); break;
+            case kMenuAttrUserValue: *value = m.userValue; break;
+            case kMenuAttrRowCount: *value = CountRows(m, arg, false); break;
             default: break;
         }
         return 1;
     }
     const SubMenu& it = ItemAt(r);
     switch (code) {
-        case 0: *value = it.enabled; break;
-        case 1: *value = it.sprite; break;
-        case 4: case 28: *value = it.font; break;
-        case 7: *value = it.sprite2; break;
-        case 8: *value = it.state; break;
-        case 9: case 11: *value = m.itemCount; break;
-        case 10: case 38: *value = it.type; break;
-        case 12: case 13: case 14: case 15: case 16: case 17: case 21: case 22: case 23: case 24:
+        case kAttrEnabled: *value = it.enabled; break;
+        case kAttrSprite: *value = it.sprite; break;
+        case kAttrFont: case kAttrFontToo: *value = it.font; break;
+        case kAttrSprite2: *value = it.sprite2; break;
+        case kAttrState: *value = it.state; break;
+        case kAttrItemCount: case kAttrItemCountToo: *value = m.itemCount; break;
+        case kAttrType: case kAttrTypeRedraw: *value = it.type; break;
+        case kAttrX: case kAttrY: case kAttrWidth: case kAttrHeight: case kAttrSpriteX: case kAttrSpriteY: case kAttrFirstX: case kAttrFirstY: case kAttrFirstWidth: case kAttrFirstHeight:
             *value = menu_internal::ItemGeometry(e, it, code);
             break;
-        case 18: *value = it.clickSound; break;
-        case 19: *value = it.spriteArea; break;
-        case 20: *value = it.sprite2Area; break;
-        case 25: *value = it.colour; break;
-        case 26: *value = it.textAlign; break;
-        case 27: *value = it.hoverColour; break;
-        case 29: *value = it.hoverSprite; break;
-        case 30: *value = CountRows(m, arg, true); break;
-        case 31: *value = it.frame; break;
-        case 32: *value = it.frameDelay; break;
-        case 33: *value = it.frameCount; break;
-        case 34: *value = it.entryLength; break;
-        case 35: *value = arg >= 0 && arg < kMenuLabels ? it.labelSprite[arg] : 0; break;
-        case 36: *value = arg >= 0 && arg < kMenuLabels ? it.labelArea[arg] : 0; break;
-        case 39: *value = it.sliderValue; break;
-        case 40: *value = it.listEntry; break;
-        case 41: *value = it.hoverHelp; break;
-        case 44: *value = it.hover; break;
-        case 45: *value = it.animRun; break;
-        case 46: *value = it.blinkColour; break;
-        case 47: *value = it.blinkOn; break;
-        case 48: *value = it.baseColour; break;
-        case 49: *value = it.blinkPeriod; break;
-        case 50: *value = it.blinkCount; break;
-        case 51: *value = it.blinkSprite; break;
-        case 52: *value = it.composedFlag; break;
-        case 53: *value = it.spriteComposed; break;
-        case 54: *value = it.sprite2Composed; break;
-        case 55: *value = it.linkMenu; break;
-        case 56: *value = it.linkItem; break;
+        case kAttrClickSound: *value = it.clickSound; break;
+        case kAttrSpriteArea: *value = it.spriteArea; break;
+        case kAttrSprite2Area: *value = it.sprite2Area; break;
+        case kAttrColour: *value = it.colour; break;
+        case kAttrTextAlign: *value = it.textAlign; break;
+        case kAttrHoverColour: *value = it.hoverColour; break;
+        case kAttrHoverSprite: *value = it.hoverSprite; break;
+        case kAttrRowCount: *value = CountRows(m, arg, true); break;
+        case kAttrFrame: *value = it.frame; break;
+        case kAttrFrameDelay: *value = it.frameDelay; break;
+        case kAttrFrameCount: *value = it.frameCount; break;
+        case kAttrEntryLength: *value = it.entryLength; break;
+        case kAttrLabelSprite: *value = arg >= 0 && arg < kMenuLabels ? it.labelSprite[arg] : 0; break;
+        case kAttrLabelArea: *value = arg >= 0 && arg < kMenuLabels ? it.labelArea[arg] : 0; break;
+        case kAttrSliderValue: *value = it.sliderValue; break;
+        case kAttrListEntry: *value = it.listEntry; break;
+        case kAttrHoverHelp: *value = it.hoverHelp; break;
+        case kAttrHover: *value = it.hover; break;
+        case kAttrAnimRun: *value = it.animRun; break;
+        case kAttrBlinkColour: *value = it.blinkColour; break;
+        case kAttrBlinkOn: *value = it.blinkOn; break;
+        case kAttrBaseColour: *value = it.baseColour; break;
+        case kAttrBlinkPeriod: *value = it.blinkPeriod; break;
+        case kAttrBlinkCount: *value = it.blinkCount; break;
+        case kAttrBlinkSprite: *value = it.blinkSprite; break;
+        case kAttrComposedFlag: *value = it.composedFlag; break;
+        case kAttrSpriteComposed: *value = it.spriteComposed; break;
+        case kAttrSprite2Composed: *value = it.sprite2Composed; break;
+        case kAttrLinkMenu: *value = it.linkMenu; break;
+        case kAttrLinkItem: *value = it.linkItem; break;
         default: break;
     }
     return 1;
@@ -397,7 +397,7 @@ int16_t MenuSetAttr(int16_t menuId, int16_t itemId, int16_t code, int16_t value)
     MainMenu& m = MenuTable[r.slot];
     if (itemId == 0) {
         switch (code) {
-            case 0: {
+            case kMenuAttrShown: {
                 const int16_t kind = e.kind;
                 const bool wasOpen = g_popup != -1;
                 if (wasOpen) MenuSetPlacement(g_popup, 0, 0, -2, -2, -2, -2, -2, -2);
@@ -414,26 +414,26 @@ int16_t MenuSetAttr(int16_t menuId, int16_t itemId, int16_t code, int16_t value)
                 MenuSetPlacement(menuId, 0, value, -2, -2, -2, -2, -2, -2);
                 break;
             }
-            case 1: e.sprite = value; e.drawn = 0; break;
-            case 2: MenuSetPlacement(menuId, 0, -2, -2, -2, value, -2, -2, -2); break;
-            case 4: m.movable = int8_t(uint8_t(value & 0xFF)); break;
-            case 7: m.attachedTo = value; e.drawn = 0; break;
-            case 8: m.value7 = value; e.drawn = 0; break;
-            case 10: m.kind = value; e.drawn = 0; break;
-            case 11: m.itemCount = value < 0 ? 0 : value > kMenuMaxItems ? kMenuMaxItems : value; e.drawn = 0; break;
-            case 12: e.x = value; e.drawn = 0; break;
-            case 13: e.y = value; e.drawn = 0; break;
-            case 19: m.userValue = value; e.drawn = 0; break;
-            case 37: e.drawn = int8_t(uint8_t(value & 0xFF)); break;
+            case kMenuAttrSprite: e.sprite = value; e.drawn = 0; break;
+            case kMenuAttrSortKey: MenuSetPlacement(menuId, 0, -2, -2, -2, value, -2, -2, -2); break;
+            case kMenuAttrMovable: m.movable = int8_t(uint8_t(value & 0xFF)); break;
+            case kMenuAttrAttachedTo: m.attachedTo = value; e.drawn = 0; break;
+            case kMenuAttrValue7: m.value7 = value; e.drawn = 0; break;
+            case kMenuAttrKind: m.kind = value; e.drawn = 0; break;
+            case kMenuAttrItemCount: m.itemCount = value < 0 ? 0 : value > kMenuMaxItems ? kMenuMaxItems : value; e.drawn = 0; break;
+            case kMenuAttrX: e.x = value; e.drawn = 0; break;
+            case kMenuAttrY: e.y = value; e.drawn = 0; break;
+            case kMenuAttrUserValue: m.userValue = value; e.drawn = 0; break;
+            case kMenuAttrDrawn: e.drawn = int8_t(uint8_t(value & 0xFF)); break;
             default: return 1;
         }
-        if (code == 0 || code == 1 || code == 7) AfterLookChange(menuId, 0);
+        if (code == kMenuAttrShown || code == kMenuAttrSprite || code == kMenuAttrAttachedTo) AfterLookChange(menuId, 0);
         return 1;
     }
     SubMenu& it = ItemAt(r);
     switch (code) {
-        case 0: MenuSetPlacement(menuId, itemId, value, -2, -2, -2, -2, -2, -2); break;
-        case 1: {
+        case kAttrEnabled: MenuSetPlacement(menuId, itemId, value, -2, -2, -2, -2, -2, -2); break;
+        case kAttrSprite: {
             MenuSetPlacement(menuId, itemId, -2, -2, value, -2, -2, -2, -2);
             if (it.type == 300 || it.type == 305) {
                 const bool first = it.sprite != -1;
@@ -445,54 +445,54 @@ int16_t MenuSetAttr(int16_t menuId, int16_t itemId, int16_t code, int16_t value)
             }
             break;
         }
-        case 4: case 28: it.font = LowByte(value); it.drawn = 0; break;
-        case 7: MenuSetPlacement(menuId, itemId, -2, value, -2, -2, -2, -2, -2); break;
-        case 8:
+        case kAttrFont: case kAttrFontToo: it.font = LowByte(value); it.drawn = 0; break;
+        case kAttrSprite2: MenuSetPlacement(menuId, itemId, -2, value, -2, -2, -2, -2, -2); break;
+        case kAttrState:
             MenuSetPlacement(menuId, itemId, -2, -2, -2, -2, value, -2, -2);
             if (it.type == 300 || it.type == 305) it.placePending = 1;
             break;
-        case 10: it.type = value; it.drawn = 0; break;
-        case 18: it.clickSound = value; it.drawn = 0; break;
-        case 19: it.spriteArea = value; it.drawn = 0; break;
-        case 20: it.sprite2Area = value; break;
-        case 25: it.colour = value; it.drawn = 0; break;
-        case 26: it.textAlign = value; it.drawn = 0; break;
-        case 27: it.hoverColour = value; it.drawn = 0; break;
-        case 29: it.hoverSprite = value; it.drawn = 0; break;
-        case 31: it.frame = value; break;
-        case 32: it.frameDelay = value; break;
-        case 33: it.frameCount = value; break;
-        case 34: it.entryLength = value; it.drawn = 0; break;
-        case 37: it.drawn = value; break;
-        case 38: it.type = value; MenuInvalidate(menuId, -98); break;
-        case 39: it.sliderValue = value; break;
-        case 40: return CopyDropDownChoice(menuId, r, value);
-        case 41: it.hoverHelp = int8_t(uint8_t(value & 0xFF)); break;
-        case 42:
-        case 43: {
-            (code == 42 ? it.placeX : it.placeY) = value;
+        case kAttrType: it.type = value; it.drawn = 0; break;
+        case kAttrClickSound: it.clickSound = value; it.drawn = 0; break;
+        case kAttrSpriteArea: it.spriteArea = value; it.drawn = 0; break;
+        case kAttrSprite2Area: it.sprite2Area = value; break;
+        case kAttrColour: it.colour = value; it.drawn = 0; break;
+        case kAttrTextAlign: it.textAlign = value; it.drawn = 0; break;
+        case kAttrHoverColour: it.hoverColour = value; it.drawn = 0; break;
+        case kAttrHoverSprite: it.hoverSprite = value; it.drawn = 0; break;
+        case kAttrFrame: it.frame = value; break;
+        case kAttrFrameDelay: it.frameDelay = value; break;
+        case kAttrFrameCount: it.frameCount = value; break;
+        case kAttrEntryLength: it.entryLength = value; it.drawn = 0; break;
+        case kAttrDrawn: it.drawn = value; break;
+        case kAttrTypeRedraw: it.type = value; MenuInvalidate(menuId, -98); break;
+        case kAttrSliderValue: it.sliderValue = value; break;
+        case kAttrListEntry: return CopyDropDownChoice(menuId, r, value);
+        case kAttrHoverHelp: it.hoverHelp = int8_t(uint8_t(value & 0xFF)); break;
+        case kAttrPlaceX:
+        case kAttrPlaceY: {
+            (code == kAttrPlaceX ? it.placeX : it.placeY) = value;
             int16_t w = 0, h = 0;
-            MenuGetAttr(menuId, itemId, 14, &w);
-            MenuGetAttr(menuId, itemId, 15, &h);
+            MenuGetAttr(menuId, itemId, kAttrWidth, &w);
+            MenuGetAttr(menuId, itemId, kAttrHeight, &h);
             SetHitRect(it, w, h);
             it.drawn = 0;
             break;
         }
-        case 44: it.hover = value; it.drawn = 0; break;
-        case 45: it.animRun = value; it.drawn = 0; break;
-        case 46: it.blinkColour = value; break;
-        case 47: it.blinkOn = value; break;
-        case 48: it.baseColour = value; break;
-        case 49: it.blinkPeriod = value; break;
-        case 50: it.blinkCount = value; break;
-        case 51: it.blinkSprite = value; it.drawn = 0; break;
-        case 52: it.composedFlag = value; it.drawn = 0; break;
-        case 53: it.spriteComposed = value; it.drawn = 0; it.composedFlag = 1; break;
-        case 54: it.sprite2Composed = value; it.drawn = 0; it.composedFlag = 1; break;
-        case 55: it.linkMenu = value; it.drawn = 0; break;
-        case 56: it.linkItem = value; it.drawn = 0; break;
+        case kAttrHover: it.hover = value; it.drawn = 0; break;
+        case kAttrAnimRun: it.animRun = value; it.drawn = 0; break;
+        case kAttrBlinkColour: it.blinkColour = value; break;
+        case kAttrBlinkOn: it.blinkOn = value; break;
+        case kAttrBaseColour: it.baseColour = value; break;
+        case kAttrBlinkPeriod: it.blinkPeriod = value; break;
+        case kAttrBlinkCount: it.blinkCount = value; break;
+        case kAttrBlinkSprite: it.blinkSprite = value; it.drawn = 0; break;
+        case kAttrComposedFlag: it.composedFlag = value; it.drawn = 0; break;
+        case kAttrSpriteComposed: it.spriteComposed = value; it.drawn = 0; it.composedFlag = 1; break;
+        case kAttrSprite2Composed: it.sprite2Composed = value; it.drawn = 0; it.composedFlag = 1; break;
+        case kAttrLinkMenu: it.linkMenu = value; it.drawn = 0; break;
+        case kAttrLinkItem: it.linkItem = value; it.drawn = 0; break;
         default: return 1;
     }
-    if (code == 0 || code == 1 || code == 7) AfterLookChange(menuId, itemId);
+    if (code == kAttrEnabled || code == kAttrSprite || code == kAttrSprite2) AfterLookChange(menuId, itemId);
     return 1;
 }

@@ -75,8 +75,8 @@ void GameDialogListCarriedItems(int16_t menu, int16_t category, int16_t soldier)
 
 void GameDialogUpdateArrows() {
     const int16_t forward = MenuListCanScroll(0, kDialogMenu, kRows);
-    MenuSetAttr(kDialogMenu, 11, 0, forward == 1 || forward == -2 ? 1 : 0);
-    MenuSetAttr(kDialogMenu, 10, 0, MenuListCanScroll(1, kDialogMenu, kRows) == 1 ? 1 : 0);
+    MenuSetAttr(kDialogMenu, 11, kAttrEnabled, forward == 1 || forward == -2 ? 1 : 0);
+    MenuSetAttr(kDialogMenu, 10, kAttrEnabled, MenuListCanScroll(1, kDialogMenu, kRows) == 1 ? 1 : 0);
 }
 
 void GameDialogBuild(const char* text, int16_t type, int16_t) {
@@ -104,15 +104,15 @@ void GameDialogBuild(const char* text, int16_t type, int16_t) {
     }
     GameDialogUpdateArrows();
     for (int16_t item : {int16_t(15), int16_t(14)}) {
-        MenuSetAttr(kDialogMenu, item, 0, 0);
-        MenuSetAttr(kDialogMenu, item, 41, 0);
+        MenuSetAttr(kDialogMenu, item, kAttrEnabled, 0);
+        MenuSetAttr(kDialogMenu, item, kAttrHoverHelp, 0);
     }
     if (type == 1 || type == 2) {
         const int16_t item = type == 1 ? 15 : 14;
-        MenuSetAttr(kDialogMenu, item, 0, 1);
-        MenuSetAttr(kDialogMenu, item, 41, 1);
+        MenuSetAttr(kDialogMenu, item, kAttrEnabled, 1);
+        MenuSetAttr(kDialogMenu, item, kAttrHoverHelp, 1);
     } else if (type == 3) {
-        for (int16_t item : {int16_t(15), int16_t(14), int16_t(13)}) MenuSetAttr(kDialogMenu, item, 0, 0);
+        for (int16_t item : {int16_t(15), int16_t(14), int16_t(13)}) MenuSetAttr(kDialogMenu, item, kAttrEnabled, 0);
     }
 }
 
@@ -126,7 +126,7 @@ int16_t GameDialogOnClick(int16_t* pressedMenu, int16_t* pressedItem) {
         switch (item) {
             case 1: case 2: case 3: case 4: case 5: case 6: case 7: {
                 int16_t n = 0;
-                MenuGetAttr(kDialogMenu, item, 8, &n);
+                MenuGetAttr(kDialogMenu, item, kAttrState, &n);
                 if (n == 0) break;
                 int16_t category = -1, definition = -1;
                 MenuListGetAttr(kDialogMenu, n, 8, &category);

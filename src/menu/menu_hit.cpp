@@ -94,18 +94,18 @@ Rect16 ItemRect(const MenuDrawStackEntry& e, const SubMenu& it, int g) {
 void ReleaseHover() {
     if (g_hover.menu == -1) return;
     const Hovered h = g_hover;
-    MenuSetAttr(h.menu, h.item, 25, h.colour);
+    MenuSetAttr(h.menu, h.item, kAttrColour, h.colour);
     int16_t type = 0;
-    MenuGetAttr(h.menu, h.item, 10, &type);
+    MenuGetAttr(h.menu, h.item, kAttrType, &type);
     if (type == 3 || type == 50) {
         MenuSetItemParam(h.menu, h.item, 35, -1, 5);
     } else {
-        MenuSetAttr(h.menu, h.item, 1, h.sprite);
+        MenuSetAttr(h.menu, h.item, kAttrSprite, h.sprite);
     }
-    if (type == 228) MenuSetAttr(h.menu, h.item, 45, 0);
+    if (type == 228) MenuSetAttr(h.menu, h.item, kAttrAnimRun, 0);
     if (type == 205 || type == 41) {
         int16_t state = 0;
-        MenuGetAttr(h.menu, h.item, 8, &state);
+        MenuGetAttr(h.menu, h.item, kAttrState, &state);
         if (MenuListEntry* entry = menu_internal::ListEntry(h.menu, state)) entry->highlighted = 0;
     }
     g_hover = Hovered{};
@@ -122,13 +122,13 @@ void TakeHover(int16_t menuId, int16_t itemId, int16_t slot, int16_t index) {
     const bool effect = it.type == 225 || it.type == 226 || it.type == 228 || it.hoverColour != -1 || it.hoverSprite != -1;
     if (!HoverType(it.type) || !effect) return;
     g_hover = Hovered{menuId, itemId, slot, index, it.colour, it.sprite};
-    MenuSetAttr(menuId, itemId, 25, it.hoverColour);
-    if (it.type == 225 || it.type == 226 || it.type == 228) MenuSetAttr(menuId, itemId, 45, 1);
+    MenuSetAttr(menuId, itemId, kAttrColour, it.hoverColour);
+    if (it.type == 225 || it.type == 226 || it.type == 228) MenuSetAttr(menuId, itemId, kAttrAnimRun, 1);
     if (it.hoverSprite != -1) {
         if (it.type == 3 || it.type == 50)
             MenuSetItemParam(menuId, itemId, 35, it.hoverSprite, 5);
         else
-            MenuSetAttr(menuId, itemId, 1, it.hoverSprite);
+            MenuSetAttr(menuId, itemId, kAttrSprite, it.hoverSprite);
     }
     if (it.type == 205 || it.type == 41)
         if (MenuListEntry* entry = menu_internal::ListEntry(menuId, it.state)) entry->highlighted = 1;
@@ -159,7 +159,7 @@ bool Walk(Test test, int16_t x, int16_t y, int16_t* outMenu, int16_t* outItem, i
                 menu = e.id, item = it.id, slot = e.slot, index = i;
                 best = e.sortKey;
                 if (test == Test::Item && g_pullDown != 0 && released) {
-                    MenuSetAttr(g_pullDown, 0, 0, 0);
+                    MenuSetAttr(g_pullDown, 0, kMenuAttrShown, 0);
                     g_pullDown = 0;
                 }
                 if (test == Test::Hover && g_hover.menu != -1 && (g_hover.menu != menu || g_hover.item != item))
@@ -299,7 +299,7 @@ int16_t MenuItemHitTest(int16_t x, int16_t y, int16_t* menuId, int16_t* itemId) 
     if (itemId) *itemId = i;
     if (found && MenuTable[slot].items[index].type == 80 && (CoreInput.leftReleased || CoreInput.rightReleased)) {
         g_pullDown = MenuTable[slot].items[index].state;
-        MenuSetAttr(g_pullDown, 0, 0, 1);
+        MenuSetAttr(g_pullDown, 0, kMenuAttrShown, 1);
     }
     return found ? 1 : 0;
 }

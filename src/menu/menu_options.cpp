@@ -77,15 +77,15 @@ int16_t MenuDropDownToggle(int16_t menuId, int16_t itemId) {
     if (!MenuListGetAttr(drop, 1, 3, &entries) || entries < 1) return 0;
     if (g_dropOpen == 1 && g_dropMenu != -1 && g_dropMenu != drop) MenuDropDownChoose(g_dropMenu, 1);
     int16_t shown = 0;
-    if (!MenuGetAttr(drop, 0, 0, &shown)) return 0;
+    if (!MenuGetAttr(drop, 0, kMenuAttrShown, &shown)) return 0;
     if (!shown) {
-        MenuSetAttr(drop, 0, 0, 1);
-        MenuSetAttr(drop, 0, 2, 5);
+        MenuSetAttr(drop, 0, kMenuAttrShown, 1);
+        MenuSetAttr(drop, 0, kMenuAttrSortKey, 5);
         g_dropMenu = drop;
         g_dropOpen = 1;
     } else {
-        MenuSetAttr(drop, 0, 0, 0);
-        MenuSetAttr(drop, 0, 2, 2);
+        MenuSetAttr(drop, 0, kMenuAttrShown, 0);
+        MenuSetAttr(drop, 0, kMenuAttrSortKey, 2);
         g_dropMenu = g_dropOpen = -1;
     }
     return 1;
@@ -101,14 +101,14 @@ int16_t MenuDropDownChoose(int16_t menuId, int16_t itemId) {
     if (count == 0) return 0;
     const int16_t owner = m.items[count - 1].state;
     if (owner <= 0) return 0;
-    MenuSetAttr(owner, 1, 40, row.state);
+    MenuSetAttr(owner, 1, kAttrListEntry, row.state);
     g_dropMenu = g_dropOpen = -1;
     // The owner's button hides the drop-down again.
     ItemRef button;
     if (menu_internal::Locate(owner, 2, &button)) {
         const int16_t drop = ItemAt(button).sprite2;
-        MenuSetAttr(drop, 0, 0, 0);
-        MenuSetAttr(drop, 0, 2, 2);
+        MenuSetAttr(drop, 0, kMenuAttrShown, 0);
+        MenuSetAttr(drop, 0, kMenuAttrSortKey, 2);
     }
     return 1;
 }
@@ -126,19 +126,19 @@ int16_t MenuDropDownCloseOutside() {
         ItemRef hit;
         if (menu_internal::Locate(m, i, &hit) && (ItemAt(hit).type == 200 || ItemAt(hit).type == 205)) return 0;
     }
-    MenuSetAttr(g_dropMenu, 0, 0, 0);
-    MenuSetAttr(g_dropMenu, 0, 2, 2);
+    MenuSetAttr(g_dropMenu, 0, kMenuAttrShown, 0);
+    MenuSetAttr(g_dropMenu, 0, kMenuAttrSortKey, 2);
     g_dropMenu = g_dropOpen = -1;
     return 1;
 }
 
 int16_t MenuToggleCheckItem(int16_t menuId, int16_t itemId) {
     int16_t type = 0;
-    if (itemId == 0 || !MenuGetAttr(menuId, itemId, 38, &type)) return 0;
+    if (itemId == 0 || !MenuGetAttr(menuId, itemId, kAttrTypeRedraw, &type)) return 0;
     if (type != 91 && type != 92) return 0;
     int16_t state = 0;
-    MenuGetAttr(menuId, itemId, 8, &state);
-    MenuSetAttr(menuId, itemId, 8, state < 1 ? 1 : 0);
+    MenuGetAttr(menuId, itemId, kAttrState, &state);
+    MenuSetAttr(menuId, itemId, kAttrState, state < 1 ? 1 : 0);
     return 1;
 }
 

@@ -45,7 +45,7 @@ struct Job {
     SubMenu& it;
     int16_t* result;
 
-    Pt P() const { return Pt{ItemGeometry(e, it, 12), ItemGeometry(e, it, 13)}; }
+    Pt P() const { return Pt{ItemGeometry(e, it, kAttrX), ItemGeometry(e, it, kAttrY)}; }
     void Draw(int16_t s, int16_t area, int16_t composed, Pt at) const {
         if (s < 0) return;
         menu_internal::DrawSpriteExact(port, s, at.x, at.y, area, composed);
@@ -152,7 +152,7 @@ int16_t RenderFramed(Job& j) {
         case 32:
         case 34:
             j.Base(t == 34 && !on ? 1 : 0, p);
-            j.Face(0, Pt{ItemGeometry(j.e, it, 21), ItemGeometry(j.e, it, 22)});
+            j.Face(0, Pt{ItemGeometry(j.e, it, kAttrFirstX), ItemGeometry(j.e, it, kAttrFirstY)});
             j.Labels(it.sprite2, it.sprite2Area);
             return j.Finish(true);
         case 33:
@@ -209,7 +209,7 @@ int16_t RenderFramed(Job& j) {
                 j.Base(0, p);
                 return j.Finish(false);
             }
-            j.Face(it.state == 1 ? 1 : 0, Pt{ItemGeometry(j.e, it, 21), ItemGeometry(j.e, it, 22)});
+            j.Face(it.state == 1 ? 1 : 0, Pt{ItemGeometry(j.e, it, kAttrFirstX), ItemGeometry(j.e, it, kAttrFirstY)});
             return j.Finish(false);
         default:
             return 0;
@@ -311,7 +311,7 @@ int16_t RenderSlider(Job& j) {
     *j.result = 1;
     if (t == 45) {
         int16_t rows = 45, entries = 0;
-        MenuGetAttr(j.e.id, it.id, 30, &rows);
+        MenuGetAttr(j.e.id, it.id, kAttrRowCount, &rows);
         if (rows <= 0) return 1;   // drawn again next frame, without a thumb
         it.drawn = 1;
         if (!MenuListGetAttr(j.e.id, 1, 3, &entries) || rows >= entries) return 1;
@@ -319,8 +319,8 @@ int16_t RenderSlider(Job& j) {
         it.drawn = 1;
     }
     if (it.sprite == -1) return 1;
-    const int16_t w = ItemGeometry(j.e, it, 14), h = ItemGeometry(j.e, it, 15);
-    const int16_t tw = ItemGeometry(j.e, it, 23), th = ItemGeometry(j.e, it, 24);
+    const int16_t w = ItemGeometry(j.e, it, kAttrWidth), h = ItemGeometry(j.e, it, kAttrHeight);
+    const int16_t tw = ItemGeometry(j.e, it, kAttrFirstWidth), th = ItemGeometry(j.e, it, kAttrFirstHeight);
     const bool vertical = w < h;
     const int32_t travel = vertical ? h - th : w - tw;
     const int32_t value = t == 45 ? it.sliderValue : it.state;
@@ -346,7 +346,7 @@ int16_t RenderTextEntry(Job& j) {
         int16_t prevMenu = -1, prevItem = -1;
         const bool had = menu_internal::ActivePair(&prevMenu, &prevItem);
         int16_t prevLength = 50;
-        if (had) MenuGetAttr(prevMenu, prevItem, 34, &prevLength);
+        if (had) MenuGetAttr(prevMenu, prevItem, kAttrEntryLength, &prevLength);
         if (MenuBeginTextEntry(menuId, itemId, -1, it.entryLength < 1 ? int16_t(50) : it.entryLength))
             TextFieldRedraw(1, j.port);
         // The field that was active before is active again (caret at its
@@ -364,7 +364,7 @@ int16_t RenderTextEntry(Job& j) {
 int16_t RenderAnimated(Job& j) {
     SubMenu& it = j.it;
     const int16_t t = it.type;
-    if (it.composedFlag) MenuRestoreUnderItem(j.port, j.e.id, it.id, ItemGeometry(j.e, it, 12), ItemGeometry(j.e, it, 13));
+    if (it.composedFlag) MenuRestoreUnderItem(j.port, j.e.id, it.id, ItemGeometry(j.e, it, kAttrX), ItemGeometry(j.e, it, kAttrY));
     if (!it.enabled && (t == 222 || t == 227)) return 0;
     const Pt p = j.P();
     j.Base(0, p);

@@ -47,10 +47,10 @@ void Copy(Port* from, Port* to, const Rect16& r) {
 
 Rect16 MenuRect(int16_t m) {
     int16_t x = 0, y = 0, w = 0, h = 0;
-    MenuGetAttr(m, 0, 12, &x);
-    MenuGetAttr(m, 0, 13, &y);
-    MenuGetAttr(m, 0, 14, &w);
-    MenuGetAttr(m, 0, 15, &h);
+    MenuGetAttr(m, 0, kMenuAttrX, &x);
+    MenuGetAttr(m, 0, kMenuAttrY, &y);
+    MenuGetAttr(m, 0, kMenuAttrWidth, &w);
+    MenuGetAttr(m, 0, kMenuAttrHeight, &h);
     return Rect16{x, y, int16_t(x + w), int16_t(y + h)};
 }
 
@@ -272,8 +272,8 @@ int16_t MenuPlaceAll(int16_t dx, int16_t dy) {
         if (e.x != -1 && e.y != -1) continue;
         int16_t x = 0, y = 0;
         if (e.id != 0) {
-            MenuGetAttr(e.id, 0, 12, &x);
-            MenuGetAttr(e.id, 0, 13, &y);
+            MenuGetAttr(e.id, 0, kMenuAttrX, &x);
+            MenuGetAttr(e.id, 0, kMenuAttrY, &y);
         }
         e.x = int16_t(x + dx);
         e.y = int16_t(y + dy);
@@ -295,8 +295,8 @@ int16_t MenuCenterAll() {
         }
         int16_t x = 0, y = 0;
         if (e.id != 0) {
-            MenuGetAttr(e.id, 0, 12, &x);
-            MenuGetAttr(e.id, 0, 13, &y);
+            MenuGetAttr(e.id, 0, kMenuAttrX, &x);
+            MenuGetAttr(e.id, 0, kMenuAttrY, &y);
         }
         e.x = int16_t(x + dx);
         e.y = int16_t(y + dy);
@@ -307,9 +307,9 @@ int16_t MenuCenterAll() {
 
 int16_t MenuCenterItem(int16_t menuId, int16_t itemId) {
     int16_t w = 0, h = 0;
-    if (!MenuGetAttr(menuId, itemId, 14, &w) || !MenuGetAttr(menuId, itemId, 15, &h)) return 0;
-    MenuSetAttr(menuId, itemId, 42, int16_t((DisplayPort.width - w) / 2));
-    MenuSetAttr(menuId, itemId, 43, int16_t((DisplayPort.height - h) / 2));
+    if (!MenuGetAttr(menuId, itemId, kAttrWidth, &w) || !MenuGetAttr(menuId, itemId, kAttrHeight, &h)) return 0;
+    MenuSetAttr(menuId, itemId, kAttrPlaceX, int16_t((DisplayPort.width - w) / 2));
+    MenuSetAttr(menuId, itemId, kAttrPlaceY, int16_t((DisplayPort.height - h) / 2));
     return 1;
 }
 

@@ -33,15 +33,15 @@ bool IsHoverPressed(int16_t t) { return t >= 225 && t <= 228; }
 int16_t TypeOf(int16_t m, int16_t i) {
     int16_t t = 0;
     if (m == 0 || i == 0) return 0;
-    MenuGetAttr(m, i, 10, &t);
+    MenuGetAttr(m, i, kAttrType, &t);
     return t;
 }
 
 // The pressed or released look of buttons and animated items.
 void SetPressedLook(int16_t m, int16_t i, int16_t on) {
     const int16_t t = TypeOf(m, i);
-    if (IsPressable(t)) MenuSetAttr(m, i, 8, on);
-    if (IsHoverPressed(t)) MenuSetAttr(m, i, 44, on);
+    if (IsPressable(t)) MenuSetAttr(m, i, kAttrState, on);
+    if (IsHoverPressed(t)) MenuSetAttr(m, i, kAttrHover, on);
 }
 
 void ClickActions(int16_t m, int16_t i) {
@@ -53,10 +53,10 @@ void ClickActions(int16_t m, int16_t i) {
 
 Rect16 MenuRectOf(int16_t m) {
     int16_t x = 0, y = 0, w = 0, h = 0;
-    MenuGetAttr(m, 0, 12, &x);
-    MenuGetAttr(m, 0, 13, &y);
-    MenuGetAttr(m, 0, 14, &w);
-    MenuGetAttr(m, 0, 15, &h);
+    MenuGetAttr(m, 0, kMenuAttrX, &x);
+    MenuGetAttr(m, 0, kMenuAttrY, &y);
+    MenuGetAttr(m, 0, kMenuAttrWidth, &w);
+    MenuGetAttr(m, 0, kMenuAttrHeight, &h);
     return Rect16{x, y, int16_t(x + w), int16_t(y + h)};
 }
 
@@ -68,7 +68,7 @@ void PlaceDragged(int16_t px, int16_t py) {
     for (int16_t n = 0; n <= MenuDrawStackTop; ++n) {
         const int16_t id = MenuDrawStack[n].id;
         int16_t attached = 0;
-        if (id == 0 || id == g.dragMenu || !MenuGetAttr(id, 0, 7, &attached) || attached != g.dragMenu) continue;
+        if (id == 0 || id == g.dragMenu || !MenuGetAttr(id, 0, kMenuAttrAttachedTo, &attached) || attached != g.dragMenu) continue;
         Rect16 a = MenuRectOf(id);
         MenuAddDirtyRect(&a);
         MenuSetPlacement(id, 0, -2, -2, -2, -2, -2, int16_t(px + width), py);
@@ -98,7 +98,7 @@ void Drag(CoreInputBlock& in, int16_t* pm) {
             *pm = hit;
             g.drag = true;
             g.dragMenu = hit;
-            MenuSetAttr(hit, 0, 2, 10);
+            MenuSetAttr(hit, 0, kMenuAttrSortKey, 10);
         }
         if (g.drag) PlaceDragged(in.mouseX, in.mouseY);
     } else if (in.rightReleased && g.drag && !in.rightPressed) {
@@ -115,8 +115,8 @@ void Buttons(CoreInputBlock& in, int16_t* pm, int16_t* pi, bool* swallowed) {
         if (!in.leftReleased && !in.rightReleased) return;
         MenuDragSlider();
         const int16_t t = TypeOf(*pm, *pi);
-        if (IsPressable(t)) MenuSetAttr(*pm, *pi, 8, 0);
-        if (IsHoverPressed(t)) MenuSetAttr(*pm, *pi, 44, 0);
+        if (IsPressable(t)) MenuSetAttr(*pm, *pi, kAttrState, 0);
+        if (IsHoverPressed(t)) MenuSetAttr(*pm, *pi, kAttrHover, 0);
         const bool slider = t >= 230 && t <= 232;
         int16_t hm = *pm, hi = *pi;
         if (!slider) MenuItemHitTest(in.mouseX, in.mouseY, &hm, &hi);
@@ -318,12 +318,12 @@ int16_t MenuDragSlider() {
     if (t != 232 && t != 230 && t != 45) return 1;
     g.sliderDragging = true;
     int16_t x = 0, y = 0, w = 0, h = 0, tw = 0, th = 0;
-    MenuGetAttr(m, i, 12, &x);
-    MenuGetAttr(m, i, 13, &y);
-    MenuGetAttr(m, i, 14, &w);
-    MenuGetAttr(m, i, 15, &h);
-    MenuGetAttr(m, i, 23, &tw);
-    MenuGetAttr(m, i, 24, &th);
+    MenuGetAttr(m, i, kAttrX, &x);
+    MenuGetAttr(m, i, kAttrY, &y);
+    MenuGetAttr(m, i, kAttrWidth, &w);
+    MenuGetAttr(m, i, kAttrHeight, &h);
+    MenuGetAttr(m, i, kAttrFirstWidth, &tw);
+    MenuGetAttr(m, i, kAttrFirstHeight, &th);
     const bool vertical = w < h;
     const int32_t travel = vertical ? int32_t(h) - th : int32_t(w) - tw;
     // A thumb as long as its track leaves nothing to travel.
@@ -343,15 +343,15 @@ int16_t MenuDragSlider() {
     }
     const int16_t value = int16_t(std::clamp<int32_t>(position * 100 / travel, 0, 100));
     if (t != 45) {
-        MenuSetAttr(m, i, 8, value);
+        MenuSetAttr(m, i, kAttrState, value);
         return 1;
     }
     int16_t entries = 0;
     if (!MenuListGetAttr(m, 1, 3, &entries) || entries <= 0) return 1;
     int16_t rows = 45;
-    MenuGetAttr(m, i, 30, &rows);
+    MenuGetAttr(m, i, kAttrRowCount, &rows);
     if (rows <= 0) return 0;
-    MenuSetAttr(m, i, 39, value);
+    MenuSetAttr(m, i, kAttrSliderValue, value);
     const int32_t last = int32_t(entries) - rows / 2;
     const int32_t first = std::clamp<int32_t>(last * value / 100, 1, std::max<int32_t>(last, 1));
     MenuListShowFrom(m, rows, int16_t(first));

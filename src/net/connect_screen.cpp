@@ -54,10 +54,10 @@ struct ScreenState {
 };
 ScreenState g_screen;
 
-void ShowMenu(int16_t menu, int16_t on) { MenuSetAttr(menu, 0, 0, on); }
+void ShowMenu(int16_t menu, int16_t on) { MenuSetAttr(menu, 0, kMenuAttrShown, on); }
 void ActivateItem(int16_t menu, int16_t item, int16_t on) {
-    MenuSetAttr(menu, item, 0, on);
-    MenuSetAttr(menu, item, 41, on);
+    MenuSetAttr(menu, item, kAttrEnabled, on);
+    MenuSetAttr(menu, item, kAttrHoverHelp, on);
 }
 
 void AddEntry(int16_t list, const char* text, int16_t value, int16_t colour = -1) {
@@ -78,10 +78,10 @@ std::string FieldText(int16_t menu, int32_t limit) {
 
 void Message(int32_t index) { SetConnectStatus(g_texts[index], 0); }
 
-void SetToggle(int16_t item, int16_t on) { MenuSetAttr(kToggles, item, 8, on); }
+void SetToggle(int16_t item, int16_t on) { MenuSetAttr(kToggles, item, kAttrState, on); }
 bool Toggle(int16_t item) {
     int16_t v = 0;
-    MenuGetAttr(kToggles, item, 8, &v);
+    MenuGetAttr(kToggles, item, kAttrState, &v);
     return v == 1;
 }
 
@@ -190,7 +190,7 @@ int32_t Click(int16_t pm, int16_t pi) {
         }
     } else if (pm == kProviderMenu && pi >= 1 && pi <= kProviderRows) {
         int16_t entry = 0, value = 0;
-        MenuGetAttr(kProviderMenu, pi, 8, &entry);
+        MenuGetAttr(kProviderMenu, pi, kAttrState, &entry);
         if (entry >= 1 && MenuListGetAttr(kProviderMenu, entry, 8, &value) && value >= 1) {
             g_screen.provider = value;
             DestroyDirectPlayInterface(g_screen.setup);
@@ -200,7 +200,7 @@ int32_t Click(int16_t pm, int16_t pi) {
         }
     } else if (pm == kSessionMenu && pi >= 1 && pi <= kSessionRows) {
         int16_t entry = 0;
-        MenuGetAttr(kSessionMenu, pi, 8, &entry);
+        MenuGetAttr(kSessionMenu, pi, kAttrState, &entry);
         const int32_t n = int32_t(g_screen.setup->sessions.size());
         if (entry >= 1 && entry <= n) {
             g_screen.highlighted = entry;

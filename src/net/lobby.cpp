@@ -71,10 +71,10 @@ void Text(int16_t n, std::string* out) {
     while (!out->empty() && (out->back() == '\n' || out->back() == '\r')) out->pop_back();
 }
 
-void ShowMenu(int16_t menu, int16_t on) { MenuSetAttr(menu, 0, 0, on); }
+void ShowMenu(int16_t menu, int16_t on) { MenuSetAttr(menu, 0, kMenuAttrShown, on); }
 void ActivateItem(int16_t menu, int16_t item, int16_t on) {
-    MenuSetAttr(menu, item, 0, on);
-    MenuSetAttr(menu, item, 41, on);
+    MenuSetAttr(menu, item, kAttrEnabled, on);
+    MenuSetAttr(menu, item, kAttrHoverHelp, on);
 }
 
 int32_t LocalId() { return NetLocalPlayerId(); }
@@ -126,7 +126,7 @@ void ShowSideButtons(int32_t slot, int32_t side) {
     // Another player's buttons show his side lit and the others off; only
     // the own slot's take clicks.
     for (int16_t b = 1; b <= 4; ++b) {
-        MenuSetAttr(menu, b, 8, b == side + 1 ? 1 : 0);
+        MenuSetAttr(menu, b, kAttrState, b == side + 1 ? 1 : 0);
         ActivateItem(menu, b, slot == g_NetGameState.ownSlot || b == side + 1 ? 1 : 0);
     }
 }
@@ -381,7 +381,7 @@ void NetLobbySelectMapEntry(int32_t entry) {
     char text[kMenuTextSize] = {};
     MenuListGetText(kMapList, int16_t(entry), text, sizeof text);
     MenuSetItemText(6, 1, text);
-    MenuSetAttr(6, 1, 8, int16_t(entry));
+    MenuSetAttr(6, 1, kAttrState, int16_t(entry));
     ShowMapInfo(TextPathOf(g_lobby.mapPaths[size_t(entry - 1)]));
     std::snprintf(g_NetGameState.mapName, sizeof g_NetGameState.mapName, "%s.map", base.c_str());
 }
@@ -481,7 +481,7 @@ void NetLobbyPlayerJoined(const char* name, int32_t playerId) {
         Send(LOBBY_YOURSLOT, playerId, slot);
         SendRecord(NetLobbyPlayerRecord(shown.c_str(), playerId, slot), 0);
         int16_t chosen = 0;
-        MenuGetAttr(6, 1, 8, &chosen);
+        MenuGetAttr(6, 1, kAttrState, &chosen);
         if (chosen >= 1 && chosen <= NetLobbyMapCount()) {
             SendRecord(NetLobbyMapRecord(NetLobbyMapFile(chosen)), playerId);
             for (int32_t s = 0; s < kNetSlots; ++s)
@@ -720,7 +720,7 @@ int32_t NetLobbyCanStart(int32_t update) {
     if (ok) {
         // The chosen map's text gives its groups and its stamp.
         int16_t chosen = 0;
-        MenuGetAttr(6, 1, 8, &chosen);
+        MenuGetAttr(6, 1, kAttrState, &chosen);
         if (chosen >= 1 && chosen <= NetLobbyMapCount())
             ReadMissionText(TextPathOf(g_lobby.mapPaths[size_t(chosen - 1)]).c_str());
         if (CountMapStartGroups() < players) ok = 0;
@@ -801,7 +801,7 @@ int32_t LobbyClick(int16_t pm, int16_t pi) {
         MenuListScroll(pi == 4 ? 1 : 0, pm, 2);
     } else if (pm == kMapList && pi >= 1 && pi <= kMapRows && IsHost()) {
         int16_t entry = 0;
-        MenuGetAttr(kMapList, pi, 8, &entry);
+        MenuGetAttr(kMapList, pi, kAttrState, &entry);
         if (entry >= 1 && entry <= NetLobbyMapCount()) {
             NetLobbySelectMapEntry(entry);
             SendRecord(NetLobbyMapRecord(NetLobbyMapFile(entry)), 0);

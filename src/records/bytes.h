@@ -68,21 +68,6 @@ inline void GetS32s(const uint8_t* at, int32_t* v, size_t n) {
     for (size_t i = 0; i < n; ++i) v[i] = GetS32(at + 4 * i);
 }
 
-// A write position that moves on by each field: the map body's subsets are
-// packed field after field, without the record's gaps.
-struct Writer {
-    uint8_t* at;
-    void S16(int16_t v) { PutS16(at, v), at += 2; }
-    void S32(int32_t v) { PutS32(at, v), at += 4; }
-    void S16s(const int16_t* v, size_t n) { PutS16s(at, v, n), at += 2 * n; }
-};
-struct Reader {
-    const uint8_t* at;
-    int16_t S16() { return at += 2, GetS16(at - 2); }
-    int32_t S32() { return at += 4, GetS32(at - 4); }
-    void S16s(int16_t* v, size_t n) { GetS16s(at, v, n), at += 2 * n; }
-};
-
 // 1 when the text holds its terminator inside its n bytes.
 inline bool Terminated(const char* text, size_t n) { return std::memchr(text, 0, n) != nullptr; }
 
@@ -106,10 +91,25 @@ constexpr bool kImageIsMemory = std::endian::native == std::endian::little &&
                                 (std::is_arithmetic_v<std::remove_all_extents_t<T>> ||
                                  kRecordIsImage<std::remove_cv_t<std::remove_all_extents_t<T>>>);
 
-// Field visitors: a record's field list, written once as calls f(offset,
-// field) in a VisitFields overload for its type, drives both directions, so
-// the writer and the reader cannot drift apart. Arrays go element by element;
-// a field that is itself a record goes through its own VisitFields.
+// Field tables: a record's layout, written once as calls f(offset, field) in
+// a constexpr VisitFields overload for its type (or in a table of its own for
+// a subset, such as the map body's), drives the writer, the reader and the
+// size check, so the writer and the reader cannot drift apart and no field
+// can be added on one side only. Each field is as wide as its type; arrays go
+// element by element; a field that is itself a record goes through its own
+// VisitFields. Bytes no field holds are named as a Gap, so that a table
+// accounts for every byte of its image (Tiles checks that at compile time).
+template <size_t N>
+struct Gap {};
+
+template <class T>
+inline constexpr bool kIsGap = false;
+template <size_t N>
+inline constexpr bool kIsGap<Gap<N>> = true;
+
+template <class T>
+concept FieldRecord = std::is_class_v<T> && !kIsGap<T>;
+
 struct Put {
     uint8_t* b;
     void operator()(size_t o, int16_t v) const { PutS16(b + o, v); }
@@ -131,13 +131,16 @@ struct Put {
         else
             for (size_t i = 0; i < N; ++i) (*this)(o + i * sizeof(T), a[i]);
     }
-    template <class T>
-        requires std::is_class_v<T>
+    template <FieldRecord T>
     void operator()(size_t o, const T& record) const {
         if constexpr (kImageIsMemory<T>)
             std::memcpy(b + o, &record, sizeof record);
         else
             VisitFields(record, Put{b + o});
+    }
+    template <size_t N>
+    void operator()(size_t o, Gap<N>) const {
+        std::memset(b + o, 0, N);
     }
 };
 
@@ -162,15 +165,61 @@ struct Get {
         else
             for (size_t i = 0; i < N; ++i) (*this)(o + i * sizeof(T), a[i]);
     }
-    template <class T>
-        requires std::is_class_v<T>
+    template <FieldRecord T>
     void operator()(size_t o, T& record) const {
         if constexpr (kImageIsMemory<T>)
             std::memcpy(&record, b + o, sizeof record);
         else
             VisitFields(record, Get{b + o});
     }
+    template <size_t N>
+    void operator()(size_t, Gap<N>) const {}
 };
+
+// The size check of a field table: every field starts where the one before
+// it ended, the first at 0, and a field that is a record (or an array of
+// them) is tiled by its own table to its size in memory (the stride Put and
+// Get step by). Overlaps, holes, fields out of order and a width that does
+// not match the record's size all fail it.
+struct Tiling {
+    size_t* end;
+    bool* ok;
+    template <class T>
+    constexpr void operator()(size_t o, const T& field) const {
+        using E = std::remove_all_extents_t<T>;
+        if (o != *end) *ok = false;
+        if constexpr (kIsGap<T>) {
+            *end = o + GapBytes(field);
+        } else {
+            if constexpr (FieldRecord<E>) {
+                size_t inner = 0;
+                E element{};
+                VisitFields(element, Tiling{&inner, ok});
+                if (inner != sizeof(E)) *ok = false;
+            }
+            *end = o + sizeof(T);
+        }
+    }
+    template <size_t N>
+    static constexpr size_t GapBytes(Gap<N>) {
+        return N;
+    }
+};
+
+// True when the table (a callable table(record, f)) lays the record out end
+// to end over exactly `bytes` bytes.
+template <class R, class Table>
+constexpr bool Tiles(size_t bytes, Table table) {
+    R record{};
+    size_t end = 0;
+    bool ok = true;
+    table(record, Tiling{&end, &ok});
+    return ok && end == bytes;
+}
+template <class R>
+constexpr bool Tiles(size_t bytes) {
+    return Tiles<R>(bytes, [](auto& r, const auto& f) { VisitFields(r, f); });
+}
 
 // The image of a record of `bytes` bytes: zeros first, so padding and every
 // byte no field covers are written as zero, then each field at its offset.

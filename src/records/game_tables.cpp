@@ -1,13 +1,14 @@
 // Storage, codecs and checks of the game-data tables maps and saved games carry.
 #include "records/game_tables.h"
-#include "records/soldier_codec.h"
 
 #include <cstring>
 
 #include "platform/files.h"
+#include "records/item_codec.h"
 #include "records/packed_cell.h"
 #include "records/refusal.h"
 #include "records/roster.h"
+#include "records/soldier_codec.h"
 
 TurnState g_TurnState;
 SupportQueue g_SupportQueue;
@@ -52,36 +53,20 @@ void GetMissionMapSubset(ByteReader& r, MissionRecord* m) {
     DecodeMissionRecordMap(bytes, m);
 }
 
-void PutItemMapSubset(ByteWriter& w, const ItemInstance& it) {
-    w.S16(it.locKind);
-    w.S32(it.location);
-    w.S16(it.state);
-    w.S16(it.category);
-    w.S16(it.def);
-    w.S16(it.rounds);
-    w.S32(it.reserved);
-}
+void PutItemMapSubset(ByteWriter& w, const ItemInstance& it) { EncodeItemMapRecord(it, w.Grow(kMapItemBytes)); }
 
 void GetItemMapSubset(ByteReader& r, ItemInstance* it) {
-    it->locKind = r.S16();
-    it->location = r.S32();
-    it->state = r.S16();
-    it->category = r.S16();
-    it->def = r.S16();
-    it->rounds = r.S16();
-    it->reserved = r.S32();
+    uint8_t bytes[kMapItemBytes];
+    r.Bytes(bytes, sizeof bytes);
+    DecodeItemMapRecord(bytes, it);
 }
 
-void PutPoolEntry(ByteWriter& w, const EquipPoolEntry& e) {
-    w.S16(e.category);
-    w.S16(e.def);
-    w.S16(e.count);
-}
+void PutPoolEntry(ByteWriter& w, const EquipPoolEntry& e) { EncodePoolEntry(e, w.Grow(kPoolEntryBytes)); }
 
 void GetPoolEntry(ByteReader& r, EquipPoolEntry* e) {
-    e->category = r.S16();
-    e->def = r.S16();
-    e->count = r.S16();
+    uint8_t bytes[kPoolEntryBytes];
+    r.Bytes(bytes, sizeof bytes);
+    DecodePoolEntry(bytes, e);
 }
 
 void PutReinforcementEntry(ByteWriter& w, const Reinforcement& e) {

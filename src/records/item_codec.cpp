@@ -3,37 +3,50 @@
 
 #include <cstring>
 
-#include "records/le_bytes.h"
+#include "records/bytes.h"
 #include "records/packed_cell.h"
 #include "records/soldier.h"
 
-using namespace recbytes;
 
-void EncodeItemRecord(const ItemInstance& it, uint8_t* out) {
-    std::memset(out, 0, kItemRecordBytes);
-    PutS16(out, 0, it.locKind);
-    PutS32(out, 4, it.location);
-    PutS16(out, 8, it.state);
-    PutS16(out, 10, it.category);
-    PutS16(out, 12, it.def);
-    PutS16(out, 14, it.rounds);
-    PutS16(out, 16, it.fireMode);
-    PutS16(out, 18, it.startFireMode);
-    PutS32(out, 24, it.reserved);
+template <RecordOf<ItemInstance> R, class F>
+constexpr void VisitFields(R& it, const F& f) {
+    f(0, it.locKind);
+    f(2, recbytes::Gap<2>{});
+    f(4, it.location);
+    f(8, it.state);
+    f(10, it.category);
+    f(12, it.def);
+    f(14, it.rounds);
+    f(16, it.fireMode);
+    f(18, it.startFireMode);
+    f(20, recbytes::Gap<4>{});
+    f(24, it.reserved);
 }
+
+// The map body's subset: no fire modes, no gaps.
+template <RecordOf<ItemInstance> R, class F>
+constexpr void VisitMapFields(R& it, const F& f) {
+    f(0, it.locKind);
+    f(2, it.location);
+    f(6, it.state);
+    f(8, it.category);
+    f(10, it.def);
+    f(12, it.rounds);
+    f(14, it.reserved);
+}
+
+static_assert(recbytes::Tiles<ItemInstance>(kItemRecordBytes));
+static_assert(recbytes::Tiles<ItemInstance>(kMapItemBytes, [](auto& it, const auto& f) { VisitMapFields(it, f); }));
+
+void EncodeItemRecord(const ItemInstance& it, uint8_t* out) { recbytes::Encode(it, out, kItemRecordBytes); }
 
 void DecodeItemRecord(const uint8_t* in, ItemInstance* it) {
     std::memset(it, 0, sizeof *it);
-    it->locKind = GetS16(in, 0);
-    it->location = GetS32(in, 4);
-    it->state = GetS16(in, 8);
-    it->category = GetS16(in, 10);
-    it->def = GetS16(in, 12);
-    it->rounds = GetS16(in, 14);
-    it->fireMode = GetS16(in, 16);
-    it->startFireMode = GetS16(in, 18);
-    it->reserved = GetS32(in, 24);
+    recbytes::Decode(in, it);
 }
+
+void EncodeItemMapRecord(const ItemInstance& it, uint8_t* out) { VisitMapFields(it, recbytes::Put{out}); }
+void DecodeItemMapRecord(const uint8_t* in, ItemInstance* it) { VisitMapFields(*it, recbytes::Get{in}); }
 
 bool ItemRecordValid(const ItemInstance& it) {
     if (it.locKind < 0) return true;
@@ -76,17 +89,7 @@ int16_t DecodeItemTable(const uint8_t* in, size_t size) {
 }
 
 void EncodeMapItems(uint8_t* out) {
-    for (int i = 0; i < kMapItems; ++i) {
-        const ItemInstance& it = g_ItemTable[i];
-        uint8_t* o = out + size_t(i) * kMapItemBytes;
-        PutS16(o, 0, it.locKind);
-        PutS32(o, 2, it.location);
-        PutS16(o, 6, it.state);
-        PutS16(o, 8, it.category);
-        PutS16(o, 10, it.def);
-        PutS16(o, 12, it.rounds);
-        PutS32(o, 14, it.reserved);
-    }
+    for (int i = 0; i < kMapItems; ++i) EncodeItemMapRecord(g_ItemTable[i], out + size_t(i) * kMapItemBytes);
 }
 
 int16_t DecodeMapItems(const uint8_t* in, size_t size) {
@@ -95,13 +98,7 @@ int16_t DecodeMapItems(const uint8_t* in, size_t size) {
     // sets them from the definitions.
     return DecodeRecords(0, kMapItems, in, kMapItemBytes, [](const uint8_t* o, ItemInstance* it, const ItemInstance& old) {
         *it = old;
-        it->locKind = GetS16(o, 0);
-        it->location = GetS32(o, 2);
-        it->state = GetS16(o, 6);
-        it->category = GetS16(o, 8);
-        it->def = GetS16(o, 10);
-        it->rounds = GetS16(o, 12);
-        it->reserved = GetS32(o, 14);
+        DecodeItemMapRecord(o, it);
     });
 }
 

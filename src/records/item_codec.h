@@ -22,6 +22,10 @@ void DecodeItemRecord(const uint8_t* in, ItemInstance* item);
 // A record is valid when it is free, or lies on a map cell (an absolute
 // packed cell), or is carried by a mission slot (0..39), with a category of
 // 1..5 and a definition of 0..99.
+// One record of the map body (18 bytes): the record without its fire modes.
+// Decoding writes only the fields the subset holds.
+void EncodeItemMapRecord(const ItemInstance& item, uint8_t* out);
+void DecodeItemMapRecord(const uint8_t* in, ItemInstance* item);
 bool ItemRecordValid(const ItemInstance& item);
 
 void EncodeItemTable(uint8_t* out);

@@ -128,23 +128,23 @@ int16_t RemoveNthReinforcementOfNation(int16_t code, int16_t n) {
 // ---- Byte images -------------------------------------------------------------
 
 template <RecordOf<MissionRecord::Reserved> R, class F>
-void VisitFields(R& r, const F& f) {
+constexpr void VisitFields(R& r, const F& f) {
     f(0, r.a);
     f(4, r.b);
     f(6, r.c);
 }
 
 template <RecordOf<MissionRecord> R, class F>
-void VisitFields(R& m, const F& f) {
+constexpr void VisitFields(R& m, const F& f) {
     f(0, m.timeCode);
     f(2, m.hourNow);
     f(4, m.minutesNow);
     f(8, m.turnLimit);
-    // 10, 11: gap, written as zero.
+    f(10, recbytes::Gap<2>{});
     f(12, m.exitCondition);
     f(16, m.killAllCondition);
     f(20, m.playerNation);
-    // 22, 23: padding.
+    f(22, recbytes::Gap<2>{});
     f(24, m.reserved);
     f(88, m.reserved88);
     f(90, m.month);
@@ -164,7 +164,7 @@ template <>
 inline constexpr bool recbytes::kRecordIsImage<Reinforcement> = true;
 
 template <RecordOf<Reinforcement> R, class F>
-void VisitFields(R& r, const F& f) {
+constexpr void VisitFields(R& r, const F& f) {
     f(0, r.nation);
     f(2, r.squadIndex);
     f(4, r.presence);
@@ -181,53 +181,33 @@ void DecodeMissionRecord(const uint8_t* in, MissionRecord* m) { recbytes::Decode
 void EncodeReinforcement(const Reinforcement& r, uint8_t* out) { recbytes::Encode(r, out, kReinforcementBytes); }
 void DecodeReinforcement(const uint8_t* in, Reinforcement* r) { recbytes::Decode(in, r); }
 
-void EncodeMissionRecordMap(const MissionRecord& m, uint8_t* out) {
-    recbytes::Writer w{out};
-    w.S16(m.timeCode);
-    w.S16(m.hourNow);
-    w.S16(m.turnLimit);
-    w.S32(m.exitCondition);
-    w.S32(m.killAllCondition);
-    w.S16(m.playerNation);
-    for (const auto& r : m.reserved) {
-        w.S32(r.a);
-        w.S16(r.b);
-        w.S16(r.c);
-    }
-    w.S16(m.reserved88);
-    w.S16(m.month);
-    w.S16(m.year);
-    w.S16(m.reserved94);
-    w.S16s(m.weatherChance, kWeatherKinds);
-    for (const auto& entry : m.sideSupport) w.S16s(entry, 6);
-    w.S16(m.percentA);
-    w.S16(m.percentB);
-    w.S16(m.percentC);
+// The map body's subset, packed field after field without the record's gaps.
+template <RecordOf<MissionRecord> R, class F>
+constexpr void VisitMapFields(R& m, const F& f) {
+    f(0, m.timeCode);
+    f(2, m.hourNow);
+    f(4, m.turnLimit);
+    f(6, m.exitCondition);
+    f(10, m.killAllCondition);
+    f(14, m.playerNation);
+    f(16, m.reserved);
+    f(80, m.reserved88);
+    f(82, m.month);
+    f(84, m.year);
+    f(86, m.reserved94);
+    f(88, m.weatherChance);
+    f(96, m.sideSupport);
+    f(192, m.percentA);
+    f(194, m.percentB);
+    f(196, m.percentC);
 }
 
-void DecodeMissionRecordMap(const uint8_t* in, MissionRecord* m) {
-    recbytes::Reader r{in};
-    m->timeCode = r.S16();
-    m->hourNow = r.S16();
-    m->turnLimit = r.S16();
-    m->exitCondition = r.S32();
-    m->killAllCondition = r.S32();
-    m->playerNation = r.S16();
-    for (auto& e : m->reserved) {
-        e.a = r.S32();
-        e.b = r.S16();
-        e.c = r.S16();
-    }
-    m->reserved88 = r.S16();
-    m->month = r.S16();
-    m->year = r.S16();
-    m->reserved94 = r.S16();
-    r.S16s(m->weatherChance, kWeatherKinds);
-    for (auto& entry : m->sideSupport) r.S16s(entry, 6);
-    m->percentA = r.S16();
-    m->percentB = r.S16();
-    m->percentC = r.S16();
-}
+static_assert(recbytes::Tiles<MissionRecord>(kMissionRecordBytes));
+static_assert(recbytes::Tiles<Reinforcement>(kReinforcementBytes));
+static_assert(recbytes::Tiles<MissionRecord>(kMissionRecordMapBytes, [](auto& m, const auto& f) { VisitMapFields(m, f); }));
+
+void EncodeMissionRecordMap(const MissionRecord& m, uint8_t* out) { VisitMapFields(m, recbytes::Put{out}); }
+void DecodeMissionRecordMap(const uint8_t* in, MissionRecord* m) { VisitMapFields(*m, recbytes::Get{in}); }
 
 namespace {
 

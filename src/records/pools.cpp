@@ -3,9 +3,21 @@
 
 #include <cstring>
 
-#include "records/le_bytes.h"
+#include "records/bytes.h"
 
 EquipPoolEntry g_EquipPools[kEquipPools][kPoolEntries];
+
+template <RecordOf<EquipPoolEntry> R, class F>
+constexpr void VisitFields(R& e, const F& f) {
+    f(0, e.category);
+    f(2, e.def);
+    f(4, e.count);
+}
+
+static_assert(recbytes::Tiles<EquipPoolEntry>(kPoolEntryBytes));
+
+void EncodePoolEntry(const EquipPoolEntry& e, uint8_t* out) { recbytes::Encode(e, out, kPoolEntryBytes); }
+void DecodePoolEntry(const uint8_t* in, EquipPoolEntry* e) { recbytes::Decode(in, e); }
 
 namespace {
 
@@ -17,20 +29,14 @@ bool EntryValid(const EquipPoolEntry& e) {
 }
 
 void EncodeEntries(const EquipPoolEntry* entries, uint8_t* out) {
-    for (int i = 0; i < kPoolEntries; ++i) {
-        recbytes::PutS16(out, i * kPoolEntryBytes + 0, entries[i].category);
-        recbytes::PutS16(out, i * kPoolEntryBytes + 2, entries[i].def);
-        recbytes::PutS16(out, i * kPoolEntryBytes + 4, entries[i].count);
-    }
+    for (int i = 0; i < kPoolEntries; ++i) EncodePoolEntry(entries[i], out + i * kPoolEntryBytes);
 }
 
 // False when an entry is invalid; out is written only when all are valid.
 bool DecodeEntries(const uint8_t* in, EquipPoolEntry* out) {
     EquipPoolEntry read[kPoolEntries];
     for (int i = 0; i < kPoolEntries; ++i) {
-        read[i].category = recbytes::GetS16(in, i * kPoolEntryBytes + 0);
-        read[i].def = recbytes::GetS16(in, i * kPoolEntryBytes + 2);
-        read[i].count = recbytes::GetS16(in, i * kPoolEntryBytes + 4);
+        DecodePoolEntry(in + i * kPoolEntryBytes, &read[i]);
         if (!EntryValid(read[i])) return false;
     }
     std::memcpy(out, read, sizeof read);

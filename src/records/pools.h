@@ -21,6 +21,10 @@ static_assert(sizeof(EquipPoolEntry) == kPoolEntryBytes);
 
 extern EquipPoolEntry g_EquipPools[kEquipPools][kPoolEntries];
 
+// One entry's 6-byte image.
+void EncodePoolEntry(const EquipPoolEntry& e, uint8_t* out);
+void DecodePoolEntry(const uint8_t* in, EquipPoolEntry* e);
+
 // Every entry of the three pools free (category and def -1; counts kept).
 void PoolClearAll();
 // The entry holding category and def, -1 when none (or a pool outside 0..2).

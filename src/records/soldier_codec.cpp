@@ -13,7 +13,7 @@ template <>
 inline constexpr bool recbytes::kRecordIsImage<AIEvent> = true;
 
 template <RecordOf<AIEvent> R, class F>
-void VisitFields(R& e, const F& f) {
+constexpr void VisitFields(R& e, const F& f) {
     f(0, e.priority);
     f(4, e.state);
     f(8, e.side);
@@ -23,7 +23,7 @@ void VisitFields(R& e, const F& f) {
 }
 
 template <RecordOf<MsnChar> R, class F>
-void VisitFields(R& c, const F& f) {
+constexpr void VisitFields(R& c, const F& f) {
     f(0, c.animAction);
     f(4, c.animWeapon);
     f(8, c.animMode);
@@ -101,9 +101,34 @@ void VisitFields(R& c, const F& f) {
     f(1740, c.aiValue);
     f(1744, c.turnMoveMode);
     f(1745, c.acted);
-    // 1746..1751: padding, written as zero.
+    f(1746, recbytes::Gap<6>{});
     f(1752, c.seenMask);
 }
+
+// The map body's subset, packed field after field without the record's gaps.
+template <RecordOf<MsnChar> R, class F>
+constexpr void VisitMapFields(R& c, const F& f) {
+    f(0, c.nationBit);
+    f(2, c.rank);
+    f(4, c.playerControlled);
+    f(6, c.aiType);
+    f(8, c.medic);
+    f(12, c.mapWord);
+    f(14, c.primaryClass);
+    f(16, c.secondaryClass);
+    f(18, c.ENC);
+    f(20, c.facing);
+    f(22, c.animAction);
+    f(26, c.animWeapon);
+    f(30, c.animMode);
+    f(34, c.spriteType);
+    f(38, c.portrait);
+    f(40, c.mesh);
+}
+
+static_assert(recbytes::Tiles<MsnChar>(kMsnCharBytes));
+static_assert(recbytes::Tiles<AIEvent>(sizeof(AIEvent)));
+static_assert(recbytes::Tiles<MsnChar>(kMsnCharMapBytes, [](auto& c, const auto& f) { VisitMapFields(c, f); }));
 
 void EncodeMsnChar(const MsnChar& c, uint8_t* out) { recbytes::Encode(c, out, kMsnCharBytes); }
 void DecodeMsnChar(const uint8_t* in, MsnChar* c) { recbytes::Decode(in, c); }
@@ -186,45 +211,8 @@ int16_t ValidateMsnChar(const MsnChar& c, int32_t slot, int32_t itemLimit) {
     return 1;
 }
 
-void EncodeMsnCharMap(const MsnChar& c, uint8_t* out) {
-    recbytes::Writer w{out};
-    w.S16(c.nationBit);
-    w.S16(c.rank);
-    w.S16(c.playerControlled);
-    w.S16(c.aiType);
-    w.S32(c.medic);
-    w.S16(c.mapWord);
-    w.S16(c.primaryClass);
-    w.S16(c.secondaryClass);
-    w.S16(c.ENC);
-    w.S16(c.facing);
-    w.S32(c.animAction);
-    w.S32(c.animWeapon);
-    w.S32(c.animMode);
-    w.S32(c.spriteType);
-    w.S16(c.portrait);
-    w.S16s(&c.mesh[0][0][0], kMeshCells);
-}
-
-void DecodeMsnCharMap(const uint8_t* in, MsnChar* c) {
-    recbytes::Reader r{in};
-    c->nationBit = r.S16();
-    c->rank = r.S16();
-    c->playerControlled = r.S16();
-    c->aiType = r.S16();
-    c->medic = r.S32();
-    c->mapWord = r.S16();
-    c->primaryClass = r.S16();
-    c->secondaryClass = r.S16();
-    c->ENC = r.S16();
-    c->facing = r.S16();
-    c->animAction = r.S32();
-    c->animWeapon = r.S32();
-    c->animMode = r.S32();
-    c->spriteType = r.S32();
-    c->portrait = r.S16();
-    r.S16s(&c->mesh[0][0][0], kMeshCells);
-}
+void EncodeMsnCharMap(const MsnChar& c, uint8_t* out) { VisitMapFields(c, recbytes::Put{out}); }
+void DecodeMsnCharMap(const uint8_t* in, MsnChar* c) { VisitMapFields(*c, recbytes::Get{in}); }
 
 namespace {
 

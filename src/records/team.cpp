@@ -20,14 +20,14 @@ template <>
 inline constexpr bool recbytes::kRecordIsImage<SideMember> = true;
 
 template <RecordOf<SideMember> R, class F>
-void VisitFields(R& m, const F& f) {
+constexpr void VisitFields(R& m, const F& f) {
     f(0, m.priority);
     f(4, m.soldier);
     f(8, m.active);
 }
 
 template <RecordOf<TeamRecord> R, class F>
-void VisitFields(R& t, const F& f) {
+constexpr void VisitFields(R& t, const F& f) {
     f(0, t.inPlay);
     f(2, t.control);
     f(4, t.soldier);
@@ -43,17 +43,19 @@ void VisitFields(R& t, const F& f) {
     f(24, t.explosive);
     f(26, t.fuse);
     f(28, t.number);
-    // 30, 31: padding, written as zero.
+    f(30, recbytes::Gap<2>{});
     f(32, t.memberCount);
     f(36, t.members);
     f(516, t.lockedDoors);
     f(772, t.identified);
     f(852, t.nextSighting);
     f(854, t.sightingOrder);
-    // 934, 935: padding.
+    f(934, recbytes::Gap<2>{});
     f(936, t.seenMask);
     f(944, t.noticedMask);
 }
+
+static_assert(recbytes::Tiles<TeamRecord>(kTeamRecordBytes));
 
 void EncodeTeamRecord(const TeamRecord& t, uint8_t* out) { recbytes::Encode(t, out, kTeamRecordBytes); }
 void DecodeTeamRecord(const uint8_t* in, TeamRecord* t) { recbytes::Decode(in, t); }

@@ -63,7 +63,7 @@ int16_t Outfit_GetMeshMenu(int16_t menu, int16_t* columns, int16_t* rows) {
 
 int16_t DrawLoadGaugeValues(int16_t menu, int16_t enc, int16_t load, Port* draw, Port* present) {
     int16_t x = 0, y = 0, sprite = -1;
-    if (!MenuGetAttr(menu, 0, 12, &x) || !MenuGetAttr(menu, 0, 13, &y) || !MenuGetAttr(menu, 0, 1, &sprite) || sprite < 0)
+    if (!MenuGetAttr(menu, 0, kMenuAttrX, &x) || !MenuGetAttr(menu, 0, kMenuAttrY, &y) || !MenuGetAttr(menu, 0, kMenuAttrSprite, &sprite) || sprite < 0)
         return 0;
     const int32_t e = enc, l = load;
     const Rect16 gauge{x, y, int16_t(x + kGaugeWidth), int16_t(y + kGaugeHeight)};
@@ -88,7 +88,7 @@ int16_t DrawLoadGaugeValues(int16_t menu, int16_t enc, int16_t load, Port* draw,
 
 int16_t ItemListFirstShown(int16_t menu) {
     int16_t first = 0;
-    MenuGetAttr(menu, 1, 8, &first);
+    MenuGetAttr(menu, 1, kAttrState, &first);
     return first;
 }
 
@@ -104,15 +104,15 @@ void ItemListBindFrom(int16_t menu, int16_t rows, int16_t first) {
 
 int16_t CenterLayoutOnFirstMenu(int16_t last) {
     int16_t w = 0, h = 0;
-    if (!MenuGetAttr(1, 0, 14, &w) || !MenuGetAttr(1, 0, 15, &h)) return 0;
+    if (!MenuGetAttr(1, 0, kMenuAttrWidth, &w) || !MenuGetAttr(1, 0, kMenuAttrHeight, &h)) return 0;
     const int16_t x = int16_t((DisplayPort.width - w) / 2), y = int16_t((DisplayPort.height - h) / 2);
-    MenuSetAttr(1, 0, 12, x);
-    MenuSetAttr(1, 0, 13, y);
+    MenuSetAttr(1, 0, kMenuAttrX, x);
+    MenuSetAttr(1, 0, kMenuAttrY, y);
     for (int16_t menu = 2; menu <= last; ++menu) {
         int16_t mx = 0, my = 0;
-        if (!MenuGetAttr(menu, 0, 12, &mx) || !MenuGetAttr(menu, 0, 13, &my)) continue;
-        MenuSetAttr(menu, 0, 12, int16_t(mx + x));
-        MenuSetAttr(menu, 0, 13, int16_t(my + y));
+        if (!MenuGetAttr(menu, 0, kMenuAttrX, &mx) || !MenuGetAttr(menu, 0, kMenuAttrY, &my)) continue;
+        MenuSetAttr(menu, 0, kMenuAttrX, int16_t(mx + x));
+        MenuSetAttr(menu, 0, kMenuAttrY, int16_t(my + y));
     }
     MenuInvalidate(-99, -99);
     return 1;
@@ -144,11 +144,11 @@ bool OutfitSetItemSprites(int16_t stockMenu, int16_t rows) {
         LOG_ERR("Could not set portrait memory pointer");
         return false;
     }
-    for (int16_t r = 1; r <= rows; ++r) MenuSetAttr(stockMenu, r, 19, kWeaponArea);
+    for (int16_t r = 1; r <= rows; ++r) MenuSetAttr(stockMenu, r, kAttrSpriteArea, kWeaponArea);
     for (const MeshMenu& m : kMeshMenus) {
         int16_t n = 0;
-        MenuGetAttr(m.menu, 0, 11, &n);
-        for (int16_t item = 1; item <= n; ++item) MenuSetAttr(m.menu, item, 20, kWeaponArea);
+        MenuGetAttr(m.menu, 0, kMenuAttrItemCount, &n);
+        for (int16_t item = 1; item <= n; ++item) MenuSetAttr(m.menu, item, kAttrSprite2Area, kWeaponArea);
     }
     return true;
 }

@@ -3,7 +3,6 @@
 
 #include "ai_fixture.h"
 #include "records/bytes.h"
-#include "records/le_bytes.h"
 #include "records/soldier_codec.h"
 
 namespace aitest {

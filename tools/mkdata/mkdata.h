@@ -25,8 +25,8 @@ struct NamedFile {
 
 // One content family of the sample data root: a name for reports and the
 // writer that makes its files (paths relative to the root). A writer returns
-// false when it cannot make its content; main.cpp holds the table of every
-// family, and a new format adds one writer file and one row there.
+// false when it cannot make its content; families.cpp holds the table of
+// every family, and a new format adds one writer file and one row there.
 struct Family {
     const char* name;
     bool (*make)(std::vector<NamedFile>* out);
