@@ -46,10 +46,8 @@
     X(SoundHooks, UnlockMinimapPort, O, "the game's minimap port is plain memory")        \
     X(SoundHooks, GetWeatherKind, G, "")                                                  \
     X(SoundHooks, GetMissionHour, G, "")                                                  \
-    X(SoundHooks, GetCurrentSide, G, "")                                                  \
     X(SoundHooks, gameMode, G, "")                                                        \
-    X(SoundHooks, GetOwnNetworkSlot, G, "")                                               \
-    X(SoundHooks, IsSideHuman, G, "")
+    X(SoundHooks, GetOwnNetworkSlot, G, "")
 
 #define KEZ_OPTIONS_HOOKS(X)                                                              \
     X(OptionsHooks, GetScreenMusicTrack, G, "")                                           \

@@ -154,7 +154,7 @@ namespace {
 
 // What the sound code reads of the options, the view and the mission: the
 // speech, music and weather switches, the volumes, the colours under the
-// view on the minimap for the ambient mix, and who is on turn for voices.
+// view on the minimap for the ambient mix, and the own network slot for voices.
 void FillSoundHooks() {
     SoundHooks.soundEffects = &GameOptions.soundEffects;
     SoundHooks.effectsVolume = &GameOptions.effectsVolume;
@@ -180,13 +180,8 @@ void FillSoundHooks() {
         GetTimeOfDay(&hour, &firstHalf);
         return int32_t(hour);
     };
-    SoundHooks.GetCurrentSide = [] { return CurrentSide; };
     SoundHooks.gameMode = &g_GameMode;
     SoundHooks.GetOwnNetworkSlot = [] { return int16_t(g_NetGameState.ownSlot); };
-    SoundHooks.IsSideHuman = [](int16_t side) -> int32_t {
-        const TeamRecord* t = TeamAt(side);
-        return t && t->control != 0 ? 1 : 0;
-    };
 }
 
 }  // namespace

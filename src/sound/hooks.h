@@ -39,15 +39,12 @@ struct SoundHookTable {
     int32_t (*GetZoomScale)() = nullptr;
     SoundPortPixels (*LockMinimapPort)() = nullptr;
     void (*UnlockMinimapPort)() = nullptr;
-    // The mission: weather kind, hour, the side whose turn it is.
+    // The mission: weather kind and hour.
     int32_t (*GetWeatherKind)() = nullptr;
     int32_t (*GetMissionHour)() = nullptr;
-    int16_t (*GetCurrentSide)() = nullptr;
     // The game mode (7: a network game) and the own network slot.
     const int16_t* gameMode = nullptr;
     int16_t (*GetOwnNetworkSlot)() = nullptr;
-    // 1 when the side is controlled by a person.
-    int32_t (*IsSideHuman)(int16_t side) = nullptr;
 };
 extern SoundHookTable SoundHooks;
 

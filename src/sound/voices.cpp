@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "core/texts.h"
 #include "records/soldier.h"
+#include "records/team.h"
 #include "sound/ambient.h"
 #include "sound/hooks.h"
 #include "sound/sound.h"
@@ -156,16 +157,17 @@ int32_t PlayVoice(int32_t slot, int32_t category) {
     if (!SoundOption(SoundHooks.speech)) return 0;
     bool ownTurn = true;
     if (SoundHooks.gameMode && *SoundHooks.gameMode == kNetworkGame) {
-        const int16_t side = SoundHooks.GetCurrentSide ? SoundHooks.GetCurrentSide() : 0;
         const int16_t own = SoundHooks.GetOwnNetworkSlot ? SoundHooks.GetOwnNetworkSlot() : 0;
-        if (side != own) ownTurn = false;
+        if (CurrentSide != own) ownTurn = false;
     }
     const MsnChar* c = MsnCharAt(slot);
     if (!c) return 0;
     char prefix[sizeof c->voice + 1];
     std::snprintf(prefix, sizeof prefix, "%.*s", int(sizeof c->voice), c->voice);
     if (!prefix[0]) return 0;
-    const bool human = SoundHooks.IsSideHuman && SoundHooks.IsSideHuman(c->team);
+    // A side a person commands speaks every line; the computer's only some.
+    const TeamRecord* team = TeamAt(c->team);
+    const bool human = team && team->control != 0;
     if (!human && category != 2 && category != 8) return 0;
     if (category < 1 || category > 13) return 0;
     const Category& k = kCategories[category];

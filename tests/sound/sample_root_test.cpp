@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "records/soldier.h"
+#include "records/team.h"
 #include "sound/hooks.h"
 #include "sound/voices.h"
 #include "sound_support.h"
@@ -101,7 +102,9 @@ TEST_F(SampleRootTest, EveryVoiceSpeaksEveryLine) {
     int32_t on = 1;
     SoundHooks.speech = &on;
     SoundHooks.speechVolume = &on;
-    SoundHooks.IsSideHuman = [](int16_t) { return int32_t(1); };
+    // Soldier 0's side is a person's: every line is spoken.
+    MsnCharAt(0)->team = 0;
+    g_TeamTable[0].control = 1;
     ASSERT_EQ(LoadVoiceAssignments(), 1);
     int voices = 0;
     for (int32_t type = 0; type < kVoiceTypes; ++type) {
@@ -120,6 +123,7 @@ TEST_F(SampleRootTest, EveryVoiceSpeaksEveryLine) {
     EXPECT_GT(voices, 20);
     SoundHooks = SoundHookTable{};
     ResetSoldierRecordsForTests();
+    ResetTeamRecordsForTests();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "core/crt_rand.h"
 #include "records/soldier.h"
+#include "records/team.h"
 #include "sound/ambient.h"
 #include "sound/engine.h"
 #include "sound/hooks.h"
@@ -20,7 +21,6 @@ using namespace soundtest;
 
 int32_t g_speech = 1, g_speechVolume = 70, g_music = 1, g_musicVolume = 60, g_effects = 1, g_effectsVolume = 80;
 int16_t g_gameMode = 0;
-int16_t g_currentSide = 0;
 int16_t g_ownSlot = 0;
 
 void WriteVoiceFile(const std::string& text) { WriteBytes("Data/VoiceAsn.Dat", Bytes(text.begin(), text.end())); }
@@ -35,8 +35,12 @@ protected:
         g_music = 1;
         g_musicVolume = 60;
         g_gameMode = 0;
-        g_currentSide = 0;
         g_ownSlot = 0;
+        ResetTeamRecordsForTests();
+        CurrentSide = 0;
+        // Side 0 is the player's, side 1 the computer's.
+        g_TeamTable[0].control = 1;
+        g_TeamTable[1].control = 0;
         SoundHooks = SoundHookTable{};
         SoundHooks.speech = &g_speech;
         SoundHooks.speechVolume = &g_speechVolume;
@@ -45,14 +49,13 @@ protected:
         SoundHooks.soundEffects = &g_effects;
         SoundHooks.effectsVolume = &g_effectsVolume;
         SoundHooks.gameMode = &g_gameMode;
-        SoundHooks.GetCurrentSide = [] { return g_currentSide; };
         SoundHooks.GetOwnNetworkSlot = [] { return g_ownSlot; };
-        // Side 0 is the player's, side 1 the computer's.
-        SoundHooks.IsSideHuman = [](int16_t side) { return int32_t(side == 0); };
     }
     void TearDown() override {
         SoundHooks = SoundHookTable{};
         ResetSoldierRecordsForTests();
+        ResetTeamRecordsForTests();
+        CurrentSide = 0;
         SoundTest::TearDown();
     }
     static std::string Prefix(int32_t type, int32_t n) { return GetVoiceType(type)->prefix[n]; }
@@ -185,7 +188,7 @@ TEST_P(SpeechTest, WhoIsHeardWhen) {
     WriteBank(VoiceBank());
     ASSERT_EQ(Init(), 1);
     g_gameMode = s.gameMode;
-    g_currentSide = s.currentSide;
+    CurrentSide = s.currentSide;
     MsnCharAt(3)->team = s.team;
     std::strcpy(MsnCharAt(3)->voice, "Vx");
     for (int32_t category = 1; category <= 13; ++category) {
