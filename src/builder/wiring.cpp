@@ -1,8 +1,5 @@
 #include "builder/wiring.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "core/hooks.h"
 #include "map/map_hooks.h"
 #include "menu/game_dialog.h"
@@ -30,11 +27,4 @@ std::vector<HookEntryState> BuilderHookEntries() {
 
 std::vector<std::string> MissingBuilderHooks() { return MissingHooks(BuilderHookEntries(), hookmarks::kBuilder); }
 
-void CheckBuilderHooks() {
-#ifndef NDEBUG
-    const std::vector<std::string> missing = MissingBuilderHooks();
-    if (missing.empty()) return;
-    for (const std::string& m : missing) std::fprintf(stderr, "hook entry not filled: %s\n", m.c_str());
-    std::abort();
-#endif
-}
+void CheckBuilderHooks() { StopOnMissingHooks(MissingBuilderHooks); }

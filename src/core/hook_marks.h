@@ -220,6 +220,8 @@
     X(NetHooks, NetLobbyPlayerLeft, O, "filled by the lobby while it runs")               \
     X(NetHooks, NetLobbyShowChat, O, "filled by the lobby while it runs")
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -245,6 +247,19 @@ inline std::vector<std::string> MissingHooks(const std::vector<HookEntryState>& 
     for (const HookEntryState& e : entries)
         if ((e.mark & program) && !e.set) out.push_back(std::string(e.table) + "." + e.entry);
     return out;
+}
+
+// The debug build's start-up check: every entry the program must fill and
+// left null is named on standard error, and the program stops.
+inline void StopOnMissingHooks(std::vector<std::string> (*missingHooks)()) {
+#ifndef NDEBUG
+    const std::vector<std::string> missing = missingHooks();
+    if (missing.empty()) return;
+    for (const std::string& m : missing) std::fprintf(stderr, "hook entry not filled: %s\n", m.c_str());
+    std::abort();
+#else
+    (void)missingHooks;
+#endif
 }
 
 #define KEZ_HOOK_COUNT(t, e, m, w) +1

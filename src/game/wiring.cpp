@@ -1,8 +1,5 @@
 #include "game/wiring.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "combat/anim_slots.h"
 #include "combat/combat_hooks.h"
 #include "combat/exchange_hook.h"
@@ -46,11 +43,4 @@ std::vector<HookEntryState> GameHookEntries() {
 
 std::vector<std::string> MissingGameHooks() { return MissingHooks(GameHookEntries(), hookmarks::kGame); }
 
-void CheckGameHooks() {
-#ifndef NDEBUG
-    const std::vector<std::string> missing = MissingGameHooks();
-    if (missing.empty()) return;
-    for (const std::string& m : missing) std::fprintf(stderr, "hook entry not filled: %s\n", m.c_str());
-    std::abort();
-#endif
-}
+void CheckGameHooks() { StopOnMissingHooks(MissingGameHooks); }
