@@ -212,17 +212,6 @@ bool ComputerSide(int16_t side) {
     return t && t->control == 0;
 }
 
-void PostEvent(uint32_t priority, int32_t state, int16_t side, int16_t to, int32_t param) {
-    if (!RulesHooks.PostCharacterEvent) return;
-    AIEvent e{};
-    e.priority = priority;
-    e.state = state;
-    e.side = side;
-    e.soldier = to;
-    e.params[0] = param;
-    RulesHooks.PostCharacterEvent(e);
-}
-
 bool IsFlame(int16_t def) { return def == 35 || def == 36; }
 
 // Points for a hit on an enemy, misconduct for one on a friend.
@@ -290,11 +279,11 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
     const int16_t wc = GetFirearmWC(def);
     const int16_t ammo = GetWeaponAmmo(s);
     if (GetSoldierWeaponClass(s) == 5 && !c->busy) {
-        if (ComputerSide(CurrentSide)) PostEvent(250, 26, CurrentSide, s, 0);
+        if (ComputerSide(CurrentSide)) RulesPostAIEvent(250, 26, CurrentSide, s, 0);
         return 0;
     }
     if (ammo <= 0) {
-        if (ComputerSide(CurrentSide)) PostEvent(250, 4, CurrentSide, s, 0);
+        if (ComputerSide(CurrentSide)) RulesPostAIEvent(250, 4, CurrentSide, s, 0);
         return 0;
     }
     const int16_t target = FindCharacterAtCell(x, y, z);
@@ -318,7 +307,7 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
     if (!Target_IsFacing(c->facing, here, there)) TurnCharacterFree(s, DirectionTo(here.x, here.y, 0, x, y, 0));
     if (IsFlame(def)) return Target_FireFlame(s, x, y, z);
     if (wc == 6) return Target_FireClass6(s, x, y, z);
-    if (t && ComputerSide(t->team)) PostEvent(150, 2, t->team, target, s);
+    if (t && ComputerSide(t->team)) RulesPostAIEvent(150, 2, t->team, target, s);
 
     const int16_t shots = GetNumShotsFired(s);
     const int16_t pent = GetFirearmPENT(def);

@@ -83,16 +83,6 @@ bool OwnsCurrentSide() {
     return !side || side->control != 2;
 }
 
-void PostEvent(uint32_t priority, int32_t state, int16_t side, int16_t soldier) {
-    if (!RulesHooks.PostCharacterEvent) return;
-    AIEvent e{};
-    e.priority = priority;
-    e.state = state;
-    e.side = side;
-    e.soldier = soldier;
-    RulesHooks.PostCharacterEvent(e);
-}
-
 // A computer soldier who sees a new enemy stops, his top event coming back
 // as an interrupt.
 void PostInterrupt(int16_t s) {
@@ -303,7 +293,7 @@ int16_t prim_MoveCharacter() {
     const int16_t found = search(g_pool, kPathPool, c->cell[0], c->cell[1], c->cell[2], c->facing, side->targetX,
                                  side->targetY, side->targetZ, moveType, s);
     if (found <= 0) {
-        if (computer) PostEvent(200, 21, CurrentSide, s);
+        if (computer) RulesPostAIEvent(200, 21, CurrentSide, s);
         return -1;
     }
 

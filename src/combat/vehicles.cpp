@@ -194,14 +194,7 @@ int16_t prim_LoadTank(int16_t s) {
     if (v < 0 || !VehicleInUse(v) || GetVehicleLoaded(v)) return 0;
     if (GetVehicleAmmo(v) < 1) {
         const TeamRecord* side = TeamAt(CurrentSide);
-        if (side && side->control == 0 && RulesHooks.PostCharacterEvent) {
-            AIEvent e{};
-            e.priority = 275;
-            e.state = 5;
-            e.side = CurrentSide;
-            e.soldier = side->soldier;
-            RulesHooks.PostCharacterEvent(e);
-        }
+        if (side && side->control == 0) RulesPostAIEvent(275, 5, CurrentSide, side->soldier);
         return 0;
     }
     SetVehicleLoaded(v, 1);

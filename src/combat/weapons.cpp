@@ -38,16 +38,6 @@ bool ComputerSide(int16_t side) {
     return t && t->control == 0;
 }
 
-void Post(uint32_t priority, int32_t state, int16_t side, int16_t soldier) {
-    if (!RulesHooks.PostCharacterEvent) return;
-    AIEvent e{};
-    e.priority = priority;
-    e.state = state;
-    e.side = side;
-    e.soldier = soldier;
-    RulesHooks.PostCharacterEvent(e);
-}
-
 int16_t SideSoldier(int16_t side) {
     const TeamRecord* t = TeamAt(side);
     return t ? t->soldier : int16_t(-1);
@@ -86,7 +76,7 @@ int16_t prim_Load(int16_t s) {
     const int16_t cost = GetFirearmRT(def);
     if (!PrimCheckPoints(s, cost, kRuleBelowZero | kRulePointSave)) return -1;
     if (ReloadHeldWeapon(s) < 0) {
-        if (ComputerSide(CurrentSide)) Post(275, 5, CurrentSide, SideSoldier(CurrentSide));
+        if (ComputerSide(CurrentSide)) RulesPostAIEvent(275, 5, CurrentSide, SideSoldier(CurrentSide));
         return -1;
     }
     PrimPayPoints(s, cost);
@@ -221,11 +211,11 @@ int16_t prim_FireGun(int16_t s, int16_t x, int16_t y, int16_t z) {
         return -1;
     }
     if (Target_ShootWeapon(s, x, y, z) == 0) {
-        if (ComputerSide(c->team) && GetItemState(c->heldItem) == 5) Post(255, 3, c->team, s);
+        if (ComputerSide(c->team) && GetItemState(c->heldItem) == 5) RulesPostAIEvent(255, 3, c->team, s);
         return -1;
     }
     PrimPayPoints(s, c->aimShot ? kAimedShotCost : kShotCost);
-    if (ComputerSide(c->team) && GetWeaponAmmo(s) <= 0) Post(250, 4, c->team, s);
+    if (ComputerSide(c->team) && GetWeaponAmmo(s) <= 0) RulesPostAIEvent(250, 4, c->team, s);
     return 1;
 }
 
@@ -235,7 +225,7 @@ int16_t prim_FireTank(int16_t s, int16_t x, int16_t y, int16_t z) {
     const int16_t v = int16_t(GetCharacterCell(s));
     const int16_t loaded = GetVehicleLoaded(v);
     if (loaded <= 0) {
-        if (ComputerSide(CurrentSide)) Post(250, 4, CurrentSide, s);
+        if (ComputerSide(CurrentSide)) RulesPostAIEvent(250, 4, CurrentSide, s);
         return -1;
     }
     if (Target_ShootTurret(v, x, y, z) == 0) return -1;

@@ -112,13 +112,7 @@ void CheckAIWatchZones() {
                 int16_t there[3];
                 if (k == s || !IsSoldierPresent(k) || !IsSeenAsEnemy(k, s) || ControlOf(k) != kComputer) continue;
                 if (!SoldierCell(k, there) || !WithinRange(at, there, range)) continue;
-                if (!RulesHooks.PostCharacterEvent) continue;
-                AIEvent e{};
-                e.priority = kWatchPriority;
-                e.state = kWatchState;
-                e.side = g_MsnChar[k].team;
-                e.soldier = k;
-                RulesHooks.PostCharacterEvent(e);
+                RulesPostAIEvent(kWatchPriority, kWatchState, g_MsnChar[k].team, k);
             }
         }
     }

@@ -18,6 +18,17 @@ int16_t RulesShowGameDialog(const char* text, int16_t type, int16_t tactical) {
     return RulesHooks.ShowGameDialog ? RulesHooks.ShowGameDialog(text, type, tactical) : ShowGameDialog(text, type, tactical);
 }
 
+void RulesPostAIEvent(uint32_t priority, int32_t state, int16_t side, int32_t soldier, int32_t param) {
+    if (!RulesHooks.PostCharacterEvent) return;
+    AIEvent e{};
+    e.priority = priority;
+    e.state = state;
+    e.side = side;
+    e.soldier = soldier;
+    e.params[0] = param;
+    RulesHooks.PostCharacterEvent(e);
+}
+
 int16_t RulesShowLocalMessage(const char* text, int16_t type, int16_t tactical) {
     const TeamRecord* t = TeamAt(CurrentSide);
     if (CurrentSide != ViewingSide || !t || t->control != 1) return 0;

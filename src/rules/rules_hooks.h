@@ -102,3 +102,6 @@ int16_t RulesShowGameDialog(const char* text, int16_t type, int16_t tactical);
 // current side (the current side is the viewing side and human); 0 and
 // nothing shown otherwise.
 int16_t RulesShowLocalMessage(const char* text, int16_t type, int16_t tactical);
+// An event for the computer opponent's state queue of the soldier (of the
+// side), its first parameter given, the others 0; nothing without a queue.
+void RulesPostAIEvent(uint32_t priority, int32_t state, int16_t side, int32_t soldier, int32_t param = 0);
