@@ -8,6 +8,7 @@
 
 #include "fuzz_support.h"
 #include "records/soldier.h"
+#include "records/team.h"
 #include "sound/hooks.h"
 #include "sound/voices.h"
 
@@ -24,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     static int32_t on = 1;
     SoundHooks.speech = &on;
-    SoundHooks.IsSideHuman = [](int16_t) { return int32_t(1); };
+    // Soldier 0 on a side a person commands: every line is spoken.
+    MsnCharAt(0)->team = 0;
+    g_TeamTable[0].control = 1;
     LoadVoiceAssignments();
     for (int32_t type = -1; type <= kVoiceTypes; ++type) {
         MsnCharAt(0)->spriteType = type;
