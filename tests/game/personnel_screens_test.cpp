@@ -181,13 +181,21 @@ TEST_F(RecordScreens, EveryPageNamesEachTabOnce) {
     player.fallbackAfter = 12;
     player.watch = [](int pass) {
         if (pass != 0 && pass != 4 && pass != 8) return;
+        if (pass == 8) {
+            // The kit page's down arrow (item 5) lies clear of its body figure (item 6).
+            const int16_t ax = Attr(5, 5, 12), ay = Attr(5, 5, 13), aw = Attr(5, 5, 14), ah = Attr(5, 5, 15);
+            const int16_t fx = Attr(5, 6, 12), fy = Attr(5, 6, 13), fw = Attr(5, 6, 14), fh = Attr(5, 6, 15);
+            const bool covered = ax < fx + fw && fx < ax + aw && ay < fy + fh && fy < ay + ah;
+            g_seen.texts.push_back(covered ? "arrow covered" : "arrow clear");
+        }
         std::string names = std::to_string(Attr(2, 0, 0)) + std::to_string(Attr(3, 0, 0)) + std::to_string(Attr(5, 0, 0));
         for (int16_t t = 80; t <= 88; ++t)
             if (Attr(20, t, 0) == 1 && !ItemText(20, t).empty()) names += " " + ItemText(20, t);
         g_seen.texts.push_back(names);
     };
     EXPECT_EQ(ShowPersonnelRecord(2, 1), 1);
-    const std::vector<std::string> pages = {"100 Service Arms Kit", "010 Service Arms Kit", "001 Service Arms Kit"};
+    const std::vector<std::string> pages = {"100 Service Arms Kit", "010 Service Arms Kit", "arrow clear",
+                                            "001 Service Arms Kit"};
     EXPECT_EQ(g_seen.texts, pages) << "statistics, weapons and kit pages, each with its tabs";
 }
 

@@ -361,17 +361,20 @@ MenuScreen PersonnelRecord() {
     f.menus.push_back(stats);
 
     // Menus 3, 4, 5: the item lists (rows show the item's picture and count).
-    auto rows = [&](int id, const char* nm, int count, int y0, int step, int h, int up, int down) {
+    // downY: where the down arrow sits, by default level with the last row's foot.
+    auto rows = [&](int id, const char* nm, int count, int y0, int step, int h, int up, int down, int downY = -1) {
         MenuModel m = NewMenu(id, 2, -1, nm, std::string("Menu ") + std::to_string(id) + ": item rows, arrows", 0);
         for (int r = 0; r < count; ++r)
             m.items.push_back(NewItem(1 + r, 40, -1, s.Plate({40, y0 + step * r, 440, h}, Ramp::Stone, 3), ""));
         m.items.push_back(NewItem(up, 50, s.Button({486, y0, 28, 28}, Ramp::Olive), 0, "-"));
-        m.items.push_back(NewItem(down, 50, s.Button({486, y0 + step * (count - 1) + h - 28, 28, 28}, Ramp::Olive), 0, "+"));
+        const int y = downY >= 0 ? downY : y0 + step * (count - 1) + h - 28;
+        m.items.push_back(NewItem(down, 50, s.Button({486, y, 28, 28}, Ramp::Olive), 0, "+"));
         return m;
     };
     f.menus.push_back(rows(3, "Firearms", 4, 118, 50, 40, 5, 6));
     f.menus.push_back(rows(4, "Explosives", 3, 348, 36, 30, 4, 5));
-    MenuModel kit = rows(5, "Equipment", 3, 118, 50, 40, 4, 5);
+    // The body figure below reaches up to 246: the down arrow stays above it.
+    MenuModel kit = rows(5, "Equipment", 3, 118, 50, 40, 4, 5, 212);
     MenuItemModel figure = NewItem(6, 61, -1, s.Plate({476, 246, 118, 198}, Ramp::Stone, 1), "");
     kit.items.push_back(figure);
     for (int k = 0; k < 5; ++k) {
