@@ -433,16 +433,21 @@ void StillPasses(int n = 6) {
     }
 }
 
-// A zoom chosen in the Zoom window, Goto, an undo key and a painted cell are
-// on the screen, with the status bar, at once: no mouse motion after the
-// click or key that asked for them.
-TEST_F(RealInput, CommandsAndKeysAreShownWithoutTheMouseMoving) {
+// The sample map, its centre in view, shown.
+void SampleMapInView() {
     SetMapName("Msn02");
     ReadInMissionFlcs("Msn02");
     mkdata::BuildSampleMap();
     CentreViewOnCell(65, 50, 0);
     RefreshView();
     StillPasses();
+}
+
+// A zoom chosen in the Zoom window, Goto, an undo key and a painted cell are
+// on the screen, with the status bar, at once: no mouse motion after the
+// click or key that asked for them.
+TEST_F(RealInput, CommandsAndKeysAreShownWithoutTheMouseMoving) {
+    SampleMapInView();
 
     // Zoom (F3), then its "50%" radio clicked.
     Keys(plat::VK_F1 + 2);
@@ -504,12 +509,7 @@ TEST_F(RealInput, ScreenShotOfAZoomShownWithoutMouseMotion) {
     const char* dir = std::getenv("KEZ_SHOT_DIR");
     if (!dir || !*dir || plat::IsHeadless()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display";
     plat::ShowWindow(g_MainWindow, true);
-    SetMapName("Msn02");
-    ReadInMissionFlcs("Msn02");
-    mkdata::BuildSampleMap();
-    CentreViewOnCell(65, 50, 0);
-    RefreshView();
-    StillPasses();
+    SampleMapInView();
     Keys(plat::VK_F1 + 2);
     KeyPasses();
     ASSERT_TRUE(ClickItem("1058"));
