@@ -397,6 +397,9 @@ TEST_F(RealInput, AMapThatDoesNotLoadGivesOneBoxNamingTheFile) {
         {"Truncated.MAP", whole.substr(0, whole.size() / 2)},
         {"Garbage.MAP", "not a map at all"},
         {"Empty.MAP", ""},
+        {"A_map_whose_name_is_far_longer_than_any_box_is_wide_so_that_the_box_must_break_it_into_lines_"
+         "a_screen_holds_and_still_show_all_of_it_down_to_the_very_last_letter_of_its_name_Damaged.MAP",
+         "not a map either"},
     };
     for (const auto& c : cases) {
         const std::string path = dir.path() + "/" + c.name;
@@ -430,16 +433,21 @@ void StillPasses(int n = 6) {
     }
 }
 
-// A zoom chosen in the Zoom window, Goto, an undo key and a painted cell are
-// on the screen, with the status bar, at once: no mouse motion after the
-// click or key that asked for them.
-TEST_F(RealInput, CommandsAndKeysAreShownWithoutTheMouseMoving) {
+// The sample map, its centre in view, shown.
+void SampleMapInView() {
     SetMapName("Msn02");
     ReadInMissionFlcs("Msn02");
     mkdata::BuildSampleMap();
     CentreViewOnCell(65, 50, 0);
     RefreshView();
     StillPasses();
+}
+
+// A zoom chosen in the Zoom window, Goto, an undo key and a painted cell are
+// on the screen, with the status bar, at once: no mouse motion after the
+// click or key that asked for them.
+TEST_F(RealInput, CommandsAndKeysAreShownWithoutTheMouseMoving) {
+    SampleMapInView();
 
     // Zoom (F3), then its "50%" radio clicked.
     Keys(plat::VK_F1 + 2);
@@ -493,6 +501,21 @@ TEST_F(RealInput, CommandsAndKeysAreShownWithoutTheMouseMoving) {
     StillPasses();
     EXPECT_EQ(g_MapCells[0][cy][cx].slot[0], ground);
     EXPECT_TRUE(Shown() != painted) << "the undo waits for the mouse";
+}
+
+// Under a display (KEZ_SHOT_DIR set, KEZ_HEADLESS unset): the view at 50 %
+// chosen in the Zoom window (F3), shot after passes with no mouse motion.
+TEST_F(RealInput, ScreenShotOfAZoomShownWithoutMouseMotion) {
+    const char* dir = std::getenv("KEZ_SHOT_DIR");
+    if (!dir || !*dir || plat::IsHeadless()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display";
+    plat::ShowWindow(g_MainWindow, true);
+    SampleMapInView();
+    Keys(plat::VK_F1 + 2);
+    KeyPasses();
+    ASSERT_TRUE(ClickItem("1058"));
+    StillPasses();
+    ASSERT_EQ(GetZoomScale(), 2);
+    EXPECT_TRUE(buildertest::ShootPng(std::string(dir) + "/builder_zoom_50_no_mouse_motion.png"));
 }
 
 // The Zoom window opens clear of the mini map (Ctrl+M), whatever the map.
