@@ -38,7 +38,6 @@ bool LockedAgainst(int16_t x, int16_t y, int16_t l, int16_t soldier) {
 }
 }  // namespace
 
-
 int16_t SB_CanStep(int16_t x, int16_t y, int16_t level, int16_t dir, int16_t height, int16_t* outX, int16_t* outY,
                    int16_t* outL, int16_t soldier) {
     return SB_CanStepFrom(GetCellBaseClass(x, y, level), x, y, level, dir, height, outX, outY, outL, soldier);

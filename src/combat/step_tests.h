@@ -28,7 +28,7 @@ inline int16_t StepProfile(int16_t groundClass, int16_t dir) {
     return kStepProfile[groundClass][dir];
 }
 // The first refusals of the step test, the ones a search meets in most
-// directions: 0 when the ground class c of (x, y, level) has no profile
+// directions: false when the ground class c of (x, y, level) has no profile
 // toward dir or the cell the step leads to (one level up on a rising edge)
 // holds the search's mark. Every test of a step only refuses, so
 // SB_CanStepFrom makes this one first and a search may make it alone to skip
