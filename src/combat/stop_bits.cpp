@@ -8,8 +8,8 @@
 namespace {
 // Static storage: creation cannot fail, and a destroyed grid's pointer is
 // simply null again.
-StopBits g_blocking(0);
-Vis g_visibility;
+constinit StopBits g_blocking(0);
+constinit Vis g_visibility;
 }  // namespace
 
 StopBits* BlockingGrid = nullptr;

@@ -23,7 +23,9 @@ struct SubPoint {
 
 class StopBits {
 public:
-    explicit StopBits(int16_t selector = 0) : selector_(selector) {}
+    // constexpr: the two static grids are ready before start-up code runs,
+    // with nothing to clear.
+    constexpr explicit StopBits(int16_t selector = 0) : selector_(selector) {}
 
     // Bit z of column (x, y); 0 outside 0..389 x 0..299 x 0..20.
     int16_t TestStopBit(int16_t sx, int16_t sy, int16_t sz) const {
@@ -68,7 +70,7 @@ private:
 // free functions of sight_lines.h).
 class Vis : public StopBits {
 public:
-    Vis() : StopBits(1) {}
+    constexpr Vis() : StopBits(1) {}
 };
 
 extern StopBits* BlockingGrid;

@@ -14,17 +14,15 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/avutil.h>
-}
+#include "platform/ffmpeg_api.h"
 
 namespace plat {
 
 namespace {
 
 MovieSound* g_output = nullptr;
+// FFmpeg, once the first movie has been opened; null before.
+const FfmpegApi* ff = nullptr;
 std::string g_lastError;
 
 constexpr size_t kHeaderSize = 104;
@@ -112,16 +110,19 @@ namespace {
 void Free(Smack* m) {
     if (!m) return;
     SmackState* s = m->state;
-    if (s) {
-        avcodec_free_context(&s->video);
-        for (AVCodecContext*& a : s->audio) avcodec_free_context(&a);
-        av_packet_free(&s->packet);
-        av_frame_free(&s->frame);
-        avformat_close_input(&s->format);
+    // Nothing of FFmpeg's is held before it is loaded.
+    if (s && ff) {
+        ff->avcodec_free_context(&s->video);
+        for (AVCodecContext*& a : s->audio) ff->avcodec_free_context(&a);
+        ff->av_packet_free(&s->packet);
+        ff->av_frame_free(&s->frame);
+        ff->avformat_close_input(&s->format);
         if (s->io) {
-            av_freep(&s->io->buffer);
-            avio_context_free(&s->io);
+            ff->av_freep(&s->io->buffer);
+            ff->avio_context_free(&s->io);
         }
+    }
+    if (s) {
         if (s->source.file) std::fclose(s->source.file);
         delete s;
     }
@@ -140,14 +141,14 @@ void AppendSamples(const AVFrame* f, std::vector<int16_t>* out) {
     const int channels = f->ch_layout.nb_channels;
     const int count = f->nb_samples;
     const AVSampleFormat fmt = AVSampleFormat(f->format);
-    const bool planar = av_sample_fmt_is_planar(fmt);
+    const bool planar = ff->av_sample_fmt_is_planar(fmt);
     for (int i = 0; i < count; ++i)
         for (int c = 0; c < channels; ++c) {
             const int plane = planar ? c : 0;
             const int index = planar ? i : i * channels + c;
             const uint8_t* d = f->extended_data[plane];
             int32_t v = 0;
-            switch (av_get_packed_sample_fmt(fmt)) {
+            switch (ff->av_get_packed_sample_fmt(fmt)) {
                 case AV_SAMPLE_FMT_U8: v = (int32_t(d[index]) - 128) * 256; break;
                 case AV_SAMPLE_FMT_S16: v = reinterpret_cast<const int16_t*>(d)[index]; break;
                 case AV_SAMPLE_FMT_S32: v = reinterpret_cast<const int32_t*>(d)[index] >> 16; break;
@@ -164,12 +165,12 @@ void AppendSamples(const AVFrame* f, std::vector<int16_t>* out) {
 
 void DecodeSound(SmackState* s, int track, const AVPacket* p) {
     AVCodecContext* a = s->audio[track];
-    if (avcodec_send_packet(a, p) < 0) return;
-    while (avcodec_receive_frame(a, s->frame) == 0) {
+    if (ff->avcodec_send_packet(a, p) < 0) return;
+    while (ff->avcodec_receive_frame(a, s->frame) == 0) {
         s->soundChannels[track] = s->frame->ch_layout.nb_channels;
         s->soundRate[track] = s->frame->sample_rate;
         AppendSamples(s->frame, &s->pendingSound[track]);
-        av_frame_unref(s->frame);
+        ff->av_frame_unref(s->frame);
     }
 }
 
@@ -205,40 +206,42 @@ void TakePicture(Smack* m, const AVFrame* f) {
 bool ReadFrame(Smack* m) {
     SmackState* s = m->state;
     for (;;) {
-        if (av_read_frame(s->format, s->packet) < 0) return false;
+        if (ff->av_read_frame(s->format, s->packet) < 0) return false;
         const int index = s->packet->stream_index;
         if (index == s->videoStream) {
-            int r = avcodec_send_packet(s->video, s->packet);
-            av_packet_unref(s->packet);
+            int r = ff->avcodec_send_packet(s->video, s->packet);
+            ff->av_packet_unref(s->packet);
             if (r < 0) return false;
-            r = avcodec_receive_frame(s->video, s->frame);
+            r = ff->avcodec_receive_frame(s->video, s->frame);
             if (r == AVERROR(EAGAIN)) continue;
             if (r < 0) return false;
             const bool ok = s->frame->format == AV_PIX_FMT_PAL8 && s->frame->data[1] != nullptr;
             if (ok) TakePicture(m, s->frame);
-            av_frame_unref(s->frame);
+            ff->av_frame_unref(s->frame);
             return ok;
         }
         for (int t = 0; t < kSmackTracks; ++t)
             if (index == s->audioStream[t] && s->audio[t]) DecodeSound(s, t, s->packet);
-        av_packet_unref(s->packet);
+        ff->av_packet_unref(s->packet);
     }
 }
 
 AVCodecContext* OpenDecoder(const AVStream* st) {
-    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+    const AVCodec* codec = ff->avcodec_find_decoder(st->codecpar->codec_id);
     if (!codec) return nullptr;
-    AVCodecContext* c = avcodec_alloc_context3(codec);
+    AVCodecContext* c = ff->avcodec_alloc_context3(codec);
     if (!c) return nullptr;
     c->thread_count = 1;
-    if (avcodec_parameters_to_context(c, st->codecpar) < 0 || avcodec_open2(c, codec, nullptr) < 0)
-        avcodec_free_context(&c);
+    if (ff->avcodec_parameters_to_context(c, st->codecpar) < 0 || ff->avcodec_open2(c, codec, nullptr) < 0)
+        ff->avcodec_free_context(&c);
     return c;
 }
 
 Smack* Open(Smack* m, uint32_t flags) {
     SmackState* s = m->state;
-    av_log_set_level(AV_LOG_QUIET);
+    std::string why;
+    if (!ff && !(ff = LoadFfmpeg(&why))) return Fail(m, why);
+    ff->av_log_set_level(AV_LOG_QUIET);
 
     // The header, checked before FFmpeg reads it.
     uint8_t h[kHeaderSize];
@@ -262,22 +265,22 @@ Smack* Open(Smack* m, uint32_t flags) {
     uint64_t periodUs = rate > 0 ? uint64_t(rate) * 1000 : rate < 0 ? uint64_t(-int64_t(rate)) * 10 : kDefaultPeriodUs;
     m->PeriodUs = uint32_t(std::min<uint64_t>(periodUs, 0xFFFFFFFFu));
 
-    unsigned char* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+    unsigned char* buffer = static_cast<unsigned char*>(ff->av_malloc(kIoBufferSize));
     if (!buffer) return Fail(m, "out of memory");
-    s->io = avio_alloc_context(buffer, kIoBufferSize, 0, &s->source, ReadPacket, nullptr, SeekSource);
+    s->io = ff->avio_alloc_context(buffer, kIoBufferSize, 0, &s->source, ReadPacket, nullptr, SeekSource);
     if (!s->io) {
-        av_free(buffer);
+        ff->av_free(buffer);
         return Fail(m, "out of memory");
     }
-    s->format = avformat_alloc_context();
+    s->format = ff->avformat_alloc_context();
     if (!s->format) return Fail(m, "out of memory");
     s->format->pb = s->io;
     s->format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    s->format->codec_whitelist = av_strdup("smackvid,smackaud,pcm_u8,pcm_s16le");
-    s->format->format_whitelist = av_strdup("smk");
-    const AVInputFormat* smk = av_find_input_format("smk");
+    s->format->codec_whitelist = ff->av_strdup("smackvid,smackaud,pcm_u8,pcm_s16le");
+    s->format->format_whitelist = ff->av_strdup("smk");
+    const AVInputFormat* smk = ff->av_find_input_format("smk");
     if (!smk) return Fail(m, "FFmpeg has no Smacker demuxer");
-    if (avformat_open_input(&s->format, nullptr, smk, nullptr) < 0) return Fail(m, "unreadable movie");
+    if (ff->avformat_open_input(&s->format, nullptr, smk, nullptr) < 0) return Fail(m, "unreadable movie");
 
     for (unsigned i = 0; i < s->format->nb_streams; ++i) {
         AVStream* st = s->format->streams[i];
@@ -311,8 +314,8 @@ Smack* Open(Smack* m, uint32_t flags) {
         st->discard = AVDISCARD_DEFAULT;
     }
 
-    s->packet = av_packet_alloc();
-    s->frame = av_frame_alloc();
+    s->packet = ff->av_packet_alloc();
+    s->frame = ff->av_frame_alloc();
     if (!s->packet || !s->frame) return Fail(m, "out of memory");
     s->picture.assign(size_t(m->Width) * m->Height, 0);
     if (!ReadFrame(m)) return Fail(m, "the first frame cannot be decoded");
