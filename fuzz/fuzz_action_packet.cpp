@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "record_patch.h"
 #include "records/team.h"
 
@@ -28,9 +29,8 @@ std::vector<bool> Padding(size_t records, size_t offset, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    const uint8_t mode = data[0];
-    ++data, --size;
+    uint8_t mode = 0;
+    if (!fuzzsupport::TakeMode(&data, &size, &mode)) return 0;
     ResetTeamRecordsForTests();
 
     std::vector<uint8_t> image;

@@ -78,22 +78,37 @@ struct Tables {
     }
 };
 
-inline void Run(const std::vector<uint8_t>& base, const uint8_t* data, size_t size, Encode encode, Decode decode) {
+// A refused input changes nothing: the tables are as the last accepted
+// input (or the base) left them.
+inline void NeedUnchanged(const Tables& last) {
+    static Tables now;
+    now.Take();
+    if (!(now == last)) std::abort();
+}
+
+// tables: as the last accepted input (or the base) left them; kept up to
+// date here, so each input takes one snapshot, not two.
+inline void Run(const std::vector<uint8_t>& base, const uint8_t* data, size_t size, Encode encode, Decode decode,
+                Tables* tables) {
     static std::vector<uint8_t> input, again, twice;
     PatchInto(base, data, size, &input);
-    static Tables before, after;
-    before.Take();
-    std::string why;
+    static std::string why;
+    why.clear();
     if (!decode(input.data(), input.size(), &why)) {
         if (why.empty()) std::abort();
-        after.Take();
-        if (!(before == after)) std::abort();
+        NeedUnchanged(*tables);
         return;
     }
     encode(&again);
-    if (!decode(again.data(), again.size(), nullptr)) std::abort();
-    encode(&twice);
-    if (again != twice) std::abort();
+    // An input that encodes back to itself has just made the round trip:
+    // decoding and encoding it again repeats the same steps from the same
+    // state. Only an input that changed on the way goes round once more.
+    if (again != input) {
+        if (!decode(again.data(), again.size(), nullptr)) std::abort();
+        encode(&twice);
+        if (again != twice) std::abort();
+    }
+    tables->Take();
 }
 
 }  // namespace fuzzbody

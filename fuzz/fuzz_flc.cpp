@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,11 +13,7 @@
 
 namespace {
 std::string g_file, g_template;
-
-void WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-}
+using fuzzsupport::WriteBytes;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -33,10 +28,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    const uint8_t mode = data[0];
-    ++data;
-    --size;
+    uint8_t mode = 0;
+    if (!fuzzsupport::TakeMode(&data, &size, &mode)) return 0;
     int32_t file = -1;
     if (mode < 128) {
         // Mostly a header of the input's own size and frame count before

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "core/crt_rand.h"
@@ -22,29 +21,33 @@
 
 namespace {
 std::vector<MapCell> g_fresh;
+// The file fills set 5 alone: that set goes back to its cleared state
+// before each input, the others were cleared once (clearing all 128 sets an
+// input cost more than the placements).
+constexpr int kSet = 5;
+TileDefinition g_clearedSet[kTilesPerSet];
 
 void Reload(int16_t, int16_t, int16_t) {}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::EnterWorkFolder("macro");
+    fuzzsupport::QuietBoxes();
     CrtSrand(1);
     ResetEngine();
     MapHooks.RefreshBlockingCell = Reload;   // walk the rings as the game does
     MapHooks.RefreshVisibilityCell = Reload;
+    ClearTileDefinitions();
+    std::memcpy(g_clearedSet, g_TileDefinitions[kSet], sizeof g_clearedSet);
     g_fresh.resize(kMapCellCount);
     std::memcpy(g_fresh.data(), &g_MapCells[0][0][0], sizeof(MapCell) * g_fresh.size());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    plat::ClearMessageBoxLog();
-    {
-        std::ofstream f("set.asn", std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    }
-    ClearTileDefinitions();
-    ReadInDefAssignments("set.asn", g_TileDefinitions[5]);
+    fuzzsupport::WriteBytes("set.asn", data, size);
+    std::memcpy(g_TileDefinitions[kSet], g_clearedSet, sizeof g_clearedSet);
+    ReadInDefAssignments("set.asn", g_TileDefinitions[kSet]);
     std::memcpy(&g_MapCells[0][0][0], g_fresh.data(), sizeof(MapCell) * g_fresh.size());
     ClearUndoRing();
     static const int16_t kPlaces[][3] = {{65, 50, 0}, {0, 0, 0}, {129, 99, 6}, {1, 98, 3}, {128, 1, 1}};
@@ -54,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int16_t index = int16_t((first + k * 37) & 0xFF);
         const int16_t* p = kPlaces[k % 5];
         g_EditTool = int16_t(k & 3);
-        g_ViewState.cursor.brushSet = 5;
+        g_ViewState.cursor.brushSet = kSet;
         g_ViewState.cursor.brushIndex = index;
         g_ViewState.cursor.brushSetFlag = 1;
         // One buffer, copied with memcpy: a fresh vector a placement (and the
@@ -76,5 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int16_t k = 0; k < 5; ++k) DestroyTileStack(kPlaces[k][0], kPlaces[k][1], kPlaces[k][2], int16_t(k & 3), 6);
     RemoveObjectAt(65, 50, 0, 3);
     SaveMacroToStack(65, 50, 0, 0, 1);
+    fuzzsupport::EndInput();
     return 0;
 }

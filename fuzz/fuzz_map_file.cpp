@@ -1,7 +1,7 @@
 // LoadMAP on patched map files (header and body; see fuzz_body_patch.h),
 // written plain or as a gzip stream: a refused file changes nothing, an
 // accepted one saves and loads again to the same body.
-#include <fstream>
+#include <cstring>
 
 #include "core/arch.h"
 #include "fuzz_body_patch.h"
@@ -11,6 +11,7 @@
 
 namespace {
 std::vector<uint8_t> g_base;
+fuzzbody::Tables g_tables;   // as the last accepted file left them
 
 void Write(const std::vector<uint8_t>& bytes, bool gzip) {
     if (gzip) {
@@ -19,8 +20,7 @@ void Write(const std::vector<uint8_t>& bytes, bool gzip) {
         if (!bytes.empty()) ArchWrite(bytes.data(), int32_t(bytes.size()), s);
         ArchClose(s);
     } else {
-        std::ofstream f("f.MAP", std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        fuzzsupport::WriteBytes("f.MAP", bytes.data(), bytes.size());
     }
 }
 }  // namespace
@@ -36,6 +36,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fprintf(stderr, "map file: the base file is refused\n");
         std::abort();
     }
+    fuzzsupport::QuietBoxes();
+    g_tables.Take();
     return 0;
 }
 
@@ -43,17 +45,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     static std::vector<uint8_t> input, body, again;
     fuzzbody::PatchInto(g_base, data + 1, size - 1, &input);
-    Write(input, data[0] & 1);
-    static fuzzbody::Tables before, after;
-    before.Take();
-    if (LoadMAP("f.MAP") != 1) {
-        after.Take();
-        if (!(before == after)) std::abort();
+    // A gzip stream for one input in sixteen: compressing a megabyte cost
+    // more than all the rest of an input, and the stream's reader is the
+    // same for any content.
+    Write(input, (data[0] & 0x0F) == 1);
+    const bool loaded = LoadMAP("f.MAP") == 1;
+    fuzzsupport::EndInput();
+    if (!loaded) {
+        fuzzbody::NeedUnchanged(g_tables);
         return 0;
     }
     EncodeMapBody(&body);
-    if (SaveMAP("g.MAP") != 1 || LoadMAP("g.MAP") != 1) std::abort();
-    EncodeMapBody(&again);
-    if (body != again) std::abort();
+    // A file whose data encodes back to itself has just made the round
+    // trip (a save would write these bytes, a load read them again); only
+    // one whose data changed on the way is saved and loaded once more.
+    if (body.size() + kFileHeaderBytes != input.size() ||
+        std::memcmp(body.data(), input.data() + kFileHeaderBytes, body.size()) != 0) {
+        if (SaveMAP("g.MAP") != 1 || LoadMAP("g.MAP") != 1) std::abort();
+        EncodeMapBody(&again);
+        if (body != again) std::abort();
+    }
+    g_tables.Take();
+    fuzzsupport::EndInput();
     return 0;
 }

@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fprintf(stderr, "men: the base snapshot is refused\n");
         __builtin_trap();
     }
+    fuzzsupport::QuietBoxes();
     return 0;
 }
 
@@ -79,7 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         WriteStream(bytes);
     }
     MenuResetForTests();
-    if (MenuLoadMenFileQuiet(g_path.c_str()) != 1) return 0;
+    const bool loaded = MenuLoadMenFileQuiet(g_path.c_str()) == 1;
+    fuzzsupport::EndInput();
+    if (!loaded) return 0;
     if (MenuDrawStackTop < -1 || MenuDrawStackTop >= kMenuMaxMenus) __builtin_trap();
     if (MenuLastIndex() < -1 || MenuLastIndex() >= kMenuMaxMenus) __builtin_trap();
     for (int16_t n = 0; n <= MenuDrawStackTop; ++n)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "record_patch.h"
 #include "records/mission.h"
 
@@ -34,9 +35,8 @@ std::vector<uint8_t> Table() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    const uint8_t mode = data[0];
-    ++data, --size;
+    uint8_t mode = 0;
+    if (!fuzzsupport::TakeMode(&data, &size, &mode)) return 0;
     ResetMissionRecordsForTests();
     InitMissionRecord();
     ClearAllReinforcements();

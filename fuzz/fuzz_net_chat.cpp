@@ -15,6 +15,8 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_net_seat.h"
+#include "fuzz_support.h"
 #include "game/control_panel.h"
 #include "menu/menu.h"
 #include "net/lobby.h"
@@ -24,37 +26,9 @@
 #include "net/qnnet.h"
 #include "platform/platform.h"
 
-namespace {
-
-void Need(bool ok) {
-    if (!ok) std::abort();
-}
-
-void Seat() {
-    for (auto& s : g_NetPlayerSlot) s = NetPlayerSlot{};
-    g_NetPlayerSlot[0].playerId = 2;
-    g_NetPlayerSlot[0].state = kSlotOccupied;
-    g_NetPlayerSlot[1].playerId = 3;
-    g_NetPlayerSlot[1].state = kSlotOccupied;
-    g_NetPlayerSlot[2].state = kSlotOpen;
-    g_NetPlayerSlot[3].state = kSlotOpen;
-    g_NetGameState.ownSlot = 0;
-    g_NetGameState.netGame = 1;
-}
-
-void InMission() {
-    NetLobbyResetForTests();
-    Seat();
-    g_NetGameState.netMission = 1;
-}
-
-void InLobby() {
-    NetLobbyEnterForTests(true, 0);
-    Seat();
-    g_NetGameState.netMission = 0;
-}
-
-}  // namespace
+using fuzznet::InLobby;
+using fuzznet::InMission;
+using fuzznet::Need;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QNLMQueueInit();
@@ -63,6 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     NetHooks.NetLobbyPlayerLeft = NetLobbyPlayerLeft;
     NetHooks.NetLobbyShowChat = [](int32_t id, const char* text) { NetLobbyShowChat(id, text); };
     NetHooks.MainDrawCount = [] { return int32_t(0); };
+    fuzzsupport::QuietBoxes();
     return 0;
 }
 
@@ -93,19 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (QNLMPostReceived(m.data(), int32_t(m.size()), 0, 2) != 0) break;
                 plat::SetMessageBoxScript({1});
                 NetReceivePacket();
-                int32_t left = 0;
-                QNLMInCount(&left);
-                while (left > 0) {
-                    uint8_t drop[kLinkPayloadSize];
-                    int32_t length = sizeof drop, f = 0, to = 0, stamp = 0;
-                    if (QNNetReceive(drop, &length, &f, &to, &stamp) != 0) break;
-                    QNLMInCount(&left);
-                }
+                fuzznet::DrainInQueue();
             }
         }
         plat::ClearMessageBoxLog();
-        Need(ChatLineCount() >= 0 && MenuListCount() < kMenuListCapacity);
-        for (const NetPlayerSlot& s : g_NetPlayerSlot) Need(strnlen(s.name, sizeof s.name) < sizeof s.name);
+        fuzznet::NeedListsInBounds();
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_net_seat.h"
 #include "net/net.h"
 #include "net/qnlm.h"
 #include "platform/platform.h"
@@ -16,21 +17,8 @@ volatile uint8_t g_sink = 0;
 void Touch(const uint8_t* p, size_t n) {
     for (size_t i = 0; i < n; ++i) g_sink = uint8_t(g_sink + p[i]);
 }
-void Need(bool ok) {
-    if (!ok) std::abort();
-}
+using fuzznet::Need;
 bool Cell(int32_t x, int32_t y, int32_t l) { return x >= 0 && x < 130 && y >= 0 && y < 100 && l >= 0 && l < 7; }
-
-void Seat() {
-    for (auto& s : g_NetPlayerSlot) s = NetPlayerSlot{};
-    g_NetPlayerSlot[0].playerId = 2;
-    g_NetPlayerSlot[0].state = kSlotOccupied;
-    g_NetPlayerSlot[1].playerId = 3;
-    g_NetPlayerSlot[1].state = kSlotOccupied;
-    g_NetGameState.ownSlot = 0;
-    g_NetGameState.netGame = 1;
-    g_NetGameState.netMission = 1;
-}
 
 }  // namespace
 
@@ -48,7 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Records: u16 size, u8 sender (0 to 3: nobody, the host, the guest, a stranger), then the bytes.
-    Seat();
+    fuzznet::Seat(true);
     static const int32_t senders[4] = {9, 2, 3, 77};
     size_t at = 0;
     int posted = 0;

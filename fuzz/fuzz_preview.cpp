@@ -8,7 +8,6 @@
 // the rest is the file itself. Bit 0 writes the file as a gzip stream.
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "core/arch.h"
@@ -28,8 +27,7 @@ void Write(const uint8_t* data, size_t size, bool packed) {
         if (size) ArchWrite(data, int32_t(size), s);
         ArchClose(s);
     } else {
-        std::ofstream f("KEZS1.SAP", std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+        fuzzsupport::WriteBytes("KEZS1.SAP", data, size);
     }
 }
 
@@ -71,10 +69,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    const uint8_t mode = data[0];
-    ++data;
-    --size;
+    uint8_t mode = 0;
+    if (!fuzzsupport::TakeMode(&data, &size, &mode)) return 0;
     if (mode & 2) {
         static std::vector<uint8_t> input;
         fuzzbody::PatchInto(g_base, data, size, &input);

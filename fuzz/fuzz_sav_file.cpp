@@ -1,7 +1,7 @@
 // LoadGAME on patched saved games (header and block; see
 // fuzz_body_patch.h): a refused file changes nothing, an accepted one saves
 // and loads again to the same block.
-#include <fstream>
+#include <cstring>
 
 #include "fuzz_body_patch.h"
 #include "fuzz_map_state.h"
@@ -10,11 +10,9 @@
 
 namespace {
 std::vector<uint8_t> g_base;
+fuzzbody::Tables g_tables;   // as the last accepted file left them
 
-void Write(const std::vector<uint8_t>& bytes) {
-    std::ofstream f("f.SAV", std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+void Write(const std::vector<uint8_t>& bytes) { fuzzsupport::WriteBytes("f.SAV", bytes.data(), bytes.size()); }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -27,6 +25,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fprintf(stderr, "saved game: the base file is refused\n");
         std::abort();
     }
+    fuzzsupport::QuietBoxes();
+    g_tables.Take();
     return 0;
 }
 
@@ -34,16 +34,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<uint8_t> input, block, again;
     fuzzbody::PatchInto(g_base, data, size, &input);
     Write(input);
-    static fuzzbody::Tables before, after;
-    before.Take();
-    if (LoadGAME("f.SAV") != 1) {
-        after.Take();
-        if (!(before == after)) std::abort();
+    const bool loaded = LoadGAME("f.SAV") == 1;
+    fuzzsupport::EndInput();
+    if (!loaded) {
+        fuzzbody::NeedUnchanged(g_tables);
         return 0;
     }
     EncodeEngineBlock(&block);
-    if (SaveGAME("g.SAV") != 1 || LoadGAME("g.SAV") != 1) std::abort();
-    EncodeEngineBlock(&again);
-    if (block != again) std::abort();
+    // A file whose data encodes back to itself has just made the round
+    // trip (a save would write these bytes, a load read them again); only
+    // one whose data changed on the way is saved and loaded once more.
+    if (block.size() + kFileHeaderBytes != input.size() ||
+        std::memcmp(block.data(), input.data() + kFileHeaderBytes, block.size()) != 0) {
+        if (SaveGAME("g.SAV") != 1 || LoadGAME("g.SAV") != 1) std::abort();
+        EncodeEngineBlock(&again);
+        if (block != again) std::abort();
+    }
+    g_tables.Take();
+    fuzzsupport::EndInput();
     return 0;
 }

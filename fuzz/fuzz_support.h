@@ -1,10 +1,15 @@
 // Helpers the fuzz targets share.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
+
+#include "platform/platform.h"
 
 namespace fuzzsupport {
 
@@ -26,6 +31,30 @@ inline std::filesystem::path EnterWorkFolder(const char* name) {
         std::filesystem::remove_all(folder, ec);
     });
     return folder;
+}
+
+// For targets whose inputs are refused by the thousand: the boxes that say
+// so are kept in the log but no longer written to standard error (a run
+// would flood its output), and the log is emptied after each input, so an
+// input frees what it allocated and libFuzzer does not take it for a leak
+// and run it again under the leak checker.
+inline void QuietBoxes() { plat::SetMessageBoxEcho(false); }
+inline void EndInput() { plat::ClearMessageBoxLog(); }
+
+// Takes an input's first byte, which picks how the target reads the rest:
+// false for an empty input.
+inline bool TakeMode(const uint8_t** data, size_t* size, uint8_t* mode) {
+    if (*size < 1) return false;
+    *mode = **data;
+    ++*data;
+    --*size;
+    return true;
+}
+
+// Writes the bytes as the whole file (made or emptied first).
+inline void WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
 }
 
 }  // namespace fuzzsupport

@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "anim/anim_internal.h"
+#include "core/core.h"
 #include "core/dataroot.h"
 #include "core/files.h"
+#include "core/types.h"
 #include "display/ports.h"
 #include "platform/platform.h"
 #include "sprite/sprite.h"
@@ -86,6 +88,7 @@ int32_t AnimEngineCreate(const char* baseName) {
     if (!MakeDataPath(&path, kFolderIdx)) {
         // The game cannot run without its animations.
         ANIM_ERR("Failed to open IDX file!");
+        CoreSetExitCode(kExitFatal);
         CoreExitGame();
     }
     if (g.engine) {

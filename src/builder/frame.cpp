@@ -589,8 +589,11 @@ int16_t BuilderStartup() {
     plat::GetClientSize(g_MainWindow, &w, &h);
     plat::SendMessage(g_MainWindow, plat::WM_SIZE, 0, intptr_t((uint32_t(h) << 16) | uint32_t(w & 0xFFFF)));
     if (!LoadPortraitSprites(DataPath("Portrait.obj", kFolderObj).c_str()) ||
-        !LoadWeaponSprites(DataPath("Weapons.obj", kFolderObj).c_str()))
+        !LoadWeaponSprites(DataPath("Weapons.obj", kFolderObj).c_str())) {
+        // The builder cannot run without them: a failure, not a plain end.
+        CoreSetExitCode(kExitFatal);
         return 0;
+    }
     RefreshViewNoBlit();
     RefreshView();
     g_Builder.started = 1;

@@ -152,6 +152,10 @@ bool FileOpens(const std::string& path) {
     return true;
 }
 
+// Why the last data file asked for was not found, for the messages that
+// name it.
+std::string g_dataPathProblem;
+
 }  // namespace
 
 const char* DataFolderName(int16_t code) {
@@ -186,19 +190,25 @@ int16_t LocateDataFile(std::string* path) {
     if (!g_StartDirectory.empty()) candidates.push_back(g_StartDirectory + *path);
     if (g_DataDriveLetter) candidates.push_back(g_DataDrivePrefix[0] + *path);
     candidates.push_back(plat::CurrentDirectory() + *path);
+    std::string firstProblem;
     for (const std::string& c : candidates) {
         if (c.size() > kMaxPathLength) continue;
         if (FileOpens(c)) {
             *path = c;
             return 1;
         }
+        // The first place is the data root's: what stands there (a folder,
+        // a FIFO, a link loop) says why better than the later misses.
+        if (firstProblem.empty()) firstProblem = plat::FileErrorText();
     }
+    g_dataPathProblem = firstProblem;
     return 0;
 }
 
 int16_t MakeDataPath(std::string* name, int16_t code) {
     if (!plat::IsSafeRelativeName(*name)) {
         Trace("* Refused Name: " + *name);
+        g_dataPathProblem = "not a name inside the data folder";
         return 0;
     }
     std::string path = g_DataDirectory;
@@ -214,6 +224,7 @@ int16_t MakeDataPath(std::string* name, int16_t code) {
     path += *name;
     if (path.size() > kMaxPathLength) {
         Trace("* Path Too Long: " + *name);
+        g_dataPathProblem = "path too long";
         return 0;
     }
     if (!LocateDataFile(&path)) {
@@ -227,7 +238,10 @@ int16_t MakeDataPath(std::string* name, int16_t code) {
 DataFile::DataFile(std::string name, int16_t code) : name_(std::move(name)) {
     std::string path = name_;
     if (MakeDataPath(&path, code)) path_ = std::move(path);
+    else problem_ = name_ + ": " + DataPathProblem();
 }
+
+const std::string& DataPathProblem() { return g_dataPathProblem; }
 
 int16_t MakeFolderPath(std::string* out, int16_t code, int16_t onDataDrive) {
     if (onDataDrive) {

@@ -23,6 +23,11 @@ int16_t FindDataRoot(std::string* path, int unused, const char* extension, const
 // leaves the name alone and returns 0 when there is none or the name is not
 // a safe relative name.
 [[nodiscard]] int16_t MakeDataPath(std::string* name, int16_t code);
+// Why the last MakeDataPath that returned 0 did so, in words: what stands
+// at the data root's place ("No such file or directory", "Is a directory",
+// "not a regular file", "Too many levels of symbolic links"), or why the
+// name was refused.
+const std::string& DataPathProblem();
 
 // A data file looked up as MakeDataPath does. Its path is the full path of
 // the copy found, or empty when the name was refused or nothing was found:
@@ -35,10 +40,13 @@ public:
     bool found() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
     const std::string& name() const { return name_; }
+    // "<name>: <why it was not found>" when it was not; empty when found.
+    const std::string& problem() const { return problem_; }
 
 private:
     std::string name_;
     std::string path_;
+    std::string problem_;
 };
 int16_t LocateDataFile(std::string* path);
 int16_t MakeFolderPath(std::string* out, int16_t code, int16_t onDataDrive);

@@ -88,6 +88,12 @@ int16_t CoreFileSize(int32_t handle, int32_t* size) {
     return *size != 0 ? 1 : 0;
 }
 
+int64_t CoreFileSize64(int32_t handle) {
+    const int64_t end = plat::FileSeek(handle, 0, 2);
+    plat::FileSeek(handle, 0, 0);
+    return end;
+}
+
 int16_t CoreFileRead(int32_t handle, void* buffer, int32_t* count) {
     return Transfer(count, [&](int32_t n) { return plat::FileRead(handle, buffer, n); });
 }

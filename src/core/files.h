@@ -25,6 +25,9 @@ int16_t CoreFileSeek(int32_t handle, int32_t offset, int32_t origin);
 int16_t CoreFileTell(int32_t handle, int32_t* position);
 // Leaves the file at its start; 1 when the size is not 0.
 int16_t CoreFileSize(int32_t handle, int32_t* size);
+// The whole size of any file (also beyond 2 GB), the position back at the
+// start; -1 when it cannot be had.
+int64_t CoreFileSize64(int32_t handle);
 // count: in the bytes wanted, out the bytes moved (a short read succeeds).
 int16_t CoreFileRead(int32_t handle, void* buffer, int32_t* count);
 int16_t CoreFileWrite(int32_t handle, const void* buffer, int32_t* count);

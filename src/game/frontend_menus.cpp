@@ -144,10 +144,7 @@ void RollRoster() {
 }  // namespace
 
 void LoadScreenMenuFile(const char* name) {
-    if (!MenuLoad(name)) {
-        ShowErrorBox("*ERROR* File Not Found", "Unable to open MainMenu");
-        CoreExitWithCode(kExitFatal);
-    }
+    MenuLoadOrEnd(name, "Unable to open MainMenu");
     MenuBuildDrawStack();
 }
 
@@ -646,10 +643,7 @@ void RunOutfitting() {
         PushScreen(kScreenStartMission);
         return;
     }
-    if (!OpenOutfitScreen(sq.members[current])) {
-        ShowErrorBox("*ERROR* File Not Found", "Unable to open MainMenu");
-        CoreExitWithCode(kExitFatal);
-    }
+    if (!OpenOutfitScreen(sq.members[current])) MenuLoadFailed("Unable to open MainMenu");
     if (g_NetGameState.netGame) ShowItem(1, 4, 0);
     for (;;) {
         const int16_t command = OutfitScreenFrame();

@@ -185,14 +185,36 @@ int32_t SlotOfLeftover(const std::string& name) {
     return 0;
 }
 
+// What earlier builds staged a slot's saved game and its text under:
+// "new-A0000001.SAV" and "new-A0000001.txt", and the temporaries of their
+// writers (".new-A0000001.SAV.XXXXXX"). Nothing ever takes them into a slot.
+bool IsOldStagingFile(const std::string& name) {
+    const size_t at = name.size() > 0 && name[0] == '.' ? 1 : 0;
+    if (name.size() < at + 16 || !plat::NamesEqualIgnoreCase(name.substr(at, 4), "new-")) return false;
+    const std::string rest = name.substr(at + 4);
+    if (rest[0] != 'A' && rest[0] != 'a') return false;
+    for (size_t k = 1; k <= 7; ++k)
+        if (rest[k] < '0' || rest[k] > '9') return false;
+    const std::string ext = rest.substr(8, 4);
+    if (!plat::NamesEqualIgnoreCase(ext, ".SAV") && !plat::NamesEqualIgnoreCase(ext, ".txt")) return false;
+    // The name alone (the staged file), or a writer's temporary: a dot and
+    // six characters more.
+    return (at == 0 && rest.size() == 12) || (at == 1 && rest.size() == 19 && rest[12] == '.');
+}
+
 // Saves interrupted at any moment are finished or undone, and what they
-// left is removed, before the slots are listed.
+// left is removed, before the slots are listed; so are the staging files an
+// earlier build left.
 void RecoverInterruptedSaves() {
     std::vector<plat::DirEntry> entries;
     if (!plat::FileExists(kSaveFolder) || !plat::ListDirectory(kSaveFolder, &entries)) return;
     std::vector<int32_t> slots;
     for (const plat::DirEntry& e : entries) {
         if (e.directory) continue;
+        if (IsOldStagingFile(e.name)) {
+            plat::FileDelete(std::string(kSaveFolder) + "/" + e.name);
+            continue;
+        }
         if (const int32_t n = SlotOfLeftover(e.name); n > 0 && std::find(slots.begin(), slots.end(), n) == slots.end())
             slots.push_back(n);
     }

@@ -12,11 +12,7 @@ namespace {
 constexpr int16_t kDataFolder = 3;
 }
 
-void LoadScreenMenu(const char* file, const char* message) {
-    if (MenuLoad(file)) return;
-    ShowErrorBox("*ERROR* File Not Found", message);
-    CoreExitWithCode(kExitFatal);
-}
+void LoadScreenMenu(const char* file, const char* message) { MenuLoadOrEnd(file, message); }
 
 void ClearScreenTo(uint8_t colour) {
     PortClear(&ScreenPort, colour);

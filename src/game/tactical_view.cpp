@@ -124,9 +124,19 @@ void InterfaceMenuRefresh(int16_t slide) {
     CorePumpMessage();
     ClearScreenInput();
     ResetTacticalInput();
-    if (!MenuLoad("IntrFace.mnu")) {
-        plat::MessageBox(GameText(kTextPanelMissing), GameText(kTextErrorCaption), plat::MB_OK | plat::MB_ICONERROR);
-        return;
+    const bool loaded = MenuLoad("IntrFace.mnu") != 0;
+    auto has = [](int16_t id) {
+        for (int16_t n = 0; n <= MenuLastIndex(); ++n)
+            if (MenuTable[n].id == id) return true;
+        return false;
+    };
+    if (!loaded || !has(kPanelMenu) || !has(kPanelSmallMenu)) {
+        // No mission is played without its control panel: the file and why
+        // it is refused are said, and the program ends.
+        const std::string why = loaded ? "IntrFace.mnu: damaged: the control panel's menus are missing" : MenuLoadProblem();
+        const std::string text = GameText(kTextPanelMissing) + "\n" + why;
+        plat::MessageBox(text, GameText(kTextErrorCaption), plat::MB_OK | plat::MB_ICONERROR);
+        CoreExitWithCode(kExitFatal);
     }
     MenuBuildDrawStack();
     if (!MenuSetSpriteArea(0, InterfaceSprites())) LogErr("Could not set Popupmenu memory pointer", __FILE__, __LINE__);

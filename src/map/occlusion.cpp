@@ -6,7 +6,9 @@
 #include "core/dataroot.h"
 #include "core/log.h"
 #include "core/texts.h"
+#include "core/types.h"
 #include "map/data_files.h"
+#include "platform/files.h"
 
 OcclusionList g_OcclusionList;
 
@@ -73,8 +75,10 @@ int16_t LoadOcclusionList() {
     if (!f) {
         std::string text;
         GetTextString(99, &text);
-        std::fprintf(stderr, "%s\n", text.c_str());
-        CoreExitWithCode(1);
+        // Which file, and why: the text alone leaves the player guessing.
+        const std::string why = data.found() ? data.name() + ": " + plat::FileErrorText() : data.problem();
+        std::fprintf(stderr, "%s %s\n", text.c_str(), why.c_str());
+        CoreExitWithCode(kExitFatal);
     }
     std::string problem;
     const int16_t r = ReadOcclusionList(f, &g_OcclusionList, &problem);

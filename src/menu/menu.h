@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/types.h"
 
@@ -125,6 +126,16 @@ extern MainMenu MenuTable[kMenuMaxMenus];
 // 1 when the file was read (also when a capacity warning cut it short), 0
 // when it is missing or empty or its sheet does not load.
 int16_t MenuLoad(const char* name);
+// Why the last MenuLoad returned 0: "<name>: <why>" (not found, empty, too
+// large with its size, damaged); empty after a load that succeeded.
+const std::string& MenuLoadProblem();
+// MenuLoad for a screen that cannot run without its menus: when the file
+// does not load, a box with the text and the problem ("*ERROR* File Not
+// Found" when the file is not there, "*ERROR* Damaged File" when it is) and
+// the end of the program with the fatal code.
+void MenuLoadOrEnd(const char* name, const char* text);
+// That box and that end for the MenuLoad that just failed.
+[[noreturn]] void MenuLoadFailed(const char* text);
 void MenuUnload();
 int16_t MenuResetTables();
 int16_t MenuLoadSprites(const char* name);

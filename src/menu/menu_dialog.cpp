@@ -80,10 +80,7 @@ void GameDialogUpdateArrows() {
 }
 
 void GameDialogBuild(const char* text, int16_t type, int16_t) {
-    if (!MenuLoad("gendial.mnu")) {
-        ShowErrorBox("*ERROR* File Not Found", "Unable to open MainMenu");
-        CoreExitWithCode(kExitFatal);
-    }
+    MenuLoadOrEnd("gendial.mnu", "Unable to open MainMenu");
     MenuBuildDrawStack();
     MenuCenterAll();
     MenuListRemove(-1, -1);

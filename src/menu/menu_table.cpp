@@ -22,11 +22,13 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/texts.h"
+#include "core/types.h"
 #include "display/msgbox.h"
 #include "menu/game_dialog.h"
 #include "menu/hotspot.h"
 #include "menu/menu.h"
 #include "menu/menu_internal.h"
+#include "platform/files.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_sets.h"
 
@@ -61,6 +63,10 @@ void Msg(const char* text) { LogMsg(text, __FILE__, __LINE__); }
 // The whole file is read into memory first; a file larger than this is
 // refused (no menu file comes near it).
 constexpr int32_t kMenuFileMax = 8 << 20;
+// Why the last MenuLoad failed ("<name>: <why>"), and whether there was no
+// file to read at all (as opposed to one whose content is refused).
+std::string g_loadProblem;
+bool g_loadMissing = false;
 constexpr char kEndOfText = 26;   // ends a text file like its end
 
 class MenuReader {
@@ -326,22 +332,41 @@ int16_t MenuLoad(const char* name) {
     MenuResetTables();
     menu_internal::ListNewLoad();
 
-    std::string path = name ? name : "";
+    const std::string shown = name ? name : "";
+    std::string path = shown;
+    g_loadProblem.clear();
+    g_loadMissing = false;
     // A name that is not found is not opened from anywhere else. The whole
     // file is read into a buffer kept from load to load.
     std::vector<char>& bytes = g_fileBuffer;
-    int32_t handle = kCoreFileNone, size = 0;
+    int32_t handle = kCoreFileNone;
     const bool found = MakeDataPath(&path, kMenuFolder) != 0;
-    if (!found || !CoreFileOpen(path, &handle, kFileRead) || !CoreFileSize(handle, &size) || size <= 0) {
-        if (handle != kCoreFileNone) CoreFileClose(handle);
+    if (!found || !CoreFileOpen(path, &handle, kFileRead)) {
+        // No file to read there (missing, a folder, a FIFO): not found, and
+        // the problem says which.
+        g_loadMissing = true;
+        g_loadProblem = shown + ": " + (found ? plat::FileErrorText() : DataPathProblem());
+        Err("WARNING: .mnu file size = 0.");
+        return 0;
+    }
+    const int64_t size = CoreFileSize64(handle);
+    if (size <= 0) {
+        CoreFileClose(handle);
+        g_loadProblem = shown + ": empty";
         Err("WARNING: .mnu file size = 0.");
         return 0;
     }
     bool read = size <= kMenuFileMax;
     if (read) {
         if (bytes.size() < size_t(size)) bytes.resize(size_t(size));
-        int32_t got = size;
+        int32_t got = int32_t(size);
         read = CoreFileRead(handle, bytes.data(), &got) && got == size;
+        if (!read) g_loadProblem = shown + ": " + plat::FileErrorText();
+    } else {
+        // Said with its real size: no menu file comes near the limit.
+        g_loadProblem = shown + ": " + std::to_string(size) + " bytes, more than a menu file can hold (" +
+                        std::to_string(kMenuFileMax) + ")";
+        Err(("WARNING: .mnu file size = " + std::to_string(size) + ".").c_str());
     }
     CoreFileClose(handle);
     if (!read) {
@@ -379,11 +404,27 @@ int16_t MenuLoad(const char* name) {
         }
     }
     if (!sheetNamed || !MenuLoadSprites(sheet.c_str())) {
+        g_loadProblem = shown + (sheetNamed ? ": damaged: its sprite sheet \"" + sheet.substr(0, 64) + "\" does not load"
+                                            : ": damaged: it names no sprite sheet");
         Err("WARNING: Could not load menus sprites");
         return 0;
     }
     LogStatistics(name ? name : "");
     return 1;
+}
+
+const std::string& MenuLoadProblem() { return g_loadProblem; }
+
+void MenuLoadFailed(const char* text) {
+    // A file that is there but does not load is damaged, not missing: the
+    // box says which file and why.
+    const std::string shown = g_loadProblem.empty() ? std::string(text) : std::string(text) + "\n" + g_loadProblem;
+    ShowErrorBox(g_loadMissing || g_loadProblem.empty() ? "*ERROR* File Not Found" : "*ERROR* Damaged File", shown.c_str());
+    CoreExitWithCode(kExitFatal);
+}
+
+void MenuLoadOrEnd(const char* name, const char* text) {
+    if (!MenuLoad(name)) MenuLoadFailed(text);
 }
 
 int16_t MenuLoadSprites(const char* name) {

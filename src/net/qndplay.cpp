@@ -56,9 +56,18 @@ std::string ChatText(const uint8_t* data, size_t size) {
     return t;
 }
 
+void CopyName(char* out, size_t size, const char* in, int32_t* length) {
+    std::snprintf(out, size, "%s", in ? in : "");
+    if (length) *length = int32_t(std::strlen(out));
+}
+
+int32_t Fail(const char* label, int32_t code) { return QNDPlayFail(label, code); }
+
+}  // namespace
+
 // The session's sink, on its I/O thread. False: no room now; the record is
 // offered again once the main thread made room.
-bool ReceiveRecord(void*, const plat::NetRecord& r) {
+bool QNDPlayReceiveRecord(void*, const plat::NetRecord& r) {
     if (r.kind == plat::NetRecordKind::User) {
         int32_t type = 0;
         std::memcpy(&type, r.data.data(), 4);
@@ -90,15 +99,6 @@ bool ReceiveRecord(void*, const plat::NetRecord& r) {
     return true;
 }
 
-void CopyName(char* out, size_t size, const char* in, int32_t* length) {
-    std::snprintf(out, size, "%s", in ? in : "");
-    if (length) *length = int32_t(std::strlen(out));
-}
-
-int32_t Fail(const char* label, int32_t code) { return QNDPlayFail(label, code); }
-
-}  // namespace
-
 int32_t QNDPlayFail(const char* label, int32_t code) {
     ShowNetError(label, NetErrorToDP(code));
     return code;
@@ -124,7 +124,7 @@ int32_t QNDPlayCreate() {
     plat::NetOptions o = g_optionsSet ? g_options : plat::NetOptions{};
     o.application = kApplication;
     g_session = std::make_unique<plat::NetSession>(o);
-    g_session->SetSink(ReceiveRecord, nullptr);
+    g_session->SetSink(QNDPlayReceiveRecord, nullptr);
     g_state.session = g_session.get();
     return 0;
 }

@@ -209,6 +209,12 @@ int32_t QNDPlaySendText(int32_t from, int32_t to, const char* text, int32_t leng
 // hands queued chat lines to the chat handler and, while the gate allows,
 // system records at the head of the in-queue to the system handler.
 void QNDPlayPumpTick();
+// The session's sink, on its I/O thread: a chat line to the chat queue, any
+// other payload and every notice (a player created or destroyed with the
+// peer's name, a new host, the session lost) to the in-queue. False when
+// there is no room now: the record is offered again once the main thread
+// made room.
+bool QNDPlayReceiveRecord(void* context, const plat::NetRecord& record);
 
 // Address helpers of the connection screen.
 // Sets the setup's address kind and flags from the provider's address types.

@@ -27,6 +27,7 @@ std::vector<unsigned> g_beeps;
 bool g_holding = false;   // main thread only
 std::vector<BoxRecord> g_held;
 constexpr size_t kLogLimit = 256;
+bool g_echo = true;   // under g_mutex
 
 int DefaultAnswer(unsigned flags) {
     if ((flags & 0x0F) == MB_YESNO) return IDNO;
@@ -143,15 +144,14 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     }
     if (!scripted && ChooseBoxWay(now) == BoxWay::RealBox)
         answer = ShowSdlBox(Latin1ToUtf8(WrapBoxText(text, kBoxLineWidth)), Latin1ToUtf8(caption), flags);
-    if (answer == -1) {
-        std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
-        std::fflush(stderr);
-        answer = DefaultAnswer(flags);
-    } else if (scripted) {
-        std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
-        std::fflush(stderr);
-    }
     std::lock_guard<std::mutex> lock(g_mutex);
+    if (answer == -1 || scripted) {
+        if (g_echo) {
+            std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+            std::fflush(stderr);
+        }
+        if (answer == -1) answer = DefaultAnswer(flags);
+    }
     if (g_log.size() < kLogLimit) g_log.push_back(BoxRecord{text, caption, flags, answer});
     return answer;
 }
@@ -176,6 +176,11 @@ void SetMessageBoxScript(const std::vector<int>& answers) {
 }
 
 const std::vector<BoxRecord>& MessageBoxLog() { return g_log; }
+
+void SetMessageBoxEcho(bool on) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_echo = on;
+}
 
 void ClearMessageBoxLog() {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -222,6 +227,7 @@ void ResetForTests() {
         g_script.clear();
         g_log.clear();
         g_beeps.clear();
+        g_echo = true;
     }
     g_holding = false;
     g_held.clear();

@@ -45,7 +45,11 @@ uint64_t NowMs() {
                         .count());
 }
 
-void Diag(const char* text) { std::fprintf(stderr, "net: %s\n", text); }
+// A feed under test or fuzzing says nothing: it refuses on purpose.
+thread_local bool t_quiet = false;
+void Diag(const char* text) {
+    if (!t_quiet) std::fprintf(stderr, "net: %s\n", text);
+}
 
 // ---- little-endian fields ----
 void PutU16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
@@ -268,6 +272,49 @@ std::vector<uint8_t> NetFrameParser::TakeRest() {
     buf_.clear();
     pos_ = 0;
     return rest;
+}
+
+bool NetReadSessionFrame(const uint8_t* b, size_t n, NetSessionInfo* out) {
+    if (n != 60) return false;
+    NetSessionInfo info;
+    std::memcpy(info.instance.b, b, 16);
+    info.flags = GetU32(b + 16);
+    info.maxPlayers = GetS32(b + 20);
+    info.currentPlayers = GetS32(b + 24);
+    info.name = GetName(b + 28);
+    if (info.maxPlayers < 1 || info.maxPlayers > 16 || info.currentPlayers < 0 ||
+        info.currentPlayers > info.maxPlayers)
+        return false;
+    *out = std::move(info);
+    return true;
+}
+
+bool NetReadWelcome(const uint8_t* b, size_t n, NetWelcome* out) {
+    if (n < 76) return false;
+    NetWelcome w;
+    w.myId = GetS32(b);
+    w.hostId = GetS32(b + 4);
+    std::memcpy(w.desc.instance.b, b + 8, 16);
+    w.token = GetU64(b + 24);
+    w.desc.flags = GetU32(b + 32);
+    w.desc.maxPlayers = GetS32(b + 36);
+    w.desc.name = GetName(b + 40);
+    const uint32_t count = GetU32(b + 72);
+    if (count > uint32_t(kMaxListed) || n != 76 + 48 * size_t(count) || w.myId <= kNetServerPlayerId ||
+        w.hostId == 0 || w.desc.maxPlayers < 1 || w.desc.maxPlayers > 16)
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* e = b + 76 + 48 * i;
+        NetWelcomeEntry en{GetS32(e), GetU32(e + 4), 0, GetU16(e + 12), GetName(e + 16)};
+        std::memcpy(&en.addr, e + 8, 4);
+        const bool dup = en.id == w.myId || std::any_of(w.entries.begin(), w.entries.end(),
+                                                        [&](const NetWelcomeEntry& x) { return x.id == en.id; });
+        if (en.id == 0 || dup || (en.id == kNetServerPlayerId && !(en.flags & 1))) return false;
+        if (en.id != w.hostId && en.port == 0) return false;
+        w.entries.push_back(std::move(en));
+    }
+    *out = std::move(w);
+    return true;
 }
 
 // ---- Session -----------------------------------------------------------------
@@ -772,13 +819,7 @@ int32_t NetSession::Enumerate(const std::string& address, uint32_t timeoutMs, st
             rc = kNetTimeout;
         } else if (st == NetFrameParser::kFrame && kind == kFrameSession) {
             NetSessionInfo info;
-            std::memcpy(info.instance.b, b, 16);
-            info.flags = GetU32(b + 16);
-            info.maxPlayers = GetS32(b + 20);
-            info.currentPlayers = GetS32(b + 24);
-            info.name = GetName(b + 28);
-            if (info.maxPlayers >= 1 && info.maxPlayers <= 16 && info.currentPlayers >= 0 &&
-                info.currentPlayers <= info.maxPlayers) {
+            if (NetReadSessionFrame(b, n, &info)) {
                 out->push_back(info);
                 rc = kNetOk;
             }
@@ -833,28 +874,12 @@ int32_t NetSession::Join(const std::string& address, const NetGuid* instance, co
         return fail(code < 0 ? code : kNetGeneric);
     }
     if (kind != kFrameWelcome) return fail(kNetGeneric);
-    int32_t myId = GetS32(b), hostId = GetS32(b + 4);
-    NetSessionInfo desc;
-    std::memcpy(desc.instance.b, b + 8, 16);
-    uint64_t token = GetU64(b + 24);
-    desc.flags = GetU32(b + 32);
-    desc.maxPlayers = GetS32(b + 36);
-    desc.name = GetName(b + 40);
-    uint32_t count = GetU32(b + 72);
-    if (count > uint32_t(kMaxListed) || n != 76 + 48 * size_t(count) || myId <= kNetServerPlayerId || hostId == 0 ||
-        desc.maxPlayers < 1 || desc.maxPlayers > 16)
-        return fail(kNetGeneric);
-    struct Entry { int32_t id; uint32_t flags; uint32_t addr; uint16_t port; std::string name; };
-    std::vector<Entry> entries;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* e = b + 76 + 48 * i;
-        Entry en{GetS32(e), GetU32(e + 4), 0, GetU16(e + 12), GetName(e + 16)};
-        std::memcpy(&en.addr, e + 8, 4);
-        bool dup = en.id == myId || std::any_of(entries.begin(), entries.end(), [&](const Entry& x) { return x.id == en.id; });
-        if (en.id == 0 || dup || (en.id == kNetServerPlayerId && !(en.flags & 1))) return fail(kNetGeneric);
-        if (en.id != hostId && en.port == 0) return fail(kNetGeneric);
-        entries.push_back(en);
-    }
+    NetWelcome welcome;
+    if (!NetReadWelcome(b, n, &welcome)) return fail(kNetGeneric);
+    const int32_t myId = welcome.myId, hostId = welcome.hostId;
+    const NetSessionInfo& desc = welcome.desc;
+    const uint64_t token = welcome.token;
+    const std::vector<NetWelcomeEntry>& entries = welcome.entries;
     hostLink->fd = hostFd;
     hostFd = -1;
     hostLink->role = Role::Player;
@@ -1100,6 +1125,78 @@ bool NetLoopbackOnly() { return g_loopbackOnly.load(); }
 
 namespace {
 std::unique_ptr<NetLobbySettings> g_lobbySettings;
+}
+
+NetFeedOutcome NetSessionFeedForTests(const NetOptions& options, bool host, const std::vector<NetFeedChunk>& chunks) {
+    t_quiet = true;
+    NetSession::State s;
+    s.opt = options;
+    s.host = host;
+    s.localId = host ? 2 : 3;
+    s.localName = host ? "Host" : "Guest";
+    s.hostId = 2;
+    s.maxIdSeen = host ? 3 : 4;
+    s.hadOthers = true;
+    s.open = true;
+    for (int i = 0; i < 16; ++i) s.desc.instance.b[i] = uint8_t(0xA0 + i);
+    s.desc.flags = kNetFlagKeepAlive | kNetFlagMigrateHost;
+    s.desc.maxPlayers = 4;
+    s.desc.name = "Fuzz";
+    auto player = [&](int32_t id, const char* name) {
+        auto l = std::make_unique<Link>();
+        l->role = Role::Player;
+        l->id = id;
+        l->name = name;
+        l->addr = htonl(INADDR_LOOPBACK);
+        l->listenPort = uint16_t(40000 + id);
+        l->announced = true;
+        s.links.push_back(std::move(l));
+        return s.links.back().get();
+    };
+    Link* peers[3] = {nullptr, host ? player(3, "Guest") : player(2, "Host"), host ? nullptr : player(4, "Other")};
+    NetFeedOutcome out;
+    for (const NetFeedChunk& c : chunks) {
+        if (c.link == kFeedNewLink && !peers[0]) {
+            s.links.push_back(std::make_unique<Link>());
+            peers[0] = s.links.back().get();
+        }
+        Link* l = c.link <= kFeedSecondPeer ? peers[c.link] : nullptr;
+        if (!l || l->dead) continue;
+        l->in.Feed(c.bytes.data(), c.bytes.size());
+        uint8_t kind;
+        const uint8_t* body;
+        size_t size;
+        for (;;) {
+            const NetFrameParser::Status st = l->in.Next(&kind, &body, &size);
+            if (st == NetFrameParser::kNeedMore) break;
+            if (st == NetFrameParser::kBad) {
+                s.Bad(*l, "malformed frame: link closed");
+                break;
+            }
+            ++out.frames;
+            s.OnFrame(*l, kind, body, size);
+            if (l->dead) break;
+        }
+        if (l->closeAfterFlush) l->dead = true;
+        for (auto& link : s.links) {
+            out.queued.insert(out.queued.end(), link->out.begin(), link->out.end());
+            link->out.clear();
+            link->outPos = 0;
+        }
+        for (auto& link : s.links)
+            if (link->dead) {
+                s.LoseLink(*link);
+                ++out.linksLost;
+            }
+        for (Link*& p : peers)
+            if (p && p->dead) p = nullptr;
+        std::erase_if(s.links, [](const std::unique_ptr<Link>& link) { return link->dead; });
+    }
+    out.records.assign(s.outbox.begin(), s.outbox.end());
+    out.pending = int32_t(s.pending.size());
+    out.players = s.PlayerCount();
+    t_quiet = false;
+    return out;
 }
 
 int32_t NetLobbyGetSettings(NetLobbySettings* out) {

@@ -171,6 +171,51 @@ private:
     std::unique_ptr<State> s_;
 };
 
+// ---- Replies read by Enumerate and Join ----------------------------------------
+// A SESSION frame's body: false when it is not one a session could send.
+bool NetReadSessionFrame(const uint8_t* body, size_t size, NetSessionInfo* out);
+// A WELCOME frame's body: the joiner's id, the host's, the session, the
+// link token and every player already there (none twice, none with the
+// joiner's id, a listening port for all but the host). False when any of it
+// is not what a host sends.
+struct NetWelcomeEntry {
+    int32_t id = 0;
+    uint32_t flags = 0;
+    uint32_t addr = 0;   // network order
+    uint16_t port = 0;
+    std::string name;
+};
+struct NetWelcome {
+    int32_t myId = 0, hostId = 0;
+    NetSessionInfo desc;
+    uint64_t token = 0;
+    std::vector<NetWelcomeEntry> entries;
+};
+bool NetReadWelcome(const uint8_t* body, size_t size, NetWelcome* out);
+
+// ---- One session's frames without sockets (tests and fuzzing) ---------------------
+// The session as the host of "Fuzz" (local id 2, at most 4 players) with a
+// guest (id 3, "Guest") linked, or as that guest linked to the host (id 2)
+// and to one more player (id 4), with no socket and no thread. Each chunk
+// arrives on one link (kFeedNewLink: a link that has just connected, the
+// same one for the whole feed; kFeedFirstPeer: the guest, or the host;
+// kFeedSecondPeer: the other player) and is handled as the I/O thread
+// handles what it reads; links that die are let go as it lets them go.
+enum NetFeedLink : uint8_t { kFeedNewLink, kFeedFirstPeer, kFeedSecondPeer };
+struct NetFeedChunk {
+    NetFeedLink link = kFeedNewLink;
+    std::vector<uint8_t> bytes;
+};
+struct NetFeedOutcome {
+    int32_t frames = 0;               // handled
+    int32_t linksLost = 0;
+    std::vector<NetRecord> records;   // what the sink is handed, in order
+    std::vector<uint8_t> queued;      // every frame queued on every link
+    int32_t pending = 0;              // joiners announced and not yet linked
+    int32_t players = 0;              // linked players, this one included
+};
+NetFeedOutcome NetSessionFeedForTests(const NetOptions& options, bool host, const std::vector<NetFeedChunk>& chunks);
+
 // ---- Lobby launch ------------------------------------------------------------
 // What a lobby program hands to a game it starts: the session to host or
 // join and the name to play under. No lobby program starts this one, so

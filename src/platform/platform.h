@@ -252,6 +252,10 @@ struct BoxRecord { std::string text, caption; unsigned flags; int answer; };
 void SetMessageBoxScript(const std::vector<int>& answers);   // answers in order; then the default
 const std::vector<BoxRecord>& MessageBoxLog();
 void ClearMessageBoxLog();
+// Whether a box that goes to standard error (or is answered by the script)
+// is written there; on unless a fuzz target, which refuses thousands of
+// files a second on purpose, turns it off. The log keeps every box either way.
+void SetMessageBoxEcho(bool on);
 // How a box reaches the user: a scripted answer first; a real box on the
 // main thread whenever a display is there, with or without the window (boxes
 // before the window exists say why the program ends); else standard error.

@@ -139,11 +139,19 @@ int16_t WriteFilePair(const std::string& path, const std::vector<uint8_t>& plain
 // Reads the header and the whole body. 0 when the file does not open; -1
 // for a header the caller refuses (version, tag as read); -2 for a body that
 // is short or refused (reported once); 1 with body filled.
+// The body is read into one buffer kept from load to load (loads run on
+// the main thread only): a fresh megabyte, zeroed and then overwritten, cost
+// more than the read itself.
+std::vector<uint8_t>& BodyBuffer() {
+    static std::vector<uint8_t> buffer;
+    return buffer;
+}
+
 struct ReadResult {
     int16_t version = 0;
     uint8_t tag[8] = {};
     bool headerRead = false;   // else the stream has said why
-    std::vector<uint8_t> body;
+    std::vector<uint8_t>& body = BodyBuffer();
 };
 
 enum class ReadStatus { NoFile, BadHeader, BadBody, Ok };
@@ -166,7 +174,7 @@ ReadStatus ReadWhole(const std::string& path, bool saved, ReadResult* r) {
         return ReadStatus::BadHeader;
     }
     const size_t size = saved ? kEngineBlockSize : kMapBodySize;
-    r->body.assign(size, 0);
+    r->body.resize(size);   // every byte is read over, or the body is refused
     // The body has its exact size: more data after it, or a damaged end,
     // refuses the file as a damaged body does.
     const bool read = ArchRead(r->body.data(), int32_t(size), s) != 0;
@@ -445,7 +453,12 @@ int16_t LoadGAME(const char* path) {
     if (!path) return -1;
     ReadResult r;
     switch (ReadWhole(path, true, &r)) {
-        case ReadStatus::NoFile: ShowErrorBox(Text(96).c_str(), Text(99).c_str()); return -1;
+        case ReadStatus::NoFile: {
+            // Which save, and why it did not open (a folder, a FIFO, gone).
+            const std::string text = Text(99) + "\n" + ArchShownPath(path) + ": " + plat::FileErrorText();
+            ShowErrorBox(Text(96).c_str(), text.c_str());
+            return -1;
+        }
         case ReadStatus::BadHeader: {
             plat::MessageBox(Text(218).c_str(), Text(96).c_str(), plat::MB_OK);
             std::string text;

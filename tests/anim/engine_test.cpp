@@ -1,10 +1,15 @@
 // The engine and its entry points: the ID table, kills, the pass, the
 // texts of every entry point, parents and children, shared objects, the
 // life of the engine and its files.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <thread>
 
 #include "anim_fixture.h"
+#include "core/types.h"
 #include "platform/platform.h"
 #include "sprite/sprite.h"
 
@@ -472,13 +477,24 @@ TEST_F(EngineTest, TooManyAnimsInOneObject) {
     EXPECT_EQ(Errors().back(), "CAnimObj 0 - AddAnimToObj - BAD ANIM!!!");
 }
 
-// The start-up: only a missing index ends the program.
-TEST_F(EngineTest, AMissingIndexEndsTheGame) {
+// The start-up: an index that is missing or is no file to read ends the
+// program with the fatal code.
+TEST_F(EngineTest, AMissingIndexEndsTheGameWithTheFatalCode) {
     AnimEngineResetForTests();
     ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
-    AnimEngineResetForTests();
-    ASSERT_EQ(std::remove("tarrow/Idx/KezAnim.IDX"), 0);
-    EXPECT_EXIT(AnimEngineCreate("KezAnim"), testing::ExitedWithCode(0), "");
+    const char* idx = "tarrow/Idx/KezAnim.IDX";
+    const std::function<int()> breakers[] = {
+        [] { return 0; },   // removed: missing
+        [&] { return mkdir(idx, 0700); },
+        [&] { return mkfifo(idx, 0600); },
+        [&] { return symlink("KezAnim.IDX", idx); },   // a link to itself: a loop
+    };
+    for (const auto& make : breakers) {
+        AnimEngineResetForTests();
+        std::filesystem::remove(idx);
+        ASSERT_EQ(make(), 0);
+        EXPECT_EXIT(AnimEngineCreate("KezAnim"), testing::ExitedWithCode(kExitFatal), "");
+    }
 }
 
 }  // namespace

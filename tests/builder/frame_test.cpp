@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "builder/menu_model.h"
 #include "builder/outline.h"
@@ -17,6 +18,10 @@
 #include "display/pcx.h"
 #include "display/ports.h"
 #include "core/filedialog.h"
+#include "core/hooks.h"
+#include "core/types.h"
+#include "startup/startup.h"
+#include "support/sample_root.h"
 #include "platform/dialog.h"
 #include "platform/window_overlay.h"
 
@@ -703,4 +708,24 @@ TEST_F(BuilderTest, ARestoreCentresTheViewOnTheCursorAndScrollBarsMoveNoView) {
     EXPECT_EQ(g_ViewState.view.originY, oy);
 }
 
+}  // namespace
+
+namespace {
+using BuilderDeathTest = buildertest::BuilderTest;
+
+// The builder cannot run without its weapon pictures: a damaged
+// Obj/Weapons.obj ends it with the fatal code, not as a plain quit.
+TEST_F(BuilderDeathTest, ADamagedWeaponsFileEndsWithTheFatalCode) {
+    const std::string root = dir.path() + "/tarrow";
+    std::filesystem::copy(testsupport::SampleRoot(), root, std::filesystem::copy_options::recursive);
+    const std::string weapons = root + "/Obj/Weapons.obj";
+    std::filesystem::resize_file(weapons, std::filesystem::file_size(weapons) / 2);
+    g_StartDirectory = dir.path();
+    EXPECT_EXIT(
+        {
+            RunGame();
+            CoreExitGame();
+        },
+        ::testing::ExitedWithCode(kExitFatal), "");
+}
 }  // namespace

@@ -471,6 +471,38 @@ TEST_F(SaveSlots, SaveKilledAtAnyMomentLeavesTheSlotOldOrNew) {
     }
 }
 
+// Earlier builds staged a slot's game and text as "new-A0000001.SAV" and
+// "new-A0000001.txt"; a kill left them and their writers' temporaries for
+// ever. The next listing removes them and nothing else.
+TEST_F(SaveSlots, StagingFilesOfAnEarlierBuildAreRemoved) {
+    ASSERT_EQ(MakeSlot(1, "Kept"), 1);
+    const char* old[] = {"new-A0000001.SAV", "new-A0000001.txt", ".new-A0000001.SAV.Ab3dEf",
+                         ".new-A0000002.txt.x1Y2z3", "NEW-a0000007.sav"};
+    const char* kept[] = {"new-notes.txt", "new-A0000001.SAVE", ".new-A0000001.SAV", "new-A000001.SAV"};
+    for (const char* n : old) testsupport::WriteFile(std::string("save_g/") + n, "left");
+    for (const char* n : kept) testsupport::WriteFile(std::string("save_g/") + n, "mine");
+    const Bytes game = ReadAll(SavedGamePath(1));
+    ASSERT_EQ(ListedSlots(), std::vector<int32_t>{1});
+    for (const char* n : old) EXPECT_FALSE(plat::FileExists(std::string("save_g/") + n)) << n;
+    for (const char* n : kept) EXPECT_TRUE(plat::FileExists(std::string("save_g/") + n)) << n;
+    EXPECT_EQ(ReadAll(SavedGamePath(1)), game);
+    ASSERT_EQ(LoadFromSlot(1), 1);
+}
+
+// A slot whose saved game is a folder: the load fails, and the box names
+// the file and why, beside the text that says a file could not be opened.
+TEST_F(SaveSlots, ASavedGameThatIsAFolderIsNamedWhenItFailsToLoad) {
+    ASSERT_EQ(MakeSlot(1, "Folder"), 1);
+    std::filesystem::remove(SavedGamePath(1));
+    std::filesystem::create_directory(SavedGamePath(1));
+    plat::ClearMessageBoxLog();
+    EXPECT_EQ(LoadFromSlot(1), -1);
+    ASSERT_FALSE(plat::MessageBoxLog().empty());
+    const std::string text = plat::MessageBoxLog().back().text;
+    EXPECT_NE(text.find(TextLine(99)), std::string::npos) << text;
+    EXPECT_NE(text.find("A0000001.SAV: Is a directory"), std::string::npos) << text;
+}
+
 TEST_F(SaveSlots, WorstCaseCaptureAt1024x768FitsAndReadsBack) {
     GraphicsResetForTests();
     InitSpriteTables();

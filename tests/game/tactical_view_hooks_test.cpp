@@ -8,7 +8,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "anim/anim.h"
@@ -797,4 +799,34 @@ TEST_F(GameHooks, AComputerSidesViewConeMarksItsOwnNationsLayer) {
     CurrentSide = 0;
 }
 
+}  // namespace
+
+namespace {
+using PanelFileDeathTest = tacticaltest::TacticalScreen;
+
+// No mission goes on without its control panel: an IntrFace.mnu that does
+// not load, or loads without the panel's menus, ends the program with the
+// fatal code and a box that names the file and why.
+TEST_F(PanelFileDeathTest, ADamagedPanelMenuFileIsRefused) {
+    const std::string root = dir.path() + "/tarrow";
+    std::filesystem::copy(testsupport::SampleRoot(), root, std::filesystem::copy_options::recursive);
+    g_StartDirectory = dir.path();
+    const std::string file = root + "/Menu/IntrFace.mnu";
+    const std::string whole = testsupport::ReadFile(file);
+    std::string flipped = whole;
+    flipped[0] = char(flipped[0] ^ 0x5A);
+    size_t cut = 0;   // after the sheet and the font lines, before any menu
+    for (int lines = 0; lines < 8 && cut != std::string::npos; ++lines) cut = whole.find('\n', cut) + 1;
+    const std::string header = whole.substr(0, cut);
+    const std::pair<std::string, const char*> cases[] = {
+        {std::string(whole.size(), '\0'), "IntrFace.mnu: damaged"},
+        {flipped, "IntrFace.mnu: damaged: its sprite sheet"},
+        {header, "IntrFace.mnu: damaged: the control panel's menus are missing"},
+    };
+    for (const auto& [bytes, why] : cases) {
+        SCOPED_TRACE(why);
+        testsupport::WriteFile(file, bytes);
+        EXPECT_EXIT(InterfaceMenuRefresh(1), ::testing::ExitedWithCode(kExitFatal), why);
+    }
+}
 }  // namespace

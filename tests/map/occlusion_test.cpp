@@ -2,10 +2,16 @@
 // malformed files, and the list mkdata writes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
+#include "core/types.h"
 #include "map/occlusion.h"
 #include "map_fixture.h"
 #include "mkdata/mkdata.h"
@@ -102,8 +108,25 @@ TEST_F(OcclusionTest, SampleListHoldsTheCellsInFrontOfAPiece) {
 namespace {
 using OcclusionDeathTest = maptest::MapTest;
 // Without the list neither program can draw its cursor: the start-up ends
-// with a failure code, never silently with success.
-TEST_F(OcclusionDeathTest, AMissingListEndsWithAFailureCode) {
-    EXPECT_EXIT(LoadOcclusionList(), ::testing::ExitedWithCode(1), "");
+// with the fatal code, never silently with success, and says which file it
+// could not open and why.
+TEST_F(OcclusionDeathTest, AMissingListEndsWithTheFatalCodeNamingTheFile) {
+    const char* list = "tarrow/Misc/occlusio.lis";
+    struct Case {
+        std::function<int()> make;
+        const char* why;
+    } const cases[] = {
+        {[] { return 0; }, "occlusio.lis: No such file or directory"},
+        {[&] { return mkdir(list, 0700); }, "occlusio.lis: Is a directory"},
+        {[&] { return mkfifo(list, 0600); }, "occlusio.lis: not a regular file"},
+        {[&] { return symlink("occlusio.lis", list); }, "occlusio.lis: Too many levels of symbolic links"},
+    };
+    std::filesystem::create_directories("tarrow/Misc");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove(list);
+        ASSERT_EQ(c.make(), 0);
+        EXPECT_EXIT(LoadOcclusionList(), ::testing::ExitedWithCode(kExitFatal), c.why);
+    }
 }
 }  // namespace

@@ -1,7 +1,14 @@
 // The ".mnu" loader: the grammar's cases, the capacity stops, bad input and
 // the sheet.
-#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "core/types.h"
+#include "menu/game_dialog.h"
 #include "menu_fixture.h"
 
 namespace {
@@ -279,12 +286,16 @@ TEST_F(Loader, MissingEmptyAndUnsafeFiles) {
         const char* write;   // null: not written
         int16_t result;
         const char* box;
+        const char* problem;   // what MenuLoadProblem says
     };
     const Case cases[] = {
-        {"missing.mnu", nullptr, 0, "WARNING: .mnu file size = 0."},
-        {"empty.mnu", "", 0, "WARNING: .mnu file size = 0."},
-        {"../outside.mnu", nullptr, 0, "WARNING: .mnu file size = 0."},
-        {"blank.mnu", "   \n\n", 0, "WARNING: Could not load menus sprites"},
+        {"missing.mnu", nullptr, 0, "WARNING: .mnu file size = 0.", "missing.mnu: No such file or directory"},
+        {"empty.mnu", "", 0, "WARNING: .mnu file size = 0.", "empty.mnu: empty"},
+        {"../outside.mnu", nullptr, 0, "WARNING: .mnu file size = 0.",
+         "../outside.mnu: not a name inside the data folder"},
+        {"blank.mnu", "   \n\n", 0, "WARNING: Could not load menus sprites", "blank.mnu: damaged: it names no sprite sheet"},
+        {"nosheet.mnu", "GONE.OBJ\n", 0, "WARNING: Could not load sprites.",
+         "nosheet.mnu: damaged: its sprite sheet \"GONE.OBJ\" does not load"},
     };
     // A file beside the start directory must not be found by a bare name.
     testsupport::WriteFile(dir.path() + "/missing.mnu", HeaderLines() + MenuLines(1) + "~\n");
@@ -292,9 +303,36 @@ TEST_F(Loader, MissingEmptyAndUnsafeFiles) {
         plat::ClearMessageBoxLog();
         if (c.write) WriteMenu(c.name, c.write);
         EXPECT_EQ(MenuLoad(c.name), c.result) << c.name;
-        ASSERT_EQ(Boxes().size(), 1u) << c.name;
+        ASSERT_GE(Boxes().size(), 1u) << c.name;
         EXPECT_EQ(Boxes()[0], c.box) << c.name;
+        EXPECT_EQ(MenuLoadProblem(), c.problem);
     }
+    WriteMenu("good.mnu", HeaderLines() + MenuLines(1) + "~\n");
+    ASSERT_EQ(MenuLoad("good.mnu"), 1);
+    EXPECT_EQ(MenuLoadProblem(), "");
+}
+
+// A menu file that is no file to read, or far too large, is said to be so:
+// a 2 GB file with its real size, not as one of size 0.
+TEST_F(Loader, FoldersFifosAndHugeFilesAreNamedWithWhy) {
+    std::filesystem::create_directories(Root() + "Menu");
+    ASSERT_EQ(mkdir((Root() + "Menu/folder.mnu").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((Root() + "Menu/pipe.mnu").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("loop.mnu", (Root() + "Menu/loop.mnu").c_str()), 0);
+    WriteMenu("huge.mnu", HeaderLines() + MenuLines(1) + "~\n");
+    ASSERT_EQ(truncate((Root() + "Menu/huge.mnu").c_str(), int64_t(2) << 30), 0);   // sparse: no disk used
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder.mnu", "folder.mnu: Is a directory"},
+        {"pipe.mnu", "pipe.mnu: not a regular file"},
+        {"loop.mnu", "loop.mnu: Too many levels of symbolic links"},
+        {"huge.mnu", "huge.mnu: 2147483648 bytes, more than a menu file can hold (8388608)"},
+    };
+    for (const auto& [name, problem] : cases) {
+        plat::ClearMessageBoxLog();
+        EXPECT_EQ(MenuLoad(name), 0) << name;
+        EXPECT_EQ(MenuLoadProblem(), problem);
+    }
+    EXPECT_EQ(Boxes().front(), "WARNING: .mnu file size = 2147483648.");
 }
 
 TEST_F(Loader, TheLogHoldsBothReportsOfAMissingFileAndEachLoadsStatistics) {
@@ -378,4 +416,19 @@ TEST_F(Loader, SecondLoadReplacesTheFirst) {
     EXPECT_EQ(MenuSetSpriteArea(1, &portraits), 1);
 }
 
+}  // namespace
+
+namespace {
+using LoaderDeathTest = menutest::MenuTest;
+
+// A screen that cannot run without its menu file ends the program with the
+// fatal code; the box says which file and why, and calls a file that is
+// there but does not load damaged, not missing.
+TEST_F(LoaderDeathTest, AScreenWithoutItsMenuFileEndsSayingWhichAndWhy) {
+    WriteMenu("gendial.mnu", "   \n\n");
+    EXPECT_EXIT(GameDialogBuild("text", 1, 0), ::testing::ExitedWithCode(kExitFatal),
+                "\\[\\*ERROR\\* Damaged File\\] Unable to open MainMenu\ngendial.mnu: damaged: it names no sprite sheet");
+    EXPECT_EXIT(MenuLoadOrEnd("gone.mnu", "Unable to open MainMenu"), ::testing::ExitedWithCode(kExitFatal),
+                "\\[\\*ERROR\\* File Not Found\\] Unable to open MainMenu\ngone.mnu: No such file or directory");
+}
 }  // namespace
