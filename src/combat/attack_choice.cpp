@@ -46,7 +46,7 @@ struct OwnHitTable {
 
 bool HumanSide(int16_t side) {
     const TeamRecord* t = TeamAt(side);
-    return t && t->control != 0;
+    return t && t->control != kControlComputer;
 }
 
 bool IsFlameDef(int16_t def) { return def == 35 || def == 36; }

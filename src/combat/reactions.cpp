@@ -103,7 +103,7 @@ void prim_StartReaction(int16_t m, int16_t r) {
     if (side) {
         side->reactionTurn = 1;
         side->soldier = r;
-        if (side->control == 0 && RulesHooks.PostCharacterEvent) {
+        if (side->control == kControlComputer && RulesHooks.PostCharacterEvent) {
             AIEvent e{};
             e.priority = 150;
             e.state = 6;

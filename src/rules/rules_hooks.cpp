@@ -20,6 +20,6 @@ int16_t RulesShowGameDialog(const char* text, int16_t type, int16_t tactical) {
 
 int16_t RulesShowLocalMessage(const char* text, int16_t type, int16_t tactical) {
     const TeamRecord* t = TeamAt(CurrentSide);
-    if (CurrentSide != ViewingSide || !t || t->control != 1) return 0;
+    if (CurrentSide != ViewingSide || !t || t->control != kControlHuman) return 0;
     return RulesShowGameDialog(text, type, tactical);
 }
