@@ -135,7 +135,7 @@ void AIInitMission() {
         c.aiTurns = 0;
         c.aiValue = 0;
         const TeamRecord* t = Side(c.team);
-        if (t && t->control == 0) AIResetSoldierGoal(soldier);
+        if (t && t->control == kControlComputer) AIResetSoldierGoal(soldier);
         AIClearEvents(soldier);
         s_noProgress[soldier] = 0;
     }

@@ -75,16 +75,16 @@ void ModifyCharAnim(int16_t slot) {
     MsnChar* c = MsnCharAt(slot);
     if (!c || slot >= kFirstEffectSlot) return;
     int16_t weapon = GetSoldierWeaponClass(slot);
-    if (c->posture == 4 && c->damage >= 80) {
+    if (c->posture == kPostureStanding && c->damage >= 80) {
         prim_DropProne(slot);
         c->heldItem = -1;
         c->busy = 0;
         weapon = GetSoldierWeaponClass(slot);
     }
     int16_t action = 5, mode = 0;
-    if (c->posture == 1) {
+    if (c->posture == kPostureProne) {
         action = 8;
-    } else if (c->posture == 2) {
+    } else if (c->posture == kPostureKneeling) {
         action = c->busy ? 12 : 4;
         mode = c->busy ? 2 : 0;
     } else if (GetCharacterLink(slot) >= 0) {

@@ -51,7 +51,7 @@ int16_t GetAnimSequenceKeys(int16_t sequence, int16_t slot, AnimKeys out[kMaxSeq
     KeyList k{out};
     const int16_t wc = GetSoldierWeaponClass(slot);
     const int16_t pi = GetSoldierPostureIndex(slot);
-    const bool standing = c->posture == 4, kneeling = c->posture == 2, prone = c->posture == 1;
+    const bool standing = c->posture == kPostureStanding, kneeling = c->posture == kPostureKneeling, prone = c->posture == kPostureProne;
     const bool second = wc == 2 && SecondWay(*c, slot, pi);
     switch (sequence) {
         case kSeqUnholster:

@@ -46,7 +46,7 @@ struct OwnHitTable {
 
 bool HumanSide(int16_t side) {
     const TeamRecord* t = TeamAt(side);
-    return t && t->control != 0;
+    return t && t->control != kControlComputer;
 }
 
 bool IsFlameDef(int16_t def) { return def == 35 || def == 36; }
@@ -84,66 +84,16 @@ int16_t ZonesFacing(MsnChar* c, int16_t s, int16_t target, int16_t dir, int16_t 
 
 }  // namespace
 
-int16_t Target_EstimateGunChance(int16_t s, int16_t x, int16_t y, int16_t z) {
-    MsnChar* c = MsnCharAt(s);
-    const int16_t target = FindCharacterAtCell(x, y, z);
-    const MsnChar* t = MsnCharAt(target);
-    if (!c || !t) return -1;
-    const int16_t cat = GetItemCategory(c->heldItem);
-    if (cat != kCatFirearms) return std::trunc(CellDistance(*c, *t)) == 1.0 ? 99 : -1;
-    const int16_t def = GetItemDefIndex(c->heldItem);
-    if (!EquipDefAt(kCatFirearms, def)) return -1;
-    if (GetItemRounds(c->heldItem) == 0) return 0;
-    int16_t lo = 0, hi = 0;
-    GetNumBulletsRange(s, &lo, &hi);
-    if (lo == 0 && hi == 0) return 0;
-    const int16_t dir = DirectionTo(c->cell[0], c->cell[1], 0, t->cell[0], t->cell[1], 0);
-    int16_t zones[4] = {0, 0, 0, 0};
-    const int16_t count = ZonesFacing(c, s, target, dir, zones);
-    if (count == 0) return -1;
-    OwnHitTable own;
-    const Point3 base = CellAimPoint(x, y, z);
-    Point3 point = base;
-    const Point3 fire = SoldierFirePoint(s);
-    float sum = 0.0f;
-    for (int16_t i = 0; i < count; ++i) {
-        if (zones[i] != 0) point.z = int16_t(base.z + t->posture - zones[i]);
-        int16_t chance = HitChanceFacing(s, point, dir);
-        HitTableClear();
-        SB_ShootGun(fire.x, fire.y, fire.z, dir, point.x, point.y, point.z, GetFirearmPENT(def), GetFirearmRange(def));
-        if (!RecordNames(target)) chance = 0;
-        sum += float(chance) * (1.0f / float(count));
-    }
-    // A chance of 100 or more always hits, so the estimate stops there.
-    const float p = std::clamp(sum * 0.01f, 0.0f, 1.0f);
-    if (hi < lo) return 0;
-    float total = 0.0f;
-    for (int16_t k = lo; k <= hi; ++k) {
-        float miss = 1.0f;
-        for (int16_t j = 0; j < k; ++j) miss *= 1.0f - p;
-        total += 1.0f - miss;
-    }
-    return int16_t(std::clamp(std::trunc(100.0f * total / float(hi - lo + 1)), 0.0f, 100.0f));
-}
+namespace {
 
-int16_t Target_EstimateFlameChance(int16_t s, int16_t x, int16_t y, int16_t z) {
-    const MsnChar* c = MsnCharAt(s);
-    const int16_t target = FindCharacterAtCell(x, y, z);
-    if (!c || target < 0) return -1;
-    if (!ItemAt(c->heldItem)) return 0;
-    if (GetItemRounds(c->heldItem) == 0) return 0;
-    const int16_t dir = DirectionTo(c->cell[0], c->cell[1], 0, x, y, 0);
-    Point3 fire = SoldierFirePoint(s);
-    fire.z = int16_t(fire.z - c->posture + 4);
-    const Point3 aim = CellAimPoint(x, y, z);
-    OwnHitTable own;
-    HitTableClear();
-    int16_t points[3 * 32];
-    SB_ShootMissileEx(fire.x, fire.y, fire.z, dir, aim.x, aim.y, aim.z, 2, 30, points, 32);
-    return RecordNames(target) ? 100 : 0;
-}
-
-int16_t Target_EstimateClass6Chance(int16_t s, int16_t x, int16_t y, int16_t z) {
+// The chance that a burst from the shooter's held firearm hits the soldier
+// on (x, y, z): each zone of the target the shooter may hit gets a chance
+// from shoot(def, fire point, direction, aim point, target) (0..100), their
+// mean is one round's chance, and the estimate is the mean over the burst
+// sizes the weapon may fire of hitting with at least one round. Without a
+// firearm: 99 beside the target, else -1.
+template <class Shoot>
+int16_t EstimateBurstChance(int16_t s, int16_t x, int16_t y, int16_t z, const Shoot& shoot) {
     MsnChar* c = MsnCharAt(s);
     const int16_t target = FindCharacterAtCell(x, y, z);
     const MsnChar* t = MsnCharAt(target);
@@ -166,11 +116,9 @@ int16_t Target_EstimateClass6Chance(int16_t s, int16_t x, int16_t y, int16_t z) 
     float sum = 0.0f;
     for (int16_t i = 0; i < count; ++i) {
         if (zones[i] != 0) point.z = int16_t(base.z + t->posture - zones[i]);
-        HitTableClear();
-        SB_ShootMissile(fire.x, fire.y, fire.z, dir, point.x, point.y, point.z, GetFirearmPENT(def),
-                        GetFirearmRange(def));
-        sum += float(RecordNames(target) ? 99 : 0) * (1.0f / float(count));
+        sum += float(shoot(def, fire, dir, point, target)) * (1.0f / float(count));
     }
+    // A chance of 100 or more always hits, so the estimate stops there.
     const float p = std::clamp(sum * 0.01f, 0.0f, 1.0f);
     if (hi < lo) return 0;
     float total = 0.0f;
@@ -180,6 +128,44 @@ int16_t Target_EstimateClass6Chance(int16_t s, int16_t x, int16_t y, int16_t z) 
         total += 1.0f - miss;
     }
     return int16_t(std::clamp(std::trunc(100.0f * total / float(hi - lo + 1)), 0.0f, 100.0f));
+}
+
+}  // namespace
+
+int16_t Target_EstimateGunChance(int16_t s, int16_t x, int16_t y, int16_t z) {
+    return EstimateBurstChance(s, x, y, z, [s](int16_t def, Point3 fire, int16_t dir, Point3 point, int16_t target) {
+        int16_t chance = HitChanceFacing(s, point, dir);
+        HitTableClear();
+        SB_ShootGun(fire.x, fire.y, fire.z, dir, point.x, point.y, point.z, GetFirearmPENT(def), GetFirearmRange(def));
+        if (!RecordNames(target)) chance = 0;
+        return chance;
+    });
+}
+
+int16_t Target_EstimateFlameChance(int16_t s, int16_t x, int16_t y, int16_t z) {
+    const MsnChar* c = MsnCharAt(s);
+    const int16_t target = FindCharacterAtCell(x, y, z);
+    if (!c || target < 0) return -1;
+    if (!ItemAt(c->heldItem)) return 0;
+    if (GetItemRounds(c->heldItem) == 0) return 0;
+    const int16_t dir = DirectionTo(c->cell[0], c->cell[1], 0, x, y, 0);
+    Point3 fire = SoldierFirePoint(s);
+    fire.z = int16_t(fire.z - c->posture + 4);
+    const Point3 aim = CellAimPoint(x, y, z);
+    OwnHitTable own;
+    HitTableClear();
+    int16_t points[3 * 32];
+    SB_ShootMissileEx(fire.x, fire.y, fire.z, dir, aim.x, aim.y, aim.z, 2, 30, points, 32);
+    return RecordNames(target) ? 100 : 0;
+}
+
+int16_t Target_EstimateClass6Chance(int16_t s, int16_t x, int16_t y, int16_t z) {
+    return EstimateBurstChance(s, x, y, z, [](int16_t def, Point3 fire, int16_t dir, Point3 point, int16_t target) {
+        HitTableClear();
+        SB_ShootMissile(fire.x, fire.y, fire.z, dir, point.x, point.y, point.z, GetFirearmPENT(def),
+                        GetFirearmRange(def));
+        return int16_t(RecordNames(target) ? 99 : 0);
+    });
 }
 
 int16_t Target_EstimateTurretChance(int16_t v, int16_t s, int16_t x, int16_t y, int16_t z) {

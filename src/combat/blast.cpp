@@ -291,7 +291,7 @@ int16_t Target_HalvedBlastDamage(int16_t strength, int16_t distance) {
 }
 
 void Target_ShieldLowPosture(int16_t& damage, int16_t posture) {
-    if (posture == 1 || posture == 2) damage = 0;
+    if (posture == kPostureProne || posture == kPostureKneeling) damage = 0;
 }
 
 int16_t Target_CollectBlastShell(int16_t radius, int16_t x, int16_t y, int16_t z) {

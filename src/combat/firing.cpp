@@ -118,7 +118,7 @@ int16_t HitChanceFacing(int16_t s, Point3 point, int16_t facing) {
     const int16_t sight = CheckLineOfSight(fire.x, fire.y, fire.z, facing, point.x, point.y, point.z);
     const int16_t a = Target_WeaponSightFactor(s, sight);
     const int16_t b = Target_WeaponAccuracy(s, GetItemFireMode(c->heldItem));
-    const int16_t bonus = c->posture == 1 ? 25 : c->posture == 2 ? 15 : 0;
+    const int16_t bonus = c->posture == kPostureProne ? 25 : c->posture == kPostureKneeling ? 15 : 0;
     int32_t chance = ClampToInt16(std::trunc(65.0 - 1.5 * d + (2.0 * a + 3.0 * b) + bonus));
     const int8_t moved = static_cast<int8_t>(c->turnMoveMode);
     if (moved == 0 || moved == 1) chance -= 15;
@@ -206,12 +206,6 @@ constexpr int16_t kMaxImpactEffects = 20;
 
 // The next moment a shot sound may start; kept from one attack to the next.
 uint32_t g_NextShotTime = 0;
-
-bool ComputerSide(int16_t side) {
-    const TeamRecord* t = TeamAt(side);
-    return t && t->control == 0;
-}
-
 bool IsFlame(int16_t def) { return def == 35 || def == 36; }
 
 // Points for a hit on an enemy, misconduct for one on a friend.
@@ -292,8 +286,8 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
     Target_NotifyHitView(s);
     if (t) {
         const int16_t posture = c->posture;
-        if (IsFlame(def)) c->posture = 4;
-        else if (wc == 6) c->posture = 2;
+        if (IsFlame(def)) c->posture = kPostureStanding;
+        else if (wc == 6) c->posture = kPostureKneeling;
         const int16_t zone = Target_GetTargetBit(s, target);
         c->posture = posture;
         if (zone == 0) {
@@ -557,7 +551,7 @@ int16_t Target_FireClass6(int16_t s, int16_t x, int16_t y, int16_t z) {
     Point3 aim = CellAimPoint(x, y, z);
     if (t) {
         const int16_t posture = c->posture;
-        c->posture = 2;
+        c->posture = kPostureKneeling;
         const int16_t zone = Target_GetTargetBit(s, target);
         c->posture = posture;
         if (zone == 0) {

@@ -160,7 +160,7 @@ int16_t Target_ThrowGrenade(int16_t s, int16_t item, int16_t x, int16_t y, int16
     }
     const int16_t ax = int16_t(x * 3 + 1), ay = int16_t(y * 3 + 1), az = int16_t(z * 3 + 1 + Raised(x, y, z));
 
-    if (c->posture != 4) {
+    if (c->posture != kPostureStanding) {
         if (!prim_CanChangeStance(s, 4)) {
             PrimShowText(kTextCannotStandToThrow);
             return 0;

@@ -174,7 +174,7 @@ int16_t Target_ListTargetBits(int16_t shooter, int16_t target, int16_t zones[4])
         zones[0] = z;
         return 1;
     }
-    const int16_t count = t->posture < 0 ? int16_t(0) : t->posture > 4 ? int16_t(4) : t->posture;
+    const int16_t count = t->posture < 0 ? int16_t(0) : t->posture > kPostureStanding ? int16_t(kPostureStanding) : t->posture;
     for (int16_t i = 0; i < count; ++i) zones[i] = i;
     return count;
 }
@@ -223,7 +223,7 @@ int32_t Target_ApplyHit(int16_t shooter, int16_t target, int16_t area, int16_t s
         else if (!medic && !allied)
             ADMIN_PointsForDisabling(shooter, target, Trunc16(value));
         const TeamRecord* side = TeamAt(s->team);
-        if (side && side->control == 0) {
+        if (side && side->control == kControlComputer) {
             const int16_t level = MapHooks.DifficultyLevel ? MapHooks.DifficultyLevel() : int16_t(4);
             if (level == 1) value = float(Trunc16(double(value) * 0.4));
             else if (level == 2) value = float(Trunc16(double(value) * 0.6));

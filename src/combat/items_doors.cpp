@@ -103,7 +103,7 @@ int16_t prim_PickUp(int16_t s, int16_t t) {
     MsnChar* w = MsnCharAt(t);
     if (!c || !w) return -1;
     if (!PointsAllow(s, 20, true)) return -1;
-    if (c->posture != 4) {
+    if (c->posture != kPostureStanding) {
         PrimVoice(s, kVoiceRefuse);
         PrimShowText(kTextCarrierMustStand);
         return -1;
@@ -333,7 +333,7 @@ int16_t prim_Motivate(int16_t s) {
 void prim_Surrender(int16_t s) {
     MsnChar* c = MsnCharAt(s);
     if (!c || !PointsAllow(s, 50, true)) return;
-    if (c->posture != 4) {
+    if (c->posture != kPostureStanding) {
         if (!prim_CanChangeStance(s, 4)) {
             PrimShowText(kTextCannotStand);
             return;

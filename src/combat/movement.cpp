@@ -80,7 +80,7 @@ int16_t IsNetworkGame() { return RulesGameMode() == kNetworkMode ? 1 : 0; }
 // The machine that owns the current side decides a step's result.
 bool OwnsCurrentSide() {
     const TeamRecord* side = TeamAt(CurrentSide);
-    return !side || side->control != 2;
+    return !side || side->control != kControlRemote;
 }
 
 // A computer soldier who sees a new enemy stops, his top event coming back
@@ -111,8 +111,8 @@ void ShowReactionInChat() {
 }
 
 int16_t StepAction(int16_t posture, MsnChar& c) {
-    if (posture == 1) return 3;
-    if (posture == 4) {
+    if (posture == kPostureProne) return 3;
+    if (posture == kPostureStanding) {
         if (c.moveMode == 2) return 2;
         c.moveMode = 1;
         return 1;
@@ -209,11 +209,11 @@ int16_t prim_StepCharacter(int16_t s, int16_t x, int16_t y, int16_t level) {
     if (c->captured) {
         SetCharAnim(s, 33, 0, c->facing, 0, 2);
         if (c->moveMode != 1) TextBox(194, 141);
-        if (c->posture != 4) TextBox(195, 141);
+        if (c->posture != kPostureStanding) TextBox(195, 141);
     } else if (GetCharacterLink(s) >= 0) {
         SetCharAnim(s, 47, 0, c->facing, 0, 1);
         if (c->moveMode != 1) TextBox(196, 141);
-        if (c->posture != 4) TextBox(197, 141);
+        if (c->posture != kPostureStanding) TextBox(197, 141);
     } else {
         SetCharAnim(s, action, wc, c->facing, 0, 1);
     }
@@ -254,7 +254,7 @@ int16_t prim_StepCharacter(int16_t s, int16_t x, int16_t y, int16_t level) {
         }
     }
     const TeamRecord* own = TeamAt(c->team);
-    return own && own->control != 0 ? r : 0;
+    return own && own->control != kControlComputer ? r : 0;
 }
 
 int16_t prim_MoveCharacter() {
@@ -274,7 +274,7 @@ int16_t prim_MoveCharacter() {
         g_ViewRefreshRequest = 1;
     }
     SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 0);
-    const bool computer = side->control == 0;
+    const bool computer = side->control == kControlComputer;
     if (computer) {
         if (!FollowMoves() && viewing) {
             CentreViewOnCellPanel(c->cell[0], c->cell[1], c->cell[2]);

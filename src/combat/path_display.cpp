@@ -16,7 +16,7 @@ int16_t FindPathForCharacter(int16_t soldier, int16_t x, int16_t y, int16_t leve
     const MsnChar* c = MsnCharAt(soldier);
     if (!c) return -1;
     const TeamRecord* side = TeamAt(c->team);
-    const bool computer = side && side->control == 0;
+    const bool computer = side && side->control == kControlComputer;
     const int16_t weaponClass = GetSoldierWeaponClass(soldier);
     // The move refuses the full search to a soldier who cannot run about
     // freely; the plan must not count on a path the move then refuses.

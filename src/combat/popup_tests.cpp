@@ -138,7 +138,7 @@ int16_t prim_CanExplode(int16_t s) {
 
 int16_t prim_CanPickUp(int16_t s) {
     const MsnChar* c = MsnCharAt(s);
-    if (!c || !HasPoint(*c) || !PrimPointsAbove(s, 20) || c->posture != 4 || !CanSoldierAct(s)) return 0;
+    if (!c || !HasPoint(*c) || !PrimPointsAbove(s, 20) || c->posture != kPostureStanding || !CanSoldierAct(s)) return 0;
     return AnyNeighbour(s, false, [](const MsnChar& t) { return t.damage >= 80; }) ? 1 : 0;
 }
 
@@ -160,7 +160,7 @@ int16_t prim_CanRadio(int16_t s) {
 int16_t prim_CanUseMachine(int16_t s) {
     const MsnChar* c = MsnCharAt(s);
     if (!c || !HasPoint(*c) || c->heldItem == -1 || GetSoldierWeaponClass(s) != 5) return 0;
-    if (c->posture != 2 && !prim_CanChangeStance(s, 2)) return 0;
+    if (c->posture != kPostureKneeling && !prim_CanChangeStance(s, kPostureKneeling)) return 0;
     return PrimPointsAbove(s, 16);
 }
 
@@ -173,7 +173,7 @@ int16_t prim_CanMotivate(int16_t s) {
 int16_t prim_CanSurrender(int16_t s) {
     const MsnChar* c = MsnCharAt(s);
     if (!c || !CanSoldierAct(s) || !HasPoint(*c)) return 0;
-    if (c->posture != 4 && prim_CanChangeStance(s, 4) != 1) return 0;
+    if (c->posture != kPostureStanding && prim_CanChangeStance(s, kPostureStanding) != 1) return 0;
     return PrimPointsAbove(s, 50) && !Carrying(s) ? 1 : 0;
 }
 
@@ -212,8 +212,8 @@ int16_t prim_CanLoadVehicle(int16_t s) {
 int16_t PopupEntryTest(int16_t menu, int16_t item, int16_t s) {
     if (item < 1 || item > 9) return -1;
     switch (menu * 10 + item) {
-        case 21: return prim_CanChangeStance(s, 4);
-        case 22: return prim_CanChangeStance(s, 2);
+        case 21: return prim_CanChangeStance(s, kPostureStanding);
+        case 22: return prim_CanChangeStance(s, kPostureKneeling);
         case 24: return prim_CanChangeStance(s, 1);
         case 31: return prim_CanWalk(s);
         case 32: return prim_CanRun(s);

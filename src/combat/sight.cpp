@@ -35,7 +35,7 @@ int16_t Posture(int16_t n) {
     const MsnChar* c = MsnCharAt(n);
     if (!c) return 0;
     // Only the body heights 0..4 exist; anything else from a file is cut.
-    return c->posture < 0 ? 0 : c->posture > 4 ? 4 : c->posture;
+    return c->posture < 0 ? 0 : c->posture > kPostureStanding ? int16_t(kPostureStanding) : c->posture;
 }
 int16_t Facing(int16_t n) {
     const MsnChar* c = MsnCharAt(n);

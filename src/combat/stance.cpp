@@ -104,7 +104,7 @@ bool ValidStance(int16_t stance) { return stance == 1 || stance == 2 || stance =
 int16_t ViewConeLevel(int16_t level, int16_t posture) {
     // A standing soldier's eye is in the level above, but no cone is marked
     // above the top level.
-    return posture == 4 && level < 6 ? int16_t(level + 1) : level;
+    return posture == kPostureStanding && level < 6 ? int16_t(level + 1) : level;
 }
 
 // ---- Stance ---------------------------------------------------------------------------
@@ -272,6 +272,6 @@ void prim_DropProne(int16_t s) {
     if (!c) return;
     SetSoldierBodyCells(s, 0);
     c->restorePosture = c->posture;
-    c->posture = 1;
+    c->posture = kPostureProne;
     if (c->damage < 100) SetSoldierBodyCells(s, 1);
 }

@@ -165,7 +165,7 @@ int16_t prim_ExitTank(int16_t s, int16_t x, int16_t y, int16_t z) {
         return 0;
     }
     if (RemoveCharacterFromVehicle(s, x, y, z) < 0) return 0;
-    c->posture = c->restorePosture = 4;
+    c->posture = c->restorePosture = kPostureStanding;
     c->cell[0] = c->prevCell[0] = x;
     c->cell[1] = c->prevCell[1] = y;
     c->cell[2] = c->prevCell[2] = z;
@@ -194,7 +194,7 @@ int16_t prim_LoadTank(int16_t s) {
     if (v < 0 || !VehicleInUse(v) || GetVehicleLoaded(v)) return 0;
     if (GetVehicleAmmo(v) < 1) {
         const TeamRecord* side = TeamAt(CurrentSide);
-        if (side && side->control == 0) RulesPostAIEvent(275, 5, CurrentSide, side->soldier);
+        if (side && side->control == kControlComputer) RulesPostAIEvent(275, 5, CurrentSide, side->soldier);
         return 0;
     }
     SetVehicleLoaded(v, 1);

@@ -32,12 +32,6 @@ constexpr int16_t kShotCost = 12;
 constexpr int16_t kTankShotCost = 26;
 constexpr int16_t kChargeCost = 22;
 constexpr int16_t kFirstMachineGun = 26, kLastMachineGun = 30;
-
-bool ComputerSide(int16_t side) {
-    const TeamRecord* t = TeamAt(side);
-    return t && t->control == 0;
-}
-
 int16_t SideSoldier(int16_t side) {
     const TeamRecord* t = TeamAt(side);
     return t ? t->soldier : int16_t(-1);
@@ -123,7 +117,7 @@ int16_t prim_UseMachine(int16_t s) {
         return -1;
     }
     if (!IsHoldingMachineGun(s)) return -1;
-    if (c->posture != 2) {
+    if (c->posture != kPostureKneeling) {
         if (!prim_CanChangeStance(s, 2)) {
             PrimShowText(kTextCannotKneel);
             return -1;
@@ -156,7 +150,7 @@ int16_t EquipFirearm(int16_t s, int16_t item) {
     MsnChar* c = MsnCharAt(s);
     if (!c || GetItemCategory(item) != kCatFirearms) return -1;
     const int16_t wa = GetFirearmWA(GetItemDefIndex(item));
-    if ((wa == 4 || wa == 5) && c->posture == 1) {
+    if ((wa == 4 || wa == 5) && c->posture == kPostureProne) {
         if (!SB_CheckHeight(c->cell[0], c->cell[1], c->cell[2], 1, 2)) return -1;
         SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 0);
         RedrawCharAnimArea(s, 0);

@@ -203,7 +203,7 @@ int16_t prim_HandToHandCombat(int16_t s, int16_t t) {
         PlayVoice(s, 12);
         return -1;
     }
-    if (a->posture != 4) {
+    if (a->posture != kPostureStanding) {
         if (!SB_CheckHeight(a->cell[0], a->cell[1], a->cell[2], uint8_t(a->posture), 4)) return -1;
         SetOccupied(*a, 0);
         RedrawCharAnimArea(s, 0);
@@ -214,7 +214,7 @@ int16_t prim_HandToHandCombat(int16_t s, int16_t t) {
     if (const TeamRecord* side = TeamAt(CurrentSide)) MarkShotSeen(side->soldier, t);
     int16_t mod = 3;
 
-    const int16_t h = d->posture == 4 ? int16_t(2) : SB_CheckHeight(d->cell[0], d->cell[1], d->cell[2], uint8_t(d->posture), 4);
+    const int16_t h = d->posture == kPostureStanding ? int16_t(2) : SB_CheckHeight(d->cell[0], d->cell[1], d->cell[2], uint8_t(d->posture), 4);
     const bool helpless = h == 0 || d->damage >= 80 || d->captured || !CanSoldierAct(t);
     if (h == 1 && !helpless) {
         StandUpForFight(t);
@@ -320,7 +320,7 @@ void WorsenWounds() {
             c.damage = 100;
             KillSoldier(i);
         }
-        if (c.posture == 4 && c.damage >= 80) {
+        if (c.posture == kPostureStanding && c.damage >= 80) {
             prim_DropProne(i);
             c.heldItem = -1;
             c.busy = 0;
@@ -330,7 +330,7 @@ void WorsenWounds() {
 
 int16_t prim_Collapse(int16_t s) {
     MsnChar* c = MsnCharAt(s);
-    if (!c || c->posture != 1 || c->damage < 80) return 0;
+    if (!c || c->posture != kPostureProne || c->damage < 80) return 0;
     Target_NotifyHitView(s);
     SetOccupied(*c, 0);
     AnimEngineSetIdleState(AnimIdOf(s), 0, 0);
@@ -359,7 +359,7 @@ int16_t prim_ResetStandAnim(int16_t s) {
 
 void BlastKnockDown(int16_t s, int16_t d) {
     MsnChar* c = MsnCharAt(s);
-    if (!c || c->posture < 2 || d < 0 || d > 7) return;
+    if (!c || c->posture < kPostureKneeling || d < 0 || d > 7) return;
     const bool ahead = Ahead(c->facing, d);
     const int16_t dir = ahead ? d : int16_t((d + 4) & 7);
     int16_t nx = 0, ny = 0, nl = 0;
@@ -381,7 +381,7 @@ void BlastKnockDown(int16_t s, int16_t d) {
 
 int16_t BlastKnockBack(int16_t s, int16_t d) {
     MsnChar* c = MsnCharAt(s);
-    if (!c || c->posture < 2 || d < 0 || d > 7) return 0;
+    if (!c || c->posture < kPostureKneeling || d < 0 || d > 7) return 0;
     AnimEngineSetIdleState(AnimIdOf(s), 0, 0);
     const bool ahead = Ahead(c->facing, d);
     const int16_t dir = ahead ? d : int16_t((d + 4) & 7);

@@ -27,6 +27,10 @@ struct AIEvent {
 };
 static_assert(sizeof(AIEvent) == 36);
 
+// Postures (`posture`, `restorePosture`): each is also the body's height in
+// sub-levels and the path search's move type.
+enum SoldierPosture : int16_t { kPostureProne = 1, kPostureKneeling = 2, kPostureStanding = 4 };
+
 // 1,760 bytes; every field at the offset the saved game, the map body and
 // the CHARACTER packet use.
 struct MsnChar {

@@ -18,10 +18,17 @@ struct SideMember {
 };
 static_assert(sizeof(SideMember) == 12);
 
+// Who plays a side (`control`).
+enum SideControl : int16_t {
+    kControlComputer = 0,
+    kControlHuman = 1,    // a player at this machine
+    kControlRemote = 2,   // a player at another machine of a network game
+};
+
 // 952 bytes.
 struct TeamRecord {
     int16_t inPlay;                          // 0
-    int16_t control;                         // 2: 0 computer, 1 human here, 2 human at another machine
+    int16_t control;                         // 2: SideControl
     int16_t soldier;                         // 4: acting soldier, -1 none
     int16_t action;                          // 6: pending ACTION code
     int16_t direction;                       // 8
@@ -59,6 +66,11 @@ extern int16_t ViewingSide;
 
 // Null for a side outside 0..39.
 inline TeamRecord* TeamAt(int32_t side) { return side >= 0 && side < kSides ? &g_TeamTable[side] : nullptr; }
+// True when the computer plays the side; false for a side outside the table.
+inline bool ComputerSide(int32_t side) {
+    const TeamRecord* t = TeamAt(side);
+    return t && t->control == kControlComputer;
+}
 
 constexpr int32_t kTeamRecordBytes = 952;
 constexpr int32_t kTeamTableBytes = kSides * kTeamRecordBytes;   // 38,080

@@ -243,10 +243,10 @@ void PlaceSoldier(int16_t slot) {
         }
         side = TeamAt(c.team);
         if (c.playerControlled) {
-            side->control = 1;
+            side->control = kControlHuman;
             if (c.nationBit == PlayerNationBit()) PlayerNationPresent() = 1;
         } else {
-            side->control = 0;
+            side->control = kControlComputer;
         }
     }
     side->action = 0;
@@ -283,7 +283,7 @@ void SetupMission() {
     for (int16_t slot = 0; slot < kMissionSlots; ++slot) PlaceSoldier(slot);
     for (int16_t n = 0; n < kMissionSlots; ++n) {
         const TeamRecord& side = g_TeamTable[n];
-        if (side.inPlay && side.control == 0 && RulesHooks.AIBuildSideMembers) RulesHooks.AIBuildSideMembers(n);
+        if (side.inPlay && side.control == kControlComputer && RulesHooks.AIBuildSideMembers) RulesHooks.AIBuildSideMembers(n);
         if (!IsSoldierPresent(n)) continue;
         const MsnChar& c = g_MsnChar[n];
         SetLayerFilter(GetNationOfTeam(c.team));

@@ -46,7 +46,7 @@ bool Counts(int16_t slot, int16_t nationMask, int16_t x, int16_t y, int16_t leve
 bool HumanSide(int16_t slot) {
     const MsnChar* c = At(slot);
     const TeamRecord* t = c ? TeamAt(c->team) : nullptr;
-    return t && t->control == 1;
+    return t && t->control == kControlHuman;
 }
 
 }  // namespace
@@ -241,17 +241,17 @@ uint32_t GetCellOccupantFlags(int16_t x, int16_t y, int16_t level, int16_t* slot
         // takes no sub-cells.
         if (who < 0) return 0;
         if (GetCellBaseClass(x, y, level) != 0) return kTopCentre;
-        return g_MsnChar[who].posture > 1 ? kMiddleCentre | kTopCentre : kMiddleCentre;
+        return g_MsnChar[who].posture > kPostureProne ? kMiddleCentre | kTopCentre : kMiddleCentre;
     }
     if (level > 0 && IsCellOccupied(x, y, int16_t(level - 1))) {
         who = FindCharacterAtCell(x, y, int16_t(level - 1));
         if (who < 0) return 0;
         const int16_t posture = g_MsnChar[who].posture;
         if (GetCellBaseClass(x, y, int16_t(level - 1)) != 0) {
-            if (posture == 4) return kBottomCentre | kMiddleCentre | kTopCentre;
-            return posture == 2 ? kBottomCentre : 0;
+            if (posture == kPostureStanding) return kBottomCentre | kMiddleCentre | kTopCentre;
+            return posture == kPostureKneeling ? kBottomCentre : 0;
         }
-        return posture == 4 ? kBottomCentre | kMiddleCentre : 0;
+        return posture == kPostureStanding ? kBottomCentre | kMiddleCentre : 0;
     }
     return 0;
 }

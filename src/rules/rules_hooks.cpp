@@ -31,6 +31,6 @@ void RulesPostAIEvent(uint32_t priority, int32_t state, int16_t side, int32_t so
 
 int16_t RulesShowLocalMessage(const char* text, int16_t type, int16_t tactical) {
     const TeamRecord* t = TeamAt(CurrentSide);
-    if (CurrentSide != ViewingSide || !t || t->control != 1) return 0;
+    if (CurrentSide != ViewingSide || !t || t->control != kControlHuman) return 0;
     return RulesShowGameDialog(text, type, tactical);
 }

@@ -98,7 +98,7 @@ void RedrawTeamSighting(int16_t redraw) {
         const int16_t x = c.cell[0], y = c.cell[1], l = c.cell[2];
         if (g_ViewSeenMask & (1ULL << i)) {
             MarkCellLayer(x, y, l);
-            if (c.posture == 4 && l < 6) MarkCellLayer(x, y, int16_t(l + 1));
+            if (c.posture == kPostureStanding && l < 6) MarkCellLayer(x, y, int16_t(l + 1));
             const bool stepping = RulesHooks.IsSoldierInStep && RulesHooks.IsSoldierInStep(i);
             if (!IsCellOccupied(x, y, l) && !stepping) {
                 SetCellOccupied(x, y, l, 1);
@@ -213,7 +213,7 @@ int16_t CheckInfoTokens(int16_t slot) {
         if (sl != l || sx - x > range || x - sx > range || sy - y > range || y - sy > range) continue;
         if (g_PlayerNationPresent) {
             const TeamRecord* side = TeamAt(c->team);
-            if (!side || side->control != 1) continue;
+            if (!side || side->control != kControlHuman) continue;
         }
         if (GetInfoTokenCondition(t) == 4) g_ReinforcementEvents[4] = 1;
         if (CurrentSide != ViewingSide) continue;

@@ -13,7 +13,7 @@ void InitTeamRecord(int16_t side) {
     if (!t) return;
     const bool network = RulesHooks.GameMode && RulesHooks.GameMode() == kNetworkGameMode;
     t->inPlay = 0;
-    t->control = 0;
+    t->control = kControlComputer;
     t->soldier = 0;
     t->action = 0;
     t->direction = 0;

@@ -126,7 +126,7 @@ int16_t CheckMissionEnd() {
         if (!Used(s) || c.nationBit != playerBit || c.captured || !(c.removed || c.damage < 80)) continue;
         if (present) {
             const TeamRecord* side = TeamAt(c.team);
-            if (!side || side->control != 1) continue;
+            if (!side || side->control != kControlHuman) continue;
         }
         if (c.removed) {
             exited = 1;
@@ -174,7 +174,7 @@ int16_t CheckMissionEnd() {
                     fulfilled = c.captured != 0;
                 } else {
                     const TeamRecord* side = TeamAt(c.team);
-                    if (side && side->control == 1) {
+                    if (side && side->control == kControlHuman) {
                         fulfilled = true;
                     } else if (present) {
                         fulfilled = JoinPlayerSide(s, playerBit, range) == 1;
