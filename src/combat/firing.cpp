@@ -206,6 +206,7 @@ constexpr int16_t kMaxImpactEffects = 20;
 
 // The next moment a shot sound may start; kept from one attack to the next.
 uint32_t g_NextShotTime = 0;
+
 bool IsFlame(int16_t def) { return def == 35 || def == 36; }
 
 // Points for a hit on an enemy, misconduct for one on a friend.
