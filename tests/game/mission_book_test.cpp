@@ -140,6 +140,36 @@ TEST_F(MissionBook, WeatherOffAndNoObjectivesLeaveTheirTabsOut) {
     EXPECT_EQ(g_seen.values, (std::vector<int16_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+// The open book is two pages with a fold between them: the mission's rows
+// stand on one page each, so the fold shows unbroken beside every row on
+// the screen and no line of text runs across it.
+TEST_F(MissionBook, TheMissionRowsKeepToOnePageAndTheFoldShows) {
+    static bool looked;
+    looked = false;
+    StartActs({ClickOn(2, 3), Pause(4), Look([] {
+                   looked = true;
+                   const int16_t px = Attr(5, 0, 12), py = Attr(5, 0, 13), pw = Attr(5, 0, 14);
+                   ASSERT_GT(pw, 0);
+                   const int16_t fold = int16_t(px + pw / 2 - 1);
+                   // The fold's colour where no row is: just under the page's top edge.
+                   const uint8_t foldInk = PortGetPixel(&ScreenPort, fold, int16_t(py + 8));
+                   ASSERT_NE(foldInk, PortGetPixel(&ScreenPort, int16_t(fold - 6), int16_t(py + 8)));
+                   for (int16_t row = 1; row <= 8; ++row) {
+                       const int16_t x = Attr(5, row, 12), y = Attr(5, row, 13), w = Attr(5, row, 14),
+                                     h = Attr(5, row, 15);
+                       EXPECT_TRUE(x + w <= fold || x > fold + 1) << "row " << row << " crosses the fold";
+                       for (int16_t dy = 0; dy < h; ++dy)
+                           for (int16_t k = 0; k < 2; ++k)
+                               ASSERT_EQ(PortGetPixel(&ScreenPort, int16_t(fold + k), int16_t(y + dy)), foldInk)
+                                   << "row " << row << " line " << dy;
+                   }
+                   Shoot("mission_book_fold.png");
+               }),
+               ClickOn(5, 9)});
+    EXPECT_EQ(RunMissionBook(), 1);
+    EXPECT_TRUE(looked);
+}
+
 TEST_F(MissionBook, OverheadMapEndsOnAClickOrTheKeyM) {
     struct Case {
         int16_t stage;

@@ -99,7 +99,7 @@ protected:
         FreshGraphicsTest::SetUp();
         MenuResetForTests();   // lists and their rows outlive a menu's unload
         ResetItemRecordsForTests();   // items other tests left would be saved or listed
-        ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
+        ASSERT_EQ(DisplayOpenForTests(displayWidth_, displayHeight_), 1);
         if (Shooting()) plat::ShowWindow(g_MainWindow, true);
         InitSpriteTables();
         g_StartDirectory = testsupport::ProgramFolder();
@@ -140,6 +140,8 @@ protected:
     }
     Player player;
     std::vector<std::string> fixed_;
+    // The screen's size; a test may set another in its constructor.
+    int displayWidth_ = 640, displayHeight_ = 480;
 };
 
 }  // namespace screentest

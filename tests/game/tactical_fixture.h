@@ -58,7 +58,8 @@ protected:
         ASSERT_EQ(LoadOcclusionList(), 1);
         mkdata::BuildSampleMap();
         ResetBlockIndex();
-        SetViewRect(0, 0, 640, 480);
+        const int16_t w = int16_t(displayWidth_), h = int16_t(displayHeight_);
+        SetViewRect(0, 0, w, h);
         g_TeamTable[0].inPlay = 1;
         g_TeamTable[0].control = 1;
         PlaceCharacterAtCell(3, 52, 43, 0);
@@ -69,7 +70,7 @@ protected:
         SetZoomScale(1);
         CentreViewOnCell(52, 43, 0);
         FlipView();
-        SetDirtyRect(0, 0, 640, 480);
+        SetDirtyRect(0, 0, w, h);
         RedrawView();
         PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
     }

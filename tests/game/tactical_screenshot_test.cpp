@@ -3,6 +3,8 @@
 // "End turn" gives the order. Under a display server with KEZ_SHOT_DIR set
 // the screen is written as PNGs: the panel in, and the popup open over it.
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "game/manflag.h"
@@ -354,5 +356,59 @@ TEST_F(CursorHitChance, TheCaptionIsDrawnOverTheEnemyAndTakenOffWithTheCursor) {
     FlipView();
     EXPECT_EQ(MapPixels(), zoomed);
 }
+
+}  // namespace
+
+namespace {
+
+// The Facing menu opened from the panel stands at the middle of the screen
+// at every resolution, and a click on the item right of its middle turns
+// the soldier to facing 2.
+class FacingMenu : public TacticalScreenShot, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    FacingMenu() {
+        displayWidth_ = GetParam().first;
+        displayHeight_ = GetParam().second;
+    }
+};
+
+TEST_P(FacingMenu, StandsAtTheMiddleOfTheScreenAndItsItemsTurn) {
+    const int w = displayWidth_, h = displayHeight_;
+    InterfaceMenuRefresh(0);
+    ASSERT_EQ(g_PanelState, 2);
+    static int16_t mx, my, mw, mh;
+    static int shots;
+    static std::string shotName;
+    mx = my = mw = mh = -1;
+    shots = 0;
+    shotName = "facing_menu_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+    player.watch = [](int pass) {
+        if (pass != 1) return;
+        MenuGetAttr(2, 0, 12, &mx);
+        MenuGetAttr(2, 0, 13, &my);
+        MenuGetAttr(2, 0, 14, &mw);
+        MenuGetAttr(2, 0, 15, &mh);
+        ++shots;
+        Shoot(shotName.c_str());
+    };
+    // The item right of the middle (the present facing's item is hidden).
+    player.clicks = {{w / 2 + 44, h / 2}};
+    player.passes = 0;
+    g_TeamTable[0].direction = 5;
+    g_TeamTable[0].action = 0;
+    OpenDirectionMenu();
+    ASSERT_EQ(shots, 1);
+    EXPECT_EQ(mx, (w - mw) / 2);
+    EXPECT_EQ(my, (h - mh) / 2);
+    EXPECT_EQ(g_TeamTable[0].action, ACTION_TURN);
+    EXPECT_EQ(g_TeamTable[0].direction, 2);
+    EXPECT_EQ(g_PanelState, 2);   // the panel came back
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FacingMenu,
+                         ::testing::Values(std::pair<int, int>{640, 480}, std::pair<int, int>{800, 600}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace

@@ -77,8 +77,10 @@ MenuModel Overlay() {
 }
 
 // ---- The mission book -------------------------------------------------------------------
+// The open book: two pages with the fold at the middle; the rows of text
+// stand on the left page only, so no line runs across the fold.
 const Box kPage{20, 36, 600, 404};
-Box RowBox(int k) { return Box{50, 96 + 30 * k, 480, 28}; }
+Box RowBox(int k) { return Box{44, 96 + 30 * k, 256, 28}; }
 
 MenuScreen MissionBook() {
     Cutter c;

@@ -157,6 +157,9 @@ MenuFileModel DirMenuFile(const PopupSheet& p, int count) {
     dir.kind = 2;
     dir.sprite = p.dirBackground;
     dir.name = "Facing";
+    // At the middle of the 640 x 480 screen; larger screens move it by their margin.
+    dir.x = (640 - 132) / 2;
+    dir.y = (480 - 132) / 2;
     for (int d = 0; d < 8; ++d) dir.items.push_back(Entry(d + 1, p.dirFirst + 2 * d, kDirections[d], text, hover));
     f.menus.push_back(dir);
     return f;
