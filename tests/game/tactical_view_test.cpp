@@ -255,10 +255,11 @@ TEST_F(NetworkTurns, OnlyTheOwnSlotsSideIsPlayedHereARemoteSideIsWaitedFor) {
     }
 }
 
-// A whole game turn: this machine's side is played here, a dropped slot's
-// side is skipped without a wait, another machine's side is waited for and
-// its turn ends when that machine is gone.
-TEST_F(NetworkTurns, AGameTurnPlaysTheOwnSideSkipsADroppedSlotAndWaitsForTheRest) {
+// A whole game turn: this machine's side is played here; a dropped slot's
+// side starts its turn as on every other machine (so no machine's tables
+// depend on when it heard of the drop), is asked nothing and ends; another
+// machine's side is waited for and its turn ends when that machine is gone.
+TEST_F(NetworkTurns, AGameTurnPlaysTheOwnSideEndsADroppedSlotsTurnAndWaitsForTheRest) {
     for (int16_t s = 0; s < 3; ++s) {
         PlaceSoldier(int16_t(s * 2), s, int16_t(10 + 4 * s), 10);
         g_TeamTable[s].soldier = int16_t(s * 2);
@@ -270,7 +271,7 @@ TEST_F(NetworkTurns, AGameTurnPlaysTheOwnSideSkipsADroppedSlotAndWaitsForTheRest
     const int16_t result = MissionTurnLoop();
     EXPECT_EQ(result & 0xFF, NationToBit(g_MissionRecord.playerNation));
     EXPECT_EQ(g_turns, std::vector<std::string>{"input 0"});
-    EXPECT_EQ(g_TeamTable[1].action, 0);                // never asked
+    EXPECT_EQ(g_TeamTable[1].action, ACTION_ENDTURN);   // started, asked nothing, ended
     EXPECT_EQ(g_TeamTable[2].action, ACTION_ENDTURN);   // waited for, then ended
 }
 
