@@ -68,6 +68,8 @@ protected:
         g_TeamTable[0].soldier = 3;
         CurrentSide = ViewingSide = 0;
         SetZoomScale(1);
+        // No scroll handler left by an earlier test moves the view after centring.
+        DisableEdgeScroll();
         CentreViewOnCell(52, 43, 0);
         FlipView();
         SetDirtyRect(0, 0, w, h);
