@@ -387,12 +387,12 @@ void UpdateViewingSide() {
     }
     const TeamRecord* t = TeamAt(CurrentSide);
     if (!t) return;
-    if (t->control != 0 || WatchComputerOn()) ViewingSide = CurrentSide;
+    if (t->control != kControlComputer || WatchComputerOn()) ViewingSide = CurrentSide;
 }
 
 int16_t ShowLocalMessage(const char* text, int16_t type, int16_t flag) {
     const TeamRecord* t = TeamAt(CurrentSide);
-    if (CurrentSide != ViewingSide || !t || t->control == 0) return -1;
+    if (CurrentSide != ViewingSide || !t || t->control == kControlComputer) return -1;
     return g_MissionSteps.ShowGameDialog(text, type, flag);
 }
 
