@@ -343,7 +343,7 @@ void TacticalFrame() {
             const bool inside = x > v.left + kEdgeMargin && x < v.left + v.width - kEdgeMargin &&
                                 y > v.top + kEdgeMargin && y < v.top + v.height - kEdgeMargin;
             const MsnChar* c = MsnCharAt(t->soldier);
-            if (still && inside && c && c->posture == 4 && CanSoldierAct(t->soldier)) {
+            if (still && inside && c && c->posture == kPostureStanding && CanSoldierAct(t->soldier)) {
                 t->action = ACTION_STAND_IDLE;
                 return;
             }
