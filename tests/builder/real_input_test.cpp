@@ -378,6 +378,28 @@ TEST_F(RealInput, ADesignerMakesSavesReopensAndPlaysAMap) {
     const std::string text = testsupport::ReadFile(out);
     EXPECT_EQ(child[0].status, 0) << text;
     EXPECT_NE(text.find("builder map played: 10 turns"), std::string::npos) << text;
+
+    // Saved again with File > Save As as "Sample" into the custom folder of
+    // a data root (over the sample map of that name), then chosen in the
+    // game's custom chooser with clicks and played from its start.
+    const std::string cd = dir.path() + "/cd";
+    ASSERT_TRUE(testsupport::CopySampleRoot(cd));
+    const std::string sample = cd + "/tarrow/Custom_G/Sample.MAP";
+    plat::SetDialogScript({{true, sample}, {true, ""}});   // the name, then yes to replacing the file
+    ChooseMenu({"menu:File", "cmd:40145"});
+    KeyPasses();
+    ASSERT_TRUE(plat::FileExists(sample));
+    const std::string played = dir.path() + "/played.txt";
+    child = {testsupport::SpawnChild(game, "FrontEndScript.DesignedMapChosenAndPlayed", played,
+                                     {"KEZ_DESIGNED_MAP=Sample", "KEZ_DESIGNED_ROOT=" + cd,
+                                      "KEZ_LOCK_DIR=" + dir.path() + "/lock"},
+                                     {}, true)};
+    ASSERT_GT(child[0].pid, 0);
+    ASSERT_TRUE(testsupport::WaitForChildren(&child, std::chrono::steady_clock::now() + std::chrono::seconds(300)))
+        << "the game child did not end";
+    const std::string game_text = testsupport::ReadFile(played);
+    EXPECT_EQ(child[0].status, 0) << game_text;
+    EXPECT_NE(game_text.find("[  PASSED  ] 1 test"), std::string::npos) << game_text;
 }
 
 // A map that does not load, opened through File > Open: one box, which
