@@ -34,7 +34,7 @@ enum Role : int { kRifleman, kSapper, kFighter, kRoles };
 
 enum class Aim {
     Cell,      // the soldier's cell moved by (dx, dy)
-    Enemy,     // the nearest living enemy
+    Foe,       // the enemy laid out beside the fighter
     Vehicle,   // the nearest vehicle's centre
 };
 
@@ -68,7 +68,7 @@ struct Stations {
     bool opened = false, closed = false, wire = false, fought = false, entered = false, fired = false, charged = false;
     int16_t charge = -1, chargeCell = -1;
     bool riflemanDone[kRiflemanKinds] = {};
-    bool attacker = false;   // his fighter takes on the enemy laid out beside him
+    int16_t foe = -1;   // the enemy laid out beside his fighter, whom he attacks
 };
 std::array<Stations, kSides> g_stations;
 
@@ -94,19 +94,6 @@ Stations& RolesOf(int32_t side) {
     for (int16_t s = 0; s < kMissionSlots && n < kRoles; ++s)
         if (g_MsnChar[s].team == side && Standing(s)) st.soldier[n++] = s;
     return st;
-}
-
-// The nearest soldier of another side that is on the map and alive.
-int16_t NearestEnemy(const MsnChar& me) {
-    int16_t best = -1;
-    int32_t bestDistance = 0;
-    for (int16_t s = 0; s < kMissionSlots; ++s) {
-        const MsnChar& c = g_MsnChar[s];
-        if (c.team < 0 || c.team == me.team || !IsPlacementSlotUsed(s) || c.damage >= 80) continue;
-        const int32_t d = std::abs(c.cell[0] - me.cell[0]) + std::abs(c.cell[1] - me.cell[1]);
-        if (best < 0 || d < bestDistance) best = s, bestDistance = d;
-    }
-    return best;
 }
 
 // The definition of the first explosive (category 2) the soldier carries; -1 none.
@@ -183,11 +170,12 @@ void PlanRifleman(int kind, int way) {
 constexpr const char* kRiflemanKind[kRiflemanKinds] = {"walk",  "run",   "crawl",     "fire",   "fire aimed",
                                                        "fire other mode", "throw", "first aid", "support"};
 
-bool EnemyBeside(int16_t s) {
+// Whether the soldier `foe` stands alive a step from s.
+bool Beside(int16_t s, int16_t foe) {
     const MsnChar* c = MsnCharAt(s);
-    const MsnChar* e = c ? MsnCharAt(NearestEnemy(*c)) : nullptr;
-    return e && e->cell[2] == c->cell[2] && std::abs(e->cell[0] - c->cell[0]) <= 1 &&
-           std::abs(e->cell[1] - c->cell[1]) <= 1;
+    const MsnChar* e = MsnCharAt(foe);
+    return c && e && IsPlacementSlotUsed(foe) && e->damage < 80 && e->cell[2] == c->cell[2] &&
+           std::abs(e->cell[0] - c->cell[0]) <= 1 && std::abs(e->cell[1] - c->cell[1]) <= 1;
 }
 
 // What the sapper and the fighter do this turn, from what they have done.
@@ -208,13 +196,12 @@ void PlanStations(const Stations& st, int32_t turn, int way) {
                                          {ACTION_MOVE, int16_t(-3 * kStep[way][0]), int16_t(-3 * kStep[way][1]),
                                           nullptr, kSapper}});
     }
-    // The attacker's fight while his enemy stands beside him; the vehicle
-    // once he has none (he won, or never had one), and its gun once he is
-    // in. Only one of a pair attacks: whoever loses, the other is left for
-    // the vehicle.
+    // A fighter laid out beside an enemy attacks him while he stands there;
+    // every fighter then (or at once) enters the vehicle beside him, and
+    // fires its gun once in.
     bool boarding = false;
-    if (st.attacker && !st.fought && EnemyBeside(st.soldier[kFighter])) {
-        g_orders.push_back({ACTION_HAND_TO_HAND, 0, 0, "hand-to-hand", kFighter, Aim::Enemy});
+    if (!st.fought && Beside(st.soldier[kFighter], st.foe)) {
+        g_orders.push_back({ACTION_HAND_TO_HAND, 0, 0, "hand-to-hand", kFighter, Aim::Foe});
     } else if (!st.entered) {
         g_orders.push_back({ACTION_ENTER_TNK, 0, 0, "enter vehicle", kFighter, Aim::Vehicle});
         boarding = true;
@@ -245,18 +232,15 @@ void NoteDone(Stations& st, const std::string& kind, int16_t soldier) {
 
 // A free cell one step from the soldier (as he may step), with nobody and
 // no vehicle in it; the direction tried first is `first`. False when none.
-bool FreeNeighbour(int16_t s, int16_t first, const std::vector<int32_t>& taken, int16_t* x, int16_t* y,
-                   int16_t* l) {
+bool FreeNeighbour(int16_t s, int16_t first, int16_t* x, int16_t* y, int16_t* l) {
     const MsnChar* c = MsnCharAt(s);
     if (!c) return false;
     for (int16_t k = 0; k < 8; ++k) {
         const int16_t dir = int16_t((first + k) % 8);
         int16_t nx = -1, ny = -1, nl = -1;
         if (!SB_CanStep(c->cell[0], c->cell[1], c->cell[2], dir, 1, &nx, &ny, &nl, s) || nl != c->cell[2]) continue;
-        const int32_t packed = PackCellIndex(nx, ny, nl);
         if (!IsCellWalkable(nx, ny, nl) || FindCharacterAtCell(nx, ny, nl) >= 0 ||
-            (CellFlagsAt(nx, ny, nl) & CELL_VEHICLE) || FindVehicleNear(nx, ny, nl, 0) >= 0 ||
-            std::find(taken.begin(), taken.end(), packed) != taken.end())
+            (CellFlagsAt(nx, ny, nl) & CELL_VEHICLE) || FindVehicleNear(nx, ny, nl, 0) >= 0)
             continue;
         *x = nx, *y = ny, *l = nl;
         return true;
@@ -324,20 +308,6 @@ void LayOutStations() {
         const Stations& st = RolesOf(side);
         if (st.soldier[kFighter] >= 0) sides.push_back(side);
     }
-    // The fighters in pairs, the second beside the first.
-    std::vector<int32_t> taken;
-    for (size_t i = 0; i + 1 < sides.size(); i += 2) {
-        const int16_t first = g_stations[size_t(sides[i])].soldier[kFighter];
-        const int16_t second = g_stations[size_t(sides[i + 1])].soldier[kFighter];
-        int16_t x, y, l;
-        if (!FreeNeighbour(first, 2, taken, &x, &y, &l)) continue;
-        const MsnChar& was = g_MsnChar[second];
-        const int16_t ox = was.cell[0], oy = was.cell[1], ol = was.cell[2];
-        MoveSoldier(second, x, y, l);
-        g_stations[size_t(sides[i])].attacker = true;
-        RefreshBlocking(ox, oy, ol);
-        RefreshBlocking(x, y, l);
-    }
     for (int32_t side : sides) {
         const Stations& st = g_stations[size_t(side)];
         // The sapper: a door in the wall he faces turned to 1 (the wall of
@@ -345,8 +315,7 @@ void LayOutStations() {
         // x-min edge), cutters and a charge.
         const int16_t sapper = st.soldier[kSapper];
         const MsnChar& c = g_MsnChar[sapper];
-        MapCell* cell = CellAt(c.cell[0], c.cell[1], c.cell[2]);
-        if (cell) {
+        if (MapCell* cell = CellAt(c.cell[0], c.cell[1], c.cell[2])) {
             cell->slot[2] = kClosedDoorRight;
             cell->slot[1] = kWireInWall;
             RefreshBlocking(c.cell[0], c.cell[1], c.cell[2]);
@@ -359,14 +328,26 @@ void LayOutStations() {
         const int16_t held = g_MsnChar[rifleman].heldItem;
         if (GetItemCategory(held) == kCatFirearms)
             for (int k = 0; k < 2; ++k) Carry(rifleman, kCatAmmo, GetFirearmAmmoType(GetItemDefIndex(held)));
-        // The fighter: a vehicle beside him.
+    }
+    // In pairs of sides, the second's fighter beside the first's sapper (a
+    // step away, no wall between), to attack him in the first game turn.
+    for (size_t i = 0; i + 1 < sides.size(); i += 2) {
+        Stations& first = g_stations[size_t(sides[i])];
+        Stations& second = g_stations[size_t(sides[i + 1])];
+        const int16_t fighter = second.soldier[kFighter];
         int16_t x, y, l;
-        for (size_t k = 0; k < sides.size(); ++k) {
-            const MsnChar& f = g_MsnChar[g_stations[size_t(sides[k])].soldier[kFighter]];
-            taken.push_back(PackCellIndex(f.cell[0], f.cell[1], f.cell[2]));
-        }
-        if (FreeNeighbour(st.soldier[kFighter], 6, taken, &x, &y, &l) && PutVehicle(x, y, l))
-            taken.push_back(PackCellIndex(x, y, l));
+        if (!FreeNeighbour(first.soldier[kSapper], 2, &x, &y, &l)) continue;
+        const MsnChar& was = g_MsnChar[fighter];
+        const int16_t ox = was.cell[0], oy = was.cell[1], ol = was.cell[2];
+        MoveSoldier(fighter, x, y, l);
+        RefreshBlocking(ox, oy, ol);
+        RefreshBlocking(x, y, l);
+        second.foe = first.soldier[kSapper];
+    }
+    // A vehicle beside every fighter.
+    for (int32_t side : sides) {
+        int16_t x, y, l;
+        if (FreeNeighbour(g_stations[size_t(side)].soldier[kFighter], 6, &x, &y, &l)) PutVehicle(x, y, l);
     }
     if (RulesHooks.RefreshSightMatrix) RulesHooks.RefreshSightMatrix();
     UpdateTeamVisibility(0);
@@ -449,8 +430,8 @@ void NextOrder(int32_t side, int32_t turn, TeamRecord* t, std::string* said) {
     if (o.code == ACTION_GRENADE || o.code == ACTION_EXPLODE)
         t->explosive = o.explosive >= 0 ? (CarriesExplosive(t->soldier, o.explosive) ? o.explosive : int16_t(-1))
                                         : CarriedExplosive(t->soldier);
-    if (o.aim == Aim::Enemy) {
-        const int16_t enemy = NearestEnemy(*c);
+    if (o.aim == Aim::Foe) {
+        const int16_t enemy = st.foe;
         if (const MsnChar* e = MsnCharAt(enemy)) {
             t->targetX = e->cell[0];
             t->targetY = e->cell[1];

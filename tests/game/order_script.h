@@ -7,10 +7,10 @@
 // grenade; first aid and unjamming; a support call. Before him the other
 // two play what their places allow: in the first turn the sapper opens and
 // closes the door he faces and cuts the wire beside him, later he sets a
-// charge with a short fuse and walks off; the fighter takes on the enemy
-// beside him hand to hand until a fight is fought, then enters the vehicle
-// beside him and fires its gun. Then the end of the turn. A reaction turn
-// is passed at once.
+// charge with a short fuse and runs off; a fighter laid out beside an enemy
+// takes him on hand to hand, and every fighter enters the vehicle beside
+// him and fires its gun. A kind the game refused is given again in a later
+// turn. Then the end of the turn. A reaction turn is passed at once.
 //
 // LayOutStations puts what those orders need around each side's sapper and
 // fighter (a door and wire, his kit, a vehicle, an enemy beside him): a
@@ -34,10 +34,11 @@ void Reset();
 
 // For every side in play with three soldiers: a closed door in the wall the
 // sapper faces when turned to direction 1 and wire in the wall on his
-// direction-7 side, wire cutters and a charge in his kit; a vehicle (one
-// shell loaded) beside the fighter; and, side by side in pairs of sides in
-// play, the fighter of the second side moved beside the fighter of the
-// first. Draws nothing; the same tables give the same stations.
+// direction-7 side, wire cutters and a charge in his kit; two more loads
+// for the rifleman's weapon; in pairs of sides in play, the fighter of the
+// second side moved beside the sapper of the first (his foe); a vehicle
+// (one shell loaded) beside every fighter. Draws nothing; the same tables
+// give the same stations.
 void LayOutStations();
 
 }  // namespace orderscript
