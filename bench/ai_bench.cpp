@@ -23,9 +23,9 @@ void InfluenceBuild(benchmark::State& state) {
         c.cell[0] = int16_t(5 + (i * 37) % 120);
         c.cell[1] = int16_t(5 + (i * 53) % 90);
         c.cell[2] = int16_t(i % 3);
-        AIVisibleEnemies[i] = i;
+        g_AIVisibleEnemies[i] = i;
     }
-    AIVisibleEnemyCount = enemies;
+    g_AIVisibleEnemyCount = enemies;
     static int32_t scratch[kInfluenceCells];
     bench::RunWithBaseline(
         state, sizeof AIInfluenceMap, [] { AIBuildInfluenceMap(); },
@@ -98,7 +98,7 @@ void BuildHoledField(bool boxedIn) {
     // Every cell the search proposes is recorded by a stand-in search first.
     static std::vector<std::pair<int, int>> holes;
     holes.clear();
-    AICalls.findPath = [](int16_t, int16_t x, int16_t y, int16_t) -> int16_t {
+    g_AICalls.findPath = [](int16_t, int16_t x, int16_t y, int16_t) -> int16_t {
         holes.push_back({x, y});
         return -1;
     };

@@ -29,7 +29,7 @@ void BlastShell_Radius10(benchmark::State& state) {
     int64_t sum = 0;
     bench::RunWithBaseline(state, 21 * 21 * 21, [&] {
         Target_CollectBlastShell(10, kCx, kCy, 3);
-        sum += BlastCells.count;
+        sum += g_BlastCells.count;
     }, [&] {
         for (int l = -10; l <= 10; ++l)
             for (int y = -10; y <= 10; ++y)
@@ -43,7 +43,7 @@ BENCHMARK(BlastShell_Radius10);
 void Blast_Radius10_OpenMap(benchmark::State& state) {
     BuildOpenMap();
     Target_CollectBlastShell(10, kCx, kCy, kCl);
-    const int cells = BlastCells.count;
+    const int cells = g_BlastCells.count;
     // The bare walk: the same lines of sub-cells over a bit array.
     static std::vector<uint8_t> bits(390 * 300 * 21 / 8 + 1, 0);
     int64_t sum = 0;
@@ -54,7 +54,7 @@ void Blast_Radius10_OpenMap(benchmark::State& state) {
     }, [&] {
         for (int pass = 0; pass < 2; ++pass) {
             for (int i = 0; i < cells; ++i) {
-                const int16_t* e = BlastCells.cells[i];
+                const int16_t* e = g_BlastCells.cells[i];
                 const int ax = kCx * 3 + 1, ay = kCy * 3 + 1, az = kCl * 3 + 1;
                 const int dx = e[0] * 3 + 1 - ax, dy = e[1] * 3 + 1 - ay, dz = e[2] * 3 + 1 - az;
                 const int n = std::max(std::abs(dx), std::max(std::abs(dy), std::abs(dz)));

@@ -125,7 +125,7 @@ BENCHMARK(SightMatrix_full)->Arg(1)->Arg(0)->ArgNames({"packed"});
 void SightPass_whole(benchmark::State& state) {
     BuildMap();
     PlaceSoldiers(true);
-    SightMover = 3;
+    g_SightMover = 3;
     bench::RunWithBaseline(state, kGridBytes, [] { SightWorker(nullptr); }, Baseline);
 }
 BENCHMARK(SightPass_whole);

@@ -73,7 +73,7 @@ void BM_PlainFontText(benchmark::State& state) {
     }
     const int16_t font = int16_t(state.range(0));
     // The same bytes as the text's box.
-    const size_t bytes = size_t(TextWidth(kText.c_str(), font)) * size_t(TextFontHeights[font]);
+    const size_t bytes = size_t(TextWidth(kText.c_str(), font)) * size_t(g_TextFontHeights[font]);
     Timed t = Measure(state, bytes, [&] { DrawTextEscaped(&ScreenPort, kText.c_str(), 4, 100, 1, font); });
     GlyphRate(state, t, kText.size());
 }
@@ -114,7 +114,7 @@ void BM_CursorMove(benchmark::State& state) {
     move();
     move();
     // The two boxes a move presents.
-    const size_t bytes = 2 * size_t(CursorWidth) * size_t(CursorHeight);
+    const size_t bytes = 2 * size_t(CursorWidth) * size_t(g_CursorHeight);
     Measure(state, bytes, move);
 }
 

@@ -83,11 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool loaded = MenuLoadMenFileQuiet(g_path.c_str()) == 1;
     fuzzsupport::EndInput();
     if (!loaded) return 0;
-    if (MenuDrawStackTop < -1 || MenuDrawStackTop >= kMenuMaxMenus) __builtin_trap();
+    if (g_MenuDrawStackTop < -1 || g_MenuDrawStackTop >= kMenuMaxMenus) __builtin_trap();
     if (MenuLastIndex() < -1 || MenuLastIndex() >= kMenuMaxMenus) __builtin_trap();
-    for (int16_t n = 0; n <= MenuDrawStackTop; ++n)
+    for (int16_t n = 0; n <= g_MenuDrawStackTop; ++n)
         if (MenuDrawStack[n].slot < -1 || MenuDrawStack[n].slot >= kMenuMaxMenus) __builtin_trap();
-    for (const MainMenu& m : MenuTable) {
+    for (const MainMenu& m : g_MenuTable) {
         if (m.itemCount < 0 || m.itemCount > kMenuMaxItems || std::strlen(m.name) >= kMenuTextSize) __builtin_trap();
         for (const SubMenu& it : m.items)
             if (it.callback || std::strlen(it.text) >= kMenuTextSize) __builtin_trap();

@@ -84,10 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     port.pixels = g_pixels.data();
     port.width = port.pitch = 160;
     port.height = port.rows = 120;
-    for (int16_t e = 0; e <= MenuDrawStackTop; ++e) {
+    for (int16_t e = 0; e <= g_MenuDrawStackTop; ++e) {
         const MenuDrawStackEntry& entry = MenuDrawStack[e];
         if (entry.slot < 0 || entry.slot > MenuLastIndex()) __builtin_trap();
-        const MainMenu& menu = MenuTable[entry.slot];
+        const MainMenu& menu = g_MenuTable[entry.slot];
         if (menu.itemCount < 0 || menu.itemCount > kMenuMaxItems) __builtin_trap();
         MenuDrawSprite(&port, nullptr, entry.sprite, entry.x, entry.y, 0, -1);
         for (int16_t i = 0; i < menu.itemCount; ++i) {

@@ -54,16 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetObjectSetsForTests();
     ClearTileDefinitions();
     ReadInMissionFlcs("Fuzz");
-    if (ObjAreaCount < 0 || ObjAreaCount > kObjAreaLimit || MiscAreaCount != 1) __builtin_trap();
+    if (g_ObjAreaCount < 0 || g_ObjAreaCount > kObjAreaLimit || g_MiscAreaCount != 1) __builtin_trap();
     const int32_t listed = GetSurfaceSetCount() + GetLeftSetCount() + GetRightSetCount() + GetCenterSetCount();
     if (listed < 0 || listed > kMaxListedSets) __builtin_trap();
     if (GetTokenSetNumber() >= 0) {
         // A whole load: the listed sets, then the fixed ones, in place.
-        if (ObjAreaCount != listed + kFixedTileSets || GetTurretSetNumber() != listed + 4) __builtin_trap();
-        for (int16_t k = int16_t(listed); k < ObjAreaCount; ++k)
+        if (g_ObjAreaCount != listed + kFixedTileSets || GetTurretSetNumber() != listed + 4) __builtin_trap();
+        for (int16_t k = int16_t(listed); k < g_ObjAreaCount; ++k)
             if (TileSetImageCount(k) != 2) __builtin_trap();
     }
-    for (int16_t a = 0; a < ObjAreaCount; ++a) {
+    for (int16_t a = 0; a < g_ObjAreaCount; ++a) {
         const int16_t n = TileSetImageCount(a);
         if (n != 0 && n != 1 && n != 2 && n != 3) __builtin_trap();
     }

@@ -49,16 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetMiscAreas();
     ResetSpriteAreas();
     for (int round = 0; round < 3; ++round) {
-        Sprite** before = miscareas[MiscAreaCount];
-        const int16_t count = MiscAreaCount;
+        Sprite** before = miscareas[g_MiscAreaCount];
+        const int16_t count = g_MiscAreaCount;
         MiscObject(g_path.c_str());
-        if (SpriteAreaLoadFailed() && (MiscAreaCount != count || miscareas[count] != before)) __builtin_trap();
+        if (SpriteAreaLoadFailed() && (g_MiscAreaCount != count || miscareas[count] != before)) __builtin_trap();
         LoadSprites(g_path.c_str());
         LoadObject(g_path.c_str());
     }
     // Every loaded sprite lies inside its area.
-    for (int16_t a = 0; a < ObjAreaCount; ++a)
-        for (int16_t k = 0; k < ObjAreaSpriteCount[a]; ++k) {
+    for (int16_t a = 0; a < g_ObjAreaCount; ++a)
+        for (int16_t k = 0; k < g_ObjAreaSpriteCount[a]; ++k) {
             const uint8_t* s = reinterpret_cast<const uint8_t*>(objareas[a][k]);
             if (s < reinterpret_cast<const uint8_t*>(objareas[a]) || s >= reinterpret_cast<const uint8_t*>(objareas[a + 1]))
                 __builtin_trap();

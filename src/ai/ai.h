@@ -68,13 +68,13 @@ void AIForgetTarget(int32_t soldier);
 // The enemies the side's members see, in order of first sighting; entries
 // beyond the count hold -1.
 void AICollectVisibleEnemies(int32_t side);
-extern int32_t AIVisibleEnemies[kMissionSlots];
-extern int32_t AIVisibleEnemyCount;
+extern int32_t g_AIVisibleEnemies[kMissionSlots];
+extern int32_t g_AIVisibleEnemyCount;
 
 // ---- Influence map ---------------------------------------------------------------
 // AIInfluenceMap and its sizes are the path search's (combat/path.h), which
 // reads it; the computer opponent builds it.
-extern int32_t AIInfluenceWeights[8];
+extern int32_t g_AIInfluenceWeights[8];
 void AIInitInfluenceWeights();
 void AIBuildInfluenceMap();
 // The cell's value; 0 for a cell outside 130 x 100 x 7.
@@ -101,7 +101,7 @@ void AIRoleStep(int32_t soldier, int32_t side, int32_t role);
 // handler where the role takes it, else the role's own (null: dropped).
 AIStateHandler AIHandlerFor(int32_t role, int32_t state);
 // Test seam: a non-null entry takes the place of the role's handler.
-extern AIStateHandler AIHandlerOverrides[kAIRoles][kAIStates];
+extern AIStateHandler g_AIHandlerOverrides[kAIRoles][kAIStates];
 // The role's own handler of a state that is not shared (null: dropped).
 AIStateHandler AIRoleStateHandler(int32_t role, int32_t state);
 

@@ -67,8 +67,8 @@ void SetGoal(MsnChar* c, int32_t x, int32_t y, int32_t l, int32_t partner) {
 
 // No enemy of the visible-enemy list sees the point.
 bool Hidden(int32_t x, int32_t y, int32_t h) {
-    for (int32_t i = 0; i < AIVisibleEnemyCount && i < kMissionSlots; ++i) {
-        const int32_t e = AIVisibleEnemies[i];
+    for (int32_t i = 0; i < g_AIVisibleEnemyCount && i < kMissionSlots; ++i) {
+        const int32_t e = g_AIVisibleEnemies[i];
         if (!MsnCharAt(e)) continue;
         if (AICanSeePoint(int16_t(e), int16_t(x * 3 + 1), int16_t(y * 3 + 1), int16_t(h))) return false;
     }
@@ -323,7 +323,7 @@ int32_t AIFindFiringPosition(int32_t soldier, int32_t target, int32_t role, int3
         int32_t rating;
         {
             TrialPlacement trial(s, n, posture, dir);
-            rating = AICalls.canFireAtChar(s, ti);
+            rating = g_AICalls.canFireAtChar(s, ti);
         }
         if (rating < kMinRating) continue;
         if (!takeAtOnce && !TraceFromNamesTarget(*c, n, dir, ti, *t)) continue;

@@ -6,11 +6,11 @@
 #include "ai/ai.h"
 
 // AIInfluenceMap itself lives with the path search (combat), which reads it.
-int32_t AIInfluenceWeights[8];
+int32_t g_AIInfluenceWeights[8];
 
 void AIInitInfluenceWeights() {
-    AIInfluenceWeights[0] = 5;
-    for (int d = 1; d <= 4; ++d) AIInfluenceWeights[d] = 4;
+    g_AIInfluenceWeights[0] = 5;
+    for (int d = 1; d <= 4; ++d) g_AIInfluenceWeights[d] = 4;
 }
 
 namespace {
@@ -36,8 +36,8 @@ void AddRun(int32_t* to, const int32_t* from, int32_t n) {
 void AIBuildInfluenceMap() {
     ++g_AIStats.influenceBuilds;
     std::memset(AIInfluenceMap, 0, sizeof AIInfluenceMap);
-    for (int32_t i = 0; i < AIVisibleEnemyCount && i < kMissionSlots; ++i) {
-        const MsnChar* e = MsnCharAt(AIVisibleEnemies[i]);
+    for (int32_t i = 0; i < g_AIVisibleEnemyCount && i < kMissionSlots; ++i) {
+        const MsnChar* e = MsnCharAt(g_AIVisibleEnemies[i]);
         if (!e) continue;
         // The box: five cells below to four above the enemy in x and y, from
         // level 0 to four levels above him, clipped to the map. For one x the
@@ -53,7 +53,7 @@ void AIBuildInfluenceMap() {
         for (int32_t dxy = 0; dxy < 6; ++dxy)
             for (int32_t level = 0; level < kInfluenceLevels; ++level) {
                 int32_t d = Max(dxy, Abs(cl - level));
-                column[dxy][level] = level < cl + 5 && d < 8 ? AIInfluenceWeights[d] : 0;
+                column[dxy][level] = level < cl + 5 && d < 8 ? g_AIInfluenceWeights[d] : 0;
             }
         int32_t run[6][10 * kInfluenceLevels];
         for (int32_t dx = 0; dx < 6; ++dx)

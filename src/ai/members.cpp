@@ -10,8 +10,8 @@
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
 
-int32_t AIVisibleEnemies[kMissionSlots];
-int32_t AIVisibleEnemyCount = 0;
+int32_t g_AIVisibleEnemies[kMissionSlots];
+int32_t g_AIVisibleEnemyCount = 0;
 AIStats g_AIStats;
 
 namespace {
@@ -38,8 +38,8 @@ void Append(TeamRecord* t, int32_t soldier) {
 }
 
 void ClearVisibleEnemies() {
-    for (int32_t& e : AIVisibleEnemies) e = -1;
-    AIVisibleEnemyCount = 0;
+    for (int32_t& e : g_AIVisibleEnemies) e = -1;
+    g_AIVisibleEnemyCount = 0;
 }
 
 // ---- The no-progress watchdog ----------------------------------------------------
@@ -118,11 +118,11 @@ void RunMachine(int32_t role, int32_t soldier, int32_t side) {
 void AIResetForTests() {
     ClearVisibleEnemies();
     std::memset(AIInfluenceMap, 0, sizeof AIInfluenceMap);
-    for (int32_t& w : AIInfluenceWeights) w = 0;
+    for (int32_t& w : g_AIInfluenceWeights) w = 0;
     g_AIStats = AIStats{};
     for (Snapshot& s : s_lastOrder) s = Snapshot{};
     for (int32_t& n : s_noProgress) n = 0;
-    for (auto& role : AIHandlerOverrides)
+    for (auto& role : g_AIHandlerOverrides)
         for (AIStateHandler& h : role) h = nullptr;
     AIUseRealCombatCalls();
     AICoverReusesReach(true);
@@ -153,8 +153,8 @@ void AICollectVisibleEnemies(int32_t side) {
         for (int32_t j = 0; j < kMissionSlots; ++j) {
             if (SightMatrix[viewer][j] == 0 || !IsSeenAsEnemy(int16_t(j), int16_t(viewer))) continue;
             bool listed = false;
-            for (int32_t k = 0; k < AIVisibleEnemyCount; ++k) listed = listed || AIVisibleEnemies[k] == j;
-            if (!listed) AIVisibleEnemies[AIVisibleEnemyCount++] = j;
+            for (int32_t k = 0; k < g_AIVisibleEnemyCount; ++k) listed = listed || g_AIVisibleEnemies[k] == j;
+            if (!listed) g_AIVisibleEnemies[g_AIVisibleEnemyCount++] = j;
         }
     }
 }

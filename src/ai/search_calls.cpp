@@ -17,33 +17,33 @@ constexpr AICombatCalls kRealCalls = {
 
 }  // namespace
 
-AICombatCalls AICalls = kRealCalls;
+AICombatCalls g_AICalls = kRealCalls;
 
-void AIUseRealCombatCalls() { AICalls = kRealCalls; }
+void AIUseRealCombatCalls() { g_AICalls = kRealCalls; }
 
 int16_t AIFindPath(int16_t soldier, int16_t x, int16_t y, int16_t level) {
     ++g_AIStats.searches;
-    return AICalls.findPath(soldier, x, y, level);
+    return g_AICalls.findPath(soldier, x, y, level);
 }
 
 int16_t AICanSeePoint(int16_t viewer, int16_t x, int16_t y, int16_t z) {
     ++g_AIStats.sightTests;
-    return AICalls.canSeePoint(viewer, x, y, z);
+    return g_AICalls.canSeePoint(viewer, x, y, z);
 }
 
 void AITraceGun(Point3 a, int16_t direction, Point3 b, int16_t pent, int16_t range) {
     ++g_AIStats.traces;
-    AICalls.shootGun(a.x, a.y, a.z, direction, b.x, b.y, b.z, pent, range);
+    g_AICalls.shootGun(a.x, a.y, a.z, direction, b.x, b.y, b.z, pent, range);
 }
 
 void AITraceMissile(Point3 a, int16_t direction, Point3 b, int16_t kind, int16_t reach) {
     ++g_AIStats.traces;
-    AICalls.shootMissile(a.x, a.y, a.z, direction, b.x, b.y, b.z, kind, reach);
+    g_AICalls.shootMissile(a.x, a.y, a.z, direction, b.x, b.y, b.z, kind, reach);
 }
 
 void AITraceThrow(Point3 a, int16_t direction, int16_t budget, int16_t rise, Point3 b) {
     ++g_AIStats.traces;
-    AICalls.throwGrenade(a.x, a.y, a.z, direction, budget, rise, b.x, b.y, b.z);
+    g_AICalls.throwGrenade(a.x, a.y, a.z, direction, budget, rise, b.x, b.y, b.z);
 }
 
 AISearchRect AISearchArea() {

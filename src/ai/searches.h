@@ -31,10 +31,10 @@ struct AICombatCalls {
 };
 // The table the searches use; test seam (AIResetForTests puts the real
 // combat calls back).
-extern AICombatCalls AICalls;
+extern AICombatCalls g_AICalls;
 void AIUseRealCombatCalls();
 
-// Counted calls through AICalls.
+// Counted calls through g_AICalls.
 int16_t AIFindPath(int16_t soldier, int16_t x, int16_t y, int16_t level);
 int16_t AICanSeePoint(int16_t viewer, int16_t x, int16_t y, int16_t z);
 void AITraceGun(Point3 a, int16_t direction, Point3 b, int16_t pent, int16_t range);

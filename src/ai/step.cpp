@@ -11,7 +11,7 @@
 #include "rules/mission_slots.h"
 #include "rules/rules.h"
 
-AIStateHandler AIHandlerOverrides[kAIRoles][kAIStates];
+AIStateHandler g_AIHandlerOverrides[kAIRoles][kAIStates];
 
 namespace {
 
@@ -96,7 +96,7 @@ bool IsSharedState(int32_t state) {
 
 AIStateHandler AIHandlerFor(int32_t role, int32_t state) {
     if (state < 0 || state >= kAIStates) return nullptr;
-    if (role >= 0 && role < kAIRoles && AIHandlerOverrides[role][state]) return AIHandlerOverrides[role][state];
+    if (role >= 0 && role < kAIRoles && g_AIHandlerOverrides[role][state]) return g_AIHandlerOverrides[role][state];
     if (IsSharedState(state)) return SharedHandler(role, state);
     if (role < 0 || role >= kAIRoles) return nullptr;
     return AIRoleStateHandler(role, state);   // no role has a row for 7, 8 or 10

@@ -86,13 +86,13 @@ Point3 AISoldierPoint(Point3 cell, int16_t posture) {
 void AIState_ChooseTarget(AIEvent event) {
     const int16_t s = int16_t(event.soldier);
     const MsnChar* c = MsnCharAt(s);
-    if (!c || !OnMap(*c) || AIVisibleEnemyCount <= 0) return;
+    if (!c || !OnMap(*c) || g_AIVisibleEnemyCount <= 0) return;
     const bool armed = c->heldItem != -1;
     const bool inVehicle = GetCharVehicle(s) >= 0;
     int32_t best = 0;
     int32_t target = -1;
-    for (int32_t i = 0; i < AIVisibleEnemyCount && i < kMissionSlots; ++i) {
-        const int16_t ei = int16_t(AIVisibleEnemies[i]);
+    for (int32_t i = 0; i < g_AIVisibleEnemyCount && i < kMissionSlots; ++i) {
+        const int16_t ei = int16_t(g_AIVisibleEnemies[i]);
         const MsnChar* e = MsnCharAt(ei);
         if (!e || e->captured != 0 || !OnMap(*e)) continue;
         if (!armed && !inVehicle) {
@@ -102,7 +102,7 @@ void AIState_ChooseTarget(AIEvent event) {
             }
             continue;
         }
-        const int32_t rating = AICalls.canFireAtChar(s, ei);
+        const int32_t rating = g_AICalls.canFireAtChar(s, ei);
         if (rating < kMinRating) continue;
         if (!TraceShot(s, *c, *e)) continue;
         int32_t hits = 0;

@@ -691,7 +691,7 @@ void RedrawCharacterPalette(int16_t firstRow, int16_t page) { DrawCharacters(fir
 void LoadBuilderMiscSprites() {
     // Only right behind the engine's own area: anywhere else its number
     // would not be the one the windows draw from.
-    if (MiscAreaCount != kBuilderMiscArea) return;
+    if (g_MiscAreaCount != kBuilderMiscArea) return;
     std::string path = "Builder.obj";
     if (!MakeDataPath(&path, kFolderObj) || !IsRegularDataFile(path)) return;
     MiscObject(path.c_str());

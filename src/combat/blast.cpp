@@ -24,7 +24,7 @@
 #include "rules/predicates.h"
 #include "rules/turns.h"
 
-BlastCellList BlastCells;
+BlastCellList g_BlastCells;
 uint8_t BlastGrid[kBlastGridSide * kBlastGridSide * kBlastGridSide];
 BlastOutcomeRecord BlastOutcome[40];
 
@@ -235,8 +235,8 @@ void DamageBlast(bool deferred, const char* tag, int16_t radius, int16_t kind, i
     if (kind == 4) DestroyTileStack(x, y, z, 0, dr);
     CentreStep(b);
     if (kind != 1 && kind != 4) return;
-    for (int16_t i = 0; i < BlastCells.count; ++i) {
-        const int16_t* e = BlastCells.cells[i];
+    for (int16_t i = 0; i < g_BlastCells.count; ++i) {
+        const int16_t* e = g_BlastCells.cells[i];
         if (allLevels == 0 && e[2] < z) continue;
         const int16_t dir = DirectionTo(x, y, z, e[0], e[1], e[2]);
         const int16_t t[3] = {int16_t(e[0] * 3 + 1), int16_t(e[1] * 3 + 1), int16_t(e[2] * 3 + 1)};
@@ -295,7 +295,7 @@ void Target_ShieldLowPosture(int16_t& damage, int16_t posture) {
 }
 
 int16_t Target_CollectBlastShell(int16_t radius, int16_t x, int16_t y, int16_t z) {
-    BlastCells.count = 0;
+    g_BlastCells.count = 0;
     if (radius < 0) return 0;
     const int32_t r = ClampRadius(radius);
     const int32_t xLimit = g_MapBounds.x_max, yLimit = g_MapBounds.y_max;
@@ -310,8 +310,8 @@ int16_t Target_CollectBlastShell(int16_t radius, int16_t x, int16_t y, int16_t z
                 if (L >= 7) L = 6;
                 if (Y >= yLimit) Y = yLimit - 1;
                 if (X >= xLimit) X = xLimit - 1;
-                if (BlastCells.count >= kBlastCellCapacity) continue;
-                int16_t* e = BlastCells.cells[BlastCells.count++];
+                if (g_BlastCells.count >= kBlastCellCapacity) continue;
+                int16_t* e = g_BlastCells.cells[g_BlastCells.count++];
                 e[0] = int16_t(X);
                 e[1] = int16_t(Y);
                 e[2] = int16_t(L);
@@ -362,8 +362,8 @@ void Target_SpreadSmoke(int16_t x, int16_t y, int16_t z) {
     const int16_t cx = int16_t(x * 3 + 1), cy = int16_t(y * 3 + 1), cz = int16_t(z * 3 + 1);
     constexpr int16_t kPoints = 16;
     int16_t points[kPoints * 3];
-    for (int16_t i = 0; i < BlastCells.count; ++i) {
-        const int16_t* e = BlastCells.cells[i];
+    for (int16_t i = 0; i < g_BlastCells.count; ++i) {
+        const int16_t* e = g_BlastCells.cells[i];
         const int16_t dir = DirectionTo(x, y, z, e[0], e[1], e[2]);
         const int16_t raised = GetCellBaseClass(e[0], e[1], e[2]) > 0 ? 1 : 0;
         const int16_t n = SB_ShootGunEx(cx, cy, cz, dir, int16_t(e[0] * 3 + 1), int16_t(e[1] * 3 + 1),
@@ -385,7 +385,7 @@ void Target_SpreadSmoke(int16_t x, int16_t y, int16_t z) {
 }
 
 void ResetBlastForTests() {
-    BlastCells.count = 0;
+    g_BlastCells.count = 0;
     Target_ClearBlastGrid();
     for (BlastOutcomeRecord& o : BlastOutcome) o = {0, 0};
 }

@@ -15,7 +15,7 @@ struct BlastCellList {
     int16_t count;
     int16_t cells[kBlastCellCapacity][3];   // x, y, level
 };
-extern BlastCellList BlastCells;
+extern BlastCellList g_BlastCells;
 
 // Bit n: tile slot n of the cell already damaged by the current blast;
 // index 441 ox + 21 oy + oz from (centre - radius).

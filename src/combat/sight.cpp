@@ -21,7 +21,7 @@ int32_t MineCellResult = -1;
 int32_t TokenAreaResult = -1;
 std::atomic<int32_t> SightBusy{0};
 uint32_t SightWaitSpins = 0;
-int16_t SightMover = -1;
+int16_t g_SightMover = -1;
 WorkerThread* SightWorkerRecord = nullptr;
 
 namespace {
@@ -260,7 +260,7 @@ int16_t CanSeePoint(int16_t v, int16_t sx, int16_t sy, int16_t sz) {
 
 // ---- The pass and its hand-off --------------------------------------------------------
 void SightPass() {
-    const int16_t s = SightMover;
+    const int16_t s = g_SightMover;
     RefreshSightMatrix();
     if (!g_coneMarked) MarkMoverCone(s);
     ReactingSoldier = DetectReaction(s);
@@ -284,7 +284,7 @@ void SightWorker(WorkerThread* record) {
 }
 
 void SightHandOffBegin(int16_t mover, bool handOver) {
-    SightMover = mover;
+    g_SightMover = mover;
     // A debug request shows boxes, which only the main thread may do.
     const bool thread = handOver && !g_synchronous && SightWorkerRecord && !DebugRequested();
     if (!handOver) {
@@ -328,7 +328,7 @@ void ResetSightForTests() {
     ReactingSoldier = MineCellResult = TokenAreaResult = -1;
     SightBusy.store(0);
     SightWaitSpins = 0;
-    SightMover = -1;
+    g_SightMover = -1;
     SightWorkerRecord = nullptr;
     g_synchronous = false;
     g_coneMarked = false;

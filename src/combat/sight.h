@@ -36,7 +36,7 @@ extern std::atomic<int32_t> SightBusy;
 // Turns of the main thread's wait loop (a debug value; wraps).
 extern uint32_t SightWaitSpins;
 // The soldier whose step the pass follows.
-extern int16_t SightMover;
+extern int16_t g_SightMover;
 // The worker record the hand-off resumes (the game's; null: every pass runs
 // directly).
 extern WorkerThread* SightWorkerRecord;

@@ -18,13 +18,13 @@
 Sprite** objareas[kObjAreaLimit + 1] = {};
 Sprite** miscareas[kMiscAreaLimit + 1] = {};
 Sprite** spriteareas[kSpriteAreaLimit + 1] = {};
-int16_t ObjAreaCount = 0;
-int16_t ObjAreaSpriteCount[kObjAreaLimit] = {};
-int32_t ObjAreaBytesUsed = 0;
-int16_t MiscAreaCount = 0;
-int16_t MiscAreaSpriteCount[kMiscAreaLimit] = {};
-int32_t MiscAreaBytesUsed = 0;
-int16_t SpriteAreaCount = 0;
+int16_t g_ObjAreaCount = 0;
+int16_t g_ObjAreaSpriteCount[kObjAreaLimit] = {};
+int32_t g_ObjAreaBytesUsed = 0;
+int16_t g_MiscAreaCount = 0;
+int16_t g_MiscAreaSpriteCount[kMiscAreaLimit] = {};
+int32_t g_MiscAreaBytesUsed = 0;
+int16_t g_SpriteAreaCount = 0;
 
 namespace {
 
@@ -47,9 +47,9 @@ struct AreaKind {
 
 const AreaKind kObj{objareas,
                     kObjAreaLimit,
-                    &ObjAreaCount,
-                    ObjAreaSpriteCount,
-                    &ObjAreaBytesUsed,
+                    &g_ObjAreaCount,
+                    g_ObjAreaSpriteCount,
+                    &g_ObjAreaBytesUsed,
                     kWorkObjAreas,
                     "Attempting to Load to many Objects. Overflowing objareas[]",
                     "Object not loaded Function: LoadObject",
@@ -58,9 +58,9 @@ const AreaKind kObj{objareas,
                     "cant close file Function: LoadObject"};
 const AreaKind kMisc{miscareas,
                      kMiscAreaLimit,
-                     &MiscAreaCount,
-                     MiscAreaSpriteCount,
-                     &MiscAreaBytesUsed,
+                     &g_MiscAreaCount,
+                     g_MiscAreaSpriteCount,
+                     &g_MiscAreaBytesUsed,
                      kWorkMiscAreas,
                      "Attempting to Load to many Misc Objects. Overflowing miscareas[]",
                      "Object not loaded Function: MiscObject",
@@ -69,7 +69,7 @@ const AreaKind kMisc{miscareas,
                      "cant close file Function: MiscObject"};
 const AreaKind kSprites{spriteareas,
                         kSpriteAreaLimit,
-                        &SpriteAreaCount,
+                        &g_SpriteAreaCount,
                         nullptr,
                         nullptr,
                         kWorkSpriteAreas,
@@ -194,7 +194,7 @@ int16_t MiscPlaceholder() { return Placeholder(kMisc); }
 int16_t LoadRawSpriteArea(int16_t index, int16_t flag) {
     static const char* const kRawFiles[] = {"grass.obj", "hill.obj", " "};
     g_lastLoadFailed = 1;
-    if (index < 0 || index >= int16_t(std::size(kRawFiles)) || SpriteAreaCount >= kSpriteAreaLimit) return 0;
+    if (index < 0 || index >= int16_t(std::size(kRawFiles)) || g_SpriteAreaCount >= kSpriteAreaLimit) return 0;
     // The data drive's copy, or with any other flag the one the data root
     // search finds (the current drive has no meaning here).
     std::string path;
@@ -211,7 +211,7 @@ int16_t LoadRawSpriteArea(int16_t index, int16_t flag) {
     if (!found || !CoreFileOpen(path, &handle, kFileRead)) GraphicsFatal(2, 0, 7);
     int32_t size = 0;
     CoreFileSize(handle, &size);
-    auto* start = reinterpret_cast<uint8_t*>(spriteareas[SpriteAreaCount]);
+    auto* start = reinterpret_cast<uint8_t*>(spriteareas[g_SpriteAreaCount]);
     // The next area starts on a pointer boundary.
     const int64_t advance = (int64_t(size) + 7) & ~int64_t(7);
     if (size <= 0 || advance > RoomFrom(kSprites, start)) {
@@ -223,8 +223,8 @@ int16_t LoadRawSpriteArea(int16_t index, int16_t flag) {
     bool read = CoreFileRead(handle, start, &got) && got == size;
     CoreFileClose(handle);
     if (!read) GraphicsFatal(2, 0, 7);
-    ++SpriteAreaCount;
-    spriteareas[SpriteAreaCount] = reinterpret_cast<Sprite**>(start + advance);
+    ++g_SpriteAreaCount;
+    spriteareas[g_SpriteAreaCount] = reinterpret_cast<Sprite**>(start + advance);
     g_lastLoadFailed = 0;
     return 1;
 }
@@ -247,9 +247,9 @@ void SpriteAreasResetForTests() {
     std::fill(std::begin(objareas), std::end(objareas), nullptr);
     std::fill(std::begin(miscareas), std::end(miscareas), nullptr);
     std::fill(std::begin(spriteareas), std::end(spriteareas), nullptr);
-    ObjAreaCount = MiscAreaCount = SpriteAreaCount = 0;
-    std::fill(std::begin(ObjAreaSpriteCount), std::end(ObjAreaSpriteCount), 0);
-    std::fill(std::begin(MiscAreaSpriteCount), std::end(MiscAreaSpriteCount), 0);
-    ObjAreaBytesUsed = MiscAreaBytesUsed = 0;
+    g_ObjAreaCount = g_MiscAreaCount = g_SpriteAreaCount = 0;
+    std::fill(std::begin(g_ObjAreaSpriteCount), std::end(g_ObjAreaSpriteCount), 0);
+    std::fill(std::begin(g_MiscAreaSpriteCount), std::end(g_MiscAreaSpriteCount), 0);
+    g_ObjAreaBytesUsed = g_MiscAreaBytesUsed = 0;
     g_lastLoadFailed = 0;
 }

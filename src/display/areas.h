@@ -17,13 +17,13 @@ extern Sprite** objareas[kObjAreaLimit + 1];
 extern Sprite** miscareas[kMiscAreaLimit + 1];
 extern Sprite** spriteareas[kSpriteAreaLimit + 1];
 
-extern int16_t ObjAreaCount;
-extern int16_t ObjAreaSpriteCount[kObjAreaLimit];
-extern int32_t ObjAreaBytesUsed;
-extern int16_t MiscAreaCount;
-extern int16_t MiscAreaSpriteCount[kMiscAreaLimit];
-extern int32_t MiscAreaBytesUsed;
-extern int16_t SpriteAreaCount;
+extern int16_t g_ObjAreaCount;
+extern int16_t g_ObjAreaSpriteCount[kObjAreaLimit];
+extern int32_t g_ObjAreaBytesUsed;
+extern int16_t g_MiscAreaCount;
+extern int16_t g_MiscAreaSpriteCount[kMiscAreaLimit];
+extern int32_t g_MiscAreaBytesUsed;
+extern int16_t g_SpriteAreaCount;
 
 void ResetObjectAreas();
 void ResetMiscAreas();

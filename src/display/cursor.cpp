@@ -16,19 +16,19 @@
 #include "sprite/rle_remap.h"
 #include "sprite/sprite.h"
 
-int16_t CursorCount = 0;
-int16_t CurrentCursor = 0;
-int16_t PreviousCursor = 0;
-int16_t SpriteCursorOn = 0;
-int16_t CursorForceRedraw = 0;
-int16_t CursorDrawn = 0;
-int16_t CursorLastMouseX = 0, CursorLastMouseY = 0;
-Rect16 CursorLastBox;
-int16_t CursorEraseMode = 0;
-int16_t CursorHotSpotMode = kHotSpotCentre;
-int16_t CursorWidth = 32, CursorHeight = 32;
-uint16_t MouseEvents[kMouseEventQueue][4] = {};
-int16_t MouseEventCount = 0;
+int16_t g_CursorCount = 0;
+int16_t g_CurrentCursor = 0;
+int16_t g_PreviousCursor = 0;
+int16_t g_SpriteCursorOn = 0;
+int16_t g_CursorForceRedraw = 0;
+int16_t g_CursorDrawn = 0;
+int16_t CursorLastMouseX = 0, g_CursorLastMouseY = 0;
+Rect16 g_CursorLastBox;
+int16_t g_CursorEraseMode = 0;
+int16_t g_CursorHotSpotMode = kHotSpotCentre;
+int16_t CursorWidth = 32, g_CursorHeight = 32;
+uint16_t g_MouseEvents[kMouseEventQueue][4] = {};
+int16_t g_MouseEventCount = 0;
 
 namespace {
 
@@ -55,7 +55,7 @@ void Report(const char* text) { MessageBoxTyped(text, "Function: PresetCursors",
 
 // The hot spot of a sprite of w x h in the current mode.
 void HotSpot(int w, int h, int* hx, int* hy) {
-    switch (CursorHotSpotMode) {
+    switch (g_CursorHotSpotMode) {
         case kHotSpotBottomRight: *hx = w, *hy = h; break;
         case kHotSpotTopLeft: *hx = 0, *hy = 0; break;
         default: *hx = w / 2, *hy = h / 2; break;
@@ -70,9 +70,9 @@ int16_t AllocCursorBuffers(int32_t spriteBytes, int32_t saveBytes) {
     if (g_cursor.saveBuffer) CORE_FREE_PTR(g_cursor.saveBuffer);
     g_cursor.spriteBuffer = g_cursor.saveBuffer = nullptr;
     g_cursor.spriteBufferSize = g_cursor.saveBufferSize = 0;
-    CursorCount = 0;
+    g_CursorCount = 0;
     g_cursor.drawnSprite = nullptr;
-    CursorDrawn = 0;
+    g_CursorDrawn = 0;
     if (spriteBytes <= 0 || saveBytes <= 0) return 0;
     g_cursor.spriteBuffer = static_cast<uint8_t*>(CORE_ALLOC_PTR(GMEM_FIXED, spriteBytes));
     if (!g_cursor.spriteBuffer) return 0;
@@ -84,8 +84,8 @@ int16_t AllocCursorBuffers(int32_t spriteBytes, int32_t saveBytes) {
 }
 
 int16_t FreeCursorBuffers() {
-    CursorCount = 0;
-    CursorDrawn = 0;
+    g_CursorCount = 0;
+    g_CursorDrawn = 0;
     g_cursor.drawnSprite = nullptr;
     if (!g_cursor.spriteBuffer) return 0;
     CORE_FREE_PTR(g_cursor.spriteBuffer);
@@ -145,59 +145,59 @@ int16_t PresetCursors(const char* fileName) {
             g_cursor.saveBufferSize = int32_t(largest);
         }
     }
-    CursorCount = int16_t(count);
+    g_CursorCount = int16_t(count);
     SetCursorPorts(&ScreenPort, &DisplayPort);
     return 1;
 }
 
-Sprite* CursorSprite(int16_t n) { return n >= 0 && n < CursorCount && g_cursor.spriteBuffer ? Table()[n] : nullptr; }
+Sprite* CursorSprite(int16_t n) { return n >= 0 && n < g_CursorCount && g_cursor.spriteBuffer ? Table()[n] : nullptr; }
 
 int32_t CursorSaveBufferSize() { return g_cursor.saveBufferSize; }
 
 void ShowCurrentCursor() {
-    if (SpriteCursorOn) DrawCursorSprite();
+    if (g_SpriteCursorOn) DrawCursorSprite();
     else plat::SetSystemPointer(plat::IDC_ARROW);
 }
 
 void RedrawCursorSprite() {
-    if (!SpriteCursorOn) return;
-    CursorLastMouseX = CursorLastMouseY = 0;
-    CursorForceRedraw = 1;
+    if (!g_SpriteCursorOn) return;
+    CursorLastMouseX = g_CursorLastMouseY = 0;
+    g_CursorForceRedraw = 1;
     ShowCurrentCursor();
 }
 
-void ForceCursorRedraw() { CursorForceRedraw = 1; }
+void ForceCursorRedraw() { g_CursorForceRedraw = 1; }
 
 void EnableSpriteCursor(int16_t n) {
-    SpriteCursorOn = 1;
-    CurrentCursor = n;
+    g_SpriteCursorOn = 1;
+    g_CurrentCursor = n;
 }
 
 void SetCursorSprite(int16_t n) {
-    if (!SpriteCursorOn) {
+    if (!g_SpriteCursorOn) {
         plat::SetSystemPointer(plat::IDC_WAIT);
         return;
     }
-    PreviousCursor = CurrentCursor;
-    CurrentCursor = n;
-    CursorForceRedraw = 1;
+    g_PreviousCursor = g_CurrentCursor;
+    g_CurrentCursor = n;
+    g_CursorForceRedraw = 1;
     ShowCurrentCursor();
 }
 
 void SelectCursor(int16_t n) {
-    if (SpriteCursorOn) {
+    if (g_SpriteCursorOn) {
         SetCursorSprite(n);
         return;
     }
-    CurrentCursor = n;
+    g_CurrentCursor = n;
     plat::SetSystemPointer(n);
 }
 
 void ShowBusyCursor() {
-    if (CoreIsBuilder() && SpriteCursorOn) {
-        PreviousCursor = CurrentCursor;
-        CurrentCursor = 1;
-        CursorForceRedraw = 1;
+    if (CoreIsBuilder() && g_SpriteCursorOn) {
+        g_PreviousCursor = g_CurrentCursor;
+        g_CurrentCursor = 1;
+        g_CursorForceRedraw = 1;
         ShowCurrentCursor();
         return;
     }
@@ -205,9 +205,9 @@ void ShowBusyCursor() {
 }
 
 void ShowArrowCursor() {
-    if (CoreIsBuilder() && SpriteCursorOn) {
-        CurrentCursor = PreviousCursor;
-        CursorForceRedraw = 1;
+    if (CoreIsBuilder() && g_SpriteCursorOn) {
+        g_CurrentCursor = g_PreviousCursor;
+        g_CursorForceRedraw = 1;
         ShowCurrentCursor();
         return;
     }
@@ -222,44 +222,44 @@ int16_t SetCursorPorts(Port* target, Port* display) {
 }
 
 void SetCursorRemap(const uint8_t* table) { g_cursor.remap = table; }
-void SetCursorHotSpotMode(int16_t mode) { CursorHotSpotMode = mode; }
-void SetCursorEraseMode(int16_t mode) { CursorEraseMode = mode; }
+void SetCursorHotSpotMode(int16_t mode) { g_CursorHotSpotMode = mode; }
+void SetCursorEraseMode(int16_t mode) { g_CursorEraseMode = mode; }
 
 void CursorRefreshScreen() {
-    SpriteCursorOn = 0;
-    if (g_cursor.target && g_cursor.display && g_cursor.display->window && CursorEraseMode != 2)
+    g_SpriteCursorOn = 0;
+    if (g_cursor.target && g_cursor.display && g_cursor.display->window && g_CursorEraseMode != 2)
         PortCopyBlock(g_cursor.target, g_cursor.display, g_cursor.display->width, g_cursor.display->height, 0, 0, 0, 0);
 }
 
-int16_t GetCursorWidth() { return SpriteCursorOn ? CursorWidth : int16_t(plat::kSystemPointerSize); }
+int16_t GetCursorWidth() { return g_SpriteCursorOn ? CursorWidth : int16_t(plat::kSystemPointerSize); }
 
 int16_t GetCursorHeight() {
-    if (!SpriteCursorOn) return int16_t(plat::kSystemPointerSize);
-    switch (CursorHotSpotMode) {
-        case kHotSpotCentre: return int16_t(CursorHeight / 2);
+    if (!g_SpriteCursorOn) return int16_t(plat::kSystemPointerSize);
+    switch (g_CursorHotSpotMode) {
+        case kHotSpotCentre: return int16_t(g_CursorHeight / 2);
         case kHotSpotBottomRight: return 0;
-        default: return CursorHeight;
+        default: return g_CursorHeight;
     }
 }
 
 void DrawCursorSprite() {
-    if (CurrentCursor < 0 || CurrentCursor >= CursorCount || !g_cursor.spriteBuffer || !g_cursor.target || !g_cursor.display) return;
-    Sprite* sprite = Table()[CurrentCursor];
+    if (g_CurrentCursor < 0 || g_CurrentCursor >= g_CursorCount || !g_cursor.spriteBuffer || !g_cursor.target || !g_cursor.display) return;
+    Sprite* sprite = Table()[g_CurrentCursor];
     if (int64_t(sprite->width) * sprite->height > g_cursor.saveBufferSize) return;   // larger than the save-under buffer
     sprite->saveUnder = g_cursor.saveBuffer;
     CursorWidth = sprite->width;
-    CursorHeight = sprite->height;
+    g_CursorHeight = sprite->height;
     int hx, hy;
-    HotSpot(CursorWidth, CursorHeight, &hx, &hy);
+    HotSpot(CursorWidth, g_CursorHeight, &hx, &hy);
     const int mouseX = CoreInput.mouseX, mouseY = CoreInput.mouseY;
     const int x = mouseX - hx, y = mouseY - hy;
-    if (mouseX == CursorLastMouseX && mouseY == CursorLastMouseY && !CursorForceRedraw) return;
-    if (!SpriteCursorOn) return;
+    if (mouseX == CursorLastMouseX && mouseY == g_CursorLastMouseY && !g_CursorForceRedraw) return;
+    if (!g_SpriteCursorOn) return;
     const int displayW = g_cursor.display->width, displayH = g_cursor.display->height;
     if (displayW > x && mouseX > -hx && mouseY > -hy && displayH > y) {
         // A pointer still drawn from before is taken out first: the buffer
         // holds only one save.
-        if (CursorDrawn) RestoreUnderCursor();
+        if (g_CursorDrawn) RestoreUnderCursor();
         // The pointer is clipped to the whole display; the caller's clip
         // rectangle is theirs again once it is drawn (the pointer can be drawn
         // from the message filter in the middle of someone else's drawing).
@@ -267,7 +267,7 @@ void DrawCursorSprite() {
         SetRect16(&ClipRect, 0, 0, int16_t(displayW), int16_t(displayH));
         sprite->x = int16_t(x);
         sprite->y = int16_t(y);
-        CursorDrawn = 1;
+        g_CursorDrawn = 1;
         g_cursor.drawnSprite = sprite;
         g_cursor.drawnClip = ClipRect;
         if (g_cursor.remap) SetSpriteRemap(g_cursor.remap);
@@ -275,36 +275,36 @@ void DrawCursorSprite() {
         ClearSpriteRemap();
         ClipRect = callerClip;
         CursorWidth = sprite->width;
-        CursorHeight = sprite->height;
-        if (x + CursorWidth <= 0 || y + CursorHeight <= 0) return;
+        g_CursorHeight = sprite->height;
+        if (x + CursorWidth <= 0 || y + g_CursorHeight <= 0) return;
         Rect16 box{int16_t(x), int16_t(y), int16_t(std::min(x + CursorWidth, displayW)),
-                   int16_t(std::min(y + CursorHeight, displayH))};
+                   int16_t(std::min(y + g_CursorHeight, displayH))};
         if (x < 0) box.left = 0, box.right = int16_t(x + CursorWidth);
-        if (y < 0) box.top = 0, box.bottom = int16_t(y + CursorHeight);
-        const Rect16& last = CursorLastBox;
+        if (y < 0) box.top = 0, box.bottom = int16_t(y + g_CursorHeight);
+        const Rect16& last = g_CursorLastBox;
         if (last.left >= 0 && last.top >= 0 && last.right != 0 && last.bottom != 0) {
-            if (CursorEraseMode == 0) {
+            if (g_CursorEraseMode == 0) {
                 PortCopyRect(g_cursor.target, g_cursor.display, &last, &last);
                 PortCopyRect(g_cursor.target, g_cursor.display, &box, &box);
-            } else if (CursorEraseMode == 1) {
+            } else if (g_CursorEraseMode == 1) {
                 PortCopyBlock(g_cursor.target, g_cursor.display, g_cursor.target->width, g_cursor.target->height, 0, 0, 0, 0);
             }
         }
         CursorLastMouseX = int16_t(mouseX);
-        CursorLastMouseY = int16_t(mouseY);
-        CursorLastBox = box;
-        if (CursorEraseMode != 2) RestoreUnderCursor();
+        g_CursorLastMouseY = int16_t(mouseY);
+        g_CursorLastBox = box;
+        if (g_CursorEraseMode != 2) RestoreUnderCursor();
     }
-    CursorForceRedraw = 0;
+    g_CursorForceRedraw = 0;
 }
 
 void EraseCursorSprite() {
-    if (CursorEraseMode == 2 && CursorDrawn) RestoreUnderCursor();
+    if (g_CursorEraseMode == 2 && g_CursorDrawn) RestoreUnderCursor();
 }
 
 void RestoreUnderCursor() {
-    if (!CursorDrawn) return;
-    CursorDrawn = 0;
+    if (!g_CursorDrawn) return;
+    g_CursorDrawn = 0;
     Sprite* sprite = g_cursor.drawnSprite;
     g_cursor.drawnSprite = nullptr;
     if (!sprite || !g_cursor.target || !g_cursor.saveBuffer) return;
@@ -318,20 +318,20 @@ void RestoreUnderCursor() {
 void ShowCursorOff() {
     plat::ShowPointer(false);
     g_cursor.pointerHidden = 1;
-    SpriteCursorOn = 0;
+    g_SpriteCursorOn = 0;
 }
 
 void ShowCursorOn() {
     plat::ShowPointer(true);
     g_cursor.pointerHidden = 0;
-    SpriteCursorOn = 1;
+    g_SpriteCursorOn = 1;
 }
 
 bool CursorHidWindowsCursor() { return g_cursor.pointerHidden != 0; }
 
 void FlushMouseMessages() {
-    MouseEventCount = 0;
-    std::memset(MouseEvents, 0, sizeof(MouseEvents));
+    g_MouseEventCount = 0;
+    std::memset(g_MouseEvents, 0, sizeof(g_MouseEvents));
     plat::Msg m;
     for (int removed = 0; plat::PeekMessage(&m, g_MainWindow, plat::WM_MOUSEMOVE, plat::WM_MBUTTONDBLCLK, true);) {
         if (++removed > 1000) {
@@ -342,11 +342,11 @@ void FlushMouseMessages() {
 }
 
 uint16_t PopMouseEvent() {
-    if (MouseEventCount <= 0) return 0;
-    const uint16_t first = MouseEvents[0][0];
-    std::memmove(MouseEvents[0], MouseEvents[1], sizeof(MouseEvents[0]) * (kMouseEventQueue - 1));
-    std::memset(MouseEvents[kMouseEventQueue - 1], 0, sizeof(MouseEvents[0]));
-    --MouseEventCount;
+    if (g_MouseEventCount <= 0) return 0;
+    const uint16_t first = g_MouseEvents[0][0];
+    std::memmove(g_MouseEvents[0], g_MouseEvents[1], sizeof(g_MouseEvents[0]) * (kMouseEventQueue - 1));
+    std::memset(g_MouseEvents[kMouseEventQueue - 1], 0, sizeof(g_MouseEvents[0]));
+    --g_MouseEventCount;
     return first;
 }
 
@@ -364,13 +364,13 @@ void CursorResetForTests() {
     if (g_cursor.spriteBuffer) CORE_FREE_PTR(g_cursor.spriteBuffer);
     if (g_cursor.saveBuffer) CORE_FREE_PTR(g_cursor.saveBuffer);
     g_cursor = CursorState{};
-    CursorCount = CurrentCursor = PreviousCursor = 0;
-    SpriteCursorOn = CursorForceRedraw = CursorDrawn = 0;
-    CursorLastMouseX = CursorLastMouseY = 0;
-    CursorLastBox = Rect16{};
-    CursorEraseMode = 0;
-    CursorHotSpotMode = kHotSpotCentre;
-    CursorWidth = CursorHeight = 32;
-    std::memset(MouseEvents, 0, sizeof(MouseEvents));
-    MouseEventCount = 0;
+    g_CursorCount = g_CurrentCursor = g_PreviousCursor = 0;
+    g_SpriteCursorOn = g_CursorForceRedraw = g_CursorDrawn = 0;
+    CursorLastMouseX = g_CursorLastMouseY = 0;
+    g_CursorLastBox = Rect16{};
+    g_CursorEraseMode = 0;
+    g_CursorHotSpotMode = kHotSpotCentre;
+    CursorWidth = g_CursorHeight = 32;
+    std::memset(g_MouseEvents, 0, sizeof(g_MouseEvents));
+    g_MouseEventCount = 0;
 }

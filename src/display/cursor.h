@@ -24,21 +24,21 @@ constexpr int16_t kHotSpotBottomRight = 1;
 constexpr int16_t kHotSpotTopLeft = 2;
 
 // The cursor state, one cursor per program.
-extern int16_t CursorCount;          // sprites loaded; 0 until PresetCursors succeeds
-extern int16_t CurrentCursor;
-extern int16_t PreviousCursor;
-extern int16_t SpriteCursorOn;
-extern int16_t CursorForceRedraw;
-extern int16_t CursorDrawn;
-extern int16_t CursorLastMouseX, CursorLastMouseY;
-extern Rect16 CursorLastBox;
-extern int16_t CursorEraseMode;      // 0 copy the two boxes, 1 the whole port, 2 nothing
-extern int16_t CursorHotSpotMode;
-extern int16_t CursorWidth, CursorHeight;
+extern int16_t g_CursorCount;          // sprites loaded; 0 until PresetCursors succeeds
+extern int16_t g_CurrentCursor;
+extern int16_t g_PreviousCursor;
+extern int16_t g_SpriteCursorOn;
+extern int16_t g_CursorForceRedraw;
+extern int16_t g_CursorDrawn;
+extern int16_t CursorLastMouseX, g_CursorLastMouseY;
+extern Rect16 g_CursorLastBox;
+extern int16_t g_CursorEraseMode;      // 0 copy the two boxes, 1 the whole port, 2 nothing
+extern int16_t g_CursorHotSpotMode;
+extern int16_t CursorWidth, g_CursorHeight;
 // Pending mouse events; nothing adds any, so PopMouseEvent finds none.
 constexpr int kMouseEventQueue = 32;
-extern uint16_t MouseEvents[kMouseEventQueue][4];
-extern int16_t MouseEventCount;
+extern uint16_t g_MouseEvents[kMouseEventQueue][4];
+extern int16_t g_MouseEventCount;
 
 int16_t AllocCursorBuffers(int32_t spriteBytes, int32_t saveBytes);
 int16_t FreeCursorBuffers();

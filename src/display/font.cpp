@@ -16,14 +16,14 @@
 const char* const kTextFontFileNames[kTextFontCount] = {"icfont10.chr", "icfont12.chr", "icfont18.chr",
                                                         "icfont24.chr", "icfont30.chr"};
 
-int8_t TextFontWidths[kTextFontCount][256] = {};
-int8_t TextFontHeights[kTextFontCount] = {};
-int16_t TextFontCount = 0;
+int8_t g_TextFontWidths[kTextFontCount][256] = {};
+int8_t g_TextFontHeights[kTextFontCount] = {};
+int16_t g_TextFontCount = 0;
 Rect16 TextClipRect;
 char WrappedLines[kWrappedLineMax][kWrappedLineSize] = {};
 int16_t WrappedLineCount = 0;
 int16_t WrappedFont = 0;
-char TextArgTable[kTextArgCount][kTextArgSize] = {};
+char g_TextArgTable[kTextArgCount][kTextArgSize] = {};
 
 namespace {
 
@@ -82,7 +82,7 @@ int FontIndexOf(const uint8_t* data) {
 
 bool FontUsable(int16_t font) { return font >= 0 && font < kTextFontCount && g_fontLoaded[font]; }
 
-int8_t Advance(int16_t font, uint8_t c) { return FontUsable(font) ? TextFontWidths[font][c] : 0; }
+int8_t Advance(int16_t font, uint8_t c) { return FontUsable(font) ? g_TextFontWidths[font][c] : 0; }
 
 // The text clip: the given rectangle cut to the port.
 void SetTextClip(const Port* port, int left, int top, int right, int bottom) {
@@ -95,9 +95,9 @@ void SetTextClip(const Port* port, int left, int top, int right, int bottom) {
 
 // Marks every font unloaded; the starts point to start.
 void ForgetFonts(const uint8_t* start) {
-    TextFontCount = 0;
-    std::memset(TextFontWidths, 0, sizeof(TextFontWidths));
-    std::memset(TextFontHeights, 0, sizeof(TextFontHeights));
+    g_TextFontCount = 0;
+    std::memset(g_TextFontWidths, 0, sizeof(g_TextFontWidths));
+    std::memset(g_TextFontHeights, 0, sizeof(g_TextFontHeights));
     std::fill(std::begin(g_fontStart), std::end(g_fontStart), start);
     std::fill(std::begin(g_fontSize), std::end(g_fontSize), 0);
     std::fill(std::begin(g_fontLoaded), std::end(g_fontLoaded), false);
@@ -171,17 +171,17 @@ int16_t LoadFonts() {
         }
         for (int c = 0; c < 256; ++c) {
             uint16_t offset = U16(dest + 2 * c);
-            TextFontWidths[n][c] = int8_t(uint8_t((U16(dest + offset) & 0xFF) + 1));
+            g_TextFontWidths[n][c] = int8_t(uint8_t((U16(dest + offset) & 0xFF) + 1));
         }
-        TextFontHeights[n] = int8_t(U16(dest + U16(dest + 2 * 65) + 2) & 0xFF);
+        g_TextFontHeights[n] = int8_t(U16(dest + U16(dest + 2 * 65) + 2) & 0xFF);
         g_fontStart[n] = dest;
         g_fontSize[n] = size;
         g_fontLoaded[n] = true;
         used += size;
         g_fontStart[n + 1] = memory + used;
-        ++TextFontCount;
+        ++g_TextFontCount;
     }
-    return TextFontCount;
+    return g_TextFontCount;
 }
 
 const uint8_t* TextFontData(int16_t font) { return FontUsable(font) ? g_fontStart[font] : nullptr; }
@@ -236,7 +236,7 @@ void DrawTextShown(const char* text, int16_t x, int16_t y, uint8_t colour, int16
     if (!text) return;
     PortSetFont(&DisplayPort, font);
     DrawTextToScreen(text, x, y, colour, font);
-    int height = FontUsable(font) ? TextFontHeights[font] : 0;
+    int height = FontUsable(font) ? g_TextFontHeights[font] : 0;
     Rect16 r{x, y, int16_t(x + TextWidth(text, font)), int16_t(y + height + 1)};
     PortCopyRect(&ScreenPort, &DisplayPort, &r, &r);
 }
@@ -287,7 +287,7 @@ int16_t WrapTextLines(const char* text, const Rect16* rect, int16_t font) {
     if (!text || !rect) return 0;
     const int32_t widthLimit = rect->right - rect->left - 4;
     const int32_t heightLimit = rect->bottom - rect->top - 4;
-    const int32_t lineHeight = (FontUsable(font) ? TextFontHeights[font] : 0) + 1;
+    const int32_t lineHeight = (FontUsable(font) ? g_TextFontHeights[font] : 0) + 1;
     int32_t usedHeight = 0;
     size_t lineStart = 0, pos = 0, breakAt = 0;
     int32_t width = 0;
@@ -317,7 +317,7 @@ int16_t WrapTextLines(const char* text, const Rect16* rect, int16_t font) {
 
 void DrawTextLines(Port* port, const Rect16* rect, uint8_t colour, int16_t alignment) {
     if (!port || !rect || alignment < 0 || alignment > 2) return;
-    const int fontHeight = FontUsable(WrappedFont) ? TextFontHeights[WrappedFont] : 0;
+    const int fontHeight = FontUsable(WrappedFont) ? g_TextFontHeights[WrappedFont] : 0;
     int y = rect->top;
     const int n = std::clamp<int>(WrappedLineCount, 0, kWrappedLineMax);
     for (int i = 0; i < n; ++i) {
@@ -387,7 +387,7 @@ void SubstituteStrings(char* buffer, int32_t bufferSize, const char* pattern) {
     int arg = 0;
     for (const char* p = pattern; *p && arg < kTextArgCount; ++p) {
         if (*p != '%') continue;
-        const char* s = TextArgTable[arg++];
+        const char* s = g_TextArgTable[arg++];
         int32_t next = BufferReplace(buffer, bufferSize, position, "%s", 2, s, int32_t(strnlen(s, kTextArgSize - 1)));
         if (next < 0) break;
         position = next;
@@ -411,5 +411,5 @@ void TextFontsResetForTests() {
     std::memset(WrappedLines, 0, sizeof(WrappedLines));
     WrappedLineCount = 0;
     WrappedFont = 0;
-    std::memset(TextArgTable, 0, sizeof(TextArgTable));
+    std::memset(g_TextArgTable, 0, sizeof(g_TextArgTable));
 }

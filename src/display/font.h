@@ -24,10 +24,10 @@ extern const char* const kTextFontFileNames[kTextFontCount];
 // Advance widths ((W & 0xFF) + 1 as a signed byte) by font and character,
 // and each font's height (the low byte of the H of "A"). Zero for a font
 // that is not loaded.
-extern int8_t TextFontWidths[kTextFontCount][256];
-extern int8_t TextFontHeights[kTextFontCount];
+extern int8_t g_TextFontWidths[kTextFontCount][256];
+extern int8_t g_TextFontHeights[kTextFontCount];
 // Fonts loaded; fonts 0 to count - 1 are the loaded ones.
-extern int16_t TextFontCount;
+extern int16_t g_TextFontCount;
 
 // The rectangle DrawGlyph honours: a pixel is drawn when left <= x < right;
 // rows above the top are passed over, drawing stops at the first row at or
@@ -84,10 +84,10 @@ void DrawTextLines(Port* port, const Rect16* rect, uint8_t colour, int16_t align
 // The strings that SubstituteStrings puts in place of "%s".
 constexpr int kTextArgCount = 16;
 constexpr int kTextArgSize = 128;
-extern char TextArgTable[kTextArgCount][kTextArgSize];
+extern char g_TextArgTable[kTextArgCount][kTextArgSize];
 // For each "%" of the pattern in turn, replaces the next "%s" of the
 // buffer (a text of at most bufferSize - 1 characters) by the next entry of
-// TextArgTable. Nothing is written beyond the buffer: a result that does not
+// g_TextArgTable. Nothing is written beyond the buffer: a result that does not
 // fit is cut.
 void SubstituteStrings(char* buffer, int32_t bufferSize, const char* pattern);
 // Copies the text into a buffer of 1,024 bytes and substitutes into it with

@@ -9,7 +9,7 @@
 #include "display/pcx.h"
 #include "display/ports.h"
 
-Rect16 HotZoneScreenRect;
+Rect16 g_HotZoneScreenRect;
 
 namespace {
 
@@ -19,9 +19,9 @@ int16_t g_wrappedCount = 0;
 
 int ZoneCount(const HotZoneDialog* dialog) { return std::clamp<int>(dialog->count, 0, kMaxHotZones); }
 
-int Advance(int16_t font, uint8_t c) { return font >= 0 && font < kTextFontCount ? TextFontWidths[font][c] : 0; }
+int Advance(int16_t font, uint8_t c) { return font >= 0 && font < kTextFontCount ? g_TextFontWidths[font][c] : 0; }
 
-int Height(int16_t font) { return font >= 0 && font < kTextFontCount ? TextFontHeights[font] : 0; }
+int Height(int16_t font) { return font >= 0 && font < kTextFontCount ? g_TextFontHeights[font] : 0; }
 
 // The text clip: the rectangle cut to the port.
 void ClipTo(const Port* port, int left, int top, int right, int bottom) {
@@ -115,8 +115,8 @@ void OpenHotZoneDialog(const HotZoneDialog* dialog, HotZone* zones) {
     g_savedCount = g_HotZoneCount;
     SetHotZones(int16_t(ZoneCount(dialog)), zones);
     for (int i = 0; i < g_HotZoneCount; ++i) DrawZone(g_HotZones[i]);
-    HotZoneScreenRect = dialog->rect;
-    PortCopyRect(&PicPort, &DisplayPort, &HotZoneScreenRect, &HotZoneScreenRect);
+    g_HotZoneScreenRect = dialog->rect;
+    PortCopyRect(&PicPort, &DisplayPort, &g_HotZoneScreenRect, &g_HotZoneScreenRect);
 }
 
 void CloseHotZoneDialog(const HotZoneDialog* dialog, HotZone* zones, int16_t redraw) {
@@ -159,7 +159,7 @@ int16_t HideHotZoneDialog(const HotZoneDialog* dialog, HotZone* zones, int16_t r
 void HotZoneScreenRefresh() {
     if (!g_HotZoneScreenInPic) return;
     WaitTicks(5);
-    PortCopyRect(&PicPort, &DisplayPort, &HotZoneScreenRect, &HotZoneScreenRect);
+    PortCopyRect(&PicPort, &DisplayPort, &g_HotZoneScreenRect, &g_HotZoneScreenRect);
 }
 
 int16_t FitTextLength(const char* text, const Rect16* rect, int16_t font) {
@@ -363,7 +363,7 @@ void FreeWorkBuffer(void* buffer) {
 }
 
 void HotZoneDialogsResetForTests() {
-    HotZoneScreenRect = Rect16{};
+    g_HotZoneScreenRect = Rect16{};
     for (HotZone& z : g_savedZones) z = HotZone{};
     g_savedCount = 0;
     g_wrappedCount = 0;

@@ -39,7 +39,7 @@ struct HotZoneDialog {
 };
 
 // The dialog's rectangle while a hot-zone screen composed in PIC is up.
-extern Rect16 HotZoneScreenRect;
+extern Rect16 g_HotZoneScreenRect;
 
 // Installs count zones (at most kMaxHotZones) and draws each in state 0.
 void SetHotZones(int16_t count, const HotZone* zones);

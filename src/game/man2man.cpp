@@ -453,7 +453,7 @@ int16_t OpenScreen(bool again) {
     BuildRemapTable(g_remapRed, RemapShiftRed, &red);
     // Mesh cells draw an item's state through the menus' remap tables: the
     // same tints as the pointer.
-    for (int k = 0; k < 256; ++k) MenuRemapState1[k] = g_remapBlue[k], MenuRemapState2[k] = g_remapRed[k];
+    for (int k = 0; k < 256; ++k) g_MenuRemapState1[k] = g_remapBlue[k], g_MenuRemapState2[k] = g_remapRed[k];
     SetCursorPorts(&ScreenPort, &DisplayPort);
     ClearScreenInput();
     g.heldItem = g.heldMaster = -1;

@@ -406,8 +406,8 @@ int16_t GrenadeMenuClick(int16_t, int16_t, int16_t* menu, int16_t* item) {
 int16_t RunGrenadeMenu() {
     ClearMouseAndKeys();
     double red = 0.5, blue = 0.4;
-    BuildRemapTable(MenuRemapState1, RemapShiftRed, &red);
-    BuildRemapTable(MenuRemapState2, RemapShiftBlue, &blue);
+    BuildRemapTable(g_MenuRemapState1, RemapShiftRed, &red);
+    BuildRemapTable(g_MenuRemapState2, RemapShiftBlue, &blue);
     LoadScreenMenu("GrndMenu.mnu", "Unable to open MainMenu");
     MenuBuildDrawStack();
     MenuCenterAll();

@@ -127,7 +127,7 @@ void InterfaceMenuRefresh(int16_t slide) {
     const bool loaded = MenuLoad("IntrFace.mnu") != 0;
     auto has = [](int16_t id) {
         for (int16_t n = 0; n <= MenuLastIndex(); ++n)
-            if (MenuTable[n].id == id) return true;
+            if (g_MenuTable[n].id == id) return true;
         return false;
     };
     if (!loaded || !has(kPanelMenu) || !has(kPanelSmallMenu)) {

@@ -27,7 +27,7 @@
 #include "records/soldier.h"
 
 PalEntry DarkPalette[kDarkPalettes + 1][256];
-uint8_t RemapTargetMask[256];
+uint8_t g_RemapTargetMask[256];
 RemapTable TintRemapTable;
 int32_t g_CellsPerLevel = 0;
 Port* g_MapPort = nullptr;
@@ -151,18 +151,18 @@ void ResetEngineWithName() {
 
 // ---- Colour tables -------------------------------------------------------------------
 void BuildRemapTargetMask() {
-    std::memset(RemapTargetMask, 0, sizeof RemapTargetMask);
-    for (int i = 10; i <= 245; ++i) RemapTargetMask[i] = 1;
+    std::memset(g_RemapTargetMask, 0, sizeof g_RemapTargetMask);
+    for (int i = 10; i <= 245; ++i) g_RemapTargetMask[i] = 1;
     for (int r = 0; r < kCycleRanges; ++r) {
         if (!g_CycleTable.active[r]) continue;
         const int first = g_CycleTable.start[r] < 0 ? 0 : g_CycleTable.start[r];
         const int last = g_CycleTable.end[r] > 255 ? 255 : g_CycleTable.end[r];
-        for (int i = first; i <= last; ++i) RemapTargetMask[i] = 0;
+        for (int i = first; i <= last; ++i) g_RemapTargetMask[i] = 0;
     }
 }
 
-void BuildBlueTintRemap() { BuildRemapTableMasked(TintRemapTable, RemapColorMatrix, kBlueTint, RemapTargetMask); }
-void BuildBrightTintRemap() { BuildRemapTableMasked(TintRemapTable, RemapColorMatrix, kBrightTint, RemapTargetMask); }
+void BuildBlueTintRemap() { BuildRemapTableMasked(TintRemapTable, RemapColorMatrix, kBlueTint, g_RemapTargetMask); }
+void BuildBrightTintRemap() { BuildRemapTableMasked(TintRemapTable, RemapColorMatrix, kBrightTint, g_RemapTargetMask); }
 
 // The game's start-up knows these two steps by the names of what they are
 // for: the colours a fade may choose, and the tint of the light cycle.
@@ -216,6 +216,6 @@ void ResetEngineForTests() {
     g_MapPort = nullptr;
     g_CellsPerLevel = 0;
     std::memset(DarkPalette, 0, sizeof DarkPalette);
-    std::memset(RemapTargetMask, 0, sizeof RemapTargetMask);
+    std::memset(g_RemapTargetMask, 0, sizeof g_RemapTargetMask);
     std::memset(TintRemapTable, 0, sizeof TintRemapTable);
 }

@@ -12,7 +12,7 @@ struct Port;
 constexpr int kDarkPalettes = 20;
 // Palettes 0..19 and, after them, the target colours read from the file.
 extern PalEntry DarkPalette[kDarkPalettes + 1][256];
-extern uint8_t RemapTargetMask[256];
+extern uint8_t g_RemapTargetMask[256];
 extern RemapTable TintRemapTable;
 extern int32_t g_CellsPerLevel;
 // The port the map is drawn into; null until set: the screen port.

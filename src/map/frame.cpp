@@ -113,8 +113,8 @@ int16_t DrawTileSaved(int16_t set, int16_t index, int16_t x, int16_t y, int16_t 
 }
 
 SpriteSet MiscAreaSet(int16_t a) {
-    if (a < 0 || a >= kMiscAreaLimit || a >= MiscAreaCount || !miscareas[a]) return SpriteSet{};
-    return SpriteSet{miscareas[a], MiscAreaSpriteCount[a]};
+    if (a < 0 || a >= kMiscAreaLimit || a >= g_MiscAreaCount || !miscareas[a]) return SpriteSet{};
+    return SpriteSet{miscareas[a], g_MiscAreaSpriteCount[a]};
 }
 
 int16_t DrawMiscSaved(int16_t area, int16_t index, int16_t x, int16_t y, int16_t mode) {

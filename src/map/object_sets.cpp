@@ -49,9 +49,9 @@ void ProblemInLoadObject() { plat::MessageBox("PROBLEM IN LOADOBJECT", "PROBLEM.
 // place; false then.
 bool LoadObjectSet(const std::string& name) {
     std::string path = name + ".obj";
-    const int16_t before = ObjAreaCount;
+    const int16_t before = g_ObjAreaCount;
     if (MakeDataPath(&path, kFolderObj) && IsRegularDataFile(path)) LoadObject(path.c_str());
-    if (ObjAreaCount != before) return true;
+    if (g_ObjAreaCount != before) return true;
     ObjectPlaceholder();
     return false;
 }
@@ -77,8 +77,8 @@ void ShiftOrigins(const SpriteSet& set) {
 }
 
 SpriteSet MiscAreaSet(int16_t a) {
-    if (a < 0 || a >= MiscAreaCount) return SpriteSet{};
-    return SpriteSet{miscareas[a], MiscAreaSpriteCount[a]};
+    if (a < 0 || a >= g_MiscAreaCount) return SpriteSet{};
+    return SpriteSet{miscareas[a], g_MiscAreaSpriteCount[a]};
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ void ReadInMissionFlcs(const std::string& mapName) {
     // The engine's own sprites: misc area 0, empty when they do not load.
     std::string specials = "specials.obj";
     if (MakeDataPath(&specials, kFolderObj) && IsRegularDataFile(specials)) MiscObject(specials.c_str());
-    if (MiscAreaCount == 0) {
+    if (g_MiscAreaCount == 0) {
         MiscPlaceholder();
         ProblemInLoadObject();
     }

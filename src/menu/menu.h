@@ -121,7 +121,7 @@ struct MainMenu {
     SubMenu items[kMenuMaxItems];
 };
 
-extern MainMenu MenuTable[kMenuMaxMenus];
+extern MainMenu g_MenuTable[kMenuMaxMenus];
 
 // 1 when the file was read (also when a capacity warning cut it short), 0
 // when it is missing or empty or its sheet does not load.
@@ -199,7 +199,7 @@ struct MenuDrawStackEntry {
     int8_t drawn = 0;
 };
 extern MenuDrawStackEntry MenuDrawStack[kMenuMaxMenus];
-extern int16_t MenuDrawStackTop;
+extern int16_t g_MenuDrawStackTop;
 
 // The base level of a kind: 0 and 999 give 0, 300 gives 10, any other 2.
 int16_t MenuBaseLevel(int16_t kind);
@@ -470,8 +470,8 @@ int16_t MenuUpdate(Port* draw, Port* present, Port* help, Port* background, int1
 int16_t MenuDragSlider();
 // The remap tables of items and rows in state (or remap selector) 1 and 2;
 // screens fill them.
-extern uint8_t MenuRemapState1[256];
-extern uint8_t MenuRemapState2[256];
+extern uint8_t g_MenuRemapState1[256];
+extern uint8_t g_MenuRemapState2[256];
 
 // ---- Item renderers -----------------------------------------------------------------------
 // (draw, present, help, draw-stack entry, menu-table slot, item index, two

@@ -26,10 +26,10 @@ bool Animated(int16_t t) { return (t >= 220 && t <= 223) || (t >= 225 && t <= 22
 
 template <typename F>
 void ForStackItems(F f) {
-    for (int16_t n = 0; n <= MenuDrawStackTop; ++n) {
+    for (int16_t n = 0; n <= g_MenuDrawStackTop; ++n) {
         const MenuDrawStackEntry& e = MenuDrawStack[n];
         if (e.slot < 0 || e.slot >= kMenuMaxMenus) continue;
-        MainMenu& m = MenuTable[e.slot];
+        MainMenu& m = g_MenuTable[e.slot];
         for (int16_t i = 0; i < ItemCountOf(m); ++i) f(e, m.items[i]);
     }
 }

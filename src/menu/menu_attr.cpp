@@ -142,7 +142,7 @@ int16_t CopyDropDownChoice(int16_t menuId, const ItemRef& r, int16_t value) {
     it.listEntry = it.state = value;
     it.drawn = 0;
     if (!MenuListRemove(menuId, -1)) return 0;
-    const MainMenu& m = MenuTable[r.slot];
+    const MainMenu& m = g_MenuTable[r.slot];
     if (r.index + 1 >= ItemCountOf(m)) return 0;
     const int16_t key = m.items[r.index + 1].sprite2;
     int16_t stackSlot = 0;
@@ -171,11 +171,11 @@ void DropLookupCache() { g_cacheId = g_cacheEntry = -1; }
 
 bool Locate(int16_t menuId, int16_t itemId, ItemRef* out) {
     int16_t entry = -1;
-    if (menuId == g_cacheId && g_cacheEntry >= 0 && g_cacheEntry <= MenuDrawStackTop &&
+    if (menuId == g_cacheId && g_cacheEntry >= 0 && g_cacheEntry <= g_MenuDrawStackTop &&
         MenuDrawStack[g_cacheEntry].id == menuId) {
         entry = g_cacheEntry;
     } else {
-        entry = menuId > 0 && MenuDrawStackTop >= 0 ? EntryOf(menuId) : -1;
+        entry = menuId > 0 && g_MenuDrawStackTop >= 0 ? EntryOf(menuId) : -1;
         if (entry < 0) return false;
         g_cacheId = menuId;
         g_cacheEntry = entry;
@@ -186,7 +186,7 @@ bool Locate(int16_t menuId, int16_t itemId, ItemRef* out) {
     out->slot = slot;
     out->index = -1;
     if (itemId == 0) return true;
-    const MainMenu& m = MenuTable[slot];
+    const MainMenu& m = g_MenuTable[slot];
     const int16_t count = ItemCountOf(m);
     if (count == 0 || itemId < 0) return false;
     if (itemId - 1 < count && m.items[itemId - 1].id == itemId) {
@@ -230,13 +230,13 @@ void MenuPauseAnimations() {
     if (g_paused) return;
     MenuClearPauseTable();
     g_paused = true;
-    for (int16_t e = 0; e <= MenuDrawStackTop; ++e) {
+    for (int16_t e = 0; e <= g_MenuDrawStackTop; ++e) {
         MenuDrawStackEntry& entry = MenuDrawStack[e];
         if (entry.kind == 300) continue;
         entry.drawn = 0;
         Append(e, -2, entry.shown);
         if (entry.slot < 0 || entry.slot >= kMenuMaxMenus) continue;
-        MainMenu& m = MenuTable[entry.slot];
+        MainMenu& m = g_MenuTable[entry.slot];
         for (int16_t i = 0; i < ItemCountOf(m); ++i) {
             SubMenu& it = m.items[i];
             if (!IsAnimatedType(it.type)) continue;
@@ -257,7 +257,7 @@ void MenuResumeAnimations() {
         if (r.a == -1 && r.b == -1 && r.c == -1) break;
         if (r.b == -2) continue;
         if (r.c > 0 && r.a >= 0 && r.a < kMenuMaxMenus && r.b >= 0 && r.b < kMenuMaxItems)
-            MenuTable[r.a].items[r.b].enabled = 1;
+            g_MenuTable[r.a].items[r.b].enabled = 1;
     }
 }
 
@@ -271,8 +271,8 @@ int16_t MenuSetPlacement(int16_t menuId, int16_t itemId, int16_t enabled, int16_
         bool changed = false;
         if (enabled != -2) {
             const int8_t v = int8_t(uint8_t(enabled & 0xFF));
-            changed |= e.shown != v || MenuTable[r.slot].shown != v;
-            MenuTable[r.slot].shown = v;
+            changed |= e.shown != v || g_MenuTable[r.slot].shown != v;
+            g_MenuTable[r.slot].shown = v;
             e.shown = v;
         }
         if (sprite != -2 && sprite != e.sprite) e.sprite = sprite, changed = true;
@@ -293,7 +293,7 @@ int16_t MenuSetPlacement(int16_t menuId, int16_t itemId, int16_t enabled, int16_
         if (sortKey != -2) MenuDrawStackSort();
         return 1;
     }
-    MainMenu& m = MenuTable[r.slot];
+    MainMenu& m = g_MenuTable[r.slot];
     for (int16_t i = 0; i < ItemCountOf(m); ++i) {
         SubMenu& it = m.items[i];
         if (it.id != itemId) continue;
@@ -323,7 +323,7 @@ int16_t MenuGetAttr(int16_t menuId, int16_t itemId, int16_t code, int16_t* value
     }
     *value = 0;
     const MenuDrawStackEntry& e = MenuDrawStack[r.entry];
-    const MainMenu& m = MenuTable[r.slot];
+    const MainMenu& m = g_MenuTable[r.slot];
     if (itemId == 0) {
         switch (code) {
             case kMenuAttrShown: *value = e.shown; break;
@@ -394,7 +394,7 @@ int16_t MenuSetAttr(int16_t menuId, int16_t itemId, int16_t code, int16_t value)
     ItemRef r;
     if (!Prologue(menuId, itemId, &r)) return 0;
     MenuDrawStackEntry& e = MenuDrawStack[r.entry];
-    MainMenu& m = MenuTable[r.slot];
+    MainMenu& m = g_MenuTable[r.slot];
     if (itemId == 0) {
         switch (code) {
             case kMenuAttrShown: {

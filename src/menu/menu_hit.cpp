@@ -118,7 +118,7 @@ bool HoverType(int16_t t) {
 }
 
 void TakeHover(int16_t menuId, int16_t itemId, int16_t slot, int16_t index) {
-    SubMenu& it = MenuTable[slot].items[index];
+    SubMenu& it = g_MenuTable[slot].items[index];
     const bool effect = it.type == 225 || it.type == 226 || it.type == 228 || it.hoverColour != -1 || it.hoverSprite != -1;
     if (!HoverType(it.type) || !effect) return;
     g_hover = Hovered{menuId, itemId, slot, index, it.colour, it.sprite};
@@ -140,13 +140,13 @@ bool Walk(Test test, int16_t x, int16_t y, int16_t* outMenu, int16_t* outItem, i
     bool found = false;
     int16_t menu = 0, item = 0, slot = -1, index = -1;
     const bool released = CoreInput.leftReleased || CoreInput.rightReleased;
-    for (int16_t n = 1; n <= MenuDrawStackTop; ++n) {
+    for (int16_t n = 1; n <= g_MenuDrawStackTop; ++n) {
         const MenuDrawStackEntry& e = MenuDrawStack[n];
         if (!Walkable(e)) continue;
         const bool hasBackground = HasBackground(e);
         const bool inMenu = hasBackground && Contains(MenuRect(e), x, y);
         if (hasBackground && !inMenu) continue;
-        const MainMenu& m = MenuTable[e.slot];
+        const MainMenu& m = g_MenuTable[e.slot];
         for (int16_t i = 0; i < ItemCountOf(m); ++i) {
             const SubMenu& it = m.items[i];
             const int g = TestGeometry(test, it.type);
@@ -242,7 +242,7 @@ namespace {
 
 void ForItems(int16_t slot, void (*f)(SubMenu&)) {
     if (slot < 0 || slot >= kMenuMaxMenus) return;
-    MainMenu& m = MenuTable[slot];
+    MainMenu& m = g_MenuTable[slot];
     for (int16_t i = 0; i < ItemCountOf(m); ++i) f(m.items[i]);
 }
 
@@ -251,7 +251,7 @@ void ForItems(int16_t slot, void (*f)(SubMenu&)) {
 int16_t MenuInvalidate(int16_t menuId, int16_t mode) {
     if (menuId == -99) {
         if (mode != -99) return 0;
-        for (int16_t n = 0; n <= MenuDrawStackTop; ++n) {
+        for (int16_t n = 0; n <= g_MenuDrawStackTop; ++n) {
             MenuDrawStack[n].drawn = 0;
             ForItems(MenuDrawStack[n].slot, [](SubMenu& it) { it.drawn = 0; });
         }
@@ -265,7 +265,7 @@ int16_t MenuInvalidate(int16_t menuId, int16_t mode) {
         case 2: ForItems(r.slot, [](SubMenu& it) { if (it.type == 20) it.drawn = it.sprite2 == -1 ? 1 : 0; }); break;
         case -98: ForItems(r.slot, [](SubMenu& it) { it.drawn = 0; }); break;
         case -99:
-            for (int16_t n = 0; n <= MenuDrawStackTop; ++n) {
+            for (int16_t n = 0; n <= g_MenuDrawStackTop; ++n) {
                 MenuDrawStack[n].drawn = 0;
                 ForItems(MenuDrawStack[n].slot, [](SubMenu& it) { it.drawn = 0; });
             }
@@ -278,7 +278,7 @@ int16_t MenuInvalidate(int16_t menuId, int16_t mode) {
 int16_t MenuValidate(int16_t menuId, int16_t mode) {
     if (menuId == -99) {
         if (mode != -99) return 0;
-        for (int16_t n = 0; n <= MenuDrawStackTop; ++n) {
+        for (int16_t n = 0; n <= g_MenuDrawStackTop; ++n) {
             MenuDrawStack[n].drawn = 0;
             ForItems(MenuDrawStack[n].slot, [](SubMenu& it) { it.drawn = 1; });
         }
@@ -297,8 +297,8 @@ int16_t MenuItemHitTest(int16_t x, int16_t y, int16_t* menuId, int16_t* itemId) 
     const bool found = Walk(Test::Item, x, y, &m, &i, &slot, &index);
     if (menuId) *menuId = m;
     if (itemId) *itemId = i;
-    if (found && MenuTable[slot].items[index].type == 80 && (CoreInput.leftReleased || CoreInput.rightReleased)) {
-        g_pullDown = MenuTable[slot].items[index].state;
+    if (found && g_MenuTable[slot].items[index].type == 80 && (CoreInput.leftReleased || CoreInput.rightReleased)) {
+        g_pullDown = g_MenuTable[slot].items[index].state;
         MenuSetAttr(g_pullDown, 0, kMenuAttrShown, 1);
     }
     return found ? 1 : 0;
@@ -326,10 +326,10 @@ int16_t MenuHitTest(int16_t x, int16_t y, int16_t* menuId, int16_t* itemId) {
 int16_t MenuBackgroundHitTest(int16_t x, int16_t y, int16_t* menuId) {
     int16_t best = 0, result = 0;
     bool onItem = false;
-    for (int16_t n = 1; n <= MenuDrawStackTop; ++n) {
+    for (int16_t n = 1; n <= g_MenuDrawStackTop; ++n) {
         const MenuDrawStackEntry& e = MenuDrawStack[n];
         if (!Walkable(e) || !e.movable || !HasBackground(e) || !Contains(MenuRect(e), x, y)) continue;
-        const MainMenu& m = MenuTable[e.slot];
+        const MainMenu& m = g_MenuTable[e.slot];
         for (int16_t i = 0; i < ItemCountOf(m); ++i) {
             const SubMenu& it = m.items[i];
             const int g = TestGeometry(Test::Background, it.type);
@@ -357,10 +357,10 @@ int16_t MenuHotKeyLookup(int16_t* menuId, int16_t* itemId) {
     const int16_t scan = CoreInput.scanCode;
     if (scan == 0) return 0;
     const uint8_t kc = CoreInput.keyCode;
-    for (int16_t n = 1; n <= MenuDrawStackTop; ++n) {
+    for (int16_t n = 1; n <= g_MenuDrawStackTop; ++n) {
         const MenuDrawStackEntry& e = MenuDrawStack[n];
         if (!Walkable(e)) continue;
-        const MainMenu& m = MenuTable[e.slot];
+        const MainMenu& m = g_MenuTable[e.slot];
         for (int16_t i = 0; i < ItemCountOf(m); ++i) {
             const SubMenu& it = m.items[i];
             if (!it.enabled || it.hotKey <= 0) continue;

@@ -60,7 +60,7 @@ bool Locate(int16_t menuId, int16_t itemId, ItemRef* out);
 // The lookup cache goes whenever the stack changes its order.
 void DropLookupCache();
 // The item at a reference (valid from Locate).
-inline SubMenu& ItemAt(const ItemRef& r) { return MenuTable[r.slot].items[r.index]; }
+inline SubMenu& ItemAt(const ItemRef& r) { return g_MenuTable[r.slot].items[r.index]; }
 inline int16_t ItemCountOf(const MainMenu& m) {
     return m.itemCount < 0 ? int16_t(0) : m.itemCount > kMenuMaxItems ? int16_t(kMenuMaxItems) : m.itemCount;
 }

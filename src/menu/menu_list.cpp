@@ -80,11 +80,11 @@ int16_t SlotOf(int16_t key, int16_t n) {
 
 // Every shown menu that shows the list is drawn again.
 void QueueRedraw(int16_t key) {
-    for (int16_t i = 0; i <= MenuDrawStackTop; ++i) {
+    for (int16_t i = 0; i <= g_MenuDrawStackTop; ++i) {
         MenuDrawStackEntry& e = MenuDrawStack[i];
         if (e.id != key || !e.shown || e.slot < 0 || e.slot > MenuLastIndex()) continue;
         e.drawn = 0;
-        MainMenu& m = MenuTable[e.slot];
+        MainMenu& m = g_MenuTable[e.slot];
         for (int16_t it = 0; it < m.itemCount && it < kMenuMaxItems; ++it) m.items[it].drawn = 0;
     }
 }

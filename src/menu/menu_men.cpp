@@ -221,10 +221,10 @@ void Apply(const Snapshot& s) {
     // which the table's own bytes then replace.
     MenuListResetAll();
     for (int16_t n = 0; n <= s.listCount; ++n) MenuListAdd(&s.list[size_t(n)]);
-    for (int k = 0; k < kMenuMaxMenus; ++k) MenuTable[k] = s.table[size_t(k)];
+    for (int k = 0; k < kMenuMaxMenus; ++k) g_MenuTable[k] = s.table[size_t(k)];
     menu_internal::SetLastIndex(s.lastIndex);
     for (int k = 0; k < kMenuMaxMenus; ++k) MenuDrawStack[k] = s.stack[k];
-    MenuDrawStackTop = s.stackTop;
+    g_MenuDrawStackTop = s.stackTop;
     menu_internal::DropLookupCache();
 }
 
@@ -302,10 +302,10 @@ int16_t MenuSaveMenFile(const char* name) {
     Writer w;
     w.b.reserve(4 + kBodyBytes);
     w.I32(kMenVersion);
-    for (const MainMenu& m : MenuTable) PutMenu(w, m);
+    for (const MainMenu& m : g_MenuTable) PutMenu(w, m);
     w.I16(MenuLastIndex());
     for (const MenuDrawStackEntry& e : MenuDrawStack) PutStackEntry(w, e);
-    w.I16(MenuDrawStackTop);
+    w.I16(g_MenuDrawStackTop);
     const int16_t count = MenuListCount();
     for (int16_t n = 0; n < kMenuListCapacity; ++n) {
         const MenuListEntry* e = n <= count ? MenuListSlot(n) : nullptr;

@@ -37,7 +37,7 @@ int16_t MenuClearOptions(int16_t menuId, int16_t itemId) {
     ItemRef r;
     if (!menu_internal::Locate(menuId, itemId, &r) || itemId == 0) return 0;
     if (!IsOption(ItemAt(r).type)) return 0;
-    MainMenu& m = MenuTable[r.slot];
+    MainMenu& m = g_MenuTable[r.slot];
     for (int16_t i = 0; i < ItemCountOf(m); ++i) {
         SubMenu& it = m.items[i];
         if (i == r.index || !IsOption(it.type) || !it.enabled || it.state == 0) continue;
@@ -61,7 +61,7 @@ int16_t MenuSelectOption(int16_t menuId, int16_t itemId) {
 int16_t MenuGetSelectedItem(int16_t menuId) {
     ItemRef r;
     if (menuId == 0 || !menu_internal::Locate(menuId, 0, &r)) return 0;
-    const MainMenu& m = MenuTable[r.slot];
+    const MainMenu& m = g_MenuTable[r.slot];
     for (int16_t i = 0; i < ItemCountOf(m); ++i)
         if (m.items[i].state == 1) return m.items[i].id;
     return 0;
@@ -96,7 +96,7 @@ int16_t MenuDropDownChoose(int16_t menuId, int16_t itemId) {
     if (itemId == 0 || !menu_internal::Locate(menuId, itemId, &r)) return 0;
     const SubMenu& row = ItemAt(r);
     if (row.type != 205 || row.state <= 0) return 0;
-    const MainMenu& m = MenuTable[r.slot];
+    const MainMenu& m = g_MenuTable[r.slot];
     const int16_t count = ItemCountOf(m);
     if (count == 0) return 0;
     const int16_t owner = m.items[count - 1].state;
@@ -119,8 +119,8 @@ int16_t MenuDropDownCloseOutside() {
     int16_t m = 0, i = 0;
     if (MenuItemHitTest(CoreInput.mouseX, CoreInput.mouseY, &m, &i)) {
         ItemRef r;
-        if (menu_internal::Locate(m, 0, &r) && ItemCountOf(MenuTable[r.slot]) > 0) {
-            const int16_t t = MenuTable[r.slot].items[0].type;
+        if (menu_internal::Locate(m, 0, &r) && ItemCountOf(g_MenuTable[r.slot]) > 0) {
+            const int16_t t = g_MenuTable[r.slot].items[0].type;
             if (t == 205 || t == 200) return 0;
         }
         ItemRef hit;
@@ -145,10 +145,10 @@ int16_t MenuToggleCheckItem(int16_t menuId, int16_t itemId) {
 int16_t MenuNextTextField(int16_t* menuId, int16_t* itemId) {
     int16_t firstMenu = 0, firstItem = 0;
     bool afterActive = false;
-    for (int16_t n = 0; n <= MenuDrawStackTop; ++n) {
+    for (int16_t n = 0; n <= g_MenuDrawStackTop; ++n) {
         const MenuDrawStackEntry& e = MenuDrawStack[n];
         if (e.id == 0 || !e.shown || e.slot < 0 || e.slot >= kMenuMaxMenus) continue;
-        const MainMenu& m = MenuTable[e.slot];
+        const MainMenu& m = g_MenuTable[e.slot];
         for (int16_t i = 0; i < ItemCountOf(m); ++i) {
             const SubMenu& it = m.items[i];
             if (it.type != 100 || !it.enabled) continue;
@@ -171,12 +171,12 @@ int16_t MenuInvalidateAbove(int16_t menuId) {
     ItemRef r;
     if (menuId == 0 || !menu_internal::Locate(menuId, 0, &r)) return 0;
     const int16_t key = MenuDrawStack[r.entry].sortKey;
-    for (int16_t n = 0; n <= MenuDrawStackTop; ++n) {
+    for (int16_t n = 0; n <= g_MenuDrawStackTop; ++n) {
         MenuDrawStackEntry& e = MenuDrawStack[n];
         if (e.sortKey <= key) continue;
         e.drawn = 0;
         if (e.slot < 0 || e.slot >= kMenuMaxMenus) continue;
-        MainMenu& m = MenuTable[e.slot];
+        MainMenu& m = g_MenuTable[e.slot];
         for (int16_t i = 0; i < ItemCountOf(m); ++i) m.items[i].drawn = 0;
     }
     return 1;
@@ -205,6 +205,6 @@ void ClearDirtyRect2() { g_dirty2 = Rect16{}; }
 }  // namespace menu_internal
 
 void MenuSetAllItemsFlag(int16_t value) {
-    for (MainMenu& m : MenuTable)
+    for (MainMenu& m : g_MenuTable)
         for (SubMenu& it : m.items) it.hoverHelp = int8_t(uint8_t(value & 0xFF));
 }

@@ -11,8 +11,8 @@
 
 using menu_internal::ItemGeometry;
 
-uint8_t MenuRemapState1[256];
-uint8_t MenuRemapState2[256];
+uint8_t g_MenuRemapState1[256];
+uint8_t g_MenuRemapState2[256];
 
 namespace {
 
@@ -113,7 +113,7 @@ int16_t RenderIconButton(Job& j) {
     }
     const Pt p = j.P();
     if (it.sprite2 != -1) {
-        const uint8_t* table = it.state == 1 ? MenuRemapState1 : it.state == 2 ? MenuRemapState2 : nullptr;
+        const uint8_t* table = it.state == 1 ? g_MenuRemapState1 : it.state == 2 ? g_MenuRemapState2 : nullptr;
         if (table) SetSpriteRemap(table);
         j.Draw(it.sprite2, it.sprite2Area, it.sprite2Composed, Pt{int16_t(p.x + 1), int16_t(p.y + 1)});
         if (table) ClearSpriteRemap();
@@ -220,7 +220,7 @@ int16_t RenderFramed(Job& j) {
 // ---- List rows, sliders, the text-entry field, animated, travelling and spot items ----
 
 const uint8_t* RemapOf(int16_t selector) {
-    return selector == 1 ? MenuRemapState1 : selector == 2 ? MenuRemapState2 : nullptr;
+    return selector == 1 ? g_MenuRemapState1 : selector == 2 ? g_MenuRemapState2 : nullptr;
 }
 
 void DrawRemapped(const Job& j, int16_t s, int16_t area, int16_t composed, Pt at, int16_t selector) {
@@ -237,7 +237,7 @@ int16_t RowColour(const Job& j, const MenuListEntry& le) {
     int16_t c = le.textColour;
     if (le.highlighted) c = j.it.hoverColour;
     if (le.emphasis) c = j.it.colour;
-    if (c == 0) c = MenuTable[0].defaultColour;
+    if (c == 0) c = g_MenuTable[0].defaultColour;
     return c;
 }
 int16_t RowAlign(const MenuListEntry& le) { return le.textAlign < 0 || le.textAlign > 2 ? int16_t(0) : le.textAlign; }
@@ -425,10 +425,10 @@ int16_t RenderSpot(Job& j) {
 template <int16_t (*F)(Job&)>
 int16_t Adapt(Port* draw, Port*, Port*, int16_t entry, int16_t slot, int16_t index, int16_t*, int16_t*, void*,
               int16_t* result) {
-    if (entry < 0 || entry > MenuDrawStackTop || slot < 0 || slot >= kMenuMaxMenus || index < 0 ||
+    if (entry < 0 || entry > g_MenuDrawStackTop || slot < 0 || slot >= kMenuMaxMenus || index < 0 ||
         index >= kMenuMaxItems || !result)
         return 0;
-    Job j{draw, entry, slot, index, MenuDrawStack[entry], MenuTable[slot].items[index], result};
+    Job j{draw, entry, slot, index, MenuDrawStack[entry], g_MenuTable[slot].items[index], result};
     return F(j);
 }
 
@@ -454,11 +454,11 @@ MenuRenderer MenuRendererOf(int16_t type) {
 int16_t MenuDrawItemLabels(Port* port, int16_t entry, int16_t slot, int16_t index, int16_t labelSprite,
                            int16_t labelArea, int16_t base, int16_t baseArea, int16_t colour, int16_t align,
                            const char* text) {
-    if (labelSprite == -1 || entry < 0 || entry > MenuDrawStackTop || slot < 0 || slot >= kMenuMaxMenus ||
+    if (labelSprite == -1 || entry < 0 || entry > g_MenuDrawStackTop || slot < 0 || slot >= kMenuMaxMenus ||
         index < 0 || index >= kMenuMaxItems)
         return 0;
     const MenuDrawStackEntry& e = MenuDrawStack[entry];
-    const SubMenu& it = MenuTable[slot].items[index];
+    const SubMenu& it = g_MenuTable[slot].items[index];
     const Rect16 b = AuthoredRect(e, base, baseArea, -1);
     const int16_t w = MenuSpriteWidth(labelSprite, labelArea, it.spriteComposed);
     const int16_t h = MenuSpriteHeight(labelSprite, labelArea, it.spriteComposed);
@@ -474,11 +474,11 @@ int16_t MenuDrawItemLabels(Port* port, int16_t entry, int16_t slot, int16_t inde
 
 int16_t MenuDrawRowLabel(Port* port, int16_t entry, int16_t slot, int16_t index, int16_t labelSprite,
                          int16_t labelArea, int16_t colour, int16_t align, const char* text) {
-    if (labelSprite == -1 || entry < 0 || entry > MenuDrawStackTop || slot < 0 || slot >= kMenuMaxMenus ||
+    if (labelSprite == -1 || entry < 0 || entry > g_MenuDrawStackTop || slot < 0 || slot >= kMenuMaxMenus ||
         index < 0 || index >= kMenuMaxItems)
         return 0;
     const MenuDrawStackEntry& e = MenuDrawStack[entry];
-    const SubMenu& it = MenuTable[slot].items[index];
+    const SubMenu& it = g_MenuTable[slot].items[index];
     const Rect16 r0 = AuthoredRect(e, labelSprite, labelArea, it.spriteComposed);
     menu_internal::DrawSpriteExact(port, labelSprite, r0.left, r0.top, labelArea, it.spriteComposed);
     if (text && *text && it.font >= 1 && it.font <= kMenuFontAreas) {

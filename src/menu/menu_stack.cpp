@@ -10,7 +10,7 @@
 #include "menu/menu_internal.h"
 
 MenuDrawStackEntry MenuDrawStack[kMenuMaxMenus];
-int16_t MenuDrawStackTop = -1;
+int16_t g_MenuDrawStackTop = -1;
 
 namespace {
 
@@ -47,12 +47,12 @@ namespace menu_internal {
 void ResetDrawStack() {
     DropLookupCache();
     for (MenuDrawStackEntry& e : MenuDrawStack) e = MenuDrawStackEntry{};
-    MenuDrawStackTop = -1;
+    g_MenuDrawStackTop = -1;
 }
 
 int16_t EntryOf(int16_t menuId) {
-    if (menuId <= 0 || MenuDrawStackTop < 0) return -1;
-    for (int16_t i = 0; i <= MenuDrawStackTop; ++i)
+    if (menuId <= 0 || g_MenuDrawStackTop < 0) return -1;
+    for (int16_t i = 0; i <= g_MenuDrawStackTop; ++i)
         if (MenuDrawStack[i].id == menuId) return i;
     return -1;
 }
@@ -67,13 +67,13 @@ int16_t MenuBaseLevel(int16_t kind) {
 
 int16_t MenuDrawStackInit() {
     menu_internal::DropLookupCache();
-    MenuDrawStackTop = -1;
+    g_MenuDrawStackTop = -1;
     for (MenuDrawStackEntry& e : MenuDrawStack) ClearEntry(&e);
     return 1;
 }
 
 int16_t MenuDrawStackSort() {
-    if (MenuDrawStackTop < 0) {
+    if (g_MenuDrawStackTop < 0) {
         LogErr("WARNING: Trying to sort a NULL stack.", __FILE__, __LINE__);
         return 0;
     }
@@ -82,7 +82,7 @@ int16_t MenuDrawStackSort() {
     bool swapped = true;
     while (swapped) {
         swapped = false;
-        for (int16_t j = 0; j < MenuDrawStackTop; ++j) {
+        for (int16_t j = 0; j < g_MenuDrawStackTop; ++j) {
             if (MenuDrawStack[j + 1].sortKey < MenuDrawStack[j].sortKey) {
                 std::swap(MenuDrawStack[j], MenuDrawStack[j + 1]);
                 swapped = true;
@@ -94,18 +94,18 @@ int16_t MenuDrawStackSort() {
 
 int16_t MenuDrawStackPush(const MenuDrawStackEntry* entry) {
     if (!entry) return 0;
-    if (MenuDrawStackTop + 1 >= Capacity()) {
+    if (g_MenuDrawStackTop + 1 >= Capacity()) {
         LogErr("WARNING: Draw stack is FULL.", __FILE__, __LINE__);
         return 0;
     }
-    ++MenuDrawStackTop;
-    MenuDrawStack[MenuDrawStackTop] = *entry;
+    ++g_MenuDrawStackTop;
+    MenuDrawStack[g_MenuDrawStackTop] = *entry;
     MenuDrawStackSort();
     return 1;
 }
 
 int16_t MenuDrawStackFind(int16_t keyKind, int16_t value, int16_t n) {
-    if (MenuDrawStackTop < 0) {
+    if (g_MenuDrawStackTop < 0) {
         LogMsg("WARNING: No Items in stack to locate.", __FILE__, __LINE__);
         return -1;
     }
@@ -114,21 +114,21 @@ int16_t MenuDrawStackFind(int16_t keyKind, int16_t value, int16_t n) {
         return -1;
     }
     int16_t matches = 0;
-    for (int16_t i = 0; i <= MenuDrawStackTop; ++i) {
+    for (int16_t i = 0; i <= g_MenuDrawStackTop; ++i) {
         if (FieldOf(MenuDrawStack[i], keyKind) == value && ++matches == n) return i;
     }
     return -1;
 }
 
 int16_t MenuDrawStackPop(int16_t index) {
-    if (MenuDrawStackTop < 0) {
+    if (g_MenuDrawStackTop < 0) {
         LogErr("WARNING: Draw stack is EMPTY.", __FILE__, __LINE__);
         return 0;
     }
-    if (index < 0 || index > MenuDrawStackTop) return 0;
+    if (index < 0 || index > g_MenuDrawStackTop) return 0;
     ClearEntry(&MenuDrawStack[index]);
     MenuDrawStackSort();
-    --MenuDrawStackTop;
+    --g_MenuDrawStackTop;
     return 1;
 }
 
@@ -142,7 +142,7 @@ int16_t MenuGetStackedMenu(int16_t n, MenuHeader* out) {
         return 0;
     }
     if (!out) return 0;
-    const MainMenu& m = MenuTable[n];
+    const MainMenu& m = g_MenuTable[n];
     out->x = m.x;
     out->y = m.y;
     out->id = m.id;

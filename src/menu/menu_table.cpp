@@ -32,7 +32,7 @@
 #include "sprite/sprite.h"
 #include "sprite/sprite_sets.h"
 
-MainMenu MenuTable[kMenuMaxMenus];
+MainMenu g_MenuTable[kMenuMaxMenus];
 
 namespace {
 
@@ -271,13 +271,13 @@ void ParseBody(MenuReader& reader) {
             }
             ++g_lastIndex;
             g_runMenuMax = std::max<int16_t>(g_runMenuMax, int16_t(g_lastIndex + 1));
-            MainMenu& menu = MenuTable[g_lastIndex];
+            MainMenu& menu = g_MenuTable[g_lastIndex];
             menu.itemCount = 0;
             announced = false;
             if (!ReadMenuHeader(reader, line, &menu)) return;
             continue;
         }
-        MainMenu& menu = MenuTable[g_lastIndex];
+        MainMenu& menu = g_MenuTable[g_lastIndex];
         const int16_t count = int16_t(menu.itemCount + 1);
         g_runItemMax = std::max(g_runItemMax, count);
         g_fileItemMax = std::max(g_fileItemMax, count);
@@ -379,7 +379,7 @@ int16_t MenuLoad(const char* name) {
     const bool sheetNamed = reader.Word(&sheet);
     g_lastIndex = -1;
     if (sheetNamed) {
-        MainMenu& slot0 = MenuTable[0];
+        MainMenu& slot0 = g_MenuTable[0];
         bool more = reader.Clean(&line);
         if (more) slot0.tipBackColour = OneValue(line, slot0.tipBackColour);
         more = more && reader.Clean(&line);
@@ -515,7 +515,7 @@ int16_t MenuResetTables() {
     g_fontCounter = 1;
     static const SubMenu kResetItem{};
     for (int s = 0; s < kMenuMaxMenus; ++s) {
-        MainMenu& m = MenuTable[s];
+        MainMenu& m = g_MenuTable[s];
         m.id = m.kind = 0;
         m.movable = m.shown = 0;
         m.itemCount = m.sprite = m.userValue = m.value6 = m.value7 = m.attachedTo = 0;
@@ -528,9 +528,9 @@ int16_t MenuResetTables() {
             item.text[0] = item.help[0] = '\0';
         }
     }
-    MenuTable[0].tipBackColour = -1;
-    MenuTable[0].defaultColour = 253;
-    MenuTable[0].defaultFont = 0;
+    g_MenuTable[0].tipBackColour = -1;
+    g_MenuTable[0].defaultColour = 253;
+    g_MenuTable[0].defaultFont = 0;
     menu_internal::ResetTooltip();
     menu_internal::ResetAttributes();
     menu_internal::ResetHits();
@@ -571,7 +571,7 @@ MainMenu* MenuFindMenu(int16_t menuId) {
     if (e < 0) return nullptr;
     const int16_t slot = MenuDrawStack[e].slot;
     if (slot < 0 || slot > g_lastIndex) return nullptr;
-    return &MenuTable[slot];
+    return &g_MenuTable[slot];
 }
 
 SubMenu* MenuFindItem(int16_t menuId, int16_t itemId) {
@@ -606,7 +606,7 @@ void SetLastIndex(int16_t index) { g_lastIndex = index; }
 void MenuResetForTests() {
     g_profileKind = MenuProfileKind::Program;
     MenuResetTables();
-    for (MainMenu& m : MenuTable) {
+    for (MainMenu& m : g_MenuTable) {
         m = MainMenu{};
     }
     g_lastIndex = -1;
@@ -620,8 +620,8 @@ void MenuResetForTests() {
     menu_internal::ResetFontMemory();
     MenuListResetAll();
     menu_internal::SetFramePorts(nullptr, nullptr);
-    std::memset(MenuRemapState1, 0, sizeof(MenuRemapState1));
-    std::memset(MenuRemapState2, 0, sizeof(MenuRemapState2));
+    std::memset(g_MenuRemapState1, 0, sizeof(g_MenuRemapState1));
+    std::memset(g_MenuRemapState2, 0, sizeof(g_MenuRemapState2));
     MenuEnableSounds(1);
     MenuSetSoundVolume(100);
     MenuSetHoverMode(2);

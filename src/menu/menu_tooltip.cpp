@@ -61,12 +61,12 @@ Rect16 MenuClipRect() {
 }
 
 void CursorAround(bool before) {
-    if (CursorEraseMode == 2) {
+    if (g_CursorEraseMode == 2) {
         if (before)
             RedrawCursorSprite();
         else
             EraseCursorSprite();
-    } else if (!before && SpriteCursorOn) {
+    } else if (!before && g_SpriteCursorOn) {
         RedrawCursorSprite();
     }
 }
@@ -215,7 +215,7 @@ int16_t MenuTooltipUpdate(Port* target, Port* anchorPort, Port* save) {
     if (g_tip.tipSlot != -1) {
         Rect16 out;
         MenuTooltipDraw(save, anchorPort, target, &out, g_tip.text, g_tip.fontArea, g_tip.colour,
-                        MenuTable[0].tipBackColour, g_tip.shownRect.left, g_tip.shownRect.top);
+                        g_MenuTable[0].tipBackColour, g_tip.shownRect.left, g_tip.shownRect.top);
         MenuAddDirtyRect2(&out);
         return 1;
     }
@@ -224,7 +224,7 @@ int16_t MenuTooltipUpdate(Port* target, Port* anchorPort, Port* save) {
     g_tip.tipItem = i;
     const int16_t entry = menu_internal::EntryOf(m);
     if (entry < 0 || MenuDrawStack[entry].slot < 0 || MenuDrawStack[entry].slot >= kMenuMaxMenus) return 1;
-    const MainMenu& menu = MenuTable[MenuDrawStack[entry].slot];
+    const MainMenu& menu = g_MenuTable[MenuDrawStack[entry].slot];
     const SubMenu* source = nullptr;
     const char* text = nullptr;
     for (int16_t n = 0; n < menu_internal::ItemCountOf(menu) && !text; ++n) {
@@ -247,11 +247,11 @@ int16_t MenuTooltipUpdate(Port* target, Port* anchorPort, Port* save) {
     g_tip.tipSlot = entry;
     std::strncpy(g_tip.text, text, sizeof(g_tip.text) - 1);
     g_tip.text[sizeof(g_tip.text) - 1] = '\0';
-    g_tip.colour = source->colour != -1 ? source->colour : MenuTable[0].defaultColour;
-    g_tip.fontArea = MenuTable[0].defaultFont;
+    g_tip.colour = source->colour != -1 ? source->colour : g_MenuTable[0].defaultColour;
+    g_tip.fontArea = g_MenuTable[0].defaultFont;
     if (!anchorPort) {
         g_anchor = MenuRect(m);
-    } else if (MenuDrawStackTop >= 0 && MenuDrawStack[0].kind == 0) {
+    } else if (g_MenuDrawStackTop >= 0 && MenuDrawStack[0].kind == 0) {
         g_anchor = MenuRect(1);
     } else {
         g_anchor = MenuClipRect();
@@ -259,7 +259,7 @@ int16_t MenuTooltipUpdate(Port* target, Port* anchorPort, Port* save) {
     CountdownClocks[kMenuHoverClock] = g_tip.showTime;
     Rect16 out;
     MenuTooltipDraw(save, anchorPort, target, &out, g_tip.text, g_tip.fontArea, g_tip.colour,
-                    MenuTable[0].tipBackColour, -1, -1);
+                    g_MenuTable[0].tipBackColour, -1, -1);
     MenuAddDirtyRect2(&out);
     MenuAddDirtyRect2(&g_tip.previousRect);
     return 1;
@@ -267,7 +267,7 @@ int16_t MenuTooltipUpdate(Port* target, Port* anchorPort, Port* save) {
 
 // ---- Centring ------------------------------------------------------------------------
 int16_t MenuPlaceAll(int16_t dx, int16_t dy) {
-    for (int16_t n = 0; n <= MenuDrawStackTop; ++n) {
+    for (int16_t n = 0; n <= g_MenuDrawStackTop; ++n) {
         MenuDrawStackEntry& e = MenuDrawStack[n];
         if (e.x != -1 && e.y != -1) continue;
         int16_t x = 0, y = 0;
@@ -285,7 +285,7 @@ int16_t MenuPlaceAll(int16_t dx, int16_t dy) {
 int16_t MenuCenterAll() {
     const int16_t dx = int16_t((DisplayPort.width - 640) / 2);
     const int16_t dy = int16_t((DisplayPort.height - 480) / 2);
-    for (int16_t n = 0; n <= MenuDrawStackTop; ++n) {
+    for (int16_t n = 0; n <= g_MenuDrawStackTop; ++n) {
         MenuDrawStackEntry& e = MenuDrawStack[n];
         if (e.x != -1 && e.y != -1) {
             // A menu with a place of its own moves by the same offsets.

@@ -65,7 +65,7 @@ void PlaceDragged(int16_t px, int16_t py) {
     MenuAddDirtyRect(&r);
     MenuSetPlacement(g.dragMenu, 0, -2, -2, -2, -2, -2, px, py);
     const int16_t width = int16_t(r.right - r.left);
-    for (int16_t n = 0; n <= MenuDrawStackTop; ++n) {
+    for (int16_t n = 0; n <= g_MenuDrawStackTop; ++n) {
         const int16_t id = MenuDrawStack[n].id;
         int16_t attached = 0;
         if (id == 0 || id == g.dragMenu || !MenuGetAttr(id, 0, kMenuAttrAttachedTo, &attached) || attached != g.dragMenu) continue;
@@ -236,10 +236,10 @@ bool Keys(CoreInputBlock& in, Port* draw, int16_t* pm, int16_t* pi) {
 void Draw(Port* draw, Port* present, Port* help, Port* background, int16_t* result) {
     Rect16 clip;
     MenuGetClipRect(&clip);
-    for (int16_t n = 0; n <= MenuDrawStackTop; ++n) {
+    for (int16_t n = 0; n <= g_MenuDrawStackTop; ++n) {
         MenuDrawStackEntry& e = MenuDrawStack[n];
         if (e.id == 0 || !e.shown || e.slot < 0 || e.slot >= kMenuMaxMenus) continue;
-        MainMenu& menu = MenuTable[e.slot];
+        MainMenu& menu = g_MenuTable[e.slot];
         if (e.drawn != 1) {
             if (menu.kind == 999) {
                 if (background) {
@@ -365,7 +365,7 @@ int16_t MenuUpdate(Port* draw, Port* present, Port* help, Port* background, int1
     g.target = draw;
     g.help = help;
     if (!present) MenuClearRedrawBytes();
-    if (MenuDrawStackTop < 0) {
+    if (g_MenuDrawStackTop < 0) {
         LogErr("WARNING: Draw stack is EMPTY.", __FILE__, __LINE__);
         return 0;
     }
@@ -386,13 +386,13 @@ int16_t MenuUpdate(Port* draw, Port* present, Port* help, Port* background, int1
         CountdownClocks[kMenuTickClock] = 1;
     }
     if (draw) Draw(draw, present, help, background, &result);
-    if (CursorEraseMode == 2) MenuTooltipReset(1);
+    if (g_CursorEraseMode == 2) MenuTooltipReset(1);
     if (help) {
         const int16_t tip = MenuTooltipUpdate(draw, present, help);
         if (!result) result = tip;
     }
     if ((result || g.fullCopy) && present && draw) {
-        if (CursorEraseMode == 2) RedrawCursorSprite();
+        if (g_CursorEraseMode == 2) RedrawCursorSprite();
         if (g.fullCopy == 0) {
             const Rect16 d1 = MenuDirtyRect(), d2 = MenuDirtyRect2();
             if (!IsEmpty(d1)) CopyClamped(draw, present, d1);
@@ -403,9 +403,9 @@ int16_t MenuUpdate(Port* draw, Port* present, Port* help, Port* background, int1
             CopyClamped(draw, present, clip);
             ++g.fullCopy;
         }
-        if (CursorEraseMode == 2)
+        if (g_CursorEraseMode == 2)
             EraseCursorSprite();
-        else if (SpriteCursorOn)
+        else if (g_SpriteCursorOn)
             RedrawCursorSprite();
         MenuTooltipRestore(help, draw);
     }

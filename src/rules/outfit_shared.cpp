@@ -154,5 +154,5 @@ bool OutfitSetItemSprites(int16_t stockMenu, int16_t rows) {
 }
 
 void OutfitIdentityRemaps() {
-    for (int k = 0; k < 256; ++k) MenuRemapState1[k] = MenuRemapState2[k] = uint8_t(k);
+    for (int k = 0; k < 256; ++k) g_MenuRemapState1[k] = g_MenuRemapState2[k] = uint8_t(k);
 }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-int16_t ImageBankLastWidth = 0;
-int16_t ImageBankLastHeight = 0;
+int16_t g_ImageBankLastWidth = 0;
+int16_t g_ImageBankLastHeight = 0;
 
 namespace rle {
 
@@ -21,8 +21,8 @@ void ImageBankCopy(const PixelView& source, const PixelView& dest, const uint8_t
     auto get16 = [&](int64_t p) { return int16_t(uint16_t(byteAt(p) | byteAt(p + 1) << 8)); };
     const int16_t storedX = get16(record), storedY = get16(record + 2);
     const int16_t width = get16(record + 4), height = get16(record + 6);
-    ImageBankLastWidth = width;
-    ImageBankLastHeight = height;
+    g_ImageBankLastWidth = width;
+    g_ImageBankLastHeight = height;
     if (width <= 0 || height <= 0) return;
     if (x < 0 || y < 0) {
         x = storedX;
@@ -73,6 +73,6 @@ void ImageBankCopy(const PixelView& source, const PixelView& dest, const uint8_t
 }  // namespace rle
 
 void ImageBankResetForTests() {
-    ImageBankLastWidth = 0;
-    ImageBankLastHeight = 0;
+    g_ImageBankLastWidth = 0;
+    g_ImageBankLastHeight = 0;
 }

@@ -100,5 +100,5 @@ void RleDrawOutlinedLocked_ClipR(Port* port, const Sprite* sprite, int32_t x, in
 void ImageBankCopyThrough(Port* source, Port* dest, const uint8_t* bank, int64_t bankSize, uint16_t n, int16_t x,
                           int16_t y);
 // The size of the last image-bank record read.
-extern int16_t ImageBankLastWidth;
-extern int16_t ImageBankLastHeight;
+extern int16_t g_ImageBankLastWidth;
+extern int16_t g_ImageBankLastHeight;

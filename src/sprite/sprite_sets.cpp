@@ -5,8 +5,8 @@
 #include "sprite/rle_blit.h"
 #include "sprite/rle_scaled.h"
 
-int32_t SetImageStippleStep = 1;
-int32_t SetImageStippleRestart = 1;
+int32_t g_SetImageStippleStep = 1;
+int32_t g_SetImageStippleRestart = 1;
 
 DrawSlotFn DrawSlot1 = RleDraw;
 DrawSlotScaledFn DrawSlot2 = RleDrawScaled;
@@ -20,8 +20,8 @@ Sprite* SpriteSetImage(const SpriteSet* set, int16_t n) {
 }
 
 SpriteSet ObjAreaSet(int16_t a) {
-    if (a < 0 || a >= ObjAreaCount || a >= kObjAreaLimit) return SpriteSet{};
-    return SpriteSet{objareas[a], ObjAreaSpriteCount[a]};
+    if (a < 0 || a >= g_ObjAreaCount || a >= kObjAreaLimit) return SpriteSet{};
+    return SpriteSet{objareas[a], g_ObjAreaSpriteCount[a]};
 }
 
 void DrawSpriteAt(Port* port, const Sprite* sprite, int16_t x, int16_t y) { RleDraw(port, sprite, x, y); }
@@ -74,7 +74,7 @@ void DrawSetImageSlot4(Port* port, const SpriteSet* set, int16_t n, int16_t x, i
 
 void DrawSetImageStippled(Port* port, const SpriteSet* set, int16_t n, int16_t x, int16_t y, int16_t scale) {
     if (const Sprite* image = SpriteSetImage(set, n))
-        RleStippleScaled(port, image, x, y, SetImageStippleStep, SetImageStippleRestart, scale);
+        RleStippleScaled(port, image, x, y, g_SetImageStippleStep, g_SetImageStippleRestart, scale);
 }
 
 void DrawSetImageSilhouette(Port* port, const SpriteSet* set, int16_t n, int16_t x, int16_t y, int32_t colour,
@@ -103,8 +103,8 @@ void SetDrawModeNormal() {
 }
 
 void SpriteSetsResetForTests() {
-    SetImageStippleStep = 1;
-    SetImageStippleRestart = 1;
+    g_SetImageStippleStep = 1;
+    g_SetImageStippleRestart = 1;
     SetDrawModeNormal();
 }
 

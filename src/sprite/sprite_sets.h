@@ -26,7 +26,7 @@ Sprite* SpriteSetImage(const SpriteSet* set, int16_t n);
 // ---- The object areas' sets ------------------------------------------------------
 // The object areas (sprite files loaded whole) are the display layer's
 // sprite areas: entry a of objareas is the pointer table of area a, which
-// holds ObjAreaSpriteCount[a] sprites.
+// holds g_ObjAreaSpriteCount[a] sprites.
 // Set a of the object areas; an empty set when a is not loaded.
 SpriteSet ObjAreaSet(int16_t a);
 
@@ -54,8 +54,8 @@ int16_t GetSetImageOffset(const SpriteSet* set, int16_t n, int16_t which);
 int16_t GetSetImageSize(const SpriteSet* set, int16_t n, int16_t which);
 
 // The step and row restart of DrawSetImageStippled: 1 and 1.
-extern int32_t SetImageStippleStep;
-extern int32_t SetImageStippleRestart;
+extern int32_t g_SetImageStippleStep;
+extern int32_t g_SetImageStippleRestart;
 
 // ---- Drawing slots ---------------------------------------------------------------
 using DrawSlotFn = void (*)(Port* port, const Sprite* sprite, int32_t x, int32_t y);

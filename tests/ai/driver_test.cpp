@@ -182,12 +182,12 @@ TEST_F(AIDriver, InitMissionResetsComputerSoldiersAndEveryQueue) {
         g_MsnChar[n].aiTarget = 8;
         g_MsnChar[n].aiGoal[0] = 77;
     }
-    AIVisibleEnemyCount = 3;
+    g_AIVisibleEnemyCount = 3;
     AIInitMission();
-    EXPECT_EQ(AIVisibleEnemyCount, 0);
-    EXPECT_EQ(AIInfluenceWeights[0], 5);
-    EXPECT_EQ(AIInfluenceWeights[4], 4);
-    EXPECT_EQ(AIInfluenceWeights[5], 0);
+    EXPECT_EQ(g_AIVisibleEnemyCount, 0);
+    EXPECT_EQ(g_AIInfluenceWeights[0], 5);
+    EXPECT_EQ(g_AIInfluenceWeights[4], 4);
+    EXPECT_EQ(g_AIInfluenceWeights[5], 0);
     for (int16_t n : {1, 2}) {
         EXPECT_EQ(g_MsnChar[n].aiEventCount, 0);
         EXPECT_EQ(g_MsnChar[n].aiTurns, 0);
@@ -268,8 +268,8 @@ TEST_F(AIDriver, OrderIsReturnedWithItsSoldierSelected) {
     PlaceSoldier(3, kSide, 0);
     PlaceSoldier(5, kSide, 5);
     AIBuildSideMembers(kSide);
-    AIHandlerOverrides[5][0] = WriteLook;
-    AIHandlerOverrides[0][0] = WriteLook;
+    g_AIHandlerOverrides[5][0] = WriteLook;
+    g_AIHandlerOverrides[0][0] = WriteLook;
     AIAlertSideMembers(kSide);
     RunAITurn(kSide);
     EXPECT_EQ(TeamAt(kSide)->action, aiorder::kLook);
@@ -291,7 +291,7 @@ TEST_F(AIDriver, WatchdogStopsASoldierWhoseOrdersChangeNothing) {
     ComputerSide(kSide);
     PlaceSoldier(3, kSide, 5);
     AIBuildSideMembers(kSide);
-    AIHandlerOverrides[5][0] = WriteLook;
+    g_AIHandlerOverrides[5][0] = WriteLook;
     AIAlertSideMembers(kSide);
     for (int i = 0; i < 3; ++i) {
         RunAITurn(kSide);
@@ -320,7 +320,7 @@ TEST_F(AIDriver, PassCapEndsAHandlerThatNeverWritesAnOrder) {
     PlaceSoldier(3, kSide, 5);
     PlaceSoldier(4, kSide, 5);
     AIBuildSideMembers(kSide);
-    AIHandlerOverrides[5][0] = PostSelfForEver;
+    g_AIHandlerOverrides[5][0] = PostSelfForEver;
     AIAlertSideMembers(kSide);
     RunAITurn(kSide);
     EXPECT_EQ(TeamAt(kSide)->action, aiorder::kEndTurn);
@@ -338,7 +338,7 @@ TEST_F(AIDriver, UnknownRoleStopsOnlyThatSoldier) {
     PlaceSoldier(8, kSide, 9);
     PlaceSoldier(9, kSide, -1);
     AIBuildSideMembers(kSide);
-    AIHandlerOverrides[5][0] = WriteLook;
+    g_AIHandlerOverrides[5][0] = WriteLook;
     AIAlertSideMembers(kSide);
     RunAITurn(kSide);
     EXPECT_EQ(TeamAt(kSide)->action, aiorder::kLook);
@@ -381,7 +381,7 @@ TEST_F(AIDriver, AComputerSideInANetworkGamePassesWithoutDrawing) {
         ComputerSide(kSide);
         PlaceSoldier(3, kSide, 5);
         AIBuildSideMembers(kSide);
-        AIHandlerOverrides[5][0] = DrawThenLook;
+        g_AIHandlerOverrides[5][0] = DrawThenLook;
         AIAlertSideMembers(kSide);
         const int32_t queued = g_MsnChar[3].aiEventCount;
         testsupport::SeedRandom(1);

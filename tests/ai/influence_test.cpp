@@ -68,7 +68,7 @@ TEST_F(AIInfluence, MapMatchesThePlainRecomputation) {
         ResetSoldierRecordsForTests();
         ResetSightForTests();
         SeeEnemies(c.enemies);
-        ASSERT_EQ(AIVisibleEnemyCount, int32_t(c.enemies.size()));
+        ASSERT_EQ(g_AIVisibleEnemyCount, int32_t(c.enemies.size()));
         const std::vector<int32_t> expect = Oracle(c.enemies);
         EXPECT_TRUE(std::equal(expect.begin(), expect.end(), AIInfluenceMap));
     }
@@ -119,11 +119,11 @@ TEST_F(AIInfluence, VisibleEnemiesAreCollectedOnceInSightingOrder) {
     SightMatrix[1][20] = 5;
     SightMatrix[20][0] = 5;   // being seen does not count
     AICollectVisibleEnemies(kSide);
-    ASSERT_EQ(AIVisibleEnemyCount, 2);
-    EXPECT_EQ(AIVisibleEnemies[0], 21);
-    EXPECT_EQ(AIVisibleEnemies[1], 20);
-    EXPECT_EQ(AIVisibleEnemies[2], -1);
-    EXPECT_EQ(AIVisibleEnemies[39], -1);
+    ASSERT_EQ(g_AIVisibleEnemyCount, 2);
+    EXPECT_EQ(g_AIVisibleEnemies[0], 21);
+    EXPECT_EQ(g_AIVisibleEnemies[1], 20);
+    EXPECT_EQ(g_AIVisibleEnemies[2], -1);
+    EXPECT_EQ(g_AIVisibleEnemies[39], -1);
 }
 
 // The cost the computer's path search pays is the low 16 bits, signed.

@@ -347,8 +347,8 @@ TEST_F(AIRoles, AnswersThatDependOnTheSoldier) {
 TEST_F(AIRoles, AHiderNeverChoosesATarget) {
     static int chosen = 0;
     chosen = 0;
-    AIHandlerOverrides[2][15] = [](AIEvent) { ++chosen; };
-    AIHandlerOverrides[2][20] = [](AIEvent e) {   // the hide variant: 18 below
+    g_AIHandlerOverrides[2][15] = [](AIEvent) { ++chosen; };
+    g_AIHandlerOverrides[2][20] = [](AIEvent e) {   // the hide variant: 18 below
         e.state = 18;
         e.priority -= 2;
         PostCharacterEvent(e);

@@ -101,7 +101,7 @@ void SearchTest::SetUp() {
     // none of the items given before.
     ResetAllMsnChars();
     g_fake = FakeCombat{};
-    AICalls = AICombatCalls{FakeRating, FakeGun, FakeGun, FakeThrow, FakePath, FakeSight};
+    g_AICalls = AICombatCalls{FakeRating, FakeGun, FakeGun, FakeThrow, FakePath, FakeSight};
     CreateHitTable();
     HitTableClear();
     ComputerSide(kSide);
@@ -128,7 +128,7 @@ void FlatGround(int16_t level) {
 
 void SeenEnemy(int16_t n, int16_t x, int16_t y, int16_t level) {
     PlaceSoldier(n, 2, 1, x, y, level);
-    AIVisibleEnemies[AIVisibleEnemyCount++] = n;
+    g_AIVisibleEnemies[g_AIVisibleEnemyCount++] = n;
 }
 
 void LoadKit(const std::string& folder) {

@@ -1,4 +1,4 @@
-// The searches' tests: combat's answers scripted through AICalls (ratings,
+// The searches' tests: combat's answers scripted through g_AICalls (ratings,
 // what a trace meets, which cells a path reaches, which points enemies
 // see), every call recorded, on an empty map of one flat level.
 #pragma once

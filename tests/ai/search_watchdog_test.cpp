@@ -78,10 +78,10 @@ void MoveFails(int16_t code) {
 
 TEST_F(SearchLoops, AssaultSoldierWhoseMoveHasNoPathIsStoppedByTheWatchdog) {
     static_assert(kLoopSide == kSide);
-    AIHandlerOverrides[5][21] = Role5Blocked21;
-    AIHandlerOverrides[5][22] = Role5ChooseEnemy;
-    AIHandlerOverrides[5][19] = Role5Pursue;
-    AIHandlerOverrides[5][11] = Role5Move;
+    g_AIHandlerOverrides[5][21] = Role5Blocked21;
+    g_AIHandlerOverrides[5][22] = Role5ChooseEnemy;
+    g_AIHandlerOverrides[5][19] = Role5Pursue;
+    g_AIHandlerOverrides[5][11] = Role5Move;
     PlaceSoldier(10, kEnemySide, 1, 26, 20);
     SightMatrix[kS][10] = 5;
     g_fake.allReachable = true;

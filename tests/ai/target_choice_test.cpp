@@ -121,8 +121,8 @@ TEST_F(ChooseTarget, CasesOfTheFireDecision) {
          -1, 0},
         {"list entries that name no soldier are skipped",
          [&] {
-             AIVisibleEnemies[AIVisibleEnemyCount++] = 55;
-             AIVisibleEnemies[AIVisibleEnemyCount++] = -1;
+             g_AIVisibleEnemies[g_AIVisibleEnemyCount++] = 55;
+             g_AIVisibleEnemies[g_AIVisibleEnemyCount++] = -1;
              SeenEnemy(10, 25, 20);
              Clean(10, 50);
          },

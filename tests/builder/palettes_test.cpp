@@ -241,7 +241,7 @@ TEST_F(Palettes, ACharacterCommandShowsThePageOfItsKind) {
 // pictures the Objects window does too.
 TEST_F(Palettes, PlainObjectsStandOnTheBuildersBackground) {
     StartWithTanks();
-    ASSERT_EQ(MiscAreaCount, 2);
+    ASSERT_EQ(g_MiscAreaCount, 2);
     ASSERT_GT(MiscAreaSet(1).count, 20);
     Open(kObjectsWindow);
     Open(kTanksWindow);
@@ -256,7 +256,7 @@ TEST_F(Palettes, PlainObjectsStandOnTheBuildersBackground) {
     // The sets loaded again without the builder's pictures.
     MapHooks.LoadMiscSprites = nullptr;
     ReadInMissionFlcs("Msn02");
-    EXPECT_EQ(MiscAreaCount, 1);
+    EXPECT_EQ(g_MiscAreaCount, 1);
     RedrawPaletteWindow(kObjectsWindow);
     for (int row = 0; row < 3; ++row) EXPECT_EQ(corner(o, row), 0) << "Objects row " << row;
 }

@@ -60,10 +60,10 @@ protected:
     }
     // One shell cell only, so exactly one trace runs.
     static void OneShellCell(int16_t x, int16_t y, int16_t level) {
-        BlastCells.count = 1;
-        BlastCells.cells[0][0] = x;
-        BlastCells.cells[0][1] = y;
-        BlastCells.cells[0][2] = level;
+        g_BlastCells.count = 1;
+        g_BlastCells.cells[0][0] = x;
+        g_BlastCells.cells[0][1] = y;
+        g_BlastCells.cells[0][2] = level;
     }
 };
 
@@ -107,16 +107,16 @@ TEST_F(BlastTest, ShellCellsLieAtTheRadius) {
     struct Case { int16_t r, count; };
     for (const Case& c : {Case{0, 1}, {1, 18}, {2, 62}, {3, 98}}) {
         ASSERT_EQ(Target_CollectBlastShell(c.r, 60, 50, 3), 1);
-        EXPECT_EQ(BlastCells.count, c.count) << c.r;
-        for (int16_t i = 0; i < BlastCells.count; ++i) {
-            const int16_t* e = BlastCells.cells[i];
+        EXPECT_EQ(g_BlastCells.count, c.count) << c.r;
+        for (int16_t i = 0; i < g_BlastCells.count; ++i) {
+            const int16_t* e = g_BlastCells.cells[i];
             const double d = std::sqrt(double((e[0] - 60) * (e[0] - 60) + (e[1] - 50) * (e[1] - 50) +
                                               (e[2] - 3) * (e[2] - 3)));
             EXPECT_LT(std::fabs(d - c.r), 0.5) << c.r << ": " << e[0] << "," << e[1] << "," << e[2];
         }
     }
     EXPECT_EQ(Target_CollectBlastShell(-1, 60, 50, 3), 0);
-    EXPECT_EQ(BlastCells.count, 0);
+    EXPECT_EQ(g_BlastCells.count, 0);
 }
 
 TEST_F(BlastTest, ShellStaysOnTheMapAndWithinItsCapacity) {
@@ -126,10 +126,10 @@ TEST_F(BlastTest, ShellStaysOnTheMapAndWithinItsCapacity) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(Target_CollectBlastShell(c.r, c.x, c.y, c.level), 1);
-        EXPECT_GT(BlastCells.count, 0);
-        EXPECT_LE(BlastCells.count, kBlastCellCapacity);
-        for (int16_t i = 0; i < BlastCells.count; ++i) {
-            const int16_t* e = BlastCells.cells[i];
+        EXPECT_GT(g_BlastCells.count, 0);
+        EXPECT_LE(g_BlastCells.count, kBlastCellCapacity);
+        for (int16_t i = 0; i < g_BlastCells.count; ++i) {
+            const int16_t* e = g_BlastCells.cells[i];
             EXPECT_TRUE(e[0] >= 0 && e[0] < g_MapBounds.x_max && e[1] >= 0 && e[1] < g_MapBounds.y_max &&
                         e[2] >= 0 && e[2] <= 6)
                 << c.r << " at " << c.x << "," << c.y << "," << c.level << ": " << e[0] << "," << e[1] << "," << e[2];
@@ -137,9 +137,9 @@ TEST_F(BlastTest, ShellStaysOnTheMapAndWithinItsCapacity) {
     }
     // A radius from data beyond the grid is served as the largest it holds.
     Target_CollectBlastShell(10, 64, 50, 3);
-    const int16_t ten = BlastCells.count;
+    const int16_t ten = g_BlastCells.count;
     Target_CollectBlastShell(200, 64, 50, 3);
-    EXPECT_EQ(BlastCells.count, ten);
+    EXPECT_EQ(g_BlastCells.count, ten);
 }
 
 TEST_F(BlastTest, GridRangeAndMacroMarks) {

@@ -103,7 +103,7 @@ TEST_F(SightWorkerTest, ADirectCallRunsOnePass) {
     PlaceSoldier(0, 10, 10, 0, 4, 3);
     PlaceSoldier(1, 14, 10, 0, 4, 7);
     RebuildGrids();
-    SightMover = 0;
+    g_SightMover = 0;
     ReactingSoldier = 5;
     SightWorker(nullptr);   // returns: the flag was clear
     EXPECT_EQ(SightMatrix[0][1], 1);

@@ -57,13 +57,13 @@ TEST_F(Areas, LoadsFillTheAreasOneAfterTheOther) {
 
     EXPECT_EQ(LoadObject("ten.obj"), 9);
     EXPECT_EQ(SpriteAreaLoadFailed(), 0);
-    EXPECT_EQ(ObjAreaCount, 1);
-    EXPECT_EQ(ObjAreaSpriteCount[0], 10);
+    EXPECT_EQ(g_ObjAreaCount, 1);
+    EXPECT_EQ(g_ObjAreaSpriteCount[0], 10);
     auto* base = reinterpret_cast<uint8_t*>(g_WorkBuffers[kWorkObjAreas]);
     EXPECT_EQ(reinterpret_cast<uint8_t*>(objareas[0]), base);
     // The next area starts where this one's memory ends; the records take at
     // most what the reader promised.
-    const int32_t tenUsed = ObjAreaBytesUsed;
+    const int32_t tenUsed = g_ObjAreaBytesUsed;
     EXPECT_EQ(reinterpret_cast<uint8_t*>(objareas[1]), base + tenUsed);
     EXPECT_GT(tenUsed, int32_t(10 * sizeof(Sprite*)));
     EXPECT_LE(tenUsed, int32_t(10 * sizeof(Sprite*) + tenBytes));
@@ -78,38 +78,38 @@ TEST_F(Areas, LoadsFillTheAreasOneAfterTheOther) {
     // A file of one sprite gives 0 like a failure; the flag tells them apart.
     EXPECT_EQ(LoadObject("one.obj"), 0);
     EXPECT_EQ(SpriteAreaLoadFailed(), 0);
-    EXPECT_EQ(ObjAreaCount, 2);
-    EXPECT_EQ(reinterpret_cast<uint8_t*>(objareas[2]), base + ObjAreaBytesUsed);
-    EXPECT_LE(ObjAreaBytesUsed - tenUsed, int32_t(sizeof(Sprite*) + oneBytes));
+    EXPECT_EQ(g_ObjAreaCount, 2);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(objareas[2]), base + g_ObjAreaBytesUsed);
+    EXPECT_LE(g_ObjAreaBytesUsed - tenUsed, int32_t(sizeof(Sprite*) + oneBytes));
     EXPECT_EQ(LoadObject("missing.obj"), 0);
     EXPECT_EQ(SpriteAreaLoadFailed(), 1);
     EXPECT_EQ(LastBox(), "Object not loaded Function: LoadObjectmissing.obj");
-    EXPECT_EQ(ObjAreaCount, 2);
+    EXPECT_EQ(g_ObjAreaCount, 2);
 
     // Misc areas count the same way in their own memory.
     EXPECT_EQ(MiscObject("ten.obj"), 9);
-    EXPECT_EQ(MiscAreaSpriteCount[0], 10);
+    EXPECT_EQ(g_MiscAreaSpriteCount[0], 10);
     EXPECT_EQ(reinterpret_cast<uint8_t*>(miscareas[0]), reinterpret_cast<uint8_t*>(g_WorkBuffers[kWorkMiscAreas]));
-    EXPECT_EQ(MiscAreaBytesUsed, tenUsed);
+    EXPECT_EQ(g_MiscAreaBytesUsed, tenUsed);
 
     // A reset empties a whole kind.
     ResetObjectAreas();
-    EXPECT_EQ(ObjAreaCount, 0);
-    EXPECT_EQ(ObjAreaBytesUsed, 0);
+    EXPECT_EQ(g_ObjAreaCount, 0);
+    EXPECT_EQ(g_ObjAreaBytesUsed, 0);
     EXPECT_EQ(reinterpret_cast<uint8_t*>(objareas[kObjAreaLimit]), base);
-    EXPECT_EQ(MiscAreaCount, 1);
+    EXPECT_EQ(g_MiscAreaCount, 1);
 }
 
 TEST_F(Areas, LimitsOfEachKind) {
     spritetest::WriteBytes("one.obj", spritetest::SpriteFile({{2, 2}}));
     for (int i = 0; i < kObjAreaLimit; ++i) ASSERT_EQ(LoadObject("one.obj"), 0) << i;
     EXPECT_EQ(SpriteAreaLoadFailed(), 0);
-    EXPECT_EQ(ObjAreaCount, kObjAreaLimit);
+    EXPECT_EQ(g_ObjAreaCount, kObjAreaLimit);
     EXPECT_NE(objareas[kObjAreaLimit], objareas[kObjAreaLimit - 1]);
     EXPECT_EQ(LoadObject("one.obj"), 0);
     EXPECT_EQ(SpriteAreaLoadFailed(), 1);
     EXPECT_EQ(LastBox(), "Attempting to Load to many Objects. Overflowing objareas[]");
-    EXPECT_EQ(ObjAreaCount, kObjAreaLimit);
+    EXPECT_EQ(g_ObjAreaCount, kObjAreaLimit);
 
     for (int i = 0; i < kMiscAreaLimit; ++i) ASSERT_EQ(MiscObject("one.obj"), 0) << i;
     EXPECT_EQ(MiscObject("one.obj"), 0);
@@ -120,12 +120,12 @@ TEST_F(Areas, LimitsOfEachKind) {
     int loaded = 0;
     while (LoadSprites("one.obj") == 1) ++loaded;
     EXPECT_GT(loaded, 0);
-    EXPECT_EQ(SpriteAreaCount, loaded);
+    EXPECT_EQ(g_SpriteAreaCount, loaded);
     EXPECT_EQ(LastBox(), "Can't load sprites Function: LoadSpriteone.obj");
     EXPECT_LE(reinterpret_cast<uint8_t*>(spriteareas[loaded]),
               reinterpret_cast<uint8_t*>(g_WorkBuffers[kWorkSpriteAreas]) + WorkBufferSize(kWorkSpriteAreas));
     // The 41st is refused whatever the other kinds hold.
-    SpriteAreaCount = kSpriteAreaLimit;
+    g_SpriteAreaCount = kSpriteAreaLimit;
     EXPECT_EQ(LoadSprites("one.obj"), 0);
     EXPECT_EQ(LastBox(), "Attempting to Load to many Sprites. Overflowing spriteareas[]");
     ExpectNoSlotLeaked();
@@ -159,15 +159,15 @@ TEST_F(Areas, BadFilesAreRefusedWithTheirFilesClosed) {
     };
     ASSERT_EQ(MiscObject("one.obj"), 0);
     Sprite** next = miscareas[1];
-    const int32_t used = MiscAreaBytesUsed;
+    const int32_t used = g_MiscAreaBytesUsed;
     for (int round = 0; round < 10; ++round) {
         for (const Case& c : cases) {
             EXPECT_EQ(MiscObject(c.name), 0);
             EXPECT_EQ(SpriteAreaLoadFailed(), 1);
             EXPECT_EQ(LastBox(), c.box);
-            EXPECT_EQ(MiscAreaCount, 1);
+            EXPECT_EQ(g_MiscAreaCount, 1);
             EXPECT_EQ(miscareas[1], next);
-            EXPECT_EQ(MiscAreaBytesUsed, used);
+            EXPECT_EQ(g_MiscAreaBytesUsed, used);
         }
     }
     ExpectNoSlotLeaked();
@@ -178,14 +178,14 @@ TEST_F(Areas, BadFilesAreRefusedWithTheirFilesClosed) {
 TEST_F(Areas, RawSpriteAreas) {
     testsupport::WriteFile("tarrow/Spr/hill.obj", std::string(13, 'h'));
     EXPECT_EQ(LoadRawSpriteArea(1, 1), 1);
-    EXPECT_EQ(SpriteAreaCount, 1);
+    EXPECT_EQ(g_SpriteAreaCount, 1);
     auto* start = reinterpret_cast<uint8_t*>(spriteareas[0]);
     EXPECT_EQ(start[12], 'h');
     EXPECT_EQ(reinterpret_cast<uint8_t*>(spriteareas[1]), start + 16);   // the next area starts aligned
     testsupport::WriteFile("tarrow/Spr/grass.obj", std::string(2000, 'g'));
     EXPECT_EQ(LoadRawSpriteArea(0, 1), 0);   // larger than the sprite areas
     EXPECT_EQ(LoadRawSpriteArea(3, 1), 0);
-    EXPECT_EQ(SpriteAreaCount, 1);
+    EXPECT_EQ(g_SpriteAreaCount, 1);
 }
 
 TEST_F(Areas, SampleCursorsLoadAsAnArea) {

@@ -50,15 +50,15 @@ protected:
 };
 
 TEST_F(Cursor, LoadingSizesTheSaveBufferFromTheLargestCursor) {
-    EXPECT_EQ(CursorCount, 4);
+    EXPECT_EQ(g_CursorCount, 4);
     EXPECT_EQ(CursorSaveBufferSize(), kCursorMaxPixels);   // grown for cursor 3, up to a whole port
     EXPECT_EQ(CursorSprite(1)->width, 4);
     EXPECT_EQ(CursorSprite(4), nullptr);
     EXPECT_EQ(FreeCursorBuffers(), 1);
     EXPECT_EQ(FreeCursorBuffers(), 0);   // nothing left to free
-    EXPECT_EQ(CursorCount, 0);
+    EXPECT_EQ(g_CursorCount, 0);
     EXPECT_EQ(PresetCursors("missing.cur"), 0);
-    EXPECT_EQ(CursorCount, 0);
+    EXPECT_EQ(g_CursorCount, 0);
 
     // A damaged set reports and leaves no cursor to draw.
     std::vector<uint8_t> bad = spritetest::SpriteFile({{4, 4}, {4, 4}});
@@ -68,7 +68,7 @@ TEST_F(Cursor, LoadingSizesTheSaveBufferFromTheLargestCursor) {
     EXPECT_EQ(PresetCursors("bad.cur"), 0);
     ASSERT_FALSE(plat::MessageBoxLog().empty());
     EXPECT_EQ(plat::MessageBoxLog().back().text, "Index problemFunction: PresetCursors");
-    EXPECT_EQ(CursorCount, 0);
+    EXPECT_EQ(g_CursorCount, 0);
     EnableSpriteCursor(0);
     MoveMouse(100, 100);
     DrawCursorSprite();
@@ -83,9 +83,9 @@ TEST_F(Cursor, DrawsOnTheDisplayOnlyAndFollowsTheMouse) {
     // The first draw copies nothing; the screen port is clean again.
     EXPECT_EQ(plat::PresentCount(), before);
     EXPECT_EQ(Snapshot(ScreenPort), clean);
-    EXPECT_EQ(CursorDrawn, 0);
-    EXPECT_EQ(CursorLastBox.left, 100 - kW0 / 2);
-    EXPECT_EQ(CursorLastBox.bottom, 50 - kH0 / 2 + kH0);
+    EXPECT_EQ(g_CursorDrawn, 0);
+    EXPECT_EQ(g_CursorLastBox.left, 100 - kW0 / 2);
+    EXPECT_EQ(g_CursorLastBox.bottom, 50 - kH0 / 2 + kH0);
 
     // From the second draw the display shows the pointer at the mouse less
     // the hot spot, and the old box is clean.
@@ -105,7 +105,7 @@ TEST_F(Cursor, DrawsOnTheDisplayOnlyAndFollowsTheMouse) {
     EXPECT_EQ(plat::PresentCount(), presents);
     RedrawCursorSprite();
     EXPECT_GT(plat::PresentCount(), presents);
-    EXPECT_EQ(CursorForceRedraw, 0);
+    EXPECT_EQ(g_CursorForceRedraw, 0);
 
     // Hot spots: bottom-right and top-left.
     struct Case {
@@ -128,7 +128,7 @@ TEST_F(Cursor, DrawsOnTheDisplayOnlyAndFollowsTheMouse) {
 
     // The sprite cursor off: the system arrow.
     CursorRefreshScreen();
-    EXPECT_EQ(SpriteCursorOn, 0);
+    EXPECT_EQ(g_SpriteCursorOn, 0);
     EXPECT_EQ(Shown(400, 200), Pattern(400, 200));
     plat::SetSystemPointer(plat::IDC_WAIT);
     ShowCurrentCursor();
@@ -141,7 +141,7 @@ TEST_F(Cursor, EraseModeTwoKeepsThePointerUntilErased) {
     SetCursorHotSpotMode(kHotSpotTopLeft);
     MoveMouse(50, 60);
     DrawCursorSprite();
-    EXPECT_EQ(CursorDrawn, 1);
+    EXPECT_EQ(g_CursorDrawn, 1);
     EXPECT_NE(Snapshot(ScreenPort), clean);
     EXPECT_EQ(ScreenPort.pixels[size_t(60) * ScreenPort.pitch + 51], 200 + 1 % 50);
     // A second draw before the erase takes the first out: no trail.
@@ -149,7 +149,7 @@ TEST_F(Cursor, EraseModeTwoKeepsThePointerUntilErased) {
     DrawCursorSprite();
     EnableSpriteCursor(1);   // the erase still matches what was drawn
     EraseCursorSprite();
-    EXPECT_EQ(CursorDrawn, 0);
+    EXPECT_EQ(g_CursorDrawn, 0);
     EXPECT_EQ(Snapshot(ScreenPort), clean);
     // The caller's clip rectangle is kept by the erase.
     EnableSpriteCursor(0);
@@ -221,16 +221,16 @@ TEST_F(Cursor, LargeCursorsAndTheEdges) {
     DrawCursorSprite();
     MoveMouse(637, 478);
     DrawCursorSprite();
-    EXPECT_EQ(CursorLastBox.right, 640);
-    EXPECT_EQ(CursorLastBox.bottom, 480);
+    EXPECT_EQ(g_CursorLastBox.right, 640);
+    EXPECT_EQ(g_CursorLastBox.bottom, 480);
     EXPECT_EQ(Snapshot(ScreenPort), clean);
     // Over the left and top edges with the centre hot spot.
     SetCursorHotSpotMode(kHotSpotCentre);
     MoveMouse(2, 1);
     DrawCursorSprite();
-    EXPECT_EQ(CursorLastBox.left, 0);
-    EXPECT_EQ(CursorLastBox.right, 2 - kW0 / 2 + kW0);
-    EXPECT_EQ(CursorLastBox.top, 0);
+    EXPECT_EQ(g_CursorLastBox.left, 0);
+    EXPECT_EQ(g_CursorLastBox.right, 2 - kW0 / 2 + kW0);
+    EXPECT_EQ(g_CursorLastBox.top, 0);
     EXPECT_EQ(Snapshot(ScreenPort), clean);
 }
 
@@ -254,17 +254,17 @@ TEST_F(Cursor, SizesPortsAndSystemPointers) {
 
     // SetCursorSprite and the busy and arrow pointers.
     SetCursorSprite(1);
-    EXPECT_EQ(CurrentCursor, 1);
-    EXPECT_EQ(PreviousCursor, 0);
+    EXPECT_EQ(g_CurrentCursor, 1);
+    EXPECT_EQ(g_PreviousCursor, 0);
     ShowBusyCursor();
     EXPECT_EQ(plat::SystemPointer(), plat::IDC_WAIT);
-    EXPECT_EQ(CurrentCursor, 1);
+    EXPECT_EQ(g_CurrentCursor, 1);
     CoreSetBuilder(true);
     EnableSpriteCursor(0);
     ShowBusyCursor();
-    EXPECT_EQ(CurrentCursor, 1);
+    EXPECT_EQ(g_CurrentCursor, 1);
     ShowArrowCursor();
-    EXPECT_EQ(CurrentCursor, 0);
+    EXPECT_EQ(g_CurrentCursor, 0);
     CoreSetBuilder(false);
     CursorRefreshScreen();
     SetCursorSprite(1);
@@ -276,22 +276,22 @@ TEST_F(Cursor, SizesPortsAndSystemPointers) {
 
     ShowCursorOff();
     EXPECT_TRUE(CursorHidWindowsCursor());
-    EXPECT_EQ(SpriteCursorOn, 0);
+    EXPECT_EQ(g_SpriteCursorOn, 0);
     ShowCursorOn();
     EXPECT_FALSE(CursorHidWindowsCursor());
-    EXPECT_EQ(SpriteCursorOn, 1);
+    EXPECT_EQ(g_SpriteCursorOn, 1);
 }
 
 TEST_F(Cursor, MouseUtilities) {
     EXPECT_EQ(PopMouseEvent(), 0);
-    for (int i = 0; i < 3; ++i) MouseEvents[i][0] = uint16_t(10 + i);
-    MouseEventCount = 3;
+    for (int i = 0; i < 3; ++i) g_MouseEvents[i][0] = uint16_t(10 + i);
+    g_MouseEventCount = 3;
     EXPECT_EQ(PopMouseEvent(), 10);
     EXPECT_EQ(PopMouseEvent(), 11);
-    EXPECT_EQ(MouseEventCount, 1);
-    EXPECT_EQ(MouseEvents[kMouseEventQueue - 1][0], 0);
+    EXPECT_EQ(g_MouseEventCount, 1);
+    EXPECT_EQ(g_MouseEvents[kMouseEventQueue - 1][0], 0);
     FlushMouseMessages();
-    EXPECT_EQ(MouseEventCount, 0);
+    EXPECT_EQ(g_MouseEventCount, 0);
 
     plat::InjectMouseMove(5, 6);
     plat::InjectKey(plat::VK_SPACE, 0x39, true);
@@ -317,7 +317,7 @@ TEST_F(Cursor, SampleCursorSetLoads) {
     g_StartDirectory = plat::ProgramFolder();
     FreeCursorBuffers();
     ASSERT_EQ(PresetCursors(nullptr), 1);
-    EXPECT_GE(CursorCount, 5);
+    EXPECT_GE(g_CursorCount, 5);
     EXPECT_EQ(CursorSaveBufferSize(), kCursorSaveBytes);
 }
 

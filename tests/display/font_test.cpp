@@ -64,8 +64,8 @@ TEST_F(Fonts, GlyphsDecodeBothRowEndsAndEveryRunForm) {
     font.insert(font.end(), g.begin(), g.end());
     fonttest::WriteFontFiles({font});
     ASSERT_EQ(LoadFonts(), 1);
-    EXPECT_EQ(TextFontWidths[0][uint8_t('Q')], 5);
-    EXPECT_EQ(TextFontHeights[0], 4);
+    EXPECT_EQ(g_TextFontWidths[0][uint8_t('Q')], 5);
+    EXPECT_EQ(g_TextFontHeights[0], 4);
     TextClipRect = Rect16{0, 0, 640, 480};
     DrawGlyph(&ScreenPort, TextFontData(0), 'Q', 10, 20, 7);
     EXPECT_EQ(Mask(9, 19, 6, 6, 7), (std::vector<std::string>{"......", "..XX..", ".XXXX.", ".X..X.", "....X.", "......"}));
@@ -197,7 +197,7 @@ TEST_F(Fonts, LoadingStopsAtTheFirstMissingDamagedOrOversizedFile) {
         plat::ClearMessageBoxLog();
         fonttest::WriteFontFiles(c.files);
         EXPECT_EQ(LoadFonts(), c.loaded);
-        EXPECT_EQ(TextFontCount, c.loaded);
+        EXPECT_EQ(g_TextFontCount, c.loaded);
         EXPECT_EQ(!plat::MessageBoxLog().empty(), c.reported);
         for (int n = 0; n < 5; ++n) {
             EXPECT_EQ(TextFontData(int16_t(n)) != nullptr, n < c.loaded) << n;
@@ -276,8 +276,8 @@ TEST_F(Fonts, BufferReplaceAndSubstitution) {
     EXPECT_EQ(BufferReplace(small, sizeof(small), 0, "%s", 2, "0123456789", 10), 11);
     EXPECT_STREQ(small, "ab012345678");
 
-    std::strcpy(TextArgTable[0], "red");
-    std::strcpy(TextArgTable[1], "blue");
+    std::strcpy(g_TextArgTable[0], "red");
+    std::strcpy(g_TextArgTable[1], "blue");
     EXPECT_STREQ(FormatWithArgTable("%s and %s"), "red and blue");
     char sub[16] = "%s-%s-%s";
     SubstituteStrings(sub, sizeof(sub), "%%");   // two "%" in the pattern: two replacements
@@ -292,10 +292,10 @@ TEST_F(Fonts, SampleFontsLoadAndMeasure) {
     g_StartDirectory = plat::ProgramFolder();
     ASSERT_EQ(LoadFonts(), 5);
     for (int n = 0; n < 5; ++n) {
-        EXPECT_GT(TextFontHeights[n], 8) << n;
+        EXPECT_GT(g_TextFontHeights[n], 8) << n;
         EXPECT_GT(TextWidth("Morvane", int16_t(n)), 20) << n;
         if (n > 0) {
-            EXPECT_GT(TextFontHeights[n], TextFontHeights[n - 1]) << n;
+            EXPECT_GT(g_TextFontHeights[n], g_TextFontHeights[n - 1]) << n;
         }
     }
     DrawTextToScreen("Morvane", 10, 10, 255, 2);

@@ -45,7 +45,7 @@ TEST_F(TextScreenShot, EveryFontAndTheSpriteCursor) {
         // "~" and 0xBF: colour 0xBF - 65 = 126, red.
         std::string line = std::string(kTextFontFileNames[font]) + ": The quick brown fox, 0123456789 ~\xBFin red";
         DrawTextEscaped(&ScreenPort, line.c_str(), 8, int16_t(y), 1, font);
-        y += TextFontHeights[font] + 4;
+        y += g_TextFontHeights[font] + 4;
     }
     Rect16 box{400, 6, 632, 120};
     WrapTextLines("Wrapped text in font 0: the lines break at blanks and fit the box, centred.", &box, 0);

@@ -108,7 +108,7 @@ TEST_F(AIWatchdog, AKnifeInHandAgainstAnAdjacentEnemy) {
     const int16_t side = Alone(s, 65, 52, 0);
     g_MsnChar[s].heldItem = ItemOfCategory(s, kCatMelee);
     ASSERT_GE(g_MsnChar[s].heldItem, 0);
-    AIHandlerOverrides[g_MsnChar[s].aiType][15] = AttackTheTarget;
+    g_AIHandlerOverrides[g_MsnChar[s].aiType][15] = AttackTheTarget;
     const int16_t ap = g_MsnChar[s].ap;
     const int orders = PlaySideTurn(side, s, 15);
     EXPECT_EQ(orders, kAINoProgressLimit);
@@ -123,7 +123,7 @@ TEST_F(AIWatchdog, HandToHandRefusedAcrossLevels) {
     const int16_t side = Alone(s, 60, 44, 0);
     Move(kEnemy, 60, 44, 1);
     g_MsnChar[s].heldItem = -1;
-    AIHandlerOverrides[g_MsnChar[s].aiType][15] = AttackTheTarget;
+    g_AIHandlerOverrides[g_MsnChar[s].aiType][15] = AttackTheTarget;
     const int orders = PlaySideTurn(side, s, 15);
     EXPECT_EQ(orders, kAINoProgressLimit);
     EXPECT_EQ(g_AIStats.watchdogStops, 1);
@@ -139,8 +139,8 @@ TEST_F(AIWatchdog, AHeavyWeaponAssaultSoldierWhoseMoveFindsNoPath) {
     g_MsnChar[s].heldItem = ItemOfCategory(s, kCatFirearms);
     ASSERT_GE(g_MsnChar[s].heldItem, 0);
     Loop::goal[0] = 60, Loop::goal[1] = 44, Loop::goal[2] = 1;
-    AIHandlerOverrides[5][22] = PursueTheTarget;
-    AIHandlerOverrides[5][19] = MoveToThePosition;
+    g_AIHandlerOverrides[5][22] = PursueTheTarget;
+    g_AIHandlerOverrides[5][19] = MoveToThePosition;
     const int orders = PlaySideTurn(side, s, 21);
     EXPECT_EQ(orders, kAINoProgressLimit);
     EXPECT_EQ(g_AIStats.watchdogStops, 1);

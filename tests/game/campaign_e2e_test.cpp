@@ -290,7 +290,7 @@ void WriteShot(const std::string& name) {
 }
 
 void WatchPanelPlace() {
-    if (g_PanelState == 2 && std::strcmp(MenuTable[1].name, "Panel") == 0) {
+    if (g_PanelState == 2 && std::strcmp(g_MenuTable[1].name, "Panel") == 0) {
         int16_t x = 0, y = 0, h = 0, x2 = 0, w2 = 0;
         if (MenuGetAttr(2, 2, 12, &x) && MenuGetAttr(2, 2, 13, &y) && MenuGetAttr(2, 2, 15, &h) &&
             MenuGetAttr(2, 5, 12, &x2) && MenuGetAttr(2, 5, 14, &w2) && x2 + w2 > x && h > 0) {
@@ -309,7 +309,7 @@ void WatchPanelPlace() {
     // picture shares nearly all.
     if (same * 10 < now.size() * 9) return;
     if (++g_ghost.ghosts == 1) {
-        g_ghost.firstGhost = std::string(MenuTable[1].name) + "|" + MenuTable[2].name;
+        g_ghost.firstGhost = std::string(g_MenuTable[1].name) + "|" + g_MenuTable[2].name;
         WriteShot("panel_ghost.png");
     }
 }
@@ -324,13 +324,13 @@ std::string GhostReport() {
 // ---- Screens --------------------------------------------------------------------------
 
 std::string ScreenNow() {
-    std::string s = std::string(MenuTable[1].name) + "|" + MenuTable[2].name + "|" + MenuTable[3].name + "|" +
+    std::string s = std::string(g_MenuTable[1].name) + "|" + g_MenuTable[2].name + "|" + g_MenuTable[3].name + "|" +
                     std::to_string(TopScreen()) + "|" + std::to_string(g.inputDepth) + "|" + std::to_string(g.inputs);
     return s;
 }
 
 void Decide() {
-    const std::string menu1 = MenuTable[1].name, menu2 = MenuTable[2].name;
+    const std::string menu1 = g_MenuTable[1].name, menu2 = g_MenuTable[2].name;
     if (menu1 == "Message") {
         g.unknownWaits = 0;
         Mark("dialog");

@@ -64,7 +64,7 @@ void Press() {
         int16_t a = -5, b2 = -5;
         MenuGetAttr(M, I, 14, &a);
         MenuGetAttr(M, I, 15, &b2);
-        testsupport::Record("no item " + std::to_string(M) + "/" + std::to_string(I) + " in " + MenuTable[1].name +
+        testsupport::Record("no item " + std::to_string(M) + "/" + std::to_string(I) + " in " + g_MenuTable[1].name +
                             " last " + std::to_string(MenuLastIndex()) + " w " + std::to_string(a) + " h " + std::to_string(b2));
         g_x = g_y = 1;
     }
@@ -181,7 +181,7 @@ protected:
 // (13 yes, 15 no) or with its keys (Esc no, Enter yes).
 void MarkQuestion() {
     // The dialog's own menu is loaded while it asks.
-    ScriptMark(std::string("question ") + MenuTable[1].name);
+    ScriptMark(std::string("question ") + g_MenuTable[1].name);
 }
 
 TEST_F(FrontEndScript, BeginMenuExitAskedThenTaken) {
@@ -202,7 +202,7 @@ TEST_F(FrontEndScript, BeginMenuExitAskedThenTaken) {
         steps.push_back({nullptr, 200, MarkQuestion});
         steps.push_back({nullptr, 5, c.no});
         steps.push_back({nullptr, 4, Release});
-        steps.push_back({nullptr, 200, [] { ScriptMark(std::string("again ") + MenuTable[1].name); }});
+        steps.push_back({nullptr, 200, [] { ScriptMark(std::string("again ") + g_MenuTable[1].name); }});
         AddClick<3, 6>(&steps, nullptr, 5);
         AddClick<2, 2>(&steps, nullptr, 5);
         steps.push_back({nullptr, 200, MarkQuestion});
@@ -247,7 +247,7 @@ void MarkTactical() {
     // network game knows whose turn it is.
     const bool hooked = SoundOption(SoundHooks.speech) != 0 && CombatHooks.EnsureCellVisible != nullptr &&
                         NetHooks.CurrentSide != nullptr && NetHooks.RunControlPanel != nullptr;
-    ScriptMark("tactical " + std::string(MenuTable[1].name) + " squad on the map " + std::to_string(placed) +
+    ScriptMark("tactical " + std::string(g_MenuTable[1].name) + " squad on the map " + std::to_string(placed) +
                (hooked ? " voiced" : " silent"));
     Shoot(kTacticalShot);
     CoreExitWithCode(0);
@@ -306,7 +306,7 @@ TEST_F(FrontEndScript, TheWholeMapPictureIsLeftWithAClick) {
     std::vector<ScriptStep> steps;
     AddCampaignStart(&steps, [] { ScriptMark("begin"); });
     steps.push_back({nullptr, 1500, [] {
-                         ScriptMark(std::string("tactical ") + MenuTable[1].name);
+                         ScriptMark(std::string("tactical ") + g_MenuTable[1].name);
                          g_beforePicture = testsupport::PresentedFrameHash();
                          g_orderBefore = OrderState();
                          plat::InjectText("m");
@@ -318,7 +318,7 @@ TEST_F(FrontEndScript, TheWholeMapPictureIsLeftWithAClick) {
                      }});
     steps.push_back({nullptr, 4, RightReleaseMap});
     steps.push_back({nullptr, 100, [] {
-                         ScriptMark(std::string("then ") + MenuTable[1].name);
+                         ScriptMark(std::string("then ") + g_MenuTable[1].name);
                          CoreExitWithCode(0);
                      }});
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
@@ -537,7 +537,7 @@ TEST_F(FrontEndScript, SingleScenarioReachesTheMissionOnItsMap) {
     AddClick<3, 6>(&steps, nullptr, 5);
     AddClick<2, 2>(&steps, nullptr, 5);
     // The briefing and the map's loading, then the squad screen.
-    steps.push_back({nullptr, 1500, [] { ScriptMark(std::string("squad ") + MenuTable[1].name); }});
+    steps.push_back({nullptr, 1500, [] { ScriptMark(std::string("squad ") + g_MenuTable[1].name); }});
     AddClick<1, 9>(&steps, nullptr, 5);
     AddClick<1, 10>(&steps, nullptr, 5);
     AddClick<1, 2>(&steps, nullptr, 5);
@@ -585,7 +585,7 @@ TEST_F(FrontEndScript, DifficultyChosenFromTheOptions) {
     AddClick<2, 2>(&steps, nullptr, 5);
     steps.push_back({nullptr, 300, [] {
                          ScriptMark("level " + std::to_string(g_DifficultyLevel) + " file " +
-                                    std::to_string(plat::FileExists("DATA/kez.OPT")) + " " + MenuTable[1].name);
+                                    std::to_string(plat::FileExists("DATA/kez.OPT")) + " " + g_MenuTable[1].name);
                          CoreExitWithCode(0);
                      }});
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
@@ -641,7 +641,7 @@ void RightClick() {
 void AddRightClick(std::vector<ScriptStep>* steps, int passes) { steps->push_back({nullptr, passes, RightClick}); }
 template <const char* Mark>
 void MarkScreen() {
-    ScriptMark(std::string(Mark) + " " + MenuTable[1].name + " depth " + std::to_string(g_ScreenStack.count));
+    ScriptMark(std::string(Mark) + " " + g_MenuTable[1].name + " depth " + std::to_string(g_ScreenStack.count));
 }
 constexpr char kOnNewGame[] = "new game";
 constexpr char kOnBegin[] = "begin";
@@ -671,11 +671,11 @@ TEST_F(FrontEndScript, RightClickLeavesEveryScreenAnswering) {
     AddClick<2, 2>(&steps, nullptr, 5);
     AddRightClick(&steps, 300);
     AddClick<2, 6>(&steps, nullptr, 5);   // campaign
-    steps.push_back({nullptr, 400, [] { ScriptMark(std::string("squad ") + MenuTable[1].name); }});
+    steps.push_back({nullptr, 400, [] { ScriptMark(std::string("squad ") + g_MenuTable[1].name); }});
     AddRightClick(&steps, 5);
     AddClick<1, 5>(&steps, nullptr, 5);   // the first soldier
     steps.push_back({nullptr, 20, [] {
-                         ScriptMark("chosen " + std::to_string(g_MissionSquad.count) + " on " + MenuTable[1].name);
+                         ScriptMark("chosen " + std::to_string(g_MissionSquad.count) + " on " + g_MenuTable[1].name);
                          CoreExitWithCode(0);
                      }});
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
@@ -742,7 +742,7 @@ void MarkCredits() {
     for (uint8_t p : f)
         if (!seen[p]) seen[p] = true, ++colours;
     if (!seen[94] && ++g_creditsLooks < 60) return;
-    ScriptMark(std::string("credits ") + MenuTable[1].name + (colours <= 12 ? " clean" : " " + std::to_string(colours) + " colours"));
+    ScriptMark(std::string("credits ") + g_MenuTable[1].name + (colours <= 12 ? " clean" : " " + std::to_string(colours) + " colours"));
     Shoot(kCreditsShot);
     CoreExitWithCode(0);
 }
@@ -779,7 +779,7 @@ constexpr BackItem kBackItems[] = {
 const BackItem* g_probe = nullptr;
 int16_t g_probeCount = 0;
 
-std::string Where() { return std::string(MenuTable[1].name) + " code " + std::to_string(g_ScreenStack.entries[0]); }
+std::string Where() { return std::string(g_MenuTable[1].name) + " code " + std::to_string(g_ScreenStack.entries[0]); }
 
 void MonkeyPass() {
     g_seed = g_seed * 1103515245u + 12345u;
@@ -791,7 +791,7 @@ void MonkeyPass() {
         // The back item was clicked 36 passes ago: the screen must be gone.
         if (step != 0 || pass % 36 != 0) return;
         const bool left = g_ScreenStack.entries[0] != g_probe->code || g_ScreenStack.count != g_probeCount ||
-                          std::string(MenuTable[1].name) != g_probe->menu;
+                          std::string(g_MenuTable[1].name) != g_probe->menu;
         if (!left) {
             ScriptMark("stuck on " + Where());
             CoreExitWithCode(6);
@@ -802,7 +802,7 @@ void MonkeyPass() {
     }
     if (step == 0 && pass % 120 == 0) {
         for (const BackItem& b : kBackItems)
-            if (g_ScreenStack.entries[0] == b.code && std::string(MenuTable[1].name) == b.menu &&
+            if (g_ScreenStack.entries[0] == b.code && std::string(g_MenuTable[1].name) == b.menu &&
                 testsupport::MenuItemCentre(b.m, b.i, &g_x, &g_y)) {
                 g_probe = &b;
                 g_probeCount = g_ScreenStack.count;
@@ -873,7 +873,7 @@ void MarkCustomPlay() {
         if (!IsPlacementSlotUsed(s)) continue;
         (g_MsnChar[s].playerControlled ? ours : theirs)++;
     }
-    ScriptMark("playing " + std::string(MenuTable[1].name) + " ours " + std::to_string(ours) + " theirs " +
+    ScriptMark("playing " + std::string(g_MenuTable[1].name) + " ours " + std::to_string(ours) + " theirs " +
                std::to_string(theirs) + " boxes" + (boxes.empty() ? std::string(" none") : boxes));
     CoreExitWithCode(0);
 }

@@ -353,7 +353,7 @@ void PassWithAnswers() {
     g_scriptPass();
     WatchPanel();
     // The reaction is announced in the message dialog before the turn.
-    if (g_answerLeft == 0 && !g_announced && PlayerReacting() && std::strcmp(MenuTable[1].name, "Message") == 0) {
+    if (g_answerLeft == 0 && !g_announced && PlayerReacting() && std::strcmp(g_MenuTable[1].name, "Message") == 0) {
         g_announced = true;
         Mark("reaction announced");
         StartAnswer(kAnswerAnnouncement);
@@ -400,8 +400,8 @@ void InstallMissionMarkers() {
     };
 }
 
-void MarkGameMenu() { Mark(std::string("game menu ") + MenuTable[1].name); }
-void MarkQuestion() { Mark(std::string("question ") + MenuTable[1].name); }
+void MarkGameMenu() { Mark(std::string("game menu ") + g_MenuTable[1].name); }
+void MarkQuestion() { Mark(std::string("question ") + g_MenuTable[1].name); }
 
 class MissionScript : public testsupport::FreshGraphicsTest {
 protected:

@@ -158,7 +158,7 @@ void Enter(Stage s) {
     g_step = 0;
 }
 
-std::string MenuName(int16_t index) { return MenuTable[index].name; }
+std::string MenuName(int16_t index) { return g_MenuTable[index].name; }
 // Whether the loaded menu file has a menu of that name.
 bool MenuNamed(const char* name) {
     for (int16_t i = 0; i < kMenuMaxMenus; ++i)

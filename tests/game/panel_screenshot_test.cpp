@@ -326,7 +326,7 @@ TEST_F(PanelScreen, PanelButtonsGiveTheirOrdersOnlyOnTheOwnTurn) {
 // click, its menus gone afterwards; the weapon field was refreshed on the way.
 TEST_F(PanelScreen, TheStandAlonePanelSlidesInAndOutWithoutAClick) {
     ASSERT_EQ(RunInterfacePanel(), 1);
-    EXPECT_STRNE(MenuTable[1].name, "IntrFace");
+    EXPECT_STRNE(g_MenuTable[1].name, "IntrFace");
     int16_t x = -1;
     EXPECT_EQ(MenuGetAttr(2, 0, 12, &x), 0);
     EXPECT_EQ(g_TeamTable[0].action, 0);
@@ -347,7 +347,7 @@ protected:
         InterfaceMenuRefresh(0);
         ASSERT_EQ(g_PanelState, 2);
         TacticalRefreshView(1);
-        panelMenus_ = MenuTable[1].name;
+        panelMenus_ = g_MenuTable[1].name;
         shown_ = DisplayPixels();
     }
     void TearDown() override {
@@ -386,7 +386,7 @@ TEST_F(OverTheView, TheExchangeGivesTheViewAndThePanelBack) {
     during.clear();
     ExchangeHooks.Step = [] {
         if (++frames == 5) {
-            during = MenuTable[1].name;
+            during = g_MenuTable[1].name;
             testsupport::ClickExchangeDone();
         }
         return frames > 200 ? int16_t(0) : Man2Man_Step();
@@ -397,7 +397,7 @@ TEST_F(OverTheView, TheExchangeGivesTheViewAndThePanelBack) {
     EXPECT_LT(frames, 200) << "Done closed the screen";
     EXPECT_NE(during, panelMenus_) << "the exchange's own menus while it ran";
     EXPECT_FALSE(Man2ManCurrent().open);
-    EXPECT_EQ(MenuTable[1].name, panelMenus_) << "the panel's menus are loaded again";
+    EXPECT_EQ(g_MenuTable[1].name, panelMenus_) << "the panel's menus are loaded again";
     EXPECT_EQ(g_PanelState, 2);
     EXPECT_EQ(g_FullRedrawRequest, 0) << "the request was taken by the order's end";
     const double changed = ChangedShare();
@@ -411,12 +411,12 @@ std::string g_panelMenus, g_dialogMenus, g_dialogRow;
 int16_t g_closeItem = 0;
 
 void WatchDialog(int pass) {
-    if (!g_dialogMenus.empty() || g_panelMenus == MenuTable[1].name) return;
+    if (!g_dialogMenus.empty() || g_panelMenus == g_MenuTable[1].name) return;
     int16_t l = 0, t = 0, w = 0, h = 0;
     if (!MenuGetAttr(2, g_closeItem, 12, &l) || !MenuGetAttr(2, g_closeItem, 13, &t) ||
         !MenuGetAttr(2, g_closeItem, 14, &w) || !MenuGetAttr(2, g_closeItem, 15, &h) || w <= 0)
         return;
-    g_dialogMenus = MenuTable[1].name;
+    g_dialogMenus = g_MenuTable[1].name;
     char text[kMenuTextSize] = {};
     MenuListGetText(2, 1, text, sizeof text);
     g_dialogRow = text;
@@ -442,14 +442,14 @@ TEST_F(OverTheView, AnInformationTokenShowsItsTextAndGivesThePanelBack) {
     EXPECT_EQ(IsInfoTokenReached(0), 1);
     EXPECT_FALSE(g_dialogMenus.empty()) << "the dialog came up";
     EXPECT_EQ(g_dialogRow.rfind("The bridge", 0), 0u) << g_dialogRow;
-    EXPECT_EQ(MenuTable[1].name, panelMenus_) << "the panel's menus are loaded again";
+    EXPECT_EQ(g_MenuTable[1].name, panelMenus_) << "the panel's menus are loaded again";
     EXPECT_EQ(g_PanelState, 2);
     EXPECT_EQ(CoreInput.rightPressed, 0);
     EXPECT_LT(ChangedShare(), 0.05) << "the display still shows the dialog";
 
     SlideInterfacePanelOut(0);
     ASSERT_EQ(g_PanelState, 1);
-    g_panelMenus = MenuTable[1].name;
+    g_panelMenus = g_MenuTable[1].name;
     g_dialogMenus.clear();
     g_closeItem = 13;
     player.fallbackAfter = INT_MAX;

@@ -87,7 +87,7 @@ bool Click(int16_t menu, int16_t item) {
 
 bool MenuNamed(const char* name) {
     for (int16_t i = 0; i < kMenuMaxMenus; ++i)
-        if (std::strcmp(MenuTable[i].name, name) == 0) return true;
+        if (std::strcmp(g_MenuTable[i].name, name) == 0) return true;
     return false;
 }
 

@@ -156,7 +156,7 @@ TEST_F(ContactSheetScreenShot, EveryTileSetOfTheSampleSets) {
         Sheet(title.c_str(), ObjAreaSet(s.set), s.zoom, s.cellW, s.cellH, s.above);
         Shoot(std::string("contact_sheet_") + std::to_string(s.set) + "_" + s.name);
     }
-    const SpriteSet specials{miscareas[0], MiscAreaSpriteCount[0]};
+    const SpriteSet specials{miscareas[0], g_MiscAreaSpriteCount[0]};
     Sheet("misc area 0: specials.obj at 1/2", specials, 2, 72, 86, 40);
     Shoot("contact_sheet_specials");
     SkipWithoutShots();

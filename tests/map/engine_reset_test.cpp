@@ -193,12 +193,12 @@ TEST_F(EngineReset, RemapMaskAndTintTable) {
     BuildFadeColourMask();
     for (int i = 0; i < 256; ++i) {
         const bool open = i >= 10 && i <= 239 && !(i >= 100 && i <= 110);
-        ASSERT_EQ(RemapTargetMask[i], open ? 1 : 0) << i;
+        ASSERT_EQ(g_RemapTargetMask[i], open ? 1 : 0) << i;
     }
     StartLightCycle();
     for (int i = 0; i < 256; ++i) {
         const int r = TintRemapTable[i];
-        ASSERT_TRUE(RemapTargetMask[r] || r == i) << i << " -> " << r;
+        ASSERT_TRUE(g_RemapTargetMask[r] || r == i) << i << " -> " << r;
     }
     RemapTable blue;
     std::memcpy(blue, TintRemapTable, sizeof blue);

@@ -138,7 +138,7 @@ TEST_F(SetLoading, TileSetNumbering) {
         ResetMapModelForTests();
         ReadInMissionFlcs("Mission");
 
-        ASSERT_EQ(ObjAreaCount, int(c.areas.size()));
+        ASSERT_EQ(g_ObjAreaCount, int(c.areas.size()));
         for (size_t k = 0; k < c.areas.size(); ++k) {
             EXPECT_EQ(TileSetImageCount(int16_t(k)), c.areas[k]) << "tile set " << k;
             EXPECT_EQ(ObjAreaSet(int16_t(k)).count, c.areas[k]) << "area " << k;
@@ -156,8 +156,8 @@ TEST_F(SetLoading, TileSetNumbering) {
         EXPECT_EQ(GetTokenSetNumber(), c.listed + 2);
         EXPECT_EQ(GetPeopleSetNumber(), c.listed + 3);
         EXPECT_EQ(GetTurretSetNumber(), c.listed + 4);
-        EXPECT_EQ(MiscAreaCount, 1);
-        EXPECT_EQ(MiscAreaSpriteCount[0], kSpecials);
+        EXPECT_EQ(g_MiscAreaCount, 1);
+        EXPECT_EQ(g_MiscAreaSpriteCount[0], kSpecials);
         int problems = 0;
         for (const auto& b : plat::MessageBoxLog()) problems += b.text == "PROBLEM IN LOADOBJECT" && b.caption == "PROBLEM.";
         EXPECT_EQ(problems, c.problems);
@@ -194,7 +194,7 @@ TEST_F(SetLoading, OriginShiftOncePerLoad) {
         EXPECT_EQ(GetSpriteOffsetX(&s0, 2), 2);
         EXPECT_EQ(GetSpriteOffsetY(&s0, 2), -2);
         EXPECT_EQ(GetSpriteOffsetX(&turret, 0), 0);
-        const SpriteSet specials{miscareas[0], MiscAreaSpriteCount[0]};
+        const SpriteSet specials{miscareas[0], g_MiscAreaSpriteCount[0]};
         EXPECT_EQ(GetSpriteOffsetX(&specials, 0), 10);
         EXPECT_EQ(GetSpriteOffsetY(&specials, 0), -20);
     }
@@ -250,9 +250,9 @@ TEST_F(SetLoading, DamagedSetFiles) {
         ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
         EXPECT_EQ(boxes[0].rfind(c.box, 0), 0u) << boxes[0];
         EXPECT_EQ(g_TileDefinitions[5][9].attribute, c.definitionsKept ? 77 : 0);
-        EXPECT_EQ(ObjAreaCount, c.areas);
+        EXPECT_EQ(g_ObjAreaCount, c.areas);
         // The engine's own sprites load first in every case.
-        EXPECT_EQ(MiscAreaSpriteCount[0], kSpecials);
+        EXPECT_EQ(g_MiscAreaSpriteCount[0], kSpecials);
         EXPECT_EQ(GetTokenSetNumber(), -1);
     }
     // The sets read before the missing name stay, unshifted.
@@ -267,7 +267,7 @@ TEST_F(SetLoading, AtMost123ListedSets) {
     SetFile("Full", "100 20 2 1", std::vector<std::string>(123, "s0"));
     ReadInMissionFlcs("Full");
     EXPECT_TRUE(Boxes().empty()) << testing::PrintToString(Boxes());
-    EXPECT_EQ(ObjAreaCount, 128);
+    EXPECT_EQ(g_ObjAreaCount, 128);
     EXPECT_EQ(GetTurretSetNumber(), 127);
     EXPECT_EQ(TileSetImageCount(127), kTurret);
     EXPECT_EQ(g_TileDefinitions[122][0].attribute, 100 + ListedCount(0));
@@ -326,9 +326,9 @@ TEST_F(SetLoading, SampleDataRootSets) {
     EXPECT_EQ(GetSurfaceSetCount(), 1);
     EXPECT_EQ(GetCenterSetCount(), 1);
     const int counts[] = {22, 6, 6, 9, 2, 64, 44, 168, 320};
-    ASSERT_EQ(ObjAreaCount, 9);
+    ASSERT_EQ(g_ObjAreaCount, 9);
     for (int k = 0; k < 9; ++k) EXPECT_EQ(TileSetImageCount(int16_t(k)), counts[k]) << k;
-    EXPECT_EQ(MiscAreaSpriteCount[0], 45);
+    EXPECT_EQ(g_MiscAreaSpriteCount[0], 45);
     EXPECT_EQ(GetTokenSetNumber(), 6);
     // The ground fill's tiles: a 128 x 64 diamond at the anchor, walkable.
     const SpriteSet ground = ObjAreaSet(0);

@@ -132,7 +132,7 @@ TEST_F(MenuFrameTest, RightDragMovesAMovableMenuAndItsFollower) {
     Load({Background(), movable, follower});
     Press(480, 370, 3);
     EXPECT_EQ(pm, 3);
-    EXPECT_EQ(MenuDrawStack[MenuDrawStackTop].id, 3) << "the dragged menu comes to the front";
+    EXPECT_EQ(MenuDrawStack[g_MenuDrawStackTop].id, 3) << "the dragged menu comes to the front";
     Move(200, 150);
     EXPECT_EQ(Attr(3, 0, 12), 200);
     EXPECT_EQ(Attr(3, 0, 13), 150);

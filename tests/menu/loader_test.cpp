@@ -32,7 +32,7 @@ TEST_F(Loader, ReadsHeaderMenusAndItems) {
     WriteMenu("a.mnu", text);
     ASSERT_EQ(MenuLoad("a.mnu"), 1);
     EXPECT_EQ(MenuLastIndex(), 0);
-    const MainMenu& m = MenuTable[0];
+    const MainMenu& m = g_MenuTable[0];
     EXPECT_EQ(m.tipBackColour, 7);
     EXPECT_EQ(m.defaultColour, 200);
     EXPECT_EQ(m.defaultFont, 2);   // 25 / 10
@@ -88,8 +88,8 @@ TEST_F(Loader, FontValueGivesAreaAndDelay) {
     for (const Case c : {Case{12, 1, 12}, Case{25, 2, 25}, Case{7, 7, 7}, Case{10, 1, 10}, Case{0, 0, 0}}) {
         WriteMenu("f.mnu", HeaderLines() + MenuLines(1) + ItemLines(1, 61, c.written) + "~\n");
         ASSERT_EQ(MenuLoad("f.mnu"), 1);
-        EXPECT_EQ(MenuTable[0].items[0].font, c.font) << c.written;
-        EXPECT_EQ(MenuTable[0].items[0].frameDelay, c.delay) << c.written;
+        EXPECT_EQ(g_MenuTable[0].items[0].font, c.font) << c.written;
+        EXPECT_EQ(g_MenuTable[0].items[0].frameDelay, c.delay) << c.written;
     }
 }
 
@@ -123,8 +123,8 @@ TEST_F(Loader, FontBlockRule) {
         for (int16_t a = 1; a <= kMenuFontAreas; ++a)
             EXPECT_EQ(MenuFontHeight(a) > 0, a <= c.loadedAreas) << c.block << " area " << a;
         EXPECT_EQ(MenuLastIndex(), 0) << c.block;
-        EXPECT_EQ(MenuTable[0].id, c.firstMenuId) << c.block;
-        EXPECT_EQ(MenuTable[0].itemCount, 1) << c.block;
+        EXPECT_EQ(g_MenuTable[0].id, c.firstMenuId) << c.block;
+        EXPECT_EQ(g_MenuTable[0].itemCount, 1) << c.block;
     }
     // When the fourth line loads and so does the fifth, the sixth ("NULL")
     // ends the block: a menu line there would have been eaten instead.
@@ -134,7 +134,7 @@ TEST_F(Loader, FontBlockRule) {
     EXPECT_GT(MenuFontHeight(2), 0);
     // "Menu id:9" was taken as the failing font line; "Kind:2" opened the menu.
     ASSERT_EQ(MenuLastIndex(), 0);
-    EXPECT_EQ(MenuTable[0].id, 2);
+    EXPECT_EQ(g_MenuTable[0].id, 2);
 }
 
 TEST_F(Loader, CommentsAndBlankLines) {
@@ -146,12 +146,12 @@ TEST_F(Loader, CommentsAndBlankLines) {
                              "Key:0\nState:0,253,-1,1,1\nSecond:0\nSound:0\nText:One\n";
     WriteMenu("c.mnu", HeaderLines() + menu + item + "~\n");
     ASSERT_EQ(MenuLoad("c.mnu"), 1);
-    EXPECT_EQ(MenuTable[0].id, 3);
-    EXPECT_EQ(MenuTable[0].kind, 2);
-    EXPECT_STREQ(MenuTable[0].name, "Three");
+    EXPECT_EQ(g_MenuTable[0].id, 3);
+    EXPECT_EQ(g_MenuTable[0].kind, 2);
+    EXPECT_STREQ(g_MenuTable[0].name, "Three");
     // "# Type:61" was read as the type line: its value follows the colon.
-    EXPECT_EQ(MenuTable[0].items[0].type, 61);
-    EXPECT_STREQ(MenuTable[0].items[0].text, "One");
+    EXPECT_EQ(g_MenuTable[0].items[0].type, 61);
+    EXPECT_STREQ(g_MenuTable[0].items[0].text, "One");
 }
 
 TEST_F(Loader, BodyStartsAsIfAMenuWasAnnounced) {
@@ -161,10 +161,10 @@ TEST_F(Loader, BodyStartsAsIfAMenuWasAnnounced) {
                            "~\n");
     ASSERT_EQ(MenuLoad("s.mnu"), 1);
     ASSERT_EQ(MenuLastIndex(), 1);
-    EXPECT_EQ(MenuTable[0].id, 4);
-    EXPECT_EQ(MenuTable[0].itemCount, 2);
-    EXPECT_EQ(MenuTable[1].id, 5);
-    EXPECT_EQ(MenuTable[1].itemCount, 1);
+    EXPECT_EQ(g_MenuTable[0].id, 4);
+    EXPECT_EQ(g_MenuTable[0].itemCount, 2);
+    EXPECT_EQ(g_MenuTable[1].id, 5);
+    EXPECT_EQ(g_MenuTable[1].itemCount, 1);
 }
 
 TEST_F(Loader, CrlfLoadsLikeLf) {
@@ -174,11 +174,11 @@ TEST_F(Loader, CrlfLoadsLikeLf) {
     WriteMenu("lf.mnu", text);
     WriteMenu("crlf.mnu", Crlf(text));
     ASSERT_EQ(MenuLoad("lf.mnu"), 1);
-    const MainMenu lf = MenuTable[0];
+    const MainMenu lf = g_MenuTable[0];
     ASSERT_GT(MenuFontHeight(1), 0);
     ASSERT_EQ(MenuLoad("crlf.mnu"), 1);
     EXPECT_GT(MenuFontHeight(1), 0);   // the font name lost its "\r"
-    EXPECT_EQ(std::memcmp(&lf, &MenuTable[0], sizeof(MainMenu)), 0);
+    EXPECT_EQ(std::memcmp(&lf, &g_MenuTable[0], sizeof(MainMenu)), 0);
 }
 
 TEST_F(Loader, CapacityStops) {
@@ -196,7 +196,7 @@ TEST_F(Loader, CapacityStops) {
     WriteMenu("items.mnu", items + MenuLines(2) + ItemLines(1) + "~\n");
     ASSERT_EQ(MenuLoad("items.mnu"), 1);
     EXPECT_EQ(MenuLastIndex(), 0);
-    EXPECT_EQ(MenuTable[0].itemCount, 41);
+    EXPECT_EQ(g_MenuTable[0].itemCount, 41);
     EXPECT_EQ(BoxCount("WARNING: too many sub menus."), 1);
 }
 
@@ -213,10 +213,10 @@ TEST_F(Loader, BuilderProfileHolds18MenusOf12Items) {
                                            "Sound:0\nText:x\n";
     WriteMenu("items.mnu", items + "~\n");
     ASSERT_EQ(MenuLoad("items.mnu"), 1);
-    EXPECT_EQ(MenuTable[0].itemCount, 12);
+    EXPECT_EQ(g_MenuTable[0].itemCount, 12);
     // One label sprite: the first of the four the file gives.
-    EXPECT_EQ(MenuTable[0].items[0].labelSprite[0], 3);
-    EXPECT_EQ(MenuTable[0].items[0].labelSprite[1], -1);
+    EXPECT_EQ(g_MenuTable[0].items[0].labelSprite[0], 3);
+    EXPECT_EQ(g_MenuTable[0].items[0].labelSprite[1], -1);
     EXPECT_EQ(BoxCount("WARNING: Too many menus."), 1);
     EXPECT_EQ(BoxCount("WARNING: too many sub menus."), 1);
 }
@@ -246,38 +246,38 @@ TEST_F(Loader, BadInputKeepsWhatWasRead) {
         WriteMenu("bad.mnu", c.text);
         ASSERT_EQ(MenuLoad("bad.mnu"), 1) << c.name;
         EXPECT_EQ(MenuLastIndex(), c.menus) << c.name;
-        EXPECT_EQ(MenuTable[c.menus].itemCount, c.items) << c.name;
-        EXPECT_EQ(MenuTable[c.menus].kind, c.value) << c.name;
+        EXPECT_EQ(g_MenuTable[c.menus].itemCount, c.items) << c.name;
+        EXPECT_EQ(g_MenuTable[c.menus].kind, c.value) << c.name;
     }
-    EXPECT_EQ(MenuTable[0].id, int16_t(70000 & 0xFFFF));
+    EXPECT_EQ(g_MenuTable[0].id, int16_t(70000 & 0xFFFF));
 
     // A blank before the comma stops the scan; blanks after it are skipped.
     WriteMenu("scan.mnu", header + MenuLines(1) + "Id: 3 ,4,5,6\nType:61\nFont:1, -1, 2,3,-1\nEnabled:1,1\n"
                                   "Sprites:-1,-1,-1,-1,-1,-1\nKey:0\nState:0,253,-1,1,1\nSecond:0\nSound:0\nText:x\n~\n");
     ASSERT_EQ(MenuLoad("scan.mnu"), 1);
-    EXPECT_EQ(MenuTable[0].items[0].id, 3);
-    EXPECT_EQ(MenuTable[0].items[0].linkMenu, -999);
-    EXPECT_EQ(MenuTable[0].items[0].blinkOn, 2);
-    EXPECT_EQ(MenuTable[0].items[0].blinkPeriod, 3);
+    EXPECT_EQ(g_MenuTable[0].items[0].id, 3);
+    EXPECT_EQ(g_MenuTable[0].items[0].linkMenu, -999);
+    EXPECT_EQ(g_MenuTable[0].items[0].blinkOn, 2);
+    EXPECT_EQ(g_MenuTable[0].items[0].blinkPeriod, 3);
 
     // Over-long lines are cut at 255 characters and their tail never becomes a line.
     const std::string longText(600, 'x');
     WriteMenu("long.mnu", header + MenuLines(1) + ItemLines(1, 61, 1, 0, longText) + ItemLines(2) + "~\n");
     ASSERT_EQ(MenuLoad("long.mnu"), 1);
-    EXPECT_EQ(MenuTable[0].itemCount, 2);
-    EXPECT_EQ(std::strlen(MenuTable[0].items[0].text), size_t(255 - 5));   // "Text:" and 250 characters
+    EXPECT_EQ(g_MenuTable[0].itemCount, 2);
+    EXPECT_EQ(std::strlen(g_MenuTable[0].items[0].text), size_t(255 - 5));   // "Text:" and 250 characters
 }
 
 TEST_F(Loader, LowSixteenBitsOfLargeNumbers) {
     WriteMenu("n.mnu", HeaderLines() + "*\nMenu id:70000\nKind:-65535\nMovable:256\nShown:511\n"
                                        "Sprite:12345678901234567890\nV6:0\nV7:0\nA:0\nX:-1\nY:-1\nName:n\n~\n");
     ASSERT_EQ(MenuLoad("n.mnu"), 1);
-    EXPECT_EQ(MenuTable[0].id, int16_t(70000 - 65536));
-    EXPECT_EQ(MenuTable[0].kind, 1);
-    EXPECT_EQ(MenuTable[0].movable, 0);
-    EXPECT_EQ(MenuTable[0].shown, -1);
+    EXPECT_EQ(g_MenuTable[0].id, int16_t(70000 - 65536));
+    EXPECT_EQ(g_MenuTable[0].kind, 1);
+    EXPECT_EQ(g_MenuTable[0].movable, 0);
+    EXPECT_EQ(g_MenuTable[0].shown, -1);
     // 12345678901234567890 mod 65536.
-    EXPECT_EQ(uint16_t(MenuTable[0].sprite), uint16_t(12345678901234567890ull % 65536));
+    EXPECT_EQ(uint16_t(g_MenuTable[0].sprite), uint16_t(12345678901234567890ull % 65536));
 }
 
 TEST_F(Loader, MissingEmptyAndUnsafeFiles) {
@@ -407,9 +407,9 @@ TEST_F(Loader, SecondLoadReplacesTheFirst) {
     EXPECT_GT(MenuFontHeight(1), 0);
     ASSERT_EQ(MenuLoad("two.mnu"), 1);
     EXPECT_EQ(MenuLastIndex(), 0);
-    EXPECT_EQ(MenuTable[0].id, 7);
-    EXPECT_EQ(MenuTable[1].id, 0);
-    EXPECT_EQ(MenuTable[1].itemCount, 0);
+    EXPECT_EQ(g_MenuTable[0].id, 7);
+    EXPECT_EQ(g_MenuTable[1].id, 0);
+    EXPECT_EQ(g_MenuTable[1].itemCount, 0);
     EXPECT_EQ(MenuSheetCount(), 0);
     EXPECT_EQ(MenuFontHeight(1), 0);
     // The caller area was forgotten: it can be registered again.

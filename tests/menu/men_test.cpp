@@ -57,11 +57,11 @@ TEST_F(MenuSnapshotTest, RoundTripGivesTheSameState) {
     ASSERT_EQ(MenuSaveMenFile("Snap.MEN"), 1);
     const std::vector<uint8_t> first = Raw("Snap.MEN");
     ASSERT_EQ(first.size(), kSize);
-    const int16_t top = MenuDrawStackTop, count = MenuListCount();
+    const int16_t top = g_MenuDrawStackTop, count = MenuListCount();
     MenuResetForTests();
     MenuListResetAll();
     ASSERT_EQ(MenuLoadMenFile(MenPath("Snap.MEN").c_str()), 1);
-    EXPECT_EQ(MenuDrawStackTop, top);
+    EXPECT_EQ(g_MenuDrawStackTop, top);
     EXPECT_EQ(MenuListCount(), count);
     char text[256];
     MenuGetItemText(2, 1, text, sizeof text);
@@ -102,13 +102,13 @@ TEST_F(MenuSnapshotTest, BadFilesAreRefusedWhole) {
     };
     for (const Case& c : cases) {
         MenuSetItemText(2, 1, "Current");
-        const int16_t top = MenuDrawStackTop, count = MenuListCount();
+        const int16_t top = g_MenuDrawStackTop, count = MenuListCount();
         WriteRaw("Bad.MEN", c.bytes);
         EXPECT_EQ(MenuLoadMenFile(MenPath("Bad.MEN").c_str()), 0) << c.name;
         char text[256];
         MenuGetItemText(2, 1, text, sizeof text);
         EXPECT_STREQ(text, "Current") << c.name << ": nothing changed";
-        EXPECT_EQ(MenuDrawStackTop, top) << c.name;
+        EXPECT_EQ(g_MenuDrawStackTop, top) << c.name;
         EXPECT_EQ(MenuListCount(), count) << c.name;
     }
     EXPECT_EQ(MenuLoadMenFile(MenPath("Missing.MEN").c_str()), 0);

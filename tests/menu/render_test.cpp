@@ -74,7 +74,7 @@ TEST_F(MenuRenderTest, EveryLookOfTheButtonsFramesAndBoxes) {
         it.text = "Ab";
         m.items = {it};
         Load({Background(), m});
-        MenuRemapState1[10] = 77;   // an icon in state 1 is drawn through the table
+        g_MenuRemapState1[10] = 77;   // an icon in state 1 is drawn through the table
         PortClear(&ScreenPort, 0);
         if (look.hover) {
             plat::InjectMouseMove(130, 110);
@@ -132,8 +132,8 @@ TEST_F(MenuRenderTest, IconButtonDrawsOnePixelInThroughTheStateTables) {
     icon.type = 20, icon.sprite = 11, icon.sprite2 = 15;
     m.items = {icon};
     Load({Background(), m});
-    MenuRemapState1[54] = 77;
-    MenuRemapState2[54] = 88;
+    g_MenuRemapState1[54] = 77;
+    g_MenuRemapState2[54] = 88;
     struct Row {
         int16_t state;
         uint8_t colour;

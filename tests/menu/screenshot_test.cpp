@@ -24,11 +24,11 @@ using MenuScreenShot = SampleMenuTest;
 // Draws every shown menu from the bottom of the stack: its background, then
 // its enabled items' sprites (the second sprite under the first) and texts.
 void DrawScreen() {
-    for (int16_t e = 0; e <= MenuDrawStackTop; ++e) {
+    for (int16_t e = 0; e <= g_MenuDrawStackTop; ++e) {
         const MenuDrawStackEntry& entry = MenuDrawStack[e];
         if (!entry.shown || entry.slot < 0) continue;
         if (entry.sprite >= 0) MenuDrawSprite(&ScreenPort, nullptr, entry.sprite, entry.x, entry.y, 0, -1);
-        const MainMenu& menu = MenuTable[entry.slot];
+        const MainMenu& menu = g_MenuTable[entry.slot];
         for (int16_t i = 0; i < menu.itemCount; ++i) {
             const SubMenu& item = menu.items[i];
             if (!item.enabled || item.type == 70) continue;
@@ -146,7 +146,7 @@ TEST_F(MenuScreenShotFrame, DifficultyScreenAt800By600WithATooltip) {
     frame();
     // The tooltip box (the file's tooltip colour) stands near the pointer,
     // inside the screen; the draw port is clean under it again.
-    const uint8_t tip = uint8_t(MenuTable[0].tipBackColour);
+    const uint8_t tip = uint8_t(g_MenuTable[0].tipBackColour);
     const Rect16 above{int16_t(ax - 200), int16_t(ay - 60), int16_t(ax + 240), int16_t(ay + 60)};
     EXPECT_GT(CountIn(&GeneralPort, above, tip), 200);
     EXPECT_EQ(CountIn(&ScreenPort, above, tip), 0);

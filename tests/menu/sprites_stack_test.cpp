@@ -159,7 +159,7 @@ TEST_F(DrawStack, OrderByKindKeepsFileOrder) {
     WriteMenu("k.mnu", text + "~\n");
     ASSERT_EQ(MenuLoad("k.mnu"), 1);
     ASSERT_EQ(MenuBuildDrawStack(), 1);
-    ASSERT_EQ(MenuDrawStackTop, 6);
+    ASSERT_EQ(g_MenuDrawStackTop, 6);
     const int16_t order[] = {3, 5, 1, 4, 6, 2, 7};
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(MenuDrawStack[i].id, order[i]) << i;
@@ -179,7 +179,7 @@ TEST_F(DrawStack, FullStackOf27) {
     WriteMenu("f.mnu", text + "~\n");
     ASSERT_EQ(MenuLoad("f.mnu"), 1);
     ASSERT_EQ(MenuBuildDrawStack(), 1);
-    EXPECT_EQ(MenuDrawStackTop, 26);
+    EXPECT_EQ(g_MenuDrawStackTop, 26);
     for (int i = 0; i < 26; ++i) EXPECT_LE(MenuDrawStack[i].sortKey, MenuDrawStack[i + 1].sortKey);
     MenuDrawStackEntry extra;
     EXPECT_EQ(MenuDrawStackPush(&extra), 0);
@@ -212,7 +212,7 @@ TEST_F(DrawStack, FindPopAndMessages) {
     EXPECT_EQ(Boxes(), std::vector<std::string>{"WARNING: whichloc, 3rd param, invalid."});
     EXPECT_EQ(MenuDrawStackPop(3), 0);
     ASSERT_EQ(MenuDrawStackPop(1), 1);
-    EXPECT_EQ(MenuDrawStackTop, 1);
+    EXPECT_EQ(g_MenuDrawStackTop, 1);
     EXPECT_EQ(MenuDrawStack[0].slot, 0);
     EXPECT_EQ(MenuDrawStack[1].slot, 2);
     EXPECT_EQ(MenuDrawStack[2].id, 0);

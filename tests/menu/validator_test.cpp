@@ -39,7 +39,7 @@ TEST_F(SampleMenus, EveryFileLoadsAndHoldsWhatTheCodeAddresses) {
 
         for (size_t m = 0; m < model.menus.size(); ++m) {
             const mkdata::MenuModel& mm = model.menus[m];
-            const MainMenu& loaded = MenuTable[m];
+            const MainMenu& loaded = g_MenuTable[m];
             EXPECT_EQ(loaded.id, mm.id);
             EXPECT_EQ(loaded.kind, mm.kind);
             EXPECT_EQ(loaded.shown, mm.shown);

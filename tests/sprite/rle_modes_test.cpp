@@ -174,8 +174,8 @@ TEST_F(RleModes, ImageBankCopiesThroughItsShapeAndStaysInTheBank) {
     TestPort src(10, 5, 3), dst(10, 5, 0);
     ClipRect = Rect16{0, 0, 10, 5};
     ImageBankCopyThrough(&src.port, &dst.port, bank.data(), int64_t(bank.size()), 0, -1, 0);
-    EXPECT_EQ(ImageBankLastWidth, 4);
-    EXPECT_EQ(ImageBankLastHeight, 2);
+    EXPECT_EQ(g_ImageBankLastWidth, 4);
+    EXPECT_EQ(g_ImageBankLastHeight, 2);
     const char* expect[] = {"...333....", "..33......"};
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 10; ++c) EXPECT_EQ(dst.at(c, r + 1), expect[r][c] == '.' ? 0 : 3) << r << "," << c;

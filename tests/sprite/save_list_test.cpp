@@ -204,10 +204,10 @@ TEST_F(SpriteSets, ImagesByNumberAndTheirFields) {
 
     // Object area 1 holds the set: image 0 lands 32 pixels left of and above x, y.
     Sprite** savedArea = objareas[1];
-    const int16_t savedCount = ObjAreaCount, savedSprites = ObjAreaSpriteCount[1];
+    const int16_t savedCount = g_ObjAreaCount, savedSprites = g_ObjAreaSpriteCount[1];
     objareas[1] = images;
-    ObjAreaSpriteCount[1] = 2;
-    ObjAreaCount = 2;
+    g_ObjAreaSpriteCount[1] = 2;
+    g_ObjAreaCount = 2;
     DrawObjAreaOneImage(&p.port, 50, 60, 999, -1);
     EXPECT_EQ(p.px, Bytes(p.px.size(), 0));
     DrawObjAreaOneImage(&p.port, 50, 60, 999, 0);
@@ -220,8 +220,8 @@ TEST_F(SpriteSets, ImagesByNumberAndTheirFields) {
     DrawObjAreaImage(&p.port, -1, 0, 0, 0);
     EXPECT_EQ(p.px[0], 0);
     objareas[1] = savedArea;
-    ObjAreaSpriteCount[1] = savedSprites;
-    ObjAreaCount = savedCount;
+    g_ObjAreaSpriteCount[1] = savedSprites;
+    g_ObjAreaCount = savedCount;
 
     // The silhouette takes the zoom divisor: 2 draws at half size.
     TestPort q(100, 100);
