@@ -46,6 +46,10 @@ struct EngineImage {
     int16_t editTool, detonation, arming;
     uint8_t layerFilter;
     MapCell cells[kMapLevels][kMapHeight][kMapWidth];
+    // A map body's cells as the data holds them: nothing checks their
+    // content, so they are decoded once, straight into the engine's cells,
+    // when the image is applied (the bytes a map does not carry stay).
+    const uint8_t* mapCells = nullptr;
     InfoToken tokens[kInfoTokens];
     ReinforcementPoint points[kReinforcementPoints];
     CharacterPlacement placements[kMissionSlots];
@@ -85,7 +89,9 @@ EngineImage* Scratch() {
     return image.get();
 }
 
-void Capture(EngineImage* e, bool saved) {
+// `cells`: false when the decoder writes every cell or keeps them as data.
+void Capture(EngineImage* e, bool saved, bool cells = true) {
+    e->mapCells = nullptr;
     GetMapName(e->name, sizeof(e->name));
     e->cursor = g_ViewState.cursor;
     e->view = g_ViewState.view;
@@ -94,7 +100,7 @@ void Capture(EngineImage* e, bool saved) {
     e->detonation = GetMineDetonationChance();
     e->arming = GetMineArmingChance();
     e->layerFilter = uint8_t(GetLayerFilter());
-    std::memcpy(e->cells, g_MapCells, sizeof(e->cells));
+    if (cells) std::memcpy(e->cells, g_MapCells, sizeof(e->cells));
     std::memcpy(e->tokens, g_InfoTokens, sizeof(e->tokens));
     std::memcpy(e->points, g_ReinforcementPoints, sizeof(e->points));
     std::memcpy(e->placements, g_CharacterPlacements, sizeof(e->placements));
@@ -128,6 +134,8 @@ void Capture(EngineImage* e, bool saved) {
     e->squad = g_SquadSelectionBlock;
 }
 
+void GetMapCells(const uint8_t* p, MapCell* c);
+
 void Apply(const EngineImage& e, bool saved) {
     SetMapName(e.name);
     g_ViewState.cursor = e.cursor;
@@ -137,7 +145,10 @@ void Apply(const EngineImage& e, bool saved) {
     SetMineDetonationChance(e.detonation);
     SetMineArmingChance(e.arming);
     SetLayerFilter(e.layerFilter);
-    std::memcpy(g_MapCells, e.cells, sizeof(e.cells));
+    if (e.mapCells)
+        GetMapCells(e.mapCells, &g_MapCells[0][0][0]);
+    else
+        std::memcpy(g_MapCells, e.cells, sizeof(e.cells));
     std::memcpy(g_InfoTokens, e.tokens, sizeof(e.tokens));
     std::memcpy(g_ReinforcementPoints, e.points, sizeof(e.points));
     std::memcpy(g_CharacterPlacements, e.placements, sizeof(e.placements));
@@ -456,8 +467,9 @@ void GetMapBody(ByteReader& r, EngineImage* e) {
     e->detonation = r.S16();
     e->arming = r.S16();
     e->layerFilter = r.U8();
-    // The cells are nine tenths of the body: decoded straight from memory.
-    if (const uint8_t* p = r.Take(size_t(kMapCellCount) * kMapCellBytes)) GetMapCells(p, &e->cells[0][0][0]);
+    // The cells are nine tenths of the body: decoded straight from memory
+    // into the engine when the image is applied.
+    e->mapCells = r.Take(size_t(kMapCellCount) * kMapCellBytes);
     for (InfoToken& t : e->tokens) {
         t.location = r.S32();
         for (int16_t* x : {&t.mode, &t.range, &t.spare, &t.condition, &t.cause}) *x = r.S16();
@@ -613,7 +625,7 @@ int16_t DecodeInto(const uint8_t* data, size_t size, size_t expected, bool saved
     if (!data || size != expected) {
         fault = size < expected ? "the data ends early" : "the data is longer than its format";
     } else {
-        Capture(image, saved);
+        Capture(image, saved, false);
         ByteReader r(data, size);
         if (saved) {
             const int16_t difficulty = image->flow.difficulty;

@@ -76,14 +76,19 @@ RLE_INLINE void CopyRun(uint8_t* d, const uint8_t* s, int32_t n) {
 
 RLE_INLINE void FillRun(uint8_t* d, uint8_t v, int32_t n) {
     const uint64_t w = 0x0101010101010101ull * v;
-    if (n >= 8) {
+    if (n >= 16) {
         if (n > 96) {
             std::memset(d, v, size_t(n));
             return;
         }
+        // 16 bytes a store, as CopyRun moves them.
+        const uint64_t wide[2] = {w, w};
         int32_t i = 0;
-        for (; i + 8 <= n; i += 8) std::memcpy(d + i, &w, 8);
-        if (i < n) std::memcpy(d + n - 8, &w, 8);
+        for (; i + 16 <= n; i += 16) std::memcpy(d + i, wide, 16);
+        if (i < n) std::memcpy(d + n - 16, wide, 16);
+    } else if (n >= 8) {
+        std::memcpy(d, &w, 8);
+        std::memcpy(d + n - 8, &w, 8);
     } else if (n >= 4) {
         std::memcpy(d, &w, 4);
         std::memcpy(d + n - 4, &w, 4);
