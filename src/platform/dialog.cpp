@@ -535,6 +535,11 @@ int RunModalDialog(const std::function<int()>& frame, void (*pump)(), int closeR
 
 bool DialogOpen() { return D().active; }
 
+bool DialogCanRunModal() {
+    const DialogState& d = D();
+    return IsMainThread() && !d.active && !d.inFrame;
+}
+
 void SetDialogScript(const std::vector<DialogAnswer>& answers) { D().script.assign(answers.begin(), answers.end()); }
 
 bool TakeDialogAnswer(DialogAnswer* out) {

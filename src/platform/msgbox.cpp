@@ -1,6 +1,8 @@
-// Message boxes: SDL's box where a display is; otherwise the text goes to
-// standard error and the answer comes from a script that tests set.
+// Message boxes: drawn in the program's window while it is shown, SDL's box
+// where a display is otherwise; else the text goes to standard error and the
+// answer comes from a script that tests set.
 #include <SDL.h>
+#include <imgui.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,20 +40,26 @@ int DefaultAnswer(unsigned flags) {
 // Characters on one line of a real box.
 constexpr size_t kBoxLineWidth = 80;
 
+// A box's buttons: the first answers Enter, the last Escape.
+struct BoxButton {
+    const char* label;
+    int id;
+};
+std::vector<BoxButton> BoxButtons(unsigned flags) {
+    if ((flags & 0x0F) == MB_YESNO) return {{"Yes", IDYES}, {"No", IDNO}};
+    if ((flags & 0x0F) == MB_OKCANCEL) return {{"OK", IDOK}, {"Cancel", IDCANCEL}};
+    return {{"OK", IDOK}};
+}
+
 int ShowSdlBox(const std::string& text, const std::string& caption, unsigned flags) {
     SDL_MessageBoxButtonData buttons[2];
-    int n = 0;
-    if ((flags & 0x0F) == MB_YESNO) {
-        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"};
-        buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"};
-        n = 2;
-    } else if ((flags & 0x0F) == MB_OKCANCEL) {
-        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"};
-        buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"};
-        n = 2;
-    } else {
-        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"};
-        n = 1;
+    const std::vector<BoxButton> kinds = BoxButtons(flags);
+    const int n = int(kinds.size());
+    for (int i = 0; i < n; ++i) {
+        Uint32 keys = 0;
+        if (i == 0) keys |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (i == n - 1) keys |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        buttons[i] = {keys, kinds[size_t(i)].id, kinds[size_t(i)].label};
     }
     Uint32 icon = 0;
     switch (flags & 0xF0) {
@@ -74,6 +82,74 @@ int ShowSdlBox(const std::string& text, const std::string& caption, unsigned fla
     if (data.window) RepaintWindow();
     if (shown != 0) return -1;
     return answer < 0 ? DefaultAnswer(flags) : answer;
+}
+
+// ---- The box drawn in the program's window ----------------------------------
+// While it is up, its input and the window's close button go to it and the
+// window is drawn again on every pass of its loop (with the latest picture
+// behind it), so nothing behind the box goes black or stale. Every other
+// message waits, in order, until the box is answered: no code of the program
+// runs under a box the program opened (a timer that fell due meanwhile comes
+// once).
+std::vector<Msg> g_boxHeld;
+bool g_boxQuit = false;
+constexpr uint32_t kBoxWaitMs = 50;
+
+bool ForTheBox(uint32_t m) {
+    return m == WM_NULL || m == WM_CLOSE || (m >= WM_KEYDOWN && m <= WM_SYSCHAR) ||
+           (m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK) || m == WM_MOUSEWHEEL;
+}
+
+void BoxPump() {
+    WaitMessage(kBoxWaitMs);
+    Msg m;
+    if (!PeekMessage(&m, 0, 0, 0, true)) return;
+    if (ForTheBox(m.message)) {
+        DispatchMessage(m);
+        return;
+    }
+    if (m.message == WM_PAINT) return;   // the box's loop draws the window on every pass
+    if (m.message == WM_QUIT) g_boxQuit = true;
+    if (m.message == WM_TIMER)
+        for (const Msg& h : g_boxHeld)
+            if (h.message == WM_TIMER && h.window == m.window && h.wparam == m.wparam && h.lparam == m.lparam) return;
+    g_boxHeld.push_back(m);
+}
+
+int ShowBoxInWindow(const std::string& text, const std::string& caption, unsigned flags) {
+    const std::vector<BoxButton> buttons = BoxButtons(flags);
+    const std::string title = (caption.empty() ? std::string(" ") : caption) + "##message box";
+    g_boxHeld.clear();
+    g_boxQuit = false;
+    const int answer = RunModalDialog(
+        [&] {
+            ImGuiIO& io = ImGui::GetIO();
+            ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x / 2, io.DisplaySize.y / 2), ImGuiCond_Always,
+                                    ImVec2(0.5f, 0.5f));
+            ImGui::SetNextWindowSizeConstraints(ImVec2(160, 0), ImVec2(io.DisplaySize.x - 16, io.DisplaySize.y - 16));
+            ImGui::Begin(title.c_str(), nullptr,
+                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                             ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
+            ImGui::TextUnformatted(text.c_str());
+            ImGui::Spacing();
+            int chosen = kDialogOpen;
+            for (size_t i = 0; i < buttons.size(); ++i) {
+                if (i) ImGui::SameLine();
+                if (ImGui::Button(buttons[i].label, ImVec2(72, 0))) chosen = buttons[i].id;
+                DialogMarkItem(std::string("box:") + buttons[i].label);
+            }
+            if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)) chosen = buttons.front().id;
+            if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) chosen = buttons.back().id;
+            ImGui::End();
+            // A quit request ends the box as its close button does.
+            if (g_boxQuit && chosen == kDialogOpen) chosen = DefaultAnswer(flags);
+            return chosen;
+        },
+        BoxPump, DefaultAnswer(flags));
+    std::vector<Msg> held;
+    held.swap(g_boxHeld);
+    for (const Msg& m : held) PostMessage(m.window, m.message, m.wparam, m.lparam);
+    return answer;
 }
 
 // Message texts are 8-bit (a Windows code page); boxes want UTF-8.
@@ -133,6 +209,10 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     now.mainThread = IsMainThread();
     now.headless = IsHeadless();
     now.display = DisplayThere() || (WindowSystemActive() && !InvisibleVideoDriver(SDL_GetCurrentVideoDriver()));
+    // While the window is shown and no other dialog is being built or run,
+    // the box is drawn in the window instead of a real box of its own.
+    const bool inWindow = now.mainThread && !now.headless && BoxOwnerWindow() && DialogsInteractive() &&
+                          DialogCanRunModal();
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         now.scripted = !g_script.empty();
@@ -142,7 +222,9 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
             scripted = true;
         }
     }
-    if (!scripted && ChooseBoxWay(now) == BoxWay::RealBox)
+    if (!scripted && inWindow)
+        answer = ShowBoxInWindow(Latin1ToUtf8(WrapBoxText(text, kBoxLineWidth)), Latin1ToUtf8(caption), flags);
+    else if (!scripted && ChooseBoxWay(now) == BoxWay::RealBox)
         answer = ShowSdlBox(Latin1ToUtf8(WrapBoxText(text, kBoxLineWidth)), Latin1ToUtf8(caption), flags);
     std::lock_guard<std::mutex> lock(g_mutex);
     if (answer == -1 || scripted) {

@@ -60,6 +60,9 @@ void MarkWindowChanged();
 // Shows what waits to be shown, before the main thread waits (a held
 // present too: see WindowOverlay::holdPresents). Other threads: nothing.
 void FlushBeforeWait();
+// Whether RunModalDialog would run a dialog now: on the main thread, with no
+// dialog open and no frame being built (dialog.cpp).
+bool DialogCanRunModal();
 void ResetPresenterForTests();
 
 }  // namespace plat

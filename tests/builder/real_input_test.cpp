@@ -407,11 +407,18 @@ TEST_F(RealInput, AMapThatDoesNotLoadGivesOneBoxNamingTheFile) {
     ASSERT_EQ(SaveMAP(good.c_str()), 1);
     const std::string whole = testsupport::ReadFile(good);
     ASSERT_GT(whole.size(), 100u);
+    // 400 bytes of the compressed body flipped, spread over it.
+    std::string flipped = whole;
+    for (size_t k = 0; k < 400; ++k) {
+        const size_t at = 64 + k * ((flipped.size() - 128) / 400);
+        flipped[at] = char(~flipped[at]);
+    }
     const struct {
         const char* name;
         std::string bytes;
     } cases[] = {
         {"Truncated.MAP", whole.substr(0, whole.size() / 2)},
+        {"Flipped.MAP", flipped},
         {"Garbage.MAP", "not a map at all"},
         {"Empty.MAP", ""},
         {"A_map_whose_name_is_far_longer_than_any_box_is_wide_so_that_the_box_must_break_it_into_lines_"

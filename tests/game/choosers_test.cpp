@@ -233,8 +233,13 @@ TEST_F(Choosers, CustomMapsReachedThroughTwoDrivesAreListedOnce) {
         plat::SetFixedDrivesForTests(&fixed_);
         setenv("KEZ_CDROM", disc.c_str(), 1);
         g_seen = Seen{};
+        if (k > 1) g_seen.values.push_back(0);   // the first case's list alone is shot
         // The second row, double-clicked, is the map the player sees there.
-        StartActs({Look([] { g_seen.lists.push_back(ListTexts(3)); }), DoubleOn(3, 2)});
+        StartActs({Look([] { g_seen.lists.push_back(ListTexts(3)); }), Pause(10),
+                   Look([] {
+                       if (g_seen.values.empty()) Shoot("frontend_custom_chooser_two_drives_640x480.png");
+                   }),
+                   DoubleOn(3, 2)});
         std::string path;
         const int16_t result = CustomMissionScreen(&path);
         ASSERT_EQ(g_seen.lists.size(), 1u);

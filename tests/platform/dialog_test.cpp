@@ -574,6 +574,88 @@ TEST_F(RenderedDialogTest, DialogIsDrawnOverThePictureAndGoesWithIt) {
     EXPECT_EQ((std::array<int, 3>{0, 0, 200}), pixel(150, 150));
 }
 
+// A message box while the window is shown is drawn in the window, over the
+// latest picture, and the window is drawn again on every pass while the box
+// waits (a box of its own would leave the window unpainted meanwhile). Its
+// buttons and keys answer it; a close request takes the default answer; the
+// program's own messages wait for the answer and then arrive.
+TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
+    OpenWindow();
+    plat::ShowWindow(plat::kMainWindow, true);
+    if (!plat::DialogsInteractive()) GTEST_SKIP() << "no renderer under this video driver";
+    plat::RGB blue{0, 0, 200};
+    plat::SetPalette(1, 1, &blue);
+    std::vector<uint8_t> picture(640 * 480, 1);
+    plat::PresentRect(plat::IndexedImage{picture.data(), 640, 480, 640}, 0, 0, 0, 0, 640, 480);
+    Drain();
+
+    auto click = [](const char* item) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(plat::DialogItemCentre(item, &x, &y)) << item;
+        plat::InjectMouseMove(x, y);
+        plat::InjectMouseButton(1, true, x, y, 1);
+        plat::InjectMouseButton(1, false, x, y, 1);
+    };
+    auto key = [](int vk, uint8_t scan) {
+        plat::InjectKey(vk, scan, true);
+        plat::InjectKey(vk, scan, false);
+    };
+    struct Case {
+        const char* name;
+        unsigned flags;
+        std::function<void()> answer;
+        int expected;
+    } cases[] = {
+        {"Yes clicked", plat::MB_YESNO, [&] { click("box:Yes"); }, plat::IDYES},
+        {"No clicked", plat::MB_YESNO, [&] { click("box:No"); }, plat::IDNO},
+        {"Enter", plat::MB_YESNO, [&] { key(plat::VK_RETURN, 0x1C); }, plat::IDYES},
+        {"Escape", plat::MB_YESNO, [&] { key(plat::VK_ESCAPE, 0x01); }, plat::IDNO},
+        {"the window's close button", plat::MB_YESNO, [] { plat::InjectCloseRequest(); }, plat::IDNO},
+        {"OK clicked", plat::MB_OK, [&] { click("box:OK"); }, plat::IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_seen.clear();
+        plat::ClearMessageBoxLog();
+        int presentsAtOpen = -1, presentsLater = -1;
+        bool heldBack = false;
+        std::vector<uint8_t> shot;
+        int w = 0, h = 0;
+        plat::SetDialogFrameHook([&](int frame) {
+            if (frame == 2) {
+                presentsAtOpen = plat::ScreenPresentCount();
+                plat::PostMessage(plat::kMainWindow, plat::WM_USER + 7, 0, 0);
+            } else if (frame == 8) {
+                presentsLater = plat::ScreenPresentCount();
+                heldBack = !Seen(plat::WM_USER + 7);
+                ASSERT_TRUE(plat::CaptureWindow(&shot, &w, &h));
+                c.answer();
+            }
+        });
+        const int answer = plat::MessageBox("Replace the map?", "Confirm", c.flags);
+        plat::SetDialogFrameHook(nullptr);
+        EXPECT_EQ(c.expected, answer);
+        ASSERT_EQ(1u, plat::MessageBoxLog().size());
+        EXPECT_EQ(c.expected, plat::MessageBoxLog()[0].answer);
+        EXPECT_GE(presentsLater - presentsAtOpen, 5) << "the window is drawn on every pass while the box waits";
+        EXPECT_TRUE(heldBack) << "the program's message reached it under the box";
+        ASSERT_EQ(640, w);
+        ASSERT_EQ(480, h);
+        auto pixel = [&](int x, int y) {
+            const uint8_t* p = &shot[(size_t(y) * size_t(w) + size_t(x)) * 3];
+            return std::array<int, 3>{p[0], p[1], p[2]};
+        };
+        EXPECT_EQ((std::array<int, 3>{0, 0, 200}), pixel(20, 20)) << "the picture around the box";
+        EXPECT_NE((std::array<int, 3>{0, 0, 200}), pixel(320, 240)) << "the box in the middle";
+        const char* shots = std::getenv("KEZ_SHOT_DIR");
+        if (shots && *shots && c.flags == plat::MB_YESNO && c.expected == plat::IDYES && c.name[0] == 'Y')
+            EXPECT_TRUE(testsupport::WriteCheckedShot(std::string(shots) + "/message_box_in_window.png", shot, w, h));
+        Drain();
+        EXPECT_TRUE(Seen(plat::WM_USER + 7)) << "the held message after the answer";
+        EXPECT_FALSE(Seen(plat::WM_CLOSE)) << "the close request was the box's";
+    }
+}
+
 // The modeless window is drawn over the picture on each present, and a
 // screen shot holds the latest picture even before the pass presents it.
 TEST_F(RenderedDialogTest, ModelessWindowIsDrawnOverTheLatestPictureUntilClosed) {
