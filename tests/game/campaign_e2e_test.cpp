@@ -80,6 +80,7 @@ struct Player {
     int16_t lastAp = -1, lastCell[2] = {-1, -1}, lastDamage = -1;
     int unknownWaits = 0;
     std::vector<int16_t> done;   // the soldiers through with this turn
+    int shotMission = 0;         // the last mission whose enemy was shot on screen
 };
 Player g;
 void (*g_scriptPass)() = nullptr;
@@ -199,6 +200,8 @@ void RightClickActing() {
     PressAt(3, x, y);
 }
 
+void WriteShot(const std::string& name);
+
 // The enemy of the fire order being given.
 int16_t g_shotAt = -1;
 
@@ -311,6 +314,11 @@ void GiveOrder() {
     if (e && CellPoint(e->cell[0], e->cell[1], &px, &py)) {
         Mark("fire at " + std::to_string(g_shotAt) + " at " + std::to_string(e->cell[0]) + "," +
              std::to_string(e->cell[1]) + " from " + std::to_string(Distance(c->cell[0], c->cell[1], e->cell[0], e->cell[1])));
+        // Under a display: the screen as the squad first fires in a mission.
+        if (g.shotMission != g.missionsWon + 1) {
+            g.shotMission = g.missionsWon + 1;
+            WriteShot("campaign_mission" + std::to_string(g.shotMission) + "_enemy_in_sight_640x480.png");
+        }
         g.queue.push_back({2, RightClickActing});
         g.queue.push_back({4, ReleaseRight});
         ClickItem(2, 13, 60);
