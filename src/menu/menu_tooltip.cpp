@@ -29,6 +29,8 @@ struct Tooltip {
     char text[kMenuTextSize] = {};
 };
 Tooltip g_tip;
+// The rectangle the box must stay inside; set as each tooltip is resolved.
+Rect16 g_anchor{0, 0, 640, 480};
 
 bool g_soundsOn = true;
 int16_t g_soundVolume = 100;
@@ -77,6 +79,7 @@ namespace menu_internal {
 
 void ResetTooltip() {
     MenuTooltipReset(0);
+    g_anchor = Rect16{0, 0, 640, 480};
     g_tip.lastMenu = -1;
     g_tip.text[0] = '\0';
 }
@@ -189,10 +192,6 @@ int16_t MenuTooltipDraw(Port* save, Port* anchorPort, Port* target, Rect16* outR
     g_tip.onScreen = true;
     if (outRect) *outRect = r;
     return 1;
-}
-
-namespace {
-Rect16 g_anchor{0, 0, 640, 480};
 }
 
 Rect16 menu_internal::TooltipAnchor() { return g_anchor; }
