@@ -29,6 +29,8 @@ struct Tooltip {
     char text[kMenuTextSize] = {};
 };
 Tooltip g_tip;
+// The rectangle the box must stay inside; set as each tooltip is resolved.
+Rect16 g_anchor{0, 0, 640, 480};
 
 bool g_soundsOn = true;
 int16_t g_soundVolume = 100;
@@ -77,6 +79,7 @@ namespace menu_internal {
 
 void ResetTooltip() {
     MenuTooltipReset(0);
+    g_anchor = Rect16{0, 0, 640, 480};
     g_tip.lastMenu = -1;
     g_tip.text[0] = '\0';
 }
@@ -168,6 +171,10 @@ int16_t MenuTooltipDraw(Port* save, Port* anchorPort, Port* target, Rect16* outR
         const int16_t up = int16_t(r.bottom - a.bottom + GetCursorHeight() + height);
         r.top = int16_t(r.top - up);
         r.bottom = int16_t(r.bottom - up);
+        // Moved up past the anchor's top (a low anchor, a tall cursor), the
+        // box is not shown either: the next frame's draw at the same place
+        // is refused, which would leave this one on the screen.
+        if (r.top < a.top) return 0;
     }
     if (g_tip.onScreen) Copy(save, target, g_tip.shownRect);
     Copy(target, save, r);
@@ -185,10 +192,6 @@ int16_t MenuTooltipDraw(Port* save, Port* anchorPort, Port* target, Rect16* outR
     g_tip.onScreen = true;
     if (outRect) *outRect = r;
     return 1;
-}
-
-namespace {
-Rect16 g_anchor{0, 0, 640, 480};
 }
 
 Rect16 menu_internal::TooltipAnchor() { return g_anchor; }
@@ -213,6 +216,9 @@ int16_t MenuTooltipUpdate(Port* target, Port* anchorPort, Port* save) {
     // Another item of the same menu starts its own hover delay.
     if (g_tip.tipMenu != -1 && (g_tip.tipMenu != m || g_tip.tipItem != i)) return MenuTooltipClose();
     if (g_tip.tipSlot != -1) {
+        // A box whose first draw was refused has no place to be drawn again
+        // (its empty rectangle would put it at the screen's top left corner).
+        if (Empty(g_tip.shownRect)) return 0;
         Rect16 out;
         MenuTooltipDraw(save, anchorPort, target, &out, g_tip.text, g_tip.fontArea, g_tip.colour,
                         g_MenuTable[0].tipBackColour, g_tip.shownRect.left, g_tip.shownRect.top);

@@ -14,6 +14,7 @@
 // input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,9 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "records/packed_cell.h"
+#include "rules/equipment.h"
+#include "rules/predicates.h"
+#include "combat/prim_common.h"
 #include "records/soldier.h"
 #include "rules/mapfiles.h"
 #include "records/team.h"
@@ -75,6 +79,8 @@ struct Player {
     // What the last order left, to see whether it did anything.
     int16_t lastAp = -1, lastCell[2] = {-1, -1}, lastDamage = -1;
     int unknownWaits = 0;
+    std::vector<int16_t> done;   // the soldiers through with this turn
+    int shotMission = 0;         // the last mission whose enemy was shot on screen
 };
 Player g;
 void (*g_scriptPass)() = nullptr;
@@ -134,11 +140,15 @@ const MsnChar* Acting() {
 }
 
 // The mission's deciding object: a soldier to put out of action, or a cell
-// to reach.
-int16_t g_targetSoldier = -1;
+// to reach; and the soldier whose fall loses it.
+int16_t g_targetSoldier = -1, g_leader = -1;
 void FindObjective() {
     g_targetSoldier = -1;
     g.target[0] = g.target[1] = -1;
+    g_leader = -1;
+    for (int16_t n = 0; n < 40; ++n)
+        if (GetInfoTokenLocation(n) >= 0 && GetInfoTokenCause(n) == 2 && GetInfoTokenMode(n) == kTokenModeCharacter)
+            g_leader = int16_t(GetInfoTokenLocation(n));
     for (int16_t n = 0; n < 40; ++n) {
         if (GetInfoTokenLocation(n) < 0 || GetInfoTokenCause(n) != 3) continue;
         if (GetInfoTokenMode(n) == kTokenModeCharacter) {
@@ -190,52 +200,134 @@ void RightClickActing() {
     PressAt(3, x, y);
 }
 
+void WriteShot(const std::string& name);
+
+// The enemy of the fire order being given.
+int16_t g_shotAt = -1;
+
 void FireAtTarget() {
-    int16_t tx = 0, ty = 0;
-    TargetCell(&tx, &ty);
+    const MsnChar* e = MsnCharAt(g_shotAt);
     int x = 1, y = 1;
-    CellPoint(tx, ty, &x, &y);
+    if (e) CellPoint(e->cell[0], e->cell[1], &x, &y);
     PressAt(1, x, y);
 }
 
+// Whom the acting soldier fires at: the officer to be put out of action
+// once he is within ten cells, else the nearest enemy in sight within eight
+// (a sentry on the way); -1 for no one.
+int16_t EnemyToFireAt(int16_t s, const MsnChar& c) {
+    if (const MsnChar* o = MsnCharAt(g_targetSoldier))
+        if (o->damage < 100 && Distance(c.cell[0], c.cell[1], o->cell[0], o->cell[1]) <= 10) return g_targetSoldier;
+    int16_t best = -1;
+    int nearest = 9;
+    for (int16_t n = 0; n < kMissionSlots; ++n) {
+        const MsnChar* e = MsnCharAt(n);
+        if (!e || n == s || !IsPlacementSlotUsed(n) || e->damage >= 100 || e->removed || !AreEnemies(s, n) ||
+            !IsSeenByViewingSide(n))
+            continue;
+        const int d = Distance(c.cell[0], c.cell[1], e->cell[0], e->cell[1]);
+        if (d < nearest) nearest = d, best = n;
+    }
+    return best;
+}
+
+// The pointer off the popup's last rows, which may lie in the zone along
+// the screen's edge that scrolls the view while the pointer rests there.
+void PointerToMiddle() {
+    const auto& v = g_ViewState.view;
+    const int right = g_PanelState == 2 ? std::min<int>(g_PanelClipRect.left, v.left + v.width) : v.left + v.width;
+    g.x = (v.left + right) / 2;
+    g.y = v.top + v.height / 2;
+    plat::InjectMouseMove(g.x, g.y);
+}
+
 void EndTurn() {
+    g.done.clear();
     g.queue.push_back({2, RightClickActing});
     g.queue.push_back({4, ReleaseRight});
     ClickItem(2, 11, 60);
 }
 
+bool Done(int16_t s) { return std::find(g.done.begin(), g.done.end(), s) != g.done.end(); }
+
+// Another soldier of the squad, not the leader, who has not acted this turn:
+// the one the popup's "Next soldier" reaches.
+bool OtherToAct(int16_t acting) {
+    for (int16_t n = 0; n < kMissionSlots; ++n)
+        if (n != acting && n != g_leader && !Done(n) && IsSoldierSelectable(n, CurrentSide, 0) &&
+            g_MsnChar[n].acted == 0)
+            return true;
+    return false;
+}
+
+// Whether the leader has anyone left to lead.
+bool LeaderAlone() {
+    for (int16_t n = 0; n < kMissionSlots; ++n)
+        if (n != g_leader && IsSoldierSelectable(n, CurrentSide, 0)) return false;
+    return true;
+}
+
+void NextSoldier() {
+    Mark("next soldier");
+    g.orderStep = 0;
+    g.lastAp = -1;
+    g.queue.push_back({2, RightClickActing});
+    g.queue.push_back({4, ReleaseRight});
+    ClickItem(2, 15, 60);
+    g.queue.push_back({1, PointerToMiddle});
+}
+
+// The acting soldier is through: the next one, or the end of the turn.
+void Through(int16_t s) {
+    if (!Done(s)) g.done.push_back(s);
+    g.orderStep = 0;
+    g.lastAp = -1;
+    if (OtherToAct(s)) return NextSoldier();
+    Mark("end turn");
+    EndTurn();
+}
+
 // One order of the player's turn: towards the goal, at the officer, or the
-// end of the turn once an order changed nothing.
+// next soldier once an order changed nothing. The squad leader, whose fall
+// loses the mission, keeps back while the others go forward: he acts last,
+// fires only from where he stands, and moves only when no one else is left.
 void GiveOrder() {
     const MsnChar* c = Acting();
     if (!c) return EndTurn();
+    const int16_t s = TeamAt(CurrentSide)->soldier;
+    if (Done(s)) return Through(s);
+    if (s == g_leader && OtherToAct(s)) return NextSoldier();
+    const MsnChar* shot = MsnCharAt(g_shotAt);
     const bool nothing = c->ap == g.lastAp && c->cell[0] == g.lastCell[0] && c->cell[1] == g.lastCell[1] &&
-                         (g_targetSoldier < 0 || MsnCharAt(g_targetSoldier) == nullptr ||
-                          MsnCharAt(g_targetSoldier)->damage == g.lastDamage);
+                         (!shot || shot->damage == g.lastDamage);
     g.lastAp = c->ap;
     g.lastCell[0] = c->cell[0];
     g.lastCell[1] = c->cell[1];
-    g.lastDamage = g_targetSoldier >= 0 && MsnCharAt(g_targetSoldier) ? MsnCharAt(g_targetSoldier)->damage : -1;
-    if (g.orderStep > 0 && nothing) {
-        Mark("end turn");
-        g.orderStep = 0;
-        g.lastAp = -1;
-        return EndTurn();
-    }
+    if (g.orderStep > 0 && nothing) return Through(s);
     ++g.orderStep;
     int16_t tx = 0, ty = 0;
     TargetCell(&tx, &ty);
     int px = 0, py = 0;
-    const int d = Distance(c->cell[0], c->cell[1], tx, ty);
-    if (g_targetSoldier >= 0 && d <= 10 && CellPoint(tx, ty, &px, &py)) {
-        Mark("fire at " + std::to_string(tx) + "," + std::to_string(ty) + " from " + std::to_string(d));
+    g_shotAt = EnemyToFireAt(s, *c);
+    const MsnChar* e = MsnCharAt(g_shotAt);
+    g.lastDamage = e ? e->damage : int16_t(-1);
+    if (e && CellPoint(e->cell[0], e->cell[1], &px, &py)) {
+        Mark("fire at " + std::to_string(g_shotAt) + " at " + std::to_string(e->cell[0]) + "," +
+             std::to_string(e->cell[1]) + " from " + std::to_string(Distance(c->cell[0], c->cell[1], e->cell[0], e->cell[1])));
+        // Under a display: the screen as the squad first fires in a mission.
+        if (g.shotMission != g.missionsWon + 1) {
+            g.shotMission = g.missionsWon + 1;
+            WriteShot("campaign_mission" + std::to_string(g.shotMission) + "_enemy_in_sight_640x480.png");
+        }
         g.queue.push_back({2, RightClickActing});
         g.queue.push_back({4, ReleaseRight});
         ClickItem(2, 13, 60);
+        g.queue.push_back({1, PointerToMiddle});
         g.queue.push_back({60, FireAtTarget});
         g.queue.push_back({4, ReleaseLeft});
         return;
     }
+    if (s == g_leader && !LeaderAlone()) return Through(s);
     if (StepTowards(*c, tx, ty, &px, &py)) {
         const TeamRecord* t = TeamAt(CurrentSide);
         Mark("move towards " + std::to_string(tx) + "," + std::to_string(ty) + " soldier " + std::to_string(t->soldier) +
@@ -251,8 +343,8 @@ void GiveOrder() {
         g.queue.push_back({4, ReleaseLeft});
         return;
     }
-    Mark("no way on");
-    EndTurn();
+    Mark("no way on for " + std::to_string(s) + " at " + std::to_string(c->cell[0]) + "," + std::to_string(c->cell[1]));
+    Through(s);
 }
 
 // ---- What the screen shows ------------------------------------------------------------
@@ -350,6 +442,12 @@ void Decide() {
         ClickItem(2, 9);
         return;
     }
+    if (menu1 == "Background" && menu2 == "Row1") {
+        // The fallen of the mission: a click anywhere goes on.
+        g.queue.push_back({4, [] { PressAt(1, 320, 240); }});
+        g.queue.push_back({4, ReleaseLeft});
+        return;
+    }
     if (menu1 == "Arrows") {
         // The administration table: its close button.
         ClickItem(2, 2);
@@ -416,6 +514,14 @@ void InstallPlayer() {
                                                         std::to_string(o->cell[0]) + "," + std::to_string(o->cell[1]) +
                                                         " used " + std::to_string(IsPlacementSlotUsed(g_targetSoldier))
                                                   : ""));
+            // The enemies on the map and how many hold a firearm.
+            int enemies = 0, armed = 0;
+            for (int16_t n = 0; n < kMissionSlots; ++n) {
+                if (!IsPlacementSlotUsed(n) || g_MsnChar[n].damage >= 100 || !AreEnemies(g_leader, n)) continue;
+                ++enemies;
+                armed += GetItemCategory(g_MsnChar[n].heldItem) == kCatFirearms;
+            }
+            Mark("enemies armed " + std::to_string(armed) + " of " + std::to_string(enemies));
         }
         ++g.inputDepth;
         ++g.inputs;
@@ -427,8 +533,14 @@ void InstallPlayer() {
         const int16_t r = g_realSteps.CheckMissionEnd();
         if (r != 0) {
             const MsnChar* o = g_targetSoldier >= 0 ? MsnCharAt(g_targetSoldier) : nullptr;
+            // What the squad took: each soldier's slot and damage.
+            std::string squad;
+            for (int16_t n = 0; n < kMissionSlots; ++n)
+                if (g_MsnChar[n].rosterLink >= 0 && IsPlacementSlotUsed(n))
+                    squad += " " + std::to_string(n) + "/" + std::to_string(g_MsnChar[n].damage);
             Mark("mission " + g_MissionText.title + " " + (r > 0 ? "won" : "lost") + " in turn " +
-                 std::to_string(g_GameTurnCounter) + (o ? " target damage " + std::to_string(o->damage) : ""));
+                 std::to_string(g_GameTurnCounter) + (o ? " target damage " + std::to_string(o->damage) : "") +
+                 " squad" + squad);
             if (r > 0) ++g.missionsWon;
             if (r < 0 || g.missionsWon == 3) {
                 Mark(GhostReport());
@@ -494,10 +606,11 @@ TEST_F(CampaignScript, FirstThreeMissionsWon) {
     int code = -1;
     const std::string text = RunChild(dir.path(), "1000", &code);
     EXPECT_EQ(code, 0) << text;
-    EXPECT_TRUE(std::regex_search(text, std::regex("mission Mission 1: The Officer won in turn [0-9]+ target damage "
-                                                   "[0-9]+:.*mission Mission 2: The Road won in turn [0-9]+:.*"
-                                                   "mission Mission 3: The Bridge won in turn [0-9]+ target damage "
-                                                   "[0-9]+:[^\n]*panel place clean out [1-9][0-9]*:[^\n]*\nEXIT: 0")))
+    EXPECT_TRUE(std::regex_search(text, std::regex("enemies armed 1 of 1:.*mission Mission 1: The Officer won in turn [0-9]+ target damage "
+                                                   "[0-9]+ squad[^:]*:.*enemies armed 1 of 1:.*mission Mission 2: The "
+                                                   "Road won in turn [0-9]+ squad[^:]*:.*enemies armed 1 of 1:.*mission "
+                                                   "Mission 3: The Bridge won in turn [0-9]+ target damage [0-9]+ "
+                                                   "squad[^:]*:[^\n]*panel place clean out [1-9][0-9]*:[^\n]*\nEXIT: 0")))
         << text;
 }
 

@@ -107,6 +107,31 @@ TEST_F(MenuHelpTest, ABoxNearTheRightEdgeEndsInsideTheScreen) {
     EXPECT_EQ(right, 640 - 1 - GetCursorWidth() / 2 - 1);
 }
 
+// A screen whose first menu (the tooltip's anchor) is a strip along the
+// top: the box near the pointer reaches below it and moves up past the
+// strip's top, off the top edge. It is not shown, in no frame: drawn, the
+// next frame could not draw it again at that place and would leave its
+// lower edge on the screen; refused, no later frame may draw it at the
+// empty rectangle's place (the screen's top left corner).
+TEST_F(MenuHelpTest, ABoxMovedUpPastItsAnchorLeavesNothingAtTheTopEdge) {
+    std::vector<SheetBox> sheet = CommonSheet();
+    sheet[0] = {0, 0, 640, 50, 1};
+    Load(HelpScreen(), sheet);
+    MenuSetHoverMode(0);
+    PortClear(&GeneralPort, 0);
+    Frame();
+    Move(120, 105);
+    for (int k = 0; k < 8; ++k) {
+        Ticks(1);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 640; ++x)
+                ASSERT_EQ(PortGetPixel(&GeneralPort, int16_t(x), int16_t(y)), PortGetPixel(&ScreenPort, int16_t(x), int16_t(y)))
+                    << "frame " << k << " at " << x << "," << y;
+    }
+    Rect16 shown;
+    EXPECT_EQ(MenuTooltipShown(&shown), 0);
+}
+
 TEST_F(MenuHelpTest, CentringAtEachDisplayMode) {
     struct Row {
         int16_t width, height, dx, dy;

@@ -259,18 +259,24 @@ void Objective(int16_t token, int16_t who, int16_t x, int16_t y, int16_t range, 
 }
 
 // The campaign's first three missions, one after another, short enough to
-// learn the game on: the squad against a German who stands his ground
-// without a weapon. 1: put the officer out of action; 2: reach the bridge
-// past a sentry; 3: the officer again, now at the far end of the road. Each
-// is won once its one required object is fulfilled (the play-on question
-// then ends it) and lost when the squad's first soldier falls.
+// learn the game on: the squad against one armed German. 1: put the officer
+// out of action; 2: reach the bridge past a sentry; 3: the officer again,
+// now at the far end of the road. Each is won once its one required object
+// is fulfilled (the play-on question then ends it) and lost when the squad's
+// first soldier falls. A German who sees the squad hits nearly every shot
+// at any range on this map, so each stands with his back to the squad's way
+// in: he is found by moving forward and can be put out of action before he
+// turns, while a squad that lets itself be seen loses men.
 bool OpeningContent(int mission) {
     // The soldiers' classes read the catalogue, as in every other mission.
     if (!LoadSampleEquipment()) return false;
     ClearInfoTokens();
     SquadPlaces();
     const int16_t officer = mission == 2 ? 10 : 1;
-    const int16_t at[3][2] = {{57, 48}, {72, 48}, {77, 52}};
+    // Where each German stands and the way he faces (0 north-west, 1 north,
+    // 3 east): away from where the squad comes from, the south-east in the
+    // first mission, the west in the others.
+    const int16_t at[3][3] = {{52, 42, 0}, {79, 44, 1}, {77, 52, 3}};
     const int16_t x = at[mission - 1][0], y = at[mission - 1][1];
     if (officer == 1) {
         InitSoldierByClass(1, GetCharacterClassCode(1));
@@ -278,14 +284,17 @@ bool OpeningContent(int mission) {
         PlaceCharacterAtCell(1, x, y, 0);
         g_MapCells[0][y][x].flags |= CELL_OCCUPIED;
     } else {
-        // The officer stays home; a sentry holds the road.
+        // The officer stays home; a sentry by the bridge watches the north.
         g_PresenceChance[1] = 0;
         PlaceClass(officer, x, y, 8 * 8 + 2);
     }
     SetCharAIType(officer, 6);
-    g_MsnChar[officer].facing = 5;
+    g_MsnChar[officer].facing = at[mission - 1][2];
     g_PresenceChance[officer] = 100;
     ClearReinforcementPoints();
+    // The officer carries a pistol, the sentry a rifle: each with one load.
+    const bool armed = mission == 2 ? Carry(officer, {{1, 0}, {4, 0}}) : Carry(officer, {{1, 2}, {4, 2}});
+    if (!armed) return false;
     if (mission == 2) Objective(0, -1, 80, 50, 2, 3);
     else Objective(0, officer, x, y, 0, 3);
     Objective(1, 0, 64, 52, 0, 2);
@@ -352,8 +361,8 @@ bool SampleMission(int groups, int points, int opening) {
         if (!OpeningContent(1)) return false;
         t.tokenText[0] = "Put the German officer out of action.";
         t.tokenText[1] = "Keep the squad leader alive.";
-        t.briefing = "A German officer waits in the field west of the village, alone and unarmed. Find him and put "
-                     "him out of action. Keep the squad leader alive.";
+        t.briefing = "A German officer waits in the field west of the village, alone, with a pistol. Find him and "
+                     "put him out of action before he sees you. Keep the squad leader alive.";
         t.title = "Mission 1: The Officer";
     } else if (opening == 2) {
         if (!OpeningContent(2)) return false;
