@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz_net_seat.h"
+#include "fuzz_support.h"
 #include "net/net.h"
 #include "net/qnlm.h"
 #include "platform/platform.h"
@@ -50,9 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (m.size() < 4) m.resize(4, 0);
         if (QNLMPostReceived(m.data(), int32_t(m.size()), from, 2) == 0) ++posted;
     }
-    for (int i = 0; i < 200; ++i) {
-        plat::SetMessageBoxScript({1});
-        if (NetReceivePacket() == -22) break;
+    {
+        // Every refused packet drops its sender with a line on standard error.
+        fuzzsupport::QuietStderr quiet;
+        for (int i = 0; i < 200; ++i) {
+            plat::SetMessageBoxScript({1});
+            if (NetReceivePacket() == -22) break;
+        }
     }
     plat::ClearMessageBoxLog();
     int32_t left = 0;

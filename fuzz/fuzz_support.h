@@ -39,6 +39,30 @@ inline std::filesystem::path EnterWorkFolder(const char* name) {
 // input frees what it allocated and libFuzzer does not take it for a leak
 // and run it again under the leak checker.
 inline void QuietBoxes() { plat::SetMessageBoxEcho(false); }
+
+// For targets whose refusals the program reports on standard error, line by
+// line (a dropped peer, thousands a second): while one lives, the C library's
+// stderr stream goes to the null device. The sanitizers and libFuzzer write
+// their reports through their own handles on descriptor 2 (libFuzzer keeps
+// the stream it found at start-up), so a fault found meanwhile is still
+// reported in full.
+class QuietStderr {
+public:
+    QuietStderr() {
+        static std::FILE* const null = std::fopen("/dev/null", "w");
+        if (!null) return;
+        saved_ = stderr;
+        stderr = null;
+    }
+    ~QuietStderr() {
+        if (saved_) stderr = saved_;
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    std::FILE* saved_ = nullptr;
+};
 inline void EndInput() { plat::ClearMessageBoxLog(); }
 
 // Takes an input's first byte, which picks how the target reads the rest:

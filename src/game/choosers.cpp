@@ -1,7 +1,9 @@
 // The mission choosers: the custom-mission list of the custom-map folder
 // and the single-scenario chooser over the campaign maps.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "core/crt_rand.h"
@@ -69,9 +71,18 @@ void ListCustomMaps() {
     if (FoundFileCount() == 0) SearchDrives(nullptr, ".map", "\\Custom_G\\", -1, 1);
     SortSearchResults();
     const int32_t n = FoundFileCount();
+    // One file reached through two drives (the program's folder and a disc
+    // or mount that holds the same folder) is one map: listed once, under
+    // the first path the sorted search gives it.
+    std::vector<plat::FileId> listed;
     for (int32_t k = 1; k <= n && k <= kMaxFoundFiles; ++k) {
         std::string path;
         if (!GetFoundFile(&path, k)) continue;
+        plat::FileId id;
+        if (plat::GetFileId(path, &id)) {
+            if (std::find(listed.begin(), listed.end(), id) != listed.end()) continue;
+            listed.push_back(id);
+        }
         MenuListEntry e;
         MenuListEntryInit(&e);
         e.listKey = kMapList;

@@ -697,7 +697,7 @@ void PickSupportTarget() {
             InterfacePanelCommand(in.x, in.y, &menu, &item);
         }
         int16_t dx = 0, dy = 0;
-        if (CallScrollHandler(&dx, &dy) >= 0)
+        if (EdgeScrollAmount(&dx, &dy))
             TacticalScrollViewAndBlit(dx, dy);
         else
             UpdateMapCursor();

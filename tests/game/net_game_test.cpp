@@ -348,11 +348,11 @@ int16_t TurnEnded() {
         Say("MISSION slot " + std::to_string(g_NetGameState.ownSlot));
     }
     ++g_turnsDone;
-    const uint64_t d = tabledigest::DigestTables().All();
+    const tabledigest::Digests d = tabledigest::DigestTables();
     if (g_cfg.dump) tabledigest::DumpTables(g_turnsDone);
-    char line[96];
-    std::snprintf(line, sizeof line, "DIGEST %d %016llx", g_turnsDone, (unsigned long long)d);
-    Say(line);
+    char line[64];
+    std::snprintf(line, sizeof line, "DIGEST %d %016llx ", g_turnsDone, (unsigned long long)d.All());
+    Say(line + tabledigest::Line(d));
     // A machine that dies goes as soon as it has taken the last order of the
     // turn before: the others may hear of it before that order reaches them,
     // and must still all start the turn alike.
@@ -424,29 +424,49 @@ TEST_F(NetGameChild, PlaysOneMachine) {
 
 // ---- The parent ---------------------------------------------------------------------------------
 
-// The first record of a turn's dump (sides, then soldiers, then the items
-// and the generator) in which a machine differs from the first one: its
-// table, index and fields on both machines.
+// The first record of a turn's dump (sides, then soldiers, then the items,
+// the generator and the changed map cells) in which a machine differs from
+// the first one: its table, index and fields on both machines; before it,
+// the tables whose digests differ.
 std::string WhereApart(const std::vector<testsupport::ChildProcess>& kids, int turn) {
     const std::string prefix = "REC " + std::to_string(turn) + " ";
-    auto records = [&](size_t i) {
+    const std::string digest = "DIGEST " + std::to_string(turn) + " ";
+    auto lines = [&](size_t i, const std::string& start) {
         std::vector<std::string> out;
         std::istringstream in(testsupport::ReadFile(kids[i].out));
         for (std::string line; std::getline(in, line);)
-            if (line.rfind(prefix, 0) == 0) out.push_back(line);
+            if (line.rfind(start, 0) == 0) out.push_back(line);
         return out;
     };
     // The first machine that played the turn (a dead one has no records).
     size_t base = 0;
-    while (base < kids.size() && records(base).empty()) ++base;
+    while (base < kids.size() && lines(base, prefix).empty()) ++base;
     if (base == kids.size()) return "no machine dumped the turn";
-    const std::vector<std::string> first = records(base);
+    const std::vector<std::string> first = lines(base, prefix);
+    const std::vector<std::string> firstDigest = lines(base, digest);
     for (size_t i = base + 1; i < kids.size(); ++i) {
-        const std::vector<std::string> other = records(i);
+        const std::vector<std::string> other = lines(i, prefix);
+        if (other.empty()) continue;
+        std::string tables;
+        const std::vector<std::string> otherDigest = lines(i, digest);
+        if (!firstDigest.empty() && !otherDigest.empty()) {
+            // "DIGEST <turn> <all> <table> <hex> ...": the tables apart.
+            std::istringstream a(firstDigest[0]), b(otherDigest[0]);
+            std::string skip, name, x, y;
+            a >> skip >> skip >> skip;
+            b >> skip >> skip >> skip;
+            while (a >> name >> x && b >> name >> y)
+                if (x != y) tables += (tables.empty() ? "" : ", ") + name;
+        }
+        const std::string head = "tables " + (tables.empty() ? std::string("none") : tables) + "; ";
+        const std::string who = "player " + std::to_string(base) + " has \"";
+        const std::string whom = "player " + std::to_string(i) + " has \"";
         for (size_t k = 0; k < first.size() && k < other.size(); ++k)
-            if (first[k] != other[k])
-                return "player " + std::to_string(base) + " has \"" + first[k] + "\", player " + std::to_string(i) +
-                       " has \"" + other[k] + "\"";
+            if (first[k] != other[k]) return head + who + first[k] + "\", " + whom + other[k] + "\"";
+        // One machine changed a cell more than the other.
+        if (first.size() > other.size()) return head + who + first[other.size()] + "\", player " + std::to_string(i) + " not";
+        if (other.size() > first.size()) return head + whom + other[first.size()] + "\", player " + std::to_string(base) + " not";
+        if (!tables.empty()) return head + "no record line differs";
     }
     return "no record line differs (the generator or the turn counter)";
 }

@@ -1,11 +1,13 @@
 #include "table_digest.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "display/random.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "map/cells.h"
 #include "map/characters.h"
 #include "net/net.h"
 #include "records/item_codec.h"
@@ -36,10 +38,33 @@ TeamRecord Shared(const TeamRecord& record) {
     return t;
 }
 
+// A cell's bytes as every machine has them. Three flags are each machine's
+// own: the occupied mark follows what the local side sees, the path marks
+// are the local player's path display and a search's scratch.
+constexpr uint32_t kLocalCellFlags = CELL_OCCUPIED | CELL_PATH_SHOWN | CELL_PATH_VISITED;
+
+void SharedCell(const MapCell& c, uint8_t out[16]) {
+    for (int i = 0; i < 4; ++i) {
+        out[2 * i] = uint8_t(c.slot[i]);
+        out[2 * i + 1] = uint8_t(c.slot[i] >> 8);
+    }
+    out[8] = c.layer;
+    for (int i = 0; i < 3; ++i) out[9 + i] = c.reserved[i];
+    const uint32_t f = c.flags & ~kLocalCellFlags;
+    for (int i = 0; i < 4; ++i) out[12 + i] = uint8_t(f >> (8 * i));
+}
+
+std::vector<MapCell> g_rememberedCells;
+
 }  // namespace
 
+void RememberCells() {
+    const MapCell* first = &g_MapCells[0][0][0];
+    g_rememberedCells.assign(first, first + kMapCellCount);
+}
+
 uint64_t Digests::All() const {
-    const uint64_t parts[5] = {teams, soldiers, items, placements, generator};
+    const uint64_t parts[6] = {teams, soldiers, items, placements, generator, cells};
     return Fnv(reinterpret_cast<const uint8_t*>(parts), sizeof parts);
 }
 
@@ -69,14 +94,24 @@ Digests DigestTables() {
     h = Fnv(reinterpret_cast<const uint8_t*>(table), sizeof(int32_t) * kRandomTableSize);
     const int32_t extra[3] = {RandomIndex(), RandomMainDrawCount(), int32_t(g_GameTurnCounter)};
     d.generator = Fnv(reinterpret_cast<const uint8_t*>(extra), sizeof extra, h);
+    h = 1469598103934665603ull;
+    for (const auto& level : g_MapCells)
+        for (const auto& row : level)
+            for (const MapCell& c : row) {
+                uint8_t b[16];
+                SharedCell(c, b);
+                h = Fnv(b, sizeof b, h);
+            }
+    d.cells = h;
     return d;
 }
 
 std::string Line(const Digests& d) {
-    char line[160];
-    std::snprintf(line, sizeof line, "teams %016llx soldiers %016llx items %016llx placements %016llx generator %016llx",
+    char line[192];
+    std::snprintf(line, sizeof line,
+                  "teams %016llx soldiers %016llx items %016llx placements %016llx generator %016llx cells %016llx",
                   (unsigned long long)d.teams, (unsigned long long)d.soldiers, (unsigned long long)d.items,
-                  (unsigned long long)d.placements, (unsigned long long)d.generator);
+                  (unsigned long long)d.placements, (unsigned long long)d.generator, (unsigned long long)d.cells);
     return line;
 }
 
@@ -104,6 +139,20 @@ void DumpTables(int turn) {
     EncodeItemTable(items.data());
     std::printf("REC %d items %016llx gen %d draws %d\n", turn, (unsigned long long)Fnv(items.data(), items.size()),
                 RandomIndex(), RandomMainDrawCount());
+    // The cells the game changed, each with its fields as every machine
+    // has them (a remembered cell is compared by those fields too).
+    if (g_rememberedCells.empty()) RememberCells();
+    const MapCell* now = &g_MapCells[0][0][0];
+    for (int32_t i = 0; i < kMapCellCount; ++i) {
+        uint8_t b[16], was[16];
+        SharedCell(now[i], b);
+        SharedCell(g_rememberedCells[size_t(i)], was);
+        if (std::memcmp(b, was, sizeof b) == 0) continue;
+        const MapCell& c = now[i];
+        std::printf("REC %d cell %d,%d,%d slots %04x %04x %04x %04x layer %02x flags %08x\n", turn, int(i % kMapWidth),
+                    int(i / kMapWidth % kMapHeight), int(i / kCellsPerLevel), c.slot[0], c.slot[1], c.slot[2],
+                    c.slot[3], c.layer, unsigned(c.flags & ~kLocalCellFlags));
+    }
 }
 
 }  // namespace tabledigest
