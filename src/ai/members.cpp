@@ -7,6 +7,7 @@
 #include "ai/searches.h"
 #include "combat/sight.h"
 #include "core/log.h"
+#include "platform/platform.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
 
@@ -309,3 +310,5 @@ void AIForgetTarget(int32_t soldier) {
         if (IndexOk(m) && g_MsnChar[m].aiTarget == soldier) g_MsnChar[m].aiTarget = -1;
     }
 }
+
+KEZ_REGISTER_TEST_RESET(g_aiResetRegistered, &AIResetForTests);
