@@ -12,6 +12,7 @@
 #include "map/characters.h"
 #include "map/queries.h"
 #include "map/vehicles.h"
+#include "platform/platform.h"
 #include "records/soldier.h"
 #include "rules/rules.h"
 
@@ -333,3 +334,5 @@ void ResetSightForTests() {
     g_synchronous = false;
     g_coneMarked = false;
 }
+
+KEZ_REGISTER_TEST_RESET(g_sightResetRegistered, &ResetSightForTests);
