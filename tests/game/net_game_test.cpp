@@ -5,13 +5,19 @@
 // multiplayer entry, the connection screen (host, or join the host's port),
 // the lobby (the host closes the slots the case leaves empty, picks the map
 // and starts), the squad and the outfitting screens, then the mission with
-// the game's own start, turn loop, orders and chance draws. Each machine's
-// player is a script: every turn a few orders of one kind for the selected
-// soldier (moves, shots, throws, doors, wire, charges, hand-to-hand, first
-// aid, vehicles, support), then the end of the turn. After every game turn
-// each child prints a digest of all tables, the generator and its draw
-// count; every line must agree, and a machine that parts is shown at the
-// first record that differs.
+// the game's own start, turn loop, orders and chance draws. The mission is
+// the sample map with stations laid out around each side's soldiers as they
+// stand (a door and wire by the sapper, with cutters and a charge; a
+// vehicle by the fighter and, in pairs of sides, an enemy beside him).
+// Each machine's player is a script (order_script.h): every turn its
+// rifleman's orders of one kind (moves, shots, throws, first aid, support)
+// and what the sapper and the fighter have left to do (doors, wire, a
+// charge set and blown, hand-to-hand, a vehicle entered and fired), then
+// the end of the turn; every kind is carried out at least once in a game.
+// After every game turn each child prints a digest of all tables (the map's
+// cells and vehicles among them), the generator and its draw count; every
+// line must agree, and a machine that parts is shown at the tables and the
+// first record that differ.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -389,6 +395,13 @@ void InstallPlayer() {
         g_frontEnd = true;
         g_realFlow.RunFrontEnd();
     };
+    // The test's mission: the sample map with what the orders need laid
+    // out around the soldiers as they stand, alike on every machine.
+    g_GameFlowSteps.MissionTurnLoop = []() -> int16_t {
+        orderscript::LayOutStations();
+        tabledigest::RememberCells();
+        return g_realFlow.MissionTurnLoop();
+    };
 }
 
 std::vector<int> Digits(const char* text) {
@@ -595,18 +608,13 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
     for (const auto& [kind, n] : effects)
         table += "  " + kind + ": done " + std::to_string(n.first) + ", refused " + std::to_string(n.second) + "\n";
     if (std::getenv("KEZ_NETGAME_SHOW")) std::printf("effects:\n%s", table.c_str());
-    // The kinds that the sample map lets a game carry out (the others need a
-    // door, wire, a vehicle or an enemy beside the soldier, or a charge he no
-    // longer carries, and are refused on every machine alike). Which of them
-    // a run carries out depends on the game's draws and, where a machine
-    // dies, on the turn it goes in; most of them in every run.
-    int carried = 0;
-    for (const char* kind :
-         {"walk", "run", "crawl", "fire", "fire aimed", "fire other mode", "throw", "first aid", "support"})
-        carried += effects[kind].first > 0 ? 1 : 0;
-    EXPECT_GE(carried, 6) << "too few kinds of order were carried out:\n" << table;
-    EXPECT_GT(effects["fire"].first + effects["fire aimed"].first + effects["fire other mode"].first, 0) << table;
-    EXPECT_GT(effects["walk"].first + effects["run"].first + effects["crawl"].first, 0) << table;
+    // Every kind of order was carried out at least once: the stations put
+    // what each needs in reach, and a kind the draws refuse is given again
+    // in a later turn.
+    for (const char* kind : {"walk", "run", "crawl", "fire", "fire aimed", "fire other mode", "throw", "open door",
+                             "close door", "wire", "charge", "blow", "hand-to-hand", "first aid", "enter vehicle",
+                             "fire vehicle", "support"})
+        EXPECT_GT(effects[kind].first, 0) << kind << " was never carried out:\n" << table;
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, NetGame,

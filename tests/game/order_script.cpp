@@ -1,47 +1,99 @@
 #include "order_script.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <vector>
 
+#include "combat/stop_bits.h"
+#include "combat/step_tests.h"
+#include "combat/traces.h"
+#include "map/cells.h"
 #include "map/characters.h"
+#include "map/queries.h"
+#include "map/vehicles.h"
 #include "records/action_code.h"
 #include "records/items.h"
 #include "records/packed_cell.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "rules/equipment.h"
+#include "rules/item_rules.h"
 #include "rules/mesh.h"
+#include "rules/predicates.h"
+#include "rules/rules_hooks.h"
 
 namespace orderscript {
 namespace {
 
+// Who carries out an order: the soldier selected as the turn began, the
+// sapper or the fighter.
+enum Role : int { kRifleman, kSapper, kFighter, kRoles };
+
+enum class Aim {
+    Cell,      // the soldier's cell moved by (dx, dy)
+    Foe,       // the enemy laid out beside the fighter
+    Vehicle,   // the nearest vehicle's centre
+};
+
 struct Order {
     int16_t code;
     int16_t dx = 0, dy = 0;      // a move's cells from the soldier
-    bool atEnemy = false;        // the target: the nearest living enemy
     const char* kind = nullptr;  // the kind of order whose effect is looked for
+    Role who = kRifleman;
+    Aim aim = Aim::Cell;
+    int16_t direction = -1;      // a turn's direction; -1: the turn's way
+    int16_t explosive = -1;      // the definition set as a charge; -1: the first carried
 };
 std::deque<Order> g_orders;
 int32_t g_orderedSide = -1, g_orderedTurn = -1;
 
-// The order given last and what its soldier had then.
+// The order given last and what its soldier (and, in a fight, the other
+// one) had then.
 struct Given {
     const char* kind = nullptr;
     int16_t soldier = -1, ap = 0;
+    int16_t other = -1, otherAp = 0, otherDamage = 0;
 } g_given;
 
-// The nearest soldier of another side that is on the map and alive.
-int16_t NearestEnemy(const MsnChar& me) {
-    int16_t best = -1;
-    int32_t bestDistance = 0;
-    for (int16_t s = 0; s < kMissionSlots; ++s) {
-        const MsnChar& c = g_MsnChar[s];
-        if (c.team < 0 || c.team == me.team || !IsPlacementSlotUsed(s) || c.damage >= 80) continue;
-        const int32_t d = std::abs(c.cell[0] - me.cell[0]) + std::abs(c.cell[1] - me.cell[1]);
-        if (best < 0 || d < bestDistance) best = s, bestDistance = d;
-    }
-    return best;
+constexpr int kRiflemanKinds = 9;
+
+// What each side has carried out of its stations' orders, and the charge
+// it set and waits to hear go off (-1 none).
+struct Stations {
+    bool roles = false;
+    int16_t soldier[kRoles] = {-1, -1, -1};
+    bool opened = false, closed = false, wire = false, fought = false, entered = false, fired = false, charged = false;
+    int16_t charge = -1, chargeCell = -1;
+    bool riflemanDone[kRiflemanKinds] = {};
+    int16_t foe = -1;   // the enemy laid out beside his fighter, whom he attacks
+};
+std::array<Stations, kSides> g_stations;
+
+// Tiles of the sample sets: walls (left set 1, right set 2) with the closed
+// door at 1; the objects (set 3) with wire at 2. Wire is cut where it stands
+// in a wall's slot.
+constexpr uint16_t kClosedDoorRight = kSlotPresent | (1u << kSlotIndexShift) | 2u;
+constexpr uint16_t kWireInWall = kSlotPresent | (2u << kSlotIndexShift) | 3u;
+constexpr int16_t kSapperCharge = 2;   // a charge of the sample catalogue
+constexpr int16_t kDoorFacing = 1, kWireFacing = 7;
+
+bool Standing(int16_t s) {
+    const MsnChar* c = MsnCharAt(s);
+    return c && IsPlacementSlotUsed(s) && GetCharacterPlacementType(s) != kPlacementInVehicle && c->damage < 80;
+}
+
+// The side's soldiers on the map in slot order: rifleman, sapper, fighter.
+Stations& RolesOf(int32_t side) {
+    Stations& st = g_stations[size_t(side)];
+    if (st.roles) return st;
+    st.roles = true;
+    int n = 0;
+    for (int16_t s = 0; s < kMissionSlots && n < kRoles; ++s)
+        if (g_MsnChar[s].team == side && Standing(s)) st.soldier[n++] = s;
+    return st;
 }
 
 // The definition of the first explosive (category 2) the soldier carries; -1 none.
@@ -57,38 +109,187 @@ int16_t CarriedExplosive(int16_t soldier) {
     return -1;
 }
 
-void PlanTurn(int kind, int way) {
+bool CarriesExplosive(int16_t soldier, int16_t def) {
+    const MsnChar* c = MsnCharAt(soldier);
+    if (!c) return false;
+    for (const auto& location : c->mesh)
+        for (const auto& column : location)
+            for (int16_t item : column) {
+                int16_t category = 0, d = -1;
+                if (item >= 0 && GetItemTypeAndDef(item, &category, &d) == 1 && category == 2 && d == def) return true;
+            }
+    return false;
+}
+
+// The armed charge lying on the packed cell; -1 none.
+int16_t ArmedChargeAt(int32_t cell) {
+    for (int16_t i = 0; i < kItemInstances; ++i) {
+        const ItemInstance& it = g_ItemTable[i];
+        if (it.category == 2 && it.state == 1 && it.locKind == kItemOnCell && it.location == cell) return i;
+    }
+    return -1;
+}
+
+// The rifleman's orders of one kind.
+void PlanRifleman(int kind, int way) {
     static const int16_t kStep[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
     const int16_t dx = kStep[way][0], dy = kStep[way][1];
     auto move = [&](int cells, const char* what) {
-        return Order{ACTION_MOVE, int16_t(dx * cells), int16_t(dy * cells), false, what};
+        return Order{ACTION_MOVE, int16_t(dx * cells), int16_t(dy * cells), what};
     };
-    auto at = [](int16_t code, const char* what) { return Order{code, 0, 0, true, what}; };
-    auto here = [](int16_t code, const char* what) { return Order{code, 0, 0, false, what}; };
+    auto here = [](int16_t code, const char* what) { return Order{code, 0, 0, what}; };
     // Shots and throws go the other way, four cells off: they are fired,
     // drawn, traced and burst, but a game of twenty turns keeps its soldiers.
-    auto away = [&](int16_t code, const char* what) {
-        return Order{code, int16_t(-4 * dx), int16_t(-4 * dy), false, what};
-    };
+    auto away = [&](int16_t code, const char* what) { return Order{code, int16_t(-4 * dx), int16_t(-4 * dy), what}; };
     switch (kind) {
-    case 0: g_orders = {{ACTION_MT_WALK}, move(2, "walk"), {ACTION_TURN}}; break;
-    case 1: g_orders = {{ACTION_MT_RUN}, move(3, "run"), {ACTION_MT_WALK}}; break;
-    case 2: g_orders = {{ACTION_PRONE}, {ACTION_MT_CRAWL}, move(1, "crawl"), {ACTION_STAND}, {ACTION_MT_WALK}}; break;
-    case 3: g_orders = {away(ACTION_FIRE_GUN, "fire"), {ACTION_KNEEL}, away(ACTION_FIRE_GUN, "fire"), {ACTION_STAND}}; break;
-    case 4: g_orders = {{ACTION_AIMSHOT}, away(ACTION_FIRE_GUN, "fire aimed"), {ACTION_AIMSHOT}}; break;
+    case 0: g_orders.insert(g_orders.end(), {{ACTION_MT_WALK}, move(2, "walk"), {ACTION_TURN}}); break;
+    case 1: g_orders.insert(g_orders.end(), {{ACTION_MT_RUN}, move(3, "run"), {ACTION_MT_WALK}}); break;
+    case 2:
+        g_orders.insert(g_orders.end(),
+                        {{ACTION_PRONE}, {ACTION_MT_CRAWL}, move(1, "crawl"), {ACTION_STAND}, {ACTION_MT_WALK}});
+        break;
+    // Each kind of shot begins with a load: an empty weapon fires nothing.
+    case 3:
+        g_orders.insert(g_orders.end(), {{ACTION_LOAD}, away(ACTION_FIRE_GUN, "fire"), {ACTION_KNEEL},
+                                         away(ACTION_FIRE_GUN, "fire"), {ACTION_STAND}});
+        break;
+    case 4:
+        g_orders.insert(g_orders.end(),
+                        {{ACTION_LOAD}, {ACTION_AIMSHOT}, away(ACTION_FIRE_GUN, "fire aimed"), {ACTION_AIMSHOT}});
+        break;
     case 5:
-        g_orders = {{ACTION_TOGGLE_TOF}, away(ACTION_FIRE_GUN, "fire other mode"), {ACTION_TOGGLE_TOF}, {ACTION_LOAD}};
+        g_orders.insert(g_orders.end(), {{ACTION_LOAD}, {ACTION_TOGGLE_TOF}, away(ACTION_FIRE_GUN, "fire other mode"),
+                                         {ACTION_TOGGLE_TOF}});
         break;
-    case 6: g_orders = {away(ACTION_GRENADE, "throw"), {ACTION_LOOK}}; break;
-    case 7: g_orders = {here(ACTION_DOOR, "door"), move(1, nullptr), here(ACTION_DOOR, "door"), here(ACTION_CUTWIRE, "wire")}; break;
-    case 8: g_orders = {away(ACTION_EXPLODE, "charge"), {ACTION_PNTSAVE}, {ACTION_PNTSAVE}}; break;
-    case 9: g_orders = {move(1, nullptr), at(ACTION_HAND_TO_HAND, "hand-to-hand")}; break;
-    case 10: g_orders = {here(ACTION_FIRSTAID, "first aid"), here(ACTION_UNJAM, "unjam")}; break;
-    default:
-        g_orders = {away(ACTION_ENTER_TNK, "enter vehicle"), away(ACTION_FIRE_TANK, "fire vehicle"),
-                    away(ACTION_CALL_ARTILLERY_1, "support")};
-        break;
+    case 6: g_orders.insert(g_orders.end(), {away(ACTION_GRENADE, "throw"), {ACTION_LOOK}}); break;
+    case 7: g_orders.insert(g_orders.end(), {here(ACTION_FIRSTAID, "first aid"), here(ACTION_UNJAM, "unjam")}); break;
+    default: g_orders.insert(g_orders.end(), {away(ACTION_CALL_ARTILLERY_1, "support")}); break;
     }
+}
+// The kind each of the rifleman's plans is given for.
+constexpr const char* kRiflemanKind[kRiflemanKinds] = {"walk",  "run",   "crawl",     "fire",   "fire aimed",
+                                                       "fire other mode", "throw", "first aid", "support"};
+
+// Whether the soldier `foe` stands alive a step from s.
+bool Beside(int16_t s, int16_t foe) {
+    const MsnChar* c = MsnCharAt(s);
+    const MsnChar* e = MsnCharAt(foe);
+    return c && e && IsPlacementSlotUsed(foe) && e->damage < 80 && e->cell[2] == c->cell[2] &&
+           std::abs(e->cell[0] - c->cell[0]) <= 1 && std::abs(e->cell[1] - c->cell[1]) <= 1;
+}
+
+// What the sapper and the fighter do this turn, from what they have done.
+void PlanStations(const Stations& st, int32_t turn, int way) {
+    if (!st.opened || !st.closed || !st.wire) {
+        g_orders.insert(g_orders.end(), {{ACTION_TURN, 0, 0, nullptr, kSapper, Aim::Cell, kDoorFacing},
+                                         {ACTION_DOOR, 0, 0, "open door", kSapper},
+                                         {ACTION_DOOR, 0, 0, "close door", kSapper},
+                                         {ACTION_TURN, 0, 0, nullptr, kSapper, Aim::Cell, kWireFacing},
+                                         {ACTION_CUTWIRE, 0, 0, "wire", kSapper}});
+    } else if (!st.charged && turn >= 3) {
+        // Set with a fuse of two, it goes off as the next game turn begins;
+        // meanwhile he runs off the other way.
+        static const int16_t kStep[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+        Order charge{ACTION_EXPLODE, 0, 0, "charge", kSapper};
+        charge.explosive = kSapperCharge;
+        g_orders.insert(g_orders.end(), {charge, {ACTION_MT_RUN, 0, 0, nullptr, kSapper},
+                                         {ACTION_MOVE, int16_t(-3 * kStep[way][0]), int16_t(-3 * kStep[way][1]),
+                                          nullptr, kSapper}});
+    }
+    // A fighter laid out beside an enemy attacks him while he stands there;
+    // every fighter then (or at once) enters the vehicle beside him, and
+    // fires its gun once in.
+    bool boarding = false;
+    if (!st.fought && Beside(st.soldier[kFighter], st.foe)) {
+        g_orders.push_back({ACTION_HAND_TO_HAND, 0, 0, "hand-to-hand", kFighter, Aim::Foe});
+    } else if (!st.entered) {
+        g_orders.push_back({ACTION_ENTER_TNK, 0, 0, "enter vehicle", kFighter, Aim::Vehicle});
+        boarding = true;
+    }
+    if (!st.fired && (st.entered || boarding))
+        g_orders.push_back({ACTION_FIRE_TANK, int16_t(6 - 12 * (way & 1)), int16_t(6 - 12 * ((way >> 1) & 1)),
+                            "fire vehicle", kFighter});
+}
+
+// Marks what the order reported done carried out for the side's stations.
+void NoteDone(Stations& st, const std::string& kind, int16_t soldier) {
+    if (kind == "open door") st.opened = true;
+    else if (kind == "close door") st.closed = true;
+    else if (kind == "wire") st.wire = true;
+    else if (kind == "hand-to-hand") st.fought = true;
+    else if (kind == "enter vehicle") st.entered = true;
+    else if (kind == "fire vehicle") st.fired = true;
+    for (int k = 0; k < kRiflemanKinds; ++k)
+        if (kind == kRiflemanKind[k]) st.riflemanDone[k] = true;
+    if (kind == "charge") {
+        st.charged = true;
+        if (const MsnChar* c = MsnCharAt(soldier)) {
+            st.chargeCell = PackCellIndex(c->cell[0], c->cell[1], c->cell[2]);
+            st.charge = ArmedChargeAt(st.chargeCell);
+        }
+    }
+}
+
+// A free cell one step from the soldier (as he may step), with nobody and
+// no vehicle in it; the direction tried first is `first`. False when none.
+bool FreeNeighbour(int16_t s, int16_t first, int16_t* x, int16_t* y, int16_t* l) {
+    const MsnChar* c = MsnCharAt(s);
+    if (!c) return false;
+    for (int16_t k = 0; k < 8; ++k) {
+        const int16_t dir = int16_t((first + k) % 8);
+        int16_t nx = -1, ny = -1, nl = -1;
+        if (!SB_CanStep(c->cell[0], c->cell[1], c->cell[2], dir, 1, &nx, &ny, &nl, s) || nl != c->cell[2]) continue;
+        if (!IsCellWalkable(nx, ny, nl) || FindCharacterAtCell(nx, ny, nl) >= 0 ||
+            (CellFlagsAt(nx, ny, nl) & CELL_VEHICLE) || FindVehicleNear(nx, ny, nl, 0) >= 0)
+            continue;
+        *x = nx, *y = ny, *l = nl;
+        return true;
+    }
+    return false;
+}
+
+void RefreshBlocking(int16_t x, int16_t y, int16_t l) {
+    Target_MarkCharsToRedraw();
+    SB_RefreshCell(x, y, l);
+    Target_RedrawMarkedChars();
+}
+
+bool Carry(int16_t s, int16_t category, int16_t def) {
+    const int16_t item = CreateCarriedItem(s, category, def);
+    if (item < 0) return false;
+    for (int16_t loc = 0; loc < kMeshLocations; ++loc)
+        if (PlaceItemInMesh(s, item, loc) == 1) return true;
+    return false;
+}
+
+// Moves a soldier standing on the map to another free cell of his level.
+void MoveSoldier(int16_t s, int16_t x, int16_t y, int16_t l) {
+    MsnChar& c = g_MsnChar[s];
+    SetSoldierBodyCells(s, 0);
+    SetCellOccupied(c.cell[0], c.cell[1], c.cell[2], 0);
+    c.cell[0] = c.prevCell[0] = x;
+    c.cell[1] = c.prevCell[1] = y;
+    c.cell[2] = c.prevCell[2] = l;
+    PlaceCharacterAtCell(s, x, y, l);
+    SetCellOccupied(x, y, l, 1);
+    SetSoldierBodyCells(s, 1);
+}
+
+// A vehicle with its centre on the cell, empty, one shell loaded.
+bool PutVehicle(int16_t x, int16_t y, int16_t l) {
+    const int16_t v = FindFreeVehicleSlot();
+    // One slot stays free: a shot of a vehicle's gun needs it.
+    if (v < 0 || v == kVehicleSlots - 1) return false;
+    Vehicle& p = g_Vehicles[v];
+    p = Vehicle{};
+    p.inUse = 0;
+    p.ammo = 1;
+    p.loaded = 1;
+    p.crewCount = 0;
+    for (int16_t& m : p.crew) m = -1;
+    for (VehicleCell& cell : p.cells) cell.cell = -1;
+    p.cells[kVehicleCentre].cell = PackCellIndex(x, y, l);
+    return true;
 }
 
 }  // namespace
@@ -97,17 +298,84 @@ void Reset() {
     g_orders.clear();
     g_orderedSide = g_orderedTurn = -1;
     g_given = Given{};
+    g_stations.fill(Stations{});
+}
+
+void LayOutStations() {
+    std::vector<int32_t> sides;
+    for (int32_t side = 0; side < kSides; ++side) {
+        if (!g_TeamTable[side].inPlay) continue;
+        const Stations& st = RolesOf(side);
+        if (st.soldier[kFighter] >= 0) sides.push_back(side);
+    }
+    for (int32_t side : sides) {
+        const Stations& st = g_stations[size_t(side)];
+        // The sapper: a door in the wall he faces turned to 1 (the wall of
+        // his cell on its y-min edge), wire in the wall on his 7 side (the
+        // x-min edge), cutters and a charge.
+        const int16_t sapper = st.soldier[kSapper];
+        const MsnChar& c = g_MsnChar[sapper];
+        if (MapCell* cell = CellAt(c.cell[0], c.cell[1], c.cell[2])) {
+            cell->slot[2] = kClosedDoorRight;
+            cell->slot[1] = kWireInWall;
+            RefreshBlocking(c.cell[0], c.cell[1], c.cell[2]);
+        }
+        Carry(sapper, kCatEquipment, kEquipmentWireCutters);
+        Carry(sapper, kCatExplosives, kSapperCharge);
+        // The rifleman: two more loads for the weapon in his hand, so that
+        // every kind of shot still has rounds late in the game.
+        const int16_t rifleman = st.soldier[kRifleman];
+        const int16_t held = g_MsnChar[rifleman].heldItem;
+        if (GetItemCategory(held) == kCatFirearms)
+            for (int k = 0; k < 2; ++k) Carry(rifleman, kCatAmmo, GetFirearmAmmoType(GetItemDefIndex(held)));
+    }
+    // In pairs of sides, the second's fighter beside the first's sapper (a
+    // step away, no wall between), to attack him in the first game turn.
+    for (size_t i = 0; i + 1 < sides.size(); i += 2) {
+        Stations& first = g_stations[size_t(sides[i])];
+        Stations& second = g_stations[size_t(sides[i + 1])];
+        const int16_t fighter = second.soldier[kFighter];
+        int16_t x, y, l;
+        if (!FreeNeighbour(first.soldier[kSapper], 2, &x, &y, &l)) continue;
+        const MsnChar& was = g_MsnChar[fighter];
+        const int16_t ox = was.cell[0], oy = was.cell[1], ol = was.cell[2];
+        MoveSoldier(fighter, x, y, l);
+        RefreshBlocking(ox, oy, ol);
+        RefreshBlocking(x, y, l);
+        second.foe = first.soldier[kSapper];
+    }
+    // A vehicle beside every fighter.
+    for (int32_t side : sides) {
+        int16_t x, y, l;
+        if (FreeNeighbour(g_stations[size_t(side)].soldier[kFighter], 6, &x, &y, &l)) PutVehicle(x, y, l);
+    }
+    if (RulesHooks.RefreshSightMatrix) RulesHooks.RefreshSightMatrix();
+    UpdateTeamVisibility(0);
+    UpdateLocalTeamVisibility();
 }
 
 void NextOrder(int32_t side, int32_t turn, TeamRecord* t, std::string* said) {
     said->clear();
+    Stations& st = RolesOf(side);
     // The order before has run on every machine by now: it was carried out
-    // when it cost its soldier action points.
+    // when it cost its soldier action points (a fight: either fighter).
     if (g_given.kind) {
         const MsnChar* was = MsnCharAt(g_given.soldier);
-        *said = std::string("EFFECT ") + (was && was->ap < g_given.ap ? "done " : "refused ") + g_given.kind;
+        const MsnChar* other = MsnCharAt(g_given.other);
+        const bool done = (was && was->ap < g_given.ap) ||
+                          (other && (other->ap < g_given.otherAp || other->damage != g_given.otherDamage));
+        *said = std::string("EFFECT ") + (done ? "done " : "refused ") + g_given.kind;
+        if (done) NoteDone(st, g_given.kind, g_given.soldier);
     }
     g_given = Given{};
+    // A charge set before that is no longer armed where it lay has gone off.
+    if (st.charge >= 0) {
+        const ItemInstance& it = g_ItemTable[st.charge];
+        if (!(it.category == 2 && it.state == 1 && it.locKind == kItemOnCell && it.location == st.chargeCell)) {
+            st.charge = -1;
+            *said += std::string(said->empty() ? "" : "\n") + "EFFECT done blow";
+        }
+    }
     if (t->reactionTurn) {
         t->action = ACTION_ENDTURN;
         return;
@@ -116,39 +384,78 @@ void NextOrder(int32_t side, int32_t turn, TeamRecord* t, std::string* said) {
     if (g_orderedSide != side || g_orderedTurn != turn) {
         g_orderedSide = side;
         g_orderedTurn = turn;
-        PlanTurn((turn + side) % kOrderKinds, way);
-    }
-    const MsnChar* c = MsnCharAt(t->soldier);
-    if (!c || g_orders.empty()) {
+        st.soldier[kRifleman] = t->soldier;
         g_orders.clear();
+        PlanStations(st, turn, way);
+        // The kind of the turn; before it, the first kind the game has not
+        // yet carried out for this side (refused by the draws, the ground
+        // or the points left), given again.
+        const int kind = (turn + side) % kRiflemanKinds;
+        for (int k = 0; k < kRiflemanKinds; ++k) {
+            const int missing = (side + k) % kRiflemanKinds;
+            if (st.riflemanDone[missing]) continue;
+            if (missing != kind) PlanRifleman(missing, way);
+            break;
+        }
+        PlanRifleman(kind, way);
+    }
+    // An order whose soldier is gone (fallen, or in a vehicle while the
+    // order wants him on foot) is left out.
+    while (!g_orders.empty()) {
+        const Order& o = g_orders.front();
+        const int16_t s = st.soldier[o.who];
+        const bool inVehicle = GetCharacterPlacementType(s) == kPlacementInVehicle;
+        if (MsnCharAt(s) && IsPlacementSlotUsed(s) && g_MsnChar[s].damage < 80 &&
+            (o.code == ACTION_FIRE_TANK || !inVehicle))
+            break;
+        g_orders.pop_front();
+    }
+    if (g_orders.empty()) {
+        t->soldier = st.soldier[kRifleman];
         t->action = ACTION_ENDTURN;
         return;
     }
     const Order o = g_orders.front();
     g_orders.pop_front();
+    t->soldier = st.soldier[o.who];
+    const MsnChar* c = MsnCharAt(t->soldier);
     t->action = o.code;
-    t->direction = int16_t(way);
+    t->direction = o.direction >= 0 ? o.direction : int16_t(way);
     t->targetX = int16_t(c->cell[0] + o.dx);
     t->targetY = int16_t(c->cell[1] + o.dy);
     t->targetZ = c->cell[2];
     t->targetSoldier = t->soldier;   // first aid on himself unless an enemy is the target
     t->explosive = -1;
-    if (o.code == ACTION_GRENADE || o.code == ACTION_EXPLODE) t->explosive = CarriedExplosive(t->soldier);
-    if (o.atEnemy) {
-        const int16_t enemy = NearestEnemy(*c);
+    t->fuse = 2;
+    if (o.code == ACTION_GRENADE || o.code == ACTION_EXPLODE)
+        t->explosive = o.explosive >= 0 ? (CarriesExplosive(t->soldier, o.explosive) ? o.explosive : int16_t(-1))
+                                        : CarriedExplosive(t->soldier);
+    if (o.aim == Aim::Foe) {
+        const int16_t enemy = st.foe;
         if (const MsnChar* e = MsnCharAt(enemy)) {
             t->targetX = e->cell[0];
             t->targetY = e->cell[1];
             t->targetZ = e->cell[2];
             t->targetSoldier = enemy;
         }
+    } else if (o.aim == Aim::Vehicle) {
+        int16_t vx, vy, vl;
+        const int16_t v = FindVehicleNear(c->cell[0], c->cell[1], c->cell[2], 1);
+        if (v >= 0 && GetVehicleCell(v, &vx, &vy, &vl)) t->targetX = vx, t->targetY = vy, t->targetZ = vl;
     }
     // A target off the map would make the others refuse the record.
     t->targetX = std::clamp<int16_t>(t->targetX, 0, kMapWidth - 1);
     t->targetY = std::clamp<int16_t>(t->targetY, 0, kMapHeight - 1);
     // An order the game cannot take as given (no explosive) is a look.
     if ((o.code == ACTION_GRENADE || o.code == ACTION_EXPLODE) && t->explosive < 0) t->action = ACTION_LOOK;
-    if (t->action == o.code && o.kind) g_given = Given{o.kind, t->soldier, c->ap};
+    if (t->action == o.code && o.kind) {
+        g_given = Given{o.kind, t->soldier, c->ap};
+        if (o.code == ACTION_HAND_TO_HAND && t->targetSoldier != t->soldier) {
+            g_given.other = t->targetSoldier;
+            g_given.otherAp = g_MsnChar[t->targetSoldier].ap;
+            g_given.otherDamage = g_MsnChar[t->targetSoldier].damage;
+        }
+    }
     char line[96];
     std::snprintf(line, sizeof line, "ORDER %d side %d soldier %d code %d", int(turn), int(side), int(t->soldier),
                   int(t->action));

@@ -9,6 +9,7 @@
 #include "game/mission.h"
 #include "map/cells.h"
 #include "map/characters.h"
+#include "map/vehicles.h"
 #include "net/net.h"
 #include "records/item_codec.h"
 #include "records/items.h"
@@ -40,7 +41,9 @@ TeamRecord Shared(const TeamRecord& record) {
 
 // A cell's bytes as every machine has them. Three flags are each machine's
 // own: the occupied mark follows what the local side sees, the path marks
-// are the local player's path display and a search's scratch.
+// are the local player's path display and a search's scratch. So are the
+// layer marks: what this machine's viewer has uncovered of a hidden inside,
+// read only by the drawing (the view, the minimap).
 constexpr uint32_t kLocalCellFlags = CELL_OCCUPIED | CELL_PATH_SHOWN | CELL_PATH_VISITED;
 
 void SharedCell(const MapCell& c, uint8_t out[16]) {
@@ -48,7 +51,7 @@ void SharedCell(const MapCell& c, uint8_t out[16]) {
         out[2 * i] = uint8_t(c.slot[i]);
         out[2 * i + 1] = uint8_t(c.slot[i] >> 8);
     }
-    out[8] = c.layer;
+    out[8] = 0;
     for (int i = 0; i < 3; ++i) out[9 + i] = c.reserved[i];
     const uint32_t f = c.flags & ~kLocalCellFlags;
     for (int i = 0; i < 4; ++i) out[12 + i] = uint8_t(f >> (8 * i));
@@ -64,7 +67,7 @@ void RememberCells() {
 }
 
 uint64_t Digests::All() const {
-    const uint64_t parts[6] = {teams, soldiers, items, placements, generator, cells};
+    const uint64_t parts[7] = {teams, soldiers, items, placements, generator, cells, vehicles};
     return Fnv(reinterpret_cast<const uint8_t*>(parts), sizeof parts);
 }
 
@@ -103,15 +106,29 @@ Digests DigestTables() {
                 h = Fnv(b, sizeof b, h);
             }
     d.cells = h;
+    h = 1469598103934665603ull;
+    for (const Vehicle& v : g_Vehicles) {
+        std::vector<int32_t> fields = {v.inUse, v.ammo, v.crewCount, v.resetWord, v.crewPercent, v.facing, v.loaded,
+                                       v.disabled};
+        for (int16_t m : v.crew) fields.push_back(m);
+        for (const VehicleCell& c : v.cells) fields.push_back(c.cell), fields.push_back(c.sprite);
+        for (int32_t f : fields) {
+            const uint8_t b[4] = {uint8_t(f), uint8_t(f >> 8), uint8_t(f >> 16), uint8_t(f >> 24)};
+            h = Fnv(b, sizeof b, h);
+        }
+    }
+    d.vehicles = h;
     return d;
 }
 
 std::string Line(const Digests& d) {
-    char line[192];
+    char line[224];
     std::snprintf(line, sizeof line,
-                  "teams %016llx soldiers %016llx items %016llx placements %016llx generator %016llx cells %016llx",
+                  "teams %016llx soldiers %016llx items %016llx placements %016llx generator %016llx cells %016llx "
+                  "vehicles %016llx",
                   (unsigned long long)d.teams, (unsigned long long)d.soldiers, (unsigned long long)d.items,
-                  (unsigned long long)d.placements, (unsigned long long)d.generator, (unsigned long long)d.cells);
+                  (unsigned long long)d.placements, (unsigned long long)d.generator, (unsigned long long)d.cells,
+                  (unsigned long long)d.vehicles);
     return line;
 }
 
@@ -139,6 +156,13 @@ void DumpTables(int turn) {
     EncodeItemTable(items.data());
     std::printf("REC %d items %016llx gen %d draws %d\n", turn, (unsigned long long)Fnv(items.data(), items.size()),
                 RandomIndex(), RandomMainDrawCount());
+    for (int32_t v = 0; v < kVehicleSlots; ++v) {
+        const Vehicle& p = g_Vehicles[v];
+        if (p.inUse != 0) continue;
+        std::printf("REC %d vehicle %d at %d crew %d: %d %d %d ammo %d loaded %d facing %d disabled %d\n", turn, v,
+                    p.cells[kVehicleCentre].cell, p.crewCount, p.crew[0], p.crew[1], p.crew[2], p.ammo, p.loaded,
+                    p.facing, p.disabled);
+    }
     // The cells the game changed, each with its fields as every machine
     // has them (a remembered cell is compared by those fields too).
     if (g_rememberedCells.empty()) RememberCells();
@@ -149,9 +173,9 @@ void DumpTables(int turn) {
         SharedCell(g_rememberedCells[size_t(i)], was);
         if (std::memcmp(b, was, sizeof b) == 0) continue;
         const MapCell& c = now[i];
-        std::printf("REC %d cell %d,%d,%d slots %04x %04x %04x %04x layer %02x flags %08x\n", turn, int(i % kMapWidth),
+        std::printf("REC %d cell %d,%d,%d slots %04x %04x %04x %04x flags %08x\n", turn, int(i % kMapWidth),
                     int(i / kMapWidth % kMapHeight), int(i / kCellsPerLevel), c.slot[0], c.slot[1], c.slot[2],
-                    c.slot[3], c.layer, unsigned(c.flags & ~kLocalCellFlags));
+                    c.slot[3], unsigned(c.flags & ~kLocalCellFlags));
     }
 }
 

@@ -18,6 +18,7 @@ struct Digests {
     uint64_t placements = 0;   // the placement records as the network sends them
     uint64_t generator = 0;    // the main stream's table, index and draw count, and the game turn
     uint64_t cells = 0;        // the map's cells: tiles (doors, cut wire, blasts) and the shared flags
+    uint64_t vehicles = 0;     // the vehicle table: crews, guns, footprints
     uint64_t All() const;
 };
 Digests DigestTables();
@@ -26,7 +27,7 @@ Digests DigestTables();
 std::string Line(const Digests& d);
 
 // Record lines "REC <turn> ..." of the first four sides, every soldier slot,
-// the items, the generator and each map cell that differs from the cells
+// the items, the generator, the vehicles in use and each map cell that differs from the cells
 // remembered last (the first dump remembers them when nothing was), on
 // standard output.
 void DumpTables(int turn);
