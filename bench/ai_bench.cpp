@@ -28,7 +28,7 @@ void InfluenceBuild(benchmark::State& state) {
     g_AIVisibleEnemyCount = enemies;
     static int32_t scratch[kInfluenceCells];
     bench::RunWithBaseline(
-        state, sizeof AIInfluenceMap, [] { AIBuildInfluenceMap(); },
+        state, sizeof g_AIInfluenceMap, [] { AIBuildInfluenceMap(); },
         [] {
             std::memset(scratch, 0, sizeof scratch);
             benchmark::DoNotOptimize(scratch);

@@ -18,7 +18,7 @@ constexpr int16_t kCx = 60, kCy = 50, kCl = 0;
 
 void BuildOpenMap() {
     bench::ClearMapAndSoldiers();
-    if (!HitTable) CreateHitTable();
+    if (!g_HitTable) CreateHitTable();
     // Ground the blast cannot break, so every pass meets the same map.
     bench::LayGround(0, uint16_t(7 << TA_DR_SHIFT));
     bench::RebuildBlocking();

@@ -76,7 +76,7 @@ void BuildRange() {
     ResetItemRecordsForTests();
     ClearAllItems();
     ResetEquipDefs();
-    if (!HitTable) CreateHitTable();
+    if (!g_HitTable) CreateHitTable();
     bench::LayGround(0, uint16_t(7 << TA_DR_SHIFT));
     MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
     SB_RebuildGrid();

@@ -103,7 +103,7 @@ void BM_lobby_idle_cpu(benchmark::State& state) {
         NetPacketsResetForTests();
         QNLMResetForTests();
         QNDPlayResetForTests();
-        NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+        g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
             s->noResend = 1;
             return SessionHost("Bench", "Anna", 0) == 0 ? 1 : 0;
         };
@@ -111,7 +111,7 @@ void BM_lobby_idle_cpu(benchmark::State& state) {
             state.SkipWithError("no session");
             break;
         }
-        NetScreens.ConnectGetInfo = nullptr;
+        g_NetScreens.ConnectGetInfo = nullptr;
         CoreHooks.NetPumpTick = QNDPlayPumpTick;
         // An honest guest: he answers the map check with the map.
         std::atomic<int> checks{0};

@@ -150,7 +150,7 @@ struct Table {
         NetPacketsResetForTests();
         QNLMResetForTests();
         QNDPlayResetForTests();
-        NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+        g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
             s->noResend = 1;
             return SessionHost("Bench", "A", 0) == 0 ? 1 : 0;
         };
@@ -183,7 +183,7 @@ struct Table {
         QNDPlayResetForTests();
         QNLMResetForTests();
         NetPacketsResetForTests();
-        NetScreens.ConnectGetInfo = nullptr;
+        g_NetScreens.ConnectGetInfo = nullptr;
         CoreHooks.NetPumpTick = nullptr;
         plat::NetSetLoopbackOnly(false);
     }

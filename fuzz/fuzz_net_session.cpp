@@ -117,9 +117,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     NetHooks.NetLobbyShowChat = [](int32_t id, const char* text) { NetLobbyShowChat(id, text); };
     NetHooks.HandleChatMacro = [](const char* line) { HandleChatMacro(600, 5, line, -1, 0); };
     NetHooks.MainDrawCount = [] { return int32_t(0); };
-    QNDPlayCallbackTable.systemHandler = NetSystemMessageHandler;
-    QNDPlayCallbackTable.chatHandler = NetChatHandler;
-    QNDPlayCallbackTable.pumpSystemGate = [] { return int32_t(1); };
+    g_QNDPlayCallbackTable.systemHandler = NetSystemMessageHandler;
+    g_QNDPlayCallbackTable.chatHandler = NetChatHandler;
+    g_QNDPlayCallbackTable.pumpSystemGate = [] { return int32_t(1); };
     // The base: a joiner's HELLO is welcomed with a WELCOME a joiner reads,
     // and its LINKED makes it a player, named as it asked.
     const std::vector<plat::NetFeedChunk> join = {{plat::kFeedNewLink, Hello(2, "Bert")},

@@ -72,7 +72,7 @@ extern int32_t g_AIVisibleEnemies[kMissionSlots];
 extern int32_t g_AIVisibleEnemyCount;
 
 // ---- Influence map ---------------------------------------------------------------
-// AIInfluenceMap and its sizes are the path search's (combat/path.h), which
+// g_AIInfluenceMap and its sizes are the path search's (combat/path.h), which
 // reads it; the computer opponent builds it.
 extern int32_t g_AIInfluenceWeights[8];
 void AIInitInfluenceWeights();

@@ -5,7 +5,7 @@
 
 #include "ai/ai.h"
 
-// AIInfluenceMap itself lives with the path search (combat), which reads it.
+// g_AIInfluenceMap itself lives with the path search (combat), which reads it.
 int32_t g_AIInfluenceWeights[8];
 
 void AIInitInfluenceWeights() {
@@ -35,7 +35,7 @@ void AddRun(int32_t* to, const int32_t* from, int32_t n) {
 
 void AIBuildInfluenceMap() {
     ++g_AIStats.influenceBuilds;
-    std::memset(AIInfluenceMap, 0, sizeof AIInfluenceMap);
+    std::memset(g_AIInfluenceMap, 0, sizeof g_AIInfluenceMap);
     for (int32_t i = 0; i < g_AIVisibleEnemyCount && i < kMissionSlots; ++i) {
         const MsnChar* e = MsnCharAt(g_AIVisibleEnemies[i]);
         if (!e) continue;
@@ -60,7 +60,7 @@ void AIBuildInfluenceMap() {
             for (int32_t y = y0; y < y1; ++y)
                 std::memcpy(&run[dx][(y - y0) * kInfluenceLevels], column[Max(dx, Abs(cy - y))], sizeof column[0]);
         for (int32_t x = Max(0, cx - 5); x < cx + 5 && x < kInfluenceWidth; ++x) {
-            int32_t* to = &AIInfluenceMap[InfluenceIndex(x, y0, 0)];
+            int32_t* to = &g_AIInfluenceMap[InfluenceIndex(x, y0, 0)];
             const int32_t* from = run[Abs(cx - x)];
             AddRun(to, from, runLength);
         }
@@ -71,7 +71,7 @@ int32_t AIGetInfluence(int32_t x, int32_t y, int32_t level) {
     if (uint32_t(x) >= uint32_t(kInfluenceWidth) || uint32_t(y) >= uint32_t(kInfluenceHeight) ||
         uint32_t(level) >= uint32_t(kInfluenceLevels))
         return 0;
-    return AIInfluenceMap[InfluenceIndex(x, y, level)];
+    return g_AIInfluenceMap[InfluenceIndex(x, y, level)];
 }
 
 int16_t AIGetInfluenceCost(int32_t x, int32_t y, int32_t level) {

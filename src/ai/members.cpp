@@ -7,6 +7,7 @@
 #include "ai/searches.h"
 #include "combat/sight.h"
 #include "core/log.h"
+#include "platform/platform.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
 
@@ -117,7 +118,7 @@ void RunMachine(int32_t role, int32_t soldier, int32_t side) {
 
 void AIResetForTests() {
     ClearVisibleEnemies();
-    std::memset(AIInfluenceMap, 0, sizeof AIInfluenceMap);
+    std::memset(g_AIInfluenceMap, 0, sizeof g_AIInfluenceMap);
     for (int32_t& w : g_AIInfluenceWeights) w = 0;
     g_AIStats = AIStats{};
     for (Snapshot& s : s_lastOrder) s = Snapshot{};
@@ -309,3 +310,5 @@ void AIForgetTarget(int32_t soldier) {
         if (IndexOk(m) && g_MsnChar[m].aiTarget == soldier) g_MsnChar[m].aiTarget = -1;
     }
 }
+
+KEZ_REGISTER_TEST_RESET(g_aiResetRegistered, &AIResetForTests);

@@ -403,3 +403,5 @@ void AnimEngineResetForTests() {
 }
 
 int32_t AnimEngineObjectCount() { return g.engine ? g.engine->ObjectCount() : 0; }
+
+KEZ_REGISTER_TEST_RESET(g_animEngineResetRegistered, &AnimEngineResetForTests);

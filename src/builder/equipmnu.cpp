@@ -83,19 +83,10 @@ bool InputWaiting() {
            plat::PeekMessage(&m, 0, plat::WM_MOUSEMOVE, plat::WM_MOUSEWHEEL, false);
 }
 
-bool MasterEntry(int16_t master, int16_t* category, int16_t* def) {
-    return master >= 0 && master < kMasterListSize && GetMasterListEntry(master, category, def) == 1;
-}
-
-void MasterName(int16_t master, char* name, size_t size) {
-    name[0] = '\0';
-    int16_t category = -1, def = -1;
-    if (MasterEntry(master, &category, &def)) GetItemName(category, def, name, size);
-}
 
 // ---- The stock list -------------------------------------------------------------------------
 bool Offered(int16_t master, int16_t* category, int16_t* def) {
-    return MasterEntry(master, category, def) && g.stock[master] > 0 && GetItemArea(*category, *def) > 0;
+    return OutfitMasterEntry(master, category, def) && g.stock[master] > 0 && GetItemArea(*category, *def) > 0;
 }
 
 bool AppendRow(int16_t master) {
@@ -105,7 +96,7 @@ bool AppendRow(int16_t master) {
     e.data = master;
     e.quantity = g.stock[master];
     e.icon = master;
-    MasterName(master, e.text, sizeof e.text);
+    OutfitMasterName(master, e.text, sizeof e.text);
     return MenuListAdd(&e) != 0;
 }
 
@@ -118,7 +109,7 @@ bool AppendCategory(int16_t wanted, bool byAmmo, int16_t ammo) {
     const int16_t n = GetMasterCount();
     for (int16_t m = 0; m < n; ++m) {
         int16_t category = -1, def = -1;
-        if (!MasterEntry(m, &category, &def) || category != wanted) continue;
+        if (!OutfitMasterEntry(m, &category, &def) || category != wanted) continue;
         if (byAmmo && OutfitGroupingAmmo(def) != ammo) continue;
         if (!AppendIfOffered(m)) return false;
     }
@@ -132,7 +123,7 @@ bool FillTab(int16_t tab) {
         const int16_t n = GetMasterCount();
         for (int16_t m = 0; ok && m < n; ++m) {
             int16_t category = -1, def = -1;
-            if (!MasterEntry(m, &category, &def) || category != kCatAmmo) continue;
+            if (!OutfitMasterEntry(m, &category, &def) || category != kCatAmmo) continue;
             ok = AppendCategory(kCatFirearms, true, def) && AppendIfOffered(m);
         }
         ok = ok && AppendCategory(kCatFirearms, true, -1) && AppendCategory(kCatMelee, false, 0);
@@ -203,40 +194,20 @@ void TakeFromStock(int16_t row) {
 }
 
 // ---- The mesh -------------------------------------------------------------------------------
-bool Footprint(int16_t master, int16_t* w, int16_t* h) {
-    int16_t category = -1, def = -1;
-    if (!MasterEntry(master, &category, &def)) return false;
-    *w = GetItemMeshWidth(category, def);
-    *h = GetItemMeshHeight(category, def);
-    return *w > 0 && *h > 0;
+// The mission's soldier: the cell holds an item instance, its picture is
+// drawn at the first cell that holds the same instance.
+bool MissionMeshItemAt(int16_t soldier, int16_t location, int16_t column, int16_t row, int16_t* master, int16_t* ox,
+                       int16_t* oy) {
+    const int16_t instance = GetCharMeshCell(soldier, location, column, row);
+    if (instance < 0) return false;
+    FindMeshCellOfValue(soldier, location, instance, ox, oy);
+    *master = GetItemMasterIndex(instance);
+    return true;
 }
 
 void DrawMeshLocation(int16_t menu) {
     const int16_t location = OutfitLocationOfMenu(menu);
-    int16_t columns = 0, rows = 0, n = 0;
-    if (location < 0 || !Outfit_GetMeshMenu(menu, &columns, &rows)) return;
-    MenuGetAttr(menu, 0, kMenuAttrItemCount, &n);
-    for (int16_t item = 1; item <= n; ++item) {
-        MenuSetAttr(menu, item, kAttrSprite2, -1);
-        MenuSetItemHelp(menu, item, "");
-    }
-    for (int16_t item = 1; item <= n; ++item) {
-        int16_t column = 0, row = 0;
-        if (!MenuGridCellOfEntry(menu, item, &column, &row)) continue;
-        const int16_t instance = GetCharMeshCell(g.soldier, location, column, row);
-        if (instance < 0) continue;
-        int16_t ox = -1, oy = -1;
-        FindMeshCellOfValue(g.soldier, location, instance, &ox, &oy);
-        if (ox != column || oy != row) continue;   // only the origin shows the picture
-        const int16_t master = GetItemMasterIndex(instance);
-        MenuSetAttr(menu, item, kAttrSprite2, OutfitItemPicture(master));
-        MenuSetAttr(menu, item, kAttrState, master);
-        int16_t w = 0, h = 0;
-        char name[kEquipNameSize];
-        MasterName(master, name, sizeof name);
-        if (Footprint(master, &w, &h)) SetFootprintHelp(menu, columns, rows, ox, oy, w, h, name);
-    }
-    MenuInvalidate(menu, 2);
+    if (location >= 0) OutfitDrawMesh(menu, g.soldier, location, MissionMeshItemAt);
 }
 
 void DrawAllMeshes() {
@@ -249,7 +220,7 @@ bool DropIntoMesh(int16_t location, int16_t menu, int16_t item) {
     if (!MenuGridCellOfEntry(menu, item, &column, &row)) return false;
     if (PlaceNewEquipInMeshLocation(g.soldier, location, g.held, column, row) != 1) return false;
     int16_t category = -1, def = -1;
-    if (MasterEntry(g.held, &category, &def)) PlayItemSound(def, category, 3);
+    if (OutfitMasterEntry(g.held, &category, &def)) PlayItemSound(def, category, 3);
     StopHolding();
     DrawMeshLocation(menu);
     return true;

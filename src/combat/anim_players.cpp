@@ -373,3 +373,5 @@ void AnimateVehicle(int16_t vehicle, int16_t direction, int16_t reverse) {
     g_NextFrameTime = plat::GetTime() + uint32_t(g_AnimPacing);
     ClipRect = saved;
 }
+
+KEZ_REGISTER_TEST_RESET(g_animPlayersResetRegistered, &ResetAnimPlayersForTests);

@@ -238,3 +238,5 @@ void ResetAnimQueueForTests() {
     g_ViewRefreshRequest = 0;
     AnimViewHooks = AnimViewHookTable{};
 }
+
+KEZ_REGISTER_TEST_RESET(g_animQueueResetRegistered, &ResetAnimQueueForTests);

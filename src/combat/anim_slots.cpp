@@ -298,4 +298,7 @@ int16_t IsCellSeenByViewingSide(int16_t x, int16_t y, int16_t z) {
 void ResetAnimSlotsForTests() {
     for (AnimSlot& s : AnimSlotTable) s = AnimSlot{};
     for (int32_t& q : AnimQueue) q = -1;
+    g_AnimPacing = 0;
 }
+
+KEZ_REGISTER_TEST_RESET(g_animSlotsResetRegistered, &ResetAnimSlotsForTests);

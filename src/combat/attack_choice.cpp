@@ -40,8 +40,8 @@ constexpr int16_t kTextJammed = 258;
 struct OwnHitTable {
     ShotImpactTable table{};
     ShotImpactTable* saved;
-    OwnHitTable() : saved(HitTable) { HitTable = &table; }
-    ~OwnHitTable() { HitTable = saved; }
+    OwnHitTable() : saved(g_HitTable) { g_HitTable = &table; }
+    ~OwnHitTable() { g_HitTable = saved; }
 };
 
 bool HumanSide(int16_t side) {

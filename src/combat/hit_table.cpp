@@ -11,46 +11,46 @@ ShotImpactTable g_table;
 HitRecord g_none;
 }  // namespace
 
-ShotImpactTable* HitTable = nullptr;
+ShotImpactTable* g_HitTable = nullptr;
 
 int16_t CreateHitTable() {
-    HitTable = &g_table;
+    g_HitTable = &g_table;
     g_table.count = 0;
     g_table.dumpSwitch = 0;
     return 1;
 }
-void DestroyHitTable() { HitTable = nullptr; }
+void DestroyHitTable() { g_HitTable = nullptr; }
 
 void HitTableClear() {
-    if (HitTable) HitTable->count = 0;
+    if (g_HitTable) g_HitTable->count = 0;
 }
 
 void HitTableAdd(int16_t x, int16_t y, int16_t level, int16_t kind, int16_t soldier, int16_t damage) {
-    if (!HitTable || HitTable->count < 0 || HitTable->count >= kHitRecords) return;
-    HitTable->records[HitTable->count++] = HitRecord{x, y, level, kind, soldier, damage};
+    if (!g_HitTable || g_HitTable->count < 0 || g_HitTable->count >= kHitRecords) return;
+    g_HitTable->records[g_HitTable->count++] = HitRecord{x, y, level, kind, soldier, damage};
 }
 
 void HitTableAddClosing(int16_t x, int16_t y, int16_t level, int16_t kind) {
-    if (!HitTable) return;
-    if (HitTable->count < 0) HitTable->count = 0;
-    if (HitTable->count >= kHitRecords) HitTable->count = kHitRecords - 1;
-    HitTable->records[HitTable->count++] = HitRecord{x, y, level, kind, -1, 0};
+    if (!g_HitTable) return;
+    if (g_HitTable->count < 0) g_HitTable->count = 0;
+    if (g_HitTable->count >= kHitRecords) g_HitTable->count = kHitRecords - 1;
+    g_HitTable->records[g_HitTable->count++] = HitRecord{x, y, level, kind, -1, 0};
 }
 
-int32_t HitTableCount() { return HitTable ? HitTable->count : 0; }
+int32_t HitTableCount() { return g_HitTable ? g_HitTable->count : 0; }
 
 HitRecord& HitTableGet(int32_t index) {
-    if (!HitTable || index < 0 || index >= HitTable->count || index >= kHitRecords) {
+    if (!g_HitTable || index < 0 || index >= g_HitTable->count || index >= kHitRecords) {
         g_none = HitRecord{0, 0, 0, 0, -1, 0};
         return g_none;
     }
-    return HitTable->records[index];
+    return g_HitTable->records[index];
 }
 
 void HitTableSetExtra(int32_t value) {
-    if (HitTable) HitTable->dumpSwitch = value;
+    if (g_HitTable) g_HitTable->dumpSwitch = value;
 }
-int32_t HitTableGetExtra() { return HitTable ? HitTable->dumpSwitch : 0; }
+int32_t HitTableGetExtra() { return g_HitTable ? g_HitTable->dumpSwitch : 0; }
 
 void HitTableDumpText(char* out, int32_t size) {
     if (!out || size <= 0) return;
@@ -66,7 +66,7 @@ void HitTableDumpText(char* out, int32_t size) {
     std::snprintf(line, sizeof line, "Objects in the Table %d\n", int(count));
     append(line);
     for (int32_t i = 0; i < count && i < kHitRecords; ++i) {
-        const HitRecord& r = HitTable->records[i];
+        const HitRecord& r = g_HitTable->records[i];
         int n = std::snprintf(line, sizeof line, "Cell: %d,%d,%d ", r.x, r.y, r.level);
         const char* kind = "";
         char soldier[32];
@@ -89,7 +89,7 @@ void HitTableDumpText(char* out, int32_t size) {
 }
 
 void HitTableDump() {
-    if (!HitTable || !HitTable->dumpSwitch) return;
+    if (!g_HitTable || !g_HitTable->dumpSwitch) return;
     char text[512];
     HitTableDumpText(text, sizeof text);
     plat::MessageBox(text, "Shot Damage", 0);

@@ -24,7 +24,7 @@ struct ShotImpactTable {
     int32_t dumpSwitch;
 };
 
-extern ShotImpactTable* HitTable;
+extern ShotImpactTable* g_HitTable;
 
 void HitTableClear();
 // Appends a record; a 26th is dropped.

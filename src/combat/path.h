@@ -28,7 +28,7 @@ constexpr int32_t kInfluenceWidth = 130;
 constexpr int32_t kInfluenceHeight = 100;
 constexpr int32_t kInfluenceLevels = 7;
 constexpr int32_t kInfluenceCells = kInfluenceWidth * kInfluenceHeight * kInfluenceLevels;   // 91,000
-extern int32_t AIInfluenceMap[kInfluenceCells];
+extern int32_t g_AIInfluenceMap[kInfluenceCells];
 inline int32_t InfluenceIndex(int32_t x, int32_t y, int32_t level) {
     return (x * kInfluenceHeight + y) * kInfluenceLevels + level;
 }

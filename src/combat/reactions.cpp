@@ -130,3 +130,5 @@ void ReportPendingReactionError() {
 }
 
 void ResetReactionsForTests() { g_detectionError = 0; }
+
+KEZ_REGISTER_TEST_RESET(g_reactionsResetRegistered, &ResetReactionsForTests);

@@ -12,6 +12,7 @@
 #include "map/characters.h"
 #include "map/queries.h"
 #include "map/vehicles.h"
+#include "platform/platform.h"
 #include "records/soldier.h"
 #include "rules/rules.h"
 
@@ -22,7 +23,7 @@ int32_t TokenAreaResult = -1;
 std::atomic<int32_t> SightBusy{0};
 uint32_t SightWaitSpins = 0;
 int16_t g_SightMover = -1;
-WorkerThread* SightWorkerRecord = nullptr;
+WorkerThread* g_SightWorkerRecord = nullptr;
 
 namespace {
 
@@ -286,7 +287,7 @@ void SightWorker(WorkerThread* record) {
 void SightHandOffBegin(int16_t mover, bool handOver) {
     g_SightMover = mover;
     // A debug request shows boxes, which only the main thread may do.
-    const bool thread = handOver && !g_synchronous && SightWorkerRecord && !DebugRequested();
+    const bool thread = handOver && !g_synchronous && g_SightWorkerRecord && !DebugRequested();
     if (!handOver) {
         g_coneMarked = false;
         SightBusy.store(0, std::memory_order_release);
@@ -300,7 +301,7 @@ void SightHandOffBegin(int16_t mover, bool handOver) {
     if (thread) {
         RandomSetHandOver(1);
         SightBusy.store(1, std::memory_order_release);
-        if (WorkerResume(SightWorkerRecord)) return;
+        if (WorkerResume(g_SightWorkerRecord)) return;
         SightBusy.store(0, std::memory_order_release);
     }
     // Run here, its draws still counted as the hand-over's.
@@ -313,8 +314,8 @@ void SightHandOffBegin(int16_t mover, bool handOver) {
 void SightHandOffEnd() {
     while (SightBusy.load(std::memory_order_acquire) != 0) {
         ++SightWaitSpins;
-        if (SightWorkerRecord && SightWorkerRecord->semaphore)
-            WorkerWait(SightWorkerRecord);
+        if (g_SightWorkerRecord && g_SightWorkerRecord->semaphore)
+            WorkerWait(g_SightWorkerRecord);
     }
     RandomSetHandOver(0);
     g_coneMarked = false;
@@ -329,7 +330,9 @@ void ResetSightForTests() {
     SightBusy.store(0);
     SightWaitSpins = 0;
     g_SightMover = -1;
-    SightWorkerRecord = nullptr;
+    g_SightWorkerRecord = nullptr;
     g_synchronous = false;
     g_coneMarked = false;
 }
+
+KEZ_REGISTER_TEST_RESET(g_sightResetRegistered, &ResetSightForTests);

@@ -281,7 +281,7 @@ static void FillGameHooks() {
     RulesHooks.RedrawAnimSlotArea = RedrawAnimSlotArea;
     RulesHooks.DrawMinimapCell = [](int16_t x, int16_t y) { DrawMinimapCell(x, y); };
     // The step's sight work is handed to the game's worker.
-    SightWorkerRecord = &g_SightWorker;
+    g_SightWorkerRecord = &g_SightWorker;
     MapHooks.PlayAmbientByTime = PlayAmbientByTime;
     MapHooks.DifficultyLevel = [] { return g_DifficultyLevel; };
     // The soldier rules reach game flow through these.

@@ -49,18 +49,6 @@ void ClearClick() {
     g.menu = g.item = 0;
 }
 
-// The master entry's category and definition; false for an index outside
-// the master list.
-bool IsMasterEntry(int16_t master, int16_t* category, int16_t* def) {
-    return master >= 0 && GetMasterListEntry(master, category, def) == 1;
-}
-
-void MasterName(int16_t master, char* name, size_t size) {
-    name[0] = '\0';
-    int16_t category = -1, def = -1;
-    if (IsMasterEntry(master, &category, &def)) GetItemName(category, def, name, size);
-}
-
 // How a filler lists: which master entries become rows, with which count,
 // and whether a row shows the count in colour before the name or the bare
 // name.
@@ -79,7 +67,7 @@ struct ListFill {
 void RowTexts(int16_t count, int16_t master, bool plain, char* row, size_t rowSize, char* column,
               size_t columnSize) {
     char name[kEquipNameSize];
-    MasterName(master, name, sizeof name);
+    OutfitMasterName(master, name, sizeof name);
     if (plain) std::snprintf(row, rowSize, "%.200s", name);
     else std::snprintf(row, rowSize, "^C128 %d^C %.200s", int(count), name);
     std::snprintf(column, columnSize, "%d", int(count));
@@ -109,7 +97,7 @@ void RewriteRow(int16_t n, int16_t count, int16_t master) {
 // Whether the filler's rule lists a master entry, and with which count.
 bool Listed(const ListFill& f, int16_t master, int16_t* count) {
     int16_t category = -1, def = -1;
-    if (!IsMasterEntry(master, &category, &def)) return false;
+    if (!OutfitMasterEntry(master, &category, &def)) return false;
     const bool footprint = GetItemArea(category, def) > 0;
     if (f.rule == ListFill::kFixed) {
         *count = f.fixed;
@@ -131,7 +119,7 @@ bool AppendWhere(const ListFill& f, Take take) {
     const int16_t n = GetMasterCount();
     for (int16_t m = 0; m < n; ++m) {
         int16_t category = -1, def = -1;
-        if (!IsMasterEntry(m, &category, &def) || !take(category, def)) continue;
+        if (!OutfitMasterEntry(m, &category, &def) || !take(category, def)) continue;
         if (!AppendIfListed(f, m)) return false;
     }
     return true;
@@ -152,7 +140,7 @@ bool AppendWeaponGroups(const ListFill& f) {
     const int16_t n = GetMasterCount();
     for (int16_t m = 0; m < n; ++m) {
         int16_t category = -1, def = -1;
-        if (!IsMasterEntry(m, &category, &def) || category != kCatAmmo) continue;
+        if (!OutfitMasterEntry(m, &category, &def) || category != kCatAmmo) continue;
         if (!AppendWhere(f, firearmsOf(def)) || !AppendIfListed(f, m)) return false;
     }
     return AppendWhere(f, firearmsOf(-1));
@@ -194,7 +182,7 @@ void StopHolding() {
 // goes at the end. A full stock refuses and the item stays held.
 bool ReturnToStock() {
     int16_t category = -1, def = -1;
-    if (g.held < 0 || !IsMasterEntry(g.held, &category, &def)) return false;
+    if (g.held < 0 || !OutfitMasterEntry(g.held, &category, &def)) return false;
     const int16_t count = PoolAdd(kStockPool, category, def);
     if (count < 0) {
         if (RulesHooks.PlayEffectSound) RulesHooks.PlayEffectSound(kFullStockSound);
@@ -237,7 +225,7 @@ void TakeFromStock(int16_t row) {
     if (!MenuListGetAttr(kStock, entry, 8, &value)) return;
     const int16_t master = int16_t(value - kListBase);
     // A row whose item the stock no longer holds gives nothing.
-    if (!IsMasterEntry(master, &category, &def) || PoolGetCount(kStockPool, category, def) <= 0) return;
+    if (!OutfitMasterEntry(master, &category, &def) || PoolGetCount(kStockPool, category, def) <= 0) return;
     g.held = master;
     g.fromLocation = g.fromColumn = g.fromRow = -1;
     const int16_t remaining = PoolRemove(kStockPool, category, def);
@@ -254,12 +242,14 @@ void TakeFromStock(int16_t row) {
     SetOutfitButtonsEnabled(0);
 }
 
-bool ItemFootprint(int16_t master, int16_t* w, int16_t* h) {
-    int16_t category = -1, def = -1;
-    if (!IsMasterEntry(master, &category, &def)) return false;
-    *w = GetItemMeshWidth(category, def);
-    *h = GetItemMeshHeight(category, def);
-    return *w > 0 && *h > 0;
+// The squad's kit: the cell holds the master-list index itself.
+bool PlatoonMeshItemAt(int16_t soldier, int16_t location, int16_t column, int16_t row, int16_t* master, int16_t* ox,
+                       int16_t* oy) {
+    *master = PLATOON_GetMeshCellItem(soldier, location, column, row);
+    if (*master < 0) return false;
+    *ox = column;
+    *oy = row;
+    return PLATOON_FindItemOrigin(soldier, location, *master, ox, oy) == 1;
 }
 
 bool DropIntoMesh(int16_t location, int16_t menu, int16_t item) {
@@ -269,8 +259,8 @@ bool DropIntoMesh(int16_t location, int16_t menu, int16_t item) {
     if (PLATOON_PlaceEquipInMeshLocation(g.soldier, location, g.held, column, row) != 1) return false;
     int16_t w = 0, h = 0;
     char name[kEquipNameSize];
-    MasterName(g.held, name, sizeof name);
-    if (ItemFootprint(g.held, &w, &h)) SetFootprintHelp(menu, columns, rows, column, row, w, h, name);
+    OutfitMasterName(g.held, name, sizeof name);
+    if (OutfitItemFootprint(g.held, &w, &h)) SetFootprintHelp(menu, columns, rows, column, row, w, h, name);
     MenuSetAttr(menu, item, kAttrSprite2, OutfitItemPicture(g.held));
     MenuSetAttr(menu, item, kAttrState, g.held);
     StopHolding();
@@ -298,7 +288,7 @@ bool PickFromMesh(int16_t location, int16_t menu, int16_t item) {
     char text[kMenuTextSize];
     MenuGetItemText(menu, origin, text, sizeof text);
     int16_t w = 0, h = 0;
-    if (ItemFootprint(master, &w, &h)) SetFootprintHelp(menu, columns, rows, ox, oy, w, h, text);
+    if (OutfitItemFootprint(master, &w, &h)) SetFootprintHelp(menu, columns, rows, ox, oy, w, h, text);
     SetOutfitButtonsEnabled(0);
     ShowReturnSlot(1);
     return true;
@@ -332,7 +322,7 @@ void OutfitLeftClick() {
         const int16_t dropped = g.held;
         if (DropIntoMesh(location, m, i)) {
             int16_t category = -1, def = -1;
-            if (IsMasterEntry(dropped, &category, &def)) PlayItemSound(def, category, 3);
+            if (OutfitMasterEntry(dropped, &category, &def)) PlayItemSound(def, category, 3);
         } else {
             PickFromMesh(location, m, i);
         }
@@ -356,7 +346,7 @@ void OutfitRightClick() {
     } else if (m == kStock && i >= 1 && i <= kRows && StockCount() > 0) {
         int16_t entry = 0, value = -1, category = -1, def = -1;
         if (MenuGetAttr(kStock, i, kAttrState, &entry) && entry >= 1 && MenuListGetAttr(kStock, entry, 8, &value) &&
-            IsMasterEntry(int16_t(value - kListBase), &category, &def) && category != kCatAmmo) {
+            OutfitMasterEntry(int16_t(value - kListBase), &category, &def) && category != kCatAmmo) {
             CoreInput.rightReleased = 0;
             PortCopyRect(&ScreenPort, &PicPort, &ScreenRect, &ScreenRect);
             MenuUnload();
@@ -439,30 +429,7 @@ int16_t DrawLoadGauge(int16_t soldier, int16_t menu, Port* draw, Port* present) 
 }
 
 int16_t OutfitDrawMeshLocation(int16_t menu, int16_t soldier, int16_t location) {
-    int16_t columns = 0, rows = 0, n = 0;
-    if (!Outfit_GetMeshMenu(menu, &columns, &rows)) return 0;
-    MenuGetAttr(menu, 0, kMenuAttrItemCount, &n);
-    for (int16_t item = 1; item <= n; ++item) {
-        MenuSetAttr(menu, item, kAttrSprite2, -1);
-        MenuSetItemHelp(menu, item, "");
-    }
-    for (int16_t item = 1; item <= n; ++item) {
-        int16_t column = 0, row = 0;
-        if (!MenuGridCellOfEntry(menu, item, &column, &row)) continue;
-        const int16_t master = PLATOON_GetMeshCellItem(soldier, location, column, row);
-        if (master < 0) continue;
-        int16_t ox = column, oy = row, origin = 0;
-        if (PLATOON_FindItemOrigin(soldier, location, master, &ox, &oy) != 1) continue;
-        if (!MenuGridEntryOfCell(menu, 0, ox, oy, &origin) || origin != item) continue;
-        MenuSetAttr(menu, item, kAttrSprite2, OutfitItemPicture(master));
-        MenuSetAttr(menu, item, kAttrState, master);
-        int16_t w = 0, h = 0;
-        char name[kEquipNameSize];
-        MasterName(master, name, sizeof name);
-        if (ItemFootprint(master, &w, &h)) SetFootprintHelp(menu, columns, rows, ox, oy, w, h, name);
-    }
-    MenuInvalidate(menu, 2);
-    return 1;
+    return OutfitDrawMesh(menu, soldier, location, PlatoonMeshItemAt);
 }
 
 void OutfitDrawAllMeshes(int16_t soldier) {

@@ -86,6 +86,8 @@ bool ItemAnimationOn();
 void DropActiveField();
 // The rectangle the tooltip box stays inside.
 Rect16 TooltipAnchor();
+// A menu's screen rectangle: its position and the size of its background.
+Rect16 MenuScreenRect(int16_t menuId);
 // True while a slider is being dragged.
 bool SliderDragging();
 // The frame's state back to its start (each menu-file load).

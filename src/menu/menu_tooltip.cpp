@@ -47,15 +47,6 @@ void Copy(Port* from, Port* to, const Rect16& r) {
                   int16_t(top));
 }
 
-Rect16 MenuRect(int16_t m) {
-    int16_t x = 0, y = 0, w = 0, h = 0;
-    MenuGetAttr(m, 0, kMenuAttrX, &x);
-    MenuGetAttr(m, 0, kMenuAttrY, &y);
-    MenuGetAttr(m, 0, kMenuAttrWidth, &w);
-    MenuGetAttr(m, 0, kMenuAttrHeight, &h);
-    return Rect16{x, y, int16_t(x + w), int16_t(y + h)};
-}
-
 Rect16 MenuClipRect() {
     Rect16 r;
     MenuGetClipRect(&r);
@@ -256,9 +247,9 @@ int16_t MenuTooltipUpdate(Port* target, Port* anchorPort, Port* save) {
     g_tip.colour = source->colour != -1 ? source->colour : g_MenuTable[0].defaultColour;
     g_tip.fontArea = g_MenuTable[0].defaultFont;
     if (!anchorPort) {
-        g_anchor = MenuRect(m);
+        g_anchor = menu_internal::MenuScreenRect(m);
     } else if (g_MenuDrawStackTop >= 0 && MenuDrawStack[0].kind == 0) {
-        g_anchor = MenuRect(1);
+        g_anchor = menu_internal::MenuScreenRect(1);
     } else {
         g_anchor = MenuClipRect();
     }

@@ -51,17 +51,8 @@ void ClickActions(int16_t m, int16_t i) {
     MenuToggleCheckItem(m, i);
 }
 
-Rect16 MenuRectOf(int16_t m) {
-    int16_t x = 0, y = 0, w = 0, h = 0;
-    MenuGetAttr(m, 0, kMenuAttrX, &x);
-    MenuGetAttr(m, 0, kMenuAttrY, &y);
-    MenuGetAttr(m, 0, kMenuAttrWidth, &w);
-    MenuGetAttr(m, 0, kMenuAttrHeight, &h);
-    return Rect16{x, y, int16_t(x + w), int16_t(y + h)};
-}
-
 void PlaceDragged(int16_t px, int16_t py) {
-    Rect16 r = MenuRectOf(g.dragMenu);
+    Rect16 r = menu_internal::MenuScreenRect(g.dragMenu);
     MenuAddDirtyRect(&r);
     MenuSetPlacement(g.dragMenu, 0, -2, -2, -2, -2, -2, px, py);
     const int16_t width = int16_t(r.right - r.left);
@@ -69,7 +60,7 @@ void PlaceDragged(int16_t px, int16_t py) {
         const int16_t id = MenuDrawStack[n].id;
         int16_t attached = 0;
         if (id == 0 || id == g.dragMenu || !MenuGetAttr(id, 0, kMenuAttrAttachedTo, &attached) || attached != g.dragMenu) continue;
-        Rect16 a = MenuRectOf(id);
+        Rect16 a = menu_internal::MenuScreenRect(id);
         MenuAddDirtyRect(&a);
         MenuSetPlacement(id, 0, -2, -2, -2, -2, -2, int16_t(px + width), py);
     }
@@ -278,6 +269,15 @@ void SetFramePorts(Port* target, Port* help) {
     g.help = help;
 }
 bool SliderDragging() { return g.sliderDragging; }
+
+Rect16 MenuScreenRect(int16_t m) {
+    int16_t x = 0, y = 0, w = 0, h = 0;
+    MenuGetAttr(m, 0, kMenuAttrX, &x);
+    MenuGetAttr(m, 0, kMenuAttrY, &y);
+    MenuGetAttr(m, 0, kMenuAttrWidth, &w);
+    MenuGetAttr(m, 0, kMenuAttrHeight, &h);
+    return Rect16{x, y, int16_t(x + w), int16_t(y + h)};
+}
 
 void ResetFrame() {
     CoreInput.leftDown = CoreInput.rightDown = 0;

@@ -556,9 +556,9 @@ int32_t NetBroadcastSeed() {
 int32_t SystemGate() { return g_NetGameState.netGame || g_NetGameState.netMission; }
 
 int32_t QNNetSpy() {
-    QNDPlayCallbackTable.systemHandler = NetSystemMessageHandler;
-    QNDPlayCallbackTable.chatHandler = NetChatHandler;
-    QNDPlayCallbackTable.pumpSystemGate = SystemGate;
+    g_QNDPlayCallbackTable.systemHandler = NetSystemMessageHandler;
+    g_QNDPlayCallbackTable.chatHandler = NetChatHandler;
+    g_QNDPlayCallbackTable.pumpSystemGate = SystemGate;
     g_localPlayer = QNNetStart(plat::kMainWindow, 0);
     // Shutdown closes a network game that is still open.
     if (g_localPlayer != 0) g_NetGameOpen = 1;

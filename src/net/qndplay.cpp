@@ -17,8 +17,8 @@
 #include "net/qnnet.h"
 #include "platform/platform.h"
 
-QNDPlayCallbacks QNDPlayCallbackTable;
-NetScreenHooks NetScreens;
+QNDPlayCallbacks g_QNDPlayCallbackTable;
+NetScreenHooks g_NetScreens;
 
 namespace {
 
@@ -200,7 +200,7 @@ int32_t QNDPlayStart(plat::Wnd owner, int32_t userValue) {
     if (!PrepareStart(owner, userValue)) return 0;
     ConnectionEnum(&g_state.setup);
     // Tests may stand in for the screen with a scripted host or join.
-    const bool connected = NetScreens.ConnectGetInfo ? NetScreens.ConnectGetInfo(&g_state.setup) == 1
+    const bool connected = g_NetScreens.ConnectGetInfo ? g_NetScreens.ConnectGetInfo(&g_state.setup) == 1
                                                      : ConnectGetInfo(&g_state.setup) == 0;
     if (!connected || g_state.connection.playerId == 0) {
         QNDPlayStopReceiveThread();
@@ -445,8 +445,8 @@ void QNDPlayPumpTick() {
         int32_t type = 3;
         std::memcpy(m, &type, 4);
         std::memcpy(m + 4, line.text.data(), line.text.size());
-        if (QNDPlayCallbackTable.chatHandler) {
-            QNDPlayCallbackTable.chatHandler(m, kChatMessageSize, line.from, line.to);
+        if (g_QNDPlayCallbackTable.chatHandler) {
+            g_QNDPlayCallbackTable.chatHandler(m, kChatMessageSize, line.from, line.to);
         } else if (QNLMPostReceived(m, kChatMessageSize, line.from, line.to) == -51) {
             break;   // no handler and no room: it waits
         }
@@ -455,15 +455,15 @@ void QNDPlayPumpTick() {
         madeRoom = true;
     }
     if (madeRoom && g_session) g_session->Wake();
-    if (!QNDPlayCallbackTable.systemHandler || !QNDPlayCallbackTable.pumpSystemGate ||
-        !QNDPlayCallbackTable.pumpSystemGate())
+    if (!g_QNDPlayCallbackTable.systemHandler || !g_QNDPlayCallbackTable.pumpSystemGate ||
+        !g_QNDPlayCallbackTable.pumpSystemGate())
         return;
     int32_t from, type;
     while (QNLMMQPeekHead(&from, &type) == 0 && from == 0) {
         uint8_t m[kLinkPayloadSize];
         int32_t length = sizeof m, to = 0, stamp = 0;
         if (QNLMMQGetNext(m, &length, &from, &to, &stamp) != 0) break;
-        QNDPlayCallbackTable.systemHandler(m, length, 0, to);
+        g_QNDPlayCallbackTable.systemHandler(m, length, 0, to);
     }
 }
 
@@ -479,8 +479,8 @@ int32_t QNDPlayChatCount() {
 void QNDPlayResetForTests() {
     QNDPlayStopReceiveThread();
     g_state = QNDPlayState{};
-    QNDPlayCallbackTable = QNDPlayCallbacks{};
-    NetScreens = NetScreenHooks{};
+    g_QNDPlayCallbackTable = QNDPlayCallbacks{};
+    g_NetScreens = NetScreenHooks{};
     g_options = plat::NetOptions{};
     g_optionsSet = false;
     g_wakePosted = false;

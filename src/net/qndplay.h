@@ -69,7 +69,7 @@ struct QNDPlayCallbacks {
     // in-queue to the system handler (the lobby runs, or a network mission).
     int32_t (*pumpSystemGate)() = nullptr;
 };
-extern QNDPlayCallbacks QNDPlayCallbackTable;
+extern QNDPlayCallbacks g_QNDPlayCallbackTable;
 
 // Stand-ins for the connection screen and its status box (tests install
 // scripted ones); a null entry means the real screen.
@@ -79,7 +79,7 @@ struct NetScreenHooks {
     // Adds a line to the connection screen's status list.
     void (*SetConnectStatus)(const char* line) = nullptr;
 };
-extern NetScreenHooks NetScreens;
+extern NetScreenHooks g_NetScreens;
 
 struct QNDPlayState {
     plat::Wnd owner = 0;

@@ -102,7 +102,7 @@ void NetErrorText(int32_t, char* buffer, size_t size) { NetTableText(284, buffer
 void ShowNetError(const char* label, int32_t dpResult) {
     char text[256] = {};
     NetErrorText(dpResult, text, sizeof text);
-    if (NetScreens.SetConnectStatus) NetScreens.SetConnectStatus(text);
+    if (g_NetScreens.SetConnectStatus) g_NetScreens.SetConnectStatus(text);
     else SetConnectStatus(text, 0);
     // The status line says only that it failed; the log keeps what and why.
     char line[512];

@@ -126,6 +126,49 @@ void SetFootprintHelp(int16_t menu, int16_t columns, int16_t rows, int16_t colum
                 MenuSetItemHelp(menu, int16_t((row + dr) * columns + column + dc + 1), text);
 }
 
+bool OutfitMasterEntry(int16_t master, int16_t* category, int16_t* def) {
+    return master >= 0 && master < kMasterListSize && GetMasterListEntry(master, category, def) == 1;
+}
+
+void OutfitMasterName(int16_t master, char* name, size_t size) {
+    name[0] = '\0';
+    int16_t category = -1, def = -1;
+    if (OutfitMasterEntry(master, &category, &def)) GetItemName(category, def, name, size);
+}
+
+bool OutfitItemFootprint(int16_t master, int16_t* w, int16_t* h) {
+    int16_t category = -1, def = -1;
+    if (!OutfitMasterEntry(master, &category, &def)) return false;
+    *w = GetItemMeshWidth(category, def);
+    *h = GetItemMeshHeight(category, def);
+    return *w > 0 && *h > 0;
+}
+
+int16_t OutfitDrawMesh(int16_t menu, int16_t soldier, int16_t location, OutfitMeshItemAt itemAt) {
+    int16_t columns = 0, rows = 0, n = 0;
+    if (!Outfit_GetMeshMenu(menu, &columns, &rows)) return 0;
+    MenuGetAttr(menu, 0, kMenuAttrItemCount, &n);
+    for (int16_t item = 1; item <= n; ++item) {
+        MenuSetAttr(menu, item, kAttrSprite2, -1);
+        MenuSetItemHelp(menu, item, "");
+    }
+    for (int16_t item = 1; item <= n; ++item) {
+        int16_t column = 0, row = 0;
+        if (!MenuGridCellOfEntry(menu, item, &column, &row)) continue;
+        int16_t master = -1, ox = -1, oy = -1;
+        if (!itemAt(soldier, location, column, row, &master, &ox, &oy)) continue;
+        if (ox != column || oy != row) continue;   // only the origin shows the picture
+        MenuSetAttr(menu, item, kAttrSprite2, OutfitItemPicture(master));
+        MenuSetAttr(menu, item, kAttrState, master);
+        int16_t w = 0, h = 0;
+        char name[kEquipNameSize];
+        OutfitMasterName(master, name, sizeof name);
+        if (OutfitItemFootprint(master, &w, &h)) SetFootprintHelp(menu, columns, rows, ox, oy, w, h, name);
+    }
+    MenuInvalidate(menu, 2);
+    return 1;
+}
+
 int16_t OutfitItemPicture(int16_t master) {
     constexpr int16_t kItemPictures = 88, kEncyclopediaPictures = 176;
     if (master < 0 || master >= GetMasterCount() || kItemPictures + master >= kEncyclopediaPictures) return -1;

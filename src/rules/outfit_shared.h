@@ -2,6 +2,7 @@
 // screen: the grid shapes of the kit screen's mesh menus, the load gauge
 // and the handling sound of an item.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct Port;
@@ -37,6 +38,24 @@ void ItemListBindFrom(int16_t menu, int16_t rows, int16_t first);
 int16_t CenterLayoutOnFirstMenu(int16_t last);
 void SetFootprintHelp(int16_t menu, int16_t columns, int16_t rows, int16_t column, int16_t row, int16_t w, int16_t h,
                       const char* text);
+
+// The master entry's category and definition; false outside the master list.
+bool OutfitMasterEntry(int16_t master, int16_t* category, int16_t* def);
+// The item's name; "" outside the master list.
+void OutfitMasterName(int16_t master, char* name, size_t size);
+// The cells an item covers in a mesh; false when it has no footprint.
+bool OutfitItemFootprint(int16_t master, int16_t* w, int16_t* h);
+
+// Where a mesh menu's pictures come from: the master-list index of the item
+// at a cell and the cell its picture is drawn at (the item's origin); false
+// for an empty cell.
+using OutfitMeshItemAt = bool (*)(int16_t soldier, int16_t location, int16_t column, int16_t row, int16_t* master,
+                                  int16_t* originColumn, int16_t* originRow);
+// Draws the mesh menu of a location: every cell's picture and help cleared,
+// then each item's picture at its origin cell and its name as the help of
+// every cell it covers. 0 (the error box shown) for a menu that is no mesh
+// menu.
+int16_t OutfitDrawMesh(int16_t menu, int16_t soldier, int16_t location, OutfitMeshItemAt itemAt);
 
 // The mesh picture of a master-list index on the kit screens: image 88 +
 // index of the weapon set; -1 outside the master list or past the item

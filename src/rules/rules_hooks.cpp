@@ -2,6 +2,7 @@
 #include "rules/rules_hooks.h"
 
 #include "menu/game_dialog.h"
+#include "platform/platform.h"
 #include "records/team.h"
 
 RulesHookTable RulesHooks;
@@ -34,3 +35,5 @@ int16_t RulesShowLocalMessage(const char* text, int16_t type, int16_t tactical) 
     if (CurrentSide != ViewingSide || !t || t->control != kControlHuman) return 0;
     return RulesShowGameDialog(text, type, tactical);
 }
+
+KEZ_REGISTER_TEST_RESET(g_rulesHooksResetRegistered, [] { RulesHooks = RulesHookTable{}; });

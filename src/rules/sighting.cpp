@@ -10,6 +10,7 @@
 #include "map/queries.h"
 #include "map/tokens.h"
 #include "map/view.h"
+#include "platform/platform.h"
 #include "records/packed_cell.h"
 #include "records/soldier.h"
 #include "records/team.h"
@@ -262,3 +263,5 @@ void ResetSightingForTests() {
     g_EnemyInSight = 0;
     g_pendingVoice = -1;
 }
+
+KEZ_REGISTER_TEST_RESET(g_sightingResetRegistered, &ResetSightingForTests);

@@ -70,7 +70,7 @@ TEST_F(AIInfluence, MapMatchesThePlainRecomputation) {
         SeeEnemies(c.enemies);
         ASSERT_EQ(g_AIVisibleEnemyCount, int32_t(c.enemies.size()));
         const std::vector<int32_t> expect = Oracle(c.enemies);
-        EXPECT_TRUE(std::equal(expect.begin(), expect.end(), AIInfluenceMap));
+        EXPECT_TRUE(std::equal(expect.begin(), expect.end(), g_AIInfluenceMap));
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(AIInfluence, TheListedCornerAndNeighbourValues) {
     EXPECT_EQ(AIGetInfluence(5, 0, 0), 0);
     EXPECT_EQ(AIGetInfluence(0, 0, 5), 0);
     int64_t sum = 0;
-    for (int32_t v : AIInfluenceMap) sum += v;
+    for (int32_t v : g_AIInfluenceMap) sum += v;
     EXPECT_EQ(sum, 5 + 4 * (5 * 5 * 5 - 1)) << "nothing outside x, y and level 0..4";
 
     ResetSoldierRecordsForTests();
@@ -128,9 +128,9 @@ TEST_F(AIInfluence, VisibleEnemiesAreCollectedOnceInSightingOrder) {
 
 // The cost the computer's path search pays is the low 16 bits, signed.
 TEST_F(AIInfluence, PathCostIsTheSignedLowHalf) {
-    AIInfluenceMap[3 * 700 + 4 * 7 + 5] = 0x12348000;
+    g_AIInfluenceMap[3 * 700 + 4 * 7 + 5] = 0x12348000;
     EXPECT_EQ(AIGetInfluenceCost(3, 4, 5), -32768);
-    AIInfluenceMap[3 * 700 + 4 * 7 + 5] = 0x7FFF0009;
+    g_AIInfluenceMap[3 * 700 + 4 * 7 + 5] = 0x7FFF0009;
     EXPECT_EQ(AIGetInfluenceCost(3, 4, 5), 9);
 }
 

@@ -20,6 +20,7 @@
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
+#include "support/kit_mesh.h"
 #include "support/menu_points.h"
 
 namespace {
@@ -208,6 +209,30 @@ TEST_F(StatsDialogs, EquipmentScreenTakesLiftsAndReturns) {
     EXPECT_FALSE(EquipMenuCurrent().open);
     EXPECT_EQ(OpenEquipmentScreen(-1), 0);
     EXPECT_EQ(OpenEquipmentScreen(40), 0);
+}
+
+// The kit's pictures at their origin cells, the names as help over every
+// cell an item covers, and the pixels the screen draws at the mesh cells.
+TEST_F(StatsDialogs, EquipmentMeshPicturesAndPixels) {
+    const int16_t n = SoldierHere(6);
+    SetCharENC(n, 30);
+    int16_t rifle = -1, radio = -1, kit = -1;
+    for (int16_t m = 0; m < GetMasterCount(); ++m) {
+        int16_t c = -1, d = -1;
+        GetMasterListEntry(m, &c, &d);
+        if (c == kCatFirearms && d == 0) rifle = m;
+        if (c == kCatEquipment && d == 0) radio = m;
+        if (c == kCatEquipment && d == 2) kit = m;
+    }
+    ASSERT_EQ(PlaceNewEquipInMeshLocation(n, 0, rifle, 0, 0), 1);
+    ASSERT_EQ(PlaceNewEquipInMeshLocation(n, 1, radio, 1, 0), 1);
+    ASSERT_EQ(PlaceNewEquipInMeshLocation(n, 3, kit, 0, 0), 1);
+    ASSERT_EQ(OpenEquipmentScreen(n), 1);
+    for (int k = 0; k < 6; ++k) EquipmentScreenFrame();
+    testsupport::ExpectKitItemAtLocation1(radio);
+    const uint64_t digest = testsupport::KitMeshDigest(&ScreenPort);
+    CloseEquipmentScreen();
+    EXPECT_EQ(digest, testsupport::kSampleKitMeshDigest);
 }
 
 TEST_F(StatsDialogs, LockerLinesAndTabs) {

@@ -37,7 +37,7 @@ protected:
 TEST_F(MovementThreadTest, MovesPastWatchersWithTheWorkerRunning) {
     WorkerSetCreateFlags(CREATE_SUSPENDED);
     ASSERT_EQ(WorkerCreate(&record_, SightWorker, 0, 1), 1);
-    SightWorkerRecord = &record_;
+    g_SightWorkerRecord = &record_;
     Soldier(0, 100, 80, 3, 0);
     for (int16_t n = 20; n < 26; ++n) {
         Soldier(n, int16_t(104 + 3 * (n - 20)), int16_t(n % 2 ? 76 : 84), int16_t(n % 2 ? 5 : 1), 1, true);

@@ -232,8 +232,8 @@ TEST_F(PathTest, TerrainByteFollowsTheMoveMode) {
 
 TEST_F(PathTest, InfluenceCountsOnlyForComputerSides) {
     Corridor(5, 12);
-    AIInfluenceMap[7 * 700 + 10 * 7 + 0] = 50;
-    AIInfluenceMap[8 * 700 + 10 * 7 + 0] = 0x7FFFFFFF;   // low half -1
+    g_AIInfluenceMap[7 * 700 + 10 * 7 + 0] = 50;
+    g_AIInfluenceMap[8 * 700 + 10 * 7 + 0] = 0x7FFFFFFF;   // low half -1
     ASSERT_EQ(Run(FindPathSimple, 5, 10, 9, 10), 1);
     EXPECT_EQ(Chain().back().g, 8);
     ASSERT_EQ(Run(FindPathSimpleEx, 5, 10, 9, 10), 1);
@@ -329,7 +329,7 @@ TEST_F(PathTest, HeapMatchesTheSortedListOnRandomMaps) {
         RebuildGrids();
         for (int x = 0; x <= 40; ++x)
             for (int y = 0; y <= 40; ++y)
-                AIInfluenceMap[x * 700 + y * 7] = round % 8 < 4 ? int32_t(rng() % 5) : -int32_t(rng() % 60);
+                g_AIInfluenceMap[x * 700 + y * 7] = round % 8 < 4 ? int32_t(rng() % 5) : -int32_t(rng() % 60);
         const int16_t moveType = round % 3 == 0 ? 1 : 4;
         const int16_t sx = int16_t(rng() % 41), sy = int16_t(rng() % 41);
         const int16_t tx = int16_t(rng() % 41), ty = int16_t(rng() % 41);

@@ -226,7 +226,7 @@ TEST_F(ReactionWorkerTest, ThreadedAndDirectMovesEndAlike) {
     SetUp();
     WorkerSetCreateFlags(CREATE_SUSPENDED);
     ASSERT_EQ(WorkerCreate(&record_, SightWorker, 0, 1), 1);
-    SightWorkerRecord = &record_;
+    g_SightWorkerRecord = &record_;
     const Snapshot threaded = Run();
     EXPECT_TRUE(threaded == direct);
     // The moves did something worth comparing: steps were handed over and

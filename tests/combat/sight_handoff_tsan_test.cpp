@@ -36,7 +36,7 @@ TEST(SightHandOffTsan, ThousandsOfHandOffs) {
     WorkerThread record;
     WorkerSetCreateFlags(CREATE_SUSPENDED);
     ASSERT_EQ(WorkerCreate(&record, SightWorker, 0, 1), 1);
-    SightWorkerRecord = &record;
+    g_SightWorkerRecord = &record;
     for (int i = 0; i < 3000; ++i) {
         // Written before the resume, read by the worker's pass.
         Place(1, int16_t(11 + i % 30), 10, int16_t(i & 7));

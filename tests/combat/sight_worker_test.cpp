@@ -41,7 +41,7 @@ protected:
     void StartWorker() {
         WorkerSetCreateFlags(CREATE_SUSPENDED);
         ASSERT_EQ(WorkerCreate(&record_, SightWorker, 0, 1), 1);
-        SightWorkerRecord = &record_;
+        g_SightWorkerRecord = &record_;
     }
     // The same scripted soldier positions and moves every time: twelve
     // soldiers, then each of the first four steps across the map.

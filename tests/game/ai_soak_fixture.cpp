@@ -30,13 +30,6 @@ namespace aisoak {
 void AIWorld::SetUp() {
     MissionTest::SetUp();
     ResetMissionSteps();   // the real primitives
-    AnimEngineResetForTests();
-    ResetAnimSlotsForTests();
-    ResetAnimQueueForTests();
-    ResetAnimPlayersForTests();
-    ResetReactionsForTests();
-    ResetSightingForTests();
-    AIResetForTests();
     const std::string root = KEZ_SAMPLE_ROOT;
     g_StartDirectory = root.substr(0, root.size() - 7);
     ASSERT_EQ(LoadTextList(root + "/Data/KEZ.TXT"), 1);
@@ -83,24 +76,7 @@ void AIWorld::SetUp() {
     RulesHooks.IsSoldierInStep = [](int16_t n) -> int16_t { return AnimSlotAt(n) ? AnimSlotAt(n)->inStep : 0; };
 }
 
-void AIWorld::TearDown() {
-    CoreHooks.StormEffectsTick = nullptr;
-    plat::UseFakeClock(false);
-    AnimViewHooks = AnimViewHookTable{};
-    RulesHooks = RulesHookTable{};
-    MapHooks = MapHookTable{};
-    AnimEngineResetForTests();
-    ResetAnimSlotsForTests();
-    ResetAnimQueueForTests();
-    ResetReactionsForTests();
-    ResetSightingForTests();
-    ResetTextsForTests();
-    ResetSightForTests();
-    AIResetForTests();
-    g_AnimPacing = 0;
-    g_StartDirectory.clear();
-    MissionTest::TearDown();
-}
+void AIWorld::TearDown() { MissionTest::TearDown(); }
 
 bool AIWorld::StartAIMission(const std::string& map, uint32_t seed, bool keepPlayer) {
     const std::string root = KEZ_SAMPLE_ROOT;

@@ -438,7 +438,7 @@ TEST_F(FlowTest, ShutdownClosesAnOpenNetworkGame) {
     EXPECT_EXIT(
         {
             plat::NetSetLoopbackOnly(true);
-            NetScreens.ConnectGetInfo = [](ConnectionSetup*) { return SessionHost("Game", "Anna", 0) == 0 ? 1 : 0; };
+            g_NetScreens.ConnectGetInfo = [](ConnectionSetup*) { return SessionHost("Game", "Anna", 0) == 0 ? 1 : 0; };
             const bool opened = QNNetSpy() != 0 && g_NetGameOpen == 1 && QNDPlaySession() != nullptr;
             GameShutdown();
             const bool closed = g_NetGameOpen == 0 && QNDPlaySession() == nullptr;

@@ -98,7 +98,6 @@ void MissionTest::SetUp() {
     ResetTeamRecordsForTests();
     ResetItemRecordsForTests();
     ClearCharacterPlacements();
-    ResetSightForTests();
     for (MsnChar& c : g_MsnChar) c.team = -1;
     ResetMissionForTests();
     ResetTacticalForTests();

@@ -25,6 +25,7 @@
 #include "rules/rules_hooks.h"
 #include "screens_fixture.h"
 #include "sprite/sprite_sets.h"
+#include "support/kit_mesh.h"
 
 namespace {
 
@@ -540,6 +541,20 @@ TEST_F(OutfitScreen, SampleSetsHoldTheAddressedPictures) {
         EXPECT_EQ(p->width, 26 * GetItemMeshWidth(c, d) - 2) << m;
         EXPECT_EQ(p->height, 26 * GetItemMeshHeight(c, d) - 2) << m;
     }
+}
+
+// The kit's pictures at their origin cells, the names as help over every
+// cell an item covers, and the pixels the screen draws at the mesh cells.
+TEST_F(OutfitScreen, MeshPicturesAndPixels) {
+    const int16_t rifle = Master(kCatFirearms, 0), radio = Master(kCatEquipment, 0), kit = Master(kCatEquipment, 2);
+    ASSERT_EQ(PLATOON_PlaceEquipInMeshLocation(kSoldier, 0, rifle, 0, 0), 1);
+    ASSERT_EQ(PLATOON_PlaceEquipInMeshLocation(kSoldier, 1, radio, 1, 0), 1);
+    ASSERT_EQ(PLATOON_PlaceEquipInMeshLocation(kSoldier, 3, kit, 0, 0), 1);
+    Open();
+    Frames(6);
+    testsupport::ExpectKitItemAtLocation1(radio);
+    const uint64_t digest = testsupport::KitMeshDigest(&ScreenPort);
+    EXPECT_EQ(digest, testsupport::kSampleKitMeshDigest);
 }
 
 TEST_F(OutfitScreen, ScreenShot) {

@@ -85,7 +85,7 @@ struct SavedTables {
     CombatHookTable combat = CombatHooks;
     RulesHookTable rules = RulesHooks;
     PrimHookTable prim = PrimHooks;
-    WorkerThread* sightWorker = SightWorkerRecord;
+    WorkerThread* sightWorker = g_SightWorkerRecord;
     void Restore() const {
         CoreHooks = core;
         ExchangeHooks = exchange;
@@ -99,7 +99,7 @@ struct SavedTables {
         CombatHooks = combat;
         RulesHooks = rules;
         PrimHooks = prim;
-        SightWorkerRecord = sightWorker;
+        g_SightWorkerRecord = sightWorker;
     }
 };
 

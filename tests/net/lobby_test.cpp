@@ -248,12 +248,12 @@ protected:
     }
     // This machine hosts (as the connection screen would leave it).
     void Host() {
-        NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+        g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
             s->noResend = 1;
             return SessionHost("Game", "Anna", 0) == 0 ? 1 : 0;
         };
         ASSERT_NE(QNNetSpy(), 0);
-        NetScreens.ConnectGetInfo = nullptr;
+        g_NetScreens.ConnectGetInfo = nullptr;
     }
     Peer& Guest(const std::string& name) {
         Peer& p = NewPeer();
@@ -270,12 +270,12 @@ protected:
     void Join(Peer& host) {
         static std::string address;
         address = "127.0.0.1:" + std::to_string(host.session->ListenPort());
-        NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+        g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
             s->noResend = 1;
             return SessionJoin(address, nullptr, "Bert") == 0 ? 1 : 0;
         };
         ASSERT_NE(QNNetSpy(), 0);
-        NetScreens.ConnectGetInfo = nullptr;
+        g_NetScreens.ConnectGetInfo = nullptr;
     }
     std::vector<std::string> Boxes() {
         std::vector<std::string> out;

@@ -136,12 +136,12 @@ TEST_F(NetTest, ChildPlaysOneMachine) {
     address = std::getenv("KEZ_NET_ADDRESS") ? std::getenv("KEZ_NET_ADDRESS") : "";
     NetPacketsResetForTests();
     if (std::string(role) == "host")
-        NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+        g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
             s->noResend = 1;
             return SessionHost("Game", name.c_str(), 0) == 0 ? 1 : 0;
         };
     else
-        NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+        g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
             s->noResend = 1;
             // A machine loaded by other builds can starve the host long enough
             // for a link to time out while it is made; a failed join leaves

@@ -479,7 +479,7 @@ TEST_F(Packets, SystemNoticesAndChatGoWhereTheGameIs) {
 // acknowledgements reach the guest, and a guest that breaks the rules is
 // dropped while the host goes on.
 TEST_F(Packets, AcknowledgementsTravelBackAndAHostilePeerIsDropped) {
-    NetScreens.ConnectGetInfo = [](ConnectionSetup*) { return SessionHost("Game", "Host", 0) == 0 ? 1 : 0; };
+    g_NetScreens.ConnectGetInfo = [](ConnectionSetup*) { return SessionHost("Game", "Host", 0) == 0 ? 1 : 0; };
     ASSERT_EQ(QNNetSpy(), kHost);
     static std::mutex mu;
     static std::vector<std::vector<uint8_t>> got;
@@ -545,7 +545,7 @@ TEST_F(Packets, AcknowledgementsTravelBackAndAHostilePeerIsDropped) {
 }
 
 TEST_F(Packets, TheHostsSeedNamesAndTheSelfTestReachTheOthers) {
-    NetScreens.ConnectGetInfo = [](ConnectionSetup*) { return SessionHost("Game", "Host", 0) == 0 ? 1 : 0; };
+    g_NetScreens.ConnectGetInfo = [](ConnectionSetup*) { return SessionHost("Game", "Host", 0) == 0 ? 1 : 0; };
     ASSERT_EQ(QNNetSpy(), kHost);
     static std::mutex mu;
     static std::vector<std::vector<uint8_t>> got;
@@ -598,7 +598,7 @@ TEST_F(Packets, TheHostsSeedNamesAndTheSelfTestReachTheOthers) {
 // sends one packet built byte by byte, and the host either takes it or drops
 // the guest, leaving its tables as they were.
 TEST_F(Packets, AHostileGuestOrdersOnlyItsOwnSoldiersInItsTurn) {
-    NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+    g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
         s->noResend = 1;
         return SessionHost("Game", "Host", 0) == 0 ? 1 : 0;
     };

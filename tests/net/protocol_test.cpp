@@ -163,7 +163,7 @@ protected:
         FreeItems();
         EmptySoldiers();
         EmptySides();
-        NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+        g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
             s->noResend = 1;
             return SessionHost("Game", "Host", 0) == 0 ? 1 : 0;
         };

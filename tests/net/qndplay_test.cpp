@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         NetTest::SetUp();
         g_status.clear();
-        NetScreens.SetConnectStatus = Status;
+        g_NetScreens.SetConnectStatus = Status;
     }
     void TearDown() override {
         plat::ProcessInit(0, nullptr);
@@ -67,7 +67,7 @@ TEST_F(Layer, WithoutALobbyLaunchTheLobbyStartsFindNothingAndLeaveNoTrace) {
         EXPECT_EQ(count, 0);
     }
     // The ordinary start still works afterwards.
-    NetScreens.ConnectGetInfo = HostHere;
+    g_NetScreens.ConnectGetInfo = HostHere;
     EXPECT_EQ(QNNetStart(plat::kMainWindow, 0), 2);
     EXPECT_EQ(QNNetClose(), 1);
 }
@@ -145,7 +145,7 @@ TEST_F(Layer, ALobbyLaunchJoinsAndADedicatedServerPlaysAsServer) {
 }
 
 TEST_F(Layer, TheServerStartIgnoresTheCommandLine) {
-    NetScreens.ConnectGetInfo = HostHere;
+    g_NetScreens.ConnectGetInfo = HostHere;
     EXPECT_EQ(QNNetStartServer(plat::kMainWindow, 0), plat::kNetServerPlayerId);
     QNNetClose();
     QNDPlayGetState()->connection.dedicatedServer = 0;
@@ -153,7 +153,7 @@ TEST_F(Layer, TheServerStartIgnoresTheCommandLine) {
 }
 
 TEST_F(Layer, TheReservedEntriesDoNothing) {
-    NetScreens.ConnectGetInfo = HostHere;
+    g_NetScreens.ConnectGetInfo = HostHere;
     ASSERT_EQ(QNNetStart(plat::kMainWindow, 0), 2);
     for (int32_t e = 0; e < kQNNetReservedEntries; ++e) EXPECT_EQ(QNNetReservedEntry(e), 0);
     EXPECT_TRUE(QNDPlaySession()->IsOpen());
@@ -161,7 +161,7 @@ TEST_F(Layer, TheReservedEntriesDoNothing) {
 }
 
 TEST_F(Layer, PlayerDataNamesAndCaps) {
-    NetScreens.ConnectGetInfo = HostHere;
+    g_NetScreens.ConnectGetInfo = HostHere;
     ASSERT_EQ(QNNetStart(plat::kMainWindow, 0), 2);
     Peer peer;
     ASSERT_EQ(peer.session->Join("127.0.0.1:" + std::to_string(QNDPlaySession()->ListenPort()), nullptr, "Guest",
@@ -218,7 +218,7 @@ TEST_F(Layer, PlayerDataNamesAndCaps) {
 }
 
 TEST_F(Layer, GroupsKeepTheirMembersDataAndNames) {
-    NetScreens.ConnectGetInfo = HostHere;
+    g_NetScreens.ConnectGetInfo = HostHere;
     ASSERT_EQ(QNNetStart(plat::kMainWindow, 0), 2);
     QNDPlayConnection g;
     std::snprintf(g.shortName, sizeof g.shortName, "Red");
@@ -267,7 +267,7 @@ TEST_F(Layer, GroupsKeepTheirMembersDataAndNames) {
 }
 
 TEST_F(Layer, MessageCountAndReceiveTakeFromTheInQueue) {
-    NetScreens.ConnectGetInfo = HostHere;
+    g_NetScreens.ConnectGetInfo = HostHere;
     ASSERT_EQ(QNNetStart(plat::kMainWindow, 0), 2);
     uint8_t m[20] = {};
     int32_t type = 700;

@@ -81,11 +81,11 @@ protected:
         NetTest::SetUp();
         g_status.clear();
         g_handled.clear();
-        NetScreens.SetConnectStatus = Status;
+        g_NetScreens.SetConnectStatus = Status;
     }
     // The facade hosts; a peer joins it.
     void HostWithPeer(Peer* peer) {
-        NetScreens.ConnectGetInfo = HostHere;
+        g_NetScreens.ConnectGetInfo = HostHere;
         ASSERT_EQ(QNNetStart(plat::kMainWindow, 0), 2);
         uint16_t port = QNDPlaySession()->ListenPort();
         ASSERT_EQ(peer->session->Join("127.0.0.1:" + std::to_string(port), nullptr, "Peer", 3000), 0);
@@ -151,7 +151,7 @@ TEST_F(Facade, LocalAddressComesFromTheInterfaces) {
 }
 
 TEST_F(Facade, StartFailsWithoutAConnectionAndStartsAgainAfterClosing) {
-    NetScreens.ConnectGetInfo = Cancel;
+    g_NetScreens.ConnectGetInfo = Cancel;
     EXPECT_EQ(QNNetStart(plat::kMainWindow, 0), 0);
     EXPECT_EQ(QNDPlaySession(), nullptr);
     for (int round = 0; round < 2; ++round) {
@@ -172,7 +172,7 @@ TEST_F(Facade, JoiningThroughTheScreenAndThePlayerList) {
     Peer host;
     ASSERT_EQ(host.session->Host("Their game", "Boss", false, 0), 0);
     g_joinAddress = "127.0.0.1:" + std::to_string(host.session->ListenPort());
-    NetScreens.ConnectGetInfo = JoinThere;
+    g_NetScreens.ConnectGetInfo = JoinThere;
     int32_t id = QNNetStart(plat::kMainWindow, 0);
     ASSERT_EQ(id, 3);
     EXPECT_EQ(QNDPlayIsHost(), 0);
@@ -192,7 +192,7 @@ TEST_F(Facade, JoiningThroughTheScreenAndThePlayerList) {
 TEST_F(Facade, AServersListLeavesTheServerOut) {
     const char* argv[] = {"KEZRel", "-SERVER"};
     plat::ProcessInit(2, const_cast<char**>(argv));
-    NetScreens.ConnectGetInfo = HostHere;
+    g_NetScreens.ConnectGetInfo = HostHere;
     ASSERT_EQ(QNNetStart(plat::kMainWindow, 0), plat::kNetServerPlayerId);
     EXPECT_STREQ(QNDPlayGetState()->connection.shortName, "SERVER");
     Peer peer;
@@ -228,7 +228,7 @@ TEST_F(Facade, SessionSettingsAndChatLimits) {
 }
 
 TEST_F(Facade, ReceivedMessagesSystemNoticesAndChatReachTheMainThread) {
-    QNDPlayCallbackTable.chatHandler = Record;
+    g_QNDPlayCallbackTable.chatHandler = Record;
     Peer peer;
     HostWithPeer(&peer);
     int32_t peerId = peer.session->LocalId();
@@ -265,8 +265,8 @@ TEST_F(Facade, ReceivedMessagesSystemNoticesAndChatReachTheMainThread) {
     EXPECT_EQ(QNDPlayChatCount(), 0);
 
     // With the gate open the pump hands system notices at the head over.
-    QNDPlayCallbackTable.systemHandler = Record;
-    QNDPlayCallbackTable.pumpSystemGate = Open;
+    g_QNDPlayCallbackTable.systemHandler = Record;
+    g_QNDPlayCallbackTable.pumpSystemGate = Open;
     peer.session->Close();
     end = Clock::now() + std::chrono::seconds(120);
     while (g_handled.size() < 2 && Clock::now() < end) {
