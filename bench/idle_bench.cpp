@@ -3,8 +3,9 @@
 // short settling time. Counter "cpu_share" (and the closing line
 // "ratio idle_<screen> <value>"): the process's CPU time over the wall time,
 // so 0.01 is one per cent of a core. Lower is better. The begin menu, the
-// tactical screen (the sample map, one soldier standing, the pointer still)
-// and the overhead map. Headless by default; under a display with
+// tactical screen (the sample map, one soldier standing, the pointer still;
+// and again with the view against the map's border and the pointer in the
+// scroll zone) and the overhead map. Headless by default; under a display with
 // KEZ_HEADLESS=0 the window's presents are counted too.
 #include <benchmark/benchmark.h>
 
@@ -160,7 +161,10 @@ void BM_IdleOverheadMap(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleOverheadMap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_IdleTactical(benchmark::State& state) {
+// The tactical screen as BM_IdleTactical sets it up; `atBorder` then moves
+// the view against the map's bottom border with the pointer resting in the
+// bottom scroll zone (a scroll the view cannot make).
+void MeasureTactical(benchmark::State& state, const char* name, bool atBorder) {
     OpenGame();
     ResetMapModelForTests();
     ResetMissionForTests();
@@ -194,13 +198,23 @@ void BM_IdleTactical(benchmark::State& state) {
     // The pointer rests inside the view, off its scrolling edges.
     CoreInput.mouseX = 320;
     CoreInput.mouseY = 240;
-    MeasureIdle(state, "tactical", [] { TacticalFrame(); });
+    if (atBorder) {
+        EnableEdgeScroll();
+        while (ViewOriginCanMove(0, 1)) MoveViewOrigin(0, 1);
+        CoreInput.mouseY = 476;
+    }
+    MeasureIdle(state, name, [] { TacticalFrame(); });
+    DisableEdgeScroll();
     ResetTacticalForTests();
     ResetMissionForTests();
     FreeGlobalSprites();
     ResetMapModelForTests();
     ResetTextsForTests();
 }
+void BM_IdleTactical(benchmark::State& state) { MeasureTactical(state, "tactical", false); }
 BENCHMARK(BM_IdleTactical)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_IdleTacticalAtMapBorder(benchmark::State& state) { MeasureTactical(state, "tactical_at_map_border", true); }
+BENCHMARK(BM_IdleTacticalAtMapBorder)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "combat/path.h"
 #include "records/soldier.h"
 #include "records/team.h"
 
@@ -71,12 +72,8 @@ extern int32_t AIVisibleEnemies[kMissionSlots];
 extern int32_t AIVisibleEnemyCount;
 
 // ---- Influence map ---------------------------------------------------------------
-constexpr int32_t kInfluenceWidth = 130;
-constexpr int32_t kInfluenceHeight = 100;
-constexpr int32_t kInfluenceLevels = 7;
-constexpr int32_t kInfluenceCells = kInfluenceWidth * kInfluenceHeight * kInfluenceLevels;   // 91,000
-// x-major: element x * 700 + y * 7 + level.
-extern int32_t AIInfluenceMap[kInfluenceCells];
+// AIInfluenceMap and its sizes are the path search's (combat/path.h), which
+// reads it; the computer opponent builds it.
 extern int32_t AIInfluenceWeights[8];
 void AIInitInfluenceWeights();
 void AIBuildInfluenceMap();

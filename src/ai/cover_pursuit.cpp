@@ -41,7 +41,7 @@ void Post(const AIEvent& e, int32_t state, uint32_t priority) {
 
 void PostMove(const AIEvent& e, uint32_t priority, int32_t x, int32_t y, int32_t l) {
     AIEvent next = e;
-    next.state = 11;
+    next.state = kAIMoveToGoal;
     next.priority = priority;
     next.params[1] = x;
     next.params[2] = y;
@@ -51,7 +51,7 @@ void PostMove(const AIEvent& e, uint32_t priority, int32_t x, int32_t y, int32_t
 
 void PostStance(const AIEvent& e, uint32_t priority, int32_t posture) {
     AIEvent next = e;
-    next.state = 12;
+    next.state = kAIChangeStance;
     next.priority = priority;
     next.params[4] = posture;
     PostCharacterEvent(next);
@@ -83,7 +83,7 @@ bool g_coverReusesReach = true;
 int32_t CoverAt(int16_t s, const MsnChar& c, int32_t x, int32_t y, int32_t l) {
     const bool own = x == c.cell[0] && y == c.cell[1] && l == c.cell[2];
     const int32_t base = AICellBase(int16_t(x), int16_t(y), int16_t(l));
-    const int32_t heights[3][2] = {{base + 3, 4}, {base + 1, 2}, {base, 1}};
+    const int32_t heights[3][2] = {{base + 3, kPostureStanding}, {base + 1, kPostureKneeling}, {base, kPostureProne}};
     int32_t reach = own ? 1 : -1;   // -1 not asked yet
     for (const auto& h : heights) {
         if (!Hidden(x, y, h[0])) continue;
@@ -228,8 +228,8 @@ void AIState_TakeCover(AIEvent e, int32_t role) {
     int32_t x = 0, y = 0, l = 0, posture = 0;
     if (!AIFindCover(e.soldier, &x, &y, &l, &posture)) {
         if (role == 2) {
-            PostStance(e, p + 1, 1);
-            Post(e, 18, Below(p, 1));
+            PostStance(e, p + 1, kPostureProne);
+            Post(e, kAIDone, Below(p, 1));
         }
         return;
     }
@@ -237,7 +237,7 @@ void AIState_TakeCover(AIEvent e, int32_t role) {
     PostMove(e, p, x, y, l);
     if (role == 2) {
         PostStance(e, Below(p, 1), posture);
-        Post(e, 18, Below(p, 2));
+        Post(e, kAIDone, Below(p, 2));
     } else {
         PostStance(e, Below(p, role == 4 ? 1 : 2), posture);
     }
@@ -290,11 +290,11 @@ void AIState_ChooseEnemy(AIEvent e, int32_t role) {
     else if (role == 7) enemy = AIFarthestSeenEnemy(e.soldier);
     else return;
     if (enemy < 0) {
-        Post(e, 25, e.priority);
+        Post(e, kAIWander, e.priority);
         return;
     }
     AIEvent next = e;
-    next.state = 19;
+    next.state = kAIPursue;
     next.params[0] = enemy;
     PostCharacterEvent(next);
 }
@@ -317,7 +317,9 @@ int32_t AIFindFiringPosition(int32_t soldier, int32_t target, int32_t role, int3
     for (int32_t k = 0; k < length; ++k) {
         const Point3 n = path[k];
         const int16_t dir = DirectionTo(n.x, n.y, n.z, t->cell[0], t->cell[1], t->cell[2]);
-        const int16_t posture = int16_t(postures[k] == 4 || postures[k] == 2 || postures[k] == 1 ? postures[k] : 4);
+        const int32_t h = postures[k];
+        const int16_t posture =
+            int16_t(h == kPostureStanding || h == kPostureKneeling || h == kPostureProne ? h : kPostureStanding);
         int32_t rating;
         {
             TrialPlacement trial(s, n, posture, dir);
@@ -378,7 +380,7 @@ void AIState_Pursue(AIEvent e, int32_t role) {
         int32_t x = 0, y = 0, l = 0;
         const int32_t m = AIFindWoundedComrade(e.soldier, &x, &y, &l);
         if (m < 0) {
-            Post(e, 25, p);
+            Post(e, kAIWander, p);
             return;
         }
         PostMove(e, p, x, y, l);
@@ -390,7 +392,7 @@ void AIState_Pursue(AIEvent e, int32_t role) {
     int32_t x = 0, y = 0, l = 0, facing = 0;
     if (!AIFindFiringPosition(e.soldier, target, role, &x, &y, &l, &facing)) {
         c->aiTarget = -1;
-        Post(e, 25, p);
+        Post(e, kAIWander, p);
         return;
     }
     if (role == 7) {
@@ -402,9 +404,9 @@ void AIState_Pursue(AIEvent e, int32_t role) {
     const bool there = c->cell[0] == x && c->cell[1] == y && c->cell[2] == l;
     if (there || Distance3D(CellOf(*c), CellOf(t)) == 1) {
         // He stays: he turns from where he stands toward the target.
-        Post(e, 34, p);
+        Post(e, kAIDoor, p);
         AIEvent turn = e;
-        turn.state = 27;
+        turn.state = kAITurn;
         turn.priority = p + 1;
         turn.params[4] = DirectionTo(c->cell[0], c->cell[1], c->cell[2], t.cell[0], t.cell[1], t.cell[2]);
         PostCharacterEvent(turn);

@@ -74,7 +74,7 @@ void AIState_GrenadeSearch(AIEvent event) {
                 AITraceThrow(from, dir, 3, int16_t(t), to);
                 if (!ThrowLandsOn(x, y, l)) continue;
                 AIEvent next = event;
-                next.state = 32;
+                next.state = kAIThrowGrenade;
                 next.params[1] = x;
                 next.params[2] = y;
                 next.params[3] = l;
@@ -144,7 +144,7 @@ void AIState_CommonWander(AIEvent event) {
                 const int32_t l = ReachableLevel(s, x, y, sl, order);
                 if (l < 0) continue;
                 AIEvent next = event;
-                next.state = 11;
+                next.state = kAIMoveToGoal;
                 next.params[1] = x;
                 next.params[2] = y;
                 next.params[3] = l;

@@ -60,7 +60,7 @@ void AIBuildInfluenceMap() {
             for (int32_t y = y0; y < y1; ++y)
                 std::memcpy(&run[dx][(y - y0) * kInfluenceLevels], column[Max(dx, Abs(cy - y))], sizeof column[0]);
         for (int32_t x = Max(0, cx - 5); x < cx + 5 && x < kInfluenceWidth; ++x) {
-            int32_t* to = &AIInfluenceMap[x * 700 + y0 * 7];
+            int32_t* to = &AIInfluenceMap[InfluenceIndex(x, y0, 0)];
             const int32_t* from = run[Abs(cx - x)];
             AddRun(to, from, runLength);
         }
@@ -71,7 +71,7 @@ int32_t AIGetInfluence(int32_t x, int32_t y, int32_t level) {
     if (uint32_t(x) >= uint32_t(kInfluenceWidth) || uint32_t(y) >= uint32_t(kInfluenceHeight) ||
         uint32_t(level) >= uint32_t(kInfluenceLevels))
         return 0;
-    return AIInfluenceMap[x * 700 + y * 7 + level];
+    return AIInfluenceMap[InfluenceIndex(x, y, level)];
 }
 
 int16_t AIGetInfluenceCost(int32_t x, int32_t y, int32_t level) {

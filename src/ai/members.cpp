@@ -83,7 +83,7 @@ void ForgetProgress(int32_t side) {
 void StopSoldier(int32_t side, int32_t soldier) {
     AIClearEvents(soldier);
     if (Side(side)->reactionTurn != 0) {
-        PostCharacterEvent(MakeAIEvent(1, 9, side, soldier));
+        PostCharacterEvent(MakeAIEvent(kAIPriorityLast, kAIEndSideTurn, side, soldier));
     } else {
         AISetMemberActive(side, soldier, 0);
     }
@@ -184,7 +184,7 @@ void RunAITurn(int32_t side) {
             // A handler that keeps posting without ever writing an order
             // would spin here for ever: the side's turn ends instead.
             ++g_AIStats.passCapStops;
-            AIState_EndSideTurn(MakeAIEvent(0, 9, side, IndexOk(soldier) ? soldier : 0));
+            AIState_EndSideTurn(MakeAIEvent(kAIPriorityDirect, kAIEndSideTurn, side, IndexOk(soldier) ? soldier : 0));
             break;
         }
         ++g_AIStats.passes;
@@ -204,7 +204,7 @@ void RunAITurn(int32_t side) {
             // Without a machine he cannot act; the rest of his side still can.
             if (t->reactionTurn != 0) {
                 AIClearEvents(soldier);
-                AIState_EndSideTurn(MakeAIEvent(0, 9, side, soldier));
+                AIState_EndSideTurn(MakeAIEvent(kAIPriorityDirect, kAIEndSideTurn, side, soldier));
             } else {
                 StopSoldier(side, soldier);
             }
@@ -286,7 +286,7 @@ void AIReactivateMembers(int32_t side) {
 void AIAlertSideMembers(int32_t side) {
     const TeamRecord* t = Side(side);
     if (!t) return;
-    for (int32_t i = 0; i < MemberCount(*t); ++i) PostCharacterEvent(MakeAIEvent(2, 0, side, t->members[i].soldier));
+    for (int32_t i = 0; i < MemberCount(*t); ++i) PostCharacterEvent(MakeAIEvent(kAIPriorityPlan, kAIPlanTurn, side, t->members[i].soldier));
 }
 
 void AIResetSoldierGoal(int32_t soldier) {

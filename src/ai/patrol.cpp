@@ -64,7 +64,7 @@ void AIState_PatrolStep(AIEvent e) {
     // A home cell or facing that names nothing (a damaged record) gives no
     // patrol line: he is done for the turn.
     if (!CellOnMap(hx, hy, hl) || f < 0 || f > 7) {
-        e.state = 18;
+        e.state = kAIDone;
         PostCharacterEvent(e);
         return;
     }
@@ -81,7 +81,7 @@ void AIState_PatrolStep(AIEvent e) {
         px = nx, py = ny, pl = nl;
     }
     if (px == c->cell[0] && py == c->cell[1] && pl == c->cell[2]) {
-        e.state = 18;
+        e.state = kAIDone;
         PostCharacterEvent(e);
         return;
     }
@@ -89,7 +89,7 @@ void AIState_PatrolStep(AIEvent e) {
     m->aiGoal[0] = px;
     m->aiGoal[1] = py;
     m->aiGoal[2] = pl;
-    e.state = 11;
+    e.state = kAIMoveToGoal;
     e.priority += 1;
     e.params[1] = px;
     e.params[2] = py;
@@ -118,12 +118,12 @@ void AIState_Follow(AIEvent e) {
     if (leader < 0) {
         c->aiTarget = -1;
         LendPoints(c, GetSoldierSkillBand(int16_t(soldier)));
-        e.state = 25;
+        e.state = kAIWander;
         PostCharacterEvent(e);
         return;
     }
     const MsnChar& l = g_MsnChar[leader];
-    e.state = 11;
+    e.state = kAIMoveToGoal;
     for (int i = 0; i < 3; ++i) e.params[1 + i] = l.cell[i];
     PostCharacterEvent(e);
     c->aiTarget = leader;

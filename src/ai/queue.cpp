@@ -116,9 +116,9 @@ void AIPostWakeEvent(int32_t soldier) {
     if (TakeCharacterEvent(&e, soldier, 0) == 0) {
         e.priority += 1;
     } else {
-        e = MakeAIEvent(2, 0, 0, soldier);
+        e = MakeAIEvent(kAIPriorityPlan, kAIPlanTurn, 0, soldier);
     }
-    e.state = 30;
+    e.state = kAIResume;
     e.side = c->team;
     e.soldier = soldier;
     PostCharacterEvent(e);

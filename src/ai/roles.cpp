@@ -74,7 +74,7 @@ template <int32_t A, int32_t B>
 void PairPlain(AIEvent e) { Pair(e, A, B, false, false); }         // a+b of state 14
 
 void UnderFireAssault(AIEvent e) {   // 15a
-    if (Alive(e)) Post(e, 15, e.priority);
+    if (Alive(e)) Post(e, kAIChooseTarget, e.priority);
 }
 
 void Nothing(AIEvent) {}
@@ -87,7 +87,7 @@ void Done(AIEvent e) {
 
 void EnemySightedGunner(AIEvent e) {   // E3
     const MsnChar* c = MsnCharAt(e.soldier);
-    if (c) Post(e, c->busy != 0 ? 15 : 26, e.priority);
+    if (c) Post(e, c->busy != 0 ? kAIChooseTarget : kAISetUpMachineGun, e.priority);
 }
 
 // ---- Re-plan ------------------------------------------------------------------------
@@ -96,10 +96,18 @@ template <int32_t Role>
 void Replan(AIEvent e) {
     // The states of each role's plan, -1 ending a row.
     static const int32_t kPlanStates[8][9] = {
-        {29, 15, 28, 33, -1},     {15, 11, 28, 18, 33, -1},     {20, 28, -1},  {26, 25, 19, 22, 12, 28, 15, 33, -1},
-        {11, 28, 33, -1},         {15, 33, 11, 28, -1},         {18, 12, 28, 27, 15, 33, -1}, {15, 11, 28, 33, -1}};
+        {kAIFollow, kAIChooseTarget, kAILook, kAIReadyWeapon, -1},   // role 0
+        {kAIChooseTarget, kAIMoveToGoal, kAILook, kAIDone, kAIReadyWeapon, -1},   // role 1
+        {kAITakeCover, kAILook, -1},   // role 2
+        {kAISetUpMachineGun, kAIWander, kAIPursue, kAIChooseEnemy, kAIChangeStance, kAILook, kAIChooseTarget,
+         kAIReadyWeapon, -1},   // role 3
+        {kAIMoveToGoal, kAILook, kAIReadyWeapon, -1},   // role 4
+        {kAIChooseTarget, kAIReadyWeapon, kAIMoveToGoal, kAILook, -1},   // role 5
+        {kAIDone, kAIChangeStance, kAILook, kAITurn, kAIChooseTarget, kAIReadyWeapon, -1},   // role 6
+        {kAIChooseTarget, kAIMoveToGoal, kAILook, kAIReadyWeapon, -1},   // role 7
+    };
     for (const int32_t* s = kPlanStates[Role]; *s >= 0; ++s) AIRemoveEventsOfKind(*s, e.soldier);
-    Post(e, 0, e.priority);
+    Post(e, kAIPlanTurn, e.priority);
 }
 
 // ---- Plans of the turn -----------------------------------------------------------------
@@ -113,7 +121,7 @@ uint32_t PostPlan(const AIEvent& e, std::initializer_list<int32_t> states, bool 
     bool first = true;
     for (int32_t s : states) {
         Post(e, s, p++);
-        if (first && unarmed) Post(e, 33, p++);
+        if (first && unarmed) Post(e, kAIReadyWeapon, p++);
         first = false;
     }
     return p;
@@ -121,61 +129,61 @@ uint32_t PostPlan(const AIEvent& e, std::initializer_list<int32_t> states, bool 
 
 void Plan0(AIEvent e) {
     const MsnChar* c = MsnCharAt(e.soldier);
-    if (c && Alive(e)) PostPlan(e, {29, 15, 28}, Unarmed(*c));
+    if (c && Alive(e)) PostPlan(e, {kAIFollow, kAIChooseTarget, kAILook}, Unarmed(*c));
 }
 
 void Plan1(AIEvent e) {
     const MsnChar* c = MsnCharAt(e.soldier);
     if (!c) return;
-    if (Alive(e)) PostPlan(e, {15, 28, 11, 15, 28}, Unarmed(*c));
-    Post(e, 18, 2);
+    if (Alive(e)) PostPlan(e, {kAIChooseTarget, kAILook, kAIMoveToGoal, kAIChooseTarget, kAILook}, Unarmed(*c));
+    Post(e, kAIDone, kAIPriorityPlan);
 }
 
-void Plan2(AIEvent e) { PostPlan(e, {20, 28}, false); }
+void Plan2(AIEvent e) { PostPlan(e, {kAITakeCover, kAILook}, false); }
 
 void Plan3(AIEvent e) {
     const MsnChar* c = MsnCharAt(e.soldier);
     if (!c || !Alive(e)) return;
-    const uint32_t q = PostPlan(e, {15, 28}, Unarmed(*c)) - 1;   // the priority of the look
+    const uint32_t q = PostPlan(e, {kAIChooseTarget, kAILook}, Unarmed(*c)) - 1;   // the priority of the look
     const bool stayed = c->aiTurns >= c->aiValue;
     if (c->busy != 0) {
         if (!stayed) return;   // he stays and fires
         // Take the gun down, stand up, then choose whom to close on.
-        Post(e, 22, q + 1);
-        PostWith4(e, 12, q + 2, 4);
-        PostWith4(e, 26, q + 3, 4);
+        Post(e, kAIChooseEnemy, q + 1);
+        PostWith4(e, kAIChangeStance, q + 2, kPostureStanding);
+        PostWith4(e, kAISetUpMachineGun, q + 3, 4);
     } else {
-        Post(e, stayed ? 26 : 22, q);
+        Post(e, stayed ? kAISetUpMachineGun : kAIChooseEnemy, q);
     }
 }
 
 void Plan4(AIEvent e) {
     const MsnChar* c = MsnCharAt(e.soldier);
-    if (c) PostPlan(e, {19, 28}, Unarmed(*c));
+    if (c) PostPlan(e, {kAIPursue, kAILook}, Unarmed(*c));
 }
 
 void Plan5(AIEvent e) {
     const MsnChar* c = MsnCharAt(e.soldier);
     if (!c) return;
     if (Alive(e)) {
-        PostPlan(e, {15, 31, 28, 11, 15, 31, 28}, Unarmed(*c));
+        PostPlan(e, {kAIChooseTarget, kAIGrenadeSearch, kAILook, kAIMoveToGoal, kAIChooseTarget, kAIGrenadeSearch, kAILook}, Unarmed(*c));
     } else if (GetCharVehicle(int16_t(e.soldier)) >= 0 && IsSoldierPresent(int16_t(e.soldier))) {
-        Post(e, 15, e.priority);   // riding: only the vehicle's gun
+        Post(e, kAIChooseTarget, e.priority);   // riding: only the vehicle's gun
     }
 }
 
 void Plan6(AIEvent e) {
     const MsnChar* c = MsnCharAt(e.soldier);
     if (!c) return;
-    uint32_t q = PostPlan(e, {15, 28}, Unarmed(*c)) - 1;
-    if (c->facing != c->aiHomeFacing) PostWith4(e, 27, ++q, c->aiHomeFacing);
-    if (c->posture != c->aiHomePosture) PostWith4(e, 12, q + 1, c->aiHomePosture);
-    Post(e, 18, 2);
+    uint32_t q = PostPlan(e, {kAIChooseTarget, kAILook}, Unarmed(*c)) - 1;
+    if (c->facing != c->aiHomeFacing) PostWith4(e, kAITurn, ++q, c->aiHomeFacing);
+    if (c->posture != c->aiHomePosture) PostWith4(e, kAIChangeStance, q + 1, c->aiHomePosture);
+    Post(e, kAIDone, kAIPriorityPlan);
 }
 
 void Plan7(AIEvent e) {
     const MsnChar* c = MsnCharAt(e.soldier);
-    if (c && Alive(e)) PostPlan(e, {15, 28, 11, 15, 28}, Unarmed(*c));
+    if (c && Alive(e)) PostPlan(e, {kAIChooseTarget, kAILook, kAIMoveToGoal, kAIChooseTarget, kAILook}, Unarmed(*c));
 }
 
 // ---- Move to goal ------------------------------------------------------------------------
@@ -210,25 +218,25 @@ void MoveRole(AIEvent e) {
         if (CellOnMap(dest) && !AtCell(*c, dest)) MoveOrder(e, dest);
         break;
     }
-    case 1: Post(e, 13, e.priority); break;
-    case 3: Post(e, 22, e.priority); break;
+    case 1: Post(e, kAIPatrolStep, e.priority); break;
+    case 3: Post(e, kAIChooseEnemy, e.priority); break;
     case 4: {
         const int32_t partner = LivePartner(*c);
         if (CellOnMap(c->aiGoal) && partner >= 0) {
             if (Distance3D(CellPoint(c->cell), CellPoint(g_MsnChar[partner].cell)) <= 1) {
-                PostWith4(e, 24, e.priority, partner);
+                PostWith4(e, kAIFirstAid, e.priority, partner);
             } else {
-                Post(e, 25, e.priority);
+                Post(e, kAIWander, e.priority);
             }
             c->aiTarget = -1;
         } else {
-            Post(e, 25, e.priority);
+            Post(e, kAIWander, e.priority);
         }
         break;
     }
     case 5:
         c->aiTarget = -1;
-        Post(e, 22, e.priority);
+        Post(e, kAIChooseEnemy, e.priority);
         break;
     default: break;   // role 2: nothing more
     }
@@ -240,7 +248,7 @@ void BlockedFollower(AIEvent e) {   // B0
     MsnChar* c = MsnCharAt(e.soldier);
     if (!c || !Alive(e)) return;
     c->aiTarget = -1;
-    Post(e, 29, e.priority);
+    Post(e, kAIFollow, e.priority);
 }
 
 void BlockedMedic(AIEvent e) {   // B4
@@ -249,7 +257,7 @@ void BlockedMedic(AIEvent e) {   // B4
     const int32_t partner = LivePartner(*c);
     if (partner < 0) return;
     e.params[0] = partner;
-    Post(e, 19, e.priority);
+    Post(e, kAIPursue, e.priority);
 }
 
 void BlockedPursuer(AIEvent e) {   // B5
@@ -257,7 +265,7 @@ void BlockedPursuer(AIEvent e) {   // B5
     if (!c) return;
     c->aiGoal[0] = c->aiGoal[1] = c->aiGoal[2] = -1;
     c->aiTarget = -1;
-    Post(e, 22, e.priority);
+    Post(e, kAIChooseEnemy, e.priority);
 }
 
 // ---- Searches by variant -----------------------------------------------------------------------
@@ -280,27 +288,41 @@ struct RoleRow {
 };
 
 const RoleRow kRoleTable[] = {
-    {0, {Plan0, Plan1, Plan2, Plan3, Plan4, Plan5, Plan6, Plan7}},
-    {1, {Replan<0>, Replan<1>, Replan<2>, Replan<3>, Replan<4>, Replan<5>, Replan<6>, Replan<7>}},
-    {2, {Single<20>, Single<15>, Single<20>, Single<15>, PairUnderFireAlive<18, 20>, UnderFireAssault,
-         PairUnderFireAlive<18, 20>, Single<15>}},
-    {6, {PairReact<9, 15>, PairReact<9, 15>, PairReact<9, 20>, PairReact<9, 15>, Single<9>, PairReact<9, 15>,
-         PairReact<9, 15>, PairReact<9, 15>}},
-    {11, {MoveRole<0>, MoveRole<1>, MoveRole<2>, AIState_MoveToGoal, MoveRole<4>, MoveRole<5>, Nothing, MoveRole<5>}},
-    {13, {nullptr, AIState_PatrolStep, nullptr, nullptr, Nothing, nullptr, nullptr, nullptr}},
-    {14, {PairPlain<11, 15>, PairPlain<11, 15>, Single<20>, EnemySightedGunner, Single<11>, PairPlain<11, 15>,
-          Single<15>, PairPlain<22, 15>}},
-    {18, {Done, Done, Done, Done, Done, Done, Done, Done}},
-    {19, {nullptr, nullptr, nullptr, FiringPosition35, AISearch_WoundedComrade, FiringPosition35, nullptr,
-          FiringPosition7}},
-    {20, {AISearch_CoverAdvance, nullptr, AISearch_CoverHide, nullptr, AISearch_CoverMedic, AISearch_CoverAdvance,
-          AISearch_PostureInPlace, AISearch_CoverAdvance}},
-    {21, {BlockedFollower, nullptr, nullptr, nullptr, BlockedMedic, BlockedPursuer, nullptr, BlockedPursuer}},
-    {22, {nullptr, nullptr, nullptr, AISearch_NearestEnemy, nullptr, AISearch_NearestEnemy, nullptr,
-          AISearch_FarthestEnemy}},
-    {23, {nullptr, nullptr, nullptr, nullptr, Nothing, nullptr, nullptr, nullptr}},
-    {29, {AIState_Follow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {30, {Single<1>, Single<1>, Single<1>, Single<1>, Single<1>, Single<1>, Single<1>, Single<1>}},
+    {kAIPlanTurn, {Plan0, Plan1, Plan2, Plan3, Plan4, Plan5, Plan6, Plan7}},
+    {kAIReplan, {Replan<0>, Replan<1>, Replan<2>, Replan<3>, Replan<4>, Replan<5>, Replan<6>, Replan<7>}},
+    {kAIUnderFire,
+     {Single<kAITakeCover>, Single<kAIChooseTarget>, Single<kAITakeCover>, Single<kAIChooseTarget>,
+      PairUnderFireAlive<kAIDone, kAITakeCover>, UnderFireAssault, PairUnderFireAlive<kAIDone, kAITakeCover>,
+      Single<kAIChooseTarget>}},
+    {kAIReact,
+     {PairReact<kAIEndSideTurn, kAIChooseTarget>, PairReact<kAIEndSideTurn, kAIChooseTarget>,
+      PairReact<kAIEndSideTurn, kAITakeCover>, PairReact<kAIEndSideTurn, kAIChooseTarget>, Single<kAIEndSideTurn>,
+      PairReact<kAIEndSideTurn, kAIChooseTarget>, PairReact<kAIEndSideTurn, kAIChooseTarget>,
+      PairReact<kAIEndSideTurn, kAIChooseTarget>}},
+    {kAIMoveToGoal,
+     {MoveRole<0>, MoveRole<1>, MoveRole<2>, AIState_MoveToGoal, MoveRole<4>, MoveRole<5>, Nothing, MoveRole<5>}},
+    {kAIPatrolStep, {nullptr, AIState_PatrolStep, nullptr, nullptr, Nothing, nullptr, nullptr, nullptr}},
+    {kAIEnemySighted,
+     {PairPlain<kAIMoveToGoal, kAIChooseTarget>, PairPlain<kAIMoveToGoal, kAIChooseTarget>, Single<kAITakeCover>,
+      EnemySightedGunner, Single<kAIMoveToGoal>, PairPlain<kAIMoveToGoal, kAIChooseTarget>, Single<kAIChooseTarget>,
+      PairPlain<kAIChooseEnemy, kAIChooseTarget>}},
+    {kAIDone, {Done, Done, Done, Done, Done, Done, Done, Done}},
+    {kAIPursue,
+     {nullptr, nullptr, nullptr, FiringPosition35, AISearch_WoundedComrade, FiringPosition35, nullptr,
+      FiringPosition7}},
+    {kAITakeCover,
+     {AISearch_CoverAdvance, nullptr, AISearch_CoverHide, nullptr, AISearch_CoverMedic, AISearch_CoverAdvance,
+      AISearch_PostureInPlace, AISearch_CoverAdvance}},
+    {kAIPathBlocked,
+     {BlockedFollower, nullptr, nullptr, nullptr, BlockedMedic, BlockedPursuer, nullptr, BlockedPursuer}},
+    {kAIChooseEnemy,
+     {nullptr, nullptr, nullptr, AISearch_NearestEnemy, nullptr, AISearch_NearestEnemy, nullptr,
+      AISearch_FarthestEnemy}},
+    {kAINoEffect, {nullptr, nullptr, nullptr, nullptr, Nothing, nullptr, nullptr, nullptr}},
+    {kAIFollow, {AIState_Follow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {kAIResume,
+     {Single<kAIReplan>, Single<kAIReplan>, Single<kAIReplan>, Single<kAIReplan>, Single<kAIReplan>, Single<kAIReplan>,
+      Single<kAIReplan>, Single<kAIReplan>}},
 };
 
 }  // namespace

@@ -54,35 +54,38 @@ bool RoleIn(int32_t role, std::initializer_list<int32_t> roles) {
 // not a shared one for that role.
 AIStateHandler SharedHandler(int32_t role, int32_t state) {
     switch (state) {
-    case 3: return AIState_Unjam;
-    case 4: return AIState_Reload;
-    case 5: return AIState_OutOfAmmo;
-    case 9: return AIState_EndSideTurn;
-    case 12: return AIState_ChangeStance;
-    case 15: return AIState_ChooseTarget;
-    case 16: return AIState_Attack;
-    case 17: return AIState_Surrender;
-    case 25: return role == kCommonRole || RoleIn(role, {0, 2, 3, 4, 5, 7}) ? AIState_CommonWander : nullptr;
-    case 28: return AIState_Look;
-    case 33: return AIState_ReadyWeapon;
-    case 34: return AIState_Door;
+    case kAIUnjam: return AIState_Unjam;
+    case kAIReload: return AIState_Reload;
+    case kAIOutOfAmmo: return AIState_OutOfAmmo;
+    case kAIEndSideTurn: return AIState_EndSideTurn;
+    case kAIChangeStance: return AIState_ChangeStance;
+    case kAIChooseTarget: return AIState_ChooseTarget;
+    case kAIAttack: return AIState_Attack;
+    case kAISurrender: return AIState_Surrender;
+    case kAIWander: return role == kCommonRole || RoleIn(role, {0, 2, 3, 4, 5, 7}) ? AIState_CommonWander : nullptr;
+    case kAILook: return AIState_Look;
+    case kAIReadyWeapon: return AIState_ReadyWeapon;
+    case kAIDoor: return AIState_Door;
     default: break;
     }
     if (role == kCommonRole) return nullptr;
     switch (state) {
-    case 24: return RoleIn(role, {1, 4, 5, 6, 7}) ? AIState_FirstAid : nullptr;
-    case 26: return role == 3 ? AIState2_MachineGunnerSetupHeavyMachGun : AIState_SetupMachineGun;
-    case 27: return role != 3 ? AIState_Turn : nullptr;
-    case 31: return AIState_GrenadeSearch;
-    case 32: return AIState_ThrowGrenade;
+    case kAIFirstAid: return RoleIn(role, {1, 4, 5, 6, 7}) ? AIState_FirstAid : nullptr;
+    case kAISetUpMachineGun:
+        return role == 3 ? AIState2_MachineGunnerSetupHeavyMachGun : AIState_SetupMachineGun;
+    case kAITurn: return role != 3 ? AIState_Turn : nullptr;
+    case kAIGrenadeSearch: return AIState_GrenadeSearch;
+    case kAIThrowGrenade: return AIState_ThrowGrenade;
     default: return nullptr;
     }
 }
 
 bool IsSharedState(int32_t state) {
     switch (state) {
-    case 3: case 4: case 5: case 9: case 12: case 15: case 16: case 17:
-    case 24: case 25: case 26: case 27: case 28: case 31: case 32: case 33: case 34:
+    case kAIUnjam: case kAIReload: case kAIOutOfAmmo: case kAIEndSideTurn: case kAIChangeStance:
+    case kAIChooseTarget: case kAIAttack: case kAISurrender: case kAIFirstAid: case kAIWander:
+    case kAISetUpMachineGun: case kAITurn: case kAILook: case kAIGrenadeSearch: case kAIThrowGrenade:
+    case kAIReadyWeapon: case kAIDoor:
         return true;
     default:
         return false;
@@ -95,8 +98,8 @@ AIStateHandler AIHandlerFor(int32_t role, int32_t state) {
     if (state < 0 || state >= kAIStates) return nullptr;
     if (role >= 0 && role < kAIRoles && AIHandlerOverrides[role][state]) return AIHandlerOverrides[role][state];
     if (IsSharedState(state)) return SharedHandler(role, state);
-    if (role < 0 || role >= kAIRoles || state == 7 || state == 8 || state == 10) return nullptr;
-    return AIRoleStateHandler(role, state);
+    if (role < 0 || role >= kAIRoles) return nullptr;
+    return AIRoleStateHandler(role, state);   // no role has a row for 7, 8 or 10
 }
 
 void AIRoleStep(int32_t soldier, int32_t side, int32_t role) {
@@ -110,12 +113,12 @@ void AIRoleStep(int32_t soldier, int32_t side, int32_t role) {
             AIClearEvents(soldier);
             return;
         }
-        PostCharacterEvent(MakeAIEvent(200, 9, side, soldier));
+        PostCharacterEvent(MakeAIEvent(kAIPriorityBlocked, kAIEndSideTurn, side, soldier));
     }
     AIEvent e{};
     if (TakeCharacterEvent(&e, soldier, 1) != 0) {
         if (reaction) {
-            PostCharacterEvent(MakeAIEvent(1, 9, side, soldier));
+            PostCharacterEvent(MakeAIEvent(kAIPriorityLast, kAIEndSideTurn, side, soldier));
         } else {
             AISetMemberActive(side, soldier, 0);
             AIClearEvents(soldier);
@@ -147,8 +150,8 @@ void AIState_Reload(AIEvent e) {
 }
 
 void AIState_OutOfAmmo(AIEvent e) {
-    AIRemoveEventsOfKind(15, e.soldier);
-    PostAt(e, 33, e.priority);
+    AIRemoveEventsOfKind(kAIChooseTarget, e.soldier);
+    PostAt(e, kAIReadyWeapon, e.priority);
 }
 
 void AIState_EndSideTurn(AIEvent e) {
@@ -166,9 +169,9 @@ void AIState_ChangeStance(AIEvent e) {
     if (!t) return;
     t->soldier = int16_t(e.soldier);
     switch (e.params[4]) {
-    case 1: t->action = aiorder::kProne; break;
-    case 2: t->action = aiorder::kKneel; break;
-    case 4: t->action = aiorder::kStand; break;
+    case kPostureProne: t->action = aiorder::kProne; break;
+    case kPostureKneeling: t->action = aiorder::kKneel; break;
+    case kPostureStanding: t->action = aiorder::kStand; break;
     default: break;   // no order: the next pass goes on with the queue
     }
 }
@@ -188,7 +191,7 @@ void AIState_Attack(AIEvent e) {
     TargetCell(t, e);
     t->targetSoldier = int16_t(e.params[0]);
     // After each shot the next pass chooses a target again.
-    PostAt(e, 15, e.priority);
+    PostAt(e, kAIChooseTarget, e.priority);
 }
 
 void AIState_Surrender(AIEvent e) { Order(e, aiorder::kSurrender, false); }

@@ -126,7 +126,7 @@ void AIState_ChooseTarget(AIEvent event) {
     if (!t) return;
     AIEvent next = event;
     next.priority = event.priority + 1;
-    next.state = 16;
+    next.state = kAIAttack;
     next.params[0] = target;
     for (int k = 0; k < 3; ++k) next.params[1 + k] = t->cell[k];
     PostCharacterEvent(next);

@@ -152,7 +152,7 @@ int16_t EntryOf(int16_t master) {
     return MenuListGetAttr(kStock, master, 50, &n) && n > 0 ? n : 0;
 }
 
-void ShowReturnSlot(int16_t on) { MenuSetAttr(kStock, kReturnSlot, 0, on); }
+void ShowReturnSlot(int16_t on) { MenuSetAttr(kStock, kReturnSlot, kAttrEnabled, on); }
 
 void CursorWithItem(int16_t master) {
     SetCursorRemap(nullptr);
@@ -185,7 +185,7 @@ void ReturnToStock() {
 
 void TakeFromStock(int16_t row) {
     int16_t entry = 0, master = -1;
-    if (!MenuGetAttr(kStock, row, 8, &entry) || entry < 1) return;
+    if (!MenuGetAttr(kStock, row, kAttrState, &entry) || entry < 1) return;
     if (!MenuListGetAttr(kStock, entry, 8, &master)) return;
     int16_t category = -1, def = -1;
     if (!Offered(master, &category, &def)) return;
@@ -215,9 +215,9 @@ void DrawMeshLocation(int16_t menu) {
     const int16_t location = OutfitLocationOfMenu(menu);
     int16_t columns = 0, rows = 0, n = 0;
     if (location < 0 || !Outfit_GetMeshMenu(menu, &columns, &rows)) return;
-    MenuGetAttr(menu, 0, 11, &n);
+    MenuGetAttr(menu, 0, kMenuAttrItemCount, &n);
     for (int16_t item = 1; item <= n; ++item) {
-        MenuSetAttr(menu, item, 7, -1);
+        MenuSetAttr(menu, item, kAttrSprite2, -1);
         MenuSetItemHelp(menu, item, "");
     }
     for (int16_t item = 1; item <= n; ++item) {
@@ -229,8 +229,8 @@ void DrawMeshLocation(int16_t menu) {
         FindMeshCellOfValue(g.soldier, location, instance, &ox, &oy);
         if (ox != column || oy != row) continue;   // only the origin shows the picture
         const int16_t master = GetItemMasterIndex(instance);
-        MenuSetAttr(menu, item, 7, OutfitItemPicture(master));
-        MenuSetAttr(menu, item, 8, master);
+        MenuSetAttr(menu, item, kAttrSprite2, OutfitItemPicture(master));
+        MenuSetAttr(menu, item, kAttrState, master);
         int16_t w = 0, h = 0;
         char name[kEquipNameSize];
         MasterName(master, name, sizeof name);
@@ -282,7 +282,7 @@ void StepPortrait(bool forward) {
     if (forward) image = image >= kLastPortraitImage ? kFirstPortraitImage : int16_t(image + 3);
     else image = image <= kFirstPortraitImage ? kLastPortraitImage : int16_t(image - 3);
     SetCharPortrait(g.soldier, int16_t(image / 3));
-    MenuSetAttr(kPortraitMenu, kPortraitItem, 1, image);
+    MenuSetAttr(kPortraitMenu, kPortraitItem, kAttrSprite, image);
     MenuInvalidate(kPortraitMenu, 2);
 }
 
@@ -292,7 +292,7 @@ const EquipMenuState& EquipMenuCurrent() { return g; }
 
 int16_t EquipMenuRowMaster(int16_t row) {
     int16_t entry = 0, master = -1;
-    if (!MenuGetAttr(kStock, row, 8, &entry) || entry < 1 || !MenuListGetAttr(kStock, entry, 8, &master)) return -1;
+    if (!MenuGetAttr(kStock, row, kAttrState, &entry) || entry < 1 || !MenuListGetAttr(kStock, entry, 8, &master)) return -1;
     return master;
 }
 
@@ -346,42 +346,42 @@ int16_t OpenEquipmentScreen(int16_t soldier) {
     OutfitIdentityRemaps();
 
     // No squad to choose and nothing but "leave" to leave by.
-    MenuSetAttr(kSquadMenu, 0, 0, 0);
-    for (int16_t item = 1; item <= 2; ++item) MenuSetAttr(kSquadMenu, item, 0, 0);
+    MenuSetAttr(kSquadMenu, 0, kMenuAttrShown, 0);
+    for (int16_t item = 1; item <= 2; ++item) MenuSetAttr(kSquadMenu, item, kAttrEnabled, 0);
     // Hidden: a switched-off button with a second picture is never drawn.
     // Its own picture stays: a button without one would show its
     // switched-off frame, picture -1 + 2, which is another sprite of the
     // sheet at the screen's top left.
     for (int16_t item = 2; item <= 4; ++item) {
         int16_t face = -1;
-        MenuGetAttr(kLeaveMenu, item, 1, &face);
-        MenuSetAttr(kLeaveMenu, item, 0, 0);
-        MenuSetAttr(kLeaveMenu, item, 7, face > 0 ? face : int16_t(1));
+        MenuGetAttr(kLeaveMenu, item, kAttrSprite, &face);
+        MenuSetAttr(kLeaveMenu, item, kAttrEnabled, 0);
+        MenuSetAttr(kLeaveMenu, item, kAttrSprite2, face > 0 ? face : int16_t(1));
         MenuSetItemText(kLeaveMenu, item, "");
     }
     char help[kMenuTextSize] = "";
     if (GetTextString(kLeaveHelpText, help, sizeof help) > 0) MenuSetItemHelp(kLeaveMenu, 1, help);
 
     FillTab(1);
-    for (int16_t tab = 1; tab <= 3; ++tab) MenuSetAttr(kTabMenu, tab, 8, tab == 1 ? 1 : 0);
+    for (int16_t tab = 1; tab <= 3; ++tab) MenuSetAttr(kTabMenu, tab, kAttrState, tab == 1 ? 1 : 0);
     ShowReturnSlot(0);
 
     const int16_t classCode = GetCharacterClassCode(soldier);
     const int16_t type = classCode >= 0 ? int16_t(classCode / 8) : int16_t(-1);
-    MenuSetAttr(kFigureMenu, 1, 7, type >= 0 && type < kSpriteTypes ? int16_t(kFigureBase + type) : int16_t(-1));
-    MenuSetAttr(kFigureMenu, 0, 2, 1);
+    MenuSetAttr(kFigureMenu, 1, kAttrSprite2, type >= 0 && type < kSpriteTypes ? int16_t(kFigureBase + type) : int16_t(-1));
+    MenuSetAttr(kFigureMenu, 0, kMenuAttrSortKey, 1);
 
     MenuInvalidate(-99, -99);
     for (int16_t r = 1; r <= kRows; ++r) MenuSetItemParam(kStock, r, '#', int16_t(297 + r), 0);
     if (!MenuSetSpriteArea(kPortraitArea, PortraitSprites())) LOG_ERR("Could not set portrait memory pointer");
-    MenuSetAttr(kPortraitMenu, kPortraitItem, 19, kPortraitArea);
+    MenuSetAttr(kPortraitMenu, kPortraitItem, kAttrSpriteArea, kPortraitArea);
     OutfitSetItemSprites(kStock, kRows);
-    MenuSetAttr(kPortraitMenu, kPortraitItem, 1, PortraitImage());
+    MenuSetAttr(kPortraitMenu, kPortraitItem, kAttrSprite, PortraitImage());
     DrawAllMeshes();
 
-    MenuSetAttr(kGaugeMenu, 0, 2, 1);
-    MenuSetAttr(kTabMenu, 0, 2, 4);
-    for (int16_t m = 9; m <= 12; ++m) MenuSetAttr(m, 0, 2, 5);
+    MenuSetAttr(kGaugeMenu, 0, kMenuAttrSortKey, 1);
+    MenuSetAttr(kTabMenu, 0, kMenuAttrSortKey, 4);
+    for (int16_t m = 9; m <= 12; ++m) MenuSetAttr(m, 0, kMenuAttrSortKey, 5);
     GaugeNow();
     int16_t menu = 0, item = 0;
     MenuUpdate(&ScreenPort, &DisplayPort, &PicPort, &ButtonPort, &menu, &item);

@@ -274,11 +274,11 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
     const int16_t wc = GetFirearmWC(def);
     const int16_t ammo = GetWeaponAmmo(s);
     if (GetSoldierWeaponClass(s) == 5 && !c->busy) {
-        if (ComputerSide(CurrentSide)) RulesPostAIEvent(250, 26, CurrentSide, s, 0);
+        if (ComputerSide(CurrentSide)) RulesPostAIEvent(kAIPriorityWeapon, kAISetUpMachineGun, CurrentSide, s, 0);
         return 0;
     }
     if (ammo <= 0) {
-        if (ComputerSide(CurrentSide)) RulesPostAIEvent(250, 4, CurrentSide, s, 0);
+        if (ComputerSide(CurrentSide)) RulesPostAIEvent(kAIPriorityWeapon, kAIReload, CurrentSide, s, 0);
         return 0;
     }
     const int16_t target = FindCharacterAtCell(x, y, z);
@@ -302,7 +302,7 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
     if (!Target_IsFacing(c->facing, here, there)) TurnCharacterFree(s, DirectionTo(here.x, here.y, 0, x, y, 0));
     if (IsFlame(def)) return Target_FireFlame(s, x, y, z);
     if (wc == 6) return Target_FireClass6(s, x, y, z);
-    if (t && ComputerSide(t->team)) RulesPostAIEvent(150, 2, t->team, target, s);
+    if (t && ComputerSide(t->team)) RulesPostAIEvent(kAIPriorityReaction, kAIUnderFire, t->team, target, s);
 
     const int16_t shots = GetNumShotsFired(s);
     const int16_t pent = GetFirearmPENT(def);

@@ -89,8 +89,8 @@ void PostInterrupt(int16_t s) {
     AIEvent e{};
     const bool have = RulesHooks.TakeCharacterEvent && RulesHooks.TakeCharacterEvent(&e, s, 0) == 0;
     if (!have) e = AIEvent{};
-    e.priority = have ? e.priority + 1 : 2;
-    e.state = 14;
+    e.priority = have ? e.priority + 1 : kAIPriorityPlan;
+    e.state = kAIEnemySighted;
     e.side = CurrentSide;
     e.sideHigh = 0;
     e.soldier = s;
@@ -293,7 +293,7 @@ int16_t prim_MoveCharacter() {
     const int16_t found = search(g_pool, kPathPool, c->cell[0], c->cell[1], c->cell[2], c->facing, side->targetX,
                                  side->targetY, side->targetZ, moveType, s);
     if (found <= 0) {
-        if (computer) RulesPostAIEvent(200, 21, CurrentSide, s);
+        if (computer) RulesPostAIEvent(kAIPriorityBlocked, kAIPathBlocked, CurrentSide, s);
         return -1;
     }
 

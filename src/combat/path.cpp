@@ -13,7 +13,7 @@
 #include "records/team.h"
 #include "rules/rules.h"
 
-int32_t AIInfluenceMap[kInfluenceEntries] = {};
+int32_t AIInfluenceMap[kInfluenceCells] = {};
 
 namespace {
 
@@ -201,7 +201,7 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
             n.turn = uint8_t(turn);
             n.terrain = uint8_t(moveCost * weight);
             if (s != moveType) cost += 2;
-            if (form.ex) cost += int16_t(uint16_t(AIInfluenceMap[nx * 700 + ny * 7 + nl] & 0xFFFF));
+            if (form.ex) cost += int16_t(uint16_t(AIInfluenceMap[InfluenceIndex(nx, ny, nl)] & 0xFFFF));
             const int16_t smoke = GetCellSmoke(nx, ny, nl);
             if (smoke >= 1 && smoke <= 4) cost += 100;
             n.g = c.g + cost;

@@ -21,11 +21,17 @@ constexpr uint8_t kPathClosed = 1;
 inline int16_t PathNodeDirection(const PathNode& n) { return int16_t((n.flags >> 1) & 7); }
 inline int16_t PathNodeHeight(const PathNode& n) { return int16_t((n.flags >> 4) & 7); }
 
-// The computer opponent's influence map (x-major: x * 700 + y * 7 + level);
-// the computer sides' searches add an entry's low 16 bits, signed, to the
-// cost of entering its cell. Built by the computer opponent.
-constexpr int32_t kInfluenceEntries = 130 * 100 * 7;
-extern int32_t AIInfluenceMap[kInfluenceEntries];
+// The computer opponent's influence map (x-major: element x * 700 + y * 7 +
+// level); the computer sides' searches add an entry's low 16 bits, signed,
+// to the cost of entering its cell. Built by the computer opponent.
+constexpr int32_t kInfluenceWidth = 130;
+constexpr int32_t kInfluenceHeight = 100;
+constexpr int32_t kInfluenceLevels = 7;
+constexpr int32_t kInfluenceCells = kInfluenceWidth * kInfluenceHeight * kInfluenceLevels;   // 91,000
+extern int32_t AIInfluenceMap[kInfluenceCells];
+inline int32_t InfluenceIndex(int32_t x, int32_t y, int32_t level) {
+    return (x * kInfluenceHeight + y) * kInfluenceLevels + level;
+}
 
 // The four forms: 1 path found (node 0 is the start, the links lead to the
 // node whose link is -1 at the target), -1 no path. The move type is the body

@@ -103,7 +103,7 @@ void prim_StartReaction(int16_t m, int16_t r) {
     if (side) {
         side->reactionTurn = 1;
         side->soldier = r;
-        if (side->control == kControlComputer) RulesPostAIEvent(150, 6, CurrentSide, r, m);
+        if (side->control == kControlComputer) RulesPostAIEvent(kAIPriorityReaction, kAIReact, CurrentSide, r, m);
     }
     MarkCharacterForRedraw(r);
     const int16_t nation = GetCharNation(r);

@@ -125,31 +125,67 @@ int16_t DirectionTo(int16_t ax, int16_t ay, int16_t, int16_t bx, int16_t by, int
     return diagonal;
 }
 
+namespace {
+
+// Whether a cell is within 90 degrees of a facing seen from (vx, vy, vl).
+bool InArcOf(int16_t f, int16_t vx, int16_t vy, int16_t vl, int16_t x, int16_t y, int16_t level) {
+    const int16_t d = DirectionTo(vx, vy, vl, x, y, level);
+    const int16_t off = int16_t((d - f + 8) & 7);
+    return off <= 2 || off >= 6;
+}
+
+// What one soldier's sight of the others needs of the viewer, read once.
+struct Viewer {
+    bool present = false;    // on the records and present
+    int16_t facing = -1;
+    bool arc = false;        // a facing and a registered cell: the arc applies
+    int16_t x = 0, y = 0, l = 0;
+    Eye eye;
+};
+Viewer ViewerOf(int16_t v) {
+    Viewer r;
+    if (!MsnCharAt(v) || !IsSoldierPresent(v)) return r;
+    r.present = true;
+    r.facing = Facing(v);
+    r.arc = r.facing >= 0 && r.facing <= 7 && GetRegCharCell(v, &r.x, &r.y, &r.l);
+    r.eye = ViewerEye(v);
+    return r;
+}
+
+// And of the target.
+struct Target {
+    bool ok = false;    // on the records, alive and on a cell
+    int16_t x = 0, y = 0, l = 0, posture = 0;
+};
+Target TargetOf(int16_t t) {
+    Target r;
+    if (!MsnCharAt(t) || !IsSoldierAlive(t) || !SoldierCell(t, &r.x, &r.y, &r.l)) return r;
+    r.ok = true;
+    r.posture = Posture(t);
+    return r;
+}
+
+int16_t SeeSoldier(const Viewer& v, const Target& t, bool self) {
+    if (!v.present || !t.ok) return 0;
+    if (!self && v.arc && !InArcOf(v.facing, v.x, v.y, v.l, t.x, t.y, t.l)) return 0;
+    if (!v.eye.ok) return 0;
+    const Body b = BodyOf(v.eye, t.x, t.y, t.l);
+    for (int16_t i = 0; i < t.posture; ++i)
+        if (const int16_t r = BodyLine(v.eye, v.facing, b, i)) return r;
+    return 0;
+}
+
+}  // namespace
+
 int16_t InFacingArc(int16_t viewer, int16_t x, int16_t y, int16_t level) {
     const int16_t f = Facing(viewer);
     if (f < 0 || f > 7) return 1;
     int16_t vx, vy, vl;
     if (!GetRegCharCell(viewer, &vx, &vy, &vl)) return 1;
-    const int16_t d = DirectionTo(vx, vy, vl, x, y, level);
-    const int16_t off = int16_t((d - f + 8) & 7);
-    return off <= 2 || off >= 6 ? 1 : 0;
+    return InArcOf(f, vx, vy, vl, x, y, level) ? 1 : 0;
 }
 
-int16_t CanSeeSoldier(int16_t v, int16_t t) {
-    if (!MsnCharAt(v) || !MsnCharAt(t)) return 0;
-    if (!IsSoldierAlive(t) || !IsSoldierPresent(v)) return 0;
-    int16_t tx, ty, tl;
-    if (!SoldierCell(t, &tx, &ty, &tl)) return 0;
-    if (v != t && !InFacingArc(v, tx, ty, tl)) return 0;
-    const Eye e = ViewerEye(v);
-    if (!e.ok) return 0;
-    const int16_t facing = Facing(v);
-    const Body b = BodyOf(e, tx, ty, tl);
-    const int16_t posture = Posture(t);
-    for (int16_t i = 0; i < posture; ++i)
-        if (const int16_t r = BodyLine(e, facing, b, i)) return r;
-    return 0;
-}
+int16_t CanSeeSoldier(int16_t v, int16_t t) { return SeeSoldier(ViewerOf(v), TargetOf(t), v == t); }
 
 int16_t GetVisibleBodyTop(int16_t v, int16_t t, int16_t* n) {
     int16_t tx, ty, tl;
@@ -180,19 +216,25 @@ int16_t GetVisibleBodyMask(int16_t v, int16_t t, int16_t* mask) {
 }
 
 void RefreshSightMatrix() {
+    // Each soldier's records are read once, as viewer and as target.
+    Viewer viewers[40];
+    Target targets[40];
+    for (int16_t n = 0; n < 40; ++n) viewers[n] = ViewerOf(n), targets[n] = TargetOf(n);
     for (int16_t v = 0; v < 40; ++v)
         for (int16_t t = 0; t < 40; ++t) {
-            const int16_t r = CanSeeSoldier(v, t);
+            const int16_t r = SeeSoldier(viewers[v], targets[t], v == t);
             if (SightMatrix[v][t] != r) SightMatrix[v][t] = r;
         }
 }
 void RefreshSightRow(int16_t v) {
     if (v < 0 || v >= 40) return;
-    for (int16_t t = 0; t < 40; ++t) SightMatrix[v][t] = CanSeeSoldier(v, t);
+    const Viewer viewer = ViewerOf(v);
+    for (int16_t t = 0; t < 40; ++t) SightMatrix[v][t] = SeeSoldier(viewer, TargetOf(t), v == t);
 }
 void RefreshSightColumn(int16_t t) {
     if (t < 0 || t >= 40) return;
-    for (int16_t v = 0; v < 40; ++v) SightMatrix[v][t] = CanSeeSoldier(v, t);
+    const Target target = TargetOf(t);
+    for (int16_t v = 0; v < 40; ++v) SightMatrix[v][t] = SeeSoldier(ViewerOf(v), target, v == t);
 }
 
 int16_t CanSeeCell(int16_t v, int16_t x, int16_t y, int16_t level) {

@@ -88,16 +88,15 @@ void SightBox(const char* tail, int16_t ex, int16_t ey, int16_t ez, int16_t faci
 
 }  // namespace
 
-int16_t CheckLineOfSight(int16_t ex, int16_t ey, int16_t ez, int16_t facing, int16_t tx, int16_t ty, int16_t tz) {
-    // 64 bits: points far off the map (a saved game's or a peer's) must
-    // still compare as far, not overflow.
-    const int64_t dx = tx - ex, dy = ty - ey, dz = tz - ez;
-    if (dx * dx + dy * dy + dz * dz > 8281) return 0;
-    const bool debug = VisibilityGrid && VisibilityGrid->GetDebugRequest();
-    if (!InHalfPlane(ex, ey, facing, tx, ty)) {
-        if (debug) SightBox("Obscured: Out of ViewCone", ex, ey, ez, facing, tx, ty, tz, nullptr);
-        return 0;
-    }
+namespace {
+
+// The walk of one sight line. The shown walk marks the line's cells on the
+// map and says in a box where it ends; the plain one (every sight pass) keeps
+// its position, grid and running sum in registers, with no call in the loop
+// but the rare obscurity look-up.
+template <bool kShown>
+int16_t WalkSightLine(int16_t ex, int16_t ey, int16_t ez, int16_t facing, int16_t tx, int16_t ty, int16_t tz) {
+    const Vis* const grid = VisibilityGrid;
     TraceLine line(ex, ey, ez, tx, ty, tz);
     int32_t sum = 0;
     // A line stays about three steps in each cell: its smoke is looked up
@@ -114,23 +113,38 @@ int16_t CheckLineOfSight(int16_t ex, int16_t ey, int16_t ez, int16_t facing, int
             lastX = cx, lastY = cy, lastZ = cz;
         }
         sum += smoke;
-        if (VisStops(p)) {
+        if (grid && grid->TestStopBit(p.x, p.y, p.z)) {
             sum += VisObscurity(p.x, p.y, p.z);
             if (sum >= 15) {
-                if (debug) SightBox(nullptr, ex, ey, ez, facing, tx, ty, tz, &p);
+                if constexpr (kShown) SightBox(nullptr, ex, ey, ez, facing, tx, ty, tz, &p);
                 return 0;
             }
         }
-        if (debug) {
+        if constexpr (kShown) {
             // Shows the line on the map: its cells as exits, where it dims unmarked.
             SetCurrentCell(cx, cy, cz);
             SetCurCellMsnExit(1);
             if (sum != before) UnmarkCellLayer(cx, cy, cz);
         }
     }
-    if (debug) SightBox("Visibile", ex, ey, ez, facing, tx, ty, tz, nullptr);
+    if constexpr (kShown) SightBox("Visibile", ex, ey, ez, facing, tx, ty, tz, nullptr);
     if (sum >= 15) return 0;
     return int16_t(sum + 1);
+}
+
+}  // namespace
+
+int16_t CheckLineOfSight(int16_t ex, int16_t ey, int16_t ez, int16_t facing, int16_t tx, int16_t ty, int16_t tz) {
+    // 64 bits: points far off the map (a saved game's or a peer's) must
+    // still compare as far, not overflow.
+    const int64_t dx = tx - ex, dy = ty - ey, dz = tz - ez;
+    if (dx * dx + dy * dy + dz * dz > 8281) return 0;
+    const bool debug = VisibilityGrid && VisibilityGrid->GetDebugRequest();
+    if (!InHalfPlane(ex, ey, facing, tx, ty)) {
+        if (debug) SightBox("Obscured: Out of ViewCone", ex, ey, ez, facing, tx, ty, tz, nullptr);
+        return 0;
+    }
+    return debug ? WalkSightLine<true>(ex, ey, ez, facing, tx, ty, tz) : WalkSightLine<false>(ex, ey, ez, facing, tx, ty, tz);
 }
 
 void VisMarkSightLine(int16_t ex, int16_t ey, int16_t ez, int16_t facing, int16_t tx, int16_t ty, int16_t tz) {

@@ -194,7 +194,7 @@ int16_t prim_LoadTank(int16_t s) {
     if (v < 0 || !VehicleInUse(v) || GetVehicleLoaded(v)) return 0;
     if (GetVehicleAmmo(v) < 1) {
         const TeamRecord* side = TeamAt(CurrentSide);
-        if (side && side->control == kControlComputer) RulesPostAIEvent(275, 5, CurrentSide, side->soldier);
+        if (side && side->control == kControlComputer) RulesPostAIEvent(kAIPriorityOutOfAmmo, kAIOutOfAmmo, CurrentSide, side->soldier);
         return 0;
     }
     SetVehicleLoaded(v, 1);

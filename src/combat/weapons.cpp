@@ -70,7 +70,7 @@ int16_t prim_Load(int16_t s) {
     const int16_t cost = GetFirearmRT(def);
     if (!PrimCheckPoints(s, cost, kRuleBelowZero | kRulePointSave)) return -1;
     if (ReloadHeldWeapon(s) < 0) {
-        if (ComputerSide(CurrentSide)) RulesPostAIEvent(275, 5, CurrentSide, SideSoldier(CurrentSide));
+        if (ComputerSide(CurrentSide)) RulesPostAIEvent(kAIPriorityOutOfAmmo, kAIOutOfAmmo, CurrentSide, SideSoldier(CurrentSide));
         return -1;
     }
     PrimPayPoints(s, cost);
@@ -205,11 +205,11 @@ int16_t prim_FireGun(int16_t s, int16_t x, int16_t y, int16_t z) {
         return -1;
     }
     if (Target_ShootWeapon(s, x, y, z) == 0) {
-        if (ComputerSide(c->team) && GetItemState(c->heldItem) == 5) RulesPostAIEvent(255, 3, c->team, s);
+        if (ComputerSide(c->team) && GetItemState(c->heldItem) == 5) RulesPostAIEvent(kAIPriorityUnjam, kAIUnjam, c->team, s);
         return -1;
     }
     PrimPayPoints(s, c->aimShot ? kAimedShotCost : kShotCost);
-    if (ComputerSide(c->team) && GetWeaponAmmo(s) <= 0) RulesPostAIEvent(250, 4, c->team, s);
+    if (ComputerSide(c->team) && GetWeaponAmmo(s) <= 0) RulesPostAIEvent(kAIPriorityWeapon, kAIReload, c->team, s);
     return 1;
 }
 
@@ -219,7 +219,7 @@ int16_t prim_FireTank(int16_t s, int16_t x, int16_t y, int16_t z) {
     const int16_t v = int16_t(GetCharacterCell(s));
     const int16_t loaded = GetVehicleLoaded(v);
     if (loaded <= 0) {
-        if (ComputerSide(CurrentSide)) RulesPostAIEvent(250, 4, CurrentSide, s);
+        if (ComputerSide(CurrentSide)) RulesPostAIEvent(kAIPriorityWeapon, kAIReload, CurrentSide, s);
         return -1;
     }
     if (Target_ShootTurret(v, x, y, z) == 0) return -1;

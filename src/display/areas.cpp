@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/dataroot.h"
 #include "core/files.h"
@@ -10,6 +12,8 @@
 #include "display/fatal.h"
 #include "display/msgbox.h"
 #include "display/ports.h"
+#include "sprite/rle_walk.h"
+#include "sprite/sprite_reduce.h"
 
 Sprite** objareas[kObjAreaLimit + 1] = {};
 Sprite** miscareas[kMiscAreaLimit + 1] = {};
@@ -78,7 +82,19 @@ const AreaKind kSprites{spriteareas,
 uint8_t* MemoryStart(const AreaKind& k) { return static_cast<uint8_t*>(g_WorkBuffers[k.workBuffer]); }
 int64_t MemoryEnd(const AreaKind& k) { return WorkBufferSize(k.workBuffer); }
 
+// The reduced images made of area sprites, by sprite and divisor. An area's
+// sprites stay as loaded until their kind is emptied, which forgets them.
+std::unordered_map<const Sprite*, std::vector<std::vector<uint64_t>>> g_reduced;
+
+bool InLoadedArea(const AreaKind& k, const Sprite* s) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s);
+    const uint8_t* base = MemoryStart(k);
+    const auto* end = reinterpret_cast<const uint8_t*>(k.starts[*k.count]);
+    return base && end && p >= base && p < end;
+}
+
 void Reset(const AreaKind& k) {
+    ForgetReducedAreaImages();
     *k.count = 0;
     if (k.bytesUsed) *k.bytesUsed = 0;
     auto* start = reinterpret_cast<Sprite**>(MemoryStart(k));
@@ -213,7 +229,21 @@ int16_t LoadRawSpriteArea(int16_t index, int16_t flag) {
     return 1;
 }
 
+void ForgetReducedAreaImages() { g_reduced.clear(); }
+
+const Sprite* ReducedAreaImage(const Sprite* sprite, int32_t divisor) {
+    if (!sprite || divisor < 2 || divisor > rle::kScaleDivisors) return nullptr;
+    const auto found = g_reduced.find(sprite);
+    if (found != g_reduced.end() && !found->second[size_t(divisor)].empty())
+        return reinterpret_cast<const Sprite*>(found->second[size_t(divisor)].data());
+    if (!InLoadedArea(kObj, sprite) && !InLoadedArea(kMisc, sprite)) return nullptr;
+    auto& images = g_reduced[sprite];
+    images.resize(size_t(rle::kScaleDivisors) + 1);
+    return ReduceSprite(*sprite, divisor, &images[size_t(divisor)]);
+}
+
 void SpriteAreasResetForTests() {
+    ForgetReducedAreaImages();
     std::fill(std::begin(objareas), std::end(objareas), nullptr);
     std::fill(std::begin(miscareas), std::end(miscareas), nullptr);
     std::fill(std::begin(spriteareas), std::end(spriteareas), nullptr);

@@ -50,4 +50,13 @@ int16_t MiscPlaceholder();
 // not open ends the program. 1; 0 when it does not fit.
 int16_t LoadRawSpriteArea(int16_t index, int16_t flag);
 
+// The image a reduced draw at `divisor` (2 to 18) shows of a sprite of a
+// loaded object or misc area, made at its first use and kept until its kind
+// of area is emptied; null for any other sprite, which is drawn reduced as
+// it is.
+const Sprite* ReducedAreaImage(const Sprite* sprite, int32_t divisor);
+// Forgets every reduced image (the areas are emptied, or their memory is
+// given back).
+void ForgetReducedAreaImages();
+
 void SpriteAreasResetForTests();

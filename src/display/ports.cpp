@@ -12,6 +12,7 @@
 #include "core/display.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "display/areas.h"
 #include "display/display.h"
 #include "platform/child_window.h"
 #include "platform/platform.h"
@@ -200,6 +201,7 @@ void InitDisplayPort(plat::Wnd window, int16_t width, int16_t height) {
 }
 
 int32_t CoreAllocScreenBuffers() {
+    ForgetReducedAreaImages();
     for (int i = 0; i < kWorkBufferCount; ++i) {
         if (g_WorkBuffers[i]) CORE_FREE_PTR(g_WorkBuffers[i]);
         g_WorkBuffers[i] = CORE_ALLOC_PTR(GMEM_ZEROINIT, kWorkBufferTable[i].bytes);

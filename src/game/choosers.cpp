@@ -1,7 +1,9 @@
 // The mission choosers: the custom-mission list of the custom-map folder
 // and the single-scenario chooser over the campaign maps.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "core/crt_rand.h"
@@ -48,14 +50,14 @@ std::string TextPathOf(const std::string& path) {
 
 void UpdateMapScroll() {
     const int16_t down = MenuListCanScroll(0, kMapList, kMapRows);
-    MenuSetAttr(kMapList, 16, 0, down == 1 || down == -2 ? 1 : 0);
-    MenuSetAttr(kMapList, 15, 0, MenuListCanScroll(1, kMapList, kMapRows) == 1 ? 1 : 0);
+    MenuSetAttr(kMapList, 16, kAttrEnabled, down == 1 || down == -2 ? 1 : 0);
+    MenuSetAttr(kMapList, 15, kAttrEnabled, MenuListCanScroll(1, kMapList, kMapRows) == 1 ? 1 : 0);
 }
 
 void UpdateDescScroll() {
     const int16_t down = MenuListCanScroll(0, kDescList, kDescRows);
-    MenuSetAttr(kDescList, 11, 1, down == 1 || down == -3 ? 32 : -1);
-    MenuSetAttr(kDescList, 10, 0, MenuListCanScroll(1, kDescList, kDescRows) == 1 ? 1 : 0);
+    MenuSetAttr(kDescList, 11, kAttrSprite, down == 1 || down == -3 ? 32 : -1);
+    MenuSetAttr(kDescList, 10, kAttrEnabled, MenuListCanScroll(1, kDescList, kDescRows) == 1 ? 1 : 0);
     MenuInvalidate(kDescList, 0);
 }
 
@@ -69,9 +71,18 @@ void ListCustomMaps() {
     if (FoundFileCount() == 0) SearchDrives(nullptr, ".map", "\\Custom_G\\", -1, 1);
     SortSearchResults();
     const int32_t n = FoundFileCount();
+    // One file reached through two drives (the program's folder and a disc
+    // or mount that holds the same folder) is one map: listed once, under
+    // the first path the sorted search gives it.
+    std::vector<plat::FileId> listed;
     for (int32_t k = 1; k <= n && k <= kMaxFoundFiles; ++k) {
         std::string path;
         if (!GetFoundFile(&path, k)) continue;
+        plat::FileId id;
+        if (plat::GetFileId(path, &id)) {
+            if (std::find(listed.begin(), listed.end(), id) != listed.end()) continue;
+            listed.push_back(id);
+        }
         MenuListEntry e;
         MenuListEntryInit(&e);
         e.listKey = kMapList;
@@ -87,10 +98,10 @@ void ListCustomMaps() {
 }  // namespace
 
 int16_t ShowCustomMapDescription(int16_t row) {
-    MenuSetAttr(kDescList, 0, 0, 0);
-    MenuSetAttr(kDescList, 0, 0, 1);
+    MenuSetAttr(kDescList, 0, kMenuAttrShown, 0);
+    MenuSetAttr(kDescList, 0, kMenuAttrShown, 1);
     int16_t entry = 0;
-    MenuGetAttr(kMapList, row, 8, &entry);
+    MenuGetAttr(kMapList, row, kAttrState, &entry);
     if (entry < 1) return 0;
     MenuListRemove(kDescList, -1);
     int16_t position = 0;
@@ -184,7 +195,7 @@ int16_t ShowScenarioDescription(int16_t index) {
 namespace {
 
 void ShowScenario(int16_t index) {
-    MenuSetAttr(4, 1, 1, int16_t(58 + index));
+    MenuSetAttr(4, 1, kAttrSprite, int16_t(58 + index));
     ShowScenarioDescription(index);
 }
 

@@ -82,8 +82,8 @@ int16_t Attr(int16_t menu, int16_t item, int16_t code) {
     MenuGetAttr(menu, item, code, &v);
     return v;
 }
-void SetSprite(int16_t item, int16_t sprite) { MenuSetAttr(kPanel, item, 1, sprite); }
-void Shown(int16_t menu, int16_t item, int16_t on) { MenuSetAttr(menu, item, 0, on); }
+void SetSprite(int16_t item, int16_t sprite) { MenuSetAttr(kPanel, item, kAttrSprite, sprite); }
+void Shown(int16_t menu, int16_t item, int16_t on) { MenuSetAttr(menu, item, kAttrEnabled, on); }
 
 void BlitPanelView() { BlitView(); }
 
@@ -190,8 +190,8 @@ void GetPlayableArea(int16_t* left, int16_t* top, int16_t* right, int16_t* botto
 
 void ZoomClick(int16_t item) {
     for (int16_t i = 17; i <= 19; ++i) SetSprite(i, -1);
-    SetSprite(item, int16_t(Attr(kPanel, item, 7) + 1));
-    MenuSetAttr(kPanel, 20, 1, int16_t(item + 6));
+    SetSprite(item, int16_t(Attr(kPanel, item, kAttrSprite2) + 1));
+    MenuSetAttr(kPanel, 20, kAttrSprite, int16_t(item + 6));
     int16_t x = 0, y = 0;
     GetViewCentreCell(&x, &y);
     SetZoomScale(item == 17 ? 4 : item == 18 ? 2 : 1);
@@ -205,8 +205,8 @@ void ZoomClick(int16_t item) {
 void MinimapClick(int16_t mx, int16_t my) {
     int16_t left = 0, top = 0, right = 0, bottom = 0;
     GetPlayableArea(&left, &top, &right, &bottom);
-    int16_t x = int16_t(mx - Attr(kPanel, 1, 21) + left);
-    int16_t y = int16_t(my - Attr(kPanel, 1, 22) + top);
+    int16_t x = int16_t(mx - Attr(kPanel, 1, kAttrFirstX) + left);
+    int16_t y = int16_t(my - Attr(kPanel, 1, kAttrFirstY) + top);
     // A minimap item larger than the minimap: the click stays on the map.
     x = std::clamp<int16_t>(x, left, int16_t(std::max<int16_t>(left, int16_t(right - 1))));
     y = std::clamp<int16_t>(y, top, int16_t(std::max<int16_t>(top, int16_t(bottom - 1))));
@@ -434,7 +434,7 @@ int16_t InterfacePanelCommand(int16_t x, int16_t y, int16_t* menu, int16_t* item
         }
     } else if (m == kSpotted && own) {
         if (i >= 1 && i <= kSpottedRows) {
-            const int16_t entry = Attr(kSpotted, i, 8);
+            const int16_t entry = Attr(kSpotted, i, kAttrState);
             int16_t soldier = -1;
             if (entry != 0 && MenuListGetAttr(kSpotted, entry, 8, &soldier) == 1) {
                 if (const MsnChar* c = MsnCharAt(soldier)) {
@@ -451,8 +451,8 @@ int16_t InterfacePanelCommand(int16_t x, int16_t y, int16_t* menu, int16_t* item
     }
     if (m == kSwitchMenu) {
         // The switch is a plain button in the sample files: its state flips here.
-        if (i == kSwitchItem) MenuSetAttr(kSwitchMenu, kSwitchItem, 8, Attr(kSwitchMenu, kSwitchItem, 8) ? 0 : 1);
-        SetPanelInputEnabled(Attr(kSwitchMenu, kSwitchItem, 8));
+        if (i == kSwitchItem) MenuSetAttr(kSwitchMenu, kSwitchItem, kAttrState, Attr(kSwitchMenu, kSwitchItem, kAttrState) ? 0 : 1);
+        SetPanelInputEnabled(Attr(kSwitchMenu, kSwitchItem, kAttrState));
         RedrawAfterSwitch();
     }
     ClearClick(x, y, menu, item);
@@ -498,12 +498,12 @@ int16_t RefreshInterfacePanel() {
     MenuSetItemCallback(kPanel, 1, RedrawPanelMinimap);
     RefreshPanelTurnDigits();
     switch (GetZoomScale()) {
-        case 1: SetSprite(19, 31), MenuSetAttr(kPanel, 20, 1, 25); break;
-        case 2: SetSprite(18, 29), MenuSetAttr(kPanel, 20, 1, 24); break;
-        case 4: SetSprite(17, 27), MenuSetAttr(kPanel, 20, 1, 23); break;
+        case 1: SetSprite(19, 31), MenuSetAttr(kPanel, 20, kAttrSprite, 25); break;
+        case 2: SetSprite(18, 29), MenuSetAttr(kPanel, 20, kAttrSprite, 24); break;
+        case 4: SetSprite(17, 27), MenuSetAttr(kPanel, 20, kAttrSprite, 23); break;
         default: break;
     }
-    SetZoomButtonsEnabled(Attr(kSwitchMenu, kSwitchItem, 8) == 0 ? 1 : 0);
+    SetZoomButtonsEnabled(Attr(kSwitchMenu, kSwitchItem, kAttrState) == 0 ? 1 : 0);
     for (int16_t i = 10; i <= 16; ++i) SetSprite(i, -1);
     const int16_t level = std::clamp<int16_t>(g_ViewState.view.topLevel, 0, 6);
     SetSprite(int16_t(10 + level), int16_t(level + 33));
@@ -519,7 +519,7 @@ int16_t RefreshInterfacePanel() {
     if (!c) return 1;
     MenuSetItemText(kPanel, 26, c->damage >= 80 ? "XXX" : "");
     MenuSetSpriteArea(1, PortraitSprites());
-    MenuSetAttr(kPanel, 26, 19, 1);
+    MenuSetAttr(kPanel, 26, kAttrSpriteArea, 1);
     SetSprite(26, c->portrait >= 0 ? int16_t(c->portrait * 3) : int16_t(n * 3 + 3));
     SetSprite(27, PanelHealthSprite(c->damage));
     char name[sizeof c->name + 1] = {};
@@ -578,9 +578,9 @@ void RefreshPanelTurnDigits() {
 
 void RefreshPanelPenaltyGauge() {
     if (g_PanelState != 2 || !FieldsForThisMachine()) return;
-    MenuSetAttr(kPanel, 45, 8, 0);
+    MenuSetAttr(kPanel, 45, kAttrState, 0);
     const MsnChar* c = MsnCharAt(Selected());
-    if (c) MenuSetAttr(kPanel, 45, 8, PanelPenaltyState(c->penalty, c->woundPenalty));
+    if (c) MenuSetAttr(kPanel, 45, kAttrState, PanelPenaltyState(c->penalty, c->woundPenalty));
 }
 
 void RefreshPanelWeaponModes() {
@@ -620,7 +620,7 @@ void RepaintInterfacePanel() {
 
 void FillSpottedEnemyList() {
     if (Network() && CurrentSide != g_NetGameState.ownSlot) return;
-    const int16_t remembered = Attr(kSpotted, 1, 8);
+    const int16_t remembered = Attr(kSpotted, 1, kAttrState);
     int16_t slot = 0;
     while (MenuListFind(kSpotted, &slot, 1) == 1) MenuListRemove(kSpotted, slot);
     for (int16_t r = 1; r <= kSpottedRows; ++r) MenuSetItemParam(kSpotted, r, 35, -1, 0);
@@ -681,7 +681,7 @@ void UpdateNextUnactedEntry() {
     int16_t count = 0;
     for (int16_t n = 0; n < kMissionSlots; ++n)
         if (IsSoldierSelectable(n, CurrentSide, 0) && g_MsnChar[n].acted == 0) ++count;
-    if (count == 0) MenuSetAttr(2, 15, 0, 0);
+    if (count == 0) MenuSetAttr(2, 15, kAttrEnabled, 0);
 }
 
 void HideInterruptCommands() {
@@ -705,7 +705,7 @@ int16_t RunInterfacePanel() {
     }
     MenuBuildDrawStack();
     MenuSetSpriteArea(0, InterfaceSprites());
-    const int16_t width = Attr(kPanel, 0, 14);
+    const int16_t width = Attr(kPanel, 0, kMenuAttrWidth);
     constexpr int16_t kSlideSteps = 12;
     const int16_t step = int16_t(width / kSlideSteps);
     auto frame = [](int16_t* menu, int16_t* item) {
@@ -714,9 +714,9 @@ int16_t RunInterfacePanel() {
         MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, menu, item);
     };
     int16_t menu = 0, item = 0;
-    MenuSetAttr(kPanel, 0, 12, int16_t(PortDrawWidth(&ScreenPort)));
+    MenuSetAttr(kPanel, 0, kMenuAttrX, int16_t(PortDrawWidth(&ScreenPort)));
     for (int16_t k = 0; k < kSlideSteps; ++k) {
-        MenuSetAttr(kPanel, 0, 12, int16_t(Attr(kPanel, 0, 12) - step));
+        MenuSetAttr(kPanel, 0, kMenuAttrX, int16_t(Attr(kPanel, 0, kMenuAttrX) - step));
         frame(&menu, &item);
     }
     RefreshPanelWeapon();
@@ -729,7 +729,7 @@ int16_t RunInterfacePanel() {
         if (CoreInput.lastChar == ' ' || !clicked) break;
     }
     for (int16_t k = 0; k < kSlideSteps; ++k) {
-        MenuSetAttr(kPanel, 0, 12, int16_t(Attr(kPanel, 0, 12) + step));
+        MenuSetAttr(kPanel, 0, kMenuAttrX, int16_t(Attr(kPanel, 0, kMenuAttrX) + step));
         frame(&menu, &item);
     }
     SetColorCycling(1);
@@ -755,17 +755,17 @@ void ShowPanelForTurnOwner() {
 }
 
 void SetPanelInputEnabled(int16_t on) {
-    MenuSetAttr(kSwitchMenu, kSwitchItem, 8, on);
-    MenuSetAttr(kChat, 0, 0, on);
+    MenuSetAttr(kSwitchMenu, kSwitchItem, kAttrState, on);
+    MenuSetAttr(kChat, 0, kMenuAttrShown, on);
     const int16_t answer = on ? 0 : 1;
-    for (int16_t i = 17; i <= 19; ++i) MenuSetAttr(kPanel, i, 41, answer);
-    for (int16_t i = 30; i <= 35; ++i) MenuSetAttr(kPanel, i, 41, answer);
+    for (int16_t i = 17; i <= 19; ++i) MenuSetAttr(kPanel, i, kAttrHoverHelp, answer);
+    for (int16_t i = 30; i <= 35; ++i) MenuSetAttr(kPanel, i, kAttrHoverHelp, answer);
 }
 
 void SetZoomButtonsEnabled(int16_t on) {
     for (int16_t i = 17; i <= 19; ++i) {
-        MenuSetAttr(kPanel, i, 0, on);
-        MenuSetAttr(kPanel, i, 41, on);
+        MenuSetAttr(kPanel, i, kAttrEnabled, on);
+        MenuSetAttr(kPanel, i, kAttrHoverHelp, on);
     }
 }
 

@@ -32,8 +32,8 @@ int16_t Wrap(int32_t index, int16_t last) {
 
 void UpdateTextArrows() {
     const int16_t down = MenuListCanScroll(0, kTextMenu, kTextRows);
-    MenuSetAttr(kTextMenu, 17, 0, down == 1 || down == -2 ? 1 : 0);
-    MenuSetAttr(kTextMenu, 16, 0, MenuListCanScroll(1, kTextMenu, kTextRows) == 1 ? 1 : 0);
+    MenuSetAttr(kTextMenu, 17, kAttrEnabled, down == 1 || down == -2 ? 1 : 0);
+    MenuSetAttr(kTextMenu, 16, kAttrEnabled, MenuListCanScroll(1, kTextMenu, kTextRows) == 1 ? 1 : 0);
 }
 
 void ShowEntry(int16_t section) {
@@ -50,14 +50,14 @@ void ShowEntry(int16_t section) {
     MenuListRemove(-1, -1);
     MenuListAddWrapped(kTextMenu, 1, kTextRows, -1, 1, heading.c_str(), 1);
     MenuListAddWrapped(kTextMenu, 1, kTextRows, -1, 0, description.c_str(), 1);
-    MenuSetAttr(kTextMenu, kPicture, 1, int16_t(kFirstPicture + e));
+    MenuSetAttr(kTextMenu, kPicture, kAttrSprite, int16_t(kFirstPicture + e));
     UpdateTextArrows();
 }
 
 void StepAndShow(int16_t section, int16_t direction) {
     EncyclopediaStep(section, direction);
-    MenuSetAttr(kTextMenu, 19, 0, 1);
-    MenuSetAttr(kTextMenu, 20, 0, 1);
+    MenuSetAttr(kTextMenu, 19, kAttrEnabled, 1);
+    MenuSetAttr(kTextMenu, 20, kAttrEnabled, 1);
     MenuInvalidate(-99, -99);
     g_state.section = section;
     ShowEntry(section);
@@ -115,7 +115,7 @@ void EncyclopediaStep(int16_t section, int16_t direction) {
 
 int16_t EncyclopediaSelectFirst(int16_t definition, int16_t category) {
     g_state = EncyclopediaState{};
-    for (int16_t tab = 1; tab <= 3; ++tab) MenuSetAttr(kTabs, tab, 8, 0);
+    for (int16_t tab = 1; tab <= 3; ++tab) MenuSetAttr(kTabs, tab, kAttrState, 0);
     int16_t section = 1;
     int32_t index = -1;
     if (definition < 0 || category < 0) {
@@ -139,7 +139,7 @@ int16_t EncyclopediaSelectFirst(int16_t definition, int16_t category) {
     if (g_state.index[section - 1] == -1) g_state.index[section - 1] = last;
     EncyclopediaStep(section, 1);
     g_state.section = section;
-    MenuSetAttr(kTabs, section, 8, 1);
+    MenuSetAttr(kTabs, section, kAttrState, 1);
     return section;
 }
 
@@ -168,7 +168,7 @@ int16_t RunWeaponsEncyclopedia(int16_t definition, int16_t category, int16_t kee
         LOG_ERR("Could not set portrait memory pointer");
         return 0;
     }
-    MenuSetAttr(kTextMenu, kPicture, 19, 1);
+    MenuSetAttr(kTextMenu, kPicture, kAttrSpriteArea, 1);
     const int16_t section = EncyclopediaSelectFirst(definition, category);
     ShowEntry(section);
     int16_t menu = 0, item = 0;
@@ -189,9 +189,9 @@ namespace {
 
 void UpdateDialogArrows() {
     const int16_t a = MenuListCanScroll(0, kDialogMenu, kDialogRows);
-    MenuSetAttr(kDialogMenu, 21, 0, a == 1 || a == -2 ? 1 : 0);
+    MenuSetAttr(kDialogMenu, 21, kAttrEnabled, a == 1 || a == -2 ? 1 : 0);
     const int16_t b = MenuListCanScroll(1, kDialogMenu, kDialogRows);
-    MenuSetAttr(kDialogMenu, 22, 0, b == 1 || b == -2 ? 1 : 0);
+    MenuSetAttr(kDialogMenu, 22, kAttrEnabled, b == 1 || b == -2 ? 1 : 0);
 }
 
 }  // namespace
@@ -202,7 +202,7 @@ int16_t RunDialog1(int16_t rowAttribute, int16_t wrapFlag, int16_t further, cons
     PortCopyRect(&ScreenPort, &PicPort, &ScreenRect, &ScreenRect);
     PrepareScreenMenus("Dialog1.mnu");
     if (rowAttribute != 0)
-        for (int16_t row = 1; row <= kDialogRows; ++row) MenuSetAttr(kDialogMenu, row, 28, rowAttribute);
+        for (int16_t row = 1; row <= kDialogRows; ++row) MenuSetAttr(kDialogMenu, row, kAttrFontToo, rowAttribute);
     MenuListAddWrapped(kDialogMenu, 1, kDialogRows, further, wrapFlag, text ? text : "", 1);
     UpdateDialogArrows();
     int16_t menu = 0, item = 0;

@@ -399,7 +399,7 @@ void FrontEndFrame(int16_t* pm, int16_t* pi) {
 }
 
 int16_t SetItemSpriteOnClick(int16_t menu, int16_t item, int16_t sprite) {
-    if (CoreInput.leftReleased) MenuSetAttr(menu, item, 1, sprite);
+    if (CoreInput.leftReleased) MenuSetAttr(menu, item, kAttrSprite, sprite);
     return 1;
 }
 

@@ -51,11 +51,11 @@ void ClearInput() {
     CoreInput.scanCode = 0;
 }
 
-void ShowMenu(int16_t menu, int16_t on) { MenuSetAttr(menu, 0, 0, on); }
-void ShowItem(int16_t menu, int16_t item, int16_t on) { MenuSetAttr(menu, item, 0, on); }
+void ShowMenu(int16_t menu, int16_t on) { MenuSetAttr(menu, 0, kMenuAttrShown, on); }
+void ShowItem(int16_t menu, int16_t item, int16_t on) { MenuSetAttr(menu, item, kAttrEnabled, on); }
 int16_t BaseSprite(int16_t menu, int16_t item) {
     int16_t v = -1;
-    MenuGetAttr(menu, item, 7, &v);
+    MenuGetAttr(menu, item, kAttrSprite2, &v);
     return v;
 }
 
@@ -73,14 +73,14 @@ struct ChoiceScreen {
 
 void Highlight(const ChoiceScreen& s, int16_t choice) {
     for (int16_t n = s.first; n <= s.last; ++n) {
-        MenuSetAttr(2, n, 1, -1);
+        MenuSetAttr(2, n, kAttrSprite, -1);
         if (s.descOffset >= 0) {
             ShowItem(2, int16_t(2 * n + s.descOffset), 0);
             ShowItem(2, int16_t(2 * n + s.descOffset + 1), 0);
         }
     }
     if (choice < s.first || choice > s.last) return;
-    MenuSetAttr(2, choice, 1, int16_t(BaseSprite(2, choice) + 1));
+    MenuSetAttr(2, choice, kAttrSprite, int16_t(BaseSprite(2, choice) + 1));
     if (s.descOffset >= 0) {
         ShowItem(2, int16_t(2 * choice + s.descOffset), 1);
         ShowItem(2, int16_t(2 * choice + s.descOffset + 1), 1);
@@ -296,7 +296,7 @@ void RunChooseSquadMenu() {
             static const int16_t kButton[8] = {9, 6, 0, 8, 5, 7, 5, 7};
             for (int b = 0; b < 8; ++b) {
                 if ((bits >> b) & 1 || kButton[b] == 0) continue;
-                MenuSetAttr(2, kButton[b], 7, int16_t(BaseSprite(2, kButton[b]) + 2));
+                MenuSetAttr(2, kButton[b], kAttrSprite2, int16_t(BaseSprite(2, kButton[b]) + 2));
                 ShowItem(2, kButton[b], 0);
             }
         },
@@ -359,7 +359,7 @@ void RunBeginMenu() {
             CoreInput.leftReleased = 0;
             if (pm == 3 && pi >= 1 && pi <= 6) {
                 int16_t on = 1;
-                MenuGetAttr(3, pi, 0, &on);
+                MenuGetAttr(3, pi, kAttrEnabled, &on);
                 if (on) {
                     selected = pi;
                     MenuSelectOption(3, pi);
@@ -428,7 +428,7 @@ void DrawSoldierButton(int16_t record) {
     const MsnChar* c = PlatoonAt(record);
     const int16_t item = int16_t(record + kFirstSoldierItem);
     const int16_t look = int16_t((c ? c->portrait : 0) * 3 + SquadChoiceState(g_CampaignStage, record));
-    MenuSetAttr(1, item, 1, look);
+    MenuSetAttr(1, item, kAttrSprite, look);
     if (c) MenuSetItemHelp(1, item, c->name);
 }
 
@@ -436,7 +436,7 @@ void BuildCustomSquad() {
     LoadScreenMenuFile("CustomSqd.mnu");
     MenuCenterAll();
     MenuSetSpriteArea(1, PortraitSprites());
-    for (int16_t item = 5; item <= 48; ++item) MenuSetAttr(1, item, 19, 1);
+    for (int16_t item = 5; item <= 48; ++item) MenuSetAttr(1, item, kAttrSpriteArea, 1);
     ShowMenu(3, 0);
     ShowMenu(2, 1);
     ShowItem(1, 1, 0);

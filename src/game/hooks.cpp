@@ -324,7 +324,7 @@ static void FillGameHooks() {
     PrimHooks.HasUsableGrenade = [](int16_t s) -> int16_t { return HasUsableGrenade(s); };
     PrimHooks.ShowLocalMessage = [](const char* text, int16_t type, int16_t flag) -> int16_t {
         const TeamRecord* side = TeamAt(CurrentSide);
-        if (CurrentSide != ViewingSide || !side || side->control != 1) return 0;
+        if (CurrentSide != ViewingSide || !side || side->control != kControlHuman) return 0;
         return ShowGameDialog(text, type, flag);
     };
     // Cell changes around soldiers (doors, objects) redraw the soldiers
@@ -497,7 +497,10 @@ void DrawCharacterAtCell(int16_t x, int16_t y, int16_t level, int32_t sx, int32_
     const int32_t fy = sy + lift;
     DrawCharacterFrame(frame, sx, fy, c->damage > 79);
     if (GroundClass(x, y, level) == 3) {
-        const int16_t base = c->posture == 4 ? 20 : c->posture == 2 ? 28 : c->posture == 1 ? 36 : -1;
+        const int16_t base = c->posture == kPostureStanding   ? 20
+                             : c->posture == kPostureKneeling ? 28
+                             : c->posture == kPostureProne    ? 36
+                                                              : -1;
         if (base >= 0) DrawTileSprite(GetTokenSetNumber(), int16_t(base + ((c->facing - 4) & 7)), sx, fy);
     }
 }

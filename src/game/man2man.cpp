@@ -120,10 +120,10 @@ void FootprintHelp(int16_t menu, int16_t column, int16_t row, int16_t w, int16_t
 int16_t ShowLocation(int16_t menu, int16_t soldier, int16_t location) {
     int16_t columns = 0, rows = 0, n = 0;
     if (!Man2Man_GetMeshMenu(menu, &columns, &rows)) return 0;
-    MenuGetAttr(menu, 0, 11, &n);
+    MenuGetAttr(menu, 0, kMenuAttrItemCount, &n);
     for (int16_t item = 1; item <= n; ++item) {
-        MenuSetAttr(menu, item, 7, -1);
-        MenuSetAttr(menu, item, 8, 0);
+        MenuSetAttr(menu, item, kAttrSprite2, -1);
+        MenuSetAttr(menu, item, kAttrState, 0);
         MenuSetItemHelp(menu, item, "");
     }
     for (int16_t item = 1; item <= n; ++item) {
@@ -133,8 +133,8 @@ int16_t ShowLocation(int16_t menu, int16_t soldier, int16_t location) {
         if (inst < 0 || !ItemAt(inst)) continue;
         FindMeshCellOfValue(soldier, location, inst, &ox, &oy);
         if (ox != column || oy != row || !MenuGridEntryOfCell(menu, 0, ox, oy, &origin) || origin != item) continue;
-        MenuSetAttr(menu, item, 7, ItemPicture(GetItemMasterIndex(inst)));
-        MenuSetAttr(menu, item, 8, GetItemState(inst));
+        MenuSetAttr(menu, item, kAttrSprite2, ItemPicture(GetItemMasterIndex(inst)));
+        MenuSetAttr(menu, item, kAttrState, GetItemState(inst));
         int16_t w = 0, h = 0;
         char name[kEquipNameSize];
         ItemName(inst, name, sizeof name);
@@ -153,14 +153,14 @@ int16_t ShowSoldier(int16_t side) {
 }
 
 void DoneGating() {
-    MenuSetAttr(kDoneMenu, 1, 0, 0);
-    if (g.heldItem < 0) MenuSetAttr(kDoneMenu, 1, 0, 1);
+    MenuSetAttr(kDoneMenu, 1, kAttrEnabled, 0);
+    if (g.heldItem < 0) MenuSetAttr(kDoneMenu, 1, kAttrEnabled, 1);
     else g.moved = 1;
 }
 
 void DrawGauge(int16_t menu, int16_t soldier) {
     int16_t shown = 0;
-    if (soldier < 0 || !MenuGetAttr(menu, 0, 0, &shown) || !shown) return;
+    if (soldier < 0 || !MenuGetAttr(menu, 0, kMenuAttrShown, &shown) || !shown) return;
     DrawLoadGaugeValues(menu, GetCharENC(soldier), GetCharLoad(soldier), &ScreenPort, &DisplayPort);
 }
 
@@ -213,12 +213,12 @@ void BindFrom(int16_t first) { ItemListBindFrom(kGround, kRows, first); }
 void SetMode(int16_t mode) {
     g.mode = mode;
     const bool soldier = mode == kSoldierMode;
-    for (int16_t m = kFigureB; m <= kGaugeB; ++m) MenuSetAttr(m, 0, 0, soldier ? 1 : 0);
-    MenuSetAttr(kModeMenu, 2, 0, soldier ? 1 : 0);
-    MenuSetAttr(kModeMenu, 1, 0, soldier || g.b < 0 ? 0 : 1);
-    MenuSetAttr(kGround, 0, 0, soldier ? 0 : 1);
-    MenuSetAttr(kFilter, 0, 0, soldier ? 0 : 1);
-    if (!soldier) MenuSetAttr(kGround, kDropSlot, 0, 1);
+    for (int16_t m = kFigureB; m <= kGaugeB; ++m) MenuSetAttr(m, 0, kMenuAttrShown, soldier ? 1 : 0);
+    MenuSetAttr(kModeMenu, 2, kAttrEnabled, soldier ? 1 : 0);
+    MenuSetAttr(kModeMenu, 1, kAttrEnabled, soldier || g.b < 0 ? 0 : 1);
+    MenuSetAttr(kGround, 0, kMenuAttrShown, soldier ? 0 : 1);
+    MenuSetAttr(kFilter, 0, kMenuAttrShown, soldier ? 0 : 1);
+    if (!soldier) MenuSetAttr(kGround, kDropSlot, kAttrEnabled, 1);
     ShowSoldier(0);
     if (soldier) ShowSoldier(1);
     else RefillGround();
@@ -254,10 +254,10 @@ bool Lift(int16_t soldier, int16_t location, int16_t menu, int16_t cellItem) {
     if (ox < 0 || !MenuGridEntryOfCell(menu, 0, ox, oy, &origin)) return false;
     Hold(inst, GetItemMasterIndex(inst));
     PlayHandled(inst);
-    MenuSetAttr(menu, origin, 8, 0);
+    MenuSetAttr(menu, origin, kAttrState, 0);
     ClearMeshItemAt(soldier, location, inst);
     Send(kEvClearMeshItem, 0, soldier, location, inst, 0);
-    MenuSetAttr(menu, origin, 7, -1);
+    MenuSetAttr(menu, origin, kAttrSprite2, -1);
     MenuInvalidate(menu, 2);
     char text[kMenuTextSize];
     MenuGetItemText(menu, origin, text, sizeof text);
@@ -288,8 +288,8 @@ bool Drop(int16_t soldier, int16_t location, int16_t menu, int16_t cellItem) {
         Send(kEvLocKind, 0, inst, kItemCarried, 0, 0);
         SetItemLocation(inst, soldier);
         Send(kEvLocation, 0, inst, soldier, 0, 0);
-        MenuSetAttr(menu, cellItem, 7, ItemPicture(g.heldMaster));
-        MenuSetAttr(menu, cellItem, 8, GetItemState(inst));
+        MenuSetAttr(menu, cellItem, kAttrSprite2, ItemPicture(g.heldMaster));
+        MenuSetAttr(menu, cellItem, kAttrState, GetItemState(inst));
         PlayHandled(inst);
         StopHolding();
     }
@@ -317,7 +317,7 @@ void DropOnGround() {
 
 void TakeFromGround(int16_t row) {
     int16_t entry = 0, inst = -1;
-    if (!MenuGetAttr(kGround, row, 8, &entry) || entry < 1 || !MenuListGetAttr(kGround, entry, 11, &inst)) return;
+    if (!MenuGetAttr(kGround, row, kAttrState, &entry) || entry < 1 || !MenuListGetAttr(kGround, entry, 11, &inst)) return;
     const ItemInstance* it = ItemAt(inst);
     const MsnChar* a = MsnCharAt(g.a);
     // Only an item that still lies on A's cell can be taken.
@@ -424,7 +424,7 @@ void RightClick() {
         ShowBusyCursor();
     } else if (m == kGround && i >= 1 && i <= kRows && GroundCount() > 0) {
         int16_t entry = 0, inst = -1;
-        if (!MenuGetAttr(kGround, i, 8, &entry) || entry < 1 || !MenuListGetAttr(kGround, entry, 11, &inst)) return;
+        if (!MenuGetAttr(kGround, i, kAttrState, &entry) || entry < 1 || !MenuListGetAttr(kGround, entry, 11, &inst)) return;
         const ItemInstance* it = ItemAt(inst);
         if (!it || it->category == kCatAmmo) return;
         RunSubScreen([](int16_t def, int16_t category) { RunWeaponsEncyclopedia(def, category, 0); }, it->def,
@@ -471,32 +471,32 @@ int16_t OpenScreen(bool again) {
         LOG_ERR("Could not set portrait memory pointer");
         return 0;
     }
-    for (int16_t r = 1; r <= kRows; ++r) MenuSetAttr(kGround, r, 19, kWeaponArea);
+    for (int16_t r = 1; r <= kRows; ++r) MenuSetAttr(kGround, r, kAttrSpriteArea, kWeaponArea);
     for (int16_t first : {kFirstMeshA, kFirstMeshB})
         for (int16_t m = first; m < first + 8; ++m) {
             int16_t n = 0;
-            MenuGetAttr(m, 0, 11, &n);
-            for (int16_t item = 1; item <= n; ++item) MenuSetAttr(m, item, 20, kWeaponArea);
+            MenuGetAttr(m, 0, kMenuAttrItemCount, &n);
+            for (int16_t item = 1; item <= n; ++item) MenuSetAttr(m, item, kAttrSprite2Area, kWeaponArea);
         }
     if (!ShowSoldier(0)) return 0;
-    MenuSetAttr(kFigureA, 0, 1, FigureSprite(*a, kFigureBaseA));
+    MenuSetAttr(kFigureA, 0, kMenuAttrSprite, FigureSprite(*a, kFigureBaseA));
     if (!b) {
         SetMode(kGroundMode);
-        MenuSetAttr(kModeMenu, 1, 0, 0);
+        MenuSetAttr(kModeMenu, 1, kAttrEnabled, 0);
     } else {
         if (!ShowSoldier(1)) return 0;
         SetMode(kSoldierMode);
-        MenuSetAttr(kFigureB, 0, 1, FigureSprite(*b, kFigureBaseB));
+        MenuSetAttr(kFigureB, 0, kMenuAttrSprite, FigureSprite(*b, kFigureBaseB));
     }
     const Rect16 clip{0, 0, 1024, 768};
     if (!MenuSetClipRect(&clip)) return 0;
-    MenuSetAttr(kPortraitA, 1, 19, kPortraitArea);
-    MenuSetAttr(kPortraitA, 1, 1, PortraitImage(*a));
-    for (int16_t m : {kPortraitA, kGaugeA, kGaugeB}) MenuSetAttr(m, 0, 2, 1);
+    MenuSetAttr(kPortraitA, 1, kAttrSpriteArea, kPortraitArea);
+    MenuSetAttr(kPortraitA, 1, kAttrSprite, PortraitImage(*a));
+    for (int16_t m : {kPortraitA, kGaugeA, kGaugeB}) MenuSetAttr(m, 0, kMenuAttrSortKey, 1);
     if (b) {
-        MenuSetAttr(kPortraitB, 1, 19, kPortraitArea);
-        MenuSetAttr(kPortraitB, 1, 1, PortraitImage(*b));
-        MenuSetAttr(kPortraitB, 0, 2, 1);
+        MenuSetAttr(kPortraitB, 1, kAttrSpriteArea, kPortraitArea);
+        MenuSetAttr(kPortraitB, 1, kAttrSprite, PortraitImage(*b));
+        MenuSetAttr(kPortraitB, 0, kMenuAttrSortKey, 1);
     }
     g.heldItem = g.heldMaster = -1;
     RefillGround();

@@ -74,6 +74,9 @@ constexpr uint32_t kIdleActionMs = 21000;
 int16_t TacticalInputLoop();
 void TacticalFrame();
 int16_t TacticalEdgeScroll();
+// The edge scroll's amount (1) when the pointer asks for one the view can
+// make; 0 with dx = dy = 0 otherwise.
+int16_t EdgeScrollAmount(int16_t* dx, int16_t* dy);
 void UpdateTargetCursor();
 int16_t OpenPopupMenu();
 int16_t HandleDoubleClick();

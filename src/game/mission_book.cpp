@@ -33,7 +33,7 @@ constexpr int16_t kScrollUp = 22;
 constexpr int16_t kFirstWeatherIcon = 31;
 constexpr int16_t kMapBackground = 94;
 
-void ShowMenu(int16_t menu, bool on) { MenuSetAttr(menu, 0, 0, on ? 1 : 0); }
+void ShowMenu(int16_t menu, bool on) { MenuSetAttr(menu, 0, kMenuAttrShown, on ? 1 : 0); }
 
 void RestoreScreen() {
     const int16_t w = int16_t(PortDrawWidth(&ScreenPort)), h = int16_t(PortDrawHeight(&ScreenPort));
@@ -51,7 +51,7 @@ void UpdateScrollButtons(int16_t list) {
 int16_t ShownPage() {
     for (int16_t page : {kWeatherPage, kMissionPage, kObjectivesPage}) {
         int16_t on = 0;
-        if (MenuGetAttr(page, 0, 0, &on) && on == 1) return page;
+        if (MenuGetAttr(page, 0, kMenuAttrShown, &on) && on == 1) return page;
     }
     return 0;
 }
@@ -95,7 +95,7 @@ void UpdateBookScrollButtons() {
 void ShowWeatherIcon(int16_t) {
     const int16_t kind = GetMissionWeather();
     // A rolled weather outside the four kinds shows no picture.
-    MenuSetAttr(kWeatherPage, 5, 1, kind >= 0 && kind < kWeatherKinds ? int16_t(kFirstWeatherIcon + kind) : int16_t(-1));
+    MenuSetAttr(kWeatherPage, 5, kAttrSprite, kind >= 0 && kind < kWeatherKinds ? int16_t(kFirstWeatherIcon + kind) : int16_t(-1));
 }
 
 int16_t MissionBookClick(int16_t, int16_t, int16_t* menu, int16_t* item) {

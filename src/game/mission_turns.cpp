@@ -128,7 +128,7 @@ void ResumeInterruptedSide(int16_t side) {
     AnnounceSide(side, false);
     UpdateViewingSide();
     TeamRecord& t = g_TeamTable[side];
-    if (t.control == 0 && t.soldier >= 0) AIPostWakeEvent(t.soldier);
+    if (t.control == kControlComputer && t.soldier >= 0) AIPostWakeEvent(t.soldier);
     const bool viewing = side == ViewingSide;
     if (viewing) CentreOnSelected(t);
     UpdateTeamVisibility(0);
@@ -460,7 +460,7 @@ int16_t ExecuteAction() {
     const int16_t s = c ? t.soldier : int16_t(-1);
     if (c) {
         std::memcpy(c->prevCell, c->cell, sizeof c->prevCell);
-        if (t.control == 0) {
+        if (t.control == kControlComputer) {
             const int16_t level = GetViewLevel();
             SetViewLevel(c->cell[2]);
             RememberViewLevel();
@@ -541,7 +541,7 @@ void BeginSideTurn() {
         }
     }
     UpdateViewingSide();
-    if (t.control == 0) {
+    if (t.control == kControlComputer) {
         ShowHiddenMovement(1);
         AIAlertSideMembers(side);
     }
@@ -581,7 +581,7 @@ void RunSideTurn() {
     if (NetworkGame()) {
         if (side == g_NetGameState.ownSlot) {
             NetSetOwnOrderOpen(true);
-            if (t->control == 0)
+            if (t->control == kControlComputer)
                 g_MissionSteps.RunAITurn(side);
             else
                 g_MissionSteps.TacticalInputLoop();
@@ -592,7 +592,7 @@ void RunSideTurn() {
         }
         return;
     }
-    if (t->control == 0)
+    if (t->control == kControlComputer)
         g_MissionSteps.RunAITurn(side);
     else
         g_MissionSteps.TacticalInputLoop();
@@ -697,7 +697,7 @@ void PickSupportTarget() {
             InterfacePanelCommand(in.x, in.y, &menu, &item);
         }
         int16_t dx = 0, dy = 0;
-        if (CallScrollHandler(&dx, &dy) >= 0)
+        if (EdgeScrollAmount(&dx, &dy))
             TacticalScrollViewAndBlit(dx, dy);
         else
             UpdateMapCursor();

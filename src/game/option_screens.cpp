@@ -47,18 +47,18 @@ void OpenOptionMenu(const char* file) {
 
 // ---- Switches ----------------------------------------------------------------------------
 void ShowSwitch(int16_t menu, int16_t item, int32_t on, int16_t offLook) {
-    if (on) MenuSetAttr(menu, item, 1, -1);
+    if (on) MenuSetAttr(menu, item, kAttrSprite, -1);
     else {
         int16_t base = -1;
-        MenuGetAttr(menu, item, 7, &base);
-        MenuSetAttr(menu, item, 1, int16_t(base + offLook));
+        MenuGetAttr(menu, item, kAttrSprite2, &base);
+        MenuSetAttr(menu, item, kAttrSprite, int16_t(base + offLook));
     }
-    MenuSetAttr(menu, int16_t(item + 1), 0, on ? 1 : 0);
+    MenuSetAttr(menu, int16_t(item + 1), kAttrEnabled, on ? 1 : 0);
 }
 
 int16_t SwitchValue(int16_t menu, int16_t item) {
     int16_t sprite = 0;
-    MenuGetAttr(menu, item, 1, &sprite);
+    MenuGetAttr(menu, item, kAttrSprite, &sprite);
     return sprite == -1 ? 1 : 0;
 }
 
@@ -87,7 +87,7 @@ int16_t RunSettingsScreen() {
         const int32_t on = n == 6 ? (GameOptions.toggle7 & 0xFF) != 0 : *SettingsField(&GameOptions, n);
         ShowSwitch(2, item, on, -1);
     }
-    MenuSetAttr(3, 3, 0, 0);
+    MenuSetAttr(3, 3, kAttrEnabled, 0);
     PaletteFadeIn(0);
     int16_t pm = 0, pi = 0, result = 0;
     while (result == 0) {
@@ -95,7 +95,7 @@ int16_t RunSettingsScreen() {
         if (!CoreInput.leftReleased) continue;
         CoreInput.leftReleased = 0;
         if (pm == 2 && pi >= 1 && pi <= 15 && pi % 2 == 1) {
-            MenuSetAttr(3, 3, 0, 1);
+            MenuSetAttr(3, 3, kAttrEnabled, 1);
             FlipSwitch(2, pi, -1);
         } else if (pm == 3 && pi == 2) {
             for (int16_t n = 0; n < 8; ++n) {
@@ -122,25 +122,25 @@ namespace {
 int16_t ModeOfWidth(int16_t width) { return width >= 1024 ? 3 : width >= 800 ? 2 : 1; }
 
 void ShowAnimGroup(int32_t on) {
-    for (int16_t i = 1; i <= 5; ++i) MenuSetAttr(4, i, 0, on ? 1 : 0);
+    for (int16_t i = 1; i <= 5; ++i) MenuSetAttr(4, i, kAttrEnabled, on ? 1 : 0);
 }
 
 void ShowAnimDigit(int32_t speed) {
-    MenuSetAttr(4, 5, 32, int16_t(speed >= 11 ? speed / 10 : speed >= 1 ? 1 : 0));
+    MenuSetAttr(4, 5, kAttrFrameDelay, int16_t(speed >= 11 ? speed / 10 : speed >= 1 ? 1 : 0));
 }
 
 void ShowModeRadio(int16_t mode) {
-    for (int16_t m = 1; m <= 3; ++m) MenuSetAttr(5, m, 8, m == mode ? 1 : 0);
+    for (int16_t m = 1; m <= 3; ++m) MenuSetAttr(5, m, kAttrState, m == mode ? 1 : 0);
     int16_t base = 0;
-    MenuGetAttr(5, 4, 7, &base);
-    MenuSetAttr(5, 4, 1, int16_t(base + mode - 1));
+    MenuGetAttr(5, 4, kAttrSprite2, &base);
+    MenuSetAttr(5, 4, kAttrSprite, int16_t(base + mode - 1));
 }
 
 void ShowAudioBlock() {
     const GameOptionsBlock& o = GameOptions;
-    MenuSetAttr(3, 11, 8, int16_t(o.effectsVolume));
-    MenuSetAttr(3, 12, 8, int16_t(o.musicVolume));
-    MenuSetAttr(3, 13, 8, int16_t(o.speechVolume));
+    MenuSetAttr(3, 11, kAttrState, int16_t(o.effectsVolume));
+    MenuSetAttr(3, 12, kAttrState, int16_t(o.musicVolume));
+    MenuSetAttr(3, 13, kAttrState, int16_t(o.speechVolume));
     ShowSwitch(3, 1, o.music, 1);
     ShowSwitch(3, 3, o.soundEffects, 1);
     ShowSwitch(3, 5, o.speech, 1);
@@ -149,13 +149,13 @@ void ShowAudioBlock() {
     GameOptions.screenMode = ModeOfWidth(int16_t(ScreenRect.right - ScreenRect.left));
     ShowModeRadio(int16_t(GameOptions.screenMode));
     ShowAnimGroup(o.audioScreenSwitch);
-    MenuSetAttr(4, 4, 8, int16_t(o.animPacing));
+    MenuSetAttr(4, 4, kAttrState, int16_t(o.animPacing));
     ShowAnimDigit(o.animPacing);
 }
 
 int16_t SliderValue(int16_t menu, int16_t item) {
     int16_t v = 0;
-    MenuGetAttr(menu, item, 8, &v);
+    MenuGetAttr(menu, item, kAttrState, &v);
     return v < 0 ? 0 : v > 100 ? 100 : v;
 }
 
@@ -208,7 +208,7 @@ int16_t RunAudioMenu() {
     PaletteFadeIn(0);
     MenuSetAllItemsFlag(1);
     MenuEnableItemAnimation(1);
-    MenuSetAttr(2, 3, 0, 0);
+    MenuSetAttr(2, 3, kAttrEnabled, 0);
     g_effectSample = 0;
     int16_t pm = 0, pi = 0, result = 0;
     while (result == 0) {
@@ -216,7 +216,7 @@ int16_t RunAudioMenu() {
         OnHeld(pm, pi);
         if (!CoreInput.leftReleased) continue;
         CoreInput.leftReleased = 0;
-        MenuSetAttr(2, 3, 0, 1);
+        MenuSetAttr(2, 3, kAttrEnabled, 1);
         if (pm == 2 && pi == 2) {
             GameOptions.music = SwitchValue(3, 1);
             GameOptions.soundEffects = SwitchValue(3, 3);
@@ -302,7 +302,7 @@ int16_t RunGameMenu() {
     int16_t pm = 0, pi = 0;
     MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &pm, &pi);
     PaletteFadeIn(0);
-    MenuSetAttr(3, 0, 2, 4);
+    MenuSetAttr(3, 0, kMenuAttrSortKey, 4);
     int16_t selected = 0, choice = 0;
     while (choice == 0) {
         FrontEndFrame(&pm, &pi);
@@ -313,8 +313,8 @@ int16_t RunGameMenu() {
             if (pm == 3 && pi >= 1 && pi <= 5) {
                 selected = pi;
                 MenuSelectOption(3, pi);
-                for (int16_t m = 4; m <= 8; ++m) MenuSetAttr(m, 0, 0, 0);
-                MenuSetAttr(int16_t(selected + 3), 0, 0, 1);
+                for (int16_t m = 4; m <= 8; ++m) MenuSetAttr(m, 0, kMenuAttrShown, 0);
+                MenuSetAttr(int16_t(selected + 3), 0, kMenuAttrShown, 1);
             } else if (pm == 2 && pi == 2 && selected != 0) {
                 choice = selected;
             } else if (pm == 2 && pi == 3) {

@@ -169,7 +169,7 @@ int16_t FirstShownEntry() { return ItemListFirstShown(kStock); }
 int16_t StockCount() { return ItemListCount(kStock); }
 void BindFrom(int16_t first) { ItemListBindFrom(kStock, kRows, first); }
 
-void ShowReturnSlot(int16_t on) { MenuSetAttr(kStock, kReturnSlot, 0, on); }
+void ShowReturnSlot(int16_t on) { MenuSetAttr(kStock, kReturnSlot, kAttrEnabled, on); }
 
 void CursorWithItem(int16_t master) {
     SetCursorRemap(nullptr);
@@ -233,7 +233,7 @@ void ReleaseHeld() {
 
 void TakeFromStock(int16_t row) {
     int16_t entry = 0, value = -1, category = -1, def = -1;
-    if (!MenuGetAttr(kStock, row, 8, &entry) || entry < 1) return;
+    if (!MenuGetAttr(kStock, row, kAttrState, &entry) || entry < 1) return;
     if (!MenuListGetAttr(kStock, entry, 8, &value)) return;
     const int16_t master = int16_t(value - kListBase);
     // A row whose item the stock no longer holds gives nothing.
@@ -271,8 +271,8 @@ bool DropIntoMesh(int16_t location, int16_t menu, int16_t item) {
     char name[kEquipNameSize];
     MasterName(g.held, name, sizeof name);
     if (ItemFootprint(g.held, &w, &h)) SetFootprintHelp(menu, columns, rows, column, row, w, h, name);
-    MenuSetAttr(menu, item, 7, OutfitItemPicture(g.held));
-    MenuSetAttr(menu, item, 8, g.held);
+    MenuSetAttr(menu, item, kAttrSprite2, OutfitItemPicture(g.held));
+    MenuSetAttr(menu, item, kAttrState, g.held);
     StopHolding();
     return true;
 }
@@ -291,8 +291,8 @@ bool PickFromMesh(int16_t location, int16_t menu, int16_t item) {
     g.fromLocation = location;
     g.fromColumn = ox;
     g.fromRow = oy;
-    MenuSetAttr(menu, origin, 7, -1);
-    MenuSetAttr(menu, origin, 8, 0);
+    MenuSetAttr(menu, origin, kAttrSprite2, -1);
+    MenuSetAttr(menu, origin, kAttrState, 0);
     MenuInvalidate(menu, 2);
     CursorWithItem(master);
     char text[kMenuTextSize];
@@ -355,7 +355,7 @@ void OutfitRightClick() {
         ReturnToStock();
     } else if (m == kStock && i >= 1 && i <= kRows && StockCount() > 0) {
         int16_t entry = 0, value = -1, category = -1, def = -1;
-        if (MenuGetAttr(kStock, i, 8, &entry) && entry >= 1 && MenuListGetAttr(kStock, entry, 8, &value) &&
+        if (MenuGetAttr(kStock, i, kAttrState, &entry) && entry >= 1 && MenuListGetAttr(kStock, entry, 8, &value) &&
             IsMasterEntry(int16_t(value - kListBase), &category, &def) && category != kCatAmmo) {
             CoreInput.rightReleased = 0;
             PortCopyRect(&ScreenPort, &PicPort, &ScreenRect, &ScreenRect);
@@ -441,9 +441,9 @@ int16_t DrawLoadGauge(int16_t soldier, int16_t menu, Port* draw, Port* present) 
 int16_t OutfitDrawMeshLocation(int16_t menu, int16_t soldier, int16_t location) {
     int16_t columns = 0, rows = 0, n = 0;
     if (!Outfit_GetMeshMenu(menu, &columns, &rows)) return 0;
-    MenuGetAttr(menu, 0, 11, &n);
+    MenuGetAttr(menu, 0, kMenuAttrItemCount, &n);
     for (int16_t item = 1; item <= n; ++item) {
-        MenuSetAttr(menu, item, 7, -1);
+        MenuSetAttr(menu, item, kAttrSprite2, -1);
         MenuSetItemHelp(menu, item, "");
     }
     for (int16_t item = 1; item <= n; ++item) {
@@ -454,8 +454,8 @@ int16_t OutfitDrawMeshLocation(int16_t menu, int16_t soldier, int16_t location) 
         int16_t ox = column, oy = row, origin = 0;
         if (PLATOON_FindItemOrigin(soldier, location, master, &ox, &oy) != 1) continue;
         if (!MenuGridEntryOfCell(menu, 0, ox, oy, &origin) || origin != item) continue;
-        MenuSetAttr(menu, item, 7, OutfitItemPicture(master));
-        MenuSetAttr(menu, item, 8, master);
+        MenuSetAttr(menu, item, kAttrSprite2, OutfitItemPicture(master));
+        MenuSetAttr(menu, item, kAttrState, master);
         int16_t w = 0, h = 0;
         char name[kEquipNameSize];
         MasterName(master, name, sizeof name);
@@ -472,10 +472,10 @@ void OutfitDrawAllMeshes(int16_t soldier) {
 
 void SetOutfitButtonsEnabled(int16_t on) {
     if (NetworkGame()) return;
-    for (int16_t item : {1, 4, 2, 3}) MenuSetAttr(kLeaveMenu, item, 0, on);
-    for (int16_t item : {1, 2}) MenuSetAttr(kSquadMenu, item, 0, on);
-    for (int16_t item : {21, 20}) MenuSetAttr(kPortraitMenu, item, 0, on);
-    if (g_MissionSquad.count <= 1) MenuSetAttr(kSquadMenu, 2, 0, 0);
+    for (int16_t item : {1, 4, 2, 3}) MenuSetAttr(kLeaveMenu, item, kAttrEnabled, on);
+    for (int16_t item : {1, 2}) MenuSetAttr(kSquadMenu, item, kAttrEnabled, on);
+    for (int16_t item : {21, 20}) MenuSetAttr(kPortraitMenu, item, kAttrEnabled, on);
+    if (g_MissionSquad.count <= 1) MenuSetAttr(kSquadMenu, 2, kAttrEnabled, 0);
 }
 
 int16_t OpenOutfitScreen(int16_t soldier) {
@@ -508,14 +508,14 @@ int16_t OpenOutfitScreen(int16_t soldier) {
 
     OutfitListWeapons(kStock, kUnreadWord, kListBase);
     MenuListFillRows(kStock, kRows);
-    for (int16_t tab = 1; tab <= 3; ++tab) MenuSetAttr(kTabMenu, tab, 8, tab == 1 ? 1 : 0);
+    for (int16_t tab = 1; tab <= 3; ++tab) MenuSetAttr(kTabMenu, tab, kAttrState, tab == 1 ? 1 : 0);
     OutfitDrawAllMeshes(soldier);
     ShowReturnSlot(0);
 
     // The figure: in a network game every player's soldiers wear the
     // sprite type the roster gives (no uniform choice is offered).
-    MenuSetAttr(kFigureMenu, 1, 7, FigureSprite(*c));
-    MenuSetAttr(kFigureMenu, 0, 2, 1);
+    MenuSetAttr(kFigureMenu, 1, kAttrSprite2, FigureSprite(*c));
+    MenuSetAttr(kFigureMenu, 0, kMenuAttrSortKey, 1);
 
     MenuInvalidate(-99, -99);
     for (int16_t r = 1; r <= kRows; ++r) MenuSetItemParam(kStock, r, '#', int16_t(297 + r), 0);
@@ -523,21 +523,21 @@ int16_t OpenOutfitScreen(int16_t soldier) {
     if (!MenuSetClipRect(&clip)) return 0;
 
     if (!MenuSetSpriteArea(kPortraitArea, PortraitSprites())) LOG_ERR("Could not set portrait memory pointer");
-    MenuSetAttr(kPortraitMenu, kPortraitItem, 19, kPortraitArea);
+    MenuSetAttr(kPortraitMenu, kPortraitItem, kAttrSpriteArea, kPortraitArea);
     OutfitSetItemSprites(kStock, kRows);
-    MenuSetAttr(kPortraitMenu, kPortraitItem, 1, PortraitImage(*c));
+    MenuSetAttr(kPortraitMenu, kPortraitItem, kAttrSprite, PortraitImage(*c));
 
-    MenuSetAttr(kGaugeMenu, 0, 2, 1);
-    MenuSetAttr(kTabMenu, 0, 2, 4);
-    for (int16_t m = 9; m <= 12; ++m) MenuSetAttr(m, 0, 2, 5);
+    MenuSetAttr(kGaugeMenu, 0, kMenuAttrSortKey, 1);
+    MenuSetAttr(kTabMenu, 0, kMenuAttrSortKey, 4);
+    for (int16_t m = 9; m <= 12; ++m) MenuSetAttr(m, 0, kMenuAttrSortKey, 5);
     GaugeNow();
-    if (NetworkGame()) MenuSetAttr(kLeaveMenu, 4, 0, 0);
+    if (NetworkGame()) MenuSetAttr(kLeaveMenu, 4, kAttrEnabled, 0);
 
     int16_t menu = 0, item = 0;
     MenuUpdate(&ScreenPort, &DisplayPort, &PicPort, &GeneralPort, &menu, &item);
     PaletteFadeIn(0);
     g.gaugeRedraw = 1;
-    if (g_MissionSquad.count <= 1) MenuSetAttr(kSquadMenu, 2, 0, 0);
+    if (g_MissionSquad.count <= 1) MenuSetAttr(kSquadMenu, 2, kAttrEnabled, 0);
     return 1;
 }
 

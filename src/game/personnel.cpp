@@ -160,36 +160,36 @@ enum class Page { Statistics, Weapons, Equipment };
 
 Page ShownPage() {
     int16_t on = 0;
-    if (MenuGetAttr(2, 0, 0, &on) && on) return Page::Statistics;
-    if (MenuGetAttr(3, 0, 0, &on) && on) return Page::Weapons;
+    if (MenuGetAttr(2, 0, kMenuAttrShown, &on) && on) return Page::Statistics;
+    if (MenuGetAttr(3, 0, kMenuAttrShown, &on) && on) return Page::Weapons;
     return Page::Equipment;
 }
 
 void UpdateTabs() {
     for (int16_t t = kFirstTab; t <= kLastTab; ++t) {
-        MenuSetAttr(kTabMenu, t, 0, 0);
-        MenuSetAttr(kTabMenu, t, 1, -1);
+        MenuSetAttr(kTabMenu, t, kAttrEnabled, 0);
+        MenuSetAttr(kTabMenu, t, kAttrSprite, -1);
     }
     struct Tabs {
         std::initializer_list<int16_t> enabled, selected;
     };
     static const Tabs kTabs[3] = {{{80, 85, 86, 87, 88}, {80}}, {{80, 81, 86, 87, 88}, {81, 86}}, {{80, 81, 82, 83, 88}, {83, 88}}};
     const Tabs& tabs = kTabs[int(ShownPage())];
-    for (int16_t t : tabs.enabled) MenuSetAttr(kTabMenu, t, 0, 1);
+    for (int16_t t : tabs.enabled) MenuSetAttr(kTabMenu, t, kAttrEnabled, 1);
     for (int16_t t : tabs.selected) {
         int16_t base = -1;
-        MenuGetAttr(kTabMenu, t, 7, &base);
-        MenuSetAttr(kTabMenu, t, 1, int16_t(base + 1));
+        MenuGetAttr(kTabMenu, t, kAttrSprite2, &base);
+        MenuSetAttr(kTabMenu, t, kAttrSprite, int16_t(base + 1));
     }
     MenuInvalidate(kTabMenu, -98);
 }
 
 void ShowPage(Page page) {
-    for (int16_t m = 2; m <= 5; ++m) MenuSetAttr(m, 0, 0, 0);
+    for (int16_t m = 2; m <= 5; ++m) MenuSetAttr(m, 0, kMenuAttrShown, 0);
     switch (page) {
-        case Page::Statistics: MenuSetAttr(2, 0, 0, 1); break;
-        case Page::Weapons: MenuSetAttr(3, 0, 0, 1), MenuSetAttr(4, 0, 0, 1); break;
-        case Page::Equipment: MenuSetAttr(5, 0, 0, 1); break;
+        case Page::Statistics: MenuSetAttr(2, 0, kMenuAttrShown, 1); break;
+        case Page::Weapons: MenuSetAttr(3, 0, kMenuAttrShown, 1), MenuSetAttr(4, 0, kMenuAttrShown, 1); break;
+        case Page::Equipment: MenuSetAttr(5, 0, kMenuAttrShown, 1); break;
     }
     UpdateTabs();
     MenuInvalidate(-99, -99);
@@ -203,8 +203,8 @@ struct ListArrows {
 constexpr ListArrows kRecordLists[3] = {{3, 4, 5, 6}, {4, 3, 4, 5}, {5, 3, 4, 5}};
 
 void UpdateArrows(const ListArrows& a) {
-    MenuSetAttr(a.menu, a.up, 0, MenuListCanScroll(1, a.menu, a.rows) == 1 ? 1 : 0);
-    MenuSetAttr(a.menu, a.down, 0, MenuListCanScroll(0, a.menu, a.rows) == 1 ? 1 : 0);
+    MenuSetAttr(a.menu, a.up, kAttrEnabled, MenuListCanScroll(1, a.menu, a.rows) == 1 ? 1 : 0);
+    MenuSetAttr(a.menu, a.down, kAttrEnabled, MenuListCanScroll(0, a.menu, a.rows) == 1 ? 1 : 0);
 }
 
 // One category's items of the soldier into list `key`; false once an
@@ -253,8 +253,8 @@ void FillItemLists(const Shown& s) {
 void FillStatistics(const Shown& s, int16_t nation) {
     const MsnChar& c = *s.record;
     const int16_t portrait = c.portrait >= 0 ? int16_t(c.portrait * 3) : int16_t(s.number * 3 + 3);
-    MenuSetAttr(2, 1, 19, 1);
-    MenuSetAttr(2, 1, 1, portrait);
+    MenuSetAttr(2, 1, kAttrSpriteArea, 1);
+    MenuSetAttr(2, 1, kAttrSprite, portrait);
     char name[sizeof c.name + 1] = {};
     std::memcpy(name, c.name, sizeof c.name);
     MenuSetItemText(2, 2, name);
@@ -277,7 +277,7 @@ void FillStatistics(const Shown& s, int16_t nation) {
         std::string help;
         if (GetTextString(271, &help)) MenuSetItemHelp(2, 14, help.c_str());
     }
-    MenuSetAttr(5, 6, 7, int16_t(c.spriteType * 3 + 138));
+    MenuSetAttr(5, 6, kAttrSprite2, int16_t(c.spriteType * 3 + 138));
 
     int16_t rank = c.rank, shownNation = nation;
     if ((g_GameMode == kModeCampaign || g_GameMode == kModeScenario) && g_CampaignStage == 14 && s.mission &&
@@ -285,11 +285,11 @@ void FillStatistics(const Shown& s, int16_t nation) {
         shownNation = 1, rank = 17;
     int16_t image = -1, text = -1;
     if (RankInsignia(shownNation, rank, &image, &text)) {
-        MenuSetAttr(2, 30, 1, image);
+        MenuSetAttr(2, 30, kAttrSprite, image);
         std::string help;
         if (GetTextString(text, &help)) MenuSetItemHelp(2, 30, help.c_str());
     } else {
-        MenuSetAttr(2, 30, 1, -1);
+        MenuSetAttr(2, 30, kAttrSprite, -1);
     }
 }
 
@@ -318,16 +318,16 @@ void FillServiceAndAwards(const MsnChar& c) {
 }
 
 void FillWoundFigure(const MsnChar& c) {
-    for (int16_t item = 7; item <= 11; ++item) MenuSetAttr(5, item, 0, 0);
+    for (int16_t item = 7; item <= 11; ++item) MenuSetAttr(5, item, kAttrEnabled, 0);
     const WoundFigure w = WoundFigureOf(int16_t(c.spriteType), c.hitAreas, c.treatedAreas);
-    MenuSetAttr(5, 6, 1, w.figure);
+    MenuSetAttr(5, 6, kAttrSprite, w.figure);
     for (int k = 0; k < 5; ++k) {
         if (!w.shown[k]) continue;
         const int16_t item = int16_t(7 + k);
         int16_t treated = 0;
-        MenuGetAttr(5, item, 8, &treated);
-        MenuSetAttr(5, item, 0, 1);
-        MenuSetAttr(5, item, 7, w.treated[k] ? treated : int16_t(treated - 1));
+        MenuGetAttr(5, item, kAttrState, &treated);
+        MenuSetAttr(5, item, kAttrEnabled, 1);
+        MenuSetAttr(5, item, kAttrSprite2, w.treated[k] ? treated : int16_t(treated - 1));
     }
 }
 
@@ -354,7 +354,7 @@ void SetUpRecord() {
     if (!MenuSetSpriteArea(1, PortraitSprites())) LOG_ERR(kAreaFailed);
     if (MenuSetSpriteArea(2, WeaponSprites())) {
         for (const ListArrows& a : kRecordLists)
-            for (int16_t r = 1; r <= a.rows; ++r) MenuSetAttr(a.menu, r, 19, 2);
+            for (int16_t r = 1; r <= a.rows; ++r) MenuSetAttr(a.menu, r, kAttrSpriteArea, 2);
     } else {
         LOG_ERR(kAreaFailed);
     }
@@ -391,7 +391,7 @@ void RecordRightClick(int16_t* menu, int16_t* item) {
     const int16_t rows = m == 3 ? 4 : (m == 4 || m == 5) ? 3 : 0;
     if (i < 1 || i > rows) return;
     int16_t entry = 0, master = -1, cat = -1, def = -1;
-    MenuGetAttr(m, i, 8, &entry);
+    MenuGetAttr(m, i, kAttrState, &entry);
     if (entry < 1 || !MenuListGetAttr(m, entry, 8, &master)) return;
     if (GetMasterListEntry(master, &cat, &def) != 1 || cat == kCatAmmo) return;
     MenuUnload();
@@ -462,8 +462,8 @@ void FillAdminTable() {
 
 void UpdateAdminArrows() {
     const int16_t down = MenuListCanScroll(0, kAdminSoldiers, kAdminRows);
-    MenuSetAttr(2, 3, 0, down == 1 || down == -2 ? 1 : 0);
-    MenuSetAttr(2, 1, 0, MenuListCanScroll(1, kAdminSoldiers, kAdminRows) == 1 ? 1 : 0);
+    MenuSetAttr(2, 3, kAttrEnabled, down == 1 || down == -2 ? 1 : 0);
+    MenuSetAttr(2, 1, kAttrEnabled, MenuListCanScroll(1, kAdminSoldiers, kAdminRows) == 1 ? 1 : 0);
     MenuInvalidate(2, -98);
 }
 
@@ -472,12 +472,12 @@ void UpdateAdminArrows() {
 void UpdateRowIcons() {
     for (int16_t r = 1; r <= kAdminRows; ++r) {
         int16_t entry = 0;
-        MenuGetAttr(kAdminSoldiers, r, 8, &entry);
+        MenuGetAttr(kAdminSoldiers, r, kAttrState, &entry);
         for (int16_t k = 0; k < 4; ++k) {
             const int16_t icon = int16_t(4 * r + 6 + k);
             int16_t value = -1;
             const bool has = entry >= 1 && MenuListGetColumn(kAdminSoldiers, entry, 27, &value, k, nullptr, 0) && value != -1;
-            MenuSetAttr(kAdminSoldiers, icon, 41, has ? 1 : 0);
+            MenuSetAttr(kAdminSoldiers, icon, kAttrHoverHelp, has ? 1 : 0);
         }
     }
 }
@@ -496,7 +496,7 @@ void SetUpAdmin() {
     UpdateTabs();
     MenuListRemove(-1, -1);
     if (MenuSetSpriteArea(1, PortraitSprites())) {
-        for (int16_t r = 1; r <= kAdminRows; ++r) MenuSetAttr(kAdminSoldiers, r, 19, 1);
+        for (int16_t r = 1; r <= kAdminRows; ++r) MenuSetAttr(kAdminSoldiers, r, kAttrSpriteArea, 1);
     } else {
         LOG_ERR(kAreaFailed);
     }
@@ -505,7 +505,7 @@ void SetUpAdmin() {
     for (int16_t r = 1; r <= kAdminRows; ++r)
         for (int16_t k = 0; k < 4; ++k)
             MenuSetItemParam(kAdminSoldiers, r, 35, int16_t(46 + 5 * (r - 1) + k), k);
-    MenuSetAttr(kAdminSoldiers, 0, 2, 5);
+    MenuSetAttr(kAdminSoldiers, 0, kMenuAttrSortKey, 5);
     UpdateAdminArrows();
     if (g_admin.rememberedRow == 2) {
         for (int16_t key = kAdminFirstList; key <= kAdminLastList; ++key) MenuSelectRow(0, key, kAdminRows);
@@ -519,7 +519,7 @@ void SetUpAdmin() {
 // The soldier on a row of the table, -1 when the row shows none.
 int16_t AdminRowSoldier(int16_t row) {
     int16_t entry = 0, soldier = -1;
-    MenuGetAttr(kAdminSoldiers, row, 8, &entry);
+    MenuGetAttr(kAdminSoldiers, row, kAttrState, &entry);
     if (entry < 1 || !MenuListGetAttr(kAdminSoldiers, entry, 8, &soldier)) return -1;
     return soldier;
 }

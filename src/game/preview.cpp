@@ -349,8 +349,8 @@ int16_t WriteSlotPreviewFile(int32_t slot, const std::string& path) {
 void DrawSlotPreview() {
     const Sprite* sprite = PreviewSprite();
     int16_t x = 0, y = 0, w = 0, h = 0;
-    if (!sprite || !MenuGetAttr(4, 1, 12, &x) || !MenuGetAttr(4, 1, 13, &y) || !MenuGetAttr(4, 1, 14, &w) ||
-        !MenuGetAttr(4, 1, 15, &h))
+    if (!sprite || !MenuGetAttr(4, 1, kAttrX, &x) || !MenuGetAttr(4, 1, kAttrY, &y) || !MenuGetAttr(4, 1, kAttrWidth, &w) ||
+        !MenuGetAttr(4, 1, kAttrHeight, &h))
         return;
     const int32_t W = sprite->width, H = sprite->height;
     const int32_t dx = x + std::abs(W / 3 / 2 - w / 2), dy = y + std::abs(H / 3 / 2 - h / 2);

@@ -48,7 +48,7 @@ ScreenState g;
 // The slot number a row of the list stands for; 0 when none.
 int16_t RowSlot(int16_t row, int16_t* entryOut = nullptr) {
     int16_t entry = 0, slot = 0;
-    if (!MenuGetAttr(kSlotList, row, 8, &entry) || entry < 1) return 0;
+    if (!MenuGetAttr(kSlotList, row, kAttrState, &entry) || entry < 1) return 0;
     if (!MenuListGetAttr(kSlotList, entry, 8, &slot) || slot < 1) return 0;
     if (entryOut) *entryOut = entry;
     return slot;
@@ -304,7 +304,7 @@ int16_t SaveLoadScreen(int16_t capturePic, int16_t captureFirst, int16_t isSave)
     PaletteFadeIn(0);
     g_StormEffectFlag = 0;
     InitAmbientSound();
-    MenuSetAttr(kSlotPreviewMenu, 0, 2, 3);
+    MenuSetAttr(kSlotPreviewMenu, 0, kMenuAttrSortKey, 3);
     MenuInvalidate(kSlotPreviewMenu, 0);
     MenuSetItemCallback(kSlotPreviewMenu, 1, DrawSlotPreview);
 

@@ -41,6 +41,6 @@ std::FILE* OpenDataText(const char* name) {
 }
 
 void ShowItem(int16_t menu, int16_t item, bool on) {
-    MenuSetAttr(menu, item, 0, on ? 1 : 0);
-    MenuSetAttr(menu, item, 41, on ? 1 : 0);
+    MenuSetAttr(menu, item, kAttrEnabled, on ? 1 : 0);
+    MenuSetAttr(menu, item, kAttrHoverHelp, on ? 1 : 0);
 }

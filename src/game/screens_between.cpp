@@ -105,8 +105,8 @@ void RunTheaterScreen() {
     char name[32];
     std::snprintf(name, sizeof name, "Movie%dw.smk", int(g_CampaignStage) + 1);
     int16_t x = -1, y = -1;
-    MenuGetAttr(2, 1, 12, &x);
-    MenuGetAttr(2, 1, 13, &y);
+    MenuGetAttr(2, 1, kAttrX, &x);
+    MenuGetAttr(2, 1, kAttrY, &y);
     SetMoviePosition(x, y);
     PlayMovieAndWait(name);
     MenuUnload();
@@ -154,7 +154,7 @@ void RunDeathScreen() {
     }
     MenuCenterAll();
     MenuListRemove(-1, -1);
-    MenuSetAttr(lost < 32 ? 2 : 3, 0, 0, 1);
+    MenuSetAttr(lost < 32 ? 2 : 3, 0, kMenuAttrShown, 1);
     PlayScreenMusic(22);
     PaletteFadeIn(0);
     LoopUntilClick();
@@ -169,7 +169,7 @@ int16_t RunDisciplineScreen(int16_t misconduct) {
     OutcomeMenus("disc.mnu");
     MenuCenterAll();
     MenuListRemove(-1, -1);
-    MenuSetAttr(2, 0, 0, 1);
+    MenuSetAttr(2, 0, kMenuAttrShown, 1);
     int32_t handle = 0;
     if (GameOptions.soundEffects) {
         handle = CS_PlaySound(DisciplineSound(misconduct), 0, 0);
@@ -219,7 +219,7 @@ bool OpenCredits(Credits* c) {
         MenuUnload();
         return false;
     }
-    MenuSetAttr(4, 1, 19, 1);
+    MenuSetAttr(4, 1, kAttrSpriteArea, 1);
     c->file = OpenDataText("CREDITS.dat");
     if (!c->file) {
         LOG_ERR("WARNING: Could Not open Creadits data file.");
@@ -233,20 +233,20 @@ bool OpenCredits(Credits* c) {
 }
 
 int16_t ReadNextCredits(Credits* c) {
-    for (int16_t m = 2; m <= 4; ++m) MenuSetAttr(m, 0, 0, 0);
-    MenuSetAttr(4, 1, 1, -1);
+    for (int16_t m = 2; m <= 4; ++m) MenuSetAttr(m, 0, kMenuAttrShown, 0);
+    MenuSetAttr(4, 1, kAttrSprite, -1);
     CreditsEntry e;
     const int16_t kind = ReadCreditsEntryFrom(c->file, &e);
     if (kind == kCreditsPicture) {
-        MenuSetAttr(4, 0, 0, 1);
+        MenuSetAttr(4, 0, kMenuAttrShown, 1);
         // The menus draw nothing for a picture beyond the portrait set.
-        MenuSetAttr(4, 1, 1, e.picture);
+        MenuSetAttr(4, 1, kAttrSprite, e.picture);
         MenuListRemove(2, -1);
         MenuListAddWrapped(2, 1, kPageRows, kCreditsColour, 1, e.text.c_str(), 1);
-        MenuSetAttr(2, 0, 0, 1);
+        MenuSetAttr(2, 0, kMenuAttrShown, 1);
     } else if (kind == kCreditsText) {
         MenuListRemove(2, -1);
-        MenuSetAttr(3, 0, 0, 1);
+        MenuSetAttr(3, 0, kMenuAttrShown, 1);
         MenuListAddWrapped(3, 1, kScrollRows, kCreditsColour, 1, e.text.c_str(), 1);
         MenuListAddWrapped(3, 1, kScrollRows, kCreditsColour, 1, " ", 1);
     }
@@ -255,8 +255,8 @@ int16_t ReadNextCredits(Credits* c) {
 
 // 1 when a click ended the scroll, 0 when the list reached its end.
 int16_t ScrollCredits(const Credits& c) {
-    MenuSetAttr(4, 1, 0, 0);
-    MenuSetAttr(3, 0, 0, 1);
+    MenuSetAttr(4, 1, kAttrEnabled, 0);
+    MenuSetAttr(3, 0, kMenuAttrShown, 1);
     int16_t menu = 0, item = 0;
     for (;;) {
         CorePumpMessage();

@@ -69,10 +69,10 @@ int16_t Attr(int16_t menu, int16_t item, int16_t code) {
     if (!MenuGetAttr(menu, item, code, &v)) return -999;
     return v;
 }
-int16_t ItemSprite(int16_t menu, int16_t item) { return Attr(menu, item, 1); }
-void SetSprite(int16_t menu, int16_t item, int16_t sprite) { MenuSetAttr(menu, item, 1, sprite); }
-int16_t BaseSprite(int16_t menu, int16_t item) { return Attr(menu, item, 7); }
-bool Shown(int16_t menu, int16_t item) { return Attr(menu, item, 0) == 1; }
+int16_t ItemSprite(int16_t menu, int16_t item) { return Attr(menu, item, kAttrSprite); }
+void SetSprite(int16_t menu, int16_t item, int16_t sprite) { MenuSetAttr(menu, item, kAttrSprite, sprite); }
+int16_t BaseSprite(int16_t menu, int16_t item) { return Attr(menu, item, kAttrSprite2); }
+bool Shown(int16_t menu, int16_t item) { return Attr(menu, item, kAttrEnabled) == 1; }
 void RedrawMenus() { MenuInvalidate(-99, -99); }
 
 TeamRecord* Side() { return TeamAt(CurrentSide); }
@@ -125,7 +125,7 @@ void RunLoop(int16_t (*click)(int16_t, int16_t, int16_t*, int16_t*),
 }
 
 // ---- Support ---------------------------------------------------------------------------
-int16_t SupportCount(int16_t menu, int16_t type) { return std::max<int16_t>(0, Attr(menu, type, 8)); }
+int16_t SupportCount(int16_t menu, int16_t type) { return std::max<int16_t>(0, Attr(menu, type, kAttrState)); }
 
 // The next shown item of [first, last] after `from` in a direction (+1 or
 // -1), wrapping round; `from` itself when it is the only one shown.
@@ -209,7 +209,7 @@ int16_t FillSupportChoices(int16_t menu) {
         // A count that ran below 0 offers nothing: it is not "attacks left".
         if (percent == 0 || attacks <= 0) continue;
         ShowItem(menu, t, true);
-        MenuSetAttr(menu, t, 8, attacks);
+        MenuSetAttr(menu, t, kAttrState, attacks);
         if (chosen == 0) chosen = t;
     }
     if (chosen == 0) return 0;
@@ -222,7 +222,7 @@ int16_t FillSupportChoices(int16_t menu) {
 void SetupSupportCounts(int16_t menu) {
     const int16_t t = int16_t(ItemSprite(menu, kTypeIndicator) - kTypeSpriteBase);
     for (int16_t item : {kCountIndicator, int16_t(5), int16_t(6), int16_t(7), int16_t(8)}) ShowItem(menu, item, false);
-    MenuSetAttr(menu, 7, 25, kLabelColour);
+    MenuSetAttr(menu, 7, kAttrColour, kLabelColour);
     ShowItem(menu, 7, true);
     const int16_t c = t >= 1 && t <= 3 ? SupportCount(menu, t) : int16_t(0);
     if (c >= 1) {
@@ -369,7 +369,7 @@ int16_t GrenadeMenuClick(int16_t, int16_t, int16_t* menu, int16_t* item) {
     const int16_t i = *item;
     ClearClick(menu, item, false);
     if (i >= 1 && i <= kGrenadeRows) {
-        const int16_t entry = Attr(kMenu, i, 8);
+        const int16_t entry = Attr(kMenu, i, kAttrState);
         if (entry >= 1) ChooseGrenadeEntry(entry);
         RedrawMenus();
         return 0;
@@ -434,14 +434,14 @@ int16_t GrenadeMenuHover() {
 // ---- Charges ---------------------------------------------------------------------------
 int16_t SetupChargeChoices(int16_t menu, int16_t) {
     const int16_t s = SelectedSoldier();
-    MenuSetAttr(menu, 1, 8, 0);
-    MenuSetAttr(menu, 2, 8, 0);
+    MenuSetAttr(menu, 1, kAttrState, 0);
+    MenuSetAttr(menu, 2, kAttrState, 0);
     bool any = false;
     for (int16_t n = 0; n < 2; ++n) {
         const int16_t item = int16_t(n + 1);
         if (s >= 0 && Carries(s, kCatExplosives, kChargeDefs[n])) {
             ShowItem(menu, item, true);
-            if (!any) MenuSetAttr(menu, item, 8, 1);
+            if (!any) MenuSetAttr(menu, item, kAttrState, 1);
             any = true;
         } else {
             ShowItem(menu, item, false);
@@ -462,8 +462,8 @@ int16_t ChargeMenuClick(int16_t, int16_t, int16_t* menu, int16_t* item) {
         case 1:
         case 2:
             // The pair is a choice of one: the clicked charge is the chosen one.
-            MenuSetAttr(kMenu, 1, 8, i == 1 ? 1 : 0);
-            MenuSetAttr(kMenu, 2, 8, i == 2 ? 1 : 0);
+            MenuSetAttr(kMenu, 1, kAttrState, i == 1 ? 1 : 0);
+            MenuSetAttr(kMenu, 2, kAttrState, i == 2 ? 1 : 0);
             if (t) t->explosive = kChargeDefs[i - 1];
             break;
         case kTimerItem:

@@ -343,7 +343,7 @@ void TacticalFrame() {
             const bool inside = x > v.left + kEdgeMargin && x < v.left + v.width - kEdgeMargin &&
                                 y > v.top + kEdgeMargin && y < v.top + v.height - kEdgeMargin;
             const MsnChar* c = MsnCharAt(t->soldier);
-            if (still && inside && c && c->posture == 4 && CanSoldierAct(t->soldier)) {
+            if (still && inside && c && c->posture == kPostureStanding && CanSoldierAct(t->soldier)) {
                 t->action = ACTION_STAND_IDLE;
                 return;
             }
@@ -378,7 +378,7 @@ void TacticalFrame() {
             if (OpenPopupMenu() == 1) return;
         }
         int16_t dx = 0, dy = 0;
-        if (CallScrollHandler(&dx, &dy) >= 0 && (dx != 0 || dy != 0))
+        if (EdgeScrollAmount(&dx, &dy))
             TacticalScrollViewAndBlit(dx, dy);
         else
             UpdateMapCursor();
@@ -401,12 +401,23 @@ int16_t TacticalInputLoop() {
     }
 }
 
+int16_t EdgeScrollAmount(int16_t* dx, int16_t* dy) {
+    *dx = *dy = 0;
+    if (CallScrollHandler(dx, dy) < 0 || (*dx == 0 && *dy == 0)) return 0;
+    // Against the map's border the view cannot move: scrolling anyway would
+    // redraw the whole view and the panel every frame for the same picture
+    // while the pointer rests in the edge zone.
+    if (ViewOriginCanMove(*dx, *dy)) return 1;
+    *dx = *dy = 0;
+    return 0;
+}
+
 int16_t TacticalEdgeScroll() {
     EngineInputRecord in;
     SampleInput(&in);
     if (g_GameMode == kModeNetwork && in.key != 0) MenuTextFieldKey();
     int16_t dx = 0, dy = 0;
-    if (CallScrollHandler(&dx, &dy) < 0 || (dx == 0 && dy == 0)) return 0;
+    if (!EdgeScrollAmount(&dx, &dy)) return 0;
     TacticalScrollViewAndBlit(dx, dy);
     return 1;
 }

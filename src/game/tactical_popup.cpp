@@ -50,8 +50,8 @@ int16_t Attr(int16_t menu, int16_t item, int16_t code) {
     return v;
 }
 
-void SetSprite(int16_t menu, int16_t item, int16_t sprite) { MenuSetAttr(menu, item, 1, sprite); }
-int16_t ItemSprite(int16_t menu, int16_t item) { return Attr(menu, item, 1); }
+void SetSprite(int16_t menu, int16_t item, int16_t sprite) { MenuSetAttr(menu, item, kAttrSprite, sprite); }
+int16_t ItemSprite(int16_t menu, int16_t item) { return Attr(menu, item, kAttrSprite); }
 void Hide(int16_t menu, int16_t item) { ShowItem(menu, item, false); }
 
 bool Passes(int16_t result) { return result != 0; }
@@ -65,11 +65,11 @@ void PreparePopupNoSoldier() {
     SetSprite(kMainMenu, 1, 2);
     SetSprite(kMainMenu, 2, 5);
     SetSprite(kMainMenu, 4, 11);
-    for (int16_t item : {int16_t(5), int16_t(7)}) SetSprite(kMainMenu, item, int16_t(Attr(kMainMenu, item, 7) + 1));
+    for (int16_t item : {int16_t(5), int16_t(7)}) SetSprite(kMainMenu, item, int16_t(Attr(kMainMenu, item, kAttrSprite2) + 1));
     SetSprite(kMainMenu, 6, 18);
     SetSprite(kMainMenu, 9, 27);
     SetSprite(kMainMenu, 12, 36);
-    for (int16_t item : {int16_t(3), int16_t(6), int16_t(9), int16_t(12)}) MenuSetAttr(kMainMenu, item, 0, 0);
+    for (int16_t item : {int16_t(3), int16_t(6), int16_t(9), int16_t(12)}) MenuSetAttr(kMainMenu, item, kAttrEnabled, 0);
 }
 
 void TestMoveMenu(int16_t s) {
@@ -122,13 +122,13 @@ void ToggleSubMenu(int16_t clickedItem) {
     int16_t index = 0;
     while (kOpeners[index] != clickedItem) ++index;
     const int16_t sub = kSubMenus[index];
-    if (Attr(sub, 0, 0) == 1) {
+    if (Attr(sub, 0, kMenuAttrShown) == 1) {
         PopupShowMenu(sub, 0);
         PopupShiftItemSprite(kMainMenu, clickedItem, 0);
         return;
     }
-    MenuSetAttr(sub, 0, 12, int16_t(Attr(kMainMenu, 0, 12) + Attr(kMainMenu, 0, 14)));
-    MenuSetAttr(sub, 0, 13, Attr(kMainMenu, 0, 13));
+    MenuSetAttr(sub, 0, kMenuAttrX, int16_t(Attr(kMainMenu, 0, kMenuAttrX) + Attr(kMainMenu, 0, kMenuAttrWidth)));
+    MenuSetAttr(sub, 0, kMenuAttrY, Attr(kMainMenu, 0, kMenuAttrY));
     for (int16_t k = 0; k < 4; ++k) {
         if (k == index) {
             PopupShiftItemSprite(kMainMenu, kOpeners[k], 1);
@@ -190,20 +190,20 @@ int16_t MainMenuChoice(int16_t item) {
 
 }  // namespace
 
-void PopupShowMenu(int16_t menu, int16_t shown) { MenuSetAttr(menu, 0, 0, shown); }
+void PopupShowMenu(int16_t menu, int16_t shown) { MenuSetAttr(menu, 0, kMenuAttrShown, shown); }
 
 void PopupShiftItemSprite(int16_t menu, int16_t item, int16_t delta) {
     int16_t base = 0;
-    if (MenuGetAttr(menu, item, 7, &base)) MenuSetAttr(menu, item, 1, int16_t(base + delta));
+    if (MenuGetAttr(menu, item, kAttrSprite2, &base)) MenuSetAttr(menu, item, kAttrSprite, int16_t(base + delta));
 }
 
 void ToggleItemSprite(int16_t menu, int16_t item) {
-    MenuSetAttr(menu, item, 1, ItemSprite(menu, item) == -1 ? int16_t(Attr(menu, item, 7) + 1) : int16_t(-1));
+    MenuSetAttr(menu, item, kAttrSprite, ItemSprite(menu, item) == -1 ? int16_t(Attr(menu, item, kAttrSprite2) + 1) : int16_t(-1));
 }
 
 void MarkItemSprite(int16_t menu, int16_t item) {
-    const int16_t base = Attr(menu, item, 7);
-    MenuSetAttr(menu, item, 1, ItemSprite(menu, item) == base ? int16_t(base + 1) : base);
+    const int16_t base = Attr(menu, item, kAttrSprite2);
+    MenuSetAttr(menu, item, kAttrSprite, ItemSprite(menu, item) == base ? int16_t(base + 1) : base);
 }
 
 void UpdateLoadItem() {
@@ -237,8 +237,8 @@ void PreparePopupMenu() {
         else if (!Passes(prim_CanChangeStance(s, st.posture)))
             SetSprite(kMainMenu, st.item, st.unavailable);
     }
-    if (c->aimShot) SetSprite(kMainMenu, 5, int16_t(Attr(kMainMenu, 5, 7) + 1));
-    if (c->pointSave) SetSprite(kMainMenu, 7, int16_t(Attr(kMainMenu, 7, 7) + 1));
+    if (c->aimShot) SetSprite(kMainMenu, 5, int16_t(Attr(kMainMenu, 5, kAttrSprite2) + 1));
+    if (c->pointSave) SetSprite(kMainMenu, 7, int16_t(Attr(kMainMenu, 7, kAttrSprite2) + 1));
     ShowItem(kMainMenu, 13, true);
     if (Interrupt()) {
         Hide(kMainMenu, 15);
@@ -285,14 +285,14 @@ int16_t PopupSelectionToAction(int16_t, int16_t, int16_t* menu, int16_t* item) {
 }
 
 void PlacePopupMenu() {
-    const int16_t width = int16_t(Attr(kMainMenu, 0, 14) + std::max<int16_t>(0, Attr(kMoreMenu, 0, 14)));
-    const int16_t height = Attr(kMainMenu, 0, 15);
+    const int16_t width = int16_t(Attr(kMainMenu, 0, kMenuAttrWidth) + std::max<int16_t>(0, Attr(kMoreMenu, 0, kMenuAttrWidth)));
+    const int16_t height = Attr(kMainMenu, 0, kMenuAttrHeight);
     const int16_t displayW = int16_t(PortDrawWidth(&ScreenPort)), displayH = int16_t(PortDrawHeight(&ScreenPort));
     int16_t x = CoreInput.mouseX, y = CoreInput.mouseY;
     if (x + width > displayW) x = int16_t(std::max(0, displayW - width));
     if (y + height > displayH) y = int16_t(std::max(0, displayH - height));
-    MenuSetAttr(kMainMenu, 0, 12, x);
-    MenuSetAttr(kMainMenu, 0, 13, y);
+    MenuSetAttr(kMainMenu, 0, kMenuAttrX, x);
+    MenuSetAttr(kMainMenu, 0, kMenuAttrY, y);
 }
 
 int16_t PopupMenuRun() {
@@ -364,8 +364,8 @@ void MarkCurrentFacing() {
     int16_t facing = GetCharacterPlacementType(s) == kPlacementInVehicle ? c->vehicleHeading : c->facing;
     int16_t item = int16_t(facing + 1);
     if (facing == 8) item = 1;
-    MenuSetAttr(kMainMenu, item, 0, 0);
-    MenuSetAttr(kMainMenu, item, 1, int16_t(Attr(kMainMenu, item, 7) + 1));
+    MenuSetAttr(kMainMenu, item, kAttrEnabled, 0);
+    MenuSetAttr(kMainMenu, item, kAttrSprite, int16_t(Attr(kMainMenu, item, kAttrSprite2) + 1));
     UpdateLoadItem();
 }
 
@@ -378,7 +378,7 @@ int16_t DirectionMenuClick(int16_t, int16_t, int16_t* menu, int16_t* item) {
         result = ACTION_TURN;
         TeamRecord* t = Side();
         const MsnChar* c = MsnCharAt(Soldier());
-        if (c) MenuSetAttr(kMainMenu, int16_t((c->facing & 7) + 1), 1, Attr(kMainMenu, int16_t((c->facing & 7) + 1), 7));
+        if (c) MenuSetAttr(kMainMenu, int16_t((c->facing & 7) + 1), kAttrSprite, Attr(kMainMenu, int16_t((c->facing & 7) + 1), kAttrSprite2));
         if (t && *item >= 1 && *item <= 8) {
             t->direction = int16_t(*item - 1);
             MarkItemSprite(kMainMenu, *item);
@@ -398,7 +398,7 @@ int16_t DirectionMenuRun() {
     MarkCurrentFacing();
     MenuCenterAll();
     if (CoreInput.leftDown) CoreWaitForMessage(plat::WM_LBUTTONUP);
-    for (int16_t item = 1; item <= 8; ++item) MenuSetAttr(kMainMenu, item, 29, int16_t(16 + item));
+    for (int16_t item = 1; item <= 8; ++item) MenuSetAttr(kMainMenu, item, kAttrHoverSprite, int16_t(16 + item));
     MenuEnableItemAnimation(1);
     int16_t result = 0;
     int16_t menu = 0, item = 0;

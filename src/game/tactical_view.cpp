@@ -68,7 +68,7 @@ bool PointInRect(const Rect16& r, int32_t x, int32_t y) {
 
 void MovePanelMenus(int16_t dx) {
     for (int16_t menu : {int16_t(2), int16_t(3), int16_t(4), int16_t(600)}) {
-        MenuSetAttr(menu, 0, 12, int16_t(Attr(menu, 0, 12) + dx));
+        MenuSetAttr(menu, 0, kMenuAttrX, int16_t(Attr(menu, 0, kMenuAttrX) + dx));
     }
 }
 
@@ -78,8 +78,8 @@ void CopyPanelToDisplay() {
 
 // The minimap item's place on the screen.
 Rect16 MinimapItemRect() {
-    const int16_t x = Attr(kPanelMenu, 1, 12), y = Attr(kPanelMenu, 1, 13);
-    return Rect16{x, y, int16_t(x + Attr(kPanelMenu, 1, 14)), int16_t(y + Attr(kPanelMenu, 1, 15))};
+    const int16_t x = Attr(kPanelMenu, 1, kAttrX), y = Attr(kPanelMenu, 1, kAttrY);
+    return Rect16{x, y, int16_t(x + Attr(kPanelMenu, 1, kAttrWidth)), int16_t(y + Attr(kPanelMenu, 1, kAttrHeight))};
 }
 
 // The minimap is drawn from its origin in the GENERAL port; the panel
@@ -146,13 +146,13 @@ void InterfaceMenuRefresh(int16_t slide) {
                   0, 0, 0, 0);
     MenuCenterAll();
     const int16_t displayWidth = int16_t(PortDrawWidth(&ScreenPort));
-    const int16_t width2 = Attr(kPanelMenu, 0, 14), top2 = Attr(kPanelMenu, 0, 13), height2 = Attr(kPanelMenu, 0, 15);
-    const int16_t width3 = Attr(kPanelSmallMenu, 0, 14);
+    const int16_t width2 = Attr(kPanelMenu, 0, kMenuAttrWidth), top2 = Attr(kPanelMenu, 0, kMenuAttrY), height2 = Attr(kPanelMenu, 0, kMenuAttrHeight);
+    const int16_t width3 = Attr(kPanelSmallMenu, 0, kMenuAttrWidth);
     g_PanelClipRect = Rect16{int16_t(displayWidth - width2 - 7), top2, displayWidth, int16_t(top2 + height2)};
     const int16_t start = int16_t(displayWidth - (width3 + 7));
     const int16_t travel = int16_t(width2 - width3 - 7);
     // The menus start slid out at the right edge.
-    MovePanelMenus(int16_t(start - Attr(kPanelMenu, 0, 12)));
+    MovePanelMenus(int16_t(start - Attr(kPanelMenu, 0, kMenuAttrX)));
     g_PanelState = 2;
     RefreshInterfacePanel();
     if (TeamRecord* t = TeamAt(CurrentSide); t && t->reactionTurn) HideInterruptCommands();
@@ -162,8 +162,8 @@ void InterfaceMenuRefresh(int16_t slide) {
     }
     int16_t first = 1, second = 2;
     MinimapFrameSprites(GetMinimapWidth(), GetMinimapHeight(), &first, &second);
-    MenuSetAttr(kPanelMenu, 1, 7, first);
-    MenuSetAttr(kPanelMenu, 1, 1, second);
+    MenuSetAttr(kPanelMenu, 1, kAttrSprite2, first);
+    MenuSetAttr(kPanelMenu, 1, kAttrSprite, second);
     MenuWrapSetHangingIndent(2);
     MenuListShowLast(600, 5);
     g_MinimapViewFrame = Rect16{};
@@ -171,7 +171,7 @@ void InterfaceMenuRefresh(int16_t slide) {
     const int16_t step = int16_t(travel / kSlideSteps);
     for (int16_t k = 0; k < kSlideSteps; ++k) {
         MovePanelMenus(int16_t(-step));
-        const int16_t inputOn = Attr(4, 53, 0);
+        const int16_t inputOn = Attr(4, 53, kAttrEnabled);
         if (NetworkGame() || inputOn) SetPanelInputEnabled(1);
         if (slide) {
             int16_t menu = 0, item = 0;
@@ -197,7 +197,7 @@ void SlideInterfacePanelOut(int16_t sound) {
     FlipView();
     DrawMinimap(&GeneralPort);
     if (sound) PlayEffectSound(108);
-    const int16_t step = int16_t((Attr(kPanelMenu, 0, 14) + 7) / kSlideSteps);
+    const int16_t step = int16_t((Attr(kPanelMenu, 0, kMenuAttrWidth) + 7) / kSlideSteps);
     for (int16_t k = 0; k < kSlideSteps; ++k) {
         MovePanelMenus(step);
         // The strip the panel leaves shows what lies under it again: without
@@ -387,12 +387,12 @@ void UpdateViewingSide() {
     }
     const TeamRecord* t = TeamAt(CurrentSide);
     if (!t) return;
-    if (t->control != 0 || WatchComputerOn()) ViewingSide = CurrentSide;
+    if (t->control != kControlComputer || WatchComputerOn()) ViewingSide = CurrentSide;
 }
 
 int16_t ShowLocalMessage(const char* text, int16_t type, int16_t flag) {
     const TeamRecord* t = TeamAt(CurrentSide);
-    if (CurrentSide != ViewingSide || !t || t->control == 0) return -1;
+    if (CurrentSide != ViewingSide || !t || t->control == kControlComputer) return -1;
     return g_MissionSteps.ShowGameDialog(text, type, flag);
 }
 

@@ -72,16 +72,20 @@ int16_t SetViewRect(int16_t left, int16_t top, int16_t right, int16_t bottom) {
     return 1;
 }
 
-int16_t MoveViewOrigin(int32_t dx, int32_t dy) {
-    ViewBlock& v = g_ViewState.view;
+bool ViewOriginCanMove(int32_t dx, int32_t dy) {
+    const ViewBlock& v = g_ViewState.view;
     const int32_t nx = int16_t(v.originX + dx), ny = int16_t(v.originY + dy);
     int16_t cx, cy;
     ViewToCell(v.left + v.width / 2 + nx, v.top + v.height / 2 + ny, &cx, &cy, 6);
-    if (cx < g_MapBounds.x_min || cy < g_MapBounds.y_min || cx > g_MapBounds.x_max + 6 ||
-        cy > g_MapBounds.y_max + 6)
-        return -1;
-    v.originX = nx;
-    v.originY = ny;
+    return cx >= g_MapBounds.x_min && cy >= g_MapBounds.y_min && cx <= g_MapBounds.x_max + 6 &&
+           cy <= g_MapBounds.y_max + 6;
+}
+
+int16_t MoveViewOrigin(int32_t dx, int32_t dy) {
+    if (!ViewOriginCanMove(dx, dy)) return -1;
+    ViewBlock& v = g_ViewState.view;
+    v.originX = int16_t(v.originX + dx);
+    v.originY = int16_t(v.originY + dy);
     if (MapHooks.UpdateAmbientVolumes) MapHooks.UpdateAmbientVolumes();
     return 1;
 }

@@ -125,6 +125,8 @@ int16_t EdgeScrollHandler(int16_t* dx, int16_t* dy);
 int16_t NoScrollHandler(int16_t* dx, int16_t* dy);
 int16_t SetViewRect(int16_t left, int16_t top, int16_t right, int16_t bottom);
 int16_t MoveViewOrigin(int32_t dx, int32_t dy);
+// Whether MoveViewOrigin(dx, dy) would move the view; changes nothing.
+bool ViewOriginCanMove(int32_t dx, int32_t dy);
 void CentreViewOnCell(int16_t x, int16_t y, int16_t level);
 void CentreViewOnCellPanel(int16_t x, int16_t y, int16_t level);
 void GetViewCentreCell(int16_t* x, int16_t* y);

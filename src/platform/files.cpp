@@ -373,6 +373,14 @@ bool FileExists(const std::string& systemPath) {
     return ResolvePath(systemPath, Resolve::Existing, &native);
 }
 
+bool GetFileId(const std::string& systemPath, FileId* out) {
+    std::string native;
+    struct stat st;
+    if (!ResolvePath(systemPath, Resolve::Existing, &native) || stat(native.c_str(), &st) != 0) return false;
+    *out = FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    return true;
+}
+
 bool ListDirectory(const std::string& systemPath, std::vector<DirEntry>* out) {
     out->clear();
     std::string native;

@@ -65,6 +65,15 @@ bool FileRename(const std::string& fromPath, const std::string& toPath);
 bool MakeDirectory(const std::string& systemPath);
 bool FileExists(const std::string& systemPath);   // a file or a folder
 
+// What a file is on disk (its device and inode): the same for every name
+// that reaches it, through a link, another drive or a second mount of its
+// folder. False when the name does not resolve.
+struct FileId {
+    uint64_t device = 0, inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+bool GetFileId(const std::string& systemPath, FileId* out);
+
 struct DirEntry {
     std::string name;          // as spelt on disk
     bool directory = false;    // a real folder (a link to one is not)

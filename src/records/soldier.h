@@ -27,6 +27,57 @@ struct AIEvent {
 };
 static_assert(sizeof(AIEvent) == 36);
 
+// The computer opponent's state ids (`AIEvent::state`). The rules and the
+// actions post some of them, so they live beside the event.
+enum AIStateId : int32_t {
+    kAIPlanTurn = 0,
+    kAIReplan = 1,
+    kAIUnderFire = 2,       // parameter 0: the shooter
+    kAIUnjam = 3,
+    kAIReload = 4,
+    kAIOutOfAmmo = 5,
+    kAIReact = 6,           // parameter 0: the mover
+    kAIEndSideTurn = 9,     // 7, 8 and 10 have no handler
+    kAIMoveToGoal = 11,
+    kAIChangeStance = 12,   // parameter 4: the posture
+    kAIPatrolStep = 13,
+    kAIEnemySighted = 14,
+    kAIChooseTarget = 15,
+    kAIAttack = 16,
+    kAISurrender = 17,
+    kAIDone = 18,
+    kAIPursue = 19,
+    kAITakeCover = 20,
+    kAIPathBlocked = 21,
+    kAIChooseEnemy = 22,
+    kAINoEffect = 23,       // no effect in role 4, dropped elsewhere
+    kAIFirstAid = 24,       // parameter 4: the soldier treated
+    kAIWander = 25,
+    kAISetUpMachineGun = 26,
+    kAITurn = 27,           // parameter 4: the direction
+    kAILook = 28,
+    kAIFollow = 29,
+    kAIResume = 30,
+    kAIGrenadeSearch = 31,
+    kAIThrowGrenade = 32,
+    kAIReadyWeapon = 33,
+    kAIDoor = 34,
+};
+
+// Priorities of the events posted at fixed levels (a queue takes its highest
+// first); follow-up states are posted relative to the handled event's.
+enum AIPriority : uint32_t {
+    kAIPriorityDirect = 0,       // handed straight to a handler, never queued
+    kAIPriorityLast = 1,         // ends a reaction turn once the queue is empty
+    kAIPriorityPlan = 2,         // a turn's plan; "done" at the bottom of it
+    kAIPriorityReaction = 150,   // under fire, a reaction turn began
+    kAIPriorityBlocked = 200,    // no path; out of action in a reaction turn
+    kAIPriorityWeapon = 250,     // reload, or set the machine gun up
+    kAIPriorityUnjam = 255,
+    kAIPriorityOutOfAmmo = 275,
+    kAIPriorityWatchZone = 300,  // an enemy came into a watch zone
+};
+
 // Postures (`posture`, `restorePosture`): each is also the body's height in
 // sub-levels and the path search's move type.
 enum SoldierPosture : int16_t { kPostureProne = 1, kPostureKneeling = 2, kPostureStanding = 4 };

@@ -29,8 +29,8 @@ constexpr int16_t kNetworkMode = 7;
 constexpr int16_t kComputer = 0;
 constexpr int16_t kHumanHere = 1;
 constexpr int16_t kJoinedText = 235;
-constexpr uint32_t kWatchPriority = 300;
-constexpr int32_t kWatchState = 17;
+constexpr uint32_t kWatchPriority = kAIPriorityWatchZone;
+constexpr int32_t kWatchState = kAISurrender;
 
 int16_t ControlOf(int16_t slot) {
     const MsnChar* c = MsnCharAt(slot);

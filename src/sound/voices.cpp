@@ -167,7 +167,7 @@ int32_t PlayVoice(int32_t slot, int32_t category) {
     if (!prefix[0]) return 0;
     // A side a person commands speaks every line; the computer's only some.
     const TeamRecord* team = TeamAt(c->team);
-    const bool human = team && team->control != 0;
+    const bool human = team && team->control != kControlComputer;
     if (!human && category != 2 && category != 8) return 0;
     if (category < 1 || category > 13) return 0;
     const Category& k = kCategories[category];

@@ -57,6 +57,12 @@ void ThroughSlot(DrawSlotScaledFn slot, Port* port, const SpriteSet* set, int16_
 }  // namespace
 
 void DrawSetImageSlot2(Port* port, const SpriteSet* set, int16_t n, int16_t x, int16_t y, int16_t scale) {
+    // The map's tiles at a reduced zoom: an area sprite's reduced image,
+    // made once, draws the same pixels at full size without walking the
+    // rows and columns the reduction passes over.
+    if (DrawSlot2 == RleDrawScaled && scale >= 1 && scale <= kLargestScale)
+        if (const Sprite* image = SpriteSetImage(set, n))
+            if (const Sprite* reduced = ReducedAreaImage(image, scale + 1)) return RleDraw(port, reduced, x, y);
     ThroughSlot(DrawSlot2, port, set, n, x, y, scale);
 }
 void DrawSetImageSlot3(Port* port, const SpriteSet* set, int16_t n, int16_t x, int16_t y, int16_t scale) {

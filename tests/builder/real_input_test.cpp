@@ -367,17 +367,34 @@ TEST_F(RealInput, ADesignerMakesSavesReopensAndPlaysAMap) {
     std::filesystem::create_directories(root + "/Custom_G");
     const std::string custom = root + "/Custom_G/Designed.MAP";
     ASSERT_EQ(SaveMAP(custom.c_str()), 1);
-    const std::string out = dir.path() + "/child.txt";
-    std::vector<testsupport::ChildProcess> child = {testsupport::SpawnChild(
-        game, "MissionTest.BuilderMapChildPlaysTenTurns", out,
-        {"KEZ_BUILDER_MAP=" + custom, "KEZ_BUILDER_ROOT=" + root, "KEZ_CDROM=" + root,
-         "KEZ_LOCK_DIR=" + dir.path() + "/lock"})};
-    ASSERT_GT(child[0].pid, 0);
-    ASSERT_TRUE(testsupport::WaitForChildren(&child, std::chrono::steady_clock::now() + std::chrono::seconds(300)))
-        << "the game child did not end";
-    const std::string text = testsupport::ReadFile(out);
-    EXPECT_EQ(child[0].status, 0) << text;
+    // A test of the game program in a child; its output, "" when it did not end.
+    auto runGame = [&](const std::string& filter, const std::string& out, std::vector<std::string> env) {
+        env.push_back("KEZ_LOCK_DIR=" + dir.path() + "/lock");
+        std::vector<testsupport::ChildProcess> child = {testsupport::SpawnChild(game, filter, out, env, {}, true)};
+        EXPECT_GT(child[0].pid, 0);
+        const bool ended =
+            testsupport::WaitForChildren(&child, std::chrono::steady_clock::now() + std::chrono::seconds(300));
+        const std::string text = testsupport::ReadFile(out);
+        EXPECT_TRUE(ended && child[0].status == 0) << filter << " ended with " << child[0].status << ":\n" << text;
+        return ended ? text : std::string();
+    };
+    const std::string text = runGame("MissionTest.BuilderMapChildPlaysTenTurns", dir.path() + "/child.txt",
+                                     {"KEZ_BUILDER_MAP=" + custom, "KEZ_BUILDER_ROOT=" + root, "KEZ_CDROM=" + root});
     EXPECT_NE(text.find("builder map played: 10 turns"), std::string::npos) << text;
+
+    // Saved again with File > Save As as "Sample" into the custom folder of
+    // a data root (over the sample map of that name), then chosen in the
+    // game's custom chooser with clicks and played from its start.
+    const std::string cd = dir.path() + "/cd";
+    ASSERT_TRUE(testsupport::CopySampleRoot(cd));
+    const std::string sample = cd + "/tarrow/Custom_G/Sample.MAP";
+    plat::SetDialogScript({{true, sample}, {true, ""}});   // the name, then yes to replacing the file
+    ChooseMenu({"menu:File", "cmd:40145"});
+    KeyPasses();
+    ASSERT_TRUE(plat::FileExists(sample));
+    const std::string played = runGame("FrontEndScript.DesignedMapChosenAndPlayed", dir.path() + "/played.txt",
+                                       {"KEZ_DESIGNED_MAP=Sample", "KEZ_DESIGNED_ROOT=" + cd});
+    EXPECT_NE(played.find("[  PASSED  ] 1 test"), std::string::npos) << played;
 }
 
 // A map that does not load, opened through File > Open: one box, which

@@ -1,6 +1,8 @@
 // Line of sight, the view cone, soldier sight and the sight matrix.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "combat/combat.h"
 #include "combat_fixture.h"
 #include "map/block_index.h"
@@ -238,6 +240,57 @@ TEST_F(SightTest, SectorTests) {
         EXPECT_EQ(InHalfPlane(10, 10, c.dir, 10 + c.dx, 10 + c.dy), c.half) << c.dir << " " << c.dx << "," << c.dy;
         EXPECT_EQ(OutsideRearQuadrant(10, 10, c.dir, 10 + c.dx, 10 + c.dy), c.outsideRear) << c.dir;
     }
+}
+
+
+// A town of walls, smoke and objects with forty soldiers; the digests are of
+// the results the sight code has always given here, so any change to the walk,
+// its smoke and stop look-ups or the order of the soldier tests shows.
+TEST_F(SightTest, ABusyTownGivesTheLinesAndMatrixItAlwaysGave) {
+    Ground(0, 0, 99, 79, 0);
+    Ground(10, 10, 40, 30, 1);
+    for (int16_t y = 0; y < 80; ++y)
+        for (int16_t x = 0; x < 100; ++x) {
+            if (x % 9 == 0 && y % 9 < 6) PutTile(x, y, 0, 1, kWallLeft);
+            if (y % 11 == 0 && x % 11 < 7) PutTile(x, y, (x + y) % 3 == 0 ? 1 : 0, 2, kWallRight);
+            if ((3 * x + 5 * y) % 23 == 0) PutTile(x, y, 0, 3, kSmokeObject);
+            if ((x / 4 + y / 6) % 7 == 0) SetCellSmokeRaw(x, y, int16_t((x + y) % 2), int16_t(4 + (x + y) % 4));
+        }
+    for (int16_t n = 0; n < 40; ++n)
+        PlaceSoldier(n, int16_t(5 + (n * 37) % 60), int16_t(5 + (n * 53) % 50), int16_t(n % 5 == 0 ? 1 : 0),
+                     int16_t(n % 5), int16_t(n % 9 == 8 ? -1 : n % 8), int16_t(n % 3));
+    MsnCharAt(6)->damage = 100;
+    MsnCharAt(13)->removed = 1;
+    RebuildGrids();
+
+    auto mix = [](uint32_t h, int32_t v) { return (h ^ uint32_t(v)) * 16777619u; };
+    uint32_t lines = 2166136261u, seen = 0;
+    uint32_t r = 12345;
+    auto next = [&r](int span) { r = r * 1103515245u + 12345u; return int16_t(int((r >> 8) % uint32_t(span)) - 6); };
+    for (int i = 0; i < 4000; ++i) {
+        const int16_t ex = next(312), ey = next(252), ez = next(27), facing = int16_t(i % 10 - 1);
+        const int16_t tx = int16_t(ex + next(140) - 64), ty = int16_t(ey + next(140) - 64), tz = next(27);
+        const int16_t v = CheckLineOfSight(ex, ey, ez, facing, tx, ty, tz);
+        lines = mix(lines, v);
+        seen += v != 0;
+    }
+    RefreshSightMatrix();
+    uint32_t matrix = 2166136261u, pairs = 0;
+    for (int16_t v = 0; v < 40; ++v)
+        for (int16_t t = 0; t < 40; ++t) {
+            matrix = mix(matrix, SightMatrix[v][t]);
+            pairs += SightMatrix[v][t] != 0;
+            EXPECT_EQ(CanSeeSoldier(v, t), SightMatrix[v][t]) << v << " sees " << t;
+        }
+    // A row and a column give what the whole matrix gave.
+    const auto before = std::to_array(SightMatrix[4]);
+    RefreshSightRow(4);
+    RefreshSightColumn(4);
+    for (int16_t t = 0; t < 40; ++t) EXPECT_EQ(SightMatrix[4][t], before[size_t(t)]);
+    EXPECT_EQ(seen, 925u) << "lines seen";
+    EXPECT_EQ(lines, 1257007879u) << "lines digest";
+    EXPECT_EQ(pairs, 78u) << "pairs seen";
+    EXPECT_EQ(matrix, 1085135204u) << "matrix digest";
 }
 
 }  // namespace

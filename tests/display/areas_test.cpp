@@ -2,10 +2,15 @@
 // every file closed again whatever failed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/dataroot.h"
 #include "display/areas.h"
+#include "display/ports.h"
+#include "sprite/rle_scaled.h"
+#include "sprite/sprite_sets.h"
 #include "sprite_data_fixture.h"
 
 namespace {
@@ -190,6 +195,62 @@ TEST_F(Areas, SampleCursorsLoadAsAnArea) {
     ASSERT_EQ(MakeDataPath(&path, 11), 1);
     EXPECT_GE(LoadObject(path.c_str()), 4);
     EXPECT_EQ(SpriteAreaLoadFailed(), 0);
+}
+
+
+// The map's reduced tiles come from reduced images of the area sprites:
+// drawn through the set they show what the reduced walk shows, each is made
+// once, and emptying the areas forgets them, so a file loaded in their place
+// shows its own pixels.
+TEST_F(Areas, ReducedImagesLiveAsLongAsTheirArea) {
+    auto write = [](const char* name, int seed) {
+        SpriteFileImage image;
+        for (int k = 0; k < 3; ++k)
+            spritetest::AddSprite(&image, 40 + 9 * k, 21 + k, [&](int x, int y) {
+                return uint8_t((x * 7 + y * 13 + k + seed) % 5 == 0 ? 0 : 1 + (x * 3 + y * 5 + seed) % 250);
+            });
+        spritetest::WriteBytes(name, image.Finish());
+    };
+    write("first.obj", 1);
+    write("second.obj", 2);
+    ASSERT_EQ(LoadObject("first.obj"), 2);
+    std::vector<uint8_t> pixels(120 * 40);
+    Port target;
+    target.id = 4;
+    target.width = target.pitch = 120;
+    target.height = target.rows = 40;
+    target.pixels = pixels.data();
+    Port* port = &target;
+    auto picture = [&] { return pixels; };
+    auto expectSameAsTheWalk = [&](const char* what) {
+        const SpriteSet set = ObjAreaSet(0);
+        for (int16_t n = 0; n < 3; ++n)
+            for (int16_t scale = 1; scale <= kLargestScale; ++scale) {
+                ClipRect = Rect16{3, 2, 300, 200};
+                std::fill(pixels.begin(), pixels.end(), uint8_t(0x55));
+                DrawSetImageSlot2(port, &set, n, 1, 1, scale);
+                const std::vector<uint8_t> drawn = picture();
+                std::fill(pixels.begin(), pixels.end(), uint8_t(0x55));
+                RleDrawScaled(port, SpriteSetImage(&set, n), 1, 1, scale);
+                ASSERT_EQ(drawn, picture()) << what << " sprite " << n << " scale " << scale;
+            }
+    };
+    expectSameAsTheWalk("first");
+    const Sprite* first = objareas[0][1];
+    const Sprite* image = ReducedAreaImage(first, 4);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(ReducedAreaImage(first, 4), image);
+    EXPECT_EQ(image->width, (first->width + 3) / 4);
+    // No image of a sprite outside the areas, nor for a divisor without a walk.
+    Sprite outside = *first;
+    EXPECT_EQ(ReducedAreaImage(&outside, 4), nullptr);
+    EXPECT_EQ(ReducedAreaImage(first, 1), nullptr);
+    EXPECT_EQ(ReducedAreaImage(first, 19), nullptr);
+    // The same place, other pixels.
+    ResetObjectAreas();
+    ASSERT_EQ(LoadObject("second.obj"), 2);
+    ASSERT_EQ(objareas[0][1], first);
+    expectSameAsTheWalk("second");
 }
 
 }  // namespace

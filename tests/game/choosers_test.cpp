@@ -181,6 +181,70 @@ TEST_F(Choosers, CustomScrollButtonsSwitchOffAtTheEnds) {
     EXPECT_EQ(at(size_t(2 * steps + 2)), (V{0, 1, 1}));
 }
 
+// The data root beside the program and a disc (or second mount) that
+// reaches the same maps by another path: each map is listed once, and the
+// rows still open the files they name. Two files that only look alike (a
+// copy on the disc) stay two maps.
+TEST_F(Choosers, CustomMapsReachedThroughTwoDrivesAreListedOnce) {
+    namespace fs = std::filesystem;
+    const std::string sample = testsupport::SampleRoot() + "/Custom_G/";
+    struct Case {
+        const char* name;
+        void (*disc)(const std::string& program, const std::string& disc);
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {"the disc's tarrow links to the program's",
+         [](const std::string& program, const std::string& disc) { fs::create_directory_symlink(program + "/tarrow", disc + "/tarrow"); },
+         {"Alpha", "Bravo"}},
+        {"the disc's map folder links to the program's",
+         [](const std::string& program, const std::string& disc) {
+             fs::create_directories(disc + "/tarrow");
+             fs::create_directory_symlink(program + "/tarrow/Custom_G", disc + "/tarrow/Custom_G");
+         },
+         {"Alpha", "Bravo"}},
+        {"the disc holds links to the same files",
+         [](const std::string& program, const std::string& disc) {
+             fs::create_directories(disc + "/tarrow/Custom_G");
+             for (const char* f : {"Alpha.map", "Alpha.txt", "Bravo.map", "Bravo.txt"})
+                 fs::create_hard_link(program + "/tarrow/Custom_G/" + f, disc + "/tarrow/Custom_G/" + f);
+         },
+         {"Alpha", "Bravo"}},
+        {"the disc holds a copy of one map",
+         [](const std::string& program, const std::string& disc) {
+             fs::create_directories(disc + "/tarrow/Custom_G");
+             for (const char* f : {"Alpha.map", "Alpha.txt"})
+                 fs::copy_file(program + "/tarrow/Custom_G/" + f, disc + "/tarrow/Custom_G/" + f);
+         },
+         {"Alpha", "Bravo", "Alpha"}},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string program = dir.path() + "/program" + std::to_string(k);
+        const std::string disc = dir.path() + "/disc" + std::to_string(k++);
+        fs::create_directories(program + "/tarrow/Custom_G");
+        fs::create_directories(disc);
+        for (const auto& [from, to] : {std::pair{"Sample.MAP", "Alpha.map"}, {"Sample.txt", "Alpha.txt"},
+                                        {"Ambush.MAP", "Bravo.map"}, {"Ambush.txt", "Bravo.txt"}})
+            fs::copy_file(sample + from, program + "/tarrow/Custom_G/" + to);
+        c.disc(program, disc);
+        fixed_ = {program};
+        plat::SetFixedDrivesForTests(&fixed_);
+        setenv("KEZ_CDROM", disc.c_str(), 1);
+        g_seen = Seen{};
+        // The second row, double-clicked, is the map the player sees there.
+        StartActs({Look([] { g_seen.lists.push_back(ListTexts(3)); }), DoubleOn(3, 2)});
+        std::string path;
+        const int16_t result = CustomMissionScreen(&path);
+        ASSERT_EQ(g_seen.lists.size(), 1u);
+        EXPECT_EQ(g_seen.lists[0], c.listed);
+        EXPECT_GT(result, 0);
+        EXPECT_EQ(path.substr(path.find_last_of('\\') + 1), "Bravo.map") << path;
+        EXPECT_TRUE(plat::FileExists(path)) << path;
+    }
+}
+
 // Each scenario's description comes from its text in Single_G; the one
 // without a text shows an empty description, and indexes outside the
 // fifteen read nothing.

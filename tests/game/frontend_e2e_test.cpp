@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 #include <cstdio>
 #include <cstdlib>
@@ -162,6 +164,8 @@ protected:
     // The second run: the begin menu's load of slot 1, compared with the
     // hashes the first run left.
     static void RunLoadAndCompare();
+    // A custom mission chosen by its map's name and played (see below).
+    static void PlayCustomMap(const std::string& folder, const std::string& name);
     static void Run(std::vector<ScriptStep> steps) {
         InstallMarkers();
         testsupport::PrintCallsAtExit();
@@ -849,3 +853,88 @@ TEST_F(FrontEndScript, RandomClicksNeverHang) {
 }
 
 }  // namespace
+
+// The custom chooser's maps that carry start tokens for network play, each
+// played as a custom mission: chosen with the chooser's scroll button and a
+// click on its row, it starts with the map's own soldiers, animated, the
+// player's side among them, and no box comes up. Such a map whose soldiers
+// had no class records showed "AddIdxEntry" boxes and was lost at once.
+int16_t g_pickRow = 0;
+void PressPickedRow() {
+    if (!testsupport::MenuItemCentre(3, g_pickRow, &g_x, &g_y)) g_x = g_y = 1;
+    plat::InjectMouseMove(g_x, g_y);
+    plat::InjectMouseButton(1, true, g_x, g_y, 1);
+}
+void MarkCustomPlay() {
+    std::string boxes;
+    for (const plat::BoxRecord& b : plat::MessageBoxLog()) boxes += " [" + b.caption + ": " + b.text + "]";
+    int16_t ours = 0, theirs = 0;
+    for (int16_t s = 0; s < kMissionSlots; ++s) {
+        if (!IsPlacementSlotUsed(s)) continue;
+        (g_MsnChar[s].playerControlled ? ours : theirs)++;
+    }
+    ScriptMark("playing " + std::string(MenuTable[1].name) + " ours " + std::to_string(ours) + " theirs " +
+               std::to_string(theirs) + " boxes" + (boxes.empty() ? std::string(" none") : boxes));
+    CoreExitWithCode(0);
+}
+
+// The custom chooser of the data root in folder/tarrow (the running
+// program's own when folder is empty) scrolled with its forward button until
+// the map is in view, its row clicked and accepted; the mission played into
+// its tactical screen.
+void FrontEndScript::PlayCustomMap(const std::string& folder, const std::string& name) {
+    namespace fs = std::filesystem;
+    const std::string root = folder.empty() ? testsupport::SampleRoot() : folder + "/tarrow";
+    auto upper = [](std::string t) {
+        for (char& ch : t) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        return t;
+    };
+    std::vector<std::string> maps;
+    for (const auto& e : fs::directory_iterator(root + "/Custom_G"))
+        if (upper(e.path().extension().string()) == ".MAP") maps.push_back(e.path().stem().string());
+    std::sort(maps.begin(), maps.end(), [&](const std::string& a, const std::string& b) { return upper(a) < upper(b); });
+    const auto at = std::find(maps.begin(), maps.end(), name);
+    ASSERT_NE(at, maps.end());
+    const int entry = int(at - maps.begin()) + 1;
+    g_playOn = true;
+    g_pickRow = int16_t(std::min(entry, 10));
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] {
+                         g_GameFlowSteps.StartMission = [](const char* map) -> int16_t {
+                             const std::string path = map ? map : "";
+                             ScriptMark("starting " + path.substr(path.find_last_of("\\/") + 1));
+                             return g_real.StartMission(map);
+                         };
+                         ScriptMark("begin");
+                     }});
+    AddClick<3, 1>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddClick<2, 5>(&steps, nullptr, 300);   // new game: custom mission
+    AddClick<2, 6>(&steps, nullptr, 5);
+    for (int k = 10; k < entry; ++k) AddClick<3, 16>(&steps, nullptr, k == 10 ? 300 : 5);
+    steps.push_back({nullptr, entry > 10 ? 5 : 300, PressPickedRow});
+    steps.push_back({nullptr, 4, Release});
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 1500, MarkCustomPlay});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "starting " + name + "\\.MAP:[0-9a-f]+/[0-9]+,playing Panel ours [1-9][0-9]* theirs [1-9][0-9]* boxes none:");
+}
+
+TEST_F(FrontEndScript, CustomMissionsOnTheStartTokenMapsPlayWithTheirOwnSoldiers) {
+    for (const char* name : {"Sample", "Lone", "Corners"}) {
+        SCOPED_TRACE(name);
+        PlayCustomMap("", name);
+    }
+}
+
+// The game's side of the builder's designer test, which runs it in a child
+// process: the map it saved (KEZ_DESIGNED_MAP, a name in the custom folder
+// of the data root in KEZ_DESIGNED_ROOT/tarrow) chosen in the custom chooser
+// and played. Skipped when run on its own.
+TEST_F(FrontEndScript, DesignedMapChosenAndPlayed) {
+    const char* name = std::getenv("KEZ_DESIGNED_MAP");
+    const char* folder = std::getenv("KEZ_DESIGNED_ROOT");
+    if (!name || !folder) GTEST_SKIP() << "started by the builder's designer test";
+    env.Set("KEZ_CDROM", folder);
+    PlayCustomMap(folder, name);
+}

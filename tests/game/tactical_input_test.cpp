@@ -468,5 +468,33 @@ TEST_F(InputLoop, TheOverviewMapScrollsWithinThePictureAndAClickClosesIt) {
     }
 }
 
+// The pointer resting in an edge zone while the view stands against the
+// map's border: the view cannot move, so it is not drawn again every frame
+// for the same picture; away from the border it scrolls.
+TEST_F(InputLoop, AnEdgeScrollAgainstTheMapBorderLeavesThePictureAlone) {
+    const auto& v = g_ViewState.view;
+    EnableEdgeScroll();
+    CentreViewOnCell(int16_t((g_MapBounds.x_min + g_MapBounds.x_max) / 2), int16_t(g_MapBounds.y_max - 1), 0);
+    const int px = v.left + v.width / 2, py = v.top + v.height - 4;   // the bottom zone
+    // Down to the border: the bottom zone's slowest step is refused there.
+    while (ViewOriginCanMove(0, 1)) MoveViewOrigin(0, 1);
+    plat::InjectMouseMove(px, py);   // the pointer is there before the frame starts
+    CorePumpMessage();
+    const int32_t originX = v.originX, originY = v.originY;
+    const uint32_t redraws = ViewRedrawCount();
+    g_steps = {{120, [] { plat::InjectText("q"); }}};
+    TacticalFrame();
+    EXPECT_EQ(v.originX, originX);
+    EXPECT_EQ(v.originY, originY);
+    EXPECT_EQ(ViewRedrawCount(), redraws) << "the view was drawn again";
+
+    // The top zone scrolls away from the border as before.
+    g_steps = {{0, [=] { plat::InjectMouseMove(px, v.top + 4); }}, {120, [] { plat::InjectText("q"); }}};
+    g_pass = 0;
+    g_TacticalInput.typed = 0;
+    TacticalFrame();
+    EXPECT_LT(v.originY, originY);
+}
+
 }  // namespace
 }  // namespace missiontest

@@ -11,6 +11,7 @@
 #include "sprite/rle_blit.h"
 #include "sprite/rle_scaled.h"
 #include "sprite/rle_walk.h"
+#include "sprite/sprite_reduce.h"
 #include "sprite_fixture.h"
 #include "support/graphics_fixture.h"
 
@@ -197,4 +198,50 @@ TEST_F(RleScaled, NoRowAfterTheLastDrawnOneIsRead) {
     ClipRect = Rect16{0, 0, kW, 2};
     RleDrawScaled(&p.port, &third.sprite, 5, 0, 2);
     EXPECT_EQ(p.at(5, 1), 'd');
+}
+
+// A reduced image drawn at full size writes what the reduced draw writes:
+// every kind of picture, every divisor, the sprite whole and cut at each
+// edge of the clip rectangle, over a port of noise.
+TEST_F(RleScaled, AReducedImageDrawsWhatTheReducedWalkDraws) {
+    struct Shape {
+        Kind kind;
+        int w, h;
+        bool starts;
+    } shapes[] = {
+        {Kind::Noisy, 1, 1, true},    {Kind::Noisy, 37, 23, true},  {Kind::Bands, 130, 40, true},
+        {Kind::Opaque, 64, 31, false}, {Kind::Bands, 300, 5, true}, {Kind::Noisy, 19, 50, false},
+    };
+    constexpr int kPortW = 200, kPortH = 90;
+    const Rect16 clips[] = {{0, 0, kPortW, kPortH}, {30, 10, 60, 40}, {0, 0, 12, 7}, {45, 20, kPortW, kPortH}};
+    const int positions[][2] = {{20, 15}, {-7, -3}, {40, 35}, {150, 80}};
+    std::mt19937 rng(7);
+    for (const Shape& shape : shapes) {
+        const Picture pic = RandomPicture(rng, shape.w, shape.h, shape.kind);
+        OwnedSprite s = MakeSprite(pic);
+        if (shape.starts) GiveRowStarts(s);
+        for (int32_t d = 2; d <= rle::kScaleDivisors; ++d) {
+            std::vector<uint64_t> block;
+            const Sprite* reduced = ReduceSprite(s.sprite, d, &block);
+            ASSERT_NE(reduced, nullptr) << shape.w << "x" << shape.h << " /" << d;
+            EXPECT_TRUE(SpriteRowsValid(reduced->rows, reduced->rowBytes, reduced->width, reduced->height));
+            for (const Rect16& clip : clips)
+                for (const auto& at : positions) {
+                    TestPort walked(kPortW, kPortH), drawn(kPortW, kPortH);
+                    walked.Noise(uint32_t(d));
+                    drawn.Noise(uint32_t(d));
+                    ClipRect = clip;
+                    RleDrawScaled(&walked.port, &s.sprite, at[0], at[1], d - 1);
+                    RleDraw(&drawn.port, reduced, at[0], at[1]);
+                    ASSERT_EQ(walked.px, drawn.px) << shape.w << "x" << shape.h << " /" << d << " at " << at[0] << ","
+                                                   << at[1] << " clip " << clip.left << "," << clip.top;
+                }
+        }
+    }
+    // Nothing to reduce, or no such divisor: no image.
+    std::vector<uint64_t> block;
+    EXPECT_EQ(ReduceSprite(Sprite{}, 4, &block), nullptr);
+    OwnedSprite one = MakeSprite(Solid(3, 3, 9));
+    EXPECT_EQ(ReduceSprite(one.sprite, 0, &block), nullptr);
+    EXPECT_EQ(ReduceSprite(one.sprite, rle::kScaleDivisors + 1, &block), nullptr);
 }

@@ -316,6 +316,13 @@ bool SampleMission(int groups, int points, int opening) {
     BuildSampleMap();
     StockLocker();
     MissionTextFile& t = g_MissionText;
+    if (groups > 0) {
+        // The map's two soldiers get the records their classes give, as the
+        // builder's placement gives them: a map played as a custom mission
+        // uses its own soldiers, and a blank record has no sprite type (no
+        // animation) and no side.
+        for (int16_t n = 0; n < 2; ++n) InitSoldierByClass(n, GetCharacterClassCode(n));
+    }
     if (groups == 1) {
         // One group alone: a map for one side, no network game.
         for (int16_t i = 0; i < 4; ++i) g_StartLists[0][i] = {PackCellIndex(47, int16_t(40 + 2 * i), 0), 1, {}};
