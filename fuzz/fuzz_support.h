@@ -8,8 +8,10 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/platform.h"
+#include "record_patch.h"
 
 namespace fuzzsupport {
 
@@ -79,6 +81,31 @@ inline bool TakeMode(const uint8_t** data, size_t* size, uint8_t* mode) {
 inline void WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+}
+
+// For the file loaders whose base is a valid file: the input's first byte
+// is the mode, and with its bit 0 set the rest is patches {offset low,
+// offset high, byte} over the base, else the whole file. Writes the file to
+// `path` and hands back its bytes; false for an empty input.
+inline bool WriteInputFile(const std::vector<uint8_t>& base, const std::string& path, const uint8_t* data,
+                           size_t size, std::vector<uint8_t>* image) {
+    uint8_t mode = 0;
+    if (!TakeMode(&data, &size, &mode)) return false;
+    if (mode & 1) {
+        *image = base;
+        ApplyPatches(*image, data, size);
+    } else {
+        image->assign(data, data + size);
+    }
+    WriteBytes(path, image->data(), image->size());
+    return true;
+}
+
+// Stops a target at start whose base input its loader refuses: it would
+// fuzz nothing.
+[[noreturn]] inline void BaseRefused(const char* target) {
+    std::fprintf(stderr, "%s: the base input is refused\n", target);
+    std::abort();
 }
 
 }  // namespace fuzzsupport

@@ -59,6 +59,9 @@ struct Given {
 } g_given;
 
 constexpr int kRiflemanKinds = 9;
+// The charge's fuse in game turns: set in the first, it goes off as the
+// tenth begins.
+constexpr int16_t kChargeFuse = 10;
 
 // What each side has carried out of its stations' orders, and the charge
 // it set and waits to hear go off (-1 none).
@@ -179,22 +182,22 @@ bool Beside(int16_t s, int16_t foe) {
 }
 
 // What the sapper and the fighter do this turn, from what they have done.
-void PlanStations(const Stations& st, int32_t turn, int way) {
+void PlanStations(const Stations& st, int way) {
     if (!st.opened || !st.closed || !st.wire) {
         g_orders.insert(g_orders.end(), {{ACTION_TURN, 0, 0, nullptr, kSapper, Aim::Cell, kDoorFacing},
                                          {ACTION_DOOR, 0, 0, "open door", kSapper},
                                          {ACTION_DOOR, 0, 0, "close door", kSapper},
                                          {ACTION_TURN, 0, 0, nullptr, kSapper, Aim::Cell, kWireFacing},
                                          {ACTION_CUTWIRE, 0, 0, "wire", kSapper}});
-    } else if (!st.charged && turn >= 3) {
-        // Set with a fuse of two, it goes off as the next game turn begins;
-        // meanwhile he runs off the other way.
-        static const int16_t kStep[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+    }
+    // Then (the same turn, or later when the game refused it) he sets the
+    // charge where he stands, with a long fuse: he is the foe a fighter
+    // was laid out beside, and stays; by the time it goes off the rifleman
+    // has had a turn for every kind of his.
+    if (!st.charged) {
         Order charge{ACTION_EXPLODE, 0, 0, "charge", kSapper};
         charge.explosive = kSapperCharge;
-        g_orders.insert(g_orders.end(), {charge, {ACTION_MT_RUN, 0, 0, nullptr, kSapper},
-                                         {ACTION_MOVE, int16_t(-3 * kStep[way][0]), int16_t(-3 * kStep[way][1]),
-                                          nullptr, kSapper}});
+        g_orders.push_back(charge);
     }
     // A fighter laid out beside an enemy attacks him while he stands there;
     // every fighter then (or at once) enters the vehicle beside him, and
@@ -384,9 +387,13 @@ void NextOrder(int32_t side, int32_t turn, TeamRecord* t, std::string* said) {
     if (g_orderedSide != side || g_orderedTurn != turn) {
         g_orderedSide = side;
         g_orderedTurn = turn;
+        // The rifleman is the soldier selected, or the first on foot when
+        // he sits in a vehicle.
         st.soldier[kRifleman] = t->soldier;
+        for (int16_t s = 0; s < kMissionSlots && !Standing(st.soldier[kRifleman]); ++s)
+            if (g_MsnChar[s].team == side && Standing(s)) st.soldier[kRifleman] = s;
         g_orders.clear();
-        PlanStations(st, turn, way);
+        PlanStations(st, way);
         // The kind of the turn; before it, the first kind the game has not
         // yet carried out for this side (refused by the draws, the ground
         // or the points left), given again.
@@ -426,7 +433,7 @@ void NextOrder(int32_t side, int32_t turn, TeamRecord* t, std::string* said) {
     t->targetZ = c->cell[2];
     t->targetSoldier = t->soldier;   // first aid on himself unless an enemy is the target
     t->explosive = -1;
-    t->fuse = 2;
+    t->fuse = kChargeFuse;
     if (o.code == ACTION_GRENADE || o.code == ACTION_EXPLODE)
         t->explosive = o.explosive >= 0 ? (CarriesExplosive(t->soldier, o.explosive) ? o.explosive : int16_t(-1))
                                         : CarriedExplosive(t->soldier);

@@ -6,8 +6,8 @@
 // crawling moves; shots single, aimed and in the other fire mode; a
 // grenade; first aid and unjamming; a support call. Before him the other
 // two play what their places allow: in the first turn the sapper opens and
-// closes the door he faces and cuts the wire beside him, later he sets a
-// charge with a short fuse and runs off; a fighter laid out beside an enemy
+// closes the door he faces, cuts the wire beside him and sets a charge
+// with a long fuse where he stands; a fighter laid out beside an enemy
 // takes him on hand to hand, and every fighter enters the vehicle beside
 // him and fires its gun. A kind the game refused is given again in a later
 // turn. Then the end of the turn. A reaction turn is passed at once.
