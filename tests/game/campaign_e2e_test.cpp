@@ -45,6 +45,7 @@
 #include "rules/mapfiles.h"
 #include "records/team.h"
 #include "startup/startup.h"
+#include "program_child.h"
 #include "support/child_process.h"
 #include "support/graphics_fixture.h"
 #include "support/menu_points.h"
@@ -554,23 +555,12 @@ void InstallPlayer() {
     };
 }
 
-class CampaignScript : public testsupport::FreshGraphicsTest {
+class CampaignScript : public testsupport::ProgramChild {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
+        ProgramChild::SetUp();
         env.Set("KEZ_CDROM", testsupport::ProgramFolder().c_str());
-        env.Set("XDG_CONFIG_HOME", (dir.path() + "/cfg").c_str());
-        plat::SetFixedDrivesForTests(&noFixedDrives);
     }
-    void TearDown() override {
-        plat::SetFixedDrivesForTests(nullptr);
-        ResetGameFlowSteps();
-        ResetMissionSteps();
-        FrontEndResetForTests();
-        FreshGraphicsTest::TearDown();
-    }
-    testsupport::ScopedEnv env;
-    std::vector<std::string> noFixedDrives;
 };
 
 TEST_F(CampaignScript, ChildPlaysTheCampaign) {

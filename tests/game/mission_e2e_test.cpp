@@ -30,6 +30,7 @@
 #include "startup/startup.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "program_child.h"
 #include "support/child_process.h"
 #include "support/graphics_fixture.h"
 #include "support/menu_points.h"
@@ -403,20 +404,11 @@ void InstallMissionMarkers() {
 void MarkGameMenu() { Mark(std::string("game menu ") + g_MenuTable[1].name); }
 void MarkQuestion() { Mark(std::string("question ") + g_MenuTable[1].name); }
 
-class MissionScript : public testsupport::FreshGraphicsTest {
+class MissionScript : public testsupport::ProgramChild {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
+        ProgramChild::SetUp();
         env.Set("KEZ_CDROM", testsupport::ProgramFolder().c_str());
-        env.Set("XDG_CONFIG_HOME", (dir.path() + "/cfg").c_str());
-        plat::SetFixedDrivesForTests(&noFixedDrives);
-    }
-    void TearDown() override {
-        plat::SetFixedDrivesForTests(nullptr);
-        ResetGameFlowSteps();
-        ResetMissionSteps();
-        FrontEndResetForTests();
-        FreshGraphicsTest::TearDown();
     }
     static void Run(std::vector<ScriptStep> steps) {
         g_realFlow = g_GameFlowSteps;
@@ -432,8 +424,6 @@ protected:
         CoreHooks.TestPumpPass = PassWithAnswers;
         WinMain(nullptr, nullptr, "", 1);
     }
-    testsupport::ScopedEnv env;
-    std::vector<std::string> noFixedDrives;
 };
 
 // The run itself, in a process of its own so that nothing an earlier test
