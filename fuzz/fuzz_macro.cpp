@@ -44,8 +44,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzsupport::WriteBytes("set.asn", data, size);
+namespace {
+
+void Run(const uint8_t* data, size_t size) {
+    static fuzzsupport::PatchedFile file("set.asn");
+    file.Write(data, size);
     std::memcpy(g_TileDefinitions[kSet], g_clearedSet, sizeof g_clearedSet);
     ReadInDefAssignments("set.asn", g_TileDefinitions[kSet]);
     std::memcpy(&g_MapCells[0][0][0], g_fresh.data(), sizeof(MapCell) * g_fresh.size());
@@ -80,5 +83,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RemoveObjectAt(65, 50, 0, 3);
     SaveMacroToStack(65, 50, 0, 0, 1);
     fuzzsupport::EndInput();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Run(data, size);
+    if (fuzzsupport::RunTwice()) {
+        static std::vector<MapCell> first(kMapCellCount);
+        static TileDefinition firstSet[kTilesPerSet];
+        std::memcpy(first.data(), &g_MapCells[0][0][0], sizeof(MapCell) * first.size());
+        std::memcpy(firstSet, g_TileDefinitions[kSet], sizeof firstSet);
+        const int16_t undo = UndoEntryCount();
+        Run(data, size);
+        if (std::memcmp(first.data(), &g_MapCells[0][0][0], sizeof(MapCell) * first.size()) != 0 ||
+            std::memcmp(firstSet, g_TileDefinitions[kSet], sizeof firstSet) != 0 || UndoEntryCount() != undo)
+            std::abort();
+    }
     return 0;
 }

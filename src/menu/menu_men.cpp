@@ -193,14 +193,6 @@ struct Snapshot {
     int16_t stackTop = -1;
     std::vector<MenuListEntry> list = std::vector<MenuListEntry>(kMenuListCapacity);
     int16_t listCount = -1;
-    void Clear() {
-        std::fill(table.begin(), table.end(), MainMenu{});
-        lastIndex = -1;
-        std::fill(std::begin(stack), std::end(stack), MenuDrawStackEntry{});
-        stackTop = -1;
-        std::fill(list.begin(), list.end(), MenuListEntry{});
-        listCount = -1;
-    }
 };
 
 bool Parse(const std::vector<uint8_t>& bytes, Snapshot* s) {
@@ -258,7 +250,8 @@ int16_t Load(const char* path, bool quiet) {
         at += size_t(chunk);
     }
     ArchClose(in);
-    snapshot->Clear();
+    // The parse writes every field a snapshot stores, whatever it finds, and
+    // nothing else ever writes the copy: no clearing first.
     if (!ok || !Parse(bytes, snapshot.get())) {
         LogErr("WARNING: Could not load .MEN data file.", __FILE__, __LINE__);
         return 0;
