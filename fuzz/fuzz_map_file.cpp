@@ -43,10 +43,10 @@ namespace {
 bool Run(const uint8_t* data, size_t size) {
     static std::vector<uint8_t> input, body, again;
     fuzzbody::PatchInto(g_base, data + 1, size - 1, &input);
-    // A gzip stream for one input in sixteen: compressing a megabyte cost
-    // more than all the rest of an input, and the stream's reader is the
-    // same for any content.
-    Write(input, (data[0] & 0x0F) == 1);
+    // A gzip stream for one input in 64: compressing and inflating a
+    // megabyte cost more than all the rest of an input, and the stream's
+    // reader is the same for any content.
+    Write(input, (data[0] & 0x3F) == 1);
     const bool loaded = LoadMAP("f.MAP") == 1;
     fuzzsupport::EndInput();
     if (!loaded) {
