@@ -9,6 +9,8 @@
 #include "fuzz_support.h"
 #include "rules/mapfiles.h"
 
+KEZ_FUZZ_SHORT_QUARANTINE
+
 namespace {
 std::vector<uint8_t> g_base;
 fuzzbody::Tables g_tables;   // as the last accepted file left them

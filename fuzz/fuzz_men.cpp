@@ -14,6 +14,8 @@
 #include "fuzz_support.h"
 #include "menu/menu.h"
 
+KEZ_FUZZ_SHORT_QUARANTINE
+
 namespace {
 
 std::string g_path;

@@ -19,6 +19,16 @@
 #include "platform/platform.h"
 #include "record_patch.h"
 
+// For targets whose every input opens, reads and frees files and buffers
+// of its own: AddressSanitizer keeps freed memory from reuse until 256 MB
+// more have been freed, so each input's buffers land on fresh pages, and
+// on this kind of machine (a virtual one, where a page's first touch is
+// dear) that cost as much as the rest of the input. 32 MB still holds a
+// buffer back for a hundred inputs and more: a use after free within an
+// input, or in the next ones, is still caught.
+#define KEZ_FUZZ_SHORT_QUARANTINE \
+    extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
+
 namespace fuzzsupport {
 
 // Makes a fresh folder of this run's own below the system's temporary folder

@@ -25,6 +25,8 @@
 // checks first with CheckWholeRange: AddressSanitizer checks each range
 // once instead of each of the loop's million accesses.
 #define KEZ_RANGE_CHECKED __attribute__((no_sanitize("address", "coverage")))
+// The same for a reader whose branches the fuzzers should still see.
+#define KEZ_ADDRESS_RANGE_CHECKED __attribute__((no_sanitize("address")))
 // Reports an access to any byte of [p, p + n) that is not in a live object,
 // as the first such access of a checked loop would have been reported.
 [[gnu::noinline]] inline void CheckWholeRange(const void* p, size_t n) {
@@ -33,5 +35,6 @@
 }
 #else
 #define KEZ_RANGE_CHECKED KEZ_NO_COVERAGE
+#define KEZ_ADDRESS_RANGE_CHECKED
 inline void CheckWholeRange(const void*, size_t) {}
 #endif
