@@ -102,8 +102,6 @@ KEZ_NO_COVERAGE void DrawDefaultGround() {
     SetLayerFilter(8);
 }
 
-void ResetEngineTables(bool layLevels);
-
 }  // namespace
 
 KEZ_NO_COVERAGE void FillDefaultLevels() {
@@ -129,9 +127,6 @@ KEZ_NO_COVERAGE void FillDefaultLevels() {
             }
     SetLayerFilter(8);
 }
-
-void ResetEngine() { ResetEngineTables(true); }
-void ResetEngineBeforeLoad() { ResetEngineTables(false); }
 
 namespace {
 void ResetEngineTables(bool layLevels) {
@@ -162,6 +157,9 @@ void ResetEngineTables(bool layLevels) {
     CentreViewOnCell(65, 50, 0);
 }
 }  // namespace
+
+void ResetEngine() { ResetEngineTables(true); }
+void ResetEngineBeforeLoad() { ResetEngineTables(false); }
 
 void ResetEngineWithName(bool beforeLoad) {
     g_MapPort = &ScreenPort;

@@ -291,8 +291,9 @@ bool CommitFileSet(const std::vector<std::string>& files) {
 
 void RecoverFileSet(const std::vector<std::string>& files) {
     if (files.empty()) return;
-    // A temporary's name is longer than any staged name, so removing the
-    // temporaries leaves what the listings say of the staged names true.
+    // A temporary's random ending holds no dot and a staged name ends in
+    // ".new": removing the temporaries leaves what the listings say of the
+    // staged names true.
     FolderListings listings;
     for (const std::string& f : files) {
         RemoveTemporaries(f, &listings);
