@@ -300,8 +300,9 @@ const char* CheckImage(const EngineImage& e, bool saved) {
 // ---- The map body ----------------------------------------------------------------
 // The cells, nine tenths of either file, are plain data with no branch.
 // On a little-endian machine a cell's slots and flags are its file bytes:
-// whole copies, not bytes one by one.
-KEZ_NO_COVERAGE void PutMapCells(uint8_t* p, const MapCell* c) {
+// whole copies, not bytes one by one. The loops touch exactly the cell
+// table and the cells' bytes in the data, checked as two ranges.
+KEZ_RANGE_CHECKED void PutMapCellsIn(uint8_t* p, const MapCell* c) {
     for (int32_t i = 0; i < kMapCellCount; ++i, ++c, p += kMapCellBytes) {
         if constexpr (std::endian::native == std::endian::little) {
             std::memcpy(p, c->slot, 8);
@@ -318,7 +319,7 @@ KEZ_NO_COVERAGE void PutMapCells(uint8_t* p, const MapCell* c) {
     }
 }
 
-KEZ_NO_COVERAGE void GetMapCells(const uint8_t* p, MapCell* c) {
+KEZ_RANGE_CHECKED void GetMapCellsIn(const uint8_t* p, MapCell* c) {
     for (int32_t i = 0; i < kMapCellCount; ++i, ++c, p += kMapCellBytes) {
         if constexpr (std::endian::native == std::endian::little) {
             std::memcpy(c->slot, p, 8);
@@ -330,6 +331,18 @@ KEZ_NO_COVERAGE void GetMapCells(const uint8_t* p, MapCell* c) {
             c->flags = uint32_t(p[9]) | (uint32_t(p[10]) << 8) | (uint32_t(p[11]) << 16) | (uint32_t(p[12]) << 24);
         }
     }
+}
+
+void PutMapCells(uint8_t* p, const MapCell* c) {
+    CheckWholeRange(p, size_t(kMapCellCount) * kMapCellBytes);
+    CheckWholeRange(c, sizeof(MapCell) * size_t(kMapCellCount));
+    PutMapCellsIn(p, c);
+}
+
+void GetMapCells(const uint8_t* p, MapCell* c) {
+    CheckWholeRange(p, size_t(kMapCellCount) * kMapCellBytes);
+    CheckWholeRange(c, sizeof(MapCell) * size_t(kMapCellCount));
+    GetMapCellsIn(p, c);
 }
 
 // A shown path is never saved, whatever the caller cleared.
