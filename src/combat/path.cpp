@@ -175,12 +175,12 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
             tries = 1;
         }
         bool done = false;
-        for (int16_t d = 0; d < 8 && !done; ++d) {
-            // Most directions lead back into cells already reached.
-            if (!SB_StepNotMarked(ground, c.x, c.y, c.level, d)) continue;
+        // Most directions lead back into cells already reached.
+        for (uint32_t open = SB_UnmarkedDirections(ground, c.x, c.y, c.level); open != 0 && !done; open &= open - 1) {
+            const int16_t d = int16_t(__builtin_ctz(open));
             int16_t nx = 0, ny = 0, nl = 0, s = -1;
             for (int16_t t = 0; t < tries && s < 0; ++t)
-                if (SB_CanStepFrom(ground, c.x, c.y, c.level, d, heights[t], &nx, &ny, &nl, soldier)) s = heights[t];
+                if (SB_CanStepUnmarked(ground, c.x, c.y, c.level, d, heights[t], &nx, &ny, &nl, soldier)) s = heights[t];
             if (s < 0) continue;
             const int32_t index = S.last + 1;
             if (index >= S.size) {

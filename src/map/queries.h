@@ -69,7 +69,14 @@ inline uint32_t GetSlotStopSight(int16_t x, int16_t y, int16_t l, int16_t slot) 
     const TileAttribute* a = GetCellSlotAttribute(x, y, l, slot);
     return a ? a->stopSight : 0;
 }
-int16_t CellHasNotEnterableTile(int16_t x, int16_t y, int16_t l);
+// Inline: the step test asks it for every cell a path search reaches.
+inline int16_t CellHasNotEnterableTile(int16_t x, int16_t y, int16_t l) {
+    const MapCell* c = CellAt(x, y, l);
+    if (!c) return 0;
+    for (uint16_t s : c->slot)
+        if (SlotPresent(s) && (SlotAttribute(s).flags & TA_NOTENTERABLE)) return 1;
+    return 0;
+}
 int16_t IsGroundTransparent(int16_t x, int16_t y, int16_t l);
 int16_t GetTopTileLevel(int16_t x, int16_t y);
 // The ground's slope class: -1 no ground, 0 flat, 1..8 the gradient, 9 and
