@@ -236,10 +236,9 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
     return result;
 }
 
-void RefreshBodyCells(int16_t x, int16_t y, int16_t l) {
-    SB_RefreshCell(x, y, l);
-    if (l < 6) SB_RefreshCell(x, y, int16_t(l + 1));
-}
+struct BodyCell {
+    int16_t soldier, x, y, level;
+};
 
 int16_t Run(const Form& form, PathNode* pool, int16_t poolSize, int16_t sx, int16_t sy, int16_t sl, int16_t startDir,
             int16_t tx, int16_t ty, int16_t tl, int16_t moveType, int16_t soldier) {
@@ -254,26 +253,27 @@ int16_t Run(const Form& form, PathNode* pool, int16_t poolSize, int16_t sx, int1
         targetSoldier = FindCharacterAtCell(tx, ty, tl);
         if (targetSoldier >= 0) SetSoldierBodyCells(targetSoldier, 0);
     }
+    // Who lives and where does not change until the post-pass: asked once.
+    BodyCell bodies[kMissionSlots];
+    int32_t bodyCount = 0;
     if (form.full) {
         for (int16_t i = 0; i < kMissionSlots; ++i) {
             if (!IsSoldierAlive(i)) continue;
-            int16_t x = 0, y = 0, l = 0;
-            if (!GetRegCharCell(i, &x, &y, &l)) continue;
-            if (RedrawSoldierVisibility(CurrentSide, i, 0) == 0) RefreshBodyCells(x, y, l);
+            BodyCell& b = bodies[bodyCount];
+            b = {i, 0, 0, 0};
+            if (!GetRegCharCell(i, &b.x, &b.y, &b.level)) continue;
+            ++bodyCount;
+            if (RedrawSoldierVisibility(CurrentSide, i, 0) == 0) SB_RefreshCellAndAbove(b.x, b.y, b.level);
         }
     }
 
     const int16_t result = Search(form, sx, sy, sl, startDir & 7, tx, ty, tl, moveType, soldier);
 
-    if (form.full) {
-        for (int16_t i = 0; i < kMissionSlots; ++i) {
-            if (!IsSoldierAlive(i)) continue;
-            int16_t x = 0, y = 0, l = 0;
-            if (!GetRegCharCell(i, &x, &y, &l)) continue;
-            SetCellOccupied(x, y, l, 1);
-            RefreshBodyCells(x, y, l);
-            RedrawSoldierVisibility(ViewingSide, i, 0);
-        }
+    for (int32_t k = 0; k < bodyCount; ++k) {
+        const BodyCell& b = bodies[k];
+        SetCellOccupied(b.x, b.y, b.level, 1);
+        SB_RefreshCellAndAbove(b.x, b.y, b.level);
+        RedrawSoldierVisibility(ViewingSide, b.soldier, 0);
     }
     if (targetSoldier >= 0) SetSoldierBodyCells(targetSoldier, 1);
     return result;
