@@ -22,15 +22,13 @@ struct SearchState {
     PathNode* pool = nullptr;
     int32_t size = 0;
     int32_t last = 0;      // index of the last node created
-    bool sortedList = false;
-    int16_t listHead = -1;
     int32_t heapCount = 0;
     uint64_t heap[32768] = {};   // keys, see HeapKey
 };
 SearchState S;
 
 // ---- The open list -------------------------------------------------------------
-// The specified list is ordered by (f, arrival); nodes never change or
+// The open list is ordered by (f, arrival); nodes never change or
 // reopen, so a heap keyed by (f, creation index) pops the same order.
 // The key packs both into one unsigned number: a rank is never NaN nor
 // negative zero (g is an integer, the distance a square root, and x + -x
@@ -79,44 +77,14 @@ uint64_t HeapPop() {
     return top;
 }
 
-void OpenPush(int16_t n) {
-    if (S.sortedList) {
-        PathNode* p = S.pool;
-        if (S.listHead < 0 || p[n].f < p[S.listHead].f) {
-            p[n].next = S.listHead;
-            S.listHead = n;
-            return;
-        }
-        int16_t at = S.listHead;
-        while (p[at].next >= 0 && p[p[at].next].f <= p[n].f) at = p[at].next;
-        p[n].next = p[at].next;
-        p[at].next = n;
-        return;
-    }
-    HeapPush(HeapKey(S.pool[n].f, n));
-}
+void OpenPush(int16_t n) { HeapPush(HeapKey(S.pool[n].f, n)); }
 
 int16_t OpenPop() {
-    if (S.sortedList) {
-        const int16_t n = S.listHead;
-        if (n >= 0) {
-            S.listHead = S.pool[n].next;
-            S.pool[n].next = -1;
-        }
-        return n;
-    }
     if (S.heapCount == 0) return -1;
     return int16_t(HeapPop() & 0xFFFF);
 }
 
-void OpenClear() {
-    while (S.listHead >= 0) {
-        const int16_t n = S.listHead;
-        S.listHead = S.pool[n].next;
-        S.pool[n].next = -1;
-    }
-    S.heapCount = 0;
-}
+void OpenClear() { S.heapCount = 0; }
 
 bool InMap(int16_t x, int16_t y, int16_t l) {
     return uint32_t(x) < uint32_t(kMapWidth) && uint32_t(y) < uint32_t(kMapHeight) && uint32_t(l) < uint32_t(kMapLevels);
@@ -308,15 +276,12 @@ int16_t FindPathSimpleEx(PathNode* pool, int16_t poolSize, int16_t sx, int16_t s
     return Run({false, true}, pool, poolSize, sx, sy, sl, startDir, tx, ty, tl, moveType, soldier);
 }
 
-void PathUseSortedList(bool on) { S.sortedList = on; }
 int16_t PathLastNodeCount() { return int16_t(S.last + 1); }
-bool PathOpenListEmpty() { return S.listHead < 0 && S.heapCount == 0; }
+bool PathOpenListEmpty() { return S.heapCount == 0; }
 void ResetPathForTests() {
     S.pool = nullptr;
     S.size = 0;
     S.last = 0;
-    S.sortedList = false;
-    S.listHead = -1;
     S.heapCount = 0;
     for (int32_t& v : g_AIInfluenceMap) v = 0;
 }
