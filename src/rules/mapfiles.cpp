@@ -226,18 +226,35 @@ void SplitLeaf(const std::string& path, std::string* folder, std::string* leaf) 
     *leaf = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The temporary files a writer of path makes (".<name>.XXXXXX" beside it)
-// are only ever left by one that was interrupted: the program runs once.
-void RemoveTemporaries(const std::string& path) {
-    std::string folder, leaf;
-    SplitLeaf(path, &folder, &leaf);
+// The temporary files a writer of each path makes (".<name>.XXXXXX"
+// beside it) are only ever left by one that was interrupted: the program
+// runs once. Each folder is listed once for all its paths.
+void RemoveTemporaries(const std::vector<std::string>& paths) {
+    std::vector<std::pair<std::string, std::string>> split(paths.size());   // folder, leaf
+    for (size_t i = 0; i < paths.size(); ++i) SplitLeaf(paths[i], &split[i].first, &split[i].second);
+    std::vector<bool> listed(paths.size(), false);
     std::vector<plat::DirEntry> entries;
-    if (leaf.empty() || !plat::ListDirectory(folder.empty() ? "." : folder, &entries)) return;
-    for (const plat::DirEntry& e : entries) {
-        const std::string& n = e.name;
-        if (e.directory || n.size() != leaf.size() + 8 || n[0] != '.' || n[leaf.size() + 1] != '.') continue;
-        if (!plat::NamesEqualIgnoreCase(n.substr(1, leaf.size()), leaf)) continue;
-        plat::FileDelete(folder + n);
+    for (size_t i = 0; i < split.size(); ++i) {
+        const std::string& folder = split[i].first;
+        if (listed[i]) continue;
+        std::vector<const std::string*> leaves;
+        for (size_t j = i; j < split.size(); ++j) {
+            if (split[j].first != folder) continue;
+            listed[j] = true;
+            if (!split[j].second.empty()) leaves.push_back(&split[j].second);
+        }
+        entries.clear();
+        if (leaves.empty() || !plat::ListDirectory(folder.empty() ? "." : folder, &entries)) continue;
+        for (const plat::DirEntry& e : entries) {
+            const std::string& n = e.name;
+            if (e.directory || n.size() < 9 || n[0] != '.') continue;
+            for (const std::string* leaf : leaves) {
+                if (n.size() != leaf->size() + 8 || n[leaf->size() + 1] != '.') continue;
+                if (!plat::NamesEqualIgnoreCase(n.substr(1, leaf->size()), *leaf)) continue;
+                plat::FileDelete(folder + n);
+                break;
+            }
+        }
     }
 }
 
@@ -260,10 +277,12 @@ bool CommitFileSet(const std::vector<std::string>& files) {
 
 void RecoverFileSet(const std::vector<std::string>& files) {
     if (files.empty()) return;
+    std::vector<std::string> written;
     for (const std::string& f : files) {
-        RemoveTemporaries(f);
-        RemoveTemporaries(StagedFilePath(f));
+        written.push_back(f);
+        written.push_back(StagedFilePath(f));
     }
+    RemoveTemporaries(written);
     if (plat::FileExists(StagedFilePath(files.back()))) {
         CommitFileSet(files);
         return;
@@ -348,13 +367,11 @@ int16_t CountMapStartGroups() {
 // ---- Binary files -------------------------------------------------------------
 namespace {
 void EncodeFile(std::vector<uint8_t>* out, bool saved) {
-    std::vector<uint8_t> body;
-    if (saved) EncodeEngineBlock(&body);
-    else EncodeMapBody(&body);
     out->clear();
-    out->reserve(kFileHeaderBytes + body.size());
+    out->reserve(kFileHeaderBytes + (saved ? kEngineBlockSize : kMapBodySize));
     PutHeader(out, saved ? kSaveFileVersion : kMapFileVersion, saved ? kSaveTag : kMapTag);
-    out->insert(out->end(), body.begin(), body.end());
+    if (saved) AppendEngineBlock(out);
+    else AppendMapBody(out);
 }
 }  // namespace
 
