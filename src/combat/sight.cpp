@@ -262,7 +262,9 @@ int16_t CanSeePoint(int16_t v, int16_t sx, int16_t sy, int16_t sz) {
 // ---- The pass and its hand-off --------------------------------------------------------
 void SightPass() {
     const int16_t s = g_SightMover;
-    RefreshSightMatrix();
+    // The matrix is refreshed by DetectReaction, first thing: the cone's
+    // marks change nothing a sight line reads, so refreshing it here too
+    // only did the pass's largest part twice for the same result.
     if (!g_coneMarked) MarkMoverCone(s);
     ReactingSoldier = DetectReaction(s);
     MineCellResult = CheckReactionCell();
