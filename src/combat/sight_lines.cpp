@@ -151,11 +151,23 @@ void VisMarkSightLine(int16_t ex, int16_t ey, int16_t ez, int16_t facing, int16_
     if (!InQuadrant(ex, ey, facing, tx, ty)) return;
     TraceLine line(ex, ey, ez, tx, ty, tz);
     int32_t sum = 0;
+    // A line stays about three steps in each cell and never comes back to
+    // one: the cell is marked (and drawn) when the line enters it; marking
+    // it again at its other steps would change and draw nothing more. Nor
+    // does marking a cell that already carries the filter's layer mark (the
+    // cells near the eye, which every line of a cone crosses).
+    const int16_t filter = GetLayerFilter();
+    const uint8_t bit = filter >= 0 && filter <= 7 ? uint8_t(1u << filter) : 0;
+    int16_t lastX = -1, lastY = -1, lastZ = -1;
     for (int32_t i = 0; i < line.n; ++i) {
         line.Step();
         const SubPoint p = line.Point();
         const int16_t cx = SubToCell(p.x), cy = SubToCell(p.y), cz = SubToCell(p.z);
-        if (MarkCellLayer(cx, cy, cz) == 1) DrawMinimapCell(cx, cy);
+        if (cx != lastX || cy != lastY || cz != lastZ) {
+            lastX = cx, lastY = cy, lastZ = cz;
+            const MapCell* c = CellAt(cx, cy, cz);
+            if (c && !(c->layer & bit) && MarkCellLayer(cx, cy, cz) == 1) DrawMinimapCell(cx, cy);
+        }
         if (VisStops(p)) {
             sum += VisObscurity(p.x, p.y, p.z);
             if (sum >= 15) return;
