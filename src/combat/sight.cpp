@@ -184,9 +184,8 @@ int16_t SeeSoldier(const Viewer& v, const Target& t, bool self) {
     const Body b = BodyOf(v.eye, t.x, t.y, t.l, t.raised);
     if (BeyondSight(v.eye, b)) return 0;
     if (!self && v.arc && !InArcOf(v.facing, v.x, v.y, v.l, t.x, t.y, t.l)) return 0;
-    for (int16_t i = 0; i < t.posture; ++i)
-        if (const int16_t r = BodyLine(v.eye, v.facing, b, i)) return r;
-    return 0;
+    // The body's sub-levels from the lowest: the first line seen.
+    return CheckColumnOfSight(v.eye.x, v.eye.y, v.eye.z, v.facing, b.x, b.y, b.base, t.posture);
 }
 
 }  // namespace
