@@ -45,11 +45,12 @@ struct EngineImage {
     uint16_t displayOptions;
     int16_t editTool, detonation, arming;
     uint8_t layerFilter;
-    MapCell cells[kMapLevels][kMapHeight][kMapWidth];
-    // A map body's cells as the data holds them: nothing checks their
-    // content, so they are decoded once, straight into the engine's cells,
-    // when the image is applied (the bytes a map does not carry stay).
+    // The cells as the data holds them: nothing checks their content, so
+    // they are decoded once, straight into the engine's cells, when the
+    // image is applied (the bytes a map does not carry stay; a saved game
+    // holds the cells' own image).
     const uint8_t* mapCells = nullptr;
+    const uint8_t* savedCells = nullptr;
     InfoToken tokens[kInfoTokens];
     ReinforcementPoint points[kReinforcementPoints];
     CharacterPlacement placements[kMissionSlots];
@@ -89,9 +90,10 @@ EngineImage* Scratch() {
     return image.get();
 }
 
-// `cells`: false when the decoder writes every cell or keeps them as data.
-void Capture(EngineImage* e, bool saved, bool cells = true) {
-    e->mapCells = nullptr;
+// Every table but the cells, which the encoders read from the engine and
+// the decoders keep as data.
+void Capture(EngineImage* e, bool saved) {
+    e->mapCells = e->savedCells = nullptr;
     GetMapName(e->name, sizeof(e->name));
     e->cursor = g_ViewState.cursor;
     e->view = g_ViewState.view;
@@ -100,7 +102,6 @@ void Capture(EngineImage* e, bool saved, bool cells = true) {
     e->detonation = GetMineDetonationChance();
     e->arming = GetMineArmingChance();
     e->layerFilter = uint8_t(GetLayerFilter());
-    if (cells) std::memcpy(e->cells, g_MapCells, sizeof(e->cells));
     std::memcpy(e->tokens, g_InfoTokens, sizeof(e->tokens));
     std::memcpy(e->points, g_ReinforcementPoints, sizeof(e->points));
     std::memcpy(e->placements, g_CharacterPlacements, sizeof(e->placements));
@@ -145,10 +146,8 @@ void Apply(const EngineImage& e, bool saved) {
     SetMineDetonationChance(e.detonation);
     SetMineArmingChance(e.arming);
     SetLayerFilter(e.layerFilter);
-    if (e.mapCells)
-        GetMapCells(e.mapCells, &g_MapCells[0][0][0]);
-    else
-        std::memcpy(g_MapCells, e.cells, sizeof(e.cells));
+    if (e.mapCells) GetMapCells(e.mapCells, &g_MapCells[0][0][0]);
+    else std::memcpy(g_MapCells, e.savedCells, sizeof(g_MapCells));
     std::memcpy(g_InfoTokens, e.tokens, sizeof(e.tokens));
     std::memcpy(g_ReinforcementPoints, e.points, sizeof(e.points));
     std::memcpy(g_CharacterPlacements, e.placements, sizeof(e.placements));
@@ -421,7 +420,9 @@ void GetVehicleMap(ByteReader& r, Vehicle* v) {
     }
 }
 
-void PutMapBody(ByteWriter& w, const EngineImage& e) {
+// The encoders take the cells from the engine itself: the image's copy
+// would only be copied again.
+void PutMapBody(ByteWriter& w, const EngineImage& e, const MapCell* cells) {
     w.Bytes(e.name, sizeof(e.name));
     PutMapCursor(w, e.cursor);
     w.S32(e.view.originX);
@@ -433,7 +434,7 @@ void PutMapBody(ByteWriter& w, const EngineImage& e) {
     w.S16(e.detonation);
     w.S16(e.arming);
     w.U8(e.layerFilter);
-    PutMapCells(w.Grow(size_t(kMapCellCount) * kMapCellBytes), &e.cells[0][0][0]);
+    PutMapCells(w.Grow(size_t(kMapCellCount) * kMapCellBytes), cells);
     for (const InfoToken& t : e.tokens) {
         w.S32(t.location);
         for (int16_t x : {t.mode, t.range, t.spare, t.condition, t.cause}) w.S16(x);
@@ -531,7 +532,7 @@ void GetImage(ByteReader& r, T* t) {
     r.Bytes(t, sizeof(*t));
 }
 
-void PutEngineBlock(ByteWriter& w, const EngineImage& e) {
+void PutEngineBlock(ByteWriter& w, const EngineImage& e, const MapCell* cells) {
     w.Bytes(e.name, sizeof(e.name));
     PutCursorBlockImage(w, e.cursor);
     PutViewBlockImage(w, e.view);
@@ -540,9 +541,9 @@ void PutEngineBlock(ByteWriter& w, const EngineImage& e) {
     w.S16(e.detonation);
     w.S16(e.arming);
     w.U8(e.layerFilter);
-    uint8_t* cells = w.Grow(sizeof(e.cells));
-    std::memcpy(cells, e.cells, sizeof(e.cells));
-    ClearShownPaths(cells);
+    uint8_t* image = w.Grow(sizeof(g_MapCells));
+    std::memcpy(image, cells, sizeof(g_MapCells));
+    ClearShownPaths(image);
     PutImage(w, e.tokens);
     PutImage(w, e.points);
     PutImage(w, e.placements);
@@ -591,7 +592,7 @@ void GetEngineBlock(ByteReader& r, EngineImage* e) {
     e->detonation = r.S16();
     e->arming = r.S16();
     e->layerFilter = r.U8();
-    GetImage(r, &e->cells);
+    e->savedCells = r.Take(sizeof(g_MapCells));
     GetImage(r, &e->tokens);
     GetImage(r, &e->points);
     GetImage(r, &e->placements);
@@ -638,7 +639,7 @@ int16_t DecodeInto(const uint8_t* data, size_t size, size_t expected, bool saved
     if (!data || size != expected) {
         fault = size < expected ? "the data ends early" : "the data is longer than its format";
     } else {
-        Capture(image, saved, false);
+        Capture(image, saved);
         ByteReader r(data, size);
         if (saved) {
             const int16_t difficulty = image->flow.difficulty;
@@ -743,12 +744,16 @@ void GetViewBlockImage(ByteReader& r, ViewBlock* v) {
 
 // ---- Entry points ---------------------------------------------------------------------
 void EncodeMapBody(std::vector<uint8_t>* out) {
+    out->clear();
+    AppendMapBody(out);
+}
+
+void AppendMapBody(std::vector<uint8_t>* out) {
     EngineImage* const image = Scratch();
     Capture(image, false);
-    out->clear();
-    out->reserve(kMapBodySize);
+    out->reserve(out->size() + kMapBodySize);
     ByteWriter w(out);
-    PutMapBody(w, *image);
+    PutMapBody(w, *image, &g_MapCells[0][0][0]);
 }
 
 int16_t DecodeMapBody(const uint8_t* data, size_t size, std::string* why) {
@@ -760,12 +765,16 @@ int16_t CheckMapBody(const uint8_t* data, size_t size, std::string* why) {
 }
 
 void EncodeEngineBlock(std::vector<uint8_t>* out) {
+    out->clear();
+    AppendEngineBlock(out);
+}
+
+void AppendEngineBlock(std::vector<uint8_t>* out) {
     EngineImage* const image = Scratch();
     Capture(image, true);
-    out->clear();
-    out->reserve(kEngineBlockSize);
+    out->reserve(out->size() + kEngineBlockSize);
     ByteWriter w(out);
-    PutEngineBlock(w, *image);
+    PutEngineBlock(w, *image, &g_MapCells[0][0][0]);
 }
 
 int16_t DecodeEngineBlock(const uint8_t* data, size_t size, std::string* why) {

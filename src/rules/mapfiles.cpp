@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "core/arch.h"
 #include "core/display.h"
@@ -110,15 +111,34 @@ int16_t WriteStagedPair(const std::string& path, const std::vector<uint8_t>& pla
     const std::string stagedText = StagedFilePath(companion), stagedFile = StagedFilePath(path);
     int16_t result = -1;
     const int fd = OpenCompanion(stagedText, FormatMissionText(RandomRange(30000)));
-    if (fd < 0 || !plat::FileClose(fd)) {
-        LogErr(("Could not write " + ArchShownPath(companion) + ": " + plat::FileErrorText()).c_str(), __FILE__,
-               __LINE__);
-    } else if (ArchStream* s = ArchOpen(stagedFile, "wb")) {
-        bool ok = ArchWrite(plain.data(), int32_t(plain.size()), s) != 0;
-        ok = ArchClose(s) && ok;
-        if (ok) result = 1;
+    bool textClosed = false;
+    std::string textError;
+    if (fd < 0) {
+        textError = plat::FileErrorText();
     } else {
-        ShowErrorBox(openCaption, openText.c_str());
+        // The text's close waits on the disk (its flush, then its move to the
+        // staged name): it runs beside the binary file's compression, nearly
+        // all of a save, and is over before that file is staged, as the
+        // binary file staged says the set is whole. The closer touches
+        // nothing but the text's handle and its own results.
+        std::thread closer([fd, &textClosed, &textError] {
+            textClosed = plat::FileClose(fd);
+            if (!textClosed) textError = plat::FileErrorText();
+        });
+        ArchStream* s = ArchOpen(stagedFile, "wb");
+        bool ok = s && ArchWrite(plain.data(), int32_t(plain.size()), s) != 0;
+        closer.join();
+        if (!textClosed) {
+            ArchAbandon(s);
+        } else if (s) {
+            ok = ArchClose(s) && ok;
+            if (ok) result = 1;
+        } else {
+            ShowErrorBox(openCaption, openText.c_str());
+        }
+    }
+    if (!textClosed) {
+        LogErr(("Could not write " + ArchShownPath(companion) + ": " + textError).c_str(), __FILE__, __LINE__);
     }
     if (result != 1) RecoverFileSet({companion, path});   // the text staged alone goes
     return result;
@@ -383,13 +403,11 @@ int16_t CountMapStartGroups() {
 // ---- Binary files -------------------------------------------------------------
 namespace {
 void EncodeFile(std::vector<uint8_t>* out, bool saved) {
-    std::vector<uint8_t> body;
-    if (saved) EncodeEngineBlock(&body);
-    else EncodeMapBody(&body);
     out->clear();
-    out->reserve(kFileHeaderBytes + body.size());
+    out->reserve(kFileHeaderBytes + (saved ? kEngineBlockSize : kMapBodySize));
     PutHeader(out, saved ? kSaveFileVersion : kMapFileVersion, saved ? kSaveTag : kMapTag);
-    out->insert(out->end(), body.begin(), body.end());
+    if (saved) AppendEngineBlock(out);
+    else AppendMapBody(out);
 }
 }  // namespace
 
