@@ -698,3 +698,4 @@ void NetPacketsResetForTests() {
     NetLobbyResetForTests();
     g_NetGameOpen = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_netPacketsResetRegistered, Net, &NetPacketsResetForTests);
