@@ -42,8 +42,10 @@ private:
     static bool Sink(void* ctx, const plat::NetRecord& r) {
         auto* p = static_cast<BenchPeer*>(ctx);
         if (r.kind != plat::NetRecordKind::User) return true;
-        std::lock_guard<std::mutex> lock(p->mu);
-        p->queue.push_back(r);
+        {
+            std::lock_guard<std::mutex> lock(p->mu);
+            p->queue.push_back(r);
+        }
         p->cv.notify_one();
         return true;
     }

@@ -1,7 +1,6 @@
 // The path search that exhausts its pool of 4,000 nodes (an unreachable
 // target on an open map), as a ratio to a memcpy of the node pool in the same
-// run. Aim with the heap: at most 150. The sorted list it replaces is
-// measured alongside for comparison.
+// run. Aim: at most 150.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -29,16 +28,15 @@ void BuildOpenMap() {
 
 void FindPath_4000(benchmark::State& state) {
     BuildOpenMap();
-    PathUseSortedList(state.range(0) == 1);
     static std::vector<PathNode> pool(kPoolNodes), copy(kPoolNodes);
     int32_t sum = 0;
     bench::RunWithBaseline(state, kPoolBytes, [&] {
         // Level 1 has no ground: the target is never reached.
         sum += FindPathSimple(pool.data(), kPoolNodes, 60, 50, 0, 3, 10, 10, 1, 4, 0);
     }, [] { std::memcpy(copy.data(), pool.data(), kPoolBytes); });
-    PathUseSortedList(false);
     benchmark::DoNotOptimize(sum);
 }
-BENCHMARK(FindPath_4000)->Arg(0)->Arg(1)->ArgNames({"sorted_list"});
+// The open list is the heap (sorted_list:0, the name the ratio is known by).
+BENCHMARK(FindPath_4000)->Arg(0)->ArgNames({"sorted_list"});
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_map.h"
 #include "bench_support.h"
 #include "core/arch.h"
 #include "display/ports.h"
@@ -19,26 +20,10 @@
 
 namespace {
 
-// A full map: ground on level 0, scattered objects above.
-void FillMap() {
-    ResetMapModelForTests();
-    ResetGameTablesForTests();
-    SetMapName("Bench");
-    for (int l = 0; l < kMapLevels; ++l)
-        for (int y = 0; y < kMapHeight; ++y)
-            for (int x = 0; x < kMapWidth; ++x) {
-                MapCell& c = g_MapCells[l][y][x];
-                c.layer = 0xFF;
-                c.flags = kCellFlagsReset;
-                if (l == 0) c.slot[0] = uint16_t(kSlotPresent | (((x * 7 + y) % 10 + 1) << kSlotIndexShift));
-                if ((x * 31 + y * 17 + l) % 23 == 0) c.slot[3] = uint16_t(kSlotPresent | (5 << kSlotIndexShift) | 3);
-            }
-}
-
 std::string BenchPath(const char* name) { return std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/" + name; }
 
 void MapBodyLoad(benchmark::State& state) {
-    FillMap();
+    bench::FillMap();
     const std::string path = BenchPath("kez_bench_body.map");
     std::vector<uint8_t> body;
     EncodeMapBody(&body);
@@ -64,7 +49,7 @@ void MapBodyLoad(benchmark::State& state) {
 BENCHMARK(MapBodyLoad)->Unit(benchmark::kMillisecond);
 
 void MapBodySave(benchmark::State& state) {
-    FillMap();
+    bench::FillMap();
     const std::string path = BenchPath("kez_bench_save.map");
     std::vector<uint8_t> body;
     EncodeMapBody(&body);
@@ -85,7 +70,7 @@ void MapBodySave(benchmark::State& state) {
 BENCHMARK(MapBodySave)->Unit(benchmark::kMillisecond);
 
 void MinimapAll(benchmark::State& state) {
-    FillMap();
+    bench::FillMap();
     const int16_t scale = int16_t(state.range(0));
     std::vector<uint8_t> pixels(1024 * 768);
     Port port;

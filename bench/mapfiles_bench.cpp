@@ -7,16 +7,22 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench_map.h"
 #include "bench_support.h"
 #include "map/map_body.h"
+#include "map/view.h"
 #include "records/game_tables.h"
 #include "records/team.h"
 #include "rules/mapfiles.h"
 
 namespace {
 
+// A game the load accepts, with a full map, so the codec and zlib both have
+// a real map to move.
 std::vector<uint8_t> SampleBlock() {
-    ResetGameTablesForTests();
+    bench::FillMap();
+    bench::OpenDisplay(640, 480);   // a load fits the view to the screen
+    SetViewRect(0, 0, 640, 480);
     std::vector<uint8_t> plain;
     EncodeSaveFile(&plain);
     return plain;
@@ -40,8 +46,7 @@ void BM_SaveAndLoadGame(benchmark::State& state) {
     bench::RunWithBaseline(
         state, plain.size(),
         [&] {
-            SaveGAME(path.c_str());
-            LoadGAME(path.c_str());
+            if (SaveGAME(path.c_str()) != 1 || LoadGAME(path.c_str()) != 1) state.SkipWithError("save or load failed");
         },
         [&] { PlainZlibRoundTrip(plain); });
     std::error_code ec;

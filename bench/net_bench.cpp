@@ -65,7 +65,8 @@ void BM_net_rtt_loopback(benchmark::State& state) {
     std::atomic<bool> rawStop{false};
     std::thread rawEcho([&] {
         uint8_t b[16];
-        while (!rawStop && plat::NetRawRecv(server, b, 16, 1000)) plat::NetRawSend(server, b, 16);
+        while (!rawStop)
+            if (plat::NetRawRecv(server, b, 16, 100)) plat::NetRawSend(server, b, 16);
     });
 
     bench::RunWithBaseline(
@@ -201,7 +202,9 @@ struct RawPingPong {
         server = plat::NetRawAccept(listener, 2000);
         echo = std::thread([this] {
             uint8_t b[16];
-            while (!stop && plat::NetRawRecv(server, b, 16, 1000)) plat::NetRawSend(server, b, 16);
+            // It answers until told to stop, however long the subject ran before.
+        while (!stop)
+            if (plat::NetRawRecv(server, b, 16, 100)) plat::NetRawSend(server, b, 16);
         });
     }
     void Once() {

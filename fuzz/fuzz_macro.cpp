@@ -44,8 +44,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzsupport::WriteBytes("set.asn", data, size);
+namespace {
+
+void Run(const uint8_t* data, size_t size) {
+    static fuzzsupport::PatchedFile file("set.asn");
+    file.Write(data, size);
     std::memcpy(g_TileDefinitions[kSet], g_clearedSet, sizeof g_clearedSet);
     ReadInDefAssignments("set.asn", g_TileDefinitions[kSet]);
     std::memcpy(&g_MapCells[0][0][0], g_fresh.data(), sizeof(MapCell) * g_fresh.size());
@@ -53,6 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int16_t kPlaces[][3] = {{65, 50, 0}, {0, 0, 0}, {129, 99, 6}, {1, 98, 3}, {128, 1, 1}};
     // The tiles the file names first (its first byte picks where to start).
     const int16_t first = size ? data[0] : 0;
+    // The map as it stood before the placement: the fresh map until a
+    // placement is taken, then a copy made only when another placement
+    // follows one that was taken (a megabyte copy for every placement cost
+    // more than the placements).
+    static std::vector<MapCell> copy(kMapCellCount);
+    const MapCell* before = g_fresh.data();
     for (int16_t k = 0; k < 8; ++k) {
         const int16_t index = int16_t((first + k * 37) & 0xFF);
         const int16_t* p = kPlaces[k % 5];
@@ -60,14 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_ViewState.cursor.brushSet = kSet;
         g_ViewState.cursor.brushIndex = index;
         g_ViewState.cursor.brushSetFlag = 1;
-        // One buffer, copied with memcpy: a fresh vector a placement (and the
-        // sanitizer's byte-wise copy behind it) cost more than the placement.
-        static std::vector<MapCell> before(kMapCellCount);
-        std::memcpy(before.data(), &g_MapCells[0][0][0], sizeof(MapCell) * before.size());
+        if (!before) {
+            std::memcpy(copy.data(), &g_MapCells[0][0][0], sizeof(MapCell) * copy.size());
+            before = copy.data();
+        }
         const int16_t undoBefore = UndoEntryCount();
         if (DropAnObject(p[0], p[1], p[2]) < 0) {
-            if (std::memcmp(before.data(), &g_MapCells[0][0][0], sizeof(MapCell) * before.size()) != 0) std::abort();
+            if (std::memcmp(before, &g_MapCells[0][0][0], sizeof(MapCell) * copy.size()) != 0) std::abort();
             if (UndoEntryCount() != undoBefore) std::abort();
+        } else {
+            before = nullptr;
         }
         int16_t x = p[0], y = p[1], l = p[2], linkedIndex, linkedSet;
         GetMacroLinkedTile(&x, &y, &l, g_EditTool, &linkedIndex, &linkedSet);
@@ -80,5 +91,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RemoveObjectAt(65, 50, 0, 3);
     SaveMacroToStack(65, 50, 0, 0, 1);
     fuzzsupport::EndInput();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Run(data, size);
+    if (fuzzsupport::RunTwice()) {
+        static std::vector<MapCell> first(kMapCellCount);
+        static TileDefinition firstSet[kTilesPerSet];
+        std::memcpy(first.data(), &g_MapCells[0][0][0], sizeof(MapCell) * first.size());
+        std::memcpy(firstSet, g_TileDefinitions[kSet], sizeof firstSet);
+        const int16_t undo = UndoEntryCount();
+        Run(data, size);
+        if (std::memcmp(first.data(), &g_MapCells[0][0][0], sizeof(MapCell) * first.size()) != 0 ||
+            std::memcmp(firstSet, g_TileDefinitions[kSet], sizeof firstSet) != 0 || UndoEntryCount() != undo)
+            std::abort();
+    }
     return 0;
 }

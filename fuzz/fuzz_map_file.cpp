@@ -9,30 +9,29 @@
 #include "fuzz_support.h"
 #include "rules/mapfiles.h"
 
+KEZ_FUZZ_SHORT_QUARANTINE
+
 namespace {
 std::vector<uint8_t> g_base;
 fuzzbody::Tables g_tables;   // as the last accepted file left them
+fuzzsupport::PatchedFile g_file("f.MAP");
 
 void Write(const std::vector<uint8_t>& bytes, bool gzip) {
-    if (gzip) {
-        ArchStream* s = ArchOpen("f.MAP", "wb");
-        if (!s) std::abort();
-        if (!bytes.empty()) ArchWrite(bytes.data(), int32_t(bytes.size()), s);
-        ArchClose(s);
-    } else {
-        fuzzsupport::WriteBytes("f.MAP", bytes.data(), bytes.size());
-    }
+    const std::vector<uint8_t>& file = gzip ? fuzzsupport::Gzip(bytes.data(), bytes.size()) : bytes;
+    g_file.Write(file.data(), file.size());
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::EnterWorkFolder("map_file");
+    fuzzmap::MakeEmptyDataRoot();
     fuzzmap::ResetForLoad();
     ResetMapFilesForTests();
     EncodeMapFile(&g_base);
-    // The base goes the whole way: written, loaded, saved and loaded again.
-    Write(g_base, true);
-    if (LoadMAP("f.MAP") != 1) {
+    // The base goes the whole way: saved with its mission text (which every
+    // input's load then reads), loaded, and encoded again to the same bytes.
+    std::vector<uint8_t> again;
+    if (SaveMAP("f.MAP") != 1 || LoadMAP("f.MAP") != 1 || (EncodeMapFile(&again), again != g_base)) {
         std::fprintf(stderr, "map file: the base file is refused\n");
         std::abort();
     }
@@ -41,19 +40,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
+namespace {
+// One input: true when the file was accepted.
+bool Run(const uint8_t* data, size_t size) {
     static std::vector<uint8_t> input, body, again;
     fuzzbody::PatchInto(g_base, data + 1, size - 1, &input);
-    // A gzip stream for one input in sixteen: compressing a megabyte cost
-    // more than all the rest of an input, and the stream's reader is the
-    // same for any content.
-    Write(input, (data[0] & 0x0F) == 1);
+    // A gzip stream for one input in 64: compressing and inflating a
+    // megabyte cost more than all the rest of an input, and the stream's
+    // reader is the same for any content.
+    Write(input, (data[0] & 0x3F) == 1);
     const bool loaded = LoadMAP("f.MAP") == 1;
     fuzzsupport::EndInput();
     if (!loaded) {
         fuzzbody::NeedUnchanged(g_tables);
-        return 0;
+        return false;
     }
     EncodeMapBody(&body);
     // A file whose data encodes back to itself has just made the round
@@ -67,5 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     g_tables.Take();
     fuzzsupport::EndInput();
+    return true;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const bool loaded = Run(data, size);
+    if (fuzzsupport::RunTwice()) {
+        static fuzzbody::Tables first;
+        first = g_tables;
+        if (Run(data, size) != loaded || !(g_tables == first)) std::abort();
+    }
     return 0;
 }

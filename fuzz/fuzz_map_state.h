@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,16 @@ inline void ResetForLoad() {
     static const bool buffers = CoreAllocScreenBuffers() != 0;
     if (!buffers) std::abort();
     SetViewRect(0, 0, 640, 480);
+}
+
+// The files a load looks for after the tables are in (the engine's own
+// sprites, the map's object sets), present and empty in the work folder's
+// data root: the loads report them as damaged, as they do a real root's
+// broken files, rather than search every folder for them on every input.
+inline void MakeEmptyDataRoot() {
+    std::filesystem::create_directories("tarrow/Obj");
+    std::filesystem::create_directories("tarrow/Sets");
+    for (const char* f : {"tarrow/Obj/specials.obj", "tarrow/Sets/.set"}) std::ofstream(f, std::ios::binary);
 }
 
 // A target whose base the decoder refuses fuzzes nothing but the refusal:

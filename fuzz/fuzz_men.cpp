@@ -14,22 +14,20 @@
 #include "fuzz_support.h"
 #include "menu/menu.h"
 
+KEZ_FUZZ_SHORT_QUARANTINE
+
 namespace {
 
 std::string g_path;
 std::vector<uint8_t> g_valid;
+fuzzsupport::PatchedFile* g_file = nullptr;
 
 void WriteStream(const std::vector<uint8_t>& bytes) {
-    ArchStream* out = ArchOpen(g_path, "wb");
-    if (!out) __builtin_trap();
-    if (!bytes.empty()) ArchWrite(bytes.data(), int32_t(bytes.size()), out);
-    ArchClose(out);
+    const std::vector<uint8_t>& stream = fuzzsupport::Gzip(bytes.data(), bytes.size());
+    g_file->Write(stream.data(), stream.size());
 }
 
-void WritePlain(const std::vector<uint8_t>& bytes) {
-    std::FILE* f = std::fopen(g_path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) __builtin_trap();
-}
+void WritePlain(const std::vector<uint8_t>& bytes) { g_file->Write(bytes.data(), bytes.size()); }
 
 }  // namespace
 
@@ -38,6 +36,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::filesystem::create_directories(root + "/tarrow/Menu");
     g_StartDirectory = root;
     g_path = root + "/tarrow/Menu/F.MEN";
+    static fuzzsupport::PatchedFile file(g_path);
+    g_file = &file;
     MenuResetForTests();
     MenuListEntry e;
     MenuListEntryInit(&e);
@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_valid.resize(4 + 1557468 + 2 + 540 + 2 + 2116000 + 2);
     if (!in || ArchRead(g_valid.data(), int32_t(g_valid.size()), in) != 1) __builtin_trap();
     ArchClose(in);
+    g_file->Forget();
     // The patches' base is one the reader takes, written as the patch mode
     // writes it.
     WritePlain(g_valid);
@@ -61,8 +62,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
+namespace {
+
+// One input: true when the snapshot was accepted.
+bool Run(const uint8_t* data, size_t size) {
     static std::vector<uint8_t> bytes;
     if (data[0] & 1) {
         // The patched snapshot goes to the file as it is: compressing its
@@ -79,10 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bytes.assign(data + 1, data + size);
         WriteStream(bytes);
     }
-    MenuResetForTests();
+    // No reset between inputs: a refused snapshot changes nothing, and an
+    // accepted one replaces the whole table, draw stack and list, which is
+    // all the checks below read.
     const bool loaded = MenuLoadMenFileQuiet(g_path.c_str()) == 1;
     fuzzsupport::EndInput();
-    if (!loaded) return 0;
+    if (!loaded) return false;
     if (g_MenuDrawStackTop < -1 || g_MenuDrawStackTop >= kMenuMaxMenus) __builtin_trap();
     if (MenuLastIndex() < -1 || MenuLastIndex() >= kMenuMaxMenus) __builtin_trap();
     for (int16_t n = 0; n <= g_MenuDrawStackTop; ++n)
@@ -94,5 +99,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int16_t n = 0; n <= MenuListCount(); ++n)
         if (!MenuListSlot(n) || std::strlen(MenuListSlot(n)->text) >= kMenuTextSize) __builtin_trap();
+    return true;
+}
+
+// The menu system's state as bytes: the table, the draw stack and the list.
+void TakeState(std::vector<uint8_t>* out) {
+    out->clear();
+    auto add = [out](const void* p, size_t n) {
+        out->insert(out->end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+    };
+    add(g_MenuTable, sizeof g_MenuTable);
+    add(MenuDrawStack, sizeof MenuDrawStack);
+    const int16_t top = g_MenuDrawStackTop, last = MenuLastIndex(), count = MenuListCount();
+    for (const int16_t* v : {&top, &last, &count}) add(v, sizeof *v);
+    for (int16_t n = 0; n <= count; ++n) add(MenuListSlot(n), sizeof(MenuListEntry));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const bool loaded = Run(data, size);
+    if (fuzzsupport::RunTwice()) {
+        static std::vector<uint8_t> first, second;
+        TakeState(&first);
+        if (Run(data, size) != loaded) __builtin_trap();
+        TakeState(&second);
+        if (first != second) __builtin_trap();
+    }
     return 0;
 }

@@ -8,20 +8,26 @@
 #include "fuzz_support.h"
 #include "rules/mapfiles.h"
 
+KEZ_FUZZ_SHORT_QUARANTINE
+
 namespace {
 std::vector<uint8_t> g_base;
 fuzzbody::Tables g_tables;   // as the last accepted file left them
 
-void Write(const std::vector<uint8_t>& bytes) { fuzzsupport::WriteBytes("f.SAV", bytes.data(), bytes.size()); }
+fuzzsupport::PatchedFile g_file("f.SAV");
+void Write(const std::vector<uint8_t>& bytes) { g_file.Write(bytes.data(), bytes.size()); }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::EnterWorkFolder("sav_file");
+    fuzzmap::MakeEmptyDataRoot();
     fuzzmap::ResetForLoad();
     ResetMapFilesForTests();
     EncodeSaveFile(&g_base);
-    Write(g_base);
-    if (LoadGAME("f.SAV") != 1) {
+    // The base goes the whole way: saved with its mission text (which every
+    // input's load then reads), loaded, and encoded again to the same bytes.
+    std::vector<uint8_t> again;
+    if (SaveGAME("f.SAV") != 1 || LoadGAME("f.SAV") != 1 || (EncodeSaveFile(&again), again != g_base)) {
         std::fprintf(stderr, "saved game: the base file is refused\n");
         std::abort();
     }
@@ -30,7 +36,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+// One input: true when the file was accepted.
+bool Run(const uint8_t* data, size_t size) {
     static std::vector<uint8_t> input, block, again;
     fuzzbody::PatchInto(g_base, data, size, &input);
     Write(input);
@@ -38,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::EndInput();
     if (!loaded) {
         fuzzbody::NeedUnchanged(g_tables);
-        return 0;
+        return false;
     }
     EncodeEngineBlock(&block);
     // A file whose data encodes back to itself has just made the round
@@ -52,5 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     g_tables.Take();
     fuzzsupport::EndInput();
+    return true;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const bool loaded = Run(data, size);
+    if (fuzzsupport::RunTwice()) {
+        static fuzzbody::Tables first;
+        first = g_tables;
+        if (Run(data, size) != loaded || !(g_tables == first)) std::abort();
+    }
     return 0;
 }

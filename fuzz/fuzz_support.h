@@ -1,17 +1,33 @@
 // Helpers the fuzz targets share.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
 #include "platform/platform.h"
 #include "record_patch.h"
+
+// For targets whose every input opens, reads and frees files and buffers
+// of its own: AddressSanitizer keeps freed memory from reuse until 256 MB
+// more have been freed, so each input's buffers land on fresh pages, and
+// on this kind of machine (a virtual one, where a page's first touch is
+// dear) that cost as much as the rest of the input. 32 MB still holds a
+// buffer back for a hundred inputs and more: a use after free within an
+// input, or in the next ones, is still caught.
+#define KEZ_FUZZ_SHORT_QUARANTINE \
+    extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
 
 namespace fuzzsupport {
 
@@ -67,6 +83,16 @@ private:
 };
 inline void EndInput() { plat::ClearMessageBoxLog(); }
 
+// Whether this input runs twice in a row, the second run from the state
+// the first left: one input in 64. A target that keeps state from input to
+// input (rather than reset it all) then checks that the second run ends as
+// the first did, which holds only when everything an input reads is
+// either reset or replaced by the input itself.
+inline bool RunTwice() {
+    static unsigned count = 0;
+    return (++count & 63) == 0;
+}
+
 // Takes an input's first byte, which picks how the target reads the rest:
 // false for an empty input.
 inline bool TakeMode(const uint8_t** data, size_t* size, uint8_t* mode) {
@@ -81,6 +107,66 @@ inline bool TakeMode(const uint8_t** data, size_t* size, uint8_t* mode) {
 inline void WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+}
+
+// One work file of megabytes that inputs rewrite: it keeps the bytes it
+// last wrote and writes only the pages that differ from them, so an input
+// that patches a few bytes of a megabyte file writes a few pages, not the
+// megabyte (whole rewrites cost more than the load and flooded the disk).
+// Forget() after anything else has written the file.
+class PatchedFile {
+public:
+    explicit PatchedFile(std::string path) : path_(std::move(path)) {}
+    void Forget() { known_ = false; }
+    void Write(const uint8_t* data, size_t size) {
+        const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (known_ ? 0 : O_TRUNC), 0600);
+        if (fd < 0) {
+            std::perror(path_.c_str());
+            std::abort();
+        }
+        if (!known_) shown_.clear();
+        const size_t before = shown_.size();
+        shown_.resize(size);
+        constexpr size_t kPage = 4096;
+        for (size_t at = 0; at < size; at += kPage) {
+            const size_t n = std::min(kPage, size - at);
+            if (at + n <= before && std::memcmp(shown_.data() + at, data + at, n) == 0) continue;
+            if (pwrite(fd, data + at, n, off_t(at)) != ssize_t(n)) std::abort();
+            std::memcpy(shown_.data() + at, data + at, n);
+        }
+        if (before > size && ftruncate(fd, off_t(size)) != 0) std::abort();
+        close(fd);
+        known_ = true;
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::vector<uint8_t> shown_;
+    bool known_ = false;
+};
+
+// The gzip stream of the bytes at the fastest level, from one compressor
+// kept and reset for each stream: the program's own writer compresses
+// harder, allocates its compressor afresh and syncs the file to disk, which
+// cost ten times the load of a plain input, and the reader takes a stream
+// of any level alike.
+inline const std::vector<uint8_t>& Gzip(const uint8_t* data, size_t size) {
+    static std::vector<uint8_t> out;
+    static z_stream z = [] {
+        z_stream s{};
+        if (deflateInit2(&s, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
+        return s;
+    }();
+    if (deflateReset(&z) != Z_OK) std::abort();
+    out.resize(deflateBound(&z, uLong(size)));
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = uInt(size);
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) std::abort();
+    out.resize(z.total_out);
+    return out;
 }
 
 // For the file loaders whose base is a valid file: the input's first byte

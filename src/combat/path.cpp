@@ -23,15 +23,13 @@ struct SearchState {
     PathNode* pool = nullptr;
     int32_t size = 0;
     int32_t last = 0;      // index of the last node created
-    bool sortedList = false;
-    int16_t listHead = -1;
     int32_t heapCount = 0;
     uint64_t heap[32768] = {};   // keys, see HeapKey
 };
 SearchState S;
 
 // ---- The open list -------------------------------------------------------------
-// The specified list is ordered by (f, arrival); nodes never change or
+// The open list is ordered by (f, arrival); nodes never change or
 // reopen, so a heap keyed by (f, creation index) pops the same order.
 // The key packs both into one unsigned number: a rank is never NaN nor
 // negative zero (g is an integer, the distance a square root, and x + -x
@@ -80,44 +78,14 @@ uint64_t HeapPop() {
     return top;
 }
 
-void OpenPush(int16_t n) {
-    if (S.sortedList) {
-        PathNode* p = S.pool;
-        if (S.listHead < 0 || p[n].f < p[S.listHead].f) {
-            p[n].next = S.listHead;
-            S.listHead = n;
-            return;
-        }
-        int16_t at = S.listHead;
-        while (p[at].next >= 0 && p[p[at].next].f <= p[n].f) at = p[at].next;
-        p[n].next = p[at].next;
-        p[at].next = n;
-        return;
-    }
-    HeapPush(HeapKey(S.pool[n].f, n));
-}
+void OpenPush(int16_t n) { HeapPush(HeapKey(S.pool[n].f, n)); }
 
 int16_t OpenPop() {
-    if (S.sortedList) {
-        const int16_t n = S.listHead;
-        if (n >= 0) {
-            S.listHead = S.pool[n].next;
-            S.pool[n].next = -1;
-        }
-        return n;
-    }
     if (S.heapCount == 0) return -1;
     return int16_t(HeapPop() & 0xFFFF);
 }
 
-void OpenClear() {
-    while (S.listHead >= 0) {
-        const int16_t n = S.listHead;
-        S.listHead = S.pool[n].next;
-        S.pool[n].next = -1;
-    }
-    S.heapCount = 0;
-}
+void OpenClear() { S.heapCount = 0; }
 
 bool InMap(int16_t x, int16_t y, int16_t l) {
     return uint32_t(x) < uint32_t(kMapWidth) && uint32_t(y) < uint32_t(kMapHeight) && uint32_t(l) < uint32_t(kMapLevels);
@@ -176,12 +144,12 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
             tries = 1;
         }
         bool done = false;
-        for (int16_t d = 0; d < 8 && !done; ++d) {
-            // Most directions lead back into cells already reached.
-            if (!SB_StepNotMarked(ground, c.x, c.y, c.level, d)) continue;
+        // Most directions lead back into cells already reached.
+        for (uint32_t open = SB_UnmarkedDirections(ground, c.x, c.y, c.level); open != 0 && !done; open &= open - 1) {
+            const int16_t d = int16_t(__builtin_ctz(open));
             int16_t nx = 0, ny = 0, nl = 0, s = -1;
             for (int16_t t = 0; t < tries && s < 0; ++t)
-                if (SB_CanStepFrom(ground, c.x, c.y, c.level, d, heights[t], &nx, &ny, &nl, soldier)) s = heights[t];
+                if (SB_CanStepUnmarked(ground, c.x, c.y, c.level, d, heights[t], &nx, &ny, &nl, soldier)) s = heights[t];
             if (s < 0) continue;
             const int32_t index = S.last + 1;
             if (index >= S.size) {
@@ -237,10 +205,9 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
     return result;
 }
 
-void RefreshBodyCells(int16_t x, int16_t y, int16_t l) {
-    SB_RefreshCell(x, y, l);
-    if (l < 6) SB_RefreshCell(x, y, int16_t(l + 1));
-}
+struct BodyCell {
+    int16_t soldier, x, y, level;
+};
 
 int16_t Run(const Form& form, PathNode* pool, int16_t poolSize, int16_t sx, int16_t sy, int16_t sl, int16_t startDir,
             int16_t tx, int16_t ty, int16_t tl, int16_t moveType, int16_t soldier) {
@@ -255,26 +222,27 @@ int16_t Run(const Form& form, PathNode* pool, int16_t poolSize, int16_t sx, int1
         targetSoldier = FindCharacterAtCell(tx, ty, tl);
         if (targetSoldier >= 0) SetSoldierBodyCells(targetSoldier, 0);
     }
+    // Who lives and where does not change until the post-pass: asked once.
+    BodyCell bodies[kMissionSlots];
+    int32_t bodyCount = 0;
     if (form.full) {
         for (int16_t i = 0; i < kMissionSlots; ++i) {
             if (!IsSoldierAlive(i)) continue;
-            int16_t x = 0, y = 0, l = 0;
-            if (!GetRegCharCell(i, &x, &y, &l)) continue;
-            if (RedrawSoldierVisibility(CurrentSide, i, 0) == 0) RefreshBodyCells(x, y, l);
+            BodyCell& b = bodies[bodyCount];
+            b = {i, 0, 0, 0};
+            if (!GetRegCharCell(i, &b.x, &b.y, &b.level)) continue;
+            ++bodyCount;
+            if (RedrawSoldierVisibility(CurrentSide, i, 0) == 0) SB_RefreshCellAndAbove(b.x, b.y, b.level);
         }
     }
 
     const int16_t result = Search(form, sx, sy, sl, startDir & 7, tx, ty, tl, moveType, soldier);
 
-    if (form.full) {
-        for (int16_t i = 0; i < kMissionSlots; ++i) {
-            if (!IsSoldierAlive(i)) continue;
-            int16_t x = 0, y = 0, l = 0;
-            if (!GetRegCharCell(i, &x, &y, &l)) continue;
-            SetCellOccupied(x, y, l, 1);
-            RefreshBodyCells(x, y, l);
-            RedrawSoldierVisibility(ViewingSide, i, 0);
-        }
+    for (int32_t k = 0; k < bodyCount; ++k) {
+        const BodyCell& b = bodies[k];
+        SetCellOccupied(b.x, b.y, b.level, 1);
+        SB_RefreshCellAndAbove(b.x, b.y, b.level);
+        RedrawSoldierVisibility(ViewingSide, b.soldier, 0);
     }
     if (targetSoldier >= 0) SetSoldierBodyCells(targetSoldier, 1);
     return result;
@@ -309,15 +277,12 @@ int16_t FindPathSimpleEx(PathNode* pool, int16_t poolSize, int16_t sx, int16_t s
     return Run({false, true}, pool, poolSize, sx, sy, sl, startDir, tx, ty, tl, moveType, soldier);
 }
 
-void PathUseSortedList(bool on) { S.sortedList = on; }
 int16_t PathLastNodeCount() { return int16_t(S.last + 1); }
-bool PathOpenListEmpty() { return S.listHead < 0 && S.heapCount == 0; }
+bool PathOpenListEmpty() { return S.heapCount == 0; }
 void ResetPathForTests() {
     S.pool = nullptr;
     S.size = 0;
     S.last = 0;
-    S.sortedList = false;
-    S.listHead = -1;
     S.heapCount = 0;
     for (int32_t& v : g_AIInfluenceMap) v = 0;
 }

@@ -10,7 +10,7 @@ struct PathNode {
     int32_t g = 0;       // summed step cost from the start
     int16_t link = 0;    // while searching: the node reached from; after a
                          // success: the next node toward the target, -1 at it
-    int16_t next = -1;   // open-list successor (the heap keeps its own order)
+    int16_t next = -1;   // open-list successor: unused, the open list is a heap
     uint8_t turn = 0;    // 45-degree turns of the step into this node
     uint8_t terrain = 0; // the ground's MOVECOST weighted by the move mode
     uint8_t x = 0, y = 0, level = 0;
@@ -53,9 +53,6 @@ float PathRank(int32_t g, int32_t dx, int32_t dy, int32_t dz);
 // Turns between two directions, 0..4.
 int16_t PathTurnCost(int16_t from, int16_t to);
 
-// The open list's form: the heap keyed by (rank, creation order) or the
-// linear sorted list it replaces (kept as the oracle for tests and the bench).
-void PathUseSortedList(bool on);
 // Nodes created by the last search (the start included), and whether its
 // open list was left empty.
 int16_t PathLastNodeCount();

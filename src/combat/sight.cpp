@@ -78,9 +78,18 @@ Eye ViewerEye(int16_t v) {
 struct Body {
     int16_t x, y, base;
 };
-Body BodyOf(const Eye& e, int16_t tx, int16_t ty, int16_t tl) {
-    const int16_t raise = (!e.inVehicle && GetCellBaseClass(tx, ty, tl) > 0) ? 1 : 0;
+Body BodyOf(const Eye& e, int16_t tx, int16_t ty, int16_t tl, bool raised) {
+    const int16_t raise = (!e.inVehicle && raised) ? 1 : 0;
     return Body{int16_t(3 * tx + 1), int16_t(3 * ty + 1), int16_t(3 * tl + 1 + raise)};
+}
+Body BodyOf(const Eye& e, int16_t tx, int16_t ty, int16_t tl) {
+    return BodyOf(e, tx, ty, tl, GetCellBaseClass(tx, ty, tl) > 0);
+}
+// Whether every body line from the eye is longer than a sight line reaches
+// (CheckLineOfSight's first test, with the height difference left out).
+bool BeyondSight(const Eye& e, const Body& b) {
+    const int64_t dx = b.x - e.x, dy = b.y - e.y;
+    return dx * dx + dy * dy > 8281;
 }
 // The body sub-level i seen from the eye: 0 unseen, else clarity.
 int16_t BodyLine(const Eye& e, int16_t facing, const Body& b, int16_t i) {
@@ -156,24 +165,27 @@ Viewer ViewerOf(int16_t v) {
 // And of the target.
 struct Target {
     bool ok = false;    // on the records, alive and on a cell
+    bool raised = false;    // on a raised cell
     int16_t x = 0, y = 0, l = 0, posture = 0;
 };
 Target TargetOf(int16_t t) {
     Target r;
     if (!MsnCharAt(t) || !IsSoldierAlive(t) || !SoldierCell(t, &r.x, &r.y, &r.l)) return r;
     r.ok = true;
+    r.raised = GetCellBaseClass(r.x, r.y, r.l) > 0;
     r.posture = Posture(t);
     return r;
 }
 
+// The cheap reasons not to see come first: every line too long, then
+// outside the arc; only then are lines walked.
 int16_t SeeSoldier(const Viewer& v, const Target& t, bool self) {
-    if (!v.present || !t.ok) return 0;
+    if (!v.present || !t.ok || !v.eye.ok) return 0;
+    const Body b = BodyOf(v.eye, t.x, t.y, t.l, t.raised);
+    if (BeyondSight(v.eye, b)) return 0;
     if (!self && v.arc && !InArcOf(v.facing, v.x, v.y, v.l, t.x, t.y, t.l)) return 0;
-    if (!v.eye.ok) return 0;
-    const Body b = BodyOf(v.eye, t.x, t.y, t.l);
-    for (int16_t i = 0; i < t.posture; ++i)
-        if (const int16_t r = BodyLine(v.eye, v.facing, b, i)) return r;
-    return 0;
+    // The body's sub-levels from the lowest: the first line seen.
+    return CheckColumnOfSight(v.eye.x, v.eye.y, v.eye.z, v.facing, b.x, b.y, b.base, t.posture);
 }
 
 }  // namespace
@@ -262,7 +274,9 @@ int16_t CanSeePoint(int16_t v, int16_t sx, int16_t sy, int16_t sz) {
 // ---- The pass and its hand-off --------------------------------------------------------
 void SightPass() {
     const int16_t s = g_SightMover;
-    RefreshSightMatrix();
+    // The matrix is refreshed by DetectReaction, first thing: the cone's
+    // marks change nothing a sight line reads, so refreshing it here too
+    // only did the pass's largest part twice for the same result.
     if (!g_coneMarked) MarkMoverCone(s);
     ReactingSoldier = DetectReaction(s);
     MineCellResult = CheckReactionCell();

@@ -147,15 +147,127 @@ int16_t CheckLineOfSight(int16_t ex, int16_t ey, int16_t ez, int16_t facing, int
     return debug ? WalkSightLine<true>(ex, ey, ez, facing, tx, ty, tz) : WalkSightLine<false>(ex, ey, ez, facing, tx, ty, tz);
 }
 
+namespace {
+
+// The lines from one eye to the sub-levels of one column. Where the height
+// difference is no larger than the horizontal one, every such line takes
+// the same number of steps, so the same horizontal positions, steps and
+// grid columns: these are walked once, as far as any line needs them, and
+// each line then walks only its height. Every position is the one the
+// line's own walk gives (the same sums in the same order).
+class ColumnPath {
+public:
+    // A line within reach (CheckLineOfSight's first test) has at most 91 steps.
+    static constexpr int32_t kMaxSteps = 91;
+
+    ColumnPath(int32_t ex, int32_t ey, int32_t tx, int32_t ty) : grid_(VisibilityGrid) {
+        const int32_t dx = tx - ex, dy = ty - ey;
+        n_ = std::abs(dx) > std::abs(dy) ? std::abs(dx) : std::abs(dy);
+        px_ = float(ex) + 0.5f;
+        py_ = float(ey) + 0.5f;
+        if (n_ > 0) {
+            sx_ = float(dx) / float(n_);
+            sy_ = float(dy) / float(n_);
+        }
+    }
+    int32_t Steps() const { return n_; }
+
+    // A line from height ez to tz, |tz - ez| <= Steps() <= kMaxSteps: as
+    // the plain walk of CheckLineOfSight.
+    int16_t Walk(int32_t ez, int32_t tz) {
+        float pz = float(ez) + 0.5f;
+        const float sz = n_ > 0 ? float(tz - ez) / float(n_) : 0.0f;
+        int32_t sum = 0, smoke = 0;
+        int16_t lastZ = 0;
+        for (int32_t k = 0; k < n_; ++k) {
+            if (k == have_) Extend();
+            pz += sz;
+            const int16_t z = int16_t(int32_t(pz));
+            const int16_t cz = SubToCell(z);
+            // The smoke is a cell's: looked up where the line enters a cell.
+            if (k == 0 || entered_[k] || cz != lastZ) {
+                smoke = GetCellSmokeLevel(cx_[k], cy_[k], cz);
+                lastZ = cz;
+            }
+            sum += smoke;
+            if (uint32_t(z) < uint32_t(kSubZ) && ((column_[k] >> z) & 1u)) {
+                sum += VisObscurity(x_[k], y_[k], z);
+                if (sum >= 15) return 0;
+            }
+        }
+        if (sum >= 15) return 0;
+        return int16_t(sum + 1);
+    }
+
+private:
+    void Extend() {
+        const int32_t k = have_++;
+        px_ += sx_;
+        py_ += sy_;
+        x_[k] = int16_t(int32_t(px_));
+        y_[k] = int16_t(int32_t(py_));
+        cx_[k] = SubToCell(x_[k]);
+        cy_[k] = SubToCell(y_[k]);
+        entered_[k] = k > 0 && (cx_[k] != cx_[k - 1] || cy_[k] != cy_[k - 1]);
+        // Outside the grid's columns nothing stops (Column answers 0).
+        column_[k] = grid_ ? grid_->Column(x_[k], y_[k]) : 0;
+    }
+
+    const Vis* grid_;
+    float px_, py_, sx_ = 0.0f, sy_ = 0.0f;
+    int32_t n_ = 0, have_ = 0;
+    int16_t x_[kMaxSteps], y_[kMaxSteps], cx_[kMaxSteps], cy_[kMaxSteps];
+    bool entered_[kMaxSteps];
+    uint32_t column_[kMaxSteps];
+};
+
+}  // namespace
+
+int16_t CheckColumnOfSight(int16_t ex, int16_t ey, int16_t ez, int16_t facing, int16_t tx, int16_t ty, int16_t base,
+                           int16_t count) {
+    // A debug request shows each line's walk and its end in a box.
+    if ((VisibilityGrid && VisibilityGrid->GetDebugRequest()) || count <= 0) {
+        for (int16_t i = 0; i < count; ++i)
+            if (const int16_t r = CheckLineOfSight(ex, ey, ez, facing, tx, ty, int16_t(base + i))) return r;
+        return 0;
+    }
+    // CheckLineOfSight's two tests before the walk, per line: within reach,
+    // and (the same for every line of a column) on the facing's side.
+    if (!InHalfPlane(ex, ey, facing, tx, ty)) return 0;
+    const int64_t dx = tx - ex, dy = ty - ey;
+    if (dx * dx + dy * dy > 8281) return 0;
+    ColumnPath path(ex, ey, tx, ty);
+    for (int16_t i = 0; i < count; ++i) {
+        const int16_t tz = int16_t(base + i);
+        const int64_t dz = tz - ez;
+        if (dx * dx + dy * dy + dz * dz > 8281) continue;
+        const int16_t r = std::abs(dz) <= path.Steps() ? path.Walk(ez, tz) : WalkSightLine<false>(ex, ey, ez, facing, tx, ty, tz);
+        if (r) return r;
+    }
+    return 0;
+}
+
 void VisMarkSightLine(int16_t ex, int16_t ey, int16_t ez, int16_t facing, int16_t tx, int16_t ty, int16_t tz) {
     if (!InQuadrant(ex, ey, facing, tx, ty)) return;
     TraceLine line(ex, ey, ez, tx, ty, tz);
     int32_t sum = 0;
+    // A line stays about three steps in each cell and never comes back to
+    // one: the cell is marked (and drawn) when the line enters it; marking
+    // it again at its other steps would change and draw nothing more. Nor
+    // does marking a cell that already carries the filter's layer mark (the
+    // cells near the eye, which every line of a cone crosses).
+    const int16_t filter = GetLayerFilter();
+    const uint8_t bit = filter >= 0 && filter <= 7 ? uint8_t(1u << filter) : 0;
+    int16_t lastX = -1, lastY = -1, lastZ = -1;
     for (int32_t i = 0; i < line.n; ++i) {
         line.Step();
         const SubPoint p = line.Point();
         const int16_t cx = SubToCell(p.x), cy = SubToCell(p.y), cz = SubToCell(p.z);
-        if (MarkCellLayer(cx, cy, cz) == 1) DrawMinimapCell(cx, cy);
+        if (cx != lastX || cy != lastY || cz != lastZ) {
+            lastX = cx, lastY = cy, lastZ = cz;
+            const MapCell* c = CellAt(cx, cy, cz);
+            if (c && !(c->layer & bit) && MarkCellLayer(cx, cy, cz) == 1) DrawMinimapCell(cx, cy);
+        }
         if (VisStops(p)) {
             sum += VisObscurity(p.x, p.y, p.z);
             if (sum >= 15) return;

@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 
+#include "combat/stop_bits.h"
 #include "map/cells.h"
+#include "map/queries.h"
 
 // Cell deltas of the eight directions (0 N .. 7 NW, clockwise on screen).
 extern const int8_t kDirDX[8];
@@ -14,10 +16,6 @@ extern const int8_t kDirDY[8];
 // direction outside 0..7 or a height outside 0..4 is refused.
 int16_t SB_CanStep(int16_t x, int16_t y, int16_t level, int16_t dir, int16_t height, int16_t* nx, int16_t* ny,
                    int16_t* nl, int16_t soldier);
-// The same test for a caller that already holds the ground class of
-// (x, y, level) (GetCellBaseClass), as a search that tries every direction.
-int16_t SB_CanStepFrom(int16_t groundClass, int16_t x, int16_t y, int16_t level, int16_t dir, int16_t height,
-                       int16_t* nx, int16_t* ny, int16_t* nl, int16_t soldier);
 // 1 when the body can grow from `from` to `to` sub-levels in the cell.
 int16_t SB_CheckHeight(int16_t x, int16_t y, int16_t level, uint8_t from, uint8_t to);
 // The step profile: how high the body rides on the cell's edge in direction
@@ -37,4 +35,112 @@ inline bool SB_StepNotMarked(int16_t c, int16_t x, int16_t y, int16_t level, int
     const int16_t p = StepProfile(c, dir);
     if (p < 0) return false;
     return !(CellFlagsAt(x + kDirDX[dir], y + kDirDY[dir], p == 2 ? level + 1 : level) & CELL_PATH_VISITED);
+}
+
+// SB_StepNotMarked for the eight directions at once: bit d set when
+// direction d passes. A cell away from the array's edges has all its
+// neighbours in the array, so the flags are read without a test each and
+// without a branch on what is found: a search makes this test for every
+// cell it expands, and whether a neighbour is marked is a coin toss.
+inline uint32_t SB_UnmarkedDirections(int16_t c, int16_t x, int16_t y, int16_t level) {
+    uint32_t mask = 0;
+    if (c < 0 || c > 12) return 0;
+    const int8_t* row = kStepProfile[c];
+    if (x >= 1 && x < kMapWidth - 1 && y >= 1 && y < kMapHeight - 1 && uint32_t(level) < uint32_t(kMapLevels)) {
+        const bool top = level + 1 >= kMapLevels;
+        const MapCell* at = &g_MapCells[level][y][x];
+        for (int d = 0; d < 8; ++d) {
+            const int8_t p = row[d];
+            // A rising edge off the top level reads nothing: no mark there.
+            const int32_t up = p == 2 ? (top ? 0 : kMapHeight * kMapWidth) : 0;
+            const uint32_t flags = (p == 2 && top) ? 0 : at[up + kDirDY[d] * kMapWidth + kDirDX[d]].flags;
+            mask |= uint32_t(p >= 0 && !(flags & CELL_PATH_VISITED)) << d;
+        }
+        return mask;
+    }
+    for (int16_t d = 0; d < 8; ++d) mask |= uint32_t(SB_StepNotMarked(c, x, y, level, d)) << d;
+    return mask;
+}
+
+// ---- The step test itself, inline: a path search makes it for every cell
+// it reaches.
+inline uint32_t SB_Column(int32_t sx, int32_t sy) { return BlockingGrid ? BlockingGrid->Column(sx, sy) : 0; }
+// A shift that stays inside the 32-bit column (the mask is at most 4 bits
+// wide and the base at most 3 x 6 + 4).
+inline uint32_t SB_Shifted(uint32_t mask, int32_t by) { return by >= 0 && by < 32 ? mask << by : 0; }
+inline bool SB_SearchMarkOrBlocked(int16_t x, int16_t y, int16_t l) {
+    return (CellFlagsAt(x, y, l) & CELL_PATH_VISITED) || CellHasNotEnterableTile(x, y, l);
+}
+// A locked door the soldier's side has met stops him unless he has the key.
+bool SB_LockedAgainst(int16_t x, int16_t y, int16_t l, int16_t soldier);
+
+// The rest of SB_CanStepFrom, for a caller that has made SB_StepNotMarked
+// itself with a direction in 0..7 and a level on the map.
+[[gnu::always_inline]] inline int16_t SB_CanStepUnmarked(int16_t c, int16_t x, int16_t y, int16_t level, int16_t dir, int16_t height,
+                                  int16_t* outX, int16_t* outY, int16_t* outL, int16_t soldier) {
+    if (height < 0 || height > 4) return 0;
+    const int16_t dx = kDirDX[dir], dy = kDirDY[dir];
+    const uint32_t m = (1u << height) - 1;
+    int16_t nx = int16_t(x + dx), ny = int16_t(y + dy), nl = level;
+    bool doorway = false;
+
+    const int16_t p = StepProfile(c, dir);
+    if (CellHasNotEnterableTile(nx, ny, p == 2 ? int16_t(level + 1) : level)) return 0;
+
+    if (dir == 1 || dir == 7) {
+        int16_t r = -1;
+        if (c == 0 && IsCellSideWall(x, y, level))
+            r = level;
+        else if (c > 0 && level < 6 && IsCellSideWall(x, y, int16_t(level + 1)))
+            r = int16_t(level + 1);
+        if (r >= 0 && GetCellSlotClass(x, y, r, dir == 1 ? 2 : 1) == kClassDoor) {
+            doorway = true;
+            if (SB_LockedAgainst(x, y, r, soldier)) return 0;
+        }
+    }
+    // The body's mask on the edge is needed below even past a doorway.
+    uint32_t w = SB_Shifted(m, p + 3 * level + 1);
+    if (!doorway && (w & SB_Column(3 * x + 1 + dx, 3 * y + 1 + dy))) return 0;
+    doorway = false;
+
+    if (p == 2) {
+        nl = int16_t(level + 1);
+        w = SB_Shifted(w, 1);
+    }
+    if (!InPlayableArea(nx, ny) || nl < 0 || nl >= 6) return 0;
+
+    const int16_t c2 = GetCellBaseClass(nx, ny, nl);
+    const int16_t back = int16_t((dir + 4) & 7);
+    if (p == 1 && StepProfile(c2, back) != 1) return 0;
+
+    if ((dir == 3 || dir == 5) && IsCellSideWall(nx, ny, nl) &&
+        GetCellSlotClass(nx, ny, nl, dir == 3 ? 1 : 2) == kClassDoor) {
+        doorway = true;
+        if (SB_LockedAgainst(nx, ny, nl, soldier)) return 0;
+    }
+    if (!doorway && (w & SB_Column(3 * nx + 1 - dx, 3 * ny + 1 - dy))) return 0;
+
+    if (c2 == -1) {
+        // Off a ledge: only onto a slope one level down that meets the step.
+        nl = int16_t(nl - 1);
+        if (nl < 0 || SB_SearchMarkOrBlocked(nx, ny, nl)) return 0;
+        const int16_t lower = GetCellBaseClass(nx, ny, nl);
+        if (lower <= 0 || StepProfile(lower, back) < 0) return 0;
+    }
+    const int32_t b = 3 * nl + 1 + (c2 > 0 ? 1 : 0);
+    if (SB_Shifted(m, b) & SB_Column(3 * nx + 1, 3 * ny + 1)) return 0;
+    if (outX) *outX = nx;
+    if (outY) *outY = ny;
+    if (outL) *outL = nl;
+    return 1;
+}
+
+
+// The same test for a caller that already holds the ground class of
+// (x, y, level) (GetCellBaseClass), as a search that tries every direction.
+inline int16_t SB_CanStepFrom(int16_t c, int16_t x, int16_t y, int16_t level, int16_t dir, int16_t height, int16_t* outX,
+                       int16_t* outY, int16_t* outL, int16_t soldier) {
+    if (dir < 0 || dir > 7 || height < 0 || height > 4 || level < 0 || level >= kMapLevels) return 0;
+    if (!SB_StepNotMarked(c, x, y, level, dir)) return 0;
+    return SB_CanStepUnmarked(c, x, y, level, dir, height, outX, outY, outL, soldier);
 }

@@ -72,6 +72,34 @@ void StopBits::RefreshCell(int16_t x, int16_t y, int16_t level) {
     SetStopBlock(x, y, level, GetCellBlockMask(x, y, level, selector_) & kSubCellBlockMask);
 }
 
+void StopBits::RefreshCellAndAbove(int16_t x, int16_t y, int16_t level) {
+    const int32_t sx0 = 3 * x, sy0 = 3 * y;
+    if (!CellAt(x, y, level) || level >= 6 || !Inside(sx0, sy0, 0) || !Inside(sx0 + 2, sy0 + 2, 0)) {
+        RefreshCell(x, y, level);
+        if (level < 6) RefreshCell(x, y, int16_t(level + 1));
+        return;
+    }
+    // The masks read the cells, never the grid: both are made before either
+    // is written. The cell above's own stop mask serves both.
+    const int16_t up = int16_t(level + 1);
+    const uint32_t upMask = GetCellStopMask(x, y, up, selector_);
+    const uint32_t low = (GetCellStopMask(x, y, level, selector_) |
+                          NeighbourStopBits(upMask, GetCellStopMask(int16_t(x + 1), y, level, selector_),
+                                            GetCellStopMask(x, int16_t(y + 1), level, selector_))) &
+                         kSubCellBlockMask;
+    const uint32_t high = (upMask | GetNeighbourStopBits(x, y, up, selector_)) & kSubCellBlockMask;
+    const int32_t z0 = 3 * level;
+    const uint32_t keep = ~(63u << z0);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const uint32_t a = low >> (3 * j + i), b = high >> (3 * j + i);
+            const uint32_t six = (a & 1u) | ((a >> 8) & 2u) | ((a >> 16) & 4u) | ((b & 1u) << 3) | ((b >> 5) & 16u) |
+                                 ((b >> 13) & 32u);
+            uint32_t& c = columns_[(sx0 + i) * kSubY + sy0 + j];
+            c = (c & keep) | (six << z0);
+        }
+}
+
 int16_t StopBitsCreate() {
     BlockingGrid = &g_blocking;
     g_blocking.SetDebugRequest(0);
@@ -97,6 +125,9 @@ void SB_RebuildGrid() {
 }
 void SB_RefreshCell(int16_t x, int16_t y, int16_t level) {
     if (BlockingGrid) BlockingGrid->RefreshCell(x, y, level);
+}
+void SB_RefreshCellAndAbove(int16_t x, int16_t y, int16_t level) {
+    if (BlockingGrid) BlockingGrid->RefreshCellAndAbove(x, y, level);
 }
 void SB_SetStopBit(int16_t sx, int16_t sy, int16_t sz, int16_t on) {
     if (!BlockingGrid) return;

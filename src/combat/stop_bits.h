@@ -51,6 +51,9 @@ public:
     int16_t TestBlockBit(int16_t x, int16_t y, int16_t level, uint32_t bit) const;
     void Rebuild();
     void RefreshCell(int16_t x, int16_t y, int16_t level);
+    // RefreshCell of the cell and then of the cell above it (level below 6),
+    // in one pass over the nine columns they share.
+    void RefreshCellAndAbove(int16_t x, int16_t y, int16_t level);
     void SetDebugRequest(int32_t value) { debugRequest_ = value; }
     int32_t GetDebugRequest() const { return debugRequest_; }
     int16_t Selector() const { return selector_; }
@@ -89,6 +92,7 @@ void SetStopGridBounds(int16_t x0, int16_t x1, int16_t y0, int16_t y1);
 // and change nothing.
 void SB_RebuildGrid();
 void SB_RefreshCell(int16_t x, int16_t y, int16_t level);
+void SB_RefreshCellAndAbove(int16_t x, int16_t y, int16_t level);
 void SB_SetStopBit(int16_t sx, int16_t sy, int16_t sz, int16_t on);
 uint32_t SB_GetStopBlock(int16_t x, int16_t y, int16_t level);
 void SB_SetDebugRequest(int32_t value);

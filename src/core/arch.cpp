@@ -176,6 +176,12 @@ int32_t ArchClose(ArchStream* s) {
     return 1;
 }
 
+void ArchAbandon(ArchStream* s) {
+    if (!s) return;
+    plat::GzipAbandon(s->gz);
+    delete s;
+}
+
 int32_t ArchWrite(const void* data, int32_t count, ArchStream* stream) {
     int32_t written = RawWrite(data, count, stream);
     if (written != count || count < 0) {

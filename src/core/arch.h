@@ -17,6 +17,9 @@ std::string ArchShownPath(const std::string& path);
 // file could not take the old one's place (reported through LogErr). The
 // stream is gone in every case.
 int32_t ArchClose(ArchStream* stream);
+// Ends a stream without a file: a stream being written leaves the old file
+// as it was. The stream is gone.
+void ArchAbandon(ArchStream* stream);
 int32_t ArchWrite(const void* data, int32_t count, ArchStream* stream);
 int32_t ArchRead(void* buffer, int32_t count, ArchStream* stream);
 // 1 when nothing read so far was damaged and the stream either ends cleanly

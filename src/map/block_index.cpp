@@ -12,11 +12,19 @@ uint8_t g_BlockPattern[kBlockColumns * kBlockRows];
 namespace {
 int Entry(int bx, int by) { return bx * kBlockRows + by; }
 
+// Whether a cell of the block is unmarked on the layer filter, as
+// IsCellLayerUnmarked answers for each cell; the filter is read once (a
+// rebuild after a load visits every cell of the map).
 bool BlockHasHiddenCell(int bx, int by) {
+    const int16_t filter = GetLayerFilter();
+    if (filter < 0 || filter > 8) return true;   // every cell counts as unmarked
+    const uint8_t bit = filter == 8 ? 0 : uint8_t(1u << filter);
     for (int l = 0; l < kMapLevels; ++l)
         for (int y = by * 8; y < by * 8 + 8 && y < kMapHeight; ++y)
-            for (int x = bx * 8; x < bx * 8 + 8 && x < kMapWidth; ++x)
-                if (IsCellLayerUnmarked(&g_MapCells[l][y][x])) return true;
+            for (int x = bx * 8; x < bx * 8 + 8 && x < kMapWidth; ++x) {
+                const uint8_t layer = g_MapCells[l][y][x].layer;
+                if (bit ? !(layer & bit) : layer != 0xFF) return true;
+            }
     return false;
 }
 

@@ -91,6 +91,21 @@ int32_t GetTerrainHuggingOption() { return g_TerrainHugging; }
 // The start-up step that once built a table of names; nothing to build here.
 void NameTableNoOp() {}
 
+namespace {
+
+// Before a load that writes every cell's slots, layer and flags the levels
+// are not laid (a megabyte the load writes over at once); the random numbers
+// laying them draws are drawn all the same, so the random stream after a
+// load is the same either way.
+KEZ_NO_COVERAGE void DrawDefaultGround() {
+    for (int32_t i = 0; i < int32_t(kMapWidth) * kMapHeight; ++i) CrtRand();
+    SetLayerFilter(8);
+}
+
+void ResetEngineTables(bool layLevels);
+
+}  // namespace
+
 KEZ_NO_COVERAGE void FillDefaultLevels() {
     for (int16_t y = 0; y < kMapHeight; ++y)
         for (int16_t x = 0; x < kMapWidth; ++x) {
@@ -115,13 +130,18 @@ KEZ_NO_COVERAGE void FillDefaultLevels() {
     SetLayerFilter(8);
 }
 
-void ResetEngine() {
+void ResetEngine() { ResetEngineTables(true); }
+void ResetEngineBeforeLoad() { ResetEngineTables(false); }
+
+namespace {
+void ResetEngineTables(bool layLevels) {
     g_CellsPerLevel = kCellsPerLevel;
     EnableEdgeScroll();
     ResetViewState();
     ClearUndoRing();
     ClearTileDefinitions();
-    FillDefaultLevels();
+    if (layLevels) FillDefaultLevels();
+    else DrawDefaultGround();
     ClearCharacterPlacements();
     ClearVehicles();
     ClearInfoTokens();
@@ -141,11 +161,12 @@ void ResetEngine() {
     if (MapHooks.ResetGameData) MapHooks.ResetGameData();
     CentreViewOnCell(65, 50, 0);
 }
+}  // namespace
 
-void ResetEngineWithName() {
+void ResetEngineWithName(bool beforeLoad) {
     g_MapPort = &ScreenPort;
     if (!g_EngineReady) SetMapName("Msn01");
-    ResetEngine();
+    ResetEngineTables(!beforeLoad);
     if (MapHooks.LoadMapSets) MapHooks.LoadMapSets(MapName());
 }
 

@@ -18,8 +18,12 @@ extern int32_t g_CellsPerLevel;
 // The port the map is drawn into; null until set: the screen port.
 extern Port* g_MapPort;
 
-void ResetEngineWithName();
+// beforeLoad: as ResetEngineBeforeLoad.
+void ResetEngineWithName(bool beforeLoad = false);
 void ResetEngine();
+// The reset before a map or saved-game load, which writes every cell: the
+// default levels are not laid, their random numbers are drawn all the same.
+void ResetEngineBeforeLoad();
 void SetViewSurface(Port* port);
 // A bounded copy: at most 127 characters and the terminator.
 void CopyMapName(const char* name);

@@ -46,11 +46,12 @@ struct EngineImage {
     uint16_t displayOptions;
     int16_t editTool, detonation, arming;
     uint8_t layerFilter;
-    MapCell cells[kMapLevels][kMapHeight][kMapWidth];
-    // A map body's cells as the data holds them: nothing checks their
-    // content, so they are decoded once, straight into the engine's cells,
-    // when the image is applied (the bytes a map does not carry stay).
+    // The cells as the data holds them: nothing checks their content, so
+    // they are decoded once, straight into the engine's cells, when the
+    // image is applied (the bytes a map does not carry stay; a saved game
+    // holds the cells' own image).
     const uint8_t* mapCells = nullptr;
+    const uint8_t* savedCells = nullptr;
     InfoToken tokens[kInfoTokens];
     ReinforcementPoint points[kReinforcementPoints];
     CharacterPlacement placements[kMissionSlots];
@@ -90,9 +91,10 @@ EngineImage* Scratch() {
     return image.get();
 }
 
-// `cells`: false when the decoder writes every cell or keeps them as data.
-void Capture(EngineImage* e, bool saved, bool cells = true) {
-    e->mapCells = nullptr;
+// Every table but the cells, which the encoders read from the engine and
+// the decoders keep as data.
+void Capture(EngineImage* e, bool saved) {
+    e->mapCells = e->savedCells = nullptr;
     GetMapName(e->name, sizeof(e->name));
     e->cursor = g_ViewState.cursor;
     e->view = g_ViewState.view;
@@ -101,7 +103,6 @@ void Capture(EngineImage* e, bool saved, bool cells = true) {
     e->detonation = GetMineDetonationChance();
     e->arming = GetMineArmingChance();
     e->layerFilter = uint8_t(GetLayerFilter());
-    if (cells) std::memcpy(e->cells, g_MapCells, sizeof(e->cells));
     std::memcpy(e->tokens, g_InfoTokens, sizeof(e->tokens));
     std::memcpy(e->points, g_ReinforcementPoints, sizeof(e->points));
     std::memcpy(e->placements, g_CharacterPlacements, sizeof(e->placements));
@@ -146,10 +147,8 @@ void Apply(const EngineImage& e, bool saved) {
     SetMineDetonationChance(e.detonation);
     SetMineArmingChance(e.arming);
     SetLayerFilter(e.layerFilter);
-    if (e.mapCells)
-        GetMapCells(e.mapCells, &g_MapCells[0][0][0]);
-    else
-        std::memcpy(g_MapCells, e.cells, sizeof(e.cells));
+    if (e.mapCells) GetMapCells(e.mapCells, &g_MapCells[0][0][0]);
+    else std::memcpy(g_MapCells, e.savedCells, sizeof(g_MapCells));
     std::memcpy(g_InfoTokens, e.tokens, sizeof(e.tokens));
     std::memcpy(g_ReinforcementPoints, e.points, sizeof(e.points));
     std::memcpy(g_CharacterPlacements, e.placements, sizeof(e.placements));
@@ -301,8 +300,9 @@ const char* CheckImage(const EngineImage& e, bool saved) {
 // ---- The map body ----------------------------------------------------------------
 // The cells, nine tenths of either file, are plain data with no branch.
 // On a little-endian machine a cell's slots and flags are its file bytes:
-// whole copies, not bytes one by one.
-KEZ_NO_COVERAGE void PutMapCells(uint8_t* p, const MapCell* c) {
+// whole copies, not bytes one by one. The loops touch exactly the cell
+// table and the cells' bytes in the data, checked as two ranges.
+KEZ_RANGE_CHECKED void PutMapCellsIn(uint8_t* p, const MapCell* c) {
     for (int32_t i = 0; i < kMapCellCount; ++i, ++c, p += kMapCellBytes) {
         if constexpr (std::endian::native == std::endian::little) {
             std::memcpy(p, c->slot, 8);
@@ -319,7 +319,7 @@ KEZ_NO_COVERAGE void PutMapCells(uint8_t* p, const MapCell* c) {
     }
 }
 
-KEZ_NO_COVERAGE void GetMapCells(const uint8_t* p, MapCell* c) {
+KEZ_RANGE_CHECKED void GetMapCellsIn(const uint8_t* p, MapCell* c) {
     for (int32_t i = 0; i < kMapCellCount; ++i, ++c, p += kMapCellBytes) {
         if constexpr (std::endian::native == std::endian::little) {
             std::memcpy(c->slot, p, 8);
@@ -331,6 +331,18 @@ KEZ_NO_COVERAGE void GetMapCells(const uint8_t* p, MapCell* c) {
             c->flags = uint32_t(p[9]) | (uint32_t(p[10]) << 8) | (uint32_t(p[11]) << 16) | (uint32_t(p[12]) << 24);
         }
     }
+}
+
+void PutMapCells(uint8_t* p, const MapCell* c) {
+    CheckWholeRange(p, size_t(kMapCellCount) * kMapCellBytes);
+    CheckWholeRange(c, sizeof(MapCell) * size_t(kMapCellCount));
+    PutMapCellsIn(p, c);
+}
+
+void GetMapCells(const uint8_t* p, MapCell* c) {
+    CheckWholeRange(p, size_t(kMapCellCount) * kMapCellBytes);
+    CheckWholeRange(c, sizeof(MapCell) * size_t(kMapCellCount));
+    GetMapCellsIn(p, c);
 }
 
 // A shown path is never saved, whatever the caller cleared.
@@ -409,7 +421,9 @@ void GetVehicleMap(ByteReader& r, Vehicle* v) {
     }
 }
 
-void PutMapBody(ByteWriter& w, const EngineImage& e) {
+// The encoders take the cells from the engine itself: the image's copy
+// would only be copied again.
+void PutMapBody(ByteWriter& w, const EngineImage& e, const MapCell* cells) {
     w.Bytes(e.name, sizeof(e.name));
     PutMapCursor(w, e.cursor);
     w.S32(e.view.originX);
@@ -421,7 +435,7 @@ void PutMapBody(ByteWriter& w, const EngineImage& e) {
     w.S16(e.detonation);
     w.S16(e.arming);
     w.U8(e.layerFilter);
-    PutMapCells(w.Grow(size_t(kMapCellCount) * kMapCellBytes), &e.cells[0][0][0]);
+    PutMapCells(w.Grow(size_t(kMapCellCount) * kMapCellBytes), cells);
     for (const InfoToken& t : e.tokens) {
         w.S32(t.location);
         for (int16_t x : {t.mode, t.range, t.spare, t.condition, t.cause}) w.S16(x);
@@ -519,7 +533,7 @@ void GetImage(ByteReader& r, T* t) {
     r.Bytes(t, sizeof(*t));
 }
 
-void PutEngineBlock(ByteWriter& w, const EngineImage& e) {
+void PutEngineBlock(ByteWriter& w, const EngineImage& e, const MapCell* cells) {
     w.Bytes(e.name, sizeof(e.name));
     PutCursorBlockImage(w, e.cursor);
     PutViewBlockImage(w, e.view);
@@ -528,9 +542,9 @@ void PutEngineBlock(ByteWriter& w, const EngineImage& e) {
     w.S16(e.detonation);
     w.S16(e.arming);
     w.U8(e.layerFilter);
-    uint8_t* cells = w.Grow(sizeof(e.cells));
-    std::memcpy(cells, e.cells, sizeof(e.cells));
-    ClearShownPaths(cells);
+    uint8_t* image = w.Grow(sizeof(g_MapCells));
+    std::memcpy(image, cells, sizeof(g_MapCells));
+    ClearShownPaths(image);
     PutImage(w, e.tokens);
     PutImage(w, e.points);
     PutImage(w, e.placements);
@@ -579,7 +593,7 @@ void GetEngineBlock(ByteReader& r, EngineImage* e) {
     e->detonation = r.S16();
     e->arming = r.S16();
     e->layerFilter = r.U8();
-    GetImage(r, &e->cells);
+    e->savedCells = r.Take(sizeof(g_MapCells));
     GetImage(r, &e->tokens);
     GetImage(r, &e->points);
     GetImage(r, &e->placements);
@@ -626,7 +640,7 @@ int16_t DecodeInto(const uint8_t* data, size_t size, size_t expected, bool saved
     if (!data || size != expected) {
         fault = size < expected ? "the data ends early" : "the data is longer than its format";
     } else {
-        Capture(image, saved, false);
+        Capture(image, saved);
         ByteReader r(data, size);
         if (saved) {
             const int16_t difficulty = image->flow.difficulty;
@@ -731,12 +745,16 @@ void GetViewBlockImage(ByteReader& r, ViewBlock* v) {
 
 // ---- Entry points ---------------------------------------------------------------------
 void EncodeMapBody(std::vector<uint8_t>* out) {
+    out->clear();
+    AppendMapBody(out);
+}
+
+void AppendMapBody(std::vector<uint8_t>* out) {
     EngineImage* const image = Scratch();
     Capture(image, false);
-    out->clear();
-    out->reserve(kMapBodySize);
+    out->reserve(out->size() + kMapBodySize);
     ByteWriter w(out);
-    PutMapBody(w, *image);
+    PutMapBody(w, *image, &g_MapCells[0][0][0]);
 }
 
 int16_t DecodeMapBody(const uint8_t* data, size_t size, std::string* why) {
@@ -748,12 +766,16 @@ int16_t CheckMapBody(const uint8_t* data, size_t size, std::string* why) {
 }
 
 void EncodeEngineBlock(std::vector<uint8_t>* out) {
+    out->clear();
+    AppendEngineBlock(out);
+}
+
+void AppendEngineBlock(std::vector<uint8_t>* out) {
     EngineImage* const image = Scratch();
     Capture(image, true);
-    out->clear();
-    out->reserve(kEngineBlockSize);
+    out->reserve(out->size() + kEngineBlockSize);
     ByteWriter w(out);
-    PutEngineBlock(w, *image);
+    PutEngineBlock(w, *image, &g_MapCells[0][0][0]);
 }
 
 int16_t DecodeEngineBlock(const uint8_t* data, size_t size, std::string* why) {

@@ -25,6 +25,9 @@ void EncodeMapBody(std::vector<uint8_t>* out);
 int16_t DecodeMapBody(const uint8_t* data, size_t size, std::string* why);
 void EncodeEngineBlock(std::vector<uint8_t>* out);
 int16_t DecodeEngineBlock(const uint8_t* data, size_t size, std::string* why);
+// The encoders above appending to what out holds (a file's header).
+void AppendMapBody(std::vector<uint8_t>* out);
+void AppendEngineBlock(std::vector<uint8_t>* out);
 // The same checks without applying: 1 when the decoder would take the input.
 int16_t CheckMapBody(const uint8_t* data, size_t size, std::string* why);
 int16_t CheckEngineBlock(const uint8_t* data, size_t size, std::string* why);

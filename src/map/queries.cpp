@@ -47,14 +47,6 @@ int CellsHolding(int32_t h, int32_t out[2]) {
 
 }  // namespace
 
-int16_t CellHasNotEnterableTile(int16_t x, int16_t y, int16_t l) {
-    const MapCell* c = CellAt(x, y, l);
-    if (!c) return 0;
-    for (uint16_t s : c->slot)
-        if (SlotPresent(s) && (SlotAttribute(s).flags & TA_NOTENTERABLE)) return 1;
-    return 0;
-}
-
 int16_t IsGroundTransparent(int16_t x, int16_t y, int16_t l) {
     const MapCell* c = CellAt(x, y, l);
     return c && (SlotAttribute(c->slot[0]).flags & TA_TRANSPARENT) ? 1 : 0;

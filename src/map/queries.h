@@ -69,7 +69,14 @@ inline uint32_t GetSlotStopSight(int16_t x, int16_t y, int16_t l, int16_t slot) 
     const TileAttribute* a = GetCellSlotAttribute(x, y, l, slot);
     return a ? a->stopSight : 0;
 }
-int16_t CellHasNotEnterableTile(int16_t x, int16_t y, int16_t l);
+// Inline: the step test asks it for every cell a path search reaches.
+inline int16_t CellHasNotEnterableTile(int16_t x, int16_t y, int16_t l) {
+    const MapCell* c = CellAt(x, y, l);
+    if (!c) return 0;
+    for (uint16_t s : c->slot)
+        if (SlotPresent(s) && (SlotAttribute(s).flags & TA_NOTENTERABLE)) return 1;
+    return 0;
+}
 int16_t IsGroundTransparent(int16_t x, int16_t y, int16_t l);
 int16_t GetTopTileLevel(int16_t x, int16_t y);
 // The ground's slope class: -1 no ground, 0 flat, 1..8 the gradient, 9 and
@@ -111,13 +118,16 @@ uint32_t GetCellSubMask(int16_t x, int16_t y, int16_t l, int16_t which);
 uint32_t GetCellCentreColumn(int16_t x, int16_t y, int16_t l, int16_t which);
 // What the cell above (its bottom layer without the floor centre) and the
 // corner between the x and y neighbours add to a cell.
-inline uint32_t GetNeighbourStopBits(int16_t x, int16_t y, int16_t l, int16_t which) {
-    const uint32_t a = GetCellStopMask(x, y, int16_t(l + 1), which);
-    const uint32_t nx = GetCellStopMask(int16_t(x + 1), y, l, which);
-    const uint32_t ny = GetCellStopMask(x, int16_t(y + 1), l, which);
-    const uint32_t above = (a & 0x1EFu) << 18;
-    const uint32_t corner = ((nx >> 6) & (ny >> 2) & ((1u << 0) | (1u << 9) | (1u << 18))) << 8;
+// The same from the three neighbours' stop masks.
+inline uint32_t NeighbourStopBits(uint32_t aboveMask, uint32_t nextXMask, uint32_t nextYMask) {
+    const uint32_t above = (aboveMask & 0x1EFu) << 18;
+    const uint32_t corner = ((nextXMask >> 6) & (nextYMask >> 2) & ((1u << 0) | (1u << 9) | (1u << 18))) << 8;
     return above | corner;
+}
+inline uint32_t GetNeighbourStopBits(int16_t x, int16_t y, int16_t l, int16_t which) {
+    return NeighbourStopBits(GetCellStopMask(x, y, int16_t(l + 1), which),
+                             GetCellStopMask(int16_t(x + 1), y, l, which),
+                             GetCellStopMask(x, int16_t(y + 1), l, which));
 }
 // What the blocking (which 0) and visibility (which 1) grids are built from.
 inline uint32_t GetCellBlockMask(int16_t x, int16_t y, int16_t l, int16_t which) {

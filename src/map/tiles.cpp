@@ -14,6 +14,7 @@
 
 #include "core/dataroot.h"
 #include "core/files.h"
+#include "core/no_coverage.h"
 #include "core/texts.h"
 #include "map/data_files.h"
 #include "records/packed_cell.h"
@@ -274,18 +275,21 @@ int16_t MacroRingLength(int16_t set, int16_t index) {
     return -1;
 }
 
-void ClearTileDefinitions() {
-    for (auto& set : g_TileDefinitions)
-        for (TileDefinition& d : set) {
-            d.attribute = 0;
-            d.damageLink1 = d.damageLink2 = d.specialLink = d.macroNext = -1;
-            d.unused0 = 0;
-            d.macroOffset = 0;
-            d.type = 0;
-            d.soundType = 255;
-            d.flags = 0;
-            d.unused1 = 0;
-        }
+// Every load resets the 32,768 definitions: one set is cleared field by
+// field and copied over the others whole.
+KEZ_NO_COVERAGE void ClearTileDefinitions() {
+    for (TileDefinition& d : g_TileDefinitions[0]) {
+        d.attribute = 0;
+        d.damageLink1 = d.damageLink2 = d.specialLink = d.macroNext = -1;
+        d.unused0 = 0;
+        d.macroOffset = 0;
+        d.type = 0;
+        d.soundType = 255;
+        d.flags = 0;
+        d.unused1 = 0;
+    }
+    for (int set = 1; set < kTileSets; ++set)
+        std::memcpy(g_TileDefinitions[set], g_TileDefinitions[0], sizeof(g_TileDefinitions[0]));
 }
 
 void LoadDefAssignments(const std::string& name, TileDefinition* defs) {

@@ -13,6 +13,7 @@
 #include "core/arch.h"
 #include "core/dataroot.h"
 #include "core/log.h"
+#include "core/no_coverage.h"
 #include "menu/menu.h"
 #include "menu/menu_internal.h"
 #include "core/files.h"
@@ -32,6 +33,7 @@ constexpr size_t kTableBytes = kMenuMaxMenus * kMenuBytes;
 constexpr size_t kStackBytes = kMenuMaxMenus * kStackEntryBytes;
 constexpr size_t kListBytes = size_t(kMenuListCapacity) * kListEntryBytes;
 static_assert(kMenuBytes == 57684 && kTableBytes == 1557468 && kStackBytes == 540 && kListBytes == 2116000);
+constexpr size_t kBodyBytes = kTableBytes + 2 + kStackBytes + 2 + kListBytes + 2;
 
 struct Writer {
     std::vector<uint8_t> b;
@@ -51,23 +53,25 @@ struct Writer {
     }
 };
 
+// The reader and the record readers below touch only the snapshot's bytes
+// and the parsed copy, both checked whole before a parse.
 struct Reader {
     const uint8_t* p;
     size_t at = 0;
-    int16_t I16() {
+    KEZ_ADDRESS_RANGE_CHECKED int16_t I16() {
         const int16_t v = int16_t(uint16_t(p[at] | (p[at + 1] << 8)));
         at += 2;
         return v;
     }
-    int32_t I32() {
+    KEZ_ADDRESS_RANGE_CHECKED int32_t I32() {
         uint32_t v = 0;
         for (int k = 0; k < 4; ++k) v |= uint32_t(p[at + size_t(k)]) << (8 * k);
         at += 4;
         return int32_t(v);
     }
-    int8_t U8() { return int8_t(p[at++]); }
+    KEZ_ADDRESS_RANGE_CHECKED int8_t U8() { return int8_t(p[at++]); }
     // False for a text without its terminator inside the field.
-    bool Str(char* out, size_t n) {
+    KEZ_ADDRESS_RANGE_CHECKED bool Str(char* out, size_t n) {
         const void* end = std::memchr(p + at, 0, n);
         std::memcpy(out, p + at, n);
         at += n;
@@ -98,7 +102,7 @@ void PutItem(Writer& w, const SubMenu& it) {
     w.I16(0);
 }
 
-bool GetItem(Reader& r, SubMenu& it) {
+KEZ_ADDRESS_RANGE_CHECKED bool GetItem(Reader& r, SubMenu& it) {
     int16_t* head[] = {&it.id, &it.type, &it.font, &it.enabled};
     for (int16_t* v : head) *v = r.I16();
     it.hoverHelp = r.U8();
@@ -137,7 +141,7 @@ void PutMenu(Writer& w, const MainMenu& m) {
     for (const SubMenu& it : m.items) PutItem(w, it);
 }
 
-bool GetMenu(Reader& r, MainMenu& m) {
+KEZ_ADDRESS_RANGE_CHECKED bool GetMenu(Reader& r, MainMenu& m) {
     int16_t* head[] = {&m.tipBackColour, &m.defaultColour, &m.defaultFont, &m.x, &m.y, &m.id, &m.kind};
     for (int16_t* v : head) *v = r.I16();
     m.movable = r.U8(), m.shown = r.U8();
@@ -155,7 +159,7 @@ void PutStackEntry(Writer& w, const MenuDrawStackEntry& e) {
     w.U8(e.movable), w.U8(e.drawn);
 }
 
-bool GetStackEntry(Reader& r, MenuDrawStackEntry& e) {
+KEZ_ADDRESS_RANGE_CHECKED bool GetStackEntry(Reader& r, MenuDrawStackEntry& e) {
     e.id = r.I16(), e.kind = r.I16(), e.shown = r.U8();
     r.U8();
     int16_t* rest[] = {&e.sprite, &e.x, &e.y, &e.sortKey, &e.frontCounter, &e.slot};
@@ -174,7 +178,7 @@ void PutListEntry(Writer& w, const MenuListEntry& e) {
     w.U8(e.highlighted), w.U8(e.emphasis);
 }
 
-bool GetListEntry(Reader& r, MenuListEntry& e) {
+KEZ_ADDRESS_RANGE_CHECKED bool GetListEntry(Reader& r, MenuListEntry& e) {
     e.listKey = r.I16(), e.tag = r.I16(), e.icon = r.I16();
     for (int16_t& v : e.columnImage) v = r.I16();
     int16_t* rest[] = {&e.columnImageArea, &e.quantity, &e.data, &e.iconRemap, &e.linkId, &e.textColour, &e.textAlign};
@@ -193,17 +197,9 @@ struct Snapshot {
     int16_t stackTop = -1;
     std::vector<MenuListEntry> list = std::vector<MenuListEntry>(kMenuListCapacity);
     int16_t listCount = -1;
-    void Clear() {
-        std::fill(table.begin(), table.end(), MainMenu{});
-        lastIndex = -1;
-        std::fill(std::begin(stack), std::end(stack), MenuDrawStackEntry{});
-        stackTop = -1;
-        std::fill(list.begin(), list.end(), MenuListEntry{});
-        listCount = -1;
-    }
 };
 
-bool Parse(const std::vector<uint8_t>& bytes, Snapshot* s) {
+KEZ_ADDRESS_RANGE_CHECKED bool ParseChecked(const std::vector<uint8_t>& bytes, Snapshot* s) {
     Reader r{bytes.data()};
     bool ok = true;
     for (MainMenu& m : s->table) ok &= GetMenu(r, m);
@@ -212,8 +208,16 @@ bool Parse(const std::vector<uint8_t>& bytes, Snapshot* s) {
     s->stackTop = r.I16();
     for (MenuListEntry& e : s->list) ok &= GetListEntry(r, e);
     s->listCount = r.I16();
-    return ok && s->lastIndex >= -1 && s->lastIndex < kMenuMaxMenus && s->stackTop >= -1 &&
+    return ok && r.at == bytes.size() && s->lastIndex >= -1 && s->lastIndex < kMenuMaxMenus && s->stackTop >= -1 &&
            s->stackTop < kMenuMaxMenus && s->listCount >= -1 && s->listCount < kMenuListCapacity;
+}
+
+bool Parse(const std::vector<uint8_t>& bytes, Snapshot* s) {
+    CheckWholeRange(bytes.data(), kBodyBytes);
+    CheckWholeRange(s->table.data(), sizeof(MainMenu) * kMenuMaxMenus);
+    CheckWholeRange(s->stack, sizeof s->stack);
+    CheckWholeRange(s->list.data(), sizeof(MenuListEntry) * size_t(kMenuListCapacity));
+    return ParseChecked(bytes, s);
 }
 
 void Apply(const Snapshot& s) {
@@ -227,8 +231,6 @@ void Apply(const Snapshot& s) {
     g_MenuDrawStackTop = s.stackTop;
     menu_internal::DropLookupCache();
 }
-
-constexpr size_t kBodyBytes = kTableBytes + 2 + kStackBytes + 2 + kListBytes + 2;
 
 int16_t Load(const char* path, bool quiet) {
     ArchStream* in = path ? ArchOpen(path, "rb") : nullptr;
@@ -258,7 +260,8 @@ int16_t Load(const char* path, bool quiet) {
         at += size_t(chunk);
     }
     ArchClose(in);
-    snapshot->Clear();
+    // The parse writes every field a snapshot stores, whatever it finds, and
+    // nothing else ever writes the copy: no clearing first.
     if (!ok || !Parse(bytes, snapshot.get())) {
         LogErr("WARNING: Could not load .MEN data file.", __FILE__, __LINE__);
         return 0;

@@ -150,7 +150,6 @@ struct NetReplyState {
     int16_t eventReply = -1;     // GENERIC 3
     int16_t actionReply = -1;    // GENERIC 6
     int16_t statePassed = -1;    // GENERIC 5
-    int16_t stepResult = -1;     // remote event 11, kept apart from the acknowledgements
     int16_t arrived[kNetSlots] = {};
     int16_t startBarrier[kNetSlots] = {};
     int16_t barrier[kNetSlots] = {};
@@ -188,6 +187,11 @@ bool NetTakePendingAction(int32_t* side, uint8_t teamRecord[kTeamRecordSize]);
 // The same for one side only (an ACTION of a later side may come early).
 int32_t NetPendingActionCountOf(int32_t side);
 bool NetTakePendingActionOf(int32_t side, uint8_t teamRecord[kTeamRecordSize]);
+// The step results (remote event 11) a slot sent, oldest first: any wait may
+// take the packets, and a mover's machine runs ahead of the others by as
+// many steps as they acknowledge, so none may be lost to the next.
+bool NetTakeStepResultOf(int32_t slot, int16_t* value);
+int32_t NetPendingStepResultCount();
 int32_t NetUnrecognisedCount();
 int32_t NetDroppedPeerCount();
 // Closes the link of a peer that broke the rules: its slot becomes a dropped

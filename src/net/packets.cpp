@@ -42,6 +42,14 @@ int32_t g_droppedPeers = 0;
 int32_t g_localPlayer = 0;
 int32_t g_lastSequence[kNetSlots] = {};
 std::deque<PendingAction> g_actions;
+struct PendingStep {
+    int32_t slot;
+    int16_t value;
+};
+std::deque<PendingStep> g_steps;
+// More step results than any path has steps: a peer that sends them is not
+// playing.
+constexpr size_t kMaxPendingSteps = 4096;
 
 struct TypeRule {
     int32_t type;
@@ -146,7 +154,7 @@ void ApplyEvent(const NetPacketHeader& h, const int32_t a[5]) {
     }
     g_applyingEvent = outer;
     NetSendReply(h.slot, NET_GEN_ACK);
-    if (h.sub == NET_EV_STEPRESULT) g_NetReply.stepResult = int16_t(a[0]);
+    if (h.sub == NET_EV_STEPRESULT) g_steps.push_back({h.slot, int16_t(a[0])});
 }
 
 // Set when this machine's generator took the mission seed (the host's own
@@ -199,6 +207,7 @@ bool ApplyPacket(const uint8_t* p, const NetPacketHeader& h) {
         return true;
     }
     case PKT_EVENT: {
+        if (h.sub == NET_EV_STEPRESULT && g_steps.size() >= kMaxPendingSteps) return false;
         int32_t a[5];
         for (int i = 0; i < 5; ++i) a[i] = NetGetS32(p + 16 + 4 * i);
         ApplyEvent(h, a);
@@ -521,6 +530,18 @@ void NetSetApplyingEvent(bool on) { g_applyingEvent = on; }
 
 int32_t NetPendingActionCount() { return int32_t(g_actions.size()); }
 
+bool NetTakeStepResultOf(int32_t slot, int16_t* value) {
+    for (auto it = g_steps.begin(); it != g_steps.end(); ++it)
+        if (it->slot == slot) {
+            *value = it->value;
+            g_steps.erase(it);
+            return true;
+        }
+    return false;
+}
+
+int32_t NetPendingStepResultCount() { return int32_t(g_steps.size()); }
+
 int32_t NetPendingActionCountOf(int32_t side) {
     int32_t n = 0;
     for (const PendingAction& a : g_actions) n += a.side == side ? 1 : 0;
@@ -581,6 +602,7 @@ void NetClose() {
     g_NetGameOpen = 0;
     g_localPlayer = 0;
     g_actions.clear();
+    g_steps.clear();
     g_seedReceived = false;
 }
 
@@ -691,6 +713,7 @@ void NetPacketsResetForTests() {
     g_seedReceived = false;
     for (auto& q : g_lastSequence) q = 0;
     g_actions.clear();
+    g_steps.clear();
     g_applyingEvent = false;
     g_ownOrderOpen = false;
     g_NetReply = NetReplyState{};

@@ -209,7 +209,6 @@ void NetResetReplies() {
     for (int32_t i = 0; i < kNetSlots; ++i)
         g_NetReply.arrived[i] = g_NetReply.startBarrier[i] = g_NetReply.barrier[i] = 0;
     g_NetReply.eventReply = g_NetReply.actionReply = g_NetReply.statePassed = -1;
-    g_NetReply.stepResult = -1;
     g_NetReply.relayCharacters = 0;
 }
 
@@ -266,19 +265,15 @@ int32_t NetWaitRemoteAction(int32_t tactical) {
 
 int32_t NetWaitReplyInLoop() {
     const int32_t acting = ActingSlot();
-    while (g_NetReply.eventReply == -1 && g_NetReply.stepResult == -1) {
+    // Only the mover's step result ends the wait: an acknowledgement of
+    // something else is no step's outcome. One that came early, taken by
+    // another wait, is already queued.
+    int16_t value = 0;
+    while (!NetTakeStepResultOf(acting, &value)) {
         if (SlotGone(acting)) return 0;
         WaitStep(true);
         NetReceivePacket();
         PanelStep();
-    }
-    int32_t value;
-    if (g_NetReply.stepResult != -1) {
-        value = g_NetReply.stepResult;
-        g_NetReply.stepResult = -1;
-    } else {
-        value = g_NetReply.eventReply;
-        g_NetReply.eventReply = -1;
     }
     return value;
 }

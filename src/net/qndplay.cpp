@@ -3,7 +3,6 @@
 // in-queue, chat lines to a chat queue; the main thread acts on them.
 #include "net/qndplay.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -41,10 +40,14 @@ bool g_optionsSet = false;
 bool g_lobby = false;
 std::mutex g_chatMutex;
 std::deque<ChatLine> g_chat;
-std::atomic<bool> g_wakePosted{false};
-
+// Wakes the main thread for what the receive side queued. One wake message
+// waits at a time; it is posted again whenever none waits, so a record that
+// arrives while the main thread takes the previous one's message is never
+// left without one (the pump would sleep until its next tick).
 void WakeMainThread() {
-    if (!g_wakePosted.exchange(true)) plat::PostMessage(plat::kMainWindow, plat::WM_NETRECEIVED, 0, 0);
+    plat::Msg m;
+    if (!plat::PeekMessage(&m, 0, plat::WM_NETRECEIVED, plat::WM_NETRECEIVED, false))
+        plat::PostMessage(plat::kMainWindow, plat::WM_NETRECEIVED, 0, 0);
 }
 
 // A chat line's text: up to its terminator, at most 512 characters, control
@@ -432,7 +435,6 @@ int32_t QNDPlaySendText(int32_t from, int32_t to, const char* text, int32_t leng
 }
 
 void QNDPlayPumpTick() {
-    g_wakePosted = false;
     bool madeRoom = false;
     for (;;) {
         ChatLine line;
@@ -467,8 +469,9 @@ void QNDPlayPumpTick() {
     }
 }
 
-void QNDPlayQueueSpace() {
+void QNDPlayQueueSpace(bool moreWaiting) {
     if (g_session) g_session->Wake();
+    if (moreWaiting) WakeMainThread();
 }
 
 int32_t QNDPlayChatCount() {
@@ -483,7 +486,6 @@ void QNDPlayResetForTests() {
     g_NetScreens = NetScreenHooks{};
     g_options = plat::NetOptions{};
     g_optionsSet = false;
-    g_wakePosted = false;
     g_lobby = false;
     QNDPlayForgetLocalData();
     plat::NetLobbyPlaceSettings(nullptr);

@@ -225,8 +225,10 @@ int32_t CreateAddress(const plat::NetGuid& provider, std::vector<uint8_t>* addre
 int32_t GetModemList(const plat::NetGuid& provider);
 // Shows each internet address of the provider's own address in a box.
 int32_t GetINetAddress(const plat::NetGuid& provider);
-// The in-queue has room again: the receive side reads on.
-void QNDPlayQueueSpace();
+// The main thread took from the in-queue: the receive side reads on, and
+// with records still waiting (moreWaiting) the main thread is woken again
+// for them.
+void QNDPlayQueueSpace(bool moreWaiting = false);
 // Chat lines waiting for the main thread.
 int32_t QNDPlayChatCount();
 

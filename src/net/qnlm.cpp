@@ -212,6 +212,7 @@ int32_t QNLMPostReceived(const uint8_t* message, int32_t size, int32_t from, int
 
 int32_t QNLMMQGetNext(uint8_t* buffer, int32_t* length, int32_t* from, int32_t* to, int32_t* timeStamp) {
     int32_t rc;
+    bool more = false;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         if (g_in.count == 0) return -22;
@@ -220,8 +221,9 @@ int32_t QNLMMQGetNext(uint8_t* buffer, int32_t* length, int32_t* from, int32_t* 
         if (i == g_in.count) return -1;
         rc = Deliver(g_in.slots[i], buffer, length, from, to, timeStamp);
         if (rc == 0) PurgeLocked();
+        more = g_in.count > 0;   // the purge leaves only records not yet taken
     }
-    if (rc == 0) QNDPlayQueueSpace();
+    if (rc == 0) QNDPlayQueueSpace(more);
     return rc;
 }
 

@@ -198,6 +198,16 @@ bool ResolvePath(const std::string& systemPath, Resolve how, std::string* native
         return true;
     }
 
+    // A path that exists as spelt resolves to itself: one look instead of
+    // one for every folder on the way (the walk below would take each
+    // part as spelt too).
+    std::string whole = base;
+    for (const std::string& part : parts) whole = Join(whole, part);
+    if (whole.size() <= PATH_MAX && EntryExists(whole)) {
+        *native = whole;
+        return true;
+    }
+
     for (size_t i = 0; i < parts.size(); ++i) {
         const std::string& part = parts[i];
         bool last = i + 1 == parts.size();

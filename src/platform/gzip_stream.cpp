@@ -142,4 +142,15 @@ int GzipClose(GzipStream* s, std::string* why) {
     return code;
 }
 
+void GzipAbandon(GzipStream* s) {
+    if (!s) return;
+    if (!s->writing) {
+        gzclose(s->in);
+    } else {
+        deflateEnd(&s->z);
+        FileAbandon(s->file);
+    }
+    delete s;
+}
+
 }  // namespace plat

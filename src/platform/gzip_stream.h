@@ -37,5 +37,8 @@ bool GzipWrite(GzipStream* s, const void* data, int64_t count);
 // did not take the old file's place (Z_ERRNO); then *why (when given) says
 // what the file refused.
 int GzipClose(GzipStream* s, std::string* why = nullptr);
+// Ends the stream without a file: a written stream's new file is dropped
+// and the old one stays.
+void GzipAbandon(GzipStream* s);
 
 }  // namespace plat

@@ -50,8 +50,11 @@ bool Matches(const Msg& m, Wnd w, uint32_t first, uint32_t last) {
 
 void PushMessage(const Msg& m) {
     Queue& q = Q();
-    std::lock_guard<std::mutex> lock(q.mutex);
-    q.messages.push_back(m);
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        q.messages.push_back(m);
+    }
+    // Told after the lock is let go, so the woken waiter does not block on it.
     q.posted.notify_all();
 }
 

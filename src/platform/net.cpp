@@ -377,6 +377,9 @@ struct NetSession::State {
     std::vector<Pending> pending;
     std::deque<NetRecord> outbox;      // records for the sink, written under mu
     std::deque<NetRecord> undelivered; // I/O thread only
+    // The sink refused a record and the thread waits for Wake: only then
+    // does a wake-up have anything to do.
+    std::atomic<bool> waitingForRoom{false};
     std::atomic<int32_t> badFrames{0};
 
     void WakeThread() const {
@@ -418,6 +421,7 @@ struct NetSession::State {
     void OnHello(Link& l, const uint8_t* b);
     void LoseLink(Link& l);
     void Run();
+    void Deliver();
     void Flush(Link& l, uint64_t now);
 };
 
@@ -689,6 +693,9 @@ void NetSession::State::Run() {
                         if (k > 0) {
                             l.in.Feed(buf, size_t(k));
                             l.lastRecv = now;
+                            // A short read took all there was: no second call
+                            // only to hear that nothing is left.
+                            if (size_t(k) < sizeof buf) break;
                         } else if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
                             break;
                         } else {
@@ -731,9 +738,20 @@ void NetSession::State::Run() {
             fresh.swap(outbox);
         }
         for (auto& r : fresh) undelivered.push_back(std::move(r));
-        while (!undelivered.empty() && sink && sink(sinkContext, undelivered.front())) undelivered.pop_front();
-        if (!sink) undelivered.clear();
+        Deliver();
+        if (!undelivered.empty()) {
+            // Stalled. Room made before the flag was up had no one to tell:
+            // one more offer sees it.
+            waitingForRoom = true;
+            Deliver();
+            if (undelivered.empty()) waitingForRoom = false;
+        }
     }
+}
+
+void NetSession::State::Deliver() {
+    while (!undelivered.empty() && sink && sink(sinkContext, undelivered.front())) undelivered.pop_front();
+    if (!sink) undelivered.clear();
 }
 
 NetSession::NetSession(const NetOptions& options) : s_(std::make_unique<State>()) {
@@ -970,6 +988,7 @@ int32_t NetSession::Send(int32_t to, const void* data, size_t size) {
         return kNetOk;
     }
     bool any = false;
+    bool left = false;   // something the I/O thread must still send or close
     uint64_t now = NowMs();
     for (auto& l : s.links) {
         if (l->dead || l->role != Role::Player || !l->announced || (to != 0 && l->id != to)) continue;
@@ -983,14 +1002,17 @@ int32_t NetSession::Send(int32_t to, const void* data, size_t size) {
             if (f == NetFault::Delay) l->holdUntil = now + l->faultDelay;
             if (f == NetFault::Disconnect) {
                 l->dead = true;
+                left = true;
                 continue;
             }
         }
         for (int c = 0; c < copies; ++c) s.Queue(*l, kFrameUser, body.data(), body.size());
-        // Out at once when the link has room: no hop through the I/O thread.
+        // Out at once when the link has room: no hop through the I/O thread,
+        // which is woken only for what is left.
         if (!l->dead && now >= l->holdUntil) s.Flush(*l, now);
+        if (l->dead || l->outPos < l->out.size()) left = true;
     }
-    s.WakeThread();
+    if (left) s.WakeThread();
     if (to != 0 && !any) return kNetInvalidPlayer;
     return kNetOk;
 }
@@ -1056,7 +1078,9 @@ bool NetSession::IsOpen() const {
     std::lock_guard<std::mutex> lock(s_->mu);
     return s_->open;
 }
-void NetSession::Wake() { s_->WakeThread(); }
+void NetSession::Wake() {
+    if (s_->waitingForRoom.exchange(false)) s_->WakeThread();
+}
 
 bool NetSession::DropPlayer(int32_t id) {
     std::lock_guard<std::mutex> lock(s_->mu);
@@ -1108,6 +1132,7 @@ void NetSession::Close() {
     s.pending.clear();
     s.outbox.clear();
     s.undelivered.clear();
+    s.waitingForRoom = false;
     if (s.listenFd >= 0) forkguard::Close(s.listenFd);
     s.listenFd = -1;
     s.listenPort = 0;

@@ -212,6 +212,9 @@ void FlushPresent();
 // How many times the window's picture was presented (headless: would have
 // been); PresentCount counts the rectangles handed in.
 int ScreenPresentCount();
+// The part of the picture the next present brings to the window (right and
+// bottom exclusive); false when none.
+bool WindowChangedArea(int* left, int* top, int* right, int* bottom);
 // The last presented frame (logical size, 8-bit) for screen shots and tests.
 const std::vector<uint8_t>& PresentedFrame();
 int PresentCount();

@@ -61,9 +61,9 @@ void MarkChanged(Presenter& p, int x, int y, int w, int h) {
     p.pending = true;
 }
 
-// The first and last rows of the kept frame holding an index in lo..hi
-// (-1 when none does).
-void RowsUsing(const Presenter& p, uint8_t lo, uint8_t hi, int* top, int* bottom) {
+// The box of the kept frame holding an index in lo..hi, to sixteen
+// columns (left stays -1 when no pixel does).
+void BoxUsing(const Presenter& p, uint8_t lo, uint8_t hi, int* left, int* top, int* right, int* bottom) {
     const uint8_t span = uint8_t(hi - lo);
     const size_t w = size_t(p.width);
     if (p.frame.size() < w * size_t(p.height)) return;
@@ -71,32 +71,33 @@ void RowsUsing(const Presenter& p, uint8_t lo, uint8_t hi, int* top, int* bottom
     typedef uint8_t Bytes16 __attribute__((vector_size(16)));
     typedef int8_t Mask16 __attribute__((vector_size(16)));
     const Bytes16 low = Bytes16{} + lo, width = Bytes16{} + span;
-    auto rowHit = [&](int row) {
+    for (int row = 0; row < p.height; ++row) {
         const uint8_t* px = &p.frame[size_t(row) * w];
-        Mask16 any{};
+        int first = -1, last = -1;
         size_t i = 0;
         for (; i + 16 <= w; i += 16) {
             Bytes16 v;
             std::memcpy(&v, px + i, 16);
-            any |= (Mask16)(v - low <= width);
+            const Mask16 hit = (Mask16)(v - low <= width);
+            uint64_t halves[2];
+            std::memcpy(halves, &hit, 16);
+            if ((halves[0] | halves[1]) == 0) continue;
+            if (first < 0) first = int(i);
+            last = int(i) + 16;
         }
-        uint64_t halves[2];
-        std::memcpy(halves, &any, 16);
-        bool hit = (halves[0] | halves[1]) != 0;
-        for (; i < w && !hit; ++i) hit = uint8_t(px[i] - lo) <= span;
-        return hit;
-    };
-    for (int row = 0; row < p.height; ++row)
-        if (rowHit(row)) {
-            *top = row;
-            break;
+        for (; i < w; ++i)
+            if (uint8_t(px[i] - lo) <= span) {
+                if (first < 0) first = int(i);
+                last = int(i) + 1;
+            }
+        if (first < 0) continue;
+        if (*left < 0) {
+            *left = first, *right = last, *top = row;
+        } else {
+            *left = std::min(*left, first), *right = std::max(*right, last);
         }
-    if (*top < 0) return;
-    for (int row = p.height - 1; row >= *top; --row)
-        if (rowHit(row)) {
-            *bottom = row;
-            return;
-        }
+        *bottom = row + 1;
+    }
 }
 
 // Brings the texture up to the kept frame.
@@ -220,6 +221,13 @@ void FlushBeforeWait() {
 
 int ScreenPresentCount() { return P().screenPresents; }
 
+bool WindowChangedArea(int* left, int* top, int* right, int* bottom) {
+    const Presenter& p = P();
+    if (p.x0 >= p.x1) return false;
+    *left = p.x0, *top = p.y0, *right = p.x1, *bottom = p.y1;
+    return true;
+}
+
 bool ClipBlit(int srcW, int srcH, int dstW, int dstH, int* sx, int* sy, int* dx, int* dy, int* w, int* h) {
     if (*w <= 0 || *h <= 0) return false;
     // Negative corners move both sides in step, so the same pixels land in
@@ -266,26 +274,34 @@ void SetPalette(int first, int count, const RGB* colours) {
     // A change not yet shown is shown before the next replaces it, so each
     // step of a fade reaches the screen.
     if (p.palettePending && IsMainThread()) PresentNow(p);
-    // The entries that really change, as one span.
-    int lo = -1, hi = -1;
+    // The entries that really change, as runs of neighbours: the runs of a
+    // colour cycle lie apart, and one span over them all would take in the
+    // colours of the whole picture.
+    int runs[128][2];
+    int nRuns = 0;
     for (int i = 0; i < count; ++i) {
         const RGB& a = p.palette[first + i];
         const RGB& b = colours[i];
         if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
-        if (lo < 0) lo = first + i;
-        hi = first + i;
+        if (nRuns > 0 && runs[nRuns - 1][1] == first + i - 1)
+            runs[nRuns - 1][1] = first + i;
+        else
+            runs[nRuns][0] = runs[nRuns][1] = first + i, ++nRuns;
     }
     std::memcpy(&p.palette[first], colours, sizeof(RGB) * size_t(count));
     if (p.recordPalettes && p.recordedPalettes.size() < 4096)
         p.recordedPalettes.emplace_back(std::begin(p.palette), std::end(p.palette));
-    if (lo < 0) return;
+    if (nRuns == 0) return;
+    // Scattered changes (a fade's steps) are looked for as one span.
+    if (nRuns > 8) runs[0][1] = runs[nRuns - 1][1], nRuns = 1;
     RebuildPaletteArgb(p);
-    // Only rows that show one of those colours look different: a colour
-    // cycle in entries the picture does not use costs the window nothing.
-    int top = -1, bottom = -1;
-    RowsUsing(p, uint8_t(lo), uint8_t(hi), &top, &bottom);
-    if (top < 0) return;
-    MarkChanged(p, 0, top, p.width, bottom - top + 1);
+    // Only the part of the picture that shows one of those colours looks
+    // different: a colour cycle in entries the picture does not use costs
+    // the window nothing.
+    int left = -1, top = 0, right = 0, bottom = 0;
+    for (int r = 0; r < nRuns; ++r) BoxUsing(p, uint8_t(runs[r][0]), uint8_t(runs[r][1]), &left, &top, &right, &bottom);
+    if (left < 0) return;
+    MarkChanged(p, left, top, right - left, bottom - top);
     p.palettePending = true;
 }
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "core/arch.h"
 #include "core/display.h"
@@ -110,15 +111,34 @@ int16_t WriteStagedPair(const std::string& path, const std::vector<uint8_t>& pla
     const std::string stagedText = StagedFilePath(companion), stagedFile = StagedFilePath(path);
     int16_t result = -1;
     const int fd = OpenCompanion(stagedText, FormatMissionText(RandomRange(30000)));
-    if (fd < 0 || !plat::FileClose(fd)) {
-        LogErr(("Could not write " + ArchShownPath(companion) + ": " + plat::FileErrorText()).c_str(), __FILE__,
-               __LINE__);
-    } else if (ArchStream* s = ArchOpen(stagedFile, "wb")) {
-        bool ok = ArchWrite(plain.data(), int32_t(plain.size()), s) != 0;
-        ok = ArchClose(s) && ok;
-        if (ok) result = 1;
+    bool textClosed = false;
+    std::string textError;
+    if (fd < 0) {
+        textError = plat::FileErrorText();
     } else {
-        ShowErrorBox(openCaption, openText.c_str());
+        // The text's close waits on the disk (its flush, then its move to the
+        // staged name): it runs beside the binary file's compression, nearly
+        // all of a save, and is over before that file is staged, as the
+        // binary file staged says the set is whole. The closer touches
+        // nothing but the text's handle and its own results.
+        std::thread closer([fd, &textClosed, &textError] {
+            textClosed = plat::FileClose(fd);
+            if (!textClosed) textError = plat::FileErrorText();
+        });
+        ArchStream* s = ArchOpen(stagedFile, "wb");
+        bool ok = s && ArchWrite(plain.data(), int32_t(plain.size()), s) != 0;
+        closer.join();
+        if (!textClosed) {
+            ArchAbandon(s);
+        } else if (s) {
+            ok = ArchClose(s) && ok;
+            if (ok) result = 1;
+        } else {
+            ShowErrorBox(openCaption, openText.c_str());
+        }
+    }
+    if (!textClosed) {
+        LogErr(("Could not write " + ArchShownPath(companion) + ": " + textError).c_str(), __FILE__, __LINE__);
     }
     if (result != 1) RecoverFileSet({companion, path});   // the text staged alone goes
     return result;
@@ -226,14 +246,45 @@ void SplitLeaf(const std::string& path, std::string* folder, std::string* leaf) 
     *leaf = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The folders of one set of files, each listed once: a folder of saved
+// games is read once for a load or a save, not once for every name and
+// staged name the set checks.
+class FolderListings {
+public:
+    // The entries of a folder ("" the current one); none when it cannot be
+    // listed.
+    const std::vector<plat::DirEntry>& Of(const std::string& folder) {
+        for (const Listing& l : listings_)
+            if (l.folder == folder) return l.entries;
+        listings_.push_back(Listing{folder, {}});
+        if (!plat::ListDirectory(folder.empty() ? "." : folder, &listings_.back().entries))
+            listings_.back().entries.clear();
+        return listings_.back().entries;
+    }
+    // Whether an entry of that name, in any case, was there when listed.
+    bool Holds(const std::string& path) {
+        std::string folder, leaf;
+        SplitLeaf(path, &folder, &leaf);
+        for (const plat::DirEntry& e : Of(folder))
+            if (plat::NamesEqualIgnoreCase(e.name, leaf)) return true;
+        return false;
+    }
+
+private:
+    struct Listing {
+        std::string folder;
+        std::vector<plat::DirEntry> entries;
+    };
+    std::vector<Listing> listings_;
+};
+
 // The temporary files a writer of path makes (".<name>.XXXXXX" beside it)
 // are only ever left by one that was interrupted: the program runs once.
-void RemoveTemporaries(const std::string& path) {
+void RemoveTemporaries(const std::string& path, FolderListings* listings) {
     std::string folder, leaf;
     SplitLeaf(path, &folder, &leaf);
-    std::vector<plat::DirEntry> entries;
-    if (leaf.empty() || !plat::ListDirectory(folder.empty() ? "." : folder, &entries)) return;
-    for (const plat::DirEntry& e : entries) {
+    if (leaf.empty()) return;
+    for (const plat::DirEntry& e : listings->Of(folder)) {
         const std::string& n = e.name;
         if (e.directory || n.size() != leaf.size() + 8 || n[0] != '.' || n[leaf.size() + 1] != '.') continue;
         if (!plat::NamesEqualIgnoreCase(n.substr(1, leaf.size()), leaf)) continue;
@@ -260,17 +311,20 @@ bool CommitFileSet(const std::vector<std::string>& files) {
 
 void RecoverFileSet(const std::vector<std::string>& files) {
     if (files.empty()) return;
+    // A temporary's name is longer than any staged name, so removing the
+    // temporaries leaves what the listings say of the staged names true.
+    FolderListings listings;
     for (const std::string& f : files) {
-        RemoveTemporaries(f);
-        RemoveTemporaries(StagedFilePath(f));
+        RemoveTemporaries(f, &listings);
+        RemoveTemporaries(StagedFilePath(f), &listings);
     }
-    if (plat::FileExists(StagedFilePath(files.back()))) {
+    if (listings.Holds(StagedFilePath(files.back()))) {
         CommitFileSet(files);
         return;
     }
     for (const std::string& f : files) {
         const std::string staged = StagedFilePath(f);
-        if (plat::FileExists(staged)) plat::FileDelete(staged);
+        if (listings.Holds(staged)) plat::FileDelete(staged);
     }
 }
 
@@ -348,13 +402,11 @@ int16_t CountMapStartGroups() {
 // ---- Binary files -------------------------------------------------------------
 namespace {
 void EncodeFile(std::vector<uint8_t>* out, bool saved) {
-    std::vector<uint8_t> body;
-    if (saved) EncodeEngineBlock(&body);
-    else EncodeMapBody(&body);
     out->clear();
-    out->reserve(kFileHeaderBytes + body.size());
+    out->reserve(kFileHeaderBytes + (saved ? kEngineBlockSize : kMapBodySize));
     PutHeader(out, saved ? kSaveFileVersion : kMapFileVersion, saved ? kSaveTag : kMapTag);
-    out->insert(out->end(), body.begin(), body.end());
+    if (saved) AppendEngineBlock(out);
+    else AppendMapBody(out);
 }
 }  // namespace
 
@@ -438,10 +490,10 @@ int16_t LoadMAP(const char* path) {
     if (r.version == kMapFileOldVersion) {
         const std::string notice = Formatted(201, {ArchShownPath(path), int(r.version), int(kMapFileVersion)});
         plat::MessageBox(notice.c_str(), Text(268).c_str(), plat::MB_OK);
-        ResetEngineWithName();
+        ResetEngineWithName(true);
     } else {
         SetViewSurface(&ScreenPort);
-        ResetEngine();
+        ResetEngineBeforeLoad();
     }
     if (!LoadMapBodyFromMemory(r.body.data(), r.body.size())) return -1;
     ReadCompanionAfterLoad(path);
@@ -470,7 +522,7 @@ int16_t LoadGAME(const char* path) {
         case ReadStatus::BadBody: return -1;
         case ReadStatus::Ok: break;
     }
-    ResetEngineWithName();
+    ResetEngineWithName(true);
     if (!LoadEngineBlockFromMemory(r.body.data(), r.body.size())) return -1;
     ReadCompanionAfterLoad(path);
     FitViewAfterLoad();

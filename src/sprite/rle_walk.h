@@ -42,63 +42,81 @@ enum class Cut { None, Left, Right, Both };
 
 // ---- Small copies and fills --------------------------------------------------
 // Runs are short (1 to 127 pixels): these move them with a few overlapping
-// word stores instead of a library call per run.
+// word stores instead of a library call per run. A run's bytes come from
+// the sprite (a copy) or are one value (a fill); the stores are the same.
+
+struct Bytes16 {
+    uint64_t lo, hi;
+};
+
+struct FromBytes {
+    const uint8_t* s;
+    template <typename Word>
+    Word At(int32_t i) const {
+        Word w;
+        std::memcpy(&w, s + i, sizeof w);
+        return w;
+    }
+    uint8_t Byte(int32_t i) const { return s[i]; }
+    void Long(uint8_t* d, int32_t n) const { std::memcpy(d, s, size_t(n)); }
+};
+
+struct FromValue {
+    uint8_t v;
+    uint64_t eight;
+    explicit FromValue(uint8_t value) : v(value), eight(0x0101010101010101ull * value) {}
+    template <typename Word>
+    Word At(int32_t) const {
+        const uint64_t both[2] = {eight, eight};
+        Word w;
+        std::memcpy(&w, both, sizeof w);
+        return w;
+    }
+    uint8_t Byte(int32_t) const { return v; }
+    void Long(uint8_t* d, int32_t n) const { std::memset(d, v, size_t(n)); }
+};
+
 // n bytes, sizeof(Word) <= n <= 2 * sizeof(Word), as two words that may
 // overlap; both are read before either is written.
-template <typename Word>
-RLE_INLINE void CopyEnds(uint8_t* d, const uint8_t* s, int32_t n) {
-    Word a, b;
-    std::memcpy(&a, s, sizeof a);
-    std::memcpy(&b, s + n - int32_t(sizeof b), sizeof b);
+template <typename Word, class From>
+RLE_INLINE void PutEnds(uint8_t* d, const From& from, int32_t n) {
+    const Word a = from.template At<Word>(0), b = from.template At<Word>(n - int32_t(sizeof(Word)));
     std::memcpy(d, &a, sizeof a);
     std::memcpy(d + n - int32_t(sizeof b), &b, sizeof b);
 }
 
-RLE_INLINE void CopyRun(uint8_t* d, const uint8_t* s, int32_t n) {
-    if (n >= 16) {
-        if (n > 96) {
-            std::memcpy(d, s, size_t(n));
-            return;
+// The short runs come first: most runs are short, and one compare sends
+// every run of at most 16 bytes to its two stores. A longer one goes 16
+// bytes a store, its last 16 bytes stored over the step before.
+template <class From>
+RLE_INLINE void PutRun(uint8_t* d, const From& from, int32_t n) {
+    if (n <= 16) {
+        if (n >= 8) {
+            PutEnds<uint64_t>(d, from, n);
+        } else if (n >= 4) {
+            PutEnds<uint32_t>(d, from, n);
+        } else if (n > 0) {   // 1 to 3 bytes: the first, the middle and the last
+            const uint8_t a = from.Byte(0), b = from.Byte(n >> 1), c = from.Byte(n - 1);
+            d[0] = a;
+            d[n >> 1] = b;
+            d[n - 1] = c;
         }
-        int32_t i = 0;
-        for (; i + 16 <= n; i += 16) std::memcpy(d + i, s + i, 16);
-        if (i < n) std::memcpy(d + n - 16, s + n - 16, 16);
-    } else if (n >= 8) {
-        CopyEnds<uint64_t>(d, s, n);
-    } else if (n >= 4) {
-        CopyEnds<uint32_t>(d, s, n);
-    } else if (n >= 2) {
-        CopyEnds<uint16_t>(d, s, n);
-    } else if (n == 1) {
-        *d = *s;
+        return;
     }
+    if (n > 96) {
+        from.Long(d, n);
+        return;
+    }
+    for (int32_t i = 0; i + 16 < n; i += 16) {
+        const Bytes16 w = from.template At<Bytes16>(i);
+        std::memcpy(d + i, &w, 16);
+    }
+    const Bytes16 w = from.template At<Bytes16>(n - 16);
+    std::memcpy(d + n - 16, &w, 16);
 }
 
-RLE_INLINE void FillRun(uint8_t* d, uint8_t v, int32_t n) {
-    const uint64_t w = 0x0101010101010101ull * v;
-    if (n >= 16) {
-        if (n > 96) {
-            std::memset(d, v, size_t(n));
-            return;
-        }
-        // 16 bytes a store, as CopyRun moves them.
-        const uint64_t wide[2] = {w, w};
-        int32_t i = 0;
-        for (; i + 16 <= n; i += 16) std::memcpy(d + i, wide, 16);
-        if (i < n) std::memcpy(d + n - 16, wide, 16);
-    } else if (n >= 8) {
-        std::memcpy(d, &w, 8);
-        std::memcpy(d + n - 8, &w, 8);
-    } else if (n >= 4) {
-        std::memcpy(d, &w, 4);
-        std::memcpy(d + n - 4, &w, 4);
-    } else if (n >= 2) {
-        std::memcpy(d, &w, 2);
-        std::memcpy(d + n - 2, &w, 2);
-    } else if (n == 1) {
-        *d = v;
-    }
-}
+RLE_INLINE void CopyRun(uint8_t* d, const uint8_t* s, int32_t n) { PutRun(d, FromBytes{s}, n); }
+RLE_INLINE void FillRun(uint8_t* d, uint8_t v, int32_t n) { PutRun(d, FromValue(v), n); }
 
 // ---- Pixel rules -------------------------------------------------------------
 // What is written for a value s over the port pixel t.
@@ -478,15 +496,16 @@ template <class Scale, class Op>
 RLE_INLINE const uint8_t* RowFree(Scale& scale, Op& op, const uint8_t* p, uint8_t* d) {
     for (;;) {
         const uint8_t c = *p++;
-        if (c == 0) return p;
-        if (c == 0x80) {
+        // A repeat or the row's end first: one test tells them from the rest.
+        if (c < 0x80) {
+            if (c == 0) return p;
+            d += scale.Repeat(op, d, c, *p++);
+        } else if (c == 0x80) {
             d += scale.Advance(*p++);
-        } else if (c > 0x80) {
+        } else {
             const int32_t n = c & 0x7F;
             d += scale.Literal(op, d, p, n);
             p += n;
-        } else {
-            d += scale.Repeat(op, d, c, *p++);
         }
         if constexpr (Op::kCanStop) {
             if (op.stopped) return p;

@@ -145,6 +145,48 @@ TEST_F(GridTest, ClearedBitComesBackOnRefresh) {
     EXPECT_EQ(SB_GetStopBlock(4, 4, 0), kBottom8 | (1u << 13));
 }
 
+// The refresh of a cell and the one above in one pass writes what the two
+// refreshes write one after the other: tiles, bodies and the corners and
+// floors the neighbours add, on every level and at the grid's edges, over
+// columns full of stale bits.
+TEST_F(GridTest, CellAndAboveRefreshMatchesTwoRefreshes) {
+    static StopBits expected;
+    std::mt19937 rng(977);
+    MapHooks.GetCellOccupantFlags = TestOccupantFlags;
+    const int16_t tiles[] = {kFlat, kSlopeN, kWallLeft, kWallRight, kDoorLeft, kFullFloor, kOpaqueCentre, kWire};
+    for (int round = 0; round < 40; ++round) {
+        ResetMapModelForTests();
+        InstallTileKit();
+        const int16_t x0 = round % 4 == 0 ? 0 : int16_t(1 + rng() % 120);
+        const int16_t y0 = round % 4 == 1 ? int16_t(96) : int16_t(1 + rng() % 90);
+        for (int i = 0; i < 60; ++i) {
+            const int16_t x = int16_t(x0 + rng() % 4), y = int16_t(y0 + rng() % 4), l = int16_t(rng() % 7);
+            PutTile(x, y, l, int16_t(rng() % 4), tiles[rng() % 8]);
+            if (rng() % 4 == 0) SetCellOccupied(x, y, l, 1);
+        }
+        for (int16_t n = 0; n < 4; ++n) {
+            PlaceSoldier(n, int16_t(x0 + n % 3), int16_t(y0 + n / 2), int16_t(rng() % 7), int16_t(1 + rng() % 4), 3);
+            SetCellOccupied(int16_t(x0 + n % 3), int16_t(y0 + n / 2), g_MsnChar[n].cell[2], 1);
+        }
+        for (int sx = 3 * x0 - 3; sx < 3 * x0 + 15; ++sx)
+            for (int sy = 3 * y0 - 3; sy < 3 * y0 + 15; ++sy)
+                for (int sz = 0; sz < kSubZ; ++sz)
+                    if (rng() % 3 == 0) BlockingGrid->SetStopBit(int16_t(sx), int16_t(sy), int16_t(sz));
+        expected = *BlockingGrid;
+        for (int k = 0; k < 12; ++k) {
+            const int16_t x = int16_t(x0 + rng() % 5 - 1), y = int16_t(y0 + rng() % 5 - 1);
+            const int16_t l = int16_t(round % 8 == 7 ? 6 : rng() % 7);
+            expected.RefreshCell(x, y, l);
+            if (l < 6) expected.RefreshCell(x, y, int16_t(l + 1));
+            SB_RefreshCellAndAbove(x, y, l);
+        }
+        int differ = 0;
+        for (int sx = 0; sx < kSubX; ++sx)
+            for (int sy = 0; sy < kSubY; ++sy) differ += BlockingGrid->Column(sx, sy) != expected.Column(sx, sy);
+        ASSERT_EQ(differ, 0) << round;
+    }
+}
+
 TEST_F(GridTest, BoundsLeaveTheLastSubColumnOutside) {
     EXPECT_TRUE(InsideTraceBounds(SubPoint{389, 299, 20}));
     SetStopGridBounds(0, 129, 0, 99);

@@ -1,5 +1,5 @@
 // The path search: the chain it leaves, its costs and order, what it
-// restores, and the heap against the sorted list it replaces.
+// restores, and the search against the plain one it must match.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "combat/step_tests.h"
 #include "combat/stop_bits.h"
 #include "combat_fixture.h"
+#include "path_oracle.h"
 #include "map/cells.h"
 #include "map/map_hooks.h"
 #include "rules/rules_hooks.h"
@@ -299,56 +300,103 @@ TEST(PathRankTest, RanksAreExactFloats) {
     EXPECT_EQ(PathTurnCost(2, 2), 0);
 }
 
-// The heap must expand in exactly the order of the sorted list: same result,
-// same nodes, same chain, on maps with walls, holes, burning ground and
-// costs that make many equal ranks, in all four forms; the computer's forms
-// with influence that drives ranks below zero.
-TEST_F(PathTest, HeapMatchesTheSortedListOnRandomMaps) {
-    using Form = int16_t (*)(PathNode*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t,
+// The game's search against the search as first written (path_oracle):
+// the same result, the same nodes field for field, the same current cell,
+// cell flags and blocking grid left behind, on maps with walls, holes,
+// slopes, burning ground and soldiers seen and unseen, with costs that make
+// many equal ranks and influence that drives ranks below zero, from starts
+// on the map's edges and on the top levels, in all four forms.
+TEST_F(PathTest, SearchMatchesTheOracleOnRandomMaps) {
+    using Real = int16_t (*)(PathNode*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t,
                              int16_t, int16_t);
-    const Form forms[] = {FindPathSimple, FindPathSimpleEx, FindPath, FindPathEx};
+    const Real real[] = {FindPathSimple, FindPathSimpleEx, FindPath, FindPathEx};
+    const pathoracle::Form forms[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    static MapCell cellsBefore[kMapLevels][kMapHeight][kMapWidth], cellsOracle[kMapLevels][kMapHeight][kMapWidth];
+    static StopBits gridBefore, gridOracle;
+    const int16_t tiles[] = {kWallLeft, kWallRight, kNotEnterable, kSlopeN, int16_t(kSlopeN + 2), int16_t(kSlopeN + 5)};
     std::mt19937 rng(12345);
-    for (int round = 0; round < 48; ++round) {
-        const Form form = forms[round % 4];
+    for (int round = 0; round < 96; ++round) {
+        const int form = round % 4;
         ResetMapModelForTests();
         InstallTileKit();
-        PlaceSoldier(0, 1, 1, 0, 4, 3);
-        MsnCharAt(0)->moveMode = int16_t(rng() % 3);
-        Ground(0, 0, 40, 40, 0);
+        // A 41 x 41 field in a corner of the map or inside it, on a level
+        // low or high, with a second level over part of it.
+        const int16_t x0 = round % 3 == 0 ? 0 : round % 3 == 1 ? int16_t(89) : int16_t(30);
+        const int16_t y0 = round % 5 == 0 ? 0 : round % 5 == 1 ? int16_t(59) : int16_t(20);
+        const int16_t level = round % 7 == 6 ? int16_t(5 + rng() % 2) : int16_t(rng() % 2);
+        Ground(x0, y0, int16_t(x0 + 40), int16_t(y0 + 40), level);
+        if (level < 6) Ground(int16_t(x0 + 10), int16_t(y0 + 10), int16_t(x0 + 25), int16_t(y0 + 25), int16_t(level + 1));
         for (int i = 0; i < 300; ++i) {
-            const int16_t x = int16_t(rng() % 41), y = int16_t(rng() % 41);
-            switch (rng() % 5) {
-                case 0: PutTile(x, y, 0, 1, kWallLeft); break;
-                case 1: PutTile(x, y, 0, 2, kWallRight); break;
-                case 2: PutTile(x, y, 0, 0, kNotEnterable); break;
-                case 3: SetCellSmokeRaw(x, y, 0, int16_t(rng() % 8)); break;
-                default: SetCellBit(x, y, 0, 0xFFFFFFFFu, 0); MapCell* c = CellAt(x, y, 0); if (c) c->slot[0] = 0;
+            const int16_t x = int16_t(x0 + rng() % 41), y = int16_t(y0 + rng() % 41);
+            switch (rng() % 6) {
+                case 0: PutTile(x, y, level, 1, kWallLeft); break;
+                case 1: PutTile(x, y, level, 2, kWallRight); break;
+                case 2: PutTile(x, y, level, 0, tiles[rng() % 6]); break;
+                case 3: SetCellSmokeRaw(x, y, level, int16_t(rng() % 8)); break;
+                case 4: if (level < 6) PutTile(x, y, int16_t(level + 1), 0, kFlat); break;
+                default: SetCellBit(x, y, level, 0xFFFFFFFFu, 0); if (MapCell* c = CellAt(x, y, level)) c->slot[0] = 0;
             }
         }
+        for (int x = x0; x <= x0 + 40; ++x)
+            for (int y = y0; y <= y0 + 40; ++y)
+                for (int l = 0; l < kMapLevels; ++l)
+                    g_AIInfluenceMap[InfluenceIndex(x, y, l)] = round % 8 < 4 ? int32_t(rng() % 5) : -int32_t(rng() % 60);
+        // The mover and four others of two sides, some seen by the side
+        // searching, some by the side on the screen.
+        for (int16_t n = 0; n < 5; ++n) {
+            const int16_t x = int16_t(x0 + rng() % 41), y = int16_t(y0 + rng() % 41);
+            PlaceSoldier(n, x, y, level, n == 0 ? 4 : int16_t(1 + rng() % 4), int16_t(rng() % 8), int16_t(n % 2));
+            SetCellOccupied(x, y, level, 1);
+            for (int16_t v = 0; v < 5; ++v) SightMatrix[v][n] = int16_t(rng() % 3 == 0 ? 1 : 0);
+        }
+        MsnCharAt(0)->moveMode = int16_t(rng() % 3);
+        CurrentSide = int16_t(rng() % 2);
+        ViewingSide = int16_t(rng() % 2);
         RebuildGrids();
-        for (int x = 0; x <= 40; ++x)
-            for (int y = 0; y <= 40; ++y)
-                g_AIInfluenceMap[x * 700 + y * 7] = round % 8 < 4 ? int32_t(rng() % 5) : -int32_t(rng() % 60);
         const int16_t moveType = round % 3 == 0 ? 1 : 4;
-        const int16_t sx = int16_t(rng() % 41), sy = int16_t(rng() % 41);
-        const int16_t tx = int16_t(rng() % 41), ty = int16_t(rng() % 41);
+        const int16_t sx = g_MsnChar[0].cell[0], sy = g_MsnChar[0].cell[1];
+        // Now and then the target is a soldier's cell.
+        const int16_t other = int16_t(1 + rng() % 4);
+        const bool onSoldier = rng() % 4 == 0;
+        const int16_t tx = onSoldier ? g_MsnChar[other].cell[0] : int16_t(x0 + rng() % 41);
+        const int16_t ty = onSoldier ? g_MsnChar[other].cell[1] : int16_t(y0 + rng() % 41);
+        const int16_t tl = onSoldier || rng() % 4 ? level : int16_t(level == 6 ? 5 : level + 1);
         const int16_t size = int16_t(200 + rng() % 1800);
-        std::vector<PathNode> listPool(size), heapPool(size);
-        PathUseSortedList(true);
         const int16_t dir = int16_t(rng() % 8);
-        const int16_t a = form(listPool.data(), size, sx, sy, 0, dir, tx, ty, 0, moveType, 0);
-        const int16_t countA = PathLastNodeCount();
-        PathUseSortedList(false);
-        const int16_t b = form(heapPool.data(), size, sx, sy, 0, dir, tx, ty, 0, moveType, 0);
+        std::memcpy(cellsBefore, g_MapCells, sizeof g_MapCells);
+        gridBefore = *BlockingGrid;
+        SetCurrentCell(1, 2, 3);
+
+        std::vector<PathNode> oraclePool(size), realPool(size);
+        int16_t made = 0;
+        const int16_t a =
+            pathoracle::Find(forms[form], oraclePool.data(), size, sx, sy, level, dir, tx, ty, tl, moveType, 0, &made);
+        const CellCursor cursorOracle = g_CurrentCell;
+        std::memcpy(cellsOracle, g_MapCells, sizeof g_MapCells);
+        gridOracle = *BlockingGrid;
+
+        std::memcpy(g_MapCells, cellsBefore, sizeof g_MapCells);
+        *BlockingGrid = gridBefore;
+        SetCurrentCell(1, 2, 3);
+        const int16_t b = real[form](realPool.data(), size, sx, sy, level, dir, tx, ty, tl, moveType, 0);
         ASSERT_EQ(a, b) << round;
-        ASSERT_EQ(countA, PathLastNodeCount()) << round;
+        ASSERT_EQ(made, PathLastNodeCount()) << round;
         ASSERT_TRUE(PathOpenListEmpty()) << round;
-        for (int i = 0; i < countA; ++i) {
-            const PathNode &p = listPool[i], &q = heapPool[i];
-            ASSERT_TRUE(p.x == q.x && p.y == q.y && p.g == q.g && p.link == q.link && p.flags == q.flags &&
+        for (int i = 0; i < made; ++i) {
+            const PathNode &p = oraclePool[i], &q = realPool[i];
+            ASSERT_TRUE(p.x == q.x && p.y == q.y && p.level == q.level && p.g == q.g && p.link == q.link &&
+                        p.next == q.next && p.flags == q.flags && p.turn == q.turn && p.terrain == q.terrain &&
                         p.f == q.f)
                 << round << " node " << i;
         }
+        ASSERT_TRUE(g_CurrentCell.x == cursorOracle.x && g_CurrentCell.y == cursorOracle.y &&
+                    g_CurrentCell.level == cursorOracle.level)
+            << round;
+        ASSERT_EQ(std::memcmp(cellsOracle, g_MapCells, sizeof g_MapCells), 0) << round;
+        int differ = 0;
+        for (int x = 0; x < kSubX; ++x)
+            for (int y = 0; y < kSubY; ++y) differ += gridOracle.Column(x, y) != BlockingGrid->Column(x, y);
+        ASSERT_EQ(differ, 0) << round;
     }
 }
 

@@ -1,9 +1,12 @@
 // Line of sight, the view cone, soldier sight and the sight matrix.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "combat/combat.h"
+#include "combat/sight_lines.h"
 #include "combat_fixture.h"
 #include "map/block_index.h"
 #include "map/cells.h"
@@ -246,7 +249,8 @@ TEST_F(SightTest, SectorTests) {
 // A town of walls, smoke and objects with forty soldiers; the digests are of
 // the results the sight code has always given here, so any change to the walk,
 // its smoke and stop look-ups or the order of the soldier tests shows.
-TEST_F(SightTest, ABusyTownGivesTheLinesAndMatrixItAlwaysGave) {
+// Walls on two levels, smoke objects and smoke cells, forty soldiers.
+void BuildBusyTown() {
     Ground(0, 0, 99, 79, 0);
     Ground(10, 10, 40, 30, 1);
     for (int16_t y = 0; y < 80; ++y)
@@ -262,7 +266,10 @@ TEST_F(SightTest, ABusyTownGivesTheLinesAndMatrixItAlwaysGave) {
     MsnCharAt(6)->damage = 100;
     MsnCharAt(13)->removed = 1;
     RebuildGrids();
+}
 
+TEST_F(SightTest, ABusyTownGivesTheLinesAndMatrixItAlwaysGave) {
+    BuildBusyTown();
     auto mix = [](uint32_t h, int32_t v) { return (h ^ uint32_t(v)) * 16777619u; };
     uint32_t lines = 2166136261u, seen = 0;
     uint32_t r = 12345;
@@ -291,6 +298,30 @@ TEST_F(SightTest, ABusyTownGivesTheLinesAndMatrixItAlwaysGave) {
     EXPECT_EQ(lines, 1257007879u) << "lines digest";
     EXPECT_EQ(pairs, 78u) << "pairs seen";
     EXPECT_EQ(matrix, 1085135204u) << "matrix digest";
+}
+
+// A body's column walked at once gives what its lines give one by one, in
+// every case: steep and flat lines, out of reach, behind, off the map.
+TEST_F(SightTest, AColumnGivesWhatItsLinesGiveOneByOne) {
+    BuildBusyTown();
+    uint32_t r = 777;
+    auto next = [&r](int span) { r = r * 1103515245u + 12345u; return int16_t(int((r >> 8) % uint32_t(span)) - 6); };
+    int seen = 0, steep = 0;
+    for (int i = 0; i < 6000; ++i) {
+        const int16_t ex = next(312), ey = next(252), ez = next(27), facing = int16_t(i % 10 - 1);
+        const int16_t spread = i % 3 == 0 ? 8 : 140;   // a third close by, where lines are steep
+        const int16_t tx = int16_t(ex + next(spread) - spread / 2 + 6), ty = int16_t(ey + next(spread) - spread / 2 + 6);
+        const int16_t base = next(27), count = int16_t(i % 6);
+        int16_t one = 0;
+        for (int16_t k = 0; k < count && !one; ++k) one = CheckLineOfSight(ex, ey, ez, facing, tx, ty, int16_t(base + k));
+        ASSERT_EQ(CheckColumnOfSight(ex, ey, ez, facing, tx, ty, base, count), one)
+            << ex << "," << ey << "," << ez << " facing " << facing << " to " << tx << "," << ty << " from " << base
+            << " x" << count;
+        seen += one != 0;
+        steep += std::abs(base - ez) > std::max(std::abs(tx - ex), std::abs(ty - ey));
+    }
+    EXPECT_GT(seen, 500);
+    EXPECT_GT(steep, 300);
 }
 
 }  // namespace

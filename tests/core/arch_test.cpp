@@ -124,6 +124,20 @@ TEST_F(Arch, FailedWriteLeavesThePreviousFile) {
     EXPECT_EQ(ArchClose(s), 0);
     plat::FailWritesAfter(-1);
     EXPECT_EQ(ReadFile("Save.gz"), before);
+
+    // A stream dropped after its writes (a save whose other file failed)
+    // leaves the old file and nothing beside it, and says nothing.
+    const size_t boxes = plat::MessageBoxLog().size();
+    s = ArchOpen("Save.gz", "wb");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(ArchWrite(big.data(), int32_t(big.size()), s), 1);
+    ArchAbandon(s);
+    EXPECT_EQ(ReadFile("Save.gz"), before);
+    names.clear();
+    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Save.gz"});
+    EXPECT_EQ(plat::MessageBoxLog().size(), boxes);
+    ArchAbandon(nullptr);
 }
 
 TEST_F(Arch, DamagedStreamIsNoticed) {

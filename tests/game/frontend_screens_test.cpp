@@ -5,6 +5,8 @@
 // the splash picture.
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -225,6 +227,32 @@ TEST_F(FrontEndScreens, GreyedSoldiersCannotBeChosenButCanBeTakenOut) {
     for (int16_t r : {0, 1, 16}) EXPECT_EQ(PlatoonAt(r)->selected, 0) << r;
     EXPECT_EQ(PlatoonAt(8)->selected, 1);
     EXPECT_GE(g_next, 6u) << "the script ran";
+}
+
+// Resting the pointer on a soldier shows his name in a help box below the
+// pointer, as the other screens' help does.
+int CountTipColour() {
+    int x = 0, y = 0, n = 0;
+    if (!Centre(1, 11, &x, &y)) return -1;
+    const std::vector<uint8_t>& shown = plat::PresentedFrame();
+    const int w = DisplayPort.width, h = DisplayPort.height;
+    if (shown.size() < size_t(w) * size_t(h)) return -1;
+    for (int row = y; row < y + 40 && row < h; ++row)
+        for (int col = std::max(0, x - 100); col < x + 120 && col < w; ++col)
+            n += shown[size_t(row) * size_t(w) + size_t(col)] == g_MenuTable[0].tipBackColour;
+    return n;
+}
+int g_tipBefore = -1, g_tipAfter = -1;
+
+TEST_F(FrontEndScreens, ASoldiersNameShowsWhileThePointerRestsOnHim) {
+    std::strcpy(PlatoonAt(6)->name, "Ben Hale");
+    g_tipBefore = g_tipAfter = -1;
+    StartActs({Pause(2), Look([] { g_tipBefore = CountTipColour(); }), HoverOn(1, 11), Pause(20),
+               Look([] { g_tipAfter = CountTipColour(); }), ClickOn(1, 3)});
+    UsePlayer();
+    EXPECT_EQ(RunCustomSquadMenu(), 0);
+    ASSERT_GE(g_tipBefore, 0) << "the script reached the screen";
+    EXPECT_GT(g_tipAfter - g_tipBefore, 100) << "a help box was drawn below the pointer";
 }
 
 // Accepting the settings writes "kez.OPT" with exactly the flipped switches

@@ -12,10 +12,10 @@
 
 namespace itemplayer {
 
-// One step of the player: a click or double click on an item, or a
-// look at the screen between clicks.
+// One step of the player: a click or double click on an item, the pointer
+// moved onto an item and left there, or a look at the screen between clicks.
 struct Act {
-    enum Kind { Click, Double, Look, Drag, Wait } kind;
+    enum Kind { Click, Double, Look, Drag, Wait, Hover } kind;
     int16_t menu = 0, item = 0;
     void (*look)() = nullptr;
     int dx = 0;   // a drag: how far the pointer moves with the button held; a wait: passes
@@ -88,6 +88,12 @@ inline void ItemPass(int pass) {
         ++g_next;
         return;
     }
+    if (a.kind == Act::Hover) {
+        if (!FindItem(a)) return;
+        plat::InjectMouseMove(g_x, g_y);
+        ++g_next;
+        return;
+    }
     if (a.kind == Act::Drag) {
         // Down at the centre, three moves of a third each, then up.
         if (g_phase == 0) {
@@ -131,6 +137,7 @@ inline Act ClickOn(int16_t menu, int16_t item) { return {Act::Click, menu, item,
 inline Act DoubleOn(int16_t menu, int16_t item) { return {Act::Double, menu, item, nullptr}; }
 inline Act Look(void (*f)()) { return {Act::Look, 0, 0, f}; }
 inline Act DragOn(int16_t menu, int16_t item, int dx) { return {Act::Drag, menu, item, nullptr, dx}; }
+inline Act HoverOn(int16_t menu, int16_t item) { return {Act::Hover, menu, item, nullptr}; }
 // A few passes with nothing sent, so a screen that just opened has drawn.
 inline Act Pause(int passes) { return {Act::Wait, 0, 0, nullptr, passes}; }
 

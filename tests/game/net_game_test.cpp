@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -99,6 +100,12 @@ std::deque<PendingClick> g_clicks;
 std::deque<char> g_keys;
 int g_settle = 0;
 int g_passes = 0;
+
+// The parent asks a machine that seems stuck where it stands (SIGUSR1); the
+// next pass answers, so a machine that no longer pumps says nothing.
+volatile sig_atomic_t g_asked = 0;
+const char* g_waitingIn = "play";
+std::string g_lastOrder = "none";
 
 bool Click(int16_t menu, int16_t item) {
     int16_t x = 0, y = 0, w = 0, h = 0;
@@ -286,6 +293,21 @@ void ScriptOutfit() {
     if (Click(4, 1)) g_step = 1;
 }
 
+int g_turnsDone = 0;
+
+std::string Where() {
+    static const char* const kStages[] = {"start", "begin menu", "connection screen", "lobby", "squad screen",
+                                          "outfit screen", "mission"};
+    std::string w = std::string("in the ") + kStages[int(g_stage)] + ", slot " + std::to_string(g_NetGameState.ownSlot);
+    if (g_stage != Stage::Mission) return w;
+    w += ", game turn " + std::to_string(g_turnsDone + 1) + " (" + std::to_string(g_turnsDone) + " done), side " +
+         std::to_string(CurrentSide) + "'s turn" + (CurrentSide == g_NetGameState.ownSlot ? " (its own)" : "") + ", in " +
+         g_waitingIn + "; " + std::to_string(NetPendingActionCount()) + " orders and " +
+         std::to_string(NetPendingStepResultCount()) + " step results taken and not yet used; its last order: " +
+         g_lastOrder;
+    return w;
+}
+
 void Pass() {
     ++g_passes;
     ++g_stagePasses;
@@ -300,6 +322,10 @@ void Pass() {
         std::this_thread::yield();
     }
     StepInput();
+    if (g_asked) {
+        g_asked = 0;
+        Say("WHERE " + Where());
+    }
     if (g_passes % 20000 == 0)
         Say("PASS " + std::to_string(g_passes) + " stage " + std::to_string(int(g_stage)) + " step " +
             std::to_string(g_step) + " menu1 " + MenuName(1) + " menu4 " + MenuName(4));
@@ -337,7 +363,6 @@ void Pass() {
 
 MissionSteps g_realSteps;
 GameFlowSteps g_realFlow;
-int g_turnsDone = 0;
 
 int16_t ScriptedPlayer() {
     TeamRecord* t = TeamAt(CurrentSide);
@@ -345,6 +370,8 @@ int16_t ScriptedPlayer() {
     std::string said;
     orderscript::NextOrder(CurrentSide, g_turnsDone, t, &said);
     if (!said.empty()) Say(said);
+    const size_t order = said.rfind("ORDER ");
+    g_lastOrder = order == std::string::npos ? "the end of the turn" : said.substr(order);
     return 0;
 }
 
@@ -369,6 +396,7 @@ int16_t TurnEnded() {
     if (g_turnsDone >= g_cfg.turns) {
         Say("DONE");
         // Every machine has what the others sent before the links close.
+        g_waitingIn = "the last barrier";
         NetBarrier();
         CoreExitWithCode(0);
     }
@@ -426,6 +454,7 @@ TEST_F(NetGameChild, PlaysOneMachine) {
     g_cfg.dieAt = std::getenv("KEZ_NETGAME_DIE_AT") ? std::atoi(std::getenv("KEZ_NETGAME_DIE_AT")) : -1;
     g_cfg.dump = std::getenv("KEZ_NETGAME_DUMP") != nullptr;
     plat::NetSetLoopbackOnly(true);
+    signal(SIGUSR1, [](int) { g_asked = 1; });
     orderscript::Reset();
     InstallPlayer();
     plat::UseFakeClock(true, 1000);
@@ -484,6 +513,68 @@ std::string WhereApart(const std::vector<testsupport::ChildProcess>& kids, int t
     return "no record line differs (the generator or the turn counter)";
 }
 
+// What a machine has done: its lines but the pass counts, which a machine
+// stuck in a wait keeps printing.
+size_t Progress(const testsupport::ChildProcess& kid) {
+    std::istringstream in(testsupport::ReadFile(kid.out));
+    size_t n = 0;
+    for (std::string line; std::getline(in, line);) n += line.rfind("PASS ", 0) != 0;
+    return n;
+}
+
+int StatusOf(int st) { return WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 128 + WTERMSIG(st) : -1; }
+
+// Waits until every machine has ended. When none has got on for a long
+// while (far beyond any pass of a game, even on busy cores) or the cap
+// is reached, each machine still running is asked where it stands, then
+// ended; the answer is "" when all ended by themselves, else where they
+// stood.
+std::string WaitForGame(std::vector<testsupport::ChildProcess>* kids, Clock::time_point cap) {
+    constexpr auto kStill = std::chrono::seconds(60);
+    std::vector<size_t> done(kids->size(), 0);
+    auto moved = Clock::now();
+    for (;;) {
+        bool running = false;
+        for (size_t i = 0; i < kids->size(); ++i) {
+            testsupport::ChildProcess& k = (*kids)[i];
+            int st = 0;
+            if (k.status < 0 && waitpid(k.pid, &st, WNOHANG) == k.pid) k.status = StatusOf(st);
+            running = running || k.status < 0;
+            const size_t now = Progress(k);
+            if (now != done[i]) done[i] = now, moved = Clock::now();
+        }
+        if (!running) return "";
+        if (Clock::now() - moved > kStill || Clock::now() > cap) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    std::vector<size_t> asked;
+    for (size_t i = 0; i < kids->size(); ++i)
+        if ((*kids)[i].status < 0) {
+            kill((*kids)[i].pid, SIGUSR1);
+            asked.push_back(i);
+        }
+    auto answered = [&](size_t i) { return testsupport::ReadFile((*kids)[i].out).find("WHERE ") != std::string::npos; };
+    for (auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end;) {
+        if (std::all_of(asked.begin(), asked.end(), answered)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    testsupport::KillChildren(kids);
+    std::string text = Clock::now() > cap ? "the game did not end in time:" : "the game stopped:";
+    for (size_t i = 0; i < kids->size(); ++i) {
+        const testsupport::ChildProcess& k = (*kids)[i];
+        text += "\n  player " + std::to_string(i) + ": ";
+        if (std::find(asked.begin(), asked.end(), i) == asked.end()) {
+            text += "ended with status " + std::to_string(k.status);
+            continue;
+        }
+        const std::string out = testsupport::ReadFile(k.out);
+        const size_t at = out.rfind("WHERE ");
+        text += at == std::string::npos ? std::string("no answer (it no longer runs the message pump)")
+                                        : out.substr(at + 6, out.find('\n', at) - at - 6);
+    }
+    return text;
+}
+
 struct Case {
     const char* what;
     int players;
@@ -499,7 +590,9 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
     constexpr int kTurns = 20, kDieAt = 10;
     testsupport::TempDir dir;
     const std::string folder = dir.path();
-    const auto deadline = Clock::now() + std::chrono::seconds(600);   // only a hang reaches it
+    // Only a hang reaches it, and it ends the test before a test runner's
+    // own limit (300 s) would, with where each machine stood.
+    const auto deadline = Clock::now() + std::chrono::seconds(270);
     std::vector<testsupport::ChildProcess> kids;
     auto envFor = [&](int i) {
         const std::string me = folder + "/p" + std::to_string(i);
@@ -541,8 +634,8 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
             FAIL() << "player " << i << " never reached the lobby\n" << all();
         }
     }
-    const bool ended = testsupport::WaitForChildren(&kids, deadline);
-    EXPECT_TRUE(ended) << "killed on time-out\n" << all();
+    const std::string stuck = WaitForGame(&kids, deadline);
+    if (!stuck.empty()) FAIL() << stuck << "\n" << all();
     // The whole run on request, when looking into a case that passes.
     if (std::getenv("KEZ_NETGAME_SHOW")) std::printf("%s", all().c_str());
 

@@ -117,6 +117,31 @@ TEST_F(EngineReset, TwoResetsDifferOnlyInTheGround) {
     EXPECT_EQ(MapHash(), secondBare);
 }
 
+// The reset before a load leaves the cells to the load, which writes every
+// one, and draws the random numbers laying the ground draws: the stream
+// after a load is the one a full reset leaves. Everything else is reset as
+// a full reset resets it.
+TEST_F(EngineReset, TheResetBeforeALoadKeepsTheCellsAndTheRandomStream) {
+    CrtSrand(5);
+    ResetEngine();
+    const int32_t next = CrtRand();
+    g_MapCells[2][3][4].slot[2] = 0x8123;   // laying the ground would clear its present bit
+    const uint64_t cells = MapHash();
+    g_TileDefinitions[0][0].macroNext = 3;
+    g_TileDefinitions[127][255].soundType = 4;
+    g_EditTool = 12;
+    SetLayerFilter(2);
+    CrtSrand(5);
+    ResetEngineBeforeLoad();
+    EXPECT_EQ(CrtRand(), next);
+    EXPECT_EQ(MapHash(), cells);
+    EXPECT_EQ(g_TileDefinitions[0][0].macroNext, -1);
+    EXPECT_EQ(g_TileDefinitions[127][255].soundType, 255);
+    EXPECT_EQ(g_EditTool, 0);
+    EXPECT_EQ(GetLayerFilter(), 8);
+    EXPECT_EQ(IsEngineReady(), 1);
+}
+
 class DarkPalettes : public MapTest {
 protected:
     void SetUp() override {

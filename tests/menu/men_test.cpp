@@ -115,6 +115,21 @@ TEST_F(MenuSnapshotTest, BadFilesAreRefusedWhole) {
     EXPECT_EQ(MenuLoadMenFileQuiet(MenPath("Missing.MEN").c_str()), 0);
 }
 
+// The parsed copy is kept from load to load: what a refused file put in it
+// never reaches the next load.
+TEST_F(MenuSnapshotTest, ARefusedSnapshotLeavesNothingForTheNext) {
+    ASSERT_EQ(MenuSaveMenFile("Good.MEN"), 1);
+    const std::vector<uint8_t> good = Raw("Good.MEN");
+    ASSERT_EQ(good.size(), kSize);
+    std::vector<uint8_t> bad(kSize, 'Z');   // every field set, no text ended
+    std::memcpy(bad.data(), good.data(), 4);
+    WriteRaw("Bad.MEN", bad);
+    EXPECT_EQ(MenuLoadMenFile(MenPath("Bad.MEN").c_str()), 0);
+    ASSERT_EQ(MenuLoadMenFile(MenPath("Good.MEN").c_str()), 1);
+    ASSERT_EQ(MenuSaveMenFile("Again.MEN"), 1);
+    EXPECT_TRUE(Raw("Again.MEN") == good);
+}
+
 TEST_F(MenuSnapshotTest, TheVersionTextNamesTheFile) {
     ASSERT_EQ(MenuSaveMenFile("Old.MEN"), 1);
     std::vector<uint8_t> b = Raw("Old.MEN");

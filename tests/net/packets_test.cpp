@@ -347,7 +347,9 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
     EXPECT_EQ(g_NetReply.statePassed, 1);
     EXPECT_EQ(g_NetReply.actionReply, 1);
     EXPECT_EQ(g_NetReply.eventReply, 1);
-    EXPECT_EQ(g_NetReply.stepResult, 1);
+    int16_t step = -1;
+    EXPECT_TRUE(NetTakeStepResultOf(1, &step));
+    EXPECT_EQ(step, 1);
     EXPECT_EQ(calls, (std::vector<std::string>{"group 5,6,1 3=15", "location 44 32"}));
     EXPECT_EQ(g_MsnChar[3].name[0], 7);
     EXPECT_EQ(NetUnrecognisedCount(), 1);   // the TURRET, and no self-test started

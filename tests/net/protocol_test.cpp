@@ -491,6 +491,31 @@ TEST_F(Protocol, StepResultIsKeptApartFromAcknowledgements) {
     EXPECT_EQ(NetWaitReplyInLoop(), 0);
 }
 
+// The mover's machine goes on once each step result is acknowledged, and
+// the others acknowledge in whatever wait takes the packet: several results
+// (and an acknowledgement of something else between them) may be taken
+// before the step wait runs. Each step gets its own, in order; results that
+// came before the mover left still count.
+TEST_F(Protocol, StepResultsTakenEarlyWaitInOrderForTheirSteps) {
+    Seat(1, {0, 2}, nullptr);
+    NetHooks.CurrentSide = [] { return int32_t(0); };
+    const int16_t values[] = {1, 0, 0, 1};
+    int32_t a[5] = {0};
+    for (int16_t v : values) {
+        a[0] = v;
+        At(0).Send(NetMakeEvent(NET_EV_STEPRESULT, 0, ++At(0).sequence, a));
+        At(0).Generic(NET_GEN_ACK);
+    }
+    // Another slot's result belongs to its own mover's steps.
+    a[0] = 1;
+    At(2).Send(NetMakeEvent(NET_EV_STEPRESULT, 2, ++At(2).sequence, a));
+    PumpUntil([] { return NetPendingStepResultCount() == 5; });
+    At(0).session->Close();
+    for (int16_t v : values) EXPECT_EQ(NetWaitReplyInLoop(), v);
+    EXPECT_EQ(NetWaitReplyInLoop(), 0);   // the mover left: no more steps
+    EXPECT_EQ(NetPendingStepResultCount(), 1);
+}
+
 TEST_F(Protocol, WithoutTheNoResendFlagALostAnswerMeansOneResend) {
     Seat(0, {1}, nullptr);
     QNDPlayGetState()->setup.noResend = 0;

@@ -302,4 +302,53 @@ TEST_F(Facade, AFullInQueueHoldsTheRestBackWithNothingLost) {
     EXPECT_TRUE(plat::MessageBoxLog().empty());
 }
 
+// The pump sleeps until a message comes: whenever a record waits in the
+// in-queue, a wake message must wait too, whichever loop took the last one.
+TEST_F(Facade, AWaitingRecordAlwaysHasAWakeMessage) {
+    Peer peer;
+    HostWithPeer(&peer);
+    int32_t type, from;
+    ASSERT_TRUE(Receive(&type, &from));   // the join notice
+    plat::Msg msg;
+    auto wakeQueued = [&] { return plat::PeekMessage(&msg, 0, plat::WM_NETRECEIVED, plat::WM_NETRECEIVED, false); };
+    auto takeWakes = [&] {   // a pass of some loop takes what is queued
+        while (plat::PeekMessage(&msg, 0, plat::WM_NETRECEIVED, plat::WM_NETRECEIVED, true)) {}
+    };
+    auto waitQueued = [](int32_t n) {
+        int32_t count = 0;
+        auto end = Clock::now() + std::chrono::seconds(120);
+        while (count != n && Clock::now() < end) {
+            QNNetInCount(&count);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return count == n;
+    };
+    auto send = [&](int32_t t) {
+        auto m = Message(t, 16);
+        return peer.session->Send(2, m.data(), m.size()) == 0;
+    };
+
+    // The notice's wake message went to a loop that never read the queue.
+    takeWakes();
+    ASSERT_TRUE(send(100));
+    ASSERT_TRUE(waitQueued(1));
+    EXPECT_TRUE(wakeQueued());
+
+    // Two records, the one wake message between them taken: the record left
+    // after the first is taken gets its own.
+    takeWakes();
+    ASSERT_TRUE(send(101));
+    ASSERT_TRUE(waitQueued(2));
+    takeWakes();
+    ASSERT_TRUE(Receive(&type, &from));
+    EXPECT_EQ(type, 100);
+    EXPECT_TRUE(wakeQueued());
+
+    // Nothing left: no needless wake.
+    takeWakes();
+    ASSERT_TRUE(Receive(&type, &from));
+    EXPECT_EQ(type, 101);
+    EXPECT_FALSE(wakeQueued());
+}
+
 }  // namespace

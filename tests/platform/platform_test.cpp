@@ -308,6 +308,37 @@ TEST_F(PlatformTest, APaletteChangeIsPresentedOnlyWhereThePictureUsesIt) {
     EXPECT_EQ(now[245].r, 120);
 }
 
+// A colour cycle in two runs of entries far apart, over a picture that
+// uses the entries between them everywhere, brings only the part that shows
+// the cycled colours to the window.
+TEST_F(PlatformTest, ACycleOfTwoRunsPresentsOnlyWhereThoseColoursAre) {
+    plat::UseFakeClock(true, 1000);
+    std::vector<uint8_t> ground(640 * 480, 170);
+    plat::PresentRect(plat::IndexedImage{ground.data(), 640, 480, 640}, 0, 0, 0, 0, 640, 480);
+    std::vector<uint8_t> a(8 * 8, 136), b(8 * 8, 239);
+    plat::PresentRect(plat::IndexedImage{a.data(), 8, 8, 8}, 0, 0, 464, 50, 8, 8);
+    plat::PresentRect(plat::IndexedImage{b.data(), 8, 8, 8}, 0, 0, 500, 200, 8, 8);
+    plat::FlushPresent();
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_FALSE(plat::WindowChangedArea(&left, &top, &right, &bottom));
+    plat::RGB colours[256];
+    plat::GetPalette(colours);
+    colours[136] = plat::RGB{9, 9, 9};
+    colours[239] = plat::RGB{7, 7, 7};
+    plat::SetPalette(0, 256, colours);
+    ASSERT_TRUE(plat::WindowChangedArea(&left, &top, &right, &bottom));
+    EXPECT_EQ(top, 50);
+    EXPECT_EQ(bottom, 208);
+    EXPECT_LE(left, 464);
+    EXPECT_GT(left, 464 - 16);
+    EXPECT_GE(right, 508);
+    EXPECT_LT(right, 508 + 16);
+    const int shown = plat::ScreenPresentCount();
+    plat::FlushPresent();
+    EXPECT_EQ(shown + 1, plat::ScreenPresentCount());
+    EXPECT_FALSE(plat::WindowChangedArea(&left, &top, &right, &bottom));
+}
+
 // A loop that draws without pumping or waiting is still seen, once a
 // display refresh.
 TEST_F(PlatformTest, DrawingWithoutPumpingIsShownOnceARefresh) {

@@ -29,6 +29,8 @@ public:
         s_.Frame({4, 4, 632, 472}, 1, Shade(Ramp::Olive, 9));
         return Add({0, 0, 640, 480});
     }
+    // A picture with no pixels of its own: it gives a menu its rectangle.
+    int Clear(const Box& b) { return Add(b); }
     int Plate(const Box& b, Ramp ramp, int level) {
         s_.Plate(b, Shade(ramp, level), Shade(ramp, level + 6 > 15 ? 15 : level + 6), Shade(ramp, level > 3 ? level - 3 : 0));
         return Add(b);
@@ -350,9 +352,12 @@ MenuScreen CustomSquadMenu() {
     int plates[32];
     for (int r = 0; r < 32; ++r) plates[r] = b.Plate({40 + 72 * (r % 8), 80 + 78 * (r / 8), 52, 60}, Ramp::Stone, 2);
     const int help = b.Plate({120, 392, 400, 22}, Ramp::Stone, 3);
+    // Menu 1's clear picture spans the screen: the soldiers' name help is
+    // kept inside menu 1, which would otherwise have no size at all.
+    const int whole = b.Clear({0, 0, 640, 480});
     // Menu 10 is the background (never hit-tested); menu 1 holds the buttons.
     b.Menu(10, 0, 1, background, "Background");
-    MenuModel& m1 = b.Menu(1, 2, 1, -1, "Squad");
+    MenuModel& m1 = b.Menu(1, 2, 1, whole, "Squad");
     // Item 1 is switched off by the screen; the title lives in menu 2.
     b.Label(m1, 1, title, "");
     b.ButtonItem(m1, accept, 28, "Accept");
