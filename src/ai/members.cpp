@@ -311,4 +311,4 @@ void AIForgetTarget(int32_t soldier) {
     }
 }
 
-KEZ_REGISTER_TEST_RESET(g_aiResetRegistered, &AIResetForTests);
+KEZ_REGISTER_TEST_RESET(g_aiResetRegistered, AI, &AIResetForTests);

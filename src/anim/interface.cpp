@@ -404,4 +404,4 @@ void AnimEngineResetForTests() {
 
 int32_t AnimEngineObjectCount() { return g.engine ? g.engine->ObjectCount() : 0; }
 
-KEZ_REGISTER_TEST_RESET(g_animEngineResetRegistered, &AnimEngineResetForTests);
+KEZ_REGISTER_TEST_RESET(g_animEngineResetRegistered, Anim, &AnimEngineResetForTests);

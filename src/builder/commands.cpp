@@ -522,3 +522,4 @@ void ResetCommandsForTests() {
     g_doc = BuilderDocument{};
     g_exit = QuitProgram;
 }
+KEZ_REGISTER_TEST_RESET(g_commandsResetRegistered, Builder, &ResetCommandsForTests);

@@ -19,6 +19,7 @@
 #include "sprite/rle_blit.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_build.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -474,3 +475,4 @@ void RunSpriteViewerDialog() {
 
 const DevToolsState& GetDevToolsState() { return g_state; }
 void ResetDevToolsForTests() { g_state = DevToolsState{}; }
+KEZ_REGISTER_TEST_RESET(g_devToolsResetRegistered, Builder, &ResetDevToolsForTests);

@@ -15,6 +15,7 @@
 #include "builder/menu_model.h"
 #include "core/core.h"
 #include "platform/dialog.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -682,6 +683,7 @@ void CloseModelessDialog(BuilderDialog* dlg) {
 }
 
 void ResetBuilderDialogsForTests() { S() = Scripts{}; }
+KEZ_REGISTER_TEST_RESET(g_builderDialogsResetRegistered, Builder, &ResetBuilderDialogsForTests);
 
 DlgControl MakeDlgControl(int32_t id, CtlKind kind, const char* text, int32_t group) {
     DlgControl c;

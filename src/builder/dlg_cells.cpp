@@ -20,6 +20,7 @@
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
 #include "rules/mapfiles.h"
+#include "platform/platform.h"
 
 using namespace dlgt;
 
@@ -549,3 +550,4 @@ void ResetCellDialogsForTests() {
     g_canister = CanisterState{};
     g_tank = -1;
 }
+KEZ_REGISTER_TEST_RESET(g_cellDialogsResetRegistered, Builder, &ResetCellDialogsForTests);

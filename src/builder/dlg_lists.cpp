@@ -8,6 +8,7 @@
 #include "core/dataroot.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "platform/platform.h"
 
 DlgListSlot DlgListTable[kDlgListSlots];
 
@@ -133,3 +134,4 @@ std::string DlgListText(int32_t comboId, int32_t index) {
 void ResetDlgListsForTests() {
     for (DlgListSlot& s : DlgListTable) s = DlgListSlot{};
 }
+KEZ_REGISTER_TEST_RESET(g_dlgListsResetRegistered, Builder, &ResetDlgListsForTests);

@@ -17,6 +17,7 @@
 #include "records/soldier.h"
 #include "rules/equipment.h"
 #include "rules/mesh.h"
+#include "platform/platform.h"
 
 using namespace dlgt;
 
@@ -415,3 +416,4 @@ void ResetStatsDialogsForTests() {
     g_stats = StatsState{};
     g_locker = LockerState{};
 }
+KEZ_REGISTER_TEST_RESET(g_statsDialogsResetRegistered, Builder, &ResetStatsDialogsForTests);

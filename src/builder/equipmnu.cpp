@@ -429,3 +429,4 @@ void ResetEquipMenuForTests() {
     g_script.clear();
     g_scripted = false;
 }
+KEZ_REGISTER_TEST_RESET(g_equipMenuResetRegistered, Builder, &ResetEquipMenuForTests);

@@ -77,6 +77,7 @@ struct AccelEntry {
 // Table 151.
 const AccelEntry kAccel151[] = {
 #include "builder/accel151.inc"
+#include "platform/platform.h"
 };
 
 plat::AccelTable MakeAcceleratorTable() {
@@ -722,3 +723,4 @@ void ResetBuilderFrameForTests() {
     plat::CloseModelessWindow(kStatusBarWindow);
     LoadBuilderMenu();
 }
+KEZ_REGISTER_TEST_RESET(g_builderFrameResetRegistered, Builder, &ResetBuilderFrameForTests);

@@ -446,3 +446,4 @@ void ResetMapDialogsForTests() {
     g_progress = BuilderDialog{};
     g_progressPositions.clear();
 }
+KEZ_REGISTER_TEST_RESET(g_mapDialogsResetRegistered, Builder, &ResetMapDialogsForTests);

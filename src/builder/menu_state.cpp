@@ -314,3 +314,4 @@ void MapPopupMenu() {
 }
 
 void ResetMenuStateForTests() { g_popupScript.clear(); }
+KEZ_REGISTER_TEST_RESET(g_menuStateResetRegistered, Builder, &ResetMenuStateForTests);

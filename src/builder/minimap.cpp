@@ -103,3 +103,4 @@ void ResetMiniMapForTests() {
     MutablePaletteWindow(kMiniMapWindow) = PaletteWindowState{};
     SetMinimapPort(nullptr);
 }
+KEZ_REGISTER_TEST_RESET(g_miniMapResetRegistered, Builder, &ResetMiniMapForTests);

@@ -13,6 +13,7 @@
 #include "map/map.h"
 #include "map/view.h"
 #include "platform/child_window.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -195,3 +196,4 @@ void ResetOutfittingWindowForTests() {
     if (g.window) DestroyAndGiveBackPorts();
     g = OutfitWindowState{};
 }
+KEZ_REGISTER_TEST_RESET(g_outfittingWindowResetRegistered, Builder, &ResetOutfittingWindowForTests);

@@ -6,6 +6,7 @@
 
 #include "display/lines.h"
 #include "map/view.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -84,3 +85,4 @@ void ResetSelectionOutlineForTests() {
     g_drawnAtRedraw = 0;
     if (CurrentPointList() && CurrentPointList()->points == g_points) SetPointList(nullptr);
 }
+KEZ_REGISTER_TEST_RESET(g_selectionOutlineResetRegistered, Builder, &ResetSelectionOutlineForTests);

@@ -731,3 +731,4 @@ void ResetPalettesForTests() {
     g_CharacterSelection = 0;
     ResetMiniMapForTests();
 }
+KEZ_REGISTER_TEST_RESET(g_palettesResetRegistered, Builder, &ResetPalettesForTests);

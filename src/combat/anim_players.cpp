@@ -374,4 +374,4 @@ void AnimateVehicle(int16_t vehicle, int16_t direction, int16_t reverse) {
     ClipRect = saved;
 }
 
-KEZ_REGISTER_TEST_RESET(g_animPlayersResetRegistered, &ResetAnimPlayersForTests);
+KEZ_REGISTER_TEST_RESET(g_animPlayersResetRegistered, Combat, &ResetAnimPlayersForTests);

@@ -239,4 +239,4 @@ void ResetAnimQueueForTests() {
     AnimViewHooks = AnimViewHookTable{};
 }
 
-KEZ_REGISTER_TEST_RESET(g_animQueueResetRegistered, &ResetAnimQueueForTests);
+KEZ_REGISTER_TEST_RESET(g_animQueueResetRegistered, Combat, &ResetAnimQueueForTests);

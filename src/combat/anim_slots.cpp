@@ -301,4 +301,4 @@ void ResetAnimSlotsForTests() {
     g_AnimPacing = 0;
 }
 
-KEZ_REGISTER_TEST_RESET(g_animSlotsResetRegistered, &ResetAnimSlotsForTests);
+KEZ_REGISTER_TEST_RESET(g_animSlotsResetRegistered, Combat, &ResetAnimSlotsForTests);

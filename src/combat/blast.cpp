@@ -23,6 +23,7 @@
 #include "rules/equipment.h"
 #include "rules/predicates.h"
 #include "rules/turns.h"
+#include "platform/platform.h"
 
 BlastCellList g_BlastCells;
 uint8_t BlastGrid[kBlastGridSide * kBlastGridSide * kBlastGridSide];
@@ -389,3 +390,4 @@ void ResetBlastForTests() {
     Target_ClearBlastGrid();
     for (BlastOutcomeRecord& o : BlastOutcome) o = {0, 0};
 }
+KEZ_REGISTER_TEST_RESET(g_blastResetRegistered, Combat, &ResetBlastForTests);

@@ -1,4 +1,5 @@
 #include "combat/exchange_hook.h"
+#include "platform/platform.h"
 
 ExchangeHookTable ExchangeHooks;
 
@@ -8,3 +9,5 @@ int16_t RunItemExchange(int16_t a, int16_t b) {
     }
     return 1;
 }
+
+KEZ_REGISTER_TEST_RESET(g_exchangeHooksResetRegistered, Combat, [] { ExchangeHooks = ExchangeHookTable{}; });

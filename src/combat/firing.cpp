@@ -260,6 +260,7 @@ void KillInAttack(int16_t shooter, int16_t v, int16_t back, int16_t shots) {
 }  // namespace
 
 void ResetFiringForTests() { g_NextShotTime = 0; }
+KEZ_REGISTER_TEST_RESET(g_firingResetRegistered, Combat, &ResetFiringForTests);
 
 int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
     RandomSetTag("Target_ShootWeapon");

@@ -22,6 +22,7 @@
 #include "rules/data_text.h"
 #include "rules/equipment.h"
 #include "rules/turns.h"
+#include "platform/platform.h"
 
 DmgAreaStance DmgAreaTables[kDmgAreaGroups];
 int16_t KilledInAttack[40];
@@ -256,3 +257,4 @@ void ResetHitAreasForTests() {
     std::memset(DmgAreaTables, 0, sizeof DmgAreaTables);
     Target_ClearHitFlags();
 }
+KEZ_REGISTER_TEST_RESET(g_hitAreasResetRegistered, Combat, &ResetHitAreasForTests);

@@ -12,6 +12,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/rules.h"
+#include "platform/platform.h"
 
 int32_t g_AIInfluenceMap[kInfluenceCells] = {};
 
@@ -285,3 +286,4 @@ void ResetPathForTests() {
     S.heapCount = 0;
     for (int32_t& v : g_AIInfluenceMap) v = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_pathResetRegistered, Combat, &ResetPathForTests);

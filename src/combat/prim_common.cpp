@@ -201,6 +201,7 @@ int16_t PrimCheckAction(int16_t s, int16_t code) {
 }
 
 void ResetPrimCommonForTests() { PrimHooks = PrimHookTable{}; }
+KEZ_REGISTER_TEST_RESET(g_primCommonResetRegistered, Combat, &ResetPrimCommonForTests);
 
 void PrimRefreshView(int16_t blit) {
     if (AnimViewHooks.RefreshView) AnimViewHooks.RefreshView(blit);

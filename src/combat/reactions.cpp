@@ -131,4 +131,4 @@ void ReportPendingReactionError() {
 
 void ResetReactionsForTests() { g_detectionError = 0; }
 
-KEZ_REGISTER_TEST_RESET(g_reactionsResetRegistered, &ResetReactionsForTests);
+KEZ_REGISTER_TEST_RESET(g_reactionsResetRegistered, Combat, &ResetReactionsForTests);

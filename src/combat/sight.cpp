@@ -349,4 +349,4 @@ void ResetSightForTests() {
     g_coneMarked = false;
 }
 
-KEZ_REGISTER_TEST_RESET(g_sightResetRegistered, &ResetSightForTests);
+KEZ_REGISTER_TEST_RESET(g_sightResetRegistered, Combat, &ResetSightForTests);

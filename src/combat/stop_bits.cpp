@@ -4,6 +4,7 @@
 #include "combat/combat.h"
 #include "map/cells.h"
 #include "map/queries.h"
+#include "platform/platform.h"
 
 static_assert(kSubZ == 3 * kMapLevels, "three sub-levels to a level");
 
@@ -167,3 +168,4 @@ void ResetStopBitsForTests() {
     g_visibility.Clear();
     TraceBounds = TraceBoundsRecord{};
 }
+KEZ_REGISTER_TEST_RESET(g_stopBitsResetRegistered, Combat, &ResetStopBitsForTests);

@@ -324,3 +324,4 @@ int32_t ArchTestBlockLoad() {
 }
 
 void ArchResetForTests() { g_testInput.clear(); }
+KEZ_REGISTER_TEST_RESET(g_archResetRegistered, Core, &ArchResetForTests);

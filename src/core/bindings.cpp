@@ -1,5 +1,6 @@
 // The key-binding table.
 #include "core/bindings.h"
+#include "platform/platform.h"
 
 uint32_t g_BindingTable[kMaxBindings];
 int32_t g_BindingCount = 0;
@@ -21,6 +22,7 @@ uint32_t BindingMakeWord(int16_t group, int16_t code, int16_t modifier, int16_t 
 }
 
 void BindingClear() { g_BindingCount = 0; }
+KEZ_REGISTER_TEST_RESET(g_bindingClearResetRegistered, Core, &BindingClear);
 
 int32_t BindingAdd(int16_t group, int16_t code, int16_t modifier, int16_t selector, int16_t flag, int16_t value) {
     if (g_BindingCount >= kMaxBindings) return 0;

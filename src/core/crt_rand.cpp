@@ -1,4 +1,5 @@
 #include "core/crt_rand.h"
+#include "platform/platform.h"
 
 #include <atomic>
 
@@ -13,3 +14,5 @@ int32_t CrtRand() {
     g_state.store(s, std::memory_order_relaxed);
     return int32_t((s >> 16) & 0x7FFF);
 }
+
+KEZ_REGISTER_TEST_RESET(g_crtRandResetRegistered, Core, [] { CrtSrand(1); });

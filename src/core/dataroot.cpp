@@ -386,3 +386,4 @@ void ResetDataRootForTests() {
     ResetDriveTable();
     ResetSearchResults();
 }
+KEZ_REGISTER_TEST_RESET(g_dataRootResetRegistered, Core, &ResetDataRootForTests);

@@ -227,3 +227,4 @@ void ResetDisplayForTests() {
     g_DirDrawFullScreen = 0;
     g_builder = false;
 }
+KEZ_REGISTER_TEST_RESET(g_displayResetRegistered, Core, &ResetDisplayForTests);

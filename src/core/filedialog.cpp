@@ -8,6 +8,7 @@
 #include "core/core.h"
 #include "core/log.h"
 #include "platform/dialog.h"
+#include "platform/platform.h"
 
 char g_FileDialogPath[kFileDialogPathSize] = {};
 int16_t g_FileDialogShown = 1;
@@ -131,3 +132,4 @@ void FileDialogResetForTests() {
     g_FileDialogShown = 1;
     HelpSetDataRoot("");
 }
+KEZ_REGISTER_TEST_RESET(g_fileDialogResetRegistered, Core, &FileDialogResetForTests);

@@ -376,3 +376,4 @@ std::FILE* CoreOpenTextFile(const std::string& path) {
 }
 
 void FilesResetForTests() { g_loadArea.clear(); }
+KEZ_REGISTER_TEST_RESET(g_filesResetRegistered, Core, &FilesResetForTests);

@@ -324,3 +324,4 @@ void LogResetForTests() {
     g_fileWriting.store(false);
     g_failAfter.store(-1);
 }
+KEZ_REGISTER_TEST_RESET(g_logResetRegistered, Core, &LogResetForTests);

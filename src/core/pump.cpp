@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "core/display.h"
 #include "core/hooks.h"
+#include "platform/platform.h"
 
 int32_t CountdownClocks[kCountdownClocks] = {};
 uint32_t g_CoreCurrentTime = 0;
@@ -130,3 +131,4 @@ void PumpResetForTests() {
     g_CorePumpMsg = plat::Msg{};
     g_exitCode = kExitNormal;
 }
+KEZ_REGISTER_TEST_RESET(g_pumpResetRegistered, Core, &PumpResetForTests);

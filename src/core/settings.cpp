@@ -204,3 +204,4 @@ void ResetSettingsForTests() {
     g_appPath.clear();
     g_appIniValue = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_settingsResetRegistered, Core, &ResetSettingsForTests);

@@ -3,6 +3,7 @@
 // the hooks start-up installs.
 #include "core/core.h"
 #include "core/hooks.h"
+#include "platform/platform.h"
 
 CoreHookTable CoreHooks;
 
@@ -22,3 +23,4 @@ void StartupStateResetForTests() {
     ScreenRect = Rect16{};
     FullScreenRect = Rect16{};
 }
+KEZ_REGISTER_TEST_RESET(g_startupStateResetRegistered, Core, &StartupStateResetForTests);

@@ -233,3 +233,4 @@ int32_t ShowErrorBox(const char* caption, const char* text) {
 }
 
 void ResetTextsForTests() { g_texts.clear(); }
+KEZ_REGISTER_TEST_RESET(g_textsResetRegistered, Core, &ResetTextsForTests);

@@ -6,6 +6,7 @@
 #include "core/display.h"
 #include "core/hooks.h"
 #include "core/log.h"
+#include "platform/platform.h"
 
 CoreInputBlock CoreInput;
 HotZone g_HotZones[kMaxHotZones];
@@ -257,3 +258,4 @@ void WindowProcResetForTests() {
     g_HotZoneLeftPressed = g_HotZoneRightPressed = 0;
     g_HotZoneLeftClicked = g_HotZoneRightClicked = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_windowProcResetRegistered, Core, &WindowProcResetForTests);

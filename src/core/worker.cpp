@@ -4,6 +4,7 @@
 // game does not have, and the hand-over never lets the main thread and the
 // worker compute at the same time anyway. Priorities are kept as values.
 #include "core/worker.h"
+#include "platform/platform.h"
 
 #include <atomic>
 #include <chrono>
@@ -35,6 +36,7 @@ void WorkerResetForTests() {
     g_createFlags = 0;
     g_initialCount = 1;
 }
+KEZ_REGISTER_TEST_RESET(g_workerResetRegistered, Core, &WorkerResetForTests);
 
 int32_t WorkerCreate(WorkerThread* record, void (*callback)(WorkerThread*), intptr_t userValue, uint32_t interval) {
     if (!record || record->thread) return 0;

@@ -14,6 +14,7 @@
 #include "display/ports.h"
 #include "sprite/rle_walk.h"
 #include "sprite/sprite_reduce.h"
+#include "platform/platform.h"
 
 Sprite** objareas[kObjAreaLimit + 1] = {};
 Sprite** miscareas[kMiscAreaLimit + 1] = {};
@@ -253,3 +254,4 @@ void SpriteAreasResetForTests() {
     g_ObjAreaBytesUsed = g_MiscAreaBytesUsed = 0;
     g_lastLoadFailed = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_spriteAreasResetRegistered, Graphics, &SpriteAreasResetForTests);

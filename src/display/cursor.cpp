@@ -374,3 +374,4 @@ void CursorResetForTests() {
     std::memset(g_MouseEvents, 0, sizeof(g_MouseEvents));
     g_MouseEventCount = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_cursorResetRegistered, Graphics, &CursorResetForTests);

@@ -16,6 +16,7 @@
 #include "display/msgbox.h"
 #include "display/palette.h"
 #include "display/random.h"
+#include "platform/platform.h"
 
 CycleTable g_CycleTable;
 
@@ -247,3 +248,4 @@ void CycleResetForTests() {
     g_pingPongIndex = 0;
     g_pingPongStep = 1;
 }
+KEZ_REGISTER_TEST_RESET(g_cycleResetRegistered, Graphics, &CycleResetForTests);

@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "core/log.h"
+#include "platform/platform.h"
 
 char g_ErrorFileName[kErrorFileNameSize] = {};
 
@@ -56,3 +57,4 @@ void GraphicsFatal(int16_t kind, int16_t detail, int16_t code) {
 }
 
 void FatalReportResetForTests() { g_ErrorFileName[0] = '\0'; }
+KEZ_REGISTER_TEST_RESET(g_fatalReportResetRegistered, Graphics, &FatalReportResetForTests);

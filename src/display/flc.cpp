@@ -463,3 +463,4 @@ void FlcResetForTests() {
     if (g_Flc.file >= 0) CoreFileClose(g_Flc.file);
     g_Flc = FlcState{};
 }
+KEZ_REGISTER_TEST_RESET(g_flcResetRegistered, Graphics, &FlcResetForTests);

@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "display/fatal.h"
 #include "display/ports.h"
+#include "platform/platform.h"
 
 const char* const kTextFontFileNames[kTextFontCount] = {"icfont10.chr", "icfont12.chr", "icfont18.chr",
                                                         "icfont24.chr", "icfont30.chr"};
@@ -413,3 +414,4 @@ void TextFontsResetForTests() {
     WrappedFont = 0;
     std::memset(g_TextArgTable, 0, sizeof(g_TextArgTable));
 }
+KEZ_REGISTER_TEST_RESET(g_textFontsResetRegistered, Graphics, &TextFontsResetForTests);

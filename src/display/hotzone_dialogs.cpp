@@ -8,6 +8,7 @@
 #include "display/font.h"
 #include "display/pcx.h"
 #include "display/ports.h"
+#include "platform/platform.h"
 
 Rect16 g_HotZoneScreenRect;
 
@@ -368,3 +369,4 @@ void HotZoneDialogsResetForTests() {
     g_savedCount = 0;
     g_wrappedCount = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_hotZoneDialogsResetRegistered, Graphics, &HotZoneDialogsResetForTests);

@@ -9,6 +9,7 @@
 #include "display/ports.h"
 #include "sprite/save_list.h"
 #include "sprite/sprite.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -249,3 +250,4 @@ void MoveSpriteAlongLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t
 }
 
 void LinesResetForTests() { g_list = nullptr; }
+KEZ_REGISTER_TEST_RESET(g_linesResetRegistered, Graphics, &LinesResetForTests);

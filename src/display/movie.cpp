@@ -11,6 +11,7 @@
 #include "core/display.h"
 #include "display/palette.h"
 #include "display/ports.h"
+#include "platform/platform.h"
 
 MoviePlayer* g_MoviePlayer = nullptr;
 Rect16 g_MovieRect;
@@ -424,3 +425,4 @@ void MovieResetForTests() {
     g_MovieOptions = MovieOptionSource{};
     plat::SmackSoundUseOutput(nullptr);
 }
+KEZ_REGISTER_TEST_RESET(g_movieResetRegistered, Graphics, &MovieResetForTests);

@@ -238,3 +238,4 @@ void PaletteResetForTests() {
     g_paletteCreated = false;
     g_failureReported = false;
 }
+KEZ_REGISTER_TEST_RESET(g_paletteResetRegistered, Graphics, &PaletteResetForTests);

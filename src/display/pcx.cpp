@@ -18,6 +18,7 @@
 #include "display/palette.h"
 #include "display/ports.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 
 std::string g_PictureNames[kPictureNames] = {"Pallete", "Pallete"};
 std::string g_CurrentPictureName;
@@ -358,3 +359,4 @@ void PcxResetForTests() {
     g_CurrentButtonPicture = 0;
     g_rows = RowReader{};
 }
+KEZ_REGISTER_TEST_RESET(g_pcxResetRegistered, Graphics, &PcxResetForTests);

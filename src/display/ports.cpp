@@ -547,3 +547,4 @@ void PortsResetForTests() {
     g_DibHeader = DibHeader{};
     g_DibOrientation = -1;
 }
+KEZ_REGISTER_TEST_RESET(g_portsResetRegistered, Graphics, &PortsResetForTests);

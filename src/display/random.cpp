@@ -4,6 +4,7 @@
 #include "display/random.h"
 
 #include "core/crt_rand.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -67,3 +68,4 @@ void RandomResetForTests() {
     g_main = Stream{};
     g_worker = Stream{};
 }
+KEZ_REGISTER_TEST_RESET(g_randomResetRegistered, Graphics, &RandomResetForTests);

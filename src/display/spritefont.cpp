@@ -18,6 +18,7 @@
 #include "display/ports.h"
 #include "sprite/rle_scaled.h"
 #include "sprite/sprite.h"
+#include "platform/platform.h"
 
 uint8_t Asc2Map[256];
 
@@ -366,3 +367,4 @@ int16_t Load_Asc2Map(const char* name) {
 }
 
 void SpriteFontsResetForTests() { IdentityMap(); }
+KEZ_REGISTER_TEST_RESET(g_spriteFontsResetRegistered, Graphics, &SpriteFontsResetForTests);

@@ -264,3 +264,4 @@ void ChoosersResetForTests() {
     g_chosenMap = 0;
     g_scenarioPick = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_choosersResetRegistered, Game, &ChoosersResetForTests);

@@ -911,3 +911,4 @@ void ResetControlPanelForTests() {
     g_stormBusy = false;
     ResetStormSteps();
 }
+KEZ_REGISTER_TEST_RESET(g_controlPanelResetRegistered, Game, &ResetControlPanelForTests);

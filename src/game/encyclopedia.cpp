@@ -11,6 +11,7 @@
 #include "menu/menu.h"
 #include "rules/equipment.h"
 #include "rules/rules.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -159,6 +160,7 @@ bool ReadEncyclopediaEntry(std::FILE* file, int16_t entry, std::string* heading,
 }
 
 void EncyclopediaResetForTests() { g_state = EncyclopediaState{}; }
+KEZ_REGISTER_TEST_RESET(g_encyclopediaResetRegistered, Game, &EncyclopediaResetForTests);
 
 int16_t RunWeaponsEncyclopedia(int16_t definition, int16_t category, int16_t keepPalette) {
     if (!keepPalette) PaletteFadeOut(0);

@@ -413,3 +413,4 @@ void FrontEndResetForTests() {
     g_kit = SquadKit{};
     g_frameReleased = false;
 }
+KEZ_REGISTER_TEST_RESET(g_frontEndResetRegistered, Game, &FrontEndResetForTests);

@@ -574,3 +574,4 @@ void Man2ManResetForTests() {
     g_sender = NetSendEventAll;
     ExchangeViewHooks = ExchangeViewHookTable{};
 }
+KEZ_REGISTER_TEST_RESET(g_man2ManResetRegistered, Game, &Man2ManResetForTests);

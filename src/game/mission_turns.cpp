@@ -369,6 +369,7 @@ void ResetMissionForTests() {
     g_NewEnemySighted = 0;
     g_ActionLogFile = g_ActionLogFile2 = nullptr;
 }
+KEZ_REGISTER_TEST_RESET(g_missionResetRegistered, Game, &ResetMissionForTests);
 
 void SetMissionResumeFlag() { g_MissionResumeFlag = 1; }
 

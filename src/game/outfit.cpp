@@ -25,6 +25,7 @@
 #include "rules/platoon.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -383,6 +384,7 @@ int16_t FigureSprite(const MsnChar& c) {
 
 const OutfitState& OutfitCurrent() { return g; }
 void OutfitResetForTests() { g = OutfitState{}; }
+KEZ_REGISTER_TEST_RESET(g_outfitResetRegistered, Game, &OutfitResetForTests);
 
 int16_t OutfitItemHeld() { return g.held >= 0 ? 1 : 0; }
 

@@ -28,6 +28,7 @@
 #include "rules/platoon.h"
 #include "rules/rules.h"
 #include "rules/stats.h"
+#include "platform/platform.h"
 
 namespace {
 constexpr int16_t kDead = 100;
@@ -627,3 +628,4 @@ void ResetPersonnelScreensForTests() {
     g_record = RecordState{};
     g_admin = AdminState{};
 }
+KEZ_REGISTER_TEST_RESET(g_personnelScreensResetRegistered, Game, &ResetPersonnelScreensForTests);

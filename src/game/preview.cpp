@@ -371,3 +371,4 @@ void PreviewResetForTests() {
     FreePreviewBuffer();
     g = PreviewState{};
 }
+KEZ_REGISTER_TEST_RESET(g_previewResetRegistered, Game, &PreviewResetForTests);

@@ -33,6 +33,7 @@
 #include "rules/mapfiles.h"
 #include "sound/ambient.h"
 #include "sound/voices.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -369,3 +370,4 @@ void SaveLoadResetForTests() {
     g = ScreenState{};
     PreviewResetForTests();
 }
+KEZ_REGISTER_TEST_RESET(g_saveLoadResetRegistered, Game, &SaveLoadResetForTests);

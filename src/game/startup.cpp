@@ -21,6 +21,7 @@
 #include "records/items.h"
 #include "startup/options.h"
 #include "startup/startup.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -199,3 +200,4 @@ void LoadingScreenResetForTests() {
     g_skipLoadingFade = 0;
     g_loadingSound = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_loadingScreenResetRegistered, Game, &LoadingScreenResetForTests);

@@ -29,6 +29,7 @@
 #include "rules/mission.h"
 #include "rules/predicates.h"
 #include "sound/ambient.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -597,3 +598,4 @@ void ResetSupportMenusForTests() {
     g_ChargeTimer = 1;
     g_GrenadeButtonHeld = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_supportMenusResetRegistered, Game, &ResetSupportMenusForTests);

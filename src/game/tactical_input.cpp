@@ -23,6 +23,7 @@
 #include "records/team.h"
 #include "rules/equipment.h"
 #include "rules/predicates.h"
+#include "platform/platform.h"
 
 TacticalInputBlock g_TacticalInput;
 int16_t g_RightTracker = 0, g_LeftTracker = 0;
@@ -446,3 +447,4 @@ void ResetTacticalForTests() {
     g_PopupButtonDown = 0;
     SetWatchComputer(0);
 }
+KEZ_REGISTER_TEST_RESET(g_tacticalResetRegistered, Game, &ResetTacticalForTests);

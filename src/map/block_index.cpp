@@ -4,6 +4,7 @@
 
 #include "map/cells.h"
 #include "map/view.h"
+#include "platform/platform.h"
 
 uint8_t g_BlockHidden[kBlockColumns * kBlockRows];
 uint8_t g_BlockPattern[kBlockColumns * kBlockRows];
@@ -71,3 +72,4 @@ void ResetBlockIndexForTests() {
     std::memset(g_BlockHidden, 0, sizeof(g_BlockHidden));
     std::memset(g_BlockPattern, 0, sizeof(g_BlockPattern));
 }
+KEZ_REGISTER_TEST_RESET(g_blockIndexResetRegistered, Map, &ResetBlockIndexForTests);

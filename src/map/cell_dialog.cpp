@@ -288,3 +288,4 @@ void ResetCellInspectorForTests() {
     g_CellInspector = CellInspectorDialog{};
     g_CellInspectorNoBlit = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_cellInspectorResetRegistered, Map, &ResetCellInspectorForTests);

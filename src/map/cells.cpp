@@ -6,6 +6,7 @@
 #include "core/hooks.h"
 #include "map/queries.h"
 #include "map/tokens.h"
+#include "platform/platform.h"
 
 MapCell g_MapCells[kMapLevels][kMapHeight][kMapWidth];
 MapBounds g_MapBounds;
@@ -157,3 +158,4 @@ void ResetMapCellsForTests() {
     g_CurrentCell = CellCursor{};
     g_CellCodeGroup = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_mapCellsResetRegistered, Map, &ResetMapCellsForTests);

@@ -4,6 +4,7 @@
 #include "map/cells.h"
 #include "map/field_access.h"
 #include "map/vehicles.h"
+#include "platform/platform.h"
 
 CharacterPlacement g_CharacterPlacements[kMissionSlots];
 
@@ -139,3 +140,4 @@ void ClearCharacterPlacements() {
         p.reserved[0] = p.reserved[1] = 0;
     }
 }
+KEZ_REGISTER_TEST_RESET(g_clearCharacterPlacementsResetRegistered, Map, &ClearCharacterPlacements);

@@ -12,6 +12,7 @@
 #include "map/view.h"
 #include "sprite/save_list.h"
 #include "sprite/sprite_sets.h"
+#include "platform/platform.h"
 
 int16_t g_CursorShown = 1;
 int16_t g_BrushPreview = 0;
@@ -256,3 +257,4 @@ void ResetRendererForTests() {
     g_RedrawSpriteChar = 0;
     g_CharacterDrawing = 1;
 }
+KEZ_REGISTER_TEST_RESET(g_rendererResetRegistered, Map, &ResetRendererForTests);

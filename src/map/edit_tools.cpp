@@ -547,3 +547,4 @@ void ResetEditForTests() {
     g_LockableCount = 0;
     g_UndoRing = UndoRing{};
 }
+KEZ_REGISTER_TEST_RESET(g_editResetRegistered, Map, &ResetEditForTests);

@@ -238,3 +238,4 @@ void ResetEngineForTests() {
     std::memset(g_RemapTargetMask, 0, sizeof g_RemapTargetMask);
     std::memset(TintRemapTable, 0, sizeof TintRemapTable);
 }
+KEZ_REGISTER_TEST_RESET(g_engineResetRegistered, Map, &ResetEngineForTests);

@@ -26,6 +26,7 @@
 #include "records/refusal.h"
 #include "records/roster.h"
 #include "records/team.h"
+#include "platform/platform.h"
 
 uint8_t g_SparePoints[kSparePointBytes];
 
@@ -811,3 +812,4 @@ int16_t LoadEngineBlockFromMemory(const uint8_t* data, size_t size) { return Loa
 void ResetMapBodyForTests() {
     std::memset(g_SparePoints, 0, sizeof(g_SparePoints));
 }
+KEZ_REGISTER_TEST_RESET(g_mapBodyResetRegistered, Map, &ResetMapBodyForTests);

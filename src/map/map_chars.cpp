@@ -13,6 +13,7 @@
 #include "sprite/rle_blit.h"
 #include "sprite/rle_remap.h"
 #include "sprite/rle_scaled.h"
+#include "platform/platform.h"
 
 int16_t g_RedrawSpriteFlag = 0;
 int16_t g_RedrawSpriteChar = 0;
@@ -72,3 +73,5 @@ void DrawCharacterFrame(const Sprite* frame, int32_t sx, int32_t y, bool tinted)
 int16_t PlacedCharacterAtCell(int16_t x, int16_t y, int16_t level) {
     return ((DisplayOptions >> 2) & 1) ? FindCharacterAtCell(x, y, level) : int16_t(-1);
 }
+
+KEZ_REGISTER_TEST_RESET(g_redrawResetRegistered, Map, [] { g_RedrawSpriteFlag = 0; g_RedrawSpriteChar = 0; });

@@ -5,4 +5,4 @@
 
 MapHookTable MapHooks;
 
-KEZ_REGISTER_TEST_RESET(g_mapHooksResetRegistered, [] { MapHooks = MapHookTable{}; });
+KEZ_REGISTER_TEST_RESET(g_mapHooksResetRegistered, Map, [] { MapHooks = MapHookTable{}; });

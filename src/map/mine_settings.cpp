@@ -9,6 +9,7 @@
 #include "map/tiles.h"
 #include "map/view.h"
 #include "sprite/effect_tables.h"
+#include "platform/platform.h"
 
 namespace {
 int16_t g_ArmingChance = 100;
@@ -81,3 +82,4 @@ void ResetMineSettingsForTests() {
     g_DetonationChance = 100;
     FreeFilterBuffer();
 }
+KEZ_REGISTER_TEST_RESET(g_mineSettingsResetRegistered, Map, &ResetMineSettingsForTests);

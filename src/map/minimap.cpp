@@ -20,6 +20,7 @@
 #include "records/game_tables.h"
 #include "records/team.h"
 #include "records/soldier.h"
+#include "platform/platform.h"
 
 int16_t g_MinimapColours[kMinimapClasses][7];
 
@@ -295,3 +296,4 @@ void ResetMinimapForTests() {
     g_port = nullptr;
     g_pointList = PointList{};
 }
+KEZ_REGISTER_TEST_RESET(g_minimapResetRegistered, Map, &ResetMinimapForTests);

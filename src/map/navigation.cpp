@@ -429,3 +429,4 @@ void ResetViewForTests() {
     g_OccluderFillColour = 250;
     EngineInput = EngineInputRecord{};
 }
+KEZ_REGISTER_TEST_RESET(g_viewResetRegistered, Map, &ResetViewForTests);

@@ -169,3 +169,4 @@ void ResetObjectSetsForTests() {
     for (int16_t& c : g_groupCounts) c = 0;
     g_canisterSet = g_tokenSet = g_peopleSet = g_turretSet = -1;
 }
+KEZ_REGISTER_TEST_RESET(g_objectSetsResetRegistered, Map, &ResetObjectSetsForTests);

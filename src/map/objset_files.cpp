@@ -11,6 +11,7 @@
 #include "core/texts.h"
 #include "map/data_files.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 
 DefinitionSetEntry g_DefinitionSets[kDefinitionSets];
 int16_t g_DefinitionSetCount = 0;
@@ -151,6 +152,7 @@ void ResetDefinitionSetsForTests() {
     std::memset(g_DefinitionSets, 0, sizeof(g_DefinitionSets));
     g_DefinitionSetCount = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_definitionSetsResetRegistered, Map, &ResetDefinitionSetsForTests);
 
 int32_t GetFileLength(const std::string& path) {
     std::string native;

@@ -9,6 +9,7 @@
 #include "core/types.h"
 #include "map/data_files.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 
 OcclusionList g_OcclusionList;
 
@@ -88,3 +89,4 @@ int16_t LoadOcclusionList() {
 }
 
 void ResetOcclusionListForTests() { g_OcclusionList = OcclusionList{}; }
+KEZ_REGISTER_TEST_RESET(g_occlusionListResetRegistered, Map, &ResetOcclusionListForTests);

@@ -11,6 +11,7 @@
 #include "map/tokens.h"
 #include "map/view.h"
 #include "records/byte_codec.h"
+#include "platform/platform.h"
 
 
 namespace {
@@ -166,3 +167,4 @@ void ResetSwitchesForTests() {
     g_CharacterDrawing = 1;
     g_BrushPreview = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_switchesResetRegistered, Map, &ResetSwitchesForTests);

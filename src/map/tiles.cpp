@@ -18,6 +18,7 @@
 #include "core/texts.h"
 #include "map/data_files.h"
 #include "records/packed_cell.h"
+#include "platform/platform.h"
 
 TileAttribute g_TileAttributes[kTileAttributes];
 TileDefinition g_TileDefinitions[kTileSets][kTilesPerSet];
@@ -316,3 +317,4 @@ void ResetTilesForTests() {
     std::memset(g_TileAttributes, 0, sizeof(g_TileAttributes));
     ClearTileDefinitions();
 }
+KEZ_REGISTER_TEST_RESET(g_tilesResetRegistered, Map, &ResetTilesForTests);

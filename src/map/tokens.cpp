@@ -1,8 +1,11 @@
 // Information tokens, reinforcement points, start and medical lists.
 #include "map/tokens.h"
 
+#include <cstring>
+
 #include "map/cells.h"
 #include "map/field_access.h"
+#include "platform/platform.h"
 #include "records/items.h"
 
 InfoToken g_InfoTokens[kInfoTokens];
@@ -204,3 +207,15 @@ void ClearMapPointLists() {
     for (auto& list : g_StartLists)
         for (MapPoint& p : list) p.used = 0;
 }
+
+namespace {
+void ResetTokens() {
+    std::memset(g_InfoTokens, 0, sizeof(g_InfoTokens));
+    ClearInfoTokens();
+    std::memset(g_ReinforcementPoints, 0, sizeof(g_ReinforcementPoints));
+    ClearReinforcementPoints();
+    std::memset(g_StartLists, 0, sizeof(g_StartLists));
+    std::memset(g_MedicalList, 0, sizeof(g_MedicalList));
+}
+}  // namespace
+KEZ_REGISTER_TEST_RESET(g_tokensResetRegistered, Map, &ResetTokens);

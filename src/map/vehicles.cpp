@@ -2,6 +2,7 @@
 #include "map/vehicles.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "map/cells.h"
 #include "map/characters.h"
@@ -9,6 +10,7 @@
 #include "map/map_hooks.h"
 #include "map/queries.h"
 #include "records/soldier.h"
+#include "platform/platform.h"
 
 Vehicle g_Vehicles[kVehicleSlots];
 
@@ -175,3 +177,5 @@ void ClearVehicles() {
         v.resetWord = 0;
     }
 }
+
+KEZ_REGISTER_TEST_RESET(g_vehiclesResetRegistered, Map, [] { std::memset(g_Vehicles, 0, sizeof(g_Vehicles)); ClearVehicles(); });

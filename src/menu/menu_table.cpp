@@ -31,6 +31,7 @@
 #include "platform/files.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_sets.h"
+#include "platform/platform.h"
 
 MainMenu g_MenuTable[kMenuMaxMenus];
 
@@ -628,3 +629,4 @@ void MenuResetForTests() {
     MenuSetTooltipTime(0);
     for (int32_t& clock : CountdownClocks) clock = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_menuResetRegistered, Menu, &MenuResetForTests);

@@ -452,3 +452,4 @@ void ConnectScreenResetForTests() {
     g_screen = ScreenState{};
     for (int i = 0; i < 7; ++i) std::snprintf(g_texts[i], sizeof g_texts[i], "%s", kDefaultTexts[i]);
 }
+KEZ_REGISTER_TEST_RESET(g_connectScreenResetRegistered, Net, &ConnectScreenResetForTests);

@@ -963,6 +963,7 @@ void NetLobbyResetForTests() {
     for (auto& s : g_NetPlayerSlot) s = NetPlayerSlot{};
     g_NetGameState = NetGameState{};
 }
+KEZ_REGISTER_TEST_RESET(g_netLobbyResetRegistered, Net, &NetLobbyResetForTests);
 
 void NetLobbyEnterForTests(bool host, int32_t hostId) {
     g_lobby = LobbyState{};

@@ -721,3 +721,4 @@ void NetPacketsResetForTests() {
     NetLobbyResetForTests();
     g_NetGameOpen = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_netPacketsResetRegistered, Net, &NetPacketsResetForTests);

@@ -490,3 +490,4 @@ void QNDPlayResetForTests() {
     QNDPlayForgetLocalData();
     plat::NetLobbyPlaceSettings(nullptr);
 }
+KEZ_REGISTER_TEST_RESET(g_qNDPlayResetRegistered, Net, &QNDPlayResetForTests);

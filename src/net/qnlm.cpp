@@ -391,3 +391,4 @@ void QNLMResetForTests() {
         b = SessionBlock{};
     }
 }
+KEZ_REGISTER_TEST_RESET(g_qNLMResetRegistered, Net, &QNLMResetForTests);

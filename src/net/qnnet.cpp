@@ -231,3 +231,4 @@ void QNNetResetForTests() {
     g_layerState = nullptr;
     g_started = false;
 }
+KEZ_REGISTER_TEST_RESET(g_qNNetResetRegistered, Net, &QNNetResetForTests);

@@ -572,6 +572,6 @@ void SmackResetForTests() {
     g_lastError.clear();
 }
 
-KEZ_REGISTER_TEST_RESET(g_smackResetRegistered, &SmackResetForTests);
+KEZ_REGISTER_TEST_RESET(g_smackResetRegistered, Platform, &SmackResetForTests);
 
 }  // namespace plat

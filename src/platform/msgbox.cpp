@@ -286,19 +286,6 @@ void ResetDisplayDeviceForTests();
 void ResetFilesForTests();
 void ResetAudioForTests();
 
-namespace {
-// A function's static, so a registration from any unit's static initialiser
-// finds it constructed.
-std::vector<void (*)()>& TestResets() {
-    static std::vector<void (*)()> resets;
-    return resets;
-}
-}  // namespace
-
-void RegisterTestReset(void (*reset)()) {
-    if (reset) TestResets().push_back(reset);
-}
-
 void ResetForTests() {
     ResetDialogsForTests();
     ResetWindowForTests();
@@ -317,7 +304,7 @@ void ResetForTests() {
     UseFakeClock(false);
     SetExitHandler(nullptr);
     SetUrlOpener(nullptr);
-    for (auto* reset : TestResets()) reset();
+    RunRegisteredResets();
 }
 
 }  // namespace plat

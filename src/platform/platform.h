@@ -277,13 +277,37 @@ const std::vector<unsigned>& BeepLog();
 // Resets every piece of layer state (tests), and then every reset that a
 // module linked into the program registered with RegisterTestReset.
 void ResetForTests();
-// Adds a reset to those ResetForTests runs, in the order of registration.
-// A module registers from a static initialiser in its own unit, so only
-// modules that the program links take part: a program that never decodes a
-// movie does not pull in the movie player (and its libraries) to reset it.
-void RegisterTestReset(void (*reset)());
+// The layer a registered reset belongs to, as the libraries are layered:
+// the resets run from the lowest layer up, so a module's reset finds the
+// layers below it already fresh; within one layer in the order they were
+// registered, which follows the link order, so no reset may rely on another
+// of its own layer.
+enum class ResetLayer : int {
+    Platform = 0,
+    Core = 1,
+    Graphics = 2,
+    Sound = 2,
+    Records = 2,
+    Menu = 3,
+    Map = 3,
+    Startup = 4,
+    Rules = 5,
+    Anim = 5,
+    Combat = 6,
+    AI = 6,
+    Net = 6,
+    Game = 7,
+    Builder = 7,
+};
+// Adds a reset to those ResetForTests runs. A module registers from a
+// static initialiser in its own unit, so only modules that the program
+// links take part: a program that never decodes a movie does not pull in
+// the movie player (and its libraries) to reset it.
+void RegisterTestReset(ResetLayer layer, void (*reset)());
+// Runs the registered resets, lowest layer first (ResetForTests ends so).
+void RunRegisteredResets();
 // Makes `name` a static object whose construction registers `reset`.
-#define KEZ_REGISTER_TEST_RESET(name, reset) \
-    static const bool name = (::plat::RegisterTestReset(reset), true)
+#define KEZ_REGISTER_TEST_RESET(name, layer, reset) \
+    static const bool name = (::plat::RegisterTestReset(::plat::ResetLayer::layer, reset), true)
 
 }  // namespace plat

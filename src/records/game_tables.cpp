@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "records/item_codec.h"
 #include "records/packed_cell.h"
 #include "records/refusal.h"
@@ -234,6 +235,19 @@ void ResetGameData() {
     ClearAllItems();
 }
 
+namespace {
+// The tables this unit holds; the records' own units reset theirs.
+void ResetTurnTables() {
+    g_TurnState = TurnState{};
+    g_SupportQueue = SupportQueue{};
+    std::memset(g_SoldierFlagsBackup, 0, sizeof(g_SoldierFlagsBackup));
+    std::memset(g_SoldierFlags, 0, sizeof(g_SoldierFlags));
+    g_GameFlowBlock = GameFlowBlock{};
+    g_SquadSelectionBlock = SquadSelectionBlock{};
+}
+}  // namespace
+KEZ_REGISTER_TEST_RESET(g_turnTablesResetRegistered, Records, &ResetTurnTables);
+
 void ResetGameTablesForTests() {
     ResetPoolsForTests();
     PoolClearAll();
@@ -242,12 +256,7 @@ void ResetGameTablesForTests() {
     ClearAllReinforcements();
     ResetTeamRecordsForTests();
     std::memset(g_Platoon, 0, sizeof(g_Platoon));
-    g_TurnState = TurnState{};
-    g_SupportQueue = SupportQueue{};
-    std::memset(g_SoldierFlagsBackup, 0, sizeof(g_SoldierFlagsBackup));
-    std::memset(g_SoldierFlags, 0, sizeof(g_SoldierFlags));
-    g_GameFlowBlock = GameFlowBlock{};
-    g_SquadSelectionBlock = SquadSelectionBlock{};
+    ResetTurnTables();
     // The plainest block a loader takes: a custom mission's, without a squad.
     g_GameFlowBlock.gameMode = 2;
 }

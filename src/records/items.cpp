@@ -5,6 +5,7 @@
 
 #include "records/packed_cell.h"
 #include "records/soldier.h"
+#include "platform/platform.h"
 
 ItemInstance g_ItemTable[kItemInstances];
 int16_t g_ItemDefCounts[kItemCategories];
@@ -107,3 +108,8 @@ void ResetItemRecordsForTests() {
     std::memset(g_ItemTable, 0, sizeof(g_ItemTable));
     ClearAllItems();
 }
+// The definition counts come with the equipment file: none loaded.
+KEZ_REGISTER_TEST_RESET(g_itemRecordsResetRegistered, Records, [] {
+    ResetItemRecordsForTests();
+    std::memset(g_ItemDefCounts, 0, sizeof g_ItemDefCounts);
+});

@@ -9,6 +9,7 @@
 #include "records/bytes.h"
 #include "records/refusal.h"
 #include "records/soldier.h"
+#include "platform/platform.h"
 
 MissionRecord g_MissionRecord;
 Reinforcement g_ReinforcementTable[kReinforcements];
@@ -299,3 +300,5 @@ void ResetMissionRecordsForTests() {
     std::memset(&g_MissionRecord, 0, sizeof g_MissionRecord);
     std::memset(g_ReinforcementTable, 0, sizeof g_ReinforcementTable);
 }
+
+KEZ_REGISTER_TEST_RESET(g_missionRecordsResetRegistered, Records, [] { ResetMissionRecordsForTests(); InitMissionRecord(); ClearAllReinforcements(); });

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "records/bytes.h"
+#include "platform/platform.h"
 
 EquipPoolEntry g_EquipPools[kEquipPools][kPoolEntries];
 
@@ -112,3 +113,5 @@ int16_t DecodeAllPools(const uint8_t* in, size_t size) {
 }
 
 void ResetPoolsForTests() { std::memset(g_EquipPools, 0, sizeof g_EquipPools); }
+
+KEZ_REGISTER_TEST_RESET(g_poolsResetRegistered, Records, [] { ResetPoolsForTests(); PoolClearAll(); });

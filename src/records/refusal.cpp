@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/log.h"
+#include "platform/platform.h"
 
 namespace {
 char g_reason[160];
@@ -13,6 +14,7 @@ char g_reason[160];
 const char* RecordRefusal() { return g_reason; }
 
 void ClearRecordRefusal() { g_reason[0] = 0; }
+KEZ_REGISTER_TEST_RESET(g_recordRefusalResetRegistered, Records, &ClearRecordRefusal);
 
 int16_t RefuseRecord(const char* record, int32_t index, const char* field, int64_t value) {
     if (index >= 0)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "records/items.h"
+#include "platform/platform.h"
 
 MsnChar g_MsnChar[kMissionSlots];
 int16_t g_PresenceChance[kMissionSlots];
@@ -87,3 +88,4 @@ void ResetSoldierRecordsForTests() {
     std::memset(g_PresenceChance, 0, sizeof(g_PresenceChance));
     std::memset(g_PlayerRosterFlags, 0, sizeof(g_PlayerRosterFlags));
 }
+KEZ_REGISTER_TEST_RESET(g_soldierRecordsResetRegistered, Records, &ResetSoldierRecordsForTests);

@@ -10,6 +10,7 @@
 #include "records/packed_cell.h"
 #include "records/refusal.h"
 #include "records/soldier.h"
+#include "platform/platform.h"
 
 TeamRecord g_TeamTable[kSides];
 int16_t CurrentSide = 0;
@@ -178,3 +179,4 @@ void ResetTeamRecordsForTests() {
     std::memset(g_TeamTable, 0, sizeof g_TeamTable);
     CurrentSide = ViewingSide = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_teamRecordsResetRegistered, Records, &ResetTeamRecordsForTests);

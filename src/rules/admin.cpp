@@ -20,6 +20,7 @@
 #include "rules/rules.h"
 #include "rules/stats.h"
 #include "rules/rules_hooks.h"
+#include "platform/platform.h"
 
 int16_t MissionPointsTable[8][3];
 int16_t AwardsTable[5][6];
@@ -318,3 +319,4 @@ void ResetAdministrationForTests() {
     std::memset(PromotionTable, 0, sizeof PromotionTable);
     g_PromotionTableLoaded = false;
 }
+KEZ_REGISTER_TEST_RESET(g_administrationResetRegistered, Rules, &ResetAdministrationForTests);

@@ -19,6 +19,7 @@
 #include "rules/rules_hooks.h"
 #include "sound/ambient.h"
 #include "startup/options.h"
+#include "platform/platform.h"
 
 int16_t DarknessLevel = 0;
 int32_t& g_PlayerNationPresent = g_TurnState.playerNationPresent;
@@ -197,3 +198,4 @@ void RestoreSoldierByteFlags() {
 }
 
 void ResetMapRulesForTests() { DarknessLevel = 0; }
+KEZ_REGISTER_TEST_RESET(g_mapRulesResetRegistered, Rules, &ResetMapRulesForTests);

@@ -531,6 +531,7 @@ int16_t LoadGAME(const char* path) {
 }
 
 void ResetMapFilesForTests() { g_MissionText = MissionTextFile(); }
+KEZ_REGISTER_TEST_RESET(g_mapFilesResetRegistered, Rules, &ResetMapFilesForTests);
 
 // ---- What the front end's choosers and the information tokens read of the
 // mission text last read.

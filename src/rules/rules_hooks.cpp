@@ -36,4 +36,4 @@ int16_t RulesShowLocalMessage(const char* text, int16_t type, int16_t tactical) 
     return RulesShowGameDialog(text, type, tactical);
 }
 
-KEZ_REGISTER_TEST_RESET(g_rulesHooksResetRegistered, [] { RulesHooks = RulesHookTable{}; });
+KEZ_REGISTER_TEST_RESET(g_rulesHooksResetRegistered, Rules, [] { RulesHooks = RulesHookTable{}; });

@@ -264,4 +264,4 @@ void ResetSightingForTests() {
     g_pendingVoice = -1;
 }
 
-KEZ_REGISTER_TEST_RESET(g_sightingResetRegistered, &ResetSightingForTests);
+KEZ_REGISTER_TEST_RESET(g_sightingResetRegistered, Rules, &ResetSightingForTests);

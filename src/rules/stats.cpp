@@ -16,6 +16,7 @@
 #include "rules/data_text.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
+#include "platform/platform.h"
 
 StatRangeRecord g_StatRangeTable[kStatNations][kStatRows];
 RateStatSection g_RateStatTable[kRateSections];
@@ -395,6 +396,7 @@ void ResetStatsForTests() {
     std::memset(g_RateStatTable, 0, sizeof g_RateStatTable);
     std::memset(g_SquadAvailability, 0, sizeof g_SquadAvailability);
 }
+KEZ_REGISTER_TEST_RESET(g_statsResetRegistered, Rules, &ResetStatsForTests);
 
 // The squad choice reads the presets a campaign stage offers from the low
 // byte of its entry.

@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "sound/sound.h"
+#include "platform/platform.h"
 
 SoundHookTable SoundHooks;
 
@@ -165,3 +166,5 @@ void UpdateAmbientVolumes() {
         }
     }
 }
+
+KEZ_REGISTER_TEST_RESET(g_soundHooksResetRegistered, Sound, [] { SoundHooks = SoundHookTable{}; });

@@ -2,6 +2,7 @@
 
 #include "core/core.h"
 #include "sound/sound.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void CdResetForTests() {
     g_id = 0;
     g_midiId = -1;
 }
+KEZ_REGISTER_TEST_RESET(g_cdResetRegistered, Sound, &CdResetForTests);
 
 uint16_t CdDeviceId() { return g_id; }
 

@@ -9,6 +9,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "platform/library.h"
+#include "platform/platform.h"
 
 // ---- The loader ------------------------------------------------------------------
 
@@ -71,6 +72,7 @@ void DwsResetForTests() {
     plat::CloseSharedLibrary(g_loader.library);
     g_loader = Loader{};
 }
+KEZ_REGISTER_TEST_RESET(g_dwsResetRegistered, Sound, &DwsResetForTests);
 
 int32_t dws_ErrNo() {
     using Fn = int32_t (*)();

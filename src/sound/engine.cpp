@@ -19,6 +19,7 @@
 #include "sound/dwsound.h"
 #include "sound/voices.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -409,6 +410,7 @@ void CS_ResetForTests() {
     ResetVoices();
     g_randState = 1;
 }
+KEZ_REGISTER_TEST_RESET(g_cS_ResetRegistered, Sound, &CS_ResetForTests);
 
 namespace {
 

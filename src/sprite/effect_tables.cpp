@@ -1,4 +1,5 @@
 #include "sprite/effect_tables.h"
+#include "platform/platform.h"
 
 const uint8_t* ActiveSpriteRemap = nullptr;
 const uint8_t* ActiveBlendTable = nullptr;
@@ -7,3 +8,5 @@ void SetSpriteRemap(const uint8_t* table) { ActiveSpriteRemap = table; }
 void ClearSpriteRemap() { ActiveSpriteRemap = nullptr; }
 void SetBlendTable(const uint8_t* table) { ActiveBlendTable = table; }
 void ClearBlendTable() { ActiveBlendTable = nullptr; }
+
+KEZ_REGISTER_TEST_RESET(g_effectTablesResetRegistered, Graphics, [] { ClearSpriteRemap(); ClearBlendTable(); });

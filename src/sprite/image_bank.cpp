@@ -1,6 +1,7 @@
 // The image-bank copy-through: rows in the run-length kinds, each ended by a
 // 0 byte or as soon as its runs cover the width.
 #include "sprite/image_bank.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 
@@ -76,3 +77,4 @@ void ImageBankResetForTests() {
     g_ImageBankLastWidth = 0;
     g_ImageBankLastHeight = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_imageBankResetRegistered, Graphics, &ImageBankResetForTests);

@@ -4,6 +4,7 @@
 #include "display/ports.h"
 #include "sprite/rle_blit.h"
 #include "sprite/rle_scaled.h"
+#include "platform/platform.h"
 
 // 102,400 bytes hold a 320 x 320 sprite, 25,600 a 160 x 160 one.
 const int32_t DrawSaveBufferSizes[kDrawSaveEntries] = {
@@ -137,3 +138,5 @@ void ScaledSaveListRestoreAll(Port* port, int16_t scale) {
     for (int n = ScaledSaveCount > kScaledSaveEntries ? kScaledSaveEntries : ScaledSaveCount; n-- > 0;)
         ScaledSaveListRestore(port, int16_t(n), scale);
 }
+
+KEZ_REGISTER_TEST_RESET(g_saveListsResetRegistered, Graphics, [] { DrawSaveListReset(); ScaledSaveListReset(); });

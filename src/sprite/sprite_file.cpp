@@ -11,6 +11,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "sprite/sprite.h"
+#include "platform/platform.h"
 
 uint8_t ScaleQuotientTable[18][256];
 uint8_t ScaleRemainderTable[18][256];
@@ -194,6 +195,7 @@ void SpriteFilesResetForTests() {
     }
     g_openSlots = 0;
 }
+KEZ_REGISTER_TEST_RESET(g_spriteFilesResetRegistered, Graphics, &SpriteFilesResetForTests);
 
 int16_t SpriteFileOpen(const char* path, int16_t* slot, int32_t* count) {
     if (!slot || !path || g_openSlots >= kMaxSpriteSlots) return 0;

@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "sprite/rle_blit.h"
 #include "sprite/rle_scaled.h"
+#include "platform/platform.h"
 
 int32_t g_SetImageStippleStep = 1;
 int32_t g_SetImageStippleRestart = 1;
@@ -107,6 +108,7 @@ void SpriteSetsResetForTests() {
     g_SetImageStippleRestart = 1;
     SetDrawModeNormal();
 }
+KEZ_REGISTER_TEST_RESET(g_spriteSetsResetRegistered, Graphics, &SpriteSetsResetForTests);
 
 void SetDrawModeBlend() {
     DrawSlot1 = RleBlendDraw;

@@ -169,3 +169,4 @@ void ResetOptionsForTests() {
     GameOptions = GameOptionsBlock{};
     OptionsHooks = OptionsHookTable{};
 }
+KEZ_REGISTER_TEST_RESET(g_optionsResetRegistered, Startup, &ResetOptionsForTests);

@@ -11,20 +11,7 @@ namespace aitest {
 
 void AITest::SetUp() {
     testsupport::FreshTest::SetUp();
-    ResetMapModelForTests();
-    ResetSoldierRecordsForTests();
-    ResetTeamRecordsForTests();
-    ResetItemRecordsForTests();
-    ClearCharacterPlacements();
-    ResetSightForTests();
-    AIResetForTests();
     testsupport::SeedRandom(1);
-}
-
-void AITest::TearDown() {
-    AIResetForTests();
-    ResetSightForTests();
-    testsupport::FreshTest::TearDown();
 }
 
 void PlaceSoldier(int16_t n, int16_t side, int16_t role, int16_t x, int16_t y, int16_t level) {

@@ -11,7 +11,6 @@ namespace aitest {
 class AITest : public testsupport::FreshTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 };
 
 // A soldier on the map, alive, of the side and role, with 20 action points.

@@ -405,8 +405,6 @@ TEST_F(FiringPosition, TheTrialLeavesTheSoldierExactlyAsHeWas) {
     for (int x2 = 19; x2 <= 27; ++x2) EXPECT_EQ(BlockingGrid->Column(x2 * 3 + 1, 61), columns[x2 - 19]) << x2;
     for (int x2 = 19; x2 <= 27; ++x2) EXPECT_EQ(IsCellOccupied(int16_t(x2), 20, 0), occupied[x2 - 19]) << x2;
     EXPECT_EQ(IsCellOccupied(20, 20, 0), 1);
-    RulesHooks = RulesHookTable{};
-    ResetStopBitsForTests();
 }
 
 class WoundedComrade : public SearchTest {};

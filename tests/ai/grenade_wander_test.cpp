@@ -278,7 +278,6 @@ TEST_F(Wander, RealPathSearchOnOpenGroundAndBoxedIn) {
         g_MsnChar[kS].moveMode = 1;
         EXPECT_EQ(Run(3, 2), c.cell);
         EXPECT_EQ(g_AIStats.searches, c.searches);
-        ResetStopBitsForTests();
         TearDown();
     }
 }

@@ -108,8 +108,6 @@ void AnimTest::SetUp() {
     FreshTest::SetUp();
     // Data files come from the test's own folder unless a test says otherwise.
     g_StartDirectory.clear();
-    AnimEngineResetForTests();
-    SpriteFilesResetForTests();
     InitSpriteTables();
     CoreAllocFailAfter(-1);
     ClipRect = Rect16{0, 0, 1344, 672};
@@ -117,8 +115,6 @@ void AnimTest::SetUp() {
 }
 
 void AnimTest::TearDown() {
-    AnimEngineResetForTests();
-    SpriteFilesResetForTests();
     CoreAllocFailAfter(-1);
     g_StartDirectory.clear();
     FreshTest::TearDown();

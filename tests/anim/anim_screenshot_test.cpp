@@ -49,7 +49,6 @@ class AnimShots : public AnimTest {
 protected:
     void SetUp() override {
         AnimTest::SetUp();
-        DisplayResetForTests();
         ASSERT_EQ(DisplayOpenForTests(1024, 768), 1);
         g_StartDirectory = std::string(KEZ_SAMPLE_ROOT).substr(0, std::string(KEZ_SAMPLE_ROOT).size() - 7);
         const std::string pal = SampleFile("Tarrow.pal");
@@ -60,10 +59,6 @@ protected:
         ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
         ASSERT_EQ(AnimEngineSetPause(0), 1);
         ClipRect = Rect16{0, 0, 1024, 768};
-    }
-    void TearDown() override {
-        AnimTest::TearDown();
-        DisplayResetForTests();
     }
 
     // Makes an object, then places it so that its object position is the

@@ -35,39 +35,17 @@
 #include "records/pools.h"
 #include "records/soldier.h"
 #include "rules/mapfiles.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 #include "support/png_check.h"
 #include "support/sample_root.h"
 
 namespace buildertest {
 
-inline void ResetBuilderModules() {
-    ResetBuilderFrameForTests();
-    ResetCommandsForTests();
-    ResetMenuStateForTests();
-    ResetDevToolsForTests();
-    ResetPalettesForTests();
-    ResetMapDialogsForTests();
-    ResetBuilderDialogsForTests();
-    ResetDlgListsForTests();
-    ResetCellDialogsForTests();
-    ResetStatsDialogsForTests();
-    ResetOutfittingWindowForTests();
-    ResetEquipMenuForTests();
-    InitMissionRecord();
-    ClearMissionText();
-    PoolClearAll();
-    ResetMineSettingsForTests();
-    ResetMapModelForTests();
-    ResetEngineForTests();
-    ResetObjectSetsForTests();
-    ResetViewForTests();
-    ResetEditForTests();
-    ResetSoldierRecordsForTests();
+// What the builder finds at its start beyond the modules' fresh state:
+// every mission slot empty and the mission text of an empty map.
+inline void EmptyMission() {
     ResetAllMsnChars();
-    ResetItemRecordsForTests();
-    ResetTextsForTests();
-    MapHooks = MapHookTable{};
+    ClearMissionText();
 }
 
 // Screen-shot tests: pump passes each followed by a present, and the window
@@ -88,11 +66,11 @@ inline bool ShootPng(const std::string& path) {
 // loop's tick waits end at once.
 constexpr uint32_t kMsPerPumpPass = 20;
 
-class BuilderTest : public testsupport::FreshGraphicsTest {
+class BuilderTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
-        ResetBuilderModules();
+        FreshTest::SetUp();
+        EmptyMission();
         plat::UseFakeClock(true, 10000);
         CoreResetClocks();
         CoreHooks.TestPumpPass = [] { plat::AdvanceFakeTime(kMsPerPumpPass); };
@@ -103,11 +81,10 @@ protected:
         g_AccelTable = &BuilderAccelerators();
     }
     void TearDown() override {
-        ResetBuilderModules();
         plat::SetFixedDrivesForTests(nullptr);
         CoreHooks.TestPumpPass = nullptr;
         plat::UseFakeClock(false);
-        FreshGraphicsTest::TearDown();
+        FreshTest::TearDown();
     }
     // The builder's window: resizable, as start-up makes it.
     virtual void OpenWindow() { ASSERT_EQ(DisplayOpenForTests(1024, 768, true), 1); }

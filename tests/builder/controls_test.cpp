@@ -46,8 +46,6 @@ class BuilderControls : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        ResetDlgListsForTests();
-        ResetBuilderDialogsForTests();
     }
 };
 

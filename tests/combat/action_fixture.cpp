@@ -30,13 +30,6 @@ ActionLog g_log;
 
 void ActionTest::SetUp() {
     CombatTest::SetUp();
-    AnimEngineResetForTests();
-    ResetAnimSlotsForTests();
-    ResetAnimQueueForTests();
-    ResetAnimPlayersForTests();
-    ResetReactionsForTests();
-    ResetSightingForTests();
-    ResetTeamRecordsForTests();
     plat::ClearMessageBoxLog();
     g_log = ActionLog{};
     const std::string root = KEZ_SAMPLE_ROOT;
@@ -78,14 +71,6 @@ void ActionTest::SetUp() {
 void ActionTest::TearDown() {
     CoreHooks.StormEffectsTick = nullptr;
     plat::UseFakeClock(false);
-    AnimViewHooks = AnimViewHookTable{};
-    RulesHooks = RulesHookTable{};
-    AnimEngineResetForTests();
-    ResetAnimSlotsForTests();
-    ResetAnimQueueForTests();
-    ResetReactionsForTests();
-    ResetSightingForTests();
-    ResetTextsForTests();
     g_AnimPacing = 0;
     g_StartDirectory.clear();
     CombatTest::TearDown();

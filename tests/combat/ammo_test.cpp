@@ -36,7 +36,6 @@ class AmmoTest : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
-        ResetItemRecordsForTests();
         ClearAllItems();
         ResetEquipDefs();
         g_panelRefreshes = 0;
@@ -74,9 +73,7 @@ protected:
     void TearDown() override {
         CoreHooks.StormEffectsTick = nullptr;
         plat::UseFakeClock(false);
-        CombatHooks = CombatHookTable{};
         ResetEquipDefs();
-        ResetItemRecordsForTests();
         CombatTest::TearDown();
     }
     // A carried item of the definition placed in the location; its number.

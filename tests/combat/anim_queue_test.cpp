@@ -32,10 +32,6 @@ class AnimQueueTest : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
-        AnimEngineResetForTests();
-        ResetAnimSlotsForTests();
-        ResetAnimQueueForTests();
-        ResetAnimPlayersForTests();
         plat::ClearMessageBoxLog();
         const std::string root = KEZ_SAMPLE_ROOT;
         g_StartDirectory = root.substr(0, root.size() - 7);
@@ -56,9 +52,6 @@ protected:
     void TearDown() override {
         CoreHooks.StormEffectsTick = nullptr;
         plat::UseFakeClock(false);
-        AnimEngineResetForTests();
-        ResetAnimSlotsForTests();
-        ResetAnimQueueForTests();
         g_AnimPacing = 0;
         g_StartDirectory.clear();
         CombatTest::TearDown();

@@ -40,7 +40,6 @@ class AnimSequenceTest : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
-        ResetItemRecordsForTests();
         ResetAllMsnChars();
         ResetEquipDefs();
         ResetItemRules();
@@ -64,12 +63,8 @@ protected:
     void TearDown() override {
         CoreHooks.StormEffectsTick = nullptr;
         plat::UseFakeClock(false);
-        AnimEngineResetForTests();
-        ResetAnimSlotsForTests();
-        ResetAnimQueueForTests();
         ResetEquipDefs();
         ResetItemRules();
-        ResetItemRecordsForTests();
         ClearVehicles();
         MissionTurnCount = 0;
         g_AnimPacing = 0;

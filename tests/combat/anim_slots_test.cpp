@@ -26,15 +26,11 @@ class AnimSlotTest : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
-        AnimEngineResetForTests();
-        ResetAnimSlotsForTests();
         plat::ClearMessageBoxLog();
         const std::string root = KEZ_SAMPLE_ROOT;
         g_StartDirectory = root.substr(0, root.size() - 7);
     }
     void TearDown() override {
-        AnimEngineResetForTests();
-        ResetAnimSlotsForTests();
         g_StartDirectory.clear();
         CombatTest::TearDown();
     }

@@ -39,7 +39,6 @@ class AttackChoiceTest : public ActionTest {
 protected:
     void SetUp() override {
         ActionTest::SetUp();
-        ResetItemRecordsForTests();
         ClearAllItems();
         ResetEquipDefs();
         ResetHitAreasForTests();
@@ -68,8 +67,6 @@ protected:
     void TearDown() override {
         MapHooks.GetCellOccupantFlags = nullptr;
         ResetEquipDefs();
-        ResetItemRecordsForTests();
-        ResetHitAreasForTests();
         ActionTest::TearDown();
     }
     static MsnChar& S() { return g_MsnChar[0]; }

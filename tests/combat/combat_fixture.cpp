@@ -104,9 +104,6 @@ uint32_t TestOccupantFlags(int16_t x, int16_t y, int16_t level, int16_t* soldier
 
 void CombatTest::SetUp() {
     testsupport::FreshTest::SetUp();
-    ResetMapModelForTests();
-    ResetSoldierRecordsForTests();
-    ResetStopBitsForTests();
     CreateHitTable();
     HitTableClear();
     HitTableSetExtra(0);
@@ -121,8 +118,6 @@ void CombatTest::SetUp() {
 }
 
 void CombatTest::TearDown() {
-    MapHooks = MapHookTable{};
-    ResetSightForTests();
     testsupport::FreshTest::TearDown();
 }
 

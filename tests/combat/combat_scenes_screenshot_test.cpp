@@ -141,11 +141,6 @@ protected:
     void TearDown() override {
         MapHooks.GetCellOccupantFlags = nullptr;
         ResetEquipDefs();
-        ResetItemRecordsForTests();
-        ResetHitAreasForTests();
-        SpriteFilesResetForTests();
-        DisplayResetForTests();
-        ResetMapModelForTests();
         ActionTest::TearDown();
     }
     // The whole view drawn anew; its 8-bit picture, and the PNG when shooting.

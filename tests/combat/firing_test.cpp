@@ -76,7 +76,6 @@ class FiringTest : public ActionTest {
 protected:
     void SetUp() override {
         ActionTest::SetUp();
-        ResetItemRecordsForTests();
         ClearAllItems();
         ResetEquipDefs();
         ResetHitAreasForTests();
@@ -97,12 +96,9 @@ protected:
         MapHooks.GetCellOccupantFlags = combattest::TestOccupantFlags;
     }
     void TearDown() override {
-        CombatHooks = CombatHookTable{};
         MapHooks.GetCellOccupantFlags = nullptr;
         GameOptions = GameOptionsBlock{};
         ResetEquipDefs();
-        ResetItemRecordsForTests();
-        ResetHitAreasForTests();
         ActionTest::TearDown();
     }
     static MsnChar& S() { return g_MsnChar[0]; }

@@ -32,7 +32,6 @@ class GrenadeTest : public ActionTest {
 protected:
     void SetUp() override {
         ActionTest::SetUp();
-        ResetItemRecordsForTests();
         ClearAllItems();
         ResetEquipDefs();
         MapHooks.GetCellOccupantFlags = combattest::TestOccupantFlags;
@@ -54,7 +53,6 @@ protected:
     }
     void TearDown() override {
         ResetEquipDefs();
-        ResetItemRecordsForTests();
         ActionTest::TearDown();
     }
     static int16_t Give(int16_t s, int16_t category, int16_t def) {

@@ -41,11 +41,9 @@ class HitAreaFileTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        ResetHitAreasForTests();
         plat::ClearMessageBoxLog();
     }
     void TearDown() override {
-        ResetHitAreasForTests();
         FreshTest::TearDown();
     }
     int16_t Load(const std::string& text) {
@@ -161,7 +159,6 @@ class HitRollTest : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
-        ResetHitAreasForTests();
         testsupport::WriteFile("t.txt", mkdata::TargetAreasFile());
         std::FILE* f = std::fopen("t.txt", "rb");
         ASSERT_NE(f, nullptr);
@@ -169,7 +166,6 @@ protected:
         std::fclose(f);
     }
     void TearDown() override {
-        ResetHitAreasForTests();
         CombatTest::TearDown();
     }
 };
@@ -257,7 +253,6 @@ class ApplyHitTest : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
-        ResetItemRecordsForTests();
         ResetEquipDefs();
         ResetAdministrationForTests();
         ResetHitAreasForTests();
@@ -279,8 +274,6 @@ protected:
     }
     void TearDown() override {
         ResetEquipDefs();
-        ResetAdministrationForTests();
-        ResetItemRecordsForTests();
         CombatTest::TearDown();
     }
     static void Soldier(int16_t n, int16_t nation, int16_t allied, int16_t team) {

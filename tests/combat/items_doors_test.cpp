@@ -47,7 +47,6 @@ class ItemsTest : public ActionTest {
 protected:
     void SetUp() override {
         ActionTest::SetUp();
-        ResetItemRecordsForTests();
         ResetEquipDefs();
         ResetItemRules();
         testsupport::WriteFile(dir.path() + "/equip.def", kEquip);
@@ -63,8 +62,6 @@ protected:
         Partner(kWire, kWireCut, 35, 0);
     }
     void TearDown() override {
-        ExchangeHooks = ExchangeHookTable{};
-        ResetItemRecordsForTests();
         ResetEquipDefs();
         ResetItemRules();
         ActionTest::TearDown();

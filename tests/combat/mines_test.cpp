@@ -23,7 +23,6 @@ class MineTest : public ActionTest {
 protected:
     void SetUp() override {
         ActionTest::SetUp();
-        ResetItemRecordsForTests();
         ClearAllItems();
         ResetMineSettingsForTests();
     }

@@ -42,7 +42,6 @@ class MovementTest : public ActionTest {
 protected:
     void SetUp() override {
         ActionTest::SetUp();
-        ResetItemRecordsForTests();
         ClearAllItems();
         ClearInfoTokens();
         ResetMineSettingsForTests();

@@ -23,12 +23,9 @@ class MovementThreadTest : public ActionTest {
 protected:
     void SetUp() override {
         ActionTest::SetUp();
-        WorkerResetForTests();
-        ResetMineSettingsForTests();
     }
     void TearDown() override {
         WorkerKill(&record_);
-        WorkerResetForTests();
         ActionTest::TearDown();
     }
     WorkerThread record_;

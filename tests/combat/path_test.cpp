@@ -43,7 +43,6 @@ protected:
         MsnCharAt(0)->moveMode = 1;
     }
     void TearDown() override {
-        RulesHooks = RulesHookTable{};
         CombatTest::TearDown();
     }
     // A corridor one cell wide along y = 10 from x0 to x1.

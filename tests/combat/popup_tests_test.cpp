@@ -48,7 +48,6 @@ class PopupTest : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
-        ResetItemRecordsForTests();
         ResetAllMsnChars();
         ResetEquipDefs();
         ResetItemRules();
@@ -67,11 +66,8 @@ protected:
         Soldier(0, 5, 5);
     }
     void TearDown() override {
-        RulesHooks = RulesHookTable{};
-        ResetPrimCommonForTests();
         ResetEquipDefs();
         ResetItemRules();
-        ResetItemRecordsForTests();
         ClearVehicles();
         CombatTest::TearDown();
     }

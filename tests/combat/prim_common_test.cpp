@@ -23,7 +23,6 @@ class PrimCommonTest : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
-        ResetPrimCommonForTests();
         ASSERT_EQ(LoadTextList(std::string(KEZ_SAMPLE_ROOT) + "/Data/KEZ.TXT"), 1);
         g_messages.clear();
         g_voices.clear();
@@ -34,7 +33,6 @@ protected:
         PrimHooks.PlayVoice = [](int16_t s, int16_t category) { g_voices.push_back(s * 100 + category); };
     }
     void TearDown() override {
-        ResetPrimCommonForTests();
         CombatTest::TearDown();
     }
 };

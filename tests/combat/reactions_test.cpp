@@ -177,11 +177,9 @@ class ReactionWorkerTest : public ReactionTest {
 protected:
     void SetUp() override {
         ReactionTest::SetUp();
-        WorkerResetForTests();
     }
     void TearDown() override {
         WorkerKill(&record_);
-        WorkerResetForTests();
         ReactionTest::TearDown();
     }
     Snapshot Run() {

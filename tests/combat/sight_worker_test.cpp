@@ -31,11 +31,9 @@ class SightWorkerTest : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
-        WorkerResetForTests();
     }
     void TearDown() override {
         WorkerKill(&record_);
-        WorkerResetForTests();
         CombatTest::TearDown();
     }
     void StartWorker() {

@@ -29,7 +29,6 @@ class SupportTest : public ActionTest {
 protected:
     void SetUp() override {
         ActionTest::SetUp();
-        ResetMissionRecordsForTests();
         ClearSupportQueue();
         g_sounds.clear();
         GameOptions.soundEffects = 1;
@@ -47,7 +46,6 @@ protected:
         MapHooks.GetCellOccupantFlags = nullptr;
         GameOptions = GameOptionsBlock{};
         ClearSupportQueue();
-        ResetMissionRecordsForTests();
         ActionTest::TearDown();
     }
     int16_t Attacks(int16_t kind) const {

@@ -36,7 +36,6 @@ class VehicleTest : public ActionTest {
 protected:
     void SetUp() override {
         ActionTest::SetUp();
-        ResetItemRecordsForTests();
         ResetEquipDefs();
         ResetItemRules();
         ClearVehicles();
@@ -45,7 +44,6 @@ protected:
     }
     void TearDown() override {
         ClearVehicles();
-        ResetItemRecordsForTests();
         ResetEquipDefs();
         ResetItemRules();
         ActionTest::TearDown();

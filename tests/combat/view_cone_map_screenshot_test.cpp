@@ -44,9 +44,6 @@ protected:
         shotDir_ = dir && *dir && !plat::IsHeadless() ? dir : "";
     }
     void TearDown() override {
-        SpriteFilesResetForTests();
-        DisplayResetForTests();
-        ResetMapModelForTests();
         CombatTest::TearDown();
     }
     std::string shotDir_;

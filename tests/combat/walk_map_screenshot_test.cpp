@@ -77,13 +77,7 @@ protected:
     void TearDown() override {
         CoreHooks.StormEffectsTick = nullptr;
         plat::UseFakeClock(false);
-        AnimEngineResetForTests();
-        ResetAnimSlotsForTests();
-        ResetAnimQueueForTests();
         g_AnimPacing = 0;
-        SpriteFilesResetForTests();
-        DisplayResetForTests();
-        ResetMapModelForTests();
         CombatTest::TearDown();
     }
     std::string shotDir_;

@@ -36,7 +36,6 @@ class WeaponsTest : public ActionTest {
 protected:
     void SetUp() override {
         ActionTest::SetUp();
-        ResetItemRecordsForTests();
         ClearAllItems();
         ResetEquipDefs();
         g_voices.clear();
@@ -63,10 +62,7 @@ protected:
         g_TeamTable[0].soldier = 0;
     }
     void TearDown() override {
-        CombatHooks = CombatHookTable{};
-        PrimHooks = PrimHookTable{};
         ResetEquipDefs();
-        ResetItemRecordsForTests();
         ActionTest::TearDown();
     }
     static MsnChar& S() { return g_MsnChar[0]; }

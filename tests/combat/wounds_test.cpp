@@ -34,7 +34,6 @@ class WoundsTest : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
-        ResetItemRecordsForTests();
         ClearAllItems();
         ResetEquipDefs();
         g_calls.clear();
@@ -47,9 +46,6 @@ protected:
         combattest::RebuildGrids();
     }
     void TearDown() override {
-        ResetAnimSlotsForTests();
-        RulesHooks = RulesHookTable{};
-        ResetItemRecordsForTests();
         ResetEquipDefs();
         CombatTest::TearDown();
     }

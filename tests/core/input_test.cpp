@@ -100,7 +100,6 @@ TEST_F(InputTest, ControlKeysTypeTheirCharacters) {
 
 TEST_F(InputTest, FunctionKeysTenToTwelveBecomeCommandsWithoutAKeyDown) {
     static const plat::AccelTable accel{{{plat::VK_F10, 40001}, {plat::VK_F11, 40002}, {plat::VK_F12, 40003}}};
-    g_AccelTable = &accel;
     struct Seen {
         std::vector<std::pair<uint32_t, uintptr_t>> msgs;
     };
@@ -111,7 +110,9 @@ TEST_F(InputTest, FunctionKeysTenToTwelveBecomeCommandsWithoutAKeyDown) {
         seen.msgs.push_back({msg, wp});
         return CoreWindowProc(w, msg, wp, lp);
     };
-    plat::ResetForTests();
+    // A window of its own: everything afresh, the table set after.
+    testsupport::ResetAll();
+    g_AccelTable = &accel;
     g_MainWindow = plat::CreateMainWindow(d);
     plat::FlushMessages();
     CoreInput.keyCode = 0;
@@ -208,13 +209,13 @@ TEST_F(InputTest, DisplayChangeOnlyForEightBitsAndTheThreeWidths) {
     };
     static Seen seen;
     seen.sizes = 0;
-    testsupport::Hooks().messageFilterResult = 0;
     plat::WindowDesc d;
     d.proc = [](plat::Wnd w, uint32_t msg, uintptr_t wp, intptr_t lp) -> intptr_t {
         if (msg == plat::WM_SIZE) ++seen.sizes;
         return CoreWindowProc(w, msg, wp, lp);
     };
-    plat::ResetForTests();
+    testsupport::ResetAll();
+    testsupport::Hooks().messageFilterResult = 0;
     g_MainWindow = plat::CreateMainWindow(d);
     struct {
         int depth, width, sizes;

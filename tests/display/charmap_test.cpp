@@ -6,14 +6,14 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "platform/platform.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 
 namespace {
 
-class CharMap : public testsupport::FreshGraphicsTest {
+class CharMap : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
+        FreshTest::SetUp();
         g_StartDirectory = dir.path();
     }
     static void Write(const std::string& text) { testsupport::WriteFile("tarrow/Data/Asc2Map.txt", text); }

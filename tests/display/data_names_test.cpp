@@ -40,7 +40,6 @@ protected:
     }
     void TearDown() override {
         g_StartDirectory.clear();
-        SpriteFilesResetForTests();
         PictureTest::TearDown();
     }
     static std::string Sample(const std::string& file) { return std::string(KEZ_SAMPLE_ROOT) + "/" + file; }

@@ -31,8 +31,7 @@ using FullScreenShot = DisplayTest;
 
 TEST_F(FullScreenShot, GameWindowFullScreenAt800By600) {
     if (!ShotDir()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display";
-    DisplayResetForTests();
-    plat::ResetForTests();
+    testsupport::ResetAll();
     OpenDisplay(800, 600);
     plat::ShowWindow(g_MainWindow, true);
     g_CoreDD = CoreDD_Create(g_MainWindow, 800, 600, 8, 1, 1);

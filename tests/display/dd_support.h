@@ -8,12 +8,12 @@
 #include "core/log.h"
 #include "display/dd/coredd.h"
 #include "platform/platform.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 
-class DDTest : public testsupport::FreshGraphicsTest {
+class DDTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
+        FreshTest::SetUp();
         plat::WindowDesc d;
         d.width = 640;
         d.height = 480;

@@ -12,13 +12,13 @@
 #include "core/hooks.h"
 #include "display/display.h"
 #include "platform/platform.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 #include "support/test_support.h"
 
-class DisplayTest : public testsupport::FreshGraphicsTest {
+class DisplayTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
+        FreshTest::SetUp();
         OpenDisplay(640, 480);
     }
 

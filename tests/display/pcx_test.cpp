@@ -333,7 +333,6 @@ TEST(PcxDeathTest, AMissingPictureEndsTheProgram) {
     EXPECT_EXIT(
         {
             testsupport::ResetAll();
-            DisplayResetForTests();
             DisplayOpenForTests(640, 480);
             CoreHooks.SetErrorFileName = SetErrorFileName;
             LoadPcxToPort("nowhere", &ScreenPort);

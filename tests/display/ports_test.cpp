@@ -94,7 +94,6 @@ TEST(PortsDeathTest, FailedBuffersEndWithTheirCode) {
         EXPECT_EXIT(
             {
                 testsupport::ResetAll();
-                DisplayResetForTests();
                 CoreAllocFailAfter(c.allocationsBefore);
                 CoreAllocScreenBuffers();
             },

@@ -4,11 +4,11 @@
 
 #include "core/crt_rand.h"
 #include "display/random.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 
 namespace {
 
-class RandomTest : public testsupport::FreshGraphicsTest {
+class RandomTest : public testsupport::FreshTest {
 protected:
     static std::vector<int32_t> Draws(int32_t n, int count) {
         std::vector<int32_t> out;

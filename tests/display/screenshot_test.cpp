@@ -73,8 +73,7 @@ TEST_F(ScreenShots, TestPatternInEachDisplayMode) {
     if (!ShotDir()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display";
     const int modes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
     for (const auto& m : modes) {
-        DisplayResetForTests();
-        plat::ResetForTests();
+        testsupport::ResetAll();
         OpenDisplay(m[0], m[1]);
         plat::ShowWindow(g_MainWindow, true);
         TestPalette();

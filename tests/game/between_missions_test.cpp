@@ -16,10 +16,8 @@ class RosterWounds : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        ResetRosterRecordsForTests();
     }
     void TearDown() override {
-        ResetRosterRecordsForTests();
         FreshTest::TearDown();
     }
 };
@@ -44,16 +42,12 @@ class Debrief : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        ResetRosterRecordsForTests();
-        ResetAdministrationForTests();
         ResetAllMsnChars();
         keepMode_ = g_GameMode;
     }
     void TearDown() override {
         g_GameMode = keepMode_;
         ResetAllMsnChars();
-        ResetAdministrationForTests();
-        ResetRosterRecordsForTests();
         FreshTest::TearDown();
     }
     static void Soldier(int16_t slot, int16_t rosterLink, int16_t nationBit) {

@@ -47,7 +47,7 @@
 #include "startup/startup.h"
 #include "program_child.h"
 #include "support/child_process.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 #include "support/menu_points.h"
 #include "support/png_check.h"
 #include "support/sample_root.h"

@@ -36,9 +36,6 @@ class Choosers : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        FrontEndResetForTests();
-        ChoosersResetForTests();
-        ResetMapFilesForTests();
         ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);
         StartActs({});
         g_seen = Seen{};
@@ -46,9 +43,6 @@ protected:
         player.watch = ItemPass;
     }
     void TearDown() override {
-        FrontEndResetForTests();
-        ChoosersResetForTests();
-        ResetMapFilesForTests();
         ScreenTest::TearDown();
     }
     // A custom-map folder of the test's own below a drive of its own.

@@ -14,7 +14,6 @@ class PanelTables : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        ResetControlPanelForTests();
     }
 };
 
@@ -188,7 +187,6 @@ protected:
     }
     void TearDown() override {
         g_StormEffectFlag = 0;
-        ResetStormSteps();
         PanelTables::TearDown();
     }
 };

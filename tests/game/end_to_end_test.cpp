@@ -15,7 +15,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "startup/startup.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 #include "support/sample_root.h"
 #include "support/script_driver.h"
 #include "support/test_support.h"
@@ -53,17 +53,17 @@ void CloseWindow() {
     plat::InjectCloseRequest();
 }
 
-class EndToEndTest : public testsupport::FreshGraphicsTest {
+class EndToEndTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
+        FreshTest::SetUp();
         env.Set("KEZ_CDROM", testsupport::ProgramFolder().c_str());
         env.Set("XDG_CONFIG_HOME", (dir.path() + "/cfg").c_str());
     }
     void TearDown() override {
         plat::SetFixedDrivesForTests(nullptr);
         ResetGameFlowSteps();
-        FreshGraphicsTest::TearDown();
+        FreshTest::TearDown();
     }
     testsupport::ScopedEnv env;
     std::vector<std::string> noFixedDrives;

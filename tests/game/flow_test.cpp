@@ -29,7 +29,7 @@
 #include "rules/rules_hooks.h"
 #include "platform/platform.h"
 #include "startup/options.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"
 
@@ -160,10 +160,10 @@ void InstallRecorders() {
     s.ShowAdminScreen = [](int16_t, int16_t, int16_t) { Record("ShowAdminScreen:" + std::to_string(g_CampaignStage)); };
 }
 
-class FlowTest : public testsupport::FreshGraphicsTest {
+class FlowTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
+        FreshTest::SetUp();
         ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
         ASSERT_TRUE(testsupport::CopySampleFiles(dir.path() + "/tarrow", {"Pic/loadpica.PCX", "Data/KEZ.TXT"}));
         ASSERT_EQ(LoadTextList(dir.path() + "/tarrow/Data/KEZ.TXT"), 1);
@@ -186,8 +186,7 @@ protected:
     }
     void TearDown() override {
         ResetGameFlowSteps();
-        LoadingScreenResetForTests();
-        FreshGraphicsTest::TearDown();
+        FreshTest::TearDown();
     }
 };
 

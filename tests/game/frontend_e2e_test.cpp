@@ -37,7 +37,7 @@
 #include "rules/rules.h"
 #include "startup/options.h"
 #include "startup/startup.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 #include "support/menu_points.h"
 #include "support/png_check.h"
 #include "support/sample_root.h"
@@ -146,10 +146,10 @@ void InstallMarkers() {
     if (const char* dir = std::getenv("KEZ_SHOT_DIR"); dir && *dir) plat::ShowWindow(g_MainWindow, true);
 }
 
-class FrontEndScript : public testsupport::FreshGraphicsTest {
+class FrontEndScript : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
+        FreshTest::SetUp();
         env.Set("KEZ_CDROM", testsupport::ProgramFolder().c_str());
         env.Set("XDG_CONFIG_HOME", (dir.path() + "/cfg").c_str());
         plat::SetFixedDrivesForTests(&noFixedDrives);
@@ -158,8 +158,7 @@ protected:
         g_playOn = false;
         plat::SetFixedDrivesForTests(nullptr);
         ResetGameFlowSteps();
-        FrontEndResetForTests();
-        FreshGraphicsTest::TearDown();
+        FreshTest::TearDown();
     }
     // The second run: the begin menu's load of slot 1, compared with the
     // hashes the first run left.

@@ -66,8 +66,6 @@ class FrontEndScreens : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        FrontEndResetForTests();
-        ResetOptionsForTests();
         ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);
         for (int16_t r = 0; r < kRosterRecords; ++r) *PlatoonAt(r) = MsnChar{};
         g_GameMode = kModeCampaign;
@@ -77,10 +75,7 @@ protected:
         UsePlayer();
     }
     void TearDown() override {
-        FrontEndResetForTests();
-        ResetOptionsForTests();
         for (int16_t r = 0; r < kRosterRecords; ++r) *PlatoonAt(r) = MsnChar{};
-        SaveLoadResetForTests();
         g_GameMode = kModeNone;
         ScreenTest::TearDown();
     }

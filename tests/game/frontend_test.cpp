@@ -21,16 +21,14 @@
 #include "rules/stats.h"
 #include "sprite/sprite.h"
 #include "startup/options.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 
 namespace {
 
-class FrontEnd : public testsupport::FreshGraphicsTest {
+class FrontEnd : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
-        FrontEndResetForTests();
-        ChoosersResetForTests();
+        FreshTest::SetUp();
         for (int16_t r = 0; r < kRosterRecords; ++r) *PlatoonAt(r) = MsnChar{};
         g_NetGameState = NetGameState{};
         g_GameMode = kModeNone;
@@ -40,11 +38,10 @@ protected:
         g_ShellState = 0;
     }
     void TearDown() override {
-        FrontEndResetForTests();
         for (int16_t r = 0; r < kRosterRecords; ++r) *PlatoonAt(r) = MsnChar{};
         g_NetGameState = NetGameState{};
         g_GameMode = kModeNone;
-        FreshGraphicsTest::TearDown();
+        FreshTest::TearDown();
     }
 };
 
@@ -264,7 +261,6 @@ protected:
         g_StartDirectory = plat::ProgramFolder();
     }
     void TearDown() override {
-        MenuResetForTests();
         FrontEnd::TearDown();
     }
 };

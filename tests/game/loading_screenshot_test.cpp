@@ -12,19 +12,18 @@
 #include "game/flow_steps.h"
 #include "game/gameflow.h"
 #include "platform/platform.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 #include "support/png_check.h"
 #include "support/sample_root.h"
 #include "support/script_driver.h"
 
 namespace {
 
-class LoadingScreenShot : public testsupport::FreshGraphicsTest {
+class LoadingScreenShot : public testsupport::FreshTest {
 protected:
     void TearDown() override {
         ResetGameFlowSteps();
-        LoadingScreenResetForTests();
-        FreshGraphicsTest::TearDown();
+        FreshTest::TearDown();
     }
 };
 

@@ -75,10 +75,6 @@ protected:
         Man2ManResetForTests();
         MenuUnload();
         g_GameMode = kModeNone;
-        ResetTeamRecordsForTests();
-        ResetMapCellsForTests();
-        ResetItemRecordsForTests();
-        ResetSoldierRecordsForTests();
         ResetEquipDefs();
         ScreenTest::TearDown();
     }

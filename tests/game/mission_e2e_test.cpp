@@ -32,7 +32,7 @@
 #include "records/team.h"
 #include "program_child.h"
 #include "support/child_process.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 #include "support/menu_points.h"
 #include "support/png_check.h"
 #include "support/sample_root.h"

@@ -83,7 +83,7 @@ void RecordPrimitives() {
 }
 
 void MissionTest::SetUp() {
-    FreshGraphicsTest::SetUp();
+    FreshTest::SetUp();
     ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
     // A computer side's turn shows the hidden-movement screen from the
     // sample data.
@@ -111,16 +111,11 @@ void MissionTest::SetUp() {
 
 void MissionTest::TearDown() {
     g_calls.clear();
-    ResetMissionForTests();
-    ResetTacticalForTests();
-    ResetTeamRecordsForTests();
-    ResetSoldierRecordsForTests();
-    ClearCharacterPlacements();
     g_GameMode = savedMode_;
     MenuUnload();
     plat::SetFixedDrivesForTests(nullptr);
     unsetenv("KEZ_CDROM");
-    FreshGraphicsTest::TearDown();
+    FreshTest::TearDown();
 }
 
 void MissionTest::PlaceSoldier(int16_t n, int16_t side, int16_t x, int16_t y, int16_t level) {

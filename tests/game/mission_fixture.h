@@ -16,7 +16,7 @@
 #include "records/mission.h"
 #include "records/soldier.h"
 #include "records/team.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 
 namespace missiontest {
 
@@ -37,7 +37,7 @@ std::string Call(const char* name, A... args) {
 // Installs a recorder in every primitive entry of the table.
 void RecordPrimitives();
 
-class MissionTest : public testsupport::FreshGraphicsTest {
+class MissionTest : public testsupport::FreshTest {
 protected:
     void SetUp() override;
     void TearDown() override;

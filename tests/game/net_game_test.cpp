@@ -64,7 +64,7 @@
 #include "order_script.h"
 #include "program_child.h"
 #include "support/child_process.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"
 #include "table_digest.h"

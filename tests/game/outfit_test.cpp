@@ -75,12 +75,8 @@ protected:
     }
     void TearDown() override {
         CloseOutfitScreen();
-        OutfitResetForTests();
-        RulesHooks = RulesHookTable{};
         g_GameMode = kModeNone;
         g_MissionSquad = MissionSquadRecord{};
-        ResetPoolsForTests();
-        ResetRosterRecordsForTests();
         ResetEquipDefs();
         ScreenTest::TearDown();
     }

@@ -51,12 +51,6 @@ class PanelScreen : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        ResetMissionForTests();
-        ResetTacticalForTests();
-        ResetTeamRecordsForTests();
-        ResetSoldierRecordsForTests();
-        ResetControlPanelForTests();
-        ClearCharacterPlacements();
         ManFlag_Free(-1);
         ManFlag_InitAll();
         MapHooks.DrawMarkerFlag = DrawGameMarkerFlag;
@@ -110,11 +104,7 @@ protected:
         MapHooks.DrawMarkerFlag = nullptr;
         ManFlag_Free(-1);
         MenuUnload();
-        ResetTacticalForTests();
-        ResetMissionForTests();
-        ResetControlPanelForTests();
         FreeGlobalSprites();
-        ResetMapModelForTests();
         ScreenTest::TearDown();
     }
     static int16_t Sprite(int16_t item) {
@@ -351,9 +341,6 @@ protected:
         shown_ = DisplayPixels();
     }
     void TearDown() override {
-        ExchangeHooks = ExchangeHookTable{};
-        ExchangeViewHooks = ExchangeViewHookTable{};
-        GameDialogResetForTests();
         RulesHooks.RunDialog1 = nullptr;
         Man2ManResetForTests();
         ClearInfoTokens();

@@ -66,7 +66,6 @@ class RecordScreens : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        ResetPersonnelScreensForTests();
         g_seen = Seen{};
         for (MsnChar& c : g_Platoon) Recruit(&c, "", 1, 0);
         for (MsnChar& c : g_MsnChar) Recruit(&c, "", 1, 0);
@@ -74,7 +73,6 @@ protected:
         ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/kez.txt"), 1);
     }
     void TearDown() override {
-        ResetPersonnelScreensForTests();
         ScreenTest::TearDown();
     }
 };

@@ -18,7 +18,6 @@ class PreFilterTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        ResetEngineForTests();   // the map engine not set up yet
         g_EventLogOn = 0;
         plat::WindowDesc d;
         d.proc = CoreWindowProc;

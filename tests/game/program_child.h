@@ -10,15 +10,15 @@
 #include "game/frontend.h"
 #include "game/mission.h"
 #include "platform/files.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 #include "support/test_support.h"
 
 namespace testsupport {
 
-class ProgramChild : public FreshGraphicsTest {
+class ProgramChild : public FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
+        FreshTest::SetUp();
         env.Set("XDG_CONFIG_HOME", (dir.path() + "/cfg").c_str());
         plat::SetFixedDrivesForTests(&noFixedDrives);
     }
@@ -26,8 +26,7 @@ protected:
         plat::SetFixedDrivesForTests(nullptr);
         ResetGameFlowSteps();
         ResetMissionSteps();
-        FrontEndResetForTests();
-        FreshGraphicsTest::TearDown();
+        FreshTest::TearDown();
     }
     ScopedEnv env;
     std::vector<std::string> noFixedDrives;

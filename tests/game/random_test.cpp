@@ -17,11 +17,9 @@ class RandomTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        RandomResetForTests();
         RandomResetDrawCounts();
     }
     void TearDown() override {
-        RandomResetForTests();
         RandomResetDrawCounts();
         FreshTest::TearDown();
     }

@@ -41,7 +41,7 @@
 #include "records/team.h"
 #include "startup/startup.h"
 #include "support/child_process.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 #include "support/menu_points.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"

@@ -76,11 +76,7 @@ class SaveSlots : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        SaveLoadResetForTests();
-        ResetGameTablesForTests();
-        ResetItemRecordsForTests();   // items other tests left would be saved with the game
-        ResetMapFilesForTests();
-        ResetMapBodyForTests();
+        g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         ResetEngine();
         FrontEndResetForTests();
         g_GameMode = kModeCustom;   // a mission is running when the game is saved
@@ -93,9 +89,6 @@ protected:
     void TearDown() override {
         plat::FailWritesAfter(-1);
         CoreAllocFailAfter(-1);
-        SaveLoadResetForTests();
-        ResetGameTablesForTests();
-        FrontEndResetForTests();
         g_GameMode = g_SavedGameMode = kModeNone;
         g_CampaignStage = 0;
         g_SpecialMissionState = 0;

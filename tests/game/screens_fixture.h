@@ -21,7 +21,7 @@
 #include "records/items.h"
 #include "rules/rules.h"
 #include "sprite/sprite.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 #include "support/png_check.h"
 #include "support/sample_root.h"
 
@@ -93,12 +93,10 @@ inline void ExpectCentredOnMenuOne(int16_t (*layout)(), int16_t last) {
     }
 }
 
-class ScreenTest : public testsupport::FreshGraphicsTest {
+class ScreenTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
-        MenuResetForTests();   // lists and their rows outlive a menu's unload
-        ResetItemRecordsForTests();   // items other tests left would be saved or listed
+        FreshTest::SetUp();
         ASSERT_EQ(DisplayOpenForTests(displayWidth_, displayHeight_), 1);
         if (Shooting()) plat::ShowWindow(g_MainWindow, true);
         InitSpriteTables();
@@ -122,7 +120,7 @@ protected:
         MenuUnload();
         plat::SetFixedDrivesForTests(nullptr);
         unsetenv("KEZ_CDROM");
-        FreshGraphicsTest::TearDown();
+        FreshTest::TearDown();
     }
     // Under a display server with KEZ_SHOT_DIR set: the window as a PNG.
     static bool Shooting() {

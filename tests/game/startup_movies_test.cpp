@@ -10,7 +10,7 @@
 #include "game/gameflow.h"
 #include "movies.h"
 #include "platform/platform.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 
 namespace {
 
@@ -18,10 +18,10 @@ namespace fs = std::filesystem;
 
 uint32_t g_keyAt = 0;   // when the scripted key goes down; 0: never
 
-class StartupMoviesTest : public testsupport::FreshGraphicsTest {
+class StartupMoviesTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
+        FreshTest::SetUp();
         ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
         const fs::path smk = fs::path(dir.path()) / "tarrow" / "Smk";
         fs::create_directories(smk);

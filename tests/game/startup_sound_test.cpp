@@ -27,8 +27,6 @@ class StartupSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ResetAll();
-        CS_CloseSoundEngine();
-        DisplayResetForTests();
         ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
         // A bank with no sounds is still a bank.
         std::string bank(2048 * 140 + 8, '\0');
@@ -52,7 +50,6 @@ protected:
     void TearDown() override {
         CS_CloseSoundEngine();
         plat::UseFakeClock(false);
-        DisplayResetForTests();
         testsupport::ResetAll();
     }
     testsupport::TempDir dir_;

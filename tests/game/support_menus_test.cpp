@@ -47,11 +47,6 @@ class SupportMenus : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        ResetSupportMenusForTests();
-        ResetSoldierRecordsForTests();
-        ResetTeamRecordsForTests();
-        ResetItemRecordsForTests();
-        ClearCharacterPlacements();
         ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
         ResetMsnChar(0);
         PlaceCharacterAtCell(0, 20, 20, 0);
@@ -73,11 +68,6 @@ protected:
         plat::ClearMessageBoxLog();
     }
     void TearDown() override {
-        ResetSupportMenusForTests();
-        ResetItemRecordsForTests();
-        ResetSoldierRecordsForTests();
-        ResetTeamRecordsForTests();
-        ClearCharacterPlacements();
         ResetEquipDefs();
         ScreenTest::TearDown();
     }

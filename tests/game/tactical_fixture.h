@@ -43,11 +43,6 @@ class TacticalScreen : public screentest::ScreenTest {
 protected:
     void SetUp() override {
         screentest::ScreenTest::SetUp();
-        ResetMissionForTests();
-        ResetTacticalForTests();
-        ResetTeamRecordsForTests();
-        ResetSoldierRecordsForTests();
-        ClearCharacterPlacements();
         // The popup's help texts come from the table, as in the game.
         ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);
         const std::string menus = testsupport::SampleRoot() + "/Menu/";
@@ -78,11 +73,7 @@ protected:
     }
     void TearDown() override {
         MenuUnload();
-        ResetTextsForTests();
-        ResetTacticalForTests();
-        ResetMissionForTests();
         FreeGlobalSprites();
-        ResetMapModelForTests();
         screentest::ScreenTest::TearDown();
     }
 };

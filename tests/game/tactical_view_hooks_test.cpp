@@ -71,38 +71,6 @@
 
 namespace {
 
-// Every table RunGame fills, kept to be put back after the test.
-struct SavedTables {
-    CoreHookTable core = CoreHooks;
-    ExchangeHookTable exchange = ExchangeHooks;
-    ExchangeViewHookTable exchangeView = ExchangeViewHooks;
-    NetGameHooks net = NetHooks;
-    GameDialogHookTable dialog = GameDialogHooks;
-    OptionsHookTable options = OptionsHooks;
-    AnimViewHookTable animView = AnimViewHooks;
-    SoundHookTable sound = SoundHooks;
-    MapHookTable map = MapHooks;
-    CombatHookTable combat = CombatHooks;
-    RulesHookTable rules = RulesHooks;
-    PrimHookTable prim = PrimHooks;
-    WorkerThread* sightWorker = g_SightWorkerRecord;
-    void Restore() const {
-        CoreHooks = core;
-        ExchangeHooks = exchange;
-        ExchangeViewHooks = exchangeView;
-        NetHooks = net;
-        GameDialogHooks = dialog;
-        OptionsHooks = options;
-        AnimViewHooks = animView;
-        SoundHooks = sound;
-        MapHooks = map;
-        CombatHooks = combat;
-        RulesHooks = rules;
-        PrimHooks = prim;
-        g_SightWorkerRecord = sightWorker;
-    }
-};
-
 // The panel's pixels in a port.
 std::vector<uint8_t> PanelPixels(const Port& port) {
     std::vector<uint8_t> out;
@@ -130,32 +98,20 @@ class GameHooks : public tacticaltest::TacticalScreen {
 protected:
     void SetUp() override {
         TacticalScreen::SetUp();
-        saved_ = SavedTables{};
         savedOptions_ = GameOptions;
         savedMode_ = g_GameMode;
         savedOwnSlot_ = g_NetGameState.ownSlot;
-        ResetControlPanelForTests();
-        // The animation state starts afresh (its reset empties the table
-        // combat reads, so it comes before the game fills it).
-        AnimEngineResetForTests();
-        ResetAnimSlotsForTests();
-        ResetAnimQueueForTests();
-        ResetAnimPlayersForTests();
-        InstallGameHooks();
         // The pump keeps the scripted player.
-        CoreHooks.TestPumpPass = saved_.core.TestPumpPass;
+        const auto scriptedPass = CoreHooks.TestPumpPass;
+        InstallGameHooks();
+        CoreHooks.TestPumpPass = scriptedPass;
     }
+    // The tables the game filled go with the fixture's reset.
     void TearDown() override {
-        AnimEngineResetForTests();
-        ResetAnimSlotsForTests();
-        ResetAnimQueueForTests();
-        ResetAnimPlayersForTests();
-        saved_.Restore();
         GameOptions = savedOptions_;
         g_GameMode = savedMode_;
         g_NetGameState.ownSlot = savedOwnSlot_;
         g_ViewRefreshRequest = 0;
-        ResetControlPanelForTests();
         std::memset(g_NetPlayerSlot[0].name, 0, sizeof g_NetPlayerSlot[0].name);
         TacticalScreen::TearDown();
     }
@@ -166,7 +122,6 @@ protected:
         SetDirtyRect(0, 0, 640, 480);
         TacticalRefreshView(1);
     }
-    SavedTables saved_;
     GameOptionsBlock savedOptions_;
     int16_t savedMode_ = 0;
     int32_t savedOwnSlot_ = 0;

@@ -17,7 +17,7 @@ class CellInspectorTest : public maptest::MapTest {
 protected:
     void SetUp() override {
         MapTest::SetUp();
-        ResetGameTablesForTests();
+        g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         g_ViewState.cursor.x = 12;
         g_ViewState.cursor.y = 20;
         g_ViewState.cursor.level = 1;
@@ -31,7 +31,6 @@ protected:
         SetItemOnCell(9, PackCellIndex(12, 20, 1));
     }
     void TearDown() override {
-        ResetGameTablesForTests();
         plat::ResetDialogsForTests();
         MapTest::TearDown();
     }

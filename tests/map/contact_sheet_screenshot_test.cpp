@@ -37,8 +37,6 @@ class ContactSheetScreenShot : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ResetAll();
-        ResetMapModelForTests();
-        DisplayResetForTests();
         ASSERT_EQ(DisplayOpenForTests(kW, kH), 1);
         InitSpriteTables();
         plat::ProcessInit(0, nullptr);
@@ -49,13 +47,7 @@ protected:
         testsupport::LoadSamplePalette();
         ASSERT_EQ(LoadFonts(), 5);
     }
-    void TearDown() override {
-        SpriteFilesResetForTests();
-        ResetMapModelForTests();
-        DisplayResetForTests();
-        plat::ResetForTests();
-        CoreResetForTests();
-    }
+    void TearDown() override { testsupport::ResetAll(); }
 
     // The palette index nearest to a colour.
     static uint8_t Nearest(int r, int g, int b) {

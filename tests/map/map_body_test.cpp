@@ -44,14 +44,13 @@ class MapBodyTest : public MapTest {
 protected:
     void SetUp() override {
         MapTest::SetUp();
-        ResetGameTablesForTests();
+        g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         std::memset(g_ItemDefCounts, 0, sizeof g_ItemDefCounts);   // no equipment loaded
         MapHooks.RenderZoomedOutMap = [] { testsupport::Record("RenderZoomedOutMap"); };
         MapHooks.PlayAmbientByTime = [] { testsupport::Record("PlayAmbientByTime"); };
         MapHooks.ClearPathMarks = [] { testsupport::Record("ClearPathMarks"); };
     }
     void TearDown() override {
-        ResetGameTablesForTests();
         std::memset(g_ItemDefCounts, 0, sizeof g_ItemDefCounts);
         MapTest::TearDown();
     }

@@ -23,13 +23,10 @@ uint32_t Occupant(int16_t x, int16_t y, int16_t l, int16_t* soldier) {
     return it == OccupantMasks().end() ? 0 : it->second;
 }
 
-void ResetModel() {
-    ResetMapModelForTests();
-    ResetSoldierRecordsForTests();
+// Every mission slot empty (meshes of -1) and no occupant recorded.
+void EmptySlots() {
     ResetAllMsnChars();
-    ResetItemRecordsForTests();
     OccupantMasks().clear();
-    MapHooks = MapHookTable{};
 }
 
 }  // namespace
@@ -42,13 +39,13 @@ void InstallRecorders() {
 
 void MapTest::SetUp() {
     FreshTest::SetUp();
-    ResetModel();
+    EmptySlots();
     InstallRecorders();
     testsupport::SeedRandom(1);
 }
 
 void MapTest::TearDown() {
-    ResetModel();
+    OccupantMasks().clear();
     FreshTest::TearDown();
 }
 

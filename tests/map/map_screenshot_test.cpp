@@ -48,8 +48,6 @@ protected:
         InstallCellHooks(false);
     }
     void TearDown() override {
-        SpriteFilesResetForTests();
-        DisplayResetForTests();
         MapTest::TearDown();
     }
     void Shoot(const std::string& name) {

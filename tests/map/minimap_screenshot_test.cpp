@@ -36,10 +36,7 @@ class MinimapScreenShot : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ResetAll();
-        ResetMapModelForTests();
-        ResetSoldierRecordsForTests();
-        ResetGameTablesForTests();
-        DisplayResetForTests();
+        g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         ASSERT_EQ(DisplayOpenForTests(kW, kH), 1);
         plat::ProcessInit(0, nullptr);
         g_StartDirectory = plat::ProgramFolder();
@@ -49,14 +46,7 @@ protected:
         testsupport::LoadSamplePalette();
         LoadMinimapColours();
     }
-    void TearDown() override {
-        plat::ResetDialogsForTests();
-        ResetMapModelForTests();
-        ResetGameTablesForTests();
-        DisplayResetForTests();
-        plat::ResetForTests();
-        CoreResetForTests();
-    }
+    void TearDown() override { testsupport::ResetAll(); }
 
     // A 40 x 30 field: ground, a wire fence, a vehicle, four soldiers of
     // each side, a burning patch and a blacked-out building.

@@ -24,7 +24,7 @@ class MinimapTest : public maptest::MapTest {
 protected:
     void SetUp() override {
         MapTest::SetUp();
-        ResetGameTablesForTests();
+        g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         pixels.assign(kSize * kSize, 7);
         port.id = kGeneralPortId;
         port.width = port.pitch = kSize;

@@ -35,8 +35,6 @@ protected:
         plat::ClearMessageBoxLog();
     }
     void TearDown() override {
-        SpriteFilesResetForTests();
-        DisplayResetForTests();
         MapTest::TearDown();
     }
 

@@ -48,8 +48,6 @@ protected:
         mkdata::BuildSampleMap();
     }
     void TearDown() override {
-        SpriteFilesResetForTests();
-        DisplayResetForTests();
         MapTest::TearDown();
     }
 

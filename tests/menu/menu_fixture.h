@@ -71,21 +71,13 @@ class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ResetAll();
-        DisplayResetForTests();
         ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
         InitSpriteTables();
         g_StartDirectory = dir.path();
-        MenuResetForTests();
         MenuUseProfile(MenuProfileKind::Game);
         plat::ClearMessageBoxLog();
     }
-    void TearDown() override {
-        MenuResetForTests();
-        SpriteFilesResetForTests();
-        DisplayResetForTests();
-        plat::ResetForTests();
-        CoreResetForTests();
-    }
+    void TearDown() override { testsupport::ResetAll(); }
 
     std::string Root() const { return dir.path() + "/tarrow/"; }
     void Write(const std::string& relative, const std::string& bytes) {

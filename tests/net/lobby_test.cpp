@@ -192,8 +192,6 @@ class Lobby : public screentest::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        QNNetResetForTests();
-        NetPacketsResetForTests();
         plat::NetSetLoopbackOnly(true);
         ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);
         LoadNetworkTexts();
@@ -790,7 +788,6 @@ TEST_F(Lobby, TheRollCallCollectsTheSidesAndAnswersEachGuest) {
             EXPECT_EQ(Values(p, LOBBY_SIDESET), (std::vector<std::pair<int32_t, int32_t>>{{s, g_NetPlayerSlot[s].side}}));
         }
     }
-    NetLobbyResetForTests();
 }
 
 // ---- The guest's lobby against a scripted host --------------------------------------
@@ -1202,7 +1199,6 @@ TEST_F(Lobby, MapsAreListedAndLookedUpInTheOneCustomMapFolder) {
     EXPECT_EQ(CountMapStartGroups(), 1);
     MenuUnload();
     g_StartDirectory = startBefore;
-    ResetDataRootForTests();
 }
 
 // ---- The connection screen ---------------------------------------------------------------

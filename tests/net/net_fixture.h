@@ -17,7 +17,6 @@ class NetTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         testsupport::FreshTest::SetUp();
-        QNNetResetForTests();
         plat::NetSetLoopbackOnly(true);
         std::string texts;
         for (int i = 0; i < 290; ++i) {
@@ -31,7 +30,6 @@ protected:
         plat::ClearMessageBoxLog();
     }
     void TearDown() override {
-        QNNetResetForTests();
         plat::NetSetLoopbackOnly(false);
         testsupport::FreshTest::TearDown();
     }

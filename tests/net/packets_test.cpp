@@ -95,12 +95,7 @@ class Packets : public NetTest {
 protected:
     void SetUp() override {
         NetTest::SetUp();
-        NetPacketsResetForTests();
         ASSERT_EQ(QNLMQueueInit(), 1);
-    }
-    void TearDown() override {
-        NetPacketsResetForTests();
-        NetTest::TearDown();
     }
 };
 

@@ -155,7 +155,6 @@ class Protocol : public NetTest {
 protected:
     void SetUp() override {
         NetTest::SetUp();
-        NetPacketsResetForTests();
         g_peers.clear();
         g_passes = 0;
         g_hung = false;
@@ -179,7 +178,6 @@ protected:
         for (auto& p : peers_) p->session->Close();
         g_peers.clear();
         peers_.clear();
-        NetPacketsResetForTests();
         NetTest::TearDown();
     }
 

@@ -13,21 +13,8 @@
 
 namespace {
 
-class GameTables : public testsupport::FreshTest {
-protected:
-    void SetUp() override {
-        FreshTest::SetUp();
-        ResetSoldierRecordsForTests();
-        ResetItemRecordsForTests();
-        ResetGameTablesForTests();
-        std::memset(g_ItemDefCounts, 0, sizeof g_ItemDefCounts);   // no equipment loaded
-    }
-    void TearDown() override {
-        ResetGameTablesForTests();
-        std::memset(g_ItemDefCounts, 0, sizeof g_ItemDefCounts);
-        FreshTest::TearDown();
-    }
-};
+// No equipment loaded.
+class GameTables : public testsupport::FreshTest {};
 
 TEST_F(GameTables, MapSubsetsHaveTheirSizesAndRoundTrip) {
     MsnChar c{};

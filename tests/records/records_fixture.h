@@ -15,24 +15,7 @@
 
 namespace recordtest {
 
-class RecordsTest : public testsupport::FreshTest {
-protected:
-    void SetUp() override {
-        FreshTest::SetUp();
-        ResetAllRecords();
-    }
-    void TearDown() override {
-        ResetAllRecords();
-        FreshTest::TearDown();
-    }
-    static void ResetAllRecords() {
-        ResetSoldierRecordsForTests();
-        ResetItemRecordsForTests();
-        ResetMissionRecordsForTests();
-        ResetTeamRecordsForTests();
-        ClearRecordRefusal();
-    }
-};
+class RecordsTest : public testsupport::FreshTest {};
 
 // Deterministic bytes (a small LCG), different for each seed.
 inline std::vector<uint8_t> PatternBytes(size_t n, uint32_t seed) {

@@ -8,14 +8,7 @@
 
 namespace {
 
-class Records : public testsupport::FreshTest {
-protected:
-    void SetUp() override {
-        FreshTest::SetUp();
-        ResetSoldierRecordsForTests();
-        ResetItemRecordsForTests();
-    }
-};
+class Records : public testsupport::FreshTest {};
 
 TEST_F(Records, ResetEmptiesTheSlotAndFreesWhatItCarried) {
     MsnChar& c = g_MsnChar[3];

@@ -30,12 +30,9 @@ class AdminTest : public rulestest::MissionRulesTest {
 protected:
     void SetUp() override {
         MissionRulesTest::SetUp();
-        ResetAdministrationForTests();
-        ResetGameTablesForTests();
+        g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
     }
     void TearDown() override {
-        ResetAdministrationForTests();
-        ResetGameTablesForTests();
         MissionRulesTest::TearDown();
     }
     // Parses text; the reports it made.

@@ -21,8 +21,6 @@ class BestWeapon : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        ResetMapModelForTests();
-        ResetSoldierRecordsForTests();
         ResetAllMsnChars();
         ResetItemRecordsForTests();
         ResetEquipDefs();
@@ -40,8 +38,6 @@ protected:
     void TearDown() override {
         ResetEquipDefs();
         ResetItemRules();
-        ResetMapModelForTests();
-        ResetItemRecordsForTests();
         FreshTest::TearDown();
     }
     // Carries a new item of the category and definition in the next free

@@ -47,10 +47,7 @@ class DaylightScreenShot : public rulestest::MissionRulesTest {
 protected:
     void SetUp() override {
         MissionRulesTest::SetUp();
-        ResetOptionsForTests();
-        ResetMapRulesForTests();
-        ResetMapFilesForTests();
-        ResetGameTablesForTests();
+        g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         InitSpriteTables();
         plat::ProcessInit(0, nullptr);
         g_StartDirectory = plat::ProgramFolder();
@@ -58,15 +55,7 @@ protected:
         shotDir_ = dir && *dir && !plat::IsHeadless() ? dir : "";
     }
     void TearDown() override {
-        SpriteFilesResetForTests();
-        DisplayResetForTests();
-        ResetEngineForTests();
-        ResetOptionsForTests();
-        ResetMapRulesForTests();
         // The map's texts and tables are the next test's otherwise.
-        ResetMapFilesForTests();
-        ResetMapBodyForTests();
-        ResetGameTablesForTests();
         MissionRulesTest::TearDown();
     }
     // Draws the view at the hour; the hashes of the 8-bit frame and of the

@@ -24,7 +24,6 @@ class EventSoundsTest : public rulestest::MissionRulesTest {
 protected:
     void SetUp() override {
         MissionRulesTest::SetUp();
-        ResetOptionsForTests();
         ResetEquipDefs();
         g_mode = 1;
         RulesHooks.GameMode = [] { return g_mode; };
@@ -39,7 +38,6 @@ protected:
         Calls().clear();
     }
     void TearDown() override {
-        ResetOptionsForTests();
         ResetEquipDefs();
         MissionRulesTest::TearDown();
     }

@@ -8,21 +8,21 @@
 #include "rules/rules.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_sets.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"
 
 namespace {
 
-class GlobalSpritesTest : public testsupport::FreshGraphicsTest {
+class GlobalSpritesTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
+        FreshTest::SetUp();
         ASSERT_EQ(InitSpriteTables(), 1);
     }
     void TearDown() override {
         FreeGlobalSprites();
-        FreshGraphicsTest::TearDown();
+        FreshTest::TearDown();
     }
 };
 

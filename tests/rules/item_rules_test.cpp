@@ -25,9 +25,6 @@ class Items : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        ResetMapModelForTests();
-        ResetSoldierRecordsForTests();
-        ResetItemRecordsForTests();
         ResetEquipDefs();
         ResetItemRules();
         ResetPoolsForTests();
@@ -56,8 +53,6 @@ protected:
     void TearDown() override {
         ResetEquipDefs();
         ResetItemRules();
-        ResetMapModelForTests();
-        ResetItemRecordsForTests();
         FreshTest::TearDown();
     }
     static size_t BoxCount() { return plat::MessageBoxLog().size(); }

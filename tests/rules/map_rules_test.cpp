@@ -36,9 +36,7 @@ class MapRulesTest : public rulestest::MissionRulesTest {
 protected:
     void SetUp() override {
         MissionRulesTest::SetUp();
-        ResetGameTablesForTests();
-        ResetOptionsForTests();
-        ResetMapRulesForTests();
+        g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         testsupport::ClearSight();
         RulesHooks.sightMatrix = testsupport::FakeSightMatrix();
         g_mode = 1;
@@ -61,9 +59,6 @@ protected:
         Calls().clear();
     }
     void TearDown() override {
-        ResetGameTablesForTests();
-        ResetOptionsForTests();
-        ResetMapRulesForTests();
         testsupport::ClearSight();
         MissionRulesTest::TearDown();
     }

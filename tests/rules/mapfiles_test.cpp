@@ -47,9 +47,7 @@ class MapFilesTest : public rulestest::MissionRulesTest {
 protected:
     void SetUp() override {
         MissionRulesTest::SetUp();
-        ResetGameTablesForTests();
-        ResetMapFilesForTests();
-        ResetMapBodyForTests();
+        g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         RulesHooks.SetStopGridBounds = [](int16_t x0, int16_t x1, int16_t y0, int16_t y1) {
             testsupport::Record("SetStopGridBounds:" + std::to_string(x0) + "," + std::to_string(x1) + "," +
                                 std::to_string(y0) + "," + std::to_string(y1));
@@ -62,8 +60,6 @@ protected:
         plat::ClearMessageBoxLog();
     }
     void TearDown() override {
-        ResetGameTablesForTests();
-        ResetMapFilesForTests();
         MissionRulesTest::TearDown();
     }
 

@@ -26,8 +26,6 @@ class Mesh : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        ResetMapModelForTests();
-        ResetSoldierRecordsForTests();
         ResetAllMsnChars();
         ResetItemRecordsForTests();
         ResetEquipDefs();
@@ -44,11 +42,8 @@ protected:
         plat::ClearMessageBoxLog();
     }
     void TearDown() override {
-        MapHooks = MapHookTable{};
         ResetEquipDefs();
         ResetItemRules();
-        ResetMapModelForTests();
-        ResetItemRecordsForTests();
         FreshTest::TearDown();
     }
     int16_t New(int16_t def, int16_t slot = 1) { return CreateCarriedItem(slot, kCatEquipment, def); }

@@ -42,6 +42,7 @@ class MissionTest : public soldierdata::SoldierDataTest {
 protected:
     void SetUp() override {
         SoldierDataTest::SetUp();
+        g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         plat::ProcessInit(0, nullptr);
         g_StartDirectory = plat::ProgramFolder();
         ResetGameTablesForTests();
@@ -69,10 +70,6 @@ protected:
         plat::ClearMessageBoxLog();
     }
     void TearDown() override {
-        MapHooks = MapHookTable{};
-        ResetTilesForTests();
-        ResetGameTablesForTests();
-        ResetMapFilesForTests();
         SoldierDataTest::TearDown();
     }
     static void InstallRecorders() {

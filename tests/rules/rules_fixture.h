@@ -21,22 +21,8 @@ class MissionRulesTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        Reset();
         RulesHooks.ModifyCharAnim = [](int16_t n) { testsupport::Record("ModifyCharAnim:" + std::to_string(n)); };
         testsupport::SeedRandom(1);
-    }
-    void TearDown() override {
-        Reset();
-        FreshTest::TearDown();
-    }
-    static void Reset() {
-        RulesHooks = RulesHookTable{};
-        ResetSoldierRecordsForTests();
-        ResetItemRecordsForTests();
-        ResetMissionRecordsForTests();
-        ResetTeamRecordsForTests();
-        ClearRecordRefusal();
-        ResetMapModelForTests();
     }
 };
 

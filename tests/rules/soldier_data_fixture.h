@@ -38,7 +38,6 @@ class SoldierDataTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        ResetStatsForTests();
         ResetEquipDefs();
         ResetRosterRecordsForTests();
         ResetSoldierRecordsForTests();
@@ -61,7 +60,6 @@ protected:
         plat::ClearMessageBoxLog();
     }
     void TearDown() override {
-        RulesHooks = RulesHookTable{};
         unsetenv("KEZ_CDROM");
         FreshTest::TearDown();
     }

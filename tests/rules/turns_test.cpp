@@ -13,10 +13,9 @@ class TurnsTest : public rulestest::MissionRulesTest {
 protected:
     void SetUp() override {
         MissionRulesTest::SetUp();
-        ResetGameTablesForTests();
+        g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
     }
     void TearDown() override {
-        ResetGameTablesForTests();
         MissionRulesTest::TearDown();
     }
 };

@@ -51,7 +51,6 @@ protected:
         g_effectsVolume = 80;
         g_weather = 1;
         g_portRefused = false;
-        SoundHooks = SoundHookTable{};
         SoundHooks.soundEffects = &g_effects;
         SoundHooks.effectsVolume = &g_effectsVolume;
         SoundHooks.weatherEffects = &g_weather;
@@ -70,10 +69,6 @@ protected:
         // Every ambient sound id exists: 702 short sounds.
         WriteBank(PatternSounds(702, kFrames));
         ASSERT_EQ(Init(), 1);
-    }
-    void TearDown() override {
-        SoundHooks = SoundHookTable{};
-        SoundTest::TearDown();
     }
     static bool Plays(int32_t channel) {
         const AmbientChannel* ch = GetAmbientChannel(channel);

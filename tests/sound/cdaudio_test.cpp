@@ -83,13 +83,8 @@ class CdTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        CdResetForTests();
         g_disc = Disc{};
         CoreInput = CoreInputBlock{};
-    }
-    void TearDown() override {
-        CdResetForTests();
-        FreshTest::TearDown();
     }
     void UseDisc() {
         CdSetDeviceForTests(&kFakeDevice);

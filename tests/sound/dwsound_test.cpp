@@ -16,12 +16,7 @@ class DwsTest : public SoundTest {
 protected:
     void SetUp() override {
         SoundTest::SetUp();
-        DwsResetForTests();
         WriteBank(PatternSounds(4, 200));
-    }
-    void TearDown() override {
-        SoundTest::TearDown();
-        DwsResetForTests();
     }
 };
 

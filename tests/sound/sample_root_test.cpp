@@ -121,9 +121,6 @@ TEST_F(SampleRootTest, EveryVoiceSpeaksEveryLine) {
         }
     }
     EXPECT_GT(voices, 20);
-    SoundHooks = SoundHookTable{};
-    ResetSoldierRecordsForTests();
-    ResetTeamRecordsForTests();
 }
 
 }  // namespace

@@ -121,13 +121,7 @@ class SoundTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        CS_ResetForTests();
         plat::SetAudioManualForTests(true);
-    }
-    void TearDown() override {
-        CS_ResetForTests();
-        plat::ResetAudioForTests();
-        FreshTest::TearDown();
     }
     // The engine as the game makes it, on the small test buffers.
     int32_t Init(int32_t channels = 7, int32_t quality = 64, int32_t cache = 7) {

@@ -29,19 +29,15 @@ class VoiceTest : public SoundTest {
 protected:
     void SetUp() override {
         SoundTest::SetUp();
-        ResetSoldierRecordsForTests();
         g_speech = 1;
         g_speechVolume = 70;
         g_music = 1;
         g_musicVolume = 60;
         g_gameMode = 0;
         g_ownSlot = 0;
-        ResetTeamRecordsForTests();
-        CurrentSide = 0;
         // Side 0 is the player's, side 1 the computer's.
         g_TeamTable[0].control = 1;
         g_TeamTable[1].control = 0;
-        SoundHooks = SoundHookTable{};
         SoundHooks.speech = &g_speech;
         SoundHooks.speechVolume = &g_speechVolume;
         SoundHooks.music = &g_music;
@@ -50,13 +46,6 @@ protected:
         SoundHooks.effectsVolume = &g_effectsVolume;
         SoundHooks.gameMode = &g_gameMode;
         SoundHooks.GetOwnNetworkSlot = [] { return g_ownSlot; };
-    }
-    void TearDown() override {
-        SoundHooks = SoundHookTable{};
-        ResetSoldierRecordsForTests();
-        ResetTeamRecordsForTests();
-        CurrentSide = 0;
-        SoundTest::TearDown();
     }
     static std::string Prefix(int32_t type, int32_t n) { return GetVoiceType(type)->prefix[n]; }
     // The name of the bank sound playing with the handle, "" for none.

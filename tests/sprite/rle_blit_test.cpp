@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "blit_reference.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 
 using namespace spritetest;
 
-using RleBlit = testsupport::FreshGraphicsTest;
+using RleBlit = testsupport::FreshTest;
 
 // The cases reach the port, not only the edges.
 TEST_F(RleBlit, EveryFullSizeModeMatchesTheReference) {

@@ -10,7 +10,7 @@
 #include "blit_reference.h"
 #include "sprite/effect_tables.h"
 #include "sprite/sprite.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 
 using namespace spritetest;
 
@@ -25,10 +25,10 @@ struct EffectTables {
     }
 };
 
-class RleEffect : public testsupport::FreshGraphicsTest {
+class RleEffect : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
+        FreshTest::SetUp();
         InitSpriteTables();
     }
     EffectTables tables;

@@ -9,15 +9,15 @@
 #include "sprite/rle_blit.h"
 #include "sprite/rle_walk.h"
 #include "sprite_fixture.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 
 using namespace spritetest;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-using RleModes = testsupport::FreshGraphicsTest;
-using RleWalk = testsupport::FreshGraphicsTest;
+using RleModes = testsupport::FreshTest;
+using RleWalk = testsupport::FreshTest;
 
 }  // namespace
 

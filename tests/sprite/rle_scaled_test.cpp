@@ -13,7 +13,7 @@
 #include "sprite/rle_walk.h"
 #include "sprite/sprite_reduce.h"
 #include "sprite_fixture.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 
 using namespace spritetest;
 using Bytes = std::vector<uint8_t>;
@@ -78,10 +78,10 @@ std::string Text(const std::vector<Pixel>& pixels) {
     return s;
 }
 
-class RleScaled : public testsupport::FreshGraphicsTest {
+class RleScaled : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
+        FreshTest::SetUp();
         InitSpriteTables();
     }
 };

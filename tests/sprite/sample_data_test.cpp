@@ -7,10 +7,10 @@
 #include "display/ports.h"
 #include "sprite/rle_blit.h"
 #include "sprite/sprite.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 #include "sample_root.h"
 
-using SampleData = testsupport::FreshGraphicsTest;
+using SampleData = testsupport::FreshTest;
 
 TEST_F(SampleData, CursorSpritesLoadWholeAndDraw) {
     InitSpriteTables();

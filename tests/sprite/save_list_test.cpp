@@ -11,7 +11,7 @@
 #include "sprite/save_list.h"
 #include "sprite/sprite_sets.h"
 #include "sprite_fixture.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 
 using namespace spritetest;
 using Bytes = std::vector<uint8_t>;
@@ -19,10 +19,10 @@ using Bytes = std::vector<uint8_t>;
 namespace {
 
 // The lists over a scaled save area of the test's own; ClipRect the port.
-class SaveLists : public testsupport::FreshGraphicsTest {
+class SaveLists : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
+        FreshTest::SetUp();
         savedArea = g_WorkBuffers[kWorkScaledSaves];
         area.assign(size_t(WorkBufferSize(kWorkScaledSaves)), 0);
         g_WorkBuffers[kWorkScaledSaves] = area.data();
@@ -33,15 +33,15 @@ protected:
     }
     void TearDown() override {
         g_WorkBuffers[kWorkScaledSaves] = savedArea;
-        FreshGraphicsTest::TearDown();
+        FreshTest::TearDown();
     }
     int64_t OffsetOf(const SaveListEntry& e) const { return e.save - area.data(); }
     Bytes area;
     void* savedArea = nullptr;
 };
 
-using SpriteSets = testsupport::FreshGraphicsTest;
-using DrawSlots = testsupport::FreshGraphicsTest;
+using SpriteSets = testsupport::FreshTest;
+using DrawSlots = testsupport::FreshTest;
 
 }  // namespace
 

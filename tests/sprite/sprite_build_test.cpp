@@ -11,7 +11,7 @@
 #include "sprite/rle_encode.h"
 #include "sprite/sprite_build.h"
 #include "sprite_fixture.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 
 using namespace spritetest;
 using Bytes = std::vector<uint8_t>;
@@ -62,10 +62,10 @@ std::vector<Picture> ReadFile(const std::string& path) {
     return out;
 }
 
-class SpriteBuild : public testsupport::FreshGraphicsTest {
+class SpriteBuild : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
+        FreshTest::SetUp();
         InitSpriteTables();
     }
 };

@@ -11,7 +11,7 @@
 #include "sprite/rle_encode.h"
 #include "sprite/sprite.h"
 #include "sprite_fixture.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 
 using namespace spritetest;
 using Bytes = std::vector<uint8_t>;
@@ -40,10 +40,10 @@ struct Block {
     uint8_t* data() { return reinterpret_cast<uint8_t*>(words.data()); }
 };
 
-class SpriteFileTest : public testsupport::FreshGraphicsTest {
+class SpriteFileTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
+        FreshTest::SetUp();
         InitSpriteTables();
         std::mt19937 rng(3);
         SpriteFileImage image;
@@ -275,7 +275,7 @@ TEST_F(SpriteFileTest, RefusesSpriteNumbersAndBlocksThatDoNotFit) {
     EXPECT_EQ(SpriteFileReadSpan(slot, 0, 1, block.data(), 1 << 16, nullptr, nullptr), 0);   // no index yet
 }
 
-using ScaleTables = testsupport::FreshGraphicsTest;
+using ScaleTables = testsupport::FreshTest;
 
 TEST_F(ScaleTables, HoldQuotientsAndRemainders) {
     InitSpriteTables();

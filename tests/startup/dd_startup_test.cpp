@@ -16,7 +16,7 @@
 #include "platform/platform.h"
 #include "platform/surface.h"
 #include "startup/startup.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 
 namespace {
 
@@ -57,11 +57,11 @@ void ReportAtExit(int code) {
     std::fflush(stderr);
 }
 
-class DDStartupTest : public testsupport::FreshGraphicsTest {
+class DDStartupTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "fast");
-        FreshGraphicsTest::SetUp();
+        FreshTest::SetUp();
         ResetStartupSteps();
         g_StartupSteps.InitSettingsNames = NoSettingsNames;
         g_StartupSteps.FindDataRoot = FoundDataRoot;
@@ -72,7 +72,7 @@ protected:
     }
     void TearDown() override {
         unsetenv("XDG_CONFIG_HOME");
-        FreshGraphicsTest::TearDown();
+        FreshTest::TearDown();
     }
     void Settings(const std::string& lines) {
         testsupport::WriteFile(dir.path() + "/KEZRel.INI", "[Initialize]\n" + lines);

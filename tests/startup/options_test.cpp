@@ -14,7 +14,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "startup/options.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -28,11 +28,10 @@ struct GameState {
 GameState g_state;
 int g_ambientCalls = 0;
 
-class Options : public testsupport::FreshGraphicsTest {
+class Options : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
-        ResetOptionsForTests();
+        FreshTest::SetUp();
         g_state = GameState{};
         g_ambientCalls = 0;
         OptionsHooks.difficultyLevel = &g_state.difficulty;
@@ -42,10 +41,6 @@ protected:
         OptionsHooks.animPacing = &g_state.pacing;
         OptionsHooks.networkGameOpen = &g_state.netOpen;
         OptionsHooks.PlayAmbientByTime = [] { ++g_ambientCalls; };
-    }
-    void TearDown() override {
-        ResetOptionsForTests();
-        FreshGraphicsTest::TearDown();
     }
     // Writes DATA/<name> as a gzip stream holding exactly these bytes.
     void WriteOptionsFile(const std::string& name, const std::vector<uint8_t>& bytes) {

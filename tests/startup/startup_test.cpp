@@ -15,7 +15,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "startup/startup.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 
 using testsupport::Record;
 
@@ -51,12 +51,12 @@ int16_t RecSprites() {
 int16_t RecCursors(const char*) { Record("PresetCursors"); return 1; }
 int16_t RecAsc2Map(const char* name) { Record(std::string("Load_Asc2Map:") + name); return 1; }
 
-class StartupTest : public testsupport::FreshGraphicsTest {
+class StartupTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         // Fork without re-running the test: the child sees this test's folder.
         GTEST_FLAG_SET(death_test_style, "fast");
-        FreshGraphicsTest::SetUp();
+        FreshTest::SetUp();
         ResetStartupSteps();
         g_real = g_StartupSteps;
         g_StartupSteps = StartupSteps{RecCreateLog, RecEnumDrives, RecFindDataRoot, RecPatch,   RecSettingsNames,
@@ -215,7 +215,7 @@ TEST_F(StartupTest, ExitRoutineIsNotReentered) {
         ::testing::ExitedWithCode(kExitFatal), "CALLS: first,GameShutdown\nEXIT: 3");
 }
 
-using StartupPlatform = testsupport::FreshGraphicsTest;
+using StartupPlatform = testsupport::FreshTest;
 
 TEST_F(StartupPlatform, GameRunsOnTheNtTimerRate) {
     EXPECT_EQ(GetWindowsPlatform(), 2);

@@ -1,7 +1,7 @@
-// The shared fixture: a test in a private current folder, with the
-// platform's and the core's state reset before and after it (ResetAll).
-// Folders that need more derive from it: support/graphics_fixture.h adds
-// the graphics library's reset, tests/display/display_fixture.h a display.
+// The shared fixture: a test in a private current folder, with every linked
+// module's state reset before and after it (ResetAll). Folders that need
+// more derive from it (tests/display/display_fixture.h adds a display); none
+// resets a module of its own.
 #pragma once
 #include <gtest/gtest.h>
 

@@ -95,9 +95,10 @@ void ResetAll() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("KEZ_HEADLESS", "1", 1);
     }
+    // The platform's own state, then every module's that the program links,
+    // lowest layer first.
     plat::ResetForTests();
     FailUnscriptedDialogs();
-    CoreResetForTests();
     Calls().clear();
     Hooks() = HookBehaviour{};
 }

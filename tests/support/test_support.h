@@ -60,7 +60,8 @@ private:
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 
-// Resets platform, core and hook state between tests, and puts the process
+// Resets every linked module's state (each registers its reset with the
+// platform) and the recorded hook calls between tests, and puts the process
 // in the test environment: SDL's dummy drivers and the headless paths
 // (message boxes, dialogs), whatever the environment said, so that no test
 // needs a display or waits on a person. A run that asks for screen shots

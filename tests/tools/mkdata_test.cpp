@@ -56,7 +56,7 @@
 #include "sprite/sprite.h"
 #include "rules/platoon.h"
 #include "rules/stats.h"
-#include "support/graphics_fixture.h"
+#include "support/fixture.h"
 #include "sample_root.h"
 
 namespace {
@@ -628,10 +628,10 @@ const Loader* LoaderFor(const std::string& name) {
     return nullptr;
 }
 
-class MkdataCheck : public testsupport::FreshGraphicsTest {
+class MkdataCheck : public testsupport::FreshTest {
 protected:
     void SetUp() override {
-        FreshGraphicsTest::SetUp();
+        FreshTest::SetUp();
         ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
         InitSpriteTables();
         // The data root below the start directory, and no other drive.
@@ -643,7 +643,7 @@ protected:
     }
     void TearDown() override {
         unsetenv("KEZ_CDROM");
-        FreshGraphicsTest::TearDown();
+        FreshTest::TearDown();
     }
     std::vector<std::string> fixed_;
 };

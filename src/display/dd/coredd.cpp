@@ -267,3 +267,4 @@ void CoreDDResetForTests() {
     g_CoreDDTile = nullptr;
     g_CoreDDForceSystemMemory = 1;
 }
+KEZ_REGISTER_TEST_RESET(g_coreDDResetRegistered, Graphics, &CoreDDResetForTests);
