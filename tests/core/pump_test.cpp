@@ -128,6 +128,9 @@ void DrawRects(int count) {
 // However much a pass draws, the window is presented once, at its end; a
 // pass that draws nothing presents nothing. The kept frame is always whole.
 TEST_F(PumpTest, APassPresentsOnceWhateverItDrewAndNothingWhenNothingChanged) {
+    // The palette step changes entry 5, which the fifth rectangle drawn
+    // puts on the picture.
+    g_rectsDrawn = 0;
     g_DisplayDepth = 8;
     CoreHooks.StormEffectsTick = [] { DrawRects(g_drawing.stormRects); };
     CoreHooks.MovieTick = [] { DrawRects(g_drawing.movieRects); };
