@@ -923,6 +923,7 @@ int32_t LobbyLoop() {
 }  // namespace
 
 bool NetLobbyRunning() { return g_lobby.running; }
+bool NetLobbyAwaitingBurst() { return g_lobby.waitingForBurst != 0; }
 
 int32_t RunNetLobby() {
     // Only the host's session takes joiners; a guest asking fails and logs.

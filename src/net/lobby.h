@@ -70,6 +70,8 @@ bool NetLobbyMapNameValid(const char* name, size_t field);
 int32_t NetLobbyChatCount(int32_t slot);
 // Whether the lobby screen runs.
 bool NetLobbyRunning();
+// Whether a guest's lobby still waits for the host's join burst.
+bool NetLobbyAwaitingBurst();
 // The map check waits this long for a silent guest (milliseconds).
 constexpr uint32_t kLobbyMapCheckWaitMs = 10000;
 constexpr uint32_t kLobbyBurstWaitMs = 7000;

@@ -67,7 +67,7 @@ int g_passes = 0;
 std::function<void(int)> g_watch;
 // A hang fails instead of stalling: a cap in real time that a busy machine
 // never reaches (the screens' own time-outs count the fake clock).
-constexpr auto kHangCap = std::chrono::seconds(120);
+constexpr auto kHangCap = std::chrono::seconds(60);
 std::chrono::steady_clock::time_point g_deadline;
 bool g_hung = false;
 // While this holds, a pass leaves the fake clock alone: a screen's time-out
@@ -101,12 +101,67 @@ void StepPeers() {
     }
 }
 
-void Pass() {
-    // The peers answer in real time while the screens count fake time: a
-    // pass gives the loopback a millisecond.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!g_holdClock || !g_holdClock()) plat::AdvanceFakeTime(100);
-    StepPeers();
+// A pass is a millisecond of real time but 100 ms on the screens' clock, so
+// on a busy machine a peer's answer can come later than a 10-second wait
+// on the fake clock allows. The clock stands still while a seated guest
+// whose script answers is still awaited (a guest without a script stays
+// silent, and his wait runs out), and while this guest's lobby awaits the
+// burst of a scripted host: those waits end on the answer, not on time.
+bool AnswerOnItsWay() {
+    auto scripted = [](int32_t id, bool host) {
+        for (const Peer* p : g_peers)
+            if (p->script && p->session->IsHost() == host && (host || p->Id() == id)) return true;
+        return false;
+    };
+    for (int s = 1; s < kNetSlots; ++s) {
+        const NetPlayerSlot& slot = g_NetPlayerSlot[s];
+        if (slot.state == kSlotOccupied && slot.awaitingAnswer && scripted(slot.playerId, false)) return true;
+    }
+    return NetLobbyAwaitingBurst() && scripted(0, true);
+}
+
+// Where a test stood when the hang cap ended it: the pass, the screen's
+// clock, the lobby's seats and what each scripted player has heard.
+std::string Where() {
+    std::string w = "pass " + std::to_string(g_passes) + ", clock " + std::to_string(plat::GetTime()) +
+                    " ms, lobby " + (NetLobbyRunning() ? "running" : "not running") +
+                    (NetLobbyAwaitingBurst() ? ", awaiting the burst" : "");
+    int16_t start = 0;
+    MenuGetAttr(2, 2, 0, &start);
+    w += ", start " + std::string(start ? "on" : "off") + ", clicks " + std::to_string(g_clicks.size()) +
+         ", keys " + std::to_string(g_keys.size());
+    for (int s = 0; s < kNetSlots; ++s) {
+        const NetPlayerSlot& slot = g_NetPlayerSlot[s];
+        w += "\n slot " + std::to_string(s) + ": state " + std::to_string(slot.state) + " player " +
+             std::to_string(slot.playerId) + " awaiting " + std::to_string(slot.awaitingAnswer) + " dropped " +
+             std::to_string(slot.dropped) + " side " + std::to_string(slot.side);
+    }
+    for (const Peer* p : g_peers) {
+        w += "\n peer " + std::to_string(p->Id()) + " slot " + std::to_string(p->slot) + " heard " +
+             std::to_string(p->seen.size()) + ":";
+        const std::vector<int32_t> types = p->Types();
+        for (size_t k = types.size() > 16 ? types.size() - 16 : 0; k < types.size(); ++k)
+            w += " " + std::to_string(types[k]);
+    }
+    return w;
+}
+
+bool AwaitingGuests() {
+    for (int s = 1; s < kNetSlots; ++s)
+        if (g_NetPlayerSlot[s].state == kSlotOccupied && g_NetPlayerSlot[s].awaitingAnswer) return true;
+    return false;
+}
+
+void HangCap() {
+    if (g_hung || std::chrono::steady_clock::now() <= g_deadline) return;
+    g_hung = true;
+    ADD_FAILURE() << "the screen did not end; " << Where();
+    // Ends any screen: the host's game is cancelled for a guest, the leave
+    // button for the host.
+    NetLobbyHostLeft();
+}
+
+void ScriptAndInput() {
     if (g_watch) g_watch(g_passes);
     if (g_settle > 0 && g_keys.empty()) --g_settle;
     if (g_clicks.empty() && !g_keys.empty()) {
@@ -131,14 +186,21 @@ void Pass() {
             g_settle = 3;
         }
     }
+}
+
+void Pass() {
+    // The peers answer in real time while the screens count fake time: a
+    // pass gives the loopback a millisecond.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!g_holdClock || !g_holdClock()) plat::AdvanceFakeTime(100);
+    StepPeers();
+    // While the host waits for its guests' answers (the map check, the roll
+    // call) it pumps without a frame: a press or key given then would reach
+    // no screen, and a start button seen then may be the last check's. The
+    // script and its input wait for the screen's next frame.
+    if (!AwaitingGuests()) ScriptAndInput();
     ++g_passes;
-    if (!g_hung && std::chrono::steady_clock::now() > g_deadline) {
-        g_hung = true;
-        ADD_FAILURE() << "the screen did not end";
-        // Ends any screen: the host's game is cancelled for a guest, the
-        // leave button for the host.
-        NetLobbyHostLeft();
-    }
+    HangCap();
 }
 
 // A click on an item at its centre, through the menu system.
@@ -163,7 +225,10 @@ bool Idle() { return g_clicks.empty() && g_keys.empty() && g_settle == 0; }
 template <typename Done>
 bool PumpUntil(Done done) {
     while (!done()) {
-        if (std::chrono::steady_clock::now() > g_deadline) return false;
+        if (std::chrono::steady_clock::now() > g_deadline) {
+            ADD_FAILURE() << "the awaited event did not come; " << Where();
+            return false;
+        }
         CorePumpMessage();
     }
     return true;
@@ -200,7 +265,7 @@ protected:
         g_passes = 0;
         g_hung = false;
         g_deadline = std::chrono::steady_clock::now() + kHangCap;
-        g_holdClock = nullptr;
+        g_holdClock = AnswerOnItsWay;
         g_clicks.clear();
         g_keys.clear();
         g_settle = 0;
@@ -770,7 +835,7 @@ TEST_F(Lobby, TheRollCallCollectsTheSidesAndAnswersEachGuest) {
         };
         const uint32_t start = plat::GetTime();
         EXPECT_EQ(NetLobbyRollCall(), k.result);
-        g_holdClock = nullptr;
+        g_holdClock = AnswerOnItsWay;
         EXPECT_LT(plat::GetTime() - start, k.maxWaitMs);
         EXPECT_EQ(g_NetPlayerSlot[1].side, 2);
         EXPECT_EQ(g_NetPlayerSlot[2].side, 3);
@@ -1483,7 +1548,10 @@ TEST_F(Lobby, SideButtonsShowTheChosenPlate) {
     EXPECT_EQ(bertLit, (Looks{0, 0, 1, 0}));
     EXPECT_EQ(bertOn, (Looks{0, 0, 1, 0})) << "another player's buttons take no clicks";
     EXPECT_EQ(hostAfter, (Looks{0, 0, 0, 1}));
-    EXPECT_EQ(Values(bert, LOBBY_SIDERELAY).back(), (std::pair<int32_t, int32_t>{0, 3}));
+    // Bert hears the host's new side in real time.
+    const std::pair<int32_t, int32_t> relayed{0, 3};
+    PumpUntil([&] { return Values(bert, LOBBY_SIDERELAY).back() == relayed; });
+    EXPECT_EQ(Values(bert, LOBBY_SIDERELAY).back(), relayed);
 }
 
 // The host and join toggles: the chosen one shows its chosen plate.
