@@ -23,6 +23,7 @@ std::vector<uint8_t> SampleBlock() {
     bench::FillMap();
     bench::OpenDisplay(640, 480);   // a load fits the view to the screen
     SetViewRect(0, 0, 640, 480);
+    g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
     std::vector<uint8_t> plain;
     EncodeSaveFile(&plain);
     return plain;
