@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <mutex>
 
@@ -354,6 +355,11 @@ Wnd CreateMainWindow(const WindowDesc& desc) {
             s.window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         desc.width, desc.height, flags);
             if (s.window) {
+                // Where OpenGL is the software rasteriser, a picture this
+                // small is drawn sooner on the presenting thread than handed
+                // to a pool of workers woken for every present; a setting of
+                // the user's own stays.
+                setenv("LP_NUM_THREADS", "0", 0);
                 s.renderer = SDL_CreateRenderer(s.window, -1, 0);
                 if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
             }
