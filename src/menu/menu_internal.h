@@ -86,6 +86,9 @@ bool ItemAnimationOn();
 void DropActiveField();
 // The rectangle the tooltip box stays inside.
 Rect16 TooltipAnchor();
+// Copies r from one port to the other, clamped to both ports (nothing when
+// either is missing or nothing is left).
+void CopyClamped(Port* from, Port* to, const Rect16& r);
 // A menu's screen rectangle: its position and the size of its background.
 Rect16 MenuScreenRect(int16_t menuId);
 // True while a slider is being dragged.

@@ -37,16 +37,6 @@ int16_t g_soundVolume = 100;
 
 bool Empty(const Rect16& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-void Copy(Port* from, Port* to, const Rect16& r) {
-    if (!from || !to || Empty(r)) return;
-    const int right = std::min({int(r.right), PortDrawWidth(from), PortDrawWidth(to)});
-    const int bottom = std::min({int(r.bottom), PortDrawHeight(from), PortDrawHeight(to)});
-    const int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
-    if (right <= left || bottom <= top) return;
-    PortCopyBlock(from, to, int16_t(right - left), int16_t(bottom - top), int16_t(left), int16_t(top), int16_t(left),
-                  int16_t(top));
-}
-
 Rect16 MenuClipRect() {
     Rect16 r;
     MenuGetClipRect(&r);
@@ -99,7 +89,7 @@ void MenuTooltipReset(int16_t force) {
     // Only a box still on screen is put back, and only between two ports.
     Port* target = menu_internal::TargetPort();
     Port* help = menu_internal::HelpPort();
-    if (g_tip.onScreen && target && help) Copy(help, target, g_tip.shownRect);
+    if (g_tip.onScreen && target && help) menu_internal::CopyClamped(help, target, g_tip.shownRect);
     g_tip.tipMenu = g_tip.tipItem = g_tip.tipSlot = g_tip.tipIndex = g_tip.colour = -1;
     g_tip.fontArea = 0;
     g_tip.forced = 0;
@@ -118,7 +108,7 @@ int16_t MenuTooltipClose() {
 
 int16_t MenuTooltipRestore(Port* from, Port* to) {
     if (!from || !to || !g_tip.onScreen) return 0;
-    Copy(from, to, g_tip.shownRect);
+    menu_internal::CopyClamped(from, to, g_tip.shownRect);
     g_tip.onScreen = false;
     return 1;
 }
@@ -167,8 +157,8 @@ int16_t MenuTooltipDraw(Port* save, Port* anchorPort, Port* target, Rect16* outR
         // is refused, which would leave this one on the screen.
         if (r.top < a.top) return 0;
     }
-    if (g_tip.onScreen) Copy(save, target, g_tip.shownRect);
-    Copy(target, save, r);
+    if (g_tip.onScreen) menu_internal::CopyClamped(save, target, g_tip.shownRect);
+    menu_internal::CopyClamped(target, save, r);
     CursorAround(true);
     if (background != -1) {
         PortFillRect(target, &r, uint8_t(background & 0xFF));
@@ -322,8 +312,8 @@ int16_t MenuClipToMenu(int16_t menuId, int16_t second) {
 // ---- Blits ---------------------------------------------------------------------------
 int16_t MenuBlitScreen(int16_t, Port* a, Port* b, Port* c) {
     const Rect16 clip = MenuClipRect();
-    Copy(b, c, clip);
-    Copy(a, b, clip);
+    menu_internal::CopyClamped(b, c, clip);
+    menu_internal::CopyClamped(a, b, clip);
     return 1;
 }
 
@@ -333,20 +323,20 @@ int16_t MenuBlitClampedRect(int16_t, Port* a, Port* b, Port* c, const Rect16* re
     const Rect16 r{std::clamp(rect->left, clip.left, clip.right), std::clamp(rect->top, clip.top, clip.bottom),
                    std::clamp(rect->right, clip.left, clip.right), std::clamp(rect->bottom, clip.top, clip.bottom)};
     if (Empty(r)) return 0;
-    Copy(b, c, r);
-    Copy(a, b, r);
+    menu_internal::CopyClamped(b, c, r);
+    menu_internal::CopyClamped(a, b, r);
     return 1;
 }
 
 int16_t MenuBlitClipRect(int16_t, Port* destination, Port* source) {
-    Copy(source, destination, MenuClipRect());
+    menu_internal::CopyClamped(source, destination, MenuClipRect());
     return 1;
 }
 
 int16_t MenuBlitFullScreen(int16_t, Port* source, Port* destination, Port* menuSource) {
     const Rect16 screen{0, 0, ScreenRect.right, ScreenRect.bottom};
-    Copy(source, destination, screen);
-    Copy(menuSource, destination, MenuClipRect());
+    menu_internal::CopyClamped(source, destination, screen);
+    menu_internal::CopyClamped(menuSource, destination, MenuClipRect());
     return 1;
 }
 

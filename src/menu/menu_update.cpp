@@ -66,16 +66,6 @@ void PlaceDragged(int16_t px, int16_t py) {
     }
 }
 
-// A copy between ports kept inside both.
-void CopyClamped(Port* from, Port* to, const Rect16& r) {
-    if (!from || !to) return;
-    const int right = std::min({int(r.right), PortDrawWidth(from), PortDrawWidth(to)});
-    const int bottom = std::min({int(r.bottom), PortDrawHeight(from), PortDrawHeight(to)});
-    const int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
-    if (right <= left || bottom <= top) return;
-    PortCopyBlock(from, to, int16_t(right - left), int16_t(bottom - top), int16_t(left), int16_t(top), int16_t(left),
-                  int16_t(top));
-}
 
 bool IsEmpty(const Rect16& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -234,7 +224,7 @@ void Draw(Port* draw, Port* present, Port* help, Port* background, int16_t* resu
         if (e.drawn != 1) {
             if (menu.kind == 999) {
                 if (background) {
-                    CopyClamped(background, draw, clip);
+                    menu_internal::CopyClamped(background, draw, clip);
                     MenuAddDirtyRect(&clip);
                     e.drawn = 1;
                     *result = 1;
@@ -261,6 +251,16 @@ void Draw(Port* draw, Port* present, Port* help, Port* background, int16_t* resu
 }  // namespace
 
 namespace menu_internal {
+
+void CopyClamped(Port* from, Port* to, const Rect16& r) {
+    if (!from || !to) return;
+    const int right = std::min({int(r.right), PortDrawWidth(from), PortDrawWidth(to)});
+    const int bottom = std::min({int(r.bottom), PortDrawHeight(from), PortDrawHeight(to)});
+    const int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
+    if (right <= left || bottom <= top) return;
+    PortCopyBlock(from, to, int16_t(right - left), int16_t(bottom - top), int16_t(left), int16_t(top), int16_t(left),
+                  int16_t(top));
+}
 
 Port* TargetPort() { return g.target; }
 Port* HelpPort() { return g.help; }
@@ -395,12 +395,12 @@ int16_t MenuUpdate(Port* draw, Port* present, Port* help, Port* background, int1
         if (g_CursorEraseMode == 2) RedrawCursorSprite();
         if (g.fullCopy == 0) {
             const Rect16 d1 = MenuDirtyRect(), d2 = MenuDirtyRect2();
-            if (!IsEmpty(d1)) CopyClamped(draw, present, d1);
-            if (!IsEmpty(d2)) CopyClamped(draw, present, d2);
+            if (!IsEmpty(d1)) menu_internal::CopyClamped(draw, present, d1);
+            if (!IsEmpty(d2)) menu_internal::CopyClamped(draw, present, d2);
         } else {
             Rect16 clip;
             MenuGetClipRect(&clip);
-            CopyClamped(draw, present, clip);
+            menu_internal::CopyClamped(draw, present, clip);
             ++g.fullCopy;
         }
         if (g_CursorEraseMode == 2)
