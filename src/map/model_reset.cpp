@@ -29,12 +29,7 @@ void ResetMapModelForTests() {
     ClearCharacterPlacements();
     std::memset(g_Vehicles, 0, sizeof(g_Vehicles));
     ClearVehicles();
-    std::memset(g_InfoTokens, 0, sizeof(g_InfoTokens));
-    ClearInfoTokens();
-    std::memset(g_ReinforcementPoints, 0, sizeof(g_ReinforcementPoints));
-    ClearReinforcementPoints();
-    std::memset(g_StartLists, 0, sizeof(g_StartLists));
-    std::memset(g_MedicalList, 0, sizeof(g_MedicalList));
+    ResetMapTokensForTests();
     g_RedrawSpriteFlag = 0;
     g_RedrawSpriteChar = 0;
     ResetViewForTests();

@@ -208,8 +208,7 @@ void ClearMapPointLists() {
         for (MapPoint& p : list) p.used = 0;
 }
 
-namespace {
-void ResetTokens() {
+void ResetMapTokensForTests() {
     std::memset(g_InfoTokens, 0, sizeof(g_InfoTokens));
     ClearInfoTokens();
     std::memset(g_ReinforcementPoints, 0, sizeof(g_ReinforcementPoints));
@@ -217,5 +216,4 @@ void ResetTokens() {
     std::memset(g_StartLists, 0, sizeof(g_StartLists));
     std::memset(g_MedicalList, 0, sizeof(g_MedicalList));
 }
-}  // namespace
-KEZ_REGISTER_TEST_RESET(g_tokensResetRegistered, Map, &ResetTokens);
+KEZ_REGISTER_TEST_RESET(g_tokensResetRegistered, Map, &ResetMapTokensForTests);

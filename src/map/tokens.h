@@ -102,3 +102,5 @@ void ClearInfoToken(int16_t n);
 void ClearInfoTokens();
 void ClearReinforcementPoints();
 void ClearMapPointLists();
+// Every token, reinforcement point and map point list emptied (tests).
+void ResetMapTokensForTests();
