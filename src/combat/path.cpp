@@ -25,6 +25,7 @@ struct SearchState {
     int32_t last = 0;      // index of the last node created
     int32_t heapCount = 0;
     uint64_t heap[32768] = {};   // keys, see HeapKey
+    int8_t ground[32768] = {};   // each node's ground class, to expand it with
 };
 SearchState S;
 
@@ -78,8 +79,6 @@ uint64_t HeapPop() {
     return top;
 }
 
-void OpenPush(int16_t n) { HeapPush(HeapKey(S.pool[n].f, n)); }
-
 int16_t OpenPop() {
     if (S.heapCount == 0) return -1;
     return int16_t(HeapPop() & 0xFFFF);
@@ -106,13 +105,74 @@ struct Form {
     bool ex;     // influence map, target soldier lifted
 };
 
+// ---- The search's marks ----------------------------------------------------------
+// A search marks every cell it reaches, in the cell's flags (the step test
+// reads them off a ledge, and so may anyone else) and here, one bit a cell,
+// where the eight neighbours of a cell are three short loads. A border of
+// one cell round each level and an empty level over the top level mean a
+// neighbour is never off the array. The cells' own flags are still asked
+// before a step: a mark left there by anything else must stop the search
+// as its own marks do.
+constexpr int32_t kMarkRowBytes = 24;   // 132 bits of a row, and room to load 8 bytes at any cell
+static_assert(kMarkRowBytes * 8 >= kMapWidth + 2 && (kMapWidth + 1) / 8 + 8 <= kMarkRowBytes);
+uint8_t g_Marks[kMapLevels + 1][kMapHeight + 2][kMarkRowBytes];
+
+uint8_t* MarkRow(int32_t x, int32_t y, int32_t l) { return &g_Marks[l][y + 1][0] + ((x + 1) >> 3); }
+void SetMark(int32_t x, int32_t y, int32_t l) { *MarkRow(x, y, l) |= uint8_t(1u << ((x + 1) & 7)); }
+void ClearMark(int32_t x, int32_t y, int32_t l) { *MarkRow(x, y, l) &= uint8_t(~(1u << ((x + 1) & 7))); }
+
+// The marks of cells x - 1 .. x + 1 of a row, in bits 0-2.
+uint32_t ThreeMarks(const uint8_t* row, int32_t x) {
+    uint64_t v = 0;
+    std::memcpy(&v, row + (x >> 3), sizeof v);
+    return uint32_t(v >> (x & 7)) & 7u;
+}
+// The marks of the 3 x 3 cells round (x, y) on level l: bit 3 x (dy + 1) + dx + 1.
+uint32_t NineMarks(int32_t x, int32_t y, int32_t l) {
+    const uint8_t(*rows)[kMarkRowBytes] = g_Marks[l];
+    return ThreeMarks(rows[y], x) | ThreeMarks(rows[y + 1], x) << 3 | ThreeMarks(rows[y + 2], x) << 6;
+}
+
+// Direction tables: for a 3 x 3 neighbourhood of marks, the directions that
+// lead onto a mark; for a ground class, the directions with a step profile
+// and those of them that rise a level.
+struct DirectionTables {
+    uint8_t marked[512] = {};
+    uint8_t open[13] = {};
+    uint8_t rising[13] = {};
+    DirectionTables() {
+        for (uint32_t n = 0; n < 512; ++n)
+            for (int d = 0; d < 8; ++d)
+                if (n >> (3 * (kDirDY[d] + 1) + kDirDX[d] + 1) & 1u) marked[n] |= uint8_t(1u << d);
+        for (int c = 0; c < 13; ++c)
+            for (int d = 0; d < 8; ++d) {
+                if (kStepProfile[c][d] >= 0) open[c] |= uint8_t(1u << d);
+                if (kStepProfile[c][d] == 2) rising[c] |= uint8_t(1u << d);
+            }
+    }
+};
+const DirectionTables kDirections;
+
+// The directions of ground class c out of (x, y, level) whose profile
+// allows a step and whose cell (one level up on a rising edge) holds none
+// of the search's marks.
+uint32_t UnmarkedDirections(int16_t c, int32_t x, int32_t y, int32_t level) {
+    if (c < 0 || c > 12) return 0;
+    const uint32_t rising = kDirections.rising[c];
+    uint32_t marked = kDirections.marked[NineMarks(x, y, level)] & ~rising;
+    if (rising) marked |= kDirections.marked[NineMarks(x, y, level + 1)] & rising;
+    return kDirections.open[c] & ~marked;
+}
+
 // The search itself: 1 found, -1 not. Leaves no mark and an empty open list.
 int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx, int16_t ty,
                int16_t tl, int16_t moveType, int16_t soldier) {
     const MsnChar* mover = MsnCharAt(soldier);
     const int16_t alternate = moveType == 4 ? 1 : 4;
     const int16_t weight = TerrainWeight(mover->moveMode);
-    PathNode* p = S.pool;
+    PathNode* const p = S.pool;
+    const int32_t size = S.size;
+    int8_t* const ground = S.ground;
 
     PathNode& start = p[0];
     start = PathNode{};
@@ -124,76 +184,91 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
     start.f = PathRank(0, sx - tx, sy - ty, sl - tl);
     const int16_t startHeight = form.full ? int16_t(mover->posture & 7) : moveType;
     start.flags = PackFlags(startDir, startHeight);
-    S.last = 0;
+    ground[0] = int8_t(GetCellBaseClass(sx, sy, sl));
+    int32_t last = 0;
     OpenClear();
     SetCellBit(sx, sy, sl, CELL_PATH_VISITED, 1);
+    SetMark(sx, sy, sl);
 
     int16_t result = -1;
     int16_t current = 0;
     while (current >= 0) {
         PathNode& c = p[current];
         c.flags |= kPathClosed;
+        const int16_t cx = c.x, cy = c.y, cl = c.level;
         const int16_t cDir = PathNodeDirection(c);
         const int16_t cHeight = PathNodeHeight(c);
-        const int16_t ground = GetCellBaseClass(c.x, c.y, c.level);
+        const int32_t cg = c.g;
+        const int16_t cls = ground[current];
         // A prone body with no room to stand keeps crawling, in every direction.
         int16_t heights[2] = {moveType, alternate};
         int16_t tries = form.full ? 2 : 1;
-        if (form.full && moveType == 4 && cHeight == 1 && !SB_CheckHeight(c.x, c.y, c.level, 1, 4)) {
+        if (form.full && moveType == 4 && cHeight == 1 && !SB_CheckHeight(cx, cy, cl, 1, 4)) {
             heights[0] = 1;
             tries = 1;
         }
+        const uint32_t rising = cls >= 0 && cls <= 12 ? kDirections.rising[cls] : 0;
         bool done = false;
         // Most directions lead back into cells already reached.
-        for (uint32_t open = SB_UnmarkedDirections(ground, c.x, c.y, c.level); open != 0 && !done; open &= open - 1) {
+        for (uint32_t open = UnmarkedDirections(cls, cx, cy, cl); open != 0; open &= open - 1) {
             const int16_t d = int16_t(__builtin_ctz(open));
-            int16_t nx = 0, ny = 0, nl = 0, s = -1;
+            if (CellFlagsAt(cx + kDirDX[d], cy + kDirDY[d], (rising >> d & 1u) ? cl + 1 : cl) & CELL_PATH_VISITED)
+                continue;
+            int16_t nx = 0, ny = 0, nl = 0, ncls = 0, s = -1;
             for (int16_t t = 0; t < tries && s < 0; ++t)
-                if (SB_CanStepUnmarked(ground, c.x, c.y, c.level, d, heights[t], &nx, &ny, &nl, soldier)) s = heights[t];
+                if (SB_CanStepUnmarked(cls, cx, cy, cl, d, heights[t], &nx, &ny, &nl, soldier, &ncls)) s = heights[t];
             if (s < 0) continue;
-            const int32_t index = S.last + 1;
-            if (index >= S.size) {
+            const int32_t index = last + 1;
+            if (index >= size) {
                 done = true;
                 break;
             }
-            S.last = index;
-            PathNode& n = p[index];
-            n = PathNode{};
-            n.x = uint8_t(nx);
-            n.y = uint8_t(ny);
-            n.level = uint8_t(nl);
-            n.flags = PackFlags(d, s);
+            last = index;
+            ground[index] = int8_t(ncls);
             const int16_t turn = PathTurnCost(cDir, d);
             const int16_t moveCost = GroundMoveCost(nx, ny, nl);
-            int32_t cost = (nl == c.level && (nx == c.x || ny == c.y)) ? 1 : 2;
+            int32_t cost = (nl == cl && (nx == cx || ny == cy)) ? 1 : 2;
             cost += turn + moveCost;
-            n.turn = uint8_t(turn);
-            n.terrain = uint8_t(moveCost * weight);
             if (s != moveType) cost += 2;
             if (form.ex) cost += int16_t(uint16_t(g_AIInfluenceMap[InfluenceIndex(nx, ny, nl)] & 0xFFFF));
             const int16_t smoke = GetCellSmoke(nx, ny, nl);
             if (smoke >= 1 && smoke <= 4) cost += 100;
-            n.g = c.g + cost;
+            PathNode n{};
+            n.x = uint8_t(nx);
+            n.y = uint8_t(ny);
+            n.level = uint8_t(nl);
+            n.flags = PackFlags(d, s);
+            n.turn = uint8_t(turn);
+            n.terrain = uint8_t(moveCost * weight);
+            n.g = cg + cost;
             n.f = PathRank(n.g, nx - tx, ny - ty, nl - tl);
             n.link = current;
             n.next = -1;
-            OpenPush(int16_t(index));
+            p[index] = n;
+            HeapPush(HeapKey(n.f, index));
             SetCellBit(nx, ny, nl, CELL_PATH_VISITED, 1);
-            SetCurrentCell(nx, ny, nl);
+            SetMark(nx, ny, nl);
             if (nx == tx && ny == ty && nl == tl) {
                 result = 1;
                 done = true;
+                break;
             }
         }
         if (done) break;
         current = OpenPop();
     }
 
-    for (int32_t i = 0; i <= S.last; ++i) SetCellBit(p[i].x, p[i].y, p[i].level, CELL_PATH_VISITED, 0);
+    S.last = last;
+    // The cell cursor ends on the last cell reached.
+    if (last > 0) SetCurrentCell(p[last].x, p[last].y, p[last].level);
+    for (int32_t i = 0; i <= last; ++i) {
+        SetCellBit(p[i].x, p[i].y, p[i].level, CELL_PATH_VISITED, 0);
+        ClearMark(p[i].x, p[i].y, p[i].level);
+    }
     OpenClear();
     if (result == 1) {
         // Reverse the chain so that it runs from the start to the target.
-        int16_t at = int16_t(S.last), next = -1;
+        int16_t at = int16_t(last), next = -1;
         for (;;) {
             const int16_t prev = p[at].link;
             p[at].link = next;
@@ -284,6 +359,7 @@ void ResetPathForTests() {
     S.size = 0;
     S.last = 0;
     S.heapCount = 0;
+    std::memset(g_Marks, 0, sizeof g_Marks);
     for (int32_t& v : g_AIInfluenceMap) v = 0;
 }
 KEZ_REGISTER_TEST_RESET(g_pathResetRegistered, Combat, &ResetPathForTests);
