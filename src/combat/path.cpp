@@ -1,7 +1,9 @@
 #include "combat/path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "combat/step_tests.h"
 #include "combat/stop_bits.h"
@@ -18,17 +20,6 @@ int32_t g_AIInfluenceMap[kInfluenceCells] = {};
 
 namespace {
 
-// The search state: one search at a time on the main thread.
-struct SearchState {
-    PathNode* pool = nullptr;
-    int32_t size = 0;
-    int32_t last = 0;      // index of the last node created
-    int32_t heapCount = 0;
-    uint64_t heap[32768] = {};   // keys, see HeapKey
-    int8_t ground[32768] = {};   // each node's ground class, to expand it with
-};
-SearchState S;
-
 // ---- The open list -------------------------------------------------------------
 // The open list is ordered by (f, arrival); nodes never change or
 // reopen, so a heap keyed by (f, creation index) pops the same order.
@@ -36,6 +27,10 @@ SearchState S;
 // negative zero (g is an integer, the distance a square root, and x + -x
 // rounds to +0), so its bits, with the sign folded so that negative ranks
 // come first, order as the floats do; the creation index below breaks ties.
+// No key is all ones (an index is below 32,768): that value fills every
+// free place of the heap, so a node's four children are compared without a
+// test of how many there are.
+constexpr uint64_t kNoKey = ~uint64_t(0);
 uint64_t HeapKey(float f, int32_t index) {
     uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof bits);
@@ -43,11 +38,27 @@ uint64_t HeapKey(float f, int32_t index) {
     return (uint64_t(bits) << 32) | uint32_t(index);
 }
 
+// The search state: one search at a time on the main thread.
+struct SearchState {
+    PathNode* pool = nullptr;
+    int32_t size = 0;
+    int32_t last = 0;      // index of the last node created
+    int32_t heapCount = 0;
+    // A four-way heap of keys (see HeapKey) from heapStore[3]: the children
+    // of i are i x 4 + 1 .. i x 4 + 4, one aligned group of 32 bytes, half
+    // as many levels as a binary heap's.
+    alignas(64) uint64_t heapStore[32768 + 8];
+    int8_t ground[32768] = {};   // each node's ground class, to expand it with
+    SearchState() { std::fill(std::begin(heapStore), std::end(heapStore), kNoKey); }
+    uint64_t* Heap() { return heapStore + 3; }
+};
+SearchState S;
+
 void HeapPush(uint64_t key) {
-    uint64_t* h = S.heap;
+    uint64_t* h = S.Heap();
     int32_t i = S.heapCount++;
     while (i > 0) {
-        const int32_t parent = (i - 1) / 2;
+        const int32_t parent = (i - 1) >> 2;
         if (key >= h[parent]) break;
         h[i] = h[parent];
         i = parent;
@@ -56,21 +67,26 @@ void HeapPush(uint64_t key) {
 }
 
 uint64_t HeapPop() {
-    uint64_t* h = S.heap;
+    uint64_t* h = S.Heap();
     const uint64_t top = h[0];
     const int32_t count = --S.heapCount;
     const uint64_t moved = h[count];
-    // Move the hole down to a leaf along the smaller children, then lift the
-    // last key from there: the comparisons on the way down are between close
-    // ranks, a coin toss for the branch predictor, and need no branch here.
+    h[count] = kNoKey;
+    if (count == 0) return top;
+    // Move the hole down to a leaf along the smallest children, then lift
+    // the last key from there: the comparisons on the way down are between
+    // close ranks, a coin toss for the branch predictor, and need no branch.
     int32_t i = 0;
-    for (int32_t child = 1; child < count; child = 2 * i + 1) {
-        if (child + 1 < count) child += h[child + 1] < h[child] ? 1 : 0;
-        h[i] = h[child];
-        i = child;
+    for (int32_t c = 1; c < count; c = 4 * i + 1) {
+        const uint64_t a = h[c], b = h[c + 1], d = h[c + 2], e = h[c + 3];
+        const bool right = b < a, far = e < d;
+        const uint64_t left = right ? b : a, other = far ? e : d;
+        const bool second = other < left;
+        h[i] = second ? other : left;
+        i = second ? c + 2 + int32_t(far) : c + int32_t(right);
     }
     while (i > 0) {
-        const int32_t parent = (i - 1) / 2;
+        const int32_t parent = (i - 1) >> 2;
         if (h[parent] <= moved) break;
         h[i] = h[parent];
         i = parent;
@@ -84,7 +100,10 @@ int16_t OpenPop() {
     return int16_t(HeapPop() & 0xFFFF);
 }
 
-void OpenClear() { S.heapCount = 0; }
+void OpenClear() {
+    std::fill(S.Heap(), S.Heap() + S.heapCount, kNoKey);
+    S.heapCount = 0;
+}
 
 bool InMap(int16_t x, int16_t y, int16_t l) {
     return uint32_t(x) < uint32_t(kMapWidth) && uint32_t(y) < uint32_t(kMapHeight) && uint32_t(l) < uint32_t(kMapLevels);
@@ -106,13 +125,13 @@ struct Form {
 };
 
 // ---- The search's marks ----------------------------------------------------------
-// A search marks every cell it reaches, in the cell's flags (the step test
-// reads them off a ledge, and so may anyone else) and here, one bit a cell,
-// where the eight neighbours of a cell are three short loads. A border of
-// one cell round each level and an empty level over the top level mean a
-// neighbour is never off the array. The cells' own flags are still asked
-// before a step: a mark left there by anything else must stop the search
-// as its own marks do.
+// A search marks every cell it reaches here, one bit a cell, where the eight
+// neighbours of a cell are three short loads, and not in the cells: a
+// border of one cell round each level and an empty level over the top
+// level mean a neighbour is never off the array. A cell whose own flags
+// hold the mark (left by anything else) stops the search as its own marks
+// do, and the start cell's flag is cleared when the search ends, as if the
+// search had marked it there too.
 constexpr int32_t kMarkRowBytes = 24;   // 132 bits of a row, and room to load 8 bytes at any cell
 static_assert(kMarkRowBytes * 8 >= kMapWidth + 2 && (kMapWidth + 1) / 8 + 8 <= kMarkRowBytes);
 uint8_t g_Marks[kMapLevels + 1][kMapHeight + 2][kMarkRowBytes];
@@ -120,6 +139,7 @@ uint8_t g_Marks[kMapLevels + 1][kMapHeight + 2][kMarkRowBytes];
 uint8_t* MarkRow(int32_t x, int32_t y, int32_t l) { return &g_Marks[l][y + 1][0] + ((x + 1) >> 3); }
 void SetMark(int32_t x, int32_t y, int32_t l) { *MarkRow(x, y, l) |= uint8_t(1u << ((x + 1) & 7)); }
 void ClearMark(int32_t x, int32_t y, int32_t l) { *MarkRow(x, y, l) &= uint8_t(~(1u << ((x + 1) & 7))); }
+bool IsMarked(int32_t x, int32_t y, int32_t l) { return (*MarkRow(x, y, l) >> ((x + 1) & 7)) & 1u; }
 
 // The marks of cells x - 1 .. x + 1 of a row, in bits 0-2.
 uint32_t ThreeMarks(const uint8_t* row, int32_t x) {
@@ -187,8 +207,10 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
     ground[0] = int8_t(GetCellBaseClass(sx, sy, sl));
     int32_t last = 0;
     OpenClear();
-    SetCellBit(sx, sy, sl, CELL_PATH_VISITED, 1);
     SetMark(sx, sy, sl);
+    const auto marked = [](int16_t x, int16_t y, int16_t l) {
+        return IsMarked(x, y, l) || (CellFlagsAt(x, y, l) & CELL_PATH_VISITED) != 0;
+    };
 
     int16_t result = -1;
     int16_t current = 0;
@@ -216,7 +238,8 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
                 continue;
             int16_t nx = 0, ny = 0, nl = 0, ncls = 0, s = -1;
             for (int16_t t = 0; t < tries && s < 0; ++t)
-                if (SB_CanStepUnmarked(cls, cx, cy, cl, d, heights[t], &nx, &ny, &nl, soldier, &ncls)) s = heights[t];
+                if (SB_CanStepUnmarked(cls, cx, cy, cl, d, heights[t], &nx, &ny, &nl, soldier, &ncls, marked))
+                    s = heights[t];
             if (s < 0) continue;
             const int32_t index = last + 1;
             if (index >= size) {
@@ -246,7 +269,6 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
             n.next = -1;
             p[index] = n;
             HeapPush(HeapKey(n.f, index));
-            SetCellBit(nx, ny, nl, CELL_PATH_VISITED, 1);
             SetMark(nx, ny, nl);
             if (nx == tx && ny == ty && nl == tl) {
                 result = 1;
@@ -261,10 +283,8 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
     S.last = last;
     // The cell cursor ends on the last cell reached.
     if (last > 0) SetCurrentCell(p[last].x, p[last].y, p[last].level);
-    for (int32_t i = 0; i <= last; ++i) {
-        SetCellBit(p[i].x, p[i].y, p[i].level, CELL_PATH_VISITED, 0);
-        ClearMark(p[i].x, p[i].y, p[i].level);
-    }
+    SetCellBit(sx, sy, sl, CELL_PATH_VISITED, 0);
+    for (int32_t i = 0; i <= last; ++i) ClearMark(p[i].x, p[i].y, p[i].level);
     OpenClear();
     if (result == 1) {
         // Reverse the chain so that it runs from the start to the target.
@@ -358,6 +378,7 @@ void ResetPathForTests() {
     S.pool = nullptr;
     S.size = 0;
     S.last = 0;
+    std::fill(std::begin(S.heapStore), std::end(S.heapStore), kNoKey);
     S.heapCount = 0;
     std::memset(g_Marks, 0, sizeof g_Marks);
     for (int32_t& v : g_AIInfluenceMap) v = 0;

@@ -43,19 +43,24 @@ inline uint32_t SB_Column(int32_t sx, int32_t sy) { return BlockingGrid ? Blocki
 // A shift that stays inside the 32-bit column (the mask is at most 4 bits
 // wide and the base at most 3 x 6 + 4).
 inline uint32_t SB_Shifted(uint32_t mask, int32_t by) { return by >= 0 && by < 32 ? mask << by : 0; }
-inline bool SB_SearchMarkOrBlocked(int16_t x, int16_t y, int16_t l) {
-    return (CellFlagsAt(x, y, l) & CELL_PATH_VISITED) || CellHasNotEnterableTile(x, y, l);
-}
+// Whether a cell holds a search's mark: by default its own flag; a search
+// that keeps its marks elsewhere passes its own test.
+struct SB_CellMark {
+    bool operator()(int16_t x, int16_t y, int16_t l) const { return (CellFlagsAt(x, y, l) & CELL_PATH_VISITED) != 0; }
+};
 // A locked door the soldier's side has met stops him unless he has the key.
 bool SB_LockedAgainst(int16_t x, int16_t y, int16_t l, int16_t soldier);
 
 // The rest of SB_CanStepFrom, for a caller that has made SB_StepNotMarked
-// itself with a direction in 0..7 and a level on the map. On success
+// itself with a direction in 0..7 and a level on the map. Off a ledge the
+// step lands only on a cell that `marked` finds unmarked. On success
 // outClass, when given, receives the ground class of the cell stepped into,
 // which a search expands next.
+template <class Marked = SB_CellMark>
 [[gnu::always_inline]] inline int16_t SB_CanStepUnmarked(int16_t c, int16_t x, int16_t y, int16_t level, int16_t dir,
                                                          int16_t height, int16_t* outX, int16_t* outY, int16_t* outL,
-                                                         int16_t soldier, int16_t* outClass = nullptr) {
+                                                         int16_t soldier, int16_t* outClass = nullptr,
+                                                         Marked marked = {}) {
     if (height < 0 || height > 4) return 0;
     const int16_t dx = kDirDX[dir], dy = kDirDY[dir];
     const uint32_t m = (1u << height) - 1;
@@ -102,7 +107,7 @@ bool SB_LockedAgainst(int16_t x, int16_t y, int16_t l, int16_t soldier);
     if (c2 == -1) {
         // Off a ledge: only onto a slope one level down that meets the step.
         nl = int16_t(nl - 1);
-        if (nl < 0 || SB_SearchMarkOrBlocked(nx, ny, nl)) return 0;
+        if (nl < 0 || marked(nx, ny, nl) || CellHasNotEnterableTile(nx, ny, nl)) return 0;
         landed = GetCellBaseClass(nx, ny, nl);
         if (landed <= 0 || StepProfile(landed, back) < 0) return 0;
     }
