@@ -111,10 +111,6 @@ bool InMap(int16_t x, int16_t y, int16_t l) {
 
 uint8_t PackFlags(int16_t dir, int16_t height) { return uint8_t(((dir & 7) << 1) | ((height & 7) << 4)); }
 
-int16_t GroundMoveCost(int16_t x, int16_t y, int16_t l) {
-    const TileAttribute* a = GetCellSlotAttribute(x, y, l, 0);
-    return a ? AttributeValue(*a, TA_MOVECOST_SHIFT) : 0;
-}
 
 // Unknown move modes weigh the ground once, as running does.
 int16_t TerrainWeight(int16_t moveMode) { return moveMode == 0 ? 3 : moveMode == 1 ? 2 : 1; }
@@ -184,6 +180,61 @@ uint32_t UnmarkedDirections(int16_t c, int32_t x, int32_t y, int32_t level) {
     return kDirections.open[c] & ~marked;
 }
 
+// ---- What the search asks of the tiles ---------------------------------------------
+// Whether a tile bars entry, the ground class it gives as a cell's ground
+// and its MOVECOST, found once a search for each tile met (the tables do
+// not change while a search runs), by the present slot's set and index.
+struct TileFacts {
+    uint32_t stamp = 0;   // the search that found them
+    uint8_t notEnterable = 0;
+    int8_t groundClass = 0;
+    uint8_t moveCost = 0;
+};
+TileFacts g_TileFacts[0x8000];
+uint32_t g_TileFactsStamp = 0;
+
+void NewTileFacts() {
+    if (++g_TileFactsStamp == 0) {
+        std::fill(std::begin(g_TileFacts), std::end(g_TileFacts), TileFacts{});
+        g_TileFactsStamp = 1;
+    }
+}
+
+// Of a present slot.
+const TileFacts& FactsOf(uint16_t slot) {
+    TileFacts& f = g_TileFacts[slot & 0x7FFF];
+    if (f.stamp != g_TileFactsStamp) {
+        const TileAttribute& a = SlotAttribute(slot);
+        f.stamp = g_TileFactsStamp;
+        f.notEnterable = (a.flags & TA_NOTENTERABLE) ? 1 : 0;
+        f.groundClass = int8_t(AttributeBaseClass(a));
+        f.moveCost = uint8_t(AttributeValue(a, TA_MOVECOST_SHIFT));
+    }
+    return f;
+}
+
+// The step test's questions, answered from the search's marks and facts.
+struct SearchCells {
+    bool Marked(int16_t x, int16_t y, int16_t l) const {
+        return IsMarked(x, y, l) || (CellFlagsAt(x, y, l) & CELL_PATH_VISITED) != 0;
+    }
+    bool NotEnterable(int16_t x, int16_t y, int16_t l) const {
+        const MapCell* c = CellAt(x, y, l);
+        if (!c) return false;
+        for (uint16_t s : c->slot)
+            if (SlotPresent(s) && FactsOf(s).notEnterable) return true;
+        return false;
+    }
+    int16_t BaseClass(int16_t x, int16_t y, int16_t l) const {
+        const uint16_t s = CellSlotAt(x, y, l, 0);
+        return SlotPresent(s) ? FactsOf(s).groundClass : int16_t(-1);
+    }
+    int16_t MoveCost(int16_t x, int16_t y, int16_t l) const {
+        const uint16_t s = CellSlotAt(x, y, l, 0);
+        return SlotPresent(s) ? FactsOf(s).moveCost : int16_t(0);
+    }
+};
+
 // The search itself: 1 found, -1 not. Leaves no mark and an empty open list.
 int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx, int16_t ty,
                int16_t tl, int16_t moveType, int16_t soldier) {
@@ -208,9 +259,8 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
     int32_t last = 0;
     OpenClear();
     SetMark(sx, sy, sl);
-    const auto marked = [](int16_t x, int16_t y, int16_t l) {
-        return IsMarked(x, y, l) || (CellFlagsAt(x, y, l) & CELL_PATH_VISITED) != 0;
-    };
+    NewTileFacts();
+    const SearchCells cells;
 
     int16_t result = -1;
     int16_t current = 0;
@@ -238,7 +288,7 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
                 continue;
             int16_t nx = 0, ny = 0, nl = 0, ncls = 0, s = -1;
             for (int16_t t = 0; t < tries && s < 0; ++t)
-                if (SB_CanStepUnmarked(cls, cx, cy, cl, d, heights[t], &nx, &ny, &nl, soldier, &ncls, marked))
+                if (SB_CanStepUnmarked(cls, cx, cy, cl, d, heights[t], &nx, &ny, &nl, soldier, &ncls, cells))
                     s = heights[t];
             if (s < 0) continue;
             const int32_t index = last + 1;
@@ -249,7 +299,7 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
             last = index;
             ground[index] = int8_t(ncls);
             const int16_t turn = PathTurnCost(cDir, d);
-            const int16_t moveCost = GroundMoveCost(nx, ny, nl);
+            const int16_t moveCost = cells.MoveCost(nx, ny, nl);
             int32_t cost = (nl == cl && (nx == cx || ny == cy)) ? 1 : 2;
             cost += turn + moveCost;
             if (s != moveType) cost += 2;
@@ -381,6 +431,8 @@ void ResetPathForTests() {
     std::fill(std::begin(S.heapStore), std::end(S.heapStore), kNoKey);
     S.heapCount = 0;
     std::memset(g_Marks, 0, sizeof g_Marks);
+    std::fill(std::begin(g_TileFacts), std::end(g_TileFacts), TileFacts{});
+    g_TileFactsStamp = 0;
     for (int32_t& v : g_AIInfluenceMap) v = 0;
 }
 KEZ_REGISTER_TEST_RESET(g_pathResetRegistered, Combat, &ResetPathForTests);

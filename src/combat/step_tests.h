@@ -43,24 +43,27 @@ inline uint32_t SB_Column(int32_t sx, int32_t sy) { return BlockingGrid ? Blocki
 // A shift that stays inside the 32-bit column (the mask is at most 4 bits
 // wide and the base at most 3 x 6 + 4).
 inline uint32_t SB_Shifted(uint32_t mask, int32_t by) { return by >= 0 && by < 32 ? mask << by : 0; }
-// Whether a cell holds a search's mark: by default its own flag; a search
-// that keeps its marks elsewhere passes its own test.
-struct SB_CellMark {
-    bool operator()(int16_t x, int16_t y, int16_t l) const { return (CellFlagsAt(x, y, l) & CELL_PATH_VISITED) != 0; }
+// What the step test asks of the cells, by default of the map itself: a
+// search that keeps its marks, or what it has learnt of the tiles,
+// elsewhere passes its own answers.
+struct SB_MapCells {
+    bool Marked(int16_t x, int16_t y, int16_t l) const { return (CellFlagsAt(x, y, l) & CELL_PATH_VISITED) != 0; }
+    bool NotEnterable(int16_t x, int16_t y, int16_t l) const { return CellHasNotEnterableTile(x, y, l) != 0; }
+    int16_t BaseClass(int16_t x, int16_t y, int16_t l) const { return GetCellBaseClass(x, y, l); }
 };
 // A locked door the soldier's side has met stops him unless he has the key.
 bool SB_LockedAgainst(int16_t x, int16_t y, int16_t l, int16_t soldier);
 
 // The rest of SB_CanStepFrom, for a caller that has made SB_StepNotMarked
-// itself with a direction in 0..7 and a level on the map. Off a ledge the
-// step lands only on a cell that `marked` finds unmarked. On success
-// outClass, when given, receives the ground class of the cell stepped into,
-// which a search expands next.
-template <class Marked = SB_CellMark>
+// itself with a direction in 0..7 and a level on the map; `cells` answers
+// for the cells stepped into (off a ledge, the step lands only on an
+// unmarked cell). On success outClass, when given, receives the ground class
+// of the cell stepped into, which a search expands next.
+template <class Cells = SB_MapCells>
 [[gnu::always_inline]] inline int16_t SB_CanStepUnmarked(int16_t c, int16_t x, int16_t y, int16_t level, int16_t dir,
                                                          int16_t height, int16_t* outX, int16_t* outY, int16_t* outL,
                                                          int16_t soldier, int16_t* outClass = nullptr,
-                                                         Marked marked = {}) {
+                                                         const Cells& cells = {}) {
     if (height < 0 || height > 4) return 0;
     const int16_t dx = kDirDX[dir], dy = kDirDY[dir];
     const uint32_t m = (1u << height) - 1;
@@ -68,7 +71,7 @@ template <class Marked = SB_CellMark>
     bool doorway = false;
 
     const int16_t p = StepProfile(c, dir);
-    if (CellHasNotEnterableTile(nx, ny, p == 2 ? int16_t(level + 1) : level)) return 0;
+    if (cells.NotEnterable(nx, ny, p == 2 ? int16_t(level + 1) : level)) return 0;
 
     if (dir == 1 || dir == 7) {
         int16_t r = -1;
@@ -92,7 +95,7 @@ template <class Marked = SB_CellMark>
     }
     if (!InPlayableArea(nx, ny) || nl < 0 || nl >= 6) return 0;
 
-    const int16_t c2 = GetCellBaseClass(nx, ny, nl);
+    const int16_t c2 = cells.BaseClass(nx, ny, nl);
     const int16_t back = int16_t((dir + 4) & 7);
     if (p == 1 && StepProfile(c2, back) != 1) return 0;
 
@@ -107,8 +110,8 @@ template <class Marked = SB_CellMark>
     if (c2 == -1) {
         // Off a ledge: only onto a slope one level down that meets the step.
         nl = int16_t(nl - 1);
-        if (nl < 0 || marked(nx, ny, nl) || CellHasNotEnterableTile(nx, ny, nl)) return 0;
-        landed = GetCellBaseClass(nx, ny, nl);
+        if (nl < 0 || cells.Marked(nx, ny, nl) || cells.NotEnterable(nx, ny, nl)) return 0;
+        landed = cells.BaseClass(nx, ny, nl);
         if (landed <= 0 || StepProfile(landed, back) < 0) return 0;
     }
     const int32_t b = 3 * nl + 1 + (c2 > 0 ? 1 : 0);
