@@ -144,7 +144,7 @@ uint32_t ThreeMarks(const uint8_t* row, int32_t x) {
     return uint32_t(v >> (x & 7)) & 7u;
 }
 // The marks of the 3 x 3 cells round (x, y) on level l: bit 3 x (dy + 1) + dx + 1.
-uint32_t NineMarks(int32_t x, int32_t y, int32_t l) {
+[[gnu::always_inline]] inline uint32_t NineMarks(int32_t x, int32_t y, int32_t l) {
     const uint8_t(*rows)[kMarkRowBytes] = g_Marks[l];
     return ThreeMarks(rows[y], x) | ThreeMarks(rows[y + 1], x) << 3 | ThreeMarks(rows[y + 2], x) << 6;
 }
@@ -200,16 +200,18 @@ void NewTileFacts() {
     }
 }
 
+[[gnu::noinline]] void FindFacts(TileFacts& f, uint16_t slot) {
+    const TileAttribute& a = SlotAttribute(slot);
+    f.stamp = g_TileFactsStamp;
+    f.notEnterable = (a.flags & TA_NOTENTERABLE) ? 1 : 0;
+    f.groundClass = int8_t(AttributeBaseClass(a));
+    f.moveCost = uint8_t(AttributeValue(a, TA_MOVECOST_SHIFT));
+}
 // Of a present slot.
-const TileFacts& FactsOf(uint16_t slot) {
+[[gnu::always_inline]] inline const TileFacts& FactsOf(uint16_t slot) {
     TileFacts& f = g_TileFacts[slot & 0x7FFF];
-    if (f.stamp != g_TileFactsStamp) {
-        const TileAttribute& a = SlotAttribute(slot);
-        f.stamp = g_TileFactsStamp;
-        f.notEnterable = (a.flags & TA_NOTENTERABLE) ? 1 : 0;
-        f.groundClass = int8_t(AttributeBaseClass(a));
-        f.moveCost = uint8_t(AttributeValue(a, TA_MOVECOST_SHIFT));
-    }
+    if (f.stamp != g_TileFactsStamp) [[unlikely]]
+        FindFacts(f, slot);
     return f;
 }
 
