@@ -237,6 +237,17 @@ struct SearchCells {
     }
 };
 
+// A hint to the processor: the cells a node's expansion will step into.
+void Prefetch(const PathNode& n, int16_t cls) {
+    const int32_t x = n.x, y = n.y, l = n.level;
+    const uint32_t rising = cls >= 0 && cls <= 12 ? kDirections.rising[cls] : 0;
+    for (uint32_t open = UnmarkedDirections(cls, x, y, l); open != 0; open &= open - 1) {
+        const int d = __builtin_ctz(open);
+        const int32_t dx = kDirDX[d], dy = kDirDY[d];
+        if (const MapCell* cell = CellAt(x + dx, y + dy, (rising >> d & 1u) ? l + 1 : l)) __builtin_prefetch(cell);
+    }
+}
+
 // The search itself: 1 found, -1 not. Leaves no mark and an empty open list.
 int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx, int16_t ty,
                int16_t tl, int16_t moveType, int16_t soldier) {
@@ -274,6 +285,12 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
         const int16_t cHeight = PathNodeHeight(c);
         const int32_t cg = c.g;
         const int16_t cls = ground[current];
+        // The node on top of the heap is nearly always the next one
+        // expanded: the cells it may step into are fetched while this one is.
+        if (S.heapCount > 0) {
+            const int32_t next = int32_t(S.Heap()[0] & 0xFFFF);
+            Prefetch(p[next], ground[next]);
+        }
         // A prone body with no room to stand keeps crawling, in every direction.
         int16_t heights[2] = {moveType, alternate};
         int16_t tries = form.full ? 2 : 1;
