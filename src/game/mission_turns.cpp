@@ -572,6 +572,12 @@ void BeginSideTurn() {
             InterfaceMenuRefresh(1);
         else
             RedrawInterfacePanel();
+    } else if (NetworkGame()) {
+        // The machine that views the side has just noted what its selected
+        // soldier sees, a field of his record: every other machine notes it
+        // too, or their copies of the record part.
+        RefreshSightMatrix();
+        UpdateLocalTeamVisibility();
     }
 }
 
