@@ -32,7 +32,7 @@ void WritePlain(const std::vector<uint8_t>& bytes) { g_file->Write(bytes.data(),
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::string root = fuzzsupport::EnterWorkFolder("men").string();
+    const std::string root = fuzzsupport::EnterWorkFolder("men", true).string();
     std::filesystem::create_directories(root + "/tarrow/Menu");
     g_StartDirectory = root;
     g_path = root + "/tarrow/Menu/F.MEN";

@@ -34,12 +34,14 @@ std::vector<uint8_t> Recipe(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_path = (fuzzsupport::EnterWorkFolder("sprite_area") / "area.obj").string();
+    g_path = (fuzzsupport::EnterWorkFolder("sprite_area", true) / "area.obj").string();
     fuzzsupport::GiveSpriteAreaMemories();
+    fuzzsupport::QuietBoxes();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     std::vector<uint8_t> bytes = size && (data[0] & 1) ? Recipe(data + 1, size - 1) : std::vector<uint8_t>(data, data + size);
     {
         std::ofstream f(g_path, std::ios::binary | std::ios::trunc);
