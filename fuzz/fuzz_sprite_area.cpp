@@ -65,12 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (s < reinterpret_cast<const uint8_t*>(objareas[a]) || s >= reinterpret_cast<const uint8_t*>(objareas[a + 1]))
                 __builtin_trap();
         }
-    // No file stays open: every slot can still be taken.
-    int16_t slots[kMaxSpriteSlots];
-    int opened = 0;
-    for (; opened < kMaxSpriteSlots; ++opened)
-        if (!SpriteFileOpen(g_path.c_str(), &slots[opened], nullptr)) break;
-    for (int i = 0; i < opened; ++i) SpriteFileClose(slots[i]);
-    if (opened != 0 && opened != kMaxSpriteSlots) __builtin_trap();
+    // No file stays open: no slot is in use (asked of each slot rather than
+    // by opening the file into every one, which cost more than the loads).
+    for (int16_t slot = 0; slot < kMaxSpriteSlots; ++slot) {
+        int32_t count = 0;
+        if (SpriteFileGetCount(slot, &count)) __builtin_trap();
+    }
     return 0;
 }
