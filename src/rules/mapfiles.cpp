@@ -449,7 +449,10 @@ int16_t SaveGAMEStaged(const char* path) {
     std::string p;
     if (!SavedGameName(path, &p)) return -1;
     if (MapHooks.ClearPathMarks) MapHooks.ClearPathMarks();
-    std::vector<uint8_t> plain;
+    // The plain image goes into one buffer kept from save to save (saves
+    // run on the main thread only): a fresh megabyte each time cost its
+    // pages' first touch on top of the encoding.
+    static std::vector<uint8_t> plain;
     EncodeSaveFile(&plain);
     const int16_t result = WriteStagedPair(p, plain, "Error Saving", "Cannot write to File " + ArchShownPath(p));
     if (MapHooks.PlayAmbientByTime) MapHooks.PlayAmbientByTime();
