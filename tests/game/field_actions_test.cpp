@@ -2,6 +2,8 @@
 // through the popup opened over the tactical screen: the popup offers the
 // cut only to a soldier facing the fence with cutters, and the cut leaves
 // the fence cut.
+#include "anim/anim.h"
+#include "combat/anim_slots.h"
 #include "combat/items_doors.h"
 #include "combat/popup_tests.h"
 #include "map/queries.h"
@@ -26,8 +28,13 @@ protected:
     void SetUp() override {
         TacticalScreen::SetUp();
         ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
+        // The cut is played as an animation.
+        ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
+        ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
+        AnimEngineSetPause(0);
     }
     void TearDown() override {
+        AnimEngineDestroy();
         ResetEquipDefs();
         TacticalScreen::TearDown();
     }
@@ -38,6 +45,7 @@ protected:
         c.team = 0;
         c.posture = 4;
         c.ENC = 20;
+        c.spriteType = 1;
         SetCellOccupied(52, 43, 0, 0);
         PlaceCharacterAtCell(3, x, y, 0);
         SetCellOccupied(x, y, 0, 1);
@@ -46,6 +54,7 @@ protected:
         c.cell[2] = c.prevCell[2] = 0;
         c.facing = facing;
         c.ap = 40;
+        CreateCharAnims();
     }
     // Under a display with KEZ_SHOT_DIR set: the view centred on the cell.
     static void ShowCell(int16_t x, int16_t y, const char* shot) {
