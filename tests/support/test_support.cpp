@@ -35,20 +35,46 @@ HookBehaviour& Hooks() {
     return h;
 }
 
+namespace {
+// A process a test starts (a death test run anew, a program copy) makes its
+// folders inside the folder of the test that started it: a child that ends
+// without unwinding cannot remove its own, and the parent's removal takes
+// them with it. The variable holds "pid:folder" of the innermost live one.
+constexpr const char* kParentFolderVar = "KEZ_TEST_PARENT_DIR";
+
+std::string FolderTemplate() {
+    if (const char* v = std::getenv(kParentFolderVar)) {
+        char* end = nullptr;
+        const long pid = std::strtol(v, &end, 10);
+        std::error_code ec;
+        if (end && *end == ':' && pid != long(getpid()) && std::filesystem::is_directory(end + 1, ec))
+            return std::string(end + 1) + "/kez-test-XXXXXX";
+    }
+    return "/tmp/kez-test-XXXXXX";
+}
+}  // namespace
+
 TempDir::TempDir() {
-    char tmpl[] = "/tmp/kez-test-XXXXXX";
-    char* p = mkdtemp(tmpl);
+    std::string tmpl = FolderTemplate();
+    char* p = mkdtemp(tmpl.data());
     path_ = p ? p : "/tmp";
     old_ = std::filesystem::current_path().string();
     std::filesystem::current_path(path_);
     // Each test holds its own instance lock.
     setenv("KEZ_LOCK_DIR", path_.c_str(), 1);
+    if (p) {
+        if (const char* v = std::getenv(kParentFolderVar)) oldParent_ = v;
+        setenv(kParentFolderVar, (std::to_string(getpid()) + ":" + path_).c_str(), 1);
+    }
 }
 
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::current_path(old_, ec);
+    if (path_ == "/tmp") return;
     std::filesystem::remove_all(path_, ec);
+    if (oldParent_) setenv(kParentFolderVar, oldParent_->c_str(), 1);
+    else unsetenv(kParentFolderVar);
 }
 
 void ScopedEnv::Set(const char* name, const char* value) {

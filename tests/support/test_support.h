@@ -30,7 +30,8 @@ struct HookBehaviour {
 HookBehaviour& Hooks();
 
 // A fresh temporary folder that becomes the current directory; the old
-// current directory comes back when the object goes.
+// current directory comes back when the object goes. Where no folder can be
+// made the test runs in /tmp, and nothing is removed.
 class TempDir {
 public:
     TempDir();
@@ -40,6 +41,7 @@ public:
 private:
     std::string path_;
     std::string old_;
+    std::optional<std::string> oldParent_;
 };
 
 // Sets (or with nullptr removes) environment variables; each comes back as
