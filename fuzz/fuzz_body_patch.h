@@ -112,6 +112,7 @@ public:
         if (size >= 5 && data[0] == 0xFF) {
             PatchInto(base, data, size, &bytes_);
             changed_.clear();
+            dirty_.clear();
             fresh_ = false;
             allDirty_ = true;
             return bytes_;
@@ -120,6 +121,7 @@ public:
             bytes_.resize(base.size());
             std::memcpy(bytes_.data(), base.data(), base.size());
             changed_.clear();
+            dirty_.clear();
             fresh_ = true;
             allDirty_ = true;
         }
@@ -149,8 +151,17 @@ private:
     friend class ImageFile;
     static constexpr size_t kPage = 4096;
     void Dirty(size_t at) {
+        if (allDirty_) return;
         const size_t page = at / kPage;
-        if (dirty_.empty() || dirty_.back() != page) dirty_.push_back(page);
+        if (!dirty_.empty() && dirty_.back() == page) return;
+        // An image no file takes (or one changed all over) is simply all
+        // dirty: the list never grows past the file's pages.
+        if (dirty_.size() > bytes_.size() / kPage) {
+            dirty_.clear();
+            allDirty_ = true;
+            return;
+        }
+        dirty_.push_back(page);
     }
     std::vector<uint8_t> bytes_;
     std::vector<size_t> changed_;   // offsets that differ from the base, or may
