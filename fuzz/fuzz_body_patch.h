@@ -112,6 +112,7 @@ public:
         if (size >= 5 && data[0] == 0xFF) {
             PatchInto(base, data, size, &bytes_);
             changed_.clear();
+            dirty_.clear();
             fresh_ = false;
             allDirty_ = true;
             return bytes_;
@@ -120,6 +121,7 @@ public:
             bytes_.resize(base.size());
             std::memcpy(bytes_.data(), base.data(), base.size());
             changed_.clear();
+            dirty_.clear();
             fresh_ = true;
             allDirty_ = true;
         }
@@ -149,8 +151,17 @@ private:
     friend class ImageFile;
     static constexpr size_t kPage = 4096;
     void Dirty(size_t at) {
+        if (allDirty_) return;
         const size_t page = at / kPage;
-        if (dirty_.empty() || dirty_.back() != page) dirty_.push_back(page);
+        if (!dirty_.empty() && dirty_.back() == page) return;
+        // An image no file takes (or one changed all over) is simply all
+        // dirty: the list never grows past the file's pages.
+        if (dirty_.size() > bytes_.size() / kPage) {
+            dirty_.clear();
+            allDirty_ = true;
+            return;
+        }
+        dirty_.push_back(page);
     }
     std::vector<uint8_t> bytes_;
     std::vector<size_t> changed_;   // offsets that differ from the base, or may
@@ -159,49 +170,54 @@ private:
     bool allDirty_ = true;          // the size changed or the base was copied whole
 };
 
-// The work file that holds a PatchedImage: after a write of the image only
-// the pages the image changed since are written again (whole rewrites cost
-// more than the load); anything else written to it is written whole.
+// The work file that holds a PatchedImage, kept open from input to input:
+// after a write of the image only the pages the image changed since are
+// written again (whole rewrites, and even the open of the file, cost more
+// than the rest of the write); anything else written to it is written
+// whole. The loads open the file by its name as they always do.
 class ImageFile {
 public:
     explicit ImageFile(std::string path) : path_(std::move(path)) {}
+    ~ImageFile() {
+        if (fd_ >= 0) close(fd_);
+    }
+    ImageFile(const ImageFile&) = delete;
+    ImageFile& operator=(const ImageFile&) = delete;
     void Write(PatchedImage* image) {
         const std::vector<uint8_t>& b = image->bytes_;
-        const int fd = Open(holds_ && !image->allDirty_);
         if (!holds_ || image->allDirty_) {
-            Put(fd, b.data(), b.size(), 0);
+            Replace(b.data(), b.size());
         } else {
             for (const size_t page : image->dirty_) {
                 const size_t at = page * PatchedImage::kPage;
-                if (at < b.size()) Put(fd, b.data() + at, std::min(PatchedImage::kPage, b.size() - at), at);
+                if (at < b.size()) Put(b.data() + at, std::min(PatchedImage::kPage, b.size() - at), at);
             }
         }
-        close(fd);
         image->dirty_.clear();
         image->allDirty_ = false;
         holds_ = true;
     }
     void WriteOther(const uint8_t* data, size_t size) {
-        const int fd = Open(false);
-        Put(fd, data, size, 0);
-        close(fd);
+        Replace(data, size);
         holds_ = false;
     }
     const std::string& path() const { return path_; }
 
 private:
-    int Open(bool keep) {
-        const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (keep ? 0 : O_TRUNC), 0600);
-        if (fd < 0) {
+    void Replace(const uint8_t* data, size_t size) {
+        if (fd_ < 0) fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
             std::perror(path_.c_str());
             std::abort();
         }
-        return fd;
+        if (ftruncate(fd_, 0) != 0) std::abort();
+        Put(data, size, 0);
     }
-    static void Put(int fd, const uint8_t* data, size_t size, size_t at) {
-        if (size && pwrite(fd, data, size, off_t(at)) != ssize_t(size)) std::abort();
+    void Put(const uint8_t* data, size_t size, size_t at) {
+        if (size && pwrite(fd_, data, size, off_t(at)) != ssize_t(size)) std::abort();
     }
     std::string path_;
+    int fd_ = -1;
     bool holds_ = false;   // the file holds the image as last written
 };
 
