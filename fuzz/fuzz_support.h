@@ -164,18 +164,22 @@ private:
     bool known_ = false;
 };
 
-// The gzip stream of the bytes at the fastest level, from one compressor
+// The gzip stream of the bytes at the fastest level (or the level asked
+// for: 0 stores them, no dearer than a copy), from one compressor per level
 // kept and reset for each stream: the program's own writer compresses
 // harder, allocates its compressor afresh and syncs the file to disk, which
 // cost ten times the load of a plain input, and the reader takes a stream
 // of any level alike.
-inline const std::vector<uint8_t>& Gzip(const uint8_t* data, size_t size) {
+inline const std::vector<uint8_t>& Gzip(const uint8_t* data, size_t size, int level = Z_BEST_SPEED) {
     static std::vector<uint8_t> out;
-    static z_stream z = [] {
-        z_stream s{};
-        if (deflateInit2(&s, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
-        return s;
-    }();
+    static z_stream streams[10];
+    static bool made[10] = {};
+    if (level < 0 || level > 9) std::abort();
+    z_stream& z = streams[level];
+    if (!made[level]) {
+        if (deflateInit2(&z, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
+        made[level] = true;
+    }
     if (deflateReset(&z) != Z_OK) std::abort();
     out.resize(deflateBound(&z, uLong(size)));
     z.next_in = const_cast<Bytef*>(data);
