@@ -268,6 +268,7 @@ int32_t CSoundEngine::CS_LoadWavIntoBuffer(int32_t index) {
         return 0;
     }
     cacheMap_[index] = b;
+    cache_[b].sound = index;
     return 1;
 }
 
@@ -323,8 +324,10 @@ int32_t CSoundEngine::PickCacheBuffer() {
         for (int32_t b = 1; b < cacheCount_; ++b)
             if (cache_[b].useCount < cache_[chosen].useCount) chosen = b;
     }
-    for (int32_t i = 0; i < soundCount_; ++i)
-        if (cacheMap_[i] == chosen) cacheMap_[i] = -1;
+    // The sound it held is no longer cached.
+    if (const int32_t held = cache_[chosen].sound; held >= 0 && held < soundCount_ && cacheMap_[held] == chosen)
+        cacheMap_[held] = -1;
+    cache_[chosen].sound = -1;
     return chosen;
 }
 

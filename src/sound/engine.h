@@ -92,6 +92,7 @@ struct CacheBuffer {
     int32_t refBit = 0;
     int32_t freeWord = 1;
     uint8_t* data = nullptr;
+    int32_t sound = -1;   // the sound whose bytes it holds (its cacheMap_ entry names it), -1 none
 };
 
 // ---- The engine ------------------------------------------------------------------

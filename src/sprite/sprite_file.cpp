@@ -22,6 +22,10 @@ struct SpriteSlot {
     bool inUse = false;
     int32_t handle = 0;
     int64_t fileSize = 0;
+    // Where the handle stands after this file's last read, -1 when unknown:
+    // a read that follows the last one needs no seek (a font's glyphs, a
+    // range of records), which halves the calls to the system.
+    int64_t position = -1;
     SpriteFileHeader header;
     bool indexLoaded = false;
     std::vector<SpriteIndexEntry> index;
@@ -56,11 +60,16 @@ SpriteSlot* SlotOf(int16_t slot) {
 }
 
 // Reads exactly count bytes at an absolute position.
-bool ReadAt(const SpriteSlot& s, int64_t position, void* buffer, int64_t count) {
+bool ReadAt(SpriteSlot& s, int64_t position, void* buffer, int64_t count) {
     if (position < 0 || count < 0 || position + count > s.fileSize) return false;
-    if (!CoreFileSeek(s.handle, int32_t(position), 1)) return false;
+    if (s.position != position && !CoreFileSeek(s.handle, int32_t(position), 1)) {
+        s.position = -1;
+        return false;
+    }
     int32_t got = int32_t(count);
-    return CoreFileRead(s.handle, buffer, &got) && got == int32_t(count);
+    const bool whole = CoreFileRead(s.handle, buffer, &got) && got == int32_t(count);
+    s.position = whole ? position + count : -1;
+    return whole;
 }
 
 // An index entry is usable when its record lies inside the file.
@@ -261,6 +270,8 @@ int16_t SpriteFileGetHeader(int16_t slot, const SpriteFileHeader** header) {
 int16_t SpriteFileGetHandle(int16_t slot, int32_t* handle) {
     SpriteSlot* s = SlotOf(slot);
     if (!s || !handle) return 0;
+    // The caller may move the handle.
+    s->position = -1;
     *handle = s->handle;
     return 1;
 }

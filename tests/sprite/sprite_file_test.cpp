@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files.h"
 #include "sprite/rle_encode.h"
 #include "sprite/sprite.h"
 #include "sprite_fixture.h"
@@ -163,6 +164,28 @@ TEST_F(SpriteFileTest, SingleRangeSpanAndPlannedReadsGiveTheSameRecords) {
     // A plan that no longer matches the file's index is refused.
     plans[1].filePosition += 8;
     EXPECT_EQ(SpriteFileReadPlanned(slot, planned.data(), total, t4, plans, 1), 0);
+}
+
+TEST_F(SpriteFileTest, RecordsReadInAnyOrderAndAfterTheHandleWasMoved) {
+    int16_t slot = -1;
+    ASSERT_EQ(SpriteFileOpen(path.c_str(), &slot, nullptr), 1);
+    ASSERT_EQ(SpriteFileReadIndex(slot, nullptr, 0, nullptr), 1);   // records then need no index reads
+    Block block(1 << 16);
+    // Following records, a step back, a jump, the same record twice; then
+    // with the handle moved behind the reader's back and after a refusal.
+    for (int k : {0, 1, 2, 1, 7, 7, 3, 11, 0}) {
+        ASSERT_EQ(SpriteFileReadOne(slot, k, block.data(), 1 << 16, nullptr), 1) << k;
+        ExpectSprite(reinterpret_cast<Sprite*>(block.data()), k);
+    }
+    int32_t handle = -1;
+    ASSERT_EQ(SpriteFileGetHandle(slot, &handle), 1);
+    ASSERT_EQ(CoreFileSeek(handle, 3, 1), 1);
+    ASSERT_EQ(SpriteFileReadOne(slot, 1, block.data(), 1 << 16, nullptr), 1);
+    ExpectSprite(reinterpret_cast<Sprite*>(block.data()), 1);
+    EXPECT_EQ(SpriteFileReadOne(slot, 2, block.data(), 8, nullptr), 0);
+    ASSERT_EQ(SpriteFileReadOne(slot, 2, block.data(), 1 << 16, nullptr), 1);
+    ExpectSprite(reinterpret_cast<Sprite*>(block.data()), 2);
+    EXPECT_EQ(SpriteFileClose(slot), 1);
 }
 
 TEST_F(SpriteFileTest, SlotsFillUpAndTheLowestFreeOneIsReused) {
