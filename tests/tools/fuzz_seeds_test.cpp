@@ -230,8 +230,6 @@ struct SeedCase {
 };
 
 const SeedCase kCases[] = {
-    {"fuzz_sprite_file/two_sprites", SpriteFileTaken, true},
-    {"fuzz_sprite_file/four_sprites", SpriteFileTaken, true},
     {"fuzz_sprite_file/index_beyond_file", SpriteFileTaken, false},
     {"fuzz_sprite_file/row_bytes_short", SpriteFileTaken, false},
     {"fuzz_sprite_area/two_sprites", SpriteFileTaken, true},

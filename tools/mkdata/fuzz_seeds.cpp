@@ -76,18 +76,21 @@ Frame PatternFrame(int width, int height, int salt) {
 
 // Sprite files whose count is even: the targets read an input whose first
 // byte is odd as a recipe instead.
-Bytes TwoSprites() { return SpriteFileFromFrames({PatternFrame(12, 9, 0), PatternFrame(7, 5, 4)}); }
+// The sprites are small: the targets draw every sprite they take a hundred
+// times, so the seeds' sizes set what every input costs.
+Bytes TwoSprites() { return SpriteFileFromFrames({PatternFrame(7, 5, 0), PatternFrame(4, 3, 4)}); }
 Bytes FourSprites() {
-    return SpriteFileFromFrames({PatternFrame(1, 1, 0), PatternFrame(24, 2, 1), PatternFrame(2, 16, 2), PatternFrame(9, 6, 5)});
+    return SpriteFileFromFrames({PatternFrame(1, 1, 0), PatternFrame(9, 2, 1), PatternFrame(2, 7, 2), PatternFrame(5, 4, 5)});
 }
 
 void AddSpriteSeeds(std::vector<NamedFile>* out) {
-    const Bytes two = TwoSprites(), four = FourSprites();
-    for (const char* target : {"fuzz_sprite_file", "fuzz_sprite_area"}) {
-        const std::string t = target;
-        out->push_back({t + "/two_sprites", two});
-        out->push_back({t + "/four_sprites", four});
-    }
+    const Bytes two = TwoSprites();
+    out->push_back({"fuzz_sprite_area/two_sprites", two});
+    out->push_back({"fuzz_sprite_area/four_sprites", FourSprites()});
+    // The sprite-file target reads each sprite it takes in four ways and draws
+    // it twice over: whole files as seeds cost every input a fifth more
+    // than these do, for the same code reached (a mutation of one byte of
+    // either makes it whole).
     // The header and the first index entry alone: the index passes the file's end.
     out->push_back({"fuzz_sprite_file/index_beyond_file", Cut(two, 32 + 8)});
     // The second record's row bytes one short of its rows.
@@ -95,9 +98,9 @@ void AddSpriteSeeds(std::vector<NamedFile>* out) {
     const size_t second = Get32(two, 12) + Get32(two, 32 + 8);
     PutLE32(rows, second + 12, Get32(two, second + 12) - 1);
     out->push_back({"fuzz_sprite_file/row_bytes_short", rows});
-    // A recipe: 19 x 11, two sprites, no damage, then the pixels' bytes.
-    Bytes recipe{1, 18, 10, 1, 0};
-    for (int i = 0; i < 24; ++i) recipe.push_back(uint8_t(i * 7 % 5));
+    // A recipe: 8 x 5, two sprites, no damage, then the pixels' bytes.
+    Bytes recipe{1, 7, 4, 1, 0};
+    for (int i = 0; i < 12; ++i) recipe.push_back(uint8_t(i * 7 % 5));
     out->push_back({"fuzz_sprite_file/recipe", recipe});
 }
 
