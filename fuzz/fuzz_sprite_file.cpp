@@ -1,5 +1,6 @@
 // The sprite-file reader on arbitrary bytes: whatever it accepts must be
 // safe to draw, so every loaded sprite is also drawn, clipped and not.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -96,7 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SpriteFileHeader* h = nullptr;
     SpriteFileGetHeader(slot, &h);
     const int32_t n = count < 64 ? count : 64;
-    const int64_t block = SpriteSetBlockSize(n, h->totalSize < (1u << 20) ? h->totalSize : (1u << 20));
+    // The records lie in the file: a header that claims more bytes of them
+    // than the file holds gets no more room than the file's size (a block
+    // of a megabyte to clear for every such input would cost more than the
+    // rest of it); one that claims fewer keeps its claim, and the reader
+    // must refuse what does not fit.
+    const int64_t claimed = std::min<int64_t>(h->totalSize, int64_t(bytes.size()));
+    const int64_t block = SpriteSetBlockSize(n, claimed);
     std::vector<uint64_t> memory(size_t(block / 8 + 1));
     Sprite** table = reinterpret_cast<Sprite**>(memory.data());
     uint8_t* records = reinterpret_cast<uint8_t*>(memory.data()) + n * sizeof(Sprite*);

@@ -1,5 +1,6 @@
 // mkdata OUTDIR: writes the sample data root OUTDIR/tarrow, the same bytes
-// on every run.
+// on every run. mkdata --fuzz-seeds OUTDIR: writes the fuzz targets' seeds,
+// OUTDIR/<target>/<seed> (fuzz/seeds holds its output).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,10 +32,35 @@ bool WriteText(const std::string& path, const std::string& text) {
 
 }  // namespace mkdata
 
+namespace {
+
+// Writes every file below dir; 1 (after saying which) when one fails.
+int WriteBelow(const std::string& dir, const std::vector<mkdata::NamedFile>& files) {
+    for (const mkdata::NamedFile& f : files) {
+        if (!mkdata::WriteFile(dir + "/" + f.name, f.bytes)) {
+            std::fprintf(stderr, "mkdata: cannot write %s/%s\n", dir.c_str(), f.name.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int WriteFuzzSeeds(const std::string& dir) {
+    std::vector<mkdata::NamedFile> seeds;
+    if (!mkdata::MakeFuzzSeeds(&seeds)) {
+        std::fprintf(stderr, "mkdata: cannot make the fuzz seeds\n");
+        return 1;
+    }
+    return WriteBelow(dir, seeds);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // An option is never taken for the folder to write into.
+    if (argc == 3 && std::string(argv[1]) == "--fuzz-seeds" && argv[2][0] != '-') return WriteFuzzSeeds(argv[2]);
     if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: mkdata OUTDIR\n");
+        std::fprintf(stderr, "usage: mkdata OUTDIR\n       mkdata --fuzz-seeds OUTDIR\n");
         return 2;
     }
     const std::string root = std::string(argv[1]) + "/tarrow";
@@ -57,11 +83,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mkdata: cannot make the %s of the sample data root\n", failed.c_str());
         return 1;
     }
-    for (const mkdata::NamedFile& f : files) {
-        if (!mkdata::WriteFile(root + "/" + f.name, f.bytes)) {
-            std::fprintf(stderr, "mkdata: cannot write %s/%s\n", root.c_str(), f.name.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    return WriteBelow(root, files);
 }

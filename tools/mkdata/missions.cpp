@@ -30,9 +30,8 @@
 #include "rules/rules.h"
 
 namespace mkdata {
-namespace {
 
-Bytes Gzip(const std::vector<uint8_t>& plain) {
+Bytes Gzip(const Bytes& plain) {
     z_stream z{};
     if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
     Bytes out(deflateBound(&z, uLong(plain.size())) + 64);
@@ -45,6 +44,8 @@ Bytes Gzip(const std::vector<uint8_t>& plain) {
     deflateEnd(&z);
     return rc == Z_STREAM_END ? out : Bytes{};
 }
+
+namespace {
 
 // What one mission file of the sample root says: its title and briefing,
 // the start groups of a network game (0 for a campaign or custom mission,

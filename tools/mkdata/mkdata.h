@@ -290,4 +290,14 @@ Bytes InterfaceSet();
 Bytes ManFlagSprites();
 bool MakeManFlag(std::vector<NamedFile>* out);
 
+// A gzip stream of the bytes (the options file's and the maps' form), the
+// same bytes on every run; empty on failure.
+Bytes Gzip(const Bytes& plain);
+
+// The fuzz targets' seeds, each named "<target>/<seed>": small files of the
+// formats with a header, a magic or a tag, in the form each target reads
+// them, a few of them near-valid so that they reach the refusals. mkdata
+// --fuzz-seeds writes them; fuzz/seeds holds the same bytes.
+bool MakeFuzzSeeds(std::vector<NamedFile>* out);
+
 }  // namespace mkdata
