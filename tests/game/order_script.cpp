@@ -387,7 +387,7 @@ bool HideFor(int32_t side, int16_t rifleman, int16_t lurker, int job, int way) {
     }
     const MsnChar& was = g_MsnChar[lurker];
     const int16_t ox = was.cell[0], oy = was.cell[1], ol = was.cell[2];
-    const int16_t oFacing = was.facing;
+    const int16_t oFacing = was.facing, rFacing = r.facing;
     for (const Spot& spot : spots) {
         // Across the way: its direction turned a quarter.
         const int16_t x = int16_t(px + spot.along * dx - spot.across * dy);
@@ -415,6 +415,7 @@ bool HideFor(int32_t side, int16_t rifleman, int16_t lurker, int job, int way) {
         RefreshBlocking(ox, oy, ol);
         Face(lurker, oFacing);
     }
+    Face(rifleman, rFacing);
     RefreshSightMatrix();
     return false;
 }
