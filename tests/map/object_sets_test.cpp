@@ -323,7 +323,7 @@ TEST_F(SetLoading, SampleDataRootSets) {
     EXPECT_TRUE(Boxes().empty()) << testing::PrintToString(Boxes());
     EXPECT_EQ(GetSurfaceSetCount(), 1);
     EXPECT_EQ(GetCenterSetCount(), 1);
-    const int counts[] = {22, 6, 6, 9, 2, 64, 44, 168, 320};
+    const int counts[] = {22, 8, 8, 9, 2, 64, 44, 168, 320};
     ASSERT_EQ(g_ObjAreaCount, 9);
     for (int k = 0; k < 9; ++k) EXPECT_EQ(TileSetImageCount(int16_t(k)), counts[k]) << k;
     EXPECT_EQ(g_MiscAreaSpriteCount[0], 45);

@@ -63,6 +63,8 @@ std::string MasterDefs() {
         {29, nullptr, {"INVERTED", "GRADIENT E", "STOPMOVE " + floor, "STOPSIGHT " + floor, "MOVECOST 2"}},
         {30, nullptr, {"INVERTED", "GRADIENT S", "STOPMOVE " + floor, "STOPSIGHT " + floor, "MOVECOST 2"}},
         {31, nullptr, {"INVERTED", "GRADIENT W", "STOPMOVE " + floor, "STOPSIGHT " + floor, "MOVECOST 2"}},
+        {32, "32 barbed wire, left: a fence on the x-min edge", {"STOPMOVE B_N B_NW B_W M_N M_NW M_W", "DR 1"}},
+        {33, "33 barbed wire, right: a fence on the y-min edge", {"STOPMOVE B_N B_NE B_E M_N M_NE M_E", "DR 1"}},
     };
     records.insert(records.end(), rest.begin(), rest.end());
 
@@ -95,13 +97,17 @@ std::string GroundSet() {
 }
 
 // Walls: 0 wall, 1 closed door, 2 open door (each the other's special
-// replacement), 3 window, 4 broken wall, 5 broken window frame.
-std::string WallSet(const char* title, int wall, int closedDoor, int openDoor, int window) {
+// replacement), 3 window, 4 broken wall, 5 broken window frame; 6 barbed
+// wire, whose special replacement is 7, the cut wire. Wire stands in a wall
+// slot, where a soldier facing the edge finds it; cut wire is no longer
+// wire, so it cannot be cut twice.
+std::string WallSet(const char* title, int wall, int closedDoor, int openDoor, int window, int wire) {
     const std::string w = std::to_string(wall), c = std::to_string(closedDoor), o = std::to_string(openDoor),
-                      n = std::to_string(window);
+                      n = std::to_string(window), b = std::to_string(wire);
     return Assignments(title, {"0: DEF " + w, "0: TYPE 33", "0: DMG1LNK 4", "1: DEF " + c, "1: TYPE 32",
                                "1: SPECIALLNK 2", "2: DEF " + o, "2: TYPE 32", "2: SPECIALLNK 1", "3: DEF " + n,
-                               "3: TYPE 33", "3: DMG1LNK 5", "4-5: DEF 20", "4-5: SNDTYPE 1"});
+                               "3: TYPE 33", "3: DMG1LNK 5", "4-5: DEF 20", "4-5: SNDTYPE 1", "6: DEF " + b,
+                               "6: TYPE 35", "6: SPECIALLNK 7", "7: DEF 20"});
 }
 
 std::string ObjectSet() {
@@ -136,8 +142,8 @@ bool AddText(std::vector<NamedFile>* out, const char* name, const std::string& t
 
 bool MakeMapData(std::vector<NamedFile>* out) {
     return AddText(out, "Data/defs.mas", MasterDefs()) && AddText(out, "Assign/ground.asn", GroundSet()) &&
-           AddText(out, "Assign/lwall.asn", WallSet("lwall.asn: walls on the x-min edge", 12, 14, 15, 16)) &&
-           AddText(out, "Assign/rwall.asn", WallSet("rwall.asn: walls on the y-min edge", 13, 23, 24, 25)) &&
+           AddText(out, "Assign/lwall.asn", WallSet("lwall.asn: walls on the x-min edge", 12, 14, 15, 16, 32)) &&
+           AddText(out, "Assign/rwall.asn", WallSet("rwall.asn: walls on the y-min edge", 13, 23, 24, 25, 33)) &&
            AddText(out, "Assign/objects.asn", ObjectSet()) &&
            AddText(out, "Assign/cgendam.asn", Assignments("cgendam.asn: the damage set, 1 rubble", {"1: DEF 20"})) &&
            AddText(out, "Assign/sherman.asn", TankSet("sherman")) && AddText(out, "Assign/hellcat.asn", TankSet("hellcat")) &&

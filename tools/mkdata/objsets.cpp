@@ -327,12 +327,37 @@ void DrawWall(Art& a, const WallSide& s, WallKind k) {
     a.Outline(Dark());
 }
 
+// A barbed-wire fence along the edge: three posts and three strands with
+// barbs; the cut form has its strands parted in the middle.
+void DrawEdgeWire(Art& a, const WallSide& s, bool cut) {
+    const uint8_t post = Shade(Ramp::Earth, 6), strand = Shade(Ramp::Grey, 22);
+    for (double u : {0.1, 0.5, 0.9}) a.Line(s.X(u), s.Y(u, 0), s.X(u), s.Y(u, 28), post, 3);
+    for (int h : {8, 16, 24}) {
+        const double gap0 = cut ? 0.42 : 1.0, gap1 = cut ? 0.58 : 1.0;
+        a.Line(s.X(0.1), s.Y(0.1, h), s.X(std::min(gap0, 0.9)), s.Y(std::min(gap0, 0.9), h), strand, 2);
+        if (cut) a.Line(s.X(gap1), s.Y(gap1, h - 4), s.X(0.9), s.Y(0.9, h), strand, 2);
+        for (int i = 0; i < 8; ++i) {
+            const double u = 0.15 + 0.1 * i;
+            if (cut && u > gap0 && u < gap1) continue;
+            a.Line(s.X(u) - 2, s.Y(u, h) - 2, s.X(u) + 2, s.Y(u, h) + 2, strand);
+        }
+    }
+    if (cut) a.Line(s.X(0.46), s.Y(0.46, 4), s.X(0.54), s.Y(0.54, 4), Shade(Ramp::Blood, 12), 2);
+    a.Outline(Dark());
+}
+
+// Images 0..5 the walls, 6 barbed wire and 7 cut wire.
 Bytes WallObj(bool left) {
     SetFile f;
     for (WallKind k : {WallKind::Wall, WallKind::ClosedDoor, WallKind::OpenDoor, WallKind::Window, WallKind::Broken,
                        WallKind::BrokenWindow}) {
         Art a;
         DrawWall(a, WallSide{left}, k);
+        f.Add(a);
+    }
+    for (bool cut : {false, true}) {
+        Art a;
+        DrawEdgeWire(a, WallSide{left}, cut);
         f.Add(a);
     }
     return f.Finish();

@@ -6,7 +6,7 @@
 //
 // Playable bounds 45..84 x 35..64 around the start cursor (65, 50): grass,
 // a road and a pond, a slope, a two-storey house with an upper floor, a
-// blacked-out shed, crates and trees, a tank, two placed soldiers and a cell
+// blacked-out shed, crates and trees, a wire fence, a tank, two placed soldiers and a cell
 // marked as occupied without one, and the markers the game draws (exit,
 // found mine, a body, fire, a reinforcement point). Every wall and object
 // keeps inside its cell's column, so partial redraws stay seamless.
@@ -28,8 +28,8 @@ constexpr int16_t kGround = 0, kLeftWall = 1, kRightWall = 2, kObjects = 3;
 // Images of the ground set.
 constexpr int16_t kRoad = 11, kWater = 12, kSlopeFirst = 13, kPlanks = 21;
 // Images of the wall sets and the objects.
-constexpr int16_t kWall = 0, kClosedDoor = 1, kOpenDoor = 2, kWindow = 3;
-constexpr int16_t kCrate = 0, kTree = 1, kWire = 2;
+constexpr int16_t kWall = 0, kClosedDoor = 1, kOpenDoor = 2, kWindow = 3, kEdgeWire = 6, kEdgeWireCut = 7;
+constexpr int16_t kCrate = 0, kTree = 1;
 
 inline uint16_t Tile(int16_t set, int16_t index) {
     return uint16_t(kSlotPresent | (uint16_t(index) << kSlotIndexShift) | uint16_t(set));
@@ -79,10 +79,13 @@ inline void BuildSampleMap() {
     Walls(70, 53, 72, 55, 0, kClosedDoor);
     for (int y = 53; y <= 55; ++y)
         for (int x = 70; x <= 72; ++x) g_MapCells[0][y][x].layer = 0;
-    // Crates, trees and wire.
+    // Crates and trees.
     const int things[][3] = {{52, 44, kCrate}, {53, 44, kCrate}, {66, 40, kTree}, {68, 41, kTree}, {48, 38, kTree},
-                             {76, 58, kTree}, {80, 47, kWire}, {81, 47, kWire}, {56, 53, kCrate}};
+                             {76, 58, kTree}, {56, 53, kCrate}};
     for (const auto& t : things) Put(t[0], t[1], 0, 3, Tile(kObjects, int16_t(t[2])));
+    // A wire fence along the y-min edges of (80, 47) and (81, 47), in their
+    // right-wall slots: a soldier on either side, facing it, can cut it.
+    for (int x = 80; x <= 81; ++x) Put(x, 47, 0, 2, Tile(kRightWall, kEdgeWire));
     // Markers: the mission exit, a found mine, a body, fire, a reinforcement point.
     g_MapCells[0][36][80].flags |= CELL_MSN_EXIT;
     g_MapCells[0][52][62].flags |= CELL_MINE_FOUND;

@@ -28,10 +28,71 @@ const char* const kMoreLabels[] = {"Use item", "Man to man", "Explosive", "Pick 
                                    "Radio",    "Machine gun", "Motivate", "Surrender"};
 const char* const kVehicleLabels[] = {"Secure", "Enter / exit", "", "Load shell"};
 const char* const kDirections[8] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+// What each popup entry does, shown while the pointer rests on it.
+const char* const kMainHelp[kMainItems] = {"Stand up",
+                                           "Kneel down",
+                                           "Choose how the soldier moves",
+                                           "Lie down",
+                                           "Aimed shots: slower and surer",
+                                           "Grenades, weapons, first aid, doors and wire",
+                                           "Keep points back for reaction fire",
+                                           "Centre the view on the soldier",
+                                           "Items, charges, the radio and more",
+                                           "End the mission now",
+                                           "End your side's turn",
+                                           "Tanks: secure, board, leave or load",
+                                           "Attack a target",
+                                           "Inspect the soldier's kit",
+                                           "Select the next soldier who has not acted"};
+const char* const kMoveHelp[] = {"Walk", "Run: quicker, but tiring", "Crawl: slow and low"};
+const char* const kActionHelp[] = {"Throw a grenade",       "Unload the weapon",  "Load the weapon",
+                                   "Clear a jammed weapon", "Treat a wounded man", "Look around",
+                                   "Open or close the door faced", "Cut the wire faced"};
+const char* const kMoreHelp[] = {"Use an item",          "Fight or trade with a comrade beside him", "Set a charge",
+                                 "Carry a fallen man",   "Call for support",  "Fire the machine gun",
+                                 "Rally the men nearby", "Give himself up"};
+const char* const kVehicleHelp[] = {"Fix a charge to the tank beside him", "Climb into the tank or out of it", "",
+                                    "Load a shell into the gun"};
+
+const GlyphSet* PanelGlyphs() {
+    static GlyphSet set;
+    static const bool ok = RenderGlyphs("DejaVuSans-Bold.ttf", 11, &set);
+    return ok ? &set : nullptr;
+}
+
+// Text centred in a box, with a one-pixel shadow.
+void Label(Sheet& s, const Box& b, const std::string& text, uint8_t colour) {
+    const GlyphSet* g = PanelGlyphs();
+    if (!g || text.empty()) return;
+    int width = 0;
+    for (unsigned char ch : text) width += g->glyphs[ch].present ? g->glyphs[ch].advance : 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        int x = b.x + (b.w - width) / 2;
+        const int y = b.y + (b.h - g->cellHeight) / 2;
+        for (unsigned char ch : text) {
+            const Glyph& gl = g->glyphs[ch];
+            if (!gl.present) continue;
+            for (int yy = 0; yy < g->cellHeight; ++yy)
+                for (int xx = 0; xx < gl.width; ++xx)
+                    if (gl.mask[size_t(yy) * size_t(gl.width) + size_t(xx)])
+                        s.Put(x + xx + (pass ? 0 : 1), y + yy + (pass ? 0 : 1), pass ? colour : Shade(Ramp::Grey, 0));
+            x += gl.advance;
+        }
+    }
+}
 
 MenuItemModel Entry(int id, int sprite, const std::string& text, int colour, int hover) {
     // The second sprite holds the base look the code shifts and marks from.
     MenuItemModel i = Item(id, 50, 1, text.empty() ? 0 : 1, sprite, 0, colour, hover, -1, 0, sprite, text);
+    return i;
+}
+
+// A popup entry: a picture button whose looks carry its label, so its text
+// is only the help shown while the pointer rests on it (a text button never
+// shows help). The frame marks it while the pointer is over it.
+MenuItemModel PictureEntry(int id, int sprite, const std::string& help, int hoverFrame) {
+    MenuItemModel i = Item(id, 3, 1, help.empty() ? 0 : 1, sprite, 0, -1, -1, -1, 1, sprite, help);
+    i.hoverSprite = hoverFrame;
     return i;
 }
 
@@ -57,11 +118,33 @@ MenuModel NoBackground() {
     return m;
 }
 
+// Menu 1 over the tactical view: a clear picture the size of the screen,
+// which draws nothing over the map and is never hit-tested, but gives the
+// help boxes the rectangle they are kept inside.
+MenuModel ClearScreenBackground(int sprite) {
+    MenuModel m = NoBackground();
+    m.comment = "Menu 1: a clear picture of the whole screen, where help boxes stay; a click here is a click beside the menus";
+    m.sprite = sprite;
+    return m;
+}
+
 // ---- The popup's set and files ----------------------------------------------------------------
 struct PopupSheet {
     Bytes set;
-    int mainBackground = 0, subBackground = 0, subFirst[4] = {}, dirBackground = 0, dirFirst = 0;
+    int mainBackground = 0, subBackground = 0, subFirst[4] = {}, dirBackground = 0, dirFirst = 0, screen = 0,
+        hoverFrame = 0;
 };
+
+// The three looks of a popup entry's picture, its label drawn on each.
+enum class EntryLook { Normal, On, Unavailable };
+void EntryPicture(Sheet& s, const Box& b, const char* label, EntryLook look) {
+    switch (look) {
+        case EntryLook::Normal: s.Plate(b, Shade(Ramp::Earth, 5), Shade(Ramp::Earth, 9), Shade(Ramp::Earth, 2)); break;
+        case EntryLook::On: s.Plate(b, Shade(Ramp::Yellow, 6), Shade(Ramp::Yellow, 11), Shade(Ramp::Yellow, 2)); break;
+        case EntryLook::Unavailable: s.Plate(b, Shade(Ramp::Grey, 6), Shade(Ramp::Grey, 9), Shade(Ramp::Grey, 3)); break;
+    }
+    Label(s, b, label, look == EntryLook::Unavailable ? Shade(Ramp::Grey, 12) : Shade(Ramp::Sand, 14));
+}
 
 PopupSheet MakePopupSheet() {
     PopupSheet out;
@@ -73,12 +156,10 @@ PopupSheet MakePopupSheet() {
     ok = ok && s.Add({0, 0, 120, mainH});
     for (int i = 0; i < kMainItems; ++i) {
         const Box b{4, 4 + kRow * i, kItemW, kItemH};
-        s.Plate(b, Shade(Ramp::Earth, 5), Shade(Ramp::Earth, 9), Shade(Ramp::Earth, 2));
-        ok = ok && s.Add(b);
-        s.Plate(b, Shade(Ramp::Yellow, 6), Shade(Ramp::Yellow, 11), Shade(Ramp::Yellow, 2));
-        ok = ok && s.Add(b);
-        s.Plate(b, Shade(Ramp::Grey, 6), Shade(Ramp::Grey, 9), Shade(Ramp::Grey, 3));
-        ok = ok && s.Add(b);
+        for (EntryLook look : {EntryLook::Normal, EntryLook::On, EntryLook::Unavailable}) {
+            EntryPicture(s, b, kMainLabels[i], look);
+            ok = ok && s.Add(b);
+        }
     }
     // The sub-menus' plate, beside the main menu.
     out.subBackground = s.Count();
@@ -86,14 +167,15 @@ PopupSheet MakePopupSheet() {
             Shade(Ramp::FieldGrey, 1));
     ok = ok && s.Add({120, 0, 120, 8 * kRow + 8});
     const int counts[4] = {3, 8, 8, 4};
+    const char* const* labels[4] = {kMoveLabels, kActionLabels, kMoreLabels, kVehicleLabels};
     for (int m = 0; m < 4; ++m) {
         out.subFirst[m] = s.Count();
         for (int i = 0; i < counts[m]; ++i) {
             const Box b{124, 4 + kRow * i, kItemW, kItemH};
-            s.Plate(b, Shade(Ramp::Earth, 5), Shade(Ramp::Earth, 9), Shade(Ramp::Earth, 2));
-            ok = ok && s.Add(b);
-            s.Plate(b, Shade(Ramp::Yellow, 6), Shade(Ramp::Yellow, 11), Shade(Ramp::Yellow, 2));
-            ok = ok && s.Add(b);
+            for (EntryLook look : {EntryLook::Normal, EntryLook::On}) {
+                EntryPicture(s, b, labels[m][i], look);
+                ok = ok && s.Add(b);
+            }
         }
     }
     // The direction menu: a square plate and eight arrows' plates around its centre.
@@ -109,14 +191,20 @@ PopupSheet MakePopupSheet() {
         s.Plate(b, Shade(Ramp::Yellow, 6), Shade(Ramp::Yellow, 11), Shade(Ramp::Yellow, 2));
         ok = ok && s.Add(b);
     }
+    // After every numbered picture the code addresses: menu 1's clear
+    // picture of the whole screen and the frame over the entry under the pointer.
+    out.screen = s.Count();
+    ok = ok && s.Add({0, 0, 640, 480});
+    out.hoverFrame = s.Count();
+    s.Frame({4, 4, kItemW, kItemH}, 1, Shade(Ramp::Yellow, 14));
+    ok = ok && s.Add({4, 4, kItemW, kItemH});
     if (ok) out.set = s.Finish();
     return out;
 }
 
 MenuFileModel PopMenuFile(const PopupSheet& p, int count) {
-    const int text = Shade(Ramp::Sand, 14), hover = Shade(Ramp::Yellow, 14);
     MenuFileModel f = TacticalFile("PopMenu.mnu", count);
-    f.menus.push_back(NoBackground());
+    f.menus.push_back(ClearScreenBackground(p.screen));
     MenuModel main;
     main.comment = "Menu 2: the orders";
     main.id = 2;
@@ -124,12 +212,12 @@ MenuFileModel PopMenuFile(const PopupSheet& p, int count) {
     main.sprite = p.mainBackground;
     main.name = "Orders";
     for (int i = 1; i <= kMainItems; ++i) {
-        MenuItemModel it = Entry(i, 3 * i - 2, kMainLabels[i - 1], text, hover);
+        MenuItemModel it = PictureEntry(i, 3 * i - 2, kMainHelp[i - 1], p.hoverFrame);
         if (i == 10) it.enabled = 0;   // only while the mission may be ended
         main.items.push_back(it);
     }
     f.menus.push_back(main);
-    const char* const* labels[4] = {kMoveLabels, kActionLabels, kMoreLabels, kVehicleLabels};
+    const char* const* help[4] = {kMoveHelp, kActionHelp, kMoreHelp, kVehicleHelp};
     const int counts[4] = {3, 8, 8, 4};
     const char* names[4] = {"Move type", "Actions", "More actions", "Vehicle"};
     for (int m = 0; m < 4; ++m) {
@@ -141,7 +229,7 @@ MenuFileModel PopMenuFile(const PopupSheet& p, int count) {
         sub.sprite = p.subBackground;
         sub.name = names[m];
         for (int i = 0; i < counts[m]; ++i)
-            sub.items.push_back(Entry(i + 1, p.subFirst[m] + 2 * i, labels[m][i], text, hover));
+            sub.items.push_back(PictureEntry(i + 1, p.subFirst[m] + 2 * i, help[m][i], p.hoverFrame));
         f.menus.push_back(sub);
     }
     return f;
@@ -187,33 +275,6 @@ struct PanelPicture {
     std::string text;
     uint8_t ink = 0;
 };
-
-const GlyphSet* PanelGlyphs() {
-    static GlyphSet set;
-    static const bool ok = RenderGlyphs("DejaVuSans-Bold.ttf", 11, &set);
-    return ok ? &set : nullptr;
-}
-
-// Text centred in a box, with a one-pixel shadow.
-void Label(Sheet& s, const Box& b, const std::string& text, uint8_t colour) {
-    const GlyphSet* g = PanelGlyphs();
-    if (!g || text.empty()) return;
-    int width = 0;
-    for (unsigned char ch : text) width += g->glyphs[ch].present ? g->glyphs[ch].advance : 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        int x = b.x + (b.w - width) / 2;
-        const int y = b.y + (b.h - g->cellHeight) / 2;
-        for (unsigned char ch : text) {
-            const Glyph& gl = g->glyphs[ch];
-            if (!gl.present) continue;
-            for (int yy = 0; yy < g->cellHeight; ++yy)
-                for (int xx = 0; xx < gl.width; ++xx)
-                    if (gl.mask[size_t(yy) * size_t(gl.width) + size_t(xx)])
-                        s.Put(x + xx + (pass ? 0 : 1), y + yy + (pass ? 0 : 1), pass ? colour : Shade(Ramp::Grey, 0));
-            x += gl.advance;
-        }
-    }
-}
 
 void Paint(Sheet& s, const PanelPicture& p, int n) {
     const Box& b = p.box;
@@ -267,7 +328,7 @@ constexpr Box kChatEntry{X0 - 246, Y0 + 330 + 4 + 17 * 5 + 6, 236, 18};
 struct PanelNumbers {
     int levelBase[7], zoomIndicator, command[4], portrait, name, health, ap[2], rounds[3],
         penaltyTrack, penaltyThumb, weapon, swap, turn[3], limit[3], lower[3], scroll[2],
-        chatRow[5], chatScroll[2], chatEntry, modeBase[3];
+        chatRow[5], chatScroll[2], chatEntry, modeBase[3], screen;
 };
 
 std::vector<PanelPicture> PanelPictures(PanelNumbers* nums) {
@@ -383,6 +444,9 @@ Bytes PanelSheet(PanelNumbers* nums) {
         }
         ok = ok && s.Add(pic[size_t(n)].box);
     }
+    // Menu 1's clear picture of the whole screen follows the numbered ones.
+    nums->screen = s.Count();
+    ok = ok && s.Add({0, 0, 640, 480});
     return ok ? s.Finish() : Bytes{};
 }
 
@@ -394,40 +458,54 @@ MenuItemModel Field(int id, int base, int face) {
     return i;
 }
 
-MenuItemModel Button(int id, int face, const std::string& text, int colour) {
-    return Item(id, 50, 2, 1, face, 0, colour, -1, -1, 0, face, text);
+// A button whose looks carry its label; its text is the help shown while
+// the pointer rests on it.
+MenuItemModel Button(int id, int face, const std::string& help) {
+    return Item(id, 3, 2, 1, face, 0, -1, -1, -1, help.empty() ? 0 : 1, face, help);
+}
+
+MenuItemModel Helped(MenuItemModel i, const std::string& help) {
+    i.text = help;
+    i.hoverHelp = 1;
+    return i;
 }
 
 MenuFileModel IntrFaceFile(const PanelNumbers& n, int count) {
     const int text = Shade(Ramp::Sand, 15);
     MenuFileModel f = TacticalFile("IntrFace.mnu", count);
     f.fonts = {"fnmenu14", "fn11numb"};
-    f.menus.push_back(NoBackground());
+    f.menus.push_back(ClearScreenBackground(n.screen));
     MenuModel panel = NewMenu(2, 2, 0, "Panel", "Menu 2: the control panel");
-    panel.items.push_back(Item(1, 70, 1, 1, -1, 0, text, -1, -1, 0, 1, ""));   // the minimap
-    for (int k = 0; k < 4; ++k) panel.items.push_back(Button(2 + k, n.command[k], "", text));
-    for (int k = 0; k < 7; ++k) panel.items.push_back(Field(10 + k, n.levelBase[k], -1));
-    for (int k = 0; k < 3; ++k) panel.items.push_back(Field(17 + k, 26 + 2 * k, -1));
+    // The minimap.
+    panel.items.push_back(Helped(Item(1, 70, 1, 1, -1, 0, text, -1, -1, 0, 1, ""), "The map: click to look there"));
+    static const char* kCommandHelp[4] = {"Save the game", "The overview map", "The mission book", "The game menu"};
+    for (int k = 0; k < 4; ++k) panel.items.push_back(Button(2 + k, n.command[k], kCommandHelp[k]));
+    for (int k = 0; k < 7; ++k)
+        panel.items.push_back(Helped(Field(10 + k, n.levelBase[k], -1), "Show level " + std::to_string(k)));
+    static const char* kZoomHelp[3] = {"Zoom out to a quarter", "Zoom to half size", "Full size"};
+    for (int k = 0; k < 3; ++k) panel.items.push_back(Helped(Field(17 + k, 26 + 2 * k, -1), kZoomHelp[k]));
     panel.items.push_back(Field(20, n.zoomIndicator, 25));
-    panel.items.push_back(Button(21, n.swap, "", text));
-    panel.items.push_back(Field(22, n.weapon, 188));
-    for (int k = 0; k < 3; ++k) panel.items.push_back(Field(23 + k, n.rounds[k], -1));
+    panel.items.push_back(Button(21, n.swap, "Swap the weapon in hand"));
+    panel.items.push_back(Helped(Field(22, n.weapon, 188), "The weapon in hand"));
+    for (int k = 0; k < 3; ++k) panel.items.push_back(Helped(Field(23 + k, n.rounds[k], -1), "Rounds left"));
     MenuItemModel portrait = Field(26, n.portrait, -1);
     portrait.colour = Shade(Ramp::Blood, 15);
     panel.items.push_back(portrait);
-    panel.items.push_back(Field(27, n.health, 139));
-    panel.items.push_back(Field(28, n.ap[1], 62));
-    panel.items.push_back(Field(29, n.ap[0], 62));
-    for (int k = 0; k < 3; ++k) panel.items.push_back(Field(30 + k, n.limit[k], 111));
-    for (int k = 0; k < 3; ++k) panel.items.push_back(Field(33 + k, n.turn[k], 112));
+    panel.items.push_back(Helped(Field(27, n.health, 139), "Health"));
+    panel.items.push_back(Helped(Field(28, n.ap[1], 62), "Action points left"));
+    panel.items.push_back(Helped(Field(29, n.ap[0], 62), "Action points left"));
+    for (int k = 0; k < 3; ++k) panel.items.push_back(Helped(Field(30 + k, n.limit[k], 111), "The last turn"));
+    for (int k = 0; k < 3; ++k) panel.items.push_back(Helped(Field(33 + k, n.turn[k], 112), "The turn"));
     MenuItemModel gauge = Item(45, 230, 2, 1, n.penaltyThumb, 0, -1, -1, -1, 0, n.penaltyTrack, "");
     panel.items.push_back(gauge);
     static const int kModeFaces[3] = {55, 58, 52};
-    for (int k = 0; k < 3; ++k) panel.items.push_back(Field(46 + k, n.modeBase[k], kModeFaces[k]));
-    panel.items.push_back(Button(50, n.lower[0], "", text));
+    static const char* kModeHelp[3] = {"Single shots", "Switch the fire mode", "Automatic fire"};
+    for (int k = 0; k < 3; ++k)
+        panel.items.push_back(Helped(Field(46 + k, n.modeBase[k], kModeFaces[k]), kModeHelp[k]));
+    panel.items.push_back(Button(50, n.lower[0], "The soldier's record"));
     MenuItemModel name = Item(51, 50, 2, 1, n.name, 0, Shade(Ramp::Yellow, 15), -1, 1, 0, n.name, "");
     panel.items.push_back(name);
-    panel.items.push_back(Button(52, n.lower[1], "", text));
+    panel.items.push_back(Button(52, n.lower[1], "Turn the soldier"));
     f.menus.push_back(panel);
 
     MenuModel spotted = NewMenu(3, 2, 11, "Spotted", "Menu 3: the enemies the selected soldier sees (list 3)");
@@ -435,18 +513,18 @@ MenuFileModel IntrFaceFile(const PanelNumbers& n, int count) {
         MenuItemModel row = Item(r + 1, 41, 2, 1, -1, 0, 246, -1, 1, 0, 198 + 2 * r, "");
         spotted.items.push_back(row);
     }
-    spotted.items.push_back(Button(20, n.scroll[0], "", text));
-    spotted.items.push_back(Button(21, n.scroll[1], "", text));
+    spotted.items.push_back(Button(20, n.scroll[0], "Scroll up"));
+    spotted.items.push_back(Button(21, n.scroll[1], "Scroll down"));
     f.menus.push_back(spotted);
 
     MenuModel sw = NewMenu(4, 2, -1, "Chat switch", "Menu 4: 53 opens the chat window (network games)");
-    sw.items.push_back(Button(53, n.lower[2], "", text));
+    sw.items.push_back(Button(53, n.lower[2], "Talk to the other players"));
     f.menus.push_back(sw);
 
     MenuModel chat = NewMenu(600, 2, 12, "Chat", "Menu 600: the message list (list 600) and the chat entry", 0);
     for (int r = 0; r < 5; ++r) chat.items.push_back(Item(r + 1, 41, 2, 1, -1, 0, 249, -1, 0, 0, n.chatRow[r], ""));
-    chat.items.push_back(Button(6, n.chatScroll[0], "", text));
-    chat.items.push_back(Button(7, n.chatScroll[1], "", text));
+    chat.items.push_back(Button(6, n.chatScroll[0], "Scroll up"));
+    chat.items.push_back(Button(7, n.chatScroll[1], "Scroll down"));
     chat.items.push_back(Item(9, 100, 2, 1, -1, 0, 246, -1, 0, 0, n.chatEntry, ""));
     f.menus.push_back(chat);
     return f;

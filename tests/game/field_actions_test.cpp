@@ -1,0 +1,135 @@
+// Orders a player gives a soldier beside the sample map's wire fence,
+// through the popup opened over the tactical screen: the popup offers the
+// cut only to a soldier facing the fence with cutters, and the cut leaves
+// the fence cut.
+#include "anim/anim.h"
+#include "combat/anim_slots.h"
+#include "combat/items_doors.h"
+#include "combat/popup_tests.h"
+#include "map/queries.h"
+#include "records/action_code.h"
+#include "records/items.h"
+#include "rules/equipment.h"
+#include "rules/item_rules.h"
+#include "rules/mesh.h"
+#include "tactical_fixture.h"
+
+namespace {
+
+// The popup opened with the pointer here: its main menu stands at this
+// point, a sub-menu right beside it (the sample plates are 120 wide, the
+// entries 112 x 18 every 20 pixels, 4 in from the plate's corner).
+constexpr int kPopupX = 200, kPopupY = 100;
+screentest::Click MainEntry(int item) { return {kPopupX + 4 + 56, kPopupY + 4 + 20 * (item - 1) + 9}; }
+screentest::Click SubEntry(int item) { return {kPopupX + 120 + 4 + 56, kPopupY + 4 + 20 * (item - 1) + 9}; }
+
+class FieldActions : public tacticaltest::TacticalScreen {
+protected:
+    void SetUp() override {
+        TacticalScreen::SetUp();
+        ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
+        // The cut is played as an animation.
+        ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
+        ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
+        AnimEngineSetPause(0);
+    }
+    void TearDown() override {
+        AnimEngineDestroy();
+        ResetEquipDefs();
+        TacticalScreen::TearDown();
+    }
+    // Soldier 3 moved to the cell with the facing, standing, 40 points.
+    static void Stand(int16_t x, int16_t y, int16_t facing) {
+        ResetMsnChar(3);
+        MsnChar& c = g_MsnChar[3];
+        c.team = 0;
+        c.posture = 4;
+        c.ENC = 20;
+        c.spriteType = 1;
+        SetCellOccupied(52, 43, 0, 0);
+        PlaceCharacterAtCell(3, x, y, 0);
+        SetCellOccupied(x, y, 0, 1);
+        c.cell[0] = c.prevCell[0] = x;
+        c.cell[1] = c.prevCell[1] = y;
+        c.cell[2] = c.prevCell[2] = 0;
+        c.facing = facing;
+        c.ap = 40;
+        CreateCharAnims();
+    }
+    // Under a display with KEZ_SHOT_DIR set: the view centred on the cell.
+    static void ShowCell(int16_t x, int16_t y, const char* shot) {
+        if (!Shooting()) return;
+        CentreViewOnCell(x, y, 0);
+        FlipView();
+        SetDirtyRect(0, 0, int16_t(DisplayPort.width), int16_t(DisplayPort.height));
+        RedrawView();
+        PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
+        Shoot(shot);
+    }
+    static bool CarryCutters() {
+        const int16_t item = CreateCarriedItem(3, kCatEquipment, kEquipmentWireCutters);
+        if (item < 0) return false;
+        for (int16_t loc = 0; loc < kMeshLocations; ++loc)
+            if (PlaceItemInMesh(3, item, loc) == 1) return true;
+        return false;
+    }
+    // The popup run with the player's clicks: "Actions", then "Cut wire";
+    // a click beside the menus closes it when the entry is not offered.
+    int16_t ChooseCutWire() {
+        CoreInput.mouseX = kPopupX;
+        CoreInput.mouseY = kPopupY;
+        player.clicks = {MainEntry(6), SubEntry(8)};
+        player.fallback = {600, 460};
+        player.fallbackAfter = 12;
+        player.passes = 0;
+        g_TeamTable[0].action = 0;
+        OpenPopupMenu();
+        return g_TeamTable[0].action;
+    }
+};
+
+TEST_F(FieldActions, ASoldierFacingTheSampleFenceCutsItAndOnlyOnce) {
+    // The fence stands in the right-wall slots of (80, 47) and (81, 47):
+    // a soldier in front of it faces 5, one behind it faces 1.
+    const struct {
+        const char* name;
+        int16_t x, y, facing, fenceX;
+        bool cutters;
+        bool offered;
+    } cases[] = {
+        {"in front, facing it", 80, 46, 5, 80, true, true},
+        {"behind, facing it", 81, 47, 1, 81, true, true},
+        {"in front, facing along it", 80, 46, 3, 80, true, false},
+        {"in front, without cutters", 80, 46, 5, 80, false, false},
+    };
+    bool first = true;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        // Each case from the fixture's fresh screen.
+        if (!first) TearDown(), SetUp();
+        Stand(k.x, k.y, k.facing);
+        if (k.cutters) {
+            ASSERT_TRUE(CarryCutters());
+        }
+        ASSERT_EQ(IsSlotWire(k.fenceX, 47, 0, 2), 1);
+        const uint16_t before = g_MapCells[0][47][k.fenceX].slot[2];
+        const bool shots = first;
+        if (shots) ShowCell(80, 47, "wire_fence.png");
+        EXPECT_EQ(ChooseCutWire(), k.offered ? ACTION_CUTWIRE : ACTION_EXIT_POPUP);
+        if (k.offered) {
+            // The order runs the cut: 20 points, the fence's cut form in the
+            // same slot, and it is no longer wire to cut.
+            EXPECT_EQ(prim_CutWire(3), 1);
+            EXPECT_EQ(g_MsnChar[3].ap, 20);
+            EXPECT_NE(g_MapCells[0][47][k.fenceX].slot[2], before);
+            EXPECT_EQ(IsSlotWire(k.fenceX, 47, 0, 2), 0);
+            if (shots) ShowCell(80, 47, "wire_cut.png");
+            EXPECT_EQ(ChooseCutWire(), ACTION_EXIT_POPUP) << "cut wire is not offered again";
+        } else {
+            EXPECT_EQ(g_MapCells[0][47][k.fenceX].slot[2], before);
+        }
+        first = false;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// The help boxes over the tactical view: resting the pointer on an entry of
+// the popup of orders or on a control panel button shows its help in a box
+// below the pointer, read back from the picture the display shows.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "item_player.h"
+#include "records/action_code.h"
+#include "tactical_fixture.h"
+
+namespace {
+
+using itemplayer::ClickOn;
+using itemplayer::HoverOn;
+using itemplayer::Look;
+using itemplayer::Pause;
+using itemplayer::StartActs;
+
+// Pixels of the help box's colour in the presented picture, in the band
+// below the point where a box under the pointer stands.
+int TipPixels(int x, int y) {
+    const std::vector<uint8_t>& shown = plat::PresentedFrame();
+    const int w = DisplayPort.width, h = DisplayPort.height;
+    if (shown.size() < size_t(w) * size_t(h) || g_MenuTable[0].tipBackColour < 0) return -1;
+    int n = 0;
+    for (int row = y; row < y + 48 && row < h; ++row)
+        for (int col = std::max(0, x - 300); col < x + 320 && col < w; ++col)
+            n += shown[size_t(row) * size_t(w) + size_t(col)] == g_MenuTable[0].tipBackColour;
+    return n;
+}
+
+int g_before = -1, g_after = -1;
+int16_t g_menu = 0, g_item = 0;
+void LookBefore() {
+    int x = 0, y = 0;
+    g_before = itemplayer::Centre(g_menu, g_item, &x, &y) ? TipPixels(x, y) : -1;
+}
+void LookAfter() {
+    int x = 0, y = 0;
+    g_after = itemplayer::Centre(g_menu, g_item, &x, &y) ? TipPixels(x, y) : -1;
+}
+
+class TacticalHelp : public tacticaltest::TacticalScreen {
+protected:
+    void SetUp() override {
+        TacticalScreen::SetUp();
+        g_before = g_after = -1;
+        g_MsnChar[3].ap = 40;
+        player.watch = itemplayer::ItemPass;
+    }
+};
+
+// "End turn" explains itself; in an interrupt turn it says what the
+// interrupt asks instead, a longer text in a wider box.
+TEST_F(TacticalHelp, RestingOnEndTurnShowsItsHelpAndTheInterruptsInAnInterruptTurn) {
+    int box[2] = {};
+    for (int interrupt = 0; interrupt < 2; ++interrupt) {
+        SCOPED_TRACE(interrupt ? "interrupt turn" : "own turn");
+        g_TeamTable[0].reactionTurn = int16_t(interrupt);
+        g_menu = 2, g_item = 11;
+        CoreInput.mouseX = 200;
+        CoreInput.mouseY = 100;
+        static int s_interrupt = 0;
+        s_interrupt = interrupt;
+        StartActs({Pause(2), Look(LookBefore), HoverOn(2, 11), Pause(12), Look(LookAfter), Look([] {
+                       Shoot(s_interrupt ? "popup_help_interrupt.png" : "popup_help.png");
+                   }),
+                   ClickOn(2, 11)});
+        EXPECT_EQ(PopupMenuRun(), ACTION_ENDTURN);
+        ASSERT_GE(g_before, 0) << "the script reached the popup";
+        box[interrupt] = g_after - g_before;
+        EXPECT_GT(box[interrupt], 200) << "a help box was drawn below the pointer";
+    }
+    EXPECT_GT(box[1], box[0] + 100) << "the interrupt's help is the longer text";
+}
+
+// Every entry of the orders menu carries a help text of its own.
+TEST_F(TacticalHelp, EveryOrderShowsAHelpBox) {
+    for (int16_t item : {1, 6, 8, 13}) {
+        SCOPED_TRACE(item);
+        g_menu = 2, g_item = item;
+        CoreInput.mouseX = 200;
+        CoreInput.mouseY = 100;
+        StartActs({Pause(2), Look(LookBefore), HoverOn(2, item), Pause(12), Look(LookAfter), ClickOn(2, 11)});
+        EXPECT_EQ(PopupMenuRun(), ACTION_ENDTURN);
+        EXPECT_GT(g_after - g_before, 200);
+    }
+}
+
+// Control panel buttons and fields show their help while the pointer rests
+// on them in the tactical input loop.
+TEST_F(TacticalHelp, RestingOnThePanelsButtonsAndFieldsShowsTheirHelp) {
+    InterfaceMenuRefresh(0);
+    ASSERT_EQ(g_PanelState, 2);
+    const struct {
+        const char* name;
+        int16_t menu, item;
+    } cases[] = {{"save button", 2, 2}, {"record button", 2, 50}, {"action points", 2, 29}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        g_menu = k.menu, g_item = k.item;
+        g_before = g_after = -1;
+        StartActs({Pause(2), Look(LookBefore), HoverOn(k.menu, k.item), Pause(12), Look(LookAfter),
+                   Look([] { Shoot(g_item == 2 ? "panel_help.png" : g_item == 50 ? "panel_help_record.png" : "panel_help_ap.png"); }),
+                   ClickOn(2, 21)});
+        player.passes = 0;
+        // The swap button's order ends the loop's frame; a loop still going
+        // long after is a failure, not a hang.
+        player.watch = [](int pass) {
+            itemplayer::ItemPass(pass);
+            if (pass == 1000) ADD_FAILURE() << "the frame did not end";
+        };
+        g_TeamTable[0].action = 0;
+        TacticalInputLoop();
+        EXPECT_EQ(g_TeamTable[0].action, ACTION_CHANGE_WEAPON);
+        ASSERT_GE(g_before, 0) << "the script reached the panel";
+        EXPECT_GT(g_after - g_before, 100) << "a help box was drawn below the pointer";
+    }
+}
+
+}  // namespace
