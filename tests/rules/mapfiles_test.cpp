@@ -39,7 +39,9 @@ void WriteText(const std::string& path, const std::string& text) {
 void WriteGzip(const std::string& path, const Bytes& plain) {
     ArchStream* s = ArchOpen(path, "wb");
     ASSERT_NE(nullptr, s);
-    if (!plain.empty()) ASSERT_EQ(1, ArchWrite(plain.data(), int32_t(plain.size()), s));
+    if (!plain.empty()) {
+        ASSERT_EQ(1, ArchWrite(plain.data(), int32_t(plain.size()), s));
+    }
     ASSERT_EQ(1, ArchClose(s));
 }
 
