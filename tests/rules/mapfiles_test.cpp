@@ -39,7 +39,9 @@ void WriteText(const std::string& path, const std::string& text) {
 void WriteGzip(const std::string& path, const Bytes& plain) {
     ArchStream* s = ArchOpen(path, "wb");
     ASSERT_NE(nullptr, s);
-    if (!plain.empty()) ASSERT_EQ(1, ArchWrite(plain.data(), int32_t(plain.size()), s));
+    if (!plain.empty()) {
+        ASSERT_EQ(1, ArchWrite(plain.data(), int32_t(plain.size()), s));
+    }
     ASSERT_EQ(1, ArchClose(s));
 }
 
@@ -297,6 +299,33 @@ TEST_F(MapFilesTest, SavedGameRestoresSidesAndTurnExactly) {
     EXPECT_EQ(5, ViewingSide);
     EXPECT_EQ(0x8000000001ull, g_TeamTable[3].seenMask);
     EXPECT_EQ("Mission 1: The Bridge", g_MissionText.title);
+}
+
+// Saves one after another each hold their own game, whatever the one
+// before them held.
+TEST_F(MapFilesTest, SuccessiveSavesEachHoldTheirOwnGame) {
+    BuildMission();
+    RulesHooks.FitViewAfterLoad = [] {};
+    struct Game {
+        const char* path;
+        int32_t turn, side;
+        Bytes engine;
+    };
+    Game games[] = {{"save_s/A0000001.SAV", 12, 3, {}}, {"save_s/A0000002.SAV", 13, 1, {}}};
+    for (Game& g : games) {
+        g_TurnState.turn = g.turn;
+        CurrentSide = g.side;
+        ASSERT_EQ(1, SaveGAME(g.path));
+        g.engine = Engine();
+    }
+    ASSERT_NE(games[0].engine, games[1].engine);
+    for (const Game& g : games) {
+        ResetForLoad();
+        ASSERT_EQ(1, LoadGAME(g.path)) << g.path;
+        EXPECT_EQ(g.engine, Engine()) << g.path;
+        EXPECT_EQ(g.turn, g_TurnState.turn) << g.path;
+        EXPECT_EQ(g.side, CurrentSide) << g.path;
+    }
 }
 
 TEST_F(MapFilesTest, SavedGameRefusalsChangeNothing) {
