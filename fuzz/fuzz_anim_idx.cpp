@@ -45,7 +45,7 @@ Port g_port;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("KEZ_HEADLESS", "1", 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    const auto root = fuzzsupport::EnterWorkFolder("anim_idx") / "tarrow";
+    const auto root = fuzzsupport::EnterWorkFolder("anim_idx", true) / "tarrow";
     std::filesystem::create_directories(root / "Idx");
     std::filesystem::create_directories(root / "Anim");
     const std::vector<uint8_t> ani = Frames();
@@ -57,10 +57,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_port.rows = 64;
     g_port.bounds = Rect16{0, 0, 96, 64};
     g_port.pixels = g_pixels.data();
+    fuzzsupport::QuietBoxes();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     WriteBytes("tarrow/Idx/KezAnim.IDX", data, size);
     AnimEngineResetForTests();
     ClipRect = Rect16{0, 0, 96, 64};

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map_body.h"
@@ -59,39 +62,156 @@ struct Tables {
     size_t used = 0;
     void Take() {
         used = 0;
-        Add(g_MapCells, sizeof(g_MapCells));
-        Add(g_InfoTokens, sizeof(g_InfoTokens));
-        Add(g_CharacterPlacements, sizeof(g_CharacterPlacements));
-        Add(g_Vehicles, sizeof(g_Vehicles));
-        Add(g_ItemTable, sizeof(g_ItemTable));
-        Add(g_MsnChar, sizeof(g_MsnChar));
-        Add(&g_MapBounds, sizeof(g_MapBounds));
-        Add(MapName(), std::strlen(MapName()));
+        Each([this](const void* p, size_t n) {
+            if (bytes.size() < used + n) bytes.resize(used + n);
+            std::memcpy(bytes.data() + used, p, n);
+            used += n;
+            return true;
+        });
     }
-    void Add(const void* p, size_t n) {
-        if (bytes.size() < used + n) bytes.resize(used + n);
-        std::memcpy(bytes.data() + used, p, n);
-        used += n;
+    // Whether the engine's tables are still those taken, compared in place
+    // (a copy of megabytes first would cost as much as the compare).
+    bool Unchanged() const {
+        size_t at = 0;
+        return Each([&](const void* p, size_t n) {
+            const bool same = at + n <= used && std::memcmp(bytes.data() + at, p, n) == 0;
+            at += n;
+            return same;
+        }) && at == used;
     }
     bool operator==(const Tables& o) const {
         return used == o.used && std::memcmp(bytes.data(), o.bytes.data(), used) == 0;
+    }
+
+private:
+    // Calls f on each table in turn until it answers false.
+    template <typename F>
+    static bool Each(F f) {
+        return f(g_MapCells, sizeof(g_MapCells)) && f(g_InfoTokens, sizeof(g_InfoTokens)) &&
+               f(g_CharacterPlacements, sizeof(g_CharacterPlacements)) && f(g_Vehicles, sizeof(g_Vehicles)) &&
+               f(g_ItemTable, sizeof(g_ItemTable)) && f(g_MsnChar, sizeof(g_MsnChar)) &&
+               f(&g_MapBounds, sizeof(g_MapBounds)) && f(MapName(), std::strlen(MapName()));
     }
 };
 
 // A refused input changes nothing: the tables are as the last accepted
 // input (or the base) left them.
 inline void NeedUnchanged(const Tables& last) {
-    static Tables now;
-    now.Take();
-    if (!(now == last)) std::abort();
+    if (!last.Unchanged()) std::abort();
 }
+
+// The patched file kept from input to input, for targets whose base is a
+// megabyte and whose inputs patch a few bytes of it: the bytes the last
+// input patched are put back from the base before this input's patches go
+// on, so an input copies what it patches, not the whole file. It lays the
+// patches as PatchInto does, and remembers the pages that changed since it
+// was last written (see ImageFile).
+class PatchedImage {
+public:
+    const std::vector<uint8_t>& Apply(const std::vector<uint8_t>& base, const uint8_t* data, size_t size) {
+        if (size >= 5 && data[0] == 0xFF) {
+            PatchInto(base, data, size, &bytes_);
+            changed_.clear();
+            fresh_ = false;
+            allDirty_ = true;
+            return bytes_;
+        }
+        if (!fresh_ || bytes_.size() != base.size()) {
+            bytes_.resize(base.size());
+            std::memcpy(bytes_.data(), base.data(), base.size());
+            changed_.clear();
+            fresh_ = true;
+            allDirty_ = true;
+        }
+        for (const size_t at : changed_) {
+            bytes_[at] = base[at];
+            Dirty(at);
+        }
+        changed_.clear();
+        const size_t n = bytes_.size();
+        size_t i = 0;
+        while (i + 5 <= size) {
+            const uint32_t offset = Word(data + i);
+            const size_t length = data[i + 4];
+            i += 5;
+            for (size_t k = 0; k < length && i < size; ++k, ++i) {
+                const size_t at = (offset + k) % n;
+                bytes_[at] = data[i];
+                changed_.push_back(at);
+                Dirty(at);
+            }
+        }
+        return bytes_;
+    }
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+private:
+    friend class ImageFile;
+    static constexpr size_t kPage = 4096;
+    void Dirty(size_t at) {
+        const size_t page = at / kPage;
+        if (dirty_.empty() || dirty_.back() != page) dirty_.push_back(page);
+    }
+    std::vector<uint8_t> bytes_;
+    std::vector<size_t> changed_;   // offsets that differ from the base, or may
+    std::vector<size_t> dirty_;     // pages changed since the last write (repeats allowed)
+    bool fresh_ = false;            // bytes_ is the base with changed_ patched
+    bool allDirty_ = true;          // the size changed or the base was copied whole
+};
+
+// The work file that holds a PatchedImage: after a write of the image only
+// the pages the image changed since are written again (whole rewrites cost
+// more than the load); anything else written to it is written whole.
+class ImageFile {
+public:
+    explicit ImageFile(std::string path) : path_(std::move(path)) {}
+    void Write(PatchedImage* image) {
+        const std::vector<uint8_t>& b = image->bytes_;
+        const int fd = Open(holds_ && !image->allDirty_);
+        if (!holds_ || image->allDirty_) {
+            Put(fd, b.data(), b.size(), 0);
+        } else {
+            for (const size_t page : image->dirty_) {
+                const size_t at = page * PatchedImage::kPage;
+                if (at < b.size()) Put(fd, b.data() + at, std::min(PatchedImage::kPage, b.size() - at), at);
+            }
+        }
+        close(fd);
+        image->dirty_.clear();
+        image->allDirty_ = false;
+        holds_ = true;
+    }
+    void WriteOther(const uint8_t* data, size_t size) {
+        const int fd = Open(false);
+        Put(fd, data, size, 0);
+        close(fd);
+        holds_ = false;
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    int Open(bool keep) {
+        const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (keep ? 0 : O_TRUNC), 0600);
+        if (fd < 0) {
+            std::perror(path_.c_str());
+            std::abort();
+        }
+        return fd;
+    }
+    static void Put(int fd, const uint8_t* data, size_t size, size_t at) {
+        if (size && pwrite(fd, data, size, off_t(at)) != ssize_t(size)) std::abort();
+    }
+    std::string path_;
+    bool holds_ = false;   // the file holds the image as last written
+};
 
 // tables: as the last accepted input (or the base) left them; kept up to
 // date here, so each input takes one snapshot, not two.
 inline void Run(const std::vector<uint8_t>& base, const uint8_t* data, size_t size, Encode encode, Decode decode,
                 Tables* tables) {
-    static std::vector<uint8_t> input, again, twice;
-    PatchInto(base, data, size, &input);
+    static PatchedImage image;
+    static std::vector<uint8_t> again, twice;
+    const std::vector<uint8_t>& input = image.Apply(base, data, size);
     static std::string why;
     why.clear();
     if (!decode(input.data(), input.size(), &why)) {

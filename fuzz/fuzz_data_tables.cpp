@@ -90,7 +90,7 @@ int16_t Run(int reader) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_root = fuzzsupport::EnterWorkFolder("data_tables").string();
+    g_root = fuzzsupport::EnterWorkFolder("data_tables", true).string();
     for (const char* folder : {"/tarrow/Data", "/tarrow/Misc"}) std::filesystem::create_directories(g_root + folder);
     g_StartDirectory = g_root;
     std::vector<mkdata::NamedFile> files;
@@ -109,10 +109,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
             std::abort();
         }
     }
+    fuzzsupport::QuietBoxes();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     if (size < 1) return 0;
     const int reader = data[0] & 3;
     if (data[0] & 4) {

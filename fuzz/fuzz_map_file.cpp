@@ -14,11 +14,13 @@ KEZ_FUZZ_SHORT_QUARANTINE
 namespace {
 std::vector<uint8_t> g_base;
 fuzzbody::Tables g_tables;   // as the last accepted file left them
-fuzzsupport::PatchedFile g_file("f.MAP");
+fuzzbody::PatchedImage g_image;   // the input's file, plain
+fuzzbody::ImageFile g_file("f.MAP");
 
-void Write(const std::vector<uint8_t>& bytes, bool gzip) {
-    const std::vector<uint8_t>& file = gzip ? fuzzsupport::Gzip(bytes.data(), bytes.size()) : bytes;
-    g_file.Write(file.data(), file.size());
+void Write(bool gzip) {
+    if (!gzip) return g_file.Write(&g_image);
+    const std::vector<uint8_t>& stream = fuzzsupport::Gzip(g_image.bytes().data(), g_image.bytes().size(), 0);
+    g_file.WriteOther(stream.data(), stream.size());
 }
 }  // namespace
 
@@ -43,12 +45,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 namespace {
 // One input: true when the file was accepted.
 bool Run(const uint8_t* data, size_t size) {
-    static std::vector<uint8_t> input, body, again;
-    fuzzbody::PatchInto(g_base, data + 1, size - 1, &input);
-    // A gzip stream for one input in 64: compressing and inflating a
-    // megabyte cost more than all the rest of an input, and the stream's
-    // reader is the same for any content.
-    Write(input, (data[0] & 0x3F) == 1);
+    static std::vector<uint8_t> body, again;
+    const std::vector<uint8_t>& input = g_image.Apply(g_base, data + 1, size - 1);
+    // A gzip stream for one input in 64, its blocks stored: compressing
+    // and inflating a megabyte cost more than all the rest of an input, and
+    // the stream's reader is the same for any content.
+    Write((data[0] & 0x3F) == 1);
     const bool loaded = LoadMAP("f.MAP") == 1;
     fuzzsupport::EndInput();
     if (!loaded) {

@@ -2,6 +2,7 @@
 // snapshot (a 3-byte offset and a byte, repeated) or, with bit 0 of its first
 // byte clear, is the stream's content itself. Whatever the reader accepts
 // must hold counts and indices inside the tables and no callback.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,26 +19,61 @@ KEZ_FUZZ_SHORT_QUARANTINE
 
 namespace {
 
-std::string g_path;
+std::string g_path, g_streamPath;
 std::vector<uint8_t> g_valid;
-fuzzsupport::PatchedFile* g_file = nullptr;
+fuzzsupport::PatchedFile* g_stream = nullptr;
 
-void WriteStream(const std::vector<uint8_t>& bytes) {
-    const std::vector<uint8_t>& stream = fuzzsupport::Gzip(bytes.data(), bytes.size());
-    g_file->Write(stream.data(), stream.size());
-}
+// The patched snapshot: its file and a copy of its bytes are the base but
+// for the bytes the last patch input set, so an input restores and writes
+// only the pages those and its own patches fall in, not the megabytes.
+class PatchedSnapshot {
+public:
+    void Reset(const std::vector<uint8_t>& base) {
+        bytes_ = base;
+        set_.clear();
+        fuzzsupport::WriteBytes(g_path, bytes_.data(), bytes_.size());
+    }
+    void Apply(const uint8_t* data, size_t size) {
+        pages_.clear();
+        for (size_t at : set_) {
+            bytes_[at] = g_valid[at];
+            pages_.push_back(at / kPage);
+        }
+        set_.clear();
+        for (size_t k = 1; k + 4 <= size; k += 4) {
+            const size_t at = (size_t(data[k]) | size_t(data[k + 1]) << 8 | size_t(data[k + 2]) << 16) % bytes_.size();
+            bytes_[at] = data[k + 3];
+            set_.push_back(at);
+            pages_.push_back(at / kPage);
+        }
+        std::sort(pages_.begin(), pages_.end());
+        pages_.erase(std::unique(pages_.begin(), pages_.end()), pages_.end());
+        const int fd = open(g_path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) __builtin_trap();
+        for (size_t page : pages_) {
+            const size_t at = page * kPage, n = std::min(kPage, bytes_.size() - at);
+            if (pwrite(fd, bytes_.data() + at, n, off_t(at)) != ssize_t(n)) __builtin_trap();
+        }
+        close(fd);
+    }
 
-void WritePlain(const std::vector<uint8_t>& bytes) { g_file->Write(bytes.data(), bytes.size()); }
+private:
+    static constexpr size_t kPage = 4096;
+    std::vector<uint8_t> bytes_;
+    std::vector<size_t> set_, pages_;
+};
+PatchedSnapshot g_patched;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::string root = fuzzsupport::EnterWorkFolder("men").string();
+    const std::string root = fuzzsupport::EnterWorkFolder("men", true).string();
     std::filesystem::create_directories(root + "/tarrow/Menu");
     g_StartDirectory = root;
     g_path = root + "/tarrow/Menu/F.MEN";
-    static fuzzsupport::PatchedFile file(g_path);
-    g_file = &file;
+    g_streamPath = root + "/tarrow/Menu/S.MEN";
+    static fuzzsupport::PatchedFile stream(g_streamPath);
+    g_stream = &stream;
     MenuResetForTests();
     MenuListEntry e;
     MenuListEntryInit(&e);
@@ -49,10 +85,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_valid.resize(4 + 1557468 + 2 + 540 + 2 + 2116000 + 2);
     if (!in || ArchRead(g_valid.data(), int32_t(g_valid.size()), in) != 1) __builtin_trap();
     ArchClose(in);
-    g_file->Forget();
     // The patches' base is one the reader takes, written as the patch mode
     // writes it.
-    WritePlain(g_valid);
+    g_patched.Reset(g_valid);
     MenuResetForTests();
     if (MenuLoadMenFileQuiet(g_path.c_str()) != 1 || MenuListCount() != 0) {
         std::fprintf(stderr, "men: the base snapshot is refused\n");
@@ -66,26 +101,20 @@ namespace {
 
 // One input: true when the snapshot was accepted.
 bool Run(const uint8_t* data, size_t size) {
-    static std::vector<uint8_t> bytes;
-    if (data[0] & 1) {
-        // The patched snapshot goes to the file as it is: compressing its
-        // megabytes again for every input cost more than reading them, and
-        // the reader takes plain bytes through the same stream.
-        bytes.resize(g_valid.size());
-        std::memcpy(bytes.data(), g_valid.data(), g_valid.size());
-        for (size_t k = 1; k + 4 <= size; k += 4) {
-            const size_t at = (size_t(data[k]) | size_t(data[k + 1]) << 8 | size_t(data[k + 2]) << 16) % bytes.size();
-            bytes[at] = data[k + 3];
-        }
-        WritePlain(bytes);
+    // The patched snapshot goes to the file as it is: compressing its
+    // megabytes again for every input cost more than reading them, and the
+    // reader takes plain bytes through the same stream.
+    const bool patched = data[0] & 1;
+    if (patched) {
+        g_patched.Apply(data, size);
     } else {
-        bytes.assign(data + 1, data + size);
-        WriteStream(bytes);
+        const std::vector<uint8_t>& stream = fuzzsupport::Gzip(data + 1, size - 1);
+        g_stream->Write(stream.data(), stream.size());
     }
     // No reset between inputs: a refused snapshot changes nothing, and an
     // accepted one replaces the whole table, draw stack and list, which is
     // all the checks below read.
-    const bool loaded = MenuLoadMenFileQuiet(g_path.c_str()) == 1;
+    const bool loaded = MenuLoadMenFileQuiet((patched ? g_path : g_streamPath).c_str()) == 1;
     fuzzsupport::EndInput();
     if (!loaded) return false;
     if (g_MenuDrawStackTop < -1 || g_MenuDrawStackTop >= kMenuMaxMenus) __builtin_trap();

@@ -53,16 +53,18 @@ void WriteFont() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_root = fuzzsupport::EnterWorkFolder("menu").string();
+    g_root = fuzzsupport::EnterWorkFolder("menu", true).string();
     std::filesystem::create_directories(g_root + "/tarrow/Menu");
     std::filesystem::create_directories(g_root + "/tarrow/Fonts");
     g_StartDirectory = g_root;
     InitSpriteTables();
     WriteFont();
+    fuzzsupport::QuietBoxes();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     // The menu text runs to the first byte 0; the sheet follows. With bit 0
     // of the first byte set, the text starts with the sheet's name and the
     // font, and with bit 1 of the sheet's first byte the sheet is built.

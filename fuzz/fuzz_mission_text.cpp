@@ -8,11 +8,13 @@
 #include "rules/mapfiles.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzsupport::EnterWorkFolder("mission_text");
+    fuzzsupport::EnterWorkFolder("mission_text", true);
+    fuzzsupport::QuietBoxes();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     {
         std::ofstream f("m.txt", std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), std::streamsize(size));

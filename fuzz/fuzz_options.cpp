@@ -12,11 +12,13 @@
 #include "startup/options.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::filesystem::create_directories(fuzzsupport::EnterWorkFolder("options") / "DATA");
+    std::filesystem::create_directories(fuzzsupport::EnterWorkFolder("options", true) / "DATA");
+    fuzzsupport::QuietBoxes();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     if (size < 1) return 0;
     bool raw = data[0] & 1;
     ++data;

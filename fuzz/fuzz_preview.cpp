@@ -45,7 +45,7 @@ void Check(int16_t read) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzsupport::EnterWorkFolder("preview");
+    fuzzsupport::EnterWorkFolder("preview", true);
     // A picture of runs and single colours, saved as the save screen does.
     if (!CoreAllocScreenBuffers() || !AllocPreviewBuffer()) std::abort();
     uint8_t* pixels = ScreenPort.pixels;
@@ -65,10 +65,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::abort();
     }
     FreePreviewBuffer();
+    fuzzsupport::QuietBoxes();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     uint8_t mode = 0;
     if (!fuzzsupport::TakeMode(&data, &size, &mode)) return 0;
     if (mode & 2) {

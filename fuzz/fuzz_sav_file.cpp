@@ -14,8 +14,8 @@ namespace {
 std::vector<uint8_t> g_base;
 fuzzbody::Tables g_tables;   // as the last accepted file left them
 
-fuzzsupport::PatchedFile g_file("f.SAV");
-void Write(const std::vector<uint8_t>& bytes) { g_file.Write(bytes.data(), bytes.size()); }
+fuzzbody::PatchedImage g_image;   // the input's file
+fuzzbody::ImageFile g_file("f.SAV");
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -39,9 +39,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 namespace {
 // One input: true when the file was accepted.
 bool Run(const uint8_t* data, size_t size) {
-    static std::vector<uint8_t> input, block, again;
-    fuzzbody::PatchInto(g_base, data, size, &input);
-    Write(input);
+    static std::vector<uint8_t> block, again;
+    const std::vector<uint8_t>& input = g_image.Apply(g_base, data, size);
+    g_file.Write(&g_image);
     const bool loaded = LoadGAME("f.SAV") == 1;
     fuzzsupport::EndInput();
     if (!loaded) {

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
+
+KEZ_FUZZ_SHORT_QUARANTINE
 
 namespace {
 
@@ -31,14 +32,16 @@ void Put32(uint8_t* p, uint32_t v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzsupport::EnterWorkFolder("sound_bank");
+    fuzzsupport::EnterWorkFolder("sound_bank", true);
     std::filesystem::create_directories("tarrow/Sounds");
     std::filesystem::create_directories("tarrow/Wav");
     plat::SetAudioManualForTests(true);
+    fuzzsupport::QuietBoxes();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     if (size < 5) return 0;
     // Byte 0: bit 0 folds offsets and sizes into the file; bytes 1-4: the
     // count; then up to 16 packed entries of 10 bytes (size, offset, flags,
@@ -47,7 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t count = Get32(data + 1) % 2100;
     const uint8_t* p = data + 5;
     size_t left = size - 5;
-    std::vector<uint8_t> file(kHeader, 0);
+    // One file image kept from input to input, its header zero but for the
+    // entries and the count, written through the page-diffing file: a fresh
+    // 280 KB header per input cost more than the engine's set-up.
+    static std::vector<uint8_t> file;
+    static fuzzsupport::PatchedFile written("tarrow/Sounds/KezSnd.ds");
+    file.resize(kHeader);
+    std::memset(file.data(), 0, kEntries * kEntryBytes);
     size_t entries = 0;
     for (; entries < kEntries && left >= 10; ++entries, p += 10, left -= 10) {
         uint8_t* e = file.data() + entries * kEntryBytes;
@@ -70,10 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Put32(e, uint32_t(Get32(e) % (tailSize - offset + 1)));
         }
     }
-    {
-        std::ofstream out("tarrow/Sounds/KezSnd.ds", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    }
+    written.Write(file.data(), file.size());
     if (CS_InitSoundEngine("KezSnd.ds", 8000, 3, 4, 64, 4, plat::kMainWindow, 0)) {
         std::vector<int16_t> out(512);
         for (int32_t id = 0; id <= int32_t(std::min<uint32_t>(count, kEntries)) + 1; ++id) {

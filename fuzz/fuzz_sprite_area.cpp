@@ -34,12 +34,14 @@ std::vector<uint8_t> Recipe(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_path = (fuzzsupport::EnterWorkFolder("sprite_area") / "area.obj").string();
+    g_path = (fuzzsupport::EnterWorkFolder("sprite_area", true) / "area.obj").string();
     fuzzsupport::GiveSpriteAreaMemories();
+    fuzzsupport::QuietBoxes();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     std::vector<uint8_t> bytes = size && (data[0] & 1) ? Recipe(data + 1, size - 1) : std::vector<uint8_t>(data, data + size);
     {
         std::ofstream f(g_path, std::ios::binary | std::ios::trunc);
@@ -63,12 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (s < reinterpret_cast<const uint8_t*>(objareas[a]) || s >= reinterpret_cast<const uint8_t*>(objareas[a + 1]))
                 __builtin_trap();
         }
-    // No file stays open: every slot can still be taken.
-    int16_t slots[kMaxSpriteSlots];
-    int opened = 0;
-    for (; opened < kMaxSpriteSlots; ++opened)
-        if (!SpriteFileOpen(g_path.c_str(), &slots[opened], nullptr)) break;
-    for (int i = 0; i < opened; ++i) SpriteFileClose(slots[i]);
-    if (opened != 0 && opened != kMaxSpriteSlots) __builtin_trap();
+    // No file stays open: no slot is in use (asked of each slot rather than
+    // by opening the file into every one, which cost more than the loads).
+    for (int16_t slot = 0; slot < kMaxSpriteSlots; ++slot) {
+        int32_t count = 0;
+        if (SpriteFileGetCount(slot, &count)) __builtin_trap();
+    }
     return 0;
 }

@@ -40,14 +40,16 @@ std::vector<uint8_t> GlyphFile(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_root = fuzzsupport::EnterWorkFolder("sprite_font").string();
+    g_root = fuzzsupport::EnterWorkFolder("sprite_font", true).string();
     std::filesystem::create_directories(g_root + "/tarrow/Fonts");
     g_StartDirectory = g_root;
     InitSpriteTables();
+    fuzzsupport::QuietBoxes();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     // The description runs to the first byte 0; the glyph file follows it.
     // With bit 1 of the first byte set, the description starts with a
     // first line that names the glyph file.

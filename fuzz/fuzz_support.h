@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -34,9 +36,18 @@ namespace fuzzsupport {
 // Makes a fresh folder of this run's own below the system's temporary folder
 // and makes it the current folder; it is removed when the run ends. Two runs
 // of one target (or two CI runs on one machine) never share files.
-inline std::filesystem::path EnterWorkFolder(const char* name) {
+//
+// With inMemory, for targets that write and replace files with every input,
+// the folder goes below the shared-memory file system when there is one:
+// on a disk, creating, syncing and freeing files (with the freed blocks
+// discarded) cost more than the loaders' own work.
+inline std::filesystem::path EnterWorkFolder(const char* name, bool inMemory = false) {
     static std::filesystem::path folder;
-    std::string tmpl = (std::filesystem::temp_directory_path() / ("kez-fuzz-" + std::string(name) + "-XXXXXX")).string();
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    if (struct statfs fs; inMemory && statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC &&
+                          access("/dev/shm", W_OK | X_OK) == 0)
+        base = "/dev/shm";
+    std::string tmpl = (base / ("kez-fuzz-" + std::string(name) + "-XXXXXX")).string();
     if (!mkdtemp(tmpl.data())) {
         std::perror("mkdtemp");
         std::abort();
@@ -82,6 +93,13 @@ private:
     std::FILE* saved_ = nullptr;
 };
 inline void EndInput() { plat::ClearMessageBoxLog(); }
+// EndInput for whichever way an input returns: one lives for the input.
+struct InputScope {
+    InputScope() = default;
+    ~InputScope() { EndInput(); }
+    InputScope(const InputScope&) = delete;
+    InputScope& operator=(const InputScope&) = delete;
+};
 
 // Whether this input runs twice in a row, the second run from the state
 // the first left: one input in 64. A target that keeps state from input to
@@ -146,18 +164,22 @@ private:
     bool known_ = false;
 };
 
-// The gzip stream of the bytes at the fastest level, from one compressor
+// The gzip stream of the bytes at the fastest level (or the level asked
+// for: 0 stores them, no dearer than a copy), from one compressor per level
 // kept and reset for each stream: the program's own writer compresses
 // harder, allocates its compressor afresh and syncs the file to disk, which
 // cost ten times the load of a plain input, and the reader takes a stream
 // of any level alike.
-inline const std::vector<uint8_t>& Gzip(const uint8_t* data, size_t size) {
+inline const std::vector<uint8_t>& Gzip(const uint8_t* data, size_t size, int level = Z_BEST_SPEED) {
     static std::vector<uint8_t> out;
-    static z_stream z = [] {
-        z_stream s{};
-        if (deflateInit2(&s, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
-        return s;
-    }();
+    static z_stream streams[10];
+    static bool made[10] = {};
+    if (level < 0 || level > 9) std::abort();
+    z_stream& z = streams[level];
+    if (!made[level]) {
+        if (deflateInit2(&z, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
+        made[level] = true;
+    }
     if (deflateReset(&z) != Z_OK) std::abort();
     out.resize(deflateBound(&z, uLong(size)));
     z.next_in = const_cast<Bytef*>(data);

@@ -1,7 +1,9 @@
 #include "combat/path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "combat/step_tests.h"
 #include "combat/stop_bits.h"
@@ -18,16 +20,6 @@ int32_t g_AIInfluenceMap[kInfluenceCells] = {};
 
 namespace {
 
-// The search state: one search at a time on the main thread.
-struct SearchState {
-    PathNode* pool = nullptr;
-    int32_t size = 0;
-    int32_t last = 0;      // index of the last node created
-    int32_t heapCount = 0;
-    uint64_t heap[32768] = {};   // keys, see HeapKey
-};
-SearchState S;
-
 // ---- The open list -------------------------------------------------------------
 // The open list is ordered by (f, arrival); nodes never change or
 // reopen, so a heap keyed by (f, creation index) pops the same order.
@@ -35,6 +27,10 @@ SearchState S;
 // negative zero (g is an integer, the distance a square root, and x + -x
 // rounds to +0), so its bits, with the sign folded so that negative ranks
 // come first, order as the floats do; the creation index below breaks ties.
+// No key is all ones (an index is below 32,768): that value fills every
+// free place of the heap, so a node's four children are compared without a
+// test of how many there are.
+constexpr uint64_t kNoKey = ~uint64_t(0);
 uint64_t HeapKey(float f, int32_t index) {
     uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof bits);
@@ -42,11 +38,27 @@ uint64_t HeapKey(float f, int32_t index) {
     return (uint64_t(bits) << 32) | uint32_t(index);
 }
 
+// The search state: one search at a time on the main thread.
+struct SearchState {
+    PathNode* pool = nullptr;
+    int32_t size = 0;
+    int32_t last = 0;      // index of the last node created
+    int32_t heapCount = 0;
+    // A four-way heap of keys (see HeapKey) from heapStore[3]: the children
+    // of i are i x 4 + 1 .. i x 4 + 4, one aligned group of 32 bytes, half
+    // as many levels as a binary heap's.
+    alignas(64) uint64_t heapStore[32768 + 8];
+    int8_t ground[32768] = {};   // each node's ground class, to expand it with
+    SearchState() { std::fill(std::begin(heapStore), std::end(heapStore), kNoKey); }
+    uint64_t* Heap() { return heapStore + 3; }
+};
+SearchState S;
+
 void HeapPush(uint64_t key) {
-    uint64_t* h = S.heap;
+    uint64_t* h = S.Heap();
     int32_t i = S.heapCount++;
     while (i > 0) {
-        const int32_t parent = (i - 1) / 2;
+        const int32_t parent = (i - 1) >> 2;
         if (key >= h[parent]) break;
         h[i] = h[parent];
         i = parent;
@@ -55,21 +67,26 @@ void HeapPush(uint64_t key) {
 }
 
 uint64_t HeapPop() {
-    uint64_t* h = S.heap;
+    uint64_t* h = S.Heap();
     const uint64_t top = h[0];
     const int32_t count = --S.heapCount;
     const uint64_t moved = h[count];
-    // Move the hole down to a leaf along the smaller children, then lift the
-    // last key from there: the comparisons on the way down are between close
-    // ranks, a coin toss for the branch predictor, and need no branch here.
+    h[count] = kNoKey;
+    if (count == 0) return top;
+    // Move the hole down to a leaf along the smallest children, then lift
+    // the last key from there: the comparisons on the way down are between
+    // close ranks, a coin toss for the branch predictor, and need no branch.
     int32_t i = 0;
-    for (int32_t child = 1; child < count; child = 2 * i + 1) {
-        if (child + 1 < count) child += h[child + 1] < h[child] ? 1 : 0;
-        h[i] = h[child];
-        i = child;
+    for (int32_t c = 1; c < count; c = 4 * i + 1) {
+        const uint64_t a = h[c], b = h[c + 1], d = h[c + 2], e = h[c + 3];
+        const bool right = b < a, far = e < d;
+        const uint64_t left = right ? b : a, other = far ? e : d;
+        const bool second = other < left;
+        h[i] = second ? other : left;
+        i = second ? c + 2 + int32_t(far) : c + int32_t(right);
     }
     while (i > 0) {
-        const int32_t parent = (i - 1) / 2;
+        const int32_t parent = (i - 1) >> 2;
         if (h[parent] <= moved) break;
         h[i] = h[parent];
         i = parent;
@@ -78,14 +95,15 @@ uint64_t HeapPop() {
     return top;
 }
 
-void OpenPush(int16_t n) { HeapPush(HeapKey(S.pool[n].f, n)); }
-
 int16_t OpenPop() {
     if (S.heapCount == 0) return -1;
     return int16_t(HeapPop() & 0xFFFF);
 }
 
-void OpenClear() { S.heapCount = 0; }
+void OpenClear() {
+    std::fill(S.Heap(), S.Heap() + S.heapCount, kNoKey);
+    S.heapCount = 0;
+}
 
 bool InMap(int16_t x, int16_t y, int16_t l) {
     return uint32_t(x) < uint32_t(kMapWidth) && uint32_t(y) < uint32_t(kMapHeight) && uint32_t(l) < uint32_t(kMapLevels);
@@ -93,10 +111,6 @@ bool InMap(int16_t x, int16_t y, int16_t l) {
 
 uint8_t PackFlags(int16_t dir, int16_t height) { return uint8_t(((dir & 7) << 1) | ((height & 7) << 4)); }
 
-int16_t GroundMoveCost(int16_t x, int16_t y, int16_t l) {
-    const TileAttribute* a = GetCellSlotAttribute(x, y, l, 0);
-    return a ? AttributeValue(*a, TA_MOVECOST_SHIFT) : 0;
-}
 
 // Unknown move modes weigh the ground once, as running does.
 int16_t TerrainWeight(int16_t moveMode) { return moveMode == 0 ? 3 : moveMode == 1 ? 2 : 1; }
@@ -106,13 +120,143 @@ struct Form {
     bool ex;     // influence map, target soldier lifted
 };
 
+// ---- The search's marks ----------------------------------------------------------
+// A search marks every cell it reaches here, one bit a cell, where the eight
+// neighbours of a cell are three short loads, and not in the cells: a
+// border of one cell round each level and an empty level over the top
+// level mean a neighbour is never off the array. A cell whose own flags
+// hold the mark (left by anything else) stops the search as its own marks
+// do, and the start cell's flag is cleared when the search ends, as if the
+// search had marked it there too.
+constexpr int32_t kMarkRowBytes = 24;   // 132 bits of a row, and room to load 8 bytes at any cell
+static_assert(kMarkRowBytes * 8 >= kMapWidth + 2 && (kMapWidth + 1) / 8 + 8 <= kMarkRowBytes);
+uint8_t g_Marks[kMapLevels + 1][kMapHeight + 2][kMarkRowBytes];
+
+uint8_t* MarkRow(int32_t x, int32_t y, int32_t l) { return &g_Marks[l][y + 1][0] + ((x + 1) >> 3); }
+void SetMark(int32_t x, int32_t y, int32_t l) { *MarkRow(x, y, l) |= uint8_t(1u << ((x + 1) & 7)); }
+void ClearMark(int32_t x, int32_t y, int32_t l) { *MarkRow(x, y, l) &= uint8_t(~(1u << ((x + 1) & 7))); }
+bool IsMarked(int32_t x, int32_t y, int32_t l) { return (*MarkRow(x, y, l) >> ((x + 1) & 7)) & 1u; }
+
+// The marks of cells x - 1 .. x + 1 of a row, in bits 0-2.
+uint32_t ThreeMarks(const uint8_t* row, int32_t x) {
+    uint64_t v = 0;
+    std::memcpy(&v, row + (x >> 3), sizeof v);
+    return uint32_t(v >> (x & 7)) & 7u;
+}
+// The marks of the 3 x 3 cells round (x, y) on level l: bit 3 x (dy + 1) + dx + 1.
+[[gnu::always_inline]] inline uint32_t NineMarks(int32_t x, int32_t y, int32_t l) {
+    const uint8_t(*rows)[kMarkRowBytes] = g_Marks[l];
+    return ThreeMarks(rows[y], x) | ThreeMarks(rows[y + 1], x) << 3 | ThreeMarks(rows[y + 2], x) << 6;
+}
+
+// Direction tables: for a 3 x 3 neighbourhood of marks, the directions that
+// lead onto a mark; for a ground class, the directions with a step profile
+// and those of them that rise a level.
+struct DirectionTables {
+    uint8_t marked[512] = {};
+    uint8_t open[13] = {};
+    uint8_t rising[13] = {};
+    DirectionTables() {
+        for (uint32_t n = 0; n < 512; ++n)
+            for (int d = 0; d < 8; ++d)
+                if (n >> (3 * (kDirDY[d] + 1) + kDirDX[d] + 1) & 1u) marked[n] |= uint8_t(1u << d);
+        for (int c = 0; c < 13; ++c)
+            for (int d = 0; d < 8; ++d) {
+                if (kStepProfile[c][d] >= 0) open[c] |= uint8_t(1u << d);
+                if (kStepProfile[c][d] == 2) rising[c] |= uint8_t(1u << d);
+            }
+    }
+};
+const DirectionTables kDirections;
+
+// The directions of ground class c out of (x, y, level) whose profile
+// allows a step and whose cell (one level up on a rising edge) holds none
+// of the search's marks.
+uint32_t UnmarkedDirections(int16_t c, int32_t x, int32_t y, int32_t level) {
+    if (c < 0 || c > 12) return 0;
+    const uint32_t rising = kDirections.rising[c];
+    uint32_t marked = kDirections.marked[NineMarks(x, y, level)] & ~rising;
+    if (rising) marked |= kDirections.marked[NineMarks(x, y, level + 1)] & rising;
+    return kDirections.open[c] & ~marked;
+}
+
+// ---- What the search asks of the tiles ---------------------------------------------
+// Whether a tile bars entry, the ground class it gives as a cell's ground
+// and its MOVECOST, found once a search for each tile met (the tables do
+// not change while a search runs), by the present slot's set and index.
+struct TileFacts {
+    uint32_t stamp = 0;   // the search that found them
+    uint8_t notEnterable = 0;
+    int8_t groundClass = 0;
+    uint8_t moveCost = 0;
+};
+TileFacts g_TileFacts[0x8000];
+uint32_t g_TileFactsStamp = 0;
+
+void NewTileFacts() {
+    if (++g_TileFactsStamp == 0) {
+        std::fill(std::begin(g_TileFacts), std::end(g_TileFacts), TileFacts{});
+        g_TileFactsStamp = 1;
+    }
+}
+
+[[gnu::noinline]] void FindFacts(TileFacts& f, uint16_t slot) {
+    const TileAttribute& a = SlotAttribute(slot);
+    f.stamp = g_TileFactsStamp;
+    f.notEnterable = (a.flags & TA_NOTENTERABLE) ? 1 : 0;
+    f.groundClass = int8_t(AttributeBaseClass(a));
+    f.moveCost = uint8_t(AttributeValue(a, TA_MOVECOST_SHIFT));
+}
+// Of a present slot.
+[[gnu::always_inline]] inline const TileFacts& FactsOf(uint16_t slot) {
+    TileFacts& f = g_TileFacts[slot & 0x7FFF];
+    if (f.stamp != g_TileFactsStamp) [[unlikely]]
+        FindFacts(f, slot);
+    return f;
+}
+
+// The step test's questions, answered from the search's marks and facts.
+struct SearchCells {
+    bool Marked(int16_t x, int16_t y, int16_t l) const {
+        return IsMarked(x, y, l) || (CellFlagsAt(x, y, l) & CELL_PATH_VISITED) != 0;
+    }
+    bool NotEnterable(int16_t x, int16_t y, int16_t l) const {
+        const MapCell* c = CellAt(x, y, l);
+        if (!c) return false;
+        for (uint16_t s : c->slot)
+            if (SlotPresent(s) && FactsOf(s).notEnterable) return true;
+        return false;
+    }
+    int16_t BaseClass(int16_t x, int16_t y, int16_t l) const {
+        const uint16_t s = CellSlotAt(x, y, l, 0);
+        return SlotPresent(s) ? FactsOf(s).groundClass : int16_t(-1);
+    }
+    int16_t MoveCost(int16_t x, int16_t y, int16_t l) const {
+        const uint16_t s = CellSlotAt(x, y, l, 0);
+        return SlotPresent(s) ? FactsOf(s).moveCost : int16_t(0);
+    }
+};
+
+// A hint to the processor: the cells a node's expansion will step into.
+void Prefetch(const PathNode& n, int16_t cls) {
+    const int32_t x = n.x, y = n.y, l = n.level;
+    const uint32_t rising = cls >= 0 && cls <= 12 ? kDirections.rising[cls] : 0;
+    for (uint32_t open = UnmarkedDirections(cls, x, y, l); open != 0; open &= open - 1) {
+        const int d = __builtin_ctz(open);
+        const int32_t dx = kDirDX[d], dy = kDirDY[d];
+        if (const MapCell* cell = CellAt(x + dx, y + dy, (rising >> d & 1u) ? l + 1 : l)) __builtin_prefetch(cell);
+    }
+}
+
 // The search itself: 1 found, -1 not. Leaves no mark and an empty open list.
 int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx, int16_t ty,
                int16_t tl, int16_t moveType, int16_t soldier) {
     const MsnChar* mover = MsnCharAt(soldier);
     const int16_t alternate = moveType == 4 ? 1 : 4;
     const int16_t weight = TerrainWeight(mover->moveMode);
-    PathNode* p = S.pool;
+    PathNode* const p = S.pool;
+    const int32_t size = S.size;
+    int8_t* const ground = S.ground;
 
     PathNode& start = p[0];
     start = PathNode{};
@@ -124,76 +268,96 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
     start.f = PathRank(0, sx - tx, sy - ty, sl - tl);
     const int16_t startHeight = form.full ? int16_t(mover->posture & 7) : moveType;
     start.flags = PackFlags(startDir, startHeight);
-    S.last = 0;
+    ground[0] = int8_t(GetCellBaseClass(sx, sy, sl));
+    int32_t last = 0;
     OpenClear();
-    SetCellBit(sx, sy, sl, CELL_PATH_VISITED, 1);
+    SetMark(sx, sy, sl);
+    NewTileFacts();
+    const SearchCells cells;
 
     int16_t result = -1;
     int16_t current = 0;
     while (current >= 0) {
         PathNode& c = p[current];
         c.flags |= kPathClosed;
+        const int16_t cx = c.x, cy = c.y, cl = c.level;
         const int16_t cDir = PathNodeDirection(c);
         const int16_t cHeight = PathNodeHeight(c);
-        const int16_t ground = GetCellBaseClass(c.x, c.y, c.level);
+        const int32_t cg = c.g;
+        const int16_t cls = ground[current];
+        // The node on top of the heap is nearly always the next one
+        // expanded: the cells it may step into are fetched while this one is.
+        if (S.heapCount > 0) {
+            const int32_t next = int32_t(S.Heap()[0] & 0xFFFF);
+            Prefetch(p[next], ground[next]);
+        }
         // A prone body with no room to stand keeps crawling, in every direction.
         int16_t heights[2] = {moveType, alternate};
         int16_t tries = form.full ? 2 : 1;
-        if (form.full && moveType == 4 && cHeight == 1 && !SB_CheckHeight(c.x, c.y, c.level, 1, 4)) {
+        if (form.full && moveType == 4 && cHeight == 1 && !SB_CheckHeight(cx, cy, cl, 1, 4)) {
             heights[0] = 1;
             tries = 1;
         }
+        const uint32_t rising = cls >= 0 && cls <= 12 ? kDirections.rising[cls] : 0;
         bool done = false;
         // Most directions lead back into cells already reached.
-        for (uint32_t open = SB_UnmarkedDirections(ground, c.x, c.y, c.level); open != 0 && !done; open &= open - 1) {
+        for (uint32_t open = UnmarkedDirections(cls, cx, cy, cl); open != 0; open &= open - 1) {
             const int16_t d = int16_t(__builtin_ctz(open));
-            int16_t nx = 0, ny = 0, nl = 0, s = -1;
+            if (CellFlagsAt(cx + kDirDX[d], cy + kDirDY[d], (rising >> d & 1u) ? cl + 1 : cl) & CELL_PATH_VISITED)
+                continue;
+            int16_t nx = 0, ny = 0, nl = 0, ncls = 0, s = -1;
             for (int16_t t = 0; t < tries && s < 0; ++t)
-                if (SB_CanStepUnmarked(ground, c.x, c.y, c.level, d, heights[t], &nx, &ny, &nl, soldier)) s = heights[t];
+                if (SB_CanStepUnmarked(cls, cx, cy, cl, d, heights[t], &nx, &ny, &nl, soldier, &ncls, cells))
+                    s = heights[t];
             if (s < 0) continue;
-            const int32_t index = S.last + 1;
-            if (index >= S.size) {
+            const int32_t index = last + 1;
+            if (index >= size) {
                 done = true;
                 break;
             }
-            S.last = index;
-            PathNode& n = p[index];
-            n = PathNode{};
-            n.x = uint8_t(nx);
-            n.y = uint8_t(ny);
-            n.level = uint8_t(nl);
-            n.flags = PackFlags(d, s);
+            last = index;
+            ground[index] = int8_t(ncls);
             const int16_t turn = PathTurnCost(cDir, d);
-            const int16_t moveCost = GroundMoveCost(nx, ny, nl);
-            int32_t cost = (nl == c.level && (nx == c.x || ny == c.y)) ? 1 : 2;
+            const int16_t moveCost = cells.MoveCost(nx, ny, nl);
+            int32_t cost = (nl == cl && (nx == cx || ny == cy)) ? 1 : 2;
             cost += turn + moveCost;
-            n.turn = uint8_t(turn);
-            n.terrain = uint8_t(moveCost * weight);
             if (s != moveType) cost += 2;
             if (form.ex) cost += int16_t(uint16_t(g_AIInfluenceMap[InfluenceIndex(nx, ny, nl)] & 0xFFFF));
             const int16_t smoke = GetCellSmoke(nx, ny, nl);
             if (smoke >= 1 && smoke <= 4) cost += 100;
-            n.g = c.g + cost;
+            PathNode n{};
+            n.x = uint8_t(nx);
+            n.y = uint8_t(ny);
+            n.level = uint8_t(nl);
+            n.flags = PackFlags(d, s);
+            n.turn = uint8_t(turn);
+            n.terrain = uint8_t(moveCost * weight);
+            n.g = cg + cost;
             n.f = PathRank(n.g, nx - tx, ny - ty, nl - tl);
             n.link = current;
             n.next = -1;
-            OpenPush(int16_t(index));
-            SetCellBit(nx, ny, nl, CELL_PATH_VISITED, 1);
-            SetCurrentCell(nx, ny, nl);
+            p[index] = n;
+            HeapPush(HeapKey(n.f, index));
+            SetMark(nx, ny, nl);
             if (nx == tx && ny == ty && nl == tl) {
                 result = 1;
                 done = true;
+                break;
             }
         }
         if (done) break;
         current = OpenPop();
     }
 
-    for (int32_t i = 0; i <= S.last; ++i) SetCellBit(p[i].x, p[i].y, p[i].level, CELL_PATH_VISITED, 0);
+    S.last = last;
+    // The cell cursor ends on the last cell reached.
+    if (last > 0) SetCurrentCell(p[last].x, p[last].y, p[last].level);
+    SetCellBit(sx, sy, sl, CELL_PATH_VISITED, 0);
+    for (int32_t i = 0; i <= last; ++i) ClearMark(p[i].x, p[i].y, p[i].level);
     OpenClear();
     if (result == 1) {
         // Reverse the chain so that it runs from the start to the target.
-        int16_t at = int16_t(S.last), next = -1;
+        int16_t at = int16_t(last), next = -1;
         for (;;) {
             const int16_t prev = p[at].link;
             p[at].link = next;
@@ -283,7 +447,11 @@ void ResetPathForTests() {
     S.pool = nullptr;
     S.size = 0;
     S.last = 0;
+    std::fill(std::begin(S.heapStore), std::end(S.heapStore), kNoKey);
     S.heapCount = 0;
+    std::memset(g_Marks, 0, sizeof g_Marks);
+    std::fill(std::begin(g_TileFacts), std::end(g_TileFacts), TileFacts{});
+    g_TileFactsStamp = 0;
     for (int32_t& v : g_AIInfluenceMap) v = 0;
 }
 KEZ_REGISTER_TEST_RESET(g_pathResetRegistered, Combat, &ResetPathForTests);

@@ -37,47 +37,33 @@ inline bool SB_StepNotMarked(int16_t c, int16_t x, int16_t y, int16_t level, int
     return !(CellFlagsAt(x + kDirDX[dir], y + kDirDY[dir], p == 2 ? level + 1 : level) & CELL_PATH_VISITED);
 }
 
-// SB_StepNotMarked for the eight directions at once: bit d set when
-// direction d passes. A cell away from the array's edges has all its
-// neighbours in the array, so the flags are read without a test each and
-// without a branch on what is found: a search makes this test for every
-// cell it expands, and whether a neighbour is marked is a coin toss.
-inline uint32_t SB_UnmarkedDirections(int16_t c, int16_t x, int16_t y, int16_t level) {
-    uint32_t mask = 0;
-    if (c < 0 || c > 12) return 0;
-    const int8_t* row = kStepProfile[c];
-    if (x >= 1 && x < kMapWidth - 1 && y >= 1 && y < kMapHeight - 1 && uint32_t(level) < uint32_t(kMapLevels)) {
-        const bool top = level + 1 >= kMapLevels;
-        const MapCell* at = &g_MapCells[level][y][x];
-        for (int d = 0; d < 8; ++d) {
-            const int8_t p = row[d];
-            // A rising edge off the top level reads nothing: no mark there.
-            const int32_t up = p == 2 ? (top ? 0 : kMapHeight * kMapWidth) : 0;
-            const uint32_t flags = (p == 2 && top) ? 0 : at[up + kDirDY[d] * kMapWidth + kDirDX[d]].flags;
-            mask |= uint32_t(p >= 0 && !(flags & CELL_PATH_VISITED)) << d;
-        }
-        return mask;
-    }
-    for (int16_t d = 0; d < 8; ++d) mask |= uint32_t(SB_StepNotMarked(c, x, y, level, d)) << d;
-    return mask;
-}
-
 // ---- The step test itself, inline: a path search makes it for every cell
 // it reaches.
 inline uint32_t SB_Column(int32_t sx, int32_t sy) { return BlockingGrid ? BlockingGrid->Column(sx, sy) : 0; }
 // A shift that stays inside the 32-bit column (the mask is at most 4 bits
 // wide and the base at most 3 x 6 + 4).
 inline uint32_t SB_Shifted(uint32_t mask, int32_t by) { return by >= 0 && by < 32 ? mask << by : 0; }
-inline bool SB_SearchMarkOrBlocked(int16_t x, int16_t y, int16_t l) {
-    return (CellFlagsAt(x, y, l) & CELL_PATH_VISITED) || CellHasNotEnterableTile(x, y, l);
-}
+// What the step test asks of the cells, by default of the map itself: a
+// search that keeps its marks, or what it has learnt of the tiles,
+// elsewhere passes its own answers.
+struct SB_MapCells {
+    bool Marked(int16_t x, int16_t y, int16_t l) const { return (CellFlagsAt(x, y, l) & CELL_PATH_VISITED) != 0; }
+    bool NotEnterable(int16_t x, int16_t y, int16_t l) const { return CellHasNotEnterableTile(x, y, l) != 0; }
+    int16_t BaseClass(int16_t x, int16_t y, int16_t l) const { return GetCellBaseClass(x, y, l); }
+};
 // A locked door the soldier's side has met stops him unless he has the key.
 bool SB_LockedAgainst(int16_t x, int16_t y, int16_t l, int16_t soldier);
 
 // The rest of SB_CanStepFrom, for a caller that has made SB_StepNotMarked
-// itself with a direction in 0..7 and a level on the map.
-[[gnu::always_inline]] inline int16_t SB_CanStepUnmarked(int16_t c, int16_t x, int16_t y, int16_t level, int16_t dir, int16_t height,
-                                  int16_t* outX, int16_t* outY, int16_t* outL, int16_t soldier) {
+// itself with a direction in 0..7 and a level on the map; `cells` answers
+// for the cells stepped into (off a ledge, the step lands only on an
+// unmarked cell). On success outClass, when given, receives the ground class
+// of the cell stepped into, which a search expands next.
+template <class Cells = SB_MapCells>
+[[gnu::always_inline]] inline int16_t SB_CanStepUnmarked(int16_t c, int16_t x, int16_t y, int16_t level, int16_t dir,
+                                                         int16_t height, int16_t* outX, int16_t* outY, int16_t* outL,
+                                                         int16_t soldier, int16_t* outClass = nullptr,
+                                                         const Cells& cells = {}) {
     if (height < 0 || height > 4) return 0;
     const int16_t dx = kDirDX[dir], dy = kDirDY[dir];
     const uint32_t m = (1u << height) - 1;
@@ -85,7 +71,7 @@ bool SB_LockedAgainst(int16_t x, int16_t y, int16_t l, int16_t soldier);
     bool doorway = false;
 
     const int16_t p = StepProfile(c, dir);
-    if (CellHasNotEnterableTile(nx, ny, p == 2 ? int16_t(level + 1) : level)) return 0;
+    if (cells.NotEnterable(nx, ny, p == 2 ? int16_t(level + 1) : level)) return 0;
 
     if (dir == 1 || dir == 7) {
         int16_t r = -1;
@@ -109,7 +95,7 @@ bool SB_LockedAgainst(int16_t x, int16_t y, int16_t l, int16_t soldier);
     }
     if (!InPlayableArea(nx, ny) || nl < 0 || nl >= 6) return 0;
 
-    const int16_t c2 = GetCellBaseClass(nx, ny, nl);
+    const int16_t c2 = cells.BaseClass(nx, ny, nl);
     const int16_t back = int16_t((dir + 4) & 7);
     if (p == 1 && StepProfile(c2, back) != 1) return 0;
 
@@ -120,18 +106,20 @@ bool SB_LockedAgainst(int16_t x, int16_t y, int16_t l, int16_t soldier);
     }
     if (!doorway && (w & SB_Column(3 * nx + 1 - dx, 3 * ny + 1 - dy))) return 0;
 
+    int16_t landed = c2;
     if (c2 == -1) {
         // Off a ledge: only onto a slope one level down that meets the step.
         nl = int16_t(nl - 1);
-        if (nl < 0 || SB_SearchMarkOrBlocked(nx, ny, nl)) return 0;
-        const int16_t lower = GetCellBaseClass(nx, ny, nl);
-        if (lower <= 0 || StepProfile(lower, back) < 0) return 0;
+        if (nl < 0 || cells.Marked(nx, ny, nl) || cells.NotEnterable(nx, ny, nl)) return 0;
+        landed = cells.BaseClass(nx, ny, nl);
+        if (landed <= 0 || StepProfile(landed, back) < 0) return 0;
     }
     const int32_t b = 3 * nl + 1 + (c2 > 0 ? 1 : 0);
     if (SB_Shifted(m, b) & SB_Column(3 * nx + 1, 3 * ny + 1)) return 0;
     if (outX) *outX = nx;
     if (outY) *outY = ny;
     if (outL) *outL = nl;
+    if (outClass) *outClass = landed;
     return 1;
 }
 

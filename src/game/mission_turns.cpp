@@ -572,6 +572,12 @@ void BeginSideTurn() {
             InterfaceMenuRefresh(1);
         else
             RedrawInterfacePanel();
+    } else if (NetworkGame()) {
+        // The machine that views the side has just noted what its selected
+        // soldier sees, a field of his record: every other machine notes it
+        // too, or their copies of the record part.
+        RefreshSightMatrix();
+        UpdateLocalTeamVisibility();
     }
 }
 
@@ -727,8 +733,12 @@ void RunDueSupportActions() {
                 NetSendSyncCheckAll(1, RandomMainDrawCount());
                 PrepareDueSupport(request);
                 NetSendActionAll(1);
-            } else if (NetWaitRemoteAction(1) == 0) {
-                OrderDueSupportAsCalled(request);
+            } else {
+                const bool ordered = NetWaitRemoteAction(1) != 0;
+                // The owner sent its draw count before this order: both
+                // machines have drawn the same by now.
+                NetCompareRandomCheck(CurrentSide);
+                if (!ordered) OrderDueSupportAsCalled(request);
             }
         } else {
             PrepareDueSupport(request);
@@ -775,7 +785,11 @@ int16_t MissionTurnLoop() {
             // and that point lies at the same place in the order stream on
             // every machine (the leave is queued after the player's last
             // packet).
-            if (NetworkGame() && !SlotDropped(side)) AnnounceSide(side, true);
+            // A side with nobody left to play leaves play as its turn
+            // begins: its player is not told it is his turn (his box would
+            // stand over a game that runs on without him).
+            if (NetworkGame() && !SlotDropped(side) && FirstActiveTeamMember(int16_t(side)) >= 0)
+                AnnounceSide(side, true);
             BeginSideTurn();
             if (t.soldier < 0) continue;
             DetonateExplosives();

@@ -14,7 +14,8 @@ bool IsRegularDataFile(const std::string& path) {
            std::filesystem::is_regular_file(std::filesystem::status(native, ec));
 }
 
-std::FILE* OpenDataText(const std::string& path) { return IsRegularDataFile(path) ? CoreOpenTextFile(path) : nullptr; }
+// The open refuses anything but a regular file itself: no look before it.
+std::FILE* OpenDataText(const std::string& path) { return CoreOpenTextFile(path); }
 
 bool ReadFourCounts(const char* line, int16_t counts[4]) {
     const char* p = line;

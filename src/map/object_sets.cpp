@@ -44,13 +44,13 @@ void ProgressClose() {
 void ProblemInLoadObject() { plat::MessageBox("PROBLEM IN LOADOBJECT", "PROBLEM.", plat::MB_OK); }
 
 // Loads "<name>.obj" from Obj into the next object area. A file the
-// data-root search does not find, one that is not a regular file (a pipe
-// would never end) or one that does not load leaves an empty area in its
-// place; false then.
+// data-root search does not find (it finds only regular files: a pipe would
+// never end) or one that does not load leaves an empty area in its place;
+// false then.
 bool LoadObjectSet(const std::string& name) {
     std::string path = name + ".obj";
     const int16_t before = g_ObjAreaCount;
-    if (MakeDataPath(&path, kFolderObj) && IsRegularDataFile(path)) LoadObject(path.c_str());
+    if (MakeDataPath(&path, kFolderObj)) LoadObject(path.c_str());
     if (g_ObjAreaCount != before) return true;
     ObjectPlaceholder();
     return false;
@@ -95,7 +95,7 @@ void ReadInMissionFlcs(const std::string& mapName) {
 
     // The engine's own sprites: misc area 0, empty when they do not load.
     std::string specials = "specials.obj";
-    if (MakeDataPath(&specials, kFolderObj) && IsRegularDataFile(specials)) MiscObject(specials.c_str());
+    if (MakeDataPath(&specials, kFolderObj)) MiscObject(specials.c_str());
     if (g_MiscAreaCount == 0) {
         MiscPlaceholder();
         ProblemInLoadObject();

@@ -82,12 +82,13 @@ int16_t GetTopTileLevel(int16_t x, int16_t y);
 // The ground's slope class: -1 no ground, 0 flat, 1..8 the gradient, 9 and
 // above inverted (9 + gradient / 2). Inline: the step test asks it for every
 // direction of every cell a path search reaches.
-inline int16_t GetCellBaseClass(int16_t x, int16_t y, int16_t l) {
-    const uint16_t s = CellSlotAt(x, y, l, 0);
-    if (!SlotPresent(s)) return -1;
-    const TileAttribute& a = SlotAttribute(s);
+inline int16_t AttributeBaseClass(const TileAttribute& a) {
     const int16_t g = AttributeGradient(a);
     return (a.flags & TA_INVERTED) ? int16_t(9 + g / 2) : g;
+}
+inline int16_t GetCellBaseClass(int16_t x, int16_t y, int16_t l) {
+    const uint16_t s = CellSlotAt(x, y, l, 0);
+    return SlotPresent(s) ? AttributeBaseClass(SlotAttribute(s)) : int16_t(-1);
 }
 
 // ---- Masks ----------------------------------------------------------------------

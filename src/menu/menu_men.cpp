@@ -54,24 +54,26 @@ struct Writer {
 };
 
 // The reader and the record readers below touch only the snapshot's bytes
-// and the parsed copy, both checked whole before a parse.
+// and the parsed copy, both checked whole before a parse. They only move
+// fields and say whether every text ended inside its field; the counts and
+// slots they read are checked by ParseChecked, where the fuzzers see them.
 struct Reader {
     const uint8_t* p;
     size_t at = 0;
-    KEZ_ADDRESS_RANGE_CHECKED int16_t I16() {
+    KEZ_RANGE_CHECKED int16_t I16() {
         const int16_t v = int16_t(uint16_t(p[at] | (p[at + 1] << 8)));
         at += 2;
         return v;
     }
-    KEZ_ADDRESS_RANGE_CHECKED int32_t I32() {
+    KEZ_RANGE_CHECKED int32_t I32() {
         uint32_t v = 0;
         for (int k = 0; k < 4; ++k) v |= uint32_t(p[at + size_t(k)]) << (8 * k);
         at += 4;
         return int32_t(v);
     }
-    KEZ_ADDRESS_RANGE_CHECKED int8_t U8() { return int8_t(p[at++]); }
+    KEZ_RANGE_CHECKED int8_t U8() { return int8_t(p[at++]); }
     // False for a text without its terminator inside the field.
-    KEZ_ADDRESS_RANGE_CHECKED bool Str(char* out, size_t n) {
+    KEZ_RANGE_CHECKED bool Str(char* out, size_t n) {
         const void* end = std::memchr(p + at, 0, n);
         std::memcpy(out, p + at, n);
         at += n;
@@ -102,7 +104,7 @@ void PutItem(Writer& w, const SubMenu& it) {
     w.I16(0);
 }
 
-KEZ_ADDRESS_RANGE_CHECKED bool GetItem(Reader& r, SubMenu& it) {
+KEZ_RANGE_CHECKED bool GetItem(Reader& r, SubMenu& it) {
     int16_t* head[] = {&it.id, &it.type, &it.font, &it.enabled};
     for (int16_t* v : head) *v = r.I16();
     it.hoverHelp = r.U8();
@@ -141,7 +143,7 @@ void PutMenu(Writer& w, const MainMenu& m) {
     for (const SubMenu& it : m.items) PutItem(w, it);
 }
 
-KEZ_ADDRESS_RANGE_CHECKED bool GetMenu(Reader& r, MainMenu& m) {
+KEZ_RANGE_CHECKED bool GetMenu(Reader& r, MainMenu& m) {
     int16_t* head[] = {&m.tipBackColour, &m.defaultColour, &m.defaultFont, &m.x, &m.y, &m.id, &m.kind};
     for (int16_t* v : head) *v = r.I16();
     m.movable = r.U8(), m.shown = r.U8();
@@ -149,7 +151,7 @@ KEZ_ADDRESS_RANGE_CHECKED bool GetMenu(Reader& r, MainMenu& m) {
     for (int16_t* v : rest) *v = r.I16();
     bool ok = r.Str(m.name, kMenuTextSize);
     for (SubMenu& it : m.items) ok &= GetItem(r, it);
-    return ok && m.itemCount >= 0 && m.itemCount <= kMenuMaxItems;
+    return ok;
 }
 
 void PutStackEntry(Writer& w, const MenuDrawStackEntry& e) {
@@ -159,13 +161,12 @@ void PutStackEntry(Writer& w, const MenuDrawStackEntry& e) {
     w.U8(e.movable), w.U8(e.drawn);
 }
 
-KEZ_ADDRESS_RANGE_CHECKED bool GetStackEntry(Reader& r, MenuDrawStackEntry& e) {
+KEZ_RANGE_CHECKED void GetStackEntry(Reader& r, MenuDrawStackEntry& e) {
     e.id = r.I16(), e.kind = r.I16(), e.shown = r.U8();
     r.U8();
     int16_t* rest[] = {&e.sprite, &e.x, &e.y, &e.sortKey, &e.frontCounter, &e.slot};
     for (int16_t* v : rest) *v = r.I16();
     e.movable = r.U8(), e.drawn = r.U8();
-    return e.slot >= -1 && e.slot < kMenuMaxMenus;
 }
 
 void PutListEntry(Writer& w, const MenuListEntry& e) {
@@ -178,7 +179,7 @@ void PutListEntry(Writer& w, const MenuListEntry& e) {
     w.U8(e.highlighted), w.U8(e.emphasis);
 }
 
-KEZ_ADDRESS_RANGE_CHECKED bool GetListEntry(Reader& r, MenuListEntry& e) {
+KEZ_RANGE_CHECKED bool GetListEntry(Reader& r, MenuListEntry& e) {
     e.listKey = r.I16(), e.tag = r.I16(), e.icon = r.I16();
     for (int16_t& v : e.columnImage) v = r.I16();
     int16_t* rest[] = {&e.columnImageArea, &e.quantity, &e.data, &e.iconRemap, &e.linkId, &e.textColour, &e.textAlign};
@@ -202,9 +203,15 @@ struct Snapshot {
 KEZ_ADDRESS_RANGE_CHECKED bool ParseChecked(const std::vector<uint8_t>& bytes, Snapshot* s) {
     Reader r{bytes.data()};
     bool ok = true;
-    for (MainMenu& m : s->table) ok &= GetMenu(r, m);
+    for (MainMenu& m : s->table) {
+        ok &= GetMenu(r, m);
+        ok &= m.itemCount >= 0 && m.itemCount <= kMenuMaxItems;
+    }
     s->lastIndex = r.I16();
-    for (MenuDrawStackEntry& e : s->stack) ok &= GetStackEntry(r, e);
+    for (MenuDrawStackEntry& e : s->stack) {
+        GetStackEntry(r, e);
+        ok &= e.slot >= -1 && e.slot < kMenuMaxMenus;
+    }
     s->stackTop = r.I16();
     for (MenuListEntry& e : s->list) ok &= GetListEntry(r, e);
     s->listCount = r.I16();

@@ -192,6 +192,11 @@ bool NetTakePendingActionOf(int32_t side, uint8_t teamRecord[kTeamRecordSize]);
 // many steps as they acknowledge, so none may be lost to the next.
 bool NetTakeStepResultOf(int32_t slot, int16_t* value);
 int32_t NetPendingStepResultCount();
+// Takes the oldest random check the slot sent and compares its draw count
+// with this machine's own now: 1 alike; 0 apart ("random Numbers out of
+// sync" shown, the game goes on); -1 none waiting. Called where this machine
+// stands where the sender stood when it sent the check.
+int32_t NetCompareRandomCheck(int32_t slot);
 int32_t NetUnrecognisedCount();
 int32_t NetDroppedPeerCount();
 // Closes the link of a peer that broke the rules: its slot becomes a dropped

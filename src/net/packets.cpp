@@ -50,6 +50,18 @@ std::deque<PendingStep> g_steps;
 // More step results than any path has steps: a peer that sends them is not
 // playing.
 constexpr size_t kMaxPendingSteps = 4096;
+// The draw counts of the random checks each slot sent, oldest first. A check
+// is compared where this machine stands where its sender stood when it sent
+// it (after the wait for the order that follows it), not in whichever wait
+// happens to take the packet: a machine still finishing the turn before has
+// not yet drawn what the sender drew.
+struct PendingCheck {
+    int32_t slot;
+    int32_t count;
+};
+std::deque<PendingCheck> g_checks;
+// A check goes with each due support order, a few a turn at most.
+constexpr size_t kMaxPendingChecks = 256;
 
 struct TypeRule {
     int32_t type;
@@ -167,8 +179,9 @@ void ReSeed(int32_t seed) {
     g_seedReceived = true;
 }
 
-// Applies a checked packet; false when the game refused its record.
-bool ApplyPacket(const uint8_t* p, const NetPacketHeader& h) {
+// Applies a checked packet from the sender's slot (-1 when unseated);
+// false when the game refused its record.
+bool ApplyPacket(const uint8_t* p, const NetPacketHeader& h, int32_t sender) {
     switch (h.type) {
     case PKT_GENERIC: ApplyGeneric(h); return true;
     case PKT_ACTION:
@@ -198,12 +211,12 @@ bool ApplyPacket(const uint8_t* p, const NetPacketHeader& h) {
     }
     case PKT_RANDNUM: ReSeed(NetGetS32(p + 16)); return true;
     case PKT_RANDOMCHECK: {
-        const int32_t own = NetHooks.MainDrawCount ? NetHooks.MainDrawCount() : 0;
-        if (h.slot != own) {
-            char text[96];
-            std::snprintf(text, sizeof text, "random Numbers out of sync Host %d Player %d", h.slot, own);
-            plat::MessageBox(text, "*ERROR*", plat::MB_OK);
-        }
+        // The header's slot field carries the sender's draw count.
+        if (sender < 0) return true;
+        size_t queued = 0;
+        for (const PendingCheck& c : g_checks) queued += c.slot == sender ? 1 : 0;
+        if (queued >= kMaxPendingChecks) return false;
+        g_checks.push_back({sender, h.slot});
         return true;
     }
     case PKT_EVENT: {
@@ -510,7 +523,7 @@ int32_t NetReceivePacket() {
         }
         g_lastSequence[slot] = h.sequence;
     }
-    if (!ApplyPacket(buffer, h)) {
+    if (!ApplyPacket(buffer, h, slot)) {
         DropPeer(from, type, "record refused");
         return 0;
     }
@@ -541,6 +554,21 @@ bool NetTakeStepResultOf(int32_t slot, int16_t* value) {
 }
 
 int32_t NetPendingStepResultCount() { return int32_t(g_steps.size()); }
+
+int32_t NetCompareRandomCheck(int32_t slot) {
+    for (auto it = g_checks.begin(); it != g_checks.end(); ++it) {
+        if (it->slot != slot) continue;
+        const int32_t sent = it->count;
+        g_checks.erase(it);
+        const int32_t own = NetHooks.MainDrawCount ? NetHooks.MainDrawCount() : 0;
+        if (sent == own) return 1;
+        char text[96];
+        std::snprintf(text, sizeof text, "random Numbers out of sync Host %d Player %d", sent, own);
+        plat::MessageBox(text, "*ERROR*", plat::MB_OK);
+        return 0;
+    }
+    return -1;
+}
 
 int32_t NetPendingActionCountOf(int32_t side) {
     int32_t n = 0;
@@ -603,6 +631,7 @@ void NetClose() {
     g_localPlayer = 0;
     g_actions.clear();
     g_steps.clear();
+    g_checks.clear();
     g_seedReceived = false;
 }
 
@@ -714,6 +743,7 @@ void NetPacketsResetForTests() {
     for (auto& q : g_lastSequence) q = 0;
     g_actions.clear();
     g_steps.clear();
+    g_checks.clear();
     g_applyingEvent = false;
     g_ownOrderOpen = false;
     g_NetReply = NetReplyState{};

@@ -401,10 +401,17 @@ bool ListDirectory(const std::string& systemPath, std::vector<DirEntry>* out) {
         DirEntry entry;
         entry.name = e->d_name;
         if (entry.name == "." || entry.name == "..") continue;
-        struct stat st;
-        if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        entry.link = S_ISLNK(st.st_mode);
-        entry.directory = S_ISDIR(st.st_mode);
+        // The listing says what each entry is on most file systems; only
+        // where it does not is the entry looked at itself.
+        if (e->d_type != DT_UNKNOWN) {
+            entry.link = e->d_type == DT_LNK;
+            entry.directory = e->d_type == DT_DIR;
+        } else {
+            struct stat st;
+            if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            entry.link = S_ISLNK(st.st_mode);
+            entry.directory = S_ISDIR(st.st_mode);
+        }
         out->push_back(std::move(entry));
     }
     closedir(d);

@@ -13,7 +13,8 @@ namespace plat {
 
 struct GzipStream {
     bool writing = false;
-    gzFile in = nullptr;    // reading
+    gzFile in = nullptr;    // reading a gzip stream
+    int plain = -1;         // reading a file that is none: its bytes as they are
     int file = -1;          // writing: the replace-on-close file
     z_stream z{};
     bool failed = false;    // a write failed: the new file must not replace the old
@@ -38,10 +39,17 @@ bool Drain(GzipStream* s) {
     return !s->failed;
 }
 
+// The gzip reader's buffer: a megabyte file is read in 32 calls, not 128.
+constexpr unsigned kReadBuffer = 32768;
+
 // Reads one byte ahead of a reading stream: 1 when a byte follows, 0 when
 // the stream ends cleanly here, -1 when what was read or its end is damaged.
 int LookAhead(GzipStream* s) {
     unsigned char next;
+    if (s->plain >= 0) {
+        const int64_t n = FileRead(s->plain, &next, 1);
+        return n < 0 ? -1 : int(n);
+    }
     const int n = gzread(s->in, &next, 1);
     int err = Z_OK;
     gzerror(s->in, &err);
@@ -54,6 +62,18 @@ int LookAhead(GzipStream* s) {
 GzipStream* GzipOpenRead(const std::string& systemPath) {
     int file = FileOpen(systemPath, FileAccess::Read);
     if (file < 0) return nullptr;
+    // A file that does not start as a gzip stream reads as its plain bytes,
+    // as zlib would read it, without its buffers and their copies.
+    unsigned char magic[2] = {};
+    if (pread(file, magic, 2, 0) != 2 || magic[0] != 0x1F || magic[1] != 0x8B) {
+        GzipStream* s = new (std::nothrow) GzipStream();
+        if (!s) {
+            FileClose(file);
+            return nullptr;
+        }
+        s->plain = file;
+        return s;
+    }
     // The layer's file handles are the system's descriptors; zlib's reader
     // gets a descriptor of its own, so the handle closes the usual way.
     int own = fcntl(file, F_DUPFD_CLOEXEC, 0);
@@ -61,6 +81,7 @@ GzipStream* GzipOpenRead(const std::string& systemPath) {
     if (own < 0) return nullptr;
     GzipStream* s = new (std::nothrow) GzipStream();
     if (s) s->in = gzdopen(own, "rb");
+    if (s && s->in) gzbuffer(s->in, kReadBuffer);
     if (!s || !s->in) {
         close(own);
         delete s;
@@ -95,6 +116,7 @@ bool GzipIsWriting(const GzipStream* s) { return s && s->writing; }
 int64_t GzipRead(GzipStream* s, void* buffer, int64_t count) {
     if (!s || s->writing || count < 0 || count > INT32_MAX) return -1;
     if (count == 0) return 0;
+    if (s->plain >= 0) return FileRead(s->plain, buffer, count);
     int n = gzread(s->in, buffer, unsigned(count));
     return n < 0 ? -1 : n;
 }
@@ -117,7 +139,9 @@ bool GzipWrite(GzipStream* s, const void* data, int64_t count) {
 int GzipClose(GzipStream* s, std::string* why) {
     if (!s) return Z_STREAM_ERROR;
     int code = Z_OK;
-    if (!s->writing) {
+    if (s->plain >= 0) {
+        code = FileClose(s->plain) ? Z_OK : Z_ERRNO;
+    } else if (!s->writing) {
         code = gzclose(s->in);
     } else {
         if (!s->failed) {
@@ -144,7 +168,9 @@ int GzipClose(GzipStream* s, std::string* why) {
 
 void GzipAbandon(GzipStream* s) {
     if (!s) return;
-    if (!s->writing) {
+    if (s->plain >= 0) {
+        FileClose(s->plain);
+    } else if (!s->writing) {
         gzclose(s->in);
     } else {
         deflateEnd(&s->z);

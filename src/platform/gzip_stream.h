@@ -1,5 +1,6 @@
 // Gzip streams over the layer's files. Reading goes through zlib's gzip
-// reader (a file that is no gzip stream reads as its plain bytes); writing
+// reader (a file that is no gzip stream reads as its plain bytes, as zlib
+// reads it, straight from the file); writing
 // deflates into a replace-on-close file, so a failed write or close leaves
 // the previous file as it was.
 #pragma once

@@ -409,6 +409,14 @@ void EncodeFile(std::vector<uint8_t>* out, bool saved) {
     if (saved) AppendEngineBlock(out);
     else AppendMapBody(out);
 }
+
+// The file a save encodes, in one buffer kept from save to save: a fresh
+// megabyte for each save is zeroed page by page as it is first touched,
+// which cost more than the encoding.
+std::vector<uint8_t>& SaveBuffer() {
+    thread_local std::vector<uint8_t> buffer;
+    return buffer;
+}
 }  // namespace
 
 void EncodeMapFile(std::vector<uint8_t>* out) { EncodeFile(out, false); }
@@ -421,7 +429,7 @@ int16_t SaveMAP(const char* path) {
         CoreMessageBoxTyped("Filename extension not added", "Function: SaveMAP", kBoxInfo);
         return -1;
     }
-    std::vector<uint8_t> plain;
+    std::vector<uint8_t>& plain = SaveBuffer();
     EncodeMapFile(&plain);
     return WriteFilePair(p, plain, Text(199).c_str(), Formatted(200, {ArchShownPath(p)}));
 }
@@ -449,7 +457,7 @@ int16_t SaveGAMEStaged(const char* path) {
     std::string p;
     if (!SavedGameName(path, &p)) return -1;
     if (MapHooks.ClearPathMarks) MapHooks.ClearPathMarks();
-    std::vector<uint8_t> plain;
+    std::vector<uint8_t>& plain = SaveBuffer();
     EncodeSaveFile(&plain);
     const int16_t result = WriteStagedPair(p, plain, "Error Saving", "Cannot write to File " + ArchShownPath(p));
     if (MapHooks.PlayAmbientByTime) MapHooks.PlayAmbientByTime();

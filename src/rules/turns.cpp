@@ -40,11 +40,17 @@ int16_t GetNationOfTeam(int16_t side) {
     return -1;
 }
 
-int16_t FindActiveTeamMember(int16_t side) {
+int16_t FirstActiveTeamMember(int16_t side) {
     for (int16_t n = 0; n < kMissionSlots; ++n)
         if (g_MsnChar[n].team == side && g_MsnChar[n].captured != 1 && IsSoldierPresent(n)) return n;
-    if (TeamRecord* t = TeamAt(side)) t->inPlay = 0;
     return -1;
+}
+
+int16_t FindActiveTeamMember(int16_t side) {
+    const int16_t n = FirstActiveTeamMember(side);
+    if (n < 0)
+        if (TeamRecord* t = TeamAt(side)) t->inPlay = 0;
+    return n;
 }
 
 int16_t GetDamageLevel(int16_t slot) {

@@ -6,7 +6,11 @@
 #include <cstdint>
 
 int16_t GetNationOfTeam(int16_t side);
+// The side's first present, uncaptured soldier; -1 when none is left, and
+// then the side leaves play.
 int16_t FindActiveTeamMember(int16_t side);
+// The same soldier, the side left as it is.
+int16_t FirstActiveTeamMember(int16_t side);
 int16_t GetDamageLevel(int16_t slot);
 void AddWoundPenalty(int16_t slot, int16_t level);
 void StartTurnActionPoints(int16_t slot);

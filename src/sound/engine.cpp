@@ -116,17 +116,26 @@ int32_t CSoundEngine::InitSoundEngine(const char* bankName, int32_t maxWaveSize,
         return 0;
     }
     bankSize_ = plat::FileSeek(bankFd_, 0, 2);
-    entries_ = new (std::nothrow) SoundBankEntry[kBankEntries];
-    uint8_t* header = new (std::nothrow) uint8_t[kBankHeaderBytes];
-    bool ok = entries_ && header && bankSize_ >= kBankHeaderBytes && plat::FileSeek(bankFd_, 0, 0) == 0 &&
-              plat::FileRead(bankFd_, header, kBankHeaderBytes) == kBankHeaderBytes;
-    if (ok) {
-        const uint32_t count = Get32(header + kBankCountOffset);
-        ok = count <= uint32_t(kBankEntries);
-        soundCount_ = ok ? int32_t(count) : 0;
-        for (int32_t i = 0; ok && i < soundCount_; ++i) {
-            const uint8_t* e = header + i * kBankEntryBytes;
-            SoundBankEntry& entry = entries_[i];
+    // The count first, then only the entries it names: a bank's header is
+    // sized for 2,048 sounds, most of it unused.
+    uint8_t countBytes[4] = {};
+    bool ok = bankSize_ >= kBankHeaderBytes && plat::FileSeek(bankFd_, kBankCountOffset, 0) == kBankCountOffset &&
+              plat::FileRead(bankFd_, countBytes, 4) == 4;
+    const uint32_t count = ok ? Get32(countBytes) : 0;
+    ok = ok && count <= uint32_t(kBankEntries);
+    soundCount_ = ok ? int32_t(count) : 0;
+    entries_ = new (std::nothrow) SoundBankEntry[size_t(std::max(soundCount_, 1))];
+    if (!entries_) ok = false;
+    ok = ok && plat::FileSeek(bankFd_, 0, 0) == 0;
+    // The entries are read a block at a time, through a buffer on the stack.
+    constexpr int32_t kBlockEntries = 32;
+    uint8_t block[kBlockEntries * kBankEntryBytes];
+    for (int32_t first = 0; ok && first < soundCount_; first += kBlockEntries) {
+        const int32_t n = std::min(kBlockEntries, soundCount_ - first);
+        ok = plat::FileRead(bankFd_, block, int64_t(n) * kBankEntryBytes) == int64_t(n) * kBankEntryBytes;
+        for (int32_t k = 0; ok && k < n; ++k) {
+            const uint8_t* e = block + k * kBankEntryBytes;
+            SoundBankEntry& entry = entries_[first + k];
             entry.size = Get32(e);
             entry.offset = Get32(e + 4);
             entry.stream = Get32(e + 136);
@@ -137,7 +146,6 @@ int32_t CSoundEngine::InitSoundEngine(const char* bankName, int32_t maxWaveSize,
             if (!entry.stream && int64_t(entry.offset) + int64_t(entry.size) > bankSize_) ok = false;
         }
     }
-    delete[] header;
     if (!ok) {
         plat::FileClose(bankFd_);
         bankFd_ = -1;

@@ -26,11 +26,14 @@ constexpr int32_t kBankNameBytes = 128;
 constexpr int32_t kBankCountOffset = kBankEntries * kBankEntryBytes;   // 286,720
 constexpr int32_t kBankHeaderBytes = kBankCountOffset + 8;             // 286,728
 
+// Left uninitialised when made: the header's parse writes every field (the
+// name up to its terminator) of the entries the bank counts, and no other
+// entry exists.
 struct SoundBankEntry {
-    uint32_t size = 0;
-    uint32_t offset = 0;
-    char name[kBankNameBytes + 1] = {};   // always terminated
-    uint32_t stream = 0;
+    uint32_t size;
+    uint32_t offset;
+    char name[kBankNameBytes + 1];   // always terminated
+    uint32_t stream;
 };
 
 // ---- Error codes ---------------------------------------------------------------

@@ -671,11 +671,15 @@ void Walk(const Target& t, const Clip& clip, const Sprite* sprite, Scale scale, 
     }
     if (rows <= 0) return;
     // The sprite row drawn next: taken from the row starts when the sprite
-    // has them, else reached by walking the rows before it.
+    // has them, else reached by walking the rows before it. What the rows
+    // need is held in locals: the walk's byte stores may alias any memory,
+    // so a field read through a pointer would be read again for every row.
     const int32_t f = scale.Factor();
     const uint16_t* const starts = sprite->rowStarts;
+    const uint8_t* const spriteRows = sprite->rows;
+    const int64_t pitch = t.pitch;
     int64_t row = skip * f;
-    const uint8_t* p = sprite->rows;
+    const uint8_t* p = spriteRows;
     if (starts)
         p += starts[row];
     else
@@ -685,9 +689,9 @@ void Walk(const Target& t, const Clip& clip, const Sprite* sprite, Scale scale, 
     if (!pixels) return;
     const int32_t hide = kCut == Cut::Left || kCut == Cut::Both ? (L - x) * f : 0;
     const int32_t room = kCut == Cut::Right || kCut == Cut::Both ? (R - x) * f : 0;
-    for (int64_t r = 0; r < rows; ++r) {
+    uint8_t* rowBase = pixels + top * pitch;
+    for (int64_t r = 0; r < rows; ++r, rowBase += pitch) {
         const int32_t py = int32_t(top + r);
-        uint8_t* rowBase = pixels + int64_t(py) * t.pitch;
         op.BeginRow(rowBase, py);
         scale.BeginRow();
         if constexpr (kCut == Cut::None && Op::kOutlines)
@@ -704,7 +708,7 @@ void Walk(const Target& t, const Clip& clip, const Sprite* sprite, Scale scale, 
         if (r + 1 < rows) {
             row += f;
             if (starts)
-                p = sprite->rows + starts[row];
+                p = spriteRows + starts[row];
             else
                 for (int32_t b = scale.Between(); b > 0; --b) p = SkipRow(p);
         }

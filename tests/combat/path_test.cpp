@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "combat/path.h"
@@ -302,17 +303,61 @@ TEST(PathRankTest, RanksAreExactFloats) {
 
 // The game's search against the search as first written (path_oracle):
 // the same result, the same nodes field for field, the same current cell,
-// cell flags and blocking grid left behind, on maps with walls, holes,
-// slopes, burning ground and soldiers seen and unseen, with costs that make
-// many equal ranks and influence that drives ranks below zero, from starts
-// on the map's edges and on the top levels, in all four forms.
-TEST_F(PathTest, SearchMatchesTheOracleOnRandomMaps) {
+// cell flags and blocking grid left behind. Form: 0 simple, 1 simple with
+// influence, 2 full, 3 full with influence.
+struct OracleCase {
+    int form;
+    int16_t size, sx, sy, level, dir, tx, ty, tl, moveType;
+};
+void ExpectSameAsOracle(const OracleCase& c, const std::string& what) {
     using Real = int16_t (*)(PathNode*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t,
                              int16_t, int16_t);
     const Real real[] = {FindPathSimple, FindPathSimpleEx, FindPath, FindPathEx};
     const pathoracle::Form forms[] = {{false, false}, {false, true}, {true, false}, {true, true}};
     static MapCell cellsBefore[kMapLevels][kMapHeight][kMapWidth], cellsOracle[kMapLevels][kMapHeight][kMapWidth];
     static StopBits gridBefore, gridOracle;
+    std::memcpy(cellsBefore, g_MapCells, sizeof g_MapCells);
+    gridBefore = *BlockingGrid;
+    SetCurrentCell(1, 2, 3);
+
+    std::vector<PathNode> oraclePool(c.size), realPool(c.size);
+    int16_t made = 0;
+    const int16_t a = pathoracle::Find(forms[c.form], oraclePool.data(), c.size, c.sx, c.sy, c.level, c.dir, c.tx,
+                                       c.ty, c.tl, c.moveType, 0, &made);
+    const CellCursor cursorOracle = g_CurrentCell;
+    std::memcpy(cellsOracle, g_MapCells, sizeof g_MapCells);
+    gridOracle = *BlockingGrid;
+
+    std::memcpy(g_MapCells, cellsBefore, sizeof g_MapCells);
+    *BlockingGrid = gridBefore;
+    SetCurrentCell(1, 2, 3);
+    const int16_t b = real[c.form](realPool.data(), c.size, c.sx, c.sy, c.level, c.dir, c.tx, c.ty, c.tl,
+                                   c.moveType, 0);
+    ASSERT_EQ(a, b) << what;
+    ASSERT_EQ(made, PathLastNodeCount()) << what;
+    ASSERT_TRUE(PathOpenListEmpty()) << what;
+    for (int i = 0; i < made; ++i) {
+        const PathNode &p = oraclePool[i], &q = realPool[i];
+        ASSERT_TRUE(p.x == q.x && p.y == q.y && p.level == q.level && p.g == q.g && p.link == q.link &&
+                    p.next == q.next && p.flags == q.flags && p.turn == q.turn && p.terrain == q.terrain &&
+                    p.f == q.f)
+            << what << " node " << i;
+    }
+    ASSERT_TRUE(g_CurrentCell.x == cursorOracle.x && g_CurrentCell.y == cursorOracle.y &&
+                g_CurrentCell.level == cursorOracle.level)
+        << what;
+    ASSERT_EQ(std::memcmp(cellsOracle, g_MapCells, sizeof g_MapCells), 0) << what;
+    int differ = 0;
+    for (int x = 0; x < kSubX; ++x)
+        for (int y = 0; y < kSubY; ++y) differ += gridOracle.Column(x, y) != BlockingGrid->Column(x, y);
+    ASSERT_EQ(differ, 0) << what;
+}
+
+// On maps with walls, holes, slopes, burning ground, marks left in the
+// cells by something else and soldiers seen and unseen, with costs that
+// make many equal ranks and influence that drives ranks below zero, from
+// starts on the map's edges and on the top levels, in all four forms.
+TEST_F(PathTest, SearchMatchesTheOracleOnRandomMaps) {
     const int16_t tiles[] = {kWallLeft, kWallRight, kNotEnterable, kSlopeN, int16_t(kSlopeN + 2), int16_t(kSlopeN + 5)};
     std::mt19937 rng(12345);
     for (int round = 0; round < 96; ++round) {
@@ -328,12 +373,13 @@ TEST_F(PathTest, SearchMatchesTheOracleOnRandomMaps) {
         if (level < 6) Ground(int16_t(x0 + 10), int16_t(y0 + 10), int16_t(x0 + 25), int16_t(y0 + 25), int16_t(level + 1));
         for (int i = 0; i < 300; ++i) {
             const int16_t x = int16_t(x0 + rng() % 41), y = int16_t(y0 + rng() % 41);
-            switch (rng() % 6) {
+            switch (rng() % 7) {
                 case 0: PutTile(x, y, level, 1, kWallLeft); break;
                 case 1: PutTile(x, y, level, 2, kWallRight); break;
                 case 2: PutTile(x, y, level, 0, tiles[rng() % 6]); break;
                 case 3: SetCellSmokeRaw(x, y, level, int16_t(rng() % 8)); break;
                 case 4: if (level < 6) PutTile(x, y, int16_t(level + 1), 0, kFlat); break;
+                case 5: if (rng() % 4 == 0) SetCellPathVisited(x, y, int16_t(level + rng() % 2), 1); break;
                 default: SetCellBit(x, y, level, 0xFFFFFFFFu, 0); if (MapCell* c = CellAt(x, y, level)) c->slot[0] = 0;
             }
         }
@@ -363,40 +409,56 @@ TEST_F(PathTest, SearchMatchesTheOracleOnRandomMaps) {
         const int16_t tl = onSoldier || rng() % 4 ? level : int16_t(level == 6 ? 5 : level + 1);
         const int16_t size = int16_t(200 + rng() % 1800);
         const int16_t dir = int16_t(rng() % 8);
-        std::memcpy(cellsBefore, g_MapCells, sizeof g_MapCells);
-        gridBefore = *BlockingGrid;
-        SetCurrentCell(1, 2, 3);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAsOracle({form, size, sx, sy, level, dir, tx, ty, tl, moveType},
+                                                   "round " + std::to_string(round)));
+    }
+}
 
-        std::vector<PathNode> oraclePool(size), realPool(size);
-        int16_t made = 0;
-        const int16_t a =
-            pathoracle::Find(forms[form], oraclePool.data(), size, sx, sy, level, dir, tx, ty, tl, moveType, 0, &made);
-        const CellCursor cursorOracle = g_CurrentCell;
-        std::memcpy(cellsOracle, g_MapCells, sizeof g_MapCells);
-        gridOracle = *BlockingGrid;
-
-        std::memcpy(g_MapCells, cellsBefore, sizeof g_MapCells);
-        *BlockingGrid = gridBefore;
-        SetCurrentCell(1, 2, 3);
-        const int16_t b = real[form](realPool.data(), size, sx, sy, level, dir, tx, ty, tl, moveType, 0);
-        ASSERT_EQ(a, b) << round;
-        ASSERT_EQ(made, PathLastNodeCount()) << round;
-        ASSERT_TRUE(PathOpenListEmpty()) << round;
-        for (int i = 0; i < made; ++i) {
-            const PathNode &p = oraclePool[i], &q = realPool[i];
-            ASSERT_TRUE(p.x == q.x && p.y == q.y && p.level == q.level && p.g == q.g && p.link == q.link &&
-                        p.next == q.next && p.flags == q.flags && p.turn == q.turn && p.terrain == q.terrain &&
-                        p.f == q.f)
-                << round << " node " << i;
-        }
-        ASSERT_TRUE(g_CurrentCell.x == cursorOracle.x && g_CurrentCell.y == cursorOracle.y &&
-                    g_CurrentCell.level == cursorOracle.level)
-            << round;
-        ASSERT_EQ(std::memcmp(cellsOracle, g_MapCells, sizeof g_MapCells), 0) << round;
-        int differ = 0;
-        for (int x = 0; x < kSubX; ++x)
-            for (int y = 0; y < kSubY; ++y) differ += gridOracle.Column(x, y) != BlockingGrid->Column(x, y);
-        ASSERT_EQ(differ, 0) << round;
+// What a search learns of the map lasts only while it runs: between two
+// searches on one map the tiles' attributes change (as when a mission's
+// tile definitions are loaded) and the cells change (a wall blown away, a
+// door put in a wall, a body moved), and the next search still agrees with
+// the oracle.
+TEST_F(PathTest, SearchMatchesTheOracleAfterTheMapChanges) {
+    Ground(0, 0, 40, 40, 0);
+    for (int16_t y = 5; y <= 30; ++y) PutTile(20, y, 0, 1, kWallLeft);
+    PutTile(12, 12, 0, 0, int16_t(kSlopeN + 2));
+    RebuildGrids();
+    const OracleCase search{2, 3000, 5, 10, 0, 3, 35, 20, 0, 4};
+    struct Change {
+        const char* name;
+        void (*apply)();
+    } changes[] = {
+        {"nothing", [] {}},
+        {"ground costs 5", [] { g_TileAttributes[kFlat].values = uint16_t((g_TileAttributes[kFlat].values & ~15u) | 5u); }},
+        {"ground bars entry", [] { g_TileAttributes[kFlat].flags |= TA_NOTENTERABLE; }},
+        {"ground slopes", [] { g_TileAttributes[kFlat].flags = uint16_t(g_TileAttributes[kSlopeN].flags); }},
+        {"slope made flat", [] { g_TileAttributes[kSlopeN + 2] = g_TileAttributes[kFlat]; }},
+        {"wall blown", [] {
+             PutTile(20, 10, 0, 1, kFlat);
+             CellAt(20, 10, 0)->slot[1] = 0;
+             SB_RefreshCellAndAbove(20, 10, 0);
+         }},
+        {"door in the wall", [] {
+             PutTile(20, 12, 0, 1, kDoorLeft);
+             SB_RefreshCellAndAbove(20, 12, 0);
+         }},
+        {"body moved", [] {
+             PlaceSoldier(1, 10, 10, 0, 4, 3, 1);
+             SetCellOccupied(10, 10, 0, 1);
+             SightMatrix[0][1] = 1;
+             SB_RefreshCellAndAbove(10, 10, 0);
+         }},
+        {"mark left in a cell", [] { SetCellPathVisited(8, 10, 0, 1); }},
+        {"mark left on the start", [] { SetCellPathVisited(5, 10, 0, 1); }},
+    };
+    for (const Change& c : changes) {
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAsOracle(search, std::string("before ") + c.name));
+        c.apply();
+        for (int form = 0; form < 4; ++form)
+            ASSERT_NO_FATAL_FAILURE(ExpectSameAsOracle({form, search.size, search.sx, search.sy, search.level,
+                                                        search.dir, search.tx, search.ty, search.tl, search.moveType},
+                                                       std::string(c.name) + " form " + std::to_string(form)));
     }
 }
 

@@ -6,18 +6,22 @@
 // the lobby (the host closes the slots the case leaves empty, picks the map
 // and starts), the squad and the outfitting screens, then the mission with
 // the game's own start, turn loop, orders and chance draws. The mission is
-// the sample map with stations laid out around each side's soldiers as they
-// stand (a door and wire by the sapper, with cutters and a charge; a
-// vehicle by the fighter and, in pairs of sides, an enemy beside him).
+// the sample map with stations laid out around each side's four soldiers as
+// they stand (a door and wire by the sapper, with cutters and a charge; a
+// vehicle by the fighter and, in pairs of sides, an enemy beside him; the
+// next side's fourth soldier where the rifleman cannot see him, ahead of his
+// first walk, on his first shot's line or where his first grenade falls).
 // Each machine's player is a script (order_script.h): every turn its
 // rifleman's orders of one kind (moves, shots, throws, first aid, support)
 // and what the sapper and the fighter have left to do (doors, wire, a
 // charge set and blown, hand-to-hand, a vehicle entered and fired), then
-// the end of the turn; every kind is carried out at least once in a game.
+// the end of the turn; every kind is carried out at least once in a game,
+// and so are a move stopped by an enemy coming into sight, a shot or throw
+// that hurts one its soldier did not see, and a reaction turn.
 // After every game turn each child prints a digest of all tables (the map's
-// cells and vehicles among them), the generator and its draw count; every
-// line must agree, and a machine that parts is shown at the tables and the
-// first record that differ.
+// cells and vehicles, and the sight matrix among them), the generator and
+// its draw count; every line must agree, and a machine that parts is shown
+// at the tables and the first record that differ.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -283,9 +287,9 @@ void ScriptLobby() {
 
 void ScriptSquad() {
     if (g_stagePasses < 100) return;
-    // Three soldiers, then accept.
-    static const int16_t kItems[] = {5, 6, 7, 2};
-    if (g_step < 4 && Click(1, kItems[g_step])) ++g_step;
+    // Four soldiers, then accept.
+    static const int16_t kItems[] = {5, 6, 7, 8, 2};
+    if (g_step < 5 && Click(1, kItems[g_step])) ++g_step;
 }
 
 void ScriptOutfit() {
@@ -382,10 +386,18 @@ int16_t TurnEnded() {
     }
     ++g_turnsDone;
     const tabledigest::Digests d = tabledigest::DigestTables();
-    if (g_cfg.dump) tabledigest::DumpTables(g_turnsDone);
-    char line[64];
-    std::snprintf(line, sizeof line, "DIGEST %d %016llx ", g_turnsDone, (unsigned long long)d.All());
-    Say(line + tabledigest::Line(d));
+    const uint64_t sight = tabledigest::SightDigest();
+    if (g_cfg.dump) {
+        tabledigest::DumpTables(g_turnsDone);
+        tabledigest::DumpSight(g_turnsDone);
+    }
+    const uint64_t all = d.All();
+    char line[96];
+    std::snprintf(line, sizeof line, "DIGEST %d %016llx ", g_turnsDone,
+                  (unsigned long long)tabledigest::Fnv(reinterpret_cast<const uint8_t*>(&sight), sizeof sight, all));
+    char tail[48];
+    std::snprintf(tail, sizeof tail, " sight %016llx", (unsigned long long)sight);
+    Say(line + tabledigest::Line(d) + tail);
     // A machine that dies goes as soon as it has taken the last order of the
     // turn before: the others may hear of it before that order reaches them,
     // and must still all start the turn alike.
@@ -706,7 +718,7 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
     // in a later turn.
     for (const char* kind : {"walk", "run", "crawl", "fire", "fire aimed", "fire other mode", "throw", "open door",
                              "close door", "wire", "charge", "blow", "hand-to-hand", "first aid", "enter vehicle",
-                             "fire vehicle", "support"})
+                             "fire vehicle", "support", "sighted stop", "unseen hit", "reaction"})
         EXPECT_GT(effects[kind].first, 0) << kind << " was never carried out:\n" << table;
 }
 

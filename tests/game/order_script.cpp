@@ -7,6 +7,8 @@
 #include <deque>
 #include <vector>
 
+#include "combat/sight.h"
+#include "combat/stance.h"
 #include "combat/stop_bits.h"
 #include "combat/step_tests.h"
 #include "combat/traces.h"
@@ -29,8 +31,10 @@ namespace orderscript {
 namespace {
 
 // Who carries out an order: the soldier selected as the turn began, the
-// sapper or the fighter.
-enum Role : int { kRifleman, kSapper, kFighter, kRoles };
+// sapper or the fighter. A fourth soldier, when the side has one, is given
+// no order: laid out unseen by another side's rifleman, he is what that
+// rifleman's first orders meet.
+enum Role : int { kRifleman, kSapper, kFighter, kLurker, kRoles };
 
 enum class Aim {
     Cell,      // the soldier's cell moved by (dx, dy)
@@ -51,14 +55,25 @@ std::deque<Order> g_orders;
 int32_t g_orderedSide = -1, g_orderedTurn = -1;
 
 // The order given last and what its soldier (and, in a fight, the other
-// one) had then.
+// one) had then; for a move, where it was to end and whom the side had
+// noticed; for a shot or a throw, the enemies the soldier did not see and
+// every soldier's damage.
 struct Given {
     const char* kind = nullptr;
     int16_t soldier = -1, ap = 0;
     int16_t other = -1, otherAp = 0, otherDamage = 0;
+    bool move = false, shot = false;
+    int16_t to[3] = {-1, -1, -1};
+    uint64_t noticed = 0, unseen = 0;
+    std::array<int16_t, kMissionSlots> damage{};
 } g_given;
 
 constexpr int kRiflemanKinds = 9;
+// The rifleman's kinds an unseen enemy is laid out for: a walk stopped when
+// he comes into sight, a shot and a throw that meet him.
+constexpr int kWalkKind = 0, kFireKind = 3, kThrowKind = 6;
+// A cell's step in each of the eight directions.
+constexpr int16_t kStep[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
 // The charge's fuse in game turns: set in the first, it goes off as the
 // tenth begins.
 constexpr int16_t kChargeFuse = 10;
@@ -67,7 +82,10 @@ constexpr int16_t kChargeFuse = 10;
 // it set and waits to hear go off (-1 none).
 struct Stations {
     bool roles = false;
-    int16_t soldier[kRoles] = {-1, -1, -1};
+    int16_t soldier[kRoles] = {-1, -1, -1, -1};
+    int job = -1;   // the kind the rifleman's first turn plays, with an enemy laid out for it; -1 none
+    int jobWay = 0;   // and its way
+    int16_t hidden = -1;   // the enemy laid out for it
     bool opened = false, closed = false, wire = false, fought = false, entered = false, fired = false, charged = false;
     int16_t charge = -1, chargeCell = -1;
     bool riflemanDone[kRiflemanKinds] = {};
@@ -135,7 +153,6 @@ int16_t ArmedChargeAt(int32_t cell) {
 
 // The rifleman's orders of one kind.
 void PlanRifleman(int kind, int way) {
-    static const int16_t kStep[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
     const int16_t dx = kStep[way][0], dy = kStep[way][1];
     auto move = [&](int cells, const char* what) {
         return Order{ACTION_MOVE, int16_t(dx * cells), int16_t(dy * cells), what};
@@ -295,6 +312,113 @@ bool PutVehicle(int16_t x, int16_t y, int16_t l) {
     return true;
 }
 
+// Whether any present soldier of the side sees the soldier.
+bool SideSees(int32_t side, int16_t target) {
+    for (int16_t a = 0; a < kMissionSlots; ++a)
+        if (g_MsnChar[a].team == side && IsSoldierPresent(a) && SightMatrix[a][target] > 0) return true;
+    return false;
+}
+
+// The living enemies the soldier does not see.
+uint64_t UnseenEnemies(int16_t s) {
+    uint64_t m = 0;
+    const int16_t side = g_MsnChar[s].team;
+    for (int16_t e = 0; e < kMissionSlots; ++e)
+        if (g_MsnChar[e].team != side && g_MsnChar[e].team >= 0 && IsSoldierPresent(e) && g_MsnChar[e].damage < 80 &&
+            SightMatrix[s][e] <= 0)
+            m |= 1ULL << e;
+    return m;
+}
+
+void Face(int16_t s, int16_t dir) {
+    g_MsnChar[s].facing = dir;
+    SyncPlacementFacing(s, dir);
+}
+
+int16_t Toward(int16_t from, int16_t to) {
+    const MsnChar& a = g_MsnChar[from];
+    const MsnChar& b = g_MsnChar[to];
+    return DirectionTo(a.cell[0], a.cell[1], a.cell[2], b.cell[0], b.cell[1], b.cell[2]);
+}
+
+// A cell a soldier may be put on: on the map, walkable, nobody and no
+// vehicle in it.
+bool FreeCell(int16_t x, int16_t y, int16_t l) {
+    return x >= 0 && x < kMapWidth && y >= 0 && y < kMapHeight && IsCellWalkable(x, y, l) &&
+           FindCharacterAtCell(x, y, l) < 0 && !(CellFlagsAt(x, y, l) & CELL_VEHICLE) && FindVehicleNear(x, y, l, 0) < 0;
+}
+
+// Whether a soldier at (x, y, l) can walk `cells` steps in direction dir.
+bool ClearWay(int16_t s, int16_t x, int16_t y, int16_t l, int16_t dir, int cells) {
+    for (int k = 0; k < cells; ++k) {
+        int16_t nx = -1, ny = -1, nl = -1;
+        if (!SB_CanStep(x, y, l, dir, 1, &nx, &ny, &nl, s) || nl != l || !FreeCell(nx, ny, nl)) return false;
+        x = nx, y = ny;
+    }
+    return true;
+}
+
+// Puts `lurker` where the side's rifleman's first orders of the kind `job`
+// meet him unseen: for the walk, ahead of the way with the rifleman turned
+// from it, so that the turn his move begins with shows him; for the shot
+// and the throw, behind the rifleman on the line to the target (four cells
+// back along the way), or where the grenade falls or beside it. He watches the
+// rifleman; any other soldier of the side who would see him is turned
+// away. True when a cell was found where nobody of the side sees him and,
+// for the walk, the turned rifleman does. The way is the rifleman's: his
+// walk goes along it, his shot and throw the other way.
+bool HideFor(int32_t side, int16_t rifleman, int16_t lurker, int job, int way) {
+    const int16_t dx = kStep[way][0], dy = kStep[way][1];
+    const MsnChar& r = g_MsnChar[rifleman];
+    const int16_t px = r.cell[0], py = r.cell[1], pl = r.cell[2];
+    const int16_t riflemanFacing = int16_t(job == kWalkKind ? (way + 4) % 8 : way);
+    struct Spot {
+        int along, across;
+    };
+    std::vector<Spot> spots;
+    if (job == kWalkKind) {
+        for (int along = 3; along <= 12; ++along)
+            for (int across : {0, 1, -1, 2, -2}) spots.push_back({along, across});
+        if (!ClearWay(rifleman, px, py, pl, int16_t(way), 2)) return false;
+    } else if (job == kFireKind) {
+        spots = {{-2, 0}, {-3, 0}, {-1, 0}};
+    } else {
+        spots = {{-4, 0}, {-3, 0}, {-4, 1}, {-4, -1}, {-5, 0}, {-3, 1}, {-3, -1}};
+    }
+    const MsnChar& was = g_MsnChar[lurker];
+    const int16_t ox = was.cell[0], oy = was.cell[1], ol = was.cell[2];
+    const int16_t oFacing = was.facing;
+    for (const Spot& spot : spots) {
+        // Across the way: its direction turned a quarter.
+        const int16_t x = int16_t(px + spot.along * dx - spot.across * dy);
+        const int16_t y = int16_t(py + spot.along * dy + spot.across * dx);
+        if (!FreeCell(x, y, pl)) continue;
+        MoveSoldier(lurker, x, y, pl);
+        RefreshBlocking(ox, oy, ol);
+        RefreshBlocking(x, y, pl);
+        Face(rifleman, riflemanFacing);
+        Face(lurker, Toward(lurker, rifleman));
+        RefreshSightMatrix();
+        for (int16_t a = 0; a < kMissionSlots; ++a)
+            if (a != rifleman && g_MsnChar[a].team == side && IsSoldierPresent(a) && SightMatrix[a][lurker] > 0)
+                Face(a, int16_t((Toward(a, lurker) + 4) % 8));
+        RefreshSightMatrix();
+        bool ok = !SideSees(side, lurker);
+        if (ok && job == kWalkKind) {
+            Face(rifleman, int16_t(way));
+            ok = CanSeeSoldier(rifleman, lurker) > 0;
+            Face(rifleman, riflemanFacing);
+        }
+        if (ok) return true;
+        MoveSoldier(lurker, ox, oy, ol);
+        RefreshBlocking(x, y, pl);
+        RefreshBlocking(ox, oy, ol);
+        Face(lurker, oFacing);
+    }
+    RefreshSightMatrix();
+    return false;
+}
+
 }  // namespace
 
 void Reset() {
@@ -352,6 +476,42 @@ void LayOutStations() {
         int16_t x, y, l;
         if (FreeNeighbour(g_stations[size_t(side)].soldier[kFighter], 6, &x, &y, &l)) PutVehicle(x, y, l);
     }
+    // Each side's rifleman meets the next side's fourth soldier, unseen, in
+    // his first turn: the sides take the walk, the throw and the shot in turn.
+    static const int kJobs[3] = {kWalkKind, kThrowKind, kFireKind};
+    for (size_t i = 0; sides.size() > 1 && i < sides.size(); ++i) {
+        Stations& a = g_stations[size_t(sides[i])];
+        const int16_t lurker = g_stations[size_t(sides[(i + 1) % sides.size()])].soldier[kLurker];
+        if (lurker < 0) continue;
+        const int job = kJobs[i % 3];
+        // The turn's own way first, then the others.
+        for (int k = 0; k < 8 && a.job < 0; ++k) {
+            const int way = (sides[i] + k) % 8;
+            if (HideFor(sides[i], a.soldier[kRifleman], lurker, job, way)) a.job = job, a.jobWay = way, a.hidden = lurker;
+        }
+        if (a.job < 0) std::printf("LAYOUT side %d: no cell for an unseen enemy of kind %d\n", int(sides[i]), job);
+    }
+    // A side's own enemy, laid out later beside another rifleman, may see
+    // the one laid out for it: he is turned away, and a job whose enemy the
+    // side still sees is dropped.
+    for (int round = 0; round < 3; ++round) {
+        RefreshSightMatrix();
+        for (int32_t side : sides) {
+            Stations& a = g_stations[size_t(side)];
+            if (a.job < 0) continue;
+            for (int16_t m = 0; m < kMissionSlots; ++m)
+                if (m != a.soldier[kRifleman] && g_MsnChar[m].team == side && IsSoldierPresent(m) &&
+                    SightMatrix[m][a.hidden] > 0)
+                    Face(m, int16_t((Toward(m, a.hidden) + 4) % 8));
+        }
+    }
+    RefreshSightMatrix();
+    for (int32_t side : sides) {
+        Stations& a = g_stations[size_t(side)];
+        if (a.job < 0 || !SideSees(side, a.hidden)) continue;
+        std::printf("LAYOUT side %d: its unseen enemy of kind %d is seen\n", int(side), a.job);
+        a.job = -1;
+    }
     if (RulesHooks.RefreshSightMatrix) RulesHooks.RefreshSightMatrix();
     UpdateTeamVisibility(0);
     UpdateLocalTeamVisibility();
@@ -369,6 +529,17 @@ void NextOrder(int32_t side, int32_t turn, TeamRecord* t, std::string* said) {
                           (other && (other->ap < g_given.otherAp || other->damage != g_given.otherDamage));
         *said = std::string("EFFECT ") + (done ? "done " : "refused ") + g_given.kind;
         if (done) NoteDone(st, g_given.kind, g_given.soldier);
+        // A move that ended short as the side noticed someone new.
+        const TeamRecord* own = TeamAt(side);
+        if (g_given.move && was && own && (own->noticedMask & ~g_given.noticed) &&
+            (was->cell[0] != g_given.to[0] || was->cell[1] != g_given.to[1] || was->cell[2] != g_given.to[2]))
+            *said += "\nEFFECT done sighted stop";
+        // A shot or a throw that hurt an enemy its soldier did not see.
+        for (int16_t e = 0; g_given.shot && e < kMissionSlots; ++e)
+            if (((g_given.unseen >> e) & 1u) && g_MsnChar[e].damage > g_given.damage[size_t(e)]) {
+                *said += "\nEFFECT done unseen hit";
+                break;
+            }
     }
     g_given = Given{};
     // A charge set before that is no longer armed where it lay has gone off.
@@ -380,6 +551,7 @@ void NextOrder(int32_t side, int32_t turn, TeamRecord* t, std::string* said) {
         }
     }
     if (t->reactionTurn) {
+        *said += std::string(said->empty() ? "" : "\n") + "EFFECT done reaction";
         t->action = ACTION_ENDTURN;
         return;
     }
@@ -393,18 +565,30 @@ void NextOrder(int32_t side, int32_t turn, TeamRecord* t, std::string* said) {
         for (int16_t s = 0; s < kMissionSlots && !Standing(st.soldier[kRifleman]); ++s)
             if (g_MsnChar[s].team == side && Standing(s)) st.soldier[kRifleman] = s;
         g_orders.clear();
-        PlanStations(st, way);
-        // The kind of the turn; before it, the first kind the game has not
-        // yet carried out for this side (refused by the draws, the ground
-        // or the points left), given again.
-        const int kind = (turn + side) % kRiflemanKinds;
-        for (int k = 0; k < kRiflemanKinds; ++k) {
-            const int missing = (side + k) % kRiflemanKinds;
-            if (st.riflemanDone[missing]) continue;
-            if (missing != kind) PlanRifleman(missing, way);
-            break;
+        // A first turn with an enemy laid out for it begins with that kind
+        // alone, before anybody of the side has turned to see him;
+        // otherwise the kind of the turn, and before it the first kind the
+        // game has not yet carried out for this side (refused by the draws,
+        // the ground or the points left), given again, after the stations.
+        if (turn == 0 && st.job >= 0) {
+            PlanRifleman(st.job, st.jobWay);
+            // A walk stopped by the enemy coming into sight goes on in his
+            // sight: each step may draw his reaction.
+            if (st.job == kWalkKind)
+                g_orders.push_back({ACTION_MOVE, int16_t(2 * kStep[st.jobWay][0]), int16_t(2 * kStep[st.jobWay][1]),
+                                    "walk on"});
+            PlanStations(st, way);
+        } else {
+            PlanStations(st, way);
+            const int kind = (turn + side) % kRiflemanKinds;
+            for (int k = 0; k < kRiflemanKinds; ++k) {
+                const int missing = (side + k) % kRiflemanKinds;
+                if (st.riflemanDone[missing]) continue;
+                if (missing != kind) PlanRifleman(missing, way);
+                break;
+            }
+            PlanRifleman(kind, way);
         }
-        PlanRifleman(kind, way);
     }
     // An order whose soldier is gone (fallen, or in a vehicle while the
     // order wants him on foot) is left out.
@@ -457,6 +641,14 @@ void NextOrder(int32_t side, int32_t turn, TeamRecord* t, std::string* said) {
     if ((o.code == ACTION_GRENADE || o.code == ACTION_EXPLODE) && t->explosive < 0) t->action = ACTION_LOOK;
     if (t->action == o.code && o.kind) {
         g_given = Given{o.kind, t->soldier, c->ap};
+        g_given.move = o.code == ACTION_MOVE;
+        g_given.shot = o.code == ACTION_FIRE_GUN || o.code == ACTION_GRENADE;
+        g_given.to[0] = t->targetX, g_given.to[1] = t->targetY, g_given.to[2] = t->targetZ;
+        if (const TeamRecord* own = TeamAt(side)) g_given.noticed = own->noticedMask;
+        if (g_given.shot) {
+            g_given.unseen = UnseenEnemies(t->soldier);
+            for (int16_t e = 0; e < kMissionSlots; ++e) g_given.damage[size_t(e)] = g_MsnChar[e].damage;
+        }
         if (o.code == ACTION_HAND_TO_HAND && t->targetSoldier != t->soldier) {
             g_given.other = t->targetSoldier;
             g_given.otherAp = g_MsnChar[t->targetSoldier].ap;

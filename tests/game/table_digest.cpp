@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "combat/sight.h"
 #include "display/random.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
@@ -132,6 +134,31 @@ std::string Line(const Digests& d) {
     return line;
 }
 
+uint64_t SightDigest() {
+    uint64_t h = 1469598103934665603ull;
+    for (const auto& row : SightMatrix)
+        for (int16_t v : row) {
+            const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+            h = Fnv(b, sizeof b, h);
+        }
+    const int32_t reacting = ReactingSoldier;
+    const uint8_t b[4] = {uint8_t(reacting), uint8_t(reacting >> 8), uint8_t(reacting >> 16), uint8_t(reacting >> 24)};
+    return Fnv(b, sizeof b, h);
+}
+
+void DumpSight(int turn) {
+    for (int v = 0; v < 40; ++v) {
+        std::string row;
+        bool any = false;
+        for (int t = 0; t < 40; ++t) {
+            any = any || SightMatrix[v][t] != 0;
+            row += " " + std::to_string(SightMatrix[v][t]);
+        }
+        if (any) std::printf("REC %d sight %d:%s\n", turn, v, row.c_str());
+    }
+    std::printf("REC %d reacting %d\n", turn, int(ReactingSoldier));
+}
+
 void DumpTables(int turn) {
     for (int32_t s = 0; s < 4 && s < kSides; ++s) {
         const TeamRecord t = Shared(g_TeamTable[s]);
@@ -146,11 +173,13 @@ void DumpTables(int turn) {
     for (int32_t s = 0; s < kMissionSlots; ++s) {
         uint8_t b[kMsnCharBytes];
         EncodeMsnChar(g_MsnChar[s], b);
-        std::printf("REC %d char %d %016llx team %d used %d at %d,%d,%d ap %d damage %d facing %d held %d %s\n", turn,
-                    s, (unsigned long long)Fnv(b, sizeof b), g_MsnChar[s].team,
-                    IsPlacementSlotUsed(int16_t(s)) ? 1 : 0, g_MsnChar[s].cell[0], g_MsnChar[s].cell[1],
-                    g_MsnChar[s].cell[2], g_MsnChar[s].ap, g_MsnChar[s].damage, g_MsnChar[s].facing,
-                    g_MsnChar[s].heldItem, g_MsnChar[s].name);
+        const MsnChar& c = g_MsnChar[s];
+        std::printf("REC %d char %d %016llx team %d used %d at %d,%d,%d ap %d damage %d facing %d held %d seen %llx "
+                    "may act %d reacted %016llx %s\n",
+                    turn, s, (unsigned long long)Fnv(b, sizeof b), c.team, IsPlacementSlotUsed(int16_t(s)) ? 1 : 0,
+                    c.cell[0], c.cell[1], c.cell[2], c.ap, c.damage, c.facing, c.heldItem,
+                    (unsigned long long)c.seenMask, c.mayAct,
+                    (unsigned long long)Fnv(reinterpret_cast<const uint8_t*>(c.reactedTo), sizeof c.reactedTo), c.name);
     }
     std::vector<uint8_t> items(kItemTableBytes);
     EncodeItemTable(items.data());

@@ -26,6 +26,13 @@ Digests DigestTables();
 // One line per table: "teams <hex> soldiers <hex> ...".
 std::string Line(const Digests& d);
 
+// Who sees whom: the sight matrix and the soldier the last sight pass found
+// reacting. Apart from Digests, whose line the replay's golden file holds.
+uint64_t SightDigest();
+// Its record lines "REC <turn> sight <viewer>: <clarity of each target>",
+// one for each soldier who sees anyone.
+void DumpSight(int turn);
+
 // Record lines "REC <turn> ..." of the first four sides, every soldier slot,
 // the items, the generator, the vehicles in use and each map cell that differs from the cells
 // remembered last (the first dump remembers them when nothing was), on

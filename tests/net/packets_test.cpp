@@ -412,13 +412,20 @@ TEST_F(Packets, OneSeedKeepsDrawsInStepAndAnExtraDrawShowsTheBox) {
     EXPECT_EQ(NetReceivePacket(), 900);
     EXPECT_EQ(seeded, 424242);
 
-    draws = 17;
+    // A check waits, taken, until the game compares it where the sender
+    // stood: the oldest of its sender's first.
     const std::vector<uint8_t> same = NetMakeRandomCheck(17, 2), ahead = NetMakeRandomCheck(18, 3);
     ASSERT_EQ(QNLMPostReceived(same.data(), int32_t(same.size()), kGuest, kHost), 0);
-    EXPECT_EQ(NetReceivePacket(), 4000);
-    EXPECT_TRUE(plat::MessageBoxLog().empty());
     ASSERT_EQ(QNLMPostReceived(ahead.data(), int32_t(ahead.size()), kGuest, kHost), 0);
     EXPECT_EQ(NetReceivePacket(), 4000);
+    EXPECT_EQ(NetReceivePacket(), 4000);
+    EXPECT_TRUE(plat::MessageBoxLog().empty());
+    draws = 17;
+    EXPECT_EQ(NetCompareRandomCheck(0), -1);   // none from the host
+    EXPECT_EQ(NetCompareRandomCheck(1), 1);
+    EXPECT_TRUE(plat::MessageBoxLog().empty());
+    EXPECT_EQ(NetCompareRandomCheck(1), 0);
+    EXPECT_EQ(NetCompareRandomCheck(1), -1);
     ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
     EXPECT_EQ(plat::MessageBoxLog()[0].text, "random Numbers out of sync Host 18 Player 17");
     EXPECT_EQ(plat::MessageBoxLog()[0].caption, "*ERROR*");

@@ -282,6 +282,11 @@ TEST_P(BadBankTest, RefusedAtSetUpEngineNotReadyMoviesSilent) {
     if (what == "entry past the end") Put32(&b, 140 + 4, uint32_t(b.size()) - 10);
     if (what == "huge offset") Put32(&b, 4, 0xFFFFFFF0u);
     if (what == "unterminated name") std::memset(b.data() + 2 * 140 + 8, 'A', 128);
+    if (what == "unterminated name in a later block") {
+        // Entries 4-40 are empty sounds, which a bank may hold; the last is not.
+        Put32(&b, 2048 * 140, 41);
+        std::memset(b.data() + 40 * 140 + 8, 'A', 128);
+    }
     if (what == "short header") b.resize(2048 * 140 + 4);
     if (what == "missing") std::filesystem::remove(DataRoot() + "/Sounds/KezSnd.ds");
     if (what != "missing") WriteBytes("Sounds/KezSnd.ds", b);
@@ -302,6 +307,7 @@ INSTANTIATE_TEST_SUITE_P(Banks, BadBankTest,
                                            BankCase{"entry past the end", kCsBadHeader},
                                            BankCase{"huge offset", kCsBadHeader},
                                            BankCase{"unterminated name", kCsBadHeader},
+                                           BankCase{"unterminated name in a later block", kCsBadHeader},
                                            BankCase{"short header", kCsBadHeader},
                                            BankCase{"missing", kCsBadFileName},
                                            BankCase{"a folder", kCsBadFileName}));
