@@ -5,7 +5,10 @@
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
 #include "combat/items_doors.h"
+#include "combat/combat.h"
 #include "combat/popup_tests.h"
+#include "combat/step_tests.h"
+#include "combat/vehicles.h"
 #include "map/queries.h"
 #include "records/action_code.h"
 #include "records/items.h"
@@ -73,12 +76,13 @@ protected:
             if (PlaceItemInMesh(3, item, loc) == 1) return true;
         return false;
     }
-    // The popup run with the player's clicks: "Actions", then "Cut wire";
-    // a click beside the menus closes it when the entry is not offered.
-    int16_t ChooseCutWire() {
+    // The popup run with the player's clicks on an entry of a sub-menu:
+    // the main menu's opener, then the entry; a click beside the menus
+    // closes it when the entry is not offered.
+    int16_t Choose(int opener, int entry) {
         CoreInput.mouseX = kPopupX;
         CoreInput.mouseY = kPopupY;
-        player.clicks = {MainEntry(6), SubEntry(8)};
+        player.clicks = {MainEntry(opener), SubEntry(entry)};
         player.fallback = {600, 460};
         player.fallbackAfter = 12;
         player.passes = 0;
@@ -86,6 +90,8 @@ protected:
         OpenPopupMenu();
         return g_TeamTable[0].action;
     }
+    // The popup run with the player's clicks: "Actions", then "Cut wire";
+    int16_t ChooseCutWire() { return Choose(6, 8); }
 };
 
 TEST_F(FieldActions, ASoldierFacingTheSampleFenceCutsItAndOnlyOnce) {
@@ -130,6 +136,51 @@ TEST_F(FieldActions, ASoldierFacingTheSampleFenceCutsItAndOnlyOnce) {
         }
         first = false;
     }
+}
+
+// The sample tank stands on the 3 x 3 cells around (76, 44), and a soldier
+// boards it from a cell within one of its centre: its edge cells, which
+// carry no hull tile, so he steps onto them from beside the tank.
+TEST_F(FieldActions, ASoldierStepsOntoTheSampleTanksEdgeAndBoardsFromThere) {
+    ASSERT_EQ(StopBitsCreate(), 1);
+    SB_RebuildGrid();
+    const struct {
+        const char* name;
+        int16_t x, y;
+        bool offered;
+    } cases[] = {
+        {"on the west edge", 75, 44, true},
+        {"on a corner", 77, 45, true},
+        {"one cell beside the tank", 74, 44, false},
+    };
+    bool first = true;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!first) {
+            TearDown(), SetUp();
+            ASSERT_EQ(StopBitsCreate(), 1);
+            SB_RebuildGrid();
+        }
+        first = false;
+        const int16_t v = FindVehicleAtCell(76, 44, 0);
+        ASSERT_GE(v, 0);
+        g_Vehicles[v].crewCount = 0;
+        Stand(k.x, k.y, 3);
+        if (k.offered) {
+            // Every edge cell takes a soldier stepping in from outside.
+            int16_t nx = -1, ny = -1, nl = -1;
+            EXPECT_EQ(SB_CanStep(74, 44, 0, 3, 1, &nx, &ny, &nl, -1), 1);
+            EXPECT_EQ(nx * 100 + ny, 75 * 100 + 44);
+        }
+        // The vehicle menu's second entry: enter.
+        EXPECT_EQ(Choose(12, 2), k.offered ? ACTION_ENTER_TNK : ACTION_EXIT_POPUP);
+        if (!k.offered) continue;
+        EXPECT_EQ(prim_EnterTank(3, k.x, k.y, 0), 1);
+        EXPECT_EQ(GetCharacterPlacementType(3), kPlacementInVehicle);
+        EXPECT_EQ(GetVehicleCrewCount(v), 1);
+        EXPECT_EQ(g_MsnChar[3].ap, 40 - 24);
+    }
+    StopBitsDestroy();
 }
 
 }  // namespace
