@@ -539,7 +539,6 @@ TEST_F(GameHooks, InspectingListsWhatLiesUnderAndWhatTheSelectedSoldierCarries) 
     };
     TacticalInputLoop();
     player.watch = nullptr;
-    ResetEquipDefs();
 
     EXPECT_TRUE(seen.closed);
     EXPECT_EQ(g_TeamTable[0].action, ACTION_TURN);
@@ -626,12 +625,6 @@ TEST_F(GameHooks, AFlameAttackSetsTheGroundBurningAndTheViewShowsIt) {
     TacticalRefreshView(1);
     Shoot("burning_ground.png");
     grass.flags = keep;
-    ResetEquipDefs();
-    DestroyHitTable();
-    StopBitsDestroy();
-    DestroyVisibility();
-    ResetSightForTests();
-    ResetStopBitsForTests();
 }
 
 // The ambient loops follow the view: the arrow key scrolls it over ground
@@ -667,8 +660,6 @@ TEST_F(GameHooks, TheAmbientLoopsFollowTheViewWhenItScrolls) {
     ComputeMinimapViewBox(&after);
     EXPECT_NE(after.left, before.left) << "the view moved";
     EXPECT_GT(GetAmbientChannel(1)->volume, 0);
-    ResetAmbientSound();
-    ResetMinimapForTests();
 }
 
 // A vehicle's tile destroyed off the view is drawn where it lies: the view
@@ -716,7 +707,6 @@ TEST_F(GameHooks, LoadingAMapSetsItsFirearmsFireModes) {
     EXPECT_EQ(g_ItemTable[found].fireMode, kTofSS);
     std::remove(path.c_str());
     std::remove(CompanionTextPath(path).c_str());
-    ResetEquipDefs();
 }
 
 // During a computer side's turn its soldier's view cone uncovers the map for
