@@ -69,9 +69,9 @@ int16_t TableCountOf(const std::string& word, int16_t current) {
 
 int16_t GroupOfPosture(int16_t posture) {
     switch (posture) {
-        case 4: return 0;
-        case 2: return 1;
-        case 1: return 2;
+        case kPostureStanding: return 0;
+        case kPostureKneeling: return 1;
+        case kPostureProne: return 2;
         default: return -1;
     }
 }

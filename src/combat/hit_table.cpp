@@ -94,3 +94,5 @@ void HitTableDump() {
     HitTableDumpText(text, sizeof text);
     plat::MessageBox(text, "Shot Damage", 0);
 }
+
+KEZ_REGISTER_TEST_RESET(g_hitTableResetRegistered, Combat, &DestroyHitTable);

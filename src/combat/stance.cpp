@@ -45,15 +45,15 @@ void RedrawPanelMinimap() {
 AnimKeys TurnStepKeys(int16_t s, const MsnChar& c, bool free) {
     const int16_t wc = GetSoldierWeaponClass(s);
     switch (c.posture) {
-        case 2:
+        case kPostureKneeling:
             return c.busy ? AnimKeys{12, wc, 2} : AnimKeys{4, wc, 0};
-        case 4:
+        case kPostureStanding:
             if (free) return {5, wc, 0};
             if (GetCharacterLink(s) >= 0) return {47, 0, 0};
             if (c.moveMode == 1) return {1, wc, 0};
             if (c.moveMode == 2) return {2, wc, 0};
             return {5, wc, 0};
-        case 1:
+        case kPostureProne:
             if (free) return {8, wc, 0};
             return wc == 5 ? AnimKeys{8, wc, 0} : AnimKeys{3, wc, 0};
         default:
@@ -111,7 +111,9 @@ int16_t ViewConeLevel(int16_t level, int16_t posture) {
 int16_t StanceTransitionActions(int16_t from, int16_t to, int16_t* first, int16_t* second) {
     static const struct {
         int16_t from, to, first, second;
-    } kTable[] = {{4, 1, 4, 8}, {1, 4, 9, 5}, {4, 2, 4, 0}, {2, 4, 5, 0}, {2, 1, 8, 0}, {1, 2, 9, 0}};
+    } kTable[] = {{kPostureStanding, kPostureProne, 4, 8},    {kPostureProne, kPostureStanding, 9, 5},
+                  {kPostureStanding, kPostureKneeling, 4, 0}, {kPostureKneeling, kPostureStanding, 5, 0},
+                  {kPostureKneeling, kPostureProne, 8, 0},    {kPostureProne, kPostureKneeling, 9, 0}};
     for (const auto& r : kTable)
         if (r.from == from && r.to == to) {
             if (first) *first = r.first;
@@ -122,7 +124,8 @@ int16_t StanceTransitionActions(int16_t from, int16_t to, int16_t* first, int16_
 }
 
 int16_t StanceChangeCost(int16_t from, int16_t to) {
-    return ((from == 1 && to == 4) || (from == 4 && to == 1)) ? 4 : 2;
+    const bool whole = (from == kPostureProne && to == kPostureStanding) || (from == kPostureStanding && to == kPostureProne);
+    return whole ? 4 : 2;
 }
 
 int16_t prim_ChangeStance(int16_t s, int16_t stance) {

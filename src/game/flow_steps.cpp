@@ -124,3 +124,4 @@ namespace {
 // The table holds the real routines from the start.
 const bool g_installed = (ResetGameFlowSteps(), true);
 }  // namespace
+KEZ_REGISTER_TEST_RESET(g_gameFlowStepsResetRegistered, Game, &ResetGameFlowSteps);

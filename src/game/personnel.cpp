@@ -42,12 +42,6 @@ bool PersonnelSoldierAccepted(int16_t soldier, int16_t mode) {
     return soldier >= 0 && soldier <= (mode == 1 || mode == kPersonnelMissionSlot ? 39 : 40);
 }
 
-int16_t NationOfBit(int16_t bit) {
-    for (int16_t nation = 0; nation <= 4; ++nation)
-        if (NationToBit(nation) == bit) return nation;
-    return -1;
-}
-
 bool RankInsignia(int16_t nation, int16_t rank, int16_t* image, int16_t* text) {
     if (nation == 1) {
         *image = int16_t(41 + rank);
@@ -121,7 +115,7 @@ int16_t FightingRating(const Shown& s) { return Read(s, GetSoldierFightingRating
 int16_t SergeantFlag(const Shown& s) { return Read(s, IsSergeantOrAbove, PLATOON_IsSergeantOrAbove); }
 int16_t SkillBand(const Shown& s) { return Read(s, GetSoldierSkillBand, PLATOON_GetSkillBand); }
 int16_t NationOf(const Shown& s) {
-    return s.mission ? GetCharNation(s.number) : NationOfBit(s.record->nationBit);
+    return s.mission ? GetCharNation(s.number) : NationNumberOfBit(s.record->nationBit);
 }
 int16_t AtLeastZero(int16_t v) { return v < 0 ? int16_t(0) : v; }
 

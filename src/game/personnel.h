@@ -9,9 +9,6 @@ constexpr int kAwardSlots = 20;
 // Which soldiers the record opens on: roster records 0..40 (mode 0), sides
 // 0..39 (mode 1: the 40 side records).
 bool PersonnelSoldierAccepted(int16_t soldier, int16_t mode);
-// The nation of a roster record's nationality bit: 1 American 0, 2 German
-// 1, 4 Neutral 2, 8 French 3, 16 Italian 4; -1 for anything else.
-int16_t NationOfBit(int16_t bit);
 // Rank insignia: the weapon-set image and the help text number; false for a
 // nation without insignia.
 bool RankInsignia(int16_t nation, int16_t rank, int16_t* image, int16_t* text);

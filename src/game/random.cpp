@@ -13,6 +13,7 @@
 #include "core/worker.h"
 #include "display/random.h"
 #include "game/gameflow.h"
+#include "platform/platform.h"
 
 WorkerThread g_SightWorker;
 std::FILE* g_RandomLogFile = nullptr;
@@ -136,3 +137,4 @@ void RandomResetDrawCounts() {
     g_mainDraws.store(0, std::memory_order_relaxed);
     g_workerDraws.store(0, std::memory_order_relaxed);
 }
+KEZ_REGISTER_TEST_RESET(g_drawCountsResetRegistered, Game, &RandomResetDrawCounts);

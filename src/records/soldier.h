@@ -236,6 +236,9 @@ int16_t SetSoldierPointSave(int16_t n, int16_t v);  // 1
 void SetCharHeldItem(int16_t n, int16_t item);
 // 0..4 give the bits 1, 2, 4, 8, 16; any other value comes back unchanged.
 int16_t NationToBit(int16_t nation);
+// The other way: the bits 1, 2, 4, 8, 16 give the nation numbers 0..4
+// (American, German, Neutral, French, Italian); -1 for any other value.
+int16_t NationNumberOfBit(int16_t bit);
 
 // The scenario builder's reset keeps the second and third misconduct words
 // (the game's sets them -1); its start-up switches this on.

@@ -33,16 +33,7 @@ void SetCharRank(int16_t n, int16_t v) { Write(n, &MsnChar::rank, v); }
 int16_t GetCharNationBit(int16_t n) { return Read(n, &MsnChar::nationBit); }
 void SetCharNationBit(int16_t n, int16_t v) { Write(n, &MsnChar::nationBit, v); }
 
-int16_t GetCharNation(int16_t n) {
-    switch (GetCharNationBit(n)) {
-        case 1: return 0;
-        case 2: return 1;
-        case 4: return 2;
-        case 8: return 3;
-        case 16: return 4;
-        default: return -1;
-    }
-}
+int16_t GetCharNation(int16_t n) { return NationNumberOfBit(GetCharNationBit(n)); }
 
 void SetCharNation(int16_t n, int16_t nation) {
     if (nation >= 0 && nation <= 4) SetCharNationBit(n, NationToBit(nation));
@@ -80,3 +71,14 @@ int16_t SetSoldierPointSave(int16_t n, int16_t v) {
 void SetCharHeldItem(int16_t n, int16_t item) { Write(n, &MsnChar::heldItem, item); }
 
 int16_t NationToBit(int16_t nation) { return nation >= 0 && nation <= 4 ? int16_t(1 << nation) : nation; }
+
+int16_t NationNumberOfBit(int16_t bit) {
+    switch (bit) {
+        case 1: return 0;
+        case 2: return 1;
+        case 4: return 2;
+        case 8: return 3;
+        case 16: return 4;
+        default: return -1;
+    }
+}

@@ -6,6 +6,7 @@
 
 #include "core/texts.h"
 #include "map/data_files.h"
+#include "platform/platform.h"
 #include "records/items.h"
 #include "sound/sound.h"
 
@@ -395,3 +396,5 @@ int16_t GetItemMasterIndex(int16_t item) {
         if (g_MasterList[m].category == it->category && g_MasterList[m].index == it->def) return m;
     return -1;
 }
+
+KEZ_REGISTER_TEST_RESET(g_equipDefsResetRegistered, Rules, &ResetEquipDefs);

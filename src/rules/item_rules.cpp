@@ -8,6 +8,7 @@
 #include "core/texts.h"
 #include "map/cells.h"
 #include "map/characters.h"
+#include "platform/platform.h"
 #include "records/items.h"
 #include "records/packed_cell.h"
 #include "rules/equipment.h"
@@ -240,3 +241,5 @@ int16_t FindLooseItem(int16_t category, int16_t def) {
     }
     return -1;
 }
+
+KEZ_REGISTER_TEST_RESET(g_itemRulesResetRegistered, Rules, &ResetItemRules);

@@ -175,9 +175,9 @@ int16_t GetSoldierPostureIndex(int16_t slot) {
     const MsnChar* c = At(slot);
     if (!c) return 0;
     switch (c->posture) {
-        case 1: return 3;
-        case 2: return 2;
-        case 4: return 1;
+        case kPostureProne: return 3;
+        case kPostureKneeling: return 2;
+        case kPostureStanding: return 1;
         default: return 0;
     }
 }

@@ -154,17 +154,6 @@ int16_t Rating(const MsnChar& c, int section, int32_t shift, int32_t penalty) {
 
 }  // namespace
 
-int16_t NationNumberOfBit(int16_t bit) {
-    switch (bit) {
-        case 1: return 0;
-        case 2: return 1;
-        case 4: return 2;
-        case 8: return 3;
-        case 16: return 4;
-        default: return -1;
-    }
-}
-
 const StatRangeRecord& StatRecordFor(int16_t nation, int16_t rank) {
     if (nation < 0 || nation >= kStatNations || rank < 0 || rank >= kStatRows) return kNoRecord;
     return g_StatRangeTable[nation][rank];

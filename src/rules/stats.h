@@ -40,8 +40,6 @@ int16_t GetSquadAvailability(int16_t stage);
 // ReadRateStats give 1 when the file was read to its end mark, else 0;
 // ReadSquadAvailability 1 or -1; every failure after the box it calls for.
 
-// Nation number 0..4 of a nationality bit 1, 2, 4, 8, 16; -1 for any other.
-int16_t NationNumberOfBit(int16_t bit);
 // The range record of a nation number and rank; an all-zero record for a
 // nation or rank outside the table.
 const StatRangeRecord& StatRecordFor(int16_t nation, int16_t rank);

@@ -12,6 +12,7 @@
 #include "core/files.h"
 #include "core/hooks.h"
 #include "core/log.h"
+#include "platform/platform.h"
 #include "core/settings.h"
 #include "display/display.h"
 #include "display/hotzone_dialogs.h"
@@ -81,6 +82,7 @@ struct StepsInit {
     StepsInit() { ResetStartupSteps(); }
 } g_stepsInit;
 }  // namespace
+KEZ_REGISTER_TEST_RESET(g_startupStepsResetRegistered, Startup, &ResetStartupSteps);
 
 void SetProgramInfo(const ProgramInfo& info) {
     g_program = info;

@@ -29,7 +29,7 @@ void PlaceSoldier(int16_t n, int16_t side, int16_t role, int16_t x, int16_t y, i
     c->ap = 20;
     c->damage = 0;
     c->removed = 0;
-    c->posture = 4;
+    c->posture = kPostureStanding;
     c->facing = 2;
     c->cell[0] = x;
     c->cell[1] = y;
@@ -39,7 +39,7 @@ void PlaceSoldier(int16_t n, int16_t side, int16_t role, int16_t x, int16_t y, i
 void ComputerSide(int16_t side) {
     TeamRecord* t = TeamAt(side);
     t->inPlay = 1;
-    t->control = 0;
+    t->control = kControlComputer;
     t->soldier = -1;
     t->memberCount = 0;
 }

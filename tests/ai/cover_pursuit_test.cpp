@@ -34,7 +34,7 @@ std::vector<Posted> PostedBy(int16_t s) {
     std::vector<Posted> out;
     for (int32_t i = 0; i < g_MsnChar[s].aiEventCount; ++i) {
         const AIEvent& e = g_MsnChar[s].aiEvents[i];
-        const int32_t param = e.state == 12 || e.state == 27 ? e.params[4] : e.state == 19 ? e.params[0] : 0;
+        const int32_t param = e.state == kAIChangeStance || e.state == kAITurn ? e.params[4] : e.state == kAIPursue ? e.params[0] : 0;
         out.push_back({e.state, e.priority, param});
     }
     return out;
@@ -202,9 +202,9 @@ TEST_F(Cover, EachRolePostsItsVariant) {
         g_fake.seenAll = true;
         if (c.cover) g_fake.hiddenPoints = {Head(20, 20, kKneel)};
         g_MsnChar[kS].moveMode = 0;
-        AIState_TakeCover(Event(50, 20, kSide, kS), c.role);
+        AIState_TakeCover(Event(50, kAITakeCover, kSide, kS), c.role);
         EXPECT_EQ(PostedBy(kS), c.posted);
-        const bool moves = !c.posted.empty() && c.posted[0].state == 11;
+        const bool moves = !c.posted.empty() && c.posted[0].state == kAIMoveToGoal;
         if (moves) {
             const AIEvent move = Queued(kS, 11);
             EXPECT_EQ((Cell{move.params[1], move.params[2], move.params[3]}), (Cell{20, 20, 0}));
@@ -218,15 +218,15 @@ TEST_F(Cover, EachRolePostsItsVariant) {
 }
 
 TEST_F(Cover, HideWithNoVisibleEnemyStandsOnItsOwnCell) {
-    AIState_TakeCover(Event(50, 20, kSide, kS), 2);
+    AIState_TakeCover(Event(50, kAITakeCover, kSide, kS), 2);
     EXPECT_EQ(PostedBy(kS), (std::vector<Posted>{{11, 50, 0}, {12, 49, kStand}, {18, 48, 0}}));
     EXPECT_TRUE(g_fake.sightPoints.empty());
 }
 
 TEST_F(Cover, DeadSoldierSearchesNothing) {
     g_MsnChar[kS].damage = 100;
-    AIState_TakeCover(Event(50, 20, kSide, kS), 5);
-    AIState_TakeCover(Event(50, 20, kSide, kS), 6);
+    AIState_TakeCover(Event(50, kAITakeCover, kSide, kS), 5);
+    AIState_TakeCover(Event(50, kAITakeCover, kSide, kS), 6);
     EXPECT_TRUE(PostedBy(kS).empty());
 }
 
@@ -258,7 +258,7 @@ TEST_F(EnemyChoice, NearestReachableTriesEnemiesNearestFirst) {
         g_MsnChar[14].damage = 100;
         PlaceSoldier(15, kSide, 1, 22, 20);
         g_fake.reachable = c.reachable;
-        AIState_ChooseEnemy(Event(40, 22, kSide, kS), 5);
+        AIState_ChooseEnemy(Event(40, kAIChooseEnemy, kSide, kS), 5);
         EXPECT_EQ(PostedBy(kS), c.posted);
         EXPECT_EQ(g_fake.pathTargets.size(), c.searches);
         if (c.searches == 4) {
@@ -281,12 +281,12 @@ TEST_F(EnemyChoice, FarthestSeenCountsOnlyWhomTheSoldierSeesHimself) {
     SightMatrix[kS][12] = 3;
     SightMatrix[kS][13] = 3;
     EXPECT_EQ(AIFarthestSeenEnemy(kS), 12);
-    AIState_ChooseEnemy(Event(40, 22, kSide, kS), 7);
+    AIState_ChooseEnemy(Event(40, kAIChooseEnemy, kSide, kS), 7);
     EXPECT_EQ(PostedBy(kS), (std::vector<Posted>{{19, 40, 12}}));
     EXPECT_TRUE(g_fake.pathTargets.empty());
     SightMatrix[kS][10] = SightMatrix[kS][12] = 0;
     g_MsnChar[kS].aiEventCount = 0;
-    AIState_ChooseEnemy(Event(40, 22, kSide, kS), 7);
+    AIState_ChooseEnemy(Event(40, kAIChooseEnemy, kSide, kS), 7);
     EXPECT_EQ(PostedBy(kS), (std::vector<Posted>{{25, 40, 0}}));
 }
 
@@ -350,7 +350,7 @@ TEST_F(FiringPosition, CasesOfTheWalkAlongThePath) {
         if (c.armed) g_MsnChar[kS].heldItem = GiveItem(kS, kCatFirearms, 0);
         c.setup();
         g_MsnChar[kS].aiTarget = 33;
-        AIEvent e = Event(40, 19, kSide, kS);
+        AIEvent e = Event(40, kAIPursue, kSide, kS);
         e.params[0] = kT;
         AIState_Pursue(e, c.role);
         EXPECT_EQ(PostedBy(kS), c.posted);
@@ -370,10 +370,9 @@ TEST_F(FiringPosition, CasesOfTheWalkAlongThePath) {
 
 TEST_F(FiringPosition, TheTrialLeavesTheSoldierExactlyAsHeWas) {
     // The real body cells: the rules set them through the grid's hook.
-    ResetStopBitsForTests();
     RulesHooks.SB_SetStopBit = SB_SetStopBit;
     MsnChar& s = g_MsnChar[kS];
-    s.posture = 2;
+    s.posture = kPostureKneeling;
     s.facing = 6;
     SetCellOccupied(20, 20, 0, 1);
     SetSoldierBodyCells(kS, 1);
@@ -452,7 +451,7 @@ TEST_F(WoundedComrade, MedicGoesToTheNearestReachableUntreatedWound) {
         g_fake.allReachable = true;
         c.setup();
         AIBuildSideMembers(kSide);
-        AIState_Pursue(Event(40, 19, kSide, kS), 4);
+        AIState_Pursue(Event(40, kAIPursue, kSide, kS), 4);
         const MsnChar& s = g_MsnChar[kS];
         EXPECT_EQ(s.aiTarget, c.partner);
         if (c.partner >= 0) {

@@ -64,7 +64,7 @@ TEST_F(AIDriver, MemberListsAddRemoveAndBuild) {
     EXPECT_EQ(TeamAt(kSide)->members[2].active, 1);
 
     // A soldier already listed: list, queue and AI block untouched.
-    PostCharacterEvent(Event(9, 11, kSide, 4));
+    PostCharacterEvent(Event(9, kAIMoveToGoal, kSide, 4));
     g_MsnChar[4].aiTarget = 7;
     AIAddSideMember(kSide, 4);
     EXPECT_EQ(MemberSoldiers(), (std::vector<int32_t>{1, 4, 6}));
@@ -80,7 +80,7 @@ TEST_F(AIDriver, MemberListsAddRemoveAndBuild) {
 
     // A newcomer's queue and goal are reset before he joins.
     PlaceSoldier(9, kSide, 3, 20, 30, 2);
-    PostCharacterEvent(Event(9, 11, kSide, 9));
+    PostCharacterEvent(Event(9, kAIMoveToGoal, kSide, 9));
     AIAddSideMember(kSide, 9);
     EXPECT_EQ(MemberSoldiers(), (std::vector<int32_t>{1, 4, 6, 9}));
     EXPECT_EQ(g_MsnChar[9].aiEventCount, 0);
@@ -137,7 +137,7 @@ TEST_F(AIDriver, HostileAIBytesAreRefusedWhole) {
 
     for (int16_t n = 0; n < kMissionSlots; ++n) PlaceSoldier(n, kSide, 5, n, n, 0);
     for (int16_t n = 0; n < kMissionSlots; ++n) AIResetSoldierGoal(n);
-    PostCharacterEvent(Event(3, 11, kSide, 17));
+    PostCharacterEvent(Event(3, kAIMoveToGoal, kSide, 17));
     std::vector<uint8_t> block(kSoldierBlockBytes);
     EncodeSoldierBlock(block.data());
     ASSERT_EQ(DecodeSoldierBlock(block.data()), 1) << RecordRefusal();
@@ -172,11 +172,11 @@ TEST_F(AIDriver, HostileAIBytesAreRefusedWhole) {
 
 TEST_F(AIDriver, InitMissionResetsComputerSoldiersAndEveryQueue) {
     ComputerSide(kSide);
-    TeamAt(3)->control = 1;
+    TeamAt(3)->control = kControlHuman;
     PlaceSoldier(1, kSide, 5, 12, 13, 1);
     PlaceSoldier(2, 3, 5, 22, 23, 2);
     for (int16_t n : {1, 2}) {
-        PostCharacterEvent(Event(9, 11, n == 1 ? kSide : 3, n));
+        PostCharacterEvent(Event(9, kAIMoveToGoal, n == 1 ? kSide : 3, n));
         g_MsnChar[n].aiTurns = 4;
         g_MsnChar[n].aiValue = 3;
         g_MsnChar[n].aiTarget = 8;

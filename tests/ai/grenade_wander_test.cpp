@@ -27,7 +27,7 @@ protected:
     // Handles state 31 at priority 30; the cell posted for state 32, or
     // (-1, -1, -1).
     Cell Search() {
-        AIState_GrenadeSearch(Event(30, 31, kSide, kS));
+        AIState_GrenadeSearch(Event(30, kAIGrenadeSearch, kSide, kS));
         if (g_MsnChar[kS].aiEventCount == 0) return Cell{-1, -1, -1};
         EXPECT_EQ(g_MsnChar[kS].aiEventCount, 1);
         const AIEvent e = g_MsnChar[kS].aiEvents[0];
@@ -141,7 +141,7 @@ protected:
     Cell Run(int32_t direction, int32_t levelOrder) {
         testsupport::SeedRandom(1);
         testsupport::ScriptRandom({direction, levelOrder});
-        AIState_CommonWander(Event(20, 25, kSide, kS));
+        AIState_CommonWander(Event(20, kAIWander, kSide, kS));
         EXPECT_EQ(testsupport::RandomBounds(), (std::vector<int32_t>{8, 3}));
         if (g_MsnChar[kS].aiEventCount == 0) return Cell{-1, -1, -1};
         const AIEvent e = g_MsnChar[kS].aiEvents[0];
@@ -264,7 +264,6 @@ TEST_F(Wander, RealPathSearchOnOpenGroundAndBoxedIn) {
         SCOPED_TRACE(c.what);
         SetUp();
         AIUseRealCombatCalls();
-        ResetStopBitsForTests();
         FlatGround(0);
         // Ground that carries a soldier and stops nothing above it.
         g_TileAttributes[1] = TileAttribute{0, uint16_t(1 | (15 << TA_PROTECTION_SHIFT) | (15 << TA_VISIBILITY_SHIFT)),

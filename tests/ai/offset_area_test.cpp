@@ -58,7 +58,7 @@ TEST_F(OffsetArea, EverySearchActsForASoldierInsideTheFrame) {
              SeenEnemy(10, 65, 50);
              g_fake.ratings[{kS, 10}] = 60;
              g_fake.traceHits[CellOf(10)] = {SoldierHit(10)};
-             AIState_ChooseTarget(Event(40, 15, kSide, kS));
+             AIState_ChooseTarget(Event(40, kAIChooseTarget, kSide, kS));
          },
          16, Cell{65, 50, 0}},
         {"grenade search: two enemies together draw a throw",
@@ -68,7 +68,7 @@ TEST_F(OffsetArea, EverySearchActsForASoldierInsideTheFrame) {
              SeenEnemy(10, 65, 50);
              SeenEnemy(11, 66, 52);
              AIBuildInfluenceMap();
-             AIState_GrenadeSearch(Event(30, 31, kSide, kS));
+             AIState_GrenadeSearch(Event(30, kAIGrenadeSearch, kSide, kS));
          },
          32, Cell{66, 52, 0}},
         {"cover: the hidden cell of ring 1",
@@ -77,21 +77,21 @@ TEST_F(OffsetArea, EverySearchActsForASoldierInsideTheFrame) {
              g_fake.seenAll = true;
              g_fake.hiddenPoints = {Head(59, 49, 2)};
              g_fake.allReachable = true;
-             AIState_TakeCover(Event(40, 20, kSide, kS), 5);
+             AIState_TakeCover(Event(40, kAITakeCover, kSide, kS), 5);
          },
          11, Cell{59, 49, 0}},
         {"wander: the first candidate of direction 3",
          [] {
              g_fake.allReachable = true;
              testsupport::ScriptRandom({3, 2});
-             AIState_CommonWander(Event(20, 25, kSide, kS));
+             AIState_CommonWander(Event(20, kAIWander, kSide, kS));
          },
          11, Cell{65, 49, 0}},
         {"enemy choice: the nearest reachable enemy",
          [] {
              PlaceSoldier(10, kEnemySide, 1, 67, 50);
              g_fake.allReachable = true;
-             AIState_ChooseEnemy(Event(40, 22, kSide, kS), 5);
+             AIState_ChooseEnemy(Event(40, kAIChooseEnemy, kSide, kS), 5);
          },
          19, Cell{10, -1, -1}},
         {"firing position: the first rated cell of the path",
@@ -99,7 +99,7 @@ TEST_F(OffsetArea, EverySearchActsForASoldierInsideTheFrame) {
              PlaceSoldier(10, kEnemySide, 1, 66, 50);
              g_fake.allReachable = true;
              g_fake.ratingAt[Cell{63, 50, 0}] = 35;
-             AIEvent e = Event(40, 19, kSide, kS);
+             AIEvent e = Event(40, kAIPursue, kSide, kS);
              e.params[0] = 10;
              AIState_Pursue(e, 5);
          },
@@ -110,7 +110,7 @@ TEST_F(OffsetArea, EverySearchActsForASoldierInsideTheFrame) {
              g_MsnChar[9].damage = 50;
              AIBuildSideMembers(kSide);
              g_fake.allReachable = true;
-             AIState_Pursue(Event(40, 19, kSide, kS), 4);
+             AIState_Pursue(Event(40, kAIPursue, kSide, kS), 4);
          },
          11, Cell{62, 50, 0}},
     };
@@ -132,7 +132,7 @@ TEST_F(OffsetArea, SoldiersOutsideTheFrameAreNeitherAttackedNorChosen) {
     g_fake.ratings[{kS, 10}] = 90;
     g_fake.traceHits[CellOf(10)] = {SoldierHit(10)};
     g_fake.allReachable = true;
-    AIState_ChooseTarget(Event(40, 15, kSide, kS));
+    AIState_ChooseTarget(Event(40, kAIChooseTarget, kSide, kS));
     EXPECT_EQ(g_MsnChar[kS].aiEventCount, 0);
     EXPECT_EQ(AINearestReachableEnemy(kS), -1);
     SightMatrix[kS][10] = 3;
@@ -158,7 +158,7 @@ TEST_F(OffsetArea, ScansAtTheCornerStayInsideTheFrame) {
         for (int32_t y = y0 - 25; y <= y0 + 25; ++y)
             for (int32_t x = x0 - 25; x <= x0 + 25; ++x)
                 g_fake.throwEnds[Cell{x, y, 0}] = TileHit(int16_t(x), int16_t(y), 0, kHitMaxRange);
-        AIState_GrenadeSearch(Event(30, 31, kSide, kS));
+        AIState_GrenadeSearch(Event(30, kAIGrenadeSearch, kSide, kS));
         EXPECT_EQ(g_MsnChar[kS].aiEventCount, 0);
         ASSERT_FALSE(g_fake.throwTargets.empty());
         for (const Cell& t : g_fake.throwTargets) EXPECT_TRUE(InFrame(std::get<0>(t), std::get<1>(t)));
@@ -169,7 +169,7 @@ TEST_F(OffsetArea, ScansAtTheCornerStayInsideTheFrame) {
         SetUp();
         PlaceSoldier(kS, kSide, 5, x0, y0, 0);
         testsupport::ScriptRandom({0, 2});
-        AIState_CommonWander(Event(20, 25, kSide, kS));
+        AIState_CommonWander(Event(20, kAIWander, kSide, kS));
         EXPECT_EQ(g_MsnChar[kS].aiEventCount, 0);
         ASSERT_FALSE(g_fake.pathTargets.empty());
         for (const Cell& t : g_fake.pathTargets) EXPECT_TRUE(InFrame(std::get<0>(t), std::get<1>(t)));

@@ -47,8 +47,8 @@ protected:
         const MsnChar& c = g_MsnChar[kS];
         if (c.aiEventCount != 1) return "queue of " + std::to_string(c.aiEventCount);
         const AIEvent& e = c.aiEvents[0];
-        if (e.state == 18 && e.priority == kP) return "done";
-        if (e.state != 11 || e.priority != kP + 1 || e.side != kSide) return "state " + std::to_string(e.state) + " at " + std::to_string(e.priority) + " side " + std::to_string(e.side);
+        if (e.state == kAIDone && e.priority == kP) return "done";
+        if (e.state != kAIMoveToGoal || e.priority != kP + 1 || e.side != kSide) return "state " + std::to_string(e.state) + " at " + std::to_string(e.priority) + " side " + std::to_string(e.side);
         if (e.params[1] != c.aiGoal[0] || e.params[2] != c.aiGoal[1] || e.params[3] != c.aiGoal[2]) return "goal differs";
         return "goal " + std::to_string(e.params[1]) + "," + std::to_string(e.params[2]);
     }
@@ -148,8 +148,8 @@ protected:
         const MsnChar& c = g_MsnChar[kS];
         if (c.aiEventCount != 1) return "queue of " + std::to_string(c.aiEventCount);
         const AIEvent& e = c.aiEvents[0];
-        if (e.state == 25 && e.priority == kP) return c.aiTarget == -1 ? "wander" : "wander with a partner";
-        if (e.state != 11 || e.priority != kP) return "state " + std::to_string(e.state);
+        if (e.state == kAIWander && e.priority == kP) return c.aiTarget == -1 ? "wander" : "wander with a partner";
+        if (e.state != kAIMoveToGoal || e.priority != kP) return "state " + std::to_string(e.state);
         const MsnChar& l = g_MsnChar[c.aiTarget];
         if (e.params[1] != l.cell[0] || e.params[2] != l.cell[1] || c.aiGoal[0] != l.cell[0] ||
             c.aiGoal[1] != l.cell[1] || c.moveMode != 2)

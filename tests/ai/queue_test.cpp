@@ -87,7 +87,7 @@ TEST_F(AIQueue, TakeModesAndBadArguments) {
     EXPECT_EQ(g_MsnChar[kS].aiEventCount, 3);
     for (int32_t bad : {40, -1, 1000}) {
         EXPECT_EQ(TakeCharacterEvent(&out, bad, 1), 4);
-        EXPECT_EQ(PostCharacterEvent(Event(1, 0, 0, bad)), 4);
+        EXPECT_EQ(PostCharacterEvent(Event(1, kAIPlanTurn, 0, bad)), 4);
         AIClearEvents(bad);
         EXPECT_EQ(AIRemoveEventsOfKind(0, bad), 3);
         EXPECT_EQ(AIHasEventOfKind(0, bad), 0);
@@ -130,10 +130,10 @@ TEST_F(AIQueue, WakeEventGoesAboveTheTopOrAtTwo) {
     EXPECT_EQ(e.soldier, kS);
     EXPECT_EQ(e.params[0], 0);
 
-    AIEvent top = Event(200, 16, 3, kS);
+    AIEvent top = Event(kAIPriorityBlocked, kAIAttack, 3, kS);
     top.params[1] = 44;
     PostCharacterEvent(top);
-    PostCharacterEvent(Event(150, 2, 3, kS));
+    PostCharacterEvent(Event(kAIPriorityReaction, kAIUnderFire, 3, kS));
     AIPostWakeEvent(kS);
     ASSERT_EQ(TakeCharacterEvent(&e, kS, 1), 0);
     EXPECT_EQ(e.priority, 201u);
@@ -146,7 +146,7 @@ TEST_F(AIQueue, QueueBytesSitAtTheRecordOffsets) {
     g_MsnChar[kS].aiEvents[1].sideHigh = 0xBEEF;
     AIEvent a = Event(0xFFFFFFFEu, 16, 5, kS);
     for (int i = 0; i < 5; ++i) a.params[i] = -(i + 1) * 1000;
-    AIEvent b = Event(3, 31, 5, kS);
+    AIEvent b = Event(3, kAIGrenadeSearch, 5, kS);
     b.sideHigh = 0xBEEF;
     PostCharacterEvent(a);
     PostCharacterEvent(b);
@@ -190,7 +190,7 @@ TEST_F(AIQueue, CountsAtAndBeyondTheArrayStayInside) {
     AIEvent out{};
     ASSERT_EQ(TakeCharacterEvent(&out, kS, 0), 0);
     EXPECT_EQ(out.priority, 500u);
-    EXPECT_EQ(PostCharacterEvent(Event(900, 11, 1, kS)), 2);
+    EXPECT_EQ(PostCharacterEvent(Event(900, kAIMoveToGoal, 1, kS)), 2);
     g_MsnChar[kS].aiEventCount = 1000;
     ASSERT_EQ(TakeCharacterEvent(&out, kS, 1), 0);
     EXPECT_LE(g_MsnChar[kS].aiEventCount, 20);

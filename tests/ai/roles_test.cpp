@@ -140,8 +140,8 @@ TEST_F(AIRoles, DoneEmptiesTheQueueAndTakesTheSoldierOffForTheTurn) {
         SCOPED_TRACE(role);
         Soldier(role);
         AIReactivateMembers(kSide);
-        PostCharacterEvent(Event(3, 28, kSide, kS));
-        PostCharacterEvent(Event(4, 18, kSide, kS));
+        PostCharacterEvent(Event(3, kAILook, kSide, kS));
+        PostCharacterEvent(Event(4, kAIDone, kSide, kS));
         AIRoleStep(kS, kSide, role);
         EXPECT_EQ(g_MsnChar[kS].aiEventCount, 0);
         EXPECT_EQ(AIPickNextMember(kSide), -1);
@@ -349,7 +349,7 @@ TEST_F(AIRoles, AHiderNeverChoosesATarget) {
     chosen = 0;
     g_AIHandlerOverrides[2][15] = [](AIEvent) { ++chosen; };
     g_AIHandlerOverrides[2][20] = [](AIEvent e) {   // the hide variant: 18 below
-        e.state = 18;
+        e.state = kAIDone;
         e.priority -= 2;
         PostCharacterEvent(e);
     };

@@ -113,8 +113,6 @@ void SearchTest::SetUp() {
 
 void SearchTest::TearDown() {
     g_fake = FakeCombat{};
-    ResetKit();
-    DestroyHitTable();
     AITest::TearDown();
 }
 
@@ -132,7 +130,6 @@ void SeenEnemy(int16_t n, int16_t x, int16_t y, int16_t level) {
 }
 
 void LoadKit(const std::string& folder) {
-    ResetKit();
     const std::string path = folder + "/equip.def";
     testsupport::WriteFile(path, "FIREARMS\nNAME=Rifle\nW=1 H=1 PRI=3 PENT=12\n"
                                  "MELEE\nNAME=Knife\nW=1 H=1 PRI=5\n"
@@ -140,10 +137,6 @@ void LoadKit(const std::string& folder) {
     ASSERT_EQ(ReadInEquipDefs(path.c_str()), 1);
 }
 
-void ResetKit() {
-    ResetEquipDefs();
-    ResetItemRules();
-}
 
 int16_t GiveItem(int16_t soldier, int16_t category, int16_t def) {
     if (GiveItemToChar(soldier, category, def, 2) != 1) return -1;

@@ -66,9 +66,8 @@ void FlatGround(int16_t level = 0);
 // Soldier of the enemy side seen by the side (visible-enemy list order).
 void SeenEnemy(int16_t n, int16_t x, int16_t y, int16_t level = 0);
 // equip.def with firearm 0 "Rifle", melee 0 "Knife" and explosive 0
-// "Grenade" (blast reach 4, one inventory cell); ResetKit undoes it.
+// "Grenade" (blast reach 4, one inventory cell).
 void LoadKit(const std::string& folder);
-void ResetKit();
 // A new item carried by the soldier (in location 2); -1 when refused.
 int16_t GiveItem(int16_t soldier, int16_t category, int16_t def);
 HitRecord SoldierHit(int16_t soldier);

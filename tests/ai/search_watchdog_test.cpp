@@ -35,7 +35,7 @@ TEST_F(SearchLoops, MeleeWeaponInHandAgainstAnAdjacentEnemyFiresNothing) {
     g_MsnChar[kS].heldItem = GiveItem(kS, kCatMelee, 0);
     PlaceSoldier(10, kEnemySide, 1, 21, 20);
     SightMatrix[kS][10] = 5;
-    PostCharacterEvent(Event(100, 15, kSide, kS));
+    PostCharacterEvent(Event(100, kAIChooseTarget, kSide, kS));
     EXPECT_EQ(OrdersUntilTurnEnds(20), (std::vector<int16_t>{ACTION_ENDTURN}));
 }
 
@@ -43,7 +43,7 @@ TEST_F(SearchLoops, HandToHandRefusedAcrossLevelsIsStoppedByTheWatchdog) {
     PlaceSoldier(10, kEnemySide, 1, 20, 20, 1);
     g_MsnChar[10].rank = 2;
     SightMatrix[kS][10] = 5;
-    PostCharacterEvent(Event(100, 15, kSide, kS));
+    PostCharacterEvent(Event(100, kAIChooseTarget, kSide, kS));
     const std::vector<int16_t> orders = OrdersUntilTurnEnds(50);
 
     ASSERT_LE(orders.size(), 5u);
@@ -56,7 +56,7 @@ TEST_F(SearchLoops, HandToHandRefusedAcrossLevelsIsStoppedByTheWatchdog) {
 // move's own search), while the plan's search found one: the path-blocked
 // state chooses the enemy again, the firing position sends him off again.
 void Role5Blocked21(AIEvent e) {
-    e.state = 22;
+    e.state = kAIChooseEnemy;
     PostCharacterEvent(e);
 }
 void Role5ChooseEnemy(AIEvent e) { AIState_ChooseEnemy(e, 5); }
@@ -86,7 +86,7 @@ TEST_F(SearchLoops, AssaultSoldierWhoseMoveHasNoPathIsStoppedByTheWatchdog) {
     SightMatrix[kS][10] = 5;
     g_fake.allReachable = true;
     g_fake.ratingAt[Cell{23, 20, 0}] = 50;
-    PostCharacterEvent(Event(100, 22, kSide, kS));
+    PostCharacterEvent(Event(100, kAIChooseEnemy, kSide, kS));
     const std::vector<int16_t> orders = OrdersUntilTurnEnds(50, MoveFails);
     ASSERT_LE(orders.size(), 5u);
     EXPECT_EQ(orders.front(), ACTION_MOVE);

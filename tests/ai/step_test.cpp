@@ -45,26 +45,26 @@ TEST_F(AIStep, SharedStatesWriteTheirOrders) {
         std::vector<int32_t> posted;   // states left in the queue
     };
     const Case cases[] = {
-        {"unjam", 3, {}, aiorder::kUnjam, {}},
-        {"reload on foot", 4, {}, aiorder::kLoad, {}},
-        {"out of ammunition", 5, {}, 0, {33}},
-        {"prone", 12, {0, 0, 0, 0, 1}, aiorder::kProne, {}},
-        {"kneel", 12, {0, 0, 0, 0, 2}, aiorder::kKneel, {}},
-        {"stand", 12, {0, 0, 0, 0, 4}, aiorder::kStand, {}},
-        {"stance 3 commands nothing", 12, {0, 0, 0, 0, 3}, 0, {}},
-        {"attack with nothing in hand", 16, {9, 1, 2, 3, 0}, aiorder::kHandToHand, {15}},
-        {"surrender", 17, {}, aiorder::kSurrender, {}},
-        {"first aid", 24, {0, 0, 0, 0, 9}, aiorder::kFirstAid, {}},
-        {"machine gun", 26, {}, aiorder::kMachine, {}},
-        {"turn", 27, {0, 0, 0, 0, 6}, aiorder::kTurn, {}},
-        {"look", 28, {}, aiorder::kLook, {}},
-        {"grenade", 32, {0, 7, 8, 2, 1}, aiorder::kGrenade, {}},
-        {"door", 34, {}, aiorder::kDoor, {}},
+        {"unjam", kAIUnjam, {}, aiorder::kUnjam, {}},
+        {"reload on foot", kAIReload, {}, aiorder::kLoad, {}},
+        {"out of ammunition", kAIOutOfAmmo, {}, 0, {kAIReadyWeapon}},
+        {"prone", kAIChangeStance, {0, 0, 0, 0, kPostureProne}, aiorder::kProne, {}},
+        {"kneel", kAIChangeStance, {0, 0, 0, 0, kPostureKneeling}, aiorder::kKneel, {}},
+        {"stand", kAIChangeStance, {0, 0, 0, 0, kPostureStanding}, aiorder::kStand, {}},
+        {"stance 3 commands nothing", kAIChangeStance, {0, 0, 0, 0, 3}, 0, {}},
+        {"attack with nothing in hand", kAIAttack, {9, 1, 2, 3, 0}, aiorder::kHandToHand, {kAIChooseTarget}},
+        {"surrender", kAISurrender, {}, aiorder::kSurrender, {}},
+        {"first aid", kAIFirstAid, {0, 0, 0, 0, 9}, aiorder::kFirstAid, {}},
+        {"machine gun", kAISetUpMachineGun, {}, aiorder::kMachine, {}},
+        {"turn", kAITurn, {0, 0, 0, 0, 6}, aiorder::kTurn, {}},
+        {"look", kAILook, {}, aiorder::kLook, {}},
+        {"grenade", kAIThrowGrenade, {0, 7, 8, 2, 1}, aiorder::kGrenade, {}},
+        {"door", kAIDoor, {}, aiorder::kDoor, {}},
         // Orders the other machines would refuse are never written.
-        {"turn to direction 8", 27, {0, 0, 0, 0, 8}, 0, {}},
-        {"attack on soldier 40", 16, {40, 1, 2, 3, 0}, 0, {}},
-        {"first aid to soldier -2", 24, {0, 0, 0, 0, -2}, 0, {}},
-        {"grenade of definition 100", 32, {0, 7, 8, 2, 100}, 0, {}},
+        {"turn to direction 8", kAITurn, {0, 0, 0, 0, 8}, 0, {}},
+        {"attack on soldier 40", kAIAttack, {40, 1, 2, 3, 0}, 0, {}},
+        {"first aid to soldier -2", kAIFirstAid, {0, 0, 0, 0, -2}, 0, {}},
+        {"grenade of definition 100", kAIThrowGrenade, {0, 7, 8, 2, 100}, 0, {}},
         {"no handler", 7, {}, 0, {}},
         {"id above 34", 35, {}, 0, {}},
         {"another side's entry", -1, {}, 0, {}},
@@ -78,27 +78,27 @@ TEST_F(AIStep, SharedStatesWriteTheirOrders) {
         t->direction = 0;
         AIEvent e = Event(40, c.state < 0 ? 28 : c.state, c.state < 0 ? kSide + 1 : kSide, kS);
         for (int i = 0; i < 5; ++i) e.params[i] = c.params[i];
-        if (c.state == 5) PostCharacterEvent(Event(10, 15, kSide, kS));
+        if (c.state == kAIOutOfAmmo) PostCharacterEvent(Event(10, kAIChooseTarget, kSide, kS));
         PostCharacterEvent(e);
         AIRole5Machine(kS, kSide);
         EXPECT_EQ(t->action, c.code);
         EXPECT_EQ(QueuedStates(kS), c.posted);
-        if (c.state == 12 && c.code != 0) {
+        if (c.state == kAIChangeStance && c.code != 0) {
             EXPECT_EQ(t->soldier, kS);
         }
-        if (c.state == 27 && c.code != 0) {
+        if (c.state == kAITurn && c.code != 0) {
             EXPECT_EQ(t->direction, 6);
         }
-        if (c.state == 24 && c.code != 0) {
+        if (c.state == kAIFirstAid && c.code != 0) {
             EXPECT_EQ(t->targetSoldier, 9);
         }
-        if (c.state == 32 && c.code != 0) {
+        if (c.state == kAIThrowGrenade && c.code != 0) {
             EXPECT_EQ(t->targetX, 7);
             EXPECT_EQ(t->targetY, 8);
             EXPECT_EQ(t->targetZ, 2);
             EXPECT_EQ(t->explosive, 1);
         }
-        if (c.state == 16 && c.code != 0) {
+        if (c.state == kAIAttack && c.code != 0) {
             EXPECT_EQ(t->targetSoldier, 9);
             EXPECT_EQ(t->targetX, 1);
             EXPECT_EQ(t->targetZ, 3);
@@ -110,22 +110,22 @@ TEST_F(AIStep, SharedStatesWriteTheirOrders) {
 TEST_F(AIStep, AttackDependsOnWhereTheSoldierIs) {
     TeamRecord* t = TeamAt(kSide);
     g_MsnChar[kS].heldItem = 3;
-    PostCharacterEvent(Event(40, 16, kSide, kS));
+    PostCharacterEvent(Event(40, kAIAttack, kSide, kS));
     AIRole5Machine(kS, kSide);
     EXPECT_EQ(t->action, aiorder::kFireGun);
     // Inside a vehicle he fires its gun.
     AIClearEvents(kS);
     t->action = 0;
     SetCharacterPlacementType(kS, kPlacementInVehicle);
-    PostCharacterEvent(Event(40, 16, kSide, kS));
+    PostCharacterEvent(Event(40, kAIAttack, kSide, kS));
     AIRole5Machine(kS, kSide);
     EXPECT_EQ(t->action, aiorder::kFireTank);
     // Dead and off the map: nothing written, nothing posted.
     AIClearEvents(kS);
     t->action = 0;
     SetCharacterPlacementType(kS, kPlacementDead);
-    PostCharacterEvent(Event(40, 16, kSide, kS));
-    PostCharacterEvent(Event(1, 28, kSide, kS));
+    PostCharacterEvent(Event(40, kAIAttack, kSide, kS));
+    PostCharacterEvent(Event(1, kAILook, kSide, kS));
     g_MsnChar[kS].damage = 50;
     AIRole5Machine(kS, kSide);
     EXPECT_EQ(t->action, 0);
@@ -136,7 +136,7 @@ TEST_F(AIStep, SoldierWhoCannotActStopsOrEndsTheReaction) {
     TeamRecord* t = TeamAt(kSide);
     // Outside a reaction turn: deactivated, queue emptied.
     g_MsnChar[kS].ap = 4;
-    PostCharacterEvent(Event(40, 28, kSide, kS));
+    PostCharacterEvent(Event(40, kAILook, kSide, kS));
     AIRole5Machine(kS, kSide);
     EXPECT_EQ(t->action, 0);
     EXPECT_EQ(g_MsnChar[kS].aiEventCount, 0);
@@ -147,8 +147,8 @@ TEST_F(AIStep, SoldierWhoCannotActStopsOrEndsTheReaction) {
     // In one: state 9 at 200 runs in the same pass ...
     t->reactionTurn = 1;
     AISetMemberActive(kSide, kOther, 0);
-    PostCharacterEvent(Event(40, 28, kSide, kS));
-    PostCharacterEvent(Event(3, 11, kSide, kOther));
+    PostCharacterEvent(Event(40, kAILook, kSide, kS));
+    PostCharacterEvent(Event(3, kAIMoveToGoal, kSide, kOther));
     AIRole5Machine(kS, kSide);
     EXPECT_EQ(t->action, aiorder::kEndTurn);
     EXPECT_EQ(t->members[0].active, 1);
@@ -159,7 +159,7 @@ TEST_F(AIStep, SoldierWhoCannotActStopsOrEndsTheReaction) {
     t->action = 0;
     g_MsnChar[kS].damage = 80;
     g_MsnChar[kS].ap = 20;
-    PostCharacterEvent(Event(250, 28, kSide, kS));
+    PostCharacterEvent(Event(kAIPriorityWeapon, kAILook, kSide, kS));
     AIRole5Machine(kS, kSide);
     EXPECT_EQ(t->action, aiorder::kLook);
     EXPECT_EQ(QueuedStates(kS), (std::vector<int32_t>{9}));
@@ -197,11 +197,11 @@ TEST_F(AIStep, RolesDropTheSharedStatesTheyDoNotTake) {
     TeamRecord* t = TeamAt(kSide);
     g_MsnChar[kS].aiType = 3;
     g_MsnChar[kS].aiTurns = 5;
-    PostCharacterEvent(Event(40, 27, kSide, kS));
+    PostCharacterEvent(Event(40, kAITurn, kSide, kS));
     AIRole3Machine(kS, kSide);
     EXPECT_EQ(t->action, 0);
     testsupport::ScriptRandom({1});
-    PostCharacterEvent(Event(40, 26, kSide, kS));
+    PostCharacterEvent(Event(40, kAISetUpMachineGun, kSide, kS));
     AIRole3Machine(kS, kSide);
     EXPECT_EQ(t->action, aiorder::kMachine);
     EXPECT_EQ(g_MsnChar[kS].aiValue, 3);
@@ -214,8 +214,6 @@ class AIReadyWeapon : public AIStep {
 protected:
     void SetUp() override {
         AIStep::SetUp();
-        ResetEquipDefs();
-        ResetItemRules();
         testsupport::WriteFile(dir.path() + "/equip.def",
                                "FIREARMS\nNAME=RifleA\nW=1 H=1 PRI=3\nNAME=RifleB\nW=1 H=1 PRI=3\n"
                                "NAME=Pistol\nW=1 H=1 PRI=1\n"
@@ -225,8 +223,6 @@ protected:
         plat::ClearMessageBoxLog();
     }
     void TearDown() override {
-        ResetEquipDefs();
-        ResetItemRules();
         AIStep::TearDown();
     }
     int16_t Give(int16_t category, int16_t def, int16_t rounds) {
@@ -236,7 +232,7 @@ protected:
         return item;
     }
     int16_t Ready() {
-        PostCharacterEvent(Event(40, 33, kSide, kS));
+        PostCharacterEvent(Event(40, kAIReadyWeapon, kSide, kS));
         AIRole5Machine(kS, kSide);
         EXPECT_EQ(TeamAt(kSide)->action, 0);
         return g_MsnChar[kS].heldItem;

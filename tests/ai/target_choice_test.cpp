@@ -18,7 +18,7 @@ class ChooseTarget : public SearchTest {
 protected:
     // Handles state 15 at priority 40 and gives the target posted (-1 none).
     int32_t Choose() {
-        AIState_ChooseTarget(Event(40, 15, kSide, kS));
+        AIState_ChooseTarget(Event(40, kAIChooseTarget, kSide, kS));
         if (g_MsnChar[kS].aiEventCount == 0) return -1;
         EXPECT_EQ(g_MsnChar[kS].aiEventCount, 1);
         const AIEvent e = g_MsnChar[kS].aiEvents[0];

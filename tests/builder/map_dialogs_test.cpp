@@ -22,7 +22,6 @@ DlgAction Text(int32_t id, const char* t) { return {DlgAction::SetText, id, 0, t
 
 TEST_F(BuilderTest, NewMapOfAChosenSizeAndSet) {
     Start();
-    ResetMapDialogsForTests();
     SetBuilderDialogScript(194, {Click(1264), Text(1163, "20"), Text(1161, "20"), Click(1241)});
     SetBuilderDialogScript(175, {{DlgAction::SelectText, 1227, 0, "Msn02"}, Click(1114)});
     BuilderMenuCommand(40141);

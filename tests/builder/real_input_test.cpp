@@ -237,7 +237,6 @@ TEST_F(RealInput, TheSetChooserListsTheDataRootsSetsFromAnyStartFolder) {
     for (int i = 0; i < 10 && !user_.Done(); ++i) Steps(2);
     ASSERT_EQ(chdir(was.c_str()), 0);
     unsetenv("KEZ_CDROM");
-    ResetDataRootForTests();
     EXPECT_TRUE(user_.Done());
     ASSERT_GE(FoundSetFiles().size(), 2u);
     EXPECT_EQ(std::string(MapName()), FoundSetFiles()[1]);

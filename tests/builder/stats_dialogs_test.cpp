@@ -272,7 +272,6 @@ TEST_F(StatsDialogs, LockerLinesAndTabs) {
         }
         EXPECT_EQ(line, want) << c.item;
     }
-    ResetEquipDefs();
 }
 
 TEST_F(StatsDialogs, WeaponsLockerSetsThePool) {
@@ -417,7 +416,7 @@ TEST_F(OutfitWindow, HiddenButtonsLeaveTheBackdropBare) {
         // The buttons the builder does not offer are off.
         for (int16_t item = 2; item <= 4; ++item) {
             int16_t on = -1;
-            ASSERT_TRUE(MenuGetAttr(4, item, 0, &on));
+            ASSERT_TRUE(MenuGetAttr(4, item, kAttrEnabled, &on));
             EXPECT_EQ(on, 0) << "item " << item;
         }
     };

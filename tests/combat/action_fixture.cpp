@@ -35,6 +35,8 @@ void ActionTest::SetUp() {
     const std::string root = KEZ_SAMPLE_ROOT;
     g_StartDirectory = root.substr(0, root.size() - 7);
     ASSERT_EQ(LoadTextList(root + "/Data/KEZ.TXT"), 1);
+    BuildMap();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
     ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
     AnimEngineSetDrawEnabled(0);
@@ -61,8 +63,11 @@ void ActionTest::SetUp() {
     for (int16_t side = 0; side < 2; ++side) {
         InitTeamRecord(side);
         g_TeamTable[side].inPlay = 1;
-        g_TeamTable[side].control = 1;
+        g_TeamTable[side].control = kControlHuman;
     }
+}
+
+void ActionTest::BuildMap() {
     Ground(kX0, kY0, kX1, kY1, 0);
     RebuildGrids();
     ResetBlockIndex();

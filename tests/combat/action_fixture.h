@@ -25,10 +25,13 @@ class ActionTest : public CombatTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The map the orders play on, made before the animation engine opens
+    // its sprites: the flat test ground unless a fixture needs another.
+    virtual void BuildMap();
     // A soldier on the test ground ready to act: side = team, American
     // (sprite type 0) or German (8), standing, walking, 50 points.
     void Soldier(int16_t n, int16_t x, int16_t y, int16_t facing, int16_t team, bool german = false,
-                 int16_t posture = 4);
+                 int16_t posture = kPostureStanding);
     // The text of number n as the text file has it.
     static std::string Text(int16_t n);
     bool Said(int16_t n) const;

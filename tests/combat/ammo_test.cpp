@@ -37,7 +37,6 @@ protected:
     void SetUp() override {
         CombatTest::SetUp();
         ClearAllItems();
-        ResetEquipDefs();
         g_panelRefreshes = 0;
         CombatHooks = CombatHookTable{};
         CombatHooks.RefreshPanelWeaponModes = [] { ++g_panelRefreshes; };
@@ -73,7 +72,6 @@ protected:
     void TearDown() override {
         CoreHooks.StormEffectsTick = nullptr;
         plat::UseFakeClock(false);
-        ResetEquipDefs();
         CombatTest::TearDown();
     }
     // A carried item of the definition placed in the location; its number.

@@ -41,14 +41,8 @@ protected:
     void SetUp() override {
         CombatTest::SetUp();
         ResetAllMsnChars();
-        ResetEquipDefs();
-        ResetItemRules();
         ClearVehicles();
         ClearCharacterPlacements();
-        AnimEngineResetForTests();
-        ResetAnimSlotsForTests();
-        ResetAnimQueueForTests();
-        ResetAnimPlayersForTests();
         MissionTurnCount = 0;
         ASSERT_EQ(LoadTextList(std::string(KEZ_SAMPLE_ROOT) + "/Data/KEZ.TXT"), 1);
         plat::ClearMessageBoxLog();
@@ -63,8 +57,6 @@ protected:
     void TearDown() override {
         CoreHooks.StormEffectsTick = nullptr;
         plat::UseFakeClock(false);
-        ResetEquipDefs();
-        ResetItemRules();
         ClearVehicles();
         MissionTurnCount = 0;
         g_AnimPacing = 0;

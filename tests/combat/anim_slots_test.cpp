@@ -160,7 +160,6 @@ TEST_F(AnimSlotTest, EffectBoxesAndFollowSteps) {
 int g_refreshes = 0;
 
 TEST_F(AnimSlotTest, AreaRedrawsOnlyInTheViewAndRestoreTheClip) {
-    ResetAnimQueueForTests();
     AnimViewHooks.RefreshView = [](int16_t) { ++g_refreshes; };
     PlaceSoldier(0, 10, 10, 0, 4, 3);
     SetCellOccupied(10, 10, 0, 1);
@@ -180,7 +179,6 @@ TEST_F(AnimSlotTest, AreaRedrawsOnlyInTheViewAndRestoreTheClip) {
     AnimSlotTable[0].rectX = 30000;
     RedrawAnimSlotArea(0, 1);
     EXPECT_EQ(g_refreshes, 2);
-    ResetAnimQueueForTests();
 }
 
 TEST_F(AnimSlotTest, SoldierJoinsTheQueueOverHisTwoCells) {

@@ -40,8 +40,6 @@ protected:
     void SetUp() override {
         ActionTest::SetUp();
         ClearAllItems();
-        ResetEquipDefs();
-        ResetHitAreasForTests();
         for (int16_t f : {0, 26}) {
             EquipDef& gun = Def(kCatFirearms, f);
             gun.W = gun.H = 1;
@@ -66,7 +64,6 @@ protected:
     }
     void TearDown() override {
         MapHooks.GetCellOccupantFlags = nullptr;
-        ResetEquipDefs();
         ActionTest::TearDown();
     }
     static MsnChar& S() { return g_MsnChar[0]; }

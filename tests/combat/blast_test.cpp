@@ -31,8 +31,6 @@ class BlastTest : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
-        ResetEquipDefs();
-        ResetBlastForTests();
         Target_ClearHitFlags();
         combattest::Ground(0, 0, 30, 30, 0);
         for (int16_t s = 0; s < 4; ++s) ResetMsnChar(s);
@@ -49,7 +47,6 @@ protected:
     void TearDown() override {
         RulesHooks.SB_SetStopBit = nullptr;
         plat::UseFakeClock(false);
-        ResetEquipDefs();
         CombatTest::TearDown();
     }
     // A soldier whose body stands in the blocking grid.

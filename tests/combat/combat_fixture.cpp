@@ -1,19 +1,15 @@
 #include "combat_fixture.h"
 
 #include "combat/combat.h"
-#include "combat/path.h"
 #include "records/team.h"
 #include "map/block_index.h"
 #include "map/cells.h"
 #include "map/characters.h"
-#include "map/map_hooks.h"
 #include "map/queries.h"
 #include "map/tiles.h"
 #include "map/view.h"
 #include "random_script.h"
 #include "records/soldier.h"
-
-void ResetMapModelForTests();
 
 namespace combattest {
 
@@ -107,11 +103,6 @@ void CombatTest::SetUp() {
     CreateHitTable();
     HitTableClear();
     HitTableSetExtra(0);
-    ResetSightForTests();
-    ResetPathForTests();
-    CurrentSide = 0;
-    ViewingSide = 0;
-    MapHooks = MapHookTable{};
     SetLayerFilter(0);
     testsupport::SeedRandom(1);
     InstallTileKit();

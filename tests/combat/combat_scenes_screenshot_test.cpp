@@ -84,16 +84,15 @@ Change Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int
 
 class CombatScenes : public ActionTest {
 protected:
-    void SetUp() override {
-        ActionTest::SetUp();
+    // The sample map on an open display; the animation engine then opens
+    // the sample sprites over it.
+    void BuildMap() override {
         const char* dir = std::getenv("KEZ_SHOT_DIR");
         shotDir_ = dir && *dir && !plat::IsHeadless() ? dir : "";
-        DisplayResetForTests();
         ASSERT_EQ(DisplayOpenForTests(1024, 768), 1);
         if (!shotDir_.empty()) plat::ShowWindow(g_MainWindow, true);
         testsupport::LoadSamplePalette();
         SetViewRect(0, 0, 1024, 768);
-        SpriteFilesResetForTests();
         InitSpriteTables();
         LoadMasterDefs();
         plat::ClearMessageBoxLog();
@@ -110,15 +109,15 @@ protected:
         RebuildGrids();
         ResetBlockIndex();
         SetLayerFilter(0);
-        // The animation engine again, now over the sample sprites.
-        AnimEngineResetForTests();
-        ResetAnimSlotsForTests();
-        ResetAnimQueueForTests();
-        ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
-        ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
-        AnimEngineSetDrawEnabled(0);
-        AnimEngineSetPause(0);
-        CreateCharAnims();
+        // The scenes give their soldiers their own kit: none of the sample's
+        // items or definitions.
+        ResetItemRecordsForTests();
+        ClearAllItems();
+        ResetEquipDefs();
+    }
+    void SetUp() override {
+        ActionTest::SetUp();
+        if (HasFatalFailure()) return;
         MapHooks.GetCellOccupantFlags = TestOccupantFlags;
         // Figures as the map shows a placed soldier: his people sprite by
         // class code (look and facing).
@@ -126,13 +125,6 @@ protected:
             const int16_t n = FindCharacterAtCell(x, y, level);
             if (n >= 0) DrawTileSprite(GetPeopleSetNumber(), GetCharacterClassCode(n), sx, sy);
         };
-        ResetItemRecordsForTests();
-        ClearAllItems();
-        ResetEquipDefs();
-        ResetHitAreasForTests();
-        ResetFiringForTests();
-        CurrentSide = 0;
-        ViewingSide = 0;
         SetZoomScale(1);
         CentreViewOnCell(60, 46, 0);
         g_ViewState.cursor.x = -1;
@@ -140,7 +132,6 @@ protected:
     }
     void TearDown() override {
         MapHooks.GetCellOccupantFlags = nullptr;
-        ResetEquipDefs();
         ActionTest::TearDown();
     }
     // The whole view drawn anew; its 8-bit picture, and the PNG when shooting.

@@ -77,9 +77,6 @@ protected:
     void SetUp() override {
         ActionTest::SetUp();
         ClearAllItems();
-        ResetEquipDefs();
-        ResetHitAreasForTests();
-        ResetFiringForTests();
         EquipDef& gun = Def(kCatFirearms, 0);
         gun.W = gun.H = 1;
         gun.AT = 1;
@@ -98,7 +95,6 @@ protected:
     void TearDown() override {
         MapHooks.GetCellOccupantFlags = nullptr;
         GameOptions = GameOptionsBlock{};
-        ResetEquipDefs();
         ActionTest::TearDown();
     }
     static MsnChar& S() { return g_MsnChar[0]; }

@@ -33,7 +33,6 @@ protected:
     void SetUp() override {
         ActionTest::SetUp();
         ClearAllItems();
-        ResetEquipDefs();
         MapHooks.GetCellOccupantFlags = combattest::TestOccupantFlags;
         // Hand grenade 5 and rifle grenade 7: radius 1, a weak kind-1 blast.
         for (int16_t d : {5, 7}) {
@@ -52,7 +51,6 @@ protected:
         g_TeamTable[0].soldier = 0;
     }
     void TearDown() override {
-        ResetEquipDefs();
         ActionTest::TearDown();
     }
     static int16_t Give(int16_t s, int16_t category, int16_t def) {

@@ -253,9 +253,6 @@ class ApplyHitTest : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
-        ResetEquipDefs();
-        ResetAdministrationForTests();
-        ResetHitAreasForTests();
         for (auto& row : MissionPointsTable) row[0] = 7;
         for (auto& row : MisconductTable)
             for (int16_t& v : row) v = 3;
@@ -273,7 +270,6 @@ protected:
         g_MsnChar[0].heldItem = 0;
     }
     void TearDown() override {
-        ResetEquipDefs();
         CombatTest::TearDown();
     }
     static void Soldier(int16_t n, int16_t nation, int16_t allied, int16_t team) {

@@ -47,8 +47,6 @@ class ItemsTest : public ActionTest {
 protected:
     void SetUp() override {
         ActionTest::SetUp();
-        ResetEquipDefs();
-        ResetItemRules();
         testsupport::WriteFile(dir.path() + "/equip.def", kEquip);
         ASSERT_EQ(ReadInEquipDefs((dir.path() + "/equip.def").c_str()), 1);
         g_sounds.clear();
@@ -62,8 +60,6 @@ protected:
         Partner(kWire, kWireCut, 35, 0);
     }
     void TearDown() override {
-        ResetEquipDefs();
-        ResetItemRules();
         ActionTest::TearDown();
     }
     static void Partner(int16_t tile, int16_t other, uint8_t type, uint32_t stop) {

@@ -24,7 +24,6 @@ protected:
     void SetUp() override {
         ActionTest::SetUp();
         ClearAllItems();
-        ResetMineSettingsForTests();
     }
 };
 

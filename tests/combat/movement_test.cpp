@@ -44,7 +44,6 @@ protected:
         ActionTest::SetUp();
         ClearAllItems();
         ClearInfoTokens();
-        ResetMineSettingsForTests();
     }
     // Soldier 0 of side 0 ordered to a cell; sight as at the start of the
     // turn (what is seen counts as noticed).
@@ -257,7 +256,7 @@ TEST_F(MovementTest, RefusedMoves) {
     EXPECT_EQ(plat::MessageBoxLog()[0].text, Text(140));
     MsnCharAt(0)->busy = 0;
     // No path: a computer side tells its soldier.
-    g_TeamTable[0].control = 0;
+    g_TeamTable[0].control = kControlComputer;
     EXPECT_EQ(Move(100, 85), -1);
     ASSERT_EQ(g_log.events.size(), 1u);
     EXPECT_EQ(g_log.events[0].priority, 200u);
@@ -268,7 +267,7 @@ TEST_F(MovementTest, RefusedMoves) {
 }
 
 TEST_F(MovementTest, TheComputersSoldierStopsForANewEnemy) {
-    g_TeamTable[0].control = 0;
+    g_TeamTable[0].control = kControlComputer;
     Soldier(0, 100, 85, 3, 0);
     // The sighting raised the new-enemy flag: the computer soldier stops after
     // the step, his top event coming back as an interrupt (priority 2 when
@@ -393,7 +392,7 @@ TEST_F(MovementTest, NetworkStepsExchangeTheirResult) {
         SetSoldierBodyCells(0, 0);
     }
     // A reaction in a network game is told in the chat line.
-    g_TeamTable[0].control = 1;
+    g_TeamTable[0].control = kControlHuman;
     Soldier(0, 100, 85, 3, 0);
     Soldier(20, 106, 85, 7, 1, true);
     testsupport::ScriptRandom({0, 0, 0, 0});

@@ -49,10 +49,6 @@ protected:
     void SetUp() override {
         CombatTest::SetUp();
         ResetAllMsnChars();
-        ResetEquipDefs();
-        ResetItemRules();
-        ResetMissionRecordsForTests();
-        ResetPrimCommonForTests();
         ClearVehicles();
         ClearCharacterPlacements();
         RulesHooks = RulesHookTable{};
@@ -66,8 +62,6 @@ protected:
         Soldier(0, 5, 5);
     }
     void TearDown() override {
-        ResetEquipDefs();
-        ResetItemRules();
         ClearVehicles();
         CombatTest::TearDown();
     }

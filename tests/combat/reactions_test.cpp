@@ -32,7 +32,6 @@ protected:
     void SetUp() override {
         ActionTest::SetUp();
         ClearInfoTokens();
-        ResetMineSettingsForTests();
         CurrentSide = 0;
         g_TeamTable[0].soldier = 0;
     }
@@ -96,7 +95,7 @@ TEST_F(ReactionTest, StartingAReactionHandsTheTurnToTheReactor) {
     Soldier(0, 100, 85, 3, 0);
     Soldier(20, 103, 85, 7, 1, true);
     Soldier(21, 104, 85, 7, 1, true);
-    g_TeamTable[1].control = 0;
+    g_TeamTable[1].control = kControlComputer;
     prim_StartReaction(0, 20);
     EXPECT_EQ(CurrentSide, 1);
     EXPECT_EQ(g_TeamTable[1].reactionTurn, 1);

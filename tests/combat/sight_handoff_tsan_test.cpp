@@ -18,7 +18,7 @@ namespace {
 void Place(int16_t n, int16_t x, int16_t y, int16_t facing) {
     PlaceCharacterAtCell(n, x, y, 0);
     MsnChar* c = MsnCharAt(n);
-    c->posture = 4;
+    c->posture = kPostureStanding;
     c->facing = facing;
     c->damage = 0;
     c->removed = 0;

@@ -36,16 +36,12 @@ class VehicleTest : public ActionTest {
 protected:
     void SetUp() override {
         ActionTest::SetUp();
-        ResetEquipDefs();
-        ResetItemRules();
         ClearVehicles();
         testsupport::WriteFile(dir.path() + "/equip.def", kEquip);
         ASSERT_EQ(ReadInEquipDefs((dir.path() + "/equip.def").c_str()), 1);
     }
     void TearDown() override {
         ClearVehicles();
-        ResetEquipDefs();
-        ResetItemRules();
         ActionTest::TearDown();
     }
     // Vehicle 0 centred on (x, y, 0), facing 0, one shell in reserve.
@@ -166,7 +162,7 @@ TEST_F(VehicleTest, LoadingTakesAShellFromTheReserve) {
     EXPECT_EQ(MsnCharAt(0)->ap, 35);
     EXPECT_TRUE(g_log.events.empty());
     // A computer side asks for help when its reserve is empty.
-    g_TeamTable[0].control = 0;
+    g_TeamTable[0].control = kControlComputer;
     g_TeamTable[0].soldier = 0;
     EXPECT_EQ(prim_LoadTank(0), 0);
     ASSERT_EQ(g_log.events.size(), 1u);

@@ -37,7 +37,6 @@ class ViewConeMapScreenShot : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
-        InitSpriteTables();
         plat::ProcessInit(0, nullptr);
         g_StartDirectory = plat::ProgramFolder();
         const char* dir = std::getenv("KEZ_SHOT_DIR");
@@ -50,12 +49,10 @@ protected:
 };
 
 TEST_F(ViewConeMapScreenShot, TheConeStopsAtTheHouseWalls) {
-    DisplayResetForTests();
     ASSERT_EQ(DisplayOpenForTests(1024, 768), 1);
     if (!shotDir_.empty()) plat::ShowWindow(g_MainWindow, true);
     testsupport::LoadSamplePalette();
     SetViewRect(0, 0, 1024, 768);
-    SpriteFilesResetForTests();
     InitSpriteTables();
     LoadMasterDefs();
     plat::ClearMessageBoxLog();

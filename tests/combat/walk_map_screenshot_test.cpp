@@ -59,15 +59,10 @@ class WalkMapScreenShot : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
-        InitSpriteTables();
         plat::ProcessInit(0, nullptr);
         g_StartDirectory = plat::ProgramFolder();
         const char* dir = std::getenv("KEZ_SHOT_DIR");
         shotDir_ = dir && *dir && !plat::IsHeadless() ? dir : "";
-        AnimEngineResetForTests();
-        ResetAnimSlotsForTests();
-        ResetAnimQueueForTests();
-        ResetAnimPlayersForTests();
         plat::UseFakeClock(true, 5000);
         CoreHooks.StormEffectsTick = [] { plat::AdvanceFakeTime(1); };
         g_AnimPacing = 100;
@@ -84,12 +79,10 @@ protected:
 };
 
 TEST_F(WalkMapScreenShot, ASoldierMidWalkOnHisCells) {
-    DisplayResetForTests();
     ASSERT_EQ(DisplayOpenForTests(1024, 768), 1);
     if (!shotDir_.empty()) plat::ShowWindow(g_MainWindow, true);
     testsupport::LoadSamplePalette();
     SetViewRect(0, 0, 1024, 768);
-    SpriteFilesResetForTests();
     InitSpriteTables();
     LoadMasterDefs();
     plat::ClearMessageBoxLog();

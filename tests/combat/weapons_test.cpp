@@ -37,7 +37,6 @@ protected:
     void SetUp() override {
         ActionTest::SetUp();
         ClearAllItems();
-        ResetEquipDefs();
         g_voices.clear();
         PrimHooks.PlayVoice = [](int16_t, int16_t category) { g_voices.push_back(category); };
         // Rifle 0 (reload 8), machine gun 26 (WA 5), mortar-like 2 (WA 4),
@@ -62,7 +61,6 @@ protected:
         g_TeamTable[0].soldier = 0;
     }
     void TearDown() override {
-        ResetEquipDefs();
         ActionTest::TearDown();
     }
     static MsnChar& S() { return g_MsnChar[0]; }
@@ -81,7 +79,7 @@ protected:
         S().heldItem = item;
         return item;
     }
-    static void Computer(int16_t side) { g_TeamTable[side].control = 0; }
+    static void Computer(int16_t side) { g_TeamTable[side].control = kControlComputer; }
     static bool Posted(uint32_t priority, int32_t state) {
         for (const AIEvent& e : g_log.events)
             if (e.priority == priority && e.state == state) return true;
@@ -304,7 +302,7 @@ TEST_F(WeaponsTest, FireTankNeedsALoadedShell) {
     ASSERT_GE(AddCharacterToVehicle(0, 0), 0);
     ASSERT_EQ(GetCharacterPlacementType(0), 8);
     S().ap = 30;
-    g_TeamTable[0].control = 0;
+    g_TeamTable[0].control = kControlComputer;
     SetVehicleLoaded(0, 0);
     EXPECT_EQ(prim_FireTank(0, kX, kY + 4, 0), -1);
     EXPECT_TRUE(Posted(250, 4));

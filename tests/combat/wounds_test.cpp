@@ -35,7 +35,6 @@ protected:
     void SetUp() override {
         CombatTest::SetUp();
         ClearAllItems();
-        ResetEquipDefs();
         g_calls.clear();
         RulesHooks = RulesHookTable{};
         RulesHooks.AIRemoveSideMember = [](int32_t side, int32_t soldier) {
@@ -46,10 +45,9 @@ protected:
         combattest::RebuildGrids();
     }
     void TearDown() override {
-        ResetEquipDefs();
         CombatTest::TearDown();
     }
-    static void Place(int16_t n, int16_t x, int16_t y, int16_t posture = 4, int16_t facing = 3, int16_t team = 0) {
+    static void Place(int16_t n, int16_t x, int16_t y, int16_t posture = kPostureStanding, int16_t facing = 3, int16_t team = 0) {
         ResetMsnChar(n);
         combattest::PlaceSoldier(n, x, y, 0, posture, facing, team);
         MsnChar& c = g_MsnChar[n];
@@ -420,7 +418,7 @@ TEST_F(WoundsTest, KnockDownAndKnockBackByBlastDirection) {
                 EXPECT_EQ(g_MsnChar[0].facing, c.direction);
             }
             EXPECT_EQ(g_MsnChar[0].animAction, c.action);
-            EXPECT_EQ(g_MsnChar[0].animMode, c.posture == 4 ? 1 : 2);
+            EXPECT_EQ(g_MsnChar[0].animMode, c.posture == kPostureStanding ? 1 : 2);
         }
     }
     Place(1, 9, 9, 1, 3);

@@ -27,12 +27,16 @@ void Settle() {
     }
 }
 
-using FullScreenShot = DisplayTest;
+class FullScreenShot : public DisplayTest {
+protected:
+    FullScreenShot() {
+        displayWidth_ = 800;
+        displayHeight_ = 600;
+    }
+};
 
 TEST_F(FullScreenShot, GameWindowFullScreenAt800By600) {
     if (!ShotDir()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display";
-    testsupport::ResetAll();
-    OpenDisplay(800, 600);
     plat::ShowWindow(g_MainWindow, true);
     g_CoreDD = CoreDD_Create(g_MainWindow, 800, 600, 8, 1, 1);
     ASSERT_NE(g_CoreDD, nullptr);

@@ -19,8 +19,10 @@ class DisplayTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        OpenDisplay(640, 480);
+        OpenDisplay(displayWidth_, displayHeight_);
     }
+    // The display mode SetUp opens.
+    int displayWidth_ = 640, displayHeight_ = 480;
 
     static void OpenDisplay(int width, int height) { ASSERT_EQ(DisplayOpenForTests(width, height), 1); }
 

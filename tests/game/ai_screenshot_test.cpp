@@ -105,11 +105,14 @@ std::string OccupancyFault() {
 
 class AIScreenShot : public AIWorld {
 protected:
+    AIScreenShot() {
+        displayWidth_ = 1024;
+        displayHeight_ = 768;
+    }
     void SetUp() override {
         InitSpriteTables();   // the zoomed-out view's scale tables; before the soldiers' sprites open
         AIWorld::SetUp();
-        DisplayResetForTests();
-        ASSERT_EQ(DisplayOpenForTests(1024, 768), 1);
+        if (HasFatalFailure()) return;
         if (Shooting()) plat::ShowWindow(g_MainWindow, true);
         testsupport::LoadSamplePalette();
         SetViewRect(0, 0, 1024, 768);

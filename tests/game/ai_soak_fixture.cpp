@@ -28,8 +28,8 @@
 namespace aisoak {
 
 void AIWorld::SetUp() {
+    recordPrimitives_ = false;   // the real primitives
     MissionTest::SetUp();
-    ResetMissionSteps();   // the real primitives
     const std::string root = KEZ_SAMPLE_ROOT;
     g_StartDirectory = root.substr(0, root.size() - 7);
     ASSERT_EQ(LoadTextList(root + "/Data/KEZ.TXT"), 1);
@@ -88,8 +88,8 @@ bool AIWorld::StartAIMission(const std::string& map, uint32_t seed, bool keepPla
     ResetBlockIndex();
     for (int16_t side = 0; side < kSides; ++side) {
         TeamRecord& t = g_TeamTable[side];
-        if (!t.inPlay || (keepPlayer && t.control == 1)) continue;
-        t.control = 0;
+        if (!t.inPlay || (keepPlayer && t.control == kControlHuman)) continue;
+        t.control = kControlComputer;
         AIBuildSideMembers(side);
     }
     AIInitMission();

@@ -70,7 +70,7 @@ class AISoak : public AIWorld, public ::testing::WithParamInterface<uint32_t> {}
 TEST_P(AISoak, FiftyTurnsOfComputerAgainstComputer) {
     ASSERT_TRUE(StartAIMission("Custom_G/AIRange.MAP", GetParam()));
     int computerSides = 0;
-    for (const TeamRecord& t : g_TeamTable) computerSides += t.inPlay && t.control == 0;
+    for (const TeamRecord& t : g_TeamTable) computerSides += t.inPlay && t.control == kControlComputer;
     ASSERT_GE(computerSides, 2);
 
     Soak::turnsLeft = kTurns;

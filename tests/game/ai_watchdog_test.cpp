@@ -29,7 +29,7 @@ struct Loop {
 // What the target choice does when the enemy qualifies: attack him next.
 void AttackTheTarget(AIEvent e) {
     const MsnChar& t = g_MsnChar[Loop::target];
-    e.state = 16;
+    e.state = kAIAttack;
     e.priority += 1;
     e.params[0] = Loop::target;
     for (int i = 0; i < 3; ++i) e.params[1 + i] = t.cell[i];
@@ -39,7 +39,7 @@ void AttackTheTarget(AIEvent e) {
 // What the enemy choice and the firing position do when the full search
 // finds a way: pursue him, then move to the position.
 void PursueTheTarget(AIEvent e) {
-    e.state = 19;
+    e.state = kAIPursue;
     e.params[0] = Loop::target;
     PostCharacterEvent(e);
 }
@@ -47,7 +47,7 @@ void MoveToThePosition(AIEvent e) {
     MsnChar* c = MsnCharAt(e.soldier);
     for (int i = 0; i < 3; ++i) c->aiGoal[i] = e.params[1 + i] = Loop::goal[i];
     c->aiTarget = Loop::target;
-    e.state = 11;
+    e.state = kAIMoveToGoal;
     e.priority += 1;
     PostCharacterEvent(e);
 }

@@ -47,7 +47,6 @@ protected:
     }
     void TearDown() override {
         g_GameMode = keepMode_;
-        ResetAllMsnChars();
         FreshTest::TearDown();
     }
     static void Soldier(int16_t slot, int16_t rosterLink, int16_t nationBit) {

@@ -385,8 +385,8 @@ void WriteShot(const std::string& name) {
 void WatchPanelPlace() {
     if (g_PanelState == 2 && std::strcmp(g_MenuTable[1].name, "Panel") == 0) {
         int16_t x = 0, y = 0, h = 0, x2 = 0, w2 = 0;
-        if (MenuGetAttr(2, 2, 12, &x) && MenuGetAttr(2, 2, 13, &y) && MenuGetAttr(2, 2, 15, &h) &&
-            MenuGetAttr(2, 5, 12, &x2) && MenuGetAttr(2, 5, 14, &w2) && x2 + w2 > x && h > 0) {
+        if (MenuGetAttr(2, 2, kAttrX, &x) && MenuGetAttr(2, 2, kAttrY, &y) && MenuGetAttr(2, 2, kAttrHeight, &h) &&
+            MenuGetAttr(2, 5, kAttrX, &x2) && MenuGetAttr(2, 5, kAttrWidth, &w2) && x2 + w2 > x && h > 0) {
             g_ghost.left = x, g_ghost.top = y, g_ghost.right = int16_t(x2 + w2), g_ghost.bottom = int16_t(y + h);
             g_ghost.panel = FramePixels(g_ghost.left, g_ghost.top, g_ghost.right, g_ghost.bottom);
         }

@@ -68,7 +68,6 @@ protected:
 // accept, and a double click on it, give the map chosen before.
 TEST_F(Choosers, CustomListSortedDescribedAndAMapWithoutItsTextNeverChosen) {
     MakeCustomFolder();
-    ResetMapFilesForTests();
     ASSERT_EQ(ReadMissionText((testsupport::SampleRoot() + "/Custom_G/Sample.txt").c_str()), 1);
     const std::string size = std::to_string(g_MissionText.width) + " x " + std::to_string(g_MissionText.height) + " cells";
     const std::string zuluLine = g_MissionText.briefing;
@@ -152,9 +151,9 @@ TEST_F(Choosers, CustomScrollButtonsSwitchOffAtTheEnds) {
     ASSERT_GT(maps, 10);
     const int16_t steps = int16_t(maps - 10);
     auto look = [] {
-        g_seen.values.push_back(Attr(3, 15, 0));
-        g_seen.values.push_back(Attr(3, 16, 0));
-        g_seen.values.push_back(Attr(3, 1, 8));
+        g_seen.values.push_back(Attr(3, 15, kAttrEnabled));
+        g_seen.values.push_back(Attr(3, 16, kAttrEnabled));
+        g_seen.values.push_back(Attr(3, 1, kAttrState));
     };
     g_acts = {Look(look)};
     for (int16_t k = 0; k <= steps; ++k) g_acts.insert(g_acts.end(), {ClickOn(3, 16), Look(look)});
@@ -290,7 +289,7 @@ TEST_F(Choosers, RandomPickNeverRepeatsAndIsTheStageChosen) {
     CrtSrand(seed);
     ClearScreenStack();
     PushScreen(kScreenSingleChooser);
-    auto look = [] { g_seen.values.push_back(Attr(4, 1, 1)); };
+    auto look = [] { g_seen.values.push_back(Attr(4, 1, kAttrSprite)); };
     g_acts = {ClickOn(3, 16), Look(look), ClickOn(3, 16), Look(look), ClickOn(3, 16), Look(look),
               Pause(10),      Look([] { Shoot("frontend_single_scenario_random_640x480.png"); }), ClickOn(2, 2)};
     RunSingleScenarioMenu();

@@ -116,7 +116,7 @@ void WatchPicture(int pass) {
     // Just before each scripted press: the picture the player sees.
     if (pass % 4 != 0) return;
     int16_t v = -1;
-    if (!MenuGetAttr(3, 21, 1, &v)) v = -99;
+    if (!MenuGetAttr(3, 21, kAttrSprite, &v)) v = -99;
     g_pictures.push_back(v);
 }
 
@@ -179,7 +179,7 @@ TEST_F(EncyclopediaScreen, InformationDialogWrapsTheTextAndClosesOnItsButton) {
         if (pass != 0) return;
         int16_t count = 0, attr = 0;
         MenuListGetAttr(2, 1, 3, &count);
-        MenuGetAttr(2, 5, 28, &attr);
+        MenuGetAttr(2, 5, kAttrFontToo, &attr);
         g_pictures.push_back(count);
         g_pictures.push_back(attr);
     };

@@ -62,7 +62,6 @@ protected:
     }
     void TearDown() override {
         plat::SetFixedDrivesForTests(nullptr);
-        ResetGameFlowSteps();
         FreshTest::TearDown();
     }
     testsupport::ScopedEnv env;

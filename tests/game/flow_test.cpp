@@ -180,12 +180,10 @@ protected:
         g_CampaignStage = 0;
         g_SpecialMissionState = 0;
         g_MissionWon = 0;
-        LoadingScreenResetForTests();
         InstallRecorders();
         testsupport::Calls().clear();
     }
     void TearDown() override {
-        ResetGameFlowSteps();
         FreshTest::TearDown();
     }
 };

@@ -62,8 +62,8 @@ template <int16_t M, int16_t I>
 void Press() {
     if (!testsupport::MenuItemCentre(M, I, &g_x, &g_y)) {
         int16_t a = -5, b2 = -5;
-        MenuGetAttr(M, I, 14, &a);
-        MenuGetAttr(M, I, 15, &b2);
+        MenuGetAttr(M, I, kAttrWidth, &a);
+        MenuGetAttr(M, I, kAttrHeight, &b2);
         testsupport::Record("no item " + std::to_string(M) + "/" + std::to_string(I) + " in " + g_MenuTable[1].name +
                             " last " + std::to_string(MenuLastIndex()) + " w " + std::to_string(a) + " h " + std::to_string(b2));
         g_x = g_y = 1;
@@ -157,7 +157,6 @@ protected:
     void TearDown() override {
         g_playOn = false;
         plat::SetFixedDrivesForTests(nullptr);
-        ResetGameFlowSteps();
         FreshTest::TearDown();
     }
     // The second run: the begin menu's load of slot 1, compared with the
@@ -692,7 +691,7 @@ std::string ChosenOnScreen() {
     for (int16_t i = 1; i <= 6; ++i) {
         int16_t x = 0, y = 0, h = 0;
         std::vector<uint8_t> end;
-        if (MenuGetAttr(3, i, 12, &x) && MenuGetAttr(3, i, 13, &y) && MenuGetAttr(3, i, 15, &h))
+        if (MenuGetAttr(3, i, kAttrX, &x) && MenuGetAttr(3, i, kAttrY, &y) && MenuGetAttr(3, i, kAttrHeight, &h))
             for (int yy = y; yy < y + h && yy < 480; ++yy)
                 for (int xx = x; xx < x + 24 && xx < 640; ++xx)
                     if (size_t(yy) * 640 + size_t(xx) < f.size()) end.push_back(f[size_t(yy) * 640 + size_t(xx)]);

@@ -215,8 +215,8 @@ TEST_F(FrontEndScreens, GreyedSoldiersCannotBeChosenButCanBeTakenOut) {
     static int16_t* s_chosen = nullptr;
     s_greyed = &greyedLook;
     s_chosen = &chosenLook;
-    StartActs({Look([] { *s_chosen = Attr(1, 6, 1); }), ClickOn(1, 5), ClickOn(1, 21), ClickOn(1, 6), ClickOn(1, 13),
-               Look([] { *s_greyed = Attr(1, 5, 1); }), ClickOn(1, 2)});
+    StartActs({Look([] { *s_chosen = Attr(1, 6, kAttrSprite); }), ClickOn(1, 5), ClickOn(1, 21), ClickOn(1, 6), ClickOn(1, 13),
+               Look([] { *s_greyed = Attr(1, 5, kAttrSprite); }), ClickOn(1, 2)});
     UsePlayer();
     EXPECT_EQ(RunCustomSquadMenu(), 1);
     g_SquadAvailability[3] = keep;
@@ -278,7 +278,7 @@ TEST_F(FrontEndScreens, SettingsAcceptWritesTheOptionsFileByteForByte) {
     // Cancel stores nothing and writes nothing.
     std::remove("DATA/kez.OPT");
     ResetOptionsForTests();
-    StartActs({ClickOn(2, 1), Look([] { g_seen.values.push_back(Attr(3, 3, 0)); }), ClickOn(3, 3)});
+    StartActs({ClickOn(2, 1), Look([] { g_seen.values.push_back(Attr(3, 3, kAttrEnabled)); }), ClickOn(3, 3)});
     UsePlayer();
     EXPECT_EQ(RunSettingsScreen(), -1);
     EXPECT_EQ(g_seen.values, (std::vector<int32_t>{1})) << "cancel shows after the first change";
@@ -322,8 +322,8 @@ TEST_F(FrontEndScreens, AudioCancelUndoesADraggedVolume) {
     animating = false;
     auto look = [] {
         g_seen.values.push_back(GameOptions.speechVolume);
-        g_seen.values.push_back(Attr(3, 13, 8));
-        g_seen.values.push_back(Attr(2, 3, 0));
+        g_seen.values.push_back(Attr(3, 13, kAttrState));
+        g_seen.values.push_back(Attr(2, 3, kAttrEnabled));
         animating = menu_internal::ItemAnimationOn();
     };
     StartActs({Look(look), DragOn(3, 13, -120), Look(look), ClickOn(2, 3)});
@@ -354,8 +354,8 @@ TEST_F(FrontEndScreens, AudioSwitchesTo800x600AndRebuildsTheScreen) {
         g_seen.values.push_back(g_DisplayWidth);
         g_seen.values.push_back(ScreenRect.right - ScreenRect.left);
         g_seen.values.push_back(GameOptions.screenMode);
-        for (int16_t m = 1; m <= 3; ++m) g_seen.values.push_back(Attr(5, m, 8));
-        g_seen.values.push_back(Attr(5, 4, 1) - Attr(5, 4, 7));
+        for (int16_t m = 1; m <= 3; ++m) g_seen.values.push_back(Attr(5, m, kAttrState));
+        g_seen.values.push_back(Attr(5, 4, kAttrSprite) - Attr(5, 4, kAttrSprite2));
         int x = 0, y = 0;
         Centre(2, 2, &x, &y);
         g_seen.values.push_back(x);

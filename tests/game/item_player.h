@@ -37,8 +37,8 @@ inline void StartActs(std::vector<Act> acts) {
 
 inline bool Centre(int16_t menu, int16_t item, int* x, int* y) {
     int16_t left = 0, top = 0, w = 0, h = 0;
-    if (!MenuGetAttr(menu, item, 12, &left) || !MenuGetAttr(menu, item, 13, &top) || !MenuGetAttr(menu, item, 14, &w) ||
-        !MenuGetAttr(menu, item, 15, &h) || w <= 0 || h <= 0)
+    if (!MenuGetAttr(menu, item, kAttrX, &left) || !MenuGetAttr(menu, item, kAttrY, &top) || !MenuGetAttr(menu, item, kAttrWidth, &w) ||
+        !MenuGetAttr(menu, item, kAttrHeight, &h) || w <= 0 || h <= 0)
         return false;
     *x = left + w / 2;
     *y = top + h / 2;

@@ -19,13 +19,7 @@
 
 namespace {
 
-class LoadingScreenShot : public testsupport::FreshTest {
-protected:
-    void TearDown() override {
-        ResetGameFlowSteps();
-        FreshTest::TearDown();
-    }
-};
+class LoadingScreenShot : public testsupport::FreshTest {};
 
 TEST_F(LoadingScreenShot, TheLoadingPictureCentredInTheWindow) {
     const char* dir = std::getenv("KEZ_SHOT_DIR");

@@ -46,12 +46,6 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         player.fallbackAfter = INT_MAX;
-        ResetSoldierRecordsForTests();
-        ResetItemRecordsForTests();
-        ClearAllItems();
-        ResetMapCellsForTests();
-        ResetTeamRecordsForTests();
-        Man2ManResetForTests();
         ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
         for (int16_t s : {kA, kB}) {
             ResetMsnChar(s);
@@ -72,10 +66,8 @@ protected:
         Man2ManSetEventSender(Record);
     }
     void TearDown() override {
-        Man2ManResetForTests();
         MenuUnload();
         g_GameMode = kModeNone;
-        ResetEquipDefs();
         ScreenTest::TearDown();
     }
     int16_t Give(int16_t soldier, int16_t category, int16_t def, int16_t loc, int16_t col, int16_t row) {
@@ -92,8 +84,8 @@ protected:
     }
     bool Click(int16_t menu, int16_t item, int button = 1) {
         int16_t l = 0, t = 0, w = 0, h = 0;
-        EXPECT_TRUE(MenuGetAttr(menu, item, 12, &l) && MenuGetAttr(menu, item, 13, &t) && MenuGetAttr(menu, item, 14, &w) &&
-                    MenuGetAttr(menu, item, 15, &h) && w > 0)
+        EXPECT_TRUE(MenuGetAttr(menu, item, kAttrX, &l) && MenuGetAttr(menu, item, kAttrY, &t) && MenuGetAttr(menu, item, kAttrWidth, &w) &&
+                    MenuGetAttr(menu, item, kAttrHeight, &h) && w > 0)
             << menu << "/" << item;
         const int x = l + w / 2, y = t + h / 2;
         plat::InjectMouseMove(x, y);
@@ -335,11 +327,11 @@ TEST_F(ExchangeScreen, OutOfRangeNumbersAreRefused) {
     g_MsnChar[kB].spriteType = 400;
     ASSERT_EQ(Man2Man_Open(kA, kB), 1);
     int16_t v = 0;
-    MenuGetAttr(7, 1, 7, &v);
+    MenuGetAttr(7, 1, kAttrSprite2, &v);
     EXPECT_EQ(v, -1);
-    MenuGetAttr(3, 1, 1, &v);
+    MenuGetAttr(3, 1, kAttrSprite, &v);
     EXPECT_EQ(v, -1);
-    MenuGetAttr(15, 0, 1, &v);
+    MenuGetAttr(15, 0, kMenuAttrSprite, &v);
     EXPECT_EQ(v, -1);
     Click(7, 1);
     EXPECT_EQ(Man2ManCurrent().heldItem, -1) << "nothing to lift";

@@ -72,7 +72,7 @@ protected:
 
 int16_t ShownPageNow() {
     for (int16_t m : {2, 4, 5, 6})
-        if (Attr(m, 0, 0) == 1) return m;
+        if (Attr(m, 0, kMenuAttrShown) == 1) return m;
     return 0;
 }
 void LookPage() { g_seen.values.push_back(ShownPageNow()); }
@@ -84,18 +84,18 @@ TEST_F(MissionBook, PagesByTheirTabsListsScrollingAndClose) {
     Objective(9, "");                 // nor does an empty text
     StartActs({Look(LookPage), ClickOn(2, 3), Look(LookPage), Look([] {
                    g_seen.lists.push_back(ListTexts(5));
-                   g_seen.values.push_back(Attr(5, 12, 0));
-                   g_seen.values.push_back(Attr(5, 21, 0));
-                   g_seen.values.push_back(Attr(5, 8, 8));   // the entry on the last row
+                   g_seen.values.push_back(Attr(5, 12, kAttrEnabled));
+                   g_seen.values.push_back(Attr(5, 21, kAttrEnabled));
+                   g_seen.values.push_back(Attr(5, 8, kAttrState));   // the entry on the last row
                }),
-               ClickOn(5, 21), Look([] { g_seen.values.push_back(Attr(5, 1, 8)); }), ClickOn(5, 12), Look(LookPage),
+               ClickOn(5, 21), Look([] { g_seen.values.push_back(Attr(5, 1, kAttrState)); }), ClickOn(5, 12), Look(LookPage),
                Look([] { g_seen.lists.push_back(ListTexts(6)); }), ClickOn(6, 10), Look(LookPage), Look([] {
                    char text[32] = {};
                    for (int16_t i = 15; i <= 18; ++i) {
                        MenuGetItemText(4, i, text, sizeof text);
                        g_seen.texts.push_back(text);
                    }
-                   g_seen.values.push_back(Attr(4, 5, 1));
+                   g_seen.values.push_back(Attr(4, 5, kAttrSprite));
                }),
                ClickOn(4, 11), Look(LookPage), ClickOn(5, 9)});
     EXPECT_EQ(RunMissionBook(), 1);
@@ -127,13 +127,13 @@ TEST_F(MissionBook, WeatherOffAndNoObjectivesLeaveTheirTabsOut) {
     GameOptions.toggle8 = 0;
     g_MissionText.briefing = "A short one.";
     StartActs({Look([] {
-                   for (int16_t m : {3, 4, 5, 6}) g_seen.values.push_back(Attr(m, 10, 0));
-                   for (int16_t m : {3, 4, 5}) g_seen.values.push_back(Attr(m, 12, 0));
-                   g_seen.values.push_back(Attr(4, 0, 0));
+                   for (int16_t m : {3, 4, 5, 6}) g_seen.values.push_back(Attr(m, 10, kAttrEnabled));
+                   for (int16_t m : {3, 4, 5}) g_seen.values.push_back(Attr(m, 12, kAttrEnabled));
+                   g_seen.values.push_back(Attr(4, 0, kMenuAttrShown));
                }),
                ClickOn(2, 1), Look([] {
-                   g_seen.values.push_back(Attr(5, 21, 0));
-                   g_seen.values.push_back(Attr(5, 22, 0));
+                   g_seen.values.push_back(Attr(5, 21, kAttrEnabled));
+                   g_seen.values.push_back(Attr(5, 22, kAttrEnabled));
                }),
                ClickOn(5, 9)});
     EXPECT_EQ(RunMissionBook(), 1);
@@ -148,15 +148,15 @@ TEST_F(MissionBook, TheMissionRowsKeepToOnePageAndTheFoldShows) {
     looked = false;
     StartActs({ClickOn(2, 3), Pause(4), Look([] {
                    looked = true;
-                   const int16_t px = Attr(5, 0, 12), py = Attr(5, 0, 13), pw = Attr(5, 0, 14);
+                   const int16_t px = Attr(5, 0, kMenuAttrX), py = Attr(5, 0, kMenuAttrY), pw = Attr(5, 0, kMenuAttrWidth);
                    ASSERT_GT(pw, 0);
                    const int16_t fold = int16_t(px + pw / 2 - 1);
                    // The fold's colour where no row is: just under the page's top edge.
                    const uint8_t foldInk = PortGetPixel(&ScreenPort, fold, int16_t(py + 8));
                    ASSERT_NE(foldInk, PortGetPixel(&ScreenPort, int16_t(fold - 6), int16_t(py + 8)));
                    for (int16_t row = 1; row <= 8; ++row) {
-                       const int16_t x = Attr(5, row, 12), y = Attr(5, row, 13), w = Attr(5, row, 14),
-                                     h = Attr(5, row, 15);
+                       const int16_t x = Attr(5, row, kAttrX), y = Attr(5, row, kAttrY), w = Attr(5, row, kAttrWidth),
+                                     h = Attr(5, row, kAttrHeight);
                        EXPECT_TRUE(x + w <= fold || x > fold + 1) << "row " << row << " crosses the fold";
                        for (int16_t dy = 0; dy < h; ++dy)
                            for (int16_t k = 0; k < 2; ++k)
@@ -215,8 +215,6 @@ TEST_F(MissionBook, ScreenShotsOfTheBookAndTheSupportMenu) {
     PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
     StartActs({Pause(4), ClickOn(2, 6), Pause(4), Look([] { Shoot("support_menu.png"); }), ClickOn(2, 12)});
     EXPECT_EQ(RunSupportMenu(), -1);
-    ResetTeamRecordsForTests();
-    ResetSoldierRecordsForTests();
     ClearCharacterPlacements();
 }
 

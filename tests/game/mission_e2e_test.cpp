@@ -143,8 +143,8 @@ void SelectSoldier() {
 // many colours, not the panel's plate with the view frame on it.
 std::string MinimapShown() {
     int16_t x = 0, y = 0, w = 0, h = 0;
-    if (!MenuGetAttr(2, 1, 12, &x) || !MenuGetAttr(2, 1, 13, &y) || !MenuGetAttr(2, 1, 14, &w) ||
-        !MenuGetAttr(2, 1, 15, &h))
+    if (!MenuGetAttr(2, 1, kAttrX, &x) || !MenuGetAttr(2, 1, kAttrY, &y) || !MenuGetAttr(2, 1, kAttrWidth, &w) ||
+        !MenuGetAttr(2, 1, kAttrHeight, &h))
         return "no minimap";
     const std::vector<uint8_t>& f = plat::PresentedFrame();
     bool seen[256] = {};
@@ -194,8 +194,8 @@ struct PanelWatch {
 // aside, the command buttons (menu 2 items 2 to 5).
 bool CommandRow(int16_t* left, int16_t* top, int16_t* right, int16_t* bottom) {
     int16_t x = 0, y = 0, w = 0, h = 0, x2 = 0, w2 = 0;
-    if (!MenuGetAttr(2, 2, 12, &x) || !MenuGetAttr(2, 2, 13, &y) || !MenuGetAttr(2, 2, 15, &h) ||
-        !MenuGetAttr(2, 5, 12, &x2) || !MenuGetAttr(2, 5, 14, &w2))
+    if (!MenuGetAttr(2, 2, kAttrX, &x) || !MenuGetAttr(2, 2, kAttrY, &y) || !MenuGetAttr(2, 2, kAttrHeight, &h) ||
+        !MenuGetAttr(2, 5, kAttrX, &x2) || !MenuGetAttr(2, 5, kAttrWidth, &w2))
         return false;
     (void)w;
     *left = x, *top = y, *right = int16_t(x2 + w2), *bottom = int16_t(y + h);

@@ -84,7 +84,7 @@ void RecordPrimitives() {
 
 void MissionTest::SetUp() {
     FreshTest::SetUp();
-    ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
+    ASSERT_EQ(DisplayOpenForTests(displayWidth_, displayHeight_), 1);
     // A computer side's turn shows the hidden-movement screen from the
     // sample data.
     g_StartDirectory = testsupport::ProgramFolder();
@@ -93,20 +93,12 @@ void MissionTest::SetUp() {
     plat::SetFixedDrivesForTests(&kDrives);
     savedMode_ = g_GameMode;
     g_GameMode = kModeCampaign;
-    ResetMapModelForTests();
-    ResetSoldierRecordsForTests();
-    ResetTeamRecordsForTests();
-    ResetItemRecordsForTests();
-    ClearCharacterPlacements();
     for (MsnChar& c : g_MsnChar) c.team = -1;
-    ResetMissionForTests();
-    ResetTacticalForTests();
     g_MissionRecord.minutesNow = 0;
     g_MissionRecord.hourNow = 8;
     g_MissionRecord.playerNation = 0;
-    CurrentSide = ViewingSide = 0;
     g_calls.clear();
-    RecordPrimitives();
+    if (recordPrimitives_) RecordPrimitives();
 }
 
 void MissionTest::TearDown() {
@@ -131,7 +123,7 @@ void MissionTest::PlaceSoldier(int16_t n, int16_t side, int16_t x, int16_t y, in
     c->removed = 0;
     c->captured = 0;
     c->mayAct = 1;
-    c->posture = 4;
+    c->posture = kPostureStanding;
     c->facing = 2;
     c->moveMode = 1;
     c->cell[0] = x;

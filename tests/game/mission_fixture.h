@@ -45,6 +45,11 @@ protected:
     static void PlaceSoldier(int16_t n, int16_t side, int16_t x, int16_t y, int16_t level = 0);
     static void Side(int16_t side, int16_t control);
     int16_t savedMode_ = 0;
+    // The mission's primitives record their calls instead of acting; a
+    // fixture that plays them for real clears this before SetUp.
+    bool recordPrimitives_ = true;
+    // The display mode SetUp opens.
+    int displayWidth_ = 640, displayHeight_ = 480;
 };
 
 }  // namespace missiontest

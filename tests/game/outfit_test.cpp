@@ -44,8 +44,8 @@ int16_t Master(int16_t category, int16_t def) {
 
 bool Centre(int16_t menu, int16_t item, int* x, int* y) {
     int16_t l = 0, t = 0, w = 0, h = 0;
-    if (!MenuGetAttr(menu, item, 12, &l) || !MenuGetAttr(menu, item, 13, &t) || !MenuGetAttr(menu, item, 14, &w) ||
-        !MenuGetAttr(menu, item, 15, &h) || w <= 0 || h <= 0)
+    if (!MenuGetAttr(menu, item, kAttrX, &l) || !MenuGetAttr(menu, item, kAttrY, &t) || !MenuGetAttr(menu, item, kAttrWidth, &w) ||
+        !MenuGetAttr(menu, item, kAttrHeight, &h) || w <= 0 || h <= 0)
         return false;
     *x = l + w / 2;
     *y = t + h / 2;
@@ -57,9 +57,6 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         player.fallbackAfter = INT_MAX;
-        ResetRosterRecordsForTests();
-        ResetPoolsForTests();
-        OutfitResetForTests();
         ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
         PLATOON_ClearAllMeshes();
         PoolClearAll();
@@ -77,7 +74,6 @@ protected:
         CloseOutfitScreen();
         g_GameMode = kModeNone;
         g_MissionSquad = MissionSquadRecord{};
-        ResetEquipDefs();
         ScreenTest::TearDown();
     }
     void Stock(int16_t category, int16_t def, int count) {
@@ -117,7 +113,7 @@ protected:
     static int16_t RowOf(int16_t master) {
         for (int16_t r = 1; r <= 5; ++r) {
             int16_t e = 0, v = -1;
-            if (MenuGetAttr(6, r, 8, &e) && e > 0 && MenuListGetAttr(6, e, 8, &v) && v == master) return r;
+            if (MenuGetAttr(6, r, kAttrState, &e) && e > 0 && MenuListGetAttr(6, e, 8, &v) && v == master) return r;
         }
         return 0;
     }
@@ -293,7 +289,7 @@ TEST_F(OutfitScreen, DropsThatDoNotFitLeaveTheItemHeld) {
         EXPECT_EQ(OutfitCurrent().held == -1, c.placed);
         EXPECT_EQ(Total(c.category, c.def), before) << "no item lost or made";
         int16_t picture = -1;
-        MenuGetAttr(c.menu, c.cell, 7, &picture);
+        MenuGetAttr(c.menu, c.cell, kAttrSprite2, &picture);
         EXPECT_EQ(picture, c.placed ? 88 + Master(c.category, c.def) : -1);
         bool overload = false;
         for (int16_t s : g_sounds) overload = overload || s == 178;
@@ -310,7 +306,7 @@ TEST_F(OutfitScreen, LiftedItemsMoveBetweenLocationsAndTheGaugeFollows) {
     ASSERT_EQ(PLATOON_PlaceEquipInMeshLocation(kSoldier, 1, radio, 2, 0), 1);
     Open();
     int16_t picture = -1;
-    MenuGetAttr(8, 3, 7, &picture);
+    MenuGetAttr(8, 3, kAttrSprite2, &picture);
     EXPECT_EQ(picture, 88 + radio) << "shown at its origin cell";
     char text[64];
     MenuGetItemText(16, 1, text, sizeof text);
@@ -324,7 +320,7 @@ TEST_F(OutfitScreen, LiftedItemsMoveBetweenLocationsAndTheGaugeFollows) {
     // Every leaving button is off while it is held.
     int16_t on = 1;
     for (int16_t item : {1, 2, 3, 4}) {
-        MenuGetAttr(4, item, 0, &on);
+        MenuGetAttr(4, item, kAttrEnabled, &on);
         EXPECT_EQ(on, 0) << item;
     }
     EXPECT_TRUE(Click(4, 1).empty());
@@ -334,7 +330,7 @@ TEST_F(OutfitScreen, LiftedItemsMoveBetweenLocationsAndTheGaugeFollows) {
     EXPECT_EQ(PLATOON_GetMeshCellItem(kSoldier, 0, 1, 2), radio);
     MenuGetItemText(16, 1, text, sizeof text);
     EXPECT_STREQ(text, "4 of 20");
-    MenuGetAttr(4, 1, 0, &on);
+    MenuGetAttr(4, 1, kAttrEnabled, &on);
     EXPECT_EQ(on, 1);
 }
 
@@ -358,12 +354,12 @@ TEST_F(OutfitScreen, FrameCodesAndButtonGating) {
     g_MissionSquad.count = 1;
     Open();
     int16_t on = 1;
-    MenuGetAttr(3, 2, 0, &on);
+    MenuGetAttr(3, 2, kAttrEnabled, &on);
     EXPECT_EQ(on, 0);
     Click(6, 1);
     Click(9, 1);
     ASSERT_EQ(OutfitCurrent().held, -1);
-    MenuGetAttr(3, 2, 0, &on);
+    MenuGetAttr(3, 2, kAttrEnabled, &on);
     EXPECT_EQ(on, 0);
     EXPECT_TRUE(Click(3, 2).empty());
 }
@@ -373,11 +369,11 @@ TEST_F(OutfitScreen, NetworkGameLeavesWithTheHeldItemInTheStock) {
     Stock(kCatMelee, 0, 1);
     Open();
     int16_t on = 1;
-    MenuGetAttr(4, 4, 0, &on);
+    MenuGetAttr(4, 4, kAttrEnabled, &on);
     EXPECT_EQ(on, 0) << "back is off from the start";
     Click(6, 1);
     ASSERT_EQ(OutfitCurrent().held, Master(kCatMelee, 0));
-    MenuGetAttr(4, 1, 0, &on);
+    MenuGetAttr(4, 1, kAttrEnabled, &on);
     EXPECT_EQ(on, 1) << "holding does not gate the buttons";
     EXPECT_EQ(Click(4, 1), std::vector<int16_t>{1});
     EXPECT_EQ(OutfitCurrent().held, -1);
@@ -426,11 +422,11 @@ TEST_F(OutfitScreen, NumbersOutOfRangeInTheRecordShowNothing) {
     c.mesh[3][0][0] = 4001;
     Open();
     int16_t v = 0;
-    MenuGetAttr(2, 2, 1, &v);
+    MenuGetAttr(2, 2, kAttrSprite, &v);
     EXPECT_EQ(v, -1) << "portrait";
-    MenuGetAttr(15, 1, 7, &v);
+    MenuGetAttr(15, 1, kAttrSprite2, &v);
     EXPECT_EQ(v, -1) << "figure";
-    MenuGetAttr(9, 1, 7, &v);
+    MenuGetAttr(9, 1, kAttrSprite2, &v);
     EXPECT_EQ(v, -1) << "item picture";
     for (int k = 0; k < 4; ++k) OutfitScreenFrame();
     EXPECT_EQ(OpenOutfitScreen(kRosterRecords), 0) << "no such roster record";
@@ -451,9 +447,9 @@ TEST_F(OutfitScreen, NumbersOutOfRangeInTheRecordShowNothing) {
 TEST_F(OutfitScreen, GaugePixels) {
     Open();
     int16_t x = 0, y = 0, s = 0;
-    ASSERT_EQ(MenuGetAttr(16, 0, 12, &x), 1);
-    ASSERT_EQ(MenuGetAttr(16, 0, 13, &y), 1);
-    ASSERT_EQ(MenuGetAttr(16, 0, 1, &s), 1);
+    ASSERT_EQ(MenuGetAttr(16, 0, kMenuAttrX, &x), 1);
+    ASSERT_EQ(MenuGetAttr(16, 0, kMenuAttrY, &y), 1);
+    ASSERT_EQ(MenuGetAttr(16, 0, kMenuAttrSprite, &s), 1);
     const int W = 640, H = 480;
     auto snapshot = [&] {
         std::vector<uint8_t> px(size_t(W) * H);

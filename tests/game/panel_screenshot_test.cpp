@@ -64,13 +64,13 @@ protected:
         ResetBlockIndex();
         SetViewRect(0, 0, 640, 480);
         g_TeamTable[0].inPlay = 1;
-        g_TeamTable[0].control = 1;
+        g_TeamTable[0].control = kControlHuman;
         g_TeamTable[1].inPlay = 1;
         PlaceCharacterAtCell(3, 52, 43, 0);
         MsnChar& c = g_MsnChar[3];
         std::strcpy(c.name, "Sgt. Miller");
         c.team = 0;
-        c.posture = 4;
+        c.posture = kPostureStanding;
         c.ap = 27;
         c.damage = 30;
         c.penalty = 3;
@@ -109,7 +109,7 @@ protected:
     }
     static int16_t Sprite(int16_t item) {
         int16_t v = 0;
-        MenuGetAttr(2, item, 1, &v);
+        MenuGetAttr(2, item, kAttrSprite, &v);
         return v;
     }
 };
@@ -225,8 +225,8 @@ TEST_F(PanelScreen, SpottedEnemiesShowTheirNations) {
         SCOPED_TRACE(nations[k].label);
         int16_t x = 0, y = 0, w = 0, h = 0;
         const int16_t row = int16_t(k + 1);
-        ASSERT_TRUE(MenuGetAttr(3, row, 12, &x) && MenuGetAttr(3, row, 13, &y) && MenuGetAttr(3, row, 14, &w) &&
-                    MenuGetAttr(3, row, 15, &h));
+        ASSERT_TRUE(MenuGetAttr(3, row, kAttrX, &x) && MenuGetAttr(3, row, kAttrY, &y) && MenuGetAttr(3, row, kAttrWidth, &w) &&
+                    MenuGetAttr(3, row, kAttrHeight, &h));
         // Where the label's box may start: the icon stands a little above
         // its row's top.
         const Rect16 r{x, int16_t(y - 4), int16_t(x + w), int16_t(y + 3)};
@@ -247,7 +247,7 @@ TEST_F(PanelScreen, TheNextSoldierShownTakesOverThePanelsFields) {
     MsnChar& b = g_MsnChar[5];
     std::strcpy(b.name, "Pvt. Baker");
     b.team = 0;
-    b.posture = 4;
+    b.posture = kPostureStanding;
     b.ap = 14;
     b.damage = 0;
     b.portrait = 2;
@@ -318,7 +318,7 @@ TEST_F(PanelScreen, TheStandAlonePanelSlidesInAndOutWithoutAClick) {
     ASSERT_EQ(RunInterfacePanel(), 1);
     EXPECT_STRNE(g_MenuTable[1].name, "IntrFace");
     int16_t x = -1;
-    EXPECT_EQ(MenuGetAttr(2, 0, 12, &x), 0);
+    EXPECT_EQ(MenuGetAttr(2, 0, kMenuAttrX, &x), 0);
     EXPECT_EQ(g_TeamTable[0].action, 0);
 }
 
@@ -330,7 +330,6 @@ protected:
         // A local game: a network game's dialogs and exchange go their own way.
         g_GameMode = kModeNone;
         ClearInfoTokens();
-        Man2ManResetForTests();
         g_FullRedrawRequest = 0;
         g_MissionRecord.playerNation = 0;
         g_MsnChar[3].nationBit = 1;
@@ -342,7 +341,6 @@ protected:
     }
     void TearDown() override {
         RulesHooks.RunDialog1 = nullptr;
-        Man2ManResetForTests();
         ClearInfoTokens();
         g_MissionText.tokenText[0].clear();
         g_FullRedrawRequest = 0;
@@ -400,8 +398,8 @@ int16_t g_closeItem = 0;
 void WatchDialog(int pass) {
     if (!g_dialogMenus.empty() || g_panelMenus == g_MenuTable[1].name) return;
     int16_t l = 0, t = 0, w = 0, h = 0;
-    if (!MenuGetAttr(2, g_closeItem, 12, &l) || !MenuGetAttr(2, g_closeItem, 13, &t) ||
-        !MenuGetAttr(2, g_closeItem, 14, &w) || !MenuGetAttr(2, g_closeItem, 15, &h) || w <= 0)
+    if (!MenuGetAttr(2, g_closeItem, kAttrX, &l) || !MenuGetAttr(2, g_closeItem, kAttrY, &t) ||
+        !MenuGetAttr(2, g_closeItem, kAttrWidth, &w) || !MenuGetAttr(2, g_closeItem, kAttrHeight, &h) || w <= 0)
         return;
     g_dialogMenus = g_MenuTable[1].name;
     char text[kMenuTextSize] = {};

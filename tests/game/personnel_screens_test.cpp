@@ -93,16 +93,16 @@ TEST_F(RecordScreens, TheStatisticsPageShowsTheRosterRecord) {
     player.watch = [](int pass) {
         if (pass != 2) return;
         for (int16_t item : {2, 16, 17, 18, 22, 24, 25, 26}) g_seen.texts.push_back(ItemText(2, item));
-        g_seen.rank = Attr(2, 30, 1);
-        g_seen.figure = Attr(5, 6, 1);
-        for (int16_t item : {40, 41, 42, 43, 44, 45}) g_seen.values.push_back(Attr(2, item, 0));
+        g_seen.rank = Attr(2, 30, kAttrSprite);
+        g_seen.figure = Attr(5, 6, kAttrSprite);
+        for (int16_t item : {40, 41, 42, 43, 44, 45}) g_seen.values.push_back(Attr(2, item, kAttrEnabled));
         char help[256] = {};
         MenuGetItemHelp(2, 42, help, sizeof help);
         g_seen.help[0] = help;
         // Wound marks: item 7 (area 8) treated, the others hidden.
-        g_seen.values.push_back(Attr(5, 7, 0));
-        g_seen.values.push_back(Attr(5, 7, 7) - Attr(5, 7, 8));
-        g_seen.values.push_back(Attr(5, 8, 0));
+        g_seen.values.push_back(Attr(5, 7, kAttrEnabled));
+        g_seen.values.push_back(Attr(5, 7, kAttrSprite2) - Attr(5, 7, kAttrState));
+        g_seen.values.push_back(Attr(5, 8, kAttrEnabled));
     };
     EXPECT_EQ(ShowPersonnelRecord(5, 0), 1);
     const std::vector<std::string> texts = {"Sam Ward", "31", "7", "9", "15", "11", "10", "44"};
@@ -156,8 +156,8 @@ TEST_F(RecordScreens, TabsShowTheWeaponsPageAndItsItemLists) {
     player.fallbackAfter = 12;
     player.watch = [](int pass) {
         if (pass != 8) return;
-        g_seen.values = {Attr(2, 0, 0), Attr(3, 0, 0), Attr(4, 0, 0), int16_t(Attr(20, 81, 1) - Attr(20, 81, 7)),
-                         int16_t(Attr(20, 86, 1) - Attr(20, 86, 7)), Attr(20, 80, 1), Attr(20, 85, 0)};
+        g_seen.values = {Attr(2, 0, kMenuAttrShown), Attr(3, 0, kMenuAttrShown), Attr(4, 0, kMenuAttrShown), int16_t(Attr(20, 81, kAttrSprite) - Attr(20, 81, kAttrSprite2)),
+                         int16_t(Attr(20, 86, kAttrSprite) - Attr(20, 86, kAttrSprite2)), Attr(20, 80, kAttrSprite), Attr(20, 85, kAttrEnabled)};
         g_seen.listCount[0] = ListSize(3);
         g_seen.listCount[1] = ListSize(4);
         g_seen.listCount[2] = ListSize(5);
@@ -181,14 +181,14 @@ TEST_F(RecordScreens, EveryPageNamesEachTabOnce) {
         if (pass != 0 && pass != 4 && pass != 8) return;
         if (pass == 8) {
             // The kit page's down arrow (item 5) lies clear of its body figure (item 6).
-            const int16_t ax = Attr(5, 5, 12), ay = Attr(5, 5, 13), aw = Attr(5, 5, 14), ah = Attr(5, 5, 15);
-            const int16_t fx = Attr(5, 6, 12), fy = Attr(5, 6, 13), fw = Attr(5, 6, 14), fh = Attr(5, 6, 15);
+            const int16_t ax = Attr(5, 5, kAttrX), ay = Attr(5, 5, kAttrY), aw = Attr(5, 5, kAttrWidth), ah = Attr(5, 5, kAttrHeight);
+            const int16_t fx = Attr(5, 6, kAttrX), fy = Attr(5, 6, kAttrY), fw = Attr(5, 6, kAttrWidth), fh = Attr(5, 6, kAttrHeight);
             const bool covered = ax < fx + fw && fx < ax + aw && ay < fy + fh && fy < ay + ah;
             g_seen.texts.push_back(covered ? "arrow covered" : "arrow clear");
         }
-        std::string names = std::to_string(Attr(2, 0, 0)) + std::to_string(Attr(3, 0, 0)) + std::to_string(Attr(5, 0, 0));
+        std::string names = std::to_string(Attr(2, 0, kMenuAttrShown)) + std::to_string(Attr(3, 0, kMenuAttrShown)) + std::to_string(Attr(5, 0, kMenuAttrShown));
         for (int16_t t = 80; t <= 88; ++t)
-            if (Attr(20, t, 0) == 1 && !ItemText(20, t).empty()) names += " " + ItemText(20, t);
+            if (Attr(20, t, kAttrEnabled) == 1 && !ItemText(20, t).empty()) names += " " + ItemText(20, t);
         g_seen.texts.push_back(names);
     };
     EXPECT_EQ(ShowPersonnelRecord(2, 1), 1);
@@ -238,7 +238,7 @@ TEST_F(RecordScreens, ItemListsListEachDefinitionOnceWithItsCount) {
         char text[128] = {};
         int16_t unused = 0;
         MenuListGetColumn(3, 1, 28, &unused, 0, text, sizeof text);
-        g_seen.values = {icon, count, master, Attr(3, 1, 8), Attr(3, 1, 19)};
+        g_seen.values = {icon, count, master, Attr(3, 1, kAttrState), Attr(3, 1, kAttrSpriteArea)};
         g_seen.texts = {text};
     };
     EXPECT_EQ(ShowPersonnelRecord(9, 0), 1);
@@ -275,7 +275,7 @@ TEST_F(RecordScreens, RosterTableListsTheFirst32WithTheirIcons) {
         g_seen.listCount[2] = ListSize(15);
         // Icons of rows 1..3: award (4r+7), misconduct (4r+8), rank (4r+9).
         for (int16_t r = 1; r <= 3; ++r)
-            for (int16_t k = 1; k <= 3; ++k) g_seen.values.push_back(Attr(3, int16_t(4 * r + 6 + k), 41));
+            for (int16_t k = 1; k <= 3; ++k) g_seen.values.push_back(Attr(3, int16_t(4 * r + 6 + k), kAttrHoverHelp));
         int16_t icon = -1;
         MenuListGetAttr(3, 3, 13, &icon);
         g_seen.rank = icon;

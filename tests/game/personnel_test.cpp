@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "records/soldier.h"
 #include "support/fixture.h"
 
 namespace {
@@ -20,7 +21,7 @@ TEST_F(PersonnelValues, GuardNationsAndInsignia) {
     for (const auto& g : guard) EXPECT_EQ(PersonnelSoldierAccepted(g.soldier, g.mode), g.accepted) << g.soldier << "/" << g.mode;
 
     const int16_t nations[][2] = {{1, 0}, {2, 1}, {4, 2}, {8, 3}, {16, 4}, {0, -1}, {3, -1}, {32, -1}};
-    for (const auto& n : nations) EXPECT_EQ(NationOfBit(n[0]), n[1]) << n[0];
+    for (const auto& n : nations) EXPECT_EQ(NationNumberOfBit(n[0]), n[1]) << n[0];
 
     const struct {
         int16_t nation, rank;

@@ -24,8 +24,6 @@ protected:
     }
     void TearDown() override {
         plat::SetFixedDrivesForTests(nullptr);
-        ResetGameFlowSteps();
-        ResetMissionSteps();
         FreshTest::TearDown();
     }
     ScopedEnv env;

@@ -13,17 +13,7 @@
 
 namespace {
 
-class RandomTest : public testsupport::FreshTest {
-protected:
-    void SetUp() override {
-        FreshTest::SetUp();
-        RandomResetDrawCounts();
-    }
-    void TearDown() override {
-        RandomResetDrawCounts();
-        FreshTest::TearDown();
-    }
-};
+class RandomTest : public testsupport::FreshTest {};
 
 std::vector<int32_t> Draws(int count, int32_t n) {
     std::vector<int32_t> v;

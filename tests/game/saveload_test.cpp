@@ -78,7 +78,6 @@ protected:
         ScreenTest::SetUp();
         g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         ResetEngine();
-        FrontEndResetForTests();
         g_GameMode = kModeCustom;   // a mission is running when the game is saved
         g_SavedGameMode = kModeNone;
         ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);

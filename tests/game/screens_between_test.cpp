@@ -224,8 +224,8 @@ TEST_F(BetweenScreens, DeathScreenShowsItsSecondPictureFrom32Losses) {
         player.watch = [](int pass) {
             if (pass != 1) return;
             int16_t a = -1, b = -1;
-            MenuGetAttr(2, 0, 0, &a);
-            MenuGetAttr(3, 0, 0, &b);
+            MenuGetAttr(2, 0, kMenuAttrShown, &a);
+            MenuGetAttr(3, 0, kMenuAttrShown, &b);
             g_seen.shown = {a, b};
         };
         for (int k = 0; k < c.dead; ++k) Soldier(&g_Platoon[k], "A B", 100, 0);
@@ -241,9 +241,9 @@ TEST_F(BetweenScreens, CreditsHoldThePagesScrollPerStepRepeatAndEndOnAClick) {
     player.fallbackAfter = 260;
     player.watch = [](int) {
         int16_t shown = 0, picture = -1, first = 0;
-        MenuGetAttr(4, 0, 0, &shown);
-        MenuGetAttr(4, 1, 1, &picture);
-        MenuGetAttr(3, 1, 8, &first);
+        MenuGetAttr(4, 0, kMenuAttrShown, &shown);
+        MenuGetAttr(4, 1, kAttrSprite, &picture);
+        MenuGetAttr(3, 1, kAttrState, &first);
         g_seen.shown.push_back(int16_t(shown ? picture : -1));
         g_seen.rows.push_back(std::to_string(first));
     };

@@ -63,21 +63,21 @@ inline void ExpectCentredOnMenuOne(int16_t (*layout)(), int16_t last) {
     };
     // Menu 1 first pushed off its place, so its centring shows.
     int16_t x1 = 0, y1 = 0;
-    ASSERT_EQ(MenuGetAttr(1, 0, 12, &x1), 1);
-    ASSERT_EQ(MenuGetAttr(1, 0, 13, &y1), 1);
-    MenuSetAttr(1, 0, 12, int16_t(x1 + 3));
-    MenuSetAttr(1, 0, 13, int16_t(y1 + 2));
+    ASSERT_EQ(MenuGetAttr(1, 0, kMenuAttrX, &x1), 1);
+    ASSERT_EQ(MenuGetAttr(1, 0, kMenuAttrY, &y1), 1);
+    MenuSetAttr(1, 0, kMenuAttrX, int16_t(x1 + 3));
+    MenuSetAttr(1, 0, kMenuAttrY, int16_t(y1 + 2));
     std::vector<Place> before;
     for (int16_t m = 1; m <= 60; ++m) {
         int16_t x = 0, y = 0;
-        if (MenuGetAttr(m, 0, 12, &x) && MenuGetAttr(m, 0, 13, &y)) before.push_back({m, x, y});
+        if (MenuGetAttr(m, 0, kMenuAttrX, &x) && MenuGetAttr(m, 0, kMenuAttrY, &y)) before.push_back({m, x, y});
     }
     ASSERT_FALSE(before.empty());
     ASSERT_EQ(before[0].menu, 1);
     ASSERT_GT(before.size(), 2u);
     int16_t w = 0, h = 0;
-    ASSERT_EQ(MenuGetAttr(1, 0, 14, &w), 1);
-    ASSERT_EQ(MenuGetAttr(1, 0, 15, &h), 1);
+    ASSERT_EQ(MenuGetAttr(1, 0, kMenuAttrWidth, &w), 1);
+    ASSERT_EQ(MenuGetAttr(1, 0, kMenuAttrHeight, &h), 1);
     const int16_t cx = int16_t((DisplayPort.width - w) / 2), cy = int16_t((DisplayPort.height - h) / 2);
     ASSERT_TRUE(cx != 0 && cy != 0) << "on a screen larger than the menus the move shows";
     ASSERT_EQ(layout(), 1);
@@ -86,8 +86,8 @@ inline void ExpectCentredOnMenuOne(int16_t (*layout)(), int16_t last) {
         const int16_t x = p.menu == 1 ? cx : moved ? int16_t(p.x + cx) : p.x;
         const int16_t y = p.menu == 1 ? cy : moved ? int16_t(p.y + cy) : p.y;
         int16_t ax = 0, ay = 0;
-        MenuGetAttr(p.menu, 0, 12, &ax);
-        MenuGetAttr(p.menu, 0, 13, &ay);
+        MenuGetAttr(p.menu, 0, kMenuAttrX, &ax);
+        MenuGetAttr(p.menu, 0, kMenuAttrY, &ay);
         EXPECT_EQ(ax, x) << "menu " << p.menu;
         EXPECT_EQ(ay, y) << "menu " << p.menu;
     }

@@ -55,9 +55,9 @@ protected:
         c.nationBit = 1;   // American: nation 0
         c.ap = 40;
         c.damage = 0;
-        c.posture = 4;
+        c.posture = kPostureStanding;
         g_TeamTable[0].inPlay = 1;
-        g_TeamTable[0].control = 1;
+        g_TeamTable[0].control = kControlHuman;
         g_TeamTable[0].soldier = 0;
         CurrentSide = ViewingSide = 0;
         for (int16_t kind = 0; kind < 3; ++kind) SetSideSupport(0, kind, 0, 0);
@@ -68,7 +68,6 @@ protected:
         plat::ClearMessageBoxLog();
     }
     void TearDown() override {
-        ResetEquipDefs();
         ScreenTest::TearDown();
     }
     static void Give(int16_t category, int16_t def, int16_t count = 1) {
@@ -81,7 +80,7 @@ protected:
     static std::vector<int16_t> ShownItems(int16_t menu, std::initializer_list<int16_t> items) {
         std::vector<int16_t> out;
         for (int16_t i : items)
-            if (Attr(menu, i, 0) == 1) out.push_back(i);
+            if (Attr(menu, i, kAttrEnabled) == 1) out.push_back(i);
         return out;
     }
     // What the display shows now (8-bit, 640 x 480).
@@ -96,8 +95,8 @@ protected:
 };
 
 void LookSupport() {
-    g_seen.values.push_back(Attr(2, 9, 1));    // the type indicator
-    g_seen.values.push_back(Attr(2, 10, 1));   // the attacks indicator
+    g_seen.values.push_back(Attr(2, 9, kAttrSprite));    // the type indicator
+    g_seen.values.push_back(Attr(2, 10, kAttrSprite));   // the attacks indicator
 }
 
 // ---- Support ----------------------------------------------------------------------------
@@ -244,10 +243,10 @@ TEST_F(SupportMenus, GrenadeListModesAndTheFirstRowChosen) {
 
 TEST_F(SupportMenus, GrenadeListScrollsAndHidesTheButtonAtTheEnd) {
     Give(kCatExplosives, 0, 6);
-    StartActs({ClickOn(2, 10), ClickOn(2, 10), Look([] { g_seen.values.push_back(Attr(2, 10, 0)); }),
+    StartActs({ClickOn(2, 10), ClickOn(2, 10), Look([] { g_seen.values.push_back(Attr(2, 10, kAttrEnabled)); }),
                ClickOn(2, 10), Look([] {
-                   g_seen.values.push_back(Attr(2, 10, 0));
-                   g_seen.values.push_back(Attr(2, 1, 8));   // row 1's entry
+                   g_seen.values.push_back(Attr(2, 10, kAttrEnabled));
+                   g_seen.values.push_back(Attr(2, 1, kAttrState));   // row 1's entry
                }),
                ClickOn(2, 1), ClickOn(2, 6)});
     EXPECT_EQ(RunGrenadeMenu(), 1);
@@ -267,7 +266,7 @@ TEST_F(SupportMenus, NoGrenadeShowsTheBoxAndCancels) {
 // ---- Charges ----------------------------------------------------------------------------
 
 void LookTimer() {
-    g_seen.values.push_back(Attr(2, 3, 1));
+    g_seen.values.push_back(Attr(2, 3, kAttrSprite));
     g_seen.values.push_back(ChargeTimer());
 }
 
@@ -292,9 +291,9 @@ TEST_F(SupportMenus, ChargeChoicesShowWhatIsCarried) {
     Give(kCatExplosives, 2);
     Give(kCatExplosives, 3);
     StartActs({Look([] {
-                   g_seen.values.push_back(Attr(2, 1, 0));
-                   g_seen.values.push_back(Attr(2, 2, 0));
-                   g_seen.values.push_back(Attr(2, 1, 8));
+                   g_seen.values.push_back(Attr(2, 1, kAttrEnabled));
+                   g_seen.values.push_back(Attr(2, 2, kAttrEnabled));
+                   g_seen.values.push_back(Attr(2, 1, kAttrState));
                    g_seen.values.push_back(g_TeamTable[0].explosive);
                }),
                ClickOn(2, 2), Look([] { g_seen.values.push_back(g_TeamTable[0].explosive); }), ClickOn(2, 4)});
@@ -319,10 +318,10 @@ TEST_F(SupportMenus, HiddenMovementCoversTheMapAndTheStormStops) {
     // The notice is drawn once and its menus stay loaded.
     EXPECT_GT(MenuSheetCount(), 0);
     int16_t x = 0, y = 0, w = 0, h = 0;
-    MenuGetAttr(2, 0, 12, &x);
-    MenuGetAttr(2, 0, 13, &y);
-    MenuGetAttr(2, 0, 14, &w);
-    MenuGetAttr(2, 0, 15, &h);
+    MenuGetAttr(2, 0, kMenuAttrX, &x);
+    MenuGetAttr(2, 0, kMenuAttrY, &y);
+    MenuGetAttr(2, 0, kMenuAttrWidth, &w);
+    MenuGetAttr(2, 0, kMenuAttrHeight, &h);
     ASSERT_GT(w, 0);
     EXPECT_EQ(Shown(2, 2), 94);
     EXPECT_NE(Shown(x + w / 2, y + 3), 94);

@@ -56,10 +56,10 @@ protected:
         const int16_t w = int16_t(displayWidth_), h = int16_t(displayHeight_);
         SetViewRect(0, 0, w, h);
         g_TeamTable[0].inPlay = 1;
-        g_TeamTable[0].control = 1;
+        g_TeamTable[0].control = kControlHuman;
         PlaceCharacterAtCell(3, 52, 43, 0);
         g_MsnChar[3].team = 0;
-        g_MsnChar[3].posture = 4;
+        g_MsnChar[3].posture = kPostureStanding;
         g_TeamTable[0].soldier = 3;
         CurrentSide = ViewingSide = 0;
         SetZoomScale(1);

@@ -379,7 +379,6 @@ TEST_F(InputLoop, ADueSupportRequestBecomesItsInitiation) {
     EXPECT_EQ(T().action, ACTION_NONE);
     EXPECT_TRUE(shown.empty());
     ClearSupportQueue();
-    ResetTextsForTests();
 }
 
 // At the start of a side's turn every request of that side that has fallen

@@ -23,8 +23,8 @@ TEST_F(TacticalScreenShot, ThePanelSlidesInAndThePopupGivesTheEndOfTheTurn) {
     EXPECT_GT(g_PanelClipRect.left, 400);
     // At rest the panel lies wholly on the screen.
     int16_t x = 0, width = 0;
-    MenuGetAttr(2, 0, 12, &x);
-    MenuGetAttr(2, 0, 14, &width);
+    MenuGetAttr(2, 0, kMenuAttrX, &x);
+    MenuGetAttr(2, 0, kMenuAttrWidth, &width);
     EXPECT_LE(x + width, 640);
     Shoot("tactical_panel.png");
 
@@ -83,17 +83,17 @@ protected:
 
 TEST_F(PopupEntries, TheCurrentStanceGivesNoOrder) {
     PreparePopupMenu();
-    EXPECT_EQ(Attr(2, 1, 1), 2);   // standing: the stand item shows its current look
+    EXPECT_EQ(Attr(2, 1, kAttrSprite), 2);   // standing: the stand item shows its current look
     EXPECT_EQ(Choose(2, 1), 0);
     EXPECT_EQ(Choose(2, 2), ACTION_KNEEL);
     EXPECT_EQ(Choose(2, 4), ACTION_PRONE);
-    g_MsnChar[3].posture = 1;
+    g_MsnChar[3].posture = kPostureProne;
     MenuUnload();
     ASSERT_EQ(MenuLoad("PopMenu.mnu"), 1);
     MenuBuildDrawStack();
     ASSERT_EQ(MenuSetSpriteArea(0, PopMenuSprites()), 1);
     PreparePopupMenu();
-    EXPECT_EQ(Attr(2, 4, 1), 11);
+    EXPECT_EQ(Attr(2, 4, kAttrSprite), 11);
     EXPECT_EQ(Choose(2, 4), 0);
     EXPECT_EQ(Choose(2, 1), ACTION_STAND);
 }
@@ -101,30 +101,30 @@ TEST_F(PopupEntries, TheCurrentStanceGivesNoOrder) {
 TEST_F(PopupEntries, ASubMenuOpensBesideTheMainMenuAndClosesTheOthers) {
     PreparePopupMenu();
     EXPECT_EQ(Choose(2, 3), 0);
-    EXPECT_EQ(Attr(3, 0, 0), 1);
-    EXPECT_EQ(Attr(3, 0, 12), Attr(2, 0, 12) + Attr(2, 0, 14));
-    EXPECT_EQ(Attr(3, 1, 1), Attr(3, 1, 7) + 1);   // walking: the walk item is marked
+    EXPECT_EQ(Attr(3, 0, kMenuAttrShown), 1);
+    EXPECT_EQ(Attr(3, 0, kMenuAttrX), Attr(2, 0, kMenuAttrX) + Attr(2, 0, kMenuAttrWidth));
+    EXPECT_EQ(Attr(3, 1, kAttrSprite), Attr(3, 1, kAttrSprite2) + 1);   // walking: the walk item is marked
     EXPECT_EQ(Choose(2, 6), 0);
-    EXPECT_EQ(Attr(3, 0, 0), 0);
-    EXPECT_EQ(Attr(4, 0, 0), 1);
+    EXPECT_EQ(Attr(3, 0, kMenuAttrShown), 0);
+    EXPECT_EQ(Attr(4, 0, kMenuAttrShown), 1);
     EXPECT_EQ(Choose(2, 6), 0);
-    EXPECT_EQ(Attr(4, 0, 0), 0);
+    EXPECT_EQ(Attr(4, 0, kMenuAttrShown), 0);
 }
 
 TEST_F(PopupEntries, WithoutActionPointsMostActionsAreHidden) {
     g_MsnChar[3].ap = 0;
     PreparePopupMenu();
     Choose(2, 6);
-    for (int16_t item : {1, 5, 6, 7, 8}) EXPECT_EQ(Attr(4, item, 0), 0) << item;
-    for (int16_t item : {2, 4}) EXPECT_EQ(Attr(4, item, 0), 1) << item;   // unload and unjam stay
+    for (int16_t item : {1, 5, 6, 7, 8}) EXPECT_EQ(Attr(4, item, kAttrEnabled), 0) << item;
+    for (int16_t item : {2, 4}) EXPECT_EQ(Attr(4, item, kAttrEnabled), 1) << item;   // unload and unjam stay
     Choose(2, 9);
-    for (int16_t item = 1; item <= 8; ++item) EXPECT_EQ(Attr(5, item, 0), 0) << item;
+    for (int16_t item = 1; item <= 8; ++item) EXPECT_EQ(Attr(5, item, kAttrEnabled), 0) << item;
 }
 
 TEST_F(PopupEntries, AReactionTurnHidesNextSoldierAndExplainsEndTurn) {
     g_TeamTable[0].reactionTurn = 1;
     PreparePopupMenu();
-    EXPECT_EQ(Attr(2, 15, 0), 0);
+    EXPECT_EQ(Attr(2, 15, kAttrEnabled), 0);
     char help[256] = {};
     MenuGetItemHelp(2, 11, help, sizeof help);
     ASSERT_FALSE(GameText(270).empty());
@@ -133,16 +133,16 @@ TEST_F(PopupEntries, AReactionTurnHidesNextSoldierAndExplainsEndTurn) {
 
 TEST_F(PopupEntries, EndMissionIsOfferedOnlyWhenAllowed) {
     PreparePopupMenu();
-    EXPECT_EQ(Attr(2, 10, 0), 0);
+    EXPECT_EQ(Attr(2, 10, kAttrEnabled), 0);
     // Allowed, and the player still has a soldier on the map who can act.
     g_MsnChar[3].nationBit = NationToBit(GetPlayerNation());
     ASSERT_EQ(PlaceCharacterAtCell(3, 10, 10, 0), 1);
     g_EndAllowed = 1;
     PreparePopupMenu();
-    EXPECT_EQ(Attr(2, 10, 0), 1);
+    EXPECT_EQ(Attr(2, 10, kAttrEnabled), 1);
     g_MsnChar[3].damage = 90;   // nobody left who can act: no ending from here
     PreparePopupMenu();
-    EXPECT_EQ(Attr(2, 10, 0), 0);
+    EXPECT_EQ(Attr(2, 10, kAttrEnabled), 0);
 }
 
 TEST_F(PopupEntries, TheDirectionMenuGivesTurnForAnyItemAndSetsTheFacingFrom1To8) {
@@ -152,7 +152,7 @@ TEST_F(PopupEntries, TheDirectionMenuGivesTurnForAnyItemAndSetsTheFacingFrom1To8
     ASSERT_EQ(MenuSetSpriteArea(0, PopMenuSprites()), 1);
     g_MsnChar[3].facing = 2;
     MarkCurrentFacing();
-    EXPECT_EQ(Attr(2, 3, 1), Attr(2, 3, 7) + 1);   // facing 2 marks item 3
+    EXPECT_EQ(Attr(2, 3, kAttrSprite), Attr(2, 3, kAttrSprite2) + 1);   // facing 2 marks item 3
     g_TeamTable[0].direction = 6;
     for (auto [item, direction] : {std::pair<int16_t, int16_t>{1, 0}, {5, 4}, {8, 7}, {9, 7}}) {
         CoreInput.leftReleased = 1;
@@ -262,7 +262,7 @@ protected:
         SetCellOccupied(x, y, 0, 1);
         MsnChar& c = g_MsnChar[n];
         c.team = side;
-        c.posture = 4;
+        c.posture = kPostureStanding;
         c.cell[0] = x, c.cell[1] = y, c.cell[2] = 0;
     }
     // The cursor on one cell with the shape, drawn into the map port.
@@ -384,10 +384,10 @@ TEST_P(FacingMenu, StandsAtTheMiddleOfTheScreenAndItsItemsTurn) {
     shotName = "facing_menu_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
     player.watch = [](int pass) {
         if (pass != 1) return;
-        MenuGetAttr(2, 0, 12, &mx);
-        MenuGetAttr(2, 0, 13, &my);
-        MenuGetAttr(2, 0, 14, &mw);
-        MenuGetAttr(2, 0, 15, &mh);
+        MenuGetAttr(2, 0, kMenuAttrX, &mx);
+        MenuGetAttr(2, 0, kMenuAttrY, &my);
+        MenuGetAttr(2, 0, kMenuAttrWidth, &mw);
+        MenuGetAttr(2, 0, kMenuAttrHeight, &mh);
         ++shots;
         Shoot(shotName.c_str());
     };

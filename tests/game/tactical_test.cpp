@@ -244,10 +244,10 @@ TEST(ViewHelpers, MinimapFrameSpritesBySize) {
 
 TEST_F(Keys, ALocalMessageIsShownOnlyToTheWatchingHuman) {
     EXPECT_EQ(ShowLocalMessage("x", 1, 1), 0);   // the recorder's answer
-    g_TeamTable[0].control = 0;                     // a computer's turn
+    g_TeamTable[0].control = kControlComputer;                     // a computer's turn
     g_calls.clear();
     EXPECT_EQ(ShowLocalMessage("x", 1, 1), -1);
-    g_TeamTable[0].control = 1;
+    g_TeamTable[0].control = kControlHuman;
     ViewingSide = 2;                                // another side watches
     EXPECT_EQ(ShowLocalMessage("x", 1, 1), -1);
     EXPECT_TRUE(g_calls.empty());

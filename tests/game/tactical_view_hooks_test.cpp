@@ -240,7 +240,7 @@ TEST_F(GameHooks, ASoldiersFrameUnderThePanelLeavesThePanelIntact) {
     c.cell[1] = c.prevCell[1] = 43;
     c.cell[2] = c.prevCell[2] = 0;
     c.facing = 3;
-    c.posture = 4;
+    c.posture = kPostureStanding;
     c.heldItem = -1;
     c.spriteType = 0;
     SetCharacterClassCode(3, int16_t((3 + 4) & 7));
@@ -539,7 +539,6 @@ TEST_F(GameHooks, InspectingListsWhatLiesUnderAndWhatTheSelectedSoldierCarries) 
     };
     TacticalInputLoop();
     player.watch = nullptr;
-    ResetEquipDefs();
 
     EXPECT_TRUE(seen.closed);
     EXPECT_EQ(g_TeamTable[0].action, ACTION_TURN);
@@ -584,12 +583,12 @@ TEST_F(GameHooks, AFlameAttackSetsTheGroundBurningAndTheViewShowsIt) {
     g_ItemTable[c.heldItem].rounds = 5;
     g_ItemTable[c.heldItem].fireMode = GetFirearmTOF(35);
     g_TeamTable[1].inPlay = 1;
-    g_TeamTable[1].control = 0;
+    g_TeamTable[1].control = kControlComputer;
     PlaceCharacterAtCell(10, kEnemyX, kY, 0);
     MsnChar& e = g_MsnChar[10];
     e.team = 1;
     e.nationBit = 2;
-    e.posture = 4;
+    e.posture = kPostureStanding;
     e.cell[0] = kEnemyX, e.cell[1] = kY, e.cell[2] = 0;
     SetSoldierBodyCells(10, 1);
     SetCellOccupied(kEnemyX, kY, 0, 1);   // in the open, in plain sight
@@ -626,12 +625,6 @@ TEST_F(GameHooks, AFlameAttackSetsTheGroundBurningAndTheViewShowsIt) {
     TacticalRefreshView(1);
     Shoot("burning_ground.png");
     grass.flags = keep;
-    ResetEquipDefs();
-    DestroyHitTable();
-    StopBitsDestroy();
-    DestroyVisibility();
-    ResetSightForTests();
-    ResetStopBitsForTests();
 }
 
 // The ambient loops follow the view: the arrow key scrolls it over ground
@@ -667,8 +660,6 @@ TEST_F(GameHooks, TheAmbientLoopsFollowTheViewWhenItScrolls) {
     ComputeMinimapViewBox(&after);
     EXPECT_NE(after.left, before.left) << "the view moved";
     EXPECT_GT(GetAmbientChannel(1)->volume, 0);
-    ResetAmbientSound();
-    ResetMinimapForTests();
 }
 
 // A vehicle's tile destroyed off the view is drawn where it lies: the view
@@ -716,7 +707,6 @@ TEST_F(GameHooks, LoadingAMapSetsItsFirearmsFireModes) {
     EXPECT_EQ(g_ItemTable[found].fireMode, kTofSS);
     std::remove(path.c_str());
     std::remove(CompanionTextPath(path).c_str());
-    ResetEquipDefs();
 }
 
 // During a computer side's turn its soldier's view cone uncovers the map for
@@ -731,7 +721,7 @@ TEST_F(GameHooks, AComputerSidesViewConeMarksItsOwnNationsLayer) {
     ResetBlockIndex();
     g_MsnChar[3].nationBit = 1;   // the person's side: nation 0
     g_TeamTable[1].inPlay = 1;
-    g_TeamTable[1].control = 0;
+    g_TeamTable[1].control = kControlComputer;
     PlaceCharacterAtCell(10, 60, 43, 0);
     MsnChar& c = g_MsnChar[10];
     c.team = 1;

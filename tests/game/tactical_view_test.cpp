@@ -208,7 +208,6 @@ protected:
     void TearDown() override {
         g_NetGameState = NetGameState{};
         for (NetPlayerSlot& p : g_NetPlayerSlot) p = NetPlayerSlot{};
-        ResetMissionSteps();
         MissionTest::TearDown();
     }
 };

@@ -63,7 +63,7 @@ TEST_F(TurnCount, CampaignReinforcementsComeOnTheirTurnAndTheLimitEndsTheMission
     ASSERT_EQ(GetTurnLimit(), 30);
     // The squad's side is the player's: the victory check counts only his
     // soldiers on a human side as still in the field.
-    g_TeamTable[0].control = 1;
+    g_TeamTable[0].control = kControlHuman;
     g_MissionSteps.RunAITurn = [](int32_t side) { g_TeamTable[side].action = ACTION_ENDTURN; };
     g_MissionSteps.TacticalInputLoop = []() -> int16_t {
         g_TeamTable[CurrentSide].action = ACTION_ENDTURN;

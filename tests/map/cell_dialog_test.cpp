@@ -31,7 +31,6 @@ protected:
         SetItemOnCell(9, PackCellIndex(12, 20, 1));
     }
     void TearDown() override {
-        plat::ResetDialogsForTests();
         MapTest::TearDown();
     }
     CellInspectorDialog d;

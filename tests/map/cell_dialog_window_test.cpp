@@ -44,7 +44,6 @@ protected:
         g_MapCells[0][6][5].slot[0] = maptest::Tile(0, 3);
     }
     void TearDown() override {
-        plat::ResetDialogsForTests();
         MapTest::TearDown();
     }
 };

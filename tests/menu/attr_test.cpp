@@ -53,17 +53,17 @@ TEST_F(MenuAttrTest, CodesAtMenuAndItemLevel) {
     EXPECT_TRUE(Boxes().empty());
 
     // A moved menu moves its items by the same offset.
-    EXPECT_EQ(MenuSetAttr(3, 0, 12, 50), 1);
-    EXPECT_EQ(MenuSetAttr(3, 0, 13, 60), 1);
-    EXPECT_EQ(Attr(3, 0, 12), 50);
-    EXPECT_EQ(Attr(3, 1, 12), 60);
-    EXPECT_EQ(Attr(3, 1, 13), 70);
-    EXPECT_EQ(Attr(3, 1, 16), 410);   // the authored place stays
+    EXPECT_EQ(MenuSetAttr(3, 0, kMenuAttrX, 50), 1);
+    EXPECT_EQ(MenuSetAttr(3, 0, kMenuAttrY, 60), 1);
+    EXPECT_EQ(Attr(3, 0, kMenuAttrX), 50);
+    EXPECT_EQ(Attr(3, 1, kAttrX), 60);
+    EXPECT_EQ(Attr(3, 1, kAttrY), 70);
+    EXPECT_EQ(Attr(3, 1, kAttrSpriteX), 410);   // the authored place stays
     // An explicit place wins over the sprite; the hit rectangle follows.
-    EXPECT_EQ(MenuSetAttr(2, 1, 42, 10), 1);
-    EXPECT_EQ(MenuSetAttr(2, 1, 43, 20), 1);
-    EXPECT_EQ(Attr(2, 1, 12), 10);
-    EXPECT_EQ(Attr(2, 1, 13), 20);
+    EXPECT_EQ(MenuSetAttr(2, 1, kAttrPlaceX, 10), 1);
+    EXPECT_EQ(MenuSetAttr(2, 1, kAttrPlaceY, 20), 1);
+    EXPECT_EQ(Attr(2, 1, kAttrX), 10);
+    EXPECT_EQ(Attr(2, 1, kAttrY), 20);
     const Rect16 hit = MenuFindItem(2, 1)->hitRect;
     EXPECT_EQ(hit.left, 10);
     EXPECT_EQ(hit.right, 90);
@@ -73,27 +73,27 @@ TEST_F(MenuAttrTest, CodesAtMenuAndItemLevel) {
 TEST_F(MenuAttrTest, RefusalsAndLowBytes) {
     Load(AttrScreen());
     int16_t v = 77;
-    EXPECT_EQ(MenuGetAttr(-1, 0, 0, &v), 0);
+    EXPECT_EQ(MenuGetAttr(-1, 0, kMenuAttrShown, &v), 0);
     EXPECT_EQ(v, 77);
-    EXPECT_EQ(MenuSetAttr(2, -3, 0, 0), 0);
+    EXPECT_EQ(MenuSetAttr(2, -3, kAttrEnabled, 0), 0);
     EXPECT_EQ(BoxCount("MenuItem out of range. MainMenuID =-1 SubMenuID=0"), 1);
     EXPECT_EQ(BoxCount("MenuItem out of range. MainMenuID =2 SubMenuID=-3"), 1);
-    EXPECT_EQ(MenuSetAttr(9, 1, 25, 3), 0);
+    EXPECT_EQ(MenuSetAttr(9, 1, kAttrColour, 3), 0);
     EXPECT_EQ(MenuSetAttr(2, 1, 3, 5), 1);   // accepted, nothing changes
     struct Row {
         int16_t written, stored;
     } bytes[] = {{256, 0}, {255, -1}, {1, 1}, {0x1FF, -1}};
     for (const Row& r : bytes) {
-        ASSERT_EQ(MenuSetAttr(2, 1, 0, r.written), 1);
-        EXPECT_EQ(Attr(2, 1, 0), r.stored) << r.written;
+        ASSERT_EQ(MenuSetAttr(2, 1, kAttrEnabled, r.written), 1);
+        EXPECT_EQ(Attr(2, 1, kAttrEnabled), r.stored) << r.written;
     }
-    MenuSetAttr(2, 1, 41, 256);
-    EXPECT_EQ(Attr(2, 1, 41), 0);
+    MenuSetAttr(2, 1, kAttrHoverHelp, 256);
+    EXPECT_EQ(Attr(2, 1, kAttrHoverHelp), 0);
     EXPECT_EQ(MenuInvalidate(-99, -98), 0);
     EXPECT_EQ(MenuInvalidate(-99, -99), 1);
     // Nothing answers without a loaded sheet.
     MenuResetForTests();
-    EXPECT_EQ(MenuGetAttr(2, 1, 0, &v), 0);
+    EXPECT_EQ(MenuGetAttr(2, 1, kAttrEnabled, &v), 0);
 }
 
 TEST_F(MenuAttrTest, TextsAreCutAndParametersBounded) {
@@ -106,7 +106,7 @@ TEST_F(MenuAttrTest, TextsAreCutAndParametersBounded) {
     EXPECT_EQ(std::strlen(MenuFindItem(2, 1)->help), 255u);
     EXPECT_EQ(MenuSetItemParam(2, 1, 35, 7, 6), 1);   // index beyond the labels: nothing stored
     EXPECT_EQ(MenuSetItemParam(2, 1, 35, 7, 5), 1);
-    EXPECT_EQ(Attr(2, 1, 35, 5), 7);
+    EXPECT_EQ(Attr(2, 1, kAttrLabelSprite, 5), 7);
     EXPECT_EQ(MenuSetItemTextQuiet(2, 9, "a"), 0);
 }
 
@@ -134,23 +134,23 @@ TEST_F(MenuAttrTest, HitTests) {
         EXPECT_EQ(i, r.item);
     }
     // Disabled items are passed by; hover help 0 hides the tooltip only.
-    MenuSetAttr(2, 1, 0, 0);
+    MenuSetAttr(2, 1, kAttrEnabled, 0);
     int16_t m = 0, i = 0;
     EXPECT_EQ(MenuItemHitTest(110, 105, &m, &i), 1);
     EXPECT_EQ(i, 5);
-    MenuSetAttr(2, 1, 0, 1);
-    MenuSetAttr(3, 1, 41, 0);
+    MenuSetAttr(2, 1, kAttrEnabled, 1);
+    MenuSetAttr(3, 1, kAttrHoverHelp, 0);
     EXPECT_EQ(MenuHitTest(420, 315, &m, &i), 0);
     EXPECT_EQ(MenuItemHitTest(420, 315, &m, &i), 1);
     // The open popup alone answers; a point on its background hits nothing.
-    ASSERT_EQ(MenuSetAttr(4, 0, 0, 1), 1);
+    ASSERT_EQ(MenuSetAttr(4, 0, kMenuAttrShown, 1), 1);
     EXPECT_EQ(MenuOpenPopup(), 4);
     EXPECT_EQ(MenuItemHitTest(110, 105, &m, &i), 0);
     EXPECT_EQ(MenuItemHitTest(300, 300, &m, &i), 0);
     EXPECT_EQ(MenuItemHitTest(265, 265, &m, &i), 1);
     EXPECT_EQ(m, 4);
     // The background of a movable menu answers the drag test, its items do not.
-    MenuSetAttr(4, 0, 0, 0);
+    MenuSetAttr(4, 0, kMenuAttrShown, 0);
     EXPECT_EQ(MenuBackgroundHitTest(480, 370, &m), 1);
     EXPECT_EQ(m, 3);
     EXPECT_EQ(MenuBackgroundHitTest(420, 315, &m), 0);
@@ -189,23 +189,23 @@ TEST_F(MenuAttrTest, PopupPausesAnimatedItemsAndAReloadForgetsThePause) {
     menus.push_back(popup);
     menus.push_back(second);
     Load(menus);
-    ASSERT_EQ(MenuSetAttr(4, 0, 0, 1), 1);
-    EXPECT_EQ(Attr(2, 5, 0), 0);
+    ASSERT_EQ(MenuSetAttr(4, 0, kMenuAttrShown, 1), 1);
+    EXPECT_EQ(Attr(2, 5, kAttrEnabled), 0);
     // A second popup hides the first.
-    ASSERT_EQ(MenuSetAttr(5, 0, 0, 1), 1);
-    EXPECT_EQ(Attr(4, 0, 0), 0);
+    ASSERT_EQ(MenuSetAttr(5, 0, kMenuAttrShown, 1), 1);
+    EXPECT_EQ(Attr(4, 0, kMenuAttrShown), 0);
     EXPECT_EQ(MenuOpenPopup(), 5);
-    ASSERT_EQ(MenuSetAttr(5, 0, 0, 0), 1);
-    EXPECT_EQ(Attr(2, 5, 0), 1);
+    ASSERT_EQ(MenuSetAttr(5, 0, kMenuAttrShown, 0), 1);
+    EXPECT_EQ(Attr(2, 5, kAttrEnabled), 1);
     EXPECT_EQ(MenuOpenPopup(), -1);
 
     // Paused, then the file loads again with the item disabled: hiding a
     // popup must not switch on what the old pause recorded.
-    ASSERT_EQ(MenuSetAttr(4, 0, 0, 1), 1);
+    ASSERT_EQ(MenuSetAttr(4, 0, kMenuAttrShown, 1), 1);
     menus[1].items[4].enabled = 0;
     Load(menus);
-    ASSERT_EQ(MenuSetAttr(4, 0, 0, 0), 1);
-    EXPECT_EQ(Attr(2, 5, 0), 0);
+    ASSERT_EQ(MenuSetAttr(4, 0, kMenuAttrShown, 0), 1);
+    EXPECT_EQ(Attr(2, 5, kAttrEnabled), 0);
 }
 
 TEST_F(MenuAttrTest, ScrollBarThumbFollowsTheFirstRow) {
@@ -226,10 +226,10 @@ TEST_F(MenuAttrTest, ScrollBarThumbFollowsTheFirstRow) {
         e.listKey = 2;
         ASSERT_EQ(MenuListAdd(&e), 1);
     }
-    MenuSetAttr(2, 1, 8, 9);
+    MenuSetAttr(2, 1, kAttrState, 9);
     ASSERT_EQ(MenuListUpdateScrollBar(2), 1);
-    EXPECT_EQ(Attr(2, 6, 39), 56);   // 9 x 100 / 16
-    EXPECT_EQ(Attr(2, 6, 30, 45), 5);
+    EXPECT_EQ(Attr(2, 6, kAttrSliderValue), 56);   // 9 x 100 / 16
+    EXPECT_EQ(Attr(2, 6, kAttrRowCount, 45), 5);
 }
 
 }  // namespace

@@ -144,8 +144,8 @@ TEST_F(MenuDialogTest, AnswersPerTypeFromClicks) {
 TEST_F(MenuDialogTest, LongTextArrowsFollowTheList) {
     GameDialogBuild("one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine\nten", 0, 0);
     int16_t pm = 2, pi = 11;
-    EXPECT_EQ(Attr(2, 11, 0), 1) << "forward";
-    EXPECT_EQ(Attr(2, 10, 0), 0) << "back";
+    EXPECT_EQ(Attr(2, 11, kAttrEnabled), 1) << "forward";
+    EXPECT_EQ(Attr(2, 10, kAttrEnabled), 0) << "back";
     for (int i = 0; i < 5; ++i) {
         pm = 2, pi = 11;
         CoreInput.leftReleased = 1;
@@ -153,19 +153,19 @@ TEST_F(MenuDialogTest, LongTextArrowsFollowTheList) {
         EXPECT_EQ(pm, 0);
         EXPECT_EQ(CoreInput.leftReleased, 0);
     }
-    EXPECT_EQ(Attr(2, 11, 0), 0) << "at the end";
-    EXPECT_EQ(Attr(2, 10, 0), 1);
+    EXPECT_EQ(Attr(2, 11, kAttrEnabled), 0) << "at the end";
+    EXPECT_EQ(Attr(2, 10, kAttrEnabled), 1);
     // Held on the scroll bar: the arrows follow the list's first row.
     MenuListShowFrom(2, 7, 1);
     CoreInput.leftDown = 1;
     GameDialogOnHeld(2, 12);
-    EXPECT_EQ(Attr(2, 11, 0), 1);
-    EXPECT_EQ(Attr(2, 10, 0), 0);
+    EXPECT_EQ(Attr(2, 11, kAttrEnabled), 1);
+    EXPECT_EQ(Attr(2, 10, kAttrEnabled), 0);
     CoreInput.leftDown = 0;
     // A short text needs no arrow.
     GameDialogBuild("short", 0, 0);
-    EXPECT_EQ(Attr(2, 11, 0), 0);
-    EXPECT_EQ(Attr(2, 10, 0), 0);
+    EXPECT_EQ(Attr(2, 11, kAttrEnabled), 0);
+    EXPECT_EQ(Attr(2, 10, kAttrEnabled), 0);
 }
 
 TEST_F(MenuDialogTest, TypeFourListsTheSelectedSoldiersItems) {
@@ -199,7 +199,7 @@ TEST_F(MenuDialogTest, ARowOpensTheEncyclopediaExceptForAmmunition) {
         player = Player{};
         player.soldier = 3;
         GameDialogBuild("Items", 4, 0);
-        MenuSetAttr(2, 1, 8, c.entry);
+        MenuSetAttr(2, 1, kAttrState, c.entry);
         int16_t pm = 2, pi = 1;
         CoreInput.leftReleased = 1;
         EXPECT_EQ(GameDialogOnClick(&pm, &pi), 0);

@@ -25,13 +25,13 @@ TEST_F(MenuFrameTest, PressAndReleaseOnOneItemClicks) {
     Press(110, 105);
     EXPECT_EQ(pm, 2);
     EXPECT_EQ(pi, 1);
-    EXPECT_EQ(Attr(2, 1, 8), 1);   // the pressed look
+    EXPECT_EQ(Attr(2, 1, kAttrState), 1);   // the pressed look
     EXPECT_EQ(PortGetPixel(&ScreenPort, 102, 102), 11);
     Release(112, 106);
     EXPECT_EQ(pm, 2);
     EXPECT_EQ(pi, 1);
     EXPECT_EQ(CoreInput.leftReleased, 1);
-    EXPECT_EQ(Attr(2, 1, 8), 0);
+    EXPECT_EQ(Attr(2, 1, kAttrState), 0);
     EXPECT_EQ(PortGetPixel(&ScreenPort, 102, 102), 10);
 }
 
@@ -39,12 +39,12 @@ TEST_F(MenuFrameTest, ReleaseAwayFromThePressedItemClicksNothing) {
     Load(Buttons());
     Press(110, 105);
     Move(310, 105);
-    EXPECT_EQ(Attr(2, 1, 8), 1);   // still pressed while held
+    EXPECT_EQ(Attr(2, 1, kAttrState), 1);   // still pressed while held
     EXPECT_EQ(pi, 1);
     Release(310, 105);
     EXPECT_EQ(pm, 0);
     EXPECT_EQ(pi, 0);
-    EXPECT_EQ(Attr(2, 1, 8), 0);
+    EXPECT_EQ(Attr(2, 1, kAttrState), 0);
 }
 
 TEST_F(MenuFrameTest, DoubleClicksBySortOfMenu) {
@@ -59,7 +59,7 @@ TEST_F(MenuFrameTest, DoubleClicksBySortOfMenu) {
         Consume();
         Press(110, 105, 1, 2);   // the second press of a double click
         EXPECT_EQ(pm, 2);
-        EXPECT_EQ(Attr(2, 1, 8), 0) << "no pressed look on a double click";
+        EXPECT_EQ(Attr(2, 1, kAttrState), 0) << "no pressed look on a double click";
         EXPECT_EQ(Frame(), r.kind == 3 ? 1 : 0);
         Release(110, 105, 1, 2);
         EXPECT_EQ(pm, r.clickedMenu) << "kind " << r.kind;
@@ -86,13 +86,13 @@ TEST_F(MenuFrameTest, HotKeyShowsThePressThenClicksAfterTwoTicks) {
     plat::InjectKey('A', 30, true);
     Pump();
     Frame();
-    EXPECT_EQ(Attr(2, 1, 8), 1);
+    EXPECT_EQ(Attr(2, 1, kAttrState), 1);
     EXPECT_EQ(pm, 0);
     Frame();
     EXPECT_EQ(pm, 2);
     EXPECT_EQ(pi, 1);
     EXPECT_EQ(CoreInput.leftReleased, 1);
-    EXPECT_EQ(Attr(2, 1, 8), 0);
+    EXPECT_EQ(Attr(2, 1, kAttrState), 0);
     EXPECT_EQ(CoreInput.scanCode, 0);
 }
 
@@ -134,18 +134,18 @@ TEST_F(MenuFrameTest, RightDragMovesAMovableMenuAndItsFollower) {
     EXPECT_EQ(pm, 3);
     EXPECT_EQ(MenuDrawStack[g_MenuDrawStackTop].id, 3) << "the dragged menu comes to the front";
     Move(200, 150);
-    EXPECT_EQ(Attr(3, 0, 12), 200);
-    EXPECT_EQ(Attr(3, 0, 13), 150);
-    EXPECT_EQ(Attr(3, 1, 12), 210);
-    EXPECT_EQ(Attr(4, 0, 12), 300);
-    EXPECT_EQ(Attr(4, 0, 13), 150);
+    EXPECT_EQ(Attr(3, 0, kMenuAttrX), 200);
+    EXPECT_EQ(Attr(3, 0, kMenuAttrY), 150);
+    EXPECT_EQ(Attr(3, 1, kAttrX), 210);
+    EXPECT_EQ(Attr(4, 0, kMenuAttrX), 300);
+    EXPECT_EQ(Attr(4, 0, kMenuAttrY), 150);
     Release(220, 160, 3);
-    EXPECT_EQ(Attr(3, 0, 12), 220);
+    EXPECT_EQ(Attr(3, 0, kMenuAttrX), 220);
     EXPECT_EQ(pm, 0);
     // Pressing on an item of the menu does not drag it.
     CoreInput.rightReleased = 0;
     Press(240, 175, 3);
-    EXPECT_EQ(Attr(3, 0, 12), 220);
+    EXPECT_EQ(Attr(3, 0, kMenuAttrX), 220);
 }
 
 TEST_F(MenuFrameTest, OptionGroupsAndCheckBoxes) {
@@ -163,14 +163,14 @@ TEST_F(MenuFrameTest, OptionGroupsAndCheckBoxes) {
     Load({Background(), m});
     // Choosing option 3 clears option 1; a disabled option keeps its state.
     EXPECT_EQ(MenuSelectOption(2, 3), 1);
-    EXPECT_EQ(Attr(2, 1, 8), 0);
-    EXPECT_EQ(Attr(2, 3, 8), 1);
+    EXPECT_EQ(Attr(2, 1, kAttrState), 0);
+    EXPECT_EQ(Attr(2, 3, kAttrState), 1);
     EXPECT_EQ(MenuGetSelectedItem(2), 3);
-    MenuSetAttr(2, 2, 0, 0);
-    MenuSetAttr(2, 2, 8, 1);
+    MenuSetAttr(2, 2, kAttrEnabled, 0);
+    MenuSetAttr(2, 2, kAttrState, 1);
     EXPECT_EQ(MenuSelectOption(2, 1), 1);
-    EXPECT_EQ(Attr(2, 2, 8), 1);
-    EXPECT_EQ(Attr(2, 3, 8), 0);
+    EXPECT_EQ(Attr(2, 2, kAttrState), 1);
+    EXPECT_EQ(Attr(2, 3, kAttrState), 0);
     EXPECT_EQ(MenuSelectOption(2, 4), 0);
     // A click on an option chooses it.
     Press(105, 235);
@@ -180,13 +180,13 @@ TEST_F(MenuFrameTest, OptionGroupsAndCheckBoxes) {
     Press(105, 265);
     Release(105, 265);
     EXPECT_EQ(pi, 3);
-    EXPECT_EQ(Attr(2, 3, 8), 1);
+    EXPECT_EQ(Attr(2, 3, kAttrState), 1);
     Consume();
     // Check boxes: 5 becomes 0, 0 becomes 1.
     EXPECT_EQ(MenuToggleCheckItem(2, 4), 1);
-    EXPECT_EQ(Attr(2, 4, 8), 0);
+    EXPECT_EQ(Attr(2, 4, kAttrState), 0);
     EXPECT_EQ(MenuToggleCheckItem(2, 4), 1);
-    EXPECT_EQ(Attr(2, 4, 8), 1);
+    EXPECT_EQ(Attr(2, 4, kAttrState), 1);
     EXPECT_EQ(MenuToggleCheckItem(2, 1), 0);
 }
 
@@ -228,13 +228,13 @@ TEST_F(MenuFrameTest, DropDownsOpenChooseAndClose) {
     // Open, then choose the row: the owner's list holds the choice.
     Press(110, 105);
     Release(110, 105);
-    EXPECT_EQ(Attr(10, 0, 0), 1);
+    EXPECT_EQ(Attr(10, 0, kMenuAttrShown), 1);
     EXPECT_EQ(MenuOpenDropDown(), 10);
     Consume();
     Press(270, 265);
     Release(270, 265);
     EXPECT_EQ(pm, 10);
-    EXPECT_EQ(Attr(10, 0, 0), 0);
+    EXPECT_EQ(Attr(10, 0, kMenuAttrShown), 0);
     EXPECT_EQ(MenuOpenDropDown(), -1);
     char text[64] = {};
     ASSERT_EQ(MenuListGetText(2, 1, text, sizeof(text)), 1);
@@ -247,7 +247,7 @@ TEST_F(MenuFrameTest, DropDownsOpenChooseAndClose) {
     EXPECT_EQ(MenuOpenDropDown(), 10);
     Press(5, 400);
     EXPECT_EQ(MenuOpenDropDown(), -1);
-    EXPECT_EQ(Attr(10, 0, 0), 0);
+    EXPECT_EQ(Attr(10, 0, kMenuAttrShown), 0);
     Release(5, 400);
     Consume();
     // A second drop-down closes the first by choosing its row 1.
@@ -258,7 +258,7 @@ TEST_F(MenuFrameTest, DropDownsOpenChooseAndClose) {
     ASSERT_EQ(MenuOpenDropDown(), 10);
     EXPECT_EQ(MenuDropDownToggle(3, 2), 1);
     EXPECT_EQ(MenuOpenDropDown(), 11);
-    EXPECT_EQ(Attr(10, 0, 0), 0);
+    EXPECT_EQ(Attr(10, 0, kMenuAttrShown), 0);
     EXPECT_EQ(MenuListGetText(2, 1, text, sizeof(text)), 1);
 }
 
@@ -273,7 +273,7 @@ TEST_F(MenuFrameTest, FirstTwoPresentedFramesCopyEverythingThenOnlyWhatChanged) 
     PortClear(&GeneralPort, 99);
     EXPECT_EQ(Frame(), 0);
     EXPECT_EQ(PortGetPixel(&GeneralPort, 5, 5), 99) << "an idle frame copies nothing";
-    MenuSetAttr(2, 2, 8, 1);
+    MenuSetAttr(2, 2, kAttrState, 1);
     EXPECT_EQ(Frame(), 1);
     EXPECT_EQ(PortGetPixel(&GeneralPort, 310, 105), 21);
     EXPECT_EQ(PortGetPixel(&GeneralPort, 5, 5), 99);
@@ -288,17 +288,17 @@ TEST_F(MenuFrameTest, SliderWhoseThumbFillsTheTrackKeepsItsValue) {
     Load({Background(), m});
     Press(505, 150);
     Move(505, 250);
-    EXPECT_EQ(Attr(2, 1, 8), 40);
+    EXPECT_EQ(Attr(2, 1, kAttrState), 40);
     Release(505, 250);
     EXPECT_EQ(pi, 1) << "a slider's release reports a click wherever the pointer is";
     // A proper thumb: the value follows the pointer along the travel.
     Consume();
-    MenuSetAttr(2, 1, 1, 13);   // a 16-pixel-high thumb
+    MenuSetAttr(2, 1, kAttrSprite, 13);   // a 16-pixel-high thumb
     Press(505, 100);
     Move(505, 192);
-    EXPECT_EQ(Attr(2, 1, 8), 50);
+    EXPECT_EQ(Attr(2, 1, kAttrState), 50);
     Move(505, 400);
-    EXPECT_EQ(Attr(2, 1, 8), 100);
+    EXPECT_EQ(Attr(2, 1, kAttrState), 100);
     Release(505, 400);
 }
 
@@ -306,7 +306,7 @@ TEST_F(MenuFrameTest, ItemSoundsFollowTheSwitch) {
     Load(Buttons());
     EXPECT_EQ(MenuPlayItemSound(2, 1), 1);
     EXPECT_EQ(MenuPlayItemSound(2, 0), 0);
-    MenuSetAttr(2, 2, 18, 0);
+    MenuSetAttr(2, 2, kAttrClickSound, 0);
     EXPECT_EQ(MenuPlayItemSound(2, 2), 0);
     EXPECT_EQ(MenuPlayItemSound(9, 1), 0);
     MenuEnableSounds(0);
@@ -334,12 +334,12 @@ TEST_F(MenuFrameTest, HoverMovesFromOneItemToTheNextInOneFrame) {
     for (ItemSpec& i : menus[1].items) i.hoverColour = 210, i.colour = 200;
     Load(menus);
     Move(110, 105);
-    EXPECT_EQ(Attr(2, 1, 25), 210);
+    EXPECT_EQ(Attr(2, 1, kAttrColour), 210);
     Move(310, 105);
-    EXPECT_EQ(Attr(2, 1, 25), 200) << "the first is released";
-    EXPECT_EQ(Attr(2, 2, 25), 210) << "the second is hovered in the same frame";
+    EXPECT_EQ(Attr(2, 1, kAttrColour), 200) << "the first is released";
+    EXPECT_EQ(Attr(2, 2, kAttrColour), 210) << "the second is hovered in the same frame";
     Move(5, 5);
-    EXPECT_EQ(Attr(2, 2, 25), 200);
+    EXPECT_EQ(Attr(2, 2, kAttrColour), 200);
 }
 
 }  // namespace

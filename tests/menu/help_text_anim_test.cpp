@@ -146,12 +146,12 @@ TEST_F(MenuHelpTest, CentringAtEachDisplayMode) {
         menus.push_back(placed);
         Load(menus);
         ASSERT_EQ(MenuCenterAll(), 1);
-        EXPECT_EQ(Attr(1, 0, 12), r.dx) << r.width;
-        EXPECT_EQ(Attr(2, 1, 12), 100 + r.dx) << r.width;
-        EXPECT_EQ(Attr(2, 1, 13), 100 + r.dy) << r.width;
+        EXPECT_EQ(Attr(1, 0, kMenuAttrX), r.dx) << r.width;
+        EXPECT_EQ(Attr(2, 1, kAttrX), 100 + r.dx) << r.width;
+        EXPECT_EQ(Attr(2, 1, kAttrY), 100 + r.dy) << r.width;
         // A menu with a place of its own moves by the offsets once.
-        EXPECT_EQ(Attr(3, 0, 12), 10 + r.dx) << r.width;
-        EXPECT_EQ(Attr(3, 0, 13), 20 + r.dy) << r.width;
+        EXPECT_EQ(Attr(3, 0, kMenuAttrX), 10 + r.dx) << r.width;
+        EXPECT_EQ(Attr(3, 0, kMenuAttrY), 20 + r.dy) << r.width;
     }
 }
 
@@ -237,7 +237,7 @@ TEST_F(MenuTextFieldTest, TypingThroughTheFrameAndEnter) {
     m.items = {field};
     Load({Background(), m});
     ASSERT_NE(MenuBeginTextEntry(2, 1, -1, 8), nullptr);
-    EXPECT_EQ(Attr(2, 1, 34), 8);
+    EXPECT_EQ(Attr(2, 1, kAttrEntryLength), 8);
     plat::InjectText("Hi");
     PumpOne();
     Frame();
@@ -255,7 +255,7 @@ TEST_F(MenuTextFieldTest, TypingThroughTheFrameAndEnter) {
     EXPECT_EQ(MenuEndTextEntry(0, 0), 0);
     // Failures leave no field active.
     EXPECT_EQ(MenuBeginTextEntry(2, 9, -1, 8), nullptr);
-    MenuSetAttr(2, 1, 28, 5);   // an empty font area
+    MenuSetAttr(2, 1, kAttrFontToo, 5);   // an empty font area
     EXPECT_EQ(MenuBeginTextEntry(2, 1, -1, 8), nullptr);
     EXPECT_EQ(TextFieldGetActive(), nullptr);
 }
@@ -300,33 +300,33 @@ TEST_F(MenuAnimationTest, FramesAndBlinkingByTick) {
     m.items = {once, slow, blink};
     Load({Background(), m});
     MenuAnimateItems();
-    EXPECT_EQ(Attr(2, 1, 31), 0) << "the switch is off after a load";
+    EXPECT_EQ(Attr(2, 1, kAttrFrame), 0) << "the switch is off after a load";
     MenuEnableItemAnimation(1);
     std::vector<int16_t> onceFrames, slowFrames;
     for (int tick = 0; tick < 9; ++tick) {
         MenuAnimateItems();
-        onceFrames.push_back(Attr(2, 1, 31));
-        slowFrames.push_back(Attr(2, 2, 31));
+        onceFrames.push_back(Attr(2, 1, kAttrFrame));
+        slowFrames.push_back(Attr(2, 2, kAttrFrame));
     }
     EXPECT_EQ(onceFrames, (std::vector<int16_t>{1, 2, 3, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(Attr(2, 1, 45), 0);
+    EXPECT_EQ(Attr(2, 1, kAttrAnimRun), 0);
     EXPECT_EQ(slowFrames, (std::vector<int16_t>{1, 1, 1, 2, 2, 2, 3, 3, 3}));
     // A sprite that is neither the blink sprite nor the base stays; the
     // colour still alternates every second tick.
     std::vector<int16_t> colours;
-    MenuSetAttr(2, 3, 1, 2);
+    MenuSetAttr(2, 3, kAttrSprite, 2);
     for (int tick = 0; tick < 4; ++tick) {
         MenuBlinkItems();
-        colours.push_back(Attr(2, 3, 25));
-        EXPECT_EQ(Attr(2, 3, 1), 2);
+        colours.push_back(Attr(2, 3, kAttrColour));
+        EXPECT_EQ(Attr(2, 3, kAttrSprite), 2);
     }
     EXPECT_EQ(colours, (std::vector<int16_t>{120, 120, 100, 100}));
     // The frame runs the tick once per clock tick.
-    MenuSetAttr(2, 2, 31, 0);
-    MenuSetAttr(2, 2, 33, 0);
+    MenuSetAttr(2, 2, kAttrFrame, 0);
+    MenuSetAttr(2, 2, kAttrFrameCount, 0);
     Frame();
     Frame();
-    EXPECT_EQ(Attr(2, 2, 31), 1) << "one step, then the clock holds the next";
+    EXPECT_EQ(Attr(2, 2, kAttrFrame), 1) << "one step, then the clock holds the next";
 }
 
 TEST_F(MenuAnimationTest, TravellingItemsStepAndArrive) {
@@ -347,7 +347,7 @@ TEST_F(MenuAnimationTest, TravellingItemsStepAndArrive) {
         EXPECT_EQ(MenuMoveItemStep(0, 2, 2, r.x, r.y), r.result) << r.y;
         EXPECT_EQ(MenuFindItem(2, 2)->placeY, r.placeY) << r.y;
     }
-    EXPECT_EQ(Attr(2, 2, 0), 0) << "arrived: disabled";
+    EXPECT_EQ(Attr(2, 2, kAttrEnabled), 0) << "arrived: disabled";
     EXPECT_EQ(MenuComposedInUse(), 0) << "its slot is free again";
     int16_t x = 0, y = 0;
     EXPECT_EQ(LineStep(0, 0, 12, 0, &x, &y, 5), 1);
@@ -377,19 +377,19 @@ TEST_F(MenuAnimationTest, SpotsAndComposedSprites) {
     EXPECT_EQ(MenuFindItem(2, 1)->placeY, 200);
     EXPECT_EQ(MenuFindItem(2, 1)->hitRect.right, 304);
     EXPECT_EQ(MenuPlaceSpotItem(2, 2), 0);
-    EXPECT_EQ(Attr(2, 2, 0), 0);
-    EXPECT_EQ(Attr(2, 2, 8), -1);
+    EXPECT_EQ(Attr(2, 2, kAttrEnabled), 0);
+    EXPECT_EQ(Attr(2, 2, kAttrState), -1);
 
     // Capture, overwrite, restore: the pixels come back.
     PortClear(&ScreenPort, 0);
     Rect16 box{100, 200, 120, 220};
     PortFillRect(&ScreenPort, &box, 66);
     ASSERT_EQ(MenuComposeItemSprite(&ScreenPort, 2, 3, 0), 1);
-    EXPECT_EQ(Attr(2, 3, 54), 0);
+    EXPECT_EQ(Attr(2, 3, kAttrSprite2Composed), 0);
     PortFillRect(&ScreenPort, &box, 5);
     ASSERT_EQ(MenuRestoreUnderItem(&ScreenPort, 2, 3, 100, 200), 1);
     EXPECT_EQ(PortGetPixel(&ScreenPort, 110, 210), 66);
-    EXPECT_EQ(Attr(2, 3, 54), -1);
+    EXPECT_EQ(Attr(2, 3, kAttrSprite2Composed), -1);
     // Ten slots; the eleventh capture is refused with the report.
     for (int16_t n = 3; n <= 12; ++n) ASSERT_EQ(MenuComposeItemSprite(&ScreenPort, 2, n, 0), 1) << n;
     EXPECT_EQ(MenuComposeItemSprite(&ScreenPort, 2, 13, 0), 0);

@@ -71,13 +71,15 @@ class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ResetAll();
-        ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
+        ASSERT_EQ(DisplayOpenForTests(displayWidth_, displayHeight_), 1);
         InitSpriteTables();
         g_StartDirectory = dir.path();
         MenuUseProfile(MenuProfileKind::Game);
         plat::ClearMessageBoxLog();
     }
     void TearDown() override { testsupport::ResetAll(); }
+    // The display mode SetUp opens.
+    int displayWidth_ = 640, displayHeight_ = 480;
 
     std::string Root() const { return dir.path() + "/tarrow/"; }
     void Write(const std::string& relative, const std::string& bytes) {

@@ -141,22 +141,22 @@ TEST_F(MenuListLookTest, RowColoursAndEntryZero) {
         MenuListResetAll();
         Load({Background(), ListScreen::Menu(true)});
         AddEntries(1, c.textColour);
-        MenuSetAttr(2, 2, 0, 0);   // the other rows share the plate
-        MenuSetAttr(2, 3, 0, 0);
+        MenuSetAttr(2, 2, kAttrEnabled, 0);   // the other rows share the plate
+        MenuSetAttr(2, 3, kAttrEnabled, 0);
         MenuListEntry* e = nullptr;
         int16_t slot = -1;
         ASSERT_EQ(MenuListFind(2, &slot, 1), 1);
         e = const_cast<MenuListEntry*>(MenuListSlot(slot));
         e->highlighted = c.highlighted;
         e->emphasis = c.emphasis;
-        MenuSetAttr(2, 1, 8, 1);
-        MenuSetAttr(2, 2, 8, 0);
+        MenuSetAttr(2, 1, kAttrState, 1);
+        MenuSetAttr(2, 2, kAttrState, 0);
         PortClear(&ScreenPort, 0);
         Frame();
         EXPECT_TRUE(Inked(100, 260, 300, 280, c.ink)) << c.name;
     }
     // A row bound to entry 0 draws only its base.
-    MenuSetAttr(2, 1, 8, 0);
+    MenuSetAttr(2, 1, kAttrState, 0);
     PortClear(&ScreenPort, 0);
     Frame();
     EXPECT_EQ(At(150, 261), 55);
@@ -200,7 +200,7 @@ TEST_F(MenuListLookTest, AnimatedItemsHoverAndDisabledTypes) {
     Frame();
     EXPECT_EQ(At(190, 262), 51) << "frame 1 of the face, centred on the base";
     EXPECT_EQ(At(165, 262), 10) << "label 0 in its plain frame";
-    MenuSetAttr(2, 1, 44, 1);
+    MenuSetAttr(2, 1, kAttrHover, 1);
     PortClear(&ScreenPort, 0);
     Frame();
     EXPECT_EQ(At(165, 262), 11) << "hover: label 0 in its hover frame";
@@ -245,7 +245,7 @@ TEST_F(MenuListLookTest, TravellingAndSpotItems) {
         MenuSetItemDrawn(2, 2, 0);
         Frame();
     }
-    EXPECT_EQ(Attr(2, 2, 0), 0) << "arrived";
+    EXPECT_EQ(Attr(2, 2, kAttrEnabled), 0) << "arrived";
     EXPECT_EQ(MenuFindItem(2, 2)->drawn, 0);
 
     // A spot item finds its colour in its picture or stays undrawn.

@@ -101,8 +101,8 @@ TEST_F(MenuRenderTest, ButtonFamilyRules) {
     Frame();
     EXPECT_EQ(PortGetPixel(&ScreenPort, 101, 101), 10);
     EXPECT_EQ(PortGetPixel(&ScreenPort, 140, 110), 54) << "labels over the face while up";
-    MenuSetAttr(2, 1, 8, 1);
-    MenuSetAttr(2, 2, 8, 1);
+    MenuSetAttr(2, 1, kAttrState, 1);
+    MenuSetAttr(2, 2, kAttrState, 1);
     Frame();
     EXPECT_EQ(PortGetPixel(&ScreenPort, 101, 101), 11);
     EXPECT_EQ(PortGetPixel(&ScreenPort, 140, 110), 11) << "no labels while pressed";
@@ -115,12 +115,12 @@ TEST_F(MenuRenderTest, ButtonFamilyRules) {
         return -1;
     };
     const int pressed = firstInk();
-    MenuSetAttr(2, 2, 8, 0);
+    MenuSetAttr(2, 2, kAttrState, 0);
     Frame();
     EXPECT_EQ(firstInk() + 1, pressed);
     // A disabled button with a second sprite above 0 is never drawn.
-    MenuSetAttr(2, 1, 7, 5);
-    MenuSetAttr(2, 1, 0, 0);
+    MenuSetAttr(2, 1, kAttrSprite2, 5);
+    MenuSetAttr(2, 1, kAttrEnabled, 0);
     Frame();
     EXPECT_EQ(MenuFindItem(2, 1)->drawn, 0);
 }
@@ -139,7 +139,7 @@ TEST_F(MenuRenderTest, IconButtonDrawsOnePixelInThroughTheStateTables) {
         uint8_t colour;
     } rows[] = {{0, 54}, {1, 77}, {2, 88}};
     for (const Row& r : rows) {
-        MenuSetAttr(2, 1, 8, r.state);
+        MenuSetAttr(2, 1, kAttrState, r.state);
         Frame();
         EXPECT_EQ(PortGetPixel(&ScreenPort, 101, 201), r.colour) << r.state;
         EXPECT_EQ(PortGetPixel(&ScreenPort, 100, 200), 1) << "P itself stays the background";

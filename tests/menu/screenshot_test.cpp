@@ -90,7 +90,13 @@ TEST_F(MenuScreenShot, DifficultyScreenFromItsFile) {
 namespace {
 
 using menutest::SampleMenuTest;
-using MenuScreenShotFrame = SampleMenuTest;
+class MenuScreenShotFrame : public SampleMenuTest {
+protected:
+    MenuScreenShotFrame() {
+        displayWidth_ = 800;
+        displayHeight_ = 600;
+    }
+};
 
 int CountIn(Port* port, const Rect16& r, uint8_t colour) {
     int n = 0;
@@ -106,9 +112,6 @@ int CountIn(Port* port, const Rect16& r, uint8_t colour) {
 TEST_F(MenuScreenShotFrame, DifficultyScreenAt800By600WithATooltip) {
     const char* dir = std::getenv("KEZ_SHOT_DIR");
     const bool shoot = dir && *dir && !plat::IsHeadless();
-    DisplayResetForTests();
-    ASSERT_EQ(DisplayOpenForTests(800, 600), 1);
-    InitSpriteTables();
     if (shoot) plat::ShowWindow(g_MainWindow, true);
     plat::UseFakeClock(true, 10000);
     CoreResetClocks();
@@ -117,11 +120,11 @@ TEST_F(MenuScreenShotFrame, DifficultyScreenAt800By600WithATooltip) {
     ASSERT_EQ(MenuBuildDrawStack(), 1);
     ASSERT_EQ(MenuCenterAll(), 1);
     int16_t base = 0;
-    ASSERT_EQ(MenuGetAttr(2, 5, 7, &base), 1);
-    MenuSetAttr(2, 5, 1, int16_t(base + 1));
-    MenuSetAttr(2, 10, 0, 1);
-    MenuSetAttr(2, 11, 0, 1);
-    MenuSetAttr(2, 3, 8, 1);
+    ASSERT_EQ(MenuGetAttr(2, 5, kAttrSprite2, &base), 1);
+    MenuSetAttr(2, 5, kAttrSprite, int16_t(base + 1));
+    MenuSetAttr(2, 10, kAttrEnabled, 1);
+    MenuSetAttr(2, 11, kAttrEnabled, 1);
+    MenuSetAttr(2, 3, kAttrState, 1);
     int16_t pm = 0, pi = 0;
     PortClear(&ScreenPort, 0);
     PortClear(&GeneralPort, 0);
@@ -129,8 +132,8 @@ TEST_F(MenuScreenShotFrame, DifficultyScreenAt800By600WithATooltip) {
     frame();
     frame();
     int16_t ax = 0, ay = 0;
-    MenuGetAttr(2, 2, 12, &ax);
-    MenuGetAttr(2, 2, 13, &ay);
+    MenuGetAttr(2, 2, kAttrX, &ax);
+    MenuGetAttr(2, 2, kAttrY, &ay);
     EXPECT_EQ(ax, 480 + 80);
     EXPECT_EQ(ay, 420 + 60);
     // The window's own events (under a display) are taken first; the pointer
@@ -152,8 +155,8 @@ TEST_F(MenuScreenShotFrame, DifficultyScreenAt800By600WithATooltip) {
     EXPECT_EQ(CountIn(&ScreenPort, above, tip), 0);
     // "Back" shows its pressed frame; the highlighted choice its highlight.
     int16_t bx = 0, by = 0;
-    MenuGetAttr(2, 3, 12, &bx);
-    MenuGetAttr(2, 3, 13, &by);
+    MenuGetAttr(2, 3, kAttrX, &bx);
+    MenuGetAttr(2, 3, kAttrY, &by);
     EXPECT_EQ(bx, 40 + 80);
     EXPECT_TRUE(Boxes().empty());
     plat::UseFakeClock(false);

@@ -127,7 +127,7 @@ std::string Where() {
                     " ms, lobby " + (NetLobbyRunning() ? "running" : "not running") +
                     (NetLobbyAwaitingBurst() ? ", awaiting the burst" : "");
     int16_t start = 0;
-    MenuGetAttr(2, 2, 0, &start);
+    MenuGetAttr(2, 2, kAttrEnabled, &start);
     w += ", start " + std::string(start ? "on" : "off") + ", clicks " + std::to_string(g_clicks.size()) +
          ", keys " + std::to_string(g_keys.size());
     for (int s = 0; s < kNetSlots; ++s) {
@@ -206,10 +206,10 @@ void Pass() {
 // A click on an item at its centre, through the menu system.
 void Click(int16_t menu, int16_t item) {
     int16_t x = 0, y = 0, w = 0, h = 0;
-    MenuGetAttr(menu, item, 12, &x);
-    MenuGetAttr(menu, item, 13, &y);
-    MenuGetAttr(menu, item, 14, &w);
-    MenuGetAttr(menu, item, 15, &h);
+    MenuGetAttr(menu, item, kAttrX, &x);
+    MenuGetAttr(menu, item, kAttrY, &y);
+    MenuGetAttr(menu, item, kAttrWidth, &w);
+    MenuGetAttr(menu, item, kAttrHeight, &h);
     g_clicks.push_back({x + w / 2, y + h / 2, 0});
 }
 
@@ -358,7 +358,7 @@ TEST_F(Lobby, TwoPlayersMeetCheckTheMapAndStart) {
     Peer& bert = Guest("Bert");
     g_watch = [&](int) {
         int16_t on = 0;
-        MenuGetAttr(2, 2, 0, &on);
+        MenuGetAttr(2, 2, kAttrEnabled, &on);
 
         if (on && g_clicks.empty() && g_NetPlayerSlot[1].state == kSlotOccupied) Click(2, 2);
     };
@@ -403,7 +403,7 @@ TEST_F(Lobby, FourPlayersMeetAndAllStart) {
     int clicks = 0;
     g_watch = [&](int) {
         int16_t on = 0;
-        MenuGetAttr(2, 2, 0, &on);
+        MenuGetAttr(2, 2, kAttrEnabled, &on);
         bool seated = true;
         for (int s = 1; s < 4; ++s) seated = seated && g_NetPlayerSlot[s].state == kSlotOccupied;
         if (on && seated && g_clicks.empty() && clicks == 0) {
@@ -592,7 +592,7 @@ TEST_F(Lobby, AGuestWithoutTheMapOrWithAnotherStampBlocksTheStart) {
 
 bool StartActive() {
     int16_t on = 0;
-    MenuGetAttr(2, 2, 0, &on);
+    MenuGetAttr(2, 2, kAttrEnabled, &on);
     return on != 0;
 }
 // The value records of one type a peer saw, as (first, second) pairs.
@@ -641,7 +641,7 @@ TEST_F(Lobby, TheHostClosesOpensAndKicksThroughTheSlotMenus) {
             EXPECT_EQ(g_NetPlayerSlot[2].dropped, 1);
             {
                 int16_t on = 1;
-                MenuGetAttr(14, 2, 0, &on);
+                MenuGetAttr(14, 2, kAttrEnabled, &on);
                 EXPECT_EQ(on, 0) << "the kicked slot's setting waits for the leave";
             }
             Click(2, 2);   // refused while the kick is pending
@@ -661,7 +661,7 @@ TEST_F(Lobby, TheHostClosesOpensAndKicksThroughTheSlotMenus) {
             EXPECT_EQ(g_NetPlayerSlot[2].playerId, 0);
             {
                 int16_t on = 0;
-                MenuGetAttr(14, 2, 0, &on);
+                MenuGetAttr(14, 2, kAttrEnabled, &on);
                 EXPECT_EQ(on, 1);
             }
             Click(2, 3);
@@ -691,7 +691,7 @@ TEST_F(Lobby, ATwoGroupMapRefusesASecondGuest) {
     auto rowOf = [](const char* file) {
         for (int16_t row = 1; row <= 3; ++row) {
             int16_t entry = 0;
-            MenuGetAttr(7, row, 8, &entry);
+            MenuGetAttr(7, row, kAttrState, &entry);
             if (std::string(NetLobbyMapFile(entry)) == file) return row;
         }
         return int16_t(0);
@@ -893,7 +893,7 @@ TEST_F(Lobby, AGuestIsSeatedAnswersTheMapCheckAndStartsWithTheHost) {
         g_watch = [&](int) {
             if (!asked && g_NetGameState.ownSlot == 1 && !hugo.created.empty()) {
                 int16_t shown = 0;
-                if (MenuGetAttr(24, 0, 0, &shown) && shown && g_NetPlayerSlot[0].state == kSlotOccupied) {
+                if (MenuGetAttr(24, 0, kMenuAttrShown, &shown) && shown && g_NetPlayerSlot[0].state == kSlotOccupied) {
                     hugo.Send(g_NetPlayerSlot[1].playerId, NetLobbyValueRecord(LOBBY_MAPCHECK, c.stamp, 0, 0));
                     asked = true;
                 }
@@ -1481,7 +1481,7 @@ std::vector<int16_t> FilePlates(const char* file, int16_t menu, int16_t items) {
     MenuBuildDrawStack();
     for (int16_t i = 1; i <= items; ++i) {
         int16_t v = -1;
-        MenuGetAttr(menu, i, 7, &v);
+        MenuGetAttr(menu, i, kAttrSprite2, &v);
         out.push_back(v);
     }
     MenuUnload();
@@ -1493,7 +1493,7 @@ std::vector<int16_t> Lit(int16_t menu, const std::vector<int16_t>& base) {
     std::vector<int16_t> out;
     for (int16_t i = 1; i <= int16_t(base.size()); ++i) {
         int16_t v = -1;
-        MenuGetAttr(menu, i, 7, &v);
+        MenuGetAttr(menu, i, kAttrSprite2, &v);
         out.push_back(int16_t(v - base[size_t(i - 1)]));
     }
     return out;
@@ -1531,7 +1531,7 @@ TEST_F(Lobby, SideButtonsShowTheChosenPlate) {
             bertLit = Lit(24, bertBase);
             for (int16_t b = 1; b <= 4; ++b) {
                 int16_t on = 0;
-                MenuGetAttr(24, b, 0, &on);
+                MenuGetAttr(24, b, kAttrEnabled, &on);
                 bertOn.push_back(on);
             }
             Click(27, 4);

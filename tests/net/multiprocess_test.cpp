@@ -69,7 +69,7 @@ uint64_t Digest(int32_t liveMask) {
     };
     for (int32_t s = 0; s < kSides; ++s) {
         TeamRecord t = g_TeamTable[s];
-        t.control = 0;   // local to each machine
+        t.control = kControlComputer;   // local to each machine
         uint8_t b[kTeamRecordSize];
         EncodeTeamRecord(t, b);
         mix(b, sizeof b);
@@ -92,7 +92,7 @@ uint64_t Digest(int32_t liveMask) {
         for (int32_t s = 0; s < kSides; ++s) {
             uint64_t x = 1469598103934665603ull;
             TeamRecord t = g_TeamTable[s];
-            t.control = 0;
+            t.control = kControlComputer;
             uint8_t b[kTeamRecordSize];
             EncodeTeamRecord(t, b);
             for (uint8_t v : b) x = (x ^ v) * 1099511628211ull;
@@ -203,7 +203,7 @@ TEST_F(NetTest, ChildPlaysOneMachine) {
         c.team = int16_t(own);
         PlaceCharacterAtCell(int16_t(8 * own + i), int16_t(i), int16_t(own), 0);
     }
-    g_TeamTable[own].control = 1;
+    g_TeamTable[own].control = kControlHuman;
     NetPassMissionState();
     NetBarrier();
 

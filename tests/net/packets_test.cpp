@@ -220,7 +220,7 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
          kGuest, NetVerdict::DropPeer},
         {"action seen bit 40", teamWith([](TeamRecord& t) { t.seenMask = uint64_t(1) << 40; }), kGuest,
          NetVerdict::DropPeer},
-        {"action, another control word", teamWith([](TeamRecord& t) { t.control = 1; }), kGuest, NetVerdict::Apply},
+        {"action, another control word", teamWith([](TeamRecord& t) { t.control = kControlHuman; }), kGuest, NetVerdict::Apply},
         {"character held item 1700", characterWith([](MsnChar& c) { c.heldItem = 1700; }), kGuest,
          NetVerdict::DropPeer},
         {"character mesh item -2", characterWith([](MsnChar& c) { c.mesh[2][1][1] = -2; }), kGuest,

@@ -391,7 +391,7 @@ TEST_F(Protocol, ActionGoesToEveryLivePlayerAndExchangeOrdersStayLocal) {
 
     g_TeamTable[0].action = 5;
     g_TeamTable[0].soldier = 3;
-    g_TeamTable[0].control = 1;
+    g_TeamTable[0].control = kControlHuman;
     // Slot 1 takes it and leaves without an answer: skipped, slot 2 still gets it.
     At(1).script = [](Peer& p, const Packet&) { p.session->Close(); };
     EXPECT_EQ(NetSendActionAll(1), 1);
@@ -410,12 +410,12 @@ TEST_F(Protocol, ActionGoesToEveryLivePlayerAndExchangeOrdersStayLocal) {
 TEST_F(Protocol, RemoteActionIsAppliedOnceAndKeepsTheLocalControlWord) {
     Seat(0, {1}, nullptr);
     NetHooks.CurrentSide = [] { return int32_t(1); };
-    g_TeamTable[1].control = 2;   // played at another machine
+    g_TeamTable[1].control = kControlRemote;   // played at another machine
     g_MsnChar[9].team = 1;        // side 1's own soldier
     TeamRecord t = g_TeamTable[1];
     t.action = 7;
     t.soldier = 9;
-    t.control = 1;   // as the sender sees its own side
+    t.control = kControlHuman;   // as the sender sees its own side
     uint8_t rec[kTeamRecordSize];
     EncodeTeamRecord(t, rec);
     Peer& guest = At(1);

@@ -39,10 +39,10 @@ protected:
         mixer.reset(plat::AudioOpen(p));
         ASSERT_TRUE(mixer);
     }
+    // The reset forgets the movie player's output before the mixer closes.
     void TearDown() override {
-        plat::SmackResetForTests();
-        mixer.reset();
         FreshTest::TearDown();
+        mixer.reset();
     }
 
     AudioBuffer* Make(AudioFormat f, uint32_t bytes, uint32_t caps = kAllCaps) {

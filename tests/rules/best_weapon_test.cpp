@@ -22,9 +22,6 @@ protected:
     void SetUp() override {
         FreshTest::SetUp();
         ResetAllMsnChars();
-        ResetItemRecordsForTests();
-        ResetEquipDefs();
-        ResetItemRules();
         testsupport::SeedRandom(1);
         MapHooks = MapHookTable{};
         // Firearms rated 5, 9, 9, 0 and -3; a knife rated 20.
@@ -36,8 +33,6 @@ protected:
         ASSERT_EQ(ReadInEquipDefs((dir.path() + "/equip.def").c_str()), 1);
     }
     void TearDown() override {
-        ResetEquipDefs();
-        ResetItemRules();
         FreshTest::TearDown();
     }
     // Carries a new item of the category and definition in the next free

@@ -48,15 +48,10 @@ protected:
     void SetUp() override {
         MissionRulesTest::SetUp();
         g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
-        InitSpriteTables();
         plat::ProcessInit(0, nullptr);
         g_StartDirectory = plat::ProgramFolder();
         const char* dir = std::getenv("KEZ_SHOT_DIR");
         shotDir_ = dir && *dir && !plat::IsHeadless() ? dir : "";
-    }
-    void TearDown() override {
-        // The map's texts and tables are the next test's otherwise.
-        MissionRulesTest::TearDown();
     }
     // Draws the view at the hour; the hashes of the 8-bit frame and of the
     // installed palette.
@@ -89,12 +84,10 @@ protected:
 };
 
 TEST_F(DaylightScreenShot, TheSampleMapAtNoonAndAtOneInTheMorning) {
-    DisplayResetForTests();
     ASSERT_EQ(DisplayOpenForTests(1024, 768), 1);
     if (!shotDir_.empty()) plat::ShowWindow(g_MainWindow, true);
     testsupport::LoadSamplePalette();
     SetViewRect(0, 0, 1024, 768);
-    SpriteFilesResetForTests();
     InitSpriteTables();
     ASSERT_EQ(LoadOcclusionList(), 1);
     BuildDarkPalettes();

@@ -17,12 +17,9 @@ class Equipment : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        ResetEquipDefs();
-        ResetItemRecordsForTests();
         plat::ClearMessageBoxLog();
     }
     void TearDown() override {
-        ResetEquipDefs();
         FreshTest::TearDown();
     }
     // Writes the text as a file and reads it; the file's path.

@@ -24,7 +24,6 @@ class EventSoundsTest : public rulestest::MissionRulesTest {
 protected:
     void SetUp() override {
         MissionRulesTest::SetUp();
-        ResetEquipDefs();
         g_mode = 1;
         RulesHooks.GameMode = [] { return g_mode; };
         RulesHooks.PlaySound = [](int32_t sound, int32_t priority, int32_t repeat) {
@@ -38,7 +37,6 @@ protected:
         Calls().clear();
     }
     void TearDown() override {
-        ResetEquipDefs();
         MissionRulesTest::TearDown();
     }
 };

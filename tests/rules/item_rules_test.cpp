@@ -25,9 +25,6 @@ class Items : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        ResetEquipDefs();
-        ResetItemRules();
-        ResetPoolsForTests();
         testsupport::SeedRandom(1);
         plat::ClearMessageBoxLog();
         // The text table: 101 the caption, 119 the message with one number.
@@ -51,8 +48,6 @@ protected:
         ASSERT_EQ(ReadInEquipDefs((dir.path() + "/equip.def").c_str()), 1);
     }
     void TearDown() override {
-        ResetEquipDefs();
-        ResetItemRules();
         FreshTest::TearDown();
     }
     static size_t BoxCount() { return plat::MessageBoxLog().size(); }

@@ -119,7 +119,6 @@ TEST_F(MapRulesTest, DarknessFollowsTheHourAndTheSwitch) {
 // The options are applied at start-up before any map (and so before the
 // dark palettes) exists: the level is kept, the palette left alone.
 TEST_F(MapRulesTest, NoDarkPaletteBeforeAMapIsSetUp) {
-    ResetEngineForTests();
     ASSERT_NE(1, IsEngineReady());
     PalEntry saved[256];
     std::memcpy(saved, GamePalette, sizeof saved);
@@ -213,14 +212,14 @@ TEST_F(MapRulesTest, WatchZonesAlertOnlyComputerEnemiesInRange) {
         {"done", [] { SetInfoTokenMet(0, 1); }},
         {"kind 2", [] { SetInfoTokenCondition(0, 2); }},
         {"busy", [] { g_MsnChar[0].busy = 1; }},
-        {"human objective soldier", [] { g_TeamTable[0].control = 1; }},
+        {"human objective soldier", [] { g_TeamTable[0].control = kControlHuman; }},
         {"a cell objective", [] { SetInfoTokenLocation(0, kTokenModeCell, 0); }},
     };
     for (const auto& q : quiet) {
         SCOPED_TRACE(q.what);
         SoldierObject(0, 0, 3);
         g_MsnChar[0].busy = 0;
-        g_TeamTable[0].control = 0;
+        g_TeamTable[0].control = kControlComputer;
         q.change();
         Calls().clear();
         CheckAIWatchZones();
@@ -325,7 +324,7 @@ TEST_F(MapRulesTest, JoinPlayerSideRequirements) {
         {"other level", [] { g_MsnChar[5].cell[2] = 1; }, false},
         {"out of range", [] { g_MsnChar[5].cell[0] = 33; }, false},
         {"not of the nation mask", [] { g_MsnChar[5].nationBit = kFR; }, false},
-        {"a computer side", [] { g_TeamTable[0].control = 0; }, false},
+        {"a computer side", [] { g_TeamTable[0].control = kControlComputer; }, false},
         {"in a vehicle", [] { SetCharacterPlacementType(5, kPlacementInVehicle); }, false},
         {"free slot", [] { SetCharacterPlacementType(5, kPlacementFree); }, false},
     };

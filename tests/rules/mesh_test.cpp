@@ -27,9 +27,6 @@ protected:
     void SetUp() override {
         FreshTest::SetUp();
         ResetAllMsnChars();
-        ResetItemRecordsForTests();
-        ResetEquipDefs();
-        ResetItemRules();
         testsupport::SeedRandom(1);
         Sounds().clear();
         MapHooks = MapHookTable{};
@@ -42,8 +39,6 @@ protected:
         plat::ClearMessageBoxLog();
     }
     void TearDown() override {
-        ResetEquipDefs();
-        ResetItemRules();
         FreshTest::TearDown();
     }
     int16_t New(int16_t def, int16_t slot = 1) { return CreateCarriedItem(slot, kCatEquipment, def); }

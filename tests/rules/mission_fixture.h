@@ -45,14 +45,9 @@ protected:
         g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         plat::ProcessInit(0, nullptr);
         g_StartDirectory = plat::ProgramFolder();
-        ResetGameTablesForTests();
-        ResetMapFilesForTests();
-        ResetItemRules();
-        ResetMapModelForTests();
         ClearReinforcementPoints();
         ClearMapPointLists();
         ResetAllMsnChars();
-        MapHooks = MapHookTable{};
         g_PlayOnAfterVictory = 0;
         VictoryReport = 0;
         MissionWorld::mode = 0;

@@ -180,7 +180,7 @@ TEST_F(MissionSlots, AccessorsReadBackAndIgnoreSlotsOutsideTheTable) {
     }
     EXPECT_EQ(GetSoldierFacing(40), -1);
     EXPECT_EQ(GetSoldierPosture(-1), -1);
-    g_MsnChar[2].posture = 2;
+    g_MsnChar[2].posture = kPostureKneeling;
     EXPECT_EQ(GetSoldierPosture(2), 2);
 }
 

@@ -15,6 +15,7 @@
 #include "mission_fixture.h"
 #include "records/items.h"
 #include "records/packed_cell.h"
+#include "records/soldier.h"
 #include "rules/mesh.h"
 #include "rules/stats.h"
 #include "support/random_script.h"

@@ -41,7 +41,7 @@ protected:
         c.removed = 0;
         c.mayAct = 1;
         c.rosterLink = -1;
-        c.posture = 4;
+        c.posture = kPostureStanding;
         c.cell[0] = x;
         c.cell[1] = y;
         c.cell[2] = level;
@@ -96,7 +96,7 @@ TEST_F(PredicatesTest, PredicatesByPlacementAndRecord) {
     g_MsnChar[0].heldItem = 1700;
     EXPECT_EQ(GetSoldierWeaponClass(0), 0);
     EXPECT_EQ(GetSoldierPostureIndex(0), 1);
-    g_MsnChar[0].posture = 1;
+    g_MsnChar[0].posture = kPostureProne;
     EXPECT_EQ(GetSoldierPostureIndex(0), 3);
     g_MsnChar[0].posture = 3;
     EXPECT_EQ(GetSoldierPostureIndex(0), 0);
@@ -387,12 +387,12 @@ TEST_F(PredicatesTest, BodyCellsAndTokensNearASoldier) {
                             std::to_string(on));
     };
     Ground(4, 6, 2, true);
-    Put(1, 0, 1, 13, 0, 4, 6, 2).posture = 2;
+    Put(1, 0, 1, 13, 0, 4, 6, 2).posture = kPostureKneeling;
     SetSoldierBodyCells(1, 1);
     EXPECT_EQ(testsupport::JoinedCalls(), "13,19,8:1,13,19,9:1");
     testsupport::Calls().clear();
     Ground(4, 6, 2, false);
-    g_MsnChar[1].posture = 1;
+    g_MsnChar[1].posture = kPostureProne;
     SetSoldierBodyCells(1, 0);
     EXPECT_EQ(testsupport::JoinedCalls(), "13,19,7:0");
 
@@ -420,13 +420,13 @@ TEST_F(PredicatesTest, BodyCellsAndTokensNearASoldier) {
 TEST_F(PredicatesTest, ProximityAndLockedDoors) {
     Put(0, 0, 1, 13, 0, 10, 10, 1);
     Put(1, 1, 2, 22, 8, 20, 20, 1).captured = 1;
-    g_TeamTable[0].control = 0;
+    g_TeamTable[0].control = kControlComputer;
     EXPECT_EQ(IsSideNearCell(1, 12, 8, 1, 2), 1);
     EXPECT_EQ(IsSideNearCell(1, 13, 8, 1, 2), 0);
     EXPECT_EQ(IsSideNearCell(1, 10, 10, 2, 2), 0);   // on the level only
     EXPECT_EQ(IsSideNearCell(2, 20, 20, 1, 2), 0);   // a prisoner does not count
     EXPECT_EQ(IsTeamNearCell(1, 10, 10, 1, 0), 0);
-    g_TeamTable[0].control = 1;
+    g_TeamTable[0].control = kControlHuman;
     EXPECT_EQ(IsTeamNearCell(1, 10, 10, 1, 0), 1);
     EXPECT_EQ(IsSideNearObject(1, 10, 10, 1, 0), 1);
     SetInfoTokenLocation(2, kTokenModeCharacter, 0);

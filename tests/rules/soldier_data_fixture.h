@@ -38,19 +38,10 @@ class SoldierDataTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        ResetEquipDefs();
-        ResetRosterRecordsForTests();
-        ResetSoldierRecordsForTests();
-        ResetItemRecordsForTests();
-        ResetTeamRecordsForTests();
-        ResetSightingForTests();
-        ResetMapCellsForTests();
-        ClearCharacterPlacements();
         ClearInfoTokens();
         g_PlayOnAfterVictory = 0;
         testsupport::ClearSight();
         testsupport::SeedRandom(1);
-        RulesHooks = RulesHookTable{};
         RulesHooks.ShowGameDialog = RecordDialog;
         RulesHooks.PlayEffectSound = RecordSound;
         g_StartDirectory = dir.path();

@@ -184,7 +184,7 @@ TEST_F(VictoryTest, Scenarios) {
         {"hold needs a human side while the nation is placed",
          [] {
              Token(0, kTokenModeCell, PackCellIndex(21, 21, 0), 3, 3, 5);
-             g_TeamTable[0].control = 0;
+             g_TeamTable[0].control = kControlComputer;
              Soldier(1, 70, 70, 1, 13, 5, 1);
          },
          0, 0, -1, ""},

@@ -104,7 +104,7 @@ TEST_F(SampleRootTest, EveryVoiceSpeaksEveryLine) {
     SoundHooks.speechVolume = &on;
     // Soldier 0's side is a person's: every line is spoken.
     MsnCharAt(0)->team = 0;
-    g_TeamTable[0].control = 1;
+    g_TeamTable[0].control = kControlHuman;
     ASSERT_EQ(LoadVoiceAssignments(), 1);
     int voices = 0;
     for (int32_t type = 0; type < kVoiceTypes; ++type) {

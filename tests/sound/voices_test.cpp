@@ -36,8 +36,8 @@ protected:
         g_gameMode = 0;
         g_ownSlot = 0;
         // Side 0 is the player's, side 1 the computer's.
-        g_TeamTable[0].control = 1;
-        g_TeamTable[1].control = 0;
+        g_TeamTable[0].control = kControlHuman;
+        g_TeamTable[1].control = kControlComputer;
         SoundHooks.speech = &g_speech;
         SoundHooks.speechVolume = &g_speechVolume;
         SoundHooks.music = &g_music;

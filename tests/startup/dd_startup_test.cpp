@@ -62,7 +62,6 @@ protected:
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "fast");
         FreshTest::SetUp();
-        ResetStartupSteps();
         g_StartupSteps.InitSettingsNames = NoSettingsNames;
         g_StartupSteps.FindDataRoot = FoundDataRoot;
         SetProgramInfo(ProgramInfo{});

@@ -57,7 +57,6 @@ protected:
         // Fork without re-running the test: the child sees this test's folder.
         GTEST_FLAG_SET(death_test_style, "fast");
         FreshTest::SetUp();
-        ResetStartupSteps();
         g_real = g_StartupSteps;
         g_StartupSteps = StartupSteps{RecCreateLog, RecEnumDrives, RecFindDataRoot, RecPatch,   RecSettingsNames,
                                       RecDisplaySettings, RecPalette, RecBuffers, RecFonts, RecCd,

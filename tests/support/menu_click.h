@@ -11,8 +11,8 @@ namespace testsupport {
 
 inline void ClickMenuItemCorner(int16_t menu, int16_t item) {
     int16_t l = 0, t = 0;
-    MenuGetAttr(menu, item, 12, &l);
-    MenuGetAttr(menu, item, 13, &t);
+    MenuGetAttr(menu, item, kAttrX, &l);
+    MenuGetAttr(menu, item, kAttrY, &t);
     plat::InjectMouseMove(l + 5, t + 5);
     plat::InjectMouseButton(1, true, l + 5, t + 5, 1);
     plat::InjectMouseButton(1, false, l + 5, t + 5, 1);

@@ -265,10 +265,10 @@ void CheckMenuFile(const Made& f) {
                 if (item.type != 50 || !item.enabled) continue;
                 const int16_t m = int16_t(menu.id), i = int16_t(item.id);
                 int16_t x = 0, y = 0, w = 0, h = 0, hm = 0, hi = 0;
-                MenuGetAttr(m, i, 12, &x);
-                MenuGetAttr(m, i, 13, &y);
-                MenuGetAttr(m, i, 14, &w);
-                MenuGetAttr(m, i, 15, &h);
+                MenuGetAttr(m, i, kAttrX, &x);
+                MenuGetAttr(m, i, kAttrY, &y);
+                MenuGetAttr(m, i, kAttrWidth, &w);
+                MenuGetAttr(m, i, kAttrHeight, &h);
                 MenuItemHitTest(int16_t(x + w / 2), int16_t(y + h / 2), &hm, &hi);
                 EXPECT_EQ(std::to_string(hm) + "/" + std::to_string(hi), std::to_string(m) + "/" + std::to_string(i))
                     << f.name << ": a click on button " << m << "/" << i;
@@ -289,13 +289,13 @@ void CheckSlotScreenMenu(const Made& f) {
     EXPECT_NE(MenuFontRecord(1), nullptr) << f.name;
     EXPECT_GT(MenuSheetCount(), 11) << f.name;
     int16_t w = 0, h = 0;
-    EXPECT_EQ(MenuGetAttr(4, 1, 14, &w), 1) << f.name;
-    EXPECT_EQ(MenuGetAttr(4, 1, 15, &h), 1) << f.name;
+    EXPECT_EQ(MenuGetAttr(4, 1, kAttrWidth, &w), 1) << f.name;
+    EXPECT_EQ(MenuGetAttr(4, 1, kAttrHeight, &h), 1) << f.name;
     EXPECT_GE(w, 341) << f.name;
     EXPECT_GE(h, 256) << f.name;
     for (int16_t row = 1; row <= 10; ++row) {
         int16_t type = 0;
-        MenuGetAttr(3, row, 10, &type);
+        MenuGetAttr(3, row, kAttrType, &type);
         EXPECT_EQ(type, 41) << f.name << " row " << row;
     }
     for (int16_t item : {11, 12}) EXPECT_NE(MenuFindItem(3, item), nullptr) << f.name << " item " << item;
