@@ -47,15 +47,6 @@ void UpdateScrollButtons(int16_t list) {
     ShowItem(list, kScrollUp, MenuListCanScroll(1, list, kPageRows) == 1);
 }
 
-// The page shown now, 0 while the book is closed.
-int16_t ShownPage() {
-    for (int16_t page : {kWeatherPage, kMissionPage, kObjectivesPage}) {
-        int16_t on = 0;
-        if (MenuGetAttr(page, 0, kMenuAttrShown, &on) && on == 1) return page;
-    }
-    return 0;
-}
-
 void TurnTo(int16_t from, int16_t to) {
     ShowMenu(from, false);
     ShowMenu(to, true);

@@ -64,8 +64,6 @@ void ReduceMapPath() {
     if (slash != std::string::npos) SetMapName(name.substr(slash + 1).c_str());
 }
 
-std::string Companion(const std::string& path) { return CompanionTextPath(path); }
-
 // The map cursor follows the pointer and may lie off the map (the pointer
 // over the panel); the loader refuses a saved game whose cursor cell is not
 // a map cell, so the saved cursor is brought onto the map first.

@@ -47,7 +47,7 @@ int16_t (&g_ReinforcementEvents)[5] = g_TurnState.objectiveFlags;
 namespace {
 
 constexpr int16_t kCampaignMode = 1;
-constexpr int16_t kCustomMode = 2;
+[[maybe_unused]] constexpr int16_t kCustomMode = 2;   // named with the others; nothing here tests for it
 constexpr int16_t kScenarioMode = 3;
 constexpr int16_t kNetworkMode = 7;
 constexpr int16_t kCustomMissionsFolder = 16;
