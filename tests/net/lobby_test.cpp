@@ -821,13 +821,20 @@ TEST_F(Lobby, ASilentGuestIsNamedToTheHostWhenTheMapCheckRunsOut) {
     };
     std::string told;
     bool startOff = false;
-    g_watch = [&](int) {
-        if (!told.empty() || !Idle()) return;
-        const std::string chat = ListText(5);
-        if (chat.find("did not answer") == std::string::npos) return;
-        told = chat;
-        startOff = !StartActive();
-        Click(2, 3);
+    int toldAt = -1;
+    g_watch = [&](int pass) {
+        if (!Idle()) return;
+        if (told.empty()) {
+            const std::string chat = ListText(5);
+            if (chat.find("did not answer") == std::string::npos) return;
+            told = chat;
+            toldAt = pass;
+            startOff = !StartActive();
+        } else if (pass == toldAt + 3) {
+            // The frames after it have drawn the line.
+            Shoot("lobby_silent_guest.png");
+            Click(2, 3);
+        }
     };
     EXPECT_EQ(RunNetLobby(), 1);
     EXPECT_EQ(told, "Bert did not answer the map check.");
