@@ -42,6 +42,19 @@ void LookAfter() {
     g_after = itemplayer::Centre(g_menu, g_item, &x, &y) ? TipPixels(x, y) : -1;
 }
 
+// The tactical input loop with the script given, until the swap button's
+// order ends its frame; a loop still going long after is a failure, not a hang.
+void RunPanelUntilSwap(screentest::Player& player) {
+    player.passes = 0;
+    player.watch = [](int pass) {
+        itemplayer::ItemPass(pass);
+        if (pass == 1000) ADD_FAILURE() << "the frame did not end";
+    };
+    g_TeamTable[0].action = 0;
+    TacticalInputLoop();
+    EXPECT_EQ(g_TeamTable[0].action, ACTION_CHANGE_WEAPON);
+}
+
 class TacticalHelp : public tacticaltest::TacticalScreen {
 protected:
     void SetUp() override {
@@ -105,16 +118,7 @@ TEST_F(TacticalHelp, RestingOnThePanelsButtonsAndFieldsShowsTheirHelp) {
         StartActs({Pause(2), Look(LookBefore), HoverOn(k.menu, k.item), Pause(12), Look(LookAfter),
                    Look([] { Shoot(g_item == 2 ? "panel_help.png" : g_item == 50 ? "panel_help_record.png" : "panel_help_ap.png"); }),
                    ClickOn(2, 21)});
-        player.passes = 0;
-        // The swap button's order ends the loop's frame; a loop still going
-        // long after is a failure, not a hang.
-        player.watch = [](int pass) {
-            itemplayer::ItemPass(pass);
-            if (pass == 1000) ADD_FAILURE() << "the frame did not end";
-        };
-        g_TeamTable[0].action = 0;
-        TacticalInputLoop();
-        EXPECT_EQ(g_TeamTable[0].action, ACTION_CHANGE_WEAPON);
+        RunPanelUntilSwap(player);
         ASSERT_GE(g_before, 0) << "the script reached the panel";
         EXPECT_GT(g_after - g_before, 100) << "a help box was drawn below the pointer";
     }
@@ -222,14 +226,7 @@ TEST_P(TacticalHelpAt, ThePanelsHelpStandsBesideThePointer) {
                        if (g_shot) Shoot(g_shot);
                    }),
                    ClickOn(2, 21)});
-        player.passes = 0;
-        player.watch = [](int pass) {
-            itemplayer::ItemPass(pass);
-            if (pass == 1000) ADD_FAILURE() << "the frame did not end";
-        };
-        g_TeamTable[0].action = 0;
-        TacticalInputLoop();
-        EXPECT_EQ(g_TeamTable[0].action, ACTION_CHANGE_WEAPON);
+        RunPanelUntilSwap(player);
         ExpectBoxBesideThePointer(displayWidth_, displayHeight_);
     }
 }
