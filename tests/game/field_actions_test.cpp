@@ -60,6 +60,7 @@ protected:
         c.cell[2] = c.prevCell[2] = 0;
         c.facing = facing;
         c.ap = 40;
+        c.damage = 0;   // unhurt: a reset slot holds -1, no soldier
         CreateCharAnims();
     }
     // Under a display with KEZ_SHOT_DIR set: the view centred on the cell.
