@@ -1031,7 +1031,9 @@ TEST_F(Lobby, TheThirdGuestOfFourIsSeatedAndStarts) {
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], (std::pair<int32_t, int32_t>{3, 1}));
     for (const Bytes& b : hugo.seen)
-        if (NetGetS32(b.data()) == LOBBY_MAPANSWER) EXPECT_EQ(NetGetS32(&b[12]), 1) << "the stamps match";
+        if (NetGetS32(b.data()) == LOBBY_MAPANSWER) {
+            EXPECT_EQ(NetGetS32(&b[12]), 1) << "the stamps match";
+        }
     // The other guests heard the same start.
     PumpUntil([&] { return Has(bert, LOBBY_START) && Has(carl, LOBBY_START); });
     EXPECT_TRUE(Has(bert, LOBBY_START));
