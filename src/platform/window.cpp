@@ -276,34 +276,16 @@ bool SoftwareOpenGL(SDL_Renderer* renderer) {
 // A larger mode leaves the window where the smaller one stood, part of it
 // off the desktop: one that no longer fits where it is goes to the centre of
 // its display, as the mode's window was placed at start-up.
-// Whether it moved, and where to (the window system may tell the new
-// place only later).
-bool KeepOnDisplay(SDL_Window* window, int* newX, int* newY) {
+void KeepOnDisplay(SDL_Window* window) {
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return false;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window, &x, &y);
     SDL_GetWindowSize(window, &w, &h);
-    if (x >= usable.x && y >= usable.y && x + w <= usable.x + usable.w && y + h <= usable.y + usable.h) return false;
-    *newX = std::max(usable.x, usable.x + (usable.w - w) / 2);
-    *newY = std::max(usable.y, usable.y + (usable.h - h) / 2);
-    SDL_SetWindowPosition(window, *newX, *newY);
-    return true;
-}
-
-// A window moved under a resting pointer gets no motion of its own: the
-// program hears where the pointer now stands in it, or it would go on
-// answering for whatever lay under the pointer before.
-void PointerFollowsWindow(State& s, int x, int y) {
-    int gx = 0, gy = 0, w = 0, h = 0;
-    SDL_GetGlobalMouseState(&gx, &gy);
-    SDL_GetWindowSize(s.window, &w, &h);
-    if (gx < x || gy < y || gx >= x + w || gy >= y + h) return;
-    float lx = 0, ly = 0;
-    SDL_RenderWindowToLogical(s.renderer, gx - x, gy - y, &lx, &ly);
-    std::lock_guard<std::mutex> lock(s.mutex);
-    MoveMessage(s, int(lx), int(ly));
+    if (x >= usable.x && y >= usable.y && x + w <= usable.x + usable.w && y + h <= usable.y + usable.h) return;
+    SDL_SetWindowPosition(window, std::max(usable.x, usable.x + (usable.w - w) / 2),
+                          std::max(usable.y, usable.y + (usable.h - h) / 2));
 }
 
 bool IsMouseMessage(uint32_t m) {
@@ -694,14 +676,11 @@ void SetLogicalSize(int width, int height) {
     if (width <= 0 || height <= 0) return;
     s.modeWidth = width;
     s.modeHeight = height;
-    bool moved = false;
-    int x = 0, y = 0;
     if (s.window && !s.fullScreen) {
         SDL_SetWindowSize(s.window, width, height);
-        moved = KeepOnDisplay(s.window, &x, &y);
+        KeepOnDisplay(s.window);
     }
     ResizeDisplay(width, height);
-    if (moved && s.renderer) PointerFollowsWindow(s, x, y);
 }
 
 void SetFullScreen(bool on) {
