@@ -211,8 +211,7 @@ int16_t prim_UseDoor(int16_t s) {
     if (PrimPointSaveRefuses(s, 4, 1)) return -1;
     if (!CanSoldierAct(s)) return 0;
     int16_t x, y, l, slot;
-    if (!GetFacingSlot(s, 1, &x, &y, &l, &slot)) return 0;
-    const int16_t r = IsSlotWall(x, y, l, slot);
+    const int16_t r = GetFacingDoor(s, &x, &y, &l, &slot);
     if (!r) return 0;
     bool opening = false, unlocking = false;
     if (IsSlotDoor(x, y, l, slot)) {

@@ -106,8 +106,7 @@ int16_t prim_CanUseDoor(int16_t s) {
     const MsnChar* c = MsnCharAt(s);
     if (!c || !HasPoint(*c) || !PrimPointsAbove(s, 4) || !CanSoldierAct(s)) return 0;
     int16_t x, y, l, slot;
-    if (!GetFacingSlot(s, 1, &x, &y, &l, &slot)) return 0;
-    return IsSlotWall(x, y, l, slot);
+    return GetFacingDoor(s, &x, &y, &l, &slot);
 }
 
 int16_t prim_CanCutWire(int16_t s) {

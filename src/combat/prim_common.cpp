@@ -174,6 +174,15 @@ int16_t GetFacingCuttableWire(int16_t s, int16_t* x, int16_t* y, int16_t* level,
     return 1;
 }
 
+int16_t GetFacingDoor(int16_t s, int16_t* x, int16_t* y, int16_t* level, int16_t* slot) {
+    int16_t cx, cy, cl, sl;
+    if (!GetFacingSlot(s, 1, &cx, &cy, &cl, &sl)) return 0;
+    const int16_t r = IsSlotWall(cx, cy, cl, sl);
+    if (!r || GetSpecialTileIndex(cx, cy, cl, sl) < 0) return 0;
+    *x = cx, *y = cy, *level = cl, *slot = sl;
+    return r;
+}
+
 int16_t IsReachableNeighbour(int16_t s, int16_t t) {
     const MsnChar* a = MsnCharAt(s);
     const MsnChar* b = MsnCharAt(t);

@@ -106,6 +106,11 @@ int16_t GetFacingSlot(int16_t s, int16_t raise, int16_t* x, int16_t* y, int16_t*
 // cut form. Wire without one would take the cut's points and leave the
 // fence standing, so it is no wire to cut. 1 with the cell and slot, else 0.
 int16_t GetFacingCuttableWire(int16_t s, int16_t* x, int16_t* y, int16_t* level, int16_t* slot);
+// The door he can use: the facing slot (with the raise) holding a wall tile
+// that has another form to switch to. A plain wall counts as a wall too, and
+// using it would take the door's points and change nothing. IsSlotWall's
+// answer with the cell and slot, else 0.
+int16_t GetFacingDoor(int16_t s, int16_t* x, int16_t* y, int16_t* level, int16_t* slot);
 // 1 when soldier t stands one step from s and the step reaches his cell;
 // t's body is lifted from the blocking grid for the test and put back.
 int16_t IsReachableNeighbour(int16_t s, int16_t t);

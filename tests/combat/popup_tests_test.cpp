@@ -62,6 +62,9 @@ protected:
         ASSERT_EQ(ReadInEquipDefs((dir.path() + "/equip.def").c_str()), 1);
         Ground(0, 0, 19, 19, 0);
         g_TileDefinitions[1][kWire].specialLink = kWireCutForm;
+        // The kit's doors open into each other; its plain walls have no other form.
+        g_TileDefinitions[1][kDoorLeft].specialLink = kDoorRight;
+        g_TileDefinitions[1][kDoorRight].specialLink = kDoorLeft;
         RebuildGrids();
         Soldier(0, 5, 5);
     }
@@ -291,7 +294,8 @@ TEST_F(PopupTest, FacingSlotsFindDoorsAndWire) {
     MsnChar* s = MsnCharAt(0);
     const std::vector<Row> rows = {
         ROW("door ahead (+x)", PutTile(6, 5, 0, 1, kDoorLeft), prim_CanUseDoor(0), 1),
-        ROW("wall of his own cell (facing 1)", (s->facing = 1, PutTile(5, 5, 0, 2, kWallRight)), prim_CanUseDoor(0), 1),
+        ROW("door of his own cell (facing 1)", (s->facing = 1, PutTile(5, 5, 0, 2, kDoorRight)), prim_CanUseDoor(0), 1),
+        ROW("a plain wall is no door", (s->facing = 1, PutTile(5, 5, 0, 2, kWallRight)), prim_CanUseDoor(0), 0),
         ROW("door at +y (facing 5)", (s->facing = 5, PutTile(5, 6, 0, 2, kDoorRight)), prim_CanUseDoor(0), 1),
         ROW("door of his own cell (facing 7)", (s->facing = 7, PutTile(5, 5, 0, 1, kDoorLeft)), prim_CanUseDoor(0), 1),
         ROW("door behind him", (s->facing = 7, PutTile(6, 5, 0, 1, kDoorLeft)), prim_CanUseDoor(0), 0),

@@ -174,6 +174,36 @@ TEST_F(FieldActions, WireWithoutACutFormIsNotOfferedAndCostsNothing) {
     EXPECT_EQ(IsSlotWire(80, 47, 0, 2), 0);
 }
 
+// The sample house's west wall stands in the left-wall slots of x = 58, its
+// door at y = 43 and plain wall at y = 44: a soldier inside faces it with 7.
+// A plain wall counts as a wall like a door, but has no other form: the door
+// entry is not offered there, and the order costs nothing and changes
+// nothing; at the door it is offered and opens it for 4 points.
+TEST_F(FieldActions, OnlyADoorIsOfferedAsADoorAndAPlainWallCostsNothing) {
+    const struct {
+        const char* name;
+        int16_t y;
+        bool offered;
+    } cases[] = {
+        {"facing the plain wall", 44, false},
+        {"facing the closed door", 43, true},
+    };
+    bool first = true;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!first) TearDown(), SetUp();
+        first = false;
+        Stand(58, k.y, 7);
+        ASSERT_EQ(IsSlotWall(58, k.y, 0, 1), 1);
+        const uint16_t before = g_MapCells[0][k.y][58].slot[1];
+        EXPECT_EQ(Choose(6, 7), k.offered ? ACTION_DOOR : ACTION_EXIT_POPUP);
+        RunOrder(ACTION_DOOR);
+        EXPECT_EQ(g_MsnChar[3].ap, k.offered ? 36 : 40);
+        EXPECT_EQ(g_MapCells[0][k.y][58].slot[1],
+                  k.offered ? sm::Tile(sm::kLeftWall, sm::kOpenDoor) : before);
+    }
+}
+
 // The sample tank stands on the 3 x 3 cells around (76, 44), and a soldier
 // boards it from a cell within one of its centre: its edge cells, which
 // carry no hull tile, so he steps onto them from beside the tank.
