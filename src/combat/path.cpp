@@ -76,14 +76,17 @@ uint64_t HeapPop() {
     // Move the hole down to a leaf along the smallest children, then lift
     // the last key from there: the comparisons on the way down are between
     // close ranks, a coin toss for the branch predictor, and need no branch.
+    // The choices are made with masks: a compiler left to itself turns the
+    // last of them into a branch that misses half the time.
     int32_t i = 0;
     for (int32_t c = 1; c < count; c = 4 * i + 1) {
         const uint64_t a = h[c], b = h[c + 1], d = h[c + 2], e = h[c + 3];
-        const bool right = b < a, far = e < d;
+        const uint32_t right = b < a, far = e < d;
         const uint64_t left = right ? b : a, other = far ? e : d;
-        const bool second = other < left;
-        h[i] = second ? other : left;
-        i = second ? c + 2 + int32_t(far) : c + int32_t(right);
+        const uint32_t second = other < left;
+        const uint64_t take = uint64_t(0) - second;
+        h[i] = left ^ ((left ^ other) & take);
+        i = c + int32_t(2 * second + (right ^ ((right ^ far) & uint32_t(take))));
     }
     while (i > 0) {
         const int32_t parent = (i - 1) >> 2;
@@ -98,6 +101,23 @@ uint64_t HeapPop() {
 int16_t OpenPop() {
     if (S.heapCount == 0) return -1;
     return int16_t(HeapPop() & 0xFFFF);
+}
+
+// The rank's distance term, 2 x the square root of the squared distance, for
+// every squared distance on the map: the same double the square root gives,
+// so a rank from the table is bit for bit the rank PathRank computes.
+constexpr int32_t kMaxSquaredDistance =
+    (kMapWidth - 1) * (kMapWidth - 1) + (kMapHeight - 1) * (kMapHeight - 1) + (kMapLevels - 1) * (kMapLevels - 1);
+struct DistanceTable {
+    double twice[kMaxSquaredDistance + 1];
+    DistanceTable() {
+        for (int32_t n = 0; n <= kMaxSquaredDistance; ++n) twice[n] = 2.0 * std::sqrt(double(n));
+    }
+};
+const DistanceTable kDistances;
+// PathRank of a cell on the map toward a target on the map.
+float RankOnMap(int32_t g, int32_t dx, int32_t dy, int32_t dz) {
+    return float(double(g) + kDistances.twice[dx * dx + dy * dy + dz * dz]);
 }
 
 void OpenClear() {
@@ -207,33 +227,55 @@ void NewTileFacts() {
     f.groundClass = int8_t(AttributeBaseClass(a));
     f.moveCost = uint8_t(AttributeValue(a, TA_MOVECOST_SHIFT));
 }
-// Of a present slot.
-[[gnu::always_inline]] inline const TileFacts& FactsOf(uint16_t slot) {
+// Of a present slot, for the search of the stamp.
+[[gnu::always_inline]] inline const TileFacts& FactsOf(uint16_t slot, uint32_t stamp) {
     TileFacts& f = g_TileFacts[slot & 0x7FFF];
-    if (f.stamp != g_TileFactsStamp) [[unlikely]]
+    if (f.stamp != stamp) [[unlikely]]
         FindFacts(f, slot);
     return f;
 }
 
 // The step test's questions, answered from the search's marks and facts.
+// What stays put while a search runs (the blocking grid, the playable
+// bounds, the facts' stamp) is held here, out of reach of the search's
+// byte stores that would make every question load it afresh.
 struct SearchCells {
+    const StopBits* grid = BlockingGrid;
+    MapBounds bounds = g_MapBounds;
+    uint32_t stamp = g_TileFactsStamp;
+
+    const TileFacts& Facts(uint16_t slot) const { return FactsOf(slot, stamp); }
     bool Marked(int16_t x, int16_t y, int16_t l) const {
         return IsMarked(x, y, l) || (CellFlagsAt(x, y, l) & CELL_PATH_VISITED) != 0;
     }
     bool NotEnterable(int16_t x, int16_t y, int16_t l) const {
         const MapCell* c = CellAt(x, y, l);
-        if (!c) return false;
-        for (uint16_t s : c->slot)
-            if (SlotPresent(s) && FactsOf(s).notEnterable) return true;
-        return false;
+        return c && BarsEntry(*c);
     }
     int16_t BaseClass(int16_t x, int16_t y, int16_t l) const {
         const uint16_t s = CellSlotAt(x, y, l, 0);
-        return SlotPresent(s) ? FactsOf(s).groundClass : int16_t(-1);
+        return SlotPresent(s) ? Facts(s).groundClass : int16_t(-1);
     }
-    int16_t MoveCost(int16_t x, int16_t y, int16_t l) const {
-        const uint16_t s = CellSlotAt(x, y, l, 0);
-        return SlotPresent(s) ? FactsOf(s).moveCost : int16_t(0);
+    // A cell whose flags hold the mark is refused here as one that bars
+    // entry is, with one reading of the cell.
+    int16_t EnterClass(int16_t x, int16_t y, int16_t l) const {
+        const MapCell* c = CellAt(x, y, l);
+        if (!c) return -1;
+        if ((c->flags & CELL_PATH_VISITED) || BarsEntry(*c)) return kStepRefused;
+        return SlotPresent(c->slot[0]) ? Facts(c->slot[0]).groundClass : int16_t(-1);
+    }
+    bool InPlayable(int32_t x, int32_t y) const {
+        return x >= bounds.x_min && x < bounds.x_max && y >= bounds.y_min && y < bounds.y_max;
+    }
+    uint32_t Column(int32_t sx, int32_t sy) const { return grid ? grid->Column(sx, sy) : 0; }
+
+private:
+    bool BarsEntry(const MapCell& c) const {
+        uint64_t slots = 0;
+        std::memcpy(&slots, c.slot, sizeof slots);
+        for (uint64_t present = slots & 0x8000800080008000u; present != 0; present &= present - 1)
+            if (Facts(uint16_t(slots >> (__builtin_ctzll(present) - 15))).notEnterable) return true;
+        return false;
     }
 };
 
@@ -298,13 +340,10 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
             heights[0] = 1;
             tries = 1;
         }
-        const uint32_t rising = cls >= 0 && cls <= 12 ? kDirections.rising[cls] : 0;
         bool done = false;
         // Most directions lead back into cells already reached.
         for (uint32_t open = UnmarkedDirections(cls, cx, cy, cl); open != 0; open &= open - 1) {
             const int16_t d = int16_t(__builtin_ctz(open));
-            if (CellFlagsAt(cx + kDirDX[d], cy + kDirDY[d], (rising >> d & 1u) ? cl + 1 : cl) & CELL_PATH_VISITED)
-                continue;
             int16_t nx = 0, ny = 0, nl = 0, ncls = 0, s = -1;
             for (int16_t t = 0; t < tries && s < 0; ++t)
                 if (SB_CanStepUnmarked(cls, cx, cy, cl, d, heights[t], &nx, &ny, &nl, soldier, &ncls, cells))
@@ -318,12 +357,14 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
             last = index;
             ground[index] = int8_t(ncls);
             const int16_t turn = PathTurnCost(cDir, d);
-            const int16_t moveCost = cells.MoveCost(nx, ny, nl);
+            // A step lands only on ground, so the cell is on the map.
+            const MapCell& dest = g_MapCells[nl][ny][nx];
+            const int16_t moveCost = SlotPresent(dest.slot[0]) ? cells.Facts(dest.slot[0]).moveCost : int16_t(0);
             int32_t cost = (nl == cl && (nx == cx || ny == cy)) ? 1 : 2;
             cost += turn + moveCost;
             if (s != moveType) cost += 2;
             if (form.ex) cost += int16_t(uint16_t(g_AIInfluenceMap[InfluenceIndex(nx, ny, nl)] & 0xFFFF));
-            const int16_t smoke = GetCellSmoke(nx, ny, nl);
+            const uint32_t smoke = (dest.flags & CELL_BURN_SMOKE) >> CELL_BURN_SMOKE_SHIFT;
             if (smoke >= 1 && smoke <= 4) cost += 100;
             PathNode n{};
             n.x = uint8_t(nx);
@@ -333,7 +374,7 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
             n.turn = uint8_t(turn);
             n.terrain = uint8_t(moveCost * weight);
             n.g = cg + cost;
-            n.f = PathRank(n.g, nx - tx, ny - ty, nl - tl);
+            n.f = RankOnMap(n.g, nx - tx, ny - ty, nl - tl);
             n.link = current;
             n.next = -1;
             p[index] = n;
@@ -420,7 +461,7 @@ float PathRank(int32_t g, int32_t dx, int32_t dy, int32_t dz) {
 }
 
 int16_t PathTurnCost(int16_t from, int16_t to) {
-    const int16_t diff = int16_t(((from - to) % 8 + 8) % 8);
+    const int16_t diff = int16_t((from - to) & 7);
     return diff > 4 ? int16_t(8 - diff) : diff;
 }
 
