@@ -76,17 +76,14 @@ uint64_t HeapPop() {
     // Move the hole down to a leaf along the smallest children, then lift
     // the last key from there: the comparisons on the way down are between
     // close ranks, a coin toss for the branch predictor, and need no branch.
-    // The choices are made with masks: a compiler left to itself turns the
-    // last of them into a branch that misses half the time.
     int32_t i = 0;
     for (int32_t c = 1; c < count; c = 4 * i + 1) {
         const uint64_t a = h[c], b = h[c + 1], d = h[c + 2], e = h[c + 3];
-        const uint32_t right = b < a, far = e < d;
+        const bool right = b < a, far = e < d;
         const uint64_t left = right ? b : a, other = far ? e : d;
-        const uint32_t second = other < left;
-        const uint64_t take = uint64_t(0) - second;
-        h[i] = left ^ ((left ^ other) & take);
-        i = c + int32_t(2 * second + (right ^ ((right ^ far) & uint32_t(take))));
+        const bool second = other < left;
+        h[i] = second ? other : left;
+        i = second ? c + 2 + int32_t(far) : c + int32_t(right);
     }
     while (i > 0) {
         const int32_t parent = (i - 1) >> 2;
@@ -151,6 +148,8 @@ struct Form {
 constexpr int32_t kMarkRowBytes = 24;   // 132 bits of a row, and room to load 8 bytes at any cell
 static_assert(kMarkRowBytes * 8 >= kMapWidth + 2 && (kMapWidth + 1) / 8 + 8 <= kMarkRowBytes);
 uint8_t g_Marks[kMapLevels + 1][kMapHeight + 2][kMarkRowBytes];
+
+constexpr int32_t kClearAllMarksAfter = 1024;
 
 uint8_t* MarkRow(int32_t x, int32_t y, int32_t l) { return &g_Marks[l][y + 1][0] + ((x + 1) >> 3); }
 void SetMark(int32_t x, int32_t y, int32_t l) { *MarkRow(x, y, l) |= uint8_t(1u << ((x + 1) & 7)); }
@@ -239,9 +238,26 @@ void NewTileFacts() {
 // What stays put while a search runs (the blocking grid, the playable
 // bounds, the facts' stamp) is held here, out of reach of the search's
 // byte stores that would make every question load it afresh.
+//
+// The step test asks for columns of the cell stepped from, which is on the
+// map, and of the cell stepped into once it is in the playable area. The
+// bounds are held cut to the map: a cell outside the map has no ground, so
+// a step into it is refused either way, and every column asked for is then
+// inside the grid.
+StopBits g_NoStops;   // stands in for a missing grid: no stop anywhere
+MapBounds BoundsOnMap() {
+    MapBounds b = g_MapBounds;
+    b.x_min = std::max(b.x_min, 0);
+    b.y_min = std::max(b.y_min, 0);
+    b.x_max = std::min(b.x_max, int32_t(kMapWidth));
+    b.y_max = std::min(b.y_max, int32_t(kMapHeight));
+    return b;
+}
 struct SearchCells {
-    const StopBits* grid = BlockingGrid;
-    MapBounds bounds = g_MapBounds;
+    const StopBits* grid = BlockingGrid ? BlockingGrid : &g_NoStops;
+    MapBounds bounds = BoundsOnMap();
+    uint32_t width = uint32_t(std::max(bounds.x_max - bounds.x_min, 0));
+    uint32_t height = uint32_t(std::max(bounds.y_max - bounds.y_min, 0));
     uint32_t stamp = g_TileFactsStamp;
 
     const TileFacts& Facts(uint16_t slot) const { return FactsOf(slot, stamp); }
@@ -250,7 +266,10 @@ struct SearchCells {
     }
     bool NotEnterable(int16_t x, int16_t y, int16_t l) const {
         const MapCell* c = CellAt(x, y, l);
-        return c && BarsEntry(*c);
+        if (!c) return false;
+        uint64_t slots = 0;
+        std::memcpy(&slots, c->slot, sizeof slots);
+        return BarsEntry(slots);
     }
     int16_t BaseClass(int16_t x, int16_t y, int16_t l) const {
         const uint16_t s = CellSlotAt(x, y, l, 0);
@@ -261,18 +280,25 @@ struct SearchCells {
     int16_t EnterClass(int16_t x, int16_t y, int16_t l) const {
         const MapCell* c = CellAt(x, y, l);
         if (!c) return -1;
-        if ((c->flags & CELL_PATH_VISITED) || BarsEntry(*c)) return kStepRefused;
-        return SlotPresent(c->slot[0]) ? Facts(c->slot[0]).groundClass : int16_t(-1);
+        if (c->flags & CELL_PATH_VISITED) return kStepRefused;
+        uint64_t slots = 0;
+        std::memcpy(&slots, c->slot, sizeof slots);
+        int16_t cls = -1;
+        if (slots & kSlotPresent) {
+            const TileFacts& ground = Facts(uint16_t(slots));
+            if (ground.notEnterable) return kStepRefused;
+            cls = ground.groundClass;
+        }
+        return BarsEntry(slots & ~uint64_t(0xFFFF)) ? kStepRefused : cls;
     }
     bool InPlayable(int32_t x, int32_t y) const {
-        return x >= bounds.x_min && x < bounds.x_max && y >= bounds.y_min && y < bounds.y_max;
+        return uint32_t(x - bounds.x_min) < width && uint32_t(y - bounds.y_min) < height;
     }
-    uint32_t Column(int32_t sx, int32_t sy) const { return grid ? grid->Column(sx, sy) : 0; }
+    uint32_t Column(int32_t sx, int32_t sy) const { return grid->ColumnInside(sx, sy); }
 
 private:
-    bool BarsEntry(const MapCell& c) const {
-        uint64_t slots = 0;
-        std::memcpy(&slots, c.slot, sizeof slots);
+    // Whether a present slot of the four (slot k in bits 16k..16k+15) bars entry.
+    bool BarsEntry(uint64_t slots) const {
         for (uint64_t present = slots & 0x8000800080008000u; present != 0; present &= present - 1)
             if (Facts(uint16_t(slots >> (__builtin_ctzll(present) - 15))).notEnterable) return true;
         return false;
@@ -291,7 +317,9 @@ void Prefetch(const PathNode& n, int16_t cls) {
 }
 
 // The search itself: 1 found, -1 not. Leaves no mark and an empty open list.
-int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx, int16_t ty,
+// Made once for each form, so that the loop carries none of the others' tests.
+template <bool kFull, bool kEx>
+int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx, int16_t ty,
                int16_t tl, int16_t moveType, int16_t soldier) {
     const MsnChar* mover = MsnCharAt(soldier);
     const int16_t alternate = moveType == 4 ? 1 : 4;
@@ -308,7 +336,7 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
     start.link = 0;
     start.next = -1;
     start.f = PathRank(0, sx - tx, sy - ty, sl - tl);
-    const int16_t startHeight = form.full ? int16_t(mover->posture & 7) : moveType;
+    const int16_t startHeight = kFull ? int16_t(mover->posture & 7) : moveType;
     start.flags = PackFlags(startDir, startHeight);
     ground[0] = int8_t(GetCellBaseClass(sx, sy, sl));
     int32_t last = 0;
@@ -335,8 +363,8 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
         }
         // A prone body with no room to stand keeps crawling, in every direction.
         int16_t heights[2] = {moveType, alternate};
-        int16_t tries = form.full ? 2 : 1;
-        if (form.full && moveType == 4 && cHeight == 1 && !SB_CheckHeight(cx, cy, cl, 1, 4)) {
+        int16_t tries = kFull ? 2 : 1;
+        if (kFull && moveType == 4 && cHeight == 1 && !SB_CheckHeight(cx, cy, cl, 1, 4)) {
             heights[0] = 1;
             tries = 1;
         }
@@ -363,7 +391,7 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
             int32_t cost = (nl == cl && (nx == cx || ny == cy)) ? 1 : 2;
             cost += turn + moveCost;
             if (s != moveType) cost += 2;
-            if (form.ex) cost += int16_t(uint16_t(g_AIInfluenceMap[InfluenceIndex(nx, ny, nl)] & 0xFFFF));
+            if (kEx) cost += int16_t(uint16_t(g_AIInfluenceMap[InfluenceIndex(nx, ny, nl)] & 0xFFFF));
             const uint32_t smoke = (dest.flags & CELL_BURN_SMOKE) >> CELL_BURN_SMOKE_SHIFT;
             if (smoke >= 1 && smoke <= 4) cost += 100;
             PathNode n{};
@@ -394,7 +422,11 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
     // The cell cursor ends on the last cell reached.
     if (last > 0) SetCurrentCell(p[last].x, p[last].y, p[last].level);
     SetCellBit(sx, sy, sl, CELL_PATH_VISITED, 0);
-    for (int32_t i = 0; i <= last; ++i) ClearMark(p[i].x, p[i].y, p[i].level);
+    // A long search clears the whole bit map, cheaper than its nodes one by one.
+    if (last < kClearAllMarksAfter)
+        for (int32_t i = 0; i <= last; ++i) ClearMark(p[i].x, p[i].y, p[i].level);
+    else
+        std::memset(g_Marks, 0, sizeof g_Marks);
     OpenClear();
     if (result == 1) {
         // Reverse the chain so that it runs from the start to the target.
@@ -441,7 +473,9 @@ int16_t Run(const Form& form, PathNode* pool, int16_t poolSize, int16_t sx, int1
         }
     }
 
-    const int16_t result = Search(form, sx, sy, sl, startDir & 7, tx, ty, tl, moveType, soldier);
+    auto search = form.full ? (form.ex ? &Search<true, true> : &Search<true, false>)
+                            : (form.ex ? &Search<false, true> : &Search<false, false>);
+    const int16_t result = search(sx, sy, sl, startDir & 7, tx, ty, tl, moveType, soldier);
 
     for (int32_t k = 0; k < bodyCount; ++k) {
         const BodyCell& b = bodies[k];
