@@ -271,9 +271,19 @@ struct SearchCells {
         std::memcpy(&slots, c->slot, sizeof slots);
         return BarsEntry(slots);
     }
+    // The step test asks last for the ground class of the cell it lands on
+    // (the cell entered, or off a ledge the one below): the ground's
+    // MOVECOST is kept from that question for the cost of the step.
+    mutable int16_t landedMoveCost = 0;
     int16_t BaseClass(int16_t x, int16_t y, int16_t l) const {
         const uint16_t s = CellSlotAt(x, y, l, 0);
-        return SlotPresent(s) ? Facts(s).groundClass : int16_t(-1);
+        if (!SlotPresent(s)) {
+            landedMoveCost = 0;
+            return -1;
+        }
+        const TileFacts& ground = Facts(s);
+        landedMoveCost = ground.moveCost;
+        return ground.groundClass;
     }
     // A cell whose flags hold the mark is refused here as one that bars
     // entry is, with one reading of the cell.
@@ -284,10 +294,12 @@ struct SearchCells {
         uint64_t slots = 0;
         std::memcpy(&slots, c->slot, sizeof slots);
         int16_t cls = -1;
+        landedMoveCost = 0;
         if (slots & kSlotPresent) {
             const TileFacts& ground = Facts(uint16_t(slots));
             if (ground.notEnterable) return kStepRefused;
             cls = ground.groundClass;
+            landedMoveCost = ground.moveCost;
         }
         return BarsEntry(slots & ~uint64_t(0xFFFF)) ? kStepRefused : cls;
     }
@@ -304,17 +316,6 @@ private:
         return false;
     }
 };
-
-// A hint to the processor: the cells a node's expansion will step into.
-void Prefetch(const PathNode& n, int16_t cls) {
-    const int32_t x = n.x, y = n.y, l = n.level;
-    const uint32_t rising = cls >= 0 && cls <= 12 ? kDirections.rising[cls] : 0;
-    for (uint32_t open = UnmarkedDirections(cls, x, y, l); open != 0; open &= open - 1) {
-        const int d = __builtin_ctz(open);
-        const int32_t dx = kDirDX[d], dy = kDirDY[d];
-        if (const MapCell* cell = CellAt(x + dx, y + dy, (rising >> d & 1u) ? l + 1 : l)) __builtin_prefetch(cell);
-    }
-}
 
 // The search itself: 1 found, -1 not. Leaves no mark and an empty open list.
 // Made once for each form, so that the loop carries none of the others' tests.
@@ -355,12 +356,6 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
         const int16_t cHeight = PathNodeHeight(c);
         const int32_t cg = c.g;
         const int16_t cls = ground[current];
-        // The node on top of the heap is nearly always the next one
-        // expanded: the cells it may step into are fetched while this one is.
-        if (S.heapCount > 0) {
-            const int32_t next = int32_t(S.Heap()[0] & 0xFFFF);
-            Prefetch(p[next], ground[next]);
-        }
         // A prone body with no room to stand keeps crawling, in every direction.
         int16_t heights[2] = {moveType, alternate};
         int16_t tries = kFull ? 2 : 1;
@@ -387,7 +382,7 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
             const int16_t turn = PathTurnCost(cDir, d);
             // A step lands only on ground, so the cell is on the map.
             const MapCell& dest = g_MapCells[nl][ny][nx];
-            const int16_t moveCost = SlotPresent(dest.slot[0]) ? cells.Facts(dest.slot[0]).moveCost : int16_t(0);
+            const int16_t moveCost = cells.landedMoveCost;
             int32_t cost = (nl == cl && (nx == cx || ny == cy)) ? 1 : 2;
             cost += turn + moveCost;
             if (s != moveType) cost += 2;
