@@ -31,7 +31,7 @@ namespace {
 // free place of the heap, so a node's four children are compared without a
 // test of how many there are.
 constexpr uint64_t kNoKey = ~uint64_t(0);
-uint64_t HeapKey(float f, int32_t index) {
+[[gnu::always_inline]] inline uint64_t HeapKey(float f, int32_t index) {
     uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof bits);
     bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
@@ -54,7 +54,7 @@ struct SearchState {
 };
 SearchState S;
 
-void HeapPush(uint64_t key) {
+[[gnu::always_inline]] inline void HeapPush(uint64_t key) {
     uint64_t* h = S.Heap();
     int32_t i = S.heapCount++;
     while (i > 0) {
@@ -66,7 +66,7 @@ void HeapPush(uint64_t key) {
     h[i] = key;
 }
 
-uint64_t HeapPop() {
+[[gnu::always_inline]] inline uint64_t HeapPop() {
     uint64_t* h = S.Heap();
     const uint64_t top = h[0];
     const int32_t count = --S.heapCount;
@@ -95,7 +95,7 @@ uint64_t HeapPop() {
     return top;
 }
 
-int16_t OpenPop() {
+[[gnu::always_inline]] inline int16_t OpenPop() {
     if (S.heapCount == 0) return -1;
     return int16_t(HeapPop() & 0xFFFF);
 }
@@ -113,7 +113,7 @@ struct DistanceTable {
 };
 const DistanceTable kDistances;
 // PathRank of a cell on the map toward a target on the map.
-float RankOnMap(int32_t g, int32_t dx, int32_t dy, int32_t dz) {
+[[gnu::always_inline]] inline float RankOnMap(int32_t g, int32_t dx, int32_t dy, int32_t dz) {
     return float(double(g) + kDistances.twice[dx * dx + dy * dy + dz * dz]);
 }
 
@@ -126,7 +126,7 @@ bool InMap(int16_t x, int16_t y, int16_t l) {
     return uint32_t(x) < uint32_t(kMapWidth) && uint32_t(y) < uint32_t(kMapHeight) && uint32_t(l) < uint32_t(kMapLevels);
 }
 
-uint8_t PackFlags(int16_t dir, int16_t height) { return uint8_t(((dir & 7) << 1) | ((height & 7) << 4)); }
+[[gnu::always_inline]] inline uint8_t PackFlags(int16_t dir, int16_t height) { return uint8_t(((dir & 7) << 1) | ((height & 7) << 4)); }
 
 
 // Unknown move modes weigh the ground once, as running does.
@@ -151,13 +151,13 @@ uint8_t g_Marks[kMapLevels + 1][kMapHeight + 2][kMarkRowBytes];
 
 constexpr int32_t kClearAllMarksAfter = 1024;
 
-uint8_t* MarkRow(int32_t x, int32_t y, int32_t l) { return &g_Marks[l][y + 1][0] + ((x + 1) >> 3); }
-void SetMark(int32_t x, int32_t y, int32_t l) { *MarkRow(x, y, l) |= uint8_t(1u << ((x + 1) & 7)); }
+[[gnu::always_inline]] inline uint8_t* MarkRow(int32_t x, int32_t y, int32_t l) { return &g_Marks[l][y + 1][0] + ((x + 1) >> 3); }
+[[gnu::always_inline]] inline void SetMark(int32_t x, int32_t y, int32_t l) { *MarkRow(x, y, l) |= uint8_t(1u << ((x + 1) & 7)); }
 void ClearMark(int32_t x, int32_t y, int32_t l) { *MarkRow(x, y, l) &= uint8_t(~(1u << ((x + 1) & 7))); }
 bool IsMarked(int32_t x, int32_t y, int32_t l) { return (*MarkRow(x, y, l) >> ((x + 1) & 7)) & 1u; }
 
 // The marks of cells x - 1 .. x + 1 of a row, in bits 0-2.
-uint32_t ThreeMarks(const uint8_t* row, int32_t x) {
+[[gnu::always_inline]] inline uint32_t ThreeMarks(const uint8_t* row, int32_t x) {
     uint64_t v = 0;
     std::memcpy(&v, row + (x >> 3), sizeof v);
     return uint32_t(v >> (x & 7)) & 7u;
@@ -191,7 +191,7 @@ const DirectionTables kDirections;
 // The directions of ground class c out of (x, y, level) whose profile
 // allows a step and whose cell (one level up on a rising edge) holds none
 // of the search's marks.
-uint32_t UnmarkedDirections(int16_t c, int32_t x, int32_t y, int32_t level) {
+[[gnu::always_inline]] inline uint32_t UnmarkedDirections(int16_t c, int32_t x, int32_t y, int32_t level) {
     if (c < 0 || c > 12) return 0;
     const uint32_t rising = kDirections.rising[c];
     uint32_t marked = kDirections.marked[NineMarks(x, y, level)] & ~rising;
