@@ -100,22 +100,6 @@ SearchState S;
     return int16_t(HeapPop() & 0xFFFF);
 }
 
-// The rank's distance term, 2 x the square root of the squared distance, for
-// every squared distance on the map: the same double the square root gives,
-// so a rank from the table is bit for bit the rank PathRank computes.
-constexpr int32_t kMaxSquaredDistance =
-    (kMapWidth - 1) * (kMapWidth - 1) + (kMapHeight - 1) * (kMapHeight - 1) + (kMapLevels - 1) * (kMapLevels - 1);
-struct DistanceTable {
-    double twice[kMaxSquaredDistance + 1];
-    DistanceTable() {
-        for (int32_t n = 0; n <= kMaxSquaredDistance; ++n) twice[n] = 2.0 * std::sqrt(double(n));
-    }
-};
-const DistanceTable kDistances;
-// PathRank of a cell on the map toward a target on the map.
-[[gnu::always_inline]] inline float RankOnMap(int32_t g, int32_t dx, int32_t dy, int32_t dz) {
-    return float(double(g) + kDistances.twice[dx * dx + dy * dy + dz * dz]);
-}
 
 void OpenClear() {
     std::fill(S.Heap(), S.Heap() + S.heapCount, kNoKey);
@@ -244,7 +228,6 @@ void NewTileFacts() {
 // bounds are held cut to the map: a cell outside the map has no ground, so
 // a step into it is refused either way, and every column asked for is then
 // inside the grid.
-StopBits g_NoStops;   // stands in for a missing grid: no stop anywhere
 MapBounds BoundsOnMap() {
     MapBounds b = g_MapBounds;
     b.x_min = std::max(b.x_min, 0);
@@ -254,7 +237,7 @@ MapBounds BoundsOnMap() {
     return b;
 }
 struct SearchCells {
-    const StopBits* grid = BlockingGrid ? BlockingGrid : &g_NoStops;
+    const StopBits* grid = BlockingGrid;   // none: no stop anywhere
     MapBounds bounds = BoundsOnMap();
     uint32_t width = uint32_t(std::max(bounds.x_max - bounds.x_min, 0));
     uint32_t height = uint32_t(std::max(bounds.y_max - bounds.y_min, 0));
@@ -306,7 +289,7 @@ struct SearchCells {
     bool InPlayable(int32_t x, int32_t y) const {
         return uint32_t(x - bounds.x_min) < width && uint32_t(y - bounds.y_min) < height;
     }
-    uint32_t Column(int32_t sx, int32_t sy) const { return grid->ColumnInside(sx, sy); }
+    uint32_t Column(int32_t sx, int32_t sy) const { return grid ? grid->ColumnInside(sx, sy) : 0; }
 
 private:
     // Whether a present slot of the four (slot k in bits 16k..16k+15) bars entry.
@@ -397,7 +380,7 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
             n.turn = uint8_t(turn);
             n.terrain = uint8_t(moveCost * weight);
             n.g = cg + cost;
-            n.f = RankOnMap(n.g, nx - tx, ny - ty, nl - tl);
+            n.f = PathRank(n.g, nx - tx, ny - ty, nl - tl);
             n.link = current;
             n.next = -1;
             p[index] = n;
