@@ -31,7 +31,7 @@ namespace {
 // free place of the heap, so a node's four children are compared without a
 // test of how many there are.
 constexpr uint64_t kNoKey = ~uint64_t(0);
-uint64_t HeapKey(float f, int32_t index) {
+[[gnu::always_inline]] inline uint64_t HeapKey(float f, int32_t index) {
     uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof bits);
     bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
@@ -54,7 +54,7 @@ struct SearchState {
 };
 SearchState S;
 
-void HeapPush(uint64_t key) {
+[[gnu::always_inline]] inline void HeapPush(uint64_t key) {
     uint64_t* h = S.Heap();
     int32_t i = S.heapCount++;
     while (i > 0) {
@@ -66,7 +66,7 @@ void HeapPush(uint64_t key) {
     h[i] = key;
 }
 
-uint64_t HeapPop() {
+[[gnu::always_inline]] inline uint64_t HeapPop() {
     uint64_t* h = S.Heap();
     const uint64_t top = h[0];
     const int32_t count = --S.heapCount;
@@ -95,10 +95,11 @@ uint64_t HeapPop() {
     return top;
 }
 
-int16_t OpenPop() {
+[[gnu::always_inline]] inline int16_t OpenPop() {
     if (S.heapCount == 0) return -1;
     return int16_t(HeapPop() & 0xFFFF);
 }
+
 
 void OpenClear() {
     std::fill(S.Heap(), S.Heap() + S.heapCount, kNoKey);
@@ -109,7 +110,7 @@ bool InMap(int16_t x, int16_t y, int16_t l) {
     return uint32_t(x) < uint32_t(kMapWidth) && uint32_t(y) < uint32_t(kMapHeight) && uint32_t(l) < uint32_t(kMapLevels);
 }
 
-uint8_t PackFlags(int16_t dir, int16_t height) { return uint8_t(((dir & 7) << 1) | ((height & 7) << 4)); }
+[[gnu::always_inline]] inline uint8_t PackFlags(int16_t dir, int16_t height) { return uint8_t(((dir & 7) << 1) | ((height & 7) << 4)); }
 
 
 // Unknown move modes weigh the ground once, as running does.
@@ -132,13 +133,15 @@ constexpr int32_t kMarkRowBytes = 24;   // 132 bits of a row, and room to load 8
 static_assert(kMarkRowBytes * 8 >= kMapWidth + 2 && (kMapWidth + 1) / 8 + 8 <= kMarkRowBytes);
 uint8_t g_Marks[kMapLevels + 1][kMapHeight + 2][kMarkRowBytes];
 
-uint8_t* MarkRow(int32_t x, int32_t y, int32_t l) { return &g_Marks[l][y + 1][0] + ((x + 1) >> 3); }
-void SetMark(int32_t x, int32_t y, int32_t l) { *MarkRow(x, y, l) |= uint8_t(1u << ((x + 1) & 7)); }
+constexpr int32_t kClearAllMarksAfter = 1024;
+
+[[gnu::always_inline]] inline uint8_t* MarkRow(int32_t x, int32_t y, int32_t l) { return &g_Marks[l][y + 1][0] + ((x + 1) >> 3); }
+[[gnu::always_inline]] inline void SetMark(int32_t x, int32_t y, int32_t l) { *MarkRow(x, y, l) |= uint8_t(1u << ((x + 1) & 7)); }
 void ClearMark(int32_t x, int32_t y, int32_t l) { *MarkRow(x, y, l) &= uint8_t(~(1u << ((x + 1) & 7))); }
 bool IsMarked(int32_t x, int32_t y, int32_t l) { return (*MarkRow(x, y, l) >> ((x + 1) & 7)) & 1u; }
 
 // The marks of cells x - 1 .. x + 1 of a row, in bits 0-2.
-uint32_t ThreeMarks(const uint8_t* row, int32_t x) {
+[[gnu::always_inline]] inline uint32_t ThreeMarks(const uint8_t* row, int32_t x) {
     uint64_t v = 0;
     std::memcpy(&v, row + (x >> 3), sizeof v);
     return uint32_t(v >> (x & 7)) & 7u;
@@ -172,7 +175,7 @@ const DirectionTables kDirections;
 // The directions of ground class c out of (x, y, level) whose profile
 // allows a step and whose cell (one level up on a rising edge) holds none
 // of the search's marks.
-uint32_t UnmarkedDirections(int16_t c, int32_t x, int32_t y, int32_t level) {
+[[gnu::always_inline]] inline uint32_t UnmarkedDirections(int16_t c, int32_t x, int32_t y, int32_t level) {
     if (c < 0 || c > 12) return 0;
     const uint32_t rising = kDirections.rising[c];
     uint32_t marked = kDirections.marked[NineMarks(x, y, level)] & ~rising;
@@ -207,49 +210,100 @@ void NewTileFacts() {
     f.groundClass = int8_t(AttributeBaseClass(a));
     f.moveCost = uint8_t(AttributeValue(a, TA_MOVECOST_SHIFT));
 }
-// Of a present slot.
-[[gnu::always_inline]] inline const TileFacts& FactsOf(uint16_t slot) {
+// Of a present slot, for the search of the stamp.
+[[gnu::always_inline]] inline const TileFacts& FactsOf(uint16_t slot, uint32_t stamp) {
     TileFacts& f = g_TileFacts[slot & 0x7FFF];
-    if (f.stamp != g_TileFactsStamp) [[unlikely]]
+    if (f.stamp != stamp) [[unlikely]]
         FindFacts(f, slot);
     return f;
 }
 
 // The step test's questions, answered from the search's marks and facts.
+// What stays put while a search runs (the blocking grid, the playable
+// bounds, the facts' stamp) is held here, out of reach of the search's
+// byte stores that would make every question load it afresh.
+//
+// The step test asks for columns of the cell stepped from, which is on the
+// map, and of the cell stepped into once it is in the playable area. The
+// bounds are held cut to the map: a cell outside the map has no ground, so
+// a step into it is refused either way, and every column asked for is then
+// inside the grid.
+MapBounds BoundsOnMap() {
+    MapBounds b = g_MapBounds;
+    b.x_min = std::max(b.x_min, 0);
+    b.y_min = std::max(b.y_min, 0);
+    b.x_max = std::min(b.x_max, int32_t(kMapWidth));
+    b.y_max = std::min(b.y_max, int32_t(kMapHeight));
+    return b;
+}
 struct SearchCells {
+    const StopBits* grid = BlockingGrid;   // none: no stop anywhere
+    MapBounds bounds = BoundsOnMap();
+    uint32_t width = uint32_t(std::max(bounds.x_max - bounds.x_min, 0));
+    uint32_t height = uint32_t(std::max(bounds.y_max - bounds.y_min, 0));
+    uint32_t stamp = g_TileFactsStamp;
+
+    const TileFacts& Facts(uint16_t slot) const { return FactsOf(slot, stamp); }
     bool Marked(int16_t x, int16_t y, int16_t l) const {
         return IsMarked(x, y, l) || (CellFlagsAt(x, y, l) & CELL_PATH_VISITED) != 0;
     }
     bool NotEnterable(int16_t x, int16_t y, int16_t l) const {
         const MapCell* c = CellAt(x, y, l);
         if (!c) return false;
-        for (uint16_t s : c->slot)
-            if (SlotPresent(s) && FactsOf(s).notEnterable) return true;
-        return false;
+        uint64_t slots = 0;
+        std::memcpy(&slots, c->slot, sizeof slots);
+        return BarsEntry(slots);
     }
+    // The step test asks last for the ground class of the cell it lands on
+    // (the cell entered, or off a ledge the one below): the ground's
+    // MOVECOST is kept from that question for the cost of the step.
+    mutable int16_t landedMoveCost = 0;
     int16_t BaseClass(int16_t x, int16_t y, int16_t l) const {
         const uint16_t s = CellSlotAt(x, y, l, 0);
-        return SlotPresent(s) ? FactsOf(s).groundClass : int16_t(-1);
+        if (!SlotPresent(s)) {
+            landedMoveCost = 0;
+            return -1;
+        }
+        const TileFacts& ground = Facts(s);
+        landedMoveCost = ground.moveCost;
+        return ground.groundClass;
     }
-    int16_t MoveCost(int16_t x, int16_t y, int16_t l) const {
-        const uint16_t s = CellSlotAt(x, y, l, 0);
-        return SlotPresent(s) ? FactsOf(s).moveCost : int16_t(0);
+    // A cell whose flags hold the mark is refused here as one that bars
+    // entry is, with one reading of the cell.
+    int16_t EnterClass(int16_t x, int16_t y, int16_t l) const {
+        const MapCell* c = CellAt(x, y, l);
+        if (!c) return -1;
+        if (c->flags & CELL_PATH_VISITED) return kStepRefused;
+        uint64_t slots = 0;
+        std::memcpy(&slots, c->slot, sizeof slots);
+        int16_t cls = -1;
+        landedMoveCost = 0;
+        if (slots & kSlotPresent) {
+            const TileFacts& ground = Facts(uint16_t(slots));
+            if (ground.notEnterable) return kStepRefused;
+            cls = ground.groundClass;
+            landedMoveCost = ground.moveCost;
+        }
+        return BarsEntry(slots & ~uint64_t(0xFFFF)) ? kStepRefused : cls;
+    }
+    bool InPlayable(int32_t x, int32_t y) const {
+        return uint32_t(x - bounds.x_min) < width && uint32_t(y - bounds.y_min) < height;
+    }
+    uint32_t Column(int32_t sx, int32_t sy) const { return grid ? grid->ColumnInside(sx, sy) : 0; }
+
+private:
+    // Whether a present slot of the four (slot k in bits 16k..16k+15) bars entry.
+    bool BarsEntry(uint64_t slots) const {
+        for (uint64_t present = slots & 0x8000800080008000u; present != 0; present &= present - 1)
+            if (Facts(uint16_t(slots >> (__builtin_ctzll(present) - 15))).notEnterable) return true;
+        return false;
     }
 };
 
-// A hint to the processor: the cells a node's expansion will step into.
-void Prefetch(const PathNode& n, int16_t cls) {
-    const int32_t x = n.x, y = n.y, l = n.level;
-    const uint32_t rising = cls >= 0 && cls <= 12 ? kDirections.rising[cls] : 0;
-    for (uint32_t open = UnmarkedDirections(cls, x, y, l); open != 0; open &= open - 1) {
-        const int d = __builtin_ctz(open);
-        const int32_t dx = kDirDX[d], dy = kDirDY[d];
-        if (const MapCell* cell = CellAt(x + dx, y + dy, (rising >> d & 1u) ? l + 1 : l)) __builtin_prefetch(cell);
-    }
-}
-
 // The search itself: 1 found, -1 not. Leaves no mark and an empty open list.
-int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx, int16_t ty,
+// Made once for each form, so that the loop carries none of the others' tests.
+template <bool kFull, bool kEx>
+int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx, int16_t ty,
                int16_t tl, int16_t moveType, int16_t soldier) {
     const MsnChar* mover = MsnCharAt(soldier);
     const int16_t alternate = moveType == 4 ? 1 : 4;
@@ -266,7 +320,7 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
     start.link = 0;
     start.next = -1;
     start.f = PathRank(0, sx - tx, sy - ty, sl - tl);
-    const int16_t startHeight = form.full ? int16_t(mover->posture & 7) : moveType;
+    const int16_t startHeight = kFull ? int16_t(mover->posture & 7) : moveType;
     start.flags = PackFlags(startDir, startHeight);
     ground[0] = int8_t(GetCellBaseClass(sx, sy, sl));
     int32_t last = 0;
@@ -285,26 +339,17 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
         const int16_t cHeight = PathNodeHeight(c);
         const int32_t cg = c.g;
         const int16_t cls = ground[current];
-        // The node on top of the heap is nearly always the next one
-        // expanded: the cells it may step into are fetched while this one is.
-        if (S.heapCount > 0) {
-            const int32_t next = int32_t(S.Heap()[0] & 0xFFFF);
-            Prefetch(p[next], ground[next]);
-        }
         // A prone body with no room to stand keeps crawling, in every direction.
         int16_t heights[2] = {moveType, alternate};
-        int16_t tries = form.full ? 2 : 1;
-        if (form.full && moveType == 4 && cHeight == 1 && !SB_CheckHeight(cx, cy, cl, 1, 4)) {
+        int16_t tries = kFull ? 2 : 1;
+        if (kFull && moveType == 4 && cHeight == 1 && !SB_CheckHeight(cx, cy, cl, 1, 4)) {
             heights[0] = 1;
             tries = 1;
         }
-        const uint32_t rising = cls >= 0 && cls <= 12 ? kDirections.rising[cls] : 0;
         bool done = false;
         // Most directions lead back into cells already reached.
         for (uint32_t open = UnmarkedDirections(cls, cx, cy, cl); open != 0; open &= open - 1) {
             const int16_t d = int16_t(__builtin_ctz(open));
-            if (CellFlagsAt(cx + kDirDX[d], cy + kDirDY[d], (rising >> d & 1u) ? cl + 1 : cl) & CELL_PATH_VISITED)
-                continue;
             int16_t nx = 0, ny = 0, nl = 0, ncls = 0, s = -1;
             for (int16_t t = 0; t < tries && s < 0; ++t)
                 if (SB_CanStepUnmarked(cls, cx, cy, cl, d, heights[t], &nx, &ny, &nl, soldier, &ncls, cells))
@@ -318,12 +363,14 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
             last = index;
             ground[index] = int8_t(ncls);
             const int16_t turn = PathTurnCost(cDir, d);
-            const int16_t moveCost = cells.MoveCost(nx, ny, nl);
+            // A step lands only on ground, so the cell is on the map.
+            const MapCell& dest = g_MapCells[nl][ny][nx];
+            const int16_t moveCost = cells.landedMoveCost;
             int32_t cost = (nl == cl && (nx == cx || ny == cy)) ? 1 : 2;
             cost += turn + moveCost;
             if (s != moveType) cost += 2;
-            if (form.ex) cost += int16_t(uint16_t(g_AIInfluenceMap[InfluenceIndex(nx, ny, nl)] & 0xFFFF));
-            const int16_t smoke = GetCellSmoke(nx, ny, nl);
+            if (kEx) cost += int16_t(uint16_t(g_AIInfluenceMap[InfluenceIndex(nx, ny, nl)] & 0xFFFF));
+            const uint32_t smoke = (dest.flags & CELL_BURN_SMOKE) >> CELL_BURN_SMOKE_SHIFT;
             if (smoke >= 1 && smoke <= 4) cost += 100;
             PathNode n{};
             n.x = uint8_t(nx);
@@ -353,7 +400,11 @@ int16_t Search(const Form& form, int16_t sx, int16_t sy, int16_t sl, int16_t sta
     // The cell cursor ends on the last cell reached.
     if (last > 0) SetCurrentCell(p[last].x, p[last].y, p[last].level);
     SetCellBit(sx, sy, sl, CELL_PATH_VISITED, 0);
-    for (int32_t i = 0; i <= last; ++i) ClearMark(p[i].x, p[i].y, p[i].level);
+    // A long search clears the whole bit map, cheaper than its nodes one by one.
+    if (last < kClearAllMarksAfter)
+        for (int32_t i = 0; i <= last; ++i) ClearMark(p[i].x, p[i].y, p[i].level);
+    else
+        std::memset(g_Marks, 0, sizeof g_Marks);
     OpenClear();
     if (result == 1) {
         // Reverse the chain so that it runs from the start to the target.
@@ -400,7 +451,9 @@ int16_t Run(const Form& form, PathNode* pool, int16_t poolSize, int16_t sx, int1
         }
     }
 
-    const int16_t result = Search(form, sx, sy, sl, startDir & 7, tx, ty, tl, moveType, soldier);
+    auto search = form.full ? (form.ex ? &Search<true, true> : &Search<true, false>)
+                            : (form.ex ? &Search<false, true> : &Search<false, false>);
+    const int16_t result = search(sx, sy, sl, startDir & 7, tx, ty, tl, moveType, soldier);
 
     for (int32_t k = 0; k < bodyCount; ++k) {
         const BodyCell& b = bodies[k];
@@ -420,7 +473,7 @@ float PathRank(int32_t g, int32_t dx, int32_t dy, int32_t dz) {
 }
 
 int16_t PathTurnCost(int16_t from, int16_t to) {
-    const int16_t diff = int16_t(((from - to) % 8 + 8) % 8);
+    const int16_t diff = int16_t((from - to) & 7);
     return diff > 4 ? int16_t(8 - diff) : diff;
 }
 

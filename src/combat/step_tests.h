@@ -46,10 +46,18 @@ inline uint32_t SB_Shifted(uint32_t mask, int32_t by) { return by >= 0 && by < 3
 // What the step test asks of the cells, by default of the map itself: a
 // search that keeps its marks, or what it has learnt of the tiles,
 // elsewhere passes its own answers.
+// EnterClass answers for the cell a step leads into: kStepRefused when it
+// bars entry, else its ground class (BaseClass).
+constexpr int16_t kStepRefused = -2;
 struct SB_MapCells {
     bool Marked(int16_t x, int16_t y, int16_t l) const { return (CellFlagsAt(x, y, l) & CELL_PATH_VISITED) != 0; }
     bool NotEnterable(int16_t x, int16_t y, int16_t l) const { return CellHasNotEnterableTile(x, y, l) != 0; }
     int16_t BaseClass(int16_t x, int16_t y, int16_t l) const { return GetCellBaseClass(x, y, l); }
+    int16_t EnterClass(int16_t x, int16_t y, int16_t l) const {
+        return NotEnterable(x, y, l) ? kStepRefused : BaseClass(x, y, l);
+    }
+    bool InPlayable(int32_t x, int32_t y) const { return InPlayableArea(x, y); }
+    uint32_t Column(int32_t sx, int32_t sy) const { return SB_Column(sx, sy); }
 };
 // A locked door the soldier's side has met stops him unless he has the key.
 bool SB_LockedAgainst(int16_t x, int16_t y, int16_t l, int16_t soldier);
@@ -71,7 +79,10 @@ template <class Cells = SB_MapCells>
     bool doorway = false;
 
     const int16_t p = StepProfile(c, dir);
-    if (cells.NotEnterable(nx, ny, p == 2 ? int16_t(level + 1) : level)) return 0;
+    // The cell entered, one level up on a rising edge, is the one whose
+    // ground is tested below.
+    const int16_t c2 = cells.EnterClass(nx, ny, p == 2 ? int16_t(level + 1) : level);
+    if (c2 == kStepRefused) return 0;
 
     if (dir == 1 || dir == 7) {
         int16_t r = -1;
@@ -86,16 +97,15 @@ template <class Cells = SB_MapCells>
     }
     // The body's mask on the edge is needed below even past a doorway.
     uint32_t w = SB_Shifted(m, p + 3 * level + 1);
-    if (!doorway && (w & SB_Column(3 * x + 1 + dx, 3 * y + 1 + dy))) return 0;
+    if (!doorway && (w & cells.Column(3 * x + 1 + dx, 3 * y + 1 + dy))) return 0;
     doorway = false;
 
     if (p == 2) {
         nl = int16_t(level + 1);
         w = SB_Shifted(w, 1);
     }
-    if (!InPlayableArea(nx, ny) || nl < 0 || nl >= 6) return 0;
+    if (!cells.InPlayable(nx, ny) || nl < 0 || nl >= 6) return 0;
 
-    const int16_t c2 = cells.BaseClass(nx, ny, nl);
     const int16_t back = int16_t((dir + 4) & 7);
     if (p == 1 && StepProfile(c2, back) != 1) return 0;
 
@@ -104,7 +114,7 @@ template <class Cells = SB_MapCells>
         doorway = true;
         if (SB_LockedAgainst(nx, ny, nl, soldier)) return 0;
     }
-    if (!doorway && (w & SB_Column(3 * nx + 1 - dx, 3 * ny + 1 - dy))) return 0;
+    if (!doorway && (w & cells.Column(3 * nx + 1 - dx, 3 * ny + 1 - dy))) return 0;
 
     int16_t landed = c2;
     if (c2 == -1) {
@@ -115,7 +125,7 @@ template <class Cells = SB_MapCells>
         if (landed <= 0 || StepProfile(landed, back) < 0) return 0;
     }
     const int32_t b = 3 * nl + 1 + (c2 > 0 ? 1 : 0);
-    if (SB_Shifted(m, b) & SB_Column(3 * nx + 1, 3 * ny + 1)) return 0;
+    if (SB_Shifted(m, b) & cells.Column(3 * nx + 1, 3 * ny + 1)) return 0;
     if (outX) *outX = nx;
     if (outY) *outY = ny;
     if (outL) *outL = nl;

@@ -357,6 +357,9 @@ void ExpectSameAsOracle(const OracleCase& c, const std::string& what) {
 // cells by something else and soldiers seen and unseen, with costs that
 // make many equal ranks and influence that drives ranks below zero, from
 // starts on the map's edges and on the top levels, in all four forms.
+// Slopes cost other than flat ground, so that a step off a ledge is charged
+// for the cell it lands on; the playable area is now the map, now a part
+// of the field, now wider than the map.
 TEST_F(PathTest, SearchMatchesTheOracleOnRandomMaps) {
     const int16_t tiles[] = {kWallLeft, kWallRight, kNotEnterable, kSlopeN, int16_t(kSlopeN + 2), int16_t(kSlopeN + 5)};
     std::mt19937 rng(12345);
@@ -364,11 +367,17 @@ TEST_F(PathTest, SearchMatchesTheOracleOnRandomMaps) {
         const int form = round % 4;
         ResetMapModelForTests();
         InstallTileKit();
+        for (int16_t g = 0; g < 8; ++g) {
+            TileAttribute& slope = g_TileAttributes[kSlopeN + g];
+            slope.values = uint16_t((slope.values & ~15u) | uint16_t(2 + (round + g) % 7));
+        }
         // A 41 x 41 field in a corner of the map or inside it, on a level
         // low or high, with a second level over part of it.
         const int16_t x0 = round % 3 == 0 ? 0 : round % 3 == 1 ? int16_t(89) : int16_t(30);
         const int16_t y0 = round % 5 == 0 ? 0 : round % 5 == 1 ? int16_t(59) : int16_t(20);
         const int16_t level = round % 7 == 6 ? int16_t(5 + rng() % 2) : int16_t(rng() % 2);
+        if (round % 6 == 1) g_MapBounds = {x0 + 4, x0 + 33, y0 + 6, y0 + 37};
+        if (round % 6 == 4) g_MapBounds = {-3, kMapWidth + 4, -2, kMapHeight + 5};
         Ground(x0, y0, int16_t(x0 + 40), int16_t(y0 + 40), level);
         if (level < 6) Ground(int16_t(x0 + 10), int16_t(y0 + 10), int16_t(x0 + 25), int16_t(y0 + 25), int16_t(level + 1));
         for (int i = 0; i < 300; ++i) {
