@@ -52,6 +52,11 @@ void StoreLocalTeamSeenMask();
 int16_t PendingSightVoice();
 void PlayPendingSightVoice();
 int16_t RedrawSoldierVisibility(int16_t side, int16_t slot, int16_t redraw);
+// The soldiers whom a present soldier of the side sees (sight matrix above
+// 0), bit n for slot n; and RedrawSoldierVisibility with that answer given,
+// for a pass over many soldiers while the matrix and the sides stand still.
+uint64_t SideSightMask(int16_t side);
+int16_t RedrawSoldierVisibilitySeen(int16_t slot, bool seen, int16_t redraw);
 void MarkShotSeen(int16_t shooter, int16_t target);
 
 // ---- Map and mission --------------------------------------------------------------
