@@ -207,7 +207,7 @@ int16_t RedrawSoldierVisibility(int16_t side, int16_t slot, int16_t redraw) {
 }
 
 int16_t RedrawSoldierVisibilitySeen(int16_t slot, bool seen, int16_t redraw) {
-    return IsSoldierAlive(slot) ? ShowSighting(slot, seen, redraw) : int16_t(-1);
+    return uint32_t(slot) < uint32_t(kMissionSlots) ? ShowSighting(slot, seen, redraw) : int16_t(-1);
 }
 
 void MarkShotSeen(int16_t shooter, int16_t target) {

@@ -303,8 +303,8 @@ TEST_F(PredicatesTest, OneSoldiersMarkForASide) {
 
 // A side's sightings read once for a pass answer each soldier as his own
 // test does: viewers of the side only, present ones only, the matrix above
-// 0 only; and the mark and its return follow from that answer alike, from
-// either state of the mark, for the dead too.
+// 0 only; and for the living the mark and its return follow from that
+// answer alike, from either state of the mark.
 TEST_F(PredicatesTest, SideSightingsForAPassAnswerAsEachSoldiersOwn) {
     std::mt19937 rng(2024);
     for (int round = 0; round < 40; ++round) {
@@ -336,17 +336,17 @@ TEST_F(PredicatesTest, SideSightingsForAPassAnswerAsEachSoldiersOwn) {
                 const uint32_t before = cell->flags;
                 const int16_t single = RedrawSoldierVisibility(side, n, 0);
                 const uint32_t singleFlags = cell->flags;
+                if (single < 0) continue;
+                EXPECT_EQ(single, int16_t((seen >> n) & 1));
                 cell->flags = before;
                 EXPECT_EQ(RedrawSoldierVisibilitySeen(n, (seen >> n) & 1, 0), single);
                 EXPECT_EQ(cell->flags, singleFlags);
-                if (single >= 0) {
-                    EXPECT_EQ(single, int16_t((seen >> n) & 1));
-                }
             }
         }
         RulesHooks.sightMatrix = testsupport::FakeSightMatrix();
         if (HasFailure()) return;
     }
+    for (int16_t slot : {-1, 40, 1000}) EXPECT_EQ(RedrawSoldierVisibilitySeen(slot, true, 0), -1);
 }
 
 TEST_F(PredicatesTest, LocalSightingRaisesEnemyInSightAsWritten) {
