@@ -438,16 +438,19 @@ int16_t Run(const Form& form, PathNode* pool, int16_t poolSize, int16_t sx, int1
         if (targetSoldier >= 0) SetSoldierBodyCells(targetSoldier, 0);
     }
     // Who lives and where does not change until the post-pass: asked once.
+    // Nor who sees whom, nor who is on which side: each side's sightings
+    // are read once for the whole pass.
     BodyCell bodies[kMissionSlots];
     int32_t bodyCount = 0;
     if (form.full) {
+        const uint64_t seen = SideSightMask(CurrentSide);
         for (int16_t i = 0; i < kMissionSlots; ++i) {
             if (!IsSoldierAlive(i)) continue;
             BodyCell& b = bodies[bodyCount];
             b = {i, 0, 0, 0};
             if (!GetRegCharCell(i, &b.x, &b.y, &b.level)) continue;
             ++bodyCount;
-            if (RedrawSoldierVisibility(CurrentSide, i, 0) == 0) SB_RefreshCellAndAbove(b.x, b.y, b.level);
+            if (RedrawSoldierVisibilitySeen(i, (seen >> i) & 1, 0) == 0) SB_RefreshCellAndAbove(b.x, b.y, b.level);
         }
     }
 
@@ -455,11 +458,12 @@ int16_t Run(const Form& form, PathNode* pool, int16_t poolSize, int16_t sx, int1
                             : (form.ex ? &Search<false, true> : &Search<false, false>);
     const int16_t result = search(sx, sy, sl, startDir & 7, tx, ty, tl, moveType, soldier);
 
+    const uint64_t seen = bodyCount > 0 ? SideSightMask(ViewingSide) : 0;
     for (int32_t k = 0; k < bodyCount; ++k) {
         const BodyCell& b = bodies[k];
         SetCellOccupied(b.x, b.y, b.level, 1);
         SB_RefreshCellAndAbove(b.x, b.y, b.level);
-        RedrawSoldierVisibility(ViewingSide, b.soldier, 0);
+        RedrawSoldierVisibilitySeen(b.soldier, (seen >> b.soldier) & 1, 0);
     }
     if (targetSoldier >= 0) SetSoldierBodyCells(targetSoldier, 1);
     return result;

@@ -72,8 +72,6 @@ int16_t VisObscurity(int16_t x, int16_t y, int16_t z) {
 
 namespace {
 
-bool VisStops(const SubPoint& p) { return VisibilityGrid && VisibilityGrid->TestStopBit(p.x, p.y, p.z); }
-
 void SightBox(const char* tail, int16_t ex, int16_t ey, int16_t ez, int16_t facing, int16_t tx, int16_t ty, int16_t tz,
               const SubPoint* at) {
     char text[256];
@@ -258,6 +256,8 @@ void VisMarkSightLine(int16_t ex, int16_t ey, int16_t ez, int16_t facing, int16_
     // cells near the eye, which every line of a cone crosses).
     const int16_t filter = GetLayerFilter();
     const uint8_t bit = filter >= 0 && filter <= 7 ? uint8_t(1u << filter) : 0;
+    // Marking and drawing a cell never makes or destroys the grid.
+    const Vis* const grid = VisibilityGrid;
     int16_t lastX = -1, lastY = -1, lastZ = -1;
     for (int32_t i = 0; i < line.n; ++i) {
         line.Step();
@@ -268,7 +268,7 @@ void VisMarkSightLine(int16_t ex, int16_t ey, int16_t ez, int16_t facing, int16_
             const MapCell* c = CellAt(cx, cy, cz);
             if (c && !(c->layer & bit) && MarkCellLayer(cx, cy, cz) == 1) DrawMinimapCell(cx, cy);
         }
-        if (VisStops(p)) {
+        if (grid && grid->TestStopBit(p.x, p.y, p.z)) {
             sum += VisObscurity(p.x, p.y, p.z);
             if (sum >= 15) return;
         }

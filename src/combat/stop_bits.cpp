@@ -1,6 +1,8 @@
 // The sub-cell grids: layout, filling from the map and the wrappers.
 #include "combat/stop_bits.h"
 
+#include <array>
+
 #include "combat/combat.h"
 #include "map/cells.h"
 #include "map/queries.h"
@@ -9,6 +11,16 @@
 static_assert(kSubZ == 3 * kMapLevels, "three sub-levels to a level");
 
 namespace {
+// Bit n of a nine-bit value moved to bit 6 n: one layer of a block spread
+// over the six sub-levels' places of its nine columns.
+constexpr std::array<uint64_t, 512> kSpread = [] {
+    std::array<uint64_t, 512> t{};
+    for (uint32_t v = 0; v < 512; ++v)
+        for (int n = 0; n < 9; ++n)
+            if ((v >> n) & 1u) t[v] |= uint64_t(1) << (6 * n);
+    return t;
+}();
+
 // Static storage: creation cannot fail, and a destroyed grid's pointer is
 // simply null again.
 constinit StopBits g_blocking(0);
@@ -88,16 +100,16 @@ void StopBits::RefreshCellAndAbove(int16_t x, int16_t y, int16_t level) {
                                             GetCellStopMask(x, int16_t(y + 1), level, selector_))) &
                          kSubCellBlockMask;
     const uint32_t high = (upMask | GetNeighbourStopBits(x, y, up, selector_)) & kSubCellBlockMask;
+    // Column 3 j + i takes bit 3 j + i of each of the six layers (three of
+    // the cell, three of the one above), bottom first.
+    const uint64_t six = kSpread[low & 511] | kSpread[(low >> 9) & 511] << 1 | kSpread[low >> 18] << 2 |
+                         kSpread[high & 511] << 3 | kSpread[(high >> 9) & 511] << 4 | kSpread[high >> 18] << 5;
     const int32_t z0 = 3 * level;
     const uint32_t keep = ~(63u << z0);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            const uint32_t a = low >> (3 * j + i), b = high >> (3 * j + i);
-            const uint32_t six = (a & 1u) | ((a >> 8) & 2u) | ((a >> 16) & 4u) | ((b & 1u) << 3) | ((b >> 5) & 16u) |
-                                 ((b >> 13) & 32u);
-            uint32_t& c = columns_[(sx0 + i) * kSubY + sy0 + j];
-            c = (c & keep) | (six << z0);
-        }
+    for (int i = 0; i < 3; ++i) {
+        uint32_t* c = &columns_[(sx0 + i) * kSubY + sy0];
+        for (int j = 0; j < 3; ++j) c[j] = (c[j] & keep) | (uint32_t((six >> (6 * (3 * j + i))) & 63u) << z0);
+    }
 }
 
 int16_t StopBitsCreate() {

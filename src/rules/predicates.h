@@ -52,6 +52,13 @@ void StoreLocalTeamSeenMask();
 int16_t PendingSightVoice();
 void PlayPendingSightVoice();
 int16_t RedrawSoldierVisibility(int16_t side, int16_t slot, int16_t redraw);
+// The soldiers whom a present soldier of the side sees (sight matrix above
+// 0), bit n for slot n; and RedrawSoldierVisibility of a soldier the caller
+// found alive, with that answer given: for a pass over the living while the
+// matrix, the sides and who lives stand still (-1 only for a slot outside
+// 0..39).
+uint64_t SideSightMask(int16_t side);
+int16_t RedrawSoldierVisibilitySeen(int16_t slot, bool seen, int16_t redraw);
 void MarkShotSeen(int16_t shooter, int16_t target);
 
 // ---- Map and mission --------------------------------------------------------------

@@ -160,15 +160,31 @@ void UpdateLocalTeamVisibility() {
     StoreLocalTeamSeenMask();
 }
 
-int16_t RedrawSoldierVisibility(int16_t side, int16_t slot, int16_t redraw) {
-    if (!IsSoldierAlive(slot)) return -1;
+uint64_t SideSightMask(int16_t side) {
+    const int16_t* m = RulesHooks.sightMatrix;
+    if (!m) return 0;
+    // Row by row, a byte a target: the rows are read whole and in order.
+    uint8_t seen[kMissionSlots] = {};
+    for (int16_t i = 0; i < kMissionSlots; ++i) {
+        if (!OfSide(i, side) || !IsSoldierPresent(i)) continue;
+        const int16_t* row = m + i * kMissionSlots;
+        for (int16_t j = 0; j < kMissionSlots; ++j) seen[j] |= uint8_t(row[j] > 0);
+    }
+    uint64_t mask = 0;
+    for (int16_t j = 0; j < kMissionSlots; ++j) mask |= uint64_t(seen[j]) << j;
+    return mask;
+}
+
+namespace {
+
+// RedrawSoldierVisibility's work on a soldier alive.
+int16_t ShowSighting(int16_t slot, bool seen, int16_t redraw) {
     const MsnChar& c = g_MsnChar[slot];
     const int16_t x = c.cell[0], y = c.cell[1], l = c.cell[2];
+    // A bit found set is cleared, and stays so even when he is seen.
     const bool wasSet = IsCellOccupied(x, y, l) != 0;
     if (wasSet) SetCellOccupied(x, y, l, 0);
-    for (int16_t i = 0; i < kMissionSlots; ++i) {
-        // The matrix first: it rules out most of the side at a glance.
-        if (!OfSide(i, side) || Sight(i, slot) <= 0 || !IsSoldierPresent(i)) continue;
+    if (seen) {
         if (!wasSet) {
             SetCellOccupied(x, y, l, 1);
             RedrawMarks(slot, x, y, redraw);
@@ -177,6 +193,21 @@ int16_t RedrawSoldierVisibility(int16_t side, int16_t slot, int16_t redraw) {
     }
     if (wasSet) RedrawMarks(slot, x, y, redraw);
     return 0;
+}
+
+}  // namespace
+
+int16_t RedrawSoldierVisibility(int16_t side, int16_t slot, int16_t redraw) {
+    if (!IsSoldierAlive(slot)) return -1;
+    bool seen = false;
+    for (int16_t i = 0; i < kMissionSlots && !seen; ++i)
+        // The matrix first: it rules out most of the side at a glance.
+        seen = OfSide(i, side) && Sight(i, slot) > 0 && IsSoldierPresent(i);
+    return ShowSighting(slot, seen, redraw);
+}
+
+int16_t RedrawSoldierVisibilitySeen(int16_t slot, bool seen, int16_t redraw) {
+    return uint32_t(slot) < uint32_t(kMissionSlots) ? ShowSighting(slot, seen, redraw) : int16_t(-1);
 }
 
 void MarkShotSeen(int16_t shooter, int16_t target) {

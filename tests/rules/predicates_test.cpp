@@ -2,6 +2,7 @@
 // scripted sight matrix, and the removals at the end of a turn or mission.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "core/texts.h"
@@ -298,6 +299,54 @@ TEST_F(PredicatesTest, OneSoldiersMarkForASide) {
     EXPECT_EQ(testsupport::JoinedCalls(), "DrawMinimapCell:6,5");
     g_MsnChar[5].damage = 100;
     EXPECT_EQ(RedrawSoldierVisibility(0, 5, 0), -1);
+}
+
+// A side's sightings read once for a pass answer each soldier as his own
+// test does: viewers of the side only, present ones only, the matrix above
+// 0 only; and for the living the mark and its return follow from that
+// answer alike, from either state of the mark.
+TEST_F(PredicatesTest, SideSightingsForAPassAnswerAsEachSoldiersOwn) {
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 40; ++round) {
+        testsupport::ClearSight();
+        for (int16_t n = 0; n < kMissionSlots; ++n) {
+            ResetMsnChar(n);
+            RemoveCharacterFromMap(n);
+            g_MapCells[0][n / 10][n % 10].flags = 0;
+        }
+        for (int16_t n = 0; n < kMissionSlots; ++n) {
+            if (rng() % 5 == 0) continue;   // never placed
+            MsnChar& c = Put(n, int16_t(rng() % 3), 1, 1, 0, int16_t(n % 10), int16_t(n / 10));
+            if (rng() % 6 == 0) c.damage = 100;
+            if (rng() % 7 == 0) c.removed = 1;
+            if (rng() % 2) SetCellOccupied(c.cell[0], c.cell[1], 0, 1);
+        }
+        for (int v = 0; v < kMissionSlots; ++v)
+            for (int t = 0; t < kMissionSlots; ++t)
+                if (rng() % 9 == 0) SetSight(v, t, int16_t(int(rng() % 5) - 2));
+        if (round % 10 == 9) RulesHooks.sightMatrix = nullptr;
+        for (int16_t side = 0; side < 3; ++side) {
+            const uint64_t seen = SideSightMask(side);
+            for (int16_t n = 0; n < kMissionSlots; ++n) {
+                SCOPED_TRACE(::testing::Message() << "round " << round << " side " << side << " soldier " << n);
+                const MsnChar& c = g_MsnChar[n];
+                MapCell none{};
+                MapCell* cell = CellAt(c.cell[0], c.cell[1], c.cell[2]);
+                if (!cell) cell = &none;
+                const uint32_t before = cell->flags;
+                const int16_t single = RedrawSoldierVisibility(side, n, 0);
+                const uint32_t singleFlags = cell->flags;
+                if (single < 0) continue;
+                EXPECT_EQ(single, int16_t((seen >> n) & 1));
+                cell->flags = before;
+                EXPECT_EQ(RedrawSoldierVisibilitySeen(n, (seen >> n) & 1, 0), single);
+                EXPECT_EQ(cell->flags, singleFlags);
+            }
+        }
+        RulesHooks.sightMatrix = testsupport::FakeSightMatrix();
+        if (HasFailure()) return;
+    }
+    for (int16_t slot : {-1, 40, 1000}) EXPECT_EQ(RedrawSoldierVisibilitySeen(slot, true, 0), -1);
 }
 
 TEST_F(PredicatesTest, LocalSightingRaisesEnemyInSightAsWritten) {
