@@ -138,16 +138,35 @@ bool WaitInSource(uint32_t maxMs) {
     if (g_postFd.load() < 0) g_postFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     const int fd = g_postFd.load();
     if (fd < 0) return false;
+    auto drain = [fd] {
+        uint64_t count;
+        (void)!read(fd, &count, sizeof count);
+    };
     g_postFdArmed = true;
-    // A message posted before the descriptor was armed is seen here.
-    bool waited = MessageWaiting();
-    if (!waited) waited = g_waitSource(WindowSystemInUse() ? std::min(maxMs, kWindowSliceMs) : maxMs, fd);
-    g_postFdArmed = false;
-    if (g_postFdSignalled.exchange(false)) {
-        uint64_t drained;
-        (void)!read(fd, &drained, sizeof drained);
+    // The wait ends as the queue's own does, on a message (a record the
+    // source hands over posts one; the window's events become messages here)
+    // or when the time is up: a frame that brings no record, or the window's
+    // slice, does not end it, so a screen that works once per pass runs no
+    // more passes than before.
+    const uint32_t start = GetTime();
+    const bool window = WindowSystemInUse();
+    bool waited = false;
+    for (;;) {
+        // Also a message posted before the descriptor was armed.
+        if (MessageWaiting()) break;
+        const uint32_t spent = GetTime() - start;
+        if (spent >= maxMs) break;
+        const uint32_t left = maxMs - spent;
+        if (!g_waitSource(window ? std::min(left, kWindowSliceMs) : left, fd)) break;
+        waited = true;
+        if (window) PumpWindowEvents();
+        // A post that came without its message (taken since) must not keep
+        // the descriptor readable: the next wait would end at once.
+        if (g_postFdSignalled.exchange(false) || !MessageWaiting()) drain();
     }
-    return waited;
+    g_postFdArmed = false;
+    if (g_postFdSignalled.exchange(false)) drain();
+    return waited || MessageWaiting();
 }
 }  // namespace
 

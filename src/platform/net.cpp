@@ -685,7 +685,10 @@ bool NetSession::State::ReadHere(uint32_t waitMs, int alsoFd) {
     }
     {
         std::lock_guard<std::mutex> lock(mu);
-        if (!open || stop.load()) return false;
+        if (!open || stop.load()) {
+            guestUntil = 0;
+            return false;
+        }
     }
     if (!undelivered.empty()) {
         // Records the sink had no room for go first; nothing is read while
@@ -693,10 +696,13 @@ bool NetSession::State::ReadHere(uint32_t waitMs, int alsoFd) {
         Deliver();
         if (!undelivered.empty()) {
             waitingForRoom = true;
+            guestUntil = NowMs() + kLeaseMs;
             return true;
         }
     }
     Pass(int(std::min<uint32_t>(waitMs, INT32_MAX)), true, alsoFd);
+    // The lease runs from the end of the pass, however long it was offered.
+    guestUntil = NowMs() + kLeaseMs;
     return true;
 }
 

@@ -121,15 +121,14 @@ bool ReadWaitSession(uint32_t maxMs, int messageFd) {
 }
 
 // While a wait source is set, the main thread waits in it: a record on its
-// links ends the wait and is handed over on the main thread, and so does a
-// message posted from another thread, however long the wait was meant to be.
+// links is handed over on the main thread, and the message its sink posts
+// ends the wait, as does a message posted from another thread, however long
+// the wait was meant to be. Keep-alive frames do not end it.
 TEST_F(PlatformTest, AWaitSourceEndsItsWaitForARecordOrAPostedMessage) {
     using Clock = std::chrono::steady_clock;
     plat::NetSetLoopbackOnly(true);
     plat::NetOptions o;
     for (uint8_t i = 0; i < 16; ++i) o.application.b[i] = uint8_t(i + 1);
-    o.pingIdleMs = 120000;   // no keep-alive ends a wait early
-    o.linkTimeoutMs = 240000;
     struct Got {
         std::atomic<int> users{0};
         std::atomic<bool> offMain{false};
@@ -141,6 +140,8 @@ TEST_F(PlatformTest, AWaitSourceEndsItsWaitForARecordOrAPostedMessage) {
             if (r.kind != plat::NetRecordKind::User) return true;
             if (!plat::IsMainThread()) g->offMain = true;
             ++g->users;
+            // As the game's receive side does: the main thread is told.
+            plat::PostMessage(plat::kMainWindow, plat::WM_USER + 3, 0, 0);
             return true;
         },
         &got);
@@ -168,7 +169,8 @@ TEST_F(PlatformTest, AWaitSourceEndsItsWaitForARecordOrAPostedMessage) {
     for (const Case& c : cases) {
         g_inWaitSource = false;
         std::thread other([&] {
-            while (!g_inWaitSource) std::this_thread::yield();
+            const auto giveUp = Clock::now() + std::chrono::seconds(30);
+            while (!g_inWaitSource && Clock::now() < giveUp) std::this_thread::yield();
             c.act();
         });
         // A wait that nothing ends lasts a minute: far beyond the bound.
@@ -177,6 +179,7 @@ TEST_F(PlatformTest, AWaitSourceEndsItsWaitForARecordOrAPostedMessage) {
         other.join();
         EXPECT_TRUE(c.done()) << c.what;
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(30)) << c.what << " did not end the wait";
+        plat::FlushMessages();
     }
     EXPECT_FALSE(got.offMain) << "the record was handed over off the main thread";
     plat::SetWaitSource(nullptr);
