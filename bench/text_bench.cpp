@@ -84,8 +84,10 @@ void BM_SpriteFontText(benchmark::State& state) {
         return;
     }
     std::string fnt = "fnmenu14.FNT", spr = "fnmenu14.SPR";
-    MakeDataPath(&fnt, 18);
-    MakeDataPath(&spr, 18);
+    if (!MakeDataPath(&fnt, 18) || !MakeDataPath(&spr, 18)) {
+        state.SkipWithError("the sample sprite font is missing");
+        return;
+    }
     std::vector<uint64_t> block(size_t(FontBlockBytes(GetFileSizeByName(spr)) / 8 + 1));
     auto* record = reinterpret_cast<FontRecord*>(block.data());
     if (!LoadFont(fnt.c_str(), record, int64_t(block.size() * 8), nullptr, 0, nullptr, 0, 0, nullptr)) {

@@ -14,10 +14,6 @@
 
 namespace {
 
-volatile uint8_t g_sink = 0;
-void Touch(const uint8_t* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) g_sink = uint8_t(g_sink + p[i]);
-}
 using fuzznet::Need;
 bool Cell(int32_t x, int32_t y, int32_t l) { return x >= 0 && x < 130 && y >= 0 && y < 100 && l >= 0 && l < 7; }
 

@@ -49,7 +49,7 @@ struct EquipMenuAction {
     int16_t menu = 0, item = 0;
     std::string path;                // Shot: the file; Type: the text
     int button = 1, x = 0, y = 0;    // Mouse
-    std::function<void()> probe;     // Probe
+    std::function<void()> probe = nullptr;   // Probe
 };
 void SetEquipMenuScript(const std::vector<EquipMenuAction>& actions);
 

@@ -255,8 +255,7 @@ int16_t prim_CutWire(int16_t s) {
     if (PrimPointSaveRefuses(s, 20, 1)) return -1;
     if (!CanSoldierAct(s)) return 0;
     int16_t x, y, l, slot;
-    if (!GetFacingSlot(s, 0, &x, &y, &l, &slot)) return 0;
-    if (!IsSlotWire(x, y, l, slot)) return 0;
+    if (!GetFacingCuttableWire(s, &x, &y, &l, &slot)) return 0;
     if (FindCarriedItemOfCategory(s, kCatEquipment, kEquipmentWireCutters) < 0) return 0;
     PrimPayPoints(s, 20);
     PlayAction(s, *c, 22);

@@ -114,8 +114,8 @@ int16_t prim_CanCutWire(int16_t s) {
     const MsnChar* c = MsnCharAt(s);
     if (!c || !HasPoint(*c) || !PrimPointsAbove(s, 20) || !CanSoldierAct(s)) return 0;
     int16_t x, y, l, slot;
-    if (!GetFacingSlot(s, 0, &x, &y, &l, &slot) || !IsSlotWire(x, y, l, slot)) return 0;
-    return Carries(s, kCatEquipment, 1) ? 1 : 0;
+    if (!GetFacingCuttableWire(s, &x, &y, &l, &slot)) return 0;
+    return Carries(s, kCatEquipment, kEquipmentWireCutters) ? 1 : 0;
 }
 
 int16_t prim_CanUseItem(int16_t s) {

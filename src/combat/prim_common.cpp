@@ -8,6 +8,7 @@
 #include "combat/stop_bits.h"
 #include "core/texts.h"
 #include "map/cells.h"
+#include "map/edit.h"
 #include "map/queries.h"
 #include "platform/platform.h"
 #include "records/soldier.h"
@@ -161,6 +162,14 @@ int16_t GetFacingSlot(int16_t s, int16_t raise, int16_t* x, int16_t* y, int16_t*
         if (k == 2 || k == 4 || k == 6 || k == 8) ++cl;
         if (cl >= kMapLevels) return 0;
     }
+    *x = cx, *y = cy, *level = cl, *slot = sl;
+    return 1;
+}
+
+int16_t GetFacingCuttableWire(int16_t s, int16_t* x, int16_t* y, int16_t* level, int16_t* slot) {
+    int16_t cx, cy, cl, sl;
+    if (!GetFacingSlot(s, 0, &cx, &cy, &cl, &sl) || !IsSlotWire(cx, cy, cl, sl)) return 0;
+    if (GetSpecialTileIndex(cx, cy, cl, sl) < 0) return 0;
     *x = cx, *y = cy, *level = cl, *slot = sl;
     return 1;
 }

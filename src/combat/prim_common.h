@@ -102,6 +102,10 @@ int16_t PrimPointsAbove(int16_t s, int16_t n);
 // slot; 0 for an even facing, a cell outside the map or (raise set: doors)
 // a level raised to 7 by the sloped ground of his cell.
 int16_t GetFacingSlot(int16_t s, int16_t raise, int16_t* x, int16_t* y, int16_t* level, int16_t* slot);
+// The wire he can cut: the facing slot (no raise) holding wire that has a
+// cut form. Wire without one would take the cut's points and leave the
+// fence standing, so it is no wire to cut. 1 with the cell and slot, else 0.
+int16_t GetFacingCuttableWire(int16_t s, int16_t* x, int16_t* y, int16_t* level, int16_t* slot);
 // 1 when soldier t stands one step from s and the step reaches his cell;
 // t's body is lifted from the blocking grid for the test and put back.
 int16_t IsReachableNeighbour(int16_t s, int16_t t);

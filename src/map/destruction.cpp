@@ -123,13 +123,16 @@ int16_t CanDestroyTileAtSlot(int16_t x, int16_t y, int16_t level, int16_t slot) 
                : 0;
 }
 
-int16_t ReplaceTileWithSpecial(int16_t x, int16_t y, int16_t level, int16_t slot) {
+int16_t GetSpecialTileIndex(int16_t x, int16_t y, int16_t level, int16_t slot) {
     const uint16_t* s = PresentSlot(x, y, level, slot);
-    if (!s) return -1;
-    const int16_t partner = LinkIndex(SlotDefinition(*s).specialLink);
+    return s ? LinkIndex(SlotDefinition(*s).specialLink) : int16_t(-1);
+}
+
+int16_t ReplaceTileWithSpecial(int16_t x, int16_t y, int16_t level, int16_t slot) {
+    const int16_t partner = GetSpecialTileIndex(x, y, level, slot);
     if (partner < 0) return -1;
     BorrowedBrush keep;
-    BorrowedBrush::Use(slot, SlotSet(*s), partner);
+    BorrowedBrush::Use(slot, SlotSet(*PresentSlot(x, y, level, slot)), partner);
     RemoveObjectAt(x, y, level, slot);
     DropAnObject(x, y, level);
     return 1;

@@ -60,6 +60,9 @@ constexpr int16_t kMaxDestroyedLayers = 7;
 int16_t DestroyTileStack(int16_t x, int16_t y, int16_t level, int16_t slot, int16_t power);
 int16_t DestroyTileAtSlot(int16_t x, int16_t y, int16_t level, int16_t slot);
 int16_t CanDestroyTileAtSlot(int16_t x, int16_t y, int16_t level, int16_t slot);
+// The tile index (same set) of the slot's special partner: a door's other
+// state, the cut form of wire; -1 when the slot is empty or has none.
+int16_t GetSpecialTileIndex(int16_t x, int16_t y, int16_t level, int16_t slot);
 int16_t ReplaceTileWithSpecial(int16_t x, int16_t y, int16_t level, int16_t slot);
 
 // Program-start state of the edit tool, the lockable count and the undo

@@ -389,7 +389,9 @@ TEST_F(AIDriver, AComputerSideInANetworkGamePassesWithoutDrawing) {
         EXPECT_EQ(TeamAt(kSide)->action, c.action);
         EXPECT_EQ(testsupport::RandomDrawCount(), c.draws);
         EXPECT_EQ(g_AIStats.networkRefusals, c.refusals);
-        if (c.refusals) EXPECT_EQ(g_MsnChar[3].aiEventCount, queued) << "his plan is kept, untouched";
+        if (c.refusals) {
+            EXPECT_EQ(g_MsnChar[3].aiEventCount, queued) << "his plan is kept, untouched";
+        }
     }
 }
 

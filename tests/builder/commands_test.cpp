@@ -315,7 +315,9 @@ TEST_F(CommandTest, ViewLayersToggleTheirBitInBothMenus) {
         }
         Post(c.id);
         EXPECT_EQ(GetDisplayOptions(), options) << c.id << " twice";
-        if (c.mainId) EXPECT_EQ(IsMenuItemChecked(c.mainId), bool((options >> c.bit) & 1)) << c.id;
+        if (c.mainId) {
+            EXPECT_EQ(IsMenuItemChecked(c.mainId), bool((options >> c.bit) & 1)) << c.id;
+        }
     }
     // 40001 only re-syncs the marks.
     const uint16_t options = GetDisplayOptions();
@@ -397,8 +399,12 @@ TEST_F(CommandTest, PlacementEntriesPickToolAndBrushAndCheckOnlyThemselves) {
     for (const Case& c : cases) {
         Post(c.id);
         EXPECT_EQ(GetEditMode(), c.tool) << c.id;
-        if (c.set >= 0) EXPECT_EQ(g_ViewState.cursor.brushSet, c.set) << c.id;
-        if (c.index >= 0) EXPECT_EQ(g_ViewState.cursor.brushIndex, c.index) << c.id;
+        if (c.set >= 0) {
+            EXPECT_EQ(g_ViewState.cursor.brushSet, c.set) << c.id;
+        }
+        if (c.index >= 0) {
+            EXPECT_EQ(g_ViewState.cursor.brushIndex, c.index) << c.id;
+        }
         for (uint16_t e : PlacementEntries())
             EXPECT_EQ(IsMenuItemChecked(e), e == c.id && MenuHasItem(e)) << c.id << " " << e;
     }

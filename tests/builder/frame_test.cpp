@@ -381,6 +381,7 @@ TEST_F(BuilderTest, TheSelectedCharacterIsDrawnHighlighted) {
     ReadInMissionFlcs("Msn01");
     ASSERT_GT(TileSetImageCount(GetPeopleSetNumber()), 0);
     const SpriteSet people = ObjAreaSet(GetPeopleSetNumber());
+    ASSERT_NE(SpriteSetImage(&people, 16), nullptr) << "the image the placed character shows";
     const int16_t x = 20, y = 20, level = 0;
     ASSERT_EQ(PlaceCharacterAtCell(3, x, y, level), 1);
     DisplayOptions |= 4;

@@ -11,6 +11,7 @@
 #include "combat_fixture.h"
 #include "map/cells.h"
 #include "map/characters.h"
+#include "map/tiles.h"
 #include "map/vehicles.h"
 #include "records/items.h"
 #include "records/mission.h"
@@ -43,6 +44,8 @@ constexpr const char* kEquip =
 
 int16_t g_usableGrenade = 0;
 int16_t g_gameMode = 0;
+// The cut form the kit's wire is given: the tests read only the link.
+constexpr int16_t kWireCutForm = 27;
 
 class PopupTest : public CombatTest {
 protected:
@@ -58,6 +61,7 @@ protected:
         testsupport::WriteFile(dir.path() + "/equip.def", kEquip);
         ASSERT_EQ(ReadInEquipDefs((dir.path() + "/equip.def").c_str()), 1);
         Ground(0, 0, 19, 19, 0);
+        g_TileDefinitions[1][kWire].specialLink = kWireCutForm;
         RebuildGrids();
         Soldier(0, 5, 5);
     }
@@ -312,6 +316,9 @@ TEST_F(PopupTest, FacingSlotsFindDoorsAndWire) {
             prim_CanUseDoor(0), 0),
         ROW("cut wire", (PutTile(6, 5, 0, 1, kWire), Carry(0, kCatEquipment, 1)), prim_CanCutWire(0), 1),
         ROW("wire without cutters", PutTile(6, 5, 0, 1, kWire), prim_CanCutWire(0), 0),
+        ROW("wire without a cut form",
+            (PutTile(6, 5, 0, 1, kWire), Carry(0, kCatEquipment, 1), g_TileDefinitions[1][kWire].specialLink = -1),
+            prim_CanCutWire(0), 0),
         ROW("cutters at a door", (PutTile(6, 5, 0, 1, kDoorLeft), Carry(0, kCatEquipment, 1)), prim_CanCutWire(0), 0),
         ROW("wire ignores the slope's raise",
             (PutTile(5, 5, 0, 0, int16_t(kSlopeN + 1)), PutTile(6, 5, 0, 1, kWire), Carry(0, kCatEquipment, 1)),

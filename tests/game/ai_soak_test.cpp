@@ -180,8 +180,9 @@ TEST_F(AIWorld, TheRangeHoldsEveryRoleWithItsKit) {
         const MsnChar& b = g_MsnChar[boxed];
         for (int16_t dy = -1; dy <= 1; ++dy)
             for (int16_t dx = -1; dx <= 1; ++dx)
-                if (dx || dy)
+                if (dx || dy) {
                     EXPECT_LT(FindPathForCharacter(boxed, int16_t(b.cell[0] + dx), int16_t(b.cell[1] + dy), 0), 0);
+                }
     }
 }
 

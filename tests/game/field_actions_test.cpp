@@ -1,7 +1,7 @@
 // Orders a player gives a soldier beside the sample map's wire fence,
 // through the popup opened over the tactical screen: the popup offers the
 // cut only to a soldier facing the fence with cutters, and the cut leaves
-// the fence cut.
+// the fence cut; wire that has no cut form is no wire to cut.
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
 #include "combat/items_doors.h"
@@ -10,6 +10,7 @@
 #include "combat/step_tests.h"
 #include "combat/vehicles.h"
 #include "map/queries.h"
+#include "map/tiles.h"
 #include "records/action_code.h"
 #include "records/items.h"
 #include "rules/equipment.h"
@@ -18,6 +19,8 @@
 #include "tactical_fixture.h"
 
 namespace {
+
+namespace sm = mkdata::samplemap;
 
 // The popup opened with the pointer here: its main menu stands at this
 // point, a sub-menu right beside it (the sample plates are 120 wide, the
@@ -57,6 +60,7 @@ protected:
         c.cell[2] = c.prevCell[2] = 0;
         c.facing = facing;
         c.ap = 40;
+        c.damage = 0;   // unhurt: a reset slot holds -1, no soldier
         CreateCharAnims();
     }
     // Under a display with KEZ_SHOT_DIR set: the view centred on the cell.
@@ -92,6 +96,12 @@ protected:
     }
     // The popup run with the player's clicks: "Actions", then "Cut wire";
     int16_t ChooseCutWire() { return Choose(6, 8); }
+    // The side's pending order run as the turn loop runs it.
+    static void RunOrder(int16_t action) {
+        g_TeamTable[0].soldier = 3;
+        g_TeamTable[0].action = action;
+        ExecuteAction();
+    }
 };
 
 TEST_F(FieldActions, ASoldierFacingTheSampleFenceCutsItAndOnlyOnce) {
@@ -125,8 +135,10 @@ TEST_F(FieldActions, ASoldierFacingTheSampleFenceCutsItAndOnlyOnce) {
         if (k.offered) {
             // The order runs the cut: 20 points, the fence's cut form in the
             // same slot, and it is no longer wire to cut.
-            EXPECT_EQ(prim_CutWire(3), 1);
+            RunOrder(ACTION_CUTWIRE);
             EXPECT_EQ(g_MsnChar[3].ap, 20);
+            EXPECT_EQ(g_MapCells[0][47][k.fenceX].slot[2],
+                      sm::Tile(sm::kRightWall, sm::kEdgeWireCut));
             EXPECT_NE(g_MapCells[0][47][k.fenceX].slot[2], before);
             EXPECT_EQ(IsSlotWire(k.fenceX, 47, 0, 2), 0);
             if (shots) ShowCell(80, 47, "wire_cut.png");
@@ -136,6 +148,30 @@ TEST_F(FieldActions, ASoldierFacingTheSampleFenceCutsItAndOnlyOnce) {
         }
         first = false;
     }
+}
+
+// Wire whose definition names no cut form (a set a map maker wrote so):
+// cutting it would leave the fence standing. The popup does not offer the
+// cut, and the order that comes all the same (another machine's, or one
+// left pending) costs nothing and changes nothing.
+TEST_F(FieldActions, WireWithoutACutFormIsNotOfferedAndCostsNothing) {
+    g_TileDefinitions[sm::kRightWall][sm::kEdgeWire].specialLink = -1;
+    Stand(80, 46, 5);
+    ASSERT_TRUE(CarryCutters());
+    ASSERT_EQ(IsSlotWire(80, 47, 0, 2), 1);
+    const uint16_t before = g_MapCells[0][47][80].slot[2];
+    EXPECT_EQ(ChooseCutWire(), ACTION_EXIT_POPUP);
+    RunOrder(ACTION_CUTWIRE);
+    EXPECT_EQ(g_MsnChar[3].ap, 40);
+    EXPECT_EQ(g_MapCells[0][47][80].slot[2], before);
+    EXPECT_EQ(IsSlotWire(80, 47, 0, 2), 1);
+    // The cut form given back, the same soldier there is offered the cut
+    // and the order cuts.
+    g_TileDefinitions[sm::kRightWall][sm::kEdgeWire].specialLink = sm::kEdgeWireCut;
+    EXPECT_EQ(ChooseCutWire(), ACTION_CUTWIRE);
+    RunOrder(ACTION_CUTWIRE);
+    EXPECT_EQ(g_MsnChar[3].ap, 20);
+    EXPECT_EQ(IsSlotWire(80, 47, 0, 2), 0);
 }
 
 // The sample tank stands on the 3 x 3 cells around (76, 44), and a soldier

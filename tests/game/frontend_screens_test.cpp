@@ -155,7 +155,9 @@ TEST_F(FrontEndScreens, OutfittingCommandsActOnTheSquadAfterTheirQuestions) {
         }
         // Done and the last ready member start the mission over the
         // outfitting code; back pops it and keeps the loaded map.
-        if (c.top == kScreenStartMission) EXPECT_EQ(g_ScreenStack.entries[1], kScreenOutfitting);
+        if (c.top == kScreenStartMission) {
+            EXPECT_EQ(g_ScreenStack.entries[1], kScreenOutfitting);
+        }
         if (c.command == 4) {
             EXPECT_EQ(TopScreen(), kScreenNextMission);
             EXPECT_EQ(g_SkipMapReload, 1);
@@ -167,7 +169,9 @@ TEST_F(FrontEndScreens, OutfittingCommandsActOnTheSquadAfterTheirQuestions) {
         EXPECT_EQ(current, c.currentAfter);
         // A dismissed soldier leaves the squad's flags; the only member
         // stays, with a box saying so.
-        if (c.command == 32 && c.answer == 13 && c.squad > 1) EXPECT_EQ(PlatoonAt(10)->selected, 0);
+        if (c.command == 32 && c.answer == 13 && c.squad > 1) {
+            EXPECT_EQ(PlatoonAt(10)->selected, 0);
+        }
         if (c.squad == 1 && c.command == 32) {
             ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
             std::string text, caption;

@@ -94,10 +94,9 @@ struct Stations {
 std::array<Stations, kSides> g_stations;
 
 // Tiles of the sample sets: walls (left set 1, right set 2) with the closed
-// door at 1; the objects (set 3) with wire at 2. Wire is cut where it stands
-// in a wall's slot.
+// door at 1 and wire at 6. Wire is cut where it stands in a wall's slot.
 constexpr uint16_t kClosedDoorRight = kSlotPresent | (1u << kSlotIndexShift) | 2u;
-constexpr uint16_t kWireInWall = kSlotPresent | (2u << kSlotIndexShift) | 3u;
+constexpr uint16_t kWireInWall = kSlotPresent | (6u << kSlotIndexShift) | 1u;
 constexpr int16_t kSapperCharge = 2;   // a charge of the sample catalogue
 constexpr int16_t kDoorFacing = 1, kWireFacing = 7;
 

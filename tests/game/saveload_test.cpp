@@ -55,12 +55,12 @@ std::vector<int32_t> ListedSlots() {
 
 // A picture block: the 24-byte sprite header, then the rows as given.
 Bytes Picture(int16_t width, int16_t height, const Bytes& rows) {
-    Bytes b(24, 0);
+    Bytes b(24 + rows.size(), 0);
     b[4] = uint8_t(width & 0xFF);
     b[5] = uint8_t(uint16_t(width) >> 8);
     b[6] = uint8_t(height & 0xFF);
     b[7] = uint8_t(uint16_t(height) >> 8);
-    b.insert(b.end(), rows.begin(), rows.end());
+    std::copy(rows.begin(), rows.end(), b.begin() + 24);
     return b;
 }
 
@@ -430,7 +430,9 @@ TEST_F(SaveSlots, SaveKilledAtAnyMomentLeavesTheSlotOldOrNew) {
             SCOPED_TRACE(std::string(existing ? "over a slot, " : "new slot, ") + std::to_string(k));
             std::filesystem::remove_all("save_g");
             g_TurnState.turn = 5;
-            if (existing) ASSERT_EQ(MakeSlot(1, "Old"), 1);
+            if (existing) {
+                ASSERT_EQ(MakeSlot(1, "Old"), 1);
+            }
             g_TurnState.turn = 6;
             plat::StopFileChangesAfterRenames(k);
             MakeSlot(1, "New");

@@ -215,6 +215,8 @@ TEST_F(SupportMenus, GrenadeListModesAndTheFirstRowChosen) {
     EXPECT_EQ(icon, 27 + 4);   // kind 4 is definition 5
     MenuListGetAttr(2, 1, 10, &chosen);
     EXPECT_EQ(chosen, 1);
+    MenuListGetAttr(2, 2, 10, &second);
+    EXPECT_EQ(second, 0) << "only the first row is chosen";
     EXPECT_EQ(g_TeamTable[0].explosive, 1);
 
     // Mode 0: one row per kind with the count as second text.

@@ -440,11 +440,13 @@ TEST_F(InputLoop, TheOverviewMapScrollsWithinThePictureAndAClickClosesIt) {
         const int y = v.top + v.height / 2;
         static uint8_t shown[3];
         g_steps = {{0, [=] { plat::InjectMouseMove(r.edgeX, y); }},
-                   {398, [&v] {
+                   {398, [] {
                         // What the overview shows just before the click.
+                        const auto& view = g_ViewState.view;
                         const std::vector<uint8_t> frame = plat::PresentedFrame();
                         for (int k = 0; k < 3; ++k) {
-                            const size_t at = size_t(v.top) * 640 + size_t(v.left + (k == 0 ? 0 : k == 1 ? 4 : 100));
+                            const size_t at =
+                                size_t(view.top) * 640 + size_t(view.left + (k == 0 ? 0 : k == 1 ? 4 : 100));
                             shown[k] = at < frame.size() ? frame[at] : 255;
                         }
                     }},

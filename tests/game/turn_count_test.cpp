@@ -29,7 +29,6 @@ struct Turn {
     int used;        // slots on the map
     bool operator==(const Turn&) const = default;
 };
-void PrintTo(const Turn& t, std::ostream* os) { *os << "{" << t.count << ", " << t.used << "}"; }
 
 inline std::vector<Turn> g_turns;
 inline std::vector<std::string> g_dialogs;

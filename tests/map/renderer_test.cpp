@@ -483,7 +483,9 @@ TEST_F(RendererTest, AWallStripRepaintKeepsToItsStripAndRestoresTheClip) {
         const int32_t l = slot == 1 ? vx : vx + 96, r = slot == 1 ? vx + 32 : vx + 128;
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x)
-                if (x < l || x >= r || y < vy - 48 || y >= vy + 48) ASSERT_EQ(At(x, y), kSentinel) << x << "," << y;
+                if (x < l || x >= r || y < vy - 48 || y >= vy + 48) {
+                    ASSERT_EQ(At(x, y), kSentinel) << x << "," << y;
+                }
     }
 }
 }  // namespace

@@ -295,7 +295,19 @@ TEST_F(TileFiles, SampleAssignmentsLoad) {
     EXPECT_EQ(IsSlotWall(5, 5, 0, 1), 1);
     EXPECT_EQ(IsSlotDoor(5, 5, 0, 2), 1);
     EXPECT_EQ(g_TileDefinitions[1][1].specialLink, 2);
-    EXPECT_EQ(g_TileDefinitions[3][2].type, kClassWire);
+    // Wire only where a soldier can cut it: in the wall sets, each with a
+    // cut form that is no longer wire; never among the centre objects.
+    int wires = 0;
+    for (int s = 1; s <= 3; ++s)
+        for (int t = 0; t < kTilesPerSet; ++t) {
+            const TileDefinition& d = g_TileDefinitions[s][t];
+            if (d.type != kClassWire) continue;
+            ++wires;
+            EXPECT_NE(s, 3) << "wire among the centre objects, tile " << t;
+            ASSERT_TRUE(d.specialLink >= 0 && d.specialLink < kTilesPerSet) << "set " << s << " tile " << t;
+            EXPECT_NE(g_TileDefinitions[s][d.specialLink].type, kClassWire) << "set " << s << " tile " << t;
+        }
+    EXPECT_EQ(wires, 2) << "the fence of each wall set";
     EXPECT_EQ(g_TileDefinitions[3][0].flags & TD_FLAMMABLE, TD_FLAMMABLE);
     EXPECT_EQ(g_TileDefinitions[4][1].attribute, 20);
     EXPECT_EQ(MacroRingLength(3, 6), 3);

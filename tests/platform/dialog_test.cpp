@@ -648,8 +648,9 @@ TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
         EXPECT_EQ((std::array<int, 3>{0, 0, 200}), pixel(20, 20)) << "the picture around the box";
         EXPECT_NE((std::array<int, 3>{0, 0, 200}), pixel(320, 240)) << "the box in the middle";
         const char* shots = std::getenv("KEZ_SHOT_DIR");
-        if (shots && *shots && c.flags == plat::MB_YESNO && c.expected == plat::IDYES && c.name[0] == 'Y')
+        if (shots && *shots && c.flags == plat::MB_YESNO && c.expected == plat::IDYES && c.name[0] == 'Y') {
             EXPECT_TRUE(testsupport::WriteCheckedShot(std::string(shots) + "/message_box_in_window.png", shot, w, h));
+        }
         Drain();
         EXPECT_TRUE(Seen(plat::WM_USER + 7)) << "the held message after the answer";
         EXPECT_FALSE(Seen(plat::WM_CLOSE)) << "the close request was the box's";

@@ -1,14 +1,18 @@
 // The window's input as the pump sees it: accelerators with modifier keys,
 // the characters of accelerated keys, modifier keys after the focus went,
 // and a resizable window's client following the window.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/sdl_keys.h"
+#include "platform/window_internal.h"
 #include "platform/window_overlay.h"
 #include "support/fixture.h"
 
@@ -225,6 +229,40 @@ TEST_F(WindowInputTest, AFixedWindowOnlyScalesItsPicture) {
     plat::GetClientSize(plat::kMainWindow, &w, &h);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
+}
+
+// A mode switch resizes the window where it stands; a larger mode must not
+// leave part of it off the desktop, and a window that still fits stays put.
+TEST_F(WindowInputTest, AModeSwitchKeepsTheWindowOnTheDesktop) {
+    Open(false, true);
+    if (!WindowSystem()) GTEST_SKIP() << "no window under this video driver";
+    plat::ShowWindow(plat::kMainWindow, true);
+    SDL_Window* window = plat::BoxOwnerWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_Rect desk;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &desk), 0);
+    if (desk.w < 1024 || desk.h < 768) GTEST_SKIP() << "the desktop is smaller than the largest mode";
+    // Off the centre, so that the next mode would reach past the desktop's edge.
+    SDL_SetWindowPosition(window, desk.x + desk.w - 700, desk.y + desk.h - 500);
+    for (const auto& [w, h] : {std::pair{800, 600}, {1024, 768}, {640, 480}}) {
+        int x0 = 0, y0 = 0;
+        SDL_GetWindowPosition(window, &x0, &y0);
+        const bool fitted = x0 + w <= desk.x + desk.w && y0 + h <= desk.y + desk.h;
+        plat::SetLogicalSize(w, h);
+        Pump();
+        int x = 0, y = 0, ww = 0, wh = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowSize(window, &ww, &wh);
+        EXPECT_EQ(ww, w);
+        EXPECT_EQ(wh, h);
+        EXPECT_GE(x, desk.x) << w;
+        EXPECT_GE(y, desk.y) << w;
+        EXPECT_LE(x + ww, desk.x + desk.w) << w;
+        EXPECT_LE(y + wh, desk.y + desk.h) << w;
+        if (fitted) {
+            EXPECT_EQ(std::pair(x, y), std::pair(x0, y0)) << "a window that fits is not moved";
+        }
+    }
 }
 
 TEST_F(WindowInputTest, TopRowDigitsAreDigitsOnEveryLayout) {

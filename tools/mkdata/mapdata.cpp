@@ -48,8 +48,8 @@ std::string MasterDefs() {
         {16, "16 window, left: breaks at any power", {"WINDOW", "STOPMOVE " + left, "STOPSIGHT B_N B_NW B_W", "PROTECTION 2", "DR 2"}},
         {17, "17 crate (centre object)", {"STOPMOVE B_M M_M", "STOPSIGHT B_M", "PROTECTION 8", "DR 5"}},
         {18, "18 tree", {"NOTENTERABLE", "STOPMOVE B_M M_M T_M", "STOPSIGHT M_M T_M", "PROTECTION 6", "DR 10"}},
-        {19, "19 barbed wire", {"STOPMOVE B_M M_M", "DR 1"}},
-        {20, "20 cut wire, rubble, broken walls", {"MOVECOST 3"}},
+        {19, "19 tank trap: stops a soldier, not his sight", {"STOPMOVE B_M M_M", "PROTECTION 4", "DR 4"}},
+        {20, "20 cut wire, rubble, broken walls, a toppled tank trap", {"MOVECOST 3"}},
         {21, "21 palette icon", {"ICON"}},
         {22, "22 upper floor", {"STOPMOVE " + floor, "STOPSIGHT " + floor, "DR 15"}},
         {23, "23 closed door, right", {"STOPMOVE " + right, "STOPSIGHT " + right, "DR 4"}},
@@ -110,10 +110,14 @@ std::string WallSet(const char* title, int wall, int closedDoor, int openDoor, i
                                "6: TYPE 35", "6: SPECIALLNK 7", "7: DEF 20"});
 }
 
+// Centre objects. No wire here: a soldier cuts only the wire in the wall
+// slot he faces, so wire in a cell's centre could never be cut. The tank
+// trap (2) stops him instead, and a blast topples it (3).
 std::string ObjectSet() {
-    return Assignments("objects.asn: crate, tree, wire, cut wire, icon, a hedge of three cells, vehicle part, smoke screen",
-                       {"0: DEF 17", "0: FLAMMABLE", "1: DEF 18", "1: FLAMMABLE", "2: DEF 19", "2: TYPE 35",
-                        "2: SPECIALLNK 3", "3: DEF 20", "3: TYPE 35", "4: DEF 21", "5: MACROLNK 6 1 0 0",
+    return Assignments("objects.asn: crate, tree, tank trap, toppled tank trap, icon, a hedge of three cells, vehicle "
+                       "part, smoke screen",
+                       {"0: DEF 17", "0: FLAMMABLE", "1: DEF 18", "1: FLAMMABLE", "2: DEF 19", "2: DMG1LNK 3",
+                        "3: DEF 20", "4: DEF 21", "5: MACROLNK 6 1 0 0",
                         "6: MACROLNK 7 1 0 0", "7: MACROLNK 5 -2 0 0", "5-7: DEF 17", "5-7: FLAMMABLE", "8: DEF 17",
                         "8: TYPE 37", "9: DEF 27"});
 }

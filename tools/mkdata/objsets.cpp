@@ -379,16 +379,18 @@ void Bush(Art& a, int cx, int cy) {
     a.Disc(cx + 12, cy - 18, 14, 10, Shade(Ramp::Grass, 10));
 }
 
-void Wire(Art& a, bool cut) {
-    const uint8_t c = Shade(Ramp::Grey, 22);
-    for (int i = 0; i < 5; ++i) {
-        if (cut && i == 2) continue;
-        const int x = 24 + i * 18, y = 44 - i * 6;
-        a.Disc(x, y - 8, 10, 9, c);
-        a.Disc(x, y - 8, 8, 7, kClear);
-        a.Line(x - 6, y - 14, x + 6, y - 2, c);
+// A steel tank trap: three girders crossed in the middle, each with one end
+// on the ground; toppled, the girders lie in a heap. Nothing like the wire
+// of the wall sets, which alone can be cut.
+void TankTrap(Art& a, bool toppled) {
+    static const int kStanding[3][4] = {{44, 38, 80, -2}, {84, 38, 48, -2}, {64, 48, 64, -12}};
+    static const int kToppled[3][4] = {{38, 38, 88, 26}, {44, 26, 86, 42}, {56, 46, 72, 20}};
+    const uint8_t steel = Shade(Ramp::Grey, 9), edge = Shade(Ramp::Grey, 17);
+    for (const auto& g : toppled ? kToppled : kStanding) {
+        a.Line(g[0], g[1], g[2], g[3], steel, 5);
+        a.Line(g[0] + 1, g[1] - 2, g[2] + 1, g[3] - 2, edge, 1);
     }
-    if (cut) a.Line(54, 30, 62, 24, Shade(Ramp::Blood, 12), 2);
+    a.Outline(Dark());
 }
 
 Bytes ObjectsObj() {
@@ -409,12 +411,12 @@ Bytes ObjectsObj() {
         a.Outline(Dark());
         f.Add(a);
     }
-    {   // 2 barbed wire, 3 cut wire
+    {   // 2 a tank trap, 3 the trap toppled
         Art a;
-        Wire(a, false);
+        TankTrap(a, false);
         f.Add(a);
         Art b;
-        Wire(b, true);
+        TankTrap(b, true);
         f.Add(b);
     }
     {   // 4 the palette's picture of the hedge that follows
