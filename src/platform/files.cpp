@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/files.h"
@@ -47,6 +49,34 @@ bool TakeRename() {
     while (left > 0 && !g_renameBudget.compare_exchange_weak(left, left - 1)) {
     }
     return left != 0;
+}
+
+// Descriptors of replaced files still being let go.
+std::atomic<int> g_releasing{0};
+
+// Renames from over to. The file a rename replaces is let go on a thread of
+// its own: its last reference going frees its blocks, which waits on the
+// disk (a file system that discards what it frees does so there), and
+// nothing needs that space back before the rename returns.
+int RenameReplacing(const char* from, const char* to) {
+    const int old = open(to, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const int result = rename(from, to);
+    const int error = errno;
+    if (old >= 0 && result != 0) close(old);
+    if (old >= 0 && result == 0) {
+        g_releasing.fetch_add(1);
+        try {
+            std::thread([old] {
+                close(old);
+                g_releasing.fetch_sub(1);
+            }).detach();
+        } catch (const std::system_error&) {
+            close(old);
+            g_releasing.fetch_sub(1);
+        }
+    }
+    errno = error;
+    return result;
 }
 
 inline char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
@@ -283,7 +313,7 @@ bool FileClose(int fd) {
         t_error = EIO;
         return false;
     }
-    if (!error && rename(pending.temp.c_str(), pending.target.c_str()) != 0) error = errno;
+    if (!error && RenameReplacing(pending.temp.c_str(), pending.target.c_str()) != 0) error = errno;
     const bool ok = error == 0;
     if (!ok && !Frozen()) {
         unlink(pending.temp.c_str());
@@ -365,7 +395,7 @@ bool FileRename(const std::string& fromPath, const std::string& toPath) {
         t_error = EIO;
         return false;
     }
-    if (rename(from.c_str(), to.c_str()) == 0) return true;
+    if (RenameReplacing(from.c_str(), to.c_str()) == 0) return true;
     t_error = errno;
     return false;
 }
@@ -484,6 +514,8 @@ void ResetFilesForTests() {
     g_renameBudget.store(-1);
     t_error = 0;
     ResetDrivesForTests();
+    // A test starts with every file an earlier one replaced let go.
+    while (g_releasing.load() > 0) std::this_thread::yield();
 }
 
 }  // namespace plat
