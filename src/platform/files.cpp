@@ -30,6 +30,7 @@ struct PendingReplace {
     std::string target;
     bool failed = false;
     int error = 0;   // why it failed
+    bool synced = false;   // on the disk as written so far
 };
 
 // Why the last failed file operation of this thread failed: an errno value,
@@ -180,6 +181,13 @@ void MarkFailed(int fd, int error) {
     }
 }
 
+// A write to a Replace file undoes its sync.
+void MarkWritten(int fd) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_pending.find(fd);
+    if (it != g_pending.end()) it->second.synced = false;
+}
+
 bool TakePending(int fd, PendingReplace* out) {
     std::lock_guard<std::mutex> lock(g_mutex);
     auto it = g_pending.find(fd);
@@ -307,7 +315,7 @@ bool FileClose(int fd) {
     }
     // The first step that fails says why.
     int error = pending.failed ? (pending.error ? pending.error : EIO) : 0;
-    if (!error && fsync(fd) != 0) error = errno;
+    if (!error && !pending.synced && fsync(fd) != 0) error = errno;
     if (close(fd) != 0 && !error) error = errno;
     if (!error && !TakeRename()) {   // stopped here: the temporary file stays, as after a kill
         t_error = EIO;
@@ -320,6 +328,18 @@ bool FileClose(int fd) {
         t_error = error;
     }
     return ok;
+}
+
+bool FileSync(int fd) {
+    if (fd < 0) return false;
+    if (fsync(fd) != 0) {
+        MarkFailed(fd, errno);
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_pending.find(fd);
+    if (it != g_pending.end()) it->second.synced = true;
+    return true;
 }
 
 void FileAbandon(int fd) {
@@ -379,6 +399,7 @@ int64_t FileWrite(int fd, const void* buffer, int64_t count) {
         }
         done += n;
     }
+    if (done > 0) MarkWritten(fd);
     return done;
 }
 
