@@ -2,6 +2,7 @@
 // and folder listings.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,8 +53,11 @@ bool TakeRename() {
     return left != 0;
 }
 
-// Descriptors of replaced files still being let go.
+// Descriptors of replaced files still being let go. A forked child has none
+// of the threads letting them go (it keeps its copies of the descriptors
+// until it ends).
 std::atomic<int> g_releasing{0};
+std::once_flag g_releasingForkOnce;
 
 // Renames from over to. The file a rename replaces is let go on a thread of
 // its own: its last reference going frees its blocks, which waits on the
@@ -65,6 +69,7 @@ int RenameReplacing(const char* from, const char* to) {
     const int error = errno;
     if (old >= 0 && result != 0) close(old);
     if (old >= 0 && result == 0) {
+        std::call_once(g_releasingForkOnce, [] { pthread_atfork(nullptr, nullptr, [] { g_releasing.store(0); }); });
         g_releasing.fetch_add(1);
         try {
             std::thread([old] {
