@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <ctime>
+#include <sys/resource.h>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -51,14 +52,83 @@ bool WriteLobbyRoot() {
     return LoadTextList(table.string()) == 1;
 }
 
+// The lobby's screen on the bench display, network on the loopback only.
+void OpenLobbyBench() {
+    bench::OpenDisplay(640, 480);
+    InitSpriteTables();
+    MenuResetForTests();
+    MenuUseProfile(MenuProfileKind::Game);
+    plat::NetSetLoopbackOnly(true);
+}
+
+void CloseLobbyBench() {
+    plat::NetSetLoopbackOnly(false);
+    QNDPlayResetForTests();
+    QNLMResetForTests();
+    NetPacketsResetForTests();
+    MenuResetForTests();
+}
+
+// This process hosts a fresh session, as the connection screen leaves it.
+bool HostSession() {
+    NetPacketsResetForTests();
+    QNLMResetForTests();
+    QNDPlayResetForTests();
+    g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
+        s->noResend = 1;
+        return SessionHost("Bench", "Anna", 0) == 0 ? 1 : 0;
+    };
+    const bool up = QNNetSpy() != 0;
+    g_NetScreens.ConnectGetInfo = nullptr;
+    if (up) CoreHooks.NetPumpTick = QNDPlayPumpTick;
+    return up;
+}
+
+bool JoinHost(bench::BenchPeer& guest) {
+    return guest.session->Join("127.0.0.1:" + std::to_string(QNDPlaySession()->ListenPort()), nullptr, "Bert", 3000) == 0;
+}
+
+// Runs the host's lobby with the pump hook given until it ends.
+int32_t RunHostLobby(void (*pass)(), bench::BenchPeer& guest) {
+    guest.Start();
+    CoreHooks.TestPumpPass = pass;
+    const int32_t result = RunNetLobby();
+    CoreHooks.TestPumpPass = nullptr;
+    CoreHooks.NetPumpTick = nullptr;
+    guest.Stop();
+    guest.session->Close();
+    NetClose();
+    return result;
+}
+
+// Presses and releases the leave button, one step a pass.
+struct LeaveClick {
+    int step = -1;
+    int16_t x = 0, y = 0;
+    void Pass() {
+        if (step < 0) {
+            int16_t ix = 0, iy = 0, iw = 0, ih = 0;
+            MenuGetAttr(2, 3, 12, &ix);
+            MenuGetAttr(2, 3, 13, &iy);
+            MenuGetAttr(2, 3, 14, &iw);
+            MenuGetAttr(2, 3, 15, &ih);
+            x = int16_t(ix + iw / 2);
+            y = int16_t(iy + ih / 2);
+            step = 0;
+        }
+        if (step == 0) plat::InjectMouseButton(1, true, x, y, 1);
+        if (step == 2) plat::InjectMouseButton(1, false, x, y, 1);
+        ++step;
+    }
+};
+
 // What the pump hook watches: the guest seated and checked, then one
 // second measured, then the leave button clicked.
 struct Watch {
     std::atomic<int>* checks = nullptr;
     int stage = 0;
     double wall0 = 0, cpu0 = 0, ratio = -1;
-    int clickStep = 0;
-    int16_t x = 0, y = 0;
+    LeaveClick leave;
 };
 Watch* g_watch = nullptr;
 
@@ -71,19 +141,9 @@ void WatchPass() {
     } else if (w.stage == 1 && bench::WallSeconds() - w.wall0 >= 1.0) {
         const double wall = bench::WallSeconds() - w.wall0, cpu = bench::CpuSeconds() - w.cpu0;
         w.ratio = cpu / wall;
-        int16_t ix = 0, iy = 0, iw = 0, ih = 0;
-        MenuGetAttr(2, 3, 12, &ix);
-        MenuGetAttr(2, 3, 13, &iy);
-        MenuGetAttr(2, 3, 14, &iw);
-        MenuGetAttr(2, 3, 15, &ih);
-        w.x = int16_t(ix + iw / 2);
-        w.y = int16_t(iy + ih / 2);
         w.stage = 2;
     } else if (w.stage == 2) {
-        // Press, then release on a later pass: the leave button.
-        if (w.clickStep == 0) plat::InjectMouseButton(1, true, w.x, w.y, 1);
-        if (w.clickStep == 2) plat::InjectMouseButton(1, false, w.x, w.y, 1);
-        ++w.clickStep;
+        w.leave.Pass();
     }
 }
 
@@ -92,27 +152,14 @@ void BM_lobby_idle_cpu(benchmark::State& state) {
         state.SkipWithError("no lobby data");
         return;
     }
-    bench::OpenDisplay(640, 480);
-    InitSpriteTables();
-    MenuResetForTests();
-    MenuUseProfile(MenuProfileKind::Game);
-    plat::NetSetLoopbackOnly(true);
+    OpenLobbyBench();
     double ratioSum = 0;
     int runs = 0;
     for (auto _ : state) {
-        NetPacketsResetForTests();
-        QNLMResetForTests();
-        QNDPlayResetForTests();
-        g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
-            s->noResend = 1;
-            return SessionHost("Bench", "Anna", 0) == 0 ? 1 : 0;
-        };
-        if (QNNetSpy() == 0) {
+        if (!HostSession()) {
             state.SkipWithError("no session");
             break;
         }
-        g_NetScreens.ConnectGetInfo = nullptr;
-        CoreHooks.NetPumpTick = QNDPlayPumpTick;
         // An honest guest: he answers the map check with the map.
         std::atomic<int> checks{0};
         bench::BenchPeer guest(QNDPlayApplicationGuid());
@@ -126,22 +173,15 @@ void BM_lobby_idle_cpu(benchmark::State& state) {
                 ++checks;
             }
         };
-        if (guest.session->Join("127.0.0.1:" + std::to_string(QNDPlaySession()->ListenPort()), nullptr, "Bert", 3000) != 0) {
+        if (!JoinHost(guest)) {
             state.SkipWithError("the guest did not join");
             break;
         }
-        guest.Start();
         Watch w;
         w.checks = &checks;
         g_watch = &w;
-        CoreHooks.TestPumpPass = WatchPass;
-        const int32_t result = RunNetLobby();
-        CoreHooks.TestPumpPass = nullptr;
-        CoreHooks.NetPumpTick = nullptr;
+        const int32_t result = RunHostLobby(WatchPass, guest);
         g_watch = nullptr;
-        guest.Stop();
-        guest.session->Close();
-        NetClose();
         if (result != 1 || w.ratio < 0) {
             state.SkipWithError("the lobby did not wait");
             break;
@@ -149,13 +189,93 @@ void BM_lobby_idle_cpu(benchmark::State& state) {
         ratioSum += w.ratio;
         ++runs;
     }
-    plat::NetSetLoopbackOnly(false);
-    QNDPlayResetForTests();
-    QNLMResetForTests();
-    NetPacketsResetForTests();
-    MenuResetForTests();
+    CloseLobbyBench();
     if (runs > 0) state.counters["cpu_ratio"] = ratioSum / runs;
 }
 BENCHMARK(BM_lobby_idle_cpu)->UseRealTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// "lobby_wait_cpu": the host's start test waits for the map check's answer
+// of a guest who never gives it, while the pointer moves every 20 ms. With
+// the program's 10 ms clock running, one second of that wait is measured:
+// "ratio" is the process's CPU time (getrusage, every thread) over the wall
+// time (aim: well under 0.05; a wait that spins is near 1).
+double RusageSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+struct WaitWatch {
+    plat::NetSession* guest = nullptr;
+    int stage = 0;
+    double wall0 = 0, cpu0 = 0, ratio = -1;
+    int moves = 0;   // pointer moves given so far
+    LeaveClick leave;
+};
+WaitWatch* g_wait = nullptr;
+
+bool GuestAwaited() { return g_NetPlayerSlot[1].state == kSlotOccupied && g_NetPlayerSlot[1].awaitingAnswer; }
+
+void WaitPass() {
+    WaitWatch& w = *g_wait;
+    if (w.stage == 0 && GuestAwaited()) {
+        w.wall0 = bench::WallSeconds();
+        w.cpu0 = RusageSeconds();
+        w.stage = 1;
+    } else if (w.stage == 1) {
+        const double wall = bench::WallSeconds() - w.wall0;
+        // The pointer moves every 20 ms, as a hand moving it steadily.
+        if (wall >= 0.02 * w.moves) {
+            ++w.moves;
+            plat::InjectMouseMove(100 + (w.moves * 7) % 400, 100 + (w.moves * 3) % 300);
+        }
+        if (wall >= 1.0) {
+            w.ratio = (RusageSeconds() - w.cpu0) / wall;
+            // The silent guest goes: the wait ends on his leave.
+            w.guest->Close();
+            w.stage = 2;
+        }
+    } else if (w.stage == 2 && g_NetPlayerSlot[1].state != kSlotOccupied) {
+        w.leave.Pass();
+    }
+}
+
+void BM_lobby_wait_cpu(benchmark::State& state) {
+    if (!WriteLobbyRoot()) {
+        state.SkipWithError("no lobby data");
+        return;
+    }
+    OpenLobbyBench();
+    // The program's own clock: timer 1 every 10 ms.
+    plat::SetTimer(g_MainWindow, 1, 10, CoreTimerProc);
+    double ratioSum = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        if (!HostSession()) {
+            state.SkipWithError("no session");
+            break;
+        }
+        bench::BenchPeer guest(QNDPlayApplicationGuid());
+        if (!JoinHost(guest)) {
+            state.SkipWithError("the guest did not join");
+            break;
+        }
+        WaitWatch w;
+        w.guest = guest.session.get();
+        g_wait = &w;
+        const int32_t result = RunHostLobby(WaitPass, guest);
+        g_wait = nullptr;
+        if (result != 1 || w.ratio < 0) {
+            state.SkipWithError("the host did not wait for the guest");
+            break;
+        }
+        ratioSum += w.ratio;
+        ++runs;
+    }
+    plat::KillTimer(g_MainWindow, 1);
+    CloseLobbyBench();
+    if (runs > 0) state.counters["ratio"] = ratioSum / runs;
+}
+BENCHMARK(BM_lobby_wait_cpu)->UseRealTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

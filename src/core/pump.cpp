@@ -15,6 +15,8 @@ plat::Msg g_CorePumpMsg;
 
 namespace {
 constexpr uint32_t kTickMs = 100;
+// How late a tick or a timer message may come to share a wake-up.
+constexpr uint32_t kJoinMs = 20;
 
 void DecrementClocks() {
     for (int32_t& c : CountdownClocks)
@@ -43,8 +45,15 @@ void IdleWait() {
     uint32_t sinceTick = now - g_CoreLastTickTime;
     uint32_t untilTick = sinceTick >= kTickMs ? 0 : kTickMs - sinceTick;
     if (untilTick == 0) return;
+    uint32_t untilTimer = plat::NextTimerDue();
+    // The tick and the clock timer drift apart and would each wake the
+    // program on its own; when one comes due shortly before the other, the
+    // earlier waits for the later, so both are served by one wake-up and stay
+    // in step afterwards (the timer's period divides the tick's).
+    if (untilTimer < untilTick && untilTick - untilTimer <= kJoinMs) untilTimer = untilTick;
+    else if (untilTick < untilTimer && untilTimer - untilTick <= kJoinMs) untilTick = untilTimer;
     uint32_t movieMs = CoreHooks.MovieIdleMs ? CoreHooks.MovieIdleMs() : UINT32_MAX;
-    uint32_t wait = std::min({untilTick, plat::NextTimerDue(), movieMs});
+    uint32_t wait = std::min({untilTick, untilTimer, movieMs});
     if (wait > 0) plat::WaitMessage(wait);
 }
 }  // namespace

@@ -238,10 +238,18 @@ int16_t MenuTooltipUpdate(Port* target, Port* anchorPort, Port* save) {
     g_tip.fontArea = g_MenuTable[0].defaultFont;
     if (!anchorPort) {
         g_anchor = menu_internal::MenuScreenRect(m);
-    } else if (g_MenuDrawStackTop >= 0 && MenuDrawStack[0].kind == 0) {
-        g_anchor = menu_internal::MenuScreenRect(1);
     } else {
-        g_anchor = MenuClipRect();
+        g_anchor = g_MenuDrawStackTop >= 0 && MenuDrawStack[0].kind == 0 ? menu_internal::MenuScreenRect(1) : MenuClipRect();
+        // The box stays on the screen it is shown on, whatever a menu's
+        // picture spans: a screen-sized menu 1 drawn for the largest screen
+        // leaves the box the whole of a smaller one.
+        const int16_t w = int16_t(PortDrawWidth(anchorPort)), h = int16_t(PortDrawHeight(anchorPort));
+        if (w > 0 && h > 0) {
+            g_anchor.left = std::max<int16_t>(g_anchor.left, 0);
+            g_anchor.top = std::max<int16_t>(g_anchor.top, 0);
+            g_anchor.right = std::min(g_anchor.right, w);
+            g_anchor.bottom = std::min(g_anchor.bottom, h);
+        }
     }
     CountdownClocks[kMenuHoverClock] = g_tip.showTime;
     Rect16 out;

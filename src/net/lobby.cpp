@@ -667,15 +667,25 @@ int32_t NetLobbyPoll() {
 namespace {
 // Polls, with no screen frame, until no seated guest awaits an answer: 1
 // when all answered (a guest who left answers nothing and is not waited
-// for), 0 when the wait ran out (logged), -1 when the lobby ended meanwhile.
-int32_t AwaitGuestAnswers(uint32_t limitMs, const char* silent) {
+// for), 0 when the wait ran out, -1 when the lobby ended meanwhile. The
+// pump sleeps between passes until a message, a record or the clock's tick
+// comes, and keeps handling the window (the pointer, a repaint) meanwhile.
+// Each guest who stayed silent is named in the host's own chat window,
+// where the host already reads who left.
+int32_t AwaitGuestAnswers(uint32_t limitMs, const char* what) {
     const uint32_t start = plat::GetTime();
     for (;;) {
         bool waiting = false;
         for (int32_t s = 1; s < kNetSlots; ++s) waiting = waiting || (SlotOccupied(s) && g_NetPlayerSlot[s].awaitingAnswer);
         if (!waiting) return 1;
         if (plat::GetTime() - start > limitMs) {
-            LOG_MSG(silent);
+            for (int32_t s = 1; s < kNetSlots; ++s) {
+                if (!SlotOccupied(s) || !g_NetPlayerSlot[s].awaitingAnswer) continue;
+                const std::string line = std::string(g_NetPlayerSlot[s].name[0] ? g_NetPlayerSlot[s].name : "Unknown") +
+                                         " did not answer the " + what + ".";
+                LOG_MSG(("lobby: " + line).c_str());
+                NetLobbyAddChatLine(kChatWindow[0], line.c_str());
+            }
             return 0;
         }
         CorePumpMessage();
@@ -691,7 +701,7 @@ int32_t NetLobbyCheckMap() {
             Send(LOBBY_MAPCHECK, g_NetPlayerSlot[s].playerId, g_MissionText.stamp);
         }
     // The stamp compared is the chosen map's own.
-    if (AwaitGuestAnswers(kLobbyMapCheckWaitMs, "lobby: a guest did not answer the map check") < 0) return 0;
+    if (AwaitGuestAnswers(kLobbyMapCheckWaitMs, "map check") < 0) return 0;
     int32_t ok = 1;
     for (int32_t s = 1; s < kNetSlots; ++s) {
         NetPlayerSlot& p = g_NetPlayerSlot[s];
@@ -742,7 +752,7 @@ int32_t NetLobbyRollCall() {
     for (int32_t s = 1; s < kNetSlots; ++s) g_NetPlayerSlot[s].awaitingAnswer = SlotOccupied(s) ? 1 : 0;
     Send(LOBBY_SIDEQUERY, 0);
     // A silent guest keeps the side the host last heard of.
-    const int32_t all = AwaitGuestAnswers(kLobbyRollCallWaitMs, "lobby: a guest did not answer the side query");
+    const int32_t all = AwaitGuestAnswers(kLobbyRollCallWaitMs, "side query");
     if (all < 0) return 0;
     // Every seated guest hears the side the host now holds for his slot; an
     // empty slot has no player to send to (its id 0 would reach everyone).

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "platform/dialog.h"
@@ -253,6 +254,25 @@ void ApplyPointerClip(State& s) {
     SDL_SetWindowMouseRect(s.window, &r);
 }
 
+// Whether the renderer draws through OpenGL done by the processor (a machine
+// with no graphics driver, a virtual display). A renderer the user chose
+// with SDL_RENDER_DRIVER is never asked.
+bool SoftwareOpenGL(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    // The renderer's context is the current one on this thread.
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
 bool IsMouseMessage(uint32_t m) {
     return (m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK) || m == WM_MOUSEWHEEL;
 }
@@ -361,6 +381,16 @@ Wnd CreateMainWindow(const WindowDesc& desc) {
                 // the user's own stays.
                 setenv("LP_NUM_THREADS", "0", 0);
                 s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+                if (s.renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && SoftwareOpenGL(s.renderer)) {
+                    // Drawing through OpenGL there costs the processor a
+                    // texture upload and a rasterised copy of the whole window
+                    // each present; SDL's own renderer writes the picture into
+                    // the window's shared image directly.
+                    SDL_DestroyRenderer(s.renderer);
+                    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+                    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+                    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+                }
                 if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
             }
             if (s.window && s.renderer) {

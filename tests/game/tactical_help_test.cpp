@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/cursor.h"
 #include "item_player.h"
 #include "records/action_code.h"
 #include "tactical_fixture.h"
@@ -39,6 +40,19 @@ void LookBefore() {
 void LookAfter() {
     int x = 0, y = 0;
     g_after = itemplayer::Centre(g_menu, g_item, &x, &y) ? TipPixels(x, y) : -1;
+}
+
+// The tactical input loop with the script given, until the swap button's
+// order ends its frame; a loop still going long after is a failure, not a hang.
+void RunPanelUntilSwap(screentest::Player& player) {
+    player.passes = 0;
+    player.watch = [](int pass) {
+        itemplayer::ItemPass(pass);
+        if (pass == 1000) ADD_FAILURE() << "the frame did not end";
+    };
+    g_TeamTable[0].action = 0;
+    TacticalInputLoop();
+    EXPECT_EQ(g_TeamTable[0].action, ACTION_CHANGE_WEAPON);
 }
 
 class TacticalHelp : public tacticaltest::TacticalScreen {
@@ -104,19 +118,124 @@ TEST_F(TacticalHelp, RestingOnThePanelsButtonsAndFieldsShowsTheirHelp) {
         StartActs({Pause(2), Look(LookBefore), HoverOn(k.menu, k.item), Pause(12), Look(LookAfter),
                    Look([] { Shoot(g_item == 2 ? "panel_help.png" : g_item == 50 ? "panel_help_record.png" : "panel_help_ap.png"); }),
                    ClickOn(2, 21)});
-        player.passes = 0;
-        // The swap button's order ends the loop's frame; a loop still going
-        // long after is a failure, not a hang.
-        player.watch = [](int pass) {
-            itemplayer::ItemPass(pass);
-            if (pass == 1000) ADD_FAILURE() << "the frame did not end";
-        };
-        g_TeamTable[0].action = 0;
-        TacticalInputLoop();
-        EXPECT_EQ(g_TeamTable[0].action, ACTION_CHANGE_WEAPON);
+        RunPanelUntilSwap(player);
         ASSERT_GE(g_before, 0) << "the script reached the panel";
         EXPECT_GT(g_after - g_before, 100) << "a help box was drawn below the pointer";
     }
 }
+
+// ---- Larger screens ------------------------------------------------------------------------
+
+// The help box as it stands once the pointer rested, and where the pointer was.
+struct BoxSeen {
+    bool shown = false;
+    Rect16 box{};
+    int x = -1, y = -1;
+    int filled = 0;   // pixels of the box's colour the presented picture shows inside it
+};
+BoxSeen g_seen;
+const char* g_shot = nullptr;
+
+void LookAtBox() {
+    g_seen = BoxSeen{};
+    g_seen.x = CoreInput.mouseX;
+    g_seen.y = CoreInput.mouseY;
+    // The frame puts back what the box covers in its draw port once the box
+    // was copied to the display: the box's place is kept, the picture shows it.
+    MenuTooltipShown(&g_seen.box);
+    g_seen.shown = g_seen.box.right > g_seen.box.left && g_seen.box.bottom > g_seen.box.top;
+    const std::vector<uint8_t>& shown = plat::PresentedFrame();
+    const int w = DisplayPort.width, h = DisplayPort.height;
+    if (g_seen.shown && shown.size() >= size_t(w) * size_t(h))
+        for (int row = std::max<int>(0, g_seen.box.top); row < std::min<int>(h, g_seen.box.bottom); ++row)
+            for (int col = std::max<int>(0, g_seen.box.left); col < std::min<int>(w, g_seen.box.right); ++col)
+                g_seen.filled += shown[size_t(row) * size_t(w) + size_t(col)] == g_MenuTable[0].tipBackColour;
+}
+
+// The box is on the screen, next to the pointer (from its column, or pulled
+// left to end at the screen's edge; below it, or lifted above it at the
+// bottom), and the picture shows it.
+void ExpectBoxBesideThePointer(int width, int height) {
+    ASSERT_TRUE(g_seen.shown) << "a help box is shown";
+    const Rect16& b = g_seen.box;
+    SCOPED_TRACE("box " + std::to_string(b.left) + "," + std::to_string(b.top) + " - " + std::to_string(b.right) + "," +
+                 std::to_string(b.bottom) + ", pointer " + std::to_string(g_seen.x) + "," + std::to_string(g_seen.y));
+    EXPECT_GE(b.left, 0);
+    EXPECT_GE(b.top, 0);
+    EXPECT_LE(b.right, width);
+    EXPECT_LE(b.bottom, height);
+    EXPECT_LE(b.left, g_seen.x);
+    EXPECT_GE(b.right + GetCursorWidth(), g_seen.x);
+    const int boxHeight = b.bottom - b.top;
+    EXPECT_LE(b.top, g_seen.y + GetCursorHeight() + 2);
+    EXPECT_GE(b.top, g_seen.y - GetCursorHeight() - 2 * boxHeight);
+    EXPECT_GT(g_seen.filled, (b.right - b.left) * boxHeight / 2) << "the presented picture shows the box";
+}
+
+class TacticalHelpAt : public TacticalHelp, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    TacticalHelpAt() {
+        displayWidth_ = GetParam().first;
+        displayHeight_ = GetParam().second;
+        g_seen = BoxSeen{};
+        g_shot = nullptr;
+    }
+    void TearDown() override {
+        g_shot = nullptr;
+        TacticalHelp::TearDown();
+    }
+    std::string Shot(const char* what) const {
+        return std::string(what) + "_" + std::to_string(displayWidth_) + "x" + std::to_string(displayHeight_) + ".png";
+    }
+};
+
+// The popup opened near the bottom right corner of the screen: the help
+// of an entry stands beside the pointer, on the real screen.
+TEST_P(TacticalHelpAt, ThePopupsHelpStandsBesideThePointer) {
+    const int w = displayWidth_, h = displayHeight_;
+    // The right button's place, where the popup opens.
+    plat::InjectMouseMove(w - 40, h - 30);
+    // The pump takes one message a pass; with a window others come first.
+    for (int pass = 0; pass < 200 && (CoreInput.mouseX != w - 40 || CoreInput.mouseY != h - 30); ++pass) CorePumpMessage();
+    ASSERT_EQ(CoreInput.mouseX, w - 40);
+    static std::string shot;
+    shot = Shot("popup_help");
+    for (int16_t item : {11, 6}) {
+        SCOPED_TRACE(item);
+        g_shot = item == 11 ? shot.c_str() : nullptr;
+        StartActs({Pause(2), HoverOn(2, item), Pause(12), Look(LookAtBox), Look([] {
+                       if (g_shot) Shoot(g_shot);
+                   }),
+                   ClickOn(2, 11)});
+        EXPECT_EQ(PopupMenuRun(), ACTION_ENDTURN);
+        ExpectBoxBesideThePointer(w, h);
+    }
+}
+
+// The control panel stands at the right edge of the screen: its buttons'
+// and fields' help stands beside the pointer too.
+TEST_P(TacticalHelpAt, ThePanelsHelpStandsBesideThePointer) {
+    InterfaceMenuRefresh(0);
+    ASSERT_EQ(g_PanelState, 2);
+    static std::string shot;
+    shot = Shot("panel_help");
+    for (int16_t item : {int16_t(2), int16_t(29), int16_t(50)}) {
+        SCOPED_TRACE(item);
+        g_shot = item == 2 ? shot.c_str() : nullptr;
+        StartActs({Pause(2), HoverOn(2, item), Pause(12), Look(LookAtBox), Look([] {
+                       if (g_shot) Shoot(g_shot);
+                   }),
+                   ClickOn(2, 21)});
+        RunPanelUntilSwap(player);
+        ExpectBoxBesideThePointer(displayWidth_, displayHeight_);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TacticalHelpAt,
+                         ::testing::Values(std::pair<int, int>{640, 480}, std::pair<int, int>{800, 600},
+                                           std::pair<int, int>{1024, 768}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& i) {
+                             return std::to_string(i.param.first) + "x" + std::to_string(i.param.second);
+                         });
 
 }  // namespace

@@ -783,6 +783,68 @@ TEST_F(Lobby, AGuestLeavingDuringTheMapCheckEndsTheWait) {
     }
 }
 
+// Every row of a list, in order (a wrapped line's rows keep its blanks).
+std::string ListText(int16_t list) {
+    int16_t count = 0;
+    MenuListGetAttr(list, 1, 3, &count);
+    std::string out;
+    for (int16_t e = 1; e <= count; ++e) {
+        char text[kMenuTextSize] = {};
+        if (MenuListGetText(list, e, text, sizeof text)) out += text;
+    }
+    return out;
+}
+
+// What reached the host while it waited for a silent guest.
+struct SilentWait {
+    int passes = 0;
+    bool moved = false;
+};
+SilentWait g_silent;
+
+// A guest who never answers the map check holds the host's start test up
+// until the wait runs out and no longer; the host's own chat window then
+// names him, and the start stays off. While it waits the host still takes
+// the window's messages: the pointer's moves reach it.
+TEST_F(Lobby, ASilentGuestIsNamedToTheHostWhenTheMapCheckRunsOut) {
+    Host();
+    Peer& bert = Guest("Bert");
+    bert.script = nullptr;   // seated by the host, he answers nothing
+    g_silent = SilentWait{};
+    CoreHooks.TestPumpPass = [] {
+        if (AwaitingGuests()) {
+            if (g_silent.passes == 0) plat::InjectMouseMove(321, 123);
+            else g_silent.moved = g_silent.moved || (CoreInput.mouseX == 321 && CoreInput.mouseY == 123);
+            ++g_silent.passes;
+        }
+        Pass();
+    };
+    std::string told;
+    bool startOff = false;
+    int toldAt = -1;
+    g_watch = [&](int pass) {
+        if (!Idle()) return;
+        if (told.empty()) {
+            const std::string chat = ListText(5);
+            if (chat.find("did not answer") == std::string::npos) return;
+            told = chat;
+            toldAt = pass;
+            startOff = !StartActive();
+        } else if (pass == toldAt + 3) {
+            // The frames after it have drawn the line.
+            Shoot("lobby_silent_guest.png");
+            Click(2, 3);
+        }
+    };
+    EXPECT_EQ(RunNetLobby(), 1);
+    EXPECT_EQ(told, "Bert did not answer the map check.");
+    EXPECT_TRUE(startOff);
+    // Each pass is 100 ms on the screen's clock: the wait ran its time out.
+    EXPECT_GE(g_silent.passes * 100, int(kLobbyMapCheckWaitMs));
+    EXPECT_LT(g_silent.passes * 100, int(kLobbyMapCheckWaitMs) + 1000);
+    EXPECT_TRUE(g_silent.moved) << "the pointer's move reached the host while it waited";
+}
+
 // The roll call asks every player for his side, waits for the seated
 // guests' answers and then tells each guest the side held for his slot. A
 // guest who never answers holds it up only until the wait runs out.

@@ -16,11 +16,12 @@ struct Box {
     int x, y, w, h;
 };
 
-// A 640 x 480 canvas for one sheet sprite at a time: the sprite is cut at
-// its place, so its record stores that place.
+// A canvas for one sheet sprite at a time, the 640 x 480 screen unless a
+// sheet needs a larger one: the sprite is cut at its place, so its record
+// stores that place.
 class Sheet {
 public:
-    Sheet() : pixels_(640 * 480, kClear) {}
+    explicit Sheet(int width = 640, int height = 480) : width_(width), height_(height), pixels_(size_t(width) * size_t(height), kClear) {}
     void Fill(const Box& b, uint8_t colour) {
         for (int y = b.y; y < b.y + b.h; ++y)
             for (int x = b.x; x < b.x + b.w; ++x) Put(x, y, colour);
@@ -43,11 +44,11 @@ public:
         Fill({b.x + b.w - thickness, b.y, thickness, b.h}, colour);
     }
     void Put(int x, int y, uint8_t v) {
-        if (x >= 0 && y >= 0 && x < 640 && y < 480) pixels_[size_t(y) * 640 + size_t(x)] = v;
+        if (x >= 0 && y >= 0 && x < width_ && y < height_) pixels_[size_t(y) * size_t(width_) + size_t(x)] = v;
     }
     // Adds the box as the next sprite and clears the canvas.
     bool Add(const Box& b) {
-        PixelView view{pixels_.data(), 640, 640, 480};
+        PixelView view{pixels_.data(), width_, width_, height_};
         const bool ok = image_.AddBox(view, Rect16{int16_t(b.x), int16_t(b.y), int16_t(b.x + b.w), int16_t(b.y + b.h)},
                                       kClear, 0, 0) != 0;
         std::fill(pixels_.begin(), pixels_.end(), kClear);
@@ -57,6 +58,7 @@ public:
     Bytes Finish() const { return image_.Finish(); }
 
 private:
+    int width_, height_;
     Bytes pixels_;
     SpriteFileImage image_;
 };

@@ -16,6 +16,8 @@ namespace mkdata {
 namespace {
 
 constexpr int kRow = 20;
+// The largest display mode the game runs in.
+constexpr int kLargestScreenWidth = 1024, kLargestScreenHeight = 768;
 constexpr int kItemW = 112, kItemH = 18;
 constexpr int kMainItems = 15;
 const char* const kMainLabels[kMainItems] = {"Stand",         "Kneel",      "Move type >",  "Prone",
@@ -118,9 +120,10 @@ MenuModel NoBackground() {
     return m;
 }
 
-// Menu 1 over the tactical view: a clear picture the size of the screen,
-// which draws nothing over the map and is never hit-tested, but gives the
-// help boxes the rectangle they are kept inside.
+// Menu 1 over the tactical view: a clear picture the size of the largest
+// screen, which draws nothing over the map and is never hit-tested, but
+// gives the help boxes the rectangle they are kept inside; the menu system
+// keeps them on the screen too, so on a smaller one the screen bounds them.
 MenuModel ClearScreenBackground(int sprite) {
     MenuModel m = NoBackground();
     m.comment = "Menu 1: a clear picture of the whole screen, where help boxes stay; a click here is a click beside the menus";
@@ -148,7 +151,7 @@ void EntryPicture(Sheet& s, const Box& b, const char* label, EntryLook look) {
 
 PopupSheet MakePopupSheet() {
     PopupSheet out;
-    Sheet s;
+    Sheet s(kLargestScreenWidth, kLargestScreenHeight);
     bool ok = true;
     const int mainH = kMainItems * kRow + 8;
     // 0: the main menu's plate.
@@ -194,7 +197,7 @@ PopupSheet MakePopupSheet() {
     // After every numbered picture the code addresses: menu 1's clear
     // picture of the whole screen and the frame over the entry under the pointer.
     out.screen = s.Count();
-    ok = ok && s.Add({0, 0, 640, 480});
+    ok = ok && s.Add({0, 0, kLargestScreenWidth, kLargestScreenHeight});
     out.hoverFrame = s.Count();
     s.Frame({4, 4, kItemW, kItemH}, 1, Shade(Ramp::Yellow, 14));
     ok = ok && s.Add({4, 4, kItemW, kItemH});
@@ -428,7 +431,7 @@ std::vector<PanelPicture> PanelPictures(PanelNumbers* nums) {
 }
 
 Bytes PanelSheet(PanelNumbers* nums) {
-    Sheet s;
+    Sheet s(kLargestScreenWidth, kLargestScreenHeight);
     bool ok = true;
     const std::vector<PanelPicture> pic = PanelPictures(nums);
     const uint8_t ink = Shade(Ramp::Sand, 15);
@@ -446,7 +449,7 @@ Bytes PanelSheet(PanelNumbers* nums) {
     }
     // Menu 1's clear picture of the whole screen follows the numbered ones.
     nums->screen = s.Count();
-    ok = ok && s.Add({0, 0, 640, 480});
+    ok = ok && s.Add({0, 0, kLargestScreenWidth, kLargestScreenHeight});
     return ok ? s.Finish() : Bytes{};
 }
 
