@@ -176,6 +176,8 @@ int32_t ArchClose(ArchStream* s) {
     return 1;
 }
 
+int32_t ArchFinish(ArchStream* s) { return plat::GzipFinish(Platform(s)) ? 1 : 0; }
+
 void ArchAbandon(ArchStream* s) {
     if (!s) return;
     plat::GzipAbandon(s->gz);
@@ -198,6 +200,10 @@ int32_t ArchRead(void* buffer, int32_t count, ArchStream* stream) {
         return 0;
     }
     return 1;
+}
+
+int32_t ArchReadWhole(const std::string& path, void* buffer, size_t count) {
+    return plat::GzipReadWhole(path, buffer, count) ? 1 : 0;
 }
 
 int32_t ArchCheckIntact(ArchStream* s) { return plat::GzipIntact(Platform(s)) ? 1 : 0; }

@@ -17,11 +17,20 @@ std::string ArchShownPath(const std::string& path);
 // file could not take the old one's place (reported through LogErr). The
 // stream is gone in every case.
 int32_t ArchClose(ArchStream* stream);
+// Ends a stream being written and puts its file on the disk ahead of the
+// close, which then only moves it into place. 0 when that failed; the close
+// then keeps the old file and reports why.
+int32_t ArchFinish(ArchStream* stream);
 // Ends a stream without a file: a stream being written leaves the old file
 // as it was. The stream is gone.
 void ArchAbandon(ArchStream* stream);
 int32_t ArchWrite(const void* data, int32_t count, ArchStream* stream);
 int32_t ArchRead(void* buffer, int32_t count, ArchStream* stream);
+// Reads a whole file at once when it is one gzip stream as ArchOpen writes
+// them holding exactly count bytes: 1 with buffer filled. 0 for any other
+// file, silently (buffer's content unspecified): a stream read of it then
+// says what is wrong.
+int32_t ArchReadWhole(const std::string& path, void* buffer, size_t count);
 // 1 when nothing read so far was damaged and the stream either ends cleanly
 // here or goes on (looks one byte ahead; for readers that stop before the end).
 int32_t ArchCheckIntact(ArchStream* stream);

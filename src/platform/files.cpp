@@ -2,6 +2,7 @@
 // and folder listings.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/files.h"
@@ -28,6 +31,7 @@ struct PendingReplace {
     std::string target;
     bool failed = false;
     int error = 0;   // why it failed
+    bool synced = false;   // on the disk as written so far
 };
 
 // Why the last failed file operation of this thread failed: an errno value,
@@ -47,6 +51,38 @@ bool TakeRename() {
     while (left > 0 && !g_renameBudget.compare_exchange_weak(left, left - 1)) {
     }
     return left != 0;
+}
+
+// Descriptors of replaced files still being let go. A forked child has none
+// of the threads letting them go (it keeps its copies of the descriptors
+// until it ends).
+std::atomic<int> g_releasing{0};
+std::once_flag g_releasingForkOnce;
+
+// Renames from over to. The file a rename replaces is let go on a thread of
+// its own: its last reference going frees its blocks, which waits on the
+// disk (a file system that discards what it frees does so there), and
+// nothing needs that space back before the rename returns.
+int RenameReplacing(const char* from, const char* to) {
+    const int old = open(to, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const int result = rename(from, to);
+    const int error = errno;
+    if (old >= 0 && result != 0) close(old);
+    if (old >= 0 && result == 0) {
+        std::call_once(g_releasingForkOnce, [] { pthread_atfork(nullptr, nullptr, [] { g_releasing.store(0); }); });
+        g_releasing.fetch_add(1);
+        try {
+            std::thread([old] {
+                close(old);
+                g_releasing.fetch_sub(1);
+            }).detach();
+        } catch (const std::system_error&) {
+            close(old);
+            g_releasing.fetch_sub(1);
+        }
+    }
+    errno = error;
+    return result;
 }
 
 inline char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
@@ -148,6 +184,13 @@ void MarkFailed(int fd, int error) {
         it->second.failed = true;
         it->second.error = error;
     }
+}
+
+// A write to a Replace file undoes its sync.
+void MarkWritten(int fd) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_pending.find(fd);
+    if (it != g_pending.end()) it->second.synced = false;
 }
 
 bool TakePending(int fd, PendingReplace* out) {
@@ -277,19 +320,31 @@ bool FileClose(int fd) {
     }
     // The first step that fails says why.
     int error = pending.failed ? (pending.error ? pending.error : EIO) : 0;
-    if (!error && fsync(fd) != 0) error = errno;
+    if (!error && !pending.synced && fsync(fd) != 0) error = errno;
     if (close(fd) != 0 && !error) error = errno;
     if (!error && !TakeRename()) {   // stopped here: the temporary file stays, as after a kill
         t_error = EIO;
         return false;
     }
-    if (!error && rename(pending.temp.c_str(), pending.target.c_str()) != 0) error = errno;
+    if (!error && RenameReplacing(pending.temp.c_str(), pending.target.c_str()) != 0) error = errno;
     const bool ok = error == 0;
     if (!ok && !Frozen()) {
         unlink(pending.temp.c_str());
         t_error = error;
     }
     return ok;
+}
+
+bool FileSync(int fd) {
+    if (fd < 0) return false;
+    if (fsync(fd) != 0) {
+        MarkFailed(fd, errno);
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_pending.find(fd);
+    if (it != g_pending.end()) it->second.synced = true;
+    return true;
 }
 
 void FileAbandon(int fd) {
@@ -349,6 +404,7 @@ int64_t FileWrite(int fd, const void* buffer, int64_t count) {
         }
         done += n;
     }
+    if (done > 0) MarkWritten(fd);
     return done;
 }
 
@@ -365,7 +421,7 @@ bool FileRename(const std::string& fromPath, const std::string& toPath) {
         t_error = EIO;
         return false;
     }
-    if (rename(from.c_str(), to.c_str()) == 0) return true;
+    if (RenameReplacing(from.c_str(), to.c_str()) == 0) return true;
     t_error = errno;
     return false;
 }
@@ -484,6 +540,8 @@ void ResetFilesForTests() {
     g_renameBudget.store(-1);
     t_error = 0;
     ResetDrivesForTests();
+    // A test starts with every file an earlier one replaced let go.
+    while (g_releasing.load() > 0) std::this_thread::yield();
 }
 
 }  // namespace plat

@@ -52,6 +52,10 @@ int FileOpen(const std::string& systemPath, FileAccess access);
 bool FileClose(int fd);
 // Closes a Replace file without keeping what was written.
 void FileAbandon(int fd);
+// Puts what was written on the disk. A Replace file's close then moves it
+// into place without syncing it again, unless more was written since.
+// False on failure (a Replace file's close then keeps the old file).
+bool FileSync(int fd);
 // Origin 0 from the start, 1 from the current position, 2 from the end. The
 // new position, or -1.
 int64_t FileSeek(int fd, int64_t offset, int origin);

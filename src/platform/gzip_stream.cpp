@@ -1,6 +1,8 @@
 #include "platform/gzip_stream.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -18,6 +20,7 @@ struct GzipStream {
     int file = -1;          // writing: the replace-on-close file
     z_stream z{};
     bool failed = false;    // a write failed: the new file must not replace the old
+    bool finished = false;  // the stream's end is written and synced
     std::string why;        // what the failed write or close said
     std::vector<unsigned char> out;
 };
@@ -39,6 +42,17 @@ bool Drain(GzipStream* s) {
     return !s->failed;
 }
 
+// Writes the end of a written stream.
+void Finish(GzipStream* s) {
+    if (s->failed) return;
+    int r;
+    do {
+        r = deflate(&s->z, Z_FINISH);
+        if (r == Z_STREAM_ERROR) s->failed = true;
+        if (!Drain(s)) break;
+    } while (r != Z_STREAM_END && !s->failed);
+}
+
 // The gzip reader's buffer: a megabyte file is read in 32 calls, not 128.
 constexpr unsigned kReadBuffer = 32768;
 
@@ -57,7 +71,41 @@ int LookAhead(GzipStream* s) {
     return n == 0 && err == Z_OK ? 0 : -1;
 }
 
+// The whole-file reader's inflater, one a thread, kept from file to file.
+libdeflate_decompressor* WholeInflater() {
+    struct Owner {
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        ~Owner() { libdeflate_free_decompressor(d); }
+    };
+    thread_local Owner owner;
+    return owner.d;
+}
+
 }  // namespace
+
+bool GzipReadWhole(const std::string& systemPath, void* out, size_t size) {
+    const int file = FileOpen(systemPath, FileAccess::Read);
+    if (file < 0) return false;
+    // A member is its 18 bytes of header and trailer around a deflate
+    // stream, which is never much longer than what it holds (a stored block
+    // costs 5 bytes in 65,535): a longer file is no such member.
+    struct stat st {};
+    const bool fits =
+        fstat(file, &st) == 0 && st.st_size >= 18 && uint64_t(st.st_size) <= uint64_t(size) + size / 8192 + 1024;
+    thread_local std::vector<unsigned char> packed;
+    bool read = false;
+    if (fits) {
+        packed.resize(size_t(st.st_size));
+        read = FileRead(file, packed.data(), int64_t(packed.size())) == int64_t(packed.size());
+    }
+    FileClose(file);
+    // Magic, deflate, no flags: no name, comment, extra field or header check.
+    if (!read || packed[0] != 0x1F || packed[1] != 0x8B || packed[2] != 8 || packed[3] != 0) return false;
+    size_t used = 0, got = 0;
+    return libdeflate_gzip_decompress_ex(WholeInflater(), packed.data(), packed.size(), out, size, &used, &got) ==
+               LIBDEFLATE_SUCCESS &&
+           used == packed.size() && got == size;
+}
 
 GzipStream* GzipOpenRead(const std::string& systemPath) {
     int file = FileOpen(systemPath, FileAccess::Read);
@@ -126,7 +174,7 @@ bool GzipIntact(GzipStream* s) { return s && !s->writing && LookAhead(s) >= 0; }
 bool GzipEndsHere(GzipStream* s) { return s && !s->writing && LookAhead(s) == 0; }
 
 bool GzipWrite(GzipStream* s, const void* data, int64_t count) {
-    if (!s || !s->writing || count < 0 || count > INT32_MAX || s->failed) return false;
+    if (!s || !s->writing || count < 0 || count > INT32_MAX || s->failed || s->finished) return false;
     s->z.next_in = static_cast<Bytef*>(const_cast<void*>(data));
     s->z.avail_in = uInt(count);
     while (s->z.avail_in > 0) {
@@ -134,6 +182,19 @@ bool GzipWrite(GzipStream* s, const void* data, int64_t count) {
         if (s->failed || (s->z.avail_out == 0 && !Drain(s))) return false;
     }
     return true;
+}
+
+bool GzipFinish(GzipStream* s) {
+    if (!s || !s->writing) return false;
+    if (!s->finished) {
+        s->finished = true;
+        Finish(s);
+        if (!s->failed && !FileSync(s->file)) {
+            s->failed = true;
+            s->why = FileErrorText();
+        }
+    }
+    return !s->failed;
 }
 
 int GzipClose(GzipStream* s, std::string* why) {
@@ -144,14 +205,7 @@ int GzipClose(GzipStream* s, std::string* why) {
     } else if (!s->writing) {
         code = gzclose(s->in);
     } else {
-        if (!s->failed) {
-            int r;
-            do {
-                r = deflate(&s->z, Z_FINISH);
-                if (r == Z_STREAM_ERROR) s->failed = true;
-                if (!Drain(s)) break;
-            } while (r != Z_STREAM_END && !s->failed);
-        }
+        if (!s->finished) Finish(s);
         deflateEnd(&s->z);
         if (s->failed) {
             FileAbandon(s->file);

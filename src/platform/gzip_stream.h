@@ -21,6 +21,12 @@ bool GzipIsWriting(const GzipStream* s);
 // The bytes read (fewer at the end of the stream), or -1 when the stream is
 // damaged or was opened to write.
 int64_t GzipRead(GzipStream* s, void* buffer, int64_t count);
+// Reads a whole file that is one gzip member with a plain header (as the
+// writer here makes them) holding exactly size bytes, into out, at once.
+// False for any other file, or one that does not open, with out's content
+// unspecified: a stream read of it then says what is wrong.
+bool GzipReadWhole(const std::string& systemPath, void* out, size_t size);
+
 // True when nothing read so far was damaged and the stream either ends
 // cleanly here or goes on (reads one byte ahead).
 bool GzipIntact(GzipStream* s);
@@ -32,6 +38,11 @@ bool GzipEndsHere(GzipStream* s);
 // Takes all count bytes, or none: false once a write failed (every later
 // write then fails too, and the close keeps the old file).
 bool GzipWrite(GzipStream* s, const void* data, int64_t count);
+
+// Ends a written stream and puts its file on the disk, so that the close
+// only moves it into place; nothing more can be written. False when the
+// file refused it (the close then keeps the old file and says why).
+bool GzipFinish(GzipStream* s);
 
 // Closes the stream, which is gone in every case. 0 when all went well,
 // else zlib's negative code: a damaged read stream, or a written stream that

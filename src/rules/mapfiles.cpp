@@ -119,14 +119,17 @@ int16_t WriteStagedPair(const std::string& path, const std::vector<uint8_t>& pla
         // The text's close waits on the disk (its flush, then its move to the
         // staged name): it runs beside the binary file's compression, nearly
         // all of a save, and is over before that file is staged, as the
-        // binary file staged says the set is whole. The closer touches
-        // nothing but the text's handle and its own results.
+        // binary file staged says the set is whole. The binary file's own
+        // flush waits on the disk beside the text's too; only its move to the
+        // staged name waits for the text. The closer touches nothing but the
+        // text's handle and its own results.
         std::thread closer([fd, &textClosed, &textError] {
             textClosed = plat::FileClose(fd);
             if (!textClosed) textError = plat::FileErrorText();
         });
         ArchStream* s = ArchOpen(stagedFile, "wb");
         bool ok = s && ArchWrite(plain.data(), int32_t(plain.size()), s) != 0;
+        if (ok) ArchFinish(s);   // a failure is the close's to report
         closer.join();
         if (!textClosed) {
             ArchAbandon(s);
@@ -159,10 +162,10 @@ int16_t WriteFilePair(const std::string& path, const std::vector<uint8_t>& plain
 // Reads the header and the whole body. 0 when the file does not open; -1
 // for a header the caller refuses (version, tag as read); -2 for a body that
 // is short or refused (reported once); 1 with body filled.
-// The body is read into one buffer kept from load to load (loads run on
+// The file is read into one buffer kept from load to load (loads run on
 // the main thread only): a fresh megabyte, zeroed and then overwritten, cost
 // more than the read itself.
-std::vector<uint8_t>& BodyBuffer() {
+std::vector<uint8_t>& FileBuffer() {
     static std::vector<uint8_t> buffer;
     return buffer;
 }
@@ -171,18 +174,28 @@ struct ReadResult {
     int16_t version = 0;
     uint8_t tag[8] = {};
     bool headerRead = false;   // else the stream has said why
-    std::vector<uint8_t>& body = BodyBuffer();
+    const uint8_t* body = nullptr;   // in the kept buffer, after the header
+    size_t bodySize = 0;
 };
 
 enum class ReadStatus { NoFile, BadHeader, BadBody, Ok };
 
 ReadStatus ReadWhole(const std::string& path, bool saved, ReadResult* r) {
-    ArchStream* s = ArchOpen(path, "rb");
-    if (!s) return ReadStatus::NoFile;
-    uint8_t header[kFileHeaderBytes] = {};
-    if (!ArchRead(header, int32_t(kFileHeaderBytes), s)) {
-        ArchClose(s);
-        return ReadStatus::BadHeader;
+    const size_t size = saved ? kEngineBlockSize : kMapBodySize;
+    std::vector<uint8_t>& file = FileBuffer();
+    file.resize(kFileHeaderBytes + size);   // every byte is read over, or the file is refused
+    uint8_t* const header = file.data();
+    uint8_t* const body = header + kFileHeaderBytes;
+    // A file as the saves write it is inflated whole, at once; any other goes
+    // through the stream, which reads it as before and says what is wrong.
+    ArchStream* s = nullptr;
+    if (!ArchReadWhole(path, file.data(), file.size())) {
+        s = ArchOpen(path, "rb");
+        if (!s) return ReadStatus::NoFile;
+        if (!ArchRead(header, int32_t(kFileHeaderBytes), s)) {
+            ArchClose(s);
+            return ReadStatus::BadHeader;
+        }
     }
     r->headerRead = true;
     r->version = int16_t(header[0] | header[1] << 8);
@@ -190,20 +203,24 @@ ReadStatus ReadWhole(const std::string& path, bool saved, ReadResult* r) {
     const bool versionOk =
         saved ? r->version == kSaveFileVersion : (r->version == kMapFileVersion || r->version == kMapFileOldVersion);
     if (!versionOk || std::memcmp(r->tag, saved ? kSaveTag : kMapTag, 8) != 0) {
-        ArchClose(s);
+        if (s) ArchClose(s);
         return ReadStatus::BadHeader;
     }
-    const size_t size = saved ? kEngineBlockSize : kMapBodySize;
-    r->body.resize(size);   // every byte is read over, or the body is refused
     // The body has its exact size: more data after it, or a damaged end,
-    // refuses the file as a damaged body does.
-    const bool read = ArchRead(r->body.data(), int32_t(size), s) != 0;
-    const bool ended = read && ArchCheckEnd(s);
-    ArchClose(s);
+    // refuses the file as a damaged body does (a file read whole ended
+    // whole where its body does).
+    bool read = true, ended = true;
+    if (s) {
+        read = ArchRead(body, int32_t(size), s) != 0;
+        ended = read && ArchCheckEnd(s);
+        ArchClose(s);
+    }
     if (!read) return ReadStatus::BadBody;   // the stream reported it
+    r->body = body;
+    r->bodySize = size;
     std::string why;
     if (!ended) why = "the file does not end where its data does";
-    else if (saved ? CheckEngineBlock(r->body.data(), size, &why) : CheckMapBody(r->body.data(), size, &why))
+    else if (saved ? CheckEngineBlock(body, size, &why) : CheckMapBody(body, size, &why))
         return ReadStatus::Ok;
     LogErr(((saved ? "Saved game refused: " : "Map refused: ") + ArchShownPath(path) + ": " + why).c_str(), __FILE__,
            __LINE__);
@@ -504,7 +521,7 @@ int16_t LoadMAP(const char* path) {
         SetViewSurface(&ScreenPort);
         ResetEngineBeforeLoad();
     }
-    if (!LoadMapBodyFromMemory(r.body.data(), r.body.size())) return -1;
+    if (!LoadMapBodyFromMemory(r.body, r.bodySize)) return -1;
     ReadCompanionAfterLoad(path);
     FitViewAfterLoad();
     return 1;
@@ -532,7 +549,7 @@ int16_t LoadGAME(const char* path) {
         case ReadStatus::Ok: break;
     }
     ResetEngineWithName(true);
-    if (!LoadEngineBlockFromMemory(r.body.data(), r.body.size())) return -1;
+    if (!LoadEngineBlockFromMemory(r.body, r.bodySize)) return -1;
     ReadCompanionAfterLoad(path);
     FitViewAfterLoad();
     return 1;

@@ -191,6 +191,35 @@ TEST_F(PlatformFiles, RenameReplacesTheTargetAndRefusesWhatIsNotThere) {
     EXPECT_EQ(Listing("Save"), std::vector<std::string>{"a.SAV"});
 }
 
+int OpenDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+// A file a rename or a replacing close takes the place of is let go after
+// the call returns: once the files are reset, none of them holds a
+// descriptor, whether the rename went through or failed.
+TEST_F(PlatformFiles, ReplacedFilesAreLetGoWhetherTheRenameWorkedOrNot) {
+    testsupport::WriteFile("Save/a.SAV", std::string(1 << 20, 'x'));
+    fs::create_directories("Save/folder");
+    const int before = OpenDescriptors();
+    for (int round = 0; round < 20; ++round) {
+        const std::string text = "game " + std::to_string(round);
+        testsupport::WriteFile("Save/new.SAV", text);
+        ASSERT_TRUE(plat::FileRename("Save/new.SAV", "Save/a.SAV"));
+        EXPECT_FALSE(plat::FileRename("Save/folder", "Save/a.SAV"));   // a folder cannot replace a file
+        const int fd = plat::FileOpen("Save/a.SAV", plat::FileAccess::Replace);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(plat::FileWrite(fd, text.data(), int64_t(text.size())), int64_t(text.size()));
+        ASSERT_TRUE(plat::FileClose(fd));
+        EXPECT_EQ(testsupport::ReadFile("Save/a.SAV"), text);
+    }
+    plat::ResetFilesForTests();
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(Listing("Save"), (std::vector<std::string>{"a.SAV", "folder"}));
+}
+
 TEST_F(PlatformFiles, ListingIsSortedAndNeverFollowsLinks) {
     testsupport::WriteFile("b.txt", "");
     testsupport::WriteFile("A/x", "");

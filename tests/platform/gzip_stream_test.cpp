@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,86 @@ TEST_F(GzipStreamTest, EndsHereOnlyWhenNothingFollowsAndTheEndIsWhole) {
     EXPECT_FALSE(plat::GzipEndsHere(out));   // a writing stream has no end to read
     plat::GzipClose(out);
     EXPECT_FALSE(plat::GzipEndsHere(nullptr));
+}
+
+// A finished stream is on the disk and whole: its close only moves it into
+// place, and nothing more can be written to it. A stream whose write failed
+// does not finish, and its close keeps the old file.
+TEST_F(GzipStreamTest, AFinishedStreamTakesNoMoreAndItsCloseKeepsWhatWasWritten) {
+    testsupport::WriteFile("Saved.gz", "old");
+    plat::GzipStream* w = plat::GzipOpenWrite("Saved.gz");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(plat::GzipWrite(w, "the whole game", 14));
+    EXPECT_TRUE(plat::GzipFinish(w));
+    EXPECT_TRUE(plat::GzipFinish(w));   // once is enough; again changes nothing
+    EXPECT_EQ(ReadAll("Saved.gz"), "old");   // not in place before the close
+    EXPECT_FALSE(plat::GzipWrite(w, "more", 4));
+    EXPECT_EQ(plat::GzipClose(w), 0);
+    EXPECT_EQ(ReadAll("Saved.gz"), "the whole game");
+
+    w = plat::GzipOpenWrite("Saved.gz");
+    ASSERT_NE(w, nullptr);
+    plat::FailWritesAfter(0);
+    EXPECT_TRUE(plat::GzipWrite(w, "short", 5));   // still inside deflate
+    EXPECT_FALSE(plat::GzipFinish(w));             // its end reaches the full disk
+    plat::FailWritesAfter(-1);
+    std::string why;
+    EXPECT_NE(plat::GzipClose(w, &why), 0);
+    EXPECT_EQ(why, "No space left on device");
+    EXPECT_EQ(ReadAll("Saved.gz"), "the whole game");
+    EXPECT_FALSE(plat::GzipFinish(nullptr));
+}
+
+// A whole read takes only a file that is one gzip member with a plain
+// header holding exactly the size asked; every other file is left to the
+// stream, which reads it as zlib does.
+TEST_F(GzipStreamTest, AWholeReadTakesOnlyOnePlainMemberOfTheSizeAsked) {
+    const std::string text = "0123456789abcdefghijklmnopqrstuvwxyz";
+    plat::GzipStream* w = plat::GzipOpenWrite("One.gz");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(plat::GzipWrite(w, text.data(), int64_t(text.size())));
+    ASSERT_EQ(plat::GzipClose(w), 0);
+    const std::string member = testsupport::ReadFile("One.gz");
+    std::string named = member;
+    named[3] = 0x08;   // a file name follows the header
+    named.insert(10, std::string("one.txt") + '\0');
+    std::string badCheck = member;
+    badCheck[badCheck.size() - 8] ^= 1;   // the trailer's CRC
+    struct Case {
+        const char* name;
+        std::string file;
+        size_t size;
+        bool whole;
+        std::string streamed;   // what the stream reads of it
+    };
+    const Case cases[] = {
+        {"one member", member, text.size(), true, text},
+        {"asked one byte less", member, text.size() - 1, false, text},
+        {"asked one byte more", member, text.size() + 1, false, text},
+        {"two members", member + member, 2 * text.size(), false, text + text},
+        {"bytes after the member", member + "xyz", text.size(), false, text},
+        {"a named header", named, text.size(), false, text},
+        {"a damaged check", badCheck, text.size(), false, "<damaged>"},
+        {"plain bytes", text, text.size(), false, text},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::WriteFile("Case.gz", c.file);
+        std::string out(c.size, '?');
+        EXPECT_EQ(plat::GzipReadWhole("case.GZ", out.data(), out.size()), c.whole);
+        if (c.whole) EXPECT_EQ(out, text);
+        plat::GzipStream* r = plat::GzipOpenRead("Case.gz");
+        ASSERT_NE(r, nullptr);
+        std::string streamed(c.streamed.size(), '?');
+        const bool read = plat::GzipRead(r, streamed.data(), int64_t(streamed.size())) == int64_t(streamed.size());
+        const bool ends = plat::GzipEndsHere(r);
+        plat::GzipClose(r);
+        EXPECT_EQ(read && ends ? streamed : "<damaged>", c.streamed);
+    }
+    std::string out(text.size(), '?');
+    EXPECT_FALSE(plat::GzipReadWhole("missing.gz", out.data(), out.size()));
+    std::filesystem::create_directories("Folder.gz");
+    EXPECT_FALSE(plat::GzipReadWhole("Folder.gz", out.data(), out.size()));
 }
 
 }  // namespace

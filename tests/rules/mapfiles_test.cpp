@@ -384,6 +384,72 @@ TEST_F(MapFilesTest, SavedGameRefusalsChangeNothing) {
     EXPECT_NE(std::string::npos, plat::MessageBoxLog()[1].text.find("type TOV_MAP\\x01"));
 }
 
+// A saved game or map in a form that only the stream reads (the gzip
+// member split in two, bytes after it, a named header) loads as the plain
+// file does; one whose trailer's check is damaged is refused whole.
+TEST_F(MapFilesTest, FilesOnlyTheStreamReadsLoadAsThePlainFile) {
+    BuildMission();
+    RulesHooks.FitViewAfterLoad = [] {};
+    ASSERT_EQ(1, SaveGAME("g.SAV"));
+    ASSERT_EQ(1, SaveMAP("m.MAP"));
+    const Bytes engine = Engine();
+    const Bytes body = Body();
+    struct Variant {
+        const char* name;
+        int16_t result;
+        Bytes (*of)(const Bytes& member, const Bytes& plain);
+    };
+    const Variant variants[] = {
+        {"as saved", 1, [](const Bytes& member, const Bytes&) { return member; }},
+        {"two members", 1,
+         [](const Bytes&, const Bytes& plain) {
+             WriteGzip("part.gz", Bytes(plain.begin(), plain.begin() + 4000));
+             Bytes file = ReadAll("part.gz");
+             WriteGzip("part.gz", Bytes(plain.begin() + 4000, plain.end()));
+             const Bytes rest = ReadAll("part.gz");
+             file.insert(file.end(), rest.begin(), rest.end());
+             return file;
+         }},
+        {"bytes after the member", 1,
+         [](const Bytes& member, const Bytes&) {
+             Bytes file = member;
+             file.insert(file.end(), {'x', 'y', 'z'});
+             return file;
+         }},
+        {"a named header", 1,
+         [](const Bytes& member, const Bytes&) {
+             Bytes file = member;
+             file[3] = 0x08;
+             file.insert(file.begin() + 10, {'g', 0});
+             return file;
+         }},
+        {"a damaged check", -1,
+         [](const Bytes& member, const Bytes&) {
+             Bytes file = member;
+             file[file.size() - 8] ^= 1;
+             return file;
+         }},
+    };
+    Bytes savedPlain, mapPlain;
+    EncodeSaveFile(&savedPlain);
+    EncodeMapFile(&mapPlain);
+    const Bytes savedMember = ReadAll("g.SAV"), mapMember = ReadAll("m.MAP");
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        const Bytes savedFile = v.of(savedMember, savedPlain), mapFile = v.of(mapMember, mapPlain);
+        std::ofstream("v.SAV", std::ios::binary).write(reinterpret_cast<const char*>(savedFile.data()), std::streamsize(savedFile.size()));
+        std::ofstream("v.MAP", std::ios::binary).write(reinterpret_cast<const char*>(mapFile.data()), std::streamsize(mapFile.size()));
+        ResetForLoad();
+        const Bytes before = Engine();
+        EXPECT_EQ(v.result, LoadGAME("v.SAV"));
+        EXPECT_EQ(v.result == 1 ? engine : before, Engine());
+        ResetForLoad();
+        EXPECT_EQ(v.result, LoadMAP("v.MAP"));
+        if (v.result == 1) EXPECT_EQ(body, Body());
+        else EXPECT_EQ(before, Engine());
+    }
+}
+
 TEST_F(MapFilesTest, CompanionLinesReadBackAsWritten) {
     const std::string long1534(1534, 'a'), long1535(1535, 'b');
     g_MissionText.tokenText[0] = long1534;
