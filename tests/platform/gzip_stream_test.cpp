@@ -196,7 +196,9 @@ TEST_F(GzipStreamTest, AWholeReadTakesOnlyOnePlainMemberOfTheSizeAsked) {
         testsupport::WriteFile("Case.gz", c.file);
         std::string out(c.size, '?');
         EXPECT_EQ(plat::GzipReadWhole("case.GZ", out.data(), out.size()), c.whole);
-        if (c.whole) EXPECT_EQ(out, text);
+        if (c.whole) {
+            EXPECT_EQ(out, text);
+        }
         plat::GzipStream* r = plat::GzipOpenRead("Case.gz");
         ASSERT_NE(r, nullptr);
         std::string streamed(c.streamed.size(), '?');
