@@ -85,9 +85,22 @@ RLE_INLINE void PutEnds(uint8_t* d, const From& from, int32_t n) {
     std::memcpy(d + n - int32_t(sizeof b), &b, sizeof b);
 }
 
+// 33 to 64 bytes: the first 32 and the last 32, as four 16-byte words read
+// before any is written.
+template <class From>
+RLE_INLINE void PutEnds32(uint8_t* d, const From& from, int32_t n) {
+    const Bytes16 a = from.template At<Bytes16>(0), b = from.template At<Bytes16>(16);
+    const Bytes16 c = from.template At<Bytes16>(n - 32), e = from.template At<Bytes16>(n - 16);
+    std::memcpy(d, &a, 16);
+    std::memcpy(d + 16, &b, 16);
+    std::memcpy(d + n - 32, &c, 16);
+    std::memcpy(d + n - 16, &e, 16);
+}
+
 // The short runs come first: most runs are short, and one compare sends
-// every run of at most 16 bytes to its two stores. A longer one goes 16
-// bytes a store, its last 16 bytes stored over the step before.
+// every run of at most 16 bytes to its two stores. Up to 32 bytes a run is
+// two 16-byte stores, up to 64 four; a longer one goes 16 bytes a store,
+// its last 16 bytes stored over the step before.
 template <class From>
 RLE_INLINE void PutRun(uint8_t* d, const From& from, int32_t n) {
     if (n <= 16) {
@@ -101,6 +114,14 @@ RLE_INLINE void PutRun(uint8_t* d, const From& from, int32_t n) {
             d[n >> 1] = b;
             d[n - 1] = c;
         }
+        return;
+    }
+    if (n <= 32) {
+        PutEnds<Bytes16>(d, from, n);
+        return;
+    }
+    if (n <= 64) {
+        PutEnds32(d, from, n);
         return;
     }
     if (n > 96) {
@@ -125,8 +146,8 @@ struct PlainRule {
     static constexpr bool kPlain = true;
     static constexpr bool kReadsPort = false;
     uint8_t operator()(uint8_t s, uint8_t) const { return s; }
-    void Fill(uint8_t* d, uint8_t v, int32_t n) const { FillRun(d, v, n); }
-    void Copy(uint8_t* d, const uint8_t* s, int32_t n) const { CopyRun(d, s, n); }
+    RLE_INLINE void Fill(uint8_t* d, uint8_t v, int32_t n) const { FillRun(d, v, n); }
+    RLE_INLINE void Copy(uint8_t* d, const uint8_t* s, int32_t n) const { CopyRun(d, s, n); }
 };
 
 struct RemapRule {
@@ -204,8 +225,8 @@ template <class Rule>
 struct DrawOp : OpBase {
     Rule rule;
     explicit DrawOp(Rule r = Rule{}) : rule(r) {}
-    void Repeat(uint8_t* d, int32_t n, uint8_t v) { RuleFill(rule, d, v, n); }
-    void Literal(uint8_t* d, const uint8_t* s, int32_t n) { RuleCopy(rule, d, s, n); }
+    RLE_INLINE void Repeat(uint8_t* d, int32_t n, uint8_t v) { RuleFill(rule, d, v, n); }
+    RLE_INLINE void Literal(uint8_t* d, const uint8_t* s, int32_t n) { RuleCopy(rule, d, s, n); }
 };
 
 // The outlined draw: mode 1, and in the unclipped walk outline pixels of
@@ -371,12 +392,12 @@ struct FullScale {
     void BeginRow() {}
     int32_t Advance(int32_t n) { return n; }
     template <class Op>
-    int32_t Repeat(Op& op, uint8_t* d, int32_t n, uint8_t v) {
+    RLE_INLINE int32_t Repeat(Op& op, uint8_t* d, int32_t n, uint8_t v) {
         op.Repeat(d, n, v);
         return n;
     }
     template <class Op>
-    int32_t Literal(Op& op, uint8_t* d, const uint8_t* s, int32_t n) {
+    RLE_INLINE int32_t Literal(Op& op, uint8_t* d, const uint8_t* s, int32_t n) {
         op.Literal(d, s, n);
         return n;
     }
@@ -641,6 +662,23 @@ RLE_INLINE const uint8_t* RowOutlined(OutlineOp& op, const uint8_t* p, uint8_t* 
     }
 }
 
+// One drawn row of the clip case kCut from the sprite row at p; returns
+// where the walk stands in the sprite's rows after it (see RowEnd).
+template <Cut kCut, class Scale, class Op>
+RLE_INLINE const uint8_t* DrawRow(Scale& scale, Op& op, const uint8_t* p, uint8_t* rowBase, int32_t x, int32_t py,
+                                  int32_t hide, int32_t room, bool toEnd) {
+    op.BeginRow(rowBase, py);
+    scale.BeginRow();
+    if constexpr (kCut == Cut::None && Op::kOutlines)
+        return RowOutlined(op, p, rowBase + x);
+    else if constexpr (kCut == Cut::None)
+        return RowFree(scale, op, p, rowBase + x);
+    else if constexpr (kCut == Cut::Right)
+        return RowRight(scale, op, p, rowBase + x, room, toEnd);
+    else
+        return RowLeft<kCut == Cut::Both>(scale, op, p, rowBase, x, hide, room, toEnd);
+}
+
 // ---- The walk ----------------------------------------------------------------
 
 // The vertical clip, the row skip, the lock, every drawn row, the unlock.
@@ -680,9 +718,7 @@ void Walk(const Target& t, const Clip& clip, const Sprite* sprite, Scale scale, 
     const int64_t pitch = t.pitch;
     int64_t row = skip * f;
     const uint8_t* p = spriteRows;
-    if (starts)
-        p += starts[row];
-    else
+    if (!starts)
         for (int64_t i = row; i > 0; --i) p = SkipRow(p);
 
     uint8_t* pixels = t.lock ? t.lock(t.context) : nullptr;
@@ -690,27 +726,22 @@ void Walk(const Target& t, const Clip& clip, const Sprite* sprite, Scale scale, 
     const int32_t hide = kCut == Cut::Left || kCut == Cut::Both ? (L - x) * f : 0;
     const int32_t room = kCut == Cut::Right || kCut == Cut::Both ? (R - x) * f : 0;
     uint8_t* rowBase = pixels + top * pitch;
-    for (int64_t r = 0; r < rows; ++r, rowBase += pitch) {
-        const int32_t py = int32_t(top + r);
-        op.BeginRow(rowBase, py);
-        scale.BeginRow();
-        if constexpr (kCut == Cut::None && Op::kOutlines)
-            p = RowOutlined(op, p, rowBase + x);
-        else if constexpr (kCut == Cut::None)
-            p = RowFree(scale, op, p, rowBase + x);
-        else if constexpr (kCut == Cut::Right)
-            p = RowRight(scale, op, p, rowBase + x, room, !starts);
-        else
-            p = RowLeft<kCut == Cut::Both>(scale, op, p, rowBase, x, hide, room, !starts);
-        if constexpr (Op::kCanStop) {
-            if (op.stopped) break;
+    if (starts) {
+        // Every row from its own start: no row waits for the one before.
+        for (int64_t r = 0; r < rows; ++r, rowBase += pitch, row += f) {
+            DrawRow<kCut>(scale, op, spriteRows + starts[row], rowBase, x, int32_t(top + r), hide, room, false);
+            if constexpr (Op::kCanStop) {
+                if (op.stopped) break;
+            }
         }
-        if (r + 1 < rows) {
-            row += f;
-            if (starts)
-                p = spriteRows + starts[row];
-            else
-                for (int32_t b = scale.Between(); b > 0; --b) p = SkipRow(p);
+    } else {
+        for (int64_t r = 0; r < rows; ++r, rowBase += pitch) {
+            p = DrawRow<kCut>(scale, op, p, rowBase, x, int32_t(top + r), hide, room, true);
+            if constexpr (Op::kCanStop) {
+                if (op.stopped) break;
+            }
+            if (r + 1 < rows)
+                for (int32_t k = scale.Between(); k > 0; --k) p = SkipRow(p);
         }
     }
     if (t.unlock) t.unlock(t.context);
