@@ -52,12 +52,12 @@ struct Bytes16 {
 struct FromBytes {
     const uint8_t* s;
     template <typename Word>
-    Word At(int32_t i) const {
+    RLE_INLINE Word At(int32_t i) const {
         Word w;
         std::memcpy(&w, s + i, sizeof w);
         return w;
     }
-    uint8_t Byte(int32_t i) const { return s[i]; }
+    RLE_INLINE uint8_t Byte(int32_t i) const { return s[i]; }
     void Long(uint8_t* d, int32_t n) const { std::memcpy(d, s, size_t(n)); }
 };
 
@@ -66,7 +66,7 @@ struct FromValue {
     uint64_t eight;
     explicit FromValue(uint8_t value) : v(value), eight(0x0101010101010101ull * value) {}
     template <typename Word>
-    Word At(int32_t) const {
+    RLE_INLINE Word At(int32_t) const {
         const uint64_t both[2] = {eight, eight};
         Word w;
         std::memcpy(&w, both, sizeof w);
@@ -155,7 +155,7 @@ struct RemapRule {
     static constexpr bool kReadsPort = false;
     const uint8_t* table;   // 256 entries
     uint8_t operator()(uint8_t s, uint8_t) const { return table[s]; }
-    void Fill(uint8_t* d, uint8_t v, int32_t n) const { FillRun(d, table[v], n); }
+    RLE_INLINE void Fill(uint8_t* d, uint8_t v, int32_t n) const { FillRun(d, table[v], n); }
     void Copy(uint8_t* d, const uint8_t* s, int32_t n) const {
         const uint8_t* t = table;   // a local: the byte stores may alias the member
         int32_t i = 0;
@@ -244,12 +244,12 @@ struct SaveOp : OpBase {
     Rule rule;
     uint8_t* save;
     explicit SaveOp(uint8_t* buffer, Rule r = Rule{}) : rule(r), save(buffer) {}
-    void Repeat(uint8_t* d, int32_t n, uint8_t v) {
+    RLE_INLINE void Repeat(uint8_t* d, int32_t n, uint8_t v) {
         CopyRun(save, d, n);
         save += n;
         RuleFill(rule, d, v, n);
     }
-    void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
+    RLE_INLINE void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
         CopyRun(save, d, n);
         save += n;
         RuleCopy(rule, d, s, n);
@@ -260,22 +260,22 @@ struct SaveOp : OpBase {
 struct SaveUnderOp : OpBase {
     uint8_t* save;
     explicit SaveUnderOp(uint8_t* buffer) : save(buffer) {}
-    void Repeat(uint8_t* d, int32_t n, uint8_t) {
+    RLE_INLINE void Repeat(uint8_t* d, int32_t n, uint8_t) {
         CopyRun(save, d, n);
         save += n;
     }
-    void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
+    RLE_INLINE void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
 };
 
 // Mode 3: the saved bytes go back; the sprite's values are not read.
 struct EraseOp : OpBase {
     const uint8_t* save;
     explicit EraseOp(const uint8_t* buffer) : save(buffer) {}
-    void Repeat(uint8_t* d, int32_t n, uint8_t) {
+    RLE_INLINE void Repeat(uint8_t* d, int32_t n, uint8_t) {
         CopyRun(d, save, n);
         save += n;
     }
-    void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
+    RLE_INLINE void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
 };
 
 // Modes 4 and 5: one colour for the whole shape, counted.
@@ -285,11 +285,11 @@ struct SilhouetteOp : OpBase {
     uint8_t colour;
     int32_t count = 0;
     explicit SilhouetteOp(uint8_t c, Rule r = Rule{}) : rule(r), colour(c) {}
-    void Repeat(uint8_t* d, int32_t n, uint8_t) {
+    RLE_INLINE void Repeat(uint8_t* d, int32_t n, uint8_t) {
         RuleFill(rule, d, colour, n);
         count += n;
     }
-    void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
+    RLE_INLINE void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
 };
 
 // Mode 6: only where the port holds the key.
@@ -298,11 +298,11 @@ struct OnKeyOp : OpBase {
     Rule rule;
     uint8_t key;
     explicit OnKeyOp(uint8_t k, Rule r = Rule{}) : rule(r), key(k) {}
-    void Repeat(uint8_t* d, int32_t n, uint8_t v) {
+    RLE_INLINE void Repeat(uint8_t* d, int32_t n, uint8_t v) {
         for (int32_t i = 0; i < n; ++i)
             if (d[i] == key) d[i] = rule(v, d[i]);
     }
-    void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
+    RLE_INLINE void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
         for (int32_t i = 0; i < n; ++i)
             if (d[i] == key) d[i] = rule(s[i], d[i]);
     }
@@ -317,13 +317,13 @@ struct BudgetOp : OpBase {
     uint8_t key;
     int32_t* budget;
     BudgetOp(uint8_t k, int32_t* b, Rule r = Rule{}) : rule(r), key(k), budget(b) {}
-    void Repeat(uint8_t* d, int32_t n, uint8_t v) {
+    RLE_INLINE void Repeat(uint8_t* d, int32_t n, uint8_t v) {
         for (int32_t i = 0; i < n && !stopped; ++i) Put(d + i, v);
     }
-    void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
+    RLE_INLINE void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
         for (int32_t i = 0; i < n && !stopped; ++i) Put(d + i, s[i]);
     }
-    void Put(uint8_t* d, uint8_t v) {
+    RLE_INLINE void Put(uint8_t* d, uint8_t v) {
         if (*d != key) return;
         *d = rule(v, *d);
         if (--*budget < 1) stopped = true;
@@ -343,8 +343,8 @@ struct CopyThroughOp : OpBase {
         portRow = row;
         sourceRow = source + int64_t(y) * sourcePitch;
     }
-    void Repeat(uint8_t* d, int32_t n, uint8_t) { RuleCopy(rule, d, sourceRow + (d - portRow), n); }
-    void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
+    RLE_INLINE void Repeat(uint8_t* d, int32_t n, uint8_t) { RuleCopy(rule, d, sourceRow + (d - portRow), n); }
+    RLE_INLINE void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
 };
 
 // Mode 9: every period-th visible opaque pixel; the count runs on across
@@ -361,14 +361,14 @@ struct StippleOp : OpBase {
         if (restart && !firstRow) counter = period;
         firstRow = false;
     }
-    void Repeat(uint8_t* d, int32_t n, uint8_t v) {
+    RLE_INLINE void Repeat(uint8_t* d, int32_t n, uint8_t v) {
         for (int32_t i = 0; i < n; ++i)
             if (--counter == 0) {
                 d[i] = rule(v, d[i]);
                 counter = period;
             }
     }
-    void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
+    RLE_INLINE void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
         for (int32_t i = 0; i < n; ++i)
             if (--counter == 0) {
                 d[i] = rule(s[i], d[i]);
@@ -430,13 +430,13 @@ template <class Self>
 struct SampledScale {
     int32_t Advance(int32_t n) { return self().Count(n); }
     template <class Op>
-    int32_t Repeat(Op& op, uint8_t* d, int32_t n, uint8_t v) {
+    RLE_INLINE int32_t Repeat(Op& op, uint8_t* d, int32_t n, uint8_t v) {
         const int32_t k = self().Count(n);
         if (k > 0) op.Repeat(d, k, v);
         return k;
     }
     template <class Op>
-    int32_t Literal(Op& op, uint8_t* d, const uint8_t* s, int32_t n) {
+    RLE_INLINE int32_t Literal(Op& op, uint8_t* d, const uint8_t* s, int32_t n) {
         const int32_t first = self().First();
         return SampledLiteral(op, d, s + first, self().Count(n), self().Factor());
     }
