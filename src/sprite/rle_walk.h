@@ -20,7 +20,19 @@
 namespace rle {
 
 // The row walks are the inner loops of every frame: keep them in one piece.
+// Under the address sanitizer every access is checked anyway, and walks
+// forced into one piece take its compiler minutes a file: there the
+// compiler chooses.
+#if defined(__SANITIZE_ADDRESS__)
+#define RLE_INLINE inline
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RLE_INLINE inline
+#endif
+#endif
+#ifndef RLE_INLINE
 #define RLE_INLINE [[gnu::always_inline]] inline
+#endif
 
 // ---- Targets and clip rectangles ---------------------------------------------
 
