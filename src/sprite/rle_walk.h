@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "sprite/sprite.h"
 
@@ -109,10 +110,13 @@ RLE_INLINE void PutEnds32(uint8_t* d, const From& from, int32_t n) {
     std::memcpy(d + n - 16, &e, 16);
 }
 
+template <class From>
+constexpr bool kCopies = std::is_same_v<From, FromBytes>;
+
 // The short runs come first: most runs are short, and one compare sends
 // every run of at most 16 bytes to its two stores. Up to 32 bytes a run is
-// two 16-byte stores, up to 64 four; a longer one goes 16 bytes a store,
-// its last 16 bytes stored over the step before.
+// two 16-byte stores; a longer one goes 16 bytes a store, its last 16 bytes
+// stored over the step before.
 template <class From>
 RLE_INLINE void PutRun(uint8_t* d, const From& from, int32_t n) {
     if (n <= 16) {
@@ -132,7 +136,9 @@ RLE_INLINE void PutRun(uint8_t* d, const From& from, int32_t n) {
         PutEnds<Bytes16>(d, from, n);
         return;
     }
-    if (n <= 64) {
+    // A copy of up to 64 bytes is four stores; a fill goes on by the loop,
+    // which stores 33 to 48 bytes in three.
+    if (kCopies<From> && n <= 64) {
         PutEnds32(d, from, n);
         return;
     }
