@@ -14,13 +14,26 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "sprite/sprite.h"
 
 namespace rle {
 
 // The row walks are the inner loops of every frame: keep them in one piece.
+// Under the address sanitizer every access is checked anyway, and walks
+// forced into one piece take its compiler minutes a file: there the
+// compiler chooses.
+#if defined(__SANITIZE_ADDRESS__)
+#define RLE_INLINE inline
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RLE_INLINE inline
+#endif
+#endif
+#ifndef RLE_INLINE
 #define RLE_INLINE [[gnu::always_inline]] inline
+#endif
 
 // ---- Targets and clip rectangles ---------------------------------------------
 
@@ -52,12 +65,12 @@ struct Bytes16 {
 struct FromBytes {
     const uint8_t* s;
     template <typename Word>
-    Word At(int32_t i) const {
+    RLE_INLINE Word At(int32_t i) const {
         Word w;
         std::memcpy(&w, s + i, sizeof w);
         return w;
     }
-    uint8_t Byte(int32_t i) const { return s[i]; }
+    RLE_INLINE uint8_t Byte(int32_t i) const { return s[i]; }
     void Long(uint8_t* d, int32_t n) const { std::memcpy(d, s, size_t(n)); }
 };
 
@@ -66,7 +79,7 @@ struct FromValue {
     uint64_t eight;
     explicit FromValue(uint8_t value) : v(value), eight(0x0101010101010101ull * value) {}
     template <typename Word>
-    Word At(int32_t) const {
+    RLE_INLINE Word At(int32_t) const {
         const uint64_t both[2] = {eight, eight};
         Word w;
         std::memcpy(&w, both, sizeof w);
@@ -85,9 +98,25 @@ RLE_INLINE void PutEnds(uint8_t* d, const From& from, int32_t n) {
     std::memcpy(d + n - int32_t(sizeof b), &b, sizeof b);
 }
 
+// 33 to 64 bytes: the first 32 and the last 32, as four 16-byte words read
+// before any is written.
+template <class From>
+RLE_INLINE void PutEnds32(uint8_t* d, const From& from, int32_t n) {
+    const Bytes16 a = from.template At<Bytes16>(0), b = from.template At<Bytes16>(16);
+    const Bytes16 c = from.template At<Bytes16>(n - 32), e = from.template At<Bytes16>(n - 16);
+    std::memcpy(d, &a, 16);
+    std::memcpy(d + 16, &b, 16);
+    std::memcpy(d + n - 32, &c, 16);
+    std::memcpy(d + n - 16, &e, 16);
+}
+
+template <class From>
+constexpr bool kCopies = std::is_same_v<From, FromBytes>;
+
 // The short runs come first: most runs are short, and one compare sends
-// every run of at most 16 bytes to its two stores. A longer one goes 16
-// bytes a store, its last 16 bytes stored over the step before.
+// every run of at most 16 bytes to its two stores. Up to 32 bytes a run is
+// two 16-byte stores; a longer one goes 16 bytes a store, its last 16 bytes
+// stored over the step before.
 template <class From>
 RLE_INLINE void PutRun(uint8_t* d, const From& from, int32_t n) {
     if (n <= 16) {
@@ -101,6 +130,16 @@ RLE_INLINE void PutRun(uint8_t* d, const From& from, int32_t n) {
             d[n >> 1] = b;
             d[n - 1] = c;
         }
+        return;
+    }
+    if (n <= 32) {
+        PutEnds<Bytes16>(d, from, n);
+        return;
+    }
+    // A copy of up to 64 bytes is four stores; a fill goes on by the loop,
+    // which stores 33 to 48 bytes in three.
+    if (kCopies<From> && n <= 64) {
+        PutEnds32(d, from, n);
         return;
     }
     if (n > 96) {
@@ -125,8 +164,8 @@ struct PlainRule {
     static constexpr bool kPlain = true;
     static constexpr bool kReadsPort = false;
     uint8_t operator()(uint8_t s, uint8_t) const { return s; }
-    void Fill(uint8_t* d, uint8_t v, int32_t n) const { FillRun(d, v, n); }
-    void Copy(uint8_t* d, const uint8_t* s, int32_t n) const { CopyRun(d, s, n); }
+    RLE_INLINE void Fill(uint8_t* d, uint8_t v, int32_t n) const { FillRun(d, v, n); }
+    RLE_INLINE void Copy(uint8_t* d, const uint8_t* s, int32_t n) const { CopyRun(d, s, n); }
 };
 
 struct RemapRule {
@@ -134,7 +173,7 @@ struct RemapRule {
     static constexpr bool kReadsPort = false;
     const uint8_t* table;   // 256 entries
     uint8_t operator()(uint8_t s, uint8_t) const { return table[s]; }
-    void Fill(uint8_t* d, uint8_t v, int32_t n) const { FillRun(d, table[v], n); }
+    RLE_INLINE void Fill(uint8_t* d, uint8_t v, int32_t n) const { FillRun(d, table[v], n); }
     void Copy(uint8_t* d, const uint8_t* s, int32_t n) const {
         const uint8_t* t = table;   // a local: the byte stores may alias the member
         int32_t i = 0;
@@ -204,8 +243,8 @@ template <class Rule>
 struct DrawOp : OpBase {
     Rule rule;
     explicit DrawOp(Rule r = Rule{}) : rule(r) {}
-    void Repeat(uint8_t* d, int32_t n, uint8_t v) { RuleFill(rule, d, v, n); }
-    void Literal(uint8_t* d, const uint8_t* s, int32_t n) { RuleCopy(rule, d, s, n); }
+    RLE_INLINE void Repeat(uint8_t* d, int32_t n, uint8_t v) { RuleFill(rule, d, v, n); }
+    RLE_INLINE void Literal(uint8_t* d, const uint8_t* s, int32_t n) { RuleCopy(rule, d, s, n); }
 };
 
 // The outlined draw: mode 1, and in the unclipped walk outline pixels of
@@ -223,12 +262,12 @@ struct SaveOp : OpBase {
     Rule rule;
     uint8_t* save;
     explicit SaveOp(uint8_t* buffer, Rule r = Rule{}) : rule(r), save(buffer) {}
-    void Repeat(uint8_t* d, int32_t n, uint8_t v) {
+    RLE_INLINE void Repeat(uint8_t* d, int32_t n, uint8_t v) {
         CopyRun(save, d, n);
         save += n;
         RuleFill(rule, d, v, n);
     }
-    void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
+    RLE_INLINE void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
         CopyRun(save, d, n);
         save += n;
         RuleCopy(rule, d, s, n);
@@ -239,22 +278,22 @@ struct SaveOp : OpBase {
 struct SaveUnderOp : OpBase {
     uint8_t* save;
     explicit SaveUnderOp(uint8_t* buffer) : save(buffer) {}
-    void Repeat(uint8_t* d, int32_t n, uint8_t) {
+    RLE_INLINE void Repeat(uint8_t* d, int32_t n, uint8_t) {
         CopyRun(save, d, n);
         save += n;
     }
-    void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
+    RLE_INLINE void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
 };
 
 // Mode 3: the saved bytes go back; the sprite's values are not read.
 struct EraseOp : OpBase {
     const uint8_t* save;
     explicit EraseOp(const uint8_t* buffer) : save(buffer) {}
-    void Repeat(uint8_t* d, int32_t n, uint8_t) {
+    RLE_INLINE void Repeat(uint8_t* d, int32_t n, uint8_t) {
         CopyRun(d, save, n);
         save += n;
     }
-    void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
+    RLE_INLINE void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
 };
 
 // Modes 4 and 5: one colour for the whole shape, counted.
@@ -264,11 +303,11 @@ struct SilhouetteOp : OpBase {
     uint8_t colour;
     int32_t count = 0;
     explicit SilhouetteOp(uint8_t c, Rule r = Rule{}) : rule(r), colour(c) {}
-    void Repeat(uint8_t* d, int32_t n, uint8_t) {
+    RLE_INLINE void Repeat(uint8_t* d, int32_t n, uint8_t) {
         RuleFill(rule, d, colour, n);
         count += n;
     }
-    void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
+    RLE_INLINE void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
 };
 
 // Mode 6: only where the port holds the key.
@@ -277,11 +316,11 @@ struct OnKeyOp : OpBase {
     Rule rule;
     uint8_t key;
     explicit OnKeyOp(uint8_t k, Rule r = Rule{}) : rule(r), key(k) {}
-    void Repeat(uint8_t* d, int32_t n, uint8_t v) {
+    RLE_INLINE void Repeat(uint8_t* d, int32_t n, uint8_t v) {
         for (int32_t i = 0; i < n; ++i)
             if (d[i] == key) d[i] = rule(v, d[i]);
     }
-    void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
+    RLE_INLINE void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
         for (int32_t i = 0; i < n; ++i)
             if (d[i] == key) d[i] = rule(s[i], d[i]);
     }
@@ -296,13 +335,13 @@ struct BudgetOp : OpBase {
     uint8_t key;
     int32_t* budget;
     BudgetOp(uint8_t k, int32_t* b, Rule r = Rule{}) : rule(r), key(k), budget(b) {}
-    void Repeat(uint8_t* d, int32_t n, uint8_t v) {
+    RLE_INLINE void Repeat(uint8_t* d, int32_t n, uint8_t v) {
         for (int32_t i = 0; i < n && !stopped; ++i) Put(d + i, v);
     }
-    void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
+    RLE_INLINE void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
         for (int32_t i = 0; i < n && !stopped; ++i) Put(d + i, s[i]);
     }
-    void Put(uint8_t* d, uint8_t v) {
+    RLE_INLINE void Put(uint8_t* d, uint8_t v) {
         if (*d != key) return;
         *d = rule(v, *d);
         if (--*budget < 1) stopped = true;
@@ -322,8 +361,8 @@ struct CopyThroughOp : OpBase {
         portRow = row;
         sourceRow = source + int64_t(y) * sourcePitch;
     }
-    void Repeat(uint8_t* d, int32_t n, uint8_t) { RuleCopy(rule, d, sourceRow + (d - portRow), n); }
-    void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
+    RLE_INLINE void Repeat(uint8_t* d, int32_t n, uint8_t) { RuleCopy(rule, d, sourceRow + (d - portRow), n); }
+    RLE_INLINE void Literal(uint8_t* d, const uint8_t*, int32_t n) { Repeat(d, n, 0); }
 };
 
 // Mode 9: every period-th visible opaque pixel; the count runs on across
@@ -340,14 +379,14 @@ struct StippleOp : OpBase {
         if (restart && !firstRow) counter = period;
         firstRow = false;
     }
-    void Repeat(uint8_t* d, int32_t n, uint8_t v) {
+    RLE_INLINE void Repeat(uint8_t* d, int32_t n, uint8_t v) {
         for (int32_t i = 0; i < n; ++i)
             if (--counter == 0) {
                 d[i] = rule(v, d[i]);
                 counter = period;
             }
     }
-    void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
+    RLE_INLINE void Literal(uint8_t* d, const uint8_t* s, int32_t n) {
         for (int32_t i = 0; i < n; ++i)
             if (--counter == 0) {
                 d[i] = rule(s[i], d[i]);
@@ -371,12 +410,12 @@ struct FullScale {
     void BeginRow() {}
     int32_t Advance(int32_t n) { return n; }
     template <class Op>
-    int32_t Repeat(Op& op, uint8_t* d, int32_t n, uint8_t v) {
+    RLE_INLINE int32_t Repeat(Op& op, uint8_t* d, int32_t n, uint8_t v) {
         op.Repeat(d, n, v);
         return n;
     }
     template <class Op>
-    int32_t Literal(Op& op, uint8_t* d, const uint8_t* s, int32_t n) {
+    RLE_INLINE int32_t Literal(Op& op, uint8_t* d, const uint8_t* s, int32_t n) {
         op.Literal(d, s, n);
         return n;
     }
@@ -409,13 +448,13 @@ template <class Self>
 struct SampledScale {
     int32_t Advance(int32_t n) { return self().Count(n); }
     template <class Op>
-    int32_t Repeat(Op& op, uint8_t* d, int32_t n, uint8_t v) {
+    RLE_INLINE int32_t Repeat(Op& op, uint8_t* d, int32_t n, uint8_t v) {
         const int32_t k = self().Count(n);
         if (k > 0) op.Repeat(d, k, v);
         return k;
     }
     template <class Op>
-    int32_t Literal(Op& op, uint8_t* d, const uint8_t* s, int32_t n) {
+    RLE_INLINE int32_t Literal(Op& op, uint8_t* d, const uint8_t* s, int32_t n) {
         const int32_t first = self().First();
         return SampledLiteral(op, d, s + first, self().Count(n), self().Factor());
     }
@@ -641,6 +680,23 @@ RLE_INLINE const uint8_t* RowOutlined(OutlineOp& op, const uint8_t* p, uint8_t* 
     }
 }
 
+// One drawn row of the clip case kCut from the sprite row at p; returns
+// where the walk stands in the sprite's rows after it (see RowEnd).
+template <Cut kCut, class Scale, class Op>
+RLE_INLINE const uint8_t* DrawRow(Scale& scale, Op& op, const uint8_t* p, uint8_t* rowBase, int32_t x, int32_t py,
+                                  int32_t hide, int32_t room, bool toEnd) {
+    op.BeginRow(rowBase, py);
+    scale.BeginRow();
+    if constexpr (kCut == Cut::None && Op::kOutlines)
+        return RowOutlined(op, p, rowBase + x);
+    else if constexpr (kCut == Cut::None)
+        return RowFree(scale, op, p, rowBase + x);
+    else if constexpr (kCut == Cut::Right)
+        return RowRight(scale, op, p, rowBase + x, room, toEnd);
+    else
+        return RowLeft<kCut == Cut::Both>(scale, op, p, rowBase, x, hide, room, toEnd);
+}
+
 // ---- The walk ----------------------------------------------------------------
 
 // The vertical clip, the row skip, the lock, every drawn row, the unlock.
@@ -680,9 +736,7 @@ void Walk(const Target& t, const Clip& clip, const Sprite* sprite, Scale scale, 
     const int64_t pitch = t.pitch;
     int64_t row = skip * f;
     const uint8_t* p = spriteRows;
-    if (starts)
-        p += starts[row];
-    else
+    if (!starts)
         for (int64_t i = row; i > 0; --i) p = SkipRow(p);
 
     uint8_t* pixels = t.lock ? t.lock(t.context) : nullptr;
@@ -690,27 +744,22 @@ void Walk(const Target& t, const Clip& clip, const Sprite* sprite, Scale scale, 
     const int32_t hide = kCut == Cut::Left || kCut == Cut::Both ? (L - x) * f : 0;
     const int32_t room = kCut == Cut::Right || kCut == Cut::Both ? (R - x) * f : 0;
     uint8_t* rowBase = pixels + top * pitch;
-    for (int64_t r = 0; r < rows; ++r, rowBase += pitch) {
-        const int32_t py = int32_t(top + r);
-        op.BeginRow(rowBase, py);
-        scale.BeginRow();
-        if constexpr (kCut == Cut::None && Op::kOutlines)
-            p = RowOutlined(op, p, rowBase + x);
-        else if constexpr (kCut == Cut::None)
-            p = RowFree(scale, op, p, rowBase + x);
-        else if constexpr (kCut == Cut::Right)
-            p = RowRight(scale, op, p, rowBase + x, room, !starts);
-        else
-            p = RowLeft<kCut == Cut::Both>(scale, op, p, rowBase, x, hide, room, !starts);
-        if constexpr (Op::kCanStop) {
-            if (op.stopped) break;
+    if (starts) {
+        // Every row from its own start: no row waits for the one before.
+        for (int64_t r = 0; r < rows; ++r, rowBase += pitch, row += f) {
+            DrawRow<kCut>(scale, op, spriteRows + starts[row], rowBase, x, int32_t(top + r), hide, room, false);
+            if constexpr (Op::kCanStop) {
+                if (op.stopped) break;
+            }
         }
-        if (r + 1 < rows) {
-            row += f;
-            if (starts)
-                p = spriteRows + starts[row];
-            else
-                for (int32_t b = scale.Between(); b > 0; --b) p = SkipRow(p);
+    } else {
+        for (int64_t r = 0; r < rows; ++r, rowBase += pitch) {
+            p = DrawRow<kCut>(scale, op, p, rowBase, x, int32_t(top + r), hide, room, true);
+            if constexpr (Op::kCanStop) {
+                if (op.stopped) break;
+            }
+            if (r + 1 < rows)
+                for (int32_t k = scale.Between(); k > 0; --k) p = SkipRow(p);
         }
     }
     if (t.unlock) t.unlock(t.context);
