@@ -830,8 +830,6 @@ bool WaitWindowEvent(uint32_t ms) {
     return true;
 }
 
-bool WindowSystemInUse() { return S().sdlVideo; }
-
 void WakeWindowEvents() {
     if (!S().sdlVideo) return;
     SDL_Event e{};
