@@ -258,7 +258,10 @@ struct SearchCells {
     // (the cell entered, or off a ledge the one below): the ground's
     // MOVECOST is kept from that question for the cost of the step.
     mutable int16_t landedMoveCost = 0;
+    // And the cell it lands on, for the smoke on it.
+    mutable const MapCell* landedCell = nullptr;
     int16_t BaseClass(int16_t x, int16_t y, int16_t l) const {
+        landedCell = CellAt(x, y, l);
         const uint16_t s = CellSlotAt(x, y, l, 0);
         if (!SlotPresent(s)) {
             landedMoveCost = 0;
@@ -273,6 +276,7 @@ struct SearchCells {
     // cells in the playable area, which is cut to the map, on its levels.
     int16_t EnterClass(int16_t x, int16_t y, int16_t l) const {
         const MapCell* c = &g_MapCells[l][y][x];
+        landedCell = c;
         if (c->flags & CELL_PATH_VISITED) return kStepRefused;
         uint64_t slots = 0;
         std::memcpy(&slots, c->slot, sizeof slots);
@@ -372,8 +376,7 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
                 int32_t cost = 2 - int32_t(d & uint32_t(nl == cl)) + int32_t(turn) + moveCost;
                 if (s != moveType) cost += 2;
                 if (kEx) cost += int16_t(uint16_t(g_AIInfluenceMap[InfluenceIndex(nx, ny, nl)] & 0xFFFF));
-                // A step lands only on ground, so the cell is on the map.
-                const uint32_t smoke = (g_MapCells[nl][ny][nx].flags & CELL_BURN_SMOKE) >> CELL_BURN_SMOKE_SHIFT;
+                const uint32_t smoke = (cells.landedCell->flags & CELL_BURN_SMOKE) >> CELL_BURN_SMOKE_SHIFT;
                 if (smoke - 1 < 4) cost += 100;
                 const int32_t g = cg + cost;
                 const float f = PathRank(g, nx - tx, ny - ty, nl - tl);

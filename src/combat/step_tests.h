@@ -74,14 +74,14 @@ template <class Cells = SB_MapCells>
                                                          int16_t soldier, int16_t* outClass = nullptr,
                                                          const Cells& cells = {}) {
     if (height < 0 || height > 4) return 0;
-    const int16_t dx = kDirDX[dir], dy = kDirDY[dir];
+    const int32_t dx = kDirDX[dir], dy = kDirDY[dir];
     const uint32_t m = (1u << height) - 1;
-    const int16_t nx = int16_t(x + dx), ny = int16_t(y + dy);
+    const int32_t nx = x + dx, ny = y + dy;
     const int16_t p = StepProfile(c, dir);
     // The level stepped onto, one up on a rising edge. Every test of the step
     // only refuses it, so the cheap ones come first: past this one the cell
     // entered is inside the playable area on a level below the top.
-    int16_t nl = p == 2 ? int16_t(level + 1) : level;
+    int32_t nl = p == 2 ? level + 1 : level;
     if (!cells.InPlayable(nx, ny) || nl >= 6) return 0;
     const int16_t c2 = cells.EnterClass(nx, ny, nl);
     if (c2 == kStepRefused) return 0;
@@ -119,16 +119,16 @@ template <class Cells = SB_MapCells>
     int16_t landed = c2;
     if (c2 == -1) {
         // Off a ledge: only onto a slope one level down that meets the step.
-        nl = int16_t(nl - 1);
+        nl = nl - 1;
         if (nl < 0 || cells.Marked(nx, ny, nl) || cells.NotEnterable(nx, ny, nl)) return 0;
         landed = cells.BaseClass(nx, ny, nl);
         if (landed <= 0 || StepProfile(landed, back) < 0) return 0;
     }
     const int32_t b = 3 * nl + 1 + (c2 > 0 ? 1 : 0);
     if ((m << b) & cells.Column(3 * nx + 1, 3 * ny + 1)) return 0;
-    if (outX) *outX = nx;
-    if (outY) *outY = ny;
-    if (outL) *outL = nl;
+    if (outX) *outX = int16_t(nx);
+    if (outY) *outY = int16_t(ny);
+    if (outL) *outL = int16_t(nl);
     if (outClass) *outClass = landed;
     return 1;
 }
