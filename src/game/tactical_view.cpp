@@ -256,6 +256,11 @@ void CopyPanelMenuToScreen() {
 void TacticalRefreshView(int16_t blit) {
     PresentFrame();
     FlipView();
+    // The view may be redrawn only in part (a soldier's or a marker's box):
+    // what it leaves untouched under the panel must be the map kept from
+    // the last whole drawing, not the panel itself, or the panel's picture
+    // becomes the map under it and a scroll carries it onto the map.
+    if (g_PanelState == 2) PortCopyRect(&PicPort, &ScreenPort, &g_PanelClipRect, &g_PanelClipRect);
     RedrawView();
     if (g_PanelState == 2) {
         RefreshPanelActionPoints();
@@ -303,8 +308,12 @@ void UpdateMapCursor() {
         if (g_PanelState == 2) {
             int32_t sx = 0, sy = 0;
             CellToView(g_ViewState.cursor.x, g_ViewState.cursor.y, g_ViewState.cursor.level, &sx, &sy);
-            if (PointInRect(g_PanelClipRect, sx + 64, sy) || PointInRect(g_PanelClipRect, sx + 64, sy + 32))
+            // Only the cursor's cells were drawn again: the panel goes back
+            // over what lay under it, not over its own picture.
+            if (PointInRect(g_PanelClipRect, sx + 64, sy) || PointInRect(g_PanelClipRect, sx + 64, sy + 32)) {
+                PortCopyRect(&PicPort, &ScreenPort, &g_PanelClipRect, &g_PanelClipRect);
                 RedrawInterfacePanel();
+            }
         }
     }
     const TeamRecord* t = TeamAt(CurrentSide);
