@@ -274,6 +274,84 @@ TEST_F(GameHooks, ASoldiersFrameUnderThePanelLeavesThePanelIntact) {
     EXPECT_GT(changed, 0);
 }
 
+// The same at the largest display mode.
+class GameHooksWide : public GameHooks {
+protected:
+    GameHooksWide() {
+        displayWidth_ = 1024;
+        displayHeight_ = 768;
+    }
+};
+
+// The player's hand in the popup: the pointer onto the map, a right click,
+// and once the popup's menus are up, a left click on its "Kneel".
+std::string g_panelName;
+bool g_popupSeen = false;
+
+void OrderKneelThroughThePopup(int pass) {
+    if (pass == 0) plat::InjectMouseMove(200, 100);
+    if (pass == 2) plat::InjectMouseButton(3, true, 200, 100, 1);
+    if (pass == 4) plat::InjectMouseButton(3, false, 200, 100, 1);
+    const bool popupUp = g_panelName != g_MenuTable[1].name;
+    if (popupUp && !g_popupSeen) {
+        g_popupSeen = true;
+        // The popup opens at the pointer, its items 20 pixels apart.
+        screentest::g_player->fallback = {200 + 60, 100 + 4 + 20 + 9};
+        // From the next press on (the player presses on every fourth pass).
+        screentest::g_player->fallbackAfter = (pass / 4 + 1) * 4;
+    }
+    if (!popupUp && g_popupSeen && pass % 4 == 3) screentest::g_player->fallbackAfter = INT_MAX;
+}
+
+// An order given through the popup, then the view scrolled the way the
+// camera follows a walking soldier: the map moves, and no copy of the
+// panel comes along with it onto the map.
+TEST_F(GameHooksWide, AScrollAfterAnOrderFromThePopupLeavesNoCopyOfThePanelOnTheMap) {
+    // He has the points to kneel.
+    g_MsnChar[3].ap = 40;
+    InterfaceMenuRefresh(1);
+    ASSERT_EQ(g_PanelState, 2);
+    SetDirtyRect(0, 0, 1024, 768);
+    TacticalRefreshView(1);
+    ASSERT_EQ(g_PanelClipRect.right, 1024);
+    g_panelName = g_MenuTable[1].name;
+    g_popupSeen = false;
+    player.fallbackAfter = INT_MAX;
+    player.watch = OrderKneelThroughThePopup;
+    TacticalFrame();
+    ASSERT_TRUE(g_popupSeen);
+    ASSERT_EQ(g_TeamTable[0].action, ACTION_KNEEL);
+    ExecuteAction();
+    ASSERT_EQ(g_PanelState, 2);
+    player.watch = nullptr;
+
+    const Rect16 p = g_PanelClipRect;
+    const std::vector<uint8_t> before = plat::PresentedFrame();
+    constexpr int dx = 48, dy = 24;
+    AnimViewHooks.ScrollView(dx, dy);
+    const std::vector<uint8_t> after = plat::PresentedFrame();
+    ASSERT_EQ(after.size(), size_t(1024) * 768);
+    // The strip left of the panel where a carried copy of the panel's left
+    // edge would land.
+    size_t same = 0, count = 0;
+    for (int y = p.top - dy; y < p.bottom - dy; ++y)
+        for (int x = p.left - dx; x < p.left; ++x) {
+            ++count;
+            same += after[size_t(y) * 1024 + size_t(x)] == before[size_t(y + dy) * 1024 + size_t(x + dx)];
+        }
+    ASSERT_GT(count, 0u);
+    EXPECT_LT(same * 10, count * 9) << same << " of " << count << " pixels left of the panel repeat the panel";
+    // The panel itself stays where it was.
+    size_t kept = 0, panel = 0;
+    for (int y = p.top; y < p.bottom; ++y)
+        for (int x = p.left; x < p.right; ++x) {
+            ++panel;
+            kept += after[size_t(y) * 1024 + size_t(x)] == before[size_t(y) * 1024 + size_t(x)];
+        }
+    EXPECT_GT(kept * 10, panel * 9);
+    Shoot("panel_after_order_and_scroll.png");
+}
+
 // A reaction in a network game: the line of text 256 with the game turn and
 // the reacting player's name goes into the panel's message list.
 TEST_F(GameHooks, AReactionLineReachesThePanelsMessageList) {
