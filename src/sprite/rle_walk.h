@@ -709,8 +709,8 @@ RLE_INLINE const uint8_t* DrawRow(Scale& scale, Op& op, const uint8_t* p, uint8_
 // The vertical clip, the row skip, the lock, every drawn row, the unlock.
 // L and R are the clamped column limits the classification chose. Each
 // walk is a function of its own that starts on a 64-byte line: where its
-// row loop falls among the fetch lines changes its speed by a sixth, and
-// this keeps that place from moving with whatever code the linker puts
+// row loop falls among the fetch lines changes its speed by up to a sixth,
+// and this keeps that place from moving with whatever code the linker puts
 // before it.
 template <Cut kCut, class Scale, class Op>
 [[gnu::noinline, gnu::aligned(64)]] void Walk(const Target& t, const Clip& clip, const Sprite* sprite, Scale scale,
