@@ -450,8 +450,10 @@ int16_t InterfacePanelCommand(int16_t x, int16_t y, int16_t* menu, int16_t* item
         else if (i == kChatField) ChatEntry();
     }
     if (m == kSwitchMenu) {
-        // The switch is a plain button in the sample files: its state flips here.
-        if (i == kSwitchItem) MenuSetAttr(kSwitchMenu, kSwitchItem, kAttrState, Attr(kSwitchMenu, kSwitchItem, kAttrState) ? 0 : 1);
+        // The switch is a push button in the sample files: the menus give it
+        // the pressed look and let go of it on the release, so the window's
+        // own shown flag, which always follows the switch, says what to flip.
+        if (i == kSwitchItem) MenuSetAttr(kSwitchMenu, kSwitchItem, kAttrState, Attr(kChat, 0, kMenuAttrShown) ? 0 : 1);
         SetPanelInputEnabled(Attr(kSwitchMenu, kSwitchItem, kAttrState));
         RedrawAfterSwitch();
     }

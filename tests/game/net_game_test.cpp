@@ -324,8 +324,9 @@ std::string Where() {
 
 // The host's player in its first turn, with the game's own input loop: he
 // looks at the chat window the turn's start opened, scrolls the view at its
-// edge, types a line into the entry field, clicks on the window, then clicks
-// on the map, which orders a walk and ends the loop. Each machine says what
+// edge, types a line into the entry field, clicks on the window, closes and
+// opens it with the chat switch, then clicks on the map, which orders a
+// walk and ends the loop. Each machine says what
 // it saw; the parent judges.
 constexpr char kChatText[] = "hello there";
 constexpr char kChatLine[] = "<P0> hello there";
@@ -461,6 +462,29 @@ void ChatHostPass() {
             const TeamRecord* t = TeamAt(CurrentSide);
             Say("CHAT CLICKS ORDER " + std::to_string(t ? t->action : -1) + " LOOP " + std::to_string(c.inLoop ? 1 : 0));
             Shoot("net_chat_line.png");
+            c.window0 = Shown(c.window);
+            Click(4, 53);
+            c.step = 5;
+            c.wait = 0;
+            return;
+        }
+        case 5:
+        case 6: {
+            // The chat switch closes the window, showing the zoom buttons it
+            // covered, and opens it again.
+            if (++c.wait < 20) return;
+            int16_t zoom = 0;
+            MenuGetAttr(2, 19, kAttrEnabled, &zoom);
+            Say(std::string(c.step == 5 ? "SWITCHED OFF" : "SWITCHED ON") + " OPEN " + std::to_string(ChatWindowOpen()) +
+                " ZOOM " + std::to_string(zoom) + " SAME " + std::to_string(Differing(c.window0, Shown(c.window)) == 0 ? 1 : 0));
+            if (c.step == 5) {
+                Shoot("net_chat_closed.png");
+                Click(4, 53);
+                c.step = 6;
+                c.wait = 0;
+                return;
+            }
+            const TeamRecord* t = TeamAt(CurrentSide);
             // The same click on the map beside the soldier orders a walk.
             const MsnChar* s = t ? MsnCharAt(t->soldier) : nullptr;
             static const int kAround[][2] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}, {3, 3}, {-3, -3}, {3, -3}, {-3, 3}};
@@ -473,7 +497,7 @@ void ChatHostPass() {
                 g_clicks.push_back({px, py, 0});
                 break;
             }
-            c.step = 5;
+            c.step = 7;
             return;
         }
         default: return;
@@ -927,7 +951,8 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
 // Two machines; the host's player talks in his first turn (see ChatHostPass).
 // The chat window lies in the control panel: drawn whole while the view
 // scrolls, its entry field takes a typed line to the other machine's list,
-// and a click on it reaches no soldier, while one on the map orders a walk.
+// a click on it reaches no soldier, while one on the map orders a walk, and
+// the chat switch closes it over the zoom buttons and opens it again.
 TEST(NetChat, TheWindowStaysInThePanelAndALineTypedThereReachesTheOtherPlayer) {
     if (std::getenv("KEZ_NETGAME_CHILD")) GTEST_SKIP();
     testsupport::TempDir dir;
@@ -949,6 +974,8 @@ TEST(NetChat, TheWindowStaysInThePanelAndALineTypedThereReachesTheOtherPlayer) {
                                  "CHAT AFTER SCROLL DIFFERS 0",
                                  "OWN LIST 1",
                                  "CHAT CLICKS ORDER 0 LOOP 1",
+                                 "SWITCHED OFF OPEN 0 ZOOM 1 SAME 0",
+                                 "SWITCHED ON OPEN 1 ZOOM 0 SAME 1",
                                  "LOOP LEFT ORDER " + std::to_string(ACTION_MOVE)};
     size_t at = 0;
     for (const std::string& line : kSeen) {
