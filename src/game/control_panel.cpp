@@ -506,9 +506,10 @@ int16_t RefreshInterfacePanel() {
         default: break;
     }
     SetZoomButtonsEnabled(Attr(kSwitchMenu, kSwitchItem, kAttrState) == 0 ? 1 : 0);
-    for (int16_t i = 10; i <= 16; ++i) SetSprite(i, -1);
+    // Each level button is set once: a button set to -1 and back would be
+    // drawn again by the next menu pass, over the chat window that covers it.
     const int16_t level = std::clamp<int16_t>(g_ViewState.view.topLevel, 0, 6);
-    SetSprite(int16_t(10 + level), int16_t(level + 33));
+    for (int16_t i = 10; i <= 16; ++i) SetSprite(i, i == 10 + level ? int16_t(level + 33) : int16_t(-1));
     if (!FieldsForThisMachine()) return 0;
     RefreshPanelWeapon();
     RefreshPanelWeaponModes();
