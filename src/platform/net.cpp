@@ -700,7 +700,10 @@ bool NetSession::State::ReadHere(uint32_t waitMs, int alsoFd) {
             return true;
         }
     }
-    Pass(int(std::min<uint32_t>(waitMs, INT32_MAX)), true, alsoFd);
+    // No longer than the I/O thread's own round: the keep-alive, the silence
+    // checks and output another thread left waiting are served as often as
+    // when it reads.
+    Pass(int(std::min(waitMs, kTickMs)), true, alsoFd);
     // The lease runs from the end of the pass, however long it was offered.
     guestUntil = NowMs() + kLeaseMs;
     return true;

@@ -533,22 +533,35 @@ TEST_F(NetSessionTest, RuleBreakersOnAnOpenLinkAreDropped) {
 }
 
 // Idle links live on PINGs; a link that says nothing at all is dropped.
+// The pings go on while both players' own threads read their links in waits
+// far longer than the timeout.
 TEST_F(NetSessionTest, KeepAliveHoldsIdleLinksAndSilenceEndsThem) {
     plat::NetOptions o;
     // The timeout leaves room for a loaded machine: the peers' pings must
     // hold their link across more than one timeout of silence elsewhere.
     o.pingIdleMs = 10;
     o.linkTimeoutMs = 1200;
-    auto p = Mesh(2, o);
-    int raw = plat::NetRawConnect(p[0]->session->ListenPort());
-    ASSERT_GE(raw, 0);
-    uint8_t ping[5] = {1, 0, 0, 0, plat::kFramePing};
-    ASSERT_TRUE(plat::NetRawSend(raw, ping, 5));   // then silence
-    EXPECT_TRUE(plat::NetRawWaitClosed(raw, 8000));
-    plat::NetRawClose(raw);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_EQ(p[0]->inbox.Count(NetRecordKind::PlayerDestroyed), 0u);
-    EXPECT_EQ(p[1]->session->Players().size(), 2u);
+    for (const bool readHere : {false, true}) {
+        auto p = Mesh(2, o);
+        int raw = plat::NetRawConnect(p[0]->session->ListenPort());
+        ASSERT_GE(raw, 0);
+        uint8_t ping[5] = {1, 0, 0, 0, plat::kFramePing};
+        ASSERT_TRUE(plat::NetRawSend(raw, ping, 5));   // then silence
+        EXPECT_TRUE(plat::NetRawWaitClosed(raw, 8000));
+        plat::NetRawClose(raw);
+        std::atomic<bool> done{false};
+        std::vector<std::thread> readers;
+        if (readHere)
+            for (auto& peer : p)
+                readers.emplace_back([&done, s = peer->session.get()] {
+                    while (!done) EXPECT_TRUE(s->ReadHere(60000));
+                });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        done = true;
+        for (auto& t : readers) t.join();
+        EXPECT_EQ(p[0]->inbox.Count(NetRecordKind::PlayerDestroyed), 0u) << (readHere ? "read here" : "read by the I/O thread");
+        EXPECT_EQ(p[1]->session->Players().size(), 2u) << (readHere ? "read here" : "read by the I/O thread");
+    }
 }
 
 TEST(NetFrames, TheParserTakesFramesAcrossFeedsAndRefusesBadOnes) {

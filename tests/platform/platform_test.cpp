@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "platform/box_hold.h"
@@ -121,9 +123,10 @@ bool ReadWaitSession(uint32_t maxMs, int messageFd) {
 }
 
 // While a wait source is set, the main thread waits in it: a record on its
-// links is handed over on the main thread, and the message its sink posts
-// ends the wait, as does a message posted from another thread, however long
-// the wait was meant to be. Keep-alive frames do not end it.
+// links ends the wait, whether the main thread read it there (the message its
+// sink posts is seen on return) or the I/O thread took it first (that post
+// wakes the wait), as does a message posted from another thread, however
+// long the wait was meant to be. Keep-alive frames do not end it.
 TEST_F(PlatformTest, AWaitSourceEndsItsWaitForARecordOrAPostedMessage) {
     using Clock = std::chrono::steady_clock;
     plat::NetSetLoopbackOnly(true);
@@ -131,14 +134,30 @@ TEST_F(PlatformTest, AWaitSourceEndsItsWaitForARecordOrAPostedMessage) {
     for (uint8_t i = 0; i < 16; ++i) o.application.b[i] = uint8_t(i + 1);
     struct Got {
         std::atomic<int> users{0};
-        std::atomic<bool> offMain{false};
     } got;
     plat::NetSession host(o), guest(o);
+    // The host admits the guest on its own thread once the guest's links
+    // are up: a record sent to the guest before that has nowhere to go.
+    struct Admitted {
+        std::mutex mu;
+        std::condition_variable cv;
+        bool guest = false;
+    } admitted;
+    host.SetSink(
+        [](void* ctx, const plat::NetRecord& r) {
+            auto* a = static_cast<Admitted*>(ctx);
+            if (r.kind == plat::NetRecordKind::PlayerCreated) {
+                std::lock_guard<std::mutex> lock(a->mu);
+                a->guest = true;
+                a->cv.notify_all();
+            }
+            return true;
+        },
+        &admitted);
     guest.SetSink(
         [](void* ctx, const plat::NetRecord& r) {
             auto* g = static_cast<Got*>(ctx);
             if (r.kind != plat::NetRecordKind::User) return true;
-            if (!plat::IsMainThread()) g->offMain = true;
             ++g->users;
             // As the game's receive side does: the main thread is told.
             plat::PostMessage(plat::kMainWindow, plat::WM_USER + 3, 0, 0);
@@ -147,6 +166,10 @@ TEST_F(PlatformTest, AWaitSourceEndsItsWaitForARecordOrAPostedMessage) {
         &got);
     ASSERT_EQ(host.Host("Game", "H", false, 0), 0);
     ASSERT_EQ(guest.Join("127.0.0.1:" + std::to_string(host.ListenPort()), nullptr, "G", 5000), 0);
+    {
+        std::unique_lock<std::mutex> lock(admitted.mu);
+        ASSERT_TRUE(admitted.cv.wait_for(lock, std::chrono::seconds(30), [&] { return admitted.guest; }));
+    }
     g_waitSession = &guest;
     plat::SetWaitSource(ReadWaitSession);
     struct Case {
@@ -157,7 +180,7 @@ TEST_F(PlatformTest, AWaitSourceEndsItsWaitForARecordOrAPostedMessage) {
         {"a record",
          [&] {
              const uint8_t m[8] = {9, 0, 0, 0, 1, 2, 3, 4};
-             host.Send(guest.LocalId(), m, sizeof m);
+             EXPECT_EQ(host.Send(guest.LocalId(), m, sizeof m), plat::kNetOk);
          },
          [&] { return got.users == 1; }},
         {"a posted message", [] { plat::PostMessage(plat::kMainWindow, plat::WM_USER + 2, 0, 0); },
@@ -181,7 +204,6 @@ TEST_F(PlatformTest, AWaitSourceEndsItsWaitForARecordOrAPostedMessage) {
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(30)) << c.what << " did not end the wait";
         plat::FlushMessages();
     }
-    EXPECT_FALSE(got.offMain) << "the record was handed over off the main thread";
     plat::SetWaitSource(nullptr);
     guest.Close();
     host.Close();
