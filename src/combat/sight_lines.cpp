@@ -1,8 +1,10 @@
 // Line of sight and the view cone.
 #include "combat/sight_lines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "combat/stop_bits.h"
 #include "combat/trace_line.h"
@@ -197,6 +199,30 @@ public:
         return int16_t(sum + 1);
     }
 
+    // A cone's line from height ez to tz, |tz - ez| <= Steps() <= kMaxSteps:
+    // as VisMarkSightLine's walk, the same marks in the same order.
+    void Mark(int32_t ez, int32_t tz, uint8_t bit) {
+        float pz = float(ez) + 0.5f;
+        const float sz = n_ > 0 ? float(tz - ez) / float(n_) : 0.0f;
+        int32_t sum = 0;
+        int16_t lastZ = 0;
+        for (int32_t k = 0; k < n_; ++k) {
+            if (k == have_) Extend();
+            pz += sz;
+            const int16_t z = int16_t(int32_t(pz));
+            const int16_t cz = SubToCell(z);
+            if (k == 0 || entered_[k] || cz != lastZ) {
+                lastZ = cz;
+                const MapCell* c = CellAt(cx_[k], cy_[k], cz);
+                if (c && !(c->layer & bit) && MarkCellLayer(cx_[k], cy_[k], cz) == 1) DrawMinimapCell(cx_[k], cy_[k]);
+            }
+            if (uint32_t(z) < uint32_t(kSubZ) && ((column_[k] >> z) & 1u)) {
+                sum += VisObscurity(x_[k], y_[k], z);
+                if (sum >= 15) return;
+            }
+        }
+    }
+
 private:
     void Extend() {
         const int32_t k = have_++;
@@ -303,17 +329,34 @@ void VisMarkViewCone(int16_t x, int16_t y, int16_t level, int16_t facing, int16_
     auto alignDown = [](int32_t v, int32_t e) { return e + ((v - e) >= 0 ? (v - e) / 3 : -((e - v + 2) / 3)) * 3; };
     const int32_t axLo = alignUp(xLo, ex), axHi = alignDown(xHi, ex);
     const int32_t ayLo = alignUp(yLo, ey), ayHi = alignDown(yHi, ey);
+    // The lines to one target share their horizontal walk where none is
+    // steeper than it is long (see ColumnPath); the others walk alone.
+    const int16_t eyeX = int16_t(ex), eyeY = int16_t(ey), eyeZ = int16_t(ez);
+    const int16_t filter = GetLayerFilter();
+    const uint8_t bit = filter >= 0 && filter <= 7 ? uint8_t(1u << filter) : 0;
+    auto markTo = [&](int16_t tx, int16_t ty, std::initializer_list<int16_t> heights) {
+        if (!InQuadrant(eyeX, eyeY, facing, tx, ty)) return;
+        const int32_t across = std::max(std::abs(tx - eyeX), std::abs(ty - eyeY));
+        if (across > ColumnPath::kMaxSteps) {
+            for (const int16_t z : heights) VisMarkSightLine(eyeX, eyeY, eyeZ, facing, tx, ty, z);
+            return;
+        }
+        ColumnPath path(eyeX, eyeY, tx, ty);
+        for (const int16_t z : heights) {
+            if (std::abs(z - eyeZ) <= across)
+                path.Mark(eyeZ, z, bit);
+            else
+                VisMarkSightLine(eyeX, eyeY, eyeZ, facing, tx, ty, z);
+        }
+    };
     for (int32_t ty = ayLo; ty <= ayHi; ty += 3) {
         for (int32_t tx = axLo; tx <= axHi; tx += 3) {
             if (!InQuadrant(ex, ey, facing, tx, ty)) continue;
             const bool border = tx == axLo || tx == axHi || ty == ayLo || ty == ayHi;
-            if (border) {
-                for (int16_t z = 1; z <= 19; z += 3)
-                    VisMarkSightLine(int16_t(ex), int16_t(ey), int16_t(ez), facing, int16_t(tx), int16_t(ty), z);
-            } else {
-                VisMarkSightLine(int16_t(ex), int16_t(ey), int16_t(ez), facing, int16_t(tx), int16_t(ty), 1);
-                VisMarkSightLine(int16_t(ex), int16_t(ey), int16_t(ez), facing, int16_t(tx), int16_t(ty), 20);
-            }
+            if (border)
+                markTo(int16_t(tx), int16_t(ty), {1, 4, 7, 10, 13, 16, 19});
+            else
+                markTo(int16_t(tx), int16_t(ty), {1, 20});
         }
     }
     SetLayerFilter(savedFilter);
