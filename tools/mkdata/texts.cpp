@@ -161,7 +161,7 @@ const std::map<int, const char*> kTexts = {
     {253, "Reinforcements"},
     {254, "Victory condition %d has been met."},
     {255, "Every victory condition has been met."},
-    {256, "Turn %d: %s interrupts."},
+    {256, "Turn %d: %s moves."},
     {258, "The weapon is jammed."},
     {259, "Save the map before leaving the Scenario Builder?"},
     {260, "Morvane -- Scenario Builder -- [%s]"},
