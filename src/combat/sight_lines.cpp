@@ -52,16 +52,21 @@ int16_t OutsideRearQuadrant(int32_t ex, int32_t ey, int16_t dir, int32_t tx, int
     return InQuadrant(ex, ey, int16_t((dir + 4) & 7), tx, ty) ? 0 : 1;
 }
 
+static_assert(kSubX == 3 * kMapWidth && kSubY == 3 * kMapHeight && kSubZ == 3 * kMapLevels, "the grid covers the map");
+
 int16_t VisObscurity(int16_t x, int16_t y, int16_t z) {
     if (!StopBits::Inside(x, y, z)) return 0;
     const SubPoint p{x, y, z};
     const uint32_t bit = SubCellBit(p);
-    const int16_t cx = SubToCell(x), cy = SubToCell(y), cz = SubToCell(z);
+    // Inside the grid is inside the map: the cell is there.
+    const MapCell& c = g_MapCells[SubToCell(z)][SubToCell(y)][SubToCell(x)];
     int16_t v = 0;
     for (int16_t slot : {1, 2, 3, 0}) {
-        const TileAttribute* a = GetCellSlotAttribute(cx, cy, cz, slot);
-        if (!a || !(a->stopSight & bit)) continue;
-        const int16_t vis = AttributeValue(*a, TA_VISIBILITY_SHIFT);
+        const uint16_t s = c.slot[slot];
+        if (!SlotPresent(s)) continue;
+        const TileAttribute& a = SlotAttribute(s);
+        if (!(a.stopSight & bit)) continue;
+        const int16_t vis = AttributeValue(a, TA_VISIBILITY_SHIFT);
         if (vis > v) v = vis;
         if (v >= 15) return 15;
     }
@@ -175,36 +180,33 @@ public:
     // A line from height ez to tz, |tz - ez| <= Steps() <= kMaxSteps: as
     // the plain walk of CheckLineOfSight.
     int16_t Walk(int32_t ez, int32_t tz) {
-        float pz = float(ez) + 0.5f;
-        const float sz = n_ > 0 ? float(tz - ez) / float(n_) : 0.0f;
-        int32_t sum = 0, smoke = 0;
-        int16_t lastZ = 0;
-        for (int32_t k = 0; k < n_; ++k) {
-            if (k == have_) Extend();
-            pz += sz;
-            const int16_t z = int16_t(int32_t(pz));
-            const int16_t cz = SubToCell(z);
-            // The smoke is a cell's: looked up where the line enters a cell.
-            if (k == 0 || entered_[k] || cz != lastZ) {
-                smoke = GetCellSmokeLevel(cx_[k], cy_[k], cz);
-                lastZ = cz;
-            }
-            sum += smoke;
-            if (uint32_t(z) < uint32_t(kSubZ) && ((column_[k] >> z) & 1u)) {
-                sum += VisObscurity(x_[k], y_[k], z);
-                if (sum >= 15) return 0;
-            }
-        }
-        if (sum >= 15) return 0;
-        return int16_t(sum + 1);
+        // The smoke is a cell's: looked up where the line enters a cell.
+        const int32_t sum = WalkHeight(ez, tz, [this](int32_t k, int16_t cz) {
+            return int32_t(GetCellSmokeLevel(cx_[k], cy_[k], cz));
+        });
+        return sum >= 15 ? 0 : int16_t(sum + 1);
     }
 
     // A cone's line from height ez to tz, |tz - ez| <= Steps() <= kMaxSteps:
     // as VisMarkSightLine's walk, the same marks in the same order.
     void Mark(int32_t ez, int32_t tz, uint8_t bit) {
+        WalkHeight(ez, tz, [this, bit](int32_t k, int16_t cz) {
+            const MapCell* c = CellAt(cx_[k], cy_[k], cz);
+            if (c && !(c->layer & bit) && MarkCellLayer(cx_[k], cy_[k], cz) == 1) DrawMinimapCell(cx_[k], cy_[k]);
+            return int32_t(0);
+        });
+    }
+
+private:
+    // The walk of a line's height along the path: enter(k, cz) is told of
+    // each cell the line enters and answers what each of its steps there
+    // adds; the stops met add their obscurity. The sum, from 15 on where a
+    // stop ends the walk.
+    template <class Enter>
+    int32_t WalkHeight(int32_t ez, int32_t tz, Enter enter) {
         float pz = float(ez) + 0.5f;
         const float sz = n_ > 0 ? float(tz - ez) / float(n_) : 0.0f;
-        int32_t sum = 0;
+        int32_t sum = 0, each = 0;
         int16_t lastZ = 0;
         for (int32_t k = 0; k < n_; ++k) {
             if (k == have_) Extend();
@@ -212,18 +214,18 @@ public:
             const int16_t z = int16_t(int32_t(pz));
             const int16_t cz = SubToCell(z);
             if (k == 0 || entered_[k] || cz != lastZ) {
+                each = enter(k, cz);
                 lastZ = cz;
-                const MapCell* c = CellAt(cx_[k], cy_[k], cz);
-                if (c && !(c->layer & bit) && MarkCellLayer(cx_[k], cy_[k], cz) == 1) DrawMinimapCell(cx_[k], cy_[k]);
             }
+            sum += each;
             if (uint32_t(z) < uint32_t(kSubZ) && ((column_[k] >> z) & 1u)) {
                 sum += VisObscurity(x_[k], y_[k], z);
-                if (sum >= 15) return;
+                if (sum >= 15) return sum;
             }
         }
+        return sum;
     }
 
-private:
     void Extend() {
         const int32_t k = have_++;
         px_ += sx_;
