@@ -258,7 +258,10 @@ struct SearchCells {
     // (the cell entered, or off a ledge the one below): the ground's
     // MOVECOST is kept from that question for the cost of the step.
     mutable int16_t landedMoveCost = 0;
+    // And the cell it lands on, for the smoke on it.
+    mutable const MapCell* landedCell = nullptr;
     int16_t BaseClass(int16_t x, int16_t y, int16_t l) const {
+        landedCell = CellAt(x, y, l);
         const uint16_t s = CellSlotAt(x, y, l, 0);
         if (!SlotPresent(s)) {
             landedMoveCost = 0;
@@ -269,10 +272,11 @@ struct SearchCells {
         return ground.groundClass;
     }
     // A cell whose flags hold the mark is refused here as one that bars
-    // entry is, with one reading of the cell.
+    // entry is, with one reading of the cell. The step test asks only of
+    // cells in the playable area, which is cut to the map, on its levels.
     int16_t EnterClass(int16_t x, int16_t y, int16_t l) const {
-        const MapCell* c = CellAt(x, y, l);
-        if (!c) return -1;
+        const MapCell* c = &g_MapCells[l][y][x];
+        landedCell = c;
         if (c->flags & CELL_PATH_VISITED) return kStepRefused;
         uint64_t slots = 0;
         std::memcpy(&slots, c->slot, sizeof slots);
@@ -330,66 +334,70 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
     const SearchCells cells;
 
     int16_t result = -1;
-    int16_t current = 0;
+    int32_t current = 0;
     while (current >= 0) {
         PathNode& c = p[current];
-        c.flags |= kPathClosed;
-        const int16_t cx = c.x, cy = c.y, cl = c.level;
-        const int16_t cDir = PathNodeDirection(c);
-        const int16_t cHeight = PathNodeHeight(c);
+        const uint32_t cFlags = c.flags;
+        c.flags = uint8_t(cFlags | kPathClosed);
+        const int32_t cx = c.x, cy = c.y, cl = c.level;
         const int32_t cg = c.g;
         const int16_t cls = ground[current];
-        // A prone body with no room to stand keeps crawling, in every direction.
-        int16_t heights[2] = {moveType, alternate};
-        int16_t tries = kFull ? 2 : 1;
-        if (kFull && moveType == 4 && cHeight == 1 && !SB_CheckHeight(cx, cy, cl, 1, 4)) {
-            heights[0] = 1;
-            tries = 1;
-        }
         bool done = false;
         // Most directions lead back into cells already reached.
-        for (uint32_t open = UnmarkedDirections(cls, cx, cy, cl); open != 0; open &= open - 1) {
-            const int16_t d = int16_t(__builtin_ctz(open));
-            int16_t nx = 0, ny = 0, nl = 0, ncls = 0, s = -1;
-            for (int16_t t = 0; t < tries && s < 0; ++t)
-                if (SB_CanStepUnmarked(cls, cx, cy, cl, d, heights[t], &nx, &ny, &nl, soldier, &ncls, cells))
-                    s = heights[t];
-            if (s < 0) continue;
-            const int32_t index = last + 1;
-            if (index >= size) {
-                done = true;
-                break;
+        uint32_t open = UnmarkedDirections(cls, cx, cy, cl);
+        if (open != 0) {
+            const uint32_t cDir = (cFlags >> 1) & 7;
+            // A prone body with no room to stand keeps crawling, in every direction.
+            int16_t heights[2] = {moveType, alternate};
+            int32_t tries = kFull ? 2 : 1;
+            if (kFull && moveType == 4 && ((cFlags >> 4) & 7) == 1 && !SB_CheckHeight(cx, cy, cl, 1, 4)) {
+                heights[0] = 1;
+                tries = 1;
             }
-            last = index;
-            ground[index] = int8_t(ncls);
-            const int16_t turn = PathTurnCost(cDir, d);
-            // A step lands only on ground, so the cell is on the map.
-            const MapCell& dest = g_MapCells[nl][ny][nx];
-            const int16_t moveCost = cells.landedMoveCost;
-            int32_t cost = (nl == cl && (nx == cx || ny == cy)) ? 1 : 2;
-            cost += turn + moveCost;
-            if (s != moveType) cost += 2;
-            if (kEx) cost += int16_t(uint16_t(g_AIInfluenceMap[InfluenceIndex(nx, ny, nl)] & 0xFFFF));
-            const uint32_t smoke = (dest.flags & CELL_BURN_SMOKE) >> CELL_BURN_SMOKE_SHIFT;
-            if (smoke >= 1 && smoke <= 4) cost += 100;
-            PathNode n{};
-            n.x = uint8_t(nx);
-            n.y = uint8_t(ny);
-            n.level = uint8_t(nl);
-            n.flags = PackFlags(d, s);
-            n.turn = uint8_t(turn);
-            n.terrain = uint8_t(moveCost * weight);
-            n.g = cg + cost;
-            n.f = PathRank(n.g, nx - tx, ny - ty, nl - tl);
-            n.link = current;
-            n.next = -1;
-            p[index] = n;
-            HeapPush(HeapKey(n.f, index));
-            SetMark(nx, ny, nl);
-            if (nx == tx && ny == ty && nl == tl) {
-                result = 1;
-                done = true;
-                break;
+            for (; open != 0; open &= open - 1) {
+                const uint32_t d = uint32_t(__builtin_ctz(open));
+                int16_t nx = 0, ny = 0, nl = 0, ncls = 0, s = -1;
+                for (int32_t t = 0; t < tries && s < 0; ++t)
+                    if (SB_CanStepUnmarked(cls, int16_t(cx), int16_t(cy), int16_t(cl), int16_t(d), heights[t], &nx,
+                                           &ny, &nl, soldier, &ncls, cells))
+                        s = heights[t];
+                if (s < 0) continue;
+                const int32_t index = last + 1;
+                if (index >= size) {
+                    done = true;
+                    break;
+                }
+                last = index;
+                ground[index] = int8_t(ncls);
+                // Turns between the two directions, 0..4.
+                const uint32_t turn = (0x12343210u >> (4 * ((cDir - d) & 7))) & 15;
+                const int32_t moveCost = cells.landedMoveCost;
+                // A straight step (an odd direction) on one level costs 1, any other 2.
+                int32_t cost = 2 - int32_t(d & uint32_t(nl == cl)) + int32_t(turn) + moveCost;
+                if (s != moveType) cost += 2;
+                if (kEx) cost += int16_t(uint16_t(g_AIInfluenceMap[InfluenceIndex(nx, ny, nl)] & 0xFFFF));
+                const uint32_t smoke = (cells.landedCell->flags & CELL_BURN_SMOKE) >> CELL_BURN_SMOKE_SHIFT;
+                if (smoke - 1 < 4) cost += 100;
+                const int32_t g = cg + cost;
+                const float f = PathRank(g, nx - tx, ny - ty, nl - tl);
+                PathNode& n = p[index];
+                n.f = f;
+                n.g = g;
+                n.link = int16_t(current);
+                n.next = -1;
+                n.turn = uint8_t(turn);
+                n.terrain = uint8_t(moveCost * weight);
+                n.x = uint8_t(nx);
+                n.y = uint8_t(ny);
+                n.level = uint8_t(nl);
+                n.flags = PackFlags(int16_t(d), s);
+                HeapPush(HeapKey(f, index));
+                SetMark(nx, ny, nl);
+                if (((nx ^ tx) | (ny ^ ty) | (nl ^ tl)) == 0) {
+                    result = 1;
+                    done = true;
+                    break;
+                }
             }
         }
         if (done) break;

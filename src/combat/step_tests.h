@@ -46,7 +46,8 @@ inline uint32_t SB_Shifted(uint32_t mask, int32_t by) { return by >= 0 && by < 3
 // What the step test asks of the cells, by default of the map itself: a
 // search that keeps its marks, or what it has learnt of the tiles,
 // elsewhere passes its own answers.
-// EnterClass answers for the cell a step leads into: kStepRefused when it
+// EnterClass answers for the cell a step leads into, which is inside the
+// playable area (InPlayable) on a level below the top: kStepRefused when it
 // bars entry, else its ground class (BaseClass).
 constexpr int16_t kStepRefused = -2;
 struct SB_MapCells {
@@ -63,7 +64,7 @@ struct SB_MapCells {
 bool SB_LockedAgainst(int16_t x, int16_t y, int16_t l, int16_t soldier);
 
 // The rest of SB_CanStepFrom, for a caller that has made SB_StepNotMarked
-// itself with a direction in 0..7 and a level on the map; `cells` answers
+// itself with a direction in 0..7 and a level on the map (0..6); `cells` answers
 // for the cells stepped into (off a ledge, the step lands only on an
 // unmarked cell). On success outClass, when given, receives the ground class
 // of the cell stepped into, which a search expands next.
@@ -73,17 +74,19 @@ template <class Cells = SB_MapCells>
                                                          int16_t soldier, int16_t* outClass = nullptr,
                                                          const Cells& cells = {}) {
     if (height < 0 || height > 4) return 0;
-    const int16_t dx = kDirDX[dir], dy = kDirDY[dir];
+    const int32_t dx = kDirDX[dir], dy = kDirDY[dir];
     const uint32_t m = (1u << height) - 1;
-    int16_t nx = int16_t(x + dx), ny = int16_t(y + dy), nl = level;
-    bool doorway = false;
-
+    const int32_t nx = x + dx, ny = y + dy;
     const int16_t p = StepProfile(c, dir);
-    // The cell entered, one level up on a rising edge, is the one whose
-    // ground is tested below.
-    const int16_t c2 = cells.EnterClass(nx, ny, p == 2 ? int16_t(level + 1) : level);
+    // The level stepped onto, one up on a rising edge. Every test of the step
+    // only refuses it, so the cheap ones come first: past this one the cell
+    // entered is inside the playable area on a level below the top.
+    int32_t nl = p == 2 ? level + 1 : level;
+    if (!cells.InPlayable(nx, ny) || nl >= 6) return 0;
+    const int16_t c2 = cells.EnterClass(nx, ny, nl);
     if (c2 == kStepRefused) return 0;
 
+    bool doorway = false;
     if (dir == 1 || dir == 7) {
         int16_t r = -1;
         if (c == 0 && IsCellSideWall(x, y, level))
@@ -95,16 +98,13 @@ template <class Cells = SB_MapCells>
             if (SB_LockedAgainst(x, y, r, soldier)) return 0;
         }
     }
-    // The body's mask on the edge is needed below even past a doorway.
-    uint32_t w = SB_Shifted(m, p + 3 * level + 1);
+    // The body's mask on the edge is needed below even past a doorway. The
+    // level is on the map and the profile at most 2, so no shift leaves the
+    // 32-bit column.
+    uint32_t w = m << (p + 3 * level + 1);
     if (!doorway && (w & cells.Column(3 * x + 1 + dx, 3 * y + 1 + dy))) return 0;
     doorway = false;
-
-    if (p == 2) {
-        nl = int16_t(level + 1);
-        w = SB_Shifted(w, 1);
-    }
-    if (!cells.InPlayable(nx, ny) || nl < 0 || nl >= 6) return 0;
+    if (p == 2) w <<= 1;
 
     const int16_t back = int16_t((dir + 4) & 7);
     if (p == 1 && StepProfile(c2, back) != 1) return 0;
@@ -119,16 +119,16 @@ template <class Cells = SB_MapCells>
     int16_t landed = c2;
     if (c2 == -1) {
         // Off a ledge: only onto a slope one level down that meets the step.
-        nl = int16_t(nl - 1);
+        nl = nl - 1;
         if (nl < 0 || cells.Marked(nx, ny, nl) || cells.NotEnterable(nx, ny, nl)) return 0;
         landed = cells.BaseClass(nx, ny, nl);
         if (landed <= 0 || StepProfile(landed, back) < 0) return 0;
     }
     const int32_t b = 3 * nl + 1 + (c2 > 0 ? 1 : 0);
-    if (SB_Shifted(m, b) & cells.Column(3 * nx + 1, 3 * ny + 1)) return 0;
-    if (outX) *outX = nx;
-    if (outY) *outY = ny;
-    if (outL) *outL = nl;
+    if ((m << b) & cells.Column(3 * nx + 1, 3 * ny + 1)) return 0;
+    if (outX) *outX = int16_t(nx);
+    if (outY) *outY = int16_t(ny);
+    if (outL) *outL = int16_t(nl);
     if (outClass) *outClass = landed;
     return 1;
 }

@@ -332,13 +332,7 @@ bool CursorHidWindowsCursor() { return g_cursor.pointerHidden != 0; }
 void FlushMouseMessages() {
     g_MouseEventCount = 0;
     std::memset(g_MouseEvents, 0, sizeof(g_MouseEvents));
-    plat::Msg m;
-    for (int removed = 0; plat::PeekMessage(&m, g_MainWindow, plat::WM_MOUSEMOVE, plat::WM_MBUTTONDBLCLK, true);) {
-        if (++removed > 1000) {
-            CoreNullHook();
-            break;
-        }
-    }
+    if (!DropMouseMessages(1001)) CoreNullHook();
 }
 
 uint16_t PopMouseEvent() {

@@ -3,6 +3,7 @@
 // question.
 #include "display/msgbox.h"
 
+#include <climits>
 #include <cstring>
 
 #include "core/core.h"
@@ -40,11 +41,37 @@ int MessageBoxTyped(const char* text, const char* suffix, int16_t type) {
     }
 }
 
+bool DropMouseMessages(int limit) {
+    plat::Msg m;
+    intptr_t last = 0;
+    int dropped = 0;
+    bool within = true;
+    while (plat::PeekMessage(&m, g_MainWindow, plat::WM_MOUSEMOVE, plat::WM_MBUTTONDBLCLK, true)) {
+        last = m.lparam;
+        if (++dropped >= limit) {
+            within = false;
+            break;
+        }
+    }
+    // A stale click must not act, but the pointer is where it is: the move
+    // that follows a window moved under a still pointer (a mode switch) is
+    // often among the dropped ones, and the program would go on seeing the
+    // pointer over what lay there before.
+    if (dropped > 0) {
+        const int16_t x = int16_t(plat::LoWord(uintptr_t(last))), y = int16_t(plat::HiWord(uintptr_t(last)));
+        if (x != CoreInput.mouseX || y != CoreInput.mouseY) {
+            CoreInput.mouseX = x;
+            CoreInput.mouseY = y;
+            CoreInput.mouseMoved = 1;
+        }
+    }
+    return within;
+}
+
 void FlushInputMessages() {
     constexpr uint32_t kKeyLast = 0x108;
+    DropMouseMessages(INT_MAX);
     plat::Msg m;
-    while (plat::PeekMessage(&m, g_MainWindow, plat::WM_MOUSEMOVE, plat::WM_MBUTTONDBLCLK, true)) {
-    }
     while (plat::PeekMessage(&m, g_MainWindow, plat::WM_KEYDOWN, kKeyLast, true)) {
     }
 }

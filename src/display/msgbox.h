@@ -18,3 +18,7 @@ int MessageBoxTyped(const char* text, const char* suffix, int16_t type);
 // Drops queued mouse and key messages of the main window without
 // dispatching them.
 void FlushInputMessages();
+// Drops queued mouse messages of the main window, at most `limit` of them;
+// false when more were waiting. The pointer stays where the last dropped
+// one put it: no button changes state.
+bool DropMouseMessages(int limit);

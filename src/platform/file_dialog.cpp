@@ -290,7 +290,8 @@ void Dialog::NameField() {
     ImGui::TextUnformatted("File name:    ");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1);
-    if (focusName && !confirm && !nameActive) ImGui::SetKeyboardFocusHere();
+    const bool focusRequested = focusName && !confirm && !nameActive;
+    if (focusRequested) ImGui::SetKeyboardFocusHere();
     focusName = false;
     ImGui::InputText("##name", name, sizeof(name), ImGuiInputTextFlags_CallbackAlways,
                      [](ImGuiInputTextCallbackData* data) {
@@ -305,7 +306,10 @@ void Dialog::NameField() {
                      },
                      this);
     nameActive = ImGui::IsItemActive();
-    replaceName = false;
+    // The field takes the keyboard a frame after it is asked to, and its
+    // callback runs only while it has it: a name set before then (the one
+    // offered at opening) waits to be put in and selected.
+    if (!nameActive && !focusRequested) replaceName = false;
     DialogMarkItem("Name");
 }
 

@@ -288,6 +288,34 @@ void KeepOnDisplay(SDL_Window* window) {
                           std::max(usable.y, usable.y + (usable.h - h) / 2));
 }
 
+// Whether the video driver tells where the pointer is on the desktop: the
+// dummy and Wayland drivers give only the last position in the window.
+bool DesktopPointerKnown() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    for (const char* known : {"x11", "windows", "cocoa"})
+        if (std::strcmp(driver, known) == 0) return true;
+    return false;
+}
+
+// The window system sends no motion when the window moves or changes its
+// scale under a pointer that stays still (a mode switch resizes the window
+// and may move it): the pointer is read again, and a move is posted when it
+// now lies over another point of the picture. No button changes.
+void FollowPointer(State& s) {
+    if (!s.window || !s.renderer || !DesktopPointerKnown() || SDL_GetMouseFocus() != s.window) return;
+    int gx = 0, gy = 0, wx = 0, wy = 0, ww = 0, wh = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(s.window, &wx, &wy);
+    SDL_GetWindowSize(s.window, &ww, &wh);
+    const int x = gx - wx, y = gy - wy;
+    if (x < 0 || y < 0 || x >= ww || y >= wh) return;
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(s.renderer, x, y, &lx, &ly);
+    const int px = ClampX(s, int(lx)), py = ClampY(s, int(ly));
+    if (px != s.pointerX || py != s.pointerY) MoveMessage(s, px, py);
+}
+
 bool IsMouseMessage(uint32_t m) {
     return (m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK) || m == WM_MOUSEWHEEL;
 }
@@ -330,6 +358,10 @@ void PumpWindowEvents() {
                         WindowResized(s, e.window.data1, e.window.data2, ResizedByWindowSystem());
                         MarkWindowChanged();
                         PushMessage(Msg{kMainWindow, WM_PAINT, 0, 0, GetTime()});
+                        FollowPointer(s);
+                        break;
+                    case SDL_WINDOWEVENT_MOVED:
+                        FollowPointer(s);
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:
                         MarkWindowChanged();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/core.h"
 #include "display/cursor.h"
 #include "sprite_data_fixture.h"
 
@@ -301,6 +302,11 @@ TEST_F(Cursor, MouseUtilities) {
     ASSERT_TRUE(plat::PeekMessage(&m, 0, 0, 0, true));
     EXPECT_EQ(m.message, plat::WM_KEYDOWN);
     while (plat::PeekMessage(&m, 0, 0, 0, true)) EXPECT_NE(m.message, plat::WM_LBUTTONDOWN);
+    // The press is gone, the pointer's place is kept.
+    EXPECT_EQ(CoreInput.mouseX, 7);
+    EXPECT_EQ(CoreInput.mouseY, 8);
+    EXPECT_EQ(CoreInput.mouseMoved, 1);
+    EXPECT_EQ(CoreInput.leftDown + CoreInput.leftPressed + CoreInput.anyDown, 0);
 
     Point16 p;
     GetMousePointer(&p);

@@ -380,6 +380,40 @@ TEST_F(FrontEndScreens, AudioSwitchesTo800x600AndRebuildsTheScreen) {
     EXPECT_EQ(OptionsFileBytes(), expected.bytes);
 }
 
+// A click on "1024 x 768" and the pointer moved off at once: the switch
+// drops the input that waited behind the click, yet the screen goes on
+// from where the pointer went (no help box for what lay under the old
+// place), and nothing else counts as clicked.
+TEST_F(FrontEndScreens, AModeSwitchKeepsThePointerWhereItWent) {
+    CoreHooks.DisplayModeSwitched = [](int16_t width, int16_t height) {
+        PortClear(&ScreenPort, 0);
+        SetScreenPortSize(width, height);
+    };
+    static constexpr int kAwayX = 100, kAwayY = 100;   // left of and above the centred menus
+    auto clickAndLeave = [] {
+        int x = 0, y = 0;
+        ASSERT_TRUE(Centre(5, 3, &x, &y));
+        plat::InjectMouseMove(x, y);
+        plat::InjectMouseButton(1, true, x, y, 1);
+        plat::InjectMouseButton(1, false, x, y, 1);
+        plat::InjectMouseMove(kAwayX, kAwayY);
+    };
+    auto look = [] {
+        g_seen.values.push_back(g_DisplayWidth);
+        g_seen.values.push_back(CoreInput.mouseX);
+        g_seen.values.push_back(CoreInput.mouseY);
+        g_seen.values.push_back(CoreInput.leftDown);
+        int16_t m = 0, i = 0;
+        g_seen.values.push_back(MenuHitTest(CoreInput.mouseX, CoreInput.mouseY, &m, &i));
+    };
+    StartActs({Pause(2), Look(clickAndLeave), Look(look), Pause(10), Look(look), ClickOn(2, 2)});
+    UsePlayer();
+    EXPECT_EQ(RunAudioMenu(), 1);
+    using V = std::vector<int32_t>;
+    EXPECT_EQ(g_seen.values, (V{1024, kAwayX, kAwayY, 0, 0, 1024, kAwayX, kAwayY, 0, 0}));
+    EXPECT_EQ(GameOptions.screenMode, 3);
+}
+
 // ---- The in-game menu's screen loop -----------------------------------------------------
 
 TEST_F(FrontEndScreens, ScreenLoopResultsForEachChoice) {

@@ -302,6 +302,39 @@ TEST_F(DialogTest, KeyboardUserTypesWalksTheListAndCancels) {
     EXPECT_TRUE(quitter.Done());
 }
 
+// The name the dialog offers is chosen as a whole, as a file dialog's is:
+// typing replaces it rather than adding to it.
+TEST_F(DialogTest, TypingReplacesTheOfferedName) {
+    Touch("one.map");
+    Touch("two.map");
+    OpenWindow();
+    plat::SetDialogsInteractiveForTests(true);
+    const struct {
+        bool save;
+        const char* typed;
+    } cases[] = {{false, "two.map"}, {true, "new.map"}};
+    for (const auto& c : cases) {
+        plat::FileDialogDesc desc;
+        desc.save = c.save;
+        desc.folder = Root();
+        desc.fileName = "one.map";
+        static const char* typed;
+        typed = c.typed;
+        DialogUser user;
+        // The user reads the dialog first: the field has the keyboard.
+        user.Then([] { return Visible("Name"); }, [] {});
+        user.Then([] { return true; }, [] {
+            plat::InjectText(typed);
+            Press(plat::VK_RETURN);
+        });
+        user.Install();
+        std::string chosen;
+        ASSERT_TRUE(plat::FileDialog(desc, Pump, &chosen)) << c.typed;
+        EXPECT_TRUE(user.Done());
+        EXPECT_EQ((root_ / c.typed).string(), chosen);
+    }
+}
+
 TEST_F(DialogTest, SaveAsksBeforeReplacingAFile) {
     Touch("old.pcx");
     OpenWindow();

@@ -81,6 +81,16 @@ protected:
         g_seen.clear();
     }
     bool WindowSystem() const { return plat::WindowSystemActive() && !testsupport::ShotRun(); }
+    // Shows the window and reads its display's usable bounds; *window stays
+    // null (the test failed or is skipped) where the largest mode cannot fit.
+    void ShowOnDesktop(SDL_Window** window, SDL_Rect* desk) {
+        plat::ShowWindow(plat::kMainWindow, true);
+        SDL_Window* shown = plat::BoxOwnerWindow();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(shown)), desk), 0);
+        if (desk->w < 1024 || desk->h < 768) GTEST_SKIP() << "the desktop is smaller than the largest mode";
+        *window = shown;
+    }
 };
 
 struct Press {
@@ -236,12 +246,10 @@ TEST_F(WindowInputTest, AFixedWindowOnlyScalesItsPicture) {
 TEST_F(WindowInputTest, AModeSwitchKeepsTheWindowOnTheDesktop) {
     Open(false, true);
     if (!WindowSystem()) GTEST_SKIP() << "no window under this video driver";
-    plat::ShowWindow(plat::kMainWindow, true);
-    SDL_Window* window = plat::BoxOwnerWindow();
-    ASSERT_NE(window, nullptr);
-    SDL_Rect desk;
-    ASSERT_EQ(SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &desk), 0);
-    if (desk.w < 1024 || desk.h < 768) GTEST_SKIP() << "the desktop is smaller than the largest mode";
+    SDL_Window* window = nullptr;
+    SDL_Rect desk{};
+    ShowOnDesktop(&window, &desk);
+    if (!window) return;
     // Off the centre, so that the next mode would reach past the desktop's edge.
     SDL_SetWindowPosition(window, desk.x + desk.w - 700, desk.y + desk.h - 500);
     for (const auto& [w, h] : {std::pair{800, 600}, {1024, 768}, {640, 480}}) {
@@ -263,6 +271,46 @@ TEST_F(WindowInputTest, AModeSwitchKeepsTheWindowOnTheDesktop) {
             EXPECT_EQ(std::pair(x, y), std::pair(x0, y0)) << "a window that fits is not moved";
         }
     }
+}
+
+// The window moved under a pointer that stayed still: the window system
+// sends no motion, yet the program's pointer follows it to the point of the
+// picture now under it. Only a driver that knows the pointer's place on the
+// desktop can tell: KEZ_SHOT_DIR=<folder> xvfb-run -a test_platform.
+TEST_F(WindowInputTest, ThePointerFollowsAWindowMovedUnderIt) {
+    Open(false, true);
+    // Screen-shot runs (KEZ_SHOT_DIR under a display) keep the real driver.
+    if (!plat::WindowSystemActive() || std::string(SDL_GetCurrentVideoDriver()) != "x11")
+        GTEST_SKIP() << "no desktop pointer under this video driver";
+    SDL_Window* window = nullptr;
+    SDL_Rect desk{};
+    ShowOnDesktop(&window, &desk);
+    if (!window) return;
+    SDL_SetWindowPosition(window, desk.x + desk.w - 700, desk.y + desk.h - 500);
+    // Waits, pumping, until the program's pointer is at x, y; a cap only a hang reaches.
+    auto pointerReaches = [](int x, int y) {
+        for (const uint32_t start = SDL_GetTicks(); SDL_GetTicks() - start < 20000;) {
+            Pump();
+            int px = -1, py = -1;
+            plat::GetPointerPosition(&px, &py);
+            if (px == x && py == y) return true;
+            plat::WaitMessage(10);
+        }
+        return false;
+    };
+    int x0 = 0, y0 = 0;
+    SDL_GetWindowPosition(window, &x0, &y0);
+    // The pointer over the picture's point 500, 300, then left still.
+    SDL_WarpMouseGlobal(x0 + 500, y0 + 300);
+    ASSERT_TRUE(pointerReaches(500, 300));
+    g_seen.clear();
+    plat::SetLogicalSize(1024, 768);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    ASSERT_NE(std::pair(x, y), std::pair(x0, y0)) << "the larger mode did not fit where it stood";
+    EXPECT_TRUE(pointerReaches(x0 + 500 - x, y0 + 300 - y));
+    for (const plat::Msg& m : g_seen)
+        EXPECT_TRUE(m.message < plat::WM_LBUTTONDOWN || m.message > plat::WM_MBUTTONDBLCLK) << "no click";
 }
 
 TEST_F(WindowInputTest, TopRowDigitsAreDigitsOnEveryLayout) {
