@@ -142,6 +142,8 @@ BENCHMARK(WanderNothingReachable)->Arg(0)->Arg(1)->ArgNames({"boxed_in"})->Unit(
 }  // namespace
 
 #include "combat/sight.h"
+#include "game/tactical_hooks.h"
+#include "platform/platform.h"
 #include "records/action_code.h"
 
 // ---- A whole side turn ------------------------------------------------------------------
@@ -243,6 +245,10 @@ int64_t PlayOneSideTurn() {
 
 void WholeSideTurn(benchmark::State& state) {
     SideTurnWorld(state.range(0) == 1);
+    // The hooks the game plays a turn with: soldiers' bodies in the blocking
+    // cells a search refreshes, and the sight matrix the sightings read.
+    FillTurnRulesHooks();
+    SB_RebuildGrid();
     // The baseline's searcher: a soldier of another side, 60 cells of
     // open ground to go.
     Put(35, 3, 5, 10, 80);
@@ -262,8 +268,8 @@ void WholeSideTurn(benchmark::State& state) {
         state.counters["traces"] = double(g_AIStats.traces - before.traces) / n;
         state.counters["sight_tests"] = double(g_AIStats.sightTests - before.sightTests) / n;
     }
-    AIResetForTests();
-    ResetSightForTests();
+    // The game's hooks go: the benchmarks after this one start without them.
+    plat::RunRegisteredResets();
 }
 BENCHMARK(WholeSideTurn)->Arg(0)->Arg(1)->ArgNames({"boxed_in"})->Unit(benchmark::kMillisecond);
 

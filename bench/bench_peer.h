@@ -1,6 +1,8 @@
 // A scripted player of the network benchmarks: its session's I/O thread
 // queues the user records that arrive, its own thread hands each to the
-// answer routine, so the answers never run on the I/O thread.
+// answer routine, so the answers never run on the I/O thread. With
+// readsItself, its own thread reads the links while it waits, as the game's
+// main thread does in its waits for packets.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -21,6 +23,7 @@ struct BenchPeer {
     std::condition_variable cv;
     std::deque<plat::NetRecord> queue;
     std::atomic<bool> stop{false};
+    bool readsItself = false;   // set before Start
     std::thread worker;
 
     // A session of the given application whose user records reach the queue.
@@ -52,9 +55,21 @@ private:
     void Run() {
         while (!stop) {
             plat::NetRecord r;
+            if (readsItself) {
+                bool empty;
+                {
+                    std::lock_guard<std::mutex> lock(mu);
+                    empty = queue.empty();
+                }
+                if (empty) session->ReadHere(50);
+            }
             {
                 std::unique_lock<std::mutex> lock(mu);
-                cv.wait(lock, [&] { return stop || !queue.empty(); });
+                if (readsItself) {
+                    if (queue.empty()) continue;
+                } else {
+                    cv.wait(lock, [&] { return stop || !queue.empty(); });
+                }
                 if (queue.empty()) continue;
                 r = std::move(queue.front());
                 queue.pop_front();

@@ -4,7 +4,13 @@
 // thread's queue on the other, against a raw TCP ping-pong of the same size
 // (aim: ratio at most 1.5). "net_frame_parse": the frame parser on a stream
 // of mixed frames against a memcpy of the stream (aim: at most 3).
+// "net_event_ack" and "net_relay_4p": one acknowledged event, and the
+// mission state relayed to three players, each packet acknowledged, against
+// as many raw TCP ping-pongs (aim for the relay: at most 2); the relay also
+// counts the process's context switches per packet ("switches") against the
+// ping-pong's ("raw_switches").
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -18,6 +24,8 @@
 #include "bench_peer.h"
 #include "bench_support.h"
 #include "core/hooks.h"
+#include "core/texts.h"
+#include "mkdata/mkdata.h"
 #include "net/net.h"
 #include "net/qndplay.h"
 #include "net/qnlm.h"
@@ -128,9 +136,10 @@ void BM_net_frame_parse(benchmark::State& state) {
 BENCHMARK(BM_net_frame_parse);
 
 // A scripted player that acknowledges every game packet from its slot, as
-// honest receivers do.
+// honest receivers do; like the game in its waits, it reads its links itself.
 std::unique_ptr<bench::BenchPeer> Acker(int32_t slot) {
     auto a = std::make_unique<bench::BenchPeer>(QNDPlayApplicationGuid());
+    a->readsItself = true;
     a->answer = [slot, sequence = int32_t(0)](bench::BenchPeer& p, const plat::NetRecord& r) mutable {
         if (r.data.size() < 16) return;
         const int32_t type = NetGetS32(r.data.data());
@@ -142,11 +151,32 @@ std::unique_ptr<bench::BenchPeer> Acker(int32_t slot) {
     return a;
 }
 
+// The text table as the game loads it at start: hosting names the provider
+// from it.
+bool LoadTexts() {
+    static const bool loaded = [] {
+        const std::string texts = mkdata::TextTableFile();
+        const std::filesystem::path table = std::filesystem::temp_directory_path() / "kez-bench-net" / "KEZ.TXT";
+        bench::WriteFile(table, std::vector<uint8_t>(texts.begin(), texts.end()));
+        return LoadTextList(table.string()) == 1;
+    }();
+    return loaded;
+}
+
+// Context switches of the whole process (every thread, both ends of each
+// link) so far.
+long Switches() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_nvcsw + u.ru_nivcsw;
+}
+
 // This machine hosts in slot `own`; the others are ackers in the other slots.
 struct Table {
     std::vector<std::unique_ptr<bench::BenchPeer>> peers;
     bool ok = false;
     Table(int32_t players, int32_t own) {
+        if (!LoadTexts()) return;
         plat::NetSetLoopbackOnly(true);
         NetPacketsResetForTests();
         QNLMResetForTests();
@@ -242,11 +272,23 @@ void BM_net_relay_4p(benchmark::State& state) {
     RawPingPong raw;
     // Slot 3 is the last live player: 3 x (34 + 32 + 32 + 1) packets.
     constexpr int kPackets = 3 * (34 + 32 + 32 + 1);
+    long relaySwitches = 0, rawSwitches = 0;
     bench::RunWithBaseline(
-        state, 0, [] { NetPassMissionState(); },
+        state, 0,
         [&] {
+            const long before = Switches();
+            NetPassMissionState();
+            relaySwitches += Switches() - before;
+        },
+        [&] {
+            const long before = Switches();
             for (int i = 0; i < kPackets; ++i) raw.Once();
+            rawSwitches += Switches() - before;
         });
+    // Per packet and its answer: the relay's and the raw ping-pong's.
+    const double packets = double(state.iterations()) * kPackets;
+    state.counters["switches"] = double(relaySwitches) / packets;
+    state.counters["raw_switches"] = double(rawSwitches) / packets;
 }
 BENCHMARK(BM_net_relay_4p)->UseRealTime()->Iterations(5);
 

@@ -1,8 +1,10 @@
 // Line of sight and the view cone.
 #include "combat/sight_lines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "combat/stop_bits.h"
 #include "combat/trace_line.h"
@@ -50,16 +52,21 @@ int16_t OutsideRearQuadrant(int32_t ex, int32_t ey, int16_t dir, int32_t tx, int
     return InQuadrant(ex, ey, int16_t((dir + 4) & 7), tx, ty) ? 0 : 1;
 }
 
+static_assert(kSubX == 3 * kMapWidth && kSubY == 3 * kMapHeight && kSubZ == 3 * kMapLevels, "the grid covers the map");
+
 int16_t VisObscurity(int16_t x, int16_t y, int16_t z) {
     if (!StopBits::Inside(x, y, z)) return 0;
     const SubPoint p{x, y, z};
     const uint32_t bit = SubCellBit(p);
-    const int16_t cx = SubToCell(x), cy = SubToCell(y), cz = SubToCell(z);
+    // Inside the grid is inside the map: the cell is there.
+    const MapCell& c = g_MapCells[SubToCell(z)][SubToCell(y)][SubToCell(x)];
     int16_t v = 0;
     for (int16_t slot : {1, 2, 3, 0}) {
-        const TileAttribute* a = GetCellSlotAttribute(cx, cy, cz, slot);
-        if (!a || !(a->stopSight & bit)) continue;
-        const int16_t vis = AttributeValue(*a, TA_VISIBILITY_SHIFT);
+        const uint16_t s = c.slot[slot];
+        if (!SlotPresent(s)) continue;
+        const TileAttribute& a = SlotAttribute(s);
+        if (!(a.stopSight & bit)) continue;
+        const int16_t vis = AttributeValue(a, TA_VISIBILITY_SHIFT);
         if (vis > v) v = vis;
         if (v >= 15) return 15;
     }
@@ -173,31 +180,52 @@ public:
     // A line from height ez to tz, |tz - ez| <= Steps() <= kMaxSteps: as
     // the plain walk of CheckLineOfSight.
     int16_t Walk(int32_t ez, int32_t tz) {
+        // The smoke is a cell's: looked up where the line enters a cell.
+        const int32_t sum = WalkHeight(ez, tz, [this](int32_t k, int16_t cz) {
+            return int32_t(GetCellSmokeLevel(cx_[k], cy_[k], cz));
+        });
+        return sum >= 15 ? 0 : int16_t(sum + 1);
+    }
+
+    // A cone's line from height ez to tz, |tz - ez| <= Steps() <= kMaxSteps:
+    // as VisMarkSightLine's walk, the same marks in the same order.
+    void Mark(int32_t ez, int32_t tz, uint8_t bit) {
+        WalkHeight(ez, tz, [this, bit](int32_t k, int16_t cz) {
+            const MapCell* c = CellAt(cx_[k], cy_[k], cz);
+            if (c && !(c->layer & bit) && MarkCellLayer(cx_[k], cy_[k], cz) == 1) DrawMinimapCell(cx_[k], cy_[k]);
+            return int32_t(0);
+        });
+    }
+
+private:
+    // The walk of a line's height along the path: enter(k, cz) is told of
+    // each cell the line enters and answers what each of its steps there
+    // adds; the stops met add their obscurity. The sum, from 15 on where a
+    // stop ends the walk.
+    template <class Enter>
+    int32_t WalkHeight(int32_t ez, int32_t tz, Enter enter) {
         float pz = float(ez) + 0.5f;
         const float sz = n_ > 0 ? float(tz - ez) / float(n_) : 0.0f;
-        int32_t sum = 0, smoke = 0;
+        int32_t sum = 0, each = 0;
         int16_t lastZ = 0;
         for (int32_t k = 0; k < n_; ++k) {
             if (k == have_) Extend();
             pz += sz;
             const int16_t z = int16_t(int32_t(pz));
             const int16_t cz = SubToCell(z);
-            // The smoke is a cell's: looked up where the line enters a cell.
             if (k == 0 || entered_[k] || cz != lastZ) {
-                smoke = GetCellSmokeLevel(cx_[k], cy_[k], cz);
+                each = enter(k, cz);
                 lastZ = cz;
             }
-            sum += smoke;
+            sum += each;
             if (uint32_t(z) < uint32_t(kSubZ) && ((column_[k] >> z) & 1u)) {
                 sum += VisObscurity(x_[k], y_[k], z);
-                if (sum >= 15) return 0;
+                if (sum >= 15) return sum;
             }
         }
-        if (sum >= 15) return 0;
-        return int16_t(sum + 1);
+        return sum;
     }
 
-private:
     void Extend() {
         const int32_t k = have_++;
         px_ += sx_;
@@ -303,17 +331,34 @@ void VisMarkViewCone(int16_t x, int16_t y, int16_t level, int16_t facing, int16_
     auto alignDown = [](int32_t v, int32_t e) { return e + ((v - e) >= 0 ? (v - e) / 3 : -((e - v + 2) / 3)) * 3; };
     const int32_t axLo = alignUp(xLo, ex), axHi = alignDown(xHi, ex);
     const int32_t ayLo = alignUp(yLo, ey), ayHi = alignDown(yHi, ey);
+    // The lines to one target share their horizontal walk where none is
+    // steeper than it is long (see ColumnPath); the others walk alone.
+    const int16_t eyeX = int16_t(ex), eyeY = int16_t(ey), eyeZ = int16_t(ez);
+    const int16_t filter = GetLayerFilter();
+    const uint8_t bit = filter >= 0 && filter <= 7 ? uint8_t(1u << filter) : 0;
+    auto markTo = [&](int16_t tx, int16_t ty, std::initializer_list<int16_t> heights) {
+        if (!InQuadrant(eyeX, eyeY, facing, tx, ty)) return;
+        const int32_t across = std::max(std::abs(tx - eyeX), std::abs(ty - eyeY));
+        if (across > ColumnPath::kMaxSteps) {
+            for (const int16_t z : heights) VisMarkSightLine(eyeX, eyeY, eyeZ, facing, tx, ty, z);
+            return;
+        }
+        ColumnPath path(eyeX, eyeY, tx, ty);
+        for (const int16_t z : heights) {
+            if (std::abs(z - eyeZ) <= across)
+                path.Mark(eyeZ, z, bit);
+            else
+                VisMarkSightLine(eyeX, eyeY, eyeZ, facing, tx, ty, z);
+        }
+    };
     for (int32_t ty = ayLo; ty <= ayHi; ty += 3) {
         for (int32_t tx = axLo; tx <= axHi; tx += 3) {
             if (!InQuadrant(ex, ey, facing, tx, ty)) continue;
             const bool border = tx == axLo || tx == axHi || ty == ayLo || ty == ayHi;
-            if (border) {
-                for (int16_t z = 1; z <= 19; z += 3)
-                    VisMarkSightLine(int16_t(ex), int16_t(ey), int16_t(ez), facing, int16_t(tx), int16_t(ty), z);
-            } else {
-                VisMarkSightLine(int16_t(ex), int16_t(ey), int16_t(ez), facing, int16_t(tx), int16_t(ty), 1);
-                VisMarkSightLine(int16_t(ex), int16_t(ey), int16_t(ez), facing, int16_t(tx), int16_t(ty), 20);
-            }
+            if (border)
+                markTo(int16_t(tx), int16_t(ty), {1, 4, 7, 10, 13, 16, 19});
+            else
+                markTo(int16_t(tx), int16_t(ty), {1, 20});
         }
     }
     SetLayerFilter(savedFilter);

@@ -92,14 +92,19 @@ void StopBits::RefreshCellAndAbove(int16_t x, int16_t y, int16_t level) {
         return;
     }
     // The masks read the cells, never the grid: both are made before either
-    // is written. The cell above's own stop mask serves both.
+    // is written. The cell above's own stop mask serves both. What the
+    // neighbours lend never reads a body's centre column, so their tiles
+    // alone are asked: only the two cells' own masks ask for the soldiers.
     const int16_t up = int16_t(level + 1);
     const uint32_t upMask = GetCellStopMask(x, y, up, selector_);
     const uint32_t low = (GetCellStopMask(x, y, level, selector_) |
-                          NeighbourStopBits(upMask, GetCellStopMask(int16_t(x + 1), y, level, selector_),
-                                            GetCellStopMask(x, int16_t(y + 1), level, selector_))) &
+                          NeighbourStopBits(upMask, GetCellTileStopMask(int16_t(x + 1), y, level, selector_),
+                                            GetCellTileStopMask(x, int16_t(y + 1), level, selector_))) &
                          kSubCellBlockMask;
-    const uint32_t high = (upMask | GetNeighbourStopBits(x, y, up, selector_)) & kSubCellBlockMask;
+    const uint32_t high = (upMask | NeighbourStopBits(GetCellTileStopMask(x, y, int16_t(up + 1), selector_),
+                                                      GetCellTileStopMask(int16_t(x + 1), y, up, selector_),
+                                                      GetCellTileStopMask(x, int16_t(y + 1), up, selector_))) &
+                          kSubCellBlockMask;
     // Column 3 j + i takes bit 3 j + i of each of the six layers (three of
     // the cell, three of the one above), bottom first.
     const uint64_t six = kSpread[low & 511] | kSpread[(low >> 9) & 511] << 1 | kSpread[low >> 18] << 2 |

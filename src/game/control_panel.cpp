@@ -450,8 +450,10 @@ int16_t InterfacePanelCommand(int16_t x, int16_t y, int16_t* menu, int16_t* item
         else if (i == kChatField) ChatEntry();
     }
     if (m == kSwitchMenu) {
-        // The switch is a plain button in the sample files: its state flips here.
-        if (i == kSwitchItem) MenuSetAttr(kSwitchMenu, kSwitchItem, kAttrState, Attr(kSwitchMenu, kSwitchItem, kAttrState) ? 0 : 1);
+        // The switch is a push button in the sample files: the menus give it
+        // the pressed look and let go of it on the release, so the window's
+        // own shown flag, which always follows the switch, says what to flip.
+        if (i == kSwitchItem) MenuSetAttr(kSwitchMenu, kSwitchItem, kAttrState, Attr(kChat, 0, kMenuAttrShown) ? 0 : 1);
         SetPanelInputEnabled(Attr(kSwitchMenu, kSwitchItem, kAttrState));
         RedrawAfterSwitch();
     }
@@ -504,9 +506,10 @@ int16_t RefreshInterfacePanel() {
         default: break;
     }
     SetZoomButtonsEnabled(Attr(kSwitchMenu, kSwitchItem, kAttrState) == 0 ? 1 : 0);
-    for (int16_t i = 10; i <= 16; ++i) SetSprite(i, -1);
+    // Each level button is set once: a button set to -1 and back would be
+    // drawn again by the next menu pass, over the chat window that covers it.
     const int16_t level = std::clamp<int16_t>(g_ViewState.view.topLevel, 0, 6);
-    SetSprite(int16_t(10 + level), int16_t(level + 33));
+    for (int16_t i = 10; i <= 16; ++i) SetSprite(i, i == 10 + level ? int16_t(level + 33) : int16_t(-1));
     if (!FieldsForThisMachine()) return 0;
     RefreshPanelWeapon();
     RefreshPanelWeaponModes();

@@ -253,11 +253,10 @@ static void FillGameHooks() {
     // The map engine reaches the soldier rules through these.
     MapHooks.InitSoldierByClass = InitSoldierByClass;
     MapHooks.SetSoldierFacing = SetSoldierFacing;
-    MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
-    // ... and the combat grids through these.
-    MapHooks.RefreshBlockingCell = SB_RefreshCell;
+    // The soldiers' bodies in the grids, the sight matrix and the computer
+    // opponent: what a turn is played with.
+    FillTurnRulesHooks();
     MapHooks.KillObjectCrew = [](int16_t kind, int16_t v) { KillObjectCrew(kind, v); };
-    MapHooks.RefreshVisibilityCell = VisRefreshCell;
     // The cell inspector shows combat's grids, not the mask they come from.
     MapHooks.GetGridStopBlock = [](int16_t x, int16_t y, int16_t level, int16_t visible) {
         return visible ? VisGetStopBlock(x, y, level) : SB_GetStopBlock(x, y, level);
@@ -267,17 +266,8 @@ static void FillGameHooks() {
     MapHooks.UpdateAmbientVolumes = UpdateAmbientVolumes;
     MapHooks.RedrawCell = Target_RedrawCell;
     MapHooks.FirearmFireMode = GetFirearmTOF;
-    // Game data and combat tell the computer opponent what happened to its
-    // soldiers and keep its member lists.
-    RulesHooks.PostCharacterEvent = PostCharacterEvent;
-    RulesHooks.TakeCharacterEvent = TakeCharacterEvent;
-    RulesHooks.AIAddSideMember = AIAddSideMember;
-    RulesHooks.AIBuildSideMembers = AIBuildSideMembers;
-    RulesHooks.AIRemoveSideMember = AIRemoveSideMember;
-    RulesHooks.AIForgetTarget = [](int16_t slot) { AIForgetTarget(slot); };
     // The soldier rules reach the blocking grid, the animation slots, the
     // minimap and the view through these.
-    RulesHooks.SB_SetStopBit = SB_SetStopBit;
     RulesHooks.RedrawAnimSlotArea = RedrawAnimSlotArea;
     RulesHooks.DrawMinimapCell = [](int16_t x, int16_t y) { DrawMinimapCell(x, y); };
     // The step's sight work is handed to the game's worker.
@@ -286,14 +276,9 @@ static void FillGameHooks() {
     MapHooks.DifficultyLevel = [] { return g_DifficultyLevel; };
     // The soldier rules reach game flow through these.
     RulesHooks.GameMode = [] { return g_GameMode; };
-    RulesHooks.sightMatrix = &SightMatrix[0][0];
     // Mission start, reinforcements and the victory check reach combat, the
     // game flow's state and the network through these.
     RulesHooks.ModifyCharAnim = ModifyCharAnim;
-    RulesHooks.VisMarkViewAround = VisMarkViewAround;
-    RulesHooks.RefreshSightMatrix = RefreshSightMatrix;
-    RulesHooks.VisRebuildGrid = VisRebuildGrid;
-    RulesHooks.SB_RebuildGrid = SB_RebuildGrid;
     RulesHooks.KillSoldier = [](int16_t s) { KillSoldier(s); };
     RulesHooks.DrawMinimapAll = [] { RefreshMinimap(1); };
     RulesHooks.RandomResetDrawCounts = RandomResetDrawCounts;

@@ -1,13 +1,18 @@
 #include "game/tactical_hooks.h"
 
+#include "ai/ai.h"
 #include "core/core.h"
 #include "combat/anim_slots.h"
+#include "combat/sight.h"
+#include "combat/sight_lines.h"
+#include "combat/stop_bits.h"
 #include "game/control_panel.h"
 #include "game/encyclopedia.h"
 #include "game/gameflow.h"
 #include "game/man2man.h"
 #include "game/mission.h"
 #include "map/cells.h"
+#include "map/map_hooks.h"
 #include "map/view.h"
 #include "menu/game_dialog.h"
 #include "net/net.h"
@@ -18,6 +23,7 @@
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
 #include "rules/predicates.h"
+#include "rules/rules.h"
 #include "rules/rules_hooks.h"
 
 namespace {
@@ -112,4 +118,26 @@ void FillRemoteEventHooks() {
     NetHooks.SetCellCodeGroup = [](int32_t x, int32_t y, int32_t level, int32_t group, int32_t value) {
         SetCellCodeGroup(int16_t(x), int16_t(y), int16_t(level), int16_t(group), int16_t(value));
     };
+}
+
+void FillTurnRulesHooks() {
+    // The blocking cells take the soldiers standing in them.
+    MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
+    // A changed cell is refreshed in both combat grids.
+    MapHooks.RefreshBlockingCell = SB_RefreshCell;
+    MapHooks.RefreshVisibilityCell = VisRefreshCell;
+    // Game data and combat tell the computer opponent what happened to its
+    // soldiers and keep its member lists.
+    RulesHooks.PostCharacterEvent = PostCharacterEvent;
+    RulesHooks.TakeCharacterEvent = TakeCharacterEvent;
+    RulesHooks.AIAddSideMember = AIAddSideMember;
+    RulesHooks.AIBuildSideMembers = AIBuildSideMembers;
+    RulesHooks.AIRemoveSideMember = AIRemoveSideMember;
+    RulesHooks.AIForgetTarget = [](int16_t slot) { AIForgetTarget(slot); };
+    RulesHooks.SB_SetStopBit = SB_SetStopBit;
+    RulesHooks.sightMatrix = &SightMatrix[0][0];
+    RulesHooks.VisMarkViewAround = VisMarkViewAround;
+    RulesHooks.RefreshSightMatrix = RefreshSightMatrix;
+    RulesHooks.VisRebuildGrid = VisRebuildGrid;
+    RulesHooks.SB_RebuildGrid = SB_RebuildGrid;
 }

@@ -15,3 +15,7 @@ void FillTacticalDialogHooks();
 // in hand, item locations, canisters and their cells) done to this
 // machine's tables as well.
 void FillRemoteEventHooks();
+// The soldiers' bodies in the blocking cells the grids refresh, the grids'
+// cell refreshes and rebuilds, the sight matrix and the computer opponent's
+// events and member lists: what the rules and the map engine play a turn with.
+void FillTurnRulesHooks();

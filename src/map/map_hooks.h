@@ -12,7 +12,8 @@ struct MapHookTable {
     // Stores soldier n's facing 0..7 and refreshes his sprite.
     void (*SetSoldierFacing)(int16_t n, int16_t facing) = nullptr;
     // The 27-bit sub-cell mask taken by a soldier standing in the cell or in
-    // the cell below, and his number (-1 none); 0 when there is none.
+    // the cell below, and his number (-1 none); 0 when there is none. A
+    // body takes only the centre column (bits 4, 13 and 22).
     uint32_t (*GetCellOccupantFlags)(int16_t x, int16_t y, int16_t level, int16_t* soldier) = nullptr;
     // The builder's progress dialog while a map's sets load: opened with a
     // text and a range, advanced by steps, closed at the end.

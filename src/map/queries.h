@@ -92,17 +92,28 @@ inline int16_t GetCellBaseClass(int16_t x, int16_t y, int16_t l) {
 }
 
 // ---- Masks ----------------------------------------------------------------------
+// The chosen mask over a cell's present tiles.
+inline uint32_t TileStopMask(const MapCell& c, int16_t which) {
+    uint32_t m = 0;
+    for (uint16_t s : c.slot) {
+        if (!SlotPresent(s)) continue;
+        const TileAttribute& a = SlotAttribute(s);
+        m |= which == kStopMove ? a.stopMove : a.stopSight;
+    }
+    return m;
+}
+// The tiles' part alone: what a neighbour lends a cell (NeighbourStopBits),
+// which never reads the centre column a soldier takes.
+inline uint32_t GetCellTileStopMask(int16_t x, int16_t y, int16_t l, int16_t which) {
+    const MapCell* c = CellAt(x, y, l);
+    return c ? TileStopMask(*c, which) : 0;
+}
 // The chosen mask over the cell's present tiles, and for movement the
 // sub-cells a soldier takes.
 inline uint32_t GetCellStopMask(int16_t x, int16_t y, int16_t l, int16_t which) {
     const MapCell* c = CellAt(x, y, l);
     if (!c) return 0;
-    uint32_t m = 0;
-    for (uint16_t s : c->slot) {
-        if (!SlotPresent(s)) continue;
-        const TileAttribute& a = SlotAttribute(s);
-        m |= which == kStopMove ? a.stopMove : a.stopSight;
-    }
+    uint32_t m = TileStopMask(*c, which);
     if (which == kStopMove && MapHooks.GetCellOccupantFlags) {
         int16_t soldier = -1;
         m |= MapHooks.GetCellOccupantFlags(x, y, l, &soldier);

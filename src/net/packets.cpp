@@ -485,8 +485,9 @@ NetVerdict NetCheckPacket(const uint8_t* p, size_t size, int32_t from, const cha
 int32_t NetReceivePacket() {
     if (!g_NetGameState.netMission) return 0;
     // Its own buffer per call: an operation a packet runs may wait and take
-    // packets itself.
-    uint8_t buffer[kLinkPayloadSize] = {};
+    // packets itself. Nothing reads past the length taken, so it is not
+    // cleared (a wait takes nothing on most of its passes).
+    uint8_t buffer[kLinkPayloadSize];
     int32_t length = sizeof buffer, from = 0, to = 0, stamp = 0;
     const int32_t rc = QNNetReceive(buffer, &length, &from, &to, &stamp);
     if (rc == -22) return rc;
@@ -500,7 +501,7 @@ int32_t NetReceivePacket() {
     }
     const char* why = nullptr;
     const NetVerdict verdict = NetCheckPacket(buffer, size_t(length), from, &why);
-    const int32_t type = NetGetS32(buffer);
+    const int32_t type = length >= 4 ? NetGetS32(buffer) : 0;
     switch (verdict) {
     case NetVerdict::LobbyRecord: return 0;
     case NetVerdict::Ignore:

@@ -38,11 +38,14 @@ bool SlotGone(int32_t slot) {
 int32_t OwnSlot() { return g_NetGameState.ownSlot; }
 
 // One pass of a wait: the tactical view may scroll, and the pump keeps the
-// window, the timers and the session's notices moving.
+// window, the timers and the session's notices moving. The pump's idle
+// wait reads the links itself, so a packet wakes this thread at once.
 void WaitStep(bool tactical) {
     if (tactical && NetHooks.TacticalEdgeScroll && NetHooks.TacticalEdgeScroll() && NetHooks.BlitView)
         NetHooks.BlitView();
+    const bool was = QNDPlayReadWhileWaiting(true);
     CorePumpMessage();
+    QNDPlayReadWhileWaiting(was);
 }
 
 void PanelStep() {

@@ -15,6 +15,7 @@
 #include "net/qnlm.h"
 #include "net/qnnet.h"
 #include "platform/platform.h"
+#include "platform/wait_source.h"
 
 QNDPlayCallbacks g_QNDPlayCallbackTable;
 NetScreenHooks g_NetScreens;
@@ -474,12 +475,23 @@ void QNDPlayQueueSpace(bool moreWaiting) {
     if (moreWaiting) WakeMainThread();
 }
 
+namespace {
+bool ReadLinksWhileWaiting(uint32_t maxMs, int messageFd) { return g_session && g_session->ReadHere(maxMs, messageFd); }
+}  // namespace
+
+bool QNDPlayReadWhileWaiting(bool on) {
+    const bool was = plat::CurrentWaitSource() == ReadLinksWhileWaiting;
+    if (on != was) plat::SetWaitSource(on ? ReadLinksWhileWaiting : nullptr);
+    return was;
+}
+
 int32_t QNDPlayChatCount() {
     std::lock_guard<std::mutex> lock(g_chatMutex);
     return int32_t(g_chat.size());
 }
 
 void QNDPlayResetForTests() {
+    QNDPlayReadWhileWaiting(false);
     QNDPlayStopReceiveThread();
     g_state = QNDPlayState{};
     g_QNDPlayCallbackTable = QNDPlayCallbacks{};

@@ -231,6 +231,10 @@ int32_t GetINetAddress(const plat::NetGuid& provider);
 void QNDPlayQueueSpace(bool moreWaiting = false);
 // Chat lines waiting for the main thread.
 int32_t QNDPlayChatCount();
+// While on, the main thread's waits read the session's links themselves:
+// what arrives wakes it at once, with no hand-over from the receiving
+// thread. Returns whether it was on before.
+bool QNDPlayReadWhileWaiting(bool on);
 
 // A layer failure as one line of the connection screen; returns the code.
 int32_t QNDPlayFail(const char* label, int32_t code);

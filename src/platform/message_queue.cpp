@@ -1,13 +1,18 @@
 // The message queue and the timers: messages posted from any thread, taken
 // and dispatched by the main thread; a due timer yields one WM_TIMER when
 // nothing else waits.
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 
+#include "platform/wait_source.h"
 #include "platform/window_internal.h"
 #include "platform/window_overlay.h"
 
@@ -36,6 +41,17 @@ Queue& Q() {
     return *q;
 }
 
+// The wait source and the descriptor a post makes readable while the main
+// thread waits in it (made once, kept for the process: other threads may
+// post at exit).
+WaitSource g_waitSource = nullptr;
+std::atomic<int> g_postFd{-1};
+std::atomic<bool> g_postFdArmed{false};
+std::atomic<bool> g_postFdSignalled{false};   // written to, not yet drained
+// With a window its events are not seen on a descriptor: the source waits
+// in short slices, and the pump looks at the window in between.
+constexpr uint32_t kWindowSliceMs = 10;
+
 void Post(Wnd w, uint32_t message, uintptr_t wparam, intptr_t lparam) {
     PushMessage(Msg{w, message, wparam, lparam, GetTime()});
 }
@@ -56,7 +72,15 @@ void PushMessage(const Msg& m) {
     }
     // Told after the lock is let go, so the woken waiter does not block on it.
     q.posted.notify_all();
+    // The main thread does not wait while it posts.
+    if (g_postFdArmed.load() && !IsMainThread() && !g_postFdSignalled.exchange(true)) {
+        uint64_t one = 1;
+        (void)!write(g_postFd.load(), &one, sizeof one);
+    }
 }
+
+void SetWaitSource(WaitSource source) { g_waitSource = source; }
+WaitSource CurrentWaitSource() { return g_waitSource; }
 
 bool MessageWaiting() {
     Queue& q = Q();
@@ -108,12 +132,51 @@ uint32_t NextTimerDue() {
     return best;
 }
 
+namespace {
+// The main thread's wait in the wait source; false when it did not wait.
+bool WaitInSource(uint32_t maxMs) {
+    if (g_postFd.load() < 0) g_postFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    const int fd = g_postFd.load();
+    if (fd < 0) return false;
+    auto drain = [fd] {
+        uint64_t count;
+        (void)!read(fd, &count, sizeof count);
+    };
+    g_postFdArmed = true;
+    // The wait ends as the queue's own does, on a message (a record the
+    // source hands over posts one; the window's events become messages here)
+    // or when the time is up: a frame that brings no record, or the window's
+    // slice, does not end it, so a screen that works once per pass runs no
+    // more passes than before.
+    const uint32_t start = GetTime();
+    const bool window = WindowSystemInUse();
+    bool waited = false;
+    for (;;) {
+        // Also a message posted before the descriptor was armed.
+        if (MessageWaiting()) break;
+        const uint32_t spent = GetTime() - start;
+        if (spent >= maxMs) break;
+        const uint32_t left = maxMs - spent;
+        if (!g_waitSource(window ? std::min(left, kWindowSliceMs) : left, fd)) break;
+        waited = true;
+        if (window) PumpWindowEvents();
+        // A post that came without its message (taken since) must not keep
+        // the descriptor readable: the next wait would end at once.
+        if (g_postFdSignalled.exchange(false) || !MessageWaiting()) drain();
+    }
+    g_postFdArmed = false;
+    if (g_postFdSignalled.exchange(false)) drain();
+    return waited || MessageWaiting();
+}
+}  // namespace
+
 void WaitMessage(uint32_t maxMs) {
     // What was presented is shown before the wait, not after it.
     FlushBeforeWait();
     if (maxMs == 0) return;
     if (FakeClockInUse()) return;   // fake time never waits
     if (g_WindowOverlay.frameWanted && g_WindowOverlay.frameWanted()) maxMs = std::min<uint32_t>(maxMs, 16);
+    if (g_waitSource && IsMainThread() && WaitInSource(maxMs)) return;
     if (IsMainThread() && !MessageWaiting() && WaitWindowEvent(maxMs)) return;
     Queue& q = Q();
     std::unique_lock<std::mutex> lock(q.mutex);
@@ -216,6 +279,7 @@ void ResetQueueForTests() {
     q.timers.clear();
     q.failNextTimer = false;
     q.dropScan = 0;
+    g_waitSource = nullptr;
 }
 
 }  // namespace plat

@@ -38,6 +38,10 @@ constexpr size_t kNameSize = 32;
 constexpr uint32_t kHelloTimeoutMs = 5000;
 constexpr int32_t kMaxListed = 15;
 constexpr uint32_t kTickMs = 50;
+// How long the I/O thread stands aside after a thread that waits for
+// records last read the links itself: one that comes back within it keeps
+// them without a hand-over.
+constexpr uint32_t kLeaseMs = 50;
 
 uint64_t NowMs() {
     return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -381,6 +385,12 @@ struct NetSession::State {
     // does a wake-up have anything to do.
     std::atomic<bool> waitingForRoom{false};
     std::atomic<int32_t> badFrames{0};
+    // Held by whichever thread reads the links and hands records to the sink
+    // (the I/O thread, or a guest in ReadHere), so records keep their order.
+    std::mutex readMu;
+    std::atomic<uint64_t> guestUntil{0};   // the I/O thread stands aside until then
+    std::vector<pollfd> fds;               // a pass's poll set, under readMu
+    std::vector<Link*> order;
 
     void WakeThread() const {
         uint64_t one = 1;
@@ -421,6 +431,8 @@ struct NetSession::State {
     void OnHello(Link& l, const uint8_t* b);
     void LoseLink(Link& l);
     void Run();
+    bool ReadHere(uint32_t waitMs, int alsoFd);
+    void Pass(int timeoutMs, bool guest, int alsoFd);
     void Deliver();
     void Flush(Link& l, uint64_t now);
 };
@@ -641,111 +653,170 @@ void NetSession::State::Flush(Link& l, uint64_t now) {
 }
 
 void NetSession::State::Run() {
-    std::vector<pollfd> fds;
-    std::vector<Link*> order;
     while (!stop.load()) {
-        bool stalled = !undelivered.empty();
-        fds.clear();
-        order.clear();
-        uint64_t now = NowMs();
-        {
-            std::lock_guard<std::mutex> lock(mu);
-            fds.push_back({wakeFd, POLLIN, 0});
-            fds.push_back({listenFd, short(stalled ? 0 : POLLIN), 0});
-            for (auto& l : links) {
-                short ev = stalled ? 0 : POLLIN;
-                if (l->outPos < l->out.size() && now >= l->holdUntil) ev |= POLLOUT;
-                fds.push_back({l->fd, ev, 0});
-                order.push_back(l.get());
+        const uint64_t now = NowMs(), lease = guestUntil.load();
+        if (now < lease) {
+            // A waiting thread reads the links itself: only a wake-up (output
+            // left over, room made, the end) is this thread's to serve, and
+            // that after the guest's pass.
+            pollfd w{wakeFd, POLLIN, 0};
+            poll(&w, 1, int(std::min<uint64_t>(lease - now, kTickMs)));
+            if (w.revents & POLLIN) {
+                std::lock_guard<std::mutex> reading(readMu);
+                Pass(0, false, -1);
             }
+            continue;
         }
-        poll(fds.data(), fds.size(), int(kTickMs));
-        now = NowMs();
-        std::deque<NetRecord> fresh;
-        {
-            std::lock_guard<std::mutex> lock(mu);
-            if (fds[0].revents & POLLIN) {
-                uint64_t v;
-                (void)!read(wakeFd, &v, sizeof v);
-            }
-            if (fds[1].revents & POLLIN) {
-                for (;;) {
-                    sockaddr_in a{};
-                    socklen_t len = sizeof a;
-                    int fd = forkguard::Guard(accept4(listenFd, reinterpret_cast<sockaddr*>(&a), &len, SOCK_NONBLOCK | SOCK_CLOEXEC));
-                    if (fd < 0) break;
-                    SetNoDelay(fd);
-                    auto l = std::make_unique<Link>();
-                    l->fd = fd;
-                    l->addr = a.sin_addr.s_addr;
-                    l->lastRecv = l->lastSend = now;
-                    l->deadline = now + kHelloTimeoutMs;
-                    links.push_back(std::move(l));
-                }
-            }
-            for (size_t i = 0; i < order.size(); ++i) {
-                Link& l = *order[i];
-                short re = fds[i + 2].revents;
-                if (!l.dead && (re & (POLLIN | POLLHUP | POLLERR))) {
-                    uint8_t buf[16384];
-                    for (int rounds = 0; rounds < 4 && !l.dead; ++rounds) {
-                        ssize_t k = recv(l.fd, buf, sizeof buf, MSG_DONTWAIT);
-                        if (k > 0) {
-                            l.in.Feed(buf, size_t(k));
-                            l.lastRecv = now;
-                            // A short read took all there was: no second call
-                            // only to hear that nothing is left.
-                            if (size_t(k) < sizeof buf) break;
-                        } else if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-                            break;
-                        } else {
-                            l.dead = true;
-                        }
-                    }
-                    uint8_t kind;
-                    const uint8_t* body;
-                    size_t size;
-                    for (;;) {
-                        NetFrameParser::Status st = l.in.Next(&kind, &body, &size);
-                        if (st == NetFrameParser::kNeedMore) break;
-                        if (st == NetFrameParser::kBad) {
-                            Bad(l, "malformed frame: link closed");
-                            break;
-                        }
-                        OnFrame(l, kind, body, size);
-                        if (l.dead) break;
-                    }
-                }
-                if (!l.dead && (re & POLLOUT)) Flush(l, now);
-            }
-            // Timers: keep-alive, silence, unfinished handshakes.
-            for (auto& l : links) {
-                if (l->dead) continue;
-                if (stalled) l->lastRecv = now;   // nothing is read meanwhile: silence means nothing
-                if (l->role == Role::Player && now - l->lastSend >= opt.pingIdleMs && l->out.empty())
-                    Queue(*l, kFramePing, nullptr, 0);
-                if (now - l->lastRecv >= opt.linkTimeoutMs) {
-                    Diag("a link fell silent: closed");
-                    l->dead = true;
-                }
-                if (l->role != Role::Player && now >= l->deadline) l->dead = true;
-                if (!l->dead && l->outPos < l->out.size()) Flush(*l, now);
-            }
-            std::erase_if(pending, [&](const Pending& p) { return now >= p.deadline; });
-            for (size_t i = 0; i < links.size(); ++i)
-                if (links[i]->dead) LoseLink(*links[i]);
-            std::erase_if(links, [](const std::unique_ptr<Link>& l) { return l->dead; });
-            fresh.swap(outbox);
+        std::lock_guard<std::mutex> reading(readMu);
+        // A guest that came while this thread waited for the lock goes first.
+        if (guestUntil.load() > NowMs()) continue;
+        Pass(int(kTickMs), false, -1);
+    }
+}
+
+bool NetSession::State::ReadHere(uint32_t waitMs, int alsoFd) {
+    guestUntil = NowMs() + waitMs + kLeaseMs;
+    std::unique_lock<std::mutex> reading(readMu, std::try_to_lock);
+    if (!reading.owns_lock()) {
+        // The I/O thread is in its own wait: it lets go once woken, and
+        // stands aside while the lease lasts.
+        WakeThread();
+        reading.lock();
+    }
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        if (!open || stop.load()) {
+            guestUntil = 0;
+            return false;
         }
-        for (auto& r : fresh) undelivered.push_back(std::move(r));
+    }
+    if (!undelivered.empty()) {
+        // Records the sink had no room for go first; nothing is read while
+        // they wait, and the caller is the one who makes room.
         Deliver();
         if (!undelivered.empty()) {
-            // Stalled. Room made before the flag was up had no one to tell:
-            // one more offer sees it.
             waitingForRoom = true;
-            Deliver();
-            if (undelivered.empty()) waitingForRoom = false;
+            guestUntil = NowMs() + kLeaseMs;
+            return true;
         }
+    }
+    // No longer than the I/O thread's own round: the keep-alive, the silence
+    // checks and output another thread left waiting are served as often as
+    // when it reads.
+    Pass(int(std::min(waitMs, kTickMs)), true, alsoFd);
+    // The lease runs from the end of the pass, however long it was offered.
+    guestUntil = NowMs() + kLeaseMs;
+    return true;
+}
+
+// One round of reading: waits at most timeoutMs for the links, then reads,
+// writes what is left, keeps the timers and hands the records to the sink.
+// A guest leaves the wake-ups to the I/O thread and watches its own
+// descriptor (alsoFd, when there is one) instead.
+void NetSession::State::Pass(int timeoutMs, bool guest, int alsoFd) {
+    bool stalled = !undelivered.empty();
+    fds.clear();
+    order.clear();
+    uint64_t now = NowMs();
+    constexpr size_t first = 3;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        fds.push_back({guest ? -1 : wakeFd, POLLIN, 0});
+        fds.push_back({listenFd, short(stalled ? 0 : POLLIN), 0});
+        fds.push_back({guest ? alsoFd : -1, POLLIN, 0});
+        for (auto& l : links) {
+            short ev = stalled ? 0 : POLLIN;
+            if (l->outPos < l->out.size() && now >= l->holdUntil) ev |= POLLOUT;
+            fds.push_back({l->fd, ev, 0});
+            order.push_back(l.get());
+        }
+    }
+    poll(fds.data(), fds.size(), timeoutMs);
+    now = NowMs();
+    std::deque<NetRecord> fresh;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        if (fds[0].revents & POLLIN) {
+            uint64_t v;
+            (void)!read(wakeFd, &v, sizeof v);
+        }
+        if (fds[1].revents & POLLIN) {
+            for (;;) {
+                sockaddr_in a{};
+                socklen_t len = sizeof a;
+                int fd = forkguard::Guard(accept4(listenFd, reinterpret_cast<sockaddr*>(&a), &len, SOCK_NONBLOCK | SOCK_CLOEXEC));
+                if (fd < 0) break;
+                SetNoDelay(fd);
+                auto l = std::make_unique<Link>();
+                l->fd = fd;
+                l->addr = a.sin_addr.s_addr;
+                l->lastRecv = l->lastSend = now;
+                l->deadline = now + kHelloTimeoutMs;
+                links.push_back(std::move(l));
+            }
+        }
+        for (size_t i = 0; i < order.size(); ++i) {
+            Link& l = *order[i];
+            short re = fds[i + first].revents;
+            if (!l.dead && (re & (POLLIN | POLLHUP | POLLERR))) {
+                uint8_t buf[16384];
+                for (int rounds = 0; rounds < 4 && !l.dead; ++rounds) {
+                    ssize_t k = recv(l.fd, buf, sizeof buf, MSG_DONTWAIT);
+                    if (k > 0) {
+                        l.in.Feed(buf, size_t(k));
+                        l.lastRecv = now;
+                        // A short read took all there was: no second call
+                        // only to hear that nothing is left.
+                        if (size_t(k) < sizeof buf) break;
+                    } else if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                        break;
+                    } else {
+                        l.dead = true;
+                    }
+                }
+                uint8_t kind;
+                const uint8_t* body;
+                size_t size;
+                for (;;) {
+                    NetFrameParser::Status st = l.in.Next(&kind, &body, &size);
+                    if (st == NetFrameParser::kNeedMore) break;
+                    if (st == NetFrameParser::kBad) {
+                        Bad(l, "malformed frame: link closed");
+                        break;
+                    }
+                    OnFrame(l, kind, body, size);
+                    if (l.dead) break;
+                }
+            }
+            if (!l.dead && (re & POLLOUT)) Flush(l, now);
+        }
+        // Timers: keep-alive, silence, unfinished handshakes.
+        for (auto& l : links) {
+            if (l->dead) continue;
+            if (stalled) l->lastRecv = now;   // nothing is read meanwhile: silence means nothing
+            if (l->role == Role::Player && now - l->lastSend >= opt.pingIdleMs && l->out.empty())
+                Queue(*l, kFramePing, nullptr, 0);
+            if (now - l->lastRecv >= opt.linkTimeoutMs) {
+                Diag("a link fell silent: closed");
+                l->dead = true;
+            }
+            if (l->role != Role::Player && now >= l->deadline) l->dead = true;
+            if (!l->dead && l->outPos < l->out.size()) Flush(*l, now);
+        }
+        std::erase_if(pending, [&](const Pending& p) { return now >= p.deadline; });
+        for (size_t i = 0; i < links.size(); ++i)
+            if (links[i]->dead) LoseLink(*links[i]);
+        std::erase_if(links, [](const std::unique_ptr<Link>& l) { return l->dead; });
+        fresh.swap(outbox);
+    }
+    for (auto& r : fresh) undelivered.push_back(std::move(r));
+    Deliver();
+    if (!undelivered.empty()) {
+        // Stalled. Room made before the flag was up had no one to tell:
+        // one more offer sees it.
+        waitingForRoom = true;
+        Deliver();
+        if (undelivered.empty()) waitingForRoom = false;
     }
 }
 
@@ -1078,6 +1149,8 @@ bool NetSession::IsOpen() const {
     std::lock_guard<std::mutex> lock(s_->mu);
     return s_->open;
 }
+bool NetSession::ReadHere(uint32_t waitMs, int alsoFd) { return s_->ReadHere(waitMs, alsoFd); }
+
 void NetSession::Wake() {
     if (s_->waitingForRoom.exchange(false)) s_->WakeThread();
 }
@@ -1117,7 +1190,9 @@ void NetSession::Close() {
         s.WakeThread();
         s.thread.join();
     }
+    std::lock_guard<std::mutex> reading(s.readMu);
     std::lock_guard<std::mutex> lock(s.mu);
+    s.guestUntil = 0;
     // What is still queued goes out within a short bound; then every socket closes.
     uint64_t deadline = NowMs() + 200;
     for (auto& l : s.links) {

@@ -5,6 +5,9 @@
 //
 // Threads: one I/O thread per session reads and writes every socket. It only
 // hands records to the sink; whoever owns the sink acts on them elsewhere.
+// A thread that waits for records may read the sockets itself (ReadHere)
+// while the I/O thread stands aside; a send goes straight to the socket
+// when nothing waits before it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -157,6 +160,14 @@ public:
     bool DropPlayer(int32_t id);
     // The sink has room again.
     void Wake();
+    // A thread that waits for records reads the links itself, instead of
+    // sleeping until the I/O thread hands them over: at most waitMs, until
+    // something arrives or alsoFd (-1: none) becomes readable. The records
+    // reach the sink on this thread, in order with every other. The I/O
+    // thread stands aside meanwhile and for a short lease after, so a caller
+    // that comes back soon keeps the links without a hand-over. False (and
+    // no wait) when the session is not open.
+    bool ReadHere(uint32_t waitMs, int alsoFd = -1);
     // BYE to every peer, then the thread ends and every socket closes.
     // Safe to call twice; the object may then host or join again.
     void Close();

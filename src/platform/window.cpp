@@ -862,6 +862,8 @@ bool WaitWindowEvent(uint32_t ms) {
     return true;
 }
 
+bool WindowSystemInUse() { return S().sdlVideo; }
+
 void WakeWindowEvents() {
     if (!S().sdlVideo) return;
     SDL_Event e{};

@@ -25,6 +25,8 @@ void PumpWindowEvents();
 bool WaitWindowEvent(uint32_t ms);
 // Wakes a WaitWindowEvent in the main thread from another thread.
 void WakeWindowEvents();
+// A window system delivers events (false headless).
+bool WindowSystemInUse();
 // The window procedure's answer to a message for the main window (0 when
 // the window is gone).
 intptr_t DeliverToWindow(const Msg& m);

@@ -14,7 +14,6 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 #include "sprite/sprite.h"
 
@@ -110,13 +109,10 @@ RLE_INLINE void PutEnds32(uint8_t* d, const From& from, int32_t n) {
     std::memcpy(d + n - 16, &e, 16);
 }
 
-template <class From>
-constexpr bool kCopies = std::is_same_v<From, FromBytes>;
-
 // The short runs come first: most runs are short, and one compare sends
 // every run of at most 16 bytes to its two stores. Up to 32 bytes a run is
-// two 16-byte stores; a longer one goes 16 bytes a store, its last 16 bytes
-// stored over the step before.
+// two 16-byte stores, up to 64 four; a longer one goes 16 bytes a store,
+// its last 16 bytes stored over the step before.
 template <class From>
 RLE_INLINE void PutRun(uint8_t* d, const From& from, int32_t n) {
     if (n <= 16) {
@@ -136,9 +132,7 @@ RLE_INLINE void PutRun(uint8_t* d, const From& from, int32_t n) {
         PutEnds<Bytes16>(d, from, n);
         return;
     }
-    // A copy of up to 64 bytes is four stores; a fill goes on by the loop,
-    // which stores 33 to 48 bytes in three.
-    if (kCopies<From> && n <= 64) {
+    if (n <= 64) {
         PutEnds32(d, from, n);
         return;
     }
@@ -146,12 +140,14 @@ RLE_INLINE void PutRun(uint8_t* d, const From& from, int32_t n) {
         from.Long(d, n);
         return;
     }
-    for (int32_t i = 0; i + 16 < n; i += 16) {
-        const Bytes16 w = from.template At<Bytes16>(i);
-        std::memcpy(d + i, &w, 16);
+    // One moving pointer: the walk around this loop keeps its registers.
+    uint8_t* const last = d + (n - 16);
+    const Bytes16 end = from.template At<Bytes16>(n - 16);
+    for (uint8_t* q = d; q < last; q += 16) {
+        const Bytes16 w = from.template At<Bytes16>(int32_t(q - d));
+        std::memcpy(q, &w, 16);
     }
-    const Bytes16 w = from.template At<Bytes16>(n - 16);
-    std::memcpy(d + n - 16, &w, 16);
+    std::memcpy(last, &end, 16);
 }
 
 RLE_INLINE void CopyRun(uint8_t* d, const uint8_t* s, int32_t n) { PutRun(d, FromBytes{s}, n); }
@@ -530,9 +526,16 @@ RLE_INLINE int32_t DrawPart(Scale& scale, Op& op, uint8_t* d, bool literal, cons
     return literal ? scale.Literal(op, d, s, m) : scale.Repeat(op, d, m, v);
 }
 
-// The rest of a row with no edge to test, from d on.
+// The rest of a row with no edge to test, from d on. Most rows open with
+// a gap, and most end with a gap or a literal: the opening gap is passed
+// before the loop, and a gap or literal that the row's end follows ends
+// the row there, so none of them goes round the loop's tests once more.
 template <class Scale, class Op>
 RLE_INLINE const uint8_t* RowFree(Scale& scale, Op& op, const uint8_t* p, uint8_t* d) {
+    if (*p == 0x80) {
+        d += scale.Advance(p[1]);
+        p += 2;
+    }
     for (;;) {
         const uint8_t c = *p++;
         // A repeat or the row's end first: one test tells them from the rest.
@@ -541,10 +544,14 @@ RLE_INLINE const uint8_t* RowFree(Scale& scale, Op& op, const uint8_t* p, uint8_
             d += scale.Repeat(op, d, c, *p++);
         } else if (c == 0x80) {
             d += scale.Advance(*p++);
+            if (*p == 0) return p + 1;
         } else {
             const int32_t n = c & 0x7F;
             d += scale.Literal(op, d, p, n);
             p += n;
+            if constexpr (!Op::kCanStop) {
+                if (*p == 0) return p + 1;
+            }
         }
         if constexpr (Op::kCanStop) {
             if (op.stopped) return p;
@@ -700,10 +707,14 @@ RLE_INLINE const uint8_t* DrawRow(Scale& scale, Op& op, const uint8_t* p, uint8_
 // ---- The walk ----------------------------------------------------------------
 
 // The vertical clip, the row skip, the lock, every drawn row, the unlock.
-// L and R are the clamped column limits the classification chose.
+// L and R are the clamped column limits the classification chose. Each
+// walk is a function of its own that starts on a 64-byte line: where its
+// row loop falls among the fetch lines changes its speed by up to a sixth,
+// and this keeps that place from moving with whatever code the linker puts
+// before it.
 template <Cut kCut, class Scale, class Op>
-void Walk(const Target& t, const Clip& clip, const Sprite* sprite, Scale scale, int32_t x, int32_t y, int32_t L,
-          int32_t R, Op& op) {
+[[gnu::noinline, gnu::aligned(64)]] void Walk(const Target& t, const Clip& clip, const Sprite* sprite, Scale scale,
+                                              int32_t x, int32_t y, int32_t L, int32_t R, Op& op) {
     int32_t T = clip.top;
     if (T < 0)
         T = 0;

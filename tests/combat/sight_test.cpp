@@ -11,6 +11,7 @@
 #include "map/block_index.h"
 #include "map/cells.h"
 #include "map/characters.h"
+#include "map/map_hooks.h"
 #include "map/vehicles.h"
 #include "map/view.h"
 #include "records/soldier.h"
@@ -322,6 +323,43 @@ TEST_F(SightTest, AColumnGivesWhatItsLinesGiveOneByOne) {
     }
     EXPECT_GT(seen, 500);
     EXPECT_GT(steep, 300);
+}
+
+// Cones from eyes all over the busy town, on three levels, every facing and
+// ranges from the usual 16 to beyond the longest shared walk, marked for one
+// nation and with the reveal-all filter: the same cells marked, and as many
+// marks made (each one asks for a view refresh), as the cone always gave.
+TEST_F(SightTest, ConesOverABusyTownMarkWhatTheyAlwaysMarked) {
+    BuildBusyTown();
+    std::fill(std::begin(g_BlockPattern), std::end(g_BlockPattern), uint8_t(0xFF));
+    CurrentSide = 9;   // nobody's side: the filter set here stays
+    static int32_t refreshes;
+    refreshes = 0;
+    MapHooks.GetPendingViewRefresh = [] { return int16_t(0); };
+    MapHooks.SetPendingViewRefresh = [] { ++refreshes; };
+    auto mix = [](uint32_t h, int32_t v) { return (h ^ uint32_t(v)) * 16777619u; };
+    uint32_t marks = 2166136261u;
+    int32_t marked = 0;
+    for (const int16_t filter : {3, 8}) {
+        for (auto& level : g_MapCells)
+            for (auto& row : level)
+                for (MapCell& c : row) c.layer = 0;
+        SetLayerFilter(filter);
+        for (int16_t i = 0; i < 48; ++i) {
+            const int16_t range = i % 12 == 5 ? 32 : i % 4 == 1 ? 20 : 16;
+            VisMarkViewCone(int16_t(1 + (i * 37) % 98), int16_t(1 + (i * 53) % 78), int16_t(i % 3), int16_t(i % 8), range);
+        }
+        EXPECT_EQ(GetLayerFilter(), filter);
+        for (auto& level : g_MapCells)
+            for (auto& row : level)
+                for (MapCell& c : row) {
+                    marks = mix(marks, c.layer);
+                    marked += c.layer != 0;
+                }
+    }
+    EXPECT_EQ(marked, 108658) << "cells marked";
+    EXPECT_EQ(refreshes, 1292) << "marks made";
+    EXPECT_EQ(marks, 3336611434u) << "marks digest";
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -45,12 +46,16 @@
 #include "core/core.h"
 #include "core/hooks.h"
 #include "display/random.h"
+#include "game/control_panel.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
 #include "map/characters.h"
+#include "map/view.h"
 #include "menu/menu.h"
+#include "menu/menu_internal.h"
+#include "mkdata/mkdata.h"
 #include "net/connect_screen.h"
 #include "net/lobby.h"
 #include "net/net.h"
@@ -69,9 +74,11 @@
 #include "program_child.h"
 #include "support/child_process.h"
 #include "support/fixture.h"
+#include "support/png_check.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"
 #include "table_digest.h"
+#include "tactical_fixture.h"
 
 namespace {
 
@@ -88,6 +95,7 @@ struct ChildConfig {
     int turns = 20;
     int dieAt = -1;           // the game turn in which this machine dies
     bool dump = false;
+    bool chat = false;        // the host talks in its first turn instead of the order script
 };
 ChildConfig g_cfg;
 
@@ -312,6 +320,190 @@ std::string Where() {
     return w;
 }
 
+// ---- The chat of the mission: the host's first turn played by hand --------------------------------
+
+// The host's player in its first turn, with the game's own input loop: he
+// looks at the chat window the turn's start opened, scrolls the view at its
+// edge, types a line into the entry field, clicks on the window, closes and
+// opens it with the chat switch, then clicks on the map, which orders a
+// walk and ends the loop. Each machine says what
+// it saw; the parent judges.
+constexpr char kChatText[] = "hello there";
+constexpr char kChatLine[] = "<P0> hello there";
+
+struct ChatCheck {
+    int step = 0;
+    int wait = 0;
+    bool inLoop = false;   // the game's own input loop runs the host's turn
+    bool done = false;
+    bool heard = false;
+    Rect16 window{}, map{};
+    std::vector<uint8_t> window0, map0;
+    int32_t originX = 0, originY = 0;
+};
+ChatCheck g_chat;
+
+int ScreenWidth() {
+    int w = 0, h = 0;
+    plat::GetDesktopSize(&w, &h);
+    return w;
+}
+
+// The pixels of r as the window shows them.
+std::vector<uint8_t> Shown(const Rect16& r) {
+    plat::FlushPresent();
+    const std::vector<uint8_t>& f = plat::PresentedFrame();
+    const int w = ScreenWidth();
+    std::vector<uint8_t> out;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const size_t at = size_t(y) * size_t(w) + size_t(x);
+            out.push_back(at < f.size() ? f[at] : 0);
+        }
+    return out;
+}
+
+int Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+bool ChatListHolds(const char* line) {
+    for (int16_t e = 1; e <= ChatLineCount(); ++e) {
+        char text[kMenuTextSize] = {};
+        if (MenuListGetText(600, e, text, sizeof text) == 1 && std::string(text) == line) return true;
+    }
+    return false;
+}
+
+int16_t ChatWindowOpen() {
+    int16_t on = 0;
+    MenuGetAttr(600, 0, kMenuAttrShown, &on);
+    return on;
+}
+
+// Under a display with KEZ_SHOT_DIR set, the window as a PNG.
+void Shoot(const std::string& name) {
+    const char* dir = std::getenv("KEZ_SHOT_DIR");
+    if (!dir || !*dir || plat::IsHeadless()) return;
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    if (!plat::ReadWindowRGB(&rgb, &w, &h)) return;
+    if (testsupport::WriteCheckedShot(std::string(dir) + "/" + name, rgb, w, h)) Say("SHOT " + name);
+}
+
+void ChatHostPass() {
+    ChatCheck& c = g_chat;
+    if (!c.inLoop || g_PanelState != 2) return;
+    switch (c.step) {
+        case 0: {
+            // The turn's start drew the panel; a few passes for the frame.
+            if (++c.wait < 20) return;
+            Say("CHAT OPEN " + std::to_string(ChatWindowOpen()));
+            c.window = menu_internal::MenuScreenRect(600);
+            const Rect16& p = g_PanelClipRect;
+            const bool inside = c.window.left >= p.left && c.window.right <= p.right && c.window.top >= p.top &&
+                                c.window.bottom <= p.bottom && c.window.right > c.window.left;
+            Say("CHAT INSIDE PANEL " + std::to_string(inside ? 1 : 0));
+            const ViewBlock& v = g_ViewState.view;
+            c.map = Rect16{v.left, v.top, std::min<int16_t>(p.left, int16_t(v.left + v.width)), int16_t(v.top + v.height)};
+            c.window0 = Shown(c.window);
+            c.map0 = Shown(c.map);
+            // The window's own plate in its corner, where no item stands.
+            const int width = c.window.right - c.window.left;
+            const bool plate = c.window0.size() > size_t(width) + 1 &&
+                               c.window0[size_t(width) + 1] == mkdata::Shade(mkdata::Ramp::Grey, 3);
+            Say("CHAT PLATE " + std::to_string(plate ? 1 : 0));
+            // The pointer at an edge of the view the map can move away from.
+            c.originX = v.originX;
+            c.originY = v.originY;
+            const int mx = v.left + std::min<int>(v.width, p.left - v.left) / 2, my = v.top + v.height / 2;
+            if (ViewOriginCanMove(-1, 0)) plat::InjectMouseMove(v.left + 1, my);
+            else if (ViewOriginCanMove(0, -1)) plat::InjectMouseMove(mx, v.top + 1);
+            else plat::InjectMouseMove(mx, v.top + v.height - 2);
+            c.step = 1;
+            c.wait = 0;
+            return;
+        }
+        case 1: {
+            const bool moved = g_ViewState.view.originX != c.originX || g_ViewState.view.originY != c.originY;
+            if (!moved && ++c.wait < 5000) return;
+            Say("SCROLLED " + std::to_string(moved ? 1 : 0));
+            plat::InjectMouseMove(c.map.left + 60, c.map.top + 60);
+            c.step = 2;
+            c.wait = 0;
+            return;
+        }
+        case 2:
+            if (++c.wait < 20) return;
+            Say("CHAT AFTER SCROLL DIFFERS " + std::to_string(Differing(c.window0, Shown(c.window))));
+            Say("MAP AFTER SCROLL DIFFERS " + std::to_string(Differing(c.map0, Shown(c.map))));
+            Shoot("net_chat_scrolled.png");
+            Type(600, 9, kChatText);
+            c.step = 3;
+            c.wait = 0;
+            return;
+        case 3: {
+            if (++c.wait < 20) return;
+            Say("OWN LIST " + std::to_string(ChatListHolds(kChatLine) ? 1 : 0));
+            Say("CHAT WINDOW CHANGED " + std::to_string(Differing(c.window0, Shown(c.window))));
+            // A message row and the window's plate under the rows.
+            Click(600, 1);
+            const int x = c.window.left + 80, y = c.window.bottom - 19;
+            g_clicks.push_back({x, y, 0});
+            c.step = 4;
+            c.wait = 0;
+            return;
+        }
+        case 4: {
+            if (++c.wait < 20) return;
+            const TeamRecord* t = TeamAt(CurrentSide);
+            Say("CHAT CLICKS ORDER " + std::to_string(t ? t->action : -1) + " LOOP " + std::to_string(c.inLoop ? 1 : 0));
+            Shoot("net_chat_line.png");
+            c.window0 = Shown(c.window);
+            Click(4, 53);
+            c.step = 5;
+            c.wait = 0;
+            return;
+        }
+        case 5:
+        case 6: {
+            // The chat switch closes the window, showing the zoom buttons it
+            // covered, and opens it again.
+            if (++c.wait < 20) return;
+            int16_t zoom = 0;
+            MenuGetAttr(2, 19, kAttrEnabled, &zoom);
+            Say(std::string(c.step == 5 ? "SWITCHED OFF" : "SWITCHED ON") + " OPEN " + std::to_string(ChatWindowOpen()) +
+                " ZOOM " + std::to_string(zoom) + " SAME " + std::to_string(Differing(c.window0, Shown(c.window)) == 0 ? 1 : 0));
+            if (c.step == 5) {
+                Shoot("net_chat_closed.png");
+                Click(4, 53);
+                c.step = 6;
+                c.wait = 0;
+                return;
+            }
+            const TeamRecord* t = TeamAt(CurrentSide);
+            // The same click on the map beside the soldier orders a walk.
+            const MsnChar* s = t ? MsnCharAt(t->soldier) : nullptr;
+            static const int kAround[][2] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}, {3, 3}, {-3, -3}, {3, -3}, {-3, 3}};
+            for (const auto& o : kAround) {
+                int px = -1, py = -1;
+                if (!s || !tacticaltest::CellPoint(int16_t(s->cell[0] + o[0]), int16_t(s->cell[1] + o[1]), &px, &py))
+                    continue;
+                if (px < c.map.left + 20 || px >= c.map.right - 20 || py < c.map.top + 20 || py >= c.map.bottom - 20)
+                    continue;
+                g_clicks.push_back({px, py, 0});
+                break;
+            }
+            c.step = 7;
+            return;
+        }
+        default: return;
+    }
+}
+
 void Pass() {
     ++g_passes;
     ++g_stagePasses;
@@ -352,6 +544,11 @@ void Pass() {
         // A message box over the mission (the turn's announcement): its button.
         if (g_stagePasses > 20 && Click(2, 13)) g_stagePasses = 0;
         return;
+    }
+    if (g_cfg.chat && g_cfg.host) ChatHostPass();
+    if (g_cfg.chat && !g_cfg.host && g_PanelState == 2 && !g_chat.heard && ChatListHolds(kChatLine)) {
+        g_chat.heard = true;
+        Say("HEARD \"" + std::string(kChatLine) + "\" CHAT OPEN " + std::to_string(ChatWindowOpen()));
     }
     switch (g_stage) {
         case Stage::Begin: ScriptBegin(); break;
@@ -415,9 +612,26 @@ int16_t TurnEnded() {
     return 0;
 }
 
+// The chat game: the host's first turn is played with the game's own input
+// loop; every other turn ends at once.
+int16_t ChatPlayer() {
+    TeamRecord* t = TeamAt(CurrentSide);
+    if (!t) return 0;
+    if (g_cfg.host && !g_chat.done && CurrentSide == g_NetGameState.ownSlot) {
+        g_chat.inLoop = true;
+        const int16_t r = g_realSteps.TacticalInputLoop();
+        g_chat.inLoop = false;
+        g_chat.done = true;
+        Say("LOOP LEFT ORDER " + std::to_string(t->action));
+        return r;
+    }
+    t->action = ACTION_ENDTURN;
+    return 0;
+}
+
 void InstallPlayer() {
     g_realSteps = g_MissionSteps;
-    g_MissionSteps.TacticalInputLoop = ScriptedPlayer;
+    g_MissionSteps.TacticalInputLoop = g_cfg.chat ? ChatPlayer : ScriptedPlayer;
     g_MissionSteps.CheckMissionEnd = TurnEnded;
     g_MissionSteps.ShowGameDialog = [](const char* text, int16_t type, int16_t tactical) -> int16_t {
         g_dialogOpen = true;
@@ -465,6 +679,8 @@ TEST_F(NetGameChild, PlaysOneMachine) {
     g_cfg.turns = std::getenv("KEZ_NETGAME_TURNS") ? std::atoi(std::getenv("KEZ_NETGAME_TURNS")) : 20;
     g_cfg.dieAt = std::getenv("KEZ_NETGAME_DIE_AT") ? std::atoi(std::getenv("KEZ_NETGAME_DIE_AT")) : -1;
     g_cfg.dump = std::getenv("KEZ_NETGAME_DUMP") != nullptr;
+    g_cfg.chat = std::getenv("KEZ_NETGAME_CHAT") != nullptr;
+    g_chat = ChatCheck{};
     plat::NetSetLoopbackOnly(true);
     signal(SIGUSR1, [](int) { g_asked = 1; });
     orderscript::Reset();
@@ -596,57 +812,67 @@ struct Case {
 
 class NetGame : public ::testing::TestWithParam<Case> {};
 
+// Every machine's output, for a failure's message.
+std::string AllOutput(const std::vector<testsupport::ChildProcess>& kids) {
+    std::string text;
+    for (size_t i = 0; i < kids.size(); ++i) text += "player " + std::to_string(i) + ":\n" + testsupport::ReadFile(kids[i].out);
+    return text;
+}
+
+// Starts a machine per player, each on its own copy of the sample data root
+// with the words given (env(i) for player i, 0 the host), seats the guests
+// one after the other, each once the one before sits, and waits until every
+// machine has ended: "" when all ended by themselves, else what went wrong.
+std::string PlayGame(const std::string& folder, int players, const std::function<std::vector<std::string>(int)>& env,
+                     std::vector<testsupport::ChildProcess>* kids, Clock::time_point deadline) {
+    for (int i = 0; i < players; ++i) {
+        const std::string me = folder + "/p" + std::to_string(i);
+        if (!testsupport::CopySampleRoot(me + "/cd")) return "no copy of the sample data root for player " + std::to_string(i);
+        std::vector<std::string> words = {"KEZ_NETGAME_CHILD=" + std::string(i == 0 ? "host" : "join"),
+                                          "KEZ_NETGAME_NAME=P" + std::to_string(i),
+                                          "KEZ_NETGAME_GO=" + me + "/go",
+                                          "KEZ_NETGAME_GUESTS=" + std::to_string(players - 1),
+                                          "KEZ_LOCK_DIR=" + me + "/lock",
+                                          "KEZ_CDROM=" + me + "/cd"};
+        for (const std::string& w : env(i)) words.push_back(w);
+        kids->push_back(testsupport::SpawnChild("", "NetGameChild.PlaysOneMachine", me + "/out.txt", words, {"KEZ_NETGAME_"}));
+        if (kids->back().pid <= 0) {
+            testsupport::KillChildren(kids);
+            return "player " + std::to_string(i) + " did not start";
+        }
+    }
+    const std::string port = testsupport::WaitForOutput((*kids)[0], "PORT ", deadline);
+    if (port.empty()) {
+        testsupport::KillChildren(kids);
+        return "the host never opened its lobby";
+    }
+    const std::string address = "127.0.0.1:" + std::to_string(std::atoi(port.c_str() + 5));
+    for (int i = 1; i < players; ++i) {
+        testsupport::WriteFile(folder + "/p" + std::to_string(i) + "/go", address);
+        if (testsupport::WaitForOutput((*kids)[size_t(i)], "LOBBY", deadline).empty()) {
+            testsupport::KillChildren(kids);
+            return "player " + std::to_string(i) + " never reached the lobby";
+        }
+    }
+    return WaitForGame(kids, deadline);
+}
+
 TEST_P(NetGame, EveryMachineComputesTheSameTables) {
     if (std::getenv("KEZ_NETGAME_CHILD")) GTEST_SKIP();
     const Case& c = GetParam();
     constexpr int kTurns = 20, kDieAt = 10;
     testsupport::TempDir dir;
-    const std::string folder = dir.path();
     // Only a hang reaches it, and it ends the test before a test runner's
     // own limit (300 s) would, with where each machine stood.
     const auto deadline = Clock::now() + std::chrono::seconds(270);
     std::vector<testsupport::ChildProcess> kids;
-    auto envFor = [&](int i) {
-        const std::string me = folder + "/p" + std::to_string(i);
-        std::vector<std::string> env = {"KEZ_NETGAME_CHILD=" + std::string(i == 0 ? "host" : "join"),
-                                        "KEZ_NETGAME_NAME=P" + std::to_string(i),
-                                        "KEZ_NETGAME_GO=" + me + "/go",
-                                        "KEZ_NETGAME_CLOSE=" + std::string(c.closed),
-                                        "KEZ_NETGAME_GUESTS=" + std::to_string(c.players - 1),
-                                        "KEZ_NETGAME_TURNS=" + std::to_string(kTurns),
-                                        "KEZ_NETGAME_DUMP=1",
-                                        "KEZ_LOCK_DIR=" + me + "/lock",
-                                        "KEZ_CDROM=" + me + "/cd"};
+    const std::string stuck = PlayGame(dir.path(), c.players, [&](int i) {
+        std::vector<std::string> env = {"KEZ_NETGAME_CLOSE=" + std::string(c.closed),
+                                        "KEZ_NETGAME_TURNS=" + std::to_string(kTurns), "KEZ_NETGAME_DUMP=1"};
         if (i == c.dies) env.push_back("KEZ_NETGAME_DIE_AT=" + std::to_string(kDieAt));
         return env;
-    };
-    for (int i = 0; i < c.players; ++i) {
-        const std::string me = folder + "/p" + std::to_string(i);
-        ASSERT_TRUE(testsupport::CopySampleRoot(me + "/cd"));
-        kids.push_back(testsupport::SpawnChild("", "NetGameChild.PlaysOneMachine", me + "/out.txt", envFor(i),
-                                               {"KEZ_NETGAME_"}));
-        ASSERT_GT(kids.back().pid, 0);
-    }
-    auto all = [&] {
-        std::string text;
-        for (size_t i = 0; i < kids.size(); ++i) text += "player " + std::to_string(i) + ":\n" + testsupport::ReadFile(kids[i].out);
-        return text;
-    };
-    // The guests join one after the other, each once the one before sits.
-    const std::string port = testsupport::WaitForOutput(kids[0], "PORT ", deadline);
-    if (port.empty()) {
-        testsupport::KillChildren(&kids);
-        FAIL() << "the host never opened its lobby\n" << all();
-    }
-    const std::string address = "127.0.0.1:" + std::to_string(std::atoi(port.c_str() + 5));
-    for (int i = 1; i < c.players; ++i) {
-        testsupport::WriteFile(folder + "/p" + std::to_string(i) + "/go", address);
-        if (testsupport::WaitForOutput(kids[size_t(i)], "LOBBY", deadline).empty()) {
-            testsupport::KillChildren(&kids);
-            FAIL() << "player " << i << " never reached the lobby\n" << all();
-        }
-    }
-    const std::string stuck = WaitForGame(&kids, deadline);
+    }, &kids, deadline);
+    auto all = [&] { return AllOutput(kids); };
     if (!stuck.empty()) FAIL() << stuck << "\n" << all();
     // The whole run on request, when looking into a case that passes.
     if (std::getenv("KEZ_NETGAME_SHOW")) std::printf("%s", all().c_str());
@@ -720,6 +946,51 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
                              "close door", "wire", "charge", "blow", "hand-to-hand", "first aid", "enter vehicle",
                              "fire vehicle", "support", "sighted stop", "unseen hit", "reaction"})
         EXPECT_GT(effects[kind].first, 0) << kind << " was never carried out:\n" << table;
+}
+
+// Two machines; the host's player talks in his first turn (see ChatHostPass).
+// The chat window lies in the control panel: drawn whole while the view
+// scrolls, its entry field takes a typed line to the other machine's list,
+// a click on it reaches no soldier, while one on the map orders a walk, and
+// the chat switch closes it over the zoom buttons and opens it again.
+TEST(NetChat, TheWindowStaysInThePanelAndALineTypedThereReachesTheOtherPlayer) {
+    if (std::getenv("KEZ_NETGAME_CHILD")) GTEST_SKIP();
+    testsupport::TempDir dir;
+    const auto deadline = Clock::now() + std::chrono::seconds(270);
+    std::vector<testsupport::ChildProcess> kids;
+    const std::string stuck = PlayGame(dir.path(), 2, [](int) {
+        return std::vector<std::string>{"KEZ_NETGAME_CHAT=1", "KEZ_NETGAME_TURNS=1"};
+    }, &kids, deadline);
+    ASSERT_TRUE(stuck.empty()) << stuck << "\n" << AllOutput(kids);
+    if (std::getenv("KEZ_NETGAME_SHOW")) std::printf("%s", AllOutput(kids).c_str());
+    const std::string host = testsupport::ReadFile(kids[0].out), guest = testsupport::ReadFile(kids[1].out);
+    EXPECT_EQ(kids[0].status, 0) << host;
+    EXPECT_EQ(kids[1].status, 0) << guest;
+    // What the host saw, in the order he did it.
+    const std::string kSeen[] = {"CHAT OPEN 1",
+                                 "CHAT INSIDE PANEL 1",
+                                 "CHAT PLATE 1",
+                                 "SCROLLED 1",
+                                 "CHAT AFTER SCROLL DIFFERS 0",
+                                 "OWN LIST 1",
+                                 "CHAT CLICKS ORDER 0 LOOP 1",
+                                 "SWITCHED OFF OPEN 0 ZOOM 1 SAME 0",
+                                 "SWITCHED ON OPEN 1 ZOOM 0 SAME 1",
+                                 "LOOP LEFT ORDER " + std::to_string(ACTION_MOVE)};
+    size_t at = 0;
+    for (const std::string& line : kSeen) {
+        const size_t found = host.find(line + "\n", at);
+        EXPECT_NE(found, std::string::npos) << line << "\n" << host;
+        if (found != std::string::npos) at = found;
+    }
+    // The scroll redrew the map, and the typed line shows in the window.
+    const auto number = [&](const char* word) {
+        const size_t p = host.find(word);
+        return p == std::string::npos ? -1 : std::atoi(host.c_str() + p + std::strlen(word));
+    };
+    EXPECT_GT(number("MAP AFTER SCROLL DIFFERS "), 1000) << host;
+    EXPECT_GT(number("CHAT WINDOW CHANGED "), 0) << host;
+    EXPECT_NE(guest.find(std::string("HEARD \"") + kChatLine + "\" CHAT OPEN 1"), std::string::npos) << guest;
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, NetGame,

@@ -240,6 +240,48 @@ TEST_F(PanelScreen, SpottedEnemiesShowTheirNations) {
     }
 }
 
+// The chat window lies over the panel's level, zoom and turn rows. When
+// another player's order refreshes the fields (first aid) this machine does
+// not redraw the panel: the next menu pass draws only what changed, and
+// nothing under the window may be among it.
+TEST_F(PanelScreen, AFieldRefreshLeavesTheOpenChatWindowWhole) {
+    InterfaceMenuRefresh(0);
+    ASSERT_EQ(g_PanelState, 2);
+    SetPanelInputEnabled(1);   // as every side's turn starts
+    HandleChatMacro(600, 5, "Turn 3: Sgt. Miller", 249, 0);
+    TacticalRefreshView(1);
+    int16_t x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(MenuGetAttr(600, 0, kMenuAttrX, &x) && MenuGetAttr(600, 0, kMenuAttrY, &y) &&
+                MenuGetAttr(600, 0, kMenuAttrWidth, &w) && MenuGetAttr(600, 0, kMenuAttrHeight, &h));
+    ASSERT_GT(w, 0);
+    auto window = [&] {
+        std::vector<uint8_t> out;
+        const uint8_t* px = PortLock(&ScreenPort);
+        if (!px) return out;
+        for (int16_t r = y; r < y + h; ++r)
+            for (int16_t c = x; c < x + w; ++c) out.push_back(px[size_t(r) * size_t(ScreenPort.pitch) + size_t(c)]);
+        PortUnlock(&ScreenPort);
+        return out;
+    };
+    const std::vector<uint8_t> before = window();
+    for (int16_t level : {int16_t(6), int16_t(0)}) {
+        SCOPED_TRACE(level);
+        g_ViewState.view.topLevel = level;
+        TacticalRefreshView(1);
+        const std::vector<uint8_t> shown = window();
+        RefreshInterfacePanel();
+        int16_t menu = 0, item = 0;
+        MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
+        const std::vector<uint8_t> after = window();
+        ASSERT_EQ(after.size(), before.size());
+        size_t differing = 0, fromFirst = 0;
+        for (size_t k = 0; k < after.size(); ++k) differing += after[k] != shown[k], fromFirst += after[k] != before[k];
+        EXPECT_EQ(differing, 0u);
+        // The level buttons under it changed, the window did not.
+        EXPECT_EQ(fromFirst, 0u);
+    }
+}
+
 // The next-soldier command shows the soldier it chose: the view goes to his
 // level and the panel's fields become his, as a click on him does.
 TEST_F(PanelScreen, TheNextSoldierShownTakesOverThePanelsFields) {

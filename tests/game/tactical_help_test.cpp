@@ -42,6 +42,30 @@ void LookAfter() {
     g_after = itemplayer::Centre(g_menu, g_item, &x, &y) ? TipPixels(x, y) : -1;
 }
 
+// The same band compared with the picture before the pointer came to rest:
+// the pixels the help box turned to its colour. Below a panel field the
+// panel itself may already show that colour (the spotted list's well).
+std::vector<uint8_t> g_beforeFrame;
+void KeepFrameBefore() {
+    g_beforeFrame = plat::PresentedFrame();
+    g_before = 0;
+}
+void LookTurnedToTip() {
+    int x = 0, y = 0;
+    const std::vector<uint8_t>& shown = plat::PresentedFrame();
+    const int w = DisplayPort.width, h = DisplayPort.height;
+    g_after = -1;
+    if (!itemplayer::Centre(g_menu, g_item, &x, &y) || g_MenuTable[0].tipBackColour < 0 ||
+        shown.size() < size_t(w) * size_t(h) || g_beforeFrame.size() != shown.size())
+        return;
+    g_after = 0;
+    for (int row = y; row < y + 48 && row < h; ++row)
+        for (int col = std::max(0, x - 300); col < x + 320 && col < w; ++col) {
+            const size_t at = size_t(row) * size_t(w) + size_t(col);
+            g_after += shown[at] != g_beforeFrame[at] && shown[at] == g_MenuTable[0].tipBackColour;
+        }
+}
+
 // The tactical input loop with the script given, until the swap button's
 // order ends its frame; a loop still going long after is a failure, not a hang.
 void RunPanelUntilSwap(screentest::Player& player) {
@@ -115,7 +139,7 @@ TEST_F(TacticalHelp, RestingOnThePanelsButtonsAndFieldsShowsTheirHelp) {
         SCOPED_TRACE(k.name);
         g_menu = k.menu, g_item = k.item;
         g_before = g_after = -1;
-        StartActs({Pause(2), Look(LookBefore), HoverOn(k.menu, k.item), Pause(12), Look(LookAfter),
+        StartActs({Pause(2), Look(KeepFrameBefore), HoverOn(k.menu, k.item), Pause(12), Look(LookTurnedToTip),
                    Look([] { Shoot(g_item == 2 ? "panel_help.png" : g_item == 50 ? "panel_help_record.png" : "panel_help_ap.png"); }),
                    ClickOn(2, 21)});
         RunPanelUntilSwap(player);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -345,30 +346,103 @@ TEST_F(NetSessionTest, MalformedFramesCloseOnlyThatLink) {
     EXPECT_GE(p[0]->session->BadFrames(), 4);
 }
 
+// Whichever thread reads (the I/O thread, or a thread that waits for
+// records and reads the links itself), a full sink stops the reading and the
+// held record is handed over first once there is room.
 TEST_F(NetSessionTest, AFullSinkStopsReadingAndLosesNothing) {
-    auto p = Mesh(2);
-    p[1]->inbox.limit = p[1]->inbox.records.size() + 5;
-    int32_t to = p[1]->session->LocalId();
-    for (uint32_t i = 0; i < 200; ++i) {
-        auto m = Payload(i, 64);
-        ASSERT_EQ(p[0]->session->Send(to, m.data(), m.size()), 0);
-    }
-    std::vector<uint32_t> got;
-    auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (got.size() < 200 && Clock::now() < deadline) {
-        p[1]->inbox.WaitFor([](auto& rs) { return !rs.empty() && rs.back().kind == NetRecordKind::User; }, 200);
-        {
-            std::lock_guard<std::mutex> lock(p[1]->inbox.mu);
-            EXPECT_LE(p[1]->inbox.records.size(), p[1]->inbox.limit);
-            for (auto& r : p[1]->inbox.records)
-                if (r.kind == NetRecordKind::User) got.push_back(Number(r));
-            p[1]->inbox.records.clear();
-            p[1]->inbox.limit = 5;
+    for (const bool readHere : {false, true}) {
+        auto p = Mesh(2);
+        p[1]->inbox.limit = p[1]->inbox.records.size() + 5;
+        int32_t to = p[1]->session->LocalId();
+        for (uint32_t i = 0; i < 200; ++i) {
+            auto m = Payload(i, 64);
+            ASSERT_EQ(p[0]->session->Send(to, m.data(), m.size()), 0);
         }
-        p[1]->session->Wake();
+        std::vector<uint32_t> got;
+        auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (got.size() < 200 && Clock::now() < deadline) {
+            if (readHere)
+                EXPECT_TRUE(p[1]->session->ReadHere(200));
+            else
+                p[1]->inbox.WaitFor([](auto& rs) { return !rs.empty() && rs.back().kind == NetRecordKind::User; }, 200);
+            {
+                std::lock_guard<std::mutex> lock(p[1]->inbox.mu);
+                EXPECT_LE(p[1]->inbox.records.size(), p[1]->inbox.limit);
+                for (auto& r : p[1]->inbox.records)
+                    if (r.kind == NetRecordKind::User) got.push_back(Number(r));
+                p[1]->inbox.records.clear();
+                p[1]->inbox.limit = 5;
+            }
+            p[1]->session->Wake();
+        }
+        ASSERT_EQ(got.size(), 200u) << (readHere ? "read here" : "read by the I/O thread");
+        for (uint32_t i = 0; i < 200; ++i) EXPECT_EQ(got[i], i);
     }
-    ASSERT_EQ(got.size(), 200u);
-    for (uint32_t i = 0; i < 200; ++i) EXPECT_EQ(got[i], i);
+}
+
+// A thread that waits for records may read the links itself; the I/O
+// thread reads whenever it stops. Records cross from one reader to the other
+// many times over a stream of mixed sizes: none is lost, doubled or moved.
+TEST_F(NetSessionTest, ARecordReaderOfItsOwnKeepsTheOrderWithTheIOThread) {
+    // The guest's sink notes which thread delivered each record.
+    struct Seen {
+        std::mutex mu;
+        std::vector<std::pair<uint32_t, std::thread::id>> users;
+    } seen;
+    Peer host, guest;
+    ASSERT_EQ(host.session->Host("Game", "H", false, 0), 0);
+    auto sink = [](void* ctx, const NetRecord& r) {
+        auto* s = static_cast<Seen*>(ctx);
+        if (r.kind != NetRecordKind::User) return true;
+        std::lock_guard<std::mutex> lock(s->mu);
+        s->users.push_back({Number(r), std::this_thread::get_id()});
+        return true;
+    };
+    guest.session->SetSink(sink, &seen);
+    ASSERT_EQ(guest.session->Join(Addr(host), nullptr, "G", 5000), 0);
+    ASSERT_TRUE(host.inbox.WaitCount(NetRecordKind::PlayerCreated, 1));
+    const int32_t to = guest.session->LocalId();
+    constexpr uint32_t kCount = 3000;
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        for (uint32_t i = 0; i < kCount; ++i) {
+            auto m = Payload(i, 4 + (i * 97) % 3000);
+            EXPECT_EQ(host.session->Send(to, m.data(), m.size()), 0);
+            if (i % 64 == 0) std::this_thread::yield();
+        }
+        sent = true;
+    });
+    auto count = [&] {
+        std::lock_guard<std::mutex> lock(seen.mu);
+        return seen.users.size();
+    };
+    // Rounds of reading here, each followed by a stretch in which only the
+    // I/O thread reads (it takes over once the lease ran out).
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (count() < kCount && Clock::now() < deadline) {
+        for (int i = 0; i < 40 && count() < kCount; ++i) EXPECT_TRUE(guest.session->ReadHere(20));
+        const size_t before = count();
+        while (count() == before && !(sent && count() == kCount) && Clock::now() < deadline)
+            std::this_thread::yield();
+    }
+    sender.join();
+    ASSERT_EQ(count(), size_t(kCount));
+    bool here = false, there = false;
+    for (uint32_t i = 0; i < kCount; ++i) {
+        ASSERT_EQ(seen.users[i].first, i);
+        (seen.users[i].second == std::this_thread::get_id() ? here : there) = true;
+    }
+    EXPECT_TRUE(here) << "none was read by the waiting thread";
+    EXPECT_TRUE(there) << "none was read by the I/O thread";
+    guest.session->Close();
+}
+
+TEST_F(NetSessionTest, AClosedSessionIsNotReadHere) {
+    Peer a;
+    EXPECT_FALSE(a.session->ReadHere(60000)) << "never opened";
+    ASSERT_EQ(a.session->Host("Game", "H", false, 0), 0);
+    a.session->Close();
+    EXPECT_FALSE(a.session->ReadHere(60000)) << "closed";
 }
 
 TEST_F(NetSessionTest, ASessionObjectHostsAgainAfterClosing) {
@@ -459,22 +533,35 @@ TEST_F(NetSessionTest, RuleBreakersOnAnOpenLinkAreDropped) {
 }
 
 // Idle links live on PINGs; a link that says nothing at all is dropped.
+// The pings go on while both players' own threads read their links in waits
+// far longer than the timeout.
 TEST_F(NetSessionTest, KeepAliveHoldsIdleLinksAndSilenceEndsThem) {
     plat::NetOptions o;
     // The timeout leaves room for a loaded machine: the peers' pings must
     // hold their link across more than one timeout of silence elsewhere.
     o.pingIdleMs = 10;
     o.linkTimeoutMs = 1200;
-    auto p = Mesh(2, o);
-    int raw = plat::NetRawConnect(p[0]->session->ListenPort());
-    ASSERT_GE(raw, 0);
-    uint8_t ping[5] = {1, 0, 0, 0, plat::kFramePing};
-    ASSERT_TRUE(plat::NetRawSend(raw, ping, 5));   // then silence
-    EXPECT_TRUE(plat::NetRawWaitClosed(raw, 8000));
-    plat::NetRawClose(raw);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_EQ(p[0]->inbox.Count(NetRecordKind::PlayerDestroyed), 0u);
-    EXPECT_EQ(p[1]->session->Players().size(), 2u);
+    for (const bool readHere : {false, true}) {
+        auto p = Mesh(2, o);
+        int raw = plat::NetRawConnect(p[0]->session->ListenPort());
+        ASSERT_GE(raw, 0);
+        uint8_t ping[5] = {1, 0, 0, 0, plat::kFramePing};
+        ASSERT_TRUE(plat::NetRawSend(raw, ping, 5));   // then silence
+        EXPECT_TRUE(plat::NetRawWaitClosed(raw, 8000));
+        plat::NetRawClose(raw);
+        std::atomic<bool> done{false};
+        std::vector<std::thread> readers;
+        if (readHere)
+            for (auto& peer : p)
+                readers.emplace_back([&done, s = peer->session.get()] {
+                    while (!done) EXPECT_TRUE(s->ReadHere(60000));
+                });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        done = true;
+        for (auto& t : readers) t.join();
+        EXPECT_EQ(p[0]->inbox.Count(NetRecordKind::PlayerDestroyed), 0u) << (readHere ? "read here" : "read by the I/O thread");
+        EXPECT_EQ(p[1]->session->Players().size(), 2u) << (readHere ? "read here" : "read by the I/O thread");
+    }
 }
 
 TEST(NetFrames, TheParserTakesFramesAcrossFeedsAndRefusesBadOnes) {

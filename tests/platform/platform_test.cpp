@@ -2,12 +2,19 @@
 // the presenter's frame.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "platform/box_hold.h"
 #include "platform/box_text.h"
+#include "platform/net.h"
 #include "platform/platform.h"
 #include "platform/sdl_keys.h"
+#include "platform/wait_source.h"
 #include "support/fixture.h"
 
 namespace {
@@ -105,6 +112,102 @@ TEST_F(PlatformTest, MessagesPostedFromAnotherThreadArrive) {
     ASSERT_TRUE(plat::PeekMessage(&m, plat::kMainWindow, plat::WM_USER + 1, plat::WM_USER + 1, true));
     EXPECT_EQ(m.wparam, 7u);
     EXPECT_EQ(m.lparam, 8);
+}
+
+// The main thread's wait read by a network session in its place.
+plat::NetSession* g_waitSession = nullptr;
+std::atomic<bool> g_inWaitSource{false};
+bool ReadWaitSession(uint32_t maxMs, int messageFd) {
+    g_inWaitSource = true;
+    return g_waitSession->ReadHere(maxMs, messageFd);
+}
+
+// While a wait source is set, the main thread waits in it: a record on its
+// links ends the wait, whether the main thread read it there (the message its
+// sink posts is seen on return) or the I/O thread took it first (that post
+// wakes the wait), as does a message posted from another thread, however
+// long the wait was meant to be. Keep-alive frames do not end it.
+TEST_F(PlatformTest, AWaitSourceEndsItsWaitForARecordOrAPostedMessage) {
+    using Clock = std::chrono::steady_clock;
+    plat::NetSetLoopbackOnly(true);
+    plat::NetOptions o;
+    for (uint8_t i = 0; i < 16; ++i) o.application.b[i] = uint8_t(i + 1);
+    struct Got {
+        std::atomic<int> users{0};
+    } got;
+    plat::NetSession host(o), guest(o);
+    // The host admits the guest on its own thread once the guest's links
+    // are up: a record sent to the guest before that has nowhere to go.
+    struct Admitted {
+        std::mutex mu;
+        std::condition_variable cv;
+        bool guest = false;
+    } admitted;
+    host.SetSink(
+        [](void* ctx, const plat::NetRecord& r) {
+            auto* a = static_cast<Admitted*>(ctx);
+            if (r.kind == plat::NetRecordKind::PlayerCreated) {
+                std::lock_guard<std::mutex> lock(a->mu);
+                a->guest = true;
+                a->cv.notify_all();
+            }
+            return true;
+        },
+        &admitted);
+    guest.SetSink(
+        [](void* ctx, const plat::NetRecord& r) {
+            auto* g = static_cast<Got*>(ctx);
+            if (r.kind != plat::NetRecordKind::User) return true;
+            ++g->users;
+            // As the game's receive side does: the main thread is told.
+            plat::PostMessage(plat::kMainWindow, plat::WM_USER + 3, 0, 0);
+            return true;
+        },
+        &got);
+    ASSERT_EQ(host.Host("Game", "H", false, 0), 0);
+    ASSERT_EQ(guest.Join("127.0.0.1:" + std::to_string(host.ListenPort()), nullptr, "G", 5000), 0);
+    {
+        std::unique_lock<std::mutex> lock(admitted.mu);
+        ASSERT_TRUE(admitted.cv.wait_for(lock, std::chrono::seconds(30), [&] { return admitted.guest; }));
+    }
+    g_waitSession = &guest;
+    plat::SetWaitSource(ReadWaitSession);
+    struct Case {
+        const char* what;
+        std::function<void()> act;   // on another thread, once the main thread waits
+        std::function<bool()> done;
+    } cases[] = {
+        {"a record",
+         [&] {
+             const uint8_t m[8] = {9, 0, 0, 0, 1, 2, 3, 4};
+             EXPECT_EQ(host.Send(guest.LocalId(), m, sizeof m), plat::kNetOk);
+         },
+         [&] { return got.users == 1; }},
+        {"a posted message", [] { plat::PostMessage(plat::kMainWindow, plat::WM_USER + 2, 0, 0); },
+         [] {
+             plat::Msg m;
+             return plat::PeekMessage(&m, plat::kMainWindow, plat::WM_USER + 2, plat::WM_USER + 2, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        g_inWaitSource = false;
+        std::thread other([&] {
+            const auto giveUp = Clock::now() + std::chrono::seconds(30);
+            while (!g_inWaitSource && Clock::now() < giveUp) std::this_thread::yield();
+            c.act();
+        });
+        // A wait that nothing ends lasts a minute: far beyond the bound.
+        const auto start = Clock::now();
+        while (!c.done() && Clock::now() - start < std::chrono::seconds(30)) plat::WaitMessage(60000);
+        other.join();
+        EXPECT_TRUE(c.done()) << c.what;
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(30)) << c.what << " did not end the wait";
+        plat::FlushMessages();
+    }
+    plat::SetWaitSource(nullptr);
+    guest.Close();
+    host.Close();
+    plat::NetSetLoopbackOnly(false);
 }
 
 TEST_F(PlatformTest, HeadlessBoxesAnswerFromTheScriptThenTheDefault) {

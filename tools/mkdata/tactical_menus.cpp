@@ -267,10 +267,15 @@ MenuFileModel DirMenuFile(const PopupSheet& p, int count) {
 constexpr int kPanelSprites = 240;
 constexpr int X0 = 440, Y0 = 4;
 constexpr Box kPanel{X0, Y0, 200, 472};
-constexpr Box kSpottedBox{X0 + 6, Y0 + 306, 188, 166};
-constexpr Box kChatBox{X0 - 250, Y0 + 330, 244, 138};
-constexpr Box kMinimap{X0 + 8, Y0 + 8, 124, 96};
-
+// The chat window lies in a band across the panel that holds, while it is
+// closed, only what it may cover: the level, zoom and turn rows (the levels
+// have their keys too). The soldier's fields, the commands, the minimap and
+// the spotted list stay in sight while the players talk.
+constexpr Box kChatBox{X0 + 4, Y0 + 103, 192, 95};
+constexpr Box kSpottedBox{X0 + 6, Y0 + 319, 188, 153};
+constexpr Box kMinimap{X0 + 8, Y0 + 4, 124, 96};
+constexpr int kBandRow[3] = {Y0 + 117, Y0 + 143, Y0 + 169};   // levels, zoom, turn
+constexpr int kSoldierTop = Y0 + 201;
 enum Look { kPlate, kLit, kGrey, kField, kBar, kFrame, kIcon };
 struct PanelPicture {
     Box box{X0 + 4, Y0 + 4, 4, 4};
@@ -302,31 +307,35 @@ void Paint(Sheet& s, const PanelPicture& p, int n) {
     Label(s, b, p.text, p.ink);
 }
 
-Box LevelBox(int k) { return {X0 + 136, Y0 + 8 + 13 * k, 56, 12}; }
-Box ZoomBox(int k) { return {X0 + 8 + 32 * k, Y0 + 110, 30, 16}; }
-constexpr Box kZoomIndicator{X0 + 106, Y0 + 110, 86, 16};
-Box CommandBox(int k) { return {X0 + 8 + 47 * k, Y0 + 130, 44, 18}; }
-constexpr Box kPortrait{X0 + 8, Y0 + 152, 44, 52};
-constexpr Box kName{X0 + 56, Y0 + 152, 136, 16};
-constexpr Box kHealth{X0 + 56, Y0 + 172, 136, 10};
-constexpr Box kApLabel{X0 + 56, Y0 + 186, 22, 16};
-Box ApBox(int k) { return {X0 + 80 + 13 * k, Y0 + 186, 12, 16}; }       // tens, units
-constexpr Box kRoundsLabel{X0 + 110, Y0 + 186, 40, 16};
-Box RoundsBox(int k) { return {X0 + 152 + 13 * k, Y0 + 186, 12, 16}; }  // hundreds, tens, units
-constexpr Box kPenaltyTrack{X0 + 80, Y0 + 208, 96, 8};
-constexpr Box kWeapon{X0 + 8, Y0 + 212, 64, 28};
-constexpr Box kSwap{X0 + 80, Y0 + 222, 60, 18};
-Box ModeBox(int k) { return {X0 + 8 + 62 * k, Y0 + 246, 58, 16}; }       // single, mode, auto
-constexpr Box kTurnLabel{X0 + 8, Y0 + 268, 46, 16};
-Box TurnBox(int k) { return {X0 + 56 + 13 * k, Y0 + 268, 12, 16}; }
-constexpr Box kLimitLabel{X0 + 98, Y0 + 268, 40, 16};
-Box LimitBox(int k) { return {X0 + 140 + 13 * k, Y0 + 268, 12, 16}; }
-Box LowerBox(int k) { return {X0 + 8 + 62 * k, Y0 + 288, 58, 18}; }      // record, facing, chat
-Box RowBox(int r) { return {kSpottedBox.x + 16, kSpottedBox.y + 3 + 16 * r, 148, 16}; }
-Box ScrollBox(int k) { return {kSpottedBox.x + 168, kSpottedBox.y + 3 + 144 * k, 16, 16}; }
-Box ChatRow(int r) { return {kChatBox.x + 4, kChatBox.y + 4 + 17 * r, 218, 16}; }
-Box ChatScroll(int k) { return {kChatBox.x + 224, kChatBox.y + 4 + 70 * k, 16, 16}; }
-constexpr Box kChatEntry{X0 - 246, Y0 + 330 + 4 + 17 * 5 + 6, 236, 18};
+// The commands stand in a column beside the minimap.
+Box CommandBox(int k) { return {X0 + 136, Y0 + 4 + 24 * k, 56, 20}; }
+constexpr Box kLevelLabel{X0 + 8, kBandRow[0], 36, 16};
+Box LevelBox(int k) { return {X0 + 46 + 21 * k, kBandRow[0], 20, 16}; }
+Box ZoomBox(int k) { return {X0 + 8 + 32 * k, kBandRow[1], 30, 16}; }
+constexpr Box kZoomIndicator{X0 + 106, kBandRow[1], 86, 16};
+constexpr Box kTurnLabel{X0 + 8, kBandRow[2], 46, 16};
+Box TurnBox(int k) { return {X0 + 56 + 13 * k, kBandRow[2], 12, 16}; }
+constexpr Box kLimitLabel{X0 + 98, kBandRow[2], 40, 16};
+Box LimitBox(int k) { return {X0 + 140 + 13 * k, kBandRow[2], 12, 16}; }
+constexpr Box kPortrait{X0 + 8, kSoldierTop, 44, 52};
+constexpr Box kName{X0 + 56, kSoldierTop, 136, 16};
+constexpr Box kHealth{X0 + 56, kSoldierTop + 20, 136, 10};
+constexpr Box kApLabel{X0 + 56, kSoldierTop + 34, 22, 16};
+Box ApBox(int k) { return {X0 + 80 + 13 * k, kSoldierTop + 34, 12, 16}; }       // tens, units
+constexpr Box kRoundsLabel{X0 + 110, kSoldierTop + 34, 40, 16};
+Box RoundsBox(int k) { return {X0 + 152 + 13 * k, kSoldierTop + 34, 12, 16}; }  // hundreds, tens, units
+constexpr Box kPenaltyTrack{X0 + 80, kSoldierTop + 55, 96, 8};
+constexpr Box kWeapon{X0 + 8, kSoldierTop + 55, 64, 25};
+constexpr Box kSwap{X0 + 80, kSoldierTop + 63, 60, 17};
+Box ModeBox(int k) { return {X0 + 8 + 62 * k, kSoldierTop + 82, 58, 16}; }       // single, mode, auto
+Box LowerBox(int k) { return {X0 + 8 + 62 * k, kSoldierTop + 100, 58, 16}; }     // record, facing, chat
+// A list row holds one line of the list font (its cells are 15 pixels high).
+constexpr int kListRow = 15;
+Box RowBox(int r) { return {kSpottedBox.x + 16, kSpottedBox.y + 2 + kListRow * r, 148, kListRow}; }
+Box ScrollBox(int k) { return {kSpottedBox.x + 168, kSpottedBox.y + 2 + (10 * kListRow - 16) * k, 16, 16}; }
+Box ChatRow(int r) { return {kChatBox.x + 3, kChatBox.y + 2 + kListRow * r, 168, kListRow}; }
+Box ChatScroll(int k) { return {kChatBox.x + 173, kChatBox.y + 2 + (5 * kListRow - 16) * k, 16, 16}; }
+constexpr Box kChatEntry{kChatBox.x + 3, kChatBox.y + 2 + 5 * kListRow + 2, kChatBox.w - 6, 15};
 
 struct PanelNumbers {
     int levelBase[7], zoomIndicator, command[4], portrait, name, health, ap[2], rounds[3],
@@ -351,7 +360,7 @@ std::vector<PanelPicture> PanelPictures(PanelNumbers* nums) {
         pic[size_t(26 + 2 * k)] = {ZoomBox(k), kPlate, kZoom[k], ink};
         pic[size_t(27 + 2 * k)] = {ZoomBox(k), kLit, kZoom[k], lit};
     }
-    for (int k = 0; k < 7; ++k) pic[size_t(33 + k)] = {LevelBox(k), kLit, "Level " + std::to_string(k), lit};
+    for (int k = 0; k < 7; ++k) pic[size_t(33 + k)] = {LevelBox(k), kLit, std::to_string(k), lit};
     // 50-52 auto (item 48), 53-55 single (item 46), 56-58 the mode switch
     // (item 47): each dim, lit, unavailable.
     static const char* kModes[3] = {"Auto", "Single", "Mode"};
@@ -381,7 +390,7 @@ std::vector<PanelPicture> PanelPictures(PanelNumbers* nums) {
     }
     // In the order of the nationality bits 1, 2, 4, 8 and 16.
     static const char* kNations[5] = {"US", "DE", "NEU", "FR", "IT"};
-    for (int k = 0; k < 5; ++k) pic[size_t(231 + k)] = {{kSpottedBox.x + 18, kSpottedBox.y + 5, 28, 12}, kIcon, kNations[k], lit};
+    for (int k = 0; k < 5; ++k) pic[size_t(231 + k)] = {{kSpottedBox.x + 18, kSpottedBox.y + 3, 28, 13}, kIcon, kNations[k], lit};
     // The plates the items stand on, in the numbers no field uses.
     static const int kFree[] = {13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  32,  40,  41,  42,  43,  44,  45,
                                 46,  47,  48,  49,  59,  60,  61,  82,  83,  84,  95,  96,  97,  108, 109, 110, 122,
@@ -393,7 +402,7 @@ std::vector<PanelPicture> PanelPictures(PanelNumbers* nums) {
         pic[size_t(n)] = {b, look, text, colour};
         return n;
     };
-    for (int k = 0; k < 7; ++k) nums->levelBase[k] = plate(LevelBox(k), kPlate, "Level " + std::to_string(k), ink);
+    for (int k = 0; k < 7; ++k) nums->levelBase[k] = plate(LevelBox(k), kPlate, std::to_string(k), ink);
     nums->zoomIndicator = plate(kZoomIndicator, kField, "", 0);
     static const char* kCommands[4] = {"Save", "Map", "Book", "Menu"};
     for (int k = 0; k < 4; ++k) {
@@ -444,6 +453,7 @@ Bytes PanelSheet(PanelNumbers* nums) {
             Label(s, kRoundsLabel, "Rnds", ink);
             Label(s, kTurnLabel, "Turn", ink);
             Label(s, kLimitLabel, "Limit", ink);
+            Label(s, kLevelLabel, "Level", ink);
         }
         ok = ok && s.Add(pic[size_t(n)].box);
     }
