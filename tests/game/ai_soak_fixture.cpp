@@ -13,6 +13,7 @@
 #include "core/hooks.h"
 #include "core/texts.h"
 #include "game/gameflow.h"
+#include "game/tactical_hooks.h"
 #include "map/block_index.h"
 #include "map/map_hooks.h"
 #include "map/tiles.h"
@@ -54,24 +55,11 @@ void AIWorld::SetUp() {
     // What the game's start-up wires between the layers.
     MapHooks.InitSoldierByClass = InitSoldierByClass;
     MapHooks.SetSoldierFacing = SetSoldierFacing;
-    MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
-    MapHooks.RefreshBlockingCell = SB_RefreshCell;
-    MapHooks.RefreshVisibilityCell = VisRefreshCell;
+    // The turn's rules, sight and computer wiring as the game's start-up makes it.
+    FillTurnRulesHooks();
     MapHooks.DifficultyLevel = [] { return int16_t(1); };
     RulesHooks.GameMode = [] { return int16_t(kModeCustom); };
-    RulesHooks.PostCharacterEvent = PostCharacterEvent;
-    RulesHooks.TakeCharacterEvent = TakeCharacterEvent;
-    RulesHooks.AIAddSideMember = AIAddSideMember;
-    RulesHooks.AIBuildSideMembers = AIBuildSideMembers;
-    RulesHooks.AIRemoveSideMember = AIRemoveSideMember;
-    RulesHooks.AIForgetTarget = [](int16_t slot) { AIForgetTarget(slot); };
-    RulesHooks.SB_SetStopBit = SB_SetStopBit;
-    RulesHooks.sightMatrix = &SightMatrix[0][0];
     RulesHooks.ModifyCharAnim = ModifyCharAnim;
-    RulesHooks.VisMarkViewAround = VisMarkViewAround;
-    RulesHooks.RefreshSightMatrix = RefreshSightMatrix;
-    RulesHooks.VisRebuildGrid = VisRebuildGrid;
-    RulesHooks.SB_RebuildGrid = SB_RebuildGrid;
     RulesHooks.KillSoldier = [](int16_t s) { KillSoldier(s); };
     RulesHooks.IsSoldierInStep = [](int16_t n) -> int16_t { return AnimSlotAt(n) ? AnimSlotAt(n)->inStep : 0; };
 }
