@@ -89,8 +89,7 @@ void BlitPanelView() { BlitView(); }
 
 // The panel's clip rectangle between the ports, the panel redrawn and the view shown.
 void RedrawAfterSwitch() {
-    PortCopyRect(&PicPort, &ScreenPort, &g_PanelClipRect, &g_PanelClipRect);
-    RedrawInterfacePanel();
+    RedrawInterfacePanelOverMap();
     BlitPanelView();
 }
 
@@ -606,6 +605,11 @@ void RedrawInterfacePanel() {
     // then every panel item is drawn over it once.
     PortCopyRect(&ScreenPort, &PicPort, &g_PanelClipRect, &g_PanelClipRect);
     RepaintInterfacePanel();
+}
+
+void RedrawInterfacePanelOverMap() {
+    PortCopyRect(&PicPort, &ScreenPort, &g_PanelClipRect, &g_PanelClipRect);
+    RedrawInterfacePanel();
 }
 
 void RepaintInterfacePanel() {

@@ -249,6 +249,11 @@ int16_t InterfacePanelRightClick(int16_t x, int16_t y, int16_t* menu, int16_t* i
 int16_t RefreshInterfacePanel();
 void RefreshPanelActionPoints();
 void RedrawInterfacePanel();
+// The panel drawn again after the view was drawn only in part: the map kept
+// from the last whole drawing goes back under it first, so that the panel's
+// own picture is never kept as the map there (a scroll would carry it onto
+// the map).
+void RedrawInterfacePanelOverMap();
 // Every panel item drawn again over the screen port, on the background saved
 // when the panel was last drawn whole (the fields keep their values).
 void RepaintInterfacePanel();

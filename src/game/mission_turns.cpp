@@ -511,11 +511,7 @@ int16_t ExecuteAction() {
         UpdateAnimSlotRect(s);
         if (g_PanelState == 2) {
             RedrawAnimSlotArea(s, 0);
-            // The panel is drawn again over what lies under it: taking the
-            // screen as that would keep the panel's own picture as the map
-            // there, and the next scroll would carry it onto the map.
-            PortCopyRect(&PicPort, &ScreenPort, &g_PanelClipRect, &g_PanelClipRect);
-            RedrawInterfacePanel();
+            RedrawInterfacePanelOverMap();
             BlitView();
         } else {
             RedrawAnimSlotArea(s, 1);

@@ -308,12 +308,9 @@ void UpdateMapCursor() {
         if (g_PanelState == 2) {
             int32_t sx = 0, sy = 0;
             CellToView(g_ViewState.cursor.x, g_ViewState.cursor.y, g_ViewState.cursor.level, &sx, &sy);
-            // Only the cursor's cells were drawn again: the panel goes back
-            // over what lay under it, not over its own picture.
-            if (PointInRect(g_PanelClipRect, sx + 64, sy) || PointInRect(g_PanelClipRect, sx + 64, sy + 32)) {
-                PortCopyRect(&PicPort, &ScreenPort, &g_PanelClipRect, &g_PanelClipRect);
-                RedrawInterfacePanel();
-            }
+            // Only the cursor's cells were drawn again.
+            if (PointInRect(g_PanelClipRect, sx + 64, sy) || PointInRect(g_PanelClipRect, sx + 64, sy + 32))
+                RedrawInterfacePanelOverMap();
         }
     }
     const TeamRecord* t = TeamAt(CurrentSide);
