@@ -433,6 +433,31 @@ void DrawTabbedText(const std::string& line, ImVec2 at, float step) {
     }
 }
 
+// A multi-line edit breaks its lines at spaces to fit its box, so every word
+// typed stays in sight. The breaks are shown only: the text keeps a space
+// there (a mission text holds each of its texts on one line).
+void WrapAtSpaces(char* text, float width) {
+    for (char* p = text; *p; ++p)
+        if (*p == '\n') *p = ' ';
+    const char* line = text;
+    char* lastSpace = nullptr;
+    for (char* p = text;; ++p) {
+        if (*p != ' ' && *p != 0) continue;
+        if (lastSpace && ImGui::CalcTextSize(line, p).x > width) {
+            *lastSpace = '\n';
+            line = lastSpace + 1;
+        }
+        if (*p == 0) break;
+        lastSpace = p;
+    }
+}
+
+int RewrapWhileTyping(ImGuiInputTextCallbackData* data) {
+    WrapAtSpaces(data->Buf, *static_cast<const float*>(data->UserData));
+    data->BufDirty = true;   // same length, same cursor: only spaces and breaks swapped
+    return 0;
+}
+
 void DrawUpDownFor(BuilderDialog* dlg, const DlgControl& edit, std::vector<DlgAction>* acts) {
     for (DlgControl& ud : dlg->controls) {
         if (ud.kind != CtlKind::UpDown || ud.buddy != edit.id || !ud.visible) continue;
@@ -471,13 +496,24 @@ void DrawDialogControls(BuilderDialog* dlg) {
             ImGui::TextUnformatted(Latin1ToUtf8(c.text).c_str());
             break;
         case CtlKind::Edit: {
-            char buf[2048];
+            // Room for the longest text in two-byte characters.
+            char buf[4096];
             std::snprintf(buf, sizeof buf, "%s", Latin1ToUtf8(c.text).c_str());
             ImGuiInputTextFlags f = c.readOnly ? ImGuiInputTextFlags_ReadOnly : 0;
             const float w = c.width > 0 ? c.width : (c.multiLine ? 360.0f : 120.0f);
             ImGui::SetNextItemWidth(w);
-            bool changed = c.multiLine ? ImGui::InputTextMultiline("##e", buf, sizeof buf, ImVec2(w, 120), f)
-                                       : ImGui::InputText("##e", buf, sizeof buf, f);
+            bool changed = false;
+            if (c.multiLine) {
+                const ImGuiStyle& st = ImGui::GetStyle();
+                float lineWidth = w - 2 * st.FramePadding.x - st.ScrollbarSize;
+                WrapAtSpaces(buf, lineWidth);
+                changed = ImGui::InputTextMultiline("##e", buf, sizeof buf, ImVec2(w, 120),
+                                                    f | ImGuiInputTextFlags_CallbackEdit, RewrapWhileTyping,
+                                                    &lineWidth);
+                std::replace(buf, buf + std::strlen(buf), '\n', ' ');
+            } else {
+                changed = ImGui::InputText("##e", buf, sizeof buf, f);
+            }
             plat::DialogMarkItem(mark);
             if (changed) acts.push_back({DlgAction::SetText, c.id, 0, Utf8ToLatin1(buf)});
             DrawUpDownFor(dlg, c, &acts);

@@ -296,6 +296,11 @@ void MapPopupMenu() {
                 if (ImGui::BeginPopup("##mappopup", ImGuiWindowFlags_NoSavedSettings)) {
                     const uint16_t id = DrawMapPopupRows();
                     if (id) result = id;
+                    // Esc takes the popup away and chooses nothing.
+                    if (!id && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
+                        ImGui::CloseCurrentPopup();
+                        result = 0;
+                    }
                     ImGui::EndPopup();
                 } else if (frame > 1) {
                     result = 0;   // dismissed

@@ -56,8 +56,9 @@ struct DialogState {
     bool modelessRendered = false;
     int modelessFramesWanted = 0;
     unsigned buttonsOwned = 0;             // mouse buttons that went down on a modeless window
-    std::bitset<512> keysOwned;            // keys that went down into a modeless text field
+    std::bitset<512> keysOwned;            // keys that went down into a modeless text field or menu
     bool pointerOver = false;
+    bool closeMenus = false;               // Esc went down while a menu was dropped down
 
     SDL_Renderer* fontRenderer = nullptr;
     SDL_Texture* fontTexture = nullptr;
@@ -175,6 +176,17 @@ bool TextFieldActive() {
     return g && g->ActiveId != 0 && g->ActiveId == g->InputTextState.ID;
 }
 
+// A menu or list of a modeless window is dropped down: like a menu bar's
+// menu loop, it has the keyboard until it closes.
+bool MenuOpen() {
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    if (!g || g->OpenPopupStack.Size == 0) return false;
+    // One the last frame drew: a popup left open by a modal loop that ended
+    // is no menu on the screen.
+    const ImGuiWindow* w = g->OpenPopupStack.back().Window;
+    return w && w->Active;
+}
+
 bool OwnsKeys() {
     const DialogState& d = D();
     return d.active || (!d.modeless.empty() && TextFieldActive());
@@ -278,7 +290,9 @@ bool ModelessInput(const Msg& m) {
                 break;
             case WM_KEYDOWN:
             case WM_SYSKEYDOWN:
-                if (TextFieldActive() && m.wparam < d.keysOwned.size()) {
+                if ((TextFieldActive() || MenuOpen()) && m.wparam < d.keysOwned.size()) {
+                    // Esc takes a dropped-down menu away, as it does anywhere.
+                    if (m.wparam == VK_ESCAPE && !TextFieldActive()) d.closeMenus = true;
                     SetKey(io, m.wparam, true);
                     d.keysOwned.set(m.wparam);
                     taken = true;
@@ -294,7 +308,7 @@ bool ModelessInput(const Msg& m) {
                 break;
             case WM_CHAR:
             case WM_SYSCHAR:
-                if (TextFieldActive()) {
+                if (TextFieldActive() || MenuOpen()) {
                     unsigned c = unsigned(m.wparam & 0xFF);
                     if (m.message == WM_CHAR && c >= 0x20 && c != 0x7F) io.AddInputCharacter(c);
                     taken = true;
@@ -460,6 +474,8 @@ void CollectModelessRects() {
 void RunModelessFrame() {
     DialogState& d = D();
     BeginFrame();
+    if (d.closeMenus) ImGui::ClosePopupsOverWindow(nullptr, false);
+    d.closeMenus = false;
     BuildModelessWindows(false);
     EndFrame();
     d.modelessRendered = true;
@@ -527,6 +543,7 @@ int RunModalDialog(const std::function<int()>& frame, void (*pump)(), int closeR
     ClearInput();
     d.buttonsOwned = 0;
     d.keysOwned.reset();
+    d.closeMenus = false;
     d.modelessFramesWanted = kSettleFrames;   // where the modeless windows are now
     if (WindowSystemActive()) SDL_ShowCursor(pointerWas);
     RepaintWindow();   // the picture without the dialog
@@ -601,6 +618,7 @@ void CloseModelessWindow(int id) {
         d.modelessRects.clear();
         d.buttonsOwned = 0;
         d.keysOwned.reset();
+        d.closeMenus = false;
         d.pointerOver = false;
         if (!d.active) ClearInput();
     }
@@ -669,6 +687,7 @@ void ResetDialogsForTests() {
     d.modelessFramesWanted = 0;
     d.buttonsOwned = 0;
     d.keysOwned.reset();
+    d.closeMenus = false;
     d.pointerOver = false;
     d.script.clear();
     d.frameHook = nullptr;

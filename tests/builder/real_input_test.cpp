@@ -2,6 +2,8 @@
 // the places the dialogs and menus drew their controls, keys through the
 // platform's event queue; results read from the map and the records.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include "map/tokens.h"
 #include "map/vehicles.h"
 #include "rules/equipment.h"
+#include "rules/mapfiles.h"
 #include "support/child_process.h"
 #include "support/dialog_user.h"
 #include "support/sample_root.h"
@@ -213,6 +216,88 @@ TEST_F(RealInput, DeletingATurretSparesSoldierZero) {
     EXPECT_TRUE(user_.Done());
     EXPECT_LT(FindVehicleAtCell(tx, ty, 0), 0) << "the turret is gone";
     EXPECT_EQ(FindCharacterAtCell(sx, sy, 0), 0) << "soldier 0 stays";
+}
+
+// Esc takes a dropped-down menu of the menu bar away, and so it does the map
+// popup; while a menu is down the keys are the menu's, not the map's.
+TEST_F(RealInput, EscTakesMenusAwayAndKeysWaitForTheMenuToClose) {
+    const int16_t level = g_ViewState.cursor.level;
+    ASSERT_TRUE(ClickItem("menu:File"));
+    Steps(2);
+    ASSERT_TRUE(testsupport::Visible("cmd:40141"));
+    Keys('A', "a");   // with no menu down: the cursor one level up
+    KeyPasses();
+    EXPECT_EQ(g_ViewState.cursor.level, level) << "a key typed into the menu reached the map";
+    EXPECT_TRUE(testsupport::Visible("cmd:40141"));
+    Keys(plat::VK_ESCAPE);
+    Steps(3);
+    EXPECT_FALSE(testsupport::Visible("cmd:40141")) << "Esc left the File menu down";
+    // A submenu goes with its menu.
+    ChooseMenu({"menu:View", "menu:View/View"});
+    Steps(2);
+    ASSERT_TRUE(testsupport::Visible("cmd:40127"));
+    Keys(plat::VK_ESCAPE);
+    Steps(3);
+    EXPECT_FALSE(testsupport::Visible("cmd:40127"));
+    EXPECT_FALSE(testsupport::Visible("menu:View/View"));
+    // The menus closed, the key is the map's again.
+    Keys('A', "a");
+    KeyPasses();
+    EXPECT_EQ(g_ViewState.cursor.level, level + 1);
+
+    // The map popup: Esc ends its loop at once and chooses nothing.
+    SetEditMode(11);
+    int frames = 0;
+    bool pressed = false;
+    plat::SetDialogFrameHook([&](int n) {
+        frames = n;
+        if (!pressed && testsupport::Visible("menu:popup/Delete")) {
+            testsupport::Press(plat::VK_ESCAPE);
+            pressed = true;
+        }
+        if (n > 600) plat::InjectCloseRequest();   // the test ends even when Esc does nothing
+    });
+    ClickAt(500, 400, 3);
+    Steps(3);
+    plat::SetDialogFrameHook(nullptr);
+    EXPECT_TRUE(pressed) << "the map popup never showed";
+    EXPECT_LT(frames, 100) << "the map popup stayed up after Esc";
+    EXPECT_EQ(g_Builder.popupOpen, 0);
+    EXPECT_EQ(GetEditMode(), 11);
+    EXPECT_EQ(CountCells(CELL_MINE), 0);
+}
+
+// A long mission description typed into Mission Setup breaks into lines
+// that fit its box, so all of it can be read, and it is kept as typed: the
+// breaks are only shown.
+TEST_F(RealInput, TheMissionDescriptionWrapsInItsBoxAndKeepsItsSpaces) {
+    const std::string typed =
+        "Take the village at the crossroads before dawn and hold the stone bridge over the river "
+        "until the relief column arrives from the south. Keep the radio man alive and his set working.";
+    // The text as the box shows it, read while the box has the keyboard.
+    std::vector<std::string> lines;
+    user_.Then([] { return testsupport::Visible("1108"); }, [&] {
+        testsupport::Click("1108");
+        plat::InjectText(typed.c_str());
+    });
+    int waited = 0;
+    user_.Then([&] { return ++waited > 4; }, [&] {
+        const ImGuiInputTextState& st = ImGui::GetCurrentContext()->InputTextState;
+        std::string shown;
+        for (int i = 0; i < st.CurLenW; ++i) shown += char(st.TextW[i]);
+        lines.assign(1, "");
+        for (char c : shown) {
+            if (c == '\n') lines.emplace_back();
+            else lines.back() += c;
+        }
+    });
+    ClickWhenShown(&user_, "1114");
+    Keys('B', nullptr, true);
+    RunUser();
+    // The box is 460 pixels wide: about sixty letters a line.
+    EXPECT_GE(lines.size(), 3u) << "the description runs on in one line past the box's edge";
+    for (const std::string& l : lines) EXPECT_LE(ImGui::CalcTextSize(l.c_str()).x, 460.0f) << l;
+    EXPECT_EQ(g_MissionText.briefing, typed);
 }
 
 // File > New lists the sets of the data root wherever the builder was
