@@ -3,6 +3,7 @@
 #include "builder/dialogs.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -644,8 +645,13 @@ int32_t RunBuilderDialog(BuilderDialog* dlg) {
                 ImGui::End();
             }
             if (!open && !dlg->ended) CloseBox(dlg);
-            if (!dlg->ended && !scripted && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
-                ApplyDlgAction(dlg, {DlgAction::Esc, 0, 0, {}});
+            if (!dlg->ended && !scripted && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
+                // Esc on a dropped-down list takes the list away, not the dialog.
+                if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
+                    ImGui::ClosePopupsOverWindow(nullptr, false);
+                else
+                    ApplyDlgAction(dlg, {DlgAction::Esc, 0, 0, {}});
+            }
             if (scripted && !dlg->ended) {
                 if (next < script.size() && script[next].kind == DlgAction::Shot) {
                     shotPath = script[next++].text;

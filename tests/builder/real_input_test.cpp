@@ -267,6 +267,27 @@ TEST_F(RealInput, EscTakesMenusAwayAndKeysWaitForTheMenuToClose) {
     EXPECT_EQ(CountCells(CELL_MINE), 0);
 }
 
+// Esc on a dropped-down list of a dialog takes the list away and leaves the
+// dialog open with what was set in it: the information token's condition is
+// then chosen and stored.
+TEST_F(RealInput, EscOnADialogsDropDownListKeepsTheDialog) {
+    ChooseMenu({"menu:Utilities", "cmd:40016"});
+    ClickAt(400, 480);
+    KeyPasses();
+    int16_t tx = 0, ty = 0;
+    CellUnder(400, 480, &tx, &ty);
+    const int16_t token = FindInfoTokenAtCell(tx, ty, 0);
+    ASSERT_GE(token, 0);
+    for (const char* n : {"menu:popup/Edit", "cmd:40367", "1009"}) ClickWhenShown(&user_, n);
+    user_.Then([] { return testsupport::Visible("1009:4"); }, [] { testsupport::Press(plat::VK_ESCAPE); });
+    user_.Then([] { return !testsupport::Visible("1009:4") && testsupport::Visible("1114"); }, [] {});
+    for (const char* n : {"1009", "1009:4", "1114"}) ClickWhenShown(&user_, n);
+    ClickAt(400, 480, 3);
+    KeyPasses();
+    EXPECT_TRUE(user_.Done()) << "Esc closed the dialog with its list";
+    EXPECT_EQ(GetInfoTokenCondition(token), 4);
+}
+
 // A long mission description typed into Mission Setup breaks into lines
 // that fit its box, so all of it can be read, and it is kept as typed: the
 // breaks are only shown.
