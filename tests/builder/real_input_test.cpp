@@ -18,6 +18,7 @@
 #include "rules/item_rules.h"
 #include "builder_fixture.h"
 #include "core/dataroot.h"
+#include "display/ports.h"
 #include "mkdata/sample_map.h"
 #include "map/characters.h"
 #include "map/map.h"
@@ -286,6 +287,23 @@ TEST_F(RealInput, EscOnADialogsDropDownListKeepsTheDialog) {
     KeyPasses();
     EXPECT_TRUE(user_.Done()) << "Esc closed the dialog with its list";
     EXPECT_EQ(GetInfoTokenCondition(token), 4);
+}
+
+// A new map on the "Village streets and houses" set: the Objects window
+// (F6) shows the set's walls and objects (the sets before its four tanks).
+TEST_F(RealInput, TheVillageSetsObjectsWindowShowsItsWalls) {
+    for (const char* n : {"1261", "1241", "1227:2", "1114"}) ClickWhenShown(&user_, n);
+    ChooseMenu({"menu:File", "cmd:40141"});
+    ASSERT_TRUE(user_.Done());
+    ASSERT_STREQ(MapName(), "Msn03");
+    Keys(plat::VK_F1 + 5);
+    KeyPasses();
+    Steps(3);
+    // The window's picture: its rectangle of the GENERAL port.
+    int drawn = 0;
+    for (int y = 0; y < 341; ++y)
+        for (int x = 160; x < 288; ++x) drawn += GeneralPort.pixels[size_t(y) * size_t(GeneralPort.pitch) + size_t(x)] != 0;
+    EXPECT_GT(drawn, 1000) << "the Objects window is empty";
 }
 
 // A long mission description typed into Mission Setup breaks into lines

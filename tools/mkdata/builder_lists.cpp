@@ -121,9 +121,10 @@ bool MakeBuilderLists(std::vector<NamedFile>* out) {
     for (NamedFile& f : BuilderListFiles()) out->push_back(std::move(f));
     out->push_back({"Pic/Builder.PCX", BuilderPicture()});
     out->push_back({"Data/Highlite.rmp", HighlightTable()});
-    // The last four centre sets are the tanks of the builder's Tanks window.
+    // The last four centre sets are the tanks of the builder's Tanks window;
+    // the Objects window shows the wall and object sets before them.
     AddText(out, "Sets/Msn02.set", SetFile("Msn02.set", "Open fields, low walls and four tanks", true));
-    AddText(out, "Sets/Msn03.set", SetFile("Msn03.set", "Village streets and houses"));
+    AddText(out, "Sets/Msn03.set", SetFile("Msn03.set", "Village streets and houses", true));
     return true;
 }
 
