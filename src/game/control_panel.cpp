@@ -850,7 +850,12 @@ int16_t HandleChatMacro(int16_t menuId, int16_t rows, const char* text, int16_t 
     // Held lines go first, so that the list keeps the order the lines came in.
     if (menuId == kChat) AddHeldChatLines();
     const int16_t added = AddChatRows(l);
-    if (added < 0 && menuId == kChat) g_heldLines.push_back(l);
+    if (added < 0 && menuId == kChat) {
+        // No more wait than the list keeps: a peer who talks on while the
+        // panel stays away does not grow them without end.
+        if (g_heldLines.size() >= size_t(kTrimAt)) g_heldLines.erase(g_heldLines.begin());
+        g_heldLines.push_back(l);
+    }
     if (added > 0 || (added < 0 && menuId == kChat)) PlayEffectSound(kLineSound);
     return 1;
 }
