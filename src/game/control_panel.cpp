@@ -65,6 +65,17 @@ constexpr int16_t kTextLeaveNetGame = 73;
 
 int16_t g_rememberedTarget = -1;
 int16_t g_lineCount = 0;
+
+// Lines that come while the panel's menus are not loaded: the turn's
+// announcement on the host, whose panel slides in only as its side's turn
+// begins, or a chat line while the mission book or the game menu is open.
+// A line is cut into rows as wide as the list's row item, so it waits for
+// the panel and is added, in the order the lines came, when it is loaded.
+struct HeldLine {
+    std::string text;
+    int16_t menuId, rows, value, value2;
+};
+std::vector<HeldLine> g_heldLines;
 StormState g_storm;
 bool g_stormBusy = false;
 
@@ -778,24 +789,28 @@ void SetZoomButtonsEnabled(int16_t on) {
 
 // ---- The message list -----------------------------------------------------------------------
 int16_t ClearChatList() {
+    g_heldLines.clear();
     int16_t removed = 0, slot = 0;
     while (MenuListFind(kChat, &slot, 1) == 1 && MenuListRemove(kChat, slot) == 1) ++removed;
     return removed > 0 ? 1 : 0;
 }
 
-int16_t HandleChatMacro(int16_t menuId, int16_t rows, const char* text, int16_t value, int16_t value2) {
-    std::string line = text ? text : "";
-    if (line.size() > kChatLineMax) line.resize(kChatLineMax);
-    CSoundEngine* engine = CS_GetEngine();
-    const int16_t sound = ChatMacroSound(line.c_str(), engine ? engine->SoundCount() : 0);
-    if (sound > 0) PlayEffectSound(sound);
+namespace {
+// Whether the panel's menus are loaded: a slid-out panel's menus keep their
+// table but not their pictures, so its rows have no width to cut a line to.
+bool ChatRowsLoaded(int16_t menuId) { return g_PanelState == 2 && MenuFindItem(menuId, 1) != nullptr; }
+
+// Adds the line's rows to the list: how many, -1 when the list's menu is
+// not loaded.
+int16_t AddChatRows(const HeldLine& l) {
+    if (!ChatRowsLoaded(l.menuId)) return -1;
     if (g_lineCount == 0) ClearChatList();
     // Bounded in entries: a long line wraps into several, so one trim may not
     // be enough after it.
     while (g_lineCount >= kTrimAt) {
         for (int16_t k = 0; k < kTrimCount && g_lineCount > 0; ++k) {
             int16_t slot = 0;
-            if (MenuListFind(menuId, &slot, 1) != 1 || MenuListRemove(menuId, slot) != 1) {
+            if (MenuListFind(l.menuId, &slot, 1) != 1 || MenuListRemove(l.menuId, slot) != 1) {
                 g_lineCount = 0;
                 break;
             }
@@ -804,16 +819,44 @@ int16_t HandleChatMacro(int16_t menuId, int16_t rows, const char* text, int16_t 
     }
     MenuListEntry e;
     MenuListEntryInit(&e);
-    e.listKey = menuId;
+    e.listKey = l.menuId;
     e.tag = g_lineCount;
-    e.textColour = value;
-    e.data = value2;
-    const int16_t added = MenuListAddWrappedAt(menuId, 1, rows, &e, line.c_str());
+    e.textColour = l.value;
+    e.data = l.value2;
+    const int16_t added = MenuListAddWrappedAt(l.menuId, 1, l.rows, &e, l.text.c_str());
     if (added > 0) {
         g_lineCount = int16_t(g_lineCount + added);
-        MenuListShowLast(menuId, rows);
-        PlayEffectSound(kLineSound);
+        MenuListShowLast(l.menuId, l.rows);
     }
+    return added;
+}
+}  // namespace
+
+void AddHeldChatLines() {
+    if (g_heldLines.empty() || !ChatRowsLoaded(kChat)) return;
+    // Moved out first: the first line into an empty list clears the list.
+    std::vector<HeldLine> held;
+    held.swap(g_heldLines);
+    for (const HeldLine& l : held) AddChatRows(l);
+}
+
+int16_t HandleChatMacro(int16_t menuId, int16_t rows, const char* text, int16_t value, int16_t value2) {
+    HeldLine l{text ? text : "", menuId, rows, value, value2};
+    if (l.text.size() > kChatLineMax) l.text.resize(kChatLineMax);
+    CSoundEngine* engine = CS_GetEngine();
+    const int16_t sound = ChatMacroSound(l.text.c_str(), engine ? engine->SoundCount() : 0);
+    if (sound > 0) PlayEffectSound(sound);
+    if (l.text.empty()) return 1;
+    // Held lines go first, so that the list keeps the order the lines came in.
+    if (menuId == kChat) AddHeldChatLines();
+    const int16_t added = AddChatRows(l);
+    if (added < 0 && menuId == kChat) {
+        // No more wait than the list keeps: a peer who talks on while the
+        // panel stays away does not grow them without end.
+        if (g_heldLines.size() >= size_t(kTrimAt)) g_heldLines.erase(g_heldLines.begin());
+        g_heldLines.push_back(l);
+    }
+    if (added > 0 || (added < 0 && menuId == kChat)) PlayEffectSound(kLineSound);
     return 1;
 }
 
@@ -914,6 +957,7 @@ void ResetControlPanelForTests() {
     g_ChatEntryFlag = 0;
     g_rememberedTarget = -1;
     g_lineCount = 0;
+    g_heldLines.clear();
     g_storm = StormState{};
     g_stormBusy = false;
     ResetStormSteps();

@@ -59,6 +59,9 @@ void RefreshPanelTurnDigits();
 void RefreshPanelPenaltyGauge();
 void RefreshPanelWeaponModes();
 int16_t ClearChatList();
+// Adds the lines that came while the panel's menus were not loaded, once
+// they are (the panel's load calls it).
+void AddHeldChatLines();
 void SetZoomButtonsEnabled(int16_t on);
 void ShowPanelForTurnOwner();
 // The order commands hidden (items 2, 3, 4 and 50).

@@ -14,6 +14,7 @@
 #include "display/palette.h"
 #include "display/pcx.h"
 #include "display/ports.h"
+#include "game/control_panel.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/encyclopedia.h"
@@ -341,7 +342,7 @@ void ShowBeginPanel(int16_t choice) {
 void RunBeginMenu() {
     if (g_NetGameState.netGame) {
         NetResetReplies();
-        MenuListRemove(kMenuListChatKey, -1);
+        ClearChatList();
         g_NetGameState.netGame = 0;
         NetClose();
     }

@@ -14,6 +14,7 @@
 #include "core/log.h"
 #include "core/texts.h"
 #include "display/ports.h"
+#include "game/control_panel.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
 #include "game/screen_support.h"
@@ -165,6 +166,7 @@ void InterfaceMenuRefresh(int16_t slide) {
     MenuSetAttr(kPanelMenu, 1, kAttrSprite2, first);
     MenuSetAttr(kPanelMenu, 1, kAttrSprite, second);
     MenuWrapSetHangingIndent(2);
+    AddHeldChatLines();
     MenuListShowLast(600, 5);
     g_MinimapViewFrame = Rect16{};
     if (slide) PlayEffectSound(107);

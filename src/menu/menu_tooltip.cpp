@@ -123,6 +123,28 @@ int16_t MenuDrawFrame(Port* port, int16_t x, int16_t y, int16_t width, int16_t h
     return 1;
 }
 
+namespace {
+// Draws the box in r, saving what it covers into the save port first (and
+// putting back what the box before it covered).
+void DrawBox(Port* save, Port* target, const Rect16& r, const char* text, int16_t fontArea, int16_t colour,
+             int16_t background) {
+    if (g_tip.onScreen) menu_internal::CopyClamped(save, target, g_tip.shownRect);
+    menu_internal::CopyClamped(target, save, r);
+    CursorAround(true);
+    if (background != -1) {
+        PortFillRect(target, &r, uint8_t(background & 0xFF));
+        MenuDrawFrame(target, int16_t(r.left + 1), int16_t(r.top + 1), int16_t(r.right - r.left - 3),
+                      int16_t(r.bottom - r.top - 3), colour);
+    }
+    MenuSetFontColor(fontArea, colour, 1);
+    MenuDrawText(target, fontArea, text, int16_t(r.left + 3), int16_t(r.top + 3));
+    CursorAround(false);
+    g_tip.previousRect = g_tip.shownRect;
+    g_tip.shownRect = r;
+    g_tip.onScreen = true;
+}
+}  // namespace
+
 int16_t MenuTooltipDraw(Port* save, Port* anchorPort, Port* target, Rect16* outRect, const char* text,
                         int16_t fontArea, int16_t colour, int16_t background, int16_t x, int16_t y) {
     (void)anchorPort;
@@ -157,20 +179,7 @@ int16_t MenuTooltipDraw(Port* save, Port* anchorPort, Port* target, Rect16* outR
         // is refused, which would leave this one on the screen.
         if (r.top < a.top) return 0;
     }
-    if (g_tip.onScreen) menu_internal::CopyClamped(save, target, g_tip.shownRect);
-    menu_internal::CopyClamped(target, save, r);
-    CursorAround(true);
-    if (background != -1) {
-        PortFillRect(target, &r, uint8_t(background & 0xFF));
-        MenuDrawFrame(target, int16_t(r.left + 1), int16_t(r.top + 1), int16_t(r.right - r.left - 3),
-                      int16_t(r.bottom - r.top - 3), colour);
-    }
-    MenuSetFontColor(fontArea, colour, 1);
-    MenuDrawText(target, fontArea, text, int16_t(r.left + 3), int16_t(r.top + 3));
-    CursorAround(false);
-    g_tip.previousRect = g_tip.shownRect;
-    g_tip.shownRect = r;
-    g_tip.onScreen = true;
+    DrawBox(save, target, r, text, fontArea, colour, background);
     if (outRect) *outRect = r;
     return 1;
 }
@@ -200,10 +209,14 @@ int16_t MenuTooltipUpdate(Port* target, Port* anchorPort, Port* save) {
         // A box whose first draw was refused has no place to be drawn again
         // (its empty rectangle would put it at the screen's top left corner).
         if (Empty(g_tip.shownRect)) return 0;
-        Rect16 out;
-        MenuTooltipDraw(save, anchorPort, target, &out, g_tip.text, g_tip.fontArea, g_tip.colour,
-                        g_MenuTable[0].tipBackColour, g_tip.shownRect.left, g_tip.shownRect.top);
-        MenuAddDirtyRect2(&out);
+        // Drawn again in the same rectangle: placed afresh from its corner,
+        // a box that was pulled in from the right edge (two pixels wider)
+        // came out narrower, and its first draw's right edge stayed on the
+        // screen after it went.
+        const Rect16 r = g_tip.shownRect;
+        if (target && g_tip.text[0] && std::strcmp(g_tip.text, "NULL") != 0)
+            DrawBox(save, target, r, g_tip.text, g_tip.fontArea, g_tip.colour, g_MenuTable[0].tipBackColour);
+        MenuAddDirtyRect2(&r);
         return 1;
     }
     if (!g_tip.forced && CountdownClocks[kMenuHoverClock] > 0) return 0;

@@ -416,6 +416,10 @@ void ChatHostPass() {
             const bool plate = c.window0.size() > size_t(width) + 1 &&
                                c.window0[size_t(width) + 1] == mkdata::Shade(mkdata::Ramp::Grey, 3);
             Say("CHAT PLATE " + std::to_string(plate ? 1 : 0));
+            // The turn's announcement went to the list before the host's
+            // panel slid in for his side's turn.
+            const std::string own = "Turn " + std::to_string(g_GameTurnCounter) + ": " + g_cfg.name + " moves.";
+            Say("OWN TURN LINE " + std::to_string(ChatListHolds(own.c_str()) ? 1 : 0));
             // The pointer at an edge of the view the map can move away from.
             c.originX = v.originX;
             c.originY = v.originY;
@@ -949,7 +953,8 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
 }
 
 // Two machines; the host's player talks in his first turn (see ChatHostPass).
-// The chat window lies in the control panel: drawn whole while the view
+// The host's list holds the announcement of his own turn, made before his
+// panel was loaded. The chat window lies in the control panel: drawn whole while the view
 // scrolls, its entry field takes a typed line to the other machine's list,
 // a click on it reaches no soldier, while one on the map orders a walk, and
 // the chat switch closes it over the zoom buttons and opens it again.
@@ -970,6 +975,7 @@ TEST(NetChat, TheWindowStaysInThePanelAndALineTypedThereReachesTheOtherPlayer) {
     const std::string kSeen[] = {"CHAT OPEN 1",
                                  "CHAT INSIDE PANEL 1",
                                  "CHAT PLATE 1",
+                                 "OWN TURN LINE 1",
                                  "SCROLLED 1",
                                  "CHAT AFTER SCROLL DIFFERS 0",
                                  "OWN LIST 1",

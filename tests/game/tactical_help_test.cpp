@@ -255,6 +255,61 @@ TEST_P(TacticalHelpAt, ThePanelsHelpStandsBesideThePointer) {
     }
 }
 
+// The pointer rests on a panel button until its help box shows, then goes
+// back onto the map: the panel shows again exactly what it showed before.
+// The boxes stand over the panel's lists and fields; the chat switch's and
+// the facing button's reach the screen's right edge and are pulled in.
+std::vector<uint8_t> g_panelBefore;
+int g_panelLeft = -1;   // pixels of the panel the box left changed, -1 before the look
+int g_boxSeen = 0;
+std::vector<uint8_t> ShownPanel() {
+    const std::vector<uint8_t>& shown = plat::PresentedFrame();
+    const Rect16 r = g_PanelClipRect;
+    const int w = DisplayPort.width;
+    std::vector<uint8_t> out;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const size_t at = size_t(y) * size_t(w) + size_t(x);
+            out.push_back(at < shown.size() ? shown[at] : 0);
+        }
+    return out;
+}
+constexpr int kMapX = 120, kMapY = 120;
+void PointerOnMap() { plat::InjectMouseMove(kMapX, kMapY); }
+
+TEST_P(TacticalHelpAt, APanelButtonsHelpBoxLeavesNothingBehindWhenThePointerGoes) {
+    InterfaceMenuRefresh(0);
+    ASSERT_EQ(g_PanelState, 2);
+    const struct {
+        const char* name;
+        int16_t menu, item;
+    } cases[] = {{"chat switch", 4, 53}, {"record button", 2, 50}, {"facing button", 2, 52},
+                 {"minimap", 2, 1}, {"save button", 2, 2}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        g_menu = k.menu, g_item = k.item;
+        g_panelLeft = -1;
+        g_boxSeen = 0;
+        StartActs({Look(PointerOnMap), Pause(12), Look([] { g_panelBefore = ShownPanel(); }), HoverOn(k.menu, k.item),
+                   Pause(12), Look([] {
+                       // The frame puts back what the box covers in its draw port
+                       // once the box was shown: its place is kept.
+                       Rect16 box;
+                       MenuTooltipShown(&box);
+                       g_boxSeen = box.right > box.left && box.bottom > box.top;
+                   }),
+                   Look(PointerOnMap), Pause(12), Look([] {
+                       const std::vector<uint8_t> now = ShownPanel();
+                       g_panelLeft = now.size() == g_panelBefore.size() ? 0 : -2;
+                       for (size_t i = 0; i < now.size() && g_panelLeft >= 0; ++i) g_panelLeft += now[i] != g_panelBefore[i];
+                   }),
+                   ClickOn(2, 21)});
+        RunPanelUntilSwap(player);
+        EXPECT_EQ(g_boxSeen, 1) << "the help box was shown";
+        EXPECT_EQ(g_panelLeft, 0) << "pixels of the panel changed after the box went";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, TacticalHelpAt,
                          ::testing::Values(std::pair<int, int>{640, 480}, std::pair<int, int>{800, 600},
                                            std::pair<int, int>{1024, 768}),

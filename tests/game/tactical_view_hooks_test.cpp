@@ -47,6 +47,7 @@
 #include "menu/game_dialog.h"
 #include "mkdata/sample_map.h"
 #include "net/net.h"
+#include "net/qndplay.h"
 #include "platform/platform.h"
 #include "records/action_code.h"
 #include "records/items.h"
@@ -391,6 +392,52 @@ TEST_F(GameHooks, AReactionLineReachesThePanelsMessageList) {
     }
     EXPECT_EQ(AnimViewHooks.SidePlayerName(-1), std::string());
     EXPECT_EQ(AnimViewHooks.SidePlayerName(kNetSlots), std::string());
+}
+
+// Chat lines that reach a machine while its panel's menus are not loaded (a
+// sub-screen open, or the host before his panel first slides in) wait, and
+// show in the order they came once the panel is loaded again; lines that
+// come while it is loaded go straight in, after them.
+TEST_F(GameHooks, ChatLinesThatComeWhileThePanelIsNotLoadedShowOnceItIs) {
+    g_GameMode = kModeNetwork;
+    g_NetGameState.ownSlot = 0;
+    const int32_t savedMission = g_NetGameState.netMission;
+    g_NetGameState.netMission = 1;
+    auto arrive = [](const char* text) {
+        uint8_t m[kChatMessageSize] = {};
+        m[0] = 2;
+        std::memcpy(m + 4, text, std::strlen(text));
+        NetChatHandler(m, kChatMessageSize, 7, 0);
+    };
+    auto listed = [] {
+        std::vector<std::string> rows;
+        for (int16_t n = 1; n <= ChatLineCount(); ++n) {
+            char text[kMenuTextSize] = {};
+            if (MenuListGetText(600, n, text, sizeof text) == 1) rows.push_back(text);
+        }
+        return rows;
+    };
+    ShowPanel();
+    arrive("<P1> one");
+    SlideInterfacePanelOut(0);
+    ASSERT_EQ(g_PanelState, 1);
+    arrive("<P1> two");
+    arrive("<P2> three");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"<P1> one"})) << "no row is cut before the panel is there";
+    InterfaceMenuRefresh(0);
+    arrive("<P1> four");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"<P1> one", "<P1> two", "<P2> three", "<P1> four"}));
+    // The window shows the last of them.
+    char last[kMenuTextSize] = {};
+    int16_t row = 0;
+    for (int16_t item = 1; item <= 5; ++item) {
+        int16_t entry = 0;
+        if (MenuGetAttr(600, item, kAttrState, &entry) == 1 && entry > 0) row = entry;
+    }
+    ASSERT_GT(row, 0);
+    MenuListGetText(600, row, last, sizeof last);
+    EXPECT_STREQ(last, "<P1> four");
+    g_NetGameState.netMission = savedMission;
 }
 
 // A look that marks newly seen cells in the view raises the full redraw of
