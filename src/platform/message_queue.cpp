@@ -66,16 +66,21 @@ bool Matches(const Msg& m, Wnd w, uint32_t first, uint32_t last) {
 
 void PushMessage(const Msg& m) {
     Queue& q = Q();
+    int wakeFd = -1;
     {
         std::lock_guard<std::mutex> lock(q.mutex);
         q.messages.push_back(m);
+        // Read under the lock: the waiter makes and arms the descriptor
+        // before it looks at the queue under the same lock, so a post it
+        // does not see there finds the descriptor armed and made. (The main
+        // thread does not wait while it posts.)
+        if (g_postFdArmed.load() && !IsMainThread()) wakeFd = g_postFd.load();
     }
     // Told after the lock is let go, so the woken waiter does not block on it.
     q.posted.notify_all();
-    // The main thread does not wait while it posts.
-    if (g_postFdArmed.load() && !IsMainThread() && !g_postFdSignalled.exchange(true)) {
+    if (wakeFd >= 0 && !g_postFdSignalled.exchange(true)) {
         uint64_t one = 1;
-        (void)!write(g_postFd.load(), &one, sizeof one);
+        (void)!write(wakeFd, &one, sizeof one);
     }
 }
 
@@ -135,7 +140,12 @@ uint32_t NextTimerDue() {
 namespace {
 // The main thread's wait in the wait source; false when it did not wait.
 bool WaitInSource(uint32_t maxMs) {
-    if (g_postFd.load() < 0) g_postFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    {
+        // Made under the queue's lock, which a posting thread takes before
+        // it reads the descriptor.
+        std::lock_guard<std::mutex> lock(Q().mutex);
+        if (g_postFd.load() < 0) g_postFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    }
     const int fd = g_postFd.load();
     if (fd < 0) return false;
     auto drain = [fd] {
