@@ -180,7 +180,9 @@ public:
     // A line from height ez to tz, |tz - ez| <= Steps() <= kMaxSteps: as
     // the plain walk of CheckLineOfSight.
     int16_t Walk(int32_t ez, int32_t tz) {
-        // The smoke is a cell's: looked up where the line enters a cell.
+        // A step adds its cell's smoke. Read at every step, not only where
+        // the line enters a cell: the same values, and no branch on entering,
+        // which follows no pattern a predictor learns.
         const int32_t sum = WalkHeight(ez, tz, [this](int32_t k, int16_t cz) {
             return int32_t(GetCellSmokeLevel(cx_[k], cy_[k], cz));
         });
@@ -190,34 +192,32 @@ public:
     // A cone's line from height ez to tz, |tz - ez| <= Steps() <= kMaxSteps:
     // as VisMarkSightLine's walk, the same marks in the same order.
     void Mark(int32_t ez, int32_t tz, uint8_t bit) {
-        WalkHeight(ez, tz, [this, bit](int32_t k, int16_t cz) {
-            const MapCell* c = CellAt(cx_[k], cy_[k], cz);
-            if (c && !(c->layer & bit) && MarkCellLayer(cx_[k], cy_[k], cz) == 1) DrawMinimapCell(cx_[k], cy_[k]);
+        int16_t lastZ = 0;
+        WalkHeight(ez, tz, [this, bit, &lastZ](int32_t k, int16_t cz) {
+            // A cell is marked (and drawn) where the line enters it.
+            if (k == 0 || entered_[k] || cz != lastZ) {
+                lastZ = cz;
+                const MapCell* c = CellAt(cx_[k], cy_[k], cz);
+                if (c && !(c->layer & bit) && MarkCellLayer(cx_[k], cy_[k], cz) == 1) DrawMinimapCell(cx_[k], cy_[k]);
+            }
             return int32_t(0);
         });
     }
 
 private:
-    // The walk of a line's height along the path: enter(k, cz) is told of
-    // each cell the line enters and answers what each of its steps there
-    // adds; the stops met add their obscurity. The sum, from 15 on where a
-    // stop ends the walk.
-    template <class Enter>
-    int32_t WalkHeight(int32_t ez, int32_t tz, Enter enter) {
+    // The walk of a line's height along the path: step(k, cz) is told of
+    // each step's cell and answers what the step adds; the stops met add
+    // their obscurity. The sum, from 15 on where a stop ends the walk.
+    template <class Step>
+    int32_t WalkHeight(int32_t ez, int32_t tz, Step step) {
         float pz = float(ez) + 0.5f;
         const float sz = n_ > 0 ? float(tz - ez) / float(n_) : 0.0f;
-        int32_t sum = 0, each = 0;
-        int16_t lastZ = 0;
+        int32_t sum = 0;
         for (int32_t k = 0; k < n_; ++k) {
             if (k == have_) Extend();
             pz += sz;
             const int16_t z = int16_t(int32_t(pz));
-            const int16_t cz = SubToCell(z);
-            if (k == 0 || entered_[k] || cz != lastZ) {
-                each = enter(k, cz);
-                lastZ = cz;
-            }
-            sum += each;
+            sum += step(k, SubToCell(z));
             if (uint32_t(z) < uint32_t(kSubZ) && ((column_[k] >> z) & 1u)) {
                 sum += VisObscurity(x_[k], y_[k], z);
                 if (sum >= 15) return sum;
@@ -234,7 +234,10 @@ private:
         y_[k] = int16_t(int32_t(py_));
         cx_[k] = SubToCell(x_[k]);
         cy_[k] = SubToCell(y_[k]);
-        entered_[k] = k > 0 && (cx_[k] != cx_[k - 1] || cy_[k] != cy_[k - 1]);
+        // Bitwise, not short-circuit: no branch (the first step compares
+        // with itself).
+        const int32_t before = k > 0 ? k - 1 : 0;
+        entered_[k] = (cx_[k] != cx_[before]) | (cy_[k] != cy_[before]);
         // Outside the grid's columns nothing stops (Column answers 0).
         column_[k] = grid_ ? grid_->Column(x_[k], y_[k]) : 0;
     }
