@@ -180,9 +180,24 @@ public:
     // A line from height ez to tz, |tz - ez| <= Steps() <= kMaxSteps: as
     // the plain walk of CheckLineOfSight.
     int16_t Walk(int32_t ez, int32_t tz) {
+        float pz = float(ez) + 0.5f;
+        const float sz = HeightStep(ez, tz);
+        // The steps where this line is at the sub-level the last line from
+        // the same eye was at are the same sub-cells, so the same smoke and
+        // stops: its sum there is the one kept. A sum from 15 on stays so.
+        int32_t k = 0, sum = 0;
+        if (ez == keptEye_) {
+            for (float next = pz + sz; k < kept_ && int16_t(int32_t(next)) == keptZ_[k]; next += sz) {
+                pz = next;
+                ++k;
+            }
+            if (k > 0) sum = keptSum_[k - 1];
+            if (sum >= 15) return 0;
+        }
+        keptEye_ = ez;
         // The smoke is a cell's: looked up where the line enters a cell.
-        const int32_t sum = WalkHeight(ez, tz, [this](int32_t k, int16_t cz) {
-            return int32_t(GetCellSmokeLevel(cx_[k], cy_[k], cz));
+        sum = WalkHeight<true>(k, pz, sz, sum, [this](int32_t at, int16_t cz) {
+            return int32_t(GetCellSmokeLevel(cx_[at], cy_[at], cz));
         });
         return sum >= 15 ? 0 : int16_t(sum + 1);
     }
@@ -190,7 +205,7 @@ public:
     // A cone's line from height ez to tz, |tz - ez| <= Steps() <= kMaxSteps:
     // as VisMarkSightLine's walk, the same marks in the same order.
     void Mark(int32_t ez, int32_t tz, uint8_t bit) {
-        WalkHeight(ez, tz, [this, bit](int32_t k, int16_t cz) {
+        WalkHeight<false>(0, float(ez) + 0.5f, HeightStep(ez, tz), 0, [this, bit](int32_t k, int16_t cz) {
             const MapCell* c = CellAt(cx_[k], cy_[k], cz);
             if (c && !(c->layer & bit) && MarkCellLayer(cx_[k], cy_[k], cz) == 1) DrawMinimapCell(cx_[k], cy_[k]);
             return int32_t(0);
@@ -198,30 +213,36 @@ public:
     }
 
 private:
-    // The walk of a line's height along the path: enter(k, cz) is told of
-    // each cell the line enters and answers what each of its steps there
-    // adds; the stops met add their obscurity. The sum, from 15 on where a
-    // stop ends the walk.
-    template <class Enter>
-    int32_t WalkHeight(int32_t ez, int32_t tz, Enter enter) {
-        float pz = float(ez) + 0.5f;
-        const float sz = n_ > 0 ? float(tz - ez) / float(n_) : 0.0f;
-        int32_t sum = 0, each = 0;
+    float HeightStep(int32_t ez, int32_t tz) const { return n_ > 0 ? float(tz - ez) / float(n_) : 0.0f; }
+
+    // The walk of a line's height along the path from step `from`, at
+    // height pz with the sum so far: enter(k, cz) is told of each cell the
+    // line enters (and of the first step's) and answers what each of its
+    // steps there adds; the stops met add their obscurity. The sum, from 15
+    // on where a stop ends the walk. kKeep keeps the line's sub-levels and
+    // sums for the next line from the eye.
+    template <bool kKeep, class Enter>
+    int32_t WalkHeight(int32_t from, float pz, float sz, int32_t sum, Enter enter) {
+        int32_t each = 0;
         int16_t lastZ = 0;
-        for (int32_t k = 0; k < n_; ++k) {
+        for (int32_t k = from; k < n_; ++k) {
             if (k == have_) Extend();
             pz += sz;
             const int16_t z = int16_t(int32_t(pz));
             const int16_t cz = SubToCell(z);
-            if (k == 0 || entered_[k] || cz != lastZ) {
+            if (k == from || entered_[k] || cz != lastZ) {
                 each = enter(k, cz);
                 lastZ = cz;
             }
             sum += each;
-            if (uint32_t(z) < uint32_t(kSubZ) && ((column_[k] >> z) & 1u)) {
-                sum += VisObscurity(x_[k], y_[k], z);
-                if (sum >= 15) return sum;
+            const bool stop = uint32_t(z) < uint32_t(kSubZ) && ((column_[k] >> z) & 1u);
+            if (stop) sum += VisObscurity(x_[k], y_[k], z);
+            if constexpr (kKeep) {
+                keptZ_[k] = z;
+                keptSum_[k] = sum;
+                kept_ = k + 1;
             }
+            if (stop && sum >= 15) return sum;
         }
         return sum;
     }
@@ -245,6 +266,10 @@ private:
     int16_t x_[kMaxSteps], y_[kMaxSteps], cx_[kMaxSteps], cy_[kMaxSteps];
     bool entered_[kMaxSteps];
     uint32_t column_[kMaxSteps];
+    // The last kept line: its eye height, steps walked, sub-levels and sums.
+    int32_t keptEye_ = -1, kept_ = 0;
+    int16_t keptZ_[kMaxSteps];
+    int32_t keptSum_[kMaxSteps];
 };
 
 }  // namespace
