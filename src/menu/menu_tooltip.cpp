@@ -123,6 +123,30 @@ int16_t MenuDrawFrame(Port* port, int16_t x, int16_t y, int16_t width, int16_t h
     return 1;
 }
 
+namespace {
+
+// One box in a rectangle already placed: the box before it put back, what
+// the new one covers saved, the box and its text drawn.
+void DrawBoxAt(Port* save, Port* target, const Rect16& r, const char* text, int16_t fontArea, int16_t colour,
+               int16_t background) {
+    if (g_tip.onScreen) menu_internal::CopyClamped(save, target, g_tip.shownRect);
+    menu_internal::CopyClamped(target, save, r);
+    CursorAround(true);
+    if (background != -1) {
+        PortFillRect(target, &r, uint8_t(background & 0xFF));
+        MenuDrawFrame(target, int16_t(r.left + 1), int16_t(r.top + 1), int16_t(r.right - r.left - 3),
+                      int16_t(r.bottom - r.top - 3), colour);
+    }
+    MenuSetFontColor(fontArea, colour, 1);
+    MenuDrawText(target, fontArea, text, int16_t(r.left + 3), int16_t(r.top + 3));
+    CursorAround(false);
+    g_tip.previousRect = g_tip.shownRect;
+    g_tip.shownRect = r;
+    g_tip.onScreen = true;
+}
+
+}  // namespace
+
 int16_t MenuTooltipDraw(Port* save, Port* anchorPort, Port* target, Rect16* outRect, const char* text,
                         int16_t fontArea, int16_t colour, int16_t background, int16_t x, int16_t y) {
     (void)anchorPort;
@@ -157,20 +181,7 @@ int16_t MenuTooltipDraw(Port* save, Port* anchorPort, Port* target, Rect16* outR
         // is refused, which would leave this one on the screen.
         if (r.top < a.top) return 0;
     }
-    if (g_tip.onScreen) menu_internal::CopyClamped(save, target, g_tip.shownRect);
-    menu_internal::CopyClamped(target, save, r);
-    CursorAround(true);
-    if (background != -1) {
-        PortFillRect(target, &r, uint8_t(background & 0xFF));
-        MenuDrawFrame(target, int16_t(r.left + 1), int16_t(r.top + 1), int16_t(r.right - r.left - 3),
-                      int16_t(r.bottom - r.top - 3), colour);
-    }
-    MenuSetFontColor(fontArea, colour, 1);
-    MenuDrawText(target, fontArea, text, int16_t(r.left + 3), int16_t(r.top + 3));
-    CursorAround(false);
-    g_tip.previousRect = g_tip.shownRect;
-    g_tip.shownRect = r;
-    g_tip.onScreen = true;
+    DrawBoxAt(save, target, r, text, fontArea, colour, background);
     if (outRect) *outRect = r;
     return 1;
 }
@@ -200,10 +211,12 @@ int16_t MenuTooltipUpdate(Port* target, Port* anchorPort, Port* save) {
         // A box whose first draw was refused has no place to be drawn again
         // (its empty rectangle would put it at the screen's top left corner).
         if (Empty(g_tip.shownRect)) return 0;
-        Rect16 out;
-        MenuTooltipDraw(save, anchorPort, target, &out, g_tip.text, g_tip.fontArea, g_tip.colour,
-                        g_MenuTable[0].tipBackColour, g_tip.shownRect.left, g_tip.shownRect.top);
-        MenuAddDirtyRect2(&out);
+        // Drawn again in the rectangle it has: placed afresh from its
+        // corner, a box pulled in from the right edge would come out
+        // narrower and leave the first one's right edge on the screen.
+        const Rect16 at = g_tip.shownRect;
+        DrawBoxAt(save, target, at, g_tip.text, g_tip.fontArea, g_tip.colour, g_MenuTable[0].tipBackColour);
+        MenuAddDirtyRect2(&at);
         return 1;
     }
     if (!g_tip.forced && CountdownClocks[kMenuHoverClock] > 0) return 0;

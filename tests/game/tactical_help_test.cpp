@@ -148,6 +148,43 @@ TEST_F(TacticalHelp, RestingOnThePanelsButtonsAndFieldsShowsTheirHelp) {
     }
 }
 
+// The help box of a button near the panel's right edge is pulled left to
+// end inside the screen; the frames after keep it in place. Once the pointer
+// leaves, not a pixel of any of its draws is left on the panel.
+Rect16 g_box{};
+void KeepBox() {
+    MenuTooltipShown(&g_box);
+    LookTurnedToTip();
+}
+void LeaveThePanel() { plat::InjectMouseMove(100, 100); }
+int g_left = -1;   // pixels of the box's rectangle (and a margin) that differ from before it showed
+void LookWhatIsLeft() {
+    const std::vector<uint8_t>& shown = plat::PresentedFrame();
+    const int w = DisplayPort.width, h = DisplayPort.height;
+    g_left = -1;
+    if (shown.size() != g_beforeFrame.size() || shown.size() < size_t(w) * size_t(h)) return;
+    g_left = 0;
+    for (int row = std::max(0, g_box.top - 4); row < std::min(h, g_box.bottom + 4); ++row)
+        for (int col = std::max(0, g_box.left - 4); col < std::min(w, g_box.right + 4); ++col)
+            g_left += shown[size_t(row) * size_t(w) + size_t(col)] != g_beforeFrame[size_t(row) * size_t(w) + size_t(col)];
+}
+
+TEST_F(TacticalHelp, AHelpBoxAtThePanelsRightEdgeLeavesNothingBehind) {
+    InterfaceMenuRefresh(0);
+    ASSERT_EQ(g_PanelState, 2);
+    for (int16_t item : {int16_t(2), int16_t(5)}) {
+        SCOPED_TRACE(item);
+        g_menu = 2, g_item = item;
+        g_box = Rect16{};
+        g_before = g_after = g_left = -1;
+        StartActs({Pause(2), Look(KeepFrameBefore), HoverOn(2, item), Pause(16), Look(KeepBox), Look(LeaveThePanel),
+                   Pause(8), Look(LookWhatIsLeft), ClickOn(2, 21)});
+        RunPanelUntilSwap(player);
+        ASSERT_GT(g_after, 100) << "the box was shown";
+        EXPECT_EQ(g_left, 0) << "the panel shows what it showed before the box";
+    }
+}
+
 // ---- Larger screens ------------------------------------------------------------------------
 
 // The help box as it stands once the pointer rested, and where the pointer was.
