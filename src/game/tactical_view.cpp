@@ -417,7 +417,13 @@ int16_t ShowPathToTarget(int16_t showCost) {
     const TeamRecord* t = TeamAt(CurrentSide);
     if (!t || !IsSoldierAlive(t->soldier)) return -1;
     const MsnChar* c = MsnCharAt(t->soldier);
-    if (FindPathForCharacter(t->soldier, t->targetX, t->targetY, t->targetZ) <= 0) return 0;
+    const int16_t length = FindPathForCharacter(t->soldier, t->targetX, t->targetY, t->targetZ);
+    // The search takes the soldiers off the map and puts them back with
+    // their drawing marks cleared; a shown path is looked at with no order
+    // and no new sighting after it, so the marks go back to what the
+    // screen's side saw before, or every soldier vanishes from the view.
+    RedrawTeamSighting(0);
+    if (length <= 0) return 0;
     const PathNode* pool = PathDisplayPool();
     if (showCost) {
         int32_t total = 0;
