@@ -1,6 +1,7 @@
 // The help boxes over the tactical view: resting the pointer on an entry of
 // the popup of orders or on a control panel button shows its help in a box
-// below the pointer, read back from the picture the display shows.
+// below the pointer, read back from the picture the display shows. And the
+// panel's list of the enemies in sight, which answers a click.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -300,3 +301,40 @@ INSTANTIATE_TEST_SUITE_P(Screens, TacticalHelpAt,
                          });
 
 }  // namespace
+
+// ---- The spotted list ------------------------------------------------------------------------
+
+namespace {
+
+// Where the enemy's cell stands on the screen: picked by a point of the
+// view left of the panel, or not.
+bool g_inSight = false;
+int g_enemyX = -1;
+void LookForTheEnemy() {
+    int px = 0, py = 0;
+    g_inSight = tacticaltest::CellPoint(75, 57, &px, &py) && px < g_PanelClipRect.left;
+    g_enemyX = px;
+}
+
+}  // namespace
+
+// A click on an enemy the selected soldier sees, in the panel's list of
+// them, brings the view to that enemy, beside the panel.
+TEST_F(TacticalHelp, ClickingASpottedEnemyBringsTheViewToHim) {
+    ASSERT_TRUE(InPlayableArea(75, 57));
+    MsnChar& enemy = g_MsnChar[21];
+    enemy.team = 1;
+    enemy.nationBit = 2;
+    PlaceCharacterAtCell(21, 75, 57, 0);
+    enemy.cell[0] = 75, enemy.cell[1] = 57, enemy.cell[2] = 0;
+    g_MsnChar[3].seenMask = uint64_t(1) << 21;
+    for (int16_t& o : g_TeamTable[0].sightingOrder) o = -1;
+    g_TeamTable[0].sightingOrder[21] = 1;
+    InterfaceMenuRefresh(1);
+    ASSERT_EQ(g_PanelState, 2);
+    LookForTheEnemy();
+    ASSERT_FALSE(g_inSight) << "the enemy stands off the screen at first";
+    StartActs({Pause(2), ClickOn(3, 1), Pause(4), Look(LookForTheEnemy), ClickOn(2, 21)});
+    RunPanelUntilSwap(player);
+    EXPECT_TRUE(g_inSight) << "the view shows the enemy's cell beside the panel (at x " << g_enemyX << ")";
+}
