@@ -83,13 +83,17 @@ Rect16 MinimapItemRect() {
 }
 
 // The minimap is drawn from its origin in the GENERAL port; the panel
-// shows it at its minimap item, as far as the item reaches.
+// shows it at its minimap item, as far as the item reaches. The whole item
+// goes to the screen from the port it is put together in, so the part a
+// smaller map leaves free is cleared as the minimap clears its own
+// rectangle: what an earlier screen drew in that port never shows there.
 void CopyMinimapToItem(Port* to) {
     const Rect16 item = MinimapItemRect();
     const Rect16 map = GetMinimapRect();
     const int16_t w = int16_t(std::min(item.right - item.left, map.right - map.left));
     const int16_t h = int16_t(std::min(item.bottom - item.top, map.bottom - map.top));
     if (w <= 0 || h <= 0) return;
+    PortFillRect(to, &item, 0);
     PortCopyBlock(&GeneralPort, to, w, h, map.left, map.top, item.left, item.top);
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "display/cursor.h"
+#include "display/ports.h"
+#include "map/minimap.h"
 #include "item_player.h"
 #include "records/action_code.h"
 #include "tactical_fixture.h"
@@ -337,4 +339,28 @@ TEST_F(TacticalHelp, ClickingASpottedEnemyBringsTheViewToHim) {
     StartActs({Pause(2), ClickOn(3, 1), Pause(4), Look(LookForTheEnemy), ClickOn(2, 21)});
     RunPanelUntilSwap(player);
     EXPECT_TRUE(g_inSight) << "the view shows the enemy's cell beside the panel (at x " << g_enemyX << ")";
+}
+
+// ---- The minimap -----------------------------------------------------------------------------
+
+// The minimap item is larger than the sample map's minimap: what it shows
+// beside the map is dark, never what an earlier screen left in the port
+// the minimap is put together in.
+TEST_F(TacticalHelp, TheMinimapShowsNothingOfAnEarlierScreenBesideTheMap) {
+    PortClear(&PristinePort, 77);   // what the screens before the mission drew there
+    InterfaceMenuRefresh(1);
+    ASSERT_EQ(g_PanelState, 2);
+    TacticalRefreshView(1);
+    int16_t x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(MenuGetAttr(2, 1, kAttrX, &x) && MenuGetAttr(2, 1, kAttrY, &y) && MenuGetAttr(2, 1, kAttrWidth, &w) &&
+                MenuGetAttr(2, 1, kAttrHeight, &h));
+    const Rect16 map = GetMinimapRect();
+    ASSERT_LT(map.right - map.left, w) << "the map leaves part of the item free";
+    const std::vector<uint8_t>& shown = plat::PresentedFrame();
+    const int width = DisplayPort.width;
+    ASSERT_GE(shown.size(), size_t(width) * size_t(DisplayPort.height));
+    int stale = 0;
+    for (int row = y; row < y + h; ++row)
+        for (int col = x; col < x + w; ++col) stale += shown[size_t(row) * size_t(width) + size_t(col)] == 77;
+    EXPECT_EQ(stale, 0);
 }
