@@ -84,13 +84,17 @@ Rect16 MinimapItemRect() {
 }
 
 // The minimap is drawn from its origin in the GENERAL port; the panel
-// shows it at its minimap item, as far as the item reaches.
+// shows it at its minimap item, as far as the item reaches. The whole item
+// goes to the screen from the port it is put together in, so the part a
+// smaller map leaves free is cleared as the minimap clears its own
+// rectangle: what an earlier screen drew in that port never shows there.
 void CopyMinimapToItem(Port* to) {
     const Rect16 item = MinimapItemRect();
     const Rect16 map = GetMinimapRect();
     const int16_t w = int16_t(std::min(item.right - item.left, map.right - map.left));
     const int16_t h = int16_t(std::min(item.bottom - item.top, map.bottom - map.top));
     if (w <= 0 || h <= 0) return;
+    PortFillRect(to, &item, 0);
     PortCopyBlock(&GeneralPort, to, w, h, map.left, map.top, item.left, item.top);
 }
 
@@ -419,7 +423,13 @@ int16_t ShowPathToTarget(int16_t showCost) {
     const TeamRecord* t = TeamAt(CurrentSide);
     if (!t || !IsSoldierAlive(t->soldier)) return -1;
     const MsnChar* c = MsnCharAt(t->soldier);
-    if (FindPathForCharacter(t->soldier, t->targetX, t->targetY, t->targetZ) <= 0) return 0;
+    const int16_t length = FindPathForCharacter(t->soldier, t->targetX, t->targetY, t->targetZ);
+    // The search takes the soldiers off the map and puts them back with
+    // their drawing marks cleared; a shown path is looked at with no order
+    // and no new sighting after it, so the marks go back to what the
+    // screen's side saw before, or every soldier vanishes from the view.
+    RedrawTeamSighting(0);
+    if (length <= 0) return 0;
     const PathNode* pool = PathDisplayPool();
     if (showCost) {
         int32_t total = 0;

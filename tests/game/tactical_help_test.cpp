@@ -1,11 +1,14 @@
 // The help boxes over the tactical view: resting the pointer on an entry of
 // the popup of orders or on a control panel button shows its help in a box
-// below the pointer, read back from the picture the display shows.
+// below the pointer, read back from the picture the display shows. And the
+// panel's list of the enemies in sight, which answers a click.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "display/cursor.h"
+#include "display/ports.h"
+#include "map/minimap.h"
 #include "item_player.h"
 #include "records/action_code.h"
 #include "tactical_fixture.h"
@@ -145,6 +148,43 @@ TEST_F(TacticalHelp, RestingOnThePanelsButtonsAndFieldsShowsTheirHelp) {
         RunPanelUntilSwap(player);
         ASSERT_GE(g_before, 0) << "the script reached the panel";
         EXPECT_GT(g_after - g_before, 100) << "a help box was drawn below the pointer";
+    }
+}
+
+// The help box of a button near the panel's right edge is pulled left to
+// end inside the screen; the frames after keep it in place. Once the pointer
+// leaves, not a pixel of any of its draws is left on the panel.
+Rect16 g_box{};
+void KeepBox() {
+    MenuTooltipShown(&g_box);
+    LookTurnedToTip();
+}
+void LeaveThePanel() { plat::InjectMouseMove(100, 100); }
+int g_left = -1;   // pixels of the box's rectangle (and a margin) that differ from before it showed
+void LookWhatIsLeft() {
+    const std::vector<uint8_t>& shown = plat::PresentedFrame();
+    const int w = DisplayPort.width, h = DisplayPort.height;
+    g_left = -1;
+    if (shown.size() != g_beforeFrame.size() || shown.size() < size_t(w) * size_t(h)) return;
+    g_left = 0;
+    for (int row = std::max(0, g_box.top - 4); row < std::min(h, g_box.bottom + 4); ++row)
+        for (int col = std::max(0, g_box.left - 4); col < std::min(w, g_box.right + 4); ++col)
+            g_left += shown[size_t(row) * size_t(w) + size_t(col)] != g_beforeFrame[size_t(row) * size_t(w) + size_t(col)];
+}
+
+TEST_F(TacticalHelp, AHelpBoxAtThePanelsRightEdgeLeavesNothingBehind) {
+    InterfaceMenuRefresh(0);
+    ASSERT_EQ(g_PanelState, 2);
+    for (int16_t item : {int16_t(2), int16_t(5)}) {
+        SCOPED_TRACE(item);
+        g_menu = 2, g_item = item;
+        g_box = Rect16{};
+        g_before = g_after = g_left = -1;
+        StartActs({Pause(2), Look(KeepFrameBefore), HoverOn(2, item), Pause(16), Look(KeepBox), Look(LeaveThePanel),
+                   Pause(8), Look(LookWhatIsLeft), ClickOn(2, 21)});
+        RunPanelUntilSwap(player);
+        ASSERT_GT(g_after, 100) << "the box was shown";
+        EXPECT_EQ(g_left, 0) << "the panel shows what it showed before the box";
     }
 }
 
@@ -318,3 +358,64 @@ INSTANTIATE_TEST_SUITE_P(Screens, TacticalHelpAt,
                          });
 
 }  // namespace
+
+// ---- The spotted list ------------------------------------------------------------------------
+
+namespace {
+
+// Where the enemy's cell stands on the screen: picked by a point of the
+// view left of the panel, or not.
+bool g_inSight = false;
+int g_enemyX = -1;
+void LookForTheEnemy() {
+    int px = 0, py = 0;
+    g_inSight = tacticaltest::CellPoint(75, 57, &px, &py) && px < g_PanelClipRect.left;
+    g_enemyX = px;
+}
+
+}  // namespace
+
+// A click on an enemy the selected soldier sees, in the panel's list of
+// them, brings the view to that enemy, beside the panel.
+TEST_F(TacticalHelp, ClickingASpottedEnemyBringsTheViewToHim) {
+    ASSERT_TRUE(InPlayableArea(75, 57));
+    MsnChar& enemy = g_MsnChar[21];
+    enemy.team = 1;
+    enemy.nationBit = 2;
+    PlaceCharacterAtCell(21, 75, 57, 0);
+    enemy.cell[0] = 75, enemy.cell[1] = 57, enemy.cell[2] = 0;
+    g_MsnChar[3].seenMask = uint64_t(1) << 21;
+    for (int16_t& o : g_TeamTable[0].sightingOrder) o = -1;
+    g_TeamTable[0].sightingOrder[21] = 1;
+    InterfaceMenuRefresh(1);
+    ASSERT_EQ(g_PanelState, 2);
+    LookForTheEnemy();
+    ASSERT_FALSE(g_inSight) << "the enemy stands off the screen at first";
+    StartActs({Pause(2), ClickOn(3, 1), Pause(4), Look(LookForTheEnemy), ClickOn(2, 21)});
+    RunPanelUntilSwap(player);
+    EXPECT_TRUE(g_inSight) << "the view shows the enemy's cell beside the panel (at x " << g_enemyX << ")";
+}
+
+// ---- The minimap -----------------------------------------------------------------------------
+
+// The minimap item is larger than the sample map's minimap: what it shows
+// beside the map is dark, never what an earlier screen left in the port
+// the minimap is put together in.
+TEST_F(TacticalHelp, TheMinimapShowsNothingOfAnEarlierScreenBesideTheMap) {
+    PortClear(&PristinePort, 77);   // what the screens before the mission drew there
+    InterfaceMenuRefresh(1);
+    ASSERT_EQ(g_PanelState, 2);
+    TacticalRefreshView(1);
+    int16_t x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(MenuGetAttr(2, 1, kAttrX, &x) && MenuGetAttr(2, 1, kAttrY, &y) && MenuGetAttr(2, 1, kAttrWidth, &w) &&
+                MenuGetAttr(2, 1, kAttrHeight, &h));
+    const Rect16 map = GetMinimapRect();
+    ASSERT_LT(map.right - map.left, w) << "the map leaves part of the item free";
+    const std::vector<uint8_t>& shown = plat::PresentedFrame();
+    const int width = DisplayPort.width;
+    ASSERT_GE(shown.size(), size_t(width) * size_t(DisplayPort.height));
+    int stale = 0;
+    for (int row = y; row < y + h; ++row)
+        for (int col = x; col < x + w; ++col) stale += shown[size_t(row) * size_t(width) + size_t(col)] == 77;
+    EXPECT_EQ(stale, 0);
+}

@@ -8,10 +8,13 @@
 
 #include "core/core.h"
 #include "combat/primitives.h"
+#include "combat/sight.h"
 #include "core/hooks.h"
 #include "core/texts.h"
+#include "game/tactical_hooks.h"
 #include "map/view.h"
 #include "records/action_code.h"
+#include "rules/predicates.h"
 #include "rules/turns.h"
 #include "support/sample_root.h"
 #include "mission_fixture.h"
@@ -180,6 +183,32 @@ TEST_F(InputLoop, ConfirmMoveNeedsASecondClickOnTheSameCell) {
     TacticalFrame();
     EXPECT_EQ(T().action, ACTION_MOVE);
     EXPECT_EQ(g_MoveClickCounter, 0);
+    GameOptions.toggle3 = 0;
+}
+
+// The path a first click shows is searched with every soldier taken off
+// and put back on the map; the soldiers on the screen stay there, those of
+// the side and the enemy it sees, while the player looks at the path.
+TEST_F(InputLoop, ThePathShownBeforeAMoveLeavesTheSoldiersInSight) {
+    GameOptions.toggle3 = 1;
+    FillTurnRulesHooks();
+    // The side's two soldiers see each other and the enemy.
+    const int16_t soldiers[][3] = {{3, 20, 20}, {4, 22, 20}, {7, 24, 22}};
+    for (int16_t v : {3, 4})
+        for (const auto& s : soldiers) SightMatrix[v][s[0]] = 1;
+    CurrentSide = ViewingSide = 0;
+    UpdateTeamVisibility(0);
+    for (const auto& s : soldiers) ASSERT_EQ(IsCellOccupied(s[1], s[2], 0), 1) << "soldier " << s[0] << " is drawn";
+    ClickCell(0, 26, 22);
+    TacticalFrame();
+    ASSERT_EQ(g_MoveClickCounter, 1);
+    for (const auto& s : soldiers) EXPECT_EQ(IsCellOccupied(s[1], s[2], 0), 1) << "soldier " << s[0] << " is still drawn";
+    // The second click on the cell moves him.
+    g_steps.clear();
+    g_pass = 0;
+    ClickCell(0, 26, 22, false);
+    TacticalFrame();
+    EXPECT_EQ(T().action, ACTION_MOVE);
     GameOptions.toggle3 = 0;
 }
 

@@ -273,6 +273,7 @@ constexpr Box kPanel{X0, Y0, 200, 472};
 // the spotted list stay in sight while the players talk.
 constexpr Box kChatBox{X0 + 4, Y0 + 103, 192, 95};
 constexpr Box kSpottedBox{X0 + 6, Y0 + 319, 188, 153};
+constexpr int kSpottedWidth = 181;   // menu 3's picture: the rows and the scroll buttons
 constexpr Box kMinimap{X0 + 8, Y0 + 4, 124, 96};
 constexpr int kBandRow[3] = {Y0 + 117, Y0 + 143, Y0 + 169};   // levels, zoom, turn
 constexpr int kSoldierTop = Y0 + 201;
@@ -284,10 +285,12 @@ struct PanelPicture {
     uint8_t ink = 0;
 };
 
+void EarthPlate(Sheet& s, const Box& b) { s.Plate(b, Shade(Ramp::Earth, 5), Shade(Ramp::Earth, 9), Shade(Ramp::Earth, 2)); }
+
 void Paint(Sheet& s, const PanelPicture& p, int n) {
     const Box& b = p.box;
     switch (p.look) {
-        case kPlate: s.Plate(b, Shade(Ramp::Earth, 5), Shade(Ramp::Earth, 9), Shade(Ramp::Earth, 2)); break;
+        case kPlate: EarthPlate(s, b); break;
         case kLit: s.Plate(b, Shade(Ramp::Olive, 8), Shade(Ramp::Yellow, 11), Shade(Ramp::Olive, 2)); break;
         case kGrey: s.Plate(b, Shade(Ramp::Grey, 8), Shade(Ramp::Grey, 12), Shade(Ramp::Grey, 4)); break;
         case kField: s.Fill(b, Shade(Ramp::Grey, 3)); break;
@@ -332,7 +335,7 @@ Box LowerBox(int k) { return {X0 + 8 + 62 * k, kSoldierTop + 100, 58, 16}; }    
 // A list row holds one line of the list font (its cells are 15 pixels high).
 constexpr int kListRow = 15;
 Box RowBox(int r) { return {kSpottedBox.x + 16, kSpottedBox.y + 2 + kListRow * r, 148, kListRow}; }
-Box ScrollBox(int k) { return {kSpottedBox.x + 168, kSpottedBox.y + 2 + (10 * kListRow - 16) * k, 16, 16}; }
+Box ScrollBox(int k) { return {kSpottedBox.x + kSpottedWidth - 16, kSpottedBox.y + 2 + (10 * kListRow - 16) * k, 16, 16}; }
 Box ChatRow(int r) { return {kChatBox.x + 3, kChatBox.y + 2 + kListRow * r, 168, kListRow}; }
 Box ChatScroll(int k) { return {kChatBox.x + 173, kChatBox.y + 2 + (5 * kListRow - 16) * k, 16, 16}; }
 constexpr Box kChatEntry{kChatBox.x + 3, kChatBox.y + 2 + 5 * kListRow + 2, kChatBox.w - 6, 15};
@@ -350,9 +353,12 @@ std::vector<PanelPicture> PanelPictures(PanelNumbers* nums) {
     pic[0] = {kPanel, kPlate, "", 0};
     pic[0].look = kPlate;
     for (int n = 1; n <= 10; ++n) pic[size_t(n)] = {kMinimap, kFrame, "", uint8_t(n)};
-    // Menu 3's own picture is the list's left edge: its width sets where the
-    // slide starts ((200 - 13 - 7) / 12 = 15 pixels a step, nothing left over).
-    pic[11] = {{kSpottedBox.x, kSpottedBox.y, 13, kSpottedBox.h}, kPlate, "", 0};
+    // Menu 3's own picture is the list's well with its left edge: a menu
+    // takes clicks only inside its picture, so it spans the rows and the
+    // scroll buttons. Its width also sets where the slide starts: the travel
+    // (200 - 181 - 7 = 12 pixels) divides into the 12 steps with nothing
+    // left over, so the panel comes to rest at its own place.
+    pic[11] = {{kSpottedBox.x, kSpottedBox.y, kSpottedWidth, kSpottedBox.h}, kField, "", 0};
     pic[12] = {kChatBox, kField, "", 0};
     static const char* kZoom[3] = {"1/4", "1/2", "1/1"};
     for (int k = 0; k < 3; ++k) {
@@ -455,6 +461,8 @@ Bytes PanelSheet(PanelNumbers* nums) {
             Label(s, kLimitLabel, "Limit", ink);
             Label(s, kLevelLabel, "Level", ink);
         }
+        // The list's left edge on menu 3's well.
+        if (n == 11) EarthPlate(s, {kSpottedBox.x, kSpottedBox.y, 13, kSpottedBox.h});
         ok = ok && s.Add(pic[size_t(n)].box);
     }
     // Menu 1's clear picture of the whole screen follows the numbered ones.
