@@ -299,16 +299,39 @@ const char* CheckImage(const EngineImage& e, bool saved) {
 
 // ---- The map body ----------------------------------------------------------------
 // The cells, nine tenths of either file, are plain data with no branch.
-// On a little-endian machine a cell's slots and flags are its file bytes:
-// whole copies, not bytes one by one. The loops touch exactly the cell
-// table and the cells' bytes in the data, checked as two ranges.
+// On a little-endian machine a cell's slots and flags are its file bytes,
+// and a cell's flags with the next cell's slots and layer are 13 bytes in a
+// row in both forms (the data packs them; the table puts the 3 kept bytes
+// only between a layer and its own flags). One 13-byte copy a cell, made of
+// two overlapping 8-byte moves, takes two stores where a field at a time
+// takes three: the stores, not the bytes, are what a load of the cells
+// waits on. The loops touch exactly the cell table and the cells' bytes in
+// the data, checked as two ranges.
+constexpr size_t kCellHeadBytes = 9;   // slots and layer; in the data the flags follow
+constexpr size_t kCellFlagsAt = offsetof(MapCell, flags);
+static_assert(kMapCellBytes == kCellHeadBytes + sizeof(uint32_t));
+
+// Copies the count - 1 seams between count cells, each 13 bytes, from one
+// form's stride to the other's.
+inline void CopyCellSeams(uint8_t* to, size_t toStride, const uint8_t* from, size_t fromStride, int32_t count) {
+    for (int32_t i = 1; i < count; ++i, to += toStride, from += fromStride) {
+        uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + 5, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + 5, &b, 8);
+    }
+}
+
 KEZ_RANGE_CHECKED void PutMapCellsIn(uint8_t* p, const MapCell* c) {
-    for (int32_t i = 0; i < kMapCellCount; ++i, ++c, p += kMapCellBytes) {
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(p, c->slot, 8);
-            p[8] = c->layer;
-            std::memcpy(p + 9, &c->flags, 4);
-        } else {
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint8_t* const cells = reinterpret_cast<const uint8_t*>(c);
+        const size_t last = size_t(kMapCellCount - 1);
+        std::memcpy(p, cells, kCellHeadBytes);
+        CopyCellSeams(p + kCellHeadBytes, kMapCellBytes, cells + kCellFlagsAt, sizeof(MapCell), kMapCellCount);
+        std::memcpy(p + last * kMapCellBytes + kCellHeadBytes, cells + last * sizeof(MapCell) + kCellFlagsAt, 4);
+    } else {
+        for (int32_t i = 0; i < kMapCellCount; ++i, ++c, p += kMapCellBytes) {
             for (int s = 0; s < 4; ++s) {
                 p[2 * s] = uint8_t(c->slot[s]);
                 p[2 * s + 1] = uint8_t(c->slot[s] >> 8);
@@ -320,12 +343,14 @@ KEZ_RANGE_CHECKED void PutMapCellsIn(uint8_t* p, const MapCell* c) {
 }
 
 KEZ_RANGE_CHECKED void GetMapCellsIn(const uint8_t* p, MapCell* c) {
-    for (int32_t i = 0; i < kMapCellCount; ++i, ++c, p += kMapCellBytes) {
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(c->slot, p, 8);
-            c->layer = p[8];
-            std::memcpy(&c->flags, p + 9, 4);
-        } else {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint8_t* const cells = reinterpret_cast<uint8_t*>(c);
+        const size_t last = size_t(kMapCellCount - 1);
+        std::memcpy(cells, p, kCellHeadBytes);
+        CopyCellSeams(cells + kCellFlagsAt, sizeof(MapCell), p + kCellHeadBytes, kMapCellBytes, kMapCellCount);
+        std::memcpy(cells + last * sizeof(MapCell) + kCellFlagsAt, p + last * kMapCellBytes + kCellHeadBytes, 4);
+    } else {
+        for (int32_t i = 0; i < kMapCellCount; ++i, ++c, p += kMapCellBytes) {
             for (int s = 0; s < 4; ++s) c->slot[s] = uint16_t(p[2 * s] | (p[2 * s + 1] << 8));
             c->layer = p[8];
             c->flags = uint32_t(p[9]) | (uint32_t(p[10]) << 8) | (uint32_t(p[11]) << 16) | (uint32_t(p[12]) << 24);

@@ -149,6 +149,16 @@ bool InRange(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
 
 int16_t ValidateMesh(const MsnChar& c, int32_t slot, int32_t itemLimit) {
     const int16_t* cells = &c.mesh[0][0][0];
+    // A cell is -1 or an item below the limit: cell + 1 from 0 to the limit,
+    // one unsigned compare. Checked over the whole mesh without an early
+    // exit, the loop runs in whole vectors; the first fault is looked for
+    // only in a mesh that has one.
+    if (itemLimit > 0 && itemLimit < 0x8000) {
+        const uint16_t limit = uint16_t(itemLimit);
+        uint16_t over = 0;
+        for (int i = 0; i < kMeshCells; ++i) over |= uint16_t(uint16_t(cells[i] + 1) > limit);
+        if (!over) return 1;
+    }
     for (int i = 0; i < kMeshCells; ++i)
         if (cells[i] != -1 && !InRange(cells[i], 0, itemLimit - 1)) return RefuseRecord(kRecord, slot, "mesh cell", cells[i]);
     return 1;

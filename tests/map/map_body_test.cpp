@@ -202,11 +202,23 @@ TEST_F(MapBodyTest, MapLoadKeepsWhatTheBodyDoesNotCarry) {
     Bytes b;
     EncodeMapBody(&b);
     ResetForLoad();
+    // The reserved bytes of every cell, first and last too, hold what a
+    // saved game left there: the cells' fields around them are written,
+    // they are not.
+    uint8_t* const cells = &g_MapCells[0][0][0].reserved[0];
+    for (int32_t i = 0; i < kMapCellCount; ++i)
+        for (int k = 0; k < 3; ++k) cells[size_t(i) * sizeof(MapCell) + size_t(k)] = uint8_t(i * 3 + k + 1);
     MapHooks.FirearmFireMode = [](int16_t def) -> int16_t { return int16_t(def * 10); };
     ASSERT_EQ(1, DecodeMapBody(b.data(), b.size(), nullptr));
-    // The reserved cell bytes, item slots 500 on, pools 1 and 2, the clock
-    // fraction and the token flags are not in a map.
-    EXPECT_EQ(0, g_MapCells[0][0][5].reserved[0]);
+    int32_t changed = 0;
+    for (int32_t i = 0; i < kMapCellCount; ++i)
+        for (int k = 0; k < 3; ++k) changed += cells[size_t(i) * sizeof(MapCell) + size_t(k)] != uint8_t(i * 3 + k + 1);
+    EXPECT_EQ(0, changed);
+    const MapCell& last = g_MapCells[kMapLevels - 1][kMapHeight - 1][kMapWidth - 1];
+    EXPECT_EQ(uint32_t(129 * 2654435761u + 99 * 40503u + 6) & ~CELL_PATH_SHOWN, last.flags);
+    EXPECT_EQ(uint16_t(129 * 7 + 99 + 6), last.slot[0]);
+    // Item slots 500 on, pools 1 and 2, the clock fraction and the token
+    // flags are not in a map either.
     EXPECT_EQ(kItemFree, g_ItemTable[600].locKind);
     EXPECT_EQ(-1, g_EquipPools[1][0].category);
     EXPECT_EQ(0.0f, g_MissionRecord.minutesNow);

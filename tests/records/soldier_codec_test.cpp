@@ -152,6 +152,8 @@ TEST_F(SoldierCodec, BlockWithABadRecordIsRefusedWhole) {
     const BadField cases[] = {
         {"mesh cell", [](MsnChar& c) { c.mesh[2][1][4] = 1700; }},
         {"mesh cell", [](MsnChar& c) { c.mesh[7][3][5] = -2; }},
+        {"mesh cell", [](MsnChar& c) { c.mesh[0][0][0] = -32768; }},
+        {"mesh cell", [](MsnChar& c) { c.mesh[7][3][5] = 32767; }},
         {"heldItem", [](MsnChar& c) { c.heldItem = 1700; }},
         {"heldItem", [](MsnChar& c) { c.heldItem = -999; }},
         {"team", [](MsnChar& c) { c.team = 40; }},
