@@ -139,6 +139,16 @@ constexpr int32_t kClearAllMarksAfter = 1024;
 [[gnu::always_inline]] inline void SetMark(int32_t x, int32_t y, int32_t l) { *MarkRow(x, y, l) |= uint8_t(1u << ((x + 1) & 7)); }
 void ClearMark(int32_t x, int32_t y, int32_t l) { *MarkRow(x, y, l) &= uint8_t(~(1u << ((x + 1) & 7))); }
 bool IsMarked(int32_t x, int32_t y, int32_t l) { return (*MarkRow(x, y, l) >> ((x + 1) & 7)) & 1u; }
+// The same marks by the bit's place in the whole map, for a search that
+// reaches a cell's neighbours by fixed steps from the cell's own bit.
+constexpr int32_t kMarkRowBits = kMarkRowBytes * 8;
+constexpr int32_t kMarkLevelBits = (kMapHeight + 2) * kMarkRowBits;
+[[gnu::always_inline]] inline int32_t MarkBit(int32_t x, int32_t y, int32_t l) {
+    return l * kMarkLevelBits + (y + 1) * kMarkRowBits + x + 1;
+}
+[[gnu::always_inline]] inline void SetMarkBit(int32_t bit) {
+    (&g_Marks[0][0][0])[bit >> 3] |= uint8_t(1u << (bit & 7));
+}
 
 // The marks of cells x - 1 .. x + 1 of a row, in bits 0-2.
 [[gnu::always_inline]] inline uint32_t ThreeMarks(const uint8_t* row, int32_t x) {
@@ -281,6 +291,12 @@ struct SearchCells {
     bool InPlayable(int32_t x, int32_t y) const {
         return uint32_t(x - bounds.x_min) < width && uint32_t(y - bounds.y_min) < height;
     }
+    // Whether the eight neighbours of (x, y) are all in the playable area.
+    uint32_t innerWidth = width > 2 ? width - 2 : 0;
+    uint32_t innerHeight = height > 2 ? height - 2 : 0;
+    bool InnerPlayable(int32_t x, int32_t y) const {
+        return uint32_t(x - 1 - bounds.x_min) < innerWidth && uint32_t(y - 1 - bounds.y_min) < innerHeight;
+    }
 
 private:
     // Whether a present slot of the four (slot k in bits 16k..16k+15) bars entry.
@@ -299,11 +315,13 @@ private:
 // below the top is also settled once for the node (StepDirections).
 struct DirectionOffsets {
     int32_t cell[8] = {};     // to the cell stepped into, on one level
+    int32_t mark[8] = {};     // to its mark (MarkBit)
     int32_t column[8] = {};   // to the column on the edge stepped over, x 2 to the
                               // entered cell's edge, x 3 to its centre
     constexpr DirectionOffsets() {
         for (int d = 0; d < 8; ++d) {
             cell[d] = kDirDY[d] * kMapWidth + kDirDX[d];
+            mark[d] = kDirDY[d] * kMarkRowBits + kDirDX[d];
             column[d] = kDirDX[d] * kSubY + kDirDY[d];
         }
     }
@@ -317,7 +335,6 @@ struct Here {
     const MapCell* cell;
     const uint32_t* column;   // the cell's centre column
     int32_t cls, x, y, level;
-    uint32_t doorsOut;        // 1 and 7 when the cell has a side wall a door out may be in
     int16_t soldier;
 };
 // Where a step lands: the cell (one level down off a ledge), its level and
@@ -334,7 +351,7 @@ struct Landing {
     uint32_t open = UnmarkedDirections(c, x, y, level);
     if (open == 0) return 0;
     if (level >= 5) open &= level == 5 ? ~uint32_t(kDirections.rising[c]) : 0u;
-    if (!cells.InPlayable(x - 1, y - 1) || !cells.InPlayable(x + 1, y + 1)) [[unlikely]]
+    if (!cells.InnerPlayable(x, y)) [[unlikely]]
         for (int d = 0; d < 8; ++d)
             if (!cells.InPlayable(x + kDirDX[d], y + kDirDY[d])) open &= ~(1u << d);
     return open;
@@ -353,6 +370,13 @@ struct Landing {
     return true;
 }
 
+// Whether a door out toward 1 or 7 may be in the cell's side wall: on flat
+// ground the cell's own, on a slope the one above (as SB_DoorOut asks).
+[[gnu::always_inline]] inline bool DoorsOutPossible(const Here& h) {
+    const uint32_t flags = h.cls == 0 ? h.cell->flags : h.level < 6 ? h.cell[kCellsPerLevel].flags : 0;
+    return (flags & CELL_SIDE_WALL) != 0;
+}
+
 [[gnu::always_inline]] inline bool StepFrom(const Here& h, uint32_t d, int32_t height, const SearchCells& cells,
                                            Landing& to) {
     const int32_t p = kStepProfile[h.cls][d];
@@ -364,7 +388,7 @@ struct Landing {
     to.cls = c2;
 
     bool doorway = false;
-    if ((h.doorsOut >> d) & 1u) [[unlikely]] {
+    if (((0x82u >> d) & 1u) && DoorsOutPossible(h)) [[unlikely]] {
         const int16_t door = SB_DoorOut(int16_t(h.cls), int16_t(h.x), int16_t(h.y), int16_t(h.level), int16_t(d),
                                         h.soldier);
         if (door < 0) return false;
@@ -420,6 +444,7 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
     NewTileFacts();
     const SearchCells cells;
     const StopBits* const grid = BlockingGrid;
+    const MapCell* const target = &g_MapCells[tl][ty][tx];
 
     int16_t result = -1;
     int32_t current = 0;
@@ -443,10 +468,9 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
                 tries = 1;
             }
             const MapCell* cell = &g_MapCells[cl][cy][cx];
-            const uint32_t sideWall =
-                cls == 0 ? cell->flags : cls > 0 && cl < 6 ? cell[kCellsPerLevel].flags : 0;
             const uint32_t* column = grid ? grid->ColumnData(3 * cx + 1, 3 * cy + 1) : kNoColumns + kColumnReach;
-            const Here here{cell, column, cls, cx, cy, cl, (sideWall & CELL_SIDE_WALL) ? 0x82u : 0u, soldier};
+            const Here here{cell, column, cls, cx, cy, cl, soldier};
+            const int32_t markHere = MarkBit(cx, cy, cl);
             for (; open != 0; open &= open - 1) {
                 const uint32_t d = uint32_t(__builtin_ctz(open));
                 Landing to;
@@ -486,8 +510,8 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
                 n.level = uint8_t(nl);
                 n.flags = PackFlags(int16_t(d), s);
                 HeapPush(HeapKey(f, index));
-                SetMark(nx, ny, nl);
-                if (((nx ^ tx) | (ny ^ ty) | (nl ^ tl)) == 0) {
+                SetMarkBit(markHere + kOffsets.mark[d] + (nl - cl) * kMarkLevelBits);
+                if (to.cell == target) {
                     result = 1;
                     done = true;
                     break;
