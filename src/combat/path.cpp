@@ -229,8 +229,8 @@ void NewTileFacts() {
 }
 
 // The step test's questions, answered from the search's marks and facts.
-// What stays put while a search runs (the blocking grid, the playable
-// bounds, the facts' stamp) is held here, out of reach of the search's
+// What stays put while a search runs (the playable bounds, the facts'
+// stamp) is held here, out of reach of the search's
 // byte stores that would make every question load it afresh.
 //
 // The step test asks for columns of the cell stepped from, which is on the
