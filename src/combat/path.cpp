@@ -139,6 +139,16 @@ constexpr int32_t kClearAllMarksAfter = 1024;
 [[gnu::always_inline]] inline void SetMark(int32_t x, int32_t y, int32_t l) { *MarkRow(x, y, l) |= uint8_t(1u << ((x + 1) & 7)); }
 void ClearMark(int32_t x, int32_t y, int32_t l) { *MarkRow(x, y, l) &= uint8_t(~(1u << ((x + 1) & 7))); }
 bool IsMarked(int32_t x, int32_t y, int32_t l) { return (*MarkRow(x, y, l) >> ((x + 1) & 7)) & 1u; }
+// The same marks by the bit's place in the whole map, for a search that
+// reaches a cell's neighbours by fixed steps from the cell's own bit.
+constexpr int32_t kMarkRowBits = kMarkRowBytes * 8;
+constexpr int32_t kMarkLevelBits = (kMapHeight + 2) * kMarkRowBits;
+[[gnu::always_inline]] inline int32_t MarkBit(int32_t x, int32_t y, int32_t l) {
+    return l * kMarkLevelBits + (y + 1) * kMarkRowBits + x + 1;
+}
+[[gnu::always_inline]] inline void SetMarkBit(int32_t bit) {
+    (&g_Marks[0][0][0])[bit >> 3] |= uint8_t(1u << (bit & 7));
+}
 
 // The marks of cells x - 1 .. x + 1 of a row, in bits 0-2.
 [[gnu::always_inline]] inline uint32_t ThreeMarks(const uint8_t* row, int32_t x) {
@@ -219,8 +229,8 @@ void NewTileFacts() {
 }
 
 // The step test's questions, answered from the search's marks and facts.
-// What stays put while a search runs (the blocking grid, the playable
-// bounds, the facts' stamp) is held here, out of reach of the search's
+// What stays put while a search runs (the playable bounds, the facts'
+// stamp) is held here, out of reach of the search's
 // byte stores that would make every question load it afresh.
 //
 // The step test asks for columns of the cell stepped from, which is on the
@@ -237,7 +247,6 @@ MapBounds BoundsOnMap() {
     return b;
 }
 struct SearchCells {
-    const StopBits* grid = BlockingGrid;   // none: no stop anywhere
     MapBounds bounds = BoundsOnMap();
     uint32_t width = uint32_t(std::max(bounds.x_max - bounds.x_min, 0));
     uint32_t height = uint32_t(std::max(bounds.y_max - bounds.y_min, 0));
@@ -254,46 +263,40 @@ struct SearchCells {
         std::memcpy(&slots, c->slot, sizeof slots);
         return BarsEntry(slots);
     }
-    // The step test asks last for the ground class of the cell it lands on
-    // (the cell entered, or off a ledge the one below): the ground's
-    // MOVECOST is kept from that question for the cost of the step.
-    mutable int16_t landedMoveCost = 0;
-    // And the cell it lands on, for the smoke on it.
-    mutable const MapCell* landedCell = nullptr;
-    int16_t BaseClass(int16_t x, int16_t y, int16_t l) const {
-        landedCell = CellAt(x, y, l);
-        const uint16_t s = CellSlotAt(x, y, l, 0);
-        if (!SlotPresent(s)) {
-            landedMoveCost = 0;
-            return -1;
-        }
-        const TileFacts& ground = Facts(s);
-        landedMoveCost = ground.moveCost;
+    // The ground class of a cell on the map (-1 for none) and its ground's MOVECOST.
+    int16_t BaseClass(const MapCell* c, int32_t& moveCost) const {
+        moveCost = 0;
+        if (!SlotPresent(c->slot[0])) return -1;
+        const TileFacts& ground = Facts(c->slot[0]);
+        moveCost = ground.moveCost;
         return ground.groundClass;
     }
-    // A cell whose flags hold the mark is refused here as one that bars
-    // entry is, with one reading of the cell. The step test asks only of
-    // cells in the playable area, which is cut to the map, on its levels.
-    int16_t EnterClass(int16_t x, int16_t y, int16_t l) const {
-        const MapCell* c = &g_MapCells[l][y][x];
-        landedCell = c;
+    // The cell a step leads into, inside the playable area on a level below
+    // the top: kStepRefused when it bars entry or its flags hold the mark,
+    // else its ground class (-1 for none), with one reading of the cell.
+    int16_t EnterClass(const MapCell* c, int32_t& moveCost) const {
+        moveCost = 0;
         if (c->flags & CELL_PATH_VISITED) return kStepRefused;
         uint64_t slots = 0;
         std::memcpy(&slots, c->slot, sizeof slots);
         int16_t cls = -1;
-        landedMoveCost = 0;
         if (slots & kSlotPresent) {
             const TileFacts& ground = Facts(uint16_t(slots));
             if (ground.notEnterable) return kStepRefused;
             cls = ground.groundClass;
-            landedMoveCost = ground.moveCost;
+            moveCost = ground.moveCost;
         }
         return BarsEntry(slots & ~uint64_t(0xFFFF)) ? kStepRefused : cls;
     }
     bool InPlayable(int32_t x, int32_t y) const {
         return uint32_t(x - bounds.x_min) < width && uint32_t(y - bounds.y_min) < height;
     }
-    uint32_t Column(int32_t sx, int32_t sy) const { return grid ? grid->ColumnInside(sx, sy) : 0; }
+    // Whether the eight neighbours of (x, y) are all in the playable area.
+    uint32_t innerWidth = width > 2 ? width - 2 : 0;
+    uint32_t innerHeight = height > 2 ? height - 2 : 0;
+    bool InnerPlayable(int32_t x, int32_t y) const {
+        return uint32_t(x - 1 - bounds.x_min) < innerWidth && uint32_t(y - 1 - bounds.y_min) < innerHeight;
+    }
 
 private:
     // Whether a present slot of the four (slot k in bits 16k..16k+15) bars entry.
@@ -303,6 +306,114 @@ private:
         return false;
     }
 };
+
+// ---- The step test from the node being expanded ---------------------------------
+// SB_CanStepUnmarked's test, for every direction out of one cell: the cell
+// stepped into and the three columns of the blocking grid a step asks for
+// lie a fixed distance from the node's own cell and centre column, found
+// once for the node. Which directions leave the playable area or the levels
+// below the top is also settled once for the node (StepDirections).
+struct DirectionOffsets {
+    int32_t cell[8] = {};     // to the cell stepped into, on one level
+    int32_t mark[8] = {};     // to its mark (MarkBit)
+    int32_t column[8] = {};   // to the column on the edge stepped over, x 2 to the
+                              // entered cell's edge, x 3 to its centre
+    constexpr DirectionOffsets() {
+        for (int d = 0; d < 8; ++d) {
+            cell[d] = kDirDY[d] * kMapWidth + kDirDX[d];
+            mark[d] = kDirDY[d] * kMarkRowBits + kDirDX[d];
+            column[d] = kDirDX[d] * kSubY + kDirDY[d];
+        }
+    }
+};
+constexpr DirectionOffsets kOffsets;
+// Without a blocking grid every column reads as no stop.
+constexpr int32_t kColumnReach = 3 * (kSubY + 1);
+const uint32_t kNoColumns[2 * kColumnReach + 1] = {};
+
+struct Here {
+    const MapCell* cell;
+    const uint32_t* column;   // the cell's centre column
+    int32_t cls, x, y, level;
+    int16_t soldier;
+};
+// Where a step lands: the cell (one level down off a ledge), its level and
+// ground class, and its ground's MOVECOST.
+struct Landing {
+    const MapCell* cell;
+    int32_t level, cls, moveCost;
+};
+
+// The directions of UnmarkedDirections whose cell lies in the playable area
+// on a level below the top (the level above on a rising edge).
+[[gnu::always_inline]] inline uint32_t StepDirections(int16_t c, int32_t x, int32_t y, int32_t level,
+                                                      const SearchCells& cells) {
+    uint32_t open = UnmarkedDirections(c, x, y, level);
+    if (open == 0) return 0;
+    if (level >= 5) open &= level == 5 ? ~uint32_t(kDirections.rising[c]) : 0u;
+    if (!cells.InnerPlayable(x, y)) [[unlikely]]
+        for (int d = 0; d < 8; ++d)
+            if (!cells.InPlayable(x + kDirDX[d], y + kDirDY[d])) open &= ~(1u << d);
+    return open;
+}
+
+// Off a ledge: only onto a slope one level down that meets the step.
+[[gnu::noinline]] bool LandBelow(int32_t nx, int32_t ny, uint32_t back, const SearchCells& cells, Landing& to) {
+    const int16_t nl = int16_t(to.level - 1);
+    if (nl < 0 || cells.Marked(int16_t(nx), int16_t(ny), nl) || cells.NotEnterable(int16_t(nx), int16_t(ny), nl))
+        return false;
+    const MapCell* below = &g_MapCells[nl][ny][nx];
+    int32_t moveCost = 0;
+    const int16_t landed = cells.BaseClass(below, moveCost);
+    if (landed <= 0 || StepProfile(landed, int16_t(back)) < 0) return false;
+    to = {below, nl, landed, moveCost};
+    return true;
+}
+
+// Whether a door out toward 1 or 7 may be in the cell's side wall: on flat
+// ground the cell's own, on a slope the one above (as SB_DoorOut asks).
+[[gnu::always_inline]] inline bool DoorsOutPossible(const Here& h) {
+    const uint32_t flags = h.cls == 0 ? h.cell->flags : h.level < 6 ? h.cell[kCellsPerLevel].flags : 0;
+    return (flags & CELL_SIDE_WALL) != 0;
+}
+
+[[gnu::always_inline]] inline bool StepFrom(const Here& h, uint32_t d, int32_t height, const SearchCells& cells,
+                                           Landing& to) {
+    const int32_t p = kStepProfile[h.cls][d];
+    const int32_t rise = p == 2 ? 1 : 0;
+    to.level = h.level + rise;
+    to.cell = h.cell + kOffsets.cell[d] + (rise ? kCellsPerLevel : 0);
+    const int32_t c2 = cells.EnterClass(to.cell, to.moveCost);
+    if (c2 == kStepRefused) return false;
+    to.cls = c2;
+
+    bool doorway = false;
+    if (((0x82u >> d) & 1u) && DoorsOutPossible(h)) [[unlikely]] {
+        const int16_t door = SB_DoorOut(int16_t(h.cls), int16_t(h.x), int16_t(h.y), int16_t(h.level), int16_t(d),
+                                        h.soldier);
+        if (door < 0) return false;
+        doorway = door > 0;
+    }
+    const uint32_t m = (1u << height) - 1;
+    const int32_t across = kOffsets.column[d];
+    uint32_t w = m << (p + 3 * h.level + 1);
+    if (!doorway && (w & h.column[across])) return false;
+    w <<= rise;
+
+    const uint32_t back = (d + 4) & 7;
+    if (p == 1 && StepProfile(int16_t(c2), int16_t(back)) != 1) return false;
+    doorway = false;
+    if (((0x28u >> d) & 1u) && (to.cell->flags & CELL_SIDE_WALL)) [[unlikely]] {
+        const int16_t door = SB_DoorIn(int16_t(h.x + kDirDX[d]), int16_t(h.y + kDirDY[d]), int16_t(to.level),
+                                       int16_t(d), h.soldier);
+        if (door < 0) return false;
+        doorway = door > 0;
+    }
+    if (!doorway && (w & h.column[2 * across])) return false;
+    if (c2 == -1 && !LandBelow(h.x + kDirDX[d], h.y + kDirDY[d], back, cells, to)) return false;
+    const int32_t b = 3 * to.level + 1 + (c2 > 0 ? 1 : 0);
+    return ((m << b) & h.column[3 * across]) == 0;
+}
 
 // The search itself: 1 found, -1 not. Leaves no mark and an empty open list.
 // Made once for each form, so that the loop carries none of the others' tests.
@@ -332,6 +443,8 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
     SetMark(sx, sy, sl);
     NewTileFacts();
     const SearchCells cells;
+    const StopBits* const grid = BlockingGrid;
+    const MapCell* const target = &g_MapCells[tl][ty][tx];
 
     int16_t result = -1;
     int32_t current = 0;
@@ -344,7 +457,7 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
         const int16_t cls = ground[current];
         bool done = false;
         // Most directions lead back into cells already reached.
-        uint32_t open = UnmarkedDirections(cls, cx, cy, cl);
+        uint32_t open = StepDirections(cls, cx, cy, cl, cells);
         if (open != 0) {
             const uint32_t cDir = (cFlags >> 1) & 7;
             // A prone body with no room to stand keeps crawling, in every direction.
@@ -354,14 +467,19 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
                 heights[0] = 1;
                 tries = 1;
             }
+            const MapCell* cell = &g_MapCells[cl][cy][cx];
+            const uint32_t* column = grid ? grid->ColumnData(3 * cx + 1, 3 * cy + 1) : kNoColumns + kColumnReach;
+            const Here here{cell, column, cls, cx, cy, cl, soldier};
+            const int32_t markHere = MarkBit(cx, cy, cl);
             for (; open != 0; open &= open - 1) {
                 const uint32_t d = uint32_t(__builtin_ctz(open));
-                int16_t nx = 0, ny = 0, nl = 0, ncls = 0, s = -1;
+                Landing to;
+                int16_t s = -1;
                 for (int32_t t = 0; t < tries && s < 0; ++t)
-                    if (SB_CanStepUnmarked(cls, int16_t(cx), int16_t(cy), int16_t(cl), int16_t(d), heights[t], &nx,
-                                           &ny, &nl, soldier, &ncls, cells))
-                        s = heights[t];
+                    if (StepFrom(here, d, heights[t], cells, to)) s = heights[t];
                 if (s < 0) continue;
+                const int32_t nx = cx + kDirDX[d], ny = cy + kDirDY[d], nl = to.level;
+                const int16_t ncls = int16_t(to.cls);
                 const int32_t index = last + 1;
                 if (index >= size) {
                     done = true;
@@ -371,12 +489,12 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
                 ground[index] = int8_t(ncls);
                 // Turns between the two directions, 0..4.
                 const uint32_t turn = (0x12343210u >> (4 * ((cDir - d) & 7))) & 15;
-                const int32_t moveCost = cells.landedMoveCost;
+                const int32_t moveCost = to.moveCost;
                 // A straight step (an odd direction) on one level costs 1, any other 2.
                 int32_t cost = 2 - int32_t(d & uint32_t(nl == cl)) + int32_t(turn) + moveCost;
                 if (s != moveType) cost += 2;
                 if (kEx) cost += int16_t(uint16_t(g_AIInfluenceMap[InfluenceIndex(nx, ny, nl)] & 0xFFFF));
-                const uint32_t smoke = (cells.landedCell->flags & CELL_BURN_SMOKE) >> CELL_BURN_SMOKE_SHIFT;
+                const uint32_t smoke = (to.cell->flags & CELL_BURN_SMOKE) >> CELL_BURN_SMOKE_SHIFT;
                 if (smoke - 1 < 4) cost += 100;
                 const int32_t g = cg + cost;
                 const float f = PathRank(g, nx - tx, ny - ty, nl - tl);
@@ -392,8 +510,8 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
                 n.level = uint8_t(nl);
                 n.flags = PackFlags(int16_t(d), s);
                 HeapPush(HeapKey(f, index));
-                SetMark(nx, ny, nl);
-                if (((nx ^ tx) | (ny ^ ty) | (nl ^ tl)) == 0) {
+                SetMarkBit(markHere + kOffsets.mark[d] + (nl - cl) * kMarkLevelBits);
+                if (to.cell == target) {
                     result = 1;
                     done = true;
                     break;

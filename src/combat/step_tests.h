@@ -8,8 +8,8 @@
 #include "map/queries.h"
 
 // Cell deltas of the eight directions (0 N .. 7 NW, clockwise on screen).
-extern const int8_t kDirDX[8];
-extern const int8_t kDirDY[8];
+inline constexpr int8_t kDirDX[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
+inline constexpr int8_t kDirDY[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
 
 // 1 and the destination cell when a body of `height` sub-levels can step from
 // (x, y, level) in direction dir; else 0 with the outputs unchanged. A
@@ -63,6 +63,25 @@ struct SB_MapCells {
 // A locked door the soldier's side has met stops him unless he has the key.
 bool SB_LockedAgainst(int16_t x, int16_t y, int16_t l, int16_t soldier);
 
+// The doors a step passes through instead of the stops on the edge: out of
+// (x, y, level) toward 1 or 7, a door in the side wall of the cell's own
+// level on flat ground, else of the level above; into (nx, ny, nl) from 3
+// or 5, a door in that cell's side wall (asked only of a cell with one).
+// 1 through a door, 0 no door, -1 a door locked against the soldier.
+inline int16_t SB_DoorOut(int16_t c, int16_t x, int16_t y, int16_t level, int16_t dir, int16_t soldier) {
+    int16_t r = -1;
+    if (c == 0 && IsCellSideWall(x, y, level))
+        r = level;
+    else if (c > 0 && level < 6 && IsCellSideWall(x, y, int16_t(level + 1)))
+        r = int16_t(level + 1);
+    if (r < 0 || GetCellSlotClass(x, y, r, dir == 1 ? 2 : 1) != kClassDoor) return 0;
+    return SB_LockedAgainst(x, y, r, soldier) ? -1 : 1;
+}
+inline int16_t SB_DoorIn(int16_t nx, int16_t ny, int16_t nl, int16_t dir, int16_t soldier) {
+    if (GetCellSlotClass(nx, ny, nl, dir == 3 ? 1 : 2) != kClassDoor) return 0;
+    return SB_LockedAgainst(nx, ny, nl, soldier) ? -1 : 1;
+}
+
 // The rest of SB_CanStepFrom, for a caller that has made SB_StepNotMarked
 // itself with a direction in 0..7 and a level on the map (0..6); `cells` answers
 // for the cells stepped into (off a ledge, the step lands only on an
@@ -88,15 +107,9 @@ template <class Cells = SB_MapCells>
 
     bool doorway = false;
     if (dir == 1 || dir == 7) {
-        int16_t r = -1;
-        if (c == 0 && IsCellSideWall(x, y, level))
-            r = level;
-        else if (c > 0 && level < 6 && IsCellSideWall(x, y, int16_t(level + 1)))
-            r = int16_t(level + 1);
-        if (r >= 0 && GetCellSlotClass(x, y, r, dir == 1 ? 2 : 1) == kClassDoor) {
-            doorway = true;
-            if (SB_LockedAgainst(x, y, r, soldier)) return 0;
-        }
+        const int16_t door = SB_DoorOut(c, x, y, level, dir, soldier);
+        if (door < 0) return 0;
+        doorway = door > 0;
     }
     // The body's mask on the edge is needed below even past a doorway. The
     // level is on the map and the profile at most 2, so no shift leaves the
@@ -109,10 +122,10 @@ template <class Cells = SB_MapCells>
     const int16_t back = int16_t((dir + 4) & 7);
     if (p == 1 && StepProfile(c2, back) != 1) return 0;
 
-    if ((dir == 3 || dir == 5) && IsCellSideWall(nx, ny, nl) &&
-        GetCellSlotClass(nx, ny, nl, dir == 3 ? 1 : 2) == kClassDoor) {
-        doorway = true;
-        if (SB_LockedAgainst(nx, ny, nl, soldier)) return 0;
+    if ((dir == 3 || dir == 5) && IsCellSideWall(nx, ny, nl)) {
+        const int16_t door = SB_DoorIn(nx, ny, nl, dir, soldier);
+        if (door < 0) return 0;
+        doorway = door > 0;
     }
     if (!doorway && (w & cells.Column(3 * nx + 1 - dx, 3 * ny + 1 - dy))) return 0;
 

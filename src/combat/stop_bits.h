@@ -44,8 +44,10 @@ public:
         if (uint32_t(sx) >= uint32_t(kSubX) || uint32_t(sy) >= uint32_t(kSubY)) return 0;
         return columns_[sx * kSubY + sy];
     }
-    // The same for a caller that knows the column is inside the grid.
-    uint32_t ColumnInside(int32_t sx, int32_t sy) const { return columns_[sx * kSubY + sy]; }
+    // Where a column inside the grid is kept: the column at (sx + a, sy + b)
+    // is a x kSubY + b further on, for a caller that reads a cell's
+    // neighbourhood.
+    const uint32_t* ColumnData(int32_t sx, int32_t sy) const { return &columns_[sx * kSubY + sy]; }
 
     uint32_t GetStopBlock(int16_t x, int16_t y, int16_t level) const;
     void SetStopBlock(int16_t x, int16_t y, int16_t level, uint32_t block);

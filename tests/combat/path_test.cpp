@@ -353,10 +353,11 @@ void ExpectSameAsOracle(const OracleCase& c, const std::string& what) {
     ASSERT_EQ(differ, 0) << what;
 }
 
-// On maps with walls, holes, slopes, burning ground, marks left in the
-// cells by something else and soldiers seen and unseen, with costs that
-// make many equal ranks and influence that drives ranks below zero, from
-// starts on the map's edges and on the top levels, in all four forms.
+// On maps with walls, doors open and locked, holes, slopes, burning
+// ground, marks left in the cells by something else and soldiers seen and
+// unseen, with costs that make many equal ranks and influence that drives
+// ranks below zero, from starts on the map's edges and on the top levels,
+// in all four forms.
 // Slopes cost other than flat ground, so that a step off a ledge is charged
 // for the cell it lands on; the playable area is now the map, now a part
 // of the field, now wider than the map.
@@ -390,6 +391,21 @@ TEST_F(PathTest, SearchMatchesTheOracleOnRandomMaps) {
                 case 4: if (level < 6) PutTile(x, y, int16_t(level + 1), 0, kFlat); break;
                 case 5: if (rng() % 4 == 0) SetCellPathVisited(x, y, int16_t(level + rng() % 2), 1); break;
                 default: SetCellBit(x, y, level, 0xFFFFFFFFu, 0); if (MapCell* c = CellAt(x, y, level)) c->slot[0] = 0;
+            }
+        }
+        // Doors in side walls on the field's level and on the level above,
+        // where a step off a slope passes them; some locked, of which some
+        // the mover's side has met and some not.
+        std::mt19937 doors{uint32_t(round)};
+        std::fill(std::begin(g_TeamTable[0].lockedDoors), std::end(g_TeamTable[0].lockedDoors), -1);
+        for (int i = 0, met = 0; i < 80; ++i) {
+            const int16_t x = int16_t(x0 + doors() % 41), y = int16_t(y0 + doors() % 41);
+            const int16_t l = int16_t(level < 6 ? level + doors() % 2 : level);
+            const int16_t slot = int16_t(1 + doors() % 2);
+            PutTile(x, y, l, slot, slot == 1 ? kDoorLeft : kDoorRight);
+            if (doors() % 2 == 0) {
+                SetCellBit(x, y, l, CELL_LOCKED_DOOR, 1);
+                if (doors() % 3 != 0) g_TeamTable[0].lockedDoors[met++] = PackCellIndex(x, y, l);
             }
         }
         for (int x = x0; x <= x0 + 40; ++x)
@@ -451,6 +467,14 @@ TEST_F(PathTest, SearchMatchesTheOracleAfterTheMapChanges) {
         {"door in the wall", [] {
              PutTile(20, 12, 0, 1, kDoorLeft);
              SB_RefreshCellAndAbove(20, 12, 0);
+         }},
+        {"door out of a slope's upper level", [] {
+             // The step up the slope toward 1 passes the door in the wall
+             // of the cell above, onto the floor of the level above.
+             PutTile(8, 12, 0, 0, int16_t(kSlopeN + 5));
+             PutTile(8, 12, 1, 2, kDoorRight);
+             PutTile(8, 11, 1, 0, kFlat);
+             RebuildGrids();
          }},
         {"body moved", [] {
              PlaceSoldier(1, 10, 10, 0, 4, 3, 1);
