@@ -3,6 +3,7 @@
 // boxes, over the sample data root.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -439,7 +440,36 @@ TEST_F(CommandTest, EveryGameItemSelectsItsDefinition) {
         EXPECT_TRUE(IsMenuItemChecked(e.id));
         char name[64] = {};
         EXPECT_EQ(GetItemName(e.category, e.index, name, sizeof name), 1);
-        EXPECT_NE(name[0], '\0');
+        EXPECT_EQ(std::string(name), MenuItemLabel(e.id)) << "the entry places an item of another name";
+    }
+}
+
+// The sample firearms are of the kind their Game Items group says (pistols,
+// submachine guns, rifles, machine guns, rocket launchers; the flame
+// throwers are known by their indices), each loads ammunition of the
+// catalogue, and each ammunition holds the rounds its name gives.
+TEST_F(CommandTest, SampleItemsAreOfTheKindTheirMenuGroupSays) {
+    Start();
+    const struct Group {
+        int16_t first, last, classLow, classHigh;
+        const char* what;
+    } groups[] = {{0, 6, 1, 1, "pistol"},   {7, 13, 2, 2, "submachine gun"}, {14, 25, 3, 4, "rifle"},
+                  {26, 30, 5, 5, "machine gun"}, {31, 34, 6, 6, "rocket launcher"}};
+    for (const Group& g : groups)
+        for (int16_t f = g.first; f <= g.last; ++f) {
+            EXPECT_GE(GetFirearmWC(f), g.classLow) << "firearm " << f << " is no " << g.what;
+            EXPECT_LE(GetFirearmWC(f), g.classHigh) << "firearm " << f << " is no " << g.what;
+        }
+    for (int16_t f = 0; f < EquipDefCount(kCatFirearms); ++f) {
+        EXPECT_GE(GetFirearmAmmoDef(f), 0) << f;
+        EXPECT_LT(GetFirearmAmmoDef(f), EquipDefCount(kCatAmmo)) << f;
+    }
+    for (int16_t a = 0; a < EquipDefCount(kCatAmmo); ++a) {
+        char name[64] = {};
+        ASSERT_EQ(GetItemName(kCatAmmo, a, name, sizeof name), 1);
+        const char* open = std::strrchr(name, '(');
+        ASSERT_NE(open, nullptr) << name;
+        EXPECT_EQ(GetAmmoCapacity(a), std::atoi(open + 1)) << name;
     }
 }
 

@@ -17,9 +17,11 @@
 #include "display/ports.h"
 #include "map/map.h"
 #include "map/minimap.h"
+#include "map/object_sets.h"
 #include "map/switches.h"
 #include "map/tiles.h"
 #include "map/undo.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -385,7 +387,15 @@ TEST_F(Palettes, ANewMapClosesThePalettesAndTheMiniMap) {
 
 // Fewer sets than the windows expect: empty ranges, nothing chosen, nothing drawn.
 TEST_F(Palettes, TooFewSetsGiveEmptyRanges) {
-    Start();   // Msn01: one set of each group
+    Start();
+    // A set file of one set of each group and no tanks, in a data root of
+    // its own that the builder searches first.
+    const std::string root = dir.path() + "/tarrow";
+    testsupport::WriteFile(root + "/Sets/Few.set",
+                           "Few\nDefs\n1 1 1 1 # Surfaces/Left/Right/Center\nground\nlwall\nrwall\nobjects\n");
+    g_StartDirectory = dir.path();
+    ReadInMissionFlcs("Few");
+    ASSERT_EQ(GetCenterSetCount(), 1);
     for (int16_t w : {kObjectsWindow, kTanksWindow}) Open(w);
     const PaletteWindowState& tanks = PaletteWindow(kTanksWindow);
     EXPECT_EQ(tanks.hMax, 0);

@@ -289,6 +289,18 @@ TEST_F(RealInput, EscOnADialogsDropDownListKeepsTheDialog) {
     EXPECT_EQ(GetInfoTokenCondition(token), 4);
 }
 
+// F6 opens the Objects window; what it shows: its rectangle of the GENERAL
+// port, in pixels drawn.
+int ObjectsWindowPixelsOnF6() {
+    Keys(plat::VK_F1 + 5);
+    KeyPasses();
+    Steps(3);
+    int drawn = 0;
+    for (int y = 0; y < 341; ++y)
+        for (int x = 160; x < 288; ++x) drawn += GeneralPort.pixels[size_t(y) * size_t(GeneralPort.pitch) + size_t(x)] != 0;
+    return drawn;
+}
+
 // A new map on the "Village streets and houses" set: the Objects window
 // (F6) shows the set's walls and objects (the sets before its four tanks).
 TEST_F(RealInput, TheVillageSetsObjectsWindowShowsItsWalls) {
@@ -296,14 +308,35 @@ TEST_F(RealInput, TheVillageSetsObjectsWindowShowsItsWalls) {
     ChooseMenu({"menu:File", "cmd:40141"});
     ASSERT_TRUE(user_.Done());
     ASSERT_STREQ(MapName(), "Msn03");
-    Keys(plat::VK_F1 + 5);
-    KeyPasses();
-    Steps(3);
-    // The window's picture: its rectangle of the GENERAL port.
-    int drawn = 0;
-    for (int y = 0; y < 341; ++y)
-        for (int x = 160; x < 288; ++x) drawn += GeneralPort.pixels[size_t(y) * size_t(GeneralPort.pitch) + size_t(x)] != 0;
-    EXPECT_GT(drawn, 1000) << "the Objects window is empty";
+    EXPECT_GT(ObjectsWindowPixelsOnF6(), 1000) << "the Objects window is empty";
+}
+
+// The map the builder starts with is on the start-up set: F6 opens its
+// Objects window with its walls and objects in it.
+TEST_F(RealInput, TheStartUpSetsObjectsWindowShowsItsWalls) {
+    ASSERT_STREQ(MapName(), "Msn01");
+    EXPECT_GT(ObjectsWindowPixelsOnF6(), 1000) << "the Objects window is empty";
+}
+
+// Game Items > Pistols > Colt M1911A1 and a click on the map put a Colt
+// M1911A1 on the ground, a pistol.
+TEST_F(RealInput, ThePistolsMenuPlacesThePistolItNames) {
+    mkdata::BuildSampleMap();
+    CentreViewOnCell(65, 50, 0);
+    RefreshView();
+    std::vector<bool> before;
+    for (const ItemInstance& i : g_ItemTable) before.push_back(i.locKind == 0);
+    ChooseMenu({"menu:Game Items", "menu:Game Items/Pistols", "cmd:40174"});
+    ClickAt(500, 400);
+    const ItemInstance* placed = nullptr;
+    for (size_t k = 0; k < before.size(); ++k)
+        if (g_ItemTable[k].locKind == 0 && !before[k]) placed = &g_ItemTable[k];
+    ASSERT_NE(placed, nullptr) << "nothing was placed";
+    char name[64] = {};
+    ASSERT_EQ(GetItemName(placed->category, placed->def, name, sizeof name), 1);
+    EXPECT_STREQ(name, "Colt M1911A1");
+    EXPECT_EQ(placed->category, kCatFirearms);
+    EXPECT_EQ(GetFirearmWC(placed->def), 1) << "not of the pistol class";
 }
 
 // A long mission description typed into Mission Setup breaks into lines

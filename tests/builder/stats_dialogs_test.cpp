@@ -152,7 +152,7 @@ TEST_F(StatsDialogs, OutfittingChangesTheSoldiersKit) {
     const int16_t n = SoldierHere(4);
     SetCharENC(n, 30);
     SetCharPortrait(n, -1);
-    const int16_t knife = MasterOf("Field Knife");
+    const int16_t knife = MasterOf("Knife");
     SetBuilderDialogScript(102, {Click(1115), Click(1114)});
     // Weapons tab: the knife is the last row group; take it from the
     // equipment tab instead, where the first row is known.
@@ -220,7 +220,7 @@ TEST_F(StatsDialogs, EquipmentMeshPicturesAndPixels) {
     for (int16_t m = 0; m < GetMasterCount(); ++m) {
         int16_t c = -1, d = -1;
         GetMasterListEntry(m, &c, &d);
-        if (c == kCatFirearms && d == 0) rifle = m;
+        if (c == kCatFirearms && d == testsupport::kSampleRifle) rifle = m;
         if (c == kCatEquipment && d == 0) radio = m;
         if (c == kCatEquipment && d == 2) kit = m;
     }
@@ -236,15 +236,17 @@ TEST_F(StatsDialogs, EquipmentMeshPicturesAndPixels) {
 }
 
 TEST_F(StatsDialogs, LockerLinesAndTabs) {
-    // Names of 7 and 17 characters, for a firearm and another item.
+    // Names of 7 and 17 characters, for a firearm and another item, and the
+    // names as the sample catalogue has them on either side of those.
     struct Case {
         const char* item;
         int16_t q, rounds;
         const char* rename;
         int tabsBeforeQty;
-    } cases[] = {{"Machine Pistol 06", 3, 12, nullptr, 1}, {"Satchel", 2, 0, nullptr, 3},
-                 {"Pistol 02", 1, 0, "Pistol7", 3},        {"Heavy Charge", 4, 0, "Heavy Charge 1234", 2},
-                 {"Automatic Rifle 21", 0, 5, nullptr, 1}, {"Hand Grenade", 0, 0, nullptr, -1}};
+    } cases[] = {{"Thompson M1928A1", 3, 12, nullptr, 1},   {"Gr 24", 2, 0, nullptr, 3},
+                 {"Colt M1911A1", 1, 0, "Pistol7", 3},       {"Geballte Ladung", 4, 0, "Heavy Charge 1234", 2},
+                 {"Satchel Charge 10lbs", 1, 0, nullptr, 1}, {"M1 Garand", 0, 5, nullptr, 2},
+                 {"M2", 0, 0, nullptr, -1}};
     for (const Case& c : cases) {
         const int16_t m = MasterOf(c.item);
         int16_t cat = -1, def = -1;
@@ -275,8 +277,8 @@ TEST_F(StatsDialogs, LockerLinesAndTabs) {
 }
 
 TEST_F(StatsDialogs, WeaponsLockerSetsThePool) {
-    const int16_t pistol = MasterOf("Pistol 02");
-    const int16_t knife = MasterOf("Field Knife");
+    const int16_t pistol = MasterOf("Colt M1911A1");
+    const int16_t knife = MasterOf("Knife");
     int16_t pc = -1, pd = -1, kc = -1, kd = -1;
     GetMasterListEntry(pistol, &pc, &pd);
     GetMasterListEntry(knife, &kc, &kd);

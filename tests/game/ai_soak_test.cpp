@@ -157,7 +157,7 @@ TEST_F(AIWorld, TheRangeHoldsEveryRoleWithItsKit) {
             EXPECT_TRUE(carries(s, 1, -1) || c.aiType == 4) << s;   // armed, the medic with his pistol
         }
         for (int16_t role = 0; role < 8; ++role) ASSERT_GE(byRole[role], 0) << "role " << role;
-        EXPECT_TRUE(carries(byRole[3], 1, 28)) << "a machine gun that is set up before it fires";
+        EXPECT_TRUE(carries(byRole[3], 1, 30)) << "a machine gun that is set up before it fires";
         EXPECT_TRUE(carries(byRole[4], 5, 2)) << "first-aid kits";
         bool grenades = false, leader = false, comrade = false;
         const MsnChar& f = g_MsnChar[byRole[0]];

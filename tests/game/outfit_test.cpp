@@ -152,7 +152,7 @@ TEST_F(OutfitScreen, StockListOrderPerTab) {
     // A row's texts: the count in colour, then the name.
     char text[kMenuTextSize], column[kMenuLabelSize];
     ASSERT_EQ(MenuListGetText(6, 2, text, sizeof text), 1);
-    EXPECT_STREQ(text, "^C128 5^C Rifle Clip");
+    EXPECT_STREQ(text, "^C128 5^C 45 ACP (7)");
     ASSERT_EQ(MenuListGetColumn(6, 2, 28, nullptr, 0, column, sizeof column), 1);
     EXPECT_STREQ(column, "5");
 }
@@ -252,7 +252,7 @@ TEST_F(OutfitScreen, TakingTheLastUnitRemovesItsRowAndReturningAppendsIt) {
 }
 
 TEST_F(OutfitScreen, DropsThatDoNotFitLeaveTheItemHeld) {
-    // Sample sizes: bolt rifle 1 x 4, radio 2 x 2, wire cutters 1 x 1.
+    // Sample sizes: the M1 Garand 1 x 4, radio 2 x 2, wire cutters 1 x 1.
     struct Case {
         const char* what;
         int16_t category, def;
@@ -262,10 +262,10 @@ TEST_F(OutfitScreen, DropsThatDoNotFitLeaveTheItemHeld) {
         bool placed;
         bool overloadSound;
     } cases[] = {
-        {"rifle in the 2 x 6 location", kCatFirearms, 0, 7, 1, 20, false, true, false},
-        {"rifle leaving the location at the bottom", kCatFirearms, 0, 7, 7, 20, false, false, false},
-        {"rifle over another item: never a swap", kCatFirearms, 0, 7, 1, 20, true, false, false},
-        {"rifle beyond the carrying capacity", kCatFirearms, 0, 7, 1, 3, false, false, true},
+        {"rifle in the 2 x 6 location", kCatFirearms, testsupport::kSampleRifle, 7, 1, 20, false, true, false},
+        {"rifle leaving the location at the bottom", kCatFirearms, testsupport::kSampleRifle, 7, 7, 20, false, false, false},
+        {"rifle over another item: never a swap", kCatFirearms, testsupport::kSampleRifle, 7, 1, 20, true, false, false},
+        {"rifle beyond the carrying capacity", kCatFirearms, testsupport::kSampleRifle, 7, 1, 3, false, false, true},
         {"radio into a 1 x 1 location", kCatEquipment, 0, 9, 1, 20, false, false, false},
         {"cutters into a 1 x 1 location", kCatEquipment, 1, 9, 1, 20, false, true, false},
         {"radio into the 4 x 1 location", kCatEquipment, 0, 13, 1, 20, false, false, false},
@@ -538,7 +538,7 @@ TEST_F(OutfitScreen, SampleSetsHoldTheAddressedPictures) {
 // The kit's pictures at their origin cells, the names as help over every
 // cell an item covers, and the pixels the screen draws at the mesh cells.
 TEST_F(OutfitScreen, MeshPicturesAndPixels) {
-    const int16_t rifle = Master(kCatFirearms, 0), radio = Master(kCatEquipment, 0), kit = Master(kCatEquipment, 2);
+    const int16_t rifle = Master(kCatFirearms, testsupport::kSampleRifle), radio = Master(kCatEquipment, 0), kit = Master(kCatEquipment, 2);
     ASSERT_EQ(PLATOON_PlaceEquipInMeshLocation(kSoldier, 0, rifle, 0, 0), 1);
     ASSERT_EQ(PLATOON_PlaceEquipInMeshLocation(kSoldier, 1, radio, 1, 0), 1);
     ASSERT_EQ(PLATOON_PlaceEquipInMeshLocation(kSoldier, 3, kit, 0, 0), 1);

@@ -207,7 +207,7 @@ TEST_F(SupportMenus, GrenadeListModesAndTheFirstRowChosen) {
     MenuBuildDrawStack();
     g_TeamTable[0].explosive = 8;   // another soldier's old choice
     ASSERT_EQ(FillGrenadeList(2, 27), 1);
-    EXPECT_EQ(ListTexts(2), (std::vector<std::string>{"Stick Grenade", "Stick Grenade", "Stick Grenade", "Egg Grenade"}));
+    EXPECT_EQ(ListTexts(2), (std::vector<std::string>{"Mk A3", "Mk A3", "Mk A3", "Gr 24"}));
     int16_t quantity = 0, icon = 0, chosen = 0, second = 0;
     MenuListGetAttr(2, 4, 2, &quantity);
     MenuListGetAttr(2, 4, 13, &icon);
@@ -232,7 +232,7 @@ TEST_F(SupportMenus, GrenadeListModesAndTheFirstRowChosen) {
     MenuUnload();
     EXPECT_EQ(RunGrenadeMenu(), 1);
     ASSERT_EQ(g_seen.lists.size(), 2u);
-    EXPECT_EQ(g_seen.lists[0], (std::vector<std::string>{"Stick Grenade", "Egg Grenade"}));
+    EXPECT_EQ(g_seen.lists[0], (std::vector<std::string>{"Mk A3", "Gr 24"}));
     EXPECT_EQ(g_seen.lists[1], (std::vector<std::string>{"3", "3"}));
     EXPECT_EQ(g_TeamTable[0].explosive, 5);   // the second row: the egg grenade
     // The mode is kept for the next opening.

@@ -612,8 +612,8 @@ TEST_F(GameHooks, InspectingListsWhatLiesUnderAndWhatTheSelectedSoldierCarries) 
     } carried[] = {{kCatFirearms, 0, 0}, {kCatAmmo, 0, 1}, {kCatExplosives, 0, 1},
                    {kCatEquipment, 1, 3}, {kCatEquipment, 2, 4}, {kCatMelee, 0, 2}};
     for (const auto& k : carried) ASSERT_EQ(GiveItemToChar(3, k.category, k.def, k.loc), 1) << k.category << "/" << k.def;
-    ASSERT_GE(DropItemIntoCanister(kCatEquipment, 4, 52, 43, 0), 0);   // Binoculars
-    ASSERT_GE(DropItemIntoCanister(kCatFirearms, 2, 52, 43, 0), 0);    // Pistol 02
+    ASSERT_GE(DropItemIntoCanister(kCatEquipment, 7, 52, 43, 0), 0);   // a Map
+    ASSERT_GE(DropItemIntoCanister(kCatFirearms, 2, 52, 43, 0), 0);    // a Glisenti M10
     ASSERT_GE(DropItemIntoCanister(kCatEquipment, 0, 53, 43, 0), 0);   // a Radio on the next cell
     g_TeamTable[0].action = 0;
 
@@ -667,9 +667,9 @@ TEST_F(GameHooks, InspectingListsWhatLiesUnderAndWhatTheSelectedSoldierCarries) 
 
     EXPECT_TRUE(seen.closed);
     EXPECT_EQ(g_TeamTable[0].action, ACTION_TURN);
-    const std::vector<std::string> want = {"Inspecting...", "Binoculars",  "Pistol 02",    "Carried:",
-                                           "Wire Cutters",  "First Aid Kit", "Hand Grenade", "Bolt Rifle 00",
-                                           "Rifle Clip",    "Field Knife"};
+    const std::vector<std::string> want = {"Inspecting...", "Map",     "Glisenti M10", "Carried:",
+                                           "Wire Cutters",  "Med Kit", "M2",           "Colt M1911A1",
+                                           "45 ACP (7)",    "Knife"};
     EXPECT_EQ(seen.rows, want);
 }
 
@@ -816,9 +816,10 @@ TEST_F(GameHooks, ADestroyedVehicleTileIsShownWhereItLies) {
 // loaded: a bolt rifle saved in automatic comes back in single shot.
 TEST_F(GameHooks, LoadingAMapSetsItsFirearmsFireModes) {
     ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
-    ASSERT_EQ(GetFirearmTOF(0), kTofSS);
+    const int16_t kar98k = 16;
+    ASSERT_EQ(GetFirearmTOF(kar98k), kTofSS);
     ClearAllItems();
-    const int16_t rifle = DropItemIntoCanister(kCatFirearms, 0, 52, 44, 0);
+    const int16_t rifle = DropItemIntoCanister(kCatFirearms, kar98k, 52, 44, 0);
     ASSERT_GE(rifle, 0);
     g_ItemTable[rifle].fireMode = kTofA;
     const std::string path = ::testing::TempDir() + "firemodes.MAP";

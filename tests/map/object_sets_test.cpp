@@ -322,12 +322,13 @@ TEST_F(SetLoading, SampleDataRootSets) {
     ReadInMissionFlcs("Msn01");
     EXPECT_TRUE(Boxes().empty()) << testing::PrintToString(Boxes());
     EXPECT_EQ(GetSurfaceSetCount(), 1);
-    EXPECT_EQ(GetCenterSetCount(), 1);
-    const int counts[] = {22, 8, 8, 9, 2, 64, 44, 168, 320};
-    ASSERT_EQ(g_ObjAreaCount, 9);
-    for (int k = 0; k < 9; ++k) EXPECT_EQ(TileSetImageCount(int16_t(k)), counts[k]) << k;
+    // The objects and the four tank sets after them.
+    EXPECT_EQ(GetCenterSetCount(), 5);
+    const int counts[] = {22, 8, 8, 9, 10, 10, 10, 10, 2, 64, 44, 168, 320};
+    ASSERT_EQ(g_ObjAreaCount, 13);
+    for (int k = 0; k < 13; ++k) EXPECT_EQ(TileSetImageCount(int16_t(k)), counts[k]) << k;
     EXPECT_EQ(g_MiscAreaSpriteCount[0], 45);
-    EXPECT_EQ(GetTokenSetNumber(), 6);
+    EXPECT_EQ(GetTokenSetNumber(), 10);
     // The ground fill's tiles: a 128 x 64 diamond at the anchor, walkable.
     const SpriteSet ground = ObjAreaSet(0);
     for (int16_t i = 0; i <= 10; ++i) {
@@ -346,7 +347,7 @@ TEST_F(SetLoading, SampleDataRootSets) {
     const SpriteSet lwall = ObjAreaSet(1);
     EXPECT_LE(GetSpriteOffsetX(&lwall, 0), 0);
     EXPECT_LE(GetSpriteOffsetY(&lwall, 0), -48);
-    EXPECT_EQ(g_TileDefinitions[4][1].attribute, 20);   // rubble in the damage set
+    EXPECT_EQ(g_TileDefinitions[8][1].attribute, 20);   // rubble in the damage set
 }
 
 }  // namespace

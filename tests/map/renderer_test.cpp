@@ -394,7 +394,7 @@ TEST_F(RendererTest, SampleArtStaysInsideItsCellColumn) {
         int16_t set;
         bool vertical;
         int16_t skip;
-    } sets[] = {{0, true, -1}, {1, true, -1}, {2, true, -1}, {3, false, 1}, {5, true, -1}, {6, true, -1}, {8, false, -1}};
+    } sets[] = {{0, true, -1}, {1, true, -1}, {2, true, -1}, {3, false, 1}, {9, true, -1}, {10, true, -1}, {12, false, -1}};
     for (const auto& t : sets) {
         const SpriteSet s = ObjAreaSet(t.set);
         ASSERT_GT(s.count, 0) << t.set;

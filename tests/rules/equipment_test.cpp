@@ -83,7 +83,7 @@ TEST_F(Equipment, TheSampleFileLoadsWithEveryDefinitionTheRulesName) {
     EXPECT_EQ(GetExplosiveType(kExplosiveCharge), GetExplosiveType(kExplosiveChargeSmall));
     char name[64];
     ASSERT_EQ(GetItemName(kCatEquipment, kEquipmentKey, name, sizeof name), 1);
-    EXPECT_STREQ(name, "Door Key");
+    EXPECT_STREQ(name, "Key");
 }
 
 // Each case: the file, the loader's result, the boxes (caption|text with

@@ -54,8 +54,11 @@ inline uint64_t KitMeshDigest(Port* port) {
     return PixelDigest(pixels);
 }
 
-// Both screens draw the sample kit (a rifle at location 0, a radio at
+// The sample catalogue's M1 Garand.
+constexpr int16_t kSampleRifle = 20;
+
+// Both screens draw the sample kit (the rifle at location 0, a radio at
 // location 1 column 1, equipment 2 at location 3) to this digest.
-constexpr uint64_t kSampleKitMeshDigest = 828577787495115641ull;
+constexpr uint64_t kSampleKitMeshDigest = 12957850634777654635ull;
 
 }  // namespace testsupport

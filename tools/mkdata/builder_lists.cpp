@@ -54,12 +54,6 @@ std::vector<std::string> Ranks() {
     return out;
 }
 
-std::string SetFile(const std::string& name, const std::string& description, bool tanks = false) {
-    return "# " + name + ": sample sets for the scenario builder's chooser\n" + description + "\nDefs\n" +
-           (tanks ? "1 1 1 5" : "1 1 1 1") + " # Surfaces/Left/Right/Center\nground\nlwall\nrwall\nobjects\n" +
-           (tanks ? "sherman\nhellcat\nmk4\ntiger\n" : "");
-}
-
 bool AddText(std::vector<NamedFile>* out, const std::string& name, const std::string& text) {
     out->push_back({name, Bytes(text.begin(), text.end())});
     return true;
@@ -90,6 +84,12 @@ Bytes HighlightTable() {
 }
 
 }  // namespace
+
+std::string SampleSetFile(const std::string& name, const std::string& description, bool tanks) {
+    return "# " + name + ": sample sets for the scenario builder's chooser\n" + description + "\nDefs\n" +
+           (tanks ? "1 1 1 5" : "1 1 1 1") + " # Surfaces/Left/Right/Center\nground\nlwall\nrwall\nobjects\n" +
+           (tanks ? "sherman\nhellcat\nmk4\ntiger\n" : "");
+}
 
 std::vector<NamedFile> BuilderListFiles() {
     std::vector<NamedFile> out;
@@ -123,8 +123,8 @@ bool MakeBuilderLists(std::vector<NamedFile>* out) {
     out->push_back({"Data/Highlite.rmp", HighlightTable()});
     // The last four centre sets are the tanks of the builder's Tanks window;
     // the Objects window shows the wall and object sets before them.
-    AddText(out, "Sets/Msn02.set", SetFile("Msn02.set", "Open fields, low walls and four tanks", true));
-    AddText(out, "Sets/Msn03.set", SetFile("Msn03.set", "Village streets and houses", true));
+    AddText(out, "Sets/Msn02.set", SampleSetFile("Msn02.set", "Open fields, low walls and four tanks", true));
+    AddText(out, "Sets/Msn03.set", SampleSetFile("Msn03.set", "Village streets and houses", true));
     return true;
 }
 

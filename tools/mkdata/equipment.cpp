@@ -18,53 +18,85 @@ std::string Snd(int id) {
 
 std::string Num(int v) { return std::to_string(v); }
 
-// Ammunition: what each firearm loads.
-enum Ammo { kRifleClip, kSemiClip, kPistolMag, kSmgMag, kAutoMag, kBelt, kRocket, kFuel };
-
-struct Firearm {
-    const char* kind;
+// The rows of each kind of firearm. Pistols are class 1, submachine guns 2,
+// bolt rifles 3, self-loaders and automatic rifles 4, machine guns 5, the
+// rocket launchers 6; handling keys 0 (pistol) to 5 (a machine gun that must
+// be set up).
+struct Kind {
     const char* tof;
-    int wc, wa, w, h, ammo, rt, rofLow, rofHigh, acc, pent, dc, pri;
+    int wc, wa, w, h, rt, rofLow, rofHigh, acc, pent, dc, pri;
 };
-// Pistols are class 1, submachine guns 2, bolt rifles 3, self-loaders 4,
-// machine guns 5, the rocket launcher 6; handling keys 0 (pistol) to 5 (a
-// machine gun that must be set up).
-Firearm FirearmOf(int i) {
-    if (i == 0 || (i >= 11 && i <= 15) || (i >= 31 && i <= 33))
-        return {"Bolt Rifle", "SS", 3, 1, 1, 4, kRifleClip, 10, 1, 1, 12, 60, 4, 30};
-    if (i == 1 || (i >= 16 && i <= 20)) return {"Self Loader", "SA", 4, 1, 1, 4, kSemiClip, 8, 1, 3, 10, 58, 4, 40};
-    if (i >= 2 && i <= 5) return {"Pistol", "SA", 1, 0, 1, 2, kPistolMag, 6, 1, 2, 6, 30, 3, 10};
-    if (i >= 6 && i <= 10) return {"Machine Pistol", "A", 2, 2, 1, 3, kSmgMag, 8, 3, 8, 6, 35, 3, 35};
-    if (i >= 21 && i <= 25) return {"Automatic Rifle", "A", 4, 3, 1, 4, kAutoMag, 10, 2, 6, 9, 58, 4, 45};
-    if (i >= 26 && i <= 30) return {"Machine Gun", "A", 5, 5, 1, 5, kBelt, 14, 5, 10, 8, 62, 4, 50};
-    if (i == 34) return {"Rocket Tube", "SS", 6, 4, 1, 5, kRocket, 16, 1, 1, 8, 120, 6, 55};
-    return {"Flame Gun", "SS", 2, 4, 2, 3, kFuel, 20, 1, 1, 10, 40, 5, 20};   // 35, 36
-}
+constexpr Kind kPistol = {"SA", 1, 0, 1, 2, 6, 1, 2, 6, 30, 3, 10};
+constexpr Kind kMachinePistol = {"A", 2, 2, 1, 3, 8, 3, 8, 6, 35, 3, 35};
+constexpr Kind kBoltRifle = {"SS", 3, 1, 1, 4, 10, 1, 1, 12, 60, 4, 30};
+constexpr Kind kSelfLoader = {"SA", 4, 1, 1, 4, 8, 1, 3, 10, 58, 4, 40};
+constexpr Kind kAutomaticRifle = {"A", 4, 3, 1, 4, 10, 2, 6, 9, 58, 4, 45};
+constexpr Kind kMachineGun = {"A", 5, 5, 1, 5, 14, 5, 10, 8, 62, 4, 50};
+constexpr Kind kRocketLauncher = {"SS", 6, 4, 1, 5, 16, 1, 1, 8, 120, 6, 55};
+constexpr Kind kFlameThrower = {"SS", 2, 4, 2, 3, 20, 1, 1, 10, 40, 5, 20};
+
+// Nationality numbers as the soldiers' lists count them.
+enum Nation { kAmerican = 0, kGerman = 1, kItalian = 4 };
+
+// Each firearm as the builder's Game Items menu names it, with its kind,
+// its nation and the ammunition it loads (AT, an index of the clips below).
+struct Firearm {
+    const char* name;
+    const Kind* kind;
+    int nation, ammo;
+};
+const Firearm kFirearms[kSampleFirearms] = {
+    {"Colt M1911A1", &kPistol, kAmerican, 0},          {"OSS M1942", &kPistol, kAmerican, 0},
+    {"Glisenti M10", &kPistol, kItalian, 2},           {"Walther PP", &kPistol, kGerman, 3},
+    {"Mauser HSc", &kPistol, kGerman, 3},              {"P-08 Luger", &kPistol, kGerman, 4},
+    {"Walther P38", &kPistol, kGerman, 4},             {"Thompson M1928A1", &kMachinePistol, kAmerican, 5},
+    {"Thompson M1A1", &kMachinePistol, kAmerican, 6},  {"M3A1", &kMachinePistol, kAmerican, 6},
+    {"MAB 38A", &kMachinePistol, kItalian, 7},         {"MAB 38/42", &kMachinePistol, kItalian, 7},
+    {"MP35/I", &kMachinePistol, kGerman, 8},           {"MP 40", &kMachinePistol, kGerman, 9},
+    {"M1903 A4", &kBoltRifle, kAmerican, 10},          {"Fucile Mod 91", &kBoltRifle, kItalian, 11},
+    {"KAR 98K", &kBoltRifle, kGerman, 12},             {"Gew 33/40", &kBoltRifle, kGerman, 12},
+    {"M1 Carbine", &kSelfLoader, kAmerican, 13},       {"M2 Carbine", &kAutomaticRifle, kAmerican, 14},
+    {"M1 Garand", &kSelfLoader, kAmerican, 15},        {"M1E7", &kSelfLoader, kAmerican, 15},
+    {"BAR A2", &kAutomaticRifle, kAmerican, 16},       {"MP 43", &kAutomaticRifle, kGerman, 17},
+    {"FG 42", &kAutomaticRifle, kGerman, 18},          {"Gew 43", &kSelfLoader, kGerman, 19},
+    {"M1919 A4", &kMachineGun, kAmerican, 20},         {"M1919 A6", &kMachineGun, kAmerican, 20},
+    {"Modello 37", &kMachineGun, kItalian, 21},        {"MG 34", &kMachineGun, kGerman, 22},
+    {"MG 42", &kMachineGun, kGerman, 22},              {"M9A1 Bazooka", &kRocketLauncher, kAmerican, 23},
+    {"Sturmpistole", &kRocketLauncher, kGerman, 24},   {"Panzerschreck", &kRocketLauncher, kGerman, 25},
+    {"Panzerfaust", &kRocketLauncher, kGerman, 25},    {"M1A1 Flame Thrower", &kFlameThrower, kAmerican, 1},
+    {"M2-2 Flame Thrower", &kFlameThrower, kAmerican, 1},
+};
 
 std::vector<EquipEntry> Build() {
     std::vector<EquipEntry> all;
-    char name[64];
     for (int i = 0; i < kSampleFirearms; ++i) {
-        const Firearm f = FirearmOf(i);
-        std::snprintf(name, sizeof name, "%s %02d", f.kind, i);
-        const std::string attrs = "NAT=" + Num(i % 3) + " REL=" + Num(90 + i % 10) + " W=" + Num(f.w) +
+        const Firearm& g = kFirearms[i];
+        const Kind& f = *g.kind;
+        const std::string attrs = "NAT=" + Num(g.nation) + " REL=" + Num(90 + i % 10) + " W=" + Num(f.w) +
                                   " H=" + Num(f.h) + " TOF=" + f.tof + " DC=" + Num(f.dc) + " DR=" + Num(1 + i % 3) +
-                                  " PENT=" + Num(f.pent) + " AT=" + Num(f.ammo) + " RT=" + Num(f.rt) +
+                                  " PENT=" + Num(f.pent) + " AT=" + Num(g.ammo) + " RT=" + Num(f.rt) +
                                   " ROF=" + Num(f.rofLow) + "-" + Num(f.rofHigh) + " ACC=" + Num(f.acc) +
                                   " SPR=" + Num(i) + " WC=" + Num(f.wc) + " WA=" + Num(f.wa) + " PRI=" + Num(f.pri) +
                                   " SNS=" + Snd(20 + f.wc) + " SNA=" + Snd(30 + f.wc) + " SNP=" + Snd(40);
-        all.push_back({EquipSection::Firearms, i, name, attrs});
+        all.push_back({EquipSection::Firearms, i, g.name, attrs});
     }
-    // Grenades (kind 1), smoke (2), the three charges that reach every level (3),
-    // an anti-tank mine that kills crews (4) and the rifle grenade.
+    // Grenades (kind 1), smoke (2), the two satchel charges that reach every
+    // level (3), a bundled charge that kills tank crews (4) and the rifle
+    // grenade.
     struct Explosive {
         const char* name;
         int type, inner, outer, w, h;
     };
     const Explosive explosives[kSampleExplosives] = {
-        {"Hand Grenade", 1, 80, 120, 1, 1},  {"Stick Grenade", 1, 90, 130, 1, 1}, {"Light Charge", 3, 120, 200, 1, 2},
-        {"Heavy Charge", 3, 160, 260, 2, 2}, {"Smoke Grenade", 2, 0, 0, 1, 1},    {"Egg Grenade", 1, 60, 100, 1, 1},
-        {"Tank Mine", 4, 140, 240, 2, 2},    {"Rifle Grenade", 1, 80, 120, 1, 1}, {"Satchel", 3, 150, 250, 2, 2},
+        {"M2", 1, 80, 120, 1, 1},
+        {"Mk A3", 1, 90, 130, 1, 1},
+        {"Satchel Charge 2lbs", 3, 120, 200, 1, 2},
+        {"Satchel Charge 10lbs", 3, 160, 260, 2, 2},
+        {"AN-M8", 2, 0, 0, 1, 1},
+        {"Gr 24", 1, 60, 100, 1, 1},
+        {"Geballte Ladung", 4, 140, 240, 2, 2},
+        {"M9A1 Anti-Tank/Adapter", 1, 80, 120, 1, 1},
+        {"M1939 Egg Grenade", 1, 60, 100, 1, 1},
     };
     for (int i = 0; i < kSampleExplosives; ++i) {
         const Explosive& e = explosives[i];
@@ -74,24 +106,42 @@ std::vector<EquipEntry> Build() {
                                   " SNP=" + Snd(41);
         all.push_back({EquipSection::Explosives, i, e.name, attrs});
     }
-    all.push_back({EquipSection::Melee, 0, "Field Knife",
+    all.push_back({EquipSection::Melee, 0, "Knife",
                    "NAT=0 W=1 H=1 DC=2 DR=0 PENT=20 SPR=50 PRI=1 SNS=" + Snd(55) + " SNP=" + Snd(42)});
     struct Clip {
         const char* name;
         int capacity, inner, outer;
     };
-    // The first eight are what the sample firearms load (AT=0..7); the rest
-    // are loads no sample firearm takes, there for the map maker to place.
+    // The ammunition as the builder's Game Items menu names it, the capacity
+    // in brackets; 1 is the flame throwers' fuel, which the menu does not
+    // place.
     const Clip clips[kSampleAmmo] = {
-        {"Rifle Clip", 5, 0, 0},        {"Loader Clip", 8, 0, 0},         {"Pistol Magazine", 7, 0, 0},
-        {"Long Magazine", 30, 0, 0},    {"Box Magazine", 20, 0, 0},       {"Belt", 50, 0, 0},
-        {"Rocket", 1, 60, 120},         {"Fuel Tank", 5, 0, 0},           {"Stick Magazine", 40, 0, 0},
-        {"Drum Magazine", 32, 0, 0},    {"Stripper Clip", 5, 0, 0},       {"Short Clip", 6, 0, 0},
-        {"Charger Clip", 5, 0, 0},      {"Short Box Magazine", 15, 0, 0}, {"Double Box Magazine", 30, 0, 0},
-        {"Long Clip", 8, 0, 0},         {"Rifle Box Magazine", 20, 0, 0}, {"Curved Magazine", 30, 0, 0},
-        {"Side Magazine", 20, 0, 0},    {"Top Magazine", 10, 0, 0},       {"Cloth Belt", 250, 0, 0},
-        {"Strip Feed", 250, 0, 0},      {"Link Belt", 250, 0, 0},         {"Light Rocket", 1, 50, 100},
-        {"Anti-Tank Round", 1, 40, 80}, {"Heavy Rocket", 1, 70, 140},
+        {"45 ACP (7)", 7, 0, 0},
+        {"Fuel Tank (5)", 5, 0, 0},
+        {"9mm Glisenti (7)", 7, 0, 0},
+        {"32 ACP (8)", 8, 0, 0},
+        {"9mm Parabellum (8)", 8, 0, 0},
+        {"45 ACP (100)", 100, 0, 0},
+        {"45 ACP (30)", 30, 0, 0},
+        {"9mm Modello 38A (40)", 40, 0, 0},
+        {"9mm Parabellum (40)", 40, 0, 0},
+        {"9mm Parabellum (32)", 32, 0, 0},
+        {"30'06 Springfield (5)", 5, 0, 0},
+        {"6.5mm Carcano (6)", 6, 0, 0},
+        {"7.92mm Mauser (5)", 5, 0, 0},
+        {"30 M1 Carbine (15)", 15, 0, 0},
+        {"30 M1 Carbine (30)", 30, 0, 0},
+        {"30'06 Springfield (8)", 8, 0, 0},
+        {"30'06 Springfield (20)", 20, 0, 0},
+        {"7.92mm Kurz (30)", 30, 0, 0},
+        {"7.92mm Mauser (20)", 20, 0, 0},
+        {"7.92mm Mauser (10)", 10, 0, 0},
+        {"30'06 Springfield (250)", 250, 0, 0},
+        {"8mm Modello 35 (250)", 250, 0, 0},
+        {"7.92mm Mauser (250)", 250, 0, 0},
+        {"60mm Rocket (1)", 1, 60, 120},
+        {"26mm Anti-Tank (1)", 1, 40, 80},
+        {"88mm Rocket (1)", 1, 70, 140},
     };
     // Sprite numbers: 60.. for the first eight, 90.. for the later loads, so
     // they never meet the equipment's 70..
@@ -106,9 +156,18 @@ std::vector<EquipEntry> Build() {
         int w, h;
     };
     const Kit kit[kSampleEquipment] = {
-        {"Radio", 2, 2},      {"Wire Cutters", 1, 1}, {"First Aid Kit", 1, 1}, {"Mine Detector", 1, 4},
-        {"Binoculars", 1, 1}, {"Map Case", 1, 1},     {"Canteen", 1, 1},       {"Rations", 1, 1},
-        {"Shovel", 1, 3},     {"Flare", 1, 1},        {"Door Key", 1, 1},      {"Dog Tags", 1, 1},
+        {"Radio", 2, 2},
+        {"Wire Cutters", 1, 1},
+        {"Med Kit", 1, 1},
+        {"Metal Detector", 1, 4},
+        {"M1 Grenade Launcher (M1903 A4)", 1, 2},
+        {"M8 Grenade Launcher (Carbine)", 1, 2},
+        {"M7 Grenade Launcher (Garande)", 1, 2},
+        {"Map", 1, 1},
+        {"Secret Documents", 1, 1},
+        {"Blueprints", 1, 1},
+        {"Key", 1, 1},
+        {"Dog Tags", 1, 1},
         {"Book", 1, 1},
     };
     for (int i = 0; i < kSampleEquipment; ++i)

@@ -386,8 +386,8 @@ MenuScreen ChargeMenu() {
     f.defaultColour = Light();
     f.menus.push_back(Overlay());
     MenuModel m = NewMenu(2, 2, panel, "Charges", "Menu 2: charges 1 and 2, 3 timer (sprites 14-18), 4 set, 5 cancel");
-    m.items.push_back(Item(1, 110, 2, 1, 3, 0, Light(), -1, 0, 0, light, "Light Charge"));
-    m.items.push_back(Item(2, 110, 2, 1, 3, 0, Light(), -1, 0, 0, heavy, "Heavy Charge"));
+    m.items.push_back(Item(1, 110, 2, 1, 3, 0, Light(), -1, 0, 0, light, "Satchel Charge 2lbs"));
+    m.items.push_back(Item(2, 110, 2, 1, 3, 0, Light(), -1, 0, 0, heavy, "Satchel Charge 10lbs"));
     MenuItemModel timer = Choice(3, timerPlate, Light(), "");
     timer.sprite = 14;
     m.items.push_back(timer);

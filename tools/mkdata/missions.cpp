@@ -127,7 +127,7 @@ bool Carry(int16_t slot, std::initializer_list<std::pair<int16_t, int16_t>> item
 // turn; the range (AIRange) arms them all.
 bool ArmGermans() {
     if (!LoadSampleEquipment()) return false;
-    return Carry(10, {{1, 1}, {4, 1}});
+    return Carry(10, {{1, 25}, {4, 19}});   // a Gew 43
 }
 
 // One enemy of every computer role, armed for his plan.
@@ -145,15 +145,15 @@ bool RoleContent() {
         g_MsnChar[e.slot].facing = e.facing;
         g_PresenceChance[e.slot] = 100;
     }
-    const std::pair<int16_t, int16_t> rifle[] = {{1, 0}, {4, 0}, {4, 0}, {3, 0}};
+    const std::pair<int16_t, int16_t> rifle[] = {{1, 16}, {4, 12}, {4, 12}, {3, 0}};   // a KAR 98K
     for (const Enemy& e : enemies) {
         if (e.role == 3 || e.role == 4) continue;
         for (const auto& it : rifle)
             if (!Carry(e.slot, {it})) return false;
     }
     // The machine gun of class 5 must be set up before it fires.
-    if (!Carry(35, {{1, 28}, {4, 5}, {4, 5}, {3, 0}})) return false;
-    return Carry(36, {{1, 2}, {4, 2}, {5, 2}, {5, 2}});
+    if (!Carry(35, {{1, 30}, {4, 22}, {4, 22}, {3, 0}})) return false;   // an MG 42
+    return Carry(36, {{1, 6}, {4, 4}, {5, 2}, {5, 2}});                  // a Walther P38
 }
 
 // The computer's test range on top of the campaign content: one enemy of
@@ -164,14 +164,14 @@ bool AIRangeContent() {
     for (int16_t slot = 10; slot <= 13; ++slot) g_PresenceChance[slot] = 100;
     // Every assault soldier carries a rifle and throws grenades here.
     for (int16_t slot : {1, 10, 11, 12, 13})
-        if (!Carry(slot, {{1, 1}, {4, 1}, {2, 0}, {2, 1}})) return false;
+        if (!Carry(slot, {{1, 25}, {4, 19}, {2, 0}, {2, 1}})) return false;
     const int16_t bx = 47, by = 46;
     PlaceClass(39, bx, by, 8 * 8 + 2);
     SetCharAIType(39, 5);
     for (int16_t dy = -1; dy <= 1; ++dy)
         for (int16_t dx = -1; dx <= 1; ++dx)
             if (dx || dy) samplemap::Put(bx + dx, by + dy, 0, 3, samplemap::Tile(samplemap::kObjects, samplemap::kCrate));
-    return Carry(39, {{1, 0}, {4, 0}, {2, 0}});
+    return Carry(39, {{1, 16}, {4, 12}, {2, 0}});
 }
 
 // The squad's eight places: slot 0 of the sample map and seven beside it.
@@ -236,7 +236,7 @@ void StockLocker() {
     ResetPoolsForTests();
     PoolClearAll();
     const int16_t stock[][3] = {
-        {1, 0, 4}, {4, 0, 12}, {1, 1, 2}, {4, 1, 6}, {1, 2, 3}, {4, 2, 6}, {1, 6, 2}, {4, 3, 6}, {3, 0, 4},
+        {1, 14, 4}, {4, 10, 12}, {1, 20, 2}, {4, 15, 6}, {1, 0, 3}, {4, 0, 6}, {1, 8, 2}, {4, 6, 6}, {3, 0, 4},
         {2, 0, 8}, {2, 1, 4}, {2, 2, 2},
         {5, 0, 3}, {5, 1, 2}, {5, 2, 4}, {5, 3, 2},
     };
@@ -294,7 +294,7 @@ bool OpeningContent(int mission) {
     g_PresenceChance[officer] = 100;
     ClearReinforcementPoints();
     // The officer carries a pistol, the sentry a rifle: each with one load.
-    const bool armed = mission == 2 ? Carry(officer, {{1, 0}, {4, 0}}) : Carry(officer, {{1, 2}, {4, 2}});
+    const bool armed = mission == 2 ? Carry(officer, {{1, 16}, {4, 12}}) : Carry(officer, {{1, 6}, {4, 4}});
     if (!armed) return false;
     if (mission == 2) Objective(0, -1, 80, 50, 2, 3);
     else Objective(0, officer, x, y, 0, 3);

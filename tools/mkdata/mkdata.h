@@ -51,6 +51,11 @@ Bytes GamePaletteRGB();
 // "Tarrow.pal": 8 bytes, then the 256 triples.
 Bytes PaletteFile(const Bytes& rgb);
 
+// A set file of the builder's set chooser ("Sets/<name>"): ground, left and
+// right walls and the objects; with `tanks` the four tank sets follow as the
+// last centre sets.
+std::string SampleSetFile(const std::string& name, const std::string& description, bool tanks = false);
+
 // "kez.txt": the localisation texts, CRLF line ends.
 std::string TextTableFile();
 // "Asc2Map.txt": the identity character map.

@@ -820,22 +820,13 @@ bool Add(std::vector<NamedFile>* out, const std::string& name, Bytes bytes) {
     return true;
 }
 
-std::string Msn01Set() {
-    return "# Msn01.set: the sets of the map the scenario builder starts with\n"
-           "Sample terrain and buildings\n"
-           "Defs\n"
-           "1 1 1 1 # Surfaces/Left/Right/Center\n"
-           "ground\n"
-           "lwall\n"
-           "rwall\n"
-           "objects\n";
-}
-
 }  // namespace
 
 bool MakeObjectSets(std::vector<NamedFile>* out) {
     if (!Labels()) return false;
-    const std::string set = Msn01Set();
+    // The start-up set carries the four tank sets last, as every sample set
+    // does, so the builder's Objects and Tanks windows both have sets.
+    const std::string set = SampleSetFile("Msn01.set", "Sample terrain and buildings", true);
     return Add(out, "Obj/ground.obj", GroundObj()) && Add(out, "Obj/lwall.obj", WallObj(true)) &&
            Add(out, "Obj/rwall.obj", WallObj(false)) && Add(out, "Obj/objects.obj", ObjectsObj()) &&
            Add(out, "Obj/cgendam.obj", CgendamObj()) && Add(out, "Obj/can.obj", CanObj()) &&

@@ -120,19 +120,21 @@ std::string Kit(const Soldier& s) {
     const std::string primary = s.primary;
     if (std::string(s.nationality) == "Neutral") return "";
     std::string out;
+    const bool german = std::string(s.nationality) == "German";
     int firearm = -1, ammo = -1;
-    if (primary == "Semi/Automatic") firearm = 1, ammo = 1;
-    else if (primary == "SubmachineGun") firearm = 6, ammo = 3;
-    else if (primary == "MachineGun") firearm = 28, ammo = 5;
-    else if (primary == "BoltAction") firearm = 0, ammo = 0;
+    if (primary == "Semi/Automatic") firearm = 20, ammo = 15;                     // M1 Garand
+    else if (primary == "SubmachineGun") firearm = 8, ammo = 6;                   // Thompson M1A1
+    else if (primary == "MachineGun") firearm = 26, ammo = 20;                    // M1919 A4
+    else if (primary == "BoltAction") firearm = german ? 16 : 14, ammo = german ? 12 : 10;   // KAR 98K, M1903 A4
     if (firearm >= 0) {
         out += Item(0, 0, 0, S::Firearms, firearm);
         out += Item(0, 1, 0, S::Ammo, ammo);
         out += Item(0, 1, 1, S::Ammo, ammo);
     } else if (primary == "Explosive") {
-        out += Item(0, 0, 0, S::Explosives, 2);   // a light charge, 1 x 2
+        out += Item(0, 0, 0, S::Explosives, 2);   // a 2 lbs satchel charge, 1 x 2
     }
-    if (std::string(s.secondary) == "Pistol" || primary == "Pistol") out += Item(2, 0, 0, S::Firearms, 2);
+    if (std::string(s.secondary) == "Pistol" || primary == "Pistol")
+        out += Item(2, 0, 0, S::Firearms, german ? 6 : 0);   // Walther P38, Colt M1911A1
     out += Item(3, 0, 0, S::Explosives, 0);
     out += Item(4, 0, 0, S::Equipment, 2);
     out += Item(5, 0, 0, S::Melee, 0);
