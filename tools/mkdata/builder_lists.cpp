@@ -85,10 +85,9 @@ Bytes HighlightTable() {
 
 }  // namespace
 
-std::string SampleSetFile(const std::string& name, const std::string& description, bool tanks) {
-    return "# " + name + ": sample sets for the scenario builder's chooser\n" + description + "\nDefs\n" +
-           (tanks ? "1 1 1 5" : "1 1 1 1") + " # Surfaces/Left/Right/Center\nground\nlwall\nrwall\nobjects\n" +
-           (tanks ? "sherman\nhellcat\nmk4\ntiger\n" : "");
+std::string SampleSetFile(const std::string& name, const std::string& description) {
+    return "# " + name + ": sample sets for the scenario builder's chooser\n" + description +
+           "\nDefs\n1 1 1 5 # Surfaces/Left/Right/Center\nground\nlwall\nrwall\nobjects\nsherman\nhellcat\nmk4\ntiger\n";
 }
 
 std::vector<NamedFile> BuilderListFiles() {
@@ -123,8 +122,8 @@ bool MakeBuilderLists(std::vector<NamedFile>* out) {
     out->push_back({"Data/Highlite.rmp", HighlightTable()});
     // The last four centre sets are the tanks of the builder's Tanks window;
     // the Objects window shows the wall and object sets before them.
-    AddText(out, "Sets/Msn02.set", SampleSetFile("Msn02.set", "Open fields, low walls and four tanks", true));
-    AddText(out, "Sets/Msn03.set", SampleSetFile("Msn03.set", "Village streets and houses", true));
+    AddText(out, "Sets/Msn02.set", SampleSetFile("Msn02.set", "Open fields, low walls and four tanks"));
+    AddText(out, "Sets/Msn03.set", SampleSetFile("Msn03.set", "Village streets and houses"));
     return true;
 }
 

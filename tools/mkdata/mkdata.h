@@ -52,9 +52,9 @@ Bytes GamePaletteRGB();
 Bytes PaletteFile(const Bytes& rgb);
 
 // A set file of the builder's set chooser ("Sets/<name>"): ground, left and
-// right walls and the objects; with `tanks` the four tank sets follow as the
-// last centre sets.
-std::string SampleSetFile(const std::string& name, const std::string& description, bool tanks = false);
+// right walls and the objects, then the four tank sets as the last centre
+// sets (the builder's Objects window shows the centre sets before them).
+std::string SampleSetFile(const std::string& name, const std::string& description);
 
 // "kez.txt": the localisation texts, CRLF line ends.
 std::string TextTableFile();

@@ -826,7 +826,7 @@ bool MakeObjectSets(std::vector<NamedFile>* out) {
     if (!Labels()) return false;
     // The start-up set carries the four tank sets last, as every sample set
     // does, so the builder's Objects and Tanks windows both have sets.
-    const std::string set = SampleSetFile("Msn01.set", "Sample terrain and buildings", true);
+    const std::string set = SampleSetFile("Msn01.set", "Sample terrain and buildings");
     return Add(out, "Obj/ground.obj", GroundObj()) && Add(out, "Obj/lwall.obj", WallObj(true)) &&
            Add(out, "Obj/rwall.obj", WallObj(false)) && Add(out, "Obj/objects.obj", ObjectsObj()) &&
            Add(out, "Obj/cgendam.obj", CgendamObj()) && Add(out, "Obj/can.obj", CanObj()) &&
