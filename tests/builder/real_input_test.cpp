@@ -721,6 +721,26 @@ TEST_F(RealInput, TheZoomWindowOpensClearOfTheMiniMap) {
     EXPECT_EQ(GetZoomScale(), 4);
 }
 
+// The map the builder starts with is grass: the mini map (Ctrl+M) shows it
+// green through the palette the user sees, not in another ramp's colours.
+TEST_F(RealInput, TheMiniMapShowsTheStartMapsGrassGreen) {
+    Keys('M', nullptr, true);
+    KeyPasses();
+    ASSERT_TRUE(PaletteWindowExists(kMiniMapWindow));
+    StillPasses();
+    plat::RGB palette[256];
+    plat::GetPalette(palette);
+    const Rect16 r = PaletteGeneralRect(kMiniMapWindow);
+    int green = 0, other = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const plat::RGB& c = palette[GeneralPort.pixels[size_t(y) * size_t(GeneralPort.pitch) + size_t(x)]];
+            (c.g > c.r && c.g > c.b ? green : other) += 1;
+        }
+    // Only the view's frame is drawn in another colour.
+    EXPECT_GT(green, 9 * other) << green << " green of " << green + other << " mini map pixels";
+}
+
 // Under a display (KEZ_SHOT_DIR set, KEZ_HEADLESS unset): the Weapons
 // Locker's drop-down list open, then the locker filled, and a second-level
 // menu entry under the mouse as it is chosen, written as PNG files.

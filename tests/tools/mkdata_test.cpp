@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "core/dataroot.h"
 #include "core/files.h"
 #include "core/filedialog.h"
+#include "core/log.h"
 #include "core/texts.h"
 #include "display/display.h"
 #include "display/movie.h"
@@ -671,6 +673,10 @@ TEST_F(MkdataCheck, EveryFileLoadsWithItsLoader) {
     const std::string root = dir.path() + "/tarrow";
     for (const NamedFile& f : files) testsupport::WriteFile(root + "/" + f.name, std::string(f.bytes.begin(), f.bytes.end()));
 
+    // The builder's log, as a run writes it: a line that a reader cuts
+    // short is logged there, and no file of the sample root has one.
+    LogSetFileWriting(true);
+    CreateLog();
     for (const NamedFile& f : files) {
         const Loader* loader = LoaderFor(f.name);
         if (!loader) {
@@ -681,6 +687,13 @@ TEST_F(MkdataCheck, EveryFileLoadsWithItsLoader) {
         plat::ClearMessageBoxLog();
         loader->check(Made{f.name, root + "/" + f.name, f.bytes});
     }
+    DestroyLog();
+    LogSetFileWriting(false);
+    const std::string log = testsupport::ReadFile(dir.path() + "/Log1.txt");
+    ASSERT_FALSE(log.empty());
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(line.find("was cut"), std::string::npos) << line;
 }
 
 // The build's mkdata wrote the sample root in a process of its own: making

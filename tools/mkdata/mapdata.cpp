@@ -77,6 +77,8 @@ std::string MasterDefs() {
     return text + "END\n";
 }
 
+// The loaders read lines of up to 79 characters: every line here, comments
+// too, stays within that.
 std::string Assignments(const char* title, const std::vector<std::string>& lines) {
     std::string text = std::string("# ") + title + "\n";
     for (const std::string& l : lines) text += l + "\n";
@@ -84,16 +86,16 @@ std::string Assignments(const char* title, const std::vector<std::string>& lines
 }
 
 std::string GroundSet() {
-    std::vector<std::string> lines = {"# 0 the outside tile, 1..10 the ground the engine reset fills",
+    std::vector<std::string> lines = {"# 11 road, 12 water, 13..20 slopes, 21 upper floor,",
+                                      "# 22 ground under a floor, 23..26 inverted slopes",
+                                      "# 0 the outside tile, 1..10 the ground the engine reset fills",
                                       "0-10: DEF 1", "0-21: SNDTYPE 0", "11: DEF 2", "12: DEF 3"};
     for (int i = 0; i < 8; ++i) lines.push_back(std::to_string(13 + i) + ": DEF " + std::to_string(4 + i));
     lines.push_back("21: DEF 22");
     lines.push_back("22: DEF 26");
     for (int i = 0; i < 4; ++i) lines.push_back(std::to_string(23 + i) + ": DEF " + std::to_string(28 + i));
     lines.push_back("22-26: SNDTYPE 0");
-    return Assignments(
-        "ground.asn: 11 road, 12 water, 13..20 slopes, 21 upper floor, 22 ground under a floor, 23..26 inverted slopes",
-        lines);
+    return Assignments("ground.asn: the ground set", lines);
 }
 
 // Walls: 0 wall, 1 closed door, 2 open door (each the other's special
@@ -114,9 +116,8 @@ std::string WallSet(const char* title, int wall, int closedDoor, int openDoor, i
 // slot he faces, so wire in a cell's centre could never be cut. The tank
 // trap (2) stops him instead, and a blast topples it (3).
 std::string ObjectSet() {
-    return Assignments("objects.asn: crate, tree, tank trap, toppled tank trap, icon, a hedge of three cells, vehicle "
-                       "part, smoke screen",
-                       {"0: DEF 17", "0: FLAMMABLE", "1: DEF 18", "1: FLAMMABLE", "2: DEF 19", "2: DMG1LNK 3",
+    return Assignments("objects.asn: crate, tree, tank trap, toppled tank trap, icon,",
+                       {"# a hedge of three cells, vehicle part, smoke screen", "0: DEF 17", "0: FLAMMABLE", "1: DEF 18", "1: FLAMMABLE", "2: DEF 19", "2: DMG1LNK 3",
                         "3: DEF 20", "4: DEF 21", "5: MACROLNK 6 1 0 0",
                         "6: MACROLNK 7 1 0 0", "7: MACROLNK 5 -2 0 0", "5-7: DEF 17", "5-7: FLAMMABLE", "8: DEF 17",
                         "8: TYPE 37", "9: DEF 27"});

@@ -18,9 +18,9 @@ std::string Row(int cls, int level0, Ramp upper, int from) {
 }  // namespace
 
 bool MakeMinimapColours(std::vector<NamedFile>* out) {
-    // The ambient sound's ground colours are the sixth to eighth shades of
-    // the fire ramp in the sample palette.
-    const int ground = Shade(Ramp::Fire, 6), wire = Shade(Ramp::Fire, 7), vehicle = Shade(Ramp::Fire, 5);
+    // The ambient sound's ground colours 166..168 are the sixth to eighth
+    // shades of the grass ramp in the sample palette.
+    const int ground = Shade(Ramp::Grass, 6), wire = Shade(Ramp::Grass, 7), vehicle = Shade(Ramp::Grass, 5);
     std::string text = "# minimap.col: class, then the colour at levels 0..6\n3\n";
     text += Row(0, ground, Ramp::Stone, 4);
     text += Row(35, wire, Ramp::Earth, 4);

@@ -39,7 +39,7 @@ bool MakeAll(std::vector<NamedFile>* out, std::string* failed);
 
 // The sample palette's ramps, each dark to light. Every writer names colours
 // through these, so a colour means the same in every file.
-enum class Ramp { Grey, Olive, FieldGrey, Earth, Sand, Skin, Blood, Water, Sky, Fire, Grass, Stone, Violet, Yellow };
+enum class Ramp { Grey, Olive, FieldGrey, Earth, Sand, Skin, Blood, Fire, Sky, Grass, Water, Stone, Violet, Yellow };
 // The first palette index of a ramp and its number of shades.
 int RampFirst(Ramp ramp);
 int RampSize(Ramp ramp);

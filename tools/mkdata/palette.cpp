@@ -21,15 +21,18 @@ const RampSpec kRamps[] = {
     {16, {80, 64, 32}, {240, 224, 168}},       // sand
     {16, {60, 32, 20}, {252, 200, 160}},       // skin
     {16, {40, 0, 0}, {255, 72, 56}},           // blood red
-    {16, {0, 16, 48}, {96, 160, 240}},         // water blue
+    {16, {64, 16, 0}, {255, 240, 96}},         // fire: 142..144 its light end
     {16, {40, 64, 120}, {200, 224, 255}},      // sky
-    {16, {64, 16, 0}, {255, 240, 96}},         // fire
-    {16, {8, 36, 8}, {112, 220, 96}},          // grass green
+    {16, {8, 36, 8}, {112, 220, 96}},          // grass green: 166..168 mid shades
+    {16, {0, 16, 48}, {96, 160, 240}},         // water blue
     {16, {32, 24, 16}, {176, 150, 120}},       // stone
     {16, {48, 24, 48}, {224, 168, 224}},       // violet (markers)
     {16, {48, 48, 0}, {255, 255, 64}},         // yellow (highlights)
 };
-// The order of Ramp is the order of kRamps.
+// The order of Ramp is the order of kRamps. The engine gives some indices a
+// meaning of their own: the minimap shows burning ground in 142..144 and the
+// ambient sound counts 166..168 as ground in view, so the fire ramp ends on
+// 142..144 and grass shades hold 166..168.
 static_assert(sizeof(kRamps) / sizeof(kRamps[0]) == size_t(Ramp::Yellow) + 1);
 }  // namespace
 
