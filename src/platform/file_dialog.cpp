@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/dialog.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
@@ -468,6 +469,10 @@ FileChoice CheckFileChoice(bool save, const std::string& folder, const std::stri
     if (name.empty()) return FileChoice::NoName;
     fs::path p(name);
     std::string full = Normal(p.is_absolute() ? p : fs::path(folder) / p);
+    // A typed name finds its folders and file in any case, as every other
+    // name does, and takes the spelling on disk.
+    std::string onDisk;
+    if (ResolvePath(full, Resolve::Create, &onDisk)) full = Normal(onDisk);
     *fullPath = full;
     if (IsFolder(full)) return FileChoice::EnterFolder;
     if (!IsFolder(Parent(full))) return FileChoice::NoFolder;

@@ -73,6 +73,26 @@ protected:
         plat::FlushMessages();
     }
     std::string Root() const { return root_.string(); }
+    // A file dialog on the root offering a name; the user reads it first
+    // (the field has the keyboard), types a name and presses Enter.
+    bool TypeAName(bool save, const char* offered, const char* typed, std::string* chosen) {
+        plat::FileDialogDesc desc;
+        desc.save = save;
+        desc.folder = Root();
+        desc.fileName = offered;
+        static const char* text;
+        text = typed;
+        testsupport::DialogUser user;
+        user.Then([] { return testsupport::Visible("Name"); }, [] {});
+        user.Then([] { return true; }, [] {
+            plat::InjectText(text);
+            testsupport::Press(plat::VK_RETURN);
+        });
+        user.Install();
+        const bool ok = plat::FileDialog(desc, Pump, chosen);
+        EXPECT_TRUE(user.Done()) << typed;
+        return ok;
+    }
 
     fs::path root_;
 };
@@ -314,24 +334,29 @@ TEST_F(DialogTest, TypingReplacesTheOfferedName) {
         const char* typed;
     } cases[] = {{false, "two.map"}, {true, "new.map"}};
     for (const auto& c : cases) {
-        plat::FileDialogDesc desc;
-        desc.save = c.save;
-        desc.folder = Root();
-        desc.fileName = "one.map";
-        static const char* typed;
-        typed = c.typed;
-        DialogUser user;
-        // The user reads the dialog first: the field has the keyboard.
-        user.Then([] { return Visible("Name"); }, [] {});
-        user.Then([] { return true; }, [] {
-            plat::InjectText(typed);
-            Press(plat::VK_RETURN);
-        });
-        user.Install();
         std::string chosen;
-        ASSERT_TRUE(plat::FileDialog(desc, Pump, &chosen)) << c.typed;
-        EXPECT_TRUE(user.Done());
+        ASSERT_TRUE(TypeAName(c.save, "one.map", c.typed, &chosen)) << c.typed;
         EXPECT_EQ((root_ / c.typed).string(), chosen);
+    }
+}
+
+// A name typed in another case than the disk's finds the folder and the
+// file all the same, and the program is given the spelling on disk: a map
+// maker who types "custom_g/farmraid.map" opens Custom_G/FarmRaid.MAP.
+TEST_F(DialogTest, TypedNamesFindFoldersAndFilesInAnyCase) {
+    Touch("Custom_G/FarmRaid.MAP");
+    OpenWindow();
+    plat::SetDialogsInteractiveForTests(true);
+    const struct {
+        bool save;
+        const char* typed;
+        const char* chosen;
+    } cases[] = {{false, "custom_g/farmraid.map", "Custom_G/FarmRaid.MAP"},
+                 {true, "CUSTOM_G/new.map", "Custom_G/new.map"}};
+    for (const auto& c : cases) {
+        std::string chosen;
+        ASSERT_TRUE(TypeAName(c.save, "", c.typed, &chosen)) << c.typed;
+        EXPECT_EQ((root_ / c.chosen).string(), chosen);
     }
 }
 
