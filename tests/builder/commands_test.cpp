@@ -218,13 +218,14 @@ TEST_F(CommandTest, ExitAsksToSaveAndOnlyAFailedSaveKeepsTheBuilderOpen) {
     Start();
     for (const Case& c : cases) {
         g_exits = 0;
-        // The dialog takes "x.map"; the writer's "x.MAP" is then a folder.
+        // The dialog takes "x", a name nothing has; the writer's "x.MAP" is
+        // then a folder.
         const std::string stem = dir.path() + "/exit_" + std::to_string(c.answer) + (c.intoFolder ? "_dir" : "");
-        const std::string path = stem + (c.intoFolder ? ".map" : ".MAP");
-        if (c.intoFolder) std::filesystem::create_directory(stem + ".MAP");
+        const std::string path = stem + ".MAP";
+        if (c.intoFolder) std::filesystem::create_directory(path);
         plat::ClearMessageBoxLog();
         plat::SetMessageBoxScript({c.answer, plat::IDYES});
-        if (c.answer == plat::IDYES) plat::SetDialogScript({{c.dialogOk, path}});
+        if (c.answer == plat::IDYES) plat::SetDialogScript({{c.dialogOk, c.intoFolder ? stem : path}});
         Post(40146);
         ASSERT_FALSE(plat::MessageBoxLog().empty()) << c.name;
         EXPECT_EQ(plat::MessageBoxLog().front().text, Text(259)) << c.name;
