@@ -402,36 +402,57 @@ TEST_F(NetSessionTest, ARecordReaderOfItsOwnKeepsTheOrderWithTheIOThread) {
     ASSERT_EQ(guest.session->Join(Addr(host), nullptr, "G", 5000), 0);
     ASSERT_TRUE(host.inbox.WaitCount(NetRecordKind::PlayerCreated, 1));
     const int32_t to = guest.session->LocalId();
-    constexpr uint32_t kCount = 3000;
-    std::atomic<bool> sent{false};
+    // At least kCount records cross; the stream goes on in batches, each sent
+    // once the last is delivered (the host drops a guest that falls too far
+    // behind), until each reader has delivered some, so a busy machine on
+    // which one thread happens to win every early round still sees both.
+    constexpr uint32_t kCount = 3000, kBatch = 500, kMost = 40 * kBatch;
+    std::atomic<bool> enough{false}, finished{false};
+    std::atomic<uint32_t> sent{0};
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
     std::thread sender([&] {
-        for (uint32_t i = 0; i < kCount; ++i) {
+        for (uint32_t i = 0; i < kMost && (i < kCount || !enough); ++i) {
+            if (i % kBatch == 0)
+                while (Clock::now() < deadline) {
+                    {
+                        std::lock_guard<std::mutex> lock(seen.mu);
+                        if (seen.users.size() >= i) break;
+                    }
+                    std::this_thread::yield();
+                }
             auto m = Payload(i, 4 + (i * 97) % 3000);
             EXPECT_EQ(host.session->Send(to, m.data(), m.size()), 0);
+            sent = i + 1;
             if (i % 64 == 0) std::this_thread::yield();
         }
-        sent = true;
+        finished = true;
     });
     auto count = [&] {
         std::lock_guard<std::mutex> lock(seen.mu);
         return seen.users.size();
     };
+    bool here = false, there = false;
+    auto readers = [&] {
+        std::lock_guard<std::mutex> lock(seen.mu);
+        for (auto& u : seen.users) (u.second == std::this_thread::get_id() ? here : there) = true;
+    };
+    auto done = [&] { return finished && count() == sent; };
     // Rounds of reading here, each followed by a stretch in which only the
     // I/O thread reads (it takes over once the lease ran out).
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (count() < kCount && Clock::now() < deadline) {
-        for (int i = 0; i < 40 && count() < kCount; ++i) EXPECT_TRUE(guest.session->ReadHere(20));
+    while (!done() && Clock::now() < deadline) {
+        for (int i = 0; i < 40 && !done(); ++i) EXPECT_TRUE(guest.session->ReadHere(20));
         const size_t before = count();
-        while (count() == before && !(sent && count() == kCount) && Clock::now() < deadline)
-            std::this_thread::yield();
+        while (count() == before && !done() && Clock::now() < deadline) std::this_thread::yield();
+        readers();
+        if (here && there) enough = true;
     }
+    enough = true;
     sender.join();
-    ASSERT_EQ(count(), size_t(kCount));
-    bool here = false, there = false;
-    for (uint32_t i = 0; i < kCount; ++i) {
-        ASSERT_EQ(seen.users[i].first, i);
-        (seen.users[i].second == std::this_thread::get_id() ? here : there) = true;
-    }
+    while (count() < sent && Clock::now() < deadline) EXPECT_TRUE(guest.session->ReadHere(20));
+    ASSERT_EQ(count(), size_t(sent));
+    ASSERT_GE(sent, kCount);
+    for (uint32_t i = 0; i < sent; ++i) ASSERT_EQ(seen.users[i].first, i);
+    readers();
     EXPECT_TRUE(here) << "none was read by the waiting thread";
     EXPECT_TRUE(there) << "none was read by the I/O thread";
     guest.session->Close();
