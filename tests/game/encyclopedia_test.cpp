@@ -4,9 +4,12 @@
 #include "game/encyclopedia.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/texts.h"
 #include "rules/equipment.h"
+#include "item_player.h"
 #include "screens_fixture.h"
 #include "support/test_support.h"
 
@@ -190,6 +193,48 @@ TEST_F(EncyclopediaScreen, InformationDialogWrapsTheTextAndClosesOnItsButton) {
     EXPECT_GT(g_pictures[0], 8) << "more rows than the dialog shows";
     EXPECT_EQ(g_pictures[1], 2) << "the row attribute";
     EXPECT_EQ(CoreInput.leftReleased, 0);
+}
+
+// The dialog's two arrows sit as every other list's arrows do: the lower
+// one, marked "+", goes on down the text, the upper one, marked "-", comes
+// back up. The player clicks them where they are.
+std::vector<int16_t> g_rowsShown;
+std::string g_lowerMark;
+int16_t RowOneEntry() {
+    int16_t entry = -1;
+    MenuGetAttr(2, 1, kAttrState, &entry);
+    return entry;
+}
+
+TEST_F(EncyclopediaScreen, InformationDialogLowerArrowGoesDownTheTextUpperBackUp) {
+    g_rowsShown.clear();
+    g_lowerMark.clear();
+    player.fallback = {320, 350};
+    player.fallbackAfter = 40;
+    player.watch = [](int pass) {
+        if (pass == 0) {
+            Click at[2]{};
+            for (int k = 0; k < 2; ++k) {
+                int x = 0, y = 0;
+                ASSERT_TRUE(itemplayer::Centre(2, int16_t(21 + k), &x, &y));
+                at[k] = {x, y};
+            }
+            const int lower = at[0].y > at[1].y ? 0 : 1;
+            char mark[8] = {};
+            MenuGetItemText(2, int16_t(21 + lower), mark, sizeof mark);
+            g_lowerMark = mark;
+            g_player->clicks = {at[lower], at[lower], at[1 - lower]};
+        }
+        if (pass % 4 == 3 && pass < 16) g_rowsShown.push_back(RowOneEntry());
+    };
+    std::string text;
+    for (int k = 0; k < 20; ++k) text += "The bridge must be held until the relief column arrives. ";
+    ASSERT_EQ(RunDialog1(2, 1, -1, text.c_str()), 1);
+    EXPECT_EQ(g_lowerMark, "+");
+    ASSERT_EQ(g_rowsShown.size(), 4u);
+    EXPECT_GT(g_rowsShown[1], g_rowsShown[0]) << "the lower arrow goes down";
+    EXPECT_GT(g_rowsShown[2], g_rowsShown[1]) << "and further down";
+    EXPECT_LT(g_rowsShown[3], g_rowsShown[2]) << "the upper arrow comes back up";
 }
 
 }  // namespace

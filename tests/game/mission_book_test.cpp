@@ -11,6 +11,10 @@
 #include "game/gameflow.h"
 #include "game/support_menus.h"
 #include "item_player.h"
+#include "mkdata/menu_sheet.h"
+#include "mkdata/mkdata.h"
+#include "mkdata/sample_map.h"
+#include "map/cells.h"
 #include "map/characters.h"
 #include "map/tokens.h"
 #include "records/soldier.h"
@@ -186,6 +190,50 @@ TEST_F(MissionBook, OverheadMapEndsOnAClickOrTheKeyM) {
     }
     EXPECT_EQ(OverheadMapFile(0), "Overmap1.mnu");
     EXPECT_EQ(OverheadMapFile(14), "Overmap15.mnu");
+    g_CampaignStage = 0;
+}
+
+// Every campaign mission is played on the sample map, so its overhead map
+// must show that map: opened as the panel opens it, the picture on the
+// display has the pond's water and the road exactly on their cells and no
+// water anywhere else (a made-up river across the fields sends a player
+// looking for a bridge that is not there).
+std::vector<uint8_t> g_frame;
+void KeepFrame() { g_frame = plat::PresentedFrame(); }
+
+TEST_F(MissionBook, OverheadMapShowsTheSampleMapArea) {
+    for (int16_t stage : {0, 1, 7}) {
+        SCOPED_TRACE(stage);
+        g_CampaignStage = stage;
+        g_frame.clear();
+        StartActs({Pause(4), Look(KeepFrame), ClickOn(2, 1)});
+        player.passes = 0;
+        ASSERT_EQ(OverheadMapScreen(0), 1);
+        ASSERT_EQ(g_frame.size(), size_t(640 * 480));
+        mkdata::BuildSampleGround();
+        int water = 0, road = 0;
+        for (int y = g_MapBounds.y_min; y < g_MapBounds.y_max; ++y)
+            for (int x = g_MapBounds.x_min; x < g_MapBounds.x_max; ++x) {
+                const uint16_t ground = g_MapCells[0][y][x].slot[0];
+                if (SlotPresent(g_MapCells[1][y][x].slot[0]) || SlotPresent(g_MapCells[0][y][x].slot[3])) continue;
+                int px = 0, py = 0;
+                mkdata::OverheadCellCentre(x, y, &px, &py);
+                const uint8_t shown = g_frame[size_t(py) * 640 + size_t(px)];
+                const bool isWater = SlotIndex(ground) == mkdata::samplemap::kWater;
+                const bool isRoad = SlotIndex(ground) == mkdata::samplemap::kRoad;
+                const int waterFirst = mkdata::RampFirst(mkdata::Ramp::Water);
+                EXPECT_EQ(shown >= waterFirst && shown < waterFirst + mkdata::RampSize(mkdata::Ramp::Water), isWater)
+                    << "cell " << x << "," << y;
+                if (isRoad) {
+                    EXPECT_EQ(shown, mkdata::Shade(mkdata::Ramp::Stone, 9)) << "cell " << x << "," << y;
+                }
+                water += isWater;
+                road += isRoad;
+            }
+        EXPECT_EQ(water, 25);
+        EXPECT_EQ(road, 40);
+        ResetMapModelForTests();
+    }
     g_CampaignStage = 0;
 }
 

@@ -93,5 +93,9 @@ std::vector<MenuScreen> NetMenuScreens();
 // The mission book ("LFNBook.mnu"), the overhead maps "Overmap1.mnu" ..
 // "Overmap15.mnu", the support, grenade and charge menus and "Hidden.mnu".
 std::vector<MenuScreen> MissionScreenMenus();
+// Where the overhead maps' picture shows the centre of a cell of the sample
+// map's playable area, in the picture's own pixels (the picture is the whole
+// 640 x 480 screen of menu 1).
+void OverheadCellCentre(int x, int y, int* px, int* py);
 
 }  // namespace mkdata

@@ -3,10 +3,14 @@
 // and the hidden-movement screen. Sprite numbers the game addresses are
 // kept in place by padding; every other picture is cut where it stands on
 // the 640 x 480 screen.
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "map/cells.h"
 #include "mkdata/menu_sheet.h"
 #include "mkdata/mkdata.h"
+#include "mkdata/sample_map.h"
 
 namespace mkdata {
 namespace {
@@ -190,22 +194,74 @@ MenuScreen MissionBook() {
 }
 
 // ---- The overhead maps ------------------------------------------------------------------
+// Every campaign mission is played on the sample map, so each overhead map
+// shows that map's playable area from above, turned as the tactical view
+// turns it: ground, road and pond, the houses' walls and floors, the shed,
+// crates, trees and the fence. A cell is 16 x 8 pixels; outside the area
+// the picture is the dark border the view shows there.
+constexpr int kOverheadLeft = 280, kOverheadTop = 100;
+
+uint8_t OverheadColour(int x, int y, int fx, int fy) {
+    using namespace samplemap;
+    const MapCell& c = g_MapCells[0][y][x];
+    const bool even = ((x + y) & 1) == 0;
+    const uint16_t left = c.slot[1], right = c.slot[2], object = c.slot[3];
+    // Walls run along the cell's x-min (left walls) and y-min (right walls) edges.
+    if (SlotPresent(left) && fx < 2) return Shade(Ramp::Earth, 3);
+    if (SlotPresent(right) && fy < 2)
+        return SlotIndex(right) == kEdgeWire ? Shade(Ramp::Grey, 10) : Shade(Ramp::Earth, 3);
+    if (SlotPresent(object)) {
+        const bool tree = SlotIndex(object) == kTree;
+        const int inset = tree ? 2 : 4;
+        if (fx >= inset && fx < 16 - inset && fy >= inset && fy < 16 - inset)
+            return tree ? Shade(Ramp::Grass, 2) : Shade(Ramp::Earth, 9);
+    }
+    if (c.layer == 0) return Shade(Ramp::Grey, 3);   // the blacked-out shed
+    if (SlotPresent(g_MapCells[1][y][x].slot[0])) return Shade(Ramp::Stone, 5);   // under an upper floor
+    const int16_t ground = SlotPresent(c.slot[0]) ? SlotIndex(c.slot[0]) : -1;
+    if (ground == kRoad) return Shade(Ramp::Stone, 9);
+    if (ground == kWater) return Shade(Ramp::Water, even ? 7 : 8);
+    if (ground >= kSlopeFirst && ground < kSlopeFirst + 8) return Shade(Ramp::Earth, 6 + (ground - kSlopeFirst) / 2);
+    return Shade(Ramp::Grass, even ? 5 : 6);
+}
+
+void DrawOverheadArea(Sheet& s) {
+    // The cells are read from the sample map built in the engine's model,
+    // which is put back as it was afterwards.
+    std::vector<MapCell> saved(&g_MapCells[0][0][0], &g_MapCells[0][0][0] + sizeof(g_MapCells) / sizeof(MapCell));
+    const MapBounds bounds = g_MapBounds;
+    BuildSampleGround();
+    const MapBounds b = g_MapBounds;
+    auto floorDiv = [](int a, int d) { return a >= 0 ? a / d : -((-a + d - 1) / d); };
+    for (int py = 0; py < 480; ++py)
+        for (int px = 0; px < 640; ++px) {
+            // a = 16 (x - x_min), b = 16 (y - y_min), each with the fraction.
+            const int u = px - kOverheadLeft, v = 2 * (py - kOverheadTop);
+            const int a = u + v, bb = v - u;
+            const int x = b.x_min + floorDiv(a, 16), y = b.y_min + floorDiv(bb, 16);
+            const bool inside = x >= b.x_min && x < b.x_max && y >= b.y_min && y < b.y_max;
+            s.Put(px, py, inside ? OverheadColour(x, y, a - 16 * floorDiv(a, 16), bb - 16 * floorDiv(bb, 16))
+                                 : Shade(Ramp::Earth, 2));
+        }
+    std::copy(saved.begin(), saved.end(), &g_MapCells[0][0][0]);
+    g_MapBounds = bounds;
+}
+
+}  // namespace
+
+void OverheadCellCentre(int x, int y, int* px, int* py) {
+    const int rx = x - g_MapBounds.x_min, ry = y - g_MapBounds.y_min;
+    *px = kOverheadLeft + 8 * (rx - ry);
+    *py = kOverheadTop + 4 * (rx + ry) + 4;
+}
+
+namespace {
+
 MenuScreen OverheadMap(int stage) {
     Cutter c;
     Sheet& s = c.canvas();
-    // 0: the mission area from above: fields, a river, roads and woods that
-    // differ from map to map.
-    s.Fill({0, 0, 640, 480}, Shade(Ramp::Grass, 5));
-    for (int k = 0; k < 6; ++k) {
-        const int x = (stage * 97 + k * 151) % 560, y = (stage * 53 + k * 89) % 400;
-        s.Fill({x, y, 80 + (k * 17) % 60, 60 + (k * 29) % 40}, Shade(k % 2 ? Ramp::Earth : Ramp::Grass, k % 2 ? 7 : 9));
-    }
-    const int river = 80 + (stage * 37) % 440;
-    for (int y = 0; y < 480; ++y) s.Fill({river + (y / 8) % 12, y, 18, 1}, Shade(Ramp::Water, 7));
-    const int road = 60 + (stage * 61) % 360;
-    s.Fill({0, road, 640, 8}, Shade(Ramp::Stone, 9));
-    s.Fill({river - 6, road - 4, 30, 16}, Shade(Ramp::Stone, 5));   // the bridge
-    for (int k = 0; k < 4; ++k) s.Fill({(stage * 41 + k * 160) % 600, (stage * 71 + k * 110) % 440, 28, 28}, Shade(Ramp::Grass, 2));
+    // 0: the mission area from above.
+    DrawOverheadArea(s);
     c.Add({0, 0, 640, 480});
     // 1: the title plate, 2 the hint plate.
     const int title = c.Plate({110, 10, 420, 34}, Ramp::Sand, 12);

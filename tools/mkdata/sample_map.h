@@ -50,7 +50,9 @@ inline void Walls(int x0, int y0, int x1, int y1, int l, int16_t door) {
 }
 }  // namespace samplemap
 
-inline void BuildSampleMap() {
+// The map's ground, walls and objects alone: what a picture of the area
+// from above shows. Writes only the cells and the playable bounds.
+inline void BuildSampleGround() {
     using namespace samplemap;
     std::memset(g_MapCells, 0, sizeof(g_MapCells));
     g_MapBounds = MapBounds{45, 85, 35, 65};
@@ -86,6 +88,11 @@ inline void BuildSampleMap() {
     // A wire fence along the y-min edges of (80, 47) and (81, 47), in their
     // right-wall slots: a soldier on either side, facing it, can cut it.
     for (int x = 80; x <= 81; ++x) Put(x, 47, 0, 2, Tile(kRightWall, kEdgeWire));
+}
+
+inline void BuildSampleMap() {
+    using namespace samplemap;
+    BuildSampleGround();
     // Markers: the mission exit, a found mine, a body, fire, a reinforcement point.
     g_MapCells[0][36][80].flags |= CELL_MSN_EXIT;
     g_MapCells[0][52][62].flags |= CELL_MINE_FOUND;

@@ -164,8 +164,10 @@ MenuScreen InfoDialog() {
     d.items.push_back(NewItem(9, 50, s.Button({270, 335, 100, 32}, Ramp::Olive), 0, "OK"));
     d.items.back().hotKey = 28;
     for (int id = 10; id <= 20; ++id) d.items.push_back(Filler(&s, id));
-    d.items.push_back(NewItem(21, 50, s.Button({482, 110, 28, 28}, Ramp::Olive), 0, "+"));
-    d.items.push_back(NewItem(22, 50, s.Button({482, 286, 28, 28}, Ramp::Olive), 0, "-"));
+    // Item 21 goes on down the text, item 22 back up: "+" below, "-" above,
+    // as on every other list's arrows.
+    d.items.push_back(NewItem(21, 50, s.Button({482, 286, 28, 28}, Ramp::Olive), 0, "+"));
+    d.items.push_back(NewItem(22, 50, s.Button({482, 110, 28, 28}, Ramp::Olive), 0, "-"));
     f.menus.push_back(d);
     Address(&f, 2, {1, 8, 9, 21, 22});
     out.sheet = s.Finish();
