@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/manflag.h"
+#include "item_player.h"
 #include "startup/options.h"
 #include "tactical_fixture.h"
 
@@ -45,6 +46,29 @@ TEST_F(TacticalScreenShot, ThePanelSlidesInAndThePopupGivesTheEndOfTheTurn) {
     EXPECT_EQ(code, 1);
     EXPECT_EQ(g_TeamTable[0].action, ACTION_ENDTURN);
     EXPECT_EQ(g_PanelState, 2);   // the panel came back without sliding
+}
+
+// On the 640 x 480 screen the menus are laid out for, the panel at rest
+// covers the screen's whole height: no row of the map is left showing above
+// or below it, at its top and bottom edges as much as in its middle.
+TEST_F(TacticalScreenShot, ThePanelCoversTheWholeHeightOfTheScreen) {
+    plat::FlushPresent();
+    const std::vector<uint8_t> map = plat::PresentedFrame();
+    InterfaceMenuRefresh(1);
+    ASSERT_EQ(g_PanelState, 2);
+    EXPECT_EQ(g_PanelClipRect.top, 0);
+    EXPECT_EQ(g_PanelClipRect.bottom, 480);
+    plat::FlushPresent();
+    const std::vector<uint8_t>& shown = plat::PresentedFrame();
+    ASSERT_EQ(shown.size(), size_t(640) * 480);
+    ASSERT_EQ(map.size(), shown.size());
+    const int16_t left = itemplayer::Attr(2, 0, kMenuAttrX), right = int16_t(left + itemplayer::Attr(2, 0, kMenuAttrWidth));
+    for (int y : {0, 1, 2, 3, 240, 476, 477, 478, 479}) {
+        SCOPED_TRACE(y);
+        int mapLeft = 0;
+        for (int x = left; x < right; ++x) mapLeft += shown[size_t(y) * 640 + size_t(x)] == map[size_t(y) * 640 + size_t(x)];
+        EXPECT_LT(mapLeft, (right - left) / 10) << "pixels of the map still shown across the panel";
+    }
 }
 
 TEST_F(TacticalScreenShot, AClickBesideThePopupClosesItWithoutAnOrder) {
