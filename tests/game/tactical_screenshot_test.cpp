@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "combat/grenade.h"
 #include "game/manflag.h"
 #include "item_player.h"
 #include "startup/options.h"
@@ -434,5 +435,101 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FacingMenu,
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
+
+}  // namespace
+
+namespace {
+
+// The map cursor as the player sees it: the pointer moved over the map in
+// the tactical input loop (mouse messages through the event queue), the
+// display looked at between passes. The cursor's frame stands at the cell
+// under the pointer and leaves nothing behind when the pointer moves on;
+// with a grenade to throw it takes the throw marker over a cell in range.
+struct CursorSeen {
+    std::vector<uint8_t> before;   // the display without a cursor
+    int around[2] = {-1, -1};      // pixels changed around cell A, then cell B
+    int leftAtA = -1;              // pixels still changed around A once the pointer is at B
+    int16_t shape = -1;
+};
+CursorSeen g_cursor;
+int g_ax = 0, g_ay = 0, g_bx = 0, g_by = 0;
+
+// Pixels of the presented picture that differ from the one without a
+// cursor, in the box a cursor at the point covers.
+int ChangedAround(int px, int py) {
+    plat::FlushPresent();
+    const std::vector<uint8_t>& now = plat::PresentedFrame();
+    if (now.size() != g_cursor.before.size()) return -1;
+    int n = 0;
+    for (int y = std::max(0, py - 80); y < std::min(480, py + 40); ++y)
+        for (int x = std::max(0, px - 70); x < std::min(640, px + 70); ++x)
+            n += now[size_t(y) * 640 + size_t(x)] != g_cursor.before[size_t(y) * 640 + size_t(x)];
+    return n;
+}
+
+void WatchCursor(int pass) {
+    switch (pass) {
+        case 2:
+            plat::InjectMouseMove(g_ax, g_ay);
+            break;
+        case 12:
+            g_cursor.around[0] = ChangedAround(g_ax, g_ay);
+            g_cursor.shape = GetCursorShape();
+            plat::InjectMouseMove(g_bx, g_by);
+            break;
+        case 22:
+            g_cursor.around[1] = ChangedAround(g_bx, g_by);
+            g_cursor.leftAtA = ChangedAround(g_ax, g_ay);
+            plat::InjectText("q");
+            break;
+        default: break;
+    }
+}
+
+class MapCursor : public TacticalScreenShot {
+protected:
+    void SetUp() override {
+        TacticalScreenShot::SetUp();
+        g_cursor = CursorSeen{};
+        ASSERT_TRUE(tacticaltest::CellPoint(51, 44, &g_ax, &g_ay));
+        ASSERT_TRUE(tacticaltest::CellPoint(53, 41, &g_bx, &g_by));
+        DisableEdgeScroll();
+        g_CursorFollowMode = 0;
+        MsnChar& thrower = g_MsnChar[3];
+        thrower.cell[0] = 52, thrower.cell[1] = 43, thrower.cell[2] = 0;
+        ASSERT_GT(Target_GetThrowRange(3, 1), 3) << "cells A and B lie within his throw";
+        player.fallbackAfter = 1 << 30;
+        player.passes = 0;
+        player.watch = WatchCursor;
+    }
+};
+
+TEST_F(MapCursor, TheCursorShowsUnderThePointerAndMovesWithIt) {
+    const struct {
+        const char* name;
+        int16_t pending;
+        int16_t shape;   // over cell A
+    } cases[] = {{"no order chosen", 0, 7}, {"a grenade to throw", ACTION_GRENADE, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_cursor = CursorSeen{};
+        player.passes = 0;
+        // The display without a cursor, before the pointer comes.
+        PresentFrame();
+        FlipView();
+        BlitView();
+        plat::FlushPresent();
+        g_cursor.before = plat::PresentedFrame();
+        g_TeamTable[0].action = c.pending;
+        g_TeamTable[0].explosive = 0;
+        while (g_cursor.leftAtA < 0 && player.passes < 200) TacticalFrame();
+        EXPECT_EQ(g_cursor.shape, c.shape);
+        EXPECT_GT(g_cursor.around[0], 100) << "the cursor at the first cell";
+        EXPECT_GT(g_cursor.around[1], 100) << "the cursor at the second cell";
+        EXPECT_EQ(g_cursor.leftAtA, 0) << "nothing left at the first cell";
+        g_TacticalInput.typed = 0;
+    }
+    g_TeamTable[0].action = 0;
+}
 
 }  // namespace
