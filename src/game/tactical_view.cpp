@@ -300,30 +300,10 @@ void TacticalScrollViewAndBlit(int16_t dx, int16_t dy) {
     g_ScrolledFlag = 1;
 }
 
-namespace {
-
-// The cursor is drawn into the map's port; the player sees it, and no longer
-// the pieces taken off where it stood, once that part reaches the display:
-// the box it stood in and the box it stands in now, within the view.
-void ShowCursorChange(const Rect16& was) {
-    Rect16 now{};
-    GetCursorBox(&now);
-    const ViewBlock& v = g_ViewState.view;
-    Rect16 r{std::min(was.left, now.left), std::min(was.top, now.top), std::max(was.right, now.right),
-             std::max(was.bottom, now.bottom)};
-    r.left = std::max(r.left, v.left), r.top = std::max(r.top, v.top);
-    r.right = std::min(r.right, v.right), r.bottom = std::min(r.bottom, v.bottom);
-    if (r.left < r.right && r.top < r.bottom) PortCopyRect(MapPort(), &DisplayPort, &r, &r);
-}
-
-}  // namespace
-
 void UpdateMapCursor() {
     if (g_PanelState == 2 && PointInRect(g_PanelClipRect, CoreInput.mouseX, CoreInput.mouseY)) return;
     const int16_t moved = g_CursorFollowMode ? UpdateCursorFromMouseHugging() : UpdateCursorFromMouse();
     if (!moved) return;
-    Rect16 was{};
-    GetCursorBox(&was);
     if (g_ScrolledFlag && g_PanelState == 2) {
         RedrawView();
         RedrawCursor(0);
@@ -339,7 +319,11 @@ void UpdateMapCursor() {
                 RedrawInterfacePanelOverMap();
         }
     }
-    ShowCursorChange(was);
+    // The cursor is drawn into the map's port: the player sees it (and the
+    // marker flag over the selected soldier, which the cursor's redraw puts
+    // back), and no longer the pieces taken off where it stood, once the view
+    // reaches the display.
+    BlitView();
     const TeamRecord* t = TeamAt(CurrentSide);
     if (t && t->soldier >= 0 && t->action == 0 && GetCursorShape() != 2) SetCursorShape(7);
 }
