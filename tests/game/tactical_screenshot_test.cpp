@@ -9,6 +9,9 @@
 
 #include "combat/grenade.h"
 #include "game/manflag.h"
+#include "map/map_hooks.h"
+#include "map/characters.h"
+#include "map/renderer.h"
 #include "item_player.h"
 #include "startup/options.h"
 #include "tactical_fixture.h"
@@ -530,6 +533,55 @@ TEST_F(MapCursor, TheCursorShowsUnderThePointerAndMovesWithIt) {
         g_TacticalInput.typed = 0;
     }
     g_TeamTable[0].action = 0;
+}
+
+
+// The marker flag over the selected soldier: a view redrawn under it (the
+// popup's close redraws the map) takes it off; the next move of the cursor
+// puts it back, and the display shows it whole.
+int g_flagShown = -1;
+std::vector<uint8_t> g_withoutFlag;
+int g_fx[2] = {}, g_fy[2] = {};   // two cells whose cursor boxes stay clear of the flag
+void WatchFlag(int pass) {
+    if (pass == 2) plat::InjectMouseMove(g_fx[0], g_fy[0]);
+    if (pass == 12) plat::InjectMouseMove(g_fx[1], g_fy[1]);
+    if (pass != 22) return;
+    // The flag stands above the soldier in the view's middle.
+    int sx = 0, sy = 0;
+    tacticaltest::CellPoint(52, 43, &sx, &sy);
+    plat::FlushPresent();
+    const std::vector<uint8_t>& now = plat::PresentedFrame();
+    g_flagShown = 0;
+    for (int y = std::max(0, sy - 130); y < sy - 20; ++y)
+        for (int x = std::max(0, sx - 40); x < std::min(640, sx + 40); ++x)
+            g_flagShown += now[size_t(y) * 640 + size_t(x)] != g_withoutFlag[size_t(y) * 640 + size_t(x)];
+    plat::InjectText("q");
+}
+
+TEST_F(MapCursor, TheMarkerFlagComesBackWholeWithTheCursor) {
+    MapHooks.DrawMarkerFlag = DrawGameMarkerFlag;
+    ASSERT_EQ(ManFlag_Set(0, kFlagNoSave, 0, 1), 1);
+    ASSERT_EQ(ManFlag_Create("ManFlag.obj", "fn11numb", &ScreenPort, nullptr, 0, 0, 1), 1);
+    g_MsnChar[3].ap = 63;
+    // The view redrawn without the flag, as the popup leaves it.
+    SetRedrawSpriteFlag(0);
+    FlipView();
+    SetDirtyRect(0, 0, 640, 480);
+    RedrawView();
+    BlitView();
+    plat::FlushPresent();
+    g_withoutFlag = plat::PresentedFrame();
+    SetRedrawSprite(3);
+    ASSERT_TRUE(tacticaltest::CellPoint(50, 45, &g_fx[0], &g_fy[0]));
+    ASSERT_TRUE(tacticaltest::CellPoint(54, 45, &g_fx[1], &g_fy[1]));
+    player.watch = WatchFlag;
+    g_flagShown = -1;
+    while (g_flagShown < 0 && player.passes < 200) TacticalFrame();
+    g_TacticalInput.typed = 0;
+    SetRedrawSpriteFlag(0);
+    MapHooks.DrawMarkerFlag = nullptr;
+    ManFlag_Free(-1);
+    EXPECT_GT(g_flagShown, 150) << "the flag with its number over the soldier";
 }
 
 }  // namespace
