@@ -287,6 +287,13 @@ void LoadGameMenu() {
     MenuEnableItemAnimation(1);
 }
 
+// The chosen entry marked, and its description panel the only one shown.
+void ShowGameMenuChoice(int16_t choice) {
+    MenuSelectOption(3, choice);
+    for (int16_t m = 4; m <= 8; ++m) MenuSetAttr(m, 0, kMenuAttrShown, 0);
+    MenuSetAttr(int16_t(choice + 3), 0, kMenuAttrShown, 1);
+}
+
 }  // namespace
 
 int16_t RunGameMenu() {
@@ -312,9 +319,7 @@ int16_t RunGameMenu() {
             CoreInput.leftReleased = 0;
             if (pm == 3 && pi >= 1 && pi <= 5) {
                 selected = pi;
-                MenuSelectOption(3, pi);
-                for (int16_t m = 4; m <= 8; ++m) MenuSetAttr(m, 0, kMenuAttrShown, 0);
-                MenuSetAttr(int16_t(selected + 3), 0, kMenuAttrShown, 1);
+                ShowGameMenuChoice(selected);
             } else if (pm == 2 && pi == 2 && selected != 0) {
                 choice = selected;
             } else if (pm == 2 && pi == 3) {
@@ -329,6 +334,10 @@ int16_t RunGameMenu() {
             if (ShowGameDialog(t.c_str(), 1, 0) == -1) {
                 choice = 0;
                 LoadGameMenu();
+                // The menu comes back as the player left it: the entry he
+                // had chosen is still the one Select takes, so it is still
+                // marked and still described.
+                if (selected != 0) ShowGameMenuChoice(selected);
             }
         }
     }

@@ -350,6 +350,9 @@ int16_t FillGrenadeList(int16_t menu, int16_t firstIcon) {
             e.data = k;
             e.iconRemap = 0;
             e.textColour = single ? kRowColourSingle : kRowColourKinds;
+            // A row draws its picture at its left end and its text in the
+            // whole row: centred, the name stands clear of the picture.
+            e.textAlign = 1;
             std::snprintf(e.text, sizeof e.text, "%s", name);
             if (e.quantity > 1) std::snprintf(e.columnText[0], sizeof e.columnText[0], "%d", int(e.quantity));
             if (!MenuListAdd(&e)) return 0;

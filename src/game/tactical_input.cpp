@@ -250,6 +250,10 @@ void UpdateTargetCursor() {
         case ACTION_GRENADE: {
             int16_t x = 0, y = 0, level = 0;
             GetCursorCell(&x, &y, &level);
+            // The cursor's cell is parked at the end of every pass so that
+            // it is drawn again; the cell it is about to take is the one
+            // under the pointer, and that is the target a click would give.
+            if (x < 0 || y < 0) CellUnderMouse(&x, &y, &level);
             const bool inRange =
                 t->explosive == 7 ||
                 Target_IsInThrowRange(t->soldier, GetItemArea(2, t->explosive), x, y, level);

@@ -319,6 +319,11 @@ void UpdateMapCursor() {
                 RedrawInterfacePanelOverMap();
         }
     }
+    // The cursor is drawn into the map's port: the player sees it (and the
+    // marker flag over the selected soldier, which the cursor's redraw puts
+    // back), and no longer the pieces taken off where it stood, once the view
+    // reaches the display.
+    BlitView();
     const TeamRecord* t = TeamAt(CurrentSide);
     if (t && t->soldier >= 0 && t->action == 0 && GetCursorShape() != 2) SetCursorShape(7);
 }

@@ -458,6 +458,52 @@ TEST_F(FrontEndScreens, ScreenLoopResultsForEachChoice) {
     }
 }
 
+// Cancel on the question that quit, restart or exit asks brings the menu
+// back as the player left it: the entry he chose still marked and described
+// (Select still takes it, and asks again).
+std::vector<uint8_t> g_chosenLook;
+int16_t g_askedChoice = 0;
+// The chosen entry and its description panel, as the display shows them.
+std::vector<uint8_t> ChoiceLook() {
+    plat::FlushPresent();
+    const std::vector<uint8_t>& f = plat::PresentedFrame();
+    std::vector<uint8_t> out;
+    const int w = DisplayPort.width;
+    const int16_t panel = int16_t(g_askedChoice + 3);
+    const Rect16 parts[2] = {
+        {Attr(3, g_askedChoice, kAttrX), Attr(3, g_askedChoice, kAttrY),
+         int16_t(Attr(3, g_askedChoice, kAttrX) + Attr(3, g_askedChoice, kAttrWidth)),
+         int16_t(Attr(3, g_askedChoice, kAttrY) + Attr(3, g_askedChoice, kAttrHeight))},
+        {Attr(panel, 0, kMenuAttrX), Attr(panel, 0, kMenuAttrY), int16_t(Attr(panel, 0, kMenuAttrX) + Attr(panel, 0, kMenuAttrWidth)),
+         int16_t(Attr(panel, 0, kMenuAttrY) + Attr(panel, 0, kMenuAttrHeight))}};
+    for (const Rect16& r : parts)
+        for (int y = std::max<int>(0, r.top); y < r.bottom && y < DisplayPort.height; ++y)
+            for (int x = std::max<int>(0, r.left); x < r.right && x < w; ++x) out.push_back(f[size_t(y) * size_t(w) + size_t(x)]);
+    return out;
+}
+
+TEST_F(FrontEndScreens, CancelOnTheGameMenusQuestionKeepsTheChosenEntryMarked) {
+    for (int16_t choice : {int16_t(1), int16_t(3), int16_t(5)}) {
+        SCOPED_TRACE(choice);
+        g_askedChoice = choice;
+        g_chosenLook.clear();
+        g_seen = Seen{};
+        StartActs({ClickOn(3, choice), Pause(10), Look([] { g_chosenLook = ChoiceLook(); }), ClickOn(2, 2), Look(LookAtQuestion),
+                   ClickOn(2, 15), Pause(10), Look([] {
+                       g_seen.values.push_back(MenuGetSelectedItem(3));
+                       g_seen.values.push_back(Attr(int16_t(g_askedChoice + 3), 0, kMenuAttrShown));
+                       g_seen.values.push_back(ChoiceLook() == g_chosenLook);
+                   }),
+                   ClickOn(2, 2), Look(LookAtQuestion), ClickOn(2, 15), ClickOn(2, 3)});
+        UsePlayer();
+        EXPECT_EQ(RunScreenLoop(), 2);
+        ASSERT_FALSE(g_chosenLook.empty());
+        EXPECT_EQ(g_seen.values, (std::vector<int32_t>{choice, 1, 1})) << "selected entry, its panel shown, the look as before";
+        ASSERT_EQ(g_seen.texts.size(), 2u) << "Select asked again";
+        EXPECT_EQ(g_seen.texts[0], g_seen.texts[1]) << "for the same entry";
+    }
+}
+
 // The in-game menu as the screen loop shows it, and its exit question.
 TEST_F(FrontEndScreens, GameMenuScreenShots) {
     StartActs({Pause(10), Look([] { Shoot("frontend_gamemenu_640x480.png"); }), ClickOn(3, 5), Pause(10),

@@ -243,6 +243,51 @@ TEST_F(SupportMenus, GrenadeListModesAndTheFirstRowChosen) {
     EXPECT_EQ(g_seen.lists[2].size(), 2u);
 }
 
+// Each row draws its grenade's picture at its left end; the name must stand
+// beside the picture, not under it, in both list modes. Counted on the
+// picture the display shows: pixels of the row's text colour over the
+// picture, and in the rest of the row (the name is drawn at all).
+struct RowInk {
+    int overPicture = -1, beside = -1;
+};
+std::vector<RowInk> g_rowInk;
+// The rows' text colours: one by one, and by kind.
+bool IsRowInk(uint8_t v) { return v == 253 || v == 246; }
+void CountRowInk() {
+    plat::FlushPresent();
+    const std::vector<uint8_t>& f = plat::PresentedFrame();
+    const int w = DisplayPort.width;
+    for (int16_t row = 1; row <= 2; ++row) {
+        RowInk ink;
+        int16_t entry = Attr(2, row, kAttrState), icon = -1;
+        const int16_t x = Attr(2, row, kAttrX), y = Attr(2, row, kAttrY), rw = Attr(2, row, kAttrWidth), rh = Attr(2, row, kAttrHeight);
+        if (entry >= 1 && MenuListGetAttr(2, entry, 13, &icon) && rw > 0 &&
+            f.size() >= size_t(w) * size_t(y + rh)) {
+            const int pictureRight = x + MenuSpriteWidth(icon, Attr(2, row, kAttrSpriteArea), 0);
+            ink = RowInk{0, 0};
+            for (int yy = y; yy < y + rh; ++yy)
+                for (int xx = x; xx < x + rw; ++xx)
+                    if (IsRowInk(f[size_t(yy) * size_t(w) + size_t(xx)])) ++(xx < pictureRight ? ink.overPicture : ink.beside);
+        }
+        g_rowInk.push_back(ink);
+    }
+}
+
+TEST_F(SupportMenus, GrenadeNamesStandBesideTheirPicturesInBothModes) {
+    Give(kCatExplosives, 0, 2);   // "M2": a short name
+    Give(kCatExplosives, 8, 2);   // "M1939 Egg Grenade": a long one
+    g_rowInk.clear();
+    // One by one (the mode the menu opens in), then by kind.
+    StartActs({Pause(2), Look(CountRowInk), ClickOn(2, 5), Pause(2), Look(CountRowInk), ClickOn(2, 7)});
+    EXPECT_EQ(RunGrenadeMenu(), ACTION_EXIT_POPUP);
+    ASSERT_EQ(g_rowInk.size(), 4u);
+    for (size_t n = 0; n < g_rowInk.size(); ++n) {
+        SCOPED_TRACE(n < 2 ? "one by one, row " + std::to_string(n + 1) : "by kind, row " + std::to_string(n - 1));
+        EXPECT_GT(g_rowInk[n].beside, 20) << "the name is drawn in the row";
+        EXPECT_EQ(g_rowInk[n].overPicture, 0) << "no letter lies under the grenade's picture";
+    }
+}
+
 TEST_F(SupportMenus, GrenadeListScrollsAndHidesTheButtonAtTheEnd) {
     Give(kCatExplosives, 0, 6);
     StartActs({ClickOn(2, 10), ClickOn(2, 10), Look([] { g_seen.values.push_back(Attr(2, 10, kAttrEnabled)); }),

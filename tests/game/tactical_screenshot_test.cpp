@@ -7,7 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "combat/grenade.h"
 #include "game/manflag.h"
+#include "map/map_hooks.h"
+#include "map/characters.h"
+#include "map/renderer.h"
+#include "item_player.h"
 #include "startup/options.h"
 #include "tactical_fixture.h"
 
@@ -45,6 +50,29 @@ TEST_F(TacticalScreenShot, ThePanelSlidesInAndThePopupGivesTheEndOfTheTurn) {
     EXPECT_EQ(code, 1);
     EXPECT_EQ(g_TeamTable[0].action, ACTION_ENDTURN);
     EXPECT_EQ(g_PanelState, 2);   // the panel came back without sliding
+}
+
+// On the 640 x 480 screen the menus are laid out for, the panel at rest
+// covers the screen's whole height: no row of the map is left showing above
+// or below it, at its top and bottom edges as much as in its middle.
+TEST_F(TacticalScreenShot, ThePanelCoversTheWholeHeightOfTheScreen) {
+    plat::FlushPresent();
+    const std::vector<uint8_t> map = plat::PresentedFrame();
+    InterfaceMenuRefresh(1);
+    ASSERT_EQ(g_PanelState, 2);
+    EXPECT_EQ(g_PanelClipRect.top, 0);
+    EXPECT_EQ(g_PanelClipRect.bottom, 480);
+    plat::FlushPresent();
+    const std::vector<uint8_t>& shown = plat::PresentedFrame();
+    ASSERT_EQ(shown.size(), size_t(640) * 480);
+    ASSERT_EQ(map.size(), shown.size());
+    const int16_t left = itemplayer::Attr(2, 0, kMenuAttrX), right = int16_t(left + itemplayer::Attr(2, 0, kMenuAttrWidth));
+    for (int y : {0, 1, 2, 3, 240, 476, 477, 478, 479}) {
+        SCOPED_TRACE(y);
+        int mapLeft = 0;
+        for (int x = left; x < right; ++x) mapLeft += shown[size_t(y) * 640 + size_t(x)] == map[size_t(y) * 640 + size_t(x)];
+        EXPECT_LT(mapLeft, (right - left) / 10) << "pixels of the map still shown across the panel";
+    }
 }
 
 TEST_F(TacticalScreenShot, AClickBesideThePopupClosesItWithoutAnOrder) {
@@ -410,5 +438,150 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FacingMenu,
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
+
+}  // namespace
+
+namespace {
+
+// The map cursor as the player sees it: the pointer moved over the map in
+// the tactical input loop (mouse messages through the event queue), the
+// display looked at between passes. The cursor's frame stands at the cell
+// under the pointer and leaves nothing behind when the pointer moves on;
+// with a grenade to throw it takes the throw marker over a cell in range.
+struct CursorSeen {
+    std::vector<uint8_t> before;   // the display without a cursor
+    int around[2] = {-1, -1};      // pixels changed around cell A, then cell B
+    int leftAtA = -1;              // pixels still changed around A once the pointer is at B
+    int16_t shape = -1;
+};
+CursorSeen g_cursor;
+int g_ax = 0, g_ay = 0, g_bx = 0, g_by = 0;
+
+// Pixels of the presented picture that differ from the one without a
+// cursor, in the box a cursor at the point covers.
+int ChangedAround(int px, int py) {
+    plat::FlushPresent();
+    const std::vector<uint8_t>& now = plat::PresentedFrame();
+    if (now.size() != g_cursor.before.size()) return -1;
+    int n = 0;
+    for (int y = std::max(0, py - 80); y < std::min(480, py + 40); ++y)
+        for (int x = std::max(0, px - 70); x < std::min(640, px + 70); ++x)
+            n += now[size_t(y) * 640 + size_t(x)] != g_cursor.before[size_t(y) * 640 + size_t(x)];
+    return n;
+}
+
+void WatchCursor(int pass) {
+    switch (pass) {
+        case 2:
+            plat::InjectMouseMove(g_ax, g_ay);
+            break;
+        case 12:
+            g_cursor.around[0] = ChangedAround(g_ax, g_ay);
+            g_cursor.shape = GetCursorShape();
+            plat::InjectMouseMove(g_bx, g_by);
+            break;
+        case 22:
+            g_cursor.around[1] = ChangedAround(g_bx, g_by);
+            g_cursor.leftAtA = ChangedAround(g_ax, g_ay);
+            plat::InjectText("q");
+            break;
+        default: break;
+    }
+}
+
+class MapCursor : public TacticalScreenShot {
+protected:
+    void SetUp() override {
+        TacticalScreenShot::SetUp();
+        g_cursor = CursorSeen{};
+        ASSERT_TRUE(tacticaltest::CellPoint(51, 44, &g_ax, &g_ay));
+        ASSERT_TRUE(tacticaltest::CellPoint(53, 41, &g_bx, &g_by));
+        DisableEdgeScroll();
+        g_CursorFollowMode = 0;
+        MsnChar& thrower = g_MsnChar[3];
+        thrower.cell[0] = 52, thrower.cell[1] = 43, thrower.cell[2] = 0;
+        ASSERT_GT(Target_GetThrowRange(3, 1), 3) << "cells A and B lie within his throw";
+        player.fallbackAfter = 1 << 30;
+        player.passes = 0;
+        player.watch = WatchCursor;
+    }
+};
+
+TEST_F(MapCursor, TheCursorShowsUnderThePointerAndMovesWithIt) {
+    const struct {
+        const char* name;
+        int16_t pending;
+        int16_t shape;   // over cell A
+    } cases[] = {{"no order chosen", 0, 7}, {"a grenade to throw", ACTION_GRENADE, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_cursor = CursorSeen{};
+        player.passes = 0;
+        // The display without a cursor, before the pointer comes.
+        PresentFrame();
+        FlipView();
+        BlitView();
+        plat::FlushPresent();
+        g_cursor.before = plat::PresentedFrame();
+        g_TeamTable[0].action = c.pending;
+        g_TeamTable[0].explosive = 0;
+        while (g_cursor.leftAtA < 0 && player.passes < 200) TacticalFrame();
+        EXPECT_EQ(g_cursor.shape, c.shape);
+        EXPECT_GT(g_cursor.around[0], 100) << "the cursor at the first cell";
+        EXPECT_GT(g_cursor.around[1], 100) << "the cursor at the second cell";
+        EXPECT_EQ(g_cursor.leftAtA, 0) << "nothing left at the first cell";
+        g_TacticalInput.typed = 0;
+    }
+    g_TeamTable[0].action = 0;
+}
+
+
+// The marker flag over the selected soldier: a view redrawn under it (the
+// popup's close redraws the map) takes it off; the next move of the cursor
+// puts it back, and the display shows it whole.
+int g_flagShown = -1;
+std::vector<uint8_t> g_withoutFlag;
+int g_fx[2] = {}, g_fy[2] = {};   // two cells whose cursor boxes stay clear of the flag
+void WatchFlag(int pass) {
+    if (pass == 2) plat::InjectMouseMove(g_fx[0], g_fy[0]);
+    if (pass == 12) plat::InjectMouseMove(g_fx[1], g_fy[1]);
+    if (pass != 22) return;
+    // The flag stands above the soldier in the view's middle.
+    int sx = 0, sy = 0;
+    tacticaltest::CellPoint(52, 43, &sx, &sy);
+    plat::FlushPresent();
+    const std::vector<uint8_t>& now = plat::PresentedFrame();
+    g_flagShown = 0;
+    for (int y = std::max(0, sy - 130); y < sy - 20; ++y)
+        for (int x = std::max(0, sx - 40); x < std::min(640, sx + 40); ++x)
+            g_flagShown += now[size_t(y) * 640 + size_t(x)] != g_withoutFlag[size_t(y) * 640 + size_t(x)];
+    plat::InjectText("q");
+}
+
+TEST_F(MapCursor, TheMarkerFlagComesBackWholeWithTheCursor) {
+    MapHooks.DrawMarkerFlag = DrawGameMarkerFlag;
+    ASSERT_EQ(ManFlag_Set(0, kFlagNoSave, 0, 1), 1);
+    ASSERT_EQ(ManFlag_Create("ManFlag.obj", "fn11numb", &ScreenPort, nullptr, 0, 0, 1), 1);
+    g_MsnChar[3].ap = 63;
+    // The view redrawn without the flag, as the popup leaves it.
+    SetRedrawSpriteFlag(0);
+    FlipView();
+    SetDirtyRect(0, 0, 640, 480);
+    RedrawView();
+    BlitView();
+    plat::FlushPresent();
+    g_withoutFlag = plat::PresentedFrame();
+    SetRedrawSprite(3);
+    ASSERT_TRUE(tacticaltest::CellPoint(50, 45, &g_fx[0], &g_fy[0]));
+    ASSERT_TRUE(tacticaltest::CellPoint(54, 45, &g_fx[1], &g_fy[1]));
+    player.watch = WatchFlag;
+    g_flagShown = -1;
+    while (g_flagShown < 0 && player.passes < 200) TacticalFrame();
+    g_TacticalInput.typed = 0;
+    SetRedrawSpriteFlag(0);
+    MapHooks.DrawMarkerFlag = nullptr;
+    ManFlag_Free(-1);
+    EXPECT_GT(g_flagShown, 150) << "the flag with its number over the soldier";
+}
 
 }  // namespace

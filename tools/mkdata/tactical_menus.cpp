@@ -266,7 +266,11 @@ MenuFileModel DirMenuFile(const PopupSheet& p, int count) {
 // stand on take the numbers no field uses.
 constexpr int kPanelSprites = 240;
 constexpr int X0 = 440, Y0 = 4;
-constexpr Box kPanel{X0, Y0, 200, 472};
+// The panel's plate (menu 2's picture) runs the whole height of the 640 x 480
+// screen it is laid out for: its clip rectangle is that picture, so a shorter
+// plate left strips of the map above and below the panel. The fields keep a
+// margin of Y0 inside it.
+constexpr Box kPanel{X0, 0, 200, 480};
 // The chat window lies in a band across the panel that holds, while it is
 // closed, only what it may cover: the level, zoom and turn rows (the levels
 // have their keys too). The soldier's fields, the commands, the minimap and
