@@ -202,23 +202,31 @@ public:
         }
         keptEye_ = ez;
         // The smoke is a cell's: looked up where the line enters a cell.
-        sum = WalkHeight<true>(k, pz, sz, sum, [this](int32_t at, int32_t k, int16_t cz) {
+        const auto smoke = [this](bool inGrid, int32_t at, int32_t k, int16_t cz) {
             // No smoke off the map or off its levels.
-            return cell_[k] != kOffMap && uint32_t(cz) < uint32_t(kMapLevels)
+            return inGrid || (cell_[k] != kOffMap && uint32_t(cz) < uint32_t(kMapLevels))
                        ? int32_t(SmokeLevelOfFlags((&g_MapCells[0][0][0])[at].flags))
                        : 0;
-        });
+        };
+        sum = InGrid(ez, tz) ? WalkHeight<true, true>(k, pz, sz, sum, smoke) : WalkHeight<true, false>(k, pz, sz, sum, smoke);
         return sum >= 15 ? 0 : int16_t(sum + 1);
     }
 
     // A cone's line from height ez to tz, |tz - ez| <= Steps() <= kMaxSteps:
     // as VisMarkSightLine's walk, the same marks in the same order.
     void Mark(int32_t ez, int32_t tz, uint8_t bit) {
-        WalkHeight<false>(0, float(ez) + 0.5f, HeightStep(ez, tz), 0, [this, bit](int32_t, int32_t k, int16_t cz) {
-            const MapCell* c = CellAt(cx_[k], cy_[k], cz);
-            if (c && !(c->layer & bit) && MarkCellLayer(cx_[k], cy_[k], cz) == 1) DrawMinimapCell(cx_[k], cy_[k]);
+        const auto mark = [this, bit](bool inGrid, int32_t at, int32_t k, int16_t cz) {
+            int16_t cx, cy;
+            CellOf(k, &cx, &cy);
+            const MapCell* c = inGrid ? &g_MapCells[0][0][0] + at : CellAt(cx, cy, cz);
+            if (c && !(c->layer & bit) && MarkCellLayer(cx, cy, cz) == 1) DrawMinimapCell(cx, cy);
             return int32_t(0);
-        });
+        };
+        const float pz = float(ez) + 0.5f, sz = HeightStep(ez, tz);
+        if (InGrid(ez, tz))
+            WalkHeight<false, true>(0, pz, sz, 0, mark);
+        else
+            WalkHeight<false, false>(0, pz, sz, 0, mark);
     }
 
 private:
@@ -232,28 +240,44 @@ private:
     static constexpr int32_t kNoPlace = INT32_MIN;
 
     float HeightStep(int32_t ez, int32_t tz) const { return n_ > 0 ? float(tz - ez) / float(n_) : 0.0f; }
+    // The cell of step k.
+    void CellOf(int32_t k, int16_t* cx, int16_t* cy) const {
+        if (columns_) {
+            *cx = int16_t(cell_[k] % kMapWidth);
+            *cy = int16_t(cell_[k] / kMapWidth);
+        } else {
+            *cx = cx_[k];
+            *cy = cy_[k];
+        }
+    }
+    // Whether a line from height ez to tz stays in the grid: the path does,
+    // and so does every height, which lies between the two (as x and y do).
+    bool InGrid(int32_t ez, int32_t tz) const {
+        return columns_ && uint32_t(ez) < uint32_t(kSubZ) && uint32_t(tz) < uint32_t(kSubZ);
+    }
 
     // The walk of a line's height along the path from step `from`, at
-    // height pz with the sum so far: enter(at, k, cz) is told of each cell
-    // the line enters (and of the first step's), at its place, and answers
-    // what each of its steps there adds; the stops met add their obscurity. The
-    // sum, from 15 on where a stop ends the walk. kKeep keeps the line's
-    // sub-levels and sums for the next line from the eye.
-    template <bool kKeep, class Enter>
+    // height pz with the sum so far: enter(kInGrid, at, k, cz) is told of
+    // each cell the line enters (and of the first step's), at its place,
+    // and answers what each of its steps there adds; the stops met add
+    // their obscurity. The sum, from 15 on where a stop ends the walk. kKeep
+    // keeps the line's sub-levels and sums for the next line from the eye;
+    // kInGrid: the line is in the grid (InGrid), no step is tested for it.
+    template <bool kKeep, bool kInGrid, class Enter>
     int32_t WalkHeight(int32_t from, float pz, float sz, int32_t sum, Enter enter) {
         int32_t place = kNoPlace, each = 0;
         for (int32_t k = from; k < n_; ++k) {
             if (k == have_) Extend();
             pz += sz;
             const int16_t z = int16_t(int32_t(pz));
-            const int16_t cz = SubToCell(z);
+            const int16_t cz = kInGrid ? int16_t(uint32_t(z) / 3u) : SubToCell(z);
             const int32_t at = cell_[k] + cz * kCellsPerLevel;
             if (at != place) {
                 place = at;
-                each = enter(at, k, cz);
+                each = enter(kInGrid, at, k, cz);
             }
             sum += each;
-            const bool stop = uint32_t(z) < uint32_t(kSubZ) && ((column_[k] >> z) & 1u);
+            const bool stop = (kInGrid || uint32_t(z) < uint32_t(kSubZ)) && ((column_[k] >> z) & 1u);
             if (stop) sum += VisObscurity(x_[k], y_[k], z);
             if constexpr (kKeep) {
                 keptZ_[k] = z;
@@ -273,11 +297,11 @@ private:
         x_[k] = x;
         y_[k] = y;
         if (columns_) {
-            const int16_t cx = int16_t(uint32_t(x) / 3u), cy = int16_t(uint32_t(y) / 3u);
-            cx_[k] = cx;
-            cy_[k] = cy;
-            cell_[k] = cy * kMapWidth + cx;
-            column_[k] = columns_[x * kSubY + y];
+            // In the grid: no negative position, and the cell's x and y are
+            // kept only in its place (CellOf).
+            const uint32_t ux = uint16_t(x), uy = uint16_t(y);
+            cell_[k] = int32_t((uy / 3u) * kMapWidth + ux / 3u);
+            column_[k] = columns_[ux * kSubY + uy];
             return;
         }
         cx_[k] = SubToCell(x);
@@ -293,6 +317,7 @@ private:
     const uint32_t* columns_ = nullptr;
     float px_, py_, sx_ = 0.0f, sy_ = 0.0f;
     int32_t n_ = 0, have_ = 0;
+    // Positions; cells where the path leaves the grid.
     int16_t x_[kMaxSteps], y_[kMaxSteps], cx_[kMaxSteps], cy_[kMaxSteps];
     int32_t cell_[kMaxSteps];
     uint32_t column_[kMaxSteps];
