@@ -154,6 +154,20 @@ int16_t CheckLineOfSight(int16_t ex, int16_t ey, int16_t ez, int16_t facing, int
 
 namespace {
 
+// A sub-cell's cell as a place (see ColumnPath::kCellsPerLevel), by
+// coordinate: x and y give y x width + x, z its level's part.
+struct SubCellPlaces {
+    uint8_t x[kSubX];
+    uint16_t y[kSubY];
+    int32_t z[kSubZ];
+    constexpr SubCellPlaces() : x(), y(), z() {
+        for (int32_t i = 0; i < kSubX; ++i) x[i] = uint8_t(i / 3);
+        for (int32_t i = 0; i < kSubY; ++i) y[i] = uint16_t(i / 3 * kMapWidth);
+        for (int32_t i = 0; i < kSubZ; ++i) z[i] = i / 3 * kMapWidth * kMapHeight;
+    }
+};
+constexpr SubCellPlaces kSubCellPlaces;
+
 // The lines from one eye to the sub-levels of one column. Where the height
 // difference is no larger than the horizontal one, every such line takes
 // the same number of steps, so the same horizontal positions, steps and
@@ -270,11 +284,10 @@ private:
             if (k == have_) Extend();
             pz += sz;
             const int16_t z = int16_t(int32_t(pz));
-            const int16_t cz = kInGrid ? int16_t(uint32_t(z) / 3u) : SubToCell(z);
-            const int32_t at = cell_[k] + cz * kCellsPerLevel;
+            const int32_t at = cell_[k] + (kInGrid ? kSubCellPlaces.z[z] : SubToCell(z) * kCellsPerLevel);
             if (at != place) {
                 place = at;
-                each = enter(kInGrid, at, k, cz);
+                each = enter(kInGrid, at, k, SubToCell(z));
             }
             sum += each;
             const bool stop = (kInGrid || uint32_t(z) < uint32_t(kSubZ)) && ((column_[k] >> z) & 1u);
@@ -293,17 +306,19 @@ private:
         const int32_t k = have_++;
         px_ += sx_;
         py_ += sy_;
+        if (columns_) {
+            // In the grid: the cell's x and y are kept only in its place
+            // (CellOf).
+            const int32_t x = int32_t(px_), y = int32_t(py_);
+            x_[k] = int16_t(x);
+            y_[k] = int16_t(y);
+            cell_[k] = kSubCellPlaces.y[y] + kSubCellPlaces.x[x];
+            column_[k] = columns_[x * kSubY + y];
+            return;
+        }
         const int16_t x = int16_t(int32_t(px_)), y = int16_t(int32_t(py_));
         x_[k] = x;
         y_[k] = y;
-        if (columns_) {
-            // In the grid: no negative position, and the cell's x and y are
-            // kept only in its place (CellOf).
-            const uint32_t ux = uint16_t(x), uy = uint16_t(y);
-            cell_[k] = int32_t((uy / 3u) * kMapWidth + ux / 3u);
-            column_[k] = columns_[ux * kSubY + uy];
-            return;
-        }
         cx_[k] = SubToCell(x);
         cy_[k] = SubToCell(y);
         const bool onMap = uint32_t(cx_[k]) < uint32_t(kMapWidth) && uint32_t(cy_[k]) < uint32_t(kMapHeight);
