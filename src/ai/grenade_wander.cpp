@@ -106,7 +106,8 @@ constexpr WanderSide kWander[8] = {
 };
 
 // The first level of the order at which a path reaches (x, y); -1 none.
-int32_t ReachableLevel(int16_t s, int32_t x, int32_t y, int32_t sl, int32_t order) {
+// *searched is set once a search has been made.
+int32_t ReachableLevel(int16_t s, int32_t x, int32_t y, int32_t sl, int32_t order, bool* searched) {
     for (int32_t j = 0; j < kMapLevels; ++j) {
         int32_t l;
         if (order == 0) l = sl - 1 + j;
@@ -114,10 +115,33 @@ int32_t ReachableLevel(int16_t s, int32_t x, int32_t y, int32_t sl, int32_t orde
         else if (j == 0) l = sl;
         else break;
         if (l < 0 || l >= kMapLevels) continue;
+        *searched = true;
         if (AIFindPath(s, int16_t(x), int16_t(y), int16_t(l)) > 0) return l;
     }
     return -1;
 }
+
+// The candidates lie within this many cells of the soldier in x and y.
+constexpr int32_t kWanderReach = 8;
+
+// The candidates no path reaches. The rings' corners name some cells twice;
+// such a cell is not searched again when every search of its first visit
+// came after another search of the same wander: a search leaves the bodies
+// on the map (their cells and marks) as it found them after any search
+// before it, and nothing else changes between the searches, so the same
+// searches would fail again. (The first search may find the bodies as the
+// game left them, which the searches after it do not.)
+class Unreachable {
+public:
+    bool Known(int32_t dx, int32_t dy) const { return Inside(dx, dy) && known_[dy + kWanderReach][dx + kWanderReach]; }
+    void Set(int32_t dx, int32_t dy) {
+        if (Inside(dx, dy)) known_[dy + kWanderReach][dx + kWanderReach] = true;
+    }
+
+private:
+    static bool Inside(int32_t dx, int32_t dy) { return Abs(dx) <= kWanderReach && Abs(dy) <= kWanderReach; }
+    bool known_[2 * kWanderReach + 1][2 * kWanderReach + 1] = {};
+};
 
 }  // namespace
 
@@ -130,6 +154,8 @@ void AIState_CommonWander(AIEvent event) {
     const int32_t order = Random(3);
     const int32_t sx = c->cell[0], sy = c->cell[1], sl = c->cell[2];
     if (!AICellOnMap(sx, sy, sl)) return;
+    Unreachable unreachable;
+    bool searched = false;
     for (int32_t R = 5; R >= 1; --R) {
         const int32_t h = (R - 1) / 2;
         for (int32_t i = 0; i < 8; ++i) {
@@ -140,9 +166,13 @@ void AIState_CommonWander(AIEvent event) {
             for (int32_t step = 0; step < R; ++step) {
                 x += w.dx;
                 y += w.dy;
-                if (!AICellOnMap(x, y, 0)) continue;
-                const int32_t l = ReachableLevel(s, x, y, sl, order);
-                if (l < 0) continue;
+                if (!AICellOnMap(x, y, 0) || unreachable.Known(x - sx, y - sy)) continue;
+                const bool after = searched;
+                const int32_t l = ReachableLevel(s, x, y, sl, order, &searched);
+                if (l < 0) {
+                    if (after) unreachable.Set(x - sx, y - sy);
+                    continue;
+                }
                 AIEvent next = event;
                 next.state = kAIMoveToGoal;
                 next.params[1] = x;

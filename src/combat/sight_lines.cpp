@@ -154,6 +154,20 @@ int16_t CheckLineOfSight(int16_t ex, int16_t ey, int16_t ez, int16_t facing, int
 
 namespace {
 
+// A sub-cell's cell as a place (see ColumnPath::kCellsPerLevel), by
+// coordinate: x and y give y x width + x, z its level's part.
+struct SubCellPlaces {
+    uint8_t x[kSubX];
+    uint16_t y[kSubY];
+    int32_t z[kSubZ];
+    constexpr SubCellPlaces() : x(), y(), z() {
+        for (int32_t i = 0; i < kSubX; ++i) x[i] = uint8_t(i / 3);
+        for (int32_t i = 0; i < kSubY; ++i) y[i] = uint16_t(i / 3 * kMapWidth);
+        for (int32_t i = 0; i < kSubZ; ++i) z[i] = i / 3 * kMapWidth * kMapHeight;
+    }
+};
+constexpr SubCellPlaces kSubCellPlaces;
+
 // The lines from one eye to the sub-levels of one column. Where the height
 // difference is no larger than the horizontal one, every such line takes
 // the same number of steps, so the same horizontal positions, steps and
@@ -166,6 +180,12 @@ public:
     static constexpr int32_t kMaxSteps = 91;
 
     ColumnPath(int32_t ex, int32_t ey, int32_t tx, int32_t ty) : grid_(VisibilityGrid) {
+        // Every step's position lies between the two ends (a step moves at
+        // most 1 in x and y, and the float error over 91 steps stays far
+        // below half a sub-cell): where both ends are in the grid, so is
+        // every step, and its column and cell are read without bounds tests.
+        auto inGrid = [](int32_t x, int32_t y) { return uint32_t(x) < uint32_t(kSubX) && uint32_t(y) < uint32_t(kSubY); };
+        if (grid_ && inGrid(ex, ey) && inGrid(tx, ty)) columns_ = grid_->ColumnData(0, 0);
         const int32_t dx = tx - ex, dy = ty - ey;
         n_ = std::abs(dx) > std::abs(dy) ? std::abs(dx) : std::abs(dy);
         px_ = float(ex) + 0.5f;
@@ -196,46 +216,81 @@ public:
         }
         keptEye_ = ez;
         // The smoke is a cell's: looked up where the line enters a cell.
-        sum = WalkHeight<true>(k, pz, sz, sum, [this](int32_t at, int16_t cz) {
-            return int32_t(GetCellSmokeLevel(cx_[at], cy_[at], cz));
-        });
+        const auto smoke = [this](bool inGrid, int32_t at, int32_t k, int16_t cz) {
+            // No smoke off the map or off its levels.
+            return inGrid || (cell_[k] != kOffMap && uint32_t(cz) < uint32_t(kMapLevels))
+                       ? int32_t(SmokeLevelOfFlags((&g_MapCells[0][0][0])[at].flags))
+                       : 0;
+        };
+        sum = InGrid(ez, tz) ? WalkHeight<true, true>(k, pz, sz, sum, smoke) : WalkHeight<true, false>(k, pz, sz, sum, smoke);
         return sum >= 15 ? 0 : int16_t(sum + 1);
     }
 
     // A cone's line from height ez to tz, |tz - ez| <= Steps() <= kMaxSteps:
     // as VisMarkSightLine's walk, the same marks in the same order.
     void Mark(int32_t ez, int32_t tz, uint8_t bit) {
-        WalkHeight<false>(0, float(ez) + 0.5f, HeightStep(ez, tz), 0, [this, bit](int32_t k, int16_t cz) {
-            const MapCell* c = CellAt(cx_[k], cy_[k], cz);
-            if (c && !(c->layer & bit) && MarkCellLayer(cx_[k], cy_[k], cz) == 1) DrawMinimapCell(cx_[k], cy_[k]);
+        const auto mark = [this, bit](bool inGrid, int32_t at, int32_t k, int16_t cz) {
+            int16_t cx, cy;
+            CellOf(k, &cx, &cy);
+            const MapCell* c = inGrid ? &g_MapCells[0][0][0] + at : CellAt(cx, cy, cz);
+            if (c && !(c->layer & bit) && MarkCellLayer(cx, cy, cz) == 1) DrawMinimapCell(cx, cy);
             return int32_t(0);
-        });
+        };
+        const float pz = float(ez) + 0.5f, sz = HeightStep(ez, tz);
+        if (InGrid(ez, tz))
+            WalkHeight<false, true>(0, pz, sz, 0, mark);
+        else
+            WalkHeight<false, false>(0, pz, sz, 0, mark);
     }
 
 private:
+    // A step's cell is y x width + x plus its level x kCellsPerLevel: one
+    // number per cell, so one comparison tells where a line enters a cell.
+    // Off the map the x and y part is kOffMap, far from every cell's
+    // whatever the level (|cz| < 11,000 for a 16-bit height); kNoPlace is
+    // no step's.
+    static constexpr int32_t kCellsPerLevel = kMapWidth * kMapHeight;
+    static constexpr int32_t kOffMap = 1 << 29;
+    static constexpr int32_t kNoPlace = INT32_MIN;
+
     float HeightStep(int32_t ez, int32_t tz) const { return n_ > 0 ? float(tz - ez) / float(n_) : 0.0f; }
+    // The cell of step k.
+    void CellOf(int32_t k, int16_t* cx, int16_t* cy) const {
+        if (columns_) {
+            *cx = int16_t(cell_[k] % kMapWidth);
+            *cy = int16_t(cell_[k] / kMapWidth);
+        } else {
+            *cx = cx_[k];
+            *cy = cy_[k];
+        }
+    }
+    // Whether a line from height ez to tz stays in the grid: the path does,
+    // and so does every height, which lies between the two (as x and y do).
+    bool InGrid(int32_t ez, int32_t tz) const {
+        return columns_ && uint32_t(ez) < uint32_t(kSubZ) && uint32_t(tz) < uint32_t(kSubZ);
+    }
 
     // The walk of a line's height along the path from step `from`, at
-    // height pz with the sum so far: enter(k, cz) is told of each cell the
-    // line enters (and of the first step's) and answers what each of its
-    // steps there adds; the stops met add their obscurity. The sum, from 15
-    // on where a stop ends the walk. kKeep keeps the line's sub-levels and
-    // sums for the next line from the eye.
-    template <bool kKeep, class Enter>
+    // height pz with the sum so far: enter(kInGrid, at, k, cz) is told of
+    // each cell the line enters (and of the first step's), at its place,
+    // and answers what each of its steps there adds; the stops met add
+    // their obscurity. The sum, from 15 on where a stop ends the walk. kKeep
+    // keeps the line's sub-levels and sums for the next line from the eye;
+    // kInGrid: the line is in the grid (InGrid), no step is tested for it.
+    template <bool kKeep, bool kInGrid, class Enter>
     int32_t WalkHeight(int32_t from, float pz, float sz, int32_t sum, Enter enter) {
-        int32_t each = 0;
-        int16_t lastZ = 0;
+        int32_t place = kNoPlace, each = 0;
         for (int32_t k = from; k < n_; ++k) {
             if (k == have_) Extend();
             pz += sz;
             const int16_t z = int16_t(int32_t(pz));
-            const int16_t cz = SubToCell(z);
-            if (k == from || entered_[k] || cz != lastZ) {
-                each = enter(k, cz);
-                lastZ = cz;
+            const int32_t at = cell_[k] + (kInGrid ? kSubCellPlaces.z[z] : SubToCell(z) * kCellsPerLevel);
+            if (at != place) {
+                place = at;
+                each = enter(kInGrid, at, k, SubToCell(z));
             }
             sum += each;
-            const bool stop = uint32_t(z) < uint32_t(kSubZ) && ((column_[k] >> z) & 1u);
+            const bool stop = (kInGrid || uint32_t(z) < uint32_t(kSubZ)) && ((column_[k] >> z) & 1u);
             if (stop) sum += VisObscurity(x_[k], y_[k], z);
             if constexpr (kKeep) {
                 keptZ_[k] = z;
@@ -251,20 +306,35 @@ private:
         const int32_t k = have_++;
         px_ += sx_;
         py_ += sy_;
-        x_[k] = int16_t(int32_t(px_));
-        y_[k] = int16_t(int32_t(py_));
-        cx_[k] = SubToCell(x_[k]);
-        cy_[k] = SubToCell(y_[k]);
-        entered_[k] = k > 0 && (cx_[k] != cx_[k - 1] || cy_[k] != cy_[k - 1]);
+        if (columns_) {
+            // In the grid: the cell's x and y are kept only in its place
+            // (CellOf).
+            const int32_t x = int32_t(px_), y = int32_t(py_);
+            x_[k] = int16_t(x);
+            y_[k] = int16_t(y);
+            cell_[k] = kSubCellPlaces.y[y] + kSubCellPlaces.x[x];
+            column_[k] = columns_[x * kSubY + y];
+            return;
+        }
+        const int16_t x = int16_t(int32_t(px_)), y = int16_t(int32_t(py_));
+        x_[k] = x;
+        y_[k] = y;
+        cx_[k] = SubToCell(x);
+        cy_[k] = SubToCell(y);
+        const bool onMap = uint32_t(cx_[k]) < uint32_t(kMapWidth) && uint32_t(cy_[k]) < uint32_t(kMapHeight);
+        cell_[k] = onMap ? cy_[k] * kMapWidth + cx_[k] : kOffMap;
         // Outside the grid's columns nothing stops (Column answers 0).
-        column_[k] = grid_ ? grid_->Column(x_[k], y_[k]) : 0;
+        column_[k] = grid_ ? grid_->Column(x, y) : 0;
     }
 
     const Vis* grid_;
+    // The grid's columns where the whole path is in the grid, else null.
+    const uint32_t* columns_ = nullptr;
     float px_, py_, sx_ = 0.0f, sy_ = 0.0f;
     int32_t n_ = 0, have_ = 0;
+    // Positions; cells where the path leaves the grid.
     int16_t x_[kMaxSteps], y_[kMaxSteps], cx_[kMaxSteps], cy_[kMaxSteps];
-    bool entered_[kMaxSteps];
+    int32_t cell_[kMaxSteps];
     uint32_t column_[kMaxSteps];
     // The last kept line: its eye height, steps walked, sub-levels and sums.
     int32_t keptEye_ = -1, kept_ = 0;

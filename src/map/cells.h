@@ -141,10 +141,11 @@ inline int16_t SetCellSmokeRaw(int16_t x, int16_t y, int16_t l, int16_t v) {
     return SetCellFieldAt(x, y, l, CELL_BURN_SMOKE, CELL_BURN_SMOKE_SHIFT, uint32_t(v & 7));
 }
 // Smoke density: state 5 gives 2, 6 gives 3, 7 gives 4, any other 0.
-inline int16_t GetCellSmokeLevel(int16_t x, int16_t y, int16_t l) {
-    const int16_t s = GetCellSmoke(x, y, l);
+inline int16_t SmokeLevelOfFlags(uint32_t flags) {
+    const int16_t s = int16_t((flags & CELL_BURN_SMOKE) >> CELL_BURN_SMOKE_SHIFT);
     return s >= 5 ? int16_t(s - 3) : 0;
 }
+inline int16_t GetCellSmokeLevel(int16_t x, int16_t y, int16_t l) { return SmokeLevelOfFlags(CellFlagsAt(x, y, l)); }
 inline int16_t ResetCellFlags(int16_t x, int16_t y, int16_t l) {
     return SetCellFieldAt(x, y, l, 0xFFFFFFFFu, 0, kCellFlagsReset);
 }

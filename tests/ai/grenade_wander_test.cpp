@@ -2,16 +2,23 @@
 // which reachable cell a wandering soldier walks to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "combat/hit_table.h"
+#include "combat/sight.h"
 #include "combat/stop_bits.h"
 #include "map/cells.h"
+#include "map/map_hooks.h"
 #include "map/tiles.h"
 #include "random_script.h"
+#include "records/team.h"
 #include "rules/equipment.h"
+#include "rules/rules.h"
+#include "rules/rules_hooks.h"
 #include "search_fixture.h"
 #include "test_support.h"
 
@@ -179,10 +186,15 @@ TEST_F(Wander, DrawsDirectionThenLevelOrderUnderItsTag) {
 
 TEST_F(Wander, RadiusShrinksToOneWhenNothingFartherIsReachable) {
     // Direction 1 at radius 1 gives (21, 19): after the four larger radii
-    // (each turns the directions four further on) the first candidate.
+    // (each turns the directions four further on) the first candidate. The
+    // rings name 14 of their 112 cells twice, each searched once, but for
+    // the very first candidate: its search came before any other.
     g_fake.reachable = {Cell{21, 19, 0}};
     EXPECT_EQ(Run(1, 2), (Cell{21, 19, 0}));
-    EXPECT_EQ(g_fake.pathTargets.size(), size_t(8 * (5 + 4 + 3 + 2) + 1));
+    const auto& targets = g_fake.pathTargets;
+    EXPECT_EQ(targets.size(), size_t(8 * (5 + 4 + 3 + 2) - 14 + 1 + 1));
+    EXPECT_EQ(std::set<Cell>(targets.begin(), targets.end()).size(), targets.size() - 1);
+    EXPECT_EQ(std::count(targets.begin(), targets.end(), targets.front()), 2);
 }
 
 TEST_F(Wander, NothingReachablePostsNothingAfterEveryCandidate) {
@@ -192,11 +204,12 @@ TEST_F(Wander, NothingReachablePostsNothingAfterEveryCandidate) {
         int32_t order;
         size_t searches;
     };
+    // The 120 candidates name 105 cells: each is searched once.
     const Case cases[] = {
-        {"own level only", 1, 2, 120},
-        {"down first from level 1: all seven levels", 1, 0, 840},
-        {"up first from level 1: levels 2, 1, 0", 1, 1, 360},
-        {"down first from level 0: levels 0 to 5", 0, 0, 720},
+        {"own level only", 1, 2, 105},
+        {"down first from level 1: all seven levels", 1, 0, 735},
+        {"up first from level 1: levels 2, 1, 0", 1, 1, 315},
+        {"down first from level 0: levels 0 to 5", 0, 0, 630},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,6 +217,7 @@ TEST_F(Wander, NothingReachablePostsNothingAfterEveryCandidate) {
         PlaceSoldier(kS, kSide, 5, 20, 20, c.level);
         EXPECT_EQ(Run(0, c.order), (Cell{-1, -1, -1}));
         EXPECT_EQ(g_fake.pathTargets.size(), c.searches);
+        EXPECT_EQ(std::set<Cell>(g_fake.pathTargets.begin(), g_fake.pathTargets.end()).size(), c.searches);
         EXPECT_EQ(g_AIStats.searches, int64_t(c.searches));
         TearDown();
     }
@@ -258,7 +272,8 @@ TEST_F(Wander, RealPathSearchOnOpenGroundAndBoxedIn) {
     };
     const Case cases[] = {
         {"open ground: the first candidate", false, Cell{25, 19, 0}, 1},
-        {"boxed in: every candidate of every radius, nothing posted", true, Cell{-1, -1, -1}, 120},
+        // The first candidate (named twice) is searched again.
+        {"boxed in: every cell of every radius once, nothing posted", true, Cell{-1, -1, -1}, 106},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,6 +294,63 @@ TEST_F(Wander, RealPathSearchOnOpenGroundAndBoxedIn) {
         EXPECT_EQ(g_AIStats.searches, c.searches);
         TearDown();
     }
+}
+
+// What lets the wander skip a cell it met before: whatever marks the game
+// left on the bodies' cells, a search leaves the bodies on the map (their
+// cells' flags and the blocking grid) as the search before it left them,
+// and the same search again gives the same answer; seen and unseen enemies,
+// a comrade, a pit, and a target on an enemy's cell.
+TEST_F(Wander, ASearchAfterAnotherLeavesTheMapAsItWasAndAnswersAlike) {
+    AIUseRealCombatCalls();
+    FlatGround(0);
+    g_TileAttributes[1] = TileAttribute{0, uint16_t(1 | (15 << TA_PROTECTION_SHIFT) | (15 << TA_VISIBILITY_SHIFT)),
+                                        0x1EF, 0x1EF};
+    g_TileDefinitions[0][1].type = 33;
+    for (int y = 18; y <= 22; ++y)
+        for (int x = 23; x <= 25; ++x) g_MapCells[0][y][x].slot[0] = 0;
+    // The blocking cells take the bodies, and the sightings read the matrix.
+    MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
+    RulesHooks.sightMatrix = &SightMatrix[0][0];
+    PlaceSoldier(10, kEnemySide, 1, 22, 20);
+    PlaceSoldier(11, kEnemySide, 1, 18, 21);
+    PlaceSoldier(12, kSide, 1, 20, 23);
+    SightMatrix[kS][10] = 5;
+    SightMatrix[11][kS] = 5;
+    CurrentSide = kSide;
+    ViewingSide = kEnemySide;
+    // As the game may leave them: every body's cell marked.
+    for (const int16_t n : {kS, int16_t(10), int16_t(11), int16_t(12)})
+        SetCellOccupied(g_MsnChar[n].cell[0], g_MsnChar[n].cell[1], g_MsnChar[n].cell[2], 1);
+    SB_RebuildGrid();
+    g_MsnChar[kS].moveMode = 1;
+    auto map = [] {
+        std::vector<uint32_t> m;
+        for (int y = 0; y < kMapHeight; ++y)
+            for (int x = 0; x < kMapWidth; ++x) m.push_back(g_MapCells[0][y][x].flags);
+        for (int x = 0; x < kSubX; ++x)
+            for (int y = 0; y < kSubY; ++y) m.push_back(BlockingGrid->Column(x, y));
+        return m;
+    };
+    const auto before = map();
+    const Cell targets[] = {{27, 20, 0}, {24, 20, 0}, {22, 20, 0}, {20, 27, 0}, {18, 21, 0}, {27, 20, 0}};
+    AIFindPath(kS, 30, 30, 0);
+    const auto after = map();
+    int reached = 0, refused = 0;
+    for (const Cell& t : targets) {
+        const auto [x, y, l] = t;
+        SCOPED_TRACE(testing::Message() << x << "," << y << "," << l);
+        const int16_t first = AIFindPath(kS, int16_t(x), int16_t(y), int16_t(l));
+        EXPECT_EQ(map(), after);
+        EXPECT_EQ(AIFindPath(kS, int16_t(x), int16_t(y), int16_t(l)), first);
+        EXPECT_EQ(map(), after);
+        (first > 0 ? reached : refused) += 1;
+    }
+    EXPECT_GT(reached, 1);
+    EXPECT_GT(refused, 0);
+    // The game's marks were not those the searches leave: the first search
+    // is the one a skipped cell never counts on.
+    EXPECT_NE(before, after);
 }
 
 }  // namespace

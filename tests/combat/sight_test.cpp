@@ -325,6 +325,55 @@ TEST_F(SightTest, AColumnGivesWhatItsLinesGiveOneByOne) {
     EXPECT_GT(steep, 300);
 }
 
+// Lines from the grid's outermost sub-cells, on every side and at the lowest
+// and highest sub-levels, to points in the grid and beyond it, through walls
+// and smoke along the map's edges: a column whose path and heights stay in
+// the grid is read without bounds tests, and must still give what its lines
+// give one by one (a step read beyond an edge gives another column's stops,
+// or worse).
+TEST_F(SightTest, ColumnsOnTheGridsEdgesGiveWhatTheirLinesGive) {
+    Ground(0, 0, kMapWidth - 1, kMapHeight - 1, 0);
+    for (int16_t i = 0; i < kMapWidth; ++i)
+        for (const int16_t y : {int16_t(0), int16_t(kMapHeight - 1)}) {
+            if (i % 3 == 0) PutTile(i, y, int16_t(i % 2 * 6), 1, kWallLeft);
+            if (i % 4 == 1) SetCellSmokeRaw(i, y, int16_t(i % 7), 7);
+        }
+    for (int16_t i = 0; i < kMapHeight; ++i)
+        for (const int16_t x : {int16_t(0), int16_t(kMapWidth - 1)}) {
+            if (i % 3 == 1) PutTile(x, i, int16_t(i % 2 * 6), 2, kWallRight);
+            if (i % 4 == 2) SetCellSmokeRaw(x, i, int16_t(i % 7), 6);
+        }
+    RebuildGrids();
+    // Points on or next to each edge of the grid, the corners among them.
+    const int16_t xs[] = {0, 1, 2, 40, int16_t(kSubX - 3), int16_t(kSubX - 2), int16_t(kSubX - 1)};
+    const int16_t ys[] = {0, 1, 2, 40, int16_t(kSubY - 3), int16_t(kSubY - 2), int16_t(kSubY - 1)};
+    const int16_t offsets[][2] = {{0, 0}, {45, 0}, {0, 45}, {60, 60}, {-45, 0}, {0, -45}, {-60, 60}, {60, -60}, {-80, -30}};
+    int seen = 0, columns = 0;
+    for (const int16_t ex : xs)
+        for (const int16_t ey : ys)
+            for (const auto& o : offsets) {
+                // Some targets lie beyond the grid: their paths leave it.
+                const int16_t tx = int16_t(ex + o[0]), ty = int16_t(ey + o[1]);
+                // Facing the target: the half plane lets every line through.
+                const int16_t facing = tx >= ex ? 3 : 7;
+                // Heights up to the grid's top and beyond it.
+                for (const int16_t ez : {0, 4, 20, 22})
+                    for (const int16_t base : {0, 17, 19}) {
+                        const int16_t count = 4;
+                        int16_t one = 0;
+                        for (int16_t k = 0; k < count && !one; ++k)
+                            one = CheckLineOfSight(ex, ey, ez, facing, tx, ty, int16_t(base + k));
+                        ASSERT_EQ(CheckColumnOfSight(ex, ey, ez, facing, tx, ty, base, count), one)
+                            << ex << "," << ey << "," << ez << " to " << tx << "," << ty << " from " << base;
+                        seen += one != 0;
+                        ++columns;
+                    }
+            }
+    // Both answers are well represented.
+    EXPECT_GT(seen, columns / 8);
+    EXPECT_LT(seen, columns - columns / 8);
+}
+
 // Cones from eyes all over the busy town, on three levels, every facing and
 // ranges from the usual 16 to beyond the longest shared walk, marked for one
 // nation and with the reveal-all filter: the same cells marked, and as many
