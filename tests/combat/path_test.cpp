@@ -328,7 +328,16 @@ void ExpectSameAsOracle(const OracleCase& c, const std::string& what) {
     std::memcpy(cellsOracle, g_MapCells, sizeof g_MapCells);
     gridOracle = *BlockingGrid;
 
-    std::memcpy(g_MapCells, cellsBefore, sizeof g_MapCells);
+    // The cells the oracle changed are put back one by one, as a writer
+    // of the game puts them: a copy of the whole array would rebuild every
+    // step answer and hide a writer that forgot its cell.
+    MapCell* cells = &g_MapCells[0][0][0];
+    const MapCell* before = &cellsBefore[0][0][0];
+    for (int32_t i = 0; i < kMapCellCount; ++i)
+        if (std::memcmp(&cells[i], &before[i], sizeof(MapCell)) != 0) {
+            cells[i] = before[i];
+            StepCellChanged(&cells[i]);
+        }
     *BlockingGrid = gridBefore;
     SetCurrentCell(1, 2, 3);
     const int16_t b = real[c.form](realPool.data(), c.size, c.sx, c.sy, c.level, c.dir, c.tx, c.ty, c.tl,
@@ -390,7 +399,7 @@ TEST_F(PathTest, SearchMatchesTheOracleOnRandomMaps) {
                 case 3: SetCellSmokeRaw(x, y, level, int16_t(rng() % 8)); break;
                 case 4: if (level < 6) PutTile(x, y, int16_t(level + 1), 0, kFlat); break;
                 case 5: if (rng() % 4 == 0) SetCellPathVisited(x, y, int16_t(level + rng() % 2), 1); break;
-                default: SetCellBit(x, y, level, 0xFFFFFFFFu, 0); if (MapCell* c = CellAt(x, y, level)) c->slot[0] = 0;
+                default: SetCellBit(x, y, level, 0xFFFFFFFFu, 0); if (MapCell* c = CellAt(x, y, level)) StoreCellSlot(c, 0, 0);
             }
         }
         // Doors in side walls on the field's level and on the level above,
@@ -455,13 +464,26 @@ TEST_F(PathTest, SearchMatchesTheOracleAfterTheMapChanges) {
         void (*apply)();
     } changes[] = {
         {"nothing", [] {}},
-        {"ground costs 5", [] { g_TileAttributes[kFlat].values = uint16_t((g_TileAttributes[kFlat].values & ~15u) | 5u); }},
-        {"ground bars entry", [] { g_TileAttributes[kFlat].flags |= TA_NOTENTERABLE; }},
-        {"ground slopes", [] { g_TileAttributes[kFlat].flags = uint16_t(g_TileAttributes[kSlopeN].flags); }},
-        {"slope made flat", [] { g_TileAttributes[kSlopeN + 2] = g_TileAttributes[kFlat]; }},
+        // The tables change as their loaders change them, telling the map.
+        {"ground costs 5", [] {
+             g_TileAttributes[kFlat].values = uint16_t((g_TileAttributes[kFlat].values & ~15u) | 5u);
+             StepCellsChanged();
+         }},
+        {"ground bars entry", [] {
+             g_TileAttributes[kFlat].flags |= TA_NOTENTERABLE;
+             StepCellsChanged();
+         }},
+        {"ground slopes", [] {
+             g_TileAttributes[kFlat].flags = uint16_t(g_TileAttributes[kSlopeN].flags);
+             StepCellsChanged();
+         }},
+        {"slope made flat", [] {
+             g_TileAttributes[kSlopeN + 2] = g_TileAttributes[kFlat];
+             StepCellsChanged();
+         }},
         {"wall blown", [] {
              PutTile(20, 10, 0, 1, kFlat);
-             CellAt(20, 10, 0)->slot[1] = 0;
+             StoreCellSlot(CellAt(20, 10, 0), 1, 0);
              SB_RefreshCellAndAbove(20, 10, 0);
          }},
         {"door in the wall", [] {
