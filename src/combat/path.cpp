@@ -402,6 +402,14 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
             const int32_t markHere = MarkBit(cx, cy, cl);
             for (; open != 0; open &= open - 1) {
                 const uint32_t d = uint32_t(__builtin_ctz(open));
+                // The straight distance to the target from the cell stepped
+                // into on this level, begun before the step test: the square
+                // root then runs beside the test instead of holding up the
+                // rank that the open list compares.
+                const int32_t ax = cx + kDirDX[d] - tx, ay = cy + kDirDY[d] - ty;
+                const double squared = double(ax * ax + ay * ay + (cl - tl) * (cl - tl));
+                if (squared < 0) __builtin_unreachable();
+                const double reach = std::sqrt(squared);
                 Landing to;
                 int16_t s = -1;
                 for (int32_t t = 0; t < tries && s < 0; ++t)
@@ -426,7 +434,8 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
                 if (kEx) cost += int16_t(uint16_t(g_AIInfluenceMap[InfluenceIndex(nx, ny, nl)] & 0xFFFF));
                 if (entered & kStepBurning) cost += 100;
                 const int32_t g = cg + cost;
-                const float f = PathRank(g, nx - tx, ny - ty, nl - tl);
+                // PathRank's sum, on the distance found above when the step stays on the level.
+                const float f = nl == cl ? float(double(g) + 2.0 * reach) : PathRank(g, nx - tx, ny - ty, nl - tl);
                 PathNode& n = p[index];
                 n.f = f;
                 n.g = g;
