@@ -193,45 +193,12 @@ const DirectionTables kDirections;
     return kDirections.open[c] & ~marked;
 }
 
-// ---- What the search asks of the tiles ---------------------------------------------
-// Whether a tile bars entry, the ground class it gives as a cell's ground
-// and its MOVECOST, found once a search for each tile met (the tables do
-// not change while a search runs), by the present slot's set and index.
-struct TileFacts {
-    uint32_t stamp = 0;   // the search that found them
-    uint8_t notEnterable = 0;
-    int8_t groundClass = 0;
-    uint8_t moveCost = 0;
-};
-TileFacts g_TileFacts[0x8000];
-uint32_t g_TileFactsStamp = 0;
-
-void NewTileFacts() {
-    if (++g_TileFactsStamp == 0) {
-        std::fill(std::begin(g_TileFacts), std::end(g_TileFacts), TileFacts{});
-        g_TileFactsStamp = 1;
-    }
-}
-
-[[gnu::noinline]] void FindFacts(TileFacts& f, uint16_t slot) {
-    const TileAttribute& a = SlotAttribute(slot);
-    f.stamp = g_TileFactsStamp;
-    f.notEnterable = (a.flags & TA_NOTENTERABLE) ? 1 : 0;
-    f.groundClass = int8_t(AttributeBaseClass(a));
-    f.moveCost = uint8_t(AttributeValue(a, TA_MOVECOST_SHIFT));
-}
-// Of a present slot, for the search of the stamp.
-[[gnu::always_inline]] inline const TileFacts& FactsOf(uint16_t slot, uint32_t stamp) {
-    TileFacts& f = g_TileFacts[slot & 0x7FFF];
-    if (f.stamp != stamp) [[unlikely]]
-        FindFacts(f, slot);
-    return f;
-}
-
-// The step test's questions, answered from the search's marks and facts.
-// What stays put while a search runs (the playable bounds, the facts'
-// stamp) is held here, out of reach of the search's
-// byte stores that would make every question load it afresh.
+// ---- What the search asks of the cells ---------------------------------------------
+// The step answers kept beside the map (StepCells): whether a cell bars
+// entry, its ground class and MOVECOST, its side wall and burning ground.
+// What stays put while a search runs (the playable bounds, the answers'
+// address) is held here, out of reach of the search's byte stores that
+// would make every question load it afresh.
 //
 // The step test asks for columns of the cell stepped from, which is on the
 // map, and of the cell stepped into once it is in the playable area. The
@@ -246,48 +213,20 @@ MapBounds BoundsOnMap() {
     b.y_max = std::min(b.y_max, int32_t(kMapHeight));
     return b;
 }
+// A cell's place among the answers and the cells.
+[[gnu::always_inline]] inline int32_t CellIndex(int32_t x, int32_t y, int32_t l) {
+    return l * kCellsPerLevel + y * kMapWidth + x;
+}
+// The ground class of an answer that does not bar entry (-1 for none).
+[[gnu::always_inline]] inline int32_t AnswerClass(uint32_t answer) { return int32_t(answer & kStepEnter) - 2; }
+[[gnu::always_inline]] inline int32_t AnswerCost(uint32_t answer) { return int32_t(answer >> kStepCostShift); }
+
 struct SearchCells {
     MapBounds bounds = BoundsOnMap();
     uint32_t width = uint32_t(std::max(bounds.x_max - bounds.x_min, 0));
     uint32_t height = uint32_t(std::max(bounds.y_max - bounds.y_min, 0));
-    uint32_t stamp = g_TileFactsStamp;
+    const uint16_t* answers = StepCells();
 
-    const TileFacts& Facts(uint16_t slot) const { return FactsOf(slot, stamp); }
-    bool Marked(int16_t x, int16_t y, int16_t l) const {
-        return IsMarked(x, y, l) || (CellFlagsAt(x, y, l) & CELL_PATH_VISITED) != 0;
-    }
-    bool NotEnterable(int16_t x, int16_t y, int16_t l) const {
-        const MapCell* c = CellAt(x, y, l);
-        if (!c) return false;
-        uint64_t slots = 0;
-        std::memcpy(&slots, c->slot, sizeof slots);
-        return BarsEntry(slots);
-    }
-    // The ground class of a cell on the map (-1 for none) and its ground's MOVECOST.
-    int16_t BaseClass(const MapCell* c, int32_t& moveCost) const {
-        moveCost = 0;
-        if (!SlotPresent(c->slot[0])) return -1;
-        const TileFacts& ground = Facts(c->slot[0]);
-        moveCost = ground.moveCost;
-        return ground.groundClass;
-    }
-    // The cell a step leads into, inside the playable area on a level below
-    // the top: kStepRefused when it bars entry or its flags hold the mark,
-    // else its ground class (-1 for none), with one reading of the cell.
-    int16_t EnterClass(const MapCell* c, int32_t& moveCost) const {
-        moveCost = 0;
-        if (c->flags & CELL_PATH_VISITED) return kStepRefused;
-        uint64_t slots = 0;
-        std::memcpy(&slots, c->slot, sizeof slots);
-        int16_t cls = -1;
-        if (slots & kSlotPresent) {
-            const TileFacts& ground = Facts(uint16_t(slots));
-            if (ground.notEnterable) return kStepRefused;
-            cls = ground.groundClass;
-            moveCost = ground.moveCost;
-        }
-        return BarsEntry(slots & ~uint64_t(0xFFFF)) ? kStepRefused : cls;
-    }
     bool InPlayable(int32_t x, int32_t y) const {
         return uint32_t(x - bounds.x_min) < width && uint32_t(y - bounds.y_min) < height;
     }
@@ -296,14 +235,6 @@ struct SearchCells {
     uint32_t innerHeight = height > 2 ? height - 2 : 0;
     bool InnerPlayable(int32_t x, int32_t y) const {
         return uint32_t(x - 1 - bounds.x_min) < innerWidth && uint32_t(y - 1 - bounds.y_min) < innerHeight;
-    }
-
-private:
-    // Whether a present slot of the four (slot k in bits 16k..16k+15) bars entry.
-    bool BarsEntry(uint64_t slots) const {
-        for (uint64_t present = slots & 0x8000800080008000u; present != 0; present &= present - 1)
-            if (Facts(uint16_t(slots >> (__builtin_ctzll(present) - 15))).notEnterable) return true;
-        return false;
     }
 };
 
@@ -332,16 +263,16 @@ constexpr int32_t kColumnReach = 3 * (kSubY + 1);
 const uint32_t kNoColumns[2 * kColumnReach + 1] = {};
 
 struct Here {
-    const MapCell* cell;
+    const uint16_t* answer;   // the cell's step answer
     const uint32_t* column;   // the cell's centre column
     int32_t cls, x, y, level;
     int16_t soldier;
 };
-// Where a step lands: the cell (one level down off a ledge), its level and
-// ground class, and its ground's MOVECOST.
+// Where a step lands: the cell's step answer (one level down off a ledge),
+// its level and ground class.
 struct Landing {
-    const MapCell* cell;
-    int32_t level, cls, moveCost;
+    const uint16_t* answer;
+    int32_t level, cls;
 };
 
 // The directions of UnmarkedDirections whose cell lies in the playable area
@@ -359,22 +290,21 @@ struct Landing {
 
 // Off a ledge: only onto a slope one level down that meets the step.
 [[gnu::noinline]] bool LandBelow(int32_t nx, int32_t ny, uint32_t back, const SearchCells& cells, Landing& to) {
-    const int16_t nl = int16_t(to.level - 1);
-    if (nl < 0 || cells.Marked(int16_t(nx), int16_t(ny), nl) || cells.NotEnterable(int16_t(nx), int16_t(ny), nl))
-        return false;
-    const MapCell* below = &g_MapCells[nl][ny][nx];
-    int32_t moveCost = 0;
-    const int16_t landed = cells.BaseClass(below, moveCost);
-    if (landed <= 0 || StepProfile(landed, int16_t(back)) < 0) return false;
-    to = {below, nl, landed, moveCost};
+    const int32_t nl = to.level - 1;
+    if (nl < 0 || IsMarked(nx, ny, nl)) return false;
+    const uint16_t* below = cells.answers + CellIndex(nx, ny, nl);
+    if ((*below & kStepEnter) == 0) return false;
+    const int32_t landed = AnswerClass(*below);
+    if (landed <= 0 || StepProfile(int16_t(landed), int16_t(back)) < 0) return false;
+    to = {below, nl, landed};
     return true;
 }
 
 // Whether a door out toward 1 or 7 may be in the cell's side wall: on flat
 // ground the cell's own, on a slope the one above (as SB_DoorOut asks).
 [[gnu::always_inline]] inline bool DoorsOutPossible(const Here& h) {
-    const uint32_t flags = h.cls == 0 ? h.cell->flags : h.level < 6 ? h.cell[kCellsPerLevel].flags : 0;
-    return (flags & CELL_SIDE_WALL) != 0;
+    const uint32_t answer = h.cls == 0 ? h.answer[0] : h.level < 6 ? h.answer[kCellsPerLevel] : 0;
+    return (answer & kStepSideWall) != 0;
 }
 
 [[gnu::always_inline]] inline bool StepFrom(const Here& h, uint32_t d, int32_t height, const SearchCells& cells,
@@ -382,9 +312,10 @@ struct Landing {
     const int32_t p = kStepProfile[h.cls][d];
     const int32_t rise = p == 2 ? 1 : 0;
     to.level = h.level + rise;
-    to.cell = h.cell + kOffsets.cell[d] + (rise ? kCellsPerLevel : 0);
-    const int32_t c2 = cells.EnterClass(to.cell, to.moveCost);
-    if (c2 == kStepRefused) return false;
+    to.answer = h.answer + kOffsets.cell[d] + (rise ? kCellsPerLevel : 0);
+    const uint32_t entered = *to.answer;
+    if ((entered & kStepEnter) == 0) return false;
+    const int32_t c2 = AnswerClass(entered);
     to.cls = c2;
 
     bool doorway = false;
@@ -403,7 +334,7 @@ struct Landing {
     const uint32_t back = (d + 4) & 7;
     if (p == 1 && StepProfile(int16_t(c2), int16_t(back)) != 1) return false;
     doorway = false;
-    if (((0x28u >> d) & 1u) && (to.cell->flags & CELL_SIDE_WALL)) [[unlikely]] {
+    if (((0x28u >> d) & 1u) && (entered & kStepSideWall)) [[unlikely]] {
         const int16_t door = SB_DoorIn(int16_t(h.x + kDirDX[d]), int16_t(h.y + kDirDY[d]), int16_t(to.level),
                                        int16_t(d), h.soldier);
         if (door < 0) return false;
@@ -441,10 +372,9 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
     int32_t last = 0;
     OpenClear();
     SetMark(sx, sy, sl);
-    NewTileFacts();
     const SearchCells cells;
     const StopBits* const grid = BlockingGrid;
-    const MapCell* const target = &g_MapCells[tl][ty][tx];
+    const uint16_t* const target = cells.answers + CellIndex(tx, ty, tl);
 
     int16_t result = -1;
     int32_t current = 0;
@@ -467,12 +397,19 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
                 heights[0] = 1;
                 tries = 1;
             }
-            const MapCell* cell = &g_MapCells[cl][cy][cx];
             const uint32_t* column = grid ? grid->ColumnData(3 * cx + 1, 3 * cy + 1) : kNoColumns + kColumnReach;
-            const Here here{cell, column, cls, cx, cy, cl, soldier};
+            const Here here{cells.answers + CellIndex(cx, cy, cl), column, cls, cx, cy, cl, soldier};
             const int32_t markHere = MarkBit(cx, cy, cl);
             for (; open != 0; open &= open - 1) {
                 const uint32_t d = uint32_t(__builtin_ctz(open));
+                // The straight distance to the target from the cell stepped
+                // into on this level, begun before the step test: the square
+                // root then runs beside the test instead of holding up the
+                // rank that the open list compares.
+                const int32_t ax = cx + kDirDX[d] - tx, ay = cy + kDirDY[d] - ty;
+                const double squared = double(ax * ax + ay * ay + (cl - tl) * (cl - tl));
+                if (squared < 0) __builtin_unreachable();
+                const double reach = std::sqrt(squared);
                 Landing to;
                 int16_t s = -1;
                 for (int32_t t = 0; t < tries && s < 0; ++t)
@@ -489,15 +426,16 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
                 ground[index] = int8_t(ncls);
                 // Turns between the two directions, 0..4.
                 const uint32_t turn = (0x12343210u >> (4 * ((cDir - d) & 7))) & 15;
-                const int32_t moveCost = to.moveCost;
+                const uint32_t entered = *to.answer;
+                const int32_t moveCost = AnswerCost(entered);
                 // A straight step (an odd direction) on one level costs 1, any other 2.
                 int32_t cost = 2 - int32_t(d & uint32_t(nl == cl)) + int32_t(turn) + moveCost;
                 if (s != moveType) cost += 2;
                 if (kEx) cost += int16_t(uint16_t(g_AIInfluenceMap[InfluenceIndex(nx, ny, nl)] & 0xFFFF));
-                const uint32_t smoke = (to.cell->flags & CELL_BURN_SMOKE) >> CELL_BURN_SMOKE_SHIFT;
-                if (smoke - 1 < 4) cost += 100;
+                if (entered & kStepBurning) cost += 100;
                 const int32_t g = cg + cost;
-                const float f = PathRank(g, nx - tx, ny - ty, nl - tl);
+                // PathRank's sum, on the distance found above when the step stays on the level.
+                const float f = nl == cl ? float(double(g) + 2.0 * reach) : PathRank(g, nx - tx, ny - ty, nl - tl);
                 PathNode& n = p[index];
                 n.f = f;
                 n.g = g;
@@ -511,7 +449,7 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
                 n.flags = PackFlags(int16_t(d), s);
                 HeapPush(HeapKey(f, index));
                 SetMarkBit(markHere + kOffsets.mark[d] + (nl - cl) * kMarkLevelBits);
-                if (to.cell == target) {
+                if (to.answer == target) {
                     result = 1;
                     done = true;
                     break;
@@ -633,8 +571,6 @@ void ResetPathForTests() {
     std::fill(std::begin(S.heapStore), std::end(S.heapStore), kNoKey);
     S.heapCount = 0;
     std::memset(g_Marks, 0, sizeof g_Marks);
-    std::fill(std::begin(g_TileFacts), std::end(g_TileFacts), TileFacts{});
-    g_TileFactsStamp = 0;
     for (int32_t& v : g_AIInfluenceMap) v = 0;
 }
 KEZ_REGISTER_TEST_RESET(g_pathResetRegistered, Combat, &ResetPathForTests);

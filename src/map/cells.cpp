@@ -80,21 +80,22 @@ int16_t IsCurCellSlotPresent(int16_t slot) {
 int16_t SetCurCellSlotSet(int16_t slot, int16_t value) {
     MapCell* c = CurrentCellSlot(slot);
     if (!c) return 0;
-    c->slot[slot] = uint16_t((c->slot[slot] & ~kSlotSetMask) | (uint16_t(value) & kSlotSetMask));
+    StoreCellSlot(c, slot, uint16_t((c->slot[slot] & ~kSlotSetMask) | (uint16_t(value) & kSlotSetMask)));
     return 1;
 }
 
 int16_t SetCurCellSlotIndex(int16_t slot, int16_t value) {
     MapCell* c = CurrentCellSlot(slot);
     if (!c) return 0;
-    c->slot[slot] = uint16_t((c->slot[slot] & ~kSlotIndexMask) | ((uint16_t(value) << kSlotIndexShift) & kSlotIndexMask));
+    StoreCellSlot(c, slot,
+                  uint16_t((c->slot[slot] & ~kSlotIndexMask) | ((uint16_t(value) << kSlotIndexShift) & kSlotIndexMask)));
     return 1;
 }
 
 int16_t SetCurCellSlotPresent(int16_t slot, int16_t value) {
     MapCell* c = CurrentCellSlot(slot);
     if (!c) return 0;
-    c->slot[slot] = (value & 1) ? uint16_t(c->slot[slot] | kSlotPresent) : uint16_t(c->slot[slot] & ~kSlotPresent);
+    StoreCellSlot(c, slot, (value & 1) ? uint16_t(c->slot[slot] | kSlotPresent) : uint16_t(c->slot[slot] & ~kSlotPresent));
     return 1;
 }
 
@@ -114,7 +115,10 @@ void MarkSideWalls() {
     for (int16_t l = 0; l < kMapLevels; ++l)
         for (int16_t y = 0; y < kMapHeight; ++y)
             for (int16_t x = 0; x < kMapWidth; ++x)
-                if (IsSlotWall(x, y, l, 1) || IsSlotWall(x, y, l, 2)) g_MapCells[l][y][x].flags |= CELL_SIDE_WALL;
+                if (IsSlotWall(x, y, l, 1) || IsSlotWall(x, y, l, 2)) {
+                    MapCell& c = g_MapCells[l][y][x];
+                    StoreCellFlags(&c, CELL_SIDE_WALL, c.flags | CELL_SIDE_WALL);
+                }
 }
 
 void RecomputeOcclusion() {
@@ -153,6 +157,7 @@ void SetMapName(const char* src) {
 
 void ResetMapCellsForTests() {
     std::memset(g_MapCells, 0, sizeof(g_MapCells));
+    StepCellsChanged();
     g_MapBounds = MapBounds{};
     std::memset(g_MapName, 0, sizeof(g_MapName));
     g_CurrentCell = CellCursor{};

@@ -92,18 +92,56 @@ inline bool InPlayableArea(int32_t x, int32_t y) {
     return x >= g_MapBounds.x_min && x < g_MapBounds.x_max && y >= g_MapBounds.y_min && y < g_MapBounds.y_max;
 }
 
+// ---- What a step into a cell asks of it --------------------------------------
+// The path search asks the same few things of every cell it reaches; a
+// 4,000-node search reaches far more 16-byte cells than the first-level
+// cache holds, so the answers are kept beside the map, two bytes a cell in
+// the cells' own order, and a search reads only those.
+//
+// They must never be stale: every store into a cell's slots or into the
+// flag bits of kStepCellFlags calls StepCellChanged for the cell (the
+// setters here do it); whatever rewrites many cells at once or the tile
+// tables the answers come from (a map load, the tables' loaders, a reset,
+// a copy of the whole array) calls StepCellsChanged, and the next StepCells
+// builds them all again.
+constexpr uint16_t kStepEnter = 15;          // 0 entry barred, else the ground class + 2:
+                                             // 1 no ground, 15 a class above 12
+constexpr uint16_t kStepSideWall = 1u << 4;  // CELL_SIDE_WALL
+constexpr uint16_t kStepBurning = 1u << 5;   // burning ground: smoke state 1..4
+constexpr int kStepCostShift = 8;            // bits 8-11: the ground's MOVECOST
+constexpr uint32_t kStepCellFlags = CELL_PATH_VISITED | CELL_SIDE_WALL | CELL_BURN_SMOKE;
+
+// A cell of g_MapCells changed (any other cell is ignored).
+void StepCellChanged(const MapCell* c);
+// Any cell, or the tile tables, may have changed.
+void StepCellsChanged();
+// The answers of every cell, up to date: element level x 13,000 + y x 130 + x.
+const uint16_t* StepCells();
+
 // ---- Bit helpers shared by the accessors -------------------------------------
 inline int16_t CellBit(int16_t x, int16_t y, int16_t level, uint32_t bit) {
     return (CellFlagsAt(x, y, level) & bit) ? 1 : 0;
 }
+// The flag word of c set to `flags`, keeping the step answers in step.
+inline void StoreCellFlags(MapCell* c, uint32_t touched, uint32_t flags) {
+    const uint32_t was = c->flags;
+    c->flags = flags;
+    if ((touched & kStepCellFlags) && ((was ^ flags) & kStepCellFlags)) StepCellChanged(c);
+}
 inline int16_t SetCellBit(int16_t x, int16_t y, int16_t level, uint32_t bit, int16_t value) {
     MapCell* c = CellAt(x, y, level);
     if (!c) return 0;
-    c->flags = (value & 1) ? (c->flags | bit) : (c->flags & ~bit);
+    StoreCellFlags(c, bit, (value & 1) ? (c->flags | bit) : (c->flags & ~bit));
     return 1;
 }
 inline void SetCellField(MapCell* c, uint32_t mask, int shift, uint32_t value) {
-    c->flags = (c->flags & ~mask) | ((value << shift) & mask);
+    StoreCellFlags(c, mask, (c->flags & ~mask) | ((value << shift) & mask));
+}
+// Slot k of c set to `slot`, keeping the step answers in step.
+inline void StoreCellSlot(MapCell* c, int32_t k, uint16_t slot) {
+    if (c->slot[k] == slot) return;
+    c->slot[k] = slot;
+    StepCellChanged(c);
 }
 inline uint32_t CellFieldAt(int16_t x, int16_t y, int16_t level, uint32_t mask, int shift) {
     return (CellFlagsAt(x, y, level) & mask) >> shift;

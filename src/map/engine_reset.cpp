@@ -125,6 +125,7 @@ KEZ_NO_COVERAGE void FillDefaultLevels() {
                 c.flags = kCellFlagsReset;
                 c.layer = 0xFF;
             }
+    StepCellsChanged();
     SetLayerFilter(8);
 }
 
@@ -222,6 +223,7 @@ void SelectDarkPalette(int16_t n) {
 }
 
 void ClearTileAttributes() {
+    StepCellsChanged();
     for (TileAttribute& a : g_TileAttributes) {
         a.flags &= uint16_t(~(TA_NOTENTERABLE | TA_ICON | TA_TRANSPARENT | TA_INVERTED | TA_GRADIENT));
         a.values &= uint16_t(~((15u << TA_MOVECOST_SHIFT) | (15u << TA_PROTECTION_SHIFT)));

@@ -149,6 +149,7 @@ void Apply(const EngineImage& e, bool saved) {
     SetLayerFilter(e.layerFilter);
     if (e.mapCells) GetMapCells(e.mapCells, &g_MapCells[0][0][0]);
     else std::memcpy(g_MapCells, e.savedCells, sizeof(g_MapCells));
+    StepCellsChanged();
     std::memcpy(g_InfoTokens, e.tokens, sizeof(e.tokens));
     std::memcpy(g_ReinforcementPoints, e.points, sizeof(e.points));
     std::memcpy(g_CharacterPlacements, e.placements, sizeof(e.placements));

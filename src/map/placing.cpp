@@ -51,7 +51,8 @@ bool Step(Cell3* p, int16_t set, int16_t index) {
     return true;
 }
 
-uint16_t& SlotRef(const Cell3& p, int16_t slot) { return g_MapCells[p.l][p.y][p.x].slot[slot]; }
+uint16_t SlotRef(const Cell3& p, int16_t slot) { return g_MapCells[p.l][p.y][p.x].slot[slot]; }
+void SetSlot(const Cell3& p, int16_t slot, uint16_t value) { StoreCellSlot(&g_MapCells[p.l][p.y][p.x], slot, value); }
 
 uint16_t MakeSlot(int16_t set, int16_t index, int16_t present) {
     return uint16_t((present & 1 ? kSlotPresent : 0) | ((index & 0xFF) << kSlotIndexShift) | (set & kSlotSetMask));
@@ -160,11 +161,11 @@ int16_t DropAnObject(int16_t x, int16_t y, int16_t level) {
             SaveMacroToStack(ring[k].x, ring[k].y, ring[k].l, slot, k + 1 < count ? 1 : 0);
             RemoveObjectAt(ring[k].x, ring[k].y, ring[k].l, slot);
         }
-        for (int k = 0; k < count; ++k) SlotRef(ring[k], slot) = MakeSlot(set, indices[k], present);
+        for (int k = 0; k < count; ++k) SetSlot(ring[k], slot, MakeSlot(set, indices[k], present));
     } else {
         SaveMacroToStack(x, y, level, slot, 0);
         RemoveObjectAt(x, y, level, slot);
-        SlotRef(start, slot) = MakeSlot(set, index, present);
+        SetSlot(start, slot, MakeSlot(set, index, present));
     }
     if (slot == 0) CoverFrom(start);
     RefreshObjectCells(x, y, level, slot, set, index);
@@ -181,7 +182,7 @@ void RemoveObjectAt(int16_t x, int16_t y, int16_t level, int16_t slot) {
     for (int n = 0; n < kMacroRingLimit && SlotPresent(SlotRef(p, slot)); ++n) {
         const int16_t at = i;
         i = NextIndex(set, at);
-        SlotRef(p, slot) &= uint16_t(~kSlotPresent);
+        SetSlot(p, slot, uint16_t(SlotRef(p, slot) & ~kSlotPresent));
         if (slot == 0) CoverFrom(p);
         if (!Step(&p, set, at) || i < 0) break;
     }

@@ -16,6 +16,7 @@
 #include "core/files.h"
 #include "core/no_coverage.h"
 #include "core/texts.h"
+#include "map/cells.h"
 #include "map/data_files.h"
 #include "records/packed_cell.h"
 #include "platform/platform.h"
@@ -89,6 +90,8 @@ int32_t ReadMasterDefKeyword(const char* word) {
 }
 
 void ReadInMasterDefs(const std::string& path, TileAttribute* table) {
+    // What a step into a cell asks comes from these records.
+    StepCellsChanged();
     std::FILE* f = OpenDataText(path);
     if (!f) {
         ReportFile("ReadInMasterDefs:Opening ", path);
@@ -226,6 +229,7 @@ bool ApplyAssignment(const char* key, const std::vector<const char*>& v, TileDef
 }  // namespace
 
 void ReadInDefAssignments(const std::string& path, TileDefinition* defs) {
+    StepCellsChanged();
     std::FILE* f = OpenDataText(path);
     if (!f) {
         ReportFile("ReadInDefAssignments: Opening ", path);
@@ -278,6 +282,7 @@ int16_t MacroRingLength(int16_t set, int16_t index) {
 // Every load resets the 32,768 definitions: one set is cleared field by
 // field and copied over the others whole.
 KEZ_NO_COVERAGE void ClearTileDefinitions() {
+    StepCellsChanged();
     for (TileDefinition& d : g_TileDefinitions[0]) {
         d.attribute = 0;
         d.damageLink1 = d.damageLink2 = d.specialLink = d.macroNext = -1;
@@ -315,6 +320,7 @@ void LoadMasterDefs() {
 
 void ResetTilesForTests() {
     std::memset(g_TileAttributes, 0, sizeof(g_TileAttributes));
+    StepCellsChanged();
     ClearTileDefinitions();
 }
 KEZ_REGISTER_TEST_RESET(g_tilesResetRegistered, Map, &ResetTilesForTests);

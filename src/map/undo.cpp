@@ -108,7 +108,7 @@ int16_t SwapUndoEntry() {
     if (!m) return -1;
     if (e.kind == kUndoTileSlot && e.tool < 4) {
         const uint16_t old = m->slot[e.tool];
-        m->slot[e.tool] = MakeSlot(e.value, e.index, e.present);
+        StoreCellSlot(m, e.tool, MakeSlot(e.value, e.index, e.present));
         e.value = SlotSet(old);
         e.index = SlotIndex(old);
         e.present = SlotPresent(old) ? 1 : 0;
@@ -121,7 +121,7 @@ int16_t SwapUndoEntry() {
     if (e.kind == kUndoFlagBit) {
         if (const uint32_t bit = FlagOfTool(e.tool)) {
             const int16_t old = (m->flags & bit) ? 1 : 0;
-            m->flags = (e.value & 1) ? (m->flags | bit) : (m->flags & ~bit);
+            StoreCellFlags(m, bit, (e.value & 1) ? (m->flags | bit) : (m->flags & ~bit));
             e.value = old;
         }
         return 1;

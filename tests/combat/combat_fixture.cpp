@@ -44,13 +44,15 @@ void InstallTileKit() {
     Attr(kNotEnterable, TA_NOTENTERABLE, 1, 15, 15, kBottom8, kBottom8);
     Attr(kFullFloor, 0, 1, 15, 15, 0x1FFu, 0x1FFu);
     Attr(kOpaqueCentre, 0, 0, 12, 15, kCentreColumn, kCentreColumn);
+    // The tables changed under the map, as when a mission's are loaded.
+    StepCellsChanged();
 }
 
 void PutTile(int16_t x, int16_t y, int16_t level, int16_t slot, int16_t tile) {
     MapCell* c = CellAt(x, y, level);
     if (!c) return;
-    c->slot[slot] = uint16_t(kSlotPresent | 1 | (uint16_t(tile) << kSlotIndexShift));
-    if (slot == 1 || slot == 2) c->flags |= CELL_SIDE_WALL;
+    StoreCellSlot(c, slot, uint16_t(kSlotPresent | 1 | (uint16_t(tile) << kSlotIndexShift)));
+    if (slot == 1 || slot == 2) StoreCellFlags(c, CELL_SIDE_WALL, c->flags | CELL_SIDE_WALL);
 }
 
 void Ground(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t level) {

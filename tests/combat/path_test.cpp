@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,11 +14,16 @@
 #include "combat_fixture.h"
 #include "path_oracle.h"
 #include "map/cells.h"
+#include "map/edit.h"
+#include "map/map_body.h"
 #include "map/map_hooks.h"
+#include "map/undo.h"
+#include "map/view.h"
 #include "rules/rules_hooks.h"
 #include "map/tiles.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "support/test_support.h"
 
 using namespace combattest;
 
@@ -314,28 +320,40 @@ void ExpectSameAsOracle(const OracleCase& c, const std::string& what) {
                              int16_t, int16_t);
     const Real real[] = {FindPathSimple, FindPathSimpleEx, FindPath, FindPathEx};
     const pathoracle::Form forms[] = {{false, false}, {false, true}, {true, false}, {true, true}};
-    static MapCell cellsBefore[kMapLevels][kMapHeight][kMapWidth], cellsOracle[kMapLevels][kMapHeight][kMapWidth];
-    static StopBits gridBefore, gridOracle;
+    static MapCell cellsBefore[kMapLevels][kMapHeight][kMapWidth], cellsReal[kMapLevels][kMapHeight][kMapWidth];
+    static StopBits gridBefore, gridReal;
     std::memcpy(cellsBefore, g_MapCells, sizeof g_MapCells);
     gridBefore = *BlockingGrid;
-    SetCurrentCell(1, 2, 3);
 
+    // The game's search first: the oracle marks the cells it reaches through
+    // the map's setters, which would bring their step answers up to date.
+    SetCurrentCell(1, 2, 3);
     std::vector<PathNode> oraclePool(c.size), realPool(c.size);
+    const int16_t b = real[c.form](realPool.data(), c.size, c.sx, c.sy, c.level, c.dir, c.tx, c.ty, c.tl,
+                                   c.moveType, 0);
+    const int16_t realMade = PathLastNodeCount();
+    ASSERT_TRUE(PathOpenListEmpty()) << what;
+    const CellCursor cursorReal = g_CurrentCell;
+    std::memcpy(cellsReal, g_MapCells, sizeof g_MapCells);
+    gridReal = *BlockingGrid;
+
+    // The cells the search changed are put back one by one, as a writer
+    // of the game puts them: a copy of the whole array would rebuild every
+    // step answer and hide a writer that forgot its cell.
+    MapCell* cells = &g_MapCells[0][0][0];
+    const MapCell* before = &cellsBefore[0][0][0];
+    for (int32_t i = 0; i < kMapCellCount; ++i)
+        if (std::memcmp(&cells[i], &before[i], sizeof(MapCell)) != 0) {
+            cells[i] = before[i];
+            StepCellChanged(&cells[i]);
+        }
+    *BlockingGrid = gridBefore;
+    SetCurrentCell(1, 2, 3);
     int16_t made = 0;
     const int16_t a = pathoracle::Find(forms[c.form], oraclePool.data(), c.size, c.sx, c.sy, c.level, c.dir, c.tx,
                                        c.ty, c.tl, c.moveType, 0, &made);
-    const CellCursor cursorOracle = g_CurrentCell;
-    std::memcpy(cellsOracle, g_MapCells, sizeof g_MapCells);
-    gridOracle = *BlockingGrid;
-
-    std::memcpy(g_MapCells, cellsBefore, sizeof g_MapCells);
-    *BlockingGrid = gridBefore;
-    SetCurrentCell(1, 2, 3);
-    const int16_t b = real[c.form](realPool.data(), c.size, c.sx, c.sy, c.level, c.dir, c.tx, c.ty, c.tl,
-                                   c.moveType, 0);
     ASSERT_EQ(a, b) << what;
-    ASSERT_EQ(made, PathLastNodeCount()) << what;
-    ASSERT_TRUE(PathOpenListEmpty()) << what;
+    ASSERT_EQ(made, realMade) << what;
     for (int i = 0; i < made; ++i) {
         const PathNode &p = oraclePool[i], &q = realPool[i];
         ASSERT_TRUE(p.x == q.x && p.y == q.y && p.level == q.level && p.g == q.g && p.link == q.link &&
@@ -343,13 +361,13 @@ void ExpectSameAsOracle(const OracleCase& c, const std::string& what) {
                     p.f == q.f)
             << what << " node " << i;
     }
-    ASSERT_TRUE(g_CurrentCell.x == cursorOracle.x && g_CurrentCell.y == cursorOracle.y &&
-                g_CurrentCell.level == cursorOracle.level)
+    ASSERT_TRUE(g_CurrentCell.x == cursorReal.x && g_CurrentCell.y == cursorReal.y &&
+                g_CurrentCell.level == cursorReal.level)
         << what;
-    ASSERT_EQ(std::memcmp(cellsOracle, g_MapCells, sizeof g_MapCells), 0) << what;
+    ASSERT_EQ(std::memcmp(cellsReal, g_MapCells, sizeof g_MapCells), 0) << what;
     int differ = 0;
     for (int x = 0; x < kSubX; ++x)
-        for (int y = 0; y < kSubY; ++y) differ += gridOracle.Column(x, y) != BlockingGrid->Column(x, y);
+        for (int y = 0; y < kSubY; ++y) differ += gridReal.Column(x, y) != BlockingGrid->Column(x, y);
     ASSERT_EQ(differ, 0) << what;
 }
 
@@ -390,7 +408,7 @@ TEST_F(PathTest, SearchMatchesTheOracleOnRandomMaps) {
                 case 3: SetCellSmokeRaw(x, y, level, int16_t(rng() % 8)); break;
                 case 4: if (level < 6) PutTile(x, y, int16_t(level + 1), 0, kFlat); break;
                 case 5: if (rng() % 4 == 0) SetCellPathVisited(x, y, int16_t(level + rng() % 2), 1); break;
-                default: SetCellBit(x, y, level, 0xFFFFFFFFu, 0); if (MapCell* c = CellAt(x, y, level)) c->slot[0] = 0;
+                default: SetCellBit(x, y, level, 0xFFFFFFFFu, 0); if (MapCell* c = CellAt(x, y, level)) StoreCellSlot(c, 0, 0);
             }
         }
         // Doors in side walls on the field's level and on the level above,
@@ -455,13 +473,26 @@ TEST_F(PathTest, SearchMatchesTheOracleAfterTheMapChanges) {
         void (*apply)();
     } changes[] = {
         {"nothing", [] {}},
-        {"ground costs 5", [] { g_TileAttributes[kFlat].values = uint16_t((g_TileAttributes[kFlat].values & ~15u) | 5u); }},
-        {"ground bars entry", [] { g_TileAttributes[kFlat].flags |= TA_NOTENTERABLE; }},
-        {"ground slopes", [] { g_TileAttributes[kFlat].flags = uint16_t(g_TileAttributes[kSlopeN].flags); }},
-        {"slope made flat", [] { g_TileAttributes[kSlopeN + 2] = g_TileAttributes[kFlat]; }},
+        // The tables change as their loaders change them, telling the map.
+        {"ground costs 5", [] {
+             g_TileAttributes[kFlat].values = uint16_t((g_TileAttributes[kFlat].values & ~15u) | 5u);
+             StepCellsChanged();
+         }},
+        {"ground bars entry", [] {
+             g_TileAttributes[kFlat].flags |= TA_NOTENTERABLE;
+             StepCellsChanged();
+         }},
+        {"ground slopes", [] {
+             g_TileAttributes[kFlat].flags = uint16_t(g_TileAttributes[kSlopeN].flags);
+             StepCellsChanged();
+         }},
+        {"slope made flat", [] {
+             g_TileAttributes[kSlopeN + 2] = g_TileAttributes[kFlat];
+             StepCellsChanged();
+         }},
         {"wall blown", [] {
              PutTile(20, 10, 0, 1, kFlat);
-             CellAt(20, 10, 0)->slot[1] = 0;
+             StoreCellSlot(CellAt(20, 10, 0), 1, 0);
              SB_RefreshCellAndAbove(20, 10, 0);
          }},
         {"door in the wall", [] {
@@ -488,6 +519,87 @@ TEST_F(PathTest, SearchMatchesTheOracleAfterTheMapChanges) {
     for (const Change& c : changes) {
         ASSERT_NO_FATAL_FAILURE(ExpectSameAsOracle(search, std::string("before ") + c.name));
         c.apply();
+        for (int form = 0; form < 4; ++form)
+            ASSERT_NO_FATAL_FAILURE(ExpectSameAsOracle({form, search.size, search.sx, search.sy, search.level,
+                                                        search.dir, search.tx, search.ty, search.tl, search.moveType},
+                                                       std::string(c.name) + " form " + std::to_string(form)));
+    }
+}
+
+// A search reads what it asks of the cells from answers kept beside the map.
+// Every kind of change the game and the builder make to a map between two
+// searches, each through their own functions, and the next search still
+// agrees with the oracle, which reads the cells themselves: a writer that
+// left the answers stale fails here.
+TEST_F(PathTest, SearchMatchesTheOracleAfterEachKindOfMapChange) {
+    // A barrier object, a gate shut (barring entry) and open, deep mud.
+    enum : int16_t { kBarrier = 26, kGateShut = 27, kGateOpen = 28, kMud = 29 };
+    const auto define = [](int16_t n, int16_t like, uint16_t flags, uint16_t cost, uint32_t stopMove,
+                           int16_t special) {
+        g_TileAttributes[n] = g_TileAttributes[like];
+        g_TileAttributes[n].flags = flags;
+        g_TileAttributes[n].values = uint16_t((g_TileAttributes[like].values & ~15u) | cost);
+        g_TileAttributes[n].stopMove = stopMove;
+        g_TileDefinitions[1][n] = g_TileDefinitions[1][like];
+        g_TileDefinitions[1][n].attribute = n;
+        g_TileDefinitions[1][n].specialLink = special;
+    };
+    define(kBarrier, kFlat, TA_NOTENTERABLE | TA_GOAWAY, 0, 0, -1);
+    define(kGateShut, kDoorLeft, TA_NOTENTERABLE, 0, kLeftFace, kGateOpen);
+    define(kGateOpen, kDoorLeft, 0, 0, kLeftFace, kGateShut);
+    define(kMud, kFlat, 0, 6, kBottom8, -1);
+    StepCellsChanged();
+    Ground(0, 0, 40, 40, 0);
+    for (int16_t y = 5; y <= 30; ++y) PutTile(20, y, 0, 1, kWallLeft);
+    RebuildGrids();
+    std::vector<uint8_t> body;
+    EncodeMapBody(&body);
+
+    // The builder's brush puts tiles down.
+    static const auto drop = [](int16_t x, int16_t y, int16_t slot, int16_t tile) {
+        SetEditMode(slot);
+        g_ViewState.cursor.brushSet = 1;
+        g_ViewState.cursor.brushIndex = tile;
+        g_ViewState.cursor.brushSetFlag = 1;
+        ASSERT_EQ(DropAnObject(x, y, 0), 1) << x << "," << y;
+    };
+    const OracleCase search{2, 3000, 5, 10, 0, 3, 35, 20, 0, 4};
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    } changes[] = {
+        {"objects placed", [] { for (int16_t y = 8; y <= 12; ++y) drop(10, y, 3, kBarrier); }},
+        {"object destroyed", [] { EXPECT_EQ(DestroyTileStack(10, 10, 0, 3, 6), 1); }},
+        {"ground replaced", [] { for (int16_t x = 11; x <= 16; ++x) drop(x, 10, 0, kMud); }},
+        {"last drop undone", [] { Undo(); }},
+        {"gate put in the wall", [] { drop(20, 12, 1, kGateShut); }},
+        {"gate opened", [] { EXPECT_EQ(ReplaceTileWithSpecial(20, 12, 0, 1), 1); }},
+        {"gate shut", [] { EXPECT_EQ(ReplaceTileWithSpecial(20, 12, 0, 1), 1); }},
+        {"a wall and a door with no side-wall mark", [] {
+             for (int16_t y = 0; y <= 40; ++y) drop(28, y, 1, y == 20 ? kDoorLeft : kWallLeft);
+         }},
+        {"side walls marked", [] { MarkSideWalls(); }},
+        {"ground set burning", [] { for (int16_t x = 6; x <= 9; ++x) SetCellSmoke(x, 10, 0, 3); }},
+        {"smoke thickened", [] { for (int16_t x = 6; x <= 9; ++x) SetCellSmoke(x, 10, 0, 6); }},
+        {"mark left", [] { SetCellPathVisited(7, 10, 0, 1); }},
+        {"mark taken", [] { SetCellPathVisited(7, 10, 0, 0); }},
+        {"ground taken in the cell dialog", [] {
+             SetCurrentCell(12, 11, 0);
+             SetCurCellSlotPresent(0, 0);
+         }},
+        {"tile tables loaded", [] {
+             testsupport::WriteFile("defs.mas", "EDIT 1\nMOVECOST 4\nEND\n");
+             ReadInMasterDefs("defs.mas", g_TileAttributes);
+         }},
+        {"map reloaded", [&body] {
+             std::string why;
+             EXPECT_EQ(DecodeMapBody(body.data(), body.size(), &why), 1) << why;
+         }},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectSameAsOracle(search, "before any change"));
+    for (const Change& c : changes) {
+        c.apply();
+        RebuildGrids();
         for (int form = 0; form < 4; ++form)
             ASSERT_NO_FATAL_FAILURE(ExpectSameAsOracle({form, search.size, search.sx, search.sy, search.level,
                                                         search.dir, search.tx, search.ty, search.tl, search.moveType},
