@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -343,6 +345,54 @@ TEST_F(FrontEndScreens, AudioCancelUndoesADraggedVolume) {
     EXPECT_EQ(g_seen.values[5], 1);
     EXPECT_EQ(GameOptions.speechVolume, 80);
     EXPECT_EQ(OptionsFileBytes(), before);
+}
+
+// The speed slider's digit box paces a preview: dragging the slider sets
+// its frame delay to the speed's digit (a tenth of the speed, 1 for 1 to 10,
+// 0 at 0), and the preview steps one frame every that many ticks.
+TEST_F(FrontEndScreens, AudioSpeedSliderPacesItsPreview) {
+    // Each pass: the digit the preview holds and the frame it shows.
+    static std::vector<std::pair<int16_t, int16_t>> passes;
+    passes.clear();
+    player.watch = [](int pass) {
+        passes.emplace_back(Attr(4, 5, kAttrFrameDelay), Attr(4, 5, kAttrFrame));
+        ItemPass(pass);
+    };
+    auto look = [] {
+        g_seen.values.push_back(Attr(4, 4, kAttrState));
+        g_seen.values.push_back(Attr(4, 5, kAttrFrameDelay));
+    };
+    StartActs({Pause(20), Look(look), DragOn(4, 4, 200), Pause(60), Look(look), DragOn(4, 4, -40), Pause(40), Look(look),
+               DragOn(4, 4, -200), Pause(20), Look(look), ClickOn(2, 2)});
+    EXPECT_EQ(RunAudioMenu(), 1);
+    ASSERT_EQ(g_seen.values.size(), 8u);
+    EXPECT_EQ(g_seen.values[0], 1);
+    EXPECT_EQ(g_seen.values[1], 1);
+    EXPECT_EQ(g_seen.values[2], 100);
+    EXPECT_EQ(g_seen.values[3], 10);
+    EXPECT_GT(g_seen.values[4], 10);
+    EXPECT_LT(g_seen.values[4], 100);
+    EXPECT_EQ(g_seen.values[5], g_seen.values[4] / 10);
+    EXPECT_EQ(g_seen.values[6], 0);
+    EXPECT_EQ(g_seen.values[7], 0);
+    EXPECT_EQ(GameOptions.animPacing, 0);
+
+    // Passes between two frame steps, by the digit in force over the whole
+    // gap. A step taken in the pass the digit changed still counted down
+    // the old digit, so gaps start only at a step under the new one.
+    std::map<int16_t, std::set<int>> gaps;
+    int last = -1;
+    for (size_t n = 1; n < passes.size(); ++n) {
+        const bool sameDigit = passes[n].first == passes[n - 1].first;
+        if (!sameDigit) last = -1;
+        if (passes[n].second == passes[n - 1].second) continue;
+        if (last >= 0) gaps[passes[n].first].insert(int(n) - last);
+        last = sameDigit ? int(n) : -1;
+    }
+    for (int16_t digit : {int16_t(0), int16_t(1), int16_t(10)}) ASSERT_EQ(gaps[digit].size(), 1u) << "digit " << digit;
+    const int tick = *gaps[1].begin();
+    EXPECT_EQ(*gaps[0].begin(), tick) << "a speed of 0 steps every tick";
+    EXPECT_EQ(*gaps[10].begin(), 10 * tick);
 }
 
 // The second resolution button switches the display to 800 x 600 without

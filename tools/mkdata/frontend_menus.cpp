@@ -289,7 +289,18 @@ MenuScreen AudioMenu() {
     const int animLabel = b.Plate({300, 220, 120, 30}, Ramp::Stone, 3);
     const int animTrack = b.Plate({430, 226, 130, 18}, Ramp::Stone, 1);
     const int animThumb = b.Plate({430, 222, 14, 26}, Ramp::Sand, 8);
-    const int digit = b.Plate({566, 220, 34, 30}, Ramp::Stone, 4);
+    const Box digitBox{566, 220, 34, 30};
+    const int digit = b.Plate(digitBox, Ramp::Stone, 4);
+    // The pace preview: a mark that crosses the box, one frame every so
+    // many menu ticks, the number of ticks being what the screen sets from
+    // the speed; a slower speed walks it slower.
+    constexpr int kPaceFrames = 5;
+    int pace = -1;
+    for (int k = 0; k < kPaceFrames; ++k) {
+        const Box face{digitBox.x + 3, digitBox.y + 3, digitBox.w - 6, digitBox.h - 6};
+        const int f = b.Marked(face, Ramp::Stone, 2, {face.x + 2 + 5 * k, face.y + 4, 4, face.h - 8});
+        if (k == 0) pace = f;
+    }
     const int animTick = b.Tick({270, 265, 20, 20});
     const int animSwitch = b.Switch({300, 260, 180, 30}, true);
     // Menu 5: the three screen sizes and the strip that marks the chosen one.
@@ -328,7 +339,8 @@ MenuScreen AudioMenu() {
     b.Label(m4, 2, animLabel, "");
     b.Label(m4, 2, animLabel, "");
     m4.items.push_back(Item(4, 230, 2, 1, animThumb, 0, Builder::Text(), -1, -1, 0, animTrack, ""));
-    b.Label(m4, 2, digit, "");
+    MenuItemModel& preview = m4.items.emplace_back(Item(5, 220, 2, 1, pace, 0, Builder::Text(), -1, -1, 0, digit, ""));
+    preview.state = kPaceFrames;
     b.Label(m4, 2, animLabel, "Speed");
     b.ChoiceItem(m4, animSwitch, 0, "Animation");
     b.Label(m4, 2, animTick, "");
