@@ -292,6 +292,51 @@ TEST_F(FrontEndScreens, SettingsAcceptWritesTheOptionsFileByteForByte) {
     EXPECT_TRUE(OptionsFileBytes().empty());
 }
 
+// A switch turned off shows no tick: the display shows the switch's off
+// plate where the tick was, on both screens that have switches.
+struct TickLook {
+    int16_t menu = 0, item = 0;
+    std::vector<int> seen;   // per look: the tick's centre, then the plate's right end
+};
+TickLook g_tick;
+int ShownPixel(int x, int y) {
+    plat::FlushPresent();
+    const std::vector<uint8_t>& f = plat::PresentedFrame();
+    const size_t at = size_t(y) * size_t(DisplayPort.width) + size_t(x);
+    return at < f.size() ? f[at] : -1;
+}
+void LookAtTick() {
+    int x = 0, y = 0;
+    ASSERT_TRUE(Centre(g_tick.menu, int16_t(g_tick.item + 1), &x, &y));
+    g_tick.seen.push_back(ShownPixel(x, y));
+    // The plate's own fill, right of any text, on the tick's row.
+    g_tick.seen.push_back(ShownPixel(Attr(g_tick.menu, g_tick.item, kAttrX) + Attr(g_tick.menu, g_tick.item, kAttrWidth) - 6, y));
+}
+
+TEST_F(FrontEndScreens, ASwitchTurnedOffShowsNoTick) {
+    struct Case {
+        const char* name;
+        int16_t (*run)();
+        int16_t menu, item;            // a switch that starts on
+        int16_t cancelMenu, cancelItem;
+    } cases[] = {
+        {"line of fire", RunSettingsScreen, 2, 9, 3, 3},
+        {"speech", RunAudioMenu, 3, 5, 2, 3},
+        {"animation", RunAudioMenu, 4, 7, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetOptionsForTests();
+        g_tick = TickLook{c.menu, c.item, {}};
+        StartActs({Pause(5), Look(LookAtTick), ClickOn(c.menu, c.item), Pause(5), Look(LookAtTick), ClickOn(c.cancelMenu, c.cancelItem)});
+        UsePlayer();
+        EXPECT_EQ(c.run(), -1);
+        ASSERT_EQ(g_tick.seen.size(), 4u);
+        EXPECT_NE(g_tick.seen[0], g_tick.seen[1]) << "the tick shows while on";
+        EXPECT_EQ(g_tick.seen[2], g_tick.seen[3]) << "off: the plate where the tick was";
+    }
+}
+
 // The difficulty screen writes the highlighted level into the file on
 // accept; back keeps a level already clicked but writes nothing.
 TEST_F(FrontEndScreens, DifficultyAcceptWritesTheLevelBackKeepsItUnwritten) {

@@ -238,6 +238,11 @@ MenuScreen GameMenu() {
 }
 
 // ---- Settings and audio --------------------------------------------------------------------
+// A switch's tick sits on the switch's own plate: switching off redraws the
+// plate in its off look, which is what takes the tick away (a tick that is
+// switched off draws nothing).
+Box TickOn(const Box& plate) { return {plate.x + 8, plate.y + (plate.h - 20) / 2, 20, 20}; }
+
 MenuScreen SettingsMenu() {
     Builder b("settings.mnu", "SETTINGS.OBJ");
     const int background = b.Background(Ramp::FieldGrey);
@@ -248,8 +253,9 @@ MenuScreen SettingsMenu() {
     int bases[8], ticks[8];
     for (int n = 0; n < 8; ++n) {
         const int x = n < 4 ? 50 : 340, y = 110 + 60 * (n % 4);
-        ticks[n] = b.Tick({x, y + 6, 20, 20});
-        bases[n] = b.Switch({x + 30, y, 220, 32}, false);
+        const Box plate{x + 30, y, 220, 32};
+        ticks[n] = b.Tick(TickOn(plate));
+        bases[n] = b.Switch(plate, false);
     }
     b.Menu(1, 0, 1, background, "Background");
     MenuModel& m2 = b.Menu(2, 2, 1, -1, "Switches");
@@ -275,7 +281,7 @@ MenuScreen AudioMenu() {
     const Box sw[5] = {{80, 90, 180, 30}, {80, 130, 180, 30}, {80, 170, 180, 30}, {80, 210, 180, 30}, {80, 250, 180, 30}};
     int bases[5], ticks[5];
     for (int n = 0; n < 5; ++n) {
-        ticks[n] = b.Tick({sw[n].x - 30, sw[n].y + 5, 20, 20});
+        ticks[n] = b.Tick(TickOn(sw[n]));
         bases[n] = b.Switch(sw[n], true);
     }
     int tracks[3], thumbs[3], sliderLabels[3];
@@ -301,8 +307,9 @@ MenuScreen AudioMenu() {
         const int f = b.Marked(face, Ramp::Stone, 2, {face.x + 2 + 5 * k, face.y + 4, 4, face.h - 8});
         if (k == 0) pace = f;
     }
-    const int animTick = b.Tick({270, 265, 20, 20});
-    const int animSwitch = b.Switch({300, 260, 180, 30}, true);
+    const Box animPlate{300, 260, 180, 30};
+    const int animTick = b.Tick(TickOn(animPlate));
+    const int animSwitch = b.Switch(animPlate, true);
     // Menu 5: the three screen sizes and the strip that marks the chosen one.
     int modes[3];
     for (int n = 0; n < 3; ++n) modes[n] = b.Plate({80 + 170 * n, 320, 150, 32}, Ramp::Earth, 4);
