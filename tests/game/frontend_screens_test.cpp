@@ -440,6 +440,53 @@ TEST_F(FrontEndScreens, AudioSpeedSliderPacesItsPreview) {
     EXPECT_EQ(*gaps[10].begin(), 10 * tick);
 }
 
+// A slider's thumb dragged away leaves nothing of itself at its old place:
+// above and below the track the screen shows the background there, as it
+// does beside the track on the same rows.
+std::vector<int> g_oldThumb;   // the thumb's centre x, its top and bottom
+std::vector<std::pair<int, int>> g_ghost;   // per row: at the old place, beside the track
+TEST_F(FrontEndScreens, ADraggedSliderLeavesNoThumbBehind) {
+    g_oldThumb.clear();
+    g_ghost.clear();
+    auto before = [] {
+        const int16_t x = Attr(3, 11, kAttrX), w = Attr(3, 11, kAttrWidth), tw = Attr(3, 11, kAttrFirstWidth);
+        const int16_t y = Attr(3, 11, kAttrY), h = Attr(3, 11, kAttrHeight), th = Attr(3, 11, kAttrFirstHeight);
+        const int top = y + h / 2 - th / 2;
+        g_oldThumb = {x + Attr(3, 11, kAttrState) * (w - tw) / 100 + tw / 2, top, top + th};
+    };
+    auto after = [] {
+        const int16_t x = Attr(3, 11, kAttrX), y = Attr(3, 11, kAttrY), h = Attr(3, 11, kAttrHeight);
+        for (int row = g_oldThumb[1] - 3; row < g_oldThumb[2] + 3; ++row)
+            if (row < y || row >= y + h) g_ghost.emplace_back(ShownPixel(g_oldThumb[0], row), ShownPixel(x - 3, row));
+    };
+    StartActs({Pause(5), Look(before), DragOn(3, 11, -200), Pause(5), Look(after), ClickOn(2, 3)});
+    EXPECT_EQ(RunAudioMenu(), -1);
+    ASSERT_EQ(g_oldThumb.size(), 3u);
+    ASSERT_FALSE(g_ghost.empty());
+    for (size_t n = 0; n < g_ghost.size(); ++n) EXPECT_EQ(g_ghost[n].first, g_ghost[n].second) << "row " << n;
+}
+
+// The animation switch turned off greys the speed slider (it no longer
+// answers) and turned on shows it as before.
+std::vector<int> g_trackLook;
+void LookAtSpeedTrack() {
+    const int16_t x = Attr(4, 4, kAttrX), w = Attr(4, 4, kAttrWidth), y = Attr(4, 4, kAttrY), h = Attr(4, 4, kAttrHeight);
+    g_trackLook.push_back(ShownPixel(x + w - 6, y + h / 2));
+    g_trackLook.push_back(Attr(4, 4, kAttrEnabled));
+}
+TEST_F(FrontEndScreens, TheAnimationSwitchGreysTheSpeedSlider) {
+    g_trackLook.clear();
+    StartActs({Pause(5), Look(LookAtSpeedTrack), ClickOn(4, 7), Pause(5), Look(LookAtSpeedTrack), ClickOn(4, 7), Pause(5),
+               Look(LookAtSpeedTrack), ClickOn(2, 3)});
+    EXPECT_EQ(RunAudioMenu(), -1);
+    ASSERT_EQ(g_trackLook.size(), 6u);
+    EXPECT_EQ(g_trackLook[1], 1);
+    EXPECT_EQ(g_trackLook[3], 0);
+    EXPECT_EQ(g_trackLook[5], 1);
+    EXPECT_NE(g_trackLook[2], g_trackLook[0]) << "off: the slider shows its off look";
+    EXPECT_EQ(g_trackLook[4], g_trackLook[0]) << "on again: as before";
+}
+
 // The second resolution button switches the display to 800 x 600 without
 // leaving the screen: the block, the radio buttons and the strip follow,
 // the menus are centred on the larger screen, and accept writes mode 2.

@@ -75,6 +75,13 @@ public:
         s_.Fill(mark, Shade(Ramp::Yellow, 13));
         return Add(b);
     }
+    // A slider's track: as high as its thumb, so that drawing the track
+    // wipes out the thumb's old place; a groove runs along its middle.
+    int Track(const Box& b, Ramp ramp) {
+        s_.Plate(b, Shade(ramp, 2), Shade(ramp, 6), Shade(ramp, 0));
+        s_.Fill({b.x + 4, b.y + b.h / 2 - 3, b.w - 8, 6}, Shade(ramp, 0));
+        return Add(b);
+    }
     int Tick(const Box& b) {
         s_.Fill(b, Shade(Ramp::Grey, 1));
         s_.Fill({b.x + 4, b.y + 4, b.w - 8, b.h - 8}, Shade(Ramp::Yellow, 13));
@@ -288,12 +295,13 @@ MenuScreen AudioMenu() {
     for (int n = 0; n < 3; ++n) {
         const Box label{300, 90 + 40 * n, 120, 30};
         sliderLabels[n] = b.Plate(label, Ramp::Stone, 3);
-        tracks[n] = b.Plate({430, 96 + 40 * n, 170, 18}, Ramp::Stone, 1);
+        tracks[n] = b.Track({430, 92 + 40 * n, 170, 26}, Ramp::Stone);
         thumbs[n] = b.Plate({430, 92 + 40 * n, 14, 26}, Ramp::Sand, 8);
     }
     // Menu 4: the animation speed group and its switch.
     const int animLabel = b.Plate({300, 220, 120, 30}, Ramp::Stone, 3);
-    const int animTrack = b.Plate({430, 226, 130, 18}, Ramp::Stone, 1);
+    const int animTrack = b.Track({430, 222, 130, 26}, Ramp::Stone);
+    b.Track({430, 222, 130, 26}, Ramp::Grey);   // its look while the group is off
     const int animThumb = b.Plate({430, 222, 14, 26}, Ramp::Sand, 8);
     const Box digitBox{566, 220, 34, 30};
     const int digit = b.Plate(digitBox, Ramp::Stone, 4);
@@ -345,7 +353,7 @@ MenuScreen AudioMenu() {
     b.Label(m4, 2, animLabel, "");
     b.Label(m4, 2, animLabel, "");
     b.Label(m4, 2, animLabel, "");
-    m4.items.push_back(Item(4, 230, 2, 1, animThumb, 0, Builder::Text(), -1, -1, 0, animTrack, ""));
+    m4.items.push_back(Item(4, 232, 2, 1, animThumb, 0, Builder::Text(), -1, -1, 0, animTrack, ""));
     MenuItemModel& preview = m4.items.emplace_back(Item(5, 220, 2, 1, pace, 0, Builder::Text(), -1, -1, 0, digit, ""));
     preview.state = kPaceFrames;
     b.Label(m4, 2, animLabel, "Speed");
