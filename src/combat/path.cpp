@@ -261,10 +261,16 @@ constexpr DirectionOffsets kOffsets;
 // Without a blocking grid every column reads as no stop.
 constexpr int32_t kColumnReach = 3 * (kSubY + 1);
 const uint32_t kNoColumns[2 * kColumnReach + 1] = {};
+// Nor is any cell busy (StopBits::BusyCells).
+constexpr int32_t kBusyReach = kMapWidth + 1;
+const uint8_t kNoneBusy[2 * kBusyReach + 1] = {};
 
 struct Here {
     const uint16_t* answer;   // the cell's step answer
     const uint32_t* column;   // the cell's centre column
+    const uint8_t* busy;      // the cell's summary of columns (BusyCells)
+    uint32_t freeLevels;      // all ones when no column of the cell stops a body on
+                              // its level, else 0
     int32_t cls, x, y, level;
     int16_t soldier;
 };
@@ -317,6 +323,11 @@ struct Landing {
     if ((entered & kStepEnter) == 0) return false;
     const int32_t c2 = AnswerClass(entered);
     to.cls = c2;
+    // Whether neither cell has a stop where the body goes: the step's own
+    // level in the cell left, the level stepped onto in the cell entered.
+    // Then no column test below refuses the step (save the landing one off
+    // a ledge) and none is read.
+    const bool free = ((h.freeLevels & ~uint32_t(h.busy[kOffsets.cell[d]])) >> to.level) & 1u;
 
     bool doorway = false;
     if (((0x82u >> d) & 1u) && DoorsOutPossible(h)) [[unlikely]] {
@@ -328,7 +339,7 @@ struct Landing {
     const uint32_t m = (1u << height) - 1;
     const int32_t across = kOffsets.column[d];
     uint32_t w = m << (p + 3 * h.level + 1);
-    if (!doorway && (w & h.column[across])) return false;
+    if (!free && !doorway && (w & h.column[across])) return false;
     w <<= rise;
 
     const uint32_t back = (d + 4) & 7;
@@ -340,8 +351,12 @@ struct Landing {
         if (door < 0) return false;
         doorway = door > 0;
     }
-    if (!doorway && (w & h.column[2 * across])) return false;
-    if (c2 == -1 && !LandBelow(h.x + kDirDX[d], h.y + kDirDY[d], back, cells, to)) return false;
+    if (!free && !doorway && (w & h.column[2 * across])) return false;
+    if (c2 == -1) {
+        if (!LandBelow(h.x + kDirDX[d], h.y + kDirDY[d], back, cells, to)) return false;
+    } else if (free) {
+        return true;
+    }
     const int32_t b = 3 * to.level + 1 + (c2 > 0 ? 1 : 0);
     return ((m << b) & h.column[3 * across]) == 0;
 }
@@ -398,7 +413,9 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
                 tries = 1;
             }
             const uint32_t* column = grid ? grid->ColumnData(3 * cx + 1, 3 * cy + 1) : kNoColumns + kColumnReach;
-            const Here here{cells.answers + CellIndex(cx, cy, cl), column, cls, cx, cy, cl, soldier};
+            const uint8_t* busy = grid ? grid->BusyCells() + cy * kMapWidth + cx : kNoneBusy + kBusyReach;
+            const uint32_t freeLevels = ((*busy >> cl) & 1u) ? 0u : ~0u;
+            const Here here{cells.answers + CellIndex(cx, cy, cl), column, busy, freeLevels, cls, cx, cy, cl, soldier};
             const int32_t markHere = MarkBit(cx, cy, cl);
             for (; open != 0; open &= open - 1) {
                 const uint32_t d = uint32_t(__builtin_ctz(open));

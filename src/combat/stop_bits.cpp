@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 
 static_assert(kSubZ == 3 * kMapLevels, "three sub-levels to a level");
+static_assert(kGridCellsX == kMapWidth && kGridCellsY == kMapHeight, "one grid cell to a map cell");
 
 namespace {
 // Bit n of a nine-bit value moved to bit 6 n: one layer of a block spread
@@ -20,6 +21,22 @@ constexpr std::array<uint64_t, 512> kSpread = [] {
             if ((v >> n) & 1u) t[v] |= uint64_t(1) << (6 * n);
     return t;
 }();
+
+// The levels whose body room holds a stop of a cell whose nine columns,
+// or'ed, are `any`.
+// A body's room on level l is the sub-levels 3 l + 1 .. 3 l + 6: shifted
+// down by one, the three-bit groups l and l + 1.
+uint8_t BusyLevels(uint32_t any) {
+    static_assert(BodyRoomMask(0) == 0x7Eu, "a body's room is two levels' thirds");
+    const uint32_t a = any >> 1;
+    const uint32_t group = a | a >> 1 | a >> 2;     // bit 3 k: group k holds a stop
+    uint32_t x = (group | group >> 3) & 0x49249u;   // bit 3 l: level l is busy
+    // Bits 0, 3, .., 18 gathered into bits 0 .. 6.
+    x = (x | x >> 2) & 0xC30C3u;
+    x = (x | x >> 4) & 0x0F00Fu;
+    x = (x | x >> 8) & 0x000FFu;
+    return uint8_t(x);
+}
 
 // Static storage: creation cannot fail, and a destroyed grid's pointer is
 // simply null again.
@@ -33,6 +50,20 @@ TraceBoundsRecord TraceBounds;
 
 void StopBits::Clear() {
     for (uint32_t& c : columns_) c = 0;
+    for (uint8_t& b : busy_) b = 0;
+}
+
+void StopBits::RefreshAllBusy() {
+    for (int32_t cy = 0; cy < kGridCellsY; ++cy)
+        for (int32_t cx = 0; cx < kGridCellsX; ++cx) RefreshBusy(cx, cy);
+}
+
+void StopBits::RefreshBusy(int32_t cx, int32_t cy) {
+    const uint32_t* c = &columns_[3 * cx * kSubY + 3 * cy];
+    uint32_t any = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) any |= c[i * kSubY + j];
+    busy_[cy * kGridCellsX + cx] = BusyLevels(any);
 }
 
 uint32_t StopBits::GetStopBlock(int16_t x, int16_t y, int16_t level) const {
@@ -46,10 +77,15 @@ uint32_t StopBits::GetStopBlock(int16_t x, int16_t y, int16_t level) const {
 }
 
 void StopBits::SetStopBlock(int16_t x, int16_t y, int16_t level, uint32_t block) {
+    // A cell lies wholly inside the grid or wholly outside.
+    if (WriteBlock(x, y, level, block)) RefreshBusy(x, y);
+}
+
+bool StopBits::WriteBlock(int16_t x, int16_t y, int16_t level, uint32_t block) {
     // The grid's 21 sub-levels are the seven levels' three each: a level is
     // wholly inside or wholly outside. Each of the nine columns then takes its
     // three sub-levels (block bits b, b + 9 and b + 18) in one write.
-    if (!Inside(0, 0, 3 * level)) return;
+    if (!Inside(0, 0, 3 * level)) return false;
     const int32_t z0 = 3 * level;
     const uint32_t keep = ~(7u << z0);
     const int32_t sx0 = 3 * x, sy0 = 3 * y;
@@ -62,6 +98,7 @@ void StopBits::SetStopBlock(int16_t x, int16_t y, int16_t level, uint32_t block)
             uint32_t& c = columns_[(sx0 + i) * kSubY + sy0 + j];
             c = (c & keep) | (three << z0);
         }
+    return whole;
 }
 
 int16_t StopBits::TestBlockBit(int16_t x, int16_t y, int16_t level, uint32_t bit) const {
@@ -75,8 +112,9 @@ void StopBits::Rebuild() {
     for (int16_t level = 0; level < kMapLevels; ++level)
         for (int32_t y = g_MapBounds.y_min; y < g_MapBounds.y_max; ++y)
             for (int32_t x = g_MapBounds.x_min; x < g_MapBounds.x_max; ++x)
-                SetStopBlock(int16_t(x), int16_t(y), level,
-                             GetCellBlockMask(int16_t(x), int16_t(y), level, selector_) & kSubCellBlockMask);
+                WriteBlock(int16_t(x), int16_t(y), level,
+                           GetCellBlockMask(int16_t(x), int16_t(y), level, selector_) & kSubCellBlockMask);
+    RefreshAllBusy();
 }
 
 void StopBits::RefreshCell(int16_t x, int16_t y, int16_t level) {
@@ -111,10 +149,15 @@ void StopBits::RefreshCellAndAbove(int16_t x, int16_t y, int16_t level) {
                          kSpread[high & 511] << 3 | kSpread[(high >> 9) & 511] << 4 | kSpread[high >> 18] << 5;
     const int32_t z0 = 3 * level;
     const uint32_t keep = ~(63u << z0);
+    uint32_t any = 0;
     for (int i = 0; i < 3; ++i) {
         uint32_t* c = &columns_[(sx0 + i) * kSubY + sy0];
-        for (int j = 0; j < 3; ++j) c[j] = (c[j] & keep) | (uint32_t((six >> (6 * (3 * j + i))) & 63u) << z0);
+        for (int j = 0; j < 3; ++j) {
+            c[j] = (c[j] & keep) | (uint32_t((six >> (6 * (3 * j + i))) & 63u) << z0);
+            any |= c[j];
+        }
     }
+    busy_[y * kGridCellsX + x] = BusyLevels(any);
 }
 
 int16_t StopBitsCreate() {

@@ -14,6 +14,12 @@ constexpr int kSubX = 390;
 constexpr int kSubY = 300;
 constexpr int kSubZ = 21;
 constexpr uint32_t kSubCellBlockMask = (1u << 27) - 1;
+// Map cells the grid covers: three columns of sub-cells each way to a cell.
+constexpr int kGridCellsX = kSubX / 3;
+constexpr int kGridCellsY = kSubY / 3;
+// The sub-levels a body on a level can meet: from just above its floor up
+// to the top of the tallest body on the highest edge it can step over.
+inline constexpr uint32_t BodyRoomMask(int level) { return 63u << (3 * level + 1); }
 
 // A sub-cell point.
 struct SubPoint {
@@ -33,10 +39,14 @@ public:
         return int16_t((columns_[sx * kSubY + sy] >> sz) & 1u);
     }
     void SetStopBit(int16_t sx, int16_t sy, int16_t sz) {
-        if (Inside(sx, sy, sz)) columns_[sx * kSubY + sy] |= 1u << sz;
+        if (!Inside(sx, sy, sz)) return;
+        columns_[sx * kSubY + sy] |= 1u << sz;
+        RefreshBusy(sx / 3, sy / 3);
     }
     void ClearStopBit(int16_t sx, int16_t sy, int16_t sz) {
-        if (Inside(sx, sy, sz)) columns_[sx * kSubY + sy] &= ~(1u << sz);
+        if (!Inside(sx, sy, sz)) return;
+        columns_[sx * kSubY + sy] &= ~(1u << sz);
+        RefreshBusy(sx / 3, sy / 3);
     }
     // The whole column (0 outside the grid): the step and height tests test
     // several sub-levels at once.
@@ -48,6 +58,13 @@ public:
     // is a x kSubY + b further on, for a caller that reads a cell's
     // neighbourhood.
     const uint32_t* ColumnData(int32_t sx, int32_t sy) const { return &columns_[sx * kSubY + sy]; }
+    // A summary of the columns for a search that steps from cell to cell:
+    // one byte a map cell, row by row (element y x kGridCellsX + x), bit l
+    // set when any of the cell's nine columns stops something in the room
+    // of a body on level l (BodyRoomMask). Where both cells of a step have
+    // the bit clear, no column of theirs refuses it. Every write to the
+    // columns keeps it in step.
+    const uint8_t* BusyCells() const { return busy_; }
 
     uint32_t GetStopBlock(int16_t x, int16_t y, int16_t level) const;
     void SetStopBlock(int16_t x, int16_t y, int16_t level, uint32_t block);
@@ -68,7 +85,14 @@ public:
     }
 
 private:
+    // The summary of cell (cx, cy) inside the grid, from its columns.
+    void RefreshBusy(int32_t cx, int32_t cy);
+    void RefreshAllBusy();
+    // SetStopBlock's columns alone: true when the cell is inside the grid.
+    bool WriteBlock(int16_t x, int16_t y, int16_t level, uint32_t block);
+
     uint32_t columns_[kSubX * kSubY] = {};
+    uint8_t busy_[kGridCellsX * kGridCellsY] = {};
     int16_t selector_ = 0;
     int32_t debugRequest_ = 0;
 };

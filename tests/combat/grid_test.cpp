@@ -16,6 +16,50 @@ namespace {
 
 class GridTest : public CombatTest {};
 
+// The cells whose summary (BusyCells) disagrees with their columns, read
+// one sub-level at a time: level l is busy when a stop lies in sub-levels
+// 3 l + 1 .. 3 l + 6 of any of the cell's nine columns.
+int BusyCellsWrong(const StopBits& grid) {
+    int wrong = 0;
+    for (int cy = 0; cy < kMapHeight; ++cy)
+        for (int cx = 0; cx < kMapWidth; ++cx) {
+            uint32_t busy = 0;
+            for (int l = 0; l < kMapLevels; ++l)
+                for (int z = 3 * l + 1; z <= 3 * l + 6; ++z)
+                    for (int k = 0; k < 9; ++k)
+                        if (grid.TestStopBit(int16_t(3 * cx + k % 3), int16_t(3 * cy + k / 3), int16_t(z)))
+                            busy |= 1u << l;
+            wrong += grid.BusyCells()[cy * kMapWidth + cx] != busy;
+        }
+    return wrong;
+}
+
+// Every writer keeps the summary of its cell: a single stop in each column
+// of a cell and on each sub-level, set and cleared by bit and by block, at
+// the grid's corners.
+TEST_F(GridTest, BusySummaryFollowsEverySingleStop) {
+    const struct {
+        int16_t x, y;
+    } cells[] = {{0, 0}, {129, 99}, {64, 50}};
+    for (const auto& c : cells)
+        for (int k = 0; k < 9; ++k)
+            for (int16_t z = 0; z < kSubZ; ++z) {
+                const int16_t sx = int16_t(3 * c.x + k % 3), sy = int16_t(3 * c.y + k / 3);
+                uint32_t levels = 0;
+                for (int l = 0; l < kMapLevels; ++l)
+                    if (z >= 3 * l + 1 && z <= 3 * l + 6) levels |= 1u << l;
+                const uint8_t* busy = BlockingGrid->BusyCells() + c.y * kMapWidth + c.x;
+                BlockingGrid->SetStopBit(sx, sy, z);
+                ASSERT_EQ(*busy, levels) << c.x << "," << c.y << " column " << k << " z " << z;
+                BlockingGrid->ClearStopBit(sx, sy, z);
+                ASSERT_EQ(*busy, 0) << c.x << "," << c.y << " column " << k << " z " << z;
+                BlockingGrid->SetStopBlock(c.x, c.y, int16_t(z / 3), 1u << (9 * (z % 3) + k));
+                ASSERT_EQ(*busy, levels) << c.x << "," << c.y << " block, column " << k << " z " << z;
+                BlockingGrid->SetStopBlock(c.x, c.y, int16_t(z / 3), 0);
+                ASSERT_EQ(*busy, 0) << c.x << "," << c.y << " block, column " << k << " z " << z;
+            }
+}
+
 TEST_F(GridTest, BlockRoundTripKeepsOnly27BitsAtEveryCorner) {
     struct Case {
         int16_t x, y, level;
@@ -184,6 +228,12 @@ TEST_F(GridTest, CellAndAboveRefreshMatchesTwoRefreshes) {
         for (int sx = 0; sx < kSubX; ++sx)
             for (int sy = 0; sy < kSubY; ++sy) differ += BlockingGrid->Column(sx, sy) != expected.Column(sx, sy);
         ASSERT_EQ(differ, 0) << round;
+        ASSERT_EQ(BusyCellsWrong(*BlockingGrid), 0) << round;
+        // And a rebuild over the stale bits sums up what it wrote.
+        if (round % 8 == 3) {
+            SB_RebuildGrid();
+            ASSERT_EQ(BusyCellsWrong(*BlockingGrid), 0) << round;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "combat/path.h"
+#include "combat/stance.h"
 #include "combat/step_tests.h"
 #include "combat/stop_bits.h"
 #include "combat_fixture.h"
@@ -19,6 +20,7 @@
 #include "map/map_hooks.h"
 #include "map/undo.h"
 #include "map/view.h"
+#include "rules/predicates.h"
 #include "rules/rules_hooks.h"
 #include "map/tiles.h"
 #include "records/soldier.h"
@@ -564,9 +566,13 @@ TEST_F(PathTest, SearchMatchesTheOracleAfterEachKindOfMapChange) {
         ASSERT_EQ(DropAnObject(x, y, 0), 1) << x << "," << y;
     };
     const OracleCase search{2, 3000, 5, 10, 0, 3, 35, 20, 0, 4};
+    // The blocking grid's own writers keep the search's summary of it: after
+    // those changes the grid is not built again.
+    constexpr bool kGridKept = true;
     struct Change {
         const char* name;
         std::function<void()> apply;
+        bool gridKept = false;
     } changes[] = {
         {"objects placed", [] { for (int16_t y = 8; y <= 12; ++y) drop(10, y, 3, kBarrier); }},
         {"object destroyed", [] { EXPECT_EQ(DestroyTileStack(10, 10, 0, 3, 6), 1); }},
@@ -595,11 +601,32 @@ TEST_F(PathTest, SearchMatchesTheOracleAfterEachKindOfMapChange) {
              std::string why;
              EXPECT_EQ(DecodeMapBody(body.data(), body.size(), &why), 1) << why;
          }},
+        {"a soldier's body set down in the way", [] {
+             PlaceSoldier(1, 12, 10, 0, 4, 3, 1);
+             SetSoldierBodyCells(1, 1);
+         }, kGridKept},
+        {"the soldier dropping prone", [] { prim_DropProne(1); }, kGridKept},
+        {"the soldier stepping on", [] {
+             SetSoldierBodyCells(1, 0);
+             PlaceSoldier(1, 13, 11, 0, 1, 3, 1);
+             SetSoldierBodyCells(1, 1);
+         }, kGridKept},
+        {"the body taken away", [] { SetSoldierBodyCells(1, 0); }, kGridKept},
+        {"walls put up and their cells refreshed", [] {
+             for (int16_t y = 8; y <= 12; ++y) {
+                 drop(15, y, 1, kWallLeft);
+                 SB_RefreshCell(15, y, 0);
+             }
+         }, kGridKept},
+        {"a wall taken down, the cell and the one above refreshed", [] {
+             StoreCellSlot(CellAt(15, 10, 0), 1, 0);
+             SB_RefreshCellAndAbove(15, 10, 0);
+         }, kGridKept},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectSameAsOracle(search, "before any change"));
     for (const Change& c : changes) {
         c.apply();
-        RebuildGrids();
+        if (!c.gridKept) RebuildGrids();
         for (int form = 0; form < 4; ++form)
             ASSERT_NO_FATAL_FAILURE(ExpectSameAsOracle({form, search.size, search.sx, search.sy, search.level,
                                                         search.dir, search.tx, search.ty, search.tl, search.moveType},
