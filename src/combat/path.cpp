@@ -213,6 +213,9 @@ MapBounds BoundsOnMap() {
     b.y_max = std::min(b.y_max, int32_t(kMapHeight));
     return b;
 }
+// The rank the open list orders by: the cost so far and twice the straight
+// distance still to go.
+[[gnu::always_inline]] inline float RankOf(int32_t g, double reach) { return float(double(g) + 2.0 * reach); }
 // A cell's place among the answers and the cells.
 [[gnu::always_inline]] inline int32_t CellIndex(int32_t x, int32_t y, int32_t l) {
     return l * kCellsPerLevel + y * kMapWidth + x;
@@ -451,8 +454,8 @@ int16_t Search(int16_t sx, int16_t sy, int16_t sl, int16_t startDir, int16_t tx,
                 if (kEx) cost += int16_t(uint16_t(g_AIInfluenceMap[InfluenceIndex(nx, ny, nl)] & 0xFFFF));
                 if (entered & kStepBurning) cost += 100;
                 const int32_t g = cg + cost;
-                // PathRank's sum, on the distance found above when the step stays on the level.
-                const float f = nl == cl ? float(double(g) + 2.0 * reach) : PathRank(g, nx - tx, ny - ty, nl - tl);
+                // The distance found above serves when the step stays on the level.
+                const float f = nl == cl ? RankOf(g, reach) : PathRank(g, nx - tx, ny - ty, nl - tl);
                 PathNode& n = p[index];
                 n.f = f;
                 n.g = g;
@@ -553,8 +556,7 @@ int16_t Run(const Form& form, PathNode* pool, int16_t poolSize, int16_t sx, int1
 }  // namespace
 
 float PathRank(int32_t g, int32_t dx, int32_t dy, int32_t dz) {
-    const double d = std::sqrt(double(dx * dx + dy * dy + dz * dz));
-    return float(double(g) + 2.0 * d);
+    return RankOf(g, std::sqrt(double(dx * dx + dy * dy + dz * dz)));
 }
 
 int16_t PathTurnCost(int16_t from, int16_t to) {

@@ -51,7 +51,7 @@ bool Step(Cell3* p, int16_t set, int16_t index) {
     return true;
 }
 
-uint16_t SlotRef(const Cell3& p, int16_t slot) { return g_MapCells[p.l][p.y][p.x].slot[slot]; }
+uint16_t SlotAt(const Cell3& p, int16_t slot) { return g_MapCells[p.l][p.y][p.x].slot[slot]; }
 void SetSlot(const Cell3& p, int16_t slot, uint16_t value) { StoreCellSlot(&g_MapCells[p.l][p.y][p.x], slot, value); }
 
 uint16_t MakeSlot(int16_t set, int16_t index, int16_t present) {
@@ -100,12 +100,12 @@ int16_t FitWalk(const Cell3& start, int16_t set, int16_t index) {
 
 // Every cell of the ring with the slot empty (the start cell included).
 bool RingSlotsEmpty(const Cell3& start, int16_t slot, int16_t set, int16_t index) {
-    if (SlotPresent(SlotRef(start, slot))) return false;
+    if (SlotPresent(SlotAt(start, slot))) return false;
     Cell3 p = start;
     if (!Step(&p, set, index)) return false;
     int16_t idx = NextIndex(set, index);
     for (int n = 0; n < kMacroRingLimit && !(p == start); ++n) {
-        if (idx < 0 || SlotPresent(SlotRef(p, slot))) return false;
+        if (idx < 0 || SlotPresent(SlotAt(p, slot))) return false;
         const int16_t at = idx;
         if (!Step(&p, set, at)) return false;
         idx = NextIndex(set, at);
@@ -175,14 +175,14 @@ int16_t DropAnObject(int16_t x, int16_t y, int16_t level) {
 void RemoveObjectAt(int16_t x, int16_t y, int16_t level, int16_t slot) {
     const Cell3 start{x, y, level};
     if (slot < 0 || slot > 3 || !InMap(start)) return;
-    const uint16_t first = SlotRef(start, slot);
+    const uint16_t first = SlotAt(start, slot);
     const int16_t set = SlotSet(first), startIndex = SlotIndex(first);
     Cell3 p = start;
     int16_t i = startIndex;
-    for (int n = 0; n < kMacroRingLimit && SlotPresent(SlotRef(p, slot)); ++n) {
+    for (int n = 0; n < kMacroRingLimit && SlotPresent(SlotAt(p, slot)); ++n) {
         const int16_t at = i;
         i = NextIndex(set, at);
-        SetSlot(p, slot, uint16_t(SlotRef(p, slot) & ~kSlotPresent));
+        SetSlot(p, slot, uint16_t(SlotAt(p, slot) & ~kSlotPresent));
         if (slot == 0) CoverFrom(p);
         if (!Step(&p, set, at) || i < 0) break;
     }
@@ -194,22 +194,22 @@ void SaveMacroToStack(int16_t x, int16_t y, int16_t level, int16_t slot, int16_t
     if (slot < 0 || slot > 3 || !InMap(start)) return;
     CursorBlock& c = g_ViewState.cursor;
     const int16_t keepX = c.editX, keepY = c.editY, keepL = c.editLevel;
-    int16_t present = SlotPresent(SlotRef(start, slot)) ? 1 : 0;
-    int16_t i = SlotIndex(SlotRef(start, slot));
+    int16_t present = SlotPresent(SlotAt(start, slot)) ? 1 : 0;
+    int16_t i = SlotIndex(SlotAt(start, slot));
     Cell3 p = start;
     for (int n = 0; n < kMacroRingLimit; ++n) {
         c.editX = p.x, c.editY = p.y, c.editLevel = p.l;
-        const int16_t set = SlotSet(SlotRef(p, slot));
+        const int16_t set = SlotSet(SlotAt(p, slot));
         const bool moved = Step(&p, set, i);
         const bool ends = !moved || p == start || present == 0;
         RecordUndoEntryFor(kUndoTileSlot, slot, 1, chained == 1 ? 1 : ends ? 0 : 1);
         c.editX = keepX, c.editY = keepY, c.editLevel = keepL;
         if (p == start || present == 0) return;
         i = NextIndex(set, i);
-        present = SlotPresent(SlotRef(p, slot)) ? 1 : 0;
+        present = SlotPresent(SlotAt(p, slot)) ? 1 : 0;
         if (!moved || i < 0) break;
     }
-    ShowErrorBox("Engine:SaveMacroToStack()", Format("Error: Bad Macro Link in flc:%d", SlotSet(SlotRef(start, slot)), 0).c_str());
+    ShowErrorBox("Engine:SaveMacroToStack()", Format("Error: Bad Macro Link in flc:%d", SlotSet(SlotAt(start, slot)), 0).c_str());
 }
 
 void RefreshObjectCells(int16_t x, int16_t y, int16_t level, int16_t slot, int16_t set, int16_t index) {
@@ -246,9 +246,9 @@ int16_t GetMacroLinkedTile(int16_t* x, int16_t* y, int16_t* level, int16_t slot,
     *set = -1;
     Cell3 p{*x, *y, *level};
     if (slot < 0 || slot > 3 || !InMap(p)) return -1;
-    const uint16_t s = SlotRef(p, slot);
+    const uint16_t s = SlotAt(p, slot);
     const int16_t next = NextIndex(SlotSet(s), SlotIndex(s));
-    if (!SlotPresent(s) || next < 0 || !Step(&p, SlotSet(s), SlotIndex(s)) || !SlotPresent(SlotRef(p, slot))) return -1;
+    if (!SlotPresent(s) || next < 0 || !Step(&p, SlotSet(s), SlotIndex(s)) || !SlotPresent(SlotAt(p, slot))) return -1;
     *x = p.x, *y = p.y, *level = p.l;
     *index = next;
     *set = SlotSet(s);
