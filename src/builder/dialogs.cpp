@@ -475,12 +475,34 @@ void DrawUpDownFor(BuilderDialog* dlg, const DlgControl& edit, std::vector<DlgAc
     }
 }
 
+// Where an arrow, page or end key moves a list's caret from `at` among n
+// entries, as the system's list and drop-down boxes move it; `at` when none
+// of those keys was pressed.
+int32_t ListKeyStep(int32_t at, int32_t n, int32_t page) {
+    auto pressed = [](ImGuiKey_ k) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(k)); };
+    if (n <= 0) return at;
+    const int32_t from = at < 0 ? -1 : at;
+    int32_t to = at;
+    if (pressed(ImGuiKey_DownArrow)) to = from + 1;
+    else if (pressed(ImGuiKey_UpArrow)) to = from < 0 ? 0 : from - 1;
+    else if (pressed(ImGuiKey_PageDown)) to = from < 0 ? 0 : from + page;
+    else if (pressed(ImGuiKey_PageUp)) to = from - page;
+    else if (pressed(ImGuiKey_Home)) to = 0;
+    else if (pressed(ImGuiKey_End)) to = n - 1;
+    else return at;
+    return std::clamp(to, 0, n - 1);
+}
+
 }  // namespace
 
 void DrawDialogControls(BuilderDialog* dlg) {
     // Changes are collected and applied after the controls are drawn, so the
     // procedure never runs in the middle of a widget.
     std::vector<DlgAction> acts;
+    // The arrow keys move the list or drop-down box clicked last, in a
+    // modal dialog (a modeless window leaves its keys to the map) and not
+    // while a text field is being typed in.
+    const bool keysFree = dlg->running && !ImGui::GetIO().WantTextInput;
     for (DlgControl& c : dlg->controls) {
         if (!c.visible || c.kind == CtlKind::UpDown) continue;
         ImGui::PushID(c.id);
@@ -515,6 +537,7 @@ void DrawDialogControls(BuilderDialog* dlg) {
             } else {
                 changed = ImGui::InputText("##e", buf, sizeof buf, f);
             }
+            if (ImGui::IsItemActivated()) dlg->keyFocus = 0;
             plat::DialogMarkItem(mark);
             if (changed) acts.push_back({DlgAction::SetText, c.id, 0, Utf8ToLatin1(buf)});
             DrawUpDownFor(dlg, c, &acts);
@@ -523,33 +546,64 @@ void DrawDialogControls(BuilderDialog* dlg) {
         case CtlKind::Check: {
             bool on = c.checked;
             if (ImGui::Checkbox(Shown(c.text).c_str(), &on)) acts.push_back({DlgAction::Click, c.id, 0, {}});
+            if (ImGui::IsItemActivated()) dlg->keyFocus = 0;
             plat::DialogMarkItem(mark);
             break;
         }
         case CtlKind::Radio:
             if (ImGui::RadioButton(Shown(c.text).c_str(), c.checked))
                 acts.push_back({DlgAction::Click, c.id, 0, {}});
+            if (ImGui::IsItemActivated()) dlg->keyFocus = 0;
             plat::DialogMarkItem(mark);
             break;
         case CtlKind::Combo: {
             ImGui::SetNextItemWidth(c.width > 0 ? c.width : 220.0f);
             const std::string shown = c.sel >= 0 && c.sel < int32_t(c.items.size()) ? c.items[size_t(c.sel)] : "";
             // Named while closed: an open list's window is the last item then.
+            const int32_t n = int32_t(c.items.size());
             if (!ImGui::BeginCombo("##c", Latin1ToUtf8(shown).c_str())) {
                 plat::DialogMarkItem(mark);
+                c.hot = -1;
+                // Closed, the box with the keyboard steps through its entries.
+                if (keysFree && dlg->keyFocus == c.id) {
+                    const int32_t to = ListKeyStep(c.sel, n, 8);
+                    if (to != c.sel) acts.push_back({DlgAction::Select, c.id, to, {}});
+                }
             } else {
-                for (size_t i = 0; i < c.items.size(); ++i) {
+                // Dropped down, the arrow keys move the highlight and Enter
+                // takes the highlighted entry.
+                dlg->keyFocus = c.id;
+                if (ImGui::IsWindowAppearing() || c.hot < 0 || c.hot >= n) c.hot = c.sel;
+                const int32_t before = c.hot;
+                if (keysFree) c.hot = ListKeyStep(c.hot, n, 8);
+                const bool enter = keysFree && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
+                for (int32_t i = 0; i < n; ++i) {
                     ImGui::PushID(int(i));
-                    if (ImGui::Selectable(Latin1ToUtf8(c.items[i]).c_str(), int32_t(i) == c.sel))
-                        acts.push_back({DlgAction::Select, c.id, int32_t(i), {}});
+                    if (ImGui::Selectable(Latin1ToUtf8(c.items[size_t(i)]).c_str(), i == c.hot))
+                        acts.push_back({DlgAction::Select, c.id, i, {}});
+                    if (i == c.hot && c.hot != before) ImGui::SetScrollHereY();
                     plat::DialogMarkItem(mark + ":" + std::to_string(i));
                     ImGui::PopID();
+                }
+                if (enter && c.hot >= 0) {
+                    acts.push_back({DlgAction::Select, c.id, c.hot, {}});
+                    ImGui::CloseCurrentPopup();
                 }
                 ImGui::EndCombo();
             }
             break;
         }
-        case CtlKind::List:
+        case CtlKind::List: {
+            // The list clicked last moves its selection with the arrow keys
+            // and tells the dialog as a click does.
+            int32_t caret = -1;
+            if (keysFree && dlg->keyFocus == c.id && !c.multiSelect) {
+                const int32_t to = ListKeyStep(c.sel, int32_t(c.items.size()), 5);
+                if (to != c.sel) {
+                    caret = to;
+                    acts.push_back({DlgAction::Select, c.id, to, {}});
+                }
+            }
             if (ImGui::BeginListBox("##l", ImVec2(c.width > 0 ? c.width : 260.0f, 120))) {
                 for (size_t i = 0; i < c.items.size(); ++i) {
                     ImGui::PushID(int(i));
@@ -562,15 +616,21 @@ void DrawDialogControls(BuilderDialog* dlg) {
                     } else {
                         clicked = ImGui::Selectable(Latin1ToUtf8(c.items[i]).c_str(), on);
                     }
-                    if (clicked) acts.push_back({DlgAction::Select, c.id, int32_t(i), {}});
+                    if (clicked) {
+                        acts.push_back({DlgAction::Select, c.id, int32_t(i), {}});
+                        dlg->keyFocus = c.id;
+                    }
+                    if (int32_t(i) == caret) ImGui::SetScrollHereY();
                     plat::DialogMarkItem(mark + ":" + std::to_string(i));
                     ImGui::PopID();
                 }
                 ImGui::EndListBox();
             }
             break;
+        }
         case CtlKind::Button:
             if (ImGui::Button(Shown(c.text).c_str())) acts.push_back({DlgAction::Click, c.id, 0, {}});
+            if (ImGui::IsItemActivated()) dlg->keyFocus = 0;
             plat::DialogMarkItem(mark);
             break;
         case CtlKind::Progress: {
@@ -593,6 +653,7 @@ int32_t RunBuilderDialog(BuilderDialog* dlg) {
     dlg->ended = false;
     dlg->hidden = false;
     dlg->result = 0;
+    dlg->keyFocus = 0;
     S().opened.push_back(dlg->id);
     std::vector<DlgAction> script;
     bool scripted = false;

@@ -30,6 +30,7 @@ struct DlgControl {
     int32_t group = 0;          // radios of one group exclude each other
     std::vector<std::string> items;
     int32_t sel = -1;
+    int32_t hot = -1;            // an open drop-down list: the entry the arrow keys are on
     std::vector<bool> selMask;   // multi-select lists
     // Layout: drawn on the line of the control before it; the label to the
     // left of the control instead of above it; a width in pixels (0: the
@@ -58,6 +59,7 @@ struct BuilderDialog {
     int32_t result = 0;
     bool running = false;                 // inside RunBuilderDialog
     bool hidden = false;                  // runs on without being drawn
+    int32_t keyFocus = 0;                 // the list or combo box the arrow keys move (0: none)
     std::function<void()> nested;         // asked for by the procedure, run between frames
     // Modeless windows: where the window first appears, in client pixels,
     // and which of its points lies there (0, 0 its top left, 1, 1 its

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "builder/builder.h"
+#include "builder/map_dialogs.h"
 #include "builder/menu_model.h"
 #include "rules/item_rules.h"
 #include "builder_fixture.h"
@@ -27,6 +28,7 @@
 #include "map/vehicles.h"
 #include "rules/equipment.h"
 #include "rules/mapfiles.h"
+#include "rules/mission.h"
 #include "support/child_process.h"
 #include "support/dialog_user.h"
 #include "support/sample_root.h"
@@ -287,6 +289,36 @@ TEST_F(RealInput, EscOnADialogsDropDownListKeepsTheDialog) {
     KeyPasses();
     EXPECT_TRUE(user_.Done()) << "Esc closed the dialog with its list";
     EXPECT_EQ(GetInfoTokenCondition(token), 4);
+}
+
+// The arrow keys and Enter pick from a dialog's drop-down and list boxes as
+// the mouse does: the victory perspective chosen in its dropped-down list
+// and then stepped with the list closed, and a set of the New map's chooser
+// taken one row below the one clicked.
+TEST_F(RealInput, DropDownAndListBoxesTakeTheArrowKeysAndEnter) {
+    SetPlayerNation(0);
+    auto press = [this](int vk) { user_.Then([] { return true; }, [vk] { testsupport::Press(vk); }); };
+    ClickWhenShown(&user_, "1014");
+    user_.Then([] { return testsupport::Visible("1014:4"); }, [] { testsupport::Press(plat::VK_DOWN); });
+    press(plat::VK_DOWN);
+    press(plat::VK_RETURN);
+    user_.Then([] { return !testsupport::Visible("1014:4"); }, [] { testsupport::Press(plat::VK_UP); });
+    ClickWhenShown(&user_, "1114");
+    Keys('E', nullptr, true);
+    RunUser();
+    EXPECT_EQ(GetPlayerNation(), 1) << "Down, Down, Enter, then Up: the second entry";
+
+    DialogUser chooser;
+    chooser.Install();
+    ClickWhenShown(&chooser, "1241");     // Map Size: Done
+    ClickWhenShown(&chooser, "1227:0");
+    chooser.Then([] { return true; }, [] { testsupport::Press(plat::VK_DOWN); });
+    ClickWhenShown(&chooser, "1114");
+    Keys('N', nullptr, true);
+    KeyPasses();
+    EXPECT_TRUE(chooser.Done()) << "the set chooser did not take every step";
+    ASSERT_GE(FoundSetFiles().size(), 2u);
+    EXPECT_EQ(std::string(MapName()), FoundSetFiles()[1]);
 }
 
 // F6 opens the Objects window; what it shows: its rectangle of the GENERAL
