@@ -490,7 +490,9 @@ int32_t BuilderMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t
             g_ViewState.cursor.anchorSet = 0;
         } else {
             g_status.simple = true;
-            g_status.simpleText = CommandHelpText(int32_t(wparam & 0xFFFF)).substr(0, 260);
+            // A submenu is named by its position, which no help text has.
+            const bool submenu = ((wparam >> 16) & MF_POPUP) != 0;
+            g_status.simpleText = submenu ? "" : CommandHelpText(int32_t(wparam & 0xFFFF)).substr(0, 260);
         }
         plat::RefreshModelessWindows();
         return 1;

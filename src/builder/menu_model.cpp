@@ -2,6 +2,7 @@
 #include "builder/menu_model.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <vector>
 
@@ -291,11 +292,20 @@ const MenuRow kMenu101[] = {
 };
 constexpr size_t kRows = sizeof(kMenu101) / sizeof(kMenu101[0]);
 
+// The entry under the pointer in an open menu: a command by its id, a
+// submenu by its position among its menu's rows (as the menu-select message
+// names them).
+struct MenuHover {
+    int32_t item = -1;
+    bool popup = false;
+    bool operator!=(const MenuHover& o) const { return item != o.item || popup != o.popup; }
+};
+
 struct MenuState {
     uint32_t flags[kRows] = {};
     bool loaded = false;
     bool wasOpen = false;
-    uint16_t hovered = 0;
+    MenuHover hovered;
 };
 MenuState& M() {
     static MenuState m;
@@ -326,13 +336,15 @@ bool HasFlag(uint16_t id, uint32_t bit) {
 // entry is named for the dialog layer: a closed popup "menu:" and its path of
 // labels ("View/View"; the map popup's start with "popup/"), an item "cmd:"
 // and its command.
-size_t DrawRows(size_t i, uint8_t depth, uint16_t* chosen, uint16_t* hovered, const std::string& path) {
+size_t DrawRows(size_t i, uint8_t depth, uint16_t* chosen, MenuHover* hovered, const std::string& path) {
+    int32_t position = -1;
     while (i < kRows && kMenu101[i].depth >= depth) {
         const MenuRow& r = kMenu101[i];
         if (r.depth > depth) {   // rows of a closed popup
             ++i;
             continue;
         }
+        ++position;
         ImGui::PushID(int(i));
         if (r.kind == MenuRow::Separator) {
             ImGui::Separator();
@@ -341,7 +353,15 @@ size_t DrawRows(size_t i, uint8_t depth, uint16_t* chosen, uint16_t* hovered, co
             ++i;   // the map popup: its rows are skipped as a closed popup's
         } else if (r.kind == MenuRow::Popup) {
             const std::string label = Latin1ToUtf8(MenuLabelText(r.text));
-            if (ImGui::BeginMenu(label.c_str())) {
+            // A submenu's own row under the pointer is reported too, so the
+            // help of the entry left before it does not stay on show; in the
+            // bar only while a menu is down.
+            const ImGuiID header = ImGui::GetID(label.c_str());
+            const bool open = ImGui::BeginMenu(label.c_str());
+            if (ImGui::GetCurrentContext()->HoveredId == header &&
+                (depth > 0 || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)))
+                *hovered = {position, true};
+            if (open) {
                 i = DrawRows(i + 1, uint8_t(depth + 1), chosen, hovered, path + label + "/");
                 ImGui::EndMenu();
             } else {
@@ -358,7 +378,7 @@ size_t DrawRows(size_t i, uint8_t depth, uint16_t* chosen, uint16_t* hovered, co
                                 (f & MF_GRAYED) == 0))
                 *chosen = r.id;
             plat::DialogMarkItem("cmd:" + std::to_string(r.id));
-            if (ImGui::IsItemHovered()) *hovered = r.id;
+            if (ImGui::IsItemHovered()) *hovered = {r.id, false};
             ++i;
         }
         ImGui::PopID();
@@ -408,7 +428,8 @@ std::string MenuItemLabel(uint16_t id) {
 
 bool DrawBuilderMenuBar() {
     EnsureLoaded();
-    uint16_t chosen = 0, hovered = 0;
+    uint16_t chosen = 0;
+    MenuHover hovered;
     bool open = false;
     if (ImGui::BeginMainMenuBar()) {
         DrawRows(0, 0, &chosen, &hovered, "");
@@ -416,7 +437,9 @@ bool DrawBuilderMenuBar() {
         ImGui::EndMainMenuBar();
     }
     MenuState& m = M();
-    if (hovered && hovered != m.hovered) plat::PostMessage(plat::kMainWindow, plat::WM_MENUSELECT, hovered, 1);
+    if (hovered.item >= 0 && hovered != m.hovered)
+        plat::PostMessage(plat::kMainWindow, plat::WM_MENUSELECT,
+                          uintptr_t(uint16_t(hovered.item)) | (uintptr_t(hovered.popup ? MF_POPUP : 0) << 16), 1);
     m.hovered = hovered;
     if (chosen) plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, chosen, 0);
     if (m.wasOpen && !open) plat::PostMessage(plat::kMainWindow, plat::WM_MENUSELECT, uintptr_t(0xFFFF) << 16, 0);
@@ -446,7 +469,8 @@ bool IsMapPopupItemGrayed(uint16_t id) {
 
 uint16_t DrawMapPopupRows() {
     EnsureLoaded();
-    uint16_t chosen = 0, hovered = 0;
+    uint16_t chosen = 0;
+    MenuHover hovered;
     for (size_t i = 0; i < kRows; ++i)
         if (kMenu101[i].depth == 0 && kMenu101[i].kind == MenuRow::Popup && kMenu101[i].text[0] == 0) {
             DrawRows(i + 1, 1, &chosen, &hovered, "popup/");

@@ -14,6 +14,7 @@ struct MenuRow {
 };
 constexpr uint32_t MF_GRAYED = 0x1;
 constexpr uint32_t MF_CHECKED = 0x8;
+constexpr uint32_t MF_POPUP = 0x10;   // a menu-select message's entry is a submenu
 
 // Puts every mark back to the resource's (loading the menu afresh).
 void LoadBuilderMenu();

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "builder/builder.h"
+#include "builder/frame.h"
 #include "builder/map_dialogs.h"
 #include "builder/menu_model.h"
 #include "rules/item_rules.h"
@@ -319,6 +320,25 @@ TEST_F(RealInput, DropDownAndListBoxesTakeTheArrowKeysAndEnter) {
     EXPECT_TRUE(chooser.Done()) << "the set chooser did not take every step";
     ASSERT_GE(FoundSetFiles().size(), 2u);
     EXPECT_EQ(std::string(MapName()), FoundSetFiles()[1]);
+}
+
+// The status line follows the pointer through an open menu: an entry's
+// help, and none on a submenu's own row, not the help of the entry before.
+TEST_F(RealInput, TheStatusLineDropsAnEntrysHelpOnASubmenuRow) {
+    ASSERT_TRUE(ClickItem("menu:Options"));
+    int x = 0, y = 0;
+    const std::pair<const char*, const char*> rows[] = {
+        {"cmd:40470", "Zoom..."}, {"menu:Options/Video Modes", ""}, {"cmd:40437", "Causes cursor to hug terrain while scrolling"}};
+    for (const auto& [row, help] : rows) {
+        Steps(2);
+        ASSERT_TRUE(plat::DialogItemCentre(row, &x, &y)) << row;
+        plat::InjectMouseMove(x, y);
+        Steps(4);
+        EXPECT_TRUE(GetStatusBar().simple) << row;
+        EXPECT_EQ(GetStatusBar().simpleText, help) << row;
+    }
+    Keys(plat::VK_ESCAPE);
+    Steps(4);
 }
 
 // F6 opens the Objects window; what it shows: its rectangle of the GENERAL
