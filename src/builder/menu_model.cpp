@@ -306,6 +306,7 @@ struct MenuState {
     bool loaded = false;
     bool wasOpen = false;
     MenuHover hovered;
+    MenuHover popupHovered;
 };
 MenuState& M() {
     static MenuState m;
@@ -378,7 +379,8 @@ size_t DrawRows(size_t i, uint8_t depth, uint16_t* chosen, MenuHover* hovered, c
                                 (f & MF_GRAYED) == 0))
                 *chosen = r.id;
             plat::DialogMarkItem("cmd:" + std::to_string(r.id));
-            if (ImGui::IsItemHovered()) *hovered = {r.id, false};
+            // Greyed entries are highlighted too, and tell what they would do.
+            if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) *hovered = {r.id, false};
             ++i;
         }
         ImGui::PopID();
@@ -426,6 +428,20 @@ std::string MenuItemLabel(uint16_t id) {
     return "";
 }
 
+namespace {
+
+// The main window hears of the entry under the pointer as it changes.
+void ReportHover(const MenuHover& now, MenuHover* last) {
+    if (now.item >= 0 && now != *last)
+        plat::PostMessage(plat::kMainWindow, plat::WM_MENUSELECT,
+                          uintptr_t(uint16_t(now.item)) | (uintptr_t(now.popup ? MF_POPUP : 0) << 16), 1);
+    *last = now;
+}
+
+void PostMenuClosed() { plat::PostMessage(plat::kMainWindow, plat::WM_MENUSELECT, uintptr_t(0xFFFF) << 16, 0); }
+
+}  // namespace
+
 bool DrawBuilderMenuBar() {
     EnsureLoaded();
     uint16_t chosen = 0;
@@ -437,12 +453,9 @@ bool DrawBuilderMenuBar() {
         ImGui::EndMainMenuBar();
     }
     MenuState& m = M();
-    if (hovered.item >= 0 && hovered != m.hovered)
-        plat::PostMessage(plat::kMainWindow, plat::WM_MENUSELECT,
-                          uintptr_t(uint16_t(hovered.item)) | (uintptr_t(hovered.popup ? MF_POPUP : 0) << 16), 1);
-    m.hovered = hovered;
+    ReportHover(hovered, &m.hovered);
     if (chosen) plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, chosen, 0);
-    if (m.wasOpen && !open) plat::PostMessage(plat::kMainWindow, plat::WM_MENUSELECT, uintptr_t(0xFFFF) << 16, 0);
+    if (m.wasOpen && !open) PostMenuClosed();
     m.wasOpen = open;
     return open;
 }
@@ -476,5 +489,11 @@ uint16_t DrawMapPopupRows() {
             DrawRows(i + 1, 1, &chosen, &hovered, "popup/");
             break;
         }
+    ReportHover(hovered, &M().popupHovered);
     return chosen;
+}
+
+void MapPopupClosed() {
+    M().popupHovered = {};
+    PostMenuClosed();
 }

@@ -39,3 +39,5 @@ bool DrawBuilderMenuBar();
 bool IsMapPopupItem(uint16_t id);
 bool IsMapPopupItemGrayed(uint16_t id);
 uint16_t DrawMapPopupRows();
+// The map popup's loop ended: the main window hears that its menu closed.
+void MapPopupClosed();

@@ -311,6 +311,7 @@ void MapPopupMenu() {
             CorePumpMessage, 0);
         if (!step.shot.empty()) plat::SetDialogFrameHook(nullptr);
         chosen = uint16_t(r > 0 ? r : 0);
+        MapPopupClosed();
     }
     // A greyed entry cannot be chosen.
     if (chosen && IsMapPopupItem(chosen) && IsMapPopupItemGrayed(chosen)) chosen = 0;

@@ -341,6 +341,31 @@ TEST_F(RealInput, TheStatusLineDropsAnEntrysHelpOnASubmenuRow) {
     Steps(4);
 }
 
+// The map popup tells the status line what is under the pointer as the menu
+// bar does: no help on a submenu's row, an entry's help on the entry (a
+// greyed one's as well), and
+// the seven parts again once Esc has taken the popup away.
+TEST_F(RealInput, TheMapPopupShowsTheHelpOfTheEntryUnderThePointer) {
+    auto hover = [](const char* row) {
+        int x = 0, y = 0;
+        if (plat::DialogItemCentre(row, &x, &y)) plat::InjectMouseMove(x, y);
+    };
+    std::string onSubmenu = "(not seen)";
+    user_.Then([] { return testsupport::Visible("menu:popup/Delete"); }, [&] { hover("menu:popup/Delete"); });
+    user_.Then([] { return testsupport::Visible("cmd:40349"); },
+               [&] { onSubmenu = GetStatusBar().simpleText; hover("cmd:40349"); });
+    // A greyed entry (no canister here) is highlighted and explained too.
+    user_.Then([] { return GetStatusBar().simple && GetStatusBar().simpleText == "Tile"; },
+               [&] { hover("cmd:40353"); });
+    user_.Then([] { return GetStatusBar().simpleText == "Canister"; }, [] { testsupport::Press(plat::VK_ESCAPE); });
+    ClickAt(500, 400, 3);
+    Steps(3);
+    EXPECT_TRUE(user_.Done()) << "the status line never showed the Delete Tile entry's help";
+    EXPECT_EQ(onSubmenu, "");
+    EXPECT_TRUE(IsMenuItemGrayed(40353));
+    EXPECT_FALSE(GetStatusBar().simple) << "the popup's help stayed after it closed";
+}
+
 // F6 opens the Objects window; what it shows: its rectangle of the GENERAL
 // port, in pixels drawn.
 int ObjectsWindowPixelsOnF6() {
