@@ -466,9 +466,11 @@ void DrawUpDownFor(BuilderDialog* dlg, const DlgControl& edit, std::vector<DlgAc
         ImGui::BeginDisabled(!ud.enabled);
         ImGui::SameLine();
         if (ImGui::ArrowButton("up", ImGuiDir_Up)) acts->push_back({DlgAction::UpDown, ud.id, +1, {}});
+        if (ImGui::IsItemActivated()) dlg->keyFocus = 0;
         plat::DialogMarkItem("up" + std::to_string(ud.id));
         ImGui::SameLine();
         if (ImGui::ArrowButton("down", ImGuiDir_Down)) acts->push_back({DlgAction::UpDown, ud.id, -1, {}});
+        if (ImGui::IsItemActivated()) dlg->keyFocus = 0;
         plat::DialogMarkItem("down" + std::to_string(ud.id));
         ImGui::EndDisabled();
         ImGui::PopID();

@@ -294,8 +294,8 @@ TEST_F(RealInput, EscOnADialogsDropDownListKeepsTheDialog) {
 
 // The arrow keys and Enter pick from a dialog's drop-down and list boxes as
 // the mouse does: the victory perspective chosen in its dropped-down list
-// and then stepped with the list closed, and a set of the New map's chooser
-// taken one row below the one clicked.
+// and then stepped with the list closed (until another control is clicked),
+// and a set of the New map's chooser taken one row below the one clicked.
 TEST_F(RealInput, DropDownAndListBoxesTakeTheArrowKeysAndEnter) {
     SetPlayerNation(0);
     auto press = [this](int vk) { user_.Then([] { return true; }, [vk] { testsupport::Press(vk); }); };
@@ -304,6 +304,9 @@ TEST_F(RealInput, DropDownAndListBoxesTakeTheArrowKeysAndEnter) {
     press(plat::VK_DOWN);
     press(plat::VK_RETURN);
     user_.Then([] { return !testsupport::Visible("1014:4"); }, [] { testsupport::Press(plat::VK_UP); });
+    // A click on another control takes the keys from the box.
+    ClickWhenShown(&user_, "1104");
+    press(plat::VK_DOWN);
     ClickWhenShown(&user_, "1114");
     Keys('E', nullptr, true);
     RunUser();
