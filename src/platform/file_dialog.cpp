@@ -181,6 +181,10 @@ struct Dialog {
         bool up = false, choose = false, cancel = false;
         std::string enterFolder;
     };
+    // The file-type list while it is dropped down: it has the keyboard, and
+    // the entry its arrow keys are on.
+    bool typeOpen = false;
+    int typeHot = -1;
     int Frame();
     void BeginWindow();
     void FolderLine(Intent* intent);
@@ -322,15 +326,31 @@ void Dialog::TypeChoice() {
     ImGui::SetNextItemWidth(-1);
     if (!desc.filters.empty()) {
         const char* shown = desc.filters[size_t(filter)].description.c_str();
-        if (ImGui::BeginCombo("##type", shown)) {
-            for (size_t i = 0; i < desc.filters.size(); ++i) {
-                if (ImGui::Selectable((desc.filters[i].description + "##" + std::to_string(i)).c_str(),
-                                      int(i) == filter)) {
-                    filter = int(i);
-                    Refilter();
-                    focusName = true;
-                }
-                DialogMarkItem("type:" + desc.filters[i].description);
+        typeOpen = ImGui::BeginCombo("##type", shown);
+        if (typeOpen) {
+            const int n = int(desc.filters.size());
+            if (ImGui::IsWindowAppearing() || typeHot < 0 || typeHot >= n) typeHot = filter;
+            if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow))) typeHot = std::min(typeHot + 1, n - 1);
+            if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow))) typeHot = std::max(typeHot - 1, 0);
+            int chosen = -1;
+            for (int i = 0; i < n; ++i) {
+                if (ImGui::Selectable((desc.filters[size_t(i)].description + "##" + std::to_string(i)).c_str(),
+                                      i == typeHot))
+                    chosen = i;
+                DialogMarkItem("type:" + desc.filters[size_t(i)].description);
+            }
+            // Enter takes the highlighted type; Esc takes the list away and
+            // leaves the dialog open.
+            if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)) {
+                chosen = typeHot;
+                ImGui::CloseCurrentPopup();
+            } else if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+                ImGui::CloseCurrentPopup();
+            }
+            if (chosen >= 0) {
+                filter = chosen;
+                Refilter();
+                focusName = true;
             }
             ImGui::EndCombo();
         }
@@ -353,7 +373,7 @@ void Dialog::Buttons(Intent* intent) {
 
 // Keys that work wherever the focus is.
 void Dialog::Keys(bool nameWasEmpty, Intent* intent) {
-    if (confirm) return;
+    if (confirm || typeOpen) return;
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) intent->cancel = true;
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)) intent->choose = true;
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow))) MoveSelection(-1);

@@ -289,6 +289,39 @@ TEST_F(DialogTest, MouseUserGoesIntoAFolderAndBackUpAndPicksAFile) {
     EXPECT_EQ((root_ / "one.MAP").string(), chosen);
 }
 
+// While the file-type list is dropped down the keys are its own: Down and
+// Enter pick "All Files" (the file list behind it stays as it was), and Esc
+// takes the list away without cancelling the dialog.
+TEST_F(DialogTest, TheDroppedDownTypeListTakesTheKeys) {
+    Touch("Maps/deep.map");
+    Touch("one.MAP");
+    Touch("notes.txt");
+    OpenWindow();
+    plat::SetDialogsInteractiveForTests(true);
+    plat::FileDialogDesc desc;
+    desc.title = "Open";
+    desc.folder = Root();
+    desc.filters = {{"Maps (*.map)", "*.map"}, {"All Files (*.*)", "*.*"}};
+
+    DialogUser user;
+    auto press = [&user](int vk) { user.Then([] { return true; }, [vk] { Press(vk); }); };
+    user.Then([] { return Visible("entry:one.MAP"); }, [] { Click("Type"); });
+    user.Then([] { return Visible("type:All Files (*.*)"); }, [] { Press(plat::VK_DOWN); });
+    press(plat::VK_RETURN);
+    user.Then([] { return Visible("entry:notes.txt") && !Visible("type:All Files (*.*)"); }, [] { Click("Type"); });
+    user.Then([] { return Visible("type:Maps (*.map)"); }, [] { Press(plat::VK_ESCAPE); });
+    user.Then([] { return !Visible("type:Maps (*.map)") && Visible("entry:Maps"); }, [] {
+        Click("entry:notes.txt");
+        Click("OK");
+    });
+    user.Install();
+
+    std::string chosen;
+    ASSERT_TRUE(plat::FileDialog(desc, Pump, &chosen));
+    EXPECT_TRUE(user.Done());
+    EXPECT_EQ((root_ / "notes.txt").string(), chosen);
+}
+
 TEST_F(DialogTest, KeyboardUserTypesWalksTheListAndCancels) {
     Touch("sub/inner.sav");
     Touch("game.sav");
