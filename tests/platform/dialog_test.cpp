@@ -73,6 +73,20 @@ protected:
         plat::FlushMessages();
     }
     std::string Root() const { return root_.string(); }
+    // A root with a folder, a map and a text file, the window open, and an
+    // Open dialog on the root that offers maps or all files.
+    plat::FileDialogDesc MapsOrAllFiles() {
+        Touch("Maps/deep.map");
+        Touch("one.MAP");
+        Touch("notes.txt");
+        OpenWindow();
+        plat::SetDialogsInteractiveForTests(true);
+        plat::FileDialogDesc desc;
+        desc.title = "Open";
+        desc.folder = Root();
+        desc.filters = {{"Maps (*.map)", "*.map"}, {"All Files (*.*)", "*.*"}};
+        return desc;
+    }
     // A file dialog on the root offering a name; the user reads it first
     // (the field has the keyboard), types a name and presses Enter.
     bool TypeAName(bool save, const char* offered, const char* typed, std::string* chosen) {
@@ -255,15 +269,7 @@ using testsupport::Press;
 using testsupport::Visible;
 
 TEST_F(DialogTest, MouseUserGoesIntoAFolderAndBackUpAndPicksAFile) {
-    Touch("Maps/deep.map");
-    Touch("one.MAP");
-    Touch("notes.txt");
-    OpenWindow();
-    plat::SetDialogsInteractiveForTests(true);
-    plat::FileDialogDesc desc;
-    desc.title = "Open";
-    desc.folder = Root();
-    desc.filters = {{"Maps (*.map)", "*.map"}, {"All Files (*.*)", "*.*"}};
+    const plat::FileDialogDesc desc = MapsOrAllFiles();
 
     DialogUser user;
     bool txtHidden = false, txtShownForAll = false;
@@ -293,15 +299,7 @@ TEST_F(DialogTest, MouseUserGoesIntoAFolderAndBackUpAndPicksAFile) {
 // Enter pick "All Files" (the file list behind it stays as it was), and Esc
 // takes the list away without cancelling the dialog.
 TEST_F(DialogTest, TheDroppedDownTypeListTakesTheKeys) {
-    Touch("Maps/deep.map");
-    Touch("one.MAP");
-    Touch("notes.txt");
-    OpenWindow();
-    plat::SetDialogsInteractiveForTests(true);
-    plat::FileDialogDesc desc;
-    desc.title = "Open";
-    desc.folder = Root();
-    desc.filters = {{"Maps (*.map)", "*.map"}, {"All Files (*.*)", "*.*"}};
+    const plat::FileDialogDesc desc = MapsOrAllFiles();
 
     DialogUser user;
     auto press = [&user](int vk) { user.Then([] { return true; }, [vk] { Press(vk); }); };
