@@ -17,6 +17,7 @@
 #include "game/control_panel.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
+#include "game/mission.h"
 #include "game/encyclopedia.h"
 #include "game/screens.h"
 #include "game/screens_between.h"
@@ -343,6 +344,9 @@ void RunBeginMenu() {
     if (g_NetGameState.netGame) {
         NetResetReplies();
         ClearChatList();
+        // A network mission ends with the control panel still in: the
+        // next game's screens must neither draw it nor take it for loaded.
+        g_PanelState = 0;
         g_NetGameState.netGame = 0;
         NetClose();
     }

@@ -96,7 +96,9 @@ struct ChildConfig {
     int dieAt = -1;           // the game turn in which this machine dies
     bool dump = false;
     bool chat = false;        // the host talks in its first turn instead of the order script
+    bool again = false;       // turns end at once; the first game ends after its first turn and a second follows
 };
+int g_gamesEnded = 0;
 ChildConfig g_cfg;
 
 void Say(const std::string& line) {
@@ -542,7 +544,13 @@ void Pass() {
     else if (g_stage == Stage::Start && g_frontEnd) now = Stage::Begin;
     else if (g_stage == Stage::Lobby && MenuNamed("Squad") && MenuNamed("Background") && !MenuNamed("Leave")) now = Stage::Squad;
     else if (g_stage == Stage::Squad && MenuNamed("Leave")) now = Stage::Outfit;
-    if (now != g_stage) Enter(now);
+    if (now != g_stage) {
+        Enter(now);
+        // The control panel belongs to the mission: on the screens before
+        // it nothing of it may be shown or drawn.
+        if (now == Stage::Outfit && g_cfg.again)
+            Say("OUTFIT GAME " + std::to_string(g_gamesEnded + 1) + " PANEL " + std::to_string(g_PanelState));
+    }
     if (!Idle()) return;
     if (g_dialogOpen || (g_stage >= Stage::Outfit && MenuNamed("Message"))) {
         // A message box over the mission (the turn's announcement): its button.
@@ -599,6 +607,14 @@ int16_t TurnEnded() {
     char tail[48];
     std::snprintf(tail, sizeof tail, " sight %016llx", (unsigned long long)sight);
     Say(line + tabledigest::Line(d) + tail);
+    if (g_cfg.again && g_gamesEnded == 0) {
+        // The game is over on every machine alike after its first turn:
+        // the real end of a network game, then the begin menu.
+        ++g_gamesEnded;
+        g_turnsDone = 0;
+        Say("GAME OVER");
+        return 1;
+    }
     // A machine that dies goes as soon as it has taken the last order of the
     // turn before: the others may hear of it before that order reaches them,
     // and must still all start the turn alike.
@@ -607,6 +623,8 @@ int16_t TurnEnded() {
         kill(getpid(), SIGKILL);
     }
     if (g_turnsDone >= g_cfg.turns) {
+        if (g_cfg.again)
+            for (const plat::BoxRecord& b : plat::MessageBoxLog()) Say("BOX " + b.caption + ": " + b.text);
         Say("DONE");
         // Every machine has what the others sent before the links close.
         g_waitingIn = "the last barrier";
@@ -617,11 +635,12 @@ int16_t TurnEnded() {
 }
 
 // The chat game: the host's first turn is played with the game's own input
-// loop; every other turn ends at once.
+// loop; every other turn ends at once, as does every turn of the games
+// played one after the other.
 int16_t ChatPlayer() {
     TeamRecord* t = TeamAt(CurrentSide);
     if (!t) return 0;
-    if (g_cfg.host && !g_chat.done && CurrentSide == g_NetGameState.ownSlot) {
+    if (g_cfg.chat && g_cfg.host && !g_chat.done && CurrentSide == g_NetGameState.ownSlot) {
         g_chat.inLoop = true;
         const int16_t r = g_realSteps.TacticalInputLoop();
         g_chat.inLoop = false;
@@ -635,7 +654,7 @@ int16_t ChatPlayer() {
 
 void InstallPlayer() {
     g_realSteps = g_MissionSteps;
-    g_MissionSteps.TacticalInputLoop = g_cfg.chat ? ChatPlayer : ScriptedPlayer;
+    g_MissionSteps.TacticalInputLoop = g_cfg.chat || g_cfg.again ? ChatPlayer : ScriptedPlayer;
     g_MissionSteps.CheckMissionEnd = TurnEnded;
     g_MissionSteps.ShowGameDialog = [](const char* text, int16_t type, int16_t tactical) -> int16_t {
         g_dialogOpen = true;
@@ -650,6 +669,11 @@ void InstallPlayer() {
     };
     g_realFlow = g_GameFlowSteps;
     g_GameFlowSteps.RunFrontEnd = [] {
+        // Back from a game that ended: the player's way starts again.
+        if (g_stage == Stage::Mission) {
+            Enter(Stage::Start);
+            g_saidPort = g_saidLobby = false;
+        }
         g_frontEnd = true;
         g_realFlow.RunFrontEnd();
     };
@@ -684,6 +708,8 @@ TEST_F(NetGameChild, PlaysOneMachine) {
     g_cfg.dieAt = std::getenv("KEZ_NETGAME_DIE_AT") ? std::atoi(std::getenv("KEZ_NETGAME_DIE_AT")) : -1;
     g_cfg.dump = std::getenv("KEZ_NETGAME_DUMP") != nullptr;
     g_cfg.chat = std::getenv("KEZ_NETGAME_CHAT") != nullptr;
+    g_cfg.again = std::getenv("KEZ_NETGAME_AGAIN") != nullptr;
+    g_gamesEnded = 0;
     g_chat = ChatCheck{};
     plat::NetSetLoopbackOnly(true);
     signal(SIGUSR1, [](int) { g_asked = 1; });
@@ -827,8 +853,10 @@ std::string AllOutput(const std::vector<testsupport::ChildProcess>& kids) {
 // with the words given (env(i) for player i, 0 the host), seats the guests
 // one after the other, each once the one before sits, and waits until every
 // machine has ended: "" when all ended by themselves, else what went wrong.
+// With more than one game the same machines meet again in the host's next
+// lobby, at the port it opens then.
 std::string PlayGame(const std::string& folder, int players, const std::function<std::vector<std::string>(int)>& env,
-                     std::vector<testsupport::ChildProcess>* kids, Clock::time_point deadline) {
+                     std::vector<testsupport::ChildProcess>* kids, Clock::time_point deadline, int games = 1) {
     for (int i = 0; i < players; ++i) {
         const std::string me = folder + "/p" + std::to_string(i);
         if (!testsupport::CopySampleRoot(me + "/cd")) return "no copy of the sample data root for player " + std::to_string(i);
@@ -845,17 +873,32 @@ std::string PlayGame(const std::string& folder, int players, const std::function
             return "player " + std::to_string(i) + " did not start";
         }
     }
-    const std::string port = testsupport::WaitForOutput((*kids)[0], "PORT ", deadline);
-    if (port.empty()) {
-        testsupport::KillChildren(kids);
-        return "the host never opened its lobby";
-    }
-    const std::string address = "127.0.0.1:" + std::to_string(std::atoi(port.c_str() + 5));
-    for (int i = 1; i < players; ++i) {
-        testsupport::WriteFile(folder + "/p" + std::to_string(i) + "/go", address);
-        if (testsupport::WaitForOutput((*kids)[size_t(i)], "LOBBY", deadline).empty()) {
+    // The n-th time a machine said the word: what follows it, or "".
+    const auto nth = [&](size_t kid, const char* word, int n) {
+        for (; Clock::now() < deadline; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+            const std::string text = testsupport::ReadFile((*kids)[kid].out);
+            size_t at = text.find(word);
+            for (int k = 1; k < n && at != std::string::npos; ++k) at = text.find(word, at + 1);
+            if (at != std::string::npos) return text.substr(at);
+        }
+        return std::string();
+    };
+    for (int game = 1; game <= games; ++game) {
+        const std::string port = nth(0, "PORT ", game);
+        if (port.empty()) {
             testsupport::KillChildren(kids);
-            return "player " + std::to_string(i) + " never reached the lobby";
+            return "the host never opened its lobby for game " + std::to_string(game);
+        }
+        const std::string address = "127.0.0.1:" + std::to_string(std::atoi(port.c_str() + 5));
+        for (int i = 1; i < players; ++i) {
+            const std::string go = folder + "/p" + std::to_string(i) + "/go";
+            testsupport::WriteFile(go, address);
+            if (nth(size_t(i), "LOBBY", game).empty()) {
+                testsupport::KillChildren(kids);
+                return "player " + std::to_string(i) + " never reached the lobby of game " + std::to_string(game);
+            }
+            // Seated: the next game's address is not known yet.
+            std::remove(go.c_str());
         }
     }
     return WaitForGame(kids, deadline);
@@ -997,6 +1040,31 @@ TEST(NetChat, TheWindowStaysInThePanelAndALineTypedThereReachesTheOtherPlayer) {
     EXPECT_GT(number("MAP AFTER SCROLL DIFFERS "), 1000) << host;
     EXPECT_GT(number("CHAT WINDOW CHANGED "), 0) << host;
     EXPECT_NE(guest.find(std::string("HEARD \"") + kChatLine + "\" CHAT OPEN 1"), std::string::npos) << guest;
+}
+
+// Two machines play a game to its end and then, in the same programs,
+// another from the begin menu's multiplayer entry on. The second game
+// starts as the first did: its screens before the mission show nothing of
+// the first mission's control panel, and no screen of it reports an error.
+TEST(NetGameAgain, ASecondGameInTheSamePrograms) {
+    if (std::getenv("KEZ_NETGAME_CHILD")) GTEST_SKIP();
+    testsupport::TempDir dir;
+    const auto deadline = Clock::now() + std::chrono::seconds(270);
+    std::vector<testsupport::ChildProcess> kids;
+    const std::string stuck = PlayGame(dir.path(), 2, [](int) {
+        return std::vector<std::string>{"KEZ_NETGAME_AGAIN=1", "KEZ_NETGAME_TURNS=1"};
+    }, &kids, deadline, 2);
+    ASSERT_TRUE(stuck.empty()) << stuck << "\n" << AllOutput(kids);
+    for (size_t i = 0; i < kids.size(); ++i) {
+        const std::string out = testsupport::ReadFile(kids[i].out);
+        SCOPED_TRACE("player " + std::to_string(i) + ":\n" + out);
+        EXPECT_EQ(kids[i].status, 0);
+        EXPECT_NE(out.find("GAME OVER"), std::string::npos);
+        EXPECT_NE(out.find("OUTFIT GAME 1 PANEL 0"), std::string::npos);
+        EXPECT_NE(out.find("OUTFIT GAME 2 PANEL 0"), std::string::npos);
+        EXPECT_EQ(out.find("BOX "), std::string::npos);
+        EXPECT_NE(out.find("DONE"), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, NetGame,

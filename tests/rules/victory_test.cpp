@@ -33,6 +33,17 @@ protected:
         ASSERT_EQ(LoadTextList("kez.txt"), 1);
         Reset();
     }
+    // One soldier of each listed network side on the map, nobody else; the
+    // recorded calls emptied.
+    static void StandPlayers(const std::vector<int16_t>& teams) {
+        ResetAllMsnChars();
+        ClearCharacterPlacements();
+        for (size_t i = 0; i < teams.size(); ++i) {
+            Place(int16_t(i), int16_t(10 + i), 10, 3);
+            g_MsnChar[i].team = teams[i];
+        }
+        testsupport::Calls().clear();
+    }
     // A player soldier (slot 0, American, human side 0) and an enemy (slot
     // 10, German, computer side 9) standing apart; the player's nation there.
     // Tile set 1 image 0 is a ruin (resists every blast), set 2 image 0 a
@@ -305,13 +316,7 @@ TEST_F(VictoryTest, NetworkGameEndsWithTheLastPlayerStanding) {
                  {{1, 2, 3}, 0, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.teams.size());
-        ResetAllMsnChars();
-        ClearCharacterPlacements();
-        for (size_t i = 0; i < c.teams.size(); ++i) {
-            Place(int16_t(i), int16_t(10 + i), 10, 3);
-            g_MsnChar[i].team = c.teams[i];
-        }
-        testsupport::Calls().clear();
+        StandPlayers(c.teams);
         EXPECT_EQ(CheckMissionEnd(), c.result);
         const std::string calls = testsupport::JoinedCalls();
         if (*c.dialog)
@@ -326,6 +331,26 @@ TEST_F(VictoryTest, NetworkGameEndsWithTheLastPlayerStanding) {
     plat::ClearMessageBoxLog();
     EXPECT_EQ(CheckMissionEnd(), 1);
     EXPECT_EQ(CountBoxes("Warning: This Player shouldn't be in multiplayer game"), 1);
+}
+
+// With the sample data's own texts, the message that ends a network game
+// tells the players who won, or that nobody did.
+TEST_F(VictoryTest, TheSampleTextsOfANetworkGameEndSayWhoWon) {
+    ASSERT_EQ(LoadTextList(missiontest::SampleRoot() + "/Data/KEZ.TXT"), 1);
+    MissionWorld::mode = 7;
+    struct Case {
+        std::vector<int16_t> teams;
+        const char* dialog;
+    } cases[] = {{{1}, "Dialog:Player 1 has won the game."},
+                 {{0, 0}, "Dialog:Player 0 has won the game."},
+                 {{}, "Dialog:No player has a soldier left: nobody wins the game."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        StandPlayers(c.teams);
+        EXPECT_EQ(CheckMissionEnd(), 1);
+        const std::string calls = testsupport::JoinedCalls();
+        EXPECT_NE(calls.find(c.dialog), std::string::npos) << calls;
+    }
 }
 
 }  // namespace
