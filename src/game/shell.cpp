@@ -277,8 +277,10 @@ int16_t EndMission(int16_t result) {
     GameFlowSteps& s = g_GameFlowSteps;
     s.StopMissionTheme();
     if (result == ACTION_SAVEGAME || result == ACTION_GAMEMENU) return result;
-    if (g_GameMode == kModeNetwork) return ACTION_GAMEOVER;
+    // The screens after a mission, a network game's lobby among them, are
+    // drawn in daylight colours whatever the mission's hour was.
     s.SelectDarkPalette(0);
+    if (g_GameMode == kModeNetwork) return ACTION_GAMEOVER;
     if (LeavesByEvacuation(result)) s.EvacuateSoldiers();
 
     if (g_GameMode == kModeCustom) {

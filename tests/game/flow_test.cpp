@@ -310,7 +310,7 @@ const ShellCase kShellCases[] = {
      "DebriefCampaignSquad"},
     {"campaign result outside the table: game over", 2, 1, 1, 5, 0, 33, 2, 0, -1, -1, 5, "PLATOON_ResetRoster"},
     {"network game: always game over", 2, 7, 7, 0, 0, 1, 2, 0, -1, -1, 0,
-     "MissionTurnLoop,StopMissionTheme,PLATOON_ResetRoster"},
+     "MissionTurnLoop,StopMissionTheme,SelectDarkPalette,PLATOON_ResetRoster"},
     {"custom mission won by the Germans", 2, 2, 2, 0, 0, 2, 2, 0, -1, -1, 0,
      "ShowGameDialog:Green Side wins the mission."},
     {"custom mission lost by the Italians", 2, 2, 2, 0, 0, 272, 2, 0, -1, -1, 0, "ShowGameDialog:Yellow Side loses the mission."},

@@ -45,6 +45,7 @@
 
 #include "core/core.h"
 #include "core/hooks.h"
+#include "display/palette.h"
 #include "display/random.h"
 #include "game/control_panel.h"
 #include "game/flow_steps.h"
@@ -55,6 +56,7 @@
 #include "map/view.h"
 #include "menu/menu.h"
 #include "menu/menu_internal.h"
+#include "rules/rules.h"
 #include "mkdata/mkdata.h"
 #include "net/connect_screen.h"
 #include "net/lobby.h"
@@ -547,9 +549,15 @@ void Pass() {
     if (now != g_stage) {
         Enter(now);
         // The control panel belongs to the mission: on the screens before
-        // it nothing of it may be shown or drawn.
-        if (now == Stage::Outfit && g_cfg.again)
-            Say("OUTFIT GAME " + std::to_string(g_gamesEnded + 1) + " PANEL " + std::to_string(g_PanelState));
+        // it nothing of it may be shown or drawn; nor may the mission's
+        // darkened colours stay on them ("ROOM": the lobby, which the
+        // parent's seating waits for by its own word).
+        if ((now == Stage::Outfit || now == Stage::Lobby) && g_cfg.again) {
+            long colours = 0;
+            for (const PalEntry& e : GamePalette) colours += e.red + e.green + e.blue;
+            Say(std::string(now == Stage::Outfit ? "OUTFIT" : "ROOM") + " GAME " + std::to_string(g_gamesEnded + 1) +
+                " PANEL " + std::to_string(g_PanelState) + " COLOURS " + std::to_string(colours));
+        }
     }
     if (!Idle()) return;
     if (g_dialogOpen || (g_stage >= Stage::Outfit && MenuNamed("Message"))) {
@@ -592,6 +600,12 @@ int16_t TurnEnded() {
     if (g_stage != Stage::Mission) {
         Enter(Stage::Mission);
         Say("MISSION slot " + std::to_string(g_NetGameState.ownSlot));
+        // The first game runs on into the night, as a long one does: its
+        // colours darken with the mission's hour.
+        if (g_cfg.again && g_gamesEnded == 0) {
+            g_MissionRecord.hourNow = 1;
+            PlayAmbientByTime();
+        }
     }
     ++g_turnsDone;
     const tabledigest::Digests d = tabledigest::DigestTables();
@@ -1060,8 +1074,16 @@ TEST(NetGameAgain, ASecondGameInTheSamePrograms) {
         SCOPED_TRACE("player " + std::to_string(i) + ":\n" + out);
         EXPECT_EQ(kids[i].status, 0);
         EXPECT_NE(out.find("GAME OVER"), std::string::npos);
-        EXPECT_NE(out.find("OUTFIT GAME 1 PANEL 0"), std::string::npos);
-        EXPECT_NE(out.find("OUTFIT GAME 2 PANEL 0"), std::string::npos);
+        EXPECT_NE(out.find("OUTFIT GAME 1 PANEL 0 "), std::string::npos);
+        EXPECT_NE(out.find("OUTFIT GAME 2 PANEL 0 "), std::string::npos);
+        // The second game's screens have the colours the first game's had.
+        const auto colours = [&out](const std::string& screen) {
+            const size_t at = out.find(screen);
+            const size_t c = at == std::string::npos ? at : out.find(" COLOURS ", at);
+            return c == std::string::npos ? std::string("none") : out.substr(c + 9, out.find('\n', c) - c - 9);
+        };
+        for (const char* screen : {"ROOM", "OUTFIT"})
+            EXPECT_EQ(colours(screen + std::string(" GAME 2 ")), colours(screen + std::string(" GAME 1 "))) << screen;
         EXPECT_EQ(out.find("BOX "), std::string::npos);
         EXPECT_NE(out.find("DONE"), std::string::npos);
     }
