@@ -317,6 +317,39 @@ TEST_F(CombatScenes, ScreenShotASoldierFalling) {
     EXPECT_LT(c.bottom - c.top, 300);
 }
 
+// A frame the animation draws over the map has the size the map draws its
+// soldiers at: the whole sprite at full zoom, half of it at zoom 2.
+TEST_F(CombatScenes, AnimationFramesAreDrawnAtTheMapsZoom) {
+    static std::vector<uint8_t> first;
+    static int16_t box[4];
+    for (int16_t zoom : {1, 2}) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        first.clear();
+        SetZoomScale(zoom);
+        CentreViewOnCell(60, 46, 0);
+        FlipView();
+        Seen(1, 60, 49, 3, 1, true);
+        g_MsnChar[1].damage = 0;
+        const std::vector<uint8_t> before = Picture("combat_zoom_before.png");
+        AnimViewHooks.CopyPanelOver = [](int16_t x, int16_t y, int16_t w, int16_t h) {
+            if (!first.empty()) return;
+            box[0] = x, box[1] = y, box[2] = w, box[3] = h;
+            first = PortPixels(MapPort());
+        };
+        g_MsnChar[1].damage = 100;
+        AnimateFall(1);
+        AnimViewHooks.CopyPanelOver = nullptr;
+        ASSERT_FALSE(first.empty());
+        // The frame's size at this zoom, and what its drawing changed.
+        const Change c = Compare(before, first, Pitch());
+        const int width = c.right - c.left + 1, height = c.bottom - c.top + 1;
+        EXPECT_GE(width, box[2] * 3 / 4);
+        EXPECT_LE(width, box[2] + 2);
+        EXPECT_GE(height, box[3] * 3 / 4);
+        EXPECT_LE(height, box[3] + 2);
+    }
+}
+
 // A walk in front of the house stops where the enemy behind its corner
 // comes into view: the walker stands short of his goal, the enemy in sight
 // and taking his reaction turn.
