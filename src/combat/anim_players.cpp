@@ -184,7 +184,7 @@ int16_t AnimateCharacter(int16_t slot, int16_t follow) {
         SetDirtyRect(int16_t(std::min(ox, vx) - 1), int16_t(std::min(oy, vy) - 1),
                      int16_t(std::max<int32_t>(ox + s->rectW, vx + w) + 1),
                      int16_t(std::max<int32_t>(oy + s->rectH, vy + h) + 1));
-        RleDrawSaveScaled(MapPort(), sprite, vx, vy, zoom);
+        RleDrawSaveScaled(MapPort(), sprite, vx, vy, FrameScaleIndex());
         const int16_t raised = RedrawCornerCells(c->cell[0], c->cell[1], c->cell[2], c->prevCell[0], c->prevCell[1],
                                                  c->prevCell[2]);
         RedrawWallsAlong(c->cell[0], c->cell[1], c->cell[2], c->prevCell[0], c->prevCell[1], c->prevCell[2], 0);
@@ -192,7 +192,7 @@ int16_t AnimateCharacter(int16_t slot, int16_t follow) {
                            int16_t(c->prevCell[2] + raised));
         if (AnimViewHooks.CopyPanelOver) AnimViewHooks.CopyPanelOver(vx, vy, w, h);
         BlitView();
-        RleEraseScaled(MapPort(), sprite, vx, vy, zoom);
+        RleEraseScaled(MapPort(), sprite, vx, vy, FrameScaleIndex());
         s->rectX = fx, s->rectY = fy, s->rectW = w, s->rectH = h;
         AnimEngineUpdate();
         g_NextFrameTime = plat::GetTime() + uint32_t(g_AnimPacing);
@@ -224,14 +224,14 @@ void ShowCharAnimEnd(int16_t slot) {
     const ViewBlock& v = g_ViewState.view;
     if (!(vx + w > v.left && vx < v.right && vy + h > v.top && vy < v.bottom)) return;
     SetDirtyRect(int16_t(vx - 1), int16_t(vy - 1), int16_t(vx + w + 1), int16_t(vy + h + 1));
-    RleDrawSaveScaled(MapPort(), sprite, vx, vy, zoom);
+    RleDrawSaveScaled(MapPort(), sprite, vx, vy, FrameScaleIndex());
     RedrawWallsAlong(c->cell[0], c->cell[1], c->cell[2], c->prevCell[0], c->prevCell[1], c->prevCell[2], 0);
     RedrawAroundSprite(c->cell[0], c->cell[1], c->cell[2], c->prevCell[0], c->prevCell[1], c->prevCell[2]);
     if (AnimViewHooks.CopyPanelOver) AnimViewHooks.CopyPanelOver(vx, vy, w, h);
     BlitView();
     // Off the drawing surface again; it stays on the screen until the next
     // present.
-    RleEraseScaled(MapPort(), sprite, vx, vy, zoom);
+    RleEraseScaled(MapPort(), sprite, vx, vy, FrameScaleIndex());
     ClipRect = Rect16{v.left, v.top, v.right, v.bottom};
 }
 
@@ -276,12 +276,11 @@ void DrawPresentErase(AnimSlot& s, const SlotFrame& f, Redraw redraw) {
     SetDirtyRect(int16_t(std::min(ox, f.vx) - 1), int16_t(std::min(oy, f.vy) - 1),
                  int16_t(std::max<int32_t>(ox + s.rectW, f.vx + f.w) + 1),
                  int16_t(std::max<int32_t>(oy + s.rectH, f.vy + f.h) + 1));
-    const int16_t zoom = std::max<int16_t>(1, GetZoomScale());
-    RleDrawSaveScaled(MapPort(), f.sprite, f.vx, f.vy, zoom);
+    RleDrawSaveScaled(MapPort(), f.sprite, f.vx, f.vy, FrameScaleIndex());
     redraw();
     if (AnimViewHooks.CopyPanelOver) AnimViewHooks.CopyPanelOver(f.vx, f.vy, f.w, f.h);
     BlitView();
-    RleEraseScaled(MapPort(), f.sprite, f.vx, f.vy, zoom);
+    RleEraseScaled(MapPort(), f.sprite, f.vx, f.vy, FrameScaleIndex());
     s.rectX = f.x, s.rectY = f.y, s.rectW = f.w, s.rectH = f.h;
 }
 

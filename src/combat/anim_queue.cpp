@@ -69,7 +69,7 @@ void RemoveFromQueue(int32_t index) {
 
 void DrawSlotFrame(AnimSlot& s, const FramePlace& f, bool* drewAny) {
     ClipToUnion(s, f);
-    RleDrawSaveScaled(MapPort(), f.sprite, f.vx, f.vy, std::max<int16_t>(1, GetZoomScale()));
+    RleDrawSaveScaled(MapPort(), f.sprite, f.vx, f.vy, FrameScaleIndex());
     RedrawWallsAlong(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, 0);
     RedrawAroundSprite(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2);
     if (AnimViewHooks.CopyPanelOver) AnimViewHooks.CopyPanelOver(f.vx, f.vy, f.w, f.h);
@@ -92,6 +92,8 @@ bool ReadSlotFramePlace(int32_t slot, double offset, SlotFramePlace* out) {
     out->h = int16_t(sprite->height / zoom);
     return true;
 }
+
+int32_t FrameScaleIndex() { return std::max<int16_t>(1, GetZoomScale()) - 1; }
 
 bool SlotFrameInView(const SlotFramePlace& f) {
     const ViewBlock& v = g_ViewState.view;
@@ -188,7 +190,7 @@ int16_t StepAnimQueue() {
         AnimSlot* s = AnimSlotAt(slot);
         if (!s || !s->drawn) continue;
         FramePlace f;
-        if (CurrentFrame(slot, &f)) RleEraseScaled(MapPort(), f.sprite, f.vx, f.vy, std::max<int16_t>(1, GetZoomScale()));
+        if (CurrentFrame(slot, &f)) RleEraseScaled(MapPort(), f.sprite, f.vx, f.vy, FrameScaleIndex());
         s->drawn = 0;
     }
     AnimEngineUpdate();

@@ -91,6 +91,9 @@ struct SlotFramePlace {
 // False when the slot has no current frame.
 bool ReadSlotFramePlace(int32_t slot, double offset, SlotFramePlace* out);
 bool SlotFrameInView(const SlotFramePlace& f);
+// The scale index the frames are drawn and taken off at: the view's zoom
+// divisor less one (0 full size, 1 half), as the map draws its soldiers.
+int32_t FrameScaleIndex();
 
 // ---- Playing the queue -------------------------------------------------------------
 // One step of every queued slot: 2 not yet time, 1 something still plays,

@@ -15,6 +15,7 @@
 #include "action_fixture.h"
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
+#include "combat/blast.h"
 #include "combat/firing.h"
 #include "combat/grenade.h"
 #include "combat/hit_areas.h"
@@ -45,10 +46,14 @@
 #include "mkdata/sample_map.h"
 #include "platform/platform.h"
 #include "random_script.h"
+#include "records/game_tables.h"
 #include "records/items.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/equipment.h"
+#include "rules/mapfiles.h"
+#include "rules/rules.h"
+#include "rules/rules_hooks.h"
 #include "rules/predicates.h"
 #include "sprite/sprite.h"
 #include "support/png_check.h"
@@ -312,6 +317,39 @@ TEST_F(CombatScenes, ScreenShotASoldierFalling) {
     EXPECT_LT(c.bottom - c.top, 300);
 }
 
+// A frame the animation draws over the map has the size the map draws its
+// soldiers at: the whole sprite at full zoom, half of it at zoom 2.
+TEST_F(CombatScenes, AnimationFramesAreDrawnAtTheMapsZoom) {
+    static std::vector<uint8_t> first;
+    static int16_t box[4];
+    for (int16_t zoom : {1, 2}) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        first.clear();
+        SetZoomScale(zoom);
+        CentreViewOnCell(60, 46, 0);
+        FlipView();
+        Seen(1, 60, 49, 3, 1, true);
+        g_MsnChar[1].damage = 0;
+        const std::vector<uint8_t> before = Picture("combat_zoom_before.png");
+        AnimViewHooks.CopyPanelOver = [](int16_t x, int16_t y, int16_t w, int16_t h) {
+            if (!first.empty()) return;
+            box[0] = x, box[1] = y, box[2] = w, box[3] = h;
+            first = PortPixels(MapPort());
+        };
+        g_MsnChar[1].damage = 100;
+        AnimateFall(1);
+        AnimViewHooks.CopyPanelOver = nullptr;
+        ASSERT_FALSE(first.empty());
+        // The frame's size at this zoom, and what its drawing changed.
+        const Change c = Compare(before, first, Pitch());
+        const int width = c.right - c.left + 1, height = c.bottom - c.top + 1;
+        EXPECT_GE(width, box[2] * 3 / 4);
+        EXPECT_LE(width, box[2] + 2);
+        EXPECT_GE(height, box[3] * 3 / 4);
+        EXPECT_LE(height, box[3] + 2);
+    }
+}
+
 // A walk in front of the house stops where the enemy behind its corner
 // comes into view: the walker stands short of his goal, the enemy in sight
 // and taking his reaction turn.
@@ -338,6 +376,85 @@ TEST_F(CombatScenes, ScreenShotAWalkStoppedWhereAnEnemyCameIntoView) {
     ViewingSide = 0;
     CentreViewOnCell(63, 46, 0);
     Picture("combat_walk_stopped.png");
+}
+
+// The frame the map draws for a soldier: his animation object's current
+// sprite, by its size, offsets and rows.
+struct Drawn {
+    int16_t x = 0, y = 0, width = 0, height = 0;
+    std::vector<uint8_t> rows;
+    bool operator==(const Drawn&) const = default;
+};
+Drawn DrawnFrame(int16_t n) {
+    int32_t count = 4;
+    Sprite* sprites[4] = {};
+    AnimTriple positions[4] = {};
+    Drawn d;
+    if (!AnimEngineGetAnim(n, &count, sprites, nullptr, positions) || !sprites[0]) return d;
+    const Sprite& s = *sprites[0];
+    d.x = s.x, d.y = s.y, d.width = s.width, d.height = s.height;
+    d.rows.assign(s.rows, s.rows + s.rowBytes);
+    return d;
+}
+
+// Soldiers a grenade's pressure wave throws a cell, one with the blast
+// beside him and one facing it, lie prone as the blast leaves them; a saved
+// game loaded again sets each one's idle anew from his record, and shows
+// him as he was: the same frame, stance, facing and cell.
+TEST_F(CombatScenes, KnockedDownSoldiersLookTheSameAfterALoad) {
+    // The game's wiring: the load's refresh of each soldier's sprite sets
+    // his idle animation from his record.
+    RulesHooks.ModifyCharAnim = ModifyCharAnim;
+    EquipDef& e = Def(kCatExplosives, 5);
+    e.W = e.H = 1;
+    e.DR = 6;
+    e.TYPE = 3;
+    e.radiusInner = 0;   // no wounds to kill: the pressure wave alone
+    e.radiusOuter = 30;
+    Seen(0, 60, 53, 1, 0);
+    Seen(1, 60, 49, 5, 1, true);   // the blast beside him
+    Seen(2, 62, 49, 7, 1, true);   // facing the blast
+    ASSERT_EQ(GiveItemToChar(0, kCatExplosives, 5, 0), 1);
+    int16_t item = -1;
+    for (int16_t i = 0; i < kItemInstances; ++i)
+        if (g_ItemTable[i].locKind == kItemCarried) item = i;
+    ASSERT_GE(item, 0);
+    testsupport::SeedRandom(7);
+    ASSERT_EQ(Target_ThrowGrenade(0, item, 61, 49, 0), 1);
+    NoBoxes();
+    struct Knocked {
+        int16_t n, posture, facing, cell[3];
+        Drawn frame;
+    };
+    std::vector<Knocked> knocked;
+    for (int16_t n : {1, 2}) {
+        if (!HitReactionDone[n] || BlastOutcome[n].kind != 2) continue;
+        const MsnChar& c = g_MsnChar[n];
+        knocked.push_back({n, c.posture, c.facing, {c.cell[0], c.cell[1], c.cell[2]}, DrawnFrame(n)});
+        EXPECT_EQ(c.posture, kPostureProne) << "soldier " << n;
+        EXPECT_FALSE(knocked.back().frame.rows.empty()) << "soldier " << n;
+    }
+    ASSERT_EQ(knocked.size(), 2u) << "both soldiers knocked down";
+    EXPECT_NE(knocked[0].cell[0] * 100 + knocked[0].cell[1], 60 * 100 + 49) << "the first is thrown a cell";
+    EXPECT_NE(knocked[1].cell[0] * 100 + knocked[1].cell[1], 62 * 100 + 49) << "the second is thrown a cell";
+
+    // A custom mission's game on the sample map, the map cursor on a cell,
+    // as the game saves it.
+    g_GameFlowBlock.gameMode = 2;
+    SetMapName("Msn01");
+    g_ViewState.cursor.x = 60, g_ViewState.cursor.y = 46;
+    ASSERT_EQ(SaveGAME("knocked.SAV"), 1);
+    ASSERT_EQ(LoadGAME("knocked.SAV"), 1);
+    RefreshMissionView();
+    NoBoxes();
+    for (const Knocked& k : knocked) {
+        SCOPED_TRACE("soldier " + std::to_string(k.n));
+        const MsnChar& c = g_MsnChar[k.n];
+        EXPECT_EQ(c.posture, k.posture);
+        EXPECT_EQ(c.facing, k.facing);
+        EXPECT_EQ(std::vector<int16_t>(c.cell, c.cell + 3), std::vector<int16_t>(k.cell, k.cell + 3));
+        EXPECT_TRUE(DrawnFrame(k.n) == k.frame) << "the same picture of him";
+    }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "map/map_hooks.h"
 #include "map/characters.h"
 #include "map/renderer.h"
+#include "rules/equipment.h"
+#include "rules/mesh.h"
 #include "item_player.h"
 #include "startup/options.h"
 #include "tactical_fixture.h"
@@ -448,6 +450,9 @@ namespace {
 // display looked at between passes. The cursor's frame stands at the cell
 // under the pointer and leaves nothing behind when the pointer moves on;
 // with a grenade to throw it takes the throw marker over a cell in range.
+// The grenade is chosen as a player chooses it: a right click on the map
+// opens the popup of orders, "Actions >" its sub-menu, "Grenade" the list
+// of his grenades, where the first row and "Throw" are clicked.
 struct CursorSeen {
     std::vector<uint8_t> before;   // the display without a cursor
     int around[2] = {-1, -1};      // pixels changed around cell A, then cell B
@@ -456,6 +461,8 @@ struct CursorSeen {
 };
 CursorSeen g_cursor;
 int g_ax = 0, g_ay = 0, g_bx = 0, g_by = 0;
+int g_pass = 0;
+int g_overMapFrom = -1;   // the pass from which the pointer goes over the map: the order chosen
 
 // Pixels of the presented picture that differ from the one without a
 // cursor, in the box a cursor at the point covers.
@@ -470,8 +477,21 @@ int ChangedAround(int px, int py) {
     return n;
 }
 
+// The right click that opens the popup, far from cells A and B.
+void RightClickOnTheMap() {
+    plat::InjectMouseMove(90, 420);
+    plat::InjectMouseButton(3, true, 90, 420, 1);
+    plat::InjectMouseButton(3, false, 90, 420, 1);
+}
+void PointerGoesOverTheMap() { g_overMapFrom = g_pass; }
+
 void WatchCursor(int pass) {
-    switch (pass) {
+    g_pass = pass;
+    if (g_overMapFrom < 0) {
+        itemplayer::ItemPass(pass);
+        return;
+    }
+    switch (pass - g_overMapFrom) {
         case 2:
             plat::InjectMouseMove(g_ax, g_ay);
             break;
@@ -494,13 +514,14 @@ protected:
     void SetUp() override {
         TacticalScreenShot::SetUp();
         g_cursor = CursorSeen{};
+        g_overMapFrom = -1;
+        itemplayer::StartActs({});
         ASSERT_TRUE(tacticaltest::CellPoint(51, 44, &g_ax, &g_ay));
         ASSERT_TRUE(tacticaltest::CellPoint(53, 41, &g_bx, &g_by));
         DisableEdgeScroll();
         g_CursorFollowMode = 0;
         MsnChar& thrower = g_MsnChar[3];
         thrower.cell[0] = 52, thrower.cell[1] = 43, thrower.cell[2] = 0;
-        ASSERT_GT(Target_GetThrowRange(3, 1), 3) << "cells A and B lie within his throw";
         player.fallbackAfter = 1 << 30;
         player.passes = 0;
         player.watch = WatchCursor;
@@ -508,24 +529,49 @@ protected:
 };
 
 TEST_F(MapCursor, TheCursorShowsUnderThePointerAndMovesWithIt) {
+    using namespace itemplayer;
+    ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
+    constexpr int16_t kHandGrenade = 0;
+    MsnChar& thrower = g_MsnChar[3];
+    thrower.ap = 63;
+    thrower.damage = 0;
+    // An empty pack with one hand grenade in it.
+    for (auto& location : thrower.mesh)
+        for (auto& column : location)
+            for (int16_t& cell : column) cell = -1;
+    ASSERT_EQ(GiveItemToChar(3, kCatExplosives, kHandGrenade, 0), 1);
+    ASSERT_GT(Target_GetThrowRange(3, GetItemArea(kCatExplosives, kHandGrenade)), 3) << "cells A and B lie within his throw";
     const struct {
         const char* name;
+        std::vector<Act> choice;   // what the player clicks before the pointer goes over the map
         int16_t pending;
         int16_t shape;   // over cell A
-    } cases[] = {{"no order chosen", 0, 7}, {"a grenade to throw", ACTION_GRENADE, 6}};
+    } cases[] = {
+        {"no order chosen", {Look(PointerGoesOverTheMap)}, 0, 7},
+        {"a grenade to throw",
+         {Look(RightClickOnTheMap), ClickOn(2, 6), ClickOn(4, 1), ClickOn(2, 1), ClickOn(2, 6), Look(PointerGoesOverTheMap)},
+         ACTION_GRENADE,
+         6},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         g_cursor = CursorSeen{};
+        g_overMapFrom = -1;
         player.passes = 0;
+        g_TeamTable[0].action = 0;
+        g_TeamTable[0].explosive = -1;
         // The display without a cursor, before the pointer comes.
         PresentFrame();
         FlipView();
         BlitView();
         plat::FlushPresent();
         g_cursor.before = plat::PresentedFrame();
-        g_TeamTable[0].action = c.pending;
-        g_TeamTable[0].explosive = 0;
-        while (g_cursor.leftAtA < 0 && player.passes < 200) TacticalFrame();
+        StartActs(c.choice);
+        while (g_cursor.leftAtA < 0 && player.passes < 400) TacticalFrame();
+        EXPECT_EQ(g_TeamTable[0].action, c.pending);
+        if (c.pending == ACTION_GRENADE) {
+            EXPECT_EQ(g_TeamTable[0].explosive, kHandGrenade);
+        }
         EXPECT_EQ(g_cursor.shape, c.shape);
         EXPECT_GT(g_cursor.around[0], 100) << "the cursor at the first cell";
         EXPECT_GT(g_cursor.around[1], 100) << "the cursor at the second cell";

@@ -27,9 +27,15 @@ constexpr int kFootX = kAnchorX + 64;
 constexpr int kFootY = kAnchorY + 32;
 
 // ---- What each sprite shows --------------------------------------------------------------
-enum class Seq : uint8_t { Stand, Kneel, Prone, Walk, Run, Crawl, AimS, AimK, AimP, FireS, FireK, FireP, Act, Fall, Count };
+// A blast knocks a soldier down (Knock) where he stands or a cell away: he
+// ends lying prone, so the knock ends on the prone pose itself and he does
+// not turn over when his idle is set again (a loaded game, a new weapon in
+// hand). Only a death falls on his back (Fall).
+enum class Seq : uint8_t {
+    Stand, Kneel, Prone, Walk, Run, Crawl, AimS, AimK, AimP, FireS, FireK, FireP, Act, Fall, Knock, Count
+};
 constexpr int kSeqCount = int(Seq::Count);
-constexpr int kSeqFrames[kSeqCount] = {1, 1, 1, 8, 8, 8, 1, 1, 1, 3, 3, 3, 3, 4};
+constexpr int kSeqFrames[kSeqCount] = {1, 1, 1, 8, 8, 8, 1, 1, 1, 3, 3, 3, 3, 4, 4};
 
 enum class What : uint8_t { Soldier, Vehicle, Effect };
 struct SpriteShape {
@@ -271,6 +277,19 @@ Skeleton Pose(Seq seq, int frame, int frames) {
             }
             return s;
         }
+        case Seq::Knock: {
+            // Tips over onto his front, the last frame lying as a prone soldier.
+            const Skeleton up = Standing(), down = Lying();
+            const double t = double(frame + 1) / frames;
+            Skeleton s = up;
+            P3* const body[] = {&s.footL, &s.footR, &s.kneeL, &s.kneeR, &s.hipL, &s.hipR, &s.chest,
+                                &s.head,  &s.shL,   &s.shR,   &s.handL, &s.handR, &s.gunA, &s.gunB};
+            const P3* const flat[] = {&down.footL, &down.footR, &down.kneeL, &down.kneeR, &down.hipL,
+                                      &down.hipR,  &down.chest, &down.head,  &down.shL,   &down.shR,
+                                      &down.handL, &down.handR, &down.gunA,  &down.gunB};
+            for (size_t i = 0; i < std::size(body); ++i) *body[i] = Mix(*body[i], *flat[i], t);
+            return s;
+        }
         case Seq::Count: break;
     }
     return Standing();
@@ -501,7 +520,7 @@ Seq SoldierSeq(int a, int m) {
         case kFall: case kHitBehind: case kHitFront: case kBurning: case kCollapse: case kHit: return Seq::Fall;
         default: break;
     }
-    if (a >= kBlastFirst && a <= kBlastLast) return Seq::Fall;
+    if (a >= kBlastFirst && a <= kBlastLast) return Seq::Knock;
     return Seq::Act;
 }
 
