@@ -5,9 +5,10 @@
 // ("Custom_G/Sample.MAP", "Custom_G/Corners.MAP", "Custom_G/Melee.MAP" with
 // eight start points in each of its four groups, and "Custom_G/Lone.MAP"
 // with one group, which the lobby does not offer) and as eleven more custom
-// maps (Custom_G), each with its companion text. The files are made by the
-// game's own encoders, so they hold exactly what the builder's save writes
-// (the stamp fixed, so every run makes the same bytes).
+// maps (Custom_G), each with its companion text and a squad that carries
+// its own rifles. The files are made by the game's own encoders, so they hold
+// exactly what the builder's save writes (the stamp fixed, so every run makes
+// the same bytes).
 #include <zlib.h>
 
 #include "map/cells.h"
