@@ -184,6 +184,9 @@ int16_t CustomMissionScreen(std::string* path) {
 // ---- Single scenarios ---------------------------------------------------------------------
 int16_t ShowScenarioDescription(int16_t index) {
     MenuListRemove(kScenarioList, -1);
+    // The rows drawn for the scenario shown before keep their pixels until
+    // they are drawn again; without an entry a row draws only its plate.
+    MenuInvalidate(kScenarioList, -98);
     std::string path = CampaignMapName(index);
     if (path.empty() || index < 0 || index >= kCampaignStages) return 0;
     if (!MakeDataPath(&path, kFolderSingle)) return 0;

@@ -4,6 +4,7 @@
 // cancel; the single-scenario chooser's descriptions, random pick and
 // result. Also: every map and briefing the front end looks up by stage is
 // in the sample root.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/crt_rand.h"
 #include "core/dataroot.h"
 #include "core/texts.h"
+#include "display/ports.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/screens.h"
@@ -329,6 +331,42 @@ TEST_F(Choosers, ScenarioChosenOrCancelled) {
         EXPECT_EQ(TopScreen(), c.top) << c.item;
         EXPECT_EQ(g_ScreenStack.count, c.count) << c.item;
     }
+}
+
+// The description rows as the display shows them: menu 5's four rows.
+std::vector<uint8_t> ScenarioRowsLook() {
+    plat::FlushPresent();
+    const std::vector<uint8_t>& f = plat::PresentedFrame();
+    std::vector<uint8_t> out;
+    const int w = DisplayPort.width, h = DisplayPort.height;
+    for (int16_t row = 1; row <= 4; ++row) {
+        const int left = Attr(5, row, kAttrX), top = Attr(5, row, kAttrY);
+        const int right = left + Attr(5, row, kAttrWidth), bottom = top + Attr(5, row, kAttrHeight);
+        for (int y = std::max(0, top); y < bottom && y < h; ++y)
+            for (int x = std::max(0, left); x < right && x < w; ++x) out.push_back(f[size_t(y) * size_t(w) + size_t(x)]);
+    }
+    return out;
+}
+std::vector<std::vector<uint8_t>> g_rowLooks;
+
+// Picking the scenario without a text after one with a description leaves
+// the description rows on the screen as empty as they were when the
+// chooser opened, not the description shown before.
+TEST_F(Choosers, ScenarioWithoutTextClearsTheDescriptionOnTheScreen) {
+    g_rowLooks.clear();
+    ClearScreenStack();
+    PushScreen(kScreenNewGame);
+    PushScreen(kScreenSingleChooser);
+    auto look = [] { g_rowLooks.push_back(ScenarioRowsLook()); };
+    g_acts = {Pause(10), Look(look), ClickOn(3, 1),  Pause(3), Look(look),
+              ClickOn(3, 15), Pause(3), Look(look), ClickOn(2, 3)};
+    StartActs(g_acts);
+    RunSingleScenarioMenu();
+    ASSERT_EQ(g_rowLooks.size(), 3u);
+    ASSERT_FALSE(g_rowLooks[0].empty());
+    EXPECT_TRUE(g_rowLooks[1] != g_rowLooks[0]) << "the first scenario's description is not shown";
+    EXPECT_TRUE(g_rowLooks[2] == g_rowLooks[0]) << "the rows still show the description before";
+    EXPECT_EQ(TopScreen(), kScreenNewGame);
 }
 
 // Every map and briefing the front end asks for by stage is in the sample

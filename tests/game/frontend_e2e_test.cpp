@@ -30,6 +30,7 @@
 #include "menu/menu.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "records/items.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "map/view.h"
@@ -163,7 +164,8 @@ protected:
     // hashes the first run left.
     static void RunLoadAndCompare();
     // A custom mission chosen by its map's name and played (see below).
-    static void PlayCustomMap(const std::string& folder, const std::string& name);
+    static void PlayCustomMap(const std::string& folder, const std::string& name,
+                              const std::string& unarmed = "[0-9]+");
     static void Run(std::vector<ScriptStep> steps) {
         InstallMarkers();
         testsupport::PrintCallsAtExit();
@@ -866,13 +868,17 @@ void PressPickedRow() {
 void MarkCustomPlay() {
     std::string boxes;
     for (const plat::BoxRecord& b : plat::MessageBoxLog()) boxes += " [" + b.caption + ": " + b.text + "]";
-    int16_t ours = 0, theirs = 0;
+    int16_t ours = 0, theirs = 0, unarmed = 0;
     for (int16_t s = 0; s < kMissionSlots; ++s) {
         if (!IsPlacementSlotUsed(s)) continue;
         (g_MsnChar[s].playerControlled ? ours : theirs)++;
+        // A soldier of ours with no firearm in hand has nothing to fire.
+        const int16_t held = g_MsnChar[s].heldItem;
+        if (g_MsnChar[s].playerControlled && (held < 0 || GetItemCategory(held) != 1)) ++unarmed;
     }
     ScriptMark("playing " + std::string(g_MenuTable[1].name) + " ours " + std::to_string(ours) + " theirs " +
-               std::to_string(theirs) + " boxes" + (boxes.empty() ? std::string(" none") : boxes));
+               std::to_string(theirs) + " unarmed " + std::to_string(unarmed) + " boxes" +
+               (boxes.empty() ? std::string(" none") : boxes));
     CoreExitWithCode(0);
 }
 
@@ -880,7 +886,7 @@ void MarkCustomPlay() {
 // program's own when folder is empty) scrolled with its forward button until
 // the map is in view, its row clicked and accepted; the mission played into
 // its tactical screen.
-void FrontEndScript::PlayCustomMap(const std::string& folder, const std::string& name) {
+void FrontEndScript::PlayCustomMap(const std::string& folder, const std::string& name, const std::string& unarmed) {
     namespace fs = std::filesystem;
     const std::string root = folder.empty() ? testsupport::SampleRoot() : folder + "/tarrow";
     auto upper = [](std::string t) {
@@ -915,13 +921,25 @@ void FrontEndScript::PlayCustomMap(const std::string& folder, const std::string&
     AddClick<2, 2>(&steps, nullptr, 5);
     steps.push_back({nullptr, 1500, MarkCustomPlay});
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "starting " + name + "\\.MAP:[0-9a-f]+/[0-9]+,playing Panel ours [1-9][0-9]* theirs [1-9][0-9]* boxes none:");
+                "starting " + name + "\\.MAP:[0-9a-f]+/[0-9]+,playing Panel ours [1-9][0-9]* theirs [1-9][0-9]* unarmed " +
+                    unarmed + " boxes none:");
 }
 
 TEST_F(FrontEndScript, CustomMissionsOnTheStartTokenMapsPlayWithTheirOwnSoldiers) {
     for (const char* name : {"Sample", "Lone", "Corners"}) {
         SCOPED_TRACE(name);
         PlayCustomMap("", name);
+    }
+}
+
+// A custom mission has no outfitting: the squad plays with what the map
+// gives it, so on the sample custom missions (one in the list's first rows,
+// one and the last reached by scrolling) every soldier of ours has a firearm
+// in hand against the armed Germans.
+TEST_F(FrontEndScript, CustomMissionsArmTheirOwnSquad) {
+    for (const char* name : {"Ambush", "Quarry", "Village"}) {
+        SCOPED_TRACE(name);
+        PlayCustomMap("", name, "0");
     }
 }
 

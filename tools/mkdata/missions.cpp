@@ -5,9 +5,10 @@
 // ("Custom_G/Sample.MAP", "Custom_G/Corners.MAP", "Custom_G/Melee.MAP" with
 // eight start points in each of its four groups, and "Custom_G/Lone.MAP"
 // with one group, which the lobby does not offer) and as eleven more custom
-// maps (Custom_G), each with its companion text. The files are made by the
-// game's own encoders, so they hold exactly what the builder's save writes
-// (the stamp fixed, so every run makes the same bytes).
+// maps (Custom_G), each with its companion text and a squad that carries
+// its own rifles. The files are made by the game's own encoders, so they hold
+// exactly what the builder's save writes (the stamp fixed, so every run makes
+// the same bytes).
 #include <zlib.h>
 
 #include "map/cells.h"
@@ -59,6 +60,7 @@ struct Variant {
     bool aiRange = false;   // the computer's test range: every enemy present, one boxed in
     int points = 4;         // start points a group
     int opening = 0;        // 1 to 3: one of the campaign's first missions (OpeningContent)
+    bool armedSquad = false;   // the squad's places carry their own weapons (CustomSquadKit)
 };
 
 // Free ground for a start point: a ground tile, nothing standing on it, no
@@ -178,6 +180,15 @@ bool AIRangeContent() {
 void SquadPlaces() {
     InitSoldierByClass(0, GetCharacterClassCode(0));
     for (int16_t i = 0; i < 7; ++i) PlaceClass(int16_t(2 + i), int16_t(62 + i), 54, int16_t(8 * i + 3));
+}
+
+// A custom mission has no squad choice and no outfitting: the map's own
+// soldiers play it with what they carry, so the squad's eight places each
+// carry a rifle and two clips against the Germans' rifles.
+bool CustomSquadKit() {
+    for (int16_t slot : {0, 2, 3, 4, 5, 6, 7, 8})
+        if (!Carry(slot, {{1, 20}, {4, 15}, {4, 15}})) return false;   // an M1 Garand
+    return true;
 }
 
 // The campaign mission: eight reserved places for the squad (slot 0 of the
@@ -393,6 +404,7 @@ bool AddMission(std::vector<NamedFile>* out, const Variant& v) {
     const std::string& path = v.path;
     if (!SampleMission(v.groups, v.points, v.opening)) return false;
     if (v.aiRange && !AIRangeContent()) return false;
+    if (v.armedSquad && !CustomSquadKit()) return false;
     if (!v.title.empty()) g_MissionText.title = v.title;
     if (!v.briefing.empty()) g_MissionText.briefing = v.briefing;
     std::vector<uint8_t> plain;
@@ -460,12 +472,14 @@ std::vector<Variant> ChooserMissions() {
                    "Four groups of eight close in on the village from every side. The last side standing wins.", true,
                    false, 8});
     out.push_back({"Custom_G/Lone", 1, "", "", true});
-    for (const char* name : kCustom)
+    for (const char* name : kCustom) {
         out.push_back({std::string("Custom_G/") + name, 0, std::string("Custom: ") + name,
                        std::string("A custom mission called ") + name +
                            ". One squad, one village, one bridge; the description runs on long enough to wrap over "
                            "several rows of the chooser's description list.",
                        true});
+        out.back().armedSquad = true;
+    }
     return out;
 }
 
