@@ -193,6 +193,10 @@ void GameShellPass() {
         g_GameMode = kModeResume;
         if (result == ACTION_GAMEMENU) {
             g_ShellState = s.RunScreenLoop();
+            // Leaving the mission for the front end (quit, restart, a new
+            // game) shows its screens in daylight colours, as a mission's
+            // end does; going back to the mission keeps its hour's.
+            if (g_ShellState != kShellRunMission && g_ShellState != kMenuLoaded) s.SelectDarkPalette(0);
             if (g_ShellState == kMenuLoaded) {
                 g_SavedGameMode = g_GameMode;
                 g_GameMode = kModeResume;

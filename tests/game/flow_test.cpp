@@ -318,8 +318,8 @@ const ShellCase kShellCases[] = {
     {"single scenario won: front end", 2, 3, 3, 0, 0, 1, 2, 0, 3, 3, 1, "RestartMission"},
     {"save from the tactical screen", 2, 1, 1, 5, 0, 7, 2, 2, 6, 1, 5, "SaveLoadScreen"},
     {"in-game menu resume", 2, 3, 3, 0, 0, 99, 2, 2, 6, 3, 0, "RunScreenLoop"},
-    {"in-game menu quit", 2, 3, 3, 0, 0, 99, 0, 0, 6, 3, 0, "RunScreenLoop"},
-    {"in-game menu restart", 2, 3, 3, 0, 0, 99, 60, 3, 6, 3, 0, "RunScreenLoop"},
+    {"in-game menu quit", 2, 3, 3, 0, 0, 99, 0, 0, 6, 3, 0, "RunScreenLoop,SelectDarkPalette"},
+    {"in-game menu restart", 2, 3, 3, 0, 0, 99, 60, 3, 6, 3, 0, "RunScreenLoop,SelectDarkPalette"},
     {"in-game menu load", 2, 3, 3, 0, 0, 99, 58, 58, 6, 2, 0, "RunScreenLoop,RefreshMissionView"},
     {"resumed mission runs in its saved mode", 2, 6, 3, 0, 0, 1, 2, 0, 3, 3, 1,
      "MissionTurnLoop,StopMissionTheme,SelectDarkPalette,EvacuateSoldiers"},
@@ -348,6 +348,9 @@ TEST_F(FlowTest, OnePassOfTheOuterLoop) {
         EXPECT_EQ(g_CampaignStage, c.wantStage);
         const std::string calls = testsupport::JoinedCalls();
         EXPECT_NE(calls.find(c.wantCalls), std::string::npos) << calls;
+        // Back into the mission, its darkness stays.
+        if (c.menuResult == 2 || c.menuResult == 58)
+            EXPECT_EQ(calls.find("RunScreenLoop,SelectDarkPalette"), std::string::npos) << calls;
     }
 }
 
