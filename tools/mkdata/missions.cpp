@@ -186,7 +186,7 @@ void SquadPlaces() {
 // entries triggered by the turn count and by the bridge, and two required
 // objectives: reach the bridge, put the officer (slot 1) out of action; the
 // mission is lost when the squad's first soldier (slot 0) falls.
-bool CampaignContent() {
+bool CampaignContent(bool range) {
     SquadPlaces();
     InitSoldierByClass(1, GetCharacterClassCode(1));
     const int16_t germans[][4] = {{10, 50, 42, 100}, {11, 52, 47, 60}, {12, 72, 48, 30}, {13, 78, 52, 0}};
@@ -226,7 +226,11 @@ bool CampaignContent() {
     g_MissionRecord.playerNation = 0;
     g_MissionRecord.turnLimit = 30;
     g_MissionRecord.timeCode = 7;
-    return ArmGermans();
+    // Only the range arms its Germans. A German who sees the squad hits
+    // nearly every shot at any range on this map and turns to it once it
+    // fires nearby, so the campaign's rifleman alone ended its missions in the
+    // Germans' first turn, whatever orders the squad was given.
+    return !range || ArmGermans();
 }
 
 // The weapons locker the outfitting stock is filled from: a few of each
@@ -306,7 +310,7 @@ bool OpeningContent(int mission) {
 }
 
 // The engine holding the sample map and nothing else.
-bool SampleMission(int groups, int points, int opening) {
+bool SampleMission(int groups, int points, int opening, bool range) {
     ResetMapModelForTests();
     ResetAllMsnChars();
     ResetItemRecordsForTests();
@@ -379,7 +383,7 @@ bool SampleMission(int groups, int points, int opening) {
                      "squad leader alive.";
         t.title = "Mission 3: The Bridge";
     } else {
-        if (!CampaignContent()) return false;
+        if (!CampaignContent(range)) return false;
         t.tokenText[0] = "Reach the bridge and hold it.";
         t.tokenText[1] = "Put the German officer out of action.";
         t.tokenText[2] = "Keep the squad leader alive.";
@@ -391,7 +395,7 @@ bool SampleMission(int groups, int points, int opening) {
 
 bool AddMission(std::vector<NamedFile>* out, const Variant& v) {
     const std::string& path = v.path;
-    if (!SampleMission(v.groups, v.points, v.opening)) return false;
+    if (!SampleMission(v.groups, v.points, v.opening, v.aiRange)) return false;
     if (v.aiRange && !AIRangeContent()) return false;
     if (!v.title.empty()) g_MissionText.title = v.title;
     if (!v.briefing.empty()) g_MissionText.briefing = v.briefing;
