@@ -83,6 +83,7 @@ struct Player {
     std::vector<int16_t> done;   // the soldiers through with this turn
     int shotMission = 0;         // the last mission whose enemy was shot on screen
     bool campaignOver = false;   // the last mission won: on to the begin menu
+    int shotsAfter = 0;          // screens shot since
 };
 Player g;
 void (*g_scriptPass)() = nullptr;
@@ -427,6 +428,8 @@ std::string ScreenNow() {
 
 void Decide() {
     const std::string menu1 = g_MenuTable[1].name, menu2 = g_MenuTable[2].name;
+    // Under a display: each screen the player passes once the campaign is won.
+    if (g.campaignOver && menu1 != "Panel") WriteShot("campaign_won_" + std::to_string(++g.shotsAfter) + "_" + menu1 + ".png");
     if (menu1 == "Message") {
         g.unknownWaits = 0;
         Mark("dialog");
