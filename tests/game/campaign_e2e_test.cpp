@@ -449,8 +449,9 @@ void Decide() {
         ClickItem(2, 9);
         return;
     }
-    if (menu1 == "Background" && menu2 == "Row1") {
-        // The fallen of the mission: a click anywhere goes on.
+    if ((menu1 == "Background" && menu2 == "Row1") || menu1 == "Row1") {
+        // The fallen of the mission (the graveyard after a won mission, the
+        // death screen after a lost one): a click anywhere goes on.
         g.queue.push_back({4, [] { PressAt(1, 320, 240); }});
         g.queue.push_back({4, ReleaseLeft});
         return;
@@ -593,7 +594,7 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
     g_ghost = GhostWatch{};
     InstallPlayer();
     testsupport::PrintCallsAtExit();
-    testsupport::StartScript({}, 10, 100000);
+    testsupport::StartScript({}, 10, 100000 * MissionsToPlay() / 3);
     plat::UseFakeClock(true, uint32_t(std::strtoul(seed, nullptr, 10)));
     g_scriptPass = CoreHooks.TestPumpPass;
     CoreHooks.TestPumpPass = PlayerPass;

@@ -121,10 +121,8 @@ bool Carry(int16_t slot, std::initializer_list<std::pair<int16_t, int16_t>> item
 // map, so no wound can be stored), a guard, a hunter; that assault soldier
 // throws grenades. Categories: 1 firearm, 2 explosive, 3 melee,
 // 4 ammunition, 5 equipment.
-// The Germans of the campaign mission: the one always present carries a
-// rifle. In the open ground before the squad every rifle hits about two shots
-// in three, so more would end the squad's first mission in the Germans' first
-// turn; the range (AIRange) arms them all.
+// The Germans of the computer's range before AIRangeContent arms them all:
+// the one always present carries a rifle.
 bool ArmGermans() {
     if (!LoadSampleEquipment()) return false;
     return Carry(10, {{1, 25}, {4, 19}});   // a Gew 43
@@ -185,7 +183,8 @@ void SquadPlaces() {
 // (one with a second start cell), reinforcement points of every nation with
 // entries triggered by the turn count and by the bridge, and two required
 // objectives: reach the bridge, put the officer (slot 1) out of action; the
-// mission is lost when the squad's first soldier (slot 0) falls.
+// mission is lost when the squad's first soldier (slot 0) falls. The
+// computer's range (`range`) is built on it with its Germans armed.
 bool CampaignContent(bool range) {
     SquadPlaces();
     InitSoldierByClass(1, GetCharacterClassCode(1));
@@ -228,9 +227,9 @@ bool CampaignContent(bool range) {
     g_MissionRecord.timeCode = 7;
     // Only the range arms its Germans. A German who sees the squad hits
     // nearly every shot at any range on this map and turns to it once it
-    // fires nearby, so the campaign's rifleman alone ended its missions in the
-    // Germans' first turn, whatever orders the squad was given.
-    return !range || ArmGermans();
+    // fires nearby, so one rifleman alone ended the campaign's missions in
+    // the Germans' first turn, whatever orders the squad was given.
+    return range ? ArmGermans() : LoadSampleEquipment();
 }
 
 // The weapons locker the outfitting stock is filled from: a few of each
