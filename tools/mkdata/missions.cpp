@@ -228,8 +228,12 @@ bool CampaignContent(bool range) {
     // Only the range arms its Germans. A German who sees the squad hits
     // nearly every shot at any range on this map and turns to it once it
     // fires nearby, so one rifleman alone ended the campaign's missions in
-    // the Germans' first turn, whatever orders the squad was given.
-    return range ? ArmGermans() : LoadSampleEquipment();
+    // the Germans' first turn, whatever orders the squad was given; and one
+    // who walks up to the squad leader, who stays back, fells him with his
+    // fists in a turn. In the campaign they keep their posts.
+    if (range) return ArmGermans();
+    for (int16_t i = 0; i < 4; ++i) SetCharAIType(germans[i][0], 6);
+    return LoadSampleEquipment();
 }
 
 // The weapons locker the outfitting stock is filled from: a few of each
