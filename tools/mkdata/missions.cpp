@@ -230,9 +230,11 @@ bool CampaignContent(bool range) {
     // fires nearby, so one rifleman alone ended the campaign's missions in
     // the Germans' first turn, whatever orders the squad was given; and one
     // who walks up to the squad leader, who stays back, fells him with his
-    // fists in a turn. In the campaign they keep their posts.
+    // fists in a turn. In the campaign those present by chance, placed
+    // nearer the squad, keep their posts; the one always present, further
+    // off, still goes about his plan.
     if (range) return ArmGermans();
-    for (int16_t i = 0; i < 4; ++i) SetCharAIType(germans[i][0], 6);
+    for (int16_t i = 1; i < 4; ++i) SetCharAIType(germans[i][0], 6);
     return LoadSampleEquipment();
 }
 
