@@ -82,6 +82,8 @@ struct Player {
     int unknownWaits = 0;
     std::vector<int16_t> done;   // the soldiers through with this turn
     int shotMission = 0;         // the last mission whose enemy was shot on screen
+    bool campaignOver = false;   // the last mission won: on to the begin menu
+    int shotsAfter = 0;          // screens shot since
 };
 Player g;
 void (*g_scriptPass)() = nullptr;
@@ -140,8 +142,8 @@ const MsnChar* Acting() {
     return t ? MsnCharAt(t->soldier) : nullptr;
 }
 
-// The mission's deciding object: a soldier to put out of action, or a cell
-// to reach; and the soldier whose fall loses it.
+// The mission's deciding objects: a soldier to put out of action and a cell
+// to reach (either or both); and the soldier whose fall loses it.
 int16_t g_targetSoldier = -1, g_leader = -1;
 void FindObjective() {
     g_targetSoldier = -1;
@@ -153,19 +155,21 @@ void FindObjective() {
     for (int16_t n = 0; n < 40; ++n) {
         if (GetInfoTokenLocation(n) < 0 || GetInfoTokenCause(n) != 3) continue;
         if (GetInfoTokenMode(n) == kTokenModeCharacter) {
-            g_targetSoldier = int16_t(GetInfoTokenLocation(n));
-        } else {
+            if (g_targetSoldier < 0) g_targetSoldier = int16_t(GetInfoTokenLocation(n));
+        } else if (g.target[0] < 0) {
             int16_t x = 0, y = 0, l = 0;
             UnpackCellIndex(GetInfoTokenLocation(n), &x, &y, &l);
             g.target[0] = x;
             g.target[1] = y;
         }
-        break;
     }
 }
 
+// Where the squad heads: the soldier to put out of action while he stands,
+// then the cell to reach.
 void TargetCell(int16_t* x, int16_t* y) {
-    if (const MsnChar* c = g_targetSoldier >= 0 ? MsnCharAt(g_targetSoldier) : nullptr) {
+    const MsnChar* c = g_targetSoldier >= 0 ? MsnCharAt(g_targetSoldier) : nullptr;
+    if (c && (c->damage < 80 || g.target[0] < 0)) {
         *x = c->cell[0];
         *y = c->cell[1];
     } else {
@@ -424,6 +428,8 @@ std::string ScreenNow() {
 
 void Decide() {
     const std::string menu1 = g_MenuTable[1].name, menu2 = g_MenuTable[2].name;
+    // Under a display: each screen the player passes once the campaign is won.
+    if (g.campaignOver && menu1 != "Panel") WriteShot("campaign_won_" + std::to_string(++g.shotsAfter) + "_" + menu1 + ".png");
     if (menu1 == "Message") {
         g.unknownWaits = 0;
         Mark("dialog");
@@ -443,8 +449,9 @@ void Decide() {
         ClickItem(2, 9);
         return;
     }
-    if (menu1 == "Background" && menu2 == "Row1") {
-        // The fallen of the mission: a click anywhere goes on.
+    if ((menu1 == "Background" && menu2 == "Row1") || menu1 == "Row1") {
+        // The fallen of the mission (the graveyard after a won mission, the
+        // death screen after a lost one): a click anywhere goes on.
         g.queue.push_back({4, [] { PressAt(1, 320, 240); }});
         g.queue.push_back({4, ReleaseLeft});
         return;
@@ -467,6 +474,16 @@ void Decide() {
     }
     switch (top) {
         case kScreenBegin:
+            if (g.campaignOver) {
+                // The campaign is over: what the player came back to.
+                Mark("begin menu after the campaign, stage " + std::to_string(g_CampaignStage) + " mode " +
+                     std::to_string(g_GameMode));
+                WriteShot("campaign_over_begin_menu_640x480.png");
+                Mark(GhostReport());
+                testsupport::PrintCallsAtExit();
+                CoreExitWithCode(0);
+                return;
+            }
             ClickItem(3, 1);
             ClickItem(2, 2);
             return;
@@ -503,6 +520,12 @@ void PlayerPass() {
     g.steady = 0;
     Decide();
 }
+
+// The missions the child plays: the first three, or (KEZ_CAMPAIGN_ALL) the
+// whole campaign, its fifteen stages and the three special missions between
+// them, after which it waits for the begin menu.
+constexpr int kWholeCampaign = 18;
+int MissionsToPlay() { return std::getenv("KEZ_CAMPAIGN_ALL") ? kWholeCampaign : 3; }
 
 void InstallPlayer() {
     g_realSteps = g_MissionSteps;
@@ -543,7 +566,8 @@ void InstallPlayer() {
                  std::to_string(g_GameTurnCounter) + (o ? " target damage " + std::to_string(o->damage) : "") +
                  " squad" + squad);
             if (r > 0) ++g.missionsWon;
-            if (r < 0 || g.missionsWon == 3) {
+            if (r > 0 && g.missionsWon == kWholeCampaign) g.campaignOver = true;
+            if (r < 0 || (g.missionsWon == MissionsToPlay() && !g.campaignOver)) {
                 Mark(GhostReport());
                 testsupport::PrintCallsAtExit();
                 CoreExitWithCode(r > 0 ? 0 : 4);
@@ -570,18 +594,19 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
     g_ghost = GhostWatch{};
     InstallPlayer();
     testsupport::PrintCallsAtExit();
-    testsupport::StartScript({}, 10, 100000);
+    testsupport::StartScript({}, 10, 100000 * MissionsToPlay() / 3);
     plat::UseFakeClock(true, uint32_t(std::strtoul(seed, nullptr, 10)));
     g_scriptPass = CoreHooks.TestPumpPass;
     CoreHooks.TestPumpPass = PlayerPass;
     WinMain(nullptr, nullptr, "", 1);
 }
 
-std::string RunChild(const std::string& folder, const std::string& seed, int* code) {
+std::string RunChild(const std::string& folder, const std::string& seed, int* code, bool whole = false) {
     const std::string out = folder + "/child" + seed + ".txt";
-    std::vector<testsupport::ChildProcess> child = {testsupport::SpawnChild(
-        "", "CampaignScript.ChildPlaysTheCampaign", out,
-        {"KEZ_CAMPAIGN_CHILD=" + seed, "KEZ_LOCK_DIR=" + folder + "/lock" + seed}, {}, true)};
+    std::vector<std::string> env = {"KEZ_CAMPAIGN_CHILD=" + seed, "KEZ_LOCK_DIR=" + folder + "/lock" + seed};
+    if (whole) env.push_back("KEZ_CAMPAIGN_ALL=1");
+    std::vector<testsupport::ChildProcess> child = {
+        testsupport::SpawnChild("", "CampaignScript.ChildPlaysTheCampaign", out, env, {}, true)};
     if (child[0].pid <= 0) return "";
     // Only a hang reaches this cap; the child's own watchdog ends it first.
     testsupport::WaitForChildren(&child, std::chrono::steady_clock::now() + std::chrono::seconds(900));
@@ -613,6 +638,39 @@ TEST_F(CampaignScript, AnotherSeedEndsCleanly) {
     const std::string text = RunChild(dir.path(), "987654", &code);
     EXPECT_TRUE(code == 0 || code == 4) << text;
     EXPECT_TRUE(std::regex_search(text, std::regex(code == 0 ? "Mission 3: The Bridge won" : "lost in turn"))) << text;
+}
+
+// The whole campaign, as a player plays it from the begin menu: every
+// stage won in order, with the special mission after Monte Cassino, The
+// Vineyard and The Rhine's stage before it; after the last the debriefing
+// and the administration as after every stage, then the begin menu again
+// with the campaign over (no mission chosen, the stage past the last).
+TEST_F(CampaignScript, WholeCampaignWonBackToTheBeginMenu) {
+    if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
+    int code = -1;
+    const std::string text = RunChild(dir.path(), "1000", &code, true);
+    EXPECT_EQ(code, 0) << text;
+    const char* const order[] = {
+        "Mission 1: The Officer",  "Mission 2: The Road",    "Mission 3: The Bridge",   "Mission 4: Monte Cassino",
+        "Special: Radio Mast",     "Mission 5: Anzio",       "Mission 6: Normandy",     "Mission 7: The Compound",
+        "Mission 8: Allied HQ",    "Mission 9: Cherbourg",   "Mission 10: Paris",       "Special: Fuel Dump",
+        "Mission 11: The Vineyard", "Mission 12: The Airfield", "Mission 13: The Rhine", "Special: Rail Yard",
+        "Mission 14: Dresden",     "Mission 15: The Mansion",
+    };
+    // Each won after the one before (the text is too long for a regular
+    // expression over all of it).
+    size_t at = 0;
+    for (const char* m : order) {
+        at = text.find(std::string("mission ") + m + " won in turn ", at);
+        ASSERT_NE(at, std::string::npos) << m << "\n" << text;
+    }
+    // After the last: the dialog of the success, the administration table,
+    // then the begin menu with the campaign over.
+    const std::string after = text.substr(at);
+    EXPECT_TRUE(std::regex_search(after, std::regex("^[^\n]*dialog[^\n]*screen Arrows[^\n]*begin menu after the campaign, "
+                                                    "stage 15 mode -1:[^\n]*\nEXIT: 0")))
+        << after;
+    EXPECT_EQ(text.find(" lost in turn"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -123,10 +123,8 @@ bool Carry(int16_t slot, std::initializer_list<std::pair<int16_t, int16_t>> item
 // map, so no wound can be stored), a guard, a hunter; that assault soldier
 // throws grenades. Categories: 1 firearm, 2 explosive, 3 melee,
 // 4 ammunition, 5 equipment.
-// The Germans of the campaign mission: the one always present carries a
-// rifle. In the open ground before the squad every rifle hits about two shots
-// in three, so more would end the squad's first mission in the Germans' first
-// turn; the range (AIRange) arms them all.
+// The Germans of the computer's range before AIRangeContent arms them all:
+// the one always present carries a rifle.
 bool ArmGermans() {
     if (!LoadSampleEquipment()) return false;
     return Carry(10, {{1, 25}, {4, 19}});   // a Gew 43
@@ -196,8 +194,9 @@ bool CustomSquadKit() {
 // (one with a second start cell), reinforcement points of every nation with
 // entries triggered by the turn count and by the bridge, and two required
 // objectives: reach the bridge, put the officer (slot 1) out of action; the
-// mission is lost when the squad's first soldier (slot 0) falls.
-bool CampaignContent() {
+// mission is lost when the squad's first soldier (slot 0) falls. The
+// computer's range (`range`) is built on it with its Germans armed.
+bool CampaignContent(bool range) {
     SquadPlaces();
     InitSoldierByClass(1, GetCharacterClassCode(1));
     const int16_t germans[][4] = {{10, 50, 42, 100}, {11, 52, 47, 60}, {12, 72, 48, 30}, {13, 78, 52, 0}};
@@ -237,7 +236,17 @@ bool CampaignContent() {
     g_MissionRecord.playerNation = 0;
     g_MissionRecord.turnLimit = 30;
     g_MissionRecord.timeCode = 7;
-    return ArmGermans();
+    // Only the range arms its Germans. A German who sees the squad hits
+    // nearly every shot at any range on this map and turns to it once it
+    // fires nearby, so one rifleman alone ended the campaign's missions in
+    // the Germans' first turn, whatever orders the squad was given; and one
+    // who walks up to the squad leader, who stays back, fells him with his
+    // fists in a turn. In the campaign those present by chance, placed
+    // nearer the squad, keep their posts; the one always present, further
+    // off, still goes about his plan.
+    if (range) return ArmGermans();
+    for (int16_t i = 1; i < 4; ++i) SetCharAIType(germans[i][0], 6);
+    return LoadSampleEquipment();
 }
 
 // The weapons locker the outfitting stock is filled from: a few of each
@@ -317,7 +326,7 @@ bool OpeningContent(int mission) {
 }
 
 // The engine holding the sample map and nothing else.
-bool SampleMission(int groups, int points, int opening) {
+bool SampleMission(int groups, int points, int opening, bool range) {
     ResetMapModelForTests();
     ResetAllMsnChars();
     ResetItemRecordsForTests();
@@ -390,7 +399,7 @@ bool SampleMission(int groups, int points, int opening) {
                      "squad leader alive.";
         t.title = "Mission 3: The Bridge";
     } else {
-        if (!CampaignContent()) return false;
+        if (!CampaignContent(range)) return false;
         t.tokenText[0] = "Reach the bridge and hold it.";
         t.tokenText[1] = "Put the German officer out of action.";
         t.tokenText[2] = "Keep the squad leader alive.";
@@ -402,7 +411,7 @@ bool SampleMission(int groups, int points, int opening) {
 
 bool AddMission(std::vector<NamedFile>* out, const Variant& v) {
     const std::string& path = v.path;
-    if (!SampleMission(v.groups, v.points, v.opening)) return false;
+    if (!SampleMission(v.groups, v.points, v.opening, v.aiRange)) return false;
     if (v.aiRange && !AIRangeContent()) return false;
     if (v.armedSquad && !CustomSquadKit()) return false;
     if (!v.title.empty()) g_MissionText.title = v.title;
