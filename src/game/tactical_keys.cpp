@@ -104,6 +104,8 @@ int32_t RunCheatDialog() {
                     ImGui::SameLine();
                     if (ImGui::Button("Cancel")) result = 0;
                     plat::DialogMarkItem("Cancel");
+                    // Escape is the dialog's Cancel, as in any dialog box.
+                    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) result = 0;
                 }
                 ImGui::End();
                 return result;

@@ -312,10 +312,13 @@ void UpdateMapCursor() {
     } else {
         RedrawCursor(0);
         if (g_PanelState == 2) {
-            int32_t sx = 0, sy = 0;
-            CellToView(g_ViewState.cursor.x, g_ViewState.cursor.y, g_ViewState.cursor.level, &sx, &sy);
-            // Only the cursor's cells were drawn again.
-            if (PointInRect(g_PanelClipRect, sx + 64, sy) || PointInRect(g_PanelClipRect, sx + 64, sy + 32))
+            // Only the cursor's cells were drawn again, the box it left and
+            // the one it drew: wherever either reaches into the panel, even
+            // with the cell's middle outside it, the panel goes back on top.
+            Rect16 box;
+            GetCursorBox(&box);
+            const Rect16& p = g_PanelClipRect;
+            if (box.left < p.right && box.right > p.left && box.top < p.bottom && box.bottom > p.top)
                 RedrawInterfacePanelOverMap();
         }
     }

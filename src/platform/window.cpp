@@ -273,19 +273,47 @@ bool SoftwareOpenGL(SDL_Renderer* renderer) {
     return false;
 }
 
-// A larger mode leaves the window where the smaller one stood, part of it
-// off the desktop: one that no longer fits where it is goes to the centre of
-// its display, as the mode's window was placed at start-up.
-void KeepOnDisplay(SDL_Window* window) {
+// Where a window of the given size stands centred in an area of the display.
+SDL_Point CentreIn(const SDL_Rect& area, int w, int h) {
+    return SDL_Point{std::max(area.x, area.x + (area.w - w) / 2), std::max(area.y, area.y + (area.h - h) / 2)};
+}
+
+// Centred in the usable part of the display or in the whole of it, as
+// start-up's placement takes it.
+bool CentredOn(const SDL_Rect& area, int x, int y, int w, int h) {
+    const SDL_Point c = CentreIn(area, w, h);
+    return std::abs(x - c.x) <= 1 && std::abs(y - c.y) <= 1;
+}
+
+// Whether the window stands where the program last put it: centred on its
+// display, as start-up placed it and as every mode switch keeps it. One the
+// player moved elsewhere stands where he wants it.
+bool StandsCentred(SDL_Window* window) {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    SDL_Rect usable, whole;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || SDL_GetDisplayBounds(display, &whole) != 0) return false;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    return CentredOn(usable, x, y, w, h) || CentredOn(whole, x, y, w, h);
+}
+
+// After a mode switch: a window the program placed goes to the centre of its
+// display for its new size, so a smaller mode comes back where start-up put
+// it rather than in the corner a larger one needed. One the player placed
+// stays while it fits; one that no longer fits where it is goes to the
+// centre as well.
+void PlaceAfterModeSwitch(SDL_Window* window, bool centre) {
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window, &x, &y);
     SDL_GetWindowSize(window, &w, &h);
-    if (x >= usable.x && y >= usable.y && x + w <= usable.x + usable.w && y + h <= usable.y + usable.h) return;
-    SDL_SetWindowPosition(window, std::max(usable.x, usable.x + (usable.w - w) / 2),
-                          std::max(usable.y, usable.y + (usable.h - h) / 2));
+    const bool fits = x >= usable.x && y >= usable.y && x + w <= usable.x + usable.w && y + h <= usable.y + usable.h;
+    if (fits && !centre) return;
+    const SDL_Point c = CentreIn(usable, w, h);
+    if (c.x != x || c.y != y) SDL_SetWindowPosition(window, c.x, c.y);
 }
 
 // Whether the video driver tells where the pointer is on the desktop: the
@@ -709,8 +737,9 @@ void SetLogicalSize(int width, int height) {
     s.modeWidth = width;
     s.modeHeight = height;
     if (s.window && !s.fullScreen) {
+        const bool centred = StandsCentred(s.window);
         SDL_SetWindowSize(s.window, width, height);
-        KeepOnDisplay(s.window);
+        PlaceAfterModeSwitch(s.window, centred);
     }
     ResizeDisplay(width, height);
 }

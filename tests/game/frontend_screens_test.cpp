@@ -3,6 +3,7 @@
 // settings and difficulty screens write (byte for byte), the audio screen's
 // cancel and its switch to 800 x 600, the in-game menu's screen loop and
 // the splash picture.
+#include <SDL.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@
 #include "item_player.h"
 #include "map/engine_reset.h"
 #include "menu/menu_internal.h"
+#include "platform/window_internal.h"
+#include "platform/window_overlay.h"
 #include "records/game_tables.h"
 #include "records/roster.h"
 #include "records/soldier.h"
@@ -554,6 +557,47 @@ TEST_F(FrontEndScreens, AModeSwitchKeepsThePointerWhereItWent) {
     using V = std::vector<int32_t>;
     EXPECT_EQ(g_seen.values, (V{1024, kAwayX, kAwayY, 0, 0, 1024, kAwayX, kAwayY, 0, 0}));
     EXPECT_EQ(GameOptions.screenMode, 3);
+}
+
+// The same screen on a window of the desktop (SDL's dummy desktop in a
+// plain test run), as the game starts it: centred.
+class FrontEndOnADesktop : public FrontEndScreens {
+protected:
+    FrontEndOnADesktop() { onDesktop_ = true; }
+    static std::pair<int, int> WindowPlace() {
+        std::pair<int, int> at{-1, -1};
+        if (SDL_Window* w = plat::BoxOwnerWindow()) SDL_GetWindowPosition(w, &at.first, &at.second);
+        return at;
+    }
+};
+std::vector<std::pair<int, int>> g_places;
+
+// The resolution buttons clicked one after another: the window follows each
+// mode centred on the desktop, so 640 x 480 after 1024 x 768 stands where
+// the game first put it and not in the corner the larger mode needed.
+TEST_F(FrontEndOnADesktop, TheWindowStaysCentredThroughTheResolutionButtons) {
+    if (!plat::WindowSystemActive() || testsupport::ShotRun()) GTEST_SKIP() << "no window under this video driver";
+    CoreHooks.DisplayModeSwitched = [](int16_t width, int16_t height) {
+        PortClear(&ScreenPort, 0);
+        SetScreenPortSize(width, height);
+    };
+    plat::ShowWindow(g_MainWindow, true);
+    SDL_Window* window = plat::BoxOwnerWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_Rect desk{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &desk), 0);
+    if (desk.w < 1024 || desk.h < 768) GTEST_SKIP() << "the desktop is smaller than the largest mode";
+    const auto centre = [&](int w, int h) { return std::pair(desk.x + (desk.w - w) / 2, desk.y + (desk.h - h) / 2); };
+    SDL_SetWindowPosition(window, centre(640, 480).first, centre(640, 480).second);
+    g_places.clear();
+    auto where = [] { g_places.push_back(WindowPlace()); };
+    StartActs({Look(where), ClickOn(5, 3), Look(where), ClickOn(5, 1), Look(where), ClickOn(5, 2), Look(where),
+               ClickOn(5, 1), Look(where), ClickOn(2, 2)});
+    UsePlayer();
+    EXPECT_EQ(RunAudioMenu(), 1);
+    EXPECT_EQ(g_places, (std::vector<std::pair<int, int>>{centre(640, 480), centre(1024, 768), centre(640, 480),
+                                                          centre(800, 600), centre(640, 480)}));
+    EXPECT_EQ(GameOptions.screenMode, 1);
 }
 
 // ---- The in-game menu's screen loop -----------------------------------------------------

@@ -97,7 +97,11 @@ class ScreenTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        ASSERT_EQ(DisplayOpenForTests(displayWidth_, displayHeight_), 1);
+        // A window of SDL's (dummy) desktop where the test asks for one.
+        if (onDesktop_) setenv("KEZ_HEADLESS", "0", 1);
+        const int32_t opened = DisplayOpenForTests(displayWidth_, displayHeight_);
+        if (onDesktop_) setenv("KEZ_HEADLESS", "1", 1);
+        ASSERT_EQ(opened, 1);
         if (Shooting()) plat::ShowWindow(g_MainWindow, true);
         InitSpriteTables();
         g_StartDirectory = testsupport::ProgramFolder();
@@ -140,6 +144,8 @@ protected:
     std::vector<std::string> fixed_;
     // The screen's size; a test may set another in its constructor.
     int displayWidth_ = 640, displayHeight_ = 480;
+    // Set in a test's constructor: the screen opens a window on the desktop.
+    bool onDesktop_ = false;
 };
 
 }  // namespace screentest

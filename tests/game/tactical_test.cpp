@@ -7,6 +7,7 @@
 #include "mission_fixture.h"
 #include "platform/dialog.h"
 #include "platform/platform.h"
+#include "support/dialog_user.h"
 
 namespace missiontest {
 namespace {
@@ -150,6 +151,43 @@ TEST_F(Keys, TheCheatDialogShowsItsBoxOnlyForACodeAndAlwaysStartsTheEventLog) {
     EXPECT_EQ(plat::MessageBoxLog().size(), 1u);
     StopEventLog();
     EXPECT_EQ(g_EventLogOn, 0);
+}
+
+// The cheat-code dialog as a person uses it: p opens it with the edit
+// control ready for typing; Escape leaves it as Cancel does, the code typed
+// taken by nothing, and Enter takes the code as OK does.
+TEST_F(Keys, EscapeCancelsTheCheatDialogAndEnterTakesTheCode) {
+    plat::SetDialogsInteractiveForTests(true);
+    const struct {
+        int key;
+        int16_t number;   // the cheat taken
+        size_t boxes;     // "Cheater!" boxes shown
+    } rows[] = {{plat::VK_ESCAPE, 0, 0}, {plat::VK_RETURN, 4, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        plat::ClearMessageBoxLog();
+        g_CheatNumber = 0;
+        bool stillOpen = false;
+        testsupport::DialogUser user;
+        user.Then([] { return testsupport::Visible("edit"); }, [&] {
+            plat::InjectText("falcon meadow");
+            testsupport::Press(row.key);
+        });
+        // A dialog the key did not close: the player gives up on it.
+        user.Then([] { return testsupport::Visible("Cancel"); }, [&] {
+            stillOpen = true;
+            testsupport::Click("Cancel");
+        });
+        user.Install();
+        Type('p');
+        plat::SetDialogFrameHook(nullptr);
+        EXPECT_FALSE(stillOpen);
+        EXPECT_EQ(g_CheatNumber, row.number);
+        EXPECT_EQ(plat::MessageBoxLog().size(), row.boxes);
+        EXPECT_EQ(g_TeamTable[0].action, 0);
+    }
+    plat::SetDialogsInteractiveForTests(false);
+    StopEventLog();
 }
 
 TEST_F(Keys, ALongCheatTextKeepsItsTerminator) {

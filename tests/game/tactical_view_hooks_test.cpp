@@ -2,8 +2,9 @@
 // the map engine reach them: animation frames and view refreshes under the
 // control panel leave the panel as it was, a reaction line reaches the panel's
 // message list, a look that uncovers cells has the view redrawn after the
-// order, and the overview picture drawn after a map load holds the map and is
-// what the m key shows.
+// order, the overview picture drawn after a map load holds the map and is
+// what the m key shows, and the map cursor at the panel's edge leaves the
+// panel whole.
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -351,6 +352,78 @@ TEST_F(GameHooksWide, AScrollAfterAnOrderFromThePopupLeavesNoCopyOfThePanelOnThe
         }
     EXPECT_GT(kept * 10, panel * 9);
     Shoot("panel_after_order_and_scroll.png");
+}
+
+// The map cursor at the panel's edge, the pointer moved over the map in the
+// tactical input loop: a cell left of the panel whose box reaches into it,
+// then a cell well clear of it. Neither the cursor drawn there nor the
+// ground put back where it stood may show on the panel.
+struct ScreenPoint {
+    int x = 0, y = 0;
+};
+ScreenPoint g_nearPanel, g_clearOfPanel;
+std::vector<uint8_t> g_panelBefore;
+int g_panelSpoilt[2] = {-1, -1};   // panel pixels that differ, on screen and presented, at each stop
+
+// The clip rectangle starts 7 pixels left of the panel's frame: ground
+// shows there, which the map may redraw.
+int SpoiltPanelPixels() {
+    plat::FlushPresent();
+    const std::vector<uint8_t> port = PanelPixels(ScreenPort), shown = PresentedPanel();
+    const size_t w = size_t(g_PanelClipRect.right - g_PanelClipRect.left);
+    int n = 0;
+    for (size_t i = 0; i < g_panelBefore.size(); ++i)
+        if (i % w >= 7) n += (port[i] != g_panelBefore[i]) + (shown[i] != g_panelBefore[i]);
+    return n;
+}
+
+void WatchPanelUnderCursor(int pass) {
+    if (pass == 2) plat::InjectMouseMove(g_nearPanel.x, g_nearPanel.y);
+    if (pass == 12) {
+        g_panelSpoilt[0] = SpoiltPanelPixels();
+        plat::InjectMouseMove(g_clearOfPanel.x, g_clearOfPanel.y);
+    }
+    if (pass == 22) {
+        g_panelSpoilt[1] = SpoiltPanelPixels();
+        plat::InjectText("q");
+    }
+}
+
+TEST_F(GameHooks, TheMapCursorAtThePanelsEdgeLeavesThePanelWhole) {
+    ShowPanel();
+    DisableEdgeScroll();
+    g_CursorFollowMode = 0;
+    const Rect16 p = g_PanelClipRect;
+    // A point whose cell has its middle left of the panel and its box in it.
+    const ViewBlock& v = g_ViewState.view;
+    const int y = (p.top + p.bottom) / 2;
+    bool found = false;
+    for (int x = p.left - 64; x < p.left && !found; ++x) {
+        int16_t cx = -1, cy = -1;
+        ViewToCell(x - v.left + v.originX, y - v.top + v.originY, &cx, &cy, 0);
+        int32_t sx = 0, sy = 0;
+        CellToView(cx, cy, 0, &sx, &sy);
+        if (sx + 64 < p.left && sx + 128 > p.left + 8) {
+            g_nearPanel = ScreenPoint{x, y};
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found);
+    g_clearOfPanel = ScreenPoint{g_nearPanel.x - 240, y};
+    SetDirtyRect(0, 0, 640, 480);
+    TacticalRefreshView(1);
+    plat::FlushPresent();
+    g_panelBefore = PanelPixels(ScreenPort);
+    ASSERT_EQ(PresentedPanel(), g_panelBefore);
+    g_panelSpoilt[0] = g_panelSpoilt[1] = -1;
+    player.fallbackAfter = INT_MAX;
+    player.passes = 0;
+    player.watch = WatchPanelUnderCursor;
+    while (g_panelSpoilt[1] < 0 && player.passes < 200) TacticalFrame();
+    player.watch = nullptr;
+    g_TacticalInput.typed = 0;
+    EXPECT_EQ(g_panelSpoilt[0], 0) << "the cursor's box over the panel";
+    EXPECT_EQ(g_panelSpoilt[1], 0) << "the ground put back where the cursor stood";
 }
 
 // A reaction in a network game: the line of text 256 with the game turn and

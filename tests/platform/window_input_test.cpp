@@ -241,8 +241,11 @@ TEST_F(WindowInputTest, AFixedWindowOnlyScalesItsPicture) {
     EXPECT_EQ(h, 480);
 }
 
-// A mode switch resizes the window where it stands; a larger mode must not
-// leave part of it off the desktop, and a window that still fits stays put.
+// A mode switch resizes the window. One standing where the program put it
+// (centred, as start-up places it) stays centred, so a smaller mode comes
+// back to the middle and not to the corner a larger one needed; one the
+// player moved stays where he put it while it fits, and goes to the centre
+// when the new size would reach past the desktop's edge.
 TEST_F(WindowInputTest, AModeSwitchKeepsTheWindowOnTheDesktop) {
     Open(false, true);
     if (!WindowSystem()) GTEST_SKIP() << "no window under this video driver";
@@ -250,25 +253,44 @@ TEST_F(WindowInputTest, AModeSwitchKeepsTheWindowOnTheDesktop) {
     SDL_Rect desk{};
     ShowOnDesktop(&window, &desk);
     if (!window) return;
-    // Off the centre, so that the next mode would reach past the desktop's edge.
-    SDL_SetWindowPosition(window, desk.x + desk.w - 700, desk.y + desk.h - 500);
-    for (const auto& [w, h] : {std::pair{800, 600}, {1024, 768}, {640, 480}}) {
-        int x0 = 0, y0 = 0;
-        SDL_GetWindowPosition(window, &x0, &y0);
-        const bool fitted = x0 + w <= desk.x + desk.w && y0 + h <= desk.y + desk.h;
-        plat::SetLogicalSize(w, h);
+    using Place = std::pair<int, int>;
+    const auto centre = [&](int w, int h) { return Place(desk.x + (desk.w - w) / 2, desk.y + (desk.h - h) / 2); };
+    struct Step {
+        int w, h;
+        bool centred;   // else it stays where it stood
+    };
+    struct Case {
+        const char* name;
+        Place start;   // of the 640 x 480 window
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"as start-up placed it", centre(640, 480),
+         {{1024, 768, true}, {640, 480, true}, {800, 600, true}, {1024, 768, true}, {800, 600, true}, {640, 480, true}}},
+        {"moved near the corner", Place(desk.x + 10, desk.y + 10), {{800, 600, false}, {640, 480, false}}},
+        {"moved off the centre", Place(desk.x + desk.w - 700, desk.y + desk.h - 500),
+         {{640, 480, false}, {800, 600, true}, {1024, 768, true}, {640, 480, true}}},
+    };
+    for (const Case& c : cases) {
+        plat::SetLogicalSize(640, 480);
+        SDL_SetWindowPosition(window, c.start.first, c.start.second);
         Pump();
-        int x = 0, y = 0, ww = 0, wh = 0;
-        SDL_GetWindowPosition(window, &x, &y);
-        SDL_GetWindowSize(window, &ww, &wh);
-        EXPECT_EQ(ww, w);
-        EXPECT_EQ(wh, h);
-        EXPECT_GE(x, desk.x) << w;
-        EXPECT_GE(y, desk.y) << w;
-        EXPECT_LE(x + ww, desk.x + desk.w) << w;
-        EXPECT_LE(y + wh, desk.y + desk.h) << w;
-        if (fitted) {
-            EXPECT_EQ(std::pair(x, y), std::pair(x0, y0)) << "a window that fits is not moved";
+        for (const Step& step : c.steps) {
+            Place before;
+            SDL_GetWindowPosition(window, &before.first, &before.second);
+            plat::SetLogicalSize(step.w, step.h);
+            Pump();
+            Place at;
+            int ww = 0, wh = 0;
+            SDL_GetWindowPosition(window, &at.first, &at.second);
+            SDL_GetWindowSize(window, &ww, &wh);
+            EXPECT_EQ(ww, step.w) << c.name;
+            EXPECT_EQ(wh, step.h) << c.name;
+            EXPECT_EQ(at, step.centred ? centre(step.w, step.h) : before) << c.name << ", " << step.w;
+            EXPECT_GE(at.first, desk.x) << c.name << ", " << step.w;
+            EXPECT_GE(at.second, desk.y) << c.name << ", " << step.w;
+            EXPECT_LE(at.first + ww, desk.x + desk.w) << c.name << ", " << step.w;
+            EXPECT_LE(at.second + wh, desk.y + desk.h) << c.name << ", " << step.w;
         }
     }
 }
