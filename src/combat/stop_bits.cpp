@@ -54,11 +54,13 @@ void StopBits::Clear() {
 }
 
 void StopBits::RefreshAllBusy() {
+    if (selector_ != kStopMove) return;
     for (int32_t cy = 0; cy < kGridCellsY; ++cy)
         for (int32_t cx = 0; cx < kGridCellsX; ++cx) RefreshBusy(cx, cy);
 }
 
 void StopBits::RefreshBusy(int32_t cx, int32_t cy) {
+    if (selector_ != kStopMove) return;
     const uint32_t* c = &columns_[3 * cx * kSubY + 3 * cy];
     uint32_t any = 0;
     for (int i = 0; i < 3; ++i)
@@ -179,7 +181,7 @@ void StopBits::RefreshCellAndAbove(int16_t x, int16_t y, int16_t level) {
     put(c, 1), put(c + 1, 4), put(c + 2, 7);
     c += kSubY;
     put(c, 2), put(c + 1, 5), put(c + 2, 8);
-    busy_[y * kGridCellsX + x] = BusyLevels(any);
+    if (selector_ == kStopMove) busy_[y * kGridCellsX + x] = BusyLevels(any);
 }
 
 int16_t StopBitsCreate() {
