@@ -54,11 +54,13 @@ void StopBits::Clear() {
 }
 
 void StopBits::RefreshAllBusy() {
+    if (selector_ != kStopMove) return;
     for (int32_t cy = 0; cy < kGridCellsY; ++cy)
         for (int32_t cx = 0; cx < kGridCellsX; ++cx) RefreshBusy(cx, cy);
 }
 
 void StopBits::RefreshBusy(int32_t cx, int32_t cy) {
+    if (selector_ != kStopMove) return;
     const uint32_t* c = &columns_[3 * cx * kSubY + 3 * cy];
     uint32_t any = 0;
     for (int i = 0; i < 3; ++i)
@@ -133,16 +135,35 @@ void StopBits::RefreshCellAndAbove(int16_t x, int16_t y, int16_t level) {
     // is written. The cell above's own stop mask serves both. What the
     // neighbours lend never reads a body's centre column, so their tiles
     // alone are asked: only the two cells' own masks ask for the soldiers.
+    // The tiles' masks of the cell (0), the cell above (1) and the one above
+    // that (2), and of the x and y neighbours on the two levels (3 to 6).
+    // The blocking grid takes them from the masks kept beside the map:
+    // a search refreshes the cells of every soldier before and after it runs.
     const int16_t up = int16_t(level + 1);
-    const uint32_t upMask = GetCellStopMask(x, y, up, selector_);
-    const uint32_t low = (GetCellStopMask(x, y, level, selector_) |
-                          NeighbourStopBits(upMask, GetCellTileStopMask(int16_t(x + 1), y, level, selector_),
-                                            GetCellTileStopMask(x, int16_t(y + 1), level, selector_))) &
-                         kSubCellBlockMask;
-    const uint32_t high = (upMask | NeighbourStopBits(GetCellTileStopMask(x, y, int16_t(up + 1), selector_),
-                                                      GetCellTileStopMask(int16_t(x + 1), y, up, selector_),
-                                                      GetCellTileStopMask(x, int16_t(y + 1), up, selector_))) &
-                          kSubCellBlockMask;
+    const bool nextX = x + 1 < kMapWidth, nextY = y + 1 < kMapHeight, third = up + 1 < kMapLevels;
+    uint32_t t[7];
+    if (selector_ == kStopMove) {
+        const uint32_t* m = CellTileMoveMasks() + (level * kCellsPerLevel + y * kMapWidth + x);
+        t[0] = m[0];
+        t[1] = m[kCellsPerLevel];
+        t[2] = third ? m[2 * kCellsPerLevel] : 0;
+        t[3] = nextX ? m[1] : 0;
+        t[4] = nextY ? m[kMapWidth] : 0;
+        t[5] = nextX ? m[kCellsPerLevel + 1] : 0;
+        t[6] = nextY ? m[kCellsPerLevel + kMapWidth] : 0;
+    } else {
+        t[0] = GetCellTileStopMask(x, y, level, selector_);
+        t[1] = GetCellTileStopMask(x, y, up, selector_);
+        t[2] = GetCellTileStopMask(x, y, int16_t(up + 1), selector_);
+        t[3] = GetCellTileStopMask(int16_t(x + 1), y, level, selector_);
+        t[4] = GetCellTileStopMask(x, int16_t(y + 1), level, selector_);
+        t[5] = GetCellTileStopMask(int16_t(x + 1), y, up, selector_);
+        t[6] = GetCellTileStopMask(x, int16_t(y + 1), up, selector_);
+    }
+    const uint32_t upMask = t[1] | CellBodyStopMask(x, y, up, selector_);
+    const uint32_t low =
+        (t[0] | CellBodyStopMask(x, y, level, selector_) | NeighbourStopBits(upMask, t[3], t[4])) & kSubCellBlockMask;
+    const uint32_t high = (upMask | NeighbourStopBits(t[2], t[5], t[6])) & kSubCellBlockMask;
     // Column 3 j + i takes bit 3 j + i of each of the six layers (three of
     // the cell, three of the one above), bottom first.
     const uint64_t six = kSpread[low & 511] | kSpread[(low >> 9) & 511] << 1 | kSpread[low >> 18] << 2 |
@@ -150,14 +171,17 @@ void StopBits::RefreshCellAndAbove(int16_t x, int16_t y, int16_t level) {
     const int32_t z0 = 3 * level;
     const uint32_t keep = ~(63u << z0);
     uint32_t any = 0;
-    for (int i = 0; i < 3; ++i) {
-        uint32_t* c = &columns_[(sx0 + i) * kSubY + sy0];
-        for (int j = 0; j < 3; ++j) {
-            c[j] = (c[j] & keep) | (uint32_t((six >> (6 * (3 * j + i))) & 63u) << z0);
-            any |= c[j];
-        }
-    }
-    busy_[y * kGridCellsX + x] = BusyLevels(any);
+    const auto put = [&](uint32_t* c, int k) {
+        *c = (*c & keep) | (uint32_t((six >> (6 * k)) & 63u) << z0);
+        any |= *c;
+    };
+    uint32_t* c = &columns_[sx0 * kSubY + sy0];
+    put(c, 0), put(c + 1, 3), put(c + 2, 6);
+    c += kSubY;
+    put(c, 1), put(c + 1, 4), put(c + 2, 7);
+    c += kSubY;
+    put(c, 2), put(c + 1, 5), put(c + 2, 8);
+    if (selector_ == kStopMove) busy_[y * kGridCellsX + x] = BusyLevels(any);
 }
 
 int16_t StopBitsCreate() {

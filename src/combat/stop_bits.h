@@ -63,7 +63,8 @@ public:
     // set when any of the cell's nine columns stops something in the room
     // of a body on level l (BodyRoomMask). Where both cells of a step have
     // the bit clear, no column of theirs refuses it. Every write to the
-    // columns keeps it in step.
+    // columns keeps it in step. Only the blocking grid keeps one: nothing
+    // steps through the visibility grid, whose summary stays clear.
     const uint8_t* BusyCells() const { return busy_; }
 
     uint32_t GetStopBlock(int16_t x, int16_t y, int16_t level) const;

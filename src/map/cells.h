@@ -117,6 +117,10 @@ void StepCellChanged(const MapCell* c);
 void StepCellsChanged();
 // The answers of every cell, up to date: element level x 13,000 + y x 130 + x.
 const uint16_t* StepCells();
+// Kept beside them in the same way, for the refresh of a body's cells in
+// the blocking grid that every search makes for every soldier: each cell's
+// tiles' STOPMOVE masks or'ed (TileStopMask), in the same order.
+const uint32_t* CellTileMoveMasks();
 
 // ---- Bit helpers shared by the accessors -------------------------------------
 inline int16_t CellBit(int16_t x, int16_t y, int16_t level, uint32_t bit) {

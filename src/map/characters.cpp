@@ -23,8 +23,11 @@ void ClearOccupiedAt(int32_t packed) {
 int16_t FindCharacterAtCell(int16_t x, int16_t y, int16_t level) {
     const int32_t p = MapCellOf(x, y, level);
     if (p < 0) return -1;
-    for (int16_t n = 0; n < kMissionSlots; ++n)
-        if (g_CharacterPlacements[n].type == kPlacementOnMap && g_CharacterPlacements[n].cell == p) return n;
+    // The cell first: it rules out nearly every slot. Every search asks for
+    // each soldier's cells.
+    const CharacterPlacement* const first = g_CharacterPlacements;
+    for (const CharacterPlacement* c = first; c != first + kMissionSlots; ++c)
+        if (c->cell == p && c->type == kPlacementOnMap) return int16_t(c - first);
     return -1;
 }
 

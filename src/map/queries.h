@@ -108,17 +108,19 @@ inline uint32_t GetCellTileStopMask(int16_t x, int16_t y, int16_t l, int16_t whi
     const MapCell* c = CellAt(x, y, l);
     return c ? TileStopMask(*c, which) : 0;
 }
+// The sub-cells a soldier takes in a cell inside the array: for movement
+// only, none for sight.
+inline uint32_t CellBodyStopMask(int16_t x, int16_t y, int16_t l, int16_t which) {
+    if (which != kStopMove || !MapHooks.GetCellOccupantFlags) return 0;
+    int16_t soldier = -1;
+    return MapHooks.GetCellOccupantFlags(x, y, l, &soldier);
+}
 // The chosen mask over the cell's present tiles, and for movement the
 // sub-cells a soldier takes.
 inline uint32_t GetCellStopMask(int16_t x, int16_t y, int16_t l, int16_t which) {
     const MapCell* c = CellAt(x, y, l);
     if (!c) return 0;
-    uint32_t m = TileStopMask(*c, which);
-    if (which == kStopMove && MapHooks.GetCellOccupantFlags) {
-        int16_t soldier = -1;
-        m |= MapHooks.GetCellOccupantFlags(x, y, l, &soldier);
-    }
-    return m;
+    return TileStopMask(*c, which) | CellBodyStopMask(x, y, l, which);
 }
 // 1 when a cell that holds the half-cell point has the point's sub-cell in
 // its stop mask.

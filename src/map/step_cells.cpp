@@ -1,6 +1,6 @@
-// The step answers kept beside the map (cells.h): built from the cells and
-// the tile tables, one cell at a time as a cell changes, all at once after a
-// wider change.
+// The step answers and the tiles' stop masks kept beside the map (cells.h):
+// built from the cells and the tile tables, one cell at a time as a cell
+// changes, all at once after a wider change.
 #include <algorithm>
 
 #include "map/cells.h"
@@ -10,6 +10,7 @@
 namespace {
 
 uint16_t g_StepCells[kMapCellCount];
+uint32_t g_CellTileMoveMasks[kMapCellCount];
 // Nothing is built before the first search asks.
 bool g_StepCellsStale = true;
 
@@ -29,21 +30,35 @@ uint16_t StepAnswer(const MapCell& c) {
     return uint16_t(answer | (cls + 2) | (AttributeValue(ground, TA_MOVECOST_SHIFT) << kStepCostShift));
 }
 
+// Both tables from every cell, after a change too wide to follow cell by cell.
+void BuildIfStale() {
+    if (g_StepCellsStale) [[unlikely]] {
+        const MapCell* c = &g_MapCells[0][0][0];
+        for (int32_t i = 0; i < kMapCellCount; ++i) {
+            g_StepCells[i] = StepAnswer(c[i]);
+            g_CellTileMoveMasks[i] = TileStopMask(c[i], kStopMove);
+        }
+        g_StepCellsStale = false;
+    }
+}
+
 }  // namespace
 
 void StepCellChanged(const MapCell* c) {
     const MapCell* first = &g_MapCells[0][0][0];
     if (c < first || c >= first + kMapCellCount) return;
     g_StepCells[c - first] = StepAnswer(*c);
+    g_CellTileMoveMasks[c - first] = TileStopMask(*c, kStopMove);
 }
 
 void StepCellsChanged() { g_StepCellsStale = true; }
 
 const uint16_t* StepCells() {
-    if (g_StepCellsStale) [[unlikely]] {
-        const MapCell* c = &g_MapCells[0][0][0];
-        for (int32_t i = 0; i < kMapCellCount; ++i) g_StepCells[i] = StepAnswer(c[i]);
-        g_StepCellsStale = false;
-    }
+    BuildIfStale();
     return g_StepCells;
+}
+
+const uint32_t* CellTileMoveMasks() {
+    BuildIfStale();
+    return g_CellTileMoveMasks;
 }

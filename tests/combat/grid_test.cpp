@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 
 #include "combat/combat.h"
 #include "combat/trace_line.h"
@@ -9,6 +10,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map_hooks.h"
+#include "map/tiles.h"
 
 using namespace combattest;
 
@@ -192,7 +194,9 @@ TEST_F(GridTest, ClearedBitComesBackOnRefresh) {
 // The refresh of a cell and the one above in one pass writes what the two
 // refreshes write one after the other: tiles, bodies and the corners and
 // floors the neighbours add, on every level and at the grid's edges, over
-// columns full of stale bits.
+// columns full of stale bits. It reads the tiles' masks kept beside the
+// map: between two batches the tiles change through the map's setters, and
+// in some rounds the tile tables change under them.
 TEST_F(GridTest, CellAndAboveRefreshMatchesTwoRefreshes) {
     static StopBits expected;
     std::mt19937 rng(977);
@@ -217,18 +221,39 @@ TEST_F(GridTest, CellAndAboveRefreshMatchesTwoRefreshes) {
                 for (int sz = 0; sz < kSubZ; ++sz)
                     if (rng() % 3 == 0) BlockingGrid->SetStopBit(int16_t(sx), int16_t(sy), int16_t(sz));
         expected = *BlockingGrid;
-        for (int k = 0; k < 12; ++k) {
-            const int16_t x = int16_t(x0 + rng() % 5 - 1), y = int16_t(y0 + rng() % 5 - 1);
-            const int16_t l = int16_t(round % 8 == 7 ? 6 : rng() % 7);
-            expected.RefreshCell(x, y, l);
-            if (l < 6) expected.RefreshCell(x, y, int16_t(l + 1));
-            SB_RefreshCellAndAbove(x, y, l);
+        for (int batch = 0; batch < 2; ++batch) {
+            if (batch == 1) {
+                // Tiles put down, replaced and taken away where the
+                // refreshes reach, with neither grid built again.
+                for (int i = 0; i < 30; ++i) {
+                    const int16_t x = int16_t(x0 + rng() % 5 - 1), y = int16_t(y0 + rng() % 5 - 1);
+                    const int16_t l = int16_t(rng() % 7), slot = int16_t(rng() % 4);
+                    if (rng() % 3 == 0) {
+                        if (MapCell* c = CellAt(x, y, l)) StoreCellSlot(c, slot, 0);
+                    } else {
+                        PutTile(x, y, l, slot, tiles[rng() % 8]);
+                    }
+                }
+                if (round % 3 == 2) {
+                    // Walls that stop the other face, and floors that turn into walls.
+                    std::swap(g_TileAttributes[kWallLeft].stopMove, g_TileAttributes[kWallRight].stopMove);
+                    g_TileAttributes[kFullFloor].stopMove = kLeftFace;
+                    StepCellsChanged();
+                }
+            }
+            for (int k = 0; k < 12; ++k) {
+                const int16_t x = int16_t(x0 + rng() % 5 - 1), y = int16_t(y0 + rng() % 5 - 1);
+                const int16_t l = int16_t(round % 8 == 7 ? 6 : rng() % 7);
+                expected.RefreshCell(x, y, l);
+                if (l < 6) expected.RefreshCell(x, y, int16_t(l + 1));
+                SB_RefreshCellAndAbove(x, y, l);
+            }
+            int differ = 0;
+            for (int sx = 0; sx < kSubX; ++sx)
+                for (int sy = 0; sy < kSubY; ++sy) differ += BlockingGrid->Column(sx, sy) != expected.Column(sx, sy);
+            ASSERT_EQ(differ, 0) << round << " batch " << batch;
+            ASSERT_EQ(BusyCellsWrong(*BlockingGrid), 0) << round << " batch " << batch;
         }
-        int differ = 0;
-        for (int sx = 0; sx < kSubX; ++sx)
-            for (int sy = 0; sy < kSubY; ++sy) differ += BlockingGrid->Column(sx, sy) != expected.Column(sx, sy);
-        ASSERT_EQ(differ, 0) << round;
-        ASSERT_EQ(BusyCellsWrong(*BlockingGrid), 0) << round;
         // And a rebuild over the stale bits sums up what it wrote.
         if (round % 8 == 3) {
             SB_RebuildGrid();

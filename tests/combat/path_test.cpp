@@ -611,6 +611,11 @@ TEST_F(PathTest, SearchMatchesTheOracleAfterEachKindOfMapChange) {
              PlaceSoldier(1, 13, 11, 0, 1, 3, 1);
              SetSoldierBodyCells(1, 1);
          }, kGridKept},
+        {"walls put up round the soldier, the grids built again", [] {
+             drop(13, 11, 2, kWallRight);
+             drop(14, 11, 1, kWallLeft);
+             drop(13, 12, 2, kWallRight);
+         }},
         {"the body taken away", [] { SetSoldierBodyCells(1, 0); }, kGridKept},
         {"walls put up and their cells refreshed", [] {
              for (int16_t y = 8; y <= 12; ++y) {
