@@ -82,7 +82,12 @@ void PlayBlastReactions(int16_t def) {
             AnimQueueAddSoldier(i, 0);
             ShowFallenPose(i);
         } else if (BlastOutcome[i].kind == 2) {
+            // The box of the frame he stands in on the screen is taken before
+            // the knock-down sequence replaces it, and the view under it is
+            // drawn again without him: the sequence's first frame is smaller
+            // and would leave the rest of him where he stood.
             AnimQueueAddSoldier(i, 0);
+            RedrawCharAnimArea(i, 0);
             BlastKnockDown(i, int16_t(BlastOutcome[i].direction));
         }
     }

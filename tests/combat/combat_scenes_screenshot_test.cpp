@@ -457,4 +457,64 @@ TEST_F(CombatScenes, KnockedDownSoldiersLookTheSameAfterALoad) {
     }
 }
 
+
+// A grenade's pressure wave throws two soldiers a cell each. The cells they
+// leave show the map again once they land: the view as the blast leaves it
+// is the view drawn anew, with no piece of the frames they stood in.
+TEST_F(CombatScenes, ThrownSoldiersLeaveNothingOfThemselvesBehind) {
+    // The game's wiring: the map draws each soldier in his animation's
+    // current frame, and a refresh draws the view again within the clip.
+    testsupport::Hooks().drawCharacterAtCell = [](int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {
+        const int16_t n = PlacedCharacterAtCell(x, y, level);
+        const Sprite* frame = n >= 0 ? GetSoldierSlotFrame(n) : nullptr;
+        if (frame) DrawCharacterFrame(frame, sx, sy + CharacterLift(x, y, level), g_MsnChar[n].damage > 79);
+    };
+    AnimViewHooks.RefreshView = [](int16_t) { RedrawView(); };
+    EquipDef& e = Def(kCatExplosives, 5);
+    e.W = e.H = 1;
+    e.DR = 6;
+    e.TYPE = 3;
+    e.radiusInner = 0;   // the pressure wave alone: nobody killed
+    e.radiusOuter = 30;
+    Seen(0, 60, 53, 1, 0);
+    Seen(1, 60, 49, 5, 1, true);
+    Seen(2, 62, 49, 7, 1, true);
+    for (int16_t n : {1, 2}) AnimateIdle(n);
+    ASSERT_EQ(GiveItemToChar(0, kCatExplosives, 5, 0), 1);
+    int16_t item = -1;
+    for (int16_t i = 0; i < kItemInstances; ++i)
+        if (g_ItemTable[i].locKind == kItemCarried) item = i;
+    ASSERT_GE(item, 0);
+    Picture("combat_thrown_before.png");
+    testsupport::SeedRandom(7);
+    ASSERT_EQ(Target_ThrowGrenade(0, item, 61, 49, 0), 1);
+    NoBoxes();
+    for (int16_t n : {1, 2}) ASSERT_EQ(BlastOutcome[n].kind, 2) << "soldier " << n << " knocked down";
+    ASSERT_NE(g_MsnChar[1].cell[0] * 100 + g_MsnChar[1].cell[1], 60 * 100 + 49) << "thrown a cell";
+    ASSERT_NE(g_MsnChar[2].cell[0] * 100 + g_MsnChar[2].cell[1], 62 * 100 + 49) << "thrown a cell";
+    const std::vector<uint8_t> shown = PortPixels(MapPort());
+    if (!shotDir_.empty()) {
+        BlitView();
+        std::vector<uint8_t> rgb;
+        int w = 0, h = 0;
+        plat::ReadWindowRGB(&rgb, &w, &h);
+        EXPECT_TRUE(testsupport::WriteCheckedShot(shotDir_ + "/combat_thrown_landed.png", rgb, w, h));
+    }
+    // Drawn anew as the viewing side last saw them.
+    for (int16_t n : {1, 2}) g_TeamTable[ViewingSide].seenMask |= uint64_t(1) << n;
+    const std::vector<uint8_t> fresh = Picture("combat_thrown_after.png");
+    // Over the cells they left, from the top of a standing man to the
+    // diamond's foot.
+    for (int16_t x : {60, 62}) {
+        SCOPED_TRACE("cell " + std::to_string(x) + ",49");
+        int32_t cx = 0, cy = 0;
+        CellBox(x, 49, 0, &cx, &cy);
+        int differ = 0;
+        for (int y = std::max(0, int(cy) - 160); y < std::min(int(MapPort()->rows), int(cy) + 64); ++y)
+            for (int px = std::max(0, int(cx)); px < std::min(1024, int(cx) + 128); ++px)
+                differ += shown[size_t(y) * size_t(Pitch()) + size_t(px)] != fresh[size_t(y) * size_t(Pitch()) + size_t(px)];
+        EXPECT_EQ(differ, 0) << "pixels left over from his earlier frames";
+    }
+}
+
 }  // namespace
