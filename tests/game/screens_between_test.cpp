@@ -3,7 +3,9 @@
 // the credits file and the credits' timeline on the fake clock.
 #include "game/screens_between.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "display/movie.h"
@@ -300,6 +302,56 @@ TEST_F(BetweenScreens, TheaterPlaysTheStagesMovieWhereItsMenuSays) {
     EXPECT_EQ(g_MovieRect.right - g_MovieRect.left, 320);
     EXPECT_GT(player.passes, 3) << "the movie ran through the pump";
     EXPECT_EQ(CoreInput.leftReleased, 0);
+    g_CampaignStage = 0;
+}
+
+// While a movie plays, its colours are the live palette, and the heading
+// above it is drawn in the game's colours: over every stage's movie the
+// heading keeps them and its letters stand well apart from its plate.
+struct HeadingSeen {
+    int contrast = -1;       // lightness of the letters against the plate
+    int foreignColours = 0;  // heading pixels whose live colour is not the game's
+};
+HeadingSeen g_heading;
+
+void LookAtHeading(int pass) {
+    if (pass != 6) return;
+    int16_t x = 0, y = 0, w = 0, h = 0;
+    MenuGetAttr(3, 1, kAttrX, &x);
+    MenuGetAttr(3, 1, kAttrY, &y);
+    MenuGetAttr(3, 1, kAttrWidth, &w);
+    MenuGetAttr(3, 1, kAttrHeight, &h);
+    plat::RGB live[256];
+    plat::GetPalette(live);
+    auto light = [&](int i) { return (live[i].r * 30 + live[i].g * 59 + live[i].b * 11) / 100; };
+    int counts[256] = {};
+    for (int row = y; row < y + h; ++row)
+        for (int col = x; col < x + w; ++col) ++counts[ScreenPort.pixels[row * ScreenPort.pitch + col]];
+    const int plate = int(std::max_element(counts, counts + 256) - counts);
+    g_heading.contrast = 0;
+    for (int i = 0; i < 256; ++i) {
+        if (!counts[i]) continue;
+        g_heading.contrast = std::max(g_heading.contrast, std::abs(light(i) - light(plate)));
+        const PalEntry& want = GamePalette[i];
+        if (live[i].r != want.red || live[i].g != want.green || live[i].b != want.blue) ++g_heading.foreignColours;
+    }
+}
+
+TEST_F(BetweenScreens, TheaterHeadingReadsOverEveryStagesMovie) {
+    CoreHooks.MovieTick = [] { MovieTick(); };
+    CoreHooks.MovieIdleMs = MovieIdleMs;
+    const MovieParams params = GameMovieParams(g_MainWindow, nullptr);
+    CreateMoviePlayer(&params);
+    for (int16_t stage = 0; stage < 15; ++stage) {
+        SCOPED_TRACE("campaign stage " + std::to_string(stage));
+        player = Player{};
+        player.watch = LookAtHeading;
+        g_heading = HeadingSeen{};
+        g_CampaignStage = stage;
+        RunTheaterScreen();
+        EXPECT_GE(g_heading.contrast, 128);
+        EXPECT_EQ(g_heading.foreignColours, 0);
+    }
     g_CampaignStage = 0;
 }
 

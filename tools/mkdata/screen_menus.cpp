@@ -489,9 +489,14 @@ Bytes ShortMovie(int n) {
     m.width = 320;
     m.height = 240;
     m.rate = smkwrite::RateForFps(6);
+    // A movie's palette replaces the whole game palette while it plays, and
+    // the screen around it (frame, heading) stays drawn in the game's
+    // colours: the movie keeps those and brings its own only in 1..7.
+    const Bytes game = GamePaletteRGB();
     for (int i = 0; i < 6; ++i) {
         smkwrite::Frame f;
         f.pixels.assign(size_t(m.width) * m.height, 0);
+        std::copy(game.begin(), game.begin() + long(std::min(game.size(), f.palette.size())), f.palette.begin());
         for (uint32_t y = 0; y < m.height; ++y)
             for (uint32_t x = 0; x < m.width; ++x) {
                 uint8_t c = uint8_t(1 + (y / 30 + uint32_t(n)) % 6);
