@@ -641,8 +641,8 @@ TEST_F(CampaignScript, AnotherSeedEndsCleanly) {
 }
 
 // The whole campaign, as a player plays it from the begin menu: every
-// stage won in order, with the special mission after Monte Cassino, The
-// Vineyard and The Rhine's stage before it; after the last the debriefing
+// stage won in order, with a special mission after Monte Cassino, after
+// Paris and after The Rhine; after the last the debriefing
 // and the administration as after every stage, then the begin menu again
 // with the campaign over (no mission chosen, the stage past the last).
 TEST_F(CampaignScript, WholeCampaignWonBackToTheBeginMenu) {

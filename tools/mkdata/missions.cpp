@@ -182,7 +182,8 @@ void SquadPlaces() {
 
 // A custom mission has no squad choice and no outfitting: the map's own
 // soldiers play it with what they carry, so the squad's eight places each
-// carry a rifle and two clips against the Germans' rifles.
+// carry a rifle and two clips, without which the officer could not be put
+// out of action.
 bool CustomSquadKit() {
     for (int16_t slot : {0, 2, 3, 4, 5, 6, 7, 8})
         if (!Carry(slot, {{1, 20}, {4, 15}, {4, 15}})) return false;   // an M1 Garand
@@ -241,7 +242,7 @@ bool CampaignContent(bool range) {
     // fires nearby, so one rifleman alone ended the campaign's missions in
     // the Germans' first turn, whatever orders the squad was given; and one
     // who walks up to the squad leader, who stays back, fells him with his
-    // fists in a turn. In the campaign those present by chance, placed
+    // fists in a turn. Off the range, those present by chance, placed
     // nearer the squad, keep their posts; the one always present, further
     // off, still goes about his plan.
     if (range) return ArmGermans();
