@@ -521,7 +521,9 @@ int16_t RunHiddenMovementScreen(int16_t) {
     PortClear(&ButtonPort, kHiddenColour);
     PortCopyBlock(&ButtonPort, &DisplayPort, ScreenW(), ScreenH(), 0, 0, 0, 0);
     g_StormEffectFlag = 0;
-    ResetAmbientSound();
+    // The loops stop here, not just their records: a loop left playing
+    // would go on under every later screen with nothing to stop it.
+    InitAmbientSound();
     LoadScreenMenu("Hidden.mnu", "Unable to open GraveYard Menu");
     MenuBuildDrawStack();
     MenuCenterAll();

@@ -36,17 +36,24 @@
 #include "support/menu_points.h"
 #include "support/png_check.h"
 #include "support/sample_root.h"
+#include "support/script_clicks.h"
 #include "support/script_driver.h"
 #include "support/test_support.h"
 
 namespace {
 
+using testsupport::AddClick;
+using testsupport::PressItem;
+using testsupport::PressLeftAt;
+using testsupport::ReleaseLeft;
 using testsupport::ScriptMark;
 using testsupport::ScriptStep;
 
 MissionSteps g_realSteps;
 GameFlowSteps g_realFlow;
-int g_x = 0, g_y = 0;
+// The pointer where the last press or right click went.
+int& g_x = testsupport::g_pressX;
+int& g_y = testsupport::g_pressY;
 std::string g_lastFrame;
 int16_t g_mover = -1;
 int16_t g_moverFrom[2] = {-1, -1};
@@ -84,28 +91,6 @@ bool CellPoint(int16_t x, int16_t y, int* px, int* py) {
     *px = int(sx / n) + v.left;
     *py = int(sy / n) + v.top;
     return true;
-}
-
-void PressLeftAt(int x, int y) {
-    g_x = x;
-    g_y = y;
-    plat::InjectMouseMove(x, y);
-    plat::InjectMouseButton(1, true, x, y, 1);
-}
-void ReleaseLeft() { plat::InjectMouseButton(1, false, g_x, g_y, 1); }
-
-template <int16_t M, int16_t I>
-void PressItem() {
-    if (!testsupport::MenuItemCentre(M, I, &g_x, &g_y)) {
-        testsupport::Record("no item " + std::to_string(M) + "/" + std::to_string(I));
-        g_x = g_y = 1;
-    }
-    PressLeftAt(g_x, g_y);
-}
-template <int16_t M, int16_t I>
-void AddClick(std::vector<ScriptStep>* steps, const char* waitFor, int passes) {
-    steps->push_back({waitFor, passes, PressItem<M, I>});
-    steps->push_back({nullptr, 4, ReleaseLeft});
 }
 
 // A right click on the map opens the popup of orders where the pointer is:
@@ -436,14 +421,7 @@ TEST_F(MissionScript, ChildPlaysTheFirstTurn) {
                          InstallMissionMarkers();
                          Mark("begin");
                      }});
-    AddClick<3, 1>(&steps, nullptr, 5);
-    AddClick<2, 2>(&steps, nullptr, 5);
-    AddClick<2, 6>(&steps, nullptr, 300);
-    AddClick<1, 5>(&steps, nullptr, 400);
-    AddClick<1, 6>(&steps, nullptr, 5);
-    AddClick<1, 7>(&steps, nullptr, 5);
-    AddClick<1, 2>(&steps, nullptr, 5);
-    AddClick<4, 1>(&steps, nullptr, 300);
+    testsupport::AddNewCampaignClicks(&steps);
     // The tactical screen: select, move, fire.
     steps.push_back({nullptr, 1500, SelectSoldier});
     steps.push_back({nullptr, 4, ReleaseLeft});

@@ -1,0 +1,216 @@
+// What a player hears through a first turn: the real program on the sample
+// data root, headless, its mixer rendered a pass's worth of samples on
+// every pump pass (the sample bank's sounds are tones, each id a pitch of
+// its own). Into the first campaign mission, the view scrolled at the
+// screen's edge until the ground's ambient loop plays, the turn ended from
+// the popup of orders, the computer side's own turn under the
+// hidden-movement screen, and back on the player's turn the in-game menu:
+// there the screen's music plays and the mission's loop is gone.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "core/hooks.h"
+#include "game/flow_steps.h"
+#include "game/frontend.h"
+#include "game/gameflow.h"
+#include "game/mission.h"
+#include "map/view.h"
+#include "menu/menu.h"
+#include "mkdata/mkdata.h"
+#include "platform/audio.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "program_child.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "sound/ambient.h"
+#include "sound/sound.h"
+#include "startup/startup.h"
+#include "support/child_process.h"
+#include "support/fixture.h"
+#include "support/sample_root.h"
+#include "support/script_clicks.h"
+#include "support/script_driver.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testsupport::AddClick;
+using testsupport::ScriptMark;
+using testsupport::ScriptStep;
+
+// The script's fake clock moves 10 ms a pass: the mixer renders as much.
+constexpr uint32_t kMsPerPass = 10;
+constexpr int kFramesPerPass = int(plat::kAudioOutputRate * kMsPerPass / 1000);
+// The last second rendered is what a check listens to.
+constexpr size_t kListenFrames = plat::kAudioOutputRate;
+
+MissionSteps g_realSteps;
+GameFlowSteps g_realFlow;
+void (*g_scriptPass)() = nullptr;
+std::deque<int16_t> g_heard;
+int16_t g_humanSide = -1;
+int32_t g_turnAtEnd = -1;
+int32_t g_loopSound = 0;   // the ambient loop heard on the map
+int g_rightX = 0, g_rightY = 0;
+
+void RenderPass() {
+    if (plat::AudioMixer* m = CS_GetMixer()) {
+        int16_t out[kFramesPerPass];
+        m->Render(out, kFramesPerPass);
+        g_heard.insert(g_heard.end(), out, out + kFramesPerPass);
+        while (g_heard.size() > kListenFrames) g_heard.pop_front();
+    }
+    g_scriptPass();
+}
+
+// The amplitude of one pitch in the last second rendered (Goertzel).
+double Level(uint32_t hz) {
+    if (g_heard.size() < kListenFrames) return 0;
+    const double k = 2 * std::cos(2 * M_PI * hz / plat::kAudioOutputRate);
+    double s1 = 0, s2 = 0;
+    for (int16_t v : g_heard) {
+        const double s = v + k * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return 2 * std::sqrt(std::fabs(s1 * s1 + s2 * s2 - k * s1 * s2)) / double(g_heard.size());
+}
+
+// A tone at the quietest volume a player sets still reads some hundreds;
+// a tone that does not play reads next to nothing.
+std::string Heard(uint32_t hz) {
+    const double level = Level(hz);
+    return level > 200 ? "heard" : level < 20 ? "silent" : "faint";
+}
+
+// The view loop that plays now (channels 1 to 4 follow what the view shows).
+int32_t PlayingViewLoop() {
+    for (int32_t c = 1; c <= 4; ++c) {
+        const AmbientChannel* ch = GetAmbientChannel(c);
+        if (ch && ch->handle > 0 && !CS_IsSoundDone(ch->handle)) return ch->soundId;
+    }
+    return 0;
+}
+
+// The pointer held at the left edge scrolls the view.
+void StartEdgeScroll() { plat::InjectMouseMove(0, 200); }
+void EndEdgeScroll() { plat::InjectMouseMove(320, 240); }
+
+void MarkMapSound() {
+    g_loopSound = PlayingViewLoop();
+    ScriptMark(g_loopSound > 0 ? "map loop " + Heard(mkdata::BankToneFrequency(g_loopSound)) : "map no loop");
+}
+
+// The popup of orders opened on the selected soldier's cell.
+void RightClickOnSelected() {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    const MsnChar* c = t ? MsnCharAt(t->soldier) : nullptr;
+    g_rightX = 200;
+    g_rightY = 200;
+    if (c) {
+        const auto& v = g_ViewState.view;
+        long sx = 0, sy = 0, n = 0;
+        for (int vy = 8; vy < v.height - 8; vy += 2)
+            for (int vx = 8; vx < v.width - 8; vx += 2) {
+                int16_t cx = -1, cy = -1;
+                ViewToCell(vx + v.originX, vy + v.originY, &cx, &cy, 0);
+                if (cx == c->cell[0] && cy == c->cell[1]) sx += vx, sy += vy, ++n;
+            }
+        if (n > 0) g_rightX = int(sx / n) + v.left, g_rightY = int(sy / n) + v.top;
+    }
+    g_humanSide = CurrentSide;
+    g_turnAtEnd = g_GameTurnCounter;
+    plat::InjectMouseMove(g_rightX, g_rightY);
+    plat::InjectMouseButton(3, true, g_rightX, g_rightY, 1);
+}
+void RightRelease() { plat::InjectMouseButton(3, false, g_rightX, g_rightY, 1); }
+
+void MarkMenuSound() {
+    const std::string loop = g_loopSound > 0 ? Heard(mkdata::BankToneFrequency(g_loopSound)) : "unknown";
+    ScriptMark(std::string("game menu ") + g_MenuTable[1].name + " loop " + loop + " music " +
+               Heard(mkdata::BankToneFrequency(624)));
+}
+
+void InstallMarkers() {
+    g_realSteps = g_MissionSteps;
+    // The player's turn again once the computer's sides have played theirs.
+    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+        if (g_turnAtEnd >= 0 && g_GameTurnCounter != g_turnAtEnd && CurrentSide == g_humanSide) {
+            g_turnAtEnd = -1;
+            ScriptMark("player again");
+        }
+        return g_realSteps.TacticalInputLoop();
+    };
+    ScriptMark("begin");
+}
+
+class MissionSound : public testsupport::ProgramChild {
+protected:
+    void SetUp() override {
+        ProgramChild::SetUp();
+        env.Set("KEZ_CDROM", testsupport::ProgramFolder().c_str());
+    }
+};
+
+TEST_F(MissionSound, ChildListensThroughTheFirstTurn) {
+    if (!std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "started by AmbientLoopStopsWhenTheComputerPlays";
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, InstallMarkers});
+    // New campaign with three soldiers, outfitting done.
+    testsupport::AddNewCampaignClicks(&steps);
+    // The map: scrolled, then listened to for a second and more.
+    steps.push_back({nullptr, 1500, StartEdgeScroll});
+    steps.push_back({nullptr, 60, EndEdgeScroll});
+    steps.push_back({nullptr, 200, MarkMapSound});
+    // End the turn from the popup; the computer side plays its own.
+    steps.push_back({nullptr, 5, RightClickOnSelected});
+    steps.push_back({nullptr, 4, RightRelease});
+    AddClick<2, 11>(&steps, nullptr, 100);
+    // Back to the player: the panel's game-menu button, listened to, then
+    // quit, yes.
+    AddClick<2, 5>(&steps, "player again", 300);
+    steps.push_back({nullptr, 400, MarkMenuSound});
+    AddClick<3, 5>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddClick<2, 13>(&steps, nullptr, 200);
+
+    // The mixer has no device: this test renders it.
+    plat::SetAudioManualForTests(true);
+    g_realFlow = g_GameFlowSteps;
+    g_GameFlowSteps.RunFrontEnd = [] {
+        ScriptMark("frontend");
+        g_realFlow.RunFrontEnd();
+    };
+    testsupport::PrintCallsAtExit();
+    testsupport::StartScript(std::move(steps), kMsPerPass, 150000);
+    g_scriptPass = CoreHooks.TestPumpPass;
+    CoreHooks.TestPumpPass = RenderPass;
+    WinMain(nullptr, nullptr, "", 1);
+}
+
+TEST_F(MissionSound, AmbientLoopStopsWhenTheComputerPlays) {
+    if (std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "the child runs ChildListensThroughTheFirstTurn";
+    const std::string out = dir.path() + "/child.txt";
+    std::vector<testsupport::ChildProcess> child = {testsupport::SpawnChild(
+        "", "MissionSound.ChildListensThroughTheFirstTurn", out,
+        {"KEZ_E2E_CHILD=1", "KEZ_LOCK_DIR=" + dir.path() + "/lock"}, {}, true)};
+    ASSERT_GT(child[0].pid, 0);
+    testsupport::WaitForChildren(&child, std::chrono::steady_clock::now() + std::chrono::seconds(280));
+    const std::string text = testsupport::ReadFile(out);
+    EXPECT_EQ(child[0].status, 0) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("CALLS: frontend:[0-9a-f]+/[0-9]+,begin:[0-9a-f]+/[0-9]+,"
+                                                   "map loop heard:[0-9a-f]+/[0-9]+,player again:[0-9a-f]+/[0-9]+,"
+                                                   "game menu [A-Za-z]+ loop silent music heard:")))
+        << text;
+}
+
+}  // namespace
