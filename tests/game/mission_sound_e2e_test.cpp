@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <regex>
@@ -40,6 +39,7 @@
 #include "support/script_clicks.h"
 #include "support/script_driver.h"
 #include "support/test_support.h"
+#include "support/tone_level.h"
 
 namespace {
 
@@ -72,17 +72,9 @@ void RenderPass() {
     g_scriptPass();
 }
 
-// The amplitude of one pitch in the last second rendered (Goertzel).
+// The amplitude of one pitch in the last second rendered.
 double Level(uint32_t hz) {
-    if (g_heard.size() < kListenFrames) return 0;
-    const double k = 2 * std::cos(2 * M_PI * hz / plat::kAudioOutputRate);
-    double s1 = 0, s2 = 0;
-    for (int16_t v : g_heard) {
-        const double s = v + k * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    return 2 * std::sqrt(std::fabs(s1 * s1 + s2 * s2 - k * s1 * s2)) / double(g_heard.size());
+    return g_heard.size() < kListenFrames ? 0 : testsupport::ToneLevel(g_heard.begin(), g_heard.end(), hz);
 }
 
 // A tone at the quietest volume a player sets still reads some hundreds;

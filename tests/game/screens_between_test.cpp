@@ -12,9 +12,12 @@
 #include "game/credits_file.h"
 #include "game/gameflow.h"
 #include "game/screens.h"
+#include "platform/audio.h"
+#include "sound/sound.h"
 #include "screens_fixture.h"
 #include "startup/options.h"
 #include "support/test_support.h"
+#include "support/tone_level.h"
 
 namespace {
 
@@ -303,6 +306,39 @@ TEST_F(BetweenScreens, TheaterPlaysTheStagesMovieWhereItsMenuSays) {
     EXPECT_GT(player.passes, 3) << "the movie ran through the pump";
     EXPECT_EQ(CoreInput.leftReleased, 0);
     g_CampaignStage = 0;
+}
+
+// The stage's movie is heard: with the game's sound engine made as
+// start-up makes it and the movie player given its sound as the start-up
+// movies give it, the movie's track (a tone of its own pitch in the sample
+// data) comes out of the mixer while the theater shows it.
+std::vector<int16_t> g_rendered;
+
+double ToneLevel(const std::vector<int16_t>& samples, double hz) {
+    return testsupport::ToneLevel(samples.begin(), samples.end(), hz);
+}
+
+TEST_F(BetweenScreens, TheaterMovieIsHeard) {
+    plat::SetAudioManualForTests(true);
+    ASSERT_EQ(CS_InitSoundEngine("KezSnd.ds", 150000, 7, 7, 64, 10, g_MainWindow, 0), 1);
+    CoreHooks.MovieTick = [] { MovieTick(); };
+    CoreHooks.MovieIdleMs = MovieIdleMs;
+    const MovieParams params = GameMovieParams(g_MainWindow, CS_GetDirectSound());
+    CreateMoviePlayer(&params);
+    g_rendered.clear();
+    // A pass is 100 ms of the fake clock: the mixer renders as much.
+    player.watch = [](int) {
+        if (plat::AudioMixer* m = CS_GetMixer()) {
+            int16_t out[plat::kAudioOutputRate / 10];
+            m->Render(out, int(std::size(out)));
+            g_rendered.insert(g_rendered.end(), std::begin(out), std::end(out));
+        }
+    };
+    g_CampaignStage = 4;   // "Movie5w.smk"
+    RunTheaterScreen();
+    g_CampaignStage = 0;
+    EXPECT_GT(ToneLevel(g_rendered, 300 + 25 * 5), 500);
+    EXPECT_LT(ToneLevel(g_rendered, 300 + 25 * 6), 100) << "another stage's movie";
 }
 
 // While a movie plays, its colours are the live palette, and the heading

@@ -83,8 +83,8 @@ Frame ItemPicture(int master);
 Bytes LogoMovie();
 Bytes OpeningMovie();
 // A short movie of a few frames: colour bands in the movie's own colours
-// with a block that crosses them, so each n looks different (empty when it
-// cannot be encoded).
+// with a block that crosses them, to a tone of 300 + 25 n Hz, so each n
+// looks and sounds different (empty when it cannot be encoded).
 Bytes ShortMovie(int n);
 
 // Pictures (Pic), the dark palette "DarkPal.Col", a short FLC animation

@@ -513,6 +513,13 @@ Bytes ShortMovie(int n) {
         f.newPalette = i == 0;
         m.frames.push_back(std::move(f));
     }
+    // Its sound: a tone of a pitch of its own, as long as the pictures.
+    constexpr uint32_t kRate = 22050, kFps = 6;
+    m.tracks.push_back({kRate, 16, 1});
+    const std::vector<uint8_t> pcm = Tone(uint32_t(300 + 25 * n), kRate * uint32_t(m.frames.size()) / kFps);
+    const size_t perFrame = size_t(kRate / kFps) * 2;
+    for (size_t i = 0; i < m.frames.size(); ++i)
+        m.frames[i].audio[0].assign(pcm.begin() + long(i * perFrame), pcm.begin() + long((i + 1) * perFrame));
     Bytes out;
     if (!smkwrite::Write(m, &out)) out.clear();
     return out;
