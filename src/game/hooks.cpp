@@ -286,8 +286,8 @@ static void FillGameHooks() {
     // A restart keeps the bonus points only while game flow's word says so.
     RulesHooks.KeepBonusOnRestart = [] { return g_KeepBonusOnRestart; };
     RulesHooks.NetOwnSlot = [] { return int16_t(g_NetGameState.ownSlot); };
-    RulesHooks.NetSlotDropped = [](int16_t slot) {
-        return int16_t(slot >= 0 && slot < kNetSlots && g_NetPlayerSlot[slot].dropped != 0);
+    RulesHooks.NetPlayerLeft = [](int16_t slot) {
+        return int16_t(slot >= 0 && slot < kNetSlots && g_NetPlayerSlot[slot].leftInPlay != 0);
     };
     RulesHooks.NetUniformChoice = [] {
         const int32_t own = g_NetGameState.ownSlot;

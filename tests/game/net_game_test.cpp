@@ -1110,11 +1110,12 @@ TEST(NetGameAgain, ASecondGameInTheSamePrograms) {
     }
 }
 
-// A player leaves a network game: the soldiers he left on the map are no
-// longer a player's, so the one who stays is the last player standing and
-// wins at the end of the game turn he heard of it in; the one who left is
-// never named. Two who stay play on. Each case: the players, and who
-// leaves after the first turn.
+// A player leaves a network game after the first game turn: the soldiers he
+// left on the map are no longer a player's, so the one who stays is the
+// last player standing and wins at the end of the second game turn, the
+// first in which the leaver's turn found him gone (on every machine alike,
+// however soon each heard of the leave); the one who left is never named.
+// Two who stay play on. Each case: the players, and who leaves.
 struct Leaver {
     int players;
     int leaves;
@@ -1150,17 +1151,12 @@ TEST_P(NetGameLeft, OnlyAPlayerStillInTheGameWins) {
     const int stays = c.leaves == 0 ? 1 : 0;
     const std::string out = testsupport::ReadFile(kids[size_t(stays)].out);
     EXPECT_EQ(kids[size_t(stays)].status, 0) << out;
-    // While both were in, the game went on.
-    EXPECT_NE(out.find("CHECKED 1 "), std::string::npos) << out;
-    // The stayer heard of the leaver at the latest while waiting for the
-    // leaver's turn of game turn 2; its end then ended the game.
-    const size_t last = out.rfind("CHECKED ");
-    const int endTurn = last == std::string::npos ? -1 : std::atoi(out.c_str() + last + 8);
-    EXPECT_LE(endTurn, 2) << out;
-    EXPECT_NE(out.find("CHECKED " + std::to_string(endTurn) + " 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("CHECKED 1 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("CHECKED 2 1\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("CHECKED 3 "), std::string::npos) << out;
+    EXPECT_NE(out.find("GAME OVER"), std::string::npos) << out;
     EXPECT_NE(out.find("DIALOG Player " + std::to_string(stays) + " has won the game."), std::string::npos) << out;
     EXPECT_EQ(out.find("DIALOG Player " + std::to_string(c.leaves) + " has won"), std::string::npos) << out;
-    EXPECT_NE(out.find("GAME OVER"), std::string::npos) << out;
     EXPECT_EQ(out.find("DONE"), std::string::npos) << out;
 }
 

@@ -321,7 +321,7 @@ TEST_F(VictoryTest, NetworkGameEndsWithTheLastPlayerStanding) {
                  {{1, 2, 3}, 4, 0, ""},        {{1, 2, 3}, 6, 1, "T254 player 3"}, {{2, 3}, 12, 1, "T255"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.teams.size() << " soldiers, left " << c.left);
-        MissionWorld::dropped = c.left;
+        MissionWorld::left = c.left;
         StandPlayers(c.teams);
         EXPECT_EQ(CheckMissionEnd(), c.result);
         const std::string calls = testsupport::JoinedCalls();
