@@ -143,6 +143,7 @@
     X(RulesHooks, RandomResetDrawCounts, G, "")                                           \
     X(RulesHooks, NetOwnSlot, G, "")                                                      \
     X(RulesHooks, NetUniformChoice, G, "")                                                \
+    X(RulesHooks, NetPlayerLeft, G, "")                                                   \
     X(RulesHooks, NetBroadcastSeed, G, "")                                                \
     X(RulesHooks, NetBarrier, G, "")                                                      \
     X(RulesHooks, NetSeedArrived, G, "")                                                  \

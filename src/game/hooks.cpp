@@ -286,6 +286,9 @@ static void FillGameHooks() {
     // A restart keeps the bonus points only while game flow's word says so.
     RulesHooks.KeepBonusOnRestart = [] { return g_KeepBonusOnRestart; };
     RulesHooks.NetOwnSlot = [] { return int16_t(g_NetGameState.ownSlot); };
+    RulesHooks.NetPlayerLeft = [](int16_t slot) {
+        return int16_t(slot >= 0 && slot < kNetSlots && g_NetPlayerSlot[slot].leftInPlay != 0);
+    };
     RulesHooks.NetUniformChoice = [] {
         const int32_t own = g_NetGameState.ownSlot;
         return int16_t(own >= 0 && own < kNetSlots ? g_NetPlayerSlot[own].side : 0);

@@ -95,6 +95,10 @@ bool SlotDropped(int32_t side) {
     return slot && slot->dropped != 0;
 }
 
+void MarkLeftInPlay(int32_t side) {
+    if (NetPlayerSlot* slot = SlotOfSide(side)) slot->leftInPlay = 1;
+}
+
 // Text 256 with the game turn and the player's name, onto the panel's
 // message list (and, in a network game, to the acting player in a box).
 void AnnounceSide(int32_t side, bool boxOnOwnMachine) {
@@ -593,6 +597,7 @@ void RunSideTurn() {
             NetSendActionAll(1);
         } else if (NetWaitRemoteAction(1) == 0) {
             t->action = ACTION_ENDTURN;
+            MarkLeftInPlay(side);
         }
         return;
     }
@@ -732,6 +737,7 @@ void RunDueSupportActions() {
                 NetSendActionAll(1);
             } else {
                 const bool ordered = NetWaitRemoteAction(1) != 0;
+                if (!ordered) MarkLeftInPlay(CurrentSide);
                 // The owner sent its draw count before this order: both
                 // machines have drawn the same by now.
                 NetCompareRandomCheck(CurrentSide);

@@ -28,6 +28,11 @@ struct NetPlayerSlot {
     int32_t state = kSlotOpen;
     int32_t playerId = 0;
     int32_t side = 0;
+    // Set by the turn loop where a wait for this player's order found him
+    // gone: unlike the dropped flag, which each machine raises when it
+    // hears of the leave, this lies at the same point of the game on every
+    // machine, so what the game decides on it stays alike everywhere.
+    int32_t leftInPlay = 0;
 };
 struct NetGameState {
     char mapName[32] = {};

@@ -65,6 +65,9 @@ struct RulesHookTable {
     // The own player slot 0..3 and the uniform chosen in the lobby (null: 0).
     int16_t (*NetOwnSlot)() = nullptr;
     int16_t (*NetUniformChoice)() = nullptr;
+    // 1 once the game, at the same point on every machine, has found that
+    // the player of slot 0..3 left the network game (null: 0).
+    int16_t (*NetPlayerLeft)(int16_t slot) = nullptr;
     // The host sends the common seed: 1 sent (or nothing to send), 0 failed.
     int16_t (*NetBroadcastSeed)() = nullptr;
     void (*NetBarrier)() = nullptr;

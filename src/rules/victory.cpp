@@ -52,15 +52,21 @@ bool Used(int16_t s) { return IsPlacementSlotUsed(s) == 1; }
 
 bool Fit(const MsnChar& c) { return c.damage < 80 && c.captured == 0 && c.removed == 0; }
 
+bool PlayerLeft(int16_t team) { return RulesHooks.NetPlayerLeft && RulesHooks.NetPlayerLeft(team) != 0; }
+
+// The last player still in the game with soldiers on the map wins. The
+// soldiers of a player who left stay on the map but no longer count: he
+// cannot win, and the players who stay need not hunt them down.
 int16_t CheckNetworkEnd() {
     int16_t mask = 0;
     for (int16_t s = 0; s < kMissionSlots; ++s) {
         if (!IsSoldierPresent(s)) continue;
         const int16_t team = g_MsnChar[s].team;
-        if (team >= 0 && team <= 3)
-            mask = int16_t(mask | (1 << team));
-        else
+        if (team >= 0 && team <= 3) {
+            if (!PlayerLeft(team)) mask = int16_t(mask | (1 << team));
+        } else {
             plat::MessageBox("Warning: This Player shouldn't be in multiplayer game", "Warning", plat::MB_OK);
+        }
     }
     if (mask == 0) {
         Dialog(TextLine(255));

@@ -99,6 +99,7 @@ struct ChildConfig {
     bool dump = false;
     bool chat = false;        // the host talks in its first turn instead of the order script
     bool again = false;       // turns end at once; the first game ends after its first turn and a second follows
+    bool judge = false;       // the game's own victory check ends the game; the machine ends after it
 };
 int g_gamesEnded = 0;
 ChildConfig g_cfg;
@@ -562,7 +563,16 @@ void Pass() {
     if (!Idle()) return;
     if (g_dialogOpen || (g_stage >= Stage::Outfit && MenuNamed("Message"))) {
         // A message box over the mission (the turn's announcement): its button.
-        if (g_stagePasses > 20 && Click(2, 13)) g_stagePasses = 0;
+        if (g_stagePasses > 20 && Click(2, 13)) {
+            g_stagePasses = 0;
+            // What the box said, its rows joined.
+            if (g_cfg.judge) {
+                std::string said;
+                char row[kMenuTextSize] = {};
+                for (int16_t e = 1; MenuListGetText(2, e, row, sizeof row) == 1; ++e) said += (e > 1 ? " " : "") + std::string(row);
+                Say("DIALOG " + said);
+            }
+        }
         return;
     }
     if (g_cfg.chat && g_cfg.host) ChatHostPass();
@@ -621,6 +631,11 @@ int16_t TurnEnded() {
     char tail[48];
     std::snprintf(tail, sizeof tail, " sight %016llx", (unsigned long long)sight);
     Say(line + tabledigest::Line(d) + tail);
+    if (g_cfg.judge) {
+        const int16_t end = g_realSteps.CheckMissionEnd();
+        Say("CHECKED " + std::to_string(g_turnsDone) + " " + std::to_string(end));
+        if (end != 0) return end;
+    }
     if (g_cfg.again && g_gamesEnded == 0) {
         // The game is over on every machine alike after its first turn:
         // the real end of a network game, then the begin menu.
@@ -683,7 +698,12 @@ void InstallPlayer() {
     };
     g_realFlow = g_GameFlowSteps;
     g_GameFlowSteps.RunFrontEnd = [] {
-        // Back from a game that ended: the player's way starts again.
+        // Back from a game that ended: the player's way starts again, or
+        // the judged game's machine has seen what it came for.
+        if (g_stage == Stage::Mission && g_cfg.judge) {
+            Say("GAME OVER");
+            CoreExitWithCode(0);
+        }
         if (g_stage == Stage::Mission) {
             Enter(Stage::Start);
             g_saidPort = g_saidLobby = false;
@@ -723,6 +743,7 @@ TEST_F(NetGameChild, PlaysOneMachine) {
     g_cfg.dump = std::getenv("KEZ_NETGAME_DUMP") != nullptr;
     g_cfg.chat = std::getenv("KEZ_NETGAME_CHAT") != nullptr;
     g_cfg.again = std::getenv("KEZ_NETGAME_AGAIN") != nullptr;
+    g_cfg.judge = std::getenv("KEZ_NETGAME_JUDGE") != nullptr;
     g_gamesEnded = 0;
     g_chat = ChatCheck{};
     plat::NetSetLoopbackOnly(true);
@@ -1088,6 +1109,62 @@ TEST(NetGameAgain, ASecondGameInTheSamePrograms) {
         EXPECT_NE(out.find("DONE"), std::string::npos);
     }
 }
+
+// A player leaves a network game after the first game turn: the soldiers he
+// left on the map are no longer a player's, so the one who stays is the
+// last player standing and wins at the end of the second game turn, the
+// first in which the leaver's turn found him gone (on every machine alike,
+// however soon each heard of the leave); the one who left is never named.
+// Two who stay play on. Each case: the players, and who leaves.
+struct Leaver {
+    int players;
+    int leaves;
+};
+class NetGameLeft : public ::testing::TestWithParam<Leaver> {};
+
+TEST_P(NetGameLeft, OnlyAPlayerStillInTheGameWins) {
+    if (std::getenv("KEZ_NETGAME_CHILD")) GTEST_SKIP();
+    const Leaver& c = GetParam();
+    constexpr int kTurns = 6;
+    testsupport::TempDir dir;
+    const auto deadline = Clock::now() + std::chrono::seconds(270);
+    std::vector<testsupport::ChildProcess> kids;
+    const std::string stuck = PlayGame(dir.path(), c.players, [&](int i) {
+        std::vector<std::string> env = {"KEZ_NETGAME_JUDGE=1", "KEZ_NETGAME_TURNS=" + std::to_string(kTurns)};
+        if (i == c.leaves) env.push_back("KEZ_NETGAME_DIE_AT=2");
+        return env;
+    }, &kids, deadline);
+    ASSERT_TRUE(stuck.empty()) << stuck << "\n" << AllOutput(kids);
+    if (std::getenv("KEZ_NETGAME_SHOW")) std::printf("%s", AllOutput(kids).c_str());
+    EXPECT_EQ(kids[size_t(c.leaves)].status, 128 + SIGKILL);
+    if (c.players > 2) {
+        for (int i = 0; i < c.players; ++i) {
+            if (i == c.leaves) continue;
+            const std::string out = testsupport::ReadFile(kids[size_t(i)].out);
+            EXPECT_EQ(kids[size_t(i)].status, 0) << out;
+            EXPECT_NE(out.find("CHECKED " + std::to_string(kTurns) + " 0\n"), std::string::npos) << out;
+            EXPECT_EQ(out.find(" has won"), std::string::npos) << out;
+            EXPECT_NE(out.find("DONE"), std::string::npos) << out;
+        }
+        return;
+    }
+    const int stays = c.leaves == 0 ? 1 : 0;
+    const std::string out = testsupport::ReadFile(kids[size_t(stays)].out);
+    EXPECT_EQ(kids[size_t(stays)].status, 0) << out;
+    EXPECT_NE(out.find("CHECKED 1 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("CHECKED 2 1\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("CHECKED 3 "), std::string::npos) << out;
+    EXPECT_NE(out.find("GAME OVER"), std::string::npos) << out;
+    EXPECT_NE(out.find("DIALOG Player " + std::to_string(stays) + " has won the game."), std::string::npos) << out;
+    EXPECT_EQ(out.find("DIALOG Player " + std::to_string(c.leaves) + " has won"), std::string::npos) << out;
+    EXPECT_EQ(out.find("DONE"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, NetGameLeft, ::testing::Values(Leaver{2, 1}, Leaver{2, 0}, Leaver{3, 1}),
+                         [](const ::testing::TestParamInfo<Leaver>& i) {
+                             return std::string(i.param.leaves == 0 ? "TheHostLeaves" : "AGuestLeaves") + "Of" +
+                                    std::to_string(i.param.players);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Players, NetGame,
                          ::testing::Values(Case{"two", 2, "", -1}, Case{"three in slots 0 2 3", 3, "1", -1},

@@ -15,6 +15,7 @@
 #include "net/qnlm.h"
 #include "platform/platform.h"
 #include "records/team.h"
+#include "rules/rules_hooks.h"
 #include "rules/turns.h"
 
 namespace missiontest {
@@ -167,6 +168,36 @@ TEST_P(RandomCheck, IsComparedWhereItsSenderStood) {
 INSTANTIATE_TEST_SUITE_P(NetTurns, RandomCheck,
                          ::testing::Values(CheckRow{"InStep", 0, 0}, CheckRow{"OneDrawApart", 1, 1}),
                          [](const ::testing::TestParamInfo<CheckRow>& i) { return std::string(i.param.what); });
+
+// Two players; this machine is the host. The guest sends the end of his
+// first turn and leaves, and this machine hears of the leave just before
+// the game turn's end, where another machine may hear of it only later. The
+// game turn ends alike everywhere: he played it, so the game goes on; the
+// next game turn's wait for his order finds him gone, and that game turn's
+// end makes the host, the one player left, the winner.
+TEST_F(NetTurns, ALeaveDecidesTheGameWhereHisTurnFindsHimGone) {
+    Side(0, 1);
+    Side(1, 1);
+    PlaceSoldier(0, 0, 10, 10);
+    PlaceSoldier(8, 1, 30, 30);
+    Seat(0, 2);
+    g_roundsLeft = 3;
+    Barrier(1);
+    Order(1, ACTION_ENDTURN);
+    static std::vector<int16_t> ends;
+    ends.clear();
+    g_MissionSteps.CheckMissionEnd = []() -> int16_t {
+        if (ends.empty()) NetMarkSlotDropped(1);
+        ends.push_back(CheckMissionEnd());
+        return ends.back() != 0 || --g_roundsLeft <= 0 ? 1 : 0;
+    };
+    static int told;
+    told = 0;
+    RulesHooks.ShowGameDialog = [](const char*, int16_t, int16_t) -> int16_t { return int16_t(++told); };
+    EXPECT_EQ(MissionTurnLoop(), NationToBit(0));
+    EXPECT_EQ(ends, (std::vector<int16_t>{0, 1}));
+    EXPECT_EQ(told, 1);
+}
 
 }  // namespace
 }  // namespace missiontest

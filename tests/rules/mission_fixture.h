@@ -36,6 +36,7 @@ struct MissionWorld {
     static inline int16_t ownSlot = 0;
     static inline int16_t uniform = 0;
     static inline int16_t answer = 1;
+    static inline int16_t left = 0;   // bit n: the player of slot n left
 };
 
 class MissionTest : public soldierdata::SoldierDataTest {
@@ -56,6 +57,7 @@ protected:
         MissionWorld::ownSlot = 0;
         MissionWorld::uniform = 0;
         MissionWorld::answer = 1;
+        MissionWorld::left = 0;
         ASSERT_EQ(ReadInStats((SampleRoot() + "/Data/Stats.txt").c_str()), 1);
         ReadInEquipDefs((SampleRoot() + "/Data/equip.def").c_str());
         PLATOON_ResetRoster();
@@ -74,6 +76,7 @@ protected:
         MapHooks.DifficultyLevel = [] { return MissionWorld::difficulty; };
         RulesHooks.NetOwnSlot = [] { return MissionWorld::ownSlot; };
         RulesHooks.NetUniformChoice = [] { return MissionWorld::uniform; };
+        RulesHooks.NetPlayerLeft = [](int16_t s) { return int16_t((MissionWorld::left >> s) & 1); };
         RulesHooks.ShowGameDialog = [](const char* text, int16_t type, int16_t) -> int16_t {
             Record("Dialog:" + std::string(text) + ":" + std::to_string(type));
             return MissionWorld::answer;

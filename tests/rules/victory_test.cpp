@@ -309,13 +309,19 @@ TEST_F(VictoryTest, NetworkGameEndsWithTheLastPlayerStanding) {
     MissionWorld::mode = 7;
     struct Case {
         std::vector<int16_t> teams;   // one soldier each
+        int16_t left;                 // bit n: the player of slot n left the game
         int16_t result;
         const char* dialog;
-    } cases[] = {{{}, 1, "T255"},        {{0, 0}, 1, "T254 player 0"}, {{1}, 1, "T254 player 1"},
-                 {{2}, 1, "T254 player 2"}, {{3, 3}, 1, "T254 player 3"}, {{0, 1}, 0, ""},
-                 {{1, 2, 3}, 0, ""}};
+    } cases[] = {{{}, 0, 1, "T255"},           {{0, 0}, 0, 1, "T254 player 0"}, {{1}, 0, 1, "T254 player 1"},
+                 {{2}, 0, 1, "T254 player 2"}, {{3, 3}, 0, 1, "T254 player 3"}, {{0, 1}, 0, 0, ""},
+                 {{1, 2, 3}, 0, 0, ""},
+                 // A player who left has soldiers on the map but is out:
+                 // never named, and the one who stays is the last.
+                 {{1}, 2, 1, "T255"},          {{0, 1}, 2, 1, "T254 player 0"}, {{0, 1}, 1, 1, "T254 player 1"},
+                 {{1, 2, 3}, 4, 0, ""},        {{1, 2, 3}, 6, 1, "T254 player 3"}, {{2, 3}, 12, 1, "T255"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.teams.size());
+        SCOPED_TRACE(testing::Message() << c.teams.size() << " soldiers, left " << c.left);
+        MissionWorld::left = c.left;
         StandPlayers(c.teams);
         EXPECT_EQ(CheckMissionEnd(), c.result);
         const std::string calls = testsupport::JoinedCalls();
