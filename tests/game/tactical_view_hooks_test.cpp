@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "anim/anim.h"
+#include "combat/ammo.h"
 #include "combat/anim_slots.h"
 #include "combat/combat.h"
 #include "combat/combat_hooks.h"
@@ -116,6 +117,15 @@ protected:
         g_ViewRefreshRequest = 0;
         std::memset(g_NetPlayerSlot[0].name, 0, sizeof g_NetPlayerSlot[0].name);
         TacticalScreen::TearDown();
+    }
+    // The sample equipment and the soldiers' animations, as a mission's
+    // start reads and opens them.
+    static void OpenEquipmentAndAnimations() {
+        ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
+        ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
+        ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
+        AnimEngineSetPause(0);
+        CreateCharAnims();
     }
     // The panel slid in over a freshly drawn view.
     static void ShowPanel() {
@@ -669,6 +679,27 @@ void PressKey(int vk, uint8_t scan, const char* typed) {
     plat::InjectKey(vk, scan, false);
 }
 
+// A left click at (x, y) as a player gives it, a pass between the pointer's
+// move, the press and the release, taken by the tactical input loop until
+// it gives an order; a click that gives none fails, and a pad key ends the
+// loop.
+void ClickForOrder(screentest::Player& player, int x, int y) {
+    static int at[2];
+    at[0] = x, at[1] = y;
+    player.fallbackAfter = INT_MAX;
+    player.watch = [](int pass) {
+        if (pass == 2) plat::InjectMouseMove(at[0], at[1]);
+        if (pass == 4) plat::InjectMouseButton(1, true, at[0], at[1], 1);
+        if (pass == 6) plat::InjectMouseButton(1, false, at[0], at[1], 1);
+        if (pass == 5000) {   // only a hang reaches this
+            ADD_FAILURE() << "no order";
+            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+        }
+    };
+    TacticalInputLoop();
+    player.watch = nullptr;
+}
+
 // The i key on the tactical screen opens "Inspecting...": what lies on the
 // selected soldier's cell, then what he carries, each by its name in the
 // dialog's category order; items on the next cell are not his. The OK
@@ -750,12 +781,8 @@ TEST_F(GameHooks, InspectingListsWhatLiesUnderAndWhatTheSelectedSoldierCarries) 
 // the attack, the game's own order runs the flame, the grass where the
 // stream ends burns and the view draws the fire's marker on it.
 TEST_F(GameHooks, AFlameAttackSetsTheGroundBurningAndTheViewShowsIt) {
-    ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
-    // The soldiers' and the flame's animations, as a mission's start opens them.
-    ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
-    ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
-    AnimEngineSetPause(0);
-    CreateCharAnims();
+    // The equipment, the soldiers' and the flame's animations ...
+    OpenEquipmentAndAnimations();
     // ... and the sight, blocking and hit tables.
     ASSERT_EQ(CreateVisibility(), 1);
     ASSERT_EQ(StopBitsCreate(), 1);
@@ -796,20 +823,9 @@ TEST_F(GameHooks, AFlameAttackSetsTheGroundBurningAndTheViewShowsIt) {
     UpdateTeamVisibility(0);
     for (int16_t x = 50; x < 70; ++x) ASSERT_EQ(GetCellSmoke(x, kY, 0), 0);
 
-    static int at[2];
+    int at[2] = {};
     ASSERT_TRUE(tacticaltest::CellPoint(kEnemyX, kY, &at[0], &at[1]));
-    player.fallbackAfter = INT_MAX;
-    player.watch = [](int pass) {
-        if (pass == 2) plat::InjectMouseMove(at[0], at[1]);
-        if (pass == 4) plat::InjectMouseButton(1, true, at[0], at[1], 1);
-        if (pass == 6) plat::InjectMouseButton(1, false, at[0], at[1], 1);
-        if (pass == 5000) {   // only a hang reaches this
-            ADD_FAILURE() << "no order";
-            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
-        }
-    };
-    TacticalInputLoop();
-    player.watch = nullptr;
+    ClickForOrder(player, at[0], at[1]);
     ASSERT_EQ(g_TeamTable[0].action, ACTION_FIRE_GUN);
     ExecuteAction();
     int burning = 0;
@@ -906,6 +922,87 @@ TEST_F(GameHooks, LoadingAMapSetsItsFirearmsFireModes) {
     EXPECT_EQ(g_ItemTable[found].fireMode, kTofSS);
     std::remove(path.c_str());
     std::remove(CompanionTextPath(path).c_str());
+}
+
+// The panel's fire fields tell the player what the weapon in hand fires. A
+// bolt rifle fires single shots only: its automatic field shows unavailable
+// and its single-shot field lit. A self-loader starts in bursts, which
+// lights the other field; its Mode button, clicked on the panel, switches it
+// to single shots and the single-shot field is lit again. Each field's help
+// names the fire it stands for.
+TEST_F(GameHooks, TheLitFireFieldIsTheFireTheNextShotGives) {
+    OpenEquipmentAndAnimations();
+    constexpr int16_t kBoltRifle = 16, kSelfLoader = 20;   // KAR 98K, M1 Garand
+    ASSERT_EQ(GetFirearmTOF(kBoltRifle), kTofSS);
+    ASSERT_EQ(GetFirearmTOF(kSelfLoader), kTofSA);
+    MsnChar& c = g_MsnChar[3];
+    c.cell[0] = 52, c.cell[1] = 43, c.cell[2] = 0;
+    c.ap = 40;
+    c.damage = 0;
+    c.mayAct = 1;
+    const auto hold = [&c](int16_t def) {
+        for (auto& loc : c.mesh)
+            for (auto& col : loc)
+                for (int16_t& cell : col) cell = -1;
+        c.heldItem = -1;
+        if (def < 0) return;
+        ASSERT_EQ(GiveItemToChar(3, kCatFirearms, def, 0), 1);
+        c.heldItem = GetNthCarriedItem(3, 1);
+        ASSERT_GE(c.heldItem, 0);
+        g_ItemTable[c.heldItem].rounds = 8;
+        g_ItemTable[c.heldItem].fireMode = GetFirearmTOF(def);
+    };
+    const auto face = [](int16_t item) {
+        int16_t v = -1;
+        MenuGetAttr(2, item, kAttrSprite, &v);
+        return v;
+    };
+    const auto help = [](int16_t item) {
+        char text[80] = {};
+        MenuGetItemHelp(2, item, text, sizeof text);
+        return std::string(text);
+    };
+    const auto burst = [] {
+        int16_t low = 0, high = 0;
+        GetNumBulletsRange(3, &low, &high);
+        return high > 1;
+    };
+    constexpr int16_t kAuto = 46, kSingle = 48;
+    ShowPanel();
+
+    hold(-1);
+    RefreshPanelWeaponModes();
+    const int16_t autoUnavailable = face(kAuto), singleUnavailable = face(kSingle);
+
+    hold(kBoltRifle);
+    RefreshPanelWeaponModes();
+    EXPECT_FALSE(burst());
+    EXPECT_EQ(face(kAuto), autoUnavailable);
+    const int16_t singleLit = face(kSingle);
+    EXPECT_NE(singleLit, singleUnavailable);
+    EXPECT_EQ(help(kAuto), "Automatic fire");
+    EXPECT_EQ(help(kSingle), "Single shots");
+
+    hold(kSelfLoader);
+    RefreshPanelWeaponModes();
+    EXPECT_TRUE(burst());
+    const int16_t autoLit = face(kAuto);
+    EXPECT_NE(autoLit, autoUnavailable);
+    EXPECT_NE(face(kSingle), singleLit);
+    EXPECT_NE(face(kSingle), singleUnavailable);
+
+    // The Mode button clicked as a player clicks it; the order it gives is
+    // run as the turn loop runs it.
+    int mode[2] = {};
+    ASSERT_TRUE(testsupport::MenuItemCentre(2, 47, &mode[0], &mode[1]));
+    g_TeamTable[0].action = 0;
+    ClickForOrder(player, mode[0], mode[1]);
+    ASSERT_EQ(g_TeamTable[0].action, ACTION_TOGGLE_TOF);
+    ExecuteAction();
+    EXPECT_FALSE(burst());
+    EXPECT_EQ(face(kSingle), singleLit);
+    EXPECT_NE(face(kAuto), autoLit);
+    EXPECT_NE(face(kAuto), autoUnavailable);
 }
 
 // During a computer side's turn its soldier's view cone uncovers the map for
