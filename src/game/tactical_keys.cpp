@@ -273,7 +273,7 @@ void TacticalKeyboard() {
     const int16_t raw = g_TacticalInput.typed;
     if (g_ChatEntryFlag) return;
     int16_t cursor[3] = {0, 0, 0};
-    GetCursorCell(&cursor[0], &cursor[1], &cursor[2]);
+    GetPointedCell(&cursor[0], &cursor[1], &cursor[2]);
     TeamRecord* t = TeamAt(CurrentSide);
     const uint8_t key = g_TacticalKeyCode;
     if (key == KC_SPACE) {

@@ -700,6 +700,33 @@ void ClickForOrder(screentest::Player& player, int x, int y) {
     player.watch = nullptr;
 }
 
+// A message dialog over the tactical screen, watched pass by pass: the pass
+// it opened on, and, once it has closed again, a pad key that ends the
+// player's input; a dialog that never opens or never closes fails.
+struct DialogWatch {
+    int openedAt = -1;
+    bool closed = false;
+    // Whether it is open on this pass; onOpen runs on the pass it opens.
+    bool Track(int pass, void (*onOpen)()) {
+        // Nothing else on this screen loads menus (the panel stays in).
+        const bool open = MenuSheetCount() > 0 && MenuFindMenu(2) != nullptr;
+        if (open && openedAt < 0) {
+            openedAt = pass;
+            onOpen();
+        }
+        if (!open && openedAt >= 0 && !closed) {
+            closed = true;
+            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+        }
+        // Only a hang reaches this.
+        if (pass == 5000) {
+            ADD_FAILURE() << "the dialog did not open and close";
+            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+        }
+        return open;
+    }
+};
+
 // The i key on the tactical screen opens "Inspecting...": what lies on the
 // selected soldier's cell, then what he carries, each by its name in the
 // dialog's category order; items on the next cell are not his. The OK
@@ -723,18 +750,14 @@ TEST_F(GameHooks, InspectingListsWhatLiesUnderAndWhatTheSelectedSoldierCarries) 
 
     struct Seen {
         std::vector<std::string> rows;
-        int openedAt = -1;
-        bool closed = false;
+        DialogWatch dialog;
     };
     static Seen seen;
     seen = Seen{};
     player.fallbackAfter = INT_MAX;
     player.watch = [](int pass) {
         if (pass == 2) PressKey(0x49, 23, "i");
-        // Nothing else on this screen loads menus (the panel stays in).
-        const bool open = MenuSheetCount() > 0 && MenuFindMenu(2) != nullptr;
-        if (open && seen.openedAt < 0) {
-            seen.openedAt = pass;
+        const bool open = seen.dialog.Track(pass, [] {
             int16_t n = 0;
             MenuListGetAttr(2, 1, 3, &n);
             for (int16_t k = 1; k <= n; ++k) {
@@ -742,21 +765,12 @@ TEST_F(GameHooks, InspectingListsWhatLiesUnderAndWhatTheSelectedSoldierCarries) 
                 MenuListGetText(2, k, row, sizeof row);
                 seen.rows.push_back(row);
             }
-        }
-        if (!open && seen.openedAt >= 0 && !seen.closed) {
-            seen.closed = true;
-            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
-        }
-        // Only a hang reaches this.
-        if (pass == 5000) {
-            ADD_FAILURE() << "the dialog did not open and close";
-            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
-        }
+        });
         // Drawn and presented: the picture; four clicks on the forward
         // arrow show the rest of the list, then OK. A click: move, press,
         // release, a pass apart.
         if (!open) return;
-        const int k = pass - seen.openedAt - 4;
+        const int k = pass - seen.dialog.openedAt - 4;
         if (k == 0) Shoot("inspecting.png");
         if (k == 12) Shoot("inspecting_scrolled.png");
         const int16_t button = k >= 0 && k < 12 ? 11 : k >= 12 && k < 15 ? 13 : 0;
@@ -769,7 +783,7 @@ TEST_F(GameHooks, InspectingListsWhatLiesUnderAndWhatTheSelectedSoldierCarries) 
     TacticalInputLoop();
     player.watch = nullptr;
 
-    EXPECT_TRUE(seen.closed);
+    EXPECT_TRUE(seen.dialog.closed);
     EXPECT_EQ(g_TeamTable[0].action, ACTION_TURN);
     const std::vector<std::string> want = {"Inspecting...", "Map",     "Glisenti M10", "Carried:",
                                            "Wire Cutters",  "Med Kit", "M2",           "Colt M1911A1",
@@ -1003,6 +1017,65 @@ TEST_F(GameHooks, TheLitFireFieldIsTheFireTheNextShotGives) {
     EXPECT_EQ(face(kSingle), singleLit);
     EXPECT_NE(face(kAuto), autoLit);
     EXPECT_NE(face(kAuto), autoUnavailable);
+}
+
+// The o key and the Ctrl key show what the walk to the cell the pointer is
+// on would cost: the cell becomes the side's target and a message gives
+// the path's cost; its OK closes it.
+TEST_F(GameHooks, TheCostKeysShowThePathToTheCellPointedAt) {
+    SB_RebuildGrid();
+    MsnChar& c = g_MsnChar[3];
+    c.cell[0] = 52, c.cell[1] = 43, c.cell[2] = 0;
+    c.ap = 40;
+    c.damage = 0;
+    c.mayAct = 1;
+    constexpr int16_t kX = 55, kY = 44;
+    struct Key {
+        const char* name;
+        int vk;
+        uint8_t scan;
+        const char* typed;
+    };
+    static const Key kKeys[] = {{"o", 0x4F, 24, "o"}, {"Ctrl", plat::VK_CONTROL, 29, nullptr}};
+    for (const Key& key : kKeys) {
+        SCOPED_TRACE(key.name);
+        struct Seen {
+            const Key* key = nullptr;
+            int at[2] = {};
+            std::string row;
+            DialogWatch dialog;
+        };
+        static Seen seen;
+        seen = Seen{};
+        seen.key = &key;
+        ASSERT_TRUE(tacticaltest::CellPoint(kX, kY, &seen.at[0], &seen.at[1]));
+        g_TeamTable[0].targetX = g_TeamTable[0].targetY = -1;
+        player.passes = 0;
+        player.fallbackAfter = INT_MAX;
+        player.watch = [](int pass) {
+            if (pass == 2) plat::InjectMouseMove(seen.at[0], seen.at[1]);
+            if (pass == 6) PressKey(seen.key->vk, seen.key->scan, seen.key->typed);
+            const bool open = seen.dialog.Track(pass, [] {
+                char row[160] = {};
+                MenuListGetText(2, 1, row, sizeof row);
+                seen.row = row;
+            });
+            int x = 0, y = 0;
+            const int k = pass - seen.dialog.openedAt;
+            if (!open || !testsupport::MenuItemCentre(2, 13, &x, &y)) return;
+            if (k == 4) plat::InjectMouseMove(x, y);
+            if (k == 5) plat::InjectMouseButton(1, true, x, y, 1);
+            if (k == 6) plat::InjectMouseButton(1, false, x, y, 1);
+        };
+        TacticalInputLoop();
+        player.watch = nullptr;
+        EXPECT_TRUE(seen.dialog.closed);
+        EXPECT_EQ(g_TeamTable[0].targetX, kX);
+        EXPECT_EQ(g_TeamTable[0].targetY, kY);
+        int cost = 0;
+        EXPECT_EQ(std::sscanf(seen.row.c_str(), "Path cost: %d", &cost), 1) << seen.row;
+        EXPECT_GT(cost, 0);
+    }
 }
 
 // During a computer side's turn its soldier's view cone uncovers the map for
