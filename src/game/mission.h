@@ -78,6 +78,10 @@ int16_t TacticalEdgeScroll();
 // make; 0 with dx = dy = 0 otherwise.
 int16_t EdgeScrollAmount(int16_t* dx, int16_t* dy);
 void UpdateTargetCursor();
+// The map cell the player points at: the cursor's cell, or, while the
+// cursor is parked between passes of the input loop, the cell under the
+// pointer on the cursor's level.
+void GetPointedCell(int16_t* x, int16_t* y, int16_t* level);
 int16_t OpenPopupMenu();
 int16_t HandleDoubleClick();
 void ResetTacticalInput();

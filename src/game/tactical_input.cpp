@@ -240,6 +240,13 @@ int16_t HandleDoubleClick() {
     return 0;
 }
 
+void GetPointedCell(int16_t* x, int16_t* y, int16_t* level) {
+    GetCursorCell(x, y, level);
+    // The cursor's cell is parked at the end of every pass so that it is
+    // drawn again; the cell it is about to take is the one under the pointer.
+    if (*x < 0 || *y < 0) CellUnderMouse(x, y, level);
+}
+
 void UpdateTargetCursor() {
     const TeamRecord* t = Side();
     if (!t) return;
@@ -248,12 +255,9 @@ void UpdateTargetCursor() {
             if (GetCursorShape() != 0 && GetCursorShape() != 7) SetCursorShape(0);
             break;
         case ACTION_GRENADE: {
+            // The cell under the pointer is the target a click would give.
             int16_t x = 0, y = 0, level = 0;
-            GetCursorCell(&x, &y, &level);
-            // The cursor's cell is parked at the end of every pass so that
-            // it is drawn again; the cell it is about to take is the one
-            // under the pointer, and that is the target a click would give.
-            if (x < 0 || y < 0) CellUnderMouse(&x, &y, &level);
+            GetPointedCell(&x, &y, &level);
             const bool inRange =
                 t->explosive == 7 ||
                 Target_IsInThrowRange(t->soldier, GetItemArea(2, t->explosive), x, y, level);

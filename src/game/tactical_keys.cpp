@@ -273,10 +273,18 @@ void TacticalKeyboard() {
     const int16_t raw = g_TacticalInput.typed;
     if (g_ChatEntryFlag) return;
     int16_t cursor[3] = {0, 0, 0};
-    GetCursorCell(&cursor[0], &cursor[1], &cursor[2]);
+    GetPointedCell(&cursor[0], &cursor[1], &cursor[2]);
     TeamRecord* t = TeamAt(CurrentSide);
     const uint8_t key = g_TacticalKeyCode;
-    if (key != 0) {
+    if (key == KC_SPACE) {
+        // The space bar's press comes before the character it types: the
+        // character slides the panel, so it is left waiting for the next pass.
+        g_TacticalKeyCode = 0;
+        if (raw != ' ') {
+            g_TacticalInput.typed = 0;
+            return;
+        }
+    } else if (key != 0) {
         switch (key) {
             case KC_UP: TacticalScrollView(0, -kScrollStep); TacticalRefreshView(1); break;
             case KC_DOWN: TacticalScrollView(0, kScrollStep); TacticalRefreshView(1); break;

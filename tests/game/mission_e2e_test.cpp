@@ -272,7 +272,13 @@ void RightClickForPopup() {
     RightClickOnMap();
 }
 void TypeEsc() { plat::InjectText("\x1b"); }
-void TypeSpace() { plat::InjectText(" "); }
+// The space bar as a keyboard gives it: the key's press, the character it
+// types, the key's release.
+void TypeSpace() {
+    plat::InjectKey(plat::VK_SPACE, 0x39, true);
+    plat::InjectText(" ");
+    plat::InjectKey(plat::VK_SPACE, 0x39, false);
+}
 void MarkPanelPlace() {
     const std::vector<uint8_t>& f = plat::PresentedFrame();
     size_t same = 0, n = 0;

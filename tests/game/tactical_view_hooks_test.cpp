@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "anim/anim.h"
+#include "combat/ammo.h"
 #include "combat/anim_slots.h"
 #include "combat/combat.h"
 #include "combat/combat_hooks.h"
@@ -116,6 +117,15 @@ protected:
         g_ViewRefreshRequest = 0;
         std::memset(g_NetPlayerSlot[0].name, 0, sizeof g_NetPlayerSlot[0].name);
         TacticalScreen::TearDown();
+    }
+    // The sample equipment and the soldiers' animations, as a mission's
+    // start reads and opens them.
+    static void OpenEquipmentAndAnimations() {
+        ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
+        ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
+        ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
+        AnimEngineSetPause(0);
+        CreateCharAnims();
     }
     // The panel slid in over a freshly drawn view.
     static void ShowPanel() {
@@ -669,6 +679,54 @@ void PressKey(int vk, uint8_t scan, const char* typed) {
     plat::InjectKey(vk, scan, false);
 }
 
+// A left click at (x, y) as a player gives it, a pass between the pointer's
+// move, the press and the release, taken by the tactical input loop until
+// it gives an order; a click that gives none fails, and a pad key ends the
+// loop.
+void ClickForOrder(screentest::Player& player, int x, int y) {
+    static int at[2];
+    at[0] = x, at[1] = y;
+    player.fallbackAfter = INT_MAX;
+    player.watch = [](int pass) {
+        if (pass == 2) plat::InjectMouseMove(at[0], at[1]);
+        if (pass == 4) plat::InjectMouseButton(1, true, at[0], at[1], 1);
+        if (pass == 6) plat::InjectMouseButton(1, false, at[0], at[1], 1);
+        if (pass == 5000) {   // only a hang reaches this
+            ADD_FAILURE() << "no order";
+            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+        }
+    };
+    TacticalInputLoop();
+    player.watch = nullptr;
+}
+
+// A message dialog over the tactical screen, watched pass by pass: the pass
+// it opened on, and, once it has closed again, a pad key that ends the
+// player's input; a dialog that never opens or never closes fails.
+struct DialogWatch {
+    int openedAt = -1;
+    bool closed = false;
+    // Whether it is open on this pass; onOpen runs on the pass it opens.
+    bool Track(int pass, void (*onOpen)()) {
+        // Nothing else on this screen loads menus (the panel stays in).
+        const bool open = MenuSheetCount() > 0 && MenuFindMenu(2) != nullptr;
+        if (open && openedAt < 0) {
+            openedAt = pass;
+            onOpen();
+        }
+        if (!open && openedAt >= 0 && !closed) {
+            closed = true;
+            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+        }
+        // Only a hang reaches this.
+        if (pass == 5000) {
+            ADD_FAILURE() << "the dialog did not open and close";
+            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+        }
+        return open;
+    }
+};
+
 // The i key on the tactical screen opens "Inspecting...": what lies on the
 // selected soldier's cell, then what he carries, each by its name in the
 // dialog's category order; items on the next cell are not his. The OK
@@ -692,18 +750,14 @@ TEST_F(GameHooks, InspectingListsWhatLiesUnderAndWhatTheSelectedSoldierCarries) 
 
     struct Seen {
         std::vector<std::string> rows;
-        int openedAt = -1;
-        bool closed = false;
+        DialogWatch dialog;
     };
     static Seen seen;
     seen = Seen{};
     player.fallbackAfter = INT_MAX;
     player.watch = [](int pass) {
         if (pass == 2) PressKey(0x49, 23, "i");
-        // Nothing else on this screen loads menus (the panel stays in).
-        const bool open = MenuSheetCount() > 0 && MenuFindMenu(2) != nullptr;
-        if (open && seen.openedAt < 0) {
-            seen.openedAt = pass;
+        const bool open = seen.dialog.Track(pass, [] {
             int16_t n = 0;
             MenuListGetAttr(2, 1, 3, &n);
             for (int16_t k = 1; k <= n; ++k) {
@@ -711,21 +765,12 @@ TEST_F(GameHooks, InspectingListsWhatLiesUnderAndWhatTheSelectedSoldierCarries) 
                 MenuListGetText(2, k, row, sizeof row);
                 seen.rows.push_back(row);
             }
-        }
-        if (!open && seen.openedAt >= 0 && !seen.closed) {
-            seen.closed = true;
-            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
-        }
-        // Only a hang reaches this.
-        if (pass == 5000) {
-            ADD_FAILURE() << "the dialog did not open and close";
-            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
-        }
+        });
         // Drawn and presented: the picture; four clicks on the forward
         // arrow show the rest of the list, then OK. A click: move, press,
         // release, a pass apart.
         if (!open) return;
-        const int k = pass - seen.openedAt - 4;
+        const int k = pass - seen.dialog.openedAt - 4;
         if (k == 0) Shoot("inspecting.png");
         if (k == 12) Shoot("inspecting_scrolled.png");
         const int16_t button = k >= 0 && k < 12 ? 11 : k >= 12 && k < 15 ? 13 : 0;
@@ -738,7 +783,7 @@ TEST_F(GameHooks, InspectingListsWhatLiesUnderAndWhatTheSelectedSoldierCarries) 
     TacticalInputLoop();
     player.watch = nullptr;
 
-    EXPECT_TRUE(seen.closed);
+    EXPECT_TRUE(seen.dialog.closed);
     EXPECT_EQ(g_TeamTable[0].action, ACTION_TURN);
     const std::vector<std::string> want = {"Inspecting...", "Map",     "Glisenti M10", "Carried:",
                                            "Wire Cutters",  "Med Kit", "M2",           "Colt M1911A1",
@@ -750,12 +795,8 @@ TEST_F(GameHooks, InspectingListsWhatLiesUnderAndWhatTheSelectedSoldierCarries) 
 // the attack, the game's own order runs the flame, the grass where the
 // stream ends burns and the view draws the fire's marker on it.
 TEST_F(GameHooks, AFlameAttackSetsTheGroundBurningAndTheViewShowsIt) {
-    ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
-    // The soldiers' and the flame's animations, as a mission's start opens them.
-    ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
-    ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
-    AnimEngineSetPause(0);
-    CreateCharAnims();
+    // The equipment, the soldiers' and the flame's animations ...
+    OpenEquipmentAndAnimations();
     // ... and the sight, blocking and hit tables.
     ASSERT_EQ(CreateVisibility(), 1);
     ASSERT_EQ(StopBitsCreate(), 1);
@@ -796,20 +837,9 @@ TEST_F(GameHooks, AFlameAttackSetsTheGroundBurningAndTheViewShowsIt) {
     UpdateTeamVisibility(0);
     for (int16_t x = 50; x < 70; ++x) ASSERT_EQ(GetCellSmoke(x, kY, 0), 0);
 
-    static int at[2];
+    int at[2] = {};
     ASSERT_TRUE(tacticaltest::CellPoint(kEnemyX, kY, &at[0], &at[1]));
-    player.fallbackAfter = INT_MAX;
-    player.watch = [](int pass) {
-        if (pass == 2) plat::InjectMouseMove(at[0], at[1]);
-        if (pass == 4) plat::InjectMouseButton(1, true, at[0], at[1], 1);
-        if (pass == 6) plat::InjectMouseButton(1, false, at[0], at[1], 1);
-        if (pass == 5000) {   // only a hang reaches this
-            ADD_FAILURE() << "no order";
-            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
-        }
-    };
-    TacticalInputLoop();
-    player.watch = nullptr;
+    ClickForOrder(player, at[0], at[1]);
     ASSERT_EQ(g_TeamTable[0].action, ACTION_FIRE_GUN);
     ExecuteAction();
     int burning = 0;
@@ -906,6 +936,146 @@ TEST_F(GameHooks, LoadingAMapSetsItsFirearmsFireModes) {
     EXPECT_EQ(g_ItemTable[found].fireMode, kTofSS);
     std::remove(path.c_str());
     std::remove(CompanionTextPath(path).c_str());
+}
+
+// The panel's fire fields tell the player what the weapon in hand fires. A
+// bolt rifle fires single shots only: its automatic field shows unavailable
+// and its single-shot field lit. A self-loader starts in bursts, which
+// lights the other field; its Mode button, clicked on the panel, switches it
+// to single shots and the single-shot field is lit again. Each field's help
+// names the fire it stands for.
+TEST_F(GameHooks, TheLitFireFieldIsTheFireTheNextShotGives) {
+    OpenEquipmentAndAnimations();
+    constexpr int16_t kBoltRifle = 16, kSelfLoader = 20;   // KAR 98K, M1 Garand
+    ASSERT_EQ(GetFirearmTOF(kBoltRifle), kTofSS);
+    ASSERT_EQ(GetFirearmTOF(kSelfLoader), kTofSA);
+    MsnChar& c = g_MsnChar[3];
+    c.cell[0] = 52, c.cell[1] = 43, c.cell[2] = 0;
+    c.ap = 40;
+    c.damage = 0;
+    c.mayAct = 1;
+    const auto hold = [&c](int16_t def) {
+        for (auto& loc : c.mesh)
+            for (auto& col : loc)
+                for (int16_t& cell : col) cell = -1;
+        c.heldItem = -1;
+        if (def < 0) return;
+        ASSERT_EQ(GiveItemToChar(3, kCatFirearms, def, 0), 1);
+        c.heldItem = GetNthCarriedItem(3, 1);
+        ASSERT_GE(c.heldItem, 0);
+        g_ItemTable[c.heldItem].rounds = 8;
+        g_ItemTable[c.heldItem].fireMode = GetFirearmTOF(def);
+    };
+    const auto face = [](int16_t item) {
+        int16_t v = -1;
+        MenuGetAttr(2, item, kAttrSprite, &v);
+        return v;
+    };
+    const auto help = [](int16_t item) {
+        char text[80] = {};
+        MenuGetItemHelp(2, item, text, sizeof text);
+        return std::string(text);
+    };
+    const auto burst = [] {
+        int16_t low = 0, high = 0;
+        GetNumBulletsRange(3, &low, &high);
+        return high > 1;
+    };
+    constexpr int16_t kAuto = 46, kSingle = 48;
+    ShowPanel();
+
+    hold(-1);
+    RefreshPanelWeaponModes();
+    const int16_t autoUnavailable = face(kAuto), singleUnavailable = face(kSingle);
+
+    hold(kBoltRifle);
+    RefreshPanelWeaponModes();
+    EXPECT_FALSE(burst());
+    EXPECT_EQ(face(kAuto), autoUnavailable);
+    const int16_t singleLit = face(kSingle);
+    EXPECT_NE(singleLit, singleUnavailable);
+    EXPECT_EQ(help(kAuto), "Automatic fire");
+    EXPECT_EQ(help(kSingle), "Single shots");
+
+    hold(kSelfLoader);
+    RefreshPanelWeaponModes();
+    EXPECT_TRUE(burst());
+    const int16_t autoLit = face(kAuto);
+    EXPECT_NE(autoLit, autoUnavailable);
+    EXPECT_NE(face(kSingle), singleLit);
+    EXPECT_NE(face(kSingle), singleUnavailable);
+
+    // The Mode button clicked as a player clicks it; the order it gives is
+    // run as the turn loop runs it.
+    int mode[2] = {};
+    ASSERT_TRUE(testsupport::MenuItemCentre(2, 47, &mode[0], &mode[1]));
+    g_TeamTable[0].action = 0;
+    ClickForOrder(player, mode[0], mode[1]);
+    ASSERT_EQ(g_TeamTable[0].action, ACTION_TOGGLE_TOF);
+    ExecuteAction();
+    EXPECT_FALSE(burst());
+    EXPECT_EQ(face(kSingle), singleLit);
+    EXPECT_NE(face(kAuto), autoLit);
+    EXPECT_NE(face(kAuto), autoUnavailable);
+}
+
+// The o key and the Ctrl key show what the walk to the cell the pointer is
+// on would cost: the cell becomes the side's target and a message gives
+// the path's cost; its OK closes it.
+TEST_F(GameHooks, TheCostKeysShowThePathToTheCellPointedAt) {
+    SB_RebuildGrid();
+    MsnChar& c = g_MsnChar[3];
+    c.cell[0] = 52, c.cell[1] = 43, c.cell[2] = 0;
+    c.ap = 40;
+    c.damage = 0;
+    c.mayAct = 1;
+    constexpr int16_t kX = 55, kY = 44;
+    struct Key {
+        const char* name;
+        int vk;
+        uint8_t scan;
+        const char* typed;
+    };
+    static const Key kKeys[] = {{"o", 0x4F, 24, "o"}, {"Ctrl", plat::VK_CONTROL, 29, nullptr}};
+    for (const Key& key : kKeys) {
+        SCOPED_TRACE(key.name);
+        struct Seen {
+            const Key* key = nullptr;
+            int at[2] = {};
+            std::string row;
+            DialogWatch dialog;
+        };
+        static Seen seen;
+        seen = Seen{};
+        seen.key = &key;
+        ASSERT_TRUE(tacticaltest::CellPoint(kX, kY, &seen.at[0], &seen.at[1]));
+        g_TeamTable[0].targetX = g_TeamTable[0].targetY = -1;
+        player.passes = 0;
+        player.fallbackAfter = INT_MAX;
+        player.watch = [](int pass) {
+            if (pass == 2) plat::InjectMouseMove(seen.at[0], seen.at[1]);
+            if (pass == 6) PressKey(seen.key->vk, seen.key->scan, seen.key->typed);
+            const bool open = seen.dialog.Track(pass, [] {
+                char row[160] = {};
+                MenuListGetText(2, 1, row, sizeof row);
+                seen.row = row;
+            });
+            int x = 0, y = 0;
+            const int k = pass - seen.dialog.openedAt;
+            if (!open || !testsupport::MenuItemCentre(2, 13, &x, &y)) return;
+            if (k == 4) plat::InjectMouseMove(x, y);
+            if (k == 5) plat::InjectMouseButton(1, true, x, y, 1);
+            if (k == 6) plat::InjectMouseButton(1, false, x, y, 1);
+        };
+        TacticalInputLoop();
+        player.watch = nullptr;
+        EXPECT_TRUE(seen.dialog.closed);
+        EXPECT_EQ(g_TeamTable[0].targetX, kX);
+        EXPECT_EQ(g_TeamTable[0].targetY, kY);
+        int cost = 0;
+        EXPECT_EQ(std::sscanf(seen.row.c_str(), "Path cost: %d", &cost), 1) << seen.row;
+        EXPECT_GT(cost, 0);
+    }
 }
 
 // During a computer side's turn its soldier's view cone uncovers the map for

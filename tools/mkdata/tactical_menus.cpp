@@ -335,6 +335,17 @@ constexpr Box kPenaltyTrack{X0 + 80, kSoldierTop + 55, 96, 8};
 constexpr Box kWeapon{X0 + 8, kSoldierTop + 55, 64, 25};
 constexpr Box kSwap{X0 + 80, kSoldierTop + 63, 60, 17};
 Box ModeBox(int k) { return {X0 + 8 + 62 * k, kSoldierTop + 82, 58, 16}; }       // single, mode, auto
+// The fire fields: the game lights item 46 while the weapon in hand fires
+// bursts and item 48 while it fires single shots; item 47 switches between
+// them. Each has three faces from its first: dim, lit, unavailable.
+struct FireField {
+    int item, firstFace, box;
+    const char* label;
+    const char* help;
+};
+constexpr FireField kFireFields[3] = {{46, 53, 2, "Auto", "Automatic fire"},
+                                      {47, 56, 1, "Mode", "Switch the fire mode"},
+                                      {48, 50, 0, "Single", "Single shots"}};
 Box LowerBox(int k) { return {X0 + 8 + 62 * k, kSoldierTop + 100, 58, 16}; }     // record, facing, chat
 // A list row holds one line of the list font (its cells are 15 pixels high).
 constexpr int kListRow = 15;
@@ -371,15 +382,11 @@ std::vector<PanelPicture> PanelPictures(PanelNumbers* nums) {
         pic[size_t(27 + 2 * k)] = {ZoomBox(k), kLit, kZoom[k], lit};
     }
     for (int k = 0; k < 7; ++k) pic[size_t(33 + k)] = {LevelBox(k), kLit, std::to_string(k), lit};
-    // 50-52 auto (item 48), 53-55 single (item 46), 56-58 the mode switch
-    // (item 47): each dim, lit, unavailable.
-    static const char* kModes[3] = {"Auto", "Single", "Mode"};
-    const int modeBox[3] = {2, 0, 1};
-    for (int m = 0; m < 3; ++m) {
-        const Box b = ModeBox(modeBox[m]);
-        pic[size_t(50 + 3 * m)] = {b, kPlate, kModes[m], ink};
-        pic[size_t(51 + 3 * m)] = {b, kLit, kModes[m], lit};
-        pic[size_t(52 + 3 * m)] = {b, kGrey, kModes[m], grey};
+    for (const FireField& f : kFireFields) {
+        const Box b = ModeBox(f.box);
+        pic[size_t(f.firstFace)] = {b, kPlate, f.label, ink};
+        pic[size_t(f.firstFace + 1)] = {b, kLit, f.label, lit};
+        pic[size_t(f.firstFace + 2)] = {b, kGrey, f.label, grey};
     }
     for (int d = 0; d < 10; ++d) {
         const std::string t = std::to_string(d);
@@ -523,10 +530,8 @@ MenuFileModel IntrFaceFile(const PanelNumbers& n, int count) {
     for (int k = 0; k < 3; ++k) panel.items.push_back(Helped(Field(33 + k, n.turn[k], 112), "The turn"));
     MenuItemModel gauge = Item(45, 230, 2, 1, n.penaltyThumb, 0, -1, -1, -1, 0, n.penaltyTrack, "");
     panel.items.push_back(gauge);
-    static const int kModeFaces[3] = {55, 58, 52};
-    static const char* kModeHelp[3] = {"Single shots", "Switch the fire mode", "Automatic fire"};
-    for (int k = 0; k < 3; ++k)
-        panel.items.push_back(Helped(Field(46 + k, n.modeBase[k], kModeFaces[k]), kModeHelp[k]));
+    for (const FireField& f : kFireFields)
+        panel.items.push_back(Helped(Field(f.item, n.modeBase[f.box], f.firstFace + 2), f.help));
     panel.items.push_back(Button(50, n.lower[0], "The soldier's record"));
     MenuItemModel name = Item(51, 50, 2, 1, n.name, 0, Shade(Ramp::Yellow, 15), -1, 1, 0, n.name, "");
     panel.items.push_back(name);
