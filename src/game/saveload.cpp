@@ -297,7 +297,10 @@ int16_t SaveLoadScreen(int16_t capturePic, int16_t captureFirst, int16_t isSave)
         }
         ShowItem(kSlotButtons, 2, false);
     }
+    // The list opens at its end: the newest slots, and on the save screen
+    // the new slot, are in view however many slots there are.
     MenuListFillRows(kSlotList, kSlotRows);
+    MenuListShowLast(kSlotList, kSlotRows);
     UpdateSlotScrollButtons();
 
     PaletteFadeIn(0);

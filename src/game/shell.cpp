@@ -10,6 +10,7 @@
 #include "game/screens.h"
 #include "records/roster.h"
 #include "rules/admin.h"
+#include "rules/map_rules.h"
 #include "rules/rules.h"
 #include "records/soldier.h"
 
@@ -31,6 +32,7 @@ constexpr int16_t kShellFrontEnd = 0;
 constexpr int16_t kShellNextCampaignMission = 1;
 constexpr int16_t kShellRunMission = 2;
 constexpr int16_t kShellRestart = 3;
+constexpr int16_t kMenuBackToMission = 15;   // a load chosen, then not taken
 constexpr int16_t kMenuLoaded = 58;
 constexpr int16_t kMenuRestart = 60;
 constexpr int16_t kSquadSize = 8;
@@ -195,8 +197,13 @@ void GameShellPass() {
             g_ShellState = s.RunScreenLoop();
             // Leaving the mission for the front end (quit, restart, a new
             // game) shows its screens in daylight colours, as a mission's
-            // end does; going back to the mission keeps its hour's.
-            if (g_ShellState != kShellRunMission && g_ShellState != kMenuLoaded) s.SelectDarkPalette(0);
+            // end does; going back to the mission keeps its hour's. A load
+            // that did not take place showed the loading picture, which
+            // brought its own colours: the hour's come back.
+            if (g_ShellState == kMenuBackToMission)
+                s.SelectDarkPalette(DarknessLevel);
+            else if (g_ShellState != kShellRunMission && g_ShellState != kMenuLoaded)
+                s.SelectDarkPalette(0);
             if (g_ShellState == kMenuLoaded) {
                 g_SavedGameMode = g_GameMode;
                 g_GameMode = kModeResume;

@@ -91,12 +91,14 @@ void BoxUsing(const Presenter& p, uint8_t lo, uint8_t hi, int* left, int* top, i
                 last = int(i) + 1;
             }
         if (first < 0) continue;
+        // The box grows over every call: a later run of entries may lie
+        // above or below the rows an earlier one found.
         if (*left < 0) {
-            *left = first, *right = last, *top = row;
+            *left = first, *right = last, *top = row, *bottom = row + 1;
         } else {
             *left = std::min(*left, first), *right = std::max(*right, last);
+            *top = std::min(*top, row), *bottom = std::max(*bottom, row + 1);
         }
-        *bottom = row + 1;
     }
 }
 

@@ -26,6 +26,7 @@
 #include "game/preview.h"
 #include "game/screens.h"
 #include "map/characters.h"
+#include "map/engine_reset.h"
 #include "menu/game_dialog.h"
 #include "menu/menu.h"
 #include "platform/files.h"
@@ -34,6 +35,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "map/view.h"
+#include "rules/map_rules.h"
 #include "rules/mapfiles.h"
 #include "rules/rules.h"
 #include "startup/options.h"
@@ -44,6 +46,7 @@
 #include "support/sample_root.h"
 #include "support/script_driver.h"
 #include "support/test_support.h"
+#include "slot_fixture.h"
 
 namespace {
 
@@ -505,6 +508,93 @@ void FrontEndScript::RunLoadAndCompare() {
     EXPECT_EXIT(Run(std::move(second)), ::testing::ExitedWithCode(0),
                 "load screen:[0-9a-f]+/[0-9]+(,shot [^,]+)?,resumed state [0-9a-f]+ mode 2:[0-9a-f]+/[0-9]+,"
                 "second run resumed state equal frame (equal|differs):.*\nEXIT: 0");
+}
+
+// The darkness whose colours the window shows: the dark palette the live
+// palette matches in the most entries (a colour cycle moves a few).
+int ShownDarkness() {
+    plat::RGB live[256];
+    plat::GetPalette(live);
+    int best = -1, bestSame = -1;
+    for (int k = 0; k <= kDarkPalettes; ++k) {
+        int same = 0;
+        for (int i = 0; i < 256; ++i)
+            same += live[i].r == DarkPalette[k][i].red && live[i].g == DarkPalette[k][i].green &&
+                    live[i].b == DarkPalette[k][i].blue;
+        if (same > bestSame) best = k, bestSame = same;
+    }
+    return best;
+}
+
+// The mission's own loop of the player's orders, and whether the player's
+// turn has come again after the computer's.
+int16_t (*g_playerLoop)() = nullptr;
+bool g_playerAgain = false;
+
+// The mission's darkness and whether the window shows its colours.
+void MarkDarkness(const std::string& when) {
+    const int shown = ShownDarkness();
+    ScriptMark(when + (DarknessLevel > 0 ? " dark" : " daylight") + " shown " +
+               (shown == DarknessLevel ? std::string("as its hour") : "as darkness " + std::to_string(shown)) + " " +
+               g_MenuTable[1].name);
+}
+
+// A load from the in-game menu that does not take place (the slot's saved
+// game is gone) goes back to the mission at the hour it was: its colours
+// stay those of the mission's darkness, not the day's, and play goes on.
+TEST_F(FrontEndScript, AbandonedLoadFromTheGameMenuKeepsTheMissionsColours) {
+    g_playOn = true;
+    g_playerAgain = false;
+    // A slot whose preview lists it but whose saved game is missing.
+    const std::vector<uint8_t> rows = {0x82, 5, 6, 0x00, 0x02, 7, 0x00};
+    std::vector<uint8_t> picture(24 + rows.size(), 0);
+    picture[4] = 2;
+    picture[6] = 2;
+    std::copy(rows.begin(), rows.end(), picture.begin() + 24);
+    SlotPreviewHeader header;
+    header.pictureSize = uint32_t(picture.size());
+    header.marker = 3;
+    std::snprintf(header.description, sizeof header.description, "%s", "Gone");
+    ASSERT_TRUE(plat::MakeDirectory("save_g"));
+    ASSERT_TRUE(slotfixture::WritePreviewFile("save_g/KEZS1.SAP", header, picture));
+
+    std::vector<ScriptStep> steps;
+    // The first campaign mission at its start hour, the ambient by hour on
+    // (the default).
+    AddCampaignStart(&steps, [] {
+        g_playerLoop = g_MissionSteps.TacticalInputLoop;
+        g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+            const TeamRecord* t = TeamAt(CurrentSide);
+            if (g_GameTurnCounter >= 1 && t && t->control != kControlComputer && !g_playerAgain) {
+                g_playerAgain = true;
+                ScriptMark("player again");
+            }
+            return g_playerLoop();
+        };
+    });
+    steps.push_back({nullptr, 1500, [] { MarkDarkness("mission"); }});
+    AddClick<2, 5>(&steps, nullptr, 5);     // the panel's game menu
+    AddClick<3, 2>(&steps, nullptr, 400);   // load game, chosen
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddClick<3, 1>(&steps, nullptr, 300);   // the slot, then load
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 1500, [] { MarkDarkness("back"); }});
+    // Play goes on: the turn ended from the popup of orders, the computer's
+    // side plays its own, and the next turn is the player's.
+    steps.push_back({nullptr, 5, [] {
+                         ScriptMark("turn " + std::to_string(g_GameTurnCounter));
+                         RightPressMap();
+                     }});
+    steps.push_back({nullptr, 4, RightReleaseMap});
+    AddClick<2, 11>(&steps, nullptr, 100);
+    steps.push_back({"player again", 100, [] {
+                         MarkDarkness("turn " + std::to_string(g_GameTurnCounter));
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "mission dark shown as its hour Panel:[0-9a-f]+/[0-9]+,.*"
+                "back dark shown as its hour Panel:[0-9a-f]+/[0-9]+,turn 0:[0-9a-f]+/[0-9]+,player again:[0-9a-f]+/[0-9]+,"
+                "turn 1 dark shown as its hour Panel:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
 // A custom mission: the chooser's first map (the sample folder sorted) goes

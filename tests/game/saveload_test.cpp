@@ -569,6 +569,24 @@ TEST_F(SaveSlots, SaveScreenTypesADescriptionIntoTheNewSlot) {
     EXPECT_EQ(PreviewSprite()->width, ScreenPort.width);
 }
 
+// With more slots than the list has rows, the save screen opens at the end
+// of the list, where the new slot is: the last row is the new slot, and the
+// description typed there makes a new slot, leaving the older ones alone.
+TEST_F(SaveSlots, SaveScreenOpensAtTheNewSlotWhenTheListIsFull) {
+    for (int16_t n = 1; n <= 10; ++n) ASSERT_EQ(MakeSlot(n, ("Slot " + std::to_string(n)).c_str()), 1);
+    CurrentSide = 0;
+    TeamAt(0)->action = 0;
+    // Rows 1 to 10 show entries 2 to 11: slots 2 to 10, then the new one.
+    StartActs({Pause(10), ClickOn(3, 10), Pause(4), Look(TypeBridge), Pause(8), Look(PressEnter), Pause(30),
+               ClickOn(2, 13)});
+    EXPECT_EQ(SaveLoadScreen(0, 1, 1), 11);
+    const std::vector<SlotInfo> listed = ListSavedSlots();
+    ASSERT_EQ(listed.size(), 11u);
+    for (int16_t n = 1; n <= 10; ++n) EXPECT_EQ(listed[size_t(n - 1)].description, "Slot " + std::to_string(n));
+    EXPECT_EQ(listed[10].slot, 11);
+    EXPECT_EQ(listed[10].description, "Bridge");
+}
+
 // Load: a row clicked shows its slot's picture; confirm loads that slot's
 // game and sets the load order. Back returns -1 and loads nothing; confirm
 // with no row chosen on this screen does nothing.

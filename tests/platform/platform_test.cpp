@@ -442,6 +442,50 @@ TEST_F(PlatformTest, ACycleOfTwoRunsPresentsOnlyWhereThoseColoursAre) {
     EXPECT_FALSE(plat::WindowChangedArea(&left, &top, &right, &bottom));
 }
 
+// A palette change in a few runs of entries (a fade step, or a colour cycle
+// lighting the palette again after a fade) reaches every row that shows one
+// of them, whichever order the runs' colours lie in on the picture: a row
+// left out keeps the colour it had, black after a fade.
+TEST_F(PlatformTest, APaletteChangeInSeveralRunsReachesEveryRowThatShowsThem) {
+    plat::UseFakeClock(true, 1000);
+    struct Patch {
+        uint8_t entry;
+        int y;
+    };
+    const struct {
+        const char* name;
+        std::vector<Patch> patches;   // 8 x 8 blocks of one entry each
+        int top, bottom;
+    } cases[] = {
+        {"lower entry higher up", {{136, 50}, {239, 200}}, 50, 208},
+        {"lower entry further down", {{136, 400}, {239, 20}}, 20, 408},
+        {"one run above and below the other", {{136, 10}, {136, 300}, {239, 150}}, 10, 308},
+        {"three runs, the middle one lowest", {{20, 100}, {136, 460}, {239, 0}}, 0, 468},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> ground(640 * 480, 170);
+        plat::PresentRect(plat::IndexedImage{ground.data(), 640, 480, 640}, 0, 0, 0, 0, 640, 480);
+        for (const Patch& p : c.patches) {
+            std::vector<uint8_t> block(8 * 8, p.entry);
+            plat::PresentRect(plat::IndexedImage{block.data(), 8, 8, 8}, 0, 0, 300, p.y, 8, 8);
+        }
+        plat::FlushPresent();
+        int left = 0, top = 0, right = 0, bottom = 0;
+        ASSERT_FALSE(plat::WindowChangedArea(&left, &top, &right, &bottom));
+        plat::RGB colours[256];
+        plat::GetPalette(colours);
+        for (const Patch& p : c.patches) colours[p.entry] = plat::RGB{uint8_t(colours[p.entry].r + 1), 1, 2};
+        plat::SetPalette(0, 256, colours);
+        ASSERT_TRUE(plat::WindowChangedArea(&left, &top, &right, &bottom));
+        EXPECT_EQ(top, c.top);
+        EXPECT_EQ(bottom, c.bottom);
+        EXPECT_LE(left, 300);
+        EXPECT_GE(right, 308);
+        plat::FlushPresent();
+    }
+}
+
 // A loop that draws without pumping or waiting is still seen, once a
 // display refresh.
 TEST_F(PlatformTest, DrawingWithoutPumpingIsShownOnceARefresh) {
