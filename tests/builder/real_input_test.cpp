@@ -479,6 +479,29 @@ TEST_F(RealInput, TheSetChooserListsTheDataRootsSetsFromAnyStartFolder) {
     EXPECT_EQ(std::string(MapName()), FoundSetFiles()[1]);
 }
 
+// The window's creation message as the real window gives it: the opening of
+// the test display drops the one it posted, and the program's own window
+// has it waiting until start-up is over and the key loop pumps.
+class RealInputFirstMessages : public RealInput {
+protected:
+    void OpenWindow() override {
+        RealInput::OpenWindow();
+        plat::PostMessage(plat::kMainWindow, plat::WM_CREATE, 0, 0);
+    }
+};
+
+// The builder just started, the window's first messages taken and the mouse
+// not yet moved: the status bar already names the zoom, the mode, the cursor
+// cell and the map's size.
+TEST_F(RealInputFirstMessages, TheStatusBarIsFilledBeforeTheMouseMoves) {
+    const std::vector<std::string> started{"Zoom: 1/1", "Res: 1024x768", "Mode: Tile", "Hug: Off",
+                                           "Level: 7",  "65,50,0",       "130x100x7"};
+    Steps(4);
+    const StatusBarState& s = GetStatusBar();
+    EXPECT_FALSE(s.simple);
+    EXPECT_EQ(std::vector<std::string>(s.parts, s.parts + kStatusParts), started);
+}
+
 // Space hides the menu bar and brings it back; "+" (Shift and "=") asks
 // where to save the screen shot and writes it there.
 TEST_F(RealInput, SpaceAndPlusTypedOnTheKeyboard) {
