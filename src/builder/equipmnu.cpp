@@ -356,6 +356,8 @@ int16_t OpenEquipmentScreen(int16_t soldier) {
     GaugeNow();
     int16_t menu = 0, item = 0;
     MenuUpdate(&ScreenPort, &DisplayPort, &PicPort, &ButtonPort, &menu, &item);
+    // That first update drew the gauge menu's own picture over the gauge.
+    g.gaugeRedraw = true;
     return 1;
 }
 
@@ -364,6 +366,10 @@ int16_t EquipmentScreenFrame() {
     if (g.held >= 0) MenuSetPlacement(kStock, kReturnSlot, 1, -2, -2, -2, -2, -2, -2);
     CorePumpMessage();
     MenuUpdate(&ScreenPort, &DisplayPort, &PicPort, &ButtonPort, &g.menu, &g.item);
+    if (g.gaugeRedraw) {
+        GaugeNow();
+        g.gaugeRedraw = false;
+    }
     plat::FlushPresent();
     if (CoreInput.leftReleased) {
         CoreInput.leftReleased = 0;

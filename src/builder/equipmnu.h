@@ -16,6 +16,7 @@ struct EquipMenuState {
     int16_t tab = 1;            // 1 weapons, 2 explosives, 3 equipment
     int16_t menu = 0, item = 0; // the frame's clicked pair
     int16_t delay = 50;         // auto-repeat delay in countdown ticks
+    bool gaugeRedraw = false;   // the first frame draws the load gauge again
     int16_t stock[500] = {};    // what each master-list entry has left
 };
 const EquipMenuState& EquipMenuCurrent();

@@ -447,7 +447,11 @@ int32_t BuilderMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t
     *result = 0;
     switch (msg) {
     case plat::WM_CREATE:
-        StatusBarCreate();
+        // The window's creation message is taken by the key loop's first
+        // pass, after start-up made and filled the status bar: it is filled
+        // again, not emptied, so it shows its parts before the mouse moves.
+        if (!g_status.created) StatusBarCreate();
+        if (IsEngineReady() == 1) StatusBarUpdate();
         UncheckToolMenus();
         return 1;
     case plat::WM_SIZE: {

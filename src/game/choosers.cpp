@@ -131,6 +131,13 @@ int16_t ShowCustomMapDescription(int16_t row) {
     return 1;
 }
 
+namespace {
+// A double click that did not choose a map (one on a scroll button, also on
+// one switched off at the list's end, which no menu item takes) is used up:
+// left standing, it would make the next single click on a row choose it.
+void DropStrayDoubleClick() { CoreInput.doubleClick = 0; }
+}  // namespace
+
 int16_t CustomMissionScreen(std::string* path) {
     LoadScreenMenuFile("custom.mnu");
     MenuSetClipRect(&ScreenRect);
@@ -155,6 +162,7 @@ int16_t CustomMissionScreen(std::string* path) {
             result = g_chosenMap;
             continue;
         }
+        DropStrayDoubleClick();
         if (CoreInput.leftDown && pm == kMapList && pi == 17) UpdateMapScroll();
         if (!CoreInput.leftReleased) continue;
         CoreInput.leftReleased = 0;

@@ -17,6 +17,7 @@
 #include "builder/frame.h"
 #include "builder/map_dialogs.h"
 #include "builder/menu_model.h"
+#include "builder/outfit_window.h"
 #include "rules/item_rules.h"
 #include "builder_fixture.h"
 #include "core/dataroot.h"
@@ -27,11 +28,14 @@
 #include "map/switches.h"
 #include "map/tokens.h"
 #include "map/vehicles.h"
+#include "menu/menu.h"
+#include "platform/child_window.h"
 #include "rules/equipment.h"
 #include "rules/mapfiles.h"
 #include "rules/mission.h"
 #include "support/child_process.h"
 #include "support/dialog_user.h"
+#include "support/menu_points.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"
 
@@ -477,6 +481,80 @@ TEST_F(RealInput, TheSetChooserListsTheDataRootsSetsFromAnyStartFolder) {
     EXPECT_TRUE(user_.Done());
     ASSERT_GE(FoundSetFiles().size(), 2u);
     EXPECT_EQ(std::string(MapName()), FoundSetFiles()[1]);
+}
+
+// The window's creation message as the real window gives it: the opening of
+// the test display drops the one it posted, and the program's own window
+// has it waiting until start-up is over and the key loop pumps.
+class RealInputFirstMessages : public RealInput {
+protected:
+    void OpenWindow() override {
+        RealInput::OpenWindow();
+        plat::PostMessage(plat::kMainWindow, plat::WM_CREATE, 0, 0);
+    }
+};
+
+// The builder just started, the window's first messages taken and the mouse
+// not yet moved: the status bar already names the zoom, the mode, the cursor
+// cell and the map's size.
+TEST_F(RealInputFirstMessages, TheStatusBarIsFilledBeforeTheMouseMoves) {
+    const std::vector<std::string> started{"Zoom: 1/1", "Res: 1024x768", "Mode: Tile", "Hug: Off",
+                                           "Level: 7",  "65,50,0",       "130x100x7"};
+    Steps(4);
+    const StatusBarState& s = GetStatusBar();
+    EXPECT_FALSE(s.simple);
+    EXPECT_EQ(std::vector<std::string>(s.parts, s.parts + kStatusParts), started);
+}
+
+// Outfitting a soldier from Character Stats: the equipment screen opens with
+// its load gauge drawn (the column in its fill colour below the capacity
+// line), not only the gauge's empty frame until an item is first put down.
+TEST_F(RealInput, OutfittingOpensWithTheLoadGaugeDrawn) {
+    ChooseMenu({"menu:Utilities", "menu:Utilities/Character", "cmd:40059"});
+    ClickAt(400, 330);
+    int16_t cx = 0, cy = 0;
+    CellUnder(400, 330, &cx, &cy);
+    ASSERT_GE(FindCharacterAtCell(cx, cy, 0), 0);
+
+    // While the screen runs (the pump's pass, as the screen's own loop has
+    // no dialog frame): once it has shown a few frames, read the gauge's
+    // column where the screen composed it, then press and release the
+    // mouse on its leave button in the outfitting window.
+    static int column, passes;
+    static bool left;
+    static void (*keepTime)();
+    column = -1, passes = 0, left = false;
+    keepTime = CoreHooks.TestPumpPass;
+    CoreHooks.TestPumpPass = [] {
+        keepTime();
+        if (!EquipMenuCurrent().open || left || ++passes < 4) return;
+        int16_t x = 0, y = 0;
+        const uint8_t* pixels = PortLock(&ScreenPort);
+        if (pixels && MenuGetAttr(16, 0, kMenuAttrX, &x) && MenuGetAttr(16, 0, kMenuAttrY, &y) &&
+            x + 10 < ScreenPort.width && y + 120 < ScreenPort.height)
+            column = pixels[size_t(y + 120) * size_t(ScreenPort.pitch) + size_t(x + 10)];
+        PortUnlock(&ScreenPort);
+        int bx = 0, by = 0;
+        plat::ChildPlacement p;
+        if (!testsupport::MenuItemCentre(4, 1, &bx, &by) || !plat::GetChildPlacement(OutfittingWindow(), &p)) return;
+        bx += p.clientX, by += p.clientY;
+        plat::InjectMouseMove(bx, by);
+        plat::InjectMouseButton(1, true, bx, by, 1);
+        plat::InjectMouseButton(1, false, bx, by, 1);
+        left = true;
+    };
+    ClickWhenShown(&user_, "menu:popup/Edit");
+    ClickWhenShown(&user_, "cmd:40368");
+    ClickWhenShown(&user_, "1115");
+    // Done once the screen has been left and the dialog is back.
+    user_.Then([] { return left && !EquipMenuCurrent().open && testsupport::Visible("1114"); },
+               [] { testsupport::Click("1114"); });
+    ClickAt(400, 330, 3);
+    RunUser();
+    CoreHooks.TestPumpPass = keepTime;
+    EXPECT_TRUE(left) << "the equipment screen did not run";
+    constexpr int kGaugeColumnColour = 251;
+    EXPECT_EQ(column, kGaugeColumnColour);
 }
 
 // Space hides the menu bar and brings it back; "+" (Shift and "=") asks

@@ -34,6 +34,17 @@ struct Seen {
 };
 Seen g_seen;
 
+// The maps of the sample root's custom folder, in any letter case.
+int16_t SampleCustomMapCount() {
+    int16_t maps = 0;
+    for (const auto& e : std::filesystem::directory_iterator(testsupport::SampleRoot() + "/Custom_G")) {
+        std::string ext = e.path().extension().string();
+        for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        maps += ext == ".map";
+    }
+    return maps;
+}
+
 class Choosers : public ScreenTest {
 protected:
     void SetUp() override {
@@ -144,12 +155,7 @@ TEST_F(Choosers, CustomCancelLeavesThePathAndAcceptWaitsForAChoice) {
 // them one entry until the last entry shows, the back button (15) moves them
 // back; each button is off at its end.
 TEST_F(Choosers, CustomScrollButtonsSwitchOffAtTheEnds) {
-    int16_t maps = 0;
-    for (const auto& e : std::filesystem::directory_iterator(testsupport::SampleRoot() + "/Custom_G")) {
-        std::string ext = e.path().extension().string();
-        for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-        maps += ext == ".map";
-    }
+    const int16_t maps = SampleCustomMapCount();
     ASSERT_GT(maps, 10);
     const int16_t steps = int16_t(maps - 10);
     auto look = [] {
@@ -174,6 +180,22 @@ TEST_F(Choosers, CustomScrollButtonsSwitchOffAtTheEnds) {
     EXPECT_EQ(at(size_t(steps + 1)), (V{1, 0, int16_t(1 + steps)}));
     EXPECT_EQ(at(size_t(2 * steps + 1)), (V{0, 1, 1}));
     EXPECT_EQ(at(size_t(2 * steps + 2)), (V{0, 1, 1}));
+}
+
+// Quick clicks on the forward button come as double clicks there, also once
+// it has switched off at the list's end; a single click on a row afterwards
+// only describes that map, it does not start it.
+TEST_F(Choosers, DoubleClicksOnTheScrollButtonDoNotChooseTheNextRowClicked) {
+    const int16_t maps = SampleCustomMapCount();
+    ASSERT_GT(maps, 10);
+    for (int16_t k = 0; k <= maps - 10; ++k) g_acts.push_back(DoubleOn(3, 16));
+    g_acts.insert(g_acts.end(), {Pause(10), ClickOn(3, 2), Look([] { g_seen.texts.push_back("still open"); }),
+                                 ClickOn(2, 3)});
+    std::string path = "untouched";
+    EXPECT_EQ(CustomMissionScreen(&path), -1);
+    EXPECT_EQ(g_next, g_acts.size());
+    EXPECT_EQ(g_seen.texts, (std::vector<std::string>{"still open"}));
+    EXPECT_EQ(path, "untouched");
 }
 
 // The data root beside the program and a disc (or second mount) that
