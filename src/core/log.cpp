@@ -35,15 +35,12 @@ public:
         if (step < 0) indent_ = indent_ + step < 0 ? 0 : indent_ + step;
     }
     bool dated = false;
-    void SaveSystemPalette() { plat::GetPalette(savedPalette_); }
-    const plat::RGB* SavedPalette() const { return savedPalette_; }
 
 private:
     std::FILE* file_ = nullptr;     // null: opening failed, or the game's build
     bool failedReported_ = false;   // a write failure is reported once
     int32_t indent_ = 0;
     char line_[kLineSize] = {};
-    plat::RGB savedPalette_[256] = {};
 };
 
 std::mutex g_logMutex;   // one line is built and written at a time
@@ -100,7 +97,6 @@ CLog::CLog() {
         }
         WriteLine("BEGINNING OF THE LOG FILE RECORDING", __FILE__, __LINE__);
     }
-    SaveSystemPalette();
 }
 
 CLog::~CLog() {
@@ -221,25 +217,13 @@ void LogErr(const char* text, const char* file, int32_t line) {
         if (g_log) g_log->WriteLine(text, file, line);
         return;
     }
-    plat::RGB current[256];
-    plat::RGB saved[256];
-    bool haveLog;
-    {
-        std::lock_guard<std::mutex> lock(g_logMutex);
-        haveLog = g_log != nullptr;
-        if (haveLog) std::memcpy(saved, g_log->SavedPalette(), sizeof(saved));
-    }
-    // Put the palette of the log's creation back while the box is up.
-    if (haveLog) {
-        plat::GetPalette(current);
-        plat::SetPalette(0, 256, saved);
-    }
+    // The box is drawn in its own colours over the picture, which stays in
+    // view behind it; no palette of the log's creation is put back (it
+    // would be black, as nothing is shown yet when the log is made, and
+    // darken the whole picture for as long as the box is up).
     plat::MessageBox(text ? text : "", "LogErr", plat::MB_OK);
-    {
-        std::lock_guard<std::mutex> lock(g_logMutex);
-        if (g_log) g_log->WriteLine(text, file, line);
-    }
-    if (haveLog) plat::SetPalette(0, 256, current);
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    if (g_log) g_log->WriteLine(text, file, line);
 }
 
 void LogWinMsg(const char* file, int32_t line) {

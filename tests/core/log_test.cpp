@@ -234,17 +234,26 @@ TEST_F(LogTest, ErrorFromAnotherThreadShowsNoBox) {
     EXPECT_NE(ReadFile("Log1.txt").find("from the worker"), std::string::npos);
 }
 
-TEST_F(LogTest, ErrorBoxShowsOverThePaletteOfTheLogsCreation) {
+// The box draws in its own colours over the picture, which stays in view
+// behind it: the palette of the log's creation (black, before anything was
+// shown) is not put back, or the whole picture would go dark while the box is up.
+TEST_F(LogTest, ErrorBoxLeavesThePictureInItsOwnColours) {
     plat::RGB black[256] = {};
     plat::SetPalette(0, 256, black);
     CreateLog();
     plat::RGB game[256];
     for (int i = 0; i < 256; ++i) game[i] = plat::RGB{uint8_t(i), 1, 2};
     plat::SetPalette(0, 256, game);
+    plat::RecordPalettes(true);
     LogErr("box", "f.cpp", 1);
+    const std::vector<std::vector<plat::RGB>> sets = plat::RecordedPalettes();
+    plat::RecordPalettes(false);
+    for (const auto& set : sets) EXPECT_EQ(set[200].r, 200) << "a palette other than the picture's was set";
     plat::RGB after[256];
     plat::GetPalette(after);
-    EXPECT_EQ(after[200].r, 200);   // the game's palette is back after the box
+    EXPECT_EQ(after[200].r, 200);
+    ASSERT_FALSE(plat::MessageBoxLog().empty());
+    EXPECT_EQ(plat::MessageBoxLog().back().caption, "LogErr");
 }
 
 TEST_F(LogTest, AllocationTotalsFollowWhatIsHeld) {
