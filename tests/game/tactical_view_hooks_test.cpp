@@ -60,6 +60,10 @@
 #include "rules/mission.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
+#include "platform/audio.h"
+#include "sound/ambient.h"
+#include "sound/sound.h"
+#include "sound/voices.h"
 #include "tactical_fixture.h"
 #include "support/menu_points.h"
 #include "game/wiring.h"
@@ -67,6 +71,7 @@
 #include "rules/mesh.h"
 #include "startup/startup.h"
 #include "display/movie.h"
+#include "platform/audio.h"
 #include "sound/ambient.h"
 #include "sound/hooks.h"
 #include "startup/options.h"
@@ -858,6 +863,53 @@ TEST_F(GameHooks, TheAmbientLoopsFollowTheViewWhenItScrolls) {
     ComputeMinimapViewBox(&after);
     EXPECT_NE(after.left, before.left) << "the view moved";
     EXPECT_GT(GetAmbientChannel(1)->volume, 0);
+}
+
+// The sound code reads the switches and volumes the game keeps in its
+// options, and the mission's weather, through what the game wires at
+// start-up: the mission theme plays only with music on, at the music
+// volume; the rain loop starts only with weather effects on, and only in
+// rain. (The sample data root's bank on the engine the game makes.)
+TEST_F(GameHooks, TheMusicAndWeatherSoundsFollowTheGamesOptions) {
+    plat::SetAudioManualForTests(true);
+    ASSERT_EQ(CS_InitSoundEngine("KezSnd.ds", 150000, 7, 7, 64, 10, g_MainWindow, 0), 1);
+    const struct {
+        const char* name;
+        int32_t music, musicVolume;
+        bool themePlays;
+    } themes[] = {{"music on", 1, 40, true}, {"music on, louder", 1, 80, true}, {"music off", 0, 80, false}};
+    for (const auto& c : themes) {
+        SCOPED_TRACE(c.name);
+        StopMissionTheme();
+        GameOptions.music = c.music;
+        GameOptions.musicVolume = c.musicVolume;
+        PlayMissionTheme();
+        const int32_t theme = GetMissionThemeHandle();
+        EXPECT_EQ(theme > 0, c.themePlays);
+        if (theme > 0) {
+            EXPECT_EQ(CS_GetSoundLVolume(theme), c.musicVolume * 50 - 5000) << "hundredths of a decibel";
+        }
+    }
+    StopMissionTheme();
+
+    const struct {
+        const char* name;
+        int32_t weatherEffects;
+        int16_t weather;
+        bool loopPlays;
+    } weathers[] = {{"rain", 1, 2, true}, {"rain, weather effects off", 0, 2, false}, {"clear", 1, 0, false}};
+    for (const auto& c : weathers) {
+        SCOPED_TRACE(c.name);
+        GameOptions.soundEffects = 1;
+        GameOptions.effectsVolume = 100;
+        GameOptions.toggle8 = c.weatherEffects;
+        g_MissionRecord.weather = c.weather;
+        InitAmbientSound();
+        UpdateWeatherSound(1);
+        EXPECT_EQ(GetAmbientChannel(0)->handle > 0, c.loopPlays);
+    }
+    InitAmbientSound();
+    CS_CloseSoundEngine();
 }
 
 // A vehicle's tile destroyed off the view is drawn where it lies: the view
