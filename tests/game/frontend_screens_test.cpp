@@ -343,7 +343,8 @@ TEST_F(FrontEndScreens, ASwitchTurnedOffShowsNoTick) {
 // The difficulty screen writes the highlighted level into the file on
 // accept; back keeps a level already clicked but writes nothing.
 TEST_F(FrontEndScreens, DifficultyAcceptWritesTheLevelBackKeepsItUnwritten) {
-    OptionsHooks.difficultyLevel = &g_DifficultyLevel;
+    // The options file takes the level through the game's own wiring.
+    InstallGameHooks();
     g_DifficultyLevel = 1;
     ClearScreenStack();
     PushScreen(kScreenOptions);
