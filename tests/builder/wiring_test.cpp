@@ -9,6 +9,7 @@
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
 #include "startup/startup.h"
+#include "support/test_support.h"
 
 using namespace buildertest;
 
@@ -82,6 +83,39 @@ TEST_F(BuilderWiring, DeleteWithTheItemAndCanisterToolsTakesTheItems) {
     Post(40150);
     EXPECT_EQ(lying(), 0);
     EXPECT_EQ(IsCellCanister(x, y, level), 0);
+}
+
+// A firearm lying on a map opened with File > Open takes the fire mode of
+// its definition, whatever mode the file held.
+TEST_F(BuilderWiring, AnOpenedMapsFirearmsTakeTheirDefinitionsFireModes) {
+    plat::SetDialogScript({{true, testsupport::SampleRoot() + "/Custom_G/Sample.MAP"}});
+    Post(40142);
+    int16_t def = -1;
+    for (int16_t m = 0; m < GetMasterCount() && def < 0; ++m) {
+        int16_t category = -1, index = -1;
+        GetMasterListEntry(m, &category, &index);
+        if (category == kCatFirearms && GetFirearmTOF(index) > 0) def = index;
+    }
+    ASSERT_GE(def, 0) << "a firearm whose mode is not the first";
+    const int16_t x = 50, y = 40, level = 0;
+    const int16_t item = DropItemIntoCanister(kCatFirearms, def, x, y, level);
+    ASSERT_GE(item, 0);
+    ItemAt(item)->fireMode = 0;
+    testsupport::TempDir dir;
+    const std::string path = dir.path() + "/Modes.MAP";
+    plat::SetDialogScript({{true, path}});
+    Post(40145);
+    ASSERT_TRUE(plat::FileExists(path));
+    plat::SetDialogScript({{true, path}});
+    Post(40142);
+    int found = 0;
+    for (int16_t i = 0; i < kItemInstances; ++i) {
+        const ItemInstance* it = ItemAt(i);
+        if (it->locKind == kItemFree || it->category != kCatFirearms) continue;
+        ++found;
+        EXPECT_EQ(it->fireMode, GetFirearmTOF(it->def)) << "item " << i << ", definition " << it->def;
+    }
+    EXPECT_GT(found, 0);
 }
 
 }  // namespace
