@@ -6,6 +6,9 @@
 #include "builder/builder.h"
 #include "builder/wiring.h"
 #include "builder_fixture.h"
+#include "dlg_script.h"
+#include "map/vehicles.h"
+#include "records/soldier.h"
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
 #include "startup/startup.h"
@@ -116,6 +119,23 @@ TEST_F(BuilderWiring, AnOpenedMapsFirearmsTakeTheirDefinitionsFireModes) {
         EXPECT_EQ(it->fireMode, GetFirearmTOF(it->def)) << "item " << i << ", definition " << it->def;
     }
     EXPECT_GT(found, 0);
+}
+
+// A tank's crew made in its settings dialog faces the way the tank does.
+TEST_F(BuilderWiring, ATanksNewCrewFacesTheWayTheTankDoes) {
+    Vehicle& v = g_Vehicles[3];
+    v.inUse = 0;
+    v.cells[kVehicleCentre].cell = PackCellIndex(20, 20, 0);
+    v.facing = 5;
+    g_ViewState.cursor.x = 20, g_ViewState.cursor.y = 20, g_ViewState.cursor.level = 0;
+    SetBuilderDialogScript(112, {dlgs::Text(1211, "2"), dlgs::Click(1114)});
+    RunTankSettingsDialog();
+    ASSERT_EQ(GetVehicleCrewCount(3), 2);
+    for (int i = 0; i < 2; ++i) {
+        const int16_t soldier = v.crew[i];
+        ASSERT_GE(soldier, 0);
+        EXPECT_EQ(GetSoldierFacing(soldier), 5) << "crew member " << i;
+    }
 }
 
 }  // namespace
