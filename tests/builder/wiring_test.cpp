@@ -7,6 +7,9 @@
 #include "builder/wiring.h"
 #include "builder_fixture.h"
 #include "dlg_script.h"
+#include "map/cell_dialog.h"
+#include "map/characters.h"
+#include "map/switches.h"
 #include "map/vehicles.h"
 #include "records/soldier.h"
 #include "rules/equipment.h"
@@ -136,6 +139,28 @@ TEST_F(BuilderWiring, ATanksNewCrewFacesTheWayTheTankDoes) {
         ASSERT_GE(soldier, 0);
         EXPECT_EQ(GetSoldierFacing(soldier), 5) << "crew member " << i;
     }
+}
+
+// The cell inspector's sub-cell mask of a cell where a soldier is placed
+// shows his body in the centre of the cell's middle layer.
+TEST_F(BuilderWiring, TheCellInspectorShowsASoldiersBodyInTheMask) {
+    plat::SetDialogScript({{true, testsupport::SampleRoot() + "/Custom_G/Sample.MAP"}});
+    Post(40142);
+    const int16_t x = 50, y = 40;
+    g_ViewState.cursor.x = x, g_ViewState.cursor.y = y, g_ViewState.cursor.level = 0;
+    g_ViewState.cursor.anchorSet = 0;
+    const auto body = [] {
+        CellInspectorRefresh(&g_CellInspector);
+        return std::vector<bool>{g_CellInspector.check[kInspMaskBox[4]], g_CellInspector.check[kInspMaskBox[13]],
+                                 g_CellInspector.check[kInspMaskBox[22]]};
+    };
+    // The ground takes the bottom layer; the two above are free.
+    ASSERT_EQ(body(), (std::vector<bool>{true, false, false}));
+    SetEditMode(5);
+    SetBrushState(0, 5, 0, 16);
+    ApplyToolToSelection();
+    ASSERT_GE(FindCharacterAtCell(x, y, 0), 0);
+    EXPECT_TRUE(body()[1]) << "the soldier's body in the middle layer";
 }
 
 }  // namespace
