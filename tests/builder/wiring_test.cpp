@@ -163,4 +163,25 @@ TEST_F(BuilderWiring, TheCellInspectorShowsASoldiersBodyInTheMask) {
     EXPECT_TRUE(body()[1]) << "the soldier's body in the middle layer";
 }
 
+// A land mine laid with the mine tool is marked on its cell in the view
+// (the builder's own markers: the game marks only mines it has found).
+TEST_F(BuilderWiring, ALaidLandMineIsMarkedInTheView) {
+    plat::SetDialogScript({{true, testsupport::SampleRoot() + "/Custom_G/Sample.MAP"}});
+    Post(40142);
+    const int16_t x = 50, y = 40;
+    CentreViewOnCell(x, y, 0);
+    g_ViewState.cursor.x = x, g_ViewState.cursor.y = y, g_ViewState.cursor.level = 0;
+    g_ViewState.cursor.anchorSet = 0;
+    const auto view = [] {
+        RefreshView();
+        const Port* p = MapPort();
+        return std::vector<uint8_t>(p->pixels, p->pixels + size_t(p->pitch) * size_t(p->rows));
+    };
+    const std::vector<uint8_t> before = view();
+    SetEditMode(11);
+    ApplyToolToSelection();
+    ASSERT_NE(CellFlagsAt(x, y, 0) & CELL_MINE, 0u);
+    EXPECT_NE(view(), before);
+}
+
 }  // namespace
