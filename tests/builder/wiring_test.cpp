@@ -1,6 +1,9 @@
 // The builder's own wiring: after start-up's core entries, its RunGame's and
-// its frame's, every entry the builder must fill is filled, and the map
-// engine's deletes with the Item and Canister tools reach the items.
+// its frame's, every entry the builder must fill is filled, and what the map
+// engine asks through them is done: deletes with the Item and Canister tools
+// reach the items, an opened map's firearms get their fire modes, a tank's
+// new crew its facing, the cell inspector a soldier's body, and a laid mine
+// its marker.
 #include <gtest/gtest.h>
 
 #include "builder/builder.h"
