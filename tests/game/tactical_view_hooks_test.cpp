@@ -912,6 +912,32 @@ TEST_F(GameHooks, TheMusicAndWeatherSoundsFollowTheGamesOptions) {
     CS_CloseSoundEngine();
 }
 
+// A wall knocked down stops blocking at once: the game's wiring reloads the
+// movement and sight grids around the changed cells, so they hold what a
+// rebuild from the map would give.
+TEST_F(GameHooks, AWallKnockedDownNoLongerBlocksInTheCombatGrids) {
+    SB_RebuildGrid();
+    VisRebuildGrid();
+    bool found = false;
+    for (int16_t y = 0; y < kMapHeight && !found; ++y)
+        for (int16_t x = 0; x < kMapWidth && !found; ++x)
+            for (int16_t slot = 1; slot <= 2 && !found; ++slot) {
+                const MapCell* cell = CellAt(x, y, 0);
+                if (!cell || !SlotPresent(cell->slot[slot])) continue;
+                const uint32_t moveBefore = SB_GetStopBlock(x, y, 0), sightBefore = VisGetStopBlock(x, y, 0);
+                DestroyTileAtSlot(x, y, 0, slot);
+                const uint32_t move = SB_GetStopBlock(x, y, 0), sight = VisGetStopBlock(x, y, 0);
+                SB_RebuildGrid();
+                VisRebuildGrid();
+                if (SB_GetStopBlock(x, y, 0) == moveBefore && VisGetStopBlock(x, y, 0) == sightBefore) continue;
+                found = true;
+                SCOPED_TRACE(testing::Message() << "cell " << x << ", " << y << ", slot " << slot);
+                EXPECT_EQ(move, SB_GetStopBlock(x, y, 0));
+                EXPECT_EQ(sight, VisGetStopBlock(x, y, 0));
+            }
+    EXPECT_TRUE(found) << "no wall of the map changed the grids when it fell";
+}
+
 // A vehicle's tile destroyed off the view is drawn where it lies: the view
 // goes to the sample tank's cell. (The object set's vehicle part, given a
 // damaged image, stands in a slot of the tank's cell.)
