@@ -938,6 +938,20 @@ TEST_F(GameHooks, AWallKnockedDownNoLongerBlocksInTheCombatGrids) {
     EXPECT_TRUE(found) << "no wall of the map changed the grids when it fell";
 }
 
+// In a storm with the weather effects on, the message pump's pass runs the
+// storm: the darkness steps and the lightning bursts are set going.
+TEST_F(GameHooks, TheMessagePumpRunsTheStorm) {
+    g_MissionRecord.weather = 2;
+    g_StormEffectFlag = 1;
+    const StormState before = GetStormState();
+    CorePumpMessage();
+    const StormState after = GetStormState();
+    g_StormEffectFlag = 0;
+    EXPECT_FALSE(before.stepSet || before.burstSet);
+    EXPECT_TRUE(after.stepSet);
+    EXPECT_TRUE(after.burstSet);
+}
+
 // A vehicle's tile destroyed off the view is drawn where it lies: the view
 // goes to the sample tank's cell. (The object set's vehicle part, given a
 // damaged image, stands in a slot of the tank's cell.)
