@@ -32,15 +32,19 @@
 #include "game/man2man.h"
 #include "game/mission.h"
 #include "map/block_index.h"
+#include "map/cell_dialog.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/edit.h"
 #include "map/engine_reset.h"
 #include "map/map.h"
 #include "map/map_hooks.h"
+#include "map/mine_roll.h"
+#include "map/mine_settings.h"
 #include "map/minimap.h"
 #include "map/object_sets.h"
 #include "map/occlusion.h"
+#include "map/queries.h"
 #include "map/renderer.h"
 #include "map/tiles.h"
 #include "map/vehicles.h"
@@ -950,6 +954,53 @@ TEST_F(GameHooks, TheMessagePumpRunsTheStorm) {
     EXPECT_FALSE(before.stepSet || before.burstSet);
     EXPECT_TRUE(after.stepSet);
     EXPECT_TRUE(after.burstSet);
+}
+
+// At mission start a harder difficulty leaves more of the map's mines armed:
+// with the same draws, every mine the easiest level keeps stays at the
+// hardest, and more besides.
+TEST_F(GameHooks, AHarderDifficultyArmsMoreMines) {
+    const int16_t keepDifficulty = g_DifficultyLevel, keepChance = GetMineArmingChance();
+    SetMineArmingChance(0);
+    const auto armed = [](int16_t difficulty) {
+        g_DifficultyLevel = difficulty;
+        for (int32_t y = g_MapBounds.y_min; y < g_MapBounds.y_max; ++y)
+            for (int32_t x = g_MapBounds.x_min; x < g_MapBounds.x_max; ++x) CellAt(x, y, 0)->flags |= CELL_MINE;
+        SeedGameRandom(4711);
+        SetActiveMinesByChance();
+        std::vector<bool> out;
+        for (int32_t y = g_MapBounds.y_min; y < g_MapBounds.y_max; ++y)
+            for (int32_t x = g_MapBounds.x_min; x < g_MapBounds.x_max; ++x)
+                out.push_back((CellAt(x, y, 0)->flags & CELL_MINE) != 0);
+        return out;
+    };
+    const std::vector<bool> easy = armed(1), hard = armed(4);
+    g_DifficultyLevel = keepDifficulty;
+    SetMineArmingChance(keepChance);
+    int easyCount = 0, hardCount = 0;
+    for (size_t i = 0; i < easy.size(); ++i) {
+        easyCount += easy[i];
+        hardCount += hard[i];
+        if (easy[i]) EXPECT_TRUE(hard[i]) << "mine " << i;
+    }
+    EXPECT_GT(hardCount, easyCount);
+}
+
+// The game's cell inspector shows the movement grid as combat holds it
+// (with what combat set there since), not the map mask it was built from.
+TEST_F(GameHooks, TheCellInspectorShowsTheMovementGrid) {
+    SB_RebuildGrid();
+    VisRebuildGrid();
+    constexpr int16_t kX = 60, kY = 43;
+    SB_SetStopBit(int16_t(3 * kX + 1), int16_t(3 * kY + 1), 1, 1);   // the middle layer's centre
+    const uint32_t grid = SB_GetStopBlock(kX, kY, 0);
+    ASSERT_NE(grid, GetCellBlockMask(kX, kY, 0, kStopMove)) << "the grid holds more than the map";
+    g_ViewState.cursor.x = kX, g_ViewState.cursor.y = kY, g_ViewState.cursor.level = 0;
+    CellInspectorRefresh(&g_CellInspector);
+    uint32_t shown = 0;
+    for (int bit = 0; bit < 27; ++bit)
+        if (g_CellInspector.check[kInspMaskBox[bit]]) shown |= 1u << bit;
+    EXPECT_EQ(shown, grid & ((1u << 27) - 1));
 }
 
 // A vehicle's tile destroyed off the view is drawn where it lies: the view
