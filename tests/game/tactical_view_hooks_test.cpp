@@ -1028,6 +1028,25 @@ TEST_F(GameHooks, ADestroyedVehicleTileIsShownWhereItLies) {
     part = keepPart;
 }
 
+// A tank destroyed with its crew inside: the crew die with it.
+TEST_F(GameHooks, ADestroyedTanksCrewDiesWithIt) {
+    constexpr int16_t kX = 76, kY = 44;
+    TileDefinition& part = g_TileDefinitions[3][8];
+    ASSERT_EQ(part.type, kClassVehicle);
+    MapCell* cell = CellAt(kX, kY, 0);
+    const uint16_t keepSlot = cell->slot[3];
+    cell->slot[3] = uint16_t(kSlotPresent | (8 << kSlotIndexShift) | 3);
+    ASSERT_EQ(CreateVehicleCrew(0, 2), 2);
+    const int16_t crew[2] = {GetVehicleCrewMember(0, 0), GetVehicleCrewMember(0, 1)};
+    for (int16_t s : crew) {
+        ASSERT_GE(s, 0);
+        g_MsnChar[s].damage = 0;
+    }
+    DestroyTileAtSlot(kX, kY, 0, 3);
+    for (int16_t s : crew) EXPECT_GE(g_MsnChar[s].damage, 100) << "crew member " << s;
+    cell->slot[3] = keepSlot;
+}
+
 // A map's firearms take their definitions' fire modes when the map is
 // loaded: a bolt rifle saved in automatic comes back in single shot.
 TEST_F(GameHooks, LoadingAMapSetsItsFirearmsFireModes) {
