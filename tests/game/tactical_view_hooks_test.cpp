@@ -64,6 +64,7 @@
 #include "rules/mission.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
+#include "rules/stats.h"
 #include "platform/audio.h"
 #include "sound/ambient.h"
 #include "sound/sound.h"
@@ -1045,6 +1046,20 @@ TEST_F(GameHooks, ADestroyedTanksCrewDiesWithIt) {
     DestroyTileAtSlot(kX, kY, 0, 3);
     for (int16_t s : crew) EXPECT_GE(g_MsnChar[s].damage, 100) << "crew member " << s;
     cell->slot[3] = keepSlot;
+}
+
+// The soldier rules know the game's mode: in a network game every soldier
+// may do what otherwise only a sergeant or above may.
+TEST_F(GameHooks, InANetworkGameEverySoldierCountsAsASergeant) {
+    const struct {
+        const char* name;
+        int16_t mode, rank, sergeant;
+    } cases[] = {{"private", kModeCustom, 0, 0}, {"sergeant", kModeCustom, 2, 1}, {"network private", kModeNetwork, 0, 1}};
+    for (const auto& c : cases) {
+        g_GameMode = c.mode;
+        g_MsnChar[3].rank = c.rank;
+        EXPECT_EQ(IsSergeantOrAbove(3), c.sergeant) << c.name;
+    }
 }
 
 // A map's firearms take their definitions' fire modes when the map is
