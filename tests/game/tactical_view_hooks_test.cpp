@@ -1072,15 +1072,7 @@ TEST_F(GameHooks, SelectingTheNextSoldierTakesTheShownPathAway) {
     g_MsnChar[3].cell[0] = 52;
     g_MsnChar[3].cell[1] = 43;
     g_MsnChar[3].cell[2] = 0;
-    int16_t shown = 0;
-    for (auto [x, y] : {std::pair<int16_t, int16_t>{56, 46}, {55, 43}, {52, 47}, {48, 43}, {49, 40}}) {
-        g_TeamTable[0].targetX = x;
-        g_TeamTable[0].targetY = y;
-        g_TeamTable[0].targetZ = 0;
-        shown = ShowPathToTarget(0);
-        if (shown == 1) break;
-    }
-    ASSERT_EQ(shown, 1);
+    ASSERT_EQ(tacticaltest::ShowAPathNearby(), 1);
     ASSERT_GT(PathMarkCount(), 2);
     SelectNextSoldier(1);
     EXPECT_EQ(PathMarkCount(), 0);
