@@ -74,6 +74,7 @@
 #include "game/wiring.h"
 #include "rules/mapfiles.h"
 #include "rules/mesh.h"
+#include "rules/mission_start.h"
 #include "startup/startup.h"
 #include "display/movie.h"
 #include "platform/audio.h"
@@ -1076,6 +1077,16 @@ TEST_F(GameHooks, SelectingTheNextSoldierTakesTheShownPathAway) {
     ASSERT_GT(PathMarkCount(), 2);
     SelectNextSoldier(1);
     EXPECT_EQ(PathMarkCount(), 0);
+}
+
+// A mission starts with each tank's gun loaded from its reserve of shells.
+TEST_F(GameHooks, AMissionStartsWithTheTanksGunLoaded) {
+    ASSERT_EQ(g_Vehicles[0].inUse, 0) << "the sample map's tank";
+    SetVehicleAmmo(0, 5);
+    SetVehicleLoaded(0, 0);
+    SetupMission();
+    EXPECT_EQ(GetVehicleLoaded(0), 1);
+    EXPECT_EQ(GetVehicleAmmo(0), 4);
 }
 
 // A map's firearms take their definitions' fire modes when the map is
