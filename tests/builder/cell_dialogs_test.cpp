@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "builder/builder.h"
 #include "builder/dlg_cells.h"
 #include "builder_fixture.h"
 #include "dlg_script.h"
@@ -248,7 +249,8 @@ TEST_F(CellDialogs, CanisterPicturesTakeSuccessiveVariants) {
 }
 
 TEST_F(CellDialogs, HowManyPlacesCountItemsInAll) {
-    MapHooks.DropItemIntoCanister = DropItemIntoCanister;
+    // The Item tool lays its items through the builder's own wiring.
+    InstallBuilderHooks();
     SetEditMode(9);
     SetBrushState(0, 9, kCatEquipment, 2);
     struct Case {

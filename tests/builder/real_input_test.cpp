@@ -711,6 +711,40 @@ TEST_F(RealInput, ADesignerMakesSavesReopensAndPlaysAMap) {
     EXPECT_NE(played.find("[  PASSED  ] 1 test"), std::string::npos) << played;
 }
 
+// A reinforcement token laid on the map with the mouse: its point takes the
+// token's side, and its entry the entry values of that side.
+TEST_F(RealInput, AReinforcementTokenLaidWithTheMouseStartsItsEntryForItsSide) {
+    // File > New: the 40 % preset, the first set.
+    for (const char* n : {"1261", "1241", "1227:0", "1114"}) ClickWhenShown(&user_, n);
+    ChooseMenu({"menu:File", "cmd:40141"});
+    ASSERT_TRUE(user_.Done());
+    const struct {
+        const char* command;
+        int x, y;
+        int16_t side, nation;
+    } tokens[] = {{"cmd:40085", 400, 330, 7, 1}, {"cmd:40093", 560, 330, 8, 2}, {"cmd:40098", 480, 420, 9, 4}};
+    for (const auto& t : tokens) {
+        SCOPED_TRACE(t.command);
+        int16_t x = 0, y = 0;
+        CellUnder(t.x, t.y, &x, &y);
+        ChooseMenu({"menu:Utilities", "menu:Utilities/Reinforcement Token", t.command});
+        ClickAt(t.x, t.y);
+        const int16_t p = FindReinforcementPointAtCell(x, y, 0);
+        ASSERT_GE(p, 0) << "no point at " << x << ", " << y;
+        EXPECT_EQ(g_ReinforcementPoints[p].side, t.side);
+        int16_t nation = 0, squad = 0, presence = 0, pc = 0, role = 0, kind = 0, value = 0, amount = 0;
+        ASSERT_EQ(GetReinforcement(p, &nation, &squad, &presence, &pc, &role, &kind, &value, &amount), p);
+        EXPECT_EQ(nation, t.nation);
+        EXPECT_EQ(squad, 0);
+        EXPECT_EQ(presence, 50);
+        EXPECT_EQ(pc, 0);
+        EXPECT_EQ(role, 5);
+        EXPECT_EQ(kind, 4);
+        EXPECT_EQ(value, 1);
+        EXPECT_EQ(amount, 1);
+    }
+}
+
 // A map that does not load, opened through File > Open: one box, which
 // names the file and says what the loader found; the current map stays.
 TEST_F(RealInput, AMapThatDoesNotLoadGivesOneBoxNamingTheFile) {

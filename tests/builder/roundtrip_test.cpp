@@ -54,13 +54,12 @@ struct Made {
 
 // A new 52 x 40 map with an American and a German soldier, a token with its
 // text, a reinforcement point, three items and the mission's settings, all
-// set through the tools and dialogs.
+// set through the tools and dialogs, with the builder's own wiring between
+// the map engine and the soldier and item rules (what its main routine
+// installs before the key loop).
 Made MakeMapThroughDialogs() {
     Made m;
-    MapHooks.InitSoldierByClass = InitSoldierByClass;
-    MapHooks.DropItemIntoCanister = DropItemIntoCanister;
-    MapHooks.SetReinforcementDefaults = [](int16_t n, int16_t kind) { SetReinforcementDefaults(n, kind); };
-    SetItemRulesForBuilder(true);
+    InstallBuilderHooks();
     SetBuilderDialogScript(194, {Click(1261), Click(1241)});   // 52 x 40
     SetBuilderDialogScript(175, {SelText(1227, "Msn01"), Click(1114)});
     BuilderMenuCommand(40141);
@@ -166,7 +165,6 @@ TEST_F(BuilderTest, AMapMadeInTheDialogsSavesAndLoadsBack) {
 // own again.
 TEST_F(BuilderTest, ANewMapStartsFromEmptyGameDataAndALoadedOneBringsItsOwn) {
     Start();
-    InstallBuilderHooks();
     const Made m = MakeMapThroughDialogs();
     ASSERT_GE(m.them, 0);
     ASSERT_GE(PoolAdd(0, kCatFirearms, 0), 0);

@@ -1,14 +1,24 @@
 // The builder's own wiring: after start-up's core entries, its RunGame's and
-// its frame's, every entry the builder must fill is filled, and the map
-// engine's deletes with the Item and Canister tools reach the items.
+// its frame's, every entry the builder must fill is filled, and what the map
+// engine asks through them is done: deletes with the Item and Canister tools
+// reach the items, an opened map's firearms get their fire modes, a tank's
+// new crew its facing, the cell inspector a soldier's body, and a laid mine
+// its marker.
 #include <gtest/gtest.h>
 
 #include "builder/builder.h"
 #include "builder/wiring.h"
 #include "builder_fixture.h"
+#include "dlg_script.h"
+#include "map/cell_dialog.h"
+#include "map/characters.h"
+#include "map/switches.h"
+#include "map/vehicles.h"
+#include "records/soldier.h"
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
 #include "startup/startup.h"
+#include "support/test_support.h"
 
 using namespace buildertest;
 
@@ -82,6 +92,99 @@ TEST_F(BuilderWiring, DeleteWithTheItemAndCanisterToolsTakesTheItems) {
     Post(40150);
     EXPECT_EQ(lying(), 0);
     EXPECT_EQ(IsCellCanister(x, y, level), 0);
+}
+
+// A firearm lying on a map opened with File > Open takes the fire mode of
+// its definition, whatever mode the file held.
+TEST_F(BuilderWiring, AnOpenedMapsFirearmsTakeTheirDefinitionsFireModes) {
+    plat::SetDialogScript({{true, testsupport::SampleRoot() + "/Custom_G/Sample.MAP"}});
+    Post(40142);
+    int16_t def = -1;
+    for (int16_t m = 0; m < GetMasterCount() && def < 0; ++m) {
+        int16_t category = -1, index = -1;
+        GetMasterListEntry(m, &category, &index);
+        if (category == kCatFirearms && GetFirearmTOF(index) > 0) def = index;
+    }
+    ASSERT_GE(def, 0) << "a firearm whose mode is not the first";
+    const int16_t x = 50, y = 40, level = 0;
+    const int16_t item = DropItemIntoCanister(kCatFirearms, def, x, y, level);
+    ASSERT_GE(item, 0);
+    ItemAt(item)->fireMode = 0;
+    testsupport::TempDir dir;
+    const std::string path = dir.path() + "/Modes.MAP";
+    plat::SetDialogScript({{true, path}});
+    Post(40145);
+    ASSERT_TRUE(plat::FileExists(path));
+    plat::SetDialogScript({{true, path}});
+    Post(40142);
+    int found = 0;
+    for (int16_t i = 0; i < kItemInstances; ++i) {
+        const ItemInstance* it = ItemAt(i);
+        if (it->locKind == kItemFree || it->category != kCatFirearms) continue;
+        ++found;
+        EXPECT_EQ(it->fireMode, GetFirearmTOF(it->def)) << "item " << i << ", definition " << it->def;
+    }
+    EXPECT_GT(found, 0);
+}
+
+// A tank's crew made in its settings dialog faces the way the tank does.
+TEST_F(BuilderWiring, ATanksNewCrewFacesTheWayTheTankDoes) {
+    Vehicle& v = g_Vehicles[3];
+    v.inUse = 0;
+    v.cells[kVehicleCentre].cell = PackCellIndex(20, 20, 0);
+    v.facing = 5;
+    g_ViewState.cursor.x = 20, g_ViewState.cursor.y = 20, g_ViewState.cursor.level = 0;
+    SetBuilderDialogScript(112, {dlgs::Text(1211, "2"), dlgs::Click(1114)});
+    RunTankSettingsDialog();
+    ASSERT_EQ(GetVehicleCrewCount(3), 2);
+    for (int i = 0; i < 2; ++i) {
+        const int16_t soldier = v.crew[i];
+        ASSERT_GE(soldier, 0);
+        EXPECT_EQ(GetSoldierFacing(soldier), 5) << "crew member " << i;
+    }
+}
+
+// The cell inspector's sub-cell mask of a cell where a soldier is placed
+// shows his body in the centre of the cell's middle layer.
+TEST_F(BuilderWiring, TheCellInspectorShowsASoldiersBodyInTheMask) {
+    plat::SetDialogScript({{true, testsupport::SampleRoot() + "/Custom_G/Sample.MAP"}});
+    Post(40142);
+    const int16_t x = 50, y = 40;
+    g_ViewState.cursor.x = x, g_ViewState.cursor.y = y, g_ViewState.cursor.level = 0;
+    g_ViewState.cursor.anchorSet = 0;
+    const auto body = [] {
+        CellInspectorRefresh(&g_CellInspector);
+        return std::vector<bool>{g_CellInspector.check[kInspMaskBox[4]], g_CellInspector.check[kInspMaskBox[13]],
+                                 g_CellInspector.check[kInspMaskBox[22]]};
+    };
+    // The ground takes the bottom layer; the two above are free.
+    ASSERT_EQ(body(), (std::vector<bool>{true, false, false}));
+    SetEditMode(5);
+    SetBrushState(0, 5, 0, 16);
+    ApplyToolToSelection();
+    ASSERT_GE(FindCharacterAtCell(x, y, 0), 0);
+    EXPECT_TRUE(body()[1]) << "the soldier's body in the middle layer";
+}
+
+// A land mine laid with the mine tool is marked on its cell in the view
+// (the builder's own markers: the game marks only mines it has found).
+TEST_F(BuilderWiring, ALaidLandMineIsMarkedInTheView) {
+    plat::SetDialogScript({{true, testsupport::SampleRoot() + "/Custom_G/Sample.MAP"}});
+    Post(40142);
+    const int16_t x = 50, y = 40;
+    CentreViewOnCell(x, y, 0);
+    g_ViewState.cursor.x = x, g_ViewState.cursor.y = y, g_ViewState.cursor.level = 0;
+    g_ViewState.cursor.anchorSet = 0;
+    const auto view = [] {
+        RefreshView();
+        const Port* p = MapPort();
+        return std::vector<uint8_t>(p->pixels, p->pixels + size_t(p->pitch) * size_t(p->rows));
+    };
+    const std::vector<uint8_t> before = view();
+    SetEditMode(11);
+    ApplyToolToSelection();
+    ASSERT_NE(CellFlagsAt(x, y, 0) & CELL_MINE, 0u);
+    EXPECT_NE(view(), before);
 }
 
 }  // namespace

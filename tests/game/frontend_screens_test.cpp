@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/combat.h"
 #include "core/display.h"
 #include "core/hooks.h"
 #include "core/texts.h"
@@ -23,6 +24,7 @@
 #include "game/screens.h"
 #include "item_player.h"
 #include "map/engine_reset.h"
+#include "map/map.h"
 #include "menu/menu_internal.h"
 #include "platform/window_internal.h"
 #include "platform/window_overlay.h"
@@ -343,7 +345,8 @@ TEST_F(FrontEndScreens, ASwitchTurnedOffShowsNoTick) {
 // The difficulty screen writes the highlighted level into the file on
 // accept; back keeps a level already clicked but writes nothing.
 TEST_F(FrontEndScreens, DifficultyAcceptWritesTheLevelBackKeepsItUnwritten) {
-    OptionsHooks.difficultyLevel = &g_DifficultyLevel;
+    // The options file takes the level through the game's own wiring.
+    InstallGameHooks();
     g_DifficultyLevel = 1;
     ClearScreenStack();
     PushScreen(kScreenOptions);
@@ -365,6 +368,50 @@ TEST_F(FrontEndScreens, DifficultyAcceptWritesTheLevelBackKeepsItUnwritten) {
     EXPECT_EQ(g_DifficultyLevel, 4);
     EXPECT_EQ(TopScreen(), kScreenOptions);
     EXPECT_TRUE(OptionsFileBytes().empty());
+}
+
+// The options file read at start-up sets the game's own state through the
+// game's wiring: the difficulty, settings toggles 4 and 8, the animation
+// pacing (four times the file's), and the map cursor's terrain hugging,
+// which a network game keeps off.
+TEST_F(FrontEndScreens, TheOptionsFileSetsTheGamesOwnState) {
+    const int16_t keepMode = g_GameMode, keepDifficulty = g_DifficultyLevel, keepToggle8 = g_SettingsToggle8;
+    const int32_t keepToggle4 = g_SettingsToggle4, keepPacing = g_AnimPacing;
+    InstallGameHooks();
+    const struct {
+        const char* name;
+        int16_t difficulty, toggle2, toggle4, toggle8;
+        int32_t pacing;
+        int16_t mode;
+        int32_t hugging;
+    } cases[] = {{"switches on", 3, 1, 1, 1, 5, kModeCustom, 1},
+                 {"switches off", 1, 0, 0, 0, 2, kModeCustom, 0},
+                 {"network game", 4, 1, 1, 0, 7, kModeNetwork, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_GameMode = c.mode;
+        g_DifficultyLevel = c.difficulty;
+        GameOptions.toggle2 = c.toggle2;
+        GameOptions.toggle4 = c.toggle4;
+        GameOptions.toggle8 = c.toggle8;
+        GameOptions.animPacing = c.pacing;
+        ASSERT_EQ(SaveOptions("kez.OPT"), 1);
+        g_DifficultyLevel = 0;
+        g_SettingsToggle4 = g_SettingsToggle8 = -1;
+        g_AnimPacing = -1;
+        SetTerrainHugging(c.hugging ? 0 : 1);
+        ASSERT_EQ(LoadOptions("kez.OPT"), 1);
+        EXPECT_EQ(g_DifficultyLevel, c.difficulty);
+        EXPECT_EQ(g_SettingsToggle4, c.toggle4);
+        EXPECT_EQ(g_SettingsToggle8, c.toggle8);
+        EXPECT_EQ(g_AnimPacing, c.pacing * 4);
+        EXPECT_EQ(GetTerrainHuggingOption(), c.hugging);
+    }
+    g_GameMode = keepMode;
+    g_DifficultyLevel = keepDifficulty;
+    g_SettingsToggle4 = keepToggle4;
+    g_SettingsToggle8 = keepToggle8;
+    g_AnimPacing = keepPacing;
 }
 
 // A volume dragged on the audio screen takes effect at once; cancel reads

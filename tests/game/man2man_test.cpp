@@ -350,18 +350,25 @@ TEST_F(ExchangeScreen, CentringLayoutMovesMenusTwoToTwentySixByMenuOne) {
     ExpectCentredOnMenuOne(Man2Man_CenterLayout, 26);
 }
 
-TEST_F(ExchangeScreen, TheCombatHookRunsTheScreenToItsEnd) {
+// The item order reaches the game's exchange screen through the wiring the
+// game installs at start-up; the player ends it with a click on Done.
+TEST_F(ExchangeScreen, TheCombatHookRunsTheGamesScreenToItsEnd) {
     // Without the game's screen the exchange closes at once.
     EXPECT_EQ(RunItemExchange(kA, kB), 0);
-    ExchangeHooks.Open = Man2Man_Open;
-    ExchangeHooks.Step = [] {
-        static int frames = 0;
-        if (++frames == 5) testsupport::ClickExchangeDone();
-        return Man2Man_Step();
+    const auto scriptedPass = CoreHooks.TestPumpPass;
+    InstallGameHooks();
+    CoreHooks.TestPumpPass = scriptedPass;
+    static bool clicked;
+    clicked = false;
+    player.watch = [](int) {
+        if (clicked || !Man2ManCurrent().open) return;
+        clicked = true;
+        testsupport::ClickExchangeDone();
     };
     EXPECT_EQ(RunItemExchange(kA, kB), 1);
+    player.watch = nullptr;
+    EXPECT_TRUE(clicked) << "the screen was open while the pump ran";
     EXPECT_FALSE(Man2ManCurrent().open);
-    ExchangeHooks = ExchangeHookTable{};
 }
 
 TEST_F(ExchangeScreen, ScreenShot) {

@@ -1,6 +1,8 @@
 // The tactical screen on the sample map: the soldier 3 of side 0 selected in
 // the middle of the view, the texts, the popup and panel sprites loaded.
 #pragma once
+#include <utility>
+
 #include "core/dataroot.h"
 #include "core/texts.h"
 #include "combat/stop_bits.h"
@@ -22,6 +24,20 @@
 #include "screens_fixture.h"
 
 namespace tacticaltest {
+
+// A path shown for the selected soldier to the first of a few cells around
+// him that the search reaches: 1 when one was shown.
+inline int16_t ShowAPathNearby() {
+    int16_t shown = 0;
+    for (auto [x, y] : {std::pair<int16_t, int16_t>{56, 46}, {55, 43}, {52, 47}, {48, 43}, {49, 40}}) {
+        g_TeamTable[0].targetX = x;
+        g_TeamTable[0].targetY = y;
+        g_TeamTable[0].targetZ = 0;
+        shown = ShowPathToTarget(0);
+        if (shown == 1) break;
+    }
+    return shown;
+}
 
 // A screen point the cursor picks as the cell (level 0) in the view as it
 // stands: the middle of the points that pick it; false when none does.

@@ -220,15 +220,7 @@ TEST_F(TacticalScreenShot, ThePathShownMarksTheCellsOnTheScreen) {
     PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
     PresentFrame();
     const std::vector<uint8_t> before = plat::PresentedFrame();
-    int16_t shown = 0;
-    for (auto [x, y] : {std::pair<int16_t, int16_t>{56, 46}, {55, 43}, {52, 47}, {48, 43}, {49, 40}}) {
-        g_TeamTable[0].targetX = x;
-        g_TeamTable[0].targetY = y;
-        g_TeamTable[0].targetZ = 0;
-        shown = ShowPathToTarget(0);
-        if (shown == 1) break;
-    }
-    ASSERT_EQ(shown, 1);
+    ASSERT_EQ(tacticaltest::ShowAPathNearby(), 1);
     EXPECT_GT(PathMarkCount(), 2);
     EXPECT_EQ(g_PathShown, 1);
     SetDirtyRect(0, 0, 640, 480);

@@ -33,15 +33,19 @@
 #include "game/man2man.h"
 #include "game/mission.h"
 #include "map/block_index.h"
+#include "map/cell_dialog.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/edit.h"
 #include "map/engine_reset.h"
 #include "map/map.h"
 #include "map/map_hooks.h"
+#include "map/mine_roll.h"
+#include "map/mine_settings.h"
 #include "map/minimap.h"
 #include "map/object_sets.h"
 #include "map/occlusion.h"
+#include "map/queries.h"
 #include "map/renderer.h"
 #include "map/tiles.h"
 #include "map/vehicles.h"
@@ -61,13 +65,20 @@
 #include "rules/mission.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
+#include "rules/stats.h"
+#include "platform/audio.h"
+#include "sound/ambient.h"
+#include "sound/sound.h"
+#include "sound/voices.h"
 #include "tactical_fixture.h"
 #include "support/menu_points.h"
 #include "game/wiring.h"
 #include "rules/mapfiles.h"
 #include "rules/mesh.h"
+#include "rules/mission_start.h"
 #include "startup/startup.h"
 #include "display/movie.h"
+#include "platform/audio.h"
 #include "sound/ambient.h"
 #include "sound/hooks.h"
 #include "startup/options.h"
@@ -890,6 +901,140 @@ TEST_F(GameHooks, TheAmbientLoopsFollowTheViewWhenItScrolls) {
     EXPECT_GT(GetAmbientChannel(1)->volume, 0);
 }
 
+// The sound code reads the switches and volumes the game keeps in its
+// options, and the mission's weather, through what the game wires at
+// start-up: the mission theme plays only with music on, at the music
+// volume; the rain loop starts only with weather effects on, and only in
+// rain. (The sample data root's bank on the engine the game makes.)
+TEST_F(GameHooks, TheMusicAndWeatherSoundsFollowTheGamesOptions) {
+    plat::SetAudioManualForTests(true);
+    ASSERT_EQ(CS_InitSoundEngine("KezSnd.ds", 150000, 7, 7, 64, 10, g_MainWindow, 0), 1);
+    const struct {
+        const char* name;
+        int32_t music, musicVolume;
+        bool themePlays;
+    } themes[] = {{"music on", 1, 40, true}, {"music on, louder", 1, 80, true}, {"music off", 0, 80, false}};
+    for (const auto& c : themes) {
+        SCOPED_TRACE(c.name);
+        StopMissionTheme();
+        GameOptions.music = c.music;
+        GameOptions.musicVolume = c.musicVolume;
+        PlayMissionTheme();
+        const int32_t theme = GetMissionThemeHandle();
+        EXPECT_EQ(theme > 0, c.themePlays);
+        if (theme > 0) {
+            EXPECT_EQ(CS_GetSoundLVolume(theme), c.musicVolume * 50 - 5000) << "hundredths of a decibel";
+        }
+    }
+    StopMissionTheme();
+
+    const struct {
+        const char* name;
+        int32_t weatherEffects;
+        int16_t weather;
+        bool loopPlays;
+    } weathers[] = {{"rain", 1, 2, true}, {"rain, weather effects off", 0, 2, false}, {"clear", 1, 0, false}};
+    for (const auto& c : weathers) {
+        SCOPED_TRACE(c.name);
+        GameOptions.soundEffects = 1;
+        GameOptions.effectsVolume = 100;
+        GameOptions.toggle8 = c.weatherEffects;
+        g_MissionRecord.weather = c.weather;
+        InitAmbientSound();
+        UpdateWeatherSound(1);
+        EXPECT_EQ(GetAmbientChannel(0)->handle > 0, c.loopPlays);
+    }
+    InitAmbientSound();
+    CS_CloseSoundEngine();
+}
+
+// A wall knocked down stops blocking at once: the game's wiring reloads the
+// movement and sight grids around the changed cells, so they hold what a
+// rebuild from the map would give.
+TEST_F(GameHooks, AWallKnockedDownNoLongerBlocksInTheCombatGrids) {
+    SB_RebuildGrid();
+    VisRebuildGrid();
+    bool found = false;
+    for (int16_t y = 0; y < kMapHeight && !found; ++y)
+        for (int16_t x = 0; x < kMapWidth && !found; ++x)
+            for (int16_t slot = 1; slot <= 2 && !found; ++slot) {
+                const MapCell* cell = CellAt(x, y, 0);
+                if (!cell || !SlotPresent(cell->slot[slot])) continue;
+                const uint32_t moveBefore = SB_GetStopBlock(x, y, 0), sightBefore = VisGetStopBlock(x, y, 0);
+                DestroyTileAtSlot(x, y, 0, slot);
+                const uint32_t move = SB_GetStopBlock(x, y, 0), sight = VisGetStopBlock(x, y, 0);
+                SB_RebuildGrid();
+                VisRebuildGrid();
+                if (SB_GetStopBlock(x, y, 0) == moveBefore && VisGetStopBlock(x, y, 0) == sightBefore) continue;
+                found = true;
+                SCOPED_TRACE(testing::Message() << "cell " << x << ", " << y << ", slot " << slot);
+                EXPECT_EQ(move, SB_GetStopBlock(x, y, 0));
+                EXPECT_EQ(sight, VisGetStopBlock(x, y, 0));
+            }
+    EXPECT_TRUE(found) << "no wall of the map changed the grids when it fell";
+}
+
+// In a storm with the weather effects on, the message pump's pass runs the
+// storm: the darkness steps and the lightning bursts are set going.
+TEST_F(GameHooks, TheMessagePumpRunsTheStorm) {
+    g_MissionRecord.weather = 2;
+    g_StormEffectFlag = 1;
+    const StormState before = GetStormState();
+    CorePumpMessage();
+    const StormState after = GetStormState();
+    g_StormEffectFlag = 0;
+    EXPECT_FALSE(before.stepSet || before.burstSet);
+    EXPECT_TRUE(after.stepSet);
+    EXPECT_TRUE(after.burstSet);
+}
+
+// At mission start a harder difficulty leaves more of the map's mines armed:
+// with the same draws, every mine the easiest level keeps stays at the
+// hardest, and more besides.
+TEST_F(GameHooks, AHarderDifficultyArmsMoreMines) {
+    const int16_t keepDifficulty = g_DifficultyLevel, keepChance = GetMineArmingChance();
+    SetMineArmingChance(0);
+    const auto armed = [](int16_t difficulty) {
+        g_DifficultyLevel = difficulty;
+        for (int32_t y = g_MapBounds.y_min; y < g_MapBounds.y_max; ++y)
+            for (int32_t x = g_MapBounds.x_min; x < g_MapBounds.x_max; ++x) CellAt(x, y, 0)->flags |= CELL_MINE;
+        SeedGameRandom(4711);
+        SetActiveMinesByChance();
+        std::vector<bool> out;
+        for (int32_t y = g_MapBounds.y_min; y < g_MapBounds.y_max; ++y)
+            for (int32_t x = g_MapBounds.x_min; x < g_MapBounds.x_max; ++x)
+                out.push_back((CellAt(x, y, 0)->flags & CELL_MINE) != 0);
+        return out;
+    };
+    const std::vector<bool> easy = armed(1), hard = armed(4);
+    g_DifficultyLevel = keepDifficulty;
+    SetMineArmingChance(keepChance);
+    int easyCount = 0, hardCount = 0;
+    for (size_t i = 0; i < easy.size(); ++i) {
+        easyCount += easy[i];
+        hardCount += hard[i];
+        if (easy[i]) EXPECT_TRUE(hard[i]) << "mine " << i;
+    }
+    EXPECT_GT(hardCount, easyCount);
+}
+
+// The game's cell inspector shows the movement grid as combat holds it
+// (with what combat set there since), not the map mask it was built from.
+TEST_F(GameHooks, TheCellInspectorShowsTheMovementGrid) {
+    SB_RebuildGrid();
+    VisRebuildGrid();
+    constexpr int16_t kX = 60, kY = 43;
+    SB_SetStopBit(int16_t(3 * kX + 1), int16_t(3 * kY + 1), 1, 1);   // the middle layer's centre
+    const uint32_t grid = SB_GetStopBlock(kX, kY, 0);
+    ASSERT_NE(grid, GetCellBlockMask(kX, kY, 0, kStopMove)) << "the grid holds more than the map";
+    g_ViewState.cursor.x = kX, g_ViewState.cursor.y = kY, g_ViewState.cursor.level = 0;
+    CellInspectorRefresh(&g_CellInspector);
+    uint32_t shown = 0;
+    for (int bit = 0; bit < 27; ++bit)
+        if (g_CellInspector.check[kInspMaskBox[bit]]) shown |= 1u << bit;
+    EXPECT_EQ(shown, grid & ((1u << 27) - 1));
+}
+
 // A vehicle's tile destroyed off the view is drawn where it lies: the view
 // goes to the sample tank's cell. (The object set's vehicle part, given a
 // damaged image, stands in a slot of the tank's cell.)
@@ -913,6 +1058,65 @@ TEST_F(GameHooks, ADestroyedVehicleTileIsShownWhereItLies) {
     EXPECT_EQ(g_Vehicles[0].inUse, 1) << "the tank is destroyed";
     cell->slot[3] = keepSlot;
     part = keepPart;
+}
+
+// A tank destroyed with its crew inside: the crew die with it.
+TEST_F(GameHooks, ADestroyedTanksCrewDiesWithIt) {
+    constexpr int16_t kX = 76, kY = 44;
+    TileDefinition& part = g_TileDefinitions[3][8];
+    ASSERT_EQ(part.type, kClassVehicle);
+    MapCell* cell = CellAt(kX, kY, 0);
+    const uint16_t keepSlot = cell->slot[3];
+    cell->slot[3] = uint16_t(kSlotPresent | (8 << kSlotIndexShift) | 3);
+    ASSERT_EQ(CreateVehicleCrew(0, 2), 2);
+    const int16_t crew[2] = {GetVehicleCrewMember(0, 0), GetVehicleCrewMember(0, 1)};
+    for (int16_t s : crew) {
+        ASSERT_GE(s, 0);
+        g_MsnChar[s].damage = 0;
+    }
+    DestroyTileAtSlot(kX, kY, 0, 3);
+    for (int16_t s : crew) EXPECT_GE(g_MsnChar[s].damage, 100) << "crew member " << s;
+    cell->slot[3] = keepSlot;
+}
+
+// The soldier rules know the game's mode: in a network game every soldier
+// may do what otherwise only a sergeant or above may.
+TEST_F(GameHooks, InANetworkGameEverySoldierCountsAsASergeant) {
+    const struct {
+        const char* name;
+        int16_t mode, rank, sergeant;
+    } cases[] = {{"private", kModeCustom, 0, 0}, {"sergeant", kModeCustom, 2, 1}, {"network private", kModeNetwork, 0, 1}};
+    for (const auto& c : cases) {
+        g_GameMode = c.mode;
+        g_MsnChar[3].rank = c.rank;
+        EXPECT_EQ(IsSergeantOrAbove(3), c.sergeant) << c.name;
+    }
+}
+
+// A path shown for the selected soldier goes when the next soldier is
+// selected.
+TEST_F(GameHooks, SelectingTheNextSoldierTakesTheShownPathAway) {
+    g_MsnChar[3].ap = 40;
+    SB_RebuildGrid();
+    VisRebuildGrid();
+    g_MsnChar[3].moveMode = 1;
+    g_MsnChar[3].cell[0] = 52;
+    g_MsnChar[3].cell[1] = 43;
+    g_MsnChar[3].cell[2] = 0;
+    ASSERT_EQ(tacticaltest::ShowAPathNearby(), 1);
+    ASSERT_GT(PathMarkCount(), 2);
+    SelectNextSoldier(1);
+    EXPECT_EQ(PathMarkCount(), 0);
+}
+
+// A mission starts with each tank's gun loaded from its reserve of shells.
+TEST_F(GameHooks, AMissionStartsWithTheTanksGunLoaded) {
+    ASSERT_EQ(g_Vehicles[0].inUse, 0) << "the sample map's tank";
+    SetVehicleAmmo(0, 5);
+    SetVehicleLoaded(0, 0);
+    SetupMission();
+    EXPECT_EQ(GetVehicleLoaded(0), 1);
+    EXPECT_EQ(GetVehicleAmmo(0), 4);
 }
 
 // A map's firearms take their definitions' fire modes when the map is
