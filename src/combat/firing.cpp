@@ -29,13 +29,20 @@ constexpr int16_t kDirY[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
 // not quite pi / 180, and peers must agree on every spread).
 constexpr double kDegree = 0.017453292519444445;
 
-// tan of the deflection angle for 1.0, 1.5, ... 23.0 degrees, built once
+// The deflection angle in half degrees: 1 degree for the best shooters,
+// 23 for a soldier with no rating and a weapon of no accuracy, wider still
+// for a negative rating or accuracy, up to the last half degree below a
+// right angle (whose tangent would turn the spread negative).
+constexpr int32_t kMinDeflectionHalves = 2, kMaxDeflectionHalves = 179;
+
+// tan of the deflection angle for 1.0, 1.5, ... 89.5 degrees, built once
 // from the same constant so every machine reads the same table.
 const double* TanTable() {
-    static double table[45];
+    static double table[kMaxDeflectionHalves - kMinDeflectionHalves + 1];
     static bool built = false;
     if (!built) {
-        for (int i = 0; i < 45; ++i) table[i] = std::tan((1.0 + 0.5 * i) * kDegree);
+        for (int i = 0; i <= kMaxDeflectionHalves - kMinDeflectionHalves; ++i)
+            table[i] = std::tan((1.0 + 0.5 * i) * kDegree);
         built = true;
     }
     return table;
@@ -134,9 +141,10 @@ void Target_AdjustBitsForMissedShot(int16_t s, Point3 m, Point3* t) {
     const int16_t sight = CheckLineOfSight(m.x, m.y, m.z, dir, t->x, t->y, t->z);
     const int16_t a = Target_WeaponSightFactor(s, sight);
     const int16_t b = Target_WeaponAccuracy(s, 1);
-    // The angle is a multiple of half a degree; 1 to 23 degrees.
-    const int32_t halves = std::clamp<int32_t>(46 - (int32_t(a) + 2 * int32_t(b)), 2, 46);
-    const double spreadD = std::trunc(TanTable()[halves - 2] * dist);
+    // The angle, 23 - (a / 2 + b) degrees, is a multiple of half a degree.
+    const int32_t halves =
+        std::clamp<int32_t>(46 - (int32_t(a) + 2 * int32_t(b)), kMinDeflectionHalves, kMaxDeflectionHalves);
+    const double spreadD = std::trunc(TanTable()[halves - kMinDeflectionHalves] * dist);
     const int32_t spread = int32_t(std::clamp(spreadD, 0.0, 32767.0));
     int32_t ox = Random(spread) + 1;
     if (Random(2) != 0) ox = -ox;

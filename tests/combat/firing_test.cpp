@@ -24,6 +24,7 @@
 #include "rules/mesh.h"
 #include "rules/predicates.h"
 #include "rules/rules_hooks.h"
+#include "rules/stats.h"
 #include "core/core.h"
 #include "startup/options.h"
 
@@ -186,6 +187,42 @@ TEST_F(FiringTest, DeflectionDrawOrderAndMapEdge) {
         EXPECT_GE(t.y, 0);
         EXPECT_LT(t.y, g_MapBounds.y_max * 3);
     }
+}
+
+// A missed bullet strays by up to tan(23 - (a / 2 + b) degrees) times the
+// distance, a being the shooter's sighted weapons rating and b his weapon's
+// accuracy: never under 1 degree, and wider than 23 when the accuracy is
+// negative, short of a right angle.
+TEST_F(FiringTest, DeflectionWidensWithAccuracyBelowZero) {
+    Hold(kCatFirearms, 0, kTofSS, 5);
+    const RateStatSection saved = g_RateStatTable[0];
+    g_RateStatTable[0] = RateStatSection{};
+    ASSERT_EQ(GetSoldierWeaponRating(0), 0);
+    struct Case {
+        int16_t acc;
+        int32_t spread;   // trunc(tan(angle) x 30 sub-cells)
+    };
+    const Case cases[] = {
+        {30, 0},       // 1 degree at least: 0.52
+        {20, 1},       // 3 degrees: 1.57
+        {0, 12},       // 23 degrees: 12.73
+        {-5, 15},      // 28 degrees: 15.95
+        {-40, 58},     // 63 degrees: 58.88
+        {-100, 3437},  // past a right angle: 89.5 degrees, 3437.7
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.acc);
+        Def(kCatFirearms, 0).ACC = c.acc;
+        testsupport::SeedRandom(3);
+        const Point3 m = SoldierFirePoint(0);
+        Point3 t{int16_t(m.x + 30), m.y, m.z};
+        Target_AdjustBitsForMissedShot(0, m, &t);
+        const std::vector<int32_t>& b = testsupport::RandomBounds();
+        ASSERT_EQ(b.size(), 5u);
+        EXPECT_EQ(b[0], c.spread);
+        EXPECT_EQ(b[2], c.spread);
+    }
+    g_RateStatTable[0] = saved;
 }
 
 TEST_F(FiringTest, RefusedOrdersFireNothing) {
