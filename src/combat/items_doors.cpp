@@ -88,6 +88,18 @@ int16_t FindKit(int16_t s, int16_t def) {
 
 // The kneeling for a treatment and the rising after it: the transition
 // plays, his posture field stays.
+// After an action whose last frame is not his standing pose (the arm
+// raised to a door): the map draws a soldier with his animation's current
+// frame, so without this he would keep the pose until his next animation.
+// The screen under the action's last frame, which can reach beyond the
+// standing frame, is drawn again.
+void StandAgain(int16_t s) {
+    const bool seen = IsSeenByViewingSide(s) != 0;
+    if (seen) UpdateAnimSlotRect(s);
+    ModifyCharAnim(s);
+    if (seen) RedrawCharAnimArea(s, 1);
+}
+
 void TreatmentStance(int16_t s, int16_t from, int16_t to) {
     Target_NotifyHitView(s);
     if (from == to) return;
@@ -244,6 +256,7 @@ int16_t prim_UseDoor(int16_t s) {
     PrimRefreshView(0);
     ShowCharAnimEnd(s);
     RefreshCharSight(s);
+    StandAgain(s);
     return r;
 }
 

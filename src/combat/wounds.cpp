@@ -81,7 +81,11 @@ int16_t FinishLoser(int16_t loser, int16_t winner) {
     AnimQueueAddSoldier(loser, 0);
     AnimateHitReaction(loser, DirectionBetween(l, g_MsnChar[winner]), 1);
     RunAnimQueue(0);
-    return KillSoldier(loser);
+    const int16_t result = KillSoldier(loser);
+    // The last frame of his fall is still on the screen, while the map now
+    // holds his body and what he dropped: the view is drawn again from it.
+    if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(1);
+    return result;
 }
 
 void StandUpForFight(int16_t s) {

@@ -22,13 +22,6 @@ namespace {
 
 namespace sm = mkdata::samplemap;
 
-// The popup opened with the pointer here: its main menu stands at this
-// point, a sub-menu right beside it (the sample plates are 120 wide, the
-// entries 112 x 18 every 20 pixels, 4 in from the plate's corner).
-constexpr int kPopupX = 200, kPopupY = 100;
-screentest::Click MainEntry(int item) { return {kPopupX + 4 + 56, kPopupY + 4 + 20 * (item - 1) + 9}; }
-screentest::Click SubEntry(int item) { return {kPopupX + 120 + 4 + 56, kPopupY + 4 + 20 * (item - 1) + 9}; }
-
 class FieldActions : public tacticaltest::TacticalScreen {
 protected:
     void SetUp() override {
@@ -80,20 +73,7 @@ protected:
             if (PlaceItemInMesh(3, item, loc) == 1) return true;
         return false;
     }
-    // The popup run with the player's clicks on an entry of a sub-menu:
-    // the main menu's opener, then the entry; a click beside the menus
-    // closes it when the entry is not offered.
-    int16_t Choose(int opener, int entry) {
-        CoreInput.mouseX = kPopupX;
-        CoreInput.mouseY = kPopupY;
-        player.clicks = {MainEntry(opener), SubEntry(entry)};
-        player.fallback = {600, 460};
-        player.fallbackAfter = 12;
-        player.passes = 0;
-        g_TeamTable[0].action = 0;
-        OpenPopupMenu();
-        return g_TeamTable[0].action;
-    }
+    int16_t Choose(int opener, int entry) { return tacticaltest::ChooseFromPopup(player, opener, entry); }
     // The popup run with the player's clicks: "Actions", then "Cut wire";
     int16_t ChooseCutWire() { return Choose(6, 8); }
     // The side's pending order run as the turn loop runs it.

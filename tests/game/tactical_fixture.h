@@ -3,6 +3,7 @@
 #pragma once
 #include <utility>
 
+#include "core/core.h"
 #include "core/dataroot.h"
 #include "core/texts.h"
 #include "combat/stop_bits.h"
@@ -53,6 +54,25 @@ inline bool CellPoint(int16_t x, int16_t y, int* px, int* py) {
     *px = int(sx / n) + g_ViewState.view.left;
     *py = int(sy / n) + g_ViewState.view.top;
     return true;
+}
+
+// The popup run with the player's clicks: opened with the pointer at
+// (200, 100), where its main menu stands, a sub-menu right beside it (the
+// sample plates are 120 wide, the entries 112 x 18 every 20 pixels, 4 in
+// from the plate's corner); a click on the main menu's opener, then on the
+// entry; a click beside the menus closes it when the entry is not offered.
+// The order chosen, as the side's pending action.
+inline int16_t ChooseFromPopup(screentest::Player& player, int opener, int entry) {
+    constexpr int x = 200, y = 100;
+    CoreInput.mouseX = x;
+    CoreInput.mouseY = y;
+    player.clicks = {{x + 4 + 56, y + 4 + 20 * (opener - 1) + 9}, {x + 120 + 4 + 56, y + 4 + 20 * (entry - 1) + 9}};
+    player.fallback = {600, 460};
+    player.fallbackAfter = 12;
+    player.passes = 0;
+    g_TeamTable[0].action = 0;
+    OpenPopupMenu();
+    return g_TeamTable[0].action;
 }
 
 class TacticalScreen : public screentest::ScreenTest {

@@ -1317,6 +1317,159 @@ TEST_F(GameHooks, AComputerSidesViewConeMarksItsOwnNationsLayer) {
     CurrentSide = 0;
 }
 
+// The presented pixels of the view (left of the panel when it is shown)
+// that differ between two frames.
+int ViewPixelsThatDiffer(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    const int right = g_PanelState == 2 ? g_PanelClipRect.left : 640;
+    int n = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < right; ++x) n += a[size_t(y) * 640 + size_t(x)] != b[size_t(y) * 640 + size_t(x)];
+    return n;
+}
+
+// A soldier who uses a door raises his arm to it; once the order is over he
+// stands as before: the screen shows the picture a whole redraw of the view
+// gives with him in his standing pose, with the panel shown or hidden.
+TEST_F(GameHooks, AfterADoorOrderTheSoldierIsShownStandingAgain) {
+    OpenEquipmentAndAnimations();
+    // The game draws the frames itself, never the engine.
+    AnimEngineSetDrawEnabled(0);
+    SB_RebuildGrid();
+    VisRebuildGrid();
+    for (const bool panel : {false, true}) {
+        SCOPED_TRACE(panel ? "panel shown" : "panel hidden");
+        // Inside the sample house, facing its west door in the wall of (58, 43).
+        MsnChar& c = g_MsnChar[3];
+        SetCellOccupied(52, 43, 0, 0);
+        PlaceCharacterAtCell(3, 58, 43, 0);
+        c.cell[0] = c.prevCell[0] = 58;
+        c.cell[1] = c.prevCell[1] = 43;
+        c.cell[2] = c.prevCell[2] = 0;
+        c.facing = 7;
+        c.posture = kPostureStanding;
+        c.spriteType = 1;
+        c.ENC = 20;
+        c.damage = 0;
+        c.ap = 40;
+        c.heldItem = -1;
+        ModifyCharAnim(3);
+        SetCellOccupied(58, 43, 0, 1);
+        CentreViewOnCell(58, 43, 0);
+        // The house's upper floor off, as the level buttons show the ground floor.
+        g_ViewState.view.topLevel = 0;
+        FlipView();
+        if (panel) {
+            ShowPanel();
+        } else {
+            if (g_PanelState == 2) HideInterfacePanel(0);
+            SetDirtyRect(0, 0, 640, 480);
+            TacticalRefreshView(1);
+        }
+        const std::vector<uint8_t> before = plat::PresentedFrame();
+
+        ASSERT_EQ(tacticaltest::ChooseFromPopup(player, 6, 7), ACTION_DOOR);
+        g_TeamTable[0].soldier = 3;
+        ExecuteAction();
+        ASSERT_EQ(c.ap, 36);
+        const std::vector<uint8_t> shown = plat::PresentedFrame();
+
+        // The whole view drawn again with him in his standing pose.
+        ModifyCharAnim(3);
+        SetDirtyRect(0, 0, 640, 480);
+        TacticalRefreshView(1);
+        const std::vector<uint8_t> whole = plat::PresentedFrame();
+        ASSERT_EQ(shown.size(), whole.size());
+        EXPECT_GT(ViewPixelsThatDiffer(before, whole), 0) << "the door did not change the picture";
+        EXPECT_EQ(ViewPixelsThatDiffer(shown, whole), 0);
+        // The door shut again for the next round.
+        namespace sm = mkdata::samplemap;
+        g_MapCells[0][43][58].slot[1] = sm::Tile(sm::kLeftWall, sm::kClosedDoor);
+    }
+}
+
+// The player's hand on the map: the pointer onto a point, then a left click
+// there.
+screentest::Click g_clickAt;
+
+void ClickTheCellPointedAt(int pass) {
+    if (pass == 0) plat::InjectMouseMove(g_clickAt.x, g_clickAt.y);
+    if (pass == 2) plat::InjectMouseButton(1, true, g_clickAt.x, g_clickAt.y, 1);
+    if (pass == 4) plat::InjectMouseButton(1, false, g_clickAt.x, g_clickAt.y, 1);
+}
+
+// A soldier with a knife in hand clicks the German beside him: the fight is
+// played, the German falls and dies. What the screen shows afterwards is
+// what a whole redraw of the view shows: his body on the map, no frame of
+// the fight left behind on his cell.
+TEST_F(GameHooks, AfterHandToHandTheScreenShowsWhatTheMapHolds) {
+    OpenEquipmentAndAnimations();
+    AnimEngineSetDrawEnabled(0);
+    g_TeamTable[1].inPlay = 1;
+    g_TeamTable[1].control = kControlComputer;
+    struct Fighter {
+        int16_t slot, side, x, facing, nation;
+    };
+    const Fighter fighters[] = {{3, 0, 52, 3, 1}, {10, 1, 53, 7, 2}};
+    SetCellOccupied(52, 43, 0, 0);
+    for (const Fighter& f : fighters) {
+        ResetMsnChar(f.slot);
+        MsnChar& c = g_MsnChar[f.slot];
+        PlaceCharacterAtCell(f.slot, f.x, 43, 0);
+        c.team = f.side;
+        c.cell[0] = c.prevCell[0] = f.x;
+        c.cell[1] = c.prevCell[1] = 43;
+        c.cell[2] = c.prevCell[2] = 0;
+        c.facing = f.facing;
+        c.posture = kPostureStanding;
+        c.spriteType = f.slot == 3 ? 1 : 2;
+        c.nationBit = f.nation;
+        c.alliedMask = f.nation;
+        c.ENC = 20;
+        c.ap = 40;
+        c.heldItem = -1;
+    }
+    // He is one blow from going down.
+    g_MsnChar[10].damage = 75;
+    g_MsnChar[3].damage = 0;
+    const int16_t knife = CreateCarriedItem(3, kCatMelee, 0);
+    ASSERT_GE(knife, 0);
+    bool placed = false;
+    for (int16_t loc = 0; loc < kMeshLocations && !placed; ++loc) placed = PlaceItemInMesh(3, knife, loc) == 1;
+    ASSERT_TRUE(placed);
+    g_MsnChar[3].heldItem = knife;
+    CreateCharAnims();
+    ModifyCharAnim(3);
+    ModifyCharAnim(10);
+    SB_RebuildGrid();
+    VisRebuildGrid();
+    RefreshSightMatrix();
+    UpdateTeamVisibility(0);
+    ASSERT_TRUE((g_TeamTable[0].seenMask >> 10) & 1u);
+    ShowPanel();
+
+    // The click on the German's cell, as the player gives it.
+    int px = 0, py = 0;
+    ASSERT_TRUE(tacticaltest::CellPoint(53, 43, &px, &py));
+    g_clickAt = {px, py};
+    player.clicks.clear();
+    player.fallbackAfter = INT_MAX;
+    player.passes = 0;
+    player.watch = ClickTheCellPointedAt;
+    g_TeamTable[0].action = 0;
+    TacticalFrame();
+    player.watch = nullptr;
+    ASSERT_EQ(g_TeamTable[0].action, ACTION_HAND_TO_HAND);
+    ExecuteAction();
+    ASSERT_EQ(GetCharacterPlacementType(10), kPlacementDead);
+    const std::vector<uint8_t> shown = plat::PresentedFrame();
+
+    SetDirtyRect(0, 0, 640, 480);
+    TacticalRefreshView(1);
+    const std::vector<uint8_t> whole = plat::PresentedFrame();
+    ASSERT_EQ(shown.size(), whole.size());
+    EXPECT_EQ(ViewPixelsThatDiffer(shown, whole), 0);
+}
+
 }  // namespace
 
 namespace {
