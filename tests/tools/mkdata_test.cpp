@@ -57,6 +57,7 @@
 #include "sound/wave.h"
 #include "sprite/sprite.h"
 #include "rules/platoon.h"
+#include "rules/rules.h"
 #include "rules/stats.h"
 #include "support/fixture.h"
 #include "sample_root.h"
@@ -710,6 +711,32 @@ TEST_F(MkdataCheck, EveryRunMakesTheSameBytes) {
     ASSERT_EQ(madeNames, writtenNames);
     for (size_t i = 0; i < made.size(); ++i)
         EXPECT_TRUE(made[i].bytes == written[i].bytes) << made[i].name << " differs between runs";
+}
+
+// The campaign's opening missions are lost when one soldier of the squad
+// falls. What the game shows of them (the objectives of the mission book and
+// the briefing, read by the loader the game uses) must tell the player which
+// soldier that is and what his fall costs, or a new player learns it only by
+// losing him.
+TEST_F(MkdataCheck, OpeningMissionsSayWhoseFallLosesThem) {
+    for (const char* map : {"Msn_G/Kasserin.MAP", "Msn_G/Maltese.MAP", "Msn_G/Messina.MAP"}) {
+        SCOPED_TRACE(map);
+        ResetMapFilesForTests();
+        ASSERT_EQ(LoadMAP((std::string(KEZ_SAMPLE_ROOT) + "/" + map).c_str()), 1);
+        int losing = 0;
+        for (int16_t t = 0; t < kInfoTokens; ++t) {
+            if (GetInfoTokenRange(t) == -1 || GetInfoTokenMode(t) != kTokenModeCharacter || GetInfoTokenCause(t) != 2)
+                continue;
+            ++losing;
+            // The soldier the panel shows first is the squad's first slot.
+            EXPECT_EQ(GetInfoTokenLocation(t), 0);
+            for (const std::string& text : {std::string(GetMissionTokenText(t)), g_MissionText.briefing}) {
+                EXPECT_NE(text.find("the panel shows when the mission begins"), std::string::npos) << text;
+                EXPECT_NE(text.find("the mission is lost"), std::string::npos) << text;
+            }
+        }
+        EXPECT_EQ(losing, 1);
+    }
 }
 
 // What the builder's palettes need of the sample root: a set file with four

@@ -326,6 +326,12 @@ bool OpeningContent(int mission) {
     return true;
 }
 
+// The opening missions are lost when the squad's first soldier falls; the
+// player is told which soldier that is, the one the panel shows as the
+// mission begins, or he learns it only by losing him.
+const char* const kKeepLeader =
+    "Keep the squad leader alive: the soldier the panel shows when the mission begins. If he falls, the mission is lost.";
+
 // The engine holding the sample map and nothing else.
 bool SampleMission(int groups, int points, int opening, bool range) {
     ResetMapModelForTests();
@@ -382,22 +388,23 @@ bool SampleMission(int groups, int points, int opening, bool range) {
     } else if (opening == 1) {
         if (!OpeningContent(1)) return false;
         t.tokenText[0] = "Put the German officer out of action.";
-        t.tokenText[1] = "Keep the squad leader alive.";
+        t.tokenText[1] = kKeepLeader;
         t.briefing = "A German officer waits in the field west of the village, alone, with a pistol. Find him and "
-                     "put him out of action before he sees you. Keep the squad leader alive.";
+                     "put him out of action before he sees you. " +
+                     std::string(kKeepLeader);
         t.title = "Mission 1: The Officer";
     } else if (opening == 2) {
         if (!OpeningContent(2)) return false;
         t.tokenText[0] = "Reach the bridge.";
-        t.tokenText[1] = "Keep the squad leader alive.";
-        t.briefing = "Follow the road east past the sentry and reach the bridge at its end. Keep the squad leader alive.";
+        t.tokenText[1] = kKeepLeader;
+        t.briefing = "Follow the road east past the sentry and reach the bridge at its end. " + std::string(kKeepLeader);
         t.title = "Mission 2: The Road";
     } else if (opening == 3) {
         if (!OpeningContent(3)) return false;
         t.tokenText[0] = "Put the German officer out of action.";
-        t.tokenText[1] = "Keep the squad leader alive.";
-        t.briefing = "The officer has fallen back to the bridge. Go after him and put him out of action. Keep the "
-                     "squad leader alive.";
+        t.tokenText[1] = kKeepLeader;
+        t.briefing = "The officer has fallen back to the bridge. Go after him and put him out of action. " +
+                     std::string(kKeepLeader);
         t.title = "Mission 3: The Bridge";
     } else {
         if (!CampaignContent(range)) return false;
