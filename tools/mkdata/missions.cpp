@@ -389,8 +389,8 @@ bool SampleMission(int groups, int points, int opening, bool range) {
         if (!OpeningContent(1)) return false;
         t.tokenText[0] = "Put the German officer out of action.";
         t.tokenText[1] = kKeepLeader;
-        t.briefing = "A German officer waits in the field west of the village, alone, with a pistol. Find him and "
-                     "put him out of action before he sees you. " +
+        t.briefing = "A German officer waits alone, with a pistol, in the field west of the village. Put him out of "
+                     "action before he sees you. " +
                      std::string(kKeepLeader);
         t.title = "Mission 1: The Officer";
     } else if (opening == 2) {
