@@ -27,6 +27,7 @@
 #include "game/screens.h"
 #include "map/characters.h"
 #include "map/engine_reset.h"
+#include "map/tokens.h"
 #include "menu/game_dialog.h"
 #include "menu/menu.h"
 #include "platform/files.h"
@@ -250,8 +251,19 @@ void MarkTactical() {
     // network game knows whose turn it is.
     const bool hooked = SoundOption(SoundHooks.speech) != 0 && CombatHooks.EnsureCellVisible != nullptr &&
                         NetHooks.CurrentSide != nullptr && NetHooks.RunControlPanel != nullptr;
+    // The soldier whose fall loses the mission is the one the panel shows as
+    // the mission begins, and the mission's text tells the player so.
+    const TeamRecord* side = TeamAt(CurrentSide);
+    std::string leader = " leader unknown";
+    for (int16_t t = 0; t < kInfoTokens; ++t)
+        if (GetInfoTokenRange(t) != -1 && GetInfoTokenMode(t) == kTokenModeCharacter && GetInfoTokenCause(t) == 2)
+            leader = side && side->soldier == GetInfoTokenLocation(t) &&
+                             std::string(GetMissionTokenText(t)).find("the panel shows when the mission begins") !=
+                                 std::string::npos
+                         ? " leader shown"
+                         : " leader not shown";
     ScriptMark("tactical " + std::string(g_MenuTable[1].name) + " squad on the map " + std::to_string(placed) +
-               (hooked ? " voiced" : " silent"));
+               (hooked ? " voiced" : " silent") + leader);
     Shoot(kTacticalShot);
     CoreExitWithCode(0);
 }
@@ -275,7 +287,8 @@ TEST_F(FrontEndScript, NewCampaignPlaysOnIntoTheTacticalScreen) {
     AddCampaignStart(&steps, [] { ScriptMark("begin"); });
     steps.push_back({nullptr, 1500, MarkTactical});
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "loaded Mission 1: The Officer stage 0:[0-9a-f]+/[0-9]+,tactical Panel squad on the map [1-8] voiced:[0-9a-f]+/[0-9]+.*\nEXIT: 0");
+                "loaded Mission 1: The Officer stage 0:[0-9a-f]+/[0-9]+,tactical Panel squad on the map [1-8] voiced leader shown:"
+                "[0-9a-f]+/[0-9]+.*\nEXIT: 0");
 }
 
 // The whole-map picture ("m") is left with an ordinary click: a press and

@@ -42,6 +42,7 @@
 #include "map/tiles.h"
 #include "menu/menu.h"
 #include "mkdata/mkdata.h"
+#include "mkdata/sample_map.h"
 #include "platform/files.h"
 #include "platform/movie.h"
 #include "platform/platform.h"
@@ -57,6 +58,9 @@
 #include "sound/wave.h"
 #include "sprite/sprite.h"
 #include "rules/platoon.h"
+#include "records/packed_cell.h"
+#include "rules/predicates.h"
+#include "rules/rules.h"
 #include "rules/stats.h"
 #include "support/fixture.h"
 #include "sample_root.h"
@@ -710,6 +714,71 @@ TEST_F(MkdataCheck, EveryRunMakesTheSameBytes) {
     ASSERT_EQ(madeNames, writtenNames);
     for (size_t i = 0; i < made.size(); ++i)
         EXPECT_TRUE(made[i].bytes == written[i].bytes) << made[i].name << " differs between runs";
+}
+
+// The campaign's opening missions are lost when one soldier of the squad
+// falls. What the game shows of them (the objectives of the mission book and
+// the briefing, read by the loader the game uses) must tell the player which
+// soldier that is and what his fall costs, or a new player learns it only by
+// losing him.
+TEST_F(MkdataCheck, OpeningMissionsSayWhoseFallLosesThem) {
+    for (const char* map : {"Msn_G/Kasserin.MAP", "Msn_G/Maltese.MAP", "Msn_G/Messina.MAP"}) {
+        SCOPED_TRACE(map);
+        ResetMapFilesForTests();
+        ASSERT_EQ(LoadMAP((std::string(KEZ_SAMPLE_ROOT) + "/" + map).c_str()), 1);
+        int losing = 0;
+        for (int16_t t = 0; t < kInfoTokens; ++t) {
+            if (GetInfoTokenRange(t) == -1 || GetInfoTokenMode(t) != kTokenModeCharacter || GetInfoTokenCause(t) != 2)
+                continue;
+            ++losing;
+            // The soldier the panel shows first is the squad's first slot.
+            EXPECT_EQ(GetInfoTokenLocation(t), 0);
+            for (const std::string& text : {std::string(GetMissionTokenText(t)), g_MissionText.briefing}) {
+                EXPECT_NE(text.find("the panel shows when the mission begins"), std::string::npos) << text;
+                EXPECT_NE(text.find("the mission is lost"), std::string::npos) << text;
+            }
+        }
+        EXPECT_EQ(losing, 1);
+    }
+}
+
+// The second and third opening missions send the squad east along the road
+// (the sample map has no bridge): the place each names must be where the
+// mission is decided. Mission 2 is won at a cell of the road that walking
+// it east to where it leaves the map passes within reach of; mission 3's
+// officer stands beside the road, in its eastern half.
+TEST_F(MkdataCheck, OpeningMissionsSendTheSquadWhereTheyAreDecided) {
+    struct Case {
+        const char* map;
+        int16_t mode;     // of the object that wins the mission
+        int16_t beside;   // how far from the road its cell may lie
+    };
+    const Case cases[] = {{"Msn_G/Maltese.MAP", kTokenModeCell, 0}, {"Msn_G/Messina.MAP", kTokenModeCharacter, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        ResetMapFilesForTests();
+        ASSERT_EQ(LoadMAP((std::string(KEZ_SAMPLE_ROOT) + "/" + c.map).c_str()), 1);
+        int16_t won = -1;
+        for (int16_t t = 0; t < kInfoTokens; ++t)
+            if (GetInfoTokenRange(t) != -1 && GetInfoTokenCause(t) == 3) won = t;
+        ASSERT_GE(won, 0);
+        EXPECT_EQ(GetInfoTokenMode(won), c.mode);
+        // Where the object stands: the cell itself, or where the soldier is placed.
+        int16_t x = -1, y = -1, l = -1;
+        if (c.mode == kTokenModeCell) ASSERT_EQ(GetMapObjectCell(won, &x, &y, &l), 1);
+        else ASSERT_EQ(UnpackCellIndex(g_InfoTokens[won].tokenCell, &x, &y, &l), 1);
+        const uint16_t road = mkdata::samplemap::Tile(mkdata::samplemap::kGround, mkdata::samplemap::kRoad);
+        int16_t roadY = -1;
+        for (int16_t dy = int16_t(-c.beside); dy <= c.beside; ++dy)
+            if (g_MapCells[0][y + dy][x].slot[0] == road) roadY = int16_t(y + dy);
+        ASSERT_GE(roadY, 0) << "object at " << x << "," << y << " is not by the road";
+        EXPECT_GT(x, (g_MapBounds.x_min + g_MapBounds.x_max) / 2);
+        // From there the road runs on unbroken to the map's east edge.
+        for (int16_t xx = x; xx < g_MapBounds.x_max; ++xx) EXPECT_EQ(g_MapCells[0][roadY][xx].slot[0], road) << xx;
+        EXPECT_NE(g_MissionText.briefing.find("road"), std::string::npos) << g_MissionText.briefing;
+        for (const std::string& text : {std::string(GetMissionTokenText(won)), g_MissionText.briefing})
+            EXPECT_EQ(text.find("bridge"), std::string::npos) << text;
+    }
 }
 
 // What the builder's palettes need of the sample root: a set file with four

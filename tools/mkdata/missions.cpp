@@ -282,7 +282,7 @@ void Objective(int16_t token, int16_t who, int16_t x, int16_t y, int16_t range, 
 
 // The campaign's first three missions, one after another, short enough to
 // learn the game on: the squad against one armed German. 1: put the officer
-// out of action; 2: reach the bridge past a sentry; 3: the officer again,
+// out of action; 2: reach the road's east end past a sentry; 3: the officer again,
 // now at the far end of the road. Each is won once its one required object
 // is fulfilled (the play-on question then ends it) and lost when the squad's
 // first soldier falls. A German who sees the squad hits nearly every shot
@@ -306,7 +306,7 @@ bool OpeningContent(int mission) {
         PlaceCharacterAtCell(1, x, y, 0);
         g_MapCells[0][y][x].flags |= CELL_OCCUPIED;
     } else {
-        // The officer stays home; a sentry by the bridge watches the north.
+        // The officer stays home; a sentry by the road's east end watches the north.
         g_PresenceChance[1] = 0;
         PlaceClass(officer, x, y, 8 * 8 + 2);
     }
@@ -325,6 +325,12 @@ bool OpeningContent(int mission) {
     g_MissionRecord.timeCode = 7;
     return true;
 }
+
+// The opening missions are lost when the squad's first soldier falls; the
+// player is told which soldier that is, the one the panel shows as the
+// mission begins, or he learns it only by losing him.
+const char* const kKeepLeader =
+    "Keep the squad leader alive: the soldier the panel shows when the mission begins. If he falls, the mission is lost.";
 
 // The engine holding the sample map and nothing else.
 bool SampleMission(int groups, int points, int opening, bool range) {
@@ -382,22 +388,24 @@ bool SampleMission(int groups, int points, int opening, bool range) {
     } else if (opening == 1) {
         if (!OpeningContent(1)) return false;
         t.tokenText[0] = "Put the German officer out of action.";
-        t.tokenText[1] = "Keep the squad leader alive.";
-        t.briefing = "A German officer waits in the field west of the village, alone, with a pistol. Find him and "
-                     "put him out of action before he sees you. Keep the squad leader alive.";
+        t.tokenText[1] = kKeepLeader;
+        t.briefing = "A German officer waits alone, with a pistol, in the field west of the village. Put him out of "
+                     "action before he sees you. " +
+                     std::string(kKeepLeader);
         t.title = "Mission 1: The Officer";
     } else if (opening == 2) {
         if (!OpeningContent(2)) return false;
-        t.tokenText[0] = "Reach the bridge.";
-        t.tokenText[1] = "Keep the squad leader alive.";
-        t.briefing = "Follow the road east past the sentry and reach the bridge at its end. Keep the squad leader alive.";
+        t.tokenText[0] = "Reach the last stretch of the road before it leaves the map in the east.";
+        t.tokenText[1] = kKeepLeader;
+        t.briefing = "Follow the road east past the sentry to its last stretch, where it leaves the map. " +
+                     std::string(kKeepLeader);
         t.title = "Mission 2: The Road";
     } else if (opening == 3) {
         if (!OpeningContent(3)) return false;
         t.tokenText[0] = "Put the German officer out of action.";
-        t.tokenText[1] = "Keep the squad leader alive.";
-        t.briefing = "The officer has fallen back to the bridge. Go after him and put him out of action. Keep the "
-                     "squad leader alive.";
+        t.tokenText[1] = kKeepLeader;
+        t.briefing = "The officer has fallen back beside the road, near its east end. Go after him and put him out of action. " +
+                     std::string(kKeepLeader);
         t.title = "Mission 3: The Bridge";
     } else {
         if (!CampaignContent(range)) return false;
