@@ -20,6 +20,7 @@
 #include "combat/combat.h"
 #include "combat/combat_hooks.h"
 #include "combat/exchange_hook.h"
+#include "combat/movement.h"
 #include "combat/prim_common.h"
 #include "combat/sight.h"
 #include "combat/sight_lines.h"
@@ -144,6 +145,26 @@ protected:
         ASSERT_EQ(g_PanelState, 2);
         SetDirtyRect(0, 0, 640, 480);
         TacticalRefreshView(1);
+    }
+    // Soldier 3, moved off his fixture cell, standing on (x, y) facing a way
+    // with his points whole, drawn standing there.
+    static MsnChar& StandSoldierAt(int16_t x, int16_t y, int16_t facing) {
+        MsnChar& c = g_MsnChar[3];
+        SetCellOccupied(52, 43, 0, 0);
+        PlaceCharacterAtCell(3, x, y, 0);
+        c.cell[0] = c.prevCell[0] = x;
+        c.cell[1] = c.prevCell[1] = y;
+        c.cell[2] = c.prevCell[2] = 0;
+        c.facing = facing;
+        c.posture = kPostureStanding;
+        c.spriteType = 1;
+        c.ENC = 20;
+        c.damage = 0;
+        c.ap = 40;
+        c.heldItem = -1;
+        ModifyCharAnim(3);
+        SetCellOccupied(x, y, 0, 1);
+        return c;
     }
     GameOptionsBlock savedOptions_;
     int16_t savedMode_ = 0;
@@ -1339,21 +1360,7 @@ TEST_F(GameHooks, AfterADoorOrderTheSoldierIsShownStandingAgain) {
     for (const bool panel : {false, true}) {
         SCOPED_TRACE(panel ? "panel shown" : "panel hidden");
         // Inside the sample house, facing its west door in the wall of (58, 43).
-        MsnChar& c = g_MsnChar[3];
-        SetCellOccupied(52, 43, 0, 0);
-        PlaceCharacterAtCell(3, 58, 43, 0);
-        c.cell[0] = c.prevCell[0] = 58;
-        c.cell[1] = c.prevCell[1] = 43;
-        c.cell[2] = c.prevCell[2] = 0;
-        c.facing = 7;
-        c.posture = kPostureStanding;
-        c.spriteType = 1;
-        c.ENC = 20;
-        c.damage = 0;
-        c.ap = 40;
-        c.heldItem = -1;
-        ModifyCharAnim(3);
-        SetCellOccupied(58, 43, 0, 1);
+        MsnChar& c = StandSoldierAt(58, 43, 7);
         CentreViewOnCell(58, 43, 0);
         // The house's upper floor off, as the level buttons show the ground floor.
         g_ViewState.view.topLevel = 0;
@@ -1395,6 +1402,63 @@ void ClickTheCellPointedAt(int pass) {
     if (pass == 0) plat::InjectMouseMove(g_clickAt.x, g_clickAt.y);
     if (pass == 2) plat::InjectMouseButton(1, true, g_clickAt.x, g_clickAt.y, 1);
     if (pass == 4) plat::InjectMouseButton(1, false, g_clickAt.x, g_clickAt.y, 1);
+}
+
+// The order a left click on the cell (x, y) gives, taken by one frame of the
+// tactical screen; 0 when the cell is not in the view.
+int16_t OrderOfAClickOnCell(screentest::Player& player, int16_t x, int16_t y) {
+    int px = 0, py = 0;
+    if (!tacticaltest::CellPoint(x, y, &px, &py)) {
+        ADD_FAILURE() << "cell (" << x << ", " << y << ") is not in the view";
+        return 0;
+    }
+    g_clickAt = {px, py};
+    player.clicks.clear();
+    player.fallbackAfter = INT_MAX;
+    player.passes = 0;
+    player.watch = ClickTheCellPointedAt;
+    g_TeamTable[0].action = 0;
+    TacticalFrame();
+    player.watch = nullptr;
+    return g_TeamTable[0].action;
+}
+
+// A soldier outside the shed opens its west door with the popup's door
+// order, then is sent by a click to the cell beyond it: he walks through
+// the open doorway and leaves the door open behind him, for the next man.
+TEST_F(GameHooks, ASoldierWalkingThroughAnOpenedDoorLeavesItOpen) {
+    namespace sm = mkdata::samplemap;
+    OpenEquipmentAndAnimations();
+    AnimEngineSetDrawEnabled(0);
+    // The door stands in the left-wall slot of (70, 54); he faces it from
+    // the west.
+    constexpr int16_t kDoorX = 70, kDoorY = 54, kToX = 71;
+    const uint16_t closed = sm::Tile(sm::kLeftWall, sm::kClosedDoor), open = sm::Tile(sm::kLeftWall, sm::kOpenDoor);
+    ASSERT_EQ(g_MapCells[0][kDoorY][kDoorX].slot[1], closed);
+    MsnChar& c = StandSoldierAt(int16_t(kDoorX - 1), kDoorY, 3);
+    c.nationBit = c.alliedMask = 1;
+    SB_RebuildGrid();
+    VisRebuildGrid();
+    // His side has seen him since its turn began: no new sighting stops him.
+    RefreshSightMatrix();
+    UpdateTeamVisibility(0);
+    g_TeamTable[0].noticedMask = g_TeamTable[0].seenMask;
+    CentreViewOnCell(kDoorX, kDoorY, 0);
+    FlipView();
+    ShowPanel();
+
+    ASSERT_EQ(tacticaltest::ChooseFromPopup(player, 6, 7), ACTION_DOOR);
+    g_TeamTable[0].soldier = 3;
+    ExecuteAction();
+    ASSERT_EQ(c.ap, 36);
+    ASSERT_EQ(g_MapCells[0][kDoorY][kDoorX].slot[1], open) << "the door order did not open the door";
+
+    // The click on the cell past the door, as the player gives it.
+    ASSERT_EQ(OrderOfAClickOnCell(player, kToX, kDoorY), ACTION_MOVE);
+    ExecuteAction();
+    EXPECT_EQ(c.cell[0], kToX);
+    EXPECT_EQ(c.cell[1], kDoorY);
+    EXPECT_EQ(g_MapCells[0][kDoorY][kDoorX].slot[1], open) << "walking through shut the door";
 }
 
 // A soldier with a knife in hand clicks the German beside him: the fight is
@@ -1448,17 +1512,7 @@ TEST_F(GameHooks, AfterHandToHandTheScreenShowsWhatTheMapHolds) {
     ShowPanel();
 
     // The click on the German's cell, as the player gives it.
-    int px = 0, py = 0;
-    ASSERT_TRUE(tacticaltest::CellPoint(53, 43, &px, &py));
-    g_clickAt = {px, py};
-    player.clicks.clear();
-    player.fallbackAfter = INT_MAX;
-    player.passes = 0;
-    player.watch = ClickTheCellPointedAt;
-    g_TeamTable[0].action = 0;
-    TacticalFrame();
-    player.watch = nullptr;
-    ASSERT_EQ(g_TeamTable[0].action, ACTION_HAND_TO_HAND);
+    ASSERT_EQ(OrderOfAClickOnCell(player, 53, 43), ACTION_HAND_TO_HAND);
     ExecuteAction();
     ASSERT_EQ(GetCharacterPlacementType(10), kPlacementDead);
     const std::vector<uint8_t> shown = plat::PresentedFrame();

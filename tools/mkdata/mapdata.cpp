@@ -99,7 +99,9 @@ std::string GroundSet() {
 }
 
 // Walls: 0 wall, 1 closed door, 2 open door (each the other's special
-// replacement), 3 window, 4 broken wall, 5 broken window frame; 6 barbed
+// replacement; the closed door is the blank class the movement loop opens,
+// the open one an ordinary wall class, so a soldier walking through it
+// leaves it open and the door order shuts it again), 3 window, 4 broken wall, 5 broken window frame; 6 barbed
 // wire, whose special replacement is 7, the cut wire. Wire stands in a wall
 // slot, where a soldier facing the edge finds it; cut wire is no longer
 // wire, so it cannot be cut twice.
@@ -107,7 +109,7 @@ std::string WallSet(const char* title, int wall, int closedDoor, int openDoor, i
     const std::string w = std::to_string(wall), c = std::to_string(closedDoor), o = std::to_string(openDoor),
                       n = std::to_string(window), b = std::to_string(wire);
     return Assignments(title, {"0: DEF " + w, "0: TYPE 33", "0: DMG1LNK 4", "1: DEF " + c, "1: TYPE 32",
-                               "1: SPECIALLNK 2", "2: DEF " + o, "2: TYPE 32", "2: SPECIALLNK 1", "3: DEF " + n,
+                               "1: SPECIALLNK 2", "2: DEF " + o, "2: TYPE 33", "2: SPECIALLNK 1", "3: DEF " + n,
                                "3: TYPE 33", "3: DMG1LNK 5", "4-5: DEF 20", "4-5: SNDTYPE 1", "6: DEF " + b,
                                "6: TYPE 35", "6: SPECIALLNK 7", "7: DEF 20"});
 }
