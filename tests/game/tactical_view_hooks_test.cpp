@@ -1034,7 +1034,9 @@ TEST_F(GameHooks, AHarderDifficultyArmsMoreMines) {
     for (size_t i = 0; i < easy.size(); ++i) {
         easyCount += easy[i];
         hardCount += hard[i];
-        if (easy[i]) EXPECT_TRUE(hard[i]) << "mine " << i;
+        if (easy[i]) {
+            EXPECT_TRUE(hard[i]) << "mine " << i;
+        }
     }
     EXPECT_GT(hardCount, easyCount);
 }
