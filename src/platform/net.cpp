@@ -49,6 +49,20 @@ uint64_t NowMs() {
                         .count());
 }
 
+uint64_t NowUs() {
+    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
+
+// While records flow (a relay of many acknowledged packets), the next one
+// comes within microseconds of the last; a reader that slept in the kernel
+// for it pays a wake-up that can cost more than the exchange itself. So a
+// reader that heard something this lately looks again without sleeping,
+// giving its processor away between looks, before it sleeps. A reader that
+// heard nothing lately sleeps at once: an idle wait costs nothing.
+constexpr uint64_t kFlowUs = 200;
+
 // A feed under test or fuzzing says nothing: it refuses on purpose.
 thread_local bool t_quiet = false;
 void Diag(const char* text) {
@@ -389,6 +403,7 @@ struct NetSession::State {
     // (the I/O thread, or a guest in ReadHere), so records keep their order.
     std::mutex readMu;
     std::atomic<uint64_t> guestUntil{0};   // the I/O thread stands aside until then
+    uint64_t heardUs = 0;                  // when a guest's pass last had a record, under readMu
     std::vector<pollfd> fds;               // a pass's poll set, under readMu
     std::vector<Link*> order;
 
@@ -432,7 +447,9 @@ struct NetSession::State {
     void LoseLink(Link& l);
     void Run();
     bool ReadHere(uint32_t waitMs, int alsoFd);
-    void Pass(int timeoutMs, bool guest, int alsoFd);
+    // True when the pass had records for the sink or the guest's own
+    // descriptor became ready.
+    bool Pass(int timeoutMs, bool guest, int alsoFd);
     void Deliver();
     void Flush(Link& l, uint64_t now);
 };
@@ -700,10 +717,16 @@ bool NetSession::State::ReadHere(uint32_t waitMs, int alsoFd) {
             return true;
         }
     }
+    bool heard = false;
+    while (!heard && waitMs > 0 && NowUs() - heardUs < kFlowUs) {
+        heard = Pass(0, true, alsoFd);
+        if (!heard) std::this_thread::yield();
+    }
     // No longer than the I/O thread's own round: the keep-alive, the silence
     // checks and output another thread left waiting are served as often as
     // when it reads.
-    Pass(int(std::min(waitMs, kTickMs)), true, alsoFd);
+    if (!heard) heard = Pass(int(std::min(waitMs, kTickMs)), true, alsoFd);
+    if (heard) heardUs = NowUs();
     // The lease runs from the end of the pass, however long it was offered.
     guestUntil = NowMs() + kLeaseMs;
     return true;
@@ -713,7 +736,7 @@ bool NetSession::State::ReadHere(uint32_t waitMs, int alsoFd) {
 // writes what is left, keeps the timers and hands the records to the sink.
 // A guest leaves the wake-ups to the I/O thread and watches its own
 // descriptor (alsoFd, when there is one) instead.
-void NetSession::State::Pass(int timeoutMs, bool guest, int alsoFd) {
+bool NetSession::State::Pass(int timeoutMs, bool guest, int alsoFd) {
     bool stalled = !undelivered.empty();
     fds.clear();
     order.clear();
@@ -809,6 +832,7 @@ void NetSession::State::Pass(int timeoutMs, bool guest, int alsoFd) {
         std::erase_if(links, [](const std::unique_ptr<Link>& l) { return l->dead; });
         fresh.swap(outbox);
     }
+    const bool heard = !fresh.empty() || (guest && (fds[2].revents & POLLIN));
     for (auto& r : fresh) undelivered.push_back(std::move(r));
     Deliver();
     if (!undelivered.empty()) {
@@ -818,6 +842,7 @@ void NetSession::State::Pass(int timeoutMs, bool guest, int alsoFd) {
         Deliver();
         if (undelivered.empty()) waitingForRoom = false;
     }
+    return heard;
 }
 
 void NetSession::State::Deliver() {
