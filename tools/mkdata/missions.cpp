@@ -337,12 +337,13 @@ const char* const kKeepLeader =
 
 // What wins the missions on the campaign's content: the road's last
 // stretch in the east reached and the officer by the house put out of
-// action, both before the turn limit runs out.
-const char* const kReachTheRoadsEnd = "Reach the road's east end.";
+// action, both before the turn limit runs out. Nothing on the screen shows
+// which way east is, so that end of the road is also the one past the tank.
+const char* const kReachTheRoadsEnd = "Reach the road's east end, past the tank.";
 const char* const kOfficerByTheHouse = "Put the German officer by the house out of action.";
 std::string CampaignBriefing(const std::string& place) {
-    return place + ": within " + std::to_string(kTurnLimit) +
-           " turns, reach the road's east end and put the officer by the house out of action. " + kKeepLeader;
+    return place + ": in " + std::to_string(kTurnLimit) +
+           " turns, reach the road's east end past the tank and put the officer by the house out of action. " + kKeepLeader;
 }
 
 // The engine holding the sample map and nothing else.
@@ -499,7 +500,7 @@ std::vector<Variant> ChooserMissions() {
     out.push_back({"Custom_G/Sample", 2, "", "", true});
     out.push_back({"Custom_G/Corners", 4, "", "", true});
     out.push_back({"Custom_G/AIRange", 0, "Custom: AIRange",
-                   CampaignBriefing("The computer's range"), true, true});
+                   CampaignBriefing("Range"), true, true});
     out.push_back({"Custom_G/Melee", 4, "Sample: Melee",
                    "Four groups of eight start on the north, south, east and west edges. In a network game the last "
                    "side standing wins.",
