@@ -624,7 +624,7 @@ TEST_F(CampaignScript, FirstThreeMissionsWon) {
     EXPECT_TRUE(std::regex_search(text, std::regex("enemies armed 1 of 1:.*mission Mission 1: The Officer won in turn [0-9]+ target damage "
                                                    "[0-9]+ squad[^:]*:.*enemies armed 1 of 1:.*mission Mission 2: The "
                                                    "Road won in turn [0-9]+ squad[^:]*:.*enemies armed 1 of 1:.*mission "
-                                                   "Mission 3: The Bridge won in turn [0-9]+ target damage [0-9]+ "
+                                                   "Mission 3: The Road's End won in turn [0-9]+ target damage [0-9]+ "
                                                    "squad[^:]*:[^\n]*panel place clean out [1-9][0-9]*:[^\n]*\nEXIT: 0")))
         << text;
 }
@@ -637,7 +637,7 @@ TEST_F(CampaignScript, AnotherSeedEndsCleanly) {
     int code = -1;
     const std::string text = RunChild(dir.path(), "987654", &code);
     EXPECT_TRUE(code == 0 || code == 4) << text;
-    EXPECT_TRUE(std::regex_search(text, std::regex(code == 0 ? "Mission 3: The Bridge won" : "lost in turn"))) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex(code == 0 ? "Mission 3: The Road's End won" : "lost in turn"))) << text;
 }
 
 // The whole campaign, as a player plays it from the begin menu: every
@@ -651,7 +651,7 @@ TEST_F(CampaignScript, WholeCampaignWonBackToTheBeginMenu) {
     const std::string text = RunChild(dir.path(), "1000", &code, true);
     EXPECT_EQ(code, 0) << text;
     const char* const order[] = {
-        "Mission 1: The Officer",  "Mission 2: The Road",    "Mission 3: The Bridge",   "Mission 4: Monte Cassino",
+        "Mission 1: The Officer",  "Mission 2: The Road",    "Mission 3: The Road's End",   "Mission 4: Monte Cassino",
         "Special: Radio Mast",     "Mission 5: Anzio",       "Mission 6: Normandy",     "Mission 7: The Compound",
         "Mission 8: Allied HQ",    "Mission 9: Cherbourg",   "Mission 10: Paris",       "Special: Fuel Dump",
         "Mission 11: The Vineyard", "Mission 12: The Airfield", "Mission 13: The Rhine", "Special: Rail Yard",

@@ -277,8 +277,8 @@ TEST_F(Choosers, ScenarioDescriptionsFromTheirTexts) {
         int16_t index;
         int16_t read;
         const char* words;   // the description's start; null: empty
-    } cases[] = {{0, 1, "A single scenario at Kasserine Pass"},
-                 {9, 1, "A single scenario at Paris"},
+    } cases[] = {{0, 1, "Kasserine Pass: in 30 turns"},
+                 {9, 1, "Paris: in 30 turns"},
                  {14, 0, nullptr},
                  {15, 0, nullptr},
                  {-1, 0, nullptr}};

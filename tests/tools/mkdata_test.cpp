@@ -50,6 +50,7 @@
 #include "rules/equipment.h"
 #include "rules/admin.h"
 #include "rules/mapfiles.h"
+#include "rules/mission.h"
 #include "map/cells.h"
 #include "map/tokens.h"
 #include "sound/engine.h"
@@ -716,69 +717,205 @@ TEST_F(MkdataCheck, EveryRunMakesTheSameBytes) {
         EXPECT_TRUE(made[i].bytes == written[i].bytes) << made[i].name << " differs between runs";
 }
 
-// The campaign's opening missions are lost when one soldier of the squad
-// falls. What the game shows of them (the objectives of the mission book and
-// the briefing, read by the loader the game uses) must tell the player which
-// soldier that is and what his fall costs, or a new player learns it only by
-// losing him.
-TEST_F(MkdataCheck, OpeningMissionsSayWhoseFallLosesThem) {
-    for (const char* map : {"Msn_G/Kasserin.MAP", "Msn_G/Maltese.MAP", "Msn_G/Messina.MAP"}) {
-        SCOPED_TRACE(map);
+// Every mission map of the sample root, loaded with the loader the game uses
+// (its companion text with it), from a data root written in the test's
+// folder so the menus that show the texts load too. A map without its
+// companion text (one single scenario is made so) shows no text and has no
+// row here.
+class MissionTexts : public MkdataCheck {
+protected:
+    void SetUp() override {
+        MkdataCheck::SetUp();
+        root_ = dir.path() + "/tarrow";
+        for (const NamedFile& f : SampleRootFiles()) {
+            testsupport::WriteFile(root_ + "/" + f.name, std::string(f.bytes.begin(), f.bytes.end()));
+            const std::string lower = Lower(f.name);
+            if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".map") == 0 &&
+                std::filesystem::exists(std::string(KEZ_SAMPLE_ROOT) + "/" + CompanionTextPath(f.name)))
+                maps_.push_back(f.name);
+        }
+    }
+    // Loads the map; false when it does not load.
+    bool Load(const std::string& map) {
         ResetMapFilesForTests();
-        ASSERT_EQ(LoadMAP((std::string(KEZ_SAMPLE_ROOT) + "/" + map).c_str()), 1);
-        int losing = 0;
+        return LoadMAP((root_ + "/" + map).c_str()) == 1;
+    }
+    std::string root_;
+    std::vector<std::string> maps_;
+};
+
+bool Says(const std::string& text, const std::string& words) { return Lower(text).find(words) != std::string::npos; }
+
+// Rows a text wraps to in a list of a menu file, as the screen that shows it
+// wraps it.
+int16_t WrappedRows(const char* file, int16_t list, const std::string& text) {
+    if (MenuLoad(file) != 1) return -1;
+    MenuBuildDrawStack();
+    MenuWrapSetLeftMargin(1);
+    MenuWrapSetRightMargin(1);
+    MenuListRemove(-1, -1);
+    const int16_t rows = MenuListAddWrapped(list, 1, 99, -1, 0, text.c_str(), 0);
+    MenuUnload();
+    return rows;
+}
+
+// The mission book's pages: eight rows each, the mission page (list 5) for
+// the briefing, the objectives page (6) with a row group per object text.
+constexpr int16_t kBookRows = 8;
+
+// What loses a mission must be on what the game shows of it. A mission lost
+// when one soldier of the squad falls says which soldier that is (the one
+// the panel shows as the mission begins, the squad's first slot) and what
+// his fall costs, in the briefing and on the objectives page, or a new
+// player learns it only by losing him; one lost at a turn limit says the
+// limit. And the briefing that says all this still fits the book's mission
+// page, so nothing of it hides behind the page's scroll button.
+TEST_F(MissionTexts, EveryMissionSaysWhatLosesIt) {
+    ASSERT_GT(maps_.size(), 40u);
+    for (const std::string& map : maps_) {
+        SCOPED_TRACE(map);
+        ASSERT_TRUE(Load(map));
+        const std::string briefing = g_MissionText.briefing;
+        std::string objectives;
+        int16_t objectiveRows = 0, losing = 0, tokens = 0;
         for (int16_t t = 0; t < kInfoTokens; ++t) {
-            if (GetInfoTokenRange(t) == -1 || GetInfoTokenMode(t) != kTokenModeCharacter || GetInfoTokenCause(t) != 2)
-                continue;
+            if (GetInfoTokenRange(t) == -1) continue;
+            ++tokens;
+            const std::string text = GetMissionTokenText(t);
+            objectives += text + " ";
+            if (!text.empty()) objectiveRows = int16_t(objectiveRows + WrappedRows("LFNBook.mnu", 6, "* " + text));
+            if (GetInfoTokenMode(t) != kTokenModeCharacter || GetInfoTokenCause(t) != 2) continue;
             ++losing;
-            // The soldier the panel shows first is the squad's first slot.
             EXPECT_EQ(GetInfoTokenLocation(t), 0);
-            for (const std::string& text : {std::string(GetMissionTokenText(t)), g_MissionText.briefing}) {
-                EXPECT_NE(text.find("the panel shows when the mission begins"), std::string::npos) << text;
-                EXPECT_NE(text.find("the mission is lost"), std::string::npos) << text;
+            for (const std::string& shown : {text, briefing}) {
+                EXPECT_TRUE(Says(shown, "the panel shows when the mission begins")) << shown;
+                EXPECT_TRUE(Says(shown, "the mission is lost")) << shown;
             }
         }
-        EXPECT_EQ(losing, 1);
+        // A map with objects (not a map for network games) is lost with its leader.
+        EXPECT_EQ(losing, tokens > 0 ? 1 : 0);
+        if (GetTurnLimit() > 0) {
+            const std::string limit = std::to_string(GetTurnLimit()) + " turns";
+            EXPECT_TRUE(Says(briefing, limit) || Says(objectives, limit)) << briefing << "\n" << objectives;
+        }
+        EXPECT_LE(WrappedRows("LFNBook.mnu", 5, briefing), kBookRows) << briefing;
+        EXPECT_LE(objectiveRows, kBookRows) << objectives;
     }
 }
 
-// The second and third opening missions send the squad east along the road
-// (the sample map has no bridge): the place each names must be where the
-// mission is decided. Mission 2 is won at a cell of the road that walking
-// it east to where it leaves the map passes within reach of; mission 3's
-// officer stands beside the road, in its eastern half.
-TEST_F(MkdataCheck, OpeningMissionsSendTheSquadWhereTheyAreDecided) {
-    struct Case {
-        const char* map;
-        int16_t mode;     // of the object that wins the mission
-        int16_t beside;   // how far from the road its cell may lie
-    };
-    const Case cases[] = {{"Msn_G/Maltese.MAP", kTokenModeCell, 0}, {"Msn_G/Messina.MAP", kTokenModeCharacter, 2}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.map);
-        ResetMapFilesForTests();
-        ASSERT_EQ(LoadMAP((std::string(KEZ_SAMPLE_ROOT) + "/" + c.map).c_str()), 1);
-        int16_t won = -1;
-        for (int16_t t = 0; t < kInfoTokens; ++t)
-            if (GetInfoTokenRange(t) != -1 && GetInfoTokenCause(t) == 3) won = t;
-        ASSERT_GE(won, 0);
-        EXPECT_EQ(GetInfoTokenMode(won), c.mode);
-        // Where the object stands: the cell itself, or where the soldier is placed.
-        int16_t x = -1, y = -1, l = -1;
-        if (c.mode == kTokenModeCell) ASSERT_EQ(GetMapObjectCell(won, &x, &y, &l), 1);
-        else ASSERT_EQ(UnpackCellIndex(g_InfoTokens[won].tokenCell, &x, &y, &l), 1);
-        const uint16_t road = mkdata::samplemap::Tile(mkdata::samplemap::kGround, mkdata::samplemap::kRoad);
-        int16_t roadY = -1;
-        for (int16_t dy = int16_t(-c.beside); dy <= c.beside; ++dy)
-            if (g_MapCells[0][y + dy][x].slot[0] == road) roadY = int16_t(y + dy);
-        ASSERT_GE(roadY, 0) << "object at " << x << "," << y << " is not by the road";
-        EXPECT_GT(x, (g_MapBounds.x_min + g_MapBounds.x_max) / 2);
-        // From there the road runs on unbroken to the map's east edge.
-        for (int16_t xx = x; xx < g_MapBounds.x_max; ++xx) EXPECT_EQ(g_MapCells[0][roadY][xx].slot[0], road) << xx;
-        EXPECT_NE(g_MissionText.briefing.find("road"), std::string::npos) << g_MissionText.briefing;
-        for (const std::string& text : {std::string(GetMissionTokenText(won)), g_MissionText.briefing})
-            EXPECT_EQ(text.find("bridge"), std::string::npos) << text;
+// The sample map's places, as a text names them: the road and which end of
+// it, the house (the cells with a floor above them), the open field.
+bool ByTheHouse(int16_t x, int16_t y, int16_t reach) {
+    for (int16_t dy = int16_t(-reach); dy <= reach; ++dy)
+        for (int16_t dx = int16_t(-reach); dx <= reach; ++dx)
+            if (x + dx >= 0 && x + dx < kMapWidth && y + dy >= 0 && y + dy < kMapHeight &&
+                SlotPresent(g_MapCells[1][y + dy][x + dx].slot[0]))
+                return true;
+    return false;
+}
+
+// The road's row within `reach` of (x, y), or -1.
+int16_t RoadBeside(int16_t x, int16_t y, int16_t reach) {
+    const uint16_t road = mkdata::samplemap::Tile(mkdata::samplemap::kGround, mkdata::samplemap::kRoad);
+    for (int16_t dy = int16_t(-reach); dy <= reach; ++dy)
+        if (y + dy >= 0 && y + dy < kMapHeight && g_MapCells[0][y + dy][x].slot[0] == road) return int16_t(y + dy);
+    return -1;
+}
+
+// Every object that wins a mission is named where it is decided: a cell to
+// reach by the words of its place (the sample map's road, which runs from
+// there unbroken to the map's east edge: its east end), in the briefing and
+// in the object's own text, which the game shows when the squad gets there;
+// a soldier to put out of action by what he is (the sample map's second
+// soldier is the German officer) in both, and where he stands in the
+// briefing. No text sends the squad to a bridge (the sample map has none)
+// or asks it to hold a place when no object is held.
+TEST_F(MissionTexts, EveryMissionSendsTheSquadWhereItIsDecided) {
+    constexpr int16_t kOfficer = 1;
+    for (const std::string& map : maps_) {
+        SCOPED_TRACE(map);
+        ASSERT_TRUE(Load(map));
+        const std::string briefing = g_MissionText.briefing;
+        std::vector<std::string> texts = {briefing};
+        bool held = false;
+        for (int16_t t = 0; t < kInfoTokens; ++t) {
+            if (GetInfoTokenRange(t) == -1) continue;
+            const std::string text = GetMissionTokenText(t);
+            texts.push_back(text);
+            held = held || GetInfoTokenCondition(t) == 3;
+            if (GetInfoTokenCause(t) != 3 && GetInfoTokenCause(t) != 1) continue;
+            int16_t x = -1, y = -1, l = -1;
+            std::vector<std::string> what, where;
+            if (GetInfoTokenMode(t) == kTokenModeCell) {
+                ASSERT_EQ(GetMapObjectCell(t, &x, &y, &l), 1);
+                const int16_t roadY = RoadBeside(x, y, GetInfoTokenRange(t));
+                ASSERT_GE(roadY, 0) << "a cell to reach at " << x << "," << y << " away from the road";
+                ASSERT_GT(x, (g_MapBounds.x_min + g_MapBounds.x_max) / 2);
+                for (int16_t xx = x; xx < g_MapBounds.x_max; ++xx)
+                    ASSERT_TRUE(RoadBeside(xx, roadY, 0) == roadY) << xx;
+                what = {"road", "east"};
+            } else {
+                ASSERT_EQ(GetInfoTokenMode(t), kTokenModeCharacter);
+                ASSERT_EQ(GetInfoTokenLocation(t), kOfficer) << "no words known for soldier " << GetInfoTokenLocation(t);
+                ASSERT_EQ(UnpackCellIndex(g_InfoTokens[t].tokenCell, &x, &y, &l), 1);
+                what = {"officer"};
+                if (ByTheHouse(x, y, 2)) where = {"house"};
+                else if (RoadBeside(x, y, 2) >= 0) where = {"road", x > (g_MapBounds.x_min + g_MapBounds.x_max) / 2 ? "east" : "west"};
+                else where = {"field"};
+            }
+            for (const std::string& w : what) {
+                EXPECT_TRUE(Says(text, w)) << w << " in: " << text;
+                EXPECT_TRUE(Says(briefing, w)) << w << " in: " << briefing;
+            }
+            for (const std::string& w : where) EXPECT_TRUE(Says(briefing, w)) << w << " in: " << briefing;
+        }
+        for (const std::string& text : texts) {
+            EXPECT_FALSE(Says(text, "bridge")) << text;
+            if (!held) EXPECT_FALSE(Says(text, "hold")) << text;
+        }
     }
+}
+
+// A map for network games says that it is one (the custom chooser lists it
+// beside the custom missions), how many groups start and at which edges of
+// the playable area (each group's start points lie along one), and, with
+// more than one group, that the last side standing wins, which is what ends
+// a network game.
+TEST_F(MissionTexts, NetworkMapsSayWhereEachGroupStarts) {
+    const char* const counts[] = {"", "one group", "two groups", "three groups", "four groups"};
+    int networkMaps = 0;
+    for (const std::string& map : maps_) {
+        SCOPED_TRACE(map);
+        ASSERT_TRUE(Load(map));
+        const std::string briefing = g_MissionText.briefing;
+        int16_t groups = 0;
+        for (int16_t p = 0; p < kStartPlayers; ++p) {
+            const int16_t n = CountStartPoints(p);
+            if (n == 0) continue;
+            ++groups;
+            // The edge nearest the group's points, by their mean.
+            int sx = 0, sy = 0;
+            for (int16_t i = 0; i < n; ++i) {
+                int16_t x = 0, y = 0, l = 0;
+                ASSERT_EQ(GetStartPoint(p, i, &x, &y, &l), 1);
+                sx += x;
+                sy += y;
+            }
+            const MapBounds b = g_MapBounds;
+            const int mx = sx / n, my = sy / n;
+            const std::pair<int, const char*> edges[] = {
+                {mx - b.x_min, "west"}, {b.x_max - 1 - mx, "east"}, {my - b.y_min, "north"}, {b.y_max - 1 - my, "south"}};
+            const auto nearest = *std::min_element(std::begin(edges), std::end(edges));
+            EXPECT_TRUE(Says(briefing, nearest.second)) << "group " << p + 1 << " " << nearest.second << ": " << briefing;
+        }
+        if (groups == 0) continue;
+        ++networkMaps;
+        ASSERT_LE(groups, 4);
+        EXPECT_TRUE(Says(briefing, counts[groups])) << briefing;
+        EXPECT_TRUE(Says(briefing, "network game")) << briefing;
+        if (groups > 1) EXPECT_TRUE(Says(briefing, "the last side standing wins")) << briefing;
+    }
+    EXPECT_GT(networkMaps, 0);
 }
 
 // What the builder's palettes need of the sample root: a set file with four

@@ -63,6 +63,9 @@ struct Variant {
     bool armedSquad = false;   // the squad's places carry their own weapons (CustomSquadKit)
 };
 
+// The turn the missions with objectives are lost in when still undecided.
+constexpr int16_t kTurnLimit = 30;
+
 // Free ground for a start point: a ground tile, nothing standing on it, no
 // wall or object in the cell.
 bool FreeGround(int16_t x, int16_t y) {
@@ -193,10 +196,10 @@ bool CustomSquadKit() {
 // The campaign mission: eight reserved places for the squad (slot 0 of the
 // sample map and seven more beside it), German soldiers present by chance
 // (one with a second start cell), reinforcement points of every nation with
-// entries triggered by the turn count and by the bridge, and two required
-// objectives: reach the bridge, put the officer (slot 1) out of action; the
-// mission is lost when the squad's first soldier (slot 0) falls. The
-// computer's range (`range`) is built on it with its Germans armed.
+// entries triggered by the turn count and by the road's east end, and two
+// required objectives: reach the road's east end, put the officer (slot 1)
+// out of action; the mission is lost when the squad's first soldier (slot 0)
+// falls. The computer's range (`range`) is built on it with its Germans armed.
 bool CampaignContent(bool range) {
     SquadPlaces();
     InitSoldierByClass(1, GetCharacterClassCode(1));
@@ -214,8 +217,8 @@ bool CampaignContent(bool range) {
         g_ReinforcementPoints[1 + i].side = points[i][2];
     }
     // Point 0 (German): two soldiers from the third full turn; point 1
-    // (American): one when the bridge is reached; point 2 (neutral): one
-    // from the sixth.
+    // (American): one when the road's east end is reached; point 2
+    // (neutral): one from the sixth.
     SetReinforcement(0, 2, 0, 100, 0, 0, 5, 3, 2);
     SetReinforcement(1, 1, 0, 100, 1, 0, 6, 0, 1);
     SetReinforcement(2, 4, 0, 100, 0, 0, 5, 6, 1);
@@ -235,7 +238,7 @@ bool CampaignContent(bool range) {
     SetInfoTokenCondition(2, 2);
     SetInfoTokenCause(2, 2);
     g_MissionRecord.playerNation = 0;
-    g_MissionRecord.turnLimit = 30;
+    g_MissionRecord.turnLimit = kTurnLimit;
     g_MissionRecord.timeCode = 7;
     // Only the range arms its Germans. A German who sees the squad hits
     // nearly every shot at any range on this map and turns to it once it
@@ -321,7 +324,7 @@ bool OpeningContent(int mission) {
     else Objective(0, officer, x, y, 0, 3);
     Objective(1, 0, 64, 52, 0, 2);
     g_MissionRecord.playerNation = 0;
-    g_MissionRecord.turnLimit = 30;
+    g_MissionRecord.turnLimit = kTurnLimit;
     g_MissionRecord.timeCode = 7;
     return true;
 }
@@ -331,6 +334,17 @@ bool OpeningContent(int mission) {
 // mission begins, or he learns it only by losing him.
 const char* const kKeepLeader =
     "Keep the squad leader alive: the soldier the panel shows when the mission begins. If he falls, the mission is lost.";
+
+// What wins the missions on the campaign's content: the road's last
+// stretch in the east reached and the officer by the house put out of
+// action, both before the turn limit runs out. Nothing on the screen shows
+// which way east is, so that end of the road is also the one past the tank.
+const char* const kReachTheRoadsEnd = "Reach the road's east end, past the tank.";
+const char* const kOfficerByTheHouse = "Put the German officer by the house out of action.";
+std::string CampaignBriefing(const std::string& place) {
+    return place + ": in " + std::to_string(kTurnLimit) +
+           " turns, reach the road's east end past the tank and put the officer by the house out of action. " + kKeepLeader;
+}
 
 // The engine holding the sample map and nothing else.
 bool SampleMission(int groups, int points, int opening, bool range) {
@@ -363,7 +377,7 @@ bool SampleMission(int groups, int points, int opening, bool range) {
     if (groups == 1) {
         // One group alone: a map for one side, no network game.
         for (int16_t i = 0; i < 4; ++i) g_StartLists[0][i] = {PackCellIndex(47, int16_t(40 + 2 * i), 0), 1, {}};
-        t.briefing = "One group holds the bridge alone.";
+        t.briefing = "One group of four on the west edge and no other side: a network game needs a second group.";
         t.title = "Sample: Lone Guard";
     } else if (groups == 2) {
         // Two groups of four on the playable area's west and east edges.
@@ -371,8 +385,9 @@ bool SampleMission(int groups, int points, int opening, bool range) {
             g_StartLists[0][i] = {PackCellIndex(47, int16_t(40 + 2 * i), 0), 1, {}};
             g_StartLists[1][i] = {PackCellIndex(82, int16_t(40 + 2 * i), 0), 1, {}};
         }
-        t.briefing = "Two groups meet at the bridge. The last side standing wins.";
-        t.title = "Sample: Bridge Skirmish";
+        t.briefing =
+            "Two groups of four start on the west and east edges. In a network game the last side standing wins.";
+        t.title = "Sample: Skirmish";
     } else if (groups == 4) {
         // Four groups, one from each edge of the playable area.
         const MapBounds b = g_MapBounds;
@@ -383,11 +398,12 @@ bool SampleMission(int groups, int points, int opening, bool range) {
             !StartLine(2, n, int16_t(cx - back), int16_t(b.y_min + 1), 1, 0) ||
             !StartLine(3, n, int16_t(cx - back), int16_t(b.y_max - 2), 1, 0))
             return false;
-        t.briefing = "Four groups close in on the village from every side. The last side standing wins.";
+        t.briefing = "Four groups of four start on the north, south, east and west edges. In a network game the last "
+                     "side standing wins.";
         t.title = "Sample: Four Corners";
     } else if (opening == 1) {
         if (!OpeningContent(1)) return false;
-        t.tokenText[0] = "Put the German officer out of action.";
+        t.tokenText[0] = "Put the German officer out of action within " + std::to_string(kTurnLimit) + " turns.";
         t.tokenText[1] = kKeepLeader;
         t.briefing = "A German officer waits alone, with a pistol, in the field west of the village. Put him out of "
                      "action before he sees you. " +
@@ -395,25 +411,26 @@ bool SampleMission(int groups, int points, int opening, bool range) {
         t.title = "Mission 1: The Officer";
     } else if (opening == 2) {
         if (!OpeningContent(2)) return false;
-        t.tokenText[0] = "Reach the last stretch of the road before it leaves the map in the east.";
+        t.tokenText[0] = "Reach the last stretch of the road before it leaves the map in the east, within " +
+                         std::to_string(kTurnLimit) + " turns.";
         t.tokenText[1] = kKeepLeader;
         t.briefing = "Follow the road east past the sentry to its last stretch, where it leaves the map. " +
                      std::string(kKeepLeader);
         t.title = "Mission 2: The Road";
     } else if (opening == 3) {
         if (!OpeningContent(3)) return false;
-        t.tokenText[0] = "Put the German officer out of action.";
+        t.tokenText[0] = "Put the German officer out of action within " + std::to_string(kTurnLimit) + " turns.";
         t.tokenText[1] = kKeepLeader;
         t.briefing = "The officer has fallen back beside the road, near its east end. Go after him and put him out of action. " +
                      std::string(kKeepLeader);
-        t.title = "Mission 3: The Bridge";
+        t.title = "Mission 3: The Road's End";
     } else {
         if (!CampaignContent(range)) return false;
-        t.tokenText[0] = "Reach the bridge and hold it.";
-        t.tokenText[1] = "Put the German officer out of action.";
-        t.tokenText[2] = "Keep the squad leader alive.";
-        t.briefing = "Take the village of Sample. Hold the bridge until relieved.";
-        t.title = "Mission 1: The Bridge";
+        t.tokenText[0] = kReachTheRoadsEnd;
+        t.tokenText[1] = kOfficerByTheHouse;
+        t.tokenText[2] = kKeepLeader;
+        t.briefing = CampaignBriefing("Sample");
+        t.title = "Mission: Sample";
     }
     return true;
 }
@@ -449,8 +466,8 @@ const Place kCampaign[18] = {
     {"Kasserin", "Kasserine Pass"}, {"Maltese", "Malta"},         {"Messina", "Messina"},    {"Cassino", "Monte Cassino"},
     {"Anzio", "Anzio"},             {"Normandy", "Normandy"},     {"Compound", "The Compound"}, {"AlliedHQ", "Allied HQ"},
     {"Cherbourg", "Cherbourg"},     {"Paris", "Paris"},           {"Vineyard", "The Vineyard"}, {"Airfield", "The Airfield"},
-    {"Rhine", "The Rhine"},         {"Dresden", "Dresden"},       {"Mansion", "The Mansion"},   {"Special1", "Special: Radio Mast"},
-    {"Special2", "Special: Fuel Dump"}, {"Special3", "Special: Rail Yard"},
+    {"Rhine", "The Rhine"},         {"Dresden", "Dresden"},       {"Mansion", "The Mansion"},   {"Special1", "Radio Mast"},
+    {"Special2", "Fuel Dump"}, {"Special3", "Rail Yard"},
 };
 
 // The custom maps: enough for the chooser's ten rows to scroll.
@@ -468,34 +485,32 @@ std::vector<Variant> ChooserMissions() {
     for (int k = 3; k < 18; ++k) {
         const std::string name = kCampaign[k].name;
         out.push_back({std::string("Msn_G/") + kCampaign[k].file, 0,
-                       (k < 15 ? "Mission " + std::to_string(k + 1) + ": " : std::string()) + name,
-                       "Campaign mission at " + name + ". Take the village and hold the bridge until relieved.", true});
+                       (k < 15 ? "Mission " + std::to_string(k + 1) + ": " : std::string("Special: ")) + name,
+                       CampaignBriefing(name), true});
     }
     // The single scenarios: the campaign's fifteen places; the last has no
     // companion text.
     for (int k = 0; k < 15; ++k) {
         const std::string name = kCampaign[k].name;
-        out.push_back({std::string("Single_G/") + kCampaign[k].file, 0, "Scenario: " + name,
-                       "A single scenario at " + name + ": take the village of Sample and hold its bridge.", k != 14});
+        out.push_back({std::string("Single_G/") + kCampaign[k].file, 0, "Scenario: " + name, CampaignBriefing(name),
+                       k != 14});
     }
     // The network maps: two and four start groups, four with eight points
     // each, and one group (never offered for a network game).
     out.push_back({"Custom_G/Sample", 2, "", "", true});
     out.push_back({"Custom_G/Corners", 4, "", "", true});
     out.push_back({"Custom_G/AIRange", 0, "Custom: AIRange",
-                   "A range for the computer's soldiers: one of every role, the assault soldiers with grenades, and "
-                   "one boxed in by crates.",
-                   true, true});
+                   CampaignBriefing("Range"), true, true});
     out.push_back({"Custom_G/Melee", 4, "Sample: Melee",
-                   "Four groups of eight close in on the village from every side. The last side standing wins.", true,
-                   false, 8});
+                   "Four groups of eight start on the north, south, east and west edges. In a network game the last "
+                   "side standing wins.",
+                   true, false, 8});
     out.push_back({"Custom_G/Lone", 1, "", "", true});
+    // The chooser shows a custom map's name over its description: the
+    // description tells what the map decides, the same on all of them.
     for (const char* name : kCustom) {
         out.push_back({std::string("Custom_G/") + name, 0, std::string("Custom: ") + name,
-                       std::string("A custom mission called ") + name +
-                           ". One squad, one village, one bridge; the description runs on long enough to wrap over "
-                           "several rows of the chooser's description list.",
-                       true});
+                       CampaignBriefing("Custom mission"), true});
         out.back().armedSquad = true;
     }
     return out;
