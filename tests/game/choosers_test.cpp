@@ -122,7 +122,7 @@ TEST_F(Choosers, CustomListSortedDescribedAndAMapWithoutItsTextNeverChosen) {
     EXPECT_EQ(g_seen.texts[0], "alpha");
     // Zulu: two start groups, then its description's first words.
     ASSERT_GE(g_seen.lists[2].size(), 2u);
-    EXPECT_EQ(g_seen.lists[2][0], "2 start groups, " + size);
+    EXPECT_EQ(g_seen.lists[2][0], "Start groups: 2, " + size);
     EXPECT_EQ(zuluLine.rfind(g_seen.lists[2][1], 0), 0u) << g_seen.lists[2][1];
     EXPECT_EQ(g_seen.texts[1], "Zulu");
     // Only the chosen entry is highlighted (colour 11), the others -1.

@@ -155,7 +155,7 @@ const std::map<int, const char*> kTexts = {
     {238, "Quit this mission and return to the main menu?"},
     {239, "Restart this mission from its beginning?"},
     {246, "No map is loaded."},
-    {247, "%d start groups, %d x %d cells"},
+    {247, "Start groups: %d, %d x %d cells"},
     {248, "%d x %d cells"},
     {252, "Carried:"},
     {253, "Reinforcements"},
