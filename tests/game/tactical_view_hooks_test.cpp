@@ -780,7 +780,8 @@ TEST_F(GameHooks, TheOverviewHoldsTheWholeMapAndTheMKeyShowsIt) {
         for (int x = 640; x < kOverviewWidth; ++x) beyond += PortGetPixel(&GeneralPort, x, y) != 0;
     EXPECT_GT(beyond, 1000);
 
-    // The m key shows the middle of the picture until a click.
+    // The m key shows the middle of the picture, both ways, until a click:
+    // the map's middle cell, at the picture's centre, stands at the screen's.
     SetDirtyRect(0, 0, 640, 480);
     TacticalRefreshView(1);
     static std::vector<uint8_t> shown;
@@ -798,10 +799,11 @@ TEST_F(GameHooks, TheOverviewHoldsTheWholeMapAndTheMKeyShowsIt) {
     TacticalKeyboard();
     player.watch = nullptr;
     ASSERT_EQ(shown.size(), size_t(640) * 480);
-    const int from = (kOverviewWidth - 640) / 2;
+    const int fromX = (kOverviewWidth - 640) / 2, fromY = (kOverviewHeight - 480) / 2;
     int matching = 0;
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) matching += shown[size_t(y) * 640 + size_t(x)] == PortGetPixel(&GeneralPort, from + x, y);
+        for (int x = 0; x < 640; ++x)
+            matching += shown[size_t(y) * 640 + size_t(x)] == PortGetPixel(&GeneralPort, fromX + x, fromY + y);
     EXPECT_EQ(matching, 640 * 480);
 }
 
