@@ -75,7 +75,8 @@ int16_t TacticalInputLoop();
 void TacticalFrame();
 int16_t TacticalEdgeScroll();
 // The edge scroll's amount (1) when the pointer asks for one the view can
-// make; 0 with dx = dy = 0 otherwise.
+// make; 0 with dx = dy = 0 otherwise, and while the pointer stays in the
+// edge zone in which the popup closed.
 int16_t EdgeScrollAmount(int16_t* dx, int16_t* dy);
 void UpdateTargetCursor();
 // The map cell the player points at: the cursor's cell, or, while the

@@ -36,6 +36,24 @@ uint8_t g_TacticalKeyCode = 0;
 
 namespace {
 
+// Set when the popup closes with the pointer in a screen-edge zone: it
+// rests on the row just chosen, and the view is not to run off from under
+// the order the player just gave. The zone's direction (the signs of the
+// scroll it asks for) is kept; the hold ends once the pointer stands outside
+// every zone or in a zone that scrolls another way.
+struct EdgeScrollHold {
+    int16_t held = 0, dx = 0, dy = 0;
+} g_EdgeScrollHold;
+
+int16_t Sign(int16_t v) { return int16_t((v > 0) - (v < 0)); }
+
+void HoldEdgeScroll() {
+    int16_t dx = 0, dy = 0;
+    g_EdgeScrollHold = EdgeScrollHold{};
+    if (CallScrollHandler(&dx, &dy) < 0 || (dx == 0 && dy == 0)) return;
+    g_EdgeScrollHold = EdgeScrollHold{1, Sign(dx), Sign(dy)};
+}
+
 constexpr int16_t kEdgeMargin = 64;
 constexpr int16_t kTextLeaveMap = 169;
 constexpr int16_t kTextSurrender = 272;
@@ -305,6 +323,7 @@ int16_t OpenPopupMenu() {
     } else {
         t->action = PopupMenuRun();
     }
+    HoldEdgeScroll();
     switch (t->action) {
         case ACTION_TARGET_ATTACK: SetCursorShape(5); return 0;
         case ACTION_FIRSTAID: SetCursorShape(3); return 0;
@@ -412,7 +431,18 @@ int16_t TacticalInputLoop() {
 
 int16_t EdgeScrollAmount(int16_t* dx, int16_t* dy) {
     *dx = *dy = 0;
-    if (CallScrollHandler(dx, dy) < 0 || (*dx == 0 && *dy == 0)) return 0;
+    if (CallScrollHandler(dx, dy) < 0 || (*dx == 0 && *dy == 0)) {
+        *dx = *dy = 0;
+        g_EdgeScrollHold = EdgeScrollHold{};
+        return 0;
+    }
+    if (g_EdgeScrollHold.held) {
+        if (Sign(*dx) == g_EdgeScrollHold.dx && Sign(*dy) == g_EdgeScrollHold.dy) {
+            *dx = *dy = 0;
+            return 0;
+        }
+        g_EdgeScrollHold = EdgeScrollHold{};
+    }
     // Against the map's border the view cannot move: scrolling anyway would
     // redraw the whole view and the panel every frame for the same picture
     // while the pointer rests in the edge zone.
@@ -453,6 +483,7 @@ void ResetTacticalForTests() {
     g_EndAllowed = 0;
     g_VictoryMessages = 0;
     g_PopupButtonDown = 0;
+    g_EdgeScrollHold = EdgeScrollHold{};
     SetWatchComputer(0);
 }
 KEZ_REGISTER_TEST_RESET(g_tacticalResetRegistered, Game, &ResetTacticalForTests);

@@ -512,14 +512,18 @@ int16_t RenderZoomedOutMap() {
 
 int16_t ShowOverviewMap() {
     const ViewBlock& v = g_ViewState.view;
-    int32_t x = (1024 - v.width) / 2;
+    int32_t x = (kOverviewWidth - v.width) / 2;
+    // The picture is centred on the map's middle both ways; a view shorter
+    // than the picture shows its middle rows, or the map would sit low and
+    // a large one be cut off at the bottom.
+    const int32_t y = std::max(0, (kOverviewHeight - v.height) / 2);
     for (;;) {
-        PortCopyBlock(&GeneralPort, &DisplayPort, v.width, v.height, int16_t(x), 0, v.left, v.top);
+        PortCopyBlock(&GeneralPort, &DisplayPort, v.width, v.height, int16_t(x), int16_t(y), v.left, v.top);
         EngineInputRecord in;
         SampleInput(&in);
         if (in.leftDown) break;
         if (in.x < v.left + 5) x = std::max<int32_t>(0, x - 4);
-        if (in.x > v.left + v.width - 5) x = std::min<int32_t>(1024 - v.width, x + 4);
+        if (in.x > v.left + v.width - 5) x = std::min<int32_t>(kOverviewWidth - v.width, x + 4);
     }
     CentreViewOnCell(65, 50, 0);
     TacticalRefreshView(1);

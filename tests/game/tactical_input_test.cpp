@@ -483,7 +483,8 @@ TEST_F(InputLoop, TheOverviewMapScrollsWithinThePictureAndAClickClosesIt) {
                    {404, [=] { plat::InjectMouseButton(1, false, r.edgeX, y, 1); }}};
         CentreViewOnCell(20, 20, 0);
         // A picture whose columns tell where they are.
-        for (int16_t x = 0; x < 1024; ++x) PortPutPixel(&GeneralPort, x, 0, uint8_t(x / 4));
+        for (int16_t y = 0; y < kOverviewHeight; ++y)
+            for (int16_t x = 0; x < kOverviewWidth; ++x) PortPutPixel(&GeneralPort, x, y, uint8_t(x / 4));
         plat::InjectMouseMove(r.edgeX, y);   // the pointer is there before it opens
         CorePumpMessage();
         EXPECT_EQ(ShowOverviewMap(), 1);

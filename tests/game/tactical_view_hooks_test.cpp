@@ -396,6 +396,126 @@ TEST_F(GameHooksWide, AScrollAfterAnOrderFromThePopupLeavesNoCopyOfThePanelOnThe
     Shoot("panel_after_order_and_scroll.png");
 }
 
+// The player's hand for an order from the popup's lowest rows: a right
+// click on the map well above the bottom edge (the popup, too tall to open
+// there, is pushed up against the screen's bottom), then, once the popup is
+// up, a left click on the chosen row of its main menu.
+struct BottomRowChoice {
+    int16_t item = 0;
+    int at = -1;   // the pass the popup was first seen up
+    int x = 0, y = 0;
+} g_bottomRow;
+
+void ChooseFromThePopupsBottomRow(int pass) {
+    if (pass == 0) plat::InjectMouseMove(200, 250);
+    if (pass == 2) plat::InjectMouseButton(3, true, 200, 250, 1);
+    if (pass == 4) plat::InjectMouseButton(3, false, 200, 250, 1);
+    BottomRowChoice& b = g_bottomRow;
+    if (b.at < 0 && g_panelName != g_MenuTable[1].name) {
+        b.at = pass;
+        // The entries, 18 high, stand 20 pixels apart, 4 in from the plate's
+        // corner: the click goes near the row's foot.
+        int16_t x = 0, y = 0;
+        MenuGetAttr(2, 0, kMenuAttrX, &x);
+        MenuGetAttr(2, 0, kMenuAttrY, &y);
+        b.x = x + 4 + 56;
+        b.y = y + 4 + 20 * (b.item - 1) + 15;
+    }
+    if (b.at < 0) return;
+    if (pass == b.at + 2) plat::InjectMouseMove(b.x, b.y);
+    if (pass == b.at + 4) plat::InjectMouseButton(1, true, b.x, b.y, 1);
+    if (pass == b.at + 6) plat::InjectMouseButton(1, false, b.x, b.y, 1);
+}
+
+// The input loop's passes after the order: the pointer resting where it
+// chose; then moved to the middle of the map and back onto the row.
+void RestOnTheRow(int pass) {
+    if (pass == 30) plat::InjectText("q");
+}
+void OffToTheLeftEdge(int pass) {
+    if (pass == 2) plat::InjectMouseMove(2, 240);
+    if (pass == 30) plat::InjectText("q");
+}
+void LeaveTheZoneAndComeBack(int pass) {
+    if (pass == 2) plat::InjectMouseMove(200, 150);
+    if (pass == 12) plat::InjectMouseMove(g_bottomRow.x, g_bottomRow.y);
+    if (pass == 40) plat::InjectText("q");
+}
+// One more pass of the input loop with the player's hand.
+void RunFrame(screentest::Player& player, void (*hand)(int)) {
+    g_TacticalInput.typed = 0;
+    g_TacticalKeyCode = 0;
+    player.passes = 0;
+    player.watch = hand;
+    TacticalFrame();
+}
+
+// An order chosen from the popup's lowest rows, which lie in the zone along
+// the screen's bottom edge: the view stays where the order was given while
+// the pointer rests there; another edge scrolls at once, and the bottom edge
+// again once the pointer has left its zone and come back.
+TEST_F(GameHooks, AnOrderFromThePopupsBottomRowsLeavesTheViewWhereItWas) {
+    const struct {
+        const char* name;
+        int16_t item;
+        int16_t order;
+    } rows[] = {
+        {"inspect", 14, ACTION_INSPECT},
+        {"next soldier", 15, ACTION_CENTERSCRN},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        // Two soldiers of the side with points, one to pass the turn on to.
+        for (int16_t n : {int16_t(3), int16_t(4)}) {
+            MsnChar& c = g_MsnChar[n];
+            c.team = 0;
+            c.mayAct = 1;
+            c.acted = 0;
+            c.ap = 40;
+            c.damage = 0;
+            c.posture = kPostureStanding;
+        }
+        PlaceCharacterAtCell(4, 55, 45, 0);
+        g_TeamTable[0].soldier = 3;
+        g_TeamTable[0].action = 0;
+        DisableEdgeScroll();
+        CentreViewOnCell(52, 43, 0);
+        ShowPanel();
+        EnableEdgeScroll();
+        g_panelName = g_MenuTable[1].name;
+        g_bottomRow = BottomRowChoice{};
+        g_bottomRow.item = r.item;
+        player.fallbackAfter = INT_MAX;
+        RunFrame(player, ChooseFromThePopupsBottomRow);
+        ASSERT_GE(g_bottomRow.at, 0) << "the popup came up";
+        ASSERT_EQ(g_TeamTable[0].action, r.order);
+        const ViewBlock& v = g_ViewState.view;
+        ASSERT_GT(g_bottomRow.y, v.top + v.height - 32) << "the row lies in the bottom edge zone";
+        ASSERT_TRUE(ViewOriginCanMove(0, 8) && ViewOriginCanMove(-8, 0)) << "the view could scroll down and left";
+
+        // The loop goes on after the order with the pointer on the row.
+        const int32_t originX = v.originX, originY = v.originY;
+        RunFrame(player, RestOnTheRow);
+        EXPECT_EQ(v.originX, originX);
+        EXPECT_EQ(v.originY, originY) << "the view ran off after the order";
+
+        // Another edge scrolls at once.
+        RunFrame(player, OffToTheLeftEdge);
+        EXPECT_LT(v.originX, originX) << "the left edge does not scroll";
+
+        // Away from the edges and back onto the row: the bottom edge
+        // scrolls as ever.
+        const int32_t leftY = v.originY;
+        RunFrame(player, LeaveTheZoneAndComeBack);
+        EXPECT_GT(v.originY, leftY) << "the bottom edge no longer scrolls";
+        player.watch = nullptr;
+        g_TacticalInput.typed = 0;
+        g_TacticalKeyCode = 0;
+        DisableEdgeScroll();
+        HideInterfacePanel(0);
+    }
+}
+
 // The map cursor at the panel's edge, the pointer moved over the map in the
 // tactical input loop: a cell left of the panel whose box reaches into it,
 // then a cell well clear of it. Neither the cursor drawn there nor the
@@ -660,7 +780,8 @@ TEST_F(GameHooks, TheOverviewHoldsTheWholeMapAndTheMKeyShowsIt) {
         for (int x = 640; x < kOverviewWidth; ++x) beyond += PortGetPixel(&GeneralPort, x, y) != 0;
     EXPECT_GT(beyond, 1000);
 
-    // The m key shows the middle of the picture until a click.
+    // The m key shows the middle of the picture, both ways, until a click:
+    // the map's middle cell, at the picture's centre, stands at the screen's.
     SetDirtyRect(0, 0, 640, 480);
     TacticalRefreshView(1);
     static std::vector<uint8_t> shown;
@@ -678,10 +799,11 @@ TEST_F(GameHooks, TheOverviewHoldsTheWholeMapAndTheMKeyShowsIt) {
     TacticalKeyboard();
     player.watch = nullptr;
     ASSERT_EQ(shown.size(), size_t(640) * 480);
-    const int from = (kOverviewWidth - 640) / 2;
+    const int fromX = (kOverviewWidth - 640) / 2, fromY = (kOverviewHeight - 480) / 2;
     int matching = 0;
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) matching += shown[size_t(y) * 640 + size_t(x)] == PortGetPixel(&GeneralPort, from + x, y);
+        for (int x = 0; x < 640; ++x)
+            matching += shown[size_t(y) * 640 + size_t(x)] == PortGetPixel(&GeneralPort, fromX + x, fromY + y);
     EXPECT_EQ(matching, 640 * 480);
 }
 
