@@ -133,7 +133,7 @@ std::string ExplosiveText(const EquipEntry& e) {
             return "A hand grenade" + thrown + fragments + crew;
         case 2:
             return "A smoke grenade" + thrown +
-                   " It does no harm: it fills the cells up to 3 away from where it lands with smoke that blocks "
+                   " It wounds no one: it fills the cells up to 3 away from where it lands with smoke that blocks "
                    "the view through it.";
         case 3:
             return "A demolition charge. A soldier sets it where he stands for " + N(kChargeCost) +
