@@ -9,8 +9,10 @@
 
 #include "core/texts.h"
 #include "rules/equipment.h"
+#include "encyclopedia_expect.h"
 #include "item_player.h"
 #include "screens_fixture.h"
+#include "support/sample_root.h"
 #include "support/test_support.h"
 
 namespace {
@@ -108,6 +110,24 @@ TEST_F(EncyclopediaFile, ReadsTheEntryOrKeepsTheLastOneRead) {
     EXPECT_FALSE(ReadEncyclopediaEntry(empty, 3, &heading, &description));
     EXPECT_EQ(heading, "kept");
     std::fclose(empty);
+}
+
+// The sample data's encyclopedia, read as the screen reads it, against the
+// equipment definitions the game plays by: every entry names its item and
+// tells what it is, what a firearm loads and how it fires, how an explosive
+// bursts, what a piece of equipment is for.
+TEST_F(EncyclopediaFile, EverySampleEntryDescribesItsItem) {
+    ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
+    const std::string path = testsupport::SampleRoot() + "/Data/onlineen.dat";
+    for (int16_t e = 0; e < kEncyclopediaEntries; ++e) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(f, nullptr) << path;
+        std::string heading, description;
+        EXPECT_TRUE(ReadEncyclopediaEntry(f, e, &heading, &description)) << e;
+        std::fclose(f);
+        EXPECT_EQ(encyclopediatest::EntryFault(e, heading + " " + description), "")
+            << "entry " << e << ": " << heading << " | " << description;
+    }
 }
 
 // ---- The screen ----------------------------------------------------------------------

@@ -48,6 +48,7 @@
 #include "support/script_driver.h"
 #include "support/test_support.h"
 #include "slot_fixture.h"
+#include "encyclopedia_expect.h"
 
 namespace {
 
@@ -828,6 +829,67 @@ TEST_F(FrontEndScript, BeginMenuShowsTheChosenEntry) {
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
                 "frontend:[0-9a-f]+/[0-9]+,chosen on screen none:[0-9a-f]+/[0-9]+,chosen on screen 4:[0-9a-f]+/[0-9]+"
                 "(,shot [^,]+)?,chosen on screen 1:[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
+// The weapons encyclopedia opened from the options and paged through with
+// its own buttons: every entry the player sees names its item and tells
+// what it is and how it is used, within the rows the screen shows.
+std::vector<std::pair<int16_t, std::vector<std::string>>> g_shownEntries;
+
+void RecordShownEntry() {
+    int16_t picture = -1;
+    MenuGetAttr(3, 21, kAttrSprite, &picture);
+    std::vector<std::string> rows;
+    char row[256] = {};
+    for (int16_t n = 1; n <= 40 && MenuListGetText(3, n, row, sizeof row); ++n) rows.push_back(row);
+    g_shownEntries.push_back({int16_t(picture - 176), rows});
+}
+
+void JudgeShownEntries() {
+    std::string faults;
+    for (size_t k = 0; k < g_shownEntries.size(); ++k) {
+        const auto& [entry, rows] = g_shownEntries[k];
+        std::string fault;
+        if (entry != int16_t(k)) fault += " shows entry " + std::to_string(entry) + ";";
+        if (rows.size() > 12) fault += " " + std::to_string(rows.size()) + " rows;";
+        fault += encyclopediatest::EntryFault(entry, testsupport::JoinedRows(rows));
+        if (!fault.empty()) faults += " [" + std::to_string(k) + ":" + fault + "]";
+    }
+    ScriptMark("entries " + std::to_string(g_shownEntries.size()) + " faults" + (faults.empty() ? " none" : faults));
+}
+
+TEST_F(FrontEndScript, WeaponsEncyclopediaPagedThroughDescribesEveryItem) {
+    g_shownEntries.clear();
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddClick<3, 4>(&steps, nullptr, 5);     // options
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddClick<2, 7>(&steps, nullptr, 300);   // the weapons encyclopedia
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 300, RecordShownEntry});
+    const struct {
+        void (*tab)();
+        int nexts;
+    } sections[] = {{nullptr, 36}, {Press<4, 2>, 8}, {Press<4, 3>, 13}};
+    for (const auto& section : sections) {
+        if (section.tab) {
+            steps.push_back({nullptr, 5, section.tab});
+            steps.push_back({nullptr, 4, Release});
+            steps.push_back({nullptr, 10, RecordShownEntry});
+        }
+        for (int k = 0; k < section.nexts; ++k) {
+            AddClick<3, 19>(&steps, nullptr, 5);
+            steps.push_back({nullptr, 10, RecordShownEntry});
+        }
+    }
+    steps.push_back({nullptr, 5, JudgeShownEntries});
+    AddClick<2, 1>(&steps, nullptr, 5);     // close
+    steps.push_back({nullptr, 300, [] {
+                         ScriptMark(std::string("closed to ") + g_MenuTable[1].name);
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "entries 60 faults none:[0-9a-f]+/[0-9]+,closed to Choices:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
 // The credits from a fresh start: black behind the text, whatever the

@@ -36,6 +36,7 @@
 #include "screens_fixture.h"
 #include "slot_fixture.h"
 #include "startup/options.h"
+#include "support/menu_points.h"
 #include "support/test_support.h"
 
 namespace {
@@ -49,15 +50,6 @@ struct Seen {
 };
 Seen g_seen;
 
-std::string Joined(const std::vector<std::string>& rows) {
-    std::string out;
-    for (const std::string& r : rows)
-        for (char ch : " " + r)
-            if (ch != ' ' || (!out.empty() && out.back() != ' ')) out += ch;
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
 // A text of the table as the dialog shows it, without its line end.
 std::string TableText(int16_t n) {
     std::string t;
@@ -67,7 +59,7 @@ std::string TableText(int16_t n) {
 }
 
 // The message dialog's text (list 2 of its menu) while it asks.
-void LookAtQuestion() { g_seen.texts.push_back(Joined(ListTexts(2))); }
+void LookAtQuestion() { g_seen.texts.push_back(testsupport::JoinedRows(ListTexts(2))); }
 
 class FrontEndScreens : public ScreenTest {
 protected:

@@ -2,6 +2,7 @@
 // system places it, in the coordinates of the screen the menus draw on.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "display/ports.h"
@@ -42,6 +43,17 @@ inline uint64_t PixelDigest(const std::vector<uint8_t>& pixels) {
     uint64_t h = 1469598103934665603ull;
     for (uint8_t v : pixels) h = (h ^ v) * 1099511628211ull;
     return h;
+}
+
+// The rows a list shows joined into one text as a reader takes them in:
+// one blank between rows, runs of blanks made one, none at the ends.
+inline std::string JoinedRows(const std::vector<std::string>& rows) {
+    std::string out;
+    for (const std::string& r : rows)
+        for (char ch : " " + r)
+            if (ch != ' ' || (!out.empty() && out.back() != ' ')) out += ch;
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
 }
 
 }  // namespace testsupport

@@ -439,7 +439,8 @@ void CheckEquipDefs(const Made& f) {
 }
 
 // The encyclopedia's 60 entries each read whole: a heading and a description
-// of its own (a short file would repeat the last one read).
+// of its own (a short file would repeat the last one read). Two models of
+// one weapon may share a description, never a heading.
 void CheckEncyclopedia(const Made& f) {
     std::string last;
     for (int16_t e = 0; e < kEncyclopediaEntries; ++e) {
@@ -449,8 +450,9 @@ void CheckEncyclopedia(const Made& f) {
         EXPECT_TRUE(ReadEncyclopediaEntry(in, e, &heading, &description));
         std::fclose(in);
         EXPECT_FALSE(heading.empty()) << e;
-        EXPECT_NE(description, last) << "entry " << e << " repeats the one before";
-        last = description;
+        EXPECT_FALSE(description.empty()) << e;
+        EXPECT_NE(heading + "\n" + description, last) << "entry " << e << " repeats the one before";
+        last = heading + "\n" + description;
     }
 }
 

@@ -23,17 +23,18 @@ std::string Num(int v) { return std::to_string(v); }
 // rocket launchers 6; handling keys 0 (pistol) to 5 (a machine gun that must
 // be set up).
 struct Kind {
+    const char* noun;
     const char* tof;
     int wc, wa, w, h, rt, rofLow, rofHigh, acc, pent, dc, pri;
 };
-constexpr Kind kPistol = {"SA", 1, 0, 1, 2, 6, 1, 2, 6, 30, 3, 10};
-constexpr Kind kMachinePistol = {"A", 2, 2, 1, 3, 8, 3, 8, 6, 35, 3, 35};
-constexpr Kind kBoltRifle = {"SS", 3, 1, 1, 4, 10, 1, 1, 12, 60, 4, 30};
-constexpr Kind kSelfLoader = {"SA", 4, 1, 1, 4, 8, 1, 3, 10, 58, 4, 40};
-constexpr Kind kAutomaticRifle = {"A", 4, 3, 1, 4, 10, 2, 6, 9, 58, 4, 45};
-constexpr Kind kMachineGun = {"A", 5, 5, 1, 5, 14, 5, 10, 8, 62, 4, 50};
-constexpr Kind kRocketLauncher = {"SS", 6, 4, 1, 5, 16, 1, 1, 8, 120, 6, 55};
-constexpr Kind kFlameThrower = {"SS", 2, 4, 2, 3, 20, 1, 1, 10, 40, 5, 20};
+constexpr Kind kPistol = {"pistol", "SA", 1, 0, 1, 2, 6, 1, 2, 6, 30, 3, 10};
+constexpr Kind kMachinePistol = {"submachine gun", "A", 2, 2, 1, 3, 8, 3, 8, 6, 35, 3, 35};
+constexpr Kind kBoltRifle = {"bolt-action rifle", "SS", 3, 1, 1, 4, 10, 1, 1, 12, 60, 4, 30};
+constexpr Kind kSelfLoader = {"self-loading rifle", "SA", 4, 1, 1, 4, 8, 1, 3, 10, 58, 4, 40};
+constexpr Kind kAutomaticRifle = {"automatic rifle", "A", 4, 3, 1, 4, 10, 2, 6, 9, 58, 4, 45};
+constexpr Kind kMachineGun = {"machine gun", "A", 5, 5, 1, 5, 14, 5, 10, 8, 62, 4, 50};
+constexpr Kind kRocketLauncher = {"anti-tank launcher", "SS", 6, 4, 1, 5, 16, 1, 1, 8, 120, 6, 55};
+constexpr Kind kFlameThrower = {"flame thrower", "SS", 2, 4, 2, 3, 20, 1, 1, 10, 40, 5, 20};
 
 // Nationality numbers as the soldiers' lists count them.
 enum Nation { kAmerican = 0, kGerman = 1, kItalian = 4 };
@@ -78,7 +79,7 @@ std::vector<EquipEntry> Build() {
                                   " ROF=" + Num(f.rofLow) + "-" + Num(f.rofHigh) + " ACC=" + Num(f.acc) +
                                   " SPR=" + Num(i) + " WC=" + Num(f.wc) + " WA=" + Num(f.wa) + " PRI=" + Num(f.pri) +
                                   " SNS=" + Snd(20 + f.wc) + " SNA=" + Snd(30 + f.wc) + " SNP=" + Snd(40);
-        all.push_back({EquipSection::Firearms, i, g.name, attrs});
+        all.push_back({EquipSection::Firearms, i, g.name, attrs, f.noun});
     }
     // Grenades (kind 1), smoke (2), the two satchel charges that reach every
     // level (3), a bundled charge that kills tank crews (4) and the rifle
@@ -104,10 +105,10 @@ std::vector<EquipEntry> Build() {
                                   " PENT=50 TYPE=" + Num(e.type) + " RADIUS=" + Num(e.inner) + "," + Num(e.outer) +
                                   " DEFAULT=3 SPR=" + Num(40 + i) + " PRI=" + Num(10 + i) + " SNEX=" + Snd(50 + i % 3) +
                                   " SNP=" + Snd(41);
-        all.push_back({EquipSection::Explosives, i, e.name, attrs});
+        all.push_back({EquipSection::Explosives, i, e.name, attrs, ""});
     }
     all.push_back({EquipSection::Melee, 0, "Knife",
-                   "NAT=0 W=1 H=1 DC=2 DR=0 PENT=20 SPR=50 PRI=1 SNS=" + Snd(55) + " SNP=" + Snd(42)});
+                   "NAT=0 W=1 H=1 DC=2 DR=0 PENT=20 SPR=50 PRI=1 SNS=" + Snd(55) + " SNP=" + Snd(42), ""});
     struct Clip {
         const char* name;
         int capacity, inner, outer;
@@ -149,7 +150,7 @@ std::vector<EquipEntry> Build() {
         const Clip& c = clips[i];
         all.push_back({EquipSection::Ammo, i, c.name,
                        "W=1 H=1 CAPACITY=" + Num(c.capacity) + " RADIUS=" + Num(c.inner) + "," + Num(c.outer) +
-                           " SPR=" + Num(i < 8 ? 60 + i : 90 + i - 8) + " SNP=" + Snd(43)});
+                           " SPR=" + Num(i < 8 ? 60 + i : 90 + i - 8) + " SNP=" + Snd(43), ""});
     }
     struct Kit {
         const char* name;
@@ -173,7 +174,7 @@ std::vector<EquipEntry> Build() {
     for (int i = 0; i < kSampleEquipment; ++i)
         all.push_back({EquipSection::Equipment, i, kit[i].name,
                        "NAT=0 W=" + Num(kit[i].w) + " H=" + Num(kit[i].h) + " SPR=" + Num(70 + i) + " PRI=0 SNP=" +
-                           Snd(44)});
+                           Snd(44), ""});
     return all;
 }
 

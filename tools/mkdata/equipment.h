@@ -16,6 +16,7 @@ struct EquipEntry {
     int index;                // within the section, 0 upward in file order
     std::string name;
     std::string attributes;   // the attribute line, KEY=VALUE words
+    std::string kind;         // firearms: what sort of weapon it is ("pistol"); else empty
 };
 
 // Every definition in file order: firearms 0..36, explosives 0..8, the

@@ -6,7 +6,6 @@
 // every item gets its own sprite drawn at its place on the 640 x 480 screen.
 #include <cstdio>
 
-#include "mkdata/equipment.h"
 #include "mkdata/mkdata.h"
 #include "smkwrite/smkwrite.h"
 #include "sprite/rle_encode.h"
@@ -469,19 +468,6 @@ MenuScreen Administration() {
     return out;
 }
 
-// ---- Text files ---------------------------------------------------------------------------
-std::string NameOf(EquipSection section, int index, const char* fallback) {
-    for (const EquipEntry& e : EquipmentCatalogue())
-        if (e.section == section && e.index == index) return e.name;
-    return std::string(fallback) + " " + std::to_string(index);
-}
-
-std::string Clean(std::string text) {
-    for (char& c : text)
-        if (c == '#' || c == ';') c = ' ';
-    return text;
-}
-
 }  // namespace
 
 Bytes ShortMovie(int n) {
@@ -522,23 +508,6 @@ Bytes ShortMovie(int n) {
         m.frames[i].audio[0].assign(pcm.begin() + long(i * perFrame), pcm.begin() + long((i + 1) * perFrame));
     Bytes out;
     if (!smkwrite::Write(m, &out)) out.clear();
-    return out;
-}
-
-std::string EncyclopediaText() {
-    std::string out = "# The weapons encyclopedia: 60 entries of heading, description and a kept line.\n";
-    auto entry = [&](const std::string& heading, const std::string& kind, int n) {
-        out += Clean(heading) + "\n";
-        out += Clean("The " + heading + " is " + kind + " of the sample data, entry " + std::to_string(n) +
-                     ". It is described here in a sentence long enough to wrap over a few rows of the list.") +
-               "\n";
-        out += "-\n";
-    };
-    int n = 0;
-    for (int i = 0; i < 37; ++i, ++n) entry(NameOf(EquipSection::Firearms, i, "Firearm"), "a firearm", n);
-    for (int i = 0; i < 9; ++i, ++n) entry(NameOf(EquipSection::Explosives, i, "Explosive"), "an explosive", n);
-    entry("Close combat weapons", "every melee weapon", n++);
-    for (int i = 0; i < 13; ++i, ++n) entry(NameOf(EquipSection::Equipment, i, "Field kit"), "a piece of equipment", n);
     return out;
 }
 
