@@ -1330,6 +1330,182 @@ TEST_F(Lobby, MapsAreListedAndLookedUpInTheOneCustomMapFolder) {
     g_StartDirectory = startBefore;
 }
 
+// A text's words joined by single blanks: rows cut a line at any blank.
+std::string Words(const std::string& text) {
+    std::string out, word;
+    for (const char c : text + " ") {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+            word += c;
+        } else if (!word.empty()) {
+            out += (out.empty() ? "" : " ") + word;
+            word.clear();
+        }
+    }
+    return out;
+}
+
+// The line over a map's description that gives its start groups and the
+// size of the last mission text read.
+std::string GroupsLine(int groups) {
+    std::string format, line;
+    GetTextString(247, &format);
+    FormatText(&line, format.c_str(), {groups, int(GetMissionPlayableWidth()), int(GetMissionPlayableHeight())});
+    return line;
+}
+
+// Each map the host lists, picked through its row: the four rows of the
+// description show its start groups and its whole description line, with
+// nothing of it left below the last row, and the rows and their scroll
+// buttons stand on the screen clear of every other item.
+TEST_F(Lobby, EveryMapsDescriptionIsShownWholeInItsRows) {
+    Host();
+    struct Shown {
+        std::string file, rows;
+        int16_t entries = 0;
+    };
+    // What each description item stands on, while the screen is up: all of
+    // it inside the screen, none of it under another menu's item.
+    auto checkLayout = [] {
+        struct Box {
+            int16_t x = 0, y = 0, w = 0, h = 0;
+        };
+        auto boxOf = [](int16_t menu, int16_t item) {
+            Box b;
+            MenuGetAttr(menu, item, kAttrX, &b.x);
+            MenuGetAttr(menu, item, kAttrY, &b.y);
+            MenuGetAttr(menu, item, kAttrWidth, &b.w);
+            MenuGetAttr(menu, item, kAttrHeight, &b.h);
+            return b;
+        };
+        for (int16_t item = 1; item <= 6; ++item) {
+            const Box d = boxOf(9, item);
+            EXPECT_TRUE(d.w > 0 && d.h > 0 && d.x >= 0 && d.y >= 0 && d.x + d.w <= 640 && d.y + d.h <= 480)
+                << "description item " << item << " at " << d.x << "," << d.y << " " << d.w << "x" << d.h;
+            for (int16_t menu = 2; menu <= 30; ++menu) {
+                int16_t items = 0;
+                if (menu == 9 || !MenuGetAttr(menu, 0, kMenuAttrItemCount, &items)) continue;
+                for (int16_t i = 1; i <= items; ++i) {
+                    const Box o = boxOf(menu, i);
+                    const bool apart = o.x + o.w <= d.x || d.x + d.w <= o.x || o.y + o.h <= d.y || d.y + d.h <= o.y;
+                    EXPECT_TRUE(apart) << "description item " << item << " under menu " << menu << " item " << i;
+                }
+            }
+        }
+    };
+    std::vector<Shown> shown;
+    int32_t next = 1;
+    bool picked = false, left = false;
+    g_watch = [&](int) {
+        if (!Idle() || left) return;
+        if (picked) {
+            const std::string file = NetLobbyMapFile(next);
+            if (std::string(g_NetGameState.mapName) != file.substr(0, file.rfind('.')) + ".map") return;
+            Shown s{file, "", 0};
+            MenuListGetAttr(9, 1, 3, &s.entries);
+            for (int16_t row = 1; row <= 4; ++row) {
+                int16_t entry = 0;
+                char text[kMenuTextSize] = {};
+                MenuGetAttr(9, row, kAttrState, &entry);
+                if (entry > 0 && MenuListGetText(9, entry, text, sizeof text)) s.rows += std::string(text) + " ";
+            }
+            shown.push_back(s);
+            picked = false;
+            ++next;
+        }
+        if (next > NetLobbyMapCount()) {
+            checkLayout();
+            Click(2, 3);
+            left = true;
+            return;
+        }
+        for (int16_t row = 1; row <= 3; ++row) {
+            int16_t entry = 0;
+            MenuGetAttr(7, row, kAttrState, &entry);
+            if (entry == next) {
+                Click(7, row);
+                picked = true;
+                return;
+            }
+        }
+        Click(7, 5);   // the map list down a row
+    };
+    EXPECT_EQ(RunNetLobby(), 1);
+    // The maps of two and of four groups, each shown by its rows.
+    ASSERT_EQ(int32_t(shown.size()), NetLobbyMapCount());
+    ASSERT_GE(shown.size(), 2u);
+    for (const Shown& s : shown) {
+        const std::string path = NetLobbyCustomMapFolder() + s.file;
+        ASSERT_EQ(ReadMissionText(CompanionTextPath(path).c_str()), 1) << path;
+        EXPECT_LE(s.entries, 4) << s.file;
+        const std::string whole = GroupsLine(CountMapStartGroups()) + " " + GetMissionDescriptionLine();
+        EXPECT_EQ(Words(s.rows), Words(whole)) << s.file;
+    }
+}
+
+// A map whose description runs past the four rows: the rows' down button
+// brings the rest up row by row to the last, the up button takes them back
+// to the first, and every row of it is seen on the way.
+TEST_F(Lobby, TheDescriptionsButtonsScrollALongDescriptionThroughItsRows) {
+    namespace fs = std::filesystem;
+    // The sample root with one map of its own in the custom-map folder.
+    const std::string root = dir.path() + "/start/tarrow";
+    fs::create_directories(root + "/Custom_G");
+    for (const auto& e : fs::directory_iterator(testsupport::SampleRoot()))
+        if (e.path().filename() != "Custom_G")
+            fs::create_symlink(e.path(), root + "/" + e.path().filename().string());
+    const std::string sample = testsupport::SampleRoot() + "/Custom_G/Sample";
+    ASSERT_EQ(ReadMissionText((sample + ".txt").c_str()), 1);
+    const std::string line = GetMissionDescriptionLine();
+    std::string longLine;
+    for (int n = 1; n <= 12; ++n)
+        longLine += "Point " + std::to_string(n) + " of the briefing: hold the crossing until the relief comes. ";
+    std::string text = testsupport::ReadFile(sample + ".txt");
+    ASSERT_NE(text.find(line), std::string::npos);
+    text.replace(text.find(line), line.size(), longLine);
+    testsupport::WriteFile(root + "/Custom_G/Long.txt", text);
+    testsupport::WriteFile(root + "/Custom_G/Long.MAP", testsupport::ReadFile(sample + ".MAP"));
+    g_StartDirectory = dir.path() + "/start";
+    Host();
+    std::vector<std::string> rows;   // each entry's text, by entry
+    int16_t entries = 0, lastFirst = 0;
+    bool up = false, left = false;
+    auto leave = [&] {
+        Click(2, 3);
+        left = true;
+    };
+    g_watch = [&](int) {
+        if (!Idle() || left) return;
+        MenuListGetAttr(9, 1, 3, &entries);
+        if (entries <= 4) {
+            ADD_FAILURE() << "the description has " << entries << " rows";
+            return leave();
+        }
+        rows.resize(size_t(entries));
+        int16_t first = 0, last = 0;
+        for (int16_t row = 1; row <= 4; ++row) {
+            int16_t entry = 0;
+            char t[kMenuTextSize] = {};
+            MenuGetAttr(9, row, kAttrState, &entry);
+            if (entry > 0 && MenuListGetText(9, entry, t, sizeof t)) rows[size_t(entry - 1)] = t;
+            if (row == 1) first = entry;
+            if (row == 4) last = entry;
+        }
+        if (lastFirst != 0 && first != lastFirst + (up ? -1 : 1)) {
+            ADD_FAILURE() << "a press " << (up ? "up" : "down") << " moved the rows from " << lastFirst << " to "
+                          << first;
+            return leave();
+        }
+        if (!up && last == entries) up = true;
+        if (up && first == 1) return leave();
+        lastFirst = first;
+        Click(9, up ? 5 : 6);
+    };
+    EXPECT_EQ(RunNetLobby(), 1);
+    std::string seen;
+    for (const std::string& r : rows) seen += r + " ";
+    EXPECT_EQ(Words(seen), Words(GroupsLine(2) + " " + longLine));
+}
+
 // ---- The connection screen ---------------------------------------------------------------
 
 class Connect : public Lobby {};

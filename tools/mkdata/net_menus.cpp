@@ -127,15 +127,19 @@ MenuScreen LobbyScreen() {
     NetScreen b("Config.mnu", "Config.OBJ");
     const int back = b.Background();
     b.Menu(1, 0, 1, back, "Background", "Menu 1: the background");
+    // The slots' bands on the left, the map and side choice with the two
+    // buttons in the right column, and the chosen map's description across
+    // the foot: its rows are as wide as the screen, so a map's start groups
+    // and a sentence or two about it fit the four rows.
     MenuModel& buttons = b.Menu(2, 2, 1, -1, "Buttons", "Menu 2: 1 title, 2 start (host), 3 leave");
-    b.LabelItem(buttons, 1, {120, 10, 400, 36}, "Multiplayer Lobby", 1);
-    b.ButtonItem(buttons, 2, {480, 440, 120, 30}, "Start", 28);
-    b.ButtonItem(buttons, 3, {40, 440, 120, 30}, "Leave", 1);
+    b.LabelItem(buttons, 1, {120, 6, 400, 32}, "Multiplayer Lobby", 1);
+    b.ButtonItem(buttons, 2, {506, 356, 124, 30}, "Start", 28);
+    b.ButtonItem(buttons, 3, {506, 318, 124, 30}, "Leave", 1);
     // One band per slot: name or status, open and close, sides, chat.
     const int chatField[4] = {4, 12, 16, 20}, chatWindow[4] = {5, 13, 17, 21}, sideMenu[4] = {27, 24, 25, 26};
     const char* const sides[4] = {"Blue", "Red", "Grn", "Yel"};
     for (int s = 0; s < 4; ++s) {
-        const int y = 56 + 94 * s;
+        const int y = 44 + 88 * s;
         if (s == 0) {
             MenuModel& host = b.Menu(3, 2, 1, -1, "HostName", "Menu 3: item 1 the host's name");
             b.LabelItem(host, 1, {20, y, 196, 24}, "");
@@ -168,22 +172,22 @@ MenuScreen LobbyScreen() {
         b.FieldItem(field, 1, {228, y + 62, 268, 22});
     }
     MenuModel& map = b.Menu(6, 2, 1, -1, "Map", "Menu 6: item 1 the chosen map, item 2 its heading (host)");
-    b.LabelItem(map, 1, {506, 80, 124, 24}, "");
-    b.LabelItem(map, 2, {506, 56, 124, 22}, "Map");
+    b.LabelItem(map, 1, {506, 68, 124, 24}, "");
+    b.LabelItem(map, 2, {506, 44, 124, 22}, "Map");
     MenuModel& maps = b.Menu(7, 2, 1, -1, "Maps", "Menu 7: rows 1-3 of list 7, the host's maps, 4 up, 5 down");
-    for (int r = 0; r < 3; ++r) b.RowItem(maps, 1 + r, {506, 110 + 22 * r, 96, 20});
-    b.ButtonItem(maps, 4, {606, 110, 24, 24}, "-");
-    b.ButtonItem(maps, 5, {606, 152, 24, 24}, "+");
-    MenuModel& desc = b.Menu(9, 2, 1, -1, "Description", "Menu 9: rows 1-4 of list 9, the map's description");
-    // No scroll buttons beside the description: its rows take the column's width.
-    for (int r = 0; r < 4; ++r) b.RowItem(desc, 1 + r, {506, 184 + 20 * r, 124, 19});
-    b.Filler(desc, 5);
-    b.Filler(desc, 6);
+    for (int r = 0; r < 3; ++r) b.RowItem(maps, 1 + r, {506, 98 + 22 * r, 96, 20});
+    b.ButtonItem(maps, 4, {606, 98, 24, 24}, "-");
+    b.ButtonItem(maps, 5, {606, 140, 24, 24}, "+");
     MenuModel& sideList = b.Menu(22, 2, 1, -1, "SideList", "Menu 22: item 1 the side shown from list 23");
-    b.LabelItem(sideList, 1, {506, 280, 124, 24}, "");
+    b.LabelItem(sideList, 1, {506, 178, 124, 24}, "");
     MenuModel& sideArrows = b.Menu(23, 2, 1, -1, "SideArrows", "Menu 23: 1 previous side, 2 next side");
-    b.ButtonItem(sideArrows, 1, {506, 308, 60, 24}, "<");
-    b.ButtonItem(sideArrows, 2, {570, 308, 60, 24}, ">");
+    b.ButtonItem(sideArrows, 1, {506, 206, 60, 24}, "<");
+    b.ButtonItem(sideArrows, 2, {570, 206, 60, 24}, ">");
+    MenuModel& desc = b.Menu(9, 2, 1, -1, "Description",
+                             "Menu 9: rows 1-4 of list 9, the map's description, 5 up, 6 down");
+    for (int r = 0; r < 4; ++r) b.RowItem(desc, 1 + r, {20, 398 + 19 * r, 580, 18});
+    b.ButtonItem(desc, 5, {606, 398, 24, 24}, "-");
+    b.ButtonItem(desc, 6, {606, 450, 24, 24}, "+");
     b.Address(2, {2, 3});
     b.Address(3, {1});
     for (int m : {4, 12, 16, 20}) b.Address(m, {1});
