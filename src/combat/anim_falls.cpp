@@ -1,10 +1,13 @@
 // Hits and falls, played through the queue one step at a time.
+#include <algorithm>
+
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
 #include "combat/stance.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "records/soldier.h"
+#include "records/team.h"
 #include "rules/rules.h"
 #include "map/view.h"
 #include "platform/platform.h"
@@ -109,4 +112,39 @@ void ModifyCharAnim(int16_t slot) {
     c->animAction = action;
     c->animWeapon = weapon;
     c->animMode = mode;
+}
+
+namespace {
+// The slot's box widened to take in the frame the engine holds for it.
+void TakeInCurrentFrame(int16_t slot, AnimSlot& a) {
+    const int32_t left = a.rectX, top = a.rectY, right = left + a.rectW, bottom = top + a.rectH;
+    UpdateAnimSlotRect(slot);
+    const int32_t l = std::min(left, a.rectX), t = std::min(top, a.rectY);
+    a.rectW = int16_t(std::max(right, a.rectX + a.rectW) - l);
+    a.rectH = int16_t(std::max(bottom, a.rectY + a.rectH) - t);
+    a.rectX = l;
+    a.rectY = t;
+}
+}  // namespace
+
+void ReturnToRestPose(int16_t slot) {
+    if (!MsnCharAt(slot) || slot >= kFirstEffectSlot) return;
+    const TeamRecord* view = TeamAt(ViewingSide);
+    AnimSlot* a = AnimSlotAt(slot);
+    const bool seen = a && view && ((view->seenMask >> slot) & 1u) && GetSoldierSlotFrame(slot);
+    // The view is drawn again under the last frame on the screen, the one
+    // the player drew (its box kept in the slot, with the pixel of margin
+    // the player draws again around it) or the one the engine holds (shown
+    // at the end of some actions), and under the idle pose, which stands
+    // where he stands now (a man put down).
+    if (seen) {
+        a->rectX -= 1, a->rectY -= 1;
+        a->rectW = int16_t(a->rectW + 2), a->rectH = int16_t(a->rectH + 2);
+        TakeInCurrentFrame(slot, *a);
+    }
+    ModifyCharAnim(slot);
+    if (!seen) return;
+    TakeInCurrentFrame(slot, *a);
+    RedrawAnimSlotArea(slot, 1);
+    UpdateAnimSlotRect(slot);
 }

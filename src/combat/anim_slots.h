@@ -184,6 +184,12 @@ void AnimateIdle(int16_t slot);
 // Puts the soldier's idle pose for his posture and weapon on its last-but-one
 // frame (a standing soldier hurt 80 or more drops prone first).
 void ModifyCharAnim(int16_t slot);
+// The end of a one-shot action (a door, a cut, a treatment, a throw, a
+// blow): the map draws a soldier with his animation's current frame, so he
+// would keep the action's last frame until his next animation. His idle pose
+// is put back, and when the viewing side sees him the screen under the last
+// frame, which can reach beyond that pose, is drawn again from the map.
+void ReturnToRestPose(int16_t slot);
 // Queues him already lying in the fallen pose, nothing played.
 void ShowFallenPose(int16_t slot);
 

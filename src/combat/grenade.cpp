@@ -65,12 +65,13 @@ void PlayThrow(int16_t s, int16_t def) {
     AnimateCharacter(s, 0);
     if (action == 44) PlayUiSound(85);
     // Only a thrower the viewing side sees is drawn by the map again.
-    if (!IsSeenByViewingSide(s)) return;
-    if (action == 44) WaitTicks(8);
-    SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 1);
-    UpdateAnimSlotRect(s);
-    RedrawAnimSlotArea(s, 0);
-    g_ViewRefreshRequest = 0;
+    const bool seen = IsSeenByViewingSide(s) != 0;
+    if (seen) {
+        if (action == 44) WaitTicks(8);
+        SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 1);
+    }
+    ReturnToRestPose(s);
+    if (seen) g_ViewRefreshRequest = 0;
 }
 
 }  // namespace

@@ -88,18 +88,6 @@ int16_t FindKit(int16_t s, int16_t def) {
 
 // The kneeling for a treatment and the rising after it: the transition
 // plays, his posture field stays.
-// After an action whose last frame is not his standing pose (the arm
-// raised to a door): the map draws a soldier with his animation's current
-// frame, so without this he would keep the pose until his next animation.
-// The screen under the action's last frame, which can reach beyond the
-// standing frame, is drawn again.
-void StandAgain(int16_t s) {
-    const bool seen = IsSeenByViewingSide(s) != 0;
-    if (seen) UpdateAnimSlotRect(s);
-    ModifyCharAnim(s);
-    if (seen) RedrawCharAnimArea(s, 1);
-}
-
 void TreatmentStance(int16_t s, int16_t from, int16_t to) {
     Target_NotifyHitView(s);
     if (from == to) return;
@@ -136,6 +124,8 @@ int16_t prim_PickUp(int16_t s, int16_t t) {
     SetCellOccupied(w->cell[0], w->cell[1], w->cell[2], 0);
     SetSoldierBodyCells(t, 0);
     PrimRefreshSight(1);
+    // Off the screen where he lay: the box of the frame he is shown in.
+    if (GetSoldierSlotFrame(t)) UpdateAnimSlotRect(t);
     RedrawCharAnimArea(t, 1);
     PrimPayPoints(s, 20);
     c->heldItem = -1;
@@ -144,6 +134,7 @@ int16_t prim_PickUp(int16_t s, int16_t t) {
     PlayAction(s, *c, 48);
     PlaySoundIfSeen(s, kSoundPickUp);
     AnimateCharacter(s, 0);
+    ReturnToRestPose(s);
     return 1;
 }
 
@@ -175,8 +166,10 @@ int16_t prim_DropOff(int16_t s, int16_t x, int16_t y, int16_t z) {
     SetSoldierBodyCells(carried, 1);
     PrimRefreshSight(1);
     PrimPayPoints(s, 8);
-    ModifyCharAnim(carried);
+    // Put down in his own pose, and drawn where he lies.
+    ReturnToRestPose(carried);
     IgniteDroppedCharacter(carried);
+    ReturnToRestPose(s);
     return 1;
 }
 
@@ -256,7 +249,7 @@ int16_t prim_UseDoor(int16_t s) {
     PrimRefreshView(0);
     ShowCharAnimEnd(s);
     RefreshCharSight(s);
-    StandAgain(s);
+    ReturnToRestPose(s);
     return r;
 }
 
@@ -276,6 +269,7 @@ int16_t prim_CutWire(int16_t s) {
     SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 1);
     ReplaceTileWithSpecial(x, y, l, slot);
     RefreshBlockingWithEveryBody(x, y, l, false);
+    ReturnToRestPose(s);
     PrimRefreshView(1);
     return 1;
 }
@@ -309,6 +303,7 @@ int16_t prim_FirstAid(int16_t s, int16_t t) {
     PlaySoundIfSeen(s, kSoundFirstAid);
     AnimateCharacter(s, 0);
     TreatmentStance(s, 2, c->posture);
+    ReturnToRestPose(s);
     PrimShowFormattedText(kTextFirstAidDone, p->damage, nullptr);
     RemoveCarriedItem(owner, kit);
     return 1;

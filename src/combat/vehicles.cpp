@@ -242,6 +242,7 @@ int16_t prim_SecureTank(int16_t s, int16_t def) {
     SetCharAnim(s, 21, 0, c->facing, 0, 1);
     c->animDrift = 0;
     AnimateCharacter(s, 0);
+    ReturnToRestPose(s);
     PlayUiSound(RandomRange(2) < 1 ? 93 : 92);
     WaitTicks(8);
     PlayItemSound(3, 2, 4);

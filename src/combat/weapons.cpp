@@ -143,6 +143,7 @@ int16_t prim_UseMachine(int16_t s) {
     c->animDrift = 0;
     if (AnimSlot* slot = AnimSlotAt(s)) slot->vSpeed = 0;
     AnimateCharacter(s, 0);
+    ReturnToRestPose(s);
     return 1;
 }
 

@@ -64,6 +64,7 @@ void PlayActions(int16_t s, std::initializer_list<int16_t> actions) {
     for (int16_t a : actions) SetCharAnim(s, a, 0, c.facing, 0, 1);
     AnimateCharacter(s, 0);
     SetOccupied(c, 1);
+    ReturnToRestPose(s);
 }
 
 // The blow of a winner (or of an attacker on a helpless man): unarmed, the
@@ -292,6 +293,8 @@ int16_t prim_HandToHandCombat(int16_t s, int16_t t) {
         const int16_t newLevel = GetDamageLevel(loser);
         if (newLevel != oldLevel) AddWoundPenalty(loser, newLevel);
         if (l.damage >= 80) return FinishLoser(loser, winner);
+        // He stays on his feet for the next exchange.
+        ReturnToRestPose(loser);
     }
 }
 

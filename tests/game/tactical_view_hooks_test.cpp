@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,12 +147,12 @@ protected:
         SetDirtyRect(0, 0, 640, 480);
         TacticalRefreshView(1);
     }
-    // Soldier 3, moved off his fixture cell, standing on (x, y) facing a way
-    // with his points whole, drawn standing there.
-    static MsnChar& StandSoldierAt(int16_t x, int16_t y, int16_t facing) {
-        MsnChar& c = g_MsnChar[3];
-        SetCellOccupied(52, 43, 0, 0);
-        PlaceCharacterAtCell(3, x, y, 0);
+    // Soldier 3 (or another), moved off soldier 3's fixture cell, standing
+    // on (x, y) facing a way with his points whole, drawn standing there.
+    static MsnChar& StandSoldierAt(int16_t x, int16_t y, int16_t facing, int16_t slot = 3) {
+        MsnChar& c = g_MsnChar[slot];
+        if (slot == 3) SetCellOccupied(52, 43, 0, 0);
+        PlaceCharacterAtCell(slot, x, y, 0);
         c.cell[0] = c.prevCell[0] = x;
         c.cell[1] = c.prevCell[1] = y;
         c.cell[2] = c.prevCell[2] = 0;
@@ -162,7 +163,7 @@ protected:
         c.damage = 0;
         c.ap = 40;
         c.heldItem = -1;
-        ModifyCharAnim(3);
+        ModifyCharAnim(slot);
         SetCellOccupied(x, y, 0, 1);
         return c;
     }
@@ -1472,6 +1473,20 @@ int ViewPixelsThatDiffer(const std::vector<uint8_t>& a, const std::vector<uint8_
     return n;
 }
 
+// The presented view pixels that differ from a whole redraw of the view with
+// each of the soldiers who is still alive put in the idle pose of his
+// posture: what the screen shows once an order is over.
+int ViewPixelsOffTheRestingPicture(std::initializer_list<int16_t> soldiers) {
+    const std::vector<uint8_t> shown = plat::PresentedFrame();
+    for (const int16_t s : soldiers)
+        if (IsSoldierAlive(s)) ModifyCharAnim(s);
+    SetDirtyRect(0, 0, 640, 480);
+    TacticalRefreshView(1);
+    const std::vector<uint8_t> whole = plat::PresentedFrame();
+    if (shown.size() != whole.size()) return -1;
+    return ViewPixelsThatDiffer(shown, whole);
+}
+
 // A soldier who uses a door raises his arm to it; once the order is over he
 // stands as before: the screen shows the picture a whole redraw of the view
 // gives with him in his standing pose, with the panel shown or hidden.
@@ -1502,16 +1517,9 @@ TEST_F(GameHooks, AfterADoorOrderTheSoldierIsShownStandingAgain) {
         g_TeamTable[0].soldier = 3;
         ExecuteAction();
         ASSERT_EQ(c.ap, 36);
-        const std::vector<uint8_t> shown = plat::PresentedFrame();
 
-        // The whole view drawn again with him in his standing pose.
-        ModifyCharAnim(3);
-        SetDirtyRect(0, 0, 640, 480);
-        TacticalRefreshView(1);
-        const std::vector<uint8_t> whole = plat::PresentedFrame();
-        ASSERT_EQ(shown.size(), whole.size());
-        EXPECT_GT(ViewPixelsThatDiffer(before, whole), 0) << "the door did not change the picture";
-        EXPECT_EQ(ViewPixelsThatDiffer(shown, whole), 0);
+        EXPECT_EQ(ViewPixelsOffTheRestingPicture({3}), 0);
+        EXPECT_GT(ViewPixelsThatDiffer(before, plat::PresentedFrame()), 0) << "the door did not change the picture";
         // The door shut again for the next round.
         namespace sm = mkdata::samplemap;
         g_MapCells[0][43][58].slot[1] = sm::Tile(sm::kLeftWall, sm::kClosedDoor);
@@ -1529,8 +1537,9 @@ void ClickTheCellPointedAt(int pass) {
 }
 
 // The order a left click on the cell (x, y) gives, taken by one frame of the
-// tactical screen; 0 when the cell is not in the view.
-int16_t OrderOfAClickOnCell(screentest::Player& player, int16_t x, int16_t y) {
+// tactical screen with an order pending (one chosen in the popup that waits
+// for its target, or none); 0 when the cell is not in the view.
+int16_t OrderOfAClickOnCell(screentest::Player& player, int16_t x, int16_t y, int16_t pending = 0) {
     int px = 0, py = 0;
     if (!tacticaltest::CellPoint(x, y, &px, &py)) {
         ADD_FAILURE() << "cell (" << x << ", " << y << ") is not in the view";
@@ -1541,7 +1550,7 @@ int16_t OrderOfAClickOnCell(screentest::Player& player, int16_t x, int16_t y) {
     player.fallbackAfter = INT_MAX;
     player.passes = 0;
     player.watch = ClickTheCellPointedAt;
-    g_TeamTable[0].action = 0;
+    g_TeamTable[0].action = pending;
     TacticalFrame();
     player.watch = nullptr;
     return g_TeamTable[0].action;
@@ -1625,7 +1634,6 @@ TEST_F(GameHooks, AfterHandToHandTheScreenShowsWhatTheMapHolds) {
     for (int16_t loc = 0; loc < kMeshLocations && !placed; ++loc) placed = PlaceItemInMesh(3, knife, loc) == 1;
     ASSERT_TRUE(placed);
     g_MsnChar[3].heldItem = knife;
-    CreateCharAnims();
     ModifyCharAnim(3);
     ModifyCharAnim(10);
     SB_RebuildGrid();
@@ -1639,13 +1647,111 @@ TEST_F(GameHooks, AfterHandToHandTheScreenShowsWhatTheMapHolds) {
     ASSERT_EQ(OrderOfAClickOnCell(player, 53, 43), ACTION_HAND_TO_HAND);
     ExecuteAction();
     ASSERT_EQ(GetCharacterPlacementType(10), kPlacementDead);
-    const std::vector<uint8_t> shown = plat::PresentedFrame();
+    // The winner no longer in his last blow either.
+    EXPECT_EQ(ViewPixelsOffTheRestingPicture({3, 10}), 0);
+}
 
-    SetDirtyRect(0, 0, 640, 480);
-    TacticalRefreshView(1);
-    const std::vector<uint8_t> whole = plat::PresentedFrame();
-    ASSERT_EQ(shown.size(), whole.size());
-    EXPECT_EQ(ViewPixelsThatDiffer(shown, whole), 0);
+// The player's hand on a message box the order raises: a click on its OK
+// once the box's menus are up in place of the screen's own.
+std::string g_screenMenus;
+
+void ClickTheBoxesOk(int pass) {
+    int x = 0, y = 0;
+    if (g_MenuTable[1].name == g_screenMenus || !testsupport::MenuItemCentre(2, 13, &x, &y)) return;
+    if (pass % 4 == 0) plat::InjectMouseButton(1, true, x, y, 1);
+    if (pass % 4 == 2) plat::InjectMouseButton(1, false, x, y, 1);
+}
+
+// Orders whose animation ends in a frame that is not the soldier's idle
+// pose (an arm raised to the wire, a kneeling medic's reach, the lift of a
+// wounded man), or that move a man off his cell and onto another: once the
+// order is over the screen shows each soldier as a whole redraw of the view
+// shows him, in the idle pose of his posture where the map holds him, with
+// the panel shown.
+TEST_F(GameHooks, AfterAnOrderTheSoldiersAreShownInTheirIdlePoses) {
+    namespace sm = mkdata::samplemap;
+    struct Order {
+        int opener, entry;   // the popup's entries
+        int16_t clickX, clickY;   // the target cell clicked after, or -1
+        int16_t expected;
+    };
+    // His comrade 4, lying wounded on the cell east of (52, 43).
+    auto comrade = [](int16_t damage, int16_t posture) {
+        ResetMsnChar(4);
+        MsnChar& w = StandSoldierAt(53, 43, 7, 4);
+        w.team = 0;
+        w.posture = posture;
+        w.damage = damage;
+        w.hitAreas = 3;
+    };
+    auto carries = [](int16_t category, int16_t def) {
+        const int16_t item = CreateCarriedItem(3, category, def);
+        for (int16_t loc = 0; item >= 0 && loc < kMeshLocations; ++loc)
+            if (PlaceItemInMesh(3, item, loc) == 1) return true;
+        return false;
+    };
+    const Order pickUp{9, 4, 53, 43, ACTION_PICKUP};
+    const struct {
+        const char* name;
+        int16_t x, y, facing, posture;
+        std::function<bool()> setUp;
+        std::vector<Order> orders;   // the last one is looked at
+        int16_t (*done)();
+    } cases[] = {
+        {"cutting the wire", 80, 46, 5, kPostureStanding,
+         [&] { return carries(kCatEquipment, kEquipmentWireCutters); },
+         {{6, 8, -1, -1, ACTION_CUTWIRE}},
+         [] { return int16_t(g_MapCells[0][47][80].slot[2] == sm::Tile(sm::kRightWall, sm::kEdgeWireCut)); }},
+        {"first aid from a kneeling medic", 52, 43, 3, kPostureKneeling,
+         [&] {
+             comrade(30, kPostureProne);
+             return carries(kCatEquipment, kEquipmentFirstAid);
+         },
+         {{6, 5, 53, 43, ACTION_FIRSTAID}},
+         [] { return int16_t(g_MsnChar[4].bandaged == 1); }},
+        {"picking a wounded man up", 52, 43, 3, kPostureStanding, [&] { return comrade(85, kPostureProne), true; },
+         {pickUp},
+         [] { return int16_t(GetCharacterLink(3) == 4); }},
+        {"putting him down", 52, 43, 3, kPostureStanding, [&] { return comrade(85, kPostureProne), true; },
+         {pickUp, {9, 4, 51, 43, ACTION_DROPOFF}},
+         [] { return int16_t(GetCharacterLink(3) < 0 && g_MsnChar[4].cell[0] == 51); }},
+    };
+    bool first = true;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        // Each case from the fixture's fresh screen.
+        if (!first) TearDown(), SetUp();
+        first = false;
+        OpenEquipmentAndAnimations();
+        AnimEngineSetDrawEnabled(0);
+        ResetMsnChar(3);
+        ResetMsnChar(4);
+        MsnChar& c = StandSoldierAt(k.x, k.y, k.facing);
+        c.team = 0;
+        c.posture = k.posture;
+        ASSERT_TRUE(k.setUp());
+        ModifyCharAnim(3);
+        ModifyCharAnim(4);
+        SB_RebuildGrid();
+        VisRebuildGrid();
+        CentreViewOnCell(k.x, k.y, 0);
+        RefreshSightMatrix();
+        UpdateTeamVisibility(0);
+        ShowPanel();
+        for (const Order& o : k.orders) {
+            int16_t order = tacticaltest::ChooseFromPopup(player, o.opener, o.entry);
+            if (o.clickX >= 0) order = OrderOfAClickOnCell(player, o.clickX, o.clickY, order);
+            ASSERT_EQ(order, o.expected);
+            g_TeamTable[0].soldier = 3;
+            g_screenMenus = g_MenuTable[1].name;
+            player.passes = 0;
+            player.watch = ClickTheBoxesOk;
+            ExecuteAction();
+            player.watch = nullptr;
+        }
+        ASSERT_EQ(k.done(), 1) << "the order was not carried out";
+        EXPECT_EQ(ViewPixelsOffTheRestingPicture({3, 4}), 0);
+    }
 }
 
 }  // namespace
