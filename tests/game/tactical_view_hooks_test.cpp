@@ -73,6 +73,8 @@
 #include "sound/voices.h"
 #include "tactical_fixture.h"
 #include "support/menu_points.h"
+#include "support/menu_click.h"
+#include "game/frontend.h"
 #include "game/wiring.h"
 #include "rules/mapfiles.h"
 #include "rules/mesh.h"
@@ -672,6 +674,65 @@ TEST_F(GameHooks, ChatLinesThatComeWhileThePanelIsNotLoadedShowOnceItIs) {
     ASSERT_GT(row, 0);
     MenuListGetText(600, row, last, sizeof last);
     EXPECT_STREQ(last, "<P1> four");
+    g_NetGameState.netMission = savedMission;
+}
+
+// A single player's mission announces the side that has its turn again
+// after a reaction as a network game does, though his panel has no message
+// list: the line waits. Back at the begin menu and on into a network game,
+// the new game's list holds its own lines only, none of the mission before
+// (they would stand there without a name, of another game's turn).
+TEST_F(GameHooks, ANetworkGamesMessageListHoldsNoLineOfTheMissionPlayedBefore) {
+    g_GameMode = kModeScenario;
+    const int32_t savedNetGame = g_NetGameState.netGame, savedMission = g_NetGameState.netMission;
+    g_NetGameState.netGame = 0;
+    g_NetGameState.netMission = 0;
+    ShowPanel();
+    ASSERT_TRUE(g_MissionSteps.HandleChatMacro);
+    // As the turn loop announces the interrupted side: turn 1, no player's name.
+    g_MissionSteps.HandleChatMacro(600, 5, "Turn 1:  moves.", 249, 0);
+    SlideInterfacePanelOut(0);
+    MenuUnload();
+
+    // The begin menu as the player leaves it: Options, then Select.
+    static int s_step;
+    s_step = 0;
+    player.fallbackAfter = INT_MAX;
+    player.passes = 0;
+    player.watch = [](int) {
+        if (s_step == 0 && MenuFindItem(3, 4)) {
+            testsupport::ClickMenuItemCorner(3, 4);
+            s_step = 1;
+        } else if (s_step == 1) {
+            int16_t on = 0;
+            MenuGetAttr(3, 4, kAttrState, &on);
+            if (on) {
+                testsupport::ClickMenuItemCorner(2, 2);
+                s_step = 2;
+            }
+        }
+    };
+    RunBeginMenu();
+    player.watch = nullptr;
+    EXPECT_EQ(PopScreen(), kScreenOptions);
+    MenuUnload();
+
+    // The network game: its panel slides in and a peer's line arrives.
+    g_GameMode = kModeNetwork;
+    g_NetGameState.ownSlot = 0;
+    g_NetGameState.netMission = 1;
+    ShowPanel();
+    uint8_t m[kChatMessageSize] = {};
+    m[0] = 2;
+    std::memcpy(m + 4, "<P1> hi", 7);
+    NetChatHandler(m, kChatMessageSize, 7, 0);
+    std::vector<std::string> rows;
+    for (int16_t n = 1; n <= ChatLineCount(); ++n) {
+        char text[kMenuTextSize] = {};
+        if (MenuListGetText(600, n, text, sizeof text) == 1) rows.push_back(text);
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"<P1> hi"}));
+    g_NetGameState.netGame = savedNetGame;
     g_NetGameState.netMission = savedMission;
 }
 
