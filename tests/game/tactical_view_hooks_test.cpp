@@ -736,6 +736,39 @@ TEST_F(GameHooks, ANetworkGamesMessageListHoldsNoLineOfTheMissionPlayedBefore) {
     g_NetGameState.netMission = savedMission;
 }
 
+// In a network game the panel stays in while the turn passes and is loaded
+// again for the next side's turn. A scroll of the view then brings out the
+// map that lay under the panel, not a copy of the panel itself.
+TEST_F(GameHooks, TheViewScrolledAfterTheNextSidesPanelShowsTheMapUnderIt) {
+    g_GameMode = kModeNetwork;
+    g_NetGameState.ownSlot = 0;
+    ShowPanel();
+    InterfaceMenuRefresh(0);
+    ASSERT_EQ(g_PanelState, 2);
+    const Rect16 p = g_PanelClipRect;
+    struct Case {
+        const char* label;
+        int16_t dx, dy;
+    };
+    const Case cases[] = {{"right", 64, 0}, {"right and down", 64, 32}};
+    for (const Case& k : cases) {
+        TacticalScrollView(k.dx, k.dy);
+        // The columns just left of the panel, which lay under it before.
+        auto strip = [&] {
+            std::vector<uint8_t> out;
+            for (int y = p.top; y < p.bottom - k.dy; ++y)
+                for (int x = p.left - k.dx; x < p.left; ++x)
+                    out.push_back(ScreenPort.pixels[size_t(y) * size_t(ScreenPort.pitch) + size_t(x)]);
+            return out;
+        };
+        const std::vector<uint8_t> shown = strip();
+        SetDirtyRect(0, 0, int16_t(displayWidth_), int16_t(displayHeight_));
+        RedrawView();
+        EXPECT_EQ(shown, strip()) << k.label;
+        RedrawInterfacePanel();
+    }
+}
+
 // A look that marks newly seen cells in the view raises the full redraw of
 // the view after the order; one that marks nothing new does not.
 TEST_F(GameHooks, ALookThatUncoversCellsRaisesTheFullRedraw) {
