@@ -790,6 +790,7 @@ void SetZoomButtonsEnabled(int16_t on) {
 // ---- The message list -----------------------------------------------------------------------
 int16_t ClearChatList() {
     g_heldLines.clear();
+    g_lineCount = 0;
     int16_t removed = 0, slot = 0;
     while (MenuListFind(kChat, &slot, 1) == 1 && MenuListRemove(kChat, slot) == 1) ++removed;
     return removed > 0 ? 1 : 0;

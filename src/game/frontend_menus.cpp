@@ -341,9 +341,13 @@ void ShowBeginPanel(int16_t choice) {
 }  // namespace
 
 void RunBeginMenu() {
+    // The message list starts empty in the next network game: a single
+    // player's reactions leave their lines for it too (his panel has no
+    // list to show them), which would stand there nameless and of another
+    // game's turn.
+    ClearChatList();
     if (g_NetGameState.netGame) {
         NetResetReplies();
-        ClearChatList();
         // A network mission ends with the control panel still in: the
         // next game's screens must neither draw it nor take it for loaded.
         g_PanelState = 0;

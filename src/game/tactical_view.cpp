@@ -279,6 +279,30 @@ void RefreshViewIfViewingSide(int16_t blit) {
     if (CurrentSide == ViewingSide) TacticalRefreshView(blit);
 }
 
+namespace {
+// The map that a scroll brings out from under the panel is drawn afresh: the
+// picture kept under the panel need not be the map (a panel loaded again
+// while it was in, as a network game does for the next side's turn, kept the
+// old panel there), and a copy of the panel would stay on the map.
+void RedrawMapFromUnderPanel(int16_t dx, int16_t dy) {
+    const ViewBlock& v = g_ViewState.view;
+    const Rect16& p = g_PanelClipRect;
+    const int32_t sl = std::max<int32_t>(p.left - dx, v.left), sr = std::min<int32_t>(p.right - dx, v.left + v.width);
+    const int32_t st = std::max<int32_t>(p.top - dy, v.top), sb = std::min<int32_t>(p.bottom - dy, v.top + v.height);
+    if (sl >= sr || st >= sb) return;
+    const int32_t il = std::max<int32_t>(sl, p.left), ir = std::min<int32_t>(sr, p.right);
+    const int32_t bands[4][4] = {{sl, st, std::min<int32_t>(sr, p.left), sb},
+                                 {std::max<int32_t>(sl, p.right), st, sr, sb},
+                                 {il, st, ir, std::min<int32_t>(sb, p.top)},
+                                 {il, std::max<int32_t>(st, p.bottom), ir, sb}};
+    for (const auto& b : bands)
+        if (b[0] < b[2] && b[1] < b[3] && SetDirtyRect(int16_t(b[0]), int16_t(b[1]), int16_t(b[2]), int16_t(b[3])) > 0)
+            RedrawView();
+    // The whole view again, as the scroll left it for the blit.
+    SetDirtyRect(v.left, v.top, v.right, v.bottom);
+}
+}  // namespace
+
 void TacticalScrollView(int16_t dx, int16_t dy) {
     if (g_PanelState == 2) {
         PresentFrame();
@@ -287,6 +311,7 @@ void TacticalScrollView(int16_t dx, int16_t dy) {
     }
     ScrollViewBy(dx, dy);
     if (g_PanelState == 2) {
+        RedrawMapFromUnderPanel(dx, dy);
         PresentFrame();
         FlipView();
         RedrawInterfacePanel();

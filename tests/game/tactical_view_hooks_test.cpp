@@ -74,6 +74,8 @@
 #include "sound/voices.h"
 #include "tactical_fixture.h"
 #include "support/menu_points.h"
+#include "support/menu_click.h"
+#include "game/frontend.h"
 #include "game/wiring.h"
 #include "rules/mapfiles.h"
 #include "rules/mesh.h"
@@ -674,6 +676,98 @@ TEST_F(GameHooks, ChatLinesThatComeWhileThePanelIsNotLoadedShowOnceItIs) {
     MenuListGetText(600, row, last, sizeof last);
     EXPECT_STREQ(last, "<P1> four");
     g_NetGameState.netMission = savedMission;
+}
+
+// A single player's mission announces the side that has its turn again
+// after a reaction as a network game does, though his panel has no message
+// list: the line waits. Back at the begin menu and on into a network game,
+// the new game's list holds its own lines only, none of the mission before
+// (they would stand there without a name, of another game's turn).
+TEST_F(GameHooks, ANetworkGamesMessageListHoldsNoLineOfTheMissionPlayedBefore) {
+    g_GameMode = kModeScenario;
+    const int32_t savedNetGame = g_NetGameState.netGame, savedMission = g_NetGameState.netMission;
+    g_NetGameState.netGame = 0;
+    g_NetGameState.netMission = 0;
+    ShowPanel();
+    ASSERT_TRUE(g_MissionSteps.HandleChatMacro);
+    // As the turn loop announces the interrupted side: turn 1, no player's name.
+    g_MissionSteps.HandleChatMacro(600, 5, "Turn 1:  moves.", 249, 0);
+    SlideInterfacePanelOut(0);
+    MenuUnload();
+
+    // The begin menu as the player leaves it: Options, then Select.
+    static int s_step;
+    s_step = 0;
+    player.fallbackAfter = INT_MAX;
+    player.passes = 0;
+    player.watch = [](int) {
+        if (s_step == 0 && MenuFindItem(3, 4)) {
+            testsupport::ClickMenuItemCorner(3, 4);
+            s_step = 1;
+        } else if (s_step == 1) {
+            int16_t on = 0;
+            MenuGetAttr(3, 4, kAttrState, &on);
+            if (on) {
+                testsupport::ClickMenuItemCorner(2, 2);
+                s_step = 2;
+            }
+        }
+    };
+    RunBeginMenu();
+    player.watch = nullptr;
+    EXPECT_EQ(PopScreen(), kScreenOptions);
+    MenuUnload();
+
+    // The network game: its panel slides in and a peer's line arrives.
+    g_GameMode = kModeNetwork;
+    g_NetGameState.ownSlot = 0;
+    g_NetGameState.netMission = 1;
+    ShowPanel();
+    uint8_t m[kChatMessageSize] = {};
+    m[0] = 2;
+    std::memcpy(m + 4, "<P1> hi", 7);
+    NetChatHandler(m, kChatMessageSize, 7, 0);
+    std::vector<std::string> rows;
+    for (int16_t n = 1; n <= ChatLineCount(); ++n) {
+        char text[kMenuTextSize] = {};
+        if (MenuListGetText(600, n, text, sizeof text) == 1) rows.push_back(text);
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"<P1> hi"}));
+    g_NetGameState.netGame = savedNetGame;
+    g_NetGameState.netMission = savedMission;
+}
+
+// In a network game the panel stays in while the turn passes and is loaded
+// again for the next side's turn. A scroll of the view then brings out the
+// map that lay under the panel, not a copy of the panel itself.
+TEST_F(GameHooks, TheViewScrolledAfterTheNextSidesPanelShowsTheMapUnderIt) {
+    g_GameMode = kModeNetwork;
+    g_NetGameState.ownSlot = 0;
+    ShowPanel();
+    InterfaceMenuRefresh(0);
+    ASSERT_EQ(g_PanelState, 2);
+    const Rect16 p = g_PanelClipRect;
+    struct Case {
+        const char* label;
+        int16_t dx, dy;
+    };
+    const Case cases[] = {{"right", 64, 0}, {"right and down", 64, 32}};
+    for (const Case& k : cases) {
+        TacticalScrollView(k.dx, k.dy);
+        // The columns just left of the panel, which lay under it before.
+        auto strip = [&] {
+            std::vector<uint8_t> out;
+            for (int y = p.top; y < p.bottom - k.dy; ++y)
+                for (int x = p.left - k.dx; x < p.left; ++x)
+                    out.push_back(ScreenPort.pixels[size_t(y) * size_t(ScreenPort.pitch) + size_t(x)]);
+            return out;
+        };
+        const std::vector<uint8_t> shown = strip();
+        SetDirtyRect(0, 0, int16_t(displayWidth_), int16_t(displayHeight_));
+        RedrawView();
+        EXPECT_EQ(shown, strip()) << k.label;
+        RedrawInterfacePanel();
+    }
 }
 
 // A look that marks newly seen cells in the view raises the full redraw of
