@@ -174,6 +174,46 @@ TEST_F(ContentTest, IdleSpritesRepeatTheLastMovingFrame) {
     }
 }
 
+// A soldier is drawn in his side's uniform, whatever kind of soldier the map
+// maker placed: every American kind looks like the American rifleman (an
+// American drawn in the German grey is taken for the enemy), every German
+// kind like the German rifleman, and the three sides look different.
+TEST_F(ContentTest, EverySoldierWearsHisSidesUniform) {
+    struct Side {
+        const char* name;
+        std::vector<int32_t> spriteTypes;
+    };
+    const Side kSides[] = {
+        {"American", {0, 1, 2, 3, 4, 5, 6, 7, 17, 20}},
+        {"German", {8, 9, 10, 11, 12, 13, 18, 19}},
+        {"others", {14, 15, 16}},
+    };
+    const IdxImage* idx = AnimIdx();
+    // The standing picture of a sprite type: the idle frame of the first
+    // entry, which every soldier group shares.
+    auto picture = [&](int32_t spriteType) {
+        const int32_t g = kFirstSoldierGroup + spriteType;
+        IDXHEADER h;
+        EXPECT_EQ(IdxReadGroupHeader(idx, &h, g), 1);
+        IDXENTRY key;
+        EXPECT_EQ(IdxReadEntry(idx, &key, 0, h.entriesOffset), 1);
+        AnimInfo info;
+        EXPECT_EQ(SetupAnimInfo(0, &key, g, nullptr, nullptr, &info), 1);
+        const Sprite* idle = static_cast<Sprite**>(info.idle.ptr)[0];
+        std::vector<uint8_t> bytes(idle->rows, idle->rows + idle->rowBytes);
+        ReleaseAnimBuffers(&info.frames, &info.idle, &info.save);
+        return bytes;
+    };
+    std::vector<std::vector<uint8_t>> uniforms;
+    for (const Side& side : kSides) {
+        const std::vector<uint8_t> first = picture(side.spriteTypes[0]);
+        for (int32_t t : side.spriteTypes)
+            EXPECT_TRUE(picture(t) == first) << side.name << " sprite type " << t;
+        for (const std::vector<uint8_t>& other : uniforms) EXPECT_FALSE(other == first) << side.name;
+        uniforms.push_back(first);
+    }
+}
+
 // The game's start-up of its 70 animation slots, then a walk, a run and a
 // crawl step in every direction, as the movement code plays them.
 TEST_F(ContentTest, StartUpAndOneCellStepsInEveryDirection) {

@@ -31,6 +31,7 @@
 #include "core/texts.h"
 #include "display/display.h"
 #include "display/movie.h"
+#include "display/ports.h"
 #include "game/credits_file.h"
 #include "game/encyclopedia.h"
 #include "map/edit.h"
@@ -57,7 +58,9 @@
 #include "sound/sound.h"
 #include "sound/voices.h"
 #include "sound/wave.h"
+#include "sprite/rle_blit.h"
 #include "sprite/sprite.h"
+#include "sprite/sprite_sets.h"
 #include "rules/platoon.h"
 #include "records/packed_cell.h"
 #include "rules/predicates.h"
@@ -955,6 +958,49 @@ TEST_F(MkdataCheck, SetsForTheBuildersPalettes) {
     EXPECT_GE(TileSetImageCount(GetPeopleSetNumber()), 168);
     EXPECT_GE(TileSetImageCount(GetTurretSetNumber()), 320);
     EXPECT_GT(TileSetImageCount(GetTokenSetNumber()), 11);
+}
+
+// The builder's placement image of a soldier shows the uniform of the side
+// the game counts his sprite type to, as the game's animation of him does:
+// the American medic and prisoner are not drawn in the German grey. Each
+// image is told by the colours it is drawn in.
+TEST_F(MkdataCheck, TheBuildersFiguresWearTheirSidesUniform) {
+    const std::vector<NamedFile> files = SampleRootFiles();
+    ASSERT_FALSE(files.empty());
+    const std::string root = dir.path() + "/tarrow";
+    for (const NamedFile& f : files) testsupport::WriteFile(root + "/" + f.name, std::string(f.bytes.begin(), f.bytes.end()));
+    ReadInMissionFlcs("Msn02");
+    const SpriteSet people = ObjAreaSet(GetPeopleSetNumber());
+    auto colours = [&](int spriteType) {
+        const Sprite* s = SpriteSetImage(&people, int16_t(spriteType * 8 + 2));
+        std::set<uint8_t> used;
+        if (!s) return used;
+        std::vector<uint8_t> pixels(size_t(s->width) * size_t(s->height), 0);
+        Port port;
+        port.id = 5;
+        port.width = s->width;
+        port.height = s->height;
+        port.pitch = s->width;
+        port.rows = s->height;
+        port.pixels = pixels.data();
+        port.bounds = {0, 0, s->width, s->height};
+        const Rect16 saved = ClipRect;
+        ClipRect = port.bounds;
+        RleDraw(&port, s, 0, 0);
+        ClipRect = saved;
+        for (uint8_t p : pixels)
+            if (p != 0) used.insert(p);
+        return used;
+    };
+    const std::vector<int> kSides[] = {{0, 1, 2, 3, 4, 5, 6, 7, 17, 20}, {8, 9, 10, 11, 12, 13, 18, 19}, {14, 15, 16}};
+    std::vector<std::set<uint8_t>> uniforms;
+    for (const std::vector<int>& side : kSides) {
+        const std::set<uint8_t> first = colours(side[0]);
+        ASSERT_FALSE(first.empty()) << side[0];
+        for (int t : side) EXPECT_EQ(colours(t), first) << "sprite type " << t << " beside " << side[0];
+        for (const std::set<uint8_t>& other : uniforms) EXPECT_NE(other, first) << "side of " << side[0];
+        uniforms.push_back(first);
+    }
 }
 
 // The table's matching, so that a loader never checks a file of another kind.

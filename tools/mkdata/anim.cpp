@@ -12,6 +12,7 @@
 #include "anim/anim_keys.h"
 #include "mkdata/encoders.h"
 #include "mkdata/mkdata.h"
+#include "rules/predicates.h"
 #include "sprite/rle_encode.h"
 
 namespace mkdata {
@@ -295,12 +296,10 @@ Skeleton Pose(Seq seq, int frame, int frames) {
     return Standing();
 }
 
-const Ramp kLookRamp[3] = {Ramp::Olive, Ramp::FieldGrey, Ramp::Earth};
-
 void DrawSoldier(Canvas& c, int look, Seq seq, int facing, int frame, int frames) {
     const Skeleton s = Pose(seq, frame, frames);
     const Projector pj(facing);
-    const Ramp cloth = kLookRamp[look % 3];
+    const Ramp cloth = SideUniform(look);
     struct Part {
         P3 a, b;
         double r;
@@ -541,9 +540,10 @@ bool MakeAnimations(std::vector<NamedFile>* out) {
     std::vector<SpriteShape> sprites;
     std::vector<SetSpec> sets;
 
-    // Soldiers: one layout of sequences per look, so the three looks share
-    // one entry array and one set of set entries; each group's header names
-    // its look's first sprite.
+    // Soldiers: one look per side group (the uniform of the side the game
+    // counts a sprite type to) and one layout of sequences per look, so the
+    // three looks share one entry array and one set of set entries; each
+    // group's header names its side's first sprite.
     size_t lookBase[3] = {};
     int soldierSet[kSeqCount][9] = {};
     for (int look = 0; look < 3; ++look) {
@@ -639,7 +639,7 @@ bool MakeAnimations(std::vector<NamedFile>* out) {
         if (g >= kFirstSoldierGroup && g <= kLastSoldierGroup) {
             Put32(idx, soldier.entriesOffset);
             Put32(idx, int32_t(soldier.entries.size()));
-            Put32(idx, int32_t(lookBase[(g - 1) % 3]));
+            Put32(idx, int32_t(lookBase[GetSpriteSideGroup(int16_t(g - kFirstSoldierGroup))]));
         } else if (g == kVehicleGroup || g == kEffectGroup) {
             const Block& b = g == kVehicleGroup ? vehicle : effect;
             Put32(idx, b.entriesOffset);

@@ -101,7 +101,7 @@ public:
 
 // A soldier figure in a box: head, body and legs in the colours of the type.
 void DrawFigure(Sheet* s, const Box& b, int type) {
-    const Ramp uniform = type < 8 || type == 17 || type == 20 ? Ramp::Olive : type < 13 || type == 18 || type == 19 ? Ramp::FieldGrey : Ramp::Earth;
+    const Ramp uniform = UniformRamp(type);
     s->Fill(b, Shade(Ramp::Stone, 2));
     const int cx = b.x + b.w / 2;
     s->Fill({cx - 9, b.y + 10, 18, 20}, Shade(Ramp::Skin, 5));

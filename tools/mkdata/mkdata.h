@@ -45,6 +45,13 @@ int RampFirst(Ramp ramp);
 int RampSize(Ramp ramp);
 // A shade of a ramp (level 0 darkest; clamped to the ramp).
 uint8_t Shade(Ramp ramp, int level);
+// The uniform a soldier of a sprite type wears in every picture of him (the
+// builder's placement image, the game's animation, the exchange screen's
+// figure), by the side the game counts him to: olive for the American kinds,
+// field grey for the German kinds, earth for everyone else.
+Ramp UniformRamp(int spriteType);
+// The same by the side group itself (0 American, 1 German, 2 the others).
+Ramp SideUniform(int sideGroup);
 
 // The sample game palette: 256 RGB triples.
 Bytes GamePaletteRGB();

@@ -591,15 +591,15 @@ Bytes TokenObj() {
 }
 
 // ---- people.obj -----------------------------------------------------------------------------
-// Class code = sprite type x 8 + facing: sprite types 0..7 are American
-// (olive), the rest German (field grey). The figure looks and points its
+// Class code = sprite type x 8 + facing; each figure wears its sprite
+// type's uniform, as the game's animation of him does. The figure looks and points its
 // rifle in the facing's direction; the chest carries the sprite type.
 Bytes PeopleObj() {
     SetFile f;
     for (int type = 0; type < 21; ++type)
         for (int facing = 0; facing < 8; ++facing) {
             Art a;
-            const Ramp r = type < 8 ? Ramp::Olive : Ramp::FieldGrey;
+            const Ramp r = UniformRamp(type);
             const int cx = 64, foot = 36;
             a.Rect(cx - 8, foot - 16, cx - 3, foot, Shade(r, 4));        // legs
             a.Rect(cx + 3, foot - 16, cx + 8, foot, Shade(r, 4));

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "mkdata/mkdata.h"
+#include "rules/predicates.h"
 
 namespace mkdata {
 namespace {
@@ -47,6 +48,13 @@ int RampSize(Ramp ramp) { return kRamps[int(ramp)].count; }
 uint8_t Shade(Ramp ramp, int level) {
     return uint8_t(RampFirst(ramp) + std::clamp(level, 0, RampSize(ramp) - 1));
 }
+
+Ramp SideUniform(int sideGroup) {
+    static const Ramp kBySide[3] = {Ramp::Olive, Ramp::FieldGrey, Ramp::Earth};
+    return kBySide[std::clamp(sideGroup, 0, 2)];
+}
+
+Ramp UniformRamp(int spriteType) { return SideUniform(GetSpriteSideGroup(int16_t(spriteType))); }
 
 Bytes GamePaletteRGB() {
     Bytes rgb(768, 0);
