@@ -253,6 +253,18 @@ int16_t BodyTop(const MsnChar& v) {
     return int16_t(v.cell[2] * 3 + v.posture + Raised(v.cell[0], v.cell[1], v.cell[2]));
 }
 
+// The men the attack wounded are left in the last frame of their hit
+// reaction: each goes back to the idle pose of his posture, drawn where the
+// map holds him when the viewing side sees him.
+void RestTheWounded() {
+    for (int16_t v = 0; v < 40; ++v) {
+        const MsnChar* w = MsnCharAt(v);
+        if (!w || !HitReactionDone[v] || KilledInAttack[v] || !IsSoldierAlive(v)) continue;
+        if (SeenByViewingSide(v)) SetCellOccupied(w->cell[0], w->cell[1], w->cell[2], 1);
+        ReturnToRestPose(v);
+    }
+}
+
 void KillInAttack(int16_t shooter, int16_t v, int16_t back, int16_t shots) {
     MsnChar* c = MsnCharAt(v);
     c->damage = 99;
@@ -403,6 +415,7 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
     }
     PlayPendingTileSound();
     RunAnimQueue(0);
+    RestTheWounded();
     bool anyFlag = false;
     for (int16_t v = 0; v < 40; ++v) {
         if (KilledInAttack[v]) {

@@ -30,6 +30,7 @@
 #include "core/dataroot.h"
 #include "core/hooks.h"
 #include "core/texts.h"
+#include "display/random.h"
 #include "game/control_panel.h"
 #include "game/gameflow.h"
 #include "game/man2man.h"
@@ -1846,6 +1847,59 @@ TEST_F(GameHooks, AfterAnOrderTheSoldiersAreShownInTheirIdlePoses) {
         ASSERT_EQ(k.done(), 1) << "the order was not carried out";
         EXPECT_EQ(ViewPixelsOffTheRestingPicture({3, 4}), 0);
     }
+}
+
+// A shot that wounds a man without killing him plays his hit reaction; once
+// the order is over he is shown in the idle pose of his posture, as a whole
+// redraw of the view shows him. Each seed from the fixture's fresh screen;
+// the seeds whose shot wounds are looked at.
+TEST_F(GameHooks, AfterAWoundingShotTheWoundedManIsShownInHisIdlePose) {
+    constexpr int16_t kEnemy = 10, kEnemyX = 56, kY = 43;
+    int wounded = 0;
+    for (int32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        if (seed > 1) TearDown(), SetUp();
+        OpenEquipmentAndAnimations();
+        AnimEngineSetDrawEnabled(0);
+        ASSERT_EQ(CreateVisibility(), 1);
+        ASSERT_EQ(StopBitsCreate(), 1);
+        ASSERT_EQ(CreateHitTable(), 1);
+        MsnChar& c = StandSoldierAt(52, kY, 3);
+        c.team = 0;
+        c.mayAct = 1;
+        c.nationBit = 1;
+        for (auto& loc : c.mesh)
+            for (auto& col : loc)
+                for (int16_t& cell : col) cell = -1;
+        g_TeamTable[1].inPlay = 1;
+        g_TeamTable[1].control = kControlComputer;
+        ResetMsnChar(kEnemy);
+        MsnChar& e = StandSoldierAt(kEnemyX, kY, 7, kEnemy);
+        e.team = 1;
+        e.nationBit = 2;
+        SetSoldierBodyCells(kEnemy, 1);
+        ASSERT_EQ(GiveItemToChar(3, kCatFirearms, 0, 0), 1);   // a Colt M1911A1
+        c.heldItem = GetNthCarriedItem(3, 1);
+        ASSERT_GE(c.heldItem, 0);
+        g_ItemTable[c.heldItem].rounds = 8;
+        g_ItemTable[c.heldItem].fireMode = GetFirearmTOF(0);
+        ModifyCharAnim(3);
+        SB_RebuildGrid();
+        VisRebuildGrid();
+        RefreshSightMatrix();
+        UpdateTeamVisibility(0);
+        RandomSeed(seed);
+        player.passes = 0;
+        int at[2] = {};
+        ASSERT_TRUE(tacticaltest::CellPoint(kEnemyX, kY, &at[0], &at[1]));
+        ClickForOrder(player, at[0], at[1]);
+        ASSERT_EQ(g_TeamTable[0].action, ACTION_FIRE_GUN);
+        ExecuteAction();
+        if (e.damage == 0 || !IsSoldierAlive(kEnemy)) continue;
+        ++wounded;
+        EXPECT_EQ(ViewPixelsOffTheRestingPicture({kEnemy}), 0);
+    }
+    EXPECT_GT(wounded, 0) << "no shot wounded him";
 }
 
 }  // namespace
