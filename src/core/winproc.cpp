@@ -219,7 +219,11 @@ intptr_t CoreWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lp
         case plat::WM_LBUTTONDBLCLK:
             CoreHandleDoubleClick(lparam);
             return 0;
+        // The right button has no double click: a second press soon after
+        // the first, which the window system marks as one, is a press like
+        // any other, or that right click would open nothing.
         case plat::WM_RBUTTONDOWN:
+        case plat::WM_RBUTTONDBLCLK:
             SetPosition(lparam);
             CoreInput.anyDown = 1;
             CoreInput.rightDown = 1;

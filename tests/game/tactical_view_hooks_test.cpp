@@ -1902,6 +1902,95 @@ TEST_F(GameHooks, AfterAWoundingShotTheWoundedManIsShownInHisIdlePose) {
     EXPECT_GT(wounded, 0) << "no shot wounded him";
 }
 
+// The player's hand for right clicks on the map, each a press and a release
+// on the next pass; `clicks` is what the window system counts for the press
+// (2 for one that came soon after another right press). Whenever the popup
+// of orders is up it is counted and closed with Escape; a pad key ends the
+// input loop once the script is done.
+struct RightClickScript {
+    struct Act {
+        int pass;
+        enum { kRight, kLeft, kKey } what;
+        int clicks;    // a button's count, or a key's virtual key
+        const char* typed;
+    };
+    std::vector<Act> acts;
+    int end = 0;
+    int opened = 0;
+    bool up = false;
+} g_rightClicks;
+
+constexpr int kRightX = 200, kRightY = 100;   // on the map, left of the panel
+
+bool OrdersMenuLoaded() {
+    for (int16_t n = 0; n <= MenuLastIndex(); ++n)
+        if (std::string(g_MenuTable[n].name) == "Orders") return true;
+    return false;
+}
+
+void PlayRightClicks(int pass) {
+    RightClickScript& s = g_rightClicks;
+    if (pass == 0) plat::InjectMouseMove(kRightX, kRightY);
+    for (const RightClickScript::Act& a : s.acts) {
+        if (a.what == RightClickScript::Act::kKey) {
+            if (pass == a.pass) PressKey(a.clicks, 0, a.typed);
+            continue;
+        }
+        const int button = a.what == RightClickScript::Act::kRight ? 3 : 1;
+        if (pass == a.pass) plat::InjectMouseButton(button, true, kRightX, kRightY, a.clicks);
+        if (pass == a.pass + 1) plat::InjectMouseButton(button, false, kRightX, kRightY, 1);
+    }
+    const bool up = OrdersMenuLoaded();
+    if (up && !s.up) {
+        ++s.opened;
+        PressKey(plat::VK_ESCAPE, 1, nullptr);
+    }
+    s.up = up;
+    if (pass == s.end || pass == 5000) PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+}
+
+// A right click on the map opens the popup of orders however soon it comes
+// after another right press: after one in the overview map (which only a
+// left click closes), and after one that opened the popup before the space
+// bar hid the panel.
+TEST_F(GameHooks, EveryRightClickOnTheMapOpensThePopup) {
+    using Act = RightClickScript::Act;
+    const struct {
+        const char* name;
+        std::vector<Act> acts;
+        int end, opened;
+        int16_t panelState;
+    } rows[] = {
+        {"overview map closed with a click",
+         {{2, Act::kKey, 'M', "m"}, {12, Act::kRight, 1, nullptr}, {14, Act::kLeft, 1, nullptr},
+          {16, Act::kRight, 2, nullptr}},
+         40, 1, 2},
+        {"panel hidden with the space bar",
+         {{2, Act::kRight, 1, nullptr}, {12, Act::kKey, plat::VK_SPACE, " "}, {20, Act::kRight, 2, nullptr}},
+         60, 2, 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        g_MsnChar[3].ap = 40;
+        g_TeamTable[0].soldier = 3;
+        g_TeamTable[0].action = 0;
+        ShowPanel();
+        g_TacticalInput.typed = 0;
+        g_TacticalKeyCode = 0;
+        g_rightClicks = RightClickScript{r.acts, r.end};
+        player.passes = 0;
+        player.fallbackAfter = INT_MAX;
+        player.watch = PlayRightClicks;
+        TacticalInputLoop();
+        player.watch = nullptr;
+        EXPECT_EQ(g_TeamTable[0].action, ACTION_TURN) << "the loop ended on the pad key";
+        EXPECT_EQ(g_PanelState, r.panelState);
+        EXPECT_EQ(g_rightClicks.opened, r.opened) << "right clicks on the map that opened the popup";
+        g_TeamTable[0].action = 0;
+        HideInterfacePanel(0);
+    }
+}
+
 }  // namespace
 
 namespace {
