@@ -640,7 +640,13 @@ bool RouteToChildWindow(const Msg& m) {
             top->buttons &= ~bit;
         }
         if (bit == 0 && top->buttons != 0) deliver = true;   // dragged outside with a button held
-        if (deliver) CallChild(*top, m.message, m.wparam, MakeLParam(x, y));
+        // A child window's class asks for no double clicks: a second press
+        // soon after the first reaches it as the press it is.
+        uint32_t message = m.message;
+        if (message == WM_LBUTTONDBLCLK) message = WM_LBUTTONDOWN;
+        if (message == WM_RBUTTONDBLCLK) message = WM_RBUTTONDOWN;
+        if (message == WM_MBUTTONDBLCLK) message = WM_MBUTTONDOWN;
+        if (deliver) CallChild(*top, message, m.wparam, MakeLParam(x, y));
         return true;
     }
     if (IsKeyMessage(m.message)) {

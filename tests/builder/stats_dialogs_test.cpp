@@ -495,6 +495,10 @@ TEST_F(OutfitWindow, InputProcedureWritesTheSharedBlock) {
         {plat::WM_LBUTTONUP, 0, 0, 1, -1, -1, 0, 0},
         {plat::WM_RBUTTONDOWN, 0, 0, 0, 1, 1, 0, 1},
         {plat::WM_RBUTTONUP, 0, -1, 0, 0, 0, 1, 0},
+        // A quick second press, which the window system marks as a double
+        // click, is a press like the first.
+        {plat::WM_LBUTTONDBLCLK, 1, 1, 0, -1, 0, 0, 1},
+        {plat::WM_RBUTTONDBLCLK, 0, 0, 0, 1, 1, 0, 1},
     };
     for (const Case& c : cases) {
         for (int16_t preset : {int16_t(0), int16_t(1)}) {
