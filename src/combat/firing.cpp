@@ -430,7 +430,10 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
         SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 0);
     }
     Target_NotifyHitView(s);
-    if (!c->busy) AnimateFire(s);
+    if (!c->busy) {
+        AnimateFire(s);
+        ReturnToRestPose(s);
+    }
     if (AnimViewHooks.ControlPanelState && AnimViewHooks.ControlPanelState() == 2) RefreshPanel();
     return 1;
 }

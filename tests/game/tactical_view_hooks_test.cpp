@@ -1571,7 +1571,7 @@ int ViewPixelsThatDiffer(const std::vector<uint8_t>& a, const std::vector<uint8_
 // The presented view pixels that differ from a whole redraw of the view with
 // each of the soldiers who is still alive put in the idle pose of his
 // posture: what the screen shows once an order is over.
-int ViewPixelsOffTheRestingPicture(std::initializer_list<int16_t> soldiers) {
+int ViewPixelsOffTheRestingPicture(const std::vector<int16_t>& soldiers) {
     const std::vector<uint8_t> shown = plat::PresentedFrame();
     for (const int16_t s : soldiers)
         if (IsSoldierAlive(s)) ModifyCharAnim(s);
@@ -1849,13 +1849,14 @@ TEST_F(GameHooks, AfterAnOrderTheSoldiersAreShownInTheirIdlePoses) {
     }
 }
 
-// A shot that wounds a man without killing him plays his hit reaction; once
-// the order is over he is shown in the idle pose of his posture, as a whole
-// redraw of the view shows him. Each seed from the fixture's fresh screen;
-// the seeds whose shot wounds are looked at.
-TEST_F(GameHooks, AfterAWoundingShotTheWoundedManIsShownInHisIdlePose) {
+// The shooter plays his firing animation, and a shot that wounds a man
+// without killing him plays the man's hit reaction; once the order is over
+// each is shown in the idle pose of his posture, as a whole redraw of the
+// view shows him. Each seed from the fixture's fresh screen; the seeds whose
+// shot hits are looked at.
+TEST_F(GameHooks, AfterAShotTheShooterAndTheWoundedManAreShownInTheirIdlePoses) {
     constexpr int16_t kEnemy = 10, kEnemyX = 56, kY = 43;
-    int wounded = 0;
+    int wounded = 0, killedHim = 0;
     for (int32_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         if (seed > 1) TearDown(), SetUp();
@@ -1895,11 +1896,14 @@ TEST_F(GameHooks, AfterAWoundingShotTheWoundedManIsShownInHisIdlePose) {
         ClickForOrder(player, at[0], at[1]);
         ASSERT_EQ(g_TeamTable[0].action, ACTION_FIRE_GUN);
         ExecuteAction();
-        if (e.damage == 0 || !IsSoldierAlive(kEnemy)) continue;
-        ++wounded;
-        EXPECT_EQ(ViewPixelsOffTheRestingPicture({kEnemy}), 0);
+        if (e.damage == 0) continue;
+        const bool killed = !IsSoldierAlive(kEnemy);
+        ++(killed ? killedHim : wounded);
+        EXPECT_EQ(ViewPixelsOffTheRestingPicture(killed ? std::vector<int16_t>{3} : std::vector<int16_t>{3, kEnemy}),
+                  0);
     }
     EXPECT_GT(wounded, 0) << "no shot wounded him";
+    EXPECT_GT(killedHim, 0) << "no shot killed him";
 }
 
 // The player's hand for right clicks on the map, each a press and a release
