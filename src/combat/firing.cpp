@@ -539,6 +539,7 @@ int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z) {
         if (KilledInAttack[v]) KillSoldier(v);
     Target_NotifyHitView(s);
     AnimateFire(s);
+    ReturnToRestPose(s);
     return 1;
 }
 

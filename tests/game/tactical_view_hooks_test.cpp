@@ -1041,9 +1041,37 @@ TEST_F(GameHooks, InspectingListsWhatLiesUnderAndWhatTheSelectedSoldierCarries) 
     EXPECT_EQ(seen.rows, want);
 }
 
+// The presented pixels of the view (left of the panel when it is shown),
+// or of the part of it within a box, that differ between two frames.
+int ViewPixelsThatDiffer(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const Rect16* within = nullptr) {
+    const int right = g_PanelState == 2 ? g_PanelClipRect.left : 640;
+    const int l = within ? std::max<int>(within->left, 0) : 0, t = within ? std::max<int>(within->top, 0) : 0;
+    const int r = within ? std::min<int>(within->right, right) : right;
+    const int bottom = within ? std::min<int>(within->bottom, 480) : 480;
+    int n = 0;
+    for (int y = t; y < bottom; ++y)
+        for (int x = l; x < r; ++x) n += a[size_t(y) * 640 + size_t(x)] != b[size_t(y) * 640 + size_t(x)];
+    return n;
+}
+
+// The presented view pixels that differ from a whole redraw of the view with
+// each of the soldiers who is still alive put in the idle pose of his
+// posture: what the screen shows once an order is over.
+int ViewPixelsOffTheRestingPicture(const std::vector<int16_t>& soldiers, const Rect16* within = nullptr) {
+    const std::vector<uint8_t> shown = plat::PresentedFrame();
+    for (const int16_t s : soldiers)
+        if (IsSoldierAlive(s)) ModifyCharAnim(s);
+    SetDirtyRect(0, 0, 640, 480);
+    TacticalRefreshView(1);
+    const std::vector<uint8_t> whole = plat::PresentedFrame();
+    if (shown.size() != whole.size()) return -1;
+    return ViewPixelsThatDiffer(shown, whole, within);
+}
+
 // A flame gun fired from the tactical screen: a click on the enemy orders
 // the attack, the game's own order runs the flame, the grass where the
-// stream ends burns and the view draws the fire's marker on it.
+// stream ends burns and the view draws the fire's marker on it. The gunner
+// is shown in his idle pose again, not in the last frame of his firing.
 TEST_F(GameHooks, AFlameAttackSetsTheGroundBurningAndTheViewShowsIt) {
     // The equipment, the soldiers' and the flame's animations ...
     OpenEquipmentAndAnimations();
@@ -1099,6 +1127,11 @@ TEST_F(GameHooks, AFlameAttackSetsTheGroundBurningAndTheViewShowsIt) {
     }
     EXPECT_GT(burning, 0);
     EXPECT_GE(g_MsnChar[10].damage, 100) << "the enemy the stream reached";
+    // The flame gunner, shown in the idle pose of his posture again.
+    int feet[2] = {};
+    ASSERT_TRUE(tacticaltest::CellPoint(52, kY, &feet[0], &feet[1]));
+    const Rect16 gunner{int16_t(feet[0] - 48), int16_t(feet[1] - 96), int16_t(feet[0] + 48), int16_t(feet[1] + 24)};
+    EXPECT_EQ(ViewPixelsOffTheRestingPicture({3}, &gunner), 0);
     SetDirtyRect(0, 0, 640, 480);
     TacticalRefreshView(1);
     Shoot("burning_ground.png");
@@ -1556,30 +1589,6 @@ TEST_F(GameHooks, AComputerSidesViewConeMarksItsOwnNationsLayer) {
     EXPECT_EQ(person, 0);
     EXPECT_EQ(GetLayerFilter(), 0);
     CurrentSide = 0;
-}
-
-// The presented pixels of the view (left of the panel when it is shown)
-// that differ between two frames.
-int ViewPixelsThatDiffer(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    const int right = g_PanelState == 2 ? g_PanelClipRect.left : 640;
-    int n = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < right; ++x) n += a[size_t(y) * 640 + size_t(x)] != b[size_t(y) * 640 + size_t(x)];
-    return n;
-}
-
-// The presented view pixels that differ from a whole redraw of the view with
-// each of the soldiers who is still alive put in the idle pose of his
-// posture: what the screen shows once an order is over.
-int ViewPixelsOffTheRestingPicture(const std::vector<int16_t>& soldiers) {
-    const std::vector<uint8_t> shown = plat::PresentedFrame();
-    for (const int16_t s : soldiers)
-        if (IsSoldierAlive(s)) ModifyCharAnim(s);
-    SetDirtyRect(0, 0, 640, 480);
-    TacticalRefreshView(1);
-    const std::vector<uint8_t> whole = plat::PresentedFrame();
-    if (shown.size() != whole.size()) return -1;
-    return ViewPixelsThatDiffer(shown, whole);
 }
 
 // A soldier who uses a door raises his arm to it; once the order is over he
