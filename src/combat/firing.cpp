@@ -656,6 +656,7 @@ int16_t Target_FireClass6(int16_t s, int16_t x, int16_t y, int16_t z) {
     if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(0);
     BlitView();
     AnimateFire(s);
+    ReturnToRestPose(s);
     RefreshVisibility();
     RefreshPanel();
     return 1;

@@ -1861,14 +1861,25 @@ TEST_F(GameHooks, AfterAnOrderTheSoldiersAreShownInTheirIdlePoses) {
 // The shooter plays his firing animation, and a shot that wounds a man
 // without killing him plays the man's hit reaction; once the order is over
 // each is shown in the idle pose of his posture, as a whole redraw of the
-// view shows him. Each seed from the fixture's fresh screen; the seeds whose
-// shot hits are looked at.
+// view shows him. Each shot from the fixture's fresh screen; the pistol
+// shots that hit are looked at, and the launcher's gunner (the blast around
+// the target is drawn by its own rules).
 TEST_F(GameHooks, AfterAShotTheShooterAndTheWoundedManAreShownInTheirIdlePoses) {
     constexpr int16_t kEnemy = 10, kEnemyX = 56, kY = 43;
+    constexpr int16_t kColt = 0, kBazooka = 31;
+    struct Shot {
+        int16_t def;
+        int32_t seed;
+    };
+    std::vector<Shot> shots;
+    for (int32_t seed = 1; seed <= 12; ++seed) shots.push_back({kColt, seed});
+    shots.push_back({kBazooka, 1});
     int wounded = 0, killedHim = 0;
-    for (int32_t seed = 1; seed <= 12; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        if (seed > 1) TearDown(), SetUp();
+    bool first = true;
+    for (const Shot& k : shots) {
+        SCOPED_TRACE("weapon " + std::to_string(k.def) + " seed " + std::to_string(k.seed));
+        if (!first) TearDown(), SetUp();
+        first = false;
         OpenEquipmentAndAnimations();
         AnimEngineSetDrawEnabled(0);
         ASSERT_EQ(CreateVisibility(), 1);
@@ -1888,23 +1899,31 @@ TEST_F(GameHooks, AfterAShotTheShooterAndTheWoundedManAreShownInTheirIdlePoses) 
         e.team = 1;
         e.nationBit = 2;
         SetSoldierBodyCells(kEnemy, 1);
-        ASSERT_EQ(GiveItemToChar(3, kCatFirearms, 0, 0), 1);   // a Colt M1911A1
+        ASSERT_EQ(GiveItemToChar(3, kCatFirearms, k.def, 0), 1);
         c.heldItem = GetNthCarriedItem(3, 1);
         ASSERT_GE(c.heldItem, 0);
         g_ItemTable[c.heldItem].rounds = 8;
-        g_ItemTable[c.heldItem].fireMode = GetFirearmTOF(0);
+        g_ItemTable[c.heldItem].fireMode = GetFirearmTOF(k.def);
         ModifyCharAnim(3);
         SB_RebuildGrid();
         VisRebuildGrid();
         RefreshSightMatrix();
         UpdateTeamVisibility(0);
-        RandomSeed(seed);
+        RandomSeed(k.seed);
         player.passes = 0;
         int at[2] = {};
         ASSERT_TRUE(tacticaltest::CellPoint(kEnemyX, kY, &at[0], &at[1]));
         ClickForOrder(player, at[0], at[1]);
         ASSERT_EQ(g_TeamTable[0].action, ACTION_FIRE_GUN);
         ExecuteAction();
+        if (k.def == kBazooka) {
+            int feet[2] = {};
+            ASSERT_TRUE(tacticaltest::CellPoint(52, kY, &feet[0], &feet[1]));
+            const Rect16 gunner{int16_t(feet[0] - 48), int16_t(feet[1] - 96), int16_t(feet[0] + 48),
+                                int16_t(feet[1] + 24)};
+            EXPECT_EQ(ViewPixelsOffTheRestingPicture({3}, &gunner), 0);
+            continue;
+        }
         if (e.damage == 0) continue;
         const bool killed = !IsSoldierAlive(kEnemy);
         ++(killed ? killedHim : wounded);
