@@ -3,11 +3,11 @@
 
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
+#include "combat/prim_common.h"
 #include "combat/stance.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "records/soldier.h"
-#include "records/team.h"
 #include "rules/rules.h"
 #include "map/view.h"
 #include "platform/platform.h"
@@ -129,9 +129,8 @@ void TakeInCurrentFrame(int16_t slot, AnimSlot& a) {
 
 void ReturnToRestPose(int16_t slot) {
     if (!MsnCharAt(slot) || slot >= kFirstEffectSlot) return;
-    const TeamRecord* view = TeamAt(ViewingSide);
     AnimSlot* a = AnimSlotAt(slot);
-    const bool seen = a && view && ((view->seenMask >> slot) & 1u) && GetSoldierSlotFrame(slot);
+    const bool seen = a && IsSeenByViewingSide(slot) && GetSoldierSlotFrame(slot);
     // The view is drawn again under the last frame on the screen, the one
     // the player drew (its box kept in the slot, with the pixel of margin
     // the player draws again around it) or the one the engine holds (shown
