@@ -50,7 +50,7 @@ extern Port PristinePort;      // 1: a clean copy of the background
 extern Port PicPort;           // 2: pictures
 extern Port ButtonPort;        // 3: button and hot-zone pictures
 extern Port GeneralPort;       // 4: work port
-extern Port ScreenBufferPort;  // 5: created and cleared, never drawn into
+extern Port ScreenBufferPort;  // 5: the game keeps its whole-map picture here
 Port* PortById(int32_t id);    // null for an unknown number
 // The part of a port that may be drawn: its width and height, never beyond
 // its pixel buffer.

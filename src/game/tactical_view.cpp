@@ -525,6 +525,11 @@ int16_t RenderZoomedOutMap() {
     v.originX = sx - (width / 2 - g_Projection.half);
     v.originY = sy - (height / 2 - g_Projection.halfHeight);
     RedrawView();
+    // The work port is everyone's scratch: the panel draws its minimap at
+    // the port's corner and pictures are decoded there. The finished picture
+    // is kept in the port that nothing else draws into, or the corner that
+    // a 1024 x 768 screen shows would carry the minimap.
+    PortCopyBlock(&GeneralPort, &ScreenBufferPort, width, height, 0, 0, 0, 0);
     g_CharacterDrawing = drawing;
     g_RedrawSpriteFlag = marker;
     SetZoomScale(zoom);
@@ -543,7 +548,7 @@ int16_t ShowOverviewMap() {
     // a large one be cut off at the bottom.
     const int32_t y = std::max(0, (kOverviewHeight - v.height) / 2);
     for (;;) {
-        PortCopyBlock(&GeneralPort, &DisplayPort, v.width, v.height, int16_t(x), int16_t(y), v.left, v.top);
+        PortCopyBlock(&ScreenBufferPort, &DisplayPort, v.width, v.height, int16_t(x), int16_t(y), v.left, v.top);
         EngineInputRecord in;
         SampleInput(&in);
         if (in.leftDown) break;

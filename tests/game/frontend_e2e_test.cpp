@@ -35,6 +35,8 @@
 #include "records/items.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "display/ports.h"
+#include "map/map_hooks.h"
 #include "map/view.h"
 #include "rules/map_rules.h"
 #include "rules/mapfiles.h"
@@ -270,8 +272,7 @@ void MarkTactical() {
 }
 
 // From the begin menu: a new campaign with three soldiers, outfitting done.
-void AddCampaignStart(std::vector<ScriptStep>* steps, void (*atBegin)()) {
-    steps->push_back({"frontend", 400, atBegin});
+void AddCampaignClicks(std::vector<ScriptStep>* steps) {
     AddClick<3, 1>(steps, nullptr, 5);
     AddClick<2, 2>(steps, nullptr, 5);
     AddClick<2, 6>(steps, nullptr, 300);
@@ -280,6 +281,10 @@ void AddCampaignStart(std::vector<ScriptStep>* steps, void (*atBegin)()) {
     AddClick<1, 7>(steps, nullptr, 5);
     AddClick<1, 2>(steps, nullptr, 5);
     AddClick<4, 1>(steps, nullptr, 300);
+}
+void AddCampaignStart(std::vector<ScriptStep>* steps, void (*atBegin)()) {
+    steps->push_back({"frontend", 400, atBegin});
+    AddCampaignClicks(steps);
 }
 
 TEST_F(FrontEndScript, NewCampaignPlaysOnIntoTheTacticalScreen) {
@@ -340,6 +345,57 @@ TEST_F(FrontEndScript, TheWholeMapPictureIsLeftWithAClick) {
                      }});
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
                 "loaded .*tactical Panel:[0-9a-f]+/[0-9]+,picture shown:[0-9a-f]+/[0-9]+,no order:[0-9a-f]+/[0-9]+,then Orders:[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
+// At 1024 x 768 the whole-map picture fills the screen from its own top
+// left corner, where the work port holds the panel's minimap: what the
+// "m" key shows is the map as the engine draws it, every pixel of it.
+void MarkPictureAgainstTheMap() {
+    const std::vector<uint8_t> shown = plat::PresentedFrame();
+    const auto& v = g_ViewState.view;
+    const int screenWidth = ScreenRect.right - ScreenRect.left;
+    const int fromX = (kOverviewWidth - v.width) / 2, fromY = std::max(0, (kOverviewHeight - v.height) / 2);
+    MapHooks.RenderZoomedOutMap();   // the map drawn afresh into the work port
+    long differ = 0;
+    for (int y = 0; y < v.height; ++y)
+        for (int x = 0; x < v.width; ++x) {
+            const size_t at = size_t(v.top + y) * size_t(screenWidth) + size_t(v.left + x);
+            differ += at >= shown.size() || shown[at] != PortGetPixel(&GeneralPort, fromX + x, fromY + y);
+        }
+    ScriptMark("screen " + std::to_string(screenWidth) + " view " + std::to_string(v.width) + "x" +
+               std::to_string(v.height) + (differ == 0 ? " map shown whole" : " pixels off the map " + std::to_string(differ)));
+}
+
+TEST_F(FrontEndScript, TheWholeMapPictureAt1024x768ShowsTheMapInEveryCorner) {
+    g_playOn = true;
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddClick<3, 4>(&steps, nullptr, 5);     // options
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddClick<2, 5>(&steps, nullptr, 300);   // sound and display
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddClick<5, 3>(&steps, nullptr, 300);   // 1024 x 768
+    AddClick<2, 2>(&steps, nullptr, 100);   // accept
+    AddClick<2, 3>(&steps, nullptr, 300);   // back to the begin menu
+    steps.push_back({nullptr, 300, [] { ScriptMark("mode " + std::to_string(GameOptions.screenMode)); }});
+    AddCampaignClicks(&steps);
+    steps.push_back({nullptr, 1500, [] {
+                         ScriptMark(std::string("tactical ") + g_MenuTable[1].name);
+                         plat::InjectMouseMove(500, 400);
+                         plat::InjectText("m");
+                     }});
+    steps.push_back({nullptr, 100, MarkPictureAgainstTheMap});
+    steps.push_back({nullptr, 5, [] {
+                         plat::InjectMouseButton(1, true, 500, 400, 1);
+                         plat::InjectMouseButton(1, false, 500, 400, 1);
+                     }});
+    steps.push_back({nullptr, 100, [] {
+                         ScriptMark(std::string("then ") + g_MenuTable[1].name);
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "mode 3:[0-9a-f]+/[0-9]+,.*tactical Panel:[0-9a-f]+/[0-9]+,screen 1024 view 1024x768 map shown whole:"
+                "[0-9a-f]+/[0-9]+,then Panel:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
 // Save mid-mission into a new slot with a description, quit, start the

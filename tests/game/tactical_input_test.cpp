@@ -482,9 +482,10 @@ TEST_F(InputLoop, TheOverviewMapScrollsWithinThePictureAndAClickClosesIt) {
                    {400, [=] { plat::InjectMouseButton(1, true, r.edgeX, y, 1); }},
                    {404, [=] { plat::InjectMouseButton(1, false, r.edgeX, y, 1); }}};
         CentreViewOnCell(20, 20, 0);
-        // A picture whose columns tell where they are.
+        // A picture whose columns tell where they are, where the whole-map
+        // picture is kept.
         for (int16_t y = 0; y < kOverviewHeight; ++y)
-            for (int16_t x = 0; x < kOverviewWidth; ++x) PortPutPixel(&GeneralPort, x, y, uint8_t(x / 4));
+            for (int16_t x = 0; x < kOverviewWidth; ++x) PortPutPixel(&ScreenBufferPort, x, y, uint8_t(x / 4));
         plat::InjectMouseMove(r.edgeX, y);   // the pointer is there before it opens
         CorePumpMessage();
         EXPECT_EQ(ShowOverviewMap(), 1);
