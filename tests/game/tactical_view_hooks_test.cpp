@@ -170,6 +170,41 @@ protected:
         SetCellOccupied(x, y, 0, 1);
         return c;
     }
+    // Soldier 3 on (52, 43) holding a firearm of `def` with 8 rounds, and
+    // soldier 10 of the computer's side standing on (enemyX, 43) in his
+    // sight; the game draws the frames itself.
+    static void ArmSoldierBeforeAnEnemy(int16_t enemyX, int16_t def) {
+        constexpr int16_t kEnemy = 10, kY = 43;
+        OpenEquipmentAndAnimations();
+        AnimEngineSetDrawEnabled(0);
+        ASSERT_EQ(CreateVisibility(), 1);
+        ASSERT_EQ(StopBitsCreate(), 1);
+        ASSERT_EQ(CreateHitTable(), 1);
+        MsnChar& c = StandSoldierAt(52, kY, 3);
+        c.team = 0;
+        c.mayAct = 1;
+        c.nationBit = 1;
+        for (auto& loc : c.mesh)
+            for (auto& col : loc)
+                for (int16_t& cell : col) cell = -1;
+        g_TeamTable[1].inPlay = 1;
+        g_TeamTable[1].control = kControlComputer;
+        ResetMsnChar(kEnemy);
+        MsnChar& e = StandSoldierAt(enemyX, kY, 7, kEnemy);
+        e.team = 1;
+        e.nationBit = 2;
+        SetSoldierBodyCells(kEnemy, 1);
+        ASSERT_EQ(GiveItemToChar(3, kCatFirearms, def, 0), 1);
+        c.heldItem = GetNthCarriedItem(3, 1);
+        ASSERT_GE(c.heldItem, 0);
+        g_ItemTable[c.heldItem].rounds = 8;
+        g_ItemTable[c.heldItem].fireMode = GetFirearmTOF(def);
+        ModifyCharAnim(3);
+        SB_RebuildGrid();
+        VisRebuildGrid();
+        RefreshSightMatrix();
+        UpdateTeamVisibility(0);
+    }
     GameOptionsBlock savedOptions_;
     int16_t savedMode_ = 0;
     int32_t savedOwnSlot_ = 0;
@@ -1880,35 +1915,9 @@ TEST_F(GameHooks, AfterAShotTheShooterAndTheWoundedManAreShownInTheirIdlePoses) 
         SCOPED_TRACE("weapon " + std::to_string(k.def) + " seed " + std::to_string(k.seed));
         if (!first) TearDown(), SetUp();
         first = false;
-        OpenEquipmentAndAnimations();
-        AnimEngineSetDrawEnabled(0);
-        ASSERT_EQ(CreateVisibility(), 1);
-        ASSERT_EQ(StopBitsCreate(), 1);
-        ASSERT_EQ(CreateHitTable(), 1);
-        MsnChar& c = StandSoldierAt(52, kY, 3);
-        c.team = 0;
-        c.mayAct = 1;
-        c.nationBit = 1;
-        for (auto& loc : c.mesh)
-            for (auto& col : loc)
-                for (int16_t& cell : col) cell = -1;
-        g_TeamTable[1].inPlay = 1;
-        g_TeamTable[1].control = kControlComputer;
-        ResetMsnChar(kEnemy);
-        MsnChar& e = StandSoldierAt(kEnemyX, kY, 7, kEnemy);
-        e.team = 1;
-        e.nationBit = 2;
-        SetSoldierBodyCells(kEnemy, 1);
-        ASSERT_EQ(GiveItemToChar(3, kCatFirearms, k.def, 0), 1);
-        c.heldItem = GetNthCarriedItem(3, 1);
-        ASSERT_GE(c.heldItem, 0);
-        g_ItemTable[c.heldItem].rounds = 8;
-        g_ItemTable[c.heldItem].fireMode = GetFirearmTOF(k.def);
-        ModifyCharAnim(3);
-        SB_RebuildGrid();
-        VisRebuildGrid();
-        RefreshSightMatrix();
-        UpdateTeamVisibility(0);
+        ArmSoldierBeforeAnEnemy(kEnemyX, k.def);
+        if (HasFatalFailure()) return;
+        MsnChar& e = g_MsnChar[kEnemy];
         RandomSeed(k.seed);
         player.passes = 0;
         int at[2] = {};
@@ -1932,6 +1941,50 @@ TEST_F(GameHooks, AfterAShotTheShooterAndTheWoundedManAreShownInTheirIdlePoses) 
     }
     EXPECT_GT(wounded, 0) << "no shot wounded him";
     EXPECT_GT(killedHim, 0) << "no shot killed him";
+}
+
+// A missed shot on the tactical screen, the view drawn whole before the
+// click as the game keeps it: the bullet goes on past the enemy, the view
+// follows it when it lands out of sight and comes back, and the impact
+// plays where it struck. Afterwards the screen is what a whole redraw
+// shows: no band of ground across the enemy the view's top edge cut while
+// it moved, no strip of wall left over the roof above the impact.
+TEST_F(GameHooks, AfterAMissTheScreenIsWhatAWholeRedrawShows) {
+    constexpr int16_t kEnemy = 10, kY = 43;
+    struct Miss {
+        int16_t enemyX;
+        int32_t seed;
+        bool pans;
+        const char* what;
+    };
+    const Miss misses[] = {
+        {54, 10, true, "the view pans off and back, the enemy at its top edge"},
+        {55, 10, false, "the bullet strikes the house's wall under its roof"},
+        {56, 17, false, "the bullet strikes the house's wall under its roof"},
+    };
+    bool first = true;
+    for (const Miss& m : misses) {
+        SCOPED_TRACE(std::string(m.what) + ": enemy at x " + std::to_string(m.enemyX) + ", seed " +
+                     std::to_string(m.seed));
+        if (!first) TearDown(), SetUp();
+        first = false;
+        ArmSoldierBeforeAnEnemy(m.enemyX, 0);   // a Colt
+        if (HasFatalFailure()) return;
+        MsnChar& e = g_MsnChar[kEnemy];
+        SetDirtyRect(0, 0, 640, 480);
+        TacticalRefreshView(1);
+        RandomSeed(m.seed);
+        player.passes = 0;
+        int at[2] = {};
+        ASSERT_TRUE(tacticaltest::CellPoint(m.enemyX, kY, &at[0], &at[1]));
+        const int16_t ox = g_ViewState.view.originX, oy = g_ViewState.view.originY;
+        ClickForOrder(player, at[0], at[1]);
+        ASSERT_EQ(g_TeamTable[0].action, ACTION_FIRE_GUN);
+        ExecuteAction();
+        ASSERT_EQ(e.damage, 0) << "the shot hit";
+        EXPECT_EQ(ox != g_ViewState.view.originX || oy != g_ViewState.view.originY, m.pans);
+        EXPECT_EQ(ViewPixelsOffTheRestingPicture({3, kEnemy}), 0);
+    }
 }
 
 // The player's hand for right clicks on the map, each a press and a release
