@@ -219,6 +219,10 @@ int16_t prim_InitiateSupport(int16_t side) {
         default: break;
     }
     PrimRefreshSight(1);
+    // The view is drawn whole from the map once the fire is over: the men it
+    // killed lie as the map holds the dead, not in the last frame of their
+    // fall, and nothing of its effects stays drawn.
+    PrimRefreshView(1);
     return 1;
 }
 

@@ -94,6 +94,17 @@ void PaintMarkers(int16_t x, int16_t y, int16_t k, int32_t sx, int32_t yL) {
         DrawCellMarkers(x, y, k, sx, yL);
 }
 
+// What level k of cell (x, y) paints from its wall slot `first` on: the
+// walls from that one, the markers, the characters and the vehicle.
+void PaintFromWallSlot(const MapCell& c, int16_t x, int16_t y, int16_t k, int32_t sx, int32_t yL, int first) {
+    if (Option(1))
+        for (int s = first; s <= 3; ++s) DrawSlotTile(c, s, sx, yL);
+    PaintMarkers(x, y, k, sx, yL);
+    DrawReinforcementMarker(x, y, k, sx, yL);
+    PaintCharacters(c, x, y, k, sx, yL);
+    if (c.flags & CELL_VEHICLE) DrawVehicleAtCell(x, y, k, sx, yL);
+}
+
 // One level k of cell (x, y) at (sx, yL), in the painting order.
 void PaintLevel(int16_t x, int16_t y, int16_t k, int32_t sx, int32_t yL, Paint mode, bool withGround = true) {
     const MapCell* cp = CellAt(x, y, k);
@@ -107,26 +118,26 @@ void PaintLevel(int16_t x, int16_t y, int16_t k, int32_t sx, int32_t yL, Paint m
     if (withGround && (mode != Paint::FloorBase || GroundGradient(c) != 0))
         PaintGround(c, x, y, k, sx, yL, levelMarks);
     PaintSlopeCharacter(x, y, k, sx, yL);
-    if (Option(1) || mode == Paint::Frame)
-        for (int s = 1; s <= 3; ++s) DrawSlotTile(c, s, sx, yL);
-    PaintMarkers(x, y, k, sx, yL);
-    DrawReinforcementMarker(x, y, k, sx, yL);
-    if (mode == Paint::Frame) {
-        if (c.flags & CELL_VEHICLE) DrawVehicleAtCell(x, y, k, sx, yL);
-        if (Option(2) && (c.flags & CELL_OCCUPIED)) DrawCharacterAtCell(x, y, k, sx, yL - g_Projection.level);
+    if (mode != Paint::Frame) {
+        PaintFromWallSlot(c, x, y, k, sx, yL, 1);
         return;
     }
-    PaintCharacters(c, x, y, k, sx, yL);
+    for (int s = 1; s <= 3; ++s) DrawSlotTile(c, s, sx, yL);
+    PaintMarkers(x, y, k, sx, yL);
+    DrawReinforcementMarker(x, y, k, sx, yL);
     if (c.flags & CELL_VEHICLE) DrawVehicleAtCell(x, y, k, sx, yL);
+    if (Option(2) && (c.flags & CELL_OCCUPIED)) DrawCharacterAtCell(x, y, k, sx, yL - g_Projection.level);
 }
 
 // Levels from..top of a cell with level 0 at (sx, sy); the first level
-// without its ground when asked.
+// without its ground when asked. A level is painted while the one below it
+// reaches into the view: its pass draws the man standing on that level,
+// down to the foot of his cell's diamond.
 void PaintStack(int16_t from, int16_t top, int32_t sx, int32_t sy, int16_t x, int16_t y, Paint mode,
                 bool firstWithoutGround, int16_t skipUpTo = -1) {
     const int32_t l = g_Projection.level, h = g_Projection.halfHeight;
     int32_t yL = sy - (from - 1) * l;
-    for (int16_t k = from; k <= top && yL > -h; ++k) {
+    for (int16_t k = from; k <= top && yL > -2 * h; ++k) {
         yL -= l;
         if (k <= skipUpTo) continue;
         PaintLevel(x, y, k, sx, yL, mode, !(firstWithoutGround && k == from));
@@ -219,15 +230,18 @@ uint32_t g_viewRedraws = 0;
 
 uint32_t ViewRedrawCount() { return g_viewRedraws; }
 
+// One cell of a walk over the clip, as the whole view paints it.
+static void PaintWalkedCell(int16_t top, int32_t x, int32_t y, int32_t px, int32_t py) {
+    if (!InsideArray(x, y) || !InPlayableArea(x, y))
+        DrawOutsideTile(px, py);
+    else
+        DrawCellStack(top, px, py, int16_t(x), int16_t(y));
+}
+
 void RedrawView() {
     ++g_viewRedraws;
     const int16_t top = TopLevel();
-    WalkClipCells([top](int32_t x, int32_t y, int32_t px, int32_t py) {
-        if (!InsideArray(x, y) || !InPlayableArea(x, y))
-            DrawOutsideTile(px, py);
-        else
-            DrawCellStack(top, px, py, int16_t(x), int16_t(y));
-    });
+    WalkClipCells([top](int32_t x, int32_t y, int32_t px, int32_t py) { PaintWalkedCell(top, x, y, px, py); });
     DrawMarkerFlag();
 }
 
@@ -283,9 +297,21 @@ void RedrawCellSlot(int16_t x, int16_t y, int16_t level, int16_t slot) {
     if (t < saved.top) t = saved.top;
     if (r > saved.right) r = saved.right;
     if (b > saved.bottom) b = saved.bottom;
-    if (r <= l || b <= t) return;
+    if (r <= l || b <= t || level > TopLevel()) return;
     if (SetDirtyRect(int16_t(l), int16_t(t), int16_t(r), int16_t(b)) < 0) return;
-    if (SlotPresent(c->slot[slot])) DrawTileSprite(SlotSet(c->slot[slot]), SlotIndex(c->slot[slot]), vx, vy);
+    // The wall goes back in front of the sprite, and with it what a whole
+    // redraw paints over that wall: the rest of its level (a man standing
+    // before it), the levels above (the roof over it) and the cells painted
+    // after this one (a neighbour's tile reaching into the strip).
+    const int16_t top = TopLevel();
+    if (Option(11) && Hidden(c))
+        DrawHiddenCell(x, y, level, vx, vy);
+    else
+        PaintFromWallSlot(*c, x, y, level, vx, vy, slot);
+    PaintStack(int16_t(level + 1), top, vx, vy + level * g_Projection.level, x, y, Paint::Stack, false);
+    WalkClipCells([&](int32_t cx, int32_t cy, int32_t px, int32_t py) {
+        if (cy > y || (cy == y && cx > x)) PaintWalkedCell(top, cx, cy, px, py);
+    });
     ClipRect = saved;
 }
 

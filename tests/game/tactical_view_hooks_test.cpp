@@ -69,6 +69,7 @@
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
 #include "rules/stats.h"
+#include "rules/turns.h"
 #include "platform/audio.h"
 #include "sound/ambient.h"
 #include "sound/sound.h"
@@ -169,6 +170,41 @@ protected:
         ModifyCharAnim(slot);
         SetCellOccupied(x, y, 0, 1);
         return c;
+    }
+    // Soldier 3 on (52, 43) holding a firearm of `def` with 8 rounds, and
+    // soldier 10 of the computer's side standing on (enemyX, 43) in his
+    // sight; the game draws the frames itself.
+    static void ArmSoldierBeforeAnEnemy(int16_t enemyX, int16_t def) {
+        constexpr int16_t kEnemy = 10, kY = 43;
+        OpenEquipmentAndAnimations();
+        AnimEngineSetDrawEnabled(0);
+        ASSERT_EQ(CreateVisibility(), 1);
+        ASSERT_EQ(StopBitsCreate(), 1);
+        ASSERT_EQ(CreateHitTable(), 1);
+        MsnChar& c = StandSoldierAt(52, kY, 3);
+        c.team = 0;
+        c.mayAct = 1;
+        c.nationBit = 1;
+        for (auto& loc : c.mesh)
+            for (auto& col : loc)
+                for (int16_t& cell : col) cell = -1;
+        g_TeamTable[1].inPlay = 1;
+        g_TeamTable[1].control = kControlComputer;
+        ResetMsnChar(kEnemy);
+        MsnChar& e = StandSoldierAt(enemyX, kY, 7, kEnemy);
+        e.team = 1;
+        e.nationBit = 2;
+        SetSoldierBodyCells(kEnemy, 1);
+        ASSERT_EQ(GiveItemToChar(3, kCatFirearms, def, 0), 1);
+        c.heldItem = GetNthCarriedItem(3, 1);
+        ASSERT_GE(c.heldItem, 0);
+        g_ItemTable[c.heldItem].rounds = 8;
+        g_ItemTable[c.heldItem].fireMode = GetFirearmTOF(def);
+        ModifyCharAnim(3);
+        SB_RebuildGrid();
+        VisRebuildGrid();
+        RefreshSightMatrix();
+        UpdateTeamVisibility(0);
     }
     GameOptionsBlock savedOptions_;
     int16_t savedMode_ = 0;
@@ -1880,35 +1916,9 @@ TEST_F(GameHooks, AfterAShotTheShooterAndTheWoundedManAreShownInTheirIdlePoses) 
         SCOPED_TRACE("weapon " + std::to_string(k.def) + " seed " + std::to_string(k.seed));
         if (!first) TearDown(), SetUp();
         first = false;
-        OpenEquipmentAndAnimations();
-        AnimEngineSetDrawEnabled(0);
-        ASSERT_EQ(CreateVisibility(), 1);
-        ASSERT_EQ(StopBitsCreate(), 1);
-        ASSERT_EQ(CreateHitTable(), 1);
-        MsnChar& c = StandSoldierAt(52, kY, 3);
-        c.team = 0;
-        c.mayAct = 1;
-        c.nationBit = 1;
-        for (auto& loc : c.mesh)
-            for (auto& col : loc)
-                for (int16_t& cell : col) cell = -1;
-        g_TeamTable[1].inPlay = 1;
-        g_TeamTable[1].control = kControlComputer;
-        ResetMsnChar(kEnemy);
-        MsnChar& e = StandSoldierAt(kEnemyX, kY, 7, kEnemy);
-        e.team = 1;
-        e.nationBit = 2;
-        SetSoldierBodyCells(kEnemy, 1);
-        ASSERT_EQ(GiveItemToChar(3, kCatFirearms, k.def, 0), 1);
-        c.heldItem = GetNthCarriedItem(3, 1);
-        ASSERT_GE(c.heldItem, 0);
-        g_ItemTable[c.heldItem].rounds = 8;
-        g_ItemTable[c.heldItem].fireMode = GetFirearmTOF(k.def);
-        ModifyCharAnim(3);
-        SB_RebuildGrid();
-        VisRebuildGrid();
-        RefreshSightMatrix();
-        UpdateTeamVisibility(0);
+        ArmSoldierBeforeAnEnemy(kEnemyX, k.def);
+        if (HasFatalFailure()) return;
+        MsnChar& e = g_MsnChar[kEnemy];
         RandomSeed(k.seed);
         player.passes = 0;
         int at[2] = {};
@@ -1932,6 +1942,127 @@ TEST_F(GameHooks, AfterAShotTheShooterAndTheWoundedManAreShownInTheirIdlePoses) 
     }
     EXPECT_GT(wounded, 0) << "no shot wounded him";
     EXPECT_GT(killedHim, 0) << "no shot killed him";
+}
+
+// A missed shot on the tactical screen, the view drawn whole before the
+// click as the game keeps it: the bullet goes on past the enemy, the view
+// follows it when it lands out of sight and comes back, and the impact
+// plays where it struck. Afterwards the screen is what a whole redraw
+// shows: no band of ground across the enemy the view's top edge cut while
+// it moved, no strip of wall left over the roof above the impact.
+TEST_F(GameHooks, AfterAMissTheScreenIsWhatAWholeRedrawShows) {
+    constexpr int16_t kEnemy = 10, kY = 43;
+    struct Miss {
+        int16_t enemyX;
+        int32_t seed;
+        bool pans;
+        const char* what;
+    };
+    const Miss misses[] = {
+        {54, 10, true, "the view pans off and back, the enemy at its top edge"},
+        {55, 10, false, "the bullet strikes the house's wall under its roof"},
+        {56, 17, false, "the bullet strikes the house's wall under its roof"},
+    };
+    bool first = true;
+    for (const Miss& m : misses) {
+        SCOPED_TRACE(std::string(m.what) + ": enemy at x " + std::to_string(m.enemyX) + ", seed " +
+                     std::to_string(m.seed));
+        if (!first) TearDown(), SetUp();
+        first = false;
+        ArmSoldierBeforeAnEnemy(m.enemyX, 0);   // a Colt
+        if (HasFatalFailure()) return;
+        MsnChar& e = g_MsnChar[kEnemy];
+        SetDirtyRect(0, 0, 640, 480);
+        TacticalRefreshView(1);
+        RandomSeed(m.seed);
+        player.passes = 0;
+        int at[2] = {};
+        ASSERT_TRUE(tacticaltest::CellPoint(m.enemyX, kY, &at[0], &at[1]));
+        const int16_t ox = g_ViewState.view.originX, oy = g_ViewState.view.originY;
+        ClickForOrder(player, at[0], at[1]);
+        ASSERT_EQ(g_TeamTable[0].action, ACTION_FIRE_GUN);
+        ExecuteAction();
+        ASSERT_EQ(e.damage, 0) << "the shot hit";
+        EXPECT_EQ(ox != g_ViewState.view.originX || oy != g_ViewState.view.originY, m.pans);
+        EXPECT_EQ(ViewPixelsOffTheRestingPicture({3, kEnemy}), 0);
+    }
+}
+
+// The player's hand while support arrives: Enter closes each message, and
+// clicks on the target's point pick an air strike's target.
+int g_supportTarget[2];
+int g_supportMessages;
+
+void PlaySupportArrival(int pass) {
+    if (MenuSheetCount() > 0 && MenuFindMenu(2) != nullptr && pass % 4 == 0) {
+        ++g_supportMessages;
+        PressKey(plat::VK_RETURN, 28, nullptr);
+    }
+    const int x = g_supportTarget[0], y = g_supportTarget[1];
+    if (pass % 20 == 5) plat::InjectMouseMove(x, y);
+    if (pass % 20 == 10) plat::InjectMouseButton(1, true, x, y, 1);
+    if (pass % 20 == 14) plat::InjectMouseButton(1, false, x, y, 1);
+}
+
+// Support fire as the player has it: a mortar or artillery call ordered
+// with a click on the target cell (an air strike needs none), the turns
+// passing until it is due, then, at the start of the side's turn, its
+// message closed and, for an air strike, its target picked; the shells or
+// the strafing runs fall around the enemy. Once it is over the screen is
+// what a whole redraw shows: the dead lie as the map holds them, not in the
+// last frame of their fall.
+TEST_F(GameHooks, AfterSupportFireTheScreenIsWhatAWholeRedrawShows) {
+    constexpr int16_t kEnemy = 10, kY = 43;
+    struct Call {
+        int16_t code, enemyX, targetX;
+        int32_t seed;
+        bool killed;
+    };
+    const Call calls[] = {
+        {ACTION_CALL_MORTAR_1, 55, 55, 1, true},
+        {ACTION_CALL_MORTAR_1, 57, 57, 1, false},   // wounded
+        {ACTION_CALL_MORTAR_1, 58, 55, 2, false},   // thrown back
+        {ACTION_CALL_ARTILLERY_1, 55, 55, 1, true},
+        {ACTION_CALL_AIR_1, 55, 55, 1, true},
+        {ACTION_CALL_AIR_2, 57, 55, 1, true},
+    };
+    bool first = true;
+    for (const Call& k : calls) {
+        SCOPED_TRACE("order " + std::to_string(k.code) + ", enemy at x " + std::to_string(k.enemyX) + ", target x " +
+                     std::to_string(k.targetX) + ", seed " + std::to_string(k.seed));
+        if (!first) TearDown(), SetUp();
+        first = false;
+        ArmSoldierBeforeAnEnemy(k.enemyX, 0);
+        if (HasFatalFailure()) return;
+        SetDirtyRect(0, 0, 640, 480);
+        TacticalRefreshView(1);
+        ClearSupportQueue();
+        CurrentSide = 0;
+        RandomSeed(k.seed);
+        const bool air = k.code == ACTION_CALL_AIR_1 || k.code == ACTION_CALL_AIR_2;
+        if (air)
+            g_TeamTable[0].action = k.code;   // as the popup gives it
+        else
+            ASSERT_EQ(OrderOfAClickOnCell(player, k.targetX, kY, k.code), k.code);
+        ExecuteAction();
+        ASSERT_EQ(FindDueSupport(0), -1) << "the call was not filed or came at once";
+        for (int turns = 0; turns < 8 && FindDueSupport(0) < 0; ++turns) SupportTickTurn();
+        ASSERT_GE(FindDueSupport(0), 0);
+        ASSERT_TRUE(tacticaltest::CellPoint(k.targetX, kY, &g_supportTarget[0], &g_supportTarget[1]));
+        g_supportMessages = 0;
+        player.fallbackAfter = INT_MAX;
+        player.passes = 0;
+        player.watch = PlaySupportArrival;
+        RunDueSupportActions();
+        player.watch = nullptr;
+        EXPECT_GT(g_supportMessages, 0) << "no message of its arrival";
+        EXPECT_GT(g_MsnChar[kEnemy].damage, 0) << "the fire missed him";
+        EXPECT_EQ(!IsSoldierAlive(kEnemy), k.killed);
+        std::vector<int16_t> alive;
+        for (const int16_t s : {int16_t(3), kEnemy})
+            if (IsSoldierAlive(s)) alive.push_back(s);
+        EXPECT_EQ(ViewPixelsOffTheRestingPicture(alive), 0);
+    }
 }
 
 // The player's hand for right clicks on the map, each a press and a release

@@ -488,4 +488,24 @@ TEST_F(RendererTest, AWallStripRepaintKeepsToItsStripAndRestoresTheClip) {
                 }
     }
 }
+
+// Over a whole redraw, a wall strip repaint changes nothing: what the whole
+// redraw paints over the wall goes back over it too, the roof above it (the
+// levels above shown or cut off) and the tile of the next cell reaching a
+// pixel into the strip at a reduced zoom.
+TEST_F(RendererTest, AWallStripRepaintLeavesAWholeRedrawAsItWas) {
+    for (int16_t zoom : {1, 2, 4}) {
+        for (int16_t top : {6, 1, 0}) {
+            SetZoomScale(zoom);
+            CentreViewOnCell(58, 44, 0);
+            g_ViewState.view.topLevel = top;
+            const std::vector<uint8_t> whole = Full();
+            for (int16_t slot : {1, 2}) {
+                SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " top level " << top << " slot " << slot);
+                RedrawCellSlot(58, 44, 0, slot);
+                EXPECT_TRUE(Pixels() == whole);
+            }
+        }
+    }
+}
 }  // namespace
