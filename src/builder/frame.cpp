@@ -50,6 +50,7 @@
 #include "records/items.h"
 #include "records/soldier.h"
 #include "rules/equipment.h"
+#include "rules/mapfiles.h"
 #include "rules/rules.h"
 #include "sprite/sprite_sets.h"
 
@@ -710,6 +711,10 @@ bool BuilderNewMap() {
     DestroyPaletteWindows(true);
     ResetEngineWithName();
     g_MapBounds = chosen;
+    // The texts belong to the map they were read with or typed for: kept,
+    // the new map would be saved with the old title, description and token
+    // messages.
+    ClearMissionText();
     int w = 0, h = 0;
     plat::GetClientSize(g_MainWindow, &w, &h);
     BuilderLayoutScreen(w, h);

@@ -456,6 +456,26 @@ TEST_F(RealInput, TheMissionDescriptionWrapsInItsBoxAndKeepsItsSpaces) {
     EXPECT_EQ(g_MissionText.briefing, typed);
 }
 
+// File > New starts a map without the texts of the map open before it: its
+// title, description and information-token messages would otherwise be
+// saved with the new map and shown by its tokens in the game.
+TEST_F(RealInput, ANewMapStartsWithoutTheLastMapsTexts) {
+    g_MissionText.title = "Hill 42";
+    g_MissionText.briefing = "Take the hill.";
+    g_MissionText.tokenText[0] = "You reached the farm.";
+    g_MissionText.tokenText[39] = "The bridge is down.";
+    for (const char* n : {"1241", "1227:0", "1114"}) ClickWhenShown(&user_, n);
+    ChooseMenu({"menu:File", "cmd:40141"});
+    for (int i = 0; i < 10 && !user_.Done(); ++i) Steps(2);
+    ASSERT_TRUE(user_.Done());
+    EXPECT_EQ(g_MissionText.title, "");
+    EXPECT_EQ(g_MissionText.briefing, " ");
+    for (const std::string& t : g_MissionText.tokenText) EXPECT_EQ(t, "");
+    const std::string written = FormatMissionText(1);
+    for (const char* old : {"Hill 42", "Take the hill.", "You reached the farm.", "The bridge is down."})
+        EXPECT_EQ(written.find(old), std::string::npos) << old;
+}
+
 // File > New lists the sets of the data root wherever the builder was
 // started from; a click on one and OK make the map of that set.
 TEST_F(RealInput, TheSetChooserListsTheDataRootsSetsFromAnyStartFolder) {
