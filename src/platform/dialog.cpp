@@ -445,15 +445,23 @@ void EndFrame() {
 }
 
 // Each open modeless window builds its frame; a window may open or close
-// windows meanwhile. Inert (drawn, not answering) under a modal dialog.
+// windows meanwhile. Inert (drawn, not answering) under a modal dialog, and
+// drawn at full strength: dimmed, a window lets the picture behind it show
+// through.
 void BuildModelessWindows(bool inert) {
     std::vector<Modeless> open = D().modeless;
     for (const Modeless& w : open) {
         if (!IsModelessOpen(w.id)) continue;
         ImGui::PushID(w.id);
-        if (inert) ImGui::BeginDisabled();
+        if (inert) {
+            ImGui::PushStyleVar(ImGuiStyleVar_DisabledAlpha, 1.0f);
+            ImGui::BeginDisabled();
+        }
         w.frame(w.userData);
-        if (inert) ImGui::EndDisabled();
+        if (inert) {
+            ImGui::EndDisabled();
+            ImGui::PopStyleVar();
+        }
         ImGui::PopID();
     }
 }

@@ -895,6 +895,36 @@ TEST_F(RealInput, CommandsAndKeysAreShownWithoutTheMouseMoving) {
     EXPECT_TRUE(Shown() != painted) << "the undo waits for the mouse";
 }
 
+// A modal dialog leaves the windows beside it as they were drawn: the
+// Tiles window and the status bar stay opaque under Mission Setup instead of
+// letting the map show through them. Read from what each window gave the
+// renderer in the dialog's frame: the strongest alpha of its vertices.
+TEST_F(RealInput, WindowsBesideAModalDialogStayOpaque) {
+    SampleMapInView();
+    Keys(plat::VK_F1 + 4);   // F5: the Tiles window
+    KeyPasses();
+    StillPasses();
+    auto strongest = [](const char* window) {
+        const ImGuiWindow* w = ImGui::FindWindowByName(window);
+        int alpha = -1;
+        if (w && w->Active)
+            for (const ImDrawVert& v : w->DrawList->VtxBuffer) alpha = std::max(alpha, int(v.col >> IM_COL32_A_SHIFT));
+        return alpha;
+    };
+    ASSERT_EQ(strongest("###pal107"), 255);
+    ASSERT_EQ(strongest("##statusbar"), 255);
+    int tiles = -1, status = -1;
+    user_.Then([] { return testsupport::Visible("1114"); }, [&] {
+        tiles = strongest("###pal107");
+        status = strongest("##statusbar");
+        testsupport::Click("1114");
+    });
+    Keys('B', nullptr, true);
+    RunUser();
+    EXPECT_EQ(tiles, 255) << "the Tiles window is see-through under the dialog";
+    EXPECT_EQ(status, 255) << "the status bar is see-through under the dialog";
+}
+
 // Under a display (KEZ_SHOT_DIR set, KEZ_HEADLESS unset): the view at 50 %
 // chosen in the Zoom window (F3), shot after passes with no mouse motion.
 TEST_F(RealInput, ScreenShotOfAZoomShownWithoutMouseMotion) {
