@@ -486,6 +486,10 @@ int32_t BuilderMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t
         g_ViewState.cursor.anchorSet = g_Builder.savedAnchor ? 1 : g_ViewState.cursor.anchorSet;
         g_Builder.savedAnchor = 0;
         BuilderMenuCommand(uint16_t(wparam & 0xFFFF));
+        // A command that chose a tool or switched terrain hugging draws
+        // nothing: without this the status bar would name the old ones
+        // until the cursor next moves to another cell.
+        if (IsEngineReady() == 1) StatusBarUpdate();
         return 1;
     case plat::WM_MENUSELECT:
         if (uint16_t(wparam >> 16) == 0xFFFF && lparam == 0) {

@@ -895,6 +895,35 @@ TEST_F(RealInput, CommandsAndKeysAreShownWithoutTheMouseMoving) {
     EXPECT_TRUE(Shown() != painted) << "the undo waits for the mouse";
 }
 
+// A tool or terrain hugging chosen by its key is named in the status bar at
+// once, with the mouse still over the same cell: no view redraw comes to
+// bring the status bar up to date.
+TEST_F(RealInput, TheStatusBarNamesAToolChosenByKeyAtOnce) {
+    SampleMapInView();
+    plat::InjectMouseMove(500, 300);
+    StillPasses();
+    const StatusBarState& s = GetStatusBar();
+    ASSERT_EQ(s.parts[2], "Mode: Tile");
+    ASSERT_EQ(s.parts[3], "Hug: Off");
+    const struct {
+        int vk;
+        bool ctrl, shift;
+        int part;
+        const char* shown;
+    } cases[] = {
+        {'E', false, true, 2, "Mode: Character"},   // Shift+E: a German officer
+        {'L', true, false, 2, "Mode: Land Mine"},   // Ctrl+L
+        {'F', true, false, 3, "Hug: ON"},           // Ctrl+F
+        {'F', true, false, 3, "Hug: Off"},
+    };
+    for (const auto& c : cases) {
+        Keys(c.vk, nullptr, c.ctrl, c.shift);
+        KeyPasses();
+        StillPasses();
+        EXPECT_EQ(s.parts[c.part], c.shown);
+    }
+}
+
 // A modal dialog leaves the windows beside it as they were drawn: the
 // Tiles window and the status bar stay opaque under Mission Setup instead of
 // letting the map show through them. Read from what each window gave the
