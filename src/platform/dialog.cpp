@@ -296,6 +296,12 @@ bool ModelessInput(const Msg& m) {
                     SetKey(io, m.wparam, true);
                     d.keysOwned.set(m.wparam);
                     taken = true;
+                } else if (m.wparam == uintptr_t(VK_ESCAPE) && d.pointerOver) {
+                    // The window under the pointer has the keyboard: Esc is
+                    // its cancel.
+                    SetKey(io, m.wparam, true);
+                    d.keysOwned.set(m.wparam);
+                    taken = true;
                 }
                 break;
             case WM_KEYUP:

@@ -18,6 +18,7 @@
 #include "builder/map_dialogs.h"
 #include "builder/menu_model.h"
 #include "builder/outfit_window.h"
+#include "builder/palettes.h"
 #include "rules/item_rules.h"
 #include "builder_fixture.h"
 #include "core/dataroot.h"
@@ -893,6 +894,31 @@ TEST_F(RealInput, CommandsAndKeysAreShownWithoutTheMouseMoving) {
     StillPasses();
     EXPECT_EQ(g_MapCells[0][cy][cx].slot[0], ground);
     EXPECT_TRUE(Shown() != painted) << "the undo waits for the mouse";
+}
+
+// Esc closes the palette window under the pointer, which has the keyboard,
+// and unchecks its menu entry; with the pointer on the map it leaves the
+// window open.
+TEST_F(RealInput, EscClosesThePaletteUnderThePointer) {
+    Keys(plat::VK_F1 + 4);   // F5: the Tiles window
+    KeyPasses();
+    StillPasses();
+    ASSERT_TRUE(PaletteWindowExists(kTilesWindow));
+    const PaletteWindowState& w = PaletteWindow(kTilesWindow);
+    plat::InjectMouseMove(600, 400);   // the map
+    StillPasses();
+    Keys(plat::VK_ESCAPE);
+    KeyPasses();
+    StillPasses();
+    ASSERT_TRUE(PaletteWindowExists(kTilesWindow)) << "Esc on the map closed the Tiles window";
+    plat::InjectMouseMove(w.x + 60, w.y + 150);   // the Tiles window's tiles
+    StillPasses();
+    Keys(plat::VK_ESCAPE);
+    KeyPasses();
+    StillPasses();
+    EXPECT_FALSE(PaletteWindowExists(kTilesWindow)) << "Esc did nothing";
+    EXPECT_FALSE(IsMenuItemChecked(40327));
+    EXPECT_EQ(OpenPaletteCount, 0);
 }
 
 // A tool or terrain hugging chosen by its key is named in the status bar at
