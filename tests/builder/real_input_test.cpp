@@ -950,6 +950,23 @@ TEST_F(RealInput, TheStatusBarNamesAToolChosenByKeyAtOnce) {
     }
 }
 
+// A click in the Tiles window makes the tile tool the brush's, and the
+// status bar says so before the mouse comes back to the map.
+TEST_F(RealInput, TheStatusBarNamesThePaletteClicksTool) {
+    SampleMapInView();
+    Keys('L', nullptr, true);   // Ctrl+L: the land-mine tool
+    KeyPasses();
+    Keys(plat::VK_F1 + 4);      // F5: the Tiles window
+    KeyPasses();
+    StillPasses();
+    ASSERT_EQ(GetEditMode(), 11);
+    const PaletteWindowState& w = PaletteWindow(kTilesWindow);
+    ClickAt(w.x + 60, w.y + 150);
+    StillPasses();
+    ASSERT_EQ(GetEditMode(), 0);
+    EXPECT_EQ(GetStatusBar().parts[2], "Mode: Tile");
+}
+
 // A modal dialog leaves the windows beside it as they were drawn: the
 // Tiles window and the status bar stay opaque under Mission Setup instead of
 // letting the map show through them. Read from what each window gave the
