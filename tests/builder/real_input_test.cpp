@@ -921,6 +921,24 @@ TEST_F(RealInput, EscClosesThePaletteUnderThePointer) {
     EXPECT_EQ(OpenPaletteCount, 0);
 }
 
+// The "c" key takes every item away: the ones on the map as well as the
+// soldiers' equipment. Its question says so before the map maker answers
+// Yes and loses what lies on the ground.
+TEST_F(RealInput, TheClearItemsQuestionSaysTheItemsOnTheMapGoToo) {
+    SampleMapInView();
+    ChooseMenu({"menu:Game Items", "menu:Game Items/Pistols", "cmd:40174"});
+    ClickAt(500, 400);
+    ASSERT_GT(ItemsOnTheGround(), 0);
+    plat::ClearMessageBoxLog();
+    plat::SetMessageBoxScript({plat::IDYES});
+    Keys('C', "c");
+    KeyPasses();
+    EXPECT_EQ(ItemsOnTheGround(), 0);
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    const std::string& asked = plat::MessageBoxLog()[0].text;
+    EXPECT_NE(asked.find("on the map"), std::string::npos) << asked;
+}
+
 // A tool or terrain hugging chosen by its key is named in the status bar at
 // once, with the mouse still over the same cell: no view redraw comes to
 // bring the status bar up to date.
