@@ -50,6 +50,7 @@
 #include "records/items.h"
 #include "records/soldier.h"
 #include "rules/equipment.h"
+#include "rules/mapfiles.h"
 #include "rules/rules.h"
 #include "sprite/sprite_sets.h"
 
@@ -485,6 +486,10 @@ int32_t BuilderMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t
         g_ViewState.cursor.anchorSet = g_Builder.savedAnchor ? 1 : g_ViewState.cursor.anchorSet;
         g_Builder.savedAnchor = 0;
         BuilderMenuCommand(uint16_t(wparam & 0xFFFF));
+        // A command that chose a tool or switched terrain hugging draws
+        // nothing: without this the status bar would name the old ones
+        // until the cursor next moves to another cell.
+        if (IsEngineReady() == 1) StatusBarUpdate();
         return 1;
     case plat::WM_MENUSELECT:
         if (uint16_t(wparam >> 16) == 0xFFFF && lparam == 0) {
@@ -710,6 +715,10 @@ bool BuilderNewMap() {
     DestroyPaletteWindows(true);
     ResetEngineWithName();
     g_MapBounds = chosen;
+    // The texts belong to the map they were read with or typed for: kept,
+    // the new map would be saved with the old title, description and token
+    // messages.
+    ClearMissionText();
     int w = 0, h = 0;
     plat::GetClientSize(g_MainWindow, &w, &h);
     BuilderLayoutScreen(w, h);

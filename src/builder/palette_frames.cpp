@@ -156,6 +156,11 @@ void Frame(void* user) {
             ScrollBar(window, true, ImVec2(origin.x, origin.y + float(ch)), float(cw));
             ImGui::PopID();
         }
+        // Esc while the pointer is over the window, which gives it the
+        // keyboard.
+        if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) &&
+            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+            open = false;
     }
     ImGui::End();
     // The close box is the window's command, as Esc is.

@@ -529,7 +529,10 @@ intptr_t CommonProc(int16_t window, uint32_t msg, uintptr_t wparam, intptr_t lpa
         if (wparam == uintptr_t(plat::VK_CONTROL)) w.ctrl = 0;
         return 1;
     case plat::WM_LBUTTONDOWN:
-        if (w.exists) Click(window, wparam, lparam);
+        if (!w.exists) return 1;
+        Click(window, wparam, lparam);
+        // The click chose a tool and drew no view: the status bar names it.
+        StatusBarUpdate();
         return 1;
     case plat::WM_HSCROLL:
     case plat::WM_VSCROLL:

@@ -296,6 +296,12 @@ bool ModelessInput(const Msg& m) {
                     SetKey(io, m.wparam, true);
                     d.keysOwned.set(m.wparam);
                     taken = true;
+                } else if (m.wparam == uintptr_t(VK_ESCAPE) && d.pointerOver) {
+                    // The window under the pointer has the keyboard: Esc is
+                    // its cancel.
+                    SetKey(io, m.wparam, true);
+                    d.keysOwned.set(m.wparam);
+                    taken = true;
                 }
                 break;
             case WM_KEYUP:
@@ -445,15 +451,23 @@ void EndFrame() {
 }
 
 // Each open modeless window builds its frame; a window may open or close
-// windows meanwhile. Inert (drawn, not answering) under a modal dialog.
+// windows meanwhile. Inert (drawn, not answering) under a modal dialog, and
+// drawn at full strength: dimmed, a window lets the picture behind it show
+// through.
 void BuildModelessWindows(bool inert) {
     std::vector<Modeless> open = D().modeless;
     for (const Modeless& w : open) {
         if (!IsModelessOpen(w.id)) continue;
         ImGui::PushID(w.id);
-        if (inert) ImGui::BeginDisabled();
+        if (inert) {
+            ImGui::PushStyleVar(ImGuiStyleVar_DisabledAlpha, 1.0f);
+            ImGui::BeginDisabled();
+        }
         w.frame(w.userData);
-        if (inert) ImGui::EndDisabled();
+        if (inert) {
+            ImGui::EndDisabled();
+            ImGui::PopStyleVar();
+        }
         ImGui::PopID();
     }
 }

@@ -18,6 +18,7 @@
 #include "builder/map_dialogs.h"
 #include "builder/menu_model.h"
 #include "builder/outfit_window.h"
+#include "builder/palettes.h"
 #include "rules/item_rules.h"
 #include "builder_fixture.h"
 #include "core/dataroot.h"
@@ -456,6 +457,26 @@ TEST_F(RealInput, TheMissionDescriptionWrapsInItsBoxAndKeepsItsSpaces) {
     EXPECT_EQ(g_MissionText.briefing, typed);
 }
 
+// File > New starts a map without the texts of the map open before it: its
+// title, description and information-token messages would otherwise be
+// saved with the new map and shown by its tokens in the game.
+TEST_F(RealInput, ANewMapStartsWithoutTheLastMapsTexts) {
+    g_MissionText.title = "Hill 42";
+    g_MissionText.briefing = "Take the hill.";
+    g_MissionText.tokenText[0] = "You reached the farm.";
+    g_MissionText.tokenText[39] = "The bridge is down.";
+    for (const char* n : {"1241", "1227:0", "1114"}) ClickWhenShown(&user_, n);
+    ChooseMenu({"menu:File", "cmd:40141"});
+    for (int i = 0; i < 10 && !user_.Done(); ++i) Steps(2);
+    ASSERT_TRUE(user_.Done());
+    EXPECT_EQ(g_MissionText.title, "");
+    EXPECT_EQ(g_MissionText.briefing, " ");
+    for (const std::string& t : g_MissionText.tokenText) EXPECT_EQ(t, "");
+    const std::string written = FormatMissionText(1);
+    for (const char* old : {"Hill 42", "Take the hill.", "You reached the farm.", "The bridge is down."})
+        EXPECT_EQ(written.find(old), std::string::npos) << old;
+}
+
 // File > New lists the sets of the data root wherever the builder was
 // started from; a click on one and OK make the map of that set.
 TEST_F(RealInput, TheSetChooserListsTheDataRootsSetsFromAnyStartFolder) {
@@ -873,6 +894,125 @@ TEST_F(RealInput, CommandsAndKeysAreShownWithoutTheMouseMoving) {
     StillPasses();
     EXPECT_EQ(g_MapCells[0][cy][cx].slot[0], ground);
     EXPECT_TRUE(Shown() != painted) << "the undo waits for the mouse";
+}
+
+// Esc closes the palette window under the pointer, which has the keyboard,
+// and unchecks its menu entry; with the pointer on the map it leaves the
+// window open.
+TEST_F(RealInput, EscClosesThePaletteUnderThePointer) {
+    Keys(plat::VK_F1 + 4);   // F5: the Tiles window
+    KeyPasses();
+    StillPasses();
+    ASSERT_TRUE(PaletteWindowExists(kTilesWindow));
+    const PaletteWindowState& w = PaletteWindow(kTilesWindow);
+    plat::InjectMouseMove(600, 400);   // the map
+    StillPasses();
+    Keys(plat::VK_ESCAPE);
+    KeyPasses();
+    StillPasses();
+    ASSERT_TRUE(PaletteWindowExists(kTilesWindow)) << "Esc on the map closed the Tiles window";
+    plat::InjectMouseMove(w.x + 60, w.y + 150);   // the Tiles window's tiles
+    StillPasses();
+    Keys(plat::VK_ESCAPE);
+    KeyPasses();
+    StillPasses();
+    EXPECT_FALSE(PaletteWindowExists(kTilesWindow)) << "Esc did nothing";
+    EXPECT_FALSE(IsMenuItemChecked(40327));
+    EXPECT_EQ(OpenPaletteCount, 0);
+}
+
+// The "c" key takes every item away: the ones on the map as well as the
+// soldiers' equipment. Its question says so before the map maker answers
+// Yes and loses what lies on the ground.
+TEST_F(RealInput, TheClearItemsQuestionSaysTheItemsOnTheMapGoToo) {
+    SampleMapInView();
+    ChooseMenu({"menu:Game Items", "menu:Game Items/Pistols", "cmd:40174"});
+    ClickAt(500, 400);
+    ASSERT_GT(ItemsOnTheGround(), 0);
+    plat::ClearMessageBoxLog();
+    plat::SetMessageBoxScript({plat::IDYES});
+    Keys('C', "c");
+    KeyPasses();
+    EXPECT_EQ(ItemsOnTheGround(), 0);
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    const std::string& asked = plat::MessageBoxLog()[0].text;
+    EXPECT_NE(asked.find("on the map"), std::string::npos) << asked;
+}
+
+// A tool or terrain hugging chosen by its key is named in the status bar at
+// once, with the mouse still over the same cell: no view redraw comes to
+// bring the status bar up to date.
+TEST_F(RealInput, TheStatusBarNamesAToolChosenByKeyAtOnce) {
+    SampleMapInView();
+    plat::InjectMouseMove(500, 300);
+    StillPasses();
+    const StatusBarState& s = GetStatusBar();
+    ASSERT_EQ(s.parts[2], "Mode: Tile");
+    ASSERT_EQ(s.parts[3], "Hug: Off");
+    const struct {
+        int vk;
+        bool ctrl, shift;
+        int part;
+        const char* shown;
+    } cases[] = {
+        {'E', false, true, 2, "Mode: Character"},   // Shift+E: a German officer
+        {'L', true, false, 2, "Mode: Land Mine"},   // Ctrl+L
+        {'F', true, false, 3, "Hug: ON"},           // Ctrl+F
+        {'F', true, false, 3, "Hug: Off"},
+    };
+    for (const auto& c : cases) {
+        Keys(c.vk, nullptr, c.ctrl, c.shift);
+        KeyPasses();
+        StillPasses();
+        EXPECT_EQ(s.parts[c.part], c.shown);
+    }
+}
+
+// A click in the Tiles window makes the tile tool the brush's, and the
+// status bar says so before the mouse comes back to the map.
+TEST_F(RealInput, TheStatusBarNamesThePaletteClicksTool) {
+    SampleMapInView();
+    Keys('L', nullptr, true);   // Ctrl+L: the land-mine tool
+    KeyPasses();
+    Keys(plat::VK_F1 + 4);      // F5: the Tiles window
+    KeyPasses();
+    StillPasses();
+    ASSERT_EQ(GetEditMode(), 11);
+    const PaletteWindowState& w = PaletteWindow(kTilesWindow);
+    ClickAt(w.x + 60, w.y + 150);
+    StillPasses();
+    ASSERT_EQ(GetEditMode(), 0);
+    EXPECT_EQ(GetStatusBar().parts[2], "Mode: Tile");
+}
+
+// A modal dialog leaves the windows beside it as they were drawn: the
+// Tiles window and the status bar stay opaque under Mission Setup instead of
+// letting the map show through them. Read from what each window gave the
+// renderer in the dialog's frame: the strongest alpha of its vertices.
+TEST_F(RealInput, WindowsBesideAModalDialogStayOpaque) {
+    SampleMapInView();
+    Keys(plat::VK_F1 + 4);   // F5: the Tiles window
+    KeyPasses();
+    StillPasses();
+    auto strongest = [](const char* window) {
+        const ImGuiWindow* w = ImGui::FindWindowByName(window);
+        int alpha = -1;
+        if (w && w->Active)
+            for (const ImDrawVert& v : w->DrawList->VtxBuffer) alpha = std::max(alpha, int(v.col >> IM_COL32_A_SHIFT));
+        return alpha;
+    };
+    ASSERT_EQ(strongest("###pal107"), 255);
+    ASSERT_EQ(strongest("##statusbar"), 255);
+    int tiles = -1, status = -1;
+    user_.Then([] { return testsupport::Visible("1114"); }, [&] {
+        tiles = strongest("###pal107");
+        status = strongest("##statusbar");
+        testsupport::Click("1114");
+    });
+    Keys('B', nullptr, true);
+    RunUser();
+    EXPECT_EQ(tiles, 255) << "the Tiles window is see-through under the dialog";
+    EXPECT_EQ(status, 255) << "the status bar is see-through under the dialog";
 }
 
 // Under a display (KEZ_SHOT_DIR set, KEZ_HEADLESS unset): the view at 50 %
