@@ -33,8 +33,10 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "records/items.h"
+#include "records/roster.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "display/palette.h"
 #include "display/ports.h"
 #include "map/map_hooks.h"
 #include "map/view.h"
@@ -1000,6 +1002,46 @@ TEST_F(FrontEndScript, PersonnelRecordNamesItsItemsAndRankOnHover) {
                 "Statistics 2/30 help shown:[0-9a-f]+/[0-9]+,Statistics 3/1 help shown:[0-9a-f]+/[0-9]+,"
                 "Statistics 4/1 help shown:[0-9a-f]+/[0-9]+,Statistics 5/1 help shown:[0-9a-f]+/[0-9]+,"
                 "closed to Squad:[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
+// The administration table opened from the squad choice, on a platoon
+// whose first soldier misbehaved: a click on his misconduct icon shows the
+// disciplinary verdict, and a click there brings the table back, lit, still
+// answering its buttons.
+std::string PaletteState() { return PaletteBlack ? "dark" : "lit"; }
+
+TEST_F(FrontEndScript, DisciplinaryVerdictReturnsToTheLitTable) {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddClick<3, 1>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddClick<2, 6>(&steps, nullptr, 300);   // campaign: the squad choice
+    steps.push_back({nullptr, 400, [] {
+                         // The first soldier's record as a mission's friendly fire leaves it.
+                         MsnChar* c = PlatoonAt(0);
+                         c->misconduct = 40;
+                         c->misconductState[0] = 0;
+                         Press<1, 4>();
+                     }});
+    steps.push_back({nullptr, 4, Release});
+    steps.push_back({nullptr, 300, [] { ScriptMark(std::string("table ") + g_MenuTable[1].name + " " + PaletteState()); }});
+    AddClick<3, 12>(&steps, nullptr, 5);   // the first row's misconduct icon
+    steps.push_back({nullptr, 300, [] {
+                         ScriptMark(std::string("verdict ") + g_MenuTable[1].name + " " + PaletteState());
+                         g_x = 320, g_y = 240;
+                         plat::InjectMouseMove(g_x, g_y);
+                         plat::InjectMouseButton(1, true, g_x, g_y, 1);
+                     }});
+    steps.push_back({nullptr, 4, Release});
+    steps.push_back({nullptr, 300, [] { ScriptMark(std::string("back to ") + g_MenuTable[1].name + " " + PaletteState()); }});
+    AddClick<2, 2>(&steps, nullptr, 5);   // done
+    steps.push_back({nullptr, 300, [] {
+                         ScriptMark(std::string("closed to ") + g_MenuTable[1].name + " " + PaletteState());
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "table Arrows lit:[0-9a-f]+/[0-9]+,verdict Title2 lit:[0-9a-f]+/[0-9]+,"
+                "back to Arrows lit:[0-9a-f]+/[0-9]+,closed to Squad lit:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
 // The credits from a fresh start: black behind the text, whatever the
