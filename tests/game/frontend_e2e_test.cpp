@@ -975,12 +975,17 @@ void MarkHelp() {
                (shown ? " help shown" : " no help"));
 }
 
+// From the begin menu to the squad choice of a new campaign.
+void AddSquadChoice(std::vector<ScriptStep>* steps) {
+    steps->push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddClick<3, 1>(steps, nullptr, 5);
+    AddClick<2, 2>(steps, nullptr, 5);
+    AddClick<2, 6>(steps, nullptr, 300);
+}
+
 TEST_F(FrontEndScript, PersonnelRecordNamesItsItemsAndRankOnHover) {
     std::vector<ScriptStep> steps;
-    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
-    AddClick<3, 1>(&steps, nullptr, 5);
-    AddClick<2, 2>(&steps, nullptr, 5);
-    AddClick<2, 6>(&steps, nullptr, 300);   // campaign: the squad choice
+    AddSquadChoice(&steps);
     steps.push_back({nullptr, 400, RightPress<1, 5>});
     steps.push_back({nullptr, 4, RightRelease});
     steps.push_back({nullptr, 300, RestOn<2, 30>});
@@ -1012,10 +1017,7 @@ std::string PaletteState() { return PaletteBlack ? "dark" : "lit"; }
 
 TEST_F(FrontEndScript, DisciplinaryVerdictReturnsToTheLitTable) {
     std::vector<ScriptStep> steps;
-    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
-    AddClick<3, 1>(&steps, nullptr, 5);
-    AddClick<2, 2>(&steps, nullptr, 5);
-    AddClick<2, 6>(&steps, nullptr, 300);   // campaign: the squad choice
+    AddSquadChoice(&steps);
     steps.push_back({nullptr, 400, [] {
                          // The first soldier's record as a mission's friendly fire leaves it.
                          MsnChar* c = PlatoonAt(0);
