@@ -222,8 +222,11 @@ MenuScreen Death() {
     MenuFileModel& f = out.file;
     f = NewFile("death.mnu", "DEATH.OBJ");
     f.menus.push_back(NewMenu(1, 0, s.Background(Ramp::Blood, {80, 140, 480, 200}), "Background", "Menu 1: the field"));
+    // The count that picks the picture takes every roster soldier not
+    // brought out through the evacuation, so early in a campaign the second
+    // one follows any lost mission: both say only that the mission is lost.
     f.menus.push_back(Title(&s, 2, "The mission is lost", "Menu 2: fewer than 32 lost", 0, 200));
-    f.menus.push_back(Title(&s, 3, "The platoon is no more", "Menu 3: 32 and more lost", 0, 240));
+    f.menus.push_back(Title(&s, 3, "The mission is lost", "Menu 3: 32 and more lost", 0, 240));
     Address(&f, 2, {1});
     Address(&f, 3, {1});
     out.sheet = s.Finish();
