@@ -511,6 +511,13 @@ void SetUpAdmin() {
     UpdateRowIcons();
 }
 
+// The table drawn on a cleared screen and faded in.
+void OpenAdmin() {
+    ClearScreenTo(kAdminField);
+    SetUpAdmin();
+    PaletteFadeIn(0);
+}
+
 // The soldier on a row of the table, -1 when the row shows none.
 int16_t AdminRowSoldier(int16_t row) {
     int16_t entry = 0, soldier = -1;
@@ -527,7 +534,9 @@ void MisconductReport(int16_t item) {
     const int32_t m = int32_t(c.misconduct) + c.misconductBase;
     if (m == 0 || (c.misconductState[0] == -1 && c.misconduct <= 0)) return;
     RunDisciplineScreen(int16_t(std::clamp<int32_t>(m, INT16_MIN, INT16_MAX)));
-    SetUpAdmin();
+    // The verdict leaves the palette faded out: the table comes back lit, as
+    // it first opened, or the player goes on clicking on a black screen.
+    OpenAdmin();
     StopScreenMusic();
     PlayScreenMusic(kAdminMusic);
 }
@@ -588,9 +597,7 @@ void ShowAdminScreen(int16_t rosterMode, int16_t keep, int16_t) {
     g_admin.rosterMode = rosterMode;
     g_admin.keep = keep;
     g_admin.count = rosterMode ? 32 : 40;
-    ClearScreenTo(kAdminField);
-    SetUpAdmin();
-    PaletteFadeIn(0);
+    OpenAdmin();
     PlayScreenMusic(kAdminMusic);
     int16_t menu = 0, item = 0;
     for (;;) {

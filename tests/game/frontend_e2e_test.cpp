@@ -33,8 +33,10 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "records/items.h"
+#include "records/roster.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "display/palette.h"
 #include "display/ports.h"
 #include "map/map_hooks.h"
 #include "map/view.h"
@@ -946,6 +948,102 @@ TEST_F(FrontEndScript, WeaponsEncyclopediaPagedThroughDescribesEveryItem) {
                      }});
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
                 "entries 60 faults none:[0-9a-f]+/[0-9]+,closed to Choices:[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
+// The personnel record of a soldier, opened from the squad choice with a
+// right click: its item rows show the item's picture, and resting the
+// pointer on a row names the item in a help box; the rank insignia names
+// the rank the same way. The record then closes back to the squad choice.
+template <int16_t M, int16_t I>
+void RightPress() {
+    if (!testsupport::MenuItemCentre(M, I, &g_x, &g_y)) g_x = g_y = 1;
+    plat::InjectMouseMove(g_x, g_y);
+    plat::InjectMouseButton(3, true, g_x, g_y, 1);
+}
+void RightRelease() { plat::InjectMouseButton(3, false, g_x, g_y, 1); }
+template <int16_t M, int16_t I>
+void RestOn() {
+    if (!testsupport::MenuItemCentre(M, I, &g_x, &g_y)) g_x = g_y = 1;
+    plat::InjectMouseMove(g_x, g_y);
+}
+template <int16_t M, int16_t I>
+void MarkHelp() {
+    Rect16 box{};
+    MenuTooltipShown(&box);
+    const bool shown = box.right > box.left && box.bottom > box.top;
+    ScriptMark(std::string(g_MenuTable[1].name) + " " + std::to_string(M) + "/" + std::to_string(I) +
+               (shown ? " help shown" : " no help"));
+}
+
+// From the begin menu to the squad choice of a new campaign.
+void AddSquadChoice(std::vector<ScriptStep>* steps) {
+    steps->push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddClick<3, 1>(steps, nullptr, 5);
+    AddClick<2, 2>(steps, nullptr, 5);
+    AddClick<2, 6>(steps, nullptr, 300);
+}
+
+TEST_F(FrontEndScript, PersonnelRecordNamesItsItemsAndRankOnHover) {
+    std::vector<ScriptStep> steps;
+    AddSquadChoice(&steps);
+    steps.push_back({nullptr, 400, RightPress<1, 5>});
+    steps.push_back({nullptr, 4, RightRelease});
+    steps.push_back({nullptr, 300, RestOn<2, 30>});
+    steps.push_back({nullptr, 300, MarkHelp<2, 30>});
+    AddClick<20, 81>(&steps, nullptr, 5);   // the arms page
+    steps.push_back({nullptr, 50, RestOn<3, 1>});
+    steps.push_back({nullptr, 300, MarkHelp<3, 1>});
+    steps.push_back({nullptr, 5, RestOn<4, 1>});
+    steps.push_back({nullptr, 300, MarkHelp<4, 1>});
+    AddClick<20, 87>(&steps, nullptr, 5);   // the kit page
+    steps.push_back({nullptr, 50, RestOn<5, 1>});
+    steps.push_back({nullptr, 300, MarkHelp<5, 1>});
+    AddClick<20, 89>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 300, [] {
+                         ScriptMark(std::string("closed to ") + g_MenuTable[1].name);
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "Statistics 2/30 help shown:[0-9a-f]+/[0-9]+,Statistics 3/1 help shown:[0-9a-f]+/[0-9]+,"
+                "Statistics 4/1 help shown:[0-9a-f]+/[0-9]+,Statistics 5/1 help shown:[0-9a-f]+/[0-9]+,"
+                "closed to Squad:[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
+// The administration table opened from the squad choice, on a platoon
+// whose first soldier misbehaved: a click on his misconduct icon shows the
+// disciplinary verdict, and a click there brings the table back, lit, still
+// answering its buttons.
+std::string PaletteState() { return PaletteBlack ? "dark" : "lit"; }
+
+TEST_F(FrontEndScript, DisciplinaryVerdictReturnsToTheLitTable) {
+    std::vector<ScriptStep> steps;
+    AddSquadChoice(&steps);
+    steps.push_back({nullptr, 400, [] {
+                         // The first soldier's record as a mission's friendly fire leaves it.
+                         MsnChar* c = PlatoonAt(0);
+                         c->misconduct = 40;
+                         c->misconductState[0] = 0;
+                         Press<1, 4>();
+                     }});
+    steps.push_back({nullptr, 4, Release});
+    steps.push_back({nullptr, 300, [] { ScriptMark(std::string("table ") + g_MenuTable[1].name + " " + PaletteState()); }});
+    AddClick<3, 12>(&steps, nullptr, 5);   // the first row's misconduct icon
+    steps.push_back({nullptr, 300, [] {
+                         ScriptMark(std::string("verdict ") + g_MenuTable[1].name + " " + PaletteState());
+                         g_x = 320, g_y = 240;
+                         plat::InjectMouseMove(g_x, g_y);
+                         plat::InjectMouseButton(1, true, g_x, g_y, 1);
+                     }});
+    steps.push_back({nullptr, 4, Release});
+    steps.push_back({nullptr, 300, [] { ScriptMark(std::string("back to ") + g_MenuTable[1].name + " " + PaletteState()); }});
+    AddClick<2, 2>(&steps, nullptr, 5);   // done
+    steps.push_back({nullptr, 300, [] {
+                         ScriptMark(std::string("closed to ") + g_MenuTable[1].name + " " + PaletteState());
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "table Arrows lit:[0-9a-f]+/[0-9]+,verdict Title2 lit:[0-9a-f]+/[0-9]+,"
+                "back to Arrows lit:[0-9a-f]+/[0-9]+,closed to Squad lit:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
 // The credits from a fresh start: black behind the text, whatever the

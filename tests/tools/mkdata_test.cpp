@@ -835,6 +835,24 @@ int16_t RoadBeside(int16_t x, int16_t y, int16_t reach) {
 // soldier is the German officer) in both, and where he stands in the
 // briefing. No text sends the squad to a bridge (the sample map has none)
 // or asks it to hold a place when no object is held.
+// The screen after a lost campaign mission shows one of two pictures, the
+// second once the roster's losses count 32 or more. That count takes every
+// roster soldier not brought out through the evacuation, and early in a
+// campaign that is the whole platoon: the second picture follows the loss
+// of any mission, with every soldier alive. Neither may say more than that
+// the mission is lost.
+TEST_F(MissionTexts, TheLostMissionScreenSaysOnlyThatTheMissionIsLost) {
+    ASSERT_EQ(MenuLoad("death.mnu"), 1);
+    MenuBuildDrawStack();
+    for (int16_t menu : {int16_t(2), int16_t(3)}) {
+        char text[kMenuTextSize] = {};
+        ASSERT_EQ(MenuGetItemText(menu, 1, text, sizeof text), 1) << "menu " << menu;
+        EXPECT_TRUE(Says(text, "mission is lost")) << "menu " << menu << ": " << text;
+        EXPECT_FALSE(Says(text, "platoon")) << "menu " << menu << ": " << text;
+    }
+    MenuUnload();
+}
+
 TEST_F(MissionTexts, EveryMissionSendsTheSquadWhereItIsDecided) {
     constexpr int16_t kOfficer = 1;
     for (const std::string& map : maps_) {

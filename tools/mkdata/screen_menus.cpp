@@ -222,8 +222,11 @@ MenuScreen Death() {
     MenuFileModel& f = out.file;
     f = NewFile("death.mnu", "DEATH.OBJ");
     f.menus.push_back(NewMenu(1, 0, s.Background(Ramp::Blood, {80, 140, 480, 200}), "Background", "Menu 1: the field"));
+    // The count that picks the picture takes every roster soldier not
+    // brought out through the evacuation, so early in a campaign the second
+    // one follows any lost mission: both say only that the mission is lost.
     f.menus.push_back(Title(&s, 2, "The mission is lost", "Menu 2: fewer than 32 lost", 0, 200));
-    f.menus.push_back(Title(&s, 3, "The platoon is no more", "Menu 3: 32 and more lost", 0, 240));
+    f.menus.push_back(Title(&s, 3, "The mission is lost", "Menu 3: 32 and more lost", 0, 240));
     Address(&f, 2, {1});
     Address(&f, 3, {1});
     out.sheet = s.Finish();
@@ -334,6 +337,8 @@ MenuScreen PersonnelRecord() {
         MenuItemModel c = NewItem(k < 11 ? 3 + k : 14, 61, -1,
                                   s.Plate({40 + 250 * col, 160 + 34 * row, 160, 28}, Ramp::Stone, 3), captions[k]);
         c.align = 0;
+        // The points caption explains a roster soldier's points in its help.
+        c.hoverHelp = k == 11 ? 1 : 0;
         stats.items.push_back(c);
     }
     // The captions were added in the order 3..13, 14; the figures follow.
@@ -343,7 +348,9 @@ MenuScreen PersonnelRecord() {
         v.align = 1;
         stats.items.push_back(v);
     }
+    // The rank insignia names the rank in its help.
     stats.items.push_back(NewItem(30, 61, -1, s.Plate({540, 62, 64, 46}, Ramp::Olive, 1), ""));
+    stats.items.back().hoverHelp = 1;
     const char* service[3] = {"Squad", "Primary", "Secondary"};
     for (int k = 0; k < 3; ++k) {
         MenuItemModel c = NewItem(31 + 3 * k, 61, -1, s.Plate({40, 372 + 26 * k, 120, 24}, Ramp::Stone, 3), service[k]);
@@ -361,12 +368,15 @@ MenuScreen PersonnelRecord() {
     }
     f.menus.push_back(stats);
 
-    // Menus 3, 4, 5: the item lists (rows show the item's picture and count).
+    // Menus 3, 4, 5: the item lists (rows show the item's picture and count;
+    // the pointer resting on a row names the item in a help box).
     // downY: where the down arrow sits, by default level with the last row's foot.
     auto rows = [&](int id, const char* nm, int count, int y0, int step, int h, int up, int down, int downY = -1) {
         MenuModel m = NewMenu(id, 2, -1, nm, std::string("Menu ") + std::to_string(id) + ": item rows, arrows", 0);
-        for (int r = 0; r < count; ++r)
+        for (int r = 0; r < count; ++r) {
             m.items.push_back(NewItem(1 + r, 40, -1, s.Plate({40, y0 + step * r, 440, h}, Ramp::Stone, 3), ""));
+            m.items.back().hoverHelp = 1;
+        }
         m.items.push_back(NewItem(up, 50, s.Button({486, y0, 28, 28}, Ramp::Olive), 0, "-"));
         const int y = downY >= 0 ? downY : y0 + step * (count - 1) + h - 28;
         m.items.push_back(NewItem(down, 50, s.Button({486, y, 28, 28}, Ramp::Olive), 0, "+"));
