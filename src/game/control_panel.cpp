@@ -111,6 +111,7 @@ void BackFromSubScreen() {
     RedrawView();
     InterfaceMenuRefresh(0);
     CoreInput.rightPressed = 0;
+    HoldEdgeScroll();
 }
 
 void CentreAndRefresh(int16_t x, int16_t y, int16_t level) {
@@ -244,13 +245,14 @@ void OverheadMapClick() {
                         (g_CampaignStage == 4 || g_CampaignStage == 10 || g_CampaignStage == 13));
     if (whole) {
         ShowOverviewMap();
-        return;
+    } else {
+        OverheadMapScreen(0);
+        FlipView();
+        InterfaceMenuRefresh(0);
+        CoreInput.rightPressed = 0;
+        CentreAndRefresh(65, 50, 0);
     }
-    OverheadMapScreen(0);
-    FlipView();
-    InterfaceMenuRefresh(0);
-    CoreInput.rightPressed = 0;
-    CentreAndRefresh(65, 50, 0);
+    HoldEdgeScroll();
 }
 
 void ClearClick(int16_t x, int16_t y, int16_t* menu, int16_t* item) {

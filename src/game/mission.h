@@ -76,8 +76,12 @@ void TacticalFrame();
 int16_t TacticalEdgeScroll();
 // The edge scroll's amount (1) when the pointer asks for one the view can
 // make; 0 with dx = dy = 0 otherwise, and while the pointer stays in the
-// edge zone in which the popup closed.
+// edge zone it rested in when a popup or a screen closed.
 int16_t EdgeScrollAmount(int16_t* dx, int16_t* dy);
+// Holds the edge scroll while the pointer stays in the edge zone it rests in
+// now: a popup or a screen closed by a button near the screen's edge leaves
+// it there, and the view is not to run off from under the player.
+void HoldEdgeScroll();
 void UpdateTargetCursor();
 // The map cell the player points at: the cursor's cell, or, while the
 // cursor is parked between passes of the input loop, the cell under the

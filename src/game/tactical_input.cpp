@@ -47,13 +47,6 @@ struct EdgeScrollHold {
 
 int16_t Sign(int16_t v) { return int16_t((v > 0) - (v < 0)); }
 
-void HoldEdgeScroll() {
-    int16_t dx = 0, dy = 0;
-    g_EdgeScrollHold = EdgeScrollHold{};
-    if (CallScrollHandler(&dx, &dy) < 0 || (dx == 0 && dy == 0)) return;
-    g_EdgeScrollHold = EdgeScrollHold{1, Sign(dx), Sign(dy)};
-}
-
 constexpr int16_t kEdgeMargin = 64;
 constexpr int16_t kTextLeaveMap = 169;
 constexpr int16_t kTextSurrender = 272;
@@ -415,6 +408,13 @@ void TacticalFrame() {
         g_TacticalInput.leftDown = 0;
         CoreInput.leftPressed = CoreInput.leftReleased = 0;
     }
+}
+
+void HoldEdgeScroll() {
+    int16_t dx = 0, dy = 0;
+    g_EdgeScrollHold = EdgeScrollHold{};
+    if (CallScrollHandler(&dx, &dy) < 0 || (dx == 0 && dy == 0)) return;
+    g_EdgeScrollHold = EdgeScrollHold{1, Sign(dx), Sign(dy)};
 }
 
 int16_t TacticalInputLoop() {

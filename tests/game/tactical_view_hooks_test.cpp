@@ -556,6 +556,93 @@ TEST_F(GameHooks, AnOrderFromThePopupsBottomRowsLeavesTheViewWhereItWas) {
     }
 }
 
+// The player's hand for the personnel record opened from the panel: a
+// click on the panel's Record button; once the record is up (its menus
+// replace the panel's), a click on its Close button, which lies in the zone
+// along the screen's bottom edge.
+struct RecordVisit {
+    int at = -1;   // the pass the record was first seen up
+    int x = 0, y = 0;
+} g_recordVisit;
+
+// The middle of a menu item as the menus place it.
+void ItemMiddle(int16_t menu, int16_t item, int* x, int* y) {
+    int16_t left = 0, top = 0, width = 0, height = 0;
+    MenuGetAttr(menu, item, kAttrX, &left);
+    MenuGetAttr(menu, item, kAttrY, &top);
+    MenuGetAttr(menu, item, kAttrWidth, &width);
+    MenuGetAttr(menu, item, kAttrHeight, &height);
+    *x = left + width / 2;
+    *y = top + height / 2;
+}
+
+void OpenTheRecordAndCloseIt(int pass) {
+    constexpr int16_t kPanelMenu = 2, kRecordButton = 50, kRecordTabs = 20, kRecordClose = 89;
+    RecordVisit& r = g_recordVisit;
+    if (pass == 0) {
+        int x = 0, y = 0;
+        ItemMiddle(kPanelMenu, kRecordButton, &x, &y);
+        plat::InjectMouseMove(x, y);
+        plat::InjectMouseButton(1, true, x, y, 1);
+        plat::InjectMouseButton(1, false, x, y, 1);
+    }
+    if (r.at < 0 && g_panelName != g_MenuTable[1].name) {
+        r.at = pass;
+        ItemMiddle(kRecordTabs, kRecordClose, &r.x, &r.y);
+    }
+    if (r.at < 0) return;
+    if (pass == r.at + 2) plat::InjectMouseMove(r.x, r.y);
+    if (pass == r.at + 4) plat::InjectMouseButton(1, true, r.x, r.y, 1);
+    if (pass == r.at + 6) plat::InjectMouseButton(1, false, r.x, r.y, 1);
+    if (pass == r.at + 30) plat::InjectText("q");
+}
+void RestOnTheCloseButton(int pass) {
+    if (pass == 30) plat::InjectText("q");
+}
+void PointAtTheMapsMiddle(int pass) {
+    if (pass == 0) plat::InjectMouseMove(200, 200);
+    if (pass == 10) plat::InjectText("q");
+}
+
+// The record closed by its button near the screen's bottom: the view stays
+// where the player left it while the pointer rests there, as after an order
+// from the popup's lowest rows.
+TEST_F(GameHooks, ClosingTheRecordNearTheBottomEdgeLeavesTheViewWhereItWas) {
+    MsnChar& c = g_MsnChar[3];
+    c.team = 0;
+    c.mayAct = 1;
+    c.ap = 40;
+    c.damage = 0;
+    g_TeamTable[0].soldier = 3;
+    g_TeamTable[0].action = 0;
+    DisableEdgeScroll();
+    CentreViewOnCell(52, 43, 0);
+    ShowPanel();
+    EnableEdgeScroll();
+    g_panelName = g_MenuTable[1].name;
+    g_recordVisit = RecordVisit{};
+    player.fallbackAfter = INT_MAX;
+    RunFrame(player, PointAtTheMapsMiddle);
+    const ViewBlock& v = g_ViewState.view;
+    const int32_t originX = v.originX, originY = v.originY;
+    RunFrame(player, OpenTheRecordAndCloseIt);
+    ASSERT_GE(g_recordVisit.at, 0) << "the record came up";
+    ASSERT_EQ(g_MenuTable[1].name, g_panelName) << "the record closed and the panel is back";
+    ASSERT_GT(g_recordVisit.y, v.top + v.height - 32) << "the Close button lies in the bottom edge zone";
+    ASSERT_TRUE(ViewOriginCanMove(0, 8)) << "the view could scroll down";
+    EXPECT_EQ(v.originX, originX);
+    EXPECT_EQ(v.originY, originY) << "the view ran off as the record closed";
+
+    RunFrame(player, RestOnTheCloseButton);
+    EXPECT_EQ(v.originX, originX);
+    EXPECT_EQ(v.originY, originY) << "the view ran off after the record closed";
+    player.watch = nullptr;
+    g_TacticalInput.typed = 0;
+    g_TacticalKeyCode = 0;
+    DisableEdgeScroll();
+    HideInterfacePanel(0);
+}
+
 // The map cursor at the panel's edge, the pointer moved over the map in the
 // tactical input loop: a cell left of the panel whose box reaches into it,
 // then a cell well clear of it. Neither the cursor drawn there nor the
