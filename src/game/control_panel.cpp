@@ -614,8 +614,12 @@ void RefreshPanelWeaponModes() {
 void RedrawInterfacePanel() {
     if (g_PanelState != 2) return;
     RefreshInterfacePanel();
-    // What the view drew under the panel becomes the menus' background,
-    // then every panel item is drawn over it once.
+    // The map under the panel becomes the menus' background, then every
+    // panel item is drawn over it once. It is drawn afresh: the view's own
+    // drawing leaves the panel's place alone, so after the view moved (a
+    // soldier centred, the next side's turn) the screen there still holds
+    // the panel or an older picture, which a hide would put on the map.
+    DrawMapUnderPanel();
     PortCopyRect(&ScreenPort, &PicPort, &g_PanelClipRect, &g_PanelClipRect);
     RepaintInterfacePanel();
 }

@@ -131,6 +131,9 @@ void InterfaceMenuRefresh(int16_t slide);
 void SlideInterfacePanelOut(int16_t sound);
 void HideInterfacePanel(int16_t sound);
 void RedrawPanelMinimap();
+// The map drawn afresh in the panel's rectangle of the screen, the clip
+// rectangle of the view's drawing left as it was.
+void DrawMapUnderPanel();
 void TacticalRefreshView(int16_t blit);
 // Shows a newly selected soldier (the next-soldier command): with the panel
 // up the view goes to his level, is centred on him beside the panel, and the

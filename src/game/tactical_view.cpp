@@ -124,6 +124,16 @@ void MinimapFrameSprites(int16_t width, int16_t height, int16_t* first, int16_t*
     *second = int16_t(f + 1);
 }
 
+void DrawMapUnderPanel() {
+    const ViewBlock& v = g_ViewState.view;
+    const Rect16& p = g_PanelClipRect;
+    const Rect16 keep = ClipRect;
+    const int16_t l = std::max<int16_t>(p.left, v.left), r = std::min<int16_t>(p.right, v.right);
+    const int16_t t = std::max<int16_t>(p.top, v.top), b = std::min<int16_t>(p.bottom, v.bottom);
+    if (l < r && t < b && SetDirtyRect(l, t, r, b) > 0) RedrawView();
+    ClipRect = keep;
+}
+
 void InterfaceMenuRefresh(int16_t slide) {
     if (!NetworkGame() && CurrentSide != ViewingSide) return;
     CorePumpMessage();
@@ -147,13 +157,19 @@ void InterfaceMenuRefresh(int16_t slide) {
     if (!MenuSetSpriteArea(0, InterfaceSprites())) LogErr("Could not set Popupmenu memory pointer", __FILE__, __LINE__);
     PresentFrame();
     FlipView();
-    PortCopyBlock(&ScreenPort, &PicPort, int16_t(PortDrawWidth(&ScreenPort)), int16_t(PortDrawHeight(&ScreenPort)),
-                  0, 0, 0, 0);
     MenuCenterAll();
     const int16_t displayWidth = int16_t(PortDrawWidth(&ScreenPort));
     const int16_t width2 = Attr(kPanelMenu, 0, kMenuAttrWidth), top2 = Attr(kPanelMenu, 0, kMenuAttrY), height2 = Attr(kPanelMenu, 0, kMenuAttrHeight);
     const int16_t width3 = Attr(kPanelSmallMenu, 0, kMenuAttrWidth);
     g_PanelClipRect = Rect16{int16_t(displayWidth - width2 - 7), top2, displayWidth, int16_t(top2 + height2)};
+    // The screen is kept as what lies under the panel, which the slide and
+    // the hide put back. Where the panel goes the screen need not show the
+    // map: a load while the panel is in (the next side's turn in a network
+    // game, a dialog or sub-screen closed over it) finds the panel itself
+    // there, and a hide would leave a copy of it on the map.
+    DrawMapUnderPanel();
+    PortCopyBlock(&ScreenPort, &PicPort, int16_t(PortDrawWidth(&ScreenPort)), int16_t(PortDrawHeight(&ScreenPort)),
+                  0, 0, 0, 0);
     const int16_t start = int16_t(displayWidth - (width3 + 7));
     const int16_t travel = int16_t(width2 - width3 - 7);
     // The menus start slid out at the right edge.

@@ -1100,6 +1100,76 @@ struct DialogWatch {
     }
 };
 
+// The space bar pressed twice through the tactical input loop: the panel
+// slides out, then in again; a pad key's order ends the loop. Gives the
+// panel's state and its place as presented after the first press.
+struct SpaceTwice {
+    int16_t stateAfterFirst = -1;
+    std::vector<uint8_t> shownAfterFirst;
+};
+SpaceTwice PressSpaceTwice(screentest::Player& player) {
+    static SpaceTwice seen;
+    seen = SpaceTwice{};
+    player.fallbackAfter = INT_MAX;
+    player.passes = 0;
+    player.watch = [](int pass) {
+        if (pass == 2) PressKey(plat::VK_SPACE, 0x39, " ");
+        if (pass == 6) {
+            seen.stateAfterFirst = g_PanelState;
+            seen.shownAfterFirst = PresentedPanel();
+            PressKey(plat::VK_SPACE, 0x39, " ");
+        }
+        if (pass == 10) PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+        if (pass == 5000) {   // only a hang reaches this
+            ADD_FAILURE() << "the pad key ended no input loop";
+            PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+        }
+    };
+    TacticalInputLoop();
+    player.watch = nullptr;
+    return seen;
+}
+
+// In a network game the panel stays in while the turn passes. When the next
+// side's turn begins it is drawn again over a view centred on that side's
+// soldier (and loaded again after the turn's box): the space bar then slides
+// it out, and the place it leaves shows the map, not the picture of the
+// panel or of the view before, and slides it in again.
+TEST_F(GameHooks, ThePanelHiddenAtTheNextSidesTurnLeavesTheMapInItsPlace) {
+    OpenEquipmentAndAnimations();
+    g_GameMode = kModeNetwork;
+    g_NetGameState.ownSlot = 0;
+    struct Case {
+        const char* label;
+        bool turnBegins, reload;
+    };
+    const Case cases[] = {{"loaded again", false, true},
+                          {"turn begun beside a soldier far off", true, false},
+                          {"turn begun, loaded again", true, true}};
+    for (const Case& k : cases) {
+        ShowPanel();
+        if (k.turnBegins) {
+            // The pointer's box drawn on the map, then the side's turn.
+            StandSoldierAt(40, 30, 2);
+            g_TeamTable[0].soldier = 3;
+            plat::InjectMouseMove(100, 200);
+            CorePumpMessage();
+            UpdateMapCursor();
+            CurrentSide = ViewingSide = 0;
+            BeginSideTurn();
+        }
+        if (k.reload) InterfaceMenuRefresh(0);
+        ASSERT_EQ(g_PanelState, 2) << k.label;
+        const SpaceTwice seen = PressSpaceTwice(player);
+        EXPECT_EQ(seen.stateAfterFirst, 1) << k.label;
+        EXPECT_EQ(g_PanelState, 2) << k.label;
+        // The map where the panel was, drawn afresh.
+        SetDirtyRect(0, 0, int16_t(displayWidth_), int16_t(displayHeight_));
+        RedrawView();
+        EXPECT_TRUE(seen.shownAfterFirst == PanelPixels(ScreenPort)) << k.label << ": the panel's place does not show the map";
+    }
+}
+
 // The i key on the tactical screen opens "Inspecting...": what lies on the
 // selected soldier's cell, then what he carries, each by its name in the
 // dialog's category order; items on the next cell are not his. The OK
