@@ -40,6 +40,7 @@
 #include "display/ports.h"
 #include "map/map_hooks.h"
 #include "map/view.h"
+#include "rules/admin.h"
 #include "rules/map_rules.h"
 #include "rules/mapfiles.h"
 #include "rules/rules.h"
@@ -243,6 +244,53 @@ TEST_F(FrontEndScript, NewCampaignWithThreeSoldiersReachesTheMission) {
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
                 "begin:[0-9a-f]+/[0-9]+,newgame:[0-9a-f]+/[0-9]+(,shot [^,]+)?,squad:[0-9a-f]+/[0-9]+.*outfit:.*mission mode 1 squad 0 1 2 :"
                 "[0-9a-f]+/[0-9]+.*\nEXIT: 0");
+}
+
+// The platoon's table (the squad screen's records button) with a soldier
+// high in rank and short of points, as a long campaign leaves him: the
+// points he still needs for the next rank run to three digits. Every number
+// stays inside its own box: the strip of background between two boxes of a
+// row shows one colour only, no stroke of a figure that ran over.
+void RaiseFirstSoldier() {
+    g_Platoon[0].rank = 7;
+    g_Platoon[0].promotionPoints = 0;
+}
+
+void MarkAdminColumns() {
+    const std::vector<uint8_t>& frame = plat::PresentedFrame();
+    const int w = PortDrawWidth(&ScreenPort);
+    int crossed = 0, strips = 0;
+    for (int16_t menu = 4; menu < 15; ++menu)
+        for (int16_t row = 1; row <= 4; ++row) {
+            int16_t x = 0, y = 0, width = 0, h = 0, next = 0;
+            if (!MenuGetAttr(menu, row, kAttrX, &x) || !MenuGetAttr(menu, row, kAttrY, &y) ||
+                !MenuGetAttr(menu, row, kAttrWidth, &width) || !MenuGetAttr(menu, row, kAttrHeight, &h) ||
+                !MenuGetAttr(int16_t(menu + 1), row, kAttrX, &next) || next <= x + width)
+                continue;
+            ++strips;
+            const auto at = [&](int px, int py) { return frame[size_t(py) * size_t(w) + size_t(px)]; };
+            if (w <= 0 || frame.size() < size_t(w) * size_t(y + h)) continue;
+            bool one = true;
+            for (int py = y; py < y + h; ++py)
+                for (int px = x + width; px < next; ++px) one = one && at(px, py) == at(x + width, y);
+            crossed += one ? 0 : 1;
+        }
+    ScriptMark("admin " + std::string(g_MenuTable[1].name) + " next rank " + std::to_string(ADMIN_RosterPointsToPromotion(0)) +
+               " strips " + std::to_string(strips) + " crossed " + std::to_string(crossed));
+    CoreExitWithCode(0);
+}
+
+TEST_F(FrontEndScript, PlatoonTableKeepsThreeDigitsInTheirBoxes) {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddClick<3, 1>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddClick<2, 6>(&steps, nullptr, 300);
+    steps.push_back({nullptr, 400, RaiseFirstSoldier});
+    AddClick<1, 4>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 300, MarkAdminColumns});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "admin Arrows next rank 250 strips 44 crossed 0:[0-9a-f]+/[0-9]+.*\nEXIT: 0");
 }
 
 // The same campaign start played on: the mission is set up on the first

@@ -421,6 +421,13 @@ MenuScreen PersonnelRecord() {
 // of the four soldier rows at 46 + 5 (row - 1).
 constexpr int kAdminRowY = 96, kAdminRowStep = 60;
 
+// The twelve number columns. The first, the points still needed for the
+// next rank, runs to three digits once a soldier has risen a few ranks
+// (the top steps of the promotion table are 200 and 250), so it is wider
+// than the ratings beside it, which stay below a hundred.
+int AdminNumberX(int k) { return k == 0 ? 296 : 333 + 27 * (k - 1); }
+int AdminNumberW(int k) { return k == 0 ? 35 : 25; }
+
 MenuScreen Administration() {
     ScreenSheet s;
     MenuScreen out;
@@ -433,7 +440,7 @@ MenuScreen Administration() {
     for (int r = 0; r < 9; ++r) s.PlateAt(17 + r, {0, 0, 26, 20}, Ramp::Olive, 2 + r % 6);
     for (int r = 0; r < 19; ++r) s.PlateAt(26 + r, {0, 0, 26, 20}, Ramp::FieldGrey, 2 + r % 6);
     // Columns of row r: 0 the name, 1 award, 2 misconduct, 3 rank.
-    const int colX[4] = {82, 214, 242, 270}, colW[4] = {128, 26, 26, 30};
+    const int colX[4] = {82, 204, 232, 260}, colW[4] = {118, 26, 26, 30};
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 4; ++k)
             s.PlateAt(46 + 5 * r + k, {colX[k], kAdminRowY + kAdminRowStep * r + 14, colW[k], 28}, Ramp::Stone, 4);
@@ -462,11 +469,11 @@ MenuScreen Administration() {
     for (int k = 0; k < 12; ++k) {
         MenuModel col = NewMenu(4 + k, 2, -1, std::string("Column") + std::to_string(4 + k), "A number column: rows 1-4, heading 5");
         for (int r = 0; r < 4; ++r) {
-            MenuItemModel row = NewItem(1 + r, 41, -1, s.Plate({306 + 27 * k, kAdminRowY + kAdminRowStep * r + 14, 25, 28}, Ramp::Sand, 3), "");
+            MenuItemModel row = NewItem(1 + r, 41, -1, s.Plate({AdminNumberX(k), kAdminRowY + kAdminRowStep * r + 14, AdminNumberW(k), 28}, Ramp::Sand, 3), "");
             row.align = 1;
             col.items.push_back(row);
         }
-        MenuItemModel head = NewItem(5, 61, -1, s.Plate({306 + 27 * k, 60, 25, 28}, Ramp::Olive, 3), heads[k], 2);
+        MenuItemModel head = NewItem(5, 61, -1, s.Plate({AdminNumberX(k), 60, AdminNumberW(k), 28}, Ramp::Olive, 3), heads[k], 2);
         head.align = 1;
         col.items.push_back(head);
         f.menus.push_back(col);
