@@ -249,6 +249,23 @@ void RowText(const Job& j, Rect16 r, const MenuListEntry& le) {
     MenuDrawTextInRect(j.port, j.it.font, &r, le.text, 0, RowAlign(le));
 }
 
+// A row that its screen gave a label box shows the entry's second text
+// (a count beside the name) at the box's right end; the box itself is not
+// drawn, so the name under it stays. Rows without a box, or whose box is
+// no picture of the menu's own sheet, show no second text.
+void RowSecondText(const Job& j, const MenuListEntry& le) {
+    const SubMenu& it = j.it;
+    if (it.labelSprite[0] < 0 || it.labelArea[0] != 0 || !le.columnText[0][0] || it.font < 1 ||
+        it.font > kMenuFontAreas)
+        return;
+    bool outOfBounds = false;
+    if (!menu_internal::SheetSprite(it.labelSprite[0], &outOfBounds) || outOfBounds) return;
+    Rect16 r = AuthoredRect(j.e, it.labelSprite[0], it.labelArea[0], it.spriteComposed);
+    const int16_t c = RowColour(j, le);
+    MenuSetFontColor(it.font, c, c != -1 ? 1 : 0);
+    MenuDrawTextInRect(j.port, it.font, &r, le.columnText[0], 0, 2);
+}
+
 // Disabled rows, scroll bars and sliders 230/231 are hidden: nothing drawn,
 // nothing offered again until their look changes.
 int16_t Hidden(Job& j) {
@@ -294,6 +311,7 @@ int16_t RenderListRow(Job& j) {
             r.left = int16_t(r.left + MenuTextWidth(it.font, blanks));
         }
         RowText(j, r, *le);
+        RowSecondText(j, *le);
         return 1;
     }
     // 205: the face centred on the base, the text in the base's rectangle.

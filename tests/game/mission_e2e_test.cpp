@@ -395,18 +395,10 @@ void InstallMissionMarkers() {
 void MarkGameMenu() { Mark(std::string("game menu ") + g_MenuTable[1].name); }
 void MarkQuestion() { Mark(std::string("question ") + g_MenuTable[1].name); }
 
-class MissionScript : public testsupport::ProgramChild {
+class MissionScript : public testsupport::SampleRootChild {
 protected:
-    void SetUp() override {
-        ProgramChild::SetUp();
-        env.Set("KEZ_CDROM", testsupport::ProgramFolder().c_str());
-    }
     static void Run(std::vector<ScriptStep> steps) {
-        g_realFlow = g_GameFlowSteps;
-        g_GameFlowSteps.RunFrontEnd = [] {
-            ScriptMark("frontend");
-            g_realFlow.RunFrontEnd();
-        };
+        testsupport::MarkFrontEndEntry(&g_realFlow);
         testsupport::PrintCallsAtExit();
         testsupport::StartScript(std::move(steps), 10, 90000);
         g_answerLeft = 0;
@@ -469,27 +461,14 @@ TEST_F(MissionScript, ChildPlaysTheFirstTurn) {
 }
 
 TEST_F(MissionScript, FirstTurnPlayedThenQuitFromTheGameMenu) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KEZ_E2E_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(KEZ_E2E_SANITIZED)
     // The script counts pump passes; in the sanitizer build the game runs
     // several times slower and the move click arrives at another moment of
     // its frame, so the move is not taken. The default build runs it.
-    GTEST_SKIP() << "timed in pump passes: runs in the default build";
-#endif
+    if (testsupport::kSanitizedBuild) GTEST_SKIP() << "timed in pump passes: runs in the default build";
     if (std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheFirstTurn";
-    const std::string out = dir.path() + "/child.txt";
-    std::vector<testsupport::ChildProcess> child = {testsupport::SpawnChild(
-        "", "MissionScript.ChildPlaysTheFirstTurn", out,
-        {"KEZ_E2E_CHILD=1", "KEZ_LOCK_DIR=" + dir.path() + "/lock"}, {}, true)};
-    ASSERT_GT(child[0].pid, 0);
-    testsupport::WaitForChildren(&child, std::chrono::steady_clock::now() + std::chrono::seconds(240));
-    const int code = child[0].status;
-    const std::string text = testsupport::ReadFile(out);
-    EXPECT_EQ(code, 0) << text;
+    const ChildResult run = RunChild("MissionScript.ChildPlaysTheFirstTurn", 240);
+    const std::string& text = run.text;
+    EXPECT_EQ(run.status, 0) << text;
     EXPECT_TRUE(std::regex_search(
         text, std::regex(
                   "CALLS: frontend:[0-9a-f]+/[0-9]+,"

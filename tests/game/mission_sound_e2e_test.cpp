@@ -108,17 +108,7 @@ void RightClickOnSelected() {
     const MsnChar* c = t ? MsnCharAt(t->soldier) : nullptr;
     g_rightX = 200;
     g_rightY = 200;
-    if (c) {
-        const auto& v = g_ViewState.view;
-        long sx = 0, sy = 0, n = 0;
-        for (int vy = 8; vy < v.height - 8; vy += 2)
-            for (int vx = 8; vx < v.width - 8; vx += 2) {
-                int16_t cx = -1, cy = -1;
-                ViewToCell(vx + v.originX, vy + v.originY, &cx, &cy, 0);
-                if (cx == c->cell[0] && cy == c->cell[1]) sx += vx, sy += vy, ++n;
-            }
-        if (n > 0) g_rightX = int(sx / n) + v.left, g_rightY = int(sy / n) + v.top;
-    }
+    if (c) testsupport::ViewCellPoint(c->cell[0], c->cell[1], &g_rightX, &g_rightY);
     g_humanSide = CurrentSide;
     g_turnAtEnd = g_GameTurnCounter;
     plat::InjectMouseMove(g_rightX, g_rightY);
@@ -145,13 +135,7 @@ void InstallMarkers() {
     ScriptMark("begin");
 }
 
-class MissionSound : public testsupport::ProgramChild {
-protected:
-    void SetUp() override {
-        ProgramChild::SetUp();
-        env.Set("KEZ_CDROM", testsupport::ProgramFolder().c_str());
-    }
-};
+class MissionSound : public testsupport::SampleRootChild {};
 
 TEST_F(MissionSound, ChildListensThroughTheFirstTurn) {
     if (!std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "started by AmbientLoopStopsWhenTheComputerPlays";
@@ -177,11 +161,7 @@ TEST_F(MissionSound, ChildListensThroughTheFirstTurn) {
 
     // The mixer has no device: this test renders it.
     plat::SetAudioManualForTests(true);
-    g_realFlow = g_GameFlowSteps;
-    g_GameFlowSteps.RunFrontEnd = [] {
-        ScriptMark("frontend");
-        g_realFlow.RunFrontEnd();
-    };
+    testsupport::MarkFrontEndEntry(&g_realFlow);
     testsupport::PrintCallsAtExit();
     testsupport::StartScript(std::move(steps), kMsPerPass, 150000);
     g_scriptPass = CoreHooks.TestPumpPass;
@@ -191,14 +171,9 @@ TEST_F(MissionSound, ChildListensThroughTheFirstTurn) {
 
 TEST_F(MissionSound, AmbientLoopStopsWhenTheComputerPlays) {
     if (std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "the child runs ChildListensThroughTheFirstTurn";
-    const std::string out = dir.path() + "/child.txt";
-    std::vector<testsupport::ChildProcess> child = {testsupport::SpawnChild(
-        "", "MissionSound.ChildListensThroughTheFirstTurn", out,
-        {"KEZ_E2E_CHILD=1", "KEZ_LOCK_DIR=" + dir.path() + "/lock"}, {}, true)};
-    ASSERT_GT(child[0].pid, 0);
-    testsupport::WaitForChildren(&child, std::chrono::steady_clock::now() + std::chrono::seconds(280));
-    const std::string text = testsupport::ReadFile(out);
-    EXPECT_EQ(child[0].status, 0) << text;
+    const ChildResult run = RunChild("MissionSound.ChildListensThroughTheFirstTurn", 280);
+    const std::string& text = run.text;
+    EXPECT_EQ(run.status, 0) << text;
     EXPECT_TRUE(std::regex_search(text, std::regex("CALLS: frontend:[0-9a-f]+/[0-9]+,begin:[0-9a-f]+/[0-9]+,"
                                                    "map loop heard:[0-9a-f]+/[0-9]+,player again:[0-9a-f]+/[0-9]+,"
                                                    "game menu [A-Za-z]+ loop silent music heard:")))

@@ -288,6 +288,24 @@ TEST_F(SupportMenus, GrenadeNamesStandBesideTheirPicturesInBothModes) {
     }
 }
 
+// By kind, a row stands for all the grenades of its kind: the player reads
+// how many he carries from the count drawn beside the name. The same kind
+// listed once with one grenade and once with three must not look the same.
+TEST_F(SupportMenus, ByKindRowsShowHowManyGrenadesOfTheKindAreCarried) {
+    g_rowInk.clear();
+    Give(kCatExplosives, 0);   // one "M2"
+    StartActs({ClickOn(2, 5), Pause(2), Look(CountRowInk), ClickOn(2, 7)});
+    EXPECT_EQ(RunGrenadeMenu(), ACTION_EXIT_POPUP);
+    Give(kCatExplosives, 0, 2);   // three now
+    StartActs({Pause(2), Look(CountRowInk), ClickOn(2, 7)});
+    EXPECT_EQ(RunGrenadeMenu(), ACTION_EXIT_POPUP);
+    ASSERT_EQ(g_rowInk.size(), 4u);
+    const RowInk one = g_rowInk[0], three = g_rowInk[2];
+    ASSERT_GT(one.beside, 20) << "the name is drawn";
+    EXPECT_GT(three.beside, one.beside) << "the count 3 is drawn beside the name";
+    EXPECT_EQ(three.overPicture, 0) << "the count stays clear of the picture";
+}
+
 TEST_F(SupportMenus, GrenadeListScrollsAndHidesTheButtonAtTheEnd) {
     Give(kCatExplosives, 0, 6);
     StartActs({ClickOn(2, 10), ClickOn(2, 10), Look([] { g_seen.values.push_back(Attr(2, 10, kAttrEnabled)); }),

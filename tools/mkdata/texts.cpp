@@ -100,7 +100,7 @@ const std::map<int, const char*> kTexts = {
     {154, "Palette Windows"},
     {157, "Outfitting"},
     {159, "Confirm"},
-    {167, "Tank fire is not possible here."},
+    {167, "The gun is not loaded."},
     {169, "Leave the map?"},
     {170, "A screen of the game could not be loaded."},
     {171, "The file could not be opened."},
