@@ -112,6 +112,7 @@ void ModifyCharAnim(int16_t slot) {
     c->animAction = action;
     c->animWeapon = weapon;
     c->animMode = mode;
+    if (AnimSlot* a = AnimSlotAt(slot)) a->restPose = 0;
 }
 
 namespace {
@@ -146,4 +147,16 @@ void ReturnToRestPose(int16_t slot) {
     TakeInCurrentFrame(slot, *a);
     RedrawAnimSlotArea(slot, 1);
     UpdateAnimSlotRect(slot);
+}
+
+void ShowRestPose(int16_t slot) {
+    MsnChar* c = MsnCharAt(slot);
+    if (!c || slot >= kFirstEffectSlot) return;
+    if (c->posture == kPostureStanding && c->damage >= 80) return;
+    const int16_t action = c->animAction, weapon = c->animWeapon, mode = c->animMode;
+    ReturnToRestPose(slot);
+    c->animAction = action;
+    c->animWeapon = weapon;
+    c->animMode = mode;
+    if (AnimSlot* a = AnimSlotAt(slot)) a->restPose = 1;
 }

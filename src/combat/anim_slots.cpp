@@ -110,7 +110,11 @@ void SetCharAnim(int16_t slot, int16_t action, int16_t weapon, int16_t direction
     MsnChar* c = MsnCharAt(slot);
     AnimSlot* s = AnimSlotAt(slot);
     if (!c || !s || s->animId < 0) return;
+    const int32_t group = c->spriteType + 1;
     if (c->animAction == action && c->animWeapon == weapon && c->animMode == mode && c->facing == direction) {
+        if (s->restPose)
+            AnimEngineAddIdxEntry(s->animId, 1, &group, action, weapon, AnimDirectionKey(direction), mode, loops);
+        s->restPose = 0;
         const int32_t count = WalkingKey(action) ? loops * 2 : action == 3 ? loops * 4 : loops;
         AnimEngineSetNumLoops(s->animId, count);
         AnimEngineSetCurrFrame(s->animId, RestartsFromStart(action) ? -1 : 0);
@@ -120,7 +124,7 @@ void SetCharAnim(int16_t slot, int16_t action, int16_t weapon, int16_t direction
     c->animWeapon = weapon;
     c->animMode = mode;
     c->facing = direction;
-    const int32_t group = c->spriteType + 1;
+    s->restPose = 0;
     AnimEngineAddIdxEntry(s->animId, 1, &group, action, weapon, AnimDirectionKey(direction), mode, loops);
 }
 

@@ -22,6 +22,10 @@ struct AnimSlot {
     int16_t rectW = 0, rectH = 0;
     int16_t inStep = 0;
     int32_t visible = 0;
+    // The engine shows the idle pose while the soldier's record keeps the
+    // keys of the last animation ordered (the end of a move): the next
+    // animation with those keys sets its entry again instead of restarting.
+    int16_t restPose = 0;
 };
 
 extern AnimSlot AnimSlotTable[kAnimSlots];
@@ -190,6 +194,11 @@ void ModifyCharAnim(int16_t slot);
 // is put back, and when the viewing side sees him the screen under the last
 // frame, which can reach beyond that pose, is drawn again from the map.
 void ReturnToRestPose(int16_t slot);
+// The end of a move: the picture of ReturnToRestPose, but the soldier's
+// record keeps his animation keys, which saved games and network peers
+// hold; a man whose wounds would drop him when posed keeps his frame, as
+// posing him is no place to decide that.
+void ShowRestPose(int16_t slot);
 // Queues him already lying in the fallen pose, nothing played.
 void ShowFallenPose(int16_t slot);
 

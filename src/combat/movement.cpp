@@ -257,6 +257,78 @@ int16_t prim_StepCharacter(int16_t s, int16_t x, int16_t y, int16_t level) {
     return own && own->control != kControlComputer ? r : 0;
 }
 
+namespace {
+
+// The steps of the searched path, until it ends, the points run out, a
+// sighting or a reaction stops him, or he dies on the way.
+int16_t FollowPath(TeamRecord& side, int16_t s, bool computer) {
+    MsnChar* c = MsnCharAt(s);
+    int16_t n = g_pool[0].link;
+    while (n >= 0 && n < kPathPool) {
+        const PathNode node = g_pool[n];
+        const int16_t dir = PathNodeDirection(node);
+        if (dir != c->facing) {
+            if (prim_TurnCharacter(s, dir) < 0) return -1;
+            if (NewlySighted(side)) return 1;
+        }
+        const int16_t height = PathNodeHeight(node);
+        if (height != c->posture) {
+            if (prim_ChangeStance(s, height) < 0) return -1;
+            UpdateAnimSlotRect(s);
+            RedrawCharAnimArea(s, 0);
+            if (NewlySighted(side)) return 1;
+        }
+        int16_t wx, wy, wl, slot;
+        if ((dir & 1) && StepWallSlot(c->cell[0], c->cell[1], c->cell[2], dir, &wx, &wy, &wl, &slot) &&
+            IsSlotDoor(wx, wy, wl, slot)) {
+            const bool locked = IsCellLockedDoor(wx, wy, wl);
+            if (!locked || FindCarriedItemOfCategory(s, kEquipmentCategory, kDoorKey) >= 0) {
+                if (prim_UseDoor(s) <= 0) return -1;
+            } else {
+                PrimShowText(142);
+                RememberLockedDoor(side, PackCellIndex(wx, wy, wl));
+                return -1;
+            }
+        }
+        if (PrimExhausted(s, 1)) return -1;
+        const int16_t cost = MoveStepCost(s);
+        if (PrimPointSaveRefuses(s, cost, 1)) return -1;
+        NoteMoveMode(s);
+        Target_MarkCharsToRedraw();
+        if (IsCellOccupied(node.x, node.y, node.level) == 1) {
+            // The marks go back as they were before the move gives up.
+            Target_RedrawMarkedChars();
+            return -1;
+        }
+        NoteMoveMode(s);
+        Target_RedrawMarkedChars();
+        const int16_t r = prim_StepCharacter(s, node.x, node.y, node.level);
+        c->ap = int16_t(c->ap - cost);
+        int16_t mine = MineCellResult >= 0 ? CheckAndDetonateLandMines(s) : 0;
+        if (prim_IgniteCharacter(s)) return 1;
+        if (!IsSoldierPresent(s)) return 1;
+        if (TokenAreaResult >= 0 && !c->captured) mine = int16_t(mine | CheckInfoTokens(s));
+        if (ReactingSoldier >= 0) {
+            SetInStep(s, 0);
+            prim_StartReaction(s, int16_t(ReactingSoldier));
+            if (IsNetworkGame()) ShowReactionInChat();
+            return 1;
+        }
+        if (computer && g_EnemyInSight) {
+            PostInterrupt(s);
+            g_EnemyInSight = 0;
+            return 1;
+        }
+        if (NewlySighted(side)) break;
+        n = node.link;
+        if (r || mine) break;
+    }
+    CheckObjectTriggersOnMove();
+    return 1;
+}
+
+}  // namespace
+
 int16_t prim_MoveCharacter() {
     TeamRecord* side = TeamAt(CurrentSide);
     if (!side) return -1;
@@ -297,66 +369,10 @@ int16_t prim_MoveCharacter() {
         return -1;
     }
 
-    int16_t n = g_pool[0].link;
-    while (n >= 0 && n < kPathPool) {
-        const PathNode node = g_pool[n];
-        const int16_t dir = PathNodeDirection(node);
-        if (dir != c->facing) {
-            if (prim_TurnCharacter(s, dir) < 0) return -1;
-            if (NewlySighted(*side)) return 1;
-        }
-        const int16_t height = PathNodeHeight(node);
-        if (height != c->posture) {
-            if (prim_ChangeStance(s, height) < 0) return -1;
-            UpdateAnimSlotRect(s);
-            RedrawCharAnimArea(s, 0);
-            if (NewlySighted(*side)) return 1;
-        }
-        int16_t wx, wy, wl, slot;
-        if ((dir & 1) && StepWallSlot(c->cell[0], c->cell[1], c->cell[2], dir, &wx, &wy, &wl, &slot) &&
-            IsSlotDoor(wx, wy, wl, slot)) {
-            const bool locked = IsCellLockedDoor(wx, wy, wl);
-            if (!locked || FindCarriedItemOfCategory(s, kEquipmentCategory, kDoorKey) >= 0) {
-                if (prim_UseDoor(s) <= 0) return -1;
-            } else {
-                PrimShowText(142);
-                RememberLockedDoor(*side, PackCellIndex(wx, wy, wl));
-                return -1;
-            }
-        }
-        if (PrimExhausted(s, 1)) return -1;
-        const int16_t cost = MoveStepCost(s);
-        if (PrimPointSaveRefuses(s, cost, 1)) return -1;
-        NoteMoveMode(s);
-        Target_MarkCharsToRedraw();
-        if (IsCellOccupied(node.x, node.y, node.level) == 1) {
-            // The marks go back as they were before the move gives up.
-            Target_RedrawMarkedChars();
-            return -1;
-        }
-        NoteMoveMode(s);
-        Target_RedrawMarkedChars();
-        const int16_t r = prim_StepCharacter(s, node.x, node.y, node.level);
-        c->ap = int16_t(c->ap - cost);
-        int16_t mine = MineCellResult >= 0 ? CheckAndDetonateLandMines(s) : 0;
-        if (prim_IgniteCharacter(s)) return 1;
-        if (!IsSoldierPresent(s)) return 1;
-        if (TokenAreaResult >= 0 && !c->captured) mine = int16_t(mine | CheckInfoTokens(s));
-        if (ReactingSoldier >= 0) {
-            SetInStep(s, 0);
-            prim_StartReaction(s, int16_t(ReactingSoldier));
-            if (IsNetworkGame()) ShowReactionInChat();
-            return 1;
-        }
-        if (computer && g_EnemyInSight) {
-            PostInterrupt(s);
-            g_EnemyInSight = 0;
-            return 1;
-        }
-        if (NewlySighted(*side)) break;
-        n = node.link;
-        if (r || mine) break;
-    }
-    CheckObjectTriggersOnMove();
-    return 1;
+    const int16_t r = FollowPath(*side, s, computer);
+    // The last frame of a step is a stride (or a crawl's reach), and the map
+    // draws a soldier with his animation's current frame: he is shown in his
+    // idle pose again wherever the move ended.
+    if (IsSoldierAlive(s) > 0 && IsSoldierPresent(s)) ShowRestPose(s);
+    return r;
 }

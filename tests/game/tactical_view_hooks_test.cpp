@@ -2145,6 +2145,78 @@ TEST_F(GameHooks, AfterAMissTheScreenIsWhatAWholeRedrawShows) {
     }
 }
 
+// The frames the walker is shown in during a move.
+std::vector<const Sprite*> g_walkerFrames;
+
+void WatchTheWalker(int) {
+    const Sprite* f = GetSoldierSlotFrame(3);
+    if (std::find(g_walkerFrames.begin(), g_walkerFrames.end(), f) == g_walkerFrames.end()) g_walkerFrames.push_back(f);
+}
+
+// A soldier sent by clicks along the house's west wall in two legs the same
+// way, and one up to the wall itself, crawling, walking and running: each
+// step's last frame is a stride (or a crawl's reach). Once he is done the
+// screen shows him as a whole redraw of the view does, in the idle pose of
+// his posture where the move ended, his head over the wall included; the
+// second leg, in the same gait and facing, is animated again.
+TEST_F(GameHooks, AfterAWalkTheWalkerIsShownInHisIdlePose) {
+    struct Walk {
+        int16_t fromX, fromY, facing;
+        std::vector<std::pair<int16_t, int16_t>> legs;
+    };
+    const Walk walks[] = {{57, 41, 5, {{57, 44}, {57, 47}}}, {55, 45, 3, {{57, 45}}}};
+    const struct {
+        const char* name;
+        int16_t mode;
+    } modes[] = {{"crawling", 0}, {"walking", 1}, {"running", 2}};
+    bool first = true;
+    for (const auto& m : modes)
+        for (const Walk& w : walks) {
+            if (!first) TearDown(), SetUp();
+            first = false;
+            OpenEquipmentAndAnimations();
+            AnimEngineSetDrawEnabled(0);
+            MsnChar& c = StandSoldierAt(w.fromX, w.fromY, w.facing);
+            c.team = 0;
+            c.nationBit = c.alliedMask = 1;
+            c.ap = 60;
+            c.moveMode = m.mode;
+            SB_RebuildGrid();
+            VisRebuildGrid();
+            // His side has seen him since its turn began: no new sighting stops him.
+            RefreshSightMatrix();
+            UpdateTeamVisibility(0);
+            g_TeamTable[0].noticedMask = g_TeamTable[0].seenMask;
+            CentreViewOnCell(60, 45, 0);
+            FlipView();
+            ShowPanel();
+            for (size_t leg = 0; leg < w.legs.size(); ++leg) {
+                const auto [toX, toY] = w.legs[leg];
+                SCOPED_TRACE(std::string(m.name) + " from (" + std::to_string(c.cell[0]) + ", " +
+                             std::to_string(c.cell[1]) + ") to (" + std::to_string(toX) + ", " + std::to_string(toY) +
+                             ")");
+                ASSERT_EQ(OrderOfAClickOnCell(player, toX, toY), ACTION_MOVE);
+                const std::vector<const Sprite*> strides = g_walkerFrames;
+                g_walkerFrames.clear();
+                player.passes = 0;
+                player.watch = WatchTheWalker;
+                ExecuteAction();
+                player.watch = nullptr;
+                ASSERT_EQ(c.cell[0], toX);
+                ASSERT_EQ(c.cell[1], toY);
+                // The second leg shows the strides of the first.
+                if (leg > 0) {
+                    const bool strode = std::any_of(g_walkerFrames.begin(), g_walkerFrames.end(), [&](const Sprite* f) {
+                        return std::find(strides.begin(), strides.end(), f) != strides.end();
+                    });
+                    EXPECT_TRUE(strode) << "the walker slid along in the pose the last move left";
+                }
+            }
+            // The whole redraw puts him in his idle pose anew: looked at once he is done.
+            EXPECT_EQ(ViewPixelsOffTheRestingPicture({3}), 0);
+        }
+}
+
 // The player's hand while support arrives: Enter closes each message, and
 // clicks on the target's point pick an air strike's target.
 int g_supportTarget[2];
@@ -2342,3 +2414,4 @@ TEST_F(PanelFileDeathTest, ADamagedPanelMenuFileIsRefused) {
     }
 }
 }  // namespace
+
