@@ -343,11 +343,15 @@ static void FillGameHooks() {
     NetHooks.CurrentSide = [] { return int32_t(CurrentSide); };
     // While a network wait runs, the control panel still answers: its menus,
     // a redraw when they changed, and the clicked command (chat included).
+    // The pressed item is kept from pass to pass, as the input loop keeps
+    // it: a click's release comes in a later pass than its press, and only
+    // an item pressed and let go is clicked (a waiting player's chat field).
     NetHooks.RunControlPanel = [] {
         if (g_PanelState != 2) return;
-        int16_t menu = 0, item = 0;
-        if (MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item)) RedrawInterfacePanel();
-        if (CoreInput.leftReleased) InterfacePanelCommand(int16_t(CoreInput.mouseX), int16_t(CoreInput.mouseY), &menu, &item);
+        if (MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &g_PanelMenu, &g_PanelItem))
+            RedrawInterfacePanel();
+        if (CoreInput.leftReleased)
+            InterfacePanelCommand(int16_t(CoreInput.mouseX), int16_t(CoreInput.mouseY), &g_PanelMenu, &g_PanelItem);
     };
     // The control panel: its fields follow the actions, the message list
     // takes the network's lines, the marker flag floats over the soldier.

@@ -68,6 +68,9 @@ extern int16_t g_MoveClickCounter;
 extern int16_t g_LastPathTarget[3];
 // 0 no tactical menus, 1 loaded but slid out, 2 panel shown.
 extern int16_t g_PanelState;
+// The panel item pressed and not yet let go: a click spans several frames,
+// of the input loop or of a network wait alike.
+extern int16_t g_PanelMenu, g_PanelItem;
 extern Rect16 g_PanelClipRect;
 constexpr uint32_t kIdleActionMs = 21000;
 

@@ -37,14 +37,19 @@ bool SlotGone(int32_t slot) {
 
 int32_t OwnSlot() { return g_NetGameState.ownSlot; }
 
-// One pass of a wait: the tactical view may scroll, and the pump keeps the
-// window, the timers and the session's notices moving. The pump's idle
-// wait reads the links itself, so a packet wakes this thread at once.
+// One pass of a wait: in the tactical screen the edge scroll, whose input
+// sample is the pass's one pump, else the pump; it keeps the window, the
+// timers and the session's notices moving. One pump a pass: a second one
+// would take a click's press and its release in the same pass, and the
+// control panel, run once a pass, would see only the release. The pump's
+// idle wait reads the links itself, so a packet wakes this thread at once.
 void WaitStep(bool tactical) {
-    if (tactical && NetHooks.TacticalEdgeScroll && NetHooks.TacticalEdgeScroll() && NetHooks.BlitView)
-        NetHooks.BlitView();
     const bool was = QNDPlayReadWhileWaiting(true);
-    CorePumpMessage();
+    if (tactical && NetHooks.TacticalEdgeScroll) {
+        if (NetHooks.TacticalEdgeScroll() && NetHooks.BlitView) NetHooks.BlitView();
+    } else {
+        CorePumpMessage();
+    }
     QNDPlayReadWhileWaiting(was);
 }
 

@@ -311,6 +311,11 @@ int32_t ConnectionEnum(ConnectionSetup* setup) {
     return 0;
 }
 
+// Whether a session found would take a player now: joining on, not full.
+static bool SessionTakesPlayers(const plat::NetSessionInfo& info) {
+    return (info.flags & plat::kNetFlagJoinDisabled) == 0 && info.currentPlayers < info.maxPlayers;
+}
+
 int32_t SessionEnumCB(ConnectionSetup* setup, const plat::NetSessionInfo& info) {
     if (setup->sessions.size() >= 9) {
         LOG_ERR("SessionEnumCB - Too many sessions!");
@@ -328,9 +333,13 @@ int32_t SessionEnum(ConnectionSetup* setup) {
     std::vector<plat::NetSessionInfo> found;
     int32_t rc = g_session->Enumerate(setup->address, 2000, &found);
     if (rc != 0) return Fail("QNDPlay - SessionEnum()", rc);
-    // At most one session per address: the list is replaced.
+    // At most one session per address: the list is replaced. Only a
+    // session that takes players is offered: a host that has switched
+    // joining off (no open guest slot, or the game has started) or that is
+    // full would refuse the join, and its name would stay in the list.
     setup->sessions.clear();
-    for (const auto& s : found) SessionEnumCB(setup, s);
+    for (const auto& s : found)
+        if (SessionTakesPlayers(s)) SessionEnumCB(setup, s);
     setup->hostToggle = 0;
     setup->joinToggle = setup->sessions.empty() ? 0 : 1;
     return 0;

@@ -151,7 +151,7 @@ void QNDPlaySetOptions(const plat::NetOptions& options);
 int32_t ConnectionEnum(ConnectionSetup* setup);
 int32_t ServiceEnumCB(ConnectionSetup* setup, const plat::NetGuid& guid, const char* name);
 int32_t SessionEnumCB(ConnectionSetup* setup, const plat::NetSessionInfo& info);
-// Asks the typed address for its session.
+// Asks the typed address for its session; lists it only when it takes players.
 int32_t SessionEnum(ConnectionSetup* setup);
 int32_t SessionGetDesc(plat::NetSessionInfo* out);
 // Sets up the connection from a compound address (its provider first).

@@ -335,6 +335,9 @@ std::string Where() {
 // it saw; the parent judges.
 constexpr char kChatText[] = "hello there";
 constexpr char kChatLine[] = "<P0> hello there";
+// The guest's answer, typed while he waits for the host's turn.
+constexpr char kGuestChatText[] = "over here";
+constexpr char kGuestChatLine[] = "<P1> over here";
 
 struct ChatCheck {
     int step = 0;
@@ -342,6 +345,7 @@ struct ChatCheck {
     bool inLoop = false;   // the game's own input loop runs the host's turn
     bool done = false;
     bool heard = false;
+    bool guestTyped = false;
     Rect16 window{}, map{};
     std::vector<uint8_t> window0, map0;
     int32_t originX = 0, originY = 0;
@@ -482,10 +486,13 @@ void ChatHostPass() {
             // The chat switch closes the window, showing the zoom buttons it
             // covered, and opens it again.
             if (++c.wait < 20) return;
+            // The turn goes on until the waiting guest's line has come.
+            if (c.step == 6 && !ChatListHolds(kGuestChatLine)) return;
             int16_t zoom = 0;
             MenuGetAttr(2, 19, kAttrEnabled, &zoom);
             Say(std::string(c.step == 5 ? "SWITCHED OFF" : "SWITCHED ON") + " OPEN " + std::to_string(ChatWindowOpen()) +
                 " ZOOM " + std::to_string(zoom) + " SAME " + std::to_string(Differing(c.window0, Shown(c.window)) == 0 ? 1 : 0));
+            if (c.step == 6) Say("HEARD GUEST");
             if (c.step == 5) {
                 Shoot("net_chat_closed.png");
                 Click(4, 53);
@@ -576,6 +583,18 @@ void Pass() {
         return;
     }
     if (g_cfg.chat && g_cfg.host) ChatHostPass();
+    // The guest talks while he waits for the host's turn: the wait's
+    // control panel takes the click on the entry field and the typed line.
+    const int32_t own = g_NetGameState.ownSlot;
+    if (g_cfg.chat && !g_cfg.host && !g_chat.guestTyped && g_PanelState == 2 && CurrentSide != own && own > 0 &&
+        own < kNetSlots && g_NetPlayerSlot[own].awaitingAnswer) {
+        // A few passes for the panel to come in and be drawn.
+        if (++g_chat.wait < 50) return;
+        g_chat.guestTyped = true;
+        Say("GUEST TYPES WHILE WAITING");
+        Type(600, 9, kGuestChatText);
+        return;
+    }
     if (g_cfg.chat && !g_cfg.host && g_PanelState == 2 && !g_chat.heard && ChatListHolds(kChatLine)) {
         g_chat.heard = true;
         Say("HEARD \"" + std::string(kChatLine) + "\" CHAT OPEN " + std::to_string(ChatWindowOpen()));
@@ -1035,7 +1054,9 @@ TEST_P(NetGame, EveryMachineComputesTheSameTables) {
 // panel was loaded. The chat window lies in the control panel: drawn whole while the view
 // scrolls, its entry field takes a typed line to the other machine's list,
 // a click on it reaches no soldier, while one on the map orders a walk, and
-// the chat switch closes it over the zoom buttons and opens it again.
+// the chat switch closes it over the zoom buttons and opens it again. The
+// guest, waiting for the host's turn, clicks his entry field and types a line
+// that reaches the host before the host's turn ends.
 TEST(NetChat, TheWindowStaysInThePanelAndALineTypedThereReachesTheOtherPlayer) {
     if (std::getenv("KEZ_NETGAME_CHILD")) GTEST_SKIP();
     testsupport::TempDir dir;
@@ -1060,6 +1081,7 @@ TEST(NetChat, TheWindowStaysInThePanelAndALineTypedThereReachesTheOtherPlayer) {
                                  "CHAT CLICKS ORDER 0 LOOP 1",
                                  "SWITCHED OFF OPEN 0 ZOOM 1 SAME 0",
                                  "SWITCHED ON OPEN 1 ZOOM 0 SAME 1",
+                                 "HEARD GUEST",
                                  "LOOP LEFT ORDER " + std::to_string(ACTION_MOVE)};
     size_t at = 0;
     for (const std::string& line : kSeen) {
@@ -1075,6 +1097,7 @@ TEST(NetChat, TheWindowStaysInThePanelAndALineTypedThereReachesTheOtherPlayer) {
     EXPECT_GT(number("MAP AFTER SCROLL DIFFERS "), 1000) << host;
     EXPECT_GT(number("CHAT WINDOW CHANGED "), 0) << host;
     EXPECT_NE(guest.find(std::string("HEARD \"") + kChatLine + "\" CHAT OPEN 1"), std::string::npos) << guest;
+    EXPECT_NE(guest.find("GUEST TYPES WHILE WAITING"), std::string::npos) << guest;
 }
 
 // Two machines play a game to its end and then, in the same programs,

@@ -1685,6 +1685,70 @@ TEST_F(Connect, RefreshPressedTwiceWithinTenSecondsRefreshesOnce) {
     EXPECT_EQ(refreshed, (std::vector<bool>{true, false, true}));
 }
 
+// A session that would refuse a player is not offered: one whose host has
+// switched joining off (no open guest slot, or the game under way) and one
+// that is full. Once the host takes players again, the screen's next search
+// lists it and the join goes through.
+TEST_F(Connect, OnlyASessionThatTakesPlayersIsListed) {
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        int32_t maxPlayers;
+    };
+    for (const Case& c : {Case{"joining switched off", 0x64u, 16}, Case{"full", 0x44u, 1}}) {
+        SCOPED_TRACE(c.what);
+        Peer& hugo = NewPeer();
+        ASSERT_EQ(hugo.session->Host("Their game", "Hugo", false, 0, c.maxPlayers), 0);
+        ASSERT_EQ(hugo.session->SetFlags(c.flags), 0);
+        static std::string address;
+        address = "127.0.0.1:" + std::to_string(hugo.session->ListenPort());
+        int stage = 0;
+        std::string shownWhileRefusing = "(not looked)";
+        int16_t joinWhileRefusing = -1;
+        g_watch = [&](int) {
+            if (!Idle()) return;
+            char row[kMenuTextSize] = {};
+            MenuListGetText(20, 1, row, sizeof row);
+            if (g_hung && stage < 6) {
+                Click(24, 2);   // cancel: the failure is told below
+                stage = 6;
+                return;
+            }
+            switch (stage) {
+            case 0: Click(10, 1); break;   // TCP/IP: its page
+            case 1: Type(5, 2, "Bert"); break;
+            case 2: Type(13, 2, address); break;
+            case 3: Click(10, 1); break;   // again: the typed address is searched
+            case 4:
+                shownWhileRefusing = row;
+                MenuGetAttr(4, 2, kAttrState, &joinWhileRefusing);
+                // The host takes players again.
+                hugo.session->SetFlags(0x44);
+                hugo.session->SetMaxPlayers(16);
+                break;
+            case 5:
+                // The screen searches again every three seconds.
+                if (std::string(row) != "Their game") return;
+                Click(24, 1);
+                break;
+            default: return;
+            }
+            ++stage;
+        };
+        const int32_t id = QNNetSpy();
+        EXPECT_EQ(shownWhileRefusing, "");
+        EXPECT_EQ(joinWhileRefusing, 0);
+        EXPECT_EQ(stage, 6);
+        EXPECT_FALSE(g_hung);
+        EXPECT_NE(id, 0);
+        EXPECT_EQ(QNDPlayIsHost(), 0);
+        CloseNetwork();
+        g_watch = nullptr;
+        g_hung = false;
+        g_deadline = std::chrono::steady_clock::now() + kHangCap;
+    }
+}
+
 TEST_F(Connect, CancelLeavesWithoutASession) {
     g_watch = [&](int) {
         if (g_clicks.empty()) Click(24, 2);
