@@ -17,6 +17,7 @@
 #include "records/team.h"
 #include "map/characters.h"
 #include "rules/predicates.h"
+#include "rules/victory.h"
 
 namespace aisoak {
 namespace {
@@ -183,6 +184,50 @@ TEST_F(AIWorld, TheRangeHoldsEveryRoleWithItsKit) {
                 if (dx || dy) {
                     EXPECT_LT(FindPathForCharacter(boxed, int16_t(b.cell[0] + dx), int16_t(b.cell[1] + dy), 0), 0);
                 }
+    }
+}
+
+}  // namespace
+}  // namespace aisoak
+
+namespace aisoak {
+namespace {
+
+// A sample custom mission played by a player who ends every turn and every
+// reaction at once, the computer's real turns against him: nobody of his
+// falls and the mission goes on through its first game turns. The squad
+// leader's fall loses it, so a German who walks up to him and fells him
+// with his fists ended it after the computer's first turn.
+struct Opening {
+    static inline int turnsLeft = 0;
+    static inline int16_t firstEnd = 0;   // the first game turn whose check ended the mission
+    static inline int turn = 0;
+};
+
+TEST_F(AIWorld, CustomMissionGoesOnWhileThePlayerWaitsOutItsFirstTurns) {
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ASSERT_TRUE(StartAIMission("Custom_G/Ambush.MAP", seed, true));
+        ASSERT_TRUE(IsSoldierAlive(0));
+        Opening::turnsLeft = 2;
+        Opening::firstEnd = 0;
+        Opening::turn = 0;
+        g_MissionSteps.RunAITurn = [](int32_t side) { RunAITurn(side); };
+        g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+            g_TeamTable[CurrentSide].action = ACTION_ENDTURN;
+            return 0;
+        };
+        g_MissionSteps.CheckMissionEnd = []() -> int16_t {
+            ++Opening::turn;
+            const int16_t end = CheckMissionEnd();
+            if (end != 0 && Opening::firstEnd == 0) Opening::firstEnd = int16_t(Opening::turn * (end < 0 ? -1 : 1));
+            return end != 0 || --Opening::turnsLeft <= 0 ? int16_t(1) : int16_t(0);
+        };
+        MissionTurnLoop();
+        EXPECT_EQ(Opening::firstEnd, 0) << "ended in game turn " << Opening::firstEnd << " (negative: lost)";
+        for (int16_t s = 0; s < kMissionSlots; ++s)
+            if (IsPlacementSlotUsed(s) && g_MsnChar[s].playerControlled)
+                EXPECT_LT(g_MsnChar[s].damage, 80) << "soldier " << s;
     }
 }
 

@@ -186,10 +186,15 @@ void SquadPlaces() {
 // A custom mission has no squad choice and no outfitting: the map's own
 // soldiers play it with what they carry, so the squad's eight places each
 // carry a rifle and two clips, without which the officer could not be put
-// out of action.
+// out of action. The officer keeps his post by the house: going about his
+// plan he walked the seven cells to the squad leader, who stands at the
+// squad's front, in the computer's first turn and felled him with his
+// fists (a private against an officer), which lost the mission before the
+// squad had moved a step.
 bool CustomSquadKit() {
     for (int16_t slot : {0, 2, 3, 4, 5, 6, 7, 8})
         if (!Carry(slot, {{1, 20}, {4, 15}, {4, 15}})) return false;   // an M1 Garand
+    SetCharAIType(1, 6);
     return true;
 }
 
