@@ -88,7 +88,7 @@ void ListCustomMaps() {
         e.listKey = kMapList;
         e.textColour = 94;
         e.data = int16_t(k);
-        const std::string base = BaseName(path);
+        const std::string base = plat::ShownFileName(BaseName(path));
         std::snprintf(e.text, sizeof e.text, "%s", base.c_str());
         MenuListAdd(&e);
     }
@@ -126,7 +126,7 @@ int16_t ShowCustomMapDescription(int16_t row) {
     for (int16_t n = 1; MenuListFind(kMapList, &slot, n); ++n) MenuListSetAttr(kMapList, n, 13, -1, nullptr);
     g_chosenMap = position;
     MenuListSetAttr(kMapList, entry, 13, 11, nullptr);
-    MenuSetItemText(kDescList, 12, BaseName(path).c_str());
+    MenuSetItemText(kDescList, 12, plat::ShownFileName(BaseName(path)).c_str());
     UpdateDescScroll();
     return 1;
 }

@@ -198,6 +198,47 @@ TEST_F(Choosers, DoubleClicksOnTheScrollButtonDoNotChooseTheNextRowClicked) {
     EXPECT_EQ(path, "untouched");
 }
 
+// The system spells file names in UTF-8, the menu font holds Latin-1: a
+// copied map's name shows as its letters, not as the bytes that spell them
+// (a letter beyond Latin-1 as '?', a name in 8-bit bytes as it is), in the
+// list and over the description, and the row still opens its own file.
+TEST_F(Choosers, CustomMapNamesOutsideAsciiShowAsTheirLetters) {
+    namespace fs = std::filesystem;
+    const std::string sample = testsupport::SampleRoot() + "/Custom_G/";
+    const std::string mine = dir.path() + "/drive/Custom_G/";
+    fs::create_directories(mine);
+    const struct {
+        std::string onDisk, shown;
+    } names[] = {
+        {"Ky\xD1\x97v", "Ky?v"},                        // U+0457, beyond Latin-1
+        {"Nor\xC3\xB0", "Nor\xF0"},                     // two bytes, one letter
+        {"\xC3\x89t\xC3\xA9 Ouest", "\xC9t\xE9 Ouest"},  // a capital, a space
+        {"\xE9t\xE9", "\xE9t\xE9"},                     // not UTF-8: kept as it is
+    };
+    std::vector<std::string> shown;
+    for (const auto& n : names) {
+        fs::copy_file(sample + "Sample.MAP", mine + n.onDisk + ".map");
+        fs::copy_file(sample + "Sample.txt", mine + n.onDisk + ".txt");
+        shown.push_back(n.shown);
+    }
+    fixed_ = {dir.path() + "/drive", testsupport::ProgramFolder()};
+    plat::SetFixedDrivesForTests(&fixed_);
+    auto title = [] {
+        char name[64] = {};
+        MenuGetItemText(4, 12, name, sizeof name);
+        g_seen.texts.push_back(name);
+    };
+    g_acts = {Look([] { g_seen.lists.push_back(ListTexts(3)); }), ClickOn(3, 2), Look(title), ClickOn(3, 3),
+              Look(title), DoubleOn(3, 3)};
+    std::string path;
+    EXPECT_EQ(CustomMissionScreen(&path), 3);
+    ASSERT_EQ(g_seen.lists.size(), 1u);
+    EXPECT_EQ(g_seen.lists[0], shown);
+    EXPECT_EQ(g_seen.texts, (std::vector<std::string>{shown[1], shown[2]}));
+    EXPECT_EQ(path.substr(path.find_last_of('\\') + 1), names[2].onDisk + ".map") << path;
+    EXPECT_TRUE(plat::FileExists(path)) << path;
+}
+
 // The data root beside the program and a disc (or second mount) that
 // reaches the same maps by another path: each map is listed once, and the
 // rows still open the files they name. Two files that only look alike (a
