@@ -239,6 +239,51 @@ TEST_F(Choosers, CustomMapNamesOutsideAsciiShowAsTheirLetters) {
     EXPECT_TRUE(plat::FileExists(path)) << path;
 }
 
+// A map's file name longer than the description's title plate: the title
+// holds what fits and leaves the screen beside the plate as a short name
+// leaves it (the text ran on to the window's frame).
+TEST_F(Choosers, LongMapNameStaysInTheDescriptionTitle) {
+    namespace fs = std::filesystem;
+    const std::string sample = testsupport::SampleRoot() + "/Custom_G/";
+    const std::string mine = dir.path() + "/drive/Custom_G/";
+    fs::create_directories(mine);
+    const std::string longName(200, 'W');
+    for (const std::string& name : {std::string("Alpha"), longName}) {
+        fs::copy_file(sample + "Sample.MAP", mine + name + ".map");
+        fs::copy_file(sample + "Sample.txt", mine + name + ".txt");
+    }
+    fixed_ = {dir.path() + "/drive", testsupport::ProgramFolder()};
+    plat::SetFixedDrivesForTests(&fixed_);
+    static std::vector<std::vector<uint8_t>> beside;
+    beside.clear();
+    // The screen from the title plate's right edge to the window's.
+    auto look = [] {
+        const SubMenu* it = MenuFindItem(4, 12);
+        ASSERT_NE(it, nullptr);
+        const int16_t x = MenuSpriteX(it->sprite2, it->sprite2Area, it->spriteComposed);
+        const int16_t y = MenuSpriteY(it->sprite2, it->sprite2Area, it->spriteComposed);
+        const int16_t w = MenuSpriteWidth(it->sprite2, it->sprite2Area, it->spriteComposed);
+        const int16_t h = MenuSpriteHeight(it->sprite2, it->sprite2Area, it->spriteComposed);
+        std::vector<uint8_t> band;
+        for (int16_t row = y; row < y + h; ++row)
+            for (int16_t col = int16_t(x + w); col < 640; ++col) band.push_back(PortGetPixel(&ScreenPort, col, row));
+        beside.push_back(band);
+        char title[kMenuTextSize] = {};
+        MenuGetItemText(4, 12, title, sizeof title);
+        g_seen.texts.push_back(title);
+    };
+    g_acts = {ClickOn(3, 1), Pause(2), Look(look), ClickOn(3, 2), Pause(2), Look(look), ClickOn(2, 2)};
+    std::string path;
+    EXPECT_GT(CustomMissionScreen(&path), 0);
+    ASSERT_EQ(beside.size(), 2u);
+    ASSERT_FALSE(beside[0].empty());
+    EXPECT_EQ(beside[1], beside[0]) << "the long title ran past its plate";
+    ASSERT_EQ(g_seen.texts.size(), 2u);
+    EXPECT_EQ(g_seen.texts[0], "Alpha");
+    EXPECT_FALSE(g_seen.texts[1].empty());
+    EXPECT_EQ(longName.rfind(g_seen.texts[1], 0), 0u) << "the title is the name's start";
+}
+
 // The data root beside the program and a disc (or second mount) that
 // reaches the same maps by another path: each map is listed once, and the
 // rows still open the files they name. Two files that only look alike (a
