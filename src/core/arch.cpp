@@ -23,10 +23,13 @@ namespace {
 
 plat::GzipStream* Platform(ArchStream* s) { return s ? s->gz : nullptr; }
 
+thread_local int t_quietReads = 0;
+
 void Report(const char* format, int32_t a, int32_t b) {
     char text[160];
     std::snprintf(text, sizeof(text), format, int(a), int(b));
-    LogErr(text, __FILE__, __LINE__);
+    if (t_quietReads > 0) LogMsg(text, __FILE__, __LINE__);
+    else LogErr(text, __FILE__, __LINE__);
 }
 
 void ReportPath(const char* format, const std::string& path) {
@@ -140,6 +143,10 @@ int32_t CompressTestInput(Write write) {
 }
 
 }  // namespace
+
+ArchQuietReads::ArchQuietReads() { ++t_quietReads; }
+ArchQuietReads::~ArchQuietReads() { --t_quietReads; }
+bool ArchReadsQuiet() { return t_quietReads > 0; }
 
 std::string ArchShownPath(const std::string& path) {
     std::string native;

@@ -24,6 +24,18 @@ int32_t ArchFinish(ArchStream* stream);
 // Ends a stream without a file: a stream being written leaves the old file
 // as it was. The stream is gone.
 void ArchAbandon(ArchStream* stream);
+// While one lives, this thread's failed reads go to the log rather than a
+// box: for a scan that tries every file of a folder and passes over the
+// damaged ones, which would otherwise raise a box each.
+class ArchQuietReads {
+public:
+    ArchQuietReads();
+    ~ArchQuietReads();
+    ArchQuietReads(const ArchQuietReads&) = delete;
+    ArchQuietReads& operator=(const ArchQuietReads&) = delete;
+};
+// True while an ArchQuietReads lives on this thread.
+bool ArchReadsQuiet();
 int32_t ArchWrite(const void* data, int32_t count, ArchStream* stream);
 int32_t ArchRead(void* buffer, int32_t count, ArchStream* stream);
 // Reads a whole file at once when it is one gzip stream as ArchOpen writes

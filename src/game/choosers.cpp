@@ -88,13 +88,28 @@ void ListCustomMaps() {
         e.listKey = kMapList;
         e.textColour = 94;
         e.data = int16_t(k);
-        const std::string base = BaseName(path);
+        const std::string base = plat::ShownFileName(BaseName(path));
         std::snprintf(e.text, sizeof e.text, "%s", base.c_str());
         MenuListAdd(&e);
     }
     MenuListShowLast(kMapList, kMapRows);
 }
 
+}  // namespace
+
+namespace {
+// The description's title holds what fits its plate: a long file name is
+// cut there rather than run past the window's frame.
+std::string FitDescriptionTitle(std::string name) {
+    const SubMenu* it = MenuFindItem(kDescList, 12);
+    if (!it) return name;
+    const bool base = it->sprite2 != -1;
+    const int16_t width = MenuSpriteWidth(base ? it->sprite2 : it->sprite, base ? it->sprite2Area : it->spriteArea,
+                                          it->spriteComposed);
+    if (width <= 0) return name;
+    while (!name.empty() && MenuTextWidth(it->font, name.c_str()) > width) name.pop_back();
+    return name;
+}
 }  // namespace
 
 int16_t ShowCustomMapDescription(int16_t row) {
@@ -126,7 +141,7 @@ int16_t ShowCustomMapDescription(int16_t row) {
     for (int16_t n = 1; MenuListFind(kMapList, &slot, n); ++n) MenuListSetAttr(kMapList, n, 13, -1, nullptr);
     g_chosenMap = position;
     MenuListSetAttr(kMapList, entry, 13, 11, nullptr);
-    MenuSetItemText(kDescList, 12, BaseName(path).c_str());
+    MenuSetItemText(kDescList, 12, FitDescriptionTitle(plat::ShownFileName(BaseName(path))).c_str());
     UpdateDescScroll();
     return 1;
 }

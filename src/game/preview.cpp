@@ -59,7 +59,7 @@ void ClearPicture() {
 bool LoadPreviewFile(const std::string& path, bool keep, SlotPreviewHeader* header) {
     ArchStream* s = ArchOpen(path, "rb");
     if (!s) {
-        Report("WARNING: Could not load save data file.");
+        if (!ArchReadsQuiet()) Report("WARNING: Could not load save data file.");
         return false;
     }
     ShowBusyCursor();
@@ -234,8 +234,16 @@ std::vector<SlotInfo> ListSavedSlots() {
         if (n == 0) continue;
         // Two names for one number ("kezs3.sap" beside "KEZS3.SAP") list once.
         if (std::any_of(out.begin(), out.end(), [n](const SlotInfo& s) { return s.slot == n; })) continue;
+        // A damaged or unreadable preview is passed over with a line in the
+        // log: a box for each would stand between the player and the list.
         SlotPreviewHeader header;
-        if (!LoadPreviewFile(std::string(kSaveFolder) + "/" + e.name, false, &header)) continue;
+        const std::string path = std::string(kSaveFolder) + "/" + e.name;
+        ArchQuietReads quiet;
+        if (!LoadPreviewFile(path, false, &header)) {
+            const std::string line = "save slot not listed, its preview does not read: " + path;
+            LOG_MSG(line.c_str());
+            continue;
+        }
         out.push_back({n, header.description});
     }
     std::sort(out.begin(), out.end(), [](const SlotInfo& a, const SlotInfo& b) { return a.slot < b.slot; });

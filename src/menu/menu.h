@@ -230,6 +230,10 @@ int16_t MenuTextWidth(int16_t area, const char* text);
 int16_t MenuDrawText(Port* port, int16_t area, const char* text, int16_t x, int16_t y);
 // Centres the line vertically in rect (moving the caller's rect's top).
 int16_t MenuDrawTextInRect(Port* port, int16_t area, Rect16* rect, const char* text, int16_t wrap, int16_t align);
+// One line, as MenuDrawTextInRect without wrapping, with nothing drawn
+// outside rect: a row's text wider than its row (a file name a player gave)
+// stops at the row's edge instead of running over its neighbours.
+int16_t MenuDrawLineCutToRect(Port* port, int16_t area, Rect16* rect, const char* text, int16_t align);
 // Copies text without its inline codes into out (outSize bytes, cut to fit);
 // the number of characters written.
 int16_t StripTextCodes(const char* text, char* out, size_t outSize);

@@ -34,6 +34,11 @@ FontRecord* RecordOf(int16_t area) {
 class MenuClip {
 public:
     MenuClip() : saved_(ClipRect) { MenuGetClipRect(&ClipRect); }
+    // Within bound as well.
+    explicit MenuClip(const Rect16& bound) : MenuClip() {
+        ClipRect = Rect16{std::max(ClipRect.left, bound.left), std::max(ClipRect.top, bound.top),
+                          std::min(ClipRect.right, bound.right), std::min(ClipRect.bottom, bound.bottom)};
+    }
     ~MenuClip() { ClipRect = saved_; }
 
 private:
@@ -162,7 +167,9 @@ int16_t MenuDrawText(Port* port, int16_t area, const char* text, int16_t x, int1
     return 1;
 }
 
-int16_t MenuDrawTextInRect(Port* port, int16_t area, Rect16* rect, const char* text, int16_t wrap, int16_t align) {
+namespace {
+int16_t DrawInRect(Port* port, int16_t area, Rect16* rect, const char* text, int16_t wrap, int16_t align,
+                   const Rect16* bound) {
     FontRecord* record = RecordOf(area);
     if (!record || !rect || !text || !*text) return 0;
     record->port = port;
@@ -170,6 +177,17 @@ int16_t MenuDrawTextInRect(Port* port, int16_t area, Rect16* rect, const char* t
     rect->top = int16_t(rect->top + ((rect->bottom - rect->top) / 2 - lineHeight / 2));
     TextBox box;
     if (!TextBoxInit(&box, text, rect, 1, wrap, align, record, nullptr, 0, 0)) return 0;
-    MenuClip clip;
+    MenuClip clip = bound ? MenuClip(*bound) : MenuClip();
     return TextBoxDraw(&box, 0, port);
+}
+}  // namespace
+
+int16_t MenuDrawTextInRect(Port* port, int16_t area, Rect16* rect, const char* text, int16_t wrap, int16_t align) {
+    return DrawInRect(port, area, rect, text, wrap, align, nullptr);
+}
+
+int16_t MenuDrawLineCutToRect(Port* port, int16_t area, Rect16* rect, const char* text, int16_t align) {
+    if (!rect) return 0;
+    const Rect16 bound = *rect;
+    return DrawInRect(port, area, rect, text, 0, align, &bound);
 }

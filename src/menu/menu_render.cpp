@@ -246,7 +246,7 @@ void RowText(const Job& j, Rect16 r, const MenuListEntry& le) {
     if (j.it.font < 1 || j.it.font > kMenuFontAreas || !le.text[0]) return;
     const int16_t c = RowColour(j, le);
     MenuSetFontColor(j.it.font, c, c != -1 ? 1 : 0);
-    MenuDrawTextInRect(j.port, j.it.font, &r, le.text, 0, RowAlign(le));
+    MenuDrawLineCutToRect(j.port, j.it.font, &r, le.text, RowAlign(le));
 }
 
 // A row that its screen gave a label box shows the entry's second text

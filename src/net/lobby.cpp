@@ -354,7 +354,7 @@ int32_t NetLobbyListMaps() {
         const int16_t groups = CountMapStartGroups();
         if (groups <= 1) continue;
         char text[64];
-        std::snprintf(text, sizeof text, "%s (%d)", base.c_str(), int(groups));
+        std::snprintf(text, sizeof text, "%s (%d)", plat::ShownFileName(base).c_str(), int(groups));
         MenuListEntry e;
         MenuListEntryInit(&e);
         e.listKey = kMapList;

@@ -69,6 +69,12 @@ bool FileRename(const std::string& fromPath, const std::string& toPath);
 bool MakeDirectory(const std::string& systemPath);
 bool FileExists(const std::string& systemPath);   // a file or a folder
 
+// A file name as the programs' 8-bit texts show it: the system spells names
+// in UTF-8, the fonts and lists hold Latin-1. A letter beyond Latin-1 shows
+// as '?'; a name that is not UTF-8 (written under an 8-bit locale) is shown
+// byte for byte. For showing only: files are opened by their own name.
+std::string ShownFileName(const std::string& name);
+
 // What a file is on disk (its device and inode): the same for every name
 // that reaches it, through a link, another drive or a second mount of its
 // folder. False when the name does not resolve.

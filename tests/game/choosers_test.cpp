@@ -198,6 +198,92 @@ TEST_F(Choosers, DoubleClicksOnTheScrollButtonDoNotChooseTheNextRowClicked) {
     EXPECT_EQ(path, "untouched");
 }
 
+// The system spells file names in UTF-8, the menu font holds Latin-1: a
+// copied map's name shows as its letters, not as the bytes that spell them
+// (a letter beyond Latin-1 as '?', a name in 8-bit bytes as it is), in the
+// list and over the description, and the row still opens its own file.
+TEST_F(Choosers, CustomMapNamesOutsideAsciiShowAsTheirLetters) {
+    namespace fs = std::filesystem;
+    const std::string sample = testsupport::SampleRoot() + "/Custom_G/";
+    const std::string mine = dir.path() + "/drive/Custom_G/";
+    fs::create_directories(mine);
+    const struct {
+        std::string onDisk, shown;
+    } names[] = {
+        {"Ky\xD1\x97v", "Ky?v"},                        // U+0457, beyond Latin-1
+        {"Nor\xC3\xB0", "Nor\xF0"},                     // two bytes, one letter
+        {"\xC3\x89t\xC3\xA9 Ouest", "\xC9t\xE9 Ouest"},  // a capital, a space
+        {"\xE9t\xE9", "\xE9t\xE9"},                     // not UTF-8: kept as it is
+    };
+    std::vector<std::string> shown;
+    for (const auto& n : names) {
+        fs::copy_file(sample + "Sample.MAP", mine + n.onDisk + ".map");
+        fs::copy_file(sample + "Sample.txt", mine + n.onDisk + ".txt");
+        shown.push_back(n.shown);
+    }
+    fixed_ = {dir.path() + "/drive", testsupport::ProgramFolder()};
+    plat::SetFixedDrivesForTests(&fixed_);
+    auto title = [] {
+        char name[64] = {};
+        MenuGetItemText(4, 12, name, sizeof name);
+        g_seen.texts.push_back(name);
+    };
+    g_acts = {Look([] { g_seen.lists.push_back(ListTexts(3)); }), ClickOn(3, 2), Look(title), ClickOn(3, 3),
+              Look(title), DoubleOn(3, 3)};
+    std::string path;
+    EXPECT_EQ(CustomMissionScreen(&path), 3);
+    ASSERT_EQ(g_seen.lists.size(), 1u);
+    EXPECT_EQ(g_seen.lists[0], shown);
+    EXPECT_EQ(g_seen.texts, (std::vector<std::string>{shown[1], shown[2]}));
+    EXPECT_EQ(path.substr(path.find_last_of('\\') + 1), names[2].onDisk + ".map") << path;
+    EXPECT_TRUE(plat::FileExists(path)) << path;
+}
+
+// A map's file name longer than the description's title plate: the title
+// holds what fits and leaves the screen beside the plate as a short name
+// leaves it (the text ran on to the window's frame).
+TEST_F(Choosers, LongMapNameStaysInTheDescriptionTitle) {
+    namespace fs = std::filesystem;
+    const std::string sample = testsupport::SampleRoot() + "/Custom_G/";
+    const std::string mine = dir.path() + "/drive/Custom_G/";
+    fs::create_directories(mine);
+    const std::string longName(200, 'W');
+    for (const std::string& name : {std::string("Alpha"), longName}) {
+        fs::copy_file(sample + "Sample.MAP", mine + name + ".map");
+        fs::copy_file(sample + "Sample.txt", mine + name + ".txt");
+    }
+    fixed_ = {dir.path() + "/drive", testsupport::ProgramFolder()};
+    plat::SetFixedDrivesForTests(&fixed_);
+    static std::vector<std::vector<uint8_t>> beside;
+    beside.clear();
+    // The screen from the title plate's right edge to the window's.
+    auto look = [] {
+        const SubMenu* it = MenuFindItem(4, 12);
+        ASSERT_NE(it, nullptr);
+        const int16_t x = MenuSpriteX(it->sprite2, it->sprite2Area, it->spriteComposed);
+        const int16_t y = MenuSpriteY(it->sprite2, it->sprite2Area, it->spriteComposed);
+        const int16_t w = MenuSpriteWidth(it->sprite2, it->sprite2Area, it->spriteComposed);
+        const int16_t h = MenuSpriteHeight(it->sprite2, it->sprite2Area, it->spriteComposed);
+        std::vector<uint8_t> band;
+        for (int16_t row = y; row < y + h; ++row)
+            for (int16_t col = int16_t(x + w); col < 640; ++col) band.push_back(PortGetPixel(&ScreenPort, col, row));
+        beside.push_back(band);
+        char title[kMenuTextSize] = {};
+        MenuGetItemText(4, 12, title, sizeof title);
+        g_seen.texts.push_back(title);
+    };
+    g_acts = {ClickOn(3, 1), Pause(2), Look(look), ClickOn(3, 2), Pause(2), Look(look), ClickOn(2, 2)};
+    std::string path;
+    EXPECT_GT(CustomMissionScreen(&path), 0);
+    ASSERT_EQ(beside.size(), 2u);
+    ASSERT_FALSE(beside[0].empty());
+    EXPECT_EQ(beside[1], beside[0]) << "the long title ran past its plate";
+    ASSERT_EQ(g_seen.texts.size(), 2u);
+    EXPECT_EQ(g_seen.texts[0], "Alpha");
+    EXPECT_FALSE(g_seen.texts[1].empty());
+    EXPECT_EQ(longName.rfind(g_seen.texts[1], 0), 0u) << "the title is the name's start";
+}
+
 // The data root beside the program and a disc (or second mount) that
 // reaches the same maps by another path: each map is listed once, and the
 // rows still open the files they name. Two files that only look alike (a

@@ -3,6 +3,8 @@
 // order each loading its own game, full disks that leave files and list as
 // they were, a worst-case capture at 1024 x 768, and the two screens driven
 // by clicks and keys.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +30,7 @@
 #include "records/roster.h"
 #include "records/team.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "rules/mapfiles.h"
 #include "screens_fixture.h"
 #include "slot_fixture.h"
@@ -170,7 +173,7 @@ TEST(SlotNames, PictureRowsMustDecodeToTheWidth) {
 
 // Every fixture of a bad preview: not listed, and reading it with its
 // picture leaves nothing to draw. A folder or a file of another name
-// counts for nothing.
+// counts for nothing. The list skips them, a pipe among them, with no box.
 TEST_F(SaveSlots, PreviewsThatFailTheirChecksAreNeverListedOrDrawn) {
     EXPECT_EQ(HasSavedSlots(), 0);
     EXPECT_TRUE(ListedSlots().empty());
@@ -197,12 +200,20 @@ TEST_F(SaveSlots, PreviewsThatFailTheirChecksAreNeverListedOrDrawn) {
     ASSERT_TRUE(plat::MakeDirectory("save_g/KEZS9.SAP"));
     ASSERT_TRUE(WritePreviewFile("save_g/KEZS10.PIC", HeaderFor(small, 3, "Other name"), small));
     ASSERT_TRUE(WritePreviewFile("save_g/KEZS11.SAP", HeaderFor(small, 3, "Small"), small));
+    ASSERT_EQ(mkfifo("save_g/KEZS12.SAP", 0600), 0);   // a pipe never ends: refused at its opening
+    ASSERT_TRUE(WritePreviewFile("save_g/KEZS13.SAP", HeaderFor(small, 3, "After the pipe"), small));
 
+    // The list passes over the bad ones without a box for each.
+    plat::ClearMessageBoxLog();
     const std::vector<SlotInfo> listed = ListSavedSlots();
-    ASSERT_EQ(listed.size(), 2u);
+    std::vector<std::string> boxes;
+    for (const plat::BoxRecord& b : plat::MessageBoxLog()) boxes.push_back(b.text);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed[0].slot, 1);
     EXPECT_EQ(listed[0].description, "Good");
     EXPECT_EQ(listed[1].slot, 11);
+    EXPECT_EQ(listed[2].slot, 13);
     for (int n = 2; n <= 8; ++n) {
         SCOPED_TRACE(n);
         ASSERT_EQ(ReadSlotPreview(SlotPreviewPath(1).c_str(), 1), 1);

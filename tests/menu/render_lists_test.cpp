@@ -164,6 +164,36 @@ TEST_F(MenuListLookTest, RowColoursAndEntryZero) {
     EXPECT_FALSE(Inked(100, 260, 300, 280, 200));
 }
 
+// A row's text wider than its row (a long file name in a chooser) stops at
+// the row's edge: nothing of it lands on the scroll bar or the screen beside
+// the list. A text that fits is drawn whole.
+TEST_F(MenuListLookTest, RowTextStopsAtTheRowsEdge) {
+    Load({Background(), ListScreen::Menu(true)});
+    MenuListEntry e;
+    MenuListEntryInit(&e);
+    e.listKey = 2;
+    e.textColour = 230;
+    std::memset(e.text, 'W', sizeof e.text - 1);
+    e.text[sizeof e.text - 1] = 0;
+    ASSERT_EQ(MenuListAdd(&e), 1);
+    MenuSetAttr(2, 1, kAttrState, 1);
+    MenuSetAttr(2, 2, kAttrEnabled, 0);
+    MenuSetAttr(2, 3, kAttrEnabled, 0);
+    // The row's plate.
+    const auto* it = MenuFindItem(2, 1);
+    const int16_t x = MenuSpriteX(it->sprite2, it->sprite2Area, it->spriteComposed);
+    const int16_t y = MenuSpriteY(it->sprite2, it->sprite2Area, it->spriteComposed);
+    const Rect16 row{x, y, int16_t(x + MenuSpriteWidth(it->sprite2, it->sprite2Area, it->spriteComposed)),
+                     int16_t(y + MenuSpriteHeight(it->sprite2, it->sprite2Area, it->spriteComposed))};
+    ASSERT_LT(row.right, 600) << "the row leaves room beside it";
+    ASSERT_GT(MenuTextWidth(1, e.text), 2 * (row.right - row.left)) << "the text is wider than the row";
+    PortClear(&ScreenPort, 0);
+    Frame();
+    EXPECT_TRUE(Inked(row.left, row.top, row.right, row.bottom, 230)) << "the row's part of the text";
+    EXPECT_FALSE(Inked(row.right, 0, 640, 480, 230)) << "text beside the row";
+    EXPECT_FALSE(Inked(0, 0, row.left, 480, 230)) << "text before the row";
+}
+
 TEST_F(MenuListLookTest, DrawingAnInactiveFieldLeavesTheActiveOne) {
     MenuSpec m;
     ItemSpec a;

@@ -1277,6 +1277,9 @@ TEST_F(Lobby, MapsAreListedAndLookedUpInTheOneCustomMapFolder) {
     for (const auto& e : fs::directory_iterator(testsupport::SampleRoot() + "/Custom_G"))
         fs::copy_file(e.path(), custom + "/" + e.path().filename().string());
     testsupport::WriteFile(custom + "/Broken.MAP", testsupport::ReadFile(custom + "/Sample.MAP"));
+    // A name the system spells in UTF-8 is shown in the font's Latin-1.
+    for (const char* ext : {".MAP", ".txt"})
+        fs::copy_file(custom + "/Corners" + ext, custom + "/Corn\xC3\xA9rs" + ext);
     const std::string stray = dir.path() + "/drive2";
     testsupport::WriteFile(stray + "/Custom_G/Stray.MAP", testsupport::ReadFile(custom + "/Corners.MAP"));
     testsupport::WriteFile(stray + "/Custom_G/Stray.txt", testsupport::ReadFile(custom + "/Corners.txt"));
@@ -1299,13 +1302,15 @@ TEST_F(Lobby, MapsAreListedAndLookedUpInTheOneCustomMapFolder) {
     for (int32_t k = 1; k <= n; ++k) listed.push_back(NetLobbyMapFile(k));
     // Lone.MAP has its text but one start group: it is not offered; the map
     // without a text is skipped with a line and the list goes on.
-    EXPECT_EQ(listed, (std::vector<std::string>{"Corners.MAP", "Melee.MAP", "Sample.MAP"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Corners.MAP", "Corn\xC3\xA9rs.MAP", "Melee.MAP", "Sample.MAP"}));
     EXPECT_NE(err.find("no mission text"), std::string::npos) << err;
     EXPECT_NE(err.find("Broken.MAP"), std::string::npos) << err;
     char row[kMenuTextSize] = {};
     MenuListGetText(7, 1, row, sizeof row);
     EXPECT_STREQ(row, "Corners (4)");
     MenuListGetText(7, 2, row, sizeof row);
+    EXPECT_STREQ(row, "Corn\xE9rs (4)");
+    MenuListGetText(7, 3, row, sizeof row);
     EXPECT_STREQ(row, "Melee (4)");
     // A guest finds what the host lists, in the same folder, and nothing else.
     struct Case {
