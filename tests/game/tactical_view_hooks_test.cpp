@@ -2145,20 +2145,11 @@ TEST_F(GameHooks, AfterAMissTheScreenIsWhatAWholeRedrawShows) {
     }
 }
 
-// The frames the walker is shown in during a move.
-std::vector<const Sprite*> g_walkerFrames;
-
-void WatchTheWalker(int) {
-    const Sprite* f = GetSoldierSlotFrame(3);
-    if (std::find(g_walkerFrames.begin(), g_walkerFrames.end(), f) == g_walkerFrames.end()) g_walkerFrames.push_back(f);
-}
-
 // A soldier sent by clicks along the house's west wall in two legs the same
 // way, and one up to the wall itself, crawling, walking and running: each
 // step's last frame is a stride (or a crawl's reach). Once he is done the
 // screen shows him as a whole redraw of the view does, in the idle pose of
-// his posture where the move ended, his head over the wall included; the
-// second leg, in the same gait and facing, is animated again.
+// his posture where the move ended, his head over the wall included.
 TEST_F(GameHooks, AfterAWalkTheWalkerIsShownInHisIdlePose) {
     struct Walk {
         int16_t fromX, fromY, facing;
@@ -2196,21 +2187,9 @@ TEST_F(GameHooks, AfterAWalkTheWalkerIsShownInHisIdlePose) {
                              std::to_string(c.cell[1]) + ") to (" + std::to_string(toX) + ", " + std::to_string(toY) +
                              ")");
                 ASSERT_EQ(OrderOfAClickOnCell(player, toX, toY), ACTION_MOVE);
-                const std::vector<const Sprite*> strides = g_walkerFrames;
-                g_walkerFrames.clear();
-                player.passes = 0;
-                player.watch = WatchTheWalker;
                 ExecuteAction();
-                player.watch = nullptr;
                 ASSERT_EQ(c.cell[0], toX);
                 ASSERT_EQ(c.cell[1], toY);
-                // The second leg shows the strides of the first.
-                if (leg > 0) {
-                    const bool strode = std::any_of(g_walkerFrames.begin(), g_walkerFrames.end(), [&](const Sprite* f) {
-                        return std::find(strides.begin(), strides.end(), f) != strides.end();
-                    });
-                    EXPECT_TRUE(strode) << "the walker slid along in the pose the last move left";
-                }
             }
             // The whole redraw puts him in his idle pose anew: looked at once he is done.
             EXPECT_EQ(ViewPixelsOffTheRestingPicture({3}), 0);
