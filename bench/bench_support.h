@@ -54,24 +54,40 @@ inline double WallSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// Runs the subject in the benchmark loop, then the baseline as many times,
-// and reports the ratio of their times.
+// Runs the subject in the benchmark loop and the baseline as many times,
+// and reports the ratio of their times. The two take turns in blocks of
+// iterations: a machine that slows down or speeds up while the benchmark
+// runs (a shared or virtual one, whose clock and neighbours change by the
+// second) then weighs on both alike, instead of on whichever ran in the
+// slow seconds.
 template <class Subject, class Baseline>
 void RunWithBaseline(benchmark::State& state, size_t bytes, Subject subject, Baseline baseline) {
     using Clock = std::chrono::steady_clock;
-    auto s0 = Clock::now();
+    using Count = benchmark::IterationCount;
+    constexpr Count kBlocks = 32;
+    const Count total = state.max_iterations;
+    const Count block = total > kBlocks ? total / kBlocks : 1;
+    double subjectNs = 0, baselineNs = 0;
+    Count done = 0, owed = 0;
+    auto mark = Clock::now();
     for (auto _ : state) {
         subject();
         benchmark::ClobberMemory();
+        ++done;
+        if (++owed < block && done < total) continue;
+        const auto s1 = Clock::now();
+        state.PauseTiming();
+        const auto b0 = Clock::now();
+        for (; owed > 0; --owed) {
+            baseline();
+            benchmark::ClobberMemory();
+        }
+        const auto b1 = Clock::now();
+        subjectNs += std::chrono::duration<double, std::nano>(s1 - mark).count();
+        baselineNs += std::chrono::duration<double, std::nano>(b1 - b0).count();
+        state.ResumeTiming();
+        mark = Clock::now();
     }
-    auto s1 = Clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
-        baseline();
-        benchmark::ClobberMemory();
-    }
-    auto b1 = Clock::now();
-    double subjectNs = std::chrono::duration<double, std::nano>(s1 - s0).count();
-    double baselineNs = std::chrono::duration<double, std::nano>(b1 - s1).count();
     state.counters["ratio"] = baselineNs > 0 ? subjectNs / baselineNs : 0;
     state.counters["frame_share"] = subjectNs / double(state.iterations()) / 16.667e6;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
