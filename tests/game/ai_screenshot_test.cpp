@@ -159,15 +159,20 @@ TEST_F(AIScreenShot, TheFourthCampaignMissionBeforeAndAfterTheComputersFirstTurn
     g_MissionSteps.CheckMissionEnd = []() -> int16_t { return shot ? 1 : 0; };
     MissionTurnLoop();
     ASSERT_TRUE(shot);
-    int moved = 0;
+    // The Germans keep their posts by the house and the road: none walks
+    // up to the squad, which stands as it was.
     for (int16_t n = 0; n < kMissionSlots; ++n) {
-        if (!IsPlacementSlotUsed(n) || g_MsnChar[n].team != computerSide) continue;
-        const bool away = start[n][0] != g_MsnChar[n].cell[0] || start[n][1] != g_MsnChar[n].cell[1];
-        moved += away;
-        std::printf("soldier %d role %d %d,%d -> %d,%d posture %d ap %d\n", n, g_MsnChar[n].aiType, start[n][0],
-                    start[n][1], g_MsnChar[n].cell[0], g_MsnChar[n].cell[1], g_MsnChar[n].posture, g_MsnChar[n].ap);
+        if (!IsPlacementSlotUsed(n)) continue;
+        const MsnChar& c = g_MsnChar[n];
+        std::printf("soldier %d role %d %d,%d -> %d,%d posture %d ap %d\n", n, c.aiType, start[n][0], start[n][1],
+                    c.cell[0], c.cell[1], c.posture, c.ap);
+        if (c.team == computerSide) {
+            EXPECT_EQ(c.cell[0], start[n][0]) << "soldier " << n;
+            EXPECT_EQ(c.cell[1], start[n][1]) << "soldier " << n;
+        } else if (c.playerControlled) {
+            EXPECT_EQ(c.damage, 0) << "soldier " << n;
+        }
     }
-    EXPECT_GT(moved, 0) << "the enemy moved";
     if (!Shooting()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display to write the pictures";
 }
 

@@ -12,12 +12,14 @@
 #include "core/crt_rand.h"
 #include "core/hooks.h"
 #include "core/texts.h"
+#include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/tactical_hooks.h"
 #include "map/block_index.h"
 #include "map/map_hooks.h"
 #include "map/tiles.h"
 #include "platform/platform.h"
+#include "records/roster.h"
 #include "rules/equipment.h"
 #include "rules/mesh.h"
 #include "rules/mission_start.h"
@@ -68,6 +70,7 @@ void AIWorld::TearDown() { MissionTest::TearDown(); }
 
 bool AIWorld::StartAIMission(const std::string& map, uint32_t seed, bool keepPlayer) {
     const std::string root = KEZ_SAMPLE_ROOT;
+    RulesHooks.GameMode = [] { return int16_t(kModeCustom); };
     ResetAllMsnChars();
     if (LoadMAP((root + "/" + map).c_str()) != 1) return false;
     CrtSrand(seed);
@@ -82,6 +85,21 @@ bool AIWorld::StartAIMission(const std::string& map, uint32_t seed, bool keepPla
     }
     AIInitMission();
     return true;
+}
+
+bool AIWorld::StartSquadMission(const std::string& map, int16_t mode, uint32_t seed, int16_t picks) {
+    const std::string root = KEZ_SAMPLE_ROOT;
+    g_GameMode = mode;
+    RulesHooks.GameMode = [] { return g_GameMode; };
+    ResetAllMsnChars();
+    g_MissionMapLoaded = LoadMAP((root + "/" + map).c_str()) == 1 ? 1 : 0;
+    if (!g_MissionMapLoaded) return false;
+    PLATOON_ResetRoster();
+    if (ReadPlatoonData() != 1) return false;
+    for (int16_t i = 0; i < picks; ++i) g_Platoon[i].selected = 1;
+    CrtSrand(seed);
+    SeedGameRandom(int32_t(seed));
+    return PrepareMission() == 1;
 }
 
 }  // namespace aisoak

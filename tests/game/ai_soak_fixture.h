@@ -18,6 +18,12 @@ protected:
     // draws of the seed and hands every side in play to the computer (with
     // keepPlayer, every side but the player's own).
     bool StartAIMission(const std::string& map, uint32_t seed, bool keepPlayer = false);
+    // A campaign stage or single scenario as the front end hands it to the
+    // mission (mode kModeCampaign or kModeScenario): the map loaded, the
+    // sample roster read, the first `picks` soldiers of the first squad
+    // chosen, and the game's own preparation, which brings them in, sets
+    // the mission up and starts the computer's sides.
+    bool StartSquadMission(const std::string& map, int16_t mode, uint32_t seed, int16_t picks);
 };
 
 }  // namespace aisoak

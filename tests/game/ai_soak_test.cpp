@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ai/ai.h"
 #include "ai_soak_fixture.h"
@@ -193,41 +195,64 @@ TEST_F(AIWorld, TheRangeHoldsEveryRoleWithItsKit) {
 namespace aisoak {
 namespace {
 
-// A sample custom mission played by a player who ends every turn and every
-// reaction at once, the computer's real turns against him: nobody of his
-// falls and the mission goes on through its first game turns. The squad
-// leader's fall loses it, so a German who walks up to him and fells him
-// with his fists ended it after the computer's first turn.
+// Every sample mission a player can start, played by a player who ends
+// every turn and every reaction at once, the computer's real turns against
+// him: nobody of his falls and the mission goes on through its first game
+// turns. The squad leader's fall loses it, so a German who walks up to him
+// and fells him with his fists ended the custom missions, the campaign's
+// later stages, its special missions and the single scenarios in the
+// computer's first or second turn.
 struct Opening {
     static inline int turnsLeft = 0;
     static inline int16_t firstEnd = 0;   // the first game turn whose check ended the mission
     static inline int turn = 0;
 };
 
-TEST_F(AIWorld, CustomMissionGoesOnWhileThePlayerWaitsOutItsFirstTurns) {
-    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        ASSERT_TRUE(StartAIMission("Custom_G/Ambush.MAP", seed, true));
-        ASSERT_TRUE(IsSoldierAlive(0));
-        Opening::turnsLeft = 2;
-        Opening::firstEnd = 0;
-        Opening::turn = 0;
-        g_MissionSteps.RunAITurn = [](int32_t side) { RunAITurn(side); };
-        g_MissionSteps.TacticalInputLoop = []() -> int16_t {
-            g_TeamTable[CurrentSide].action = ACTION_ENDTURN;
-            return 0;
-        };
-        g_MissionSteps.CheckMissionEnd = []() -> int16_t {
-            ++Opening::turn;
-            const int16_t end = CheckMissionEnd();
-            if (end != 0 && Opening::firstEnd == 0) Opening::firstEnd = int16_t(Opening::turn * (end < 0 ? -1 : 1));
-            return end != 0 || --Opening::turnsLeft <= 0 ? int16_t(1) : int16_t(0);
-        };
-        MissionTurnLoop();
-        EXPECT_EQ(Opening::firstEnd, 0) << "ended in game turn " << Opening::firstEnd << " (negative: lost)";
-        for (int16_t s = 0; s < kMissionSlots; ++s)
-            if (IsPlacementSlotUsed(s) && g_MsnChar[s].playerControlled)
-                EXPECT_LT(g_MsnChar[s].damage, 80) << "soldier " << s;
+std::vector<std::pair<std::string, int16_t>> PlayableMissions() {
+    const char* const campaign[] = {"Kasserin", "Maltese",  "Messina",  "Cassino",  "Anzio",    "Normandy",
+                                    "Compound", "AlliedHQ", "Cherbourg", "Paris",   "Vineyard", "Airfield",
+                                    "Rhine",    "Dresden",  "Mansion",  "Special1", "Special2", "Special3"};
+    const char* const custom[] = {"Ambush",  "Bridgehead", "Crossroads", "Depot", "Farmhouse", "Hilltop",
+                                  "Orchard", "Outpost",    "Quarry",     "Ridge", "Village"};
+    std::vector<std::pair<std::string, int16_t>> out;
+    for (const char* m : campaign) out.push_back({std::string("Msn_G/") + m + ".MAP", kModeCampaign});
+    for (int k = 0; k < 15; ++k) out.push_back({std::string("Single_G/") + campaign[k] + ".MAP", kModeScenario});
+    for (const char* m : custom) out.push_back({std::string("Custom_G/") + m + ".MAP", kModeCustom});
+    return out;
+}
+
+TEST_F(AIWorld, SampleMissionsGoOnWhileThePlayerWaitsOutTheirFirstTurns) {
+    for (const auto& [map, mode] : PlayableMissions()) {
+        for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+            SCOPED_TRACE(map + " seed " + std::to_string(seed));
+            // A custom mission is played by the map's own soldiers; a
+            // campaign stage or scenario by the four soldiers the squad
+            // choice offers first.
+            ASSERT_TRUE(mode == kModeCustom ? StartAIMission(map, seed, true) : StartSquadMission(map, mode, seed, 4));
+            ASSERT_TRUE(IsSoldierAlive(0));
+            ASSERT_TRUE(g_MsnChar[0].playerControlled);
+            Opening::turnsLeft = 3;
+            Opening::firstEnd = 0;
+            Opening::turn = 0;
+            g_MissionSteps.RunAITurn = [](int32_t side) { RunAITurn(side); };
+            g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+                g_TeamTable[CurrentSide].action = ACTION_ENDTURN;
+                return 0;
+            };
+            g_MissionSteps.CheckMissionEnd = []() -> int16_t {
+                ++Opening::turn;
+                const int16_t end = CheckMissionEnd();
+                if (end != 0 && Opening::firstEnd == 0) Opening::firstEnd = int16_t(Opening::turn * (end < 0 ? -1 : 1));
+                return end != 0 || --Opening::turnsLeft <= 0 ? int16_t(1) : int16_t(0);
+            };
+            MissionTurnLoop();
+            EXPECT_EQ(Opening::firstEnd, 0) << "ended in game turn " << Opening::firstEnd << " (negative: lost)";
+            for (int16_t s = 0; s < kMissionSlots; ++s) {
+                if (IsPlacementSlotUsed(s) && g_MsnChar[s].playerControlled) {
+                    EXPECT_LT(g_MsnChar[s].damage, 80) << "soldier " << s;
+                }
+            }
+        }
     }
 }
 

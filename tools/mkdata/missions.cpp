@@ -186,15 +186,10 @@ void SquadPlaces() {
 // A custom mission has no squad choice and no outfitting: the map's own
 // soldiers play it with what they carry, so the squad's eight places each
 // carry a rifle and two clips, without which the officer could not be put
-// out of action. The officer keeps his post by the house: going about his
-// plan he walked the seven cells to the squad leader, who stands at the
-// squad's front, in the computer's first turn and felled him with his
-// fists (a private against an officer), which lost the mission before the
-// squad had moved a step.
+// out of action.
 bool CustomSquadKit() {
     for (int16_t slot : {0, 2, 3, 4, 5, 6, 7, 8})
         if (!Carry(slot, {{1, 20}, {4, 15}, {4, 15}})) return false;   // an M1 Garand
-    SetCharAIType(1, 6);
     return true;
 }
 
@@ -250,11 +245,14 @@ bool CampaignContent(bool range) {
     // fires nearby, so one rifleman alone ended the campaign's missions in
     // the Germans' first turn, whatever orders the squad was given; and one
     // who walks up to the squad leader, who stays back, fells him with his
-    // fists in a turn. Off the range, those present by chance, placed
-    // nearer the squad, keep their posts; the one always present, further
-    // off, still goes about his plan.
+    // fists in a turn. Off the range every German keeps his post: the
+    // officer by the house walked to the squad leader and felled him in the
+    // computer's first turn, and the one always present, further off, did
+    // the same in its second, so a squad that waited lost the mission before
+    // it had moved a step.
     if (range) return ArmGermans();
-    for (int16_t i = 1; i < 4; ++i) SetCharAIType(germans[i][0], 6);
+    SetCharAIType(1, 6);
+    for (int16_t i = 0; i < 4; ++i) SetCharAIType(germans[i][0], 6);
     return LoadSampleEquipment();
 }
 
