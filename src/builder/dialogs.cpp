@@ -16,6 +16,7 @@
 #include "builder/menu_model.h"
 #include "core/core.h"
 #include "platform/dialog.h"
+#include "platform/latin1.h"
 #include "platform/platform.h"
 
 namespace {
@@ -290,25 +291,7 @@ std::string Latin1ToUtf8(const std::string& s) {
     return out;
 }
 
-std::string Utf8ToLatin1(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char ch = static_cast<unsigned char>(s[i]);
-        if (ch < 0x80) {
-            out.push_back(char(ch));
-            ++i;
-        } else if ((ch & 0xE0) == 0xC0 && i + 1 < s.size()) {
-            const uint32_t cp = (uint32_t(ch & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
-            if (cp < 0x100) out.push_back(char(cp));
-            i += 2;
-        } else {
-            // Beyond Latin-1: dropped with its continuation bytes.
-            ++i;
-            while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-        }
-    }
-    return out;
-}
+std::string Utf8ToLatin1(const std::string& s) { return plat::Latin1FromUtf8(s, plat::Latin1Policy::Edited); }
 
 // ---- Running them --------------------------------------------------------------------
 void SetBuilderDialogScript(int32_t id, const std::vector<DlgAction>& actions) { S().byId[id].push_back(actions); }

@@ -142,7 +142,8 @@ void DrawDialogControls(BuilderDialog* dlg);
 bool ShowModelessDialog(BuilderDialog* dlg);
 void CloseModelessDialog(BuilderDialog* dlg);
 
-// 8-bit texts shown through ImGui's UTF-8.
+// 8-bit texts shown through ImGui's UTF-8, and a field's text back: letters
+// Latin-1 lacks are dropped, the control characters the text held stay.
 std::string Latin1ToUtf8(const std::string& s);
 std::string Utf8ToLatin1(const std::string& s);
 

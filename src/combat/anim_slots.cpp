@@ -112,9 +112,14 @@ void SetCharAnim(int16_t slot, int16_t action, int16_t weapon, int16_t direction
     if (!c || !s || s->animId < 0) return;
     const int32_t group = c->spriteType + 1;
     if (c->animAction == action && c->animWeapon == weapon && c->animMode == mode && c->facing == direction) {
-        if (s->restPose)
+        if (s->restPose) {
+            // The idle pose is shown: the step follows it at once, as a new
+            // animation does, rather than after loops of the idle one.
+            s->restPose = 0;
+            AnimEngineSetNumLoops(s->animId, 0);
             AnimEngineAddIdxEntry(s->animId, 1, &group, action, weapon, AnimDirectionKey(direction), mode, loops);
-        s->restPose = 0;
+            return;
+        }
         const int32_t count = WalkingKey(action) ? loops * 2 : action == 3 ? loops * 4 : loops;
         AnimEngineSetNumLoops(s->animId, count);
         AnimEngineSetCurrFrame(s->animId, RestartsFromStart(action) ? -1 : 0);

@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "platform/files.h"
+#include "platform/latin1.h"
 
 namespace plat {
 
@@ -211,26 +212,7 @@ bool NamesEqualIgnoreCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-std::string ShownFileName(const std::string& name) {
-    std::string out;
-    for (size_t i = 0; i < name.size();) {
-        const unsigned char lead = static_cast<unsigned char>(name[i]);
-        const int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || name.size() - i <= size_t(extra)) return name;
-        uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char c = static_cast<unsigned char>(name[i + size_t(k)]);
-            if ((c & 0xC0) != 0x80) return name;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        // Overlong forms are not UTF-8 either.
-        static constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kLeast[extra]) return name;
-        out += cp < 0x100 ? char(cp) : '?';
-        i += size_t(extra) + 1;
-    }
-    return out;
-}
+std::string ShownFileName(const std::string& name) { return Latin1FromUtf8(name, Latin1Policy::Name); }
 
 bool ResolvePath(const std::string& systemPath, Resolve how, std::string* native) {
     std::string p = systemPath;

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/dialog.h"
+#include "platform/latin1.h"
 #include "platform/platform.h"
 #include "platform/sdl_keys.h"
 #include "platform/window_internal.h"
@@ -153,29 +154,6 @@ void MoveMessage(State& s, int x, int y) {
     s.pointerX = ClampX(s, x);
     s.pointerY = ClampY(s, y);
     PushMessage(Msg{kMainWindow, WM_MOUSEMOVE, ModifierKeys(s), MakeLParam(s.pointerX, s.pointerY), GetTime()});
-}
-
-std::string Utf8ToLatin1(const char* utf8) {
-    std::string out;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
-    while (*p) {
-        uint32_t cp;
-        int extra;
-        if (*p < 0x80) { cp = *p; extra = 0; }
-        else if ((*p & 0xE0) == 0xC0) { cp = *p & 0x1F; extra = 1; }
-        else if ((*p & 0xF0) == 0xE0) { cp = *p & 0x0F; extra = 2; }
-        else if ((*p & 0xF8) == 0xF0) { cp = *p & 0x07; extra = 3; }
-        else { ++p; continue; }
-        ++p;
-        bool ok = true;
-        for (int i = 0; i < extra; ++i) {
-            if ((*p & 0xC0) != 0x80) { ok = false; break; }
-            cp = (cp << 6) | (*p & 0x3F);
-            ++p;
-        }
-        if (ok && cp >= 0x20 && cp < 0x100 && cp != 0x7F) out += char(cp);
-    }
-    return out;
 }
 
 int Bounded(int v, int lo, int hi) {
@@ -405,7 +383,7 @@ void PumpWindowEvents() {
                 break;
             }
             case SDL_TEXTINPUT:
-                TextMessage(s, Utf8ToLatin1(e.text.text));
+                TextMessage(s, Latin1FromUtf8(e.text.text, Latin1Policy::Typed));
                 break;
             case SDL_MOUSEMOTION:
                 MoveMessage(s, e.motion.x, e.motion.y);

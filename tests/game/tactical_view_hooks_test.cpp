@@ -2145,11 +2145,48 @@ TEST_F(GameHooks, AfterAMissTheScreenIsWhatAWholeRedrawShows) {
     }
 }
 
+// The pictures the walker is drawn in while he takes a step, in order, one
+// for each frame drawn: the game puts the panel back over every frame it
+// draws, so its own hook for that, chained to, sees each frame once.
+// Pictures are told apart by their bytes, as a frame loaded again need not
+// land at the same address.
+std::vector<uint64_t> g_walkerPictures;
+void (*g_panelOverFrame)(int16_t, int16_t, int16_t, int16_t) = nullptr;
+
+uint64_t PictureKey(const Sprite& f) {
+    uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (int32_t v : {int32_t(f.x), int32_t(f.y), int32_t(f.width), int32_t(f.height), f.rowBytes}) mix(uint32_t(v));
+    for (int32_t i = 0; f.rows && i < f.rowBytes; ++i) mix(f.rows[i]);
+    return h;
+}
+
+void RecordTheWalker(int16_t x, int16_t y, int16_t w, int16_t h) {
+    g_panelOverFrame(x, y, w, h);
+    const AnimSlot* a = AnimSlotAt(3);
+    const Sprite* f = GetSoldierSlotFrame(3);
+    if (a && a->inStep && f) g_walkerPictures.push_back(PictureKey(*f));
+}
+
+// Records the walker's pictures while it lives; the game's hook goes back
+// however the test ends.
+struct WalkerRecorder {
+    WalkerRecorder() {
+        g_walkerPictures.clear();
+        g_panelOverFrame = AnimViewHooks.CopyPanelOver;
+        AnimViewHooks.CopyPanelOver = RecordTheWalker;
+    }
+    ~WalkerRecorder() { AnimViewHooks.CopyPanelOver = g_panelOverFrame; }
+    std::vector<uint64_t> Take() { return std::exchange(g_walkerPictures, {}); }
+};
+
 // A soldier sent by clicks along the house's west wall in two legs the same
 // way, and one up to the wall itself, crawling, walking and running: each
 // step's last frame is a stride (or a crawl's reach). Once he is done the
 // screen shows him as a whole redraw of the view does, in the idle pose of
-// his posture where the move ended, his head over the wall included.
+// his posture where the move ended, his head over the wall included. The
+// second leg, in the gait and facing the first ended in, strides as the
+// first one's steps did rather than slide him along in the idle pose.
 TEST_F(GameHooks, AfterAWalkTheWalkerIsShownInHisIdlePose) {
     struct Walk {
         int16_t fromX, fromY, facing;
@@ -2181,16 +2218,26 @@ TEST_F(GameHooks, AfterAWalkTheWalkerIsShownInHisIdlePose) {
             CentreViewOnCell(60, 45, 0);
             FlipView();
             ShowPanel();
+            std::vector<std::vector<uint64_t>> drawn;
             for (size_t leg = 0; leg < w.legs.size(); ++leg) {
                 const auto [toX, toY] = w.legs[leg];
                 SCOPED_TRACE(std::string(m.name) + " from (" + std::to_string(c.cell[0]) + ", " +
                              std::to_string(c.cell[1]) + ") to (" + std::to_string(toX) + ", " + std::to_string(toY) +
                              ")");
                 ASSERT_EQ(OrderOfAClickOnCell(player, toX, toY), ACTION_MOVE);
-                ExecuteAction();
+                {
+                    WalkerRecorder recorder;
+                    ExecuteAction();
+                    drawn.push_back(recorder.Take());
+                }
                 ASSERT_EQ(c.cell[0], toX);
                 ASSERT_EQ(c.cell[1], toY);
             }
+            // Each leg is as many steps the same way: the later ones draw the
+            // first one's strides, frame for frame, from their first step on.
+            ASSERT_FALSE(drawn[0].empty()) << m.name << ": the move was drawn";
+            for (size_t leg = 1; leg < drawn.size(); ++leg)
+                EXPECT_EQ(drawn[leg], drawn[0]) << m.name << " leg " << leg + 1 << ": not the first leg's strides";
             // The whole redraw puts him in his idle pose anew: looked at once he is done.
             EXPECT_EQ(ViewPixelsOffTheRestingPicture({3}), 0);
         }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <string>
@@ -181,6 +182,38 @@ TEST_F(WindowInputTest, ModifierKeysDoNotOutliveTheFocus) {
     plat::InjectKey('1', 0x02, false);
     Pump();
     EXPECT_EQ(Commands(), std::vector<uintptr_t>{100}) << "a plain 1, not Shift+1";
+}
+
+// The window system's text comes in UTF-8: each character Latin-1 holds is
+// typed as itself, and nothing else types a character, a control character
+// (which would act as a key) or a byte that is not UTF-8 among them.
+TEST_F(WindowInputTest, TypedTextArrivesInLatin1) {
+    Open(false, true);
+    if (!WindowSystem()) GTEST_SKIP() << "no window under this video driver";
+    const struct {
+        const char* utf8;
+        std::string typed;
+    } cases[] = {
+        {"a", "a"},
+        {"\xC3\xA9", "\xE9"},
+        {"\xC3\xBF", "\xFF"},
+        {"\xE2\x82\xAC", ""},
+        {"\r", ""},
+        {"\x7F", ""},
+        {"\xC1\x81", ""},      // an overlong 'A'
+        {"\xE0\x81\x81", ""},  // the same in three bytes
+        {"\xED\xA0\x80", ""},  // a surrogate
+        {"\xFF" "b", "b"},
+    };
+    for (const auto& c : cases) {
+        g_seen.clear();
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", c.utf8);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        Pump();
+        EXPECT_EQ(Characters(), c.typed) << c.utf8;
+    }
 }
 
 // A resizable window's client takes the window's new size through the
