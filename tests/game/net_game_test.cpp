@@ -720,6 +720,7 @@ void InstallPlayer() {
         // Back from a game that ended: the player's way starts again, or
         // the judged game's machine has seen what it came for.
         if (g_stage == Stage::Mission && g_cfg.judge) {
+            for (const plat::BoxRecord& b : plat::MessageBoxLog()) Say("BOX " + b.caption + ": " + b.text);
             Say("GAME OVER");
             CoreExitWithCode(0);
         }
@@ -1137,8 +1138,9 @@ TEST(NetGameAgain, ASecondGameInTheSamePrograms) {
 // left on the map are no longer a player's, so the one who stays is the
 // last player standing and wins at the end of the second game turn, the
 // first in which the leaver's turn found him gone (on every machine alike,
-// however soon each heard of the leave); the one who left is never named.
-// Two who stay play on. Each case: the players, and who leaves.
+// however soon each heard of the leave); the one who left is never named,
+// and his leave is no time-out: the one who stays gets no box before the
+// win. Two who stay play on. Each case: the players, and who leaves.
 struct Leaver {
     int players;
     int leaves;
@@ -1178,6 +1180,7 @@ TEST_P(NetGameLeft, OnlyAPlayerStillInTheGameWins) {
     EXPECT_NE(out.find("CHECKED 2 1\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("CHECKED 3 "), std::string::npos) << out;
     EXPECT_NE(out.find("GAME OVER"), std::string::npos) << out;
+    EXPECT_EQ(out.find("BOX "), std::string::npos) << out;
     EXPECT_NE(out.find("DIALOG Player " + std::to_string(stays) + " has won the game."), std::string::npos) << out;
     EXPECT_EQ(out.find("DIALOG Player " + std::to_string(c.leaves) + " has won"), std::string::npos) << out;
     EXPECT_EQ(out.find("DONE"), std::string::npos) << out;
