@@ -454,6 +454,20 @@ void BuildCustomSquad() {
     if (g_NetGameState.netGame) ShowItem(1, 3, 0);
 }
 
+// A guest whose host left before the mission cannot play it: he is told so
+// once, on the screen he stands on, and the front end goes back to the
+// begin menu, which closes the network. The screen stack holding the begin
+// menu alone is the mark that he was told.
+bool BackWhenHostLeft() {
+    if (!NetHostLeft()) return false;
+    if (!(g_ScreenStack.count == 1 && TopScreen() == kScreenBegin)) {
+        NetShowHostLeft();
+        ClearScreenStack();
+        PushScreen(kScreenBegin);
+    }
+    return true;
+}
+
 }  // namespace
 
 int16_t RunCustomSquadMenu() {
@@ -472,6 +486,10 @@ int16_t RunCustomSquadMenu() {
         ShowItem(1, 2, g_MissionSquad.count > 0 ? 1 : 0);
         CoreInput.leftPressed = 0;
         FrontEndFrame(&pm, &pi);
+        if (BackWhenHostLeft()) {
+            result = 0;
+            break;
+        }
         const bool soldier = pm == 1 && pi >= kFirstSoldierItem && pi < kFirstSoldierItem + kSoldierButtons;
         const int16_t record = int16_t(pi - kFirstSoldierItem);
         if (CoreInput.rightReleased && soldier) {
@@ -595,6 +613,7 @@ int16_t OutfitCommand(int16_t command, int16_t* current) {
             MenuUnload();
             PushScreen(kScreenNextMission);
             if (RunCustomSquadMenu() == 1) PopScreen();
+            else if (BackWhenHostLeft()) return 1;
             const int16_t first = NextPending(-1, 1);
             *current = first >= 0 ? first : 0;
             if (sq.count > 0) OpenOutfitScreen(sq.members[*current]);
@@ -655,6 +674,11 @@ void RunOutfitting() {
     if (!OpenOutfitScreen(sq.members[current])) MenuLoadFailed("Unable to open MainMenu");
     if (g_NetGameState.netGame) ShowItem(1, 4, 0);
     for (;;) {
+        if (BackWhenHostLeft()) {
+            CloseOutfitScreen();
+            PaletteFadeOut(0);
+            return;
+        }
         const int16_t command = OutfitScreenFrame();
         if (command != 0 && OutfitCommand(command, &current)) return;
     }

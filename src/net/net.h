@@ -177,11 +177,16 @@ int32_t NetSystemMessageHandler(const uint8_t* message, int32_t size, int32_t fr
 int32_t NetChatHandler(const uint8_t* message, int32_t size, int32_t from, int32_t to);
 int32_t NetBroadcastSeed();
 // The mission seed: forgotten before a mission starts; a joiner checks after
-// the first barrier that it arrived, else "Net Seed Error" and the network
-// game is left (returns 0).
+// the first barrier that it arrived, else the network game is left with a
+// box that says why (returns 0): the host left, or "Net Seed Error".
 void NetForgetSeed();
 bool NetSeedReceived();
 int32_t NetCheckSeedReceived();
+// A guest's network game whose host has left: the seed, the mission state
+// and the first turn would have come from him, so no mission can start.
+bool NetHostLeft();
+// Tells the player so, in the words the lobby uses for its own ends.
+void NetShowHostLeft();
 int32_t NetGetPlayerName(int32_t playerId, char* buffer, int32_t length);
 // The self-test: one blank packet of each test type to every player.
 // Started only locally (a received TURRET is ignored).

@@ -605,10 +605,20 @@ int32_t NetBroadcastSeed() {
 // System notices are handled from the pump while a network game runs.
 int32_t SystemGate() { return g_NetGameState.netGame || g_NetGameState.netMission; }
 
+// A lobby record that comes once the lobby has ended (every player sends
+// the start to all, and the first start ends the others' lobbies) is taken
+// by no screen before the mission: the host's leave behind it would be heard
+// only when the mission starts.
+bool StaleLobbyRecord(int32_t type, int32_t size) {
+    return g_NetGameState.netGame && !NetLobbyRunning() && size == int32_t(kLobbyRecordSize) && type >= LOBBY_PLAYER &&
+           type <= LOBBY_SIDERELAY;
+}
+
 int32_t QNNetSpy() {
     g_QNDPlayCallbackTable.systemHandler = NetSystemMessageHandler;
     g_QNDPlayCallbackTable.chatHandler = NetChatHandler;
     g_QNDPlayCallbackTable.pumpSystemGate = SystemGate;
+    g_QNDPlayCallbackTable.pumpDiscards = StaleLobbyRecord;
     g_localPlayer = QNNetStart(plat::kMainWindow, 0);
     // Shutdown closes a network game that is still open.
     if (g_localPlayer != 0) g_NetGameOpen = 1;
@@ -641,10 +651,18 @@ bool NetSeedReceived() { return g_seedReceived; }
 
 int32_t NetCheckSeedReceived() {
     if (g_seedReceived) return 1;
-    plat::MessageBox("Net Seed Error", "*ERROR*", plat::MB_OK);
+    if (NetHostLeft()) NetShowHostLeft();
+    else plat::MessageBox("Net Seed Error", "*ERROR*", plat::MB_OK);
     NetClose();
     return 0;
 }
+
+bool NetHostLeft() {
+    const int32_t own = g_NetGameState.ownSlot;
+    return g_NetGameState.netGame && own > 0 && own < kNetSlots && g_NetPlayerSlot[0].dropped != 0;
+}
+
+void NetShowHostLeft() { plat::MessageBox("The host has left the game!", "Network Message!", plat::MB_OK); }
 
 int32_t NetGetPlayerName(int32_t playerId, char* buffer, int32_t length) {
     if (QNNPlayerEnumList() != 0 || !buffer || length <= 0) return 0;

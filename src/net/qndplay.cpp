@@ -470,12 +470,14 @@ void QNDPlayPumpTick() {
     if (!g_QNDPlayCallbackTable.systemHandler || !g_QNDPlayCallbackTable.pumpSystemGate ||
         !g_QNDPlayCallbackTable.pumpSystemGate())
         return;
-    int32_t from, type;
-    while (QNLMMQPeekHead(&from, &type) == 0 && from == 0) {
+    int32_t from, type, size;
+    while (QNLMMQPeekHead(&from, &type, &size) == 0) {
+        const bool system = from == 0;
+        if (!system && !(g_QNDPlayCallbackTable.pumpDiscards && g_QNDPlayCallbackTable.pumpDiscards(type, size))) break;
         uint8_t m[kLinkPayloadSize];
         int32_t length = sizeof m, to = 0, stamp = 0;
         if (QNLMMQGetNext(m, &length, &from, &to, &stamp) != 0) break;
-        g_QNDPlayCallbackTable.systemHandler(m, length, 0, to);
+        if (system) g_QNDPlayCallbackTable.systemHandler(m, length, 0, to);
     }
 }
 

@@ -68,6 +68,10 @@ struct QNDPlayCallbacks {
     // Non-zero while the pump may hand system records at the head of the
     // in-queue to the system handler (the lobby runs, or a network mission).
     int32_t (*pumpSystemGate)() = nullptr;
+    // True for a record at the head that nothing will ever take (type and
+    // size): the pump drops it, so that the system records behind it are
+    // not held up on a screen that takes no packets.
+    bool (*pumpDiscards)(int32_t type, int32_t size) = nullptr;
 };
 extern QNDPlayCallbacks g_QNDPlayCallbackTable;
 

@@ -253,12 +253,13 @@ int32_t QNLMMQGetByTo(int32_t minTo, uint8_t* buffer, int32_t* length, int32_t* 
                            timeStamp);
 }
 
-int32_t QNLMMQPeekHead(int32_t* from, int32_t* type) {
+int32_t QNLMMQPeekHead(int32_t* from, int32_t* type, int32_t* size) {
     std::lock_guard<std::mutex> lock(g_mutex);
     for (int32_t i = 0; i < g_in.count; ++i) {
         if (g_in.slots[i].header.handled) continue;
         *from = g_in.slots[i].header.from;
         *type = g_in.slots[i].header.type;
+        if (size) *size = g_in.slots[i].header.size;
         return 0;
     }
     return -22;

@@ -38,8 +38,8 @@ int32_t QNLMMQGetNext(uint8_t* buffer, int32_t* length, int32_t* from, int32_t* 
 int32_t QNLMMQGetByPrio(int32_t minPriority, uint8_t* buffer, int32_t* length, int32_t* from, int32_t* to,
                         int32_t* timeStamp);
 int32_t QNLMMQGetByTo(int32_t minTo, uint8_t* buffer, int32_t* length, int32_t* from, int32_t* timeStamp);
-// Looks at the head message without taking it: its sender and type.
-int32_t QNLMMQPeekHead(int32_t* from, int32_t* type);
+// Looks at the head message without taking it: its sender, type and size.
+int32_t QNLMMQPeekHead(int32_t* from, int32_t* type, int32_t* size = nullptr);
 int32_t QNLMInCount(int32_t* count);
 int32_t QNLMInCountFor(int32_t* count, int32_t playerId);
 int32_t QNLMOutCount(int32_t* count);

@@ -352,6 +352,7 @@ struct Link {
     bool announced = false;      // "player created" was posted for it
     bool dead = false;
     bool bye = false;
+    bool closedByPeer = false;   // the other end closed or reset the connection: its program is gone
     bool closeAfterFlush = false;
     NetFrameParser in;
     std::vector<uint8_t> out;
@@ -647,7 +648,11 @@ void NetSession::State::LoseLink(Link& l) {
     bool anyLeft = false;
     for (auto& o : links)
         if (!o->dead && o->role == Role::Player) anyLeft = true;
-    if (!anyLeft && !l.bye && hadOthers) Post(NetRecordKind::SessionLost, 0, "");
+    // The session is lost only when this machine lost touch with the last
+    // player (a silent link, or one it dropped itself). A player whose end
+    // closed the connection has left, goodbye or not (his program ended):
+    // that was told as his leave, and whoever stays still holds the session.
+    if (!anyLeft && !l.bye && !l.closedByPeer && hadOthers) Post(NetRecordKind::SessionLost, 0, "");
 }
 
 void NetSession::State::Flush(Link& l, uint64_t now) {
@@ -659,6 +664,7 @@ void NetSession::State::Flush(Link& l, uint64_t now) {
         } else if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
             break;
         } else {
+            l.closedByPeer = errno == EPIPE || errno == ECONNRESET;
             l.dead = true;
         }
     }
@@ -794,6 +800,7 @@ bool NetSession::State::Pass(int timeoutMs, bool guest, int alsoFd) {
                     } else if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
                         break;
                     } else {
+                        l.closedByPeer = k == 0 || errno == ECONNRESET;
                         l.dead = true;
                     }
                 }

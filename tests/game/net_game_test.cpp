@@ -100,6 +100,10 @@ struct ChildConfig {
     bool chat = false;        // the host talks in its first turn instead of the order script
     bool again = false;       // turns end at once; the first game ends after its first turn and a second follows
     bool judge = false;       // the game's own victory check ends the game; the machine ends after it
+    // The host is ended by the parent before the mission: the host stops on
+    // the squad screen, a guest where this names ("squad", "outfit", or
+    // "start": past the outfitting screen's start) and says so.
+    std::string hostGone;
 };
 int g_gamesEnded = 0;
 ChildConfig g_cfg;
@@ -520,6 +524,29 @@ void ChatHostPass() {
     }
 }
 
+// The host's game ended before the mission: the host goes no further than
+// the squad screen; a guest goes on to the point it was given, says it
+// waits there, and acts no more. Back on the begin menu it says so with the
+// boxes it was shown and ends. True: the pass is this mode's.
+bool HostGonePass() {
+    static bool waiting = false;
+    if (g_stage >= Stage::Squad && MenuNamed("Choices") && MenuNamed("Panel")) {
+        Say("BEGIN MENU AGAIN");
+        for (const plat::BoxRecord& b : plat::MessageBoxLog()) Say("BOX " + b.caption + ": " + b.text);
+        CoreExitWithCode(0);
+    }
+    if (g_cfg.host) return g_stage >= Stage::Squad;
+    const bool here = (g_cfg.hostGone == "squad" && g_stage == Stage::Squad) ||
+                      (g_cfg.hostGone == "outfit" && g_stage == Stage::Outfit) ||
+                      (g_cfg.hostGone == "start" && g_stage == Stage::Outfit && g_NetReply.barrierCounter > 0);
+    if (!here) return false;
+    if (!waiting && g_stagePasses > 100) {
+        waiting = true;
+        Say("WAITING " + g_cfg.hostGone);
+    }
+    return true;
+}
+
 void Pass() {
     ++g_passes;
     ++g_stagePasses;
@@ -582,6 +609,7 @@ void Pass() {
         }
         return;
     }
+    if (!g_cfg.hostGone.empty() && HostGonePass()) return;
     if (g_cfg.chat && g_cfg.host) ChatHostPass();
     // The guest talks while he waits for the host's turn: the wait's
     // control panel takes the click on the entry field and the typed line.
@@ -720,6 +748,7 @@ void InstallPlayer() {
         // Back from a game that ended: the player's way starts again, or
         // the judged game's machine has seen what it came for.
         if (g_stage == Stage::Mission && g_cfg.judge) {
+            for (const plat::BoxRecord& b : plat::MessageBoxLog()) Say("BOX " + b.caption + ": " + b.text);
             Say("GAME OVER");
             CoreExitWithCode(0);
         }
@@ -763,6 +792,7 @@ TEST_F(NetGameChild, PlaysOneMachine) {
     g_cfg.chat = std::getenv("KEZ_NETGAME_CHAT") != nullptr;
     g_cfg.again = std::getenv("KEZ_NETGAME_AGAIN") != nullptr;
     g_cfg.judge = std::getenv("KEZ_NETGAME_JUDGE") != nullptr;
+    g_cfg.hostGone = std::getenv("KEZ_NETGAME_HOST_GONE") ? std::getenv("KEZ_NETGAME_HOST_GONE") : "";
     g_gamesEnded = 0;
     g_chat = ChatCheck{};
     plat::NetSetLoopbackOnly(true);
@@ -908,9 +938,10 @@ std::string AllOutput(const std::vector<testsupport::ChildProcess>& kids) {
 // one after the other, each once the one before sits, and waits until every
 // machine has ended: "" when all ended by themselves, else what went wrong.
 // With more than one game the same machines meet again in the host's next
-// lobby, at the port it opens then.
+// lobby, at the port it opens then. `seated` runs once everyone sits.
 std::string PlayGame(const std::string& folder, int players, const std::function<std::vector<std::string>(int)>& env,
-                     std::vector<testsupport::ChildProcess>* kids, Clock::time_point deadline, int games = 1) {
+                     std::vector<testsupport::ChildProcess>* kids, Clock::time_point deadline, int games = 1,
+                     const std::function<void()>& seated = {}) {
     for (int i = 0; i < players; ++i) {
         const std::string me = folder + "/p" + std::to_string(i);
         if (!testsupport::CopySampleRoot(me + "/cd")) return "no copy of the sample data root for player " + std::to_string(i);
@@ -955,6 +986,7 @@ std::string PlayGame(const std::string& folder, int players, const std::function
             std::remove(go.c_str());
         }
     }
+    if (seated) seated();
     return WaitForGame(kids, deadline);
 }
 
@@ -1137,8 +1169,9 @@ TEST(NetGameAgain, ASecondGameInTheSamePrograms) {
 // left on the map are no longer a player's, so the one who stays is the
 // last player standing and wins at the end of the second game turn, the
 // first in which the leaver's turn found him gone (on every machine alike,
-// however soon each heard of the leave); the one who left is never named.
-// Two who stay play on. Each case: the players, and who leaves.
+// however soon each heard of the leave); the one who left is never named,
+// and his leave is no time-out: the one who stays gets no box before the
+// win. Two who stay play on. Each case: the players, and who leaves.
 struct Leaver {
     int players;
     int leaves;
@@ -1178,10 +1211,66 @@ TEST_P(NetGameLeft, OnlyAPlayerStillInTheGameWins) {
     EXPECT_NE(out.find("CHECKED 2 1\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("CHECKED 3 "), std::string::npos) << out;
     EXPECT_NE(out.find("GAME OVER"), std::string::npos) << out;
+    EXPECT_EQ(out.find("BOX "), std::string::npos) << out;
     EXPECT_NE(out.find("DIALOG Player " + std::to_string(stays) + " has won the game."), std::string::npos) << out;
     EXPECT_EQ(out.find("DIALOG Player " + std::to_string(c.leaves) + " has won"), std::string::npos) << out;
     EXPECT_EQ(out.find("DONE"), std::string::npos) << out;
 }
+
+// The host's program ends before the mission (killed: no goodbye) while
+// his guests wait on the squad screen, on the outfitting screen, or past it
+// for the mission to start. Each guest is told that the host left, and
+// nothing else (no time-out, no seed error), and is back on the begin menu
+// without a mission. Each case: the players, and where the guests wait.
+struct HostGone {
+    int players;
+    const char* where;
+};
+class NetHostGone : public ::testing::TestWithParam<HostGone> {};
+
+TEST_P(NetHostGone, TheGuestsAreToldAndGoBackToTheBeginMenu) {
+    if (std::getenv("KEZ_NETGAME_CHILD")) GTEST_SKIP();
+    const HostGone& c = GetParam();
+    testsupport::TempDir dir;
+    const auto deadline = Clock::now() + std::chrono::seconds(270);
+    std::vector<testsupport::ChildProcess> kids;
+    // Once every guest waits where it was sent, the host's program ends.
+    const auto endHost = [&] {
+        const auto waits = [&](size_t i) {
+            return testsupport::ReadFile(kids[i].out).find(std::string("WAITING ") + c.where) != std::string::npos;
+        };
+        for (size_t i = 1; i < kids.size(); ++i)
+            while (!waits(i) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kill(kids[0].pid, SIGKILL);
+    };
+    const std::string stuck = PlayGame(dir.path(), c.players, [&](int) {
+        return std::vector<std::string>{"KEZ_NETGAME_HOST_GONE=" + std::string(c.where)};
+    }, &kids, deadline, 1, endHost);
+    ASSERT_TRUE(stuck.empty()) << stuck << "\n" << AllOutput(kids);
+    EXPECT_EQ(kids[0].status, 128 + SIGKILL);
+    for (size_t i = 1; i < kids.size(); ++i) {
+        const std::string out = testsupport::ReadFile(kids[i].out);
+        SCOPED_TRACE("player " + std::to_string(i) + ":\n" + out);
+        EXPECT_EQ(kids[i].status, 0);
+        const size_t back = out.find("BEGIN MENU AGAIN");
+        ASSERT_NE(back, std::string::npos);
+        std::vector<std::string> boxes;
+        std::istringstream in(out.substr(back));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("BOX ", 0) == 0) boxes.push_back(line.substr(4));
+        EXPECT_EQ(boxes, std::vector<std::string>{"Network Message!: The host has left the game!"});
+        EXPECT_EQ(out.find("MISSION"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Where, NetHostGone,
+                         ::testing::Values(HostGone{2, "squad"}, HostGone{2, "outfit"}, HostGone{2, "start"},
+                                           HostGone{3, "squad"}),
+                         [](const ::testing::TestParamInfo<HostGone>& i) {
+                             std::string n = std::string("On") + i.param.where + "Of" + std::to_string(i.param.players);
+                             n[2] = char(std::toupper(static_cast<unsigned char>(n[2])));
+                             return n;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Players, NetGameLeft, ::testing::Values(Leaver{2, 1}, Leaver{2, 0}, Leaver{3, 1}),
                          [](const ::testing::TestParamInfo<Leaver>& i) {

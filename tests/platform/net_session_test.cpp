@@ -278,15 +278,22 @@ TEST_F(NetSessionTest, TheLowestRemainingIdBecomesHostAndAdmitsJoiners) {
     EXPECT_EQ(next, p[1]->session->LocalId());
 }
 
-TEST_F(NetSessionTest, ALinkLostWithoutGoodbyeEndsTheSession) {
+// The machine that loses its last link without a goodbye has lost the
+// session; the one at the other end sees the connection closed: its player
+// left, and the session stays with it.
+TEST_F(NetSessionTest, ALinkLostWithoutGoodbyeEndsTheSessionOnlyWhereItWasLost) {
     auto p = Mesh(2);
     int32_t guest = p[1]->session->LocalId();
     auto m = Payload(1, 8);
     p[0]->session->InjectFault(guest, plat::NetFault::Disconnect, 1);
     p[0]->session->Send(guest, m.data(), m.size());
-    ASSERT_TRUE(p[1]->inbox.WaitCount(NetRecordKind::SessionLost, 1));
-    EXPECT_EQ(p[1]->inbox.Count(NetRecordKind::PlayerDestroyed, p[0]->session->LocalId()), 1u);
-    ASSERT_TRUE(p[0]->inbox.WaitCount(NetRecordKind::PlayerDestroyed, 1, guest));
+    ASSERT_TRUE(p[0]->inbox.WaitCount(NetRecordKind::SessionLost, 1));
+    EXPECT_EQ(p[0]->inbox.Count(NetRecordKind::PlayerDestroyed, guest), 1u);
+    ASSERT_TRUE(p[1]->inbox.WaitCount(NetRecordKind::PlayerDestroyed, 1, p[0]->session->LocalId()));
+    // Whatever the guest is told after the leave shows nothing else came.
+    ASSERT_TRUE(p[1]->inbox.WaitCount(NetRecordKind::HostMigrated, 1));
+    EXPECT_EQ(p[1]->inbox.Count(NetRecordKind::SessionLost), 0u);
+    EXPECT_TRUE(p[1]->session->IsHost());
 }
 
 TEST_F(NetSessionTest, InjectedFaultsDropDuplicateAndDelayOneFrame) {
