@@ -77,7 +77,9 @@ void ListCustomMaps() {
     std::vector<plat::FileId> listed;
     for (int32_t k = 1; k <= n && k <= kMaxFoundFiles; ++k) {
         std::string path;
-        if (!GetFoundFile(&path, k)) continue;
+        // Only what opens as a map is offered: a folder, a FIFO or a
+        // dangling link named like one is left out, as the lobby leaves it.
+        if (!GetFoundFile(&path, k) || !plat::IsPlainFile(path)) continue;
         plat::FileId id;
         if (plat::GetFileId(path, &id)) {
             if (std::find(listed.begin(), listed.end(), id) != listed.end()) continue;

@@ -164,7 +164,10 @@ KEZ_REGISTER_TEST_RESET(g_encyclopediaResetRegistered, Game, &EncyclopediaResetF
 
 int16_t RunWeaponsEncyclopedia(int16_t definition, int16_t category, int16_t keepPalette) {
     if (!keepPalette) PaletteFadeOut(0);
+    // The whole display goes black: the menus' clip stops a column and a row
+    // short of the screen's edge, where the screen before would stay.
     PortClear(&ScreenPort, 0);
+    PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
     PrepareScreenMenus("WEAPENCY.mnu");
     if (!MenuSetSpriteArea(1, WeaponSprites())) {
         LOG_ERR("Could not set portrait memory pointer");

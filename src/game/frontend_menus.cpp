@@ -511,6 +511,10 @@ int16_t RunCustomSquadMenu() {
             for (int16_t i = 1; i <= 4; ++i) ShowItem(1, i, 0);
             MenuUnload();
             ShowAdminScreen(1, 1, 0);
+            // The table fills the whole screen with its field colour; on a
+            // screen larger than the menus that would stay around them.
+            PortClear(&ScreenPort, 0);
+            PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
             BuildCustomSquad();
         } else if (soldier) {
             const int16_t state = SquadChoiceState(g_CampaignStage, record);

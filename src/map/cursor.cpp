@@ -106,6 +106,9 @@ void RepaintOccluders(int16_t kind, int first) {
                     else
                         DrawOccluderFloor(ox, oy, ol);
                 } else if (ol == base) {
+                    // The frame crosses the cell's own markers; they go back
+                    // over it, as over the floor pieces.
+                    DrawMarkersOverCursor(ox, oy, ol);
                     int32_t vx, vy;
                     CellToView(ox, oy, ol, &vx, &vy);
                     const uint32_t f = CellFlagsAt(ox, oy, ol);

@@ -267,20 +267,36 @@ int16_t DrawOccluderFloorBase(int16_t x, int16_t y, int16_t level) { return Pain
 int16_t DrawOccluderFloor(int16_t x, int16_t y, int16_t level) { return PaintOwnLevel(x, y, level, Paint::Floor); }
 int16_t DrawOccluderFrame(int16_t x, int16_t y, int16_t level) { return PaintOwnLevel(x, y, level, Paint::Frame); }
 
+// One level of a cell painted by `paint` at the cell's own view position,
+// unless the cell is hidden: -1 for a negative coordinate, else 1.
+template <class PaintFn>
+static int16_t PaintShownLevel(int16_t x, int16_t y, int16_t level, PaintFn paint) {
+    if (x < 0 || y < 0 || level < 0) return -1;
+    const MapCell* c = CellAt(x, y, level);
+    if (!c || (Option(11) && Hidden(c))) return 1;
+    int32_t sx, sy;
+    CellToView(x, y, level, &sx, &sy);
+    paint(*c, sx, sy);
+    return 1;
+}
+
+int16_t DrawMarkersOverCursor(int16_t x, int16_t y, int16_t level) {
+    return PaintShownLevel(x, y, level, [&](const MapCell&, int32_t sx, int32_t sy) {
+        PaintMarkers(x, y, level, sx, sy);
+        DrawReinforcementMarker(x, y, level, sx, sy);
+    });
+}
+
 int16_t RedrawCellLevelInRect(int16_t x, int16_t y, int16_t level, const Rect16* rect) {
     if (SetDirtyRect(rect->left, rect->top, rect->right, rect->bottom) > 0) DrawCellLevel(x, y, level);
     return 1;
 }
 
 int16_t DrawCellSlotsPlain(int16_t x, int16_t y, int16_t level) {
-    if (x < 0 || y < 0 || level < 0) return -1;
-    const MapCell* c = CellAt(x, y, level);
-    if (!c || (Option(11) && Hidden(c))) return 1;
-    int32_t sx, sy;
-    CellToView(x, y, level, &sx, &sy);
-    for (int s = 0; s < 4; ++s)
-        if (SlotPresent(c->slot[s])) DrawTileSprite(SlotSet(c->slot[s]), SlotIndex(c->slot[s]), sx, sy);
-    return 1;
+    return PaintShownLevel(x, y, level, [](const MapCell& c, int32_t sx, int32_t sy) {
+        for (int s = 0; s < 4; ++s)
+            if (SlotPresent(c.slot[s])) DrawTileSprite(SlotSet(c.slot[s]), SlotIndex(c.slot[s]), sx, sy);
+    });
 }
 
 void RedrawCellSlot(int16_t x, int16_t y, int16_t level, int16_t slot) {

@@ -20,6 +20,11 @@ int16_t RedrawCellLevelInRect(int16_t x, int16_t y, int16_t level, const Rect16*
 int16_t DrawOccluderFloorBase(int16_t x, int16_t y, int16_t level);
 int16_t DrawOccluderFloor(int16_t x, int16_t y, int16_t level);
 int16_t DrawOccluderFrame(int16_t x, int16_t y, int16_t level);
+// The markers of one level of a cell (a found mine's label, a token) at its
+// own view position, painted again over the cursor's frame on that cell so
+// that they stay readable, as they do over its floor pieces. -1 for a
+// negative coordinate, else 1; a hidden cell shows none.
+int16_t DrawMarkersOverCursor(int16_t x, int16_t y, int16_t level);
 int16_t DrawCellSlotsPlain(int16_t x, int16_t y, int16_t level);
 void RedrawCellSlot(int16_t x, int16_t y, int16_t level, int16_t slot);
 // One image of a tile set or a misc area at a view point, placed by its

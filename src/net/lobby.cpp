@@ -328,9 +328,11 @@ int32_t NetLobbyListMaps() {
         return 0;
     }
     std::vector<std::string> files;
+    // A map is a file that opens as one, a link to a map included; a folder,
+    // a FIFO or a dangling link named like one is not.
     for (const plat::DirEntry& e : entries)
-        if (!e.directory && !e.link && e.name.size() > 4 &&
-            plat::NamesEqualIgnoreCase(e.name.substr(e.name.size() - 4), ".map"))
+        if (e.name.size() > 4 && plat::NamesEqualIgnoreCase(e.name.substr(e.name.size() - 4), ".map") &&
+            plat::IsPlainFile(folder + e.name))
             files.push_back(e.name);
     std::sort(files.begin(), files.end(), LessIgnoringCase);
     if (files.size() > size_t(kMaxFoundFiles)) files.resize(size_t(kMaxFoundFiles));

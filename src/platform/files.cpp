@@ -442,6 +442,12 @@ bool FileExists(const std::string& systemPath) {
     return ResolvePath(systemPath, Resolve::Existing, &native);
 }
 
+bool IsPlainFile(const std::string& systemPath) {
+    std::string native;
+    struct stat st;
+    return ResolvePath(systemPath, Resolve::Existing, &native) && stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool GetFileId(const std::string& systemPath, FileId* out) {
     std::string native;
     struct stat st;

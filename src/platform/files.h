@@ -68,6 +68,10 @@ bool FileDelete(const std::string& systemPath);
 bool FileRename(const std::string& fromPath, const std::string& toPath);
 bool MakeDirectory(const std::string& systemPath);
 bool FileExists(const std::string& systemPath);   // a file or a folder
+// A file whose bytes can be read as a whole: a regular file, or a link that
+// leads to one. A folder, a FIFO, a device or a dangling link is not. Looks
+// without opening, so a FIFO never holds the caller.
+bool IsPlainFile(const std::string& systemPath);
 
 // A file name as the programs' 8-bit texts show it: the system spells names
 // in UTF-8, the fonts and lists hold Latin-1. A letter beyond Latin-1 shows

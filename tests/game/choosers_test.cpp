@@ -6,6 +6,7 @@
 // in the sample root.
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -351,6 +352,30 @@ TEST_F(Choosers, CustomMapsReachedThroughTwoDrivesAreListedOnce) {
         EXPECT_EQ(path.substr(path.find_last_of('\\') + 1), "Bravo.map") << path;
         EXPECT_TRUE(plat::FileExists(path)) << path;
     }
+}
+
+// Only what opens as a map is listed, as the network lobby lists it: a link
+// to a map is one, and the row opens it; a folder, a FIFO and a dangling
+// link named like a map are left out.
+TEST_F(Choosers, OnlyFilesThatOpenAsMapsAreListed) {
+    namespace fs = std::filesystem;
+    MakeCustomFolder();
+    const std::string mine = dir.path() + "/drive/Custom_G/";
+    fs::create_directory(mine + "Folder.map");
+    fs::create_symlink(mine + "Nowhere.map", mine + "Gone.map");
+    fs::copy_file(mine + "Zulu.txt", mine + "Gone.txt");
+    ASSERT_EQ(mkfifo((mine + "Pipe.map").c_str(), 0600), 0);
+    fs::copy_file(mine + "Zulu.txt", mine + "Pipe.txt");
+    fs::create_symlink(testsupport::SampleRoot() + "/Custom_G/Sample.MAP", mine + "Linked.map");
+    fs::copy_file(mine + "Zulu.txt", mine + "Linked.txt");
+    g_acts = {Look([] { g_seen.lists.push_back(ListTexts(3)); }), DoubleOn(3, 2)};
+    std::string path;
+    const int16_t result = CustomMissionScreen(&path);
+    ASSERT_EQ(g_seen.lists.size(), 1u);
+    EXPECT_EQ(g_seen.lists[0], (std::vector<std::string>{"alpha", "Linked", "Mid", "Zulu"}));
+    EXPECT_GT(result, 0);
+    EXPECT_EQ(path.substr(path.find_last_of('\\') + 1), "Linked.map") << path;
+    EXPECT_TRUE(plat::IsPlainFile(path)) << path;
 }
 
 // Each scenario's description comes from its text in Single_G; the one

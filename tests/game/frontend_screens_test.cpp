@@ -258,6 +258,57 @@ TEST_F(FrontEndScreens, ASoldiersNameShowsWhileThePointerRestsOnHim) {
     EXPECT_GT(g_tipAfter - g_tipBefore, 100) << "a help box was drawn below the pointer";
 }
 
+// On a screen larger than the squad screen's menus: the soldiers' table
+// opened from the screen's button and closed again leaves the screen as it
+// first opened, nothing of the table's field colour around the menus.
+std::vector<std::vector<uint8_t>> g_surrounds;
+
+void LookAtTheSurround() {
+    plat::FlushPresent();
+    const std::vector<uint8_t> shown = plat::PresentedFrame();
+    int16_t x = 0, y = 0, w = 0, h = 0;
+    const int W = DisplayPort.width, H = DisplayPort.height;
+    if (!MenuGetAttr(1, 0, kMenuAttrX, &x) || !MenuGetAttr(1, 0, kMenuAttrY, &y) || !MenuGetAttr(1, 0, kMenuAttrWidth, &w) ||
+        !MenuGetAttr(1, 0, kMenuAttrHeight, &h) || shown.size() < size_t(W) * size_t(H)) {
+        ADD_FAILURE() << "no squad screen to look at";
+        return;
+    }
+    std::vector<uint8_t> around;
+    for (int row = 0; row < H; ++row)
+        for (int col = 0; col < W; ++col)
+            if (col < x || col >= x + w || row < y || row >= y + h) around.push_back(shown[size_t(row) * size_t(W) + size_t(col)]);
+    g_surrounds.push_back(std::move(around));
+}
+
+class SquadScreenSizes : public FrontEndScreens, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    SquadScreenSizes() {
+        displayWidth_ = GetParam().first;
+        displayHeight_ = GetParam().second;
+    }
+};
+
+TEST_P(SquadScreenSizes, TheSoldiersTableLeavesNothingAroundTheMenus) {
+    g_surrounds.clear();
+    StartActs({Pause(2), Look(LookAtTheSurround), ClickOn(1, 4), Pause(5), ClickOn(2, 2), Pause(5),
+               Look(LookAtTheSurround), ClickOn(1, 3)});
+    UsePlayer();
+    EXPECT_EQ(RunCustomSquadMenu(), 0);
+    ASSERT_EQ(g_surrounds.size(), 2u) << "the script looked before and after the table";
+    ASSERT_FALSE(g_surrounds[0].empty()) << "the screen is larger than the menus";
+    EXPECT_EQ(std::count(g_surrounds[0].begin(), g_surrounds[0].end(), 0), std::ptrdiff_t(g_surrounds[0].size()))
+        << "the screen opens black around its menus";
+    const std::ptrdiff_t changed = std::mismatch(g_surrounds[0].begin(), g_surrounds[0].end(), g_surrounds[1].begin()).first -
+                                   g_surrounds[0].begin();
+    EXPECT_EQ(g_surrounds[1], g_surrounds[0]) << "first pixel changed at " << changed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SquadScreenSizes,
+                         testing::Values(std::pair<int, int>{800, 600}, std::pair<int, int>{1024, 768}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
 // Accepting the settings writes "kez.OPT" with exactly the flipped switches
 // changed; every switch pair of the screen reaches its own field.
 TEST_F(FrontEndScreens, SettingsAcceptWritesTheOptionsFileByteForByte) {

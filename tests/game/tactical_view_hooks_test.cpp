@@ -715,6 +715,189 @@ TEST_F(GameHooks, TheMapCursorAtThePanelsEdgeLeavesThePanelWhole) {
     EXPECT_EQ(g_panelSpoilt[1], 0) << "the ground put back where the cursor stood";
 }
 
+// A found mine's label under the map cursor, the pointer moved over the map
+// in the tactical input loop: onto the mine's cell, where the cursor's box
+// stands over the label, then onto a cell clear of it. The label reads whole
+// on the screen both times, as a whole redraw of the view shows it.
+ScreenPoint g_onTheMine, g_awayFromTheMine;
+std::vector<uint8_t> g_shownOnTheMine, g_shownAway;
+
+void ShownFrame(std::vector<uint8_t>* into) {
+    plat::FlushPresent();
+    *into = plat::PresentedFrame();
+}
+void PointOnTheMineThenAway(int pass) {
+    if (pass == 2) plat::InjectMouseMove(g_onTheMine.x, g_onTheMine.y);
+    if (pass == 12) {
+        ShownFrame(&g_shownOnTheMine);
+        plat::InjectMouseMove(g_awayFromTheMine.x, g_awayFromTheMine.y);
+    }
+    if (pass == 22) {
+        ShownFrame(&g_shownAway);
+        plat::InjectText("q");
+    }
+}
+
+TEST_F(GameHooks, AFoundMinesLabelReadsWholeUnderTheMapCursor) {
+    constexpr int16_t kX = 54, kY = 45;
+    DisableEdgeScroll();
+    g_CursorFollowMode = 0;
+    for (const int16_t zoom : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        SetZoomScale(zoom);
+        CentreViewOnCell(52, 43, 0);
+        // The label's pixels: where a whole redraw differs with the mine found.
+        const auto wholeView = [](int16_t found) {
+            SetCellMineFound(kX, kY, 0, found);
+            SetDirtyRect(0, 0, 640, 480);
+            TacticalRefreshView(1);
+            plat::FlushPresent();
+            return plat::PresentedFrame();
+        };
+        const std::vector<uint8_t> bare = wholeView(0), whole = wholeView(1);
+        ASSERT_EQ(bare.size(), whole.size());
+        std::vector<size_t> label;
+        for (size_t i = 0; i < whole.size(); ++i)
+            if (whole[i] != bare[i]) label.push_back(i);
+        ASSERT_FALSE(label.empty()) << "the mine's token is in the view";
+        int x = 0, y = 0;
+        ASSERT_TRUE(tacticaltest::CellPoint(kX, kY, &x, &y));
+        g_onTheMine = ScreenPoint{x, y};
+        ASSERT_TRUE(tacticaltest::CellPoint(kX - 3, kY, &x, &y));
+        g_awayFromTheMine = ScreenPoint{x, y};
+        g_shownOnTheMine.clear();
+        g_shownAway.clear();
+        player.fallbackAfter = INT_MAX;
+        player.passes = 0;
+        player.watch = PointOnTheMineThenAway;
+        while (g_shownAway.empty() && player.passes < 200) TacticalFrame();
+        player.watch = nullptr;
+        g_TacticalInput.typed = 0;
+        ASSERT_EQ(g_shownOnTheMine.size(), whole.size());
+        ASSERT_EQ(g_shownAway.size(), whole.size());
+        EXPECT_NE(g_shownOnTheMine, whole) << "the cursor stood on the mine's cell";
+        int spoilt[2] = {};
+        for (const size_t i : label) {
+            spoilt[0] += g_shownOnTheMine[i] != whole[i];
+            spoilt[1] += g_shownAway[i] != whole[i];
+        }
+        EXPECT_EQ(spoilt[0], 0) << "label pixels covered by the cursor standing on its cell";
+        EXPECT_EQ(spoilt[1], 0) << "label pixels left spoilt once the cursor moved on";
+    }
+    SetCellMineFound(kX, kY, 0, 0);
+    SetZoomScale(1);
+}
+
+// The weapons encyclopedia opened from the panel by a right click on the
+// weapon in hand, at each display mode: around its menus the screen shows
+// nothing of the field colour the panel clears the screen to before it,
+// not even along the last column and row, and its Close button brings the
+// tactical screen back.
+class GameHooksSized : public GameHooks, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    GameHooksSized() {
+        displayWidth_ = GetParam().first;
+        displayHeight_ = GetParam().second;
+    }
+};
+
+struct EncyclopediaVisit {
+    ScreenPoint weapon;
+    std::string panel;
+    int seenAt = -1;        // the pass the encyclopedia came up
+    int around = -1;        // pixels around its menus that are not black
+    bool closed = false;
+};
+EncyclopediaVisit g_visit;
+
+bool ItemCentre(int16_t menu, int16_t item, int* x, int* y) {
+    int16_t l = 0, t = 0, w = 0, h = 0;
+    if (!MenuGetAttr(menu, item, kAttrX, &l) || !MenuGetAttr(menu, item, kAttrY, &t) || !MenuGetAttr(menu, item, kAttrWidth, &w) ||
+        !MenuGetAttr(menu, item, kAttrHeight, &h))
+        return false;
+    *x = l + w / 2;
+    *y = t + h / 2;
+    return true;
+}
+
+// The presented pixels outside every menu of the screen that are not black.
+int PixelsAroundTheMenus() {
+    plat::FlushPresent();
+    const std::vector<uint8_t> shown = plat::PresentedFrame();
+    const int W = DisplayPort.width, H = DisplayPort.height;
+    if (shown.size() < size_t(W) * size_t(H)) return -1;
+    std::vector<bool> inside(size_t(W) * size_t(H), false);
+    bool any = false;
+    for (int16_t m = 1; m <= 60; ++m) {
+        int16_t x = 0, y = 0, w = 0, h = 0;
+        if (!MenuGetAttr(m, 0, kMenuAttrX, &x) || !MenuGetAttr(m, 0, kMenuAttrY, &y) || !MenuGetAttr(m, 0, kMenuAttrWidth, &w) ||
+            !MenuGetAttr(m, 0, kMenuAttrHeight, &h))
+            continue;
+        any = true;
+        for (int row = std::max(0, int(y)); row < std::min(H, y + h); ++row)
+            for (int col = std::max(0, int(x)); col < std::min(W, x + w); ++col) inside[size_t(row) * size_t(W) + size_t(col)] = true;
+    }
+    if (!any) return -1;
+    int n = 0;
+    for (size_t i = 0; i < inside.size(); ++i) n += !inside[i] && shown[i] != 0;
+    return n;
+}
+
+void RightClickTheWeaponThenClose(int pass) {
+    const ScreenPoint& p = g_visit.weapon;
+    if (pass == 2) plat::InjectMouseMove(p.x, p.y);
+    if (pass == 4) plat::InjectMouseButton(3, true, p.x, p.y, 1);
+    if (pass == 6) plat::InjectMouseButton(3, false, p.x, p.y, 1);
+    const bool up = g_visit.panel != g_MenuTable[1].name;
+    if (up && g_visit.seenAt < 0) g_visit.seenAt = pass;
+    if (!up || g_visit.closed || pass != g_visit.seenAt + 6) {
+        if (!up && g_visit.closed && pass > g_visit.seenAt + 20) plat::InjectText("q");
+        return;
+    }
+    g_visit.around = PixelsAroundTheMenus();
+    int x = 0, y = 0;
+    if (ItemCentre(2, 1, &x, &y)) {
+        plat::InjectMouseButton(1, true, x, y, 1);
+        plat::InjectMouseButton(1, false, x, y, 1);
+    }
+    g_visit.closed = true;
+}
+
+TEST_P(GameHooksSized, TheEncyclopediaFromThePanelLeavesNothingAroundItsMenus) {
+    ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
+    MsnChar& c = g_MsnChar[3];
+    c.team = 0;
+    c.mayAct = 1;
+    for (auto& loc : c.mesh)   // an empty kit
+        for (auto& col : loc)
+            for (int16_t& cell : col) cell = -1;
+    ASSERT_EQ(GiveItemToChar(3, kCatFirearms, 2, 0), 1);
+    c.heldItem = GetNthCarriedItem(3, 1);
+    ASSERT_GE(c.heldItem, 0);
+    ShowPanel();
+    g_visit = EncyclopediaVisit{};
+    g_visit.panel = g_MenuTable[1].name;
+    ASSERT_TRUE(ItemCentre(2, 21, &g_visit.weapon.x, &g_visit.weapon.y));
+    player.fallbackAfter = INT_MAX;
+    player.passes = 0;
+    player.watch = RightClickTheWeaponThenClose;
+    while (player.passes < 400 && !(g_visit.closed && g_MenuTable[1].name == g_visit.panel)) TacticalFrame();
+    player.watch = nullptr;
+    g_TacticalInput.typed = 0;
+    g_TacticalKeyCode = 0;
+    ASSERT_GE(g_visit.seenAt, 0) << "the encyclopedia came up";
+    EXPECT_EQ(g_visit.around, 0) << "pixels around the encyclopedia's menus";
+    EXPECT_TRUE(g_visit.closed);
+    EXPECT_EQ(g_visit.panel, g_MenuTable[1].name) << "the panel is back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GameHooksSized,
+                         testing::Values(std::pair<int, int>{640, 480}, std::pair<int, int>{800, 600},
+                                         std::pair<int, int>{1024, 768}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
 // A reaction in a network game: the line of text 256 with the game turn and
 // the reacting player's name goes into the panel's message list.
 TEST_F(GameHooks, AReactionLineReachesThePanelsMessageList) {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <chrono>
 #include <filesystem>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -1331,6 +1332,40 @@ TEST_F(Lobby, MapsAreListedAndLookedUpInTheOneCustomMapFolder) {
     EXPECT_EQ(std::vector<int16_t>(g_MissionText.startCounts, g_MissionText.startCounts + 4),
               (std::vector<int16_t>{4, 0, 0, 0}));
     EXPECT_EQ(CountMapStartGroups(), 1);
+    MenuUnload();
+    g_StartDirectory = startBefore;
+}
+
+// The host lists what opens as a map, as the custom chooser does: a link to
+// a map is one, and a guest finds it by its name; a folder, a FIFO and a
+// dangling link named like a map are not, even with a mission text beside.
+TEST_F(Lobby, OnlyFilesThatOpenAsMapsAreListed) {
+    namespace fs = std::filesystem;
+    const std::string root = dir.path() + "/start/tarrow", custom = root + "/Custom_G/";
+    fs::create_directories(custom);
+    for (const auto& e : fs::directory_iterator(testsupport::SampleRoot()))
+        if (e.path().filename() != "Custom_G") fs::create_symlink(e.path(), root + "/" + e.path().filename().string());
+    const std::string sample = testsupport::SampleRoot() + "/Custom_G/Corners";
+    fs::copy_file(sample + ".MAP", custom + "Corners.MAP");
+    fs::create_symlink(sample + ".MAP", custom + "Linked.MAP");
+    fs::create_directory(custom + "Folder.MAP");
+    ASSERT_EQ(mkfifo((custom + "Pipe.MAP").c_str(), 0600), 0);
+    fs::create_symlink(custom + "Nowhere.MAP", custom + "Gone.MAP");
+    for (const char* name : {"Corners", "Linked", "Folder", "Pipe", "Gone"})
+        fs::copy_file(sample + ".txt", custom + name + ".txt");
+    ASSERT_EQ(MenuLoad("Config.mnu"), 1);
+    MenuBuildDrawStack();
+    const std::string startBefore = g_StartDirectory;
+    g_StartDirectory = dir.path() + "/start";
+    const int32_t n = NetLobbyListMaps();
+    std::vector<std::string> listed;
+    for (int32_t k = 1; k <= n; ++k) listed.push_back(NetLobbyMapFile(k));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Corners.MAP", "Linked.MAP"}));
+    for (const auto& [name, chosen] : {std::pair{"Linked.MAP", "Linked.MAP"}, {"Pipe.MAP", "MAP_NOT_FOUND"},
+                                       {"Folder.MAP", "MAP_NOT_FOUND"}, {"Gone.MAP", "MAP_NOT_FOUND"}}) {
+        NetLobbySelectMapName(name);
+        EXPECT_STREQ(g_NetGameState.mapName, chosen) << name;
+    }
     MenuUnload();
     g_StartDirectory = startBefore;
 }
