@@ -436,9 +436,38 @@ void WrapAtSpaces(char* text, float width) {
     }
 }
 
-int RewrapWhileTyping(ImGuiInputTextCallbackData* data) {
-    WrapAtSpaces(data->Buf, *static_cast<const float*>(data->UserData));
-    data->BufDirty = true;   // same length, same cursor: only spaces and breaks swapped
+// What an edit's callback needs: the most characters it keeps (0: no
+// limit) and, for a multi-line one, the width its lines wrap at.
+struct EditShape {
+    int32_t maxLen = 0;
+    float lineWidth = 0;
+};
+
+// An edit keeps at most its limit: what was just typed or pasted beyond it
+// (the characters before the cursor) is refused, so the text already there
+// stays whole instead of losing its end when the text is cut.
+void RefuseBeyondLimit(ImGuiInputTextCallbackData* data, int32_t maxLen) {
+    if (maxLen <= 0) return;
+    auto isLead = [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; };
+    int32_t chars = 0;
+    for (int i = 0; i < data->BufTextLen; ++i) chars += isLead(data->Buf[i]);
+    int32_t over = chars - maxLen;
+    int start = data->CursorPos;
+    while (over > 0 && start > 0) {
+        --start;
+        while (start > 0 && !isLead(data->Buf[start])) --start;
+        --over;
+    }
+    if (start < data->CursorPos) data->DeleteChars(start, data->CursorPos - start);
+}
+
+int EditWhileTyping(ImGuiInputTextCallbackData* data) {
+    const EditShape& shape = *static_cast<const EditShape*>(data->UserData);
+    RefuseBeyondLimit(data, shape.maxLen);
+    if (shape.lineWidth > 0) {
+        WrapAtSpaces(data->Buf, shape.lineWidth);
+        data->BufDirty = true;   // same length, same cursor: only spaces and breaks swapped
+    }
     return 0;
 }
 
@@ -511,16 +540,18 @@ void DrawDialogControls(BuilderDialog* dlg) {
             const float w = c.width > 0 ? c.width : (c.multiLine ? 360.0f : 120.0f);
             ImGui::SetNextItemWidth(w);
             bool changed = false;
+            EditShape shape;
+            shape.maxLen = c.maxLen;
             if (c.multiLine) {
                 const ImGuiStyle& st = ImGui::GetStyle();
-                float lineWidth = w - 2 * st.FramePadding.x - st.ScrollbarSize;
-                WrapAtSpaces(buf, lineWidth);
+                shape.lineWidth = w - 2 * st.FramePadding.x - st.ScrollbarSize;
+                WrapAtSpaces(buf, shape.lineWidth);
                 changed = ImGui::InputTextMultiline("##e", buf, sizeof buf, ImVec2(w, 120),
-                                                    f | ImGuiInputTextFlags_CallbackEdit, RewrapWhileTyping,
-                                                    &lineWidth);
+                                                    f | ImGuiInputTextFlags_CallbackEdit, EditWhileTyping, &shape);
                 std::replace(buf, buf + std::strlen(buf), '\n', ' ');
             } else {
-                changed = ImGui::InputText("##e", buf, sizeof buf, f);
+                changed = ImGui::InputText("##e", buf, sizeof buf, f | ImGuiInputTextFlags_CallbackEdit,
+                                           EditWhileTyping, &shape);
             }
             if (ImGui::IsItemActivated()) dlg->keyFocus = 0;
             plat::DialogMarkItem(mark);

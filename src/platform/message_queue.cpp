@@ -62,6 +62,18 @@ bool Matches(const Msg& m, Wnd w, uint32_t first, uint32_t last) {
     return m.message >= first && m.message <= last;
 }
 
+// A typed character comes into being as its key is taken off the queue: a
+// look for characters alone does not find one that still waits behind the
+// key that typed it. Otherwise a key that went down before it (Shift, in
+// the same frame as the digit it shifts) would be handled while the
+// digit's character is already there to be taken as its own.
+bool BehindItsKey(const std::deque<Msg>& messages, std::deque<Msg>::const_iterator it) {
+    if (it->press == 0 || (it->message != WM_CHAR && it->message != WM_SYSCHAR)) return false;
+    for (auto k = messages.begin(); k != it; ++k)
+        if (k->press == it->press && (k->message == WM_KEYDOWN || k->message == WM_SYSKEYDOWN)) return true;
+    return false;
+}
+
 }  // namespace
 
 void PushMessage(const Msg& m) {
@@ -105,7 +117,7 @@ bool PeekMessage(Msg* out, Wnd w, uint32_t first, uint32_t last, bool remove) {
     if (IsMainThread()) PumpWindowEvents();
     std::lock_guard<std::mutex> lock(q.mutex);
     for (auto it = q.messages.begin(); it != q.messages.end(); ++it) {
-        if (!Matches(*it, w, first, last)) continue;
+        if (!Matches(*it, w, first, last) || BehindItsKey(q.messages, it)) continue;
         *out = *it;
         if (remove) q.messages.erase(it);
         return true;

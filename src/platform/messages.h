@@ -19,6 +19,10 @@ struct Msg {
     // when the key went down or up, so that a message handled later still
     // sees the keys of its own moment.
     uint8_t modifiers = 0;
+    // A key going down and the characters it typed share the number of that
+    // press (counted from 1); 0 for everything else, characters the program
+    // posted or typed with no key (an input method's text) among them.
+    uint32_t press = 0;
 };
 
 constexpr uint8_t kModShift = 0x01;

@@ -41,6 +41,7 @@ struct State {
     uintptr_t mouseKeys = 0;
     bool shiftDown = false, ctrlDown = false, altDown = false;
     uint8_t lastScan = 0;   // of the key that went down last: its typed text carries it
+    uint32_t presses = 0;   // keys gone down so far: the number of the last press
     // the pointer: where the last mouse message put it and its system shape
     int pointerX = 0, pointerY = 0;
     // The rectangle the pointer is held in (right and bottom exclusive) while confined.
@@ -110,9 +111,12 @@ void KeyMessage(State& s, int vk, uint8_t scan, bool down, bool extended) {
     uint32_t lp = 1u | (uint32_t(scan) << 16) | (extended ? (1u << 24) : 0u);
     if (sys) lp |= 1u << 29;
     if (!down) lp |= (1u << 30) | (1u << 31);
-    if (down) s.lastScan = scan;
-    Msg m{kMainWindow, msg, uintptr_t(vk), intptr_t(lp), GetTime(), HeldBits(s)};
-    PushMessage(m);
+    if (down) {
+        s.lastScan = scan;
+        if (++s.presses == 0) s.presses = 1;
+    }
+    const uint32_t press = down ? s.presses : 0;
+    PushMessage(Msg{kMainWindow, msg, uintptr_t(vk), intptr_t(lp), GetTime(), HeldBits(s), press});
     if (!down) return;
     // Keys that type a control character.
     int ch = 0;
@@ -125,9 +129,9 @@ void KeyMessage(State& s, int vk, uint8_t scan, bool down, bool extended) {
     }
     if (sys && ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))) {
         int c = (vk >= 'A' && vk <= 'Z') ? (vk - 'A' + 'a') : vk;
-        PushMessage(Msg{kMainWindow, WM_SYSCHAR, uintptr_t(c), intptr_t(lp), GetTime(), HeldBits(s)});
+        PushMessage(Msg{kMainWindow, WM_SYSCHAR, uintptr_t(c), intptr_t(lp), GetTime(), HeldBits(s), press});
     } else if (ch != 0) {
-        PushMessage(Msg{kMainWindow, WM_CHAR, uintptr_t(ch), intptr_t(lp), GetTime(), HeldBits(s)});
+        PushMessage(Msg{kMainWindow, WM_CHAR, uintptr_t(ch), intptr_t(lp), GetTime(), HeldBits(s), press});
     }
 }
 
@@ -135,7 +139,11 @@ void TextMessage(State& s, const std::string& latin1) {
     if (s.altDown) return;   // typed with Alt held: already a system character
     // As a typed character does, it carries the scan code of its key.
     const intptr_t lp = intptr_t(1u | (uint32_t(s.lastScan) << 16));
-    for (unsigned char c : latin1) PushMessage(Msg{kMainWindow, WM_CHAR, uintptr_t(c), lp, GetTime(), HeldBits(s)});
+    // The text of the key that went down last belongs to that press: it
+    // waits behind the key while the key is queued (an input method's text
+    // that comes after the key was taken is the program's at once).
+    for (unsigned char c : latin1)
+        PushMessage(Msg{kMainWindow, WM_CHAR, uintptr_t(c), lp, GetTime(), HeldBits(s), s.presses});
 }
 
 void ButtonMessage(State& s, int button, bool down, int x, int y, int clicks) {
@@ -910,6 +918,7 @@ void ResetWindowForTests() {
     s.mouseKeys = 0;
     s.shiftDown = s.ctrlDown = s.altDown = false;
     s.lastScan = 0;
+    s.presses = 0;
     s.pointerX = s.pointerY = 0;
     s.confined = false;
     s.pointerShape = IDC_ARROW;

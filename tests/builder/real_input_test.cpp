@@ -457,6 +457,37 @@ TEST_F(RealInput, TheMissionDescriptionWrapsInItsBoxAndKeepsItsSpaces) {
     EXPECT_EQ(g_MissionText.briefing, typed);
 }
 
+// An edit refuses what is typed past its limit, wherever its caret stands:
+// the text already there stays whole instead of losing its end, and a
+// field with room for part of the typing keeps that part (the mission
+// title holds 63 characters).
+TEST_F(RealInput, AnEditRefusesWhatIsTypedPastItsLimit) {
+    struct Case {
+        size_t before;      // characters in the title when the dialog opens
+        std::string kept;   // of the typed "#@Z", what the title takes
+    } cases[] = {{63, ""}, {61, "#@"}, {10, "#@Z"}};
+    for (const Case& c : cases) {
+        std::string title;
+        for (size_t i = 0; i < c.before; ++i) title += char('a' + i % 26);
+        g_MissionText.title = title;
+        user_.Then([] { return testsupport::Visible("1010"); }, [] {
+            testsupport::Click("1010");
+            Keys('3', "#", false, true);
+            Keys('2', "@", false, true);
+            Keys('Z', "Z", false, true);
+        });
+        int waited = 0;
+        user_.Then([&] { return ++waited > 4; }, [] { testsupport::Click("1114"); });
+        Keys('B', nullptr, true);
+        RunUser();
+        const std::string now = g_MissionText.title;
+        const size_t at = now.find(c.kept);
+        ASSERT_NE(at, std::string::npos) << now;
+        EXPECT_EQ(now.substr(0, at) + now.substr(at + c.kept.size()), title) << now;
+        EXPECT_EQ(now.size(), c.before + c.kept.size()) << now;
+    }
+}
+
 // File > New starts a map without the texts of the map open before it: its
 // title, description and information-token messages would otherwise be
 // saved with the new map and shown by its tokens in the game.

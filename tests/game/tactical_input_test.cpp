@@ -19,6 +19,7 @@
 #include "support/sample_root.h"
 #include "mission_fixture.h"
 #include "tactical_fixture.h"
+#include "platform/dialog.h"
 #include "platform/platform.h"
 #include "startup/options.h"
 
@@ -275,6 +276,27 @@ TEST_F(InputLoop, TheLoopRunsTheKeyboardAndEndsWithTheOrder) {
     EXPECT_EQ(TacticalInputLoop(), 0);
     EXPECT_EQ(T().action, ACTION_TURN);
     EXPECT_EQ(T().direction, 0);
+}
+
+// A shifted key as a typist's keyboard or an input method sends it, all
+// in one frame: Shift's press is a key code of its own, and the character
+// the digit types after it is still the player's ('#' asks where the
+// screen shot goes).
+TEST_F(InputLoop, AShiftedKeyInTheFrameOfItsShiftKeepsItsCharacter) {
+    plat::SetDialogScript({plat::DialogAnswer{false, ""}});
+    g_steps = {{2,
+                [] {
+                    plat::InjectKey(plat::VK_SHIFT, 0x2A, true);
+                    plat::InjectKey('3', 0x04, true);
+                    plat::InjectText("#");
+                    plat::InjectKey('3', 0x04, false);
+                    plat::InjectKey(plat::VK_SHIFT, 0x2A, false);
+                }},
+               {200, [] { plat::InjectKey(0x68, 0x48, true); }}};   // numeric pad 8 ends the loop
+    EXPECT_EQ(TacticalInputLoop(), 0);
+    plat::DialogAnswer left;
+    EXPECT_FALSE(plat::TakeDialogAnswer(&left)) << "the screen shot was never asked for";
+    EXPECT_EQ(T().action, ACTION_TURN);
 }
 
 }  // namespace

@@ -368,6 +368,65 @@ TEST_F(WindowInputTest, ThePointerFollowsAWindowMovedUnderIt) {
         EXPECT_TRUE(m.message < plat::WM_LBUTTONDOWN || m.message > plat::WM_MBUTTONDBLCLK) << "no click";
 }
 
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode sc, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = sym;
+    return e;
+}
+SDL_Event TextEvent(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    return e;
+}
+
+// A typist's shifted key comes in one batch with its Shift, as does Enter
+// after it. A character is not there to be taken while the key that typed
+// it still waits: a screen that acts on Shift's press and drops the
+// character that press typed drops nothing. Taken in turn, keys and
+// characters come in the order they were typed; text an input method
+// commits with no key of its own is there at once.
+TEST_F(WindowInputTest, ACharacterWaitsBehindTheKeyThatTypedIt) {
+    Open(false, true);
+    if (!WindowSystem()) GTEST_SKIP() << "no window under this video driver";
+    SDL_Event batch[] = {
+        KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT), KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_3, SDLK_3),
+        TextEvent("#"),                                          KeyEvent(SDL_KEYUP, SDL_SCANCODE_3, SDLK_3),
+        KeyEvent(SDL_KEYUP, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT),   KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN),
+        KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN),
+    };
+    for (SDL_Event& e : batch) ASSERT_EQ(SDL_PushEvent(&e), 1);
+    using Seen = std::pair<uint32_t, uintptr_t>;
+    plat::Msg m;
+    ASSERT_TRUE(plat::PeekMessage(&m, 0, 0, 0, true));
+    EXPECT_EQ(Seen(m.message, m.wparam), Seen(plat::WM_KEYDOWN, plat::VK_SHIFT));
+    EXPECT_FALSE(plat::PeekMessage(&m, plat::kMainWindow, plat::WM_CHAR, plat::WM_CHAR, true))
+        << "Shift's press took the character '" << char(m.wparam) << "'";
+    ASSERT_TRUE(plat::PeekMessage(&m, 0, 0, 0, true));
+    EXPECT_EQ(Seen(m.message, m.wparam), Seen(plat::WM_KEYDOWN, '3'));
+    ASSERT_TRUE(plat::PeekMessage(&m, plat::kMainWindow, plat::WM_CHAR, plat::WM_CHAR, false));
+    EXPECT_EQ(m.wparam, uintptr_t('#')) << "the digit's own character is there once its key is taken";
+    std::vector<Seen> rest;
+    auto takeAll = [&] {
+        rest.clear();
+        while (plat::PeekMessage(&m, 0, 0, 0, true)) rest.push_back(Seen(m.message, m.wparam));
+    };
+    takeAll();
+    EXPECT_EQ(rest, (std::vector<Seen>{{plat::WM_CHAR, '#'},
+                                       {plat::WM_KEYUP, '3'},
+                                       {plat::WM_KEYUP, plat::VK_SHIFT},
+                                       {plat::WM_KEYDOWN, plat::VK_RETURN},
+                                       {plat::WM_CHAR, 13},
+                                       {plat::WM_KEYUP, plat::VK_RETURN}}));
+    SDL_Event committed = TextEvent("\xC3\xA9");   // e acute
+    ASSERT_EQ(SDL_PushEvent(&committed), 1);
+    ASSERT_TRUE(plat::PeekMessage(&m, plat::kMainWindow, plat::WM_CHAR, plat::WM_CHAR, true));
+    EXPECT_EQ(m.wparam, uintptr_t(0xE9));
+}
+
 TEST_F(WindowInputTest, TopRowDigitsAreDigitsOnEveryLayout) {
     struct Case {
         SDL_Scancode sc;
