@@ -683,6 +683,58 @@ TEST_F(FrontEndScreens, ScreenLoopResultsForEachChoice) {
     }
 }
 
+// ---- Stray double clicks ------------------------------------------------------------
+// A double click on the screen's background chooses nothing and is spent:
+// a later press on a choice that ends off it presses nothing, and a later
+// single click only marks its choice. The player then marks another choice
+// and takes it, which is the screen that must follow.
+void DoubleClickOnTheBackground() {
+    for (int y = 470; y > 0; y -= 10)
+        for (int x = 630; x > 0; x -= 10) {
+            int16_t m = 0, i = 0;
+            if (MenuItemHitTest(int16_t(x), int16_t(y), &m, &i)) continue;
+            plat::InjectMouseMove(x, y);
+            plat::InjectMouseButton(1, true, x, y, 1);
+            plat::InjectMouseButton(1, false, x, y, 1);
+            plat::InjectMouseButton(1, true, x, y, 2);
+            plat::InjectMouseButton(1, false, x, y, 2);
+            return;
+        }
+    ADD_FAILURE() << "no point of the screen is free of items";
+}
+
+TEST_F(FrontEndScreens, ADoubleClickOnTheBackgroundChoosesNothingLater) {
+    struct Case {
+        const char* name;
+        void (*run)();
+        std::vector<Act> acts;
+        int16_t screen;   // the screen pushed
+    } cases[] = {
+        {"begin menu, a press dragged off Options",
+         RunBeginMenu,
+         {Pause(5), Look(DoubleClickOnTheBackground), Pause(5), DragOn(3, 4, 240), Pause(5), ClickOn(3, 1), ClickOn(2, 2)},
+         kScreenNewGame},
+        {"begin menu, a click on Options",
+         RunBeginMenu,
+         {Pause(5), Look(DoubleClickOnTheBackground), Pause(5), ClickOn(3, 4), Pause(5), ClickOn(3, 1), ClickOn(2, 2)},
+         kScreenNewGame},
+        {"options, a click on Sound",
+         RunOptionsMenu,
+         {Pause(5), Look(DoubleClickOnTheBackground), Pause(5), ClickOn(2, 5), Pause(5), ClickOn(2, 6), ClickOn(2, 2)},
+         kScreenSettings},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_ScreenStack = ScreenStack{};
+        StartActs(c.acts);
+        UsePlayer();
+        c.run();
+        EXPECT_EQ(g_next, c.acts.size()) << "the script ran to its end";
+        EXPECT_EQ(PopScreen(), c.screen);
+        MenuUnload();
+    }
+}
+
 // Cancel on the question that quit, restart or exit asks brings the menu
 // back as the player left it: the entry he chose still marked and described
 // (Select still takes it, and asks again).
