@@ -22,6 +22,9 @@ struct FrameState {
     int16_t sliderMenu = 0, sliderItem = 0;
     bool sliderDragging = false;
     int16_t fullCopy = -2;
+    // A left press came since the menus were loaded. A double click before
+    // any is the second half of a click made on the screen before.
+    bool leftPressSeen = false;
     Port* target = nullptr;
     Port* help = nullptr;
 };
@@ -110,6 +113,14 @@ void Buttons(CoreInputBlock& in, int16_t* pm, int16_t* pi, bool* swallowed) {
         }
         return;
     }
+    if (in.doubleClick && !g.leftPressSeen) {
+        // Its first click closed or changed the screen it was made on: the
+        // second press is that screen's too, and must not press whatever
+        // the new one shows under the pointer.
+        in.doubleClick = 0;
+        return;
+    }
+    if (in.leftPressed && !in.doubleClick) g.leftPressSeen = true;
     if (in.doubleClick && *pm != 0) {
         const int16_t e = menu_internal::EntryOf(*pm);
         if (e >= 0 && MenuDrawStack[e].kind == 3) {
