@@ -22,9 +22,11 @@ struct FrameState {
     int16_t sliderMenu = 0, sliderItem = 0;
     bool sliderDragging = false;
     int16_t fullCopy = -2;
-    // A left press came since the menus were loaded. A double click before
-    // any is the second half of a click made on the screen before.
+    // A left press came since the menus were loaded (seen pressed by a frame,
+    // or counted by the window since pressMark). A release or double click
+    // before any ends a click made on the screen before.
     bool leftPressSeen = false;
+    uint16_t pressMark = 0;
     Port* target = nullptr;
     Port* help = nullptr;
 };
@@ -94,8 +96,15 @@ void Drag(CoreInputBlock& in, int16_t* pm) {
     }
 }
 
+bool LeftPressSeen(const CoreInputBlock& in) { return g.leftPressSeen || in.leftPresses != g.pressMark; }
+
 void Buttons(CoreInputBlock& in, int16_t* pm, int16_t* pi, bool* swallowed) {
     if (!in.leftDown && !in.rightDown && !in.doubleClick) {
+        // Its press was on the screen before (a button that changed the
+        // screen on its press, the second half of a double click): the
+        // release clicks nothing here, not even on a screen that any
+        // click closes.
+        if (in.leftReleased && !LeftPressSeen(in)) in.leftReleased = 0;
         if (!in.leftReleased && !in.rightReleased) return;
         MenuDragSlider();
         const int16_t t = TypeOf(*pm, *pi);
@@ -113,7 +122,7 @@ void Buttons(CoreInputBlock& in, int16_t* pm, int16_t* pi, bool* swallowed) {
         }
         return;
     }
-    if (in.doubleClick && !g.leftPressSeen) {
+    if (in.doubleClick && !LeftPressSeen(in)) {
         // Its first click closed or changed the screen it was made on: the
         // second press is that screen's too, and must not press whatever
         // the new one shows under the pointer.
@@ -297,6 +306,7 @@ void ResetFrame() {
     Port* target = g.target;
     Port* help = g.help;
     g = FrameState{};
+    g.pressMark = CoreInput.leftPresses;
     // The ports stay known: the tooltip's reset restores through them.
     g.target = target;
     g.help = help;
