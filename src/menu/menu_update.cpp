@@ -99,12 +99,18 @@ void Drag(CoreInputBlock& in, int16_t* pm) {
 bool LeftPressSeen(const CoreInputBlock& in) { return g.leftPressSeen || in.leftPresses != g.pressMark; }
 
 void Buttons(CoreInputBlock& in, int16_t* pm, int16_t* pi, bool* swallowed) {
+    if (in.leftPressed && !in.doubleClick) g.leftPressSeen = true;
+    const bool leftOwn = LeftPressSeen(in);
+    if (!leftOwn) {
+        // A left release or double click with no press since the menus were
+        // loaded ends a click made on the screen before: a button that
+        // changed the screen on its press, or a double click whose first
+        // click did. It clicks nothing here, not even on a screen that any
+        // click closes, however many messages came before this frame.
+        in.doubleClick = 0;
+        in.leftReleased = 0;
+    }
     if (!in.leftDown && !in.rightDown && !in.doubleClick) {
-        // Its press was on the screen before (a button that changed the
-        // screen on its press, the second half of a double click): the
-        // release clicks nothing here, not even on a screen that any
-        // click closes.
-        if (in.leftReleased && !LeftPressSeen(in)) in.leftReleased = 0;
         if (!in.leftReleased && !in.rightReleased) return;
         MenuDragSlider();
         const int16_t t = TypeOf(*pm, *pi);
@@ -122,14 +128,6 @@ void Buttons(CoreInputBlock& in, int16_t* pm, int16_t* pi, bool* swallowed) {
         }
         return;
     }
-    if (in.doubleClick && !LeftPressSeen(in)) {
-        // Its first click closed or changed the screen it was made on: the
-        // second press is that screen's too, and must not press whatever
-        // the new one shows under the pointer.
-        in.doubleClick = 0;
-        return;
-    }
-    if (in.leftPressed && !in.doubleClick) g.leftPressSeen = true;
     if (in.doubleClick && *pm != 0) {
         const int16_t e = menu_internal::EntryOf(*pm);
         if (e >= 0 && MenuDrawStack[e].kind == 3) {
@@ -143,7 +141,8 @@ void Buttons(CoreInputBlock& in, int16_t* pm, int16_t* pi, bool* swallowed) {
     }
     MenuDragSlider();
     int16_t hm = 0, hi = 0;
-    if (*pm == 0 && MenuItemHitTest(in.mouseX, in.mouseY, &hm, &hi)) {
+    // The button of that click held on over this screen presses nothing.
+    if (*pm == 0 && (leftOwn || in.rightDown) && MenuItemHitTest(in.mouseX, in.mouseY, &hm, &hi)) {
         *pm = hm;
         *pi = hi;
         if (!in.doubleClick) {
