@@ -96,6 +96,7 @@ intptr_t OutfittingWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intpt
         StorePosition(lparam);
         CoreInput.anyDown = 1;
         CoreInput.leftPressed = CoreInput.leftDown = 1;
+        ++CoreInput.leftPresses;
         CoreInput.leftReleased = CoreInput.rightDown = CoreInput.rightReleased = 0;
         return 0;
     case plat::WM_LBUTTONUP:

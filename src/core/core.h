@@ -68,6 +68,10 @@ struct CoreInputBlock {
     uint8_t scanCode = 0;
     uint8_t lastChar = 0;
     uint8_t lastTextChar = 0;
+    // Left presses the window has taken, counting on (and wrapping): a
+    // screen tells by it whether a release or double click it meets began
+    // with a press of its own, however many messages a frame took.
+    uint16_t leftPresses = 0;
 };
 extern CoreInputBlock CoreInput;
 

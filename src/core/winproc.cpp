@@ -29,6 +29,7 @@ void LeftButton(intptr_t lparam, bool down) {
     CoreInput.anyDown = down;
     CoreInput.leftDown = down;
     CoreInput.leftReleased = !down;
+    if (down) ++CoreInput.leftPresses;
     if (down)
         CoreHotZoneLeftDown();
     else

@@ -395,6 +395,11 @@ void FrontEndFrame(int16_t* pm, int16_t* pi) {
     }
     CorePumpMessage();
     MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, pm, pi);
+    // A double click names the item under the pointer in the frame it
+    // arrives; one that found none (the background, a switched-off item) is
+    // spent. Left waiting, it would hold back every later release and make
+    // the next press on a choice choose it, wherever that press ends.
+    if (CoreInput.doubleClick && *pm == 0) CoreInput.doubleClick = 0;
     g_frameReleased = CoreInput.leftReleased || CoreInput.rightReleased;
 }
 

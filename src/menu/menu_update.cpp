@@ -22,6 +22,11 @@ struct FrameState {
     int16_t sliderMenu = 0, sliderItem = 0;
     bool sliderDragging = false;
     int16_t fullCopy = -2;
+    // A left press came since the menus were loaded (seen pressed by a frame,
+    // or counted by the window since pressMark). A release or double click
+    // before any ends a click made on the screen before.
+    bool leftPressSeen = false;
+    uint16_t pressMark = 0;
     Port* target = nullptr;
     Port* help = nullptr;
 };
@@ -91,7 +96,20 @@ void Drag(CoreInputBlock& in, int16_t* pm) {
     }
 }
 
+bool LeftPressSeen(const CoreInputBlock& in) { return g.leftPressSeen || in.leftPresses != g.pressMark; }
+
 void Buttons(CoreInputBlock& in, int16_t* pm, int16_t* pi, bool* swallowed) {
+    if (in.leftPressed && !in.doubleClick) g.leftPressSeen = true;
+    const bool leftOwn = LeftPressSeen(in);
+    if (!leftOwn) {
+        // A left release or double click with no press since the menus were
+        // loaded ends a click made on the screen before: a button that
+        // changed the screen on its press, or a double click whose first
+        // click did. It clicks nothing here, not even on a screen that any
+        // click closes, however many messages came before this frame.
+        in.doubleClick = 0;
+        in.leftReleased = 0;
+    }
     if (!in.leftDown && !in.rightDown && !in.doubleClick) {
         if (!in.leftReleased && !in.rightReleased) return;
         MenuDragSlider();
@@ -123,7 +141,8 @@ void Buttons(CoreInputBlock& in, int16_t* pm, int16_t* pi, bool* swallowed) {
     }
     MenuDragSlider();
     int16_t hm = 0, hi = 0;
-    if (*pm == 0 && MenuItemHitTest(in.mouseX, in.mouseY, &hm, &hi)) {
+    // The button of that click held on over this screen presses nothing.
+    if (*pm == 0 && (leftOwn || in.rightDown) && MenuItemHitTest(in.mouseX, in.mouseY, &hm, &hi)) {
         *pm = hm;
         *pi = hi;
         if (!in.doubleClick) {
@@ -286,6 +305,7 @@ void ResetFrame() {
     Port* target = g.target;
     Port* help = g.help;
     g = FrameState{};
+    g.pressMark = CoreInput.leftPresses;
     // The ports stay known: the tooltip's reset restores through them.
     g.target = target;
     g.help = help;

@@ -1183,6 +1183,12 @@ void MonkeyPass() {
         g_x = int(r % 640);
         g_y = int((r / 640) % 480);
         plat::InjectMouseMove(g_x, g_y);
+        // The begin menu's Exit entry would end the run before the script
+        // does, with its checks unmade: the player leaves it alone.
+        int16_t hm = 0, hi = 0;
+        if (g_ScreenStack.entries[0] == kScreenBegin && MenuItemHitTest(int16_t(g_x), int16_t(g_y), &hm, &hi) && hm == 3 &&
+            hi == 6)
+            return;
         switch (r % 11) {
             case 0: Key(0x1B, 1); break;   // Esc
             case 1: Key(0x0D, 28); break;  // Enter

@@ -232,6 +232,55 @@ TEST_F(FrontEndScreens, GreyedSoldiersCannotBeChosenButCanBeTakenOut) {
     EXPECT_GE(g_next, 6u) << "the script ran";
 }
 
+// A double click on the personnel record's Close: the first click closes
+// the record, the second half comes once the squad screen is back, where
+// Accept lies under the pointer. It belongs to the record, so the squad
+// screen stays until the player takes it himself.
+Rect16 ItemRect(int16_t menu, int16_t item) {
+    const int16_t x = Attr(menu, item, kAttrX), y = Attr(menu, item, kAttrY);
+    return {x, y, int16_t(x + Attr(menu, item, kAttrWidth)), int16_t(y + Attr(menu, item, kAttrHeight))};
+}
+Rect16 g_acceptRect{};
+int g_closeX = -1, g_closeY = -1;
+
+TEST_F(FrontEndScreens, TheSecondHalfOfADoubleClickThatClosedTheRecordAcceptsNoSquad) {
+    g_acceptRect = Rect16{};
+    g_closeX = g_closeY = -1;
+    const int16_t keep = g_SquadAvailability[3];
+    g_SquadAvailability[3] = 0x50;   // records 8-15 open
+    g_CampaignStage = 3;
+    StartActs({ClickOn(1, 13), Look([] { g_acceptRect = ItemRect(1, 2); }), Look([] {
+                   int x = 0, y = 0;
+                   Centre(1, 6, &x, &y);
+                   plat::InjectMouseMove(x, y);
+                   plat::InjectMouseButton(3, true, x, y, 1);
+                   plat::InjectMouseButton(3, false, x, y, 1);
+               }),
+               Pause(10), Look([] {
+                   // A point of Close that lies over Accept too.
+                   const Rect16 c = ItemRect(20, 89), a = g_acceptRect;
+                   const int l = std::max(c.left, a.left), t = std::max(c.top, a.top);
+                   const int r = std::min(c.right, a.right), b = std::min(c.bottom, a.bottom);
+                   if (l >= r || t >= b) return;
+                   g_closeX = (l + r) / 2;
+                   g_closeY = (t + b) / 2;
+                   plat::InjectMouseMove(g_closeX, g_closeY);
+                   plat::InjectMouseButton(1, true, g_closeX, g_closeY, 1);
+                   plat::InjectMouseButton(1, false, g_closeX, g_closeY, 1);
+               }),
+               Pause(3), Look([] {
+                   plat::InjectMouseButton(1, true, g_closeX, g_closeY, 2);
+                   plat::InjectMouseButton(1, false, g_closeX, g_closeY, 2);
+               }),
+               Pause(10), Look([] { g_seen.texts.push_back("squad screen still up"); }), ClickOn(1, 3)});
+    UsePlayer();
+    EXPECT_EQ(RunCustomSquadMenu(), 0);
+    g_SquadAvailability[3] = keep;
+    ASSERT_GE(g_closeX, 0) << "Close lies over Accept";
+    EXPECT_EQ(g_seen.texts, (std::vector<std::string>{"squad screen still up"}));
+    EXPECT_EQ(g_next, g_acts.size()) << "the script ran to its end";
+}
+
 // Resting the pointer on a soldier shows his name in a help box below the
 // pointer, as the other screens' help does.
 int CountTipColour() {
@@ -731,6 +780,58 @@ TEST_F(FrontEndScreens, ScreenLoopResultsForEachChoice) {
         EXPECT_EQ(g_GameMode, c.mode);
         EXPECT_EQ(g_seen.texts, c.asked);
         EXPECT_GE(g_next, c.acts.size() - 1) << "the script ran";
+    }
+}
+
+// ---- Stray double clicks ------------------------------------------------------------
+// A double click on the screen's background chooses nothing and is spent:
+// a later press on a choice that ends off it presses nothing, and a later
+// single click only marks its choice. The player then marks another choice
+// and takes it, which is the screen that must follow.
+void DoubleClickOnTheBackground() {
+    for (int y = 470; y > 0; y -= 10)
+        for (int x = 630; x > 0; x -= 10) {
+            int16_t m = 0, i = 0;
+            if (MenuItemHitTest(int16_t(x), int16_t(y), &m, &i)) continue;
+            plat::InjectMouseMove(x, y);
+            plat::InjectMouseButton(1, true, x, y, 1);
+            plat::InjectMouseButton(1, false, x, y, 1);
+            plat::InjectMouseButton(1, true, x, y, 2);
+            plat::InjectMouseButton(1, false, x, y, 2);
+            return;
+        }
+    ADD_FAILURE() << "no point of the screen is free of items";
+}
+
+TEST_F(FrontEndScreens, ADoubleClickOnTheBackgroundChoosesNothingLater) {
+    struct Case {
+        const char* name;
+        void (*run)();
+        std::vector<Act> acts;
+        int16_t screen;   // the screen pushed
+    } cases[] = {
+        {"begin menu, a press dragged off Options",
+         RunBeginMenu,
+         {Pause(5), Look(DoubleClickOnTheBackground), Pause(5), DragOn(3, 4, 240), Pause(5), ClickOn(3, 1), ClickOn(2, 2)},
+         kScreenNewGame},
+        {"begin menu, a click on Options",
+         RunBeginMenu,
+         {Pause(5), Look(DoubleClickOnTheBackground), Pause(5), ClickOn(3, 4), Pause(5), ClickOn(3, 1), ClickOn(2, 2)},
+         kScreenNewGame},
+        {"options, a click on Sound",
+         RunOptionsMenu,
+         {Pause(5), Look(DoubleClickOnTheBackground), Pause(5), ClickOn(2, 5), Pause(5), ClickOn(2, 6), ClickOn(2, 2)},
+         kScreenSettings},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_ScreenStack = ScreenStack{};
+        StartActs(c.acts);
+        UsePlayer();
+        c.run();
+        EXPECT_EQ(g_next, c.acts.size()) << "the script ran to its end";
+        EXPECT_EQ(PopScreen(), c.screen);
+        MenuUnload();
     }
 }
 

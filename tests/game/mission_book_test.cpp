@@ -193,6 +193,44 @@ TEST_F(MissionBook, OverheadMapEndsOnAClickOrTheKeyM) {
     g_CampaignStage = 0;
 }
 
+// The map opens on the first click of a double click on the panel's Map
+// button, or on a press the player still holds; what ends that click (the
+// second half of the double click, the release) comes once the map is up.
+// It was made on the screen before, so the map stays until a click of its
+// own.
+void StillUp() { g_seen.texts.push_back("still up"); }
+
+TEST_F(MissionBook, TheOverheadMapIgnoresTheEndOfAClickMadeBeforeIt) {
+    struct Case {
+        const char* name;
+        bool pressBefore;   // a left press taken before the map opened
+        void (*end)();      // the rest of the click, sent once the map is up
+    } cases[] = {
+        {"the second half of a double click", false,
+         [] {
+             plat::InjectMouseButton(1, true, 600, 40, 2);
+             plat::InjectMouseButton(1, false, 600, 40, 2);
+         }},
+        {"the release of a held press", true, [] { plat::InjectMouseButton(1, false, 600, 40, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_CampaignStage = 0;
+        g_seen = Seen{};
+        if (c.pressBefore) {
+            plat::InjectMouseMove(600, 40);
+            plat::InjectMouseButton(1, true, 600, 40, 1);
+            CorePumpMessage();
+            CorePumpMessage();
+        }
+        StartActs({Pause(3), Look(c.end), Pause(4), Look(StillUp), ClickOn(2, 1)});
+        player.passes = 0;
+        EXPECT_EQ(OverheadMapScreen(0), 1);
+        EXPECT_EQ(g_seen.texts, (std::vector<std::string>{"still up"}));
+        EXPECT_EQ(g_next, g_acts.size()) << "the script ran to its end";
+    }
+}
+
 // Every campaign mission is played on the sample map, so its overhead map
 // must show that map: opened as the panel opens it, the picture on the
 // display has the pond's water and the road exactly on their cells and no
