@@ -464,6 +464,10 @@ void DrawGameMarkerFlag() {
     const int16_t n = g_RedrawSpriteChar;
     const MsnChar* c = MsnCharAt(n);
     if (!g_RedrawSpriteFlag || !c || CurrentSide != ViewingSide || c->removed || c->damage > 99) return;
+    // A soldier who gave himself up is nobody his side can order: when he
+    // was its last, the flag would stay over him with points he cannot use.
+    // (A prisoner another side has selected keeps it: that side orders him.)
+    if (c->captured && c->team == CurrentSide) return;
     const int16_t placement = GetCharacterPlacementType(n);
     if (placement != 0 && placement != 8) return;
     Rect16 box;

@@ -4,6 +4,8 @@
 // screen.
 #include "game/support_menus.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -285,6 +287,58 @@ TEST_F(SupportMenus, GrenadeNamesStandBesideTheirPicturesInBothModes) {
         SCOPED_TRACE(n < 2 ? "one by one, row " + std::to_string(n + 1) : "by kind, row " + std::to_string(n - 1));
         EXPECT_GT(g_rowInk[n].beside, 20) << "the name is drawn in the row";
         EXPECT_EQ(g_rowInk[n].overPicture, 0) << "no letter lies under the grenade's picture";
+    }
+}
+
+// The names must be easy to read in both modes: the row's text colour
+// against the colour the row shows around it, as the palette gives them, at
+// least the contrast text needs to be read at a glance (4.5 to 1 in relative
+// luminance).
+double Luminance(uint8_t index) {
+    const PalEntry& p = GamePalette[index];
+    const auto linear = [](uint8_t v) {
+        const double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(p.red) + 0.7152 * linear(p.green) + 0.0722 * linear(p.blue);
+}
+std::vector<double> g_rowContrast;
+void MeasureFirstRowContrast() {
+    plat::FlushPresent();
+    const std::vector<uint8_t>& f = plat::PresentedFrame();
+    const int w = DisplayPort.width;
+    const int16_t x = Attr(2, 1, kAttrX), y = Attr(2, 1, kAttrY), rw = Attr(2, 1, kAttrWidth), rh = Attr(2, 1, kAttrHeight);
+    int16_t entry = Attr(2, 1, kAttrState), icon = -1;
+    double contrast = -1;
+    if (entry >= 1 && MenuListGetAttr(2, entry, 13, &icon) && rw > 0 && f.size() >= size_t(w) * size_t(y + rh)) {
+        const int pictureRight = x + MenuSpriteWidth(icon, Attr(2, 1, kAttrSpriteArea), 0);
+        int counts[256] = {}, ink = -1;
+        for (int yy = y; yy < y + rh; ++yy)
+            for (int xx = pictureRight; xx < x + rw; ++xx) {
+                const uint8_t v = f[size_t(yy) * size_t(w) + size_t(xx)];
+                if (IsRowInk(v)) ink = v;
+                else ++counts[v];
+            }
+        const int ground = int(std::max_element(counts, counts + 256) - counts);
+        if (ink >= 0) {
+            const double a = Luminance(uint8_t(ink)), b = Luminance(uint8_t(ground));
+            contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+        }
+    }
+    g_rowContrast.push_back(contrast);
+}
+
+TEST_F(SupportMenus, GrenadeNamesReadClearlyOnTheirRowsInBothModes) {
+    Give(kCatExplosives, 0, 2);
+    g_rowContrast.clear();
+    StartActs({Pause(2), Look(MeasureFirstRowContrast), ClickOn(2, 5), Pause(2), Look(MeasureFirstRowContrast),
+               ClickOn(2, 7)});
+    EXPECT_EQ(RunGrenadeMenu(), ACTION_EXIT_POPUP);
+    ASSERT_EQ(g_rowContrast.size(), 2u);
+    for (size_t n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n == 0 ? "one by one" : "by kind");
+        ASSERT_GT(g_rowContrast[n], 0) << "the name is drawn in the row";
+        EXPECT_GE(g_rowContrast[n], 4.5);
     }
 }
 

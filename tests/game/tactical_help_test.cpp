@@ -196,6 +196,7 @@ struct BoxSeen {
     Rect16 box{};
     int x = -1, y = -1;
     int filled = 0;   // pixels of the box's colour the presented picture shows inside it
+    int bareColumns = -1;   // columns of the box whose top row the picture does not show in the box's colour
 };
 BoxSeen g_seen;
 const char* g_shot = nullptr;
@@ -214,6 +215,14 @@ void LookAtBox() {
         for (int row = std::max<int>(0, g_seen.box.top); row < std::min<int>(h, g_seen.box.bottom); ++row)
             for (int col = std::max<int>(0, g_seen.box.left); col < std::min<int>(w, g_seen.box.right); ++col)
                 g_seen.filled += shown[size_t(row) * size_t(w) + size_t(col)] == g_MenuTable[0].tipBackColour;
+    // The box's top row is its fill colour from end to end (the frame and
+    // the text stand inside it): a column without it is cut off the box.
+    if (g_seen.shown && g_seen.box.top >= 0 && g_seen.box.top < h && shown.size() >= size_t(w) * size_t(h)) {
+        g_seen.bareColumns = 0;
+        for (int col = std::max<int>(0, g_seen.box.left); col < std::min<int>(w, g_seen.box.right); ++col)
+            g_seen.bareColumns +=
+                shown[size_t(g_seen.box.top) * size_t(w) + size_t(col)] != g_MenuTable[0].tipBackColour;
+    }
 }
 
 // The box is on the screen, next to the pointer (from its column, or pulled
@@ -234,6 +243,7 @@ void ExpectBoxBesideThePointer(int width, int height) {
     EXPECT_LE(b.top, g_seen.y + GetCursorHeight() + 2);
     EXPECT_GE(b.top, g_seen.y - GetCursorHeight() - 2 * boxHeight);
     EXPECT_GT(g_seen.filled, (b.right - b.left) * boxHeight / 2) << "the presented picture shows the box";
+    EXPECT_EQ(g_seen.bareColumns, 0) << "the presented picture shows the box whole";
 }
 
 class TacticalHelpAt : public TacticalHelp, public ::testing::WithParamInterface<std::pair<int, int>> {
@@ -277,13 +287,15 @@ TEST_P(TacticalHelpAt, ThePopupsHelpStandsBesideThePointer) {
 }
 
 // The control panel stands at the right edge of the screen: its buttons'
-// and fields' help stands beside the pointer too.
+// and fields' help stands beside the pointer too, whole; the minimap's,
+// pulled in from the screen's edge, stays on the panel, clear of the map
+// view the frames repaint.
 TEST_P(TacticalHelpAt, ThePanelsHelpStandsBesideThePointer) {
     InterfaceMenuRefresh(0);
     ASSERT_EQ(g_PanelState, 2);
     static std::string shot;
     shot = Shot("panel_help");
-    for (int16_t item : {int16_t(2), int16_t(29), int16_t(50)}) {
+    for (int16_t item : {int16_t(2), int16_t(29), int16_t(50), int16_t(1)}) {
         SCOPED_TRACE(item);
         g_shot = item == 2 ? shot.c_str() : nullptr;
         StartActs({Pause(2), HoverOn(2, item), Pause(12), Look(LookAtBox), Look([] {

@@ -364,8 +364,10 @@ MenuScreen GrenadeMenu() {
     const int panel = c.Plate({150, 60, 340, 296}, Ramp::FieldGrey, 3);   // 0
     int rows[4];
     for (int k = 0; k < 4; ++k) {
-        // Mid grey: the list's two display colours both stand out on it.
-        s.Plate({170, 136 + 36 * k, 256, 32}, Shade(Ramp::Grey, 19), Shade(Ramp::Grey, 24), Shade(Ramp::Grey, 12));
+        // Dark grey: the list's two text colours (a bright green one by one,
+        // a light amber by kind) both read clearly on it; on a mid grey the
+        // green was hard to make out.
+        s.Plate({170, 136 + 36 * k, 256, 32}, Shade(Ramp::Grey, 5), Shade(Ramp::Grey, 10), Shade(Ramp::Grey, 2));
         rows[k] = c.Add({170, 136 + 36 * k, 256, 32});   // 1-4
     }
     const int byKind = c.Choice({170, 100, 150, 28}, Ramp::Earth, 5);        // 5, 6
@@ -377,7 +379,7 @@ MenuScreen GrenadeMenu() {
     // 20, 22, 24, 26: the rows' text boxes.
     for (int k = 0; k < 4; ++k) {
         c.PadTo(20 + 2 * k);
-        s.Fill({210, 140 + 36 * k, 212, 24}, Shade(Ramp::Grey, 19));
+        s.Fill({210, 140 + 36 * k, 212, 24}, Shade(Ramp::Grey, 5));
         c.Add({210, 140 + 36 * k, 212, 24});
     }
     c.PadTo(27);

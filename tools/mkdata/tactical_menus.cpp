@@ -508,8 +508,11 @@ MenuFileModel IntrFaceFile(const PanelNumbers& n, int count) {
     f.fonts = {"fnmenu14", "fn11numb"};
     f.menus.push_back(ClearScreenBackground(n.screen));
     MenuModel panel = NewMenu(2, 2, 0, "Panel", "Menu 2: the control panel");
-    // The minimap.
-    panel.items.push_back(Helped(Item(1, 70, 1, 1, -1, 0, text, -1, -1, 0, 1, ""), "The map: click to look there"));
+    // The minimap. A help box that reaches the screen's edge is pulled back
+    // left; one wider than the room between the panel's left edge and the
+    // edge, less the pointer's half width, reaches over the map view, whose
+    // repainted frames cut it off: the minimap's help is kept that short.
+    panel.items.push_back(Helped(Item(1, 70, 1, 1, -1, 0, text, -1, -1, 0, 1, ""), "Click to look there"));
     static const char* kCommandHelp[4] = {"Save the game", "The overview map", "The mission book", "The game menu"};
     for (int k = 0; k < 4; ++k) panel.items.push_back(Button(2 + k, n.command[k], kCommandHelp[k]));
     for (int k = 0; k < 7; ++k)
