@@ -353,6 +353,9 @@ struct ChatCheck {
     Rect16 window{}, map{};
     std::vector<uint8_t> window0, map0;
     int32_t originX = 0, originY = 0;
+    bool unheard = false;            // the loop ran without the guest's line in the list
+    bool awaitingGuest = false;      // the host's turn waits for that line
+    std::vector<uint8_t> arrived;    // the window on the pass that line came
 };
 ChatCheck g_chat;
 
@@ -412,10 +415,30 @@ void ChatHostPass() {
     if (!c.inLoop || g_PanelState != 2) return;
     switch (c.step) {
         case 0: {
-            // The turn's start drew the panel; a few passes for the frame.
-            if (++c.wait < 20) return;
-            Say("CHAT OPEN " + std::to_string(ChatWindowOpen()));
+            // The pictures before and after the scroll must show the same
+            // list: the guest's line, typed while he waits for this turn,
+            // is the last to come before the host types, so the window is
+            // looked at once it has come and has been drawn. Chat comes in
+            // the pump's network tick, before this pass and after the
+            // frame's drawing: on the pass it first shows in the list the
+            // window does not show it yet, and a change of the window is
+            // its drawing. Come before the loop, it was drawn with the
+            // panel's frame.
             c.window = menu_internal::MenuScreenRect(600);
+            const bool heard = ChatListHolds(kGuestChatLine);
+            ++c.wait;
+            c.awaitingGuest = !heard;
+            if (!heard) {
+                c.unheard = true;
+                return;
+            }
+            if (c.unheard) {
+                if (c.arrived.empty()) c.arrived = Shown(c.window);
+                if (Differing(c.arrived, Shown(c.window)) == 0) return;
+            } else if (c.wait < 20) {
+                return;
+            }
+            Say("CHAT OPEN " + std::to_string(ChatWindowOpen()));
             const Rect16& p = g_PanelClipRect;
             const bool inside = c.window.left >= p.left && c.window.right <= p.right && c.window.top >= p.top &&
                                 c.window.bottom <= p.bottom && c.window.right > c.window.left;
@@ -448,6 +471,9 @@ void ChatHostPass() {
             const bool moved = g_ViewState.view.originX != c.originX || g_ViewState.view.originY != c.originY;
             if (!moved && ++c.wait < 5000) return;
             Say("SCROLLED " + std::to_string(moved ? 1 : 0));
+            // As the scroll left it: the pointer's next move over the map
+            // draws the whole panel again.
+            Say("CHAT AFTER SCROLL DIFFERS " + std::to_string(Differing(c.window0, Shown(c.window))));
             plat::InjectMouseMove(c.map.left + 60, c.map.top + 60);
             c.step = 2;
             c.wait = 0;
@@ -455,7 +481,7 @@ void ChatHostPass() {
         }
         case 2:
             if (++c.wait < 20) return;
-            Say("CHAT AFTER SCROLL DIFFERS " + std::to_string(Differing(c.window0, Shown(c.window))));
+            Say("CHAT BACK ON THE MAP DIFFERS " + std::to_string(Differing(c.window0, Shown(c.window))));
             Say("MAP AFTER SCROLL DIFFERS " + std::to_string(Differing(c.map0, Shown(c.map))));
             Shoot("net_chat_scrolled.png");
             Type(600, 9, kChatText);
@@ -550,9 +576,11 @@ bool HostGonePass() {
 void Pass() {
     ++g_passes;
     ++g_stagePasses;
-    const bool talking = ConnectScreenRunning() || NetLobbyRunning();
+    const bool talking = ConnectScreenRunning() || NetLobbyRunning() || g_chat.awaitingGuest;
     // The lobby's time-outs count the fake clock: while the players meet
-    // it moves slowly enough that a peer answers in real time.
+    // it moves slowly enough that a peer answers in real time. So it does
+    // while the host's turn waits for the guest's line, or the soldier left
+    // alone would take the turn's order before the line came.
     if (talking) {
         plat::AdvanceFakeTime(2);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -1109,6 +1137,7 @@ TEST(NetChat, TheWindowStaysInThePanelAndALineTypedThereReachesTheOtherPlayer) {
                                  "OWN TURN LINE 1",
                                  "SCROLLED 1",
                                  "CHAT AFTER SCROLL DIFFERS 0",
+                                 "CHAT BACK ON THE MAP DIFFERS 0",
                                  "OWN LIST 1",
                                  "CHAT CLICKS ORDER 0 LOOP 1",
                                  "SWITCHED OFF OPEN 0 ZOOM 1 SAME 0",
