@@ -72,6 +72,9 @@ struct CoreInputBlock {
     // screen tells by it whether a release or double click it meets began
     // with a press of its own, however many messages a frame took.
     uint16_t leftPresses = 0;
+    // Left double clicks the window has taken, counting on (and wrapping):
+    // the second press of a double click comes as one and is no press.
+    uint16_t leftDoubleClicks = 0;
 };
 extern CoreInputBlock CoreInput;
 

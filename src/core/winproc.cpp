@@ -125,6 +125,7 @@ void CoreHandleDoubleClick(intptr_t lparam) {
     CoreInput.anyDown = 0;
     CoreInput.leftDown = 0;
     CoreInput.doubleClick = 1;
+    ++CoreInput.leftDoubleClicks;
 }
 
 void CoreHotZoneLeftDown() { ZoneDown(&g_HotZoneLeftPressed); }

@@ -66,6 +66,25 @@ constexpr int16_t kTextLeaveNetGame = 73;
 int16_t g_rememberedTarget = -1;
 int16_t g_lineCount = 0;
 
+// The last left click the panel acted on: the button and the window's press
+// and double-click counts at its release. A release on that same button
+// whose press came as a double click, with no press since, ends the second
+// click of a double click: the button did its work on the first one, and a
+// toggle would flip back.
+struct PanelClick {
+    uint16_t presses = 0, doubles = 0;
+    int16_t menu = 0, item = 0;
+} g_lastPanelClick;
+
+bool SecondClickOfADouble(int16_t menu, int16_t item) {
+    const PanelClick now{CoreInput.leftPresses, CoreInput.leftDoubleClicks, menu, item};
+    const PanelClick& last = g_lastPanelClick;
+    const bool second = menu != 0 && now.menu == last.menu && now.item == last.item &&
+                        now.presses == last.presses && now.doubles != last.doubles;
+    g_lastPanelClick = now;
+    return second;
+}
+
 // Lines that come while the panel's menus are not loaded: the turn's
 // announcement on the host, whose panel slides in only as its side's turn
 // begins, or a chat line while the mission book or the game menu is open.
@@ -403,6 +422,10 @@ int16_t InterfacePanelCommand(int16_t x, int16_t y, int16_t* menu, int16_t* item
     const bool own = OwnTurn();
     TeamRecord* t = Side();
     const int16_t m = *menu, i = *item;
+    if (SecondClickOfADouble(m, i)) {
+        ClearClick(x, y, menu, item);
+        return 1;
+    }
     if (m == kPanel) {
         if (i == 1) {
             MinimapClick(x, y);
@@ -531,7 +554,14 @@ int16_t RefreshInterfacePanel() {
     if (!Network()) Shown(kSwitchMenu, kSwitchItem, 0);
     const int16_t n = Selected();
     const MsnChar* c = MsnCharAt(n);
-    if (!c) return 1;
+    if (!c) {
+        // Nobody selected (the side's last soldier gave himself up): the
+        // soldier's fields are as the panel first shows them.
+        MenuSetItemText(kPanel, 26, "");
+        SetSprite(26, -1);
+        SetSprite(27, PanelHealthSprite(0));
+        return 1;
+    }
     MenuSetItemText(kPanel, 26, c->damage >= 80 ? "XXX" : "");
     MenuSetSpriteArea(1, PortraitSprites());
     MenuSetAttr(kPanel, 26, kAttrSpriteArea, 1);
@@ -964,6 +994,7 @@ void ResetControlPanelForTests() {
     g_ChatEntryFlag = 0;
     g_rememberedTarget = -1;
     g_lineCount = 0;
+    g_lastPanelClick = PanelClick{};
     g_heldLines.clear();
     g_storm = StormState{};
     g_stormBusy = false;

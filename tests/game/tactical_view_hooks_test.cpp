@@ -2069,6 +2069,129 @@ TEST_F(GameHooks, TheActionPointFlagLeavesASoldierWhoSurrenders) {
     ManFlag_Free(-1);
 }
 
+// The side's last soldier gives himself up through the popup: the panel
+// shows nobody any more, as before the first selection, not the prisoner's
+// face, health and name.
+TEST_F(GameHooks, ThePanelShowsNobodyAfterTheLastSoldierSurrenders) {
+    const auto sprite = [](int16_t item) {
+        int16_t v = -2;
+        MenuGetAttr(2, item, kAttrSprite, &v);
+        return v;
+    };
+    const auto text = [](int16_t item) {
+        char t[40] = {};
+        MenuGetItemText(2, item, t, sizeof t);
+        return std::string(t);
+    };
+    OpenEquipmentAndAnimations();
+    AnimEngineSetDrawEnabled(0);
+    MsnChar& c = StandSoldierAt(52, 43, 3);
+    c.team = 0;
+    c.mayAct = 1;
+    c.captured = 0;
+    c.ap = 60;
+    c.damage = 40;
+    g_TeamTable[0].soldier = 3;
+    ShowPanel();
+    ASSERT_NE(sprite(26), -1) << "the selected soldier's face";
+    ASSERT_EQ(sprite(27), PanelHealthSprite(40)) << "his health";
+    ASSERT_NE(text(51), " ");
+
+    // "Others", then "Surrender", and Enter to the question whether he
+    // gives himself up.
+    player.watch = [](int pass) {
+        if (pass == 20) PressKey(plat::VK_RETURN, 28, "\r");
+    };
+    ASSERT_EQ(tacticaltest::ChooseFromPopup(player, 9, 8), ACTION_SURRENDER);
+    player.watch = nullptr;
+    ExecuteAction();
+    ASSERT_EQ(c.captured, 1);
+    ASSERT_EQ(g_TeamTable[0].soldier, -1);
+    RedrawInterfacePanel();
+    EXPECT_EQ(sprite(26), -1) << "the prisoner's face";
+    EXPECT_EQ(sprite(27), PanelHealthSprite(0)) << "the prisoner's health";
+    EXPECT_EQ(text(51), " ");
+}
+
+// A panel button double clicked as the window sends it: a press and a
+// release, then a press marked as the double click and its release, the
+// second pair coming after the first click did its work. The button acts
+// once: the Mode button switches the fire over once (a second switch would
+// put it back). A quick click on a neighbouring button, which the window
+// also marks as a double click, is that button's own click.
+TEST_F(GameHooks, ADoubleClickOnAPanelButtonActsOnce) {
+    OpenEquipmentAndAnimations();
+    constexpr int16_t kSelfLoader = 20;   // a rifle with two kinds of fire
+    MsnChar& c = g_MsnChar[3];
+    c.ap = 40;
+    c.mayAct = 1;
+    for (auto& loc : c.mesh)
+        for (auto& col : loc)
+            for (int16_t& cell : col) cell = -1;
+    ASSERT_EQ(GiveItemToChar(3, kCatFirearms, kSelfLoader, 0), 1);
+    c.heldItem = GetNthCarriedItem(3, 1);
+    ASSERT_GE(c.heldItem, 0);
+    g_ItemTable[c.heldItem].rounds = 8;
+    g_ItemTable[c.heldItem].fireMode = GetFirearmTOF(kSelfLoader);
+    const auto burst = [] {
+        int16_t low = 0, high = 0;
+        GetNumBulletsRange(3, &low, &high);
+        return high > 1;
+    };
+    ShowPanel();
+    ASSERT_TRUE(burst());
+
+    // The hand, pass by pass from the start of the input loop: presses and
+    // releases at points, each with the window's click count; a pad key
+    // long after the last ends an input that gave no order.
+    struct Press {
+        int at, x, y;
+        bool down;
+        int clicks;
+    };
+    static std::vector<Press> hand;
+    static int start = 0;
+    const auto run = [this](std::vector<Press> presses) {
+        hand = std::move(presses);
+        start = player.passes;
+        player.fallbackAfter = INT_MAX;
+        player.watch = [](int pass) {
+            const int step = pass - start;
+            for (const Press& p : hand) {
+                if (step == p.at - 1) plat::InjectMouseMove(p.x, p.y);
+                if (step == p.at) plat::InjectMouseButton(1, p.down, p.x, p.y, p.clicks);
+            }
+            if (step == 60) PressKey(plat::VK_NUMPAD0 + 8, 72, nullptr);
+            ASSERT_LT(step, 5000) << "no order";
+        };
+        g_TeamTable[0].action = 0;
+        TacticalInputLoop();
+        player.watch = nullptr;
+        return g_TeamTable[0].action;
+    };
+
+    int mode[2] = {};
+    ASSERT_TRUE(testsupport::MenuItemCentre(2, 47, &mode[0], &mode[1]));
+    ASSERT_EQ(run({{4, mode[0], mode[1], true, 1}, {6, mode[0], mode[1], false, 1}}), ACTION_TOGGLE_TOF);
+    ExecuteAction();
+    EXPECT_FALSE(burst());
+    EXPECT_NE(run({{4, mode[0], mode[1], true, 2}, {6, mode[0], mode[1], false, 2}}), ACTION_TOGGLE_TOF)
+        << "the second click of the double click switched the fire back";
+    EXPECT_FALSE(burst());
+    // The next click of its own does switch it.
+    ASSERT_EQ(run({{4, mode[0], mode[1], true, 1}, {6, mode[0], mode[1], false, 1}}), ACTION_TOGGLE_TOF);
+    ExecuteAction();
+    EXPECT_TRUE(burst());
+
+    // Level 1, then at once level 2 next to it.
+    int one[2] = {}, two[2] = {};
+    ASSERT_TRUE(testsupport::MenuItemCentre(2, 11, &one[0], &one[1]));
+    ASSERT_TRUE(testsupport::MenuItemCentre(2, 12, &two[0], &two[1]));
+    run({{4, one[0], one[1], true, 1}, {6, one[0], one[1], false, 1}, {10, two[0], two[1], true, 2},
+         {12, two[0], two[1], false, 2}});
+    EXPECT_EQ(g_ViewState.view.topLevel, 2);
+}
+
 // The player's hand on the map: the pointer onto a point, then a left click
 // there.
 screentest::Click g_clickAt;
