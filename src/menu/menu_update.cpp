@@ -22,10 +22,9 @@ struct FrameState {
     int16_t sliderMenu = 0, sliderItem = 0;
     bool sliderDragging = false;
     int16_t fullCopy = -2;
-    // A left press came since the menus were loaded (seen pressed by a frame,
-    // or counted by the window since pressMark). A release or double click
-    // before any ends a click made on the screen before.
-    bool leftPressSeen = false;
+    // The window's count of left presses when the menus were loaded: a
+    // release or double click before the next press ends a click made on
+    // the screen before.
     uint16_t pressMark = 0;
     Port* target = nullptr;
     Port* help = nullptr;
@@ -96,11 +95,8 @@ void Drag(CoreInputBlock& in, int16_t* pm) {
     }
 }
 
-bool LeftPressSeen(const CoreInputBlock& in) { return g.leftPressSeen || in.leftPresses != g.pressMark; }
-
 void Buttons(CoreInputBlock& in, int16_t* pm, int16_t* pi, bool* swallowed) {
-    if (in.leftPressed && !in.doubleClick) g.leftPressSeen = true;
-    const bool leftOwn = LeftPressSeen(in);
+    const bool leftOwn = in.leftPresses != g.pressMark;
     if (!leftOwn) {
         // A left release or double click with no press since the menus were
         // loaded ends a click made on the screen before: a button that
