@@ -28,6 +28,7 @@
 #include "net/net.h"
 #include "platform/dialog.h"
 #include "records/team.h"
+#include "rules/rules.h"
 
 int32_t g_ConsoleLocked = 1;
 int32_t g_DebugKeys = 0;
@@ -36,7 +37,6 @@ int16_t g_TestEffect = 52;
 int32_t g_CheatNumber = 0;
 char g_CheatText[256] = {};
 int32_t g_EventLogOn = 0;
-int32_t g_EndAllowed = 0;
 int32_t g_VictoryMessages = 0;
 
 // The debug key "f": the cursor cell's fire state recomputed from its tiles,
@@ -193,7 +193,9 @@ bool RunConsole(TeamRecord* t, const int16_t cursor[3]) {
                       int(RandomWorkerDrawCount()));
         plat::MessageBox(line, "What Are The Odds, Man!", plat::MB_OK);
     } else if (is("ENDMAP")) {
-        g_EndAllowed = g_EndAllowed ? 0 : 1;
+        // The same flag a won mission sets when play goes on: it offers the
+        // popup's "End mission" and lasts until the next mission's setup.
+        g_PlayOnAfterVictory = g_PlayOnAfterVictory ? 0 : 1;
     } else if (is("WATCHAION")) {
         SetWatchComputer(1);
     } else if (is("WATCHAIOFF")) {

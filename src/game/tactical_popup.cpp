@@ -220,7 +220,8 @@ void UpdateLoadItem() {
 
 void PreparePopupMenu() {
     const int16_t s = Soldier();
-    ShowItem(kMainMenu, 10, g_EndAllowed && PlayerHasActiveSoldier());
+    // A won mission played on (or the console's ENDMAP) may be ended here.
+    ShowItem(kMainMenu, 10, g_PlayOnAfterVictory && PlayerHasActiveSoldier());
     if (s < 0) {
         PreparePopupNoSoldier();
         return;

@@ -234,3 +234,11 @@ int16_t CheckMissionEnd() {
     const std::string question = Formatted(237, {TextLine(n)}) + "\n" + TextLine(236);
     return Dialog(question, 1) == 1 ? 1 : 0;
 }
+
+namespace {
+void ResetVictoryForTests() {
+    VictoryReport = 0;
+    g_PlayOnAfterVictory = 0;
+}
+}  // namespace
+KEZ_REGISTER_TEST_RESET(g_victoryResetRegistered, Rules, &ResetVictoryForTests);

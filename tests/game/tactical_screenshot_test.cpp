@@ -167,7 +167,7 @@ TEST_F(PopupEntries, EndMissionIsOfferedOnlyWhenAllowed) {
     // Allowed, and the player still has a soldier on the map who can act.
     g_MsnChar[3].nationBit = NationToBit(GetPlayerNation());
     ASSERT_EQ(PlaceCharacterAtCell(3, 10, 10, 0), 1);
-    g_EndAllowed = 1;
+    g_PlayOnAfterVictory = 1;
     PreparePopupMenu();
     EXPECT_EQ(Attr(2, 10, kAttrEnabled), 1);
     g_MsnChar[3].damage = 90;   // nobody left who can act: no ending from here

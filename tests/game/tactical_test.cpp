@@ -83,7 +83,7 @@ TEST_F(Keys, TheConsoleUnlocksInAnyCaseAndOnlyThenTakesKeywords) {
     Console(true, "DebugOff");
     EXPECT_EQ(g_DebugKeys, 0);
     Console(true, "endmap");
-    EXPECT_EQ(g_EndAllowed, 1);
+    EXPECT_EQ(g_PlayOnAfterVictory, 1);
     Console(true, "WatchAIOn");
     EXPECT_EQ(WatchComputerOn(), 1);
     Console(true, "WATCHAIOFF");

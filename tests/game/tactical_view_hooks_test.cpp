@@ -52,6 +52,7 @@
 #include "map/queries.h"
 #include "map/renderer.h"
 #include "map/tiles.h"
+#include "map/tokens.h"
 #include "map/vehicles.h"
 #include "map/view.h"
 #include "menu/game_dialog.h"
@@ -71,6 +72,7 @@
 #include "rules/rules_hooks.h"
 #include "rules/stats.h"
 #include "rules/turns.h"
+#include "rules/victory.h"
 #include "platform/audio.h"
 #include "sound/ambient.h"
 #include "sound/sound.h"
@@ -435,6 +437,59 @@ TEST_F(GameHooksWide, AScrollAfterAnOrderFromThePopupLeavesNoCopyOfThePanelOnThe
         }
     EXPECT_GT(kept * 10, panel * 9);
     Shoot("panel_after_order_and_scroll.png");
+}
+
+// The player's hand on the victory check's play-on question: once the
+// question is up, its "go on" button (the dialog's item 15).
+bool g_questionSeen = false;
+void AnswerGoOn(int pass) {
+    if (g_questionSeen || std::string(g_MenuTable[1].name) != "Message") return;
+    g_questionSeen = true;
+    int x = 0, y = 0;
+    if (!testsupport::MenuItemCentre(2, 15, &x, &y)) return;
+    screentest::g_player->fallback = {x, y};
+    screentest::g_player->fallbackAfter = (pass / 4 + 1) * 4;
+}
+
+// A mission won with the squad still on the map asks whether to go on;
+// a player who goes on can end it from the popup whenever he likes (or
+// he would be held on the map until the turn limit turns the won mission
+// into a lost one).
+TEST_F(GameHooks, AWonMissionPlayedOnIsEndedFromThePopup) {
+    // Nothing else to win: no condition, no turn limit; the player's nation
+    // has its soldier on the map.
+    g_MissionRecord.turnLimit = 0;
+    g_MissionRecord.exitCondition = 0;
+    g_MissionRecord.killAllCondition = 0;
+    for (int16_t t = 0; t < kInfoTokens; ++t) SetInfoTokenLocation(t, 0, -1);
+    MsnChar& c = g_MsnChar[3];
+    c.nationBit = NationToBit(GetPlayerNation());
+    c.damage = 0;
+    c.ap = 40;
+    c.mayAct = 1;
+    PlayerNationPresent() = 1;
+    ShowPanel();
+
+    g_questionSeen = false;
+    player.passes = 0;
+    player.clicks.clear();
+    player.fallbackAfter = INT_MAX;
+    player.watch = AnswerGoOn;
+    ASSERT_EQ(CheckMissionEnd(), 0) << "the mission goes on";
+    ASSERT_TRUE(g_questionSeen) << "the play-on question was asked";
+    player.watch = nullptr;
+
+    // A right click's popup at (200, 100): its tenth row, "End mission".
+    constexpr int x = 200, y = 100;
+    CoreInput.mouseX = x;
+    CoreInput.mouseY = y;
+    player.clicks = {{x + 4 + 56, y + 4 + 20 * 9 + 9}};
+    player.fallback = {600, 460};
+    player.fallbackAfter = 12;
+    player.passes = 0;
+    g_TeamTable[0].action = 0;
+    OpenPopupMenu();
+    EXPECT_EQ(g_TeamTable[0].action, ACTION_ENDGAME);
 }
 
 // The player's hand for an order from the popup's lowest rows: a right
