@@ -125,8 +125,12 @@ bool ApplyAt(int16_t tool, int16_t x, int16_t y, int16_t l) {
         return true;
     }
     case 6: {
+        // The brush names a character by his slot; once he was deleted the
+        // slot is free and there is no one to move (setting it on the map
+        // would bring back a cleared soldier under the deleted one's figure).
         CharacterPlacement* p = PlacementAt(c.brushIndex);
-        if (!p || !Walkable(x, y, l) || (cell->flags & (CELL_OCCUPIED | CELL_VEHICLE))) return true;
+        if (!p || p->type == kPlacementFree) return true;
+        if (!Walkable(x, y, l) || (cell->flags & (CELL_OCCUPIED | CELL_VEHICLE))) return true;
         int16_t ox, oy, ol;
         if (p->type == kPlacementOnMap && UnpackCellIndex(p->cell, &ox, &oy, &ol)) SetCellOccupied(ox, oy, ol, 0);
         cell->flags |= CELL_OCCUPIED;
@@ -135,8 +139,10 @@ bool ApplyAt(int16_t tool, int16_t x, int16_t y, int16_t l) {
         return true;
     }
     case 7: {
+        // A deleted character has no second start to give: the cell would
+        // be marked taken by no one.
         CharacterPlacement* p = PlacementAt(c.brushIndex);
-        if (!p || !Walkable(x, y, l)) return true;
+        if (!p || p->type == kPlacementFree || !Walkable(x, y, l)) return true;
         int16_t ox, oy, ol;
         const bool hasSecond = UnpackCellIndex(p->secondCell, &ox, &oy, &ol) != 0;
         if (!(cell->flags & CELL_OCCUPIED)) {

@@ -763,6 +763,55 @@ TEST_F(RealInput, ADesignerMakesSavesReopensAndPlaysAMap) {
     EXPECT_NE(played.find("[  PASSED  ] 1 test"), std::string::npos) << played;
 }
 
+// A character deleted through the map popup stays deleted: when he was the
+// brush of Relocate Character or Other Start Location, the next click on the
+// map with that tool still in hand puts no one back and marks no cell taken.
+TEST_F(RealInput, ADeletedCharacterStaysOffTheMapUnderHisRelocationTools) {
+    // File > New: the 40 % preset, the first set.
+    for (const char* n : {"1261", "1241", "1227:0", "1114"}) ClickWhenShown(&user_, n);
+    ChooseMenu({"menu:File", "cmd:40141"});
+    ASSERT_TRUE(user_.Done());
+    int16_t sx = 0, sy = 0, tx = 0, ty = 0;
+    CellUnder(400, 330, &sx, &sy);
+    CellUnder(560, 330, &tx, &ty);
+    // The popup entry that makes him the brush, and the tool it selects.
+    const struct {
+        const char* entry;
+        int16_t tool;
+    } brushes[] = {{"cmd:40156", 6}, {"cmd:40158", 7}};
+    for (const auto& b : brushes) {
+        SCOPED_TRACE(b.entry);
+        ChooseMenu({"menu:Utilities", "menu:Utilities/Character", "cmd:40067"});
+        ClickAt(400, 330);
+        const int16_t n = FindCharacterAtCell(sx, sy, 0);
+        ASSERT_GE(n, 0);
+        ClickWhenShown(&user_, b.entry);
+        ClickAt(400, 330, 3);
+        RunUser();
+        int16_t tool = 0;
+        GetBrushState(nullptr, &tool, nullptr, nullptr);
+        ASSERT_EQ(tool, b.tool);
+        ClickWhenShown(&user_, "menu:popup/Delete");
+        ClickWhenShown(&user_, "cmd:40355");
+        ClickAt(400, 330, 3);
+        RunUser();
+        ASSERT_EQ(IsPlacementSlotUsed(n), 0) << "the popup deleted him";
+        GetBrushState(nullptr, &tool, nullptr, nullptr);
+        ASSERT_EQ(tool, b.tool) << "the delete gives the tool back";
+
+        ClickAt(560, 330);
+        EXPECT_EQ(IsPlacementSlotUsed(n), 0) << "the deleted character came back";
+        EXPECT_LT(FindCharacterAtCell(tx, ty, 0), 0);
+        EXPECT_EQ(CountCells(CELL_OCCUPIED), 0) << "a cell is marked taken by no one";
+        // The cell stays free for the next character laid there.
+        ChooseMenu({"menu:Utilities", "menu:Utilities/Character", "cmd:40067"});
+        ClickAt(560, 330);
+        const int16_t m = FindCharacterAtCell(tx, ty, 0);
+        EXPECT_GE(m, 0) << "no character could be laid on the cell";
+        if (m >= 0) RemoveCharacterFromMap(m);
+    }
+}
+
 // A reinforcement token laid on the map with the mouse: its point takes the
 // token's side, and its entry the entry values of that side.
 TEST_F(RealInput, AReinforcementTokenLaidWithTheMouseStartsItsEntryForItsSide) {
