@@ -152,6 +152,28 @@ void GameStartup() {
 
 // ---- The loading screen ------------------------------------------------------------
 
+namespace {
+
+// The 640 x 480 picture, at the top left of the button port, goes to the
+// middle of the screen. On a larger screen the one before would stay around
+// it, so there the picture is moved to the middle of a black field of the
+// screen's size in the button port, and the whole field is shown.
+void ShowLoadingPicture() {
+    const int16_t w = g_DisplayWidth, h = g_DisplayHeight;
+    const int16_t x = int16_t(w / 2 - 320), y = int16_t(h / 2 - 240);
+    if (x <= 0 && y <= 0) {
+        PortCopyBlock(&ButtonPort, &DisplayPort, 640, 480, 0, 0, x, y);
+        return;
+    }
+    PortCopyBlockBottomUp(&ButtonPort, &ButtonPort, 640, 480, 0, 0, x, y);
+    const int16_t right = int16_t(x + 640), bottom = int16_t(y + 480);
+    const Rect16 around[4] = {{0, 0, w, y}, {0, bottom, w, h}, {0, y, x, bottom}, {right, y, w, bottom}};
+    for (const Rect16& r : around) PortFillRect(&ButtonPort, &r, 0);
+    PortCopyBlock(&ButtonPort, &DisplayPort, w, h, 0, 0, 0, 0);
+}
+
+}  // namespace
+
 int16_t BeginLoadingScreen() {
     if (g_loadingShown) return 0;
     GameFlowSteps& s = g_GameFlowSteps;
@@ -171,11 +193,10 @@ int16_t BeginLoadingScreen() {
     if (!g_skipLoadingFade) PaletteFadeOut(0);
 
     LoadPcxToPort("loadpica", &ButtonPort);
-    const int16_t x = int16_t(g_DisplayWidth / 2 - 320), y = int16_t(g_DisplayHeight / 2 - 240);
     const bool eightBit = g_DisplayDepth == 8;
-    if (eightBit) PortCopyBlock(&ButtonPort, &DisplayPort, 640, 480, 0, 0, x, y);
+    if (eightBit) ShowLoadingPicture();
     if (!g_skipLoadingFade) PaletteFadeIn(0);
-    if (!eightBit) PortCopyBlock(&ButtonPort, &DisplayPort, 640, 480, 0, 0, x, y);
+    if (!eightBit) ShowLoadingPicture();
 
     g_skipLoadingFade = 0;
     return 1;

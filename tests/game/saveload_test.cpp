@@ -15,6 +15,8 @@
 #include "core/log.h"
 #include "core/texts.h"
 #include "display/display.h"
+#include "display/pcx.h"
+#include "display/ports.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "records/items.h"
@@ -623,6 +625,71 @@ TEST_F(SaveSlots, LoadScreenLoadsTheSlotClicked) {
     TeamAt(CurrentSide)->action = 0;
     EXPECT_EQ(SavedState(), states[2]);
 }
+
+// On a screen larger than the loading picture, the loading screen that a
+// chosen slot brings up stands on black: nothing of the load screen's field
+// colour, which fills the screen around its menus, is left around the
+// picture.
+class SaveSlotsSized : public SaveSlots, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    SaveSlotsSized() {
+        displayWidth_ = GetParam().first;
+        displayHeight_ = GetParam().second;
+    }
+};
+
+std::vector<uint8_t> g_shownBeforeLoad;
+
+// The pixels of a frame outside the middle 640 x 480, and how many are 0.
+struct Surround {
+    size_t all = 0, black = 0;
+};
+Surround AroundTheMiddle(const std::vector<uint8_t>& frame, int w, int h) {
+    Surround s;
+    const int x0 = (w - 640) / 2, y0 = (h - 480) / 2;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (x >= x0 && x < x0 + 640 && y >= y0 && y < y0 + 480) continue;
+            ++s.all;
+            s.black += frame[size_t(y) * size_t(w) + size_t(x)] == 0;
+        }
+    return s;
+}
+
+TEST_P(SaveSlotsSized, TheLoadingScreenStandsOnBlack) {
+    ASSERT_EQ(MakeSlot(1, "Game"), 1);
+    CurrentSide = 0;
+    g_shownBeforeLoad.clear();
+    StartActs({Pause(10), ClickOn(3, 1), Pause(4), Look([] {
+                   plat::FlushPresent();
+                   g_shownBeforeLoad = plat::PresentedFrame();
+               }),
+               ClickOn(2, 2)});
+    EXPECT_EQ(SaveLoadScreen(0, 0, 0), 1);
+    plat::FlushPresent();
+    const std::vector<uint8_t> shown = plat::PresentedFrame();
+    const int w = DisplayPort.width, h = DisplayPort.height;
+    ASSERT_EQ(shown.size(), size_t(w) * size_t(h));
+    ASSERT_EQ(g_shownBeforeLoad.size(), shown.size()) << "the script reached the load screen";
+    const Surround before = AroundTheMiddle(g_shownBeforeLoad, w, h), after = AroundTheMiddle(shown, w, h);
+    ASSERT_GT(before.all, 0u);
+    EXPECT_EQ(before.black, 0u) << "the load screen's field fills the screen around its menus";
+    EXPECT_EQ(after.black, after.all) << "the loading picture stands on black";
+    // What the screen last showed is the loading picture, in the middle.
+    ASSERT_EQ(LoadPcxToPort("loadpica", &ButtonPort), 1);
+    const int x0 = (w - 640) / 2, y0 = (h - 480) / 2;
+    size_t differ = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            differ += shown[size_t(y0 + y) * size_t(w) + size_t(x0 + x)] != PortGetPixel(&ButtonPort, int16_t(x), int16_t(y));
+    EXPECT_EQ(differ, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SaveSlotsSized,
+                         testing::Values(std::pair<int, int>{800, 600}, std::pair<int, int>{1024, 768}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 // A saved game that fails to load leaves the running game as it was and
 // gives no load order.
