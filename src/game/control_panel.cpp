@@ -26,6 +26,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map.h"
+#include "map/minimap.h"
 #include "map/vehicles.h"
 #include "map/view.h"
 #include "menu/game_dialog.h"
@@ -232,11 +233,16 @@ void ZoomClick(int16_t item) {
     CentreAndRefresh(x, y, 0);
 }
 
+// The cell the minimap shows under the pointer. The minimap draws every
+// column at its own distance from its corner, which the panel puts at the
+// item's corner: a map whose playable area does not start at the first
+// column shows that area inside the item, not at its corner.
 void MinimapClick(int16_t mx, int16_t my) {
     int16_t left = 0, top = 0, right = 0, bottom = 0;
     GetPlayableArea(&left, &top, &right, &bottom);
-    int16_t x = int16_t(mx - Attr(kPanel, 1, kAttrFirstX) + left);
-    int16_t y = int16_t(my - Attr(kPanel, 1, kAttrFirstY) + top);
+    const int16_t scale = GetMinimapScale();
+    int16_t x = int16_t((mx - Attr(kPanel, 1, kAttrX)) / scale);
+    int16_t y = int16_t((my - Attr(kPanel, 1, kAttrY)) / scale);
     // A minimap item larger than the minimap: the click stays on the map.
     x = std::clamp<int16_t>(x, left, int16_t(std::max<int16_t>(left, int16_t(right - 1))));
     y = std::clamp<int16_t>(y, top, int16_t(std::max<int16_t>(top, int16_t(bottom - 1))));

@@ -19,6 +19,7 @@ struct Act {
     int16_t menu = 0, item = 0;
     void (*look)() = nullptr;
     int dx = 0;   // a drag: how far the pointer moves with the button held; a wait: passes
+    int x = -1, y = -1;   // a click at a point of the screen rather than on an item (menu -1)
 };
 
 inline std::vector<Act> g_acts;
@@ -114,7 +115,12 @@ inline void ItemPass(int pass) {
     const int last = a.kind == Act::Double ? 6 : 4;
     switch (g_phase) {
         case 0:
-            if (!FindItem(a)) return;
+            if (a.menu < 0) {
+                g_x = a.x;
+                g_y = a.y;
+            } else if (!FindItem(a)) {
+                return;
+            }
             plat::InjectMouseMove(g_x, g_y);
             plat::InjectMouseButton(1, true, g_x, g_y, 1);
             break;
@@ -134,6 +140,13 @@ inline void ItemPass(int pass) {
 }
 
 inline Act ClickOn(int16_t menu, int16_t item) { return {Act::Click, menu, item, nullptr}; }
+// A click at a point of an item that answers where it is clicked (a map).
+inline Act ClickAt(int x, int y) {
+    Act a{Act::Click, -1, 0, nullptr};
+    a.x = x;
+    a.y = y;
+    return a;
+}
 inline Act DoubleOn(int16_t menu, int16_t item) { return {Act::Double, menu, item, nullptr}; }
 inline Act Look(void (*f)()) { return {Act::Look, 0, 0, f}; }
 inline Act DragOn(int16_t menu, int16_t item, int dx) { return {Act::Drag, menu, item, nullptr, dx}; }

@@ -1,7 +1,7 @@
 // The help boxes over the tactical view: resting the pointer on an entry of
 // the popup of orders or on a control panel button shows its help in a box
 // below the pointer, read back from the picture the display shows. And the
-// panel's list of the enemies in sight, which answers a click.
+// panel's list of the enemies in sight and its minimap, which answer a click.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 
 namespace {
 
+using itemplayer::ClickAt;
 using itemplayer::ClickOn;
 using itemplayer::HoverOn;
 using itemplayer::Look;
@@ -430,4 +431,47 @@ TEST_F(TacticalHelp, TheMinimapShowsNothingOfAnEarlierScreenBesideTheMap) {
     for (int row = y; row < y + h; ++row)
         for (int col = x; col < x + w; ++col) stale += shown[size_t(row) * size_t(width) + size_t(col)] == 77;
     EXPECT_EQ(stale, 0);
+}
+
+// A click on the minimap looks at the cell drawn under the pointer. The
+// minimap draws every column at its own distance from the item's corner, so
+// the sample map's playable area (45..84 x 35..64) lies well inside the item:
+// its cells, its first and its last, each clicked where it is drawn, bring
+// the view where the panel's own centring on that cell puts it.
+int16_t g_clickedX = -1, g_clickedY = -1;
+int32_t g_originX = 0, g_originY = 0;
+void KeepViewOrigin() {
+    g_originX = g_ViewState.view.originX;
+    g_originY = g_ViewState.view.originY;
+}
+
+TEST_F(TacticalHelp, AClickOnTheMinimapLooksAtTheCellDrawnUnderThePointer) {
+    InterfaceMenuRefresh(0);
+    ASSERT_EQ(g_PanelState, 2);
+    ASSERT_EQ(GetMinimapScale(), 1);
+    const Rect16 minimap = GetMinimapRect();
+    const struct {
+        const char* name;
+        int16_t x, y;
+    } cells[] = {
+        {"the soldier's cell", 52, 43},
+        {"a cell by the house", 66, 52},
+        {"the first playable cell", 45, 35},
+        {"the last playable cell", 84, 64},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.name);
+        int16_t itemX = 0, itemY = 0;
+        ASSERT_TRUE(MenuGetAttr(2, 1, kAttrX, &itemX) && MenuGetAttr(2, 1, kAttrY, &itemY));
+        // Where the panel copies the minimap's pixel of that cell to.
+        const int px = itemX + c.x - minimap.left, py = itemY + c.y - minimap.top;
+        // The view first on the far side of the map from the cell.
+        CentreViewOnCellPanel(int16_t(129 - c.x), int16_t(99 - c.y), 0);
+        g_originX = g_originY = -1;
+        StartActs({Pause(2), ClickAt(px, py), Pause(4), Look(KeepViewOrigin), ClickOn(2, 21)});
+        RunPanelUntilSwap(player);
+        CentreViewOnCellPanel(c.x, c.y, 0);
+        EXPECT_EQ(g_originX, g_ViewState.view.originX);
+        EXPECT_EQ(g_originY, g_ViewState.view.originY);
+    }
 }
