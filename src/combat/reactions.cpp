@@ -109,11 +109,19 @@ void prim_StartReaction(int16_t m, int16_t r) {
     const int16_t nation = GetCharNation(r);
     if (nation >= 0) SetLayerFilter(nation);
     PrimShowText(143);
-    SetViewLevelToCharacter(r);
-    CentreViewOnCellPanel(rc->cell[0], rc->cell[1], rc->cell[2]);
+    const bool network = RulesGameMode() == kNetworkMode;
+    // In a network game every machine starts the reaction, but only the
+    // reactor's own player is shown it. The others keep their view: moved
+    // without a redraw (nothing is drawn for a side they do not view), it
+    // would put the next partial drawings (their own soldiers, the
+    // reactor's shots) at the reactor's place over the old picture, and
+    // it would point them at a man they may not see.
+    if (!network || CurrentSide == ViewingSide) {
+        SetViewLevelToCharacter(r);
+        CentreViewOnCellPanel(rc->cell[0], rc->cell[1], rc->cell[2]);
+    }
     UpdateTeamVisibility(0);
     UpdateLocalTeamVisibility();
-    const bool network = RulesGameMode() == kNetworkMode;
     if (!network && AnimViewHooks.HideInterfacePanel) AnimViewHooks.HideInterfacePanel(1);
     if (CurrentSide == ViewingSide && AnimViewHooks.RefreshView) AnimViewHooks.RefreshView(1);
     if (!network) {

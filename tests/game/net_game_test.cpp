@@ -554,6 +554,35 @@ void ChatHostPass() {
 // the squad screen; a guest goes on to the point it was given, says it
 // waits there, and acts no more. Back on the begin menu it says so with the
 // boxes it was shown and ends. True: the pass is this mode's.
+// The view of a machine while another player's soldier reacts to one of
+// its own: the player keeps the picture he had, whichever man reacts (he
+// may not even see him). Said once for each such reaction turn, at its
+// first pass.
+struct ReactionWatch {
+    bool remote = false;
+    int32_t originX = 0, originY = 0;
+    int16_t level = 0;
+};
+ReactionWatch g_reactionWatch;
+
+void WatchRemoteReaction() {
+    ReactionWatch& w = g_reactionWatch;
+    const int32_t own = g_NetGameState.ownSlot;
+    const TeamRecord* t = TeamAt(CurrentSide);
+    const bool remote = g_NetGameState.netMission && t && CurrentSide != own && t->reactionTurn;
+    const ViewBlock& v = g_ViewState.view;
+    if (remote && !w.remote) {
+        const bool kept = v.originX == w.originX && v.originY == w.originY && GetViewLevel() == w.level;
+        Say(std::string("REMOTE REACTION OF SIDE ") + std::to_string(CurrentSide) + " VIEW " + (kept ? "KEPT" : "MOVED"));
+    }
+    w.remote = remote;
+    if (!remote) {
+        w.originX = v.originX;
+        w.originY = v.originY;
+        w.level = GetViewLevel();
+    }
+}
+
 bool HostGonePass() {
     static bool waiting = false;
     if (g_stage >= Stage::Squad && MenuNamed("Choices") && MenuNamed("Panel")) {
@@ -622,6 +651,7 @@ void Pass() {
                 " PANEL " + std::to_string(g_PanelState) + " COLOURS " + std::to_string(colours));
         }
     }
+    WatchRemoteReaction();
     if (!Idle()) return;
     if (g_dialogOpen || (g_stage >= Stage::Outfit && MenuNamed("Message"))) {
         // A message box over the mission (the turn's announcement): its button.
@@ -823,6 +853,7 @@ TEST_F(NetGameChild, PlaysOneMachine) {
     g_cfg.hostGone = std::getenv("KEZ_NETGAME_HOST_GONE") ? std::getenv("KEZ_NETGAME_HOST_GONE") : "";
     g_gamesEnded = 0;
     g_chat = ChatCheck{};
+    g_reactionWatch = ReactionWatch{};
     plat::NetSetLoopbackOnly(true);
     signal(SIGUSR1, [](int) { g_asked = 1; });
     orderscript::Reset();
@@ -1192,6 +1223,33 @@ TEST(NetGameAgain, ASecondGameInTheSamePrograms) {
         EXPECT_EQ(out.find("BOX "), std::string::npos);
         EXPECT_NE(out.find("DONE"), std::string::npos);
     }
+}
+
+// A soldier of one player reacts to the other player's walk: every machine
+// starts the reaction turn, but only the reactor's player is shown it. The
+// one who waits keeps his view: moved to the reactor without being drawn
+// again, his picture would mix the old map with his own soldiers drawn at
+// the reactor's place, and it would show him where a man he may not see
+// stands.
+TEST(NetReaction, TheWaitingPlayerKeepsHisView) {
+    if (std::getenv("KEZ_NETGAME_CHILD")) GTEST_SKIP();
+    testsupport::TempDir dir;
+    const auto deadline = Clock::now() + std::chrono::seconds(270);
+    std::vector<testsupport::ChildProcess> kids;
+    const std::string stuck = PlayGame(dir.path(), 2, [](int) { return std::vector<std::string>{"KEZ_NETGAME_TURNS=4"}; },
+                                       &kids, deadline);
+    ASSERT_TRUE(stuck.empty()) << stuck << "\n" << AllOutput(kids);
+    std::vector<std::string> seen;
+    for (const auto& kid : kids) {
+        std::istringstream in(testsupport::ReadFile(kid.out));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("REMOTE REACTION ", 0) == 0) seen.push_back(line);
+        EXPECT_EQ(kid.status, 0);
+    }
+    // The script's walks draw reactions in the first turns: a run without
+    // one would prove nothing.
+    ASSERT_FALSE(seen.empty()) << AllOutput(kids);
+    for (const std::string& line : seen) EXPECT_NE(line.find(" VIEW KEPT"), std::string::npos) << line;
 }
 
 // A player leaves a network game after the first game turn: the soldiers he
