@@ -210,6 +210,13 @@ int16_t RunAudioMenu() {
     MenuEnableItemAnimation(1);
     MenuSetAttr(2, 3, kAttrEnabled, 0);
     g_effectSample = 0;
+    // What Cancel goes back to: the options and the difficulty as they were
+    // when the screen opened. The file may hold less (a difficulty kept by
+    // the difficulty screen's back button, or no file at all when it cannot
+    // be read or written), and reading it again would lose what it lacks.
+    const GameOptionsBlock atOpen = GameOptions;
+    const int16_t levelAtOpen = g_DifficultyLevel;
+    bool musicStopped = false;
     int16_t pm = 0, pi = 0, result = 0;
     while (result == 0) {
         FrontEndFrame(&pm, &pi);
@@ -233,9 +240,14 @@ int16_t RunAudioMenu() {
             SaveOptions("kez.OPT");
             result = 1;
         } else if (pm == 2 && pi == 3) {
-            LoadOptions("kez.OPT");
-            ShowAudioBlock();
+            // Applied before it is shown: the screen mode shown is the one
+            // the display is in.
+            GameOptions = atOpen;
             ApplyOptions();
+            ApplyGameOptionFlags();
+            g_DifficultyLevel = levelAtOpen;
+            ShowAudioBlock();
+            if (musicStopped && GameOptions.music) PlayScreenMusic(1);
             result = -1;
         } else if (pm == 3 && pi == 1) {
             FlipSwitch(3, 1, 1);
@@ -244,6 +256,7 @@ int16_t RunAudioMenu() {
                 PlayScreenMusic(1);
             } else {
                 GameOptions.music = 0;
+                musicStopped = true;
                 StopMissionTheme();
                 StopScreenMusic();
             }

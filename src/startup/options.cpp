@@ -71,6 +71,11 @@ void DecodeOptionsBlock(const uint8_t in[kOptionsBlockSize], GameOptionsBlock* b
     block->speechVolume = std::clamp(block->speechVolume, 0, 100);
     block->musicVolume = std::clamp(block->musicVolume, 0, 100);
     block->screenMode = std::clamp(block->screenMode, 1, 3);
+    // The animation speed is a slider of 0 to 100: a larger number would
+    // hold every soldier's step for days.
+    block->animPacing = std::clamp(block->animPacing, 0, 100);
+    // A level the difficulty screen cannot show is its first level.
+    if (block->difficulty < 1 || block->difficulty > 4) block->difficulty = 1;
 }
 
 std::string OptionsFilePath(const char* name) { return CurrentDirectoryPath() + "\\DATA\\" + (name ? name : ""); }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/combat.h"
 #include "combat/combat_hooks.h"
 #include "net/connect_screen.h"
 #include "net/net.h"
@@ -837,6 +838,77 @@ TEST_F(FrontEndScript, SettingsChangedSurviveARestart) {
                           CoreExitWithCode(0);
                       }});
     EXPECT_EXIT(Run(std::move(second)), ::testing::ExitedWithCode(0), "ambient 0 confirm 1:");
+}
+
+// The audio screen's Cancel puts back what was there when the screen
+// opened, also what the options file does not hold: here no file exists
+// and the difficulty came from the difficulty screen's back button.
+TEST_F(FrontEndScript, AudioCancelKeepsTheDifficultyTheFileLacks) {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddClick<3, 4>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 300);   // options: difficulty
+    AddClick<2, 7>(&steps, nullptr, 300);   // the hardest, highlighted
+    AddClick<2, 3>(&steps, nullptr, 5);     // back: kept, not written
+    AddClick<2, 5>(&steps, nullptr, 300);   // options: audio
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 300, [] {
+                         ScriptMark("audio level " + std::to_string(g_DifficultyLevel) + " " + g_MenuTable[1].name);
+                     }});
+    AddClick<3, 5>(&steps, nullptr, 5);     // speech off and on again: Cancel shows
+    AddClick<3, 5>(&steps, nullptr, 5);
+    AddClick<2, 3>(&steps, nullptr, 5);     // cancel
+    steps.push_back({nullptr, 300, [] {
+                         ScriptMark("cancelled level " + std::to_string(g_DifficultyLevel) + " speech " +
+                                    std::to_string(GameOptions.speech) + " file " +
+                                    std::to_string(plat::FileExists("DATA/kez.OPT")) + " " + g_MenuTable[1].name);
+                     }});
+    AddClick<2, 2>(&steps, nullptr, 5);     // options: difficulty again
+    steps.push_back({nullptr, 300, [] {
+                         ScriptMark("shown " + std::string(g_MenuTable[1].name) + " level " +
+                                    std::to_string(g_DifficultyLevel));
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "audio level 4 [^:]*:[0-9a-f]+/[0-9]+,cancelled level 4 speech 1 file 0 [^:]*:[0-9a-f]+/[0-9]+,"
+                "shown [^:]* level 4:");
+}
+
+// An options file with numbers no screen can set (a damaged disk, an
+// editor) starts the game with values in the screens' ranges: an animation
+// speed of days a step, a difficulty of 300.
+TEST_F(FrontEndScript, OptionsOutOfRangeStartInRange) {
+    GameOptionsBlock bad;
+    bad.animPacing = 0x20000000;
+    bad.difficulty = 300;
+    bad.toggle1 = 0;   // a good value beside them is kept
+    std::vector<uint8_t> bytes(2 + kOptionsBlockSize);
+    bytes[0] = uint8_t(kOptionsVersion);
+    bytes[1] = 0;
+    EncodeOptionsBlock(bad, bytes.data() + 2);
+    std::filesystem::create_directory("DATA");
+    std::FILE* f = std::fopen("DATA/kez.OPT", "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] {
+                         ScriptMark("pacing " + std::to_string(g_AnimPacing) + " level " +
+                                    std::to_string(g_DifficultyLevel) + " ambient " +
+                                    std::to_string(GameOptions.toggle1));
+                     }});
+    AddClick<3, 4>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 300);   // options: difficulty
+    steps.push_back({nullptr, 300, [] {
+                         ScriptMark("difficulty " + std::string(g_MenuTable[1].name) + " level " +
+                                    std::to_string(g_DifficultyLevel));
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "pacing 400 level 1 ambient 0:[0-9a-f]+/[0-9]+,difficulty [^:]* level 1:");
 }
 
 // A right click where no item is (the screen's top left corner) is a
