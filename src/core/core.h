@@ -66,6 +66,8 @@ struct CoreInputBlock {
     int16_t doubleClick = 0, mouseMoved = 0;
     uint8_t keyCode = 0;
     uint8_t scanCode = 0;
+    // 1 when the last key press was sent by a held key's auto-repeat.
+    uint8_t keyRepeat = 0;
     uint8_t lastChar = 0;
     uint8_t lastTextChar = 0;
     // Left presses the window has taken, counting on (and wrapping): a

@@ -186,6 +186,7 @@ intptr_t CoreWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lp
             return CoreHooks.MovieRealizePalette ? CoreHooks.MovieRealizePalette() : 0;
         case plat::WM_KEYDOWN: {
             CoreInput.scanCode = uint8_t((uintptr_t(lparam) >> 16) & 0xFF);
+            CoreInput.keyRepeat = uint8_t((uintptr_t(lparam) >> 30) & 1);
             uint8_t code = KeyCodeFromVirtualKey(int(wparam));
             if (code != KC_NONE) CoreInput.keyCode = code;
             return 0;

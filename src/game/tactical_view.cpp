@@ -571,6 +571,14 @@ int16_t ShowOverviewMap() {
         if (in.x < v.left + 5) x = std::max<int32_t>(0, x - 4);
         if (in.x > v.left + v.width - 5) x = std::min<int32_t>(kOverviewWidth - v.width, x + 4);
     }
+    // The click that closes the picture and the keys typed over it are the
+    // picture's: the map behind it would take the release as a click on the
+    // cell pressed before the picture opened, and a typed digit as a level.
+    while (CoreInput.leftDown) SampleInput(nullptr);
+    CoreInput.leftPressed = CoreInput.leftReleased = CoreInput.doubleClick = 0;
+    CoreInput.lastChar = 0;
+    CoreInput.keyCode = 0;
+    ResetTacticalInput();
     CentreViewOnCell(65, 50, 0);
     TacticalRefreshView(1);
     return 1;

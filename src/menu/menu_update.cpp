@@ -185,7 +185,10 @@ bool Keys(CoreInputBlock& in, Port* draw, int16_t* pm, int16_t* pi) {
                 }
                 in.scanCode = 0;
             }
-            if (MenuHotKeyLookup(&m, &i)) {
+            // A hot key is pressed, not held: a key kept down repeats its
+            // press, which would work the same button again, or one of the
+            // screen that its first press opened, before the player saw it.
+            if (!in.keyRepeat && MenuHotKeyLookup(&m, &i)) {
                 SetPressedLook(m, i, 1);
                 g.keyPress = true;
                 MenuPlayItemSound(m, i);

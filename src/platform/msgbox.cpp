@@ -40,7 +40,10 @@ int DefaultAnswer(unsigned flags) {
 // Characters on one line of a real box.
 constexpr size_t kBoxLineWidth = 80;
 
-// A box's buttons: the first answers Enter, the last Escape.
+// A box's buttons: the first answers Enter, the last Escape; a Yes/No
+// question has no answer on Escape, as the window system's own has none: a
+// No can end the program and lose the work.
+bool EscapeAnswers(unsigned flags) { return (flags & 0x0F) != MB_YESNO; }
 struct BoxButton {
     const char* label;
     int id;
@@ -58,7 +61,7 @@ int ShowSdlBox(const std::string& text, const std::string& caption, unsigned fla
     for (int i = 0; i < n; ++i) {
         Uint32 keys = 0;
         if (i == 0) keys |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        if (i == n - 1) keys |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        if (i == n - 1 && EscapeAnswers(flags)) keys |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
         buttons[i] = {keys, kinds[size_t(i)].id, kinds[size_t(i)].label};
     }
     Uint32 icon = 0;
@@ -139,7 +142,11 @@ int ShowBoxInWindow(const std::string& text, const std::string& caption, unsigne
                 DialogMarkItem(std::string("box:") + buttons[i].label);
             }
             if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)) chosen = buttons.front().id;
-            if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) chosen = buttons.back().id;
+            if (EscapeAnswers(flags) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+                chosen = buttons.back().id;
+            // The keyboard's way to either answer of a question: its letters.
+            if ((flags & 0x0F) == MB_YESNO && ImGui::IsKeyPressed('Y', false)) chosen = IDYES;
+            if ((flags & 0x0F) == MB_YESNO && ImGui::IsKeyPressed('N', false)) chosen = IDNO;
             ImGui::End();
             // A quit request ends the box as its close button does.
             if (g_boxQuit && chosen == kDialogOpen) chosen = DefaultAnswer(flags);

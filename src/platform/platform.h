@@ -168,7 +168,8 @@ void CapturePointer(bool on);
 
 // Input translation is tested through these: SDL events are turned into
 // message records by the layer.
-void InjectKey(int vk, uint8_t scan, bool down, bool alt = false);
+// repeat: a press that the key's auto-repeat sends while it is held.
+void InjectKey(int vk, uint8_t scan, bool down, bool alt = false, bool repeat = false);
 void InjectText(const std::string& latin1);
 void InjectMouseButton(int button, bool down, int x, int y, int clicks);   // 1 left, 2 middle, 3 right
 void InjectMouseMove(int x, int y);

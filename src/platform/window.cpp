@@ -100,7 +100,9 @@ int ClampY(const State& s, int y) {
     return s.confined && s.confineBottom > s.confineTop ? std::clamp(y, s.confineTop, s.confineBottom - 1) : y;
 }
 
-void KeyMessage(State& s, int vk, uint8_t scan, bool down, bool extended) {
+// A key held down long enough to repeat sends further presses with bit 30
+// set (the key was already down), as the window system's own messages do.
+void KeyMessage(State& s, int vk, uint8_t scan, bool down, bool extended, bool repeat = false) {
     if (vk == VK_SHIFT) s.shiftDown = down;
     if (vk == VK_CONTROL) s.ctrlDown = down;
     if (vk == VK_MENU) s.altDown = down;
@@ -111,6 +113,7 @@ void KeyMessage(State& s, int vk, uint8_t scan, bool down, bool extended) {
     uint32_t lp = 1u | (uint32_t(scan) << 16) | (extended ? (1u << 24) : 0u);
     if (sys) lp |= 1u << 29;
     if (!down) lp |= (1u << 30) | (1u << 31);
+    if (down && repeat) lp |= 1u << 30;
     if (down) {
         s.lastScan = scan;
         if (++s.presses == 0) s.presses = 1;
@@ -387,7 +390,9 @@ void PumpWindowEvents() {
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 KeyInfo k = TranslateSdlKey(e.key.keysym.scancode, e.key.keysym.sym);
-                if (k.vk != 0) KeyMessage(s, k.vk, k.scan, e.type == SDL_KEYDOWN, k.extended);
+                if (k.vk != 0)
+                    KeyMessage(s, k.vk, k.scan, e.type == SDL_KEYDOWN, k.extended,
+                               e.type == SDL_KEYDOWN && e.key.repeat != 0);
                 break;
             }
             case SDL_TEXTINPUT:
@@ -833,12 +838,12 @@ void CapturePointer(bool on) {
     if (S().sdlVideo) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
 }
 
-void InjectKey(int vk, uint8_t scan, bool down, bool alt) {
+void InjectKey(int vk, uint8_t scan, bool down, bool alt, bool repeat) {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     bool oldAlt = s.altDown;
     if (alt) s.altDown = true;
-    KeyMessage(s, vk, scan, down, false);
+    KeyMessage(s, vk, scan, down, false, repeat);
     if (alt) s.altDown = oldAlt;
 }
 

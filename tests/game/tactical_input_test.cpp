@@ -522,6 +522,42 @@ TEST_F(InputLoop, TheOverviewMapScrollsWithinThePictureAndAClickClosesIt) {
     }
 }
 
+// The overview opened with m takes no keys, and the click that closes it is
+// its own: neither a digit typed over it nor that click's release reaches
+// the map behind it (the view shows the same cells before and after, so a
+// release there would be a click on the cell pressed before it opened).
+TEST_F(InputLoop, TheOverviewMapKeepsTheKeysAndTheClickMadeOverIt) {
+    const auto& v = g_ViewState.view;
+    CentreViewOnCell(65, 50, 0);
+    const int16_t topLevel = v.topLevel;
+    const int px = v.left + v.width / 2, py = v.top + v.height / 2;
+    auto typeKey = [](int vk, uint8_t scan, const char* text) {
+        plat::InjectKey(vk, scan, true);
+        plat::InjectText(text);
+        plat::InjectKey(vk, scan, false);
+    };
+    // A whole-map picture of one colour that the map never shows.
+    static constexpr uint8_t kPicture = 201;
+    for (int16_t y = 0; y < kOverviewHeight; ++y)
+        for (int16_t x = 0; x < kOverviewWidth; ++x) PortPutPixel(&ScreenBufferPort, x, y, kPicture);
+    bool shown = false;
+    g_steps = {{0, [=] { plat::InjectMouseMove(px, py); }},
+               {2, [=] { typeKey('M', 0x32, "m"); }},
+               {40, [=] { typeKey('3', 0x04, "3"); }},
+               {60, [&] {
+                    const std::vector<uint8_t> frame = plat::PresentedFrame();
+                    const size_t at = size_t(v.top + 4) * 640 + size_t(v.left + 4);
+                    shown = at < frame.size() && frame[at] == kPicture;
+                }},
+               {80, [=] { plat::InjectMouseButton(1, true, px, py, 1); }},
+               {84, [=] { plat::InjectMouseButton(1, false, px, py, 1); }},
+               {300, [] { plat::InjectKey(0x68, 0x48, true); }}};   // numeric pad 8 ends the loop
+    EXPECT_EQ(TacticalInputLoop(), 0);
+    EXPECT_TRUE(shown) << "m did not open the overview";
+    EXPECT_EQ(T().action, ACTION_TURN) << "the closing click gave an order";
+    EXPECT_EQ(v.topLevel, topLevel) << "the digit typed over the overview changed the levels";
+}
+
 // The pointer resting in an edge zone while the view stands against the
 // map's border: the view cannot move, so it is not drawn again every frame
 // for the same picture; away from the border it scrolls.

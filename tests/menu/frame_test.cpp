@@ -96,6 +96,38 @@ TEST_F(MenuFrameTest, HotKeyShowsThePressThenClicksAfterTwoTicks) {
     EXPECT_EQ(CoreInput.scanCode, 0);
 }
 
+// A hot key held down: its first press works the button; the presses its
+// auto-repeat sends work nothing, neither on that screen nor on the one its
+// click opened; let go and pressed anew it works again.
+TEST_F(MenuFrameTest, AHeldHotKeyWorksItsButtonOncePerPress) {
+    CoreHooks.StormEffectsTick = AdvanceEachPass;
+    const struct {
+        const char* what;
+        bool release;   // the key let go before this press
+        bool repeat;
+        bool newScreen;
+        bool clicks;
+    } rows[] = {
+        {"first press", false, false, false, true},
+        {"auto-repeat on the screen the click opened", false, true, true, false},
+        {"auto-repeat on the same screen", false, true, false, false},
+        {"pressed anew", true, false, false, true},
+    };
+    Load(Buttons());
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        if (r.newScreen) Load(Buttons());
+        if (r.release) plat::InjectKey('A', 30, false);
+        plat::InjectKey('A', 30, true, false, r.repeat);
+        Pump();
+        for (int k = 0; k < 3 && pm == 0; ++k) Frame();
+        EXPECT_EQ(pm, r.clicks ? 2 : 0);
+        EXPECT_EQ(pi, r.clicks ? 1 : 0);
+        EXPECT_EQ(Attr(2, 1, kAttrState), 0) << "the button is left pressed";
+        Consume();
+    }
+}
+
 TEST_F(MenuFrameTest, TabMovesBetweenTextItemsOrIsDropped) {
     std::vector<MenuSpec> menus = Buttons();
     Load(menus);

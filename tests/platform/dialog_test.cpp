@@ -698,7 +698,17 @@ TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
         {"Yes clicked", plat::MB_YESNO, [&] { click("box:Yes"); }, plat::IDYES},
         {"No clicked", plat::MB_YESNO, [&] { click("box:No"); }, plat::IDNO},
         {"Enter", plat::MB_YESNO, [&] { key(plat::VK_RETURN, 0x1C); }, plat::IDYES},
-        {"Escape", plat::MB_YESNO, [&] { key(plat::VK_ESCAPE, 0x01); }, plat::IDNO},
+        // A Yes/No question has no answer on Esc (its No can end the program
+        // and lose the work): Enter after it still answers.
+        {"Escape, then Enter", plat::MB_YESNO,
+         [&] {
+             key(plat::VK_ESCAPE, 0x01);
+             key(plat::VK_RETURN, 0x1C);
+         },
+         plat::IDYES},
+        {"the letter N", plat::MB_YESNO, [&] { key('N', 0x31); }, plat::IDNO},
+        {"the letter Y", plat::MB_YESNO, [&] { key('Y', 0x15); }, plat::IDYES},
+        {"Escape with a Cancel button", plat::MB_OKCANCEL, [&] { key(plat::VK_ESCAPE, 0x01); }, plat::IDCANCEL},
         {"the window's close button", plat::MB_YESNO, [] { plat::InjectCloseRequest(); }, plat::IDNO},
         {"OK clicked", plat::MB_OK, [&] { click("box:OK"); }, plat::IDOK},
     };
@@ -707,7 +717,7 @@ TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
         g_seen.clear();
         plat::ClearMessageBoxLog();
         int presentsAtOpen = -1, presentsLater = -1;
-        bool heldBack = false;
+        bool heldBack = false, unanswered = false;
         std::vector<uint8_t> shot;
         int w = 0, h = 0;
         plat::SetDialogFrameHook([&](int frame) {
@@ -719,10 +729,14 @@ TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
                 heldBack = !Seen(plat::WM_USER + 7);
                 ASSERT_TRUE(plat::CaptureWindow(&shot, &w, &h));
                 c.answer();
+            } else if (frame == 400) {
+                unanswered = true;   // the test ends even when the answer did nothing
+                plat::InjectCloseRequest();
             }
         });
         const int answer = plat::MessageBox("Replace the map?", "Confirm", c.flags);
         plat::SetDialogFrameHook(nullptr);
+        EXPECT_FALSE(unanswered) << "the box stayed up";
         EXPECT_EQ(c.expected, answer);
         ASSERT_EQ(1u, plat::MessageBoxLog().size());
         EXPECT_EQ(c.expected, plat::MessageBoxLog()[0].answer);

@@ -184,6 +184,34 @@ TEST_F(WindowInputTest, ModifierKeysDoNotOutliveTheFocus) {
     EXPECT_EQ(Commands(), std::vector<uintptr_t>{100}) << "a plain 1, not Shift+1";
 }
 
+// A key held down: the presses its auto-repeat sends say that the key was
+// already down (bit 30), the first press and the release as a key's own.
+TEST_F(WindowInputTest, AHeldKeysRepeatedPressesSayTheKeyWasDown) {
+    Open(false, true);
+    if (!WindowSystem()) GTEST_SKIP() << "no window under this video driver";
+    for (int repeat : {0, 1, 1}) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        e.key.keysym.sym = SDLK_RETURN;
+        e.key.repeat = uint8_t(repeat);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    SDL_Event up{};
+    up.type = SDL_KEYUP;
+    up.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    up.key.keysym.sym = SDLK_RETURN;
+    ASSERT_EQ(SDL_PushEvent(&up), 1);
+    Pump();
+    std::vector<std::pair<uint32_t, int>> keys;   // message, bit 30
+    for (const plat::Msg& m : g_seen)
+        if (m.message == plat::WM_KEYDOWN || m.message == plat::WM_KEYUP)
+            keys.push_back({m.message, int((uintptr_t(m.lparam) >> 30) & 1)});
+    const std::vector<std::pair<uint32_t, int>> expected = {
+        {plat::WM_KEYDOWN, 0}, {plat::WM_KEYDOWN, 1}, {plat::WM_KEYDOWN, 1}, {plat::WM_KEYUP, 1}};
+    EXPECT_EQ(keys, expected);
+}
+
 // The window system's text comes in UTF-8: each character Latin-1 holds is
 // typed as itself, and nothing else types a character, a control character
 // (which would act as a key) or a byte that is not UTF-8 among them.
