@@ -1057,6 +1057,48 @@ TEST_F(FrontEndScript, PersonnelRecordNamesItsItemsAndRankOnHover) {
                 "closed to Squad:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
+// The outfitting screen's figure opens the soldier's record. An item just
+// taken from the stock and put into his pack gives the arms page one entry
+// more than it has rows: the down arrow brings the last one in.
+void MarkArmsRows() {
+    std::string rows;
+    for (int16_t r = 1; r <= 4; ++r) {
+        int16_t entry = -1;
+        MenuGetAttr(3, r, kAttrState, &entry);
+        rows += " " + std::to_string(entry);
+    }
+    int16_t count = 0, entry = -1, master = -1, category = -1, def = -1;
+    MenuListGetAttr(3, 1, 3, &count);
+    MenuGetAttr(3, 4, kAttrState, &entry);
+    MenuListGetAttr(3, entry, 8, &master);
+    char name[64] = "none";
+    if (GetMasterListEntry(master, &category, &def) == 1) GetItemName(category, def, name, sizeof name);
+    ScriptMark(std::string(g_MenuTable[1].name) + " arms rows" + rows + " of " + std::to_string(count) + ", last " + name);
+}
+
+TEST_F(FrontEndScript, RecordFromTheOutfittingScrollsToTheItemJustTaken) {
+    std::vector<ScriptStep> steps;
+    AddSquadChoice(&steps);
+    AddClick<1, 5>(&steps, nullptr, 400);
+    AddClick<1, 2>(&steps, nullptr, 5);
+    // The outfitting screen: the stock's second row (the pistol's
+    // ammunition) into an empty cell of the first soldier's pack.
+    AddClick<6, 2>(&steps, nullptr, 300);
+    AddClick<7, 9>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 5, RightPress<15, 1>});
+    steps.push_back({nullptr, 4, RightRelease});
+    AddClick<20, 81>(&steps, nullptr, 300);   // the arms page
+    steps.push_back({nullptr, 50, MarkArmsRows});
+    AddClick<3, 6>(&steps, nullptr, 5);       // down
+    steps.push_back({nullptr, 50, [] {
+                         MarkArmsRows();
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "Statistics arms rows 1 2 3 4 of 5, last 45 ACP \\(7\\):[0-9a-f]+/[0-9]+,"
+                "Statistics arms rows 2 3 4 5 of 5, last 30'06 Springfield \\(8\\):[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
 // The administration table opened from the squad choice, on a platoon
 // whose first soldier misbehaved: a click on his misconduct icon shows the
 // disciplinary verdict, and a click there brings the table back, lit, still
