@@ -181,7 +181,11 @@ void ListMenu(ReservedSheet* s, MenuModel* m, int x, int y, const std::string& s
 MenuModel GaugeMenu(ReservedSheet* s, int id, int x, int y) {
     const int gauge = s->Gauge(x, y);
     MenuModel m = NewMenu(id, 2, gauge, "Load", "Menu " + std::to_string(id) + ": the load gauge (sprite S, marker S + 4), item 1 its text");
-    MenuItemModel text = ItemOf(1, 61, -1, s->Plate({x - 16, y + 210, 60, 20}, Ramp::Stone, 2), "", 2);
+    // Wide enough for the widest text, "30 of 30": a text running over the
+    // plate would leave its last figure behind when a shorter one replaces
+    // it. The plate reaches left under the gauge, where the screens have
+    // room, and ends with the gauge's right side.
+    MenuItemModel text = ItemOf(1, 61, -1, s->Plate({x - 38, y + 210, 68, 20}, Ramp::Stone, 2), "", 2);
     text.align = 1;
     m.items.push_back(text);
     return m;
