@@ -191,15 +191,18 @@ void ShowPage(Page page) {
 }
 
 // The arrows of a list: up unless at its top or unable to scroll, down
-// unless at its bottom or unable to scroll.
+// unless at its bottom or unable to scroll. A list with one entry left
+// below its rows answers -2 and still scrolls once: without that the last
+// item a soldier carries could never be brought into view.
 struct ListArrows {
     int16_t menu, rows, up, down;
 };
 constexpr ListArrows kRecordLists[3] = {{3, 4, 5, 6}, {4, 3, 4, 5}, {5, 3, 4, 5}};
 
 void UpdateArrows(const ListArrows& a) {
+    const int16_t down = MenuListCanScroll(0, a.menu, a.rows);
     MenuSetAttr(a.menu, a.up, kAttrEnabled, MenuListCanScroll(1, a.menu, a.rows) == 1 ? 1 : 0);
-    MenuSetAttr(a.menu, a.down, kAttrEnabled, MenuListCanScroll(0, a.menu, a.rows) == 1 ? 1 : 0);
+    MenuSetAttr(a.menu, a.down, kAttrEnabled, down == 1 || down == -2 ? 1 : 0);
 }
 
 // One category's items of the soldier into list `key`; false once an

@@ -1129,6 +1129,95 @@ TEST_F(FrontEndScript, PersonnelRecordNamesItsItemsAndRankOnHover) {
                 "closed to Squad:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
+// The outfitting screen's figure opens the soldier's record. An item just
+// taken from the stock and put into his pack gives the arms page one entry
+// more than it has rows: the down arrow brings the last one in.
+void MarkArmsRows() {
+    std::string rows;
+    for (int16_t r = 1; r <= 4; ++r) {
+        int16_t entry = -1;
+        MenuGetAttr(3, r, kAttrState, &entry);
+        rows += " " + std::to_string(entry);
+    }
+    int16_t count = 0, entry = -1, master = -1, category = -1, def = -1;
+    MenuListGetAttr(3, 1, 3, &count);
+    MenuGetAttr(3, 4, kAttrState, &entry);
+    MenuListGetAttr(3, entry, 8, &master);
+    char name[64] = "none";
+    if (GetMasterListEntry(master, &category, &def) == 1) GetItemName(category, def, name, sizeof name);
+    ScriptMark(std::string(g_MenuTable[1].name) + " arms rows" + rows + " of " + std::to_string(count) + ", last " + name);
+}
+
+TEST_F(FrontEndScript, RecordFromTheOutfittingScrollsToTheItemJustTaken) {
+    std::vector<ScriptStep> steps;
+    AddSquadChoice(&steps);
+    AddClick<1, 5>(&steps, nullptr, 400);
+    AddClick<1, 2>(&steps, nullptr, 5);
+    // The outfitting screen: the stock's second row (the pistol's
+    // ammunition) into an empty cell of the first soldier's pack.
+    AddClick<6, 2>(&steps, nullptr, 300);
+    AddClick<7, 9>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 5, RightPress<15, 1>});
+    steps.push_back({nullptr, 4, RightRelease});
+    AddClick<20, 81>(&steps, nullptr, 300);   // the arms page
+    steps.push_back({nullptr, 50, MarkArmsRows});
+    AddClick<3, 6>(&steps, nullptr, 5);       // down
+    steps.push_back({nullptr, 50, [] {
+                         MarkArmsRows();
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "Statistics arms rows 1 2 3 4 of 5, last 45 ACP \\(7\\):[0-9a-f]+/[0-9]+,"
+                "Statistics arms rows 2 3 4 5 of 5, last 30'06 Springfield \\(8\\):[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
+// The load gauge's "load of capacity" stays on its plate: no stroke of a
+// figure lies beside it, neither with two digits nor after the load has
+// dropped to one (a wider text of before would leave its last figure).
+void MarkGaugeText() {
+    constexpr int16_t kGauge = 16;
+    int16_t x = 0, y = 0, w = 0, h = 0, colour = -1;
+    MenuGetAttr(kGauge, 1, kAttrX, &x);
+    MenuGetAttr(kGauge, 1, kAttrY, &y);
+    MenuGetAttr(kGauge, 1, kAttrWidth, &w);
+    MenuGetAttr(kGauge, 1, kAttrHeight, &h);
+    MenuGetAttr(kGauge, 1, kAttrColour, &colour);
+    const std::vector<uint8_t>& frame = plat::PresentedFrame();
+    const int fw = PortDrawWidth(&ScreenPort);
+    int inside = 0, beside = 0;
+    for (int py = y; py < y + h; ++py)
+        for (int px = x - 16; px < x + w + 16; ++px) {
+            if (px < 0 || px >= fw || size_t(py) * size_t(fw) + size_t(px) >= frame.size()) continue;
+            if (frame[size_t(py) * size_t(fw) + size_t(px)] != colour) continue;
+            (px >= x && px < x + w ? inside : beside) += 1;
+        }
+    char text[32] = {};
+    MenuGetItemText(kGauge, 1, text, sizeof text);
+    ScriptMark(std::string(text) + (inside > 0 ? " drawn" : " not drawn") + (beside > 0 ? ", strokes beside the plate" : ", on its plate"));
+}
+
+TEST_F(FrontEndScript, LoadGaugeTextStaysOnItsPlate) {
+    std::vector<ScriptStep> steps;
+    AddSquadChoice(&steps);
+    AddClick<1, 5>(&steps, nullptr, 400);
+    AddClick<1, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 300, MarkGaugeText});
+    // The rifle and the radio lifted and each put back into the stock with
+    // the right button: the load falls from 15 to 7.
+    AddClick<7, 1>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 5, RightPress<7, 5>});
+    steps.push_back({nullptr, 4, RightRelease});
+    AddClick<8, 1>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 5, RightPress<7, 5>});
+    steps.push_back({nullptr, 4, RightRelease});
+    steps.push_back({nullptr, 50, [] {
+                         MarkGaugeText();
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "15 of 32 drawn, on its plate:[0-9a-f]+/[0-9]+,7 of 32 drawn, on its plate:[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
 // The administration table opened from the squad choice, on a platoon
 // whose first soldier misbehaved: a click on his misconduct icon shows the
 // disciplinary verdict, and a click there brings the table back, lit, still

@@ -5,11 +5,13 @@
 #include "game/man2man.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "combat/exchange_hook.h"
+#include "core/texts.h"
 #include "game/gameflow.h"
 #include "game/tactical_hooks.h"
 #include "map/cells.h"
@@ -26,6 +28,7 @@
 #include "rules/mesh.h"
 #include "screens_fixture.h"
 #include "support/menu_click.h"
+#include "support/menu_points.h"
 
 namespace {
 
@@ -369,6 +372,63 @@ TEST_F(ExchangeScreen, TheCombatHookRunsTheGamesScreenToItsEnd) {
     player.watch = nullptr;
     EXPECT_TRUE(clicked) << "the screen was open while the pump ran";
     EXPECT_FALSE(Man2ManCurrent().open);
+}
+
+// A right click on either soldier's figure shows that soldier's record;
+// its Close brings the exchange back with the same two soldiers.
+struct RecordSeen {
+    std::string name;
+    int closeAt = -1;
+};
+RecordSeen g_record;
+
+void CloseTheRecordWhenShown(int pass) {
+    static int x = 0, y = 0;
+    if (g_record.closeAt < 0 && std::string(g_MenuTable[1].name) == "Statistics") {
+        char text[128] = {};
+        MenuGetItemText(2, 2, text, sizeof text);
+        g_record.name = text;
+        g_record.closeAt = pass + 2;
+        testsupport::MenuItemCentre(20, 89, &x, &y);
+    }
+    if (pass == g_record.closeAt) {
+        plat::InjectMouseMove(x, y);
+        plat::InjectMouseButton(1, true, x, y, 1);
+    }
+    if (pass == g_record.closeAt + 3) plat::InjectMouseButton(1, false, x, y, 1);
+}
+
+TEST_F(ExchangeScreen, ARightClickOnAFigureShowsThatSoldiersRecord) {
+    ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/kez.txt"), 1);
+    std::snprintf(g_MsnChar[kA].name, sizeof g_MsnChar[kA].name, "Adam Able");
+    std::snprintf(g_MsnChar[kB].name, sizeof g_MsnChar[kB].name, "Ben Baker");
+    struct Case {
+        int16_t figure;
+        const char* name;
+    };
+    for (const Case& c : {Case{2, "Adam Able"}, Case{15, "Ben Baker"}}) {
+        SCOPED_TRACE(c.name);
+        g_record = RecordSeen{};
+        ASSERT_EQ(Man2Man_Open(kA, kB), 1);
+        Steps(2);
+        int16_t l = 0, t = 0, w = 0, h = 0;
+        ASSERT_TRUE(MenuGetAttr(c.figure, 0, kMenuAttrX, &l) && MenuGetAttr(c.figure, 0, kMenuAttrY, &t) &&
+                    MenuGetAttr(c.figure, 0, kMenuAttrWidth, &w) && MenuGetAttr(c.figure, 0, kMenuAttrHeight, &h));
+        const int x = l + w / 2, y = t + h / 2;
+        player.watch = CloseTheRecordWhenShown;
+        plat::InjectMouseMove(x, y);
+        plat::InjectMouseButton(3, true, x, y, 1);
+        Steps(3);
+        plat::InjectMouseButton(3, false, x, y, 1);
+        Steps(4);
+        player.watch = nullptr;
+        EXPECT_EQ(g_record.name, c.name);
+        EXPECT_TRUE(Man2ManCurrent().open);
+        EXPECT_EQ(Man2ManCurrent().a, kA);
+        EXPECT_EQ(Man2ManCurrent().b, kB);
+        EXPECT_EQ(std::string(g_MenuTable[1].name), "FigureA") << "the exchange's own menus are back";
+        MenuUnload();
+    }
 }
 
 TEST_F(ExchangeScreen, ScreenShot) {

@@ -181,7 +181,11 @@ void ListMenu(ReservedSheet* s, MenuModel* m, int x, int y, const std::string& s
 MenuModel GaugeMenu(ReservedSheet* s, int id, int x, int y) {
     const int gauge = s->Gauge(x, y);
     MenuModel m = NewMenu(id, 2, gauge, "Load", "Menu " + std::to_string(id) + ": the load gauge (sprite S, marker S + 4), item 1 its text");
-    MenuItemModel text = ItemOf(1, 61, -1, s->Plate({x - 16, y + 210, 60, 20}, Ramp::Stone, 2), "", 2);
+    // Wide enough for the widest text, "30 of 30": a text running over the
+    // plate would leave its last figure behind when a shorter one replaces
+    // it. The plate reaches left under the gauge, where the screens have
+    // room, and ends with the gauge's right side.
+    MenuItemModel text = ItemOf(1, 61, -1, s->Plate({x - 38, y + 210, 68, 20}, Ramp::Stone, 2), "", 2);
     text.align = 1;
     m.items.push_back(text);
     return m;
@@ -273,17 +277,28 @@ void SoldierSide(ReservedSheet* s, MenuFileModel* f, int dx, int first, const st
     }
 }
 
+// A figure's menu: the menu's own sprite shows the soldier; an item over
+// it, never drawn, is what the pointer finds there, so that a right click
+// on the figure reaches the screen.
+MenuModel FigureMenu(ReservedSheet* s, int id, int sprite, int x, const std::string& name, const std::string& note) {
+    MenuModel m = NewMenu(id, 2, sprite, name, note);
+    m.items.push_back(ItemOf(1, 20, s->CellHit({x, 70, 80, 176}), -1, ""));
+    return m;
+}
+
 MenuScreen ManToMan() {
     ReservedSheet s;
     s.runs.push_back({63, 3 * kSpriteTypes, [](ReservedSheet* r, int n) { FigureRun(r, n, 12); }});
     s.runs.push_back({198, 3 * kSpriteTypes, [](ReservedSheet* r, int n) { FigureRun(r, n, 334); }});
+    // The figures' runs first: no button's looks can then be split by one.
+    s.PadPast(198 + 3 * kSpriteTypes - 1);
     MenuScreen out;
     MenuFileModel& f = out.file;
     f = NewFile("M2MExchg.mnu", "M2MEXCHG.OBJ");
     f.menus.push_back(NewMenu(1, 0, Background(&s, Ramp::FieldGrey, {{4, 2, 312, 268}, {324, 2, 312, 268}}), "Background",
                               "Menu 1: the backdrop"));
     // Menu 2 takes its sprite from the screen (63 + 3 x sprite type).
-    f.menus.push_back(NewMenu(2, 2, 63, "FigureA", "Menu 2: soldier A's figure, the menu's own sprite"));
+    f.menus.push_back(FigureMenu(&s, 2, 63, 12, "FigureA", "Menu 2: soldier A's figure, the menu's own sprite; 1 its right click"));
     MenuModel portraitA = NewMenu(3, 2, -1, "PortraitA", "Menu 3: 1 soldier A's portrait");
     portraitA.items.push_back(ItemOf(1, 60, -1, s.Plate({12, 8, 56, 58}, Ramp::Stone, 3), ""));
     f.menus.push_back(portraitA);
@@ -296,8 +311,7 @@ MenuScreen ManToMan() {
     mode.items.push_back(Button(1, s.Button({20, 384, 200, 30}), "Trade with soldier"));
     mode.items.push_back(Button(2, s.Button({20, 420, 200, 30}), "Trade with ground"));
     f.menus.push_back(mode);
-    s.PadPast(198 + 3 * kSpriteTypes - 1);
-    f.menus.push_back(NewMenu(15, 2, 198, "FigureB", "Menu 15: soldier B's figure, the menu's own sprite"));
+    f.menus.push_back(FigureMenu(&s, 15, 198, 334, "FigureB", "Menu 15: soldier B's figure, the menu's own sprite; 1 its right click"));
     MenuModel portraitB = NewMenu(16, 2, -1, "PortraitB", "Menu 16: 1 soldier B's portrait");
     portraitB.items.push_back(ItemOf(1, 60, -1, s.Plate({334, 8, 56, 58}, Ramp::Stone, 3), ""));
     f.menus.push_back(portraitB);
@@ -312,9 +326,11 @@ MenuScreen ManToMan() {
     Tabs(&s, &tabs, 340, 196, 1);
     f.menus.push_back(tabs);
 
+    Address(&f, 2, {1});
     Address(&f, 3, {1});
     Address(&f, 4, {1});
     Address(&f, 14, {1, 2});
+    Address(&f, 15, {1});
     Address(&f, 16, {1});
     Address(&f, 26, {1, 2, 3, 4, 5, 6, 7, 8});
     Address(&f, 101, {1, 2, 3});
