@@ -717,6 +717,72 @@ TEST_F(FrontEndScript, AbandonedLoadFromTheGameMenuKeepsTheMissionsColours) {
                 "turn 1 dark shown as its hour Panel:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
+// Leaving a night mission for the front end: accepting the sound or the
+// game settings there takes up the day/night switch, which must not bring
+// the mission's darkness back over the front end's screens, neither on the
+// options screen nor on the begin menu faded in after it. The front end's
+// own colours are the begin menu's before the mission.
+plat::RGB g_frontEndColours[256];
+std::string ColoursShown() {
+    plat::RGB live[256];
+    plat::GetPalette(live);
+    int moved = 0;
+    for (int i = 0; i < 256; ++i)
+        moved += live[i].r != g_frontEndColours[i].r || live[i].g != g_frontEndColours[i].g ||
+                 live[i].b != g_frontEndColours[i].b;
+    // A colour cycle moves a few entries; a dark palette moves nearly all.
+    return moved < 32 ? "front end colours" : "darkness " + std::to_string(ShownDarkness());
+}
+template <const char* When>
+void MarkColours() {
+    ScriptMark(std::string(When) + " " + g_MenuTable[1].name + " in " + ColoursShown());
+}
+constexpr char kBeginAgain[] = "begin again";
+constexpr char kSoundAccepted[] = "sound accepted";
+constexpr char kSettingsAccepted[] = "settings accepted";
+constexpr char kBeginAfterOptions[] = "begin after the options";
+
+TEST_F(FrontEndScript, FrontEndAfterAQuitMissionKeepsItsColoursWhenOptionsAreAccepted) {
+    g_playOn = true;
+    std::vector<ScriptStep> steps;
+    AddCampaignStart(&steps, [] {
+        plat::GetPalette(g_frontEndColours);
+        // The next front end is the one the mission hands back to.
+        g_GameFlowSteps.RunFrontEnd = [] {
+            ScriptMark("front end again");
+            g_real.RunFrontEnd();
+        };
+    });
+    steps.push_back({nullptr, 1500, [] { MarkDarkness("mission"); }});
+    AddClick<2, 5>(&steps, nullptr, 5);     // the panel's game menu
+    AddClick<3, 1>(&steps, nullptr, 400);   // quit the mission
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 200, Press<2, 13>});   // the question: yes
+    steps.push_back({nullptr, 4, Release});
+    steps.push_back({"front end again", 400, MarkColours<kBeginAgain>});
+    AddClick<3, 4>(&steps, nullptr, 5);     // options
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddClick<2, 5>(&steps, nullptr, 300);   // sound
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 300);   // accepted
+    steps.push_back({nullptr, 300, MarkColours<kSoundAccepted>});
+    AddClick<2, 6>(&steps, nullptr, 5);     // game settings
+    AddClick<2, 2>(&steps, nullptr, 5);
+    AddClick<3, 2>(&steps, nullptr, 300);   // accepted
+    steps.push_back({nullptr, 300, MarkColours<kSettingsAccepted>});
+    AddClick<2, 3>(&steps, nullptr, 5);     // back to the begin menu
+    steps.push_back({nullptr, 400, [] {
+                         MarkColours<kBeginAfterOptions>();
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "mission dark shown as its hour Panel:[0-9a-f]+/[0-9]+,.*"
+                "front end again:[0-9a-f]+/[0-9]+,begin again Buttons in front end colours:[0-9a-f]+/[0-9]+,"
+                "sound accepted Choices in front end colours:[0-9a-f]+/[0-9]+,"
+                "settings accepted Choices in front end colours:[0-9a-f]+/[0-9]+,"
+                "begin after the options Buttons in front end colours:[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
 // A custom mission: the chooser's first map (the sample folder sorted) goes
 // by name to the mission set-up, with no squad choice and no outfitting.
 TEST_F(FrontEndScript, CustomMissionReachesTheMissionWithItsMap) {
