@@ -51,7 +51,7 @@
 
 #define KEZ_OPTIONS_HOOKS(X)                                                              \
     X(OptionsHooks, GetScreenMusicTrack, G, "")                                           \
-    X(OptionsHooks, PlayAmbientByTime, G, "")                                             \
+    X(OptionsHooks, ApplyDaylight, G, "")                                                 \
     X(OptionsHooks, difficultyLevel, G, "")                                               \
     X(OptionsHooks, gameMode, G, "")                                                      \
     X(OptionsHooks, settingsToggle4, G, "")                                               \

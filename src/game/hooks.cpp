@@ -50,6 +50,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/equipment.h"
+#include "rules/map_rules.h"
 #include "rules/mission.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
@@ -222,7 +223,7 @@ static void FillGameHooks() {
     };
     // The options reach the game's own state through these.
     OptionsHooks.GetScreenMusicTrack = GetScreenMusicTrack;
-    OptionsHooks.PlayAmbientByTime = PlayAmbientByTime;
+    OptionsHooks.ApplyDaylight = ApplyDaylightOption;
     OptionsHooks.difficultyLevel = &g_DifficultyLevel;
     OptionsHooks.gameMode = &g_GameMode;
     OptionsHooks.settingsToggle4 = &g_SettingsToggle4;

@@ -202,8 +202,10 @@ void GameShellPass() {
             // brought its own colours: the hour's come back.
             if (g_ShellState == kMenuBackToMission)
                 s.SelectDarkPalette(DarknessLevel);
-            else if (g_ShellState != kShellRunMission && g_ShellState != kMenuLoaded)
+            else if (g_ShellState != kShellRunMission && g_ShellState != kMenuLoaded) {
                 s.SelectDarkPalette(0);
+                LeaveMissionColours();
+            }
             if (g_ShellState == kMenuLoaded) {
                 g_SavedGameMode = g_GameMode;
                 g_GameMode = kModeResume;
@@ -291,6 +293,7 @@ int16_t EndMission(int16_t result) {
     // The screens after a mission, a network game's lobby among them, are
     // drawn in daylight colours whatever the mission's hour was.
     s.SelectDarkPalette(0);
+    LeaveMissionColours();
     if (g_GameMode == kModeNetwork) return ACTION_GAMEOVER;
     if (LeavesByEvacuation(result)) s.EvacuateSoldiers();
 

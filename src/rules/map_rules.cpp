@@ -22,6 +22,9 @@
 #include "platform/platform.h"
 
 int16_t DarknessLevel = 0;
+// Whether the screen shows a mission, whose colours then follow its hour:
+// from its set-up or a saved game's load until the front end takes over.
+static bool g_MissionColoursShown = false;
 int32_t& g_PlayerNationPresent = g_TurnState.playerNationPresent;
 
 namespace {
@@ -74,6 +77,7 @@ int16_t DarknessForHour(int16_t hour) {
 }
 
 void SetDaylightByTime() {
+    g_MissionColoursShown = true;
     DarknessLevel = GameOptions.toggle1 ? DarknessForHour(g_MissionRecord.hourNow) : int16_t(0);
     // The dark palettes exist once the engine has been set up; before that
     // (the options applied at start-up) there is nothing to install.
@@ -85,6 +89,14 @@ void PlayAmbientByTime() {
     // The view loops start again for what the view now shows.
     if (GameOptions.toggle1 && IsEngineReady() == 1) UpdateAmbientVolumes();
 }
+
+void ApplyDaylightOption() {
+    // In the front end the last mission's hour no longer counts: its screens
+    // keep their own colours, and no view loops start behind them.
+    if (g_MissionColoursShown) PlayAmbientByTime();
+}
+
+void LeaveMissionColours() { g_MissionColoursShown = false; }
 
 int16_t ReleaseUnguardedCaptives() {
     if (RulesHooks.RefreshSightMatrix) RulesHooks.RefreshSightMatrix();
@@ -197,5 +209,8 @@ void RestoreSoldierByteFlags() {
     std::memset(g_SoldierFlagsBackup, 0, sizeof g_SoldierFlagsBackup);
 }
 
-void ResetMapRulesForTests() { DarknessLevel = 0; }
+void ResetMapRulesForTests() {
+    DarknessLevel = 0;
+    g_MissionColoursShown = false;
+}
 KEZ_REGISTER_TEST_RESET(g_mapRulesResetRegistered, Rules, &ResetMapRulesForTests);

@@ -11,6 +11,13 @@ extern int16_t DarknessLevel;
 // The darkness of the mission hour (0 with the day/night switch off),
 // stored in DarknessLevel and installed once a map has been set up.
 void SetDaylightByTime();
+// The day/night switch of the options applied: while a mission is shown,
+// its hour's darkness and ambient sound as PlayAmbientByTime sets them;
+// in the front end nothing.
+void ApplyDaylightOption();
+// The front end takes over from the mission: until the next mission is set
+// up or loaded, applying the options leaves the colours alone.
+void LeaveMissionColours();
 // The level an hour gives: 12 - h for hours 1..11, 0 at 12 and 13, h - 13
 // for hours 14..24, 0 for any other value.
 int16_t DarknessForHour(int16_t hour);

@@ -160,7 +160,7 @@ int16_t ApplyOptions() {
 
 int32_t ApplyGameOptionFlags() {
     g_MapDisplaySwitch = uint8_t(GameOptions.toggle7 & 0xFF);
-    if (OptionsHooks.PlayAmbientByTime) OptionsHooks.PlayAmbientByTime();
+    if (OptionsHooks.ApplyDaylight) OptionsHooks.ApplyDaylight();
     bool network = OptionsHooks.gameMode && *OptionsHooks.gameMode == 7;
     SetTerrainHugging(network ? 0 : GameOptions.toggle2);
     if (OptionsHooks.settingsToggle4) *OptionsHooks.settingsToggle4 = GameOptions.toggle4;

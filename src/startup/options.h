@@ -46,7 +46,7 @@ void DecodeOptionsBlock(const uint8_t in[kOptionsBlockSize], GameOptionsBlock* b
 // left alone.
 struct OptionsHookTable {
     int32_t (*GetScreenMusicTrack)() = nullptr;
-    void (*PlayAmbientByTime)() = nullptr;
+    void (*ApplyDaylight)() = nullptr;    // the day/night switch taken up
     int16_t* difficultyLevel = nullptr;
     int16_t* gameMode = nullptr;          // 7: a network game
     int32_t* settingsToggle4 = nullptr;   // game flow's copies

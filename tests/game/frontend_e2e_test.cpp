@@ -718,6 +718,132 @@ TEST_F(FrontEndScript, AbandonedLoadFromTheGameMenuKeepsTheMissionsColours) {
                 "turn 1 dark shown as its hour Panel:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
+// Leaving a night mission for the front end: accepting the sound or the
+// game settings there takes up the day/night switch, which must not bring
+// the mission's darkness back over the front end's screens, neither on the
+// options screen nor on the begin menu faded in after it. The front end's
+// own colours are the begin menu's before the mission.
+plat::RGB g_frontEndColours[256];
+std::string ColoursShown() {
+    plat::RGB live[256];
+    plat::GetPalette(live);
+    int moved = 0;
+    for (int i = 0; i < 256; ++i)
+        moved += live[i].r != g_frontEndColours[i].r || live[i].g != g_frontEndColours[i].g ||
+                 live[i].b != g_frontEndColours[i].b;
+    // A colour cycle moves a few entries; a dark palette moves nearly all.
+    return moved < 32 ? "front end colours" : "darkness " + std::to_string(ShownDarkness());
+}
+template <const char* When>
+void MarkColours() {
+    ScriptMark(std::string(When) + " " + g_MenuTable[1].name + " in " + ColoursShown());
+}
+constexpr char kBeginAgain[] = "begin again";
+constexpr char kSoundAccepted[] = "sound accepted";
+constexpr char kSettingsAccepted[] = "settings accepted";
+constexpr char kBeginAfterOptions[] = "begin after the options";
+
+// The campaign's first mission, at night; the front end's colours are
+// taken as it starts, and the front end the mission hands back to says so.
+void AddNightMission(std::vector<ScriptStep>* steps) {
+    AddCampaignStart(steps, [] {
+        plat::GetPalette(g_frontEndColours);
+        g_GameFlowSteps.RunFrontEnd = [] {
+            ScriptMark("front end again");
+            g_real.RunFrontEnd();
+        };
+    });
+    steps->push_back({nullptr, 1500, [] { MarkDarkness("mission"); }});
+}
+
+// Back on the begin menu: options, the sound accepted, the game settings
+// accepted, back to the begin menu; the colours marked on each.
+void AddOptionsAccepted(std::vector<ScriptStep>* steps) {
+    steps->push_back({"front end again", 400, MarkColours<kBeginAgain>});
+    AddClick<3, 4>(steps, nullptr, 5);     // options
+    AddClick<2, 2>(steps, nullptr, 5);
+    AddClick<2, 5>(steps, nullptr, 300);   // sound
+    AddClick<2, 2>(steps, nullptr, 5);
+    AddClick<2, 2>(steps, nullptr, 300);   // accepted
+    steps->push_back({nullptr, 300, MarkColours<kSoundAccepted>});
+    AddClick<2, 6>(steps, nullptr, 5);     // game settings
+    AddClick<2, 2>(steps, nullptr, 5);
+    AddClick<3, 2>(steps, nullptr, 300);   // accepted
+    steps->push_back({nullptr, 300, MarkColours<kSettingsAccepted>});
+    AddClick<2, 3>(steps, nullptr, 5);     // back to the begin menu
+    steps->push_back({nullptr, 400, [] {
+                          MarkColours<kBeginAfterOptions>();
+                          CoreExitWithCode(0);
+                      }});
+}
+constexpr char kFrontEndKeptItsColours[] =
+    "front end again:[0-9a-f]+/[0-9]+,begin again Buttons in front end colours:[0-9a-f]+/[0-9]+,"
+    "sound accepted Choices in front end colours:[0-9a-f]+/[0-9]+,"
+    "settings accepted Choices in front end colours:[0-9a-f]+/[0-9]+,"
+    "begin after the options Buttons in front end colours:[0-9a-f]+/[0-9]+\nEXIT: 0";
+
+TEST_F(FrontEndScript, FrontEndAfterAQuitMissionKeepsItsColoursWhenOptionsAreAccepted) {
+    g_playOn = true;
+    std::vector<ScriptStep> steps;
+    AddNightMission(&steps);
+    AddClick<2, 5>(&steps, nullptr, 5);     // the panel's game menu
+    AddClick<3, 1>(&steps, nullptr, 400);   // quit the mission
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 200, Press<2, 13>});   // the question: yes
+    steps.push_back({nullptr, 4, Release});
+    AddOptionsAccepted(&steps);
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                std::string("mission dark shown as its hour Panel:[0-9a-f]+/[0-9]+,.*") + kFrontEndKeptItsColours);
+}
+
+// The same night mission lost: every turn ended from the popup of orders,
+// the computer's side playing its own, until the turn limit ends it. The
+// two reports of the loss and the campaign's failure screen are passed as
+// a player passes them.
+std::vector<std::string> g_turnMarks;
+int16_t g_lastPlayerTurn = -1;
+TEST_F(FrontEndScript, FrontEndAfterALostMissionKeepsItsColoursWhenOptionsAreAccepted) {
+    g_playOn = true;
+    constexpr int kTurns = 30;
+    g_turnMarks.clear();
+    for (int n = 0; n < kTurns; ++n) g_turnMarks.push_back("player turn " + std::to_string(n));
+    g_lastPlayerTurn = -1;
+    std::vector<ScriptStep> steps;
+    AddNightMission(&steps);
+    steps.back().act = [] {
+        MarkDarkness("mission");
+        g_playerLoop = g_MissionSteps.TacticalInputLoop;
+        g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+            const TeamRecord* t = TeamAt(CurrentSide);
+            if (t && t->control != kControlComputer && g_GameTurnCounter != g_lastPlayerTurn &&
+                g_GameTurnCounter < int16_t(g_turnMarks.size())) {
+                g_lastPlayerTurn = g_GameTurnCounter;
+                ScriptMark(g_turnMarks[size_t(g_GameTurnCounter)]);
+            }
+            return g_playerLoop();
+        };
+        // The first turn's wait for an order is under way.
+        g_lastPlayerTurn = g_GameTurnCounter;
+        ScriptMark(g_turnMarks[0]);
+    };
+    for (int n = 0; n < kTurns; ++n) {
+        steps.push_back({g_turnMarks[size_t(n)].c_str(), 5, RightPressMap});
+        steps.push_back({nullptr, 4, RightReleaseMap});
+        AddClick<2, 11>(&steps, nullptr, 100);   // end turn
+    }
+    steps.push_back({nullptr, 300, [] { Key(0x0D, 28); }});   // the turn limit reached
+    steps.push_back({nullptr, 300, [] { Key(0x0D, 28); }});   // the mission has failed
+    steps.push_back({nullptr, 300, [] {
+                         plat::InjectMouseMove(320, 240);
+                         plat::InjectMouseButton(1, true, 320, 240, 1);
+                     }});
+    steps.push_back({nullptr, 4, [] { plat::InjectMouseButton(1, false, 320, 240, 1); }});
+    AddOptionsAccepted(&steps);
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                std::string("mission dark shown as its hour Panel:[0-9a-f]+/[0-9]+,.*player turn 29:[0-9a-f]+/[0-9]+,.*") +
+                    kFrontEndKeptItsColours);
+}
+
 // A custom mission: the chooser's first map (the sample folder sorted) goes
 // by name to the mission set-up, with no squad choice and no outfitting.
 TEST_F(FrontEndScript, CustomMissionReachesTheMissionWithItsMap) {

@@ -40,7 +40,7 @@ protected:
         OptionsHooks.settingsToggle8 = &g_state.toggle8;
         OptionsHooks.animPacing = &g_state.pacing;
         OptionsHooks.networkGameOpen = &g_state.netOpen;
-        OptionsHooks.PlayAmbientByTime = [] { ++g_ambientCalls; };
+        OptionsHooks.ApplyDaylight = [] { ++g_ambientCalls; };
     }
     // Writes DATA/<name> as a gzip stream holding exactly these bytes.
     void WriteOptionsFile(const std::string& name, const std::vector<uint8_t>& bytes) {
