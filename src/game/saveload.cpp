@@ -302,6 +302,9 @@ int16_t SaveLoadScreen(int16_t capturePic, int16_t captureFirst, int16_t isSave)
     MenuListFillRows(kSlotList, kSlotRows);
     MenuListShowLast(kSlotList, kSlotRows);
     UpdateSlotScrollButtons();
+    // The rows and scroll buttons are drawn before the screen fades in: the
+    // fade shows the list as it is, not empty rows that fill a frame later.
+    MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &pm, &pi);
 
     PaletteFadeIn(0);
     g_StormEffectFlag = 0;

@@ -43,6 +43,9 @@ void ListNewLoad();
 void ResetWrap();
 // The wrap's left margin in blanks.
 int16_t WrapLeftMargin();
+// That margin in pixels of a font area's blanks (0 without a margin or for
+// an area outside 1..kMenuFontAreas): where an icon row's text begins.
+int16_t WrapLeftMarginWidth(int16_t fontArea);
 void ResetFontMemory();
 void ResetDrawStack();
 

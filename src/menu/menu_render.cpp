@@ -302,14 +302,7 @@ int16_t RenderListRow(Job& j) {
     if (it.type == 41) {
         if (le->icon != -1) DrawRemapped(j, le->icon, it.spriteArea, it.spriteComposed, p, le->iconRemap);
         Rect16 r = baseRect;
-        const int16_t margin = menu_internal::WrapLeftMargin();
-        if (margin > 0 && it.font >= 1 && it.font <= kMenuFontAreas) {
-            char blanks[kMenuTextSize];
-            const int16_t n = std::min<int16_t>(margin, kMenuTextSize - 1);
-            std::memset(blanks, ' ', size_t(n));
-            blanks[n] = 0;
-            r.left = int16_t(r.left + MenuTextWidth(it.font, blanks));
-        }
+        r.left = int16_t(r.left + menu_internal::WrapLeftMarginWidth(it.font));
         RowText(j, r, *le);
         RowSecondText(j, *le);
         return 1;

@@ -337,7 +337,10 @@ TextField* MenuBeginTextEntry(int16_t menuId, int16_t itemId, int16_t background
         listKey = menuId;
         listEntry = item.state;
     }
-    const Rect16 rect{x, y, int16_t(x + w), int16_t(y + h)};
+    // An icon row's text is typed where the row shows it, past the margin
+    // that keeps it clear of the row's edge.
+    const int16_t margin = type == 41 ? menu_internal::WrapLeftMarginWidth(item.font) : 0;
+    const Rect16 rect{int16_t(x + margin), y, int16_t(x + w), int16_t(y + h)};
     TextFieldInit(&g_field, buffer, kMenuTextSize, &rect, maxLength, align, TextFilterDefault, record, sprite, x, y,
                   fill, inColour ? 1 : 0, inColour ? uint8_t(colour) : uint8_t(255));
     g_menu = menuId;

@@ -154,6 +154,11 @@ int32_t StrippedWidth(const FontRecord* font, const char* text, size_t length) {
 
 namespace menu_internal {
 int16_t WrapLeftMargin() { return g_leftMargin; }
+int16_t WrapLeftMarginWidth(int16_t fontArea) {
+    if (g_leftMargin <= 0 || fontArea < 1 || fontArea > kMenuFontAreas) return 0;
+    const std::string blanks(size_t(std::min<int16_t>(g_leftMargin, kMenuTextSize - 1)), ' ');
+    return MenuTextWidth(fontArea, blanks.c_str());
+}
 void ResetWrap() { g_indent = g_leftMargin = g_rightMargin = 0; }
 }  // namespace menu_internal
 

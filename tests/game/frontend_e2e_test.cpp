@@ -660,13 +660,9 @@ void MarkDarkness(const std::string& when) {
                g_MenuTable[1].name);
 }
 
-// A load from the in-game menu that does not take place (the slot's saved
-// game is gone) goes back to the mission at the hour it was: its colours
-// stay those of the mission's darkness, not the day's, and play goes on.
-TEST_F(FrontEndScript, AbandonedLoadFromTheGameMenuKeepsTheMissionsColours) {
-    g_playOn = true;
-    g_playerAgain = false;
-    // A slot whose preview lists it but whose saved game is missing.
+// A slot the load screen lists: its preview, a two-pixel picture and the
+// description; no saved game beside it.
+bool WriteListedSlot(int slot, const char* description) {
     const std::vector<uint8_t> rows = {0x82, 5, 6, 0x00, 0x02, 7, 0x00};
     std::vector<uint8_t> picture(24 + rows.size(), 0);
     picture[4] = 2;
@@ -675,9 +671,19 @@ TEST_F(FrontEndScript, AbandonedLoadFromTheGameMenuKeepsTheMissionsColours) {
     SlotPreviewHeader header;
     header.pictureSize = uint32_t(picture.size());
     header.marker = 3;
-    std::snprintf(header.description, sizeof header.description, "%s", "Gone");
-    ASSERT_TRUE(plat::MakeDirectory("save_g"));
-    ASSERT_TRUE(slotfixture::WritePreviewFile("save_g/KEZS1.SAP", header, picture));
+    std::snprintf(header.description, sizeof header.description, "%s", description);
+    return (plat::FileExists("save_g") || plat::MakeDirectory("save_g")) &&
+           slotfixture::WritePreviewFile("save_g/KEZS" + std::to_string(slot) + ".SAP", header, picture);
+}
+
+// A load from the in-game menu that does not take place (the slot's saved
+// game is gone) goes back to the mission at the hour it was: its colours
+// stay those of the mission's darkness, not the day's, and play goes on.
+TEST_F(FrontEndScript, AbandonedLoadFromTheGameMenuKeepsTheMissionsColours) {
+    g_playOn = true;
+    g_playerAgain = false;
+    // A slot whose preview lists it but whose saved game is missing.
+    ASSERT_TRUE(WriteListedSlot(1, "Gone"));
 
     std::vector<ScriptStep> steps;
     // The first campaign mission at its start hour, the ambient by hour on
@@ -842,6 +848,48 @@ TEST_F(FrontEndScript, FrontEndAfterALostMissionKeepsItsColoursWhenOptionsAreAcc
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
                 std::string("mission dark shown as its hour Panel:[0-9a-f]+/[0-9]+,.*player turn 29:[0-9a-f]+/[0-9]+,.*") +
                     kFrontEndKeptItsColours);
+}
+
+// The slot list's rows and scroll buttons as the window shows them now.
+std::vector<uint8_t> ShownSlotRows() {
+    const std::vector<uint8_t>& f = plat::PresentedFrame();
+    std::vector<uint8_t> out;
+    for (int16_t item = 1; item <= 12; ++item) {
+        int16_t left = 0, top = 0, w = 0, h = 0;
+        if (!MenuGetAttr(3, item, kAttrX, &left) || !MenuGetAttr(3, item, kAttrY, &top) ||
+            !MenuGetAttr(3, item, kAttrWidth, &w) || !MenuGetAttr(3, item, kAttrHeight, &h))
+            continue;
+        for (int y = std::max<int>(top, 0); y < std::min<int>(top + h, 480); ++y)
+            for (int x = std::max<int>(left, 0); x < std::min<int>(left + w, 640); ++x)
+                out.push_back(size_t(y) * 640 + size_t(x) < f.size() ? f[size_t(y) * 640 + size_t(x)] : 0);
+    }
+    return out;
+}
+std::vector<uint8_t> g_firstRows;
+
+// The load screen fades in showing its list: the frame on the window when
+// the screen first waits for the player already has the descriptions and
+// the scroll button it keeps showing, not empty rows filled a frame later.
+TEST_F(FrontEndScript, LoadScreenFadesInWithItsListFilled) {
+    // More slots than rows, so the list also offers to scroll.
+    for (int slot = 1; slot <= 12; ++slot)
+        ASSERT_TRUE(WriteListedSlot(slot, ("Slot " + std::to_string(slot)).c_str()));
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddClick<3, 2>(&steps, nullptr, 5);   // load game
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 0,
+                     [] {
+                         g_firstRows = ShownSlotRows();
+                         ScriptMark("load screen shown");
+                     },
+                     [] { return PaletteShown == 1 && std::string(g_MenuTable[2].name) == "Slots"; }});
+    steps.push_back({nullptr, 100, [] {
+                         ScriptMark(ShownSlotRows() == g_firstRows ? "rows as first shown" : "rows filled after");
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "load screen shown:[0-9a-f]+/[0-9]+,rows as first shown:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
 // A custom mission: the chooser's first map (the sample folder sorted) goes

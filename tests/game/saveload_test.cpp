@@ -582,6 +582,45 @@ TEST_F(SaveSlots, SaveScreenTypesADescriptionIntoTheNewSlot) {
     EXPECT_EQ(PreviewSprite()->width, ScreenPort.width);
 }
 
+// Where a list row's text begins on the window: the first column in which
+// the row differs from an empty row (-1 when they are alike).
+Bytes ShownRow(int16_t row) {
+    const Bytes& f = plat::PresentedFrame();
+    const int16_t x = Attr(kSlotList, row, kAttrX), y = Attr(kSlotList, row, kAttrY);
+    const int16_t w = Attr(kSlotList, row, kAttrWidth), h = Attr(kSlotList, row, kAttrHeight);
+    Bytes out;
+    for (int r = y; r < y + h; ++r)
+        for (int c = x; c < x + w; ++c) {
+            const size_t at = size_t(r) * size_t(ScreenPort.width) + size_t(c);
+            out.push_back(r >= 0 && c >= 0 && c < ScreenPort.width && at < f.size() ? f[at] : 0);
+        }
+    return out;
+}
+int RowTextLeft(int16_t row, int16_t emptyRow) {
+    const Bytes a = ShownRow(row), b = ShownRow(emptyRow);
+    const int16_t w = Attr(kSlotList, row, kAttrWidth);
+    if (a.size() != b.size() || w <= 0) return -2;
+    int left = -1;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && (left < 0 || int(i % size_t(w)) < left)) left = int(i % size_t(w));
+    return left;
+}
+int g_listedLeft = -1, g_typedLeft = -1;
+
+// A row clicked for a description keeps its text where the list showed it,
+// clear of the row's edge, while a description is typed into it.
+TEST_F(SaveSlots, DescriptionBeingTypedStaysWhereTheListShowedIt) {
+    ASSERT_EQ(MakeSlot(1, "Wall"), 1);
+    CurrentSide = 0;
+    TeamAt(0)->action = 0;
+    // Rows: 1 Wall, 2 the new slot, 3 to 10 empty.
+    StartActs({Pause(10), Look([] { g_listedLeft = RowTextLeft(1, 5); }), ClickOn(3, 1), HoverOn(4, 1), Pause(4),
+               Look(TypeBridge), Pause(8), Look([] { g_typedLeft = RowTextLeft(1, 5); }), ClickOn(2, 3)});
+    EXPECT_EQ(SaveLoadScreen(0, 1, 1), -1);
+    EXPECT_GT(g_listedLeft, 0);
+    EXPECT_EQ(g_typedLeft, g_listedLeft);
+}
+
 // With more slots than the list has rows, the save screen opens at the end
 // of the list, where the new slot is: the last row is the new slot, and the
 // description typed there makes a new slot, leaving the older ones alone.

@@ -34,7 +34,8 @@ void Pass() {
     if (d.next >= d.steps.size()) return;
     const ScriptStep& step = d.steps[d.next];
     if (step.waitFor && !d.seen.count(step.waitFor)) return;
-    if (++d.passesSinceReady < step.passes) return;
+    if (d.passesSinceReady < step.passes) ++d.passesSinceReady;
+    if (d.passesSinceReady < step.passes || (step.until && !step.until())) return;
     d.passesSinceReady = 0;
     ++d.next;
     step.act();

@@ -14,6 +14,10 @@ struct ScriptStep {
     const char* waitFor;   // a marker; nullptr: none
     int passes;            // passes after the marker (or the previous step)
     void (*act)();
+    // When set, the step also waits for the first pass on which this holds
+    // (after the marker and the passes): a state the program reaches
+    // without a marker of its own, such as a screen's first frame.
+    bool (*until)() = nullptr;
 };
 
 // Installs the driver as the pump's test step on a fake clock that moves
