@@ -674,8 +674,15 @@ void PrepareDueSupport(int16_t request) {
         ShowLocalMessage(GameText(row.text).c_str(), 0, 1);
         if (row.shape >= 0) {
             SetCursorShape(row.shape);
-            t->action = 0;
-            while (t->action == 0) PickSupportTarget();
+            // Only a cell picked on the map (marker 1) ends the wait. An
+            // order a panel button gives meanwhile (a weapon swap, the fire
+            // mode, saving, the game menu) is dropped: taken as the end of
+            // the pick it would send the strike to whatever cell the side
+            // record held last.
+            do {
+                t->action = 0;
+                PickSupportTarget();
+            } while (t->action != 1);
             SetCursorShape(0);
         }
         t->action = row.initiate;

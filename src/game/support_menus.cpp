@@ -448,8 +448,12 @@ int16_t SetupChargeChoices(int16_t menu, int16_t) {
             if (!any) MenuSetAttr(menu, item, kAttrState, 1);
             any = true;
         } else {
+            // A radio row is drawn even when it is off: without its plate and
+            // its name nothing offers a charge he does not carry.
             ShowItem(menu, item, false);
             SetSprite(menu, item, -1);
+            MenuSetAttr(menu, item, kAttrSprite2, -1);
+            MenuSetItemTextQuiet(menu, item, "");
         }
     }
     return any ? 1 : 0;

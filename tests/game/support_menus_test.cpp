@@ -428,6 +428,80 @@ TEST_F(SupportMenus, ChargeChoicesShowWhatIsCarried) {
     EXPECT_EQ(MenuSheetCount(), 0);
 }
 
+// Where the two charge rows stand, as a menu with both charges shows them.
+struct RowRect {
+    int16_t x = 0, y = 0, w = 0, h = 0;
+};
+RowRect g_chargeRows[2];
+std::vector<size_t> g_rowColours;
+
+void KeepChargeRows() {
+    for (int16_t item = 1; item <= 2; ++item) {
+        RowRect& r = g_chargeRows[item - 1];
+        MenuGetAttr(2, item, kAttrX, &r.x);
+        MenuGetAttr(2, item, kAttrY, &r.y);
+        MenuGetAttr(2, item, kAttrWidth, &r.w);
+        MenuGetAttr(2, item, kAttrHeight, &r.h);
+    }
+}
+
+// How many colours the display shows in each charge row: one is the bare
+// panel, more are a row drawn with its name.
+void CountRowColours() {
+    plat::FlushPresent();
+    const std::vector<uint8_t> f = plat::PresentedFrame();
+    for (const RowRect& r : g_chargeRows) {
+        std::vector<bool> seen(256, false);
+        size_t colours = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const uint8_t v = f.size() == size_t(640) * 480 ? f[size_t(y) * 640 + size_t(x)] : uint8_t(0);
+                if (!seen[v]) seen[v] = true, ++colours;
+            }
+        g_rowColours.push_back(colours);
+    }
+}
+
+// A left click where a charge row stood in the menu with both charges.
+template <int R>
+void ClickKeptRow() {
+    const RowRect& r = g_chargeRows[R - 1];
+    const int x = r.x + r.w / 2, y = r.y + r.h / 2;
+    plat::InjectMouseMove(x, y);
+    plat::InjectMouseButton(1, true, x, y, 1);
+    plat::InjectMouseButton(1, false, x, y, 1);
+}
+
+TEST_F(SupportMenus, AChargeNotCarriedIsNotOfferedAndItsRowCannotBeChosen) {
+    Give(kCatExplosives, 2);
+    Give(kCatExplosives, 3);
+    StartActs({Look(KeepChargeRows), ClickOn(2, 5)});
+    ASSERT_EQ(RunChargeMenu(), ACTION_EXIT_POPUP);
+    for (const RowRect& r : g_chargeRows) ASSERT_GT(r.w, 0);
+
+    struct Case {
+        int16_t carried, missingRow;
+        void (*clickMissing)();
+    };
+    for (const Case& c : {Case{2, 2, ClickKeptRow<2>}, Case{3, 1, ClickKeptRow<1>}}) {
+        SCOPED_TRACE(c.carried);
+        ResetItemRecordsForTests();
+        ResetMsnChar(0);
+        PlaceCharacterAtCell(0, 20, 20, 0);
+        g_MsnChar[0].team = 0;
+        g_MsnChar[0].ap = 40;
+        Give(kCatExplosives, c.carried);
+        g_rowColours.clear();
+        // The player clicks where the missing charge's row stands, then sets.
+        StartActs({Pause(2), Look(CountRowColours), Look(c.clickMissing), Pause(4), ClickOn(2, 4)});
+        EXPECT_EQ(RunChargeMenu(), ACTION_EXPLODE);
+        ASSERT_EQ(g_rowColours.size(), 2u);
+        EXPECT_EQ(g_rowColours[c.missingRow - 1], 1u) << "the row of the charge he does not carry is drawn";
+        EXPECT_GT(g_rowColours[2 - c.missingRow], 1u) << "the carried charge's row is not drawn";
+        EXPECT_EQ(g_TeamTable[0].explosive, c.carried);
+    }
+}
+
 // ---- Hidden movement and the ambient sound --------------------------------------------------
 
 TEST_F(SupportMenus, HiddenMovementCoversTheMapAndTheStormStops) {
