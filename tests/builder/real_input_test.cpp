@@ -141,6 +141,20 @@ protected:
         KeyPasses();
         EXPECT_TRUE(user_.Done()) << "the dialog did not offer every control the user clicked";
     }
+    // File > New: the 40 % preset, the first set.
+    void NewSmallMap() {
+        for (const char* n : {"1261", "1241", "1227:0", "1114"}) ClickWhenShown(&user_, n);
+        ChooseMenu({"menu:File", "cmd:40141"});
+        ASSERT_TRUE(user_.Done());
+    }
+    // A German infantryman laid with the mouse; his slot.
+    int16_t LayInfantryman(int x, int y) {
+        int16_t cx = 0, cy = 0;
+        CellUnder(x, y, &cx, &cy);
+        ChooseMenu({"menu:Utilities", "menu:Utilities/Character", "cmd:40067"});
+        ClickAt(x, y);
+        return FindCharacterAtCell(cx, cy, 0);
+    }
     // The cell under a screen position, as the mouse step makes it.
     void CellUnder(int x, int y, int16_t* cx, int16_t* cy) {
         plat::InjectMouseMove(x, y);
@@ -767,10 +781,7 @@ TEST_F(RealInput, ADesignerMakesSavesReopensAndPlaysAMap) {
 // brush of Relocate Character or Other Start Location, the next click on the
 // map with that tool still in hand puts no one back and marks no cell taken.
 TEST_F(RealInput, ADeletedCharacterStaysOffTheMapUnderHisRelocationTools) {
-    // File > New: the 40 % preset, the first set.
-    for (const char* n : {"1261", "1241", "1227:0", "1114"}) ClickWhenShown(&user_, n);
-    ChooseMenu({"menu:File", "cmd:40141"});
-    ASSERT_TRUE(user_.Done());
+    ASSERT_NO_FATAL_FAILURE(NewSmallMap());
     int16_t sx = 0, sy = 0, tx = 0, ty = 0;
     CellUnder(400, 330, &sx, &sy);
     CellUnder(560, 330, &tx, &ty);
@@ -812,13 +823,49 @@ TEST_F(RealInput, ADeletedCharacterStaysOffTheMapUnderHisRelocationTools) {
     }
 }
 
+// An information token bound to a character: deleting him takes the token
+// back to its cell, so it names no empty slot and does not pass to the next
+// character laid on the map.
+TEST_F(RealInput, ATokenBoundToADeletedCharacterGoesBackToItsCell) {
+    ASSERT_NO_FATAL_FAILURE(NewSmallMap());
+    int16_t sx = 0, sy = 0;
+    CellUnder(400, 330, &sx, &sy);
+    const int16_t n = LayInfantryman(400, 330);
+    ASSERT_GE(n, 0);
+    ChooseMenu({"menu:Utilities", "cmd:40016"});
+    ClickAt(400, 330);
+    KeyPasses();
+    const int16_t t = FindInfoTokenAtCell(sx, sy, 0);
+    ASSERT_GE(t, 0);
+    // Edit the token: bound to the character, condition 4.
+    for (const char* step : {"menu:popup/Edit", "cmd:40367", "1060", "1009", "1009:4", "1114"})
+        ClickWhenShown(&user_, step);
+    ClickAt(400, 330, 3);
+    RunUser();
+    ASSERT_EQ(GetInfoTokenMode(t), kTokenModeCharacter);
+    ASSERT_EQ(GetInfoTokenLocation(t), n);
+
+    for (const char* step : {"menu:popup/Delete", "cmd:40355"}) ClickWhenShown(&user_, step);
+    ClickAt(400, 330, 3);
+    RunUser();
+    ASSERT_EQ(IsPlacementSlotUsed(n), 0) << "the popup deleted him";
+    EXPECT_EQ(FindInfoTokenAtCell(sx, sy, 0), t) << "the token itself stays";
+    EXPECT_EQ(GetInfoTokenMode(t), kTokenModeCell);
+    EXPECT_EQ(GetInfoTokenLocation(t), PackCellIndex(sx, sy, 0));
+    EXPECT_EQ(GetInfoTokenCondition(t), 4) << "what the token asks stays";
+
+    // The next character takes the freed slot, not the objective.
+    const int16_t m = LayInfantryman(560, 330);
+    ASSERT_GE(m, 0);
+    EXPECT_FALSE(GetInfoTokenMode(t) == kTokenModeCharacter && GetInfoTokenLocation(t) == m)
+        << "the new character inherited the deleted one's objective";
+    RemoveCharacterFromMap(m);
+}
+
 // A reinforcement token laid on the map with the mouse: its point takes the
 // token's side, and its entry the entry values of that side.
 TEST_F(RealInput, AReinforcementTokenLaidWithTheMouseStartsItsEntryForItsSide) {
-    // File > New: the 40 % preset, the first set.
-    for (const char* n : {"1261", "1241", "1227:0", "1114"}) ClickWhenShown(&user_, n);
-    ChooseMenu({"menu:File", "cmd:40141"});
-    ASSERT_TRUE(user_.Done());
+    ASSERT_NO_FATAL_FAILURE(NewSmallMap());
     const struct {
         const char* command;
         int x, y;
