@@ -299,10 +299,13 @@ bool DeleteAt(int16_t* tool, int16_t x, int16_t y, int16_t l) {
     case 9:
         if (MapHooks.TakeItemFromCell) MapHooks.TakeItemFromCell(c.brushSet, c.brushIndex, x, y, l);
         return true;
-    case 10:
+    case 10: {
         cell->flags &= ~CELL_INFO_TOK;
-        ClearInfoToken(FindInfoTokenAtCell(x, y, l));
+        const int16_t n = FindInfoTokenAtCell(x, y, l);
+        ClearInfoToken(n);
+        if (n >= 0 && MapHooks.InfoTokenDeleted) MapHooks.InfoTokenDeleted(n);
         return true;
+    }
     case 11: cell->flags &= ~CELL_MINE; return true;
     case 12: cell->flags &= ~CELL_MSN_EXIT; return true;
     case 14:

@@ -34,6 +34,7 @@
 #include "rules/equipment.h"
 #include "rules/mapfiles.h"
 #include "rules/mission.h"
+#include "rules/rules.h"
 #include "support/child_process.h"
 #include "support/dialog_user.h"
 #include "support/menu_points.h"
@@ -860,6 +861,43 @@ TEST_F(RealInput, ATokenBoundToADeletedCharacterGoesBackToItsCell) {
     EXPECT_FALSE(GetInfoTokenMode(t) == kTokenModeCharacter && GetInfoTokenLocation(t) == m)
         << "the new character inherited the deleted one's objective";
     RemoveCharacterFromMap(m);
+}
+
+// A deleted information token takes its popup message with it: the next
+// token laid takes the freed entry, and must not come with the old text.
+TEST_F(RealInput, ADeletedTokensMessageDoesNotComeBackWithTheNextToken) {
+    ASSERT_NO_FATAL_FAILURE(NewSmallMap());
+    int16_t sx = 0, sy = 0, tx = 0, ty = 0;
+    CellUnder(560, 330, &tx, &ty);
+    CellUnder(400, 330, &sx, &sy);
+    ChooseMenu({"menu:Utilities", "cmd:40016"});
+    ClickAt(400, 330);
+    KeyPasses();
+    const int16_t t = FindInfoTokenAtCell(sx, sy, 0);
+    ASSERT_GE(t, 0);
+    for (const char* step : {"menu:popup/Edit", "cmd:40367", "1054"}) ClickWhenShown(&user_, step);
+    user_.Then([] { return testsupport::Visible("1108"); }, [] {
+        testsupport::Click("1108");
+        plat::InjectText("Blow the bridge");
+    });
+    ClickWhenShown(&user_, "1114");
+    // The token's own Done, once the message's dialog has gone.
+    user_.Then([] { return !testsupport::Visible("1108") && testsupport::Visible("1114"); },
+               [] { testsupport::Click("1114"); });
+    ClickAt(400, 330, 3);
+    RunUser();
+    ASSERT_STREQ(GetMissionTokenText(t), "Blow the bridge");
+
+    for (const char* step : {"menu:popup/Delete", "cmd:40354"}) ClickWhenShown(&user_, step);
+    ClickAt(400, 330, 3);
+    RunUser();
+    ASSERT_LT(FindInfoTokenAtCell(sx, sy, 0), 0) << "the popup deleted the token";
+
+    ClickAt(560, 330);
+    KeyPasses();
+    const int16_t u = FindInfoTokenAtCell(tx, ty, 0);
+    ASSERT_GE(u, 0);
+    EXPECT_STREQ(GetMissionTokenText(u), "") << "the new token came with the deleted one's message";
 }
 
 // A reinforcement token laid on the map with the mouse: its point takes the
