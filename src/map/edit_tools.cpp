@@ -251,17 +251,6 @@ bool ApplyAt(int16_t tool, int16_t x, int16_t y, int16_t l) {
     }
 }
 
-// An information token bound to a character who is taken off the map goes
-// back to the cell it lies on: left bound, it would name an empty slot (an
-// objective nobody can meet) and pass to the next character laid in it.
-void ReleaseTokensOfFreeSlots() {
-    for (InfoToken& t : g_InfoTokens)
-        if (t.tokenCell >= 0 && t.mode == kTokenModeCharacter && IsPlacementSlotUsed(int16_t(t.location)) == 0) {
-            t.mode = kTokenModeCell;
-            t.location = t.tokenCell;
-        }
-}
-
 constexpr uint32_t kMarkerBits = CELL_REINFORCE | CELL_CANISTER | CELL_MINE | CELL_INFO_TOK | CELL_MSN_EXIT |
                                  CELL_START_PLAYER | CELL_MEDICAL;
 
@@ -294,10 +283,11 @@ bool DeleteAt(int16_t* tool, int16_t x, int16_t y, int16_t l) {
     case 5:
         RemoveCharacterAtCell(x, y, l);
         ClearSecondCellAt(x, y, l);
-        ReleaseTokensOfFreeSlots();
+        ReleaseTokensOfRemovedTargets();
         return true;
     case 9:
         if (MapHooks.TakeItemFromCell) MapHooks.TakeItemFromCell(c.brushSet, c.brushIndex, x, y, l);
+        ReleaseTokensOfRemovedTargets();
         return true;
     case 10: {
         cell->flags &= ~CELL_INFO_TOK;
@@ -324,6 +314,7 @@ bool DeleteAt(int16_t* tool, int16_t x, int16_t y, int16_t l) {
     }
     case 18:
         if (MapHooks.RemoveCellItems) MapHooks.RemoveCellItems(x, y, l);
+        ReleaseTokensOfRemovedTargets();
         return true;
     case 19: return false;
     case 21: cell->layer = 0xFF; return true;

@@ -863,6 +863,57 @@ TEST_F(RealInput, ATokenBoundToADeletedCharacterGoesBackToItsCell) {
     RemoveCharacterFromMap(m);
 }
 
+// The same for a token bound to an item lying on the map: taking the item
+// away (the popup's Delete > Canister, or the key that clears every item)
+// takes the token back to its cell, and the next item laid, which takes the
+// freed number, is nobody's objective.
+TEST_F(RealInput, ATokenBoundToADeletedItemGoesBackToItsCell) {
+    const struct {
+        const char* how;
+        bool byKey;
+    } removals[] = {{"Delete > Canister", false}, {"the clear-items key", true}};
+    for (const auto& r : removals) {
+        SCOPED_TRACE(r.how);
+        ASSERT_NO_FATAL_FAILURE(NewSmallMap());
+        int16_t sx = 0, sy = 0;
+        CellUnder(400, 330, &sx, &sy);
+        ChooseMenu({"menu:Game Items", "menu:Game Items/Other", "cmd:40247"});
+        ClickAt(400, 330);
+        ASSERT_EQ(ItemsOnTheGround(), 1);
+        ChooseMenu({"menu:Utilities", "cmd:40016"});
+        ClickAt(400, 330);
+        KeyPasses();
+        const int16_t t = FindInfoTokenAtCell(sx, sy, 0);
+        ASSERT_GE(t, 0);
+        for (const char* step : {"menu:popup/Edit", "cmd:40367", "1062", "1114"}) ClickWhenShown(&user_, step);
+        ClickAt(400, 330, 3);
+        RunUser();
+        ASSERT_EQ(GetInfoTokenMode(t), kTokenModeItem);
+        const int32_t item = GetInfoTokenLocation(t);
+        ASSERT_GE(item, 0);
+
+        if (r.byKey) {
+            plat::SetMessageBoxScript({plat::IDYES});
+            Keys('C', "c");
+            KeyPasses();
+        } else {
+            for (const char* step : {"menu:popup/Delete", "cmd:40353"}) ClickWhenShown(&user_, step);
+            ClickAt(400, 330, 3);
+            RunUser();
+        }
+        ASSERT_EQ(ItemsOnTheGround(), 0) << "the item is still there";
+        EXPECT_EQ(FindInfoTokenAtCell(sx, sy, 0), t) << "the token itself stays";
+        EXPECT_EQ(GetInfoTokenMode(t), kTokenModeCell);
+        EXPECT_EQ(GetInfoTokenLocation(t), PackCellIndex(sx, sy, 0));
+
+        ChooseMenu({"menu:Game Items", "menu:Game Items/Rifles", "cmd:40194"});
+        ClickAt(560, 330);
+        ASSERT_EQ(ItemsOnTheGround(), 1);
+        EXPECT_FALSE(GetInfoTokenMode(t) == kTokenModeItem && g_ItemTable[item].locKind == 0)
+            << "the rifle laid next became the deleted documents' objective";
+    }
+}
+
 // A deleted information token takes its popup message with it: the next
 // token laid takes the freed entry, and must not come with the old text.
 TEST_F(RealInput, ADeletedTokensMessageDoesNotComeBackWithTheNextToken) {
