@@ -864,14 +864,17 @@ TEST_F(RealInput, ATokenBoundToADeletedCharacterGoesBackToItsCell) {
 }
 
 // The same for a token bound to an item lying on the map: taking the item
-// away (the popup's Delete > Canister, or the key that clears every item)
+// away (the popup's Delete > Canister, the Canister dialog's list, or the
+// key that clears every item)
 // takes the token back to its cell, and the next item laid, which takes the
 // freed number, is nobody's objective.
 TEST_F(RealInput, ATokenBoundToADeletedItemGoesBackToItsCell) {
     const struct {
         const char* how;
-        bool byKey;
-    } removals[] = {{"Delete > Canister", false}, {"the clear-items key", true}};
+        std::vector<const char*> popup;   // none: the key
+    } removals[] = {{"Delete > Canister", {"menu:popup/Delete", "cmd:40353"}},
+                    {"the Canister dialog", {"menu:popup/Edit", "cmd:40366", "1172:0", "1114"}},
+                    {"the clear-items key", {}}};
     for (const auto& r : removals) {
         SCOPED_TRACE(r.how);
         ASSERT_NO_FATAL_FAILURE(NewSmallMap());
@@ -892,12 +895,12 @@ TEST_F(RealInput, ATokenBoundToADeletedItemGoesBackToItsCell) {
         const int32_t item = GetInfoTokenLocation(t);
         ASSERT_GE(item, 0);
 
-        if (r.byKey) {
+        if (r.popup.empty()) {
             plat::SetMessageBoxScript({plat::IDYES});
             Keys('C', "c");
             KeyPasses();
         } else {
-            for (const char* step : {"menu:popup/Delete", "cmd:40353"}) ClickWhenShown(&user_, step);
+            for (const char* step : r.popup) ClickWhenShown(&user_, step);
             ClickAt(400, 330, 3);
             RunUser();
         }
