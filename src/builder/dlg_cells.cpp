@@ -375,6 +375,7 @@ intptr_t CanisterDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, int
             }
             if (removed > 0) {
                 UpdateCanisterFlag(g_canister.x, g_canister.y, g_canister.level, 0);
+                ReleaseTokensOfRemovedTargets();
                 RefreshViewNoBlit();
             }
             EndBuilderDialog(dlg, 1);

@@ -30,6 +30,7 @@
 #include "display/cycle.h"
 #include "display/pcx.h"
 #include "display/ports.h"
+#include "map/tokens.h"
 #include "map/cell_dialog.h"
 #include "map/cells.h"
 #include "map/characters.h"
@@ -254,6 +255,7 @@ void KeyCharacter(uint8_t ch) {
         const std::string text = TextLine(217), caption = TextLine(159);
         if (plat::MessageBox(text, caption, plat::MB_YESNO) == plat::IDYES) {
             ClearAllItems();
+            ReleaseTokensOfRemovedTargets();
             for (int n = 0; n < kMissionSlots; ++n)
                 for (auto& loc : g_MsnChar[n].mesh)
                     for (auto& col : loc)

@@ -9,6 +9,7 @@
 #include "records/soldier.h"
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
+#include "rules/mapfiles.h"
 #include "rules/rules.h"
 #include "map/renderer.h"
 
@@ -38,6 +39,11 @@ void InstallBuilderHooks() {
         TakeItemFromCell(category, def, x, y, level);
     };
     MapHooks.RemoveCellItems = RemoveCellItems;
+    // The next token laid takes the freed entry, and must not show the
+    // deleted token's message.
+    MapHooks.InfoTokenDeleted = [](int16_t n) {
+        if (n >= 0 && n < kMissionTokenTexts) g_MissionText.tokenText[n].clear();
+    };
     // A loaded map's firearms take the fire modes of their definitions.
     MapHooks.FirearmFireMode = GetFirearmTOF;
     // A new reinforcement point starts with its side's entry values.

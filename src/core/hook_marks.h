@@ -102,6 +102,7 @@
     X(MapHooks, DropItemIntoCanister, B, "")                                              \
     X(MapHooks, TakeItemFromCell, B, "")                                                  \
     X(MapHooks, RemoveCellItems, B, "")                                                   \
+    X(MapHooks, InfoTokenDeleted, B, "")                                                  \
     X(MapHooks, SetReinforcementDefaults, B, "")                                          \
     X(MapHooks, RenderZoomedOutMap, G, "")                                                \
     X(MapHooks, PlayAmbientByTime, G, "")                                                 \

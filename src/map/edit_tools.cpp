@@ -283,14 +283,19 @@ bool DeleteAt(int16_t* tool, int16_t x, int16_t y, int16_t l) {
     case 5:
         RemoveCharacterAtCell(x, y, l);
         ClearSecondCellAt(x, y, l);
+        ReleaseTokensOfRemovedTargets();
         return true;
     case 9:
         if (MapHooks.TakeItemFromCell) MapHooks.TakeItemFromCell(c.brushSet, c.brushIndex, x, y, l);
+        ReleaseTokensOfRemovedTargets();
         return true;
-    case 10:
+    case 10: {
         cell->flags &= ~CELL_INFO_TOK;
-        ClearInfoToken(FindInfoTokenAtCell(x, y, l));
+        const int16_t n = FindInfoTokenAtCell(x, y, l);
+        ClearInfoToken(n);
+        if (n >= 0 && MapHooks.InfoTokenDeleted) MapHooks.InfoTokenDeleted(n);
         return true;
+    }
     case 11: cell->flags &= ~CELL_MINE; return true;
     case 12: cell->flags &= ~CELL_MSN_EXIT; return true;
     case 14:
@@ -309,6 +314,7 @@ bool DeleteAt(int16_t* tool, int16_t x, int16_t y, int16_t l) {
     }
     case 18:
         if (MapHooks.RemoveCellItems) MapHooks.RemoveCellItems(x, y, l);
+        ReleaseTokensOfRemovedTargets();
         return true;
     case 19: return false;
     case 21: cell->layer = 0xFF; return true;

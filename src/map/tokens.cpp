@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "map/cells.h"
+#include "map/characters.h"
 #include "map/field_access.h"
 #include "platform/platform.h"
 #include "records/items.h"
@@ -182,6 +183,18 @@ int16_t FindFreePointInList(const MapPoint (&list)[kPointsPerList], int16_t coun
     for (int16_t i = 0; i < count && i < kPointsPerList; ++i)
         if (!list[i].used) return i;
     return -1;
+}
+
+void ReleaseTokensOfRemovedTargets() {
+    for (InfoToken& t : g_InfoTokens) {
+        if (t.tokenCell < 0) continue;
+        const ItemInstance* item = ItemAt(t.location);
+        if ((t.mode == kTokenModeCharacter && IsPlacementSlotUsed(int16_t(t.location)) == 0) ||
+            (t.mode == kTokenModeItem && (!item || item->locKind < 0))) {
+            t.mode = kTokenModeCell;
+            t.location = t.tokenCell;
+        }
+    }
 }
 
 void ClearInfoToken(int16_t n) {

@@ -99,6 +99,11 @@ int16_t FindFreePointInList(const MapPoint (&list)[kPointsPerList], int16_t coun
 
 // ---- Reset steps ---------------------------------------------------------------
 void ClearInfoToken(int16_t n);
+// The builder's deletes: a token bound to a character or an item that is no
+// longer there goes back to the cell it lies on. Left bound it would name
+// an empty slot or item number (an objective nobody can meet) and pass to
+// the next character or item that takes it.
+void ReleaseTokensOfRemovedTargets();
 void ClearInfoTokens();
 void ClearReinforcementPoints();
 void ClearMapPointLists();

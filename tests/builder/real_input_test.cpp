@@ -34,6 +34,7 @@
 #include "rules/equipment.h"
 #include "rules/mapfiles.h"
 #include "rules/mission.h"
+#include "rules/rules.h"
 #include "support/child_process.h"
 #include "support/dialog_user.h"
 #include "support/menu_points.h"
@@ -140,6 +141,20 @@ protected:
     void RunUser() {
         KeyPasses();
         EXPECT_TRUE(user_.Done()) << "the dialog did not offer every control the user clicked";
+    }
+    // File > New: the 40 % preset, the first set.
+    void NewSmallMap() {
+        for (const char* n : {"1261", "1241", "1227:0", "1114"}) ClickWhenShown(&user_, n);
+        ChooseMenu({"menu:File", "cmd:40141"});
+        ASSERT_TRUE(user_.Done());
+    }
+    // A German infantryman laid with the mouse; his slot.
+    int16_t LayInfantryman(int x, int y) {
+        int16_t cx = 0, cy = 0;
+        CellUnder(x, y, &cx, &cy);
+        ChooseMenu({"menu:Utilities", "menu:Utilities/Character", "cmd:40067"});
+        ClickAt(x, y);
+        return FindCharacterAtCell(cx, cy, 0);
     }
     // The cell under a screen position, as the mouse step makes it.
     void CellUnder(int x, int y, int16_t* cx, int16_t* cy) {
@@ -767,10 +782,7 @@ TEST_F(RealInput, ADesignerMakesSavesReopensAndPlaysAMap) {
 // brush of Relocate Character or Other Start Location, the next click on the
 // map with that tool still in hand puts no one back and marks no cell taken.
 TEST_F(RealInput, ADeletedCharacterStaysOffTheMapUnderHisRelocationTools) {
-    // File > New: the 40 % preset, the first set.
-    for (const char* n : {"1261", "1241", "1227:0", "1114"}) ClickWhenShown(&user_, n);
-    ChooseMenu({"menu:File", "cmd:40141"});
-    ASSERT_TRUE(user_.Done());
+    ASSERT_NO_FATAL_FAILURE(NewSmallMap());
     int16_t sx = 0, sy = 0, tx = 0, ty = 0;
     CellUnder(400, 330, &sx, &sy);
     CellUnder(560, 330, &tx, &ty);
@@ -812,13 +824,140 @@ TEST_F(RealInput, ADeletedCharacterStaysOffTheMapUnderHisRelocationTools) {
     }
 }
 
+// An information token bound to a character: deleting him takes the token
+// back to its cell, so it names no empty slot and does not pass to the next
+// character laid on the map.
+TEST_F(RealInput, ATokenBoundToADeletedCharacterGoesBackToItsCell) {
+    ASSERT_NO_FATAL_FAILURE(NewSmallMap());
+    int16_t sx = 0, sy = 0;
+    CellUnder(400, 330, &sx, &sy);
+    const int16_t n = LayInfantryman(400, 330);
+    ASSERT_GE(n, 0);
+    ChooseMenu({"menu:Utilities", "cmd:40016"});
+    ClickAt(400, 330);
+    KeyPasses();
+    const int16_t t = FindInfoTokenAtCell(sx, sy, 0);
+    ASSERT_GE(t, 0);
+    // Edit the token: bound to the character, condition 4.
+    for (const char* step : {"menu:popup/Edit", "cmd:40367", "1060", "1009", "1009:4", "1114"})
+        ClickWhenShown(&user_, step);
+    ClickAt(400, 330, 3);
+    RunUser();
+    ASSERT_EQ(GetInfoTokenMode(t), kTokenModeCharacter);
+    ASSERT_EQ(GetInfoTokenLocation(t), n);
+
+    for (const char* step : {"menu:popup/Delete", "cmd:40355"}) ClickWhenShown(&user_, step);
+    ClickAt(400, 330, 3);
+    RunUser();
+    ASSERT_EQ(IsPlacementSlotUsed(n), 0) << "the popup deleted him";
+    EXPECT_EQ(FindInfoTokenAtCell(sx, sy, 0), t) << "the token itself stays";
+    EXPECT_EQ(GetInfoTokenMode(t), kTokenModeCell);
+    EXPECT_EQ(GetInfoTokenLocation(t), PackCellIndex(sx, sy, 0));
+    EXPECT_EQ(GetInfoTokenCondition(t), 4) << "what the token asks stays";
+
+    // The next character takes the freed slot, not the objective.
+    const int16_t m = LayInfantryman(560, 330);
+    ASSERT_GE(m, 0);
+    EXPECT_FALSE(GetInfoTokenMode(t) == kTokenModeCharacter && GetInfoTokenLocation(t) == m)
+        << "the new character inherited the deleted one's objective";
+    RemoveCharacterFromMap(m);
+}
+
+// The same for a token bound to an item lying on the map: taking the item
+// away (the popup's Delete > Canister, the Canister dialog's list, or the
+// key that clears every item)
+// takes the token back to its cell, and the next item laid, which takes the
+// freed number, is nobody's objective.
+TEST_F(RealInput, ATokenBoundToADeletedItemGoesBackToItsCell) {
+    const struct {
+        const char* how;
+        std::vector<const char*> popup;   // none: the key
+    } removals[] = {{"Delete > Canister", {"menu:popup/Delete", "cmd:40353"}},
+                    {"the Canister dialog", {"menu:popup/Edit", "cmd:40366", "1172:0", "1114"}},
+                    {"the clear-items key", {}}};
+    for (const auto& r : removals) {
+        SCOPED_TRACE(r.how);
+        ASSERT_NO_FATAL_FAILURE(NewSmallMap());
+        int16_t sx = 0, sy = 0;
+        CellUnder(400, 330, &sx, &sy);
+        ChooseMenu({"menu:Game Items", "menu:Game Items/Other", "cmd:40247"});
+        ClickAt(400, 330);
+        ASSERT_EQ(ItemsOnTheGround(), 1);
+        ChooseMenu({"menu:Utilities", "cmd:40016"});
+        ClickAt(400, 330);
+        KeyPasses();
+        const int16_t t = FindInfoTokenAtCell(sx, sy, 0);
+        ASSERT_GE(t, 0);
+        for (const char* step : {"menu:popup/Edit", "cmd:40367", "1062", "1114"}) ClickWhenShown(&user_, step);
+        ClickAt(400, 330, 3);
+        RunUser();
+        ASSERT_EQ(GetInfoTokenMode(t), kTokenModeItem);
+        const int32_t item = GetInfoTokenLocation(t);
+        ASSERT_GE(item, 0);
+
+        if (r.popup.empty()) {
+            plat::SetMessageBoxScript({plat::IDYES});
+            Keys('C', "c");
+            KeyPasses();
+        } else {
+            for (const char* step : r.popup) ClickWhenShown(&user_, step);
+            ClickAt(400, 330, 3);
+            RunUser();
+        }
+        ASSERT_EQ(ItemsOnTheGround(), 0) << "the item is still there";
+        EXPECT_EQ(FindInfoTokenAtCell(sx, sy, 0), t) << "the token itself stays";
+        EXPECT_EQ(GetInfoTokenMode(t), kTokenModeCell);
+        EXPECT_EQ(GetInfoTokenLocation(t), PackCellIndex(sx, sy, 0));
+
+        ChooseMenu({"menu:Game Items", "menu:Game Items/Rifles", "cmd:40194"});
+        ClickAt(560, 330);
+        ASSERT_EQ(ItemsOnTheGround(), 1);
+        EXPECT_FALSE(GetInfoTokenMode(t) == kTokenModeItem && g_ItemTable[item].locKind == 0)
+            << "the rifle laid next became the deleted documents' objective";
+    }
+}
+
+// A deleted information token takes its popup message with it: the next
+// token laid takes the freed entry, and must not come with the old text.
+TEST_F(RealInput, ADeletedTokensMessageDoesNotComeBackWithTheNextToken) {
+    ASSERT_NO_FATAL_FAILURE(NewSmallMap());
+    int16_t sx = 0, sy = 0, tx = 0, ty = 0;
+    CellUnder(560, 330, &tx, &ty);
+    CellUnder(400, 330, &sx, &sy);
+    ChooseMenu({"menu:Utilities", "cmd:40016"});
+    ClickAt(400, 330);
+    KeyPasses();
+    const int16_t t = FindInfoTokenAtCell(sx, sy, 0);
+    ASSERT_GE(t, 0);
+    for (const char* step : {"menu:popup/Edit", "cmd:40367", "1054"}) ClickWhenShown(&user_, step);
+    user_.Then([] { return testsupport::Visible("1108"); }, [] {
+        testsupport::Click("1108");
+        plat::InjectText("Blow the bridge");
+    });
+    ClickWhenShown(&user_, "1114");
+    // The token's own Done, once the message's dialog has gone.
+    user_.Then([] { return !testsupport::Visible("1108") && testsupport::Visible("1114"); },
+               [] { testsupport::Click("1114"); });
+    ClickAt(400, 330, 3);
+    RunUser();
+    ASSERT_STREQ(GetMissionTokenText(t), "Blow the bridge");
+
+    for (const char* step : {"menu:popup/Delete", "cmd:40354"}) ClickWhenShown(&user_, step);
+    ClickAt(400, 330, 3);
+    RunUser();
+    ASSERT_LT(FindInfoTokenAtCell(sx, sy, 0), 0) << "the popup deleted the token";
+
+    ClickAt(560, 330);
+    KeyPasses();
+    const int16_t u = FindInfoTokenAtCell(tx, ty, 0);
+    ASSERT_GE(u, 0);
+    EXPECT_STREQ(GetMissionTokenText(u), "") << "the new token came with the deleted one's message";
+}
+
 // A reinforcement token laid on the map with the mouse: its point takes the
 // token's side, and its entry the entry values of that side.
 TEST_F(RealInput, AReinforcementTokenLaidWithTheMouseStartsItsEntryForItsSide) {
-    // File > New: the 40 % preset, the first set.
-    for (const char* n : {"1261", "1241", "1227:0", "1114"}) ClickWhenShown(&user_, n);
-    ChooseMenu({"menu:File", "cmd:40141"});
-    ASSERT_TRUE(user_.Done());
+    ASSERT_NO_FATAL_FAILURE(NewSmallMap());
     const struct {
         const char* command;
         int x, y;
