@@ -116,14 +116,19 @@ void prim_StartReaction(int16_t m, int16_t r) {
     // would put the next partial drawings (their own soldiers, the
     // reactor's shots) at the reactor's place over the old picture, and
     // it would point them at a man they may not see.
-    if (!network || CurrentSide == ViewingSide) {
+    const bool viewMoved = !network || CurrentSide == ViewingSide;
+    if (viewMoved) {
         SetViewLevelToCharacter(r);
         CentreViewOnCellPanel(rc->cell[0], rc->cell[1], rc->cell[2]);
     }
     UpdateTeamVisibility(0);
     UpdateLocalTeamVisibility();
     if (!network && AnimViewHooks.HideInterfacePanel) AnimViewHooks.HideInterfacePanel(1);
-    if (CurrentSide == ViewingSide && AnimViewHooks.RefreshView) AnimViewHooks.RefreshView(1);
+    // A moved view is drawn again whoever reacts: the player watching the
+    // computer's soldier react to his move would otherwise keep the picture
+    // of the place the view left, and the reactor's aim and shots would be
+    // drawn over it where the view now is.
+    if (viewMoved && AnimViewHooks.RefreshView) AnimViewHooks.RefreshView(1);
     if (!network) {
         if (AnimViewHooks.InterfaceMenuRefresh) AnimViewHooks.InterfaceMenuRefresh(1);
         FlipView();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
@@ -480,6 +481,103 @@ TEST_F(MissionScript, FirstTurnPlayedThenQuitFromTheGameMenu) {
                   "turn 1 after computer turns [0-9]+ changed:[0-9a-f]+/[0-9]+,player again:[0-9a-f]+/[0-9]+,"
                   "edge scroll panel kept changed:[0-9a-f]+/[0-9]+,game menu [A-Za-z]+ changed:[0-9a-f]+/[0-9]+,question Message changed:[0-9a-f]+/[0-9]+\nEXIT: 0")))
         << text;
+}
+
+// A German reacting to the player's move: the view is centred on him, and
+// what the player sees must be the map where the view now is, not the
+// picture of the place it left, over which the German's shots and the
+// soldiers he hits would be drawn. Checked as the German gives his first
+// order (his side's real turn code, observed on its way in): the view's
+// pixels on the screen against the view drawn afresh. The two places differ
+// nearly everywhere; a marker or a frame of the German's aim only in a few
+// pixels.
+int g_walks = 0;
+
+bool CellPickable(int px, int py) { return px > 60 && py > 60 && py < 420 && px < g_PanelClipRect.left - 40; }
+
+// The player's soldier walks a few cells at a time toward the nearest
+// German: a click on the free cell in view nearest to him. Boxes shown on
+// the way (what lies on a cell, a message of the mission) get their OK.
+void WalkTowardGerman() {
+    if (std::strcmp(g_MenuTable[1].name, "Information") == 0) return PressItem<2, 9>();
+    if (std::strcmp(g_MenuTable[1].name, "Message") == 0) return PressItem<2, 13>();
+    const TeamRecord* t = TeamAt(CurrentSide);
+    const MsnChar* me = t && t->control != kControlComputer ? MsnCharAt(t->soldier) : nullptr;
+    if (!me) return;
+    const MsnChar* enemy = nullptr;
+    long best = 1L << 30;
+    for (int16_t s = 0; s < kMissionSlots; ++s) {
+        const MsnChar& c = g_MsnChar[s];
+        const TeamRecord* side = TeamAt(c.team);
+        if (!IsPlacementSlotUsed(s) || c.damage >= 80 || c.captured || !side || side->control != kControlComputer) continue;
+        const long dx = c.cell[0] - me->cell[0], dy = c.cell[1] - me->cell[1];
+        if (dx * dx + dy * dy < best) best = dx * dx + dy * dy, enemy = &c;
+    }
+    if (!enemy) return;
+    ++g_walks;
+    int px = 0, py = 0, bx = 0, by = 0;
+    best = 1L << 30;
+    for (int16_t y = int16_t(me->cell[1] - 6); y <= me->cell[1] + 6; ++y)
+        for (int16_t x = int16_t(me->cell[0] - 6); x <= me->cell[0] + 6; ++x) {
+            const long dx = x - enemy->cell[0], dy = y - enemy->cell[1];
+            if (dx * dx + dy * dy < 9 || dx * dx + dy * dy >= best || !CellFree(x, y)) continue;
+            if (CellPoint(x, y, &px, &py) && CellPickable(px, py)) best = dx * dx + dy * dy, bx = px, by = py;
+        }
+    if (best != 1L << 30) PressLeftAt(bx, by);
+}
+
+void CompareViewWithFreshDrawing() {
+    const std::vector<uint8_t> shown = plat::PresentedFrame();
+    const ViewBlock& v = g_ViewState.view;
+    FlipView();
+    SetDirtyRect(v.left, v.top, v.right, v.bottom);
+    RedrawView();
+    BlitView();
+    const std::vector<uint8_t>& fresh = plat::PresentedFrame();
+    long differ = 0, n = 0;
+    const Rect16& p = g_PanelClipRect;
+    for (int y = v.top; y < v.bottom && y < 480; ++y)
+        for (int x = v.left; x < v.right && x < 640; ++x) {
+            if (g_PanelState == 2 && x >= p.left && x < p.right && y >= p.top && y < p.bottom) continue;
+            const size_t at = size_t(y) * 640 + size_t(x);
+            if (at >= shown.size() || at >= fresh.size()) continue;
+            ++n;
+            if (shown[at] != fresh[at]) ++differ;
+        }
+    const bool same = n > 0 && differ * 50 < n;
+    ScriptMark(std::string("german reaction view ") + (same ? "as drawn afresh" : "stale"));
+    if (!same) std::printf("%ld of %ld view pixels differ from a fresh drawing\n", differ, n);
+}
+
+TEST_F(MissionScript, ChildWalksTowardAGerman) {
+    if (!std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "started by AGermanReactingIsShownWhereTheViewIs";
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] {
+                         g_realSteps = g_MissionSteps;
+                         g_MissionSteps.RunAITurn = [](int32_t side) {
+                             const TeamRecord* t = TeamAt(int16_t(side));
+                             if (t && t->reactionTurn) {
+                                 CompareViewWithFreshDrawing();
+                                 CoreExitWithCode(0);
+                             }
+                             g_realSteps.RunAITurn(side);
+                         };
+                     }});
+    testsupport::AddNewCampaignClicks(&steps);
+    for (int walk = 0; walk < 12; ++walk) {
+        steps.push_back({nullptr, walk == 0 ? 1500 : 1200, WalkTowardGerman});
+        steps.push_back({nullptr, 4, ReleaseLeft});
+    }
+    steps.push_back({nullptr, 1500, [] { ScriptMark("no reaction after walks " + std::to_string(g_walks)); }});
+    Run(std::move(steps));
+}
+
+TEST_F(MissionScript, AGermanReactingIsShownWhereTheViewIs) {
+    if (testsupport::kSanitizedBuild) GTEST_SKIP() << "timed in pump passes: runs in the default build";
+    if (std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "the child runs ChildWalksTowardAGerman";
+    const ChildResult run = RunChild("MissionScript.ChildWalksTowardAGerman", 240);
+    EXPECT_EQ(run.status, 0) << run.text;
+    EXPECT_TRUE(std::regex_search(run.text, std::regex("german reaction view as drawn afresh:"))) << run.text;
 }
 
 }  // namespace
