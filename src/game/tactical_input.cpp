@@ -45,6 +45,21 @@ struct EdgeScrollHold {
     int16_t held = 0, dx = 0, dy = 0;
 } g_EdgeScrollHold;
 
+// A right click on the map made while this machine's side waits for its
+// soldier's order to play out (a walk, a turn, a shot) is the player asking
+// for the popup of orders: the waiting loop's sample takes the press, so it
+// is noted here with the side and game turn it was made in and opened by
+// the frame once the order is over. A click made while another side acts is
+// dropped whole.
+struct BusyRightClick {
+    int32_t pending = 0, side = -1, turn = -1;
+} g_BusyRightClick;
+
+bool OrdersTakenHere() {
+    if (!TeamAt(CurrentSide) || ComputerSide(CurrentSide)) return false;
+    return g_GameMode != kModeNetwork || CurrentSide == g_NetGameState.ownSlot;
+}
+
 int16_t Sign(int16_t v) { return int16_t((v > 0) - (v < 0)); }
 
 constexpr int16_t kEdgeMargin = 64;
@@ -241,6 +256,7 @@ void ResetTacticalInput() {
     g_TacticalInput.buttons = 0;
     g_TacticalInput.typed = 0;
     g_RightTracker = g_LeftTracker = 0;
+    g_BusyRightClick = BusyRightClick{};
 }
 
 int16_t HandleDoubleClick() {
@@ -381,6 +397,12 @@ void TacticalFrame() {
         g_TacticalInput.typed = 0;
 
         Track(&g_RightTracker, g_TacticalInput.rightDown);
+        if (g_BusyRightClick.pending) {
+            if (g_RightTracker == 0 && g_BusyRightClick.side == CurrentSide &&
+                g_BusyRightClick.turn == g_GameTurnCounter)
+                g_RightTracker = 1;
+            g_BusyRightClick = BusyRightClick{};
+        }
         Track(&g_LeftTracker, g_TacticalInput.leftDown);
         if (g_LeftTracker == 0) CellUnderMouse(&g_PressCell[0], &g_PressCell[1], &g_PressCell[2]);
         UpdateTargetCursor();
@@ -455,6 +477,11 @@ int16_t TacticalEdgeScroll() {
     EngineInputRecord in;
     SampleInput(&in);
     if (g_GameMode == kModeNetwork && in.key != 0) MenuTextFieldKey();
+    if (in.rightDown && !InPanel(in.x, in.y) && OrdersTakenHere())
+        g_BusyRightClick = BusyRightClick{1, CurrentSide, g_GameTurnCounter};
+    // A left press made while the game is busy was never seen by the frame:
+    // its release after the wait is half a click and gives no order.
+    if (in.leftDown) g_PressCell[0] = g_PressCell[1] = g_PressCell[2] = -1;
     int16_t dx = 0, dy = 0;
     if (!EdgeScrollAmount(&dx, &dy)) return 0;
     TacticalScrollViewAndBlit(dx, dy);
@@ -483,6 +510,7 @@ void ResetTacticalForTests() {
     g_VictoryMessages = 0;
     g_PopupButtonDown = 0;
     g_EdgeScrollHold = EdgeScrollHold{};
+    g_BusyRightClick = BusyRightClick{};
     SetWatchComputer(0);
 }
 KEZ_REGISTER_TEST_RESET(g_tacticalResetRegistered, Game, &ResetTacticalForTests);

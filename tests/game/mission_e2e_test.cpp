@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "combat/anim_slots.h"
 #include "core/hooks.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"
@@ -479,6 +480,76 @@ TEST_F(MissionScript, FirstTurnPlayedThenQuitFromTheGameMenu) {
                   "(reaction (announced|turn) (same|changed):[0-9a-f]+/[0-9]+,)*"
                   "turn 1 after computer turns [0-9]+ changed:[0-9a-f]+/[0-9]+,player again:[0-9a-f]+/[0-9]+,"
                   "edge scroll panel kept changed:[0-9a-f]+/[0-9]+,game menu [A-Za-z]+ changed:[0-9a-f]+/[0-9]+,question Message changed:[0-9a-f]+/[0-9]+\nEXIT: 0")))
+        << text;
+}
+
+// A right click made while the soldier walks is the player's wish for the
+// popup of orders: it opens once the walk is over, so that the next left
+// click goes to the popup and gives no move the player never meant.
+bool g_walking = false;
+int g_walkPasses = 0;
+int16_t (*g_realEdgeScroll)() = nullptr;
+void InstallWalkMarkers() {
+    InstallMissionMarkers();
+    g_realEdgeScroll = AnimViewHooks.EdgeScroll;
+    // The animation's waiting loop asks for the edge scroll once a frame.
+    AnimViewHooks.EdgeScroll = []() -> int16_t {
+        if (!g_walking && g_watch.on) {
+            g_walking = true;
+            ScriptMark("walking");
+        }
+        ++g_walkPasses;
+        return g_realEdgeScroll();
+    };
+    static MissionSteps s_before;
+    s_before = g_MissionSteps;
+    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+        if (g_walking) {
+            g_walking = false;
+            g_watch.on = false;
+            ScriptMark("orders again");
+        }
+        return s_before.TacticalInputLoop();
+    };
+}
+void RightPressWhileWalking() {
+    RightClickOnMap();
+    g_walkPasses = 0;
+}
+void RightReleaseWhileWalking() {
+    RightRelease();
+    Mark(std::string("right click ") + (g_walking && g_walkPasses > 0 ? "while walking" : "after the walk"));
+}
+void MarkPopup() { Mark(std::string("menu ") + g_MenuTable[1].name); }
+void QuitNow() { plat::ExitProcess(0); }
+
+TEST_F(MissionScript, ChildRightClicksWhileWalking) {
+    if (!std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "started by ARightClickWhileWalkingOpensThePopupAfterTheWalk";
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] {
+                         InstallWalkMarkers();
+                         Mark("begin");
+                     }});
+    testsupport::AddNewCampaignClicks(&steps);
+    steps.push_back({nullptr, 1500, SelectSoldier});
+    steps.push_back({nullptr, 4, ReleaseLeft});
+    steps.push_back({nullptr, 100, ClickToMove});
+    steps.push_back({nullptr, 4, ReleaseLeft});
+    steps.push_back({"walking", 3, RightPressWhileWalking});
+    steps.push_back({nullptr, 3, RightReleaseWhileWalking});
+    steps.push_back({"orders again", 100, MarkPopup});
+    steps.push_back({nullptr, 5, QuitNow});
+    Run(std::move(steps));
+}
+
+TEST_F(MissionScript, ARightClickWhileWalkingOpensThePopupAfterTheWalk) {
+    if (testsupport::kSanitizedBuild) GTEST_SKIP() << "timed in pump passes: runs in the default build";
+    if (std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "the child runs ChildRightClicksWhileWalking";
+    const ChildResult run = RunChild("MissionScript.ChildRightClicksWhileWalking", 240);
+    const std::string& text = run.text;
+    EXPECT_EQ(run.status, 0) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("walking:[^,]*,right click while walking [a-z]+:[0-9a-f]+/[0-9]+,"
+                                                   "orders again:[^,]*,menu Orders ")))
         << text;
 }
 
