@@ -195,6 +195,10 @@ void ClickWithOrder(TeamRecord& t) {
 
 // 1 when the frame should return.
 bool HandleLeftClick(TeamRecord& t) {
+    // Only a second press within the wait makes this click a double click: a
+    // double click made earlier, while a soldier walked or a message was
+    // shown, is over and would swallow this click.
+    CoreInput.doubleClick = 0;
     CountdownClocks[kDoubleClickClock] = kDoubleClickTicks;
     // A key typed while waiting is kept for the keyboard handler.
     int16_t typed = 0;
@@ -479,9 +483,6 @@ int16_t TacticalEdgeScroll() {
     if (g_GameMode == kModeNetwork && in.key != 0) MenuTextFieldKey();
     if (in.rightDown && !InPanel(in.x, in.y) && OrdersTakenHere())
         g_BusyRightClick = BusyRightClick{1, CurrentSide, g_GameTurnCounter};
-    // A left press made while the game is busy was never seen by the frame:
-    // its release after the wait is half a click and gives no order.
-    if (in.leftDown) g_PressCell[0] = g_PressCell[1] = g_PressCell[2] = -1;
     int16_t dx = 0, dy = 0;
     if (!EdgeScrollAmount(&dx, &dy)) return 0;
     TacticalScrollViewAndBlit(dx, dy);
