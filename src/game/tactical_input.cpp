@@ -47,13 +47,16 @@ struct EdgeScrollHold {
 
 // A right click on the map made while this machine's side waits for its
 // soldier's order to play out (a walk, a turn, a shot) is the player asking
-// for the popup of orders: the waiting loop's sample takes the press, so it
-// is noted here with the side and game turn it was made in and opened by
-// the frame once the order is over. A click made while another side acts is
-// dropped whole.
+// for the popup of orders. The waiting loop pumps messages of its own and
+// samples the input only now and then, so the click is told by the window's
+// count of right presses, counted from the moment the order was given; it is
+// noted with the side and game turn it was made in and opened by the frame
+// once the order is over. A click made while another side acts is dropped
+// whole.
 struct BusyRightClick {
     int32_t pending = 0, side = -1, turn = -1;
 } g_BusyRightClick;
+uint16_t g_RightPressesSeen = 0;
 
 bool OrdersTakenHere() {
     if (!TeamAt(CurrentSide) || ComputerSide(CurrentSide)) return false;
@@ -451,7 +454,10 @@ int16_t TacticalInputLoop() {
     for (;;) {
         TacticalFrame();
         if (g_TacticalInput.typed != 0 || g_TacticalKeyCode != 0) TacticalKeyboard();
-        if (t->action != 0 && g_TacticalInput.typed == 0) return 0;
+        if (t->action != 0 && g_TacticalInput.typed == 0) {
+            g_RightPressesSeen = CoreInput.rightPresses;
+            return 0;
+        }
     }
 }
 
@@ -481,8 +487,10 @@ int16_t TacticalEdgeScroll() {
     EngineInputRecord in;
     SampleInput(&in);
     if (g_GameMode == kModeNetwork && in.key != 0) MenuTextFieldKey();
-    if (in.rightDown && !InPanel(in.x, in.y) && OrdersTakenHere())
-        g_BusyRightClick = BusyRightClick{1, CurrentSide, g_GameTurnCounter};
+    if (CoreInput.rightPresses != g_RightPressesSeen) {
+        g_RightPressesSeen = CoreInput.rightPresses;
+        if (!InPanel(in.x, in.y) && OrdersTakenHere()) g_BusyRightClick = BusyRightClick{1, CurrentSide, g_GameTurnCounter};
+    }
     int16_t dx = 0, dy = 0;
     if (!EdgeScrollAmount(&dx, &dy)) return 0;
     TacticalScrollViewAndBlit(dx, dy);
@@ -512,6 +520,7 @@ void ResetTacticalForTests() {
     g_PopupButtonDown = 0;
     g_EdgeScrollHold = EdgeScrollHold{};
     g_BusyRightClick = BusyRightClick{};
+    g_RightPressesSeen = 0;
     SetWatchComputer(0);
 }
 KEZ_REGISTER_TEST_RESET(g_tacticalResetRegistered, Game, &ResetTacticalForTests);

@@ -530,13 +530,12 @@ void ClickToMoveArmed() {
 // A right click made while the soldier walks is the player's wish for the
 // popup of orders: it opens once the walk is over, so that the next left
 // click goes to the popup and gives no move the player never meant.
-void RightPressWhileBusy() {
+// The press and the release come in one go, as from a quick click: the
+// walk's loop pumps messages of its own between its samples of the input.
+void RightClickWhileBusy() {
     RightClickOnMap();
-    g_busyPasses = 0;
-}
-void RightReleaseWhileBusy() {
     RightRelease();
-    Mark(std::string("right click ") + (g_busy && g_busyPasses > 0 ? "while busy" : "after it"));
+    Mark(std::string("right click ") + (g_busy ? "while busy" : "after it"));
 }
 void MarkPopup() { Mark(std::string("menu ") + g_MenuTable[1].name); }
 void QuitNow() { plat::ExitProcess(0); }
@@ -559,8 +558,7 @@ std::vector<ScriptStep> WalkStarted() {
 TEST_F(MissionScript, ChildRightClicksWhileWalking) {
     if (!std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "started by ARightClickWhileWalkingOpensThePopupAfterTheWalk";
     std::vector<ScriptStep> steps = WalkStarted();
-    steps.push_back({"busy", 3, RightPressWhileBusy});
-    steps.push_back({nullptr, 3, RightReleaseWhileBusy});
+    steps.push_back({"busy", 4, RightClickWhileBusy});
     steps.push_back({"orders again", 100, MarkPopup});
     steps.push_back({nullptr, 5, QuitNow});
     Run(std::move(steps));
