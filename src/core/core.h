@@ -77,6 +77,10 @@ struct CoreInputBlock {
     // Left double clicks the window has taken, counting on (and wrapping):
     // the second press of a double click comes as one and is no press.
     uint16_t leftDoubleClicks = 0;
+    // Right presses the window has taken, counting on (and wrapping): a
+    // waiting loop that samples the input now and then tells by it whether
+    // a right click came in between, however few of its messages it saw.
+    uint16_t rightPresses = 0;
 };
 extern CoreInputBlock CoreInput;
 

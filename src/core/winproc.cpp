@@ -232,6 +232,7 @@ intptr_t CoreWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lp
             CoreInput.rightDown = 1;
             CoreInput.rightPressed = 1;
             CoreInput.leftPressed = 0;
+            ++CoreInput.rightPresses;
             CoreHotZoneRightDown();
             return 0;
         case plat::WM_RBUTTONUP:

@@ -45,6 +45,24 @@ struct EdgeScrollHold {
     int16_t held = 0, dx = 0, dy = 0;
 } g_EdgeScrollHold;
 
+// A right click on the map made while this machine's side waits for its
+// soldier's order to play out (a walk, a turn, a shot) is the player asking
+// for the popup of orders. The waiting loop pumps messages of its own and
+// samples the input only now and then, so the click is told by the window's
+// count of right presses, counted from the moment the order was given; it is
+// noted with the side and game turn it was made in and opened by the frame
+// once the order is over. A click made while another side acts is dropped
+// whole.
+struct BusyRightClick {
+    int32_t pending = 0, side = -1, turn = -1;
+} g_BusyRightClick;
+uint16_t g_RightPressesSeen = 0;
+
+bool OrdersTakenHere() {
+    if (!TeamAt(CurrentSide) || ComputerSide(CurrentSide)) return false;
+    return g_GameMode != kModeNetwork || CurrentSide == g_NetGameState.ownSlot;
+}
+
 int16_t Sign(int16_t v) { return int16_t((v > 0) - (v < 0)); }
 
 constexpr int16_t kEdgeMargin = 64;
@@ -180,6 +198,10 @@ void ClickWithOrder(TeamRecord& t) {
 
 // 1 when the frame should return.
 bool HandleLeftClick(TeamRecord& t) {
+    // Only a second press within the wait makes this click a double click: a
+    // double click made earlier, while a soldier walked or a message was
+    // shown, is over and would swallow this click.
+    CoreInput.doubleClick = 0;
     CountdownClocks[kDoubleClickClock] = kDoubleClickTicks;
     // A key typed while waiting is kept for the keyboard handler.
     int16_t typed = 0;
@@ -241,6 +263,7 @@ void ResetTacticalInput() {
     g_TacticalInput.buttons = 0;
     g_TacticalInput.typed = 0;
     g_RightTracker = g_LeftTracker = 0;
+    g_BusyRightClick = BusyRightClick{};
 }
 
 int16_t HandleDoubleClick() {
@@ -381,6 +404,12 @@ void TacticalFrame() {
         g_TacticalInput.typed = 0;
 
         Track(&g_RightTracker, g_TacticalInput.rightDown);
+        if (g_BusyRightClick.pending) {
+            if (g_RightTracker == 0 && g_BusyRightClick.side == CurrentSide &&
+                g_BusyRightClick.turn == g_GameTurnCounter)
+                g_RightTracker = 1;
+            g_BusyRightClick = BusyRightClick{};
+        }
         Track(&g_LeftTracker, g_TacticalInput.leftDown);
         if (g_LeftTracker == 0) CellUnderMouse(&g_PressCell[0], &g_PressCell[1], &g_PressCell[2]);
         UpdateTargetCursor();
@@ -425,7 +454,10 @@ int16_t TacticalInputLoop() {
     for (;;) {
         TacticalFrame();
         if (g_TacticalInput.typed != 0 || g_TacticalKeyCode != 0) TacticalKeyboard();
-        if (t->action != 0 && g_TacticalInput.typed == 0) return 0;
+        if (t->action != 0 && g_TacticalInput.typed == 0) {
+            g_RightPressesSeen = CoreInput.rightPresses;
+            return 0;
+        }
     }
 }
 
@@ -455,6 +487,10 @@ int16_t TacticalEdgeScroll() {
     EngineInputRecord in;
     SampleInput(&in);
     if (g_GameMode == kModeNetwork && in.key != 0) MenuTextFieldKey();
+    if (CoreInput.rightPresses != g_RightPressesSeen) {
+        g_RightPressesSeen = CoreInput.rightPresses;
+        if (!InPanel(in.x, in.y) && OrdersTakenHere()) g_BusyRightClick = BusyRightClick{1, CurrentSide, g_GameTurnCounter};
+    }
     int16_t dx = 0, dy = 0;
     if (!EdgeScrollAmount(&dx, &dy)) return 0;
     TacticalScrollViewAndBlit(dx, dy);
@@ -483,6 +519,8 @@ void ResetTacticalForTests() {
     g_VictoryMessages = 0;
     g_PopupButtonDown = 0;
     g_EdgeScrollHold = EdgeScrollHold{};
+    g_BusyRightClick = BusyRightClick{};
+    g_RightPressesSeen = 0;
     SetWatchComputer(0);
 }
 KEZ_REGISTER_TEST_RESET(g_tacticalResetRegistered, Game, &ResetTacticalForTests);

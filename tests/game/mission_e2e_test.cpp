@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "combat/anim_slots.h"
 #include "core/hooks.h"
 #include "game/flow_steps.h"
 #include "game/frontend.h"
@@ -408,6 +409,12 @@ protected:
         CoreHooks.TestPumpPass = PassWithAnswers;
         WinMain(nullptr, nullptr, "", 1);
     }
+    // The child's run, in a process of its own, matched against its markers.
+    void ExpectChildMarkers(const char* child, const std::string& markers) {
+        const ChildResult run = RunChild(std::string("MissionScript.") + child, 240);
+        EXPECT_EQ(run.status, 0) << run.text;
+        EXPECT_TRUE(std::regex_search(run.text, std::regex(markers))) << run.text;
+    }
 };
 
 // The run itself, in a process of its own so that nothing an earlier test
@@ -578,6 +585,124 @@ TEST_F(MissionScript, AGermanReactingIsShownWhereTheViewIs) {
     const ChildResult run = RunChild("MissionScript.ChildWalksTowardAGerman", 240);
     EXPECT_EQ(run.status, 0) << run.text;
     EXPECT_TRUE(std::regex_search(run.text, std::regex("german reaction view as drawn afresh:"))) << run.text;
+}
+
+// Clicks made while the game plays out an order of the player's: the
+// marker "busy" comes with the first frame of the animation once armed,
+// "orders again" when the tactical screen takes orders after it.
+bool g_armed = false, g_busy = false;
+bool g_noteOrders = false;   // each order the player's loop gives is marked
+int g_busyPasses = 0;
+int16_t (*g_realEdgeScroll)() = nullptr;
+void InstallBusyMarkers() {
+    InstallMissionMarkers();
+    g_realEdgeScroll = AnimViewHooks.EdgeScroll;
+    // The animation's waiting loop asks for the edge scroll once a frame.
+    AnimViewHooks.EdgeScroll = []() -> int16_t {
+        if (g_armed && !g_busy) {
+            g_busy = true;
+            ScriptMark("busy");
+        }
+        ++g_busyPasses;
+        return g_realEdgeScroll();
+    };
+    static MissionSteps s_before;
+    s_before = g_MissionSteps;
+    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+        if (g_busy) {
+            g_armed = g_busy = false;
+            ScriptMark("orders again");
+        }
+        const int16_t r = s_before.TacticalInputLoop();
+        const TeamRecord* t = TeamAt(CurrentSide);
+        if (g_noteOrders && t) ScriptMark("order " + std::to_string(t->action));
+        return r;
+    };
+}
+void Arm() { g_armed = true; }
+void ClickToMoveArmed() {
+    ClickToMove();
+    Arm();
+}
+
+// A right click made while the soldier walks is the player's wish for the
+// popup of orders: it opens once the walk is over, so that the next left
+// click goes to the popup and gives no move the player never meant.
+// The press and the release come in one go, as from a quick click: the
+// walk's loop pumps messages of its own between its samples of the input.
+void RightClickWhileBusy() {
+    RightClickOnMap();
+    RightRelease();
+    Mark(std::string("right click ") + (g_busy ? "while busy" : "after it"));
+}
+void MarkPopup() { Mark(std::string("menu ") + g_MenuTable[1].name); }
+void QuitNow() { plat::ExitProcess(0); }
+
+// Into the first mission, a soldier selected and sent two cells away.
+std::vector<ScriptStep> WalkStarted() {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] {
+                         InstallBusyMarkers();
+                         Mark("begin");
+                     }});
+    testsupport::AddNewCampaignClicks(&steps);
+    steps.push_back({nullptr, 1500, SelectSoldier});
+    steps.push_back({nullptr, 4, ReleaseLeft});
+    steps.push_back({nullptr, 100, ClickToMoveArmed});
+    steps.push_back({nullptr, 4, ReleaseLeft});
+    return steps;
+}
+
+TEST_F(MissionScript, ChildRightClicksWhileWalking) {
+    if (!std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "started by ARightClickWhileWalkingOpensThePopupAfterTheWalk";
+    std::vector<ScriptStep> steps = WalkStarted();
+    steps.push_back({"busy", 4, RightClickWhileBusy});
+    steps.push_back({"orders again", 100, MarkPopup});
+    steps.push_back({nullptr, 5, QuitNow});
+    Run(std::move(steps));
+}
+
+TEST_F(MissionScript, ARightClickWhileWalkingOpensThePopupAfterTheWalk) {
+    if (testsupport::kSanitizedBuild) GTEST_SKIP() << "timed in pump passes: runs in the default build";
+    if (std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "the child runs ChildRightClicksWhileWalking";
+    ExpectChildMarkers("ChildRightClicksWhileWalking",
+                       "busy:[^,]*,right click while busy [a-z]+:[0-9a-f]+/[0-9]+,orders again:[^,]*,menu Orders ");
+}
+
+// A double click made while the soldier walks is over with the walk: the
+// player's first click after it is a click of its own, here a move to a
+// free cell near him.
+void DoubleClickWhileBusy() {
+    g_busyPasses = 0;
+    PressLeftAt(g_movePoint[0], g_movePoint[1]);
+    plat::InjectMouseButton(1, false, g_x, g_y, 1);
+    plat::InjectMouseButton(1, true, g_x, g_y, 2);
+    plat::InjectMouseButton(1, false, g_x, g_y, 2);
+}
+void ClickNearAfterTheWalk() {
+    Mark(std::string("double click ") + (g_busyPasses > 0 ? "while busy" : "after it"));
+    g_noteOrders = true;
+    int16_t cx = 0, cy = 0;
+    int px = 1, py = 1;
+    NearbyFreeCell(&cx, &cy, &px, &py, 2);
+    PressLeftAt(px, py);
+}
+
+TEST_F(MissionScript, ChildDoubleClicksWhileWalking) {
+    if (!std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "started by TheFirstClickAfterADoubleClickWhileWalkingMoves";
+    std::vector<ScriptStep> steps = WalkStarted();
+    steps.push_back({"busy", 2, DoubleClickWhileBusy});
+    steps.push_back({"orders again", 20, ClickNearAfterTheWalk});
+    steps.push_back({nullptr, 4, ReleaseLeft});
+    steps.push_back({nullptr, 300, QuitNow});
+    Run(std::move(steps));
+}
+
+TEST_F(MissionScript, TheFirstClickAfterADoubleClickWhileWalkingMoves) {
+    if (testsupport::kSanitizedBuild) GTEST_SKIP() << "timed in pump passes: runs in the default build";
+    if (std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "the child runs ChildDoubleClicksWhileWalking";
+    ExpectChildMarkers("ChildDoubleClicksWhileWalking",
+                       "busy:[^,]*,orders again:[^,]*,double click while busy [a-z]+:[0-9a-f]+/[0-9]+,order 9:");
 }
 
 }  // namespace
