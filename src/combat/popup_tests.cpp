@@ -48,7 +48,7 @@ bool SupportLeft(int16_t team) {
     const int16_t nation = GetNationOfTeam(team);
     for (int16_t kind = 0; kind < 3; ++kind) {
         int16_t percent = 0, attacks = 0;
-        if (GetSideSupport(nation, kind, &percent, &attacks) == 1 && attacks > 0) return true;
+        if (GetNationSupport(nation, kind, &percent, &attacks) == 1 && attacks > 0) return true;
     }
     return false;
 }

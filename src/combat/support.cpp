@@ -58,8 +58,8 @@ void UseSupport(int16_t code, int16_t nation) {
     // A two-salvo call with one attack left, or an order from a peer or the
     // computer opponent, would otherwise leave a negative count.
     int16_t percent = 0, attacks = 0;
-    if (GetSideSupport(nation, kind, &percent, &attacks) == 1)
-        SetSideSupport(nation, kind, percent, int16_t(attacks > used ? attacks - used : 0));
+    if (GetNationSupport(nation, kind, &percent, &attacks) == 1)
+        SetNationSupport(nation, kind, percent, int16_t(attacks > used ? attacks - used : 0));
 }
 
 void EmptyAnimQueue() { AnimQueue[0] = -1; }

@@ -206,7 +206,7 @@ int16_t FillSupportChoices(int16_t menu) {
     for (int16_t t = 1; t <= 3; ++t) {
         ShowItem(menu, t, false);
         int16_t percent = 0, attacks = 0;
-        if (GetSideSupport(nation, int16_t(t - 1), &percent, &attacks) != 1) continue;
+        if (GetNationSupport(nation, int16_t(t - 1), &percent, &attacks) != 1) continue;
         // A count that ran below 0 offers nothing: it is not "attacks left".
         if (percent == 0 || attacks <= 0) continue;
         ShowItem(menu, t, true);

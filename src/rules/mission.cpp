@@ -16,6 +16,17 @@ int16_t* SupportEntry(int16_t side) {
     return M().sideSupport[entry];
 }
 
+// The side code of a nation's support: 1 Allied, 2 Axis, -1 none.
+int16_t SupportSideOfNation(int16_t nation) {
+    switch (nation) {
+        case 0:
+        case 3: return 1;
+        case 1:
+        case 4: return 2;
+        default: return -1;
+    }
+}
+
 }  // namespace
 
 int16_t GetPlayerNation() { return M().playerNation; }
@@ -92,6 +103,14 @@ int16_t SetSideSupport(int16_t side, int16_t kind, int16_t percent, int16_t atta
     entry[kind] = percent;
     entry[kind + 3] = attacks;
     return 1;
+}
+
+int16_t GetNationSupport(int16_t nation, int16_t kind, int16_t* percent, int16_t* attacks) {
+    return GetSideSupport(SupportSideOfNation(nation), kind, percent, attacks);
+}
+
+int16_t SetNationSupport(int16_t nation, int16_t kind, int16_t percent, int16_t attacks) {
+    return SetSideSupport(SupportSideOfNation(nation), kind, percent, attacks);
 }
 
 void SetWeatherByChance() {

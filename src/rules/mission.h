@@ -40,6 +40,12 @@ void SetMissionPercentC(int16_t v);
 // 0..7 or a kind outside 0..2 (outputs untouched).
 int16_t GetSideSupport(int16_t side, int16_t kind, int16_t* percent, int16_t* attacks);
 int16_t SetSideSupport(int16_t side, int16_t kind, int16_t percent, int16_t attacks);
+// The support a soldier's nation (0 American, 1 German, 2 Neutral, 3 French,
+// 4 Italian) may call is that of the side the map maker gave it for: the
+// Allied column for American and French soldiers, the Axis column for German
+// and Italian ones. Neutrals have none (-1, outputs untouched).
+int16_t GetNationSupport(int16_t nation, int16_t kind, int16_t* percent, int16_t* attacks);
+int16_t SetNationSupport(int16_t nation, int16_t kind, int16_t percent, int16_t attacks);
 
 // Rolls the mission's weather from the four chances: one draw of
 // Random(100), kinds tried in the order clear, rain, snow, storm; what the

@@ -128,6 +128,32 @@ TEST_F(SupportMenus, SupportChoicesByClicksGiveTheTypeAndTheAttacks) {
     }
 }
 
+// The Mission Setup dialog stores support per side (1 Allied, 2 Axis): each
+// column reaches the soldiers of its own side's nations and no others.
+TEST_F(SupportMenus, EachSidesSupportReachesItsOwnNationsOnly) {
+    struct Case {
+        const char* name;
+        int16_t nationBit;
+        int16_t side;     // the column the map maker filled
+        int16_t result;   // 1: artillery offered and called; 0: nothing offered
+    } cases[] = {
+        {"American, Allied column", 1, 1, 1},   {"American, Axis column", 1, 2, 0},
+        {"German, Axis column", 2, 2, 1},       {"German, Allied column", 2, 1, 0},
+        {"French, Allied column", 8, 1, 1},     {"Italian, Axis column", 16, 2, 1},
+        {"Italian, Allied column", 16, 1, 0},   {"Neutral, Axis column", 4, 2, 0},
+        {"Neutral, Allied column", 4, 1, 0},
+    };
+    for (const Case& c : cases) {
+        for (int16_t side = 1; side <= 2; ++side)
+            for (int16_t kind = 0; kind < 3; ++kind) SetSideSupport(side, kind, 0, 0);
+        SetSideSupport(c.side, 0, 60, 2);
+        g_MsnChar[0].nationBit = c.nationBit;
+        StartActs({ClickOn(2, 11)});   // unused when nothing is offered
+        player.passes = 0;
+        EXPECT_EQ(RunSupportMenu(), c.result) << c.name;
+    }
+}
+
 TEST_F(SupportMenus, StepsRunOverTheShownTypesOnlyAndWrap) {
     // Artillery and air (mortar not): forwards 1 -> 3 -> 1, backwards 1 -> 3.
     SetSideSupport(0, 0, 40, 2);
