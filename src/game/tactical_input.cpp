@@ -54,7 +54,7 @@ struct EdgeScrollHold {
 // once the order is over. A click made while another side acts is dropped
 // whole.
 struct BusyRightClick {
-    int32_t pending = 0, side = -1, turn = -1;
+    int32_t side = -1, turn = -1;   // side -1: none waiting
 } g_BusyRightClick;
 uint16_t g_RightPressesSeen = 0;
 
@@ -404,7 +404,7 @@ void TacticalFrame() {
         g_TacticalInput.typed = 0;
 
         Track(&g_RightTracker, g_TacticalInput.rightDown);
-        if (g_BusyRightClick.pending) {
+        if (g_BusyRightClick.side >= 0) {
             if (g_RightTracker == 0 && g_BusyRightClick.side == CurrentSide &&
                 g_BusyRightClick.turn == g_GameTurnCounter)
                 g_RightTracker = 1;
@@ -489,7 +489,7 @@ int16_t TacticalEdgeScroll() {
     if (g_GameMode == kModeNetwork && in.key != 0) MenuTextFieldKey();
     if (CoreInput.rightPresses != g_RightPressesSeen) {
         g_RightPressesSeen = CoreInput.rightPresses;
-        if (!InPanel(in.x, in.y) && OrdersTakenHere()) g_BusyRightClick = BusyRightClick{1, CurrentSide, g_GameTurnCounter};
+        if (!InPanel(in.x, in.y) && OrdersTakenHere()) g_BusyRightClick = BusyRightClick{CurrentSide, g_GameTurnCounter};
     }
     int16_t dx = 0, dy = 0;
     if (!EdgeScrollAmount(&dx, &dy)) return 0;

@@ -43,7 +43,8 @@ constexpr size_t kBoxLineWidth = 80;
 // A box's buttons: the first answers Enter, the last Escape; a Yes/No
 // question has no answer on Escape, as the window system's own has none: a
 // No can end the program and lose the work.
-bool EscapeAnswers(unsigned flags) { return (flags & 0x0F) != MB_YESNO; }
+bool YesNoQuestion(unsigned flags) { return (flags & 0x0F) == MB_YESNO; }
+bool EscapeAnswers(unsigned flags) { return !YesNoQuestion(flags); }
 struct BoxButton {
     const char* label;
     int id;
@@ -145,8 +146,8 @@ int ShowBoxInWindow(const std::string& text, const std::string& caption, unsigne
             if (EscapeAnswers(flags) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
                 chosen = buttons.back().id;
             // The keyboard's way to either answer of a question: its letters.
-            if ((flags & 0x0F) == MB_YESNO && ImGui::IsKeyPressed('Y', false)) chosen = IDYES;
-            if ((flags & 0x0F) == MB_YESNO && ImGui::IsKeyPressed('N', false)) chosen = IDNO;
+            if (YesNoQuestion(flags) && ImGui::IsKeyPressed('Y', false)) chosen = IDYES;
+            if (YesNoQuestion(flags) && ImGui::IsKeyPressed('N', false)) chosen = IDNO;
             ImGui::End();
             // A quit request ends the box as its close button does.
             if (g_boxQuit && chosen == kDialogOpen) chosen = DefaultAnswer(flags);
