@@ -8,7 +8,8 @@
 #include "map/tokens.h"
 #include "platform/platform.h"
 
-MapCell g_MapCells[kMapLevels][kMapHeight][kMapWidth];
+alignas(64) MapCell g_MapCells[kMapLevels][kMapHeight][kMapWidth];
+bool g_MapCellsReservedClear = true;
 MapBounds g_MapBounds;
 CellCursor g_CurrentCell;
 
@@ -157,6 +158,7 @@ void SetMapName(const char* src) {
 
 void ResetMapCellsForTests() {
     std::memset(g_MapCells, 0, sizeof(g_MapCells));
+    g_MapCellsReservedClear = true;
     StepCellsChanged();
     g_MapBounds = MapBounds{};
     std::memset(g_MapName, 0, sizeof(g_MapName));

@@ -17,7 +17,7 @@
 struct MapCell {
     uint16_t slot[4];      // ground, left wall, right wall, centre object
     uint8_t layer;         // eight layer marks
-    uint8_t reserved[3];   // kept: a saved game carries them
+    uint8_t reserved[3];   // kept: a saved game carries them, and only its load writes them
     uint32_t flags;        // CellFlags
 };
 static_assert(sizeof(MapCell) == 16);
@@ -65,6 +65,11 @@ constexpr uint32_t kCellFlagsReset = 0x1Fu << 16;
 // Level by level, row by row, column by column: the order the map body and
 // the saved game store.
 extern MapCell g_MapCells[kMapLevels][kMapHeight][kMapWidth];
+// True while every cell's reserved bytes are known to be zero: from the
+// start, after a reset, and after a map load that found them so. Only a
+// saved game's load writes those bytes (and clears this); a map load keeps
+// them, and while this holds it writes whole cells without reading the old.
+extern bool g_MapCellsReservedClear;
 
 struct MapBounds {
     int32_t x_min = 0, x_max = kMapWidth, y_min = 0, y_max = kMapHeight;

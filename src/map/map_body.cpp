@@ -1,6 +1,10 @@
 // The map-file body and the saved-game engine block.
 #include "map/map_body.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -147,8 +151,12 @@ void Apply(const EngineImage& e, bool saved) {
     SetMineDetonationChance(e.detonation);
     SetMineArmingChance(e.arming);
     SetLayerFilter(e.layerFilter);
-    if (e.mapCells) GetMapCells(e.mapCells, &g_MapCells[0][0][0]);
-    else std::memcpy(g_MapCells, e.savedCells, sizeof(g_MapCells));
+    if (e.mapCells) {
+        GetMapCells(e.mapCells, &g_MapCells[0][0][0]);
+    } else {
+        std::memcpy(g_MapCells, e.savedCells, sizeof(g_MapCells));
+        g_MapCellsReservedClear = false;   // a saved game's cells carry their kept bytes as they were
+    }
     StepCellsChanged();
     std::memcpy(g_InfoTokens, e.tokens, sizeof(e.tokens));
     std::memcpy(g_ReinforcementPoints, e.points, sizeof(e.points));
@@ -303,11 +311,11 @@ const char* CheckImage(const EngineImage& e, bool saved) {
 // On a little-endian machine a cell's slots and flags are its file bytes,
 // and a cell's flags with the next cell's slots and layer are 13 bytes in a
 // row in both forms (the data packs them; the table puts the 3 kept bytes
-// only between a layer and its own flags). One 13-byte copy a cell, made of
-// two overlapping 8-byte moves, takes two stores where a field at a time
-// takes three: the stores, not the bytes, are what a load of the cells
-// waits on. The loops touch exactly the cell table and the cells' bytes in
-// the data, checked as two ranges.
+// only between a layer and its own flags). Written out, one 13-byte copy a
+// cell, made of two overlapping 8-byte moves, takes two stores where a
+// field at a time takes three. Read in, a cell is one 16-byte move where the
+// processor has them. The loops touch exactly the cell table and the cells'
+// bytes in the data, checked as two ranges.
 constexpr size_t kCellHeadBytes = 9;   // slots and layer; in the data the flags follow
 constexpr size_t kCellFlagsAt = offsetof(MapCell, flags);
 static_assert(kMapCellBytes == kCellHeadBytes + sizeof(uint32_t));
@@ -345,11 +353,48 @@ KEZ_RANGE_CHECKED void PutMapCellsIn(uint8_t* p, const MapCell* c) {
 
 KEZ_RANGE_CHECKED void GetMapCellsIn(const uint8_t* p, MapCell* c) {
     if constexpr (std::endian::native == std::endian::little) {
+#if defined(__SSE2__)
+        // One 16-byte store a cell: the slots and layer where they are, the
+        // flags moved up by the 3 kept bytes. While those bytes are known to
+        // be zero the table is written without being read, past the caches:
+        // the load then moves the table's bytes once, where reading each
+        // line before writing it moves them twice. Otherwise each cell's kept
+        // bytes are read and written back, and found zero or not on the way.
+        const __m128i head = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0);
+        const __m128i kept = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, 0, 0, 0, 0);
+        const __m128i tail = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1);
+        const int32_t last = kMapCellCount - 1;   // the last cell's 16 bytes would read past the data
+        auto cell = [&](const uint8_t* from) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            return _mm_or_si128(_mm_and_si128(v, head), _mm_and_si128(_mm_slli_si128(v, 3), tail));
+        };
+        const bool table = c == &g_MapCells[0][0][0];   // the flag speaks for the engine's table only
+        if (table && g_MapCellsReservedClear && reinterpret_cast<uintptr_t>(c) % 16 == 0) {
+            for (int32_t i = 0; i < last; ++i, p += kMapCellBytes)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(c + i), cell(p));
+            _mm_sfence();
+        } else {
+            __m128i found = _mm_setzero_si128();
+            for (int32_t i = 0; i < last; ++i, p += kMapCellBytes) {
+                __m128i* const to = reinterpret_cast<__m128i*>(c + i);
+                const __m128i old = _mm_and_si128(_mm_loadu_si128(to), kept);
+                found = _mm_or_si128(found, old);
+                _mm_storeu_si128(to, _mm_or_si128(cell(p), old));
+            }
+            const MapCell& end = c[last];
+            if (table)
+                g_MapCellsReservedClear = _mm_movemask_epi8(_mm_cmpeq_epi8(found, _mm_setzero_si128())) == 0xFFFF &&
+                                          !(end.reserved[0] | end.reserved[1] | end.reserved[2]);
+        }
+        std::memcpy(&c[last], p, kCellHeadBytes);
+        std::memcpy(&c[last].flags, p + kCellHeadBytes, 4);
+#else
         uint8_t* const cells = reinterpret_cast<uint8_t*>(c);
         const size_t last = size_t(kMapCellCount - 1);
         std::memcpy(cells, p, kCellHeadBytes);
         CopyCellSeams(cells + kCellFlagsAt, sizeof(MapCell), p + kCellHeadBytes, kMapCellBytes, kMapCellCount);
         std::memcpy(cells + last * sizeof(MapCell) + kCellFlagsAt, p + last * kMapCellBytes + kCellHeadBytes, 4);
+#endif
     } else {
         for (int32_t i = 0; i < kMapCellCount; ++i, ++c, p += kMapCellBytes) {
             for (int s = 0; s < 4; ++s) c->slot[s] = uint16_t(p[2 * s] | (p[2 * s + 1] << 8));

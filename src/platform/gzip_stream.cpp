@@ -18,39 +18,59 @@ struct GzipStream {
     gzFile in = nullptr;    // reading a gzip stream
     int plain = -1;         // reading a file that is none: its bytes as they are
     int file = -1;          // writing: the replace-on-close file
-    z_stream z{};
     bool failed = false;    // a write failed: the new file must not replace the old
     bool finished = false;  // the stream's end is written and synced
     std::string why;        // what the failed write or close said
-    std::vector<unsigned char> out;
+    std::vector<unsigned char> held;   // writing: every byte written, deflated whole at the end
 };
 
 namespace {
 
-constexpr size_t kOutChunk = 16384;
+// A written stream's bytes are held and deflated at once when it ends: the
+// files written are a few megabytes at most, and one whole deflate is
+// several times faster than zlib's stream. The holding buffer and the
+// deflated one are kept from file to file, so a save faults in no new pages.
+thread_local std::vector<unsigned char> t_spareHeld;
 
-// Writes what deflate produced; false (and the stream marked failed) when the
-// file refuses it.
-bool Drain(GzipStream* s) {
-    size_t have = kOutChunk - s->z.avail_out;
-    if (have > 0 && FileWrite(s->file, s->out.data(), int64_t(have)) != int64_t(have) && !s->failed) {
-        s->failed = true;
-        s->why = FileErrorText();
-    }
-    s->z.next_out = s->out.data();
-    s->z.avail_out = kOutChunk;
-    return !s->failed;
+libdeflate_compressor* WholeDeflater() {
+    struct Owner {
+        libdeflate_compressor* c = libdeflate_alloc_compressor(6);   // zlib's default level
+        ~Owner() { libdeflate_free_compressor(c); }
+    };
+    thread_local Owner owner;
+    return owner.c;
 }
 
-// Writes the end of a written stream.
-void Finish(GzipStream* s) {
-    if (s->failed) return;
-    int r;
-    do {
-        r = deflate(&s->z, Z_FINISH);
-        if (r == Z_STREAM_ERROR) s->failed = true;
-        if (!Drain(s)) break;
-    } while (r != Z_STREAM_END && !s->failed);
+// Deflates what was written into the file; false (and the stream marked
+// failed) when that cannot be done or the file refuses it.
+bool Finish(GzipStream* s) {
+    if (s->failed) return false;
+    libdeflate_compressor* const c = WholeDeflater();
+    thread_local std::vector<unsigned char> packed;
+    size_t size = 0;
+    try {
+        if (c) packed.resize(libdeflate_gzip_compress_bound(c, s->held.size()));
+        if (c) size = libdeflate_gzip_compress(c, s->held.data(), s->held.size(), packed.data(), packed.size());
+    } catch (const std::bad_alloc&) {
+        size = 0;
+    }
+    if (size == 0) {
+        s->failed = true;
+        s->why = "Out of memory";
+        return false;
+    }
+    if (FileWrite(s->file, packed.data(), int64_t(size)) != int64_t(size)) {
+        s->failed = true;
+        s->why = FileErrorText();
+        return false;
+    }
+    return true;
+}
+
+// Gives the holding buffer back for the next written stream.
+void ReleaseHeld(GzipStream* s) {
+    s->held.clear();
+    if (s->held.capacity() > t_spareHeld.capacity()) t_spareHeld.swap(s->held);
 }
 
 // The gzip reader's buffer: a megabyte file is read in 32 calls, not 128.
@@ -147,15 +167,8 @@ GzipStream* GzipOpenWrite(const std::string& systemPath) {
         delete s;
         return nullptr;
     }
-    // 15 + 16: a gzip wrapper, whose header deflate writes with no name and no time.
-    if (deflateInit2(&s->z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        FileAbandon(s->file);
-        delete s;
-        return nullptr;
-    }
-    s->out.resize(kOutChunk);
-    s->z.next_out = s->out.data();
-    s->z.avail_out = kOutChunk;
+    s->held.swap(t_spareHeld);
+    s->held.clear();
     return s;
 }
 
@@ -175,11 +188,14 @@ bool GzipEndsHere(GzipStream* s) { return s && !s->writing && LookAhead(s) == 0;
 
 bool GzipWrite(GzipStream* s, const void* data, int64_t count) {
     if (!s || !s->writing || count < 0 || count > INT32_MAX || s->failed || s->finished) return false;
-    s->z.next_in = static_cast<Bytef*>(const_cast<void*>(data));
-    s->z.avail_in = uInt(count);
-    while (s->z.avail_in > 0) {
-        if (deflate(&s->z, Z_NO_FLUSH) == Z_STREAM_ERROR) s->failed = true;
-        if (s->failed || (s->z.avail_out == 0 && !Drain(s))) return false;
+    if (count > 0 && !data) return false;
+    const unsigned char* const from = static_cast<const unsigned char*>(data);
+    try {
+        s->held.insert(s->held.end(), from, from + count);
+    } catch (const std::bad_alloc&) {
+        s->failed = true;
+        s->why = "Out of memory";
+        return false;
     }
     return true;
 }
@@ -188,8 +204,7 @@ bool GzipFinish(GzipStream* s) {
     if (!s || !s->writing) return false;
     if (!s->finished) {
         s->finished = true;
-        Finish(s);
-        if (!s->failed && !FileSync(s->file)) {
+        if (Finish(s) && !FileSync(s->file)) {
             s->failed = true;
             s->why = FileErrorText();
         }
@@ -206,7 +221,7 @@ int GzipClose(GzipStream* s, std::string* why) {
         code = gzclose(s->in);
     } else {
         if (!s->finished) Finish(s);
-        deflateEnd(&s->z);
+        ReleaseHeld(s);
         if (s->failed) {
             FileAbandon(s->file);
             code = Z_ERRNO;
@@ -227,7 +242,7 @@ void GzipAbandon(GzipStream* s) {
     } else if (!s->writing) {
         gzclose(s->in);
     } else {
-        deflateEnd(&s->z);
+        ReleaseHeld(s);
         FileAbandon(s->file);
     }
     delete s;

@@ -1,8 +1,8 @@
 // Gzip streams over the layer's files. Reading goes through zlib's gzip
 // reader (a file that is no gzip stream reads as its plain bytes, as zlib
-// reads it, straight from the file); writing
-// deflates into a replace-on-close file, so a failed write or close leaves
-// the previous file as it was.
+// reads it, straight from the file); writing holds the bytes and deflates
+// them whole into a replace-on-close file when the stream ends, so a failed
+// write or close leaves the previous file as it was.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -36,7 +36,8 @@ bool GzipIntact(GzipStream* s);
 bool GzipEndsHere(GzipStream* s);
 
 // Takes all count bytes, or none: false once a write failed (every later
-// write then fails too, and the close keeps the old file).
+// write then fails too, and the close keeps the old file). The bytes reach
+// the file when the stream ends, so the file's own refusal is told there.
 bool GzipWrite(GzipStream* s, const void* data, int64_t count);
 
 // Ends a written stream and puts its file on the disk, so that the close

@@ -208,12 +208,21 @@ TEST_F(MapBodyTest, MapLoadKeepsWhatTheBodyDoesNotCarry) {
     uint8_t* const cells = &g_MapCells[0][0][0].reserved[0];
     for (int32_t i = 0; i < kMapCellCount; ++i)
         for (int k = 0; k < 3; ++k) cells[size_t(i) * sizeof(MapCell) + size_t(k)] = uint8_t(i * 3 + k + 1);
+    const Bytes saved = Snapshot();
+    ResetForLoad();
+    std::string why;
+    ASSERT_EQ(1, DecodeEngineBlock(saved.data(), saved.size(), &why)) << why;
     MapHooks.FirearmFireMode = [](int16_t def) -> int16_t { return int16_t(def * 10); };
+    auto changed = [&] {
+        int32_t n = 0;
+        for (int32_t i = 0; i < kMapCellCount; ++i)
+            for (int k = 0; k < 3; ++k) n += cells[size_t(i) * sizeof(MapCell) + size_t(k)] != uint8_t(i * 3 + k + 1);
+        return n;
+    };
     ASSERT_EQ(1, DecodeMapBody(b.data(), b.size(), nullptr));
-    int32_t changed = 0;
-    for (int32_t i = 0; i < kMapCellCount; ++i)
-        for (int k = 0; k < 3; ++k) changed += cells[size_t(i) * sizeof(MapCell) + size_t(k)] != uint8_t(i * 3 + k + 1);
-    EXPECT_EQ(0, changed);
+    EXPECT_EQ(0, changed());
+    ASSERT_EQ(1, DecodeMapBody(b.data(), b.size(), nullptr));   // and again: the first load did not forget them
+    EXPECT_EQ(0, changed());
     const MapCell& last = g_MapCells[kMapLevels - 1][kMapHeight - 1][kMapWidth - 1];
     EXPECT_EQ(uint32_t(129 * 2654435761u + 99 * 40503u + 6) & ~CELL_PATH_SHOWN, last.flags);
     EXPECT_EQ(uint16_t(129 * 7 + 99 + 6), last.slot[0]);

@@ -58,16 +58,18 @@ TEST_F(GzipStreamTest, AFailedWriteKeepsTheOldFile) {
     plat::GzipStream* w = plat::GzipOpenWrite("Saved.gz");
     ASSERT_NE(w, nullptr);
     plat::FailWritesAfter(0);
-    // Bytes deflate cannot shrink, so its output reaches the file at once.
+    // Bytes deflate cannot shrink: a megabyte of them reaches the file, which
+    // refuses it, when the stream ends.
     std::vector<char> noise(1 << 20);
     uint32_t x = 2463534242u;
     for (char& c : noise) {
         x ^= x << 13, x ^= x >> 17, x ^= x << 5;
         c = char(x >> 24);
     }
-    EXPECT_FALSE(plat::GzipWrite(w, noise.data(), int64_t(noise.size())));
-    EXPECT_FALSE(plat::GzipWrite(w, "x", 1));   // every later write fails too
-    EXPECT_NE(plat::GzipClose(w), 0);
+    EXPECT_TRUE(plat::GzipWrite(w, noise.data(), int64_t(noise.size())));
+    std::string why;
+    EXPECT_NE(plat::GzipClose(w, &why), 0);
+    EXPECT_EQ(why, "No space left on device");
     plat::FailWritesAfter(-1);
     EXPECT_EQ(ReadAll("Saved.gz"), "old");
 }
@@ -149,8 +151,9 @@ TEST_F(GzipStreamTest, AFinishedStreamTakesNoMoreAndItsCloseKeepsWhatWasWritten)
     w = plat::GzipOpenWrite("Saved.gz");
     ASSERT_NE(w, nullptr);
     plat::FailWritesAfter(0);
-    EXPECT_TRUE(plat::GzipWrite(w, "short", 5));   // still inside deflate
-    EXPECT_FALSE(plat::GzipFinish(w));             // its end reaches the full disk
+    EXPECT_TRUE(plat::GzipWrite(w, "short", 5));   // held until the stream ends
+    EXPECT_FALSE(plat::GzipFinish(w));             // which reaches the full disk
+    EXPECT_FALSE(plat::GzipWrite(w, "x", 1));      // and takes nothing more
     plat::FailWritesAfter(-1);
     std::string why;
     EXPECT_NE(plat::GzipClose(w, &why), 0);
