@@ -956,7 +956,8 @@ TEST_F(RealInput, ADeletedTokensMessageDoesNotComeBackWithTheNextToken) {
 
 // A reinforcement that waits for a token which is then deleted waits for
 // nothing: the next token laid takes the deleted one's number and must not
-// bring it in. One that waits for another token keeps its trigger.
+// bring it in. One that waits for another token, and one that comes on a
+// turn of the same number, keep their triggers.
 TEST_F(RealInput, AReinforcementDoesNotWaitForTheTokenLaidInPlaceOfADeletedOne) {
     ASSERT_NO_FATAL_FAILURE(NewSmallMap());
     const struct {
@@ -971,37 +972,41 @@ TEST_F(RealInput, AReinforcementDoesNotWaitForTheTokenLaidInPlaceOfADeletedOne) 
         token[k] = FindInfoTokenAtCell(x, y, 0);
         ASSERT_GE(token[k], 0);
     }
-    // An American point waits for the first token, a German one for the second.
+    // A cleared trigger value is 0: a kept one must not look the same.
+    ASSERT_GT(token[1], 0);
+    // Entry conditions as the dialog lists them: 5 turn number, 6 token fulfilled.
     const struct {
         const char* command;
         int x, y;
-        int16_t token;
-    } points[] = {{"cmd:40085", 400, 420, token[0]}, {"cmd:40093", 560, 420, token[1]}};
-    int16_t point[2] = {-1, -1};
-    for (int k = 0; k < 2; ++k) {
+        const char* condition;
+        int16_t kind, value, kindAfter;
+    } points[] = {{"cmd:40085", 400, 420, "1019:6", 6, token[0], 6},
+                  {"cmd:40093", 560, 420, "1019:6", 6, token[1], -1},
+                  {"cmd:40098", 240, 420, "1019:5", 5, token[1], 5}};
+    int16_t point[3] = {-1, -1, -1};
+    auto trigger = [](int16_t p, int16_t* kind, int16_t* value) {
+        int16_t nation = 0, squad = 0, presence = 0, pc = 0, role = 0, amount = 0;
+        ASSERT_EQ(GetReinforcement(p, &nation, &squad, &presence, &pc, &role, kind, value, &amount), p);
+    };
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(points[k].command);
         int16_t x = 0, y = 0;
         CellUnder(points[k].x, points[k].y, &x, &y);
         ChooseMenu({"menu:Utilities", "menu:Utilities/Reinforcement Token", points[k].command});
         ClickAt(points[k].x, points[k].y);
         point[k] = FindReinforcementPointAtCell(x, y, 0);
         ASSERT_GE(point[k], 0);
-        // The point's entry starts at 1: down to 0, then up to the token.
-        for (const char* step : {"menu:popup/Edit", "cmd:40370", "1019", "1019:6", "down1212"})
+        // The point's entry starts at 1: down to 0, then up to the value.
+        for (const char* step : {"menu:popup/Edit", "cmd:40370", "1019", points[k].condition, "down1212"})
             ClickWhenShown(&user_, step);
-        for (int16_t up = 0; up < points[k].token; ++up) ClickWhenShown(&user_, "up1212");
+        for (int16_t up = 0; up < points[k].value; ++up) ClickWhenShown(&user_, "up1212");
         ClickWhenShown(&user_, "1");
         ClickAt(points[k].x, points[k].y, 3);
         RunUser();
-    }
-    auto trigger = [](int16_t p, int16_t* kind, int16_t* value) {
-        int16_t nation = 0, squad = 0, presence = 0, pc = 0, role = 0, amount = 0;
-        ASSERT_EQ(GetReinforcement(p, &nation, &squad, &presence, &pc, &role, kind, value, &amount), p);
-    };
-    for (int k = 0; k < 2; ++k) {
         int16_t kind = 0, value = 0;
         trigger(point[k], &kind, &value);
-        ASSERT_EQ(kind, 6) << "the dialog set point " << point[k] << "'s trigger";
-        ASSERT_EQ(value, points[k].token);
+        ASSERT_EQ(kind, points[k].kind) << "the dialog set the trigger";
+        ASSERT_EQ(value, points[k].value);
     }
 
     // The second token deleted through the popup, a new one laid elsewhere.
@@ -1014,12 +1019,15 @@ TEST_F(RealInput, AReinforcementDoesNotWaitForTheTokenLaidInPlaceOfADeletedOne) 
     ClickAt(newTokenAt.x, newTokenAt.y);
     ASSERT_EQ(FindInfoTokenAtCell(nx, ny, 0), token[1]) << "the new token takes the freed number";
 
-    int16_t kind = 0, value = 0;
-    trigger(point[1], &kind, &value);
-    EXPECT_NE(kind, 6) << "the German point waits for the token laid in place of the deleted one";
-    trigger(point[0], &kind, &value);
-    EXPECT_EQ(kind, 6) << "the American point's token is still there";
-    EXPECT_EQ(value, token[0]);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(points[k].command);
+        int16_t kind = 0, value = 0;
+        trigger(point[k], &kind, &value);
+        EXPECT_EQ(kind, points[k].kindAfter);
+        if (kind == points[k].kind) {
+            EXPECT_EQ(value, points[k].value);
+        }
+    }
 }
 
 // A reinforcement token laid on the map with the mouse: its point takes the
