@@ -39,10 +39,12 @@ void InstallBuilderHooks() {
         TakeItemFromCell(category, def, x, y, level);
     };
     MapHooks.RemoveCellItems = RemoveCellItems;
-    // The next token laid takes the freed entry, and must not show the
-    // deleted token's message.
+    // The next token laid takes the freed entry: it must not show the
+    // deleted token's message, nor bring in the reinforcements that waited
+    // for the deleted one.
     MapHooks.InfoTokenDeleted = [](int16_t n) {
         if (n >= 0 && n < kMissionTokenTexts) g_MissionText.tokenText[n].clear();
+        DropTokenTriggers(n);
     };
     // A loaded map's firearms take the fire modes of their definitions.
     MapHooks.FirearmFireMode = GetFirearmTOF;

@@ -70,7 +70,7 @@ struct MapHookTable {
     int16_t (*DropItemIntoCanister)(int16_t category, int16_t definition, int16_t x, int16_t y, int16_t level) = nullptr;
     void (*TakeItemFromCell)(int16_t category, int16_t definition, int16_t x, int16_t y, int16_t level) = nullptr;
     void (*RemoveCellItems)(int16_t x, int16_t y, int16_t level) = nullptr;
-    // Information token n was deleted: its popup message goes with it.
+    // Information token n was deleted: what refers to it by number goes with it.
     void (*InfoTokenDeleted)(int16_t n) = nullptr;
     // Fills reinforcement entry n with the defaults of point kind 7, 8 or 9.
     void (*SetReinforcementDefaults)(int16_t n, int16_t kind) = nullptr;

@@ -126,6 +126,17 @@ int16_t RemoveNthReinforcementOfNation(int16_t code, int16_t n) {
     return 1;
 }
 
+int16_t DropTokenTriggers(int16_t token) {
+    int16_t n = 0;
+    for (Reinforcement& r : g_ReinforcementTable) {
+        if (r.nation < 0 || r.triggerKind != 6 || r.triggerValue != token) continue;
+        r.triggerKind = -1;
+        r.triggerValue = 0;
+        ++n;
+    }
+    return n;
+}
+
 // ---- Byte images -------------------------------------------------------------
 
 template <RecordOf<MissionRecord::Reserved> R, class F>

@@ -95,6 +95,11 @@ int16_t CountReinforcementsOfNation(int16_t code);
 int16_t FindNthReinforcementOfNation(int16_t code, int16_t n);
 // Clears that entry: 1, or -1 when there is none.
 int16_t RemoveNthReinforcementOfNation(int16_t code, int16_t n);
+// Information token `token` is gone: every entry in use that waits for it
+// (trigger kind 6 with that number) is left without a trigger (kind -1,
+// value 0), so that it does not wait for whatever token takes the number
+// next. The number of entries changed.
+int16_t DropTokenTriggers(int16_t token);
 
 // ---- Byte images -----------------------------------------------------------
 void EncodeMissionRecord(const MissionRecord& m, uint8_t* out);

@@ -954,6 +954,82 @@ TEST_F(RealInput, ADeletedTokensMessageDoesNotComeBackWithTheNextToken) {
     EXPECT_STREQ(GetMissionTokenText(u), "") << "the new token came with the deleted one's message";
 }
 
+// A reinforcement that waits for a token which is then deleted waits for
+// nothing: the next token laid takes the deleted one's number and must not
+// bring it in. One that waits for another token, and one that comes on a
+// turn of the same number, keep their triggers.
+TEST_F(RealInput, AReinforcementDoesNotWaitForTheTokenLaidInPlaceOfADeletedOne) {
+    ASSERT_NO_FATAL_FAILURE(NewSmallMap());
+    const struct {
+        int x, y;
+    } tokenAt[] = {{400, 330}, {560, 330}}, newTokenAt = {480, 480};
+    int16_t token[2] = {-1, -1};
+    ChooseMenu({"menu:Utilities", "cmd:40016"});
+    for (int k = 0; k < 2; ++k) {
+        int16_t x = 0, y = 0;
+        CellUnder(tokenAt[k].x, tokenAt[k].y, &x, &y);
+        ClickAt(tokenAt[k].x, tokenAt[k].y);
+        token[k] = FindInfoTokenAtCell(x, y, 0);
+        ASSERT_GE(token[k], 0);
+    }
+    // A cleared trigger value is 0: a kept one must not look the same.
+    ASSERT_GT(token[1], 0);
+    // Entry conditions as the dialog lists them: 5 turn number, 6 token fulfilled.
+    const struct {
+        const char* command;
+        int x, y;
+        const char* condition;
+        int16_t kind, value, kindAfter;
+    } points[] = {{"cmd:40085", 400, 420, "1019:6", 6, token[0], 6},
+                  {"cmd:40093", 560, 420, "1019:6", 6, token[1], -1},
+                  {"cmd:40098", 240, 420, "1019:5", 5, token[1], 5}};
+    int16_t point[3] = {-1, -1, -1};
+    auto trigger = [](int16_t p, int16_t* kind, int16_t* value) {
+        int16_t nation = 0, squad = 0, presence = 0, pc = 0, role = 0, amount = 0;
+        ASSERT_EQ(GetReinforcement(p, &nation, &squad, &presence, &pc, &role, kind, value, &amount), p);
+    };
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(points[k].command);
+        int16_t x = 0, y = 0;
+        CellUnder(points[k].x, points[k].y, &x, &y);
+        ChooseMenu({"menu:Utilities", "menu:Utilities/Reinforcement Token", points[k].command});
+        ClickAt(points[k].x, points[k].y);
+        point[k] = FindReinforcementPointAtCell(x, y, 0);
+        ASSERT_GE(point[k], 0);
+        // The point's entry starts at 1: down to 0, then up to the value.
+        for (const char* step : {"menu:popup/Edit", "cmd:40370", "1019", points[k].condition, "down1212"})
+            ClickWhenShown(&user_, step);
+        for (int16_t up = 0; up < points[k].value; ++up) ClickWhenShown(&user_, "up1212");
+        ClickWhenShown(&user_, "1");
+        ClickAt(points[k].x, points[k].y, 3);
+        RunUser();
+        int16_t kind = 0, value = 0;
+        trigger(point[k], &kind, &value);
+        ASSERT_EQ(kind, points[k].kind) << "the dialog set the trigger";
+        ASSERT_EQ(value, points[k].value);
+    }
+
+    // The second token deleted through the popup, a new one laid elsewhere.
+    for (const char* step : {"menu:popup/Delete", "cmd:40354"}) ClickWhenShown(&user_, step);
+    ClickAt(tokenAt[1].x, tokenAt[1].y, 3);
+    RunUser();
+    int16_t nx = 0, ny = 0;
+    CellUnder(newTokenAt.x, newTokenAt.y, &nx, &ny);
+    ChooseMenu({"menu:Utilities", "cmd:40016"});
+    ClickAt(newTokenAt.x, newTokenAt.y);
+    ASSERT_EQ(FindInfoTokenAtCell(nx, ny, 0), token[1]) << "the new token takes the freed number";
+
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(points[k].command);
+        int16_t kind = 0, value = 0;
+        trigger(point[k], &kind, &value);
+        EXPECT_EQ(kind, points[k].kindAfter);
+        if (kind == points[k].kind) {
+            EXPECT_EQ(value, points[k].value);
+        }
+    }
+}
+
 // A reinforcement token laid on the map with the mouse: its point takes the
 // token's side, and its entry the entry values of that side.
 TEST_F(RealInput, AReinforcementTokenLaidWithTheMouseStartsItsEntryForItsSide) {
