@@ -150,8 +150,11 @@ void GameShellPass() {
         case kShellRestart:
             s.ClearScreenStack();
             ClearScreenToDisplay();
+            // The special mission being played starts again at once; the
+            // stage's own mission, also once its special mission is over,
+            // with its briefing.
             if (g_SavedGameMode == kModeCustom) s.PushScreen(kScreenCustomStart);
-            else if (g_SpecialMissionState == 0) s.PushScreen(kScreenMissionStart);
+            else if (g_SpecialMissionState != 1) s.PushScreen(kScreenMissionStart);
             else s.PushScreen(kScreenNextMissionChoice);
             g_GameMode = g_SavedGameMode;
             s.RunFrontEnd();

@@ -84,6 +84,9 @@ struct Player {
     int shotMission = 0;         // the last mission whose enemy was shot on screen
     bool campaignOver = false;   // the last mission won: on to the begin menu
     int shotsAfter = 0;          // screens shot since
+    int restartAfter = -1;       // the wins after which the next mission is restarted
+    bool restartAsked = false;   // the panel's game menu opened for it
+    bool inGameMenu = false;     // the game menu is up: its Restart comes next
 };
 Player g;
 void (*g_scriptPass)() = nullptr;
@@ -297,6 +300,15 @@ void Through(int16_t s) {
 // loses the mission, keeps back while the others go forward: he acts last,
 // fires only from where he stands, and moves only when no one else is left.
 void GiveOrder() {
+    if (g.missionsWon == g.restartAfter && !g.restartAsked) {
+        // The mission is played again from its start: the panel's game
+        // menu, then its Restart.
+        g.restartAsked = true;
+        g.inGameMenu = true;
+        Mark("restart from the game menu in " + g_MissionText.title);
+        ClickItem(2, 5);
+        return;
+    }
     const MsnChar* c = Acting();
     if (!c) return EndTurn();
     const int16_t s = TeamAt(CurrentSide)->soldier;
@@ -441,6 +453,13 @@ void Decide() {
         return;
     }
     if (menu1 == "Panel") return;   // the orders carried out, the computer's turns
+    if (g.inGameMenu) {
+        // Restart chosen and accepted; its question is the dialog above.
+        g.inGameMenu = false;
+        ClickItem(3, 3);
+        ClickItem(2, 2);
+        return;
+    }
     const int16_t top = TopScreen();
     g.unknownWaits = top == 0 ? g.unknownWaits : 0;
     if (top != 0) Mark("screen " + ScreenNow());
@@ -523,9 +542,17 @@ void PlayerPass() {
 
 // The missions the child plays: the first three, or (KEZ_CAMPAIGN_ALL) the
 // whole campaign, its fifteen stages and the three special missions between
-// them, after which it waits for the begin menu.
+// them, after which it waits for the begin menu; or (KEZ_CAMPAIGN_RESTART=n)
+// n missions, then the next one restarted once and won.
 constexpr int kWholeCampaign = 18;
-int MissionsToPlay() { return std::getenv("KEZ_CAMPAIGN_ALL") ? kWholeCampaign : 3; }
+int RestartAfter() {
+    const char* n = std::getenv("KEZ_CAMPAIGN_RESTART");
+    return n ? std::atoi(n) : -1;
+}
+int MissionsToPlay() {
+    if (RestartAfter() >= 0) return RestartAfter() + 1;
+    return std::getenv("KEZ_CAMPAIGN_ALL") ? kWholeCampaign : 3;
+}
 
 void InstallPlayer() {
     g_realSteps = g_MissionSteps;
@@ -591,6 +618,7 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
     const char* seed = std::getenv("KEZ_CAMPAIGN_CHILD");
     if (!seed) GTEST_SKIP() << "started by FirstThreeMissionsWon";
     g = Player{};
+    g.restartAfter = RestartAfter();
     g_ghost = GhostWatch{};
     InstallPlayer();
     testsupport::PrintCallsAtExit();
@@ -601,10 +629,12 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
     WinMain(nullptr, nullptr, "", 1);
 }
 
-std::string RunChild(const std::string& folder, const std::string& seed, int* code, bool whole = false) {
+std::string RunChild(const std::string& folder, const std::string& seed, int* code, bool whole = false,
+                     int restartAfter = -1) {
     const std::string out = folder + "/child" + seed + ".txt";
     std::vector<std::string> env = {"KEZ_CAMPAIGN_CHILD=" + seed, "KEZ_LOCK_DIR=" + folder + "/lock" + seed};
     if (whole) env.push_back("KEZ_CAMPAIGN_ALL=1");
+    if (restartAfter >= 0) env.push_back("KEZ_CAMPAIGN_RESTART=" + std::to_string(restartAfter));
     std::vector<testsupport::ChildProcess> child = {
         testsupport::SpawnChild("", "CampaignScript.ChildPlaysTheCampaign", out, env, {}, true)};
     if (child[0].pid <= 0) return "";
@@ -671,6 +701,28 @@ TEST_F(CampaignScript, WholeCampaignWonBackToTheBeginMenu) {
                                                     "stage 15 mode -1:[^\n]*\nEXIT: 0")))
         << after;
     EXPECT_EQ(text.find(" lost in turn"), std::string::npos) << text;
+}
+
+// Anzio comes after Monte Cassino and the special mission that follows
+// it. Restarted from the game menu, Anzio starts again, briefing and squad
+// choice first; the special mission, which is over, is not played (and
+// paid) a second time.
+TEST_F(CampaignScript, RestartAfterTheSpecialMissionPlaysTheStagesOwnMission) {
+    if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
+    int code = -1;
+    const std::string text = RunChild(dir.path(), "1000", &code, false, 5);
+    EXPECT_EQ(code, 0) << text;
+    const size_t special = text.find("mission Special: Radio Mast won in turn ");
+    const size_t restart = text.find("restart from the game menu in Mission 5: Anzio:");
+    ASSERT_NE(special, std::string::npos) << text;
+    ASSERT_NE(restart, std::string::npos) << text;
+    EXPECT_LT(special, restart);
+    // The mission ended after the restart is Anzio.
+    const std::string after = text.substr(restart);
+    const size_t won = after.find(" won in turn ");
+    ASSERT_NE(won, std::string::npos) << after;
+    const size_t from = after.rfind("mission ", won);
+    EXPECT_EQ(after.substr(from, won - from), "mission Mission 5: Anzio") << after;
 }
 
 }  // namespace
