@@ -158,7 +158,7 @@ bool ValidateAndOpen() {
         Message(kTextAddress);
         return false;
     }
-    if (host && !s.address.empty() && !ParseNetAddress(s.address, &h, &port)) {
+    if (host && !ParseHostPort(s.address, &port)) {
         Message(kTextAddress);
         return false;
     }
@@ -279,6 +279,24 @@ bool ParseNetAddress(const std::string& text, std::string* host, int32_t* port) 
     return true;
 }
 
+bool ParseHostPort(const std::string& text, int32_t* port) {
+    if (text.empty()) {
+        if (port) *port = plat::kNetDefaultPort;
+        return true;
+    }
+    // The host listens on every address of this machine, so a typed host
+    // name only says nothing; "47601" and ":47601" name the port alone.
+    const std::string digits = text[0] == ':' ? text.substr(1) : text;
+    if (!digits.empty() && digits.size() <= 5 && digits.find_first_not_of("0123456789") == std::string::npos) {
+        const int32_t p = std::stoi(digits);
+        if (p > 65535) return false;
+        if (port) *port = p;
+        return true;
+    }
+    std::string h;
+    return ParseNetAddress(text, &h, port);
+}
+
 void LoadNetworkTexts() {
     for (int i = 0; i < 7; ++i) {
         char text[80] = {};
@@ -346,9 +364,8 @@ int32_t ConnectServiceProvider() {
 }
 
 int32_t ConnectSessionHost(ConnectionSetup* setup) {
-    std::string h;
     int32_t port = plat::kNetDefaultPort;
-    if (!setup->address.empty()) ParseNetAddress(setup->address, &h, &port);
+    ParseHostPort(setup->address, &port);
     QNDPlayConnection* c = QNDPlayGetConnection();
     int32_t rc = SessionHost(g_screen.sessionName.c_str(), g_screen.playerName.c_str(), uint16_t(port));
     if (rc != 0) {

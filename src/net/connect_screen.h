@@ -22,6 +22,9 @@ const char* ConnectMessageText(int32_t index);
 // "host" or "host:port" (a port of 0 asks for any free one when hosting);
 // false when the text is no such address.
 bool ParseNetAddress(const std::string& text, std::string* host, int32_t* port);
+// The port to host on: "" the default, "port", ":port", "host" (the
+// default) or "host:port"; false when the text is none of these.
+bool ParseHostPort(const std::string& text, int32_t* port);
 // Whether the screen is up (the status box then takes failure lines).
 bool ConnectScreenRunning();
 

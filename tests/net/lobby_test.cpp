@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -1643,34 +1644,67 @@ TEST_F(Connect, JoiningFindsTheSessionAtTheAddressOrSaysWhatIsMissing) {
     EXPECT_EQ(id, QNDPlaySession()->LocalId());
 }
 
-// The fields take what is typed into them through the window's keys; Enter
-// ends the entry and the typed texts are what the host opens.
-TEST_F(Connect, TypedNameSessionAndAddressHostTheGame) {
+// Hosts through the screen: the provider chosen, the player's name, the
+// session's name and the address typed, the host toggle and the connect
+// button clicked. `typed` runs once the typing is done.
+void HostByTyping(const char* session, const std::string& address, const std::function<void()>& typed = {}) {
     int stage = 0;
     g_watch = [&](int) {
         if (!Idle()) return;
         switch (stage++) {
         case 0: Click(10, 1); break;   // TCP/IP
         case 1: Type(5, 2, "Anna"); break;
-        case 2: Type(6, 2, "Typed game"); break;
-        case 3: Type(13, 2, "127.0.0.1:0"); break;
+        case 2: Type(6, 2, session); break;
+        case 3: Type(13, 2, address); break;
         case 4:
-            EXPECT_EQ(FieldText(5, 2), "Anna");
-            EXPECT_EQ(FieldText(6, 2), "Typed game");
-            EXPECT_EQ(FieldText(13, 2), "127.0.0.1:0");
+            if (typed) typed();
             Click(4, 1);
             break;
         case 5: Click(24, 1); break;
         default: break;
         }
     };
-    ASSERT_NE(QNNetSpy(), 0);
+    const int32_t id = QNNetSpy();
+    g_watch = nullptr;
+    EXPECT_NE(id, 0);
     EXPECT_EQ(stage, 6);
+}
+
+// The fields take what is typed into them through the window's keys; Enter
+// ends the entry and the typed texts are what the host opens.
+TEST_F(Connect, TypedNameSessionAndAddressHostTheGame) {
+    HostByTyping("Typed game", "127.0.0.1:0", [] {
+        EXPECT_EQ(FieldText(5, 2), "Anna");
+        EXPECT_EQ(FieldText(6, 2), "Typed game");
+        EXPECT_EQ(FieldText(13, 2), "127.0.0.1:0");
+    });
+    ASSERT_NE(QNDPlaySession(), nullptr);
     EXPECT_EQ(QNDPlayIsHost(), 1);
     EXPECT_STREQ(QNDPlayGetConnection()->shortName, "Anna");
     plat::NetSessionInfo info;
     ASSERT_EQ(QNDPlaySession()->GetInfo(&info), 0);
     EXPECT_EQ(info.name, "Typed game");
+}
+
+// A host types the port to listen on as the address: alone, behind a colon,
+// or behind a host name; the session listens on that port, never on the
+// default one instead.
+TEST_F(Connect, TheHostListensOnTheTypedPort) {
+    for (const char* form : {"%u", ":%u", "127.0.0.1:%u"}) {
+        SCOPED_TRACE(form);
+        // A port that was free a moment ago.
+        uint16_t port = 0;
+        const int probe = plat::NetRawListen(&port);
+        ASSERT_GE(probe, 0);
+        plat::NetRawClose(probe);
+        char typed[32];
+        std::snprintf(typed, sizeof typed, form, unsigned(port));
+        HostByTyping("Game", typed);
+        EXPECT_EQ(QNDPlayIsHost(), 1);
+        ASSERT_NE(QNDPlaySession(), nullptr);
+        EXPECT_EQ(QNDPlaySession()->ListenPort(), port);
+        CloseNetwork();
+    }
 }
 
 // The refresh button searches again at most once in ten seconds: the local
@@ -1810,6 +1844,17 @@ TEST_F(Connect, AddressesAreReadAsHostAndPort) {
         std::string host;
         int32_t port = -1;
         EXPECT_EQ(ParseNetAddress(k.text, &host, &port), k.ok) << k.text;
+        if (k.ok) {
+            EXPECT_EQ(port, k.port) << k.text;
+        }
+    }
+    // Hosting reads the same field for the port alone.
+    for (const Case& k : {Case{"", true, plat::kNetDefaultPort}, Case{"2300", true, 2300}, Case{":2300", true, 2300},
+                          Case{"host-1.example:2300", true, 2300}, Case{"localhost", true, plat::kNetDefaultPort},
+                          Case{":0", true, 0}, Case{":", false, 0}, Case{"70000", false, 0}, Case{":123456", false, 0},
+                          Case{"a b", false, 0}}) {
+        int32_t port = -1;
+        EXPECT_EQ(ParseHostPort(k.text, &port), k.ok) << k.text;
         if (k.ok) {
             EXPECT_EQ(port, k.port) << k.text;
         }
