@@ -284,10 +284,11 @@ bool ParseHostPort(const std::string& text, int32_t* port) {
         if (port) *port = plat::kNetDefaultPort;
         return true;
     }
-    // The host listens on every address of this machine, so a typed host
-    // name only says nothing; "47601" and ":47601" name the port alone.
+    // The host listens on every address of this machine: a host name before
+    // the port changes nothing, and "47601" or ":47601" is the port alone.
     const std::string digits = text[0] == ':' ? text.substr(1) : text;
-    if (!digits.empty() && digits.size() <= 5 && digits.find_first_not_of("0123456789") == std::string::npos) {
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) {
+        if (digits.size() > 5) return false;
         const int32_t p = std::stoi(digits);
         if (p > 65535) return false;
         if (port) *port = p;

@@ -1852,6 +1852,7 @@ TEST_F(Connect, AddressesAreReadAsHostAndPort) {
     for (const Case& k : {Case{"", true, plat::kNetDefaultPort}, Case{"2300", true, 2300}, Case{":2300", true, 2300},
                           Case{"host-1.example:2300", true, 2300}, Case{"localhost", true, plat::kNetDefaultPort},
                           Case{":0", true, 0}, Case{":", false, 0}, Case{"70000", false, 0}, Case{":123456", false, 0},
+                          Case{"123456", false, 0},
                           Case{"a b", false, 0}}) {
         int32_t port = -1;
         EXPECT_EQ(ParseHostPort(k.text, &port), k.ok) << k.text;
