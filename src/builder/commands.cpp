@@ -167,7 +167,7 @@ void CheckOnly(uint16_t id, uint16_t first, uint16_t last) {
 void ViewLevelCommand(uint16_t id) {
     const int16_t level = id == 40418 ? 6 : int16_t(id - 40004);
     SetViewLevel(level);
-    for (int16_t l = 0; l < 7; ++l) CheckMenuItem(l < 6 ? uint16_t(40004 + l) : uint16_t(40418), l == level);
+    CheckViewLevelEntry();
     RefreshView();
 }
 

@@ -307,6 +307,10 @@ void ProgressOpenHook(const char* text, int32_t range) { ProgressOpen(0, range, 
 // After every blit of the view.
 void ViewBlitted() {
     g_blittedRedraw = ViewRedrawCount();
+    // Raising the cursor past the top visible level (the "a" key, terrain
+    // hugging) raises that level too: the View menu follows what the status
+    // bar is about to show.
+    CheckViewLevelEntry();
     StatusBarUpdate();
 }
 void LoadMapSetsHook(const char* name) { ReadInMissionFlcs(name ? name : ""); }

@@ -1280,6 +1280,39 @@ TEST_F(RealInput, TheStatusBarNamesThePaletteClicksTool) {
     EXPECT_EQ(GetStatusBar().parts[2], "Mode: Tile");
 }
 
+// "a" lifts the cursor past the top visible level chosen in the View menu:
+// that level follows it, and the menu checks the level the status bar shows.
+TEST_F(RealInput, TheViewMenuChecksTheLevelTheCursorKeysRaise) {
+    SampleMapInView();
+    plat::InjectMouseMove(500, 300);
+    StillPasses();
+    ChooseMenu({"menu:View", "menu:View/View", "cmd:40004"});
+    StillPasses();
+    const uint16_t entries[7] = {40004, 40005, 40006, 40007, 40008, 40009, 40418};
+    const StatusBarState& s = GetStatusBar();
+    auto checkedLevel = [&] {
+        int level = 0, marks = 0;
+        for (int l = 0; l < 7; ++l)
+            if (IsMenuItemChecked(entries[l])) level = l + 1, ++marks;
+        return marks == 1 ? level : -marks;
+    };
+    ASSERT_EQ(s.parts[4], "Level: 1");
+    ASSERT_EQ(checkedLevel(), 1);
+    // Up twice, down once (the top level stays), up once more.
+    const struct {
+        int vk;
+        const char* typed;
+        int level;
+    } steps[] = {{'A', "a", 2}, {'A', "a", 3}, {'Z', "z", 3}, {'A', "a", 3}, {'A', "a", 4}};
+    for (const auto& step : steps) {
+        Keys(step.vk, step.typed);
+        KeyPasses();
+        StillPasses();
+        EXPECT_EQ(s.parts[4], "Level: " + std::to_string(step.level)) << step.typed;
+        EXPECT_EQ(checkedLevel(), step.level) << "after \"" << step.typed << "\"";
+    }
+}
+
 // A modal dialog leaves the windows beside it as they were drawn: the
 // Tiles window and the status bar stay opaque under Mission Setup instead of
 // letting the map show through them. Read from what each window gave the
