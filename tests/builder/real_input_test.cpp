@@ -1313,6 +1313,35 @@ TEST_F(RealInput, TheViewMenuChecksTheLevelTheCursorKeysRaise) {
     }
 }
 
+// The arrow keys scroll the view under the menu bar: after each, the window
+// shows what a fresh drawing of the view at the new place shows, with no band
+// of the old picture or of the rows under the menu bar left in it.
+TEST_F(RealInput, ArrowKeysShowTheMapAsAFreshDrawingDoes) {
+    SampleMapInView();
+    plat::InjectMouseMove(500, 300);
+    StillPasses();
+    const struct {
+        int vk;
+        const char* name;
+    } keys[] = {{plat::VK_UP, "up"},     {plat::VK_UP, "up"},      {plat::VK_LEFT, "left"},
+                {plat::VK_DOWN, "down"}, {plat::VK_RIGHT, "right"}, {plat::VK_DOWN, "down"}};
+    for (const auto& k : keys) {
+        const int32_t x0 = g_ViewState.view.originX, y0 = g_ViewState.view.originY;
+        Keys(k.vk);
+        KeyPasses();
+        StillPasses();
+        ASSERT_NE(std::make_pair(x0, y0), std::make_pair(g_ViewState.view.originX, g_ViewState.view.originY))
+            << k.name << " did not scroll";
+        const std::vector<uint8_t> scrolled = Shown();
+        RefreshView();
+        StillPasses();
+        const std::vector<uint8_t> fresh = Shown();
+        size_t differ = 0;
+        for (size_t i = 0; i < scrolled.size() && i < fresh.size(); ++i) differ += scrolled[i] != fresh[i];
+        EXPECT_EQ(differ, 0u) << "after " << k.name;
+    }
+}
+
 // A modal dialog leaves the windows beside it as they were drawn: the
 // Tiles window and the status bar stay opaque under Mission Setup instead of
 // letting the map show through them. Read from what each window gave the
