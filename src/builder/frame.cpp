@@ -266,6 +266,7 @@ void KeyCharacter(uint8_t ch) {
     case 'g':
         ShowEditCursor();
         SetZoomScale(1);
+        ZoomWindowFollowScale();
         RefreshView();
         break;
     case 'l':

@@ -1313,6 +1313,30 @@ TEST_F(RealInput, TheViewMenuChecksTheLevelTheCursorKeysRaise) {
     }
 }
 
+// "g" brings the full-size view back while the Zoom window is open: the
+// window then marks "100%", not the divisor clicked before.
+TEST_F(RealInput, TheZoomWindowFollowsTheFullSizeKey) {
+    SampleMapInView();
+    Keys(plat::VK_F1 + 2);   // F3: the Zoom window
+    KeyPasses();
+    StillPasses();
+    ASSERT_TRUE(ZoomWindowOpen());
+    ASSERT_TRUE(ClickItem("1060"));
+    StillPasses();
+    ASSERT_EQ(GetZoomScale(), 10);
+    ASSERT_TRUE(IsDlgButtonChecked(ZoomDialogForTests(), 1060));
+    Keys('G', "g");
+    KeyPasses();
+    StillPasses();
+    ASSERT_EQ(GetZoomScale(), 1);
+    EXPECT_EQ(GetStatusBar().parts[0], "Zoom: 1/1");
+    const struct {
+        int32_t radio;
+        bool checked;
+    } radios[] = {{1057, true}, {1058, false}, {1059, false}, {1060, false}};
+    for (const auto& r : radios) EXPECT_EQ(IsDlgButtonChecked(ZoomDialogForTests(), r.radio), r.checked) << r.radio;
+}
+
 // The arrow keys scroll the view under the menu bar: after each, the window
 // shows what a fresh drawing of the view at the new place shows, with no band
 // of the old picture or of the rows under the menu bar left in it.
