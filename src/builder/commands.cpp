@@ -335,14 +335,7 @@ bool RunCommand(uint16_t id) {
         RefreshView();
         return true;
     }
-    case 40419: {
-        bool on = false;
-        ToggleEntry(40419, &on);
-        ToggleShowCursorItems();
-        ToggleSpareViewFlag();
-        RefreshView();
-        return true;
-    }
+    case 40419: ToggleCursorItems(); return true;
     case 40437: {
         bool on = false;
         ToggleEntry(40437, &on);
@@ -507,6 +500,13 @@ void PickToolFromCell(int16_t kind) {
     }
     default: break;
     }
+}
+
+void ToggleCursorItems() {
+    ToggleShowCursorItems();
+    ToggleSpareViewFlag();
+    CheckMenuItem(40419, g_BrushPreview != 0);
+    RefreshView();
 }
 
 void BuilderMenuCommand(uint16_t id) {

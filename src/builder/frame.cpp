@@ -199,7 +199,6 @@ void SendClientSize() {
 }
 
 void KeyCharacter(uint8_t ch) {
-    CursorBlock& c = g_ViewState.cursor;
     switch (ch) {
     case ' ':
         g_Builder.menuHidden = int16_t(!g_Builder.menuHidden);
@@ -294,9 +293,7 @@ void KeyCharacter(uint8_t ch) {
         RefreshCellInspector();
         break;
     case 'v':
-        g_BrushPreview = int16_t(!g_BrushPreview);
-        c.spareFlag = int16_t(!c.spareFlag);
-        RefreshView();
+        ToggleCursorItems();
         break;
     default:
         if (ch >= '1' && ch <= '9') TurnOnCursorCell(char(ch));

@@ -1337,6 +1337,37 @@ TEST_F(RealInput, TheZoomWindowFollowsTheFullSizeKey) {
     for (const auto& r : radios) EXPECT_EQ(IsDlgButtonChecked(ZoomDialogForTests(), r.radio), r.checked) << r.radio;
 }
 
+// The "v" key and Options > Display Cursor Items (Ctrl+C) switch the same
+// brush preview: whichever of them was used last, the entry is checked
+// exactly while the brush is shown at the cursor.
+TEST_F(RealInput, DisplayCursorItemsIsCheckedWhileTheBrushIsShown) {
+    SampleMapInView();
+    ASSERT_EQ(g_BrushPreview, 0);
+    ASSERT_FALSE(IsMenuItemChecked(40419));
+    const struct {
+        int vk;
+        const char* typed;
+        bool ctrl;
+        int16_t shown;
+    } steps[] = {{'V', "v", false, 1}, {'C', nullptr, true, 0}, {'C', nullptr, true, 1},
+                 {'V', "v", false, 0}, {'V', "v", false, 1}, {'C', nullptr, true, 0}};
+    for (const auto& s : steps) {
+        Keys(s.vk, s.typed, s.ctrl);
+        KeyPasses();
+        StillPasses();
+        const char* name = s.ctrl ? "Ctrl+C" : "v";
+        EXPECT_EQ(g_BrushPreview, s.shown) << name;
+        EXPECT_EQ(IsMenuItemChecked(40419), s.shown != 0) << name;
+    }
+    // The entry chosen with the mouse hides the brush the key showed.
+    Keys('V', "v");
+    KeyPasses();
+    ChooseMenu({"menu:Options", "cmd:40419"});
+    StillPasses();
+    EXPECT_EQ(g_BrushPreview, 0);
+    EXPECT_FALSE(IsMenuItemChecked(40419));
+}
+
 // The arrow keys scroll the view under the menu bar: after each, the window
 // shows what a fresh drawing of the view at the new place shows, with no band
 // of the old picture or of the rows under the menu bar left in it.
