@@ -466,6 +466,9 @@ void PickToolFromCell(int16_t kind) {
     const CursorBlock& c = g_ViewState.cursor;
     const int16_t x = c.x, y = c.y, l = c.level;
     if (!CellAt(x, y, l)) return;
+    // The tool now comes from the cell: no placement entry stays checked
+    // for the one chosen before.
+    UncheckToolMenus();
     SetEditMode(kind);
     switch (kind) {
     case 0: case 1: case 2: case 3:

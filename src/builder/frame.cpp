@@ -270,6 +270,7 @@ void KeyCharacter(uint8_t ch) {
         break;
     case 'l':
         SetEditMode(23);
+        CheckPlacementEntry(40472);
         break;
     case 'm':
     case 'n': {

@@ -1368,6 +1368,36 @@ TEST_F(RealInput, DisplayCursorItemsIsCheckedWhileTheBrushIsShown) {
     EXPECT_FALSE(IsMenuItemChecked(40419));
 }
 
+// A tool chosen by the "l" key or picked from a cell through the map popup
+// leaves no check on the Utilities entry of the tool chosen before.
+TEST_F(RealInput, ThePlacementChecksFollowAToolChosenByKeyOrPopup) {
+    SampleMapInView();
+    Keys('L', nullptr, true);   // Ctrl+L: Land Mine
+    KeyPasses();
+    ASSERT_EQ(GetEditMode(), 11);
+    ASSERT_TRUE(IsMenuItemChecked(40315));
+    Keys('L', "l");
+    KeyPasses();
+    StillPasses();
+    ASSERT_EQ(GetEditMode(), 23);
+    EXPECT_FALSE(IsMenuItemChecked(40315));
+    EXPECT_TRUE(IsMenuItemChecked(40472)) << "Locked Door Token names the tool the key chose";
+
+    // Select > Tile on the popup of a grass cell.
+    auto hover = [](const char* row) {
+        int x = 0, y = 0;
+        if (plat::DialogItemCentre(row, &x, &y)) plat::InjectMouseMove(x, y);
+    };
+    user_.Then([] { return testsupport::Visible("menu:popup/Select"); }, [&] { hover("menu:popup/Select"); });
+    user_.Then([] { return testsupport::Visible("cmd:40420"); }, [] { testsupport::Click("cmd:40420"); });
+    ClickAt(500, 400, 3);
+    KeyPasses();
+    StillPasses();
+    EXPECT_TRUE(user_.Done()) << "the popup's Select > Tile was not offered";
+    EXPECT_EQ(GetEditMode(), 0);
+    for (uint16_t id : PlacementEntries()) EXPECT_FALSE(IsMenuItemChecked(id)) << id;
+}
+
 // The arrow keys scroll the view under the menu bar: after each, the window
 // shows what a fresh drawing of the view at the new place shows, with no band
 // of the old picture or of the rows under the menu bar left in it.
