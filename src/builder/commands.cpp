@@ -167,7 +167,7 @@ void CheckOnly(uint16_t id, uint16_t first, uint16_t last) {
 void ViewLevelCommand(uint16_t id) {
     const int16_t level = id == 40418 ? 6 : int16_t(id - 40004);
     SetViewLevel(level);
-    for (int16_t l = 0; l < 7; ++l) CheckMenuItem(l < 6 ? uint16_t(40004 + l) : uint16_t(40418), l == level);
+    CheckViewLevelEntry();
     RefreshView();
 }
 
@@ -335,14 +335,7 @@ bool RunCommand(uint16_t id) {
         RefreshView();
         return true;
     }
-    case 40419: {
-        bool on = false;
-        ToggleEntry(40419, &on);
-        ToggleShowCursorItems();
-        ToggleSpareViewFlag();
-        RefreshView();
-        return true;
-    }
+    case 40419: ToggleCursorItems(); return true;
     case 40437: {
         bool on = false;
         ToggleEntry(40437, &on);
@@ -473,6 +466,9 @@ void PickToolFromCell(int16_t kind) {
     const CursorBlock& c = g_ViewState.cursor;
     const int16_t x = c.x, y = c.y, l = c.level;
     if (!CellAt(x, y, l)) return;
+    // The tool now comes from the cell: no placement entry stays checked
+    // for the one chosen before.
+    UncheckToolMenus();
     SetEditMode(kind);
     switch (kind) {
     case 0: case 1: case 2: case 3:
@@ -507,6 +503,13 @@ void PickToolFromCell(int16_t kind) {
     }
     default: break;
     }
+}
+
+void ToggleCursorItems() {
+    ToggleShowCursorItems();
+    ToggleSpareViewFlag();
+    CheckMenuItem(40419, g_BrushPreview != 0);
+    RefreshView();
 }
 
 void BuilderMenuCommand(uint16_t id) {

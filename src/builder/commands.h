@@ -6,6 +6,9 @@
 #include <string>
 
 void BuilderMenuCommand(uint16_t id);
+// Shows or hides the brush at the cursor (Display Cursor Items, the "v"
+// key); the menu entry's check follows the preview.
+void ToggleCursorItems();
 
 struct BuilderDocument {
     bool named = false;

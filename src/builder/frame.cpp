@@ -199,7 +199,6 @@ void SendClientSize() {
 }
 
 void KeyCharacter(uint8_t ch) {
-    CursorBlock& c = g_ViewState.cursor;
     switch (ch) {
     case ' ':
         g_Builder.menuHidden = int16_t(!g_Builder.menuHidden);
@@ -266,10 +265,12 @@ void KeyCharacter(uint8_t ch) {
     case 'g':
         ShowEditCursor();
         SetZoomScale(1);
+        ZoomWindowFollowScale();
         RefreshView();
         break;
     case 'l':
         SetEditMode(23);
+        CheckPlacementEntry(40472);
         break;
     case 'm':
     case 'n': {
@@ -293,9 +294,7 @@ void KeyCharacter(uint8_t ch) {
         RefreshCellInspector();
         break;
     case 'v':
-        g_BrushPreview = int16_t(!g_BrushPreview);
-        c.spareFlag = int16_t(!c.spareFlag);
-        RefreshView();
+        ToggleCursorItems();
         break;
     default:
         if (ch >= '1' && ch <= '9') TurnOnCursorCell(char(ch));
@@ -307,6 +306,10 @@ void ProgressOpenHook(const char* text, int32_t range) { ProgressOpen(0, range, 
 // After every blit of the view.
 void ViewBlitted() {
     g_blittedRedraw = ViewRedrawCount();
+    // Raising the cursor past the top visible level (the "a" key, terrain
+    // hugging) raises that level too: the View menu follows what the status
+    // bar is about to show.
+    CheckViewLevelEntry();
     StatusBarUpdate();
 }
 void LoadMapSetsHook(const char* name) { ReadInMissionFlcs(name ? name : ""); }

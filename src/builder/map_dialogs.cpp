@@ -235,13 +235,16 @@ constexpr struct {
 BuilderDialog g_zoom;
 constexpr int kZoomMargin = 4;
 
+void CheckZoomRadio(BuilderDialog* dlg) {
+    const int16_t z = GetZoomScale();
+    for (const auto& k : kZooms) CheckDlgButton(dlg, k.radio, k.divisor == z);
+}
+
 intptr_t ZoomDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intptr_t) {
     switch (msg) {
-    case plat::WM_INITDIALOG: {
-        const int16_t z = GetZoomScale();
-        for (const auto& k : kZooms) CheckDlgButton(dlg, k.radio, k.divisor == z);
+    case plat::WM_INITDIALOG:
+        CheckZoomRadio(dlg);
         return 1;
-    }
     case plat::WM_CLOSE:
         EndBuilderDialog(dlg, 0);
         return 1;
@@ -394,6 +397,9 @@ void ShowZoomWindow() {
 }
 
 bool ZoomWindowOpen() { return plat::IsModelessOpen(191); }
+void ZoomWindowFollowScale() {
+    if (ZoomWindowOpen()) CheckZoomRadio(&g_zoom);
+}
 BuilderDialog* ZoomDialogForTests() { return &g_zoom; }
 
 // ---- Progress -----------------------------------------------------------------------------

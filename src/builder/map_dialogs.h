@@ -28,6 +28,8 @@ void RunGotoDialog();
 // Zoom (191), created anew by each call.
 void ShowZoomWindow();
 bool ZoomWindowOpen();
+// An open Zoom window checks the radio of the zoom set elsewhere (the "g" key).
+void ZoomWindowFollowScale();
 struct BuilderDialog;
 BuilderDialog* ZoomDialogForTests();
 

@@ -158,6 +158,11 @@ void ToggleViewLayer(uint16_t id) {
     RefreshView();
 }
 
+void CheckViewLevelEntry() {
+    const int16_t top = GetViewLevel();
+    for (int16_t l = 0; l < 7; ++l) CheckMenuItem(l < 6 ? uint16_t(40004 + l) : uint16_t(40418), l == top);
+}
+
 void RefreshMenuState() {
     for (int16_t mode = 1; mode <= 3; ++mode) {
         int16_t w = 0, h = 0;
@@ -166,8 +171,7 @@ void RefreshMenuState() {
         CheckMenuItem(id, w == g_DisplayWidth);
         EnableMenuItem(id, CoreIsDisplayModeAvailable(mode) != 0);
     }
-    const int16_t top = GetViewLevel();
-    for (int16_t l = 0; l < 7; ++l) CheckMenuItem(l < 6 ? uint16_t(40004 + l) : uint16_t(40418), l == top);
+    CheckViewLevelEntry();
     CheckMenuItem(40101, StatusBarVisible());
     const uint16_t windowCommands[6] = {40327, 40328, 40451, 40452, 40453, 40028};
     for (int16_t w = 0; w < 6; ++w) CheckMenuItem(windowCommands[w], PaletteWindowExists(w));

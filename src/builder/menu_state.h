@@ -6,6 +6,8 @@
 #include <vector>
 
 void RefreshMenuState();
+// Only the View Upto Level entry of the top visible level stays checked.
+void CheckViewLevelEntry();
 void UncheckToolMenus();
 // 0 only re-syncs the layer check marks of both View menus.
 void ToggleViewLayer(uint16_t id);

@@ -135,9 +135,13 @@ void ScrollViewBy(int32_t dx, int32_t dy) {
         SetDirtyRect(v.left, v.top, v.right, v.bottom);
         return;
     }
+    // The view need not start at the port's corner (the builder's menu bar
+    // lies over the port's top rows): what is kept and what is drawn anew
+    // are both taken within the view rectangle.
+    const int32_t L = v.left, T = v.top;
     const int16_t bw = int16_t(W - adx), bh = int16_t(H - ady);
-    const int16_t sx = int16_t(dx > 0 ? dx : 0), sy = int16_t(dy > 0 ? dy : 0);
-    const int16_t tx = int16_t(dx < 0 ? -dx : 0), ty = int16_t(dy < 0 ? -dy : 0);
+    const int16_t sx = int16_t(L + (dx > 0 ? dx : 0)), sy = int16_t(T + (dy > 0 ? dy : 0));
+    const int16_t tx = int16_t(L + (dx < 0 ? -dx : 0)), ty = int16_t(T + (dy < 0 ? -dy : 0));
     Port* p = MapPort();
     if (dy < 0)
         PortCopyBlockBottomUp(p, p, bw, bh, sx, sy, tx, ty);
@@ -145,8 +149,8 @@ void ScrollViewBy(int32_t dx, int32_t dy) {
         PortCopyBlockTopDown(p, p, bw, bh, sx, sy, tx, ty);
     else
         PortCopyBlock(p, p, bw, bh, sx, sy, tx, ty);
-    const auto strip = [](int32_t l, int32_t t, int32_t r, int32_t b) {
-        if (SetDirtyRect(int16_t(l), int16_t(t), int16_t(r), int16_t(b)) > 0) RedrawView();
+    const auto strip = [L, T](int32_t l, int32_t t, int32_t r, int32_t b) {
+        if (SetDirtyRect(int16_t(L + l), int16_t(T + t), int16_t(L + r), int16_t(T + b)) > 0) RedrawView();
     };
     const auto vertical = [&](int32_t t) {
         if (dx > 0) strip(W - dx, t, W, H);

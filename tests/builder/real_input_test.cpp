@@ -1280,6 +1280,153 @@ TEST_F(RealInput, TheStatusBarNamesThePaletteClicksTool) {
     EXPECT_EQ(GetStatusBar().parts[2], "Mode: Tile");
 }
 
+// "a" lifts the cursor past the top visible level chosen in the View menu:
+// that level follows it, and the menu checks the level the status bar shows.
+TEST_F(RealInput, TheViewMenuChecksTheLevelTheCursorKeysRaise) {
+    SampleMapInView();
+    plat::InjectMouseMove(500, 300);
+    StillPasses();
+    ChooseMenu({"menu:View", "menu:View/View", "cmd:40004"});
+    StillPasses();
+    const uint16_t entries[7] = {40004, 40005, 40006, 40007, 40008, 40009, 40418};
+    const StatusBarState& s = GetStatusBar();
+    auto checkedLevel = [&] {
+        int level = 0, marks = 0;
+        for (int l = 0; l < 7; ++l)
+            if (IsMenuItemChecked(entries[l])) level = l + 1, ++marks;
+        return marks == 1 ? level : -marks;
+    };
+    ASSERT_EQ(s.parts[4], "Level: 1");
+    ASSERT_EQ(checkedLevel(), 1);
+    // Up twice, down once (the top level stays), up once more.
+    const struct {
+        int vk;
+        const char* typed;
+        int level;
+    } steps[] = {{'A', "a", 2}, {'A', "a", 3}, {'Z', "z", 3}, {'A', "a", 3}, {'A', "a", 4}};
+    for (const auto& step : steps) {
+        Keys(step.vk, step.typed);
+        KeyPasses();
+        StillPasses();
+        EXPECT_EQ(s.parts[4], "Level: " + std::to_string(step.level)) << step.typed;
+        EXPECT_EQ(checkedLevel(), step.level) << "after \"" << step.typed << "\"";
+    }
+}
+
+// "g" brings the full-size view back while the Zoom window is open: the
+// window then marks "100%", not the divisor clicked before.
+TEST_F(RealInput, TheZoomWindowFollowsTheFullSizeKey) {
+    SampleMapInView();
+    Keys(plat::VK_F1 + 2);   // F3: the Zoom window
+    KeyPasses();
+    StillPasses();
+    ASSERT_TRUE(ZoomWindowOpen());
+    ASSERT_TRUE(ClickItem("1060"));
+    StillPasses();
+    ASSERT_EQ(GetZoomScale(), 10);
+    ASSERT_TRUE(IsDlgButtonChecked(ZoomDialogForTests(), 1060));
+    Keys('G', "g");
+    KeyPasses();
+    StillPasses();
+    ASSERT_EQ(GetZoomScale(), 1);
+    EXPECT_EQ(GetStatusBar().parts[0], "Zoom: 1/1");
+    const struct {
+        int32_t radio;
+        bool checked;
+    } radios[] = {{1057, true}, {1058, false}, {1059, false}, {1060, false}};
+    for (const auto& r : radios) EXPECT_EQ(IsDlgButtonChecked(ZoomDialogForTests(), r.radio), r.checked) << r.radio;
+}
+
+// The "v" key and Options > Display Cursor Items (Ctrl+C) switch the same
+// brush preview: whichever of them was used last, the entry is checked
+// exactly while the brush is shown at the cursor.
+TEST_F(RealInput, DisplayCursorItemsIsCheckedWhileTheBrushIsShown) {
+    SampleMapInView();
+    ASSERT_EQ(g_BrushPreview, 0);
+    ASSERT_FALSE(IsMenuItemChecked(40419));
+    const struct {
+        int vk;
+        const char* typed;
+        bool ctrl;
+        int16_t shown;
+    } steps[] = {{'V', "v", false, 1}, {'C', nullptr, true, 0}, {'C', nullptr, true, 1},
+                 {'V', "v", false, 0}, {'V', "v", false, 1}, {'C', nullptr, true, 0}};
+    for (const auto& s : steps) {
+        Keys(s.vk, s.typed, s.ctrl);
+        KeyPasses();
+        StillPasses();
+        const char* name = s.ctrl ? "Ctrl+C" : "v";
+        EXPECT_EQ(g_BrushPreview, s.shown) << name;
+        EXPECT_EQ(IsMenuItemChecked(40419), s.shown != 0) << name;
+    }
+    // The entry chosen with the mouse hides the brush the key showed.
+    Keys('V', "v");
+    KeyPasses();
+    ChooseMenu({"menu:Options", "cmd:40419"});
+    StillPasses();
+    EXPECT_EQ(g_BrushPreview, 0);
+    EXPECT_FALSE(IsMenuItemChecked(40419));
+}
+
+// A tool chosen by the "l" key or picked from a cell through the map popup
+// leaves no check on the Utilities entry of the tool chosen before.
+TEST_F(RealInput, ThePlacementChecksFollowAToolChosenByKeyOrPopup) {
+    SampleMapInView();
+    Keys('L', nullptr, true);   // Ctrl+L: Land Mine
+    KeyPasses();
+    ASSERT_EQ(GetEditMode(), 11);
+    ASSERT_TRUE(IsMenuItemChecked(40315));
+    Keys('L', "l");
+    KeyPasses();
+    StillPasses();
+    ASSERT_EQ(GetEditMode(), 23);
+    EXPECT_FALSE(IsMenuItemChecked(40315));
+    EXPECT_TRUE(IsMenuItemChecked(40472)) << "Locked Door Token names the tool the key chose";
+
+    // Select > Tile on the popup of a grass cell.
+    auto hover = [](const char* row) {
+        int x = 0, y = 0;
+        if (plat::DialogItemCentre(row, &x, &y)) plat::InjectMouseMove(x, y);
+    };
+    user_.Then([] { return testsupport::Visible("menu:popup/Select"); }, [&] { hover("menu:popup/Select"); });
+    user_.Then([] { return testsupport::Visible("cmd:40420"); }, [] { testsupport::Click("cmd:40420"); });
+    ClickAt(500, 400, 3);
+    KeyPasses();
+    StillPasses();
+    EXPECT_TRUE(user_.Done()) << "the popup's Select > Tile was not offered";
+    EXPECT_EQ(GetEditMode(), 0);
+    for (uint16_t id : PlacementEntries()) EXPECT_FALSE(IsMenuItemChecked(id)) << id;
+}
+
+// The arrow keys scroll the view under the menu bar: after each, the window
+// shows what a fresh drawing of the view at the new place shows, with no band
+// of the old picture or of the rows under the menu bar left in it.
+TEST_F(RealInput, ArrowKeysShowTheMapAsAFreshDrawingDoes) {
+    SampleMapInView();
+    plat::InjectMouseMove(500, 300);
+    StillPasses();
+    const struct {
+        int vk;
+        const char* name;
+    } keys[] = {{plat::VK_UP, "up"},     {plat::VK_UP, "up"},      {plat::VK_LEFT, "left"},
+                {plat::VK_DOWN, "down"}, {plat::VK_RIGHT, "right"}, {plat::VK_DOWN, "down"}};
+    for (const auto& k : keys) {
+        const int32_t x0 = g_ViewState.view.originX, y0 = g_ViewState.view.originY;
+        Keys(k.vk);
+        KeyPasses();
+        StillPasses();
+        ASSERT_NE(std::make_pair(x0, y0), std::make_pair(g_ViewState.view.originX, g_ViewState.view.originY))
+            << k.name << " did not scroll";
+        const std::vector<uint8_t> scrolled = Shown();
+        RefreshView();
+        StillPasses();
+        const std::vector<uint8_t> fresh = Shown();
+        size_t differ = 0;
+        for (size_t i = 0; i < scrolled.size() && i < fresh.size(); ++i) differ += scrolled[i] != fresh[i];
+        EXPECT_EQ(differ, 0u) << "after " << k.name;
+    }
+}
+
 // A modal dialog leaves the windows beside it as they were drawn: the
 // Tiles window and the status bar stay opaque under Mission Setup instead of
 // letting the map show through them. Read from what each window gave the
