@@ -1061,6 +1061,39 @@ TEST_F(RealInput, AReinforcementTokenLaidWithTheMouseStartsItsEntryForItsSide) {
     }
 }
 
+// Enter is a dialog's OK as Esc is its Cancel. In a reinforcement dialog,
+// whose "&Done" is the OK button, Enter on a dropped-down list takes the
+// highlighted entry and keeps the dialog; typed in an edit it stores the
+// entry and closes the dialog.
+TEST_F(RealInput, EnterIsTheOkOfAReinforcementDialog) {
+    ASSERT_NO_FATAL_FAILURE(NewSmallMap());
+    int16_t x = 0, y = 0;
+    CellUnder(400, 330, &x, &y);
+    ChooseMenu({"menu:Utilities", "menu:Utilities/Reinforcement Token", "cmd:40085"});
+    ClickAt(400, 330);
+    const int16_t p = FindReinforcementPointAtCell(x, y, 0);
+    ASSERT_GE(p, 0);
+    for (const char* step : {"menu:popup/Edit", "cmd:40370", "1019"}) ClickWhenShown(&user_, step);
+    // Entry conditions as the dialog lists them: 4 object reached (a new
+    // point's), 5 turn number.
+    user_.Then([] { return testsupport::Visible("1019:5"); }, [] { testsupport::Press(plat::VK_DOWN); });
+    user_.Then([] { return true; }, [] { testsupport::Press(plat::VK_RETURN); });
+    user_.Then([] { return !testsupport::Visible("1019:5") && testsupport::Visible("1215"); },
+               [] { testsupport::Click("1215"); });
+    user_.Then([] { return true; }, [] {
+        Keys('A', nullptr, true);
+        Keys('3', "3");
+    });
+    user_.Then([] { return true; }, [] { testsupport::Press(plat::VK_RETURN); });
+    // The map's popup, opened on the point, leads to its dialog.
+    ClickAt(400, 330, 3);
+    RunUser();
+    int16_t nation = 0, squad = 0, presence = 0, pc = 0, role = 0, kind = 0, value = 0, amount = 0;
+    ASSERT_EQ(GetReinforcement(p, &nation, &squad, &presence, &pc, &role, &kind, &value, &amount), p);
+    EXPECT_EQ(kind, 5) << "Enter on the list did not take its entry, or Enter in the edit stored nothing";
+    EXPECT_EQ(amount, 3);
+}
+
 // A map that does not load, opened through File > Open: one box, which
 // names the file and says what the loader found; the current map stays.
 TEST_F(RealInput, AMapThatDoesNotLoadGivesOneBoxNamingTheFile) {
