@@ -32,6 +32,7 @@
 #include "menu/menu.h"
 #include "platform/child_window.h"
 #include "rules/equipment.h"
+#include "rules/map_rules.h"
 #include "rules/mapfiles.h"
 #include "rules/mission.h"
 #include "rules/rules.h"
@@ -500,6 +501,32 @@ TEST_F(RealInput, AnEditRefusesWhatIsTypedPastItsLimit) {
         ASSERT_NE(at, std::string::npos) << now;
         EXPECT_EQ(now.substr(0, at) + now.substr(at + c.kept.size()), title) << now;
         EXPECT_EQ(now.size(), c.before + c.kept.size()) << now;
+    }
+}
+
+// The 12 o'clock hour is typed as the clock reads it: "12 PM" is noon, the
+// brightest hour of the mission's day, "12 AM" midnight, the darkest.
+TEST_F(RealInput, TwelvePmInMissionSetupIsNoon) {
+    struct Case {
+        const char* hour;
+        const char* half;   // the AM or PM radio
+        int16_t code;       // the mission's start hour, 1 to 24
+        int16_t darkness;
+    } cases[] = {{"12", "1058", 12, 0}, {"12", "1057", 24, 11}, {"1", "1058", 13, 0}, {"11", "1057", 11, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hour) + (std::string(c.half) == "1057" ? " AM" : " PM"));
+        SetTimeOfDay(5, 1);
+        user_.Then([] { return testsupport::Visible("1215"); }, [] { testsupport::Click("1215"); });
+        user_.Then([] { return true; }, [&c] {
+            Keys('A', nullptr, true);
+            plat::InjectText(c.hour);
+        });
+        for (const char* n : {c.half, "1114"}) ClickWhenShown(&user_, n);
+        Keys('B', nullptr, true);
+        RunUser();
+        int16_t hour = 0, firstHalf = 0;
+        EXPECT_EQ(GetTimeOfDay(&hour, &firstHalf), c.code);
+        EXPECT_EQ(DarknessForHour(c.code), c.darkness);
     }
 }
 
