@@ -517,6 +517,7 @@ void DrawDialogControls(BuilderDialog* dlg) {
     // modal dialog (a modeless window leaves its keys to the map) and not
     // while a text field is being typed in.
     const bool keysFree = dlg->running && !ImGui::GetIO().WantTextInput;
+    dlg->typingLines = false;
     for (DlgControl& c : dlg->controls) {
         if (!c.visible || c.kind == CtlKind::UpDown) continue;
         ImGui::PushID(c.id);
@@ -549,6 +550,7 @@ void DrawDialogControls(BuilderDialog* dlg) {
                 changed = ImGui::InputTextMultiline("##e", buf, sizeof buf, ImVec2(w, 120),
                                                     f | ImGuiInputTextFlags_CallbackEdit, EditWhileTyping, &shape);
                 std::replace(buf, buf + std::strlen(buf), '\n', ' ');
+                dlg->typingLines = dlg->typingLines || ImGui::IsItemActive();
             } else {
                 changed = ImGui::InputText("##e", buf, sizeof buf, f | ImGuiInputTextFlags_CallbackEdit,
                                            EditWhileTyping, &shape);
@@ -706,6 +708,9 @@ int32_t RunBuilderDialog(BuilderDialog* dlg) {
     r = plat::RunModalDialog(
         [&]() -> int {
             bool open = true;
+            // Read before the controls are drawn: the Enter that takes an
+            // entry of a dropped-down list closes the list in this frame.
+            const bool listDown = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
             if (!dlg->hidden) {
                 ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing,
                                         ImVec2(0.5f, 0.5f));
@@ -729,6 +734,12 @@ int32_t RunBuilderDialog(BuilderDialog* dlg) {
                 else
                     ApplyDlgAction(dlg, {DlgAction::Esc, 0, 0, {}});
             }
+            // Enter is the dialog's OK, as Esc is its Cancel; not while a list
+            // is down or a multi-line edit takes it as a line break.
+            const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                               ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
+            if (!dlg->ended && !scripted && !dlg->hidden && enter && !listDown && !dlg->typingLines)
+                ApplyDlgAction(dlg, {DlgAction::Enter, 0, 0, {}});
             if (scripted && !dlg->ended) {
                 if (next < script.size() && script[next].kind == DlgAction::Shot) {
                     shotPath = script[next++].text;

@@ -60,6 +60,7 @@ struct BuilderDialog {
     bool running = false;                 // inside RunBuilderDialog
     bool hidden = false;                  // runs on without being drawn
     int32_t keyFocus = 0;                 // the list or combo box the arrow keys move (0: none)
+    bool typingLines = false;             // a multi-line edit has the keys: Enter breaks its line
     std::function<void()> nested;         // asked for by the procedure, run between frames
     // Modeless windows: where the window first appears, in client pixels,
     // and which of its points lies there (0, 0 its top left, 1, 1 its

@@ -56,6 +56,11 @@ void SetWeatherRanges(BuilderDialog* dlg) {
     }
 }
 
+// The stored time runs 1 to 24, 12 being noon (the brightest hour) and 24
+// midnight. The dialog shows the 12 o'clock hour as the clock reads it:
+// noon is "12 PM", midnight "12 AM".
+int16_t ShownHalf(int16_t hour, int16_t firstHalf) { return hour == 12 ? int16_t(!firstHalf) : firstHalf; }
+
 bool IsWeatherUpDown(int32_t id) {
     for (const WeatherCtl& w : kWeather)
         if (w.upDown == id) return true;
@@ -72,7 +77,7 @@ void MissionSetupInit(BuilderDialog* dlg) {
     SetSpin(dlg, 1236, 1235, 1940, 1945, GetMissionYear());
     int16_t hour = 1, firstHalf = 1;
     GetTimeOfDay(&hour, &firstHalf);
-    g_setup.firstHalf = firstHalf ? 1 : 0;
+    g_setup.firstHalf = ShownHalf(hour, firstHalf ? 1 : 0);
     SetSpin(dlg, 1216, 1215, 1, 12, hour);
     SetWeatherRanges(dlg);
     for (const SupportCtl& s : kSupport) {
@@ -99,8 +104,8 @@ void MissionSetupDone(BuilderDialog* dlg) {
     }
     int16_t oldHour = 1, oldHalf = 1;
     GetTimeOfDay(&oldHour, &oldHalf);
-    const int32_t hour = std::max(1, ReadBack(dlg, 1216, 1215, oldHour));
-    SetTimeOfDay(int16_t(std::min(hour, 12)), g_setup.firstHalf);
+    const int16_t hour = int16_t(std::min(std::max(1, ReadBack(dlg, 1216, 1215, oldHour)), 12));
+    SetTimeOfDay(hour, ShownHalf(hour, g_setup.firstHalf));
     const int32_t month = std::max(1, ReadBack(dlg, 1234, 1233, GetMissionMonth()));
     SetMissionMonth(int16_t(std::min(month, 12)));
     SetMissionYear(int16_t(ReadBack(dlg, 1236, 1235, GetMissionYear())));

@@ -32,6 +32,7 @@
 #include "menu/menu.h"
 #include "platform/child_window.h"
 #include "rules/equipment.h"
+#include "rules/map_rules.h"
 #include "rules/mapfiles.h"
 #include "rules/mission.h"
 #include "rules/rules.h"
@@ -500,6 +501,32 @@ TEST_F(RealInput, AnEditRefusesWhatIsTypedPastItsLimit) {
         ASSERT_NE(at, std::string::npos) << now;
         EXPECT_EQ(now.substr(0, at) + now.substr(at + c.kept.size()), title) << now;
         EXPECT_EQ(now.size(), c.before + c.kept.size()) << now;
+    }
+}
+
+// The 12 o'clock hour is typed as the clock reads it: "12 PM" is noon, the
+// brightest hour of the mission's day, "12 AM" midnight, the darkest.
+TEST_F(RealInput, TwelvePmInMissionSetupIsNoon) {
+    struct Case {
+        const char* hour;
+        const char* half;   // the AM or PM radio
+        int16_t code;       // the mission's start hour, 1 to 24
+        int16_t darkness;
+    } cases[] = {{"12", "1058", 12, 0}, {"12", "1057", 24, 11}, {"1", "1058", 13, 0}, {"11", "1057", 11, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hour) + (std::string(c.half) == "1057" ? " AM" : " PM"));
+        SetTimeOfDay(5, 1);
+        user_.Then([] { return testsupport::Visible("1215"); }, [] { testsupport::Click("1215"); });
+        user_.Then([] { return true; }, [&c] {
+            Keys('A', nullptr, true);
+            plat::InjectText(c.hour);
+        });
+        for (const char* n : {c.half, "1114"}) ClickWhenShown(&user_, n);
+        Keys('B', nullptr, true);
+        RunUser();
+        int16_t hour = 0, firstHalf = 0;
+        EXPECT_EQ(GetTimeOfDay(&hour, &firstHalf), c.code);
+        EXPECT_EQ(DarknessForHour(c.code), c.darkness);
     }
 }
 
@@ -1059,6 +1086,39 @@ TEST_F(RealInput, AReinforcementTokenLaidWithTheMouseStartsItsEntryForItsSide) {
         EXPECT_EQ(value, 1);
         EXPECT_EQ(amount, 1);
     }
+}
+
+// Enter is a dialog's OK as Esc is its Cancel. In a reinforcement dialog,
+// whose "&Done" is the OK button, Enter on a dropped-down list takes the
+// highlighted entry and keeps the dialog; typed in an edit it stores the
+// entry and closes the dialog.
+TEST_F(RealInput, EnterIsTheOkOfAReinforcementDialog) {
+    ASSERT_NO_FATAL_FAILURE(NewSmallMap());
+    int16_t x = 0, y = 0;
+    CellUnder(400, 330, &x, &y);
+    ChooseMenu({"menu:Utilities", "menu:Utilities/Reinforcement Token", "cmd:40085"});
+    ClickAt(400, 330);
+    const int16_t p = FindReinforcementPointAtCell(x, y, 0);
+    ASSERT_GE(p, 0);
+    for (const char* step : {"menu:popup/Edit", "cmd:40370", "1019"}) ClickWhenShown(&user_, step);
+    // Entry conditions as the dialog lists them: 4 object reached (a new
+    // point's), 5 turn number.
+    user_.Then([] { return testsupport::Visible("1019:5"); }, [] { testsupport::Press(plat::VK_DOWN); });
+    user_.Then([] { return true; }, [] { testsupport::Press(plat::VK_RETURN); });
+    user_.Then([] { return !testsupport::Visible("1019:5") && testsupport::Visible("1215"); },
+               [] { testsupport::Click("1215"); });
+    user_.Then([] { return true; }, [] {
+        Keys('A', nullptr, true);
+        Keys('3', "3");
+    });
+    user_.Then([] { return true; }, [] { testsupport::Press(plat::VK_RETURN); });
+    // The map's popup, opened on the point, leads to its dialog.
+    ClickAt(400, 330, 3);
+    RunUser();
+    int16_t nation = 0, squad = 0, presence = 0, pc = 0, role = 0, kind = 0, value = 0, amount = 0;
+    ASSERT_EQ(GetReinforcement(p, &nation, &squad, &presence, &pc, &role, &kind, &value, &amount), p);
+    EXPECT_EQ(kind, 5) << "Enter on the list did not take its entry, or Enter in the edit stored nothing";
+    EXPECT_EQ(amount, 3);
 }
 
 // A map that does not load, opened through File > Open: one box, which
