@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,10 @@
 #include "game/screens.h"
 #include "item_player.h"
 #include "map/view.h"
+#include "records/action_code.h"
 #include "platform/platform.h"
 #include "startup/options.h"
+#include "slot_fixture.h"
 #include "tactical_fixture.h"
 
 namespace {
@@ -134,6 +137,26 @@ TEST_F(MissionOptions, TheTileOverlayShowsAsSoonAsTheMissionGoesOn) {
     ASSERT_EQ(FlipSettingFromTheGameMenu(kTileOverlay), 2);
     EXPECT_EQ(GameOptions.toggle7 & 0xFF, 0);
     EXPECT_EQ(ResumedView(), plain) << "switched off again: the map as it was";
+}
+
+// A game saved without the overlay and loaded after the player switched it
+// on shows it: the saved view's switch gives way to the player's settings.
+TEST_F(MissionOptions, ALoadedGameShowsTheTileOverlayTheSettingsSay) {
+    std::filesystem::remove_all("save_g");
+    ASSERT_EQ(slotfixture::MakeSlot(1, "Before the overlay"), 1);
+    const std::vector<uint8_t> plain = ResumedView();
+    ASSERT_EQ(FlipSettingFromTheGameMenu(kTileOverlay), 2);
+    ASSERT_NE(ResumedView(), plain);
+
+    using namespace itemplayer;
+    StartActs({ClickOn(3, 2), ClickOn(2, 2), Pause(10), ClickOn(3, 1), ClickOn(2, 2)});
+    player = screentest::Player{};
+    player.fallbackAfter = 1 << 30;
+    player.watch = ItemPass;
+    ASSERT_EQ(RunScreenLoop(), ACTION_LOADGAME) << "the slot was loaded";
+    // What the renderer draws the markers by (the view itself needs the
+    // mission's object sets, which this map made in place has not).
+    EXPECT_EQ(g_ViewState.view.tileOverlay, 1);
 }
 
 }  // namespace
