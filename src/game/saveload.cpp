@@ -33,6 +33,7 @@
 #include "rules/mapfiles.h"
 #include "sound/ambient.h"
 #include "sound/voices.h"
+#include "startup/options.h"
 #include "platform/platform.h"
 
 namespace {
@@ -259,6 +260,9 @@ int16_t LoadFromSlot(int16_t slot) {
     if (loaded != 1) return -1;
     RestoreGameFlow();
     ReduceMapPath();
+    // The saved view brought the switches it was saved with; the player's
+    // settings as they are now decide, as they do for a mission started.
+    ApplyGameOptionFlags();
     return 1;
 }
 

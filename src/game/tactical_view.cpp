@@ -343,7 +343,10 @@ void TacticalScrollViewAndBlit(int16_t dx, int16_t dy) {
 
 void UpdateMapCursor() {
     if (g_PanelState == 2 && PointInRect(g_PanelClipRect, CoreInput.mouseX, CoreInput.mouseY)) return;
-    const int16_t moved = g_CursorFollowMode ? UpdateCursorFromMouseHugging() : UpdateCursorFromMouse();
+    // The cursor hugs the ground while the player's option allows it (never
+    // in a network game) and the c key has not switched it to the plain rule.
+    const bool hug = g_CursorFollowMode && GetTerrainHuggingOption();
+    const int16_t moved = hug ? UpdateCursorFromMouseHugging() : UpdateCursorFromMouse();
     if (!moved) return;
     if (g_ScrolledFlag && g_PanelState == 2) {
         RedrawView();

@@ -81,9 +81,9 @@ void ResetViewState() {
 
 // The map cursor's terrain hugging, a display option the game's start-up
 // sets from the settings (off in a network game); read by the cursor code.
-uint8_t g_MapDisplaySwitch = 0;
 namespace {
-int32_t g_TerrainHugging = 0;
+// On until the options say otherwise, as the options' own default is.
+int32_t g_TerrainHugging = 1;
 }  // namespace
 void SetTerrainHugging(int32_t on) { g_TerrainHugging = on ? 1 : 0; }
 int32_t GetTerrainHuggingOption() { return g_TerrainHugging; }
@@ -235,6 +235,7 @@ void ClearTileAttributes() {
 void ResetEngineForTests() {
     g_EngineReady = 0;
     g_MapPort = nullptr;
+    g_TerrainHugging = 1;
     g_CellsPerLevel = 0;
     std::memset(DarkPalette, 0, sizeof DarkPalette);
     std::memset(g_RemapTargetMask, 0, sizeof g_RemapTargetMask);

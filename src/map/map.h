@@ -11,7 +11,6 @@ int32_t GetTerrainHuggingOption();
 // The selection anchor's flag in the cursor block: set when a
 // rectangle-selection anchor is placed.
 extern int16_t& g_SelectionAnchorSet;
-extern uint8_t g_MapDisplaySwitch;
 
 // Start-up settings and tables of the map view.
 void NameTableNoOp();

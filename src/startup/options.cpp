@@ -7,6 +7,7 @@
 #include "core/display.h"
 #include "core/log.h"
 #include "map/map.h"
+#include "map/view.h"
 #include "menu/menu.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -159,7 +160,9 @@ int16_t ApplyOptions() {
 }
 
 int32_t ApplyGameOptionFlags() {
-    g_MapDisplaySwitch = uint8_t(GameOptions.toggle7 & 0xFF);
+    // The tile overlay of the map view: a loaded map or saved game brings
+    // its own flag, which the player's choice replaces here.
+    g_ViewState.view.tileOverlay = uint8_t(GameOptions.toggle7 & 0xFF);
     if (OptionsHooks.ApplyDaylight) OptionsHooks.ApplyDaylight();
     bool network = OptionsHooks.gameMode && *OptionsHooks.gameMode == 7;
     SetTerrainHugging(network ? 0 : GameOptions.toggle2);

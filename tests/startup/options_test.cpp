@@ -11,6 +11,7 @@
 #include "core/core.h"
 #include "core/display.h"
 #include "map/map.h"
+#include "map/view.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "startup/options.h"
@@ -107,7 +108,7 @@ TEST_F(Options, OneFileWhateverTheCase) {
 
 TEST_F(Options, LoadAppliesEveryField) {
     std::vector<uint8_t> image = DefaultImage(3);
-    image[2 + 12] = 0x2A;   // toggle 7: its low byte goes to the map engine
+    image[2 + 12] = 0x2A;   // toggle 7: its low byte becomes the map view's tile overlay
     image[2 + 13] = 0x01;
     image[2 + 36] = 5;      // animation pacing
     image[2 + 40] = 2;      // screen mode 2
@@ -118,7 +119,7 @@ TEST_F(Options, LoadAppliesEveryField) {
     WriteOptionsFile("KEZ.OPT", image);
     ASSERT_EQ(LoadOptions("KEZ.OPT"), 1);
     EXPECT_EQ(GameOptions.toggle7, 0x12A);
-    EXPECT_EQ(g_MapDisplaySwitch, 0x2A);
+    EXPECT_EQ(g_ViewState.view.tileOverlay, 0x2A);
     EXPECT_EQ(GetTerrainHuggingOption(), 0);
     EXPECT_EQ(g_state.pacing, 20);
     EXPECT_EQ(g_state.toggle4, 7);

@@ -356,7 +356,9 @@ MenuScreen AudioMenu() {
     m4.items.push_back(Item(4, 232, 2, 1, animThumb, 0, Builder::Text(), -1, -1, 0, animTrack, ""));
     MenuItemModel& preview = m4.items.emplace_back(Item(5, 220, 2, 1, pace, 0, Builder::Text(), -1, -1, 0, digit, ""));
     preview.state = kPaceFrames;
-    b.Label(m4, 2, animLabel, "Speed");
+    // The slider sets the pause between animation frames: further right is
+    // slower, so it is named for what it sets.
+    b.Label(m4, 2, animLabel, "Delay");
     b.ChoiceItem(m4, animSwitch, 0, "Animation");
     b.Label(m4, 2, animTick, "");
     MenuModel& m5 = b.Menu(5, 2, 1, -1, "Screen");

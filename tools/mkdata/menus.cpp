@@ -205,8 +205,10 @@ MenuFileModel DiffLevelMenu() {
     const char* levels[4] = {"Level 1 - Easy", "Level 2 - Normal", "Level 3 - Hard", "Level 4 - Expert"};
     for (int n = 0; n < 4; ++n) items.push_back(Item(4 + n, 60, 2, 1, -1, 2 + n, text, -1, 1, 0, 8 + 3 * n, levels[n]));
     const char* headings[4] = {"Easy", "Normal", "Hard", "Expert"};
-    const char* descriptions[4] = {"More ammunition and slower enemies", "The game as intended",
-                                   "Fewer supplies and sharper enemies", "No second chances"};
+    // What each level changes: how hard the enemy's hits are, how many of
+    // the mission's enemies turn up and how many of its mines are live.
+    const char* descriptions[4] = {"Weakest enemy fire, fewest foes", "Stronger fire, more foes, mines",
+                                   "Harder fire, more foes and mines", "Full fire, all foes, most mines"};
     for (int n = 0; n < 4; ++n) {
         items.push_back(Item(8 + 2 * n, 61, 1, 0, -1, 0, text, -1, 1, 0, 20, headings[n]));
         items.push_back(Item(9 + 2 * n, 61, 2, 0, -1, 0, text, -1, 0, 0, 21, descriptions[n]));
