@@ -13,6 +13,7 @@
 #include "platform/dialog.h"
 #include "platform/latin1.h"
 #include "platform/platform.h"
+#include "platform/pointer_place.h"
 #include "platform/sdl_keys.h"
 #include "platform/window_internal.h"
 #include "platform/window_overlay.h"
@@ -44,6 +45,9 @@ struct State {
     uint32_t presses = 0;   // keys gone down so far: the number of the last press
     // the pointer: where the last mouse message put it and its system shape
     int pointerX = 0, pointerY = 0;
+    // The window system said the pointer left the window (or the window went
+    // out of sight) and it has not come back: its last place is stale.
+    bool pointerAway = false;
     // The rectangle the pointer is held in (right and bottom exclusive) while confined.
     bool confined = false;
     int confineLeft = 0, confineTop = 0, confineRight = 0, confineBottom = 0;
@@ -380,6 +384,14 @@ void PumpWindowEvents() {
                     case SDL_WINDOWEVENT_MOVED:
                         FollowPointer(s);
                         break;
+                    case SDL_WINDOWEVENT_LEAVE:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        s.pointerAway = true;
+                        break;
+                    case SDL_WINDOWEVENT_ENTER:
+                        s.pointerAway = false;
+                        break;
                     case SDL_WINDOWEVENT_EXPOSED:
                         MarkWindowChanged();
                         PushMessage(Msg{kMainWindow, WM_PAINT, 0, 0, GetTime()});
@@ -399,6 +411,7 @@ void PumpWindowEvents() {
                 TextMessage(s, Latin1FromUtf8(e.text.text, Latin1Policy::Typed));
                 break;
             case SDL_MOUSEMOTION:
+                s.pointerAway = false;
                 MoveMessage(s, e.motion.x, e.motion.y);
                 break;
             case SDL_MOUSEWHEEL: {
@@ -413,6 +426,7 @@ void PumpWindowEvents() {
             }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
+                if (e.type == SDL_MOUSEBUTTONDOWN) s.pointerAway = false;
                 int b = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 3 : 2;
                 ButtonMessage(s, b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y, e.button.clicks);
                 break;
@@ -781,6 +795,12 @@ void GetPointerPosition(int* x, int* y) {
     if (y) *y = s.pointerY;
 }
 
+bool PointerInWindow() {
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return !s.pointerAway;
+}
+
 void WarpPointer(int x, int y) {
     State& s = S();
     {
@@ -925,6 +945,7 @@ void ResetWindowForTests() {
     s.lastScan = 0;
     s.presses = 0;
     s.pointerX = s.pointerY = 0;
+    s.pointerAway = false;
     s.confined = false;
     s.pointerShape = IDC_ARROW;
     s.fullScreen = false;
