@@ -40,6 +40,12 @@ struct State {
 
     // mouse-key bits and modifier state kept for the message parameters
     uintptr_t mouseKeys = 0;
+    // The mouse buttons that went down and have not come up, whatever the
+    // focus did meanwhile (mouseKeys forgets them when the focus goes).
+    uintptr_t heldButtons = 0;
+    // Buttons whose press was cut short that way: the window system's
+    // library still holds them down and drops the press of their next click.
+    uintptr_t cutButtons = 0;
     bool shiftDown = false, ctrlDown = false, altDown = false;
     uint8_t lastScan = 0;   // of the key that went down last: its typed text carries it
     uint32_t presses = 0;   // keys gone down so far: the number of the last press
@@ -156,6 +162,7 @@ void TextMessage(State& s, const std::string& latin1) {
 void ButtonMessage(State& s, int button, bool down, int x, int y, int clicks) {
     uintptr_t bit = button == 1 ? MK_LBUTTON : button == 3 ? MK_RBUTTON : MK_MBUTTON;
     if (down) s.mouseKeys |= bit; else s.mouseKeys &= ~bit;
+    if (down) s.heldButtons |= bit; else s.heldButtons &= ~bit;
     uint32_t msg;
     if (button == 1) msg = down ? (clicks >= 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
     else if (button == 3) msg = down ? (clicks >= 2 ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
@@ -163,6 +170,25 @@ void ButtonMessage(State& s, int button, bool down, int x, int y, int clicks) {
     s.pointerX = ClampX(s, x);
     s.pointerY = ClampY(s, y);
     PushMessage(Msg{kMainWindow, msg, ModifierKeys(s), MakeLParam(s.pointerX, s.pointerY), GetTime()});
+}
+
+// A button held as the window goes out of sight comes up elsewhere, unseen
+// here. Its press ends off the window (no place in it: the release falls on
+// nothing, so it clicks nothing), and no screen waits on for a release that
+// would take the person's next click for its own. The pointer's place stays
+// what it was.
+void CancelHeldButtons(State& s) {
+    static const struct {
+        uintptr_t bit;
+        uint32_t up;
+    } kButtons[] = {{MK_LBUTTON, WM_LBUTTONUP}, {MK_RBUTTON, WM_RBUTTONUP}, {MK_MBUTTON, WM_MBUTTONUP}};
+    for (const auto& b : kButtons) {
+        if (!(s.heldButtons & b.bit)) continue;
+        s.heldButtons &= ~b.bit;
+        s.mouseKeys &= ~b.bit;
+        s.cutButtons |= b.bit;
+        PushMessage(Msg{kMainWindow, b.up, ModifierKeys(s), MakeLParam(-1, -1), GetTime()});
+    }
 }
 
 void MoveMessage(State& s, int x, int y) {
@@ -384,9 +410,12 @@ void PumpWindowEvents() {
                     case SDL_WINDOWEVENT_MOVED:
                         FollowPointer(s);
                         break;
-                    case SDL_WINDOWEVENT_LEAVE:
                     case SDL_WINDOWEVENT_HIDDEN:
                     case SDL_WINDOWEVENT_MINIMIZED:
+                        CancelHeldButtons(s);
+                        s.pointerAway = true;
+                        break;
+                    case SDL_WINDOWEVENT_LEAVE:
                         s.pointerAway = true;
                         break;
                     case SDL_WINDOWEVENT_ENTER:
@@ -428,6 +457,13 @@ void PumpWindowEvents() {
             case SDL_MOUSEBUTTONUP: {
                 if (e.type == SDL_MOUSEBUTTONDOWN) s.pointerAway = false;
                 int b = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 3 : 2;
+                const uintptr_t bit = b == 1 ? MK_LBUTTON : b == 3 ? MK_RBUTTON : MK_MBUTTON;
+                if (s.cutButtons & bit) {
+                    s.cutButtons &= ~bit;
+                    // A release alone after a cut press ends a click whose
+                    // press the library dropped: the press comes first.
+                    if (e.type == SDL_MOUSEBUTTONUP) ButtonMessage(s, b, true, e.button.x, e.button.y, 1);
+                }
                 ButtonMessage(s, b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y, e.button.clicks);
                 break;
             }
@@ -941,6 +977,8 @@ void ResetWindowForTests() {
     ResetPresenterForTests();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.mouseKeys = 0;
+    s.heldButtons = 0;
+    s.cutButtons = 0;
     s.shiftDown = s.ctrlDown = s.altDown = false;
     s.lastScan = 0;
     s.presses = 0;

@@ -1,7 +1,5 @@
 // The tactical input loop driven as a player drives it: mouse messages and
 // typed characters posted pass by pass on a fake clock.
-#include <SDL.h>
-
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -19,6 +17,7 @@
 #include "rules/predicates.h"
 #include "rules/turns.h"
 #include "support/sample_root.h"
+#include "support/sdl_events.h"
 #include "mission_fixture.h"
 #include "tactical_fixture.h"
 #include "platform/dialog.h"
@@ -594,20 +593,6 @@ TEST_F(InputLoop, AnEdgeScrollAgainstTheMapBorderLeavesThePictureAlone) {
 class InputLoopOnDesktop : public InputLoop {
 protected:
     InputLoopOnDesktop() { onDesktop_ = true; }
-    static void PushSdl(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
-    static void PointerTo(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = x;
-        e.motion.y = y;
-        PushSdl(e);
-    }
-    static void WindowEvent(SDL_WindowEventID what) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = uint8_t(what);
-        PushSdl(e);
-    }
 };
 
 // The pointer passes through the left edge zone on its way to another
@@ -624,14 +609,14 @@ TEST_F(InputLoopOnDesktop, TheViewStandsWhileThePointerIsAwayFromTheWindow) {
     } cases[] = {{"left the window", SDL_WINDOWEVENT_LEAVE}, {"minimised", SDL_WINDOWEVENT_MINIMIZED}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PointerTo(v.left + v.width / 2, py);   // in the middle, before the frame starts
+        testsupport::SdlPointerTo(v.left + v.width / 2, py);   // in the middle, before the frame starts
         CorePumpMessage();
         CentreViewOnCell(22, 21, 0);
         const int32_t originX = v.originX, originY = v.originY;
         // Through the zone and away at once, as a quick hand moves.
         g_steps = {{0, [=] {
-                        PointerTo(px, py);
-                        WindowEvent(c.away);
+                        testsupport::SdlPointerTo(px, py);
+                        testsupport::SdlWindowEvent(c.away);
                     }},
                    {120, [] { plat::InjectText("q"); }}};
         g_pass = 0;
@@ -642,8 +627,8 @@ TEST_F(InputLoopOnDesktop, TheViewStandsWhileThePointerIsAwayFromTheWindow) {
 
         // Back over the window, still in the zone: it scrolls.
         g_steps = {{0, [=] {
-                        WindowEvent(SDL_WINDOWEVENT_ENTER);
-                        PointerTo(px, py + 1);
+                        testsupport::SdlWindowEvent(SDL_WINDOWEVENT_ENTER);
+                        testsupport::SdlPointerTo(px, py + 1);
                     }},
                    {120, [] { plat::InjectText("q"); }}};
         g_pass = 0;
