@@ -124,7 +124,7 @@ bool PeekMessage(Msg* out, Wnd w, uint32_t first, uint32_t last, bool remove) {
     if (IsMainThread()) PumpWindowEvents();
     // Not to a dialog that the answer opened (a Save As after "Yes"): the
     // close is the program's, and arrives where the program takes its own.
-    if (q.closeAfterDialogs && DialogCanRunModal()) {
+    if (IsMainThread() && q.closeAfterDialogs && DialogCanRunModal()) {
         q.closeAfterDialogs = false;
         Post(kMainWindow, WM_CLOSE, 0, 0);
     }
