@@ -10,6 +10,7 @@
 #include "map/view.h"
 #include "menu/menu.h"
 #include "platform/platform.h"
+#include "platform/pointer_place.h"
 #include "records/soldier.h"
 
 namespace {
@@ -34,7 +35,9 @@ int16_t NoScrollHandler(int16_t* dx, int16_t* dy) {
 
 int16_t EdgeScrollHandler(int16_t* dx, int16_t* dy) {
     const int16_t x = CoreInput.mouseX, y = CoreInput.mouseY;
-    if (x < 0 || y < 0) return -1;
+    // A pointer gone off to another window (or a window out of sight) is not
+    // resting in an edge zone: its last place there would scroll on unseen.
+    if (x < 0 || y < 0 || !plat::PointerInWindow()) return -1;
     const ScrollSteps& s = g_ScrollSteps;
     int16_t ox = 0, oy = 0;
     if (x > g_Zones.right) {

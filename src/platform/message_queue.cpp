@@ -34,6 +34,9 @@ struct Queue {
     std::vector<Timer> timers;
     bool failNextTimer = false;
     uint8_t dropScan = 0;   // the scan code of the key that went down last, when it became a command
+    // A close request that came while a question was up: it reaches the
+    // program once no modal dialog runs any more (main thread only).
+    bool closeAfterDialogs = false;
 };
 
 Queue& Q() {
@@ -112,9 +115,19 @@ void PostMessage(Wnd w, uint32_t message, uintptr_t wparam, intptr_t lparam) {
 
 void PostQuitMessage(int code) { Post(0, WM_QUIT, uintptr_t(intptr_t(code)), 0); }
 
+void CloseAfterDialogs() {
+    if (IsMainThread()) Q().closeAfterDialogs = true;
+}
+
 bool PeekMessage(Msg* out, Wnd w, uint32_t first, uint32_t last, bool remove) {
     Queue& q = Q();
     if (IsMainThread()) PumpWindowEvents();
+    // Not to a dialog that the answer opened (a Save As after "Yes"): the
+    // close is the program's, and arrives where the program takes its own.
+    if (IsMainThread() && q.closeAfterDialogs && DialogCanRunModal()) {
+        q.closeAfterDialogs = false;
+        Post(kMainWindow, WM_CLOSE, 0, 0);
+    }
     std::lock_guard<std::mutex> lock(q.mutex);
     for (auto it = q.messages.begin(); it != q.messages.end(); ++it) {
         if (!Matches(*it, w, first, last) || BehindItsKey(q.messages, it)) continue;
@@ -301,6 +314,7 @@ void ResetQueueForTests() {
     q.timers.clear();
     q.failNextTimer = false;
     q.dropScan = 0;
+    q.closeAfterDialogs = false;
     g_waitSource = nullptr;
 }
 

@@ -94,9 +94,13 @@ int ShowSdlBox(const std::string& text, const std::string& caption, unsigned fla
 // behind it), so nothing behind the box goes black or stale. Every other
 // message waits, in order, until the box is answered: no code of the program
 // runs under a box the program opened (a timer that fell due meanwhile comes
-// once).
+// once). A question is not answered by the close button (either answer may
+// lose work): the close waits for the person's answer and then reaches the
+// program as its own.
 std::vector<Msg> g_boxHeld;
 bool g_boxQuit = false;
+bool g_boxQuestion = false;
+bool g_boxCloseHeld = false;
 constexpr uint32_t kBoxWaitMs = 50;
 
 bool ForTheBox(uint32_t m) {
@@ -108,6 +112,10 @@ void BoxPump() {
     WaitMessage(kBoxWaitMs);
     Msg m;
     if (!PeekMessage(&m, 0, 0, 0, true)) return;
+    if (m.message == WM_CLOSE && g_boxQuestion) {
+        g_boxCloseHeld = true;
+        return;
+    }
     if (ForTheBox(m.message)) {
         DispatchMessage(m);
         return;
@@ -125,6 +133,8 @@ int ShowBoxInWindow(const std::string& text, const std::string& caption, unsigne
     const std::string title = (caption.empty() ? std::string(" ") : caption) + "##message box";
     g_boxHeld.clear();
     g_boxQuit = false;
+    g_boxQuestion = YesNoQuestion(flags);
+    g_boxCloseHeld = false;
     const int answer = RunModalDialog(
         [&] {
             ImGuiIO& io = ImGui::GetIO();
@@ -157,6 +167,8 @@ int ShowBoxInWindow(const std::string& text, const std::string& caption, unsigne
     std::vector<Msg> held;
     held.swap(g_boxHeld);
     for (const Msg& m : held) PostMessage(m.window, m.message, m.wparam, m.lparam);
+    if (g_boxCloseHeld) CloseAfterDialogs();
+    g_boxCloseHeld = g_boxQuestion = false;
     return answer;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/dialog.h"
 #include "platform/latin1.h"
 #include "platform/platform.h"
+#include "platform/pointer_place.h"
 #include "platform/sdl_keys.h"
 #include "platform/window_internal.h"
 #include "platform/window_overlay.h"
@@ -39,11 +40,20 @@ struct State {
 
     // mouse-key bits and modifier state kept for the message parameters
     uintptr_t mouseKeys = 0;
+    // The mouse buttons that went down and have not come up, whatever the
+    // focus did meanwhile (mouseKeys forgets them when the focus goes).
+    uintptr_t heldButtons = 0;
+    // Buttons whose press was cut short that way: the window system's
+    // library still holds them down and drops the press of their next click.
+    uintptr_t cutButtons = 0;
     bool shiftDown = false, ctrlDown = false, altDown = false;
     uint8_t lastScan = 0;   // of the key that went down last: its typed text carries it
     uint32_t presses = 0;   // keys gone down so far: the number of the last press
     // the pointer: where the last mouse message put it and its system shape
     int pointerX = 0, pointerY = 0;
+    // The window system said the pointer left the window (or the window went
+    // out of sight) and it has not come back: its last place is stale.
+    bool pointerAway = false;
     // The rectangle the pointer is held in (right and bottom exclusive) while confined.
     bool confined = false;
     int confineLeft = 0, confineTop = 0, confineRight = 0, confineBottom = 0;
@@ -152,6 +162,7 @@ void TextMessage(State& s, const std::string& latin1) {
 void ButtonMessage(State& s, int button, bool down, int x, int y, int clicks) {
     uintptr_t bit = button == 1 ? MK_LBUTTON : button == 3 ? MK_RBUTTON : MK_MBUTTON;
     if (down) s.mouseKeys |= bit; else s.mouseKeys &= ~bit;
+    if (down) s.heldButtons |= bit; else s.heldButtons &= ~bit;
     uint32_t msg;
     if (button == 1) msg = down ? (clicks >= 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
     else if (button == 3) msg = down ? (clicks >= 2 ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
@@ -159,6 +170,25 @@ void ButtonMessage(State& s, int button, bool down, int x, int y, int clicks) {
     s.pointerX = ClampX(s, x);
     s.pointerY = ClampY(s, y);
     PushMessage(Msg{kMainWindow, msg, ModifierKeys(s), MakeLParam(s.pointerX, s.pointerY), GetTime()});
+}
+
+// A button held as the window goes out of sight comes up elsewhere, unseen
+// here. Its press ends off the window (no place in it: the release falls on
+// nothing, so it clicks nothing), and no screen waits on for a release that
+// would take the person's next click for its own. The pointer's place stays
+// what it was.
+void CancelHeldButtons(State& s) {
+    static const struct {
+        uintptr_t bit;
+        uint32_t up;
+    } kButtons[] = {{MK_LBUTTON, WM_LBUTTONUP}, {MK_RBUTTON, WM_RBUTTONUP}, {MK_MBUTTON, WM_MBUTTONUP}};
+    for (const auto& b : kButtons) {
+        if (!(s.heldButtons & b.bit)) continue;
+        s.heldButtons &= ~b.bit;
+        s.mouseKeys &= ~b.bit;
+        s.cutButtons |= b.bit;
+        PushMessage(Msg{kMainWindow, b.up, ModifierKeys(s), MakeLParam(-1, -1), GetTime()});
+    }
 }
 
 void MoveMessage(State& s, int x, int y) {
@@ -380,6 +410,17 @@ void PumpWindowEvents() {
                     case SDL_WINDOWEVENT_MOVED:
                         FollowPointer(s);
                         break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        CancelHeldButtons(s);
+                        s.pointerAway = true;
+                        break;
+                    case SDL_WINDOWEVENT_LEAVE:
+                        s.pointerAway = true;
+                        break;
+                    case SDL_WINDOWEVENT_ENTER:
+                        s.pointerAway = false;
+                        break;
                     case SDL_WINDOWEVENT_EXPOSED:
                         MarkWindowChanged();
                         PushMessage(Msg{kMainWindow, WM_PAINT, 0, 0, GetTime()});
@@ -399,6 +440,7 @@ void PumpWindowEvents() {
                 TextMessage(s, Latin1FromUtf8(e.text.text, Latin1Policy::Typed));
                 break;
             case SDL_MOUSEMOTION:
+                s.pointerAway = false;
                 MoveMessage(s, e.motion.x, e.motion.y);
                 break;
             case SDL_MOUSEWHEEL: {
@@ -413,7 +455,15 @@ void PumpWindowEvents() {
             }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
+                if (e.type == SDL_MOUSEBUTTONDOWN) s.pointerAway = false;
                 int b = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 3 : 2;
+                const uintptr_t bit = b == 1 ? MK_LBUTTON : b == 3 ? MK_RBUTTON : MK_MBUTTON;
+                if (s.cutButtons & bit) {
+                    s.cutButtons &= ~bit;
+                    // A release alone after a cut press ends a click whose
+                    // press the library dropped: the press comes first.
+                    if (e.type == SDL_MOUSEBUTTONUP) ButtonMessage(s, b, true, e.button.x, e.button.y, 1);
+                }
                 ButtonMessage(s, b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y, e.button.clicks);
                 break;
             }
@@ -781,6 +831,12 @@ void GetPointerPosition(int* x, int* y) {
     if (y) *y = s.pointerY;
 }
 
+bool PointerInWindow() {
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return !s.pointerAway;
+}
+
 void WarpPointer(int x, int y) {
     State& s = S();
     {
@@ -921,10 +977,13 @@ void ResetWindowForTests() {
     ResetPresenterForTests();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.mouseKeys = 0;
+    s.heldButtons = 0;
+    s.cutButtons = 0;
     s.shiftDown = s.ctrlDown = s.altDown = false;
     s.lastScan = 0;
     s.presses = 0;
     s.pointerX = s.pointerY = 0;
+    s.pointerAway = false;
     s.confined = false;
     s.pointerShape = IDC_ARROW;
     s.fullScreen = false;

@@ -15,6 +15,9 @@ namespace plat {
 // ---- The message queue (message_queue.cpp) ----
 void PushMessage(const Msg& m);   // any thread
 bool MessageWaiting();
+// The window's close request is posted as soon as no modal dialog runs (main
+// thread): the next look at the queue outside a dialog finds it.
+void CloseAfterDialogs();
 void ResetQueueForTests();
 
 // ---- The window (window.cpp) ----

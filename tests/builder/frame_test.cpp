@@ -21,7 +21,9 @@
 #include "core/hooks.h"
 #include "core/types.h"
 #include "startup/startup.h"
+#include "support/dialog_user.h"
 #include "support/sample_root.h"
+#include "support/test_support.h"
 #include "platform/dialog.h"
 #include "platform/window_overlay.h"
 
@@ -144,6 +146,62 @@ TEST_F(BuilderWindowTest, ShiftHeldWhenTheFocusWentMakesNoShiftedCommand) {
     for (int i = 0; i < 10; ++i) CorePumpMessage();
     EXPECT_EQ(GetViewLevel(), 2);
     EXPECT_EQ(CoreInput.lastChar, 0);
+}
+
+// The window's close button asks the Exit question in the window. A second
+// close while it is up answers nothing: the designer's Yes still opens the
+// Save As dialog, which the waiting close does not cancel, and the map is
+// written before the builder ends.
+int g_closeExits = 0;
+bool g_savedAtExit = false;
+std::string g_exitMapPath;
+void NoteCloseExit() {
+    ++g_closeExits;
+    g_savedAtExit = std::filesystem::is_regular_file(g_exitMapPath);
+}
+
+TEST_F(BuilderWindowTest, ACloseUnderTheExitQuestionLeavesTheAnswerToTheDesigner) {
+    if (!WindowSystem()) GTEST_SKIP() << "no window under this video driver";
+    Start();
+    testsupport::ScopedEnv env;
+    env.Set("KEZ_HEADLESS", "0");   // boxes and dialogs drawn in the window, as on a desktop
+    plat::ShowWindow(g_MainWindow, true);
+    ASSERT_TRUE(plat::DialogsInteractive());
+    g_closeExits = 0;
+    g_savedAtExit = false;
+    g_exitMapPath = dir.path() + "/Closed.MAP";
+    SetBuilderExitForTests(NoteCloseExit);
+
+    auto windowClose = [] {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        PushSdl(e);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;   // the last window's close brings one
+        PushSdl(quit);
+    };
+    using testsupport::Visible;
+    bool askedAfterClose = false;
+    testsupport::DialogUser user;
+    user.Then([] { return Visible("box:Yes"); }, windowClose);
+    user.Then([] { return true; }, [&] {
+        askedAfterClose = Visible("box:Yes");
+        testsupport::Click("box:Yes");
+    });
+    user.Then([] { return Visible("Name") && !Visible("box:Yes"); },
+              [] { plat::InjectText(g_exitMapPath); });
+    user.Then([] { return Visible("OK"); }, [] { testsupport::Click("OK"); });
+    user.Install();
+
+    windowClose();
+    for (int i = 0; i < 40 && g_closeExits == 0; ++i) CorePumpMessage();
+    plat::SetDialogFrameHook(nullptr);
+    SetBuilderExitForTests(nullptr);
+    EXPECT_TRUE(user.Done());
+    EXPECT_TRUE(askedAfterClose) << "the question stayed up after the second close";
+    EXPECT_EQ(g_closeExits, 1);
+    EXPECT_TRUE(g_savedAtExit) << "the map was written before the builder ended";
 }
 
 TEST_F(BuilderWindowTest, TheDigitKeysAreViewLevelsOnAFrenchKeyboard) {

@@ -84,7 +84,11 @@ void RecordPrimitives() {
 
 void MissionTest::SetUp() {
     FreshTest::SetUp();
-    ASSERT_EQ(DisplayOpenForTests(displayWidth_, displayHeight_), 1);
+    // A window of SDL's (dummy) desktop where the test asks for one.
+    if (onDesktop_) setenv("KEZ_HEADLESS", "0", 1);
+    const int32_t opened = DisplayOpenForTests(displayWidth_, displayHeight_);
+    if (onDesktop_) setenv("KEZ_HEADLESS", "1", 1);
+    ASSERT_EQ(opened, 1);
     // A computer side's turn shows the hidden-movement screen from the
     // sample data.
     g_StartDirectory = testsupport::ProgramFolder();

@@ -50,6 +50,8 @@ protected:
     bool recordPrimitives_ = true;
     // The display mode SetUp opens.
     int displayWidth_ = 640, displayHeight_ = 480;
+    // The window on SDL's (dummy) desktop, whose own events reach it.
+    bool onDesktop_ = false;
 };
 
 }  // namespace missiontest

@@ -23,9 +23,11 @@
 #include "rules/outfit_shared.h"
 #include "rules/platoon.h"
 #include "rules/rules_hooks.h"
+#include "platform/window_overlay.h"
 #include "screens_fixture.h"
 #include "sprite/sprite_sets.h"
 #include "support/kit_mesh.h"
+#include "support/sdl_events.h"
 
 namespace {
 
@@ -362,6 +364,52 @@ TEST_F(OutfitScreen, FrameCodesAndButtonGating) {
     MenuGetAttr(3, 2, kAttrEnabled, &on);
     EXPECT_EQ(on, 0);
     EXPECT_TRUE(Click(3, 2).empty());
+}
+
+// The screen in a window of the desktop, its input coming from the window
+// system's events.
+class OutfitScreenOnADesktop : public OutfitScreen {
+protected:
+    OutfitScreenOnADesktop() { onDesktop_ = true; }
+};
+
+// The button goes down on the portrait and the window is minimised before
+// it comes up (it comes up elsewhere, unseen): that press clicks nothing,
+// and back in the window the first click on "Squad" is taken as it is, not
+// as the end of the old press.
+TEST_F(OutfitScreenOnADesktop, APressCutShortByMinimisingLeavesTheNextClickWhole) {
+    if (!plat::WindowSystemActive()) GTEST_SKIP() << "no window under this video driver";
+    // SDL's own mouse state still holds the button that came up unseen: of
+    // the next click it reports the release alone. Either way the click is
+    // whole.
+    struct Case {
+        const char* name;
+        bool pressReported;
+    } cases[] = {{"its release alone, as SDL reports it", false}, {"its press and release", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        int px = 0, py = 0, sx = 0, sy = 0;
+        ASSERT_TRUE(Centre(2, 2, &px, &py));
+        ASSERT_TRUE(Centre(3, 1, &sx, &sy));
+        testsupport::SdlPointerTo(px, py);
+        testsupport::SdlLeftButton(px, py, true);
+        std::vector<int16_t> codes = Frames(4);
+        testsupport::SdlWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+        testsupport::SdlWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        for (int16_t code : Frames(4)) codes.push_back(code);
+        EXPECT_TRUE(codes.empty()) << "the cut press clicked the portrait";
+
+        testsupport::SdlWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        testsupport::SdlWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        testsupport::SdlPointerTo(sx, sy);
+        if (c.pressReported) testsupport::SdlLeftButton(sx, sy, true);
+        codes = Frames(3);
+        testsupport::SdlLeftButton(sx, sy, false);
+        for (int16_t code : Frames(4)) codes.push_back(code);
+        EXPECT_EQ(codes, std::vector<int16_t>{31}) << "the click on Squad";
+        CloseOutfitScreen();
+    }
 }
 
 TEST_F(OutfitScreen, NetworkGameLeavesWithTheHeldItemInTheStock) {

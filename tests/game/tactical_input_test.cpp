@@ -17,10 +17,12 @@
 #include "rules/predicates.h"
 #include "rules/turns.h"
 #include "support/sample_root.h"
+#include "support/sdl_events.h"
 #include "mission_fixture.h"
 #include "tactical_fixture.h"
 #include "platform/dialog.h"
 #include "platform/platform.h"
+#include "platform/window_overlay.h"
 #include "startup/options.h"
 
 namespace missiontest {
@@ -584,6 +586,56 @@ TEST_F(InputLoop, AnEdgeScrollAgainstTheMapBorderLeavesThePictureAlone) {
     g_TacticalInput.typed = 0;
     TacticalFrame();
     EXPECT_LT(v.originY, originY);
+}
+
+// The tactical screen in a window of the desktop, its events coming from the
+// window system.
+class InputLoopOnDesktop : public InputLoop {
+protected:
+    InputLoopOnDesktop() { onDesktop_ = true; }
+};
+
+// The pointer passes through the left edge zone on its way to another
+// window, or the window goes out of sight with the pointer resting there:
+// the view stays where it was until the pointer is back over the window.
+TEST_F(InputLoopOnDesktop, TheViewStandsWhileThePointerIsAwayFromTheWindow) {
+    if (!plat::WindowSystemActive()) GTEST_SKIP() << "no window under this video driver";
+    const auto& v = g_ViewState.view;
+    EnableEdgeScroll();
+    const int px = v.left + 2, py = v.top + v.height / 2;   // the left zone, at its fastest
+    struct Case {
+        const char* name;
+        SDL_WindowEventID away;
+    } cases[] = {{"left the window", SDL_WINDOWEVENT_LEAVE}, {"minimised", SDL_WINDOWEVENT_MINIMIZED}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::SdlPointerTo(v.left + v.width / 2, py);   // in the middle, before the frame starts
+        CorePumpMessage();
+        CentreViewOnCell(22, 21, 0);
+        const int32_t originX = v.originX, originY = v.originY;
+        // Through the zone and away at once, as a quick hand moves.
+        g_steps = {{0, [=] {
+                        testsupport::SdlPointerTo(px, py);
+                        testsupport::SdlWindowEvent(c.away);
+                    }},
+                   {120, [] { plat::InjectText("q"); }}};
+        g_pass = 0;
+        g_TacticalInput.typed = 0;
+        TacticalFrame();
+        EXPECT_EQ(v.originX, originX) << "the view ran off while the pointer was away";
+        EXPECT_EQ(v.originY, originY);
+
+        // Back over the window, still in the zone: it scrolls.
+        g_steps = {{0, [=] {
+                        testsupport::SdlWindowEvent(SDL_WINDOWEVENT_ENTER);
+                        testsupport::SdlPointerTo(px, py + 1);
+                    }},
+                   {120, [] { plat::InjectText("q"); }}};
+        g_pass = 0;
+        g_TacticalInput.typed = 0;
+        TacticalFrame();
+        EXPECT_LT(v.originX, originX) << "the zone scrolls once the pointer is back";
+    }
 }
 
 }  // namespace

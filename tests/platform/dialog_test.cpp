@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -666,8 +667,9 @@ TEST_F(RenderedDialogTest, DialogIsDrawnOverThePictureAndGoesWithIt) {
 // A message box while the window is shown is drawn in the window, over the
 // latest picture, and the window is drawn again on every pass while the box
 // waits (a box of its own would leave the window unpainted meanwhile). Its
-// buttons and keys answer it; a close request takes the default answer; the
-// program's own messages wait for the answer and then arrive.
+// buttons and keys answer it; a close request answers a box with OK, while a
+// question waits for the person's answer and the close then reaches the
+// program; the program's own messages wait for the answer and then arrive.
 TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
     OpenWindow();
     plat::ShowWindow(plat::kMainWindow, true);
@@ -694,6 +696,8 @@ TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
         unsigned flags;
         std::function<void()> answer;
         int expected;
+        std::function<void()> later = nullptr;   // a while after the first input
+        bool closeReachesProgram = false;
     } cases[] = {
         {"Yes clicked", plat::MB_YESNO, [&] { click("box:Yes"); }, plat::IDYES},
         {"No clicked", plat::MB_YESNO, [&] { click("box:No"); }, plat::IDNO},
@@ -709,7 +713,15 @@ TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
         {"the letter N", plat::MB_YESNO, [&] { key('N', 0x31); }, plat::IDNO},
         {"the letter Y", plat::MB_YESNO, [&] { key('Y', 0x15); }, plat::IDYES},
         {"Escape with a Cancel button", plat::MB_OKCANCEL, [&] { key(plat::VK_ESCAPE, 0x01); }, plat::IDCANCEL},
-        {"the window's close button", plat::MB_YESNO, [] { plat::InjectCloseRequest(); }, plat::IDNO},
+        {"the window's close button, then Yes", plat::MB_YESNO, [] { plat::InjectCloseRequest(); }, plat::IDYES,
+         [&] { click("box:Yes"); }, true},
+        {"the window's close button twice, then No", plat::MB_YESNO,
+         [] {
+             plat::InjectCloseRequest();
+             plat::InjectCloseRequest();
+         },
+         plat::IDNO, [&] { key('N', 0x31); }, true},
+        {"the window's close button on an OK box", plat::MB_OK, [] { plat::InjectCloseRequest(); }, plat::IDOK},
         {"OK clicked", plat::MB_OK, [&] { click("box:OK"); }, plat::IDOK},
     };
     for (const Case& c : cases) {
@@ -717,7 +729,7 @@ TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
         g_seen.clear();
         plat::ClearMessageBoxLog();
         int presentsAtOpen = -1, presentsLater = -1;
-        bool heldBack = false, unanswered = false;
+        bool heldBack = false, unanswered = false, askedOn = false;
         std::vector<uint8_t> shot;
         int w = 0, h = 0;
         plat::SetDialogFrameHook([&](int frame) {
@@ -729,9 +741,14 @@ TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
                 heldBack = !Seen(plat::WM_USER + 7);
                 ASSERT_TRUE(plat::CaptureWindow(&shot, &w, &h));
                 c.answer();
+            } else if (frame == 30 && c.later) {
+                int x = 0, y = 0;
+                askedOn = plat::DialogItemCentre("box:Yes", &x, &y);
+                c.later();
             } else if (frame == 400) {
                 unanswered = true;   // the test ends even when the answer did nothing
                 plat::InjectCloseRequest();
+                key('N', 0x31);
             }
         });
         const int answer = plat::MessageBox("Replace the map?", "Confirm", c.flags);
@@ -756,7 +773,14 @@ TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
         }
         Drain();
         EXPECT_TRUE(Seen(plat::WM_USER + 7)) << "the held message after the answer";
-        EXPECT_FALSE(Seen(plat::WM_CLOSE)) << "the close request was the box's";
+        if (c.later) EXPECT_TRUE(askedOn) << "the question stayed up after the close";
+        if (c.closeReachesProgram) {
+            EXPECT_EQ(1, std::count_if(g_seen.begin(), g_seen.end(),
+                                       [](const plat::Msg& m) { return m.message == plat::WM_CLOSE; }))
+                << "the close after the answer, once";
+        } else {
+            EXPECT_FALSE(Seen(plat::WM_CLOSE)) << "the close request was the box's";
+        }
     }
 }
 

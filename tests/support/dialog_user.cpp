@@ -18,7 +18,9 @@ void DialogUser::Install() {
         plat::Msg m;
         if (plat::PeekMessage(&m, 0, 1, UINT32_MAX, false)) return;   // the last step's input still waits
         if (next_ < steps_.size() && steps_[next_].ready()) steps_[next_++].act();
+        // A question waits for its answer through a close: its letter N.
         if (frame > 2000) plat::InjectCloseRequest();
+        if (frame > 2100) Press('N');
     });
 }
 
