@@ -360,6 +360,7 @@ void ApplyDlgAction(BuilderDialog* dlg, const DlgAction& a) {
     case DlgAction::SetText:
         if (c->readOnly) return;
         SetDlgItemText(dlg, c->id, a.text);
+        c->typed = a.text;
         Notify(dlg, *c, EN_CHANGE);
         break;
     case DlgAction::SelectText:
@@ -390,6 +391,29 @@ void ApplyDlgAction(BuilderDialog* dlg, const DlgAction& a) {
         SetUpDownPos(dlg, c, c->pos + a.value);
         SendDlgMessage(dlg, plat::WM_VSCROLL, 0, c->id);
         break;
+    case DlgAction::Leave: {
+        if (c->kind != CtlKind::Edit || !c->typed) return;
+        const std::string typed = *c->typed;
+        c->typed.reset();
+        const DlgControl* ud = nullptr;
+        for (const DlgControl& u : dlg->controls)
+            if (u.kind == CtlKind::UpDown && u.buddy == c->id) ud = &u;
+        if (!ud) return;
+        // While typing, a number passes through values outside the range
+        // ("1" on the way to "1943") and the dialog refuses those; the
+        // finished number is brought to the nearest end instead of being
+        // left at the last value the dialog took on the way. A text that is
+        // no number gives way to the up-down's value. The edit then shows
+        // what will be stored.
+        int32_t v = 0;
+        const std::string shown =
+            std::to_string(ParseDlgNumber(typed, &v) ? std::clamp(v, std::min(ud->lo, ud->hi), std::max(ud->lo, ud->hi))
+                                                     : ud->pos);
+        if (c->text == shown) return;
+        SetDlgItemText(dlg, c->id, shown);
+        Notify(dlg, *c, EN_CHANGE);
+        break;
+    }
     default:
         break;
     }
@@ -507,12 +531,53 @@ int32_t ListKeyStep(int32_t at, int32_t n, int32_t page) {
     return std::clamp(to, 0, n - 1);
 }
 
+// The letter or digit a caption marks with "&" (upper case), 0 when none:
+// "&&" is an ampersand shown, "& " no mark.
+char MnemonicOf(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        const unsigned char next = static_cast<unsigned char>(text[i + 1]);
+        if (next == '&') {
+            ++i;
+            continue;
+        }
+        if (std::isalnum(next) && next < 0x80) return char(std::toupper(next));
+    }
+    return 0;
+}
+
+// The control whose marked letter or digit is pressed with Alt (0: none).
+// A button's caption marks it; an edit, drop-down or list box is marked by
+// the label before it.
+int32_t MnemonicTarget(const BuilderDialog* dlg) {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!io.KeyAlt || io.KeyCtrl) return 0;
+    char pressed = 0;
+    for (int k = '0'; k <= 'Z' && !pressed; ++k)
+        if ((k <= '9' || k >= 'A') && ImGui::IsKeyPressed(k, false)) pressed = char(k);
+    if (!pressed) return 0;
+    for (const DlgControl& c : dlg->controls) {
+        if (!c.visible || !c.enabled || c.kind == CtlKind::UpDown) continue;
+        const bool captioned = c.kind == CtlKind::Button || c.kind == CtlKind::Check || c.kind == CtlKind::Radio;
+        if (MnemonicOf(captioned ? c.text : c.label) == pressed) return c.id;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void DrawDialogControls(BuilderDialog* dlg) {
     // Changes are collected and applied after the controls are drawn, so the
     // procedure never runs in the middle of a widget.
     std::vector<DlgAction> acts;
+    // Alt with a marked letter presses that button or moves to that field;
+    // the edit being typed in is left first, as a click elsewhere leaves it.
+    const int32_t mnemonic = MnemonicTarget(dlg);
+    if (mnemonic && dlg->typingIn) {
+        acts.push_back({DlgAction::Leave, dlg->typingIn, 0, {}});
+        ImGui::ClearActiveID();
+        dlg->typingIn = 0;
+    }
     // The arrow keys move the list or drop-down box clicked last, in a
     // modal dialog (a modeless window leaves its keys to the map) and not
     // while a text field is being typed in.
@@ -541,6 +606,7 @@ void DrawDialogControls(BuilderDialog* dlg) {
             const float w = c.width > 0 ? c.width : (c.multiLine ? 360.0f : 120.0f);
             ImGui::SetNextItemWidth(w);
             bool changed = false;
+            if (mnemonic == c.id) ImGui::SetKeyboardFocusHere();
             EditShape shape;
             shape.maxLen = c.maxLen;
             if (c.multiLine) {
@@ -558,6 +624,9 @@ void DrawDialogControls(BuilderDialog* dlg) {
             if (ImGui::IsItemActivated()) dlg->keyFocus = 0;
             plat::DialogMarkItem(mark);
             if (changed) acts.push_back({DlgAction::SetText, c.id, 0, Utf8ToLatin1(buf)});
+            if (ImGui::IsItemActive()) dlg->typingIn = c.id;
+            else if (dlg->typingIn == c.id) dlg->typingIn = 0;
+            if (ImGui::IsItemDeactivated()) acts.push_back({DlgAction::Leave, c.id, 0, {}});
             DrawUpDownFor(dlg, c, &acts);
             break;
         }
@@ -659,6 +728,12 @@ void DrawDialogControls(BuilderDialog* dlg) {
         }
         case CtlKind::UpDown:
             break;
+        }
+        if (mnemonic == c.id) {
+            if (c.kind == CtlKind::Button || c.kind == CtlKind::Check || c.kind == CtlKind::Radio)
+                acts.push_back({DlgAction::Click, c.id, 0, {}});
+            else if (c.kind == CtlKind::Combo || c.kind == CtlKind::List)
+                dlg->keyFocus = c.id;
         }
         ImGui::EndDisabled();
         ImGui::PopID();

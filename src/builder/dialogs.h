@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct DlgControl {
     int32_t sel = -1;
     int32_t hot = -1;            // an open drop-down list: the entry the arrow keys are on
     std::vector<bool> selMask;   // multi-select lists
+    // Edits: the text as last typed, kept while the keyboard stays in the
+    // edit (a procedure may refuse it and show another); empty when none.
+    std::optional<std::string> typed;
     // Layout: drawn on the line of the control before it; the label to the
     // left of the control instead of above it; a width in pixels (0: the
     // kind's own); list boxes: tab stops every tabStep character widths
@@ -61,6 +65,7 @@ struct BuilderDialog {
     bool hidden = false;                  // runs on without being drawn
     int32_t keyFocus = 0;                 // the list or combo box the arrow keys move (0: none)
     bool typingLines = false;             // a multi-line edit has the keys: Enter breaks its line
+    int32_t typingIn = 0;                 // the edit being typed in (0: none)
     std::function<void()> nested;         // asked for by the procedure, run between frames
     // Modeless windows: where the window first appears, in client pixels,
     // and which of its points lies there (0, 0 its top left, 1, 1 its
@@ -110,7 +115,9 @@ int32_t DlgList(BuilderDialog* dlg, int32_t op, int32_t id, int32_t second, int3
 // ---- Running them ------------------------------------------------------------------
 // What a user does to a dialog, for tests (one action per frame).
 struct DlgAction {
-    enum Kind { SetText, Select, SelectText, Check, Click, UpDown, Close, Esc, Enter, Shot } kind = Click;
+    // Leave: the keyboard leaves an edit; a number edit then shows the
+    // value its up-down holds.
+    enum Kind { SetText, Select, SelectText, Check, Click, UpDown, Close, Esc, Enter, Shot, Leave } kind = Click;
     int32_t id = 0;
     int32_t value = 0;
     std::string text;   // SetText, SelectText; Shot: the PNG's path

@@ -118,6 +118,17 @@ int ItemsOnTheGround() {
     return n;
 }
 
+// The items in the Weapons Locker, rounds not counted.
+int LockerItems() {
+    int n = 0;
+    for (int16_t m = 0; m < GetMasterCount(); ++m) {
+        int16_t c = -1, d = -1;
+        GetMasterListEntry(m, &c, &d);
+        if (c > 0 && c != kCatAmmo) n += PoolGetCount(0, c, d);
+    }
+    return n;
+}
+
 class RealInput : public BuilderTest {
 protected:
     void SetUp() override {
@@ -530,6 +541,69 @@ TEST_F(RealInput, TwelvePmInMissionSetupIsNoon) {
     }
 }
 
+// A key pressed with Alt held, as a designer presses a button's marked letter.
+void AltKey(int vk) {
+    plat::InjectKey(plat::VK_MENU, 0x38, true);
+    plat::InjectKey(vk, 0, true);
+    plat::InjectKey(vk, 0, false);
+    plat::InjectKey(plat::VK_MENU, 0x38, false);
+}
+
+// A year typed into Mission Setup: its first digits lie below the range and
+// are taken once the whole year is there; a finished year outside the range
+// is held to the nearest end, whichever way the field is left.
+TEST_F(RealInput, AYearTypedPastItsRangeIsHeldToTheNearestEnd) {
+    struct Case {
+        const char* typed;
+        const char* leave;   // "click": Done clicked; "enter": Enter, then Done; "alt": Alt+D
+        int16_t stored;
+    } cases[] = {{"1943", "click", 1943}, {"1950", "click", 1945}, {"1930", "enter", 1940},
+                 {"19999", "alt", 1945},  {"1944", "alt", 1944},   {"abc", "enter", 1942}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " left by " + c.leave);
+        SetMissionYear(1942);
+        user_.Then([] { return testsupport::Visible("1235"); }, [] { testsupport::Click("1235"); });
+        user_.Then([] { return true; }, [&c] {
+            Keys('A', nullptr, true);
+            for (const char* p = c.typed; *p; ++p) {
+                const char ch[2] = {*p, 0};
+                Keys(std::toupper(static_cast<unsigned char>(*p)), ch);
+            }
+        });
+        const std::string leave = c.leave;
+        if (leave == "alt") {
+            user_.Then([] { return true; }, [] { AltKey('D'); });
+        } else {
+            if (leave == "enter") user_.Then([] { return true; }, [] { testsupport::Press(plat::VK_RETURN); });
+            ClickWhenShown(&user_, "1114");
+        }
+        Keys('B', nullptr, true);
+        RunUser();
+        EXPECT_EQ(GetMissionYear(), c.stored);
+    }
+}
+
+// The Weapons Locker's quantity typed past its range and set with Alt+S:
+// the locker gets the most the field holds, not the digits typed before the
+// last one; Alt+D then closes the dialog.
+TEST_F(RealInput, ALockerQuantityTypedPastItsRangeIsSetAsItsMost) {
+    PoolClearAll();
+    ClickWhenShown(&user_, "1049");
+    ClickWhenShown(&user_, "1049:2");
+    user_.Then([] { return testsupport::Visible("1191"); }, [] { testsupport::Click("1191"); });
+    user_.Then([] { return true; }, [] {
+        Keys('A', nullptr, true);
+        Keys('1', "1");
+        Keys('5', "5");
+        Keys('0', "0");
+    });
+    user_.Then([] { return true; }, [] { AltKey('S'); });
+    user_.Then([] { return true; }, [] { AltKey('D'); });
+    Keys('P', nullptr, true);
+    RunUser();
+    EXPECT_EQ(LockerItems(), 100);
+}
+
 // File > New starts a map without the texts of the map open before it: its
 // title, description and information-token messages would otherwise be
 // saved with the new map and shown by its tokens in the game.
@@ -751,13 +825,7 @@ TEST_F(RealInput, ADesignerMakesSavesReopensAndPlaysAMap) {
     EXPECT_EQ(GetCharPlayerControlled(them), 0);
     SetCurrentCell(ix, iy, 0);
     EXPECT_EQ(CountCanisterItems(), 1) << "the rifle on the ground";
-    int lockerItems = 0;
-    for (int16_t m = 0; m < GetMasterCount(); ++m) {
-        int16_t c = -1, d = -1;
-        GetMasterListEntry(m, &c, &d);
-        if (c > 0 && c != kCatAmmo) lockerItems += PoolGetCount(0, c, d);
-    }
-    EXPECT_EQ(lockerItems, 3);
+    EXPECT_EQ(LockerItems(), 3);
     const int16_t token = FindInfoTokenAtCell(tx, ty, 0);
     ASSERT_GE(token, 0);
     EXPECT_EQ(GetInfoTokenCondition(token), 4);
