@@ -466,6 +466,59 @@ TEST_F(Choosers, ScenarioChosenOrCancelled) {
     }
 }
 
+// The left ends of the sixteen scenario rows as the display shows them,
+// where no name reaches: one picture per row.
+std::vector<std::vector<uint8_t>> ScenarioRowEnds() {
+    plat::FlushPresent();
+    const std::vector<uint8_t>& f = plat::PresentedFrame();
+    const int w = DisplayPort.width, h = DisplayPort.height;
+    std::vector<std::vector<uint8_t>> out;
+    for (int16_t row = 1; row <= 16; ++row) {
+        std::vector<uint8_t> end;
+        const int left = Attr(3, row, kAttrX), top = Attr(3, row, kAttrY);
+        for (int y = std::max(0, top); y < top + Attr(3, row, kAttrHeight) && y < h; ++y)
+            for (int x = std::max(0, left); x < left + 24 && x < w; ++x) end.push_back(f[size_t(y) * size_t(w) + size_t(x)]);
+        out.push_back(end);
+    }
+    return out;
+}
+std::vector<std::vector<std::vector<uint8_t>>> g_rowEnds;
+std::vector<int16_t> g_selected;
+
+// A click on a scenario marks it on the screen, and only it: a later click
+// on another moves the mark, the random item included; accept takes the
+// marked one.
+TEST_F(Choosers, ThePickedScenarioIsMarkedOnTheScreen) {
+    g_rowEnds.clear();
+    g_selected.clear();
+    ClearScreenStack();
+    PushScreen(kScreenNewGame);
+    PushScreen(kScreenSingleChooser);
+    auto look = [] {
+        g_rowEnds.push_back(ScenarioRowEnds());
+        g_selected.push_back(MenuGetSelectedItem(3));
+    };
+    g_acts = {Pause(10), Look(look), ClickOn(3, 3),  Pause(3), Look(look), ClickOn(3, 16), Pause(3), Look(look),
+              Look([] { Shoot("frontend_single_scenario_marked_640x480.png"); }), ClickOn(3, 9), Pause(3), Look(look),
+              ClickOn(2, 2)};
+    StartActs(g_acts);
+    RunSingleScenarioMenu();
+    ASSERT_EQ(g_rowEnds.size(), 4u);
+    // Which rows look other than when the chooser opened.
+    auto changed = [](const std::vector<std::vector<uint8_t>>& now) {
+        std::vector<int16_t> rows;
+        for (size_t r = 0; r < now.size(); ++r)
+            if (now[r] != g_rowEnds[0][r]) rows.push_back(int16_t(r + 1));
+        return rows;
+    };
+    EXPECT_EQ(changed(g_rowEnds[1]), std::vector<int16_t>{3});
+    EXPECT_EQ(changed(g_rowEnds[2]), std::vector<int16_t>{16});
+    EXPECT_EQ(changed(g_rowEnds[3]), std::vector<int16_t>{9});
+    EXPECT_EQ(g_selected, (std::vector<int16_t>{0, 3, 16, 9}));
+    EXPECT_EQ(g_CampaignStage, 8);
+    EXPECT_EQ(TopScreen(), kScreenMissionStartStep);
+}
+
 // The description rows as the display shows them: menu 5's four rows.
 std::vector<uint8_t> ScenarioRowsLook() {
     plat::FlushPresent();

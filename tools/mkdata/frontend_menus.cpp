@@ -464,8 +464,11 @@ MenuScreen ScenarioChooser() {
     for (int k = 0; k < 15; ++k)
         b.Marked({310, 70, 280, 180}, k % 3 == 0 ? Ramp::Earth : k % 3 == 1 ? Ramp::Olive : Ramp::Sand, 3 + k % 5,
                  {330 + 16 * k, 90 + 8 * k, 40, 30});
-    int bases[16];
+    int bases[16], marks[16];
     for (int k = 0; k < 16; ++k) bases[k] = b.Choice({30, 60 + 22 * k, 200, 21});
+    // The scenarios are one group: the mark at a row's left end shows the
+    // one picked, which accept then takes.
+    for (int k = 0; k < 16; ++k) marks[k] = b.OptionMarks({35, 63 + 22 * k, 15, 15});
     b.Menu(1, 0, 1, background, "Background");
     MenuModel& m2 = b.Menu(2, 2, 1, -1, "Buttons");
     b.Label(m2, 1, title, "Single Scenario");
@@ -474,7 +477,7 @@ MenuScreen ScenarioChooser() {
     MenuModel& m3 = b.Menu(3, 2, 1, -1, "Scenarios");
     const char* names[16] = {"Kasserine", "Malta",   "Messina",  "Cassino", "Anzio",  "Normandy", "Compound", "Allied HQ",
                              "Cherbourg", "Paris",   "Vineyard", "Airfield", "Rhine", "Dresden",  "Mansion",  "Random"};
-    for (int k = 0; k < 16; ++k) b.ChoiceItem(m3, bases[k], 0, names[k]);
+    for (int k = 0; k < 16; ++k) b.OptionItem(m3, marks[k], bases[k], names[k]);
     MenuModel& m4 = b.Menu(4, 2, 1, -1, "Preview");
     MenuItemModel& preview = b.Label(m4, 2, frame, "");
     preview.type = 60;
@@ -486,7 +489,7 @@ MenuScreen ScenarioChooser() {
     b.Address(3, 1, 16);
     b.Address(4, 1, 1);
     b.Address(5, 1, 6);
-    return b.Finish(121);
+    return b.Finish(153);
 }
 
 }  // namespace
