@@ -466,17 +466,17 @@ TEST_F(Choosers, ScenarioChosenOrCancelled) {
     }
 }
 
-// The left ends of the sixteen scenario rows as the display shows them,
-// where no name reaches: one picture per row.
-std::vector<std::vector<uint8_t>> ScenarioRowEnds() {
+// The left ends (24 pixels) of the first rows of a menu as the display
+// shows them: one picture per row.
+std::vector<std::vector<uint8_t>> RowEnds(int16_t menu, int16_t rows) {
     plat::FlushPresent();
     const std::vector<uint8_t>& f = plat::PresentedFrame();
     const int w = DisplayPort.width, h = DisplayPort.height;
     std::vector<std::vector<uint8_t>> out;
-    for (int16_t row = 1; row <= 16; ++row) {
+    for (int16_t row = 1; row <= rows; ++row) {
         std::vector<uint8_t> end;
-        const int left = Attr(3, row, kAttrX), top = Attr(3, row, kAttrY);
-        for (int y = std::max(0, top); y < top + Attr(3, row, kAttrHeight) && y < h; ++y)
+        const int left = Attr(menu, row, kAttrX), top = Attr(menu, row, kAttrY);
+        for (int y = std::max(0, top); y < top + Attr(menu, row, kAttrHeight) && y < h; ++y)
             for (int x = std::max(0, left); x < left + 24 && x < w; ++x) end.push_back(f[size_t(y) * size_t(w) + size_t(x)]);
         out.push_back(end);
     }
@@ -484,6 +484,23 @@ std::vector<std::vector<uint8_t>> ScenarioRowEnds() {
 }
 std::vector<std::vector<std::vector<uint8_t>>> g_rowEnds;
 std::vector<int16_t> g_selected;
+
+// The custom chooser's map names are drawn where they were first drawn
+// after a map has been described: scrolled away and back, every row but the
+// described one looks as it did when the chooser opened.
+TEST_F(Choosers, CustomMapNamesStayPutWhenAMapIsDescribed) {
+    ASSERT_GT(SampleCustomMapCount(), 10);
+    g_rowEnds.clear();
+    auto look = [] { g_rowEnds.push_back(RowEnds(3, 3)); };
+    g_acts = {Pause(10),      Look(look), ClickOn(3, 2), ClickOn(3, 16), ClickOn(3, 15),
+              Pause(3),       Look(look), ClickOn(2, 3)};
+    StartActs(g_acts);
+    std::string path;
+    EXPECT_EQ(CustomMissionScreen(&path), -1);
+    ASSERT_EQ(g_rowEnds.size(), 2u);
+    EXPECT_TRUE(g_rowEnds[1][0] == g_rowEnds[0][0]) << "the first name moved";
+    EXPECT_TRUE(g_rowEnds[1][2] == g_rowEnds[0][2]) << "the third name moved";
+}
 
 // A click on a scenario marks it on the screen, and only it: a later click
 // on another moves the mark, the random item included; accept takes the
@@ -495,7 +512,7 @@ TEST_F(Choosers, ThePickedScenarioIsMarkedOnTheScreen) {
     PushScreen(kScreenNewGame);
     PushScreen(kScreenSingleChooser);
     auto look = [] {
-        g_rowEnds.push_back(ScenarioRowEnds());
+        g_rowEnds.push_back(RowEnds(3, 16));
         g_selected.push_back(MenuGetSelectedItem(3));
     };
     g_acts = {Pause(10), Look(look), ClickOn(3, 3),  Pause(3), Look(look), ClickOn(3, 16), Pause(3), Look(look),
