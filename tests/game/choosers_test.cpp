@@ -487,7 +487,8 @@ std::vector<int16_t> g_selected;
 
 // The custom chooser's map names are drawn where they were first drawn
 // after a map has been described: scrolled away and back, every row but the
-// described one looks as it did when the chooser opened.
+// described one looks as it did when the chooser opened, and the described
+// one is marked.
 TEST_F(Choosers, CustomMapNamesStayPutWhenAMapIsDescribed) {
     ASSERT_GT(SampleCustomMapCount(), 10);
     g_rowEnds.clear();
@@ -500,6 +501,7 @@ TEST_F(Choosers, CustomMapNamesStayPutWhenAMapIsDescribed) {
     ASSERT_EQ(g_rowEnds.size(), 2u);
     EXPECT_TRUE(g_rowEnds[1][0] == g_rowEnds[0][0]) << "the first name moved";
     EXPECT_TRUE(g_rowEnds[1][2] == g_rowEnds[0][2]) << "the third name moved";
+    EXPECT_TRUE(g_rowEnds[1][1] != g_rowEnds[0][1]) << "the described map is not marked";
 }
 
 // A click on a scenario marks it on the screen, and only it: a later click

@@ -82,6 +82,12 @@ public:
         s_.Fill({b.x + 4, b.y + b.h / 2 - 3, b.w - 8, 6}, Shade(ramp, 0));
         return Add(b);
     }
+    // The mark of a chosen list row: a bright frame, clear inside so the
+    // row's text shows through.
+    int Highlight(const Box& b) {
+        s_.Frame(b, 2, Shade(Ramp::Yellow, 13));
+        return Add(b);
+    }
     int Tick(const Box& b) {
         s_.Fill(b, Shade(Ramp::Grey, 1));
         s_.Fill({b.x + 4, b.y + 4, b.w - 8, b.h - 8}, Shade(Ramp::Yellow, 13));
@@ -409,8 +415,12 @@ MenuScreen CustomChooser() {
     const int background = b.Background(Ramp::FieldGrey);   // 0
     const int title = b.Plate(kTitle, Ramp::Olive, 3);        // 1
     const int accept = b.Button(kAccept), cancel = b.Button(kBack);   // 2-7
-    int rows[10];
-    for (int k = 0; k < 10; ++k) rows[k] = b.Plate({40, 90 + 28 * k, 220, 26}, Ramp::Stone, 2);   // 8-17
+    // 11: the mark of the chosen map's row, drawn on whichever row shows it
+    // (the screen names it by number); 8-10 and 12-17 only keep the count.
+    const Box row0{40, 90, 220, 26};
+    b.PadTo(11);
+    b.Highlight(row0);
+    b.PadTo(18);
     // The arrows are buttons: up, pressed and switched-off looks in place.
     const int up = b.Button({266, 90, 22, 22});                       // 18-20
     const int down = b.Button({266, 344, 22, 22});                    // 21-23
@@ -425,6 +435,8 @@ MenuScreen CustomChooser() {
     b.Plate({576, 298, 22, 22}, Ramp::Olive, 5);
     int desc[7];
     for (int k = 0; k < 7; ++k) desc[k] = b.Plate({320, 130 + 28 * k, 250, 26}, Ramp::Stone, 2);   // 33-39
+    int rows[10];
+    for (int k = 0; k < 10; ++k) rows[k] = b.Plate({row0.x, row0.y + 28 * k, row0.w, row0.h}, Ramp::Stone, 2);   // 40-49
     b.Menu(1, 0, 1, background, "Background");
     MenuModel& m2 = b.Menu(2, 2, 1, -1, "Buttons");
     b.Label(m2, 1, title, "Custom Mission");
@@ -446,7 +458,7 @@ MenuScreen CustomChooser() {
     b.Address(2, 2, 3);
     b.Address(3, 1, 17);
     b.Address(4, 1, 12);
-    return b.Finish(40);
+    return b.Finish(50);
 }
 
 MenuScreen ScenarioChooser() {
