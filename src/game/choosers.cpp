@@ -162,6 +162,10 @@ int16_t CustomMissionScreen(std::string* path) {
     MenuListRemove(-1, -1);
     MenuSetAllItemsFlag(1);
     MenuEnableItemAnimation(1);
+    // The rows' text sits behind the wrap margin: set before the list is
+    // first drawn, the names do not jump aside at the first description.
+    MenuWrapSetLeftMargin(1);
+    MenuWrapSetRightMargin(1);
     g_chosenMap = 0;
     ListCustomMaps();
     UpdateDescScroll();

@@ -269,6 +269,15 @@ int16_t ChooseNextMission() {
         BeginLoadingScreen();
         return 1;
     }
+    // Back from the squad goes back to the scenario chooser when the
+    // player came from it: left on the stack, the mission start would play
+    // the briefing and open this same squad screen again, with no way out.
+    // The scenario chosen next is a new map, so it is loaded.
+    if (TopScreen() == kScreenMissionStartStep && g_ScreenStack.entries[1] == kScreenSingleChooser) {
+        PopScreen();
+        g_SkipMapReload = 0;
+        return 0;
+    }
     g_SkipMapReload = 1;
     return 0;
 }

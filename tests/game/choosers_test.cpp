@@ -466,6 +466,78 @@ TEST_F(Choosers, ScenarioChosenOrCancelled) {
     }
 }
 
+// The left ends (24 pixels) of the first rows of a menu as the display
+// shows them: one picture per row.
+std::vector<std::vector<uint8_t>> RowEnds(int16_t menu, int16_t rows) {
+    plat::FlushPresent();
+    const std::vector<uint8_t>& f = plat::PresentedFrame();
+    const int w = DisplayPort.width, h = DisplayPort.height;
+    std::vector<std::vector<uint8_t>> out;
+    for (int16_t row = 1; row <= rows; ++row) {
+        std::vector<uint8_t> end;
+        const int left = Attr(menu, row, kAttrX), top = Attr(menu, row, kAttrY);
+        for (int y = std::max(0, top); y < top + Attr(menu, row, kAttrHeight) && y < h; ++y)
+            for (int x = std::max(0, left); x < left + 24 && x < w; ++x) end.push_back(f[size_t(y) * size_t(w) + size_t(x)]);
+        out.push_back(end);
+    }
+    return out;
+}
+std::vector<std::vector<std::vector<uint8_t>>> g_rowEnds;
+std::vector<int16_t> g_selected;
+
+// The custom chooser's map names are drawn where they were first drawn
+// after a map has been described: scrolled away and back, every row but the
+// described one looks as it did when the chooser opened, and the described
+// one is marked.
+TEST_F(Choosers, CustomMapNamesStayPutWhenAMapIsDescribed) {
+    ASSERT_GT(SampleCustomMapCount(), 10);
+    g_rowEnds.clear();
+    auto look = [] { g_rowEnds.push_back(RowEnds(3, 3)); };
+    g_acts = {Pause(10),      Look(look), ClickOn(3, 2), ClickOn(3, 16), ClickOn(3, 15),
+              Pause(3),       Look(look), ClickOn(2, 3)};
+    StartActs(g_acts);
+    std::string path;
+    EXPECT_EQ(CustomMissionScreen(&path), -1);
+    ASSERT_EQ(g_rowEnds.size(), 2u);
+    EXPECT_TRUE(g_rowEnds[1][0] == g_rowEnds[0][0]) << "the first name moved";
+    EXPECT_TRUE(g_rowEnds[1][2] == g_rowEnds[0][2]) << "the third name moved";
+    EXPECT_TRUE(g_rowEnds[1][1] != g_rowEnds[0][1]) << "the described map is not marked";
+}
+
+// A click on a scenario marks it on the screen, and only it: a later click
+// on another moves the mark, the random item included; accept takes the
+// marked one.
+TEST_F(Choosers, ThePickedScenarioIsMarkedOnTheScreen) {
+    g_rowEnds.clear();
+    g_selected.clear();
+    ClearScreenStack();
+    PushScreen(kScreenNewGame);
+    PushScreen(kScreenSingleChooser);
+    auto look = [] {
+        g_rowEnds.push_back(RowEnds(3, 16));
+        g_selected.push_back(MenuGetSelectedItem(3));
+    };
+    g_acts = {Pause(10), Look(look), ClickOn(3, 3),  Pause(3), Look(look), ClickOn(3, 16), Pause(3), Look(look),
+              Look([] { Shoot("frontend_single_scenario_marked_640x480.png"); }), ClickOn(3, 9), Pause(3), Look(look),
+              ClickOn(2, 2)};
+    StartActs(g_acts);
+    RunSingleScenarioMenu();
+    ASSERT_EQ(g_rowEnds.size(), 4u);
+    // Which rows look other than when the chooser opened.
+    auto changed = [](const std::vector<std::vector<uint8_t>>& now) {
+        std::vector<int16_t> rows;
+        for (size_t r = 0; r < now.size(); ++r)
+            if (now[r] != g_rowEnds[0][r]) rows.push_back(int16_t(r + 1));
+        return rows;
+    };
+    EXPECT_EQ(changed(g_rowEnds[1]), std::vector<int16_t>{3});
+    EXPECT_EQ(changed(g_rowEnds[2]), std::vector<int16_t>{16});
+    EXPECT_EQ(changed(g_rowEnds[3]), std::vector<int16_t>{9});
+    EXPECT_EQ(g_selected, (std::vector<int16_t>{0, 3, 16, 9}));
+    EXPECT_EQ(g_CampaignStage, 8);
+    EXPECT_EQ(TopScreen(), kScreenMissionStartStep);
+}
+
 // The description rows as the display shows them: menu 5's four rows.
 std::vector<uint8_t> ScenarioRowsLook() {
     plat::FlushPresent();

@@ -892,15 +892,32 @@ TEST_F(FrontEndScript, LoadScreenFadesInWithItsListFilled) {
                 "load screen shown:[0-9a-f]+/[0-9]+,rows as first shown:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
+// From the begin menu to the new game's choice (4 single scenario, 5
+// custom mission), accepted.
+template <int16_t Choice>
+void AddNewGame(std::vector<ScriptStep>* steps) {
+    AddClick<3, 1>(steps, nullptr, 5);
+    AddClick<2, 2>(steps, nullptr, 5);
+    AddClick<2, Choice>(steps, nullptr, 300);
+    AddClick<2, 6>(steps, nullptr, 5);
+}
+
+// On the squad screen: two soldiers taken and accepted; the outfitting of
+// the first then starts the mission.
+void AddTwoSoldiersAndStart(std::vector<ScriptStep>* steps) {
+    AddClick<1, 9>(steps, nullptr, 5);
+    AddClick<1, 10>(steps, nullptr, 5);
+    AddClick<1, 2>(steps, nullptr, 5);
+    steps->push_back({nullptr, 300, [] { ScriptMark("outfit"); }});
+    AddClick<4, 1>(steps, nullptr, 5);
+}
+
 // A custom mission: the chooser's first map (the sample folder sorted) goes
 // by name to the mission set-up, with no squad choice and no outfitting.
 TEST_F(FrontEndScript, CustomMissionReachesTheMissionWithItsMap) {
     std::vector<ScriptStep> steps;
     steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
-    AddClick<3, 1>(&steps, nullptr, 5);
-    AddClick<2, 2>(&steps, nullptr, 5);
-    AddClick<2, 5>(&steps, nullptr, 300);   // new game: custom mission
-    AddClick<2, 6>(&steps, nullptr, 5);
+    AddNewGame<5>(&steps);   // custom mission
     steps.push_back({nullptr, 300, MarkAndShoot<kCustomShot, kCustomMark>});
     AddClick<3, 1>(&steps, nullptr, 5);
     AddClick<2, 2>(&steps, nullptr, 20);
@@ -914,24 +931,58 @@ TEST_F(FrontEndScript, CustomMissionReachesTheMissionWithItsMap) {
 TEST_F(FrontEndScript, SingleScenarioReachesTheMissionOnItsMap) {
     std::vector<ScriptStep> steps;
     steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
-    AddClick<3, 1>(&steps, nullptr, 5);
-    AddClick<2, 2>(&steps, nullptr, 5);
-    AddClick<2, 4>(&steps, nullptr, 300);   // new game: single scenario
-    AddClick<2, 6>(&steps, nullptr, 5);
+    AddNewGame<4>(&steps);   // single scenario
     steps.push_back({nullptr, 300, MarkAndShoot<kScenarioShot, kScenarioMark>});
     AddClick<3, 6>(&steps, nullptr, 5);
     AddClick<2, 2>(&steps, nullptr, 5);
     // The briefing and the map's loading, then the squad screen.
     steps.push_back({nullptr, 1500, [] { ScriptMark(std::string("squad ") + g_MenuTable[1].name); }});
-    AddClick<1, 9>(&steps, nullptr, 5);
-    AddClick<1, 10>(&steps, nullptr, 5);
-    AddClick<1, 2>(&steps, nullptr, 5);
-    // The outfitting screen of the first soldier: start the mission.
-    steps.push_back({nullptr, 300, [] { ScriptMark("outfit"); }});
-    AddClick<4, 1>(&steps, nullptr, 5);
+    AddTwoSoldiersAndStart(&steps);
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
                 "scenarios:[0-9a-f]+/[0-9]+(,shot [^,]+)?,squad Squad:[0-9a-f]+/[0-9]+,outfit:[0-9a-f]+/[0-9]+,"
                 "loaded Scenario: Normandy stage 5:[0-9a-f]+/[0-9]+,mission mode 3 squad 4 5 :[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
+// The text of an item of menu 2, where the front end's screens keep their
+// titles (the chooser's first item, the squad screen's second).
+std::string ItemText(int16_t item) {
+    char text[64] = {};
+    MenuGetItemText(2, item, text, sizeof text);
+    return text;
+}
+// The screen of that title is up and lit: it takes clicks.
+template <int16_t Item, const char* Title>
+bool TitleShown() {
+    return ItemText(Item) == Title && !PaletteBlack;
+}
+template <int16_t Item>
+void MarkTitle() {
+    ScriptMark(ItemText(Item));
+}
+constexpr char kScenarioTitle[] = "Single Scenario";
+constexpr char kSquadTitle[] = "Choose Your Squad";
+
+// Back on the squad screen of a single scenario leads back to the
+// scenario chooser, and the scenario then chosen is the one played, on its
+// own map.
+TEST_F(FrontEndScript, SingleScenarioSquadBackReturnsToTheChooser) {
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    AddNewGame<4>(&steps);   // single scenario
+    steps.push_back({nullptr, 5, MarkTitle<1>, TitleShown<1, kScenarioTitle>});
+    AddClick<3, 6>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 5, MarkTitle<2>, TitleShown<2, kSquadTitle>});
+    AddClick<1, 3>(&steps, nullptr, 5);     // back
+    steps.push_back({nullptr, 5, MarkTitle<1>, TitleShown<1, kScenarioTitle>});
+    AddClick<3, 1>(&steps, nullptr, 5);
+    AddClick<2, 2>(&steps, nullptr, 5);
+    steps.push_back({nullptr, 5, MarkTitle<2>, TitleShown<2, kSquadTitle>});
+    AddTwoSoldiersAndStart(&steps);
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "Single Scenario:[0-9a-f]+/[0-9]+,Choose Your Squad:[0-9a-f]+/[0-9]+,Single Scenario:[0-9a-f]+/[0-9]+,"
+                "Choose Your Squad:[0-9a-f]+/[0-9]+,outfit:[0-9a-f]+/[0-9]+,"
+                "loaded Scenario: Kasserine Pass stage 0:[0-9a-f]+/[0-9]+,mission mode 3 squad 4 5 :[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
 // The begin menu's multiplayer entry: the colours faded out as the begin
@@ -1619,10 +1670,7 @@ void FrontEndScript::PlayCustomMap(const std::string& folder, const std::string&
                          };
                          ScriptMark("begin");
                      }});
-    AddClick<3, 1>(&steps, nullptr, 5);
-    AddClick<2, 2>(&steps, nullptr, 5);
-    AddClick<2, 5>(&steps, nullptr, 300);   // new game: custom mission
-    AddClick<2, 6>(&steps, nullptr, 5);
+    AddNewGame<5>(&steps);   // custom mission
     for (int k = 10; k < entry; ++k) AddClick<3, 16>(&steps, nullptr, k == 10 ? 300 : 5);
     steps.push_back({nullptr, entry > 10 ? 5 : 300, PressPickedRow});
     steps.push_back({nullptr, 4, Release});

@@ -82,6 +82,12 @@ public:
         s_.Fill({b.x + 4, b.y + b.h / 2 - 3, b.w - 8, 6}, Shade(ramp, 0));
         return Add(b);
     }
+    // The mark of a chosen list row: a bright frame, clear inside so the
+    // row's text shows through.
+    int Highlight(const Box& b) {
+        s_.Frame(b, 2, Shade(Ramp::Yellow, 13));
+        return Add(b);
+    }
     int Tick(const Box& b) {
         s_.Fill(b, Shade(Ramp::Grey, 1));
         s_.Fill({b.x + 4, b.y + 4, b.w - 8, b.h - 8}, Shade(Ramp::Yellow, 13));
@@ -411,8 +417,12 @@ MenuScreen CustomChooser() {
     const int background = b.Background(Ramp::FieldGrey);   // 0
     const int title = b.Plate(kTitle, Ramp::Olive, 3);        // 1
     const int accept = b.Button(kAccept), cancel = b.Button(kBack);   // 2-7
-    int rows[10];
-    for (int k = 0; k < 10; ++k) rows[k] = b.Plate({40, 90 + 28 * k, 220, 26}, Ramp::Stone, 2);   // 8-17
+    // 11: the mark of the chosen map's row, drawn on whichever row shows it
+    // (the screen names it by number); 8-10 and 12-17 only keep the count.
+    const Box row0{40, 90, 220, 26};
+    b.PadTo(11);
+    b.Highlight(row0);
+    b.PadTo(18);
     // The arrows are buttons: up, pressed and switched-off looks in place.
     const int up = b.Button({266, 90, 22, 22});                       // 18-20
     const int down = b.Button({266, 344, 22, 22});                    // 21-23
@@ -427,6 +437,8 @@ MenuScreen CustomChooser() {
     b.Plate({576, 298, 22, 22}, Ramp::Olive, 5);
     int desc[7];
     for (int k = 0; k < 7; ++k) desc[k] = b.Plate({320, 130 + 28 * k, 250, 26}, Ramp::Stone, 2);   // 33-39
+    int rows[10];
+    for (int k = 0; k < 10; ++k) rows[k] = b.Plate({row0.x, row0.y + 28 * k, row0.w, row0.h}, Ramp::Stone, 2);   // 40-49
     b.Menu(1, 0, 1, background, "Background");
     MenuModel& m2 = b.Menu(2, 2, 1, -1, "Buttons");
     b.Label(m2, 1, title, "Custom Mission");
@@ -448,7 +460,7 @@ MenuScreen CustomChooser() {
     b.Address(2, 2, 3);
     b.Address(3, 1, 17);
     b.Address(4, 1, 12);
-    return b.Finish(40);
+    return b.Finish(50);
 }
 
 MenuScreen ScenarioChooser() {
@@ -466,8 +478,11 @@ MenuScreen ScenarioChooser() {
     for (int k = 0; k < 15; ++k)
         b.Marked({310, 70, 280, 180}, k % 3 == 0 ? Ramp::Earth : k % 3 == 1 ? Ramp::Olive : Ramp::Sand, 3 + k % 5,
                  {330 + 16 * k, 90 + 8 * k, 40, 30});
-    int bases[16];
+    int bases[16], marks[16];
     for (int k = 0; k < 16; ++k) bases[k] = b.Choice({30, 60 + 22 * k, 200, 21});
+    // The scenarios are one group: the mark at a row's left end shows the
+    // one picked, which accept then takes.
+    for (int k = 0; k < 16; ++k) marks[k] = b.OptionMarks({35, 63 + 22 * k, 15, 15});
     b.Menu(1, 0, 1, background, "Background");
     MenuModel& m2 = b.Menu(2, 2, 1, -1, "Buttons");
     b.Label(m2, 1, title, "Single Scenario");
@@ -476,7 +491,7 @@ MenuScreen ScenarioChooser() {
     MenuModel& m3 = b.Menu(3, 2, 1, -1, "Scenarios");
     const char* names[16] = {"Kasserine", "Malta",   "Messina",  "Cassino", "Anzio",  "Normandy", "Compound", "Allied HQ",
                              "Cherbourg", "Paris",   "Vineyard", "Airfield", "Rhine", "Dresden",  "Mansion",  "Random"};
-    for (int k = 0; k < 16; ++k) b.ChoiceItem(m3, bases[k], 0, names[k]);
+    for (int k = 0; k < 16; ++k) b.OptionItem(m3, marks[k], bases[k], names[k]);
     MenuModel& m4 = b.Menu(4, 2, 1, -1, "Preview");
     MenuItemModel& preview = b.Label(m4, 2, frame, "");
     preview.type = 60;
@@ -488,7 +503,7 @@ MenuScreen ScenarioChooser() {
     b.Address(3, 1, 16);
     b.Address(4, 1, 1);
     b.Address(5, 1, 6);
-    return b.Finish(121);
+    return b.Finish(153);
 }
 
 }  // namespace
