@@ -298,7 +298,7 @@ TEST_P(TacticalHelpAt, ThePanelsHelpStandsBesideThePointer) {
     shot = Shot("panel_help");
     const struct {
         int16_t menu, item;
-    } hovered[] = {{2, 2}, {2, 29}, {2, 50}, {2, 1}, {4, 53}};
+    } hovered[] = {{2, 2}, {2, 29}, {2, 50}, {2, 1}, {2, 21}, {2, 47}, {4, 53}};
     for (const auto& [menu, item] : hovered) {
         SCOPED_TRACE(std::to_string(menu) + "/" + std::to_string(item));
         g_shot = item == 2 ? shot.c_str() : nullptr;
