@@ -253,6 +253,23 @@ int16_t MenuTooltipUpdate(Port* target, Port* anchorPort, Port* save) {
         g_anchor = menu_internal::MenuScreenRect(m);
     } else {
         g_anchor = g_MenuDrawStackTop >= 0 && MenuDrawStack[0].kind == 0 ? menu_internal::MenuScreenRect(1) : MenuClipRect();
+        // A hovered menu composed inside the clip rectangle (the tactical
+        // view's control panel) keeps its box there too: outside it the
+        // screen's own drawing (the map view) paints over a box each frame,
+        // and a tip pulled in from the right edge lost its left end. A menu
+        // without a picture of its own (the chat switch) counts by the pointer.
+        Rect16 hovered = menu_internal::MenuScreenRect(m);
+        if (Empty(hovered))
+            hovered = Rect16{CoreInput.mouseX, CoreInput.mouseY, int16_t(CoreInput.mouseX + 1),
+                             int16_t(CoreInput.mouseY + 1)};
+        const Rect16 clip = MenuClipRect();
+        if (!Empty(clip) && hovered.left >= clip.left && hovered.top >= clip.top && hovered.right <= clip.right &&
+            hovered.bottom <= clip.bottom) {
+            g_anchor.left = std::max(g_anchor.left, clip.left);
+            g_anchor.top = std::max(g_anchor.top, clip.top);
+            g_anchor.right = std::min(g_anchor.right, clip.right);
+            g_anchor.bottom = std::min(g_anchor.bottom, clip.bottom);
+        }
         // The box stays on the screen it is shown on, whatever a menu's
         // picture spans: a screen-sized menu 1 drawn for the largest screen
         // leaves the box the whole of a smaller one.

@@ -288,18 +288,21 @@ TEST_P(TacticalHelpAt, ThePopupsHelpStandsBesideThePointer) {
 }
 
 // The control panel stands at the right edge of the screen: its buttons'
-// and fields' help stands beside the pointer too, whole; the minimap's,
-// pulled in from the screen's edge, stays on the panel, clear of the map
-// view the frames repaint.
+// and fields' help stands beside the pointer too, whole; the minimap's and
+// the chat switch's, pulled in from the screen's edge, stay on the panel,
+// clear of the map view the frames repaint.
 TEST_P(TacticalHelpAt, ThePanelsHelpStandsBesideThePointer) {
     InterfaceMenuRefresh(0);
     ASSERT_EQ(g_PanelState, 2);
     static std::string shot;
     shot = Shot("panel_help");
-    for (int16_t item : {int16_t(2), int16_t(29), int16_t(50), int16_t(1)}) {
-        SCOPED_TRACE(item);
+    const struct {
+        int16_t menu, item;
+    } hovered[] = {{2, 2}, {2, 29}, {2, 50}, {2, 1}, {2, 21}, {2, 47}, {4, 53}};
+    for (const auto& [menu, item] : hovered) {
+        SCOPED_TRACE(std::to_string(menu) + "/" + std::to_string(item));
         g_shot = item == 2 ? shot.c_str() : nullptr;
-        StartActs({Pause(2), HoverOn(2, item), Pause(12), Look(LookAtBox), Look([] {
+        StartActs({Pause(2), HoverOn(menu, item), Pause(12), Look(LookAtBox), Look([] {
                        if (g_shot) Shoot(g_shot);
                    }),
                    ClickOn(2, 21)});

@@ -509,9 +509,9 @@ MenuFileModel IntrFaceFile(const PanelNumbers& n, int count) {
     f.menus.push_back(ClearScreenBackground(n.screen));
     MenuModel panel = NewMenu(2, 2, 0, "Panel", "Menu 2: the control panel");
     // The minimap. A help box that reaches the screen's edge is pulled back
-    // left; one wider than the room between the panel's left edge and the
-    // edge, less the pointer's half width, reaches over the map view, whose
-    // repainted frames cut it off: the minimap's help is kept that short.
+    // left and kept on the panel, clear of the map view whose repainted
+    // frames would cut it off; a text wider than the panel cannot fit, so
+    // the panel's help texts are kept short.
     panel.items.push_back(Helped(Item(1, 70, 1, 1, -1, 0, text, -1, -1, 0, 1, ""), "Click to look there"));
     static const char* kCommandHelp[4] = {"Save the game", "The overview map", "The mission book", "The game menu"};
     for (int k = 0; k < 4; ++k) panel.items.push_back(Button(2 + k, n.command[k], kCommandHelp[k]));
@@ -520,7 +520,7 @@ MenuFileModel IntrFaceFile(const PanelNumbers& n, int count) {
     static const char* kZoomHelp[3] = {"Zoom out to a quarter", "Zoom to half size", "Full size"};
     for (int k = 0; k < 3; ++k) panel.items.push_back(Helped(Field(17 + k, 26 + 2 * k, -1), kZoomHelp[k]));
     panel.items.push_back(Field(20, n.zoomIndicator, 25));
-    panel.items.push_back(Button(21, n.swap, "Swap the weapon in hand"));
+    panel.items.push_back(Button(21, n.swap, "Swap the weapon held"));
     panel.items.push_back(Helped(Field(22, n.weapon, 188), "The weapon in hand"));
     for (int k = 0; k < 3; ++k) panel.items.push_back(Helped(Field(23 + k, n.rounds[k], -1), "Rounds left"));
     MenuItemModel portrait = Field(26, n.portrait, -1);
