@@ -434,6 +434,50 @@ TEST_F(FrontEndScreens, ASwitchTurnedOffShowsNoTick) {
     }
 }
 
+// Before the first change there is nothing to cancel and Cancel is off:
+// the screen shows no button there (the background runs on through its
+// place) rather than a dead one; the first change brings it, and it leaves
+// the screen with nothing stored.
+struct CancelLook {
+    int16_t menu = 0, item = 0;
+    std::vector<int> seen;   // per look: inside the button's plate, then just left of it
+};
+CancelLook g_cancel;
+void LookAtCancel() {
+    const int x = Attr(g_cancel.menu, g_cancel.item, kAttrX);
+    const int y = Attr(g_cancel.menu, g_cancel.item, kAttrY) + Attr(g_cancel.menu, g_cancel.item, kAttrHeight) / 2;
+    g_cancel.seen.push_back(ShownPixel(x + 6, y));
+    g_cancel.seen.push_back(ShownPixel(x - 3, y));
+}
+
+TEST_F(FrontEndScreens, CancelAppearsWithTheFirstChangeAndLeavesWithNothingStored) {
+    struct Case {
+        const char* name;
+        int16_t (*run)();
+        int16_t menu, item;              // a switch to flip
+        int16_t cancelMenu, cancelItem;
+    } cases[] = {
+        {"game settings", RunSettingsScreen, 2, 5, 3, 3},
+        {"sound", RunAudioMenu, 3, 5, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove("DATA/kez.OPT");
+        ResetOptionsForTests();
+        const GameOptionsBlock before = GameOptions;
+        g_cancel = CancelLook{c.cancelMenu, c.cancelItem, {}};
+        StartActs({Pause(5), Look(LookAtCancel), ClickOn(c.menu, c.item), Pause(5), Look(LookAtCancel),
+                   ClickOn(c.cancelMenu, c.cancelItem)});
+        UsePlayer();
+        EXPECT_EQ(c.run(), -1);
+        ASSERT_EQ(g_cancel.seen.size(), 4u);
+        EXPECT_EQ(g_cancel.seen[0], g_cancel.seen[1]) << "no cancel button shows before a change";
+        EXPECT_NE(g_cancel.seen[2], g_cancel.seen[3]) << "the change shows the cancel button";
+        EXPECT_EQ(std::memcmp(&GameOptions, &before, sizeof before), 0) << "cancel keeps the options as they were";
+        EXPECT_TRUE(OptionsFileBytes().empty()) << "cancel writes nothing";
+    }
+}
+
 // The difficulty screen writes the highlighted level into the file on
 // accept; back keeps a level already clicked but writes nothing.
 TEST_F(FrontEndScreens, DifficultyAcceptWritesTheLevelBackKeepsItUnwritten) {

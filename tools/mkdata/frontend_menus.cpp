@@ -254,6 +254,11 @@ MenuScreen GameMenu() {
 // A switch's tick sits on the switch's own plate: switching off redraws the
 // plate in its off look, which is what takes the tick away (a tick that is
 // switched off draws nothing).
+// The screen switches its Cancel off until the first change, when there is
+// nothing to undo yet: a button with a second sprite is not drawn while it is
+// off, so no dead button stands there to be clicked; it appears with the change.
+void HiddenWhileOff(MenuItemModel& button) { button.sprite2 = button.sprite; }
+
 Box TickOn(const Box& plate) { return {plate.x + 8, plate.y + (plate.h - 20) / 2, 20, 20}; }
 
 MenuScreen SettingsMenu() {
@@ -279,7 +284,7 @@ MenuScreen SettingsMenu() {
     MenuModel& m3 = b.Menu(3, 2, 1, -1, "Buttons");
     b.Label(m3, 1, title, "Game Settings");
     b.ButtonItem(m3, accept, 28, "Accept");
-    b.ButtonItem(m3, cancel, 1, "Cancel");
+    HiddenWhileOff(b.ButtonItem(m3, cancel, 1, "Cancel"));
     b.Address(2, 1, 16);
     b.Address(3, 2, 3);
     return b.Finish();
@@ -336,7 +341,7 @@ MenuScreen AudioMenu() {
     MenuModel& m2 = b.Menu(2, 2, 1, -1, "Buttons");
     b.Label(m2, 1, title, "Sound and Display");
     b.ButtonItem(m2, accept, 28, "Accept");
-    b.ButtonItem(m2, cancel, 1, "Cancel");
+    HiddenWhileOff(b.ButtonItem(m2, cancel, 1, "Cancel"));
     MenuModel& m3 = b.Menu(3, 2, 1, -1, "Sound");
     const char* names[5] = {"Music", "Effects", "Speech", "", "Movies"};
     for (int n = 0; n < 5; ++n) {
