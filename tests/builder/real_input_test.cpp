@@ -1140,6 +1140,28 @@ TEST_F(RealInput, OpeningAPipeOrADeviceSaysWhyItDidNotOpen) {
     }
 }
 
+// A screen shot ('+') to a name no file can take (longer than a file
+// name may be, or a folder that turns out read-only): a box names the file
+// and says why, and nothing is left beside it.
+TEST_F(RealInput, AScreenShotThatCannotBeWrittenSaysWhy) {
+    static std::string typed;
+    typed = dir.path() + "/" + std::string(300, 'S') + ".pcx";
+    plat::ClearMessageBoxLog();
+    // The user reads the dialog first (the name field has the keyboard).
+    user_.Then([] { return testsupport::Visible("Name"); }, [] {});
+    user_.Then([] { return true; }, [] {
+        plat::InjectText(typed);
+        testsupport::Press(plat::VK_RETURN);
+    });
+    Keys(plat::VK_ADD, "+");
+    RunUser();
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    const std::string& text = plat::MessageBoxLog()[0].text;
+    EXPECT_NE(text.find(typed), std::string::npos) << text;
+    EXPECT_NE(text.find("File name too long"), std::string::npos) << "the reason: " << text;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "nothing left behind";
+}
+
 // What the window shows, read back from the presented picture.
 std::vector<uint8_t> Shown() {
     std::vector<uint8_t> rgb;
