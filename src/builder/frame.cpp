@@ -220,7 +220,7 @@ void KeyCharacter(uint8_t ch) {
         break;
     case '+':
         if (SaveFileDialog(g_MainWindow))
-            SavePcx(g_FileDialogPath, &ScreenPort, 0, 0, g_Builder.screenWidth, g_Builder.screenHeight);
+            SaveScreenShotPcx(g_FileDialogPath, &ScreenPort, g_Builder.screenWidth, g_Builder.screenHeight);
         break;
     case ',':
         ClearSelectionMarks();

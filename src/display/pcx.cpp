@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/arch.h"
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/files.h"
@@ -348,6 +349,14 @@ int32_t SavePcx(const char* path, Port* port, int32_t x, int32_t y, int32_t widt
         return 0;
     }
     return CoreFileClose(file) ? 1 : 0;
+}
+
+int32_t SaveScreenShotPcx(const char* path, Port* port, int32_t width, int32_t height) {
+    if (!path || !port) return 0;
+    if (SavePcx(path, port, 0, 0, width, height)) return 1;
+    const std::string text = "Could not save " + ArchShownPath(path) + ": " + plat::FileErrorText() + ".";
+    LogErr(text.c_str(), __FILE__, __LINE__);
+    return 0;
 }
 
 void PcxResetForTests() {

@@ -76,6 +76,10 @@ void LoadPcxOverlay(const char* path, Port* port, uint8_t* buffer, int32_t buffe
 // GamePalette; the old file stays unless every write succeeded. 1 when
 // written.
 int32_t SavePcx(const char* path, Port* port, int32_t x, int32_t y, int32_t width, int32_t height);
+// A screen shot the user named: the port's top left width x height written
+// as SavePcx writes it; a file that could not be written is said in a box,
+// with its name and why. 1 when written.
+int32_t SaveScreenShotPcx(const char* path, Port* port, int32_t width, int32_t height);
 // Encodes one row; out holds at least 2 x count bytes. The bytes written.
 int32_t PcxEncodeRow(const uint8_t* pixels, int32_t count, uint8_t* out);
 

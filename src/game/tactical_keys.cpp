@@ -61,7 +61,7 @@ int16_t g_RememberedCell[3] = {65, 50, 0};
 // The screen port's client rectangle as a PCX file, when a path is chosen.
 void TakeScreenShot() {
     if (SaveFileDialog(g_MainWindow) != 1) return;
-    SavePcx(g_FileDialogPath, &ScreenPort, 0, 0, PortDrawWidth(&ScreenPort), PortDrawHeight(&ScreenPort));
+    SaveScreenShotPcx(g_FileDialogPath, &ScreenPort, PortDrawWidth(&ScreenPort), PortDrawHeight(&ScreenPort));
 }
 
 void ShowPort(Port* port) {

@@ -499,9 +499,13 @@ int16_t LoadMAP(const char* path) {
     RecoverFileSet({CompanionTextPath(path), path});
     ReadResult r;
     switch (ReadWhole(path, false, &r)) {
-        case ReadStatus::NoFile:
-            ShowErrorBox(Text(204).c_str(), Formatted(205, {ArchShownPath(path)}).c_str());
+        case ReadStatus::NoFile: {
+            // Which map, and why it did not open (gone, a folder, a FIFO, a
+            // device): a file that is there but not a map says so otherwise.
+            const std::string text = Formatted(205, {ArchShownPath(path)}) + "\n" + plat::FileErrorText();
+            ShowErrorBox(Text(204).c_str(), text.c_str());
             return -1;
+        }
         case ReadStatus::BadHeader: {
             if (!r.headerRead) return -1;
             // Not a map of ours: said with what the file holds.

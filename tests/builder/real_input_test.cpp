@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -1231,6 +1232,62 @@ TEST_F(RealInput, AMapThatDoesNotLoadGivesOneBoxNamingTheFile) {
         EXPECT_GT(text.size(), TextLine(218).size() + path.size() + 2) << "and what the loader found: " << text;
         EXPECT_STREQ(MapName(), "Msn02") << c.name;
     }
+}
+
+// A name typed into File > Open that is no file to read (a named pipe, a
+// link to a device): the box names it and says why, the program is not held
+// by the pipe, and the current map stays.
+TEST_F(RealInput, OpeningAPipeOrADeviceSaysWhyItDidNotOpen) {
+    SetMapName("Msn02");
+    ReadInMissionFlcs("Msn02");
+    mkdata::BuildSampleMap();
+    const std::string pipe = dir.path() + "/Pipe.MAP";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    const std::string zero = dir.path() + "/Zero.MAP";
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    const std::string urandom = dir.path() + "/Noise.MAP";
+    ASSERT_EQ(symlink("/dev/urandom", urandom.c_str()), 0);
+    for (const std::string& path : {pipe, zero, urandom}) {
+        SCOPED_TRACE(path);
+        plat::ClearMessageBoxLog();
+        static std::string typed;
+        typed = path;
+        // The user reads the dialog first (the name field has the keyboard).
+        user_.Then([] { return testsupport::Visible("Name"); }, [] {});
+        user_.Then([] { return true; }, [] {
+            plat::InjectText(typed);
+            testsupport::Press(plat::VK_RETURN);
+        });
+        ChooseMenu({"menu:File", "cmd:40142"});
+        RunUser();
+        ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+        const std::string& text = plat::MessageBoxLog()[0].text;
+        EXPECT_NE(text.find(path), std::string::npos) << text;
+        EXPECT_NE(text.find("not a regular file"), std::string::npos) << "the reason: " << text;
+        EXPECT_STREQ(MapName(), "Msn02");
+    }
+}
+
+// A screen shot ('+') to a name no file can take (longer than a file
+// name may be, or a folder that turns out read-only): a box names the file
+// and says why, and nothing is left beside it.
+TEST_F(RealInput, AScreenShotThatCannotBeWrittenSaysWhy) {
+    static std::string typed;
+    typed = dir.path() + "/" + std::string(300, 'S') + ".pcx";
+    plat::ClearMessageBoxLog();
+    // The user reads the dialog first (the name field has the keyboard).
+    user_.Then([] { return testsupport::Visible("Name"); }, [] {});
+    user_.Then([] { return true; }, [] {
+        plat::InjectText(typed);
+        testsupport::Press(plat::VK_RETURN);
+    });
+    Keys(plat::VK_ADD, "+");
+    RunUser();
+    ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+    const std::string& text = plat::MessageBoxLog()[0].text;
+    EXPECT_NE(text.find(typed), std::string::npos) << text;
+    EXPECT_NE(text.find("File name too long"), std::string::npos) << "the reason: " << text;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "nothing left behind";
 }
 
 // What the window shows, read back from the presented picture.
