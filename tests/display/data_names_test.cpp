@@ -31,10 +31,11 @@ protected:
         PictureTest::SetUp();
         InitSpriteTables();
         // The sample files, copied beside the test under their bare names;
-        // the data root the test names holds none of them.
+        // the data root the test names holds none of them. A death test run
+        // anew sets up again in the same folder.
         for (const char* file : {"Anim/Flame.FLC", "Data/cycle.cyc", "Cursor/cursors.cur", "Smk/qenlogo.smk",
                                  "Data/Asc2Map.txt", "Pic/VRL.PCX"})
-            fs::copy_file(Sample(file), fs::path(file).filename());
+            fs::copy_file(Sample(file), fs::path(file).filename(), fs::copy_options::overwrite_existing);
         fs::create_directories("root/tarrow");
         g_StartDirectory = dir.path() + "/root";
     }

@@ -174,6 +174,8 @@ protected:
     // The second run: the begin menu's load of slot 1, compared with the
     // hashes the first run left.
     static void RunLoadAndCompare();
+    // A settings switch changed in one run, read back by the next.
+    static void ChangeSettingsAndRestart();
     // A custom mission chosen by its map's name and played (see below).
     static void PlayCustomMap(const std::string& folder, const std::string& name,
                               const std::string& unarmed = "[0-9]+");
@@ -1031,7 +1033,7 @@ TEST_F(FrontEndScript, DifficultyChosenFromTheOptions) {
 
 // A settings switch flipped and accepted is in the options file; the next
 // run of the program starts with it.
-TEST_F(FrontEndScript, SettingsChangedSurviveARestart) {
+void FrontEndScript::ChangeSettingsAndRestart() {
     std::vector<ScriptStep> steps;
     steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
     AddClick<3, 4>(&steps, nullptr, 5);
@@ -1063,6 +1065,20 @@ TEST_F(FrontEndScript, SettingsChangedSurviveARestart) {
                           CoreExitWithCode(0);
                       }});
     EXPECT_EXIT(Run(std::move(second)), ::testing::ExitedWithCode(0), "ambient 0 confirm 1:");
+}
+
+TEST_F(FrontEndScript, SettingsChangedSurviveARestart) { ChangeSettingsAndRestart(); }
+
+// The same when each run is a program started anew, as the screen-shot runs
+// under a display start them (--gtest_death_test_style=threadsafe): the
+// second run finds the file the first one wrote.
+TEST_F(FrontEndScript, SettingsChangedSurviveARestartOfAProgramStartedAnew) {
+    struct StyleBack {
+        std::string style = GTEST_FLAG_GET(death_test_style);
+        ~StyleBack() { GTEST_FLAG_SET(death_test_style, style); }
+    } back;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ChangeSettingsAndRestart();
 }
 
 // The audio screen's Cancel puts back what was there when the screen

@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -42,23 +43,42 @@ namespace {
 // them with it. The variable holds "pid:folder" of the innermost live one.
 constexpr const char* kParentFolderVar = "KEZ_TEST_PARENT_DIR";
 
-std::string FolderTemplate() {
-    if (const char* v = std::getenv(kParentFolderVar)) {
-        char* end = nullptr;
-        const long pid = std::strtol(v, &end, 10);
-        std::error_code ec;
-        if (end && *end == ':' && pid != long(getpid()) && std::filesystem::is_directory(end + 1, ec))
-            return std::string(end + 1) + "/kez-test-XXXXXX";
-    }
-    return "/tmp/kez-test-XXXXXX";
+// The live folder of the process that started this one, with that
+// process's id; false when there is none.
+bool ParentFolder(long* pid, std::string* folder) {
+    const char* v = std::getenv(kParentFolderVar);
+    if (!v) return false;
+    char* end = nullptr;
+    *pid = std::strtol(v, &end, 10);
+    std::error_code ec;
+    if (!end || *end != ':' || *pid == long(getpid()) || !std::filesystem::is_directory(end + 1, ec)) return false;
+    *folder = end + 1;
+    return true;
+}
+
+// A death test that GoogleTest runs anew in a child of its own test: the
+// child runs the test's fixture again, while a forked one shares the
+// parent's folder as it stands.
+bool DeathTestRunAnew(long parentPid) {
+    return !GTEST_FLAG_GET(internal_run_death_test).empty() && parentPid == long(getppid());
 }
 }  // namespace
 
 TempDir::TempDir() {
-    std::string tmpl = FolderTemplate();
+    long parentPid = 0;
+    std::string parentFolder;
+    const bool nested = ParentFolder(&parentPid, &parentFolder);
+    old_ = std::filesystem::current_path().string();
+    if (nested && DeathTestRunAnew(parentPid)) {
+        path_ = parentFolder;
+        borrowed_ = true;
+        std::filesystem::current_path(path_);
+        setenv("KEZ_LOCK_DIR", path_.c_str(), 1);
+        return;
+    }
+    std::string tmpl = (nested ? parentFolder : std::string("/tmp")) + "/kez-test-XXXXXX";
     char* p = mkdtemp(tmpl.data());
     path_ = p ? p : "/tmp";
-    old_ = std::filesystem::current_path().string();
     std::filesystem::current_path(path_);
     // Each test holds its own instance lock.
     setenv("KEZ_LOCK_DIR", path_.c_str(), 1);
@@ -71,7 +91,7 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::current_path(old_, ec);
-    if (path_ == "/tmp") return;
+    if (path_ == "/tmp" || borrowed_) return;
     std::filesystem::remove_all(path_, ec);
     if (oldParent_) setenv(kParentFolderVar, oldParent_->c_str(), 1);
     else unsetenv(kParentFolderVar);

@@ -31,7 +31,9 @@ HookBehaviour& Hooks();
 
 // A fresh temporary folder that becomes the current directory; the old
 // current directory comes back when the object goes. Where no folder can be
-// made the test runs in /tmp, and nothing is removed.
+// made the test runs in /tmp, and nothing is removed. A death test run anew
+// (GoogleTest's "threadsafe" style) works in its parent's folder instead, as
+// a forked one does, so the parent finds there what the child wrote.
 class TempDir {
 public:
     TempDir();
@@ -42,6 +44,7 @@ private:
     std::string path_;
     std::string old_;
     std::optional<std::string> oldParent_;
+    bool borrowed_ = false;   // the parent's folder: the parent removes it
 };
 
 // Sets (or with nullptr removes) environment variables; each comes back as
