@@ -330,7 +330,13 @@ void LoadBeginMenu() {
     MenuCenterAll();
     MenuSetAllItemsFlag(1);
     MenuEnableItemAnimation(1);
-    if (!HasSavedSlots()) ShowItem(3, 2, 0);
+    if (!HasSavedSlots()) {
+        // A switched-off choice of this kind is drawn as a live one: its
+        // grey plate, which follows the highlight after the base, tells the
+        // player there is nothing to load yet.
+        MenuSetAttr(3, 2, kAttrSprite2, int16_t(BaseSprite(3, 2) + 2));
+        ShowItem(3, 2, 0);
+    }
 }
 
 void ShowBeginPanel(int16_t choice) {

@@ -478,6 +478,44 @@ TEST_F(FrontEndScreens, CancelAppearsWithTheFirstChangeAndLeavesWithNothingStore
     }
 }
 
+// With no saved game there is nothing to load: the begin menu shows Load
+// Game greyed (its plate unlike New Game's), not hidden and not as a live
+// choice; a saved game makes it look like the others again.
+// Per choice 1 and 2: the plate's own fill right of the text; then the
+// background just left of Load Game.
+std::vector<int> g_plates;
+void LookAtNewAndLoad() {
+    for (int16_t item = 1; item <= 2; ++item) {
+        const int y = Attr(3, item, kAttrY) + Attr(3, item, kAttrHeight) / 2;
+        g_plates.push_back(ShownPixel(Attr(3, item, kAttrX) + Attr(3, item, kAttrWidth) - 6, y));
+    }
+    g_plates.push_back(ShownPixel(Attr(3, 2, kAttrX) - 3, Attr(3, 2, kAttrY) + Attr(3, 2, kAttrHeight) / 2));
+}
+
+TEST_F(FrontEndScreens, LoadGameShowsGreyedWhileNothingIsSaved) {
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "a saved game" : "no saved game");
+        std::filesystem::remove_all("save_g");
+        if (saved) {
+            ResetGameTablesForTests();
+            ResetEngine();
+            ASSERT_EQ(slotfixture::MakeSlot(1, "Saved"), 1);
+        }
+        g_ScreenStack = ScreenStack{};
+        g_plates.clear();
+        StartActs({Pause(5), Look(LookAtNewAndLoad), ClickOn(3, 1), ClickOn(2, 2)});
+        UsePlayer();
+        RunBeginMenu();
+        EXPECT_EQ(PopScreen(), kScreenNewGame);
+        MenuUnload();
+        ASSERT_EQ(g_plates.size(), 3u);
+        if (saved) EXPECT_EQ(g_plates[1], g_plates[0]) << "a live Load Game looks like New Game";
+        else EXPECT_NE(g_plates[1], g_plates[0]) << "a switched-off Load Game is greyed";
+        EXPECT_NE(g_plates[1], g_plates[2]) << "Load Game shows, never hidden";
+    }
+    std::filesystem::remove_all("save_g");
+}
+
 // The difficulty screen writes the highlighted level into the file on
 // accept; back keeps a level already clicked but writes nothing.
 TEST_F(FrontEndScreens, DifficultyAcceptWritesTheLevelBackKeepsItUnwritten) {
