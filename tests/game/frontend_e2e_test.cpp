@@ -1209,13 +1209,20 @@ TEST_F(FrontEndScript, RightClickLeavesEveryScreenAnswering) {
 
 // The begin menu shows which entry a release chose: the left end of each
 // entry (where its mark sits, before its text) looks the same on every
-// entry but the chosen one. Read from the screen after each choice.
+// live entry but the chosen one (a switched-off entry shows greyed and is
+// left out). Read from the screen after each choice.
 std::string ChosenOnScreen() {
     const std::vector<uint8_t>& f = plat::PresentedFrame();
     std::vector<std::vector<uint8_t>> ends;
     for (int16_t i = 1; i <= 6; ++i) {
         int16_t x = 0, y = 0, h = 0;
+        int16_t on = 1;
         std::vector<uint8_t> end;
+        MenuGetAttr(3, i, kAttrEnabled, &on);
+        if (!on) {
+            ends.push_back({});
+            continue;
+        }
         if (MenuGetAttr(3, i, kAttrX, &x) && MenuGetAttr(3, i, kAttrY, &y) && MenuGetAttr(3, i, kAttrHeight, &h))
             for (int yy = y; yy < y + h && yy < 480; ++yy)
                 for (int xx = x; xx < x + 24 && xx < 640; ++xx)
@@ -1226,7 +1233,7 @@ std::string ChosenOnScreen() {
     for (size_t k = 0; k < ends.size(); ++k) {
         int alike = 0;
         for (size_t j = 0; j < ends.size(); ++j) alike += j != k && ends[j] == ends[k];
-        if (alike == 0) out += (out.empty() ? "" : " ") + std::to_string(k + 1);
+        if (alike == 0 && !ends[k].empty()) out += (out.empty() ? "" : " ") + std::to_string(k + 1);
     }
     return "chosen on screen " + (out.empty() ? std::string("none") : out);
 }
