@@ -7,6 +7,7 @@
 
 #include "builder/dialogs.h"
 #include "builder/dlg_lists.h"
+#include "builder/dlg_store.h"
 #include "builder/dlg_template.h"
 #include "map/cells.h"
 #include "map/characters.h"
@@ -25,8 +26,6 @@
 using namespace dlgt;
 
 namespace {
-
-int16_t g_canisterCounter = 0;
 
 std::string NumberedItem(int16_t n, int16_t place) {
     char name[128] = "";
@@ -84,26 +83,15 @@ void InfoTokenInit(BuilderDialog* dlg) {
 }
 
 void InfoTokenDone(BuilderDialog* dlg) {
-    const int16_t n = g_token.n;
-    if (n < 0) return;
-    bool ok = false;
-    const int32_t radius = GetDlgItemInt(dlg, 1014, &ok);
-    if (ok) SetInfoTokenRange(n, int16_t(std::clamp(radius, int32_t(INT16_MIN), int32_t(INT16_MAX))));
-    int32_t location = -1;
-    int16_t mode = -1;
-    if (IsDlgButtonChecked(dlg, 1061)) {
-        mode = kTokenModeCell;
-        location = PackCellIndex(g_token.x, g_token.y, g_token.level);
-    } else if (IsDlgButtonChecked(dlg, 1060)) {
-        mode = kTokenModeCharacter;
-        location = FindCharacterAtCell(g_token.x, g_token.y, g_token.level);
-    } else if (IsDlgButtonChecked(dlg, 1062)) {
-        mode = kTokenModeItem;
-        location = g_token.place >= 0 ? GetNthCanisterItem(int16_t(g_token.place), nullptr, nullptr) : -1;
-    }
-    if (location >= 0) SetInfoTokenLocation(n, mode, location);
-    SetInfoTokenCondition(n, g_token.condition);
-    SetInfoTokenCause(n, g_token.cause);
+    InfoTokenChoice c;
+    c.radius = GetDlgItemInt(dlg, 1014, &c.radiusGiven);
+    if (IsDlgButtonChecked(dlg, 1061)) c.binding = kTokenModeCell;
+    else if (IsDlgButtonChecked(dlg, 1060)) c.binding = kTokenModeCharacter;
+    else if (IsDlgButtonChecked(dlg, 1062)) c.binding = kTokenModeItem;
+    c.place = g_token.place;
+    c.condition = g_token.condition;
+    c.cause = g_token.cause;
+    StoreInfoToken(g_token.n, g_token.x, g_token.y, g_token.level, c);
 }
 
 int16_t TokenAtDialogCell() {
@@ -191,8 +179,7 @@ intptr_t PopupMessageDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam,
     case plat::WM_COMMAND: {
         const int32_t id = CommandId(wparam);
         if (id == 1114) {
-            if (g_popupToken >= 0 && g_popupToken < kMissionTokenTexts)
-                g_MissionText.tokenText[g_popupToken] = MissionTextOfEdit(GetDlgItemText(dlg, 1108), kDialogTextLimit);
+            StorePopupMessage(g_popupToken, GetDlgItemText(dlg, 1108));
             EndBuilderDialog(dlg, 1);
             return 1;
         }
@@ -210,16 +197,15 @@ struct Family {
     int32_t dialog;
     const char* caption;
     const char* file;
-    int16_t nation;
     int16_t tool;
     const char* tokensLabel;
 };
 constexpr Family kFamilies[3] = {
-    {114, "American Reinforcements", "reinfora.txt", 1, 14, "AmericanTokens "},
-    {167, "German Reinforcements", "reinforg.txt", 2, 15, "GermanTokens "},
-    {168, "Non-Player Character Reinforcements", "reinforn.txt", 4, 16, "Non-Player Tokens "}};
+    {114, "American Reinforcements", "reinfora.txt", 14, "AmericanTokens "},
+    {167, "German Reinforcements", "reinforg.txt", 15, "GermanTokens "},
+    {168, "Non-Player Character Reinforcements", "reinforn.txt", 16, "Non-Player Tokens "}};
 
-constexpr int16_t kRoleFirst = 5, kRoleOther = 7;
+constexpr int16_t kRoleFirst = kReinforcementRoleFirst, kRoleOther = kReinforcementRoleOther;
 
 struct ReinforceState {
     int16_t point = -1;
@@ -227,7 +213,7 @@ struct ReinforceState {
 };
 ReinforceState g_reinforce;
 
-bool TriggerTakesValue(int16_t kind) { return kind == 5 || kind == 6; }
+bool TriggerTakesValue(int16_t kind) { return ReinforcementTakesValue(kind); }
 
 void EnableTrigger(BuilderDialog* dlg, bool on) { DlgSpin(dlg, on ? 4 : 3, 1212, 1211, 1121, 0, 0); }
 
@@ -266,11 +252,15 @@ void ReinforceInit(BuilderDialog* dlg, const Family& f) {
 
 void ReinforceStore(BuilderDialog* dlg, const Family& f) {
     if (g_reinforce.point < 0) return;
-    const int32_t amount = DlgSpin(dlg, 6, 1216, 1215, 0, 0, 0);
-    const int32_t presence = DlgSpin(dlg, 6, 1214, 1213, 0, 0, 0);
-    const int32_t value = TriggerTakesValue(g_reinforce.kind) ? DlgSpin(dlg, 6, 1212, 1211, 0, 0, 0) : 0;
-    SetReinforcement(g_reinforce.point, f.nation, g_reinforce.type, int16_t(presence), g_reinforce.controller,
-                     g_reinforce.role, g_reinforce.kind, int16_t(value), int16_t(amount));
+    ReinforcementChoice c;
+    c.amount = DlgSpin(dlg, 6, 1216, 1215, 0, 0, 0);
+    c.presence = DlgSpin(dlg, 6, 1214, 1213, 0, 0, 0);
+    c.value = TriggerTakesValue(g_reinforce.kind) ? DlgSpin(dlg, 6, 1212, 1211, 0, 0, 0) : 0;
+    c.type = g_reinforce.type;
+    c.controller = g_reinforce.controller;
+    c.role = g_reinforce.role;
+    c.kind = g_reinforce.kind;
+    StoreReinforcement(g_reinforce.point, f.dialog, c);
 }
 
 intptr_t ReinforceProc(const Family& f, BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
@@ -354,8 +344,7 @@ intptr_t CanisterDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, int
         const int32_t id = CommandId(wparam);
         for (int16_t g = 0; g < 4; ++g) {
             if (kCanisterRadios[g] != id) continue;
-            SetCellCodeGroup(g_canister.x, g_canister.y, g_canister.level, g, g_canisterCounter);
-            g_canisterCounter = int16_t((g_canisterCounter + 1) & 7);
+            StoreCanisterLook(g_canister.x, g_canister.y, g_canister.level, g);
             RefreshViewNoBlit();
             return 1;
         }
@@ -458,11 +447,9 @@ intptr_t TankSettingsDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam,
     case plat::WM_COMMAND: {
         const int32_t id = CommandId(wparam);
         if (id == 1114) {
-            if (g_tank >= 0) {
-                SetVehicleCrewPercent(g_tank, int16_t(DlgSpin(dlg, 6, 1208, 1207, 0, 0, 0)));
-                SetVehicleAmmo(g_tank, int16_t(DlgSpin(dlg, 6, 1210, 1209, 0, 0, 0)));
-                CreateVehicleCrew(g_tank, int16_t(DlgSpin(dlg, 6, 1212, 1211, 0, 0, 0)));
-            }
+            if (g_tank >= 0)
+                StoreTankSettings(g_tank, DlgSpin(dlg, 6, 1208, 1207, 0, 0, 0), DlgSpin(dlg, 6, 1210, 1209, 0, 0, 0),
+                                  DlgSpin(dlg, 6, 1212, 1211, 0, 0, 0));
             EndBuilderDialog(dlg, 1);
             return 1;
         }
@@ -541,10 +528,8 @@ int32_t RunTankSettingsDialog() {
                       Button(1114, "&Done")});
 }
 
-int16_t CanisterVariantCounter() { return g_canisterCounter; }
-
 void ResetCellDialogsForTests() {
-    g_canisterCounter = 0;
+    ResetCanisterVariantCounter();
     g_token = TokenState{};
     g_popupToken = -1;
     g_reinforce = ReinforceState{};

@@ -28,6 +28,4 @@ int32_t RunTankSettingsDialog();
 // Opened only while the Item tool is the edit tool.
 void RunHowManyDialog();
 
-// The canister display variant 0..7 the next radio click uses.
-int16_t CanisterVariantCounter();
 void ResetCellDialogsForTests();

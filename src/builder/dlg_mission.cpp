@@ -7,6 +7,7 @@
 
 #include "builder/dialogs.h"
 #include "builder/dlg_lists.h"
+#include "builder/dlg_store.h"
 #include "builder/dlg_template.h"
 #include "map/cells.h"
 #include "map/mine_settings.h"
@@ -59,7 +60,7 @@ void SetWeatherRanges(BuilderDialog* dlg) {
 // The stored time runs 1 to 24, 12 being noon (the brightest hour) and 24
 // midnight. The dialog shows the 12 o'clock hour as the clock reads it:
 // noon is "12 PM", midnight "12 AM".
-int16_t ShownHalf(int16_t hour, int16_t firstHalf) { return hour == 12 ? int16_t(!firstHalf) : firstHalf; }
+int16_t ShownHalf(int16_t hour, int16_t firstHalf) { return ShownHalfOfDay(hour, firstHalf); }
 
 bool IsWeatherUpDown(int32_t id) {
     for (const WeatherCtl& w : kWeather)
@@ -93,28 +94,23 @@ int32_t ReadBack(BuilderDialog* dlg, int32_t ud, int32_t edit, int32_t old) {
     return DlgItem(dlg, ud) ? DlgSpin(dlg, 6, ud, edit, 0, 0, 0) : old;
 }
 
+// Every setting whose control the dialog holds is read back; the others
+// keep their values.
 void MissionSetupDone(BuilderDialog* dlg) {
-    for (int k = 0; k < 4; ++k)
-        SetWeatherChance(int16_t(k), int16_t(ReadBack(dlg, kWeather[k].upDown, kWeather[k].edit, GetWeatherChance(int16_t(k)))));
+    MissionSetupChoice c = CurrentMissionSetup();
+    for (int k = 0; k < 4; ++k) c.weather[k] = int16_t(ReadBack(dlg, kWeather[k].upDown, kWeather[k].edit, c.weather[k]));
     for (const SupportCtl& s : kSupport) {
-        int16_t pct = 0, att = 0;
-        GetSideSupport(s.side, s.kind, &pct, &att);
-        SetSideSupport(s.side, s.kind, int16_t(ReadBack(dlg, s.pctUd, s.pctEdit, pct)),
-                       int16_t(ReadBack(dlg, s.attUd, s.attEdit, att)));
+        SupportChoice& to = (s.side == 1 ? c.allied : c.axis)[s.kind];
+        to.percent = int16_t(ReadBack(dlg, s.pctUd, s.pctEdit, to.percent));
+        to.attacks = int16_t(ReadBack(dlg, s.attUd, s.attEdit, to.attacks));
     }
-    int16_t oldHour = 1, oldHalf = 1;
-    GetTimeOfDay(&oldHour, &oldHalf);
-    const int16_t hour = int16_t(std::min(std::max(1, ReadBack(dlg, 1216, 1215, oldHour)), 12));
-    SetTimeOfDay(hour, ShownHalf(hour, g_setup.firstHalf));
-    const int32_t month = std::max(1, ReadBack(dlg, 1234, 1233, GetMissionMonth()));
-    SetMissionMonth(int16_t(std::min(month, 12)));
-    SetMissionYear(int16_t(ReadBack(dlg, 1236, 1235, GetMissionYear())));
-    if (DlgItem(dlg, 1010)) g_MissionText.title = MissionTextOfEdit(GetDlgItemText(dlg, 1010), kDialogTitleLimit);
-    if (DlgItem(dlg, 1108)) {
-        const std::string d = MissionTextOfEdit(GetDlgItemText(dlg, 1108), kDialogTextLimit);
-        // The file keeps a blank line for "no description".
-        g_MissionText.briefing = d.empty() ? " " : d;
-    }
+    c.hour = int16_t(std::min(std::max(1, ReadBack(dlg, 1216, 1215, c.hour)), 12));
+    c.firstHalf = g_setup.firstHalf;
+    c.month = int16_t(std::min(std::max(1, ReadBack(dlg, 1234, 1233, c.month)), 12));
+    c.year = int16_t(ReadBack(dlg, 1236, 1235, c.year));
+    if (DlgItem(dlg, 1010)) c.title = GetDlgItemText(dlg, 1010);
+    if (DlgItem(dlg, 1108)) c.description = GetDlgItemText(dlg, 1108);
+    StoreMissionSetup(c);
 }
 
 }  // namespace
@@ -238,11 +234,8 @@ intptr_t MissionCompletionDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wp
             // Nothing chosen (an empty list) keeps the stored nation.
             const int32_t sel = DlgCombo(dlg, 8, 1014, 0, 0, nullptr);
             if (sel >= 0) g_completion.nation = int16_t(sel);
-            const int32_t limit = DlgSpin(dlg, 6, 1162, 1161, 0, 0, 0);
-            SetPlayerNation(g_completion.nation);
-            SetTurnLimit(int16_t(g_completion.limitOn ? std::clamp(limit, 0, 1000) : 0));
-            SetKillAllCondition(g_completion.killAll);
-            SetExitCondition(g_completion.exitCond);
+            StoreMissionCompletion(g_completion.nation, g_completion.limitOn, DlgSpin(dlg, 6, 1162, 1161, 0, 0, 0),
+                                   g_completion.killAll, g_completion.exitCond);
             EndBuilderDialog(dlg, 1);
             return 1;
         }

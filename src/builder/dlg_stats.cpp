@@ -7,6 +7,7 @@
 
 #include "builder/dialogs.h"
 #include "builder/dlg_lists.h"
+#include "builder/dlg_store.h"
 #include "builder/dlg_template.h"
 #include "builder/equipmnu.h"
 #include "builder/outfit_window.h"
@@ -64,18 +65,19 @@ void StatsInit(BuilderDialog* dlg) {
     }
     const int16_t n = int16_t(c);
     ShowEncumbrance(dlg, c);
-    g_stats.nation = GetCharNation(n);
-    g_stats.controller = GetCharPlayerControlled(n);
-    g_stats.rank = GetCharRank(n);
-    g_stats.ai = GetCharAIType(n);
-    g_stats.primary = GetCharPrimaryClass(n);
-    g_stats.secondary = GetCharSecondaryClass(n);
-    g_stats.slotMark = GetCharPlayerSlot(n) ? 1 : 0;
-    g_stats.medic = GetCharMedic(n) ? 1 : 0;
+    const CharacterStatsChoice shown = CurrentCharacterStats(n);
+    g_stats.nation = shown.nation;
+    g_stats.controller = shown.controller;
+    g_stats.rank = shown.rank;
+    g_stats.ai = shown.ai;
+    g_stats.primary = shown.primary;
+    g_stats.secondary = shown.secondary;
+    g_stats.slotMark = shown.slotMark;
+    g_stats.medic = shown.medic;
     CheckDlgButton(dlg, 1012, g_stats.medic != 0);
     CheckDlgButton(dlg, 1011, g_stats.slotMark != 0);
     FillCharacterControl(dlg, 1045, g_stats.nation);
-    SetSpin(dlg, 1212, 1211, 0, 100, GetCharPresenceChance(n));
+    SetSpin(dlg, 1212, 1211, 0, 100, shown.presence);
     DlgCombo(dlg, 1, 1014, 0, g_stats.controller, nullptr);
     DlgCombo(dlg, 1, 1045, 0, g_stats.nation, nullptr);
     DlgCombo(dlg, 1, 1047, 0, g_stats.rank, nullptr);
@@ -87,18 +89,17 @@ void StatsInit(BuilderDialog* dlg) {
 
 void StatsDone(BuilderDialog* dlg) {
     if (g_stats.c < 0) return;
-    const int16_t n = int16_t(g_stats.c);
-    const int16_t nation = Selected(dlg, 1045, g_stats.nation);
-    // A nation outside the five would lose the soldier's side: kept.
-    if (nation >= 0 && nation <= 4) SetCharNation(n, nation);
-    SetCharPlayerControlled(n, Selected(dlg, 1014, g_stats.controller));
-    SetCharRank(n, Selected(dlg, 1047, g_stats.rank));
-    SetCharAIType(n, Selected(dlg, 1015, g_stats.ai));
-    SetCharPrimaryClass(n, Selected(dlg, 1017, g_stats.primary));
-    SetCharSecondaryClass(n, Selected(dlg, 1018, g_stats.secondary));
-    SetCharPresenceChance(n, int16_t(std::clamp(DlgSpin(dlg, 6, 1212, 1211, 0, 0, 0), 0, 100)));
-    SetCharPlayerSlot(n, g_stats.slotMark);
-    SetCharMedic(n, g_stats.medic);
+    CharacterStatsChoice s;
+    s.nation = Selected(dlg, 1045, g_stats.nation);
+    s.controller = Selected(dlg, 1014, g_stats.controller);
+    s.rank = Selected(dlg, 1047, g_stats.rank);
+    s.ai = Selected(dlg, 1015, g_stats.ai);
+    s.primary = Selected(dlg, 1017, g_stats.primary);
+    s.secondary = Selected(dlg, 1018, g_stats.secondary);
+    s.presence = DlgSpin(dlg, 6, 1212, 1211, 0, 0, 0);
+    s.slotMark = g_stats.slotMark;
+    s.medic = g_stats.medic;
+    StoreCharacterStats(int16_t(g_stats.c), s);
 }
 
 void RunOutfitting(BuilderDialog* dlg) {
@@ -219,11 +220,7 @@ struct LockerState {
 };
 LockerState g_locker;
 
-bool IsFirearmWithAmmo(int16_t category, int16_t def, int16_t* ammo) {
-    if (category != kCatFirearms) return false;
-    *ammo = GetFirearmAmmoDef(def);
-    return *ammo >= 0 && EquipDefAt(kCatAmmo, *ammo) != nullptr;
-}
+bool IsFirearmWithAmmo(int16_t category, int16_t def, int16_t* ammo) { return LockerFirearmAmmo(category, def, ammo); }
 
 std::string MasterName(int16_t category, int16_t def) {
     char name[kEquipNameSize] = "";
@@ -248,28 +245,10 @@ void Choose(BuilderDialog* dlg, int32_t entry) {
     ShowChoice(dlg);
 }
 
-// Adds or removes single items until the pool holds want of them; a full
-// pool or one that gives nothing back ends it.
-void SetPoolCount(int16_t category, int16_t def, int32_t want) {
-    for (int guard = 0; guard < 200; ++guard) {
-        const int16_t have = PoolGetCount(kLockerPool, category, def);
-        if (have == want) return;
-        if (have < want) {
-            if (PoolAdd(kLockerPool, category, def) < 0) return;
-        } else {
-            PoolRemove(kLockerPool, category, def);
-            if (PoolGetCount(kLockerPool, category, def) >= have) return;
-        }
-    }
-}
-
 void LockerSet(BuilderDialog* dlg) {
     if (g_locker.category < 0) return;
-    const int32_t q = std::clamp(DlgSpin(dlg, 6, 1192, 1191, 0, 0, 0), 0, 100);
-    SetPoolCount(g_locker.category, g_locker.def, q);
-    int16_t ammo = -1;
-    if (IsFirearmWithAmmo(g_locker.category, g_locker.def, &ammo))
-        SetPoolCount(kCatAmmo, ammo, std::clamp(DlgSpin(dlg, 6, 1194, 1193, 0, 0, 0), 0, 100));
+    SetLockerCounts(g_locker.category, g_locker.def, DlgSpin(dlg, 6, 1192, 1191, 0, 0, 0),
+                    DlgSpin(dlg, 6, 1194, 1193, 0, 0, 0));
     FillLockerControl(dlg, 1184);
     ShowChoice(dlg);
 }

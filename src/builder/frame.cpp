@@ -21,6 +21,7 @@
 #include "builder/dlg_cells.h"
 #include "builder/dlg_mission.h"
 #include "builder/dlg_stats.h"
+#include "builder/dlg_store.h"
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/filedialog.h"
@@ -715,15 +716,9 @@ bool BuilderNewMap() {
     // chooser would otherwise apply bounds nobody chose.
     if (!RunMapSizeDialog()) return false;
     if (!RunSetChooserDialog()) return false;
-    const MapBounds chosen = g_MapBounds;
     // The palettes and the mini map showed the old sets and bounds.
     DestroyPaletteWindows(true);
-    ResetEngineWithName();
-    g_MapBounds = chosen;
-    // The texts belong to the map they were read with or typed for: kept,
-    // the new map would be saved with the old title, description and token
-    // messages.
-    ClearMissionText();
+    StartNewMapTables();
     int w = 0, h = 0;
     plat::GetClientSize(g_MainWindow, &w, &h);
     BuilderLayoutScreen(w, h);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "builder/dialogs.h"
+#include "builder/dlg_store.h"
 #include "builder/frame.h"
 #include "core/core.h"
 #include "core/dataroot.h"
@@ -18,8 +19,6 @@
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-
-NewMapBounds g_NewMapBounds;
 
 namespace {
 
@@ -91,14 +90,8 @@ intptr_t MapSizeDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, intp
             bool okW = false, okL = false;
             const int32_t w = GetDlgItemInt(dlg, 1163, &okW);
             const int32_t l = GetDlgItemInt(dlg, 1161, &okL);
-            if (!okW || !okL || w < 20 || w > 130 || l < 20 || l > 100) {
-                LOG_ERR("Map size invalid, Map Range is from 20x20 to 130x100.");
-                return 1;
-            }
-            g_NewMapBounds.left = int16_t((130 - w) / 2);
-            g_NewMapBounds.top = int16_t((100 - l) / 2);
-            g_NewMapBounds.right = int16_t(g_NewMapBounds.left + w);
-            g_NewMapBounds.bottom = int16_t(g_NewMapBounds.top + l);
+            // A text that is no number is as invalid as a size out of range.
+            if (!SetNewMapSize(okW ? w : 0, okL ? l : 0)) return 1;
             st->done = true;
             EndBuilderDialog(dlg, 1);
             return 1;
@@ -147,11 +140,7 @@ intptr_t SetChooserDlgProc(BuilderDialog* dlg, uint32_t msg, uintptr_t wparam, i
             return 1;
         }
         if (id == 1114) {
-            g_MapBounds.x_min = g_NewMapBounds.left;
-            g_MapBounds.y_min = g_NewMapBounds.top;
-            g_MapBounds.x_max = g_NewMapBounds.right;
-            g_MapBounds.y_max = g_NewMapBounds.bottom;
-            if (sel >= 0) SetMapName(DlgItem(dlg, 1227)->items[size_t(sel)].c_str());
+            ApplyNewMapChoice(sel >= 0 ? DlgItem(dlg, 1227)->items[size_t(sel)].c_str() : nullptr);
             EndBuilderDialog(dlg, 1);
             return 1;
         }

@@ -81,6 +81,7 @@ void ResetAllMsnChars() {
 }
 
 void SetMsnCharResetKeepsMisconduct(bool keep) { g_resetKeepsMisconduct = keep; }
+bool MsnCharResetKeepsMisconduct() { return g_resetKeepsMisconduct; }
 
 void ResetSoldierRecordsForTests() {
     g_resetKeepsMisconduct = false;

@@ -6,6 +6,7 @@
 
 #include "builder/builder.h"
 #include "builder/dlg_cells.h"
+#include "builder/dlg_store.h"
 #include "builder_fixture.h"
 #include "dlg_script.h"
 #include "map/characters.h"

@@ -1,0 +1,51 @@
+// The map engine's and the rules' hooks as the builder runs them: what
+// placing, deleting and loading do to the soldiers, items and game data.
+// Apart from the program's own hook routines (hooks.cpp), so whatever makes
+// maps as the builder does can install the same.
+#include "builder/builder.h"
+#include "map/map_hooks.h"
+#include "map/renderer.h"
+#include "records/game_tables.h"
+#include "records/mission.h"
+#include "records/pools.h"
+#include "records/soldier.h"
+#include "rules/equipment.h"
+#include "rules/item_rules.h"
+#include "rules/mapfiles.h"
+#include "rules/rules.h"
+
+void InstallBuilderHooks() {
+    // The rules' hook table stays empty: placing or turning a soldier
+    // restarts no animation here.
+    MapHooks.InitSoldierByClass = InitSoldierByClass;
+    MapHooks.SetSoldierFacing = SetSoldierFacing;
+    SetMsnCharResetKeepsMisconduct(true);
+    MapHooks.DrawCellMarkers = DrawCellMarkersBuilder;
+    MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
+    // The Item tool lays items into the cell's canister, as the map stores them.
+    SetItemRulesForBuilder(true);
+    MapHooks.DropItemIntoCanister = DropItemIntoCanister;
+    // Delete with the Item tool takes one such item off the cell; with the
+    // Canister tool (and the popup's Delete > Canister) every item lying there.
+    MapHooks.TakeItemFromCell = [](int16_t category, int16_t def, int16_t x, int16_t y, int16_t level) {
+        TakeItemFromCell(category, def, x, y, level);
+    };
+    MapHooks.RemoveCellItems = RemoveCellItems;
+    // The next token laid takes the freed entry: it must not show the
+    // deleted token's message, nor bring in the reinforcements that waited
+    // for the deleted one.
+    MapHooks.InfoTokenDeleted = [](int16_t n) {
+        if (n >= 0 && n < kMissionTokenTexts) g_MissionText.tokenText[n].clear();
+        DropTokenTriggers(n);
+    };
+    // A loaded map's firearms take the fire modes of their definitions.
+    MapHooks.FirearmFireMode = GetFirearmTOF;
+    // A new reinforcement point starts with its side's entry values.
+    MapHooks.SetReinforcementDefaults = [](int16_t n, int16_t kind) { SetReinforcementDefaults(n, kind); };
+    // A new or loaded map starts from empty game data; the builder's maps
+    // carry the weapons locker as well, so the pools are emptied with it.
+    MapHooks.ResetGameData = [] {
+        ResetGameData();
+        PoolClearAll();
+    };
+}
