@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 
+#include "builder/builder.h"
 #include "builder/palettes.h"
 #include "builder/menu_model.h"
 #include "builder_fixture.h"
@@ -591,32 +592,59 @@ std::set<uint16_t> EnabledPopupEntries() {
     return on;
 }
 
+// The sample map's squad leader, and in its open north-east corner what the
+// map maker lays there with the tools: a tank, a German reinforcement
+// point, a mission exit and a heap of items.
+constexpr int16_t kLeaderX = 46, kLeaderY = 51, kLeaderClass = 7;
+constexpr int16_t kTankX = 82, kTankY = 37, kPointX = 78, kPointY = 38;
+void LayAt(int16_t x, int16_t y) {
+    g_ViewState.cursor.x = x, g_ViewState.cursor.y = y, g_ViewState.cursor.level = 0;
+    g_ViewState.cursor.anchorSet = 0;
+    ApplyToolToSelection();
+}
+void OpenSampleAndLayContent() {
+    InstallBuilderHooks();   // as the program's main routine does: the item tool lays into canisters
+    OpenSample();
+    ASSERT_EQ(GetCharacterClassCode(FindCharacterAtCell(kLeaderX, kLeaderY, 0)), kLeaderClass);
+    SelectTurretTool(41);
+    LayAt(kTankX, kTankY);
+    SelectPlacementTool(15);
+    LayAt(kPointX, kPointY);
+    SelectPlacementTool(12);
+    LayAt(79, 38);
+    SetEditMode(9);
+    SetBrushTileSet(kCatAmmo);
+    SetBrushTileIndex(12);
+    LayAt(80, 38);
+}
+
 TEST_F(CommandTest, PopupEntriesByCell) {
     Start();
-    OpenSample();
-    // A bare cell, a mine with an information token, fog, and the sample's
+    OpenSampleAndLayContent();
+    // A bare cell, a mine with an information token, fog, and the
     // soldier, tank, reinforcement point, exit and canister.
-    g_MapCells[0][38][47].flags |= CELL_MINE;
-    SetCurrentCell(47, 38, 0);
-    g_ViewState.cursor.x = 47, g_ViewState.cursor.y = 38, g_ViewState.cursor.level = 0;
+    g_MapCells[0][36][79].flags |= CELL_MINE;
+    SetCurrentCell(79, 36, 0);
+    g_ViewState.cursor.x = 79, g_ViewState.cursor.y = 36, g_ViewState.cursor.level = 0;
     SelectPlacementTool(10);
     ApplyToolToSelection();
-    ASSERT_GE(FindInfoTokenAtCell(47, 38, 0), 0);
-    SetCellSmokeRaw(49, 38, 0, 5);
+    ASSERT_GE(FindInfoTokenAtCell(79, 36, 0), 0);
+    SetCellSmokeRaw(80, 36, 0, 5);
     const std::set<uint16_t> ground = {40349, 40420};   // the ground tile is everywhere
     struct Case {
         const char* what;
         int16_t x, y;
         std::set<uint16_t> extra;
     } cases[] = {
-        {"ground only", 46, 38, {}},
-        {"mine and token", 47, 38, {40358, 40371, 40429, 40354, 40367, 40428}},
-        {"fog", 49, 38, {40483, 40484}},
-        {"soldier", 64, 52, {40355, 40368, 40425, 40156, 40158}},
-        {"tank centre", 76, 44, {40356, 40369, 40426}},
-        {"reinforcement", 55, 39, {40357, 40370, 40427}},
-        {"mission exit", 80, 36, {40360, 40432}},
-        {"canister", 67, 48, {40353, 40366, 40424}},
+        {"ground only", 78, 36, {}},
+        {"mine and token", 79, 36, {40358, 40371, 40429, 40354, 40367, 40428}},
+        {"fog", 80, 36, {40483, 40484}},
+        // The squad leader carries the token whose fall loses the mission.
+        {"soldier", kLeaderX, kLeaderY, {40355, 40368, 40425, 40156, 40158, 40354, 40367, 40428}},
+        {"tank centre", kTankX, kTankY, {40356, 40369, 40426}},
+        {"reinforcement", kPointX, kPointY, {40357, 40370, 40427}},
+        {"mission exit", 79, 38, {40360, 40432}},
+        {"canister", 80, 38, {40353, 40366, 40424}},
     };
     for (const Case& c : cases) {
         g_ViewState.cursor.x = c.x, g_ViewState.cursor.y = c.y, g_ViewState.cursor.anchorSet = 0;
@@ -631,8 +659,8 @@ TEST_F(CommandTest, PopupEntriesByCell) {
         EXPECT_EQ(got, want) << c.what;
     }
     // With an anchor: Delete entries for all the rectangle holds, no Edit or Select.
-    g_ViewState.cursor.x = 68, g_ViewState.cursor.y = 52;
-    g_ViewState.cursor.anchorX = 46, g_ViewState.cursor.anchorY = 38, g_ViewState.cursor.anchorSet = 1;
+    g_ViewState.cursor.x = 80, g_ViewState.cursor.y = 51;
+    g_ViewState.cursor.anchorX = kLeaderX, g_ViewState.cursor.anchorY = 36, g_ViewState.cursor.anchorSet = 1;
     EnableMapPopupEntries();
     const std::set<uint16_t> got = EnabledPopupEntries();
     for (uint16_t id : {40349, 40355, 40358, 40354, 40483, 40353}) EXPECT_TRUE(got.count(id)) << id;
@@ -642,20 +670,20 @@ TEST_F(CommandTest, PopupEntriesByCell) {
 
 TEST_F(CommandTest, PopupChoicesWorkOnTheCursorCell) {
     Start();
-    OpenSample();
-    g_ViewState.cursor.x = 64, g_ViewState.cursor.y = 52, g_ViewState.cursor.level = 0;
+    OpenSampleAndLayContent();
+    g_ViewState.cursor.x = kLeaderX, g_ViewState.cursor.y = kLeaderY, g_ViewState.cursor.level = 0;
     g_ViewState.cursor.anchorSet = 0;
     // A greyed entry cannot be chosen: the tank's is greyed on this cell.
     SetMapPopupScript({{40356, ""}});
     MapPopupMenu();
     for (int i = 0; i < 4; ++i) CorePumpMessage();
-    EXPECT_GE(FindVehicleAtCell(76, 44, 0), 0);
+    EXPECT_GE(FindVehicleAtCell(kTankX, kTankY, 0), 0);
 
     SetMapPopupScript({{40425, ""}});
     MapPopupMenu();
     for (int i = 0; i < 4; ++i) CorePumpMessage();
     EXPECT_EQ(GetEditMode(), 5);
-    EXPECT_EQ(g_ViewState.cursor.brushIndex, 3) << "the soldier's class code";
+    EXPECT_EQ(g_ViewState.cursor.brushIndex, kLeaderClass) << "the soldier's class code";
     EXPECT_EQ(g_Builder.popupOpen, 0);
 
     SetMapPopupScript({{40156, ""}});
@@ -673,20 +701,20 @@ TEST_F(CommandTest, PopupChoicesWorkOnTheCursorCell) {
     SetMapPopupScript({{40355, ""}});
     MapPopupMenu();
     for (int i = 0; i < 4; ++i) CorePumpMessage();
-    EXPECT_LT(FindCharacterAtCell(64, 52, 0), 0) << "deleted";
+    EXPECT_LT(FindCharacterAtCell(kLeaderX, kLeaderY, 0), 0) << "deleted";
     EXPECT_EQ(GetEditMode(), 6) << "the noted tool comes back";
 
     // The tank's cell: delete the vehicle; the reinforcement point: its dialog by side.
-    g_ViewState.cursor.x = 55, g_ViewState.cursor.y = 39;
+    g_ViewState.cursor.x = kPointX, g_ViewState.cursor.y = kPointY;
     for (int32_t id : {114, 167, 168}) SetBuilderDialogScript(id, {{DlgAction::Close, 0, 0, {}}});
     Post(40370);
-    const int16_t tool = GetReinforcementPointTool(FindReinforcementPointAtCell(55, 39, 0));
+    const int16_t tool = GetReinforcementPointTool(FindReinforcementPointAtCell(kPointX, kPointY, 0));
     EXPECT_EQ(OpenedBuilderDialogs().back(), tool == 14 ? 114 : tool == 15 ? 167 : 168);
     Post(40427);
     EXPECT_EQ(GetEditMode(), tool);
-    g_ViewState.cursor.x = 76, g_ViewState.cursor.y = 44;
+    g_ViewState.cursor.x = kTankX, g_ViewState.cursor.y = kTankY;
     Post(40356);
-    EXPECT_LT(FindVehicleAtCell(76, 44, 0), 0);
+    EXPECT_LT(FindVehicleAtCell(kTankX, kTankY, 0), 0);
 }
 
 // ---- Accelerators ----------------------------------------------------------------------------

@@ -171,7 +171,7 @@ TEST_F(BuilderWiring, TheCellInspectorShowsASoldiersBodyInTheMask) {
 TEST_F(BuilderWiring, ALaidLandMineIsMarkedInTheView) {
     plat::SetDialogScript({{true, testsupport::SampleRoot() + "/Custom_G/Sample.MAP"}});
     Post(40142);
-    const int16_t x = 50, y = 40;
+    const int16_t x = 47, y = 37;   // open ground in the village's north-west
     CentreViewOnCell(x, y, 0);
     g_ViewState.cursor.x = x, g_ViewState.cursor.y = y, g_ViewState.cursor.level = 0;
     g_ViewState.cursor.anchorSet = 0;

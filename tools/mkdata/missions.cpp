@@ -1,34 +1,33 @@
 // The administration tables ("Data/Administ.dat") and the sample missions:
-// the sample map with its mission texts as every campaign map and special
-// mission (Msn_G), as the single scenarios (Single_G, the last without its
-// companion text), as the two- and four-group network maps
-// ("Custom_G/Sample.MAP", "Custom_G/Corners.MAP", "Custom_G/Melee.MAP" with
-// eight start points in each of its four groups, and "Custom_G/Lone.MAP"
-// with one group, which the lobby does not offer) and as eleven more custom
-// maps (Custom_G), each with its companion text and a squad that carries
-// its own rifles. The files are made by the game's own encoders, so they hold
-// exactly what the builder's save writes (the stamp fixed, so every run makes
-// the same bytes).
+// the campaign's fifteen stages and three special missions (Msn_G), the
+// single scenarios (Single_G, the campaign's places), the custom missions
+// and network maps (Custom_G). Every map is made as a designer makes it in
+// the scenario builder (designer.h) on one of the sample sites (sites.h):
+// the squad's eight places, the computer's soldiers with their roles and
+// kit, the objectives with their texts, reinforcement and start points,
+// the weapons locker and the mission's settings. The builder's save writes
+// each with its companion text (the stamp fixed, so every run makes the
+// same bytes).
 #include <zlib.h>
 
+#include "map/characters.h"
 #include "map/cells.h"
+#include "map/edit.h"
 #include "map/engine_reset.h"
-#include "map/map.h"
-#include "map/tokens.h"
+#include "map/map_body.h"
+#include "map/mine_settings.h"
+#include "map/switches.h"
 #include "map/view.h"
+#include "map/tokens.h"
+#include "mkdata/designer.h"
+#include "mkdata/equipment.h"
 #include "mkdata/mkdata.h"
-#include "mkdata/sample_map.h"
-#include "records/game_tables.h"
+#include "mkdata/sites.h"
 #include "records/items.h"
 #include "records/mission.h"
 #include "records/pools.h"
 #include "records/soldier.h"
-#include "mkdata/equipment.h"
-#include "rules/equipment.h"
-#include "rules/item_rules.h"
 #include "rules/mapfiles.h"
-#include "rules/mesh.h"
-#include "rules/rules.h"
 
 namespace mkdata {
 
@@ -48,417 +47,228 @@ Bytes Gzip(const Bytes& plain) {
 
 namespace {
 
-// What one mission file of the sample root says: its title and briefing,
-// the start groups of a network game (0 for a campaign or custom mission,
-// else 1, 2 or 4) with the points of each group, and whether its companion text is written (a map without it
-// is listed but shows no description).
-struct Variant {
-    std::string path;   // below the data root, without ".MAP"
-    int groups = 0;
-    std::string title, briefing;
-    bool withText = true;
-    bool aiRange = false;   // the computer's test range: every enemy present, one boxed in
-    int points = 4;         // start points a group
-    int opening = 0;        // 1 to 3: one of the campaign's first missions (OpeningContent)
-    bool armedSquad = false;   // the squad's places carry their own weapons (CustomSquadKit)
-};
+using S = EquipSection;
 
-// The turn the missions with objectives are lost in when still undecided.
+// The turn the missions are lost in when still undecided.
 constexpr int16_t kTurnLimit = 30;
 
-// Free ground for a start point: a ground tile, nothing standing on it, no
-// wall or object in the cell.
-bool FreeGround(int16_t x, int16_t y) {
-    const MapCell* c = CellAt(x, y, 0);
-    return c && SlotPresent(c->slot[0]) && !SlotPresent(c->slot[1]) && !SlotPresent(c->slot[2]) &&
-           !SlotPresent(c->slot[3]) && !(c->flags & (CELL_OCCUPIED | CELL_VEHICLE | CELL_MINE));
-}
+// ---- Soldiers -------------------------------------------------------------------------------
+// Sprite types of the people set.
+enum Sprite : int16_t {
+    kGermanInfantry = 8, kGrenadier = 9, kGermanOfficer = 10, kSSInfantry = 11, kSSOfficer = 12, kItalian = 13,
+    kCivilianMale = 15, kCivilianFemale = 16, kGermanMedic = 18, kGeneral = 19, kPrisoner = 20
+};
+// The class code of a sprite type facing 0..7 (the code's facing part f
+// gives the facing (f + 4) mod 8).
+int16_t ClassCode(int16_t sprite, int16_t facing) { return int16_t(sprite * 8 + (facing + 4) % 8); }
 
-// The start points of a list on free ground, walking from (x, y) by
-// (dx, dy); false when the line runs out of the playable area first.
-bool StartLine(int16_t list, int16_t points, int16_t x, int16_t y, int16_t dx, int16_t dy) {
-    int16_t placed = 0;
-    for (; placed < points && x >= g_MapBounds.x_min && x < g_MapBounds.x_max && y >= g_MapBounds.y_min &&
-           y < g_MapBounds.y_max;
-         x = int16_t(x + dx), y = int16_t(y + dy))
-        if (FreeGround(x, y)) g_StartLists[list][placed++] = {PackCellIndex(x, y, 0), 1, {}};
-    return placed == points;
-}
+// What a soldier carries.
+enum class Kit { None, Pistol, Rifle, Smg, Mg, Medic, Grenadier, ItalianRifle, Garand, Thompson, Carbine, Bar };
 
-void PlaceClass(int16_t slot, int16_t x, int16_t y, int16_t classCode) {
-    InitSoldierByClass(slot, classCode);
-    PlaceCharacterAtCell(slot, x, y, 0);
-    SetCharacterClassCode(slot, classCode);
-    g_MapCells[0][y][x].flags |= CELL_OCCUPIED;
-}
-
-// The sample catalogue's sizes, so carried items find their room in a mesh.
-bool LoadSampleEquipment() {
-    std::FILE* f = std::tmpfile();
-    if (!f) return false;
-    const std::string text = EquipDefText();
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    std::rewind(f);
-    const bool read = written && ReadEquipDefsFrom(f, "equip.def") == 1;
-    std::fclose(f);
-    return read;
-}
-
-// Items carried by a soldier: (category, definition) pairs of the sample
-// catalogue, each in the first location with room.
-bool Carry(int16_t slot, std::initializer_list<std::pair<int16_t, int16_t>> items) {
-    for (const auto& [category, def] : items) {
-        const int16_t item = CreateCarriedItem(slot, category, def);
-        if (item < 0) return false;
-        bool placed = false;
-        for (int16_t loc = 0; loc < kMeshLocations && !placed; ++loc) placed = PlaceItemInMesh(slot, item, loc) == 1;
-        if (!placed) return false;
+void Arm(Design& d, int16_t slot, Kit kit) {
+    switch (kit) {
+    case Kit::None: return;
+    case Kit::Pistol: return d.Outfit(slot, {{S::Firearms, 6}, {S::Ammo, 4}, {S::Ammo, 4}});          // Walther P38
+    case Kit::Rifle: return d.Outfit(slot, {{S::Firearms, 16}, {S::Ammo, 12}, {S::Ammo, 12}, {S::Melee, 0}});   // KAR 98K
+    case Kit::Smg: return d.Outfit(slot, {{S::Firearms, 13}, {S::Ammo, 9}, {S::Ammo, 9}});            // MP 40
+    case Kit::Mg: return d.Outfit(slot, {{S::Firearms, 30}, {S::Ammo, 22}, {S::Ammo, 22}, {S::Melee, 0}});  // MG 42
+    case Kit::Medic: return d.Outfit(slot, {{S::Firearms, 6}, {S::Ammo, 4}, {S::Equipment, 2}, {S::Equipment, 2}});
+    case Kit::Grenadier:
+        return d.Outfit(slot, {{S::Firearms, 25}, {S::Ammo, 19}, {S::Explosives, 5}, {S::Explosives, 5}});   // Gew 43, Gr 24
+    case Kit::ItalianRifle: return d.Outfit(slot, {{S::Firearms, 15}, {S::Ammo, 11}, {S::Ammo, 11}});
+    case Kit::Garand: return d.Outfit(slot, {{S::Firearms, 20}, {S::Ammo, 15}, {S::Ammo, 15}});
+    case Kit::Thompson: return d.Outfit(slot, {{S::Firearms, 8}, {S::Ammo, 6}, {S::Ammo, 6}});
+    case Kit::Carbine: return d.Outfit(slot, {{S::Firearms, 18}, {S::Ammo, 13}, {S::Ammo, 13}, {S::Explosives, 0}});
+    case Kit::Bar: return d.Outfit(slot, {{S::Firearms, 22}, {S::Ammo, 16}, {S::Ammo, 16}});
     }
-    return true;
 }
 
-// German soldiers of every computer role, in the last slots (the squad's
-// hand-off takes the first free ones), with the kit their plans use: a
-// follower near an assault soldier, a patroller, a hider, a machine gunner
-// with a gun that must be set up and its belts, a medic with first-aid
-// kits beside an assault soldier (slot 10, always present: the comrade he
-// treats once he is hit; the mission's start heals every soldier of the
-// map, so no wound can be stored), a guard, a hunter; that assault soldier
-// throws grenades. Categories: 1 firearm, 2 explosive, 3 melee,
-// 4 ammunition, 5 equipment.
-// The Germans of the computer's range before AIRangeContent arms them all:
-// the one always present carries a rifle.
-bool ArmGermans() {
-    if (!LoadSampleEquipment()) return false;
-    return Carry(10, {{1, 25}, {4, 19}});   // a Gew 43
+// One of the computer's soldiers: where (a post of the site, or the
+// officer's place: -1), his kind, his AI role (Part of the computer's
+// roles: 0 follower, 1 patroller, 2 hider, 3 machine gunner, 4 medic,
+// 5 assault, 6 guard, 7 hunter), his kit and his chance to be there.
+struct Force {
+    int post;
+    int16_t sprite, role;
+    Kit kit;
+    int16_t presence = 100;
+    Spot second{};   // his other start cell, when he has one
+};
+
+// ---- Texts ------------------------------------------------------------------------------------
+// Every mission is lost when the squad's first soldier falls; the player is
+// told which soldier that is, the one the panel shows as the mission
+// begins, or he learns it only by losing him.
+const char* const kKeepLeader =
+    "The squad leader is the soldier the panel shows when the mission begins: if he falls, the mission is lost.";
+// What the mission book's page says of a mission: what wins it (a sentence
+// short enough for the page), the turns it has, what loses it.
+std::string Briefing(const std::string& what) {
+    return what + " You have " + std::to_string(kTurnLimit) + " turns. " + kKeepLeader;
 }
 
-// One enemy of every computer role, armed for his plan.
-bool RoleContent() {
-    struct Enemy {
-        int16_t slot, x, y, role, facing;
-    };
-    const Enemy enemies[] = {
-        {32, 53, 40, 0, 3}, {33, 74, 38, 1, 1}, {34, 56, 38, 2, 5}, {35, 78, 49, 3, 7},
-        {36, 51, 43, 4, 5}, {37, 82, 60, 6, 7}, {38, 46, 62, 7, 3},
-    };
-    for (const Enemy& e : enemies) {
-        PlaceClass(e.slot, e.x, e.y, int16_t(e.role == 4 ? 8 * 18 + 2 : 8 * 8 + 2));
-        SetCharAIType(e.slot, e.role);
-        g_MsnChar[e.slot].facing = e.facing;
-        g_PresenceChance[e.slot] = 100;
-    }
-    const std::pair<int16_t, int16_t> rifle[] = {{1, 16}, {4, 12}, {4, 12}, {3, 0}};   // a KAR 98K
-    for (const Enemy& e : enemies) {
-        if (e.role == 3 || e.role == 4) continue;
-        for (const auto& it : rifle)
-            if (!Carry(e.slot, {it})) return false;
-    }
-    // The machine gun of class 5 must be set up before it fires.
-    if (!Carry(35, {{1, 30}, {4, 22}, {4, 22}, {3, 0}})) return false;   // an MG 42
-    return Carry(36, {{1, 6}, {4, 4}, {5, 2}, {5, 2}});                  // a Walther P38
-}
+// ---- A mission --------------------------------------------------------------------------------
+enum class Squad { Roster, Armed };
 
-// The computer's test range on top of the campaign content: one enemy of
-// every role, every German present, and one more boxed in by crates on all eight sides, who can
-// neither move nor wander.
-bool AIRangeContent() {
-    if (!RoleContent()) return false;
-    for (int16_t slot = 10; slot <= 13; ++slot) g_PresenceChance[slot] = 100;
-    // Every assault soldier carries a rifle and throws grenades here.
-    for (int16_t slot : {1, 10, 11, 12, 13})
-        if (!Carry(slot, {{1, 25}, {4, 19}, {2, 0}, {2, 1}})) return false;
-    const int16_t bx = 47, by = 46;
-    PlaceClass(39, bx, by, 8 * 8 + 2);
-    SetCharAIType(39, 5);
-    for (int16_t dy = -1; dy <= 1; ++dy)
-        for (int16_t dx = -1; dx <= 1; ++dx)
-            if (dx || dy) samplemap::Put(bx + dx, by + dy, 0, 3, samplemap::Tile(samplemap::kObjects, samplemap::kCrate));
-    return Carry(39, {{1, 16}, {4, 12}, {2, 0}});
-}
+struct Reinforcing {
+    int16_t side;            // 7 American, 8 German, 9 neutral
+    bool american;           // at the site's American entry, else the German one
+    ReinforcementChoice entry;
+    bool afterReach = false; // the trigger value is the reach token's number
+};
 
-// The squad's eight places: slot 0 of the sample map and seven beside it.
-void SquadPlaces() {
-    InitSoldierByClass(0, GetCharacterClassCode(0));
-    for (int16_t i = 0; i < 7; ++i) PlaceClass(int16_t(2 + i), int16_t(62 + i), 54, int16_t(8 * i + 3));
-}
-
-// A custom mission has no squad choice and no outfitting: the map's own
-// soldiers play it with what they carry, so the squad's eight places each
-// carry a rifle and two clips, without which the officer could not be put
-// out of action.
-bool CustomSquadKit() {
-    for (int16_t slot : {0, 2, 3, 4, 5, 6, 7, 8})
-        if (!Carry(slot, {{1, 20}, {4, 15}, {4, 15}})) return false;   // an M1 Garand
-    return true;
-}
-
-// The campaign mission: eight reserved places for the squad (slot 0 of the
-// sample map and seven more beside it), German soldiers present by chance
-// (one with a second start cell), reinforcement points of every nation with
-// entries triggered by the turn count and by the road's east end, and two
-// required objectives: reach the road's east end, put the officer (slot 1)
-// out of action; the mission is lost when the squad's first soldier (slot 0)
-// falls. The computer's range (`range`) is built on it with its Germans armed.
-bool CampaignContent(bool range) {
-    SquadPlaces();
-    InitSoldierByClass(1, GetCharacterClassCode(1));
-    const int16_t germans[][4] = {{10, 50, 42, 100}, {11, 52, 47, 60}, {12, 72, 48, 30}, {13, 78, 52, 0}};
-    for (int16_t i = 0; i < 4; ++i) {
-        PlaceClass(germans[i][0], germans[i][1], germans[i][2], int16_t(8 * (8 + i) + 2));
-        g_PresenceChance[germans[i][0]] = germans[i][3];
-    }
-    SetCharacterSecondCell(12, PackCellIndex(73, 50, 0));
-    g_MapCells[0][50][73].flags |= CELL_OCCUPIED;
-    const int16_t points[][3] = {{47, 51, 7}, {83, 51, 9}};
-    for (int16_t i = 0; i < 2; ++i) {
-        g_MapCells[0][points[i][1]][points[i][0]].flags |= CELL_REINFORCE;
-        g_ReinforcementPoints[1 + i].cell = PackCellIndex(points[i][0], points[i][1], 0);
-        g_ReinforcementPoints[1 + i].side = points[i][2];
-    }
-    // Point 0 (German): two soldiers from the third full turn; point 1
-    // (American): one when the road's east end is reached; point 2
-    // (neutral): one from the sixth.
-    SetReinforcement(0, 2, 0, 100, 0, 0, 5, 3, 2);
-    SetReinforcement(1, 1, 0, 100, 1, 0, 6, 0, 1);
-    SetReinforcement(2, 4, 0, 100, 0, 0, 5, 6, 1);
-    SetInfoTokenLocation(0, kTokenModeCell, PackCellIndex(80, 50, 0));
-    SetInfoTokenRange(0, 2);
-    SetInfoTokenCondition(0, 4);
-    SetInfoTokenCause(0, 3);
-    SetInfoTokenLocation(1, kTokenModeCharacter, 1);
-    g_InfoTokens[1].tokenCell = PackCellIndex(57, 48, 0);
-    SetInfoTokenRange(1, 0);
-    SetInfoTokenCondition(1, 2);
-    SetInfoTokenCause(1, 3);
-    // The mission is lost when the squad's first soldier falls.
-    SetInfoTokenLocation(2, kTokenModeCharacter, 0);
-    g_InfoTokens[2].tokenCell = PackCellIndex(64, 52, 0);
-    SetInfoTokenRange(2, 0);
-    SetInfoTokenCondition(2, 2);
-    SetInfoTokenCause(2, 2);
-    g_MissionRecord.playerNation = 0;
-    g_MissionRecord.turnLimit = kTurnLimit;
-    g_MissionRecord.timeCode = 7;
-    // Only the range arms its Germans. A German who sees the squad hits
-    // nearly every shot at any range on this map and turns to it once it
-    // fires nearby, so one rifleman alone ended the campaign's missions in
-    // the Germans' first turn, whatever orders the squad was given; and one
-    // who walks up to the squad leader, who stays back, fells him with his
-    // fists in a turn. Off the range every German keeps his post: the
-    // officer by the house walked to the squad leader and felled him in the
-    // computer's first turn, and the one always present, further off, did
-    // the same in its second, so a squad that waited lost the mission before
-    // it had moved a step.
-    if (range) return ArmGermans();
-    SetCharAIType(1, 6);
-    for (int16_t i = 0; i < 4; ++i) SetCharAIType(germans[i][0], 6);
-    return LoadSampleEquipment();
-}
+struct Plan {
+    std::string path;        // below the data root, without ".MAP"
+    const char* site;
+    uint32_t seed = 1;
+    std::string title, briefing;
+    Squad squad = Squad::Roster;
+    std::vector<Force> forces;
+    int officer = -1;        // the force to put out of action
+    std::string officerText;
+    bool reach = false;      // the site's goal cell to reach
+    int16_t reachRadius = 2;
+    std::string reachText;
+    // Other objectives: hold the site's goal, bring the force `join` over
+    // to the squad, carry the documents lying at the goal.
+    bool hold = false;
+    int join = -1;
+    bool documents = false;
+    std::string otherText;
+    bool secureArea = false, leaveMap = false;
+    int16_t groups = 0, points = 4;   // network start groups and their points
+    std::vector<Reinforcing> reinforcements;
+    int16_t hour = 9, firstHalf = 1, month = 6, year = 1944;
+    int16_t clear = 100, storm = 0, rain = 0, snow = 0;
+    bool locker = true;
+};
 
 // The weapons locker the outfitting stock is filled from: a few of each
 // kind in all three of the outfitting screen's tabs (firearms with their
 // ammunition and the knife; explosives; equipment).
-void StockLocker() {
-    ResetPoolsForTests();
-    PoolClearAll();
-    const int16_t stock[][3] = {
-        {1, 14, 4}, {4, 10, 12}, {1, 20, 2}, {4, 15, 6}, {1, 0, 3}, {4, 0, 6}, {1, 8, 2}, {4, 6, 6}, {3, 0, 4},
-        {2, 0, 8}, {2, 1, 4}, {2, 2, 2},
-        {5, 0, 3}, {5, 1, 2}, {5, 2, 4}, {5, 3, 2},
+void StockLocker(Design& d) {
+    const struct {
+        S section;
+        int index, quantity, ammo;
+    } stock[] = {
+        {S::Firearms, 14, 4, 12}, {S::Firearms, 20, 2, 6}, {S::Firearms, 0, 3, 6}, {S::Firearms, 8, 2, 6},
+        {S::Melee, 0, 4, 0},      {S::Explosives, 0, 8, 0}, {S::Explosives, 1, 4, 0}, {S::Explosives, 2, 2, 0},
+        {S::Equipment, 0, 3, 0},  {S::Equipment, 1, 2, 0},  {S::Equipment, 2, 4, 0}, {S::Equipment, 3, 2, 0},
     };
-    for (const auto& e : stock)
-        for (int16_t k = 0; k < e[2]; ++k) PoolAdd(0, e[0], e[1]);
+    for (const auto& e : stock) d.Locker(e.section, e.index, int16_t(e.quantity), int16_t(e.ammo));
 }
 
-// An object that decides the mission: soldier slot `who` put out of action
-// (kind 2), or the cell reached within `range` (kind 4, who < 0).
-void Objective(int16_t token, int16_t who, int16_t x, int16_t y, int16_t range, int16_t outcome) {
-    if (who >= 0) {
-        SetInfoTokenLocation(token, kTokenModeCharacter, who);
-        g_InfoTokens[token].tokenCell = PackCellIndex(x, y, 0);
-        SetInfoTokenCondition(token, 2);
-    } else {
-        SetInfoTokenLocation(token, kTokenModeCell, PackCellIndex(x, y, 0));
-        SetInfoTokenCondition(token, 4);
+// The squad's eight places, two rows of four from the site's start, the
+// leader first. A custom mission has no squad choice and no outfitting:
+// the map's own soldiers play it with what they carry and the ranks given
+// them.
+void PlaceSquad(Design& d, const Site& site, Squad squad) {
+    static const Kit kKits[8] = {Kit::Thompson, Kit::Garand, Kit::Bar, Kit::Garand,
+                                 Kit::Carbine,  Kit::Garand, Kit::Garand, Kit::Thompson};
+    static const int16_t kRanks[8] = {2, 1, 1, 0, 0, 0, 0, 0};
+    for (int16_t i = 0; i < 8; ++i) {
+        const int16_t slot = d.Soldier(int16_t(site.squad.x + i % 4), int16_t(site.squad.y + i / 4),
+                                       ClassCode(i, site.squadFacing));
+        if (squad != Squad::Armed || slot < 0) continue;
+        Arm(d, slot, kKits[i]);
+        d.Stats(slot, [&](CharacterStatsChoice& s) { s.rank = kRanks[i]; });
     }
-    SetInfoTokenRange(token, range);
-    SetInfoTokenCause(token, outcome);
 }
 
-// The campaign's first three missions, one after another, short enough to
-// learn the game on: the squad against one armed German. 1: put the officer
-// out of action; 2: reach the road's east end past a sentry; 3: the officer again,
-// now at the far end of the road. Each is won once its one required object
-// is fulfilled (the play-on question then ends it) and lost when the squad's
-// first soldier falls. A German who sees the squad hits nearly every shot
-// at any range on this map, so each stands with his back to the squad's way
-// in: he is found by moving forward and can be put out of action before he
-// turns, while a squad that lets itself be seen loses men.
-bool OpeningContent(int mission) {
-    // The soldiers' classes read the catalogue, as in every other mission.
-    if (!LoadSampleEquipment()) return false;
-    ClearInfoTokens();
-    SquadPlaces();
-    const int16_t officer = mission == 2 ? 10 : 1;
-    // Where each German stands and the way he faces (0 north-west, 1 north,
-    // 3 east): away from where the squad comes from, the south-east in the
-    // first mission, the west in the others.
-    const int16_t at[3][3] = {{52, 42, 0}, {79, 44, 1}, {77, 52, 3}};
-    const int16_t x = at[mission - 1][0], y = at[mission - 1][1];
-    if (officer == 1) {
-        InitSoldierByClass(1, GetCharacterClassCode(1));
-        g_MapCells[0][48][57].flags &= ~CELL_OCCUPIED;
-        PlaceCharacterAtCell(1, x, y, 0);
-        g_MapCells[0][y][x].flags |= CELL_OCCUPIED;
-    } else {
-        // The officer stays home; a sentry by the road's east end watches the north.
-        g_PresenceChance[1] = 0;
-        PlaceClass(officer, x, y, 8 * 8 + 2);
+Spot PostOf(const Site& site, int post, int16_t* facing) {
+    if (post < 0 || size_t(post) >= site.posts.size()) {
+        *facing = site.officerFacing;
+        return site.officer;
     }
-    SetCharAIType(officer, 6);
-    g_MsnChar[officer].facing = at[mission - 1][2];
-    g_PresenceChance[officer] = 100;
-    ClearReinforcementPoints();
-    // The officer carries a pistol, the sentry a rifle: each with one load.
-    const bool armed = mission == 2 ? Carry(officer, {{1, 16}, {4, 12}}) : Carry(officer, {{1, 6}, {4, 4}});
-    if (!armed) return false;
-    if (mission == 2) Objective(0, -1, 80, 50, 2, 3);
-    else Objective(0, officer, x, y, 0, 3);
-    Objective(1, 0, 64, 52, 0, 2);
-    g_MissionRecord.playerNation = 0;
-    g_MissionRecord.turnLimit = kTurnLimit;
-    g_MissionRecord.timeCode = 7;
-    return true;
+    *facing = site.posts[size_t(post)].facing;
+    return site.posts[size_t(post)].at;
 }
 
-// The opening missions are lost when the squad's first soldier falls; the
-// player is told which soldier that is, the one the panel shows as the
-// mission begins, or he learns it only by losing him.
-const char* const kKeepLeader =
-    "Keep the squad leader alive: the soldier the panel shows when the mission begins. If he falls, the mission is lost.";
-
-// What wins the missions on the campaign's content: the road's last
-// stretch in the east reached and the officer by the house put out of
-// action, both before the turn limit runs out. Nothing on the screen shows
-// which way east is, so that end of the road is also the one past the tank.
-const char* const kReachTheRoadsEnd = "Reach the road's east end, past the tank.";
-const char* const kOfficerByTheHouse = "Put the German officer by the house out of action.";
-std::string CampaignBriefing(const std::string& place) {
-    return place + ": in " + std::to_string(kTurnLimit) +
-           " turns, reach the road's east end past the tank and put the officer by the house out of action. " + kKeepLeader;
+InfoTokenChoice Binding(int16_t mode, int16_t condition, int16_t cause, int16_t radius) {
+    InfoTokenChoice c;
+    c.binding = mode;
+    c.radiusGiven = true;
+    c.radius = radius;
+    c.condition = condition;
+    c.cause = cause;
+    if (mode == kTokenModeItem) c.place = 0;
+    return c;
 }
 
-// The engine holding the sample map and nothing else.
-bool SampleMission(int groups, int points, int opening, bool range) {
-    ResetMapModelForTests();
-    ResetAllMsnChars();
-    ResetItemRecordsForTests();
-    ResetGameTablesForTests();
-    ResetMapFilesForTests();
-    ResetViewState();
-    ViewBlock& v = g_ViewState.view;
-    v = ViewBlock{};
-    v.originY = -64;
-    v.right = v.width = 640;
-    v.bottom = v.height = 480;
-    g_ViewState.cursor = CursorBlock{};
-    g_ViewState.cursor.x = 65;
-    g_ViewState.cursor.y = 50;
-    g_CurrentCell = {65, 50, 0};
-    SetMapName("Msn01");
-    BuildSampleMap();
-    StockLocker();
-    MissionTextFile& t = g_MissionText;
-    if (groups > 0) {
-        // The map's two soldiers get the records their classes give, as the
-        // builder's placement gives them: a map played as a custom mission
-        // uses its own soldiers, and a blank record has no sprite type (no
-        // animation) and no side.
-        for (int16_t n = 0; n < 2; ++n) InitSoldierByClass(n, GetCharacterClassCode(n));
+bool Make(const Plan& p, std::vector<NamedFile>* out) {
+    const Site& site = SiteNamed(p.site);
+    Design d(site.width, site.length, p.seed);
+    site.lay(d);
+    PlaceSquad(d, site, p.squad);
+    std::vector<int16_t> slots;
+    for (const Force& f : p.forces) {
+        int16_t facing = 0;
+        const Spot at = PostOf(site, f.post, &facing);
+        const int16_t slot = d.Soldier(at.x, at.y, ClassCode(f.sprite, facing));
+        slots.push_back(slot);
+        if (slot < 0) continue;
+        d.Stats(slot, [&](CharacterStatsChoice& s) {
+            s.ai = f.role;
+            s.presence = f.presence;
+        });
+        Arm(d, slot, f.kit);
+        if (f.second.x >= 0) d.SecondCell(slot, f.second.x, f.second.y);
     }
-    if (groups == 1) {
-        // One group alone: a map for one side, no network game.
-        for (int16_t i = 0; i < 4; ++i) g_StartLists[0][i] = {PackCellIndex(47, int16_t(40 + 2 * i), 0), 1, {}};
-        t.briefing = "One group of four on the west edge and no other side: a network game needs a second group.";
-        t.title = "Sample: Lone Guard";
-    } else if (groups == 2) {
-        // Two groups of four on the playable area's west and east edges.
-        for (int16_t i = 0; i < 4; ++i) {
-            g_StartLists[0][i] = {PackCellIndex(47, int16_t(40 + 2 * i), 0), 1, {}};
-            g_StartLists[1][i] = {PackCellIndex(82, int16_t(40 + 2 * i), 0), 1, {}};
-        }
-        t.briefing =
-            "Two groups of four start on the west and east edges. In a network game the last side standing wins.";
-        t.title = "Sample: Skirmish";
-    } else if (groups == 4) {
-        // Four groups, one from each edge of the playable area.
-        const MapBounds b = g_MapBounds;
-        const int16_t n = int16_t(points), back = int16_t(points - 1);
-        const int16_t cx = int16_t((b.x_min + b.x_max) / 2), cy = int16_t((b.y_min + b.y_max) / 2);
-        if (!StartLine(0, n, int16_t(b.x_min + 1), int16_t(cy - back), 0, 1) ||
-            !StartLine(1, n, int16_t(b.x_max - 2), int16_t(cy - back), 0, 1) ||
-            !StartLine(2, n, int16_t(cx - back), int16_t(b.y_min + 1), 1, 0) ||
-            !StartLine(3, n, int16_t(cx - back), int16_t(b.y_max - 2), 1, 0))
-            return false;
-        t.briefing = "Four groups of four start on the north, south, east and west edges. In a network game the last "
-                     "side standing wins.";
-        t.title = "Sample: Four Corners";
-    } else if (opening == 1) {
-        if (!OpeningContent(1)) return false;
-        t.tokenText[0] = "Put the German officer out of action within " + std::to_string(kTurnLimit) + " turns.";
-        t.tokenText[1] = kKeepLeader;
-        t.briefing = "A German officer waits alone, with a pistol, in the field west of the village. Put him out of "
-                     "action before he sees you. " +
-                     std::string(kKeepLeader);
-        t.title = "Mission 1: The Officer";
-    } else if (opening == 2) {
-        if (!OpeningContent(2)) return false;
-        t.tokenText[0] = "Reach the last stretch of the road before it leaves the map in the east, within " +
-                         std::to_string(kTurnLimit) + " turns.";
-        t.tokenText[1] = kKeepLeader;
-        t.briefing = "Follow the road east past the sentry to its last stretch, where it leaves the map. " +
-                     std::string(kKeepLeader);
-        t.title = "Mission 2: The Road";
-    } else if (opening == 3) {
-        if (!OpeningContent(3)) return false;
-        t.tokenText[0] = "Put the German officer out of action within " + std::to_string(kTurnLimit) + " turns.";
-        t.tokenText[1] = kKeepLeader;
-        t.briefing = "The officer has fallen back beside the road, near its east end. Go after him and put him out of action. " +
-                     std::string(kKeepLeader);
-        t.title = "Mission 3: The Road's End";
-    } else {
-        if (!CampaignContent(range)) return false;
-        t.tokenText[0] = kReachTheRoadsEnd;
-        t.tokenText[1] = kOfficerByTheHouse;
-        t.tokenText[2] = kKeepLeader;
-        t.briefing = CampaignBriefing("Sample");
-        t.title = "Mission: Sample";
+    // The objectives, then the squad leader whose fall loses the mission.
+    int16_t reachToken = -1;
+    if (p.officer >= 0) {
+        int16_t facing = 0;
+        const Spot at = PostOf(site, p.forces[size_t(p.officer)].post, &facing);
+        d.Token(at.x, at.y, Binding(kTokenModeCharacter, 2, 3, 0), p.officerText);
+    }
+    if (p.reach) reachToken = d.Token(site.goal.x, site.goal.y, Binding(kTokenModeCell, 4, 3, p.reachRadius), p.reachText);
+    if (p.hold) d.Token(site.goal.x, site.goal.y, Binding(kTokenModeCell, 3, 3, p.reachRadius), p.otherText);
+    if (p.join >= 0) {
+        int16_t facing = 0;
+        const Spot at = PostOf(site, p.forces[size_t(p.join)].post, &facing);
+        d.Token(at.x, at.y, Binding(kTokenModeCharacter, 1, 3, 2), p.otherText);
+    }
+    if (p.documents) {
+        d.Items(site.goal.x, site.goal.y, S::Equipment, 8);
+        d.Token(site.goal.x, site.goal.y, Binding(kTokenModeItem, 1, 3, 0), p.otherText);
+    }
+    d.Token(site.squad.x, site.squad.y, Binding(kTokenModeCharacter, 2, 2, 0), kKeepLeader);
+    if (p.leaveMap) d.MissionExit({0, 0, int16_t(site.width - 1), 0});
+    for (const Reinforcing& r : p.reinforcements) {
+        ReinforcementChoice c = r.entry;
+        if (r.afterReach) c.value = reachToken;
+        const Spot at = r.american ? site.americanEntry : site.germanEntry;
+        d.Reinforcement(r.side, at.x, at.y, c);
+    }
+    for (int16_t g = 0; g < p.groups; ++g) {
+        // One group alone starts in the west; two in the west and east;
+        // four along every edge.
+        const std::vector<Spot>& line = site.groups[size_t(g)];
+        const size_t from = (line.size() - size_t(p.points)) / 2;
+        for (int16_t k = 0; k < p.points; ++k) d.StartPoint(int16_t(g + 1), line[from + size_t(k)].x, line[from + size_t(k)].y);
+    }
+    if (p.locker) StockLocker(d);
+    d.Setup([&](MissionSetupChoice& c) {
+        c.title = p.title;
+        c.description = p.briefing;
+        c.hour = p.hour;
+        c.firstHalf = p.firstHalf;
+        c.month = p.month;
+        c.year = p.year;
+        c.weather[0] = p.clear;
+        c.weather[1] = p.storm;
+        c.weather[2] = p.rain;
+        c.weather[3] = p.snow;
+    });
+    d.Completion(0, kTurnLimit, p.secureArea, p.leaveMap);
+    if (!d.Save(p.path, out)) {
+        std::fprintf(stderr, "mkdata: %s: %s\n", p.path.c_str(), d.Fault().c_str());
+        return false;
     }
     return true;
 }
 
-bool AddMission(std::vector<NamedFile>* out, const Variant& v) {
-    const std::string& path = v.path;
-    if (!SampleMission(v.groups, v.points, v.opening, v.aiRange)) return false;
-    if (v.aiRange && !AIRangeContent()) return false;
-    if (v.armedSquad && !CustomSquadKit()) return false;
-    if (!v.title.empty()) g_MissionText.title = v.title;
-    if (!v.briefing.empty()) g_MissionText.briefing = v.briefing;
-    std::vector<uint8_t> plain;
-    EncodeMapFile(&plain);
-    const std::string text = FormatMissionText(12345);
-    // The companion's counts and size are the body's: the lobby and the
-    // choosers read them from the text, the game plays the body.
-    for (int16_t p = 0; p < kMissionStartLists; ++p)
-        if (CountStartPoints(p) != (p < v.groups ? v.points : 0)) return false;
-    Bytes map = Gzip(plain);
-    if (map.empty() || plain.size() != kFileHeaderBytes + 1214549) return false;
-    out->push_back({path + ".MAP", std::move(map)});
-    if (v.withText) out->push_back({CompanionTextPath(path + ".MAP"), Bytes(text.begin(), text.end())});
-    return true;
-}
-
+// ---- The campaign -------------------------------------------------------------------------------
 // The campaign's places in stage order, then the three special missions;
 // the file names are the ones the game looks up by stage.
 struct Place {
@@ -473,49 +283,385 @@ const Place kCampaign[18] = {
     {"Special2", "Fuel Dump"}, {"Special3", "Rail Yard"},
 };
 
-// The custom maps: enough for the chooser's ten rows to scroll.
-const char* const kCustom[11] = {"Ambush", "Bridgehead", "Crossroads", "Depot",   "Farmhouse", "Hilltop",
-                                 "Orchard", "Outpost",   "Quarry",     "Ridge",   "Village"};
+// Stage k's plan (0..14 the stages, 15..17 the special missions), its
+// title and briefing as the campaign shows them.
+Plan CampaignPlan(int k) {
+    Plan p;
+    p.seed = uint32_t(100 + k);
+    const std::string name = kCampaign[k].name;
+    p.title = (k < 15 ? "Mission " + std::to_string(k + 1) + ": " : std::string("Special: ")) + name;
+    const std::string officerDown = "Put the German officer out of action.";
+    switch (k) {
+    case 0:   // the first missions: one German each, short enough to learn the game on
+        p.site = "pass";
+        p.title = "Mission 1: The Officer";
+        p.forces = {{-1, kGermanOfficer, 1, Kit::Pistol}};
+        p.officer = 0;
+        p.officerText = officerDown;
+        p.briefing = Briefing("A German officer with a pistol patrols the rocks north of the track. Put him out of action.");
+        p.month = 2, p.year = 1943;
+        break;
+    case 1:
+        p.site = "coast";
+        p.title = "Mission 2: The Road";
+        p.forces = {{-1, kItalian, 1, Kit::ItalianRifle}};
+        p.reach = true;
+        p.reachText = "Reach the north end of the coast road.";
+        p.briefing = Briefing("Follow the coast road north past the sentry by the sea to where it leaves the map.");
+        p.month = 7, p.year = 1943, p.hour = 7;
+        break;
+    case 2:
+        p.site = "village";
+        p.title = "Mission 3: The Road's End";
+        p.forces = {{-1, kGermanOfficer, 1, Kit::Pistol}};
+        p.officer = 0;
+        p.officerText = officerDown;
+        p.briefing = Briefing("The officer fled to the east end of the village street. Put him out of action.");
+        p.month = 8, p.year = 1943, p.hour = 4, p.firstHalf = 0;
+        break;
+    case 3:
+        p.site = "monastery";
+        p.forces = {{0, kGermanInfantry, 3, Kit::Mg}, {1, kGermanInfantry, 6, Kit::Rifle},
+                    {2, kGrenadier, 6, Kit::Grenadier, 60, {29, 14}}, {3, kGermanInfantry, 1, Kit::Rifle},
+                    {-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.officer = 4;
+        p.officerText = "Put the officer in the monastery out of action.";
+        p.reach = true;
+        p.reachText = "Reach the cloister of the monastery.";
+        p.briefing = Briefing("Take the cloister of the ruined monastery and put its officer out of action.");
+        p.reinforcements = {
+            {8, false, {0, 100, 0, 5, 5, 3, 2}},   // two Germans from the third full turn
+            {7, true, {0, 100, 1, 5, 6, 0, 1}, true},   // an American once the cloister is reached
+            {9, true, {4, 100, 0, 7, 5, 6, 1}},    // a partisan from the sixth
+        };
+        p.month = 5, p.year = 1944, p.clear = 60, p.rain = 40;
+        break;
+    case 4:
+        p.site = "beach";
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
+                    {2, kGrenadier, 5, Kit::Grenadier}, {3, kGermanInfantry, 3, Kit::Mg},
+                    {-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.officer = 4;
+        p.officerText = "Put the officer behind the bunker out of action.";
+        p.reach = true;
+        p.reachText = "Reach the bunker behind the dunes.";
+        p.briefing = Briefing("Cross the wire and the dunes to the bunker; put the officer behind it out of action.");
+        p.month = 1, p.year = 1944, p.hour = 6, p.clear = 70, p.rain = 30;
+        break;
+    case 5:
+        p.site = "bocage";
+        p.forces = {{0, kGermanInfantry, 3, Kit::Mg}, {1, kGrenadier, 5, Kit::Grenadier},
+                    {2, kGermanInfantry, 6, Kit::Rifle}, {3, kGermanInfantry, 7, Kit::Smg},
+                    {4, kGermanMedic, 4, Kit::Medic}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.officer = 5;
+        p.officerText = "Put the officer at the farm out of action.";
+        p.briefing = Briefing("Work through the gaps in the hedgerows to the farm; put its officer out of action.");
+        p.month = 6, p.year = 1944, p.hour = 5, p.clear = 80, p.rain = 20;
+        break;
+    case 6:
+        p.site = "compound";
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 6, Kit::Rifle},
+                    {2, kGermanInfantry, 1, Kit::Smg}, {3, kSSInfantry, 7, Kit::Smg},
+                    {4, kGermanMedic, 4, Kit::Medic}, {-1, kSSOfficer, 6, Kit::Pistol}};
+        p.officer = 5;
+        p.officerText = "Put the SS officer at the headquarters out of action.";
+        p.reach = true;
+        p.reachText = "Reach the door of the headquarters.";
+        p.briefing = Briefing("Through the south gate, reach the headquarters; put its SS officer out of action.");
+        p.month = 7, p.year = 1944, p.hour = 10;
+        break;
+    case 7:
+        p.site = "farm";
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
+                    {2, kGrenadier, 5, Kit::Grenadier}, {3, kGermanInfantry, 0, Kit::Smg},
+                    {-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.officer = 4;
+        p.officerText = "Put the officer in the farmhouse out of action.";
+        p.reach = true;
+        p.reachText = "Reach the radio room of the farmhouse.";
+        p.briefing = Briefing("Retake the radio room of the farmhouse and put the officer there out of action.");
+        p.month = 7, p.year = 1944, p.hour = 2, p.firstHalf = 0;
+        break;
+    case 8:
+        p.site = "harbour";
+        p.forces = {{0, kGermanInfantry, 3, Kit::Mg}, {1, kGermanInfantry, 6, Kit::Rifle},
+                    {2, kGermanInfantry, 1, Kit::Rifle}, {3, kGrenadier, 5, Kit::Grenadier},
+                    {-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.officer = 4;
+        p.officerText = "Put the officer on the pier out of action.";
+        p.reach = true;
+        p.reachText = "Reach the end of the pier.";
+        p.briefing = Briefing("Reach the end of the pier in the harbour and put the officer there out of action.");
+        p.month = 6, p.year = 1944, p.hour = 8, p.clear = 50, p.rain = 50;
+        break;
+    case 9:
+        p.site = "city";
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kSSInfantry, 5, Kit::Smg},
+                    {2, kGermanInfantry, 1, Kit::Rifle}, {3, kGermanInfantry, 3, Kit::Mg},
+                    {4, kGrenadier, 7, Kit::Grenadier}, {-1, kSSOfficer, 6, Kit::Pistol}};
+        p.officer = 5;
+        p.officerText = "Put the SS officer north-east of the square out of action.";
+        p.reach = true;
+        p.reachText = "Reach the square with the trees.";
+        p.briefing = Briefing("Take the square with the trees; put the SS officer north-east of it out of action.");
+        p.month = 8, p.year = 1944, p.hour = 11;
+        break;
+    case 10:
+        p.site = "vineyard";
+        p.forces = {{0, kGermanInfantry, 1, Kit::Rifle}, {1, kGermanInfantry, 6, Kit::Rifle},
+                    {2, kGrenadier, 5, Kit::Grenadier}, {3, kGermanMedic, 4, Kit::Medic},
+                    {4, kGermanInfantry, 3, Kit::Mg}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.officer = 5;
+        p.officerText = "Put the officer at the manor out of action.";
+        p.briefing = Briefing("Climb through the vines and put the officer at the manor out of action.");
+        p.month = 9, p.year = 1944, p.hour = 3, p.firstHalf = 0;
+        break;
+    case 11:
+        p.site = "airfield";
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
+                    {2, kGermanInfantry, 1, Kit::Smg}, {3, kGermanInfantry, 6, Kit::Rifle},
+                    {4, kGrenadier, 5, Kit::Grenadier}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.officer = 5;
+        p.officerText = "Put the officer by the east hangar out of action.";
+        p.reach = true;
+        p.reachText = "Reach the west hangar.";
+        p.briefing = Briefing("Cross the runway to the west hangar; put the officer by the east hangar out of action.");
+        p.month = 10, p.year = 1944, p.hour = 7, p.clear = 70, p.storm = 10, p.rain = 20;
+        break;
+    case 12:
+        p.site = "river";
+        p.forces = {{0, kGermanInfantry, 3, Kit::Mg}, {1, kGermanInfantry, 6, Kit::Rifle},
+                    {2, kGermanInfantry, 1, Kit::Rifle}, {3, kGrenadier, 5, Kit::Grenadier},
+                    {4, kSSInfantry, 7, Kit::Smg}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.officer = 5;
+        p.officerText = "Put the officer on the east bank out of action.";
+        p.reach = true;
+        p.reachText = "Reach the road on the east bank.";
+        p.briefing = Briefing("Cross the bridge to the road on the east bank; put the officer there out of action.");
+        p.month = 3, p.year = 1945, p.hour = 10, p.clear = 60, p.snow = 40;
+        break;
+    case 13:
+        p.site = "ruins";
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kSSInfantry, 5, Kit::Smg},
+                    {2, kGermanInfantry, 1, Kit::Rifle}, {3, kGermanMedic, 4, Kit::Medic},
+                    {4, kGrenadier, 7, Kit::Grenadier}, {5, kCivilianFemale, 2, Kit::None},
+                    {-1, kSSOfficer, 6, Kit::Pistol}};
+        p.officer = 6;
+        p.officerText = "Put the SS officer at the street's east end out of action.";
+        p.reach = true;
+        p.reachText = "Reach the east end of the street.";
+        p.briefing = Briefing("Follow the ruined street east to its end; put the SS officer there out of action.");
+        p.month = 2, p.year = 1945, p.hour = 9, p.clear = 40, p.snow = 60;
+        break;
+    case 14:
+        p.site = "mansion";
+        p.forces = {{0, kSSInfantry, 6, Kit::Smg}, {1, kSSInfantry, 6, Kit::Smg},
+                    {2, kSSInfantry, 1, Kit::Rifle}, {3, kGermanMedic, 4, Kit::Medic},
+                    {4, kGermanInfantry, 3, Kit::Mg}, {5, kSSOfficer, 0, Kit::Smg},
+                    {-1, kGeneral, 6, Kit::Pistol}};
+        p.officer = 6;
+        p.officerText = "Put the general in the mansion out of action.";
+        p.briefing = Briefing("Through the south gate in the garden wall, put the general in the mansion out of action.");
+        p.month = 4, p.year = 1945, p.hour = 1, p.firstHalf = 0;
+        break;
+    case 15:
+        p.site = "radio";
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
+                    {2, kGrenadier, 5, Kit::Grenadier}, {3, kGermanInfantry, 6, Kit::Rifle},
+                    {-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.officer = 4;
+        p.officerText = "Put the signals officer out of action.";
+        p.reach = true;
+        p.reachText = "Reach the radio hut.";
+        p.briefing = Briefing("Reach the radio hut inside the wire and put the signals officer out of action.");
+        p.month = 5, p.year = 1944, p.hour = 5, p.firstHalf = 0;
+        break;
+    case 16:
+        p.site = "dump";
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
+                    {2, kGermanInfantry, 1, Kit::Smg}, {3, kGermanMedic, 4, Kit::Medic},
+                    {4, kGrenadier, 5, Kit::Grenadier}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.officer = 5;
+        p.officerText = "Put the officer in the fuel dump out of action.";
+        p.reach = true;
+        p.reachText = "Reach the middle of the fuel dump.";
+        p.briefing = Briefing("Through the cut wire, reach the middle of the dump; put the officer there out of action.");
+        p.month = 11, p.year = 1944, p.hour = 6, p.firstHalf = 0, p.clear = 70, p.rain = 30;
+        break;
+    default:
+        p.site = "railyard";
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
+                    {2, kGrenadier, 5, Kit::Grenadier}, {3, kGermanMedic, 4, Kit::Medic},
+                    {4, kGermanInfantry, 3, Kit::Mg}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.officer = 5;
+        p.officerText = "Put the officer by the engine shed out of action.";
+        p.reach = true;
+        p.reachText = "Reach the engine shed.";
+        p.briefing = Briefing("Cross the tracks to the engine shed and put the officer there out of action.");
+        p.month = 1, p.year = 1945, p.hour = 8, p.clear = 50, p.snow = 50;
+        break;
+    }
+    return p;
+}
 
-std::vector<Variant> ChooserMissions() {
-    std::vector<Variant> out;
-    // The first three stages are the opening missions with their own texts.
-    for (int k = 0; k < 3; ++k) {
-        Variant v{std::string("Msn_G/") + kCampaign[k].file, 0, "", "", true};
-        v.opening = k + 1;
-        out.push_back(v);
+// ---- Custom missions and network maps -------------------------------------------------------------
+std::vector<Plan> CustomPlans() {
+    std::vector<Plan> out;
+    auto custom = [&](const char* file, const char* site, const char* title) -> Plan& {
+        Plan p;
+        p.path = std::string("Custom_G/") + file;
+        p.site = site;
+        p.title = std::string("Custom: ") + title;
+        p.squad = Squad::Armed;
+        p.locker = false;
+        p.seed = uint32_t(300 + out.size());
+        out.push_back(p);
+        return out.back();
+    };
+    const std::string officerDown = "Put the German officer out of action.";
+    {
+        Plan& p = custom("Ambush", "bocage", "Ambush");
+        p.forces = {{0, kGermanInfantry, 1, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
+                    {2, kGrenadier, 5, Kit::Grenadier}, {3, kGermanInfantry, 7, Kit::Smg}};
+        p.secureArea = true;
+        p.briefing = Briefing("A German patrol works along the hedgerows north of you. Ambush it: destroy every German.");
     }
-    for (int k = 3; k < 18; ++k) {
-        const std::string name = kCampaign[k].name;
-        out.push_back({std::string("Msn_G/") + kCampaign[k].file, 0,
-                       (k < 15 ? "Mission " + std::to_string(k + 1) + ": " : std::string("Special: ")) + name,
-                       CampaignBriefing(name), true});
+    {
+        Plan& p = custom("Bridgehead", "river", "Bridgehead");
+        p.forces = {{1, kGermanInfantry, 6, Kit::Rifle}, {2, kGermanInfantry, 1, Kit::Rifle},
+                    {3, kGrenadier, 5, Kit::Grenadier}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.reach = true;
+        p.reachText = "Reach the road on the east bank.";
+        p.briefing = Briefing("Rush the one bridge over the river and reach the road on the east bank.");
     }
-    // The single scenarios: the campaign's fifteen places; the last has no
-    // companion text.
+    {
+        Plan& p = custom("Crossroads", "village", "Crossroads");
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 5, Kit::Smg},
+                    {2, kGermanInfantry, 1, Kit::Rifle}, {3, kGrenadier, 7, Kit::Grenadier}};
+        p.hold = true;
+        p.otherText = "Hold the village crossroads.";
+        p.briefing = Briefing("Clear the Germans from the village crossroads and hold it with your squad.");
+    }
+    {
+        Plan& p = custom("Depot", "dump", "Depot");
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
+                    {4, kGrenadier, 5, Kit::Grenadier}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.documents = true;
+        p.otherText = "Carry off the documents in the dump.";
+        p.briefing = Briefing("Secret documents lie in the middle of the fuel dump. Have a soldier carry them off.");
+    }
+    {
+        Plan& p = custom("Farmhouse", "farm", "Farmhouse");
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
+                    {2, kGrenadier, 5, Kit::Grenadier}, {-1, kPrisoner, 6, Kit::None}};
+        p.join = 3;
+        p.otherText = "Reach the pilot in the farmhouse.";
+        p.briefing = Briefing("An American pilot is held in the farmhouse. Reach him so that he joins the squad.");
+    }
+    {
+        Plan& p = custom("Hilltop", "monastery", "Hilltop");
+        p.forces = {{0, kGermanInfantry, 3, Kit::Mg}, {3, kGermanInfantry, 1, Kit::Rifle},
+                    {1, kGermanInfantry, 6, Kit::Rifle}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.officer = 3;
+        p.officerText = "Put the officer in the hilltop ruins out of action.";
+        p.briefing = Briefing("An officer directs the guns from the ruins on the hilltop. Put him out of action.");
+    }
+    {
+        Plan& p = custom("Orchard", "vineyard", "Orchard");
+        p.forces = {{0, kGermanInfantry, 1, Kit::Rifle}, {1, kGermanInfantry, 6, Kit::Rifle},
+                    {2, kGrenadier, 5, Kit::Grenadier}, {5, kGermanInfantry, 7, Kit::Smg}};
+        p.secureArea = true;
+        p.briefing = Briefing("Germans hold the rows of vines below the manor. Destroy every German.");
+    }
+    {
+        Plan& p = custom("Outpost", "compound", "Outpost");
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {2, kGermanInfantry, 1, Kit::Smg},
+                    {3, kSSInfantry, 7, Kit::Smg}, {-1, kSSOfficer, 6, Kit::Pistol}};
+        p.officer = 3;
+        p.officerText = officerDown;
+        p.leaveMap = true;
+        p.briefing = Briefing("Put the SS officer at the outpost's headquarters out of action; then all leave by the north edge.");
+    }
+    {
+        Plan& p = custom("Quarry", "pass", "Quarry");
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
+                    {3, kGrenadier, 5, Kit::Grenadier}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.officer = 3;
+        p.officerText = "Put the officer among the rocks out of action.";
+        p.reach = true;
+        p.reachText = "Reach the west end of the track.";
+        p.briefing = Briefing("Put the officer among the rocks of the quarry out of action and reach the west end of the track.");
+    }
+    {
+        Plan& p = custom("Ridge", "beach", "Ridge");
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
+                    {2, kGrenadier, 5, Kit::Grenadier}, {4, kGermanInfantry, 6, Kit::Rifle}};
+        p.reach = true;
+        p.reachText = "Reach the bunker on the ridge.";
+        p.briefing = Briefing("Cross the wire and the dunes and reach the bunker on the ridge.");
+    }
+    {
+        Plan& p = custom("Village", "city", "Village");
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 5, Kit::Smg},
+                    {2, kGermanInfantry, 1, Kit::Rifle}, {4, kGrenadier, 7, Kit::Grenadier}};
+        p.secureArea = true;
+        p.briefing = Briefing("The Germans hold the streets around the square. Destroy every German.");
+    }
+    {
+        // The computer's test range: one German of every role with the kit
+        // his plan uses, and one more boxed in by crates who can neither
+        // move nor wander.
+        Plan& p = custom("AIRange", "range", "Range");
+        p.forces = {{0, kGermanOfficer, 0, Kit::Smg},       {1, kGermanInfantry, 5, Kit::Grenadier},
+                    {2, kGermanInfantry, 1, Kit::Rifle},    {3, kGermanInfantry, 2, Kit::Rifle},
+                    {4, kGermanInfantry, 3, Kit::Mg},       {5, kGermanMedic, 4, Kit::Medic},
+                    {6, kGermanInfantry, 6, Kit::Rifle},    {7, kGermanInfantry, 7, Kit::Rifle},
+                    {8, kGermanInfantry, 5, Kit::Grenadier}};
+        p.secureArea = true;
+        p.briefing = Briefing("Every kind of German the computer plays, follower to hunter. Destroy them all.");
+    }
+    // The network maps: for a network game first; played alone, the squad
+    // against a few Germans.
+    auto network = [&](const char* file, const char* site, const char* title, int16_t groups, int16_t points,
+                       const std::string& where) -> Plan& {
+        Plan& p = custom(file, site, title);
+        p.title = std::string("Sample: ") + title;
+        p.groups = groups;
+        p.points = points;
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {2, kGermanInfantry, 1, Kit::Rifle},
+                    {-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.officer = 2;
+        p.officerText = officerDown;
+        p.briefing = where + " Alone: the officer must fall in " + std::to_string(kTurnLimit) + " turns. " + kKeepLeader;
+        return p;
+    };
+    network("Sample", "village", "Skirmish", 2, 4,
+            "Network game: two groups of four, west and east edges; the last side standing wins.");
+    network("Corners", "city", "Four Corners", 4, 4,
+            "Network game: four groups of four, west, east, north and south edges; the last side standing wins.");
+    network("Melee", "ruins", "Melee", 4, 8,
+            "Network game: four groups of eight, west, east, north and south edges; the last side standing wins.");
+    network("Lone", "airfield", "Lone Guard", 1, 4,
+            "One group of four on the west edge: no network game, which needs two.");
+    return out;
+}
+
+std::vector<Plan> Plans() {
+    std::vector<Plan> out;
+    for (int k = 0; k < 18; ++k) {
+        Plan p = CampaignPlan(k);
+        p.path = std::string("Msn_G/") + kCampaign[k].file;
+        out.push_back(p);
+    }
+    // The single scenarios: the campaign's fifteen places as missions of
+    // their own.
     for (int k = 0; k < 15; ++k) {
-        const std::string name = kCampaign[k].name;
-        out.push_back({std::string("Single_G/") + kCampaign[k].file, 0, "Scenario: " + name, CampaignBriefing(name),
-                       k != 14});
+        Plan p = CampaignPlan(k);
+        p.path = std::string("Single_G/") + kCampaign[k].file;
+        p.title = std::string("Scenario: ") + kCampaign[k].name;
+        out.push_back(p);
     }
-    // The network maps: two and four start groups, four with eight points
-    // each, and one group (never offered for a network game).
-    out.push_back({"Custom_G/Sample", 2, "", "", true});
-    out.push_back({"Custom_G/Corners", 4, "", "", true});
-    out.push_back({"Custom_G/AIRange", 0, "Custom: AIRange",
-                   CampaignBriefing("Range"), true, true});
-    out.push_back({"Custom_G/Melee", 4, "Sample: Melee",
-                   "Four groups of eight start on the north, south, east and west edges. In a network game the last "
-                   "side standing wins.",
-                   true, false, 8});
-    out.push_back({"Custom_G/Lone", 1, "", "", true});
-    // The chooser shows a custom map's name over its description: the
-    // description tells what the map decides, the same on all of them.
-    for (const char* name : kCustom) {
-        out.push_back({std::string("Custom_G/") + name, 0, std::string("Custom: ") + name,
-                       CampaignBriefing("Custom mission"), true});
-        out.back().armedSquad = true;
-    }
+    for (const Plan& p : CustomPlans()) out.push_back(p);
     return out;
 }
 
@@ -533,12 +679,26 @@ bool MakeAdministration(std::vector<NamedFile>* out) {
 }
 
 bool MakeMissions(std::vector<NamedFile>* out) {
-    // The maps are made one after another from what the one before left;
-    // the first starts as in a fresh program, whatever ran before in it.
+    // The maps are made one after another in one builder session; the
+    // first starts as in a fresh program, whatever ran before in it.
     ResetSoldierRecordsForTests();
     ResetMissionRecordsForTests();
-    for (const Variant& v : ChooserMissions())
-        if (!AddMission(out, v)) return false;
+    ResetItemRecordsForTests();
+    ResetPoolsForTests();
+    // What the engine keeps from map to map and every map stores: the view,
+    // the current cell, the edit tool and lockable count, the mine chances
+    // and the spare bytes.
+    ResetViewForTests();
+    ResetMapCellsForTests();
+    ResetEditForTests();
+    ResetSwitchesForTests();
+    ResetMineSettingsForTests();
+    ResetMapBodyForTests();
+    ResetCanisterVariantCounter();
+    Workshop workshop;
+    if (!workshop.Ready()) return false;
+    for (const Plan& p : Plans())
+        if (!Make(p, out)) return false;
     return true;
 }
 
