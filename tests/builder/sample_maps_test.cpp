@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 // Every map of the mission folders, as a path below the data root.
 std::vector<std::string> SampleMaps() {
     std::vector<std::string> out;
-    for (const char* folder : {"Msn_G", "Single_G", "Custom_G"})
+    for (const char* folder : {"Msn_G", "Single_G", "Custom_G", "Maps"})
         for (const auto& e : fs::directory_iterator(testsupport::SampleRoot() + "/" + folder)) {
             const std::string name = e.path().filename().string();
             if (name.size() > 4 && name.substr(name.size() - 4) == ".MAP") out.push_back(std::string(folder) + "/" + name);

@@ -135,7 +135,9 @@ protected:
 
 TEST_F(AIScreenShot, TheFourthCampaignMissionBeforeAndAfterTheComputersFirstTurn) {
     ASSERT_TRUE(StartAIMission("Msn_G/Cassino.MAP", 1, true));
-    computerSide = g_MsnChar[10].team;   // always present
+    const int16_t gunner = GermanOfRole(3);   // always present
+    ASSERT_GE(gunner, 0);
+    computerSide = g_MsnChar[gunner].team;
     ASSERT_GE(computerSide, 0);
     ASSERT_EQ(g_TeamTable[computerSide].control, 0);
     ASSERT_EQ(g_TeamTable[g_MsnChar[0].team].control, 1) << "the squad stays the player's";
@@ -159,28 +161,30 @@ TEST_F(AIScreenShot, TheFourthCampaignMissionBeforeAndAfterTheComputersFirstTurn
     g_MissionSteps.CheckMissionEnd = []() -> int16_t { return shot ? 1 : 0; };
     MissionTurnLoop();
     ASSERT_TRUE(shot);
-    // The Germans keep their posts by the house and the road: none walks
-    // up to the squad, which stands as it was.
+    // The Germans play their first turn from their posts on the hill, out
+    // of sight of the squad's start: none reaches the squad, which stands
+    // as it was, unhurt.
     for (int16_t n = 0; n < kMissionSlots; ++n) {
         if (!IsPlacementSlotUsed(n)) continue;
         const MsnChar& c = g_MsnChar[n];
         std::printf("soldier %d role %d %d,%d -> %d,%d posture %d ap %d\n", n, c.aiType, start[n][0], start[n][1],
                     c.cell[0], c.cell[1], c.posture, c.ap);
-        if (c.team == computerSide) {
+        if (c.team != computerSide && c.playerControlled) {
+            EXPECT_EQ(c.damage, 0) << "soldier " << n;
             EXPECT_EQ(c.cell[0], start[n][0]) << "soldier " << n;
             EXPECT_EQ(c.cell[1], start[n][1]) << "soldier " << n;
-        } else if (c.playerControlled) {
-            EXPECT_EQ(c.damage, 0) << "soldier " << n;
         }
     }
     if (!Shooting()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display to write the pictures";
 }
 
 TEST_F(AIScreenShot, TheRangeAfterThreeComputerTurns) {
-    ASSERT_TRUE(StartAIMission("Custom_G/AIRange.MAP", 1));
+    ASSERT_TRUE(StartAIMission("Maps/AIRange.MAP", 1));
     // The medic's comrade beside him is hit before the first turn.
-    constexpr int16_t kMedic = 36, kWounded = 10, kPatroller = 33, kFollower = 32;
-    ASSERT_EQ(g_MsnChar[kMedic].aiType, 4);
+    const int16_t kMedic = GermanOfRole(4), kWounded = GermanOfRole(6), kPatroller = GermanOfRole(1),
+                  kFollower = GermanOfRole(0);
+    ASSERT_TRUE(kMedic >= 0 && kWounded >= 0 && kPatroller >= 0 && kFollower >= 0);
+    ASSERT_LE(std::abs(g_MsnChar[kMedic].cell[0] - g_MsnChar[kWounded].cell[0]), 1) << "the guard beside the medic";
     ASSERT_TRUE(IsSoldierAlive(kWounded));
     g_MsnChar[kWounded].damage = 20;
     const int16_t home[2] = {g_MsnChar[kPatroller].cell[0], g_MsnChar[kPatroller].cell[1]};

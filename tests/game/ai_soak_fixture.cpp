@@ -87,6 +87,12 @@ bool AIWorld::StartAIMission(const std::string& map, uint32_t seed, bool keepPla
     return true;
 }
 
+int16_t AIWorld::GermanOfRole(int16_t role) {
+    for (int16_t s = 0; s < kMissionSlots; ++s)
+        if (IsPlacementSlotUsed(s) == 1 && g_MsnChar[s].nationBit == 2 && g_MsnChar[s].aiType == role) return s;
+    return -1;
+}
+
 bool AIWorld::StartSquadMission(const std::string& map, int16_t mode, uint32_t seed, int16_t picks) {
     const std::string root = KEZ_SAMPLE_ROOT;
     g_GameMode = mode;

@@ -24,6 +24,9 @@ protected:
     // chosen, and the game's own preparation, which brings them in, sets
     // the mission up and starts the computer's sides.
     bool StartSquadMission(const std::string& map, int16_t mode, uint32_t seed, int16_t picks);
+    // The first German on the map with this AI role, -1 when none (the
+    // builder numbers the soldiers in the order they were placed).
+    static int16_t GermanOfRole(int16_t role);
 };
 
 }  // namespace aisoak

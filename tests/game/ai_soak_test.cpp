@@ -17,6 +17,7 @@
 #include "records/items.h"
 #include "rules/mesh.h"
 #include "records/team.h"
+#include "map/cells.h"
 #include "map/characters.h"
 #include "rules/predicates.h"
 #include "rules/victory.h"
@@ -71,7 +72,7 @@ void CheckInvariants(const char* when) {
 class AISoak : public AIWorld, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(AISoak, FiftyTurnsOfComputerAgainstComputer) {
-    ASSERT_TRUE(StartAIMission("Custom_G/AIRange.MAP", GetParam()));
+    ASSERT_TRUE(StartAIMission("Maps/AIRange.MAP", GetParam()));
     int computerSides = 0;
     for (const TeamRecord& t : g_TeamTable) computerSides += t.inPlay && t.control == kControlComputer;
     ASSERT_GE(computerSides, 2);
@@ -149,7 +150,7 @@ TEST_F(AIWorld, TheRangeHoldsEveryRoleWithItsKit) {
     auto beside = [](const MsnChar& a, const MsnChar& b, int reach) {
         return std::abs(a.cell[0] - b.cell[0]) <= reach && std::abs(a.cell[1] - b.cell[1]) <= reach;
     };
-    for (const char* map : {"Custom_G/AIRange.MAP"}) {
+    for (const char* map : {"Maps/AIRange.MAP"}) {
         SCOPED_TRACE(map);
         ASSERT_TRUE(StartAIMission(map, 1));
         int16_t byRole[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
@@ -176,10 +177,19 @@ TEST_F(AIWorld, TheRangeHoldsEveryRoleWithItsKit) {
         EXPECT_TRUE(grenades) << "an assault soldier with grenades";
         EXPECT_TRUE(leader);
         EXPECT_TRUE(comrade) << "a comrade beside the medic";
-        if (std::string(map) != "Custom_G/AIRange.MAP") continue;
-        // The boxed-in soldier: no neighbouring cell can be reached.
-        const int16_t boxed = 39;
-        ASSERT_TRUE(IsSoldierAlive(boxed));
+        if (std::string(map) != "Maps/AIRange.MAP") continue;
+        // The boxed-in soldier: a crate on all eight sides of him, and no
+        // neighbouring cell can be reached.
+        int16_t boxed = -1;
+        for (int16_t s = 0; s < kMissionSlots && boxed < 0; ++s) {
+            if (!IsSoldierAlive(s)) continue;
+            int crates = 0;
+            for (int16_t dy = -1; dy <= 1; ++dy)
+                for (int16_t dx = -1; dx <= 1; ++dx)
+                    crates += (dx || dy) && SlotPresent(CellSlotAt(g_MsnChar[s].cell[0] + dx, g_MsnChar[s].cell[1] + dy, 0, 3));
+            if (crates == 8) boxed = s;
+        }
+        ASSERT_GE(boxed, 0) << "no soldier boxed in";
         const MsnChar& b = g_MsnChar[boxed];
         for (int16_t dy = -1; dy <= 1; ++dy)
             for (int16_t dx = -1; dx <= 1; ++dx)

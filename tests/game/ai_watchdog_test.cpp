@@ -56,7 +56,7 @@ class AIWatchdog : public AIWorld {
 protected:
     void SetUp() override {
         AIWorld::SetUp();
-        ASSERT_TRUE(StartAIMission("Custom_G/AIRange.MAP", 1));
+        ASSERT_TRUE(StartAIMission("Maps/AIRange.MAP", 1));
         Loop::target = kEnemy;
     }
     // The soldier alone on his side's list, standing at the cell.
@@ -104,7 +104,8 @@ protected:
 };
 
 TEST_F(AIWatchdog, AKnifeInHandAgainstAnAdjacentEnemy) {
-    const int16_t s = 32;
+    const int16_t s = GermanOfRole(0);   // the follower, with his knife
+    ASSERT_GE(s, 0);
     const int16_t side = Alone(s, 65, 52, 0);
     g_MsnChar[s].heldItem = ItemOfCategory(s, kCatMelee);
     ASSERT_GE(g_MsnChar[s].heldItem, 0);
@@ -119,7 +120,8 @@ TEST_F(AIWatchdog, AKnifeInHandAgainstAnAdjacentEnemy) {
 
 TEST_F(AIWatchdog, HandToHandRefusedAcrossLevels) {
     // The enemy upstairs in the house, right above him.
-    const int16_t s = 33;
+    const int16_t s = GermanOfRole(1);
+    ASSERT_GE(s, 0);
     const int16_t side = Alone(s, 60, 44, 0);
     Move(kEnemy, 60, 44, 1);
     g_MsnChar[s].heldItem = -1;
@@ -133,7 +135,8 @@ TEST_F(AIWatchdog, HandToHandRefusedAcrossLevels) {
 TEST_F(AIWatchdog, AHeavyWeaponAssaultSoldierWhoseMoveFindsNoPath) {
     // The machine gunner as an assault soldier: his moves take the simple
     // search, which finds no way up to the house's upper floor.
-    const int16_t s = 35;
+    const int16_t s = GermanOfRole(3);
+    ASSERT_GE(s, 0);
     const int16_t side = Alone(s, 66, 48, 0);
     g_MsnChar[s].aiType = 5;
     g_MsnChar[s].heldItem = ItemOfCategory(s, kCatFirearms);

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/support_menus.h"
 #include "item_player.h"
 #include "mkdata/menu_sheet.h"
 #include "mkdata/mkdata.h"
-#include "mkdata/sample_map.h"
+#include "mkdata/designer.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/tokens.h"
@@ -22,6 +23,7 @@
 #include "rules/mapfiles.h"
 #include "rules/mission.h"
 #include "screens_fixture.h"
+#include "support/sample_root.h"
 #include "startup/options.h"
 
 namespace {
@@ -239,8 +241,10 @@ TEST_F(MissionBook, TheOverheadMapIgnoresTheEndOfAClickMadeBeforeIt) {
 std::vector<uint8_t> g_frame;
 void KeepFrame() { g_frame = plat::PresentedFrame(); }
 
-TEST_F(MissionBook, OverheadMapShowsTheSampleMapArea) {
-    for (int16_t stage : {0, 1, 7}) {
+// Each stage's overhead map shows that stage's own map: every open cell of
+// water in the water's colours and every road cell in the road's.
+TEST_F(MissionBook, OverheadMapShowsTheStagesOwnMap) {
+    for (int16_t stage : {0, 1, 7, 12}) {
         SCOPED_TRACE(stage);
         g_CampaignStage = stage;
         g_frame.clear();
@@ -248,17 +252,21 @@ TEST_F(MissionBook, OverheadMapShowsTheSampleMapArea) {
         player.passes = 0;
         ASSERT_EQ(OverheadMapScreen(0), 1);
         ASSERT_EQ(g_frame.size(), size_t(640 * 480));
-        mkdata::BuildSampleGround();
+        const std::string map = testsupport::SampleRoot() + "/Msn_G/" + CampaignMapName(stage);
+        ASSERT_EQ(LoadMAP(map.c_str()), 1);
         int water = 0, road = 0;
         for (int y = g_MapBounds.y_min; y < g_MapBounds.y_max; ++y)
             for (int x = g_MapBounds.x_min; x < g_MapBounds.x_max; ++x) {
-                const uint16_t ground = g_MapCells[0][y][x].slot[0];
-                if (SlotPresent(g_MapCells[1][y][x].slot[0]) || SlotPresent(g_MapCells[0][y][x].slot[3])) continue;
+                const MapCell& c = g_MapCells[0][y][x];
+                // What covers the ground: objects, roofs, walls, blacked-out insides.
+                if (SlotPresent(c.slot[1]) || SlotPresent(c.slot[2]) || SlotPresent(c.slot[3]) || c.layer == 0 ||
+                    SlotPresent(g_MapCells[1][y][x].slot[0]) || SlotPresent(g_MapCells[2][y][x].slot[0]))
+                    continue;
                 int px = 0, py = 0;
                 mkdata::OverheadCellCentre(x, y, &px, &py);
                 const uint8_t shown = g_frame[size_t(py) * 640 + size_t(px)];
-                const bool isWater = SlotIndex(ground) == mkdata::samplemap::kWater;
-                const bool isRoad = SlotIndex(ground) == mkdata::samplemap::kRoad;
+                const bool isWater = SlotIndex(c.slot[0]) == mkdata::tiles::kWater;
+                const bool isRoad = SlotIndex(c.slot[0]) == mkdata::tiles::kRoad;
                 const int waterFirst = mkdata::RampFirst(mkdata::Ramp::Water);
                 EXPECT_EQ(shown >= waterFirst && shown < waterFirst + mkdata::RampSize(mkdata::Ramp::Water), isWater)
                     << "cell " << x << "," << y;
@@ -268,8 +276,10 @@ TEST_F(MissionBook, OverheadMapShowsTheSampleMapArea) {
                 water += isWater;
                 road += isRoad;
             }
-        EXPECT_EQ(water, 25);
-        EXPECT_EQ(road, 40);
+        EXPECT_GT(road, 0);
+        if (stage == 1 || stage == 12) {
+            EXPECT_GT(water, 0) << "the coast's sea, the Rhine";
+        }
         ResetMapModelForTests();
     }
     g_CampaignStage = 0;

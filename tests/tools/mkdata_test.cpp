@@ -43,7 +43,8 @@
 #include "map/tiles.h"
 #include "menu/menu.h"
 #include "mkdata/mkdata.h"
-#include "mkdata/sample_map.h"
+#include "map/characters.h"
+#include "mkdata/designer.h"
 #include "platform/files.h"
 #include "platform/movie.h"
 #include "platform/platform.h"
@@ -622,12 +623,12 @@ const Loader kLoaders[] = {
     {"custom_g/sample.txt", CheckMissionText},
 };
 
-// The mission folders: every map and companion text in them.
+// The mission folders and the designer's Maps folder: every map and companion text in them.
 const Loader kMissionLoaders[] = {{".map", CheckMissionMap}, {".txt", CheckMissionText}};
 
 const Loader* LoaderFor(const std::string& name) {
     const std::string lower = Lower(name);
-    for (const char* folder : {"msn_g/", "single_g/", "custom_g/"})
+    for (const char* folder : {"msn_g/", "single_g/", "custom_g/", "maps/"})
         if (lower.rfind(folder, 0) == 0 && lower.find('/', std::strlen(folder)) == std::string::npos)
             for (const Loader& l : kMissionLoaders)
                 if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, l.ending) == 0) return &l;
@@ -808,33 +809,83 @@ TEST_F(MissionTexts, EveryMissionSaysWhatLosesIt) {
     }
 }
 
-// The sample map's places, as a text names them: the road and which end of
-// it, the house (the cells with a floor above them), the open field.
-bool ByTheHouse(int16_t x, int16_t y, int16_t reach) {
+// The kinds of place a text names a map's cells by, and the words it uses
+// for them; each is found from what the builder's tools laid there.
+struct PlaceKind {
+    const char* name;
+    std::vector<std::string> words;
+    bool (*at)(int16_t x, int16_t y);   // the cell (level 0) holds it
+};
+bool Ground(int16_t x, int16_t y, int16_t image) {
+    const uint16_t s = g_MapCells[0][y][x].slot[0];
+    return SlotPresent(s) && SlotSet(s) == mkdata::tiles::kGroundSet && SlotIndex(s) == image;
+}
+bool EdgeOf(int16_t x, int16_t y, std::initializer_list<int16_t> images) {
+    for (int slot : {1, 2}) {
+        const uint16_t s = g_MapCells[0][y][x].slot[slot];
+        if (!SlotPresent(s)) continue;
+        for (int16_t i : images)
+            if (SlotIndex(s) == i) return true;
+    }
+    return false;
+}
+bool Object(int16_t x, int16_t y, std::initializer_list<int16_t> images) {
+    const uint16_t s = g_MapCells[0][y][x].slot[3];
+    if (!SlotPresent(s) || SlotSet(s) != mkdata::tiles::kObjectSet) return false;
+    for (int16_t i : images)
+        if (SlotIndex(s) == i) return true;
+    return false;
+}
+const std::vector<PlaceKind>& PlaceKinds() {
+    using namespace mkdata::tiles;
+    static const std::vector<PlaceKind> kinds = {
+        {"road", {"road", "crossroads", "street", "track", "runway", "quay", "lane"}, [](int16_t x, int16_t y) { return Ground(x, y, kRoad); }},
+        {"water", {"river", "sea", "harbour", "shore", "beach"}, [](int16_t x, int16_t y) { return Ground(x, y, kWater); }},
+        {"planks", {"bridge", "pier"}, [](int16_t x, int16_t y) { return Ground(x, y, kPlanks); }},
+        {"slope", {"hill", "dunes", "ridge", "terraces"},
+         [](int16_t x, int16_t y) {
+             const uint16_t s = g_MapCells[0][y][x].slot[0];
+             return SlotPresent(s) && SlotIndex(s) >= kSlopeFirst && SlotIndex(s) < kSlopeFirst + 8;
+         }},
+        {"building",
+         {"house", "hut", "bunker", "headquarters", "hangar", "shed", "monastery", "cloister", "manor", "mansion",
+          "radio room", "gate", "compound", "outpost", "farm"},
+         [](int16_t x, int16_t y) { return EdgeOf(x, y, {kWall, kClosedDoor, kOpenDoor, kWindow, kBrokenWall}); }},
+        {"wire", {"wire"}, [](int16_t x, int16_t y) { return EdgeOf(x, y, {kWire, kCutWire}); }},
+        {"trees", {"wood", "trees", "hedgerows"}, [](int16_t x, int16_t y) { return Object(x, y, {kTree}); }},
+        {"crates", {"rocks", "stacks", "wagons", "dump", "quarry"}, [](int16_t x, int16_t y) { return Object(x, y, {kCrate}); }},
+        {"vines", {"vines"}, [](int16_t x, int16_t y) { return Object(x, y, {kHedge, kHedge + 1, kHedge + 2}); }},
+    };
+    return kinds;
+}
+bool KindNear(const PlaceKind& k, int16_t x, int16_t y, int16_t reach) {
     for (int16_t dy = int16_t(-reach); dy <= reach; ++dy)
-        for (int16_t dx = int16_t(-reach); dx <= reach; ++dx)
-            if (x + dx >= 0 && x + dx < kMapWidth && y + dy >= 0 && y + dy < kMapHeight &&
-                SlotPresent(g_MapCells[1][y + dy][x + dx].slot[0]))
+        for (int16_t dx = int16_t(-reach); dx <= reach; ++dx) {
+            const int16_t cx = int16_t(x + dx), cy = int16_t(y + dy);
+            if (InPlayableArea(cx, cy) && k.at(cx, cy)) return true;
+        }
+    return false;
+}
+// A word of the list stands in the text as a word of its own ("ridge" is
+// not in "bridge").
+bool NamesAny(const std::string& text, const std::vector<std::string>& words) {
+    const std::string t = Lower(text);
+    auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    for (const std::string& w : words)
+        for (size_t at = t.find(w); at != std::string::npos; at = t.find(w, at + 1))
+            if ((at == 0 || !letter(t[at - 1])) && (at + w.size() >= t.size() || !letter(t[at + w.size()]) ||
+                                                     t[at + w.size()] == 's'))
                 return true;
     return false;
 }
 
-// The road's row within `reach` of (x, y), or -1.
-int16_t RoadBeside(int16_t x, int16_t y, int16_t reach) {
-    const uint16_t road = mkdata::samplemap::Tile(mkdata::samplemap::kGround, mkdata::samplemap::kRoad);
-    for (int16_t dy = int16_t(-reach); dy <= reach; ++dy)
-        if (y + dy >= 0 && y + dy < kMapHeight && g_MapCells[0][y + dy][x].slot[0] == road) return int16_t(y + dy);
-    return -1;
-}
-
 // Every object that wins a mission is named where it is decided: a cell to
-// reach by the words of its place (the sample map's road, which runs from
-// there unbroken to the map's east edge: its east end), in the briefing and
-// in the object's own text, which the game shows when the squad gets there;
-// a soldier to put out of action by what he is (the sample map's second
-// soldier is the German officer) in both, and where he stands in the
-// briefing. No text sends the squad to a bridge (the sample map has none)
-// or asks it to hold a place when no object is held.
+// reach or hold by a kind of place that stands there (the road, the
+// bridge, a building, the wire...), in the briefing and in the object's own
+// text, which the game shows when the squad gets there; a soldier by what he
+// is (an officer, the general, the pilot to bring over) in both; an item by
+// what it is. No text names a kind of place the map does not have, and none
+// asks the squad to hold a place when no object is held.
 // The screen after a lost campaign mission shows one of two pictures, the
 // second once the roster's losses count 32 or more. That count takes every
 // roster soldier not brought out through the evacuation, and early in a
@@ -854,7 +905,6 @@ TEST_F(MissionTexts, TheLostMissionScreenSaysOnlyThatTheMissionIsLost) {
 }
 
 TEST_F(MissionTexts, EveryMissionSendsTheSquadWhereItIsDecided) {
-    constexpr int16_t kOfficer = 1;
     for (const std::string& map : maps_) {
         SCOPED_TRACE(map);
         ASSERT_TRUE(Load(map));
@@ -868,33 +918,36 @@ TEST_F(MissionTexts, EveryMissionSendsTheSquadWhereItIsDecided) {
             held = held || GetInfoTokenCondition(t) == 3;
             if (GetInfoTokenCause(t) != 3 && GetInfoTokenCause(t) != 1) continue;
             int16_t x = -1, y = -1, l = -1;
-            std::vector<std::string> what, where;
+            ASSERT_EQ(UnpackCellIndex(g_InfoTokens[t].tokenCell, &x, &y, &l), 1);
+            std::vector<std::string> what;
             if (GetInfoTokenMode(t) == kTokenModeCell) {
-                ASSERT_EQ(GetMapObjectCell(t, &x, &y, &l), 1);
-                const int16_t roadY = RoadBeside(x, y, GetInfoTokenRange(t));
-                ASSERT_GE(roadY, 0) << "a cell to reach at " << x << "," << y << " away from the road";
-                ASSERT_GT(x, (g_MapBounds.x_min + g_MapBounds.x_max) / 2);
-                for (int16_t xx = x; xx < g_MapBounds.x_max; ++xx)
-                    ASSERT_TRUE(RoadBeside(xx, roadY, 0) == roadY) << xx;
-                what = {"road", "east"};
+                for (const PlaceKind& k : PlaceKinds())
+                    if (KindNear(k, x, y, int16_t(GetInfoTokenRange(t) + 3)))
+                        what.insert(what.end(), k.words.begin(), k.words.end());
+                ASSERT_FALSE(what.empty()) << "a cell to reach at " << x << "," << y << " with no place to name it by";
+            } else if (GetInfoTokenMode(t) == kTokenModeCharacter) {
+                const int16_t sprite = int16_t(GetCharacterClassCode(int16_t(GetInfoTokenLocation(t))) / 8);
+                what = sprite == 19 ? std::vector<std::string>{"general"}
+                       : sprite == 20 ? std::vector<std::string>{"pilot"}
+                                      : std::vector<std::string>{"officer"};
             } else {
-                ASSERT_EQ(GetInfoTokenMode(t), kTokenModeCharacter);
-                ASSERT_EQ(GetInfoTokenLocation(t), kOfficer) << "no words known for soldier " << GetInfoTokenLocation(t);
-                ASSERT_EQ(UnpackCellIndex(g_InfoTokens[t].tokenCell, &x, &y, &l), 1);
-                what = {"officer"};
-                if (ByTheHouse(x, y, 2)) where = {"house"};
-                else if (RoadBeside(x, y, 2) >= 0) where = {"road", x > (g_MapBounds.x_min + g_MapBounds.x_max) / 2 ? "east" : "west"};
-                else where = {"field"};
+                what = {"documents"};
             }
-            for (const std::string& w : what) {
-                EXPECT_TRUE(Says(text, w)) << w << " in: " << text;
-                EXPECT_TRUE(Says(briefing, w)) << w << " in: " << briefing;
-            }
-            for (const std::string& w : where) EXPECT_TRUE(Says(briefing, w)) << w << " in: " << briefing;
+            EXPECT_TRUE(NamesAny(text, what)) << text;
+            EXPECT_TRUE(NamesAny(briefing, what)) << briefing;
         }
         for (const std::string& text : texts) {
-            EXPECT_FALSE(Says(text, "bridge")) << text;
-            if (!held) EXPECT_FALSE(Says(text, "hold")) << text;
+            for (const PlaceKind& k : PlaceKinds()) {
+                if (!NamesAny(text, k.words)) continue;
+                bool anywhere = false;
+                for (int16_t y = int16_t(g_MapBounds.y_min); y < g_MapBounds.y_max && !anywhere; ++y)
+                    for (int16_t x = int16_t(g_MapBounds.x_min); x < g_MapBounds.x_max && !anywhere; ++x)
+                        anywhere = k.at(x, y);
+                EXPECT_TRUE(anywhere) << "the map has no " << k.name << ": " << text;
+            }
+            if (!held) {
+                EXPECT_FALSE(Says(text, "hold")) << text;
+            }
         }
     }
 }
@@ -936,7 +989,9 @@ TEST_F(MissionTexts, NetworkMapsSayWhereEachGroupStarts) {
         ASSERT_LE(groups, 4);
         EXPECT_TRUE(Says(briefing, counts[groups])) << briefing;
         EXPECT_TRUE(Says(briefing, "network game")) << briefing;
-        if (groups > 1) EXPECT_TRUE(Says(briefing, "the last side standing wins")) << briefing;
+        if (groups > 1) {
+            EXPECT_TRUE(Says(briefing, "the last side standing wins")) << briefing;
+        }
     }
     EXPECT_GT(networkMaps, 0);
 }
@@ -1029,8 +1084,9 @@ TEST(MkdataLoaders, AFileGoesToTheLoaderOfItsKind) {
     } cases[] = {
         {"Pic/VRL.PCX", ".pcx"},          {"Data/KEZ.TXT", "data/kez.txt"}, {"Data/other.txt", nullptr},
         {"Tarrow.pal", "tarrow.pal"},     {"Other.pal", nullptr},           {"NotTarrow.pal", nullptr},
-        {"Fonts/fnhead20.SPR", ".spr"},   {"Maps/new.map", nullptr},        {"Help/PZINDEX.htm", "help/pzindex.htm"},
+        {"Fonts/fnhead20.SPR", ".spr"},   {"Maps/new.map", ".map"},          {"Help/PZINDEX.htm", "help/pzindex.htm"},
         {"Single_G/Rhine.Map", ".map"},   {"Custom_G/Depot.txt", ".txt"},   {"Msn_G/x/Deep.map", nullptr},
+        {"Obj/new.map", nullptr},
     };
     for (const Case& c : cases) {
         const Loader* l = LoaderFor(c.name);

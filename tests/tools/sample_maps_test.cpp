@@ -47,7 +47,7 @@ namespace fs = std::filesystem;
 // The maps of the three mission folders, below the data root.
 std::vector<std::string> SampleMaps() {
     std::vector<std::string> out;
-    for (const char* folder : {"Msn_G", "Single_G", "Custom_G"})
+    for (const char* folder : {"Msn_G", "Single_G", "Custom_G", "Maps"})
         for (const auto& e : fs::directory_iterator(std::string(KEZ_SAMPLE_ROOT) + "/" + folder)) {
             const std::string name = e.path().filename().string();
             if (name.size() > 4 && name.substr(name.size() - 4) == ".MAP") out.push_back(std::string(folder) + "/" + name);

@@ -18,6 +18,7 @@
 #include "map/map.h"
 #include "map/map_hooks.h"
 #include "map/object_sets.h"
+#include "map/queries.h"
 #include "map/switches.h"
 #include "map/tiles.h"
 #include "map/tokens.h"
@@ -289,6 +290,11 @@ void Design::StartPoint(int16_t group, int16_t x, int16_t y) {
     Apply({x, y, x, y}, 0);
     if (CellFieldAt(X(x), Y(y), 0, CELL_START_PLAYER, CELL_START_PLAYER_SHIFT) != uint32_t(group))
         Fail("start point refused at " + std::to_string(x) + "," + std::to_string(y));
+}
+
+bool Design::FreeToStand(int16_t x, int16_t y) const {
+    const int16_t mx = X(x), my = Y(y);
+    return IsCellWalkable(mx, my, 0) == 1 && !(CellFlagsAt(mx, my, 0) & (CELL_OCCUPIED | CELL_START_PLAYER));
 }
 
 void Design::MissionExit(Area a) {

@@ -86,8 +86,10 @@ public:
     // each level below `storeys`, a door in the middle of the given side
     // (0 north, 1 east, 2 south, 3 west), windows on the others, a roof of
     // planks over the top storey when there are two; the inside blacked out
-    // when asked, so it stays hidden until a soldier sees into it.
-    void Building(Area a, int16_t doorSide, int16_t storeys = 1, bool blackout = false);
+    // when asked, so it stays hidden until a soldier sees into it. A
+    // standing soldier's eyes are at the height of a second storey: walls of
+    // one storey are low walls he sees over, two hide what is behind them.
+    void Building(Area a, int16_t doorSide, int16_t storeys = 2, bool blackout = false);
     // A tank: its body (the tank set's nine-cell ring) and its turret in
     // the vehicle table, facing 0..7, kind 0..3 of the sample tank sets,
     // with no crew and no ammunition: a wreck to take cover behind.
@@ -119,6 +121,9 @@ public:
     int16_t Reinforcement(int16_t side, int16_t x, int16_t y, const ReinforcementChoice& c);
     // A start point of network group 1..4.
     void StartPoint(int16_t group, int16_t x, int16_t y);
+    // A cell the point tools take: a soldier can stand there, nobody holds
+    // it and no start point lies there yet.
+    bool FreeToStand(int16_t x, int16_t y) const;
     void MissionExit(Area a);
     // Items lying on a cell ("How many?" after the first).
     void Items(int16_t x, int16_t y, EquipSection section, int index, int16_t count = 1);

@@ -10,7 +10,7 @@
 #include "map/cells.h"
 #include "mkdata/menu_sheet.h"
 #include "mkdata/mkdata.h"
-#include "mkdata/sample_map.h"
+#include "mkdata/sites.h"
 
 namespace mkdata {
 namespace {
@@ -194,44 +194,41 @@ MenuScreen MissionBook() {
 }
 
 // ---- The overhead maps ------------------------------------------------------------------
-// Every campaign mission is played on the sample map, so each overhead map
-// shows that map's playable area from above, turned as the tactical view
-// turns it: ground, road and pond, the houses' walls and floors, the shed,
-// crates, trees and the fence. A cell is 16 x 8 pixels; outside the area
-// the picture is the dark border the view shows there.
+// Each overhead map shows its stage's map from above, turned as the
+// tactical view turns it: ground, roads, water and bridges, the buildings'
+// walls and roofs, the blacked-out insides, crates, trees, hedges and wire.
+// A cell is 16 x 8 pixels; outside the area the picture is the dark border
+// the view shows there.
 constexpr int kOverheadLeft = 280, kOverheadTop = 100;
 
-uint8_t OverheadColour(int x, int y, int fx, int fy) {
-    using namespace samplemap;
-    const MapCell& c = g_MapCells[0][y][x];
+uint8_t OverheadColour(const StageGround& g, int x, int y, int fx, int fy) {
+    using namespace tiles;
+    const MapCell& c = g.At(x, y, 0);
     const bool even = ((x + y) & 1) == 0;
     const uint16_t left = c.slot[1], right = c.slot[2], object = c.slot[3];
+    auto wire = [](uint16_t slot) { return SlotIndex(slot) == kWire || SlotIndex(slot) == kCutWire; };
     // Walls run along the cell's x-min (left walls) and y-min (right walls) edges.
-    if (SlotPresent(left) && fx < 2) return Shade(Ramp::Earth, 3);
-    if (SlotPresent(right) && fy < 2)
-        return SlotIndex(right) == kEdgeWire ? Shade(Ramp::Grey, 10) : Shade(Ramp::Earth, 3);
+    if (SlotPresent(left) && fx < 2) return wire(left) ? Shade(Ramp::Grey, 10) : Shade(Ramp::Earth, 3);
+    if (SlotPresent(right) && fy < 2) return wire(right) ? Shade(Ramp::Grey, 10) : Shade(Ramp::Earth, 3);
     if (SlotPresent(object)) {
-        const bool tree = SlotIndex(object) == kTree;
+        const bool tree = SlotSet(object) == kObjectSet && SlotIndex(object) == kTree;
         const int inset = tree ? 2 : 4;
         if (fx >= inset && fx < 16 - inset && fy >= inset && fy < 16 - inset)
             return tree ? Shade(Ramp::Grass, 2) : Shade(Ramp::Earth, 9);
     }
-    if (c.layer == 0) return Shade(Ramp::Grey, 3);   // the blacked-out shed
-    if (SlotPresent(g_MapCells[1][y][x].slot[0])) return Shade(Ramp::Stone, 5);   // under an upper floor
+    if (c.layer == 0) return Shade(Ramp::Grey, 3);   // a blacked-out inside
+    if (SlotPresent(g.At(x, y, 1).slot[0]) || SlotPresent(g.At(x, y, 2).slot[0]))
+        return Shade(Ramp::Stone, 5);   // under a floor or a roof
     const int16_t ground = SlotPresent(c.slot[0]) ? SlotIndex(c.slot[0]) : -1;
     if (ground == kRoad) return Shade(Ramp::Stone, 9);
     if (ground == kWater) return Shade(Ramp::Water, even ? 7 : 8);
+    if (ground == kPlanks) return Shade(Ramp::Earth, 10);
     if (ground >= kSlopeFirst && ground < kSlopeFirst + 8) return Shade(Ramp::Earth, 6 + (ground - kSlopeFirst) / 2);
     return Shade(Ramp::Grass, even ? 5 : 6);
 }
 
-void DrawOverheadArea(Sheet& s) {
-    // The cells are read from the sample map built in the engine's model,
-    // which is put back as it was afterwards.
-    std::vector<MapCell> saved(&g_MapCells[0][0][0], &g_MapCells[0][0][0] + sizeof(g_MapCells) / sizeof(MapCell));
-    const MapBounds bounds = g_MapBounds;
-    BuildSampleGround();
-    const MapBounds b = g_MapBounds;
+void DrawOverheadArea(Sheet& s, const StageGround& g) {
+    const MapBounds b = g.bounds;
     auto floorDiv = [](int a, int d) { return a >= 0 ? a / d : -((-a + d - 1) / d); };
     for (int py = 0; py < 480; ++py)
         for (int px = 0; px < 640; ++px) {
@@ -240,11 +237,9 @@ void DrawOverheadArea(Sheet& s) {
             const int a = u + v, bb = v - u;
             const int x = b.x_min + floorDiv(a, 16), y = b.y_min + floorDiv(bb, 16);
             const bool inside = x >= b.x_min && x < b.x_max && y >= b.y_min && y < b.y_max;
-            s.Put(px, py, inside ? OverheadColour(x, y, a - 16 * floorDiv(a, 16), bb - 16 * floorDiv(bb, 16))
+            s.Put(px, py, inside ? OverheadColour(g, x, y, a - 16 * floorDiv(a, 16), bb - 16 * floorDiv(bb, 16))
                                  : Shade(Ramp::Earth, 2));
         }
-    std::copy(saved.begin(), saved.end(), &g_MapCells[0][0][0]);
-    g_MapBounds = bounds;
 }
 
 }  // namespace
@@ -257,11 +252,11 @@ void OverheadCellCentre(int x, int y, int* px, int* py) {
 
 namespace {
 
-MenuScreen OverheadMap(int stage) {
+MenuScreen OverheadMap(int stage, const StageGround& ground) {
     Cutter c;
     Sheet& s = c.canvas();
     // 0: the mission area from above.
-    DrawOverheadArea(s);
+    DrawOverheadArea(s, ground);
     c.Add({0, 0, 640, 480});
     // 1: the title plate, 2 the hint plate.
     const int title = c.Plate({110, 10, 420, 34}, Ramp::Sand, 12);
@@ -482,7 +477,10 @@ MenuScreen HiddenMenu() {
 std::vector<MenuScreen> MissionScreenMenus() {
     std::vector<MenuScreen> screens;
     screens.push_back(MissionBook());
-    for (int stage = 0; stage < 15; ++stage) screens.push_back(OverheadMap(stage));
+    // Each stage's overhead map shows its own site; without them the screens are left out.
+    std::vector<StageGround> grounds;
+    if (CampaignStageGrounds(&grounds))
+        for (int stage = 0; stage < 15; ++stage) screens.push_back(OverheadMap(stage, grounds[size_t(stage)]));
     screens.push_back(SupportMenu());
     screens.push_back(GrenadeMenu());
     screens.push_back(ChargeMenu());

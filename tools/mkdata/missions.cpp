@@ -1,7 +1,8 @@
 // The administration tables ("Data/Administ.dat") and the sample missions:
 // the campaign's fifteen stages and three special missions (Msn_G), the
 // single scenarios (Single_G, the campaign's places), the custom missions
-// and network maps (Custom_G). Every map is made as a designer makes it in
+// and network maps (Custom_G), and the computer's test range (Maps, the
+// designer's own folder, which no chooser lists). Every map is made as a designer makes it in
 // the scenario builder (designer.h) on one of the sample sites (sites.h):
 // the squad's eight places, the computer's soldiers with their roles and
 // kit, the objectives with their texts, reinforcement and start points,
@@ -100,7 +101,7 @@ struct Force {
 // told which soldier that is, the one the panel shows as the mission
 // begins, or he learns it only by losing him.
 const char* const kKeepLeader =
-    "The squad leader is the soldier the panel shows when the mission begins: if he falls, the mission is lost.";
+    "If the squad leader, whom the panel shows when the mission begins, falls, the mission is lost.";
 // What the mission book's page says of a mission: what wins it (a sentence
 // short enough for the page), the turns it has, what loses it.
 std::string Briefing(const std::string& what) {
@@ -112,7 +113,7 @@ enum class Squad { Roster, Armed };
 
 struct Reinforcing {
     int16_t side;            // 7 American, 8 German, 9 neutral
-    bool american;           // at the site's American entry, else the German one
+    Spot at;                 // the point's cell
     ReinforcementChoice entry;
     bool afterReach = false; // the trigger value is the reach token's number
 };
@@ -198,7 +199,7 @@ InfoTokenChoice Binding(int16_t mode, int16_t condition, int16_t cause, int16_t 
 bool Make(const Plan& p, std::vector<NamedFile>* out) {
     const Site& site = SiteNamed(p.site);
     Design d(site.width, site.length, p.seed);
-    site.lay(d);
+    LaySite(d, site);
     PlaceSquad(d, site, p.squad);
     std::vector<int16_t> slots;
     for (const Force& f : p.forces) {
@@ -237,15 +238,20 @@ bool Make(const Plan& p, std::vector<NamedFile>* out) {
     for (const Reinforcing& r : p.reinforcements) {
         ReinforcementChoice c = r.entry;
         if (r.afterReach) c.value = reachToken;
-        const Spot at = r.american ? site.americanEntry : site.germanEntry;
-        d.Reinforcement(r.side, at.x, at.y, c);
+        d.Reinforcement(r.side, r.at.x, r.at.y, c);
     }
     for (int16_t g = 0; g < p.groups; ++g) {
         // One group alone starts in the west; two in the west and east;
-        // four along every edge.
-        const std::vector<Spot>& line = site.groups[size_t(g)];
-        const size_t from = (line.size() - size_t(p.points)) / 2;
-        for (int16_t k = 0; k < p.points; ++k) d.StartPoint(int16_t(g + 1), line[from + size_t(k)].x, line[from + size_t(k)].y);
+        // four along every edge: on the first cells of its line a soldier
+        // can stand on and nobody holds.
+        int16_t placed = 0;
+        for (const Spot& at : site.groups[size_t(g)]) {
+            if (placed == p.points) break;
+            if (!d.FreeToStand(at.x, at.y)) continue;
+            d.StartPoint(int16_t(g + 1), at.x, at.y);
+            ++placed;
+        }
+        if (placed < p.points) d.Fail("no room for start group " + std::to_string(g + 1));
     }
     if (p.locker) StockLocker(d);
     d.Setup([&](MissionSetupChoice& c) {
@@ -329,10 +335,14 @@ Plan CampaignPlan(int k) {
         p.reach = true;
         p.reachText = "Reach the cloister of the monastery.";
         p.briefing = Briefing("Take the cloister of the ruined monastery and put its officer out of action.");
+        // Two Germans by the road from the north from the third full turn
+        // (the first stands on the point until he moves off it), an
+        // American from the south-west once the cloister is reached, a
+        // partisan from the south-east from the sixth.
         p.reinforcements = {
-            {8, false, {0, 100, 0, 5, 5, 3, 2}},   // two Germans from the third full turn
-            {7, true, {0, 100, 1, 5, 6, 0, 1}, true},   // an American once the cloister is reached
-            {9, true, {4, 100, 0, 7, 5, 6, 1}},    // a partisan from the sixth
+            {8, {20, 1}, {0, 100, 0, 5, 5, 3, 2}},
+            {7, {2, 28}, {0, 100, 1, 5, 6, 0, 1}, true},
+            {9, {37, 28}, {0, 100, 0, 7, 5, 6, 1}},
         };
         p.month = 5, p.year = 1944, p.clear = 60, p.rain = 40;
         break;
@@ -571,7 +581,7 @@ std::vector<Plan> CustomPlans() {
         p.forces = {{0, kGermanInfantry, 1, Kit::Rifle}, {1, kGermanInfantry, 6, Kit::Rifle},
                     {2, kGrenadier, 5, Kit::Grenadier}, {5, kGermanInfantry, 7, Kit::Smg}};
         p.secureArea = true;
-        p.briefing = Briefing("Germans hold the rows of vines below the manor. Destroy every German.");
+        p.briefing = Briefing("Germans are dug in among the rows of vines below the manor. Destroy every German.");
     }
     {
         Plan& p = custom("Outpost", "compound", "Outpost");
@@ -605,14 +615,18 @@ std::vector<Plan> CustomPlans() {
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 5, Kit::Smg},
                     {2, kGermanInfantry, 1, Kit::Rifle}, {4, kGrenadier, 7, Kit::Grenadier}};
         p.secureArea = true;
-        p.briefing = Briefing("The Germans hold the streets around the square. Destroy every German.");
+        p.briefing = Briefing("The Germans occupy the streets around the square. Destroy every German.");
     }
     {
         // The computer's test range: one German of every role with the kit
         // his plan uses, and one more boxed in by crates who can neither
         // move nor wander.
         Plan& p = custom("AIRange", "range", "Range");
-        p.forces = {{0, kGermanOfficer, 0, Kit::Smg},       {1, kGermanInfantry, 5, Kit::Grenadier},
+        // A map of the designer's own folder, not a custom mission: the
+        // squad carries nothing, so the roles play out against it.
+        p.path = "Maps/AIRange";
+        p.squad = Squad::Roster;
+        p.forces = {{0, kGermanOfficer, 0, Kit::Rifle},     {1, kGermanInfantry, 5, Kit::Grenadier},
                     {2, kGermanInfantry, 1, Kit::Rifle},    {3, kGermanInfantry, 2, Kit::Rifle},
                     {4, kGermanInfantry, 3, Kit::Mg},       {5, kGermanMedic, 4, Kit::Medic},
                     {6, kGermanInfantry, 6, Kit::Rifle},    {7, kGermanInfantry, 7, Kit::Rifle},
@@ -632,15 +646,15 @@ std::vector<Plan> CustomPlans() {
                     {-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 2;
         p.officerText = officerDown;
-        p.briefing = where + " Alone: the officer must fall in " + std::to_string(kTurnLimit) + " turns. " + kKeepLeader;
+        p.briefing = where + " Alone: down the officer in " + std::to_string(kTurnLimit) + " turns. " + kKeepLeader;
         return p;
     };
     network("Sample", "village", "Skirmish", 2, 4,
             "Network game: two groups of four, west and east edges; the last side standing wins.");
     network("Corners", "city", "Four Corners", 4, 4,
-            "Network game: four groups of four, west, east, north and south edges; the last side standing wins.");
+            "Network game: four groups of four, on west, east, north, south edges; the last side standing wins.");
     network("Melee", "ruins", "Melee", 4, 8,
-            "Network game: four groups of eight, west, east, north and south edges; the last side standing wins.");
+            "Network game: four groups of eight, on west, east, north, south edges; the last side standing wins.");
     network("Lone", "airfield", "Lone Guard", 1, 4,
             "One group of four on the west edge: no network game, which needs two.");
     return out;
@@ -675,6 +689,23 @@ bool MakeAdministration(std::vector<NamedFile>* out) {
         "Misconduct:\n5, 10, 15, 20, 25, 5, 10\n20, 25, 30, 35, 40, 15, 25\n50, 60, 70, 80, 90, 30, 60\nEND\n"
         "Promotion:\n40 60 80 100 120 150 200 250\nEND\n";
     out->push_back({"Data/Administ.dat", Bytes(text.begin(), text.end())});
+    return true;
+}
+
+bool CampaignStageGrounds(std::vector<StageGround>* out) {
+    Workshop workshop;
+    if (!workshop.Ready()) return false;
+    for (int k = 0; k < 15; ++k) {
+        const Plan p = CampaignPlan(k);
+        const Site& site = SiteNamed(p.site);
+        Design d(site.width, site.length, p.seed);
+        LaySite(d, site);
+        if (!d.Ok()) return false;
+        StageGround g;
+        g.bounds = g_MapBounds;
+        g.cells.assign(&g_MapCells[0][0][0], &g_MapCells[0][0][0] + size_t(3) * kMapHeight * kMapWidth);
+        out->push_back(std::move(g));
+    }
     return true;
 }
 

@@ -1,8 +1,10 @@
-// The sample map, built in memory through the map model's accessors over the
+// A test map, built in memory through the map model's accessors over the
 // sample sets of "Sets/Msn01.set" (tile sets 0 ground, 1 left walls, 2 right
 // walls, 3 objects; then cgendam, can, token, people and turret). Tests,
-// benchmarks and screen shots draw it; the caller loads the sets first
-// (ReadInMissionFlcs("Msn01")).
+// benchmarks and screen shots draw it and play on it; the caller loads the
+// sets first (ReadInMissionFlcs("Msn01")). The sample data root's maps are
+// made otherwise, as the builder makes them (missions.cpp): this one also
+// holds what only a mission in play leaves on a map.
 //
 // Playable bounds 45..84 x 35..64 around the start cursor (65, 50): grass,
 // a road and a pond, a slope, a two-storey house with an upper floor, a

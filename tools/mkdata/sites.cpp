@@ -12,7 +12,7 @@ using namespace tiles;
 
 void Road(Design& d, Area a) { d.Ground(kRoad, a); }
 void Water(Design& d, Area a) { d.Ground(kWater, a); }
-void Planks(Design& d, Area a) { d.Ground(kPlanks, a); }
+void Planks(Design& d, Area a, int16_t level = 0) { d.Ground(kPlanks, a, level); }
 // Slopes rising towards a compass direction 0..7 (N, NE, E, SE, S, SW, W, NW).
 void Slope(Design& d, Area a, int16_t towards) { d.Ground(int16_t(kSlopeFirst + towards), a); }
 
@@ -99,11 +99,11 @@ void LayCoast(Design& d) {
 void LayVillage(Design& d) {
     Road(d, {0, 14, 39, 15});
     Road(d, {20, 0, 21, 29});
-    d.Building({4, 5, 9, 9}, 2, 1, true);
+    d.Building({4, 5, 9, 9}, 2, 2, true);
     d.Building({13, 5, 16, 8}, 2);
-    d.Building({25, 4, 31, 10}, 2, 1, true);
+    d.Building({25, 4, 31, 10}, 2, 2, true);
     d.Building({5, 19, 10, 24}, 0);
-    d.Building({26, 19, 32, 24}, 0, 1, true);
+    d.Building({26, 19, 32, 24}, 0, 2, true);
     Crates(d, {{17, 17}, {18, 17}, {17, 18}, {35, 12}, {36, 11}});
     Trees(d, {{12, 13}, {24, 13}, {33, 13}, {14, 17}, {24, 17}, {36, 17}, {2, 12}, {16, 25}, {35, 25}, {1, 3}, {36, 4}});
 }
@@ -148,7 +148,7 @@ void LayBocage(Design& d) {
     TreeColumn(d, 12, 0, 9, {4});
     TreeColumn(d, 28, 11, 19, {15});
     d.Building({31, 2, 36, 6}, 3);
-    d.Building({31, 13, 35, 16}, 3, 1, true);
+    d.Building({31, 13, 35, 16}, 3, 2, true);
     Crates(d, {{24, 4}, {16, 14}, {6, 25}});
 }
 
@@ -160,7 +160,7 @@ void LayCompound(Design& d) {
         if (x != 21 && x != 22) d.NorthEdge(x, x, 25, kWire);
     d.Building({12, 7, 13, 8}, 2, 2);
     d.Building({24, 7, 31, 11}, 2);
-    d.Building({14, 14, 19, 18}, 1, 1, true);
+    d.Building({14, 14, 19, 18}, 1, 2, true);
     Crates(d, {{27, 15}, {28, 15}, {27, 16}, {30, 18}, {12, 19}});
     Traps(d, {{15, 27}, {27, 27}, {24, 23}});
     Trees(d, {{3, 4}, {4, 17}, {37, 9}, {38, 20}, {6, 27}, {35, 27}});
@@ -185,9 +185,9 @@ void LayHarbour(Design& d) {
     Planks(d, {18, 1, 20, 6});
     Road(d, {0, 7, 39, 8});
     Road(d, {0, 20, 39, 21});
-    d.Building({3, 11, 10, 16}, 0, 1, true);
+    d.Building({3, 11, 10, 16}, 0, 2, true);
     d.Building({14, 11, 23, 16}, 0);
-    d.Building({27, 11, 34, 16}, 0, 1, true);
+    d.Building({27, 11, 34, 16}, 0, 2, true);
     Crates(d, {{2, 9}, {3, 9}, {12, 9}, {25, 9}, {26, 9}, {36, 9}, {37, 9}});
     Trees(d, {{5, 24}, {11, 26}, {25, 25}, {32, 24}, {37, 27}});
     TreeRow(d, 18, 12, 25, {18, 19});
@@ -200,13 +200,13 @@ void LayCity(Design& d) {
     Road(d, {0, 19, 39, 20});
     Road(d, {12, 0, 13, 29});
     Road(d, {26, 0, 27, 29});
-    d.Building({2, 2, 9, 7}, 2, 1, true);
+    d.Building({2, 2, 9, 7}, 2, 2, true);
     d.Building({16, 2, 23, 7}, 2);
-    d.Building({30, 2, 37, 7}, 2, 1, true);
+    d.Building({30, 2, 37, 7}, 2, 2, true);
     d.Building({2, 12, 9, 17}, 1);
     d.Building({30, 12, 37, 17}, 3);
     d.Building({2, 22, 9, 27}, 0);
-    d.Building({16, 23, 23, 27}, 0, 1, true);
+    d.Building({16, 23, 23, 27}, 0, 2, true);
     d.Building({30, 22, 37, 27}, 0);
     Trees(d, {{16, 13}, {23, 13}, {16, 16}, {23, 16}});
     Crates(d, {{19, 14}, {20, 15}});
@@ -214,7 +214,7 @@ void LayCity(Design& d) {
 
 // A vineyard: rows of vines, a manor above them, a wood below.
 void LayVineyard(Design& d) {
-    d.Building({27, 2, 34, 7}, 2, 1, true);
+    d.Building({27, 2, 34, 7}, 2, 2, true);
     d.Building({8, 3, 11, 6}, 1);
     for (int16_t y = 10; y <= 21; y += 3) Hedges(d, y, {3, 7, 11, 15, 22, 26, 30, 34});
     Road(d, {19, 0, 20, 29});
@@ -226,8 +226,8 @@ void LayVineyard(Design& d) {
 // wrecks by the runway and wire on its south side.
 void LayAirfield(Design& d) {
     Road(d, {2, 13, 37, 16});
-    d.Building({4, 3, 13, 9}, 2, 1, true);
-    d.Building({26, 3, 35, 9}, 2, 1, true);
+    d.Building({4, 3, 13, 9}, 2, 2, true);
+    d.Building({26, 3, 35, 9}, 2, 2, true);
     d.Building({18, 20, 21, 23}, 1, 2);
     Crates(d, {{16, 4}, {17, 4}, {16, 5}, {17, 5}, {22, 4}, {23, 4}, {22, 5}});
     d.Wreck(8, 19, 1, 1);
@@ -245,7 +245,7 @@ void LayRiver(Design& d) {
     Road(d, {0, 14, 17, 15});
     Road(d, {22, 14, 39, 15});
     d.Building({24, 10, 27, 12}, 2);
-    d.Building({30, 4, 35, 8}, 2, 1, true);
+    d.Building({30, 4, 35, 8}, 2, 2, true);
     d.Building({30, 20, 35, 24}, 0);
     TreeColumn(d, 15, 0, 29, {5, 14, 15, 22});
     Trees(d, {{5, 4}, {8, 23}, {3, 12}, {37, 13}});
@@ -259,7 +259,7 @@ void LayRuins(Design& d) {
     d.Building({3, 3, 10, 9}, 2);
     d.NorthEdge(4, 6, 3, kBrokenWall);
     d.WestEdge(11, 5, 7, kBrokenWall);
-    d.Building({24, 3, 33, 10}, 2, 1, true);
+    d.Building({24, 3, 33, 10}, 2, 2, true);
     d.NorthEdge(26, 27, 11, kBrokenWall);
     d.Building({4, 19, 11, 25}, 0);
     d.WestEdge(4, 20, 22, kBrokenWall);
@@ -291,7 +291,7 @@ void LayMansion(Design& d) {
 // a way in on the south side, woods below.
 void LayRadio(Design& d) {
     Slope(d, {12, 18, 27, 18}, 0);
-    d.Building({17, 8, 22, 12}, 2, 1, true);
+    d.Building({17, 8, 22, 12}, 2, 2, true);
     Crates(d, {{20, 5}, {20, 6}});   // the mast's footing
     Enclosure(d, {13, 4, 26, 15}, kWire, {{2, 19, kCutWire}, {2, 20, kCutWire}});
     TreeRow(d, 22, 0, 39, {7, 19, 20, 31});
@@ -316,7 +316,7 @@ void LayRailyard(Design& d) {
     for (int16_t y : {int16_t(9), int16_t(13), int16_t(17), int16_t(21)}) Road(d, {0, y, 39, y});
     for (int16_t y : {int16_t(9), int16_t(17)}) Crates(d, {{4, y}, {5, y}, {6, y}, {14, y}, {15, y}, {25, y}, {26, y}, {27, y}});
     for (int16_t y : {int16_t(13), int16_t(21)}) Crates(d, {{9, y}, {10, y}, {19, y}, {20, y}, {21, y}, {32, y}, {33, y}});
-    d.Building({27, 2, 36, 6}, 2, 1, true);
+    d.Building({27, 2, 36, 6}, 2, 2, true);
     d.Building({8, 2, 10, 4}, 2, 2);
     d.Building({16, 25, 21, 27}, 0);
     Trees(d, {{2, 25}, {37, 26}, {24, 27}, {1, 2}});
@@ -327,8 +327,10 @@ void LayRailyard(Design& d) {
 void LayRange(Design& d) {
     Road(d, {0, 15, 39, 15});
     Water(d, {3, 21, 7, 25});
-    d.Building({13, 7, 17, 11}, 2);
-    d.Building({25, 18, 27, 20}, 0, 1, true);
+    // A house of two storeys: an upper floor over its inside, a roof above.
+    d.Building({13, 7, 17, 11}, 2, 2);
+    Planks(d, {13, 7, 17, 11}, 1);
+    d.Building({25, 18, 27, 20}, 0, 1, true);   // a low shed
     Crates(d, {{7, 9}, {8, 9}, {11, 18}});
     Trees(d, {{21, 5}, {23, 6}, {3, 3}, {31, 23}});
     // A box of crates on all eight sides of (2, 11): whoever stands in it
@@ -337,87 +339,105 @@ void LayRange(Design& d) {
 }
 
 // The network groups' start lines along the playable area's outermost
-// cells: west, east, north, south.
-std::vector<std::vector<Spot>> Edges(int16_t w, int16_t l, int16_t n) {
+// cells, west, east, north, south: every other cell, from the edge's middle
+// outwards (the designer takes the first free ones).
+std::vector<std::vector<Spot>> Edges(int16_t w, int16_t l) {
     std::vector<std::vector<Spot>> out(4);
-    for (int16_t i = 0; i < n; ++i) {
-        out[0].push_back({0, int16_t(l / 2 - n + 2 * i)});
-        out[1].push_back({int16_t(w - 1), int16_t(l / 2 - n + 2 * i)});
-        out[2].push_back({int16_t(w / 2 - n + 2 * i), 0});
-        out[3].push_back({int16_t(w / 2 - n + 2 * i), int16_t(l - 1)});
+    for (int16_t k = 0; k < 2 * l; ++k) {
+        const int16_t y = int16_t(l / 2 + (k % 2 ? -(k / 2 + 1) : k / 2) * 2);
+        if (y < 0 || y >= l) continue;
+        out[0].push_back({0, y});
+        out[1].push_back({int16_t(w - 1), y});
+    }
+    for (int16_t k = 0; k < 2 * w; ++k) {
+        const int16_t x = int16_t(w / 2 + (k % 2 ? -(k / 2 + 1) : k / 2) * 2);
+        if (x < 0 || x >= w) continue;
+        out[2].push_back({x, 0});
+        out[3].push_back({x, int16_t(l - 1)});
     }
     return out;
 }
 
 std::vector<Site> MakeSites() {
     std::vector<Site> s;
-    // name, size, layer, squad, facing, goal, officer, facing, posts, entries
-    s.push_back({"pass", 40, 30, LayPass, {31, 24}, 7, {2, 14}, {10, 9}, 1,
-                 {{{6, 12}, 5}, {{16, 6}, 3}, {{4, 17}, 1}, {{22, 17}, 7}, {{9, 4}, 5}, {{2, 8}, 3}},
-                 {0, 3}, {38, 27}, {}});
-    s.push_back({"coast", 40, 30, LayCoast, {26, 27}, 1, {30, 1}, {28, 12}, 1,
-                 {{{25, 6}, 5}, {{16, 13}, 3}, {{32, 9}, 7}, {{8, 17}, 3}, {{23, 3}, 5}, {{31, 15}, 1}},
-                 {29, 0}, {30, 29}, {}});
-    s.push_back({"village", 40, 30, LayVillage, {1, 16}, 3, {38, 14}, {36, 13}, 7,
-                 {{{22, 11}, 5}, {{30, 16}, 7}, {{18, 3}, 5}, {{33, 8}, 7}, {{23, 22}, 1}, {{11, 12}, 5}},
-                 {39, 15}, {0, 15}, {}});
-    s.push_back({"monastery", 40, 30, LayMonastery, {17, 27}, 1, {20, 6}, {21, 7}, 5,
-                 {{{19, 13}, 5}, {{12, 13}, 5}, {{28, 13}, 5}, {{20, 16}, 7}, {{32, 4}, 6}, {{8, 9}, 4}},
-                 {20, 1}, {2, 28}, {}});
+    // name, size, layer, squad, facing, goal, officer, facing, posts
+    s.push_back({"pass", 40, 30, LayPass, {36, 23}, 7, {2, 14}, {10, 9}, 1,
+                 {{{6, 12}, 5}, {{16, 6}, 3}, {{4, 17}, 1}, {{22, 17}, 7}, {{9, 4}, 5}, {{2, 8}, 3}}, {}});
+    s.push_back({"coast", 40, 30, LayCoast, {24, 28}, 1, {30, 1}, {28, 12}, 1,
+                 {{{25, 6}, 5}, {{16, 13}, 3}, {{32, 9}, 7}, {{8, 17}, 3}, {{23, 3}, 5}, {{31, 15}, 1}}, {}});
+    s.push_back({"village", 40, 30, LayVillage, {0, 20}, 3, {38, 14}, {36, 13}, 7,
+                 {{{22, 11}, 5}, {{30, 16}, 7}, {{18, 3}, 5}, {{33, 8}, 7}, {{23, 22}, 1}, {{11, 12}, 5}}, {}});
+    s.push_back({"monastery", 40, 30, LayMonastery, {17, 28}, 1, {20, 6}, {21, 7}, 5,
+                 {{{19, 13}, 5}, {{12, 13}, 5}, {{28, 13}, 5}, {{20, 16}, 7}, {{32, 4}, 6}, {{8, 9}, 4}}, {}});
     s.push_back({"beach", 40, 30, LayBeach, {6, 20}, 3, {28, 14}, {33, 14}, 7,
-                 {{{24, 14}, 7}, {{23, 8}, 7}, {{23, 20}, 7}, {{31, 11}, 6}, {{31, 18}, 7}, {{36, 14}, 7}},
-                 {39, 14}, {6, 27}, {}});
-    s.push_back({"bocage", 40, 30, LayBocage, {17, 26}, 1, {33, 8}, {33, 8}, 5,
-                 {{{9, 11}, 5}, {{20, 11}, 5}, {{30, 11}, 5}, {{24, 6}, 6}, {{5, 5}, 4}, {{36, 12}, 5}},
-                 {21, 0}, {20, 29}, {}});
-    s.push_back({"compound", 40, 30, LayCompound, {19, 27}, 1, {21, 16}, {17, 16}, 3,
-                 {{{21, 19}, 5}, {{12, 10}, 5}, {{27, 13}, 5}, {{31, 18}, 6}, {{25, 6}, 4}, {{15, 12}, 3}},
-                 {21, 6}, {2, 28}, {}});
-    s.push_back({"farm", 40, 30, LayFarm, {17, 27}, 1, {18, 12}, {20, 11}, 5,
-                 {{{18, 17}, 5}, {{25, 17}, 5}, {{11, 16}, 5}, {{30, 13}, 6}, {{6, 15}, 5}, {{34, 9}, 4}},
-                 {19, 0}, {0, 24}, {}});
-    s.push_back({"harbour", 40, 30, LayHarbour, {18, 26}, 1, {19, 3}, {19, 2}, 5,
-                 {{{19, 9}, 5}, {{11, 18}, 5}, {{26, 18}, 5}, {{6, 8}, 3}, {{33, 8}, 7}, {{24, 10}, 6}},
-                 {39, 7}, {0, 21}, {}});
-    s.push_back({"city", 40, 30, LayCity, {2, 20}, 1, {19, 14}, {34, 9}, 6,
-                 {{{13, 14}, 3}, {{19, 11}, 5}, {{26, 15}, 7}, {{20, 3}, 5}, {{33, 18}, 6}, {{8, 10}, 5}},
-                 {39, 10}, {0, 20}, {}});
-    s.push_back({"vineyard", 40, 30, LayVineyard, {18, 26}, 1, {30, 8}, {30, 8}, 5,
-                 {{{19, 12}, 5}, {{11, 14}, 5}, {{28, 17}, 5}, {{9, 7}, 4}, {{36, 5}, 6}, {{24, 9}, 5}},
-                 {20, 0}, {0, 27}, {}});
+                 {{{24, 14}, 7}, {{23, 8}, 7}, {{23, 20}, 7}, {{31, 11}, 6}, {{31, 18}, 7}, {{36, 14}, 7}}, {}});
+    s.push_back({"bocage", 40, 30, LayBocage, {17, 28}, 1, {33, 8}, {33, 8}, 5,
+                 {{{9, 11}, 5}, {{20, 11}, 5}, {{30, 11}, 5}, {{24, 6}, 6}, {{5, 5}, 4}, {{36, 12}, 5}}, {}});
+    s.push_back({"compound", 40, 30, LayCompound, {19, 28}, 1, {21, 16}, {17, 16}, 3,
+                 {{{21, 19}, 5}, {{12, 10}, 5}, {{27, 13}, 5}, {{31, 18}, 6}, {{25, 6}, 4}, {{15, 12}, 3}}, {}});
+    s.push_back({"farm", 40, 30, LayFarm, {17, 28}, 1, {18, 12}, {20, 11}, 5,
+                 {{{18, 17}, 5}, {{25, 17}, 5}, {{11, 16}, 5}, {{30, 13}, 6}, {{6, 15}, 5}, {{34, 9}, 4}}, {}});
+    s.push_back({"harbour", 40, 30, LayHarbour, {18, 28}, 1, {19, 3}, {19, 2}, 5,
+                 {{{19, 9}, 5}, {{11, 18}, 5}, {{26, 18}, 5}, {{6, 8}, 3}, {{33, 8}, 7}, {{24, 10}, 6}}, {}});
+    s.push_back({"city", 40, 30, LayCity, {11, 28}, 1, {19, 14}, {34, 9}, 6,
+                 {{{13, 14}, 3}, {{19, 11}, 5}, {{26, 15}, 7}, {{20, 3}, 5}, {{33, 18}, 6}, {{8, 10}, 5}}, {}});
+    s.push_back({"vineyard", 40, 30, LayVineyard, {18, 28}, 1, {30, 8}, {30, 8}, 5,
+                 {{{19, 12}, 5}, {{11, 14}, 5}, {{28, 17}, 5}, {{9, 7}, 4}, {{36, 5}, 6}, {{24, 9}, 5}}, {}});
     s.push_back({"airfield", 40, 30, LayAirfield, {18, 28}, 1, {9, 10}, {29, 10}, 5,
-                 {{{19, 17}, 5}, {{9, 12}, 5}, {{30, 12}, 5}, {{16, 7}, 4}, {{24, 6}, 4}, {{36, 11}, 6}},
-                 {39, 11}, {20, 29}, {}});
-    s.push_back({"river", 40, 30, LayRiver, {3, 14}, 3, {28, 14}, {33, 14}, 7,
-                 {{{23, 13}, 7}, {{25, 17}, 7}, {{29, 9}, 7}, {{36, 18}, 7}, {{27, 2}, 6}, {{23, 25}, 0}},
-                 {39, 14}, {0, 27}, {}});
-    s.push_back({"ruins", 40, 30, LayRuins, {1, 16}, 3, {36, 15}, {37, 13}, 7,
-                 {{{21, 12}, 7}, {{28, 16}, 7}, {{21, 24}, 7}, {{13, 9}, 4}, {{30, 12}, 6}, {{35, 4}, 5}},
-                 {39, 14}, {0, 28}, {}});
-    s.push_back({"mansion", 40, 30, LayMansion, {18, 26}, 1, {20, 8}, {20, 8}, 5,
-                 {{{14, 13}, 5}, {{25, 13}, 5}, {{20, 17}, 5}, {{9, 9}, 4}, {{31, 9}, 4}, {{14, 8}, 3}},
-                 {20, 1}, {0, 27}, {}});
-    s.push_back({"radio", 40, 30, LayRadio, {18, 27}, 1, {19, 10}, {21, 10}, 5,
-                 {{{19, 17}, 5}, {{15, 14}, 5}, {{24, 14}, 5}, {{14, 6}, 6}, {{25, 6}, 4}, {{20, 2}, 5}},
-                 {20, 0}, {0, 27}, {}});
-    s.push_back({"dump", 40, 30, LayDump, {18, 27}, 1, {20, 11}, {21, 8}, 5,
-                 {{{19, 18}, 5}, {{13, 8}, 5}, {{27, 13}, 5}, {{9, 17}, 4}, {{31, 5}, 6}, {{20, 5}, 5}},
-                 {20, 0}, {0, 27}, {}});
-    s.push_back({"railyard", 40, 30, LayRailyard, {2, 27}, 1, {31, 8}, {33, 8}, 7,
-                 {{{12, 15}, 5}, {{23, 11}, 6}, {{29, 19}, 6}, {{17, 7}, 4}, {{36, 14}, 7}, {{9, 6}, 3}},
-                 {39, 11}, {0, 23}, {}});
+                 {{{19, 17}, 5}, {{9, 12}, 5}, {{30, 12}, 5}, {{16, 7}, 4}, {{24, 6}, 4}, {{36, 11}, 6}}, {}});
+    s.push_back({"river", 40, 30, LayRiver, {0, 17}, 3, {28, 14}, {33, 14}, 7,
+                 {{{23, 13}, 7}, {{25, 17}, 7}, {{29, 9}, 7}, {{36, 18}, 7}, {{27, 2}, 6}, {{23, 25}, 0}}, {}});
+    s.push_back({"ruins", 40, 30, LayRuins, {0, 15}, 3, {36, 15}, {37, 13}, 7,
+                 {{{21, 12}, 7}, {{28, 16}, 7}, {{21, 24}, 7}, {{13, 9}, 4}, {{30, 12}, 6}, {{35, 4}, 5}}, {}});
+    s.push_back({"mansion", 40, 30, LayMansion, {18, 28}, 1, {20, 8}, {20, 8}, 5,
+                 {{{14, 13}, 5}, {{25, 13}, 5}, {{20, 17}, 5}, {{9, 9}, 4}, {{31, 9}, 4}, {{14, 8}, 3}}, {}});
+    s.push_back({"radio", 40, 30, LayRadio, {18, 28}, 1, {19, 10}, {21, 10}, 5,
+                 {{{19, 17}, 5}, {{15, 14}, 5}, {{24, 14}, 5}, {{14, 6}, 6}, {{25, 6}, 4}, {{20, 2}, 5}}, {}});
+    s.push_back({"dump", 40, 30, LayDump, {18, 28}, 1, {20, 11}, {21, 8}, 5,
+                 {{{19, 18}, 5}, {{13, 8}, 5}, {{27, 13}, 5}, {{9, 17}, 4}, {{31, 5}, 6}, {{20, 5}, 5}}, {}});
+    s.push_back({"railyard", 40, 30, LayRailyard, {2, 28}, 1, {31, 8}, {33, 8}, 7,
+                 {{{12, 15}, 5}, {{23, 11}, 6}, {{29, 19}, 6}, {{17, 7}, 4}, {{36, 14}, 7}, {{9, 6}, 3}}, {}});
     // The range's posts: a follower beside an assault soldier, a patroller,
     // a hider, a machine gunner, a medic beside a guard, a hunter and the
     // boxed-in soldier.
     s.push_back({"range", 40, 30, LayRange, {19, 22}, 1, {37, 15}, {12, 12}, 5,
                  {{{8, 5}, 5}, {{10, 6}, 5}, {{29, 3}, 1}, {{11, 3}, 5}, {{33, 13}, 7}, {{20, 8}, 5}, {{21, 8}, 5},
-                  {{37, 25}, 7}, {{2, 11}, 3}},
-                 {2, 16}, {38, 16}, {}});
-    for (Site& site : s) site.groups = Edges(site.width, site.length, 8);
+                  {{37, 25}, 7}, {{2, 11}, 3}}, {}});
+    s.back().yard = false;   // the range's sides meet in the open
+    for (Site& site : s) site.groups = Edges(site.width, site.length);
     return s;
 }
 
 }  // namespace
+
+void LaySite(Design& d, const Site& site) {
+    site.lay(d);
+    if (!site.yard) return;
+    // The squad's two rows of four, a cell of yard around them at the front
+    // and the sides, the walls there; the rear column (or row) stays open
+    // at both sides, the way out.
+    const int16_t x = site.squad.x, y = site.squad.y;
+    // Two storeys high: a standing soldier's eyes are above a wall of one.
+    for (int16_t l = 0; l < 2; ++l) {
+        switch (site.squadFacing) {
+        case 1:   // north: the squad's back to the south edge
+            d.NorthEdge(int16_t(x - 1), int16_t(x + 4), int16_t(y - 1), kWall, l);
+            d.WestEdge(int16_t(x - 1), int16_t(y - 1), y, kWall, l);
+            d.WestEdge(int16_t(x + 5), int16_t(y - 1), y, kWall, l);
+            break;
+        case 3:   // east: its back to the west
+            d.WestEdge(int16_t(x + 5), int16_t(y - 1), int16_t(y + 2), kWall, l);
+            d.NorthEdge(int16_t(x + 1), int16_t(x + 4), int16_t(y - 1), kWall, l);
+            d.NorthEdge(int16_t(x + 1), int16_t(x + 4), int16_t(y + 3), kWall, l);
+            break;
+        default:   // west: its back to the east
+            d.WestEdge(int16_t(x - 1), int16_t(y - 1), int16_t(y + 2), kWall, l);
+            d.NorthEdge(int16_t(x - 1), int16_t(x + 2), int16_t(y - 1), kWall, l);
+            d.NorthEdge(int16_t(x - 1), int16_t(x + 2), int16_t(y + 3), kWall, l);
+            break;
+        }
+    }
+}
 
 const std::vector<Site>& Sites() {
     static const std::vector<Site> kSites = MakeSites();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "map/cells.h"
 #include "mkdata/designer.h"
 
 namespace mkdata {
@@ -16,8 +17,8 @@ struct Spot {
 // A site's places: where the squad starts (the first of two rows of four,
 // the leader first) and which way it faces (0..7 as the soldiers' facings:
 // 1 north, 3 east, 5 south, 7 west), where the deciding cell and the
-// officer are, where the computer's soldiers stand, where reinforcements
-// come in, and where the network groups start.
+// officer are, where the computer's soldiers stand, and where the network
+// groups start.
 struct Site {
     const char* name;   // for the screen shots and reports
     int16_t width = 40, length = 30;
@@ -33,15 +34,33 @@ struct Site {
         int16_t facing;
     };
     std::vector<Post> posts;
-    Spot germanEntry, americanEntry;
-    // The edges the network groups start along (west, east, north, south).
+    // The edges the network groups start along (west, east, north, south):
+    // every other cell of each, from its middle outwards.
     std::vector<std::vector<Spot>> groups;
+    // The squad starts in a walled yard (a sheepfold, a farmyard, a sea
+    // wall...), open only at its back: no post sees it until it moves out.
+    bool yard = true;
 };
+
+// The site laid on the design: its terrain, then the squad's yard.
+void LaySite(Design& d, const Site& site);
 
 // Every site, by name: "pass", "coast", "village", "monastery", "beach",
 // "bocage", "compound", "farm", "harbour", "city", "vineyard", "airfield",
 // "river", "ruins", "mansion", "radio", "dump", "railyard", "range".
 const Site& SiteNamed(const std::string& name);
 const std::vector<Site>& Sites();
+
+// The ground of each campaign stage's map (stages 0..14) as its site lays
+// it: the playable bounds and the cells of the levels 0 to 2 (roofs lie two
+// levels up), level by level, row by row. False when a site cannot be laid.
+struct StageGround {
+    MapBounds bounds;
+    std::vector<MapCell> cells;   // 3 x 130 x 100
+    const MapCell& At(int x, int y, int level) const {
+        return cells[(size_t(level) * kMapHeight + size_t(y)) * kMapWidth + size_t(x)];
+    }
+};
+bool CampaignStageGrounds(std::vector<StageGround>* out);
 
 }  // namespace mkdata
