@@ -40,6 +40,7 @@
 #include "records/packed_cell.h"
 #include "rules/equipment.h"
 #include "rules/predicates.h"
+#include "combat/path_display.h"
 #include "combat/prim_common.h"
 #include "records/soldier.h"
 #include "rules/mapfiles.h"
@@ -181,14 +182,17 @@ void TargetCell(int16_t* x, int16_t* y) {
     }
 }
 
-// The free cell in view nearest the goal, up to a few steps from the mover.
+// The free cell in view nearest the goal, up to a few steps from the mover,
+// that he has a way to (a tree, a wall or a crate is no place to send him).
 bool StepTowards(const MsnChar& c, int16_t gx, int16_t gy, int* px, int* py) {
+    const int16_t mover = int16_t(&c - g_MsnChar);
     int best = Distance(c.cell[0], c.cell[1], gx, gy);
     bool found = false;
     for (int16_t dy = -4; dy <= 4; ++dy)
         for (int16_t dx = -4; dx <= 4; ++dx) {
             const int16_t x = int16_t(c.cell[0] + dx), y = int16_t(c.cell[1] + dy);
             if ((dx == 0 && dy == 0) || FindCharacterAtCell(x, y, 0) >= 0) continue;
+            if (Distance(x, y, gx, gy) < best && FindPathForCharacter(mover, x, y, 0) < 0) continue;
             const int d = Distance(x, y, gx, gy);
             int sx = 0, sy = 0;
             if (d < best && CellPoint(x, y, &sx, &sy)) {

@@ -73,6 +73,20 @@ protected:
         fixed_ = {dir.path() + "/drive", testsupport::ProgramFolder()};
         plat::SetFixedDrivesForTests(&fixed_);
     }
+    // The sample root as the data root, but with one single scenario's map
+    // without its companion text (every sample map has one): the root's
+    // entries linked from a start folder of the test's own.
+    void ScenarioWithoutText(const std::string& stem) {
+        namespace fs = std::filesystem;
+        const std::string root = dir.path() + "/start/tarrow";
+        fs::create_directories(root + "/Single_G");
+        for (const auto& e : fs::directory_iterator(testsupport::SampleRoot()))
+            if (e.path().filename() != "Single_G") fs::create_symlink(e.path(), root + "/" + e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(testsupport::SampleRoot() + "/Single_G"))
+            if (e.path().filename() != stem + ".txt")
+                fs::create_symlink(e.path(), root + "/Single_G/" + e.path().filename().string());
+        g_StartDirectory = dir.path() + "/start";
+    }
 };
 
 // The list is sorted in any letter case; each row's value is the file's
@@ -378,18 +392,19 @@ TEST_F(Choosers, OnlyFilesThatOpenAsMapsAreListed) {
     EXPECT_TRUE(plat::IsPlainFile(path)) << path;
 }
 
-// Each scenario's description comes from its text in Single_G; the one
-// without a text shows an empty description, and indexes outside the
-// fifteen read nothing.
+// Each scenario's description comes from its text in Single_G; one without
+// a text (the last here) shows an empty description, and indexes outside
+// the fifteen read nothing.
 TEST_F(Choosers, ScenarioDescriptionsFromTheirTexts) {
+    ScenarioWithoutText("Mansion");
     ASSERT_EQ(MenuLoad("snglscno.mnu"), 1);
     ASSERT_EQ(MenuBuildDrawStack(), 1);
     struct Case {
         int16_t index;
         int16_t read;
         const char* words;   // the description's start; null: empty
-    } cases[] = {{0, 1, "Kasserine Pass: in 30 turns"},
-                 {9, 1, "Paris: in 30 turns"},
+    } cases[] = {{0, 1, "A German officer with a pistol patrols the rocks"},
+                 {9, 1, "Take the square with the trees"},
                  {14, 0, nullptr},
                  {15, 0, nullptr},
                  {-1, 0, nullptr}};
@@ -558,6 +573,7 @@ std::vector<std::vector<uint8_t>> g_rowLooks;
 // the description rows on the screen as empty as they were when the
 // chooser opened, not the description shown before.
 TEST_F(Choosers, ScenarioWithoutTextClearsTheDescriptionOnTheScreen) {
+    ScenarioWithoutText("Mansion");
     g_rowLooks.clear();
     ClearScreenStack();
     PushScreen(kScreenNewGame);

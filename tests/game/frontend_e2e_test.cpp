@@ -924,7 +924,7 @@ TEST_F(FrontEndScript, CustomMissionReachesTheMissionWithItsMap) {
     AddClick<3, 1>(&steps, nullptr, 5);
     AddClick<2, 2>(&steps, nullptr, 20);
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "chooser:[0-9a-f]+/[0-9]+(,shot [^,]+)?,custom mission mode 2 map AIRange.MAP:[0-9a-f]+/[0-9]+\nEXIT: 0");
+                "chooser:[0-9a-f]+/[0-9]+(,shot [^,]+)?,custom mission mode 2 map Ambush.MAP:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
 // A single scenario: the sixth entry sets stage 5, its briefing plays, its

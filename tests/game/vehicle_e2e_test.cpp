@@ -40,8 +40,8 @@ using testsupport::ScriptMark;
 using testsupport::ScriptStep;
 using testsupport::ViewCellPoint;
 
-// The sample tank's centre and the edge cell west of it.
-constexpr int16_t kTankX = 76, kTankY = 44, kEdgeX = 75, kEdgeY = 44;
+// The first mission's tank's centre and the edge cell west of it.
+constexpr int16_t kTankX = 63, kTankY = 45, kEdgeX = 62, kEdgeY = 45;
 
 GameFlowSteps g_realFlow;
 int16_t g_rider = -1;

@@ -213,15 +213,18 @@ void Design::Building(Area a, int16_t doorSide, int16_t storeys, bool blackout) 
     }
 }
 
-void Design::Wreck(int16_t x, int16_t y, int16_t kind, int16_t facing) {
-    // The body: the last four centre sets are the tanks, image 1 its centre.
-    Tiles(3, int16_t(tiles::kFirstTankSet + kind), 1, {x, y, x, y});
+void Design::Tank(int16_t x, int16_t y, int16_t kind, int16_t facing) {
     // The turret's sprite base of that facing: facing f is base ((f + 4) mod 8) x 10 + 1.
     SelectTurretTool(int16_t(80 * kind + ((facing + 4) % 8) * 10 + 1));
     Apply({x, y, x, y}, 0);
     const int16_t v = FindVehicleAtCell(X(x), Y(y), 0);
     if (v < 0) return Fail("turret refused at " + std::to_string(x) + "," + std::to_string(y));
-    StoreTankSettings(v, 0, 0, 0);
+    StoreTankSettings(v, 100, 0, 0);
+}
+
+void Design::Hull(int16_t x, int16_t y, int16_t kind) {
+    // The last four centre sets are the tanks; image 1 is the body's centre.
+    Tiles(3, int16_t(tiles::kFirstTankSet + kind), 1, {x, y, x, y});
 }
 
 int16_t Design::Soldier(int16_t x, int16_t y, int16_t classCode) {

@@ -32,7 +32,7 @@ constexpr int16_t kGrass = 1, kRoad = 11, kWater = 12, kSlopeFirst = 13, kPlanks
 constexpr int16_t kWall = 0, kClosedDoor = 1, kOpenDoor = 2, kWindow = 3, kBrokenWall = 4, kBrokenWindow = 5,
                   kWire = 6, kCutWire = 7;
 // Centre objects: the hedge is a ring of three cells along x.
-constexpr int16_t kCrate = 0, kTree = 1, kTankTrap = 2, kToppledTrap = 3, kHedge = 5, kWreckage = 8;
+constexpr int16_t kCrate = 0, kTree = 1, kTankTrap = 2, kToppledTrap = 3, kHedge = 5;
 }  // namespace tiles
 
 struct Area {
@@ -90,10 +90,13 @@ public:
     // standing soldier's eyes are at the height of a second storey: walls of
     // one storey are low walls he sees over, two hide what is behind them.
     void Building(Area a, int16_t doorSide, int16_t storeys = 2, bool blackout = false);
-    // A tank: its body (the tank set's nine-cell ring) and its turret in
-    // the vehicle table, facing 0..7, kind 0..3 of the sample tank sets,
-    // with no crew and no ammunition: a wreck to take cover behind.
-    void Wreck(int16_t x, int16_t y, int16_t kind, int16_t facing);
+    // A tank of kind 0..3 facing 0..7 in the vehicle table (the turret
+    // tool), with no crew and no shell (Tank Settings): a soldier may board
+    // it, but its gun is empty.
+    void Tank(int16_t x, int16_t y, int16_t kind, int16_t facing);
+    // A burnt-out hull: the tank set's nine-cell body in the centre slots,
+    // cover that nobody walks through.
+    void Hull(int16_t x, int16_t y, int16_t kind);
 
     // ---- Characters: the people set's class code (sprite type x 8 +
     // facing code); the mission slot the builder gave him (-1 refused).

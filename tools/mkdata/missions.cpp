@@ -85,9 +85,9 @@ void Arm(Design& d, int16_t slot, Kit kit) {
 }
 
 // One of the computer's soldiers: where (a post of the site, or the
-// officer's place: -1), his kind, his AI role (Part of the computer's
-// roles: 0 follower, 1 patroller, 2 hider, 3 machine gunner, 4 medic,
-// 5 assault, 6 guard, 7 hunter), his kit and his chance to be there.
+// officer's place: -1), his kind, his AI role (0 follower, 1 patroller,
+// 2 hider, 3 machine gunner, 4 medic, 5 assault, 6 guard, 7 hunter), his
+// kit and his chance to be there.
 struct Force {
     int post;
     int16_t sprite, role;
@@ -137,6 +137,7 @@ struct Plan {
     bool documents = false;
     std::string otherText;
     bool secureArea = false, leaveMap = false;
+    bool leaderToken = true;          // the mission is lost when the squad leader falls
     int16_t groups = 0, points = 4;   // network start groups and their points
     std::vector<Reinforcing> reinforcements;
     int16_t hour = 9, firstHalf = 1, month = 6, year = 1944;
@@ -201,12 +202,10 @@ bool Make(const Plan& p, std::vector<NamedFile>* out) {
     Design d(site.width, site.length, p.seed);
     LaySite(d, site);
     PlaceSquad(d, site, p.squad);
-    std::vector<int16_t> slots;
     for (const Force& f : p.forces) {
         int16_t facing = 0;
         const Spot at = PostOf(site, f.post, &facing);
         const int16_t slot = d.Soldier(at.x, at.y, ClassCode(f.sprite, facing));
-        slots.push_back(slot);
         if (slot < 0) continue;
         d.Stats(slot, [&](CharacterStatsChoice& s) {
             s.ai = f.role;
@@ -233,7 +232,7 @@ bool Make(const Plan& p, std::vector<NamedFile>* out) {
         d.Items(site.goal.x, site.goal.y, S::Equipment, 8);
         d.Token(site.goal.x, site.goal.y, Binding(kTokenModeItem, 1, 3, 0), p.otherText);
     }
-    d.Token(site.squad.x, site.squad.y, Binding(kTokenModeCharacter, 2, 2, 0), kKeepLeader);
+    if (p.leaderToken) d.Token(site.squad.x, site.squad.y, Binding(kTokenModeCharacter, 2, 2, 0), kKeepLeader);
     if (p.leaveMap) d.MissionExit({0, 0, int16_t(site.width - 1), 0});
     for (const Reinforcing& r : p.reinforcements) {
         ReinforcementChoice c = r.entry;
@@ -301,28 +300,30 @@ Plan CampaignPlan(int k) {
     case 0:   // the first missions: one German each, short enough to learn the game on
         p.site = "pass";
         p.title = "Mission 1: The Officer";
-        p.forces = {{-1, kGermanOfficer, 1, Kit::Pistol}};
+        p.forces = {{-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 0;
         p.officerText = officerDown;
-        p.briefing = Briefing("A German officer with a pistol patrols the rocks north of the track. Put him out of action.");
+        p.briefing = Briefing("A German officer with a pistol guards the rocks north of the track, facing south-west. "
+                              "Put him out of action.");
         p.month = 2, p.year = 1943;
         break;
     case 1:
         p.site = "coast";
         p.title = "Mission 2: The Road";
-        p.forces = {{-1, kItalian, 1, Kit::ItalianRifle}};
+        p.forces = {{-1, kItalian, 6, Kit::ItalianRifle}};
         p.reach = true;
         p.reachText = "Reach the north end of the coast road.";
-        p.briefing = Briefing("Follow the coast road north past the sentry by the sea to where it leaves the map.");
+        p.briefing = Briefing("Follow the coast road north past the sentry on the hillside, who faces north, to where it leaves the map.");
         p.month = 7, p.year = 1943, p.hour = 7;
         break;
     case 2:
         p.site = "village";
         p.title = "Mission 3: The Road's End";
-        p.forces = {{-1, kGermanOfficer, 1, Kit::Pistol}};
+        p.forces = {{-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 0;
         p.officerText = officerDown;
-        p.briefing = Briefing("The officer fled to the east end of the village street. Put him out of action.");
+        p.briefing = Briefing("The officer fled to the east end of the village street and watches the way on. Put him out "
+                              "of action.");
         p.month = 8, p.year = 1943, p.hour = 4, p.firstHalf = 0;
         break;
     case 3:
@@ -634,29 +635,33 @@ std::vector<Plan> CustomPlans() {
         p.secureArea = true;
         p.briefing = Briefing("Every kind of German the computer plays, follower to hunter. Destroy them all.");
     }
-    // The network maps: for a network game first; played alone, the squad
-    // against a few Germans.
+    // The network maps: the start groups' points and nobody else, the
+    // last side standing the winner. "Lone", with one group, is no network
+    // map: the squad against a few Germans.
     auto network = [&](const char* file, const char* site, const char* title, int16_t groups, int16_t points,
-                       const std::string& where) -> Plan& {
+                       const std::string& description) {
         Plan& p = custom(file, site, title);
         p.title = std::string("Sample: ") + title;
         p.groups = groups;
         p.points = points;
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {2, kGermanInfantry, 1, Kit::Rifle},
-                    {-1, kGermanOfficer, 6, Kit::Pistol}};
-        p.officer = 2;
-        p.officerText = officerDown;
-        p.briefing = where + " Alone: down the officer in " + std::to_string(kTurnLimit) + " turns. " + kKeepLeader;
-        return p;
+        p.secureArea = true;
+        p.leaderToken = false;
+        p.briefing = description;
+        return &p;
     };
     network("Sample", "village", "Skirmish", 2, 4,
-            "Network game: two groups of four, west and east edges; the last side standing wins.");
+            "For a network game: two groups of four start west and east; the last side standing wins.");
     network("Corners", "city", "Four Corners", 4, 4,
-            "Network game: four groups of four, on west, east, north, south edges; the last side standing wins.");
-    network("Melee", "ruins", "Melee", 4, 8,
-            "Network game: four groups of eight, on west, east, north, south edges; the last side standing wins.");
-    network("Lone", "airfield", "Lone Guard", 1, 4,
-            "One group of four on the west edge: no network game, which needs two.");
+            "For a network game: four groups of four start on the west, east, north and south edges; the last side "
+            "standing wins.");
+    network("Melee", "range", "Melee", 4, 8,
+            "For a network game: four groups of eight start on the west, east, north and south edges; the last side "
+            "standing wins.");
+    Plan* lone = network("Lone", "airfield", "Lone Guard", 1, 4,
+                         Briefing("One group of four starts in the west: no network game. Destroy every German at the airfield."));
+    lone->forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {2, kGermanInfantry, 1, Kit::Rifle},
+                    {-1, kGermanOfficer, 6, Kit::Pistol}};
+    lone->leaderToken = true;
     return out;
 }
 

@@ -70,14 +70,14 @@ void Enclosure(Design& d, Area a, int16_t image, std::initializer_list<Opening> 
 
 // ---- The sites ------------------------------------------------------------------------------
 
-// A pass between rising ground, a track along it, rocks, a stone hut and a
-// burnt-out tank.
+// A pass between rising ground, a track along it, rocks, a stone hut and an
+// abandoned tank with an empty gun.
 void LayPass(Design& d) {
     Slope(d, {0, 0, 39, 1}, 0);
     Slope(d, {0, 28, 39, 29}, 4);
     Road(d, {0, 14, 39, 15});
     Crates(d, {{8, 6}, {9, 6}, {9, 7}, {20, 21}, {21, 21}, {31, 8}, {32, 9}, {14, 19}});
-    d.Wreck(18, 10, 0, 3);
+    d.Tank(18, 10, 0, 3);
     d.Building({26, 18, 29, 21}, 3);
     Trees(d, {{5, 20}, {6, 22}, {25, 5}, {34, 21}, {36, 19}, {12, 24}, {22, 24}, {24, 23}, {30, 24}, {14, 4}, {3, 9}});
 }
@@ -91,8 +91,8 @@ void LayCoast(Design& d) {
     d.Building({10, 6, 14, 10}, 1);
     d.Building({12, 18, 16, 22}, 1);
     Crates(d, {{33, 5}, {33, 6}, {34, 12}, {33, 19}, {34, 20}, {26, 8}, {22, 14}});
-    TreeRow(d, 24, 20, 27, {24});
-    Trees(d, {{7, 3}, {8, 14}, {6, 25}, {20, 3}, {24, 16}, {18, 12}, {26, 26}, {21, 27}});
+    TreeRow(d, 21, 8, 15, {12});
+    Trees(d, {{7, 3}, {8, 14}, {6, 25}, {20, 3}, {24, 16}, {18, 12}, {31, 26}, {17, 27}});
 }
 
 // A village street east to west, a lane crossing it, five houses and a well.
@@ -119,8 +119,9 @@ void LayMonastery(Design& d) {
     Slope(d, {0, 12, 39, 12}, 0);
     Slope(d, {0, 18, 39, 18}, 0);
     Crates(d, {{6, 14}, {7, 14}, {12, 15}, {27, 15}, {28, 15}, {33, 14}, {9, 20}, {30, 21}});
-    // A tank the Germans left by the road up the hill.
-    d.Wreck(34, 18, 2, 5);
+    // A tank the Germans left on the hillside, and a burnt-out hull.
+    d.Tank(34, 18, 2, 5);
+    d.Hull(4, 20, 3);
     TreeRow(d, 24, 2, 37, {9, 10, 19, 20, 29, 30});
     Trees(d, {{4, 5}, {34, 6}, {36, 9}, {2, 16}, {37, 16}});
 }
@@ -223,15 +224,15 @@ void LayVineyard(Design& d) {
 }
 
 // An airfield: the runway across it, two hangars, the tower, fuel stacks,
-// wrecks by the runway and wire on its south side.
+// burnt-out hulls by the runway and wire on its south side.
 void LayAirfield(Design& d) {
     Road(d, {2, 13, 37, 16});
     d.Building({4, 3, 13, 9}, 2, 2, true);
     d.Building({26, 3, 35, 9}, 2, 2, true);
     d.Building({18, 20, 21, 23}, 1, 2);
     Crates(d, {{16, 4}, {17, 4}, {16, 5}, {17, 5}, {22, 4}, {23, 4}, {22, 5}});
-    d.Wreck(8, 19, 1, 1);
-    d.Wreck(31, 19, 3, 6);
+    d.Hull(8, 19, 1);
+    d.Hull(31, 19, 3);
     for (int16_t x = 0; x <= 39; ++x)
         if (x < 18 || x > 21) d.NorthEdge(x, x, 26, kWire);
     Trees(d, {{1, 1}, {38, 1}, {1, 28}, {38, 28}, {25, 28}, {14, 28}});
@@ -322,8 +323,9 @@ void LayRailyard(Design& d) {
     Trees(d, {{2, 25}, {37, 26}, {24, 27}, {1, 2}});
 }
 
-// The computer's test range: a road and a pond, a house, a shed, crates
-// and trees, an open field for every computer role.
+// The computer's test range: a road and a pond, a house with an upper
+// floor, a shed, crates and trees, slopes, a wire fence and a tank: an
+// open field for every computer role.
 void LayRange(Design& d) {
     Road(d, {0, 15, 39, 15});
     Water(d, {3, 21, 7, 25});
@@ -333,27 +335,35 @@ void LayRange(Design& d) {
     d.Building({25, 18, 27, 20}, 0, 1, true);   // a low shed
     Crates(d, {{7, 9}, {8, 9}, {11, 18}});
     Trees(d, {{21, 5}, {23, 6}, {3, 3}, {31, 23}});
-    // A box of crates on all eight sides of (2, 11): whoever stands in it
+    // A row of slopes of every direction, a wire fence, an empty tank.
+    for (int16_t i = 0; i < 8; ++i) Slope(d, {int16_t(9 + i), 26, int16_t(9 + i), 26}, i);
+    d.NorthEdge(35, 36, 12, kWire);
+    d.Tank(31, 9, 0, 0);
+    // A box of crates on all eight sides of (5, 18): whoever stands in it
     // can neither move nor wander.
-    Crates(d, {{1, 10}, {2, 10}, {3, 10}, {1, 11}, {3, 11}, {1, 12}, {2, 12}, {3, 12}});
+    Crates(d, {{4, 17}, {5, 17}, {6, 17}, {4, 18}, {6, 18}, {4, 19}, {5, 19}, {6, 19}});
 }
 
-// The network groups' start lines along the playable area's outermost
-// cells, west, east, north, south: every other cell, from the edge's middle
-// outwards (the designer takes the first free ones).
-std::vector<std::vector<Spot>> Edges(int16_t w, int16_t l) {
+// The network groups' start lines, a cell in from the playable area's
+// edges (west, east, north, south): for n points, the cells from the
+// edge's middle less n - 1 on, then back from there (the designer takes the
+// first free ones).
+std::vector<std::vector<Spot>> Edges(int16_t w, int16_t l, int16_t n) {
     std::vector<std::vector<Spot>> out(4);
-    for (int16_t k = 0; k < 2 * l; ++k) {
-        const int16_t y = int16_t(l / 2 + (k % 2 ? -(k / 2 + 1) : k / 2) * 2);
-        if (y < 0 || y >= l) continue;
-        out[0].push_back({0, y});
-        out[1].push_back({int16_t(w - 1), y});
+    auto line = [n](int16_t size) {
+        std::vector<int16_t> at;
+        const int16_t start = int16_t(size / 2 - (n - 1));
+        for (int16_t k = start; k <= size - 2; ++k) at.push_back(k);
+        for (int16_t k = int16_t(start - 1); k >= 1; --k) at.push_back(k);
+        return at;
+    };
+    for (int16_t y : line(l)) {
+        out[0].push_back({1, y});
+        out[1].push_back({int16_t(w - 2), y});
     }
-    for (int16_t k = 0; k < 2 * w; ++k) {
-        const int16_t x = int16_t(w / 2 + (k % 2 ? -(k / 2 + 1) : k / 2) * 2);
-        if (x < 0 || x >= w) continue;
-        out[2].push_back({x, 0});
-        out[3].push_back({x, int16_t(l - 1)});
+    for (int16_t x : line(w)) {
+        out[2].push_back({x, 1});
+        out[3].push_back({x, int16_t(l - 2)});
     }
     return out;
 }
@@ -361,11 +371,11 @@ std::vector<std::vector<Spot>> Edges(int16_t w, int16_t l) {
 std::vector<Site> MakeSites() {
     std::vector<Site> s;
     // name, size, layer, squad, facing, goal, officer, facing, posts
-    s.push_back({"pass", 40, 30, LayPass, {36, 23}, 7, {2, 14}, {10, 9}, 1,
+    s.push_back({"pass", 40, 30, LayPass, {36, 23}, 7, {2, 14}, {10, 9}, 6,
                  {{{6, 12}, 5}, {{16, 6}, 3}, {{4, 17}, 1}, {{22, 17}, 7}, {{9, 4}, 5}, {{2, 8}, 3}}, {}});
-    s.push_back({"coast", 40, 30, LayCoast, {24, 28}, 1, {30, 1}, {28, 12}, 1,
+    s.push_back({"coast", 40, 30, LayCoast, {24, 28}, 1, {30, 1}, {19, 13}, 1,
                  {{{25, 6}, 5}, {{16, 13}, 3}, {{32, 9}, 7}, {{8, 17}, 3}, {{23, 3}, 5}, {{31, 15}, 1}}, {}});
-    s.push_back({"village", 40, 30, LayVillage, {0, 20}, 3, {38, 14}, {36, 13}, 7,
+    s.push_back({"village", 40, 30, LayVillage, {0, 20}, 3, {38, 14}, {36, 13}, 3,
                  {{{22, 11}, 5}, {{30, 16}, 7}, {{18, 3}, 5}, {{33, 8}, 7}, {{23, 22}, 1}, {{11, 12}, 5}}, {}});
     s.push_back({"monastery", 40, 30, LayMonastery, {17, 28}, 1, {20, 6}, {21, 7}, 5,
                  {{{19, 13}, 5}, {{12, 13}, 5}, {{28, 13}, 5}, {{20, 16}, 7}, {{32, 4}, 6}, {{8, 9}, 4}}, {}});
@@ -402,9 +412,9 @@ std::vector<Site> MakeSites() {
     // boxed-in soldier.
     s.push_back({"range", 40, 30, LayRange, {19, 22}, 1, {37, 15}, {12, 12}, 5,
                  {{{8, 5}, 5}, {{10, 6}, 5}, {{29, 3}, 1}, {{11, 3}, 5}, {{33, 13}, 7}, {{20, 8}, 5}, {{21, 8}, 5},
-                  {{37, 25}, 7}, {{2, 11}, 3}}, {}});
+                  {{37, 25}, 7}, {{5, 18}, 3}}, {}});
     s.back().yard = false;   // the range's sides meet in the open
-    for (Site& site : s) site.groups = Edges(site.width, site.length);
+    for (Site& site : s) site.groups = Edges(site.width, site.length, 8);
     return s;
 }
 

@@ -34,8 +34,8 @@ struct Site {
         int16_t facing;
     };
     std::vector<Post> posts;
-    // The edges the network groups start along (west, east, north, south):
-    // every other cell of each, from its middle outwards.
+    // The lines the network groups start along, a cell in from the west,
+    // east, north and south edges: from each edge's middle less seven on.
     std::vector<std::vector<Spot>> groups;
     // The squad starts in a walled yard (a sheepfold, a farmyard, a sea
     // wall...), open only at its back: no post sees it until it moves out.
