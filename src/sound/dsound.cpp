@@ -414,6 +414,7 @@ int32_t CDSnd::StartDeferredSounds() {
 // procedure calls CS_OnMIDINotify on the main thread.
 
 void ResetMidiReportForTests() { g_midiReported = false; }
+KEZ_REGISTER_TEST_RESET(g_midiReportResetRegistered, Sound, &ResetMidiReportForTests);
 
 void CDSnd::CloseMIDI() {
     ++midiSerial_;
