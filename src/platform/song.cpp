@@ -16,7 +16,7 @@ namespace {
 
 // The synthesizer's own level: enough for a few voices at once without
 // clipping in the mixer.
-constexpr double kSynthGain = 0.5;
+constexpr double kSynthGain = 0.8;
 
 // Where Debian's General MIDI sound fonts are (the first is the one the
 // system chose among those installed).
