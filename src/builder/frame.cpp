@@ -487,15 +487,22 @@ int32_t BuilderMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t
         // Closing the window is the Exit command, with its question.
         plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, 40146, 0);
         return 1;
-    case plat::WM_COMMAND:
-        g_ViewState.cursor.anchorSet = g_Builder.savedAnchor ? 1 : g_ViewState.cursor.anchorSet;
+    case plat::WM_COMMAND: {
+        CursorBlock& c = g_ViewState.cursor;
+        const bool putBack = g_Builder.savedAnchor && !c.anchorSet;
+        c.anchorSet = g_Builder.savedAnchor ? 1 : c.anchorSet;
         g_Builder.savedAnchor = 0;
         BuilderMenuCommand(uint16_t(wparam & 0xFFFF));
+        // The rectangle a menu closed on was the command's to use. Its button
+        // came up on the menu, so the drag is over: left set, the next mouse
+        // step would lay the tool over it unasked.
+        if (putBack && c.anchorSet && !CoreInput.leftDown) DropSelectionRectangle();
         // A command that chose a tool or switched terrain hugging draws
         // nothing: without this the status bar would name the old ones
         // until the cursor next moves to another cell.
         if (IsEngineReady() == 1) StatusBarUpdate();
         return 1;
+    }
     case plat::WM_MENUSELECT:
         if (uint16_t(wparam >> 16) == 0xFFFF && lparam == 0) {
             g_status.simple = false;
@@ -654,15 +661,19 @@ int16_t BuilderMouseStepOnce() {
         SetSelectionAnchor();
     } else if (c.anchorSet && !CoreInput.leftDown) {
         ApplyToolToSelection();
-        ClearSelectionAnchor();
-        ForgetSelectionOutline();
-        RefreshViewNoBlit();
+        DropSelectionRectangle();
     } else if (CoreInput.rightDown) {
         CoreInput.rightDown = 0;
         MapPopupMenu();
         CorePumpMessage();
     }
     return 0;
+}
+
+void DropSelectionRectangle() {
+    ClearSelectionAnchor();
+    ForgetSelectionOutline();
+    RefreshViewNoBlit();
 }
 
 void BuilderMouseStep() {

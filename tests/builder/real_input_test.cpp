@@ -1700,6 +1700,89 @@ TEST_F(RealInput, TheMiniMapShowsTheStartMapsGrassGreen) {
     EXPECT_GT(green, 9 * other) << green << " green of " << green + other << " mini map pixels";
 }
 
+// A right click while a rectangle is dragged opens the map popup on the
+// rectangle; both buttons come up over the popup. The entry chosen works on
+// the whole rectangle, and once the popup is gone nothing is left armed:
+// the mouse moving on over the map lays nothing, whatever tool is in hand
+// and whatever the popup did.
+TEST_F(RealInput, ARightClickDuringADragLeavesNoRectangleArmed) {
+    // The drag: along one row of cells, from a bare cell to the fourth soldier.
+    const int ax = 380, ay = 300, bx = ax + 4 * 64, by = ay + 4 * 32;
+    const struct {
+        const char* what;
+        std::function<void()> tool;
+        std::vector<const char*> popup;   // none: Esc
+        bool deletes;
+    } cases[] = {
+        {"fog, Delete > Character", [] { Keys('W', nullptr, true); KeyPasses(); }, {"menu:popup/Delete", "cmd:40355"}, true},
+        {"rifle, Delete > Character",
+         [] { ChooseMenu({"menu:Game Items", "menu:Game Items/Rifles", "cmd:40194"}); },
+         {"menu:popup/Delete", "cmd:40355"}, true},
+        {"land mine, Undo", [] { Keys('L', nullptr, true); KeyPasses(); }, {"cmd:40147"}, false},
+        {"fog, Relocate Character", [] { Keys('W', nullptr, true); KeyPasses(); }, {"cmd:40156"}, false},
+        {"fog, Esc", [] { Keys('W', nullptr, true); KeyPasses(); }, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Four soldiers along the drag.
+        int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        CellUnder(ax, ay, &x0, &y0);
+        CellUnder(bx, by, &x1, &y1);
+        std::vector<std::pair<int16_t, int32_t>> soldiers;   // slot, cell
+        for (int k = 1; k <= 4; ++k) {
+            const int sx = ax + k * 64, sy = ay + k * 32;
+            int16_t cx = 0, cy = 0;
+            CellUnder(sx, sy, &cx, &cy);
+            ASSERT_TRUE(std::min(x0, x1) <= cx && cx <= std::max(x0, x1) && std::min(y0, y1) <= cy &&
+                        cy <= std::max(y0, y1));
+            const int16_t n = FindCharacterAtCell(cx, cy, 0) >= 0 ? FindCharacterAtCell(cx, cy, 0) : LayInfantryman(sx, sy);
+            ASSERT_GE(n, 0);
+            soldiers.push_back({n, PackCellIndex(cx, cy, 0)});
+        }
+        c.tool();
+        const int items = ItemsOnTheGround(), fog = CountCells(CELL_BURN_SMOKE), mines = CountCells(CELL_MINE);
+
+        // Press, drag, and the right button while the left is held.
+        plat::InjectMouseMove(ax, ay);
+        Steps(3);
+        plat::InjectMouseButton(1, true, ax, ay, 1);
+        Steps(3);
+        for (int k = 1; k <= 4; ++k) {
+            plat::InjectMouseMove(ax + k * 64, ay + k * 32);
+            Steps(2);
+        }
+        user_.Then([] { return testsupport::Visible("menu:popup/Delete"); }, [&] {
+            plat::InjectMouseButton(3, false, bx, by, 1);
+            plat::InjectMouseButton(1, false, bx, by, 1);
+        });
+        for (const char* step : c.popup) ClickWhenShown(&user_, step);
+        if (c.popup.empty())
+            user_.Then([] { return testsupport::Visible("menu:popup/Delete"); }, [] { testsupport::Press(plat::VK_ESCAPE); });
+        plat::InjectMouseButton(3, true, bx, by, 1);
+        for (int i = 0; i < 10 && !user_.Done(); ++i) Steps(2);
+        ASSERT_TRUE(user_.Done());
+        Steps(3);
+        // The mouse goes on over the map, buttons up.
+        for (const auto& [mx, my] : {std::pair{300, 500}, std::pair{600, 250}, std::pair{450, 420}}) {
+            plat::InjectMouseMove(mx, my);
+            Steps(3);
+        }
+        EXPECT_EQ(g_ViewState.cursor.anchorSet, 0) << "the rectangle stayed armed";
+        EXPECT_EQ(CountCells(CELL_BURN_SMOKE), fog) << "fog was laid";
+        EXPECT_EQ(CountCells(CELL_MINE), mines) << "mines were laid";
+        EXPECT_EQ(ItemsOnTheGround(), items) << "items were laid";
+        int left = 0, inPlace = 0;
+        for (const auto& [n, cell] : soldiers) {
+            int16_t x = 0, y = 0, l = 0;
+            UnpackCellIndex(cell, &x, &y, &l);
+            left += IsPlacementSlotUsed(n) != 0;
+            inPlace += FindCharacterAtCell(x, y, l) == n;
+        }
+        EXPECT_EQ(left, c.deletes ? 0 : 4);
+        EXPECT_EQ(inPlace, c.deletes ? 0 : 4) << "a soldier was moved";
+    }
+}
+
 // Under a display (KEZ_SHOT_DIR set, KEZ_HEADLESS unset): the Weapons
 // Locker's drop-down list open, then the locker filled, and a second-level
 // menu entry under the mouse as it is chosen, written as PNG files.
