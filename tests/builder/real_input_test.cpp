@@ -1783,6 +1783,58 @@ TEST_F(RealInput, ARightClickDuringADragLeavesNoRectangleArmed) {
     }
 }
 
+// The turret tool clicked on any cell of a tank's body puts the turret on
+// the body: its footprint is the body's nine cells, however far off the
+// centre the click fell; on bare ground it stands where it is clicked.
+TEST_F(RealInput, ATurretClickedOnATankBodySitsOnTheBody) {
+    const int bx = 512, by = 380;   // the body's centre cell
+    int16_t cx = 0, cy = 0;
+    CellUnder(bx, by, &cx, &cy);
+    Keys('G', nullptr, false, true);   // Shift+G: the M4 Sherman's body
+    KeyPasses();
+    ClickAt(bx, by);
+    ASSERT_TRUE(SlotPresent(g_MapCells[0][cy][cx].slot[3])) << "no body was laid";
+    // Screen steps of one cell along x and along y.
+    const struct {
+        int dx, dy;
+    } offsets[] = {{0, 0}, {64, 32}, {-64, 32}, {0, -64}, {-64, -32}, {0, 64}};
+    for (const auto& o : offsets) {
+        SCOPED_TRACE(testing::Message() << "clicked " << o.dx << "," << o.dy << " from the centre");
+        Keys('Z', nullptr, false, true);   // Shift+Z: the M4 Sherman's turret
+        KeyPasses();
+        int16_t tx = 0, ty = 0;
+        CellUnder(bx + o.dx, by + o.dy, &tx, &ty);
+        ASSERT_TRUE(std::abs(tx - cx) <= 1 && std::abs(ty - cy) <= 1) << "the click is off the body";
+        ClickAt(bx + o.dx, by + o.dy);
+        const int16_t v = FindVehicleAtCell(cx, cy, 0);
+        ASSERT_GE(v, 0) << "no turret on the body";
+        int16_t vx = -1, vy = -1, vl = -1;
+        GetVehicleCell(v, &vx, &vy, &vl);
+        EXPECT_EQ(vx, cx);
+        EXPECT_EQ(vy, cy);
+        int marked = 0, onBody = 0;
+        for (int y = 0; y < kMapHeight; ++y)
+            for (int x = 0; x < kMapWidth; ++x)
+                if (g_MapCells[0][y][x].flags & CELL_VEHICLE) {
+                    ++marked;
+                    onBody += std::abs(x - cx) <= 1 && std::abs(y - cy) <= 1;
+                }
+        EXPECT_EQ(marked, 9);
+        EXPECT_EQ(onBody, 9) << "the turret stands beside the body";
+        RemoveVehicleAt(vx, vy, vl);
+    }
+    // Away from any body the turret is laid where it is clicked.
+    int16_t gx = 0, gy = 0;
+    CellUnder(bx - 256, by + 64, &gx, &gy);
+    ClickAt(bx - 256, by + 64);
+    int16_t vx = -1, vy = -1, vl = -1;
+    const int16_t v = FindVehicleAtCell(gx, gy, 0);
+    ASSERT_GE(v, 0);
+    GetVehicleCell(v, &vx, &vy, &vl);
+    EXPECT_EQ(vx, gx);
+    EXPECT_EQ(vy, gy);
+}
+
 // Under a display (KEZ_SHOT_DIR set, KEZ_HEADLESS unset): the Weapons
 // Locker's drop-down list open, then the locker filled, and a second-level
 // menu entry under the mouse as it is chosen, written as PNG files.
