@@ -66,6 +66,8 @@ constexpr int kPortWidth = 1024, kPortHeight = 768;
 constexpr int kMinClientWidth = 320, kMinClientHeight = 240;
 
 StatusBarState g_status;
+// Left and right of a status part's text: the inset and the border.
+constexpr int kStatusTextMargin = 7;
 // The view redraw that the last blit showed: a command, key or dialog that
 // redraws without a blit is shown by the next pass of the loop, not only once
 // the mouse moves the cursor.
@@ -124,8 +126,15 @@ void StatusBarFrame(void*) {
                 dl->AddRect(ImVec2(o.x + float(left), o.y + 1), ImVec2(o.x + float(right) - 2, o.y + kStatusBarHeight - 1),
                             ImGui::GetColorU32(ImGuiCol_Border));
                 dl->PushClipRect(ImVec2(o.x + float(left), o.y), ImVec2(o.x + float(right) - 3, o.y + kStatusBarHeight), true);
-                dl->AddText(ImVec2(o.x + float(left) + 4, o.y + 3), ImGui::GetColorU32(ImGuiCol_Text),
-                            Latin1ToUtf8(g_status.parts[i]).c_str());
+                const std::string text = Latin1ToUtf8(g_status.parts[i]);
+                // Seven equal parts of a 640-pixel window are narrow: a
+                // text the font makes wider than its part is drawn smaller.
+                ImFont* font = ImGui::GetFont();
+                const float room = float(right - left - kStatusTextMargin);
+                if (ImGui::CalcTextSize(text.c_str()).x > room && plat::DialogSmallFont()) font = plat::DialogSmallFont();
+                const float y = o.y + (kStatusBarHeight - font->FontSize) / 2;
+                dl->AddText(font, font->FontSize, ImVec2(o.x + float(left) + 4, y), ImGui::GetColorU32(ImGuiCol_Text),
+                            text.c_str());
                 dl->PopClipRect();
                 left = right;
             }

@@ -675,6 +675,53 @@ TEST_F(RealInputFirstMessages, TheStatusBarIsFilledBeforeTheMouseMoves) {
     EXPECT_EQ(std::vector<std::string>(s.parts, s.parts + kStatusParts), started);
 }
 
+// The builder in a 640 x 480 window: seven narrow status parts.
+class RealInputSmallWindow : public RealInput {
+protected:
+    void OpenWindow() override { ASSERT_EQ(DisplayOpenForTests(640, 480, true), 1); }
+};
+
+// Where the drawn text of a status part ends, and where its part lets it be
+// seen: the right edge of the glyphs the last frame laid in the part's clip
+// rectangle, and that rectangle's right edge.
+bool StatusPartTextEnd(int part, float* textRight, float* clipRight) {
+    ImGuiWindow* w = ImGui::FindWindowByName("##statusbar");
+    if (!w || !w->DrawList) return false;
+    const StatusBarState& s = GetStatusBar();
+    const float left = w->Pos.x + float(part > 0 ? s.rightEdges[part - 1] : 0);
+    const float right = w->Pos.x + float(s.rightEdges[part]) - 3;
+    const ImDrawList* dl = w->DrawList;
+    for (const ImDrawCmd& cmd : dl->CmdBuffer) {
+        // The part's rectangle within the window's own.
+        if (cmd.ClipRect.x < left || cmd.ClipRect.x > left + 1 || cmd.ClipRect.z != right || cmd.ElemCount == 0)
+            continue;
+        *textRight = 0;
+        for (unsigned i = 0; i < cmd.ElemCount; ++i)
+            *textRight = std::max(*textRight, dl->VtxBuffer[int(dl->IdxBuffer[int(cmd.IdxOffset + i)])].pos.x);
+        *clipRight = right;
+        return true;
+    }
+    return false;
+}
+
+// At 640 x 480 the mode part shows the whole of "Mode: Land Mine", as it
+// shows the other parts' texts: none runs past the edge of its part.
+TEST_F(RealInputSmallWindow, TheStatusPartsShowTheirWholeTexts) {
+    Keys('L', nullptr, true);   // Ctrl+L: the land-mine tool
+    KeyPasses();
+    plat::InjectMouseMove(300, 200);
+    Steps(4);
+    const StatusBarState& s = GetStatusBar();
+    ASSERT_EQ(s.parts[1], "Res: 640x480");
+    ASSERT_EQ(s.parts[2], "Mode: Land Mine");
+    for (int part = 0; part < kStatusParts; ++part) {
+        float end = 0, clip = 0;
+        ASSERT_TRUE(StatusPartTextEnd(part, &end, &clip)) << "part " << part << " drew nothing";
+        // Glyphs are cut at the edge: a text that runs on ends exactly there.
+        EXPECT_LT(end, clip) << "\"" << s.parts[part] << "\" is cut at its part's edge";
+    }
+}
+
 // Outfitting a soldier from Character Stats: the equipment screen opens with
 // its load gauge drawn (the column in its fill colour below the capacity
 // line), not only the gauge's empty frame until an item is first put down.
