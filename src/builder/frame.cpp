@@ -196,6 +196,7 @@ void TurnOnCursorCell(char key) {
     const int16_t quadrant = GetVehicleQuadrant(v);
     if (quadrant < 0) return;
     static const int16_t kOffsetOf[8] = {41, 51, 61, 71, 1, 11, 21, 31};   // directions 0..7
+    UncheckToolMenus();
     SelectTurretTool(int16_t(80 * quadrant + kOffsetOf[d]));
     PlaceVehicleAt(c.x, c.y, c.level);
     RefreshViewNoBlit();

@@ -1630,6 +1630,74 @@ TEST_F(RealInput, ThePlacementChecksFollowAToolChosenByKeyOrPopup) {
     for (uint16_t id : PlacementEntries()) EXPECT_FALSE(IsMenuItemChecked(id)) << id;
 }
 
+// Every other way to change the tool leaves no Utilities entry checked for
+// the tool chosen before: the popup's Edit > Information Token (which takes
+// the token tool, whose entry is then checked), its Relocate Character and
+// Other Start Location, a click in the Characters or Turrets window, and a
+// digit key that turns a tank.
+TEST_F(RealInput, NoPlacementCheckOutlivesTheToolItNamed) {
+    SampleMapInView();
+    const int px = 460, py = 330;   // a grass cell of the sample map
+    // An information token and a soldier on it, a tank beside them.
+    Keys('I', nullptr, true);
+    KeyPasses();
+    ClickAt(px, py);
+    ASSERT_GE(LayInfantryman(px, py), 0);
+    int16_t tx = 0, ty = 0;
+    CellUnder(px + 192, py + 96, &tx, &ty);
+    Keys('Z', nullptr, false, true);   // Shift+Z: a turret laid on bare ground
+    KeyPasses();
+    ClickAt(px + 192, py + 96);
+    ASSERT_GE(FindVehicleAtCell(tx, ty, 0), 0);
+
+    auto popup = [this](std::vector<const char*> steps) {
+        return [this, steps] {
+            for (const char* step : steps) ClickWhenShown(&user_, step);
+            ClickAt(px, py, 3);
+            RunUser();
+        };
+    };
+    auto palette = [](int16_t window, int key) {
+        return [window, key] {
+            Keys(key);
+            KeyPasses();
+            StillPasses();
+            const PaletteWindowState& w = PaletteWindow(window);
+            ClickAt(w.x + 60, w.y + 100);
+            Keys(key);   // closed again
+            KeyPasses();
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> choose;
+        int16_t tool;
+        uint16_t checked;   // 0: none
+    } cases[] = {
+        {"Edit > Information Token", popup({"menu:popup/Edit", "cmd:40367", "1114"}), 10, 40016},
+        {"Relocate Character", popup({"cmd:40156"}), 6, 0},
+        {"Other Start Location", popup({"cmd:40158"}), 7, 0},
+        {"the Characters window", palette(kCharactersWindow, plat::VK_F1 + 6), 5, 0},
+        {"the Turrets window", palette(kTurretsWindow, plat::VK_F1 + 8), 22, 0},
+        {"a digit on the tank", [&] {
+             plat::InjectMouseMove(px + 192, py + 96);
+             StillPasses();
+             Keys('6', "6");
+             KeyPasses();
+         }, 22, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Keys('V', nullptr, true);   // Ctrl+V: Building Blackout
+        KeyPasses();
+        ASSERT_TRUE(IsMenuItemChecked(40435));
+        c.choose();
+        StillPasses();
+        EXPECT_EQ(GetEditMode(), c.tool);
+        for (uint16_t id : PlacementEntries()) EXPECT_EQ(IsMenuItemChecked(id), id == c.checked) << id;
+    }
+}
+
 // The arrow keys scroll the view under the menu bar: after each, the window
 // shows what a fresh drawing of the view at the new place shows, with no band
 // of the old picture or of the rows under the menu bar left in it.
