@@ -1237,6 +1237,39 @@ TEST_F(RealInput, EnterIsTheOkOfAReinforcementDialog) {
     EXPECT_EQ(amount, 3);
 }
 
+// A new reinforcement point waits for an object (entry condition 4), which
+// takes no turn or token number: its dialog shows the greyed Turn/Token as 0,
+// the number "&Done" then stores, not the 1 the point was given.
+TEST_F(RealInput, AReinforcementWithoutATurnOrTokenShowsTurnTokenZero) {
+    ASSERT_NO_FATAL_FAILURE(NewSmallMap());
+    int16_t x = 0, y = 0;
+    CellUnder(400, 330, &x, &y);
+    Keys('B', nullptr, false, true);   // Shift+B: an American reinforcement token
+    KeyPasses();
+    ClickAt(400, 330);
+    const int16_t p = FindReinforcementPointAtCell(x, y, 0);
+    ASSERT_GE(p, 0);
+    std::string shown = "(not seen)";
+    bool enabled = true;
+    ClickWhenShown(&user_, "menu:popup/Edit");
+    ClickWhenShown(&user_, "cmd:40370");
+    user_.Then([] { return testsupport::Visible("1211"); }, [&] {
+        BuilderDialog* d = ShownBuilderDialog();
+        if (!d || !DlgItem(d, 1211)) return;
+        shown = GetDlgItemText(d, 1211);
+        enabled = DlgItem(d, 1211)->enabled;
+        testsupport::Click("1");
+    });
+    ClickAt(400, 330, 3);
+    RunUser();
+    EXPECT_EQ(shown, "0");
+    EXPECT_FALSE(enabled);
+    int16_t nation = 0, squad = 0, presence = 0, pc = 0, role = 0, kind = 0, value = -1, amount = 0;
+    ASSERT_EQ(GetReinforcement(p, &nation, &squad, &presence, &pc, &role, &kind, &value, &amount), p);
+    EXPECT_EQ(kind, 4);
+    EXPECT_EQ(value, 0);
+}
+
 // A map that does not load, opened through File > Open: one box, which
 // names the file and says what the loader found; the current map stays.
 TEST_F(RealInput, AMapThatDoesNotLoadGivesOneBoxNamingTheFile) {
