@@ -229,6 +229,10 @@ void KeyCharacter(uint8_t ch) {
         RefreshView();
         break;
     case '+':
+        // The picture filter of start-up: Open, Save and the developer tools
+        // leave theirs behind, and a screen shot chosen among maps would be
+        // written over a map.
+        SetFileFilter(TextLine(274).c_str(), 1);
         if (SaveFileDialog(g_MainWindow))
             SaveScreenShotPcx(g_FileDialogPath, &ScreenPort, g_Builder.screenWidth, g_Builder.screenHeight);
         break;

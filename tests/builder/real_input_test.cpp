@@ -790,6 +790,38 @@ TEST_F(RealInput, SpaceAndPlusTypedOnTheKeyboard) {
     EXPECT_TRUE(plat::FileExists(shot));
 }
 
+// Each file dialog lists the files of its own kind, whatever dialog came
+// before it: Save As a map's, the "+" key's screen shot a picture's (among
+// maps, one click would write the picture over a map).
+TEST_F(RealInput, TheSaveDialogsOfferTheirOwnFileTypes) {
+    auto types = [this](std::vector<std::string>* shown) {
+        ClickWhenShown(&user_, "Type");
+        user_.Then([] { return testsupport::Visible("type:All Files (*.*)"); }, [shown] {
+            for (const char* t : {"Map Files (*.map)", "PCX Files (*.pcx)"})
+                if (testsupport::Visible(std::string("type:") + t)) shown->push_back(t);
+            testsupport::Press(plat::VK_ESCAPE);
+        });
+        ClickWhenShown(&user_, "Cancel");
+    };
+    const std::vector<std::string> map{"Map Files (*.map)"}, picture{"PCX Files (*.pcx)"};
+    std::vector<std::string> saveAs, shot, saveAsAgain;
+    types(&saveAs);
+    ChooseMenu({"menu:File", "cmd:40145"});
+    RunUser();
+    EXPECT_EQ(saveAs, map) << "Save As before any other file dialog";
+    ClickWhenShown(&user_, "Cancel");
+    Keys('O', nullptr, true);   // Ctrl+O: Open, cancelled
+    RunUser();
+    types(&shot);
+    Keys(0xBB, "+", false, true);
+    RunUser();
+    EXPECT_EQ(shot, picture) << "the screen shot after Open";
+    types(&saveAsAgain);
+    ChooseMenu({"menu:File", "cmd:40145"});
+    RunUser();
+    EXPECT_EQ(saveAsAgain, map) << "Save As after the screen shot";
+}
+
 // A designer's whole session: a new map; an American and a German soldier
 // set up in Character Stats (side, rank, controller through the drop-down
 // lists); a rifle on the ground; the Weapons Locker filled; an information
