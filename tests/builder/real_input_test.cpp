@@ -822,6 +822,29 @@ TEST_F(RealInput, TheSaveDialogsOfferTheirOwnFileTypes) {
     EXPECT_EQ(saveAsAgain, map) << "Save As after the screen shot";
 }
 
+// The file dialog's name field holds a name selected, and what is typed
+// replaces it: the name chosen last, offered when the dialog opens again,
+// and a name the dialog refused (no such file).
+TEST_F(RealInput, ANameTypedIntoTheFileDialogReplacesTheOneShown) {
+    const std::string folder = testsupport::SampleRoot() + "/Custom_G/";
+    const struct {
+        std::vector<std::string> typed;   // each followed by Enter
+        const char* opened;
+    } cases[] = {{{folder + "Sample.MAP"}, "Sample.MAP"}, {{"Vilage.MAP", "Village.MAP"}, "Village.MAP"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opened);
+        for (const std::string& t : c.typed) {
+            user_.Then([] { return testsupport::Visible("Name"); }, [t] { plat::InjectText(t.c_str()); });
+            user_.Then([] { return true; }, [] { testsupport::Press(plat::VK_RETURN); });
+        }
+        Keys('O', nullptr, true);   // Ctrl+O
+        RunUser();
+        const BuilderDocument& doc = GetBuilderDocument();
+        EXPECT_TRUE(doc.named);
+        EXPECT_EQ(std::filesystem::path(doc.path).filename().string(), c.opened);
+    }
+}
+
 // A designer's whole session: a new map; an American and a German soldier
 // set up in Character Stats (side, rank, controller through the drop-down
 // lists); a rifle on the ground; the Weapons Locker filled; an information
