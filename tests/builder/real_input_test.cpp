@@ -845,6 +845,27 @@ TEST_F(RealInput, ANameTypedIntoTheFileDialogReplacesTheOneShown) {
     }
 }
 
+// A file dialog opens where the last file was chosen: Save As after a map
+// was opened from the custom maps shows that folder, not the folder the
+// builder was started in.
+TEST_F(RealInput, SaveAsStartsInTheFolderOfTheMapOpened) {
+    const std::string folder = testsupport::SampleRoot() + "/Custom_G/";
+    user_.Then([] { return testsupport::Visible("Name"); },
+               [folder] { plat::InjectText((folder + "Village.MAP").c_str()); });
+    user_.Then([] { return true; }, [] { testsupport::Press(plat::VK_RETURN); });
+    Keys('O', nullptr, true);   // Ctrl+O
+    RunUser();
+    ASSERT_TRUE(GetBuilderDocument().named);
+    bool mapsListed = false;
+    user_.Then([] { return testsupport::Visible("Name"); }, [&] {
+        mapsListed = testsupport::Visible("entry:Village.MAP") && testsupport::Visible("entry:Ambush.MAP");
+        testsupport::Click("Cancel");
+    });
+    ChooseMenu({"menu:File", "cmd:40145"});
+    RunUser();
+    EXPECT_TRUE(mapsListed) << "Save As did not start among the custom maps";
+}
+
 // A designer's whole session: a new map; an American and a German soldier
 // set up in Character Stats (side, rank, controller through the drop-down
 // lists); a rifle on the ground; the Weapons Locker filled; an information
