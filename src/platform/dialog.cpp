@@ -29,6 +29,8 @@ struct Modeless {
     void* userData;
 };
 
+constexpr float kSmallFontPixels = 10.0f;
+
 // Frames a window runs after it opened or took input: ImGui sizes new
 // windows unseen for a frame and answers a click on the frame after it.
 constexpr int kSettleFrames = 3;
@@ -60,6 +62,7 @@ struct DialogState {
     bool pointerOver = false;
     bool closeMenus = false;               // Esc went down while a menu was dropped down
 
+    ImFont* smallFont = nullptr;
     SDL_Renderer* fontRenderer = nullptr;
     SDL_Texture* fontTexture = nullptr;
     struct Picture {
@@ -397,6 +400,14 @@ void EnsureContext() {
     // Opaque: the dialog is read over any picture.
     style.Colors[ImGuiCol_WindowBg].w = 1.0f;
     style.Colors[ImGuiCol_PopupBg].w = 1.0f;
+    // The default font first (it stays the default), then the same face at
+    // a smaller size for text that has to fit a narrow fixed place.
+    io.Fonts->AddFontDefault();
+    ImFontConfig small;
+    small.SizePixels = kSmallFontPixels;
+    small.OversampleH = small.OversampleV = 1;
+    small.PixelSnapH = true;
+    d.smallFont = io.Fonts->AddFontDefault(&small);
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);   // builds the atlas; headless draws nothing
@@ -596,6 +607,11 @@ void DialogMarkItem(const std::string& name) {
     if (!window || window->Hidden) return;
     ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     D().nextItems[name] = ItemRect{lo.x, lo.y, hi.x, hi.y};
+}
+
+ImFont* DialogSmallFont() {
+    EnsureContext();
+    return D().smallFont;
 }
 
 bool DialogItemCentre(const std::string& name, int* x, int* y) {
