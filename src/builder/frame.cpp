@@ -21,6 +21,7 @@
 #include "builder/dlg_cells.h"
 #include "builder/dlg_mission.h"
 #include "builder/dlg_stats.h"
+#include "core/commands.h"
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/filedialog.h"
@@ -487,15 +488,24 @@ int32_t BuilderMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t
         // Closing the window is the Exit command, with its question.
         plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, 40146, 0);
         return 1;
-    case plat::WM_COMMAND:
+    case plat::WM_COMMAND: {
+        const uint16_t id = uint16_t(wparam & 0xFFFF);
+        // The cell inspector's buttons are its own, not menu commands: in a
+        // window of their own they would never reach this filter.
+        if (IsCellInspectorCommand(lparam)) {
+            CellInspectorDialogProc(id);
+            NoteCommandTaken(id, "CellInspectorDialogProc");
+            return 1;
+        }
         g_ViewState.cursor.anchorSet = g_Builder.savedAnchor ? 1 : g_ViewState.cursor.anchorSet;
         g_Builder.savedAnchor = 0;
-        BuilderMenuCommand(uint16_t(wparam & 0xFFFF));
+        NoteCommandTaken(id, BuilderMenuCommand(id) ? "BuilderMenuCommand" : "unknown command");
         // A command that chose a tool or switched terrain hugging draws
         // nothing: without this the status bar would name the old ones
         // until the cursor next moves to another cell.
         if (IsEngineReady() == 1) StatusBarUpdate();
         return 1;
+    }
     case plat::WM_MENUSELECT:
         if (uint16_t(wparam >> 16) == 0xFFFF && lparam == 0) {
             g_status.simple = false;
@@ -544,8 +554,10 @@ int32_t BuilderMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t
 }
 
 int32_t BuilderWindowCreated() {
-    // The cell inspector is created with the window but starts hidden; the
-    // map popup is part of the menu model.
+    // The cell inspector is created with the window but starts hidden; its
+    // Set and Go-Go! redraw the view and leave the copy to the window to the
+    // key loop's pass. The map popup is part of the menu model.
+    g_CellInspectorNoBlit = 1;
     LoadBuilderMenu();
     return 1;
 }
