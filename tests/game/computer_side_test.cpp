@@ -74,7 +74,7 @@ using testsupport::ScriptStep;
 
 // ---- The map, made with the builder's tools ---------------------------------------------
 
-constexpr const char* kMapName = "Aim";   // first in the custom chooser's sorted list
+constexpr const char* kMapName = "Aim";
 constexpr int16_t kAmericanRifleman = 1;  // sprite type 0, facing 5 (+y)
 constexpr int16_t kRange = 8;             // cells between the American and the patroller
 
@@ -341,6 +341,22 @@ void AddClick(std::vector<ScriptStep>* steps, int passes) {
     steps->push_back({nullptr, 4, Release});
 }
 
+// The map's entry (from 1) in the custom chooser's list: the folder's maps
+// by name, letter case aside; 0 when it is not there.
+int ChooserEntry(const std::string& folder, const std::string& name) {
+    auto upper = [](std::string t) {
+        for (char& ch : t) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        return t;
+    };
+    std::vector<std::string> maps;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (upper(e.path().extension().string()) == ".MAP") maps.push_back(upper(e.path().stem().string()));
+    std::sort(maps.begin(), maps.end());
+    const auto at = std::find(maps.begin(), maps.end(), upper(name));
+    return at == maps.end() ? 0 : int(at - maps.begin()) + 1;
+}
+int16_t g_chooserRow = 1;
+
 class ComputerSideScript : public testsupport::ProgramChild {};
 
 TEST_F(ComputerSideScript, APatrollerFiresAtTheSquadAndTheViewFollowsHim) {
@@ -369,12 +385,22 @@ TEST_F(ComputerSideScript, APatrollerFiresAtTheSquadAndTheViewFollowsHim) {
     AddClick<2, 7>(&steps, 300);
     AddClick<3, 2>(&steps, 5);
     AddClick<2, 3>(&steps, 300);
-    // New game, custom mission, the first map of the chooser, accepted.
+    // New game, custom mission; the chooser lists the folder's maps sorted
+    // by name, ten rows at a time: scrolled on to the map, its row, accepted.
     AddClick<3, 1>(&steps, 300);
     AddClick<2, 2>(&steps, 5);
     AddClick<2, 5>(&steps, 300);
     AddClick<2, 6>(&steps, 5);
-    AddClick<3, 1>(&steps, 300);
+    const int entry = ChooserEntry(cd + "/tarrow/Custom_G", kMapName);
+    ASSERT_GT(entry, 0);
+    for (int k = 10; k < entry; ++k) AddClick<3, 16>(&steps, k == 10 ? 300 : 5);
+    g_chooserRow = int16_t(std::min(entry, 10));
+    steps.push_back({nullptr, entry > 10 ? 5 : 300, [] {
+                         int x = 1, y = 1;
+                         testsupport::MenuItemCentre(3, g_chooserRow, &x, &y);
+                         Press(1, x, y);
+                     }});
+    steps.push_back({nullptr, 4, Release});
     AddClick<2, 2>(&steps, 20);
     EXPECT_EXIT(
         {
