@@ -46,7 +46,9 @@ void Post(uint16_t id) {
 int g_exits = 0;
 void CountExit() { ++g_exits; }
 
-std::string SampleMapPath() { return testsupport::SampleRoot() + "/Custom_G/Sample.MAP"; }
+// A custom mission on the village: its squad leader carries the token whose
+// fall loses it.
+std::string SampleMapPath() { return testsupport::SampleRoot() + "/Custom_G/Crossroads.MAP"; }
 
 // The sample map loaded through File Open.
 void OpenSample() {
@@ -650,7 +652,7 @@ std::set<uint16_t> EnabledPopupEntries() {
 // The sample map's squad leader, and in its open north-east corner what the
 // map maker lays there with the tools: a tank, a German reinforcement
 // point, a mission exit and a heap of items.
-constexpr int16_t kLeaderX = 46, kLeaderY = 51, kLeaderClass = 7;
+constexpr int16_t kLeaderX = 45, kLeaderY = 55, kLeaderClass = 7;
 constexpr int16_t kTankX = 82, kTankY = 37, kPointX = 78, kPointY = 38;
 void LayAt(int16_t x, int16_t y) {
     g_ViewState.cursor.x = x, g_ViewState.cursor.y = y, g_ViewState.cursor.level = 0;

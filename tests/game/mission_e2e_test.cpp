@@ -24,6 +24,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "combat/path_display.h"
 #include "map/characters.h"
 #include "map/view.h"
 #include "menu/menu.h"
@@ -528,6 +529,8 @@ void WalkTowardGerman() {
         for (int16_t x = int16_t(me->cell[0] - 6); x <= me->cell[0] + 6; ++x) {
             const long dx = x - enemy->cell[0], dy = y - enemy->cell[1];
             if (dx * dx + dy * dy < 9 || dx * dx + dy * dy >= best || !CellFree(x, y)) continue;
+            // A cell behind a wall of the squad's yard is no place to send him.
+            if (FindPathForCharacter(int16_t(me - g_MsnChar), x, y, 0) < 0) continue;
             if (CellPoint(x, y, &px, &py) && CellPickable(px, py)) best = dx * dx + dy * dy, bx = px, by = py;
         }
     if (best != 1L << 30) PressLeftAt(bx, by);

@@ -303,7 +303,7 @@ Plan CampaignPlan(int k) {
         p.forces = {{-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 0;
         p.officerText = officerDown;
-        p.briefing = Briefing("A German officer with a pistol guards the rocks north of the track, facing south-west. "
+        p.briefing = Briefing("A German officer with a pistol guards the rocks north of the track, facing it. "
                               "Put him out of action.");
         p.month = 2, p.year = 1943;
         break;
@@ -646,7 +646,7 @@ std::vector<Plan> CustomPlans() {
         p.points = points;
         p.secureArea = true;
         p.leaderToken = false;
-        p.briefing = description;
+        p.briefing = description + " The game ends after " + std::to_string(kTurnLimit) + " turns.";
         return &p;
     };
     network("Sample", "village", "Skirmish", 2, 4,
@@ -662,6 +662,7 @@ std::vector<Plan> CustomPlans() {
     lone->forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {2, kGermanInfantry, 1, Kit::Rifle},
                     {-1, kGermanOfficer, 6, Kit::Pistol}};
     lone->leaderToken = true;
+    lone->briefing = Briefing("One group of four starts in the west: no network game. Destroy every German at the airfield.");
     return out;
 }
 

@@ -345,16 +345,16 @@ void LayRange(Design& d) {
 }
 
 // The network groups' start lines, a cell in from the playable area's
-// edges (west, east, north, south): for n points, the cells from the
-// edge's middle less n - 1 on, then back from there (the designer takes the
-// first free ones).
+// edges (west, east, north, south): for n points, every other cell from the
+// edge's middle less n - 1 on, then back from there, a free cell between
+// two soldiers of a group (the designer takes the first free ones).
 std::vector<std::vector<Spot>> Edges(int16_t w, int16_t l, int16_t n) {
     std::vector<std::vector<Spot>> out(4);
     auto line = [n](int16_t size) {
         std::vector<int16_t> at;
         const int16_t start = int16_t(size / 2 - (n - 1));
-        for (int16_t k = start; k <= size - 2; ++k) at.push_back(k);
-        for (int16_t k = int16_t(start - 1); k >= 1; --k) at.push_back(k);
+        for (int16_t k = start; k <= size - 2; k = int16_t(k + 2)) at.push_back(k);
+        for (int16_t k = int16_t(start - 2); k >= 1; k = int16_t(k - 2)) at.push_back(k);
         return at;
     };
     for (int16_t y : line(l)) {
@@ -371,7 +371,7 @@ std::vector<std::vector<Spot>> Edges(int16_t w, int16_t l, int16_t n) {
 std::vector<Site> MakeSites() {
     std::vector<Site> s;
     // name, size, layer, squad, facing, goal, officer, facing, posts
-    s.push_back({"pass", 40, 30, LayPass, {36, 23}, 7, {2, 14}, {10, 9}, 6,
+    s.push_back({"pass", 40, 30, LayPass, {36, 23}, 7, {2, 14}, {10, 9}, 5,
                  {{{6, 12}, 5}, {{16, 6}, 3}, {{4, 17}, 1}, {{22, 17}, 7}, {{9, 4}, 5}, {{2, 8}, 3}}, {}});
     s.push_back({"coast", 40, 30, LayCoast, {24, 28}, 1, {30, 1}, {19, 13}, 1,
                  {{{25, 6}, 5}, {{16, 13}, 3}, {{32, 9}, 7}, {{8, 17}, 3}, {{23, 3}, 5}, {{31, 15}, 1}}, {}});

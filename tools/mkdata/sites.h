@@ -35,7 +35,8 @@ struct Site {
     };
     std::vector<Post> posts;
     // The lines the network groups start along, a cell in from the west,
-    // east, north and south edges: from each edge's middle less seven on.
+    // east, north and south edges: every other cell from each edge's middle
+    // less seven on.
     std::vector<std::vector<Spot>> groups;
     // The squad starts in a walled yard (a sheepfold, a farmyard, a sea
     // wall...), open only at its back: no post sees it until it moves out.
