@@ -207,11 +207,10 @@ namespace {
 
 // Every sample mission a player can start, played by a player who ends
 // every turn and every reaction at once, the computer's real turns against
-// him: nobody of his falls and the mission goes on through its first game
-// turns. The squad leader's fall loses it, so a German who walks up to him
-// and fells him with his fists ended the custom missions, the campaign's
-// later stages, its special missions and the single scenarios in the
-// computer's first or second turn.
+// him. His squad starts out of the Germans' sight, so nobody of his falls
+// and the mission goes on through its first game turns (the squad leader's
+// fall would lose it); and the computer's side is not idle meanwhile: in
+// every campaign mission some German walks, turns or fires in those turns.
 struct Opening {
     static inline int turnsLeft = 0;
     static inline int16_t firstEnd = 0;   // the first game turn whose check ended the mission
@@ -231,7 +230,7 @@ std::vector<std::pair<std::string, int16_t>> PlayableMissions() {
     return out;
 }
 
-TEST_F(AIWorld, SampleMissionsGoOnWhileThePlayerWaitsOutTheirFirstTurns) {
+TEST_F(AIWorld, SampleMissionsGoOnAndTheComputerActsWhileThePlayerWaits) {
     for (const auto& [map, mode] : PlayableMissions()) {
         for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
             SCOPED_TRACE(map + " seed " + std::to_string(seed));
@@ -255,8 +254,24 @@ TEST_F(AIWorld, SampleMissionsGoOnWhileThePlayerWaitsOutTheirFirstTurns) {
                 if (end != 0 && Opening::firstEnd == 0) Opening::firstEnd = int16_t(Opening::turn * (end < 0 ? -1 : 1));
                 return end != 0 || --Opening::turnsLeft <= 0 ? int16_t(1) : int16_t(0);
             };
+            struct Pose {
+                int16_t x, y, l, facing;
+            };
+            std::vector<std::pair<int16_t, Pose>> germans;
+            for (int16_t s = 0; s < kMissionSlots; ++s)
+                if (IsPlacementSlotUsed(s) && !g_MsnChar[s].playerControlled)
+                    germans.push_back({s, {g_MsnChar[s].cell[0], g_MsnChar[s].cell[1], g_MsnChar[s].cell[2],
+                                           g_MsnChar[s].facing}});
             MissionTurnLoop();
             EXPECT_EQ(Opening::firstEnd, 0) << "ended in game turn " << Opening::firstEnd << " (negative: lost)";
+            bool acted = false;
+            for (const auto& [s, was] : germans) {
+                const MsnChar& c = g_MsnChar[s];
+                acted = acted || c.cell[0] != was.x || c.cell[1] != was.y || c.cell[2] != was.l || c.facing != was.facing;
+            }
+            if (mode == kModeCampaign) {
+                EXPECT_TRUE(acted) << "no German walked or turned";
+            }
             for (int16_t s = 0; s < kMissionSlots; ++s) {
                 if (IsPlacementSlotUsed(s) && g_MsnChar[s].playerControlled) {
                     EXPECT_LT(g_MsnChar[s].damage, 80) << "soldier " << s;

@@ -300,29 +300,29 @@ Plan CampaignPlan(int k) {
     case 0:   // the first missions: one German each, short enough to learn the game on
         p.site = "pass";
         p.title = "Mission 1: The Officer";
-        p.forces = {{-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.forces = {{-1, kGermanOfficer, 1, Kit::Pistol}};
         p.officer = 0;
         p.officerText = officerDown;
-        p.briefing = Briefing("A German officer with a pistol guards the rocks north of the track, facing it. "
+        p.briefing = Briefing("A German officer with a pistol patrols the rocks north of the track, watching it. "
                               "Put him out of action.");
         p.month = 2, p.year = 1943;
         break;
     case 1:
         p.site = "coast";
         p.title = "Mission 2: The Road";
-        p.forces = {{-1, kItalian, 6, Kit::ItalianRifle}};
+        p.forces = {{-1, kItalian, 1, Kit::ItalianRifle}};
         p.reach = true;
         p.reachText = "Reach the north end of the coast road.";
-        p.briefing = Briefing("Follow the coast road north past the sentry on the hillside, who faces north, to where it leaves the map.");
+        p.briefing = Briefing("Follow the coast road north past the sentry who paces the hillside, to where it leaves the map.");
         p.month = 7, p.year = 1943, p.hour = 7;
         break;
     case 2:
         p.site = "village";
         p.title = "Mission 3: The Road's End";
-        p.forces = {{-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.forces = {{-1, kGermanOfficer, 1, Kit::Pistol}};
         p.officer = 0;
         p.officerText = officerDown;
-        p.briefing = Briefing("The officer fled to the east end of the village street and watches the way on. Put him out "
+        p.briefing = Briefing("The officer fled to the east end of the village street and paces it, watching the way on. Put him out "
                               "of action.");
         p.month = 8, p.year = 1943, p.hour = 4, p.firstHalf = 0;
         break;
