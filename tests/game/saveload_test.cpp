@@ -284,13 +284,23 @@ TEST_F(SaveSlots, FullDiskDuringASaveLeavesFilesAndListAsTheyWere) {
     const struct {
         const char* name;
         int64_t budget;
-    } points[] = {{"text", t / 2}, {"saved game", t + s / 2}, {"preview", t + s + p / 2}};
+        const char* file;   // the slot's file the one report names
+    } points[] = {{"text", t / 2, "save_g/A0000002.txt"},
+                  {"saved game", t + s / 2, "save_g/A0000002.SAV"},
+                  {"preview", t + s + p / 2, "save_g/KEZS2.SAP"}};
     g_TurnState.turn = 6;
     for (const auto& point : points) {
         SCOPED_TRACE(point.name);
+        plat::ClearMessageBoxLog();
         plat::FailWritesAfter(point.budget);
         EXPECT_EQ(MakeSlot(2, "New"), 0);
         plat::FailWritesAfter(-1);
+        // One report, of the file the player would look for: never of the
+        // hidden name the save writes it under first.
+        ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+        const std::string& said = plat::MessageBoxLog()[0].text;
+        EXPECT_NE(said.find(std::filesystem::absolute(point.file).string() + ":"), std::string::npos) << said;
+        EXPECT_EQ(said.find("/."), std::string::npos) << said;
         EXPECT_FALSE(plat::FileExists("save_g/A0000002.SAV"));
         EXPECT_FALSE(plat::FileExists("save_g/A0000002.txt"));
         EXPECT_FALSE(plat::FileExists("save_g/KEZS2.SAP"));
