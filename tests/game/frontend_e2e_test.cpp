@@ -1722,6 +1722,19 @@ TEST_F(FrontEndScript, CustomMissionsArmTheirOwnSquad) {
     }
 }
 
+// A custom map that the chooser finds on another drive (a fixed drive's
+// tarrow/Custom_G, beside no data root) is played from where it was found,
+// not looked for again in the data root, which does not have it.
+TEST_F(FrontEndScript, CustomMissionFoundOnAnotherDriveIsPlayedFromThere) {
+    const std::string drive = dir.path() + "/elsewhere";
+    const std::string from = testsupport::SampleRoot() + "/Custom_G/Sample.";
+    for (const char* ext : {"MAP", "txt"})
+        testsupport::WriteFile(drive + "/tarrow/Custom_G/Away." + ext, testsupport::ReadFile(from + ext));
+    ASSERT_FALSE(std::filesystem::exists(testsupport::SampleRoot() + "/Custom_G/Away.MAP"));
+    noFixedDrives = {drive};
+    PlayCustomMap(drive, "Away");
+}
+
 // The game's side of the builder's designer test, which runs it in a child
 // process: the map it saved (KEZ_DESIGNED_MAP, a name in the custom folder
 // of the data root in KEZ_DESIGNED_ROOT/tarrow) chosen in the custom chooser
