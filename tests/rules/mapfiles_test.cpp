@@ -227,10 +227,18 @@ TEST_F(MapFilesTest, FailedSaveLeavesThePreviousFilesWhole) {
     const int64_t text = int64_t(oldText.size());
     for (int64_t after : {int64_t(0), text / 2, text + 10}) {
         SCOPED_TRACE(after);
-        plat::FailWritesAfter(after);
-        EXPECT_EQ(-1, SaveMAP("keep.MAP"));
-        EXPECT_EQ(-1, SaveGAME("keep.SAV"));
-        plat::FailWritesAfter(-1);
+        // Each failed save is told once, of the file the user knows (the
+        // text, or the map or saved game): never of its staged name.
+        for (const char* file : {"keep.MAP", "keep.SAV"}) {
+            plat::ClearMessageBoxLog();
+            plat::FailWritesAfter(after);
+            EXPECT_EQ(-1, file[5] == 'M' ? SaveMAP(file) : SaveGAME(file));
+            plat::FailWritesAfter(-1);
+            const std::string named = after < text ? "keep.txt" : file;
+            ASSERT_EQ(plat::MessageBoxLog().size(), 1u) << file;
+            EXPECT_NE(plat::MessageBoxLog()[0].text.find(ArchShownPath(named) + ":"), std::string::npos)
+                << plat::MessageBoxLog()[0].text;
+        }
         EXPECT_EQ(oldMap, ReadAll("keep.MAP"));
         EXPECT_EQ(oldText, ReadText("keep.txt"));
         EXPECT_FALSE(plat::FileExists("keep.SAV"));
@@ -531,17 +539,24 @@ TEST_F(MapFilesTest, CompanionMissingOrCutIsSaidAndRefusedByTheGame) {
                 const bool saved = file[5] == 'S';
                 ResetForLoad();
                 BuildMission();
-                ASSERT_TRUE(plat::FileDelete("solo.txt"));
+                std::filesystem::remove("solo.txt");
                 if (c.present) WriteText("solo.txt", c.text);
-                RulesHooks.MissionTextRequired = game ? [] { return int16_t(1); } : nullptr;
+                RulesHooks.MissionTextRequired = nullptr;
+                if (game) RulesHooks.MissionTextRequired = [] { return int16_t(1); };
                 g_MissionText.tokenText[2] = "previous";
                 g_MissionText.startCounts[0] = 3;
                 const Bytes before = Engine();
                 plat::ClearMessageBoxLog();
                 const int16_t loaded = saved ? LoadGAME(file) : LoadMAP(file);
-                ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
-                EXPECT_EQ(plat::MessageBoxLog()[0].caption, saved ? "T96 %s" : "T204 %s");
-                EXPECT_EQ(plat::MessageBoxLog()[0].text,
+                // (The builder's load goes on to the map's object sets, which
+                // this folder does not have: their own boxes follow.)
+                std::vector<plat::BoxRecord> said;
+                for (const plat::BoxRecord& b : plat::MessageBoxLog())
+                    if (b.text.find("mission text") != std::string::npos) said.push_back(b);
+                ASSERT_EQ(said.size(), 1u);
+                if (game) EXPECT_EQ(plat::MessageBoxLog().size(), 1u);
+                EXPECT_EQ(said[0].caption, saved ? "T96 %s" : "T204 %s");
+                EXPECT_EQ(said[0].text,
                           "Could not read the mission text " + shown + ": " + c.why + "." +
                               (game ? "" : "\nThe map is opened without its texts."));
                 if (game) {
@@ -559,14 +574,15 @@ TEST_F(MapFilesTest, CompanionMissingOrCutIsSaidAndRefusedByTheGame) {
             }
         }
     }
-    // The whole text again: both load, quietly, with their texts.
+    // The whole text again: both load with their texts, and nothing is said
+    // of them.
     WriteText("solo.txt", whole);
     RulesHooks.MissionTextRequired = [] { return int16_t(1); };
     plat::ClearMessageBoxLog();
     ASSERT_EQ(1, LoadMAP("solo.MAP"));
     EXPECT_EQ("Hold the bridge; # not a comment", g_MissionText.tokenText[2]);
     ASSERT_EQ(1, LoadGAME("solo.SAV"));
-    EXPECT_TRUE(plat::MessageBoxLog().empty());
+    for (const plat::BoxRecord& b : plat::MessageBoxLog()) EXPECT_EQ(b.text.find("mission text"), std::string::npos);
 }
 
 }  // namespace
