@@ -66,7 +66,7 @@ bool ReadIndex(const std::string& path, IdxImage* out, std::string* why) {
     return ok;
 }
 
-// The Part's words, then the file as the user finds it and why.
+// The report's own words, then the file as the user finds it and why.
 void ReportFile(const char* text, const DataFile& file, const std::string& why) {
     ANIM_ERR("%s\n%s: %s", text, file.shown().c_str(), why.c_str());
 }

@@ -16,7 +16,7 @@
 
 struct ArchStream {
     plat::GzipStream* gz = nullptr;
-    std::string path;   // the file, as the user can find it (for reports)
+    std::string name;   // the file its reports name (shown as it lies on disk)
 };
 
 namespace {
@@ -30,7 +30,7 @@ void ReportOn(const ArchStream* s, const char* format, int32_t a, int32_t b) {
     char text[160];
     std::snprintf(text, sizeof(text), format, int(a), int(b));
     std::string line = text;
-    if (s && !s->path.empty()) line += ": " + s->path;
+    if (s && !s->name.empty()) line += ": " + ArchShownPath(s->name);
     if (t_quietReads > 0) LogMsg(line.c_str(), __FILE__, __LINE__);
     else LogErr(line.c_str(), __FILE__, __LINE__);
 }
@@ -172,13 +172,13 @@ ArchStream* ArchOpen(const std::string& path, const char* mode) {
     if (!mode || (mode[0] != 'r' && mode[0] != 'w')) return nullptr;
     plat::GzipStream* gz = mode[0] == 'r' ? plat::GzipOpenRead(path) : plat::GzipOpenWrite(path);
     if (!gz) return nullptr;
-    ArchStream* s = new (std::nothrow) ArchStream{gz, ArchShownPath(path)};
+    ArchStream* s = new (std::nothrow) ArchStream{gz, path};
     if (!s) plat::GzipClose(gz);
     return s;
 }
 
 void ArchSetShownName(ArchStream* s, const std::string& path) {
-    if (s) s->path = ArchShownPath(path);
+    if (s) s->name = path;
 }
 
 int32_t ArchClose(ArchStream* s) {
@@ -186,9 +186,10 @@ int32_t ArchClose(ArchStream* s) {
     const bool writing = plat::GzipIsWriting(s->gz);
     std::string why;
     const int code = plat::GzipClose(s->gz, &why);
-    const std::string path = s->path;
+    const std::string name = s->name;
     delete s;
     if (code != 0) {
+        const std::string path = ArchShownPath(name);
         // The code alone says nothing to whoever reads it: which file, and
         // what its close found.
         const std::string problem = why.empty() ? plat::GzipCodeText(code) : why;

@@ -59,8 +59,9 @@ bool CreateAnimationSlots(GameFlowSteps& s) {
     s.CreateCharAnims();
     const std::vector<plat::BoxRecord> said = plat::TakeHeldOkBoxes();
     if (said.empty()) return true;
-    const std::string text = "The animations cannot be played: " + DataFile("KezAnim.IDX", kIdxFolder).shown() +
-                             " or " + DataFile("KezAnim.ANI", kAnimFolder).shown() + " is damaged.\n" +
+    const std::string base = kAnimFiles;
+    const std::string text = "The animations cannot be played: " + DataFile(base + ".IDX", kIdxFolder).shown() +
+                             " or " + DataFile(base + ".ANI", kAnimFolder).shown() + " is damaged.\n" +
                              said.front().text;
     LOG_ERR(text.c_str());
     return false;
