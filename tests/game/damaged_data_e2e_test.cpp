@@ -64,7 +64,7 @@ void InstallMarkers() {
     };
 }
 
-enum class Damage { Missing, Empty, Zeros, Sparse2GB };
+enum class Damage { Missing, Empty, Zeros, Sparse2GB, Halved };
 
 struct Case {
     const char* name;
@@ -77,10 +77,15 @@ const Case kCases[] = {
     {"frame file missing", "Anim/KezAnim.ANI", Damage::Missing, false},
     {"frame file empty", "Anim/KezAnim.ANI", Damage::Empty, false},
     {"frame file of 2 GB", "Anim/KezAnim.ANI", Damage::Sparse2GB, false},
+    {"frame file of zeros", "Anim/KezAnim.ANI", Damage::Zeros, false},
+    {"index missing", "Idx/KezAnim.IDX", Damage::Missing, false},
     {"index of 2 GB", "Idx/KezAnim.IDX", Damage::Sparse2GB, false},
+    {"index of zeros", "Idx/KezAnim.IDX", Damage::Zeros, false},
+    {"roster missing", "Data/Platoon.dat", Damage::Missing, false},
     {"roster empty", "Data/Platoon.dat", Damage::Empty, false},
     {"roster of zeros", "Data/Platoon.dat", Damage::Zeros, false},
     {"first mission's text missing", "Msn_G/Kasserin.txt", Damage::Missing, true},
+    {"first mission's text cut short", "Msn_G/Kasserin.txt", Damage::Halved, true},
 };
 
 // A copy of the sample data root in folder/tarrow, with the case's file
@@ -97,11 +102,13 @@ bool DamagedRoot(const std::string& folder, const Case& c) {
     }
     const std::string path = folder + "/tarrow/" + c.file;
     const uintmax_t size = fs::file_size(path, ec);
+    const std::string whole = testsupport::ReadFile(path);
     if (ec || !fs::remove(path, ec)) return false;
     switch (c.damage) {
         case Damage::Missing: return true;
         case Damage::Empty: testsupport::WriteFile(path, ""); return true;
         case Damage::Zeros: testsupport::WriteFile(path, std::string(size, '\0')); return true;
+        case Damage::Halved: testsupport::WriteFile(path, whole.substr(0, whole.size() / 2)); return true;
         case Damage::Sparse2GB:
             testsupport::WriteFile(path, "");
             fs::resize_file(path, (uintmax_t(2) << 30) + 4096, ec);
