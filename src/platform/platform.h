@@ -54,7 +54,7 @@ bool IsMainThread();
 // writes are removed, a line on standard error says so, and the exit code is
 // 0. A signal the program was started to ignore (nohup) stays ignored.
 // Installing again in the same process only changes the handler.
-constexpr uint32_t kTerminationGraceMs = 1500;
+constexpr uint32_t kTerminationGraceMs = 1000;
 void InstallTerminationSignals(void (*handler)(int sig));
 int TerminationSignal();        // the first signal that asked; 0 none
 bool TerminationUnderWay();     // the handler has been called

@@ -81,7 +81,7 @@ TEST_F(TerminationSignals, EachEndsTheProgramFromTheMainThreadAtOnce) {
 TEST_F(TerminationSignals, AProgramThatDoesNotAnswerIsEndedWithoutItsUnfinishedWrites) {
     testsupport::WriteFile("kept.txt", "old");
     EXPECT_EXIT(StuckWhileWriting(), ::testing::ExitedWithCode(0),
-                ": ended on SIGTERM without its own shut-down: it did not answer within 1500 ms\\.");
+                ": ended on SIGTERM without its own shut-down: it did not answer within 1000 ms\\.");
     EXPECT_EQ(testsupport::ReadFile("kept.txt"), "old");
     EXPECT_EQ(Listing(), std::vector<std::string>{"kept.txt"});
 }
