@@ -44,7 +44,20 @@ void Started(ChildSteps* s) {
     s->After(50, [] {});
 }
 
-void Ready(ChildSteps* s) { s->After(20, testsupport::SignalReady); }
+// The cell where UnsavedChanges lays its soldier.
+int16_t g_cellX = -1, g_cellY = -1;
+
+// Where the builder stands, said before it is met there: the Exit question,
+// an OK box, the Map Size dialog, the soldier laid.
+void SayWhere() {
+    const bool soldier = g_cellX >= 0 && FindCharacterAtCell(g_cellX, g_cellY, 0) >= 0;
+    std::printf("WHERE question %d ok %d dialog %d soldier %d\n", Visible("box:Yes") ? 1 : 0,
+                Visible("box:OK") ? 1 : 0, Visible("1261") ? 1 : 0, soldier ? 1 : 0);
+    std::fflush(stdout);
+    testsupport::SignalReady();
+}
+
+void Ready(ChildSteps* s) { s->After(20, SayWhere); }
 
 // File > Open with the name typed into the dialog.
 void OpenByName(ChildSteps* s, const std::string& name) {
@@ -62,7 +75,6 @@ void Unchanged(ChildSteps* s) {
 
 // The sample map opened from the designer's folder, and a soldier laid on it
 // with the mouse: the map in the editor is not what its file holds.
-int16_t g_cellX = -1, g_cellY = -1;
 void UnsavedChanges(ChildSteps* s) {
     namespace fs = std::filesystem;
     fs::copy_file(testsupport::SampleRoot() + "/Custom_G/Sample.MAP", "Designed.MAP");
@@ -80,10 +92,6 @@ void UnsavedChanges(ChildSteps* s) {
         plat::InjectMouseButton(1, true, 560, 330, 1);
     });
     s->After(5, [] { plat::InjectMouseButton(1, false, 560, 330, 1); });
-    s->After(10, [] {
-        std::printf("%s\n", FindCharacterAtCell(g_cellX, g_cellY, 0) >= 0 ? "CHANGED" : "UNCHANGED");
-        std::fflush(stdout);
-    });
     Ready(s);
 }
 
@@ -96,7 +104,7 @@ void ExitQuestion(ChildSteps* s) {
         e.window.event = SDL_WINDOWEVENT_CLOSE;
         SDL_PushEvent(&e);
     });
-    s->Then([] { return Visible("box:Yes"); }, testsupport::SignalReady);
+    s->Then([] { return Visible("box:Yes"); }, SayWhere);
 }
 
 // A file that is no map, opened: the box saying so waits for its OK.
@@ -104,7 +112,7 @@ void OkBox(ChildSteps* s) {
     testsupport::WriteFile("Broken.MAP", "this is no map");
     Started(s);
     OpenByName(s, "Broken.MAP");
-    s->Then([] { return Visible("box:OK"); }, testsupport::SignalReady);
+    s->Then([] { return Visible("box:OK"); }, SayWhere);
 }
 
 // File > New: the Map Size dialog waits.
@@ -112,19 +120,25 @@ void ModalDialog(ChildSteps* s) {
     Started(s);
     ClickWhenShown(s, "menu:File");
     ClickWhenShown(s, "cmd:40141");
-    s->Then([] { return Visible("1261"); }, testsupport::SignalReady);
+    s->Then([] { return Visible("1261"); }, SayWhere);
 }
 
 struct Row {
     const char* name;
     bool window;   // in a window (SDL's dummy driver), else headless
     void (*drive)(ChildSteps*);
+    const char* where;   // what the child says of where it stands
+    const char* map;     // what the log says of the map not saved
 };
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 const Row kRows[] = {
-    {"Unchanged", false, Unchanged},         {"UnchangedInAWindow", true, Unchanged},
-    {"UnsavedChanges", true, UnsavedChanges}, {"ExitQuestion", true, ExitQuestion},
-    {"OkBox", true, OkBox},                   {"ModalDialog", true, ModalDialog},
+    {"Unchanged", false, Unchanged, "WHERE question 0 ok 0 dialog 0 soldier 0", "it had no file"},
+    {"UnchangedInAWindow", true, Unchanged, "WHERE question 0 ok 0 dialog 0 soldier 0", "it had no file"},
+    {"UnsavedChanges", true, UnsavedChanges, "WHERE question 0 ok 0 dialog 0 soldier 1",
+     "Designed.MAP is as it was last saved"},
+    {"ExitQuestion", true, ExitQuestion, "WHERE question 1 ok 0 dialog 0 soldier 0", "it had no file"},
+    {"OkBox", true, OkBox, "WHERE question 0 ok 1 dialog 0 soldier 0", "it had no file"},
+    {"ModalDialog", true, ModalDialog, "WHERE question 0 ok 0 dialog 1 soldier 0", "it had no file"},
 };
 
 class TerminationChild : public testsupport::FreshTest {};
@@ -132,16 +146,11 @@ class TerminationChild : public testsupport::FreshTest {};
 TEST_F(TerminationChild, RunsTheBuilder) {
     const char* name = std::getenv("KEZ_SIGNAL_ROW");
     if (!name) GTEST_SKIP() << "started by BuilderSignals";
-    const Row* row = nullptr;
-    for (const Row& r : kRows)
-        if (std::string(r.name) == name) row = &r;
+    const Row* row = testsupport::SignalRow(kRows, name);
     ASSERT_NE(row, nullptr) << name;
-    if (row->window) setenv("KEZ_HEADLESS", "0", 1);
+    testsupport::StartLikeOnADesktop(row->window);
     std::vector<std::string> noFixedDrives;
     plat::SetFixedDrivesForTests(&noFixedDrives);
-    // Boxes and dialogs wait for a person, as they do on a desktop.
-    plat::SetUnscriptedDialogHandler(nullptr);
-    testsupport::PrintCallsAtExit();
     LogSetFileWriting(true);
     SetProgramInfo(BuilderProgramInfo());
     static ChildSteps steps;
@@ -175,14 +184,18 @@ TEST_P(BuilderSignals, EndTheBuilderAtOnceKeepingTheDesignersFiles) {
     EXPECT_TRUE(testsupport::InstanceLockFree(run.folder, BuilderProgramInfo().mutexName))
         << "a second copy would not start";
     EXPECT_EQ(run.after, run.before) << "a file was written at the end";
-    if (std::string(row.name) == "UnsavedChanges") {
-        EXPECT_NE(run.output.find("CHANGED"), std::string::npos) << "the soldier was not laid:\n" << run.output;
-        EXPECT_EQ(run.output.find("UNCHANGED"), std::string::npos) << run.output;
-        EXPECT_TRUE(run.after.count("Designed.MAP")) << "the map kept its file";
+    EXPECT_NE(run.output.find(row.where), std::string::npos) << run.output;
+    // The designer's files are byte for byte those copied in before the run.
+    for (const char* ext : {".MAP", ".txt"}) {
+        const std::string kept = run.folder + "/Designed" + ext;
+        if (!std::filesystem::exists(kept)) continue;
+        EXPECT_EQ(testsupport::ReadFile(kept), testsupport::ReadFile(testsupport::SampleRoot() + "/Custom_G/Sample" + ext))
+            << kept;
     }
     // The log says why the builder ended, and ends as a closed log does.
     const std::string log = testsupport::ReadFile(run.folder + "/Log1.txt");
-    EXPECT_NE(log.find(std::string("Ended on SIG") + sig.name + " without saving the map"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("Ended on SIG") + sig.name + " without saving the map: "), std::string::npos) << log;
+    EXPECT_NE(log.find(row.map), std::string::npos) << log;
     EXPECT_NE(log.rfind("END OF THE LOG FILE RECORDING\n"), std::string::npos) << log;
     EXPECT_EQ(log.size() - log.rfind("END OF THE LOG FILE RECORDING\n"), std::string("END OF THE LOG FILE RECORDING\n").size())
         << "the log's last line:\n" << log;

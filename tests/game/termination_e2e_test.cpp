@@ -171,14 +171,9 @@ class TerminationChild : public testsupport::SampleRootChild {};
 TEST_F(TerminationChild, RunsTheGame) {
     const char* name = std::getenv("KEZ_SIGNAL_ROW");
     if (!name) GTEST_SKIP() << "started by GameSignals";
-    const Row* row = nullptr;
-    for (const Row& r : kRows)
-        if (std::string(r.name) == name) row = &r;
+    const Row* row = testsupport::SignalRow(kRows, name);
     ASSERT_NE(row, nullptr) << name;
-    if (row->window) setenv("KEZ_HEADLESS", "0", 1);
-    // Boxes and dialogs wait for a person, as they do on a desktop.
-    plat::SetUnscriptedDialogHandler(nullptr);
-    testsupport::PrintCallsAtExit();
+    testsupport::StartLikeOnADesktop(row->window);
     g_frontEnd = g_tactical = false;
     WatchTheProgram();
     static ChildSteps steps;

@@ -46,6 +46,12 @@ void SignalReady() {
 
 bool SignalReadySaid() { return g_ready; }
 
+void StartLikeOnADesktop(bool window) {
+    if (window) setenv("KEZ_HEADLESS", "0", 1);
+    plat::SetUnscriptedDialogHandler(nullptr);
+    PrintCallsAtExit();
+}
+
 void ChildSteps::Then(std::function<bool()> ready, std::function<void()> act) {
     steps_.push_back(Step{std::move(ready), 0, std::move(act)});
 }

@@ -22,6 +22,19 @@ inline const TerminationSignalCase kTerminationSignals[] = {{"TERM", SIGTERM}, {
 inline void PrintTo(const TerminationSignalCase& c, std::ostream* os) { *os << "SIG" << c.name; }
 
 // ---- The child's side --------------------------------------------------------
+// The row of a table (each with a name) that the parent named in
+// KEZ_SIGNAL_ROW; nullptr when there is none of that name.
+template <class Row, size_t N>
+const Row* SignalRow(const Row (&rows)[N], const char* name) {
+    for (const Row& r : rows)
+        if (std::string(r.name) == name) return &r;
+    return nullptr;
+}
+// The child set up as a program started on a desktop: in a window (SDL's
+// dummy driver) or headless, its boxes and dialogs waiting for a person, and
+// the exit routine's calls printed at the end.
+void StartLikeOnADesktop(bool window);
+
 // The program stands where the test wants it: the real clock from now on,
 // no more scripted input, and the line the parent waits for. Once.
 void SignalReady();
