@@ -30,6 +30,7 @@
     X(CoreHooks, FullScreenSetMode, GB, "")                                               \
     X(CoreHooks, MessageBoxTyped, GB, "")                                                 \
     X(CoreHooks, SetErrorFileName, GB, "")                                                \
+    X(CoreHooks, TerminationSignalled, B, "")                                             \
     X(CoreHooks, TestPumpPass, O, "tests only")
 
 #define KEZ_SOUND_HOOKS(X)                                                                \

@@ -297,12 +297,8 @@ void RemoveTemporaries(const std::string& path, FolderListings* listings) {
     std::string folder, leaf;
     SplitLeaf(path, &folder, &leaf);
     if (leaf.empty()) return;
-    for (const plat::DirEntry& e : listings->Of(folder)) {
-        const std::string& n = e.name;
-        if (e.directory || n.size() != leaf.size() + 8 || n[0] != '.' || n[leaf.size() + 1] != '.') continue;
-        if (!plat::NamesEqualIgnoreCase(n.substr(1, leaf.size()), leaf)) continue;
-        plat::FileDelete(folder + n);
-    }
+    for (const plat::DirEntry& e : listings->Of(folder))
+        if (!e.directory && plat::IsReplaceTemporaryOf(e.name, leaf)) plat::FileDelete(folder + e.name);
 }
 
 }  // namespace
