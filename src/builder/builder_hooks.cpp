@@ -3,8 +3,12 @@
 // Apart from the program's own hook routines (hooks.cpp), so whatever makes
 // maps as the builder does can install the same.
 #include "builder/builder.h"
+#include "builder/commands.h"
+#include "core/hooks.h"
+#include "core/log.h"
 #include "map/map_hooks.h"
 #include "map/renderer.h"
+#include "platform/platform.h"
 #include "records/game_tables.h"
 #include "records/mission.h"
 #include "records/pools.h"
@@ -47,5 +51,13 @@ void InstallBuilderHooks() {
     MapHooks.ResetGameData = [] {
         ResetGameData();
         PoolClearAll();
+    };
+    // A termination signal ends the builder without the Exit question: the
+    // designer's files stay as last saved, and the log says so.
+    CoreHooks.TerminationSignalled = [](int sig) {
+        const BuilderDocument& doc = GetBuilderDocument();
+        const std::string line = "Ended on " + plat::SignalName(sig) + " without saving the map: " +
+                                 (doc.named ? doc.path + " is as it was last saved" : std::string("it had no file"));
+        LogMsg(line.c_str(), __FILE__, __LINE__);
     };
 }

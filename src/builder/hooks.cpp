@@ -1,9 +1,12 @@
 // The builder's versions of the hook routines that shared code calls by name.
 #include "builder/builder.h"
+#include "builder/commands.h"
 #include "builder/palettes.h"
 #include "core/hooks.h"
+#include "core/log.h"
 #include "display/random.h"
 #include "map/map_hooks.h"
+#include "platform/platform.h"
 #include "records/game_tables.h"
 #include "records/mission.h"
 #include "records/soldier.h"
