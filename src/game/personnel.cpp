@@ -535,7 +535,8 @@ void MisconductReport(int16_t item) {
     if (!s.record) return;
     const MsnChar& c = *s.record;
     const int32_t m = int32_t(c.misconduct) + c.misconductBase;
-    if (m == 0 || (c.misconductState[0] == -1 && c.misconduct <= 0)) return;
+    // The sanction word (-1: none) is the third of the misconduct words.
+    if (m == 0 || (c.misconductState[2] == -1 && c.misconduct <= 0)) return;
     RunDisciplineScreen(int16_t(std::clamp<int32_t>(m, INT16_MIN, INT16_MAX)));
     // The verdict leaves the palette faded out: the table comes back lit, as
     // it first opened, or the player goes on clicking on a black screen.

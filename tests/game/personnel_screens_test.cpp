@@ -320,18 +320,29 @@ TEST_F(RecordScreens, MissionTableTakesOnlySlotsFromTheRosterAndRemembersTheRow)
 
 // A click on a row's misconduct icon opens the disciplinary screen with the
 // mission's and the carried-over misconduct; a soldier with nothing to
-// answer for, or one whose record is closed (status -1) with no misconduct
-// this mission, opens nothing.
+// answer for, or one under no sanction (sanction word -1) without
+// misconduct this mission, opens nothing. The sanction word is the third of
+// the misconduct words; the first counts the missions served under it.
 TEST_F(RecordScreens, MisconductIconOpensTheDisciplinaryScreen) {
     struct Case {
-        int16_t misconduct, carried, status;
+        int16_t misconduct, carried, served, sanction;
         bool opens;
-    } cases[] = {{4, 0, 0, true}, {0, 3, 0, true}, {0, 0, 0, false}, {0, 5, -1, false}};
+    } cases[] = {
+        {4, 0, 0, -1, true},    // misconduct this mission
+        {4, 0, -1, 3, true},
+        {0, 3, 0, 3, true},     // carried over, under a sanction
+        {0, 0, 0, 3, false},    // nothing to answer for
+        {0, 5, 0, -1, false},   // carried over, no sanction, nothing this mission
+        {0, 5, -1, -1, false},
+        {-2, 5, 0, -1, false},
+        {-2, 5, 0, 4, true},
+    };
     for (const Case& c : cases) {
         for (int n = 0; n < 4; ++n) Recruit(&g_Platoon[n], "Row", 1, 1);
         g_Platoon[1].misconduct = c.misconduct;
         g_Platoon[1].misconductBase = c.carried;
-        g_Platoon[1].misconductState[0] = c.status;
+        g_Platoon[1].misconductState[0] = c.served;
+        g_Platoon[1].misconductState[2] = c.sanction;
         g_seen = Seen{};
         player = Player{};
         // The icon answers only when the row shows it; click where it is.
@@ -344,7 +355,7 @@ TEST_F(RecordScreens, MisconductIconOpensTheDisciplinaryScreen) {
         };
         ShowAdminScreen(1, 0, 0);
         EXPECT_EQ(!g_seen.values.empty(), c.opens)
-            << c.misconduct << "/" << c.carried << "/" << c.status;
+            << c.misconduct << "/" << c.carried << "/" << c.served << "/" << c.sanction;
     }
 }
 
