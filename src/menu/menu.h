@@ -264,8 +264,9 @@ constexpr int16_t kMenuListFreeKey = 9999;
 constexpr int16_t kMenuListChatKey = 600;   // survives the general clear
 
 int16_t MenuListEntryInit(MenuListEntry* entry);
-// Refuses the add (0, "WARNING: List stack is FULL." once per load) when the
-// stack is full; the entries already there stay.
+// 1. A full stack is never refused: "WARNING: List stack is FULL." is
+// reported, every list is emptied (the chat's list 600 too) and the entry is
+// stored alone.
 int16_t MenuListAdd(const MenuListEntry* entry);
 int16_t MenuListRemove(int16_t key, int16_t slot);
 int16_t MenuListRemoveEntry(int16_t key, int16_t n);

@@ -23,7 +23,6 @@ std::vector<MenuListEntry> g_records;            // grows up to the capacity
 std::vector<int16_t> g_freeRecords;              // records to use again
 std::map<int16_t, std::vector<int16_t>> g_lists; // key -> records in list order
 int32_t g_total = 0;
-bool g_fullReported = false;
 
 void Terminate(MenuListEntry* e) {
     e->text[kMenuTextSize - 1] = '\0';
@@ -126,16 +125,11 @@ void Bind(int16_t menu, int16_t row, int16_t e) {
 
 }  // namespace
 
-namespace menu_internal {
-void ListNewLoad() { g_fullReported = false; }
-}  // namespace menu_internal
-
 void MenuListResetAll() {
     g_records.clear();
     g_freeRecords.clear();
     g_lists.clear();
     g_total = 0;
-    g_fullReported = false;
 }
 
 int16_t MenuListCount() { return int16_t(g_total - 1); }
@@ -156,10 +150,11 @@ int16_t MenuListEntryInit(MenuListEntry* entry) {
 int16_t MenuListAdd(const MenuListEntry* entry) {
     if (!entry) return 0;
     if (g_total >= MenuActiveProfile().listCapacity) {
-        // Refused: the screen's other lists (and the chat) stay as they are.
-        if (!g_fullReported) LogErr("WARNING: List stack is FULL.", __FILE__, __LINE__);
-        g_fullReported = true;
-        return 0;
+        // A full stack is never refused: every list goes, the chat's last,
+        // and the new entry starts the stack again.
+        LogErr("WARNING: List stack is FULL.", __FILE__, __LINE__);
+        MenuListRemove(-1, -1);
+        MenuListRemove(kMenuListChatKey, -1);
     }
     int16_t record;
     if (!g_freeRecords.empty()) {

@@ -144,21 +144,38 @@ TEST_F(MenuLists, RemoveFormsAndTheChatList) {
     EXPECT_EQ(MenuListSort(), 0);
 }
 
-TEST_F(MenuLists, FullStackRefusesTheAddAndKeepsEverything) {
-    MenuUseProfile(MenuProfileKind::Builder);   // 500 entries
-    for (int i = 0; i < 499; ++i) Add(int16_t(1 + i % 7), int16_t(i));
-    Add(600, 1000);
-    MenuListEntry e;
-    e.listKey = 9;
-    EXPECT_EQ(MenuListAdd(&e), 0);
-    EXPECT_EQ(MenuListAdd(&e), 0);
-    EXPECT_EQ(BoxCount("WARNING: List stack is FULL."), 1);
-    EXPECT_EQ(MenuListCount(), 499);
-    int16_t n = 0;
-    ASSERT_EQ(MenuListGetAttr(600, 1, 3, &n), 1);
-    EXPECT_EQ(n, 1);
-    MenuListRemove(1, -1);
-    EXPECT_EQ(MenuListAdd(&e), 1);
+// A full stack is never refused: the warning, then every list emptied (the
+// chat's list 600 as well), and the new entry alone in the stack; the stack
+// then fills again to the full size before the next warning. In the game's
+// 2000 entries and in the builder's 500.
+TEST_F(MenuLists, AFullStackIsEmptiedAndTakesTheNewEntry) {
+    for (const auto& [profile, capacity] :
+         {std::pair{MenuProfileKind::Game, 2000}, std::pair{MenuProfileKind::Builder, 500}}) {
+        MenuListResetAll();
+        plat::ClearMessageBoxLog();
+        MenuUseProfile(profile);
+        for (int i = 0; i < capacity - 1; ++i) Add(int16_t(1 + i % 7), int16_t(i));
+        Add(600, 1000);
+        ASSERT_EQ(MenuListCount(), capacity - 1);
+        EXPECT_EQ(BoxCount("WARNING: List stack is FULL."), 0);
+        MenuListEntry e;
+        e.listKey = 9;
+        e.data = 77;
+        EXPECT_EQ(MenuListAdd(&e), 1);
+        EXPECT_EQ(BoxCount("WARNING: List stack is FULL."), 1);
+        EXPECT_EQ(MenuListCount(), 0) << "one entry left: the new one";
+        EXPECT_EQ(Data(), (std::vector<int16_t>{77}));
+        int16_t n = -5;
+        EXPECT_EQ(MenuListGetAttr(600, 1, 3, &n), 0) << "the chat's list is emptied too";
+        EXPECT_EQ(MenuListGetAttr(1, 1, 3, &n), 0);
+        ASSERT_EQ(MenuListGetAttr(9, 1, 3, &n), 1);
+        EXPECT_EQ(n, 1);
+        for (int i = 1; i < capacity; ++i) Add(3, int16_t(i));
+        EXPECT_EQ(BoxCount("WARNING: List stack is FULL."), 1);
+        Add(3, 5000);
+        EXPECT_EQ(BoxCount("WARNING: List stack is FULL."), 2);
+        EXPECT_EQ(Data(), (std::vector<int16_t>{5000}));
+    }
 }
 
 TEST_F(MenuLists, ScrollingFourRowsOverTenEntries) {
