@@ -77,8 +77,7 @@ void RunPanelUntilSwap(screentest::Player& player) {
     player.passes = 0;
     player.watch = [](int pass) {
         itemplayer::ItemPass(pass);
-        if (pass % 50 == 0) std::fprintf(stderr, "pass %d next %zu action %d origin %d %d panel %d\n", pass, itemplayer::g_next, g_TeamTable[0].action, g_ViewState.view.originX, g_ViewState.view.originY, g_PanelState);
-        if (pass >= 600) { g_TeamTable[0].action = 99; plat::InjectKey('A', 0x1e, true); plat::InjectText("a"); }
+        if (pass == 1000) ADD_FAILURE() << "the frame did not end";
     };
     g_TeamTable[0].action = 0;
     TacticalInputLoop();
