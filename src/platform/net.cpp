@@ -364,6 +364,9 @@ struct Link {
     bool linkedSent = false;
     bool refused = false;
     std::vector<int32_t> awaiting;
+    // A joiner's link that came before the host's word of him: its HELLO,
+    // taken up when the word comes (or dropped with the HELLO's time-out).
+    std::vector<uint8_t> heldHello;
     bool closeAfterFlush = false;
     NetFrameParser in;
     std::vector<uint8_t> out;
@@ -557,7 +560,14 @@ void NetSession::State::OnHello(Link& l, const uint8_t* b) {
     if (purpose == 3) {
         int32_t id = GetS32(b + 40);
         auto it = std::find_if(pending.begin(), pending.end(), [&](const Pending& p) { return p.id == id; });
-        if (it == pending.end()) return refuse(kNetInvalidPlayer);
+        if (it == pending.end()) {
+            // The joiner may be quicker than the host's word of him.
+            if (!host && id > maxIdSeen && FindPlayer(hostId)) {
+                l.heldHello.assign(b, b + 88);
+                return;
+            }
+            return refuse(kNetInvalidPlayer);
+        }
         if (it->token != GetU64(b + 44)) return refuse(kNetAccessDenied);
         l.role = Role::Player;
         l.id = id;
@@ -616,6 +626,13 @@ void NetSession::State::OnFrame(Link& l, uint8_t kind, const uint8_t* b, size_t 
             if (id == 0 || id == localId || FindPlayer(id) || (id == kNetServerPlayerId && !(flags & 1)))
                 return Bad(l, "PEER_JOINING with a bad player id");
             pending.push_back({id, GetU64(b + 8), flags, GetName(b + 16), NowMs() + opt.joinTimeoutMs});
+            for (auto& held : links)
+                if (!held->dead && held->role == Role::AwaitHello && held->heldHello.size() == 88 &&
+                    GetS32(held->heldHello.data() + 40) == id) {
+                    const std::vector<uint8_t> hello = std::move(held->heldHello);
+                    held->heldHello.clear();
+                    OnHello(*held, hello.data());
+                }
             return;
         }
         case kFramePlayerAdded: {
@@ -1230,6 +1247,21 @@ int32_t NetSession::SetFlags(uint32_t flags) {
     if (!s_->open) return kNetSessionLost;
     if (!s_->host) return kNetAccessDenied;
     s_->desc.flags = flags;
+    // Joining switched off: a joiner still on his way is turned back, not
+    // let in once the game has gone on without a seat for him.
+    if (flags & kNetFlagJoinDisabled) {
+        bool refused = false;
+        for (auto& l : s_->links) {
+            if (l->dead || l->role != Role::PendingJoiner || l->refused) continue;
+            uint8_t r[4];
+            PutU32(r, uint32_t(kNetCantAddPlayer));
+            s_->Queue(*l, kFrameRefuse, r, sizeof r);
+            l->refused = true;
+            l->closeAfterFlush = true;
+            refused = true;
+        }
+        if (refused) s_->WakeThread();
+    }
     return kNetOk;
 }
 
@@ -1519,6 +1551,15 @@ bool NetRawRecv(int handle, void* data, size_t size, uint32_t timeoutMs) {
         got += size_t(n);
     }
     return true;
+}
+
+int NetRawRecvSome(int handle, void* data, size_t size, uint32_t timeoutMs) {
+    pollfd pf{handle, POLLIN, 0};
+    if (poll(&pf, 1, int(timeoutMs)) <= 0) return 0;
+    const ssize_t n = recv(handle, data, size, MSG_DONTWAIT);
+    if (n == 0) return -1;
+    if (n < 0) return errno == EAGAIN || errno == EINTR ? 0 : -1;
+    return int(n);
 }
 
 bool NetRawWaitClosed(int handle, uint32_t timeoutMs) {

@@ -275,6 +275,9 @@ int NetRawConnect(uint16_t port);
 bool NetRawSend(int handle, const void* data, size_t size);
 // Reads exactly size bytes; false on EOF, error or time-out.
 bool NetRawRecv(int handle, void* data, size_t size, uint32_t timeoutMs);
+// Reads what has come, at most size bytes, waiting at most timeoutMs for
+// the first: the count, 0 when nothing came, -1 on EOF or error.
+int NetRawRecvSome(int handle, void* data, size_t size, uint32_t timeoutMs);
 // True when the other end closed the link within the time.
 bool NetRawWaitClosed(int handle, uint32_t timeoutMs);
 void NetRawClose(int handle);

@@ -544,7 +544,14 @@ TEST_F(NetSessionTest, RuleBreakersOnAnOpenLinkAreDropped) {
     }
     auto m = Payload(3, 8);
     ASSERT_EQ(p[1]->session->Send(0, m.data(), m.size()), 0);
-    EXPECT_TRUE(p[0]->inbox.WaitFor([](auto& rs) { return rs.back().kind == NetRecordKind::User; }));
+    // (The last breaker's link to the host may close after it.)
+    EXPECT_TRUE(p[0]->inbox.WaitFor([](auto& rs) {
+        return std::any_of(rs.begin(), rs.end(), [](const NetRecord& r) { return r.kind == NetRecordKind::User; });
+    }));
+    EXPECT_TRUE(p[0]->inbox.WaitFor([&](auto& rs) {
+        return std::count_if(rs.begin(), rs.end(), [](const NetRecord& r) { return r.kind == NetRecordKind::PlayerDestroyed; }) ==
+               std::ptrdiff_t(std::size(cases));
+    }));
     EXPECT_EQ(p[0]->session->Players().size(), 2u);
     // Dropping a rule breaker, even the last other player, is no time-out
     // of the others.
@@ -669,6 +676,58 @@ TEST_F(NetSessionTest, AJoinerNamesThePlayerItCouldNotReach) {
             EXPECT_EQ(q->session->Players().size(), 3u);
         }
     }
+}
+
+// A joiner's link may reach a seated player before the host's word of the
+// joiner does: the player takes it once the word comes (with the token it
+// names), and tells the host.
+TEST_F(NetSessionTest, AJoinerQuickerThanTheHostsWordIsTakenWhenTheWordComes) {
+    plat::NetOptions o;
+    std::memset(o.application.b, 'K', sizeof o.application.b);
+    const uint64_t token = 0x1122334455667788ull;
+    std::vector<uint8_t> joining(48, 0);
+    Put32(joining, 0, 5);
+    Put32(joining, 8, uint32_t(token));
+    Put32(joining, 12, uint32_t(token >> 32));
+    std::memcpy(&joining[16], "Joy", 3);
+    struct Case { const char* what; uint64_t presented; uint8_t answer; } cases[] = {
+        {"its token", token, plat::kFrameLinkOk},
+        {"another token", token + 1, plat::kFrameRefuse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<plat::NetFeedChunk> chunks = {
+            {plat::kFeedNewLink, rawpeer::Hello(o.application, 3, 5, c.presented, 40005, "Joy")},
+            {plat::kFeedFirstPeer, rawpeer::Frame(plat::kFramePeerJoining, joining)},
+        };
+        const plat::NetFeedOutcome out = plat::NetSessionFeedForTests(o, false, chunks);
+        plat::NetFrameParser in;
+        in.Feed(out.queued.data(), out.queued.size());
+        std::vector<uint8_t> kinds;
+        uint8_t kind;
+        const uint8_t* body;
+        size_t size;
+        while (in.Next(&kind, &body, &size) == plat::NetFrameParser::kFrame) kinds.push_back(kind);
+        // The answer on the joiner's link, the word to the host on its own.
+        std::sort(kinds.begin(), kinds.end());
+        const std::vector<uint8_t> expected = c.answer == plat::kFrameLinkOk
+                                                  ? std::vector<uint8_t>{plat::kFrameLinkOk, plat::kFramePeerLinked}
+                                                  : std::vector<uint8_t>{plat::kFrameRefuse};
+        EXPECT_EQ(kinds, expected);
+    }
+}
+
+// Joining switched off turns back a joiner still on his way.
+TEST_F(NetSessionTest, SwitchingJoiningOffTurnsBackAJoinerOnHisWay) {
+    auto p = Mesh(2);
+    rawpeer::RawJoiner late;
+    ASSERT_TRUE(late.Ask(kApp, p[0]->session->ListenPort(), "Late"));
+    ASSERT_EQ(p[0]->session->SetFlags(plat::kNetFlagKeepAlive | plat::kNetFlagJoinDisabled), 0);
+    std::vector<uint8_t> body;
+    ASSERT_EQ(NextFrame(late.host, &body), plat::kFrameRefuse);
+    EXPECT_EQ(int32_t(Get32(body, 0)), plat::kNetCantAddPlayer);
+    EXPECT_TRUE(plat::NetRawWaitClosed(late.host, 3000));
+    EXPECT_EQ(p[0]->session->Players().size(), 2u);
 }
 
 // Idle links live on PINGs; a link that says nothing at all is dropped.

@@ -117,4 +117,37 @@ struct RawJoiner {
     }
 };
 
+// A link read a little at a time: frames as they come, PINGs left out.
+struct RawLink {
+    int fd = -1;
+    plat::NetFrameParser in;
+    bool closed = false;
+    explicit RawLink(int handle = -1) : fd(handle) {}
+    // Waits at most ms for more bytes; the next frame's kind (0 none yet).
+    uint8_t Poll(std::vector<uint8_t>* body, uint32_t ms) {
+        for (;;) {
+            uint8_t kind = 0;
+            const uint8_t* b = nullptr;
+            size_t n = 0;
+            const plat::NetFrameParser::Status st = in.Next(&kind, &b, &n);
+            if (st == plat::NetFrameParser::kBad) {
+                closed = true;
+                return 0;
+            }
+            if (st == plat::NetFrameParser::kFrame) {
+                if (kind == plat::kFramePing) continue;
+                body->assign(b, b + n);
+                return kind;
+            }
+            if (closed) return 0;
+            uint8_t buf[4096];
+            const int got = plat::NetRawRecvSome(fd, buf, sizeof buf, ms);
+            if (got < 0) closed = true;
+            if (got <= 0) return 0;
+            in.Feed(buf, size_t(got));
+            ms = 0;
+        }
+    }
+};
+
 }  // namespace rawpeer

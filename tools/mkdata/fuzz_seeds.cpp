@@ -446,6 +446,7 @@ bool MakeFuzzSeeds(std::vector<NamedFile>* out) {
     AddOptionsSeeds(out);
     AddWaveSeeds(out);
     AddFlcSeeds(out);
+    AddNetPacketSeeds(out);
     for (size_t i = first; i < out->size(); ++i)
         if ((*out)[i].bytes.empty()) return false;
     return true;
