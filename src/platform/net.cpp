@@ -898,7 +898,9 @@ bool NetSession::State::Pass(int timeoutMs, bool guest, int alsoFd) {
             if (stalled) l->lastRecv = now;   // nothing is read meanwhile: silence means nothing
             if (l->role == Role::Player && now - l->lastSend >= opt.pingIdleMs && l->out.empty())
                 Queue(*l, kFramePing, nullptr, 0);
-            if (now - l->lastRecv >= opt.linkTimeoutMs) {
+            // A joiner says nothing while it links to the others: its
+            // deadline, not its silence, decides when it is turned back.
+            if (l->role != Role::PendingJoiner && now - l->lastRecv >= opt.linkTimeoutMs) {
                 Diag("a link fell silent: closed");
                 l->dead = true;
             }

@@ -92,7 +92,7 @@ using Clock = std::chrono::steady_clock;
 struct ChildConfig {
     bool host = false;
     std::string name;
-    std::string goFile;       // a guest: holds the address to join once it may
+    std::string goFile;       // a guest: holds the address to join once it may; the exact host: lets it start
     std::vector<int> close;   // the host: guest slots it closes before anyone joins
     int guests = 0;           // the host: how many guests it waits for
     int turns = 20;
@@ -108,7 +108,9 @@ struct ChildConfig {
     // The act this machine's player commits in his first own turn instead
     // of an order (HostileAct below); then it waits to be left alone.
     std::string hostile;
-    bool exact = false;        // the host: starts only with exactly `guests` seated
+    // The host: starts only with exactly `guests` seated, and once its go
+    // file has something in it.
+    bool exact = false;
     bool statusExit = false;   // a guest whose join fails says what the screen says, and ends
     bool report = false;       // says where it stands, which slots dropped and its boxes at the end
 };
@@ -300,7 +302,8 @@ void ScriptLobby() {
         Say("PORT " + std::to_string(QNDPlaySession()->ListenPort()));
         return;
     }
-    if (OccupiedGuests() < g_cfg.guests || (g_cfg.exact && OccupiedGuests() != g_cfg.guests)) return;
+    if (OccupiedGuests() < g_cfg.guests) return;
+    if (g_cfg.exact && (OccupiedGuests() != g_cfg.guests || testsupport::ReadFile(g_cfg.goFile).empty())) return;
     if (g_step == int(g_cfg.close.size())) {
         // The map: its row in the list of three.
         for (int32_t e = 1; e <= NetLobbyMapCount() && e <= 3; ++e)
@@ -1748,7 +1751,9 @@ TEST_P(NetHostileLobby, SeatedGuestsStayAndTheJoinerIsSeatedOrToldWhoFailed) {
                                                 "KEZ_RAWPEER_GO=" + folder + "/raw_go"},
                                                {"KEZ_RAWPEER"}, true));
         if (!wait(2, row.act == LobbyAct::Liar ? "LINKED" : "SEATED")) return fail("the raw peer did not do its act");
-        if (row.act == LobbyAct::Unreachable) return fail("DEBUG STOP");
+        // The host's word on the liar comes when its wait for the first
+        // guest's confirmation runs out; the second guest comes after it.
+        if (row.act == LobbyAct::Liar && !wait(2, "ANSWER")) return fail("the liar was given no answer");
         std::vector<std::string> second;
         if (!secondSeated) second.push_back("KEZ_NETGAME_STATUS_EXIT=1");
         if (!machine(3, second)) return fail("the second guest did not start");
@@ -1757,6 +1762,8 @@ TEST_P(NetHostileLobby, SeatedGuestsStayAndTheJoinerIsSeatedOrToldWhoFailed) {
         if (row.act == LobbyAct::Impostor && !wait(2, "IMPOSTOR")) return fail("the impostor did not try");
         // The raw peer leaves; the host starts with its honest guests.
         testsupport::WriteFile(folder + "/raw_go", "go");
+        if (!wait(2, row.act == LobbyAct::Liar ? "ANSWER" : "LEAVING")) return fail("the raw peer did not leave");
+        testsupport::WriteFile(folder + "/p0/go", "go");
         return WaitForGame(&kids, deadline);
     }();
     ASSERT_TRUE(stuck.empty()) << stuck << "\n" << AllOutput(kids);
@@ -1770,9 +1777,12 @@ TEST_P(NetHostileLobby, SeatedGuestsStayAndTheJoinerIsSeatedOrToldWhoFailed) {
                   std::string::npos);
         break;
     case LobbyAct::Impostor:
-        // The guest took nothing in the joiner's name.
-        EXPECT_NE(raw.find("IMPOSTOR " + std::to_string(plat::kFrameRefuse) + " " + std::to_string(plat::kNetAccessDenied)),
-                  std::string::npos);
+        // The guest took nothing in the joiner's name: the token is not
+        // his, or (when the joiner was quicker) the id is taken.
+        EXPECT_TRUE(raw.find("IMPOSTOR " + std::to_string(plat::kFrameRefuse) + " " + std::to_string(plat::kNetAccessDenied)) !=
+                        std::string::npos ||
+                    raw.find("IMPOSTOR " + std::to_string(plat::kFrameRefuse) + " " + std::to_string(plat::kNetInvalidPlayer)) !=
+                        std::string::npos);
         EXPECT_NE(raw.find("LEAVING SEATED"), std::string::npos);
         break;
     case LobbyAct::Unreachable: {
