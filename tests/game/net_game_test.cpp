@@ -1559,9 +1559,12 @@ TEST_P(NetHostile, TheCheatIsDroppedAndTheHonestMachinesPlayOnAlike) {
         SCOPED_TRACE("player " + std::to_string(i) + ":\n" + out);
         ExpectPlayedOnUnchanged(kids[size_t(i)], out);
         EXPECT_EQ(LinesOf(out, "DROPPED"), std::vector<std::string>{"DROPPED 2"});
-        // The host refused the packet; so did the guest when it came to him.
+        // The host refused the packet. The guest refused it too when it came
+        // to him, unless the host's word that the cheat is gone came first;
+        // sent to the host alone, it never reached him.
         const bool refused = out.find(refusal) != std::string::npos;
-        EXPECT_EQ(refused, i == 0 || !row.hostOnly) << refusal;
+        if (i == 0) EXPECT_TRUE(refused) << refusal;
+        if (i == 1 && row.hostOnly) EXPECT_FALSE(refused) << refusal;
         digests[i] = Digests(out);
     }
     EXPECT_EQ(digests[0].size(), size_t(kTurns));

@@ -11,10 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "map/characters.h"
 #include "net/net.h"
+#include "net/qnlm.h"
 #include "net_fixture.h"
 #include "records/item_codec.h"
 #include "records/items.h"
+#include "records/packed_cell.h"
 #include "records/soldier.h"
 #include "records/soldier_codec.h"
 #include "records/team.h"
@@ -366,6 +369,86 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
     EXPECT_EQ(NetCheckPacket(rows[6].packet.data(), rows[6].packet.size(), kGuest, nullptr), NetVerdict::Apply);
     const std::vector<uint8_t> ev = Args(8, 1, {});
     EXPECT_EQ(NetCheckPacket(ev.data(), ev.size(), kGuest, nullptr), NetVerdict::Apply);
+}
+
+// Placement records at the edges of each kind, from the guest (slot 1) for
+// his soldier 12 during the relay, through the receive dispatch: a record
+// taken is the soldier's placement afterwards; a refused one leaves it as
+// it was and drops the guest.
+TEST_F(Packets, APlacementAtTheEdgeOfItsKindIsTakenWholeOrLeavesThePlacementAsItWas) {
+    constexpr int32_t kLastCell = kMapCellCount - 1;
+    struct Row {
+        const char* what;
+        int16_t type;
+        int32_t cell;
+        bool taken;
+        int32_t second = -1;
+        int16_t classCode = 0;
+        int16_t link = -1;
+    };
+    const Row rows[] = {
+        {"free", kPlacementFree, -1, true},
+        {"free on a cell", kPlacementFree, 0, false},
+        {"on the first cell", kPlacementOnMap, 0, true},
+        {"on the last cell", kPlacementOnMap, kLastCell, true},
+        {"on the map, no cell", kPlacementOnMap, -1, false},
+        {"on the map past the last cell", kPlacementOnMap, kMapCellCount, false},
+        {"carried by his own first soldier", kPlacementCarried, 8, true},
+        {"carried by his own last soldier", kPlacementCarried, 15, true},
+        {"carried by the host's last soldier", kPlacementCarried, 7, false},
+        {"carried by the next player's first", kPlacementCarried, 16, false},
+        {"carried by nobody", kPlacementCarried, -1, false},
+        {"carried by soldier 40", kPlacementCarried, 40, false},
+        {"put into vehicle 0", kPlacementInVehicle, 0, false},
+        {"put into vehicle 9", kPlacementInVehicle, 9, false},
+        {"put into vehicle 10", kPlacementInVehicle, 10, false},
+        {"dead, nowhere", kPlacementDead, -1, true},
+        {"dead on the last cell", kPlacementDead, kLastCell, true},
+        {"dead past the last cell", kPlacementDead, kMapCellCount, false},
+        {"kind 1", 1, 0, false},
+        {"kind 7", 7, 0, false},
+        {"kind 998", 998, -1, false},
+        {"kind -2", -2, -1, false},
+        {"second cell the last", kPlacementOnMap, 100, true, kLastCell},
+        {"second cell past the last", kPlacementOnMap, 100, false, kMapCellCount},
+        {"second cell -2", kPlacementOnMap, 100, false, -2},
+        {"class -1", kPlacementOnMap, 100, true, -1, -1},
+        {"class 167", kPlacementOnMap, 100, true, -1, 167},
+        {"class 168", kPlacementOnMap, 100, false, -1, 168},
+        {"class -2", kPlacementOnMap, 100, false, -1, -2},
+        {"carrying his own 9", kPlacementOnMap, 100, true, -1, 0, 9},
+        {"carrying the host's 7", kPlacementOnMap, 100, false, -1, 0, 7},
+        {"carrying soldier 40", kPlacementOnMap, 100, false, -1, 0, 40},
+        {"link -2", kPlacementOnMap, 100, false, -1, 0, -2},
+    };
+    const CharacterPlacement before{200, 8, kPlacementOnMap, 300, -1, {0, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        NetPacketsResetForTests();
+        QNLMResetForTests();
+        ASSERT_EQ(QNLMQueueInit(), 1);
+        Seat();
+        NetSetMissionPhase(kNetPhaseRelay);
+        *PlacementAt(12) = before;
+        uint8_t rec[kPlacementSize] = {};
+        NetPutS32(rec, r.second);
+        rec[4] = uint8_t(r.classCode), rec[5] = uint8_t(uint16_t(r.classCode) >> 8);
+        rec[6] = uint8_t(r.type), rec[7] = uint8_t(uint16_t(r.type) >> 8);
+        NetPutS32(rec + 8, r.cell);
+        rec[12] = uint8_t(r.link), rec[13] = uint8_t(uint16_t(r.link) >> 8);
+        const std::vector<uint8_t> packet = NetMakePlacement(1, 1, 12, rec);
+        ASSERT_EQ(QNLMPostReceived(packet.data(), int32_t(packet.size()), kGuest, kHost), 0);
+        NetReceivePacket();
+        const CharacterPlacement& now = *PlacementAt(12);
+        const CharacterPlacement& expected =
+            r.taken ? CharacterPlacement{r.second, r.classCode, r.type, r.cell, r.link, {0, 0}} : before;
+        EXPECT_EQ(std::memcmp(&now, &expected, sizeof now), 0)
+            << "placement now " << now.secondCell << " " << now.classCode << " " << now.type << " " << now.cell << " "
+            << now.link;
+        EXPECT_EQ(NetDroppedPeerCount(), r.taken ? 0 : 1);
+    }
+    NetPacketsResetForTests();
+    QNLMResetForTests();
 }
 
 TEST_F(Packets, OutsideAMissionPacketsWaitInTheQueue) {
