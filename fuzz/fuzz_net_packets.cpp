@@ -62,6 +62,7 @@ std::vector<uint8_t> OwnSide() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QNLMQueueInit();
+    fuzzsupport::QuietOutput();
     NetHooks.MainDrawCount = [] { return int32_t(0); };
     NetHooks.SeedRandom = [](int32_t) {};
     NetHooks.ClearMeshItemAt = [](int32_t s, int32_t l, int32_t i) {

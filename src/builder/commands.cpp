@@ -349,14 +349,22 @@ bool RunCommand(uint16_t id) {
     case 40022: RunMissionCompletionDialog(); return true;
     case 40396: RunWeaponsLockerDialog(); return true;
     case 40151: RunMissionAccountingDialog(); return true;
-    case 40024: SetEditMode(11); RunLandMineDialog(); return true;
+    case 40024:
+        CheckPlacementEntry(40315);
+        SetEditMode(11);
+        RunLandMineDialog();
+        return true;
     case 40297:
         for (int16_t w = 0; w < kMiniMap; ++w) CheckMenuItem(kWindowCommands[w], false);
         DestroyPaletteWindows(false);
         return true;
     case 40330: ShowCellInspector(); return true;
     case 40366: RunCanisterDialog(); return true;
-    case 40367: RunInfoTokenDialog(); SelectPlacementTool(10); return true;
+    case 40367:
+        RunInfoTokenDialog();
+        // The tool is the Utilities entry's: the entry says so.
+        PlacementToolCommand(40016, 10);
+        return true;
     case 40368: RunCharacterStatsDialog(); return true;
     case 40369: RunTankSettingsDialog(); return true;
     case 40371: RunLandMineDialog(); return true;
@@ -384,6 +392,8 @@ bool RunCommand(uint16_t id) {
     case 40158: {
         const int16_t n = CharacterHere();
         if (n >= 0) {
+            // A tool no Utilities entry names: none stays checked.
+            UncheckToolMenus();
             if (id == 40156) SelectRelocateTool(n);
             else SelectSecondCellTool(n);
         }
@@ -512,11 +522,12 @@ void ToggleCursorItems() {
     RefreshView();
 }
 
-void BuilderMenuCommand(uint16_t id) {
-    if (id >= 40001 && id <= 40489 && RunCommand(id)) return;
+int16_t BuilderMenuCommand(uint16_t id) {
+    if (id >= 40001 && id <= 40489 && RunCommand(id)) return 1;
     // Unknown commands: the delete step with the tool that deletes nothing,
     // which only forgets a pending anchor.
     DeleteWithTool(19);
+    return 0;
 }
 
 void SetBuilderExitForTests(void (*exitFn)()) { g_exit = exitFn ? exitFn : QuitProgram; }

@@ -24,6 +24,7 @@ namespace {
 struct Scripts {
     std::map<int32_t, std::deque<std::vector<DlgAction>>> byId;
     std::vector<int32_t> opened;
+    std::vector<BuilderDialog*> running;   // the modal dialogs up, the innermost last
 };
 Scripts& S() {
     static Scripts s;
@@ -303,6 +304,7 @@ bool BuilderDialogScriptsEmpty() {
 }
 
 const std::vector<int32_t>& OpenedBuilderDialogs() { return S().opened; }
+BuilderDialog* ShownBuilderDialog() { return S().running.empty() ? nullptr : S().running.back(); }
 
 void RunNestedModal(BuilderDialog* dlg, std::function<void()> step) {
     if (!step) return;
@@ -778,6 +780,7 @@ int32_t RunBuilderDialog(BuilderDialog* dlg) {
         });
     const std::string title = Latin1ToUtf8(dlg->caption) + "###dlg" + std::to_string(dlg->id);
     dlg->running = true;
+    S().running.push_back(dlg);
     int r = kRunNested;
     while (r == kRunNested) {
     r = plat::RunModalDialog(
@@ -845,6 +848,7 @@ int32_t RunBuilderDialog(BuilderDialog* dlg) {
         if (dlg->ended) break;
     }
     dlg->running = false;
+    if (!S().running.empty() && S().running.back() == dlg) S().running.pop_back();
     if (wantsShots) plat::SetDialogFrameHook(nullptr);
     if (r == kClosedByWindow && !dlg->ended) CloseBox(dlg);
     if (scripted && next < script.size())

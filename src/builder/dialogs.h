@@ -127,6 +127,8 @@ void SetBuilderDialogScript(int32_t id, const std::vector<DlgAction>& actions);
 bool BuilderDialogScriptsEmpty();
 // The ids of the dialogs opened since the last reset, in order.
 const std::vector<int32_t>& OpenedBuilderDialogs();
+// The modal dialog on the screen (the innermost), null when none is.
+BuilderDialog* ShownBuilderDialog();
 
 // Sends WM_INITDIALOG, then runs the dialog until its procedure ends it; the
 // close box sends WM_CLOSE (a procedure that does not handle it ends the

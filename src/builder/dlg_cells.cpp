@@ -245,7 +245,9 @@ void ReinforceInit(BuilderDialog* dlg, const Family& f) {
         GetReinforcement(g_reinforce.point, &nation, &type, &presence, &controller, &role, &kind, &value, &amount) >= 0) {
         SetSpin(dlg, 1216, 1215, 0, 100, amount);
         SetSpin(dlg, 1214, 1213, 0, 100, presence);
-        SetSpin(dlg, 1212, 1211, 0, 100, value);
+        // A trigger that takes no turn or token number has 0, as "&Done"
+        // will store it: the greyed field does not show a number it drops.
+        SetSpin(dlg, 1212, 1211, 0, 100, TriggerTakesValue(kind) ? value : 0);
     }
     g_reinforce.type = type;
     g_reinforce.controller = controller;

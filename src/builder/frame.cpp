@@ -21,6 +21,8 @@
 #include "builder/dlg_cells.h"
 #include "builder/dlg_mission.h"
 #include "builder/dlg_stats.h"
+#include "core/arch.h"
+#include "core/commands.h"
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/filedialog.h"
@@ -66,6 +68,8 @@ constexpr int kPortWidth = 1024, kPortHeight = 768;
 constexpr int kMinClientWidth = 320, kMinClientHeight = 240;
 
 StatusBarState g_status;
+// Left and right of a status part's text: the inset and the border.
+constexpr int kStatusTextMargin = 7;
 // The view redraw that the last blit showed: a command, key or dialog that
 // redraws without a blit is shown by the next pass of the loop, not only once
 // the mouse moves the cursor.
@@ -124,8 +128,15 @@ void StatusBarFrame(void*) {
                 dl->AddRect(ImVec2(o.x + float(left), o.y + 1), ImVec2(o.x + float(right) - 2, o.y + kStatusBarHeight - 1),
                             ImGui::GetColorU32(ImGuiCol_Border));
                 dl->PushClipRect(ImVec2(o.x + float(left), o.y), ImVec2(o.x + float(right) - 3, o.y + kStatusBarHeight), true);
-                dl->AddText(ImVec2(o.x + float(left) + 4, o.y + 3), ImGui::GetColorU32(ImGuiCol_Text),
-                            Latin1ToUtf8(g_status.parts[i]).c_str());
+                const std::string text = Latin1ToUtf8(g_status.parts[i]);
+                // Seven equal parts of a 640-pixel window are narrow: a
+                // text the font makes wider than its part is drawn smaller.
+                ImFont* font = ImGui::GetFont();
+                const float room = float(right - left - kStatusTextMargin);
+                if (ImGui::CalcTextSize(text.c_str()).x > room && plat::DialogSmallFont()) font = plat::DialogSmallFont();
+                const float y = o.y + (kStatusBarHeight - font->FontSize) / 2;
+                dl->AddText(font, font->FontSize, ImVec2(o.x + float(left) + 4, y), ImGui::GetColorU32(ImGuiCol_Text),
+                            text.c_str());
                 dl->PopClipRect();
                 left = right;
             }
@@ -187,6 +198,7 @@ void TurnOnCursorCell(char key) {
     const int16_t quadrant = GetVehicleQuadrant(v);
     if (quadrant < 0) return;
     static const int16_t kOffsetOf[8] = {41, 51, 61, 71, 1, 11, 21, 31};   // directions 0..7
+    UncheckToolMenus();
     SelectTurretTool(int16_t(80 * quadrant + kOffsetOf[d]));
     PlaceVehicleAt(c.x, c.y, c.level);
     RefreshViewNoBlit();
@@ -219,6 +231,10 @@ void KeyCharacter(uint8_t ch) {
         RefreshView();
         break;
     case '+':
+        // The picture filter of start-up: Open, Save and the developer tools
+        // leave theirs behind, and a screen shot chosen among maps would be
+        // written over a map.
+        SetFileFilter(TextLine(274).c_str(), 1);
         if (SaveFileDialog(g_MainWindow))
             SaveScreenShotPcx(g_FileDialogPath, &ScreenPort, g_Builder.screenWidth, g_Builder.screenHeight);
         break;
@@ -327,7 +343,7 @@ int16_t LoadHighlightRemap(const std::string& path) {
     g_highlightLoaded = false;
     int32_t h = kCoreFileNone, size = 0;
     if (!CoreFileOpen(path, &h, kFileRead)) {
-        LogErr(("Could not open the highlight table " + path).c_str(), "Tovpz", 0);
+        LogErr(("Could not open the highlight table " + ArchShownPath(path)).c_str(), "Tovpz", 0);
         return 0;
     }
     CoreFileSize(h, &size);
@@ -335,7 +351,7 @@ int16_t LoadHighlightRemap(const std::string& path) {
     const bool ok = size == count && CoreFileRead(h, g_highlight, &count) && count == int32_t(sizeof g_highlight);
     CoreFileClose(h);
     if (!ok) {
-        LogErr(("The highlight table " + path + " is not 256 bytes").c_str(), "Tovpz", 0);
+        LogErr(("The highlight table " + ArchShownPath(path) + " is not 256 bytes").c_str(), "Tovpz", 0);
         return 0;
     }
     g_highlightLoaded = true;
@@ -487,15 +503,30 @@ int32_t BuilderMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t
         // Closing the window is the Exit command, with its question.
         plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, 40146, 0);
         return 1;
-    case plat::WM_COMMAND:
-        g_ViewState.cursor.anchorSet = g_Builder.savedAnchor ? 1 : g_ViewState.cursor.anchorSet;
+    case plat::WM_COMMAND: {
+        const uint16_t id = uint16_t(wparam & 0xFFFF);
+        // The cell inspector's buttons are its own, not menu commands: in a
+        // window of their own they would never reach this filter.
+        if (IsCellInspectorCommand(lparam)) {
+            CellInspectorDialogProc(id);
+            NoteCommandTaken(id, "CellInspectorDialogProc");
+            return 1;
+        }
+        CursorBlock& c = g_ViewState.cursor;
+        const bool putBack = g_Builder.savedAnchor && !c.anchorSet;
+        c.anchorSet = g_Builder.savedAnchor ? 1 : c.anchorSet;
         g_Builder.savedAnchor = 0;
-        BuilderMenuCommand(uint16_t(wparam & 0xFFFF));
+        NoteCommandTaken(id, BuilderMenuCommand(id) ? "BuilderMenuCommand" : "unknown command");
+        // The rectangle a menu closed on was the command's to use. Its button
+        // came up on the menu, so the drag is over: left set, the next mouse
+        // step would lay the tool over it unasked.
+        if (putBack && c.anchorSet && !CoreInput.leftDown) DropSelectionRectangle();
         // A command that chose a tool or switched terrain hugging draws
         // nothing: without this the status bar would name the old ones
         // until the cursor next moves to another cell.
         if (IsEngineReady() == 1) StatusBarUpdate();
         return 1;
+    }
     case plat::WM_MENUSELECT:
         if (uint16_t(wparam >> 16) == 0xFFFF && lparam == 0) {
             g_status.simple = false;
@@ -544,8 +575,10 @@ int32_t BuilderMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t
 }
 
 int32_t BuilderWindowCreated() {
-    // The cell inspector is created with the window but starts hidden; the
-    // map popup is part of the menu model.
+    // The cell inspector is created with the window but starts hidden; its
+    // Set and Go-Go! redraw the view and leave the copy to the window to the
+    // key loop's pass. The map popup is part of the menu model.
+    g_CellInspectorNoBlit = 1;
     LoadBuilderMenu();
     return 1;
 }
@@ -654,15 +687,19 @@ int16_t BuilderMouseStepOnce() {
         SetSelectionAnchor();
     } else if (c.anchorSet && !CoreInput.leftDown) {
         ApplyToolToSelection();
-        ClearSelectionAnchor();
-        ForgetSelectionOutline();
-        RefreshViewNoBlit();
+        DropSelectionRectangle();
     } else if (CoreInput.rightDown) {
         CoreInput.rightDown = 0;
         MapPopupMenu();
         CorePumpMessage();
     }
     return 0;
+}
+
+void DropSelectionRectangle() {
+    ClearSelectionAnchor();
+    ForgetSelectionOutline();
+    RefreshViewNoBlit();
 }
 
 void BuilderMouseStep() {

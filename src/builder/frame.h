@@ -56,6 +56,8 @@ int16_t BuilderMouseStepOnce();
 // is blitted: the pump of the key loop and of the builder's modal dialogs.
 void BuilderPumpPass();
 void BuilderMouseStep();
+// The selection rectangle and its outline forgotten, the view redrawn.
+void DropSelectionRectangle();
 // Lays the screen out for a client size as WM_SIZE does.
 void BuilderLayoutScreen(int width, int height);
 // File New: Map Size, the set chooser, the engine reset with the sets;

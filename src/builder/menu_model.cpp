@@ -336,8 +336,10 @@ bool HasFlag(uint16_t id, uint32_t bit) {
 // Draws rows [i, end of the popup at depth) and returns the row after. Each
 // entry is named for the dialog layer: a closed popup "menu:" and its path of
 // labels ("View/View"; the map popup's start with "popup/"), an item "cmd:"
-// and its command.
-size_t DrawRows(size_t i, uint8_t depth, uint16_t* chosen, MenuHover* hovered, const std::string& path) {
+// and its command. `opened` is set when one of the submenus at this depth is
+// dropped down.
+size_t DrawRows(size_t i, uint8_t depth, uint16_t* chosen, MenuHover* hovered, const std::string& path,
+                bool* opened = nullptr) {
     int32_t position = -1;
     while (i < kRows && kMenu101[i].depth >= depth) {
         const MenuRow& r = kMenu101[i];
@@ -363,6 +365,7 @@ size_t DrawRows(size_t i, uint8_t depth, uint16_t* chosen, MenuHover* hovered, c
                 (depth > 0 || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)))
                 *hovered = {position, true};
             if (open) {
+                if (opened) *opened = true;
                 i = DrawRows(i + 1, uint8_t(depth + 1), chosen, hovered, path + label + "/");
                 ImGui::EndMenu();
             } else {
@@ -399,6 +402,13 @@ bool MenuHasItem(uint16_t id) {
     for (const MenuRow& r : kMenu101)
         if (r.kind == MenuRow::Item && r.id == id) return true;
     return false;
+}
+
+std::vector<uint16_t> MenuCommandIds() {
+    std::vector<uint16_t> ids;
+    for (const MenuRow& r : kMenu101)
+        if (r.kind == MenuRow::Item) ids.push_back(r.id);
+    return ids;
 }
 
 void CheckMenuItem(uint16_t id, bool on) { SetFlag(id, MF_CHECKED, on); }
@@ -448,8 +458,10 @@ bool DrawBuilderMenuBar() {
     MenuHover hovered;
     bool open = false;
     if (ImGui::BeginMainMenuBar()) {
-        DrawRows(0, 0, &chosen, &hovered, "");
-        open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+        // Only the bar's own menus: the map popup, open under its own loop,
+        // says itself when it closes, and a second "closed" after its
+        // command was posted would take the selection from that command.
+        DrawRows(0, 0, &chosen, &hovered, "", &open);
         ImGui::EndMainMenuBar();
     }
     MenuState& m = M();
@@ -495,5 +507,7 @@ uint16_t DrawMapPopupRows() {
 
 void MapPopupClosed() {
     M().popupHovered = {};
-    PostMenuClosed();
+    // Said at once, as the popup goes: the selection is put aside before the
+    // next mouse step could take it for a finished drag.
+    plat::SendMessage(plat::kMainWindow, plat::WM_MENUSELECT, uintptr_t(0xFFFF) << 16, 0);
 }

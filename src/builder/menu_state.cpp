@@ -274,7 +274,8 @@ void MapPopupMenu() {
         scripted = true;
     }
     uint16_t chosen = 0;
-    if (scripted || plat::DialogCanAsk("map popup")) {
+    const bool shown = scripted || plat::DialogCanAsk("map popup");
+    if (shown) {
         // The popup is tracked in a loop of its own: the click that chooses
         // an entry lands on the popup, never on the map below it.
         const float mx = float(CoreInput.mouseX);
@@ -315,10 +316,18 @@ void MapPopupMenu() {
             CorePumpMessage, 0);
         if (!step.shot.empty()) plat::SetDialogFrameHook(nullptr);
         chosen = uint16_t(r > 0 ? r : 0);
-        MapPopupClosed();
     }
     // A greyed entry cannot be chosen.
     if (chosen && IsMapPopupItem(chosen) && IsMapPopupItemGrayed(chosen)) chosen = 0;
+    // The buttons went down and up on the popup, which took them: the map
+    // never heard them come up. Held as the map last saw them, the left
+    // button would start a rectangle on its own, and a rectangle the right
+    // click broke into would be laid at the next mouse motion.
+    CoreInput.leftDown = CoreInput.rightDown = CoreInput.anyDown = 0;
+    // With nothing chosen the rectangle is dropped: the button that would
+    // have ended it came up on the popup.
+    if (!chosen && c.anchorSet) DropSelectionRectangle();
+    if (shown) MapPopupClosed();
     if (chosen) plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, chosen, 0);
     g_Builder.popupOpen = 0;
 }

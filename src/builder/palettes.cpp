@@ -404,6 +404,8 @@ void ClickTurrets(int32_t y) {
     if (y < 0) return;
     const int16_t row = int16_t(y / kObjectRow);
     if (w.v + row < 8) g_TurretSelection = int16_t(w.v + w.h * 8 + row);
+    // The tool is the window's now, not a Utilities entry's.
+    UncheckToolMenus();
     SelectTurretTool(int16_t(g_TurretSelection * 10 + 1));
     DrawTurrets();
 }
@@ -413,6 +415,7 @@ void ClickCharacters(int32_t y) {
     if (y < 0) return;
     const int16_t row = int16_t(y / kObjectRow);
     if (w.v + row < 8) g_CharacterSelection = int16_t(w.h * 8 + w.v + row);
+    UncheckToolMenus();
     SelectPlacementTool(5);
     SetBrushTileSet(GetPeopleSetNumber());
     SetBrushTileIndex(g_CharacterSelection);

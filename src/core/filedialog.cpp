@@ -20,6 +20,18 @@ std::string g_filter = kDefaultFilter;
 
 // The name each dialog showed last, offered again the next time.
 std::string g_openName, g_saveName;
+// The folder of the file chosen last in either dialog: where a dialog
+// without a name of its own to go by starts, as a dialog that moved the
+// current folder to its choice would. The program's own current folder is
+// left alone: its files below it stay where they are.
+std::string g_lastFolder;
+
+// Where a dialog offering this name starts: the name's own folder (the
+// layer finds it), else the last file's.
+std::string StartFolderFor(const std::string& name) {
+    const size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? g_lastFolder : "";
+}
 
 // The dialog form (items ended by terminators) as description and pattern pairs.
 std::vector<plat::FileFilterItem> FilterItems() {
@@ -55,6 +67,13 @@ int32_t Show(bool save, const char* title, const std::string& folder, std::strin
     if (ok && name) *name = chosen;
     g_FileDialogShown = 1;
     return ok ? 1 : 0;
+}
+
+int32_t ShowKeepingFolder(bool save, const char* title, std::string* name) {
+    if (!Show(save, title, StartFolderFor(*name), name)) return 0;
+    const size_t slash = name->find_last_of('/');
+    if (slash != std::string::npos) g_lastFolder = name->substr(0, slash == 0 ? 1 : slash);
+    return 1;
 }
 
 int32_t ShowInDir(bool save, char* filter, char* folder, int32_t length) {
@@ -109,8 +128,8 @@ int32_t ConvertFileFilter(int32_t, char* buffer, int32_t bufferSize) {
     return 1;
 }
 
-int32_t OpenFileDialog(plat::Wnd) { return Show(false, "Open", "", &g_openName); }
-int32_t SaveFileDialog(plat::Wnd) { return Show(true, "SAVE AS", "", &g_saveName); }
+int32_t OpenFileDialog(plat::Wnd) { return ShowKeepingFolder(false, "Open", &g_openName); }
+int32_t SaveFileDialog(plat::Wnd) { return ShowKeepingFolder(true, "SAVE AS", &g_saveName); }
 
 int32_t OpenFileDialogInDir(plat::Wnd, char* filter, char* folder, int32_t length) {
     return ShowInDir(false, filter, folder, length);
@@ -128,6 +147,7 @@ void FileDialogResetForTests() {
     g_filter = kDefaultFilter;
     g_openName.clear();
     g_saveName.clear();
+    g_lastFolder.clear();
     g_FileDialogPath[0] = 0;
     g_FileDialogShown = 1;
     HelpSetDataRoot("");

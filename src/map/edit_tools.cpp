@@ -14,6 +14,7 @@
 #include "map/map_hooks.h"
 #include "map/object_sets.h"
 #include "map/queries.h"
+#include "map/tiles.h"
 #include "map/tokens.h"
 #include "map/undo.h"
 #include "map/vehicles.h"
@@ -94,6 +95,27 @@ void DropWithVariant(int16_t x, int16_t y, int16_t l) {
     g_EditTool = keepTool;
     c.brushSet = keepSet;
     c.brushIndex = keepIndex;
+}
+
+// The centre of the tank body whose hull covers the cell: a ring of
+// vehicle tiles in the centre slot over a 3 x 3 block, the vehicle's own
+// footprint. False when the cell holds no such body.
+bool BodyCentreAt(int16_t x, int16_t y, int16_t l, int16_t* cx, int16_t* cy) {
+    const MapCell* cell = CellAt(x, y, l);
+    if (!cell || !SlotPresent(cell->slot[3]) || SlotDefinition(cell->slot[3]).type != kClassVehicle) return false;
+    int16_t px = x, py = y, pl = l, x0 = x, x1 = x, y0 = y, y1 = y;
+    for (int n = 0; n < kMacroRingLimit; ++n) {
+        int16_t index = -1, set = -1;
+        if (GetMacroLinkedTile(&px, &py, &pl, 3, &index, &set) < 0 || pl != l) return false;
+        x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+        if (px == x && py == y) {
+            if (x1 - x0 != 2 || y1 - y0 != 2) return false;
+            *cx = int16_t(x0 + 1);
+            *cy = int16_t(y0 + 1);
+            return true;
+        }
+    }
+    return false;
 }
 
 // One cell of a non-tile tool; false ends the whole operation.
@@ -214,7 +236,15 @@ bool ApplyAt(int16_t tool, int16_t x, int16_t y, int16_t l) {
         SetCellField(cell, CELL_CODE, CELL_CODE_SHIFT, uint32_t(c.brushIndex & 63));
         return true;
     case 21: cell->layer = 0; return true;
-    case 22: PlaceVehicleAt(x, y, l); return true;
+    case 22: {
+        // A turret laid on any cell of a body sits on the body: centred on
+        // the cell clicked, its footprint would take a row of grass beside
+        // the hull and leave a row of the hull without it.
+        int16_t cx = x, cy = y;
+        BodyCentreAt(x, y, l, &cx, &cy);
+        PlaceVehicleAt(cx, cy, l);
+        return true;
+    }
     case 23:
         if (cell->flags & CELL_LOCKED_DOOR) return true;
         if (g_LockableCount >= kMaxLockableCells) {

@@ -13,6 +13,8 @@
 #include <new>
 #include <string>
 
+#include "platform/song_internal.h"
+
 namespace plat {
 
 // ---- Events ---------------------------------------------------------------
@@ -657,6 +659,8 @@ void AudioMixer::Render(int16_t* out, int frames) {
         std::fill(acc, acc + n, 0);
         for (std::unique_ptr<AudioBufferState>& bp : buffers_)
             if (bp->playing) MixBuffer(*bp, n, acc);
+        for (std::unique_ptr<AudioSongState>& sp : songs_)
+            if (sp->playing) MixSongLocked(*sp, acc, n);
         MixMovieTracksLocked(acc, n);
         Saturate(acc, out, n);
         out += n;

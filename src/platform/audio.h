@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/movie.h"
@@ -170,6 +171,68 @@ private:
     AudioBufferState* state_;
 };
 
+// ---- Songs -----------------------------------------------------------------
+// A song is a list of MIDI channel messages, each at the output frame it
+// sounds at, played by a General MIDI synthesizer (FluidSynth with a sound
+// font) that renders inside the mixer, so the song starts, stops and ends
+// with the output exactly as a buffer does.
+
+// A channel message: note off and on, key pressure, controller, program,
+// channel pressure, pitch bend (status 0x80..0xEF, data bytes below 0x80;
+// the second data byte is 0 for the one-byte messages).
+struct MidiEvent {
+    uint64_t frame = 0;
+    uint8_t status = 0;
+    uint8_t data1 = 0;
+    uint8_t data2 = 0;
+};
+
+struct SongStatus {
+    bool playing = false;
+    bool ended = false;    // the song reached its end frame (until Rewind)
+    uint64_t frame = 0;    // the next frame to render
+};
+
+// Full output level of a song (the volume is linear, 0 silent).
+constexpr uint32_t kSongVolumeMax = 0xFFFF;
+
+struct AudioSongState;
+struct SongSynth;
+
+// One song of a mixer. Created and released through the mixer.
+class AudioSong {
+public:
+    // On from where it stands (a song at its end ends again at once).
+    AudioResult Play();
+    // Holds where it stands: sounding notes wait with it.
+    AudioResult Stop();
+    // Back to the first frame with every note silenced and every channel
+    // reset; playing or not as before.
+    AudioResult Rewind();
+    // 0..kSongVolumeMax, else InvalidParam.
+    AudioResult SetVolume(uint32_t level);
+    SongStatus GetStatus() const;
+    // Signalled once each time the song reaches its end frame while playing;
+    // null events: none. The set must outlive the song or the next call.
+    AudioResult SetEndNotification(EventSet* events, int index, uint32_t tag);
+
+private:
+    friend class AudioMixer;
+    AudioSong(AudioMixer* mixer, AudioSongState* state) : mixer_(mixer), state_(state) {}
+    AudioMixer* mixer_;
+    AudioSongState* state_;
+};
+
+// The sound font songs are played with: the file KEZ_SOUNDFONT names when it
+// is set (set but empty: none), else the first of the system's usual General
+// MIDI sound fonts that is there; empty when there is none. Only a regular
+// file (or a link to one) counts.
+std::string SongSoundFont();
+
+// Why songs cannot play on this machine ("" when they can): the synthesizer
+// library or a sound font is missing. Loads the library on first use.
+std::string SongUnavailableReason();
+
 // ---- The mixer ----------------------------------------------------------------
 // The format every mixer renders: what the device plays.
 constexpr uint32_t kAudioOutputRate = 22050;
@@ -215,8 +278,20 @@ public:
     // Tests: samples queued for a track and not yet rendered.
     size_t MovieQueued(int track);
 
+    // A song of the events in frame order, ending at endFrame (at or after
+    // the last event), stopped at its first frame at full volume. Loads the
+    // synthesizer and the sound font (outside the mixer's lock). InvalidParam
+    // for events out of order, past the end or not channel messages;
+    // InvalidCall with *why when songs cannot play here (SongUnavailableReason);
+    // OutOfMemory when the synthesizer cannot be made.
+    AudioResult CreateSong(const std::vector<MidiEvent>& events, uint64_t endFrame, AudioSong** out,
+                           std::string* why = nullptr);
+    // Stops and frees the song; null is ignored.
+    void ReleaseSong(AudioSong* song);
+
 private:
     friend class AudioBuffer;
+    friend class AudioSong;
     friend AudioMixer* AudioOpen(const AudioOpenParams& params);
     AudioMixer();
     void MixMovieTracksLocked(int32_t* acc, int frames);
@@ -225,6 +300,8 @@ private:
     uint32_t device_ = 0;   // 0: manual
     std::vector<std::unique_ptr<AudioBufferState>> buffers_;
     std::vector<std::unique_ptr<MovieTrack>> movie_;
+    std::vector<std::unique_ptr<AudioSongState>> songs_;
+    std::unique_ptr<SongSynth> spareSynth_;   // a released song's, for the next
     std::vector<int32_t> acc_;   // the accumulator, sized at creation
 };
 

@@ -29,6 +29,8 @@ struct Modeless {
     void* userData;
 };
 
+constexpr float kSmallFontPixels = 10.0f;
+
 // Frames a window runs after it opened or took input: ImGui sizes new
 // windows unseen for a frame and answers a click on the frame after it.
 constexpr int kSettleFrames = 3;
@@ -60,6 +62,7 @@ struct DialogState {
     bool pointerOver = false;
     bool closeMenus = false;               // Esc went down while a menu was dropped down
 
+    ImFont* smallFont = nullptr;
     SDL_Renderer* fontRenderer = nullptr;
     SDL_Texture* fontTexture = nullptr;
     struct Picture {
@@ -397,6 +400,14 @@ void EnsureContext() {
     // Opaque: the dialog is read over any picture.
     style.Colors[ImGuiCol_WindowBg].w = 1.0f;
     style.Colors[ImGuiCol_PopupBg].w = 1.0f;
+    // The default font first (it stays the default), then the same face at
+    // a smaller size for text that has to fit a narrow fixed place.
+    io.Fonts->AddFontDefault();
+    ImFontConfig small;
+    small.SizePixels = kSmallFontPixels;
+    small.OversampleH = small.OversampleV = 1;
+    small.PixelSnapH = true;
+    d.smallFont = io.Fonts->AddFontDefault(&small);
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);   // builds the atlas; headless draws nothing
@@ -596,6 +607,24 @@ void DialogMarkItem(const std::string& name) {
     if (!window || window->Hidden) return;
     ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     D().nextItems[name] = ItemRect{lo.x, lo.y, hi.x, hi.y};
+}
+
+ImFont* DialogSmallFont() {
+    EnsureContext();
+    return D().smallFont;
+}
+
+void DialogMarkCloseBox(const std::string& name) {
+    const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
+    if (!window || window->Hidden || (window->Flags & ImGuiWindowFlags_NoTitleBar)) return;
+    // Where ImGui draws the title bar's close button: a square of the font's
+    // size plus the frame padding, at the bar's right end.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImRect bar = window->TitleBarRect();
+    const float size = ImGui::GetFontSize();
+    const float x1 = bar.Max.x, x0 = x1 - size - 2 * style.FramePadding.x;
+    const float y0 = bar.Min.y, y1 = y0 + size + 2 * style.FramePadding.y;
+    D().nextItems[name] = ItemRect{x0, y0, x1, y1};
 }
 
 bool DialogItemCentre(const std::string& name, int* x, int* y) {

@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+struct ImFont;
+
 namespace plat {
 
 // ---- Modal dialogs --------------------------------------------------------
@@ -85,7 +87,13 @@ void SetDialogFrameHook(std::function<void(int frame)> hook);
 // Dialogs name their controls right after building them; tests find the
 // centre of a named control of the last frame, in window coordinates.
 void DialogMarkItem(const std::string& name);
+// The close box of the window being built (right after ImGui::Begin).
+void DialogMarkCloseBox(const std::string& name);
 bool DialogItemCentre(const std::string& name, int* x, int* y);
+
+// The dialogs' font at a smaller size, for text in a narrow place of fixed
+// width (the default font stays ImGui's default).
+ImFont* DialogSmallFont();
 
 // ---- Pictures in windows --------------------------------------------------
 // An 8-bit picture that a window's frame shows (ImGui::Image): the pixels go

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include <mutex>
+#include "platform/library.h"
 
 namespace plat {
 
@@ -12,11 +12,7 @@ namespace {
 // different major version has a different interface.
 std::string LibraryName(const char* base, int major) { return std::string(base) + ".so." + std::to_string(major); }
 
-struct Loaded {
-    FfmpegApi api;
-    bool ok = false;
-    std::string error;
-};
+using Loaded = LoadedApi<FfmpegApi>;
 
 Loaded LoadOnce() {
     Loaded l;
@@ -52,15 +48,6 @@ Loaded LoadOnce() {
 
 }  // namespace
 
-const FfmpegApi* LoadFfmpeg(std::string* error) {
-    static std::once_flag once;
-    static Loaded loaded;
-    std::call_once(once, [] { loaded = LoadOnce(); });
-    if (!loaded.ok) {
-        if (error) *error = loaded.error;
-        return nullptr;
-    }
-    return &loaded.api;
-}
+const FfmpegApi* LoadFfmpeg(std::string* error) { return LoadApiOnce(&LoadOnce, error); }
 
 }  // namespace plat

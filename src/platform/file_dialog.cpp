@@ -140,6 +140,12 @@ struct Dialog {
 
     void SetName(const std::string& s) {
         std::snprintf(name, sizeof(name), "%s", s.c_str());
+        SelectName();
+    }
+
+    // The field takes the keyboard with its whole name selected, so that
+    // what is typed next replaces it.
+    void SelectName() {
         focusName = true;
         replaceName = true;
     }
@@ -162,8 +168,10 @@ struct Dialog {
                 confirm = true;
                 return false;
             default:
+                // A refused name is offered for typing over, as the name
+                // chosen last is when the dialog opens.
                 message = ChoiceText(c);
-                focusName = true;
+                SelectName();
                 return false;
         }
     }
@@ -223,7 +231,7 @@ int Dialog::ConfirmFrame() {
         }
         if (yes || no) {
             confirm = false;
-            focusName = true;
+            SelectName();
             ImGui::CloseCurrentPopup();
         }
         ImGui::EndPopup();

@@ -6,9 +6,10 @@
 
 namespace {
 
-// The machine's device: no drive, so the open fails and nothing else runs.
+// No drive: the open fails and nothing else runs.
 const CdDevice kNoDrive{};
 const CdDevice* g_device = &kNoDrive;
+const CdDevice* g_testDevice = nullptr;
 uint16_t g_id = 0;
 int16_t g_midiId = -1;
 
@@ -37,11 +38,14 @@ uint32_t Seconds(uint32_t msf) { return (msf & 0xFF) * 60 + ((msf >> 8) & 0xFF);
 }  // namespace
 
 void CdSetDeviceForTests(const CdDevice* device) {
+    g_testDevice = device;
     g_device = device ? device : &kNoDrive;
     g_id = 0;
 }
 
 void CdResetForTests() {
+    CdMachineDriveResetForTests();
+    g_testDevice = nullptr;
     g_device = &kNoDrive;
     g_id = 0;
     g_midiId = -1;
@@ -55,7 +59,10 @@ int32_t CdInit() { return 1; }
 void ReportMciError(int32_t) {}
 
 uint16_t CdOpen() {
+    // The machine's drive when one opens, else no device at all.
+    g_device = g_testDevice ? g_testDevice : &CdMachineDrive();
     g_id = Dev().Open ? Dev().Open() : 0;
+    if (!g_id && !g_testDevice) g_device = &kNoDrive;
     return g_id;
 }
 
@@ -146,6 +153,13 @@ uint32_t CdCommand(uint16_t command, uint16_t track, uint16_t seconds, uint16_t 
         default:
             return 0;
     }
+}
+
+int32_t MciCloseAll() {
+    Call(Dev().Close);
+    g_id = 0;
+    g_midiId = -1;
+    return 1;
 }
 
 // ---- The stand-alone MIDI module ------------------------------------------------

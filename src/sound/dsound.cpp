@@ -1,12 +1,20 @@
 // The DirectSound back end: set-up over the platform mixer, one-shot sounds
 // with their repeats, the channel choice, kill, volume, deferred starts, whole
-// WAVE files, and the MIDI slots (no MIDI device here).
+// WAVE files, and the MIDI slots: a song played by the mixer's synthesizer,
+// which stands in for the sequencer device and announces the song's end to
+// the main window as the device's notification.
 #include "sound/dsound.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/log.h"
+#include "platform/files.h"
 #include "platform/platform.h"
+#include "sound/cdaudio.h"
+#include "sound/midifile.h"
 
 const char* const kDsTraceRows[4] = {
     "DS: DirectSoundCreate failed (%s)",
@@ -25,6 +33,23 @@ constexpr uint32_t kBufferCaps = plat::kAudioCapPrecisePosition | plat::kAudioCa
                                  plat::kAudioCapPan | plat::kAudioCapFrequency;
 
 int32_t DsVolume(int32_t v) { return v * 50 - 5000; }
+
+// Why songs do not play on this machine is said once, not at every song.
+bool g_midiReported = false;
+
+// The whole file, when it is a regular file of a size a song can have.
+bool ReadSongFile(const std::string& path, std::vector<uint8_t>* out) {
+    const int fd = plat::FileOpen(path, plat::FileAccess::Read);
+    if (fd < 0) return false;
+    const int64_t size = plat::FileSeek(fd, 0, 2);
+    bool ok = size > 0 && uint64_t(size) <= kMidiFileMaxBytes && plat::FileSeek(fd, 0, 0) == 0;
+    if (ok) {
+        out->resize(size_t(size));
+        ok = plat::FileRead(fd, out->data(), size) == size;
+    }
+    plat::FileClose(fd);
+    return ok;
+}
 
 }  // namespace
 
@@ -94,7 +119,7 @@ int32_t CDSnd::InitSoundEngine(const char* bankName, int32_t maxWaveSize, int32_
             return 0;
         }
     }
-    events_ = std::make_unique<plat::EventSet>(2 * channelCount_ + 1);
+    events_ = std::make_unique<plat::EventSet>(2 * channelCount_ + 2);
     SetReady(true);
     lastError_ = kCsOk;
     // Last: nothing after this can fail, so no failed set-up frees what the
@@ -105,7 +130,7 @@ int32_t CDSnd::InitSoundEngine(const char* bankName, int32_t maxWaveSize, int32_
 
 void CDSnd::StopThreads() {
     if (!thread_.joinable()) return;
-    events_->Signal(2 * channelCount_);
+    events_->Signal(StopEvent());
     thread_.join();
 }
 
@@ -113,6 +138,7 @@ void CDSnd::ReleaseBackEnd() {
     if (released_) return;
     released_ = true;
     SetReady(false);
+    CloseMIDI();
     for (int32_t c = 0; channels_ && c < channelCount_; ++c) {
         CloseStream(channels_[c]);
         if (mixer_ && channels_[c].buffer) mixer_->ReleaseBuffer(channels_[c].buffer);
@@ -127,9 +153,15 @@ void CDSnd::ReleaseBackEnd() {
 
 bool CDSnd::HandleEvent(const plat::EventSet::Taken& taken) {
     if (taken.index < 0) return true;
-    if (taken.index >= 2 * channelCount_) return false;
+    if (taken.index == StopEvent()) return false;
     std::lock_guard<std::mutex> lock(mutex);
     if (!IsReady()) return true;
+    if (taken.index == MidiEndEvent()) {
+        // The device's notification: the song played to its end.
+        if (song_ && taken.tag == midiSerial_)
+            plat::PostMessage(window_, plat::MM_MCINOTIFY, plat::MCI_NOTIFY_SUCCESSFUL, intptr_t(midiDevice_));
+        return true;
+    }
     const int32_t c = taken.index / 2;
     // An event of an earlier sound on this channel is not this sound's.
     if (taken.tag != channels_[c].serial) return true;
@@ -376,39 +408,93 @@ int32_t CDSnd::StartDeferredSounds() {
 }
 
 // ---- MIDI ---------------------------------------------------------------------------------------
-// No MIDI device exists here: the sequencer never opens, so a song never
-// starts and the calls that need an open device fail as they would.
+// The song stands where the sequencer device stood: open while midiDevice_
+// is non-zero, stopped by a pause, and at its end the notification thread
+// posts MM_MCINOTIFY to the window given at set-up, so that the window
+// procedure calls CS_OnMIDINotify on the main thread.
 
-int32_t CDSnd::PlayMIDI(const char*, int32_t repeat) {
-    midiRepeats_ = repeat == -1 ? -1 : repeat - 1;
+void ResetMidiReportForTests() { g_midiReported = false; }
+KEZ_REGISTER_TEST_RESET(g_midiReportResetRegistered, Sound, &ResetMidiReportForTests);
+
+void CDSnd::CloseMIDI() {
+    ++midiSerial_;
+    if (song_ && mixer_) mixer_->ReleaseSong(song_);
+    song_ = nullptr;
     midiDevice_ = 0;
-    return 0;
+}
+
+int32_t CDSnd::PlayMIDI(const char* path, int32_t repeat) {
+    midiRepeats_ = repeat == -1 ? -1 : repeat - 1;
+    // One device: a song still open would play on out of reach.
+    CloseMIDI();
+    std::vector<uint8_t> bytes;
+    MidiSong parsed;
+    if (!mixer_ || !path || !ReadSongFile(path, &bytes) ||
+        !ParseMidiFile(bytes.data(), bytes.size(), plat::kAudioOutputRate, &parsed, nullptr))
+        return 0;
+    plat::AudioSong* song = nullptr;
+    std::string why;
+    if (mixer_->CreateSong(parsed.events, parsed.endFrame, &song, &why) != plat::AudioResult::Ok) {
+        if (!why.empty() && !g_midiReported) {
+            g_midiReported = true;
+            std::fprintf(stderr, "MIDI: songs do not play: %s\n", why.c_str());
+        }
+        return 0;
+    }
+    song_ = song;
+    // A new id for every open, never 0.
+    lastMidiDevice_ = lastMidiDevice_ % 0x7FFF + 1;
+    midiDevice_ = lastMidiDevice_;
+    song_->SetVolume(midiOutVolume_);
+    song_->SetEndNotification(events_.get(), MidiEndEvent(), midiSerial_);
+    if (song_->Play() != plat::AudioResult::Ok) {
+        CloseMIDI();
+        return 0;
+    }
+    if (midiPaused_) PauseMIDI();
+    return 1;
 }
 
 int32_t CDSnd::KillMIDI() {
-    midiDevice_ = 0;
+    // "close all": every device of the program, the CD audio device too.
+    CloseMIDI();
+    MciCloseAll();
     return 1;
 }
 
 int32_t CDSnd::PauseMIDI() {
-    midiDevice_ = 0;
-    return 0;
+    if (!song_ || song_->Stop() != plat::AudioResult::Ok) {
+        CloseMIDI();
+        return 0;
+    }
+    midiPaused_ = 1;
+    return 1;
 }
 
 int32_t CDSnd::ResumeMIDI() {
-    midiDevice_ = 0;
-    return 0;
+    if (!song_ || song_->Play() != plat::AudioResult::Ok) {
+        CloseMIDI();
+        return 0;
+    }
+    midiPaused_ = 0;
+    return 1;
 }
 
 int32_t CDSnd::ReplayMIDI() {
-    midiDevice_ = 0;
-    return 0;
+    if (!song_ || song_->Rewind() != plat::AudioResult::Ok || song_->Play() != plat::AudioResult::Ok) {
+        CloseMIDI();
+        return 0;
+    }
+    return 1;
 }
 
 int32_t CDSnd::OnMIDINotify() {
+    // A notification left from a song since closed or replaced is not this
+    // song's end.
+    if (!song_ || !song_->GetStatus().ended) return 0;
     if (midiRepeats_ == -1) return ReplayMIDI();
     if (midiRepeats_ <= 0) {
-        midiDevice_ = 0;
+        CloseMIDI();
         return 1;
     }
     --midiRepeats_;
@@ -418,5 +504,8 @@ int32_t CDSnd::OnMIDINotify() {
 int32_t CDSnd::SetMIDIVolume(int32_t volume) {
     const uint32_t half = uint32_t(volume) * 655u;
     midiVolume_ = int32_t(half | (half << 16));
+    // Both halves are the same: the output is mono.
+    midiOutVolume_ = half & 0xFFFF;
+    if (song_) song_->SetVolume(midiOutVolume_);
     return 1;
 }

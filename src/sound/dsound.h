@@ -59,10 +59,19 @@ public:
     // The notification thread's loop body for one event; false for the stop event.
     bool HandleEvent(const plat::EventSet::Taken& taken);
     plat::EventSet* Events() { return events_.get(); }
+    // The open song (null when the MIDI device is closed) and its device id.
+    plat::AudioSong* Song() const { return song_; }
+    int32_t MidiDevice() const { return midiDevice_; }
 
 private:
     int32_t PlayLoadedWav(int32_t channel, int32_t cacheBuffer);
     int32_t ReplayMIDI();
+    // Closes the song and its device; a notification still on its way then
+    // belongs to no song.
+    void CloseMIDI();
+    // The events beside the channels' refill and done pairs.
+    int StopEvent() const { return 2 * channelCount_; }
+    int MidiEndEvent() const { return 2 * channelCount_ + 1; }
     // A new start on the channel: a new serial, and events left over from
     // the sound before are dropped.
     uint32_t BeginStart(int32_t channel);
@@ -80,9 +89,18 @@ private:
     std::unique_ptr<plat::EventSet> events_;
     std::thread thread_;
     int32_t ticket_ = 1;
+    // The MIDI device: its id while a song is open (0 closed), the song, the
+    // serial its end notification carries, and the output volume every song
+    // plays at (full until SetMIDIVolume sets one).
     int32_t midiDevice_ = 0;
+    int32_t lastMidiDevice_ = 0;
+    plat::AudioSong* song_ = nullptr;
+    uint32_t midiSerial_ = 0;
+    uint32_t midiOutVolume_ = plat::kSongVolumeMax;
     bool released_ = false;
 };
 
 // The quality code's channel format; false for a code outside the table.
 bool ChannelFormatForQuality(int32_t code, plat::AudioFormat* out);
+// Tests: the line that says why songs do not play here is written again.
+void ResetMidiReportForTests();

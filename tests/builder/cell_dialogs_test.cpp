@@ -186,7 +186,8 @@ TEST_F(CellDialogs, ReinforcementDialogs) {
          {Text(1215, "12"), Sel(1014, 3), Text(1213, "60"), Sel(1017, 1), Sel(1018, 1), Sel(1019, 5), Text(1211, "8"),
           Click(1)},
          {1, 3, 60, 1, 7, 5, 8, 12}},
-        {"German by Esc", 167, 8, {Text(1215, "4"), Sel(1018, 0), Sel(1019, 6), Up(1212, 3), Esc()}, {2, 0, 50, 0, 5, 6, 4, 4}},
+        // The new point's kind takes no value: Turn/Token starts from 0.
+        {"German by Esc", 167, 8, {Text(1215, "4"), Sel(1018, 0), Sel(1019, 6), Up(1212, 3), Esc()}, {2, 0, 50, 0, 5, 6, 3, 4}},
         {"non-player", 168, 9, {Sel(1019, 2), Click(1)}, {4, 0, 50, 0, 5, 2, 0, 1}},
         // A kind below 5 zeroes the value at once and disables it.
         {"kind 5 then 2", 114, 7, {Sel(1019, 5), Text(1211, "30"), Sel(1019, 2), Text(1211, "40"), Click(1)},

@@ -234,7 +234,9 @@ TEST_F(BuilderTest, MenuHelpAndTheAnchorAroundAMenu) {
     plat::SendMessage(g_MainWindow, plat::WM_MENUSELECT, 40470, 1);
     EXPECT_EQ(GetStatusBar().simpleText, "Zoom...") << "help that follows the menu text";
 
+    // A drag on the map, its button still held.
     g_ViewState.cursor.anchorSet = 1;
+    CoreInput.leftDown = 1;
     plat::SendMessage(g_MainWindow, plat::WM_MENUSELECT, uintptr_t(0xFFFF) << 16, 0);
     EXPECT_FALSE(GetStatusBar().simple);
     EXPECT_EQ(GetStatusBar().parts[0], " Ready ");

@@ -25,8 +25,10 @@
 #include "core/dataroot.h"
 #include "display/ports.h"
 #include "mkdata/sample_map.h"
+#include "map/cell_dialog.h"
 #include "map/characters.h"
 #include "map/map.h"
+#include "map/mine_settings.h"
 #include "map/switches.h"
 #include "map/tokens.h"
 #include "map/vehicles.h"
@@ -452,6 +454,72 @@ TEST_F(RealInput, ThePistolsMenuPlacesThePistolItNames) {
     EXPECT_EQ(GetFirearmWC(placed->def), 1) << "not of the pistol class";
 }
 
+// The cell inspector as a designer uses it: the cursor on a cell, "u", then
+// clicks on its boxes and buttons. Each button's command goes through the
+// builder's window procedure to the inspector.
+TEST_F(RealInput, TheCellInspectorsButtonsWorkThroughTheBuildersWindow) {
+    plat::SetDialogScript({{true, testsupport::SampleRoot() + "/Custom_G/Sample.MAP"}});
+    ChooseMenu({"menu:File", "cmd:40142"});
+    int16_t x = 0, y = 0;
+    CellUnder(820, 560, &x, &y);
+    ASSERT_EQ(IsCellMine(x, y, 0), 0);
+    Keys('U', "u");
+    KeyPasses();
+    ASSERT_TRUE(plat::IsModelessOpen(kCellInspectorWindow));
+    Steps(2);
+    EXPECT_EQ(g_CellInspector.text[kInspX], std::to_string(x));
+    EXPECT_EQ(g_CellInspector.text[kInspY], std::to_string(y));
+    EXPECT_EQ(g_CellInspector.text[kInspZ], "0");
+
+    // A ticked box changes nothing until "Set".
+    ASSERT_TRUE(ClickItem("MineTok"));
+    EXPECT_EQ(IsCellMine(x, y, 0), 0);
+    ASSERT_TRUE(ClickItem("Set"));
+    EXPECT_EQ(IsCellMine(x, y, 0), 1);
+    // "Refresh" reads the cell again: a box cleared without "Set" comes back.
+    ASSERT_TRUE(ClickItem("MineTok"));
+    ASSERT_FALSE(g_CellInspector.check[kInspMine]);
+    ASSERT_TRUE(ClickItem("Refresh"));
+    EXPECT_TRUE(g_CellInspector.check[kInspMine]);
+    EXPECT_EQ(IsCellMine(x, y, 0), 1);
+    // Letters typed into Z: "Set" changes nothing.
+    ASSERT_TRUE(ClickItem("MsnExitTok"));
+    ASSERT_TRUE(ClickItem("Z"));
+    plat::InjectText("q");
+    Steps(3);
+    ASSERT_EQ(g_CellInspector.text[kInspZ], "0q");
+    ASSERT_TRUE(ClickItem("Set"));
+    EXPECT_EQ(IsCellMsnExit(x, y, 0), 0);
+
+    // "Go-Go!" centres the view on the cell typed into X and Y.
+    const auto retype = [](const char* field, const char* text) {
+        ASSERT_TRUE(ClickItem(field));
+        Keys('A', nullptr, true);
+        plat::InjectText(text);
+        Steps(3);
+    };
+    retype("X", "70");
+    retype("Y", "55");
+    retype("Z", "0");
+    const int32_t originX = g_ViewState.view.originX, originY = g_ViewState.view.originY;
+    ASSERT_TRUE(ClickItem("Go-Go!"));
+    EXPECT_TRUE(g_ViewState.view.originX != originX || g_ViewState.view.originY != originY);
+    const int32_t goneX = g_ViewState.view.originX, goneY = g_ViewState.view.originY;
+    CentreViewOnCell(70, 55, 0);
+    EXPECT_EQ(g_ViewState.view.originX, goneX);
+    EXPECT_EQ(g_ViewState.view.originY, goneY);
+
+    // "Exit" hides the window, as does its close box; "u" shows it again.
+    ASSERT_TRUE(ClickItem("Exit"));
+    EXPECT_FALSE(plat::IsModelessOpen(kCellInspectorWindow));
+    EXPECT_EQ(IsCellMine(x, y, 0), 1) << "Exit writes nothing";
+    Keys('U', "u");
+    KeyPasses();
+    ASSERT_TRUE(plat::IsModelessOpen(kCellInspectorWindow));
+    ASSERT_TRUE(ClickItem("DB:close"));
+    EXPECT_FALSE(plat::IsModelessOpen(kCellInspectorWindow));
+}
+
 // A long mission description typed into Mission Setup breaks into lines
 // that fit its box, so all of it can be read, and it is kept as typed: the
 // breaks are only shown.
@@ -675,6 +743,53 @@ TEST_F(RealInputFirstMessages, TheStatusBarIsFilledBeforeTheMouseMoves) {
     EXPECT_EQ(std::vector<std::string>(s.parts, s.parts + kStatusParts), started);
 }
 
+// The builder in a 640 x 480 window: seven narrow status parts.
+class RealInputSmallWindow : public RealInput {
+protected:
+    void OpenWindow() override { ASSERT_EQ(DisplayOpenForTests(640, 480, true), 1); }
+};
+
+// Where the drawn text of a status part ends, and where its part lets it be
+// seen: the right edge of the glyphs the last frame laid in the part's clip
+// rectangle, and that rectangle's right edge.
+bool StatusPartTextEnd(int part, float* textRight, float* clipRight) {
+    ImGuiWindow* w = ImGui::FindWindowByName("##statusbar");
+    if (!w || !w->DrawList) return false;
+    const StatusBarState& s = GetStatusBar();
+    const float left = w->Pos.x + float(part > 0 ? s.rightEdges[part - 1] : 0);
+    const float right = w->Pos.x + float(s.rightEdges[part]) - 3;
+    const ImDrawList* dl = w->DrawList;
+    for (const ImDrawCmd& cmd : dl->CmdBuffer) {
+        // The part's rectangle within the window's own.
+        if (cmd.ClipRect.x < left || cmd.ClipRect.x > left + 1 || cmd.ClipRect.z != right || cmd.ElemCount == 0)
+            continue;
+        *textRight = 0;
+        for (unsigned i = 0; i < cmd.ElemCount; ++i)
+            *textRight = std::max(*textRight, dl->VtxBuffer[int(dl->IdxBuffer[int(cmd.IdxOffset + i)])].pos.x);
+        *clipRight = right;
+        return true;
+    }
+    return false;
+}
+
+// At 640 x 480 the mode part shows the whole of "Mode: Land Mine", as it
+// shows the other parts' texts: none runs past the edge of its part.
+TEST_F(RealInputSmallWindow, TheStatusPartsShowTheirWholeTexts) {
+    Keys('L', nullptr, true);   // Ctrl+L: the land-mine tool
+    KeyPasses();
+    plat::InjectMouseMove(300, 200);
+    Steps(4);
+    const StatusBarState& s = GetStatusBar();
+    ASSERT_EQ(s.parts[1], "Res: 640x480");
+    ASSERT_EQ(s.parts[2], "Mode: Land Mine");
+    for (int part = 0; part < kStatusParts; ++part) {
+        float end = 0, clip = 0;
+        ASSERT_TRUE(StatusPartTextEnd(part, &end, &clip)) << "part " << part << " drew nothing";
+        // Glyphs are cut at the edge: a text that runs on ends exactly there.
+        EXPECT_LT(end, clip) << "\"" << s.parts[part] << "\" is cut at its part's edge";
+    }
+}
+
 // Outfitting a soldier from Character Stats: the equipment screen opens with
 // its load gauge drawn (the column in its fill colour below the capacity
 // line), not only the gauge's empty frame until an item is first put down.
@@ -741,6 +856,82 @@ TEST_F(RealInput, SpaceAndPlusTypedOnTheKeyboard) {
     Keys(0xBB, "+", false, true);
     KeyPasses();
     EXPECT_TRUE(plat::FileExists(shot));
+}
+
+// Each file dialog lists the files of its own kind, whatever dialog came
+// before it: Save As a map's, the "+" key's screen shot a picture's (among
+// maps, one click would write the picture over a map).
+TEST_F(RealInput, TheSaveDialogsOfferTheirOwnFileTypes) {
+    auto types = [this](std::vector<std::string>* shown) {
+        ClickWhenShown(&user_, "Type");
+        user_.Then([] { return testsupport::Visible("type:All Files (*.*)"); }, [shown] {
+            for (const char* t : {"Map Files (*.map)", "PCX Files (*.pcx)"})
+                if (testsupport::Visible(std::string("type:") + t)) shown->push_back(t);
+            testsupport::Press(plat::VK_ESCAPE);
+        });
+        ClickWhenShown(&user_, "Cancel");
+    };
+    const std::vector<std::string> map{"Map Files (*.map)"}, picture{"PCX Files (*.pcx)"};
+    std::vector<std::string> saveAs, shot, saveAsAgain;
+    types(&saveAs);
+    ChooseMenu({"menu:File", "cmd:40145"});
+    RunUser();
+    EXPECT_EQ(saveAs, map) << "Save As before any other file dialog";
+    ClickWhenShown(&user_, "Cancel");
+    Keys('O', nullptr, true);   // Ctrl+O: Open, cancelled
+    RunUser();
+    types(&shot);
+    Keys(0xBB, "+", false, true);
+    RunUser();
+    EXPECT_EQ(shot, picture) << "the screen shot after Open";
+    types(&saveAsAgain);
+    ChooseMenu({"menu:File", "cmd:40145"});
+    RunUser();
+    EXPECT_EQ(saveAsAgain, map) << "Save As after the screen shot";
+}
+
+// The file dialog's name field holds a name selected, and what is typed
+// replaces it: the name chosen last, offered when the dialog opens again,
+// and a name the dialog refused (no such file).
+TEST_F(RealInput, ANameTypedIntoTheFileDialogReplacesTheOneShown) {
+    const std::string folder = testsupport::SampleRoot() + "/Custom_G/";
+    const struct {
+        std::vector<std::string> typed;   // each followed by Enter
+        const char* opened;
+    } cases[] = {{{folder + "Sample.MAP"}, "Sample.MAP"}, {{"Vilage.MAP", "Village.MAP"}, "Village.MAP"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opened);
+        for (const std::string& t : c.typed) {
+            user_.Then([] { return testsupport::Visible("Name"); }, [t] { plat::InjectText(t.c_str()); });
+            user_.Then([] { return true; }, [] { testsupport::Press(plat::VK_RETURN); });
+        }
+        Keys('O', nullptr, true);   // Ctrl+O
+        RunUser();
+        const BuilderDocument& doc = GetBuilderDocument();
+        EXPECT_TRUE(doc.named);
+        EXPECT_EQ(std::filesystem::path(doc.path).filename().string(), c.opened);
+    }
+}
+
+// A file dialog opens where the last file was chosen: Save As after a map
+// was opened from the custom maps shows that folder, not the folder the
+// builder was started in.
+TEST_F(RealInput, SaveAsStartsInTheFolderOfTheMapOpened) {
+    const std::string folder = testsupport::SampleRoot() + "/Custom_G/";
+    user_.Then([] { return testsupport::Visible("Name"); },
+               [folder] { plat::InjectText((folder + "Village.MAP").c_str()); });
+    user_.Then([] { return true; }, [] { testsupport::Press(plat::VK_RETURN); });
+    Keys('O', nullptr, true);   // Ctrl+O
+    RunUser();
+    ASSERT_TRUE(GetBuilderDocument().named);
+    bool mapsListed = false;
+    user_.Then([] { return testsupport::Visible("Name"); }, [&] {
+        mapsListed = testsupport::Visible("entry:Village.MAP") && testsupport::Visible("entry:Ambush.MAP");
+        testsupport::Click("Cancel");
+    });
+    ChooseMenu({"menu:File", "cmd:40145"});
+    RunUser();
+    EXPECT_TRUE(mapsListed) << "Save As did not start among the custom maps";
 }
 
 // A designer's whole session: a new map; an American and a German soldier
@@ -1190,6 +1381,39 @@ TEST_F(RealInput, EnterIsTheOkOfAReinforcementDialog) {
     EXPECT_EQ(amount, 3);
 }
 
+// A new reinforcement point waits for an object (entry condition 4), which
+// takes no turn or token number: its dialog shows the greyed Turn/Token as 0,
+// the number "&Done" then stores, not the 1 the point was given.
+TEST_F(RealInput, AReinforcementWithoutATurnOrTokenShowsTurnTokenZero) {
+    ASSERT_NO_FATAL_FAILURE(NewSmallMap());
+    int16_t x = 0, y = 0;
+    CellUnder(400, 330, &x, &y);
+    Keys('B', nullptr, false, true);   // Shift+B: an American reinforcement token
+    KeyPasses();
+    ClickAt(400, 330);
+    const int16_t p = FindReinforcementPointAtCell(x, y, 0);
+    ASSERT_GE(p, 0);
+    std::string shown = "(not seen)";
+    bool enabled = true;
+    ClickWhenShown(&user_, "menu:popup/Edit");
+    ClickWhenShown(&user_, "cmd:40370");
+    user_.Then([] { return testsupport::Visible("1211"); }, [&] {
+        BuilderDialog* d = ShownBuilderDialog();
+        if (!d || !DlgItem(d, 1211)) return;
+        shown = GetDlgItemText(d, 1211);
+        enabled = DlgItem(d, 1211)->enabled;
+        testsupport::Click("1");
+    });
+    ClickAt(400, 330, 3);
+    RunUser();
+    EXPECT_EQ(shown, "0");
+    EXPECT_FALSE(enabled);
+    int16_t nation = 0, squad = 0, presence = 0, pc = 0, role = 0, kind = 0, value = -1, amount = 0;
+    ASSERT_EQ(GetReinforcement(p, &nation, &squad, &presence, &pc, &role, &kind, &value, &amount), p);
+    EXPECT_EQ(kind, 4);
+    EXPECT_EQ(value, 0);
+}
+
 // A map that does not load, opened through File > Open: one box, which
 // names the file and says what the loader found; the current map stays.
 TEST_F(RealInput, AMapThatDoesNotLoadGivesOneBoxNamingTheFile) {
@@ -1583,6 +1807,74 @@ TEST_F(RealInput, ThePlacementChecksFollowAToolChosenByKeyOrPopup) {
     for (uint16_t id : PlacementEntries()) EXPECT_FALSE(IsMenuItemChecked(id)) << id;
 }
 
+// Every other way to change the tool leaves no Utilities entry checked for
+// the tool chosen before: the popup's Edit > Information Token (which takes
+// the token tool, whose entry is then checked), its Relocate Character and
+// Other Start Location, a click in the Characters or Turrets window, and a
+// digit key that turns a tank.
+TEST_F(RealInput, NoPlacementCheckOutlivesTheToolItNamed) {
+    SampleMapInView();
+    const int px = 460, py = 330;   // a grass cell of the sample map
+    // An information token and a soldier on it, a tank beside them.
+    Keys('I', nullptr, true);
+    KeyPasses();
+    ClickAt(px, py);
+    ASSERT_GE(LayInfantryman(px, py), 0);
+    int16_t tx = 0, ty = 0;
+    CellUnder(px + 192, py + 96, &tx, &ty);
+    Keys('Z', nullptr, false, true);   // Shift+Z: a turret laid on bare ground
+    KeyPasses();
+    ClickAt(px + 192, py + 96);
+    ASSERT_GE(FindVehicleAtCell(tx, ty, 0), 0);
+
+    auto popup = [this](std::vector<const char*> steps) {
+        return [this, steps] {
+            for (const char* step : steps) ClickWhenShown(&user_, step);
+            ClickAt(px, py, 3);
+            RunUser();
+        };
+    };
+    auto palette = [](int16_t window, int key) {
+        return [window, key] {
+            Keys(key);
+            KeyPasses();
+            StillPasses();
+            const PaletteWindowState& w = PaletteWindow(window);
+            ClickAt(w.x + 60, w.y + 100);
+            Keys(key);   // closed again
+            KeyPasses();
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> choose;
+        int16_t tool;
+        uint16_t checked;   // 0: none
+    } cases[] = {
+        {"Edit > Information Token", popup({"menu:popup/Edit", "cmd:40367", "1114"}), 10, 40016},
+        {"Relocate Character", popup({"cmd:40156"}), 6, 0},
+        {"Other Start Location", popup({"cmd:40158"}), 7, 0},
+        {"the Characters window", palette(kCharactersWindow, plat::VK_F1 + 6), 5, 0},
+        {"the Turrets window", palette(kTurretsWindow, plat::VK_F1 + 8), 22, 0},
+        {"a digit on the tank", [&] {
+             plat::InjectMouseMove(px + 192, py + 96);
+             StillPasses();
+             Keys('6', "6");
+             KeyPasses();
+         }, 22, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Keys('V', nullptr, true);   // Ctrl+V: Building Blackout
+        KeyPasses();
+        ASSERT_TRUE(IsMenuItemChecked(40435));
+        c.choose();
+        StillPasses();
+        EXPECT_EQ(GetEditMode(), c.tool);
+        for (uint16_t id : PlacementEntries()) EXPECT_EQ(IsMenuItemChecked(id), id == c.checked) << id;
+    }
+}
+
 // The arrow keys scroll the view under the menu bar: after each, the window
 // shows what a fresh drawing of the view at the new place shows, with no band
 // of the old picture or of the rows under the menu bar left in it.
@@ -1698,6 +1990,141 @@ TEST_F(RealInput, TheMiniMapShowsTheStartMapsGrassGreen) {
         }
     // Only the view's frame is drawn in another colour.
     EXPECT_GT(green, 9 * other) << green << " green of " << green + other << " mini map pixels";
+}
+
+// A right click while a rectangle is dragged opens the map popup on the
+// rectangle; both buttons come up over the popup. The entry chosen works on
+// the whole rectangle, and once the popup is gone nothing is left armed:
+// the mouse moving on over the map lays nothing, whatever tool is in hand
+// and whatever the popup did.
+TEST_F(RealInput, ARightClickDuringADragLeavesNoRectangleArmed) {
+    // The drag: along one row of cells, from a bare cell to the fourth soldier.
+    const int ax = 380, ay = 300, bx = ax + 4 * 64, by = ay + 4 * 32;
+    const struct {
+        const char* what;
+        std::function<void()> tool;
+        std::vector<const char*> popup;   // none: Esc
+        bool deletes;
+    } cases[] = {
+        {"fog, Delete > Character", [] { Keys('W', nullptr, true); KeyPasses(); }, {"menu:popup/Delete", "cmd:40355"}, true},
+        {"rifle, Delete > Character",
+         [] { ChooseMenu({"menu:Game Items", "menu:Game Items/Rifles", "cmd:40194"}); },
+         {"menu:popup/Delete", "cmd:40355"}, true},
+        {"land mine, Undo", [] { Keys('L', nullptr, true); KeyPasses(); }, {"cmd:40147"}, false},
+        {"fog, Relocate Character", [] { Keys('W', nullptr, true); KeyPasses(); }, {"cmd:40156"}, false},
+        {"fog, Esc", [] { Keys('W', nullptr, true); KeyPasses(); }, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Four soldiers along the drag.
+        int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        CellUnder(ax, ay, &x0, &y0);
+        CellUnder(bx, by, &x1, &y1);
+        std::vector<std::pair<int16_t, int32_t>> soldiers;   // slot, cell
+        for (int k = 1; k <= 4; ++k) {
+            const int sx = ax + k * 64, sy = ay + k * 32;
+            int16_t cx = 0, cy = 0;
+            CellUnder(sx, sy, &cx, &cy);
+            ASSERT_TRUE(std::min(x0, x1) <= cx && cx <= std::max(x0, x1) && std::min(y0, y1) <= cy &&
+                        cy <= std::max(y0, y1));
+            const int16_t n = FindCharacterAtCell(cx, cy, 0) >= 0 ? FindCharacterAtCell(cx, cy, 0) : LayInfantryman(sx, sy);
+            ASSERT_GE(n, 0);
+            soldiers.push_back({n, PackCellIndex(cx, cy, 0)});
+        }
+        c.tool();
+        const int items = ItemsOnTheGround(), fog = CountCells(CELL_BURN_SMOKE), mines = CountCells(CELL_MINE);
+
+        // Press, drag, and the right button while the left is held.
+        plat::InjectMouseMove(ax, ay);
+        Steps(3);
+        plat::InjectMouseButton(1, true, ax, ay, 1);
+        Steps(3);
+        for (int k = 1; k <= 4; ++k) {
+            plat::InjectMouseMove(ax + k * 64, ay + k * 32);
+            Steps(2);
+        }
+        user_.Then([] { return testsupport::Visible("menu:popup/Delete"); }, [&] {
+            plat::InjectMouseButton(3, false, bx, by, 1);
+            plat::InjectMouseButton(1, false, bx, by, 1);
+        });
+        for (const char* step : c.popup) ClickWhenShown(&user_, step);
+        if (c.popup.empty())
+            user_.Then([] { return testsupport::Visible("menu:popup/Delete"); }, [] { testsupport::Press(plat::VK_ESCAPE); });
+        plat::InjectMouseButton(3, true, bx, by, 1);
+        for (int i = 0; i < 10 && !user_.Done(); ++i) Steps(2);
+        ASSERT_TRUE(user_.Done());
+        Steps(3);
+        // The mouse goes on over the map, buttons up.
+        for (const auto& [mx, my] : {std::pair{300, 500}, std::pair{600, 250}, std::pair{450, 420}}) {
+            plat::InjectMouseMove(mx, my);
+            Steps(3);
+        }
+        EXPECT_EQ(g_ViewState.cursor.anchorSet, 0) << "the rectangle stayed armed";
+        EXPECT_EQ(CountCells(CELL_BURN_SMOKE), fog) << "fog was laid";
+        EXPECT_EQ(CountCells(CELL_MINE), mines) << "mines were laid";
+        EXPECT_EQ(ItemsOnTheGround(), items) << "items were laid";
+        int left = 0, inPlace = 0;
+        for (const auto& [n, cell] : soldiers) {
+            int16_t x = 0, y = 0, l = 0;
+            UnpackCellIndex(cell, &x, &y, &l);
+            left += IsPlacementSlotUsed(n) != 0;
+            inPlace += FindCharacterAtCell(x, y, l) == n;
+        }
+        EXPECT_EQ(left, c.deletes ? 0 : 4);
+        EXPECT_EQ(inPlace, c.deletes ? 0 : 4) << "a soldier was moved";
+    }
+}
+
+// The turret tool clicked on any cell of a tank's body puts the turret on
+// the body: its footprint is the body's nine cells, however far off the
+// centre the click fell; on bare ground it stands where it is clicked.
+TEST_F(RealInput, ATurretClickedOnATankBodySitsOnTheBody) {
+    const int bx = 512, by = 380;   // the body's centre cell
+    int16_t cx = 0, cy = 0;
+    CellUnder(bx, by, &cx, &cy);
+    Keys('G', nullptr, false, true);   // Shift+G: the M4 Sherman's body
+    KeyPasses();
+    ClickAt(bx, by);
+    ASSERT_TRUE(SlotPresent(g_MapCells[0][cy][cx].slot[3])) << "no body was laid";
+    // Screen steps of one cell along x and along y.
+    const struct {
+        int dx, dy;
+    } offsets[] = {{0, 0}, {64, 32}, {-64, 32}, {0, -64}, {-64, -32}, {0, 64}};
+    for (const auto& o : offsets) {
+        SCOPED_TRACE(testing::Message() << "clicked " << o.dx << "," << o.dy << " from the centre");
+        Keys('Z', nullptr, false, true);   // Shift+Z: the M4 Sherman's turret
+        KeyPasses();
+        int16_t tx = 0, ty = 0;
+        CellUnder(bx + o.dx, by + o.dy, &tx, &ty);
+        ASSERT_TRUE(std::abs(tx - cx) <= 1 && std::abs(ty - cy) <= 1) << "the click is off the body";
+        ClickAt(bx + o.dx, by + o.dy);
+        const int16_t v = FindVehicleAtCell(cx, cy, 0);
+        ASSERT_GE(v, 0) << "no turret on the body";
+        int16_t vx = -1, vy = -1, vl = -1;
+        GetVehicleCell(v, &vx, &vy, &vl);
+        EXPECT_EQ(vx, cx);
+        EXPECT_EQ(vy, cy);
+        int marked = 0, onBody = 0;
+        for (int y = 0; y < kMapHeight; ++y)
+            for (int x = 0; x < kMapWidth; ++x)
+                if (g_MapCells[0][y][x].flags & CELL_VEHICLE) {
+                    ++marked;
+                    onBody += std::abs(x - cx) <= 1 && std::abs(y - cy) <= 1;
+                }
+        EXPECT_EQ(marked, 9);
+        EXPECT_EQ(onBody, 9) << "the turret stands beside the body";
+        RemoveVehicleAt(vx, vy, vl);
+    }
+    // Away from any body the turret is laid where it is clicked.
+    int16_t gx = 0, gy = 0;
+    CellUnder(bx - 256, by + 64, &gx, &gy);
+    ClickAt(bx - 256, by + 64);
+    int16_t vx = -1, vy = -1, vl = -1;
+    const int16_t v = FindVehicleAtCell(gx, gy, 0);
+    ASSERT_GE(v, 0);
+    GetVehicleCell(v, &vx, &vy, &vl);
+    EXPECT_EQ(vx, gx);
+    EXPECT_EQ(vy, gy);
 }
 
 // Under a display (KEZ_SHOT_DIR set, KEZ_HEADLESS unset): the Weapons

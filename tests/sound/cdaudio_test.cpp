@@ -1,6 +1,7 @@
 // CD audio without a drive (the machine's case: every command reports 0 and
-// nothing waits), the track commands on a fake disc behind the same device
-// operations, and the stand-alone MIDI module.
+// nothing waits), the machine's drive refused where there is none, its
+// positions in both time formats, the track commands on a fake disc behind
+// the same device operations, and the stand-alone MIDI module.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "core/core.h"
 #include "fixture.h"
+#include "platform/cdrom.h"
 #include "sound/cdaudio.h"
 #include "sound/sound.h"
 
@@ -85,6 +87,8 @@ protected:
         FreshTest::SetUp();
         g_disc = Disc{};
         CoreInput = CoreInputBlock{};
+        // Whatever drives this machine has: none.
+        plat::SetCdDrivePathsForTests({"no-drive"});
     }
     void UseDisc() {
         CdSetDeviceForTests(&kFakeDevice);
@@ -98,6 +102,74 @@ TEST_F(CdTest, WithoutADriveEveryCommandReportsNothing) {
     EXPECT_EQ(CdDeviceId(), 0);   // command 1 opened nothing again
     EXPECT_EQ(CdGetPosition(), 0u);
     EXPECT_EQ(CdInit(), 1);
+}
+
+// Drives that do not open leave the commands on no device at all.
+TEST_F(CdTest, DrivesThatDoNotOpenLeaveNoDevice) {
+    testsupport::WriteFile("disc.iso", std::string(2048, 0));
+    plat::SetCdDrivePathsForTests({"no-drive", "disc.iso", "/dev/null"});
+    EXPECT_EQ(CdOpen(), 0);
+    EXPECT_EQ(CdDeviceId(), 0);
+    for (uint16_t command : {0, 1, 2, 3, 4, 5, 6, 8}) EXPECT_EQ(CdCommand(command, 2, 0, 0), 0u) << command;
+    EXPECT_EQ(MciCloseAll(), 1);
+    EXPECT_EQ(CdGetTrackCount(), 0u);
+    // The drive's own operations, reached without an open drive, fail too.
+    const CdDevice& drive = CdMachineDrive();
+    uint32_t v = 99;
+    EXPECT_EQ(drive.Play(1, 1), 0);
+    EXPECT_EQ(drive.Seek(1, 1), 0);
+    EXPECT_EQ(drive.Stop(1), 0);
+    EXPECT_EQ(drive.Pause(1), 0);
+    EXPECT_EQ(drive.OpenDoor(1), 0);
+    for (int32_t item : {kCdMode, kCdTrackCount, kCdCurrentTrack, kCdPosition}) EXPECT_EQ(drive.Status(1, item, &v), 0);
+    EXPECT_EQ(drive.SetTimeFormat(1, 7), 0);
+}
+
+// A disc of three tracks, the third a data track, ending at 45,000 frames
+// (ten seconds of audio to the second track).
+plat::CdToc ThreeTracks() {
+    plat::CdToc toc;
+    toc.first = 1;
+    toc.last = 3;
+    toc.start[1] = 0;
+    toc.start[2] = 15000;
+    toc.start[3] = 30000;
+    toc.start[4] = 45000;
+    toc.data[3] = true;
+    return toc;
+}
+
+uint32_t Tmsf(uint32_t t, uint32_t m, uint32_t s, uint32_t f) { return t | m << 8 | s << 16 | f << 24; }
+uint32_t Msf(uint32_t m, uint32_t s, uint32_t f) { return m | s << 8 | f << 16; }
+
+TEST_F(CdTest, PositionsInBothTimeFormats) {
+    const plat::CdToc toc = ThreeTracks();
+    struct Case {
+        int32_t format;
+        uint32_t position;
+        bool ok;
+        uint32_t frame;
+    } const cases[] = {
+        {kCdTmsf, Tmsf(1, 0, 0, 0), true, 0},
+        {kCdTmsf, Tmsf(2, 1, 10, 5), true, 15000 + 70 * 75 + 5},
+        {kCdTmsf, Tmsf(3, 0, 0, 0), false, 0},   // a data track
+        {kCdTmsf, Tmsf(4, 0, 0, 0), false, 0},   // no such track
+        {kCdTmsf, Tmsf(0, 0, 0, 0), false, 0},
+        {kCdTmsf, Tmsf(2, 10, 0, 0), false, 0},   // past the end of the disc
+        {kCdMsf, Msf(0, 2, 0), true, 0},           // the lead-in ends at two seconds
+        {kCdMsf, Msf(0, 1, 0), true, 0},
+        {kCdMsf, Msf(3, 22, 10), true, 202 * 75 + 10 - 150},
+        {kCdMsf, Msf(10, 2, 0), false, 0},
+        {5, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t frame = 12345;
+        EXPECT_EQ(CdPositionToFrame(toc, c.format, c.position, &frame), c.ok) << c.format << " " << c.position;
+        if (c.ok) EXPECT_EQ(frame, c.frame) << c.format << " " << c.position;
+    }
+    // Where play stands, back in each form.
+    EXPECT_EQ(CdFrameToPosition(kCdTmsf, 2, 20255, 70 * 75 + 5), Tmsf(2, 1, 10, 5));
+    EXPECT_EQ(CdFrameToPosition(kCdMsf, 2, 202 * 75 + 10 - 150, 0), Msf(3, 22, 10));
 }
 
 struct TrackCase {

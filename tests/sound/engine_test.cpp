@@ -1,7 +1,7 @@
 // The sound engine and its DirectSound back end on the manual mixer: what
 // plays is checked in the rendered samples. No engine, set-up and bad banks,
 // one-shot sounds with their repeats, kills, volumes, the channel choice, the
-// wave cache, deferred starts, the priority queue and MIDI without a device.
+// wave cache, deferred starts and the priority queue (MIDI: midi_test.cpp).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -395,19 +395,6 @@ TEST_F(EngineTest, PriorityQueueGivesTheHighestFirstAndRefusesWhenFull) {
     EXPECT_EQ(e.soundId, 5);
     ASSERT_EQ(CS_GetSoundFromQ(&e), 1);
     EXPECT_EQ(e.soundId, 4);   // the first of equals
-}
-
-TEST_F(EngineTest, MidiHasNoDevice) {
-    ASSERT_EQ(Init(), 1);
-    WriteBytes("Midi/Song.MID", Bytes(16, 0));
-    EXPECT_EQ(CS_PlayMIDI("Song", 1), 0);
-    EXPECT_EQ(CS_PlayMIDI("Missing", 1), 0);
-    EXPECT_EQ(CS_GetMIDIVolume(), 100);
-    EXPECT_EQ(CS_SetMIDIVolume(101), 0);
-    EXPECT_EQ(CS_SetMIDIVolume(100), 1);
-    EXPECT_EQ(CS_KillMIDI(), 1);
-    EXPECT_EQ(CS_PauseMIDI(), 0);
-    EXPECT_EQ(CS_ResumeMIDI(), 0);
 }
 
 TEST_F(EngineTest, StopAllStopsEveryBuffer) {

@@ -1,8 +1,9 @@
 // The engine shared between threads as the game shares it: a device thread
-// renders, the notification thread refills two looping streams, and the main
-// thread starts, kills and turns sounds up and down meanwhile. This file also
-// builds into a ThreadSanitizer test of its own, so it makes its files with
-// nothing but the engine's WAVE writer and the standard library.
+// renders, the notification thread refills two looping streams and posts the
+// ends of songs, and the main thread starts, kills and turns sounds and songs
+// up and down meanwhile. This file also builds into a ThreadSanitizer test of
+// its own, so it makes its files with nothing but the engine's WAVE writer
+// and the standard library.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/messages.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
 #include "sound/wave.h"
@@ -104,6 +106,68 @@ TEST(SoundThreadsTest, StartsAndKillsWhileStreamsRefill) {
     EXPECT_EQ(CS_CloseSoundEngine(), 1);
     plat::Msg m;
     while (plat::PeekMessage(&m, 0, plat::WM_SOUNDDONE, plat::WM_SOUNDDONE, true)) {
+    }
+    plat::SetAudioManualForTests(false);
+    fs::current_path(old);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// A song of one note a tenth of a second long, as a Standard MIDI File:
+// division 96, one track, the note off 20 ticks after the note on.
+const uint8_t kBlip[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,           //
+                         'M', 'T', 'r', 'k', 0, 0, 0, 12,                             //
+                         0x00, 0x90, 60, 100, 20, 0x80, 60, 64, 0x00, 0xFF, 0x2F, 0x00};
+
+TEST(SoundThreadsTest, SongsEndPauseAndDieWhileTheDeviceRenders) {
+    if (!plat::SongUnavailableReason().empty()) GTEST_SKIP() << plat::SongUnavailableReason();
+    const fs::path old = fs::current_path();
+    const fs::path dir = fs::temp_directory_path() / ("kez-song-tsan-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    WriteFiles(dir / "tarrow");
+    fs::create_directories(dir / "tarrow" / "Midi");
+    std::ofstream(dir / "tarrow" / "Midi" / "Blip.MID", std::ios::binary)
+        .write(reinterpret_cast<const char*>(kBlip), sizeof kBlip);
+    plat::SetAudioManualForTests(true);
+    ASSERT_EQ(CS_InitSoundEngine("KezSnd.ds", 8000, 7, 7, 64, 10, plat::kMainWindow, 0), 1);
+    ASSERT_EQ(CS_PlayMIDI("Blip", -1), 1);
+
+    plat::AudioMixer* mixer = CS_GetMixer();
+    std::atomic<bool> stop{false};
+    std::thread device([&] {
+        std::vector<int16_t> out(256);
+        while (!stop.load()) {
+            mixer->Render(out.data(), int(out.size()));
+            std::this_thread::yield();
+        }
+    });
+
+    // The main thread answers each end as the window procedure does, and
+    // pauses, turns down, kills and starts songs between the ends.
+    int ends = 0;
+    for (int round = 0; ends < 30; ++round) {
+        plat::Msg m;
+        if (plat::PeekMessage(&m, 0, plat::MM_MCINOTIFY, plat::MM_MCINOTIFY, true)) {
+            ++ends;
+            CS_OnMIDINotify();
+        }
+        CS_SetMIDIVolume(round % 101);
+        if (round % 7 == 0) {
+            CS_PauseMIDI();
+            CS_ResumeMIDI();
+        }
+        if (round % 50 == 49) {
+            CS_KillMIDI();
+            ASSERT_EQ(CS_PlayMIDI("Blip", -1), 1);
+        }
+        plat::WaitMessage(1);
+    }
+    stop.store(true);
+    device.join();
+    EXPECT_EQ(CS_CloseSoundEngine(), 1);
+    plat::Msg m;
+    while (plat::PeekMessage(&m, 0, 0, 0, true)) {
     }
     plat::SetAudioManualForTests(false);
     fs::current_path(old);

@@ -27,6 +27,7 @@
 #include "net/qnlm.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
+#include "sound/midifile.h"
 #include "sound/sound.h"
 #include "sound/wave.h"
 #include "sprite/sprite.h"
@@ -198,6 +199,11 @@ bool WaveTaken(const Bytes& b) {
     return read;
 }
 
+bool MidiFileTaken(const Bytes& b) {
+    MidiSong song;
+    return ParseMidiFile(b.data(), b.size(), 22050, &song, nullptr) && !song.events.empty();
+}
+
 // A whole animation played to its last frame, or one chunk decoded into the
 // target's animation of 61 x 45.
 bool FlcTaken(const Bytes& b) {
@@ -259,6 +265,10 @@ const SeedCase kCases[] = {
     {"fuzz_wave/pcm8_stereo_with_list_and_disp", WaveTaken, true},
     {"fuzz_wave/adpcm_with_extra_bytes", WaveTaken, true},
     {"fuzz_wave/fmt_cut_short", WaveTaken, false},
+    {"fuzz_midi_file/sample_song", MidiFileTaken, true},
+    {"fuzz_midi_file/time_code_and_running_status", MidiFileTaken, true},
+    {"fuzz_midi_file/second_track_cut_short", MidiFileTaken, false},
+    {"fuzz_midi_file/format_2", MidiFileTaken, false},
     {"fuzz_flc/three_frames", FlcTaken, true},
     {"fuzz_flc/second_frame_cut_short", FlcTaken, false},
     {"fuzz_flc/frames_behind_the_targets_header", FlcTaken, true},

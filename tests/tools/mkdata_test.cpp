@@ -38,6 +38,7 @@
 #include "map/filters.h"
 #include "map/object_sets.h"
 #include "map/map.h"
+#include "sound/midifile.h"
 #include "map/minimap.h"
 #include "map/occlusion.h"
 #include "map/tiles.h"
@@ -247,6 +248,20 @@ void CheckWave(const Made& f) {
     EXPECT_EQ(LoadWaveFile(f.path, &bytes, &format, &samples), 0u) << f.name;
     EXPECT_GT(bytes, 0u) << f.name;
     delete format;
+}
+
+// A song, through the reader the MIDI slots use: every track's notes, and
+// its end after the song's beats at its tempo.
+void CheckSong(const Made& f) {
+    MidiSong song;
+    std::string why;
+    ASSERT_TRUE(ParseMidiFile(f.bytes.data(), f.bytes.size(), 22050, &song, &why)) << f.name << ": " << why;
+    std::set<int> channels;
+    for (const plat::MidiEvent& e : song.events)
+        if ((e.status & 0xF0) == 0x90) channels.insert(e.status & 0x0F);
+    EXPECT_EQ(channels, (std::set<int>{0, 1, 9})) << f.name;   // tune, bass, drums
+    EXPECT_EQ(song.endFrame, uint64_t(mkdata::kSampleSongBeats) * mkdata::kSampleSongTempo * 22050 / 1000000)
+        << f.name;
 }
 
 // A menu file with its sprite sheet, through the game's loader.
@@ -502,10 +517,17 @@ void CheckMissionMap(const Made& f) {
         EXPECT_EQ(g_MissionText.startCounts[p], CountStartPoints(p)) << f.name << " list " << p;
     EXPECT_EQ(g_MissionText.width, g_MapBounds.x_max - g_MapBounds.x_min) << f.name;
     EXPECT_EQ(g_MissionText.height, g_MapBounds.y_max - g_MapBounds.y_min) << f.name;
-    // A map without its companion text still loads, with empty texts.
-    if (std::filesystem::exists(CompanionTextPath(f.path))) EXPECT_NE(g_MissionText.title, "") << f.name;
-    else EXPECT_EQ(g_MissionText.title, "") << f.name;
-    NoBoxes(f);
+    // A map without its companion text loads in the builder (here: the
+    // game's hooks are not installed), with empty texts and a notice that
+    // names the missing text.
+    if (std::filesystem::exists(CompanionTextPath(f.path))) {
+        EXPECT_NE(g_MissionText.title, "") << f.name;
+        NoBoxes(f);
+    } else {
+        EXPECT_EQ(g_MissionText.title, "") << f.name;
+        ASSERT_EQ(plat::MessageBoxLog().size(), 1u) << f.name;
+        EXPECT_NE(plat::MessageBoxLog()[0].text.find(Stem(f.name) + ".txt"), std::string::npos) << f.name;
+    }
 }
 
 void CheckMissionText(const Made& f) {
@@ -589,6 +611,7 @@ const Loader kLoaders[] = {
     {"data/defs.mas", CheckMasterDefs},
     {".asn", CheckAssignments},
     {".wav", CheckWave},
+    {"midi/sample.mid", CheckSong},
     {"menu/savegame.mnu", CheckSlotScreenMenu},
     {"menu/loadgame.mnu", CheckSlotScreenMenu},
     {".mnu", CheckMenuFile},

@@ -50,6 +50,7 @@ const std::vector<Family>& Families() {
         {"fonts", MakeFonts},
         {"map definitions", MakeMapData},
         {"sounds", MakeSounds},
+        {"songs", MakeSongs},
         {"menus", MakeMenus},
         {"animations", MakeAnimations},
         {"object sets", MakeObjectSets},

@@ -386,6 +386,21 @@ void AddWaveSeeds(std::vector<NamedFile>* out) {
     out->push_back({"fuzz_wave/data_for_the_header", wrapped});
 }
 
+// ---- MIDI files -----------------------------------------------------------------------------
+void AddMidiSeeds(std::vector<NamedFile>* out) {
+    const Bytes song = SampleSong();
+    out->push_back({"fuzz_midi_file/sample_song", song});
+    // A tempo change, running status, a system exclusive message and time
+    // code in frames: 25 a second of 40 ticks.
+    SmfTrack t = {{0, {0xF0, 3, 0x7E, 0x09, 0xF7}}, TempoEvent(10, 400000), {20, {0x90, 60, 100}}, {30, {62, 90}},
+                  {40, {0xE0, 0, 64}}, {50, {0xB0, 7, 100}}, {60, {0xD0, 5}}};
+    out->push_back({"fuzz_midi_file/time_code_and_running_status", MidiFile(0, 0xE728, {t}, 100)});
+    out->push_back({"fuzz_midi_file/second_track_cut_short", Cut(song, song.size() - 40)});
+    Bytes format2 = song;
+    format2[9] = 2;
+    out->push_back({"fuzz_midi_file/format_2", format2});
+}
+
 // ---- FLC ---------------------------------------------------------------------------------
 Bytes SixteenColours(int scale) {
     Bytes rgb(256 * 3, 0);
@@ -445,6 +460,7 @@ bool MakeFuzzSeeds(std::vector<NamedFile>* out) {
     AddAnimIndexSeeds(out);
     AddOptionsSeeds(out);
     AddWaveSeeds(out);
+    AddMidiSeeds(out);
     AddFlcSeeds(out);
     AddNetPacketSeeds(out);
     for (size_t i = first; i < out->size(); ++i)

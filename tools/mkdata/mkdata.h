@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,8 @@ std::string SampleSetFile(const std::string& name, const std::string& descriptio
 
 // "kez.txt": the localisation texts, CRLF line ends.
 std::string TextTableFile();
+// Text n of that table, "" for a number it leaves to a plain label.
+std::string SampleText(int n);
 // "Asc2Map.txt": the identity character map.
 std::string Asc2MapFile();
 // "Help/PZINDEX.htm": the scenario builder's help page.
@@ -92,8 +95,9 @@ Bytes LogoMovie();
 Bytes OpeningMovie();
 // A short movie of a few frames: colour bands in the movie's own colours
 // with a block that crosses them, to a tone of 300 + 25 n Hz, so each n
-// looks and sounds different (empty when it cannot be encoded).
-Bytes ShortMovie(int n);
+// looks and sounds different (empty when it cannot be encoded); a caption,
+// when given, is written across its top.
+Bytes ShortMovie(int n, const std::string& caption = "");
 
 // Pictures (Pic), the dark palette "DarkPal.Col", a short FLC animation
 // (Anim) and the colour-cycle table "cycle.cyc" (Data).
@@ -134,6 +138,30 @@ std::vector<uint8_t> Tone(uint32_t hz, uint32_t frames);
 // A WAVE file of these samples, written by the game's writer; empty on failure.
 Bytes WaveBytes(const WaveFormat& format, const std::vector<uint8_t>& samples);
 
+// ---- Songs: Standard MIDI Files ----
+// An event of a track at its tick (from the track's start), as it stands in
+// the file after the delta time: status byte first; a meta event is FF, its
+// type, its length and its data.
+struct SmfEvent {
+    uint32_t tick = 0;
+    Bytes bytes;
+};
+using SmfTrack = std::vector<SmfEvent>;
+// A note: its note on at tick and its note off length ticks later.
+void AddNote(SmfTrack* track, uint32_t tick, uint32_t length, uint8_t channel, uint8_t key, uint8_t velocity);
+// The tempo meta event: microseconds a quarter note.
+SmfEvent TempoEvent(uint32_t tick, uint32_t microseconds);
+// A Standard MIDI File of the tracks, each sorted by tick (events of one tick
+// keep their order) and ended by an end-of-track event at its last tick or
+// at endTick, whichever is later.
+Bytes MidiFile(uint16_t format, uint16_t division, const std::vector<SmfTrack>& tracks, uint32_t endTick = 0);
+// "Midi/Sample.MID": a short march of our own, a bugle tune over a brass bass
+// and a drum, in format 1 with a tempo track (100 beats a minute, 4 bars).
+Bytes SampleSong();
+constexpr uint32_t kSampleSongTempo = 600000;
+constexpr uint32_t kSampleSongBeats = 16;
+bool MakeSongs(std::vector<NamedFile>* out);
+
 // The sound bank "Sounds/KezSnd.ds": every sound id the game plays by number
 // (1..kBankSoundCount) a tone of BankToneFrequency(id) Hz of its own (loops
 // and screen music longer), then the named stream entries of the themes and
@@ -169,6 +197,10 @@ struct GlyphSet {
 };
 // Renders the Latin-1 characters of a DejaVu face at a pixel size.
 bool RenderGlyphs(const std::string& faceFile, int pixelSize, GlyphSet* out);
+// Text in a glyph set: the width it takes, and every inked pixel of it
+// handed to plot(x, y), the text's top left at (x, y).
+int GlyphTextWidth(const GlyphSet& set, const std::string& text);
+void PlotGlyphText(const GlyphSet& set, const std::string& text, int x, int y, const std::function<void(int, int)>& plot);
 
 // The text fonts: file names and their images ("icfont10.chr" ...).
 std::vector<NamedFile> TextFonts();
