@@ -60,6 +60,13 @@ struct LobbyState {
     std::vector<std::string> maps;     // host: the listed maps' file names, list order
     std::vector<std::string> mapPaths; // and their full paths
     int16_t sideBase[kNetSlots][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};
+    // A guest: the host's player record of a joiner this machine has no
+    // link to yet, per slot; seated once the link is there.
+    struct Deferred {
+        bool waiting = false;
+        LobbyRecord record{};
+    };
+    Deferred deferred[kNetSlots];
 };
 LobbyState g_lobby;
 
@@ -162,6 +169,13 @@ void SwitchJoining() {
     bool open = false;
     for (int32_t s = 1; s < kNetSlots; ++s) open = open || g_NetPlayerSlot[s].state == kSlotOpen;
     QNNetSetJoin(open ? 1 : 0);
+    // The session takes no more players than there are seats: a joiner on
+    // his way holds one, so one who comes meanwhile is refused at the door
+    // rather than let in without a seat.
+    int32_t seats = 1;
+    for (int32_t s = 1; s < kNetSlots; ++s)
+        seats += g_NetPlayerSlot[s].state == kSlotOpen || g_NetPlayerSlot[s].playerId != 0 ? 1 : 0;
+    if (QNDPlaySession()) QNDPlaySession()->SetMaxPlayers(seats);
 }
 
 int32_t EndWith(const char* text) {
@@ -533,6 +547,7 @@ void NetLobbyPlayerLeft(const char*, int32_t playerId) {
             s.dropped = 0;
             s.awaitingAnswer = 0;
         }
+        SwitchJoining();
     }
     MenuInvalidate(-99, 0);
     g_lobby.slotsChanged = 1;
@@ -564,10 +579,18 @@ int32_t NetLobbyDispatch(const uint8_t* r, int32_t size, int32_t from) {
     case LOBBY_PLAYER: {
         const char* name = reinterpret_cast<const char*>(r + 4);
         const int32_t id = NetGetS32(r + 36), slot = NetGetS32(r + 40);
-        if (strnlen(name, 32) == 32 || slot < 0 || slot >= kNetSlots || id == 0 || !KnownPlayer(id)) {
+        if (strnlen(name, 32) == 32 || slot < 0 || slot >= kNetSlots || id == 0) {
             DropPeer(from, "player record");
             return 2;
         }
+        if (!KnownPlayer(id)) {
+            // The link to a joiner may still be on its way: he is seated
+            // once it is there (or forgotten when the host frees the slot).
+            g_lobby.deferred[slot].waiting = true;
+            std::memcpy(g_lobby.deferred[slot].record.data(), r, kLobbyRecordSize);
+            return 2;
+        }
+        g_lobby.deferred[slot].waiting = false;
         Seat(slot, Printable(name, 31).c_str(), id);
         return 2;
     }
@@ -598,6 +621,7 @@ int32_t NetLobbyDispatch(const uint8_t* r, int32_t size, int32_t from) {
         if (!host) {
             // A guest only shows the state; the occupant arrives with his record.
             if (v2 != kSlotOccupied) {
+                g_lobby.deferred[v1].waiting = false;
                 g_NetPlayerSlot[v1].state = v2;
                 if (v1 != g_NetGameState.ownSlot) {
                     g_NetPlayerSlot[v1].playerId = 0;
@@ -646,6 +670,11 @@ int32_t NetLobbyDispatch(const uint8_t* r, int32_t size, int32_t from) {
 }
 
 int32_t NetLobbyPoll() {
+    for (auto& d : g_lobby.deferred)
+        if (d.waiting && KnownPlayer(NetGetS32(d.record.data() + 36))) {
+            d.waiting = false;
+            NetLobbyDispatch(d.record.data(), int32_t(d.record.size()), HostPlayer());
+        }
     if (g_lobby.pendingEnd) {
         g_lobby.pendingEnd = 0;
         return EndWith("The host has canceled the game!");

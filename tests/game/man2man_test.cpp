@@ -57,6 +57,7 @@ protected:
             c.ap = 40;
             c.spriteType = s == kA ? 1 : 9;
             c.portrait = s;
+            c.team = 0;   // both of the side that exchanges
             c.cell[0] = s == kA ? kX : int16_t(kX + 1);
             c.cell[1] = kY;
             c.cell[2] = kLevel;
@@ -175,6 +176,7 @@ struct ReceivingMachine {
         }
         g_NetGameState.ownSlot = 1;
         g_NetGameState.netGame = g_NetGameState.netMission = 1;
+        NetSetMissionPhase(kNetPhasePlay);
         FillRemoteEventHooks();
     }
     ~ReceivingMachine() {
