@@ -28,6 +28,7 @@ constexpr int16_t kDescList = 4;
 constexpr int16_t kDescRows = 7;
 constexpr int16_t kScenarioList = 5;
 constexpr int16_t kScenarioRows = 4;
+constexpr int16_t kScenarioPicture = 4;   // its item 1 shows the scenario's preview
 constexpr int16_t kFolderSingle = 28;
 constexpr int16_t kDriveRemovable = 2;
 
@@ -122,7 +123,7 @@ int16_t ShowCustomMapDescription(int16_t row) {
     if (entry < 1) return 0;
     MenuListRemove(kDescList, -1);
     int16_t position = 0;
-    MenuListGetAttr(kMapList, entry, 8, &position);
+    MenuListGetAttr(kMapList, entry, kListAttrData, &position);
     std::string path;
     if (position < 1 || !GetFoundFile(&path, position)) return 0;
     if (ReadMissionText(TextPathOf(path).c_str()) < 0) return 0;
@@ -140,9 +141,9 @@ int16_t ShowCustomMapDescription(int16_t row) {
     MenuListAddWrapped(kDescList, 1, kDescRows, -1, 0, info.c_str(), 1);
     MenuListAddWrapped(kDescList, 1, kDescRows, -1, 0, GetMissionDescriptionLine(), 1);
     int16_t slot = 0;
-    for (int16_t n = 1; MenuListFind(kMapList, &slot, n); ++n) MenuListSetAttr(kMapList, n, 13, -1, nullptr);
+    for (int16_t n = 1; MenuListFind(kMapList, &slot, n); ++n) MenuListSetAttr(kMapList, n, kListAttrIcon, -1, nullptr);
     g_chosenMap = position;
-    MenuListSetAttr(kMapList, entry, 13, 11, nullptr);
+    MenuListSetAttr(kMapList, entry, kListAttrIcon, 11, nullptr);
     MenuSetItemText(kDescList, 12, FitDescriptionTitle(plat::ShownFileName(BaseName(path))).c_str());
     UpdateDescScroll();
     return 1;
@@ -227,7 +228,7 @@ int16_t ShowScenarioDescription(int16_t index) {
 namespace {
 
 void ShowScenario(int16_t index) {
-    MenuSetAttr(4, 1, kAttrSprite, int16_t(58 + index));
+    MenuSetAttr(kScenarioPicture, 1, kAttrSprite, int16_t(58 + index));
     ShowScenarioDescription(index);
 }
 

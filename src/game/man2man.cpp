@@ -317,7 +317,9 @@ void DropOnGround() {
 
 void TakeFromGround(int16_t row) {
     int16_t entry = 0, inst = -1;
-    if (!MenuGetAttr(kGround, row, kAttrState, &entry) || entry < 1 || !MenuListGetAttr(kGround, entry, 11, &inst)) return;
+    if (!MenuGetAttr(kGround, row, kAttrState, &entry) || entry < 1 ||
+        !MenuListGetAttr(kGround, entry, kListAttrLinkId, &inst))
+        return;
     const ItemInstance* it = ItemAt(inst);
     const MsnChar* a = MsnCharAt(g.a);
     // Only an item that still lies on A's cell can be taken.
@@ -424,7 +426,9 @@ void RightClick() {
         ShowBusyCursor();
     } else if (m == kGround && i >= 1 && i <= kRows && GroundCount() > 0) {
         int16_t entry = 0, inst = -1;
-        if (!MenuGetAttr(kGround, i, kAttrState, &entry) || entry < 1 || !MenuListGetAttr(kGround, entry, 11, &inst)) return;
+        if (!MenuGetAttr(kGround, i, kAttrState, &entry) || entry < 1 ||
+            !MenuListGetAttr(kGround, entry, kListAttrLinkId, &inst))
+            return;
         const ItemInstance* it = ItemAt(inst);
         if (!it || it->category == kCatAmmo) return;
         RunSubScreen([](int16_t def, int16_t category) { RunWeaponsEncyclopedia(def, category, 0); }, it->def,

@@ -32,6 +32,7 @@ namespace {
 
 constexpr int16_t kCustomFolder = 16;
 constexpr int16_t kMapList = 7, kMapRows = 3;
+constexpr int16_t kChosenMap = 6;   // its item 1 shows the map chosen from list 7
 constexpr int16_t kDescList = 9, kDescRows = 4;
 constexpr int16_t kChatRows = 3;
 constexpr int16_t kChatLimit = 100;
@@ -100,8 +101,8 @@ std::string Printable(const char* text, size_t limit) {
 void SetStatusEntry(int32_t slot, int16_t entry, const char* text) {
     const int16_t list = kStatusList[slot];
     int16_t value = 0;
-    if (MenuListGetAttr(list, entry, 8, &value)) {
-        MenuListSetAttr(list, entry, 9, 0, text);
+    if (MenuListGetAttr(list, entry, kListAttrData, &value)) {
+        MenuListSetAttr(list, entry, kListAttrText, 0, text);
         return;
     }
     MenuListEntry e;
@@ -382,8 +383,8 @@ void NetLobbySelectMapEntry(int32_t entry) {
     const std::string base = file.substr(0, file.size() - 4);
     char text[kMenuTextSize] = {};
     MenuListGetText(kMapList, int16_t(entry), text, sizeof text);
-    MenuSetItemText(6, 1, text);
-    MenuSetAttr(6, 1, kAttrState, int16_t(entry));
+    MenuSetItemText(kChosenMap, 1, text);
+    MenuSetAttr(kChosenMap, 1, kAttrState, int16_t(entry));
     ShowMapInfo(TextPathOf(g_lobby.mapPaths[size_t(entry - 1)]));
     std::snprintf(g_NetGameState.mapName, sizeof g_NetGameState.mapName, "%s.map", base.c_str());
 }
@@ -392,7 +393,7 @@ void NetLobbySelectMapName(const char* received) {
     const std::string name = Printable(received, 35);
     if (!g_lobby.firstMapName) {
         int16_t count = 0;
-        MenuListGetAttr(kMapList, 1, 3, &count);
+        MenuListGetAttr(kMapList, 1, kListAttrCount, &count);
         if (count > 0) MenuListRemoveEntry(kMapList, count);
     }
     g_lobby.firstMapName = 0;
@@ -401,7 +402,7 @@ void NetLobbySelectMapName(const char* received) {
     e.listKey = kMapList;
     std::snprintf(e.text, sizeof e.text, "%s", name.c_str());
     MenuListAdd(&e);
-    MenuSetItemText(6, 1, name.c_str());
+    MenuSetItemText(kChosenMap, 1, name.c_str());
     const std::string path = FindCustomMap(received);
     if (path.empty()) {
         std::snprintf(g_NetGameState.mapName, sizeof g_NetGameState.mapName, "%s", kMapNotFound);
@@ -483,7 +484,7 @@ void NetLobbyPlayerJoined(const char* name, int32_t playerId) {
         Send(LOBBY_YOURSLOT, playerId, slot);
         SendRecord(NetLobbyPlayerRecord(shown.c_str(), playerId, slot), 0);
         int16_t chosen = 0;
-        MenuGetAttr(6, 1, kAttrState, &chosen);
+        MenuGetAttr(kChosenMap, 1, kAttrState, &chosen);
         if (chosen >= 1 && chosen <= NetLobbyMapCount()) {
             SendRecord(NetLobbyMapRecord(NetLobbyMapFile(chosen)), playerId);
             for (int32_t s = 0; s < kNetSlots; ++s)
@@ -732,7 +733,7 @@ int32_t NetLobbyCanStart(int32_t update) {
     if (ok) {
         // The chosen map's text gives its groups and its stamp.
         int16_t chosen = 0;
-        MenuGetAttr(6, 1, kAttrState, &chosen);
+        MenuGetAttr(kChosenMap, 1, kAttrState, &chosen);
         if (chosen >= 1 && chosen <= NetLobbyMapCount())
             ReadMissionText(TextPathOf(g_lobby.mapPaths[size_t(chosen - 1)]).c_str());
         if (CountMapStartGroups() < players) ok = 0;
