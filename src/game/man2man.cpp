@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "combat/prim_common.h"
 #include "core/core.h"
 #include "core/log.h"
 #include "display/cursor.h"
@@ -339,10 +340,7 @@ void TakeFromGround(int16_t row) {
 
 void Charge() {
     if (NetworkGame() || !g.moved) return;
-    MsnChar* a = MsnCharAt(g.a);
-    if (!a) return;
-    const int32_t ap = int32_t(a->ap) - (g.b >= 0 ? kCostWithSoldier : kCostWithGround);
-    a->ap = int16_t(ap < INT16_MIN ? INT16_MIN : ap);
+    PrimPayPoints(g.a, g.b >= 0 ? kCostWithSoldier : kCostWithGround);
 }
 
 void Close() {
