@@ -95,8 +95,8 @@ TEST_F(MenuLists, AttributesByCode) {
     EXPECT_EQ(out, 9);   // the last entry's tag
     ASSERT_EQ(MenuListGetAttr(4, 2, kListAttrSlot, &out), 1);
     EXPECT_EQ(out, 1);
-    // Searches: 50 the last with that data, 52 the last with that icon,
-    // 51 the first with that link id; "none" is visible as 0.
+    // Searches: the last entry with that data or icon, the first with that
+    // link id; "none" is visible as 0.
     ASSERT_EQ(MenuListGetAttr(4, 10, kListFindData, &out), 1);
     EXPECT_EQ(out, 1);
     ASSERT_EQ(MenuListGetAttr(4, 3, kListFindIcon, &out), 1);
