@@ -47,7 +47,7 @@ bool ScriptStep() {
     g_script.pop_front();
     switch (a.kind) {
     case EquipMenuAction::Left:
-        if (a.menu == 4 && a.item == 1) return true;
+        if (a.menu == kLeaveMenu && a.item == 1) return true;
         EquipMenuLeftClick(a.menu, a.item);
         break;
     case EquipMenuAction::Right:

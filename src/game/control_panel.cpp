@@ -54,7 +54,7 @@ int16_t g_ChatEntryFlag = 0;
 
 namespace {
 
-constexpr int16_t kPanel = 2, kSpotted = 3, kSwitchMenu = 4, kChat = 600;
+constexpr int16_t kPanel = 2, kSpotted = 3, kSwitchMenu = 4, kChat = kMenuListChatKey;
 constexpr int16_t kPopupMain = 2;   // the popup menu's main menu; its item 15 is "next soldier"
 constexpr int16_t kSwitchItem = 53, kChatField = 9;
 constexpr int16_t kSpottedRows = 10, kChatRows = 5;
