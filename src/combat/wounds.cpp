@@ -430,7 +430,7 @@ int16_t BlastKnockBack(int16_t s, int16_t d) {
 
 void prim_DebugAP() {
     for (MsnChar& c : g_MsnChar)
-        if (c.team == CurrentSide) c.ap = 9999;
+        if (c.team == CurrentSide) SetTurnPoints(c, 9999);
 }
 
 void prim_DebugAmmo() {
