@@ -522,11 +522,12 @@ void ToggleCursorItems() {
     RefreshView();
 }
 
-void BuilderMenuCommand(uint16_t id) {
-    if (id >= 40001 && id <= 40489 && RunCommand(id)) return;
+int16_t BuilderMenuCommand(uint16_t id) {
+    if (id >= 40001 && id <= 40489 && RunCommand(id)) return 1;
     // Unknown commands: the delete step with the tool that deletes nothing,
     // which only forgets a pending anchor.
     DeleteWithTool(19);
+    return 0;
 }
 
 void SetBuilderExitForTests(void (*exitFn)()) { g_exit = exitFn ? exitFn : QuitProgram; }

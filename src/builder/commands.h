@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-void BuilderMenuCommand(uint16_t id);
+// 1 when a command ran, 0 when the id fell to the step for unknown commands.
+int16_t BuilderMenuCommand(uint16_t id);
 // Shows or hides the brush at the cursor (Display Cursor Items, the "v"
 // key); the menu entry's check follows the preview.
 void ToggleCursorItems();

@@ -21,6 +21,8 @@
 #include "builder/dlg_cells.h"
 #include "builder/dlg_mission.h"
 #include "builder/dlg_stats.h"
+#include "core/arch.h"
+#include "core/commands.h"
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/filedialog.h"
@@ -341,7 +343,7 @@ int16_t LoadHighlightRemap(const std::string& path) {
     g_highlightLoaded = false;
     int32_t h = kCoreFileNone, size = 0;
     if (!CoreFileOpen(path, &h, kFileRead)) {
-        LogErr(("Could not open the highlight table " + path).c_str(), "Tovpz", 0);
+        LogErr(("Could not open the highlight table " + ArchShownPath(path)).c_str(), "Tovpz", 0);
         return 0;
     }
     CoreFileSize(h, &size);
@@ -349,7 +351,7 @@ int16_t LoadHighlightRemap(const std::string& path) {
     const bool ok = size == count && CoreFileRead(h, g_highlight, &count) && count == int32_t(sizeof g_highlight);
     CoreFileClose(h);
     if (!ok) {
-        LogErr(("The highlight table " + path + " is not 256 bytes").c_str(), "Tovpz", 0);
+        LogErr(("The highlight table " + ArchShownPath(path) + " is not 256 bytes").c_str(), "Tovpz", 0);
         return 0;
     }
     g_highlightLoaded = true;
@@ -502,11 +504,19 @@ int32_t BuilderMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t
         plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, 40146, 0);
         return 1;
     case plat::WM_COMMAND: {
+        const uint16_t id = uint16_t(wparam & 0xFFFF);
+        // The cell inspector's buttons are its own, not menu commands: in a
+        // window of their own they would never reach this filter.
+        if (IsCellInspectorCommand(lparam)) {
+            CellInspectorDialogProc(id);
+            NoteCommandTaken(id, "CellInspectorDialogProc");
+            return 1;
+        }
         CursorBlock& c = g_ViewState.cursor;
         const bool putBack = g_Builder.savedAnchor && !c.anchorSet;
         c.anchorSet = g_Builder.savedAnchor ? 1 : c.anchorSet;
         g_Builder.savedAnchor = 0;
-        BuilderMenuCommand(uint16_t(wparam & 0xFFFF));
+        NoteCommandTaken(id, BuilderMenuCommand(id) ? "BuilderMenuCommand" : "unknown command");
         // The rectangle a menu closed on was the command's to use. Its button
         // came up on the menu, so the drag is over: left set, the next mouse
         // step would lay the tool over it unasked.
@@ -565,8 +575,10 @@ int32_t BuilderMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t
 }
 
 int32_t BuilderWindowCreated() {
-    // The cell inspector is created with the window but starts hidden; the
-    // map popup is part of the menu model.
+    // The cell inspector is created with the window but starts hidden; its
+    // Set and Go-Go! redraw the view and leave the copy to the window to the
+    // key loop's pass. The map popup is part of the menu model.
+    g_CellInspectorNoBlit = 1;
     LoadBuilderMenu();
     return 1;
 }

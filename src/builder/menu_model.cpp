@@ -404,6 +404,13 @@ bool MenuHasItem(uint16_t id) {
     return false;
 }
 
+std::vector<uint16_t> MenuCommandIds() {
+    std::vector<uint16_t> ids;
+    for (const MenuRow& r : kMenu101)
+        if (r.kind == MenuRow::Item) ids.push_back(r.id);
+    return ids;
+}
+
 void CheckMenuItem(uint16_t id, bool on) { SetFlag(id, MF_CHECKED, on); }
 void EnableMenuItem(uint16_t id, bool on) { SetFlag(id, MF_GRAYED, !on); }
 bool IsMenuItemChecked(uint16_t id) { return HasFlag(id, MF_CHECKED); }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct MenuRow {
     enum Kind : uint8_t { Popup, Separator, Item };
@@ -19,6 +20,8 @@ constexpr uint32_t MF_POPUP = 0x10;   // a menu-select message's entry is a subm
 // Puts every mark back to the resource's (loading the menu afresh).
 void LoadBuilderMenu();
 bool MenuHasItem(uint16_t id);
+// The command of every entry, the map popup's included, in menu order.
+std::vector<uint16_t> MenuCommandIds();
 void CheckMenuItem(uint16_t id, bool on);   // every entry with the id
 void EnableMenuItem(uint16_t id, bool on);
 bool IsMenuItemChecked(uint16_t id);

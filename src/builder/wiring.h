@@ -11,5 +11,6 @@
 std::vector<HookEntryState> BuilderHookEntries();
 // The entries the builder must fill and has not ("Table.entry").
 std::vector<std::string> MissingBuilderHooks();
-// A debug build ends the program when an entry is missing, naming it.
+// Ends the program at start-up when an entry is missing, naming it (in
+// every build: one pass over the tables).
 void CheckBuilderHooks();

@@ -30,6 +30,7 @@
     X(CoreHooks, FullScreenSetMode, GB, "")                                               \
     X(CoreHooks, MessageBoxTyped, GB, "")                                                 \
     X(CoreHooks, SetErrorFileName, GB, "")                                                \
+    X(CoreHooks, TerminationSignalled, B, "")                                             \
     X(CoreHooks, TestPumpPass, O, "tests only")
 
 #define KEZ_SOUND_HOOKS(X)                                                                \
@@ -132,6 +133,7 @@
     X(RulesHooks, AIRemoveSideMember, G, "")                                              \
     X(RulesHooks, SetStopGridBounds, G, "")                                               \
     X(RulesHooks, FitViewAfterLoad, O, "null fits the view to the display mode, the game's window") \
+    X(RulesHooks, MissionTextRequired, G, "")                                             \
     X(RulesHooks, CampaignMissionNumber, G, "")                                           \
     X(RulesHooks, VisMarkViewAround, G, "")                                               \
     X(RulesHooks, RefreshSightMatrix, G, "")                                              \
@@ -222,8 +224,6 @@
     X(NetHooks, NetLobbyPlayerLeft, O, "filled by the lobby while it runs")               \
     X(NetHooks, NetLobbyShowChat, O, "filled by the lobby while it runs")
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -251,18 +251,10 @@ inline std::vector<std::string> MissingHooks(const std::vector<HookEntryState>& 
     return out;
 }
 
-// The debug build's start-up check: every entry the program must fill and
-// left null is named on standard error, and the program stops.
-inline void StopOnMissingHooks(std::vector<std::string> (*missingHooks)()) {
-#ifndef NDEBUG
-    const std::vector<std::string> missing = missingHooks();
-    if (missing.empty()) return;
-    for (const std::string& m : missing) std::fprintf(stderr, "hook entry not filled: %s\n", m.c_str());
-    std::abort();
-#else
-    (void)missingHooks;
-#endif
-}
+// The start-up check, in every build: every entry the program must fill and
+// left null is named on standard error and in the log, and the program ends
+// with the fatal exit code before it runs on with a hole in its wiring.
+void StopOnMissingHooks(std::vector<std::string> (*missingHooks)());
 
 #define KEZ_HOOK_COUNT(t, e, m, w) +1
 #define KEZ_HOOK_ENTRY(t, e, m, w) out.push_back(HookEntryState{#t, #e, hookmarks::m, t.e != nullptr, w});

@@ -17,6 +17,7 @@
 #include "combat/stop_bits.h"
 #include "combat/traces.h"
 #include "combat/vehicles.h"
+#include "core/commands.h"
 #include "core/core.h"
 #include "core/display.h"
 #include "core/hooks.h"
@@ -32,6 +33,7 @@
 #include "game/screens.h"
 #include "game/tactical_hooks.h"
 #include "game/wiring.h"
+#include "map/cell_dialog.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map.h"
@@ -105,8 +107,16 @@ int32_t GameMessageFilter(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t lp
             if ((wparam & 0xFF) == '2') StopEventLog();
             return 0;
         case plat::WM_COMMAND:
-            g_SelectionAnchorSet = 0;
-            DisplayModeCommand(uint32_t(wparam));
+            // The cell inspector's buttons are its own: in a window of
+            // their own they would never reach this filter.
+            if (IsCellInspectorCommand(lparam)) {
+                CellInspectorAtPointedCell(int(wparam & 0xFFFF));
+                NoteCommandTaken(uint16_t(wparam), "CellInspectorDialogProc");
+            } else {
+                g_SelectionAnchorSet = 0;
+                DisplayModeCommand(uint32_t(wparam));
+                NoteCommandTaken(uint16_t(wparam), "DisplayModeCommand");
+            }
             *useDefault = 0;
             *result = 0;
             return 1;
@@ -248,6 +258,8 @@ static void FillGameHooks() {
     CombatHooks.EnsurePointVisible = [](int32_t px, int32_t py) { EnsurePointVisible(px, py); };
     // A loaded map or saved game bounds the sub-cell grids to its playable area.
     RulesHooks.SetStopGridBounds = SetStopGridBounds;
+    // A mission is never played without its texts.
+    RulesHooks.MissionTextRequired = [] { return int16_t(1); };
     // The map engine's reset empties the soldier slots and the items before
     // a map or saved game fills them again.
     MapHooks.ResetGameData = ResetGameData;

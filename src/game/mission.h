@@ -90,6 +90,10 @@ void UpdateTargetCursor();
 // cursor is parked between passes of the input loop, the cell under the
 // pointer on the cursor's level.
 void GetPointedCell(int16_t* x, int16_t* y, int16_t* level);
+// A command of the cell inspector (the ids of its buttons, 2 for closed):
+// its refresh takes the cursor's cell, which the screen parks between
+// passes, so while it runs the cursor stands on the pointed cell.
+int16_t CellInspectorAtPointedCell(int command);
 int16_t OpenPopupMenu();
 int16_t HandleDoubleClick();
 void ResetTacticalInput();

@@ -13,6 +13,7 @@
 #include "game/gameflow.h"
 #include "game/mission.h"
 #include "game/screen_support.h"
+#include "map/cell_dialog.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/minimap.h"
@@ -279,6 +280,16 @@ void GetPointedCell(int16_t* x, int16_t* y, int16_t* level) {
     // The cursor's cell is parked at the end of every pass so that it is
     // drawn again; the cell it is about to take is the one under the pointer.
     if (*x < 0 || *y < 0) CellUnderMouse(x, y, level);
+}
+
+int16_t CellInspectorAtPointedCell(int command) {
+    CursorBlock& c = g_ViewState.cursor;
+    const CursorBlock keep = c;
+    const bool parked = c.x < 0 || c.y < 0;
+    if (parked) GetPointedCell(&c.x, &c.y, &c.level);
+    const int16_t handled = CellInspectorDialogProc(command);
+    if (parked) c.x = keep.x, c.y = keep.y, c.level = keep.level;
+    return handled;
 }
 
 void UpdateTargetCursor() {

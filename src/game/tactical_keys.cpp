@@ -384,9 +384,9 @@ void TacticalKeyboard() {
             }
             break;
         case 'u':
-            if (g_DebugKeys) {
-                ShowCellInspector();
-            }
+            // The inspector's window is made on first use and shown by the
+            // refresh, which fills it from the cursor cell.
+            if (g_DebugKeys) CellInspectorAtPointedCell(kInspRefresh);
             break;
         case 'd':
             if (g_DebugKeys && !NetworkGame()) {

@@ -10,6 +10,6 @@
 std::vector<HookEntryState> GameHookEntries();
 // The entries the game must fill and has not ("Table.entry").
 std::vector<std::string> MissingGameHooks();
-// A debug build ends the program at start-up when an entry is missing,
-// naming it; a release build goes on.
+// Ends the program at start-up when an entry is missing, naming it (in
+// every build: one pass over the tables).
 void CheckGameHooks();

@@ -24,6 +24,9 @@ const int kInspMaskBox[27] = {
     1276, 1277, 1272, 1274, 1271, 1275, 1269, 1270, 1273,
 };
 
+const CellInspectorButton kCellInspectorButtons[4] = {
+    {"Set", kInspSet}, {"Refresh", kInspRefresh}, {"Go-Go!", kInspGoGo}, {"Exit", kInspExit}};
+
 CellInspectorDialog g_CellInspector;
 int16_t g_CellInspectorNoBlit = 0;
 
@@ -95,9 +98,13 @@ void Box(const char* label, int id) {
     plat::DialogMarkItem(label);
 }
 
-void Command(const char* label, int id) {
-    if (ImGui::Button(label)) plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, uintptr_t(id), 0);
-    plat::DialogMarkItem(label);
+void PostCommand(int id) {
+    plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, uintptr_t(id), intptr_t(kCellInspectorWindow));
+}
+
+void Command(const CellInspectorButton& b) {
+    if (ImGui::Button(b.label)) PostCommand(b.id);
+    plat::DialogMarkItem(b.label);
 }
 
 void Frame(void*) {
@@ -105,14 +112,12 @@ void Frame(void*) {
     ImGui::SetNextWindowSize(ImVec2(324, 472), ImGuiCond_FirstUseEver);
     bool open = true;
     ImGui::Begin("DB", &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse);
+    plat::DialogMarkCloseBox("DB:close");
     // The buttons first, so they stay in sight above the long list.
-    Command("Set", kInspSet);
-    ImGui::SameLine();
-    Command("Refresh", kInspRefresh);
-    ImGui::SameLine();
-    Command("Go-Go!", kInspGoGo);
-    ImGui::SameLine();
-    Command("Exit", kInspExit);
+    for (const CellInspectorButton& b : kCellInspectorButtons) {
+        if (&b != kCellInspectorButtons) ImGui::SameLine();
+        Command(b);
+    }
     ImGui::Separator();
     ImGui::TextUnformatted("Cell Information");
     Field("X", kInspX, false);
@@ -185,7 +190,7 @@ void Frame(void*) {
         }
     }
     ImGui::End();
-    if (!open) plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, uintptr_t(2), 0);
+    if (!open) PostCommand(kInspClose);
 }
 
 }  // namespace
@@ -269,7 +274,7 @@ int16_t CellInspectorDialogProc(int command) {
         CellInspectorGoTo(&g_CellInspector);
         return 1;
     case kInspExit:
-    case 2:
+    case kInspClose:
         g_CellInspector.shown = false;
         plat::CloseModelessWindow(kCellInspectorWindow);
         return 1;

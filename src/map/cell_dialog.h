@@ -44,9 +44,20 @@ int16_t CellInspectorGoTo(CellInspectorDialog* d);
 // The window's commands (the ids of its buttons; 2 = closed): 1 handled.
 int16_t CellInspectorDialogProc(int command);
 // Opens the modeless window (id kCellInspectorWindow) over the program's
-// picture; a click on one of its buttons is posted to the main window as
-// WM_COMMAND with the button's id.
+// picture; a click on one of its buttons, or on its close box, is posted to
+// the main window as WM_COMMAND with the button's id (2 for the close box)
+// and the window's id as lparam, as a control names itself in its command.
 constexpr int kCellInspectorWindow = 144;
+constexpr int kInspClose = 2;
 void ShowCellInspector();
+// The buttons in the order the window shows them.
+struct CellInspectorButton {
+    const char* label;
+    int id;
+};
+extern const CellInspectorButton kCellInspectorButtons[4];
+// Whether a WM_COMMAND the main window received is the inspector's: each
+// program's window procedure hands those to CellInspectorDialogProc.
+inline bool IsCellInspectorCommand(intptr_t lparam) { return lparam == kCellInspectorWindow; }
 
 void ResetCellInspectorForTests();

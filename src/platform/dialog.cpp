@@ -614,6 +614,19 @@ ImFont* DialogSmallFont() {
     return D().smallFont;
 }
 
+void DialogMarkCloseBox(const std::string& name) {
+    const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
+    if (!window || window->Hidden || (window->Flags & ImGuiWindowFlags_NoTitleBar)) return;
+    // Where ImGui draws the title bar's close button: a square of the font's
+    // size plus the frame padding, at the bar's right end.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImRect bar = window->TitleBarRect();
+    const float size = ImGui::GetFontSize();
+    const float x1 = bar.Max.x, x0 = x1 - size - 2 * style.FramePadding.x;
+    const float y0 = bar.Min.y, y1 = y0 + size + 2 * style.FramePadding.y;
+    D().nextItems[name] = ItemRect{x0, y0, x1, y1};
+}
+
 bool DialogItemCentre(const std::string& name, int* x, int* y) {
     const DialogState& d = D();
     auto it = d.items.find(name);

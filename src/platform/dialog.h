@@ -87,6 +87,8 @@ void SetDialogFrameHook(std::function<void(int frame)> hook);
 // Dialogs name their controls right after building them; tests find the
 // centre of a named control of the last frame, in window coordinates.
 void DialogMarkItem(const std::string& name);
+// The close box of the window being built (right after ImGui::Begin).
+void DialogMarkCloseBox(const std::string& name);
 bool DialogItemCentre(const std::string& name, int* x, int* y);
 
 // The dialogs' font at a smaller size, for text in a narrow place of fixed

@@ -77,6 +77,8 @@ protected:
         g_StartDirectory = testsupport::ProgramFolder();
         plat::SetFixedDrivesForTests(&noDrives_);
         OpenWindow();
+        // The builder's own routine for its new window, as start-up calls it.
+        GameWindowCreated();
         // Start-up hands the pump the builder's accelerator table.
         g_AccelTable = &BuilderAccelerators();
     }

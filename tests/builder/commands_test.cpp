@@ -12,6 +12,7 @@
 
 #include "builder/palettes.h"
 #include "builder/menu_model.h"
+#include "core/commands.h"
 #include "builder_fixture.h"
 #include "core/filedialog.h"
 #include "map/cell_dialog.h"
@@ -22,6 +23,7 @@
 #include "map/vehicles.h"
 #include "rules/equipment.h"
 #include "rules/mapfiles.h"
+#include "support/dialog_user.h"
 #include "support/sample_root.h"
 
 namespace {
@@ -279,6 +281,59 @@ TEST_F(CommandTest, UnknownCommandsChangeNoCellAndForgetTheAnchor) {
         EXPECT_EQ(g_ViewState.cursor.anchorSet, 0) << id;
         EXPECT_EQ(GetEditMode(), tool) << id;
     }
+}
+
+// Every command the builder can post to its window (the entries of menu 101
+// and its map popup, the rows of table 151, the palette windows' own
+// commands, the cell inspector's buttons and close box) reaches, through the
+// builder's window procedure, the routine meant for it: a menu command runs
+// in BuilderMenuCommand and is one it knows, a button of the inspector in the
+// inspector's procedure.
+TEST_F(CommandTest, EveryCommandTheBuilderCanPostReachesItsRoutine) {
+    // The start-up map, without a file: Save must not write over a file of
+    // the sample data root.
+    Start();
+    std::set<uint16_t> ids;
+    for (uint16_t id : MenuCommandIds()) ids.insert(id);
+    for (const plat::Accel& a : BuilderAccelerators().entries) ids.insert(a.command);
+    for (int16_t w = 0; w < kPaletteWindowCount; ++w) ids.insert(PaletteCommand(w));
+    // Ctrl+H's row carries a command id that names no command.
+    const std::set<uint16_t> kNoCommand = {40329};
+    ASSERT_GT(ids.size(), 200u) << "the menu and the table were read";
+    {
+        // The commands' dialogs and questions take their default answers.
+        testsupport::UnscriptedDialogs unanswered;
+        for (uint16_t id : ids) {
+            const CommandTaken before = LastCommandTaken();
+            Post(id);
+            const CommandTaken after = LastCommandTaken();
+            // (A fourth palette window posts its own command again to close.)
+            EXPECT_GT(after.serial, before.serial) << id;
+            EXPECT_EQ(after.id, id);
+            EXPECT_STREQ(after.routine, kNoCommand.count(id) ? "unknown command" : "BuilderMenuCommand") << id;
+        }
+    }
+    Post(40330);   // the inspector, shown
+    for (int i = 0; i < 4; ++i) CorePumpMessage();
+    std::vector<std::pair<std::string, int>> buttons;
+    for (const CellInspectorButton& b : kCellInspectorButtons) buttons.emplace_back(b.label, b.id);
+    buttons.emplace_back("DB:close", kInspClose);
+    for (const auto& [label, id] : buttons) {
+        if (!plat::IsModelessOpen(kCellInspectorWindow)) Post(40330);
+        for (int i = 0; i < 4 && !testsupport::Visible(label); ++i) CorePumpMessage();
+        const CommandTaken before = LastCommandTaken();
+        const uint64_t cells = MapHash();
+        ASSERT_TRUE(testsupport::Click(label)) << label;
+        for (int i = 0; i < 8 && LastCommandTaken().serial == before.serial; ++i) CorePumpMessage();
+        const CommandTaken after = LastCommandTaken();
+        EXPECT_EQ(after.serial, before.serial + 1) << label;
+        EXPECT_EQ(after.id, id) << label;
+        EXPECT_STREQ(after.routine, "CellInspectorDialogProc") << label;
+        if (id != kInspSet) {
+            EXPECT_EQ(MapHash(), cells) << label << " changed the map";
+        }
+    }
+    EXPECT_FALSE(plat::IsModelessOpen(kCellInspectorWindow)) << "the close box hides the inspector";
 }
 
 TEST_F(CommandTest, ViewLevelsKeepOneCheckMark) {

@@ -25,8 +25,10 @@
 #include "core/dataroot.h"
 #include "display/ports.h"
 #include "mkdata/sample_map.h"
+#include "map/cell_dialog.h"
 #include "map/characters.h"
 #include "map/map.h"
+#include "map/mine_settings.h"
 #include "map/switches.h"
 #include "map/tokens.h"
 #include "map/vehicles.h"
@@ -450,6 +452,72 @@ TEST_F(RealInput, ThePistolsMenuPlacesThePistolItNames) {
     EXPECT_STREQ(name, "Colt M1911A1");
     EXPECT_EQ(placed->category, kCatFirearms);
     EXPECT_EQ(GetFirearmWC(placed->def), 1) << "not of the pistol class";
+}
+
+// The cell inspector as a designer uses it: the cursor on a cell, "u", then
+// clicks on its boxes and buttons. Each button's command goes through the
+// builder's window procedure to the inspector.
+TEST_F(RealInput, TheCellInspectorsButtonsWorkThroughTheBuildersWindow) {
+    plat::SetDialogScript({{true, testsupport::SampleRoot() + "/Custom_G/Sample.MAP"}});
+    ChooseMenu({"menu:File", "cmd:40142"});
+    int16_t x = 0, y = 0;
+    CellUnder(820, 560, &x, &y);
+    ASSERT_EQ(IsCellMine(x, y, 0), 0);
+    Keys('U', "u");
+    KeyPasses();
+    ASSERT_TRUE(plat::IsModelessOpen(kCellInspectorWindow));
+    Steps(2);
+    EXPECT_EQ(g_CellInspector.text[kInspX], std::to_string(x));
+    EXPECT_EQ(g_CellInspector.text[kInspY], std::to_string(y));
+    EXPECT_EQ(g_CellInspector.text[kInspZ], "0");
+
+    // A ticked box changes nothing until "Set".
+    ASSERT_TRUE(ClickItem("MineTok"));
+    EXPECT_EQ(IsCellMine(x, y, 0), 0);
+    ASSERT_TRUE(ClickItem("Set"));
+    EXPECT_EQ(IsCellMine(x, y, 0), 1);
+    // "Refresh" reads the cell again: a box cleared without "Set" comes back.
+    ASSERT_TRUE(ClickItem("MineTok"));
+    ASSERT_FALSE(g_CellInspector.check[kInspMine]);
+    ASSERT_TRUE(ClickItem("Refresh"));
+    EXPECT_TRUE(g_CellInspector.check[kInspMine]);
+    EXPECT_EQ(IsCellMine(x, y, 0), 1);
+    // Letters typed into Z: "Set" changes nothing.
+    ASSERT_TRUE(ClickItem("MsnExitTok"));
+    ASSERT_TRUE(ClickItem("Z"));
+    plat::InjectText("q");
+    Steps(3);
+    ASSERT_EQ(g_CellInspector.text[kInspZ], "0q");
+    ASSERT_TRUE(ClickItem("Set"));
+    EXPECT_EQ(IsCellMsnExit(x, y, 0), 0);
+
+    // "Go-Go!" centres the view on the cell typed into X and Y.
+    const auto retype = [](const char* field, const char* text) {
+        ASSERT_TRUE(ClickItem(field));
+        Keys('A', nullptr, true);
+        plat::InjectText(text);
+        Steps(3);
+    };
+    retype("X", "70");
+    retype("Y", "55");
+    retype("Z", "0");
+    const int32_t originX = g_ViewState.view.originX, originY = g_ViewState.view.originY;
+    ASSERT_TRUE(ClickItem("Go-Go!"));
+    EXPECT_TRUE(g_ViewState.view.originX != originX || g_ViewState.view.originY != originY);
+    const int32_t goneX = g_ViewState.view.originX, goneY = g_ViewState.view.originY;
+    CentreViewOnCell(70, 55, 0);
+    EXPECT_EQ(g_ViewState.view.originX, goneX);
+    EXPECT_EQ(g_ViewState.view.originY, goneY);
+
+    // "Exit" hides the window, as does its close box; "u" shows it again.
+    ASSERT_TRUE(ClickItem("Exit"));
+    EXPECT_FALSE(plat::IsModelessOpen(kCellInspectorWindow));
+    EXPECT_EQ(IsCellMine(x, y, 0), 1) << "Exit writes nothing";
+    Keys('U', "u");
+    KeyPasses();
+    ASSERT_TRUE(plat::IsModelessOpen(kCellInspectorWindow));
+    ASSERT_TRUE(ClickItem("DB:close"));
+    EXPECT_FALSE(plat::IsModelessOpen(kCellInspectorWindow));
 }
 
 // A long mission description typed into Mission Setup breaks into lines

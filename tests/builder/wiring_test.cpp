@@ -64,6 +64,15 @@ TEST_F(BuilderWiring, EveryEntryTheBuilderNeedsIsFilled) {
     }
 }
 
+// The check runs in every build, once at start-up: an entry the builder
+// must fill and left null ends the program there with the fatal code, named.
+using BuilderWiringDeathTest = BuilderWiring;
+TEST_F(BuilderWiringDeathTest, AMissingEntryStopsTheBuilderAtStartUpNamingIt) {
+    MapHooks.StatusBarUpdate = nullptr;
+    EXPECT_EXIT(CheckBuilderHooks(), ::testing::ExitedWithCode(kExitFatal),
+                "hook entry not filled: MapHooks\\.StatusBarUpdate");
+}
+
 // Delete with the Item tool takes one item of the brush's kind off the
 // cursor cell; with the Canister tool every item lying there.
 TEST_F(BuilderWiring, DeleteWithTheItemAndCanisterToolsTakesTheItems) {

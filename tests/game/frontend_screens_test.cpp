@@ -31,11 +31,13 @@
 #include "records/game_tables.h"
 #include "records/roster.h"
 #include "records/soldier.h"
+#include "rules/equipment.h"
 #include "rules/platoon.h"
 #include "rules/stats.h"
 #include "screens_fixture.h"
 #include "slot_fixture.h"
 #include "startup/options.h"
+#include "startup/startup.h"
 #include "support/menu_points.h"
 #include "support/test_support.h"
 
@@ -715,11 +717,8 @@ TEST_F(FrontEndScreens, TheAnimationSwitchGreysTheSpeedSlider) {
 // leaving the screen: the block, the radio buttons and the strip follow,
 // the menus are centred on the larger screen, and accept writes mode 2.
 TEST_F(FrontEndScreens, AudioSwitchesTo800x600AndRebuildsTheScreen) {
-    // As start-up installs it: a switch resizes the screen ports.
-    CoreHooks.DisplayModeSwitched = [](int16_t width, int16_t height) {
-        PortClear(&ScreenPort, 0);
-        SetScreenPortSize(width, height);
-    };
+    // Start-up's own core entries: a switch resizes the screen ports.
+    InstallCoreHooks();
     auto look = [] {
         g_seen.values.push_back(g_DisplayWidth);
         g_seen.values.push_back(ScreenRect.right - ScreenRect.left);
@@ -751,10 +750,7 @@ TEST_F(FrontEndScreens, AudioSwitchesTo800x600AndRebuildsTheScreen) {
 // from where the pointer went (no help box for what lay under the old
 // place), and nothing else counts as clicked.
 TEST_F(FrontEndScreens, AModeSwitchKeepsThePointerWhereItWent) {
-    CoreHooks.DisplayModeSwitched = [](int16_t width, int16_t height) {
-        PortClear(&ScreenPort, 0);
-        SetScreenPortSize(width, height);
-    };
+    InstallCoreHooks();   // start-up's own: a switch resizes the screen ports
     static constexpr int kAwayX = 100, kAwayY = 100;   // left of and above the centred menus
     auto clickAndLeave = [] {
         int x = 0, y = 0;
@@ -798,10 +794,7 @@ std::vector<std::pair<int, int>> g_places;
 // the game first put it and not in the corner the larger mode needed.
 TEST_F(FrontEndOnADesktop, TheWindowStaysCentredThroughTheResolutionButtons) {
     if (!plat::WindowSystemActive() || testsupport::ShotRun()) GTEST_SKIP() << "no window under this video driver";
-    CoreHooks.DisplayModeSwitched = [](int16_t width, int16_t height) {
-        PortClear(&ScreenPort, 0);
-        SetScreenPortSize(width, height);
-    };
+    InstallCoreHooks();   // start-up's own: a switch resizes the screen ports
     plat::ShowWindow(g_MainWindow, true);
     SDL_Window* window = plat::BoxOwnerWindow();
     ASSERT_NE(window, nullptr);
@@ -845,6 +838,8 @@ TEST_F(FrontEndScreens, ScreenLoopResultsForEachChoice) {
         {"restart", {DoubleOn(3, 3), Look(LookAtQuestion), ClickOn(2, 13)}, false, 60, kModeCampaign, {"239"}},
         {"options, back, resume", {ClickOn(3, 4), ClickOn(2, 2), ClickOn(2, 3), ClickOn(2, 3)}, false, 2, kModeResume, {}},
     };
+    // Quitting reads the roster afresh, which names the sample equipment.
+    ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (std::string& t : c.asked) t = TableText(int16_t(std::stoi(t)));

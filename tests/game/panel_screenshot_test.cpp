@@ -53,7 +53,11 @@ protected:
         ScreenTest::SetUp();
         ManFlag_Free(-1);
         ManFlag_InitAll();
-        MapHooks.DrawMarkerFlag = DrawGameMarkerFlag;
+        // The game's own wiring (the marker flag over the selected soldier
+        // among it); the pump keeps the scripted player.
+        const auto scriptedPass = CoreHooks.TestPumpPass;
+        InstallGameHooks();
+        CoreHooks.TestPumpPass = scriptedPass;
         const std::string menus = testsupport::SampleRoot() + "/Menu/";
         ASSERT_EQ(LoadPopMenuSprites((menus + "popmenu.obj").c_str()), 1);
         ASSERT_EQ(LoadInterfaceSprites((menus + "intrface.obj").c_str()), 1);

@@ -18,6 +18,7 @@
 #include "startup/options.h"
 #include "support/test_support.h"
 #include "support/tone_level.h"
+#include "startup/startup.h"
 
 namespace {
 
@@ -291,8 +292,7 @@ TEST_F(BetweenScreens, DisciplineAndTheaterEndOnAClick) {
 }
 
 TEST_F(BetweenScreens, TheaterPlaysTheStagesMovieWhereItsMenuSays) {
-    CoreHooks.MovieTick = [] { MovieTick(); };
-    CoreHooks.MovieIdleMs = MovieIdleMs;
+    InstallCoreHooks();   // start-up's own: the pump plays the open movie
     const MovieParams params = GameMovieParams(g_MainWindow, nullptr);
     CreateMoviePlayer(&params);
     player.watch = [](int pass) {
@@ -321,8 +321,7 @@ double ToneLevel(const std::vector<int16_t>& samples, double hz) {
 TEST_F(BetweenScreens, TheaterMovieIsHeard) {
     plat::SetAudioManualForTests(true);
     ASSERT_EQ(CS_InitSoundEngine("KezSnd.ds", 150000, 7, 7, 64, 10, g_MainWindow, 0), 1);
-    CoreHooks.MovieTick = [] { MovieTick(); };
-    CoreHooks.MovieIdleMs = MovieIdleMs;
+    InstallCoreHooks();   // start-up's own: the pump plays the open movie
     const MovieParams params = GameMovieParams(g_MainWindow, CS_GetDirectSound());
     CreateMoviePlayer(&params);
     g_rendered.clear();
@@ -374,8 +373,7 @@ void LookAtHeading(int pass) {
 }
 
 TEST_F(BetweenScreens, TheaterHeadingReadsOverEveryStagesMovie) {
-    CoreHooks.MovieTick = [] { MovieTick(); };
-    CoreHooks.MovieIdleMs = MovieIdleMs;
+    InstallCoreHooks();   // start-up's own: the pump plays the open movie
     const MovieParams params = GameMovieParams(g_MainWindow, nullptr);
     CreateMoviePlayer(&params);
     for (int16_t stage = 0; stage < 15; ++stage) {

@@ -11,6 +11,7 @@
 #include "movies.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
+#include "startup/startup.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ protected:
         testsupport::WriteMovieFile((smk / "openmov.smk").string(), testsupport::PatternMovie(640, 480, 4, 50));
         plat::UseFakeClock(true, 1000);
         g_keyAt = 0;
-        CoreHooks.MovieTick = [] { MovieTick(); };
-        CoreHooks.MovieIdleMs = MovieIdleMs;
+        InstallCoreHooks();   // start-up's own: the pump plays the open movie
         CoreHooks.StormEffectsTick = [] {
             plat::AdvanceFakeTime(1);
             if (plat::GetTime() == g_keyAt) plat::InjectKey(plat::VK_SPACE, 57, true);

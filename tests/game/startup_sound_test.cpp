@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "sound/sound.h"
 #include "test_support.h"
+#include "startup/startup.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ protected:
         fs::create_directories(fs::path(dir_.path()) / "tarrow" / "Smk");
         plat::UseFakeClock(true, 1000);
         g_heard.clear();
-        CoreHooks.MovieTick = [] { MovieTick(); };
-        CoreHooks.MovieIdleMs = MovieIdleMs;
+        InstallCoreHooks();   // start-up's own: the pump plays the open movie
         // One pass of the pump is a millisecond: the mixer renders what a
         // device would take in that time.
         CoreHooks.StormEffectsTick = [] {

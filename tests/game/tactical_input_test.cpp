@@ -6,12 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/commands.h"
 #include "core/core.h"
 #include "combat/primitives.h"
 #include "combat/sight.h"
 #include "core/hooks.h"
 #include "core/texts.h"
 #include "game/tactical_hooks.h"
+#include "map/cell_dialog.h"
+#include "map/mine_settings.h"
 #include "map/view.h"
 #include "records/action_code.h"
 #include "rules/predicates.h"
@@ -24,6 +27,8 @@
 #include "platform/platform.h"
 #include "platform/window_overlay.h"
 #include "startup/options.h"
+#include "startup/startup.h"
+#include "support/dialog_user.h"
 
 namespace missiontest {
 namespace {
@@ -36,11 +41,24 @@ inline std::vector<Step> g_steps;
 inline int g_pass = 0;
 inline uint32_t g_msPerPass = 10;
 
+// A player's steps that wait for what the screen shows: each acts on the
+// first pass on which it is ready and the input of the one before is taken.
+struct UserStep {
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+inline std::vector<UserStep> g_user;
+inline size_t g_userNext = 0;
+
 void Pass() {
     plat::AdvanceFakeTime(g_msPerPass);
     const int pass = g_pass++;
     for (const Step& s : g_steps)
         if (s.pass == pass) s.act();
+    plat::Msg waiting;
+    if (g_userNext < g_user.size() && !plat::PeekMessage(&waiting, 0, 1, UINT32_MAX, false) &&
+        g_user[g_userNext].ready())
+        g_user[g_userNext++].act();
     // A loop that never ends is a failure, not a hang.
     if (pass >= 2000 && pass % 100 == 0) {
         ADD_FAILURE() << "the frame did not return";
@@ -54,6 +72,8 @@ protected:
         MissionTest::SetUp();
         plat::UseFakeClock(true, 1000);
         g_steps.clear();
+        g_user.clear();
+        g_userNext = 0;
         g_pass = 0;
         g_msPerPass = 10;
         CoreHooks.TestPumpPass = Pass;
@@ -71,6 +91,7 @@ protected:
     void TearDown() override {
         CoreHooks.TestPumpPass = nullptr;
         g_steps.clear();
+        g_user.clear();
         plat::UseFakeClock(false, 0);
         MissionTest::TearDown();
     }
@@ -278,6 +299,105 @@ TEST_F(InputLoop, TheLoopRunsTheKeyboardAndEndsWithTheOrder) {
     EXPECT_EQ(TacticalInputLoop(), 0);
     EXPECT_EQ(T().action, ACTION_TURN);
     EXPECT_EQ(T().direction, 0);
+}
+
+// The debug keys switched on at the keyword console, as a player does it.
+void DebugKeysOn() {
+    plat::SetDialogScript({{true, "OPENSESAMEFRIEND"}, {true, "DEBUGON"}});
+    g_user.push_back({[] { return true; }, [] { plat::InjectText("p"); }});
+    g_user.push_back({[] { return g_ConsoleLocked == 0; }, [] { plat::InjectText("p"); }});
+}
+
+// A click on a control of a modeless window once it is on the screen.
+void ClickWhenShown(const std::string& name, std::function<bool()> before = [] { return true; }) {
+    g_user.push_back({[name, before] { return before() && testsupport::Visible(name); },
+                      [name] { testsupport::Click(name); }});
+}
+
+// With the debug keys on, "u" shows the cell inspector filled from the
+// cursor cell; its buttons, pressed with the mouse, reach it through the
+// game's window procedure: Set writes the cell, Refresh reads it again and
+// Exit hides the window.
+TEST_F(InputLoop, UShowsTheCursorCellInTheInspectorWhoseButtonsWork) {
+    int px = 0, py = 0;
+    CellPoint(24, 22, &px, &py);   // soldier 7 stands there
+    g_steps = {{0, [=] { plat::InjectMouseMove(px, py); }},
+               {3000, [] { plat::InjectKey(0x68, 0x48, true); }}};   // numeric pad 8 ends a stuck loop
+    DebugKeysOn();
+    CellInspectorDialog shown;
+    g_user.push_back({[] { return g_DebugKeys == 1; }, [] { plat::InjectText("u"); }});
+    g_user.push_back({[] { return testsupport::Visible("MineTok"); }, [&shown] { shown = g_CellInspector; }});
+    ClickWhenShown("MineTok");
+    ClickWhenShown("Set", [] { return g_CellInspector.check[kInspMine]; });
+    ClickWhenShown("MineTok", [] { return IsCellMine(24, 22, 0) == 1; });
+    ClickWhenShown("Refresh", [] { return !g_CellInspector.check[kInspMine]; });
+    ClickWhenShown("Exit", [] { return g_CellInspector.check[kInspMine]; });
+    g_user.push_back({[] { return !plat::IsModelessOpen(kCellInspectorWindow); },
+                      [] { plat::InjectKey(0x68, 0x48, true); }});
+    EXPECT_EQ(TacticalInputLoop(), 0);
+    EXPECT_EQ(g_userNext, g_user.size()) << "the player was still waiting at step " << g_userNext;
+
+    EXPECT_EQ(shown.text[kInspX], "24");
+    EXPECT_EQ(shown.text[kInspY], "22");
+    EXPECT_EQ(shown.text[kInspZ], "0");
+    EXPECT_EQ(shown.text[kInspCellId], std::to_string(PackCellIndex(24, 22, 0)));
+    EXPECT_TRUE(shown.check[kInspCharacter]);
+    EXPECT_EQ(shown.text[kInspCharacterNo], "7");
+    EXPECT_FALSE(shown.check[kInspMine]);
+    EXPECT_EQ(IsCellMine(24, 22, 0), 1);
+    EXPECT_FALSE(plat::IsModelessOpen(kCellInspectorWindow));
+}
+
+// Every command the game can post to its window reaches, through the
+// game's window procedure, the routine meant for it: the keys of its
+// accelerator table DisplayModeCommand (which forgets a selection anchor and
+// does nothing more), the inspector's buttons and close box its procedure.
+TEST_F(InputLoop, EveryCommandTheGameCanPostReachesItsRoutine) {
+    g_AccelTable = &g_GameAccelerators;   // as start-up hands it to the pump
+    g_steps = {{4000, [] { plat::InjectKey(0x68, 0x48, true); }}};
+    std::vector<std::pair<uint16_t, std::string>> seen;
+    const auto noteTaken = [&seen](uint32_t before) {
+        const CommandTaken c = LastCommandTaken();
+        seen.emplace_back(c.serial == before + 1 ? c.id : 0, c.routine);
+    };
+    uint32_t serial = 0;
+    const auto taken = [&serial] { return LastCommandTaken().serial != serial; };
+    for (const plat::Accel& a : g_GameAccelerators.entries) {
+        g_user.push_back({[] { return true; }, [a, &serial] {
+                              serial = LastCommandTaken().serial;
+                              g_SelectionAnchorSet = 1;
+                              plat::InjectKey(a.vk, 0, true);
+                              plat::InjectKey(a.vk, 0, false);
+                          }});
+        g_user.push_back({taken, [&] {
+                              noteTaken(serial);
+                              EXPECT_EQ(g_SelectionAnchorSet, 0) << a.command;
+                          }});
+    }
+    DebugKeysOn();
+    g_user.push_back({[] { return g_DebugKeys == 1; }, [] { plat::InjectText("u"); }});
+    std::vector<std::pair<std::string, uint16_t>> buttons;
+    for (const CellInspectorButton& b : kCellInspectorButtons) buttons.emplace_back(b.label, uint16_t(b.id));
+    buttons.emplace_back("DB:close", uint16_t(kInspClose));
+    for (const auto& [label, id] : buttons) {
+        // Exit and the close box hide the window: "u" brings it back.
+        g_user.push_back({[] { return true; }, [] {
+                              if (!plat::IsModelessOpen(kCellInspectorWindow)) plat::InjectText("u");
+                          }});
+        g_user.push_back({[label = label] { return testsupport::Visible(label); }, [label = label, &serial] {
+                              serial = LastCommandTaken().serial;
+                              testsupport::Click(label);
+                          }});
+        g_user.push_back({taken, [&] { noteTaken(serial); }});
+    }
+    g_user.push_back({[] { return true; }, [] { plat::InjectKey(0x68, 0x48, true); }});
+    EXPECT_EQ(TacticalInputLoop(), 0);
+    ASSERT_EQ(g_userNext, g_user.size()) << "the player was still waiting at step " << g_userNext;
+
+    std::vector<std::pair<uint16_t, std::string>> expected;
+    for (const plat::Accel& a : g_GameAccelerators.entries) expected.emplace_back(a.command, "DisplayModeCommand");
+    for (const auto& [label, id] : buttons) expected.emplace_back(id, "CellInspectorDialogProc");
+    EXPECT_EQ(seen, expected);
 }
 
 // A shifted key as a typist's keyboard or an input method sends it, all

@@ -1283,6 +1283,18 @@ TEST_F(GameHooks, EveryEntryTheGameNeedsIsFilled) {
     }
 }
 
+// The check runs in every build, once at start-up: an entry the game must
+// fill and left null ends the program there with the fatal code, named.
+using GameHooksDeathTest = GameHooks;
+TEST_F(GameHooksDeathTest, AMissingEntryStopsTheGameAtStartUpNamingIt) {
+    const MovieOptionSource movies = g_MovieOptions;
+    SetProgramInfo(ProgramInfo{});
+    InstallCoreHooks();
+    g_MovieOptions = movies;
+    MapHooks.RedrawCell = nullptr;
+    EXPECT_EXIT(CheckGameHooks(), ::testing::ExitedWithCode(kExitFatal), "hook entry not filled: MapHooks\\.RedrawCell");
+}
+
 // A key pressed and released the way the window delivers it: key down, the
 // typed character, key up.
 void PressKey(int vk, uint8_t scan, const char* typed) {
@@ -2540,7 +2552,7 @@ TEST_F(GameHooks, AfterAMissTheScreenIsWhatAWholeRedrawShows) {
         const char* what;
     };
     const Miss misses[] = {
-        {54, 10, true, "the view pans off and back, the enemy at its top edge"},
+        {54, 12, true, "the view pans off and back, the enemy at its top edge"},
         {55, 10, false, "the bullet strikes the house's wall under its roof"},
         {56, 17, false, "the bullet strikes the house's wall under its roof"},
     };
