@@ -314,9 +314,9 @@ TEST_F(ExchangeScreen, TheDroppedItemLiesOnAsCellWhereTheGroundListLooks) {
     Click(26, 6);
     EXPECT_EQ(GetItemLocation(cutters), PackCellIndex(kX, kY, kLevel));
     int16_t count = 0;
-    EXPECT_EQ(MenuListGetAttr(26, 1, 3, &count), 0) << "not under the weapons tab";
+    EXPECT_EQ(MenuListGetAttr(26, 1, kListAttrCount, &count), 0) << "not under the weapons tab";
     Click(101, 3);
-    ASSERT_EQ(MenuListGetAttr(26, 1, 3, &count), 1);
+    ASSERT_EQ(MenuListGetAttr(26, 1, kListAttrCount, &count), 1);
     EXPECT_EQ(count, 1) << "the ground list shows it";
 }
 

@@ -42,7 +42,7 @@ int16_t Attr(int16_t menu, int16_t item, int16_t code) {
 }
 int16_t ListSize(int16_t key) {
     int16_t n = 0;
-    return MenuListGetAttr(key, 1, 3, &n) ? n : 0;
+    return MenuListGetAttr(key, 1, kListAttrCount, &n) ? n : 0;
 }
 
 void Recruit(MsnChar* c, const char* name, int16_t nationBit, int16_t rank) {
@@ -232,12 +232,12 @@ TEST_F(RecordScreens, ItemListsListEachDefinitionOnceWithItsCount) {
         g_seen.listCount[1] = ListSize(4);
         g_seen.listCount[2] = ListSize(5);
         int16_t icon = -1, count = -1, master = -1;
-        MenuListGetAttr(3, 1, 13, &icon);
-        MenuListGetAttr(3, 1, 2, &count);
-        MenuListGetAttr(3, 1, 8, &master);
+        MenuListGetAttr(3, 1, kListAttrIcon, &icon);
+        MenuListGetAttr(3, 1, kListAttrQuantity, &count);
+        MenuListGetAttr(3, 1, kListAttrData, &master);
         char text[128] = {};
         int16_t unused = 0;
-        MenuListGetColumn(3, 1, 28, &unused, 0, text, sizeof text);
+        MenuListGetColumn(3, 1, kListAttrColumnText, &unused, 0, text, sizeof text);
         g_seen.values = {icon, count, master, Attr(3, 1, kAttrState), Attr(3, 1, kAttrSpriteArea)};
         g_seen.texts = {text};
     };
@@ -277,7 +277,7 @@ TEST_F(RecordScreens, RosterTableListsTheFirst32WithTheirIcons) {
         for (int16_t r = 1; r <= 3; ++r)
             for (int16_t k = 1; k <= 3; ++k) g_seen.values.push_back(Attr(3, int16_t(4 * r + 6 + k), kAttrHoverHelp));
         int16_t icon = -1;
-        MenuListGetAttr(3, 3, 13, &icon);
+        MenuListGetAttr(3, 3, kListAttrIcon, &icon);
         g_seen.rank = icon;
     };
     ShowAdminScreen(1, 0, 0);

@@ -1453,7 +1453,7 @@ TEST_F(GameHooks, InspectingListsWhatLiesUnderAndWhatTheSelectedSoldierCarries) 
         if (pass == 2) PressKey(0x49, 23, "i");
         const bool open = seen.dialog.Track(pass, [] {
             int16_t n = 0;
-            MenuListGetAttr(2, 1, 3, &n);
+            MenuListGetAttr(2, 1, kListAttrCount, &n);
             for (int16_t k = 1; k <= n; ++k) {
                 char row[160] = {};
                 MenuListGetText(2, k, row, sizeof row);

@@ -820,7 +820,7 @@ TEST_F(Lobby, AGuestLeavingDuringTheMapCheckEndsTheWait) {
 // Every row of a list, in order (a wrapped line's rows keep its blanks).
 std::string ListText(int16_t list) {
     int16_t count = 0;
-    MenuListGetAttr(list, 1, 3, &count);
+    MenuListGetAttr(list, 1, kListAttrCount, &count);
     std::string out;
     for (int16_t e = 1; e <= count; ++e) {
         char text[kMenuTextSize] = {};
@@ -1514,7 +1514,7 @@ TEST_F(Lobby, EveryMapsDescriptionIsShownWholeInItsRows) {
             const std::string file = NetLobbyMapFile(next);
             if (std::string(g_NetGameState.mapName) != file.substr(0, file.rfind('.')) + ".map") return;
             Shown s{file, "", 0};
-            MenuListGetAttr(9, 1, 3, &s.entries);
+            MenuListGetAttr(9, 1, kListAttrCount, &s.entries);
             for (int16_t row = 1; row <= 4; ++row) {
                 int16_t entry = 0;
                 char text[kMenuTextSize] = {};
@@ -1588,7 +1588,7 @@ TEST_F(Lobby, TheDescriptionsButtonsScrollALongDescriptionThroughItsRows) {
     };
     g_watch = [&](int) {
         if (!Idle() || left) return;
-        MenuListGetAttr(9, 1, 3, &entries);
+        MenuListGetAttr(9, 1, kListAttrCount, &entries);
         if (entries <= 4) {
             ADD_FAILURE() << "the description has " << entries << " rows";
             return leave();
