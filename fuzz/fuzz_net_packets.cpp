@@ -71,8 +71,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     NetHooks.SetCharHeldItem = [](int32_t s, int32_t i) { Need(s >= 0 && s < 40 && i == -1 && !OwnSoldier(s)); };
     NetHooks.UpdateCanisterFlag = [](int32_t x, int32_t y, int32_t l, int32_t v) { Need(Cell(x, y, l) && v == 0); };
     NetHooks.SetCellCanister = [](int32_t x, int32_t y, int32_t l, int32_t v) { Need(Cell(x, y, l) && (v == 0 || v == 1)); };
-    NetHooks.SetItemLocKind = [](int32_t i, int32_t) { Need(i >= 0 && i < 1700 && !OwnItem(i)); };
-    NetHooks.SetItemLocation = [](int32_t i, int16_t l) { Need(i >= 0 && i < 1700 && !OwnItem(i) && !OwnSoldier(l)); };
+    // A location names a soldier only in a carried item: neither event may
+    // leave one of this machine's soldiers carrying it.
+    NetHooks.SetItemLocKind = [](int32_t i, int32_t k) {
+        Need(i >= 0 && i < 1700 && !OwnItem(i) && !(k == kItemCarried && OwnSoldier(g_ItemTable[i].location)));
+    };
+    NetHooks.SetItemLocation = [](int32_t i, int16_t l) {
+        Need(i >= 0 && i < 1700 && !OwnItem(i) && !(g_ItemTable[i].locKind == kItemCarried && OwnSoldier(l)));
+    };
     NetHooks.Man2Man_PlaceCanister = [](int32_t i, int32_t x, int32_t y, int32_t l) {
         Need(i >= 0 && i < 1700 && !OwnItem(i) && Cell(x, y, l));
     };

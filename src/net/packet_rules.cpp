@@ -187,6 +187,11 @@ bool CheckEvent(const uint8_t* p, int32_t sender, Why why) {
     case NET_EV_ITEMLOCKIND:
     case NET_EV_ITEMLOCATION:
         if (!ItemNotForeign(a[1], sender)) return Refuse(why, "another side's item");
+        // Made carried: the soldier its location names becomes its carrier,
+        // so a location set while it lay on a cell cannot hand it over.
+        if (code == NET_EV_ITEMLOCKIND && a[2] == kItemCarried && SoldierOk(ItemAt(a[1])->location) &&
+            !own(ItemAt(a[1])->location))
+            return Refuse(why, "an item handed to another side's soldier");
         // Put into a mesh: the mesh is the sender's soldier's.
         if (code == NET_EV_ITEMLOCATION && ItemAt(a[1])->locKind == kItemCarried && int16_t(a[2] & 0xffff) >= 0 &&
             !own(int16_t(a[2] & 0xffff)))

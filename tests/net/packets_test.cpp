@@ -320,6 +320,12 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
         {"event 3 a mark cleared", Args(3, 1, {1, 1, 1, 0}), kGuest, NetVerdict::Apply},
         {"event 5 the host's soldier's item", Args(5, 1, {0, 20, 0}), kGuest, NetVerdict::DropPeer},
         {"event 5 its own item", Args(5, 1, {0, 21, 0}), kGuest, NetVerdict::Apply},
+        {"event 5 carried, the ground item's location the host's 3", Args(5, 1, {0, 1698, 5}), kGuest,
+         NetVerdict::DropPeer},
+        {"event 5 carried, the ground item's location its own 11", Args(5, 1, {0, 1697, 5}), kGuest,
+         NetVerdict::Apply},
+        {"event 5 on a cell, the ground item's location the host's 3", Args(5, 1, {0, 1698, 0}), kGuest,
+         NetVerdict::Apply},
         {"event 6 its item to the host's soldier", Args(6, 1, {0, 21, 3}), kGuest, NetVerdict::DropPeer},
         {"event 6 its item to its own soldier", Args(6, 1, {0, 21, 11}), kGuest, NetVerdict::Apply},
         {"event 7 the host's soldier's item to a cell", Args(7, 1, {20, 1, 1, 1}), kGuest, NetVerdict::DropPeer},
@@ -347,6 +353,9 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
     g_ItemTable[20] = ItemInstance{kItemCarried, {}, 2, 0, 1, 1, 0, 0, 0, {}, 0};
     g_ItemTable[21] = ItemInstance{kItemCarried, {}, 12, 0, 1, 1, 0, 0, 0, {}, 0};
     g_ItemTable[1699] = ItemInstance{kItemOnCell, {}, 100, 0, 1, 1, 0, 0, 0, {}, 0};
+    // Ground items whose location an earlier event set to a soldier's slot.
+    g_ItemTable[1698] = ItemInstance{kItemOnCell, {}, 3, 0, 1, 1, 0, 0, 0, {}, 0};
+    g_ItemTable[1697] = ItemInstance{kItemOnCell, {}, 11, 0, 1, 1, 0, 0, 0, {}, 0};
     for (int32_t i = 1600; i < 1650; ++i) g_ItemTable[i] = ItemInstance{kItemFree, {}, -1, 0, -1, -1, 0, 0, 0, {}, 0};
     for (int32_t i = 100; i < 104; ++i) g_ItemTable[i] = ItemInstance{kItemFree, {}, -1, 0, -1, -1, 0, 0, 0, {}, 0};
     DecodeMsnChar(character.data(), &g_MsnChar[15]);
