@@ -340,10 +340,12 @@ int16_t Toward(int16_t from, int16_t to) {
     return DirectionTo(a.cell[0], a.cell[1], a.cell[2], b.cell[0], b.cell[1], b.cell[2]);
 }
 
-// A cell a soldier may be put on: on the map, walkable, nobody and no
+// A cell a soldier may be put on: in the playable area, walkable, nobody and no
 // vehicle in it.
 bool FreeCell(int16_t x, int16_t y, int16_t l) {
-    return x >= 0 && x < kMapWidth && y >= 0 && y < kMapHeight && IsCellWalkable(x, y, l) &&
+    // Off the playable area nobody walks, though its cells may be open
+    // ground: a start line one cell in from the edge has it beside it.
+    return InPlayableArea(x, y) && IsCellWalkable(x, y, l) &&
            FindCharacterAtCell(x, y, l) < 0 && !(CellFlagsAt(x, y, l) & CELL_VEHICLE) && FindVehicleNear(x, y, l, 0) < 0;
 }
 
