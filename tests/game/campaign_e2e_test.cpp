@@ -82,7 +82,8 @@ struct Player {
     // What the last order left, to see whether it did anything.
     int16_t lastAp = -1, lastCell[2] = {-1, -1}, lastDamage = -1, lastPosture = -1;
     bool knelt = false;          // the acting soldier was told to kneel
-    int16_t lookedAt = -1;       // the enemy the view was last brought to
+    int16_t lookedAt = -1;       // the enemy the view was last brought to (-2 the soldier)
+    int looks = 0;               // the views moved for the acting soldier
     int unknownWaits = 0;
     std::vector<int16_t> done;   // the soldiers through with this turn
     int shotMission = 0;         // the last mission whose enemy was shot on screen
@@ -262,6 +263,20 @@ void PointerToMiddle() {
     plat::InjectMouseMove(g.x, g.y);
 }
 
+// A click on the panel's minimap centres the view on the cell.
+void MinimapClickAt(int16_t x, int16_t y) {
+    int16_t mx = 0, my = 0;
+    MenuGetAttr(2, 1, kAttrX, &mx);
+    MenuGetAttr(2, 1, kAttrY, &my);
+    const int scale = GetMinimapScale();
+    static int sx, sy;
+    sx = mx + scale * x + scale / 2;
+    sy = my + scale * y + scale / 2;
+    g.queue.push_back({2, [] { PressAt(1, sx, sy); }});
+    g.queue.push_back({4, ReleaseLeft});
+    g.queue.push_back({20, PointerToMiddle});
+}
+
 // A stance order from the popup: 1 stand, 2 kneel, 4 prone.
 void PopupOrder(int16_t item) {
     g.queue.push_back({2, RightClickActing});
@@ -305,6 +320,7 @@ void NextSoldier() {
     g.orderStep = 0;
     g.knelt = false;
     g.lookedAt = -1;
+    g.looks = 0;
     g.lastAp = -1;
     g.queue.push_back({2, RightClickActing});
     g.queue.push_back({4, ReleaseRight});
@@ -318,6 +334,7 @@ void Through(int16_t s) {
     g.orderStep = 0;
     g.knelt = false;
     g.lookedAt = -1;
+    g.looks = 0;
     g.lastAp = -1;
     if (OtherToAct(s)) return NextSoldier();
     Mark("end turn");
@@ -367,23 +384,14 @@ void GiveOrder() {
     g_shotAt = EnemyToFireAt(s, *c);
     const MsnChar* e = MsnCharAt(g_shotAt);
     g.lastDamage = e ? e->damage : int16_t(-1);
-    if (e && !CellPoint(e->cell[0], e->cell[1], &px, &py) && g_PanelState == 2 && g.lookedAt != g_shotAt) {
+    if (e && !CellPoint(e->cell[0], e->cell[1], &px, &py) && g_PanelState == 2 && g.lookedAt != g_shotAt && g.looks < 4) {
         // The enemy is off the screen: a click on the panel's minimap
-        // brings him into view, with the ground towards the shooter.
+        // brings him into view.
         g.lookedAt = g_shotAt;
+        ++g.looks;
         g.lastAp = -1;
-        int16_t mx = 0, my = 0;
-        MenuGetAttr(2, 1, kAttrX, &mx);
-        MenuGetAttr(2, 1, kAttrY, &my);
-        const int scale = GetMinimapScale();
-        static int sx, sy;
-        sx = mx + scale * ((c->cell[0] + 3 * e->cell[0]) / 4) + scale / 2;
-        sy = my + scale * ((c->cell[1] + 3 * e->cell[1]) / 4) + scale / 2;
         Mark("look at " + std::to_string(g_shotAt) + " through the minimap");
-        g.queue.push_back({2, [] { PressAt(1, sx, sy); }});
-        g.queue.push_back({4, ReleaseLeft});
-        g.queue.push_back({20, PointerToMiddle});
-        return;
+        return MinimapClickAt(e->cell[0], e->cell[1]);
     }
     if (e && CellPoint(e->cell[0], e->cell[1], &px, &py)) {
         Mark("fire at " + std::to_string(g_shotAt) + " at " + std::to_string(e->cell[0]) + "," +
@@ -402,6 +410,15 @@ void GiveOrder() {
         return;
     }
     if (s == g_leader && !LeaderAlone()) return Through(s);
+    int ax = 0, ay = 0;
+    if (!CellPoint(c->cell[0], c->cell[1], &ax, &ay) && g_PanelState == 2 && g.lookedAt != -2 && g.looks < 4) {
+        // The view was taken elsewhere: back to the soldier to move.
+        g.lookedAt = -2;
+        ++g.looks;
+        g.lastAp = -1;
+        Mark("look at the soldier through the minimap");
+        return MinimapClickAt(c->cell[0], c->cell[1]);
+    }
     // A soldier who cannot close in and still shoot stays where he is,
     // kneeling: the enemy's turn finds less of him in the open.
     if (c->ap < kKeepForAShot && g.orderStep > 1) {
@@ -505,6 +522,9 @@ std::string ScreenNow() {
     return s;
 }
 
+// The soldiers the player takes into a mission.
+constexpr int16_t kSquadSize = 5;
+
 void Decide() {
     const std::string menu1 = g_MenuTable[1].name, menu2 = g_MenuTable[2].name;
     // Under a display: each screen the player passes once the campaign is won.
@@ -548,13 +568,14 @@ void Decide() {
         return;
     }
     if (menu1 == "Squad" && TopScreen() == kScreenNextMission) {
-        // Three soldiers for the first mission; later the squad chosen
-        // before goes again.
-        if (g_MissionSquad.count == 0) {
-            ClickItem(1, 5);
-            ClickItem(1, 6);
-            ClickItem(1, 7);
-        }
+        // Five soldiers: the squad chosen before goes again, the fallen
+        // replaced by the first free soldiers of the roster.
+        int16_t picks = g_MissionSquad.count;
+        for (int16_t r = 0; r < 32 && picks < kSquadSize; ++r)
+            if (SquadChoiceState(g_CampaignStage, r) == 0) {
+                ClickItem(1, int16_t(5 + r));
+                ++picks;
+            }
         ClickItem(1, 2);
         return;
     }

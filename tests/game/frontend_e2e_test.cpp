@@ -1809,7 +1809,9 @@ TEST_F(FrontEndScript, CustomMissionsArmTheirOwnSquad) {
 // not looked for again in the data root, which does not have it.
 TEST_F(FrontEndScript, CustomMissionFoundOnAnotherDriveIsPlayedFromThere) {
     const std::string drive = dir.path() + "/elsewhere";
-    const std::string from = testsupport::SampleRoot() + "/Custom_G/Sample.";
+    // A custom mission with Germans to fight (the network maps hold only
+    // their start groups).
+    const std::string from = testsupport::SampleRoot() + "/Custom_G/Ambush.";
     for (const char* ext : {"MAP", "txt"})
         testsupport::WriteFile(drive + "/Custom_G/Away." + ext, testsupport::ReadFile(from + ext));
     ASSERT_FALSE(std::filesystem::exists(testsupport::SampleRoot() + "/Custom_G/Away.MAP"));
