@@ -605,9 +605,25 @@ void Decide() {
     CoreExitWithCode(3);
 }
 
+// Under a display: the screen as the computer's fire first hurts the
+// squad in a mission, the view following the computer's soldier.
+int g_squadDamage = 0, g_hitShotMission = 0;
+void WatchComputerFire() {
+    if (g.inputDepth > 0 || std::strcmp(g_MenuTable[1].name, "Panel") != 0) return;
+    int damage = 0;
+    for (int16_t n = 0; n < kMissionSlots; ++n)
+        if (IsPlacementSlotUsed(n) && g_MsnChar[n].playerControlled) damage += g_MsnChar[n].damage;
+    const int before = g_squadDamage;
+    g_squadDamage = damage;
+    if (damage <= before || g_hitShotMission == g.missionsWon + 1) return;
+    g_hitShotMission = g.missionsWon + 1;
+    WriteShot("campaign_mission" + std::to_string(g_hitShotMission) + "_computer_fires_640x480.png");
+}
+
 void PlayerPass() {
     g_scriptPass();
     WatchPanelPlace();
+    WatchComputerFire();
     if (!g.queue.empty()) {
         if (++g.wait < g.queue.front().passes) return;
         g.wait = 0;
@@ -706,6 +722,7 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
     const char* seed = std::getenv("KEZ_CAMPAIGN_CHILD");
     if (!seed) GTEST_SKIP() << "started by FirstThreeMissionsWon";
     g = Player{};
+    g_squadDamage = g_hitShotMission = 0;
     g.restartAfter = RestartAfter();
     g_ghost = GhostWatch{};
     InstallPlayer();
