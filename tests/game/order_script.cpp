@@ -40,6 +40,7 @@ enum class Aim {
     Cell,      // the soldier's cell moved by (dx, dy)
     Foe,       // the enemy laid out beside the fighter
     Vehicle,   // the nearest vehicle's centre
+    Hidden,    // the enemy laid out unseen for the rifleman's first turn
 };
 
 struct Order {
@@ -72,8 +73,11 @@ constexpr int kRiflemanKinds = 9;
 // The rifleman's kinds an unseen enemy is laid out for: a walk stopped when
 // he comes into sight, a shot and a throw that meet him.
 constexpr int kWalkKind = 0, kFireKind = 3, kThrowKind = 6;
-// A cell's step in each of the eight directions.
+// A cell's step in each of the eight ways.
 constexpr int16_t kStep[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+// The game's direction (facing, step test) of a way: the game counts from
+// the step to -x -y, one behind kStep.
+int16_t GameDirection(int way) { return int16_t((way + 1) % 8); }
 // The charge's fuse in game turns: set in the first, it goes off as the
 // tenth begins.
 constexpr int16_t kChargeFuse = 10;
@@ -86,6 +90,7 @@ struct Stations {
     int job = -1;   // the kind the rifleman's first turn plays, with an enemy laid out for it; -1 none
     int jobWay = 0;   // and its way
     int16_t hidden = -1;   // the enemy laid out for it
+    bool hiddenHit = false;   // a shot or throw of the side has hurt an enemy it did not see
     bool opened = false, closed = false, wire = false, fought = false, entered = false, fired = false, charged = false;
     int16_t charge = -1, chargeCell = -1;
     bool riflemanDone[kRiflemanKinds] = {};
@@ -349,11 +354,19 @@ bool FreeCell(int16_t x, int16_t y, int16_t l) {
            FindCharacterAtCell(x, y, l) < 0 && !(CellFlagsAt(x, y, l) & CELL_VEHICLE) && FindVehicleNear(x, y, l, 0) < 0;
 }
 
-// Whether a soldier at (x, y, l) can walk `cells` steps in direction dir.
-bool ClearWay(int16_t s, int16_t x, int16_t y, int16_t l, int16_t dir, int cells) {
+// A free cell two cells or more inside the playable area: the first turn's
+// walk and its hidden enemy stay clear of the edge, where a walk the path
+// search bends round anything in the way would leave the area.
+bool InnerFreeCell(int16_t x, int16_t y, int16_t l, bool inner = true) {
+    return (!inner || (InPlayableArea(x - 2, y - 2) && InPlayableArea(x + 2, y + 2))) && FreeCell(x, y, l);
+}
+
+// Whether a soldier at (x, y, l) can walk `cells` steps in direction dir,
+// staying well inside the playable area unless `inner` is false.
+bool ClearWay(int16_t s, int16_t x, int16_t y, int16_t l, int16_t dir, int cells, bool inner) {
     for (int k = 0; k < cells; ++k) {
         int16_t nx = -1, ny = -1, nl = -1;
-        if (!SB_CanStep(x, y, l, dir, 1, &nx, &ny, &nl, s) || nl != l || !FreeCell(nx, ny, nl)) return false;
+        if (!SB_CanStep(x, y, l, dir, 1, &nx, &ny, &nl, s) || nl != l || !InnerFreeCell(nx, ny, nl, inner)) return false;
         x = nx, y = ny;
     }
     return true;
@@ -368,11 +381,11 @@ bool ClearWay(int16_t s, int16_t x, int16_t y, int16_t l, int16_t dir, int cells
 // away. True when a cell was found where nobody of the side sees him and,
 // for the walk, the turned rifleman does. The way is the rifleman's: his
 // walk goes along it, his shot and throw the other way.
-bool HideFor(int32_t side, int16_t rifleman, int16_t lurker, int job, int way) {
+bool HideFor(int32_t side, int16_t rifleman, int16_t lurker, int job, int way, bool inner) {
     const int16_t dx = kStep[way][0], dy = kStep[way][1];
     const MsnChar& r = g_MsnChar[rifleman];
     const int16_t px = r.cell[0], py = r.cell[1], pl = r.cell[2];
-    const int16_t riflemanFacing = int16_t(job == kWalkKind ? (way + 4) % 8 : way);
+    const int16_t riflemanFacing = GameDirection(job == kWalkKind ? way + 4 : way);
     struct Spot {
         int along, across;
     };
@@ -380,7 +393,7 @@ bool HideFor(int32_t side, int16_t rifleman, int16_t lurker, int job, int way) {
     if (job == kWalkKind) {
         for (int along = 3; along <= 12; ++along)
             for (int across : {0, 1, -1, 2, -2}) spots.push_back({along, across});
-        if (!ClearWay(rifleman, px, py, pl, int16_t(way), 2)) return false;
+        if (!ClearWay(rifleman, px, py, pl, GameDirection(way), 2, inner)) return false;
     } else if (job == kFireKind) {
         spots = {{-2, 0}, {-3, 0}, {-1, 0}};
     } else {
@@ -393,7 +406,7 @@ bool HideFor(int32_t side, int16_t rifleman, int16_t lurker, int job, int way) {
         // Across the way: its direction turned a quarter.
         const int16_t x = int16_t(px + spot.along * dx - spot.across * dy);
         const int16_t y = int16_t(py + spot.along * dy + spot.across * dx);
-        if (!FreeCell(x, y, pl)) continue;
+        if (!InnerFreeCell(x, y, pl, inner)) continue;
         MoveSoldier(lurker, x, y, pl);
         RefreshBlocking(ox, oy, ol);
         RefreshBlocking(x, y, pl);
@@ -406,7 +419,7 @@ bool HideFor(int32_t side, int16_t rifleman, int16_t lurker, int job, int way) {
         RefreshSightMatrix();
         bool ok = !SideSees(side, lurker);
         if (ok && job == kWalkKind) {
-            Face(rifleman, int16_t(way));
+            Face(rifleman, GameDirection(way));
             ok = CanSeeSoldier(rifleman, lurker) > 0;
             Face(rifleman, riflemanFacing);
         }
@@ -486,11 +499,18 @@ void LayOutStations() {
         const int16_t lurker = g_stations[size_t(sides[(i + 1) % sides.size()])].soldier[kLurker];
         if (lurker < 0) continue;
         const int job = kJobs[i % 3];
-        // The turn's own way first, then the others.
-        for (int k = 0; k < 8 && a.job < 0; ++k) {
-            const int way = (sides[i] + k) % 8;
-            if (HideFor(sides[i], a.soldier[kRifleman], lurker, job, way)) a.job = job, a.jobWay = way, a.hidden = lurker;
-        }
+        // The turn's own way first, then the others; well inside the
+        // playable area first, then anywhere in it.
+        for (bool inner : {true, false})
+            for (int k = 0; k < 8 && a.job < 0; ++k) {
+                const int way = (sides[i] + k) % 8;
+                if (HideFor(sides[i], a.soldier[kRifleman], lurker, job, way, inner))
+                    a.job = job, a.jobWay = way, a.hidden = lurker;
+            }
+        // A throw may miss: the thrower has grenades to try again.
+        if (a.job == kThrowKind)
+            if (const int16_t grenade = CarriedExplosive(a.soldier[kRifleman]); grenade >= 0)
+                for (int k = 0; k < 2; ++k) Carry(a.soldier[kRifleman], kCatExplosives, grenade);
         if (a.job < 0) std::printf("LAYOUT side %d: no cell for an unseen enemy of kind %d\n", int(sides[i]), job);
     }
     // A side's own enemy, laid out later beside another rifleman, may see
@@ -540,6 +560,7 @@ void NextOrder(int32_t side, int32_t turn, TeamRecord* t, std::string* said) {
         for (int16_t e = 0; g_given.shot && e < kMissionSlots; ++e)
             if (((g_given.unseen >> e) & 1u) && g_MsnChar[e].damage > g_given.damage[size_t(e)]) {
                 *said += "\nEFFECT done unseen hit";
+                st.hiddenHit = true;
                 break;
             }
     }
@@ -581,6 +602,18 @@ void NextOrder(int32_t side, int32_t turn, TeamRecord* t, std::string* said) {
                                     "walk on"});
             PlanStations(st, way);
         } else {
+            // A throw or shot that missed the enemy laid out for it is made
+            // again at him while he stays unseen, as a player would try
+            // again where he heard him.
+            const MsnChar* hidden = MsnCharAt(st.hidden);
+            if ((st.job == kThrowKind || st.job == kFireKind) && !st.hiddenHit && hidden &&
+                IsSoldierPresent(st.hidden) && hidden->damage < 80 && !SideSees(side, st.hidden)) {
+                if (st.job == kThrowKind)
+                    g_orders.push_back({ACTION_GRENADE, 0, 0, "throw", kRifleman, Aim::Hidden});
+                else
+                    g_orders.insert(g_orders.end(),
+                                    {{ACTION_LOAD}, {ACTION_FIRE_GUN, 0, 0, "fire", kRifleman, Aim::Hidden}});
+            }
             PlanStations(st, way);
             const int kind = (turn + side) % kRiflemanKinds;
             for (int k = 0; k < kRiflemanKinds; ++k) {
@@ -630,6 +663,12 @@ void NextOrder(int32_t side, int32_t turn, TeamRecord* t, std::string* said) {
             t->targetY = e->cell[1];
             t->targetZ = e->cell[2];
             t->targetSoldier = enemy;
+        }
+    } else if (o.aim == Aim::Hidden) {
+        if (const MsnChar* e = MsnCharAt(st.hidden)) {
+            t->targetX = e->cell[0];
+            t->targetY = e->cell[1];
+            t->targetZ = e->cell[2];
         }
     } else if (o.aim == Aim::Vehicle) {
         int16_t vx, vy, vl;
