@@ -332,6 +332,10 @@ int32_t SessionEnum(ConnectionSetup* setup) {
     if (!g_session) return -14;
     std::vector<plat::NetSessionInfo> found;
     int32_t rc = g_session->Enumerate(setup->address, 2000, &found);
+    // Nobody listening at the address is a search that found nothing, not a
+    // failure: the host may not have opened its game yet, and the screen
+    // goes on searching until it does.
+    if (rc == plat::kNetNoConnection || rc == plat::kNetNoSessions) rc = 0;
     if (rc != 0) return Fail("QNDPlay - SessionEnum()", rc);
     // At most one session per address: the list is replaced. Only a
     // session that takes players is offered: a host that has switched

@@ -1938,6 +1938,50 @@ TEST_F(Connect, OnlyASessionThatTakesPlayersIsListed) {
     }
 }
 
+// A guest that came back to the screen before its host is up again finds
+// nobody at the address; the screen goes on searching every three seconds
+// and lists the session once the host opens it, with no Refresh pressed.
+TEST_F(Connect, AHostThatOpensAfterTheFirstSearchIsListedByTheNextOne) {
+    Peer& hugo = ScriptedHost();
+    const uint16_t port = hugo.session->ListenPort();
+    hugo.session->Close();
+    static std::string address;
+    address = "127.0.0.1:" + std::to_string(port);
+    int stage = 0;
+    std::string shownBeforeTheHost = "(not looked)";
+    g_watch = [&](int) {
+        if (!Idle()) return;
+        char row[kMenuTextSize] = {};
+        MenuListGetText(20, 1, row, sizeof row);
+        if (g_hung && stage < 6) {
+            Click(24, 2);
+            stage = 6;
+            return;
+        }
+        switch (stage) {
+        case 0: Click(10, 1); break;
+        case 1: Type(5, 2, "Bert"); break;
+        case 2: Type(13, 2, address); break;
+        case 3: Click(10, 1); break;   // the typed address is searched: nobody there
+        case 4:
+            shownBeforeTheHost = row;
+            ASSERT_EQ(hugo.session->Host("Their game", "Hugo", false, port), 0);
+            break;
+        case 5:
+            if (std::string(row) != "Their game") return;
+            Click(24, 1);
+            break;
+        default: return;
+        }
+        ++stage;
+    };
+    const int32_t id = QNNetSpy();
+    EXPECT_EQ(shownBeforeTheHost, "");
+    EXPECT_EQ(stage, 6);
+    EXPECT_FALSE(g_hung);
+    EXPECT_NE(id, 0);
+}
+
 TEST_F(Connect, CancelLeavesWithoutASession) {
     g_watch = [&](int) {
         if (g_clicks.empty()) Click(24, 2);
