@@ -34,6 +34,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "step_doubles.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "combat/prim_common.h"
@@ -202,7 +203,7 @@ std::string MakeRangeMap(const std::string& root, RangeCells* cells) {
 
 // ---- The child: the program played ------------------------------------------------------
 
-MissionSteps g_realSteps;
+StepDoubles g_realSteps;
 GameFlowSteps g_realFlow;
 void (*g_driverPass)() = nullptr;
 
@@ -299,8 +300,8 @@ void ChildPass() {
 }
 
 void InstallWatchers() {
-    g_realSteps = g_MissionSteps;
-    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+    g_realSteps = g_StepDoubles;
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
         FinishFire();
         ScriptMark("order wait side " + std::to_string(CurrentSide) + " turn " + std::to_string(g_GameTurnCounter));
         g_player.waiting = true;
@@ -309,7 +310,7 @@ void InstallWatchers() {
         g_player.waiting = false;
         return r;
     };
-    g_MissionSteps.RunAITurn = [](int32_t side) {
+    g_StepDoubles.RunAITurn = [](int32_t side) {
         FinishFire();
         g_realSteps.RunAITurn(side);
         const TeamRecord* t = TeamAt(int16_t(side));
@@ -320,7 +321,7 @@ void InstallWatchers() {
         g_fire.turn = g_GameTurnCounter;
         g_fire.roundsBefore = GetWeaponAmmo(t->soldier);
     };
-    g_MissionSteps.CheckMissionEnd = []() -> int16_t {
+    g_StepDoubles.CheckMissionEnd = []() -> int16_t {
         FinishFire();
         if (g_GameTurnCounter >= 5) Report("no shot by turn " + std::to_string(g_GameTurnCounter));
         return g_realSteps.CheckMissionEnd();

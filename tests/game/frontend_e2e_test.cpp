@@ -24,6 +24,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "step_doubles.h"
 #include "game/preview.h"
 #include "game/screens.h"
 #include "map/characters.h"
@@ -691,8 +692,8 @@ TEST_F(FrontEndScript, AbandonedLoadFromTheGameMenuKeepsTheMissionsColours) {
     // The first campaign mission at its start hour, the ambient by hour on
     // (the default).
     AddCampaignStart(&steps, [] {
-        g_playerLoop = g_MissionSteps.TacticalInputLoop;
-        g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+        g_playerLoop = g_StepDoubles.TacticalInputLoop;
+        g_StepDoubles.TacticalInputLoop = []() -> int16_t {
             const TeamRecord* t = TeamAt(CurrentSide);
             if (g_GameTurnCounter >= 1 && t && t->control != kControlComputer && !g_playerAgain) {
                 g_playerAgain = true;
@@ -820,8 +821,8 @@ TEST_F(FrontEndScript, FrontEndAfterALostMissionKeepsItsColoursWhenOptionsAreAcc
     AddNightMission(&steps);
     steps.back().act = [] {
         MarkDarkness("mission");
-        g_playerLoop = g_MissionSteps.TacticalInputLoop;
-        g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+        g_playerLoop = g_StepDoubles.TacticalInputLoop;
+        g_StepDoubles.TacticalInputLoop = []() -> int16_t {
             const TeamRecord* t = TeamAt(CurrentSide);
             if (t && t->control != kControlComputer && g_GameTurnCounter != g_lastPlayerTurn &&
                 g_GameTurnCounter < int16_t(g_turnMarks.size())) {

@@ -52,6 +52,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "step_doubles.h"
 #include "map/characters.h"
 #include "map/view.h"
 #include "menu/menu.h"
@@ -719,7 +720,7 @@ void Pass() {
 
 // ---- The mission: the scripted player and the digests --------------------------------------------
 
-MissionSteps g_realSteps;
+StepDoubles g_realSteps;
 GameFlowSteps g_realFlow;
 
 // ---- A cheating player ----------------------------------------------------------------------------
@@ -919,17 +920,17 @@ int16_t ChatPlayer() {
 }
 
 void InstallPlayer() {
-    g_realSteps = g_MissionSteps;
-    g_MissionSteps.TacticalInputLoop = g_cfg.chat || g_cfg.again ? ChatPlayer : ScriptedPlayer;
-    g_MissionSteps.CheckMissionEnd = TurnEnded;
-    g_MissionSteps.ShowGameDialog = [](const char* text, int16_t type, int16_t tactical) -> int16_t {
+    g_realSteps = g_StepDoubles;
+    g_StepDoubles.TacticalInputLoop = g_cfg.chat || g_cfg.again ? ChatPlayer : ScriptedPlayer;
+    g_StepDoubles.CheckMissionEnd = TurnEnded;
+    g_StepDoubles.ShowGameDialog = [](const char* text, int16_t type, int16_t tactical) -> int16_t {
         g_dialogOpen = true;
         const int16_t r = g_realSteps.ShowGameDialog(text, type, tactical);
         g_dialogOpen = false;
         return r;
     };
     // A computer side would draw on one machine only.
-    g_MissionSteps.RunAITurn = [](int32_t side) {
+    g_StepDoubles.RunAITurn = [](int32_t side) {
         Say("COMPUTER SIDE " + std::to_string(side));
         if (TeamRecord* t = TeamAt(side)) t->action = ACTION_ENDTURN;
     };

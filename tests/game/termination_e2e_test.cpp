@@ -15,6 +15,7 @@
 #include "core/core.h"
 #include "game/flow_steps.h"
 #include "game/mission.h"
+#include "step_doubles.h"
 #include "menu/menu.h"
 #include "net/connect_screen.h"
 #include "net/lobby.h"
@@ -36,7 +37,7 @@ namespace {
 using testsupport::ChildSteps;
 
 GameFlowSteps g_realFlow;
-MissionSteps g_realMission;
+StepDoubles g_realMission;
 bool g_frontEnd = false;
 bool g_tactical = false;
 
@@ -46,8 +47,8 @@ void WatchTheProgram() {
         g_frontEnd = true;
         g_realFlow.RunFrontEnd();
     };
-    g_realMission = g_MissionSteps;
-    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+    g_realMission = g_StepDoubles;
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
         g_tactical = true;
         return g_realMission.TacticalInputLoop();
     };
