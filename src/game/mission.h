@@ -210,10 +210,11 @@ int16_t SmoothPanOn();
 int16_t WeatherEffectOn();
 
 // ---- Outside calls the turn loop makes: the order primitives, the sides'
-// turns and the end of the mission. Each is the routine of the same name
-// (a combat primitive prim_<name>), called through its own unit
-// (game/steps.cpp, a library of its own) so that the game's test program
-// can link versions that record or script the call in its place.
+// turns and the end of the mission. Each goes straight to the routine of the
+// same name (for an order, the combat primitive prim_<name>; a grenade,
+// Target_ThrowGrenade); they are defined in game/steps.cpp, a library of its
+// own, so that the game's test program can link versions that record or
+// script the call in its place.
 namespace step {
 int16_t ChangeStance(int16_t s, int16_t stance);
 int16_t MoveCharacter();

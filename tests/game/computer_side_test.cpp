@@ -204,7 +204,7 @@ std::string MakeRangeMap(const std::string& root, RangeCells* cells) {
 // ---- The child: the program played ------------------------------------------------------
 
 StepDoubles g_realSteps;
-GameFlowSteps g_realFlow;
+FlowDoubles g_realFlow;
 void (*g_driverPass)() = nullptr;
 
 struct Player {
@@ -406,12 +406,12 @@ TEST_F(ComputerSideScript, APatrollerFiresAtTheSquadAndTheViewFollowsHim) {
     EXPECT_EXIT(
         {
             InstallWatchers();
-            g_realFlow = g_GameFlowSteps;
-            g_GameFlowSteps.RunFrontEnd = [] {
+            g_realFlow = g_FlowDoubles;
+            g_FlowDoubles.RunFrontEnd = [] {
                 ScriptMark("frontend");
                 g_realFlow.RunFrontEnd();
             };
-            g_GameFlowSteps.StartMission = [](const char* map) -> int16_t {
+            g_FlowDoubles.StartMission = [](const char* map) -> int16_t {
                 const std::string path = map ? map : "";
                 ScriptMark("follow " + std::to_string(WatchComputerOn()) + " map " +
                            path.substr(path.find_last_of("\\/") + 1));

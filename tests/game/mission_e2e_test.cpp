@@ -53,7 +53,7 @@ using testsupport::ScriptMark;
 using testsupport::ScriptStep;
 
 StepDoubles g_realSteps;
-GameFlowSteps g_realFlow;
+FlowDoubles g_realFlow;
 // The pointer where the last press or right click went.
 int& g_x = testsupport::g_pressX;
 int& g_y = testsupport::g_pressY;

@@ -55,7 +55,7 @@ constexpr int kFramesPerPass = int(plat::kAudioOutputRate * kMsPerPass / 1000);
 constexpr size_t kListenFrames = plat::kAudioOutputRate;
 
 StepDoubles g_realSteps;
-GameFlowSteps g_realFlow;
+FlowDoubles g_realFlow;
 void (*g_scriptPass)() = nullptr;
 std::deque<int16_t> g_heard;
 int16_t g_humanSide = -1;

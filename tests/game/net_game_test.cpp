@@ -721,7 +721,7 @@ void Pass() {
 // ---- The mission: the scripted player and the digests --------------------------------------------
 
 StepDoubles g_realSteps;
-GameFlowSteps g_realFlow;
+FlowDoubles g_realFlow;
 
 // ---- A cheating player ----------------------------------------------------------------------------
 
@@ -934,8 +934,8 @@ void InstallPlayer() {
         Say("COMPUTER SIDE " + std::to_string(side));
         if (TeamRecord* t = TeamAt(side)) t->action = ACTION_ENDTURN;
     };
-    g_realFlow = g_GameFlowSteps;
-    g_GameFlowSteps.RunFrontEnd = [] {
+    g_realFlow = g_FlowDoubles;
+    g_FlowDoubles.RunFrontEnd = [] {
         // Back from a game that ended: the player's way starts again, or
         // the judged game's machine has seen what it came for.
         if (g_stage == Stage::Mission && g_cfg.judge) {
@@ -952,7 +952,7 @@ void InstallPlayer() {
     };
     // The test's mission: the sample map with what the orders need laid
     // out around the soldiers as they stand, alike on every machine.
-    g_GameFlowSteps.MissionTurnLoop = []() -> int16_t {
+    g_FlowDoubles.MissionTurnLoop = []() -> int16_t {
         orderscript::LayOutStations();
         tabledigest::RememberCells();
         return g_realFlow.MissionTurnLoop();

@@ -74,7 +74,7 @@ int g_passes = 0, g_stagePasses = 0, g_step = 0;
 bool g_frontEnd = false, g_dialogOpen = false, g_mission = false, g_dump = false;
 int g_turnsDone = 0;
 StepDoubles g_realSteps;
-GameFlowSteps g_realFlow;
+FlowDoubles g_realFlow;
 
 enum class Stage { Start, Begin, Squad, Outfit };
 Stage g_stage = Stage::Start;
@@ -208,10 +208,10 @@ void InstallPlayer() {
         g_dialogOpen = false;
         return r;
     };
-    g_realFlow = g_GameFlowSteps;
+    g_realFlow = g_FlowDoubles;
     // The mission's own seed as the front end hands over: what the front
     // end drew before does not count.
-    g_GameFlowSteps.RunFrontEnd = [] {
+    g_FlowDoubles.RunFrontEnd = [] {
         g_frontEnd = true;
         g_realFlow.RunFrontEnd();
         SeedGameRandom(kSeed);

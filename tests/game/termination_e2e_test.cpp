@@ -36,14 +36,14 @@ namespace {
 
 using testsupport::ChildSteps;
 
-GameFlowSteps g_realFlow;
+FlowDoubles g_realFlow;
 StepDoubles g_realMission;
 bool g_frontEnd = false;
 bool g_tactical = false;
 
 void WatchTheProgram() {
-    g_realFlow = g_GameFlowSteps;
-    g_GameFlowSteps.RunFrontEnd = [] {
+    g_realFlow = g_FlowDoubles;
+    g_FlowDoubles.RunFrontEnd = [] {
         g_frontEnd = true;
         g_realFlow.RunFrontEnd();
     };
