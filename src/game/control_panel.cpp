@@ -463,7 +463,7 @@ int16_t InterfacePanelCommand(int16_t x, int16_t y, int16_t* menu, int16_t* item
         } else if ((i == 21 || i == 22) && own) {
             if (t) t->action = ACTION_CHANGE_WEAPON;
         } else if (i == 26 && own) {
-            g_MissionSteps.SelectNextSoldier(1);
+            step::SelectNextSoldier(1);
         } else if (i == 47 && own) {
             if (t) t->action = ACTION_TOGGLE_TOF;
         } else if (i == 50) {
@@ -521,7 +521,7 @@ int16_t InterfacePanelRightClick(int16_t x, int16_t y, int16_t* menu, int16_t* i
             BackFromSubScreen();
         }
     } else if (m == kPanel && i == 26 && OwnTurn()) {
-        g_MissionSteps.SelectNextSoldier(2);
+        step::SelectNextSoldier(2);
     }
     ClearClick(x, y, menu, item);
     CoreInput.rightReleased = 0;

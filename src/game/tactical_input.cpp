@@ -345,7 +345,7 @@ int16_t OpenPopupMenu() {
         g_TacticalInput.rightDown = 0;
         if (t->action == ACTION_SURRENDER) {
             const std::string text = GameText(kTextSurrender);
-            if (g_MissionSteps.ShowGameDialog(text.c_str(), 1, 1) == -1) t->action = 0;
+            if (step::ShowGameDialog(text.c_str(), 1, 1) == -1) t->action = 0;
         }
     } else {
         t->action = PopupMenuRun();

@@ -52,6 +52,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "step_doubles.h"
 #include "map/characters.h"
 #include "map/view.h"
 #include "menu/menu.h"
@@ -719,8 +720,8 @@ void Pass() {
 
 // ---- The mission: the scripted player and the digests --------------------------------------------
 
-MissionSteps g_realSteps;
-GameFlowSteps g_realFlow;
+StepDoubles g_realSteps;
+FlowDoubles g_realFlow;
 
 // ---- A cheating player ----------------------------------------------------------------------------
 
@@ -919,22 +920,22 @@ int16_t ChatPlayer() {
 }
 
 void InstallPlayer() {
-    g_realSteps = g_MissionSteps;
-    g_MissionSteps.TacticalInputLoop = g_cfg.chat || g_cfg.again ? ChatPlayer : ScriptedPlayer;
-    g_MissionSteps.CheckMissionEnd = TurnEnded;
-    g_MissionSteps.ShowGameDialog = [](const char* text, int16_t type, int16_t tactical) -> int16_t {
+    g_realSteps = g_StepDoubles;
+    g_StepDoubles.TacticalInputLoop = g_cfg.chat || g_cfg.again ? ChatPlayer : ScriptedPlayer;
+    g_StepDoubles.CheckMissionEnd = TurnEnded;
+    g_StepDoubles.ShowGameDialog = [](const char* text, int16_t type, int16_t tactical) -> int16_t {
         g_dialogOpen = true;
         const int16_t r = g_realSteps.ShowGameDialog(text, type, tactical);
         g_dialogOpen = false;
         return r;
     };
     // A computer side would draw on one machine only.
-    g_MissionSteps.RunAITurn = [](int32_t side) {
+    g_StepDoubles.RunAITurn = [](int32_t side) {
         Say("COMPUTER SIDE " + std::to_string(side));
         if (TeamRecord* t = TeamAt(side)) t->action = ACTION_ENDTURN;
     };
-    g_realFlow = g_GameFlowSteps;
-    g_GameFlowSteps.RunFrontEnd = [] {
+    g_realFlow = g_FlowDoubles;
+    g_FlowDoubles.RunFrontEnd = [] {
         // Back from a game that ended: the player's way starts again, or
         // the judged game's machine has seen what it came for.
         if (g_stage == Stage::Mission && g_cfg.judge) {
@@ -951,7 +952,7 @@ void InstallPlayer() {
     };
     // The test's mission: the sample map with what the orders need laid
     // out around the soldiers as they stand, alike on every machine.
-    g_GameFlowSteps.MissionTurnLoop = []() -> int16_t {
+    g_FlowDoubles.MissionTurnLoop = []() -> int16_t {
         orderscript::LayOutStations();
         tabledigest::RememberCells();
         return g_realFlow.MissionTurnLoop();

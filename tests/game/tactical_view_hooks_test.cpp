@@ -1052,9 +1052,8 @@ TEST_F(GameHooks, ANetworkGamesMessageListHoldsNoLineOfTheMissionPlayedBefore) {
     g_NetGameState.netGame = 0;
     g_NetGameState.netMission = 0;
     ShowPanel();
-    ASSERT_TRUE(g_MissionSteps.HandleChatMacro);
     // As the turn loop announces the interrupted side: turn 1, no player's name.
-    g_MissionSteps.HandleChatMacro(600, 5, "Turn 1:  moves.", 249, 0);
+    step::HandleChatMacro(600, 5, "Turn 1:  moves.", 249, 0);
     SlideInterfacePanelOut(0);
     MenuUnload();
 

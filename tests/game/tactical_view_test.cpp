@@ -224,12 +224,12 @@ protected:
     void SetUp() override {
         MissionTest::SetUp();
         g_turns.clear();
-        g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+        g_StepDoubles.TacticalInputLoop = []() -> int16_t {
             g_turns.push_back("input " + std::to_string(CurrentSide));
             if (TeamRecord* t = TeamAt(CurrentSide)) t->action = ACTION_ENDTURN;
             return 0;
         };
-        g_MissionSteps.RunAITurn = [](int32_t side) {
+        g_StepDoubles.RunAITurn = [](int32_t side) {
             g_turns.push_back("computer " + std::to_string(side));
             if (TeamRecord* t = TeamAt(CurrentSide)) t->action = ACTION_ENDTURN;
         };
@@ -297,7 +297,7 @@ TEST_F(NetworkTurns, AGameTurnPlaysTheOwnSideEndsADroppedSlotsTurnAndWaitsForThe
     }
     g_NetGameState.ownSlot = 0;
     g_NetPlayerSlot[1].dropped = 1;
-    g_MissionSteps.CheckMissionEnd = []() -> int16_t { return 1; };
+    g_StepDoubles.CheckMissionEnd = []() -> int16_t { return 1; };
     CurrentSide = 0;
     const int16_t result = MissionTurnLoop();
     EXPECT_EQ(result & 0xFF, NationToBit(g_MissionRecord.playerNation));
