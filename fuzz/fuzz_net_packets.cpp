@@ -1,6 +1,6 @@
 // Packet sequences from a peer into the receive dispatch: whatever arrives,
-// nothing the game is handed lies outside its tables, and the dispatch
-// never reads past a packet.
+// the dispatch never reads past a packet, and the remote events it applies
+// to the tables (the real appliers, under the sanitizers) stay inside them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,22 +12,10 @@
 #include "net/qnlm.h"
 #include "platform/platform.h"
 
-namespace {
-
 using fuzznet::Need;
-bool Cell(int32_t x, int32_t y, int32_t l) { return x >= 0 && x < 130 && y >= 0 && y < 100 && l >= 0 && l < 7; }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QNLMQueueInit();
-    NetHooks.MainDrawCount = [] { return int32_t(0); };
-    NetHooks.ClearMeshItemAt = [](int32_t s, int32_t l, int32_t i) { Need(s >= 0 && s < 40 && l >= 0 && l < 8 && i >= 0 && i < 1700); };
-    NetHooks.SetCharHeldItem = [](int32_t s, int32_t i) { Need(s >= 0 && s < 40 && i >= -1 && i < 1700); };
-    NetHooks.SetCellCanister = [](int32_t x, int32_t y, int32_t l, int32_t v) { Need(Cell(x, y, l) && (v == 0 || v == 1)); };
-    NetHooks.SetCellCodeGroup = [](int32_t x, int32_t y, int32_t l, int32_t g, int32_t v) {
-        Need(Cell(x, y, l) && g >= 0 && g < 4 && v >= 0 && v < 16);
-    };
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "map/map.h"
 #include "map/queries.h"
 #include "map/view.h"
+#include "records/game_state.h"
 #include "records/items.h"
 #include "records/soldier.h"
 #include "records/team.h"
@@ -354,7 +355,7 @@ int16_t prim_ResetStandAnim(int16_t s) {
     MsnChar* c = MsnCharAt(s);
     if (!c) return 0;
     const int32_t originX = g_ViewState.view.originX, originY = g_ViewState.view.originY;
-    if (RulesGameMode() == 7) Target_NotifyHitView(s);
+    if (g_GameMode == kModeNetwork) Target_NotifyHitView(s);
     SetOccupied(*c, 0);
     AnimEngineSetIdleState(AnimIdOf(s), 0, 0);
     SetVerticalSpeed(s, 0);

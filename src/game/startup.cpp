@@ -65,7 +65,7 @@ int16_t RunStartupSequence() {
     s.LoadCycleText("cycle.cyc");
 
     if (!s.CS_InitSoundEngine("KezSnd.ds", 150000, 7, 7, 64, 10, g_MainWindow, 0)) s.CS_CloseSoundEngine();
-    if (OptionsHooks.networkGameOpen) *OptionsHooks.networkGameOpen = 0;
+    g_NetGameOpen = 0;
     s.LoadOptions("kez.OPT");
 
     int width = 0, height = 0;

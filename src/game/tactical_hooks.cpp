@@ -93,31 +93,12 @@ void FillTacticalDialogHooks() {
     GameDialogHooks.CarriedItem = [](int16_t soldier, int16_t n, GameDialogItem* out) {
         return DialogItemOf(GetNthCarriedItem(soldier, n), out);
     };
-    // A network game keeps taking packets while a dialog waits.
-    GameDialogHooks.gameMode = &g_GameMode;
 }
 
 void FillRemoteEventHooks() {
-    // The network layer checks every number against its table before these run.
-    NetHooks.ClearMeshItemAt = [](int32_t soldier, int32_t location, int32_t item) {
-        ClearMeshItemAt(int16_t(soldier), int16_t(location), int16_t(item));
-    };
-    NetHooks.SetCharHeldItem = [](int32_t soldier, int32_t item) { SetCharHeldItem(int16_t(soldier), int16_t(item)); };
-    NetHooks.UpdateCanisterFlag = [](int32_t x, int32_t y, int32_t level, int32_t on) {
-        UpdateCanisterFlag(int16_t(x), int16_t(y), int16_t(level), int16_t(on));
-    };
-    NetHooks.SetCellCanister = [](int32_t x, int32_t y, int32_t level, int32_t on) {
-        SetCellCanister(int16_t(x), int16_t(y), int16_t(level), int16_t(on));
-    };
-    NetHooks.SetItemLocKind = [](int32_t item, int32_t kind) { SetItemLocKind(int16_t(item), int16_t(kind)); };
-    NetHooks.SetItemLocation = [](int32_t item, int16_t location) { SetItemLocation(int16_t(item), location); };
+    // An item a peer's exchange laid on a cell (the network layer checked
+    // every number against its table).
     NetHooks.Man2Man_PlaceCanister = Man2Man_PlaceCanister;
-    NetHooks.PlaceItemInMeshChecked = [](int32_t soldier, int32_t location, int32_t column, int32_t row, int32_t item) {
-        PlaceItemInMeshChecked(int16_t(soldier), int16_t(location), int16_t(column), int16_t(row), int16_t(item));
-    };
-    NetHooks.SetCellCodeGroup = [](int32_t x, int32_t y, int32_t level, int32_t group, int32_t value) {
-        SetCellCodeGroup(int16_t(x), int16_t(y), int16_t(level), int16_t(group), int16_t(value));
-    };
 }
 
 void FillTurnRulesHooks() {

@@ -2,6 +2,7 @@
 #include "rules/event_sounds.h"
 
 #include "records/action_code.h"
+#include "records/game_state.h"
 #include "records/team.h"
 #include "rules/equipment.h"
 #include "rules/rules_hooks.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int16_t kNetworkMode = 7;
 constexpr int16_t kHumanElsewhere = 2;
 
 // Gait 1 and 2 give foot 1 / foot 2; gait 3 one sound for both feet.
@@ -36,7 +36,7 @@ void Start(int16_t sound, int32_t priority, int32_t volume) {
 // In a network game the machine of the player whose side acts plays it.
 bool AnotherPlayerActs() {
     const TeamRecord* t = TeamAt(CurrentSide);
-    return RulesGameMode() == kNetworkMode && t && t->control == kHumanElsewhere;
+    return g_GameMode == kModeNetwork && t && t->control == kHumanElsewhere;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "map/tokens.h"
 #include "map/vehicles.h"
 #include "map/view.h"
+#include "records/game_state.h"
 #include "records/items.h"
 #include "records/mission.h"
 #include "records/roster.h"
@@ -46,18 +47,14 @@ int16_t (&g_ReinforcementEvents)[5] = g_TurnState.objectiveFlags;
 
 namespace {
 
-constexpr int16_t kCampaignMode = 1;
-[[maybe_unused]] constexpr int16_t kCustomMode = 2;   // named with the others; nothing here tests for it
-constexpr int16_t kScenarioMode = 3;
-constexpr int16_t kNetworkMode = 7;
 constexpr int16_t kCustomMissionsFolder = 16;
 constexpr int16_t kStanding = 4;
 
-bool NetworkGame() { return RulesGameMode() == kNetworkMode; }
+bool NetworkGame() { return g_GameMode == kModeNetwork; }
 
-int16_t CampaignMission() { return RulesHooks.CampaignMissionNumber ? RulesHooks.CampaignMissionNumber() : -1; }
+int16_t CampaignMission() { return g_CampaignStage; }
 
-int16_t OwnSlot() { return RulesHooks.NetOwnSlot ? RulesHooks.NetOwnSlot() : 0; }
+int16_t OwnSlot() { return int16_t(g_NetOwnSlot); }
 
 int16_t PlayerNationBit() { return NationToBit(GetPlayerNation()); }
 
@@ -84,8 +81,8 @@ void SetName(MsnChar& c, const char* title) {
 void AssignCreatedSoldierSide(int16_t slot, MsnChar& c) {
     if (c.nationBit != 1 && c.nationBit != 2 && c.nationBit != 8 && c.nationBit != 16) {
         c.nationBit = 4;
-        const int16_t mode = RulesGameMode();
-        if (slot == 24 && (mode == kCampaignMode || mode == kScenarioMode) && CampaignMission() == 14)
+        const int16_t mode = g_GameMode;
+        if (slot == 24 && (mode == kModeCampaign || mode == kModeScenario) && CampaignMission() == 14)
             SetName(c, StatRecordFor(1, 17).title);
         else
             SetName(c, StatRecordFor(NationNumberOfBit(c.nationBit), c.rank).title);
@@ -130,7 +127,7 @@ void SetPerMissionValues(int16_t slot, MsnChar& c, bool* dies) {
     c.penalty = 0;
     c.woundPenalty = 0;
     const int16_t mission = CampaignMission();
-    *dies = RulesGameMode() == kCampaignMode && (mission == 4 || mission == 10 || mission == 13) &&
+    *dies = g_GameMode == kModeCampaign && (mission == 4 || mission == 10 || mission == 13) &&
             c.rosterLink != -1 && c.damage >= 100;
     c.damage = *dies ? 100 : 0;
     c.moveMode = 1;
@@ -179,7 +176,7 @@ void RemoveSoldierByChance(int16_t slot) {
     if (!c) return;
     const int16_t roll = RandomRange(100);
     if (c->rosterLink != -1) return;
-    const int16_t difficulty = MapHooks.DifficultyLevel ? MapHooks.DifficultyLevel() : 0;
+    const int16_t difficulty = g_DifficultyLevel;
     if (int32_t(g_PresenceChance[slot]) + PresenceDifficultyBonus(difficulty) >= roll) return;
     if (CarriesOpenObjective(slot)) return;
     SetSoldierBodyCells(slot, 0);

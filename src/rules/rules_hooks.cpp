@@ -3,11 +3,10 @@
 
 #include "menu/game_dialog.h"
 #include "platform/platform.h"
+#include "records/game_state.h"
 #include "records/team.h"
 
 RulesHookTable RulesHooks;
-
-int16_t RulesGameMode() { return RulesHooks.GameMode ? RulesHooks.GameMode() : 0; }
 
 int16_t RulesSight(int16_t viewer, int16_t target) {
     const int16_t* m = RulesHooks.sightMatrix;

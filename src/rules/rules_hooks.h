@@ -15,8 +15,6 @@ struct RulesHookTable {
     // The sight matrix: 40 x 40 entries, viewer x 40 + target, 0 not seen,
     // else the clarity of the sight. Null: nobody sees anybody.
     const int16_t* sightMatrix = nullptr;
-    // The game mode (7: a network game); null counts as no mode.
-    int16_t (*GameMode)() = nullptr;
     // An effect sound by number at the effects volume.
     void (*PlayEffectSound)(int16_t sound) = nullptr;
     // The computer opponent stops aiming at a soldier.
@@ -48,8 +46,6 @@ struct RulesHookTable {
     // After a load: fits the view to the program's window; null fits it to
     // the display mode's size.
     void (*FitViewAfterLoad)() = nullptr;
-    // The campaign mission being played (game flow); null: none.
-    int16_t (*CampaignMissionNumber)() = nullptr;
     // Mission start, reinforcements and the victory check reach combat's
     // grids and sight, the game flow's state words and the network through
     // these (null: nothing done; the network entries answer as a lone host).
@@ -62,8 +58,7 @@ struct RulesHookTable {
     void (*DrawMinimapAll)() = nullptr;
     void (*ClearTurnLoopResume)() = nullptr;
     void (*RandomResetDrawCounts)() = nullptr;
-    // The own player slot 0..3 and the uniform chosen in the lobby (null: 0).
-    int16_t (*NetOwnSlot)() = nullptr;
+    // The uniform chosen in the lobby (null: 0).
     int16_t (*NetUniformChoice)() = nullptr;
     // 1 once the game, at the same point on every machine, has found that
     // the player of slot 0..3 left the network game (null: 0).
@@ -88,14 +83,10 @@ struct RulesHookTable {
     // him beside the panel, the frame presented, the view, cursor and panel
     // redrawn; last the view copied to the screen.
     void (*ShowSelectedSoldier)(int16_t slot) = nullptr;
-    // Game flow's word that keeps the mission's bonus points on a restart.
-    int16_t (*KeepBonusOnRestart)() = nullptr;
 };
 
 extern RulesHookTable RulesHooks;
 
-// The game mode through the table (0 without one).
-int16_t RulesGameMode();
 // Sight matrix entry (viewer, target) through the table; 0 without a
 // matrix or for a slot outside 0..39.
 int16_t RulesSight(int16_t viewer, int16_t target);

@@ -371,7 +371,6 @@ TEST_F(FrontEndScreens, SettingsAcceptWritesTheOptionsFileByteForByte) {
         SCOPED_TRACE(s.item);
         ResetOptionsForTests();
         g_DifficultyLevel = 1;
-        OptionsHooks.difficultyLevel = &g_DifficultyLevel;
         StartActs({ClickOn(2, s.item), ClickOn(3, 2)});
         UsePlayer();
         EXPECT_EQ(RunSettingsScreen(), 1);
