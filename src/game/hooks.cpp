@@ -281,8 +281,6 @@ static void FillGameHooks() {
     MapHooks.PlayAmbientByTime = PlayAmbientByTime;
     // Mission start, reinforcements and the victory check reach combat, the
     // game flow's state and the network through these.
-    RulesHooks.ModifyCharAnim = ModifyCharAnim;
-    RulesHooks.KillSoldier = [](int16_t s) { KillSoldier(s); };
     RulesHooks.DrawMinimapAll = [] { RefreshMinimap(1); };
     RulesHooks.RandomResetDrawCounts = RandomResetDrawCounts;
     RulesHooks.NetPlayerLeft = [](int16_t slot) {
@@ -318,10 +316,8 @@ static void FillGameHooks() {
     // standing there.
     MapHooks.MarkCharsToRedraw = Target_MarkCharsToRedraw;
     MapHooks.RedrawMarkedChars = Target_RedrawMarkedChars;
-    // The soldier orders: the sighting asks whether a soldier is mid-step,
-    // damage goes through the common routine, a network game exchanges
+    // The soldier orders: damage goes through the common routine, a network game exchanges
     // each step's result.
-    RulesHooks.IsSoldierInStep = [](int16_t n) -> int16_t { return AnimSlotAt(n) ? AnimSlotAt(n)->inStep : 0; };
     AnimViewHooks.AddCharacterDamage = AddCharacterDamage;
     AnimViewHooks.NetSendStepResult = [](int32_t r) { NetSendEventAll(11, r, 0, 0, 0, 0); };
     AnimViewHooks.NetWaitStepResult = [] { return NetWaitReplyInLoop(); };

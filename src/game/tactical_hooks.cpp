@@ -1,8 +1,10 @@
 #include "game/tactical_hooks.h"
 
 #include "ai/ai.h"
+#include "ai/install.h"
 #include "core/core.h"
 #include "combat/anim_slots.h"
+#include "combat/install.h"
 #include "combat/sight.h"
 #include "combat/sight_lines.h"
 #include "combat/stop_bits.h"
@@ -20,6 +22,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/equipment.h"
+#include "rules/install.h"
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
 #include "rules/predicates.h"
@@ -102,23 +105,12 @@ void FillRemoteEventHooks() {
 }
 
 void FillTurnRulesHooks() {
-    // The blocking cells take the soldiers standing in them.
-    MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
-    // A changed cell is refreshed in both combat grids.
-    MapHooks.RefreshBlockingCell = SB_RefreshCell;
-    MapHooks.RefreshVisibilityCell = VisRefreshCell;
-    // Game data and combat tell the computer opponent what happened to its
-    // soldiers and keep its member lists.
-    RulesHooks.PostCharacterEvent = PostCharacterEvent;
-    RulesHooks.TakeCharacterEvent = TakeCharacterEvent;
-    RulesHooks.AIAddSideMember = AIAddSideMember;
-    RulesHooks.AIBuildSideMembers = AIBuildSideMembers;
-    RulesHooks.AIRemoveSideMember = AIRemoveSideMember;
-    RulesHooks.AIForgetTarget = [](int16_t slot) { AIForgetTarget(slot); };
-    RulesHooks.SB_SetStopBit = SB_SetStopBit;
-    RulesHooks.sightMatrix = &SightMatrix[0][0];
-    RulesHooks.VisMarkViewAround = VisMarkViewAround;
-    RulesHooks.RefreshSightMatrix = RefreshSightMatrix;
-    RulesHooks.VisRebuildGrid = VisRebuildGrid;
-    RulesHooks.SB_RebuildGrid = SB_RebuildGrid;
+    // The blocking cells take the soldiers standing in them; a changed cell
+    // is refreshed in both combat grids; game data and combat tell the
+    // computer opponent what happened to its soldiers and keep its member
+    // lists; the sight matrix and the grids are combat's.
+    InstallRulesInto(MapHooks);
+    InstallCombatInto(MapHooks);
+    InstallCombatInto(RulesHooks);
+    InstallAiInto(RulesHooks);
 }

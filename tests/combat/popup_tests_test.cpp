@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "combat/install.h"
 #include "combat/popup_tests.h"
 #include "combat/prim_common.h"
 #include "combat/stop_bits.h"
@@ -55,7 +56,7 @@ protected:
         ClearVehicles();
         ClearCharacterPlacements();
         RulesHooks = RulesHookTable{};
-        RulesHooks.SB_SetStopBit = SB_SetStopBit;
+        InstallCombatInto(RulesHooks);
         g_GameMode = 0;
         testsupport::WriteFile(dir.path() + "/equip.def", kEquip);
         ASSERT_EQ(ReadInEquipDefs((dir.path() + "/equip.def").c_str()), 1);

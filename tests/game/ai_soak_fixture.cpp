@@ -62,9 +62,6 @@ void AIWorld::SetUp() {
     FillTurnRulesHooks();
     g_DifficultyLevel = 1;
     g_GameMode = kModeCustom;
-    RulesHooks.ModifyCharAnim = ModifyCharAnim;
-    RulesHooks.KillSoldier = [](int16_t s) { KillSoldier(s); };
-    RulesHooks.IsSoldierInStep = [](int16_t n) -> int16_t { return AnimSlotAt(n) ? AnimSlotAt(n)->inStep : 0; };
 }
 
 void AIWorld::TearDown() { MissionTest::TearDown(); }

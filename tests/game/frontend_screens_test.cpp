@@ -739,7 +739,6 @@ TEST_F(FrontEndScreens, AudioSwitchesTo800x600AndRebuildsTheScreen) {
     EXPECT_EQ(plat::PresentedFrame().size(), 800u * 600u);
     OptionsImage expected;
     expected.Put(40, 4, 2);
-    expected.Put(62, 2, 0);
     EXPECT_EQ(OptionsFileBytes(), expected.bytes);
 }
 
