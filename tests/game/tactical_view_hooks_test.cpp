@@ -1293,6 +1293,11 @@ TEST_F(GameHooksDeathTest, AMissingEntryStopsTheGameAtStartUpNamingIt) {
     g_MovieOptions = movies;
     MapHooks.RedrawCell = nullptr;
     EXPECT_EXIT(CheckGameHooks(), ::testing::ExitedWithCode(kExitFatal), "hook entry not filled: MapHooks\\.RedrawCell");
+    // An entry whose table starts it as a neutral answer counts as missing
+    // while it still holds that answer.
+    InstallGameHooks();
+    NetHooks.SeedRandom = NetGameHooks{}.SeedRandom;
+    EXPECT_EXIT(CheckGameHooks(), ::testing::ExitedWithCode(kExitFatal), "hook entry not filled: NetHooks\\.SeedRandom");
 }
 
 // A key pressed and released the way the window delivers it: key down, the
