@@ -170,7 +170,7 @@ void Target_AdjustBitsForMissedShot(int16_t s, Point3 m, Point3* t) {
 void Target_RedrawCell(int16_t x, int16_t y, int16_t level) {
     if (CombatHooks.EnsureCellVisible && CombatHooks.EnsureCellVisible(x, y, level)) {
         WaitTicks(1);
-    } else if (RulesHooks.TacticalRefreshView) {
+    } else {
         RulesHooks.TacticalRefreshView(0);
     }
 }
@@ -186,7 +186,7 @@ void Target_NotifyHitView(int16_t s) {
         WaitTicks(1);
     } else if (GetViewLevel() != before) {
         if (SeenByViewingSide(s)) SetCellOccupied(x, y, l, 1);
-        if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(1);
+        RulesHooks.TacticalRefreshView(1);
     }
 }
 
@@ -425,7 +425,7 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
     }
     if (anyFlag && SeenByViewingSide(s)) {
         RedrawTeamSighting(0);
-        if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(1);
+        RulesHooks.TacticalRefreshView(1);
         WaitTicks(24);
         SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 0);
     }
@@ -526,7 +526,7 @@ int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z) {
             PrimVoice(rec.soldier, kVoiceDeath);
             if (!KilledInAttack[rec.soldier]) {
                 KilledInAttack[rec.soldier] = 1;
-                if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(1);
+                RulesHooks.TacticalRefreshView(1);
             }
         } else if (rec.kind >= 0 && rec.kind <= 3) {
             DestroyTileStack(rec.x, rec.y, rec.level, rec.kind, GetFirearmDR(def));
@@ -653,7 +653,7 @@ int16_t Target_FireClass6(int16_t s, int16_t x, int16_t y, int16_t z) {
     for (int16_t v = 0; v < 40; ++v)
         if (KilledInAttack[v]) KillSoldier(v);
     RefreshVisibility();
-    if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(0);
+    RulesHooks.TacticalRefreshView(0);
     BlitView();
     AnimateFire(s);
     ReturnToRestPose(s);

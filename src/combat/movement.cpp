@@ -87,14 +87,14 @@ bool OwnsCurrentSide() {
 // as an interrupt.
 void PostInterrupt(int16_t s) {
     AIEvent e{};
-    const bool have = RulesHooks.TakeCharacterEvent && RulesHooks.TakeCharacterEvent(&e, s, 0) == 0;
+    const bool have = RulesHooks.TakeCharacterEvent(&e, s, 0) == 0;
     if (!have) e = AIEvent{};
     e.priority = have ? e.priority + 1 : kAIPriorityPlan;
     e.state = kAIEnemySighted;
     e.side = CurrentSide;
     e.sideHigh = 0;
     e.soldier = s;
-    if (RulesHooks.PostCharacterEvent) RulesHooks.PostCharacterEvent(e);
+    RulesHooks.PostCharacterEvent(e);
 }
 
 void ShowReactionInChat() {

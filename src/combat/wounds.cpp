@@ -86,7 +86,7 @@ int16_t FinishLoser(int16_t loser, int16_t winner) {
     const int16_t result = KillSoldier(loser);
     // The last frame of his fall is still on the screen, while the map now
     // holds his body and what he dropped: the view is drawn again from it.
-    if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(1);
+    RulesHooks.TacticalRefreshView(1);
     return result;
 }
 
@@ -169,7 +169,7 @@ int16_t KillAt(int16_t s, bool byBlast, int depth) {
                                  int16_t((c->facing + 6) & 7));
             break;
     }
-    if (RulesHooks.AIRemoveSideMember) RulesHooks.AIRemoveSideMember(c->team, s);
+    RulesHooks.AIRemoveSideMember(c->team, s);
     c->selected = 0;
     SetCharacterPlacementType(s, kPlacementDead);
     if (!byBlast) {
@@ -273,11 +273,11 @@ int16_t prim_HandToHandCombat(int16_t s, int16_t t) {
             w.ap = int16_t(w.ap - 10);
             if (Random(100) < 30 && (w.facing & 1)) PlayActions(winner, {11});
             else PlayUnarmedAttack(winner);
-            if (RulesHooks.PlayEffectSound) RulesHooks.PlayEffectSound(6);
+            RulesHooks.PlayEffectSound(6);
         } else {
             w.ap = int16_t(w.ap - 8);
             PlayActions(winner, {int16_t(Random(2) == 1 ? 28 : 27)});
-            if (RulesHooks.PlayEffectSound) RulesHooks.PlayEffectSound(28);
+            RulesHooks.PlayEffectSound(28);
         }
         SetOccupied(l, 0);
         AnimEngineSetIdleState(AnimIdOf(loser), 0, 0);

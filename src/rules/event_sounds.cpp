@@ -28,9 +28,8 @@ bool EffectsOn() { return GameOptions.soundEffects != 0; }
 
 // Starts a sound and, when it started, sets its volume.
 void Start(int16_t sound, int32_t priority, int32_t volume) {
-    if (!RulesHooks.PlaySound) return;
     const int32_t handle = RulesHooks.PlaySound(sound, priority, 1);
-    if (handle > 0 && RulesHooks.SetSoundVolume) RulesHooks.SetSoundVolume(handle, volume);
+    if (handle > 0) RulesHooks.SetSoundVolume(handle, volume);
 }
 
 // In a network game the machine of the player whose side acts plays it.

@@ -235,9 +235,8 @@ void FitViewAfterLoad() {
         DisplayModeSize(GameOptions.screenMode, &w, &h);
         SetViewRect(0, 0, w, h);
     }
-    if (RulesHooks.SetStopGridBounds)
-        RulesHooks.SetStopGridBounds(int16_t(g_MapBounds.x_min), int16_t(g_MapBounds.x_max - 1),
-                                     int16_t(g_MapBounds.y_min), int16_t(g_MapBounds.y_max - 1));
+    RulesHooks.SetStopGridBounds(int16_t(g_MapBounds.x_min), int16_t(g_MapBounds.x_max - 1),
+                                 int16_t(g_MapBounds.y_min), int16_t(g_MapBounds.y_max - 1));
 }
 
 void ReadCompanionAfterLoad(const std::string& path) {

@@ -250,7 +250,7 @@ void PlaceSoldier(int16_t slot) {
     side->inPlay = 1;
     SelectBestWeapon(slot);
     if (dies) {
-        if (RulesHooks.KillSoldier) RulesHooks.KillSoldier(slot);
+        RulesHooks.KillSoldier(slot);
         SetCellCanister(c.cell[0], c.cell[1], c.cell[2], 0);
     }
 }
@@ -258,12 +258,12 @@ void PlaceSoldier(int16_t slot) {
 void RefreshMissionView() {
     EnableEdgeScroll();
     SetViewRect(0, 0, g_ViewState.view.width, g_ViewState.view.height);
-    if (RulesHooks.VisRebuildGrid) RulesHooks.VisRebuildGrid();
-    if (RulesHooks.SB_RebuildGrid) RulesHooks.SB_RebuildGrid();
+    RulesHooks.VisRebuildGrid();
+    RulesHooks.SB_RebuildGrid();
     MarkSideWalls();
     for (int16_t n = 0; n < kMissionSlots; ++n)
         if (IsPlacementSlotUsed(n)) RefreshSoldierSprite(n);
-    if (RulesHooks.RefreshSightMatrix) RulesHooks.RefreshSightMatrix();
+    RulesHooks.RefreshSightMatrix();
     UpdateTeamVisibility(0);
     UpdateLocalTeamVisibility();
 }
@@ -280,14 +280,13 @@ void SetupMission() {
     for (int16_t slot = 0; slot < kMissionSlots; ++slot) PlaceSoldier(slot);
     for (int16_t n = 0; n < kMissionSlots; ++n) {
         const TeamRecord& side = g_TeamTable[n];
-        if (side.inPlay && side.control == kControlComputer && RulesHooks.AIBuildSideMembers) RulesHooks.AIBuildSideMembers(n);
+        if (side.inPlay && side.control == kControlComputer) RulesHooks.AIBuildSideMembers(n);
         if (!IsSoldierPresent(n)) continue;
         const MsnChar& c = g_MsnChar[n];
         SetLayerFilter(GetNationOfTeam(c.team));
         CurrentSide = c.team;
-        if (RulesHooks.VisMarkViewAround)
-            RulesHooks.VisMarkViewAround(c.cell[0], c.cell[1], int16_t(c.cell[2] + (c.posture == kStanding ? 1 : 0)),
-                                         c.facing, 16);
+        RulesHooks.VisMarkViewAround(c.cell[0], c.cell[1], int16_t(c.cell[2] + (c.posture == kStanding ? 1 : 0)),
+                                     c.facing, 16);
     }
     for (ItemInstance& it : g_ItemTable) {
         if (it.category == kCatAmmo) {
@@ -312,9 +311,9 @@ void SetupMission() {
     SetActiveMinesByChance();
     PaletteFadeIn(1);
     g_PlayOnAfterVictory = 0;
-    if (RulesHooks.ClearTurnLoopResume) RulesHooks.ClearTurnLoopResume();
-    if (RulesHooks.LoadVehicleGuns) RulesHooks.LoadVehicleGuns();
-    if (NetworkGame() && RulesHooks.DrawMinimapAll) RulesHooks.DrawMinimapAll();
+    RulesHooks.ClearTurnLoopResume();
+    RulesHooks.LoadVehicleGuns();
+    if (NetworkGame()) RulesHooks.DrawMinimapAll();
 }
 
 int16_t StartMission(const char* name) {
@@ -342,12 +341,12 @@ int16_t StartMultiplayerMission() {
         plat::MessageBox("Not Enough Network Players", "Warning", plat::MB_OK | plat::MB_ICONEXCLAMATION);
         return -1;
     }
-    if (RulesHooks.RandomResetDrawCounts) RulesHooks.RandomResetDrawCounts();
-    if (RulesHooks.NetBroadcastSeed && RulesHooks.NetBroadcastSeed() == 0) ShowErrorBox("Error", "Net Seed Error");
-    if (RulesHooks.NetBarrier) RulesHooks.NetBarrier();
+    RulesHooks.RandomResetDrawCounts();
+    if (RulesHooks.NetBroadcastSeed() == 0) ShowErrorBox("Error", "Net Seed Error");
+    RulesHooks.NetBarrier();
     // A joiner past the barrier without the seed would draw other numbers
     // than everybody else from here on.
-    if (RulesHooks.NetSeedArrived && RulesHooks.NetSeedArrived() == 0) return -1;
+    if (RulesHooks.NetSeedArrived() == 0) return -1;
     for (int16_t v = 0; v < kVehicleSlots; ++v) CreateVehicleCrew(v, 0);
     for (int16_t s = 0; s < kMissionSlots; ++s) RemoveCharacterFromMap(s);
 
@@ -385,13 +384,13 @@ int16_t StartMultiplayerMission() {
         }
     }
     const int16_t own = OwnSlot();
-    if (own > 0 && RulesHooks.NetWaitStatePassed) RulesHooks.NetWaitStatePassed(int16_t(own - 1));
+    if (own > 0) RulesHooks.NetWaitStatePassed(int16_t(own - 1));
     for (int16_t n = 1; n <= 8; ++n) {
         const int16_t index = PLATOON_FindNthSelected(n);
         if (index >= 0) TransferPlatoonToMsnCharMulti(index);
     }
-    if (RulesHooks.NetPassMissionState) RulesHooks.NetPassMissionState();
-    if (RulesHooks.NetBarrier) RulesHooks.NetBarrier();
+    RulesHooks.NetPassMissionState();
+    RulesHooks.NetBarrier();
     for (int16_t s = 0; s < kMissionSlots; ++s)
         if (g_PlayerRosterFlags[s]) RemoveCharacterFromMap(s);
     SetupMission();
@@ -424,13 +423,13 @@ void BringInReinforcement(int16_t rosterIndex, int16_t playerControlled, int16_t
     PlaceSoldier(slot);
     if (!IsPlacementSlotUsed(slot)) return;
     SetSoldierBodyCells(slot, 1);
-    if (RulesHooks.AIAddSideMember) RulesHooks.AIAddSideMember(c->team, slot);
-    if (RulesHooks.RefreshSightMatrix) RulesHooks.RefreshSightMatrix();
+    RulesHooks.AIAddSideMember(c->team, slot);
+    RulesHooks.RefreshSightMatrix();
     UpdateTeamVisibility(0);
     UpdateLocalTeamVisibility();
-    if (RulesHooks.ModifyCharAnim) RulesHooks.ModifyCharAnim(slot);
+    RulesHooks.ModifyCharAnim(slot);
     AssignCharacterVoice(slot);
-    if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(1);
+    RulesHooks.TacticalRefreshView(1);
 }
 
 void RunReinforcements() {

@@ -19,7 +19,6 @@ int16_t RulesShowGameDialog(const char* text, int16_t type, int16_t tactical) {
 }
 
 void RulesPostAIEvent(uint32_t priority, int32_t state, int16_t side, int32_t soldier, int32_t param) {
-    if (!RulesHooks.PostCharacterEvent) return;
     AIEvent e{};
     e.priority = priority;
     e.state = state;

@@ -111,7 +111,7 @@ int16_t TransferPlatoonToMsnCharMulti(int16_t index) {
     FreeSlotItems(slot);
     record->facing = g_MsnChar[slot].facing;
     CopyRosterIntoSlot(index, slot, index);
-    const int16_t choice = RulesHooks.NetUniformChoice ? RulesHooks.NetUniformChoice() : 0;
+    const int16_t choice = RulesHooks.NetUniformChoice();
     g_MsnChar[slot].spriteType = PLATOON_MapSpriteForUniform(int16_t(g_MsnChar[slot].spriteType), choice);
     SetPlacementFacing(slot);
     return 1;

@@ -52,7 +52,7 @@ bool Used(int16_t s) { return IsPlacementSlotUsed(s) == 1; }
 
 bool Fit(const MsnChar& c) { return c.damage < 80 && c.captured == 0 && c.removed == 0; }
 
-bool PlayerLeft(int16_t team) { return RulesHooks.NetPlayerLeft && RulesHooks.NetPlayerLeft(team) != 0; }
+bool PlayerLeft(int16_t team) { return RulesHooks.NetPlayerLeft(team) != 0; }
 
 // The last player still in the game with soldiers on the map wins. The
 // soldiers of a player who left stay on the map but no longer count: he

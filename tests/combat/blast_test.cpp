@@ -46,7 +46,7 @@ protected:
         testsupport::SeedRandom(1);
     }
     void TearDown() override {
-        RulesHooks.SB_SetStopBit = nullptr;
+        RulesHooks.SB_SetStopBit = RulesHookTable{}.SB_SetStopBit;
         plat::UseFakeClock(false);
         CombatTest::TearDown();
     }

@@ -279,7 +279,7 @@ TEST_F(MovementTest, TheComputersSoldierStopsForANewEnemy) {
     } cases[] = {{false, 2u}, {true, 8u}};
     for (const auto& k : cases) {
         Soldier(0, 100, 85, 3, 0);
-        RulesHooks.TakeCharacterEvent = nullptr;
+        RulesHooks.TakeCharacterEvent = RulesHookTable{}.TakeCharacterEvent;
         if (k.queued)
             RulesHooks.TakeCharacterEvent = [](AIEvent* out, int32_t, int32_t mode) -> int32_t {
                 EXPECT_EQ(mode, 0);   // only a look
