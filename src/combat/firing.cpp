@@ -168,7 +168,7 @@ void Target_AdjustBitsForMissedShot(int16_t s, Point3 m, Point3* t) {
 }
 
 void Target_RedrawCell(int16_t x, int16_t y, int16_t level) {
-    if (CombatHooks.EnsureCellVisible && CombatHooks.EnsureCellVisible(x, y, level)) {
+    if (CombatHooks.EnsureCellVisible(x, y, level)) {
         WaitTicks(1);
     } else {
         RulesHooks.TacticalRefreshView(0);
@@ -182,7 +182,7 @@ void Target_NotifyHitView(int16_t s) {
     SetCellOccupied(x, y, l, 1);
     const int16_t before = GetViewLevel();
     if (l > before) SetViewLevelToCharacter(s);
-    if (CombatHooks.EnsureCellVisible && CombatHooks.EnsureCellVisible(x, y, l)) {
+    if (CombatHooks.EnsureCellVisible(x, y, l)) {
         WaitTicks(1);
     } else if (GetViewLevel() != before) {
         if (SeenByViewingSide(s)) SetCellOccupied(x, y, l, 1);
@@ -380,7 +380,7 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
                 v->treated = 0;
                 remaining -= rec.damage;
                 if (KilledInAttack[vs]) continue;
-                if (!seenFlag && SeenByViewingSide(vs) && CombatHooks.EnsureCellVisible &&
+                if (!seenFlag && SeenByViewingSide(vs) &&
                     CombatHooks.EnsureCellVisible(v->cell[0], v->cell[1], v->cell[2]))
                     seenFlag = true;
                 if (v->damage >= 100) {
@@ -401,8 +401,7 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
                     if (rec.kind == 1) sx -= 32;
                     if (rec.kind == 2) sx += 32;
                     if (rec.kind == 3) sy -= 16;
-                    if (CurrentSide == ViewingSide && !seenFlag && !IsCellNearViewCentre(rec.x, rec.y, rec.level) &&
-                        CombatHooks.EnsureCellVisible)
+                    if (CurrentSide == ViewingSide && !seenFlag && !IsCellNearViewCentre(rec.x, rec.y, rec.level))
                         CombatHooks.EnsureCellVisible(rec.x, rec.y, rec.level);
                     AnimQueueAdd(int16_t(40 + cellHits), 23, 71, 0, 0, 0, 1, sx, sy, rec.x, rec.y, rec.level, rec.x,
                                  rec.y, rec.level);
@@ -502,7 +501,7 @@ int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z) {
                 RunAnimQueue(1);
                 const bool follow = !AnimViewHooks.FollowMoves || AnimViewHooks.FollowMoves();
                 // The view keeps the head of the stream in sight.
-                if (follow && CombatHooks.EnsurePointVisible) CombatHooks.EnsurePointVisible(qx, qy);
+                if (follow) CombatHooks.EnsurePointVisible(qx, qy);
             }
             AnimQueueAdd(int16_t(segments + 42), 23, 56, 0, 0, 0, 1, bx, by, ex, ey, el, int16_t(ex + 1),
                          int16_t(ey + 1), el);

@@ -181,7 +181,7 @@ int16_t prim_CanSecureVehicle(int16_t s) {
     if (!c || !PrimPointsAbove(s, 24) || !CanSoldierAct(s)) return 0;
     if (FindVehicleNear(c->cell[0], c->cell[1], c->cell[2], 1) < 0) return 0;
     const TeamRecord* side = TeamAt(CurrentSide);
-    if (!side || !PrimHooks.HasUsableGrenade) return 0;
+    if (!side) return 0;
     return PrimHooks.HasUsableGrenade(side->soldier);
 }
 
