@@ -33,11 +33,13 @@ using fuzznet::Need;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QNLMQueueInit();
     NetHooks.HandleChatMacro = [](const char* line) { HandleChatMacro(600, 5, line, -1, 0); };
-    fuzzsupport::QuietBoxes();
+    NetHooks.MainDrawCount = [] { return int32_t(0); };
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     static const int32_t senders[4] = {2, 3, 77, 0};
     MenuResetForTests();
     ResetControlPanelForTests();

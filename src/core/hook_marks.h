@@ -30,6 +30,7 @@
     X(CoreHooks, FullScreenSetMode, GB, "")                                               \
     X(CoreHooks, MessageBoxTyped, GB, "")                                                 \
     X(CoreHooks, SetErrorFileName, GB, "")                                                \
+    X(CoreHooks, TerminationSignalled, B, "")                                             \
     X(CoreHooks, TestPumpPass, O, "tests only")
 
 #define KEZ_SOUND_HOOKS(X)                                                                \
@@ -123,7 +124,8 @@
     X(RulesHooks, AIBuildSideMembers, G, "")                                              \
     X(RulesHooks, AIRemoveSideMember, G, "")                                              \
     X(RulesHooks, SetStopGridBounds, G, "")                                               \
-    X(RulesHooks, FitViewAfterLoad, O, "null fits the view to the display mode, the game's window") \
+    X(RulesHooks, FitViewAfterLoad, O, "null fits the view to the window's client area") \
+    X(RulesHooks, MissionTextRequired, G, "")                                             \
     X(RulesHooks, VisMarkViewAround, G, "")                                               \
     X(RulesHooks, RefreshSightMatrix, G, "")                                              \
     X(RulesHooks, VisRebuildGrid, G, "")                                                  \

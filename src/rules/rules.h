@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "records/pools.h"
 #include "rules/equipment.h"
@@ -43,10 +44,18 @@ int16_t RestartMission();
 // Keeps the mission soldiers' bonus points on a restart. Nothing in the
 // game's flow sets it: a restarted mission starts them from 0.
 extern int16_t g_KeepBonusOnRestart;
+// A custom mission: the map of that name in the custom missions folder, or
+// the file the custom-mission chooser found for it (below).
 int16_t StartMission(const char* map);
+// The map the custom-mission chooser found, on whichever drive its search
+// found it: a mission started by that map's file name plays this file. The
+// path comes from the chooser's own listing, never from a file the game
+// reads (a saved game carries only the name). Empty: none.
+void SetChosenCustomMap(const std::string& path);
 int16_t StartMultiplayerMission();
 void EvacuateSoldiers();
-void ADMIN_AddBonusPoints(int16_t soldier);
+// 25 bonus points to a mission slot: 25, or 0 for a slot outside 0..39.
+int16_t ADMIN_AddBonusPoints(int16_t soldier);
 void RefreshMissionView();
 
 // ---- Mission state the soldier rules read --------------------------------------

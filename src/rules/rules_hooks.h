@@ -49,6 +49,11 @@ struct RulesHookTable {
     // After a load: fits the view to the program's window; null fits it to
     // the display mode's size.
     void (*FitViewAfterLoad)() = nullptr;
+    // 1: a map or saved game whose mission text cannot be read whole is
+    // refused (the game: a mission is never played without its title,
+    // briefing and objectives). Neutral (0): it is opened without its texts
+    // after the message (the builder, where the designer can write them again).
+    int16_t (*MissionTextRequired)() = [] { return int16_t(0); };
     // Mission start, reinforcements and the victory check reach combat's
     // grids and sight, the game flow's state words and the network through
     // these (neutral: nothing done; the network entries answer as a lone host).

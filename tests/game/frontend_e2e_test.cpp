@@ -1462,9 +1462,9 @@ void MarkArmsRows() {
         rows += " " + std::to_string(entry);
     }
     int16_t count = 0, entry = -1, master = -1, category = -1, def = -1;
-    MenuListGetAttr(3, 1, 3, &count);
+    MenuListGetAttr(3, 1, kListAttrCount, &count);
     MenuGetAttr(3, 4, kAttrState, &entry);
-    MenuListGetAttr(3, entry, 8, &master);
+    MenuListGetAttr(3, entry, kListAttrData, &master);
     char name[64] = "none";
     if (GetMasterListEntry(master, &category, &def) == 1) GetItemName(category, def, name, sizeof name);
     ScriptMark(std::string(g_MenuTable[1].name) + " arms rows" + rows + " of " + std::to_string(count) + ", last " + name);
@@ -1738,19 +1738,19 @@ void MarkCustomPlay() {
     CoreExitWithCode(0);
 }
 
-// The custom chooser of the data root in folder/tarrow (the running
-// program's own when folder is empty) scrolled with its forward button until
+// The custom chooser listing the maps of the folder (the running program's
+// own data root's Custom_G when empty) scrolled with its forward button until
 // the map is in view, its row clicked and accepted; the mission played into
 // its tactical screen.
 void FrontEndScript::PlayCustomMap(const std::string& folder, const std::string& name, const std::string& unarmed) {
     namespace fs = std::filesystem;
-    const std::string root = folder.empty() ? testsupport::SampleRoot() : folder + "/tarrow";
+    const std::string listed = folder.empty() ? testsupport::SampleRoot() + "/Custom_G" : folder;
     auto upper = [](std::string t) {
         for (char& ch : t) ch = char(std::toupper(static_cast<unsigned char>(ch)));
         return t;
     };
     std::vector<std::string> maps;
-    for (const auto& e : fs::directory_iterator(root + "/Custom_G"))
+    for (const auto& e : fs::directory_iterator(listed))
         if (upper(e.path().extension().string()) == ".MAP") maps.push_back(e.path().stem().string());
     std::sort(maps.begin(), maps.end(), [&](const std::string& a, const std::string& b) { return upper(a) < upper(b); });
     const auto at = std::find(maps.begin(), maps.end(), name);
@@ -1796,6 +1796,20 @@ TEST_F(FrontEndScript, CustomMissionsArmTheirOwnSquad) {
     }
 }
 
+// A custom map that the chooser finds on another drive (a fixed drive's
+// tarrow/Custom_G, beside no data root) is played from where it was found,
+// not looked for again in the data root, which does not have it.
+TEST_F(FrontEndScript, CustomMissionFoundOnAnotherDriveIsPlayedFromThere) {
+    const std::string drive = dir.path() + "/elsewhere";
+    const std::string from = testsupport::SampleRoot() + "/Custom_G/Sample.";
+    for (const char* ext : {"MAP", "txt"})
+        testsupport::WriteFile(drive + "/Custom_G/Away." + ext, testsupport::ReadFile(from + ext));
+    ASSERT_FALSE(std::filesystem::exists(testsupport::SampleRoot() + "/Custom_G/Away.MAP"));
+    const std::vector<std::string> fixed = {drive};
+    plat::SetFixedDrivesForTests(&fixed);
+    PlayCustomMap(drive + "/Custom_G", "Away");
+}
+
 // The game's side of the builder's designer test, which runs it in a child
 // process: the map it saved (KEZ_DESIGNED_MAP, a name in the custom folder
 // of the data root in KEZ_DESIGNED_ROOT/tarrow) chosen in the custom chooser
@@ -1805,5 +1819,5 @@ TEST_F(FrontEndScript, DesignedMapChosenAndPlayed) {
     const char* folder = std::getenv("KEZ_DESIGNED_ROOT");
     if (!name || !folder) GTEST_SKIP() << "started by the builder's designer test";
     env.Set("KEZ_CDROM", folder);
-    PlayCustomMap(folder, name);
+    PlayCustomMap(std::string(folder) + "/tarrow/Custom_G", name);
 }

@@ -27,6 +27,7 @@
 #include "map/cells.h"
 #include "map/engine_reset.h"
 #include "map/map_body.h"
+#include "map/view.h"
 #include "records/game_tables.h"
 #include "records/action_code.h"
 #include "records/roster.h"
@@ -34,6 +35,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "rules/mapfiles.h"
+#include "startup/options.h"
 #include "screens_fixture.h"
 #include "slot_fixture.h"
 #include "support/test_support.h"
@@ -281,16 +283,28 @@ TEST_F(SaveSlots, FullDiskDuringASaveLeavesFilesAndListAsTheyWere) {
                 sap = ReadAll("save_g/KEZS1.SAP");
     ASSERT_FALSE(sav.empty());
     const int64_t t = int64_t(txt.size()), s = int64_t(sav.size()), p = int64_t(sap.size());
+    // The preview is written first, then the text, the saved game last.
     const struct {
         const char* name;
         int64_t budget;
-    } points[] = {{"text", t / 2}, {"saved game", t + s / 2}, {"preview", t + s + p / 2}};
+        const char* file;   // the slot's file the one report names
+    } points[] = {{"preview", p / 2, "KEZS2.SAP"},
+                  {"text", p + t / 2, "A0000002.txt"},
+                  {"saved game", p + t + s / 2, "A0000002.SAV"}};
+    const std::string folder = std::filesystem::absolute("save_g").string();
     g_TurnState.turn = 6;
     for (const auto& point : points) {
         SCOPED_TRACE(point.name);
+        plat::ClearMessageBoxLog();
         plat::FailWritesAfter(point.budget);
         EXPECT_EQ(MakeSlot(2, "New"), 0);
         plat::FailWritesAfter(-1);
+        // One report, of the file that could not be written as the player
+        // would look for it: never of the hidden name it is staged under.
+        ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+        const std::string& said = plat::MessageBoxLog()[0].text;
+        EXPECT_NE(said.find(folder + "/" + point.file + ":"), std::string::npos) << said;
+        EXPECT_EQ(said.find("/."), std::string::npos) << said;
         EXPECT_FALSE(plat::FileExists("save_g/A0000002.SAV"));
         EXPECT_FALSE(plat::FileExists("save_g/A0000002.txt"));
         EXPECT_FALSE(plat::FileExists("save_g/KEZS2.SAP"));
@@ -722,6 +736,21 @@ TEST_P(SaveSlotsSized, TheLoadingScreenStandsOnBlack) {
         for (int x = 0; x < 640; ++x)
             differ += shown[size_t(y0 + y) * size_t(w) + size_t(x0 + x)] != PortGetPixel(&ButtonPort, int16_t(x), int16_t(y));
     EXPECT_EQ(differ, 0u);
+}
+
+// A game saved in a smaller view and loaded in a window of this size fills
+// the window: the view is fitted to the window, not to the options' screen
+// mode (which stays 640 x 480 when the window's size came from the
+// settings' resolution).
+TEST_P(SaveSlotsSized, ALoadedGameFillsTheWindow) {
+    GameOptions.screenMode = 1;
+    ASSERT_EQ(SetViewRect(0, 0, 640, 480), 1);
+    ASSERT_EQ(MakeSlot(1, "Game"), 1);
+    CurrentSide = 0;
+    StartActs({Pause(10), ClickOn(3, 1), Pause(4), ClickOn(2, 2)});
+    EXPECT_EQ(SaveLoadScreen(0, 0, 0), 1);
+    EXPECT_EQ(g_ViewState.view.width, DisplayPort.width);
+    EXPECT_EQ(g_ViewState.view.height, DisplayPort.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SaveSlotsSized,
