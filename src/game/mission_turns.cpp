@@ -107,7 +107,7 @@ void AnnounceSide(int32_t side, bool boxOnOwnMachine) {
     const NetPlayerSlot* slot = SlotOfSide(side);
     std::string name = slot ? std::string(slot->name, strnlen(slot->name, sizeof slot->name)) : std::string();
     FormatText(&text, format.c_str(), {int(g_GameTurnCounter), name});
-    if (boxOnOwnMachine && NetworkGame() && side == g_NetGameState.ownSlot)
+    if (boxOnOwnMachine && NetworkGame() && side == g_NetOwnSlot)
         step::ShowGameDialog(text.c_str(), 0, 1);
     SetPanelInputEnabled(1);
     step::HandleChatMacro(kChatList, kChatRows, text.c_str(), kChatValue, 0);
@@ -400,7 +400,7 @@ int16_t ExecuteAction() {
         const char* text =
             "Character had less than zero DamagePnts.  Testers, Try to Determine Cause that lead up to this. "
             "Resetting...";
-        if (NetworkGame() && CurrentSide != g_NetGameState.ownSlot)
+        if (NetworkGame() && CurrentSide != g_NetOwnSlot)
             LOG_MSG(text);
         else
             plat::MessageBox(text, "Warning", plat::MB_OK | plat::MB_ICONEXCLAMATION);
@@ -534,7 +534,7 @@ void RunSideTurn() {
     if (!t) return;
     const int32_t side = CurrentSide;
     if (NetworkGame()) {
-        if (side == g_NetGameState.ownSlot) {
+        if (side == g_NetOwnSlot) {
             NetSetOwnOrderOpen(true);
             if (t->control == kControlComputer)
                 step::RunAITurn(side);
@@ -685,7 +685,7 @@ void RunDueSupportActions() {
         const int16_t request = FindDueSupport(CurrentSide);
         if (request < 0) return;
         if (NetworkGame()) {
-            if (CurrentSide == g_NetGameState.ownSlot) {
+            if (CurrentSide == g_NetOwnSlot) {
                 NetSendSyncCheckAll(1, RandomMainDrawCount());
                 PrepareDueSupport(request);
                 NetSendActionAll(1);
@@ -721,7 +721,7 @@ int16_t MissionTurnLoop() {
         NetBarrier();
         for (int32_t slot = 1; slot < kNetSlots; ++slot) {
             const NetPlayerSlot& p = g_NetPlayerSlot[slot];
-            if (p.state == kSlotOccupied && !p.dropped && slot == g_NetGameState.ownSlot) InterfaceMenuRefresh(1);
+            if (p.state == kSlotOccupied && !p.dropped && slot == g_NetOwnSlot) InterfaceMenuRefresh(1);
         }
     }
     // A suspended mission resumes at its side; a side from a saved game

@@ -14,17 +14,12 @@
 #include "rules/rules.h"
 #include "records/soldier.h"
 
-int16_t g_GameMode = kModeNone;
 int16_t g_SavedGameMode = kModeNone;
 int16_t g_ShellState = 0;
-int16_t g_CampaignStage = 0;
 int32_t g_SpecialMissionState = 0;
 int16_t g_MissionWon = 0;
 char g_CustomMapName[256] = {};
 int16_t g_StormEffectFlag = 0;
-// Nothing in the game's flow sets it: a restarted mission starts its
-// soldiers' bonus points from 0.
-const int16_t g_KeepBonusOnRestart = 0;
 
 namespace {
 

@@ -86,7 +86,7 @@ int16_t RunStartupSequence() {
     flow::LoadCycleText("cycle.cyc");
 
     if (!flow::CS_InitSoundEngine("KezSnd.ds", 150000, 7, 7, 64, 10, g_MainWindow, 0)) flow::CS_CloseSoundEngine();
-    if (OptionsHooks.networkGameOpen) *OptionsHooks.networkGameOpen = 0;
+    g_NetGameOpen = 0;
     flow::LoadOptions("kez.OPT");
 
     int width = 0, height = 0;

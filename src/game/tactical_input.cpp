@@ -61,7 +61,7 @@ uint16_t g_RightPressesSeen = 0;
 
 bool OrdersTakenHere() {
     if (!TeamAt(CurrentSide) || ComputerSide(CurrentSide)) return false;
-    return g_GameMode != kModeNetwork || CurrentSide == g_NetGameState.ownSlot;
+    return g_GameMode != kModeNetwork || CurrentSide == g_NetOwnSlot;
 }
 
 int16_t Sign(int16_t v) { return int16_t((v > 0) - (v < 0)); }

@@ -322,7 +322,7 @@ void TacticalKeyboard() {
     }
     switch (raw) {
         case ' ':
-            if (!NetworkGame() || CurrentSide == g_NetGameState.ownSlot) {
+            if (!NetworkGame() || CurrentSide == g_NetOwnSlot) {
                 if (g_PanelState == 1)
                     InterfaceMenuRefresh(1);
                 else

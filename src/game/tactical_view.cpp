@@ -456,7 +456,7 @@ int16_t EnsurePointVisible(int32_t px, int32_t py) {
 
 void UpdateViewingSide() {
     if (NetworkGame()) {
-        ViewingSide = int16_t(g_NetGameState.ownSlot);
+        ViewingSide = int16_t(g_NetOwnSlot);
         return;
     }
     const TeamRecord* t = TeamAt(CurrentSide);

@@ -14,6 +14,7 @@
 #include "net/net.h"
 #include "net/qndplay.h"
 #include "records/bytes.h"
+#include "records/game_state.h"
 #include "records/item_codec.h"
 #include "records/packed_cell.h"
 #include "records/refusal.h"
@@ -35,7 +36,16 @@ bool SlotGone(int32_t slot) {
     return slot < 0 || slot >= kNetSlots || g_NetPlayerSlot[slot].dropped || g_NetPlayerSlot[slot].playerId == 0;
 }
 
-int32_t OwnSlot() { return g_NetGameState.ownSlot; }
+int32_t OwnSlot() { return g_NetOwnSlot; }
+
+}  // namespace
+
+int32_t NetPumpOnce() {
+    CorePumpMessage();
+    return 0;
+}
+
+namespace {
 
 // One pass of a wait: in the tactical screen the edge scroll, whose input
 // sample is the pass's one pump, else the pump; it keeps the window, the
@@ -45,17 +55,15 @@ int32_t OwnSlot() { return g_NetGameState.ownSlot; }
 // idle wait reads the links itself, so a packet wakes this thread at once.
 void WaitStep(bool tactical) {
     const bool was = QNDPlayReadWhileWaiting(true);
-    if (tactical && NetHooks.TacticalEdgeScroll) {
-        if (NetHooks.TacticalEdgeScroll() && NetHooks.BlitView) NetHooks.BlitView();
-    } else {
-        CorePumpMessage();
+    if (!tactical) {
+        NetPumpOnce();
+    } else if (NetHooks.TacticalEdgeScroll()) {
+        NetHooks.BlitView();
     }
     QNDPlayReadWhileWaiting(was);
 }
 
-void PanelStep() {
-    if (NetHooks.RunControlPanel) NetHooks.RunControlPanel();
-}
+void PanelStep() { NetHooks.RunControlPanel(); }
 
 bool SendTo(int32_t slot, const std::vector<uint8_t>& p) {
     if (SlotGone(slot)) return false;
@@ -93,7 +101,7 @@ int32_t SendAcked(int32_t slot, const std::vector<uint8_t>& p, int32_t (*wait)(i
 // The side whose turn it is, as a slot; -1 when none or not a player's
 // (a side beyond the four slots is never in play in a network game).
 int32_t ActingSlot() {
-    const int32_t side = NetHooks.CurrentSide ? NetHooks.CurrentSide() : -1;
+    const int32_t side = CurrentSide;
     if (side >= kNetSlots) {
         static bool told = false;
         if (!told) {
@@ -200,7 +208,7 @@ int32_t NetMarkSlotDropped(int32_t slot) {
 int32_t NetSendReply(int32_t slot, int32_t subCode) {
     // An empty slot has no player: addressee 0 would mean everyone.
     if (slot < 0 || slot >= kNetSlots || g_NetPlayerSlot[slot].playerId == 0) return 1;
-    const std::vector<uint8_t> p = NetMakeGeneric(subCode, g_NetGameState.ownSlot, NetNextSequence());
+    const std::vector<uint8_t> p = NetMakeGeneric(subCode, g_NetOwnSlot, NetNextSequence());
     NetSendPacket(NetLocalPlayerId(), g_NetPlayerSlot[slot].playerId, p.data(), int32_t(p.size()));
     return 1;
 }
@@ -384,7 +392,7 @@ int32_t NetPassMissionState() {
 }
 
 int32_t NetSendActionAll(int32_t subCode) {
-    const int32_t side = NetHooks.CurrentSide ? NetHooks.CurrentSide() : -1;
+    const int32_t side = CurrentSide;
     const TeamRecord* t = TeamAt(side);
     if (!t) return -1;
     // Orders that work through the exchange screens travel as remote events.

@@ -20,6 +20,7 @@
 #include "combat/grenade.h"
 #include "combat/hit_areas.h"
 #include "combat/hit_table.h"
+#include "combat/install.h"
 #include "combat/stop_bits.h"
 #include "combat/traces.h"
 #include "combat/movement.h"
@@ -404,7 +405,7 @@ Drawn DrawnFrame(int16_t n) {
 TEST_F(CombatScenes, KnockedDownSoldiersLookTheSameAfterALoad) {
     // The game's wiring: the load's refresh of each soldier's sprite sets
     // his idle animation from his record.
-    RulesHooks.ModifyCharAnim = ModifyCharAnim;
+    InstallCombatInto(RulesHooks);
     EquipDef& e = Def(kCatExplosives, 5);
     e.W = e.H = 1;
     e.DR = 6;

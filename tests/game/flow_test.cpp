@@ -416,7 +416,7 @@ TEST_F(FlowTest, AJoinerWithoutTheSeedGoesBackToTheFrontEnd) {
                 g_NetPlayerSlot[slot].state = kSlotOccupied;
                 g_NetPlayerSlot[slot].playerId = slot + 2;
             }
-            g_NetGameState.ownSlot = 1;
+            g_NetOwnSlot = 1;
             g_NetGameState.netGame = g_NetGameState.netMission = 1;
             g_MissionText.startCounts[0] = g_MissionText.startCounts[1] = 4;
             RulesHooks.NetBroadcastSeed = [] { return int16_t(1); };   // a joiner sends none

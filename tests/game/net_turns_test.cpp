@@ -69,7 +69,7 @@ protected:
             p.playerId = kPlayerId + s;
             std::snprintf(p.name, sizeof p.name, "P%d", int(s));
         }
-        g_NetGameState.ownSlot = own;
+        g_NetOwnSlot = own;
         g_NetGameState.netGame = g_NetGameState.netMission = 1;
         NetSetMissionPhase(kNetPhasePlay);
     }

@@ -987,7 +987,7 @@ TEST_F(Lobby, AGuestIsSeatedAnswersTheMapCheckAndStartsWithTheHost) {
         Join(hugo);
         bool asked = false;
         g_watch = [&](int) {
-            if (!asked && g_NetGameState.ownSlot == 1 && !hugo.created.empty()) {
+            if (!asked && g_NetOwnSlot == 1 && !hugo.created.empty()) {
                 int16_t shown = 0;
                 if (MenuGetAttr(24, 0, kMenuAttrShown, &shown) && shown && g_NetPlayerSlot[0].state == kSlotOccupied) {
                     hugo.Send(g_NetPlayerSlot[1].playerId, NetLobbyValueRecord(LOBBY_MAPCHECK, c.stamp, 0, 0));
@@ -996,7 +996,7 @@ TEST_F(Lobby, AGuestIsSeatedAnswersTheMapCheckAndStartsWithTheHost) {
             }
         };
         EXPECT_EQ(RunNetLobby(), 3);
-        EXPECT_EQ(g_NetGameState.ownSlot, 1);
+        EXPECT_EQ(g_NetOwnSlot, 1);
         EXPECT_STREQ(g_NetGameState.mapName, k.chosen);
         EXPECT_STREQ(g_NetPlayerSlot[0].name, "Hugo");
         EXPECT_EQ(g_NetPlayerSlot[0].side, 1);
@@ -1053,7 +1053,7 @@ TEST_F(Lobby, TheThirdGuestOfFourIsSeatedAndStarts) {
     };
     Join(hugo);
     EXPECT_EQ(RunNetLobby(), 3);
-    EXPECT_EQ(g_NetGameState.ownSlot, 3);
+    EXPECT_EQ(g_NetOwnSlot, 3);
     const char* names[4] = {"Hugo", "Bert", "Carl", "Dora"};
     for (int s = 0; s < 4; ++s) {
         EXPECT_STREQ(g_NetPlayerSlot[s].name, names[s]) << s;
@@ -1096,10 +1096,10 @@ TEST_F(Lobby, AGuestTakesItsHostFromTheSessionNotFromTheFirstSender) {
             forgedAt = pass;
             stage = 1;
         } else if (stage == 1 && pass > forgedAt + 10) {
-            EXPECT_EQ(g_NetGameState.ownSlot, 0) << "no slot from a guest";
+            EXPECT_EQ(g_NetOwnSlot, 0) << "no slot from a guest";
             SendBurst(hugo, joiner, "Sample.map");
             stage = 2;
-        } else if (stage == 2 && NetLobbyRunning() && g_NetGameState.ownSlot == 1 &&
+        } else if (stage == 2 && NetLobbyRunning() && g_NetOwnSlot == 1 &&
                    g_NetPlayerSlot[0].state == kSlotOccupied) {
             hugo.Send(joiner, NetLobbyValueRecord(LOBBY_START, 0, 0, 0));
             stage = 3;
@@ -1107,7 +1107,7 @@ TEST_F(Lobby, AGuestTakesItsHostFromTheSessionNotFromTheFirstSender) {
     };
     EXPECT_EQ(RunNetLobby(), 3);
     EXPECT_EQ(stage, 3);
-    EXPECT_EQ(g_NetGameState.ownSlot, 1);
+    EXPECT_EQ(g_NetOwnSlot, 1);
     EXPECT_EQ(g_NetPlayerSlot[0].playerId, hugo.Id());
     EXPECT_STREQ(g_NetPlayerSlot[0].name, "Hugo");
     EXPECT_TRUE(Boxes().empty()) << (Boxes().empty() ? "" : Boxes()[0]);
@@ -1129,7 +1129,7 @@ TEST_F(Lobby, AGuestSeatsAPlayerItHasNoLinkToYetOnceTheLinkIsThere) {
     Peer* dora = nullptr;
     int stage = 0;
     g_watch = [&](int) {
-        if (stage == 0 && g_NetGameState.ownSlot == 1 && NetLobbyRunning() && !NetLobbyAwaitingBurst()) {
+        if (stage == 0 && g_NetOwnSlot == 1 && NetLobbyRunning() && !NetLobbyAwaitingBurst()) {
             // The next joiner's id, before he has joined.
             next = QNDPlaySession()->LocalId() + 1;
             hugo.Send(0, NetLobbyPlayerRecord("Dora", next, 2));
@@ -1170,7 +1170,7 @@ TEST_F(Lobby, AGuestLeavesWhenKickedCancelledOrTheHostIsGone) {
         Join(hugo);
         bool done = false;
         g_watch = [&](int) {
-            if (!done && g_NetPlayerSlot[0].state == kSlotOccupied && g_NetGameState.ownSlot == 1 &&
+            if (!done && g_NetPlayerSlot[0].state == kSlotOccupied && g_NetOwnSlot == 1 &&
                 NetLobbyRunning()) {
                 done = true;
                 if (k.type) hugo.Send(0, NetLobbyValueRecord(k.type, 0, 0, 0));

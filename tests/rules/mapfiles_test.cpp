@@ -542,7 +542,7 @@ TEST_F(MapFilesTest, CompanionMissingOrCutIsSaidAndRefusedByTheGame) {
                 BuildMission();
                 std::filesystem::remove("solo.txt");
                 if (c.present) WriteText("solo.txt", c.text);
-                RulesHooks.MissionTextRequired = nullptr;
+                RulesHooks.MissionTextRequired = RulesHookTable{}.MissionTextRequired;
                 if (game) RulesHooks.MissionTextRequired = [] { return int16_t(1); };
                 g_MissionText.tokenText[2] = "previous";
                 g_MissionText.startCounts[0] = 3;
