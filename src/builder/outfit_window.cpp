@@ -8,7 +8,7 @@
 #include "builder/frame.h"
 #include "core/core.h"
 #include "core/texts.h"
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "display/ports.h"
 #include "map/map.h"
 #include "map/view.h"

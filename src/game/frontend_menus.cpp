@@ -9,7 +9,7 @@
 #include "core/texts.h"
 #include "core/types.h"
 #include "display/cycle.h"
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "display/msgbox.h"
 #include "display/palette.h"
 #include "display/pcx.h"

@@ -60,6 +60,7 @@
 #include "sound/hooks.h"
 #include "sound/sound.h"
 #include "sound/voices.h"
+#include "sprite/cursor.h"
 #include "sprite/save_list.h"
 #include "startup/options.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/core.h"
 #include "core/log.h"
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "display/cycle.h"
 #include "display/palette.h"
 #include "display/ports.h"

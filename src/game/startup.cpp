@@ -12,7 +12,7 @@
 #include "core/types.h"
 #include "core/worker.h"
 #include "combat/combat.h"
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "display/palette.h"
 #include "display/pcx.h"
 #include "display/ports.h"

@@ -8,7 +8,7 @@
 
 #include "core/dataroot.h"
 #include "core/texts.h"
-#include "display/areas.h"
+#include "sprite/areas.h"
 #include "display/cycle.h"
 #include "map/data_files.h"
 #include "map/map_hooks.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "display/cursor.h"
-#include "display/lines.h"
+#include "sprite/cursor.h"
+#include "sprite/lines.h"
 #include "display/ports.h"
 #include "menu/menu.h"
 #include "menu/menu_internal.h"

@@ -9,7 +9,7 @@
 
 #include "core/core.h"
 #include "core/log.h"
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "map/characters.h"
 #include "net/net.h"
 #include "net/qndplay.h"

@@ -15,6 +15,7 @@
 #include "game/gameflow.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "sprite/sprite.h"
 #include "startup/startup.h"
 #include "support/fixture.h"
 #include "support/sample_root.h"

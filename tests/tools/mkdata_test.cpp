@@ -69,6 +69,7 @@
 #include "rules/predicates.h"
 #include "rules/rules.h"
 #include "rules/stats.h"
+#include "sprite/spritefont.h"
 #include "support/fixture.h"
 #include "sample_root.h"
 
