@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int16_t kNetworkMode = 7;
+constexpr int16_t kEventNetworkMode = 7;
 constexpr int16_t kHumanElsewhere = 2;
 
 // Gait 1 and 2 give foot 1 / foot 2; gait 3 one sound for both feet.
@@ -36,7 +36,7 @@ void Start(int16_t sound, int32_t priority, int32_t volume) {
 // In a network game the machine of the player whose side acts plays it.
 bool AnotherPlayerActs() {
     const TeamRecord* t = TeamAt(CurrentSide);
-    return RulesGameMode() == kNetworkMode && t && t->control == kHumanElsewhere;
+    return RulesGameMode() == kEventNetworkMode && t && t->control == kHumanElsewhere;
 }
 
 }  // namespace

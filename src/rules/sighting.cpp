@@ -27,7 +27,7 @@ int32_t g_EnemyInSight = 0;
 
 namespace {
 
-constexpr int16_t kNetworkMode = 7;
+constexpr int16_t kSightingNetworkMode = 7;
 constexpr int32_t kEnemySpottedVoice = 3;
 
 int16_t g_pendingVoice = -1;
@@ -231,7 +231,7 @@ void SetSoldierBodyCells(int16_t slot, int16_t on) {
 
 int16_t CheckInfoTokens(int16_t slot) {
     const MsnChar* c = MsnCharAt(slot);
-    if (!c || RulesGameMode() == kNetworkMode) return 0;
+    if (!c || RulesGameMode() == kSightingNetworkMode) return 0;
     const int16_t nation = GetPlayerNation();
     if (nation < 0 || nation > 4 || c->nationBit != (1 << nation)) return 0;
     int16_t sx, sy, sl;
@@ -275,7 +275,7 @@ void EvacuateSoldiers() {
 }
 
 void RemoveDeadSoldiers() {
-    if (RulesGameMode() == kNetworkMode) return;
+    if (RulesGameMode() == kSightingNetworkMode) return;
     for (int16_t i = 0; i < kMissionSlots; ++i) {
         if (!IsPlacementSlotUsed(i) || g_MsnChar[i].damage < 100) continue;
         if (RulesHooks.AIForgetTarget) RulesHooks.AIForgetTarget(i);

@@ -19,7 +19,7 @@ namespace {
 
 using namespace soundtest;
 
-int32_t g_speech = 1, g_speechVolume = 70, g_music = 1, g_musicVolume = 60, g_effects = 1, g_effectsVolume = 80;
+int32_t g_speech = 1, g_speechVolume = 70, g_music = 1, g_musicVolume = 60, g_voiceEffects = 1, g_voiceEffectsVolume = 80;
 int16_t g_gameMode = 0;
 int16_t g_ownSlot = 0;
 
@@ -42,8 +42,8 @@ protected:
         SoundHooks.speechVolume = &g_speechVolume;
         SoundHooks.music = &g_music;
         SoundHooks.musicVolume = &g_musicVolume;
-        SoundHooks.soundEffects = &g_effects;
-        SoundHooks.effectsVolume = &g_effectsVolume;
+        SoundHooks.soundEffects = &g_voiceEffects;
+        SoundHooks.effectsVolume = &g_voiceEffectsVolume;
         SoundHooks.gameMode = &g_gameMode;
         SoundHooks.GetOwnNetworkSlot = [] { return g_ownSlot; };
     }
