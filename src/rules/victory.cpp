@@ -23,7 +23,7 @@ int32_t g_PlayOnAfterVictory = 0;
 
 namespace {
 
-constexpr int16_t kVictoryNetworkMode = 7;
+constexpr int16_t kNetworkMode = 7;
 constexpr int16_t kGroundSlot = 0;
 constexpr int16_t kCentreSlot = 3;
 
@@ -31,7 +31,7 @@ constexpr int16_t kCentreSlot = 3;
 constexpr int16_t kCapture = 1, kDestroy = 2, kHold = 3, kReach = 4;
 constexpr int16_t kWins = 1, kLoses = 2;
 
-std::string VictoryText(int16_t n, std::initializer_list<TextArg> args) {
+std::string Formatted(int16_t n, std::initializer_list<TextArg> args) {
     std::string out;
     FormatText(&out, TextLine(n).c_str(), args);
     return out;
@@ -74,7 +74,7 @@ int16_t CheckNetworkEnd() {
     }
     for (int16_t p = 0; p < 4; ++p)
         if (mask == (1 << p)) {
-            Dialog(VictoryText(254, {int(p)}));
+            Dialog(Formatted(254, {int(p)}));
             return 1;
         }
     return 0;
@@ -94,7 +94,7 @@ const int16_t kNationTexts[5] = {227, 228, 229, 230, 231};
 }  // namespace
 
 int16_t CheckMissionEnd() {
-    if (RulesGameMode() == kVictoryNetworkMode) return CheckNetworkEnd();
+    if (RulesGameMode() == kNetworkMode) return CheckNetworkEnd();
     const int16_t nation = GetPlayerNation();
     const int16_t playerBit = NationToBit(nation);
     const bool present = PlayerNationPresent() != 0;
@@ -117,7 +117,7 @@ int16_t CheckMissionEnd() {
         if (present) Dialog(TextLine(116));
         return -1;
     }
-    if (VictoryReport) Report(VictoryText(117, {int(limit), int(MissionTurnCount)}), 118);
+    if (VictoryReport) Report(Formatted(117, {int(limit), int(MissionTurnCount)}), 118);
 
     if (GetKillAllCondition()) {
         for (int16_t s = 0; s < kMissionSlots; ++s)
@@ -231,7 +231,7 @@ int16_t CheckMissionEnd() {
     g_PlayOnAfterVictory = 1;
     if (!remaining) return 0;
     const int16_t n = nation >= 0 && nation <= 4 ? kNationTexts[nation] : kNationTexts[2];
-    const std::string question = VictoryText(237, {TextLine(n)}) + "\n" + TextLine(236);
+    const std::string question = Formatted(237, {TextLine(n)}) + "\n" + TextLine(236);
     return Dialog(question, 1) == 1 ? 1 : 0;
 }
 
