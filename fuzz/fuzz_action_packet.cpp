@@ -28,7 +28,13 @@ std::vector<bool> Padding(size_t records, size_t offset, size_t size) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::QuietOutput();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     uint8_t mode = 0;
     if (!fuzzsupport::TakeMode(&data, &size, &mode)) return 0;
     ResetTeamRecordsForTests();

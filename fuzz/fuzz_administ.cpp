@@ -8,10 +8,12 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::EnterWorkFolder("administ");
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     std::FILE* f = std::fopen("a.dat", "wb");
     if (!f) std::abort();
     std::fwrite(data, 1, size, f);

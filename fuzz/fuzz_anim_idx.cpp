@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_port.rows = 64;
     g_port.bounds = Rect16{0, 0, 96, 64};
     g_port.pixels = g_pixels.data();
-    fuzzsupport::QuietBoxes();
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
@@ -68,7 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ClipRect = Rect16{0, 0, 96, 64};
     AnimEngineSetPort(&g_port);
     AnimEngineSetDrawEnabled(size & 1);
-    if (!AnimEngineCreate("KezAnim") || !AnimEngineOpenSprites("KezAnim")) std::abort();
+    // Any file of one group header or more is taken as an index; a shorter
+    // one is no index at all.
+    const bool header = size >= size_t(kIdxHeaderSize);
+    if (AnimEngineCreate("KezAnim") != (header ? 1 : 0)) std::abort();
+    if (!header) return 0;
+    if (!AnimEngineOpenSprites("KezAnim")) std::abort();
     AnimEngineSetPause(0);
     // Keys: the index's own first entries' keys, then fixed ones.
     auto byte = [&](size_t i) { return i < size ? data[i] : uint8_t(i); };

@@ -29,7 +29,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::filesystem::create_directories(root + "/tarrow/Data");
     g_StartDirectory = root;
     g_path = root + "/tarrow/Data/Asc2Map.txt";
-    fuzzsupport::QuietBoxes();
     const std::string text = mkdata::Asc2MapFile();
     g_base.assign(text.begin(), text.end());
     fuzzsupport::WriteBytes(g_path, g_base.data(), g_base.size());
@@ -40,6 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!identity)
         fuzzsupport::BaseRefused("asc2map");
     fuzzsupport::EndInput();
+    fuzzsupport::QuietOutput();
     return 0;
 }
 

@@ -13,11 +13,12 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::EnterWorkFolder("asn");
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    plat::ClearMessageBoxLog();   // the reports of a damaged file would pile up
+    fuzzsupport::InputScope endInput;
     {
         std::ofstream f("set.asn", std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "record_patch.h"
 #include "records/items.h"
 #include "records/soldier.h"
@@ -51,7 +52,13 @@ const std::vector<uint8_t>& FreshSavedBlock() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::QuietOutput();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     if (size < 1) return 0;
     const uint8_t mode = data[0] % 8;
     const bool patch = data[0] & 8;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz_support.h"
 #include "combat/combat.h"
 #include "combat/hit_table.h"
 #include "combat/sight.h"
@@ -66,10 +67,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
             }
     SB_RebuildGrid();
     VisRebuildGrid();
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     Reader r{data, size};
     int16_t v[10];
     for (int16_t& x : v) x = r.Next();

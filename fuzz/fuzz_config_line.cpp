@@ -6,9 +6,16 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "core/texts.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::QuietOutput();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     if (size < 2) return 0;
     int32_t len = int32_t(data[0] | (data[1] << 8)) % 1600;   // also beyond the 1536 limit
     data += 2;

@@ -41,10 +41,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fprintf(stderr, "cycle: the base table is not read\n");
         std::abort();
     }
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     if (size < 1) return 0;
     const bool cache = data[0] & 1;
     std::filesystem::remove("cycle.CCP");

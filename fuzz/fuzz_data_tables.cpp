@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
             std::abort();
         }
     }
-    fuzzsupport::QuietBoxes();
+    fuzzsupport::QuietOutput();
     return 0;
 }
 

@@ -22,11 +22,12 @@ Guarded g_guarded;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::EnterWorkFolder("defs_mas");
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    plat::ClearMessageBoxLog();   // the reports of a damaged file would pile up
+    fuzzsupport::InputScope endInput;
     {
         std::ofstream f("defs.mas", std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -6,10 +6,17 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_support.h"
 #include "builder/dialogs.h"
 #include "builder/dlg_lists.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::QuietOutput();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     static const int32_t ids[] = {1014, 1045, 1047, 1015, 1017, 1018};
     const std::string text(reinterpret_cast<const char*>(data), size);
     BuilderDialog dlg;

@@ -68,7 +68,6 @@ int ReadAll(size_t areaSize) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_path = (fuzzsupport::EnterWorkFolder("filter_file") / "test.flt").string();
-    fuzzsupport::QuietBoxes();
     std::vector<mkdata::NamedFile> files;
     if (!mkdata::MakeFilters(&files) || files.empty()) std::abort();
     g_base.assign(files[0].bytes.begin(), files[0].bytes.end());
@@ -77,6 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (GetNumFilters(g_path.c_str(), 0) != 2 || ReadAll(4 * 256) != 2)
         fuzzsupport::BaseRefused("filter_file");
     fuzzsupport::EndInput();
+    fuzzsupport::QuietOutput();
     return 0;
 }
 

@@ -24,10 +24,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // An animation of 61 x 45 with no frames: the geometry for the chunks.
     mkdata::Bytes header = mkdata::FlcHeader(61, 45, 0, 100, 128, 128);
     WriteBytes(g_template, header.data(), header.size());
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     uint8_t mode = 0;
     if (!fuzzsupport::TakeMode(&data, &size, &mode)) return 0;
     int32_t file = -1;

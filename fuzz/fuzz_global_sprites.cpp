@@ -17,10 +17,12 @@ std::string g_path;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_path = (fuzzsupport::EnterWorkFolder("global_sprites") / "Portrait.obj").string();
     InitSpriteTables();
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     if (std::FILE* f = std::fopen(g_path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);

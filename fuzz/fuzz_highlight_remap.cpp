@@ -24,7 +24,6 @@ std::string g_path;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_path = (fuzzsupport::EnterWorkFolder("highlight_remap") / "Highlite.rmp").string();
-    fuzzsupport::QuietBoxes();
     std::vector<mkdata::NamedFile> files;
     if (!mkdata::MakeBuilderLists(&files)) std::abort();
     for (const mkdata::NamedFile& f : files)
@@ -34,6 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!table || g_base.size() != 256 || std::memcmp(table, g_base.data(), 256) != 0)
         fuzzsupport::BaseRefused("highlight_remap");
     fuzzsupport::EndInput();
+    fuzzsupport::QuietOutput();
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "records/item_codec.h"
 #include "records/pools.h"
 
@@ -21,7 +22,13 @@ void CheckTable() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::QuietOutput();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     ClearAllItems();
     PoolClearAll();
     if (size < 8) return 0;

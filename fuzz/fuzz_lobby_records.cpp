@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "net/lobby.h"
 #include "net/net.h"
 #include "net/qnlm.h"
@@ -37,10 +38,12 @@ void Seat(bool host) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QNLMQueueInit();
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     // First byte: host (even) or guest. Then records: u8 size (around the
     // lobby record's 68 bytes), u8 sender (nobody, the host, a guest, the
     // other guest, a stranger), then the bytes.
@@ -67,7 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Need(strnlen(s.name, sizeof s.name) < sizeof s.name);
         }
     }
-    plat::ClearMessageBoxLog();
     NetLobbyResetForTests();
     return 0;
 }

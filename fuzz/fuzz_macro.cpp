@@ -32,7 +32,6 @@ void Reload(int16_t, int16_t, int16_t) {}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::EnterWorkFolder("macro");
-    fuzzsupport::QuietBoxes();
     CrtSrand(1);
     ResetEngine();
     MapHooks.RefreshBlockingCell = Reload;   // walk the rings as the game does
@@ -41,6 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::memcpy(g_clearedSet, g_TileDefinitions[kSet], sizeof g_clearedSet);
     g_fresh.resize(kMapCellCount);
     std::memcpy(g_fresh.data(), &g_MapCells[0][0][0], sizeof(MapCell) * g_fresh.size());
+    fuzzsupport::QuietOutput();
     return 0;
 }
 

@@ -11,11 +11,11 @@ fuzzbody::Tables g_tables;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzmap::ResetForLoad();
     EncodeMapBody(&g_base);
-    fuzzsupport::QuietBoxes();
     fuzzmap::RequireAccepted("map body", g_base, CheckMapBody);
     // The tables a refused input must leave: as the base decoded leaves them.
     if (!DecodeMapBody(g_base.data(), g_base.size(), nullptr)) std::abort();
     g_tables.Take();
+    fuzzsupport::QuietOutput();
     return 0;
 }
 

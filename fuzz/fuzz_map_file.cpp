@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fprintf(stderr, "map file: the base file is refused\n");
         std::abort();
     }
-    fuzzsupport::QuietBoxes();
     g_tables.Take();
+    fuzzsupport::QuietOutput();
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz_support.h"
 #include "map/characters.h"
 #include "map/tokens.h"
 #include "records/game_tables.h"
@@ -58,10 +59,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         if (sound < 0) std::abort();
         return int32_t(1);
     };
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     Input in{data, size};
     // The words that steer the rules first, the large tables last, so short
     // inputs already reach every branch.

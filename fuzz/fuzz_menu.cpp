@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_StartDirectory = g_root;
     InitSpriteTables();
     WriteFont();
-    fuzzsupport::QuietBoxes();
+    fuzzsupport::QuietOutput();
     return 0;
 }
 

@@ -41,10 +41,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (ReadMinimapColours(g_path) != 1 || g_MinimapColours[0][0] == kUnset || g_MinimapColours[35][6] == kUnset ||
         g_MinimapColours[37][3] == kUnset || g_MinimapColours[1][0] != kUnset)
         fuzzsupport::BaseRefused("minimap_colours");
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     std::vector<uint8_t> image;
     if (!fuzzsupport::WriteInputFile(g_base, g_path, data, size, &image)) return 0;
     Clear();

@@ -34,7 +34,13 @@ std::vector<uint8_t> Table() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::QuietOutput();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     uint8_t mode = 0;
     if (!fuzzsupport::TakeMode(&data, &size, &mode)) return 0;
     ResetMissionRecordsForTests();

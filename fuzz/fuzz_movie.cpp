@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "display/movie.h"
 #include "movies.h"
 #include "platform/movie.h"
@@ -49,7 +50,13 @@ void Play(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::QuietOutput();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     static NullSound sound;
     static const std::vector<uint8_t> base = MakeBase();
     plat::SmackSoundUseOutput(&sound);

@@ -37,11 +37,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     NetHooks.NetLobbyPlayerLeft = NetLobbyPlayerLeft;
     NetHooks.NetLobbyShowChat = [](int32_t id, const char* text) { NetLobbyShowChat(id, text); };
     NetHooks.MainDrawCount = [] { return int32_t(0); };
-    fuzzsupport::QuietBoxes();
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     static const int32_t senders[4] = {2, 3, 77, 0};
     MenuResetForTests();
     ResetControlPanelForTests();

@@ -21,6 +21,7 @@ bool Cell(int32_t x, int32_t y, int32_t l) { return x >= 0 && x < 130 && y >= 0 
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QNLMQueueInit();
+    fuzzsupport::QuietOutput();
     NetHooks.MainDrawCount = [] { return int32_t(0); };
     NetHooks.ClearMeshItemAt = [](int32_t s, int32_t l, int32_t i) { Need(s >= 0 && s < 40 && l >= 0 && l < 8 && i >= 0 && i < 1700); };
     NetHooks.SetCharHeldItem = [](int32_t s, int32_t i) { Need(s >= 0 && s < 40 && i >= -1 && i < 1700); };

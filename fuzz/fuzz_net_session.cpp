@@ -130,11 +130,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::abort();
     }
     CheckQueued(out.queued);
-    fuzzsupport::QuietBoxes();
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     uint8_t mode = 0;
     if (!fuzzsupport::TakeMode(&data, &size, &mode)) return 0;
     MenuResetForTests();

@@ -6,9 +6,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_support.h"
 #include "map/occlusion.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::QuietOutput();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     std::FILE* f = std::tmpfile();
     if (!f) return 0;
     std::fwrite(data, 1, size, f);

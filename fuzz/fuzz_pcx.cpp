@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "display/display.h"
 #include "mkdata/encoders.h"
 
@@ -35,10 +36,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_smallPort.pixels = g_small.data();
     g_smallPort.pitch = g_smallPort.width = kSmallW;
     g_smallPort.height = g_smallPort.rows = kSmallH;
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     if (size < 1) return 0;
     {
         // The file alone in a block of its size, so that any read beyond it trips.

@@ -3,6 +3,7 @@
 // is empty or names a master-list entry within its location.
 #include <cstring>
 
+#include "fuzz_support.h"
 #include "fuzz_soldier_files.h"
 #include "rules/platoon.h"
 
@@ -14,10 +15,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::string path =
         fuzzsoldiers::Put("equip.def", reinterpret_cast<const uint8_t*>(defs), sizeof defs - 1);
     ReadInEquipDefs(path.c_str());
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     PLATOON_ResetRoster();
     fuzzsoldiers::Put("Platoon.dat", data, size);
     const int16_t r = ReadPlatoonData();

@@ -15,6 +15,7 @@
 #include "fuzz_body_patch.h"
 #include "fuzz_support.h"
 #include "game/preview.h"
+#include "sprite/rle_scaled.h"
 #include "sprite/sprite.h"
 
 namespace {
@@ -40,6 +41,11 @@ void Check(int16_t read) {
             std::abort();
         if (!SpriteRowsValid(sprite->rows, sprite->rowBytes, sprite->width, sprite->height)) std::abort();
         if (std::strlen(PreviewHeader().description) > 255 || std::strlen(PreviewHeader().dateStamp) > 255) std::abort();
+        // The load screen draws every third column and row: that picture
+        // lies inside the screen, and drawing it reads only its rows.
+        const int32_t shownW = (sprite->width + 2) / 3, shownH = (sprite->height + 2) / 3;
+        if (shownW > ScreenPort.width || shownH > ScreenPort.height) std::abort();
+        RleDrawScaled(&ScreenPort, sprite, 0, 0, 2);
     }
 }
 }  // namespace
@@ -65,7 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::abort();
     }
     FreePreviewBuffer();
-    fuzzsupport::QuietBoxes();
+    fuzzsupport::QuietOutput();
     return 0;
 }
 

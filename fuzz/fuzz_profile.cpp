@@ -38,10 +38,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Need(plat::WriteProfileString(kFile, "Initialize", "Display Resolution", "800 x 600"));
     std::string v;
     Need(plat::ReadProfileString(kFile, "initialize", "display resolution", &v) && v == "800 x 600");
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(data, 0, size));
     const std::string value(reinterpret_cast<const char*>(data), nul ? size_t(nul - data) : 0);
     const size_t skip = nul ? size_t(nul - data) + 1 : 0;

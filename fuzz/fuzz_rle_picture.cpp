@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "display/display.h"
 
 namespace {
@@ -31,10 +32,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_smallPort.pitch = kPitch;
     g_smallPort.width = kSmallW;
     g_smallPort.height = g_smallPort.rows = kSmallH;
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     // The bytes alone in a block of their size, so that any read beyond them trips.
     std::vector<uint8_t> file(data, data + size);
     const int32_t height = HeaderHeight(file);

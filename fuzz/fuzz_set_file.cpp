@@ -45,13 +45,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         Write(std::string("tarrow/Obj/") + fixed + ".obj", spritetest::SpriteFile({{5, 4}, {2, 2}}));
     WriteText("tarrow/Assign/a.asn", "0: DEF 1\n1-2: TYPE 33\nEND OF FILE\n");
     WriteText("tarrow/Assign/cgendam.asn", "1: DEF 20\nEND OF FILE\n");
-    fuzzsupport::QuietBoxes();
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InputScope endInput;
-    plat::ClearMessageBoxLog();   // the reports of a damaged file would pile up
     Write("tarrow/Sets/Fuzz.set", std::vector<uint8_t>(data, data + size));
     ResetObjectSetsForTests();
     ClearTileDefinitions();

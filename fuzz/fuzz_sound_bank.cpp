@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::filesystem::create_directories("tarrow/Sounds");
     std::filesystem::create_directories("tarrow/Wav");
     plat::SetAudioManualForTests(true);
-    fuzzsupport::QuietBoxes();
+    fuzzsupport::QuietOutput();
     return 0;
 }
 

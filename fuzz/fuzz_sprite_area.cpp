@@ -36,7 +36,7 @@ std::vector<uint8_t> Recipe(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_path = (fuzzsupport::EnterWorkFolder("sprite_area", true) / "area.obj").string();
     fuzzsupport::GiveSpriteAreaMemories();
-    fuzzsupport::QuietBoxes();
+    fuzzsupport::QuietOutput();
     return 0;
 }
 

@@ -78,10 +78,12 @@ std::vector<uint8_t> FromRecipe(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     TempPath();   // the work folder is made and entered before any input
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     SpriteRecordProblem(data, uint32_t(size));
     std::vector<uint8_t> bytes = size > 0 && (data[0] & 1) ? FromRecipe(data, size) : std::vector<uint8_t>(data, data + size);
     {

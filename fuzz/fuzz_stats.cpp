@@ -2,15 +2,18 @@
 // nation bits and rows of the record's own place) and the result is 0 or 1.
 #include <cstring>
 
+#include "fuzz_support.h"
 #include "fuzz_soldier_files.h"
 #include "rules/stats.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsoldiers::Enter("stats");
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     ResetStatsForTests();
     const std::string path = fuzzsoldiers::Put("Stats.txt", data, size);
     const int16_t r = ReadInStats(path.c_str());

@@ -92,6 +92,16 @@ public:
 private:
     std::FILE* saved_ = nullptr;
 };
+// Every target, at start: what the program says of the inputs it refuses
+// (the boxes, echoed to standard error when there is no display; the lines
+// it prints there itself, such as a stream's close error) stays out of the
+// run's output for the whole run. A 10-second run refuses inputs by the
+// hundred thousand, and its output is held to the same bound as a test's.
+// The fuzzer's own lines and the sanitizers' reports are not touched.
+inline void QuietOutput() {
+    QuietBoxes();
+    static QuietStderr quiet;
+}
 inline void EndInput() { plat::ClearMessageBoxLog(); }
 // EndInput for whichever way an input returns: one lives for the input.
 struct InputScope {
@@ -212,7 +222,8 @@ inline bool WriteInputFile(const std::vector<uint8_t>& base, const std::string& 
 // Stops a target at start whose base input its loader refuses: it would
 // fuzz nothing.
 [[noreturn]] inline void BaseRefused(const char* target) {
-    std::fprintf(stderr, "%s: the base input is refused\n", target);
+    // Straight to the descriptor: the stream may be quieted already.
+    dprintf(2, "%s: the base input is refused\n", target);
     std::abort();
 }
 

@@ -9,10 +9,12 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::EnterWorkFolder("target_txt");
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     std::FILE* f = std::fopen("t.txt", "wb");
     if (!f) std::abort();
     std::fwrite(data, 1, size, f);

@@ -76,10 +76,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_WorkBuffers[kWorkFonts] = g_fontMemory.data();
     g_DisplayWidth = 640;
     g_DisplayHeight = 480;
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize) {
+    fuzzsupport::InputScope endInput;
     std::vector<uint8_t> recipe;
     const uint8_t* data = input;
     size_t size = inputSize;

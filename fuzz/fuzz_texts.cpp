@@ -15,10 +15,12 @@ std::string g_path;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_path = (fuzzsupport::EnterWorkFolder("texts") / "kez.txt").string();
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     {
         std::ofstream f(g_path, std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), std::streamsize(size));

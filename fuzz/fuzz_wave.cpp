@@ -31,10 +31,12 @@ std::vector<uint8_t> Wrapped(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::EnterWorkFolder("wave");
+    fuzzsupport::QuietOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InputScope endInput;
     std::vector<uint8_t> file = size > 0 && (data[size - 1] & 1) ? Wrapped(data, size)
                                                                  : std::vector<uint8_t>(data, data + size);
     {

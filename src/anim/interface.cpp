@@ -12,6 +12,7 @@
 #include "core/files.h"
 #include "core/types.h"
 #include "display/ports.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "sprite/sprite.h"
 #include "startup/startup.h"
@@ -35,13 +36,21 @@ struct State {
 };
 State g;
 
-// Reads the whole index; false on any failure, leaving *out alone.
-bool ReadIndex(const std::string& path, IdxImage* out) {
+// Reads the whole index; false on any failure, leaving *out alone and
+// saying why in *why.
+bool ReadIndex(const std::string& path, IdxImage* out, std::string* why) {
     const int32_t h = WinFileOpen(path, kFileRead);
-    if (h < 0) return false;
+    if (h < 0) {
+        *why = plat::FileErrorText();
+        return false;
+    }
     uint32_t size = 0, high = 0;
     IdxImage image;
-    bool ok = WinFileSize(h, &size, &high) && high == 0 && size <= kMaxIdxBytes;
+    bool ok = WinFileSize(h, &size, &high) != 0;
+    if (!ok) *why = plat::FileErrorText();
+    else if (high != 0 || size > kMaxIdxBytes) *why = "too large for an animation index", ok = false;
+    // Not even the first group's header: nothing could ever be played.
+    else if (size < uint32_t(kIdxHeaderSize)) *why = size == 0 ? "empty" : "shorter than one group header", ok = false;
     if (ok) {
         image.bytes.resize(size);
         uint32_t done = 0;
@@ -50,10 +59,16 @@ bool ReadIndex(const std::string& path, IdxImage* out) {
             ok = WinFileRead(h, image.bytes.data() + done, &n) && n > 0;
             done += n;
         }
+        if (!ok) *why = "cannot be read whole";
     }
     WinFileClose(h);
     if (ok) *out = std::move(image);
     return ok;
+}
+
+// The report's own words, then the file as the user finds it and why.
+void ReportFile(const char* text, const DataFile& file, const std::string& why) {
+    ANIM_ERR("%s\n%s: %s", text, file.shown().c_str(), why.c_str());
 }
 
 #define NEED_ENGINE(name)                                   \
@@ -83,11 +98,12 @@ void AnimAssertEntry() {
 // ---- Life of the engine -------------------------------------------------------------------
 int32_t AnimEngineCreate(const char* baseName) {
     AnimAssertEntry();
-    std::string path = baseName ? baseName : "";
-    ForceExtension(&path, ".IDX");
-    if (!MakeDataPath(&path, kFolderIdx)) {
+    std::string name = baseName ? baseName : "";
+    ForceExtension(&name, ".IDX");
+    const DataFile file(name, kFolderIdx);
+    if (!file.found()) {
         // The game cannot run without its animations.
-        ANIM_ERR("Failed to open IDX file!");
+        ReportFile("Failed to open IDX file!", file, DataPathProblem());
         CoreSetExitCode(kExitFatal);
         CoreExitGame();
     }
@@ -96,9 +112,10 @@ int32_t AnimEngineCreate(const char* baseName) {
         return 0;
     }
     IdxImage* image = new (std::nothrow) IdxImage;
-    if (!image || !ReadIndex(path, image)) {
+    std::string why = "out of memory";
+    if (!image || !ReadIndex(file.path(), image, &why)) {
         delete image;
-        ANIM_ERR("Failed to open IDX file!");
+        ReportFile("Failed to open IDX file!", file, why);
         return 0;
     }
     CAnimEngine* engine = new (std::nothrow) CAnimEngine;
@@ -129,16 +146,28 @@ int32_t AnimEngineOpenSprites(const char* baseName) {
     // A second open replaces the first: the loaded blocks do not need the
     // slot, and a forgotten slot would stay open for the whole run.
     if (g.frameSlot >= 0) AnimEngineCloseSprites();
-    std::string path = baseName ? baseName : "";
-    ForceExtension(&path, ".ANI");
-    const DataFile data(path, kFolderAnim);
+    std::string name = baseName ? baseName : "";
+    ForceExtension(&name, ".ANI");
+    const DataFile data(name, kFolderAnim);
     int16_t slot = -1;
-    if (!data.found() || !SpriteFileOpen(data.path().c_str(), &slot, nullptr)) {
-        ANIM_ERR("WARNING: Could not load Anim sprite file.");
+    int32_t count = 0;
+    std::string why;
+    if (!data.found()) {
+        why = DataPathProblem();
+    } else if (!SpriteFileOpen(data.path().c_str(), &slot, &count)) {
+        why = SpriteFileRefusal();
+    } else if (count < 1 || !SpriteFileReadIndex(slot, nullptr, 0, nullptr)) {
+        // The index is read once, so each sequence load costs no index
+        // reads; one that points outside the file is a damaged file, and a
+        // file of no sprites has no frame to play.
+        why = count < 1 ? "holds no sprites" : SpriteFileRefusal();
+        SpriteFileClose(slot);
+        slot = -1;
+    }
+    if (slot < 0) {
+        ReportFile("WARNING: Could not load Anim sprite file.", data, why.empty() ? "not a sprite file" : why);
         return 0;
     }
-    // The index is read once, so each sequence load costs no index reads.
-    SpriteFileReadIndex(slot, nullptr, 0, nullptr);
     g.frameSlot = slot;
     return 1;
 }

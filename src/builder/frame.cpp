@@ -21,6 +21,7 @@
 #include "builder/dlg_cells.h"
 #include "builder/dlg_mission.h"
 #include "builder/dlg_stats.h"
+#include "core/arch.h"
 #include "core/commands.h"
 #include "core/core.h"
 #include "core/dataroot.h"
@@ -342,7 +343,7 @@ int16_t LoadHighlightRemap(const std::string& path) {
     g_highlightLoaded = false;
     int32_t h = kCoreFileNone, size = 0;
     if (!CoreFileOpen(path, &h, kFileRead)) {
-        LogErr(("Could not open the highlight table " + path).c_str(), "Tovpz", 0);
+        LogErr(("Could not open the highlight table " + ArchShownPath(path)).c_str(), "Tovpz", 0);
         return 0;
     }
     CoreFileSize(h, &size);
@@ -350,7 +351,7 @@ int16_t LoadHighlightRemap(const std::string& path) {
     const bool ok = size == count && CoreFileRead(h, g_highlight, &count) && count == int32_t(sizeof g_highlight);
     CoreFileClose(h);
     if (!ok) {
-        LogErr(("The highlight table " + path + " is not 256 bytes").c_str(), "Tovpz", 0);
+        LogErr(("The highlight table " + ArchShownPath(path) + " is not 256 bytes").c_str(), "Tovpz", 0);
         return 0;
     }
     g_highlightLoaded = true;

@@ -1,9 +1,12 @@
 // The builder's versions of the hook routines that shared code calls by name.
 #include "builder/builder.h"
+#include "builder/commands.h"
 #include "builder/palettes.h"
 #include "core/hooks.h"
+#include "core/log.h"
 #include "display/random.h"
 #include "map/map_hooks.h"
+#include "platform/platform.h"
 #include "records/game_tables.h"
 #include "records/mission.h"
 #include "records/soldier.h"
@@ -55,6 +58,14 @@ void InstallBuilderHooks() {
     MapHooks.ResetGameData = [] {
         ResetGameData();
         PoolClearAll();
+    };
+    // A termination signal ends the builder without the Exit question: the
+    // designer's files stay as last saved, and the log says so.
+    CoreHooks.TerminationSignalled = [](int sig) {
+        const BuilderDocument& doc = GetBuilderDocument();
+        const std::string line = "Ended on " + plat::SignalName(sig) + " without saving the map: " +
+                                 (doc.named ? doc.path + " is as it was last saved" : std::string("it had no file"));
+        LogMsg(line.c_str(), __FILE__, __LINE__);
     };
 }
 void RunGame() {

@@ -344,7 +344,7 @@ std::string SetFileDescription(const std::string& name) {
     const bool got = ReadConfigLine(line, sizeof line, f) != nullptr;
     std::fclose(f);
     if (!got) {
-        std::snprintf(text, sizeof text, "Could not parse file: %s", data.path().c_str());
+        std::snprintf(text, sizeof text, "Could not parse file: %s", data.shown().c_str());
         return text;
     }
     return line;

@@ -16,7 +16,7 @@
 
 struct ArchStream {
     plat::GzipStream* gz = nullptr;
-    std::string path;   // the file written, as the user can find it
+    std::string name;   // the file its reports name (shown as it lies on disk)
 };
 
 namespace {
@@ -25,12 +25,17 @@ plat::GzipStream* Platform(ArchStream* s) { return s ? s->gz : nullptr; }
 
 thread_local int t_quietReads = 0;
 
-void Report(const char* format, int32_t a, int32_t b) {
+// A report, with the file of the stream it concerns (when there is one).
+void ReportOn(const ArchStream* s, const char* format, int32_t a, int32_t b) {
     char text[160];
     std::snprintf(text, sizeof(text), format, int(a), int(b));
-    if (t_quietReads > 0) LogMsg(text, __FILE__, __LINE__);
-    else LogErr(text, __FILE__, __LINE__);
+    std::string line = text;
+    if (s && !s->name.empty()) line += ": " + ArchShownPath(s->name);
+    if (t_quietReads > 0) LogMsg(line.c_str(), __FILE__, __LINE__);
+    else LogErr(line.c_str(), __FILE__, __LINE__);
 }
+
+void Report(const char* format, int32_t a, int32_t b) { ReportOn(nullptr, format, a, b); }
 
 void ReportPath(const char* format, const std::string& path) {
     std::string text(format);
@@ -150,7 +155,14 @@ bool ArchReadsQuiet() { return t_quietReads > 0; }
 
 std::string ArchShownPath(const std::string& path) {
     std::string native;
-    if (!plat::ResolvePath(path, plat::Resolve::Create, &native)) return path;
+    if (!plat::ResolvePath(path, plat::Resolve::Create, &native)) {
+        // A folder on the way is not there: what is there as it lies on
+        // disk, the rest as it was asked for.
+        const size_t cut = path.find_last_of("/\\");
+        if (cut == std::string::npos || cut == 0) return path;
+        const std::string parent = path.substr(0, cut), shown = ArchShownPath(parent);
+        return shown == parent ? path : shown + "/" + path.substr(cut + 1);
+    }
     std::error_code ec;
     const std::string absolute = std::filesystem::absolute(native, ec).string();
     return ec ? native : absolute;
@@ -160,9 +172,13 @@ ArchStream* ArchOpen(const std::string& path, const char* mode) {
     if (!mode || (mode[0] != 'r' && mode[0] != 'w')) return nullptr;
     plat::GzipStream* gz = mode[0] == 'r' ? plat::GzipOpenRead(path) : plat::GzipOpenWrite(path);
     if (!gz) return nullptr;
-    ArchStream* s = new (std::nothrow) ArchStream{gz, mode[0] == 'w' ? ArchShownPath(path) : std::string()};
+    ArchStream* s = new (std::nothrow) ArchStream{gz, path};
     if (!s) plat::GzipClose(gz);
     return s;
+}
+
+void ArchSetShownName(ArchStream* s, const std::string& path) {
+    if (s) s->name = path;
 }
 
 int32_t ArchClose(ArchStream* s) {
@@ -170,14 +186,20 @@ int32_t ArchClose(ArchStream* s) {
     const bool writing = plat::GzipIsWriting(s->gz);
     std::string why;
     const int code = plat::GzipClose(s->gz, &why);
-    const std::string report =
-        "Could not save " + s->path + ": " + (why.empty() ? "write error" : why) + ". The previous file is kept.";
+    const std::string name = s->name;
     delete s;
     if (code != 0) {
-        std::fprintf(stderr, "%s error: %d\n", "Close File", code);
+        const std::string path = ArchShownPath(name);
+        // The code alone says nothing to whoever reads it: which file, and
+        // what its close found.
+        const std::string problem = why.empty() ? plat::GzipCodeText(code) : why;
+        std::fprintf(stderr, "%s error: %d (%s: %s)\n", "Close File", code, path.c_str(), problem.c_str());
         // A file that could not be written whole is a failure the user sees,
         // told which file and why.
-        if (writing) LogErr(report.c_str(), __FILE__, __LINE__);
+        if (writing) {
+            const std::string report = "Could not save " + path + ": " + problem + ". The previous file is kept.";
+            LogErr(report.c_str(), __FILE__, __LINE__);
+        }
         return 0;
     }
     return 1;
@@ -194,7 +216,7 @@ void ArchAbandon(ArchStream* s) {
 int32_t ArchWrite(const void* data, int32_t count, ArchStream* stream) {
     int32_t written = RawWrite(data, count, stream);
     if (written != count || count < 0) {
-        Report("GZWRITE Failure - Wrote %d of %d bytes", written, count);
+        ReportOn(stream, "GZWRITE Failure - Wrote %d of %d bytes", written, count);
         return 0;
     }
     return 1;
@@ -203,7 +225,7 @@ int32_t ArchWrite(const void* data, int32_t count, ArchStream* stream) {
 int32_t ArchRead(void* buffer, int32_t count, ArchStream* stream) {
     int32_t got = RawRead(buffer, count, stream);
     if (got != count || count < 0) {
-        Report("GZREAD Failure - Read %d of %d bytes", got, count);
+        ReportOn(stream, "GZREAD Failure - Read %d of %d bytes", got, count);
         return 0;
     }
     return 1;
@@ -218,7 +240,7 @@ int32_t ArchCheckEnd(ArchStream* s) { return plat::GzipEndsHere(Platform(s)) ? 1
 
 int32_t ArchWriteBlock(const void* data, int32_t count, ArchStream* stream) {
     if (count < 0) {
-        Report("GZWRITE Failure - Wrote %d of %d bytes", 0, count);
+        ReportOn(stream, "GZWRITE Failure - Wrote %d of %d bytes", 0, count);
         return 0;
     }
     unsigned char length[4] = {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16), uint8_t(count >> 24)};
@@ -228,7 +250,7 @@ int32_t ArchWriteBlock(const void* data, int32_t count, ArchStream* stream) {
         Report("Wrote %d bytes of %d bytes", int32_t(moved), count + 4);
         return 1;
     }
-    Report("GZWRITE Failure - Wrote %d of %d bytes", int32_t(moved), int32_t(int64_t(count) + 4));
+    ReportOn(stream, "GZWRITE Failure - Wrote %d of %d bytes", int32_t(moved), int32_t(int64_t(count) + 4));
     return 0;
 }
 
@@ -236,7 +258,7 @@ int32_t ArchReadBlock(void** buffer, int32_t* size, ArchStream* stream) {
     unsigned char length[4];
     int32_t moved = RawRead(length, 4, stream);
     if (moved != 4) {
-        Report("GZREAD Failure - Read %d of %d bytes", moved, 4);
+        ReportOn(stream, "GZREAD Failure - Read %d of %d bytes", moved, 4);
         return 0;
     }
     int32_t n = int32_t(uint32_t(length[0]) | (uint32_t(length[1]) << 8) | (uint32_t(length[2]) << 16) |
@@ -260,7 +282,7 @@ int32_t ArchReadBlock(void** buffer, int32_t* size, ArchStream* stream) {
         Report("Read %d bytes of %d bytes", moved, n + 4);
         result = 1;
     } else {
-        Report("GZREAD Failure - Read %d of %d bytes", moved, n + 4);
+        ReportOn(stream, "GZREAD Failure - Read %d of %d bytes", moved, n + 4);
     }
     *size = n;
     return result;

@@ -13,6 +13,10 @@ struct ArchStream;
 ArchStream* ArchOpen(const std::string& path, const char* mode);
 // The file a system path names, as a user finds it on disk (for reports).
 std::string ArchShownPath(const std::string& path);
+// The file a stream's reports name, when it is not the file opened: a stream
+// written under a staged or temporary name is reported by the name the
+// user knows.
+void ArchSetShownName(ArchStream* stream, const std::string& path);
 // 1 closed; 0 when the stream reports an error, a write failed or the new
 // file could not take the old one's place (reported through LogErr). The
 // stream is gone in every case.

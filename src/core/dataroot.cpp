@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/arch.h"
 #include "core/core.h"
 #include "core/files.h"
 #include "core/log.h"
@@ -205,12 +206,10 @@ int16_t LocateDataFile(std::string* path) {
     return 0;
 }
 
-int16_t MakeDataPath(std::string* name, int16_t code) {
-    if (!plat::IsSafeRelativeName(*name)) {
-        Trace("* Refused Name: " + *name);
-        g_dataPathProblem = "not a name inside the data folder";
-        return 0;
-    }
+namespace {
+// The name below the data directory's folder of the code, as the search
+// for a copy starts from it.
+std::string DataFolderPath(const std::string& name, int16_t code) {
     std::string path = g_DataDirectory;
     if (code == 27) {
         if (!path.empty()) path.pop_back();
@@ -221,24 +220,49 @@ int16_t MakeDataPath(std::string* name, int16_t code) {
     // already ends with one, and a doubled one would show in every report
     // that names the file.
     if (path.empty() || path.back() != '\\') path += '\\';
-    path += *name;
+    return path + name;
+}
+}  // namespace
+
+int16_t MakeDataPath(std::string* name, int16_t code) {
+    if (!plat::IsSafeRelativeName(*name)) {
+        Trace("* Refused Name: " + *name);
+        g_dataPathProblem = "not a name inside the data folder";
+        return 0;
+    }
+    const std::string path = DataFolderPath(*name, code);
     if (path.size() > kMaxPathLength) {
         Trace("* Path Too Long: " + *name);
         g_dataPathProblem = "path too long";
         return 0;
     }
-    if (!LocateDataFile(&path)) {
+    std::string found = path;
+    if (!LocateDataFile(&found)) {
         Trace("* Not Found: " + *name);
         return 0;
     }
-    *name = path;
+    *name = found;
     return 1;
 }
 
 DataFile::DataFile(std::string name, int16_t code) : name_(std::move(name)) {
     std::string path = name_;
-    if (MakeDataPath(&path, code)) path_ = std::move(path);
-    else problem_ = name_ + ": " + DataPathProblem();
+    if (MakeDataPath(&path, code)) {
+        path_ = std::move(path);
+    } else {
+        problem_ = name_ + ": " + DataPathProblem();
+        // Where the data root is: on its drive once found, else below the
+        // start directory (where the search looks first).
+        if (plat::IsSafeRelativeName(name_)) {
+            if (g_DataDriveLetter) expected_ = g_DataDrivePrefix[0] + DataFolderPath(name_, code);
+            else if (!g_StartDirectory.empty()) expected_ = g_StartDirectory + DataFolderPath(name_, code);
+        }
+    }
+}
+
+std::string DataFile::shown() const {
+    if (found()) return ArchShownPath(path_);
+    return expected_.empty() ? name_ : ArchShownPath(expected_);
 }
 
 const std::string& DataPathProblem() { return g_dataPathProblem; }

@@ -42,11 +42,16 @@ public:
     const std::string& name() const { return name_; }
     // "<name>: <why it was not found>" when it was not; empty when found.
     const std::string& problem() const { return problem_; }
+    // The file as a user finds it on this machine: the copy found, else the
+    // place in the data root where it was looked for. For messages: the
+    // system's own paths ("C:\tarrow\Data\...") exist nowhere here.
+    std::string shown() const;
 
 private:
     std::string name_;
     std::string path_;
     std::string problem_;
+    std::string expected_;   // the data root's copy, as the system names it
 };
 int16_t LocateDataFile(std::string* path);
 int16_t MakeFolderPath(std::string* out, int16_t code, int16_t onDataDrive);

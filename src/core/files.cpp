@@ -253,10 +253,10 @@ int16_t WriteBufferToFile(const std::string& path, const void* buffer, int32_t c
 int16_t LoadSizedFile(const std::string& path) {
     int32_t h;
     if (!CoreFileOpen(path, &h, kFileRead)) {
-        CoreMessageBoxTyped(("Could Not Load File " + path).c_str(), "", kBoxFatal);
+        CoreMessageBoxTyped(("Could Not Load File " + ArchShownPath(path)).c_str(), "", kBoxFatal);
         return 0;
     }
-    const std::string readError = "Could not Read File " + path;
+    const std::string readError = "Could not Read File " + ArchShownPath(path);
     int32_t fileSize = 0;
     CoreFileSize(h, &fileSize);
     uint8_t head[8];

@@ -30,6 +30,7 @@
     X(CoreHooks, FullScreenSetMode, GB, "")                                               \
     X(CoreHooks, MessageBoxTyped, GB, "")                                                 \
     X(CoreHooks, SetErrorFileName, GB, "")                                                \
+    X(CoreHooks, TerminationSignalled, B, "")                                             \
     X(CoreHooks, TestPumpPass, O, "tests only")
 
 #define KEZ_SOUND_HOOKS(X)                                                                \
@@ -132,6 +133,7 @@
     X(RulesHooks, AIRemoveSideMember, G, "")                                              \
     X(RulesHooks, SetStopGridBounds, G, "")                                               \
     X(RulesHooks, FitViewAfterLoad, O, "null fits the view to the display mode, the game's window") \
+    X(RulesHooks, MissionTextRequired, G, "")                                             \
     X(RulesHooks, CampaignMissionNumber, G, "")                                           \
     X(RulesHooks, VisMarkViewAround, G, "")                                               \
     X(RulesHooks, RefreshSightMatrix, G, "")                                              \

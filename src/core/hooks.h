@@ -60,6 +60,9 @@ struct CoreHookTable {
     // every file the file wrappers open becomes the one a fatal graphics
     // report names
     int16_t (*SetErrorFileName)(const char* name) = nullptr;
+    // a termination signal ends the program: what the program says before
+    // its exit routine runs (the builder's log line)
+    void (*TerminationSignalled)(int sig) = nullptr;
     // tests only: run at the end of every pump pass (the shipped programs
     // never set it)
     void (*TestPumpPass)() = nullptr;

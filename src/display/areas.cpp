@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/arch.h"
 #include "core/dataroot.h"
 #include "core/files.h"
 #include "core/log.h"
@@ -117,16 +118,18 @@ int32_t LoadInto(const AreaKind& k, const char* name) {
         return -1;
     }
     const std::string path = name ? name : "";
+    // The boxes name the file as it lies on this machine.
+    const std::string shown = ArchShownPath(path);
     auto* start = reinterpret_cast<uint8_t*>(k.starts[*k.count]);
     int16_t slot = -1;
     int32_t count = 0;
     if (!SpriteFileOpen(path.c_str(), &slot, &count)) {
-        MessageBoxTyped(k.notLoaded, path.c_str(), kBoxError);
+        MessageBoxTyped(k.notLoaded, shown.c_str(), kBoxError);
         return -1;
     }
     auto fail = [&](const char* text) {
         SpriteFileClose(slot);
-        MessageBoxTyped(text, path.c_str(), kBoxError);
+        MessageBoxTyped(text, shown.c_str(), kBoxError);
         return -1;
     };
     // The index goes to PIC's pixels as scratch.
@@ -145,7 +148,7 @@ int32_t LoadInto(const AreaKind& k, const char* name) {
                              reinterpret_cast<Sprite**>(start), &used))
         return fail(k.cantLoad);
     if (!SpriteFileClose(slot)) {
-        MessageBoxTyped(k.cantClose, path.c_str(), kBoxError);
+        MessageBoxTyped(k.cantClose, shown.c_str(), kBoxError);
         return -1;
     }
     if (k.spriteCounts) k.spriteCounts[*k.count] = int16_t(std::min<int32_t>(count, INT16_MAX));

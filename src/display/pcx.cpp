@@ -87,10 +87,11 @@ bool DecodeRow(RowReader& r, uint8_t* dst, int32_t width, int32_t rowBytes, bool
 PcxStatus ReadPicture(const char* path, uint8_t* buffer, int32_t bufferSize, int32_t* count) {
     int32_t file = kCoreFileNone;
     if (!CoreFileOpen(path ? path : "", &file, kFileRead)) GraphicsFatal(1, 0, 0);
-    int32_t size = 0;
-    CoreFileSize(file, &size);
+    // Measured whole: a file past 2 GB is too large, not too short.
+    const int64_t length = CoreFileSize64(file);
+    const int32_t size = length < 0 ? 0 : int32_t(std::min<int64_t>(length, INT32_MAX));
     PcxStatus status = PcxStatus::Ok;
-    if (!buffer || size > bufferSize) {
+    if (!buffer || length > bufferSize) {
         status = PcxStatus::TooLarge;
     } else if (size < kPcxHeaderSize + kPcxPaletteSize) {
         status = PcxStatus::TooShort;
@@ -108,7 +109,7 @@ void ReportRefused(const char* path, PcxStatus status) {
         LogErr("Failed to get base addr!", __FILE__, __LINE__);
         return;
     }
-    std::string text = std::string("Picture refused (") + PcxStatusText(status) + "): " + (path ? path : "");
+    std::string text = std::string("Picture refused (") + PcxStatusText(status) + "): " + ArchShownPath(path ? path : "");
     LogErr(text.c_str(), __FILE__, __LINE__);
 }
 

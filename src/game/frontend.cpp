@@ -113,8 +113,10 @@ void RunCustomChooserCode() {
         PopScreen();
         return;
     }
-    // The mission is started, restarted and saved by its name in the custom
-    // missions folder, never by the path the search found it at.
+    // The mission is named by its file name, which a saved game keeps; it
+    // is started and restarted from the file the search found, whichever
+    // drive that is on.
+    const std::string found = path;
     const size_t slash = path.find_last_of("/\\:");
     if (slash != std::string::npos) path.erase(0, slash + 1);
     if (path.size() >= sizeof g_CustomMapName) {
@@ -124,6 +126,7 @@ void RunCustomChooserCode() {
         return;
     }
     std::memcpy(g_CustomMapName, path.c_str(), path.size() + 1);
+    SetChosenCustomMap(found);
     PushScreen(kScreenStartMission);
 }
 

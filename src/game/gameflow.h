@@ -13,10 +13,18 @@ struct WorkerThread;
 // does it before start-up).
 void InstallGameHooks();
 // The start-up sequence up to the outer loop. 1: go on; 0: the program must
-// end (the exit code is set: 0 for a desktop too large, kExitFatal for a
-// missing global sprite set).
+// end (the exit code is set: 0 for a desktop too large, kExitFatal for
+// animation files, a global sprite set or a roster that cannot be read).
 int16_t RunStartupSequence();
 [[noreturn]] void GameShellLoop();
+// The roster afresh from the platoon file, with the equipment pools
+// cleared: at start-up, after a game and when a game is quit. 0 when the
+// file could not be read (its report names it), with the exit code set:
+// the program must end, as every new game is formed from the roster and
+// its records would be blank.
+int16_t ReloadRoster();
+// ReloadRoster, and the end of the program when it fails.
+void ReloadRosterOrEnd();
 // One pass of the outer loop: the front end or a mission, then what its
 // result leads to.
 void GameShellPass();

@@ -258,6 +258,8 @@ static void FillGameHooks() {
     CombatHooks.EnsurePointVisible = [](int32_t px, int32_t py) { EnsurePointVisible(px, py); };
     // A loaded map or saved game bounds the sub-cell grids to its playable area.
     RulesHooks.SetStopGridBounds = SetStopGridBounds;
+    // A mission is never played without its texts.
+    RulesHooks.MissionTextRequired = [] { return int16_t(1); };
     // The map engine's reset empties the soldier slots and the items before
     // a map or saved game fills them again.
     MapHooks.ResetGameData = ResetGameData;

@@ -402,9 +402,7 @@ int16_t RunScreenLoop() {
                     return 2;
                 }
                 if (choice == 1) {
-                    PLATOON_ResetRoster();
-                    PoolClearAll();
-                    ReadPlatoonData();
+                    ReloadRosterOrEnd();
                     return 0;
                 }
                 const int16_t result = GameMenuAction(choice);

@@ -341,6 +341,9 @@ int16_t WriteSlotPreviewFile(int32_t slot, const std::string& path) {
         Report("Could not write file..Check drive space and see if dir exist save_g.");
         return 0;
     }
+    // A save writes the preview under a staged name: what goes wrong is told
+    // of the slot's own file, and once (by the write or the close).
+    ArchSetShownName(s, SlotPreviewPath(slot));
     ShowBusyCursor();
     g.header.marker = kPreviewMarker;
     g.header.pictureSize = uint32_t(g.pictureSize);
@@ -348,9 +351,9 @@ int16_t WriteSlotPreviewFile(int32_t slot, const std::string& path) {
     EncodePreviewHeader(g.header, raw);
     bool ok = ArchWrite(raw, kPreviewHeaderBytes, s) != 0;
     ok = ok && ArchWrite(g.block, g.pictureSize, s) != 0;
-    ok = ArchClose(s) != 0 && ok;
+    if (ok) ok = ArchClose(s) != 0;
+    else ArchAbandon(s);
     ShowArrowCursor();
-    if (!ok) Report("Could not write file..Check drive space and see if dir exist save_g.");
     return ok ? 1 : 0;
 }
 

@@ -51,11 +51,6 @@ void ClearScreenToDisplay() {
                   0, 0, 0, 0);
 }
 
-void ReloadRoster() {
-    g_GameFlowSteps.PLATOON_ResetRoster();
-    g_GameFlowSteps.PoolClearAll();
-    g_GameFlowSteps.ReadPlatoonData();
-}
 
 void AddBonusPointsToAll() {
     for (int16_t n = 0; n < kMissionSlots; ++n) g_GameFlowSteps.ADMIN_AddBonusPoints(n);
@@ -185,7 +180,7 @@ void GameShellPass() {
 
     if (result == ACTION_GAMEOVER) {
         g_ShellState = kShellFrontEnd;
-        ReloadRoster();
+        ReloadRosterOrEnd();
         g_SavedGameMode = kModeNone;
         g_GameMode = kModeNone;
         return;
@@ -223,7 +218,7 @@ void GameShellPass() {
         g_ShellState = kShellNextCampaignMission;
     } else {
         g_ShellState = kShellFrontEnd;
-        ReloadRoster();
+        ReloadRosterOrEnd();
     }
 }
 

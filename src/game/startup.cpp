@@ -2,6 +2,7 @@
 // run is loaded behind the loading screen, then the outer loop takes over.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "core/dataroot.h"
@@ -21,6 +22,7 @@
 #include "records/items.h"
 #include "startup/options.h"
 #include "startup/startup.h"
+#include "platform/box_hold.h"
 #include "platform/platform.h"
 
 namespace {
@@ -28,6 +30,9 @@ namespace {
 constexpr int16_t kObjFolder = 1;
 constexpr int16_t kDataFolder = 3;
 constexpr int16_t kMenuFolder = 10;
+constexpr int16_t kAnimFolder = 6;
+constexpr int16_t kIdxFolder = 21;
+constexpr char kAnimFiles[] = "KezAnim";
 constexpr int kLargestDesktopWidth = 1024;
 constexpr int kLargestDesktopHeight = 768;
 constexpr int16_t kFileFilterText = 274;
@@ -43,6 +48,23 @@ std::string DataPath(const char* name, int16_t folder) {
     const DataFile data(name, folder);
     if (!data.found()) LOG_ERR(("Not found in the data folder: " + data.name()).c_str());
     return data.path();
+}
+
+// The animation slots, every one from the files just opened. The files can
+// be readable and still damaged inside (an index entry or a frame that is
+// not there): every slot would then say so, several times over. What they
+// say is held, and one message tells the first of it with the two files.
+bool CreateAnimationSlots(GameFlowSteps& s) {
+    plat::HoldOkBoxes();
+    s.CreateCharAnims();
+    const std::vector<plat::BoxRecord> said = plat::TakeHeldOkBoxes();
+    if (said.empty()) return true;
+    const std::string base = kAnimFiles;
+    const std::string text = "The animations cannot be played: " + DataFile(base + ".IDX", kIdxFolder).shown() +
+                             " or " + DataFile(base + ".ANI", kAnimFolder).shown() + " is damaged.\n" +
+                             said.front().text;
+    LOG_ERR(text.c_str());
+    return false;
 }
 
 // A global sprite set the game cannot run without.
@@ -80,11 +102,19 @@ int16_t RunStartupSequence() {
     s.PlayStartupMovies();
     BeginLoadingScreen();
 
-    s.AnimEngineCreate("KezAnim");
-    s.AnimEngineOpenSprites("KezAnim");
+    // The game cannot be played without its animations: an index or a frame
+    // file that cannot be read ends it, as a missing index does, after one
+    // message that names the file.
+    if (!s.AnimEngineCreate(kAnimFiles) || !s.AnimEngineOpenSprites(kAnimFiles)) {
+        CoreSetExitCode(kExitFatal);
+        return 0;
+    }
     s.AnimEngineSetDrawEnabled(0);
     s.AnimEngineSetPause(0);
-    s.CreateCharAnims();
+    if (!CreateAnimationSlots(s)) {
+        CoreSetExitCode(kExitFatal);
+        return 0;
+    }
     s.SetColorCycling(1);
 
     const std::string filter = TextLine(kFileFilterText);
@@ -131,9 +161,7 @@ int16_t RunStartupSequence() {
     // of no kind on the map's first cell: the free search never hands it out
     // and a network peer that receives it refuses it and drops this machine.
     ClearAllItems();
-    s.PLATOON_ResetRoster();
-    s.PoolClearAll();
-    s.ReadPlatoonData();
+    if (!ReloadRoster()) return 0;
 
     // Created suspended: the move step resumes it once per step.
     s.WorkerSetCreateFlags(CREATE_SUSPENDED);
@@ -143,6 +171,19 @@ int16_t RunStartupSequence() {
     EndLoadingScreen();
     s.MenuSetHoverMode(1);
     return 1;
+}
+
+int16_t ReloadRoster() {
+    GameFlowSteps& s = g_GameFlowSteps;
+    s.PLATOON_ResetRoster();
+    s.PoolClearAll();
+    if (s.ReadPlatoonData()) return 1;
+    CoreSetExitCode(kExitFatal);
+    return 0;
+}
+
+void ReloadRosterOrEnd() {
+    if (!ReloadRoster()) CoreExitGame();
 }
 
 void GameStartup() {

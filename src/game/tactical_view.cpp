@@ -98,6 +98,10 @@ void CopyMinimapToItem(Port* to) {
     PortCopyBlock(&GeneralPort, to, w, h, map.left, map.top, item.left, item.top);
 }
 
+// Clock ticks each step of a smooth pan stays on the screen: with the
+// clock's tick of 50 ms (and its second count every 100 ms), a pan across
+// the whole view takes about half a second.
+constexpr int32_t kPanStepTicks = 1;
 
 }  // namespace
 
@@ -400,6 +404,10 @@ void PanViewToPoint(int32_t px, int32_t py, int16_t speed, int16_t blit) {
         blit ? TacticalScrollViewAndBlit(sx, sy) : TacticalScrollView(sx, sy);
         doneX = x;
         doneY = y;
+        // Each step stays on the screen a moment: drawn as fast as this
+        // machine draws, the whole pan would be one jump, and the player
+        // could not follow the view from a shooter to where his shot struck.
+        if (k < n) WaitTicks(kPanStepTicks);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/arch.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "map/data_files.h"
@@ -58,7 +59,8 @@ int16_t Get16(const uint8_t* b) { return int16_t(uint16_t(b[0] | b[1] << 8)); }
 
 void Report(const std::string& text, int line) { LogErr(text.c_str(), __FILE__, line); }
 
-std::string Quoted(const char* s) { return std::string("\"") + (s ? s : "") + "\""; }
+// A file named in a report, as it lies on this machine.
+std::string Quoted(const char* s) { return "\"" + ArchShownPath(s ? s : "") + "\""; }
 
 // The count at offset 0; false when it cannot be read.
 bool ReadCount(const FilterFile& file, int32_t* count) {

@@ -102,16 +102,16 @@ void ReadInMissionFlcs(const std::string& mapName) {
     }
     if (MapHooks.LoadMiscSprites) MapHooks.LoadMiscSprites();
 
-    std::string setPath = mapName + ".set";
-    std::FILE* f = MakeDataPath(&setPath, kFolderSets) ? OpenDataText(setPath) : nullptr;
+    const DataFile set(mapName + ".set", kFolderSets);
+    std::FILE* f = set.found() ? OpenDataText(set.path()) : nullptr;
     if (!f) {
-        ShowErrorBox("EngineIO.c:ReadInMissionFlcs()", ("Error Opening " + setPath).c_str());
+        ShowErrorBox("EngineIO.c:ReadInMissionFlcs()", ("Error Opening " + set.shown()).c_str());
         ProgressClose();
         return;
     }
     auto parseError = [&]() {
         std::fclose(f);
-        ShowErrorBox("EngineIO.c:ReadInMissionFlcs", ("Error Parsing " + setPath).c_str());
+        ShowErrorBox("EngineIO.c:ReadInMissionFlcs", ("Error Parsing " + set.shown()).c_str());
         ProgressClose();
     };
     char line[kLineLength];

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/arch.h"
 #include "core/files.h"
 #include "core/texts.h"
 #include "map/data_files.h"
@@ -47,7 +48,7 @@ void CopyName(char* dest, const char* src) {
 
 int16_t SaveObjSet(const std::string& path, const ObjectSetList& list) {
     if (!CountsValid(list.counts)) {
-        ShowErrorBox("IO ERROR In EngineIO.C", ("SaveObjSet: Counts " + path).c_str());
+        ShowErrorBox("IO ERROR In EngineIO.C", ("SaveObjSet: Counts " + ArchShownPath(path)).c_str());
         return 0;
     }
     std::string text = "# " + path + " Set\n\nDefs# Set Of Definitions\n\n";
@@ -59,14 +60,14 @@ int16_t SaveObjSet(const std::string& path, const ObjectSetList& list) {
         text += std::string(list.names[i], strnlen(list.names[i], kObjSetNameSize)) + "\n";
     int32_t handle = kCoreFileNone;
     if (!CoreFileOpen(path, &handle, kFileWrite | kFileCreate)) {
-        ShowErrorBox("IO ERROR In EngineIO.C", ("SaveObjSet: Opening " + path).c_str());
+        ShowErrorBox("IO ERROR In EngineIO.C", ("SaveObjSet: Opening " + ArchShownPath(path)).c_str());
         return 0;
     }
     int32_t count = int32_t(text.size());
     const bool written = CoreFileWrite(handle, text.data(), &count) && count == int32_t(text.size());
     // The old file is replaced only by a whole new one.
     if (!CoreFileClose(handle) || !written) {
-        ShowErrorBox("IO ERROR In EngineIO.C", ("SaveObjSet: Writing " + path).c_str());
+        ShowErrorBox("IO ERROR In EngineIO.C", ("SaveObjSet: Writing " + ArchShownPath(path)).c_str());
         return 0;
     }
     return 1;
@@ -75,7 +76,7 @@ int16_t SaveObjSet(const std::string& path, const ObjectSetList& list) {
 int16_t LoadObjSet(const std::string& path, ObjectSetList* list) {
     std::FILE* f = list ? OpenDataText(path) : nullptr;
     if (!f) {
-        ShowErrorBox("EngineIO.c:LoadObjSet()", ("Error Opening " + path).c_str());
+        ShowErrorBox("EngineIO.c:LoadObjSet()", ("Error Opening " + ArchShownPath(path)).c_str());
         return 0;
     }
     ObjectSetList read{};
@@ -90,7 +91,7 @@ int16_t LoadObjSet(const std::string& path, ObjectSetList* list) {
     }
     std::fclose(f);
     if (!ok) {
-        ShowErrorBox("EngineIO.c:LoadObjSet()", ("Error Parsing " + path).c_str());
+        ShowErrorBox("EngineIO.c:LoadObjSet()", ("Error Parsing " + ArchShownPath(path)).c_str());
         return 0;
     }
     *list = read;

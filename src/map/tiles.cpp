@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/arch.h"
 #include "core/dataroot.h"
 #include "core/files.h"
 #include "core/no_coverage.h"
@@ -29,8 +30,15 @@ namespace {
 constexpr int32_t kLineLength = 80;
 constexpr const char* kIoCaption = "IO ERROR In EngineIO.C";
 
+// The file is named as it lies on this machine.
 void ReportFile(const char* what, const std::string& path) {
-    const std::string text = std::string(what) + path;
+    const std::string text = std::string(what) + ArchShownPath(path);
+    ShowErrorBox(kIoCaption, text.c_str());
+}
+
+// A data file that was not found, named where it was looked for.
+void ReportMissing(const char* what, const DataFile& file) {
+    const std::string text = std::string(what) + file.shown() + ": " + DataPathProblem();
     ShowErrorBox(kIoCaption, text.c_str());
 }
 
@@ -158,7 +166,8 @@ void ReadInMasterDefs(const std::string& path, TileAttribute* table) {
         // Any other keyword is passed over.
     }
     std::fclose(f);
-    if (!ended) ReportFile("ReadInMasterDefs:Opening ", path);
+    // The file opened: what failed is its reading.
+    if (!ended) ReportFile("ReadInMasterDefs:Parsing ", path);
 }
 
 namespace {
@@ -298,21 +307,21 @@ KEZ_NO_COVERAGE void ClearTileDefinitions() {
 }
 
 void LoadDefAssignments(const std::string& name, TileDefinition* defs) {
-    std::string path = name;
     // Only what the data-root search finds is read: a name it refuses or
     // cannot find is reported as a file that does not open.
-    if (!MakeDataPath(&path, 12)) {
-        ReportFile("ReadInDefAssignments: Opening ", name);
+    const DataFile data(name, 12);
+    if (!data.found()) {
+        ReportMissing("ReadInDefAssignments: Opening ", data);
         return;
     }
-    ReadInDefAssignments(path, defs);
+    ReadInDefAssignments(data.path(), defs);
 }
 
 void LoadMasterDefs() {
     ClearTileAttributes();
     const DataFile data("defs.mas", 3);
     if (!data.found()) {
-        ReportFile("ReadInMasterDefs:Opening ", data.name());
+        ReportMissing("ReadInMasterDefs:Opening ", data);
         return;
     }
     ReadInMasterDefs(data.path(), g_TileAttributes);

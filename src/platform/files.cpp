@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -348,6 +349,33 @@ bool FileSync(int fd) {
     auto it = g_pending.find(fd);
     if (it != g_pending.end()) it->second.synced = true;
     return true;
+}
+
+void RemoveUnfinishedWrites() {
+    if (Frozen()) return;   // as after a kill, what was written stays
+    std::lock_guard<std::mutex> lock(g_mutex);
+    for (const auto& [fd, pending] : g_pending) unlink(pending.temp.c_str());
+    g_pending.clear();
+}
+
+bool IsReplaceTemporaryOf(const std::string& entry, const std::string& leaf) {
+    if (leaf.empty() || entry.size() != leaf.size() + 8 || entry[0] != '.' || entry[leaf.size() + 1] != '.')
+        return false;
+    for (size_t k = leaf.size() + 2; k < entry.size(); ++k)
+        if (!std::isalnum(static_cast<unsigned char>(entry[k]))) return false;
+    return NamesEqualIgnoreCase(entry.substr(1, leaf.size()), leaf);
+}
+
+int RemoveLeftoverTemporaries(const std::string& systemPath) {
+    std::string native;
+    if (!ResolvePath(systemPath, Resolve::Create, &native)) return 0;
+    const std::string folder = FolderOf(native), leaf = LeafOf(native);
+    std::vector<DirEntry> entries;
+    if (!ListDirectory(folder, &entries)) return 0;
+    int removed = 0;
+    for (const DirEntry& e : entries)
+        if (!e.directory && IsReplaceTemporaryOf(e.name, leaf) && FileDelete(Join(folder, e.name))) ++removed;
+    return removed;
 }
 
 void FileAbandon(int fd) {

@@ -52,6 +52,17 @@ int FileOpen(const std::string& systemPath, FileAccess access);
 bool FileClose(int fd);
 // Closes a Replace file without keeping what was written.
 void FileAbandon(int fd);
+// A Replace write of a file named leaf writes ".<leaf>.XXXXXX" beside it
+// (six letters and digits of its own; the leaf in any case): only a write
+// that was cut short (the process killed, the machine off) leaves one.
+bool IsReplaceTemporaryOf(const std::string& entry, const std::string& leaf);
+// Removes what cut-short Replace writes of the file left beside it; the
+// program runs once, so none of them is still being written. The number
+// removed.
+int RemoveLeftoverTemporaries(const std::string& systemPath);
+// The process ends: the Replace writes still open are given up, their
+// temporary files removed (ExitProcess does this).
+void RemoveUnfinishedWrites();
 // Puts what was written on the disk. A Replace file's close then moves it
 // into place without syncing it again, unless more was written since.
 // False on failure (a Replace file's close then keeps the old file).

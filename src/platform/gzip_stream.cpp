@@ -235,6 +235,18 @@ int GzipClose(GzipStream* s, std::string* why) {
     return code;
 }
 
+std::string GzipCodeText(int code) {
+    switch (code) {
+        case Z_OK: return "no error";
+        case Z_ERRNO: return "write error";
+        case Z_STREAM_ERROR: return "not an open stream";
+        case Z_DATA_ERROR: return "its compressed data is damaged";
+        case Z_MEM_ERROR: return "out of memory";
+        case Z_BUF_ERROR: return "its compressed data ends early";
+        default: return "error " + std::to_string(code);
+    }
+}
+
 void GzipAbandon(GzipStream* s) {
     if (!s) return;
     if (s->plain >= 0) {

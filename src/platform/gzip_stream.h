@@ -50,6 +50,9 @@ bool GzipFinish(GzipStream* s);
 // did not take the old file's place (Z_ERRNO); then *why (when given) says
 // what the file refused.
 int GzipClose(GzipStream* s, std::string* why = nullptr);
+// What a code GzipClose gave means, in words ("its compressed data ends
+// early"), for reports that name the file.
+std::string GzipCodeText(int code);
 // Ends the stream without a file: a written stream's new file is dropped
 // and the old one stays.
 void GzipAbandon(GzipStream* s);

@@ -121,6 +121,9 @@ void CloseAfterDialogs() {
 
 bool PeekMessage(Msg* out, Wnd w, uint32_t first, uint32_t last, bool remove) {
     Queue& q = Q();
+    // A termination signal ends the program from here, whatever loop, box
+    // or dialog looks at the queue.
+    TerminateIfAsked();
     if (IsMainThread()) PumpWindowEvents();
     // Not to a dialog that the answer opened (a Save As after "Yes"): the
     // close is the program's, and arrives where the program takes its own.
@@ -210,6 +213,7 @@ void WaitMessage(uint32_t maxMs) {
     FlushBeforeWait();
     if (maxMs == 0) return;
     if (FakeClockInUse()) return;   // fake time never waits
+    if (TerminationSignal() != 0 && !TerminationUnderWay()) return;   // the caller's next look ends the program
     if (g_WindowOverlay.frameWanted && g_WindowOverlay.frameWanted()) maxMs = std::min<uint32_t>(maxMs, 16);
     if (g_waitSource && IsMainThread() && WaitInSource(maxMs)) return;
     if (IsMainThread() && !MessageWaiting() && WaitWindowEvent(maxMs)) return;

@@ -227,7 +227,9 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     bool scripted = false;
     BoxSituation now;
     now.mainThread = IsMainThread();
-    now.headless = IsHeadless();
+    // Once a termination signal came no one is waited for: the text goes to
+    // standard error and the box takes its default answer.
+    now.headless = IsHeadless() || TerminationSignal() != 0;
     now.display = DisplayThere() || (WindowSystemActive() && !InvisibleVideoDriver(SDL_GetCurrentVideoDriver()));
     // While the window is shown and no other dialog is being built or run,
     // the box is drawn in the window instead of a real box of its own.

@@ -42,6 +42,26 @@ void SetExitHandler(void (*handler)(int code));
 
 bool IsMainThread();
 
+// ---- Termination signals ------------------------------------------------------
+// SIGTERM, SIGINT and SIGHUP ask the program to end (a logout, a service
+// manager, Ctrl+C in its terminal): no person closed it, so nothing is asked.
+// Once installed, a signal is noted and the main thread woken wherever it
+// waits; its next look at the queue (PeekMessage, which every loop, box and
+// dialog makes) runs the handler, once, which ends the process. A main thread
+// that has not ended the process kTerminationGraceMs after the signal (held in
+// the window system's own box, or in a long step that does not look at the
+// queue) is ended from a watching thread: the temporary files of unfinished
+// writes are removed, a line on standard error says so, and the exit code is
+// 0. A signal the program was started to ignore (nohup) stays ignored.
+// Installing again in the same process only changes the handler.
+constexpr uint32_t kTerminationGraceMs = 1000;
+void InstallTerminationSignals(void (*handler)(int sig));
+int TerminationSignal();        // the first signal that asked; 0 none
+bool TerminationUnderWay();     // the handler has been called
+std::string SignalName(int sig);   // "SIGTERM"
+// Runs the handler when a signal asked and it has not run yet (main thread).
+void TerminateIfAsked();
+
 // ---- Time ----------------------------------------------------------------
 // 32-bit wrapping millisecond clock.
 uint32_t GetTime();
@@ -50,6 +70,9 @@ void UseFakeClock(bool on, uint32_t start = 0);
 void SetFakeTime(uint32_t ms);
 void AdvanceFakeTime(uint32_t ms);
 bool FakeClockInUse();
+// Tests: the real clock from now on, going on from the fake clock's time
+// (a program driven fast to a screen then waits there as it would live).
+void ContinueOnRealClock();
 
 struct LocalTime { int year, month, day, hour, minute, second, millisecond; };
 LocalTime GetLocalTime();

@@ -13,8 +13,9 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "platform/fork_guard.h"
+#include "platform/platform.h"
 
 namespace plat {
 namespace {
@@ -211,6 +212,7 @@ void ExitProcess(int code) {
     std::fflush(stdout);
     std::fflush(stderr);
     if (g_exitHandler) g_exitHandler(code);
+    RemoveUnfinishedWrites();
     _exit(code & 0xFF);
 }
 

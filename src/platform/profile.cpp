@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <set>
 
 #include "platform/files.h"
+#include "platform/platform.h"
 
 namespace plat {
 namespace {
@@ -26,15 +31,32 @@ constexpr size_t kMaxProfileBytes = size_t(64) << 20;
 
 enum class ReadResult { Missing, Read, Failed };
 
+// The last file read, kept while it stays as it was: start-up asks for one
+// key at a time, and each would read the whole file again.
+struct ReadCache {
+    std::mutex mutex;
+    std::string native;
+    struct stat st {};
+    ReadResult result = ReadResult::Missing;
+    std::vector<std::string> lines;
+    std::string tail;
+    std::set<std::string> saidTooLarge;   // said once a file
+};
+ReadCache& Cache() {
+    static ReadCache* c = new ReadCache();
+    return *c;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
 // The lines of the file up to a ^Z byte, without their line ends; the rest
 // from the ^Z on (kept as it is when the file is written again) in tail.
 // Missing when there is no file; Failed when it is there but cannot be read
 // whole.
-ReadResult ReadLines(const std::string& path, std::vector<std::string>* lines, std::string* tail = nullptr) {
-    lines->clear();
-    if (tail) tail->clear();
-    std::string native;
-    if (!ResolvePath(path, Resolve::Existing, &native)) return ReadResult::Missing;
+ReadResult ReadText(const std::string& path, std::vector<std::string>* lines, std::string* tail) {
     int fd = FileOpen(path, FileAccess::Read);
     if (fd < 0) return ReadResult::Failed;
     std::string text;
@@ -54,7 +76,7 @@ ReadResult ReadLines(const std::string& path, std::vector<std::string>* lines, s
     if (!whole) return ReadResult::Failed;
     size_t eof = text.find('\x1A');
     if (eof != std::string::npos) {
-        if (tail) tail->assign(text, eof, std::string::npos);
+        tail->assign(text, eof, std::string::npos);
         text.resize(eof);
     }
     size_t pos = 0;
@@ -67,6 +89,67 @@ ReadResult ReadLines(const std::string& path, std::vector<std::string>* lines, s
         pos = nl + 1;
     }
     return ReadResult::Read;
+}
+
+ReadResult ReadLines(const std::string& path, std::vector<std::string>* lines, std::string* tail = nullptr) {
+    lines->clear();
+    if (tail) tail->clear();
+    std::string native;
+    if (!ResolvePath(path, Resolve::Existing, &native)) return ReadResult::Missing;
+    ReadCache& c = Cache();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    struct stat st {};
+    const bool known = stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (known && size_t(st.st_size) > kMaxProfileBytes) {
+        // Not read at all: said once, and the settings keep their defaults.
+        if (c.saidTooLarge.insert(native).second) {
+            std::fprintf(stderr, "%s: the settings file %s is larger than 64 MB and is not read; the settings take their defaults.\n",
+                         ProgramBaseName().c_str(), native.c_str());
+            std::fflush(stderr);
+        }
+        return ReadResult::Failed;
+    }
+    if (known && c.native == native && SameFile(c.st, st)) {
+        if (c.result == ReadResult::Read) {
+            *lines = c.lines;
+            if (tail) *tail = c.tail;
+        }
+        return c.result;
+    }
+    std::vector<std::string> read;
+    std::string readTail;
+    const ReadResult result = ReadText(path, &read, &readTail);
+    // Kept only when it was last changed a while ago: a file rewritten in
+    // place with the same size within the file system's clock tick would
+    // look unchanged.
+    c.native.clear();
+    if (known && time(nullptr) - st.st_mtim.tv_sec >= 2) {
+        c.native = native;
+        c.st = st;
+        c.result = result;
+        c.lines = read;
+        c.tail = readTail;
+    }
+    if (result == ReadResult::Read) {
+        *lines = std::move(read);
+        if (tail) *tail = std::move(readTail);
+    }
+    return result;
+}
+
+void ForgetRead() {
+    ReadCache& c = Cache();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.native.clear();
+}
+
+void ResetProfileForTests() {
+    ReadCache& c = Cache();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.native.clear();
+    c.lines.clear();
+    c.tail.clear();
+    c.saidTooLarge.clear();
 }
 
 bool IsSection(const std::string& line, std::string* name) {
@@ -99,6 +182,7 @@ bool MakeFolders(const std::string& folder) {
 }
 
 }  // namespace
+KEZ_REGISTER_TEST_RESET(g_profileResetRegistered, Platform, &ResetProfileForTests);
 
 std::string ConfigFolder() {
     if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && x[0] == '/') return x;
@@ -182,6 +266,7 @@ bool WriteProfileString(const std::string& fileName, const std::string& section,
     }
 
     if (!MakeFolders(ConfigFolder())) return false;
+    ForgetRead();
     int fd = FileOpen(ProfilePath(fileName), FileAccess::Replace);
     if (fd < 0) return false;
     std::string text;

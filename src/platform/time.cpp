@@ -14,18 +14,30 @@ namespace {
 const auto g_start = std::chrono::steady_clock::now();
 std::atomic<bool> g_fake{false};
 std::atomic<uint32_t> g_fakeTime{0};
-}  // namespace
+std::atomic<uint32_t> g_realOffset{0};   // added to the real clock (tests)
 
-uint32_t GetTime() {
-    if (g_fake.load(std::memory_order_acquire)) return g_fakeTime.load(std::memory_order_acquire);
+uint32_t RealTime() {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_start).count();
     // Start a little above 0 so that "last tick at 0" means "long ago".
     return static_cast<uint32_t>(static_cast<uint64_t>(ms) + 1000u);
 }
+}  // namespace
+
+uint32_t GetTime() {
+    if (g_fake.load(std::memory_order_acquire)) return g_fakeTime.load(std::memory_order_acquire);
+    return RealTime() + g_realOffset.load(std::memory_order_acquire);
+}
 
 void UseFakeClock(bool on, uint32_t start) {
+    g_realOffset.store(0, std::memory_order_release);
     g_fakeTime.store(start, std::memory_order_release);
     g_fake.store(on, std::memory_order_release);
+}
+
+void ContinueOnRealClock() {
+    if (!g_fake.load(std::memory_order_acquire)) return;
+    g_realOffset.store(g_fakeTime.load(std::memory_order_acquire) - RealTime(), std::memory_order_release);
+    g_fake.store(false, std::memory_order_release);
 }
 void SetFakeTime(uint32_t ms) { g_fakeTime.store(ms, std::memory_order_release); }
 void AdvanceFakeTime(uint32_t ms) { g_fakeTime.fetch_add(ms, std::memory_order_acq_rel); }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/arch.h"
 #include "core/texts.h"
 #include "map/data_files.h"
 #include "platform/platform.h"
@@ -155,9 +156,10 @@ std::string FirstToken(const char* line) {
     return std::string(line, end);
 }
 
+// The file is named as it lies on this machine.
 void Box(const char* caption, const char* format, const char* path, int32_t line) {
     char text[512];
-    std::snprintf(text, sizeof text, format, path, int(line));
+    std::snprintf(text, sizeof text, format, ArchShownPath(path).c_str(), int(line));
     ShowErrorBox(caption, text);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/arch.h"
 #include "core/log.h"
 #include "display/ports.h"
 #include "rules/rules.h"
@@ -21,7 +22,7 @@ GlobalSet g_portraits, g_weapons, g_popMenu, g_interface;
 
 void Report(const char* format, const char* path) {
     char text[512];
-    std::snprintf(text, sizeof(text), format, path);
+    std::snprintf(text, sizeof(text), format, ArchShownPath(path).c_str());
     LogErr(text, "globals", __LINE__);
 }
 

@@ -128,14 +128,16 @@ int16_t WriteStagedPair(const std::string& path, const std::vector<uint8_t>& pla
             if (!textClosed) textError = plat::FileErrorText();
         });
         ArchStream* s = ArchOpen(stagedFile, "wb");
+        // Reported by the name the user knows, not the staged one.
+        ArchSetShownName(s, path);
         bool ok = s && ArchWrite(plain.data(), int32_t(plain.size()), s) != 0;
         if (ok) ArchFinish(s);   // a failure is the close's to report
         closer.join();
-        if (!textClosed) {
+        if (!textClosed || (s && !ok)) {
+            // The text's failure is told below, a write's by the write.
             ArchAbandon(s);
         } else if (s) {
-            ok = ArchClose(s) && ok;
-            if (ok) result = 1;
+            if (ArchClose(s)) result = 1;
         } else {
             ShowErrorBox(openCaption, openText.c_str());
         }
@@ -240,12 +242,6 @@ void FitViewAfterLoad() {
                                      int16_t(g_MapBounds.y_min), int16_t(g_MapBounds.y_max - 1));
 }
 
-void ReadCompanionAfterLoad(const std::string& path) {
-    ClearMissionText();
-    const std::string companion = CompanionTextPath(path);
-    if (!companion.empty()) ReadMissionText(companion.c_str());
-}
-
 }  // namespace
 
 // ---- Companion text ---------------------------------------------------------
@@ -301,12 +297,8 @@ void RemoveTemporaries(const std::string& path, FolderListings* listings) {
     std::string folder, leaf;
     SplitLeaf(path, &folder, &leaf);
     if (leaf.empty()) return;
-    for (const plat::DirEntry& e : listings->Of(folder)) {
-        const std::string& n = e.name;
-        if (e.directory || n.size() != leaf.size() + 8 || n[0] != '.' || n[leaf.size() + 1] != '.') continue;
-        if (!plat::NamesEqualIgnoreCase(n.substr(1, leaf.size()), leaf)) continue;
-        plat::FileDelete(folder + n);
-    }
+    for (const plat::DirEntry& e : listings->Of(folder))
+        if (!e.directory && plat::IsReplaceTemporaryOf(e.name, leaf)) plat::FileDelete(folder + e.name);
 }
 
 }  // namespace
@@ -376,27 +368,87 @@ int16_t WriteMissionText(const char* path) {
     return plat::FileClose(fd) ? 1 : -1;
 }
 
-int16_t ParseMissionText(std::FILE* f) {
+namespace {
+
+// Reads a companion text over *text, line by line: a missing line keeps
+// what the buffer held. The number of lines read (49 for a whole file).
+int ParseMissionTextInto(std::FILE* f, MissionTextFile* text) {
     std::string line;
     bool cut = false, lineEnd = false;
+    int lines = 0;
     for (int i = 0; i <= kMissionTokenTexts + 1; ++i) {
         const size_t limit = i == kMissionTokenTexts + 1 ? kMissionTitleChars : kMissionTextChars;
-        if (!ReadTextLine(f, &line, limit, &cut, &lineEnd)) break;   // a missing line keeps its buffer
-        if (i < kMissionTokenTexts) g_MissionText.tokenText[i] = line;
-        else if (i == kMissionTokenTexts) g_MissionText.briefing = line;
-        else g_MissionText.title = line;
+        if (!ReadTextLine(f, &line, limit, &cut, &lineEnd)) return lines;   // a missing line keeps its buffer
+        ++lines;
+        if (i < kMissionTokenTexts) text->tokenText[i] = line;
+        else if (i == kMissionTokenTexts) text->briefing = line;
+        else text->title = line;
     }
     char buf[256];
-    for (int16_t& count : g_MissionText.startCounts) {
-        if (!ReadConfigLine(buf, sizeof buf, f)) return 1;
+    for (int16_t& count : text->startCounts) {
+        if (!ReadConfigLine(buf, sizeof buf, f)) return lines;
+        ++lines;
         const char* colon = std::strchr(buf, ':');
         const int16_t v = colon ? ParseShort(colon + 1) : 0;
         count = v < 0 ? 0 : v > 8 ? 8 : v;
     }
-    for (int16_t* v : {&g_MissionText.width, &g_MissionText.height, &g_MissionText.stamp}) {
-        if (!ReadConfigLine(buf, sizeof buf, f)) return 1;
+    for (int16_t* v : {&text->width, &text->height, &text->stamp}) {
+        if (!ReadConfigLine(buf, sizeof buf, f)) return lines;
+        ++lines;
         *v = ParseShort(buf);
     }
+    return lines;
+}
+
+constexpr int kMissionTextLines = kMissionTokenTexts + 2 + kMissionStartLists + 3;
+
+// The companion of a map or saved game, whole, into *text: false, saying
+// why, when it cannot be opened or ends before its last line (a mission
+// would be played without its title, briefing or objectives).
+bool ReadWholeCompanion(const std::string& path, MissionTextFile* text, std::string* why) {
+    if (path.empty()) {
+        *why = "no name for it";
+        return false;
+    }
+    std::FILE* f = CoreOpenTextFile(path);
+    if (!f) {
+        *why = plat::FileErrorText();
+        return false;
+    }
+    const int lines = ParseMissionTextInto(f, text);
+    std::fclose(f);
+    if (lines == kMissionTextLines) return true;
+    *why = "it ends after " + std::to_string(lines) + " of its " + std::to_string(kMissionTextLines) + " lines";
+    return false;
+}
+
+// The companion of a map or saved game, read before anything of the load
+// takes effect. A missing or cut one is said, with the file: the game then
+// refuses the mission; the builder opens the map without its texts, which
+// the designer can write again.
+enum class Companion { Read, Missing, Refused };
+Companion ReadCompanionForLoad(const std::string& path, int16_t captionText, MissionTextFile* text) {
+    const std::string companion = CompanionTextPath(path);
+    std::string why;
+    if (ReadWholeCompanion(companion, text, &why)) return Companion::Read;
+    std::string message = "Could not read the mission text " + ArchShownPath(companion.empty() ? path : companion) +
+                          ": " + why + ".";
+    const bool required = RulesHooks.MissionTextRequired && RulesHooks.MissionTextRequired();
+    if (!required) message += "\nThe map is opened without its texts.";
+    ShowErrorBox(Text(captionText).c_str(), message.c_str());
+    return required ? Companion::Refused : Companion::Missing;
+}
+
+// After the body: the texts read, or none.
+void TakeCompanion(Companion read, const MissionTextFile& text) {
+    if (read == Companion::Read) g_MissionText = text;
+    else ClearMissionText();
+}
+
+}  // namespace
+
+int16_t ParseMissionText(std::FILE* f) {
+    ParseMissionTextInto(f, &g_MissionText);
     return 1;
 }
 
@@ -517,6 +569,9 @@ int16_t LoadMAP(const char* path) {
         case ReadStatus::BadBody: return -1;
         case ReadStatus::Ok: break;
     }
+    MissionTextFile text;
+    const Companion companion = ReadCompanionForLoad(path, 204, &text);
+    if (companion == Companion::Refused) return -1;
     if (r.version == kMapFileOldVersion) {
         const std::string notice = Formatted(201, {ArchShownPath(path), int(r.version), int(kMapFileVersion)});
         plat::MessageBox(notice.c_str(), Text(268).c_str(), plat::MB_OK);
@@ -526,7 +581,7 @@ int16_t LoadMAP(const char* path) {
         ResetEngineBeforeLoad();
     }
     if (!LoadMapBodyFromMemory(r.body, r.bodySize)) return -1;
-    ReadCompanionAfterLoad(path);
+    TakeCompanion(companion, text);
     FitViewAfterLoad();
     return 1;
 }
@@ -552,9 +607,12 @@ int16_t LoadGAME(const char* path) {
         case ReadStatus::BadBody: return -1;
         case ReadStatus::Ok: break;
     }
+    MissionTextFile text;
+    const Companion companion = ReadCompanionForLoad(path, 96, &text);
+    if (companion == Companion::Refused) return -1;
     ResetEngineWithName(true);
     if (!LoadEngineBlockFromMemory(r.body, r.bodySize)) return -1;
-    ReadCompanionAfterLoad(path);
+    TakeCompanion(companion, text);
     FitViewAfterLoad();
     return 1;
 }

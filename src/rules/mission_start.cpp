@@ -320,12 +320,28 @@ void SetupMission() {
     if (NetworkGame() && RulesHooks.DrawMinimapAll) RulesHooks.DrawMinimapAll();
 }
 
+namespace {
+std::string g_chosenCustomMap;
+
+std::string LeafOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\:");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+void SetChosenCustomMap(const std::string& path) { g_chosenCustomMap = path; }
+KEZ_REGISTER_TEST_RESET(g_chosenCustomMapResetRegistered, Rules, [] { g_chosenCustomMap.clear(); });
+
 int16_t StartMission(const char* name) {
     std::string path = name ? name : "";
-    // Only a map of the custom missions folder is played: a name that is
-    // absolute or climbs out of the folder (a saved game carries it) is never
+    // The map the chooser found plays from where it was found; any other
+    // name is a map of the custom missions folder. A name that is absolute
+    // or climbs out of the folder (a saved game carries it) is never
     // opened, and neither is one that is not there.
-    if (!MakeDataPath(&path, kCustomMissionsFolder)) {
+    const bool chosen = !path.empty() && !g_chosenCustomMap.empty() && path == LeafOf(g_chosenCustomMap);
+    if (chosen) {
+        path = g_chosenCustomMap;
+    } else if (!MakeDataPath(&path, kCustomMissionsFolder)) {
         std::string caption, format, text;
         GetTextString(204, &caption);
         GetTextString(205, &format);

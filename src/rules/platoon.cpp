@@ -9,6 +9,7 @@
 #include "core/dataroot.h"
 #include "core/files.h"
 #include "core/texts.h"
+#include "platform/files.h"
 #include "records/soldier.h"
 #include "rules/data_text.h"
 #include "rules/rules_hooks.h"
@@ -94,6 +95,7 @@ void ForEachCell(MsnChar& c, F f) {
 
 struct PlatoonReader {
     std::FILE* file = nullptr;
+    std::string shown;   // the file, as its reports name it
     char line[128];
     std::vector<std::string> words;
 
@@ -108,8 +110,9 @@ struct PlatoonReader {
 
 constexpr const char* kPlatoonCaption = "*ERROR* Platoon File";
 
-int16_t Fail(const char* caption, const char* text) {
-    ShowErrorBox(caption, text);
+// The report's own words, then the file it is about.
+int16_t Fail(const PlatoonReader& in, const char* caption, const char* text) {
+    ShowErrorBox(caption, (std::string(text) + "\n" + in.shown).c_str());
     return 0;
 }
 
@@ -120,19 +123,19 @@ int16_t ReadSoldier(PlatoonReader& in, int16_t index, int16_t squad) {
     if (in.words.size() > 2) name += std::string(" ") + in.Word(2);
     std::snprintf(c.name, sizeof c.name, "%s", name.c_str());
 
-    if (!in.Next()) return Fail(kPlatoonCaption, "Error parsing platoon data");
+    if (!in.Next()) return Fail(in, kPlatoonCaption, "Error parsing platoon data");
     std::string note;
     for (size_t i = 1; i < in.words.size(); ++i) note += (i > 1 ? " " : "") + in.words[i];
     std::snprintf(c.note, sizeof c.note, "%s", note.c_str());
 
-    if (!in.Next()) return Fail(kPlatoonCaption, "Error parsing platoon data");
-    if (!in.First("NATIONALITY")) return Fail(kPlatoonCaption, "Error expecting NATIONALITY");
+    if (!in.Next()) return Fail(in, kPlatoonCaption, "Error parsing platoon data");
+    if (!in.First("NATIONALITY")) return Fail(in, kPlatoonCaption, "Error expecting NATIONALITY");
     const int16_t nation = Lookup(kNationalities, in.Word(1));
-    if (nation < 0) return Fail(kPlatoonCaption, "Invalid nationality");
+    if (nation < 0) return Fail(in, kPlatoonCaption, "Invalid nationality");
     c.nationBit = nation;
 
-    if (!in.Next()) return Fail(kPlatoonCaption, "Error parsing character mesh data");
-    if (!in.First("RANK")) return Fail(kPlatoonCaption, "Error expecting RANK");
+    if (!in.Next()) return Fail(in, kPlatoonCaption, "Error parsing character mesh data");
+    if (!in.First("RANK")) return Fail(in, kPlatoonCaption, "Error expecting RANK");
     const int16_t rank = PlatoonRankIndex(nation, in.Word(1));
     if (rank < 0) {
         const char* text = nation == 1   ? "Error unknown rank for American nationality"
@@ -140,45 +143,45 @@ int16_t ReadSoldier(PlatoonReader& in, int16_t index, int16_t squad) {
                            : nation == 4 ? "Error unknown rank for Neutral nationality"
                            : nation == 8 ? "Error unknown rank for French nationality"
                                          : "Error unknown rank for Italian nationality";
-        return Fail(kPlatoonCaption, text);
+        return Fail(in, kPlatoonCaption, text);
     }
     c.rank = rank;
 
-    if (!in.Next()) return Fail(kPlatoonCaption, "Error parsing platoon data");
-    if (!in.First("ENC")) return Fail(kPlatoonCaption, "Error expecting ENC");
+    if (!in.Next()) return Fail(in, kPlatoonCaption, "Error parsing platoon data");
+    if (!in.First("ENC")) return Fail(in, kPlatoonCaption, "Error expecting ENC");
     c.ENC = rulesdata::ParseDecimal16(in.Word(1), true);
 
-    if (!in.Next()) return Fail(kPlatoonCaption, "Error parsing character data");
-    if (!in.First("PRIMARY")) return Fail(kPlatoonCaption, "Error expecting PRIMARY");
+    if (!in.Next()) return Fail(in, kPlatoonCaption, "Error parsing character data");
+    if (!in.First("PRIMARY")) return Fail(in, kPlatoonCaption, "Error expecting PRIMARY");
     const int16_t primary = Lookup(kClasses, in.Word(1));
-    if (primary < 0) return Fail(kPlatoonCaption, "Unknown primary weapon type");
-    if (std::strcmp(in.Word(2), "SECONDARY") != 0) return Fail(kPlatoonCaption, "Error expecting SECONDARY");
+    if (primary < 0) return Fail(in, kPlatoonCaption, "Unknown primary weapon type");
+    if (std::strcmp(in.Word(2), "SECONDARY") != 0) return Fail(in, kPlatoonCaption, "Error expecting SECONDARY");
     const int16_t secondary = Lookup(kClasses, in.Word(3));
-    if (secondary < 0) return Fail(kPlatoonCaption, "Unknown secondary weapon type");
+    if (secondary < 0) return Fail(in, kPlatoonCaption, "Unknown secondary weapon type");
     c.primaryClass = primary;
     c.secondaryClass = secondary;
 
-    if (!in.Next()) return Fail(kPlatoonCaption, "Error parsing character data");
-    if (!in.First("MEDIC")) return Fail(kPlatoonCaption, "Error expecting MEDIC");
+    if (!in.Next()) return Fail(in, kPlatoonCaption, "Error parsing character data");
+    if (!in.First("MEDIC")) return Fail(in, kPlatoonCaption, "Error expecting MEDIC");
     c.medic = int32_t(rulesdata::ParseDecimal16(in.Word(1), true));
 
-    if (!in.Next()) return Fail(kPlatoonCaption, "Error parsing character data");
-    if (!in.First("SPRITE")) return Fail(kPlatoonCaption, "Error expecting SPRITE");
+    if (!in.Next()) return Fail(in, kPlatoonCaption, "Error parsing character data");
+    if (!in.First("SPRITE")) return Fail(in, kPlatoonCaption, "Error expecting SPRITE");
     const int16_t sprite = Lookup(kSprites, in.Word(1));
-    if (sprite < 0) return Fail(kPlatoonCaption, "Invalid sprite type");
+    if (sprite < 0) return Fail(in, kPlatoonCaption, "Invalid sprite type");
     c.spriteType = sprite;
 
-    if (!in.Next()) return Fail(kPlatoonCaption, "Error parsing character data");
-    if (!in.First("PORTRAIT")) return Fail(kPlatoonCaption, "Error expecting PORTRAIT");
+    if (!in.Next()) return Fail(in, kPlatoonCaption, "Error parsing character data");
+    if (!in.First("PORTRAIT")) return Fail(in, kPlatoonCaption, "Error expecting PORTRAIT");
     c.portrait = rulesdata::ParseDecimal16(in.Word(1), true);
 
     for (;;) {
-        if (!in.Next()) return Fail(kPlatoonCaption, "Error parsing character mesh data");
+        if (!in.Next()) return Fail(in, kPlatoonCaption, "Error parsing character mesh data");
         if (in.First("END")) break;
-        if (!in.First("MESH")) return Fail(kPlatoonCaption, "Error expecting MESH");
-        if (std::strcmp(in.Word(2), "X") != 0) return Fail(kPlatoonCaption, "Error expecting matrix X");
-        if (std::strcmp(in.Word(4), "Y") != 0) return Fail(kPlatoonCaption, "Error expecting matrix Y");
-        if (std::strcmp(in.Word(6), "EQUIPMENT") != 0) return Fail(kPlatoonCaption, "Error expecting mesh EQUIPMENT");
+        if (!in.First("MESH")) return Fail(in, kPlatoonCaption, "Error expecting MESH");
+        if (std::strcmp(in.Word(2), "X") != 0) return Fail(in, kPlatoonCaption, "Error expecting matrix X");
+        if (std::strcmp(in.Word(4), "Y") != 0) return Fail(in, kPlatoonCaption, "Error expecting matrix Y");
+        if (std::strcmp(in.Word(6), "EQUIPMENT") != 0) return Fail(in, kPlatoonCaption, "Error expecting mesh EQUIPMENT");
         const int16_t loc = rulesdata::ParseDecimal16(in.Word(1), true);
         const int16_t x = rulesdata::ParseDecimal16(in.Word(3), true);
         const int16_t y = rulesdata::ParseDecimal16(in.Word(5), true);
@@ -186,9 +189,9 @@ int16_t ReadSoldier(PlatoonReader& in, int16_t index, int16_t squad) {
         // An index beyond the master list is refused like an item with no room.
         int16_t w = 0, h = 0;
         if (!ItemSize(item, &w, &h) || PLATOON_PlaceEquipInMeshLocation(index, loc, item, x, y) != 1)
-            return Fail("*ERROR* Platoon File ", "Error - Could not place equipment into mesh");
+            return Fail(in, "*ERROR* Platoon File ", "Error - Could not place equipment into mesh");
     }
-    if (squad < 0) return Fail(kPlatoonCaption, "No initial squad set");
+    if (squad < 0) return Fail(in, kPlatoonCaption, "No initial squad set");
     c.squad = squad;
     for (int16_t& a : c.awards) a = -1;
     return 1;
@@ -217,8 +220,13 @@ int16_t PlatoonRankIndex(int16_t nationBit, const char* word) {
 int16_t ReadPlatoonData() {
     const DataFile data("Platoon.dat", 3);
     PlatoonReader in;
+    in.shown = data.shown();
     in.file = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
-    if (!in.file) return Fail("*ERROR* File", "Error Opening Platoon Data");
+    if (!in.file) {
+        const std::string why = data.found() ? plat::FileErrorText() : DataPathProblem();
+        in.shown += ": " + why;
+        return Fail(in, "*ERROR* File", "Error Opening Platoon Data");
+    }
     int16_t squad = -1;
     int16_t next = 0;
     int16_t result = 1;
@@ -226,7 +234,7 @@ int16_t ReadPlatoonData() {
         if (in.First("SQUAD")) {
             squad = PlatoonSquadType(in.Word(1));
             if (squad < 0) {
-                result = Fail("*ERROR* Character File", "Invalid squad type");
+                result = Fail(in, "*ERROR* Character File", "Invalid squad type");
                 break;
             }
         } else if (in.First("NAME") && next < kRosterRecords) {
@@ -237,9 +245,15 @@ int16_t ReadPlatoonData() {
             ++next;
         } else {
             // Any other line, and a soldier beyond the roster's 89 records.
-            result = Fail("*ERROR* File", "Corrupt platoon data file.");
+            result = Fail(in, "*ERROR* File", "Corrupt platoon data file.");
             break;
         }
+    }
+    if (result == 1 && next == 0) {
+        // An empty file (or one of zeros, or of comments) describes no
+        // soldier: the roster would be all blank records.
+        in.shown += ": no soldier in the file";
+        result = Fail(in, "*ERROR* File", "Corrupt platoon data file.");
     }
     std::fclose(in.file);
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "records/pools.h"
 #include "rules/equipment.h"
@@ -40,7 +41,14 @@ int16_t TransferMsnCharToPlatoon(int16_t slot);
 // the map, the mission set up, the bonus points cleared unless game flow
 // keeps them; 1.
 int16_t RestartMission();
+// A custom mission: the map of that name in the custom missions folder, or
+// the file the custom-mission chooser found for it (below).
 int16_t StartMission(const char* map);
+// The map the custom-mission chooser found, on whichever drive its search
+// found it: a mission started by that map's file name plays this file. The
+// path comes from the chooser's own listing, never from a file the game
+// reads (a saved game carries only the name). Empty: none.
+void SetChosenCustomMap(const std::string& path);
 int16_t StartMultiplayerMission();
 void EvacuateSoldiers();
 void ADMIN_AddBonusPoints(int16_t soldier);

@@ -48,6 +48,11 @@ struct RulesHookTable {
     // After a load: fits the view to the program's window; null fits it to
     // the display mode's size.
     void (*FitViewAfterLoad)() = nullptr;
+    // 1: a map or saved game whose mission text cannot be read whole is
+    // refused (the game: a mission is never played without its title,
+    // briefing and objectives). Null: it is opened without its texts after
+    // the message (the builder, where the designer can write them again).
+    int16_t (*MissionTextRequired)() = nullptr;
     // The campaign mission being played (game flow); null: none.
     int16_t (*CampaignMissionNumber)() = nullptr;
     // Mission start, reinforcements and the victory check reach combat's

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/arch.h"
 #include "core/dataroot.h"
 #include "core/files.h"
 #include "core/hooks.h"
@@ -162,8 +163,10 @@ const StatRangeRecord& StatRecordFor(int16_t nation, int16_t rank) {
 int16_t ReadInStats(const char* path) {
     const std::string name = path ? path : "";
     std::FILE* f = CoreOpenTextFile(name);
+    // Reports name the file as it lies on this machine.
+    const std::string shown = ArchShownPath(name);
     if (!f) {
-        ErrorBox("TovGame: ReadInStats()", Printf("Error Opening File %s", name.c_str()));
+        ErrorBox("TovGame: ReadInStats()", Printf("Error Opening File %s", shown.c_str()));
         return 0;
     }
     LineReader in{f};
@@ -177,7 +180,7 @@ int16_t ReadInStats(const char* path) {
             pending.clear();
         } else {
             if (!in.Next(line, 200)) {
-                ErrorBox("TovGame: ReadInStats()", Printf("Parsing File %s, Line: %d", name.c_str(), in.count));
+                ErrorBox("TovGame: ReadInStats()", Printf("Parsing File %s, Line: %d", shown.c_str(), in.count));
                 break;
             }
             keyword = line;
@@ -192,7 +195,7 @@ int16_t ReadInStats(const char* path) {
         bool stop = false;
         for (int row = 0;; ++row) {
             if (!in.Next(line, 160)) {
-                ErrorBox("TovGame: ReadInStats()", Printf("Parsing %s  Line: %d", name.c_str(), in.count));
+                ErrorBox("TovGame: ReadInStats()", Printf("Parsing %s  Line: %d", shown.c_str(), in.count));
                 stop = true;
                 break;
             }
@@ -206,7 +209,7 @@ int16_t ReadInStats(const char* path) {
                 record->row = int16_t(row);
             }
             if (!in.Next(line, 160)) {
-                ErrorBox("TovGame:ReadInStats()", Printf("Parsing %s  Line:%d", name.c_str(), in.count));
+                ErrorBox("TovGame:ReadInStats()", Printf("Parsing %s  Line:%d", shown.c_str(), in.count));
                 stop = true;
                 break;
             }
@@ -280,7 +283,7 @@ int16_t ReadSquadAvailability() {
     int16_t result = 1;
     for (int stage = 0; stage < kSquadStages; ++stage) {
         if (!in.Next(line, 80)) {
-            ErrorBox("*ERROR* Reading File", Printf("Could not parse file: %s", data.path().c_str()));
+            ErrorBox("*ERROR* Reading File", Printf("Could not parse file: %s", data.shown().c_str()));
             result = -1;
             break;
         }

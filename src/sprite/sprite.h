@@ -10,6 +10,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // ---- Records -----------------------------------------------------------------
 struct Sprite {
@@ -84,6 +85,10 @@ const char* SpriteRecordProblem(const uint8_t* record, uint32_t size);
 // the caller's block.
 int16_t InitSpriteTables();
 int16_t SpriteFileOpen(const char* path, int16_t* slot, int32_t* count);
+// Why the last file or record was refused, in words ("larger than 2 GB",
+// "index beyond the end of the file", why the file did not open): for a
+// caller whose own message names the file.
+const std::string& SpriteFileRefusal();
 int16_t SpriteFileClose(int16_t slot);
 int16_t SpriteFileGetHeader(int16_t slot, const SpriteFileHeader** header);
 int16_t SpriteFileGetHandle(int16_t slot, int32_t* handle);

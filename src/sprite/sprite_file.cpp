@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/files.h"
 #include "core/log.h"
 #include "sprite/sprite.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 uint8_t ScaleQuotientTable[18][256];
@@ -33,6 +35,9 @@ struct SpriteSlot {
 
 SpriteSlot g_slots[kMaxSpriteSlots];
 int16_t g_openSlots = 0;
+// Why the last file or record was refused, for a caller that names the file
+// in its own message.
+std::string g_lastRefusal;
 
 uint32_t Get32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
@@ -45,6 +50,7 @@ void Refuse(const char* what, int32_t a = -1) {
         std::snprintf(text, sizeof(text), "Sprite file refused: %s (%d)", what, int(a));
     else
         std::snprintf(text, sizeof(text), "Sprite file refused: %s", what);
+    g_lastRefusal = text + std::strlen("Sprite file refused: ");
     LogMsg(text, __FILE__, __LINE__);
 }
 
@@ -203,7 +209,10 @@ void SpriteFilesResetForTests() {
         s = SpriteSlot{};
     }
     g_openSlots = 0;
+    g_lastRefusal.clear();
 }
+
+const std::string& SpriteFileRefusal() { return g_lastRefusal; }
 KEZ_REGISTER_TEST_RESET(g_spriteFilesResetRegistered, Graphics, &SpriteFilesResetForTests);
 
 int16_t SpriteFileOpen(const char* path, int16_t* slot, int32_t* count) {
@@ -213,12 +222,20 @@ int16_t SpriteFileOpen(const char* path, int16_t* slot, int32_t* count) {
     if (free == kMaxSpriteSlots) return 0;
 
     int32_t handle = 0;
-    if (!CoreFileOpen(path, &handle, kFileRead)) return 0;
+    if (!CoreFileOpen(path, &handle, kFileRead)) {
+        g_lastRefusal = plat::FileErrorText();
+        return 0;
+    }
     SpriteSlot s;
     s.handle = handle;
-    int32_t fileSize = 0;
-    CoreFileSize(handle, &fileSize);
-    s.fileSize = fileSize;
+    // The offsets of the format are 32-bit and the reads seek with them.
+    const int64_t fileSize = CoreFileSize64(handle);
+    if (fileSize > INT32_MAX) {
+        Refuse("larger than 2 GB");
+        CoreFileClose(handle);
+        return 0;
+    }
+    s.fileSize = fileSize < 0 ? 0 : fileSize;
     uint8_t raw[kSpriteFileHeaderSize];
     if (!ReadAt(s, 0, raw, sizeof(raw))) {
         Refuse("header cannot be read");

@@ -96,6 +96,9 @@ void SetDefaultOptions() {
 int16_t LoadOptions(const char* name) {
     SetDefaultOptions();
     if (!name || !plat::IsSafeRelativeName(name)) return 0;
+    // A save of the options cut short (the program killed at its rename)
+    // left its temporary file; nothing else ever takes it.
+    plat::RemoveLeftoverTemporaries(OptionsFilePath(name));
     ArchStream* s = ArchOpen(OptionsFilePath(name), "rb");
     if (!s) return 0;
     uint8_t version[2];

@@ -30,6 +30,16 @@ constexpr uint32_t kClassStyle = 0x102B;   // vertical and horizontal redraw, do
 
 [[noreturn]] void ExitGameHook() { CoreExitGame(); }
 
+// A termination signal is no person's close: nothing is asked and nothing
+// is saved; the program ends through its exit routine with code 0, from
+// whichever loop, box or dialog the main thread was in.
+void EndOnTerminationSignal(int sig) {
+    if (g_exiting.load()) return;   // the exit routine runs already
+    if (CoreHooks.TerminationSignalled) CoreHooks.TerminationSignalled(sig);
+    CoreSetExitCode(kExitNormal);
+    CoreExitGame();
+}
+
 }  // namespace
 
 void InstallCoreHooks() {
@@ -91,6 +101,7 @@ void SetProgramInfo(const ProgramInfo& info) {
 const ProgramInfo& GetProgramInfo() { return g_program; }
 
 int WinMain(Instance instance, Instance prevInstance, const char*, int) {
+    plat::InstallTerminationSignals(EndOnTerminationSignal);
     // One instance at a time.
     if (!plat::AcquireInstanceLock(g_program.mutexName)) {
         plat::MessageBox("There is already an instance of this application running.", "Error!",

@@ -183,6 +183,12 @@ TEST_F(IdxTest, EveryTruncationFailsCleanlyOrReadsTheSame) {
         SCOPED_TRACE(cut);
         AnimEngineResetForTests();
         WriteData(Bytes(full.begin(), full.begin() + long(cut)), {});
+        // Without one whole group header there is no index at all.
+        if (cut < size_t(kIdxHeaderSize)) {
+            EXPECT_EQ(AnimEngineCreate("KezAnim"), 0);
+            ClearErrors();
+            continue;
+        }
         ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
         ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
         for (uint8_t a : {7, 1, 5, 9}) {

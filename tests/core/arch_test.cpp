@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include "core/arch.h"
 #include "core/core.h"
@@ -50,7 +51,8 @@ TEST_F(Arch, ReadsGiveBackExactlyWhatWasWritten) {
     EXPECT_EQ(ArchCheckEnd(s), 1);
     char extra[8];
     EXPECT_EQ(ArchRead(extra, 8, s), 0);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"GZREAD Failure - Read 0 of 8 bytes"});
+    // The report names the file as it lies on disk.
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"GZREAD Failure - Read 0 of 8 bytes: " + ArchShownPath("Stream.GZ")});
     EXPECT_EQ(ArchClose(s), 1);
     EXPECT_EQ(plat::MessageBoxLog().back().caption, "LogErr");
 }
@@ -63,7 +65,7 @@ TEST_F(Arch, ShortStreamReportsTheCounts) {
     EXPECT_EQ(ArchRead(buf, 8, s), 0);
     EXPECT_STREQ(buf, "abcde");   // what was read stays in the buffer
     ArchClose(s);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"GZREAD Failure - Read 5 of 8 bytes"});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"GZREAD Failure - Read 5 of 8 bytes: " + ArchShownPath("short.gz")});
     // A reader that stops early: the stream goes on, so it does not end here.
     s = ArchOpen("short.gz", "rb");
     ASSERT_NE(s, nullptr);
@@ -138,6 +140,46 @@ TEST_F(Arch, FailedWriteLeavesThePreviousFile) {
     EXPECT_EQ(names, std::vector<std::string>{"Save.gz"});
     EXPECT_EQ(plat::MessageBoxLog().size(), boxes);
     ArchAbandon(nullptr);
+}
+
+// What goes wrong is told once, of the file the user knows: a stream
+// written under a staged name is named by the real one, and a close's error
+// code is said with its file and what it means.
+TEST_F(Arch, ReportsNameTheFileAndWhatFailed) {
+    ASSERT_TRUE(WriteStream("Slot.gz", "old"));
+    ArchStream* s = ArchOpen(".Slot.gz.new", "wb");
+    ASSERT_NE(s, nullptr);
+    ArchSetShownName(s, "Slot.gz");
+    EXPECT_EQ(ArchWrite("new bytes", 9, s), 1);
+    plat::FailWritesAfter(0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ArchClose(s), 0);
+    std::string said = testing::internal::GetCapturedStderr();
+    plat::FailWritesAfter(-1);
+    const std::string shown = fs::absolute("Slot.gz").string();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Could not save " + shown +
+                                                   ": No space left on device. The previous file is kept."});
+    EXPECT_NE(said.find("Close File error: -1 (" + shown + ": No space left on device)"), std::string::npos) << said;
+
+    // A read stream cut short: the short read and the close say which file,
+    // and the close what its code means.
+    const std::string whole = ReadFile("Slot.gz");
+    WriteFile("cut.gz", whole.substr(0, whole.size() - 4));
+    s = ArchOpen("cut.gz", "rb");
+    ASSERT_NE(s, nullptr);
+    char buf[8];
+    plat::ClearMessageBoxLog();
+    EXPECT_EQ(ArchRead(buf, 8, s), 0);
+    const std::string cut = fs::absolute("cut.gz").string();
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_TRUE(std::regex_match(BoxTexts()[0], std::regex("GZREAD Failure - Read [0-3] of 8 bytes: " + cut)))
+        << BoxTexts()[0];
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ArchClose(s), 0);
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Close File error: -5 (" + cut + ": its compressed data ends early)"), std::string::npos)
+        << said;
+    EXPECT_EQ(BoxTexts().size(), 1u);   // a read's close adds no box
 }
 
 TEST_F(Arch, DamagedStreamIsNoticed) {

@@ -253,10 +253,10 @@ TEST_F(CoreFiles, SizedFileLengthIsCheckedBeforeUse) {
 
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     WriteFile("long.vla", sized(0x7FFFFFF0u, "abc"));
-    EXPECT_EXIT(LoadSizedFile("long.vla"), testing::ExitedWithCode(kExitFatal), "Could not Read File long.vla");
+    EXPECT_EXIT(LoadSizedFile("long.vla"), testing::ExitedWithCode(kExitFatal), "Could not Read File /.*/long.vla");
     WriteFile("short.vla", sized(10, "abc"));
-    EXPECT_EXIT(LoadSizedFile("short.vla"), testing::ExitedWithCode(kExitFatal), "Could not Read File short.vla");
-    EXPECT_EXIT(LoadSizedFile("none.vla"), testing::ExitedWithCode(kExitFatal), "Could Not Load File none.vla");
+    EXPECT_EXIT(LoadSizedFile("short.vla"), testing::ExitedWithCode(kExitFatal), "Could not Read File /.*/short.vla");
+    EXPECT_EXIT(LoadSizedFile("none.vla"), testing::ExitedWithCode(kExitFatal), "Could Not Load File /.*/none.vla");
 }
 
 TEST_F(CoreFiles, ReadBytesAtDetectsShortFiles) {

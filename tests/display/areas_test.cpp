@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/arch.h"
 #include "core/dataroot.h"
 #include "display/areas.h"
 #include "display/ports.h"
@@ -83,7 +84,7 @@ TEST_F(Areas, LoadsFillTheAreasOneAfterTheOther) {
     EXPECT_LE(g_ObjAreaBytesUsed - tenUsed, int32_t(sizeof(Sprite*) + oneBytes));
     EXPECT_EQ(LoadObject("missing.obj"), 0);
     EXPECT_EQ(SpriteAreaLoadFailed(), 1);
-    EXPECT_EQ(LastBox(), "Object not loaded Function: LoadObjectmissing.obj");
+    EXPECT_EQ(LastBox(), "Object not loaded Function: LoadObject" + ArchShownPath("missing.obj"));
     EXPECT_EQ(g_ObjAreaCount, 2);
 
     // Misc areas count the same way in their own memory.
@@ -121,7 +122,7 @@ TEST_F(Areas, LimitsOfEachKind) {
     while (LoadSprites("one.obj") == 1) ++loaded;
     EXPECT_GT(loaded, 0);
     EXPECT_EQ(g_SpriteAreaCount, loaded);
-    EXPECT_EQ(LastBox(), "Can't load sprites Function: LoadSpriteone.obj");
+    EXPECT_EQ(LastBox(), "Can't load sprites Function: LoadSprite" + ArchShownPath("one.obj"));
     EXPECT_LE(reinterpret_cast<uint8_t*>(spriteareas[loaded]),
               reinterpret_cast<uint8_t*>(g_WorkBuffers[kWorkSpriteAreas]) + WorkBufferSize(kWorkSpriteAreas));
     // The 41st is refused whatever the other kinds hold.
@@ -149,13 +150,13 @@ TEST_F(Areas, BadFilesAreRefusedWithTheirFilesClosed) {
 
     struct Case {
         const char* name;
-        const char* box;
+        const char* box;   // followed by the file as it lies on disk
     };
     const Case cases[] = {
-        {"index.obj", "Index problem Function: MiscObjectindex.obj"},
-        {"rows.obj", "Can't load sprites Function: MiscObjectrows.obj"},
-        {"count.obj", "Object not loaded Function: MiscObjectcount.obj"},
-        {"big.obj", "Can't load sprites Function: MiscObjectbig.obj"},
+        {"index.obj", "Index problem Function: MiscObject"},
+        {"rows.obj", "Can't load sprites Function: MiscObject"},
+        {"count.obj", "Object not loaded Function: MiscObject"},
+        {"big.obj", "Can't load sprites Function: MiscObject"},
     };
     ASSERT_EQ(MiscObject("one.obj"), 0);
     Sprite** next = miscareas[1];
@@ -164,7 +165,7 @@ TEST_F(Areas, BadFilesAreRefusedWithTheirFilesClosed) {
         for (const Case& c : cases) {
             EXPECT_EQ(MiscObject(c.name), 0);
             EXPECT_EQ(SpriteAreaLoadFailed(), 1);
-            EXPECT_EQ(LastBox(), c.box);
+            EXPECT_EQ(LastBox(), c.box + ArchShownPath(c.name));
             EXPECT_EQ(g_MiscAreaCount, 1);
             EXPECT_EQ(miscareas[1], next);
             EXPECT_EQ(g_MiscAreaBytesUsed, used);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/arch.h"
 #include "platform/files.h"
 #include "picture_fixture.h"
 #include "support/ffmpeg_oracle.h"
@@ -219,10 +220,16 @@ TEST_F(PcxTest, HostilePicturesAreRefused) {
     std::vector<uint8_t> small(good.size() - 1);
     EXPECT_EQ(PcxDecodeToPort("big.pcx", &PicPort, small.data(), int32_t(small.size())), 0);
     ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_EQ(BoxTexts()[0], "LogErr: Picture refused (larger than its buffer): big.pcx");
+    EXPECT_EQ(BoxTexts()[0], "LogErr: Picture refused (larger than its buffer): " + ArchShownPath("big.pcx"));
     EXPECT_EQ(PcxDecodeToPort("big.pcx", &PicPort, nullptr, 0), 0);
     std::vector<uint8_t> enough(good.size());
     EXPECT_EQ(PcxDecodeToPort("big.pcx", &PicPort, enough.data(), int32_t(enough.size())), 1);
+    // A file past 2 GB (sparse: it takes no room) is too large, not short.
+    std::filesystem::resize_file("big.pcx", (uintmax_t(1) << 31) + 4096);
+    plat::ClearMessageBoxLog();
+    EXPECT_EQ(PcxDecodeToPort("big.pcx", &PicPort, enough.data(), int32_t(enough.size())), 0);
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0], "LogErr: Picture refused (larger than its buffer): " + ArchShownPath("big.pcx"));
 }
 
 TEST_F(PcxTest, OverlayKeepsThePortUnderIndexZero) {

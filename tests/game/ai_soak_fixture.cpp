@@ -25,6 +25,7 @@
 #include "rules/mission_start.h"
 #include "rules/predicates.h"
 #include "rules/rules.h"
+#include "rules/stats.h"
 #include "rules/rules_hooks.h"
 #include "sample_root.h"
 
@@ -87,7 +88,7 @@ bool AIWorld::StartAIMission(const std::string& map, uint32_t seed, bool keepPla
     return true;
 }
 
-bool AIWorld::StartSquadMission(const std::string& map, int16_t mode, uint32_t seed, int16_t picks) {
+bool AIWorld::StartSquadMission(const std::string& map, int16_t mode, uint32_t seed, int16_t picks, bool rolled) {
     const std::string root = KEZ_SAMPLE_ROOT;
     g_GameMode = mode;
     RulesHooks.GameMode = [] { return g_GameMode; };
@@ -96,9 +97,10 @@ bool AIWorld::StartSquadMission(const std::string& map, int16_t mode, uint32_t s
     if (!g_MissionMapLoaded) return false;
     PLATOON_ResetRoster();
     if (ReadPlatoonData() != 1) return false;
-    for (int16_t i = 0; i < picks; ++i) g_Platoon[i].selected = 1;
     CrtSrand(seed);
     SeedGameRandom(int32_t(seed));
+    if (rolled && (ReadRateStats() != 1 || PLATOON_RollAllStats() != kRosterRecords)) return false;
+    for (int16_t i = 0; i < picks; ++i) g_Platoon[i].selected = 1;
     return PrepareMission() == 1;
 }
 

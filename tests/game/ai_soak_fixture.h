@@ -22,8 +22,9 @@ protected:
     // mission (mode kModeCampaign or kModeScenario): the map loaded, the
     // sample roster read, the first `picks` soldiers of the first squad
     // chosen, and the game's own preparation, which brings them in, sets
-    // the mission up and starts the computer's sides.
-    bool StartSquadMission(const std::string& map, int16_t mode, uint32_t seed, int16_t picks);
+    // the mission up and starts the computer's sides. With rolled, the
+    // roster's statistics are rolled first, as a new platoon's are.
+    bool StartSquadMission(const std::string& map, int16_t mode, uint32_t seed, int16_t picks, bool rolled = false);
 };
 
 }  // namespace aisoak

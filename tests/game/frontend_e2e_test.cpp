@@ -1377,6 +1377,80 @@ TEST_F(FrontEndScript, PersonnelRecordNamesItsItemsAndRankOnHover) {
                 "closed to Squad:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
+// The platoon's table, opened with the squad choice's records button, as a
+// player first meets it: its heading names it, a line under it says how to
+// read it, and resting the pointer on a column's heading or on a row's rank
+// insignia shows what it means (the headings alone are two letters each).
+template <int16_t M, int16_t I>
+void MarkHelpText() {
+    Rect16 box{};
+    MenuTooltipShown(&box);
+    char help[256] = {};
+    MenuGetItemHelp(M, I, help, sizeof help);
+    ScriptMark(std::string(g_MenuTable[1].name) + " " + std::to_string(M) + "/" + std::to_string(I) +
+               (box.right > box.left && box.bottom > box.top ? " help shown: " : " no help: ") + help);
+}
+void MarkTableHeading() {
+    char title[256] = {}, hint[256] = {};
+    MenuGetItemText(16, 1, title, sizeof title);
+    MenuGetItemText(16, 2, hint, sizeof hint);
+    ScriptMark(std::string(g_MenuTable[1].name) + " heading " + title + " / " + hint);
+}
+
+TEST_F(FrontEndScript, PlatoonTableNamesItselfAndExplainsItsColumnsOnHover) {
+    std::vector<ScriptStep> steps;
+    AddSquadChoice(&steps);
+    AddClick<1, 4>(&steps, nullptr, 400);     // records
+    steps.push_back({nullptr, 300, MarkTableHeading});
+    steps.push_back({nullptr, 5, RestOn<4, 6>});
+    steps.push_back({nullptr, 300, MarkHelpText<4, 6>});
+    steps.push_back({nullptr, 5, RestOn<8, 6>});
+    steps.push_back({nullptr, 300, MarkHelpText<8, 6>});
+    steps.push_back({nullptr, 5, RestOn<14, 6>});
+    steps.push_back({nullptr, 300, MarkHelpText<14, 6>});
+    steps.push_back({nullptr, 5, RestOn<3, 13>});   // the first row's rank insignia
+    steps.push_back({nullptr, 300, [] {
+                         MarkHelpText<3, 13>();
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "Arrows heading Platoon Records / Rest the pointer on a heading or an icon to see what it means:[^,]*,"
+                "Arrows 4/6 help shown: Nx: points still needed for the next rank:[^,]*,"
+                "Arrows 8/6 help shown: Wp: weapons rating, his aim with firearms:[^,]*,"
+                "Arrows 14/6 help shown: Sk: skill, his action points each turn:[^,]*,"
+                "Arrows 3/13 help shown: Rank:[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
+// The record's arms and kit pages name what they list and the count's
+// column, and each row shows the item's name on a plate as wide as a name
+// needs (not a small numbered tag).
+template <int16_t M, int16_t Caption, int16_t Count>
+void MarkItemPage() {
+    char caption[256] = {}, count[256] = {};
+    MenuGetItemText(M, Caption, caption, sizeof caption);
+    MenuGetItemText(M, Count, count, sizeof count);
+    int16_t width = 0;
+    MenuGetAttr(M, 1, kAttrFirstWidth, &width);
+    ScriptMark(std::string(caption) + " / " + count + " plate " + (width >= 150 ? "wide" : std::to_string(width)));
+}
+
+TEST_F(FrontEndScript, RecordPagesNameTheirListsAndShowItemNamePlates) {
+    std::vector<ScriptStep> steps;
+    AddSquadChoice(&steps);
+    steps.push_back({nullptr, 400, RightPress<1, 5>});
+    steps.push_back({nullptr, 4, RightRelease});
+    AddClick<20, 81>(&steps, nullptr, 300);   // the arms page
+    steps.push_back({nullptr, 50, MarkItemPage<3, 7, 8>});
+    AddClick<20, 87>(&steps, nullptr, 5);     // the kit page
+    steps.push_back({nullptr, 50, [] {
+                         MarkItemPage<5, 12, 13>();
+                         CoreExitWithCode(0);
+                     }});
+    EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
+                "Weapons and ammunition / Count plate wide:[0-9a-f]+/[0-9]+,"
+                "Equipment / Count plate wide:[0-9a-f]+/[0-9]+\nEXIT: 0");
+}
+
 // The outfitting screen's figure opens the soldier's record. An item just
 // taken from the stock and put into his pack gives the arms page one entry
 // more than it has rows: the down arrow brings the last one in.
@@ -1664,19 +1738,19 @@ void MarkCustomPlay() {
     CoreExitWithCode(0);
 }
 
-// The custom chooser of the data root in folder/tarrow (the running
-// program's own when folder is empty) scrolled with its forward button until
+// The custom chooser listing the maps of the folder (the running program's
+// own data root's Custom_G when empty) scrolled with its forward button until
 // the map is in view, its row clicked and accepted; the mission played into
 // its tactical screen.
 void FrontEndScript::PlayCustomMap(const std::string& folder, const std::string& name, const std::string& unarmed) {
     namespace fs = std::filesystem;
-    const std::string root = folder.empty() ? testsupport::SampleRoot() : folder + "/tarrow";
+    const std::string listed = folder.empty() ? testsupport::SampleRoot() + "/Custom_G" : folder;
     auto upper = [](std::string t) {
         for (char& ch : t) ch = char(std::toupper(static_cast<unsigned char>(ch)));
         return t;
     };
     std::vector<std::string> maps;
-    for (const auto& e : fs::directory_iterator(root + "/Custom_G"))
+    for (const auto& e : fs::directory_iterator(listed))
         if (upper(e.path().extension().string()) == ".MAP") maps.push_back(e.path().stem().string());
     std::sort(maps.begin(), maps.end(), [&](const std::string& a, const std::string& b) { return upper(a) < upper(b); });
     const auto at = std::find(maps.begin(), maps.end(), name);
@@ -1722,6 +1796,20 @@ TEST_F(FrontEndScript, CustomMissionsArmTheirOwnSquad) {
     }
 }
 
+// A custom map that the chooser finds on another drive (a fixed drive's
+// tarrow/Custom_G, beside no data root) is played from where it was found,
+// not looked for again in the data root, which does not have it.
+TEST_F(FrontEndScript, CustomMissionFoundOnAnotherDriveIsPlayedFromThere) {
+    const std::string drive = dir.path() + "/elsewhere";
+    const std::string from = testsupport::SampleRoot() + "/Custom_G/Sample.";
+    for (const char* ext : {"MAP", "txt"})
+        testsupport::WriteFile(drive + "/Custom_G/Away." + ext, testsupport::ReadFile(from + ext));
+    ASSERT_FALSE(std::filesystem::exists(testsupport::SampleRoot() + "/Custom_G/Away.MAP"));
+    const std::vector<std::string> fixed = {drive};
+    plat::SetFixedDrivesForTests(&fixed);
+    PlayCustomMap(drive + "/Custom_G", "Away");
+}
+
 // The game's side of the builder's designer test, which runs it in a child
 // process: the map it saved (KEZ_DESIGNED_MAP, a name in the custom folder
 // of the data root in KEZ_DESIGNED_ROOT/tarrow) chosen in the custom chooser
@@ -1731,5 +1819,5 @@ TEST_F(FrontEndScript, DesignedMapChosenAndPlayed) {
     const char* folder = std::getenv("KEZ_DESIGNED_ROOT");
     if (!name || !folder) GTEST_SKIP() << "started by the builder's designer test";
     env.Set("KEZ_CDROM", folder);
-    PlayCustomMap(folder, name);
+    PlayCustomMap(std::string(folder) + "/tarrow/Custom_G", name);
 }

@@ -31,6 +31,7 @@
 #include "records/game_tables.h"
 #include "records/roster.h"
 #include "records/soldier.h"
+#include "rules/equipment.h"
 #include "rules/platoon.h"
 #include "rules/stats.h"
 #include "screens_fixture.h"
@@ -837,6 +838,8 @@ TEST_F(FrontEndScreens, ScreenLoopResultsForEachChoice) {
         {"restart", {DoubleOn(3, 3), Look(LookAtQuestion), ClickOn(2, 13)}, false, 60, kModeCampaign, {"239"}},
         {"options, back, resume", {ClickOn(3, 4), ClickOn(2, 2), ClickOn(2, 3), ClickOn(2, 3)}, false, 2, kModeResume, {}},
     };
+    // Quitting reads the roster afresh, which names the sample equipment.
+    ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (std::string& t : c.asked) t = TableText(int16_t(std::stoi(t)));

@@ -281,16 +281,28 @@ TEST_F(SaveSlots, FullDiskDuringASaveLeavesFilesAndListAsTheyWere) {
                 sap = ReadAll("save_g/KEZS1.SAP");
     ASSERT_FALSE(sav.empty());
     const int64_t t = int64_t(txt.size()), s = int64_t(sav.size()), p = int64_t(sap.size());
+    // The preview is written first, then the text, the saved game last.
     const struct {
         const char* name;
         int64_t budget;
-    } points[] = {{"text", t / 2}, {"saved game", t + s / 2}, {"preview", t + s + p / 2}};
+        const char* file;   // the slot's file the one report names
+    } points[] = {{"preview", p / 2, "KEZS2.SAP"},
+                  {"text", p + t / 2, "A0000002.txt"},
+                  {"saved game", p + t + s / 2, "A0000002.SAV"}};
+    const std::string folder = std::filesystem::absolute("save_g").string();
     g_TurnState.turn = 6;
     for (const auto& point : points) {
         SCOPED_TRACE(point.name);
+        plat::ClearMessageBoxLog();
         plat::FailWritesAfter(point.budget);
         EXPECT_EQ(MakeSlot(2, "New"), 0);
         plat::FailWritesAfter(-1);
+        // One report, of the file that could not be written as the player
+        // would look for it: never of the hidden name it is staged under.
+        ASSERT_EQ(plat::MessageBoxLog().size(), 1u);
+        const std::string& said = plat::MessageBoxLog()[0].text;
+        EXPECT_NE(said.find(folder + "/" + point.file + ":"), std::string::npos) << said;
+        EXPECT_EQ(said.find("/."), std::string::npos) << said;
         EXPECT_FALSE(plat::FileExists("save_g/A0000002.SAV"));
         EXPECT_FALSE(plat::FileExists("save_g/A0000002.txt"));
         EXPECT_FALSE(plat::FileExists("save_g/KEZS2.SAP"));

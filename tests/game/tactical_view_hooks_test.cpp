@@ -2552,7 +2552,7 @@ TEST_F(GameHooks, AfterAMissTheScreenIsWhatAWholeRedrawShows) {
         const char* what;
     };
     const Miss misses[] = {
-        {54, 10, true, "the view pans off and back, the enemy at its top edge"},
+        {54, 12, true, "the view pans off and back, the enemy at its top edge"},
         {55, 10, false, "the bullet strikes the house's wall under its roof"},
         {56, 17, false, "the bullet strikes the house's wall under its roof"},
     };

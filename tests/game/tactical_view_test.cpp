@@ -2,12 +2,16 @@
 // cell or a point into view beside the panel, and the turn loop's network
 // branches that decide who plays a side and whose eyes the screen shows.
 #include <cstdlib>
+#include <set>
+#include <utility>
 
+#include "core/hooks.h"
 #include "core/types.h"
 #include "map/renderer.h"
 #include "map/view.h"
 #include "mission_fixture.h"
 #include "net/net.h"
+#include "platform/platform.h"
 #include "startup/options.h"
 
 namespace missiontest {
@@ -23,6 +27,10 @@ protected:
         SetViewRect(0, 0, 640, 480);
         SetZoomScale(1);
         CentreViewOnCell(40, 40, 0);
+        // A smooth pan shows each step for a clock tick: the clock moves
+        // with the passes of the pump, not with the time the test takes.
+        plat::UseFakeClock(true, 1000);
+        CoreHooks.TestPumpPass = [] { plat::AdvanceFakeTime(10); };
     }
     void TearDown() override {
         GameOptions.toggle6 = 0;
@@ -78,6 +86,30 @@ TEST_F(ViewPan, PanningToAPointCentresItAtOnceOrInStepsAndNotWhenTooClose) {
         Centre(&x, &y);
         EXPECT_EQ(x, r.moves ? x0 + r.dx : x0);
         EXPECT_EQ(y, r.moves ? y0 + r.dy : y0);
+    }
+}
+
+// A smooth pan stays on each step for a clock tick, so the player sees the
+// view travel (drawn as fast as a machine draws now, all its steps came
+// within one frame and it was a jump); a pan at once does not wait.
+std::set<std::pair<int32_t, int32_t>> g_seenCentres;
+TEST_F(ViewPan, ASmoothPanStaysOnEachStepForATick) {
+    CoreHooks.TestPumpPass = [] {
+        plat::AdvanceFakeTime(10);
+        int32_t x = 0, y = 0;
+        ViewPan::Centre(&x, &y);
+        g_seenCentres.insert({x, y});
+    };
+    for (int16_t smooth : {1, 0}) {
+        SCOPED_TRACE(smooth);
+        CentreViewOnCell(40, 40, 0);
+        GameOptions.toggle6 = smooth;
+        g_seenCentres.clear();
+        int32_t x0 = 0, y0 = 0;
+        Centre(&x0, &y0);
+        // 214 pixels at 16 a step: 13 steps, the view shown after each but the last.
+        PanViewToPoint(x0 + 192, y0 + 96, 16, 1);
+        EXPECT_EQ(g_seenCentres.size(), smooth ? 12u : 0u);
     }
 }
 

@@ -72,7 +72,8 @@ protected:
         plat::ClearMessageBoxLog();
     }
     static std::string LastReport() {
-        return plat::MessageBoxLog().empty() ? std::string() : plat::MessageBoxLog().back().text;
+        return plat::MessageBoxLog().empty() ? std::string()
+                                             : testsupport::WithoutCurrentFolder(plat::MessageBoxLog().back().text);
     }
 };
 

@@ -225,7 +225,7 @@ TEST_F(SetLoading, DamagedSetFiles) {
         bool definitionsKept;
         int areas;          // object areas in use afterwards
     } cases[] = {
-        {"no set file", nullptr, "EngineIO.c:ReadInMissionFlcs(): Error Opening Mission.set", true, 0},
+        {"no set file", nullptr, "EngineIO.c:ReadInMissionFlcs(): Error Opening tarrow/Sets/Mission.set", true, 0},
         {"no counts line", "desc\nDefs\n", "EngineIO.c:ReadInMissionFlcs: Error Parsing ", true, 0},
         {"three counts", "desc\nDefs\n1 1 1\ns0\n", "EngineIO.c:ReadInMissionFlcs: Error Parsing ", true, 0},
         {"a word for a count", "desc\nDefs\n1 x 0 0\ns0\n", "EngineIO.c:ReadInMissionFlcs: Error Parsing ", true, 0},
@@ -244,9 +244,10 @@ TEST_F(SetLoading, DamagedSetFiles) {
         g_TileDefinitions[5][9].attribute = 77;   // what a previous load left
         plat::ClearMessageBoxLog();
         ReadInMissionFlcs("Mission");
+        // The file is named where it lies (or was looked for) on disk.
         const std::vector<std::string> boxes = Boxes();
         ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
-        EXPECT_EQ(boxes[0].rfind(c.box, 0), 0u) << boxes[0];
+        EXPECT_EQ(testsupport::WithoutCurrentFolder(boxes[0]).rfind(c.box, 0), 0u) << boxes[0];
         EXPECT_EQ(g_TileDefinitions[5][9].attribute, c.definitionsKept ? 77 : 0);
         EXPECT_EQ(g_ObjAreaCount, c.areas);
         // The engine's own sprites load first in every case.

@@ -23,7 +23,9 @@ protected:
         return list;
     }
     static std::string LastBox() {
-        return plat::MessageBoxLog().empty() ? "" : plat::MessageBoxLog().back().caption + ": " + plat::MessageBoxLog().back().text;
+        return plat::MessageBoxLog().empty() ? ""
+                                             : plat::MessageBoxLog().back().caption + ": " +
+                                                   testsupport::WithoutCurrentFolder(plat::MessageBoxLog().back().text);
     }
 };
 

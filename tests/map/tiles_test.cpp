@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/arch.h"
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "map_fixture.h"
@@ -33,7 +34,9 @@ protected:
         ReadInDefAssignments("set.asn", g_TileDefinitions[3]);
     }
     static size_t Boxes() { return plat::MessageBoxLog().size(); }
-    static std::string LastBox() { return Boxes() ? plat::MessageBoxLog().back().text : ""; }
+    static std::string LastBox() {
+        return Boxes() ? testsupport::WithoutCurrentFolder(plat::MessageBoxLog().back().text) : "";
+    }
     TileDefinition& Def(int i) { return g_TileDefinitions[3][i]; }
 };
 
@@ -114,7 +117,8 @@ TEST_F(TileFiles, MasterFileWithoutEndKeepsWhatItReadAndSaysSoOnce) {
     EXPECT_EQ(Attr(4).stopMove, 8192u);
     ASSERT_EQ(Boxes(), 1u);
     EXPECT_EQ(plat::MessageBoxLog()[0].caption, "IO ERROR In EngineIO.C");
-    EXPECT_EQ(LastBox(), "ReadInMasterDefs:Opening defs.mas");
+    // The file opened; its reading failed. Named as it lies on disk.
+    EXPECT_EQ(plat::MessageBoxLog()[0].text, "ReadInMasterDefs:Parsing " + ArchShownPath("defs.mas"));
 }
 
 TEST_F(TileFiles, MissingOrFolderFilesAreReportedAndReadNothing) {

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -220,6 +222,36 @@ TEST_F(PlatformFiles, ReplacedFilesAreLetGoWhetherTheRenameWorkedOrNot) {
     EXPECT_EQ(Listing("Save"), (std::vector<std::string>{"a.SAV", "folder"}));
 }
 
+// What a write cut short at its rename leaves beside the file is its
+// temporary; only those of the file named go, whatever the case of the name.
+TEST_F(PlatformFiles, LeftoverTemporariesOfAFileAreRemovedAndNothingElse) {
+    struct Case {
+        const char* entry;
+        bool temporary;
+    } cases[] = {
+        {".kez.OPT.AbC123", true},  {".KEZ.opt.a1b2c3", true},   {".kez.OPT.new", false},
+        {".kez.OPT.ab.c12", false}, {"kez.OPT.abcdef", false},    {".kez.OPT.abcdefg", false},
+        {".kez.OPTX.abcde", false}, {".other.OPT.abcdef", false}, {"..kez.OPT.abcdef", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::IsReplaceTemporaryOf(c.entry, "kez.OPT"), c.temporary) << c.entry;
+
+    // A real one: the write stopped where a kill at its rename stops it.
+    testsupport::WriteFile("DATA/kez.OPT", "old");
+    const int fd = plat::FileOpen("DATA/kez.OPT", plat::FileAccess::Replace);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(plat::FileWrite(fd, "new", 3), 3);
+    plat::StopFileChangesAfterRenames(0);
+    EXPECT_FALSE(plat::FileClose(fd));
+    plat::StopFileChangesAfterRenames(-1);
+    ASSERT_EQ(Listing("DATA").size(), 2u);
+    testsupport::WriteFile("DATA/.other.OPT.abcdef", "x");
+    fs::create_directory("DATA/.kez.OPT.folder");
+    EXPECT_EQ(plat::RemoveLeftoverTemporaries("data\\KEZ.opt"), 1);
+    EXPECT_EQ(Listing("DATA"), (std::vector<std::string>{".kez.OPT.folder", ".other.OPT.abcdef", "kez.OPT"}));
+    EXPECT_EQ(testsupport::ReadFile("DATA/kez.OPT"), "old");
+    EXPECT_EQ(plat::RemoveLeftoverTemporaries("missing/kez.OPT"), 0);
+}
+
 TEST_F(PlatformFiles, ListingIsSortedAndNeverFollowsLinks) {
     testsupport::WriteFile("b.txt", "");
     testsupport::WriteFile("A/x", "");
@@ -316,6 +348,71 @@ TEST_F(PlatformProfile, WritingAFileThatCannotBeReadWholeLosesNothing) {
     EXPECT_EQ(Listing("config"), std::vector<std::string>{"KEZRel.INI"});
     std::string v;
     EXPECT_FALSE(plat::ReadProfileString("KEZRel.INI", "Initialize", "New", &v));
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes this process has read through read() so far.
+long long BytesRead() {
+    std::ifstream in("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (in >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+
+void MakeOld(const std::string& path) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+// An oversized settings file is not read at all, whichever keys start-up
+// asks for, and the person is told once.
+TEST_F(PlatformProfile, AFileOver64MbIsSaidOnceAndNotRead) {
+    testsupport::WriteFile("config/KEZRel.INI", "[Initialize]\nUseDirDraw=TRUE\n");
+    ASSERT_EQ(truncate("config/KEZRel.INI", (off_t(64) << 20) + 1), 0);
+    if (BytesRead() < 0) GTEST_SKIP() << "no count of bytes read here";
+    testing::internal::CaptureStderr();
+    const long long before = BytesRead();
+    std::string v;
+    for (const char* key : {"UseDirDraw", "DirDrawFullScreen", "Display Resolution", "DirDrawBitDepth"})
+        EXPECT_FALSE(plat::ReadProfileString("KEZRel.INI", "Initialize", key, &v)) << key;
+    const long long read = BytesRead() - before;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_LT(read, 1 << 20);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("KEZRel.INI is larger than 64 MB and is not read"), std::string::npos) << said;
+}
+
+// A settings file that stands as it was is read once for all its keys; a
+// write, or a change, is read again.
+TEST_F(PlatformProfile, AFileIsReadOnceForAllItsKeys) {
+    std::string text = "[Initialize]\nUseDirDraw=TRUE\nDisplay Resolution=800 x 600\n";
+    while (text.size() < (size_t(2) << 20)) text += "; padding of a large file\n";
+    testsupport::WriteFile("config/KEZRel.INI", text);
+    MakeOld("config/KEZRel.INI");
+    if (BytesRead() < 0) GTEST_SKIP() << "no count of bytes read here";
+    const long long before = BytesRead();
+    std::string v;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(plat::ReadProfileString("KEZRel.INI", "Initialize", "UseDirDraw", &v));
+        EXPECT_EQ(v, "TRUE");
+        ASSERT_TRUE(plat::ReadProfileString("KEZRel.INI", "Initialize", "Display Resolution", &v));
+        EXPECT_EQ(v, "800 x 600");
+    }
+    EXPECT_LT(BytesRead() - before, 2 * (2LL << 20)) << "read more than once";
+    ASSERT_TRUE(plat::WriteProfileString("KEZRel.INI", "Initialize", "UseDirDraw", "FALSE"));
+    MakeOld("config/KEZRel.INI");
+    ASSERT_TRUE(plat::ReadProfileString("KEZRel.INI", "Initialize", "UseDirDraw", &v));
+    EXPECT_EQ(v, "FALSE");
+    // Changed by someone else (a new file in its place): read again.
+    testsupport::WriteFile("config/KEZRel.INI", "[Initialize]\nUseDirDraw=MAYBE\n");
+    MakeOld("config/KEZRel.INI");
+    ASSERT_TRUE(plat::ReadProfileString("KEZRel.INI", "Initialize", "UseDirDraw", &v));
+    EXPECT_EQ(v, "MAYBE");
 }
 
 }  // namespace

@@ -227,10 +227,18 @@ TEST_F(MapFilesTest, FailedSaveLeavesThePreviousFilesWhole) {
     const int64_t text = int64_t(oldText.size());
     for (int64_t after : {int64_t(0), text / 2, text + 10}) {
         SCOPED_TRACE(after);
-        plat::FailWritesAfter(after);
-        EXPECT_EQ(-1, SaveMAP("keep.MAP"));
-        EXPECT_EQ(-1, SaveGAME("keep.SAV"));
-        plat::FailWritesAfter(-1);
+        // Each failed save is told once, of the file the user knows (the
+        // text, or the map or saved game): never of its staged name.
+        for (const char* file : {"keep.MAP", "keep.SAV"}) {
+            plat::ClearMessageBoxLog();
+            plat::FailWritesAfter(after);
+            EXPECT_EQ(-1, file[5] == 'M' ? SaveMAP(file) : SaveGAME(file));
+            plat::FailWritesAfter(-1);
+            const std::string named = after < text ? "keep.txt" : file;
+            ASSERT_EQ(plat::MessageBoxLog().size(), 1u) << file;
+            EXPECT_NE(plat::MessageBoxLog()[0].text.find(ArchShownPath(named) + ":"), std::string::npos)
+                << plat::MessageBoxLog()[0].text;
+        }
         EXPECT_EQ(oldMap, ReadAll("keep.MAP"));
         EXPECT_EQ(oldText, ReadText("keep.txt"));
         EXPECT_FALSE(plat::FileExists("keep.SAV"));
@@ -502,17 +510,79 @@ TEST_F(MapFilesTest, CompanionReaderCases) {
     EXPECT_EQ("x.txt", CompanionTextPath("x.MAP"));
 }
 
-TEST_F(MapFilesTest, MapWithoutCompanionClearsThePreviousTexts) {
+// A map or saved game whose mission text is missing or cut short: said
+// once, with the file. The game refuses it and keeps everything as it was;
+// the builder opens the map without its texts, for the designer to write
+// them again.
+TEST_F(MapFilesTest, CompanionMissingOrCutIsSaidAndRefusedByTheGame) {
     BuildMission();
     ASSERT_EQ(1, SaveMAP("solo.MAP"));
-    ASSERT_TRUE(plat::FileDelete("solo.txt"));
-    g_MissionText.tokenText[2] = "previous";
-    g_MissionText.startCounts[0] = 3;
+    ASSERT_EQ(1, SaveGAME("solo.SAV"));
+    const std::string whole = testsupport::ReadFile("solo.txt");
+    const struct {
+        const char* name;
+        bool present;
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {"missing", false, "", "No such file or directory"},
+        {"empty", true, "", "it ends after 0 of its 49 lines"},
+        {"cut after the title", true, whole.substr(0, whole.find("1 : ")), "it ends after 42 of its 49 lines"},
+        {"without its stamp", true, whole.substr(0, whole.rfind('\n', whole.size() - 2) + 1),
+         "it ends after 48 of its 49 lines"},
+    };
+    const std::string shown = ArchShownPath("solo.txt");
+    for (const auto& c : cases) {
+        for (const bool game : {false, true}) {
+            for (const char* file : {"solo.MAP", "solo.SAV"}) {
+                SCOPED_TRACE(std::string(c.name) + (game ? " in the game " : " in the builder ") + file);
+                const bool saved = file[5] == 'S';
+                ResetForLoad();
+                BuildMission();
+                std::filesystem::remove("solo.txt");
+                if (c.present) WriteText("solo.txt", c.text);
+                RulesHooks.MissionTextRequired = nullptr;
+                if (game) RulesHooks.MissionTextRequired = [] { return int16_t(1); };
+                g_MissionText.tokenText[2] = "previous";
+                g_MissionText.startCounts[0] = 3;
+                const Bytes before = Engine();
+                plat::ClearMessageBoxLog();
+                const int16_t loaded = saved ? LoadGAME(file) : LoadMAP(file);
+                // (The builder's load goes on to the map's object sets, which
+                // this folder does not have: their own boxes follow.)
+                std::vector<plat::BoxRecord> said;
+                for (const plat::BoxRecord& b : plat::MessageBoxLog())
+                    if (b.text.find("mission text") != std::string::npos) said.push_back(b);
+                ASSERT_EQ(said.size(), 1u);
+                if (game) EXPECT_EQ(plat::MessageBoxLog().size(), 1u);
+                EXPECT_EQ(said[0].caption, saved ? "T96 %s" : "T204 %s");
+                EXPECT_EQ(said[0].text,
+                          "Could not read the mission text " + shown + ": " + c.why + "." +
+                              (game ? "" : "\nThe map is opened without its texts."));
+                if (game) {
+                    EXPECT_EQ(-1, loaded);
+                    EXPECT_EQ(before, Engine());
+                    EXPECT_EQ("previous", g_MissionText.tokenText[2]);
+                    EXPECT_EQ(3, g_MissionText.startCounts[0]);
+                } else {
+                    EXPECT_EQ(1, loaded);
+                    EXPECT_EQ("", g_MissionText.tokenText[2]);
+                    EXPECT_EQ(" ", g_MissionText.briefing);
+                    EXPECT_EQ(0, CountMapStartGroups());
+                    EXPECT_EQ(60, g_MissionText.width);
+                }
+            }
+        }
+    }
+    // The whole text again: both load with their texts, and nothing is said
+    // of them.
+    WriteText("solo.txt", whole);
+    RulesHooks.MissionTextRequired = [] { return int16_t(1); };
+    plat::ClearMessageBoxLog();
     ASSERT_EQ(1, LoadMAP("solo.MAP"));
-    EXPECT_EQ("", g_MissionText.tokenText[2]);
-    EXPECT_EQ(" ", g_MissionText.briefing);
-    EXPECT_EQ(0, CountMapStartGroups());
-    EXPECT_EQ(60, g_MissionText.width);
+    EXPECT_EQ("Hold the bridge; # not a comment", g_MissionText.tokenText[2]);
+    ASSERT_EQ(1, LoadGAME("solo.SAV"));
+    for (const plat::BoxRecord& b : plat::MessageBoxLog()) EXPECT_EQ(b.text.find("mission text"), std::string::npos);
 }
 
 }  // namespace

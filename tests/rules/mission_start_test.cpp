@@ -4,6 +4,8 @@
 // reinforcement triggers over turns.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -637,6 +639,25 @@ TEST_F(MissionTest, CustomMissionStartsFromItsFolderOrNotAtAll) {
     EXPECT_EQ(StartMission("Sample.MAP"), 1);
     EXPECT_NE(testsupport::JoinedCalls().find("LoadVehicleGuns"), std::string::npos);
     EXPECT_EQ(IsPlacementSlotUsed(0), 1);
+}
+
+// The map the custom-mission chooser found on another drive plays from
+// there under its name; the name alone still means the data root's folder,
+// and a path given as the name is still never opened.
+TEST_F(MissionTest, ChosenCustomMapPlaysFromWhereTheChooserFoundIt) {
+    MissionWorld::mode = 2;
+    LoadMasterDefs();
+    const std::string sample = missiontest::SampleRoot() + "/Custom_G/Sample.";
+    for (const char* ext : {"MAP", "txt"})
+        testsupport::WriteFile("drive/Custom_G/Away." + std::string(ext), testsupport::ReadFile(sample + ext));
+    const std::string found = std::filesystem::absolute("drive/Custom_G/Away.MAP").string();
+    EXPECT_EQ(StartMission("Away.MAP"), -1);
+    EXPECT_EQ(IsPlacementSlotUsed(0), 0);
+    SetChosenCustomMap(found);
+    EXPECT_EQ(StartMission("Away.MAP"), 1);
+    EXPECT_EQ(IsPlacementSlotUsed(0), 1);
+    EXPECT_EQ(StartMission(found.c_str()), -1);
+    EXPECT_EQ(StartMission("Sample.MAP"), 1);
 }
 
 // A name that is absolute, climbs out of the folder, or is found only in

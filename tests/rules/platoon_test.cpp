@@ -170,6 +170,9 @@ TEST_F(PlatoonTest, BrokenFilesShowTheirBoxAndStop) {
         {"SQUAD Rifle1\nEND\n", "*ERROR* File|Corrupt platoon data file."},
         {"squad Rifle1\n", "*ERROR* File|Corrupt platoon data file."},
     };
+    // Each report is followed by the file it is about, as it lies on disk
+    // (the parameters' box is the placement's own).
+    const std::string file = dir.path() + "/tarrow/Data/Platoon.dat";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         PLATOON_ResetRoster();
@@ -177,7 +180,19 @@ TEST_F(PlatoonTest, BrokenFilesShowTheirBoxAndStop) {
         WriteData("Platoon.dat", c.text);
         EXPECT_EQ(ReadPlatoonData(), 0);
         ASSERT_FALSE(Boxes().empty());
-        EXPECT_EQ(Boxes().front(), c.box);
+        const bool own = c.box.rfind("PLATOON_PlaceEquipInMeshLocation", 0) == 0;
+        EXPECT_EQ(Boxes().front(), own ? c.box : c.box + "\n" + file);
+    }
+    // A file that describes no soldier at all (empty, zeros, comments only)
+    // is no roster: every record would stay blank.
+    for (const std::string& text : {std::string(), std::string(4096, '\0'), std::string("# nobody\n\n")}) {
+        SCOPED_TRACE(text.size());
+        PLATOON_ResetRoster();
+        plat::ClearMessageBoxLog();
+        WriteData("Platoon.dat", text);
+        EXPECT_EQ(ReadPlatoonData(), 0);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"*ERROR* File|Corrupt platoon data file.\n" + file +
+                                                    ": no soldier in the file"});
     }
     // The ranks are looked up in the soldier's own nation's list.
     const char* nations[] = {"German", "Neutral", "French", "Italian"};
@@ -190,7 +205,8 @@ TEST_F(PlatoonTest, BrokenFilesShowTheirBoxAndStop) {
     plat::ClearMessageBoxLog();
     EXPECT_EQ(std::remove((dir.path() + "/tarrow/Data/Platoon.dat").c_str()), 0);
     EXPECT_EQ(ReadPlatoonData(), 0);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"*ERROR* File|Error Opening Platoon Data"});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"*ERROR* File|Error Opening Platoon Data\n" + file +
+                                                ": No such file or directory"});
 }
 
 TEST_F(PlatoonTest, TheRosterHoldsAtMost89Soldiers) {
@@ -201,7 +217,8 @@ TEST_F(PlatoonTest, TheRosterHoldsAtMost89Soldiers) {
                 "SPRITE FrenchResistance\nPORTRAIT 0\nEND\n";
     WriteData("Platoon.dat", text);
     EXPECT_EQ(ReadPlatoonData(), 0);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"*ERROR* File|Corrupt platoon data file."});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"*ERROR* File|Corrupt platoon data file.\n" + dir.path() +
+                                                "/tarrow/Data/Platoon.dat"});
     EXPECT_STREQ(g_Platoon[88].name, "S88");
     EXPECT_EQ(g_Platoon[88].squad, 12);
 }

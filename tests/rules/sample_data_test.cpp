@@ -43,8 +43,14 @@ TEST_F(SampleSoldierData, LoadsWithTheRealLoaders) {
             EXPECT_LE(rec.AG.high, 32);
             EXPECT_LE(rec.BS.high + rec.INT.high, 32);
         }
+    // The weapons rating runs at an eighth of the statistics (it counts
+    // twice into every hit chance), the throwing and fighting ratings one
+    // for one.
     for (int s = 0; s < kRateSections; ++s)
-        for (int e = 0; e < kRateEntries; ++e) EXPECT_EQ(g_RateStatTable[s].A[e], e);
+        for (int e = 0; e < kRateEntries; ++e) {
+            EXPECT_EQ(g_RateStatTable[s].A[e], s == 0 ? e / 8 : e);
+            EXPECT_EQ(g_RateStatTable[s].B[e], s == 0 ? e / 8 : e);
+        }
     for (int16_t stage : g_SquadAvailability) EXPECT_EQ(stage & 0xF0, 0xF0);
 
     // Eight squads of eight Americans, then the reinforcements and medics.
@@ -93,7 +99,8 @@ TEST_F(SampleSoldierData, LoadsWithTheRealLoaders) {
         }
         EXPECT_GE(band, 54) << r;
         EXPECT_LE(band, 72) << r;
-        EXPECT_GE(PLATOON_GetWeaponRating(int16_t(r)), 24) << r;
+        EXPECT_GE(PLATOON_GetWeaponRating(int16_t(r)), 2) << r;
+        EXPECT_LE(PLATOON_GetWeaponRating(int16_t(r)), 16) << r;
     }
 }
 

@@ -145,9 +145,9 @@ TEST_F(StatsTest, RateStatAndSquadFailuresShowTheirBoxes) {
     for (int i = 0; i < 14; ++i) lines += std::to_string(i * 16) + "\n";
     WriteData("Squadavi.dat", lines);
     EXPECT_EQ(ReadSquadAvailability(), -1);
-    std::string found = "Squadavi.dat";
-    ASSERT_EQ(MakeDataPath(&found, 3), 1);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"*ERROR* Reading File|Could not parse file: " + found});
+    // The file as it lies on disk, not the data root's drive-letter path.
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"*ERROR* Reading File|Could not parse file: " + dir.path() +
+                                                "/tarrow/Data/Squadavi.dat"});
     EXPECT_EQ(g_SquadAvailability[13], 208);
     plat::ClearMessageBoxLog();
     WriteData("Squadavi.dat", lines + "160 # comment\n99\n");

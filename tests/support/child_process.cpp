@@ -52,7 +52,19 @@ ChildProcess SpawnChild(const std::string& program, const std::string& filter, c
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (withErrors) posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    if (posix_spawn(&child.pid, self.c_str(), &fa, nullptr, argv, envp.data()) != 0) child.pid = -1;
+    // The child takes the termination signals as a program started from a
+    // desktop does, whatever its parent was started to ignore or block.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, sig);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawn(&child.pid, self.c_str(), &fa, &attr, argv, envp.data()) != 0) child.pid = -1;
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&fa);
     return child;
 }

@@ -59,6 +59,6 @@ constexpr int16_t kSampleRifle = 20;
 
 // Both screens draw the sample kit (the rifle at location 0, a radio at
 // location 1 column 1, equipment 2 at location 3) to this digest.
-constexpr uint64_t kSampleKitMeshDigest = 3513511664063768075ull;
+constexpr uint64_t kSampleKitMeshDigest = 5334707094661008540ull;
 
 }  // namespace testsupport

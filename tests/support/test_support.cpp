@@ -126,6 +126,14 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
+std::string WithoutCurrentFolder(std::string text) {
+    std::error_code ec;
+    const std::string here = std::filesystem::current_path(ec).string() + "/";
+    if (ec) return text;
+    for (size_t at = text.find(here); at != std::string::npos; at = text.find(here, at)) text.erase(at, here.size());
+    return text;
+}
+
 bool ShotRun() {
     static const bool shots = [] {
         const char* dir = std::getenv("KEZ_SHOT_DIR");

@@ -64,6 +64,10 @@ private:
 // Writes a file, creating its folders; reads a whole file ("" when missing).
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+// The text with the current folder's absolute path (and its separator) left
+// out wherever it stands: reports name files as they lie on disk, and a
+// test's table then reads as the names its files were written under.
+std::string WithoutCurrentFolder(std::string text);
 
 // Resets every linked module's state (each registers its reset with the
 // platform) and the recorded hook calls between tests, and puts the process

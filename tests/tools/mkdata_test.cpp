@@ -517,10 +517,17 @@ void CheckMissionMap(const Made& f) {
         EXPECT_EQ(g_MissionText.startCounts[p], CountStartPoints(p)) << f.name << " list " << p;
     EXPECT_EQ(g_MissionText.width, g_MapBounds.x_max - g_MapBounds.x_min) << f.name;
     EXPECT_EQ(g_MissionText.height, g_MapBounds.y_max - g_MapBounds.y_min) << f.name;
-    // A map without its companion text still loads, with empty texts.
-    if (std::filesystem::exists(CompanionTextPath(f.path))) EXPECT_NE(g_MissionText.title, "") << f.name;
-    else EXPECT_EQ(g_MissionText.title, "") << f.name;
-    NoBoxes(f);
+    // A map without its companion text loads in the builder (here: the
+    // game's hooks are not installed), with empty texts and a notice that
+    // names the missing text.
+    if (std::filesystem::exists(CompanionTextPath(f.path))) {
+        EXPECT_NE(g_MissionText.title, "") << f.name;
+        NoBoxes(f);
+    } else {
+        EXPECT_EQ(g_MissionText.title, "") << f.name;
+        ASSERT_EQ(plat::MessageBoxLog().size(), 1u) << f.name;
+        EXPECT_NE(plat::MessageBoxLog()[0].text.find(Stem(f.name) + ".txt"), std::string::npos) << f.name;
+    }
 }
 
 void CheckMissionText(const Made& f) {

@@ -27,14 +27,17 @@ struct Kind {
     const char* tof;
     int wc, wa, w, h, rt, rofLow, rofHigh, acc, pent, dc, pri;
 };
-constexpr Kind kPistol = {"pistol", "SA", 1, 0, 1, 2, 6, 1, 2, 6, 30, 3, 10};
-constexpr Kind kMachinePistol = {"submachine gun", "A", 2, 2, 1, 3, 8, 3, 8, 6, 35, 3, 35};
-constexpr Kind kBoltRifle = {"bolt-action rifle", "SS", 3, 1, 1, 4, 10, 1, 1, 12, 60, 4, 30};
-constexpr Kind kSelfLoader = {"self-loading rifle", "SA", 4, 1, 1, 4, 8, 1, 3, 10, 58, 4, 40};
-constexpr Kind kAutomaticRifle = {"automatic rifle", "A", 4, 3, 1, 4, 10, 2, 6, 9, 58, 4, 45};
-constexpr Kind kMachineGun = {"machine gun", "A", 5, 5, 1, 5, 14, 5, 10, 8, 62, 4, 50};
-constexpr Kind kRocketLauncher = {"anti-tank launcher", "SS", 6, 4, 1, 5, 16, 1, 1, 8, 120, 6, 55};
-constexpr Kind kFlameThrower = {"flame thrower", "SS", 2, 4, 2, 3, 20, 1, 1, 10, 40, 5, 20};
+// The accuracy (ACC) counts three times into a single shot's hit chance
+// (a fifth of it for a burst): the bolt-action rifle the best, the pistol
+// and the submachine gun the worst.
+constexpr Kind kPistol = {"pistol", "SA", 1, 0, 1, 2, 6, 1, 2, 2, 30, 3, 10};
+constexpr Kind kMachinePistol = {"submachine gun", "A", 2, 2, 1, 3, 8, 3, 8, 2, 35, 3, 35};
+constexpr Kind kBoltRifle = {"bolt-action rifle", "SS", 3, 1, 1, 4, 10, 1, 1, 5, 60, 4, 30};
+constexpr Kind kSelfLoader = {"self-loading rifle", "SA", 4, 1, 1, 4, 8, 1, 3, 4, 58, 4, 40};
+constexpr Kind kAutomaticRifle = {"automatic rifle", "A", 4, 3, 1, 4, 10, 2, 6, 3, 58, 4, 45};
+constexpr Kind kMachineGun = {"machine gun", "A", 5, 5, 1, 5, 14, 5, 10, 3, 62, 4, 50};
+constexpr Kind kRocketLauncher = {"anti-tank launcher", "SS", 6, 4, 1, 5, 16, 1, 1, 3, 120, 6, 55};
+constexpr Kind kFlameThrower = {"flame thrower", "SS", 2, 4, 2, 3, 20, 1, 1, 3, 40, 5, 20};
 
 // Nationality numbers as the soldiers' lists count them.
 enum Nation { kAmerican = 0, kGerman = 1, kItalian = 4 };

@@ -120,9 +120,68 @@ constexpr int kItemPictures = 88;
 constexpr int kEncyclopediaFirst = 176;
 constexpr int kRecordFirst = 236;
 constexpr int kMeshCell = 26;
+// The personnel record's name plate of an item: as wide as the longest
+// sample name needs, and low enough for the record's rows.
+constexpr int kPlateWidth = 200, kPlateHeight = 24;
 
-// One picture of the weapon set: its number n shown on the item's colour
-// (a stone colour for a picture of no item), w x h pixels.
+const GlyphSet* NameGlyphs(int size) {
+    static GlyphSet sets[3];
+    static const bool ok[3] = {RenderGlyphs("DejaVuSans-Bold.ttf", 11, &sets[0]),
+                               RenderGlyphs("DejaVuSans-Bold.ttf", 9, &sets[1]),
+                               RenderGlyphs("DejaVuSans.ttf", 8, &sets[2])};
+    const int k = size >= 11 ? 0 : size >= 9 ? 1 : 2;
+    return ok[k] ? &sets[k] : nullptr;
+}
+
+// The name written across the picture, with a one-pixel shadow: along its
+// length, turned a quarter to read upwards on a picture taller than wide;
+// at the largest size at which it fits, on two lines where one is too
+// short, else cut at its end.
+void WriteName(Picture* p, const std::string& name, uint8_t ink) {
+    const bool upright = p->height > p->width;
+    const int along = (upright ? p->height : p->width) - 4, across = (upright ? p->width : p->height) - 2;
+    std::vector<std::string> lines;
+    const GlyphSet* g = nullptr;
+    for (int size : {11, 9, 8}) {
+        g = NameGlyphs(size);
+        if (!g || g->cellHeight > across) continue;
+        if (GlyphTextWidth(*g, name) <= along) {
+            lines = {name};
+            break;
+        }
+        // Two lines, split at the blank nearest the middle.
+        size_t best = std::string::npos;
+        for (size_t at = name.find(' '); at != std::string::npos; at = name.find(' ', at + 1))
+            if (best == std::string::npos || std::abs(int(at) - int(name.size() / 2)) < std::abs(int(best) - int(name.size() / 2)))
+                best = at;
+        if (best != std::string::npos && 2 * g->cellHeight <= across && GlyphTextWidth(*g, name.substr(0, best)) <= along &&
+            GlyphTextWidth(*g, name.substr(best + 1)) <= along) {
+            lines = {name.substr(0, best), name.substr(best + 1)};
+            break;
+        }
+    }
+    if (!g) return;
+    if (lines.empty()) {
+        std::string cut = name;
+        while (!cut.empty() && GlyphTextWidth(*g, cut) > along) cut.pop_back();
+        lines = {cut};
+    }
+    const int top = (across + 2 - int(lines.size()) * g->cellHeight) / 2;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int x = (along + 4 - GlyphTextWidth(*g, lines[i])) / 2, y = top + int(i) * g->cellHeight;
+        for (int pass = 0; pass < 2; ++pass)
+            PlotGlyphText(*g, lines[i], x + 1 - pass, y + 1 - pass, [&](int u, int v) {
+                const uint8_t c = pass ? ink : Shade(Ramp::Grey, 0);
+                // Upright: the text's x runs up the picture from its foot.
+                if (upright) p->Put(v, p->height - 1 - u, c);
+                else p->Put(u, v, c);
+            });
+    }
+}
+
+// One picture of the weapon set, w x h pixels, on the item's colour: the
+// item's name written on it, or for a picture of no item its number (on a
+// stone colour).
 Frame SetPicture(int n, const EquipEntry* item, int w, int h) {
     const Ramp ramp = !item ? Ramp::Stone
                       : item->section == EquipSection::Firearms   ? Ramp::Olive
@@ -130,17 +189,33 @@ Frame SetPicture(int n, const EquipEntry* item, int w, int h) {
                       : item->section == EquipSection::Ammo       ? Ramp::Sand
                                                                   : Ramp::Water;
     Picture p(w, h, Shade(ramp, item ? 6 : 2 + n % 3));
-    if (n >= kItemPictures || w > 14) p.Fill(4, p.height / 2 - 2, p.width - 4, p.height / 2 + 2, Shade(Ramp::Grey, 1));
     p.Border(1, Shade(Ramp::Grey, 6));
-    if (n >= kItemPictures) p.Text(std::to_string(n), 3, 3, 1, Shade(Ramp::Yellow, 7));
+    if (item) {
+        WriteName(&p, item->name, Shade(Ramp::Yellow, 9));
+    } else if (n >= kItemPictures) {
+        p.Fill(4, p.height / 2 - 2, p.width - 4, p.height / 2 + 2, Shade(Ramp::Grey, 1));
+        p.Text(std::to_string(n), 3, 3, 1, Shade(Ramp::Yellow, 7));
+    }
     return p.AsFrame();
+}
+
+const EquipEntry* CatalogueEntry(int master) {
+    const std::vector<EquipEntry>& items = EquipmentCatalogue();
+    return master >= 0 && size_t(master) < items.size() ? &items[size_t(master)] : nullptr;
+}
+
+// The master index of the encyclopedia's entry e: the firearms, the
+// explosives and the close combat weapons in master order, then the
+// equipment (the ammunition has no entry).
+int EncyclopediaMaster(int e) {
+    constexpr int kFirstEquipmentEntry = kSampleFirearms + kSampleExplosives + kSampleMelee;
+    return e < kFirstEquipmentEntry ? e : e + kSampleAmmo;
 }
 
 }  // namespace
 
 Frame ItemPicture(int master) {
-    const std::vector<EquipEntry>& items = EquipmentCatalogue();
-    const EquipEntry* item = master >= 0 && size_t(master) < items.size() ? &items[size_t(master)] : nullptr;
+    const EquipEntry* item = CatalogueEntry(master);
     int cw = 1, ch = 1;
     if (item) Footprint(*item, &cw, &ch);
     return SetPicture(kItemPictures + master, item, kMeshCell * cw - 2, kMeshCell * ch - 2);
@@ -150,8 +225,8 @@ namespace {
 
 // The weapon set: 0-87 the stock list's small tags, 88-175 the pictures of
 // master index i at 88 + i, as large as the mesh cells (26 pixels) the item
-// covers, 176-235 the encyclopedia's, then from 236 one small tag per
-// master index for the personnel record. Each shows its number.
+// covers, 176-235 the encyclopedia's, then from 236 one name plate per
+// master index for the personnel record. Each item's picture names it.
 Bytes WeaponSet() {
     const std::vector<EquipEntry>& items = EquipmentCatalogue();
     std::vector<Frame> frames;
@@ -159,8 +234,9 @@ Bytes WeaponSet() {
     for (int n = 0; n < total; ++n) {
         if (n >= kItemPictures && n < kEncyclopediaFirst) frames.push_back(ItemPicture(n - kItemPictures));
         else if (n < kItemPictures) frames.push_back(SetPicture(n, nullptr, 14, 14));
-        else if (n < kRecordFirst) frames.push_back(SetPicture(n, nullptr, 96, 48));
-        else frames.push_back(SetPicture(n, nullptr, 48, 24));
+        else if (n < kRecordFirst)
+            frames.push_back(SetPicture(n, CatalogueEntry(EncyclopediaMaster(n - kEncyclopediaFirst)), 96, 48));
+        else frames.push_back(SetPicture(n, CatalogueEntry(n - kRecordFirst), kPlateWidth, kPlateHeight));
     }
     return SpriteFileFromFrames(frames);
 }

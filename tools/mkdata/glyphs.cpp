@@ -93,4 +93,21 @@ bool RenderGlyphs(const std::string& faceFile, int pixelSize, GlyphSet* out) {
     return true;
 }
 
+int GlyphTextWidth(const GlyphSet& set, const std::string& text) {
+    int width = 0;
+    for (unsigned char ch : text) width += set.glyphs[ch].present ? set.glyphs[ch].advance : 0;
+    return width;
+}
+
+void PlotGlyphText(const GlyphSet& set, const std::string& text, int x, int y, const std::function<void(int, int)>& plot) {
+    for (unsigned char ch : text) {
+        const Glyph& g = set.glyphs[ch];
+        if (!g.present) continue;
+        for (int yy = 0; yy < set.cellHeight; ++yy)
+            for (int xx = 0; xx < g.width; ++xx)
+                if (g.mask[size_t(yy) * size_t(g.width) + size_t(xx)]) plot(x + xx, y + yy);
+        x += g.advance;
+    }
+}
+
 }  // namespace mkdata

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ std::string SampleSetFile(const std::string& name, const std::string& descriptio
 
 // "kez.txt": the localisation texts, CRLF line ends.
 std::string TextTableFile();
+// Text n of that table, "" for a number it leaves to a plain label.
+std::string SampleText(int n);
 // "Asc2Map.txt": the identity character map.
 std::string Asc2MapFile();
 // "Help/PZINDEX.htm": the scenario builder's help page.
@@ -91,8 +94,9 @@ Bytes LogoMovie();
 Bytes OpeningMovie();
 // A short movie of a few frames: colour bands in the movie's own colours
 // with a block that crosses them, to a tone of 300 + 25 n Hz, so each n
-// looks and sounds different (empty when it cannot be encoded).
-Bytes ShortMovie(int n);
+// looks and sounds different (empty when it cannot be encoded); a caption,
+// when given, is written across its top.
+Bytes ShortMovie(int n, const std::string& caption = "");
 
 // Pictures (Pic), the dark palette "DarkPal.Col", a short FLC animation
 // (Anim) and the colour-cycle table "cycle.cyc" (Data).
@@ -192,6 +196,10 @@ struct GlyphSet {
 };
 // Renders the Latin-1 characters of a DejaVu face at a pixel size.
 bool RenderGlyphs(const std::string& faceFile, int pixelSize, GlyphSet* out);
+// Text in a glyph set: the width it takes, and every inked pixel of it
+// handed to plot(x, y), the text's top left at (x, y).
+int GlyphTextWidth(const GlyphSet& set, const std::string& text);
+void PlotGlyphText(const GlyphSet& set, const std::string& text, int x, int y, const std::function<void(int, int)>& plot);
 
 // The text fonts: file names and their images ("icfont10.chr" ...).
 std::vector<NamedFile> TextFonts();

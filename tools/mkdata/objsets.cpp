@@ -140,22 +140,10 @@ const GlyphSet* Labels() {
 void Art::Text(int cx, int cy, const std::string& s, uint8_t c) {
     const GlyphSet* g = Labels();
     if (!g) return;
-    int width = 0;
-    for (unsigned char ch : s) width += g->glyphs[ch].present ? g->glyphs[ch].advance : 0;
     const uint8_t shadow = Shade(Ramp::Grey, 0);
-    for (int pass = 0; pass < 2; ++pass) {
-        int x = cx - width / 2;
-        const int y = cy - g->cellHeight / 2;
-        for (unsigned char ch : s) {
-            const Glyph& gl = g->glyphs[ch];
-            if (!gl.present) continue;
-            for (int yy = 0; yy < g->cellHeight; ++yy)
-                for (int xx = 0; xx < gl.width; ++xx)
-                    if (gl.mask[size_t(yy) * size_t(gl.width) + size_t(xx)])
-                        Set(x + xx + (pass ? 0 : 1), y + yy + (pass ? 0 : 1), pass ? c : shadow);
-            x += gl.advance;
-        }
-    }
+    for (int pass = 0; pass < 2; ++pass)
+        PlotGlyphText(*g, s, cx - GlyphTextWidth(*g, s) / 2 + (pass ? 0 : 1), cy - g->cellHeight / 2 + (pass ? 0 : 1),
+                      [&](int x, int y) { Set(x, y, pass ? c : shadow); });
 }
 
 // A sprite file of drawings, each cut to its content and stored measured

@@ -14,10 +14,35 @@ namespace mkdata {
 namespace {
 
 constexpr uint8_t kClear = 0;
+const uint8_t kShadow = Shade(Ramp::Grey, 0);
 
 struct Area {
     int x, y, w, h;
 };
+
+const GlyphSet* SheetGlyphs(int size) {
+    static GlyphSet sets[2];
+    static const bool ok[2] = {RenderGlyphs("DejaVuSans-Bold.ttf", 11, &sets[0]),
+                               RenderGlyphs("DejaVuSans-Bold.ttf", 8, &sets[1])};
+    const int k = size >= 11 ? 0 : 1;
+    return ok[k] ? &sets[k] : nullptr;
+}
+
+// Short names of the ranks, as the insignia show them: the American ranks
+// 0..8 and the German 0..18 (the texts of the ranks in full, shown when the
+// pointer rests on an insignia of the record, say the same).
+const char* const kAmericanRanks[9] = {"PVT", "CPL", "SGT", "SSG", "1SG", "MSG", "2LT", "1LT", "CPT"};
+const char* const kGermanRanks[19] = {"PVT", "PFC", "LCP", "SLC", "CPL", "SGT", "SSG", "SGM", "STS", "2LT",
+                                      "LT",  "CPT", "MAJ", "LTC", "BRG", "MG",  "LTG", "GEN", "CG"};
+
+// The award codes' ribbons: stripe and edge colours and the disc's metal.
+struct Ribbon {
+    Ramp edge, stripe, disc;
+};
+const Ribbon kRibbons[7] = {{Ramp::Blood, Ramp::Sky, Ramp::Earth},   {Ramp::Sky, Ramp::Blood, Ramp::Stone},
+                            {Ramp::Sky, Ramp::Blood, Ramp::Yellow},  {Ramp::Sky, Ramp::Grey, Ramp::Yellow},
+                            {Ramp::Violet, Ramp::Grey, Ramp::Violet}, {Ramp::Blood, Ramp::Yellow, Ramp::Earth},
+                            {Ramp::Earth, Ramp::Grass, Ramp::Earth}};
 
 // The sheet of one screen: each Add cuts the drawn box as the next sprite.
 class ScreenSheet {
@@ -72,6 +97,47 @@ public:
     int PlateAt(int n, const Area& a, Ramp ramp, int level) {
         PadTo(n);
         return Plate(a, ramp, level);
+    }
+    // A text centred in the area, one pixel of shadow below and right.
+    void Text(const Area& a, const std::string& text, int size, uint8_t colour) {
+        const GlyphSet* g = SheetGlyphs(size);
+        if (!g) return;
+        const int x = a.x + (a.w - GlyphTextWidth(*g, text)) / 2, y = a.y + (a.h - g->cellHeight) / 2;
+        for (int pass = 0; pass < 2; ++pass)
+            PlotGlyphText(*g, text, x + 1 - pass, y + 1 - pass, [&](int u, int v) {
+                if (u >= a.x && v >= a.y && u < a.x + a.w && v < a.y + a.h) Fill({u, v, 1, 1}, pass ? colour : kShadow);
+            });
+    }
+    // A medal on its ribbon: the ribbon's stripes above, the disc below.
+    int Medal(const Area& a, Ramp ribbon, Ramp stripe, Ramp disc) {
+        const int rh = a.h * 2 / 5, w3 = a.w / 3;
+        Fill({a.x, a.y, a.w, rh}, Shade(ribbon, 6));
+        Fill({a.x + w3, a.y, a.w - 2 * w3, rh}, Shade(stripe, 8));
+        const int r = std::min(a.w, a.h - rh) / 2 - 1, cx = a.x + a.w / 2, cy = a.y + rh + r + 1;
+        for (int y = cy - r; y <= cy + r; ++y)
+            for (int x = cx - r; x <= cx + r; ++x) {
+                const int d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                if (d <= r * r) Fill({x, y, 1, 1}, Shade(disc, d <= (r - 2) * (r - 2) ? 9 : 5));
+            }
+        return Add(a);
+    }
+    // A rank insignia: the rank's short name on the uniform's colour.
+    int Insignia(const Area& a, Ramp ramp, const std::string& rank) {
+        Bevel(a, Shade(ramp, 3), Shade(ramp, 6), Shade(ramp, 1));
+        Text(a, rank, a.h >= 26 ? 11 : 8, Shade(Ramp::Yellow, 9));
+        return Add(a);
+    }
+    // Every American rank's insignia from sprite american on, every
+    // German's from german on.
+    void Insignias(int american, int german, const Area& a) {
+        for (int r = 0; r < 9; ++r) {
+            PadTo(american + r);
+            Insignia(a, Ramp::Olive, kAmericanRanks[r]);
+        }
+        for (int r = 0; r < 19; ++r) {
+            PadTo(german + r);
+            Insignia(a, Ramp::FieldGrey, kGermanRanks[r]);
+        }
     }
     int Count() const { return image_.Count(); }
     bool Ok() const { return ok_; }
@@ -177,6 +243,15 @@ MenuScreen InfoDialog() {
 MenuModel Title(ScreenSheet* s, int id, const std::string& text, const std::string& comment, int shown, int y = 40) {
     MenuModel m = NewMenu(id, 2, -1, "Title" + std::to_string(id), comment, shown);
     MenuItemModel t = NewItem(1, 61, -1, s->Plate({80, y, 480, 40}, Ramp::Olive, 3), text, 1);
+    t.align = 1;
+    m.items.push_back(t);
+    return m;
+}
+
+// A menu of its own holding a screen's heading.
+MenuModel Heading(ScreenSheet* s, int id, const std::string& text, const Area& a) {
+    MenuModel m = NewMenu(id, 2, -1, "Heading", "Menu " + std::to_string(id) + ": the heading and its notes");
+    MenuItemModel t = NewItem(1, 61, -1, s->Plate(a, Ramp::Olive, 3), text, 1);
     t.align = 1;
     m.items.push_back(t);
     return m;
@@ -293,8 +368,7 @@ MenuScreen PersonnelRecord() {
     const int back = s.Background(Ramp::Olive, {20, 50, 600, 410});
     f.menus.push_back(NewMenu(1, 0, back, "Background", "Menu 1: the folder"));
     // Numbered sprites first, each at its place.
-    for (int r = 0; r < 9; ++r) s.PlateAt(32 + r, {548, 70, 48, 30}, Ramp::Olive, 2 + r % 6);
-    for (int r = 0; r < 19; ++r) s.PlateAt(41 + r, {548, 70, 48, 30}, Ramp::FieldGrey, 2 + r % 6);
+    s.Insignias(32, 41, {548, 70, 48, 30});
     for (int r = 0; r < 4; ++r) s.PlateAt(80 + 2 * r, {420, 118 + 50 * r, 50, 40}, Ramp::Sand, 4);
     for (int r = 0; r < 3; ++r) s.PlateAt(94 + 2 * r, {420, 348 + 36 * r, 50, 30}, Ramp::Sand, 4);
     for (int r = 0; r < 3; ++r) s.PlateAt(106 + 2 * r, {420, 118 + 50 * r, 50, 40}, Ramp::Sand, 4);
@@ -360,10 +434,14 @@ MenuScreen PersonnelRecord() {
         t.align = 0;
         stats.items.push_back(t);
     }
+    // One medal a kind of award; the pointer resting on it says how many
+    // of it he holds and its name.
     for (int c = 0; c < 7; ++c) {
-        MenuItemModel a = NewItem(40 + c, 61, -1, s.Plate({440 + 26 * (c % 6), 380 + 34 * (c / 6), 22, 30},
-                                                          c % 2 ? Ramp::Yellow : Ramp::Blood, 6), "");
+        const Ribbon& rb = kRibbons[c];
+        MenuItemModel a =
+            NewItem(40 + c, 61, -1, s.Medal({440 + 26 * (c % 6), 380 + 34 * (c / 6), 22, 30}, rb.edge, rb.stripe, rb.disc), "");
         a.enabled = 0;
+        a.hoverHelp = 1;
         stats.items.push_back(a);
     }
     f.menus.push_back(stats);
@@ -382,8 +460,20 @@ MenuScreen PersonnelRecord() {
         m.items.push_back(NewItem(down, 50, s.Button({486, y, 28, 28}, Ramp::Olive), 0, "+"));
         return m;
     };
-    f.menus.push_back(rows(3, "Firearms", 4, 118, 50, 40, 5, 6));
-    f.menus.push_back(rows(4, "Explosives", 3, 348, 36, 30, 4, 5));
+    // Over the rows of a page: what they list, and over the counts' column
+    // its heading (items the code never addresses).
+    auto pageCaption = [&](MenuModel* m, int firstId, int y, const char* what) {
+        MenuItemModel c = NewItem(firstId, 61, -1, s.Plate({40, y, 370, 26}, Ramp::Olive, 3), what);
+        c.align = 0;
+        m->items.push_back(c);
+        m->items.push_back(NewItem(firstId + 1, 61, -1, s.Plate({420, y, 50, 26}, Ramp::Olive, 3), "Count"));
+    };
+    MenuModel arms = rows(3, "Firearms", 4, 118, 50, 40, 5, 6);
+    pageCaption(&arms, 7, 86, "Weapons and ammunition");
+    f.menus.push_back(arms);
+    MenuModel explosives = rows(4, "Explosives", 3, 348, 36, 30, 4, 5);
+    pageCaption(&explosives, 6, 316, "Explosives");
+    f.menus.push_back(explosives);
     // The body figure below reaches up to 246: the down arrow stays above it.
     MenuModel kit = rows(5, "Equipment", 3, 118, 50, 40, 4, 5, 212);
     MenuItemModel figure = NewItem(6, 61, -1, s.Plate({476, 246, 118, 198}, Ramp::Stone, 1), "");
@@ -394,6 +484,7 @@ MenuScreen PersonnelRecord() {
         m.enabled = 0;
         kit.items.push_back(m);
     }
+    pageCaption(&kit, 12, 86, "Equipment");
     f.menus.push_back(kit);
 
     // Menu 20: the page tabs and the close button.
@@ -405,6 +496,7 @@ MenuScreen PersonnelRecord() {
     tabs.items.push_back(NewItem(89, 50, s.Button({520, 440, 90, 30}, Ramp::Olive), 0, "Close"));
     tabs.items.back().hotKey = 1;
     f.menus.push_back(tabs);
+    f.menus.push_back(Heading(&s, 21, "Personnel Record", {390, 14, 220, 30}));
 
     Address(&f, 2, {1, 2, 14, 15, 26, 30, 32, 35, 38, 40, 46});
     Address(&f, 3, {1, 4, 5, 6});
@@ -435,15 +527,23 @@ MenuScreen Administration() {
     f = NewFile("admin.mnu", "ADMIN.OBJ");
     const int back = s.Background(Ramp::FieldGrey, {10, 40, 620, 320});
     f.menus.push_back(NewMenu(1, 0, back, "Background", "Menu 1: the table"));
-    s.PlateAt(13, {0, 0, 22, 26}, Ramp::Yellow, 7);
-    s.PlateAt(15, {0, 0, 22, 26}, Ramp::Blood, 6);
-    for (int r = 0; r < 9; ++r) s.PlateAt(17 + r, {0, 0, 26, 20}, Ramp::Olive, 2 + r % 6);
-    for (int r = 0; r < 19; ++r) s.PlateAt(26 + r, {0, 0, 26, 20}, Ramp::FieldGrey, 2 + r % 6);
+    // The award icon a medal, the misconduct icon a red mark, the insignia
+    // the rank's short name.
+    s.PadTo(13);
+    s.Medal({0, 0, 22, 26}, Ramp::Sky, Ramp::Blood, Ramp::Yellow);
+    s.PadTo(15);
+    s.Bevel({0, 0, 22, 26}, Shade(Ramp::Blood, 6), Shade(Ramp::Blood, 10), Shade(Ramp::Blood, 3));
+    s.Text({0, 0, 22, 26}, "!", 11, Shade(Ramp::Yellow, 9));
+    s.Add({0, 0, 22, 26});
+    s.Insignias(17, 26, {0, 0, 26, 20});
     // Columns of row r: 0 the name, 1 award, 2 misconduct, 3 rank.
     const int colX[4] = {82, 204, 232, 260}, colW[4] = {118, 26, 26, 30};
+    // The award's and the misconduct's places sink into the table, so a row
+    // without them shows no empty box.
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 4; ++k)
-            s.PlateAt(46 + 5 * r + k, {colX[k], kAdminRowY + kAdminRowStep * r + 14, colW[k], 28}, Ramp::Stone, 4);
+            s.PlateAt(46 + 5 * r + k, {colX[k], kAdminRowY + kAdminRowStep * r + 14, colW[k], 28},
+                      k == 1 || k == 2 ? Ramp::FieldGrey : Ramp::Stone, 4);
 
     MenuModel arrows = NewMenu(2, 2, -1, "Arrows", "Menu 2: 1 up, 2 closes, 3 down");
     arrows.items.push_back(NewItem(1, 50, s.Button({20, 370, 40, 30}, Ramp::Olive), 0, "-"));
@@ -455,10 +555,14 @@ MenuScreen Administration() {
     MenuModel soldiers = NewMenu(3, 2, -1, "Soldiers", "Menu 3: rows 1-4 (portrait, name, icons), icon hit items 10-25");
     for (int r = 0; r < 4; ++r)
         soldiers.items.push_back(NewItem(1 + r, 40, -1, s.Plate({16, kAdminRowY + kAdminRowStep * r, 62, 56}, Ramp::Stone, 2), ""));
+    // The icons' hit areas name what a click on them shows (the code makes
+    // each one answer only while its row shows that icon).
+    const char* iconHelp[4] = {"", "Medals: click to see them", "Misconduct: click for the report", "Rank"};
     for (int r = 1; r <= 4; ++r)
         for (int k = 0; k < 4; ++k) {
             MenuItemModel hit = NewItem(4 * r + 6 + k, 70, -1,
-                                        s.Plate({colX[k], kAdminRowY + kAdminRowStep * (r - 1) + 14, colW[k], 28}, Ramp::Grey, 2), "");
+                                        s.Plate({colX[k], kAdminRowY + kAdminRowStep * (r - 1) + 14, colW[k], 28}, Ramp::Grey, 2),
+                                        iconHelp[k]);
             hit.hoverHelp = 0;
             soldiers.items.push_back(hit);
         }
@@ -466,6 +570,19 @@ MenuScreen Administration() {
 
     // Menus 4..15: one number column each, four rows, with its heading.
     const char* heads[12] = {"Nx", "EN", "AG", "ER", "Wp", "Th", "Fg", "BI", "Sg", "MR", "Sk", "Bn"};
+    // What each heading stands for, shown while the pointer rests on it.
+    const char* meaning[12] = {"Nx: points still needed for the next rank",
+                               "EN: encumbrance, what he can carry",
+                               "AG: agility",
+                               "ER: evasion",
+                               "Wp: weapons rating, his aim with firearms",
+                               "Th: throwing rating, his aim with grenades",
+                               "Fg: fighting rating, hand to hand",
+                               "BI: marksmanship, his eye and sense",
+                               "Sg: 1 for a sergeant or above",
+                               "MR: morale",
+                               "Sk: skill, his action points each turn",
+                               "Bn: bonus points of the last mission"};
     for (int k = 0; k < 12; ++k) {
         MenuModel col = NewMenu(4 + k, 2, -1, std::string("Column") + std::to_string(4 + k), "A number column: rows 1-4, heading 5");
         for (int r = 0; r < 4; ++r) {
@@ -476,9 +593,19 @@ MenuScreen Administration() {
         MenuItemModel head = NewItem(5, 61, -1, s.Plate({AdminNumberX(k), 60, AdminNumberW(k), 28}, Ramp::Olive, 3), heads[k], 2);
         head.align = 1;
         col.items.push_back(head);
+        // The heading's explanation: a hit area over it that only the help
+        // box shows.
+        MenuItemModel help = NewItem(6, 70, -1, s.Plate({AdminNumberX(k), 60, AdminNumberW(k), 28}, Ramp::Grey, 2), meaning[k]);
+        help.hoverHelp = 1;
+        col.items.push_back(help);
         f.menus.push_back(col);
         Address(&f, 4 + k, {1, 4});
     }
+    MenuModel title = Heading(&s, 16, "Platoon Records", {150, 4, 340, 32});
+    MenuItemModel hint = NewItem(2, 61, -1, s.Plate({120, 372, 500, 26}, Ramp::FieldGrey, 3),
+                                 "Rest the pointer on a heading or an icon to see what it means", 2);
+    title.items.push_back(hint);
+    f.menus.push_back(title);
     Address(&f, 2, {1, 2, 3});
     Address(&f, 3, {1, 4, 10, 25});
     out.sheet = s.Finish();
@@ -487,7 +614,7 @@ MenuScreen Administration() {
 
 }  // namespace
 
-Bytes ShortMovie(int n) {
+Bytes ShortMovie(int n, const std::string& caption) {
     smkwrite::Movie m;
     m.width = 320;
     m.height = 240;
@@ -507,6 +634,15 @@ Bytes ShortMovie(int n) {
                 if (int(x) >= bx && int(x) < bx + 40 && y >= 100 && y < 140) c = 7;
                 f.pixels[size_t(y) * m.width + x] = c;
             }
+        // The caption in the game's own colours, on black, which no movie changes.
+        if (const GlyphSet* g = caption.empty() ? nullptr : SheetGlyphs(11)) {
+            const int x = (int(m.width) - GlyphTextWidth(*g, caption)) / 2;
+            for (uint32_t y = 8; y < uint32_t(16 + g->cellHeight); ++y)
+                std::fill_n(f.pixels.begin() + long(y * m.width), m.width, uint8_t(0));
+            PlotGlyphText(*g, caption, x, 12, [&](int u, int v) {
+                if (u >= 0 && v >= 0 && u < int(m.width) && v < int(m.height)) f.pixels[size_t(v) * m.width + size_t(u)] = Shade(Ramp::Yellow, 9);
+            });
+        }
         for (int k = 1; k <= 6; ++k) {
             f.palette[size_t(k) * 3] = uint8_t(40 + ((n * 37 + k * 29) % 180));
             f.palette[size_t(k) * 3 + 1] = uint8_t(40 + ((n * 53 + k * 17) % 160));
@@ -553,9 +689,10 @@ bool MakeScreenTexts(std::vector<NamedFile>* out) {
         if (movie.empty()) return false;
         out->push_back({"Smk/Movie" + std::to_string(stage) + "w.smk", std::move(movie)});
     }
+    // Each award's film names it, as the record's texts do.
     const char* awards[7] = {"bronze", "silver", "sercross", "honor", "purheart", "wwiivic", "afreurp"};
     for (int a = 0; a < 7; ++a) {
-        Bytes movie = ShortMovie(20 + a);
+        Bytes movie = ShortMovie(20 + a, SampleText(65 + a));
         if (movie.empty()) return false;
         out->push_back({std::string("Smk/") + awards[a] + ".smk", std::move(movie)});
     }

@@ -63,11 +63,22 @@ std::string StatsFile() {
     return out;
 }
 
+// The weapons rating counts twice into every shot's hit chance (65, less
+// 1.5 a cell of range, plus twice the rating and three times the weapon's
+// accuracy): each column gives at most 4, so with the training bonus of his
+// own weapon class (5 to 10) a rifleman standing in the open hits about nine
+// shots in ten at 10 cells, three in four at 20 and three in five at 30,
+// and kneeling or lying down helps him more than his rating does. The
+// throwing and fighting ratings run with the statistics, one for one.
 std::string RateStatFile() {
     std::string out;
     for (const char* header : {"WEAPONS RATING", "THROWING RATING", "FIGHTING RATING"}) {
+        const bool weapons = header[0] == 'W';
         out += std::string(header) + "\n";
-        for (int n = 0; n <= 32; ++n) out += std::to_string(n) + " | " + std::to_string(n) + "\n";
+        for (int n = 0; n <= 32; ++n) {
+            const int v = weapons ? n / 8 : n;
+            out += std::to_string(v) + " | " + std::to_string(v) + "\n";
+        }
         out += "END\n";
     }
     return out;

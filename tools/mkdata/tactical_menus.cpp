@@ -66,21 +66,10 @@ const GlyphSet* PanelGlyphs() {
 void Label(Sheet& s, const Box& b, const std::string& text, uint8_t colour) {
     const GlyphSet* g = PanelGlyphs();
     if (!g || text.empty()) return;
-    int width = 0;
-    for (unsigned char ch : text) width += g->glyphs[ch].present ? g->glyphs[ch].advance : 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        int x = b.x + (b.w - width) / 2;
-        const int y = b.y + (b.h - g->cellHeight) / 2;
-        for (unsigned char ch : text) {
-            const Glyph& gl = g->glyphs[ch];
-            if (!gl.present) continue;
-            for (int yy = 0; yy < g->cellHeight; ++yy)
-                for (int xx = 0; xx < gl.width; ++xx)
-                    if (gl.mask[size_t(yy) * size_t(gl.width) + size_t(xx)])
-                        s.Put(x + xx + (pass ? 0 : 1), y + yy + (pass ? 0 : 1), pass ? colour : Shade(Ramp::Grey, 0));
-            x += gl.advance;
-        }
-    }
+    const int x = b.x + (b.w - GlyphTextWidth(*g, text)) / 2, y = b.y + (b.h - g->cellHeight) / 2;
+    for (int pass = 0; pass < 2; ++pass)
+        PlotGlyphText(*g, text, x + (pass ? 0 : 1), y + (pass ? 0 : 1),
+                      [&](int px, int py) { s.Put(px, py, pass ? colour : Shade(Ramp::Grey, 0)); });
 }
 
 MenuItemModel Entry(int id, int sprite, const std::string& text, int colour, int hover) {

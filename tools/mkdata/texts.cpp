@@ -200,6 +200,11 @@ std::string Crlf(const std::string& line) { return line + "\r\n"; }
 
 }  // namespace
 
+std::string SampleText(int n) {
+    const auto it = kTexts.find(n);
+    return it != kTexts.end() ? it->second : "";
+}
+
 std::string TextTableFile() {
     std::string out;
     out += Crlf("* Localisation texts of the game and the scenario builder.");

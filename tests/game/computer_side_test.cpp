@@ -1,0 +1,466 @@
+// The computer's side as a player meets it. A custom map made with the
+// scenario builder's own tools (its delete tools, its character tool, the
+// Character Stats store and the outfitting's items): one American of the
+// player's, a German patroller eight cells in front of him, facing him, and
+// a German guard far off. The real program plays it from the begin menu:
+// "Follow computer" switched on in the game settings, the custom mission
+// chosen in its chooser, and every turn of the player's ended through the
+// popup of orders with mouse clicks. The computer's side plays its real
+// turns: the patroller sees the American and fires at him, and while he
+// fires the view travels to him in steps the player can follow and shows
+// him.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ai/ai.h"
+#include "ai_soak_fixture.h"
+#include "combat/ammo.h"
+#include "combat/firing.h"
+#include "core/core.h"
+#include "core/dataroot.h"
+#include "core/hooks.h"
+#include "core/texts.h"
+#include "display/display.h"
+#include "game/flow_steps.h"
+#include "game/frontend.h"
+#include "game/gameflow.h"
+#include "game/mission.h"
+#include "map/cells.h"
+#include "map/characters.h"
+#include "combat/prim_common.h"
+#include "map/edit.h"
+#include "map/map_hooks.h"
+#include "map/tiles.h"
+#include "map/view.h"
+#include "menu/menu.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "records/action_code.h"
+#include "records/items.h"
+#include "records/mission.h"
+#include "records/roster.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "rules/equipment.h"
+#include "rules/item_rules.h"
+#include "rules/mapfiles.h"
+#include "rules/mesh.h"
+#include "rules/mission_slots.h"
+#include "rules/predicates.h"
+#include "rules/stats.h"
+#include "startup/startup.h"
+#include "support/child_process.h"
+#include "support/fixture.h"
+#include "support/menu_points.h"
+#include "support/sample_root.h"
+#include "support/script_driver.h"
+#include "support/test_support.h"
+#include "program_child.h"
+#include "view_points.h"
+
+namespace {
+
+using testsupport::ScriptMark;
+using testsupport::ScriptStep;
+
+// ---- The map, made with the builder's tools ---------------------------------------------
+
+constexpr const char* kMapName = "Aim";
+constexpr int16_t kAmericanRifleman = 1;  // sprite type 0, facing 5 (+y)
+constexpr int16_t kRange = 8;             // cells between the American and the patroller
+
+// German infantry facing direction f (the low three bits of a class code
+// give the facing (code + 4) mod 8).
+int16_t GermanFacing(int16_t f) { return int16_t(8 * 8 + (f + 4) % 8); }
+
+// Nothing stands, grows or lies on the cell: ground only.
+bool FreeGround(int16_t x, int16_t y) {
+    const MapCell* c = CellAt(x, y, 0);
+    return c && x >= g_MapBounds.x_min + 1 && x < g_MapBounds.x_max - 1 && y >= g_MapBounds.y_min + 1 &&
+           y < g_MapBounds.y_max - 1 && SlotPresent(c->slot[0]) && !SlotPresent(c->slot[1]) &&
+           !SlotPresent(c->slot[2]) && !SlotPresent(c->slot[3]) &&
+           !(c->flags & (CELL_OCCUPIED | CELL_VEHICLE | CELL_MINE | CELL_CANISTER));
+}
+
+// The builder's selection over the whole map on a level, then its tool.
+void SelectAll(int16_t level) {
+    CursorBlock& c = g_ViewState.cursor;
+    c.anchorSet = 1;
+    c.anchorX = 0;
+    c.anchorY = 0;
+    c.x = kMapWidth - 1;
+    c.y = kMapHeight - 1;
+    c.level = level;
+}
+
+// The character tool with the class as its brush on one cell; the slot it
+// filled, or -1.
+int16_t PlaceWithTool(int16_t classCode, int16_t x, int16_t y) {
+    SetEditMode(5);
+    g_ViewState.cursor.brushIndex = classCode;
+    CursorBlock& c = g_ViewState.cursor;
+    c.anchorSet = 0;
+    c.x = x;
+    c.y = y;
+    c.level = 0;
+    ApplyToolToSelection();
+    return FindCharacterAtCell(x, y, 0);
+}
+
+// Items the outfitting puts into his mesh: each in the first location
+// with room.
+bool Outfit(int16_t slot, std::initializer_list<std::pair<int16_t, int16_t>> items) {
+    for (const auto& [category, def] : items) {
+        const int16_t item = CreateCarriedItem(slot, category, def);
+        bool placed = false;
+        for (int16_t loc = 0; item >= 0 && loc < kMeshLocations && !placed; ++loc)
+            placed = PlaceItemInMesh(slot, item, loc) == 1;
+        if (!placed) return false;
+    }
+    return true;
+}
+
+struct RangeCells {
+    int16_t american[2], patroller[2], guard[2];
+};
+
+// An American on free ground with a clear row of ground kRange cells
+// towards -y, where the patroller stands; a guard at least 18 cells from
+// both.
+bool FindCells(RangeCells* r) {
+    for (int16_t y = int16_t(g_MapBounds.y_max - 2); y > g_MapBounds.y_min + kRange; --y)
+        for (int16_t x = int16_t(g_MapBounds.x_min + 1); x < g_MapBounds.x_max - 1; ++x) {
+            bool clear = true;
+            for (int16_t k = 0; k <= kRange && clear; ++k) clear = FreeGround(x, int16_t(y - k));
+            if (!clear) continue;
+            for (int16_t gy = int16_t(g_MapBounds.y_min + 1); gy < g_MapBounds.y_max - 1; ++gy)
+                for (int16_t gx = int16_t(g_MapBounds.x_min + 1); gx < g_MapBounds.x_max - 1; ++gx) {
+                    const int far = std::min(std::max(std::abs(gx - x), std::abs(gy - y)),
+                                             std::max(std::abs(gx - x), std::abs(gy - (y - kRange))));
+                    if (far < 18 || !FreeGround(gx, gy)) continue;
+                    *r = RangeCells{{x, y}, {x, int16_t(y - kRange)}, {gx, gy}};
+                    return true;
+                }
+        }
+    return false;
+}
+
+// The custom map of the copied data root below `root`: the first sample
+// custom map that loads, emptied of soldiers, objects and reinforcement
+// points with the builder's delete tools, and peopled anew.
+std::string MakeRangeMap(const std::string& root, RangeCells* cells) {
+    namespace fs = std::filesystem;
+    if (LoadTextList(root + "/Data/KEZ.TXT") != 1) return "no texts";
+    if (ReadInEquipDefs((root + "/Data/equip.def").c_str()) != 1) return "no equipment";
+    LoadMasterDefs();
+    MapHooks.InitSoldierByClass = InitSoldierByClass;
+    std::vector<std::string> maps;
+    for (const auto& e : fs::directory_iterator(root + "/Custom_G")) {
+        std::string ext = e.path().extension().string();
+        for (char& ch : ext) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        if (ext == ".MAP") maps.push_back(e.path().string());
+    }
+    std::sort(maps.begin(), maps.end());
+    bool loaded = false;
+    for (const std::string& m : maps) {
+        ResetAllMsnChars();
+        if ((loaded = LoadMAP(m.c_str()) == 1)) break;
+    }
+    if (!loaded) return "no custom map loads";
+    for (int16_t level = 0; level < kMapLevels; ++level)
+        for (int16_t tool : {5, 10, 14, 15, 16}) {
+            SelectAll(level);
+            SetEditMode(tool);
+            DeleteInSelection();
+        }
+    if (!FindCells(cells)) return "no open ground";
+    const int16_t american = PlaceWithTool(kAmericanRifleman, cells->american[0], cells->american[1]);
+    const int16_t guard = PlaceWithTool(GermanFacing(7), cells->guard[0], cells->guard[1]);
+    const int16_t patroller = PlaceWithTool(GermanFacing(5), cells->patroller[0], cells->patroller[1]);
+    if (american < 0 || guard < 0 || patroller <= guard) return "a soldier was not placed";
+    // Character Stats: the guard holds his post, the patroller paces.
+    SetCharAIType(guard, 6);
+    SetCharAIType(patroller, 1);
+    if (!Outfit(american, {{1, 20}, {4, 15}}) || !Outfit(guard, {{1, 16}, {4, 12}}) ||
+        !Outfit(patroller, {{1, 16}, {4, 12}, {4, 12}}))
+        return "no room for the kit";
+    g_MissionRecord.turnLimit = 0;
+    g_MissionText.title = "Custom: Aim";
+    g_MissionText.briefing = "A German patrol in the open.";
+    if (SaveMAP((root + "/Custom_G/" + kMapName + ".MAP").c_str()) != 1) return "not saved";
+    return "";
+}
+
+// ---- The child: the program played ------------------------------------------------------
+
+MissionSteps g_realSteps;
+GameFlowSteps g_realFlow;
+void (*g_driverPass)() = nullptr;
+
+struct Player {
+    bool waiting = false;     // the mission waits for the player's order
+    int idle = 0;             // passes since the last input
+    int step = 0;             // of the end-turn clicks
+    int x = 0, y = 0;
+};
+Player g_player;
+
+struct Fire {
+    bool active = false;
+    int16_t shooter = -1, turn = -1, roundsBefore = -1;
+    std::set<std::pair<int32_t, int32_t>> originsBefore;   // view places before he was in view
+    int shownPasses = 0;
+    std::pair<int32_t, int32_t> last{-1, -1};
+};
+Fire g_fire;
+
+std::pair<int32_t, int32_t> ViewOrigin() { return {g_ViewState.view.originX, g_ViewState.view.originY}; }
+
+void Report(const std::string& what) {
+    ScriptMark(what);
+    CoreExitWithCode(0);
+}
+
+// The computer's fire order is over once anything else asks for an order.
+void FinishFire() {
+    if (!g_fire.active) return;
+    g_fire.active = false;
+    Report("fired by " + std::to_string(g_fire.shooter) + " in turn " + std::to_string(g_fire.turn) + " rounds " +
+           std::to_string(g_fire.roundsBefore) + ">" + std::to_string(GetWeaponAmmo(g_fire.shooter)) + " shown " +
+           std::to_string(g_fire.shownPasses) + " view steps " + std::to_string(g_fire.originsBefore.size()));
+}
+
+void WatchFire() {
+    if (!g_fire.active) return;
+    const MsnChar* c = MsnCharAt(g_fire.shooter);
+    if (!c) return;
+    if (viewpoints::CellShownBesidePanel(c->cell[0], c->cell[1], c->cell[2]) && IsSeenByViewingSide(g_fire.shooter)) {
+        ++g_fire.shownPasses;
+    } else if (g_fire.shownPasses == 0) {
+        g_fire.originsBefore.insert(ViewOrigin());
+    }
+}
+
+void Press(int button, int x, int y) {
+    g_player.x = x;
+    g_player.y = y;
+    plat::InjectMouseMove(x, y);
+    plat::InjectMouseButton(button, true, x, y, 1);
+}
+
+// The player's turn: a right click on his soldier opens the popup of
+// orders, a left click on its "End turn" ends the turn. A message over the
+// map (a reaction's announcement) is answered with its button.
+void PlayPass() {
+    ++g_player.idle;
+    if (std::string(g_MenuTable[1].name) == "Message" && g_player.idle > 40) {
+        int x = 1, y = 1;
+        testsupport::MenuItemCentre(2, 13, &x, &y);
+        Press(1, x, y);
+        plat::InjectMouseButton(1, false, x, y, 1);
+        g_player.idle = 0;
+        return;
+    }
+    if (!g_player.waiting || g_player.idle < 40) return;
+    g_player.idle = 0;
+    const TeamRecord* t = TeamAt(CurrentSide);
+    const MsnChar* c = t ? MsnCharAt(t->soldier) : nullptr;
+    switch (g_player.step++ % 4) {
+        case 0: {
+            int x = 200, y = 200;
+            if (c) viewpoints::CellPoint(c->cell[0], c->cell[1], &x, &y);
+            Press(3, x, y);
+            break;
+        }
+        case 1: plat::InjectMouseButton(3, false, g_player.x, g_player.y, 1); break;
+        case 2: {
+            int x = 1, y = 1;
+            testsupport::MenuItemCentre(2, 11, &x, &y);
+            Press(1, x, y);
+            break;
+        }
+        default: plat::InjectMouseButton(1, false, g_player.x, g_player.y, 1); break;
+    }
+}
+
+void ChildPass() {
+    g_driverPass();
+    WatchFire();
+    PlayPass();
+}
+
+void InstallWatchers() {
+    g_realSteps = g_MissionSteps;
+    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+        FinishFire();
+        ScriptMark("order wait side " + std::to_string(CurrentSide) + " turn " + std::to_string(g_GameTurnCounter));
+        g_player.waiting = true;
+        g_player.step = 0;
+        const int16_t r = g_realSteps.TacticalInputLoop();
+        g_player.waiting = false;
+        return r;
+    };
+    g_MissionSteps.RunAITurn = [](int32_t side) {
+        FinishFire();
+        g_realSteps.RunAITurn(side);
+        const TeamRecord* t = TeamAt(int16_t(side));
+        if (!t || t->action != ACTION_FIRE_GUN) return;
+        g_fire = Fire{};
+        g_fire.active = true;
+        g_fire.shooter = t->soldier;
+        g_fire.turn = g_GameTurnCounter;
+        g_fire.roundsBefore = GetWeaponAmmo(t->soldier);
+    };
+    g_MissionSteps.CheckMissionEnd = []() -> int16_t {
+        FinishFire();
+        if (g_GameTurnCounter >= 5) Report("no shot by turn " + std::to_string(g_GameTurnCounter));
+        return g_realSteps.CheckMissionEnd();
+    };
+}
+
+template <int16_t M, int16_t I>
+void Click() {
+    int x = 1, y = 1;
+    if (!testsupport::MenuItemCentre(M, I, &x, &y)) testsupport::Record("no item " + std::to_string(M) + "/" + std::to_string(I));
+    Press(1, x, y);
+}
+void Release() { plat::InjectMouseButton(1, false, g_player.x, g_player.y, 1); }
+
+template <int16_t M, int16_t I>
+void AddClick(std::vector<ScriptStep>* steps, int passes) {
+    steps->push_back({nullptr, passes, Click<M, I>});
+    steps->push_back({nullptr, 4, Release});
+}
+
+// The map's entry (from 1) in the custom chooser's list: the folder's maps
+// by name, letter case aside; 0 when it is not there.
+int ChooserEntry(const std::string& folder, const std::string& name) {
+    auto upper = [](std::string t) {
+        for (char& ch : t) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        return t;
+    };
+    std::vector<std::string> maps;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (upper(e.path().extension().string()) == ".MAP") maps.push_back(upper(e.path().stem().string()));
+    std::sort(maps.begin(), maps.end());
+    const auto at = std::find(maps.begin(), maps.end(), upper(name));
+    return at == maps.end() ? 0 : int(at - maps.begin()) + 1;
+}
+int16_t g_chooserRow = 1;
+
+class ComputerSideScript : public testsupport::ProgramChild {};
+
+TEST_F(ComputerSideScript, APatrollerFiresAtTheSquadAndTheViewFollowsHim) {
+    const std::string cd = dir.path() + "/cd";
+    ASSERT_TRUE(testsupport::CopySampleRoot(cd));
+    // The builder finds the copy as its data root.
+    const std::vector<std::string> drives = {cd};
+    plat::SetFixedDrivesForTests(&drives);
+    env.Set("KEZ_CDROM", "");
+    g_StartDirectory = cd;
+    // The builder loads the map's pictures into its ports.
+    ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
+    RangeCells cells{};
+    ASSERT_EQ(MakeRangeMap(cd + "/tarrow", &cells), "");
+    testsupport::ResetAll();
+    plat::SetFixedDrivesForTests(&noFixedDrives);
+    env.Set("KEZ_CDROM", cd.c_str());
+
+    std::vector<ScriptStep> steps;
+    steps.push_back({"frontend", 400, [] { ScriptMark("begin"); }});
+    // Options, Game Settings: "Follow computer" on, accepted, back.
+    AddClick<3, 4>(&steps, 5);
+    AddClick<2, 2>(&steps, 5);
+    AddClick<2, 6>(&steps, 300);
+    AddClick<2, 2>(&steps, 5);
+    AddClick<2, 7>(&steps, 300);
+    AddClick<3, 2>(&steps, 5);
+    AddClick<2, 3>(&steps, 300);
+    // New game, custom mission; the chooser lists the folder's maps sorted
+    // by name, ten rows at a time: scrolled on to the map, its row, accepted.
+    AddClick<3, 1>(&steps, 300);
+    AddClick<2, 2>(&steps, 5);
+    AddClick<2, 5>(&steps, 300);
+    AddClick<2, 6>(&steps, 5);
+    const int entry = ChooserEntry(cd + "/tarrow/Custom_G", kMapName);
+    ASSERT_GT(entry, 0);
+    for (int k = 10; k < entry; ++k) AddClick<3, 16>(&steps, k == 10 ? 300 : 5);
+    g_chooserRow = int16_t(std::min(entry, 10));
+    steps.push_back({nullptr, entry > 10 ? 5 : 300, [] {
+                         int x = 1, y = 1;
+                         testsupport::MenuItemCentre(3, g_chooserRow, &x, &y);
+                         Press(1, x, y);
+                     }});
+    steps.push_back({nullptr, 4, Release});
+    AddClick<2, 2>(&steps, 20);
+    EXPECT_EXIT(
+        {
+            InstallWatchers();
+            g_realFlow = g_GameFlowSteps;
+            g_GameFlowSteps.RunFrontEnd = [] {
+                ScriptMark("frontend");
+                g_realFlow.RunFrontEnd();
+            };
+            g_GameFlowSteps.StartMission = [](const char* map) -> int16_t {
+                const std::string path = map ? map : "";
+                ScriptMark("follow " + std::to_string(WatchComputerOn()) + " map " +
+                           path.substr(path.find_last_of("\\/") + 1));
+                return g_realFlow.StartMission(map);
+            };
+            testsupport::PrintCallsAtExit();
+            testsupport::StartScript(std::move(steps), 10, 60000);
+            g_driverPass = CoreHooks.TestPumpPass;
+            CoreHooks.TestPumpPass = ChildPass;
+            WinMain(nullptr, nullptr, "", 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "follow 1 map Aim.MAP:[0-9a-f]+/[0-9]+,.*fired by [0-9]+ in turn [0-4] rounds ([1-9][0-9]*)>[0-9]+ shown "
+        "[1-9][0-9]* view steps ([3-9]|[1-9][0-9]+):");
+}
+
+}  // namespace
+
+// ---- The hit chance of the sample's soldiers ------------------------------------------------
+
+namespace aisoak {
+namespace {
+
+// A rifleman of the sample squad, his statistics rolled as a new platoon's
+// are, standing in the open on the first campaign map with his own rifle
+// and not moved: his chance to hit falls with the range, and at 20 cells
+// one shot in four or more misses. (On the sample data before, every
+// soldier hit whatever he aimed at within 50 cells.)
+TEST_F(AIWorld, ASampleRiflemanMissesMoreTheFartherHeAims) {
+    ASSERT_TRUE(StartSquadMission("Msn_G/Kasserin.MAP", kModeCampaign, 7, 1, true));
+    int16_t s = -1;
+    for (int16_t n = 0; n < kMissionSlots && s < 0; ++n)
+        if (g_MsnChar[n].rosterLink >= 0 && IsPlacementSlotUsed(n)) s = n;
+    ASSERT_GE(s, 0);
+    MsnChar& c = g_MsnChar[s];
+    ASSERT_EQ(GetItemCategory(c.heldItem), kCatFirearms);
+    c.turnMoveMode = 255;
+    c.posture = kPostureStanding;
+    int16_t last = 101;
+    for (int16_t range : {2, 10, 20, 30}) {
+        SCOPED_TRACE(range);
+        const int16_t chance = Target_GetHitChance(s, CellAimPoint(c.cell[0], int16_t(c.cell[1] - range), 0));
+        EXPECT_LT(chance, last);
+        last = chance;
+        if (range == 20) {
+            EXPECT_LE(chance, 75);
+            EXPECT_GE(chance, 30);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace aisoak
