@@ -69,6 +69,44 @@ void MapBodySave(benchmark::State& state) {
 }
 BENCHMARK(MapBodySave)->Unit(benchmark::kMillisecond);
 
+// The codecs alone, in memory, against memcpy of the same bytes: the map
+// body (cells packed to 13 bytes, the records' map subsets) and the
+// saved-game block (whole record images), each way.
+template <class Encode, class Decode>
+void CodecRun(benchmark::State& state, bool decode, Encode encode, Decode decodeFn) {
+    std::vector<uint8_t> data;
+    encode(&data);
+    if (decode && !decodeFn(data.data(), data.size())) {
+        state.SkipWithError("the encoded block does not decode");
+        return;
+    }
+    std::vector<uint8_t> out, copy(data.size());
+    out.reserve(data.size());
+    if (decode)
+        bench::RunWithBaseline(
+            state, data.size(), [&] { decodeFn(data.data(), data.size()); },
+            [&] { std::memcpy(copy.data(), data.data(), data.size()); });
+    else
+        bench::RunWithBaseline(
+            state, data.size(), [&] { encode(&out); }, [&] { std::memcpy(copy.data(), data.data(), data.size()); });
+}
+
+void MapBodyCodec(benchmark::State& state) {
+    bench::FillMap();
+    CodecRun(
+        state, state.range(0) != 0, [](std::vector<uint8_t>* out) { EncodeMapBody(out); },
+        [](const uint8_t* d, size_t n) { return DecodeMapBody(d, n, nullptr) == 1; });
+}
+BENCHMARK(MapBodyCodec)->ArgName("decode")->Arg(0)->Arg(1);
+
+void EngineBlockCodec(benchmark::State& state) {
+    bench::FillMap();
+    CodecRun(
+        state, state.range(0) != 0, [](std::vector<uint8_t>* out) { EncodeEngineBlock(out); },
+        [](const uint8_t* d, size_t n) { return DecodeEngineBlock(d, n, nullptr) == 1; });
+}
+BENCHMARK(EngineBlockCodec)->ArgName("decode")->Arg(0)->Arg(1);
+
 void MinimapAll(benchmark::State& state) {
     bench::FillMap();
     const int16_t scale = int16_t(state.range(0));

@@ -190,6 +190,7 @@ struct Table {
         QNDPlayGetState()->setup.noResend = 1;
         g_NetGameState.ownSlot = own;
         g_NetGameState.netGame = g_NetGameState.netMission = 1;
+        NetSetMissionPhase(kNetPhasePlay);
         g_NetPlayerSlot[own].playerId = QNDPlaySession()->LocalId();
         g_NetPlayerSlot[own].state = kSlotOccupied;
         const std::string address = "127.0.0.1:" + std::to_string(QNDPlaySession()->ListenPort());
@@ -270,8 +271,8 @@ void BM_net_relay_4p(benchmark::State& state) {
         return;
     }
     RawPingPong raw;
-    // Slot 3 is the last live player: 3 x (34 + 32 + 32 + 1) packets.
-    constexpr int kPackets = 3 * (34 + 32 + 32 + 1);
+    // Slot 3 hands its own state to the three others: 3 x (34 + 8 + 8 + 1) packets.
+    constexpr int kPackets = 3 * (34 + 8 + 8 + 1);
     long relaySwitches = 0, rawSwitches = 0;
     bench::RunWithBaseline(
         state, 0,

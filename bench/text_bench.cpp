@@ -116,7 +116,7 @@ void BM_CursorMove(benchmark::State& state) {
     move();
     move();
     // The two boxes a move presents.
-    const size_t bytes = 2 * size_t(CursorWidth) * size_t(g_CursorHeight);
+    const size_t bytes = 2 * size_t(g_CursorWidth) * size_t(g_CursorHeight);
     Measure(state, bytes, move);
 }
 

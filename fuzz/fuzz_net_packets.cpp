@@ -1,21 +1,62 @@
-// Packet sequences from a peer into the receive dispatch: whatever arrives,
-// nothing the game is handed lies outside its tables, and the dispatch
-// never reads past a packet.
+// Packet sequences from peers into the receive dispatch, in every phase of
+// a network mission and from every seat: whatever arrives, nothing the game
+// is handed lies outside its tables, the dispatch never reads past a
+// packet, and no peer touches what is not his: this machine's own side's
+// soldiers, their placements, roster flags and items stay as they were,
+// and no event or order reaches one of them.
+//
+// Input (mkdata's NetPacketWorld and its seeds): a mode byte (phase, own
+// slot), then packets: u16 size, u8 sender, the bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "fuzz_net_seat.h"
 #include "fuzz_support.h"
+#include "map/characters.h"
+#include "mkdata/mkdata.h"
 #include "net/net.h"
 #include "net/qnlm.h"
 #include "platform/platform.h"
+#include "records/item_codec.h"
+#include "records/items.h"
+#include "records/soldier_codec.h"
 
 namespace {
 
 using fuzznet::Need;
 bool Cell(int32_t x, int32_t y, int32_t l) { return x >= 0 && x < 130 && y >= 0 && y < 100 && l >= 0 && l < 7; }
+
+int32_t g_own = 0;
+
+bool OwnSoldier(int32_t s) { return s >= 8 * g_own && s < 8 * g_own + 8; }
+bool OwnItem(int32_t item) {
+    const ItemInstance* it = ItemAt(item);
+    return it && it->locKind == kItemCarried && OwnSoldier(it->location);
+}
+
+// Everything of this machine's own side, as bytes.
+std::vector<uint8_t> OwnSide() {
+    std::vector<uint8_t> out;
+    for (int32_t s = 8 * g_own; s < 8 * g_own + 8; ++s) {
+        uint8_t rec[kMsnCharBytes];
+        EncodeMsnChar(g_MsnChar[s], rec);
+        out.insert(out.end(), rec, rec + sizeof rec);
+        uint8_t p[kPlacementSize];
+        NetEncodePlacement(s, p);
+        out.insert(out.end(), p, p + sizeof p);
+        out.push_back(uint8_t(g_PlayerRosterFlags[s]));
+    }
+    for (int32_t i = 0; i < kItemInstances; ++i)
+        if (OwnItem(i)) {
+            uint8_t rec[kItemRecordBytes];
+            EncodeItemRecord(g_ItemTable[i], rec);
+            out.insert(out.end(), rec, rec + sizeof rec);
+        }
+    return out;
+}
 
 }  // namespace
 
@@ -23,30 +64,62 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QNLMQueueInit();
     fuzzsupport::QuietOutput();
     NetHooks.MainDrawCount = [] { return int32_t(0); };
-    NetHooks.ClearMeshItemAt = [](int32_t s, int32_t l, int32_t i) { Need(s >= 0 && s < 40 && l >= 0 && l < 8 && i >= 0 && i < 1700); };
-    NetHooks.SetCharHeldItem = [](int32_t s, int32_t i) { Need(s >= 0 && s < 40 && i >= -1 && i < 1700); };
+    NetHooks.SeedRandom = [](int32_t) {};
+    NetHooks.ClearMeshItemAt = [](int32_t s, int32_t l, int32_t i) {
+        Need(s >= 0 && s < 40 && l >= 0 && l < 8 && i >= 0 && i < 1700 && !OwnSoldier(s) && !OwnItem(i));
+    };
+    NetHooks.SetCharHeldItem = [](int32_t s, int32_t i) { Need(s >= 0 && s < 40 && i == -1 && !OwnSoldier(s)); };
+    NetHooks.UpdateCanisterFlag = [](int32_t x, int32_t y, int32_t l, int32_t v) { Need(Cell(x, y, l) && v == 0); };
     NetHooks.SetCellCanister = [](int32_t x, int32_t y, int32_t l, int32_t v) { Need(Cell(x, y, l) && (v == 0 || v == 1)); };
+    // A location names a soldier only in a carried item: neither event may
+    // leave one of this machine's soldiers carrying it.
+    NetHooks.SetItemLocKind = [](int32_t i, int32_t k) {
+        Need(i >= 0 && i < 1700 && !OwnItem(i) && !(k == kItemCarried && OwnSoldier(g_ItemTable[i].location)));
+    };
+    NetHooks.SetItemLocation = [](int32_t i, int16_t l) {
+        Need(i >= 0 && i < 1700 && !OwnItem(i) && !(g_ItemTable[i].locKind == kItemCarried && OwnSoldier(l)));
+    };
+    NetHooks.Man2Man_PlaceCanister = [](int32_t i, int32_t x, int32_t y, int32_t l) {
+        Need(i >= 0 && i < 1700 && !OwnItem(i) && Cell(x, y, l));
+    };
+    NetHooks.PlaceItemInMeshChecked = [](int32_t s, int32_t l, int32_t, int32_t, int32_t i) {
+        Need(s >= 0 && s < 40 && l >= 0 && l < 8 && !OwnSoldier(s) && !OwnItem(i));
+    };
     NetHooks.SetCellCodeGroup = [](int32_t x, int32_t y, int32_t l, int32_t g, int32_t v) {
-        Need(Cell(x, y, l) && g >= 0 && g < 4 && v >= 0 && v < 16);
+        Need(Cell(x, y, l) && g == 3 && v == 0);
     };
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Records: u16 size, u8 sender (0 to 3: nobody, the host, the guest, a stranger), then the bytes.
+    if (size < 1) return 0;
+    const uint8_t mode = data[0];
+    g_own = mkdata::NetPacketInputOwnSlot(mode);
+    // Four players in slots 0 to 3 (ids 2 to 5), this machine in its own.
     fuzznet::Seat(true);
-    static const int32_t senders[4] = {9, 2, 3, 77};
-    size_t at = 0;
+    for (int32_t s = 0; s < kNetSlots; ++s) {
+        g_NetPlayerSlot[s] = NetPlayerSlot{};
+        g_NetPlayerSlot[s].playerId = 2 + s;
+        g_NetPlayerSlot[s].state = kSlotOccupied;
+    }
+    g_NetGameState.ownSlot = g_own;
+    NetSetMissionPhase(mkdata::NetPacketInputPhase(mode));
+    mkdata::NetPacketWorld();
+    const std::vector<uint8_t> own = OwnSide();
+    // Packets: u16 size, u8 sender (0 a stranger, 1 + slot that slot's
+    // player; this machine never hears itself), then the bytes.
+    size_t at = 1;
     int posted = 0;
     while (at + 3 <= size && posted < 60) {
         size_t n = size_t(data[at] | data[at + 1] << 8) % (kLinkPayloadSize + 1);
-        const int32_t from = senders[data[at + 2] % 4];
+        const int32_t pick = data[at + 2] % 5;
+        const int32_t from = pick == 0 || pick - 1 == g_own ? 77 : 2 + pick - 1;
         at += 3;
         if (n > size - at) n = size - at;
         std::vector<uint8_t> m(data + at, data + at + n);
         at += n;
         if (m.size() < 4) m.resize(4, 0);
-        if (QNLMPostReceived(m.data(), int32_t(m.size()), from, 2) == 0) ++posted;
+        if (QNLMPostReceived(m.data(), int32_t(m.size()), from, 2 + g_own) == 0) ++posted;
     }
     {
         // Every refused packet drops its sender with a line on standard error.
@@ -60,8 +133,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t left = 0;
     QNLMInCount(&left);
     Need(left == 0);
+    Need(OwnSide() == own);
     int32_t side;
     uint8_t record[kTeamRecordSize];
-    while (NetTakePendingAction(&side, record)) Need(side >= 0 && side < kNetSlots);
+    while (NetTakePendingAction(&side, record)) Need(side >= 0 && side < kNetSlots && side != g_own);
+    // What the turns would take, taken, so the next input starts empty.
+    {
+        fuzzsupport::QuietStderr quiet;
+        for (int32_t s = 0; s < kNetSlots; ++s) {
+            int16_t step = 0;
+            while (NetTakeStepResultOf(s, &step)) Need(step == 0 || step == 1);
+            plat::SetMessageBoxScript({1, 1, 1, 1, 1, 1, 1, 1});
+            while (NetCompareRandomCheck(s) != -1) {}
+        }
+    }
+    plat::ClearMessageBoxLog();
     return 0;
 }

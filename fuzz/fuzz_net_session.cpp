@@ -120,12 +120,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_QNDPlayCallbackTable.systemHandler = NetSystemMessageHandler;
     g_QNDPlayCallbackTable.chatHandler = NetChatHandler;
     g_QNDPlayCallbackTable.pumpSystemGate = [] { return int32_t(1); };
-    // The base: a joiner's HELLO is welcomed with a WELCOME a joiner reads,
-    // and its LINKED makes it a player, named as it asked.
+    // The base: a joiner's HELLO is welcomed with a WELCOME a joiner reads;
+    // its LINKED and the seated guest's word that it took the joiner's link
+    // (the joiner is id 4) make it a player, named as it asked.
     const std::vector<plat::NetFeedChunk> join = {{plat::kFeedNewLink, Hello(2, "Bert")},
-                                                  {plat::kFeedNewLink, Frame(plat::kFrameLinked, {})}};
+                                                  {plat::kFeedNewLink, Frame(plat::kFrameLinked, {})},
+                                                  {plat::kFeedFirstPeer, Frame(plat::kFramePeerLinked, {4, 0, 0, 0})}};
     const plat::NetFeedOutcome out = plat::NetSessionFeedForTests(Options(), true, join);
-    if (out.frames != 2 || out.records.size() != 1 || out.records[0].name != "Bert" || out.players != 3) {
+    if (out.frames != 3 || out.records.size() != 1 || out.records[0].name != "Bert" || out.players != 3) {
         std::fprintf(stderr, "net session: the base join is refused\n");
         std::abort();
     }

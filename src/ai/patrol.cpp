@@ -50,7 +50,7 @@ void LendPoints(MsnChar* c, int32_t perTurn) {
     const int32_t used = int32_t(c->baseAP) - c->ap;
     c->baseAP = int16_t(perTurn);
     const int32_t left = perTurn - used;
-    c->ap = int16_t(left < 0 ? 0 : left);
+    SetTurnPoints(*c, int16_t(left < 0 ? 0 : left));
 }
 
 }  // namespace

@@ -609,6 +609,12 @@ void DrawDialogControls(BuilderDialog* dlg) {
             ImGui::SetNextItemWidth(w);
             bool changed = false;
             if (mnemonic == c.id) ImGui::SetKeyboardFocusHere();
+            // Esc belongs to the dialog (its Cancel), not to the field: the
+            // text field's own Esc would put back the text it had when it
+            // was entered, so a dialog whose Esc stores would store the old
+            // value. What was typed stays in the field.
+            const bool escaping = ImGui::GetActiveID() == ImGui::GetID("##e") &&
+                                  ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
             EditShape shape;
             shape.maxLen = c.maxLen;
             if (c.multiLine) {
@@ -625,7 +631,7 @@ void DrawDialogControls(BuilderDialog* dlg) {
             }
             if (ImGui::IsItemActivated()) dlg->keyFocus = 0;
             plat::DialogMarkItem(mark);
-            if (changed) acts.push_back({DlgAction::SetText, c.id, 0, Utf8ToLatin1(buf)});
+            if (changed && !escaping) acts.push_back({DlgAction::SetText, c.id, 0, Utf8ToLatin1(buf)});
             if (ImGui::IsItemActive()) dlg->typingIn = c.id;
             else if (dlg->typingIn == c.id) dlg->typingIn = 0;
             if (ImGui::IsItemDeactivated()) acts.push_back({DlgAction::Leave, c.id, 0, {}});

@@ -47,7 +47,7 @@ bool ScriptStep() {
     g_script.pop_front();
     switch (a.kind) {
     case EquipMenuAction::Left:
-        if (a.menu == 4 && a.item == 1) return true;
+        if (a.menu == kLeaveMenu && a.item == 1) return true;
         EquipMenuLeftClick(a.menu, a.item);
         break;
     case EquipMenuAction::Right:
@@ -140,7 +140,7 @@ bool FillTab(int16_t tab) {
 // The list entry (1-based) of a master index, 0 none.
 int16_t EntryOf(int16_t master) {
     int16_t n = 0;
-    return MenuListGetAttr(kStock, master, 50, &n) && n > 0 ? n : 0;
+    return MenuListGetAttr(kStock, master, kListFindData, &n) && n > 0 ? n : 0;
 }
 
 void ShowReturnSlot(int16_t on) { MenuSetAttr(kStock, kReturnSlot, kAttrEnabled, on); }
@@ -165,7 +165,7 @@ void ReturnToStock() {
     const int16_t master = g.held;
     if (g.stock[master] < INT16_MAX) ++g.stock[master];
     if (const int16_t entry = EntryOf(master); entry > 0) {
-        MenuListSetAttr(kStock, entry, 2, g.stock[master], nullptr);
+        MenuListSetAttr(kStock, entry, kListAttrQuantity, g.stock[master], nullptr);
     } else {
         // A row taken to nothing comes back at the end, with what it has.
         int16_t category = -1, def = -1;
@@ -177,12 +177,12 @@ void ReturnToStock() {
 void TakeFromStock(int16_t row) {
     int16_t entry = 0, master = -1;
     if (!MenuGetAttr(kStock, row, kAttrState, &entry) || entry < 1) return;
-    if (!MenuListGetAttr(kStock, entry, 8, &master)) return;
+    if (!MenuListGetAttr(kStock, entry, kListAttrData, &master)) return;
     int16_t category = -1, def = -1;
     if (!Offered(master, &category, &def)) return;
     g.held = master;
     if (--g.stock[master] > 0) {
-        MenuListSetAttr(kStock, entry, 2, g.stock[master], nullptr);
+        MenuListSetAttr(kStock, entry, kListAttrQuantity, g.stock[master], nullptr);
     } else {
         const int16_t first = ItemListFirstShown(kStock);
         MenuListRemoveEntry(kStock, entry);
@@ -263,7 +263,9 @@ const EquipMenuState& EquipMenuCurrent() { return g; }
 
 int16_t EquipMenuRowMaster(int16_t row) {
     int16_t entry = 0, master = -1;
-    if (!MenuGetAttr(kStock, row, kAttrState, &entry) || entry < 1 || !MenuListGetAttr(kStock, entry, 8, &master)) return -1;
+    if (!MenuGetAttr(kStock, row, kAttrState, &entry) || entry < 1 ||
+        !MenuListGetAttr(kStock, entry, kListAttrData, &master))
+        return -1;
     return master;
 }
 

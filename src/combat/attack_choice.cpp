@@ -72,6 +72,15 @@ double CellDistance(const MsnChar& a, const MsnChar& b) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// Hand-to-hand is a fight with a melee weapon or with nothing in the hand;
+// a soldier holding anything else (a grenade, a medical kit) does not brawl
+// with it. An item number that names no item of the five categories (none,
+// or a freed instance) is an empty hand.
+bool MeleeOrEmptyHand(const MsnChar& c) {
+    const int16_t category = GetItemCategory(c.heldItem);
+    return category == kCatMelee || category < kCatFirearms || category > kCatEquipment;
+}
+
 // The zones the shooter may hit, listed while he faces the target; his
 // facing is back as it was before anything else runs.
 int16_t ZonesFacing(MsnChar* c, int16_t s, int16_t target, int16_t dir, int16_t zones[4]) {
@@ -90,15 +99,17 @@ namespace {
 // on (x, y, z): each zone of the target the shooter may hit gets a chance
 // from shoot(def, fire point, direction, aim point, target) (0..100), their
 // mean is one round's chance, and the estimate is the mean over the burst
-// sizes the weapon may fire of hitting with at least one round. Without a
-// firearm: 99 beside the target, else -1.
+// sizes the weapon may fire of hitting with at least one round. With a melee
+// weapon or an empty hand: 99 beside the target, else -1; with any other
+// item that is no firearm: 0 (it has no rounds to fire).
 template <class Shoot>
 int16_t EstimateBurstChance(int16_t s, int16_t x, int16_t y, int16_t z, const Shoot& shoot) {
     MsnChar* c = MsnCharAt(s);
     const int16_t target = FindCharacterAtCell(x, y, z);
     const MsnChar* t = MsnCharAt(target);
     if (!c || !t) return -1;
-    if (GetItemCategory(c->heldItem) != kCatFirearms) return std::trunc(CellDistance(*c, *t)) == 1.0 ? 99 : -1;
+    if (MeleeOrEmptyHand(*c)) return std::trunc(CellDistance(*c, *t)) == 1.0 ? 99 : -1;
+    if (GetItemCategory(c->heldItem) != kCatFirearms) return 0;
     const int16_t def = GetItemDefIndex(c->heldItem);
     if (!EquipDefAt(kCatFirearms, def)) return -1;
     if (GetItemRounds(c->heldItem) == 0) return 0;
@@ -236,8 +247,7 @@ int16_t Target_ChooseAttackAction() {
         }
         action = ACTION_FIRE_TANK;
     } else {
-        const int16_t cat = GetItemCategory(c->heldItem);
-        action = cat == kCatFirearms ? ACTION_FIRE_GUN : ACTION_HAND_TO_HAND;
+        action = MeleeOrEmptyHand(*c) ? ACTION_HAND_TO_HAND : ACTION_FIRE_GUN;
     }
     const int16_t target = FindCharacterAtCell(side->targetX, side->targetY, side->targetZ);
     if (const MsnChar* t = MsnCharAt(target)) {

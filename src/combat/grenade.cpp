@@ -37,6 +37,8 @@
 namespace {
 
 constexpr int16_t kTextOutOfThrowRange = 210;
+// What a throw costs in points, paid once it has gone off.
+constexpr int16_t kGrenadeThrowCost = 22, kRifleGrenadeCost = 37;
 constexpr int16_t kTextCannotStandToThrow = 211;
 
 bool WithinRange(int16_t x, int16_t y, int16_t l, const int16_t* cell, int32_t range) {
@@ -241,6 +243,6 @@ int16_t Target_ThrowGrenade(int16_t s, int16_t item, int16_t x, int16_t y, int16
     }
     UpdateTeamVisibility(0);
     UpdateLocalTeamVisibility();
-    c->ap = int16_t(c->ap - (def == kRifleGrenadeDef ? 37 : 22));
+    PrimPayPoints(s, def == kRifleGrenadeDef ? kRifleGrenadeCost : kGrenadeThrowCost);
     return 1;
 }

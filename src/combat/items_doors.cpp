@@ -37,6 +37,14 @@ constexpr int16_t kSoundPickUp = 70, kSoundPutDown = 69, kSoundDoorClose = 72, k
                   kSoundUnlock = 79, kSoundFirstAid = 82, kSoundWireCut = 84;
 constexpr int16_t kItemCarried = 5;
 
+// What each action costs in points.
+constexpr int16_t kPickUpCost = 20, kDropOffCost = 8, kDoorCost = 4, kCutWireCost = 20;
+constexpr int16_t kFirstAidCost = 15, kMedicFirstAidCost = 7;
+constexpr int16_t kMotivateCost = 25, kSurrenderCost = 50;
+// Motivation reaches his side's soldiers up to this many cells away; each
+// who hears it gains this many points for every cell nearer than one past it.
+constexpr int16_t kMotivateReach = 5, kMotivateGainPerCell = 2;
+
 // One action key played through: the animation draws him, not the map.
 void PlayAction(int16_t s, MsnChar& c, int16_t action) {
     SetCellOccupied(c.cell[0], c.cell[1], c.cell[2], 0);
@@ -102,7 +110,7 @@ int16_t prim_PickUp(int16_t s, int16_t t) {
     MsnChar* c = MsnCharAt(s);
     MsnChar* w = MsnCharAt(t);
     if (!c || !w) return -1;
-    if (!PointsAllow(s, 20, true)) return -1;
+    if (!PointsAllow(s, kPickUpCost, true)) return -1;
     if (c->posture != kPostureStanding) {
         PrimVoice(s, kVoiceRefuse);
         PrimShowText(kTextCarrierMustStand);
@@ -127,7 +135,7 @@ int16_t prim_PickUp(int16_t s, int16_t t) {
     // Off the screen where he lay: the box of the frame he is shown in.
     if (GetSoldierSlotFrame(t)) UpdateAnimSlotRect(t);
     RedrawCharAnimArea(t, 1);
-    PrimPayPoints(s, 20);
+    PrimPayPoints(s, kPickUpCost);
     c->heldItem = -1;
     c->busy = 0;
     c->moveMode = 1;
@@ -150,7 +158,7 @@ int16_t prim_DropOff(int16_t s, int16_t x, int16_t y, int16_t z) {
         PrimShowText(kTextCarriesNobody);
         return -1;
     }
-    if (!PointsAllow(s, 8, true)) return -1;
+    if (!PointsAllow(s, kDropOffCost, true)) return -1;
     const int16_t d = DirectionTo(c->cell[0], c->cell[1], c->cell[2], x, y, z);
     int16_t nx = -1, ny = -1, nl = -1;
     if (!SB_CanStep(c->cell[0], c->cell[1], c->cell[2], d, 1, &nx, &ny, &nl, s) || nx != x || ny != y || nl != z)
@@ -165,7 +173,7 @@ int16_t prim_DropOff(int16_t s, int16_t x, int16_t y, int16_t z) {
     PlaceCharacterAtCell(carried, x, y, z);
     SetSoldierBodyCells(carried, 1);
     PrimRefreshSight(1);
-    PrimPayPoints(s, 8);
+    PrimPayPoints(s, kDropOffCost);
     // Put down in his own pose, and drawn where he lies.
     ReturnToRestPose(carried);
     IgniteDroppedCharacter(carried);
@@ -213,7 +221,7 @@ void RefreshBlockingWithEveryBody(int16_t x, int16_t y, int16_t l, bool above) {
 int16_t prim_UseDoor(int16_t s) {
     MsnChar* c = MsnCharAt(s);
     if (!c || PrimExhausted(s, 0)) return 0;
-    if (PrimPointSaveRefuses(s, 4, 1)) return -1;
+    if (PrimPointSaveRefuses(s, kDoorCost, 1)) return -1;
     if (!CanSoldierAct(s)) return 0;
     int16_t x, y, l, slot;
     const int16_t r = GetFacingDoor(s, &x, &y, &l, &slot);
@@ -229,7 +237,7 @@ int16_t prim_UseDoor(int16_t s) {
         }
         opening = true;
     }
-    PrimPayPoints(s, 4);
+    PrimPayPoints(s, kDoorCost);
     PlayAction(s, *c, 45);
     AnimateCharacter(s, 0);
     if (AnimSlot* a = AnimSlotAt(s)) {
@@ -257,12 +265,12 @@ int16_t prim_CutWire(int16_t s) {
     MsnChar* c = MsnCharAt(s);
     if (!c) return 0;
     if (PrimExhausted(s, 1)) return 0;
-    if (PrimPointSaveRefuses(s, 20, 1)) return -1;
+    if (PrimPointSaveRefuses(s, kCutWireCost, 1)) return -1;
     if (!CanSoldierAct(s)) return 0;
     int16_t x, y, l, slot;
     if (!GetFacingCuttableWire(s, &x, &y, &l, &slot)) return 0;
     if (FindCarriedItemOfCategory(s, kCatEquipment, kEquipmentWireCutters) < 0) return 0;
-    PrimPayPoints(s, 20);
+    PrimPayPoints(s, kCutWireCost);
     PlayAction(s, *c, 22);
     PlaySoundIfSeen(s, kSoundWireCut);
     AnimateCharacter(s, 0);
@@ -282,7 +290,7 @@ int16_t prim_FirstAid(int16_t s, int16_t t) {
     const int16_t owner = side->soldier;
     const int16_t kit = FindKit(owner, kEquipmentFirstAid);
     if (kit < 0) return -1;
-    const int16_t cost = c->medic ? 7 : 15;
+    const int16_t cost = c->medic ? kMedicFirstAidCost : kFirstAidCost;
     if (PrimPointSaveRefuses(s, cost, 0)) {
         PrimVoice(s, kVoiceRefuse);
         return -1;
@@ -313,8 +321,8 @@ int16_t prim_Motivate(int16_t s) {
     MsnChar* c = MsnCharAt(s);
     if (!c || c->rank < 5) return -1;
     RandomSetTag("prim_Motivate");
-    if (!PointsAllow(s, 25, true)) return -1;
-    PrimPayPoints(s, 25);
+    if (!PointsAllow(s, kMotivateCost, true)) return -1;
+    PrimPayPoints(s, kMotivateCost);
     PrimVoice(s, kVoiceMotivate);
     bool heard = false;
     for (int16_t i = 0; i < kMissionSlots; ++i) {
@@ -325,10 +333,10 @@ int16_t prim_Motivate(int16_t s) {
             const int16_t d = int16_t(std::abs(o->cell[k] - c->cell[k]));
             if (d > m) m = d;
         }
-        if (m > 5) continue;
+        if (m > kMotivateReach) continue;
         const int32_t r = Random(100);
         if (r >= int32_t(c->rank) - m + 65) {
-            o->ap = int16_t(o->ap + 2 * (6 - m));
+            PrimPayPoints(i, int16_t(-kMotivateGainPerCell * (kMotivateReach + 1 - m)));
             heard = true;
         }
     }
@@ -338,7 +346,7 @@ int16_t prim_Motivate(int16_t s) {
 
 void prim_Surrender(int16_t s) {
     MsnChar* c = MsnCharAt(s);
-    if (!c || !PointsAllow(s, 50, true)) return;
+    if (!c || !PointsAllow(s, kSurrenderCost, true)) return;
     if (c->posture != kPostureStanding) {
         if (!prim_CanChangeStance(s, 4)) {
             PrimShowText(kTextCannotStand);
@@ -346,7 +354,7 @@ void prim_Surrender(int16_t s) {
         }
         ForceStanceChange(s, 4);
     }
-    PrimPayPoints(s, 50);
+    PrimPayPoints(s, kSurrenderCost);
     DumpCharItemsToTile(s);
     c->captured = 1;
     c->moveMode = 1;

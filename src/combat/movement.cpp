@@ -34,6 +34,8 @@ constexpr int16_t kPathPool = 4000;
 constexpr int16_t kNetworkMode = 7;
 constexpr int16_t kEquipmentCategory = 5;
 constexpr int16_t kDoorKey = 10;
+// A step costs the cell's move cost times the factor of the move mode.
+constexpr int16_t kCrawlStepFactor = 3, kWalkStepFactor = 2, kRunStepFactor = 1;
 
 // The move's path: memory only, used by one move at a time on the main thread.
 PathNode g_pool[kPathPool];
@@ -147,7 +149,7 @@ int16_t MoveStepCost(int16_t s) {
     if (!c) return 0;
     const TileAttribute* a = GetCellSlotAttribute(c->cell[0], c->cell[1], c->cell[2], 0);
     const int16_t base = a ? AttributeValue(*a, TA_MOVECOST_SHIFT) : 0;
-    const int16_t factor = c->moveMode == 0 ? 3 : c->moveMode == 2 ? 1 : 2;
+    const int16_t factor = c->moveMode == 0 ? kCrawlStepFactor : c->moveMode == 2 ? kRunStepFactor : kWalkStepFactor;
     return int16_t(base * factor);
 }
 
@@ -303,7 +305,7 @@ int16_t FollowPath(TeamRecord& side, int16_t s, bool computer) {
         NoteMoveMode(s);
         Target_RedrawMarkedChars();
         const int16_t r = prim_StepCharacter(s, node.x, node.y, node.level);
-        c->ap = int16_t(c->ap - cost);
+        PrimPayPoints(s, cost);
         int16_t mine = MineCellResult >= 0 ? CheckAndDetonateLandMines(s) : 0;
         if (prim_IgniteCharacter(s)) return 1;
         if (!IsSoldierPresent(s)) return 1;

@@ -1,5 +1,7 @@
 #include "combat/prim_common.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "combat/anim_slots.h"
@@ -136,7 +138,10 @@ int16_t PrimCheckPoints(int16_t s, int16_t cost, uint16_t rules) {
 }
 
 void PrimPayPoints(int16_t s, int16_t cost) {
-    if (MsnChar* c = MsnCharAt(s)) c->ap = int16_t(c->ap - cost);
+    MsnChar* c = MsnCharAt(s);
+    if (!c) return;
+    const int32_t left = int32_t(c->ap) - cost;
+    c->ap = int16_t(std::clamp<int32_t>(left, INT16_MIN, INT16_MAX));
 }
 
 int16_t PrimPointsAbove(int16_t s, int16_t n) {

@@ -90,8 +90,11 @@ int16_t PrimPointSaveRefuses(int16_t s, int16_t cost, int16_t showText);
 // saving): 1 when the action may go on, 0 when refused (its voice or text
 // given). Nothing is deducted.
 int16_t PrimCheckPoints(int16_t s, int16_t cost, uint16_t rules);
-// Deducts the cost; the points may go negative. Call it only once every
-// check of the action has passed.
+// Deducts the cost; the points may go negative (they stop at the limits of
+// their 16 bits). Call it only once every check of the action has passed.
+// Every change of a soldier's points in play goes through here (a negative
+// cost gives points); only the set-up of a turn's points (mission start,
+// turn start, a load, the turn's scaling by wounds and load) sets them.
 void PrimPayPoints(int16_t s, int16_t cost);
 // The popup tests' "points > n": point saving off, or points - n at least 1.
 int16_t PrimPointsAbove(int16_t s, int16_t n);

@@ -21,6 +21,15 @@ namespace {
 
 constexpr int16_t kConeRange = 16;
 
+// What each action costs in points: a turn one for every eighth of a
+// circle; a stance change to or from kneeling the half cost, standing to
+// prone and back the whole.
+constexpr int16_t kTurnStepCost = 1;
+constexpr int16_t kHalfStanceCost = 2, kWholeStanceCost = 4;
+constexpr int16_t kLookCost = 5;
+
+int16_t TurnCost(int16_t steps) { return int16_t(steps * kTurnStepCost); }
+
 struct AnimKeys {
     int16_t action, weapon, mode;
 };
@@ -89,7 +98,7 @@ void TurnStep(int16_t s, MsnChar& c, int16_t f, bool free) {
 void PlayTurn(int16_t s, MsnChar& c, int16_t direction, bool free) {
     int16_t sense = 0;
     const int16_t n = TurnSteps(c.facing, direction, &sense);
-    c.ap = int16_t(c.ap - n);
+    PrimPayPoints(s, TurnCost(n));
     SyncPlacementFacing(s, direction);
     const int16_t f0 = c.facing;
     if (!free) AnimQueueAddSoldier(s, 0);
@@ -125,7 +134,7 @@ int16_t StanceTransitionActions(int16_t from, int16_t to, int16_t* first, int16_
 
 int16_t StanceChangeCost(int16_t from, int16_t to) {
     const bool whole = (from == kPostureProne && to == kPostureStanding) || (from == kPostureStanding && to == kPostureProne);
-    return whole ? 4 : 2;
+    return whole ? kWholeStanceCost : kHalfStanceCost;
 }
 
 int16_t prim_ChangeStance(int16_t s, int16_t stance) {
@@ -136,7 +145,7 @@ int16_t prim_ChangeStance(int16_t s, int16_t stance) {
     if (PrimExhausted(s, 1)) return -1;
     const int16_t cost = StanceChangeCost(c->posture, stance);
     if (PrimPointSaveRefuses(s, cost, 1)) return -1;
-    c->ap = int16_t(c->ap - cost);
+    PrimPayPoints(s, cost);
     ForceStanceChange(s, stance);
     return 1;
 }
@@ -205,7 +214,7 @@ int16_t prim_TurnCharacter(int16_t s, int16_t direction) {
     if (direction == c->facing) return 1;
     int16_t sense = 0;
     const int16_t n = TurnSteps(c->facing, direction, &sense);
-    if (PrimExhausted(s, 1) || PrimPointSaveRefuses(s, n, 1)) {
+    if (PrimExhausted(s, 1) || PrimPointSaveRefuses(s, TurnCost(n), 1)) {
         SetInStep(s, 0);
         return -1;
     }
@@ -248,8 +257,8 @@ int16_t prim_Look(int16_t s) {
     MsnChar* c = MsnCharAt(s);
     if (!c) return -1;
     if (PrimExhausted(s, 1)) return -1;
-    if (PrimPointSaveRefuses(s, 5, 1)) return -1;
-    c->ap = int16_t(c->ap - 5);
+    if (PrimPointSaveRefuses(s, kLookCost, 1)) return -1;
+    PrimPayPoints(s, kLookCost);
     const int16_t f = c->facing;
     for (int16_t t = 0; t < kMissionSlots; ++t) {
         c->facing = int16_t((f + 7) & 7);

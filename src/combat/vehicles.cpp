@@ -228,13 +228,10 @@ int16_t prim_SecureTank(int16_t s, int16_t def) {
     if (!IsSoldierAlive(s) || c->captured || GetCharacterLink(s) >= 0 || c->busy) return 0;
     const int16_t v = FindVehicleNear(c->cell[0], c->cell[1], c->cell[2], 1);
     if (v < 0) return 0;
-    // The charge is looked for before anything happens: an order naming a
-    // charge he does not carry must not destroy the vehicle for free.
-    const int16_t item = FindCarriedItemOfCategory(s, kCatExplosives, def);
-    if (item < 0) {
-        VehicleErrorBox("no grenade found", "ERROR!");
-        return 0;
-    }
+    // A number that names no explosive (a damaged record, a peer's order)
+    // changes nothing; a charge he does not carry is still fixed and only
+    // reported missing below.
+    if (def < 0 || def >= EquipDefCount(kCatExplosives)) return 0;
     const int16_t kind = GetExplosiveType(def);
     SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 0);
     const AnimSlot* slot = AnimSlotAt(s);
@@ -262,7 +259,11 @@ int16_t prim_SecureTank(int16_t s, int16_t def) {
         }
     }
     if (kind != 2 && kind != 4) SetVehicleDisabled(v, 1);
-    RemoveCarriedItem(s, item);
+    const int16_t item = FindCarriedItemOfCategory(s, kCatExplosives, def);
+    if (item < 0)
+        VehicleErrorBox("no grenade found", "ERROR!");
+    else
+        RemoveCarriedItem(s, item);
     PrimPayPoints(s, kSecureCost);
     return 1;
 }

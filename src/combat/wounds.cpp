@@ -6,6 +6,7 @@
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
 #include "combat/combat.h"
+#include "combat/prim_common.h"
 #include "combat/sight.h"
 #include "combat/stance.h"
 #include "combat/step_tests.h"
@@ -29,6 +30,8 @@
 namespace {
 
 constexpr int16_t kSpriteTypes = 21;
+// What a blow in hand-to-hand fighting costs its striker in points.
+constexpr int16_t kUnarmedBlowCost = 10, kArmedBlowCost = 8;
 
 void SetOccupied(const MsnChar& c, int16_t on) { SetCellOccupied(c.cell[0], c.cell[1], c.cell[2], on); }
 
@@ -239,10 +242,10 @@ int16_t prim_HandToHandCombat(int16_t s, int16_t t) {
         if ((a->facing & 1) && Random(100) < 20) {
             PlayActions(s, {11});
         } else if (!attackerArmed) {
-            a->ap = int16_t(a->ap - 10);
+            PrimPayPoints(s, kUnarmedBlowCost);
             PlayUnarmedAttack(s);
         } else {
-            a->ap = int16_t(a->ap - 8);
+            PrimPayPoints(s, kArmedBlowCost);
             PlayActions(s, {int16_t(Random(2) == 1 ? 28 : 27)});
         }
         return FinishLoser(t, s);
@@ -269,12 +272,12 @@ int16_t prim_HandToHandCombat(int16_t s, int16_t t) {
         MsnChar& w = g_MsnChar[winner];
         MsnChar& l = g_MsnChar[loser];
         if (!armed) {
-            w.ap = int16_t(w.ap - 10);
+            PrimPayPoints(winner, kUnarmedBlowCost);
             if (Random(100) < 30 && (w.facing & 1)) PlayActions(winner, {11});
             else PlayUnarmedAttack(winner);
             if (RulesHooks.PlayEffectSound) RulesHooks.PlayEffectSound(6);
         } else {
-            w.ap = int16_t(w.ap - 8);
+            PrimPayPoints(winner, kArmedBlowCost);
             PlayActions(winner, {int16_t(Random(2) == 1 ? 28 : 27)});
             if (RulesHooks.PlayEffectSound) RulesHooks.PlayEffectSound(28);
         }
@@ -427,7 +430,7 @@ int16_t BlastKnockBack(int16_t s, int16_t d) {
 
 void prim_DebugAP() {
     for (MsnChar& c : g_MsnChar)
-        if (c.team == CurrentSide) c.ap = 9999;
+        if (c.team == CurrentSide) SetTurnPoints(c, 9999);
 }
 
 void prim_DebugAmmo() {

@@ -132,7 +132,7 @@
     X(RulesHooks, AIBuildSideMembers, G, "")                                              \
     X(RulesHooks, AIRemoveSideMember, G, "")                                              \
     X(RulesHooks, SetStopGridBounds, G, "")                                               \
-    X(RulesHooks, FitViewAfterLoad, O, "null fits the view to the display mode, the game's window") \
+    X(RulesHooks, FitViewAfterLoad, O, "null fits the view to the window's client area") \
     X(RulesHooks, MissionTextRequired, G, "")                                             \
     X(RulesHooks, CampaignMissionNumber, G, "")                                           \
     X(RulesHooks, VisMarkViewAround, G, "")                                               \

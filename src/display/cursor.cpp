@@ -22,11 +22,11 @@ int16_t g_PreviousCursor = 0;
 int16_t g_SpriteCursorOn = 0;
 int16_t g_CursorForceRedraw = 0;
 int16_t g_CursorDrawn = 0;
-int16_t CursorLastMouseX = 0, g_CursorLastMouseY = 0;
+int16_t g_CursorLastMouseX = 0, g_CursorLastMouseY = 0;
 Rect16 g_CursorLastBox;
 int16_t g_CursorEraseMode = 0;
 int16_t g_CursorHotSpotMode = kHotSpotCentre;
-int16_t CursorWidth = 32, g_CursorHeight = 32;
+int16_t g_CursorWidth = 32, g_CursorHeight = 32;
 uint16_t g_MouseEvents[kMouseEventQueue][4] = {};
 int16_t g_MouseEventCount = 0;
 
@@ -161,7 +161,7 @@ void ShowCurrentCursor() {
 
 void RedrawCursorSprite() {
     if (!g_SpriteCursorOn) return;
-    CursorLastMouseX = g_CursorLastMouseY = 0;
+    g_CursorLastMouseX = g_CursorLastMouseY = 0;
     g_CursorForceRedraw = 1;
     ShowCurrentCursor();
 }
@@ -231,7 +231,7 @@ void CursorRefreshScreen() {
         PortCopyBlock(g_cursor.target, g_cursor.display, g_cursor.display->width, g_cursor.display->height, 0, 0, 0, 0);
 }
 
-int16_t GetCursorWidth() { return g_SpriteCursorOn ? CursorWidth : int16_t(plat::kSystemPointerSize); }
+int16_t GetCursorWidth() { return g_SpriteCursorOn ? g_CursorWidth : int16_t(plat::kSystemPointerSize); }
 
 int16_t GetCursorHeight() {
     if (!g_SpriteCursorOn) return int16_t(plat::kSystemPointerSize);
@@ -247,13 +247,13 @@ void DrawCursorSprite() {
     Sprite* sprite = Table()[g_CurrentCursor];
     if (int64_t(sprite->width) * sprite->height > g_cursor.saveBufferSize) return;   // larger than the save-under buffer
     sprite->saveUnder = g_cursor.saveBuffer;
-    CursorWidth = sprite->width;
+    g_CursorWidth = sprite->width;
     g_CursorHeight = sprite->height;
     int hx, hy;
-    HotSpot(CursorWidth, g_CursorHeight, &hx, &hy);
+    HotSpot(g_CursorWidth, g_CursorHeight, &hx, &hy);
     const int mouseX = CoreInput.mouseX, mouseY = CoreInput.mouseY;
     const int x = mouseX - hx, y = mouseY - hy;
-    if (mouseX == CursorLastMouseX && mouseY == g_CursorLastMouseY && !g_CursorForceRedraw) return;
+    if (mouseX == g_CursorLastMouseX && mouseY == g_CursorLastMouseY && !g_CursorForceRedraw) return;
     if (!g_SpriteCursorOn) return;
     const int displayW = g_cursor.display->width, displayH = g_cursor.display->height;
     if (displayW > x && mouseX > -hx && mouseY > -hy && displayH > y) {
@@ -274,12 +274,12 @@ void DrawCursorSprite() {
         RleRemapDrawSave(g_cursor.target, sprite, x, y);
         ClearSpriteRemap();
         ClipRect = callerClip;
-        CursorWidth = sprite->width;
+        g_CursorWidth = sprite->width;
         g_CursorHeight = sprite->height;
-        if (x + CursorWidth <= 0 || y + g_CursorHeight <= 0) return;
-        Rect16 box{int16_t(x), int16_t(y), int16_t(std::min(x + CursorWidth, displayW)),
+        if (x + g_CursorWidth <= 0 || y + g_CursorHeight <= 0) return;
+        Rect16 box{int16_t(x), int16_t(y), int16_t(std::min(x + g_CursorWidth, displayW)),
                    int16_t(std::min(y + g_CursorHeight, displayH))};
-        if (x < 0) box.left = 0, box.right = int16_t(x + CursorWidth);
+        if (x < 0) box.left = 0, box.right = int16_t(x + g_CursorWidth);
         if (y < 0) box.top = 0, box.bottom = int16_t(y + g_CursorHeight);
         const Rect16& last = g_CursorLastBox;
         if (last.left >= 0 && last.top >= 0 && last.right != 0 && last.bottom != 0) {
@@ -290,7 +290,7 @@ void DrawCursorSprite() {
                 PortCopyBlock(g_cursor.target, g_cursor.display, g_cursor.target->width, g_cursor.target->height, 0, 0, 0, 0);
             }
         }
-        CursorLastMouseX = int16_t(mouseX);
+        g_CursorLastMouseX = int16_t(mouseX);
         g_CursorLastMouseY = int16_t(mouseY);
         g_CursorLastBox = box;
         if (g_CursorEraseMode != 2) RestoreUnderCursor();
@@ -360,11 +360,11 @@ void CursorResetForTests() {
     g_cursor = CursorState{};
     g_CursorCount = g_CurrentCursor = g_PreviousCursor = 0;
     g_SpriteCursorOn = g_CursorForceRedraw = g_CursorDrawn = 0;
-    CursorLastMouseX = g_CursorLastMouseY = 0;
+    g_CursorLastMouseX = g_CursorLastMouseY = 0;
     g_CursorLastBox = Rect16{};
     g_CursorEraseMode = 0;
     g_CursorHotSpotMode = kHotSpotCentre;
-    CursorWidth = g_CursorHeight = 32;
+    g_CursorWidth = g_CursorHeight = 32;
     std::memset(g_MouseEvents, 0, sizeof(g_MouseEvents));
     g_MouseEventCount = 0;
 }

@@ -30,11 +30,11 @@ extern int16_t g_PreviousCursor;
 extern int16_t g_SpriteCursorOn;
 extern int16_t g_CursorForceRedraw;
 extern int16_t g_CursorDrawn;
-extern int16_t CursorLastMouseX, g_CursorLastMouseY;
+extern int16_t g_CursorLastMouseX, g_CursorLastMouseY;
 extern Rect16 g_CursorLastBox;
 extern int16_t g_CursorEraseMode;      // 0 copy the two boxes, 1 the whole port, 2 nothing
 extern int16_t g_CursorHotSpotMode;
-extern int16_t CursorWidth, g_CursorHeight;
+extern int16_t g_CursorWidth, g_CursorHeight;
 // Pending mouse events; nothing adds any, so PopMouseEvent finds none.
 constexpr int kMouseEventQueue = 32;
 extern uint16_t g_MouseEvents[kMouseEventQueue][4];

@@ -22,12 +22,18 @@
 
 namespace {
 
+// Both screens: accept (item 2) and cancel (item 3).
+constexpr int16_t kButtons = 2;
+// The custom map screen.
 constexpr int16_t kMapList = 3;
 constexpr int16_t kMapRows = 10;
 constexpr int16_t kDescList = 4;
 constexpr int16_t kDescRows = 7;
+// The scenario screen: its sixteen choices, the last a new pick.
+constexpr int16_t kScenarioChoices = 3;
 constexpr int16_t kScenarioList = 5;
 constexpr int16_t kScenarioRows = 4;
+constexpr int16_t kScenarioPicture = 4;   // its item 1 shows the scenario's preview
 constexpr int16_t kFolderSingle = 28;
 constexpr int16_t kDriveRemovable = 2;
 
@@ -122,7 +128,7 @@ int16_t ShowCustomMapDescription(int16_t row) {
     if (entry < 1) return 0;
     MenuListRemove(kDescList, -1);
     int16_t position = 0;
-    MenuListGetAttr(kMapList, entry, 8, &position);
+    MenuListGetAttr(kMapList, entry, kListAttrData, &position);
     std::string path;
     if (position < 1 || !GetFoundFile(&path, position)) return 0;
     if (ReadMissionText(TextPathOf(path).c_str()) < 0) return 0;
@@ -140,9 +146,9 @@ int16_t ShowCustomMapDescription(int16_t row) {
     MenuListAddWrapped(kDescList, 1, kDescRows, -1, 0, info.c_str(), 1);
     MenuListAddWrapped(kDescList, 1, kDescRows, -1, 0, GetMissionDescriptionLine(), 1);
     int16_t slot = 0;
-    for (int16_t n = 1; MenuListFind(kMapList, &slot, n); ++n) MenuListSetAttr(kMapList, n, 13, -1, nullptr);
+    for (int16_t n = 1; MenuListFind(kMapList, &slot, n); ++n) MenuListSetAttr(kMapList, n, kListAttrIcon, -1, nullptr);
     g_chosenMap = position;
-    MenuListSetAttr(kMapList, entry, 13, 11, nullptr);
+    MenuListSetAttr(kMapList, entry, kListAttrIcon, 11, nullptr);
     MenuSetItemText(kDescList, 12, FitDescriptionTitle(plat::ShownFileName(BaseName(path))).c_str());
     UpdateDescScroll();
     return 1;
@@ -187,8 +193,8 @@ int16_t CustomMissionScreen(std::string* path) {
         if (CoreInput.leftDown && pm == kMapList && pi == 17) UpdateMapScroll();
         if (!CoreInput.leftReleased) continue;
         CoreInput.leftReleased = 0;
-        if (pm == 2 && pi == 2) result = g_chosenMap;
-        else if (pm == 2 && pi == 3) result = -1;
+        if (pm == kButtons && pi == 2) result = g_chosenMap;
+        else if (pm == kButtons && pi == 3) result = -1;
         else if (pm == kMapList && pi >= 1 && pi <= kMapRows) ShowCustomMapDescription(pi);
         else if (pm == kMapList && (pi == 15 || pi == 16)) {
             MenuListScroll(pi == 15 ? 1 : 0, kMapList, kMapRows);
@@ -227,7 +233,7 @@ int16_t ShowScenarioDescription(int16_t index) {
 namespace {
 
 void ShowScenario(int16_t index) {
-    MenuSetAttr(4, 1, kAttrSprite, int16_t(58 + index));
+    MenuSetAttr(kScenarioPicture, 1, kAttrSprite, int16_t(58 + index));
     ShowScenarioDescription(index);
 }
 
@@ -254,14 +260,14 @@ void RunSingleScenarioMenu() {
     MenuListRemove(-1, -1);
     MenuSetAllItemsFlag(1);
     MenuEnableItemAnimation(1);
-    int16_t selected = MenuGetSelectedItem(3);
+    int16_t selected = MenuGetSelectedItem(kScenarioChoices);
     if (selected >= 1 && selected <= 15) ShowScenario(int16_t(selected - 1));
     else if (selected == 16) ShowScenario(NewPick(false));
     PaletteFadeIn(0);
     int16_t pm = 0, pi = 0, chosen = 0;
     while (chosen == 0) {
         FrontEndFrame(&pm, &pi);
-        if (pm == 3 && pi >= 1 && pi <= 16 && CoreInput.doubleClick) {
+        if (pm == kScenarioChoices && pi >= 1 && pi <= 16 && CoreInput.doubleClick) {
             CoreInput.doubleClick = 0;
             ShowScenario(pi == 16 ? NewPick(true) : int16_t(pi - 1));
             selected = chosen = pi;
@@ -269,15 +275,15 @@ void RunSingleScenarioMenu() {
         }
         if (!CoreInput.leftReleased) continue;
         CoreInput.leftReleased = 0;
-        if (pm == 2 && pi == 2) {
+        if (pm == kButtons && pi == 2) {
             if (selected >= 1 && selected <= 16) chosen = selected;
-        } else if (pm == 2 && pi == 3) {
+        } else if (pm == kButtons && pi == 3) {
             chosen = -1;
-        } else if (pm == 3 && pi >= 1 && pi <= 16) {
-            MenuSelectOption(3, pi);
+        } else if (pm == kScenarioChoices && pi >= 1 && pi <= 16) {
+            MenuSelectOption(kScenarioChoices, pi);
             selected = pi;
             ShowScenario(pi == 16 ? NewPick(true) : int16_t(pi - 1));
-        } else if (pm == 5 && (pi == 5 || pi == 6)) {
+        } else if (pm == kScenarioList && (pi == 5 || pi == 6)) {
             MenuListScroll(pi == 5 ? 1 : 0, kScenarioList, kScenarioRows);
         }
     }

@@ -54,7 +54,8 @@ int16_t g_ChatEntryFlag = 0;
 
 namespace {
 
-constexpr int16_t kPanel = 2, kSpotted = 3, kSwitchMenu = 4, kChat = 600;
+constexpr int16_t kPanel = 2, kSpotted = 3, kSwitchMenu = 4, kChat = kMenuListChatKey;
+constexpr int16_t kPopupMain = 2;   // the popup menu's main menu; its item 15 is "next soldier"
 constexpr int16_t kSwitchItem = 53, kChatField = 9;
 constexpr int16_t kSpottedRows = 10, kChatRows = 5;
 constexpr int16_t kChatFieldLength = 100;
@@ -477,7 +478,7 @@ int16_t InterfacePanelCommand(int16_t x, int16_t y, int16_t* menu, int16_t* item
         if (i >= 1 && i <= kSpottedRows) {
             const int16_t entry = Attr(kSpotted, i, kAttrState);
             int16_t soldier = -1;
-            if (entry != 0 && MenuListGetAttr(kSpotted, entry, 8, &soldier) == 1) {
+            if (entry != 0 && MenuListGetAttr(kSpotted, entry, kListAttrData, &soldier) == 1) {
                 if (const MsnChar* c = MsnCharAt(soldier)) {
                     SetViewLevelToCharacter(soldier);
                     CentreAndRefresh(c->cell[0], c->cell[1], c->cell[2]);
@@ -741,7 +742,7 @@ void UpdateNextUnactedEntry() {
     int16_t count = 0;
     for (int16_t n = 0; n < kMissionSlots; ++n)
         if (IsSoldierSelectable(n, CurrentSide, 0) && g_MsnChar[n].acted == 0) ++count;
-    if (count == 0) MenuSetAttr(2, 15, kAttrEnabled, 0);
+    if (count == 0) MenuSetAttr(kPopupMain, 15, kAttrEnabled, 0);
 }
 
 void HideInterruptCommands() {

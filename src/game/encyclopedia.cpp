@@ -18,6 +18,7 @@ namespace {
 constexpr int16_t kSectionLast[3] = {36, 8, 13};
 constexpr int16_t kSectionFirstEntry[3] = {0, 37, 46};
 constexpr int16_t kFirstPicture = 176;
+constexpr int16_t kExitMenu = 2;   // its item 1 closes the screen
 constexpr int16_t kTextMenu = 3, kTextRows = 12, kPicture = 21, kTabs = 4;
 constexpr int16_t kDialogMenu = 2, kDialogRows = 8;
 constexpr int32_t kLineSize = 1024;
@@ -70,7 +71,7 @@ int16_t OnClick(int16_t* menu, int16_t* item) {
     const int16_t m = *menu, i = *item;
     *menu = *item = 0;
     CoreInput.leftReleased = 0;
-    if (m == 2 && i == 1) return 1;
+    if (m == kExitMenu && i == 1) return 1;
     if (m == kTextMenu) {
         switch (i) {
             case 16: MenuListScroll(1, kTextMenu, kTextRows); UpdateTextArrows(); break;

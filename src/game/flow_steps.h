@@ -97,7 +97,7 @@ struct GameFlowSteps {
     // end of mission
     void (*SelectDarkPalette)(int16_t n);
     void (*EvacuateSoldiers)();
-    void (*ADMIN_AddBonusPoints)(int16_t soldier);
+    int16_t (*ADMIN_AddBonusPoints)(int16_t soldier);
     void (*DebriefCampaignSquad)();
     void (*ClearRosterWounds)();
     int16_t (*TransferMsnCharToPlatoon)(int16_t slot);

@@ -64,6 +64,7 @@ int16_t BaseSprite(int16_t menu, int16_t item) {
 bool UsesMapGame() { return g_GameMode == kModeCampaign || g_GameMode == kModeScenario || g_GameMode == kModeNetwork; }
 
 // ---- Choice screens ---------------------------------------------------------------
+constexpr int16_t kChoiceMenu = 2;   // the choices, the back and accept buttons
 struct ChoiceScreen {
     const char* file;
     int16_t back, accept;
@@ -75,17 +76,17 @@ struct ChoiceScreen {
 
 void Highlight(const ChoiceScreen& s, int16_t choice) {
     for (int16_t n = s.first; n <= s.last; ++n) {
-        MenuSetAttr(2, n, kAttrSprite, -1);
+        MenuSetAttr(kChoiceMenu, n, kAttrSprite, -1);
         if (s.descOffset >= 0) {
-            ShowItem(2, int16_t(2 * n + s.descOffset), 0);
-            ShowItem(2, int16_t(2 * n + s.descOffset + 1), 0);
+            ShowItem(kChoiceMenu, int16_t(2 * n + s.descOffset), 0);
+            ShowItem(kChoiceMenu, int16_t(2 * n + s.descOffset + 1), 0);
         }
     }
     if (choice < s.first || choice > s.last) return;
-    MenuSetAttr(2, choice, kAttrSprite, int16_t(BaseSprite(2, choice) + 1));
+    MenuSetAttr(kChoiceMenu, choice, kAttrSprite, int16_t(BaseSprite(kChoiceMenu, choice) + 1));
     if (s.descOffset >= 0) {
-        ShowItem(2, int16_t(2 * choice + s.descOffset), 1);
-        ShowItem(2, int16_t(2 * choice + s.descOffset + 1), 1);
+        ShowItem(kChoiceMenu, int16_t(2 * choice + s.descOffset), 1);
+        ShowItem(kChoiceMenu, int16_t(2 * choice + s.descOffset + 1), 1);
     }
 }
 
@@ -106,7 +107,8 @@ int16_t RunChoiceScreen(const ChoiceScreen& s, void (*onHighlight)(int16_t), voi
     int16_t pm = 0, pi = 0;
     for (;;) {
         FrontEndFrame(&pm, &pi);
-        if (pm == 2 && pi == s.back && (s.backOnPress ? (CoreInput.leftDown || CoreInput.leftReleased) : CoreInput.leftReleased)) {
+        const bool backHit = s.backOnPress ? (CoreInput.leftDown || CoreInput.leftReleased) : CoreInput.leftReleased;
+        if (pm == kChoiceMenu && pi == s.back && backHit) {
             if (onBack) onBack();
             PopScreen();
             MenuUnload();
@@ -114,11 +116,11 @@ int16_t RunChoiceScreen(const ChoiceScreen& s, void (*onHighlight)(int16_t), voi
             ClearInput();
             return 0;
         }
-        if (pm == 2 && pi >= s.first && pi <= s.last && CoreInput.doubleClick) {
+        if (pm == kChoiceMenu && pi >= s.first && pi <= s.last && CoreInput.doubleClick) {
             choice = pi;
             break;
         }
-        if (CoreInput.leftReleased && pm == 2) {
+        if (CoreInput.leftReleased && pm == kChoiceMenu) {
             CoreInput.leftReleased = 0;
             if (pi == s.accept) {
                 if (choice >= s.first && choice <= s.last) break;
@@ -298,8 +300,8 @@ void RunChooseSquadMenu() {
             static const int16_t kButton[8] = {9, 6, 0, 8, 5, 7, 5, 7};
             for (int b = 0; b < 8; ++b) {
                 if ((bits >> b) & 1 || kButton[b] == 0) continue;
-                MenuSetAttr(2, kButton[b], kAttrSprite2, int16_t(BaseSprite(2, kButton[b]) + 2));
-                ShowItem(2, kButton[b], 0);
+                MenuSetAttr(kChoiceMenu, kButton[b], kAttrSprite2, int16_t(BaseSprite(kChoiceMenu, kButton[b]) + 2));
+                ShowItem(kChoiceMenu, kButton[b], 0);
             }
         },
         [] {
@@ -324,6 +326,10 @@ void RunChooseSquadMenu() {
 // ---- The begin menu ------------------------------------------------------------------
 namespace {
 
+constexpr int16_t kBeginChoices = 3;   // items 1 to 6: new game, load, network, options, credits, exit
+constexpr int16_t kBeginAccept = 2;    // item 2 takes the selected choice
+constexpr int16_t kBeginPanels = 4;    // menus 4 to 9 describe the choices
+
 void LoadBeginMenu() {
     PortClear(&ScreenPort, 0);
     LoadScreenMenuFile("BeginMenu.mnu");
@@ -334,14 +340,14 @@ void LoadBeginMenu() {
         // A switched-off choice of this kind is drawn as a live one: its
         // grey plate, which follows the highlight after the base, tells the
         // player there is nothing to load yet.
-        MenuSetAttr(3, 2, kAttrSprite2, int16_t(BaseSprite(3, 2) + 2));
-        ShowItem(3, 2, 0);
+        MenuSetAttr(kBeginChoices, 2, kAttrSprite2, int16_t(BaseSprite(kBeginChoices, 2) + 2));
+        ShowItem(kBeginChoices, 2, 0);
     }
 }
 
 void ShowBeginPanel(int16_t choice) {
-    for (int16_t m = 4; m <= 9; ++m) ShowMenu(m, 0);
-    if (choice >= 1 && choice <= 6) ShowMenu(int16_t(choice + 3), 1);
+    for (int16_t m = kBeginPanels; m < kBeginPanels + 6; ++m) ShowMenu(m, 0);
+    if (choice >= 1 && choice <= 6) ShowMenu(int16_t(kBeginPanels + choice - 1), 1);
 }
 
 }  // namespace
@@ -368,19 +374,19 @@ void RunBeginMenu() {
     int16_t selected = 0, choice = 0, pm = 0, pi = 0;
     while (choice == 0) {
         FrontEndFrame(&pm, &pi);
-        if (pm == 3 && pi >= 1 && pi <= 6 && CoreInput.doubleClick) {
+        if (pm == kBeginChoices && pi >= 1 && pi <= 6 && CoreInput.doubleClick) {
             selected = choice = pi;
         } else if (CoreInput.leftReleased) {
             CoreInput.leftReleased = 0;
-            if (pm == 3 && pi >= 1 && pi <= 6) {
+            if (pm == kBeginChoices && pi >= 1 && pi <= 6) {
                 int16_t on = 1;
-                MenuGetAttr(3, pi, kAttrEnabled, &on);
+                MenuGetAttr(kBeginChoices, pi, kAttrEnabled, &on);
                 if (on) {
                     selected = pi;
-                    MenuSelectOption(3, pi);
+                    MenuSelectOption(kBeginChoices, pi);
                     ShowBeginPanel(selected);
                 }
-            } else if (pm == 2 && pi == 2 && selected != 0) {
+            } else if (pm == kBeginAccept && pi == 2 && selected != 0) {
                 choice = selected;
             }
         }
@@ -436,6 +442,7 @@ void RunBeginMenu() {
 // ---- The custom squad screen -------------------------------------------------------------
 namespace {
 
+constexpr int16_t kSquadMenu = 1;   // the soldier buttons; items 1 to 4 the screen's own
 constexpr int16_t kFirstSoldierItem = 5;
 constexpr int16_t kSoldierButtons = 32;
 
@@ -443,21 +450,21 @@ void DrawSoldierButton(int16_t record) {
     const MsnChar* c = PlatoonAt(record);
     const int16_t item = int16_t(record + kFirstSoldierItem);
     const int16_t look = int16_t((c ? c->portrait : 0) * 3 + SquadChoiceState(g_CampaignStage, record));
-    MenuSetAttr(1, item, kAttrSprite, look);
-    if (c) MenuSetItemHelp(1, item, c->name);
+    MenuSetAttr(kSquadMenu, item, kAttrSprite, look);
+    if (c) MenuSetItemHelp(kSquadMenu, item, c->name);
 }
 
 void BuildCustomSquad() {
     LoadScreenMenuFile("CustomSqd.mnu");
     MenuCenterAll();
     MenuSetSpriteArea(1, PortraitSprites());
-    for (int16_t item = 5; item <= 48; ++item) MenuSetAttr(1, item, kAttrSpriteArea, 1);
+    for (int16_t item = 5; item <= 48; ++item) MenuSetAttr(kSquadMenu, item, kAttrSpriteArea, 1);
     ShowMenu(3, 0);
     ShowMenu(2, 1);
-    ShowItem(1, 1, 0);
-    ShowItem(1, 4, 1);
+    ShowItem(kSquadMenu, 1, 0);
+    ShowItem(kSquadMenu, 4, 1);
     for (int16_t r = 0; r < kSoldierButtons; ++r) DrawSoldierButton(r);
-    if (g_NetGameState.netGame) ShowItem(1, 3, 0);
+    if (g_NetGameState.netGame) ShowItem(kSquadMenu, 3, 0);
 }
 
 // A guest whose host left before the mission cannot play it: he is told so
@@ -489,24 +496,24 @@ int16_t RunCustomSquadMenu() {
     PaletteFadeIn(0);
     int16_t pm = 0, pi = 0, result = -1;
     while (result < 0) {
-        ShowItem(1, 2, g_MissionSquad.count > 0 ? 1 : 0);
+        ShowItem(kSquadMenu, 2, g_MissionSquad.count > 0 ? 1 : 0);
         CoreInput.leftPressed = 0;
         FrontEndFrame(&pm, &pi);
         if (BackWhenHostLeft()) {
             result = 0;
             break;
         }
-        const bool soldier = pm == 1 && pi >= kFirstSoldierItem && pi < kFirstSoldierItem + kSoldierButtons;
+        const bool soldier = pm == kSquadMenu && pi >= kFirstSoldierItem && pi < kFirstSoldierItem + kSoldierButtons;
         const int16_t record = int16_t(pi - kFirstSoldierItem);
         if (CoreInput.rightReleased && soldier) {
             CoreInput.rightReleased = 0;
-            for (int16_t i = 1; i <= 4; ++i) ShowItem(1, i, 0);
+            for (int16_t i = 1; i <= 4; ++i) ShowItem(kSquadMenu, i, 0);
             MenuUnload();
             ShowPersonnelRecord(record, 0);
             BuildCustomSquad();
             continue;
         }
-        if (!CoreInput.leftReleased || pm != 1) continue;
+        if (!CoreInput.leftReleased || pm != kSquadMenu) continue;
         CoreInput.leftReleased = 0;
         if (pi == 2) {
             if (g_MissionSquad.count > 0 && g_MissionSquad.count <= limit) result = 1;
@@ -514,7 +521,7 @@ int16_t RunCustomSquadMenu() {
             PopScreen();
             result = 0;
         } else if (pi == 4) {
-            for (int16_t i = 1; i <= 4; ++i) ShowItem(1, i, 0);
+            for (int16_t i = 1; i <= 4; ++i) ShowItem(kSquadMenu, i, 0);
             MenuUnload();
             ShowAdminScreen(1, 1, 0);
             // The table fills the whole screen with its field colour; on a

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "combat/prim_common.h"
 #include "core/core.h"
 #include "core/log.h"
 #include "display/cursor.h"
@@ -317,7 +318,9 @@ void DropOnGround() {
 
 void TakeFromGround(int16_t row) {
     int16_t entry = 0, inst = -1;
-    if (!MenuGetAttr(kGround, row, kAttrState, &entry) || entry < 1 || !MenuListGetAttr(kGround, entry, 11, &inst)) return;
+    if (!MenuGetAttr(kGround, row, kAttrState, &entry) || entry < 1 ||
+        !MenuListGetAttr(kGround, entry, kListAttrLinkId, &inst))
+        return;
     const ItemInstance* it = ItemAt(inst);
     const MsnChar* a = MsnCharAt(g.a);
     // Only an item that still lies on A's cell can be taken.
@@ -337,10 +340,7 @@ void TakeFromGround(int16_t row) {
 
 void Charge() {
     if (NetworkGame() || !g.moved) return;
-    MsnChar* a = MsnCharAt(g.a);
-    if (!a) return;
-    const int32_t ap = int32_t(a->ap) - (g.b >= 0 ? kCostWithSoldier : kCostWithGround);
-    a->ap = int16_t(ap < INT16_MIN ? INT16_MIN : ap);
+    PrimPayPoints(g.a, g.b >= 0 ? kCostWithSoldier : kCostWithGround);
 }
 
 void Close() {
@@ -424,7 +424,9 @@ void RightClick() {
         ShowBusyCursor();
     } else if (m == kGround && i >= 1 && i <= kRows && GroundCount() > 0) {
         int16_t entry = 0, inst = -1;
-        if (!MenuGetAttr(kGround, i, kAttrState, &entry) || entry < 1 || !MenuListGetAttr(kGround, entry, 11, &inst)) return;
+        if (!MenuGetAttr(kGround, i, kAttrState, &entry) || entry < 1 ||
+            !MenuListGetAttr(kGround, entry, kListAttrLinkId, &inst))
+            return;
         const ItemInstance* it = ItemAt(inst);
         if (!it || it->category == kCatAmmo) return;
         RunSubScreen([](int16_t def, int16_t category) { RunWeaponsEncyclopedia(def, category, 0); }, it->def,

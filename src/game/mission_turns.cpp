@@ -807,7 +807,11 @@ int16_t MissionTurnLoop() {
             for (;;) {
                 RunSideTurn();
                 TeamRecord& acting = g_TeamTable[CurrentSide];
-                if (acting.reactionTurn && (acting.action == ACTION_SAVEGAME || acting.action == ACTION_GAMEMENU))
+                // Saving and the game menu are refused during a reaction
+                // turn, and in a network game, whose other machines go on
+                // waiting for this side's next order.
+                if ((acting.reactionTurn || NetworkGame()) &&
+                    (acting.action == ACTION_SAVEGAME || acting.action == ACTION_GAMEMENU))
                     acting.action = ACTION_NONE;
                 const int16_t code = acting.action;
                 if (code == ACTION_SAVEGAME || code == ACTION_GAMEMENU || code == ACTION_ENDGAME) {

@@ -64,7 +64,17 @@ int16_t SwitchValue(int16_t menu, int16_t item) {
 
 void FlipSwitch(int16_t menu, int16_t item, int16_t offLook) { ShowSwitch(menu, item, !SwitchValue(menu, item), offLook); }
 
-// The settings screen's eight switches: menu 2 items 1, 3, ... 15.
+// The screens' menus. Settings: the eight switches (items 1, 3, ... 15),
+// the accept and cancel buttons (items 2 and 3).
+constexpr int16_t kSettingsSwitches = 2, kSettingsButtons = 3;
+// Audio: accept and cancel (items 2 and 3); the sound switches and volume
+// sliders; the animation speed; the screen mode (items 1 to 3, its picture 4).
+constexpr int16_t kAudioButtons = 2, kSoundMenu = 3, kAnimSpeedMenu = 4, kScreenModeMenu = 5;
+// The in-game menu: accept and resume (items 2 and 3), the five choices,
+// and from menu 4 on one description panel a choice.
+constexpr int16_t kGameMenuButtons = 2, kGameMenuChoices = 3, kGameMenuPanels = 4;
+
+// The settings screen's eight switches: menu kSettingsSwitches items 1, 3, ... 15.
 int16_t* SettingsField(GameOptionsBlock* b, int16_t n) {
     switch (n) {
         case 0: return &b->toggle1;
@@ -85,27 +95,27 @@ int16_t RunSettingsScreen() {
     for (int16_t n = 0; n < 8; ++n) {
         const int16_t item = int16_t(1 + 2 * n);
         const int32_t on = n == 6 ? (GameOptions.toggle7 & 0xFF) != 0 : *SettingsField(&GameOptions, n);
-        ShowSwitch(2, item, on, -1);
+        ShowSwitch(kSettingsSwitches, item, on, -1);
     }
-    MenuSetAttr(3, 3, kAttrEnabled, 0);
+    MenuSetAttr(kSettingsButtons, 3, kAttrEnabled, 0);
     PaletteFadeIn(0);
     int16_t pm = 0, pi = 0, result = 0;
     while (result == 0) {
         FrontEndFrame(&pm, &pi);
         if (!CoreInput.leftReleased) continue;
         CoreInput.leftReleased = 0;
-        if (pm == 2 && pi >= 1 && pi <= 15 && pi % 2 == 1) {
-            MenuSetAttr(3, 3, kAttrEnabled, 1);
-            FlipSwitch(2, pi, -1);
-        } else if (pm == 3 && pi == 2) {
+        if (pm == kSettingsSwitches && pi >= 1 && pi <= 15 && pi % 2 == 1) {
+            MenuSetAttr(kSettingsButtons, 3, kAttrEnabled, 1);
+            FlipSwitch(kSettingsSwitches, pi, -1);
+        } else if (pm == kSettingsButtons && pi == 2) {
             for (int16_t n = 0; n < 8; ++n) {
-                const int16_t v = SwitchValue(2, int16_t(1 + 2 * n));
+                const int16_t v = SwitchValue(kSettingsSwitches, int16_t(1 + 2 * n));
                 if (n == 6) GameOptions.toggle7 = (GameOptions.toggle7 & ~0xFF) | v;
                 else *SettingsField(&GameOptions, n) = v;
             }
             SaveOptions("kez.OPT");
             result = 1;
-        } else if (pm == 3 && pi == 3) {
+        } else if (pm == kSettingsButtons && pi == 3) {
             result = -1;
         }
     }
@@ -122,34 +132,34 @@ namespace {
 int16_t ModeOfWidth(int16_t width) { return width >= 1024 ? 3 : width >= 800 ? 2 : 1; }
 
 void ShowAnimGroup(int32_t on) {
-    for (int16_t i = 1; i <= 5; ++i) MenuSetAttr(4, i, kAttrEnabled, on ? 1 : 0);
+    for (int16_t i = 1; i <= 5; ++i) MenuSetAttr(kAnimSpeedMenu, i, kAttrEnabled, on ? 1 : 0);
 }
 
 void ShowAnimDigit(int32_t speed) {
-    MenuSetAttr(4, 5, kAttrFrameDelay, int16_t(speed >= 11 ? speed / 10 : speed >= 1 ? 1 : 0));
+    MenuSetAttr(kAnimSpeedMenu, 5, kAttrFrameDelay, int16_t(speed >= 11 ? speed / 10 : speed >= 1 ? 1 : 0));
 }
 
 void ShowModeRadio(int16_t mode) {
-    for (int16_t m = 1; m <= 3; ++m) MenuSetAttr(5, m, kAttrState, m == mode ? 1 : 0);
+    for (int16_t m = 1; m <= 3; ++m) MenuSetAttr(kScreenModeMenu, m, kAttrState, m == mode ? 1 : 0);
     int16_t base = 0;
-    MenuGetAttr(5, 4, kAttrSprite2, &base);
-    MenuSetAttr(5, 4, kAttrSprite, int16_t(base + mode - 1));
+    MenuGetAttr(kScreenModeMenu, 4, kAttrSprite2, &base);
+    MenuSetAttr(kScreenModeMenu, 4, kAttrSprite, int16_t(base + mode - 1));
 }
 
 void ShowAudioBlock() {
     const GameOptionsBlock& o = GameOptions;
-    MenuSetAttr(3, 11, kAttrState, int16_t(o.effectsVolume));
-    MenuSetAttr(3, 12, kAttrState, int16_t(o.musicVolume));
-    MenuSetAttr(3, 13, kAttrState, int16_t(o.speechVolume));
-    ShowSwitch(3, 1, o.music, 1);
-    ShowSwitch(3, 3, o.soundEffects, 1);
-    ShowSwitch(3, 5, o.speech, 1);
-    ShowSwitch(4, 7, o.audioScreenSwitch, 1);
-    ShowSwitch(3, 9, o.movies, 1);
+    MenuSetAttr(kSoundMenu, 11, kAttrState, int16_t(o.effectsVolume));
+    MenuSetAttr(kSoundMenu, 12, kAttrState, int16_t(o.musicVolume));
+    MenuSetAttr(kSoundMenu, 13, kAttrState, int16_t(o.speechVolume));
+    ShowSwitch(kSoundMenu, 1, o.music, 1);
+    ShowSwitch(kSoundMenu, 3, o.soundEffects, 1);
+    ShowSwitch(kSoundMenu, 5, o.speech, 1);
+    ShowSwitch(kAnimSpeedMenu, 7, o.audioScreenSwitch, 1);
+    ShowSwitch(kSoundMenu, 9, o.movies, 1);
     GameOptions.screenMode = ModeOfWidth(int16_t(ScreenRect.right - ScreenRect.left));
     ShowModeRadio(int16_t(GameOptions.screenMode));
     ShowAnimGroup(o.audioScreenSwitch);
-    MenuSetAttr(4, 4, kAttrState, int16_t(o.animPacing));
+    MenuSetAttr(kAnimSpeedMenu, 4, kAttrState, int16_t(o.animPacing));
     ShowAnimDigit(o.animPacing);
 }
 
@@ -163,19 +173,19 @@ int32_t g_effectSample = 0;
 
 void OnHeld(int16_t pm, int16_t pi) {
     if (!CoreInput.leftDown) return;
-    if (pm == 3 && pi == 11) {
+    if (pm == kSoundMenu && pi == 11) {
         if (g_effectSample == 0 || CS_IsSoundDone(g_effectSample)) g_effectSample = CS_PlaySound(61, 3, 1);
-        CS_SetSoundVolume(g_effectSample, SliderValue(3, 11));
-    } else if (pm == 3 && pi == 12) {
-        const int16_t v = SliderValue(3, 12);
+        CS_SetSoundVolume(g_effectSample, SliderValue(kSoundMenu, 11));
+    } else if (pm == kSoundMenu && pi == 12) {
+        const int16_t v = SliderValue(kSoundMenu, 12);
         if (g_ScreenTrack) CS_SetSoundVolume(g_ScreenTrack, v);
         if (const int32_t h = GetMissionThemeHandle()) CS_SetSoundVolume(h, v);
-    } else if (pm == 3 && pi == 13) {
-        GameOptions.speechVolume = SliderValue(3, 13);
+    } else if (pm == kSoundMenu && pi == 13) {
+        GameOptions.speechVolume = SliderValue(kSoundMenu, 13);
         const int32_t h = CS_PlaySound(159, 3, 1);
         CS_SetSoundVolume(h, GameOptions.speechVolume);
-    } else if (pm == 4 && pi == 4) {
-        ShowAnimDigit(SliderValue(4, 4));
+    } else if (pm == kAnimSpeedMenu && pi == 4) {
+        ShowAnimDigit(SliderValue(kAnimSpeedMenu, 4));
     }
 }
 
@@ -208,7 +218,7 @@ int16_t RunAudioMenu() {
     PaletteFadeIn(0);
     MenuSetAllItemsFlag(1);
     MenuEnableItemAnimation(1);
-    MenuSetAttr(2, 3, kAttrEnabled, 0);
+    MenuSetAttr(kAudioButtons, 3, kAttrEnabled, 0);
     g_effectSample = 0;
     // What Cancel goes back to: the options and the difficulty as they were
     // when the screen opened. The file may hold less (a difficulty kept by
@@ -223,23 +233,23 @@ int16_t RunAudioMenu() {
         OnHeld(pm, pi);
         if (!CoreInput.leftReleased) continue;
         CoreInput.leftReleased = 0;
-        MenuSetAttr(2, 3, kAttrEnabled, 1);
-        if (pm == 2 && pi == 2) {
-            GameOptions.music = SwitchValue(3, 1);
-            GameOptions.soundEffects = SwitchValue(3, 3);
-            GameOptions.speech = SwitchValue(3, 5);
-            GameOptions.movies = SwitchValue(3, 9);
-            GameOptions.audioScreenSwitch = SwitchValue(4, 7);
-            GameOptions.animPacing = SliderValue(4, 4);
-            GameOptions.effectsVolume = SliderValue(3, 11);
-            GameOptions.musicVolume = SliderValue(3, 12);
-            GameOptions.speechVolume = SliderValue(3, 13);
+        MenuSetAttr(kAudioButtons, 3, kAttrEnabled, 1);
+        if (pm == kAudioButtons && pi == 2) {
+            GameOptions.music = SwitchValue(kSoundMenu, 1);
+            GameOptions.soundEffects = SwitchValue(kSoundMenu, 3);
+            GameOptions.speech = SwitchValue(kSoundMenu, 5);
+            GameOptions.movies = SwitchValue(kSoundMenu, 9);
+            GameOptions.audioScreenSwitch = SwitchValue(kAnimSpeedMenu, 7);
+            GameOptions.animPacing = SliderValue(kAnimSpeedMenu, 4);
+            GameOptions.effectsVolume = SliderValue(kSoundMenu, 11);
+            GameOptions.musicVolume = SliderValue(kSoundMenu, 12);
+            GameOptions.speechVolume = SliderValue(kSoundMenu, 13);
             MenuSetSoundVolume(int16_t(GameOptions.effectsVolume));
             if (g_ScreenTrack) CS_SetSoundVolume(g_ScreenTrack, GameOptions.musicVolume);
             if (const int32_t h = GetMissionThemeHandle()) CS_SetSoundVolume(h, GameOptions.musicVolume);
             SaveOptions("kez.OPT");
             result = 1;
-        } else if (pm == 2 && pi == 3) {
+        } else if (pm == kAudioButtons && pi == 3) {
             // Applied before it is shown: the screen mode shown is the one
             // the display is in.
             GameOptions = atOpen;
@@ -249,9 +259,9 @@ int16_t RunAudioMenu() {
             ShowAudioBlock();
             if (musicStopped && GameOptions.music) PlayScreenMusic(1);
             result = -1;
-        } else if (pm == 3 && pi == 1) {
-            FlipSwitch(3, 1, 1);
-            if (SwitchValue(3, 1)) {
+        } else if (pm == kSoundMenu && pi == 1) {
+            FlipSwitch(kSoundMenu, 1, 1);
+            if (SwitchValue(kSoundMenu, 1)) {
                 GameOptions.music = 1;
                 PlayScreenMusic(1);
             } else {
@@ -260,9 +270,9 @@ int16_t RunAudioMenu() {
                 StopMissionTheme();
                 StopScreenMusic();
             }
-        } else if (pm == 3 && pi == 3) {
-            FlipSwitch(3, 3, 1);
-            if (SwitchValue(3, 3)) {
+        } else if (pm == kSoundMenu && pi == 3) {
+            FlipSwitch(kSoundMenu, 3, 1);
+            if (SwitchValue(kSoundMenu, 3)) {
                 UpdateWeatherSound(1);
                 GameOptions.soundEffects = 1;
                 MenuEnableSounds(1);
@@ -271,15 +281,15 @@ int16_t RunAudioMenu() {
                 MenuEnableSounds(0);
                 GameOptions.soundEffects = 0;
             }
-        } else if (pm == 3 && pi == 5) {
-            FlipSwitch(3, 5, 1);
-            GameOptions.speech = SwitchValue(3, 5);
-        } else if (pm == 3 && pi == 9) {
-            FlipSwitch(3, 9, 1);
-        } else if (pm == 4 && pi == 7) {
-            FlipSwitch(4, 7, 1);
-            ShowAnimGroup(SwitchValue(4, 7));
-        } else if (pm == 5 && pi >= 1 && pi <= 3) {
+        } else if (pm == kSoundMenu && pi == 5) {
+            FlipSwitch(kSoundMenu, 5, 1);
+            GameOptions.speech = SwitchValue(kSoundMenu, 5);
+        } else if (pm == kSoundMenu && pi == 9) {
+            FlipSwitch(kSoundMenu, 9, 1);
+        } else if (pm == kAnimSpeedMenu && pi == 7) {
+            FlipSwitch(kAnimSpeedMenu, 7, 1);
+            ShowAnimGroup(SwitchValue(kAnimSpeedMenu, 7));
+        } else if (pm == kScreenModeMenu && pi >= 1 && pi <= 3) {
             SwitchMode(pi);
         }
     }
@@ -302,9 +312,9 @@ void LoadGameMenu() {
 
 // The chosen entry marked, and its description panel the only one shown.
 void ShowGameMenuChoice(int16_t choice) {
-    MenuSelectOption(3, choice);
-    for (int16_t m = 4; m <= 8; ++m) MenuSetAttr(m, 0, kMenuAttrShown, 0);
-    MenuSetAttr(int16_t(choice + 3), 0, kMenuAttrShown, 1);
+    MenuSelectOption(kGameMenuChoices, choice);
+    for (int16_t m = kGameMenuPanels; m < kGameMenuPanels + 5; ++m) MenuSetAttr(m, 0, kMenuAttrShown, 0);
+    MenuSetAttr(int16_t(kGameMenuPanels + choice - 1), 0, kMenuAttrShown, 1);
 }
 
 }  // namespace
@@ -322,20 +332,20 @@ int16_t RunGameMenu() {
     int16_t pm = 0, pi = 0;
     MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &pm, &pi);
     PaletteFadeIn(0);
-    MenuSetAttr(3, 0, kMenuAttrSortKey, 4);
+    MenuSetAttr(kGameMenuChoices, 0, kMenuAttrSortKey, 4);
     int16_t selected = 0, choice = 0;
     while (choice == 0) {
         FrontEndFrame(&pm, &pi);
-        if (pm == 3 && pi >= 1 && pi <= 5 && CoreInput.doubleClick) {
+        if (pm == kGameMenuChoices && pi >= 1 && pi <= 5 && CoreInput.doubleClick) {
             choice = selected = pi;
         } else if (CoreInput.leftReleased) {
             CoreInput.leftReleased = 0;
-            if (pm == 3 && pi >= 1 && pi <= 5) {
+            if (pm == kGameMenuChoices && pi >= 1 && pi <= 5) {
                 selected = pi;
                 ShowGameMenuChoice(selected);
-            } else if (pm == 2 && pi == 2 && selected != 0) {
+            } else if (pm == kGameMenuButtons && pi == 2 && selected != 0) {
                 choice = selected;
-            } else if (pm == 2 && pi == 3) {
+            } else if (pm == kGameMenuButtons && pi == 3) {
                 choice = -1;
             }
         }

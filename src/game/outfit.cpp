@@ -90,9 +90,9 @@ int16_t AppendRow(const ListFill& f, int16_t master, int16_t count) {
 void RewriteRow(int16_t n, int16_t count, int16_t master) {
     char row[kMenuTextSize], column[kMenuLabelSize];
     RowTexts(count, master, false, row, sizeof row, column, sizeof column);
-    MenuListSetAttr(kStock, n, 2, count, nullptr);
-    MenuListSetAttr(kStock, n, 9, 0, row);
-    MenuListSetColumn(kStock, n, 28, 0, 0, column);
+    MenuListSetAttr(kStock, n, kListAttrQuantity, count, nullptr);
+    MenuListSetAttr(kStock, n, kListAttrText, 0, row);
+    MenuListSetColumn(kStock, n, kListAttrColumnText, 0, 0, column);
 }
 
 // Whether the filler's rule lists a master entry, and with which count.
@@ -190,7 +190,7 @@ bool ReturnToStock() {
         return false;
     }
     int16_t n = 0;
-    if (MenuListGetAttr(kStock, int16_t(kListBase + g.held), 50, &n) && n > 0) {
+    if (MenuListGetAttr(kStock, int16_t(kListBase + g.held), kListFindData, &n) && n > 0) {
         RewriteRow(n, count, g.held);
     } else {
         AppendRow(ListFill{}, g.held, count);
@@ -223,7 +223,7 @@ void ReleaseHeld() {
 void TakeFromStock(int16_t row) {
     int16_t entry = 0, value = -1, category = -1, def = -1;
     if (!MenuGetAttr(kStock, row, kAttrState, &entry) || entry < 1) return;
-    if (!MenuListGetAttr(kStock, entry, 8, &value)) return;
+    if (!MenuListGetAttr(kStock, entry, kListAttrData, &value)) return;
     const int16_t master = int16_t(value - kListBase);
     // A row whose item the stock no longer holds gives nothing.
     if (!OutfitMasterEntry(master, &category, &def) || PoolGetCount(kStockPool, category, def) <= 0) return;
@@ -346,7 +346,8 @@ void OutfitRightClick() {
         ReturnToStock();
     } else if (m == kStock && i >= 1 && i <= kRows && StockCount() > 0) {
         int16_t entry = 0, value = -1, category = -1, def = -1;
-        if (MenuGetAttr(kStock, i, kAttrState, &entry) && entry >= 1 && MenuListGetAttr(kStock, entry, 8, &value) &&
+        if (MenuGetAttr(kStock, i, kAttrState, &entry) && entry >= 1 &&
+            MenuListGetAttr(kStock, entry, kListAttrData, &value) &&
             OutfitMasterEntry(int16_t(value - kListBase), &category, &def) && category != kCatAmmo) {
             CoreInput.rightReleased = 0;
             PortCopyRect(&ScreenPort, &PicPort, &ScreenRect, &ScreenRect);

@@ -93,6 +93,11 @@ constexpr const char* kAreaFailed = "Could not set portrait memory pointer";
 constexpr int16_t kSeenIndexes = 500;
 constexpr int16_t kTabMenu = 20, kFirstTab = 80, kLastTab = 88, kCloseTab = 89;
 constexpr int16_t kAdminSoldiers = 3, kAdminFirstList = 3, kAdminLastList = 15, kAdminRows = 4;
+constexpr int16_t kAdminButtons = 2;   // items 1 up, 2 close, 3 down
+// The record's pages: statistics, weapons (two lists: firearms, melee
+// weapons and ammunition; explosives) and equipment (its list and the
+// wound figure). Each list has the key of the menu that shows it.
+constexpr int16_t kStatsPage = 2, kWeaponsList = 3, kExplosivesList = 4, kEquipmentPage = 5;
 constexpr uint8_t kAdminField = 94;
 constexpr int16_t kAdminMusic = 20;
 const char* const kAwardVideos[kAwardCodes] = {"bronze.smk",   "silver.smk",  "sercross.smk", "honor.smk",
@@ -155,8 +160,8 @@ enum class Page { Statistics, Weapons, Equipment };
 
 Page ShownPage() {
     int16_t on = 0;
-    if (MenuGetAttr(2, 0, kMenuAttrShown, &on) && on) return Page::Statistics;
-    if (MenuGetAttr(3, 0, kMenuAttrShown, &on) && on) return Page::Weapons;
+    if (MenuGetAttr(kStatsPage, 0, kMenuAttrShown, &on) && on) return Page::Statistics;
+    if (MenuGetAttr(kWeaponsList, 0, kMenuAttrShown, &on) && on) return Page::Weapons;
     return Page::Equipment;
 }
 
@@ -180,11 +185,13 @@ void UpdateTabs() {
 }
 
 void ShowPage(Page page) {
-    for (int16_t m = 2; m <= 5; ++m) MenuSetAttr(m, 0, kMenuAttrShown, 0);
+    for (int16_t m = kStatsPage; m <= kEquipmentPage; ++m) MenuSetAttr(m, 0, kMenuAttrShown, 0);
     switch (page) {
-        case Page::Statistics: MenuSetAttr(2, 0, kMenuAttrShown, 1); break;
-        case Page::Weapons: MenuSetAttr(3, 0, kMenuAttrShown, 1), MenuSetAttr(4, 0, kMenuAttrShown, 1); break;
-        case Page::Equipment: MenuSetAttr(5, 0, kMenuAttrShown, 1); break;
+        case Page::Statistics: MenuSetAttr(kStatsPage, 0, kMenuAttrShown, 1); break;
+        case Page::Weapons:
+            MenuSetAttr(kWeaponsList, 0, kMenuAttrShown, 1), MenuSetAttr(kExplosivesList, 0, kMenuAttrShown, 1);
+            break;
+        case Page::Equipment: MenuSetAttr(kEquipmentPage, 0, kMenuAttrShown, 1); break;
     }
     UpdateTabs();
     MenuInvalidate(-99, -99);
@@ -197,7 +204,7 @@ void ShowPage(Page page) {
 struct ListArrows {
     int16_t menu, rows, up, down;
 };
-constexpr ListArrows kRecordLists[3] = {{3, 4, 5, 6}, {4, 3, 4, 5}, {5, 3, 4, 5}};
+constexpr ListArrows kRecordLists[3] = {{kWeaponsList, 4, 5, 6}, {kExplosivesList, 3, 4, 5}, {kEquipmentPage, 3, 4, 5}};
 
 void UpdateArrows(const ListArrows& a) {
     const int16_t down = MenuListCanScroll(0, a.menu, a.rows);
@@ -242,40 +249,40 @@ bool FillCategory(const Shown& s, int16_t key, int16_t category) {
 
 void FillItemLists(const Shown& s) {
     for (int16_t cat : {kCatFirearms, kCatMelee, kCatAmmo})
-        if (!FillCategory(s, 3, cat)) break;
-    FillCategory(s, 4, kCatExplosives);
-    FillCategory(s, 5, kCatEquipment);
+        if (!FillCategory(s, kWeaponsList, cat)) break;
+    FillCategory(s, kExplosivesList, kCatExplosives);
+    FillCategory(s, kEquipmentPage, kCatEquipment);
     for (const ListArrows& a : kRecordLists) MenuListFillRows(a.menu, a.rows);
 }
 
 void FillStatistics(const Shown& s, int16_t nation) {
     const MsnChar& c = *s.record;
     const int16_t portrait = c.portrait >= 0 ? int16_t(c.portrait * 3) : int16_t(s.number * 3 + 3);
-    MenuSetAttr(2, 1, kAttrSpriteArea, 1);
-    MenuSetAttr(2, 1, kAttrSprite, portrait);
+    MenuSetAttr(kStatsPage, 1, kAttrSpriteArea, 1);
+    MenuSetAttr(kStatsPage, 1, kAttrSprite, portrait);
     char name[sizeof c.name + 1] = {};
     std::memcpy(name, c.name, sizeof c.name);
-    MenuSetItemText(2, 2, name);
-    SetNumber(2, 15, AtLeastZero(PointsToPromotion(s)));
-    SetNumber(2, 16, c.ENC);
+    MenuSetItemText(kStatsPage, 2, name);
+    SetNumber(kStatsPage, 15, AtLeastZero(PointsToPromotion(s)));
+    SetNumber(kStatsPage, 16, c.ENC);
     // The rolled words in the order the roll fills them: BS, INT, AG, BSINT, ER.
-    SetNumber(2, 17, c.AG);
-    SetNumber(2, 18, c.ER);
-    SetNumber(2, 19, WeaponRating(s));
-    SetNumber(2, 20, ThrowingRating(s));
-    SetNumber(2, 21, FightingRating(s));
-    SetNumber(2, 22, c.BSINT);
-    SetNumber(2, 23, SergeantFlag(s) == 1 ? 1 : 0);
-    SetNumber(2, 24, c.MR);
-    SetNumber(2, 25, std::min(c.penalty + c.woundPenalty, 10));
+    SetNumber(kStatsPage, 17, c.AG);
+    SetNumber(kStatsPage, 18, c.ER);
+    SetNumber(kStatsPage, 19, WeaponRating(s));
+    SetNumber(kStatsPage, 20, ThrowingRating(s));
+    SetNumber(kStatsPage, 21, FightingRating(s));
+    SetNumber(kStatsPage, 22, c.BSINT);
+    SetNumber(kStatsPage, 23, SergeantFlag(s) == 1 ? 1 : 0);
+    SetNumber(kStatsPage, 24, c.MR);
+    SetNumber(kStatsPage, 25, std::min(c.penalty + c.woundPenalty, 10));
     if (s.mission) {
-        SetNumber(2, 26, c.bonusPoints);
+        SetNumber(kStatsPage, 26, c.bonusPoints);
     } else {
-        SetNumber(2, 26, c.promotionPoints);
+        SetNumber(kStatsPage, 26, c.promotionPoints);
         std::string help;
-        if (GetTextString(271, &help)) MenuSetItemHelp(2, 14, help.c_str());
+        if (GetTextString(271, &help)) MenuSetItemHelp(kStatsPage, 14, help.c_str());
     }
-    MenuSetAttr(5, 6, kAttrSprite2, int16_t(c.spriteType * 3 + 138));
+    MenuSetAttr(kEquipmentPage, 6, kAttrSprite2, int16_t(c.spriteType * 3 + 138));
 
     int16_t rank = c.rank, shownNation = nation;
     if ((g_GameMode == kModeCampaign || g_GameMode == kModeScenario) && g_CampaignStage == 14 && s.mission &&
@@ -283,11 +290,11 @@ void FillStatistics(const Shown& s, int16_t nation) {
         shownNation = 1, rank = 17;
     int16_t image = -1, text = -1;
     if (RankInsignia(shownNation, rank, &image, &text)) {
-        MenuSetAttr(2, 30, kAttrSprite, image);
+        MenuSetAttr(kStatsPage, 30, kAttrSprite, image);
         std::string help;
-        if (GetTextString(text, &help)) MenuSetItemHelp(2, 30, help.c_str());
+        if (GetTextString(text, &help)) MenuSetItemHelp(kStatsPage, 30, help.c_str());
     } else {
-        MenuSetAttr(2, 30, kAttrSprite, -1);
+        MenuSetAttr(kStatsPage, 30, kAttrSprite, -1);
     }
 }
 
@@ -298,9 +305,9 @@ void FillServiceAndAwards(const MsnChar& c) {
     for (const auto& line : service) {
         std::string text;
         if (!GetTextString(line.text, &text)) break;
-        MenuSetItemText(2, line.item, text.c_str());
+        MenuSetItemText(kStatsPage, line.item, text.c_str());
     }
-    for (int16_t item = 40; item <= 44; ++item) ShowItem(2, item, false);
+    for (int16_t item = 40; item <= 44; ++item) ShowItem(kStatsPage, item, false);
     int16_t counts[kAwardCodes];
     CountAwards(c.awards, counts);
     for (int slot = 0; slot < kAwardSlots; ++slot) {
@@ -308,24 +315,24 @@ void FillServiceAndAwards(const MsnChar& c) {
         if (code < 0 || code >= kAwardCodes) continue;
         std::string name;
         if (!GetTextString(int16_t(65 + code), &name)) break;
-        ShowItem(2, int16_t(40 + code), true);
+        ShowItem(kStatsPage, int16_t(40 + code), true);
         char help[kMenuTextSize];
         std::snprintf(help, sizeof help, "%d %s", int(counts[code]), name.c_str());
-        MenuSetItemHelp(2, int16_t(40 + code), help);
+        MenuSetItemHelp(kStatsPage, int16_t(40 + code), help);
     }
 }
 
 void FillWoundFigure(const MsnChar& c) {
-    for (int16_t item = 7; item <= 11; ++item) MenuSetAttr(5, item, kAttrEnabled, 0);
+    for (int16_t item = 7; item <= 11; ++item) MenuSetAttr(kEquipmentPage, item, kAttrEnabled, 0);
     const WoundFigure w = WoundFigureOf(int16_t(c.spriteType), c.hitAreas, c.treatedAreas);
-    MenuSetAttr(5, 6, kAttrSprite, w.figure);
+    MenuSetAttr(kEquipmentPage, 6, kAttrSprite, w.figure);
     for (int k = 0; k < 5; ++k) {
         if (!w.shown[k]) continue;
         const int16_t item = int16_t(7 + k);
         int16_t treated = 0;
-        MenuGetAttr(5, item, kAttrState, &treated);
-        MenuSetAttr(5, item, kAttrEnabled, 1);
-        MenuSetAttr(5, item, kAttrSprite2, w.treated[k] ? treated : int16_t(treated - 1));
+        MenuGetAttr(kEquipmentPage, item, kAttrState, &treated);
+        MenuSetAttr(kEquipmentPage, item, kAttrEnabled, 1);
+        MenuSetAttr(kEquipmentPage, item, kAttrSprite2, w.treated[k] ? treated : int16_t(treated - 1));
     }
 }
 
@@ -386,11 +393,11 @@ void RecordRightClick(int16_t* menu, int16_t* item) {
     const int16_t m = *menu, i = *item;
     *menu = *item = 0;
     CoreInput.rightReleased = 0;
-    const int16_t rows = m == 3 ? 4 : (m == 4 || m == 5) ? 3 : 0;
+    const int16_t rows = m == kWeaponsList ? 4 : (m == kExplosivesList || m == kEquipmentPage) ? 3 : 0;
     if (i < 1 || i > rows) return;
     int16_t entry = 0, master = -1, cat = -1, def = -1;
     MenuGetAttr(m, i, kAttrState, &entry);
-    if (entry < 1 || !MenuListGetAttr(m, entry, 8, &master)) return;
+    if (entry < 1 || !MenuListGetAttr(m, entry, kListAttrData, &master)) return;
     if (GetMasterListEntry(master, &cat, &def) != 1 || cat == kCatAmmo) return;
     MenuUnload();
     RunWeaponsEncyclopedia(def, cat, 1);
@@ -460,9 +467,9 @@ void FillAdminTable() {
 
 void UpdateAdminArrows() {
     const int16_t down = MenuListCanScroll(0, kAdminSoldiers, kAdminRows);
-    MenuSetAttr(2, 3, kAttrEnabled, down == 1 || down == -2 ? 1 : 0);
-    MenuSetAttr(2, 1, kAttrEnabled, MenuListCanScroll(1, kAdminSoldiers, kAdminRows) == 1 ? 1 : 0);
-    MenuInvalidate(2, -98);
+    MenuSetAttr(kAdminButtons, 3, kAttrEnabled, down == 1 || down == -2 ? 1 : 0);
+    MenuSetAttr(kAdminButtons, 1, kAttrEnabled, MenuListCanScroll(1, kAdminSoldiers, kAdminRows) == 1 ? 1 : 0);
+    MenuInvalidate(kAdminButtons, -98);
 }
 
 // Icons of each visible row: award, misconduct and rank answer the mouse
@@ -474,7 +481,9 @@ void UpdateRowIcons() {
         for (int16_t k = 0; k < 4; ++k) {
             const int16_t icon = int16_t(4 * r + 6 + k);
             int16_t value = -1;
-            const bool has = entry >= 1 && MenuListGetColumn(kAdminSoldiers, entry, 27, &value, k, nullptr, 0) && value != -1;
+            const bool has = entry >= 1 &&
+                             MenuListGetColumn(kAdminSoldiers, entry, kListAttrColumnImage, &value, k, nullptr, 0) &&
+                             value != -1;
             MenuSetAttr(kAdminSoldiers, icon, kAttrHoverHelp, has ? 1 : 0);
         }
     }
@@ -525,7 +534,7 @@ void OpenAdmin() {
 int16_t AdminRowSoldier(int16_t row) {
     int16_t entry = 0, soldier = -1;
     MenuGetAttr(kAdminSoldiers, row, kAttrState, &entry);
-    if (entry < 1 || !MenuListGetAttr(kAdminSoldiers, entry, 8, &soldier)) return -1;
+    if (entry < 1 || !MenuListGetAttr(kAdminSoldiers, entry, kListAttrData, &soldier)) return -1;
     return soldier;
 }
 
@@ -535,7 +544,8 @@ void MisconductReport(int16_t item) {
     if (!s.record) return;
     const MsnChar& c = *s.record;
     const int32_t m = int32_t(c.misconduct) + c.misconductBase;
-    if (m == 0 || (c.misconductState[0] == -1 && c.misconduct <= 0)) return;
+    // The sanction word (-1: none) is the third of the misconduct words.
+    if (m == 0 || (c.misconductState[2] == -1 && c.misconduct <= 0)) return;
     RunDisciplineScreen(int16_t(std::clamp<int32_t>(m, INT16_MIN, INT16_MAX)));
     // The verdict leaves the palette faded out: the table comes back lit, as
     // it first opened, or the player goes on clicking on a black screen.
@@ -549,7 +559,7 @@ int16_t AdminLeftClick(int16_t* menu, int16_t* item) {
     const int16_t m = *menu, i = *item;
     *menu = *item = 0;
     CoreInput.leftReleased = 0;
-    if (m == 2) {
+    if (m == kAdminButtons) {
         if (i == 2) return 1;
         if (i == 1) {
             if (!g_admin.keep && g_admin.rememberedRow > 1) --g_admin.rememberedRow;

@@ -24,6 +24,7 @@ constexpr const char* kSaveFolder = "save_g";
 constexpr uint8_t kTransparent = 0;
 constexpr int16_t kDateColour = 246;
 constexpr int16_t kDateFont = 1;
+constexpr int16_t kPreviewFrame = 4;   // the save and load screens' menu whose item 1 frames the preview
 
 struct PreviewState {
     int16_t saveMode = 0;
@@ -360,8 +361,8 @@ int16_t WriteSlotPreviewFile(int32_t slot, const std::string& path) {
 void DrawSlotPreview() {
     const Sprite* sprite = PreviewSprite();
     int16_t x = 0, y = 0, w = 0, h = 0;
-    if (!sprite || !MenuGetAttr(4, 1, kAttrX, &x) || !MenuGetAttr(4, 1, kAttrY, &y) || !MenuGetAttr(4, 1, kAttrWidth, &w) ||
-        !MenuGetAttr(4, 1, kAttrHeight, &h))
+    if (!sprite || !MenuGetAttr(kPreviewFrame, 1, kAttrX, &x) || !MenuGetAttr(kPreviewFrame, 1, kAttrY, &y) ||
+        !MenuGetAttr(kPreviewFrame, 1, kAttrWidth, &w) || !MenuGetAttr(kPreviewFrame, 1, kAttrHeight, &h))
         return;
     const int32_t W = sprite->width, H = sprite->height;
     const int32_t dx = x + std::abs(W / 3 / 2 - w / 2), dy = y + std::abs(H / 3 / 2 - h / 2);

@@ -51,7 +51,7 @@ ScreenState g;
 int16_t RowSlot(int16_t row, int16_t* entryOut = nullptr) {
     int16_t entry = 0, slot = 0;
     if (!MenuGetAttr(kSlotList, row, kAttrState, &entry) || entry < 1) return 0;
-    if (!MenuListGetAttr(kSlotList, entry, 8, &slot) || slot < 1) return 0;
+    if (!MenuListGetAttr(kSlotList, entry, kListAttrData, &slot) || slot < 1) return 0;
     if (entryOut) *entryOut = entry;
     return slot;
 }
@@ -130,7 +130,7 @@ void FillSlotList(const char*, const char*) {
 
 void ClearSlotHighlights(int16_t menu) {
     int16_t slot = 0;
-    for (int16_t n = 1; MenuListFind(menu, &slot, n); ++n) MenuListSetAttr(menu, n, 13, -1, nullptr);
+    for (int16_t n = 1; MenuListFind(menu, &slot, n); ++n) MenuListSetAttr(menu, n, kListAttrIcon, -1, nullptr);
 }
 
 void ShowSlotPreview(int16_t menu, int16_t row) {
@@ -139,7 +139,7 @@ void ShowSlotPreview(int16_t menu, int16_t row) {
     if (slot < 1) return;
     ReadSlotPreview(SlotPreviewPath(slot).c_str(), 1);
     ClearSlotHighlights(menu);
-    MenuListSetAttr(menu, entry, 13, kSlotHighlight, nullptr);
+    MenuListSetAttr(menu, entry, kListAttrIcon, kSlotHighlight, nullptr);
     MenuInvalidate(-99, -99);
 }
 
@@ -171,7 +171,7 @@ int16_t SaveRowClick(int16_t row) {
         const int16_t slot = RowSlot(row, &entry);
         if (slot < 1) return 0;
         // The new-slot row starts empty; a listed slot offers its description.
-        if (slot == g.newSlot) MenuListSetAttr(kSlotList, entry, 9, 0, "");
+        if (slot == g.newSlot) MenuListSetAttr(kSlotList, entry, kListAttrText, 0, "");
         MenuBeginTextEntry(kSlotList, row, -1, kPreviewDescriptionChars);
         return 0;
     }

@@ -28,6 +28,14 @@ constexpr int16_t kDeadDamage = 100;
 constexpr int16_t kCreditsClock = 3;
 constexpr int16_t kPageRows = 13, kScrollRows = 20, kCreditsColour = 94;
 constexpr int16_t kLeadInLines = 29;
+// The screens' menus: the theater's movie frame (its item 1), the
+// discipline screen's verdict, the death screen's two texts (some lost, 32
+// or more lost), and the credits' page text, scroll text and picture, each
+// list with the key of the menu that shows it.
+constexpr int16_t kMovieFrame = 2;
+constexpr int16_t kVerdict = 2;
+constexpr int16_t kSomeLost = 2, kManyLost = 3;
+constexpr int16_t kPageText = 2, kScrollText = 3, kPicture = 4;
 
 int16_t g_graveRows = 0;
 
@@ -105,8 +113,8 @@ void RunTheaterScreen() {
     char name[32];
     std::snprintf(name, sizeof name, "Movie%dw.smk", int(g_CampaignStage) + 1);
     int16_t x = -1, y = -1;
-    MenuGetAttr(2, 1, kAttrX, &x);
-    MenuGetAttr(2, 1, kAttrY, &y);
+    MenuGetAttr(kMovieFrame, 1, kAttrX, &x);
+    MenuGetAttr(kMovieFrame, 1, kAttrY, &y);
     SetMoviePosition(x, y);
     PlayMovieAndWait(name);
     MenuUnload();
@@ -154,7 +162,7 @@ void RunDeathScreen() {
     }
     MenuCenterAll();
     MenuListRemove(-1, -1);
-    MenuSetAttr(lost < 32 ? 2 : 3, 0, kMenuAttrShown, 1);
+    MenuSetAttr(lost < 32 ? kSomeLost : kManyLost, 0, kMenuAttrShown, 1);
     PlayScreenMusic(22);
     PaletteFadeIn(0);
     LoopUntilClick();
@@ -169,7 +177,7 @@ int16_t RunDisciplineScreen(int16_t misconduct) {
     OutcomeMenus("disc.mnu");
     MenuCenterAll();
     MenuListRemove(-1, -1);
-    MenuSetAttr(2, 0, kMenuAttrShown, 1);
+    MenuSetAttr(kVerdict, 0, kMenuAttrShown, 1);
     int32_t handle = 0;
     if (GameOptions.soundEffects) {
         handle = CS_PlaySound(DisciplineSound(misconduct), 0, 0);
@@ -219,7 +227,7 @@ bool OpenCredits(Credits* c) {
         MenuUnload();
         return false;
     }
-    MenuSetAttr(4, 1, kAttrSpriteArea, 1);
+    MenuSetAttr(kPicture, 1, kAttrSpriteArea, 1);
     c->file = OpenDataText("CREDITS.dat");
     if (!c->file) {
         LOG_ERR("WARNING: Could Not open Creadits data file.");
@@ -228,41 +236,41 @@ bool OpenCredits(Credits* c) {
     }
     ReadCreditsTimes(c->file, &c->pageTime, &c->stepTime);
     for (int16_t k = 0; k < kLeadInLines; ++k)
-        MenuListAddWrapped(3, 1, kScrollRows, kCreditsColour, 1, " ", 1);
+        MenuListAddWrapped(kScrollText, 1, kScrollRows, kCreditsColour, 1, " ", 1);
     return true;
 }
 
 int16_t ReadNextCredits(Credits* c) {
-    for (int16_t m = 2; m <= 4; ++m) MenuSetAttr(m, 0, kMenuAttrShown, 0);
-    MenuSetAttr(4, 1, kAttrSprite, -1);
+    for (int16_t m = kPageText; m <= kPicture; ++m) MenuSetAttr(m, 0, kMenuAttrShown, 0);
+    MenuSetAttr(kPicture, 1, kAttrSprite, -1);
     CreditsEntry e;
     const int16_t kind = ReadCreditsEntryFrom(c->file, &e);
     if (kind == kCreditsPicture) {
-        MenuSetAttr(4, 0, kMenuAttrShown, 1);
+        MenuSetAttr(kPicture, 0, kMenuAttrShown, 1);
         // The menus draw nothing for a picture beyond the portrait set.
-        MenuSetAttr(4, 1, kAttrSprite, e.picture);
-        MenuListRemove(2, -1);
-        MenuListAddWrapped(2, 1, kPageRows, kCreditsColour, 1, e.text.c_str(), 1);
-        MenuSetAttr(2, 0, kMenuAttrShown, 1);
+        MenuSetAttr(kPicture, 1, kAttrSprite, e.picture);
+        MenuListRemove(kPageText, -1);
+        MenuListAddWrapped(kPageText, 1, kPageRows, kCreditsColour, 1, e.text.c_str(), 1);
+        MenuSetAttr(kPageText, 0, kMenuAttrShown, 1);
     } else if (kind == kCreditsText) {
-        MenuListRemove(2, -1);
-        MenuSetAttr(3, 0, kMenuAttrShown, 1);
-        MenuListAddWrapped(3, 1, kScrollRows, kCreditsColour, 1, e.text.c_str(), 1);
-        MenuListAddWrapped(3, 1, kScrollRows, kCreditsColour, 1, " ", 1);
+        MenuListRemove(kPageText, -1);
+        MenuSetAttr(kScrollText, 0, kMenuAttrShown, 1);
+        MenuListAddWrapped(kScrollText, 1, kScrollRows, kCreditsColour, 1, e.text.c_str(), 1);
+        MenuListAddWrapped(kScrollText, 1, kScrollRows, kCreditsColour, 1, " ", 1);
     }
     return kind;
 }
 
 // 1 when a click ended the scroll, 0 when the list reached its end.
 int16_t ScrollCredits(const Credits& c) {
-    MenuSetAttr(4, 1, kAttrEnabled, 0);
-    MenuSetAttr(3, 0, kMenuAttrShown, 1);
+    MenuSetAttr(kPicture, 1, kAttrEnabled, 0);
+    MenuSetAttr(kScrollText, 0, kMenuAttrShown, 1);
     int16_t menu = 0, item = 0;
     for (;;) {
         CorePumpMessage();
         MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &menu, &item);
         if (CountdownClocks[kCreditsClock] <= 0) {
-            if (MenuListScroll(0, 3, kScrollRows) == -2) return 0;
+            if (MenuListScroll(0, kScrollText, kScrollRows) == -2) return 0;
             CountdownClocks[kCreditsClock] = c.stepTime;
         } else if (OneShotClicked(&menu, &item)) {
             return 1;

@@ -183,12 +183,13 @@ void BindGrenadeRows() {
 
 void ChooseGrenadeEntry(int16_t entry) {
     int16_t kind = -1;
-    if (!MenuListGetAttr(kMenu, entry, 8, &kind)) return;
+    if (!MenuListGetAttr(kMenu, entry, kListAttrData, &kind)) return;
     const int16_t def = GrenadeKindDefinition(kind);
     if (def < 0) return;
     if (TeamRecord* t = Side()) t->explosive = def;
     int16_t slot = 0;
-    for (int16_t n = 1; MenuListFind(kMenu, &slot, n); ++n) MenuListSetAttr(kMenu, n, 10, n == entry ? 1 : 0, nullptr);
+    for (int16_t n = 1; MenuListFind(kMenu, &slot, n); ++n)
+        MenuListSetAttr(kMenu, n, kListAttrIconRemap, n == entry ? 1 : 0, nullptr);
 }
 
 // ---- Charges ---------------------------------------------------------------------------
@@ -361,9 +362,9 @@ int16_t FillGrenadeList(int16_t menu, int16_t firstIcon) {
     // A throw confirmed at once takes the first listed grenade, never the
     // side's last choice from another soldier.
     int16_t kind = -1;
-    if (MenuListGetAttr(menu, 1, 8, &kind)) {
+    if (MenuListGetAttr(menu, 1, kListAttrData, &kind)) {
         if (TeamRecord* t = Side()) t->explosive = GrenadeKindDefinition(kind);
-        MenuListSetAttr(menu, 1, 10, 1, nullptr);
+        MenuListSetAttr(menu, 1, kListAttrIconRemap, 1, nullptr);
     }
     return 1;
 }

@@ -43,6 +43,8 @@ namespace {
 
 constexpr int16_t kPanelMenu = 2;
 constexpr int16_t kPanelSmallMenu = 3;
+constexpr int16_t kSwitchMenu = 4;
+constexpr int16_t kChatRows = 5;
 constexpr int16_t kSlideSteps = 12;
 constexpr int16_t kTextPanelMissing = 171;
 constexpr int16_t kTextErrorCaption = 96;
@@ -68,7 +70,7 @@ bool PointInRect(const Rect16& r, int32_t x, int32_t y) {
 }
 
 void MovePanelMenus(int16_t dx) {
-    for (int16_t menu : {int16_t(2), int16_t(3), int16_t(4), int16_t(600)}) {
+    for (int16_t menu : {kPanelMenu, kPanelSmallMenu, kSwitchMenu, kMenuListChatKey}) {
         MenuSetAttr(menu, 0, kMenuAttrX, int16_t(Attr(menu, 0, kMenuAttrX) + dx));
     }
 }
@@ -191,7 +193,7 @@ void InterfaceMenuRefresh(int16_t slide) {
     MenuSetAttr(kPanelMenu, 1, kAttrSprite, second);
     MenuWrapSetHangingIndent(2);
     AddHeldChatLines();
-    MenuListShowLast(600, 5);
+    MenuListShowLast(kMenuListChatKey, kChatRows);
     g_MinimapViewFrame = Rect16{};
     if (slide) PlayEffectSound(107);
     const int16_t step = int16_t(travel / kSlideSteps);

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "core/arch.h"
 #include "core/log.h"
@@ -25,7 +26,9 @@
 #include "map/tokens.h"
 #include "map/vehicles.h"
 #include "map/view.h"
-#include "records/byte_codec.h"
+#include "records/bytes.h"
+#include "records/item_codec.h"
+#include "records/soldier_codec.h"
 #include "records/game_tables.h"
 #include "records/refusal.h"
 #include "records/roster.h"
@@ -54,6 +57,7 @@ struct EngineImage {
     // they are decoded once, straight into the engine's cells, when the
     // image is applied (the bytes a map does not carry stay; a saved game
     // holds the cells' own image).
+    const MapCell* cells = nullptr;   // the engine's, which the encoders read in place
     const uint8_t* mapCells = nullptr;
     const uint8_t* savedCells = nullptr;
     InfoToken tokens[kInfoTokens];
@@ -98,6 +102,7 @@ EngineImage* Scratch() {
 // Every table but the cells, which the encoders read from the engine and
 // the decoders keep as data.
 void Capture(EngineImage* e, bool saved) {
+    e->cells = &g_MapCells[0][0][0];
     e->mapCells = e->savedCells = nullptr;
     GetMapName(e->name, sizeof(e->name));
     e->cursor = g_ViewState.cursor;
@@ -422,286 +427,289 @@ KEZ_NO_COVERAGE void ClearShownPaths(uint8_t* cells) {
         cells[size_t(i) * sizeof(MapCell) + offsetof(MapCell, flags)] &= uint8_t(~CELL_PATH_SHOWN);
 }
 
-void PutMapCursor(ByteWriter& w, const CursorBlock& c) {
-    w.S16(c.x);
-    w.S16(c.y);
-    w.S16(c.level);
-    w.S16(c.editX);
-    w.S16(c.editY);
-    w.S32(c.editViewX);
-    w.S32(c.editViewY);
-    w.S16(c.shape);
-    w.S16(c.anchorX);
-    w.S16(c.anchorY);
-    w.S16(c.spareFlag);
-    w.S16(c.anchorSet);
-    w.S16(c.brushIndex);
-    w.U8(c.brushSet);
-    w.U16(c.spareBytes);
-    w.S16(c.brushSetFlag);
-}
+// ---- Field tables ---------------------------------------------------------------------
+// Each block is one table of its fields in file order: the encoder and the
+// decoder both run it (recbytes::Put, recbytes::Get), so they cannot drift
+// apart, and Tiles checks at compile time that it covers its bytes.
+using recbytes::Coded;
+using recbytes::Gap;
+using recbytes::Image;
+using recbytes::Packed;
 
-void GetMapCursor(ByteReader& r, CursorBlock* c) {
-    c->x = r.S16();
-    c->y = r.S16();
-    c->level = r.S16();
-    c->editX = r.S16();
-    c->editY = r.S16();
-    c->editViewX = r.S32();
-    c->editViewY = r.S32();
-    c->shape = r.S16();
-    c->anchorX = r.S16();
-    c->anchorY = r.S16();
-    c->spareFlag = r.S16();
-    c->anchorSet = r.S16();
-    c->brushIndex = r.S16();
-    c->brushSet = r.U8();
-    c->spareBytes = r.U16();
-    c->brushSetFlag = r.S16();
-}
+// The cursor block as a map carries it: no footprint, no gaps (35 bytes).
+constexpr auto kMapCursorFields = [](auto& c, const auto& f) {
+    f(0, c.x);
+    f(2, c.y);
+    f(4, c.level);
+    f(6, c.editX);
+    f(8, c.editY);
+    f(10, c.editViewX);
+    f(14, c.editViewY);
+    f(18, c.shape);
+    f(20, c.anchorX);
+    f(22, c.anchorY);
+    f(24, c.spareFlag);
+    f(26, c.anchorSet);
+    f(28, c.brushIndex);
+    f(30, c.brushSet);
+    f(31, c.spareBytes);
+    f(33, c.brushSetFlag);
+};
 
-void PutMapPoint(ByteWriter& w, const MapPoint& p) {
-    w.S32(p.cell);
-    w.S16(p.used);
-    w.Zeros(2);
-}
+// The cursor block whole, as a saved game carries it.
+constexpr auto kCursorBlockFields = [](auto& c, const auto& f) {
+    f(0, c.x);
+    f(2, c.y);
+    f(4, c.level);
+    f(6, c.editX);
+    f(8, c.editY);
+    f(10, c.editLevel);
+    f(12, c.extentX);
+    f(14, c.extentY);
+    f(16, c.extentLevel);
+    f(18, Gap<2>{});
+    f(20, c.editViewX);
+    f(24, c.editViewY);
+    f(28, c.shape);
+    f(30, c.anchorX);
+    f(32, c.anchorY);
+    f(34, c.spareFlag);
+    f(36, c.anchorSet);
+    f(38, c.brushIndex);
+    f(40, c.brushSet);
+    f(41, Gap<1>{});
+    f(42, c.spareBytes);
+    f(44, c.brushSetFlag);
+    f(46, Gap<2>{});
+};
 
-void GetMapPoint(ByteReader& r, MapPoint* p) {
-    p->cell = r.S32();
-    p->used = r.S16();
-    r.Skip(2);
-}
+// The view: a map keeps its origin, overlay and top level (11 bytes); a
+// saved game the whole block.
+constexpr auto kMapViewFields = [](auto& v, const auto& f) {
+    f(0, v.originX);
+    f(4, v.originY);
+    f(8, v.tileOverlay);
+    f(9, v.topLevel);
+};
 
-void PutVehicleMap(ByteWriter& w, const Vehicle& v) {
-    for (int16_t x : {v.inUse, v.spare1, v.ammo, v.crewCount, v.resetWord, v.crewPercent}) w.S16(x);
-    for (int16_t x : v.crew) w.S16(x);
-    for (int16_t x : {v.facing, v.spare2, v.disabled, v.loaded}) w.S16(x);
-    for (const VehicleCell& c : v.cells) {
-        w.S32(c.cell);
-        w.S16(c.sprite);
+constexpr auto kViewBlockFields = [](auto& v, const auto& f) {
+    f(0, v.originX);
+    f(4, v.originY);
+    f(8, v.tileOverlay);
+    f(9, Gap<1>{});
+    f(10, v.left);
+    f(12, v.top);
+    f(14, v.right);
+    f(16, v.bottom);
+    f(18, v.width);
+    f(20, v.height);
+    f(22, v.topLevel);
+};
+
+// The map's forms of the tables a saved game keeps as memory images: packed,
+// without the flags and reserved bytes play adds.
+constexpr auto kTokenMapFields = [](auto& t, const auto& f) {
+    f(0, t.location);
+    f(4, t.mode);
+    f(6, t.range);
+    f(8, t.spare);
+    f(10, t.condition);
+    f(12, t.cause);
+    f(14, t.tokenCell);
+};
+
+constexpr auto kPointMapFields = [](auto& p, const auto& f) {
+    f(0, p.cell);
+    f(4, p.side);
+};
+
+constexpr auto kPlacementMapFields = [](auto& p, const auto& f) {
+    f(0, p.cell);
+    f(4, p.type);
+    f(6, p.link);
+    f(8, p.secondCell);
+    f(12, p.classCode);
+};
+
+constexpr auto kVehicleCellMapFields = [](auto& c, const auto& f) {
+    f(0, c.cell);
+    f(4, c.sprite);
+};
+
+// Facing, spare, disabled, rounds loaded: not the order they have in memory.
+constexpr auto kVehicleMapFields = [](auto& v, const auto& f) {
+    f(0, v.inUse);
+    f(2, v.spare1);
+    f(4, v.ammo);
+    f(6, v.crewCount);
+    f(8, v.resetWord);
+    f(10, v.crewPercent);
+    f(12, v.crew);
+    f(52, v.facing);
+    f(54, v.spare2);
+    f(56, v.disabled);
+    f(58, v.loaded);
+    f(60, Packed<6>(v.cells, kVehicleCellMapFields));
+};
+
+// A map point keeps its two reserved bytes in memory: a map holds zeros there.
+constexpr auto kMapPointFields = [](auto& p, const auto& f) {
+    f(0, p.cell);
+    f(4, p.used);
+    f(6, Gap<2>{});
+};
+
+// Both files: the playable bounds (maxima first) and the current cell.
+constexpr auto kBoundsFields = [](auto& b, const auto& f) {
+    f(0, b.x_max);
+    f(4, b.y_max);
+    f(8, b.x_min);
+    f(12, b.y_min);
+};
+
+constexpr auto kCurrentCellFields = [](auto& c, const auto& f) {
+    f(0, c.x);
+    f(2, c.y);
+    f(4, c.level);
+};
+
+// The saved game's turn state (packed) and game-flow block.
+constexpr auto kTurnStateFields = [](auto& t, const auto& f) {
+    f(0, t.objectiveFlags);
+    f(10, t.currentSide);
+    f(14, t.turn);
+    f(18, t.viewingSide);
+    f(22, t.localSeenMask);
+    f(30, t.currentSeenMask);
+    f(38, t.playerNationPresent);
+};
+
+constexpr auto kGameFlowFields = [](auto& g, const auto& f) {
+    f(0, g.gameMode);
+    f(2, g.difficulty);
+    f(4, g.campaignStage);
+    f(6, g.spareWord);
+    f(8, g.specialMissionState);
+    f(12, g.customMapName);
+    f(268, g.spare);
+};
+
+// The cells, as a map packs them: written from the engine's table, read as
+// the place in the data they are applied from once the image has passed.
+template <class Data>
+struct MapCellsField {
+    static constexpr size_t kBytes = size_t(kMapCellCount) * kMapCellBytes;
+    const MapCell* cells;
+    Data* data;
+    void Write(uint8_t* out) const { PutMapCells(out, cells); }
+    void Read(const uint8_t* in) const { *data = in; }
+};
+template <class Data>
+MapCellsField(const MapCell*, Data*) -> MapCellsField<Data>;
+
+// The cells as a saved game holds them, their own image: a shown path is
+// never saved, whatever the caller cleared.
+template <class Data>
+struct SavedCellsField {
+    static constexpr size_t kBytes = sizeof(g_MapCells);
+    const MapCell* cells;
+    Data* data;
+    void Write(uint8_t* out) const {
+        std::memcpy(out, cells, kBytes);
+        ClearShownPaths(out);
     }
-}
+    void Read(const uint8_t* in) const { *data = in; }
+};
+template <class Data>
+SavedCellsField(const MapCell*, Data*) -> SavedCellsField<Data>;
 
-void GetVehicleMap(ByteReader& r, Vehicle* v) {
-    for (int16_t* x : {&v->inUse, &v->spare1, &v->ammo, &v->crewCount, &v->resetWord, &v->crewPercent}) *x = r.S16();
-    for (int16_t& x : v->crew) x = r.S16();
-    for (int16_t* x : {&v->facing, &v->spare2, &v->disabled, &v->loaded}) *x = r.S16();
-    for (VehicleCell& c : v->cells) {
-        c.cell = r.S32();
-        c.sprite = r.S16();
-    }
-}
-
-// The encoders take the cells from the engine itself: the image's copy
-// would only be copied again.
-void PutMapBody(ByteWriter& w, const EngineImage& e, const MapCell* cells) {
-    w.Bytes(e.name, sizeof(e.name));
-    PutMapCursor(w, e.cursor);
-    w.S32(e.view.originX);
-    w.S32(e.view.originY);
-    w.U8(e.view.tileOverlay);
-    w.S16(e.view.topLevel);
-    w.U16(e.displayOptions);
-    w.S16(e.editTool);
-    w.S16(e.detonation);
-    w.S16(e.arming);
-    w.U8(e.layerFilter);
-    PutMapCells(w.Grow(size_t(kMapCellCount) * kMapCellBytes), cells);
-    for (const InfoToken& t : e.tokens) {
-        w.S32(t.location);
-        for (int16_t x : {t.mode, t.range, t.spare, t.condition, t.cause}) w.S16(x);
-        w.S32(t.tokenCell);
-    }
-    for (const ReinforcementPoint& p : e.points) {
-        w.S32(p.cell);
-        w.S16(p.side);
-    }
-    for (const CharacterPlacement& p : e.placements) {
-        w.S32(p.cell);
-        w.S16(p.type);
-        w.S16(p.link);
-        w.S32(p.secondCell);
-        w.S16(p.classCode);
-    }
-    for (const Vehicle& v : e.vehicles) PutVehicleMap(w, v);
-    for (int32_t x : {e.bounds.x_max, e.bounds.y_max, e.bounds.x_min, e.bounds.y_min}) w.S32(x);
-    w.S16(e.lockable);
-    w.Bytes(e.spare, sizeof(e.spare));
-    for (const MapPoint& p : e.medical) PutMapPoint(w, p);
-    for (int16_t x : {e.current.x, e.current.y, e.current.level}) w.S16(x);
-    for (const MsnChar& c : e.chars) PutMsnCharMapSubset(w, c);
-    for (int16_t x : e.presence) w.S16(x);
-    for (int16_t x : e.rosterFlags) w.S16(x);
-    for (const Reinforcement& r : e.reinforcements) PutReinforcementEntry(w, r);
-    PutMissionMapSubset(w, e.mission);
-    for (const EquipPoolEntry& p : e.pools[0]) PutPoolEntry(w, p);
-    for (int i = 0; i < kMapItems; ++i) PutItemMapSubset(w, e.items[i]);
+// The map body. Items 0 to 499 only; the start lists entry by entry (entry
+// 0 of every list, then entry 1, ...).
+template <class E, class F>
+constexpr void MapBodyFields(E& e, const F& f) {
+    recbytes::Seq s(f);
+    s(e.name);
+    s(Packed<35>(e.cursor, kMapCursorFields));
+    s(Packed<11>(e.view, kMapViewFields));
+    s(e.displayOptions);
+    s(e.editTool);
+    s(e.detonation);
+    s(e.arming);
+    s(e.layerFilter);
+    s(MapCellsField{e.cells, &e.mapCells});
+    s(Packed<18>(e.tokens, kTokenMapFields));
+    s(Packed<6>(e.points, kPointMapFields));
+    s(Packed<14>(e.placements, kPlacementMapFields));
+    s(Packed<180>(e.vehicles, kVehicleMapFields));
+    s(Packed<16>(e.bounds, kBoundsFields));
+    s(e.lockable);
+    s(e.spare);
+    s(Packed<8>(e.medical, kMapPointFields));
+    s(Packed<6>(e.current, kCurrentCellFields));
+    s(Coded<kMsnCharMapBytes, EncodeMsnCharMap, DecodeMsnCharMap>(e.chars));
+    s(e.presence);
+    s(e.rosterFlags);
+    s(Coded<kReinforcementBytes, EncodeReinforcement, DecodeReinforcement>(e.reinforcements));
+    s(Coded<kMissionRecordMapBytes, EncodeMissionRecordMap, DecodeMissionRecordMap>(e.mission));
+    s(Coded<kPoolEntryBytes, EncodePoolEntry, DecodePoolEntry>(e.pools[0]));
+    s(Coded<kMapItemBytes, EncodeItemMapRecord, DecodeItemMapRecord, kMapItems>(e.items));
     for (int k = 0; k < kPointsPerList; ++k)
-        for (int list = 0; list < kStartPlayers; ++list) PutMapPoint(w, e.startLists[list][k]);
+        for (int list = 0; list < kStartPlayers; ++list) s(Packed<8>(e.startLists[list][k], kMapPointFields));
 }
 
-void GetMapBody(ByteReader& r, EngineImage* e) {
-    r.Bytes(e->name, sizeof(e->name));
-    e->name[kMapNameSize - 1] = 0;
-    GetMapCursor(r, &e->cursor);
-    e->view.originX = r.S32();
-    e->view.originY = r.S32();
-    e->view.tileOverlay = r.U8();
-    e->view.topLevel = r.S16();
-    e->displayOptions = r.U16();
-    e->editTool = r.S16();
-    e->detonation = r.S16();
-    e->arming = r.S16();
-    e->layerFilter = r.U8();
-    // The cells are nine tenths of the body: decoded straight from memory
-    // into the engine when the image is applied.
-    e->mapCells = r.Take(size_t(kMapCellCount) * kMapCellBytes);
-    for (InfoToken& t : e->tokens) {
-        t.location = r.S32();
-        for (int16_t* x : {&t.mode, &t.range, &t.spare, &t.condition, &t.cause}) *x = r.S16();
-        t.tokenCell = r.S32();
-    }
-    for (ReinforcementPoint& p : e->points) {
-        p.cell = r.S32();
-        p.side = r.S16();
-    }
-    for (CharacterPlacement& p : e->placements) {
-        p.cell = r.S32();
-        p.type = r.S16();
-        p.link = r.S16();
-        p.secondCell = r.S32();
-        p.classCode = r.S16();
-    }
-    for (Vehicle& v : e->vehicles) GetVehicleMap(r, &v);
-    for (int32_t* x : {&e->bounds.x_max, &e->bounds.y_max, &e->bounds.x_min, &e->bounds.y_min}) *x = r.S32();
-    e->lockable = r.S16();
-    r.Bytes(e->spare, sizeof(e->spare));
-    for (MapPoint& p : e->medical) GetMapPoint(r, &p);
-    for (int16_t* x : {&e->current.x, &e->current.y, &e->current.level}) *x = r.S16();
-    // A map's soldiers belong to no roster record: only the transfers into
-    // the mission link a slot to one, after the map is in.
-    for (MsnChar& c : e->chars) {
-        GetMsnCharMapSubset(r, &c);
-        c.rosterLink = -1;
-    }
-    for (int16_t& x : e->presence) x = r.S16();
-    for (int16_t& x : e->rosterFlags) x = r.S16();
-    for (Reinforcement& re : e->reinforcements) GetReinforcementEntry(r, &re);
-    GetMissionMapSubset(r, &e->mission);
-    for (EquipPoolEntry& p : e->pools[0]) GetPoolEntry(r, &p);
-    for (int i = 0; i < kMapItems; ++i) GetItemMapSubset(r, &e->items[i]);
-    for (int k = 0; k < kPointsPerList; ++k)
-        for (int list = 0; list < kStartPlayers; ++list) GetMapPoint(r, &e->startLists[list][k]);
+// The saved-game block: whole records, as their codecs or memory hold them.
+template <class E, class F>
+constexpr void EngineBlockFields(E& e, const F& f) {
+    recbytes::Seq s(f);
+    s(e.name);
+    s(Packed<kCursorBlockBytes>(e.cursor, kCursorBlockFields));
+    s(Packed<kViewBlockBytes>(e.view, kViewBlockFields));
+    s(e.displayOptions);
+    s(e.editTool);
+    s(e.detonation);
+    s(e.arming);
+    s(e.layerFilter);
+    s(SavedCellsField{e.cells, &e.savedCells});
+    s(Image(e.tokens));
+    s(Image(e.points));
+    s(Image(e.placements));
+    s(Image(e.vehicles));
+    s(Packed<16>(e.bounds, kBoundsFields));
+    s(e.lockable);
+    s(e.spare);
+    s(Image(e.medical));
+    s(Packed<6>(e.current, kCurrentCellFields));
+    s(Coded<kMsnCharBytes, EncodeMsnChar, DecodeMsnChar>(e.chars));
+    s(e.presence);
+    s(e.rosterFlags);
+    s(Coded<kReinforcementBytes, EncodeReinforcement, DecodeReinforcement>(e.reinforcements));
+    s(Coded<kMissionRecordBytes, EncodeMissionRecord, DecodeMissionRecord>(e.mission));
+    for (auto& pool : e.pools) s(Coded<kPoolEntryBytes, EncodePoolEntry, DecodePoolEntry>(pool));
+    s(Coded<kItemRecordBytes, EncodeItemRecord, DecodeItemRecord>(e.items));
+    s(e.marker.flag);
+    s(e.marker.character);
+    s(Coded<kMsnCharBytes, EncodeMsnChar, DecodeMsnChar>(e.roster));
+    s(Image(e.teams));
+    s(Packed<42>(e.turn, kTurnStateFields));
+    s(Image(e.support));
+    s(e.flagsBackup);
+    s(e.flags);
+    s(Packed<sizeof(GameFlowBlock)>(e.flow, kGameFlowFields));
+    s(Image(e.squad));
 }
 
-// ---- The saved-game block ------------------------------------------------------------
-template <typename T>
-void PutImage(ByteWriter& w, const T& t) {
-    w.Bytes(&t, sizeof(t));
+// Each table covers its file to the byte.
+template <class Table>
+constexpr size_t TableBytes(Table table) {
+    EngineImage* e = new EngineImage{};
+    size_t end = 0;
+    bool ok = true;
+    table(*e, recbytes::Tiling{&end, &ok});
+    delete e;
+    return ok ? end : 0;
 }
-template <typename T>
-void GetImage(ByteReader& r, T* t) {
-    r.Bytes(t, sizeof(*t));
-}
-
-void PutEngineBlock(ByteWriter& w, const EngineImage& e, const MapCell* cells) {
-    w.Bytes(e.name, sizeof(e.name));
-    PutCursorBlockImage(w, e.cursor);
-    PutViewBlockImage(w, e.view);
-    w.U16(e.displayOptions);
-    w.S16(e.editTool);
-    w.S16(e.detonation);
-    w.S16(e.arming);
-    w.U8(e.layerFilter);
-    uint8_t* image = w.Grow(sizeof(g_MapCells));
-    std::memcpy(image, cells, sizeof(g_MapCells));
-    ClearShownPaths(image);
-    PutImage(w, e.tokens);
-    PutImage(w, e.points);
-    PutImage(w, e.placements);
-    PutImage(w, e.vehicles);
-    for (int32_t x : {e.bounds.x_max, e.bounds.y_max, e.bounds.x_min, e.bounds.y_min}) w.S32(x);
-    w.S16(e.lockable);
-    w.Bytes(e.spare, sizeof(e.spare));
-    PutImage(w, e.medical);
-    for (int16_t x : {e.current.x, e.current.y, e.current.level}) w.S16(x);
-    for (const MsnChar& c : e.chars) PutMsnCharImage(w, c);
-    for (int16_t x : e.presence) w.S16(x);
-    for (int16_t x : e.rosterFlags) w.S16(x);
-    for (const Reinforcement& r : e.reinforcements) PutReinforcementEntry(w, r);
-    PutMissionImage(w, e.mission);
-    for (const auto& pool : e.pools)
-        for (const EquipPoolEntry& p : pool) PutPoolEntry(w, p);
-    for (const ItemInstance& it : e.items) PutItemImage(w, it);
-    w.S16(e.marker.flag);
-    w.S16(e.marker.character);
-    for (const MsnChar& c : e.roster) PutMsnCharImage(w, c);
-    PutImage(w, e.teams);
-    for (int16_t x : e.turn.objectiveFlags) w.S16(x);
-    w.S32(e.turn.currentSide);
-    w.S32(e.turn.turn);
-    w.S32(e.turn.viewingSide);
-    w.U64(e.turn.localSeenMask);
-    w.U64(e.turn.currentSeenMask);
-    w.S32(e.turn.playerNationPresent);
-    PutImage(w, e.support);
-    w.Bytes(e.flagsBackup, sizeof(e.flagsBackup));
-    w.Bytes(e.flags, sizeof(e.flags));
-    for (int16_t x : {e.flow.gameMode, e.flow.difficulty, e.flow.campaignStage, e.flow.spareWord}) w.S16(x);
-    w.S32(e.flow.specialMissionState);
-    w.Bytes(e.flow.customMapName, sizeof(e.flow.customMapName));
-    w.Bytes(e.flow.spare, sizeof(e.flow.spare));
-    PutImage(w, e.squad);
-}
-
-void GetEngineBlock(ByteReader& r, EngineImage* e) {
-    r.Bytes(e->name, sizeof(e->name));
-    e->name[kMapNameSize - 1] = 0;
-    GetCursorBlockImage(r, &e->cursor);
-    GetViewBlockImage(r, &e->view);
-    e->displayOptions = r.U16();
-    e->editTool = r.S16();
-    e->detonation = r.S16();
-    e->arming = r.S16();
-    e->layerFilter = r.U8();
-    e->savedCells = r.Take(sizeof(g_MapCells));
-    GetImage(r, &e->tokens);
-    GetImage(r, &e->points);
-    GetImage(r, &e->placements);
-    GetImage(r, &e->vehicles);
-    for (int32_t* x : {&e->bounds.x_max, &e->bounds.y_max, &e->bounds.x_min, &e->bounds.y_min}) *x = r.S32();
-    e->lockable = r.S16();
-    r.Bytes(e->spare, sizeof(e->spare));
-    GetImage(r, &e->medical);
-    for (int16_t* x : {&e->current.x, &e->current.y, &e->current.level}) *x = r.S16();
-    for (MsnChar& c : e->chars) GetMsnCharImage(r, &c);
-    for (int16_t& x : e->presence) x = r.S16();
-    for (int16_t& x : e->rosterFlags) x = r.S16();
-    for (Reinforcement& re : e->reinforcements) GetReinforcementEntry(r, &re);
-    GetMissionImage(r, &e->mission);
-    for (auto& pool : e->pools)
-        for (EquipPoolEntry& p : pool) GetPoolEntry(r, &p);
-    for (ItemInstance& it : e->items) GetItemImage(r, &it);
-    e->marker.flag = r.S16();
-    e->marker.character = r.S16();
-    for (MsnChar& c : e->roster) GetMsnCharImage(r, &c);
-    GetImage(r, &e->teams);
-    for (int16_t& x : e->turn.objectiveFlags) x = r.S16();
-    e->turn.currentSide = r.S32();
-    e->turn.turn = r.S32();
-    e->turn.viewingSide = r.S32();
-    e->turn.localSeenMask = r.U64();
-    e->turn.currentSeenMask = r.U64();
-    e->turn.playerNationPresent = r.S32();
-    GetImage(r, &e->support);
-    r.Bytes(e->flagsBackup, sizeof(e->flagsBackup));
-    r.Bytes(e->flags, sizeof(e->flags));
-    for (int16_t* x : {&e->flow.gameMode, &e->flow.difficulty, &e->flow.campaignStage, &e->flow.spareWord}) *x = r.S16();
-    e->flow.specialMissionState = r.S32();
-    r.Bytes(e->flow.customMapName, sizeof(e->flow.customMapName));
-    r.Bytes(e->flow.spare, sizeof(e->flow.spare));
-    GetImage(r, &e->squad);
-}
+static_assert(TableBytes([](auto& e, const auto& f) { MapBodyFields(e, f); }) == kMapBodySize);
+static_assert(TableBytes([](auto& e, const auto& f) { EngineBlockFields(e, f); }) == kEngineBlockSize);
 
 // Decodes into a copy of the engine, checks it, and applies it only whole.
 int16_t DecodeInto(const uint8_t* data, size_t size, size_t expected, bool saved, std::string* why,
@@ -712,17 +720,19 @@ int16_t DecodeInto(const uint8_t* data, size_t size, size_t expected, bool saved
         fault = size < expected ? "the data ends early" : "the data is longer than its format";
     } else {
         Capture(image, saved);
-        ByteReader r(data, size);
         if (saved) {
             const int16_t difficulty = image->flow.difficulty;
-            GetEngineBlock(r, image);
+            EngineBlockFields(*image, recbytes::Get{data});
             image->flow.difficulty = difficulty;
         } else {
             // A map body replaces items 0 to 499; the rest stay as the reset left them.
-            GetMapBody(r, image);
+            MapBodyFields(*image, recbytes::Get{data});
+            // A map's soldiers belong to no roster record: only the transfers
+            // into the mission link a slot to one, after the map is in.
+            for (MsnChar& c : image->chars) c.rosterLink = -1;
         }
-        if (!r.Ok() || !r.AtEnd()) fault = "the data does not match its format";
-        if (!fault) fault = CheckImage(*image, saved);
+        image->name[kMapNameSize - 1] = 0;
+        fault = CheckImage(*image, saved);
     }
     if (fault) {
         if (why) *why = fault;
@@ -769,50 +779,11 @@ int16_t LoadFromStream(ArchStream* stream, size_t size, bool saved) {
 
 
 // ---- Cursor and view block images ----------------------------------------------------
-void PutCursorBlockImage(ByteWriter& w, const CursorBlock& c) {
-    for (int16_t x : {c.x, c.y, c.level, c.editX, c.editY, c.editLevel, c.extentX, c.extentY, c.extentLevel})
-        w.S16(x);
-    w.Zeros(2);
-    w.S32(c.editViewX);
-    w.S32(c.editViewY);
-    for (int16_t x : {c.shape, c.anchorX, c.anchorY, c.spareFlag, c.anchorSet, c.brushIndex}) w.S16(x);
-    w.U8(c.brushSet);
-    w.Zeros(1);
-    w.U16(c.spareBytes);
-    w.S16(c.brushSetFlag);
-    w.Zeros(2);
+void EncodeCursorBlock(const CursorBlock& c, uint8_t* out) {
+    Packed<kCursorBlockBytes>(c, kCursorBlockFields).Write(out);
 }
 
-void GetCursorBlockImage(ByteReader& r, CursorBlock* c) {
-    for (int16_t* x : {&c->x, &c->y, &c->level, &c->editX, &c->editY, &c->editLevel, &c->extentX, &c->extentY,
-                       &c->extentLevel})
-        *x = r.S16();
-    r.Skip(2);
-    c->editViewX = r.S32();
-    c->editViewY = r.S32();
-    for (int16_t* x : {&c->shape, &c->anchorX, &c->anchorY, &c->spareFlag, &c->anchorSet, &c->brushIndex}) *x = r.S16();
-    c->brushSet = r.U8();
-    r.Skip(1);
-    c->spareBytes = r.U16();
-    c->brushSetFlag = r.S16();
-    r.Skip(2);
-}
-
-void PutViewBlockImage(ByteWriter& w, const ViewBlock& v) {
-    w.S32(v.originX);
-    w.S32(v.originY);
-    w.U8(v.tileOverlay);
-    w.Zeros(1);
-    for (int16_t x : {v.left, v.top, v.right, v.bottom, v.width, v.height, v.topLevel}) w.S16(x);
-}
-
-void GetViewBlockImage(ByteReader& r, ViewBlock* v) {
-    v->originX = r.S32();
-    v->originY = r.S32();
-    v->tileOverlay = r.U8();
-    r.Skip(1);
-    for (int16_t* x : {&v->left, &v->top, &v->right, &v->bottom, &v->width, &v->height, &v->topLevel}) *x = r.S16();
-}
+void EncodeViewBlock(const ViewBlock& v, uint8_t* out) { Packed<kViewBlockBytes>(v, kViewBlockFields).Write(out); }
 
 // ---- Entry points ---------------------------------------------------------------------
 void EncodeMapBody(std::vector<uint8_t>* out) {
@@ -823,9 +794,9 @@ void EncodeMapBody(std::vector<uint8_t>* out) {
 void AppendMapBody(std::vector<uint8_t>* out) {
     EngineImage* const image = Scratch();
     Capture(image, false);
-    out->reserve(out->size() + kMapBodySize);
-    ByteWriter w(out);
-    PutMapBody(w, *image, &g_MapCells[0][0][0]);
+    const size_t at = out->size();
+    out->resize(at + kMapBodySize);
+    MapBodyFields(std::as_const(*image), recbytes::Put{out->data() + at});
 }
 
 int16_t DecodeMapBody(const uint8_t* data, size_t size, std::string* why) {
@@ -844,9 +815,9 @@ void EncodeEngineBlock(std::vector<uint8_t>* out) {
 void AppendEngineBlock(std::vector<uint8_t>* out) {
     EngineImage* const image = Scratch();
     Capture(image, true);
-    out->reserve(out->size() + kEngineBlockSize);
-    ByteWriter w(out);
-    PutEngineBlock(w, *image, &g_MapCells[0][0][0]);
+    const size_t at = out->size();
+    out->resize(at + kEngineBlockSize);
+    EngineBlockFields(std::as_const(*image), recbytes::Put{out->data() + at});
 }
 
 int16_t DecodeEngineBlock(const uint8_t* data, size_t size, std::string* why) {

@@ -48,12 +48,10 @@ int16_t LoadEngineState(ArchStream* stream);
 
 void ResetMapBodyForTests();
 
-// The stored forms of the cursor and view blocks (48 and 24 bytes).
-class ByteWriter;
-class ByteReader;
+// The stored forms of the cursor and view blocks.
+constexpr size_t kCursorBlockBytes = 48;
+constexpr size_t kViewBlockBytes = 24;
 struct CursorBlock;
 struct ViewBlock;
-void PutCursorBlockImage(ByteWriter& w, const CursorBlock& c);
-void GetCursorBlockImage(ByteReader& r, CursorBlock* c);
-void PutViewBlockImage(ByteWriter& w, const ViewBlock& v);
-void GetViewBlockImage(ByteReader& r, ViewBlock* v);
+void EncodeCursorBlock(const CursorBlock& c, uint8_t* out);
+void EncodeViewBlock(const ViewBlock& v, uint8_t* out);

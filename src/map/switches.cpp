@@ -1,16 +1,12 @@
 // Edit tool, brush and display-option switches.
 #include "map/switches.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map_body.h"
 #include "map/mine_settings.h"
 #include "map/tokens.h"
 #include "map/view.h"
-#include "records/byte_codec.h"
 #include "platform/platform.h"
 
 
@@ -147,18 +143,12 @@ void ToggleSpareViewFlag() { InvertSpareViewFlag(); }
 void SetCharacterDrawing(int16_t flag) { g_CharacterDrawing = flag; }
 
 uint8_t* GetCursorBlock(uint8_t* dst) {
-    std::vector<uint8_t> bytes;
-    ByteWriter w(&bytes);
-    PutCursorBlockImage(w, g_ViewState.cursor);
-    std::copy(bytes.begin(), bytes.end(), dst);
+    EncodeCursorBlock(g_ViewState.cursor, dst);
     return dst;
 }
 
 uint8_t* GetViewBlock(uint8_t* dst) {
-    std::vector<uint8_t> bytes;
-    ByteWriter w(&bytes);
-    PutViewBlockImage(w, g_ViewState.view);
-    std::copy(bytes.begin(), bytes.end(), dst);
+    EncodeViewBlock(g_ViewState.view, dst);
     return dst;
 }
 

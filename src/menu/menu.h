@@ -264,14 +264,40 @@ constexpr int16_t kMenuListFreeKey = 9999;
 constexpr int16_t kMenuListChatKey = 600;   // survives the general clear
 
 int16_t MenuListEntryInit(MenuListEntry* entry);
-// Refuses the add (0, "WARNING: List stack is FULL." once per load) when the
-// stack is full; the entries already there stay.
+// 1. A full stack is never refused: "WARNING: List stack is FULL." is
+// reported, every list is emptied (the chat's list 600 too) and the entry is
+// stored alone.
 int16_t MenuListAdd(const MenuListEntry* entry);
 int16_t MenuListRemove(int16_t key, int16_t slot);
 int16_t MenuListRemoveEntry(int16_t key, int16_t n);
 int16_t MenuListFind(int16_t key, int16_t* slot, int16_t n);
+// Attribute codes of a list entry, named after the entry field each reads
+// and writes; the count, the last tag and the slot are read only, the text
+// write only.
+enum MenuListAttr : int16_t {
+    kListAttrKey = 0,   // writing it moves the entry to another list
+    kListAttrTag = 1,
+    kListAttrQuantity = 2,
+    kListAttrCount = 3,     // of entry 1: how many entries the list has
+    kListAttrLastTag = 6,   // the tag of the list's last entry
+    kListAttrData = 8,
+    kListAttrText = 9,
+    kListAttrIconRemap = 10,
+    kListAttrLinkId = 11,
+    kListAttrSlot = 12,   // the entry's slot in the stack
+    kListAttrIcon = 13,
+    kListAttrEmphasis = 25,
+    kListAttrHighlighted = 26,
+    kListAttrColumnImage = 27,   // MenuListSetColumn and MenuListGetColumn
+    kListAttrColumnText = 28,
+    // Searches of MenuListGetAttr: n is the value looked for, *out the
+    // number of the entry that holds it.
+    kListFindData = 50,     // the last entry whose data is n
+    kListFindLinkId = 51,   // the first entry whose linkId is n
+    kListFindIcon = 52,     // the last entry whose icon is n
+};
 int16_t MenuListSetAttr(int16_t key, int16_t n, int16_t code, int16_t value, const char* text);
-// For codes 50 and 51 *out is 0 first, and "nothing found" returns 0.
+// A search that finds nothing returns 0; kListFindLinkId then leaves *out 0.
 int16_t MenuListGetAttr(int16_t key, int16_t n, int16_t code, int16_t* out);
 int16_t MenuListSetColumn(int16_t key, int16_t n, int16_t code, int16_t value, int16_t column, const char* text);
 int16_t MenuListGetColumn(int16_t key, int16_t n, int16_t code, int16_t* out, int16_t column, char* text,

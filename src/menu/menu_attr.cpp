@@ -152,7 +152,7 @@ int16_t CopyDropDownChoice(int16_t menuId, const ItemRef& r, int16_t value) {
     MenuListEntry copy = *chosen;
     if (copy.linkId != -1) {
         int16_t n = 0;
-        if (!MenuListGetAttr(key, value, 51, &n) || n <= 0 || !MenuListFind(key, &stackSlot, n)) return 0;
+        if (!MenuListGetAttr(key, value, kListFindLinkId, &n) || n <= 0 || !MenuListFind(key, &stackSlot, n)) return 0;
         const MenuListEntry* linked = MenuListSlot(stackSlot);
         if (!linked) return 0;
         copy = *linked;

@@ -126,8 +126,8 @@ int16_t GameDialogOnClick(int16_t* pressedMenu, int16_t* pressedItem) {
                 MenuGetAttr(kDialogMenu, item, kAttrState, &n);
                 if (n == 0) break;
                 int16_t category = -1, definition = -1;
-                MenuListGetAttr(kDialogMenu, n, 8, &category);
-                MenuListGetAttr(kDialogMenu, n, 1, &definition);
+                MenuListGetAttr(kDialogMenu, n, kListAttrData, &category);
+                MenuListGetAttr(kDialogMenu, n, kListAttrTag, &definition);
                 if (category != 4 && category >= 0 && definition >= 0) {
                     MenuUnload();
                     if (GameDialogHooks.RunWeaponsEncyclopedia)

@@ -38,8 +38,6 @@ int16_t ItemWidth(const SubMenu& item);
 // The draw-stack entry index of a menu id, -1 when not on the stack.
 int16_t EntryOf(int16_t menuId);
 
-// The run of lists: the "full" warning comes once per load.
-void ListNewLoad();
 void ResetWrap();
 // The wrap's left margin in blanks.
 int16_t WrapLeftMargin();

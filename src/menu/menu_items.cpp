@@ -59,7 +59,7 @@ int16_t MenuListUpdateScrollBar(int16_t menuId) {
     if (!bar) return 0;
     bar->drawn = 0;
     int16_t entries = 0;
-    if (!MenuListGetAttr(menuId, 1, 3, &entries)) return 0;
+    if (!MenuListGetAttr(menuId, 1, kListAttrCount, &entries)) return 0;
     const int16_t rows = RowCount(*m, m->items[0].type);
     if (rows == 0) return 0;
     const int32_t first = m->items[0].state;

@@ -23,7 +23,6 @@ std::vector<MenuListEntry> g_records;            // grows up to the capacity
 std::vector<int16_t> g_freeRecords;              // records to use again
 std::map<int16_t, std::vector<int16_t>> g_lists; // key -> records in list order
 int32_t g_total = 0;
-bool g_fullReported = false;
 
 void Terminate(MenuListEntry* e) {
     e->text[kMenuTextSize - 1] = '\0';
@@ -94,7 +93,7 @@ void CopyCut(char* dest, size_t size, const char* text) { std::snprintf(dest, si
 // ---- Row binding -----------------------------------------------------------------
 int16_t EntryCount(int16_t menu, bool* readable) {
     int16_t count = 0;
-    *readable = MenuListGetAttr(menu, 1, 3, &count) != 0;
+    *readable = MenuListGetAttr(menu, 1, kListAttrCount, &count) != 0;
     return count;
 }
 
@@ -126,16 +125,11 @@ void Bind(int16_t menu, int16_t row, int16_t e) {
 
 }  // namespace
 
-namespace menu_internal {
-void ListNewLoad() { g_fullReported = false; }
-}  // namespace menu_internal
-
 void MenuListResetAll() {
     g_records.clear();
     g_freeRecords.clear();
     g_lists.clear();
     g_total = 0;
-    g_fullReported = false;
 }
 
 int16_t MenuListCount() { return int16_t(g_total - 1); }
@@ -156,10 +150,11 @@ int16_t MenuListEntryInit(MenuListEntry* entry) {
 int16_t MenuListAdd(const MenuListEntry* entry) {
     if (!entry) return 0;
     if (g_total >= MenuActiveProfile().listCapacity) {
-        // Refused: the screen's other lists (and the chat) stay as they are.
-        if (!g_fullReported) LogErr("WARNING: List stack is FULL.", __FILE__, __LINE__);
-        g_fullReported = true;
-        return 0;
+        // A full stack is never refused: every list goes, the chat's last,
+        // and the new entry starts the stack again.
+        LogErr("WARNING: List stack is FULL.", __FILE__, __LINE__);
+        MenuListRemove(-1, -1);
+        MenuListRemove(kMenuListChatKey, -1);
     }
     int16_t record;
     if (!g_freeRecords.empty()) {
@@ -226,7 +221,7 @@ int16_t MenuListSetAttr(int16_t key, int16_t n, int16_t code, int16_t value, con
     MenuListEntry* e = Nth(key, n);
     if (!e) return 0;
     switch (code) {
-        case 0: {
+        case kListAttrKey: {
             if (value != key) {
                 std::vector<int16_t>& from = g_lists[key];
                 const int16_t record = from[size_t(n - 1)];
@@ -241,15 +236,15 @@ int16_t MenuListSetAttr(int16_t key, int16_t n, int16_t code, int16_t value, con
             }
             break;
         }
-        case 1: e->tag = value; break;
-        case 2: e->quantity = value; break;
-        case 8: e->data = value; break;
-        case 10: e->iconRemap = value; break;
-        case 11: e->linkId = value; break;
-        case 13: e->icon = value; break;
-        case 25: e->emphasis = int8_t(value & 0xFF); break;
-        case 26: e->highlighted = int8_t(value & 0xFF); break;
-        case 9:
+        case kListAttrTag: e->tag = value; break;
+        case kListAttrQuantity: e->quantity = value; break;
+        case kListAttrData: e->data = value; break;
+        case kListAttrIconRemap: e->iconRemap = value; break;
+        case kListAttrLinkId: e->linkId = value; break;
+        case kListAttrIcon: e->icon = value; break;
+        case kListAttrEmphasis: e->emphasis = int8_t(value & 0xFF); break;
+        case kListAttrHighlighted: e->highlighted = int8_t(value & 0xFF); break;
+        case kListAttrText:
             if (text) CopyCut(e->text, sizeof(e->text), text);
             break;
         default: return 0;
@@ -260,27 +255,27 @@ int16_t MenuListSetAttr(int16_t key, int16_t n, int16_t code, int16_t value, con
 
 int16_t MenuListGetAttr(int16_t key, int16_t n, int16_t code, int16_t* out) {
     if (!out) return 0;
-    if (code < 50) {
+    if (code < kListFindData) {
         const MenuListEntry* e = Nth(key, n);
         if (!e) return 0;
         switch (code) {
-            case 0: *out = e->listKey; return 1;
-            case 1: *out = e->tag; return 1;
-            case 2: *out = e->quantity; return 1;
-            case 8: *out = e->data; return 1;
-            case 10: *out = e->iconRemap; return 1;
-            case 11: *out = e->linkId; return 1;
-            case 13: *out = e->icon; return 1;
-            case 25: *out = e->emphasis; return 1;
-            case 26: *out = e->highlighted; return 1;
-            case 3: *out = int16_t(ListOf(key)->size()); return 1;
-            case 6: *out = g_records[size_t(ListOf(key)->back())].tag; return 1;
-            case 12: *out = SlotOf(key, n); return 1;
+            case kListAttrKey: *out = e->listKey; return 1;
+            case kListAttrTag: *out = e->tag; return 1;
+            case kListAttrQuantity: *out = e->quantity; return 1;
+            case kListAttrData: *out = e->data; return 1;
+            case kListAttrIconRemap: *out = e->iconRemap; return 1;
+            case kListAttrLinkId: *out = e->linkId; return 1;
+            case kListAttrIcon: *out = e->icon; return 1;
+            case kListAttrEmphasis: *out = e->emphasis; return 1;
+            case kListAttrHighlighted: *out = e->highlighted; return 1;
+            case kListAttrCount: *out = int16_t(ListOf(key)->size()); return 1;
+            case kListAttrLastTag: *out = g_records[size_t(ListOf(key)->back())].tag; return 1;
+            case kListAttrSlot: *out = SlotOf(key, n); return 1;
             default: return 0;
         }
     }
     const std::vector<int16_t>* list = ListOf(key);
-    if (code == 51) {
+    if (code == kListFindLinkId) {
         // "Nothing matched" must be visible to the caller.
         *out = 0;
         if (!list) return 0;
@@ -291,11 +286,11 @@ int16_t MenuListGetAttr(int16_t key, int16_t n, int16_t code, int16_t* out) {
             }
         return 0;
     }
-    if (code != 50 && code != 52) return 0;
+    if (code != kListFindData && code != kListFindIcon) return 0;
     if (!list) return 0;
     for (size_t i = list->size(); i-- > 0;) {
         const MenuListEntry& e = g_records[size_t((*list)[i])];
-        if ((code == 50 ? e.data : e.icon) == n) {
+        if ((code == kListFindData ? e.data : e.icon) == n) {
             *out = int16_t(i + 1);
             return 1;
         }
@@ -306,8 +301,8 @@ int16_t MenuListGetAttr(int16_t key, int16_t n, int16_t code, int16_t* out) {
 int16_t MenuListSetColumn(int16_t key, int16_t n, int16_t code, int16_t value, int16_t column, const char* text) {
     MenuListEntry* e = Nth(key, n);
     if (!e || column < 0 || column >= kMenuListColumns) return 0;
-    if (code == 27) e->columnImage[column] = value;
-    else if (code == 28) CopyCut(e->columnText[column], kMenuLabelSize, text);
+    if (code == kListAttrColumnImage) e->columnImage[column] = value;
+    else if (code == kListAttrColumnText) CopyCut(e->columnText[column], kMenuLabelSize, text);
     return 1;
 }
 
@@ -315,8 +310,8 @@ int16_t MenuListGetColumn(int16_t key, int16_t n, int16_t code, int16_t* out, in
                           size_t textSize) {
     const MenuListEntry* e = Nth(key, n);
     if (!e || column < 0 || column >= kMenuListColumns) return 0;
-    if (code == 27 && out) *out = e->columnImage[column];
-    else if (code == 28 && text && textSize > 0) CopyCut(text, textSize, e->columnText[column]);
+    if (code == kListAttrColumnImage && out) *out = e->columnImage[column];
+    else if (code == kListAttrColumnText && text && textSize > 0) CopyCut(text, textSize, e->columnText[column]);
     return 1;
 }
 

@@ -74,7 +74,7 @@ int16_t MenuDropDownToggle(int16_t menuId, int16_t itemId) {
     if (it.type != 200) return 0;
     const int16_t drop = it.sprite2;
     int16_t entries = 0;
-    if (!MenuListGetAttr(drop, 1, 3, &entries) || entries < 1) return 0;
+    if (!MenuListGetAttr(drop, 1, kListAttrCount, &entries) || entries < 1) return 0;
     if (g_dropOpen == 1 && g_dropMenu != -1 && g_dropMenu != drop) MenuDropDownChoose(g_dropMenu, 1);
     int16_t shown = 0;
     if (!MenuGetAttr(drop, 0, kMenuAttrShown, &shown)) return 0;

@@ -325,7 +325,7 @@ int16_t RenderSlider(Job& j) {
         MenuGetAttr(j.e.id, it.id, kAttrRowCount, &rows);
         if (rows <= 0) return 1;   // drawn again next frame, without a thumb
         it.drawn = 1;
-        if (!MenuListGetAttr(j.e.id, 1, 3, &entries) || rows >= entries) return 1;
+        if (!MenuListGetAttr(j.e.id, 1, kListAttrCount, &entries) || rows >= entries) return 1;
     } else {
         it.drawn = 1;
     }

@@ -331,7 +331,6 @@ int16_t MenuLoad(const char* name) {
     g_fileItemMax = 0;
     menu_internal::ResetFontMemory();
     MenuResetTables();
-    menu_internal::ListNewLoad();
 
     const std::string shown = name ? name : "";
     std::string path = shown;

@@ -366,7 +366,7 @@ int16_t MenuDragSlider() {
         return 1;
     }
     int16_t entries = 0;
-    if (!MenuListGetAttr(m, 1, 3, &entries) || entries <= 0) return 1;
+    if (!MenuListGetAttr(m, 1, kListAttrCount, &entries) || entries <= 0) return 1;
     int16_t rows = 45;
     MenuGetAttr(m, i, kAttrRowCount, &rows);
     if (rows <= 0) return 0;

@@ -191,7 +191,7 @@ int32_t Click(int16_t pm, int16_t pi) {
     } else if (pm == kProviderMenu && pi >= 1 && pi <= kProviderRows) {
         int16_t entry = 0, value = 0;
         MenuGetAttr(kProviderMenu, pi, kAttrState, &entry);
-        if (entry >= 1 && MenuListGetAttr(kProviderMenu, entry, 8, &value) && value >= 1) {
+        if (entry >= 1 && MenuListGetAttr(kProviderMenu, entry, kListAttrData, &value) && value >= 1) {
             g_screen.provider = value;
             DestroyDirectPlayInterface(g_screen.setup);
             g_screen.enumerating = false;

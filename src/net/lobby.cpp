@@ -32,6 +32,10 @@ namespace {
 
 constexpr int16_t kCustomFolder = 16;
 constexpr int16_t kMapList = 7, kMapRows = 3;
+constexpr int16_t kButtons = 2;     // start (item 2) and leave (item 3)
+constexpr int16_t kHostName = 3;    // its item 1 shows the host's name
+constexpr int16_t kChosenMap = 6;   // its item 1 shows the map chosen from list 7
+constexpr int16_t kShownSide = 22;  // its item 1 shows the entry of list 23 picked by its arrows
 constexpr int16_t kDescList = 9, kDescRows = 4;
 constexpr int16_t kChatRows = 3;
 constexpr int16_t kChatLimit = 100;
@@ -47,6 +51,13 @@ constexpr int16_t kStatusMenu[kNetSlots] = {0, 10, 14, 18};
 constexpr int16_t kStatusList[kNetSlots] = {0, 11, 15, 19};
 constexpr const char* kMapNotFound = "MAP_NOT_FOUND";
 
+// The slot whose menu in a per-slot table is this one, or -1.
+int32_t SlotOf(const int16_t (&menus)[kNetSlots], int16_t menu) {
+    for (int32_t s = 0; s < kNetSlots; ++s)
+        if (menus[s] == menu) return s;
+    return -1;
+}
+
 struct LobbyState {
     bool running = false;
     int32_t slotsChanged = 1;
@@ -60,6 +71,13 @@ struct LobbyState {
     std::vector<std::string> maps;     // host: the listed maps' file names, list order
     std::vector<std::string> mapPaths; // and their full paths
     int16_t sideBase[kNetSlots][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};
+    // A guest: the host's player record of a joiner this machine has no
+    // link to yet, per slot; seated once the link is there.
+    struct Deferred {
+        bool waiting = false;
+        LobbyRecord record{};
+    };
+    Deferred deferred[kNetSlots];
 };
 LobbyState g_lobby;
 
@@ -100,8 +118,8 @@ std::string Printable(const char* text, size_t limit) {
 void SetStatusEntry(int32_t slot, int16_t entry, const char* text) {
     const int16_t list = kStatusList[slot];
     int16_t value = 0;
-    if (MenuListGetAttr(list, entry, 8, &value)) {
-        MenuListSetAttr(list, entry, 9, 0, text);
+    if (MenuListGetAttr(list, entry, kListAttrData, &value)) {
+        MenuListSetAttr(list, entry, kListAttrText, 0, text);
         return;
     }
     MenuListEntry e;
@@ -147,7 +165,7 @@ void Seat(int32_t slot, const char* name, int32_t id) {
     s.state = kSlotOccupied;
     s.playerId = id;
     if (slot == 0) {
-        MenuSetItemText(3, 1, s.name);
+        MenuSetItemText(kHostName, 1, s.name);
         ShowSideButtons(0, s.side);
     } else {
         SetStatusEntry(slot, 3, s.name);
@@ -162,6 +180,13 @@ void SwitchJoining() {
     bool open = false;
     for (int32_t s = 1; s < kNetSlots; ++s) open = open || g_NetPlayerSlot[s].state == kSlotOpen;
     QNNetSetJoin(open ? 1 : 0);
+    // The session takes no more players than there are seats: a joiner on
+    // his way holds one, so one who comes meanwhile is refused at the door
+    // rather than let in without a seat.
+    int32_t seats = 1;
+    for (int32_t s = 1; s < kNetSlots; ++s)
+        seats += g_NetPlayerSlot[s].state == kSlotOpen || g_NetPlayerSlot[s].playerId != 0 ? 1 : 0;
+    if (QNDPlaySession()) QNDPlaySession()->SetMaxPlayers(seats);
 }
 
 int32_t EndWith(const char* text) {
@@ -382,8 +407,8 @@ void NetLobbySelectMapEntry(int32_t entry) {
     const std::string base = file.substr(0, file.size() - 4);
     char text[kMenuTextSize] = {};
     MenuListGetText(kMapList, int16_t(entry), text, sizeof text);
-    MenuSetItemText(6, 1, text);
-    MenuSetAttr(6, 1, kAttrState, int16_t(entry));
+    MenuSetItemText(kChosenMap, 1, text);
+    MenuSetAttr(kChosenMap, 1, kAttrState, int16_t(entry));
     ShowMapInfo(TextPathOf(g_lobby.mapPaths[size_t(entry - 1)]));
     std::snprintf(g_NetGameState.mapName, sizeof g_NetGameState.mapName, "%s.map", base.c_str());
 }
@@ -392,7 +417,7 @@ void NetLobbySelectMapName(const char* received) {
     const std::string name = Printable(received, 35);
     if (!g_lobby.firstMapName) {
         int16_t count = 0;
-        MenuListGetAttr(kMapList, 1, 3, &count);
+        MenuListGetAttr(kMapList, 1, kListAttrCount, &count);
         if (count > 0) MenuListRemoveEntry(kMapList, count);
     }
     g_lobby.firstMapName = 0;
@@ -401,7 +426,7 @@ void NetLobbySelectMapName(const char* received) {
     e.listKey = kMapList;
     std::snprintf(e.text, sizeof e.text, "%s", name.c_str());
     MenuListAdd(&e);
-    MenuSetItemText(6, 1, name.c_str());
+    MenuSetItemText(kChosenMap, 1, name.c_str());
     const std::string path = FindCustomMap(received);
     if (path.empty()) {
         std::snprintf(g_NetGameState.mapName, sizeof g_NetGameState.mapName, "%s", kMapNotFound);
@@ -483,7 +508,7 @@ void NetLobbyPlayerJoined(const char* name, int32_t playerId) {
         Send(LOBBY_YOURSLOT, playerId, slot);
         SendRecord(NetLobbyPlayerRecord(shown.c_str(), playerId, slot), 0);
         int16_t chosen = 0;
-        MenuGetAttr(6, 1, kAttrState, &chosen);
+        MenuGetAttr(kChosenMap, 1, kAttrState, &chosen);
         if (chosen >= 1 && chosen <= NetLobbyMapCount()) {
             SendRecord(NetLobbyMapRecord(NetLobbyMapFile(chosen)), playerId);
             for (int32_t s = 0; s < kNetSlots; ++s)
@@ -533,6 +558,7 @@ void NetLobbyPlayerLeft(const char*, int32_t playerId) {
             s.dropped = 0;
             s.awaitingAnswer = 0;
         }
+        SwitchJoining();
     }
     MenuInvalidate(-99, 0);
     g_lobby.slotsChanged = 1;
@@ -564,10 +590,18 @@ int32_t NetLobbyDispatch(const uint8_t* r, int32_t size, int32_t from) {
     case LOBBY_PLAYER: {
         const char* name = reinterpret_cast<const char*>(r + 4);
         const int32_t id = NetGetS32(r + 36), slot = NetGetS32(r + 40);
-        if (strnlen(name, 32) == 32 || slot < 0 || slot >= kNetSlots || id == 0 || !KnownPlayer(id)) {
+        if (strnlen(name, 32) == 32 || slot < 0 || slot >= kNetSlots || id == 0) {
             DropPeer(from, "player record");
             return 2;
         }
+        if (!KnownPlayer(id)) {
+            // The link to a joiner may still be on its way: he is seated
+            // once it is there (or forgotten when the host frees the slot).
+            g_lobby.deferred[slot].waiting = true;
+            std::memcpy(g_lobby.deferred[slot].record.data(), r, kLobbyRecordSize);
+            return 2;
+        }
+        g_lobby.deferred[slot].waiting = false;
         Seat(slot, Printable(name, 31).c_str(), id);
         return 2;
     }
@@ -598,6 +632,7 @@ int32_t NetLobbyDispatch(const uint8_t* r, int32_t size, int32_t from) {
         if (!host) {
             // A guest only shows the state; the occupant arrives with his record.
             if (v2 != kSlotOccupied) {
+                g_lobby.deferred[v1].waiting = false;
                 g_NetPlayerSlot[v1].state = v2;
                 if (v1 != g_NetGameState.ownSlot) {
                     g_NetPlayerSlot[v1].playerId = 0;
@@ -646,6 +681,11 @@ int32_t NetLobbyDispatch(const uint8_t* r, int32_t size, int32_t from) {
 }
 
 int32_t NetLobbyPoll() {
+    for (auto& d : g_lobby.deferred)
+        if (d.waiting && KnownPlayer(NetGetS32(d.record.data() + 36))) {
+            d.waiting = false;
+            NetLobbyDispatch(d.record.data(), int32_t(d.record.size()), HostPlayer());
+        }
     if (g_lobby.pendingEnd) {
         g_lobby.pendingEnd = 0;
         return EndWith("The host has canceled the game!");
@@ -732,7 +772,7 @@ int32_t NetLobbyCanStart(int32_t update) {
     if (ok) {
         // The chosen map's text gives its groups and its stamp.
         int16_t chosen = 0;
-        MenuGetAttr(6, 1, kAttrState, &chosen);
+        MenuGetAttr(kChosenMap, 1, kAttrState, &chosen);
         if (chosen >= 1 && chosen <= NetLobbyMapCount())
             ReadMissionText(TextPathOf(g_lobby.mapPaths[size_t(chosen - 1)]).c_str());
         if (CountMapStartGroups() < players) ok = 0;
@@ -796,12 +836,12 @@ int32_t LobbyClick(int16_t pm, int16_t pi) {
     if (!CoreInput.leftReleased || pm == 0) return 0;
     CoreInput.leftReleased = 0;
     int32_t result = 0;
-    if (pm == 2 && pi == 2) {
+    if (pm == kButtons && pi == 2) {
         if (IsHost() && NetLobbyCanStart(0)) {
             QNNetSetJoin(0);
             result = 3;
         }
-    } else if (pm == 2 && pi == 3) {
+    } else if (pm == kButtons && pi == 3) {
         if (IsHost())
             for (int32_t s = 1; s < kNetSlots; ++s)
                 if (SlotOccupied(s)) Send(LOBBY_CANCELLED, g_NetPlayerSlot[s].playerId);
@@ -809,7 +849,7 @@ int32_t LobbyClick(int16_t pm, int16_t pi) {
     } else if (pm == kChatField[own] && pi == 1) {
         if (!MenuIsActiveTextField(pm, 1)) MenuBeginTextEntry(pm, 1, -1, kChatFieldLength);
         else MenuTextFieldClick(pm, 1);
-    } else if ((pm == 5 || pm == 13 || pm == 17 || pm == 21) && (pi == 4 || pi == 5)) {
+    } else if (SlotOf(kChatWindow, pm) >= 0 && (pi == 4 || pi == 5)) {
         MenuListScroll(pi == 4 ? 1 : 0, pm, 2);
     } else if (pm == kMapList && pi >= 1 && pi <= kMapRows && IsHost()) {
         int16_t entry = 0;
@@ -823,16 +863,16 @@ int32_t LobbyClick(int16_t pm, int16_t pi) {
         MenuListScroll(pi == 4 ? 1 : 0, kMapList, kMapRows);
     } else if (pm == kDescList && (pi == 5 || pi == 6)) {
         MenuListScroll(pi == 5 ? 1 : 0, kDescList, kDescRows);
-    } else if ((pm == 11 || pm == 15 || pm == 19) && (pi == 1 || pi == 2) && IsHost()) {
-        const int32_t slot = pm == 11 ? 1 : pm == 15 ? 2 : 3;
+    } else if (SlotOf(kStatusList, pm) >= 1 && (pi == 1 || pi == 2) && IsHost()) {
+        const int32_t slot = SlotOf(kStatusList, pm);
         NetLobbySetSlotState(slot, pi);
         Send(LOBBY_SLOTSTATE, 0, slot, pi);
         g_lobby.slotsChanged = 1;
-    } else if (pm == 23 && (pi == 1 || pi == 2)) {
+    } else if (pm == kSideList && (pi == 1 || pi == 2)) {
         g_lobby.shownSide = (g_lobby.shownSide + (pi == 1 ? 2 : 0)) % 4 + 1;
         char text[kMenuTextSize] = {};
         MenuListGetText(kSideList, int16_t(g_lobby.shownSide), text, sizeof text);
-        MenuSetItemText(22, 1, text);
+        MenuSetItemText(kShownSide, 1, text);
         g_NetPlayerSlot[own].side = g_lobby.shownSide - 1;
     } else if (pm == kSideMenu[own] && pi >= 1 && pi <= 4) {
         ApplySide(own, pi - 1);
@@ -867,7 +907,7 @@ bool LobbyInit() {
     }
     g_lobby.shownSide = 1;
     Text(227, &t);
-    MenuSetItemText(22, 1, t.c_str());
+    MenuSetItemText(kShownSide, 1, t.c_str());
     g_lobby.firstMapName = 1;
     for (auto& s : g_NetPlayerSlot) s = NetPlayerSlot{};
     if (IsHost()) {

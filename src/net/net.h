@@ -102,6 +102,36 @@ std::vector<uint8_t> NetMakeRosterFlags(int32_t slot, int32_t sequence, const in
 // Zero-filled but for the type, at the type's size (the self-test's packets).
 std::vector<uint8_t> NetMakeBlank(int32_t type, int32_t sequence);
 
+// ---- Who may send what, and when ----------------------------------------------
+// Where this machine stands in a network mission: from the mission's set-up
+// (the squad and outfitting screens) to the first barrier of the start;
+// from there until its own turn of the relay has handed its records round;
+// from then on until the barrier that ends the start; the turns.
+enum NetPhase : uint32_t { kNetPhaseSetup = 1, kNetPhaseRelay = 2, kNetPhaseFinal = 4, kNetPhasePlay = 8 };
+NetPhase NetMissionPhase();
+// Set by the barriers and the relay as the start goes on, and by NetClose.
+void NetSetMissionPhase(NetPhase phase);
+enum class NetSender : uint8_t {
+    Anyone,        // any seated player who is still in the game
+    Host,          // slot 0
+    Owner,         // any seated player, whose own records alone it may touch
+    Predecessor,   // the nearest live slot below this machine's
+};
+// One kind of packet (type and sub-code): who sends it, in which phases,
+// whether it is taken at all (false: counted and dropped) and what it may
+// touch on the receiving machine. NetCheckPacket goes by these rows.
+struct NetPacketRule {
+    int32_t type;
+    int32_t sub;
+    uint32_t phases;   // NetPhase bits
+    NetSender who;
+    bool taken;
+    const char* touches;
+};
+// The rows in order; null past the last.
+const NetPacketRule* NetPacketRuleAt(size_t index);
+void NetRulesResetForTests();
+
 // What the receiver does with a packet from a peer.
 enum class NetVerdict {
     Apply,          // every field checked
@@ -109,8 +139,9 @@ enum class NetVerdict {
     DropPeer,       // structurally invalid: the sender's link is closed
     LobbyRecord,    // a lobby message still queued: not a game packet
 };
-// Checks a received packet from the player `from` field by field.
-// `why` (optional) names the failed check.
+// Checks a received packet from the player `from`: its kind, sender and
+// phase against the rows above, then every field and whose records it
+// touches. `why` (optional) names the failed check.
 NetVerdict NetCheckPacket(const uint8_t* packet, size_t size, int32_t from, const char** why);
 // A remote event's arguments for its code.
 bool NetEventArgsValid(int32_t code, const int32_t args[5]);
@@ -158,7 +189,6 @@ struct NetReplyState {
     int16_t arrived[kNetSlots] = {};
     int16_t startBarrier[kNetSlots] = {};
     int16_t barrier[kNetSlots] = {};
-    int32_t relayCharacters = 0;
     int32_t barrierCounter = 0;
 };
 extern NetReplyState g_NetReply;
@@ -260,8 +290,6 @@ int32_t NetSendSyncCheckAll(int32_t subCode, int32_t drawCount);
 int32_t NetBarrier();
 int32_t NetWaitStartBarrier();
 int32_t NetWaitSyncCheck();
-// The relay's character count (soldiers of the slots before the receiver).
-int32_t NetRelayCharacterCount();
 // Set while a received remote event is applied: sends of remote events are
 // refused then (an event must not start an acknowledged exchange inside the
 // receiver's dispatch).

@@ -28,8 +28,6 @@ NetReplyState g_NetReply;
 
 namespace {
 
-constexpr int32_t kSoldiers = kMissionSlots;
-constexpr int32_t kItems = kItemInstances;
 
 struct PendingAction {
     int32_t side;
@@ -63,19 +61,18 @@ std::deque<PendingCheck> g_checks;
 // A check goes with each due support order, a few a turn at most.
 constexpr size_t kMaxPendingChecks = 256;
 
-struct TypeRule {
+struct TypeSize {
     int32_t type;
     size_t size;
-    int32_t sub;   // the one sub-code it carries; -1: its own table
 };
-constexpr TypeRule kTypes[] = {
-    {PKT_GENERIC, 16, -1},   {PKT_ACTION, 976, 1},    {PKT_AI, 16, 0},        {PKT_ANIMATION, 16, 0},
-    {PKT_CELL, 48, 0},       {PKT_CHARACTER, 1784, 0}, {PKT_CHARACTER_CRITICAL, 20, 0}, {PKT_GLOBAL, 24, 0},
-    {PKT_OBJECT, 16, 0},     {PKT_RANDNUM, 20, 1},    {PKT_TURRET, 356, 0},   {PKT_ITEMS, 1424, 0},
-    {PKT_PLACEMENT, 36, 0},  {PKT_ROSTERFLAGS, 96, 0}, {PKT_RANDOMCHECK, 16, 1}, {PKT_EVENT, 36, -1},
+constexpr TypeSize kTypes[] = {
+    {PKT_GENERIC, 16},  {PKT_ACTION, 976},   {PKT_AI, 16},        {PKT_ANIMATION, 16},   {PKT_CELL, 48},
+    {PKT_CHARACTER, 1784}, {PKT_CHARACTER_CRITICAL, 20}, {PKT_GLOBAL, 24}, {PKT_OBJECT, 16}, {PKT_RANDNUM, 20},
+    {PKT_TURRET, 356},  {PKT_ITEMS, 1424},   {PKT_PLACEMENT, 36}, {PKT_ROSTERFLAGS, 96}, {PKT_RANDOMCHECK, 16},
+    {PKT_EVENT, 36},
 };
 
-const TypeRule* Rule(int32_t type) {
+const TypeSize* Rule(int32_t type) {
     for (const auto& r : kTypes)
         if (r.type == type) return &r;
     return nullptr;
@@ -87,30 +84,9 @@ std::vector<uint8_t> Make(int32_t type, int32_t sub, int32_t slot, int32_t seque
     return p;
 }
 
-bool SoldierOk(int32_t v) { return v >= 0 && v < kSoldiers; }
-bool ItemOk(int32_t v) { return v >= 0 && v < kItems; }
-bool CellOk(int32_t x, int32_t y, int32_t l) {
-    return x >= 0 && x < kMapWidth && y >= 0 && y < kMapHeight && l >= 0 && l < kMapLevels;
-}
-bool FlagOk(int32_t v) { return v == 0 || v == 1; }
-
-
 // A peer that broke the rules loses its link; its slot becomes a dropped one
 // and the game goes on with the others.
 void DropPeer(int32_t from, int32_t type, const char* why) { NetDropPeer(from, type, why); }
-
-// More orders of one side than a turn gives are never waiting honestly.
-constexpr int32_t kPendingActionsMax = 256;
-bool g_ownOrderOpen = false;
-
-// An item's location within what the item block allows for where it is.
-bool ItemLocationOk(int32_t item, int16_t location) {
-    if (location == -1) return true;
-    const ItemInstance* it = ItemAt(item);
-    if (!it) return false;
-    if (it->locKind == kItemCarried) return location >= 0 && location < kMissionSlots;
-    return location >= 0;   // a cell: a 16-bit value never passes the cell count
-}
 
 }  // namespace
 
@@ -122,10 +98,13 @@ void NetDropPeer(int32_t from, int32_t type, const char* why) {
     LOG_MSG(line);
     ++g_droppedPeers;
     NetMarkSlotDropped(NetFindSlotById(from));
-    QNNetPlayerDestroy(from);
+    // The host may have dropped him for everyone already: then there is no
+    // link left to close, and no failure to tell.
+    bool linked = false;
+    if (const plat::NetSession* session = QNDPlaySession())
+        for (const plat::NetPlayerInfo& p : session->Players()) linked = linked || (p.id == from && !p.local);
+    if (linked) QNNetPlayerDestroy(from);
 }
-
-void NetSetOwnOrderOpen(bool open) { g_ownOrderOpen = open; }
 
 namespace {
 
@@ -235,7 +214,7 @@ bool ApplyPacket(const uint8_t* p, const NetPacketHeader& h, int32_t sender) {
 // ---- Layouts -------------------------------------------------------------------
 
 size_t NetPacketSize(int32_t type) {
-    const TypeRule* r = Rule(type);
+    const TypeSize* r = Rule(type);
     return r ? r->size : 0;
 }
 
@@ -320,165 +299,6 @@ std::vector<uint8_t> NetMakeRosterFlags(int32_t slot, int32_t sequence, const in
 }
 
 std::vector<uint8_t> NetMakeBlank(int32_t type, int32_t sequence) { return Make(type, 0, 0, sequence); }
-
-// ---- Checks --------------------------------------------------------------------
-
-bool NetEventArgsValid(int32_t code, const int32_t a[5]) {
-    switch (code) {
-    case NET_EV_CLEARMESHITEM: return SoldierOk(a[1]) && a[2] >= 0 && a[2] <= 7 && ItemOk(a[3]);
-    case NET_EV_SETHELDITEM: return SoldierOk(a[1]) && a[2] >= -1 && a[2] < kItems;
-    case NET_EV_CANISTERFLAG:
-    case NET_EV_CELLCANISTER: return CellOk(a[0], a[1], a[2]) && FlagOk(a[3]);
-    case NET_EV_ITEMLOCKIND: return ItemOk(a[1]) && (a[2] == -1 || a[2] == 0 || a[2] == 5);
-    case NET_EV_ITEMLOCATION: return ItemOk(a[1]) && ItemLocationOk(a[1], int16_t(a[2] & 0xffff));
-    case NET_EV_PLACECANISTER: return ItemOk(a[0]) && CellOk(a[1], a[2], a[3]);
-    case NET_EV_ACKONLY: return true;
-    case NET_EV_PLACEINMESH: return SoldierOk(a[0]) && a[1] >= 0 && a[1] <= 7 && ItemOk(a[4]);
-    case NET_EV_CELLCODEGROUP:
-        return CellOk(a[0], a[1], a[2]) && a[3] >= 0 && a[3] <= 3 && a[4] >= 0 && a[4] <= 15;
-    case NET_EV_STEPRESULT: return FlagOk(a[0]);
-    default: return false;
-    }
-}
-
-NetVerdict NetCheckPacket(const uint8_t* p, size_t size, int32_t from, const char** why) {
-    const char* dummy = nullptr;
-    const char*& reason = why ? *why : dummy;
-    reason = "";
-    if (size < 4) {
-        reason = "shorter than a type";
-        return NetVerdict::DropPeer;
-    }
-    const int32_t type = NetGetS32(p);
-    if (size == kLobbyRecordSize && type >= 100 && type <= 114) return NetVerdict::LobbyRecord;
-    const TypeRule* rule = Rule(type);
-    if (!rule) {
-        reason = "unknown type";
-        return NetVerdict::Ignore;
-    }
-    if (size != rule->size) {
-        reason = "wrong size for its type";
-        return NetVerdict::DropPeer;
-    }
-    const NetPacketHeader h = NetGetHeader(p);
-    if (rule->sub >= 0 && h.sub != rule->sub) {
-        reason = "wrong sub-code";
-        return NetVerdict::DropPeer;
-    }
-    if (type == PKT_GENERIC && (h.sub < NET_GEN_ARRIVED || h.sub > NET_GEN_BARRIER)) {
-        reason = "wrong sub-code";
-        return NetVerdict::DropPeer;
-    }
-    if (type == PKT_TURRET) {
-        reason = "self-test packet";   // answering it would start a self-test on every machine
-        return NetVerdict::Ignore;
-    }
-    const int32_t senderSlot = NetFindSlotById(from);
-    if (type != PKT_RANDNUM && type != PKT_RANDOMCHECK && (h.slot < 0 || h.slot >= kNetSlots || h.slot != senderSlot)) {
-        reason = "header slot is not the sender's";
-        return NetVerdict::DropPeer;
-    }
-    switch (type) {
-    case PKT_RANDNUM:
-        if (senderSlot != 0) {
-            reason = "seed not from the host";
-            return NetVerdict::Ignore;
-        }
-        return NetVerdict::Apply;
-    case PKT_ACTION: {
-        const int32_t side = NetGetS32(p + 16);
-        // A later side's ACTION may come before this machine saw the current
-        // one (the sender heard the current side first); it is queued per
-        // side, so only the sender's own side is required here.
-        if (side != senderSlot || side < 0 || side >= kNetSlots) {
-            reason = "action for another side";
-            return NetVerdict::DropPeer;
-        }
-        TeamRecord t{};
-        DecodeTeamRecord(p + 24, &t);
-        if (!ValidateTeamRecord(t, side)) {
-            reason = "side record refused";
-            return NetVerdict::DropPeer;
-        }
-        if (!ActionTravels(t.action)) {
-            reason = "an order no machine sends";
-            return NetVerdict::DropPeer;
-        }
-        // While this machine chooses its own order every other one waits for
-        // it (a re-sent order may still come late where sends are repeated).
-        if (g_ownOrderOpen && side != g_NetGameState.ownSlot && QNDPlayGetState()->setup.noResend) {
-            reason = "an order outside its side's turn";
-            return NetVerdict::DropPeer;
-        }
-        if (NetPendingActionCountOf(side) >= kPendingActionsMax) {
-            reason = "more orders waiting than a turn holds";
-            return NetVerdict::DropPeer;
-        }
-        // Whose soldiers it orders is checked when its turn applies it: only
-        // then do all machines hold the same teams.
-        return NetVerdict::Apply;
-    }
-    case PKT_CHARACTER: {
-        const int32_t index = NetGetS32(p + 16);
-        if (!SoldierOk(index)) {
-            reason = "character index";
-            return NetVerdict::DropPeer;
-        }
-        MsnChar c{};
-        DecodeMsnChar(p + 24, &c);
-        if (!ValidateMsnChar(c, index, kItemLimitSaved)) {
-            reason = "soldier record refused";
-            return NetVerdict::DropPeer;
-        }
-        return NetVerdict::Apply;
-    }
-    case PKT_ITEMS: {
-        const int32_t first = NetGetS32(p + 16), count = NetGetS32(p + 20);
-        if (first < 0 || first >= kItems || count < 0 || count > kItemBlockMax || first + count > kItems) {
-            reason = "item block range";
-            return NetVerdict::DropPeer;
-        }
-        for (int32_t i = 0; i < count; ++i) {
-            ItemInstance item{};
-            DecodeItemRecord(p + 24 + size_t(i) * kItemRecordBytes, &item);
-            if (!ItemRecordValid(item)) {
-                reason = "item record refused";
-                return NetVerdict::DropPeer;
-            }
-        }
-        return NetVerdict::Apply;
-    }
-    case PKT_PLACEMENT:
-        if (!SoldierOk(NetGetS32(p + 16))) {
-            reason = "placement index";
-            return NetVerdict::DropPeer;
-        }
-        if (!NetPlacementValid(p + 20)) {
-            reason = "placement record refused";
-            return NetVerdict::DropPeer;
-        }
-        return NetVerdict::Apply;
-    case PKT_ROSTERFLAGS:
-        for (int32_t i = 0; i < kRosterFlagCount; ++i)
-            if (!FlagOk(int16_t(p[16 + 2 * i] | p[17 + 2 * i] << 8))) {
-                reason = "roster flag";
-                return NetVerdict::DropPeer;
-            }
-        return NetVerdict::Apply;
-    case PKT_EVENT: {
-        // Like an ACTION, an event of the next side may come before this
-        // machine reached that side's turn: the header slot check suffices.
-        int32_t a[5];
-        for (int i = 0; i < 5; ++i) a[i] = NetGetS32(p + 16 + 4 * i);
-        if (!NetEventArgsValid(h.sub, a)) {
-            reason = "event code or arguments";
-            return NetVerdict::DropPeer;
-        }
-        return NetVerdict::Apply;
-    }
-    default: return NetVerdict::Apply;
-    }
-}
 
 // ---- Receive, send and start ----------------------------------------------------
 
@@ -638,6 +458,7 @@ int32_t NetCheckLobbyLaunch() {
 void NetClose() {
     // Safe to run twice: a kick and then a time-out may both close.
     QNNetClose();
+    NetSetMissionPhase(kNetPhaseSetup);
     g_NetGameOpen = 0;
     g_localPlayer = 0;
     g_actions.clear();
@@ -764,7 +585,7 @@ void NetPacketsResetForTests() {
     g_steps.clear();
     g_checks.clear();
     g_applyingEvent = false;
-    g_ownOrderOpen = false;
+    NetRulesResetForTests();
     g_NetReply = NetReplyState{};
     NetHooks = NetGameHooks{};
     NetLobbyResetForTests();

@@ -217,10 +217,7 @@ void NetResetReplies() {
     for (int32_t i = 0; i < kNetSlots; ++i)
         g_NetReply.arrived[i] = g_NetReply.startBarrier[i] = g_NetReply.barrier[i] = 0;
     g_NetReply.eventReply = g_NetReply.actionReply = g_NetReply.statePassed = -1;
-    g_NetReply.relayCharacters = 0;
 }
-
-int32_t NetRelayCharacterCount() { return g_NetReply.relayCharacters; }
 
 int32_t NetSendGenericTo(int32_t subCode, int32_t slot) {
     return SendTo(slot, NetMakeGeneric(subCode, ProtocolOwnSlot(), NetNextSequence())) ? 1 : 0;
@@ -337,16 +334,19 @@ int32_t NetSendCharacter(int32_t slot, int32_t index) {
     return SendAcked(slot, NetMakeCharacter(ProtocolOwnSlot(), NetNextSequence(), index, payload + 8), NetWaitReplyEvent);
 }
 
+// This machine's own soldiers: player n's are the mission slots 8n to 8n+7.
 int32_t NetSendCharacters(int32_t slot) {
     int32_t r = -1;
-    for (int32_t i = 0; i < g_NetReply.relayCharacters && i < kMissionSlots && r != -3; ++i)
+    const int32_t first = kSoldiersPerPlayer * ProtocolOwnSlot();
+    for (int32_t i = first; i < first + kSoldiersPerPlayer && i < kMissionSlots && r != -3; ++i)
         r = NetSendCharacter(slot, i);
     return r;
 }
 
 int32_t NetSendObjects(int32_t slot) {
     int32_t r = -1;
-    for (int32_t i = 0; i < g_NetReply.relayCharacters && i < kMissionSlots && r != -3; ++i) {
+    const int32_t first = kSoldiersPerPlayer * ProtocolOwnSlot();
+    for (int32_t i = first; i < first + kSoldiersPerPlayer && i < kMissionSlots && r != -3; ++i) {
         uint8_t placement[kPlacementSize];
         NetEncodePlacement(i, placement);
         r = SendAcked(slot, NetMakePlacement(ProtocolOwnSlot(), NetNextSequence(), i, placement), NetWaitReplyEvent);
@@ -364,22 +364,22 @@ int32_t NetSendGlobals(int32_t slot) {
 
 int32_t NetPassMissionState() {
     const int32_t own = ProtocolOwnSlot();
-    // The next live player along the chain gets the state and the signal;
-    // should it drop on the way, the one after it takes its place.
-    for (int32_t j = own + 1; j < kNetSlots; ++j) {
-        if (!NetSlotLive(j)) continue;
-        g_NetReply.relayCharacters = kSoldiersPerPlayer * j;
-        if (SendState(j)) {
+    // Every player hands only his own records round, to every other player
+    // himself: none passes on what another sent, so each record comes from
+    // its owner and from nobody else. The chain keeps the order in which
+    // the players add their soldiers (and take their items from the free
+    // ones): each waits until the one before has handed his round, and
+    // every other player has acknowledged them before the next one starts.
+    for (int32_t i = 0; i < kNetSlots; ++i)
+        if (i != own && NetSlotLive(i)) SendState(i);
+    // Then the next live player along the chain takes his turn; should he
+    // have dropped meanwhile, the one after him stops waiting for him.
+    for (int32_t j = own + 1; j < kNetSlots; ++j)
+        if (NetSlotLive(j)) {
             NetSendReply(j, NET_GEN_STATEPASSED);
-            return 1;
+            break;
         }
-    }
-    // The last live player hands the whole state to everybody.
-    for (int32_t i = 0; i < kNetSlots; ++i) {
-        if (i == own || !NetSlotLive(i)) continue;
-        g_NetReply.relayCharacters = kSoldiersPerPlayer * (own + 1);
-        SendState(i);
-    }
+    NetSetMissionPhase(kNetPhaseFinal);
     return 1;
 }
 
@@ -418,6 +418,8 @@ int32_t NetSendSyncCheckAll(int32_t subCode, int32_t drawCount) {
 
 int32_t NetBarrier() {
     ShowBusyCursor();
+    // The first barrier of a mission's start opens the relay.
+    if (NetMissionPhase() == kNetPhaseSetup) NetSetMissionPhase(kNetPhaseRelay);
     ++g_NetReply.barrierCounter;
     // An arrival may be taken before this machine reaches the barrier (by
     // the wait that ran just before): it is kept, never cleared here.
@@ -463,6 +465,8 @@ int32_t NetBarrier() {
         }
     }
     for (auto& f : g_NetReply.barrier) f = 0;
+    // The barrier after this machine's relay ends the start: the turns begin.
+    if (NetMissionPhase() == kNetPhaseFinal) NetSetMissionPhase(kNetPhasePlay);
     ShowArrowCursor();
     return 1;
 }

@@ -373,7 +373,10 @@ int32_t SessionJoin(const std::string& address, const plat::NetGuid* instance, c
     CopyName(c.shortName, sizeof c.shortName, playerName, &c.shortNameLength);
     CopyName(c.longName, sizeof c.longName, "", &c.longNameLength);
     int32_t rc = g_session->Join(address, instance, c.shortName, 10000);
-    if (rc != 0) return Fail("QNDPlay - SessionJoin()", rc);
+    if (rc != 0) {
+        ShowNetErrorUnreached("QNDPlay - SessionJoin()", NetErrorToDP(rc), g_session->JoinUnreached());
+        return rc;
+    }
     c.playerId = g_session->LocalId();
     g_state.host = 0;
     g_session->GetInfo(&g_state.desc);

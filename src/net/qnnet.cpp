@@ -99,9 +99,17 @@ void NetTableText(int32_t number, char* buffer, size_t size) {
 
 void NetErrorText(int32_t, char* buffer, size_t size) { NetTableText(284, buffer, size); }
 
-void ShowNetError(const char* label, int32_t dpResult) {
+void ShowNetError(const char* label, int32_t dpResult) { ShowNetErrorUnreached(label, dpResult, ""); }
+
+void ShowNetErrorUnreached(const char* label, int32_t dpResult, const std::string& player) {
     char text[256] = {};
     NetErrorText(dpResult, text, sizeof text);
+    // A join that failed at one player says which: he is the one to ask
+    // about it (or to be kicked by the host), not the host.
+    if (!player.empty()) {
+        const size_t n = std::strlen(text);
+        std::snprintf(text + n, sizeof text - n, "%sCould not reach player %s.", n ? " " : "", player.c_str());
+    }
     if (g_NetScreens.SetConnectStatus) g_NetScreens.SetConnectStatus(text);
     else SetConnectStatus(text, 0);
     // The status line says only that it failed; the log keeps what and why.

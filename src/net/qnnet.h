@@ -42,6 +42,8 @@ void NetErrorText(int32_t dpResult, char* buffer, size_t size);
 // Text 284 as a line of the connection screen's status list; the label and
 // the code go to the diagnostic log and standard error.
 void ShowNetError(const char* label, int32_t dpResult);
+// The same, naming the player a join could not link to.
+void ShowNetErrorUnreached(const char* label, int32_t dpResult, const std::string& player);
 // The last line ShowNetError logged (tests).
 const std::string& NetLastErrorLog();
 

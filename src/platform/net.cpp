@@ -37,6 +37,9 @@ constexpr uint16_t kVersion = 1;
 constexpr size_t kNameSize = 32;
 constexpr uint32_t kHelloTimeoutMs = 5000;
 constexpr int32_t kMaxListed = 15;
+// A WELCOME entry: id, flags, address, port, 2 spare bytes, the link token
+// that player expects from the joiner, the name.
+constexpr size_t kWelcomeEntrySize = 56;
 constexpr uint32_t kTickMs = 50;
 // How long the I/O thread stands aside after a thread that waits for
 // records last read the links itself: one that comes back within it keeps
@@ -231,16 +234,19 @@ bool NetFrameSizeValid(uint8_t kind, size_t n) {
     switch (kind) {
         case kFrameHello: return n == 88;
         case kFrameSession: return n == 60;
-        case kFrameRefuse: return n == 4;
-        case kFrameWelcome: return n >= 76 && (n - 76) % 48 == 0 && (n - 76) / 48 <= size_t(kMaxListed);
+        case kFrameRefuse: return n == 4 || n == 8;
+        case kFrameWelcome:
+            return n >= 76 && (n - 76) % kWelcomeEntrySize == 0 && (n - 76) / kWelcomeEntrySize <= size_t(kMaxListed);
         case kFramePeerJoining: return n == 48;
         case kFramePlayerAdded: return n == 40;
-        case kFramePlayerRemoved: return n == 4;
+        case kFramePlayerRemoved:
+        case kFramePeerLinked: return n == 4;
         case kFrameUser: return n >= 12 && n <= 8 + size_t(kNetMaxPayload);
         case kFrameLinked:
         case kFramePing:
         case kFrameBye:
-        case kFrameLinkOk: return n == 0;
+        case kFrameLinkOk:
+        case kFrameSeated: return n == 0;
         default: return false;
     }
 }
@@ -313,17 +319,16 @@ bool NetReadWelcome(const uint8_t* b, size_t n, NetWelcome* out) {
     w.myId = GetS32(b);
     w.hostId = GetS32(b + 4);
     std::memcpy(w.desc.instance.b, b + 8, 16);
-    w.token = GetU64(b + 24);
     w.desc.flags = GetU32(b + 32);
     w.desc.maxPlayers = GetS32(b + 36);
     w.desc.name = GetName(b + 40);
     const uint32_t count = GetU32(b + 72);
-    if (count > uint32_t(kMaxListed) || n != 76 + 48 * size_t(count) || w.myId <= kNetServerPlayerId ||
+    if (count > uint32_t(kMaxListed) || n != 76 + kWelcomeEntrySize * size_t(count) || w.myId <= kNetServerPlayerId ||
         w.hostId == 0 || w.desc.maxPlayers < 1 || w.desc.maxPlayers > 16)
         return false;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* e = b + 76 + 48 * i;
-        NetWelcomeEntry en{GetS32(e), GetU32(e + 4), 0, GetU16(e + 12), GetName(e + 16)};
+        const uint8_t* e = b + 76 + kWelcomeEntrySize * i;
+        NetWelcomeEntry en{GetS32(e), GetU32(e + 4), 0, GetU16(e + 12), GetU64(e + 16), GetName(e + 24)};
         std::memcpy(&en.addr, e + 8, 4);
         const bool dup = en.id == w.myId || std::any_of(w.entries.begin(), w.entries.end(),
                                                         [&](const NetWelcomeEntry& x) { return x.id == en.id; });
@@ -353,6 +358,15 @@ struct Link {
     bool dead = false;
     bool bye = false;
     bool closedByPeer = false;   // the other end closed or reset the connection: its program is gone
+    bool droppedHere = false;    // this machine closed it (rules broken, data refused): no time-out
+    // A joiner at the host: LINKED came, and the seated players whose
+    // confirmation of their link to it is still awaited.
+    bool linkedSent = false;
+    bool refused = false;
+    std::vector<int32_t> awaiting;
+    // A joiner's link that came before the host's word of him: its HELLO,
+    // taken up when the word comes (or dropped with the HELLO's time-out).
+    std::vector<uint8_t> heldHello;
     bool closeAfterFlush = false;
     NetFrameParser in;
     std::vector<uint8_t> out;
@@ -418,6 +432,7 @@ struct NetSession::State {
         if (l.out.size() - l.outPos > opt.outLimit) {
             Diag("a peer does not take its data: link dropped");
             l.dead = true;
+            l.droppedHere = true;
         }
     }
     void Post(NetRecordKind kind, int32_t player, const std::string& name) {
@@ -442,7 +457,12 @@ struct NetSession::State {
         badFrames.fetch_add(1);
         Diag(why);
         l.dead = true;
+        l.droppedHere = true;
     }
+    // Seats a joiner once it has linked to every seated player and each of
+    // them has confirmed it.
+    void TrySeat(Link& j);
+    std::string unreached;   // the player the last Join could not link to
     void OnFrame(Link& l, uint8_t kind, const uint8_t* b, size_t n);
     void OnHello(Link& l, const uint8_t* b);
     void LoseLink(Link& l);
@@ -484,47 +504,54 @@ void NetSession::State::OnHello(Link& l, const uint8_t* b) {
     static const NetGuid zero{};
     if (purpose == 2) {
         if (!host || !(inst == zero || inst == desc.instance)) return refuse(kNetInvalidPlayer);
-        if ((desc.flags & kNetFlagJoinDisabled) || PlayerCount() + int32_t(pending.size()) >= desc.maxPlayers)
+        // A joiner still on its way holds a place as much as one seated.
+        int32_t joining = 0;
+        for (auto& o : links) joining += !o->dead && o->role == Role::PendingJoiner ? 1 : 0;
+        if ((desc.flags & kNetFlagJoinDisabled) || PlayerCount() + joining >= desc.maxPlayers)
             return refuse(kNetCantAddPlayer);
         int32_t id = std::max(maxIdSeen, 1) + 1;
         maxIdSeen = id;
-        uint64_t token = RandomToken();
         l.role = Role::PendingJoiner;
         l.id = id;
         l.flags = 0;
         l.name = GetName(b + 56);
         l.listenPort = GetU16(b + 52);
         l.deadline = NowMs() + opt.joinTimeoutMs;
-        uint8_t pj[48];
-        PutU32(pj, uint32_t(id));
-        PutU32(pj + 4, 0);
-        PutU64(pj + 8, token);
-        PutName(pj + 16, l.name);
         std::vector<uint8_t> w(76);
         PutU32(w.data(), uint32_t(id));
         PutU32(w.data() + 4, uint32_t(localId));
         std::memcpy(w.data() + 8, desc.instance.b, 16);
-        PutU64(w.data() + 24, token);
         PutU32(w.data() + 32, desc.flags);
         PutU32(w.data() + 36, uint32_t(desc.maxPlayers));
         PutName(w.data() + 40, desc.name);
         uint32_t count = 0;
-        auto entry = [&](int32_t pid, uint32_t flags, uint32_t addr, uint16_t port, const std::string& name) {
+        auto entry = [&](int32_t pid, uint32_t flags, uint32_t addr, uint16_t port, uint64_t token,
+                         const std::string& name) {
             size_t at = w.size();
-            w.resize(at + 48);
+            w.resize(at + kWelcomeEntrySize);
             PutU32(&w[at], uint32_t(pid));
             PutU32(&w[at + 4], flags);
             std::memcpy(&w[at + 8], &addr, 4);
             PutU16(&w[at + 12], port);
             PutU16(&w[at + 14], 0);
-            PutName(&w[at + 16], name);
+            PutU64(&w[at + 16], token);
+            PutName(&w[at + 24], name);
             ++count;
         };
-        entry(localId, localFlags, 0, 0, localName);
+        entry(localId, localFlags, 0, 0, 0, localName);
+        // Each seated player gets a token of its own for this joiner: the
+        // one it learns lets nobody in anywhere else.
         for (auto& o : links) {
             if (o->dead || o->role != Role::Player || !o->announced || count >= uint32_t(kMaxListed)) continue;
+            const uint64_t token = RandomToken();
+            uint8_t pj[48];
+            PutU32(pj, uint32_t(id));
+            PutU32(pj + 4, 0);
+            PutU64(pj + 8, token);
+            PutName(pj + 16, l.name);
             Queue(*o, kFramePeerJoining, pj, sizeof pj);
-            entry(o->id, o->flags, o->addr, o->listenPort, o->name);
+            entry(o->id, o->flags, o->addr, o->listenPort, token, o->name);
+            l.awaiting.push_back(o->id);
         }
         PutU32(w.data() + 72, count);
         Queue(l, kFrameWelcome, w.data(), w.size());
@@ -533,7 +560,14 @@ void NetSession::State::OnHello(Link& l, const uint8_t* b) {
     if (purpose == 3) {
         int32_t id = GetS32(b + 40);
         auto it = std::find_if(pending.begin(), pending.end(), [&](const Pending& p) { return p.id == id; });
-        if (it == pending.end()) return refuse(kNetInvalidPlayer);
+        if (it == pending.end()) {
+            // The joiner may be quicker than the host's word of him.
+            if (!host && id > maxIdSeen && FindPlayer(hostId)) {
+                l.heldHello.assign(b, b + 88);
+                return;
+            }
+            return refuse(kNetInvalidPlayer);
+        }
         if (it->token != GetU64(b + 44)) return refuse(kNetAccessDenied);
         l.role = Role::Player;
         l.id = id;
@@ -543,6 +577,12 @@ void NetSession::State::OnHello(Link& l, const uint8_t* b) {
         pending.erase(it);
         maxIdSeen = std::max(maxIdSeen, id);
         Queue(l, kFrameLinkOk, nullptr, 0);
+        // The host seats the joiner only once every seated player said so.
+        if (Link* h = FindPlayer(hostId)) {
+            uint8_t r[4];
+            PutU32(r, uint32_t(id));
+            Queue(*h, kFramePeerLinked, r, 4);
+        }
         return;
     }
     Bad(l, "a link began with an unknown purpose");
@@ -560,17 +600,9 @@ void NetSession::State::OnFrame(Link& l, uint8_t kind, const uint8_t* b, size_t 
         return OnHello(l, b);
     }
     if (l.role == Role::PendingJoiner) {
-        if (kind != kFrameLinked) return Bad(l, "a joiner sent something before LINKED");
-        l.role = Role::Player;
-        l.announced = true;
-        hadOthers = true;
-        Post(NetRecordKind::PlayerCreated, l.id, l.name);
-        uint8_t pa[40];
-        PutU32(pa, uint32_t(l.id));
-        PutU32(pa + 4, l.flags);
-        PutName(pa + 8, l.name);
-        for (auto& o : links)
-            if (o.get() != &l && !o->dead && o->role == Role::Player) Queue(*o, kFramePlayerAdded, pa, sizeof pa);
+        if (kind != kFrameLinked || l.linkedSent) return Bad(l, "a joiner sent something but LINKED");
+        l.linkedSent = true;
+        TrySeat(l);
         return;
     }
     bool fromHost = l.id == hostId;
@@ -594,6 +626,13 @@ void NetSession::State::OnFrame(Link& l, uint8_t kind, const uint8_t* b, size_t 
             if (id == 0 || id == localId || FindPlayer(id) || (id == kNetServerPlayerId && !(flags & 1)))
                 return Bad(l, "PEER_JOINING with a bad player id");
             pending.push_back({id, GetU64(b + 8), flags, GetName(b + 16), NowMs() + opt.joinTimeoutMs});
+            for (auto& held : links)
+                if (!held->dead && held->role == Role::AwaitHello && held->heldHello.size() == 88 &&
+                    GetS32(held->heldHello.data() + 40) == id) {
+                    const std::vector<uint8_t> hello = std::move(held->heldHello);
+                    held->heldHello.clear();
+                    OnHello(*held, hello.data());
+                }
             return;
         }
         case kFramePlayerAdded: {
@@ -606,6 +645,17 @@ void NetSession::State::OnFrame(Link& l, uint8_t kind, const uint8_t* b, size_t 
             }
             return;
         }
+        case kFramePeerLinked: {
+            if (!host) return Bad(l, "PEER_LINKED to a player who is not the host");
+            // One for a joiner that has gone meanwhile is late, not false.
+            const int32_t id = GetS32(b);
+            for (auto& j : links) {
+                if (j->dead || j->role != Role::PendingJoiner || j->id != id) continue;
+                std::erase(j->awaiting, l.id);
+                TrySeat(*j);
+            }
+            return;
+        }
         case kFramePlayerRemoved: {
             if (!fromHost) return Bad(l, "PLAYER_REMOVED from a player who is not the host");
             int32_t id = GetS32(b);
@@ -615,6 +665,21 @@ void NetSession::State::OnFrame(Link& l, uint8_t kind, const uint8_t* b, size_t 
         }
         default: return Bad(l, "a frame that does not belong on an open link");
     }
+}
+
+void NetSession::State::TrySeat(Link& j) {
+    if (j.role != Role::PendingJoiner || !j.linkedSent || !j.awaiting.empty() || j.refused) return;
+    j.role = Role::Player;
+    j.announced = true;
+    hadOthers = true;
+    Queue(j, kFrameSeated, nullptr, 0);
+    Post(NetRecordKind::PlayerCreated, j.id, j.name);
+    uint8_t pa[40];
+    PutU32(pa, uint32_t(j.id));
+    PutU32(pa + 4, j.flags);
+    PutName(pa + 8, j.name);
+    for (auto& o : links)
+        if (o.get() != &j && !o->dead && o->role == Role::Player) Queue(*o, kFramePlayerAdded, pa, sizeof pa);
 }
 
 void NetSession::State::LoseLink(Link& l) {
@@ -634,6 +699,9 @@ void NetSession::State::LoseLink(Link& l) {
         PutU32(r, uint32_t(l.id));
         for (auto& o : links)
             if (!o->dead && o->role == Role::Player) Queue(*o, kFramePlayerRemoved, r, 4);
+        // A joiner no longer needs the word of a player who has gone.
+        for (auto& j : links)
+            if (!j->dead && j->role == Role::PendingJoiner && std::erase(j->awaiting, l.id) > 0) TrySeat(*j);
     }
     if (l.id == hostId && (desc.flags & kNetFlagMigrateHost)) {
         int32_t lowest = localId;
@@ -652,7 +720,9 @@ void NetSession::State::LoseLink(Link& l) {
     // player (a silent link, or one it dropped itself). A player whose end
     // closed the connection has left, goodbye or not (his program ended):
     // that was told as his leave, and whoever stays still holds the session.
-    if (!anyLeft && !l.bye && !l.closedByPeer && hadOthers) Post(NetRecordKind::SessionLost, 0, "");
+    // Nor is it lost when this machine closed the last link itself: the
+    // others did not fall silent.
+    if (!anyLeft && !l.bye && !l.closedByPeer && !l.droppedHere && hadOthers) Post(NetRecordKind::SessionLost, 0, "");
 }
 
 void NetSession::State::Flush(Link& l, uint64_t now) {
@@ -787,9 +857,11 @@ bool NetSession::State::Pass(int timeoutMs, bool guest, int alsoFd) {
         for (size_t i = 0; i < order.size(); ++i) {
             Link& l = *order[i];
             short re = fds[i + first].revents;
-            if (!l.dead && (re & (POLLIN | POLLHUP | POLLERR))) {
+            // A link handed over by a join may hold frames read with the
+            // handshake's last one: they are taken without waiting for more.
+            if (!l.dead && ((re & (POLLIN | POLLHUP | POLLERR)) || (!stalled && l.in.Buffered() > 0))) {
                 uint8_t buf[16384];
-                for (int rounds = 0; rounds < 4 && !l.dead; ++rounds) {
+                for (int rounds = 0; rounds < 4 && !l.dead && (re & (POLLIN | POLLHUP | POLLERR)); ++rounds) {
                     ssize_t k = recv(l.fd, buf, sizeof buf, MSG_DONTWAIT);
                     if (k > 0) {
                         l.in.Feed(buf, size_t(k));
@@ -826,11 +898,26 @@ bool NetSession::State::Pass(int timeoutMs, bool guest, int alsoFd) {
             if (stalled) l->lastRecv = now;   // nothing is read meanwhile: silence means nothing
             if (l->role == Role::Player && now - l->lastSend >= opt.pingIdleMs && l->out.empty())
                 Queue(*l, kFramePing, nullptr, 0);
-            if (now - l->lastRecv >= opt.linkTimeoutMs) {
+            // A joiner says nothing while it links to the others: its
+            // deadline, not its silence, decides when it is turned back.
+            if (l->role != Role::PendingJoiner && now - l->lastRecv >= opt.linkTimeoutMs) {
                 Diag("a link fell silent: closed");
                 l->dead = true;
             }
-            if (l->role != Role::Player && now >= l->deadline) l->dead = true;
+            if (l->role == Role::PendingJoiner && l->linkedSent && !l->awaiting.empty() && !l->refused &&
+                now >= l->deadline) {
+                // A seated player never confirmed its link: the joiner is
+                // told whom it could not reach, and nobody else is touched.
+                uint8_t r[8];
+                PutU32(r, uint32_t(kNetNoConnection));
+                PutU32(r + 4, uint32_t(l->awaiting.front()));
+                Queue(*l, kFrameRefuse, r, sizeof r);
+                l->refused = true;
+                l->closeAfterFlush = true;
+                l->deadline = now + kHelloTimeoutMs;
+            } else if (l->role != Role::Player && now >= l->deadline) {
+                l->dead = true;
+            }
             if (!l->dead && l->outPos < l->out.size()) Flush(*l, now);
         }
         std::erase_if(pending, [&](const Pending& p) { return now >= p.deadline; });
@@ -956,6 +1043,15 @@ int32_t NetSession::Join(const std::string& address, const NetGuid* instance, co
                          uint32_t timeoutMs) {
     if (IsOpen()) return kNetGeneric;
     State& s = *s_;
+    {
+        std::lock_guard<std::mutex> lock(s.mu);
+        s.unreached.clear();
+    }
+    // Names the player the join could not link to.
+    auto blame = [&](const std::string& who) {
+        std::lock_guard<std::mutex> lock(s.mu);
+        s.unreached = who;
+    };
     sockaddr_in a{};
     int32_t rc = ResolveAddress(address, &a);
     if (rc != kNetOk) return rc;
@@ -999,7 +1095,6 @@ int32_t NetSession::Join(const std::string& address, const NetGuid* instance, co
     if (!NetReadWelcome(b, n, &welcome)) return fail(kNetGeneric);
     const int32_t myId = welcome.myId, hostId = welcome.hostId;
     const NetSessionInfo& desc = welcome.desc;
-    const uint64_t token = welcome.token;
     const std::vector<NetWelcomeEntry>& entries = welcome.entries;
     hostLink->fd = hostFd;
     hostFd = -1;
@@ -1022,7 +1117,10 @@ int32_t NetSession::Join(const std::string& address, const NetGuid* instance, co
         uint64_t now = NowMs();
         if (now >= deadline) return fail(kNetTimeout);
         int32_t c = ConnectTo(pa, uint32_t(deadline - now), &fd);
-        if (c != kNetOk) return fail(c);
+        if (c != kNetOk) {
+            blame(en.name);
+            return fail(c);
+        }
         auto l = std::make_unique<Link>();
         l->fd = fd;
         l->role = Role::Player;
@@ -1034,18 +1132,36 @@ int32_t NetSession::Join(const std::string& address, const NetGuid* instance, co
         l->announced = true;
         made.push_back(std::move(l));
         std::vector<uint8_t> hello;
-        PutHello(h, s.opt.application, 3, &desc.instance, myId, token, listenPort, name);
+        PutHello(h, s.opt.application, 3, &desc.instance, myId, en.token, listenPort, name);
         NetAppendFrame(&hello, kFrameHello, h, sizeof h);
+        // Whatever keeps this player from taking the link, it is the one
+        // the joiner could not reach.
+        blame(en.name);
         if (!SendAll(fd, hello, deadline)) return fail(kNetNoConnection);
         st = ReadFrame(fd, &made.back()->in, deadline, &kind, &b, &n, &eof);
         if (st == NetFrameParser::kNeedMore) return fail(kNetTimeout);
         if (st != NetFrameParser::kFrame) return fail(kNetNoConnection);
         if (kind == kFrameRefuse) return fail(GetS32(b) < 0 ? GetS32(b) : kNetGeneric);
         if (kind != kFrameLinkOk) return fail(kNetGeneric);
+        blame("");
     }
     std::vector<uint8_t> linked;
     NetAppendFrame(&linked, kFrameLinked, nullptr, 0);
     if (!SendAll(hostLink->fd, linked, deadline)) return fail(kNetNoConnection);
+    // Seated once every player confirmed the link to it; refused with the
+    // player who did not.
+    for (;;) {
+        st = ReadFrame(hostLink->fd, &hostLink->in, deadline, &kind, &b, &n, &eof);
+        if (st == NetFrameParser::kNeedMore) return fail(kNetTimeout);
+        if (st != NetFrameParser::kFrame) return fail(kNetNoConnection);
+        if (kind == kFramePing) continue;
+        if (kind == kFrameSeated) break;
+        if (kind != kFrameRefuse) return fail(kNetGeneric);
+        if (n == 8)
+            for (const NetWelcomeEntry& en : entries)
+                if (en.id == GetS32(b + 4)) blame(en.name);
+        return fail(GetS32(b) < 0 ? GetS32(b) : kNetGeneric);
+    }
     uint64_t now = NowMs();
     made.push_back(std::move(hostLink));
     {
@@ -1133,6 +1249,21 @@ int32_t NetSession::SetFlags(uint32_t flags) {
     if (!s_->open) return kNetSessionLost;
     if (!s_->host) return kNetAccessDenied;
     s_->desc.flags = flags;
+    // Joining switched off: a joiner still on his way is turned back, not
+    // let in once the game has gone on without a seat for him.
+    if (flags & kNetFlagJoinDisabled) {
+        bool refused = false;
+        for (auto& l : s_->links) {
+            if (l->dead || l->role != Role::PendingJoiner || l->refused) continue;
+            uint8_t r[4];
+            PutU32(r, uint32_t(kNetCantAddPlayer));
+            s_->Queue(*l, kFrameRefuse, r, sizeof r);
+            l->refused = true;
+            l->closeAfterFlush = true;
+            refused = true;
+        }
+        if (refused) s_->WakeThread();
+    }
     return kNetOk;
 }
 
@@ -1183,6 +1314,11 @@ bool NetSession::IsOpen() const {
 }
 bool NetSession::ReadHere(uint32_t waitMs, int alsoFd) { return s_->ReadHere(waitMs, alsoFd); }
 
+std::string NetSession::JoinUnreached() const {
+    std::lock_guard<std::mutex> lock(s_->mu);
+    return s_->unreached;
+}
+
 void NetSession::Wake() {
     if (s_->waitingForRoom.exchange(false)) s_->WakeThread();
 }
@@ -1193,6 +1329,7 @@ bool NetSession::DropPlayer(int32_t id) {
     if (!l) return false;
     Diag("a player broke the rules: link closed");
     l->dead = true;
+    l->droppedHere = true;
     s_->WakeThread();
     return true;
 }
@@ -1416,6 +1553,15 @@ bool NetRawRecv(int handle, void* data, size_t size, uint32_t timeoutMs) {
         got += size_t(n);
     }
     return true;
+}
+
+int NetRawRecvSome(int handle, void* data, size_t size, uint32_t timeoutMs) {
+    pollfd pf{handle, POLLIN, 0};
+    if (poll(&pf, 1, int(timeoutMs)) <= 0) return 0;
+    const ssize_t n = recv(handle, data, size, MSG_DONTWAIT);
+    if (n == 0) return -1;
+    if (n < 0) return errno == EAGAIN || errno == EINTR ? 0 : -1;
+    return int(n);
 }
 
 bool NetRawWaitClosed(int handle, uint32_t timeoutMs) {

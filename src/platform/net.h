@@ -55,6 +55,11 @@ enum NetFrameKind : uint8_t {
     kFrameHello = 1, kFrameSession = 2, kFrameRefuse = 3, kFrameWelcome = 4, kFrameLinked = 5,
     kFramePeerJoining = 6, kFramePlayerAdded = 7, kFramePlayerRemoved = 8, kFrameUser = 9,
     kFramePing = 10, kFrameBye = 11, kFrameLinkOk = 12,
+    // A seated player tells the host it took a joiner's link (the joiner's
+    // id); the host seats a joiner only once every seated player has.
+    kFramePeerLinked = 13,
+    // The host tells a joiner it is seated.
+    kFrameSeated = 14,
 };
 
 // Splits a byte stream into frames (u32 length, then u8 kind and the body).
@@ -138,9 +143,12 @@ public:
     // Asks "host[:port]" for its session (waits at most timeoutMs).
     int32_t Enumerate(const std::string& address, uint32_t timeoutMs, std::vector<NetSessionInfo>* out);
     // Joins the session at "host[:port]" (instance null: whichever is there)
-    // and links to every player; at most timeoutMs.
+    // and links to every player; at most timeoutMs. The host seats the
+    // joiner once every player has confirmed the link to it.
     int32_t Join(const std::string& address, const NetGuid* instance, const std::string& playerName,
                  uint32_t timeoutMs);
+    // The player the last Join could not link to ("" when none was to blame).
+    std::string JoinUnreached() const;
     // Sends a payload to one player, or to every other player (to 0).
     // A send to the own id is delivered locally. Never blocks.
     int32_t Send(int32_t to, const void* data, size_t size);
@@ -185,21 +193,23 @@ private:
 // ---- Replies read by Enumerate and Join ----------------------------------------
 // A SESSION frame's body: false when it is not one a session could send.
 bool NetReadSessionFrame(const uint8_t* body, size_t size, NetSessionInfo* out);
-// A WELCOME frame's body: the joiner's id, the host's, the session, the
-// link token and every player already there (none twice, none with the
-// joiner's id, a listening port for all but the host). False when any of it
-// is not what a host sends.
+// A WELCOME frame's body: the joiner's id, the host's, the session and
+// every player already there with the link token it expects (none twice,
+// none with the joiner's id, a listening port for all but the host). False
+// when any of it is not what a host sends.
+// Each player the joiner links to expects a token of its own: a player
+// learns only the one it checks, which opens no other player's door.
 struct NetWelcomeEntry {
     int32_t id = 0;
     uint32_t flags = 0;
     uint32_t addr = 0;   // network order
     uint16_t port = 0;
+    uint64_t token = 0;  // what that player expects from the joiner
     std::string name;
 };
 struct NetWelcome {
     int32_t myId = 0, hostId = 0;
     NetSessionInfo desc;
-    uint64_t token = 0;
     std::vector<NetWelcomeEntry> entries;
 };
 bool NetReadWelcome(const uint8_t* body, size_t size, NetWelcome* out);
@@ -265,6 +275,9 @@ int NetRawConnect(uint16_t port);
 bool NetRawSend(int handle, const void* data, size_t size);
 // Reads exactly size bytes; false on EOF, error or time-out.
 bool NetRawRecv(int handle, void* data, size_t size, uint32_t timeoutMs);
+// Reads what has come, at most size bytes, waiting at most timeoutMs for
+// the first: the count, 0 when nothing came, -1 on EOF or error.
+int NetRawRecvSome(int handle, void* data, size_t size, uint32_t timeoutMs);
 // True when the other end closed the link within the time.
 bool NetRawWaitClosed(int handle, uint32_t timeoutMs);
 void NetRawClose(int handle);

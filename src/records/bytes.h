@@ -74,6 +74,7 @@ inline bool Terminated(const char* text, size_t n) { return std::memchr(text, 0,
 }  // namespace recbytes
 
 #include <bit>
+#include <concepts>
 #include <type_traits>
 
 namespace recbytes {
@@ -107,8 +108,20 @@ inline constexpr bool kIsGap = false;
 template <size_t N>
 inline constexpr bool kIsGap<Gap<N>> = true;
 
+// A field with a codec of its own: a record laid out by a table other than
+// its type's (a file's subset of it), a record whose codec lives in another
+// unit, the bytes of a value as they lie in memory, or a block a format
+// moves in its own way. It names its width, kBytes, and writes and reads
+// itself there (the helpers below make the common ones).
 template <class T>
-concept FieldRecord = std::is_class_v<T> && !kIsGap<T>;
+concept SelfCoded = requires(const T& t, uint8_t* out, const uint8_t* in) {
+    { T::kBytes } -> std::convertible_to<size_t>;
+    t.Write(out);
+    t.Read(in);
+};
+
+template <class T>
+concept FieldRecord = std::is_class_v<T> && !kIsGap<T> && !SelfCoded<T>;
 
 struct Put {
     uint8_t* b;
@@ -137,6 +150,10 @@ struct Put {
             std::memcpy(b + o, &record, sizeof record);
         else
             VisitFields(record, Put{b + o});
+    }
+    template <SelfCoded T>
+    void operator()(size_t o, const T& field) const {
+        field.Write(b + o);
     }
     template <size_t N>
     void operator()(size_t o, Gap<N>) const {
@@ -172,6 +189,10 @@ struct Get {
         else
             VisitFields(record, Get{b + o});
     }
+    template <SelfCoded T>
+    void operator()(size_t o, const T& field) const {
+        field.Read(b + o);
+    }
     template <size_t N>
     void operator()(size_t, Gap<N>) const {}
 };
@@ -188,7 +209,9 @@ struct Tiling {
     constexpr void operator()(size_t o, const T& field) const {
         using E = std::remove_all_extents_t<T>;
         if (o != *end) *ok = false;
-        if constexpr (kIsGap<T>) {
+        if constexpr (SelfCoded<T>) {
+            *end = o + T::kBytes;   // a table of its own is checked where it is made
+        } else if constexpr (kIsGap<T>) {
             *end = o + GapBytes(field);
         } else {
             if constexpr (FieldRecord<E>) {
@@ -219,6 +242,119 @@ constexpr bool Tiles(size_t bytes, Table table) {
 template <class R>
 constexpr bool Tiles(size_t bytes) {
     return Tiles<R>(bytes, [](auto& r, const auto& f) { VisitFields(r, f); });
+}
+
+// The width of a field in an image: its own for a self-coded field or a
+// gap, else its size in memory (which a record's table tiles exactly).
+template <class T>
+constexpr size_t FieldBytes() {
+    if constexpr (SelfCoded<T>)
+        return T::kBytes;
+    else if constexpr (kIsGap<T>)
+        return Tiling::GapBytes(T{});
+    else
+        return sizeof(T);
+}
+
+// A table of a block too long to write offsets into: the fields are given
+// in order, each starting where the one before it ended, from offset 0, and
+// passed on to f with that offset. Tiles over such a table checks the
+// block's width and every record inside it.
+template <class F>
+class Seq {
+public:
+    constexpr explicit Seq(const F& f) : f_(f) {}
+    template <class T>
+    constexpr void operator()(T&& field) {
+        f_(at_, field);
+        at_ += FieldBytes<std::remove_cvref_t<T>>();
+    }
+
+private:
+    const F& f_;
+    size_t at_ = 0;
+};
+
+// Rows of records end to end, Bytes each, written and read by Codec.
+template <size_t Bytes, size_t Count, class R, class Codec>
+struct Rows {
+    static constexpr size_t kBytes = Bytes * Count;
+    R* first;
+    void Write(uint8_t* out) const {
+        for (size_t i = 0; i < Count; ++i) Codec::Write(first[i], out + i * Bytes);
+    }
+    void Read(const uint8_t* in) const {
+        for (size_t i = 0; i < Count; ++i) Codec::Read(in + i * Bytes, first[i]);
+    }
+};
+
+// A record laid out by a table of its own, not by its VisitFields.
+template <class Table>
+struct TableCodec {
+    template <class R>
+    static void Write(const R& r, uint8_t* out) {
+        Table{}(r, Put{out});
+    }
+    template <class R>
+    static void Read(const uint8_t* in, R& r) {
+        Table{}(r, Get{in});
+    }
+};
+
+// A record with codec functions of its own: Encode(record, out), Decode(in, &record).
+template <auto Encode, auto Decode>
+struct FunctionCodec {
+    template <class R>
+    static void Write(const R& r, uint8_t* out) {
+        Encode(r, out);
+    }
+    template <class R>
+    static void Read(const uint8_t* in, R& r) {
+        Decode(in, &r);
+    }
+};
+
+// A record, or each record of an array, laid out over Bytes bytes by the
+// table (a callable table(record, f), such as a file's subset of the
+// record); the table is checked to tile them when this is made.
+template <size_t Bytes, class R, class Table>
+    requires(!std::is_array_v<R>)
+constexpr Rows<Bytes, 1, R, TableCodec<Table>> Packed(R& record, Table) {
+    static_assert(Tiles<std::remove_const_t<R>>(Bytes, Table{}));
+    return {&record};
+}
+template <size_t Bytes, class R, size_t N, class Table>
+constexpr Rows<Bytes, N, R, TableCodec<Table>> Packed(R (&rows)[N], Table) {
+    static_assert(Tiles<std::remove_const_t<R>>(Bytes, Table{}));
+    return {rows};
+}
+
+// A record, the records of an array, or the first Count of them, through
+// their own codec functions over Bytes bytes each.
+template <size_t Bytes, auto Encode, auto Decode, class R>
+    requires(!std::is_array_v<R>)
+constexpr Rows<Bytes, 1, R, FunctionCodec<Encode, Decode>> Coded(R& record) {
+    return {&record};
+}
+template <size_t Bytes, auto Encode, auto Decode, size_t Count = 0, class R, size_t N>
+constexpr auto Coded(R (&rows)[N]) {
+    static_assert(Count <= N);
+    return Rows<Bytes, Count ? Count : N, R, FunctionCodec<Encode, Decode>>{rows};
+}
+
+// The bytes of a value as they lie in memory, padding and all: a record
+// whose memory layout is its stored image, pinned by its header's asserts.
+template <class T>
+struct MemoryImage {
+    static_assert(std::endian::native == std::endian::little, "a memory image is little-endian only here");
+    static constexpr size_t kBytes = sizeof(T);
+    T* value;
+    void Write(uint8_t* out) const { std::memcpy(out, value, sizeof(T)); }
+    void Read(const uint8_t* in) const { std::memcpy(value, in, sizeof(T)); }
+};
+template <class T>
+constexpr MemoryImage<T> Image(T& value) {
+    return {&value};
 }
 
 // The image of a record of `bytes` bytes: zeros first, so padding and every

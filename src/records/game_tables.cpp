@@ -1,11 +1,10 @@
-// Storage, codecs and checks of the game-data tables maps and saved games carry.
+// Storage and checks of the game-data tables maps and saved games carry.
 #include "records/game_tables.h"
 
 #include <cstring>
 
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "records/item_codec.h"
 #include "records/packed_cell.h"
 #include "records/refusal.h"
 #include "records/roster.h"
@@ -25,94 +24,6 @@ int16_t CountCanisterItems(int16_t x, int16_t y, int16_t level) {
     for (const ItemInstance& it : g_ItemTable)
         if (it.locKind == kItemOnCell && it.location == cell) ++n;
     return n;
-}
-
-// ---- Map subsets -------------------------------------------------------------------
-// The soldier's and the mission record's subsets are the records' own codecs
-// (records/soldier_codec.h, records/mission.h).
-void PutMsnCharMapSubset(ByteWriter& w, const MsnChar& c) {
-    uint8_t bytes[kMsnCharMapBytes];
-    EncodeMsnCharMap(c, bytes);
-    w.Bytes(bytes, sizeof bytes);
-}
-
-void GetMsnCharMapSubset(ByteReader& r, MsnChar* c) {
-    uint8_t bytes[kMsnCharMapBytes];
-    r.Bytes(bytes, sizeof bytes);
-    DecodeMsnCharMap(bytes, c);
-}
-
-void PutMissionMapSubset(ByteWriter& w, const MissionRecord& m) {
-    uint8_t bytes[kMissionRecordMapBytes];
-    EncodeMissionRecordMap(m, bytes);
-    w.Bytes(bytes, sizeof bytes);
-}
-
-void GetMissionMapSubset(ByteReader& r, MissionRecord* m) {
-    uint8_t bytes[kMissionRecordMapBytes];
-    r.Bytes(bytes, sizeof bytes);
-    DecodeMissionRecordMap(bytes, m);
-}
-
-void PutItemMapSubset(ByteWriter& w, const ItemInstance& it) { EncodeItemMapRecord(it, w.Grow(kMapItemBytes)); }
-
-void GetItemMapSubset(ByteReader& r, ItemInstance* it) {
-    uint8_t bytes[kMapItemBytes];
-    r.Bytes(bytes, sizeof bytes);
-    DecodeItemMapRecord(bytes, it);
-}
-
-void PutPoolEntry(ByteWriter& w, const EquipPoolEntry& e) { EncodePoolEntry(e, w.Grow(kPoolEntryBytes)); }
-
-void GetPoolEntry(ByteReader& r, EquipPoolEntry* e) {
-    uint8_t bytes[kPoolEntryBytes];
-    r.Bytes(bytes, sizeof bytes);
-    DecodePoolEntry(bytes, e);
-}
-
-void PutReinforcementEntry(ByteWriter& w, const Reinforcement& e) {
-    uint8_t bytes[kReinforcementBytes];
-    EncodeReinforcement(e, bytes);
-    w.Bytes(bytes, sizeof bytes);
-}
-
-void GetReinforcementEntry(ByteReader& r, Reinforcement* e) {
-    uint8_t bytes[kReinforcementBytes];
-    r.Bytes(bytes, sizeof bytes);
-    DecodeReinforcement(bytes, e);
-}
-
-// ---- Whole images ------------------------------------------------------------------
-// The records' in-memory layouts are their stored layouts (the static
-// asserts of their headers pin every offset), so an image is the record
-// with its padding cleared.
-void PutMsnCharImage(ByteWriter& w, const MsnChar& c) {
-    MsnChar copy = c;
-    std::memset(copy.padding, 0, sizeof(copy.padding));
-    w.Bytes(&copy, sizeof(copy));
-}
-
-void GetMsnCharImage(ByteReader& r, MsnChar* c) { r.Bytes(c, sizeof(*c)); }
-
-void PutItemImage(ByteWriter& w, const ItemInstance& it) {
-    ItemInstance copy = it;
-    std::memset(copy.padding0, 0, sizeof(copy.padding0));
-    std::memset(copy.padding1, 0, sizeof(copy.padding1));
-    w.Bytes(&copy, sizeof(copy));
-}
-
-void GetItemImage(ByteReader& r, ItemInstance* it) { r.Bytes(it, sizeof(*it)); }
-
-void PutMissionImage(ByteWriter& w, const MissionRecord& m) {
-    uint8_t bytes[kMissionRecordBytes];
-    EncodeMissionRecord(m, bytes);
-    w.Bytes(bytes, sizeof bytes);
-}
-
-void GetMissionImage(ByteReader& r, MissionRecord* m) {
-    uint8_t bytes[kMissionRecordBytes];
-    r.Bytes(bytes, sizeof bytes);
-    DecodeMissionRecord(bytes, m);
 }
 
 // ---- Checks ------------------------------------------------------------------------

@@ -5,13 +5,12 @@
 // blocks. Each record has the byte size of its stored image; records whose
 // fields the rules have not named yet are kept as plain images.
 //
-// The codecs here are the only way the map body and the saved-game block
-// reach these records, so both programs write and read the same bytes.
+// The map body and the saved-game block reach these records through the
+// records' own codecs, so both programs write and read the same bytes.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-#include "records/byte_codec.h"
 #include "records/items.h"
 #include "records/mission.h"
 #include "records/pools.h"
@@ -71,31 +70,6 @@ extern SquadSelectionBlock g_SquadSelectionBlock;
 
 // The number of items lying on the cell; 0 outside the map.
 int16_t CountCanisterItems(int16_t x, int16_t y, int16_t level);
-
-// ---- Codecs ------------------------------------------------------------------
-// The map file's subsets (424, 198 and 18 bytes); the decoders change only
-// the fields the subset carries.
-constexpr size_t kMsnCharMapSize = 424;
-constexpr size_t kMissionMapSize = 198;
-constexpr size_t kItemMapSize = 18;
-void PutMsnCharMapSubset(ByteWriter& w, const MsnChar& c);
-void GetMsnCharMapSubset(ByteReader& r, MsnChar* c);
-void PutMissionMapSubset(ByteWriter& w, const MissionRecord& m);
-void GetMissionMapSubset(ByteReader& r, MissionRecord* m);
-void PutItemMapSubset(ByteWriter& w, const ItemInstance& it);
-void GetItemMapSubset(ByteReader& r, ItemInstance* it);
-void PutPoolEntry(ByteWriter& w, const EquipPoolEntry& e);
-void GetPoolEntry(ByteReader& r, EquipPoolEntry* e);
-void PutReinforcementEntry(ByteWriter& w, const Reinforcement& e);
-void GetReinforcementEntry(ByteReader& r, Reinforcement* e);
-
-// Whole record images, padding written as zeros.
-void PutMsnCharImage(ByteWriter& w, const MsnChar& c);
-void GetMsnCharImage(ByteReader& r, MsnChar* c);
-void PutItemImage(ByteWriter& w, const ItemInstance& it);
-void GetItemImage(ByteReader& r, ItemInstance* it);
-void PutMissionImage(ByteWriter& w, const MissionRecord& m);
-void GetMissionImage(ByteReader& r, MissionRecord* m);
 
 // ---- Checks of records read from a file -----------------------------------------
 // Each names the first fault it finds (a static text, or the record

@@ -187,6 +187,12 @@ inline MsnChar* MsnCharAt(int32_t slot) {
     return slot >= 0 && slot < kMissionSlots ? &g_MsnChar[slot] : nullptr;
 }
 
+// Sets a soldier's action points outright: the set-up of his points for a
+// turn (mission start, turn start, their scaling by wounds and load, the
+// allowance a follower is lent) and the debug command. What an action costs
+// or gives in play is paid through PrimPayPoints, never set here.
+inline void SetTurnPoints(MsnChar& c, int16_t points) { c.ap = points; }
+
 // Empties a slot: the reset values of its state words, every item it
 // carries freed, its mesh emptied. A slot outside 0..39 is left alone.
 void ResetMsnChar(int16_t slot);

@@ -84,7 +84,10 @@ bool InitiatesSupport(int16_t code) { return InRange(code, ACTION_INITIATE_ARTIL
 bool ActionTravels(int16_t code) {
     switch (code) {
     case ACTION_ITEM: case ACTION_MAN_TO_MAN: case ACTION_MAN_TO_CAN: case ACTION_INSPECT: return false;
-    default: return KnownAction(code) && !InRange(code, ACTION_DEBUG_AP, ACTION_DEBUG_UNIFORM);
+    case ACTION_SAVEGAME: case ACTION_ENDGAME: case ACTION_LOADGAME: case ACTION_RESTART_MISSION: return false;
+    default:
+        return KnownAction(code) && !InRange(code, ACTION_DEBUG_AP, ACTION_DEBUG_UNIFORM) &&
+               !InRange(code, ACTION_NEXTMSN, ACTION_EXIT_POPUP);
     }
 }
 

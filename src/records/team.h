@@ -86,8 +86,12 @@ void DecodeTeamRecord(const uint8_t* in, TeamRecord* t);
 // name only the 40 slots; 0 otherwise (RecordRefusal names the field).
 int16_t ValidateTeamRecord(const TeamRecord& t, int32_t side);
 // Whether a side's order travels to the other machines of a network game:
-// the exchange screens' orders (21, 22, 23, 57) travel as remote events, and
-// the debug orders (80-82) are never given in one.
+// the orders its turn loop carries out on every machine. The exchange
+// screens' orders (21, 22, 23, 57) travel as remote events; the debug
+// orders (80-82) are never given in one; the screen and flow codes (save
+// 7, end game 56, load 58, restart 60, next mission 97, game over 98, game
+// menu 99, popup closed 100) concern only the machine whose player gave
+// them.
 bool ActionTravels(int16_t code);
 // 1 when a side's record orders only that side's own soldiers (the acting
 // soldier and every member, by the teams of the mission soldier records; a

@@ -190,9 +190,11 @@ int16_t ADMIN_MisconductForHit(int16_t shooter, int16_t victim, int16_t damage) 
     return points;
 }
 
-void ADMIN_AddBonusPoints(int16_t slot) {
+int16_t ADMIN_AddBonusPoints(int16_t slot) {
     MsnChar* c = Slot(slot);
-    if (c) c->bonusPoints = int16_t(c->bonusPoints + 25);
+    if (!c) return 0;
+    c->bonusPoints = int16_t(c->bonusPoints + 25);
+    return 25;
 }
 
 void ADMIN_AddAward(int16_t slot, int16_t code) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/arch.h"
+#include "core/core.h"
 #include "core/display.h"
 #include "core/files.h"
 #include "core/log.h"
@@ -233,8 +234,15 @@ void FitViewAfterLoad() {
     if (RulesHooks.FitViewAfterLoad) {
         RulesHooks.FitViewAfterLoad();
     } else {
-        int16_t w = 640, h = 480;
-        DisplayModeSize(GameOptions.screenMode, &w, &h);
+        // The view fills the window's client area, whatever display mode
+        // it was reached by (the options' screen mode or the settings
+        // store's full-screen resolution); without a window yet, the
+        // options' mode.
+        int16_t w = int16_t(ScreenRect.right - ScreenRect.left), h = int16_t(ScreenRect.bottom - ScreenRect.top);
+        if (w <= 0 || h <= 0) {
+            w = 640, h = 480;
+            DisplayModeSize(GameOptions.screenMode, &w, &h);
+        }
         SetViewRect(0, 0, w, h);
     }
     if (RulesHooks.SetStopGridBounds)

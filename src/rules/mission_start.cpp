@@ -145,7 +145,7 @@ void SetPerMissionValues(int16_t slot, MsnChar& c, bool* dies) {
         c.misconductState[0] = 0;
     }
     c.baseAP = GetSoldierSkillBand(slot);
-    c.ap = c.baseAP;
+    SetTurnPoints(c, c.baseAP);
     c.pointSave = 0;
     for (int16_t& r : c.reactedTo) r = 0;
 }

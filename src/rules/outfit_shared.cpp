@@ -94,7 +94,7 @@ int16_t ItemListFirstShown(int16_t menu) {
 
 int16_t ItemListCount(int16_t menu) {
     int16_t count = 0;
-    return MenuListGetAttr(menu, 1, 3, &count) ? count : 0;
+    return MenuListGetAttr(menu, 1, kListAttrCount, &count) ? count : 0;
 }
 
 void ItemListBindFrom(int16_t menu, int16_t rows, int16_t first) {
@@ -103,12 +103,13 @@ void ItemListBindFrom(int16_t menu, int16_t rows, int16_t first) {
 }
 
 int16_t CenterLayoutOnFirstMenu(int16_t last) {
+    constexpr int16_t kFirst = 1;
     int16_t w = 0, h = 0;
-    if (!MenuGetAttr(1, 0, kMenuAttrWidth, &w) || !MenuGetAttr(1, 0, kMenuAttrHeight, &h)) return 0;
+    if (!MenuGetAttr(kFirst, 0, kMenuAttrWidth, &w) || !MenuGetAttr(kFirst, 0, kMenuAttrHeight, &h)) return 0;
     const int16_t x = int16_t((DisplayPort.width - w) / 2), y = int16_t((DisplayPort.height - h) / 2);
-    MenuSetAttr(1, 0, kMenuAttrX, x);
-    MenuSetAttr(1, 0, kMenuAttrY, y);
-    for (int16_t menu = 2; menu <= last; ++menu) {
+    MenuSetAttr(kFirst, 0, kMenuAttrX, x);
+    MenuSetAttr(kFirst, 0, kMenuAttrY, y);
+    for (int16_t menu = kFirst + 1; menu <= last; ++menu) {
         int16_t mx = 0, my = 0;
         if (!MenuGetAttr(menu, 0, kMenuAttrX, &mx) || !MenuGetAttr(menu, 0, kMenuAttrY, &my)) continue;
         MenuSetAttr(menu, 0, kMenuAttrX, int16_t(mx + x));

@@ -51,7 +51,8 @@ int16_t StartMission(const char* map);
 void SetChosenCustomMap(const std::string& path);
 int16_t StartMultiplayerMission();
 void EvacuateSoldiers();
-void ADMIN_AddBonusPoints(int16_t soldier);
+// 25 bonus points to a mission slot: 25, or 0 for a slot outside 0..39.
+int16_t ADMIN_AddBonusPoints(int16_t soldier);
 void RefreshMissionView();
 
 // ---- Mission state the soldier rules read --------------------------------------

@@ -71,15 +71,15 @@ void StartTurnActionPoints(int16_t slot) {
     MsnChar* c = Slot(slot);
     if (!c) return;
     const int16_t n = Scaled(PenaltySum(*c), c->baseAP);
-    c->ap = c->ap >= 0 ? n : int16_t(c->ap + n);
+    SetTurnPoints(*c, c->ap >= 0 ? n : int16_t(c->ap + n));
     const int32_t load = GetCharLoad(slot);
-    if (load >= High(*c)) c->ap = int16_t(int32_t(double(c->ap) * 0.8 + 0.5));
-    else if (load >= Low(*c)) c->ap = int16_t(int32_t(double(c->ap) * 0.9 + 0.5));
+    if (load >= High(*c)) SetTurnPoints(*c, int16_t(int32_t(double(c->ap) * 0.8 + 0.5)));
+    else if (load >= Low(*c)) SetTurnPoints(*c, int16_t(int32_t(double(c->ap) * 0.9 + 0.5)));
 }
 
 void RecomputeActionPoints(int16_t slot) {
     MsnChar* c = Slot(slot);
-    if (c) c->ap = Scaled(PenaltySum(*c), c->ap);
+    if (c) SetTurnPoints(*c, Scaled(PenaltySum(*c), c->ap));
 }
 
 void LimitMoveModeByLoad(int16_t slot) {

@@ -171,6 +171,17 @@ protected:
         ClickAt(x, y);
         return FindCharacterAtCell(cx, cy, 0);
     }
+    // A new small map, and an American reinforcement token laid with the
+    // mouse at 400, 330: its point.
+    void LayAmericanReinforcementPoint(int16_t* p) {
+        ASSERT_NO_FATAL_FAILURE(NewSmallMap());
+        int16_t x = 0, y = 0;
+        CellUnder(400, 330, &x, &y);
+        ChooseMenu({"menu:Utilities", "menu:Utilities/Reinforcement Token", "cmd:40085"});
+        ClickAt(400, 330);
+        *p = FindReinforcementPointAtCell(x, y, 0);
+        ASSERT_GE(*p, 0);
+    }
     // The cell under a screen position, as the mouse step makes it.
     void CellUnder(int x, int y, int16_t* cx, int16_t* cy) {
         plat::InjectMouseMove(x, y);
@@ -1353,13 +1364,8 @@ TEST_F(RealInput, AReinforcementTokenLaidWithTheMouseStartsItsEntryForItsSide) {
 // highlighted entry and keeps the dialog; typed in an edit it stores the
 // entry and closes the dialog.
 TEST_F(RealInput, EnterIsTheOkOfAReinforcementDialog) {
-    ASSERT_NO_FATAL_FAILURE(NewSmallMap());
-    int16_t x = 0, y = 0;
-    CellUnder(400, 330, &x, &y);
-    ChooseMenu({"menu:Utilities", "menu:Utilities/Reinforcement Token", "cmd:40085"});
-    ClickAt(400, 330);
-    const int16_t p = FindReinforcementPointAtCell(x, y, 0);
-    ASSERT_GE(p, 0);
+    int16_t p = -1;
+    ASSERT_NO_FATAL_FAILURE(LayAmericanReinforcementPoint(&p));
     for (const char* step : {"menu:popup/Edit", "cmd:40370", "1019"}) ClickWhenShown(&user_, step);
     // Entry conditions as the dialog lists them: 4 object reached (a new
     // point's), 5 turn number.
@@ -1379,6 +1385,44 @@ TEST_F(RealInput, EnterIsTheOkOfAReinforcementDialog) {
     ASSERT_EQ(GetReinforcement(p, &nation, &squad, &presence, &pc, &role, &kind, &value, &amount), p);
     EXPECT_EQ(kind, 5) << "Enter on the list did not take its entry, or Enter in the edit stored nothing";
     EXPECT_EQ(amount, 3);
+}
+
+// Esc in a reinforcement dialog stores the entry as "&Done" does, even when
+// it is pressed while the amount just typed is still being edited: the
+// text field's own Esc (which puts back the text it had before) must not
+// take the typed amount away first. The Information Token dialog's Esc, by
+// contrast, stores nothing of what was chosen in it.
+TEST_F(RealInput, EscInAReinforcementDialogStoresWhatWasTyped) {
+    int16_t p = -1;
+    ASSERT_NO_FATAL_FAILURE(LayAmericanReinforcementPoint(&p));
+    int16_t nation = 0, squad = 0, presence = 0, pc = 0, role = 0, kind = 0, value = 0, amount = 0;
+    ASSERT_EQ(GetReinforcement(p, &nation, &squad, &presence, &pc, &role, &kind, &value, &amount), p);
+    SetReinforcement(p, nation, squad, presence, pc, role, kind, value, 2);
+    // Once the amount typed and Esc pressed in the field; once Esc pressed
+    // after the field was left for another control.
+    struct Way {
+        const char* name;
+        const char* typed;
+        bool leaveFirst;
+    };
+    for (const Way& way : {Way{"Esc while typing", "5", false}, Way{"Esc after leaving the field", "7", true}}) {
+        SCOPED_TRACE(way.name);
+        DialogUser user;
+        user.Install();
+        for (const char* step : {"menu:popup/Edit", "cmd:40370", "1215"}) ClickWhenShown(&user, step);
+        const std::string typed = way.typed;
+        user.Then([] { return true; }, [] { Keys('A', nullptr, true); });
+        user.Then([] { return true; }, [typed] { Keys(typed[0], typed.c_str()); });
+        if (way.leaveFirst) ClickWhenShown(&user, "1213");
+        user.Then([] { return true; }, [] { testsupport::Press(plat::VK_ESCAPE); });
+        ClickAt(400, 330, 3);
+        KeyPasses();
+        EXPECT_TRUE(user.Done()) << "the dialog did not offer every control the user clicked";
+        ASSERT_EQ(GetReinforcement(p, &nation, &squad, &presence, &pc, &role, &kind, &value, &amount), p);
+        EXPECT_EQ(amount, typed[0] - '0');
+        EXPECT_FALSE(testsupport::Visible("1215")) << "Esc left the dialog open";
+    }
+    user_.Install();
 }
 
 // A new reinforcement point waits for an object (entry condition 4), which

@@ -51,7 +51,8 @@ protected:
         }
         Def(kCatFirearms, 26).WC = 5;
         Def(kCatFirearms, 26).WA = 5;
-        Def(kCatMelee, 0).W = Def(kCatMelee, 0).H = 1;
+        for (int16_t category : {kCatExplosives, kCatMelee, kCatEquipment})
+            Def(category, 0).W = Def(category, 0).H = 1;
         Soldier(0, kX, kY, 3, 0);
         CurrentSide = 0;
         g_TeamTable[0].soldier = 0;
@@ -103,6 +104,10 @@ TEST_F(AttackChoiceTest, ClickOnASoldierPicksTheAttack) {
         {"rifle at an enemy", kCatFirearms, 0, 5, 1, 0, 0, true, 0, ACTION_FIRE_GUN, 0},
         {"knife", kCatMelee, 0, 0, 1, 0, 0, true, 0, ACTION_HAND_TO_HAND, 0},
         {"empty hands", -1, 0, 0, 1, 0, 0, true, 0, ACTION_HAND_TO_HAND, 0},
+        // Only a melee weapon or an empty hand fights hand to hand; anything
+        // else in the hand is no firearm with rounds either.
+        {"a grenade in hand", kCatExplosives, 0, 0, 1, 0, 0, true, 0, 0, 0},
+        {"a kit in hand", kCatEquipment, 0, 0, 1, 0, 0, true, 0, 0, 0},
         {"empty rifle", kCatFirearms, 0, 0, 1, 0, 0, true, 0, 0, 0},
         {"jammed rifle", kCatFirearms, 0, 5, 2, 0, 0, true, 0, 0, 258},
         {"machine gun not set up", kCatFirearms, 26, 5, 1, 0, 0, true, 0, 0, 0},
@@ -205,9 +210,35 @@ TEST_F(AttackChoiceTest, EstimatesDrawNothingAndTouchNothing) {
     g_ItemTable[gun].rounds = 0;
     EXPECT_EQ(Target_CheckLineOfFire(0, int16_t(kX + 6), kY, 0), 0);
     EXPECT_EQ(Target_CheckLineOfFire(-1, int16_t(kX + 6), kY, 0), -1);
-    // Bare hands: 99 next door, -1 further.
-    S().heldItem = -1;
-    EXPECT_EQ(Target_CheckLineOfFire(0, int16_t(kX + 6), kY, 0), -1);
+}
+
+// Beside the target a melee weapon or an empty hand is sure (99), further
+// off it cannot reach (-1); anything else in the hand that is no firearm
+// has no rounds: 0 at any distance.
+TEST_F(AttackChoiceTest, WithoutAFirearmOnlyAKnifeOrBareHandsReachTheManBeside) {
+    const struct {
+        const char* name;
+        int16_t category;   // -1: nothing in the hand
+        int16_t beside, apart;
+    } cases[] = {
+        {"bare hands", -1, 99, -1},
+        {"a knife", kCatMelee, 99, -1},
+        {"a grenade", kCatExplosives, 0, 0},
+        {"a kit", kCatEquipment, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [dx, expected] : {std::pair{1, c.beside}, std::pair{6, c.apart}}) {
+            ClearAllItems();
+            SetSoldierBodyCells(0, 0);
+            Soldier(0, kX, kY, 3, 0);
+            S().heldItem = -1;
+            if (c.category > 0) Hold(c.category, 0, 0);
+            Target(int16_t(kX + dx), true);
+            EXPECT_EQ(Target_CheckLineOfFire(0, int16_t(kX + dx), kY, 0), expected) << dx;
+            SetSoldierBodyCells(1, 0);
+        }
+    }
 }
 
 TEST_F(AttackChoiceTest, ShootCharacterDrawsOnceAgainstTheEstimate) {

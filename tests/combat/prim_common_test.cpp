@@ -93,6 +93,24 @@ TEST_F(PrimCommonTest, PayingMayLeaveNegativePoints) {
     EXPECT_TRUE(g_voices.empty());
 }
 
+TEST_F(PrimCommonTest, PointsStopAtTheirLimitsInsteadOfWrapping) {
+    const struct {
+        const char* what;
+        int16_t ap, cost, expected;
+    } cases[] = {
+        {"a cost below the floor stops there", -32760, 20, -32768},
+        {"a cost at the floor stays there", -32768, 1, -32768},
+        {"a gift (negative cost) adds", 10, -12, 22},
+        {"a gift past the top stops there", 32760, -12, 32767},
+    };
+    for (const auto& k : cases) {
+        MsnChar* c = MsnCharAt(5);
+        c->ap = k.ap;
+        PrimPayPoints(5, k.cost);
+        EXPECT_EQ(c->ap, k.expected) << k.what;
+    }
+}
+
 TEST_F(PrimCommonTest, PointSaveMessageIsTheLocalText) {
     MsnChar* c = MsnCharAt(2);
     c->ap = 4;

@@ -2,6 +2,7 @@
 // action map with the real animation engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -213,7 +214,8 @@ TEST_F(VehicleTest, ChargesKillTheCrewAndDestroyByTheirKind) {
         {"kind 2 does nothing", 0, 1, 1, 0, 0, 20},
         {"kind 4 kills the crew", 1, 1, 1, 1, 0, 20},
         {"kind 1 kills and destroys", 2, 1, 1, 1, 1, 20},
-        {"no charge carried", 2, 0, 0, 0, 0, 50},
+        // The order still fixes the charge; only the missing item is told.
+        {"no charge carried", 2, 0, 1, 1, 1, 20},
     };
     for (const auto& k : cases) {
         TearDown();
@@ -228,6 +230,10 @@ TEST_F(VehicleTest, ChargesKillTheCrewAndDestroyByTheirKind) {
         EXPECT_EQ(GetVehicleDisabled(0), k.destroyed) << k.name;
         EXPECT_EQ(MsnCharAt(0)->ap, k.apAfter) << k.name;
         EXPECT_EQ(CountCarriedItems(0), 0) << k.name;
+        const auto& boxes = plat::MessageBoxLog();
+        const bool told = std::any_of(boxes.begin(), boxes.end(),
+                                      [](const plat::BoxRecord& b) { return b.text == "no grenade found"; });
+        EXPECT_EQ(told, k.carried == 0) << k.name;
         plat::ClearMessageBoxLog();
     }
 }
@@ -268,7 +274,7 @@ TEST_F(VehicleTest, BadNumbersAreRefused) {
         EXPECT_LT(prim_SecureTank(bad, 2), 1) << bad;
         EXPECT_EQ(prim_TurnVehicle(bad, 2), 0) << bad;
         EXPECT_EQ(TurnVehicleForFire(bad, 2), 0) << bad;
-        EXPECT_EQ(prim_SecureTank(0, bad), 0) << bad;   // no such charge carried
+        EXPECT_EQ(prim_SecureTank(0, bad), 0) << bad;   // no such explosive
     }
     g_TeamTable[0].soldier = 0;
     EXPECT_EQ(prim_TurnVehicle(0, 99), 0);

@@ -208,7 +208,7 @@ TEST_F(Cursor, LargeCursorsAndTheEdges) {
     DrawCursorSprite();
     EXPECT_EQ(plat::PresentCount(), presents);
     EXPECT_EQ(Snapshot(ScreenPort), clean);
-    EXPECT_EQ(CursorWidth, 300);
+    EXPECT_EQ(g_CursorWidth, 300);
     // A cursor number outside the set draws nothing.
     EnableSpriteCursor(9);
     MoveMouse(40, 40);

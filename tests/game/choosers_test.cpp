@@ -91,7 +91,7 @@ TEST_F(Choosers, CustomListSortedDescribedAndAMapWithoutItsTextNeverChosen) {
         int16_t slot = 0;
         for (int16_t n = 1; MenuListFind(3, &slot, n); ++n) {
             int16_t position = 0;
-            MenuListGetAttr(3, n, 8, &position);
+            MenuListGetAttr(3, n, kListAttrData, &position);
             g_seen.values.push_back(position);
         }
     };
@@ -102,7 +102,7 @@ TEST_F(Choosers, CustomListSortedDescribedAndAMapWithoutItsTextNeverChosen) {
         g_seen.texts.push_back(name);
         int16_t highlight = 0;
         for (int16_t n = 1; n <= 3; ++n) {
-            MenuListGetAttr(3, n, 13, &highlight);
+            MenuListGetAttr(3, n, kListAttrIcon, &highlight);
             g_seen.values.push_back(highlight);
         }
     };

@@ -173,7 +173,7 @@ TEST_F(EncyclopediaScreen, ShowsTheHeadingAndDescriptionInItsList) {
         MenuListGetText(3, 1, row, sizeof row);
         g_pictures.push_back(std::string(row).find("entry") == std::string::npos ? 1 : 0);
         int16_t count = 0;
-        MenuListGetAttr(3, 1, 3, &count);
+        MenuListGetAttr(3, 1, kListAttrCount, &count);
         g_pictures.push_back(count);
     };
     ASSERT_EQ(RunWeaponsEncyclopedia(-1, -1, 1), 1);
@@ -201,7 +201,7 @@ TEST_F(EncyclopediaScreen, InformationDialogWrapsTheTextAndClosesOnItsButton) {
     player.watch = [](int pass) {
         if (pass != 0) return;
         int16_t count = 0, attr = 0;
-        MenuListGetAttr(2, 1, 3, &count);
+        MenuListGetAttr(2, 1, kListAttrCount, &count);
         MenuGetAttr(2, 5, kAttrFontToo, &attr);
         g_pictures.push_back(count);
         g_pictures.push_back(attr);

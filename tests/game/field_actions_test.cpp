@@ -229,4 +229,32 @@ TEST_F(FieldActions, ASoldierStepsOntoTheSampleTanksEdgeAndBoardsFromThere) {
     StopBitsDestroy();
 }
 
+// A blast that kills a tank's German crew leaves them in it, dead (the
+// crew list is kept). An American then boards it through the popup: the
+// dead guard nothing, so he climbs in alive, beside them.
+TEST_F(FieldActions, ASoldierBoardsATankWhoseEnemyCrewABlastKilled) {
+    ASSERT_EQ(StopBitsCreate(), 1);
+    SB_RebuildGrid();
+    const int16_t v = FindVehicleAtCell(76, 44, 0);
+    ASSERT_GE(v, 0);
+    g_Vehicles[v].crewCount = 0;
+    ResetMsnChar(10);
+    MsnChar& german = g_MsnChar[10];
+    german.team = 1;
+    german.nationBit = german.alliedMask = 2;
+    german.damage = 0;
+    ASSERT_GE(AddCharacterToVehicle(10, v), 0);
+    ASSERT_EQ(KillObjectCrew(4, v), 1);   // a crew killer's blast on the hull
+    ASSERT_GE(german.damage, 100);
+    ASSERT_EQ(GetVehicleCrewCount(v), 1);
+    Stand(75, 44, 3);
+    g_MsnChar[3].nationBit = g_MsnChar[3].alliedMask = 1;
+    EXPECT_EQ(Choose(12, 2), ACTION_ENTER_TNK);
+    RunOrder(ACTION_ENTER_TNK);
+    EXPECT_LT(g_MsnChar[3].damage, 100) << "the dead crewman killed the soldier climbing in";
+    EXPECT_EQ(GetCharacterPlacementType(3), kPlacementInVehicle);
+    EXPECT_EQ(GetVehicleCrewCount(v), 2);
+    StopBitsDestroy();
+}
+
 }  // namespace

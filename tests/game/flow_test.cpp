@@ -141,8 +141,9 @@ void InstallRecorders() {
     REC_V(ClearSoldierByteFlags);
     REC_V(SelectDarkPalette);
     REC_V(EvacuateSoldiers);
-    s.ADMIN_AddBonusPoints = [](int16_t n) {
+    s.ADMIN_AddBonusPoints = [](int16_t n) -> int16_t {
         if (n == 0) Record("ADMIN_AddBonusPoints");   // once for the 40 soldiers
+        return 25;
     };
     REC_V(DebriefCampaignSquad);
     REC_V(ClearRosterWounds);

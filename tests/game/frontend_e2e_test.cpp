@@ -1462,9 +1462,9 @@ void MarkArmsRows() {
         rows += " " + std::to_string(entry);
     }
     int16_t count = 0, entry = -1, master = -1, category = -1, def = -1;
-    MenuListGetAttr(3, 1, 3, &count);
+    MenuListGetAttr(3, 1, kListAttrCount, &count);
     MenuGetAttr(3, 4, kAttrState, &entry);
-    MenuListGetAttr(3, entry, 8, &master);
+    MenuListGetAttr(3, entry, kListAttrData, &master);
     char name[64] = "none";
     if (GetMasterListEntry(master, &category, &def) == 1) GetItemName(category, def, name, sizeof name);
     ScriptMark(std::string(g_MenuTable[1].name) + " arms rows" + rows + " of " + std::to_string(count) + ", last " + name);

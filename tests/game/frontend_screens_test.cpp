@@ -309,6 +309,73 @@ TEST_F(FrontEndScreens, ASoldiersNameShowsWhileThePointerRestsOnHim) {
     EXPECT_GT(g_tipAfter - g_tipBefore, 100) << "a help box was drawn below the pointer";
 }
 
+// A soldier's name opens below the pointer; resting on any soldier, the
+// last row's too, the box never covers the screen's hint: the hint's
+// rectangle on the screen shows no pixel of the help box's colour, while
+// the box shows below the pointer.
+int TipColourIn(const Rect16& r) {
+    const std::vector<uint8_t>& shown = plat::PresentedFrame();
+    const int w = DisplayPort.width, h = DisplayPort.height;
+    if (shown.size() < size_t(w) * size_t(h)) return -1;
+    int n = 0;
+    for (int row = std::max<int>(0, r.top); row < std::min<int>(h, r.bottom); ++row)
+        for (int col = std::max<int>(0, r.left); col < std::min<int>(w, r.right); ++col)
+            n += shown[size_t(row) * size_t(w) + size_t(col)] == g_MenuTable[0].tipBackColour;
+    return n;
+}
+std::vector<std::string> g_tipLooks;
+int16_t g_restingOn = 0;
+
+// The hint: the item of menu 2 that says what a click on a soldier does.
+Rect16 HintRect() {
+    for (int16_t item = 1; item <= 2; ++item) {
+        char text[256] = {};
+        MenuGetItemText(2, item, text, sizeof text);
+        if (std::strncmp(text, "Click soldiers", 14) == 0) return ItemRect(2, item);
+    }
+    ADD_FAILURE() << "no hint on the squad screen";
+    return Rect16{};
+}
+
+void LookAtTheTipAndTheHint() {
+    const Rect16 item = ItemRect(1, g_restingOn);
+    const Rect16 below{int16_t(item.left - 100), item.bottom, int16_t(item.right + 150), int16_t(item.bottom + 60)};
+    const std::string name = "soldier item " + std::to_string(g_restingOn);
+    if (TipColourIn(below) < 100) g_tipLooks.push_back(name + ": no name shown");
+    if (TipColourIn(HintRect()) != 0) g_tipLooks.push_back(name + ": the name covers the hint");
+}
+
+// The first soldier of each row and the whole last row, each rested on
+// near his lower edge, where the box below the pointer reaches lowest.
+constexpr int16_t kRestedOn[] = {5, 13, 21, 29, 30, 31, 32, 33, 34, 35, 36};
+size_t g_nextRest = 0;
+
+void RestOnTheNextSoldiersLowerEdge() {
+    g_restingOn = kRestedOn[g_nextRest++ % std::size(kRestedOn)];
+    const Rect16 r = ItemRect(1, g_restingOn);
+    plat::InjectMouseMove((r.left + r.right) / 2, r.bottom - 3);
+}
+
+TEST_F(FrontEndScreens, NoSoldiersNameCoversTheHint) {
+    g_tipLooks.clear();
+    g_nextRest = 0;
+    std::vector<Act> acts{Pause(2), Look([] {
+                              if (TipColourIn(HintRect()) != 0) g_tipLooks.push_back("the hint has the box's colour");
+                          })};
+    for (int16_t item : kRestedOn) {
+        std::strcpy(PlatoonAt(int16_t(item - 5))->name, "Bartholomew Hale");
+        acts.push_back(Look(RestOnTheNextSoldiersLowerEdge));
+        acts.push_back(Pause(20));
+        acts.push_back(Look(LookAtTheTipAndTheHint));
+    }
+    acts.push_back(ClickOn(1, 3));
+    StartActs(acts);
+    UsePlayer();
+    EXPECT_EQ(RunCustomSquadMenu(), 0);
+    EXPECT_EQ(g_next, g_acts.size()) << "the script ran to its end";
+    EXPECT_EQ(g_tipLooks, std::vector<std::string>{});
+}
+
 // On a screen larger than the squad screen's menus: the soldiers' table
 // opened from the screen's button and closed again leaves the screen as it
 // first opened, nothing of the table's field colour around the menus.

@@ -57,6 +57,7 @@ protected:
             c.ap = 40;
             c.spriteType = s == kA ? 1 : 9;
             c.portrait = s;
+            c.team = 0;   // both of the side that exchanges
             c.cell[0] = s == kA ? kX : int16_t(kX + 1);
             c.cell[1] = kY;
             c.cell[2] = kLevel;
@@ -175,6 +176,7 @@ struct ReceivingMachine {
         }
         g_NetGameState.ownSlot = 1;
         g_NetGameState.netGame = g_NetGameState.netMission = 1;
+        NetSetMissionPhase(kNetPhasePlay);
         FillRemoteEventHooks();
     }
     ~ReceivingMachine() {
@@ -312,9 +314,9 @@ TEST_F(ExchangeScreen, TheDroppedItemLiesOnAsCellWhereTheGroundListLooks) {
     Click(26, 6);
     EXPECT_EQ(GetItemLocation(cutters), PackCellIndex(kX, kY, kLevel));
     int16_t count = 0;
-    EXPECT_EQ(MenuListGetAttr(26, 1, 3, &count), 0) << "not under the weapons tab";
+    EXPECT_EQ(MenuListGetAttr(26, 1, kListAttrCount, &count), 0) << "not under the weapons tab";
     Click(101, 3);
-    ASSERT_EQ(MenuListGetAttr(26, 1, 3, &count), 1);
+    ASSERT_EQ(MenuListGetAttr(26, 1, kListAttrCount, &count), 1);
     EXPECT_EQ(count, 1) << "the ground list shows it";
 }
 

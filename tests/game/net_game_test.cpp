@@ -77,6 +77,7 @@
 #include "support/child_process.h"
 #include "support/fixture.h"
 #include "support/png_check.h"
+#include "support/raw_peer.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"
 #include "table_digest.h"
@@ -91,7 +92,7 @@ using Clock = std::chrono::steady_clock;
 struct ChildConfig {
     bool host = false;
     std::string name;
-    std::string goFile;       // a guest: holds the address to join once it may
+    std::string goFile;       // a guest: holds the address to join once it may; the exact host: lets it start
     std::vector<int> close;   // the host: guest slots it closes before anyone joins
     int guests = 0;           // the host: how many guests it waits for
     int turns = 20;
@@ -104,6 +105,14 @@ struct ChildConfig {
     // the squad screen, a guest where this names ("squad", "outfit", or
     // "start": past the outfitting screen's start) and says so.
     std::string hostGone;
+    // The act this machine's player commits in his first own turn instead
+    // of an order (HostileAct below); then it waits to be left alone.
+    std::string hostile;
+    // The host: starts only with exactly `guests` seated, and once its go
+    // file has something in it.
+    bool exact = false;
+    bool statusExit = false;   // a guest whose join fails says what the screen says, and ends
+    bool report = false;       // says where it stands, which slots dropped and its boxes at the end
 };
 int g_gamesEnded = 0;
 ChildConfig g_cfg;
@@ -233,6 +242,18 @@ void ScriptConnect() {
             break;
         }
         case 3: Click(10, 1); break;   // the sessions at the typed address are asked for
+        case 5: {
+            // The join failed: the status box says why.
+            if (!g_cfg.statusExit) return;
+            std::string said;
+            char row[kMenuTextSize] = {};
+            for (int16_t e = 1; MenuListGetText(56, e, row, sizeof row) == 1; ++e)
+                for (const char* w = std::strtok(row, " "); w; w = std::strtok(nullptr, " ")) said += (said.empty() ? "" : " ") + std::string(w);
+            if (said.empty()) return;
+            Say("STATUS " + said);
+            CoreExitWithCode(0);
+            return;
+        }
         case 4: {
             char row[kMenuTextSize] = {};
             MenuListGetText(20, 1, row, sizeof row);
@@ -282,6 +303,7 @@ void ScriptLobby() {
         return;
     }
     if (OccupiedGuests() < g_cfg.guests) return;
+    if (g_cfg.exact && (OccupiedGuests() != g_cfg.guests || testsupport::ReadFile(g_cfg.goFile).empty())) return;
     if (g_step == int(g_cfg.close.size())) {
         // The map: its row in the list of three.
         for (int32_t e = 1; e <= NetLobbyMapCount() && e <= 3; ++e)
@@ -700,9 +722,98 @@ void Pass() {
 MissionSteps g_realSteps;
 GameFlowSteps g_realFlow;
 
+// ---- A cheating player ----------------------------------------------------------------------------
+
+// The first soldier of a side, and the first item he carries.
+int16_t FirstSoldierOf(int32_t side) {
+    for (int16_t s = 0; s < kMissionSlots; ++s)
+        if (g_MsnChar[s].team == side && IsPlacementSlotUsed(s)) return s;
+    return -1;
+}
+int16_t ItemCarriedBy(int16_t soldier) {
+    for (int16_t i = 0; i < kItemInstances; ++i)
+        if (g_ItemTable[i].locKind == kItemCarried && g_ItemTable[i].location == soldier) return i;
+    return -1;
+}
+
+// The machine's player cheats in his first own turn: instead of an order
+// he sends packets an honest machine never sends, made with the game's own
+// packet makers from the tables as they stand, to every other player or to
+// the host alone. Then he waits until the others have closed every link to
+// him, and ends.
+void HostileAct() {
+    const int32_t own = g_NetGameState.ownSlot;
+    const std::string& act = g_cfg.hostile;
+    int32_t to = 0;
+    std::vector<std::vector<uint8_t>> packets;
+    const int16_t hisMan = FirstSoldierOf(0), myMan = FirstSoldierOf(own);
+    const int16_t hisItem = ItemCarriedBy(hisMan), myItem = ItemCarriedBy(myMan);
+    auto soldier = [&](int16_t index, const std::function<void(MsnChar&)>& change) {
+        MsnChar c = g_MsnChar[index];
+        change(c);
+        uint8_t rec[kMsnCharBytes];
+        EncodeMsnChar(c, rec);
+        packets.push_back(NetMakeCharacter(own, NetNextSequence(), index, rec));
+    };
+    auto order = [&](int32_t side, int16_t code, int16_t who) {
+        TeamRecord t = g_TeamTable[side];
+        t.action = code;
+        t.soldier = who;
+        uint8_t rec[kTeamRecordSize];
+        EncodeTeamRecord(t, rec);
+        packets.push_back(NetMakeAction(own, NetNextSequence(), side, rec));
+    };
+    auto event = [&](int32_t code, std::initializer_list<int32_t> args) {
+        int32_t a[5] = {};
+        int i = 0;
+        for (int32_t v : args) a[i++] = v;
+        packets.push_back(NetMakeEvent(code, own, NetNextSequence(), a));
+    };
+    if (act == "char-team") soldier(hisMan, [&](MsnChar& c) { c.team = int16_t(own); });
+    else if (act == "char-noteam") soldier(hisMan, [](MsnChar& c) { c.team = -1; });
+    else if (act == "char-damage-host-only") soldier(hisMan, [](MsnChar& c) { c.damage = 200; }), to = g_NetPlayerSlot[0].playerId;
+    else if (act == "char-own") soldier(myMan, [](MsnChar& c) { c.cell[0] = int16_t(c.cell[0] + 1); });
+    else if (act == "placement") {
+        uint8_t p[kPlacementSize];
+        NetEncodePlacement(hisMan, p);
+        p[8] = uint8_t(p[8] ^ 1);
+        packets.push_back(NetMakePlacement(own, NetNextSequence(), hisMan, p));
+    } else if (act == "items") {
+        const int32_t first = hisItem / kItemBlockMax * kItemBlockMax;
+        uint8_t items[kItemBlockMax * kItemRecordBytes];
+        EncodeItemBlock(first, kItemBlockMax, items, sizeof items);
+        ItemInstance it = g_ItemTable[hisItem];
+        it.location = myMan;
+        EncodeItemRecord(it, items + size_t(hisItem - first) * kItemRecordBytes);
+        packets.push_back(NetMakeItemBlock(own, NetNextSequence(), first, kItemBlockMax, items));
+    } else if (act == "flags") {
+        int16_t flags[kRosterFlagCount];
+        std::copy(std::begin(g_PlayerRosterFlags), std::end(g_PlayerRosterFlags), flags);
+        flags[hisMan] = int16_t(flags[hisMan] ? 0 : 1);
+        packets.push_back(NetMakeRosterFlags(own, NetNextSequence(), flags));
+    } else if (act == "event-hand") event(NET_EV_SETHELDITEM, {0, hisMan, -1});
+    else if (act == "event-hand-host-only") event(NET_EV_SETHELDITEM, {0, hisMan, -1}), to = g_NetPlayerSlot[0].playerId;
+    else if (act == "event-mesh") event(NET_EV_CLEARMESHITEM, {0, hisMan, 0, hisItem});
+    else if (act == "event-into-mesh") event(NET_EV_PLACEINMESH, {hisMan, 0, 0, 0, myItem});
+    else if (act == "event-take-item") event(NET_EV_ITEMLOCATION, {0, hisItem, myMan});
+    else if (act == "order-his-soldier") order(own, ACTION_MOVE, hisMan);
+    else if (act == "order-other-side") order(1, ACTION_MOVE, FirstSoldierOf(1));
+    else if (act.rfind("order-", 0) == 0) order(own, int16_t(std::atoi(act.c_str() + 6)), myMan);
+    else if (act == "seed") packets.push_back(NetMakeRandNum(12345, NetNextSequence()));
+    else if (act == "relay-signal") packets.push_back(NetMakeGeneric(NET_GEN_STATEPASSED, own, NetNextSequence()));
+    else ADD_FAILURE() << "no such act: " << act;
+    for (const std::vector<uint8_t>& p : packets) NetSendPacket(NetLocalPlayerId(), to, p.data(), int32_t(p.size()));
+    Say("HOSTILE SENT " + act);
+    g_waitingIn = "the wait to be left alone";
+    while (QNDPlaySession() && QNDPlaySession()->Players().size() > 1) CorePumpMessage();
+    Say("ALONE");
+    CoreExitWithCode(0);
+}
+
 int16_t ScriptedPlayer() {
     TeamRecord* t = TeamAt(CurrentSide);
     if (!t) return 0;
+    if (!g_cfg.hostile.empty() && CurrentSide == g_NetGameState.ownSlot) HostileAct();
     std::string said;
     orderscript::NextOrder(CurrentSide, g_turnsDone, t, &said);
     if (!said.empty()) Say(said);
@@ -711,10 +822,24 @@ int16_t ScriptedPlayer() {
     return 0;
 }
 
+// The teams of a side's eight mission slots.
+std::string SideTeams(int32_t side) {
+    std::string teams;
+    for (int32_t k = 8 * side; k < 8 * side + 8; ++k) teams += " " + std::to_string(g_MsnChar[k].team);
+    return teams;
+}
+
+// Where the program stands: its game mode, its screen and its mission's map.
+std::string Standing() {
+    return "STANDING mode " + std::to_string(g_GameMode) + " screen " + std::to_string(TopScreen()) + " map " +
+           g_NetGameState.mapName;
+}
+
 int16_t TurnEnded() {
     if (g_stage != Stage::Mission) {
         Enter(Stage::Mission);
         Say("MISSION slot " + std::to_string(g_NetGameState.ownSlot));
+        if (g_cfg.report) Say(Standing() + " side 0 teams" + SideTeams(0));
         // The first game runs on into the night, as a long one does: its
         // colours darken with the mission's hour.
         if (g_cfg.again && g_gamesEnded == 0) {
@@ -757,8 +882,15 @@ int16_t TurnEnded() {
         kill(getpid(), SIGKILL);
     }
     if (g_turnsDone >= g_cfg.turns) {
-        if (g_cfg.again)
+        if (g_cfg.again || g_cfg.report)
             for (const plat::BoxRecord& b : plat::MessageBoxLog()) Say("BOX " + b.caption + ": " + b.text);
+        if (g_cfg.report) {
+            std::string dropped;
+            for (int32_t slot = 0; slot < kNetSlots; ++slot)
+                if (g_NetPlayerSlot[slot].dropped) dropped += " " + std::to_string(slot);
+            Say("DROPPED" + dropped);
+            Say(Standing() + " side 0 teams" + SideTeams(0));
+        }
         Say("DONE");
         // Every machine has what the others sent before the links close.
         g_waitingIn = "the last barrier";
@@ -851,6 +983,10 @@ TEST_F(NetGameChild, PlaysOneMachine) {
     g_cfg.again = std::getenv("KEZ_NETGAME_AGAIN") != nullptr;
     g_cfg.judge = std::getenv("KEZ_NETGAME_JUDGE") != nullptr;
     g_cfg.hostGone = std::getenv("KEZ_NETGAME_HOST_GONE") ? std::getenv("KEZ_NETGAME_HOST_GONE") : "";
+    g_cfg.hostile = std::getenv("KEZ_NETGAME_HOSTILE") ? std::getenv("KEZ_NETGAME_HOSTILE") : "";
+    g_cfg.exact = std::getenv("KEZ_NETGAME_EXACT") != nullptr;
+    g_cfg.statusExit = std::getenv("KEZ_NETGAME_STATUS_EXIT") != nullptr;
+    g_cfg.report = std::getenv("KEZ_NETGAME_REPORT") != nullptr;
     g_gamesEnded = 0;
     g_chat = ChatCheck{};
     g_reactionWatch = ReactionWatch{};
@@ -1000,7 +1136,7 @@ std::string AllOutput(const std::vector<testsupport::ChildProcess>& kids) {
 // lobby, at the port it opens then. `seated` runs once everyone sits.
 std::string PlayGame(const std::string& folder, int players, const std::function<std::vector<std::string>(int)>& env,
                      std::vector<testsupport::ChildProcess>* kids, Clock::time_point deadline, int games = 1,
-                     const std::function<void()>& seated = {}) {
+                     const std::function<void()>& seated = {}, bool withErrors = false) {
     for (int i = 0; i < players; ++i) {
         const std::string me = folder + "/p" + std::to_string(i);
         if (!testsupport::CopySampleRoot(me + "/cd")) return "no copy of the sample data root for player " + std::to_string(i);
@@ -1011,7 +1147,8 @@ std::string PlayGame(const std::string& folder, int players, const std::function
                                           "KEZ_LOCK_DIR=" + me + "/lock",
                                           "KEZ_CDROM=" + me + "/cd"};
         for (const std::string& w : env(i)) words.push_back(w);
-        kids->push_back(testsupport::SpawnChild("", "NetGameChild.PlaysOneMachine", me + "/out.txt", words, {"KEZ_NETGAME_"}));
+        kids->push_back(
+            testsupport::SpawnChild("", "NetGameChild.PlaysOneMachine", me + "/out.txt", words, {"KEZ_NETGAME_"}, withErrors));
         if (kids->back().pid <= 0) {
             testsupport::KillChildren(kids);
             return "player " + std::to_string(i) + " did not start";
@@ -1349,6 +1486,338 @@ TEST_P(NetHostGone, TheGuestsAreToldAndGoBackToTheBeginMenu) {
         EXPECT_EQ(out.find("MISSION"), std::string::npos);
     }
 }
+
+// ---- Hostile peers --------------------------------------------------------------------------------
+
+// Three machines: the host (slot 0), an honest guest (slot 1) and a cheat
+// (slot 2), who in his first own turn sends what an honest machine never
+// sends (HostileAct). Each row is one act: the honest machines refuse it
+// and drop the cheat (the host, when he alone was sent it, for everyone),
+// their tables stay alike turn by turn, and the host's screen, mission and
+// soldiers are as they were, with no box to click away.
+struct HostileRow {
+    const char* act;
+    int32_t type;   // the packet refused
+    bool hostOnly;  // sent to the host alone
+};
+class NetHostile : public ::testing::TestWithParam<HostileRow> {};
+
+// The lines of a machine's output that start with the word.
+std::vector<std::string> LinesOf(const std::string& text, const std::string& word) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(word, 0) == 0) out.push_back(line);
+    return out;
+}
+
+// Every DIGEST line's turn and digest, in order.
+std::vector<std::string> Digests(const std::string& text) {
+    std::vector<std::string> out;
+    for (const std::string& line : LinesOf(text, "DIGEST ")) {
+        std::istringstream in(line);
+        std::string word, turn, hex;
+        in >> word >> turn >> hex;
+        out.push_back(turn + " " + hex);
+    }
+    return out;
+}
+
+// What an honest machine of the hostile rows must show: the game played to
+// its end with its screen and mission as they began (the same mode, screen,
+// map and side 0's soldiers' teams) and no box.
+void ExpectPlayedOnUnchanged(const testsupport::ChildProcess& kid, const std::string& out) {
+    EXPECT_EQ(kid.status, 0);
+    EXPECT_NE(out.find("DONE"), std::string::npos);
+    EXPECT_TRUE(LinesOf(out, "BOX ").empty());
+    const std::vector<std::string> standing = LinesOf(out, "STANDING ");
+    ASSERT_EQ(standing.size(), 2u);
+    EXPECT_EQ(standing[0], standing[1]) << "the screen or the mission changed";
+}
+
+TEST_P(NetHostile, TheCheatIsDroppedAndTheHonestMachinesPlayOnAlike) {
+    if (std::getenv("KEZ_NETGAME_CHILD") || std::getenv("KEZ_RAWPEER")) GTEST_SKIP();
+    const HostileRow& row = GetParam();
+    constexpr int kTurns = 3;
+    testsupport::TempDir dir;
+    const auto deadline = Clock::now() + std::chrono::seconds(270);
+    std::vector<testsupport::ChildProcess> kids;
+    const std::string stuck = PlayGame(dir.path(), 3, [&](int i) {
+        std::vector<std::string> env = {"KEZ_NETGAME_TURNS=" + std::to_string(kTurns), "KEZ_NETGAME_REPORT=1"};
+        if (i == 2) env.push_back("KEZ_NETGAME_HOSTILE=" + std::string(row.act));
+        return env;
+    }, &kids, deadline, 1, {}, true);
+    ASSERT_TRUE(stuck.empty()) << stuck << "\n" << AllOutput(kids);
+    if (std::getenv("KEZ_NETGAME_SHOW")) std::printf("%s", AllOutput(kids).c_str());
+    const std::string cheat = testsupport::ReadFile(kids[2].out);
+    EXPECT_NE(cheat.find("HOSTILE SENT"), std::string::npos) << cheat;
+    EXPECT_NE(cheat.find("ALONE"), std::string::npos) << cheat;
+    const std::string refusal = "packet " + std::to_string(row.type) + " from player ";
+    std::vector<std::string> digests[2];
+    for (int i : {0, 1}) {
+        const std::string out = testsupport::ReadFile(kids[size_t(i)].out);
+        SCOPED_TRACE("player " + std::to_string(i) + ":\n" + out);
+        ExpectPlayedOnUnchanged(kids[size_t(i)], out);
+        EXPECT_EQ(LinesOf(out, "DROPPED"), std::vector<std::string>{"DROPPED 2"});
+        // The host refused the packet. The guest refused it too when it came
+        // to him, unless the host's word that the cheat is gone came first;
+        // sent to the host alone, it never reached him.
+        const bool refused = out.find(refusal) != std::string::npos;
+        if (i == 0) EXPECT_TRUE(refused) << refusal;
+        if (i == 1 && row.hostOnly) EXPECT_FALSE(refused) << refusal;
+        digests[i] = Digests(out);
+    }
+    EXPECT_EQ(digests[0].size(), size_t(kTurns));
+    EXPECT_EQ(digests[0], digests[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Acts, NetHostile,
+    ::testing::Values(HostileRow{"char-team", PKT_CHARACTER, false}, HostileRow{"char-noteam", PKT_CHARACTER, false},
+                      HostileRow{"char-damage-host-only", PKT_CHARACTER, true}, HostileRow{"char-own", PKT_CHARACTER, false},
+                      HostileRow{"placement", PKT_PLACEMENT, false}, HostileRow{"items", PKT_ITEMS, false},
+                      HostileRow{"flags", PKT_ROSTERFLAGS, false}, HostileRow{"event-hand", PKT_EVENT, false},
+                      HostileRow{"event-hand-host-only", PKT_EVENT, true}, HostileRow{"event-mesh", PKT_EVENT, false},
+                      HostileRow{"event-into-mesh", PKT_EVENT, false}, HostileRow{"event-take-item", PKT_EVENT, false},
+                      HostileRow{"order-his-soldier", PKT_ACTION, false}, HostileRow{"order-other-side", PKT_ACTION, false},
+                      HostileRow{"order-7", PKT_ACTION, false}, HostileRow{"order-56", PKT_ACTION, false},
+                      HostileRow{"order-58", PKT_ACTION, false}, HostileRow{"order-60", PKT_ACTION, false},
+                      HostileRow{"order-97", PKT_ACTION, false}, HostileRow{"order-98", PKT_ACTION, false},
+                      HostileRow{"order-99", PKT_ACTION, false}, HostileRow{"order-100", PKT_ACTION, false},
+                      HostileRow{"seed", PKT_RANDNUM, false}, HostileRow{"relay-signal", PKT_GENERIC, false}),
+    [](const ::testing::TestParamInfo<HostileRow>& i) {
+        std::string n = i.param.act;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+// ---- Hostile peers in the lobby ------------------------------------------------------------------
+
+// A peer that speaks the session's wire format by hand (KEZ_RAWPEER: what it
+// does; KEZ_RAWPEER_PORT: the host's port; KEZ_RAWPEER_GO: a file whose
+// coming tells it to leave):
+// - "liar": asks to join, says it has linked to everyone without linking to
+//   anybody, and says what the host answers;
+// - "impostor": joins honestly, then takes the next joiner's id and the
+//   token the host gave it for him to the seated guest, and says what that
+//   guest answers; it takes the joiner's own link to it honestly;
+// - "unreachable": joins honestly but names a port nobody listens on.
+// The last two answer the host's map checks and stay until told to leave.
+struct RawSeat {
+    rawpeer::RawJoiner joiner;
+    rawpeer::RawLink host;
+    std::vector<rawpeer::RawLink> others;
+    int32_t slot = 0;
+};
+
+// One pass of a seated raw peer: what the host sends (the lobby's records,
+// a joiner's coming), a joiner's link, keep-alive. Returns the joiner the
+// host announced, or 0.
+int32_t RawSeatPass(RawSeat& r, uint64_t* tokenOut) {
+    int32_t joining = 0;
+    std::vector<uint8_t> body;
+    for (uint8_t kind; (kind = r.host.Poll(&body, 20)) != 0;) {
+        if (kind == plat::kFramePeerJoining) {
+            joining = int32_t(rawpeer::Get32(body, 0));
+            *tokenOut = uint64_t(rawpeer::Get32(body, 8)) | uint64_t(rawpeer::Get32(body, 12)) << 32;
+        }
+        if (kind != plat::kFrameUser || body.size() != 8 + kLobbyRecordSize) continue;
+        const int32_t type = int32_t(rawpeer::Get32(body, 8));
+        if (type == LOBBY_YOURSLOT) r.slot = int32_t(rawpeer::Get32(body, 12));
+        if (type == LOBBY_MAPCHECK) {
+            const LobbyRecord answer = NetLobbyValueRecord(LOBBY_MAPANSWER, r.slot, 1, 1);
+            rawpeer::SendUser(r.host.fd, r.joiner.welcome.myId, int32_t(rawpeer::Get32(body, 0)),
+                              std::vector<uint8_t>(answer.begin(), answer.end()));
+        }
+    }
+    for (rawpeer::RawLink& o : r.others) o.Poll(&body, 0);
+    // A joiner links to this peer: taken as any player takes it.
+    const int fd = plat::NetRawAccept(r.joiner.listener, 0);
+    if (fd >= 0) {
+        rawpeer::RawLink link(fd);
+        if (link.Poll(&body, 5000) == plat::kFrameHello) {
+            rawpeer::SendFrame(fd, plat::kFrameLinkOk);
+            std::vector<uint8_t> id(4);
+            rawpeer::Put32(id, 0, rawpeer::Get32(body, 40));
+            rawpeer::SendFrame(r.host.fd, plat::kFramePeerLinked, id);
+        }
+        r.others.push_back(std::move(link));
+    }
+    rawpeer::SendFrame(r.host.fd, plat::kFramePing);
+    for (rawpeer::RawLink& o : r.others) rawpeer::SendFrame(o.fd, plat::kFramePing);
+    return joining;
+}
+
+TEST(NetHostileChild, RawPeer) {
+    const char* act = std::getenv("KEZ_RAWPEER");
+    if (!act) GTEST_SKIP() << "started by the hostile lobby test only";
+    plat::NetSetLoopbackOnly(true);
+    const uint16_t port = uint16_t(std::atoi(std::getenv("KEZ_RAWPEER_PORT")));
+    const std::string go = std::getenv("KEZ_RAWPEER_GO");
+    const std::string what = act;
+    RawSeat r;
+    std::vector<uint8_t> body;
+    uint16_t dead = 0;
+    if (what == "unreachable") plat::NetRawClose(plat::NetRawListen(&dead));
+    ASSERT_TRUE(r.joiner.Ask(QNDPlayApplicationGuid(), port, what == "liar" ? "Liar" : "Rawley", dead));
+    if (what == "liar") {
+        ASSERT_TRUE(rawpeer::SendFrame(r.joiner.host, plat::kFrameLinked));
+        Say("LINKED");
+        // The host's answer comes when its wait for the guests' word runs out.
+        rawpeer::RawLink host(r.joiner.host);
+        uint8_t kind = 0;
+        while (kind == 0 && !host.closed) kind = host.Poll(&body, 1000);
+        const int32_t code = body.size() >= 4 ? int32_t(rawpeer::Get32(body, 0)) : 0;
+        const int32_t who = body.size() >= 8 ? int32_t(rawpeer::Get32(body, 4)) : 0;
+        Say("ANSWER " + std::to_string(kind) + " " + std::to_string(code) + " " + std::to_string(who));
+        plat::ExitProcess(0);
+    }
+    ASSERT_TRUE(r.joiner.LinkToEveryone());
+    ASSERT_EQ(r.joiner.Linked(&body), plat::kFrameSeated);
+    r.host.fd = r.joiner.host;
+    for (int fd : r.joiner.links) r.others.push_back(rawpeer::RawLink(fd));
+    Say("SEATED " + std::to_string(r.joiner.welcome.myId));
+    while (testsupport::ReadFile(go).empty()) {
+        uint64_t token = 0;
+        const int32_t joining = RawSeatPass(r, &token);
+        if (joining != 0 && what == "impostor") {
+            // The guest seated first, in the joiner's name and with this
+            // peer's token for him.
+            const plat::NetWelcomeEntry& guest = r.joiner.welcome.entries[1];
+            const int fd = plat::NetRawConnect(guest.port);
+            const std::vector<uint8_t> hello = rawpeer::Hello(QNDPlayApplicationGuid(), 3, joining, token, r.joiner.port, "Joy");
+            plat::NetRawSend(fd, hello.data(), hello.size());
+            const uint8_t kind = rawpeer::NextFrame(fd, &body);
+            Say("IMPOSTOR " + std::to_string(kind) + " " + std::to_string(body.size() >= 4 ? int32_t(rawpeer::Get32(body, 0)) : 0));
+            plat::NetRawClose(fd);
+        }
+        if (r.host.closed) {
+            Say("EJECTED");
+            plat::ExitProcess(0);
+        }
+    }
+    Say("LEAVING SEATED");
+    plat::ExitProcess(0);
+}
+
+enum class LobbyAct { Liar, Impostor, Unreachable };
+struct LobbyRow {
+    const char* name;
+    LobbyAct act;
+};
+class NetHostileLobby : public ::testing::TestWithParam<LobbyRow> {};
+
+// The host and a first guest meet; then the raw peer does its act; then a
+// second guest joins. The seated guests stay seated, the second guest is
+// seated or told whom he could not reach, and the honest machines play the
+// game to its end alike, the host's screen and mission unchanged.
+TEST_P(NetHostileLobby, SeatedGuestsStayAndTheJoinerIsSeatedOrToldWhoFailed) {
+    if (std::getenv("KEZ_NETGAME_CHILD") || std::getenv("KEZ_RAWPEER")) GTEST_SKIP();
+    const LobbyRow& row = GetParam();
+    constexpr int kTurns = 2;
+    testsupport::TempDir dir;
+    const std::string folder = dir.path();
+    const auto deadline = Clock::now() + std::chrono::seconds(270);
+    std::vector<testsupport::ChildProcess> kids;
+    // The second guest is seated unless the peer it cannot reach sits there.
+    const bool secondSeated = row.act != LobbyAct::Unreachable;
+    auto machine = [&](int i, std::vector<std::string> env) {
+        const std::string me = folder + "/p" + std::to_string(i);
+        if (!testsupport::CopySampleRoot(me + "/cd")) return false;
+        std::vector<std::string> words = {"KEZ_NETGAME_CHILD=" + std::string(i == 0 ? "host" : "join"),
+                                          "KEZ_NETGAME_NAME=P" + std::to_string(i), "KEZ_NETGAME_GO=" + me + "/go",
+                                          "KEZ_LOCK_DIR=" + me + "/lock", "KEZ_CDROM=" + me + "/cd",
+                                          "KEZ_NETGAME_TURNS=" + std::to_string(kTurns), "KEZ_NETGAME_REPORT=1"};
+        for (const std::string& w : env) words.push_back(w);
+        kids.push_back(testsupport::SpawnChild("", "NetGameChild.PlaysOneMachine", me + "/out.txt", words, {"KEZ_NETGAME_"}, true));
+        return kids.back().pid > 0;
+    };
+    auto fail = [&](const std::string& why) {
+        testsupport::KillChildren(&kids);
+        return why + "\n" + AllOutput(kids);
+    };
+    auto wait = [&](size_t kid, const char* word) { return !testsupport::WaitForOutput(kids[kid], word, deadline).empty(); };
+    const std::string stuck = [&]() -> std::string {
+        if (!machine(0, {"KEZ_NETGAME_GUESTS=" + std::string(secondSeated ? "2" : "1"), "KEZ_NETGAME_EXACT=1"}))
+            return fail("the host did not start");
+        const std::string port = testsupport::WaitForOutput(kids[0], "PORT ", deadline);
+        if (port.empty()) return fail("the host never opened its lobby");
+        const std::string address = "127.0.0.1:" + std::to_string(std::atoi(port.c_str() + 5));
+        if (!machine(1, {})) return fail("the first guest did not start");
+        testsupport::WriteFile(folder + "/p1/go", address);
+        if (!wait(1, "LOBBY")) return fail("the first guest was not seated");
+        static const char* const kActs[] = {"liar", "impostor", "unreachable"};
+        kids.push_back(testsupport::SpawnChild("", "NetHostileChild.RawPeer", folder + "/raw.txt",
+                                               {"KEZ_RAWPEER=" + std::string(kActs[int(row.act)]),
+                                                "KEZ_RAWPEER_PORT=" + std::to_string(std::atoi(port.c_str() + 5)),
+                                                "KEZ_RAWPEER_GO=" + folder + "/raw_go"},
+                                               {"KEZ_RAWPEER"}, true));
+        if (!wait(2, row.act == LobbyAct::Liar ? "LINKED" : "SEATED")) return fail("the raw peer did not do its act");
+        // The host's word on the liar comes when its wait for the first
+        // guest's confirmation runs out; the second guest comes after it.
+        if (row.act == LobbyAct::Liar && !wait(2, "ANSWER")) return fail("the liar was given no answer");
+        std::vector<std::string> second;
+        if (!secondSeated) second.push_back("KEZ_NETGAME_STATUS_EXIT=1");
+        if (!machine(3, second)) return fail("the second guest did not start");
+        testsupport::WriteFile(folder + "/p3/go", address);
+        if (!wait(3, secondSeated ? "LOBBY" : "STATUS")) return fail("the second guest was neither seated nor told");
+        if (row.act == LobbyAct::Impostor && !wait(2, "IMPOSTOR")) return fail("the impostor did not try");
+        // The raw peer leaves; the host starts with its honest guests.
+        testsupport::WriteFile(folder + "/raw_go", "go");
+        if (!wait(2, row.act == LobbyAct::Liar ? "ANSWER" : "LEAVING")) return fail("the raw peer did not leave");
+        testsupport::WriteFile(folder + "/p0/go", "go");
+        return WaitForGame(&kids, deadline);
+    }();
+    ASSERT_TRUE(stuck.empty()) << stuck << "\n" << AllOutput(kids);
+    if (std::getenv("KEZ_NETGAME_SHOW")) std::printf("%s", AllOutput(kids).c_str());
+    const std::string raw = testsupport::ReadFile(kids[2].out);
+    SCOPED_TRACE("raw peer:\n" + raw);
+    switch (row.act) {
+    case LobbyAct::Liar:
+        // Never seated: the host's wait for the first guest's word ran out.
+        EXPECT_NE(raw.find("ANSWER " + std::to_string(plat::kFrameRefuse) + " " + std::to_string(plat::kNetNoConnection)),
+                  std::string::npos);
+        break;
+    case LobbyAct::Impostor:
+        // The guest took nothing in the joiner's name: the token is not
+        // his, or (when the joiner was quicker) the id is taken.
+        EXPECT_TRUE(raw.find("IMPOSTOR " + std::to_string(plat::kFrameRefuse) + " " + std::to_string(plat::kNetAccessDenied)) !=
+                        std::string::npos ||
+                    raw.find("IMPOSTOR " + std::to_string(plat::kFrameRefuse) + " " + std::to_string(plat::kNetInvalidPlayer)) !=
+                        std::string::npos);
+        EXPECT_NE(raw.find("LEAVING SEATED"), std::string::npos);
+        break;
+    case LobbyAct::Unreachable: {
+        EXPECT_NE(raw.find("LEAVING SEATED"), std::string::npos) << "nobody was made to leave";
+        const std::string second = testsupport::ReadFile(kids[3].out);
+        EXPECT_NE(second.find("STATUS The connection failed. Could not reach player Rawley."), std::string::npos) << second;
+        EXPECT_EQ(second.find("LOBBY"), std::string::npos) << second;
+        break;
+    }
+    }
+    std::vector<size_t> honest = {0, 1};
+    if (secondSeated) honest.push_back(3);
+    std::vector<std::string> digests;
+    for (size_t i : honest) {
+        const std::string out = testsupport::ReadFile(kids[i].out);
+        SCOPED_TRACE("machine " + std::to_string(i) + ":\n" + out);
+        ExpectPlayedOnUnchanged(kids[i], out);
+        EXPECT_EQ(LinesOf(out, "DROPPED"), std::vector<std::string>{"DROPPED"});
+        const std::vector<std::string> d = Digests(out);
+        EXPECT_EQ(d.size(), size_t(kTurns));
+        if (digests.empty()) digests = d;
+        EXPECT_EQ(d, digests);
+    }
+    // The first guest kept his seat.
+    EXPECT_NE(testsupport::ReadFile(kids[1].out).find("MISSION slot 1"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Acts, NetHostileLobby,
+                         ::testing::Values(LobbyRow{"AJoinerThatLinksToNoGuest", LobbyAct::Liar},
+                                           LobbyRow{"AGuestThatLinksInAJoinersName", LobbyAct::Impostor},
+                                           LobbyRow{"AGuestThatCannotBeReached", LobbyAct::Unreachable}),
+                         [](const ::testing::TestParamInfo<LobbyRow>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Where, NetHostGone,
                          ::testing::Values(HostGone{2, "squad"}, HostGone{2, "outfit"}, HostGone{2, "start"},

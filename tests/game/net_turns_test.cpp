@@ -71,6 +71,7 @@ protected:
         }
         g_NetGameState.ownSlot = own;
         g_NetGameState.netGame = g_NetGameState.netMission = 1;
+        NetSetMissionPhase(kNetPhasePlay);
     }
     // A packet from a slot's player, as the link delivers it.
     static void From(int32_t slot, const std::vector<uint8_t>& p) {

@@ -103,10 +103,10 @@ protected:
     static std::vector<int16_t> Listed() {
         std::vector<int16_t> out;
         int16_t count = 0;
-        if (!MenuListGetAttr(6, 1, 3, &count)) return out;
+        if (!MenuListGetAttr(6, 1, kListAttrCount, &count)) return out;
         for (int16_t n = 1; n <= count; ++n) {
             int16_t v = -1;
-            MenuListGetAttr(6, n, 8, &v);
+            MenuListGetAttr(6, n, kListAttrData, &v);
             out.push_back(v);
         }
         return out;
@@ -115,7 +115,8 @@ protected:
     static int16_t RowOf(int16_t master) {
         for (int16_t r = 1; r <= 5; ++r) {
             int16_t e = 0, v = -1;
-            if (MenuGetAttr(6, r, kAttrState, &e) && e > 0 && MenuListGetAttr(6, e, 8, &v) && v == master) return r;
+            if (MenuGetAttr(6, r, kAttrState, &e) && e > 0 && MenuListGetAttr(6, e, kListAttrData, &v) && v == master)
+                return r;
         }
         return 0;
     }
@@ -155,7 +156,7 @@ TEST_F(OutfitScreen, StockListOrderPerTab) {
     char text[kMenuTextSize], column[kMenuLabelSize];
     ASSERT_EQ(MenuListGetText(6, 2, text, sizeof text), 1);
     EXPECT_STREQ(text, "^C128 5^C 45 ACP (7)");
-    ASSERT_EQ(MenuListGetColumn(6, 2, 28, nullptr, 0, column, sizeof column), 1);
+    ASSERT_EQ(MenuListGetColumn(6, 2, kListAttrColumnText, nullptr, 0, column, sizeof column), 1);
     EXPECT_STREQ(column, "5");
 }
 
@@ -206,11 +207,11 @@ TEST_F(OutfitScreen, PlainFillersListTheirRows) {
             const int expected = c.count >= 0 ? c.count : PoolGetCount(1, category, def);
             char name[kEquipNameSize], text[kMenuTextSize], column[kMenuLabelSize];
             GetItemName(category, def, name, sizeof name);
-            MenuListGetAttr(6, n, 2, &count);
+            MenuListGetAttr(6, n, kListAttrQuantity, &count);
             EXPECT_EQ(count, expected) << name;
             ASSERT_EQ(MenuListGetText(6, n, text, sizeof text), 1);
             EXPECT_STREQ(text, name);
-            ASSERT_EQ(MenuListGetColumn(6, n, 28, nullptr, 0, column, sizeof column), 1);
+            ASSERT_EQ(MenuListGetColumn(6, n, kListAttrColumnText, nullptr, 0, column, sizeof column), 1);
             EXPECT_EQ(std::string(column), std::to_string(expected)) << name;
         }
     }
@@ -245,7 +246,7 @@ TEST_F(OutfitScreen, TakingTheLastUnitRemovesItsRowAndReturningAppendsIt) {
     Click(6, RowOf(rifle));
     EXPECT_EQ(PoolGetCount(1, kCatFirearms, 0), 1);
     int16_t count = 0;
-    MenuListGetAttr(6, 1, 2, &count);
+    MenuListGetAttr(6, 1, kListAttrQuantity, &count);
     EXPECT_EQ(count, 1);
     // A right click anywhere puts it back.
     Click(7, 1, 3);

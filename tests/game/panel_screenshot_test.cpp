@@ -140,8 +140,8 @@ TEST_F(PanelScreen, TheSelectedSoldiersFieldsAndTheFlagOverHimScreenShot) {
     EXPECT_STREQ(name, "Sgt. Miller");
     // The enemies by sighting number: 9 (first seen) before 7.
     int16_t first = -1, second = -1;
-    ASSERT_EQ(MenuListGetAttr(3, 1, 8, &first), 1);
-    ASSERT_EQ(MenuListGetAttr(3, 2, 8, &second), 1);
+    ASSERT_EQ(MenuListGetAttr(3, 1, kListAttrData, &first), 1);
+    ASSERT_EQ(MenuListGetAttr(3, 2, kListAttrData, &second), 1);
     EXPECT_EQ(first, 9);
     EXPECT_EQ(second, 7);
     char text[32] = {};

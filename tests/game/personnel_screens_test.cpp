@@ -42,7 +42,7 @@ int16_t Attr(int16_t menu, int16_t item, int16_t code) {
 }
 int16_t ListSize(int16_t key) {
     int16_t n = 0;
-    return MenuListGetAttr(key, 1, 3, &n) ? n : 0;
+    return MenuListGetAttr(key, 1, kListAttrCount, &n) ? n : 0;
 }
 
 void Recruit(MsnChar* c, const char* name, int16_t nationBit, int16_t rank) {
@@ -232,12 +232,12 @@ TEST_F(RecordScreens, ItemListsListEachDefinitionOnceWithItsCount) {
         g_seen.listCount[1] = ListSize(4);
         g_seen.listCount[2] = ListSize(5);
         int16_t icon = -1, count = -1, master = -1;
-        MenuListGetAttr(3, 1, 13, &icon);
-        MenuListGetAttr(3, 1, 2, &count);
-        MenuListGetAttr(3, 1, 8, &master);
+        MenuListGetAttr(3, 1, kListAttrIcon, &icon);
+        MenuListGetAttr(3, 1, kListAttrQuantity, &count);
+        MenuListGetAttr(3, 1, kListAttrData, &master);
         char text[128] = {};
         int16_t unused = 0;
-        MenuListGetColumn(3, 1, 28, &unused, 0, text, sizeof text);
+        MenuListGetColumn(3, 1, kListAttrColumnText, &unused, 0, text, sizeof text);
         g_seen.values = {icon, count, master, Attr(3, 1, kAttrState), Attr(3, 1, kAttrSpriteArea)};
         g_seen.texts = {text};
     };
@@ -277,7 +277,7 @@ TEST_F(RecordScreens, RosterTableListsTheFirst32WithTheirIcons) {
         for (int16_t r = 1; r <= 3; ++r)
             for (int16_t k = 1; k <= 3; ++k) g_seen.values.push_back(Attr(3, int16_t(4 * r + 6 + k), kAttrHoverHelp));
         int16_t icon = -1;
-        MenuListGetAttr(3, 3, 13, &icon);
+        MenuListGetAttr(3, 3, kListAttrIcon, &icon);
         g_seen.rank = icon;
     };
     ShowAdminScreen(1, 0, 0);
@@ -320,18 +320,29 @@ TEST_F(RecordScreens, MissionTableTakesOnlySlotsFromTheRosterAndRemembersTheRow)
 
 // A click on a row's misconduct icon opens the disciplinary screen with the
 // mission's and the carried-over misconduct; a soldier with nothing to
-// answer for, or one whose record is closed (status -1) with no misconduct
-// this mission, opens nothing.
+// answer for, or one under no sanction (sanction word -1) without
+// misconduct this mission, opens nothing. The sanction word is the third of
+// the misconduct words; the first counts the missions served under it.
 TEST_F(RecordScreens, MisconductIconOpensTheDisciplinaryScreen) {
     struct Case {
-        int16_t misconduct, carried, status;
+        int16_t misconduct, carried, served, sanction;
         bool opens;
-    } cases[] = {{4, 0, 0, true}, {0, 3, 0, true}, {0, 0, 0, false}, {0, 5, -1, false}};
+    } cases[] = {
+        {4, 0, 0, -1, true},    // misconduct this mission
+        {4, 0, -1, 3, true},
+        {0, 3, 0, 3, true},     // carried over, under a sanction
+        {0, 0, 0, 3, false},    // nothing to answer for
+        {0, 5, 0, -1, false},   // carried over, no sanction, nothing this mission
+        {0, 5, -1, -1, false},
+        {-2, 5, 0, -1, false},
+        {-2, 5, 0, 4, true},
+    };
     for (const Case& c : cases) {
         for (int n = 0; n < 4; ++n) Recruit(&g_Platoon[n], "Row", 1, 1);
         g_Platoon[1].misconduct = c.misconduct;
         g_Platoon[1].misconductBase = c.carried;
-        g_Platoon[1].misconductState[0] = c.status;
+        g_Platoon[1].misconductState[0] = c.served;
+        g_Platoon[1].misconductState[2] = c.sanction;
         g_seen = Seen{};
         player = Player{};
         // The icon answers only when the row shows it; click where it is.
@@ -344,7 +355,7 @@ TEST_F(RecordScreens, MisconductIconOpensTheDisciplinaryScreen) {
         };
         ShowAdminScreen(1, 0, 0);
         EXPECT_EQ(!g_seen.values.empty(), c.opens)
-            << c.misconduct << "/" << c.carried << "/" << c.status;
+            << c.misconduct << "/" << c.carried << "/" << c.served << "/" << c.sanction;
     }
 }
 

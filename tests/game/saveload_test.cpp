@@ -27,6 +27,7 @@
 #include "map/cells.h"
 #include "map/engine_reset.h"
 #include "map/map_body.h"
+#include "map/view.h"
 #include "records/game_tables.h"
 #include "records/action_code.h"
 #include "records/roster.h"
@@ -34,6 +35,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "rules/mapfiles.h"
+#include "startup/options.h"
 #include "screens_fixture.h"
 #include "slot_fixture.h"
 #include "support/test_support.h"
@@ -734,6 +736,21 @@ TEST_P(SaveSlotsSized, TheLoadingScreenStandsOnBlack) {
         for (int x = 0; x < 640; ++x)
             differ += shown[size_t(y0 + y) * size_t(w) + size_t(x0 + x)] != PortGetPixel(&ButtonPort, int16_t(x), int16_t(y));
     EXPECT_EQ(differ, 0u);
+}
+
+// A game saved in a smaller view and loaded in a window of this size fills
+// the window: the view is fitted to the window, not to the options' screen
+// mode (which stays 640 x 480 when the window's size came from the
+// settings' resolution).
+TEST_P(SaveSlotsSized, ALoadedGameFillsTheWindow) {
+    GameOptions.screenMode = 1;
+    ASSERT_EQ(SetViewRect(0, 0, 640, 480), 1);
+    ASSERT_EQ(MakeSlot(1, "Game"), 1);
+    CurrentSide = 0;
+    StartActs({Pause(10), ClickOn(3, 1), Pause(4), ClickOn(2, 2)});
+    EXPECT_EQ(SaveLoadScreen(0, 0, 0), 1);
+    EXPECT_EQ(g_ViewState.view.width, DisplayPort.width);
+    EXPECT_EQ(g_ViewState.view.height, DisplayPort.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SaveSlotsSized,

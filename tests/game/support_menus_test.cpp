@@ -237,13 +237,13 @@ TEST_F(SupportMenus, GrenadeListModesAndTheFirstRowChosen) {
     ASSERT_EQ(FillGrenadeList(2, 27), 1);
     EXPECT_EQ(ListTexts(2), (std::vector<std::string>{"Mk A3", "Mk A3", "Mk A3", "Gr 24"}));
     int16_t quantity = 0, icon = 0, chosen = 0, second = 0;
-    MenuListGetAttr(2, 4, 2, &quantity);
-    MenuListGetAttr(2, 4, 13, &icon);
+    MenuListGetAttr(2, 4, kListAttrQuantity, &quantity);
+    MenuListGetAttr(2, 4, kListAttrIcon, &icon);
     EXPECT_EQ(quantity, 1);
     EXPECT_EQ(icon, 27 + 4);   // kind 4 is definition 5
-    MenuListGetAttr(2, 1, 10, &chosen);
+    MenuListGetAttr(2, 1, kListAttrIconRemap, &chosen);
     EXPECT_EQ(chosen, 1);
-    MenuListGetAttr(2, 2, 10, &second);
+    MenuListGetAttr(2, 2, kListAttrIconRemap, &second);
     EXPECT_EQ(second, 0) << "only the first row is chosen";
     EXPECT_EQ(g_TeamTable[0].explosive, 1);
 
@@ -252,8 +252,8 @@ TEST_F(SupportMenus, GrenadeListModesAndTheFirstRowChosen) {
                Look([] {
                    char count[16] = {};
                    int16_t n = 0;
-                   MenuListGetColumn(2, 1, 28, nullptr, 0, count, sizeof count);
-                   MenuListGetAttr(2, 1, 2, &n);
+                   MenuListGetColumn(2, 1, kListAttrColumnText, nullptr, 0, count, sizeof count);
+                   MenuListGetAttr(2, 1, kListAttrQuantity, &n);
                    g_seen.lists.push_back({count, std::to_string(n)});
                }),
                ClickOn(2, 2), ClickOn(2, 6)});
@@ -289,7 +289,7 @@ void CountRowInk() {
         RowInk ink;
         int16_t entry = Attr(2, row, kAttrState), icon = -1;
         const int16_t x = Attr(2, row, kAttrX), y = Attr(2, row, kAttrY), rw = Attr(2, row, kAttrWidth), rh = Attr(2, row, kAttrHeight);
-        if (entry >= 1 && MenuListGetAttr(2, entry, 13, &icon) && rw > 0 &&
+        if (entry >= 1 && MenuListGetAttr(2, entry, kListAttrIcon, &icon) && rw > 0 &&
             f.size() >= size_t(w) * size_t(y + rh)) {
             const int pictureRight = x + MenuSpriteWidth(icon, Attr(2, row, kAttrSpriteArea), 0);
             ink = RowInk{0, 0};
@@ -336,7 +336,8 @@ void MeasureFirstRowContrast() {
     const int16_t x = Attr(2, 1, kAttrX), y = Attr(2, 1, kAttrY), rw = Attr(2, 1, kAttrWidth), rh = Attr(2, 1, kAttrHeight);
     int16_t entry = Attr(2, 1, kAttrState), icon = -1;
     double contrast = -1;
-    if (entry >= 1 && MenuListGetAttr(2, entry, 13, &icon) && rw > 0 && f.size() >= size_t(w) * size_t(y + rh)) {
+    if (entry >= 1 && MenuListGetAttr(2, entry, kListAttrIcon, &icon) && rw > 0 &&
+        f.size() >= size_t(w) * size_t(y + rh)) {
         const int pictureRight = x + MenuSpriteWidth(icon, Attr(2, 1, kAttrSpriteArea), 0);
         int counts[256] = {}, ink = -1;
         for (int yy = y; yy < y + rh; ++yy)

@@ -11,6 +11,7 @@
 #include "map/minimap.h"
 #include "item_player.h"
 #include "records/action_code.h"
+#include "startup/options.h"
 #include "tactical_fixture.h"
 
 namespace {
@@ -477,4 +478,50 @@ TEST_F(TacticalHelp, AClickOnTheMinimapLooksAtTheCellDrawnUnderThePointer) {
         EXPECT_EQ(g_originX, g_ViewState.view.originX);
         EXPECT_EQ(g_originY, g_ViewState.view.originY);
     }
+}
+
+// The mission book opened from the panel and closed again gives no order:
+// the player's next click on the map is the order it always is (a move to
+// an empty cell), not a stand order left behind by the book, and the
+// kneeling soldier stays down with his points.
+bool g_bookShown = false;
+void LookForTheBook() { g_bookShown = g_bookShown || MenuFindMenu(5) != nullptr; }
+screentest::Click g_mapClick;
+int g_mapClickFrom = -1;   // the pass the click on the map starts at
+
+TEST_F(TacticalHelp, ClosingTheMissionBookGivesNoOrder) {
+    MsnChar& c = g_MsnChar[3];
+    c.posture = c.restorePosture = kPostureKneeling;
+    c.ap = 40;
+    GameOptions.toggle3 = 0;   // a click on the map moves at once
+    g_bookShown = false;
+    InterfaceMenuRefresh(0);
+    ASSERT_EQ(g_PanelState, 2);
+    ASSERT_TRUE(tacticaltest::CellPoint(49, 40, &g_mapClick.x, &g_mapClick.y));
+    StartActs({Pause(2), ClickOn(2, 4), ClickOn(2, 3), Look(LookForTheBook), ClickOn(5, 9), Pause(4)});
+    g_mapClickFrom = -1;
+    player.passes = 0;
+    // The book's clicks, then the pointer onto the cell and a click there.
+    player.watch = [](int pass) {
+        if (itemplayer::g_next < itemplayer::g_acts.size()) {
+            itemplayer::ItemPass(pass);
+            return;
+        }
+        if (g_mapClickFrom < 0) g_mapClickFrom = pass;
+        const int k = pass - g_mapClickFrom;
+        if (k == 0) plat::InjectMouseMove(g_mapClick.x, g_mapClick.y);
+        if (k == 4) plat::InjectMouseButton(1, true, g_mapClick.x, g_mapClick.y, 1);
+        if (k == 6) plat::InjectMouseButton(1, false, g_mapClick.x, g_mapClick.y, 1);
+        if (k == 600) ADD_FAILURE() << "the frame did not end";
+        // The test ends either way: a key makes the frame return.
+        if (k >= 600) plat::InjectKey(plat::VK_ESCAPE, 0x01, true);
+    };
+    g_TeamTable[0].action = 0;
+    TacticalInputLoop();
+    EXPECT_TRUE(g_bookShown) << "the book did not open on its mission page";
+    EXPECT_EQ(g_TeamTable[0].action, ACTION_MOVE);
+    EXPECT_EQ(g_TeamTable[0].targetX, 49);
+    EXPECT_EQ(g_TeamTable[0].targetY, 40);
+    EXPECT_EQ(c.posture, kPostureKneeling);
+    EXPECT_EQ(c.ap, 40);
 }

@@ -1453,7 +1453,7 @@ TEST_F(GameHooks, InspectingListsWhatLiesUnderAndWhatTheSelectedSoldierCarries) 
         if (pass == 2) PressKey(0x49, 23, "i");
         const bool open = seen.dialog.Track(pass, [] {
             int16_t n = 0;
-            MenuListGetAttr(2, 1, 3, &n);
+            MenuListGetAttr(2, 1, kListAttrCount, &n);
             for (int16_t k = 1; k <= n; ++k) {
                 char row[160] = {};
                 MenuListGetText(2, k, row, sizeof row);
@@ -2327,13 +2327,11 @@ TEST_F(GameHooks, ASoldierWalkingThroughAnOpenedDoorLeavesItOpen) {
     EXPECT_EQ(g_MapCells[0][kDoorY][kDoorX].slot[1], open) << "walking through shut the door";
 }
 
-// A soldier with a knife in hand clicks the German beside him: the fight is
-// played, the German falls and dies. What the screen shows afterwards is
-// what a whole redraw of the view shows: his body on the map, no frame of
-// the fight left behind on his cell.
-TEST_F(GameHooks, AfterHandToHandTheScreenShowsWhatTheMapHolds) {
-    OpenEquipmentAndAnimations();
-    AnimEngineSetDrawEnabled(0);
+// The player's soldier 3 on (52, 43) facing the German 10 beside him on
+// (53, 43), one blow from going down; in 3's hand an item of the category
+// and definition (category -1: nothing). The German is in sight.
+void FaceTheGermanBeside(int16_t category, int16_t def) {
+    ClearAllItems();
     g_TeamTable[1].inPlay = 1;
     g_TeamTable[1].control = kControlComputer;
     struct Fighter {
@@ -2358,15 +2356,16 @@ TEST_F(GameHooks, AfterHandToHandTheScreenShowsWhatTheMapHolds) {
         c.ap = 40;
         c.heldItem = -1;
     }
-    // He is one blow from going down.
     g_MsnChar[10].damage = 75;
     g_MsnChar[3].damage = 0;
-    const int16_t knife = CreateCarriedItem(3, kCatMelee, 0);
-    ASSERT_GE(knife, 0);
-    bool placed = false;
-    for (int16_t loc = 0; loc < kMeshLocations && !placed; ++loc) placed = PlaceItemInMesh(3, knife, loc) == 1;
-    ASSERT_TRUE(placed);
-    g_MsnChar[3].heldItem = knife;
+    if (category > 0) {
+        const int16_t held = CreateCarriedItem(3, category, def);
+        ASSERT_GE(held, 0);
+        bool placed = false;
+        for (int16_t loc = 0; loc < kMeshLocations && !placed; ++loc) placed = PlaceItemInMesh(3, held, loc) == 1;
+        ASSERT_TRUE(placed);
+        g_MsnChar[3].heldItem = held;
+    }
     ModifyCharAnim(3);
     ModifyCharAnim(10);
     SB_RebuildGrid();
@@ -2374,6 +2373,16 @@ TEST_F(GameHooks, AfterHandToHandTheScreenShowsWhatTheMapHolds) {
     RefreshSightMatrix();
     UpdateTeamVisibility(0);
     ASSERT_TRUE((g_TeamTable[0].seenMask >> 10) & 1u);
+}
+
+// A soldier with a knife in hand clicks the German beside him: the fight is
+// played, the German falls and dies. What the screen shows afterwards is
+// what a whole redraw of the view shows: his body on the map, no frame of
+// the fight left behind on his cell.
+TEST_F(GameHooks, AfterHandToHandTheScreenShowsWhatTheMapHolds) {
+    OpenEquipmentAndAnimations();
+    AnimEngineSetDrawEnabled(0);
+    ASSERT_NO_FATAL_FAILURE(FaceTheGermanBeside(kCatMelee, 0));
     ShowPanel();
 
     // The click on the German's cell, as the player gives it.
@@ -2382,6 +2391,39 @@ TEST_F(GameHooks, AfterHandToHandTheScreenShowsWhatTheMapHolds) {
     ASSERT_EQ(GetCharacterPlacementType(10), kPlacementDead);
     // The winner no longer in his last blow either.
     EXPECT_EQ(ViewPixelsOffTheRestingPicture({3, 10}), 0);
+}
+
+// A click on the German beside him orders a fight hand to hand only with a
+// knife or nothing in the hand. With a grenade or a kit in the hand the
+// click is a shot, and the order that follows fires nothing and touches
+// nobody.
+TEST_F(GameHooks, AClickOnTheEnemyBesideHimFightsOnlyWithAKnifeOrBareHands) {
+    OpenEquipmentAndAnimations();
+    AnimEngineSetDrawEnabled(0);
+    const struct {
+        const char* name;
+        int16_t category;
+        bool fights;
+    } cases[] = {
+        {"a knife", kCatMelee, true},
+        {"bare hands", -1, true},
+        {"a grenade", kCatExplosives, false},
+        {"a kit", kCatEquipment, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(FaceTheGermanBeside(c.category, 0));
+        ShowPanel();
+        const int16_t order = OrderOfAClickOnCell(player, 53, 43);
+        EXPECT_EQ(order == ACTION_HAND_TO_HAND, c.fights) << order;
+        if (c.fights) continue;
+        const int16_t held = g_MsnChar[3].heldItem;
+        ExecuteAction();
+        EXPECT_EQ(g_MsnChar[10].damage, 75);
+        EXPECT_EQ(GetCharacterPlacementType(10), kPlacementOnMap);
+        EXPECT_EQ(g_MsnChar[3].heldItem, held);
+        EXPECT_EQ(g_MsnChar[3].ap, 40);
+    }
 }
 
 // The player's hand on a message box the order raises: a click on its OK

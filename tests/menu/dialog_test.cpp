@@ -108,7 +108,7 @@ protected:
     }
     int16_t Entries() {
         int16_t n = 0;
-        MenuListGetAttr(2, 1, 3, &n);
+        MenuListGetAttr(2, 1, kListAttrCount, &n);
         return n;
     }
     Player player;
@@ -184,7 +184,7 @@ TEST_F(MenuDialogTest, TypeFourListsTheSelectedSoldiersItems) {
     const int16_t expected[] = {-1, 13, 10, 11, 20};
     for (int16_t n = 1; n <= 5; ++n) {
         int16_t tag = 0;
-        MenuListGetAttr(2, n, 1, &tag);
+        MenuListGetAttr(2, n, kListAttrTag, &tag);
         EXPECT_EQ(tag, expected[n - 1]) << n;
     }
 }

@@ -61,65 +61,67 @@ TEST_F(MenuLists, OrderedByKeyStableWithinAKey) {
     // Moving an entry to another list: into a higher key it leads, into a
     // lower key it follows, as a stable sort leaves it.
     Add(7, 4);
-    ASSERT_EQ(MenuListSetAttr(3, 1, 0, 7, nullptr), 1);
+    ASSERT_EQ(MenuListSetAttr(3, 1, kListAttrKey, 7, nullptr), 1);
     EXPECT_EQ(Keys(), (std::vector<int16_t>{5, 5, 7, 7}));
     EXPECT_EQ(Data(), (std::vector<int16_t>{1, 3, 2, 4}));
-    ASSERT_EQ(MenuListSetAttr(7, 2, 0, 5, nullptr), 1);
+    ASSERT_EQ(MenuListSetAttr(7, 2, kListAttrKey, 5, nullptr), 1);
     EXPECT_EQ(Data(), (std::vector<int16_t>{1, 3, 4, 2}));
 }
 
 TEST_F(MenuLists, AttributesByCode) {
     int16_t n = 77;
-    EXPECT_EQ(MenuListGetAttr(4, 1, 3, &n), 0);
+    EXPECT_EQ(MenuListGetAttr(4, 1, kListAttrCount, &n), 0);
     EXPECT_EQ(n, 77);
     Add(4, 10, "first", 3);
     Add(4, 11, "second", 3);
-    ASSERT_EQ(MenuListGetAttr(4, 1, 3, &n), 1);
+    ASSERT_EQ(MenuListGetAttr(4, 1, kListAttrCount, &n), 1);
     EXPECT_EQ(n, 2);
     struct Set {
         int16_t code, value, get;
     };
-    for (const Set s : {Set{1, 9, 9}, Set{2, 8, 8}, Set{8, 7, 7}, Set{10, 2, 2}, Set{11, 6, 6}, Set{13, 5, 5},
-                        Set{25, 0x101, 1}, Set{26, 0xFF, -1}}) {
+    for (const Set s : {Set{kListAttrTag, 9, 9}, Set{kListAttrQuantity, 8, 8}, Set{kListAttrData, 7, 7},
+                        Set{kListAttrIconRemap, 2, 2}, Set{kListAttrLinkId, 6, 6}, Set{kListAttrIcon, 5, 5},
+                        Set{kListAttrEmphasis, 0x101, 1}, Set{kListAttrHighlighted, 0xFF, -1}}) {
         ASSERT_EQ(MenuListSetAttr(4, 2, s.code, s.value, nullptr), 1) << s.code;
         int16_t out = 0;
         ASSERT_EQ(MenuListGetAttr(4, 2, s.code, &out), 1) << s.code;
         EXPECT_EQ(out, s.get) << s.code;
     }
-    EXPECT_EQ(MenuListSetAttr(4, 2, 99, 1, nullptr), 0);
-    EXPECT_EQ(MenuListSetAttr(4, 3, 1, 1, nullptr), 0);
+    constexpr int16_t kNoSuchCode = 99;
+    EXPECT_EQ(MenuListSetAttr(4, 2, kNoSuchCode, 1, nullptr), 0);
+    EXPECT_EQ(MenuListSetAttr(4, 3, kListAttrTag, 1, nullptr), 0);
     int16_t out = 0;
-    ASSERT_EQ(MenuListGetAttr(4, 1, 6, &out), 1);
+    ASSERT_EQ(MenuListGetAttr(4, 1, kListAttrLastTag, &out), 1);
     EXPECT_EQ(out, 9);   // the last entry's tag
-    ASSERT_EQ(MenuListGetAttr(4, 2, 12, &out), 1);
+    ASSERT_EQ(MenuListGetAttr(4, 2, kListAttrSlot, &out), 1);
     EXPECT_EQ(out, 1);
-    // Searches: 50 the last with that data, 52 the last with that icon,
-    // 51 the first with that link id; "none" is visible as 0.
-    ASSERT_EQ(MenuListGetAttr(4, 10, 50, &out), 1);
+    // Searches: the last entry with that data or icon, the first with that
+    // link id; "none" is visible as 0.
+    ASSERT_EQ(MenuListGetAttr(4, 10, kListFindData, &out), 1);
     EXPECT_EQ(out, 1);
-    ASSERT_EQ(MenuListGetAttr(4, 3, 52, &out), 1);
+    ASSERT_EQ(MenuListGetAttr(4, 3, kListFindIcon, &out), 1);
     EXPECT_EQ(out, 1);
-    ASSERT_EQ(MenuListGetAttr(4, 6, 51, &out), 1);
+    ASSERT_EQ(MenuListGetAttr(4, 6, kListFindLinkId, &out), 1);
     EXPECT_EQ(out, 2);
     out = 5;
-    EXPECT_EQ(MenuListGetAttr(4, 99, 51, &out), 0);
+    EXPECT_EQ(MenuListGetAttr(4, 99, kListFindLinkId, &out), 0);
     EXPECT_EQ(out, 0);
-    EXPECT_EQ(MenuListGetAttr(4, 99, 50, &out), 0);
+    EXPECT_EQ(MenuListGetAttr(4, 99, kListFindData, &out), 0);
     // Texts are cut to their fields.
     const std::string longText(400, 'y');
-    ASSERT_EQ(MenuListSetAttr(4, 1, 9, 0, longText.c_str()), 1);
+    ASSERT_EQ(MenuListSetAttr(4, 1, kListAttrText, 0, longText.c_str()), 1);
     char text[300];
     ASSERT_EQ(MenuListGetText(4, 1, text, sizeof(text)), 1);
     EXPECT_EQ(std::strlen(text), 255u);
-    ASSERT_EQ(MenuListSetColumn(4, 1, 28, 0, 5, longText.c_str()), 1);
-    ASSERT_EQ(MenuListGetColumn(4, 1, 28, nullptr, 5, text, sizeof(text)), 1);
+    ASSERT_EQ(MenuListSetColumn(4, 1, kListAttrColumnText, 0, 5, longText.c_str()), 1);
+    ASSERT_EQ(MenuListGetColumn(4, 1, kListAttrColumnText, nullptr, 5, text, sizeof(text)), 1);
     EXPECT_EQ(std::strlen(text), 127u);
     char small[8];
-    ASSERT_EQ(MenuListGetColumn(4, 1, 28, nullptr, 5, small, sizeof(small)), 1);
+    ASSERT_EQ(MenuListGetColumn(4, 1, kListAttrColumnText, nullptr, 5, small, sizeof(small)), 1);
     EXPECT_STREQ(small, "yyyyyyy");
-    EXPECT_EQ(MenuListSetColumn(4, 1, 27, 3, 6, nullptr), 0);
-    ASSERT_EQ(MenuListSetColumn(4, 1, 27, 3, 0, nullptr), 1);
-    ASSERT_EQ(MenuListGetColumn(4, 1, 27, &out, 0, nullptr, 0), 1);
+    EXPECT_EQ(MenuListSetColumn(4, 1, kListAttrColumnImage, 3, 6, nullptr), 0);
+    ASSERT_EQ(MenuListSetColumn(4, 1, kListAttrColumnImage, 3, 0, nullptr), 1);
+    ASSERT_EQ(MenuListGetColumn(4, 1, kListAttrColumnImage, &out, 0, nullptr, 0), 1);
     EXPECT_EQ(out, 3);
 }
 
@@ -144,21 +146,38 @@ TEST_F(MenuLists, RemoveFormsAndTheChatList) {
     EXPECT_EQ(MenuListSort(), 0);
 }
 
-TEST_F(MenuLists, FullStackRefusesTheAddAndKeepsEverything) {
-    MenuUseProfile(MenuProfileKind::Builder);   // 500 entries
-    for (int i = 0; i < 499; ++i) Add(int16_t(1 + i % 7), int16_t(i));
-    Add(600, 1000);
-    MenuListEntry e;
-    e.listKey = 9;
-    EXPECT_EQ(MenuListAdd(&e), 0);
-    EXPECT_EQ(MenuListAdd(&e), 0);
-    EXPECT_EQ(BoxCount("WARNING: List stack is FULL."), 1);
-    EXPECT_EQ(MenuListCount(), 499);
-    int16_t n = 0;
-    ASSERT_EQ(MenuListGetAttr(600, 1, 3, &n), 1);
-    EXPECT_EQ(n, 1);
-    MenuListRemove(1, -1);
-    EXPECT_EQ(MenuListAdd(&e), 1);
+// A full stack is never refused: the warning, then every list emptied (the
+// chat's list 600 as well), and the new entry alone in the stack; the stack
+// then fills again to the full size before the next warning. In the game's
+// 2000 entries and in the builder's 500.
+TEST_F(MenuLists, AFullStackIsEmptiedAndTakesTheNewEntry) {
+    for (const auto& [profile, capacity] :
+         {std::pair{MenuProfileKind::Game, 2000}, std::pair{MenuProfileKind::Builder, 500}}) {
+        MenuListResetAll();
+        plat::ClearMessageBoxLog();
+        MenuUseProfile(profile);
+        for (int i = 0; i < capacity - 1; ++i) Add(int16_t(1 + i % 7), int16_t(i));
+        Add(600, 1000);
+        ASSERT_EQ(MenuListCount(), capacity - 1);
+        EXPECT_EQ(BoxCount("WARNING: List stack is FULL."), 0);
+        MenuListEntry e;
+        e.listKey = 9;
+        e.data = 77;
+        EXPECT_EQ(MenuListAdd(&e), 1);
+        EXPECT_EQ(BoxCount("WARNING: List stack is FULL."), 1);
+        EXPECT_EQ(MenuListCount(), 0) << "one entry left: the new one";
+        EXPECT_EQ(Data(), (std::vector<int16_t>{77}));
+        int16_t n = -5;
+        EXPECT_EQ(MenuListGetAttr(600, 1, kListAttrCount, &n), 0) << "the chat's list is emptied too";
+        EXPECT_EQ(MenuListGetAttr(1, 1, kListAttrCount, &n), 0);
+        ASSERT_EQ(MenuListGetAttr(9, 1, kListAttrCount, &n), 1);
+        EXPECT_EQ(n, 1);
+        for (int i = 1; i < capacity; ++i) Add(3, int16_t(i));
+        EXPECT_EQ(BoxCount("WARNING: List stack is FULL."), 1);
+        Add(3, 5000);
+        EXPECT_EQ(BoxCount("WARNING: List stack is FULL."), 2);
+        EXPECT_EQ(Data(), (std::vector<int16_t>{5000}));
+    }
 }
 
 TEST_F(MenuLists, ScrollingFourRowsOverTenEntries) {

@@ -85,7 +85,7 @@ TEST_F(MenuWrap, EntriesAndFill) {
     LoadRowMenu(80);
     ASSERT_EQ(MenuListAddWrapped(2, 1, 2, 250, 2, "aaaa bbbb cccc", 1), 3);
     int16_t v = 0;
-    ASSERT_EQ(MenuListGetAttr(2, 3, 3, &v), 1);
+    ASSERT_EQ(MenuListGetAttr(2, 3, kListAttrCount, &v), 1);
     EXPECT_EQ(v, 3);
     EXPECT_EQ(MenuListSlot(0)->textColour, 250);
     EXPECT_EQ(MenuListSlot(0)->textAlign, 2);

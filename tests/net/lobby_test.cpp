@@ -32,6 +32,7 @@
 #include "platform/net.h"
 #include "rules/mapfiles.h"
 #include "rules/rules.h"
+#include "support/raw_peer.h"
 #include "support/test_support.h"
 
 namespace {
@@ -545,6 +546,37 @@ TEST_F(Lobby, AFifthPlayerIsNotSeatedAndTheLobbyGoesOn) {
     (void)a, (void)b;
 }
 
+// A joiner who comes while the last free seat is held by one still on his
+// way is refused at the door, not let into the session without a seat; the
+// one on his way is seated.
+TEST_F(Lobby, AJoinerWhoWouldFindNoSeatIsRefusedWhileTheLastOneIsOnHisWay) {
+    Host();
+    Peer& a = Guest("A");
+    Peer& b = Guest("B");
+    rawpeer::RawJoiner c;
+    int32_t refused = 1;
+    int stage = 0;
+    g_watch = [&](int) {
+        if (stage == 0 && a.slot == 1 && b.slot == 2 && Has(b, LOBBY_BURSTEND)) {
+            // C asks to join and is welcomed, but has not linked yet.
+            ASSERT_TRUE(c.Ask(QNDPlayApplicationGuid(), QNDPlaySession()->ListenPort(), "C"));
+            Peer& e = NewPeer();
+            refused = e.session->Join("127.0.0.1:" + std::to_string(QNDPlaySession()->ListenPort()), nullptr, "E", 3000);
+            ASSERT_TRUE(c.LinkToEveryone());
+            std::vector<uint8_t> answer;
+            ASSERT_EQ(c.Linked(&answer), plat::kFrameSeated);
+            stage = 1;
+        } else if (stage == 1 && g_NetPlayerSlot[3].state == kSlotOccupied && g_clicks.empty()) {
+            stage = 2;
+            Click(2, 3);
+        }
+    };
+    EXPECT_EQ(RunNetLobby(), 1);
+    EXPECT_EQ(stage, 2);
+    EXPECT_EQ(refused, plat::kNetCantAddPlayer);
+    EXPECT_EQ(g_NetPlayerSlot[3].playerId, c.welcome.myId);
+}
+
 TEST_F(Lobby, AGuestWithoutTheMapOrWithAnotherStampBlocksTheStart) {
     Host();
     Peer& bert = Guest("Bert");
@@ -788,7 +820,7 @@ TEST_F(Lobby, AGuestLeavingDuringTheMapCheckEndsTheWait) {
 // Every row of a list, in order (a wrapped line's rows keep its blanks).
 std::string ListText(int16_t list) {
     int16_t count = 0;
-    MenuListGetAttr(list, 1, 3, &count);
+    MenuListGetAttr(list, 1, kListAttrCount, &count);
     std::string out;
     for (int16_t e = 1; e <= count; ++e) {
         char text[kMenuTextSize] = {};
@@ -1079,6 +1111,46 @@ TEST_F(Lobby, AGuestTakesItsHostFromTheSessionNotFromTheFirstSender) {
     EXPECT_EQ(g_NetPlayerSlot[0].playerId, hugo.Id());
     EXPECT_STREQ(g_NetPlayerSlot[0].name, "Hugo");
     EXPECT_TRUE(Boxes().empty()) << (Boxes().empty() ? "" : Boxes()[0]);
+}
+
+// The host's record of a new player may reach a guest before its link to
+// him is there: the guest seats him once it is, and stays in the game (it
+// took the record for the host breaking the rules and left).
+TEST_F(Lobby, AGuestSeatsAPlayerItHasNoLinkToYetOnceTheLinkIsThere) {
+    Peer& hugo = ScriptedHost();
+    hugo.script = [](Peer& p, const plat::NetRecord& r) {
+        if (r.kind == plat::NetRecordKind::PlayerCreated && p.slot == 0) {
+            p.slot = 1;
+            SendBurst(p, r.player, "Sample.map");
+        }
+    };
+    Join(hugo);
+    int32_t next = 0;
+    Peer* dora = nullptr;
+    int stage = 0;
+    g_watch = [&](int) {
+        if (stage == 0 && g_NetGameState.ownSlot == 1 && NetLobbyRunning() && !NetLobbyAwaitingBurst()) {
+            // The next joiner's id, before he has joined.
+            next = QNDPlaySession()->LocalId() + 1;
+            hugo.Send(0, NetLobbyPlayerRecord("Dora", next, 2));
+            stage = 1;
+        } else if (stage == 1 && g_passes % 10 == 0) {
+            EXPECT_EQ(g_NetPlayerSlot[2].playerId, 0) << "seated before the link is there";
+            Peer& d = NewPeer();
+            dora = &d;
+            ASSERT_EQ(d.session->Join("127.0.0.1:" + std::to_string(hugo.session->ListenPort()), nullptr, "Dora", 3000), 0);
+            ASSERT_EQ(d.Id(), next);
+            stage = 2;
+        } else if (stage == 2 && g_NetPlayerSlot[2].playerId == next) {
+            hugo.Send(0, NetLobbyValueRecord(LOBBY_START, 0, 0, 0));
+            stage = 3;
+        }
+    };
+    EXPECT_EQ(RunNetLobby(), 3);
+    EXPECT_EQ(stage, 3);
+    EXPECT_STREQ(g_NetPlayerSlot[2].name, "Dora");
+    EXPECT_TRUE(Boxes().empty()) << (Boxes().empty() ? "" : Boxes()[0]);
+    ASSERT_NE(dora, nullptr);
 }
 
 TEST_F(Lobby, AGuestLeavesWhenKickedCancelledOrTheHostIsGone) {
@@ -1442,7 +1514,7 @@ TEST_F(Lobby, EveryMapsDescriptionIsShownWholeInItsRows) {
             const std::string file = NetLobbyMapFile(next);
             if (std::string(g_NetGameState.mapName) != file.substr(0, file.rfind('.')) + ".map") return;
             Shown s{file, "", 0};
-            MenuListGetAttr(9, 1, 3, &s.entries);
+            MenuListGetAttr(9, 1, kListAttrCount, &s.entries);
             for (int16_t row = 1; row <= 4; ++row) {
                 int16_t entry = 0;
                 char text[kMenuTextSize] = {};
@@ -1516,7 +1588,7 @@ TEST_F(Lobby, TheDescriptionsButtonsScrollALongDescriptionThroughItsRows) {
     };
     g_watch = [&](int) {
         if (!Idle() || left) return;
-        MenuListGetAttr(9, 1, 3, &entries);
+        MenuListGetAttr(9, 1, kListAttrCount, &entries);
         if (entries <= 4) {
             ADD_FAILURE() << "the description has " << entries << " rows";
             return leave();
@@ -1642,6 +1714,49 @@ TEST_F(Connect, JoiningFindsTheSessionAtTheAddressOrSaysWhatIsMissing) {
     ASSERT_NE(id, 0);
     EXPECT_EQ(QNDPlayIsHost(), 0);
     EXPECT_EQ(id, QNDPlaySession()->LocalId());
+}
+
+// A seated player who cannot be reached fails the join, and the screen
+// names him; nobody in the session is made to leave.
+TEST_F(Connect, AJoinThatCannotReachAPlayerNamesHim) {
+    Peer& hugo = ScriptedHost();
+    uint16_t dead = 0;
+    plat::NetRawClose(plat::NetRawListen(&dead));
+    rawpeer::RawJoiner odd;
+    ASSERT_TRUE(odd.Ask(QNDPlayApplicationGuid(), hugo.session->ListenPort(), "Oddie", dead));
+    std::vector<uint8_t> answer;
+    ASSERT_EQ(odd.Linked(&answer), plat::kFrameSeated);
+    static std::string address;
+    address = "127.0.0.1:" + std::to_string(hugo.session->ListenPort());
+    int stage = 0;
+    std::string status;
+    g_watch = [&](int) {
+        if (!Idle()) return;
+        switch (stage++) {
+        case 0:
+            MenuSetItemText(5, 2, "Bert");
+            MenuSetItemText(13, 2, address.c_str());
+            Click(10, 1);
+            break;
+        case 1: Click(24, 1); break;
+        case 2:
+            for (int16_t e = 1;; ++e) {
+                char row[kMenuTextSize] = {};
+                if (MenuListGetText(56, e, row, sizeof row) != 1) break;
+                // The rows wrap the text: their words, one blank apart.
+                for (const char* w = std::strtok(row, " "); w; w = std::strtok(nullptr, " "))
+                    status += (status.empty() ? "" : " ") + std::string(w);
+            }
+            Click(56, 15);   // the box's button hides it
+            break;
+        case 3: Click(24, 2); break;
+        default: break;
+        }
+    };
+    EXPECT_EQ(QNNetSpy(), 0);
+    EXPECT_EQ(stage, 4);
+    EXPECT_EQ(status, "The connection failed. Could not reach player Oddie.");
+    EXPECT_EQ(hugo.session->Players().size(), 2u);
 }
 
 // Hosts through the screen: the provider chosen, the player's name, the

@@ -201,6 +201,7 @@ TEST_F(NetTest, ChildPlaysOneMachine) {
         MsnChar& c = g_MsnChar[8 * own + i];
         std::snprintf(c.name, sizeof c.name, "S%d", 8 * own + i);
         c.team = int16_t(own);
+        c.rosterLink = int16_t(i);   // from the player's roster
         PlaceCharacterAtCell(int16_t(8 * own + i), int16_t(i), int16_t(own), 0);
     }
     g_TeamTable[own].control = kControlHuman;
@@ -218,7 +219,10 @@ TEST_F(NetTest, ChildPlaysOneMachine) {
             if (side == own) {
                 TeamRecord& t = g_TeamTable[side];
                 t.inPlay = 1;
-                t.action = int16_t(1 + (turn + side) % 9);
+                // Orders every machine carries out (a save would stay on
+                // its own machine).
+                static const int16_t kOrders[] = {1, 2, 3, 4, 5, 6, 9, 10, 11};
+                t.action = kOrders[(turn + side) % 9];
                 t.soldier = int16_t(8 * side + turn % 8);
                 t.direction = int16_t(turn % 8);
                 NetSendActionAll(1);

@@ -11,10 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "map/characters.h"
 #include "net/net.h"
+#include "net/qnlm.h"
 #include "net_fixture.h"
 #include "records/item_codec.h"
 #include "records/items.h"
+#include "records/packed_cell.h"
 #include "records/soldier.h"
 #include "records/soldier_codec.h"
 #include "records/team.h"
@@ -36,6 +39,9 @@ void Seat() {
     g_NetGameState.ownSlot = 0;
     g_NetGameState.netGame = 1;
     g_NetGameState.netMission = 1;
+    // The turns; soldiers 8n to 8n+7 are side n's.
+    NetSetMissionPhase(kNetPhasePlay);
+    for (int32_t n = 0; n < kMissionSlots; ++n) g_MsnChar[n].team = int16_t(n < 32 ? n / 8 : -1);
 }
 
 std::vector<uint8_t> Args(int32_t code, int32_t slot, std::initializer_list<int32_t> a) {
@@ -151,13 +157,14 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
         EncodeTeamRecord(t, out.data());
         return NetMakeAction(1, 1, 1, out.data());
     };
-    auto characterWith = [](auto change) {
+    auto characterWith = [](auto change, int32_t index = 13) {
         MsnChar c{};
         DecodeMsnChar(ValidCharacter(0).data(), &c);
+        c.rosterLink = 4;
         change(c);
         std::vector<uint8_t> out(kMsnCharSize);
         EncodeMsnChar(c, out.data());
-        return NetMakeCharacter(1, 1, 5, out.data());
+        return NetMakeCharacter(1, 1, index, out.data());
     };
     auto itemsWith = [](int32_t locKind, int32_t location, int16_t category, int16_t def) {
         std::vector<uint8_t> block = FreeItems();
@@ -169,15 +176,20 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
         EncodeItemRecord(it, &block[3 * kItemRecordSize]);
         return NetMakeItemBlock(1, 1, 100, 4, block.data());
     };
-    auto placementWith = [](int32_t second, int16_t classCode, int16_t type, int32_t cell, int16_t link) {
+    auto placementWith = [](int32_t second, int16_t classCode, int16_t type, int32_t cell, int16_t link,
+                            int32_t index = 15) {
         std::vector<uint8_t> rec(kPlacementSize, 0);
         NetPutS32(&rec[0], second);
         rec[4] = uint8_t(classCode), rec[5] = uint8_t(uint16_t(classCode) >> 8);
         rec[6] = uint8_t(type), rec[7] = uint8_t(uint16_t(type) >> 8);
         NetPutS32(&rec[8], cell);
         rec[12] = uint8_t(link), rec[13] = uint8_t(uint16_t(link) >> 8);
-        return NetMakePlacement(1, 1, 7, rec.data());
+        return NetMakePlacement(1, 1, index, rec.data());
     };
+    int16_t hostFlag[kRosterFlagCount] = {}, ownFlag[kRosterFlagCount] = {};
+    hostFlag[3] = 1;
+    ownFlag[9] = 1;
+    std::vector<uint8_t> stateOfOwn = NetMakeGeneric(NET_GEN_STATEPASSED, 1, 1);
     std::vector<uint8_t> actionSub0 = NetMakeAction(1, 1, 1, team.data());
     NetPutS32(&actionSub0[4], 0);
 
@@ -186,7 +198,11 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
         std::vector<uint8_t> packet;
         int32_t from;
         NetVerdict verdict;
+        // Where this machine stands: the turns unless said; in the relay the
+        // state's records come.
+        NetPhase phase = kNetPhasePlay;
     };
+    constexpr NetPhase kRelay = kNetPhaseRelay, kSetup = kNetPhaseSetup;
     const std::vector<Row> rows = {
         {"acknowledgement", NetMakeGeneric(3, 1, 1), kGuest, NetVerdict::Apply},
         {"generic code 0", NetMakeGeneric(0, 1, 1), kGuest, NetVerdict::DropPeer},
@@ -198,22 +214,43 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
         {"action for another side", NetMakeAction(1, 1, 0, team.data()), kGuest, NetVerdict::DropPeer},
         {"action with sub-code 0", actionSub0, kGuest, NetVerdict::DropPeer},
         {"action a byte short", shortAction, kGuest, NetVerdict::DropPeer},
-        {"character 39", NetMakeCharacter(1, 1, 39, character.data()), kGuest, NetVerdict::Apply},
-        {"character 40", NetMakeCharacter(1, 1, 40, character.data()), kGuest, NetVerdict::DropPeer},
-        {"character -1", NetMakeCharacter(1, 1, -1, character.data()), kGuest, NetVerdict::DropPeer},
-        {"items 1650 + 50", NetMakeItemBlock(1, 1, 1650, 50, items.data()), kGuest, NetVerdict::Apply},
+        {"character 15 as it stands", NetMakeCharacter(1, 1, 15, character.data()), kGuest, NetVerdict::Apply, kRelay},
+        {"character 15 from the roster", characterWith([](MsnChar&) {}, 15), kGuest, NetVerdict::Apply, kRelay},
+        {"character 8 from the roster", characterWith([](MsnChar&) {}, 8), kGuest, NetVerdict::Apply, kRelay},
+        {"character 7, the host's", characterWith([](MsnChar&) {}, 7), kGuest, NetVerdict::DropPeer, kRelay},
+        {"character 16, another side's", characterWith([](MsnChar&) {}, 16), kGuest, NetVerdict::DropPeer, kRelay},
+        {"character 39", characterWith([](MsnChar&) {}, 39), kGuest, NetVerdict::DropPeer, kRelay},
+        {"character 40", NetMakeCharacter(1, 1, 40, character.data()), kGuest, NetVerdict::DropPeer, kRelay},
+        {"character -1", NetMakeCharacter(1, 1, -1, character.data()), kGuest, NetVerdict::DropPeer, kRelay},
+        {"character given up (no roster link)", characterWith([](MsnChar& c) { c.rosterLink = -1, c.name[0] = 'x'; }),
+         kGuest, NetVerdict::DropPeer, kRelay},
+        {"character holding the host's item", characterWith([](MsnChar& c) { c.heldItem = 20; }), kGuest,
+         NetVerdict::DropPeer, kRelay},
+        {"character with the host's item in its mesh", characterWith([](MsnChar& c) { c.mesh[1][0][0] = 20; }), kGuest,
+         NetVerdict::DropPeer, kRelay},
+        {"character holding its own item",
+         characterWith([](MsnChar& c) { c.heldItem = 21, c.mesh[1][0][0] = 21; }, 12), kGuest, NetVerdict::Apply,
+         kRelay},
+        {"character holding a soldier mate's item",
+         characterWith([](MsnChar& c) { c.heldItem = 21, c.mesh[1][0][0] = 21; }, 13), kGuest, NetVerdict::DropPeer,
+         kRelay},
+        {"character in the turns", characterWith([](MsnChar&) {}), kGuest, NetVerdict::DropPeer},
+        {"character before the relay", characterWith([](MsnChar&) {}), kGuest, NetVerdict::DropPeer, kSetup},
+        {"items 1600 + 50 as they stand", NetMakeItemBlock(1, 1, 1600, 50, items.data()), kGuest, NetVerdict::Apply,
+         kRelay},
+        {"items in the turns", NetMakeItemBlock(1, 1, 1600, 50, items.data()), kGuest, NetVerdict::DropPeer},
         {"items 1690 + 50", [&] {
              std::vector<uint8_t> p = NetMakeItemBlock(1, 1, 1690, 10, items.data());
              NetPutS32(&p[20], 50);
              return p;
-         }(), kGuest, NetVerdict::DropPeer},
+         }(), kGuest, NetVerdict::DropPeer, kRelay},
         {"items count 51", [&] {
              std::vector<uint8_t> p = NetMakeItemBlock(1, 1, 0, 1, items.data());
              NetPutS32(&p[20], 51);
              return p;
-         }(), kGuest, NetVerdict::DropPeer},
-        {"items first -1", NetMakeItemBlock(1, 1, -1, 1, items.data()), kGuest, NetVerdict::DropPeer},
-        {"placement 40", NetMakePlacement(1, 1, 40, placement.data()), kGuest, NetVerdict::DropPeer},
+         }(), kGuest, NetVerdict::DropPeer, kRelay},
+        {"items first -1", NetMakeItemBlock(1, 1, -1, 1, items.data()), kGuest, NetVerdict::DropPeer, kRelay},
+        {"placement 40", NetMakePlacement(1, 1, 40, placement.data()), kGuest, NetVerdict::DropPeer, kRelay},
         {"action soldier 40", teamWith([](TeamRecord& t) { t.soldier = 40; }), kGuest, NetVerdict::DropPeer},
         {"action direction 8", teamWith([](TeamRecord& t) { t.direction = 8; }), kGuest, NetVerdict::DropPeer},
         {"action member soldier 40", teamWith([](TeamRecord& t) { t.memberCount = 1, t.members[0] = {0, 40, 1}; }),
@@ -222,41 +259,79 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
          NetVerdict::DropPeer},
         {"action, another control word", teamWith([](TeamRecord& t) { t.control = kControlHuman; }), kGuest, NetVerdict::Apply},
         {"character held item 1700", characterWith([](MsnChar& c) { c.heldItem = 1700; }), kGuest,
-         NetVerdict::DropPeer},
+         NetVerdict::DropPeer, kRelay},
         {"character mesh item -2", characterWith([](MsnChar& c) { c.mesh[2][1][1] = -2; }), kGuest,
-         NetVerdict::DropPeer},
+         NetVerdict::DropPeer, kRelay},
         {"character roster link 89", characterWith([](MsnChar& c) { c.rosterLink = 89; }), kGuest,
-         NetVerdict::DropPeer},
+         NetVerdict::DropPeer, kRelay},
         {"character name unterminated", characterWith([](MsnChar& c) { std::memset(c.name, 'a', sizeof c.name); }),
-         kGuest, NetVerdict::DropPeer},
-        {"item carried by 39", itemsWith(5, 39, 1, 0), kGuest, NetVerdict::Apply},
-        {"item on the last cell", itemsWith(0, 90999, 5, 99), kGuest, NetVerdict::Apply},
-        {"item kind 3", itemsWith(3, 0, 1, 0), kGuest, NetVerdict::DropPeer},
-        {"item carried by 40", itemsWith(5, 40, 1, 0), kGuest, NetVerdict::DropPeer},
-        {"item off the map", itemsWith(0, 91000, 1, 0), kGuest, NetVerdict::DropPeer},
-        {"item category 6", itemsWith(5, 1, 6, 0), kGuest, NetVerdict::DropPeer},
-        {"placement on a cell", placementWith(-1, 167, 0, 90999, 39), kGuest, NetVerdict::Apply},
-        {"placement in vehicle 9", placementWith(-1, -1, 8, 9, -1), kGuest, NetVerdict::Apply},
-        {"placement type 7", placementWith(-1, -1, 7, -1, -1), kGuest, NetVerdict::DropPeer},
-        {"placement carried by 40", placementWith(-1, -1, 5, 40, -1), kGuest, NetVerdict::DropPeer},
-        {"placement vehicle 10", placementWith(-1, -1, 8, 10, -1), kGuest, NetVerdict::DropPeer},
-        {"placement second cell off the map", placementWith(91000, -1, 0, 0, -1), kGuest, NetVerdict::DropPeer},
-        {"placement link 40", placementWith(-1, -1, 0, 0, 40), kGuest, NetVerdict::DropPeer},
-        {"placement class 168", placementWith(-1, 168, 0, 0, -1), kGuest, NetVerdict::DropPeer},
-        {"roster flags 0/1", NetMakeRosterFlags(1, 1, flags), kGuest, NetVerdict::Apply},
-        {"roster flag 2", NetMakeRosterFlags(1, 1, badFlags), kGuest, NetVerdict::DropPeer},
-        {"seed from the host", NetMakeRandNum(5, 1), kHost, NetVerdict::Apply},
-        {"seed from a guest", NetMakeRandNum(5, 1), kGuest, NetVerdict::Ignore},
+         kGuest, NetVerdict::DropPeer, kRelay},
+        {"item carried by its own 15", itemsWith(5, 15, 1, 0), kGuest, NetVerdict::Apply, kRelay},
+        {"item carried by the host's 7", itemsWith(5, 7, 1, 0), kGuest, NetVerdict::DropPeer, kRelay},
+        {"item carried by 39", itemsWith(5, 39, 1, 0), kGuest, NetVerdict::DropPeer, kRelay},
+        {"item put on the last cell", itemsWith(0, 90999, 5, 99), kGuest, NetVerdict::DropPeer, kRelay},
+        {"item kind 3", itemsWith(3, 0, 1, 0), kGuest, NetVerdict::DropPeer, kRelay},
+        {"item carried by 40", itemsWith(5, 40, 1, 0), kGuest, NetVerdict::DropPeer, kRelay},
+        {"item off the map", itemsWith(0, 91000, 1, 0), kGuest, NetVerdict::DropPeer, kRelay},
+        {"item category 6", itemsWith(5, 1, 6, 0), kGuest, NetVerdict::DropPeer, kRelay},
+        {"placement on a cell", placementWith(-1, 167, 0, 90999, -1), kGuest, NetVerdict::Apply, kRelay},
+        {"placement carrying its own 9", placementWith(-1, 167, 0, 90999, 9), kGuest, NetVerdict::Apply, kRelay},
+        {"placement carrying the host's 3", placementWith(-1, 167, 0, 90999, 3), kGuest, NetVerdict::DropPeer, kRelay},
+        {"placement carried by its own 8", placementWith(-1, -1, 5, 8, -1), kGuest, NetVerdict::Apply, kRelay},
+        {"placement carried by the host's 0", placementWith(-1, -1, 5, 0, -1), kGuest, NetVerdict::DropPeer, kRelay},
+        {"placement of the host's 7", placementWith(-1, 167, 0, 90999, -1, 7), kGuest, NetVerdict::DropPeer, kRelay},
+        {"placement in vehicle 9", placementWith(-1, -1, 8, 9, -1), kGuest, NetVerdict::DropPeer, kRelay},
+        {"placement in the turns", placementWith(-1, 167, 0, 90999, -1), kGuest, NetVerdict::DropPeer},
+        {"placement type 7", placementWith(-1, -1, 7, -1, -1), kGuest, NetVerdict::DropPeer, kRelay},
+        {"placement carried by 40", placementWith(-1, -1, 5, 40, -1), kGuest, NetVerdict::DropPeer, kRelay},
+        {"placement vehicle 10", placementWith(-1, -1, 8, 10, -1), kGuest, NetVerdict::DropPeer, kRelay},
+        {"placement second cell off the map", placementWith(91000, -1, 0, 0, -1), kGuest, NetVerdict::DropPeer, kRelay},
+        {"placement link 40", placementWith(-1, -1, 0, 0, 40), kGuest, NetVerdict::DropPeer, kRelay},
+        {"placement class 168", placementWith(-1, 168, 0, 0, -1), kGuest, NetVerdict::DropPeer, kRelay},
+        {"roster flags as they stand", NetMakeRosterFlags(1, 1, flags), kGuest, NetVerdict::Apply, kRelay},
+        {"roster flags of its own soldier", NetMakeRosterFlags(1, 1, ownFlag), kGuest, NetVerdict::Apply, kRelay},
+        {"roster flag of the host's soldier", NetMakeRosterFlags(1, 1, hostFlag), kGuest, NetVerdict::DropPeer, kRelay},
+        {"roster flag 2", NetMakeRosterFlags(1, 1, badFlags), kGuest, NetVerdict::DropPeer, kRelay},
+        {"roster flags in the turns", NetMakeRosterFlags(1, 1, flags), kGuest, NetVerdict::DropPeer},
+        {"seed from the host", NetMakeRandNum(5, 1), kHost, NetVerdict::Apply, kSetup},
+        {"seed from the host in the relay", NetMakeRandNum(5, 1), kHost, NetVerdict::Apply, kRelay},
+        {"seed from the host in the turns", NetMakeRandNum(5, 1), kHost, NetVerdict::DropPeer},
+        {"seed from a guest", NetMakeRandNum(5, 1), kGuest, NetVerdict::DropPeer, kSetup},
+        {"relay signal from a player after this one", stateOfOwn, kGuest, NetVerdict::DropPeer, kRelay},
+        {"acknowledgement before the first barrier", NetMakeGeneric(3, 1, 1), kGuest, NetVerdict::DropPeer, kSetup},
+        {"barrier arrival before this machine's", NetMakeGeneric(7, 1, 1), kGuest, NetVerdict::Apply, kSetup},
+        {"action in the relay", NetMakeAction(1, 1, 1, team.data()), kGuest, NetVerdict::DropPeer, kRelay},
         {"random check, any count", NetMakeRandomCheck(123456, 1), kGuest, NetVerdict::Apply},
         {"self-test packet", NetMakeBlank(PKT_TURRET, 1), kGuest, NetVerdict::Ignore},
         {"a stale lobby record", lobby, kGuest, NetVerdict::LobbyRecord},
         {"an unknown type", unknown, kGuest, NetVerdict::Ignore},
-        {"event 1", Args(1, 1, {0, 39, 7, 1699}), kGuest, NetVerdict::Apply},
+        {"event 1", Args(1, 1, {0, 9, 7, 1699}), kGuest, NetVerdict::Apply},
+        {"event 1 on the host's soldier", Args(1, 1, {0, 2, 7, 1699}), kGuest, NetVerdict::DropPeer},
+        {"event 1 on the host's soldier's item", Args(1, 1, {0, 9, 7, 20}), kGuest, NetVerdict::DropPeer},
+        {"event 1 before the turns", Args(1, 1, {0, 9, 7, 1699}), kGuest, NetVerdict::DropPeer, kRelay},
         {"event 1 soldier 40", Args(1, 1, {0, 40, 0, 0}), kGuest, NetVerdict::DropPeer},
         {"event 1 location 8", Args(1, 1, {0, 0, 8, 0}), kGuest, NetVerdict::DropPeer},
         {"event 1 item 1700", Args(1, 1, {0, 0, 0, 1700}), kGuest, NetVerdict::DropPeer},
-        {"event 2 no item", Args(2, 1, {0, 5, -1}), kGuest, NetVerdict::Apply},
-        {"event 2 item -2", Args(2, 1, {0, 5, -2}), kGuest, NetVerdict::DropPeer},
+        {"event 2 no item", Args(2, 1, {0, 12, -1}), kGuest, NetVerdict::Apply},
+        {"event 2 the host's soldier's hand", Args(2, 1, {0, 5, -1}), kGuest, NetVerdict::DropPeer},
+        {"event 2 an item in hand", Args(2, 1, {0, 12, 21}), kGuest, NetVerdict::DropPeer},
+        {"event 2 item -2", Args(2, 1, {0, 12, -2}), kGuest, NetVerdict::DropPeer},
+        {"event 3 a mark set", Args(3, 1, {1, 1, 1, 1}), kGuest, NetVerdict::DropPeer},
+        {"event 3 a mark cleared", Args(3, 1, {1, 1, 1, 0}), kGuest, NetVerdict::Apply},
+        {"event 5 the host's soldier's item", Args(5, 1, {0, 20, 0}), kGuest, NetVerdict::DropPeer},
+        {"event 5 its own item", Args(5, 1, {0, 21, 0}), kGuest, NetVerdict::Apply},
+        {"event 5 carried, the ground item's location the host's 3", Args(5, 1, {0, 1698, 5}), kGuest,
+         NetVerdict::DropPeer},
+        {"event 5 carried, the ground item's location its own 11", Args(5, 1, {0, 1697, 5}), kGuest,
+         NetVerdict::Apply},
+        {"event 5 on a cell, the ground item's location the host's 3", Args(5, 1, {0, 1698, 0}), kGuest,
+         NetVerdict::Apply},
+        {"event 6 its item to the host's soldier", Args(6, 1, {0, 21, 3}), kGuest, NetVerdict::DropPeer},
+        {"event 6 its item to its own soldier", Args(6, 1, {0, 21, 11}), kGuest, NetVerdict::Apply},
+        {"event 7 the host's soldier's item to a cell", Args(7, 1, {20, 1, 1, 1}), kGuest, NetVerdict::DropPeer},
+        {"event 9 into the host's soldier's mesh", Args(9, 1, {4, 0, 0, 0, 1699}), kGuest, NetVerdict::DropPeer},
+        {"event 9 the host's item into its own mesh", Args(9, 1, {10, 0, 0, 0, 20}), kGuest, NetVerdict::DropPeer},
+        {"event 9 a ground item into its own mesh", Args(9, 1, {10, 0, 0, 0, 1699}), kGuest, NetVerdict::Apply},
         {"event 3 cell off the map", Args(3, 1, {130, 0, 0, 1}), kGuest, NetVerdict::DropPeer},
         {"event 4 level 7", Args(4, 1, {0, 0, 7, 1}), kGuest, NetVerdict::DropPeer},
         {"event 4 flag 2", Args(4, 1, {1, 1, 1, 2}), kGuest, NetVerdict::DropPeer},
@@ -266,22 +341,123 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
         {"event 7 cell y 100", Args(7, 1, {10, 0, 100, 0}), kGuest, NetVerdict::DropPeer},
         {"event 8", Args(8, 1, {-5, -5, -5, -5, -5}), kGuest, NetVerdict::Apply},
         {"event 9 location 8", Args(9, 1, {0, 8, 0, 0, 1}), kGuest, NetVerdict::DropPeer},
-        {"event 10 group 4", Args(10, 1, {0, 0, 0, 4, 0}), kGuest, NetVerdict::DropPeer},
-        {"event 10 value 16", Args(10, 1, {0, 0, 0, 3, 16}), kGuest, NetVerdict::DropPeer},
+        {"event 10 the item group", Args(10, 1, {0, 0, 0, 3, 0}), kGuest, NetVerdict::Apply},
+        {"event 10 group 2", Args(10, 1, {0, 0, 0, 2, 0}), kGuest, NetVerdict::DropPeer},
+        {"event 10 value 1", Args(10, 1, {0, 0, 0, 3, 1}), kGuest, NetVerdict::DropPeer},
         {"event 11 result -1", Args(11, 1, {-1}), kGuest, NetVerdict::DropPeer},
         {"event 12", Args(12, 1, {}), kGuest, NetVerdict::DropPeer},
         {"event 0", Args(0, 1, {}), kGuest, NetVerdict::DropPeer},
     };
+    // The host's soldier 2 carries item 20, the guest's 12 item 21; 1699
+    // lies on the ground.
+    g_ItemTable[20] = ItemInstance{kItemCarried, {}, 2, 0, 1, 1, 0, 0, 0, {}, 0};
+    g_ItemTable[21] = ItemInstance{kItemCarried, {}, 12, 0, 1, 1, 0, 0, 0, {}, 0};
+    g_ItemTable[1699] = ItemInstance{kItemOnCell, {}, 100, 0, 1, 1, 0, 0, 0, {}, 0};
+    // Ground items whose location an earlier event set to a soldier's slot.
+    g_ItemTable[1698] = ItemInstance{kItemOnCell, {}, 3, 0, 1, 1, 0, 0, 0, {}, 0};
+    g_ItemTable[1697] = ItemInstance{kItemOnCell, {}, 11, 0, 1, 1, 0, 0, 0, {}, 0};
+    for (int32_t i = 1600; i < 1650; ++i) g_ItemTable[i] = ItemInstance{kItemFree, {}, -1, 0, -1, -1, 0, 0, 0, {}, 0};
+    for (int32_t i = 100; i < 104; ++i) g_ItemTable[i] = ItemInstance{kItemFree, {}, -1, 0, -1, -1, 0, 0, 0, {}, 0};
+    DecodeMsnChar(character.data(), &g_MsnChar[15]);
     for (const Row& r : rows) {
+        NetSetMissionPhase(r.phase);
         const char* why = nullptr;
         EXPECT_EQ(NetCheckPacket(r.packet.data(), r.packet.size(), r.from, &why), r.verdict) << r.what << ": " << why;
     }
+    // The relay's signal comes from the player just before this one.
+    g_NetGameState.ownSlot = 2;
+    g_NetPlayerSlot[2].playerId = 4;
+    g_NetPlayerSlot[2].state = kSlotOccupied;
+    NetSetMissionPhase(kNetPhaseRelay);
+    EXPECT_EQ(NetCheckPacket(stateOfOwn.data(), stateOfOwn.size(), kGuest, nullptr), NetVerdict::Apply);
+    g_NetGameState.ownSlot = 0;
+    NetSetMissionPhase(kNetPhasePlay);
     // The next side's ACTION and events may come while this machine still
     // waits for the current side: they are taken, not refused.
     NetHooks.CurrentSide = [] { return int32_t(0); };
     EXPECT_EQ(NetCheckPacket(rows[6].packet.data(), rows[6].packet.size(), kGuest, nullptr), NetVerdict::Apply);
     const std::vector<uint8_t> ev = Args(8, 1, {});
     EXPECT_EQ(NetCheckPacket(ev.data(), ev.size(), kGuest, nullptr), NetVerdict::Apply);
+}
+
+// Placement records at the edges of each kind, from the guest (slot 1) for
+// his soldier 12 during the relay, through the receive dispatch: a record
+// taken is the soldier's placement afterwards; a refused one leaves it as
+// it was and drops the guest.
+TEST_F(Packets, APlacementAtTheEdgeOfItsKindIsTakenWholeOrLeavesThePlacementAsItWas) {
+    constexpr int32_t kLastCell = kMapCellCount - 1;
+    struct Row {
+        const char* what;
+        int16_t type;
+        int32_t cell;
+        bool taken;
+        int32_t second = -1;
+        int16_t classCode = 0;
+        int16_t link = -1;
+    };
+    const Row rows[] = {
+        {"free", kPlacementFree, -1, true},
+        {"free on a cell", kPlacementFree, 0, false},
+        {"on the first cell", kPlacementOnMap, 0, true},
+        {"on the last cell", kPlacementOnMap, kLastCell, true},
+        {"on the map, no cell", kPlacementOnMap, -1, false},
+        {"on the map past the last cell", kPlacementOnMap, kMapCellCount, false},
+        {"carried by his own first soldier", kPlacementCarried, 8, true},
+        {"carried by his own last soldier", kPlacementCarried, 15, true},
+        {"carried by the host's last soldier", kPlacementCarried, 7, false},
+        {"carried by the next player's first", kPlacementCarried, 16, false},
+        {"carried by nobody", kPlacementCarried, -1, false},
+        {"carried by soldier 40", kPlacementCarried, 40, false},
+        {"put into vehicle 0", kPlacementInVehicle, 0, false},
+        {"put into vehicle 9", kPlacementInVehicle, 9, false},
+        {"put into vehicle 10", kPlacementInVehicle, 10, false},
+        {"dead, nowhere", kPlacementDead, -1, true},
+        {"dead on the last cell", kPlacementDead, kLastCell, true},
+        {"dead past the last cell", kPlacementDead, kMapCellCount, false},
+        {"kind 1", 1, 0, false},
+        {"kind 7", 7, 0, false},
+        {"kind 998", 998, -1, false},
+        {"kind -2", -2, -1, false},
+        {"second cell the last", kPlacementOnMap, 100, true, kLastCell},
+        {"second cell past the last", kPlacementOnMap, 100, false, kMapCellCount},
+        {"second cell -2", kPlacementOnMap, 100, false, -2},
+        {"class -1", kPlacementOnMap, 100, true, -1, -1},
+        {"class 167", kPlacementOnMap, 100, true, -1, 167},
+        {"class 168", kPlacementOnMap, 100, false, -1, 168},
+        {"class -2", kPlacementOnMap, 100, false, -1, -2},
+        {"carrying his own 9", kPlacementOnMap, 100, true, -1, 0, 9},
+        {"carrying the host's 7", kPlacementOnMap, 100, false, -1, 0, 7},
+        {"carrying soldier 40", kPlacementOnMap, 100, false, -1, 0, 40},
+        {"link -2", kPlacementOnMap, 100, false, -1, 0, -2},
+    };
+    const CharacterPlacement before{200, 8, kPlacementOnMap, 300, -1, {0, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        NetPacketsResetForTests();
+        QNLMResetForTests();
+        ASSERT_EQ(QNLMQueueInit(), 1);
+        Seat();
+        NetSetMissionPhase(kNetPhaseRelay);
+        *PlacementAt(12) = before;
+        uint8_t rec[kPlacementSize] = {};
+        NetPutS32(rec, r.second);
+        rec[4] = uint8_t(r.classCode), rec[5] = uint8_t(uint16_t(r.classCode) >> 8);
+        rec[6] = uint8_t(r.type), rec[7] = uint8_t(uint16_t(r.type) >> 8);
+        NetPutS32(rec + 8, r.cell);
+        rec[12] = uint8_t(r.link), rec[13] = uint8_t(uint16_t(r.link) >> 8);
+        const std::vector<uint8_t> packet = NetMakePlacement(1, 1, 12, rec);
+        ASSERT_EQ(QNLMPostReceived(packet.data(), int32_t(packet.size()), kGuest, kHost), 0);
+        NetReceivePacket();
+        const CharacterPlacement& now = *PlacementAt(12);
+        const CharacterPlacement& expected =
+            r.taken ? CharacterPlacement{r.second, r.classCode, r.type, r.cell, r.link, {0, 0}} : before;
+        EXPECT_EQ(std::memcmp(&now, &expected, sizeof now), 0)
+            << "placement now " << now.secondCell << " " << now.classCode << " " << now.type << " " << now.cell << " "
+            << now.link;
+        EXPECT_EQ(NetDroppedPeerCount(), r.taken ? 0 : 1);
+    }
+    NetPacketsResetForTests();
+    QNLMResetForTests();
 }
 
 TEST_F(Packets, OutsideAMissionPacketsWaitInTheQueue) {
@@ -321,6 +497,12 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
         calls.push_back("location " + std::to_string(item) + " " + std::to_string(loc));
     };
     std::vector<uint8_t> team = ValidTeam(0x5a), character = ValidCharacter(7);
+    {
+        MsnChar c{};   // from the guest's roster
+        DecodeMsnChar(character.data(), &c);
+        c.rosterLink = 2;
+        EncodeMsnChar(c, character.data());
+    }
     MsnChar refusedChar{};
     DecodeMsnChar(character.data(), &refusedChar);
     refusedChar.heldItem = 1700;   // the records' validator refuses it
@@ -330,28 +512,28 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
         std::vector<uint8_t> packet;
         int32_t result;
     } const steps[] = {
+        {NetMakeCharacter(1, 5, 11, character.data()), 500},   // in the relay
         {NetMakeGeneric(3, 1, 1), 1},
-        {NetMakeGeneric(5, 1, 2), 1},
         {NetMakeGeneric(6, 1, 3), 1},
-        {Args(10, 1, {5, 6, 1, 3, 15}), 4100},
+        {Args(10, 1, {5, 6, 1, 3, 0}), 4100},
         {Args(6, 1, {0, 44, 0x10020}), 4100},   // the low 16 bits of the location
         {Args(11, 1, {1}), 4100},
         {NetMakeAction(1, 4, 1, team.data()), 100},
-        {NetMakeCharacter(1, 5, 3, character.data()), 500},
         {NetMakeBlank(PKT_TURRET, 6), 1000},
     };
+    NetSetMissionPhase(kNetPhaseRelay);
     for (const Step& s : steps) {
         ASSERT_EQ(QNLMPostReceived(s.packet.data(), int32_t(s.packet.size()), kGuest, kHost), 0);
         EXPECT_EQ(NetReceivePacket(), s.result);
+        NetSetMissionPhase(kNetPhasePlay);
     }
-    EXPECT_EQ(g_NetReply.statePassed, 1);
     EXPECT_EQ(g_NetReply.actionReply, 1);
     EXPECT_EQ(g_NetReply.eventReply, 1);
     int16_t step = -1;
     EXPECT_TRUE(NetTakeStepResultOf(1, &step));
     EXPECT_EQ(step, 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"group 5,6,1 3=15", "location 44 32"}));
-    EXPECT_EQ(g_MsnChar[3].name[0], 7);
+    EXPECT_EQ(calls, (std::vector<std::string>{"group 5,6,1 3=0", "location 44 32"}));
+    EXPECT_EQ(g_MsnChar[11].name[0], 7);
     EXPECT_EQ(NetUnrecognisedCount(), 1);   // the TURRET, and no self-test started
     ASSERT_EQ(NetPendingActionCount(), 1);
     int32_t side = -1;
@@ -366,11 +548,12 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
     ASSERT_EQ(QNLMPostReceived(lobby.data(), int32_t(lobby.size()), kGuest, kHost), 0);
     EXPECT_EQ(NetReceivePacket(), 0);
     EXPECT_EQ(NetPendingActionCount(), 0);
-    const std::vector<uint8_t> refused = NetMakeCharacter(1, 7, 4, bad.data());
+    const std::vector<uint8_t> refused = NetMakeCharacter(1, 7, 12, bad.data());
+    NetSetMissionPhase(kNetPhaseRelay);
     ASSERT_EQ(QNLMPostReceived(refused.data(), int32_t(refused.size()), kGuest, kHost), 0);
     EXPECT_EQ(NetReceivePacket(), 0);
     EXPECT_EQ(NetDroppedPeerCount(), 1);
-    EXPECT_NE(g_MsnChar[4].heldItem, 1700);   // nothing of the refused record written
+    EXPECT_NE(g_MsnChar[12].heldItem, 1700);   // nothing of the refused record written
     EXPECT_EQ(g_NetPlayerSlot[1].dropped, 1);
     EXPECT_EQ(g_NetPlayerSlot[1].state, kSlotClosed);
     EXPECT_EQ(g_NetReply.barrier[1], 1);   // every wait now counts the slot as arrived
@@ -378,6 +561,7 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
 
 TEST_F(Packets, AJoinerWithoutTheHostsSeedLeavesTheNetworkGame) {
     Seat();
+    NetSetMissionPhase(kNetPhaseSetup);
     NetHooks.SeedRandom = [](int32_t) {};
     NetForgetSeed();
     // A seed from a guest is no mission seed.
@@ -392,6 +576,7 @@ TEST_F(Packets, AJoinerWithoutTheHostsSeedLeavesTheNetworkGame) {
 
     plat::ClearMessageBoxLog();
     Seat();
+    NetSetMissionPhase(kNetPhaseSetup);
     const std::vector<uint8_t> fromHost = NetMakeRandNum(8, 2);
     ASSERT_EQ(QNLMPostReceived(fromHost.data(), int32_t(fromHost.size()), kHost, kHost), 0);
     EXPECT_EQ(NetReceivePacket(), 900);
@@ -408,8 +593,10 @@ TEST_F(Packets, OneSeedKeepsDrawsInStepAndAnExtraDrawShowsTheBox) {
     NetHooks.SeedRandom = [](int32_t seed) { seeded = seed; };
     NetHooks.MainDrawCount = [] { return draws; };
     const std::vector<uint8_t> seed = NetMakeRandNum(424242, 1);
+    NetSetMissionPhase(kNetPhaseSetup);
     ASSERT_EQ(QNLMPostReceived(seed.data(), int32_t(seed.size()), kHost, kHost), 0);
     EXPECT_EQ(NetReceivePacket(), 900);
+    NetSetMissionPhase(kNetPhasePlay);
     EXPECT_EQ(seeded, 424242);
 
     // A check waits, taken, until the game compares it where the sender
@@ -660,6 +847,15 @@ TEST_F(Packets, AHostileGuestOrdersOnlyItsOwnSoldiersInItsTurn) {
         {"debug ammunition (81)", action(9, 81, -1), false, Then::DroppedOnArrival},
         {"debug uniform (82)", action(9, 82, -1), false, Then::DroppedOnArrival},
         {"its own order while the host chooses", action(9, 9, -1), true, Then::DroppedOnArrival},
+        {"save (7)", action(9, 7, -1), false, Then::DroppedOnArrival},
+        {"end game (56)", action(9, 56, -1), false, Then::DroppedOnArrival},
+        {"load (58)", action(9, 58, -1), false, Then::DroppedOnArrival},
+        {"restart (60)", action(9, 60, -1), false, Then::DroppedOnArrival},
+        {"next mission (97)", action(9, 97, -1), false, Then::DroppedOnArrival},
+        {"game over (98)", action(9, 98, -1), false, Then::DroppedOnArrival},
+        {"game menu (99)", action(9, 99, -1), false, Then::DroppedOnArrival},
+        {"popup closed (100)", action(9, 100, -1), false, Then::DroppedOnArrival},
+        {"the host's soldier's hand emptied", event(2, {0, 0, -1}), false, Then::DroppedOnArrival},
         {"a carried item moved to soldier 12", event(6, {0, 5, 12}), false, Then::Taken},
         {"a carried item's location 22136", event(6, {0, 5, 22136}), false, Then::DroppedOnArrival},
     };
@@ -702,10 +898,9 @@ TEST_F(Packets, AHostileGuestOrdersOnlyItsOwnSoldiersInItsTurn) {
             EXPECT_EQ(g_TeamTable[1].soldier, sideBefore.soldier) << "nothing of the refused order applied";
             EXPECT_EQ(g_NetPlayerSlot[1].state, kSlotClosed);
         }
-        // Losing its last guest tells the host the game timed out; nothing
-        // the guest sent raised a box.
-        for (const auto& box : plat::MessageBoxLog())
-            if (box.caption != "Timeout") ADD_FAILURE() << box.caption << ": " << box.text;
+        // Nothing the guest sent raised a box, nor did dropping it, the
+        // host's last guest, tell of a time-out.
+        for (const auto& box : plat::MessageBoxLog()) ADD_FAILURE() << box.caption << ": " << box.text;
         plat::ClearMessageBoxLog();
         guest.Close();
         g_TeamTable[1] = sideBefore;

@@ -4,7 +4,9 @@
 // in the game. The packet lists each peer saw are compared whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -186,6 +188,8 @@ protected:
     void Seat(int32_t own, const std::vector<int32_t>& others, Script script = Acknowledge) {
         g_NetGameState.ownSlot = own;
         g_NetGameState.netGame = g_NetGameState.netMission = 1;
+        // The turns, unless a test puts it elsewhere.
+        NetSetMissionPhase(kNetPhasePlay);
         g_NetPlayerSlot[own].playerId = Peer::kHostId;
         g_NetPlayerSlot[own].state = kSlotOccupied;
         for (int32_t slot : others) {
@@ -234,12 +238,17 @@ protected:
     std::vector<std::unique_ptr<Peer>> peers_;
 };
 
-TEST_F(Protocol, TwoPlayerRelayHandsTheStateOnAndTakesTheWholeStateBack) {
+// Every player hands his own records to every other player himself, then
+// the signal to the next: the host its items, its soldiers 0 to 7 with
+// their placements and the roster flags; slot 1, the last, the same of its
+// own, each record applied and acknowledged.
+TEST_F(Protocol, EachPlayerHandsItsOwnStateToEveryOtherAndSignalsTheNext) {
     Seat(0, {1});
     g_MsnChar[3].name[0] = 'A';
     g_ItemTable[1699] = ItemInstance{5, {}, 3, 0, 2, 7, 0, 0, 0, {}, 0};
     g_PlayerRosterFlags[2] = 1;
     ASSERT_EQ(NetPassMissionState(), 1);
+    EXPECT_EQ(NetMissionPhase(), kNetPhaseFinal);
     const auto expected = Join({Repeat("1100", 34), Repeat("500", 8), Repeat("1200", 8), {"1300", "1/5"}});
     PumpUntil([&] { return At(1).seen.size() >= expected.size(); });
     EXPECT_EQ(Str(Kinds(At(1).seen)), Str(expected));
@@ -253,62 +262,79 @@ TEST_F(Protocol, TwoPlayerRelayHandsTheStateOnAndTakesTheWholeStateBack) {
     EXPECT_EQ(NetGetS32(&lastBlock[24 + 49 * 28 + 4]), 3);   // item 1699 carried by soldier 3
     EXPECT_EQ(At(1).seen[50][16 + 4], 1);                      // roster flag 2
 
-    // Slot 1 is the last live player: 34 + 16 + 16 + 1 come back, each
-    // applied and acknowledged; a character record travels whole.
+    // Slot 1's own: the whole item table with the item its soldier 12 took,
+    // its soldiers 8 to 15 from its roster, their placements, the flags.
     Peer& guest = At(1);
     guest.script = nullptr;
-    g_MsnChar[12].name[0] = 0;
-    MsnChar c = g_MsnChar[12];
-    c.name[0] = 'Z';
-    c.heldItem = 1699;
-    uint8_t rec[kMsnCharSize];
-    EncodeMsnChar(c, rec);
-    uint8_t items[50 * 28];
-    EncodeItemBlock(0, 50, items, sizeof items);
-    for (int32_t first = 0; first < 1700; first += 50) guest.Send(NetMakeItemBlock(1, ++guest.sequence, first, 50, items));
-    for (int32_t i = 0; i < 16; ++i) guest.Send(NetMakeCharacter(1, ++guest.sequence, i, rec));
+    ItemInstance table[kItemInstances];
+    std::copy(std::begin(g_ItemTable), std::end(g_ItemTable), table);
+    table[1600] = ItemInstance{5, {}, 12, 0, 1, 4, 0, 0, 0, {}, 0};
+    for (int32_t first = 0; first < 1700; first += 50) {
+        uint8_t items[50 * 28];
+        for (int32_t i = 0; i < 50; ++i) EncodeItemRecord(table[first + i], items + 28 * i);
+        guest.Send(NetMakeItemBlock(1, ++guest.sequence, first, 50, items));
+    }
+    for (int32_t i = 8; i < 16; ++i) {
+        MsnChar c = g_MsnChar[i];
+        c.rosterLink = int16_t(i - 8);
+        if (i == 12) {
+            c.name[0] = 'Z';
+            c.heldItem = 1600;
+            c.mesh[0][0][0] = 1600;
+        }
+        uint8_t rec[kMsnCharSize];
+        EncodeMsnChar(c, rec);
+        guest.Send(NetMakeCharacter(1, ++guest.sequence, i, rec));
+    }
     uint8_t placement[kPlacementSize];
     PlaceCharacterAtCell(4, 10, 20, 1);
     NetEncodePlacement(4, placement);
+    const int32_t cell = g_CharacterPlacements[4].cell;
     ClearCharacterPlacements();
-    for (int32_t i = 0; i < 16; ++i) guest.Send(NetMakePlacement(1, ++guest.sequence, i, placement));
+    for (int32_t i = 8; i < 16; ++i) guest.Send(NetMakePlacement(1, ++guest.sequence, i, placement));
     int16_t flags[kRosterFlagCount] = {};
+    flags[2] = 1;   // the host's, as it stands
     flags[9] = 1;
     guest.Send(NetMakeRosterFlags(1, ++guest.sequence, flags));
     const size_t before = guest.seen.size();
-    PumpUntil([&] { return guest.seen.size() >= before + 67; });
-    ASSERT_EQ(guest.seen.size(), before + 67);
+    PumpUntil([&] { return guest.seen.size() >= before + 51; });
+    ASSERT_EQ(guest.seen.size(), before + 51);
     for (size_t i = before; i < guest.seen.size(); ++i) EXPECT_EQ(Kinds({guest.seen[i]})[0], "1/3");
-    EXPECT_EQ(g_MsnChar[15].name[0], 'Z');
-    EXPECT_EQ(g_MsnChar[15].heldItem, 1699);
-    EXPECT_EQ(g_MsnChar[16].name[0], 0);   // only the 16 sent
-    EXPECT_EQ(g_CharacterPlacements[15].cell, g_CharacterPlacements[4].cell);
+    EXPECT_EQ(g_ItemTable[1600].location, 12);
+    EXPECT_EQ(g_MsnChar[12].name[0], 'Z');
+    EXPECT_EQ(g_MsnChar[12].heldItem, 1600);
+    EXPECT_EQ(g_CharacterPlacements[15].cell, cell);
     EXPECT_EQ(GetCharacterPlacementType(15), kPlacementOnMap);
+    EXPECT_EQ(GetCharacterPlacementType(4), kPlacementFree);   // only its own came
     EXPECT_EQ(g_PlayerRosterFlags[9], 1);
-    EXPECT_EQ(g_PlayerRosterFlags[2], 0);
+    EXPECT_EQ(g_PlayerRosterFlags[2], 1);
     EXPECT_EQ(NetDroppedPeerCount(), 0);
 }
 
-TEST_F(Protocol, RelayGrowsAlongTheLivePlayersAndSkipsAnOpenSlot) {
-    // Slots 0, 2 and 3 (slot 1 open). The host passes 16 characters to 2.
+TEST_F(Protocol, TheSignalGoesToTheNextLivePlayerPastAnOpenSlot) {
+    // Slots 0, 2 and 3 (slot 1 open): both get the host's own state, slot 2
+    // the signal.
     Seat(0, {2, 3});
     ASSERT_EQ(NetPassMissionState(), 1);
-    PumpUntil([&] { return At(2).seen.size() >= 34 + 16 + 16 + 2; });
-    EXPECT_EQ(Str(Kinds(At(2).seen)), "34x1100 16x500 16x1200 1x1300 1x1/5 ");
-    EXPECT_TRUE(At(3).seen.empty());
+    PumpUntil([&] { return At(2).seen.size() >= 34 + 8 + 8 + 2 && At(3).seen.size() >= 34 + 8 + 8 + 1; });
+    EXPECT_EQ(Str(Kinds(At(2).seen)), "34x1100 8x500 8x1200 1x1300 1x1/5 ");
+    EXPECT_EQ(Str(Kinds(At(3).seen)), "34x1100 8x500 8x1200 1x1300 ");
+    EXPECT_EQ(NetGetS32(&At(3).seen[34][16]), 0);   // the host's soldiers 0 to 7
 }
 
-TEST_F(Protocol, TheLastPlayerSendsTheWholeStateToEveryOther) {
+TEST_F(Protocol, TheLastPlayerHandsItsOwnStateRoundAndSignalsNobody) {
     Seat(3, {0, 2});
     ASSERT_EQ(NetPassMissionState(), 1);
-    const auto whole = Join({Repeat("1100", 34), Repeat("500", 32), Repeat("1200", 32), {"1300"}});
-    EXPECT_EQ(Str(Kinds(At(0).seen)), Str(whole));
-    EXPECT_EQ(Str(Kinds(At(2).seen)), Str(whole));
+    const auto own = Join({Repeat("1100", 34), Repeat("500", 8), Repeat("1200", 8), {"1300"}});
+    EXPECT_EQ(Str(Kinds(At(0).seen)), Str(own));
+    EXPECT_EQ(Str(Kinds(At(2).seen)), Str(own));
+    EXPECT_EQ(NetGetS32(&At(0).seen[34][16]), 24);   // its soldiers 24 to 31
+    EXPECT_EQ(NetGetS32(&At(0).seen[34 + 7][16]), 31);
 }
 
-TEST_F(Protocol, AReceiverThatDropsMidRelayEndsTheWaitAndTheNextOneTakesItsPlace) {
+TEST_F(Protocol, AReceiverThatDropsMidRelayEndsTheWaitAndTheNextOneGetsTheSignal) {
     // Slot 1 stops answering after two item blocks and leaves; slot 2 gets
-    // the state (with 16 characters: the chain is counted by slot).
+    // the state and the signal.
     Seat(0, {1, 2});
     At(1).script = [](Peer& p, const Packet& m) {
         if (p.seen.size() <= 2) Acknowledge(p, m);
@@ -316,14 +342,15 @@ TEST_F(Protocol, AReceiverThatDropsMidRelayEndsTheWaitAndTheNextOneTakesItsPlace
     };
     ASSERT_EQ(NetPassMissionState(), 1);
     EXPECT_EQ(g_NetPlayerSlot[1].dropped, 1);
-    PumpUntil([&] { return At(2).seen.size() >= 34 + 16 + 16 + 2; });
-    EXPECT_EQ(Str(Kinds(At(2).seen)), "34x1100 16x500 16x1200 1x1300 1x1/5 ");
+    PumpUntil([&] { return At(2).seen.size() >= 34 + 8 + 8 + 2; });
+    EXPECT_EQ(Str(Kinds(At(2).seen)), "34x1100 8x500 8x1200 1x1300 1x1/5 ");
 }
 
 TEST_F(Protocol, StatePassedWaitsOnTheNearestLivePlayerBelow) {
     // Own slot 3, slot 2 open, slot 1 passes the state: the wait ends on its
     // signal; when slot 1 drops instead, the wait ends with -3.
     Seat(3, {0, 1}, nullptr);
+    NetSetMissionPhase(kNetPhaseRelay);
     At(1).Generic(NET_GEN_STATEPASSED);
     EXPECT_EQ(NetWaitStatePassed(2), -1);
     At(1).session->Close();
@@ -413,7 +440,7 @@ TEST_F(Protocol, RemoteActionIsAppliedOnceAndKeepsTheLocalControlWord) {
     g_TeamTable[1].control = kControlRemote;   // played at another machine
     g_MsnChar[9].team = 1;        // side 1's own soldier
     TeamRecord t = g_TeamTable[1];
-    t.action = 7;
+    t.action = 5;
     t.soldier = 9;
     t.control = kControlHuman;   // as the sender sees its own side
     uint8_t rec[kTeamRecordSize];
@@ -421,7 +448,7 @@ TEST_F(Protocol, RemoteActionIsAppliedOnceAndKeepsTheLocalControlWord) {
     Peer& guest = At(1);
     guest.Send(NetMakeAction(1, 1, 1, rec));
     EXPECT_EQ(NetWaitRemoteAction(0), 1);
-    EXPECT_EQ(g_TeamTable[1].action, 7);
+    EXPECT_EQ(g_TeamTable[1].action, 5);
     EXPECT_EQ(g_TeamTable[1].soldier, 9);
     EXPECT_EQ(g_TeamTable[1].control, 2);
     PumpUntil([&] { return !guest.seen.empty(); });
@@ -440,7 +467,7 @@ TEST_F(Protocol, RemoteActionIsAppliedOnceAndKeepsTheLocalControlWord) {
     };
     EXPECT_EQ(NetSendEventWait(1, NET_EV_ACKONLY, 0, 0, 0, 0, 0), -1);
     PumpUntil([] { return NetPendingActionCount() == 1; });
-    EXPECT_EQ(g_TeamTable[1].action, 7);   // not yet applied
+    EXPECT_EQ(g_TeamTable[1].action, 5);   // not yet applied
     EXPECT_EQ(NetWaitRemoteAction(1), 1);
     EXPECT_EQ(g_TeamTable[1].action, 8);
 
@@ -545,11 +572,9 @@ TEST_F(Protocol, ResetRepliesAndDropPlayer) {
     Seat(0, {1}, nullptr);
     g_NetReply.eventReply = 1;
     g_NetReply.barrier[2] = 1;
-    g_NetReply.relayCharacters = 8;
     NetResetReplies();
     EXPECT_EQ(g_NetReply.eventReply, -1);
     EXPECT_EQ(g_NetReply.barrier[2], 0);
-    EXPECT_EQ(g_NetReply.relayCharacters, 0);
     EXPECT_EQ(NetDropPlayer(9999), 0);
     EXPECT_EQ(NetDropPlayer(g_NetPlayerSlot[1].playerId), 1);
     EXPECT_FALSE(NetSlotLive(1));

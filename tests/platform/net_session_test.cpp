@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/net.h"
+#include "support/raw_peer.h"
 
 namespace {
 
@@ -21,6 +22,10 @@ using Clock = std::chrono::steady_clock;
 using plat::NetRecord;
 using plat::NetRecordKind;
 using plat::NetSession;
+using rawpeer::Get32;
+using rawpeer::NextFrame;
+using rawpeer::Put32;
+using rawpeer::SendFrame;
 
 constexpr plat::NetGuid kApp{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
 
@@ -93,6 +98,7 @@ uint32_t Number(const NetRecord& r) {
     std::memcpy(&n, r.data.data(), 4);
     return n;
 }
+
 
 class NetSessionTest : public ::testing::Test {
 protected:
@@ -506,57 +512,221 @@ TEST_F(NetSessionTest, AServerPlayerHasIdOneAndNoMigration) {
 // open link: that link closes, the player is reported gone, the rest play on.
 TEST_F(NetSessionTest, RuleBreakersOnAnOpenLinkAreDropped) {
     auto p = Mesh(2);
-    auto put32 = [](std::vector<uint8_t>& v, size_t at, uint32_t x) { std::memcpy(&v[at], &x, 4); };
-    auto frame = [](uint8_t kind, const std::vector<uint8_t>& body) {
-        std::vector<uint8_t> f;
-        plat::NetAppendFrame(&f, kind, body.data(), body.size());
-        return f;
-    };
     struct Case { const char* what; uint8_t kind; int32_t from; int32_t to; size_t size; } cases[] = {
         {"USER with a false sender", plat::kFrameUser, 77, 2, 16},
         {"USER for another player", plat::kFrameUser, 0, 55, 16},
         {"PEER_JOINING from a guest", plat::kFramePeerJoining, 0, 0, 48},
         {"SESSION on an open link", plat::kFrameSession, 0, 0, 60},
+        {"PEER_LINKED to a player who is not the host", plat::kFramePeerLinked, 0, 0, 4},
     };
     for (auto& c : cases) {
-        int raw = plat::NetRawConnect(p[0]->session->ListenPort());
-        ASSERT_GE(raw, 0);
-        std::vector<uint8_t> hello(88, 0);
-        std::memcpy(hello.data(), "KEZN", 4);
-        hello[4] = 1;
-        hello[6] = 2;
-        std::memcpy(&hello[8], kApp.b, 16);
-        std::memcpy(&hello[56], "Raw", 3);
-        auto f = frame(plat::kFrameHello, hello);
-        ASSERT_TRUE(plat::NetRawSend(raw, f.data(), f.size()));
-        uint8_t head[5];
-        ASSERT_TRUE(plat::NetRawRecv(raw, head, 5, 3000));
-        ASSERT_EQ(head[4], plat::kFrameWelcome) << c.what;
-        uint32_t length;
-        std::memcpy(&length, head, 4);
-        std::vector<uint8_t> welcome(length - 1);
-        ASSERT_TRUE(plat::NetRawRecv(raw, welcome.data(), welcome.size(), 3000));
-        int32_t id;
-        std::memcpy(&id, welcome.data(), 4);
-        // Linked to the host alone: the other player never hears of it.
-        f = frame(plat::kFrameLinked, {});
-        ASSERT_TRUE(plat::NetRawSend(raw, f.data(), f.size()));
+        rawpeer::RawJoiner raw;
+        ASSERT_TRUE(raw.Ask(kApp, p[0]->session->ListenPort(), "Raw")) << c.what;
+        ASSERT_TRUE(raw.LinkToEveryone()) << c.what;
+        std::vector<uint8_t> answer;
+        ASSERT_EQ(raw.Linked(&answer), plat::kFrameSeated) << c.what;
+        const int32_t id = raw.welcome.myId;
         ASSERT_TRUE(p[0]->inbox.WaitCount(NetRecordKind::PlayerCreated, 1, id)) << c.what;
+        ASSERT_TRUE(p[1]->inbox.WaitCount(NetRecordKind::PlayerCreated, 1, id)) << c.what;
 
         std::vector<uint8_t> body(c.size, 0);
         if (c.kind == plat::kFrameUser) {
-            put32(body, 0, uint32_t(c.from ? c.from : id));
-            put32(body, 4, uint32_t(c.to));
+            Put32(body, 0, uint32_t(c.from ? c.from : id));
+            Put32(body, 4, uint32_t(c.to));
         }
-        f = frame(c.kind, body);
-        ASSERT_TRUE(plat::NetRawSend(raw, f.data(), f.size()));
-        EXPECT_TRUE(p[0]->inbox.WaitCount(NetRecordKind::PlayerDestroyed, 1, id)) << c.what;
-        EXPECT_TRUE(plat::NetRawWaitClosed(raw, 3000)) << c.what;
-        plat::NetRawClose(raw);
+        // PEER_LINKED goes to the guest, whose link it breaks; the rest to the host.
+        const bool toGuest = c.kind == plat::kFramePeerLinked;
+        const int fd = toGuest ? raw.links[0] : raw.host;
+        ASSERT_TRUE(SendFrame(fd, c.kind, body));
+        Peer& judge = *p[toGuest ? 1 : 0];
+        EXPECT_TRUE(judge.inbox.WaitCount(NetRecordKind::PlayerDestroyed, 1, id)) << c.what;
+        EXPECT_TRUE(plat::NetRawWaitClosed(fd, 3000)) << c.what;
     }
     auto m = Payload(3, 8);
     ASSERT_EQ(p[1]->session->Send(0, m.data(), m.size()), 0);
-    EXPECT_TRUE(p[0]->inbox.WaitFor([](auto& rs) { return rs.back().kind == NetRecordKind::User; }));
+    // (The last breaker's link to the host may close after it.)
+    EXPECT_TRUE(p[0]->inbox.WaitFor([](auto& rs) {
+        return std::any_of(rs.begin(), rs.end(), [](const NetRecord& r) { return r.kind == NetRecordKind::User; });
+    }));
+    EXPECT_TRUE(p[0]->inbox.WaitFor([&](auto& rs) {
+        return std::count_if(rs.begin(), rs.end(), [](const NetRecord& r) { return r.kind == NetRecordKind::PlayerDestroyed; }) ==
+               std::ptrdiff_t(std::size(cases));
+    }));
+    EXPECT_EQ(p[0]->session->Players().size(), 2u);
+    // Dropping a rule breaker, even the last other player, is no time-out
+    // of the others.
+    const int32_t guest = p[1]->session->LocalId();
+    ASSERT_TRUE(p[0]->session->DropPlayer(guest));
+    ASSERT_TRUE(p[0]->inbox.WaitCount(NetRecordKind::PlayerDestroyed, 1, guest));
+    ASSERT_TRUE(p[1]->inbox.WaitCount(NetRecordKind::PlayerDestroyed, 1, p[0]->session->LocalId()));
+    EXPECT_EQ(p[0]->inbox.Count(NetRecordKind::SessionLost), 0u);
+    EXPECT_EQ(p[0]->session->Players().size(), 1u);
+}
+
+// A joiner that tells the host it has linked while it never linked to the
+// seated guest is not seated: the guest hears nothing of it, the joiner is
+// told whom it did not reach, and the next honest joiner is seated.
+TEST_F(NetSessionTest, AJoinerIsSeatedOnlyOnceEverySeatedPlayerConfirmedItsLink) {
+    plat::NetOptions o;
+    o.joinTimeoutMs = 300;
+    auto p = Mesh(2, o);
+    rawpeer::RawJoiner liar;
+    ASSERT_TRUE(liar.Ask(kApp, p[0]->session->ListenPort(), "Liar"));
+    ASSERT_EQ(liar.welcome.entries.size(), 2u);
+    std::vector<uint8_t> answer;
+    ASSERT_EQ(liar.Linked(&answer), plat::kFrameRefuse);
+    ASSERT_EQ(answer.size(), 8u);
+    EXPECT_EQ(int32_t(Get32(answer, 0)), plat::kNetNoConnection);
+    EXPECT_EQ(int32_t(Get32(answer, 4)), p[1]->session->LocalId());
+    EXPECT_TRUE(plat::NetRawWaitClosed(liar.host, 3000));
+
+    Peer honest(o);
+    ASSERT_EQ(honest.session->Join(Addr(*p[0]), nullptr, "Honest", 5000), 0);
+    for (auto& q : p) ASSERT_TRUE(q->inbox.WaitCount(NetRecordKind::PlayerCreated, 1, honest.session->LocalId()));
+    for (auto& q : p) {
+        EXPECT_EQ(q->inbox.Count(NetRecordKind::PlayerCreated, liar.welcome.myId), 0u);
+        EXPECT_EQ(q->inbox.Count(NetRecordKind::PlayerDestroyed), 0u);
+        EXPECT_EQ(q->session->Players().size(), 3u);
+    }
+}
+
+// A seated player learns only the token it checks itself: taken to another
+// player in the joiner's name it opens nothing, and the joiner links to
+// everyone and is seated after all.
+TEST_F(NetSessionTest, ASeatedPlayerCannotLinkToAnotherInAJoinersName) {
+    auto p = Mesh(2);
+    // The impostor, seated by hand.
+    rawpeer::RawJoiner impostor;
+    ASSERT_TRUE(impostor.Ask(kApp, p[0]->session->ListenPort(), "Imp"));
+    ASSERT_TRUE(impostor.LinkToEveryone());
+    std::vector<uint8_t> body;
+    ASSERT_EQ(impostor.Linked(&body), plat::kFrameSeated);
+    const plat::NetWelcomeEntry guest = impostor.welcome.entries[1];
+
+    rawpeer::RawJoiner joiner;
+    ASSERT_TRUE(joiner.Ask(kApp, p[0]->session->ListenPort(), "Joy"));
+    ASSERT_EQ(joiner.welcome.entries.size(), 3u);
+    // The host tells the impostor of the joiner, with the token it is to expect.
+    ASSERT_EQ(NextFrame(impostor.host, &body), plat::kFramePeerJoining);
+    ASSERT_EQ(int32_t(Get32(body, 0)), joiner.welcome.myId);
+    const uint64_t theirs = uint64_t(Get32(body, 8)) | uint64_t(Get32(body, 12)) << 32;
+    // The impostor takes it to the guest in the joiner's name: refused.
+    const int fake = plat::NetRawConnect(guest.port);
+    ASSERT_GE(fake, 0);
+    const std::vector<uint8_t> hello = rawpeer::Hello(kApp, 3, joiner.welcome.myId, theirs, impostor.port, "Joy");
+    ASSERT_TRUE(plat::NetRawSend(fake, hello.data(), hello.size()));
+    ASSERT_EQ(NextFrame(fake, &body), plat::kFrameRefuse);
+    EXPECT_EQ(int32_t(Get32(body, 0)), plat::kNetAccessDenied);
+    plat::NetRawClose(fake);
+
+    // The real joiner: the guest takes its own token; the impostor, honest
+    // for once, answers and confirms.
+    ASSERT_EQ(joiner.LinkTo(joiner.welcome.entries[1], joiner.welcome.entries[1].token), plat::kFrameLinkOk);
+    const int toImpostor = plat::NetRawConnect(impostor.port);
+    ASSERT_GE(toImpostor, 0);
+    joiner.links.push_back(toImpostor);
+    const std::vector<uint8_t> mine = rawpeer::Hello(kApp, 3, joiner.welcome.myId, joiner.welcome.entries[2].token, joiner.port, "Joy");
+    ASSERT_TRUE(plat::NetRawSend(toImpostor, mine.data(), mine.size()));
+    const int accepted = plat::NetRawAccept(impostor.listener, 3000);
+    ASSERT_GE(accepted, 0);
+    ASSERT_EQ(NextFrame(accepted, &body), plat::kFrameHello);
+    EXPECT_EQ(uint64_t(Get32(body, 44)) | uint64_t(Get32(body, 48)) << 32, theirs);
+    ASSERT_TRUE(SendFrame(accepted, plat::kFrameLinkOk));
+    std::vector<uint8_t> id(4);
+    Put32(id, 0, uint32_t(joiner.welcome.myId));
+    ASSERT_TRUE(SendFrame(impostor.host, plat::kFramePeerLinked, id));
+    ASSERT_EQ(joiner.Linked(&body), plat::kFrameSeated);
+    for (auto& q : p) EXPECT_TRUE(q->inbox.WaitCount(NetRecordKind::PlayerCreated, 1, joiner.welcome.myId));
+    plat::NetRawClose(accepted);
+}
+
+// A seated player that cannot be reached (its port is dead, or it takes the
+// link and never confirms it) is named to the joiner, whose join fails;
+// nobody is made to leave.
+TEST_F(NetSessionTest, AJoinerNamesThePlayerItCouldNotReach) {
+    plat::NetOptions o;
+    o.joinTimeoutMs = 400;
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "it never confirms" : "its port is dead");
+        auto p = Mesh(2, o);
+        uint16_t dead = 0;
+        plat::NetRawClose(plat::NetRawListen(&dead));
+        rawpeer::RawJoiner odd;
+        ASSERT_TRUE(odd.Ask(kApp, p[0]->session->ListenPort(), "Oddie", silent ? 0 : dead));
+        ASSERT_TRUE(odd.LinkToEveryone());
+        std::vector<uint8_t> body;
+        ASSERT_EQ(odd.Linked(&body), plat::kFrameSeated);
+        std::thread answer;
+        if (silent)
+            answer = std::thread([&] {
+                const int fd = plat::NetRawAccept(odd.listener, 5000);
+                std::vector<uint8_t> hello;
+                if (fd >= 0 && NextFrame(fd, &hello) == plat::kFrameHello) SendFrame(fd, plat::kFrameLinkOk);
+                // Keeps the link open until the join is over.
+                plat::NetRawWaitClosed(fd, 5000);
+                plat::NetRawClose(fd);
+            });
+        Peer late(o);
+        EXPECT_EQ(late.session->Join(Addr(*p[0]), nullptr, "Late", 5000), plat::kNetNoConnection);
+        EXPECT_EQ(late.session->JoinUnreached(), "Oddie");
+        if (answer.joinable()) answer.join();
+        // Still there, all of them.
+        for (auto& q : p) {
+            EXPECT_EQ(q->inbox.Count(NetRecordKind::PlayerDestroyed), 0u);
+            EXPECT_EQ(q->session->Players().size(), 3u);
+        }
+    }
+}
+
+// A joiner's link may reach a seated player before the host's word of the
+// joiner does: the player takes it once the word comes (with the token it
+// names), and tells the host.
+TEST_F(NetSessionTest, AJoinerQuickerThanTheHostsWordIsTakenWhenTheWordComes) {
+    plat::NetOptions o;
+    std::memset(o.application.b, 'K', sizeof o.application.b);
+    const uint64_t token = 0x1122334455667788ull;
+    std::vector<uint8_t> joining(48, 0);
+    Put32(joining, 0, 5);
+    Put32(joining, 8, uint32_t(token));
+    Put32(joining, 12, uint32_t(token >> 32));
+    std::memcpy(&joining[16], "Joy", 3);
+    struct Case { const char* what; uint64_t presented; uint8_t answer; } cases[] = {
+        {"its token", token, plat::kFrameLinkOk},
+        {"another token", token + 1, plat::kFrameRefuse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<plat::NetFeedChunk> chunks = {
+            {plat::kFeedNewLink, rawpeer::Hello(o.application, 3, 5, c.presented, 40005, "Joy")},
+            {plat::kFeedFirstPeer, rawpeer::Frame(plat::kFramePeerJoining, joining)},
+        };
+        const plat::NetFeedOutcome out = plat::NetSessionFeedForTests(o, false, chunks);
+        plat::NetFrameParser in;
+        in.Feed(out.queued.data(), out.queued.size());
+        std::vector<uint8_t> kinds;
+        uint8_t kind;
+        const uint8_t* body;
+        size_t size;
+        while (in.Next(&kind, &body, &size) == plat::NetFrameParser::kFrame) kinds.push_back(kind);
+        // The answer on the joiner's link, the word to the host on its own.
+        std::sort(kinds.begin(), kinds.end());
+        const std::vector<uint8_t> expected = c.answer == plat::kFrameLinkOk
+                                                  ? std::vector<uint8_t>{plat::kFrameLinkOk, plat::kFramePeerLinked}
+                                                  : std::vector<uint8_t>{plat::kFrameRefuse};
+        EXPECT_EQ(kinds, expected);
+    }
+}
+
+// Joining switched off turns back a joiner still on his way.
+TEST_F(NetSessionTest, SwitchingJoiningOffTurnsBackAJoinerOnHisWay) {
+    auto p = Mesh(2);
+    rawpeer::RawJoiner late;
+    ASSERT_TRUE(late.Ask(kApp, p[0]->session->ListenPort(), "Late"));
+    ASSERT_EQ(p[0]->session->SetFlags(plat::kNetFlagKeepAlive | plat::kNetFlagJoinDisabled), 0);
+    std::vector<uint8_t> body;
+    ASSERT_EQ(NextFrame(late.host, &body), plat::kFrameRefuse);
+    EXPECT_EQ(int32_t(Get32(body, 0)), plat::kNetCantAddPlayer);
+    EXPECT_TRUE(plat::NetRawWaitClosed(late.host, 3000));
     EXPECT_EQ(p[0]->session->Players().size(), 2u);
 }
 
@@ -612,9 +782,12 @@ TEST(NetFrames, TheParserTakesFramesAcrossFeedsAndRefusesBadOnes) {
     struct Case { uint8_t kind; size_t size; bool valid; } cases[] = {
         {plat::kFrameHello, 88, true},    {plat::kFrameHello, 87, false},  {plat::kFrameUser, 11, false},
         {plat::kFrameUser, 12, true},     {plat::kFrameUser, 4104, true},  {plat::kFrameUser, 4105, false},
-        {plat::kFrameWelcome, 76, true},  {plat::kFrameWelcome, 76 + 48 * 15, true},
-        {plat::kFrameWelcome, 76 + 48 * 16, false}, {plat::kFrameWelcome, 77, false},
-        {plat::kFramePing, 1, false},     {0, 0, false},                   {13, 0, false},
+        {plat::kFrameWelcome, 76, true},  {plat::kFrameWelcome, 76 + 56 * 15, true},
+        {plat::kFrameWelcome, 76 + 56 * 16, false}, {plat::kFrameWelcome, 76 + 48, false},
+        {plat::kFrameWelcome, 77, false}, {plat::kFrameRefuse, 4, true},   {plat::kFrameRefuse, 8, true},
+        {plat::kFrameRefuse, 6, false},   {plat::kFramePeerLinked, 4, true}, {plat::kFramePeerLinked, 0, false},
+        {plat::kFrameSeated, 0, true},    {plat::kFrameSeated, 4, false},
+        {plat::kFramePing, 1, false},     {0, 0, false},                   {15, 0, false},
     };
     for (auto& c : cases) EXPECT_EQ(plat::NetFrameSizeValid(c.kind, c.size), c.valid) << int(c.kind) << " " << c.size;
 }

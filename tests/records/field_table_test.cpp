@@ -1,6 +1,8 @@
 // The field tables' size check and the gaps they name: a table that leaves
 // a hole, overlaps, runs past its record or nests a record of the wrong size
-// is refused at compile time; a gap is written as zero and skipped on read.
+// is refused at compile time; a gap is written as zero and skipped on read;
+// a block's table laid out as a sequence of packed rows, records with codecs
+// of their own and memory images.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -87,6 +89,67 @@ TEST(FieldTable, GapsAreWrittenAsZeroAndLeftAloneOnRead) {
     EXPECT_EQ(back.word, 0x1234);
     EXPECT_EQ(back.number, -2);
     EXPECT_EQ(back.pair[1].b, -4);
+}
+
+// A block of several records, laid end to end by a sequence: a packed
+// subset of each sample (the word and the number, 6 bytes), the first two
+// inners through codec functions of their own, and the memory of a value.
+struct Block {
+    Sample samples[2];
+    Inner inners[3];
+    uint32_t raw;
+};
+
+constexpr auto kPackedSample = [](auto& s, const auto& f) {
+    f(0, s.number);
+    f(4, s.word);
+};
+constexpr auto kTooShort = [](auto& s, const auto& f) { f(0, s.number); };
+static_assert(recbytes::Tiles<Sample>(6, kPackedSample));
+static_assert(!recbytes::Tiles<Sample>(6, kTooShort));
+
+// Inner, swapped, as another unit's codec might write it.
+void EncodeInner(const Inner& r, uint8_t* out) {
+    recbytes::PutS16(out, r.b);
+    recbytes::PutS16(out + 2, r.a);
+}
+void DecodeInner(const uint8_t* in, Inner* r) {
+    r->b = recbytes::GetS16(in);
+    r->a = recbytes::GetS16(in + 2);
+}
+
+template <class B, class F>
+constexpr void BlockFields(B& b, const F& f) {
+    recbytes::Seq s(f);
+    s(recbytes::Packed<6>(b.samples, kPackedSample));
+    s(recbytes::Coded<4, EncodeInner, DecodeInner, 2>(b.inners));
+    s(recbytes::Gap<1>{});
+    s(recbytes::Image(b.raw));
+}
+static_assert(recbytes::Tiles<Block>(12 + 8 + 1 + 4, [](auto& b, const auto& f) { BlockFields(b, f); }));
+
+TEST(FieldTable, ASequenceLaysEachFieldWhereTheLastEnded) {
+    const Block b{{{1, -2, {}}, {3, 0x01020304, {}}}, {{5, 6}, {7, 8}, {9, 10}}, 0xA1B2C3D4u};
+    uint8_t image[25];
+    std::memset(image, 0xAA, sizeof image);
+    BlockFields(b, recbytes::Put{image});
+    const uint8_t expected[25] = {0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 4, 3, 2, 1, 3, 0,   // samples
+                                  6, 0, 5, 0, 8, 0, 7, 0,                           // inners 0 and 1
+                                  0,                                                // the gap
+                                  0xD4, 0xC3, 0xB2, 0xA1};
+    EXPECT_EQ(std::memcmp(image, expected, sizeof image), 0);
+
+    Block back{};
+    back.samples[0].pair[1].b = 77;   // not in the subset: left as it was
+    back.inners[2] = {-1, -1};        // past the first two: left as it was
+    BlockFields(back, recbytes::Get{image});
+    EXPECT_EQ(back.samples[0].number, -2);
+    EXPECT_EQ(back.samples[1].word, 3);
+    EXPECT_EQ(back.samples[0].pair[1].b, 77);
+    EXPECT_EQ(back.inners[1].a, 7);
+    EXPECT_EQ(back.inners[1].b, 8);
+    EXPECT_EQ(back.inners[2].a, -1);
+    EXPECT_EQ(back.raw, 0xA1B2C3D4u);
 }
 
 }  // namespace fieldtable

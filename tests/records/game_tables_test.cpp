@@ -1,15 +1,15 @@
 // The codecs of the game-data tables the map body and the saved game carry:
 // the map subsets' sizes and field order, whole images with their padding
-// cleared, the reader's short-data rule, and the checks of records read
-// from a file.
+// cleared, and the checks of records read from a file.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
-#include "records/byte_codec.h"
 #include "records/game_tables.h"
+#include "records/item_codec.h"
 #include "records/packed_cell.h"
+#include "records/soldier_codec.h"
 
 namespace {
 
@@ -34,25 +34,23 @@ TEST_F(GameTables, MapSubsetsHaveTheirSizesAndRoundTrip) {
     it.rounds = 8;
     it.fireMode = 2;       // not in a map
     it.reserved = -7;
-    std::vector<uint8_t> bytes;
-    ByteWriter w(&bytes);
-    PutMsnCharMapSubset(w, c);
-    EXPECT_EQ(kMsnCharMapSize, bytes.size());
-    PutMissionMapSubset(w, m);
-    EXPECT_EQ(kMsnCharMapSize + kMissionMapSize, bytes.size());
-    PutItemMapSubset(w, it);
-    ASSERT_EQ(kMsnCharMapSize + kMissionMapSize + kItemMapSize, bytes.size());
+    // The subsets end to end, as the map body holds them.
+    std::vector<uint8_t> bytes(kMsnCharMapBytes + kMissionRecordMapBytes + kMapItemBytes);
+    EncodeMsnCharMap(c, bytes.data());
+    EncodeMissionRecordMap(m, bytes.data() + kMsnCharMapBytes);
+    EncodeItemMapRecord(it, bytes.data() + kMsnCharMapBytes + kMissionRecordMapBytes);
+    EXPECT_EQ(424, int(kMsnCharMapBytes));
+    EXPECT_EQ(198, int(kMissionRecordMapBytes));
+    EXPECT_EQ(18, int(kMapItemBytes));
     // Mesh cell (7, 3, 5) is the last word of the soldier's subset.
     EXPECT_EQ(1699, int16_t(bytes[422] | (bytes[423] << 8)));
 
     MsnChar c2{};
     MissionRecord m2{};
     ItemInstance it2{};
-    ByteReader r(bytes.data(), bytes.size());
-    GetMsnCharMapSubset(r, &c2);
-    GetMissionMapSubset(r, &m2);
-    GetItemMapSubset(r, &it2);
-    ASSERT_TRUE(r.Ok() && r.AtEnd());
+    DecodeMsnCharMap(bytes.data(), &c2);
+    DecodeMissionRecordMap(bytes.data() + kMsnCharMapBytes, &m2);
+    DecodeItemMapRecord(bytes.data() + kMsnCharMapBytes + kMissionRecordMapBytes, &it2);
     EXPECT_EQ(70000, c2.spriteType);
     EXPECT_EQ(-1, c2.mapWord);
     EXPECT_EQ(0, c2.heldItem);
@@ -72,26 +70,14 @@ TEST_F(GameTables, ImagesClearTheirPadding) {
     std::memset(it.padding1, 0xAA, sizeof(it.padding1));
     MissionRecord m{};
     std::memset(m.pad, 0xAA, sizeof(m.pad));
-    std::vector<uint8_t> bytes;
-    ByteWriter w(&bytes);
-    PutMsnCharImage(w, c);
-    PutItemImage(w, it);
-    PutMissionImage(w, m);
-    ASSERT_EQ(size_t(1760 + 28 + 208), bytes.size());
+    std::vector<uint8_t> bytes(size_t(1760 + 28 + 208), 0x55);
+    EncodeMsnChar(c, bytes.data());
+    EncodeItemRecord(it, bytes.data() + 1760);
+    EncodeMissionRecord(m, bytes.data() + 1760 + 28);
     for (int i = 1746; i < 1752; ++i) EXPECT_EQ(0, bytes[size_t(i)]) << i;
     EXPECT_EQ(0x08, bytes[1752]);
     for (int i = 20; i < 24; ++i) EXPECT_EQ(0, bytes[size_t(1760 + i)]) << i;
     EXPECT_EQ(0, bytes[1760 + 28 + 22]);
-}
-
-TEST_F(GameTables, ShortDataFailsTheReaderAndReadsAsZero) {
-    const uint8_t three[3] = {1, 2, 3};
-    ByteReader r(three, sizeof(three));
-    EXPECT_EQ(0x0201, r.U16());
-    EXPECT_EQ(0u, r.U32());
-    EXPECT_FALSE(r.Ok());
-    EXPECT_EQ(0, r.U8());   // nothing more once it failed
-    EXPECT_EQ(nullptr, r.Take(0));
 }
 
 TEST_F(GameTables, ChecksNameTheFirstFault) {

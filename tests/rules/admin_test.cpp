@@ -228,6 +228,22 @@ TEST_F(AdminTest, AwardsFillFreeSlotsAndWoundsCount) {
     for (int16_t a : c.awards) EXPECT_EQ(3, a);
 }
 
+// The bonus a mission's result earns: 25 points to a mission slot, and the
+// 25 added as the answer; a slot outside 0..39 gets nothing and answers 0.
+TEST_F(AdminTest, BonusPointsAnswerWhatTheyAdd) {
+    const struct {
+        int16_t slot;
+        int16_t result;
+    } cases[] = {{0, 25}, {39, 25}, {-1, 0}, {40, 0}};
+    for (const auto& k : cases) {
+        int16_t before[kMissionSlots];
+        for (int16_t n = 0; n < kMissionSlots; ++n) before[n] = g_MsnChar[n].bonusPoints = int16_t(n);
+        EXPECT_EQ(k.result, ADMIN_AddBonusPoints(k.slot)) << k.slot;
+        for (int16_t n = 0; n < kMissionSlots; ++n)
+            EXPECT_EQ(before[n] + (n == k.slot ? 25 : 0), g_MsnChar[n].bonusPoints) << k.slot << " " << n;
+    }
+}
+
 TEST_F(AdminTest, MisconductLevelsAndSanctionsAcrossMissions) {
     MsnChar& s = g_MsnChar[0];
     s.misconductState[1] = 1;

@@ -3,6 +3,7 @@
 // nothing, and companion lines read back exactly as written.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

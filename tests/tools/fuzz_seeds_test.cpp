@@ -23,6 +23,8 @@
 #include "display/rle_picture.h"
 #include "mkdata/encoders.h"
 #include "mkdata/mkdata.h"
+#include "net/net.h"
+#include "net/qnlm.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "sound/midifile.h"
@@ -283,6 +285,57 @@ TEST_F(SeedLoads, EachSeedIsTakenOrRefusedAsItsNameSays) {
         const auto found = made.find(c.name);
         ASSERT_NE(found, made.end());
         EXPECT_EQ(c.taken(found->second), c.valid);
+    }
+}
+
+// The packet target's seeds: each packet, from its seat and in its phase,
+// is taken by the receive dispatch (its type comes back, nobody is
+// dropped), and every kind of packet the receive rules hold has a seed.
+bool NetPacketsTaken(const Bytes& b) {
+    NetPacketsResetForTests();
+    QNLMResetForTests();
+    EXPECT_EQ(QNLMQueueInit(), 1);
+    const int32_t own = mkdata::NetPacketInputOwnSlot(b[0]);
+    for (int32_t s = 0; s < kNetSlots; ++s) {
+        g_NetPlayerSlot[s].playerId = 2 + s;
+        g_NetPlayerSlot[s].state = kSlotOccupied;
+    }
+    g_NetGameState.ownSlot = own;
+    g_NetGameState.netGame = g_NetGameState.netMission = 1;
+    NetSetMissionPhase(mkdata::NetPacketInputPhase(b[0]));
+    mkdata::NetPacketWorld();
+    std::vector<int32_t> types;
+    for (size_t at = 1; at + 3 <= b.size();) {
+        const size_t n = size_t(b[at] | b[at + 1] << 8);
+        const int32_t from = b[at + 2] == 0 ? 77 : 2 + b[at + 2] - 1;
+        at += 3;
+        if (n > b.size() - at || from == 2 + own) return false;
+        types.push_back(NetGetS32(&b[at]));
+        EXPECT_EQ(QNLMPostReceived(&b[at], int32_t(n), from, 2 + own), 0);
+        at += n;
+    }
+    bool taken = !types.empty();
+    for (int32_t type : types) taken = taken && NetReceivePacket() == type;
+    taken = taken && NetDroppedPeerCount() == 0;
+    NetPacketsResetForTests();
+    QNLMResetForTests();
+    return taken;
+}
+
+TEST_F(SeedLoads, EveryPacketSeedIsTakenAndEveryKindOfPacketHasOne) {
+    const std::map<std::string, Bytes> made = MadeSeeds();
+    const std::string folder = "fuzz_net_packets/";
+    size_t seeds = 0;
+    for (const auto& [name, bytes] : made) {
+        if (name.rfind(folder, 0) != 0) continue;
+        ++seeds;
+        EXPECT_TRUE(NetPacketsTaken(bytes)) << name;
+    }
+    EXPECT_GT(seeds, 0u);
+    for (size_t i = 0; const NetPacketRule* r = NetPacketRuleAt(i); ++i) {
+        const std::string prefix = folder + "type_" + std::to_string(r->type) + "_sub_" + std::to_string(r->sub) + "_";
+        const auto found = made.lower_bound(prefix);
+        EXPECT_TRUE(found != made.end() && found->first.rfind(prefix, 0) == 0) << "no seed for " << prefix;
     }
 }
 

@@ -23,6 +23,7 @@
 #include "combat/combat.h"
 #include "combat/hit_areas.h"
 #include "builder/dlg_lists.h"
+#include "core/arch.h"
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/files.h"
@@ -38,6 +39,7 @@
 #include "map/filters.h"
 #include "map/object_sets.h"
 #include "map/map.h"
+#include "map/map_body.h"
 #include "sound/midifile.h"
 #include "map/minimap.h"
 #include "map/occlusion.h"
@@ -509,9 +511,28 @@ void CheckCredits(const Made& f) {
     EXPECT_GT(texts, 0);
 }
 
+// A map file decoded and encoded again is the same file, byte for byte:
+// the decoder keeps every field the body carries, as the encoder wrote it.
+void CheckMapRoundTrip(const Made& f) {
+    Bytes file(kFileHeaderBytes + kMapBodySize);
+    ArchStream* s = ArchOpen(f.path, "rb");
+    ASSERT_NE(s, nullptr) << f.name;
+    const bool read = ArchRead(file.data(), int32_t(file.size()), s) && ArchCheckEnd(s);
+    ArchClose(s);
+    ASSERT_TRUE(read) << f.name << " is not a whole map file";
+    std::string why;
+    ASSERT_EQ(DecodeMapBody(file.data() + kFileHeaderBytes, kMapBodySize, &why), 1) << f.name << ": " << why;
+    Bytes again;
+    EncodeMapFile(&again);
+    ASSERT_EQ(again.size(), file.size()) << f.name;
+    const auto differ = std::mismatch(file.begin(), file.end(), again.begin());
+    EXPECT_TRUE(differ.first == file.end()) << f.name << " differs at byte " << (differ.first - file.begin());
+}
+
 // A sample mission: the game's map loader takes it whole, and its companion
 // text gives the start counts and the size of the body it came with.
 void CheckMissionMap(const Made& f) {
+    CheckMapRoundTrip(f);
     ASSERT_EQ(LoadMAP(f.path.c_str()), 1) << f.name;
     for (int16_t p = 0; p < kMissionStartLists; ++p)
         EXPECT_EQ(g_MissionText.startCounts[p], CountStartPoints(p)) << f.name << " list " << p;

@@ -269,9 +269,11 @@ MenuScreen SettingsMenu() {
     const char* names[8] = {"Ambient by hour", "Cursor hugs ground", "Confirm moves", "Follow computer",
                             "Line of fire", "Follow my soldier", "Tile overlay", "Weather sounds"};
     int bases[8], ticks[8];
+    // The name is centred on the plate; the plate is wide enough that the
+    // longest name stays clear of the tick at its left end.
     for (int n = 0; n < 8; ++n) {
-        const int x = n < 4 ? 50 : 340, y = 110 + 60 * (n % 4);
-        const Box plate{x + 30, y, 220, 32};
+        const int x = n < 4 ? 60 : 330, y = 110 + 60 * (n % 4);
+        const Box plate{x, y, 250, 32};
         ticks[n] = b.Tick(TickOn(plate));
         bases[n] = b.Switch(plate, false);
     }
@@ -387,11 +389,14 @@ MenuScreen AudioMenu() {
 MenuScreen CustomSquadMenu() {
     Builder b("CustomSqd.mnu", "CUSTMSQD.OBJ");
     const int background = b.Background(Ramp::Olive);
-    const int title = b.Plate({120, 20, 400, 40}, Ramp::Olive, 3);
+    // The hint stands between the title and the soldiers: a soldier's name
+    // help opens below the pointer, where below the last row it would cover
+    // a hint standing under the soldiers.
+    const int title = b.Plate({120, 10, 400, 36}, Ramp::Olive, 3);
     const int accept = b.Button(kAccept), back = b.Button(kBack), admin = b.Button({260, 420, 120, 32});
     int plates[32];
     for (int r = 0; r < 32; ++r) plates[r] = b.Plate({40 + 72 * (r % 8), 80 + 78 * (r / 8), 52, 60}, Ramp::Stone, 2);
-    const int help = b.Plate({120, 392, 400, 22}, Ramp::Stone, 3);
+    const int help = b.Plate({120, 50, 400, 22}, Ramp::Stone, 3);
     // Menu 1's clear picture spans the screen: the soldiers' name help is
     // kept inside menu 1, which would otherwise have no size at all.
     const int whole = b.Clear({0, 0, 640, 480});

@@ -462,6 +462,7 @@ bool MakeFuzzSeeds(std::vector<NamedFile>* out) {
     AddWaveSeeds(out);
     AddMidiSeeds(out);
     AddFlcSeeds(out);
+    AddNetPacketSeeds(out);
     for (size_t i = first; i < out->size(); ++i)
         if ((*out)[i].bytes.empty()) return false;
     return true;

@@ -130,8 +130,10 @@ const Box kTitle{120, 30, 400, 40};
 const Box kAccept{480, 420, 120, 32};
 const Box kBack{40, 420, 120, 32};
 const Box kChoice[4] = {{60, 120, 220, 36}, {60, 170, 220, 36}, {60, 220, 220, 36}, {60, 270, 220, 36}};
-const Box kHeading{300, 120, 320, 30};
-const Box kDescription{300, 160, 320, 36};
+// The heading and the description stand as far inside the band's frame as
+// the choices do.
+const Box kHeading{300, 120, 300, 30};
+const Box kDescription{300, 160, 300, 36};
 
 Bytes DiffLevelSheet() {
     Sheet s;
@@ -211,7 +213,7 @@ MenuFileModel DiffLevelMenu() {
                                    "Harder fire, more foes and mines", "Full fire, all foes, most mines"};
     for (int n = 0; n < 4; ++n) {
         items.push_back(Item(8 + 2 * n, 61, 1, 0, -1, 0, text, -1, 1, 0, 20, headings[n]));
-        items.push_back(Item(9 + 2 * n, 61, 2, 0, -1, 0, text, -1, 0, 0, 21, descriptions[n]));
+        items.push_back(Item(9 + 2 * n, 61, 2, 0, -1, 0, text, -1, 1, 0, 21, descriptions[n]));
     }
     // The buttons click with the bank's first sound. Text buttons never show
     // a tooltip themselves: a hit area over each (never drawn, and later in

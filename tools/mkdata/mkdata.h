@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "net/net.h"
 #include "sound/wave.h"
 
 namespace mkdata {
@@ -343,5 +344,17 @@ Bytes Gzip(const Bytes& plain);
 // them, a few of them near-valid so that they reach the refusals. mkdata
 // --fuzz-seeds writes them; fuzz/seeds holds the same bytes.
 bool MakeFuzzSeeds(std::vector<NamedFile>* out);
+
+// The packet fuzz target's input: a mode byte (the phase of the mission this
+// machine stands in: bits 0-1, 0 the set-up to 3 the turns; its own slot:
+// bits 2-3), then packets, each a u16 size, a u8 sender (0 a stranger,
+// 1 + slot the player of that slot) and the bytes. Its world: four players
+// in slots 0 to 3 (ids 2 to 5), soldier k (side k / 8 for k < 32) carrying
+// and holding item 100 + k, item 1699 on the ground.
+void NetPacketWorld();
+NetPhase NetPacketInputPhase(uint8_t mode);
+int32_t NetPacketInputOwnSlot(uint8_t mode);
+// One seed of every kind of packet the receive rules hold (fuzz_net_packets).
+void AddNetPacketSeeds(std::vector<NamedFile>* out);
 
 }  // namespace mkdata

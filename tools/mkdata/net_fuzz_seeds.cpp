@@ -1,0 +1,214 @@
+// The packet fuzz target's world and seeds: four seated players, each with
+// its eight soldiers, each soldier carrying one item, and one packet of
+// every kind the receive rules hold, made by the game's own packet makers
+// in a phase in which that kind is taken and from a sender who may send it.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "map/characters.h"
+#include "mkdata/encoders.h"
+#include "mkdata/mkdata.h"
+#include "net/net.h"
+#include "records/action_code.h"
+#include "records/item_codec.h"
+#include "records/items.h"
+#include "records/packed_cell.h"
+#include "records/soldier.h"
+#include "records/soldier_codec.h"
+#include "records/team.h"
+
+namespace mkdata {
+
+namespace {
+
+constexpr NetPhase kPhases[4] = {kNetPhaseSetup, kNetPhaseRelay, kNetPhaseFinal, kNetPhasePlay};
+// The seeds' machine sits in slot 2: slot 1 is the player before it in the
+// relay, slot 0 the host.
+constexpr int32_t kOwnSlot = 2;
+constexpr int32_t kSender = 1;
+constexpr int32_t kFirstItem = 100;
+
+// The input's first byte: the phase's index, the own slot above it.
+uint8_t Mode(NetPhase phase, int32_t own) {
+    uint8_t index = 0;
+    while (kPhases[index] != phase) ++index;
+    return uint8_t(index | own << 2);
+}
+
+Bytes Input(NetPhase phase, const std::vector<std::pair<int32_t, std::vector<uint8_t>>>& packets) {
+    Bytes out{Mode(phase, kOwnSlot)};
+    for (const auto& [slot, p] : packets) {
+        AppendLE16(out, uint32_t(p.size()));
+        out.push_back(uint8_t(1 + slot));
+        out.insert(out.end(), p.begin(), p.end());
+    }
+    return out;
+}
+
+// The first phase of the rule's that comes at or after `from`.
+NetPhase PhaseOf(const NetPacketRule& r, NetPhase from) {
+    for (NetPhase p : kPhases)
+        if (p >= from && (r.phases & p)) return p;
+    for (NetPhase p : kPhases)
+        if (r.phases & p) return p;
+    return kNetPhasePlay;
+}
+
+// Soldier 9 (the sender's) as it stands, from the sender's roster.
+std::vector<uint8_t> OwnSoldier() {
+    MsnChar c = g_MsnChar[9];
+    c.rosterLink = 3;
+    std::snprintf(c.name, sizeof c.name, "Relayed");
+    std::vector<uint8_t> rec(kMsnCharBytes);
+    EncodeMsnChar(c, rec.data());
+    return rec;
+}
+
+std::vector<uint8_t> OwnOrder() {
+    TeamRecord t = g_TeamTable[kSender];
+    t.action = ACTION_MOVE;
+    t.soldier = 9;
+    t.targetX = 20;
+    t.targetY = 21;
+    std::vector<uint8_t> rec(kTeamRecordSize);
+    EncodeTeamRecord(t, rec.data());
+    return rec;
+}
+
+std::vector<uint8_t> Packet(const NetPacketRule& r) {
+    const int32_t slot = r.who == NetSender::Host ? 0 : kSender;
+    auto event = [&](std::initializer_list<int32_t> args) {
+        int32_t a[5] = {};
+        int i = 0;
+        for (int32_t v : args) a[i++] = v;
+        return NetMakeEvent(r.sub, slot, 1, a);
+    };
+    const int32_t item = kFirstItem + 9;   // the one soldier 9 carries
+    switch (r.type) {
+    case PKT_GENERIC: return NetMakeGeneric(r.sub, slot, 1);
+    case PKT_ACTION: return NetMakeAction(slot, 1, slot, OwnOrder().data());
+    case PKT_RANDNUM: return NetMakeRandNum(4711, 1);
+    case PKT_RANDOMCHECK: return NetMakeRandomCheck(0, 1);
+    case PKT_CHARACTER: return NetMakeCharacter(slot, 1, 9, OwnSoldier().data());
+    case PKT_ITEMS: {
+        uint8_t items[kItemBlockMax * kItemRecordBytes];
+        EncodeItemBlock(kFirstItem, kItemBlockMax, items, sizeof items);
+        ItemInstance it = g_ItemTable[item];
+        it.rounds = 3;
+        EncodeItemRecord(it, items + 9 * kItemRecordBytes);
+        return NetMakeItemBlock(slot, 1, kFirstItem, kItemBlockMax, items);
+    }
+    case PKT_PLACEMENT: {
+        uint8_t p[kPlacementSize];
+        NetEncodePlacement(9, p);
+        p[8] = uint8_t(p[8] + 1);   // a cell further on
+        return NetMakePlacement(slot, 1, 9, p);
+    }
+    case PKT_ROSTERFLAGS: {
+        int16_t flags[kRosterFlagCount] = {};
+        flags[9] = 1;
+        return NetMakeRosterFlags(slot, 1, flags);
+    }
+    case PKT_EVENT:
+        switch (r.sub) {
+        case NET_EV_CLEARMESHITEM: return event({0, 9, 0, item});
+        case NET_EV_SETHELDITEM: return event({0, 9, -1});
+        case NET_EV_CANISTERFLAG: return event({20, 21, 0, 0});
+        case NET_EV_CELLCANISTER: return event({20, 21, 0, 1});
+        case NET_EV_ITEMLOCKIND: return event({0, item, kItemCarried});
+        case NET_EV_ITEMLOCATION: return event({0, item, 10});
+        case NET_EV_PLACECANISTER: return event({item, 20, 21, 0});
+        case NET_EV_PLACEINMESH: return event({10, 1, 0, 0, item});
+        case NET_EV_CELLCODEGROUP: return event({20, 21, 0, 3, 0});
+        case NET_EV_STEPRESULT: return event({1});
+        default: return event({});
+        }
+    default: return NetMakeBlank(r.type, 1);
+    }
+}
+
+std::string Name(const NetPacketRule& r) {
+    std::string n = "type_" + std::to_string(r.type) + "_sub_" + std::to_string(r.sub) + "_";
+    for (const char* c = r.touches; *c && n.size() < 60; ++c) {
+        const bool letter = std::isalnum(static_cast<unsigned char>(*c));
+        if (letter) n.push_back(char(std::tolower(static_cast<unsigned char>(*c))));
+        else if (n.back() != '_') n.push_back('_');
+    }
+    while (n.back() == '_') n.pop_back();
+    return n;
+}
+
+}  // namespace
+
+void NetPacketWorld() {
+    for (int32_t i = 0; i < kItemInstances; ++i) g_ItemTable[i] = ItemInstance{kItemFree, {}, -1, 0, -1, -1, 0, 0, 0, {}, 0};
+    ClearCharacterPlacements();
+    for (int32_t k = 0; k < kMissionSlots; ++k) {
+        MsnChar& c = g_MsnChar[k];
+        c = MsnChar{};
+        c.heldItem = c.rosterLink = c.portrait = -1;
+        for (auto& location : c.mesh)
+            for (auto& column : location)
+                for (auto& cell : column) cell = -1;
+        c.team = int16_t(k < 32 ? k / 8 : -1);
+        std::snprintf(c.name, sizeof c.name, "S%d", int(k));
+        if (k >= 32) continue;
+        g_ItemTable[kFirstItem + k] = ItemInstance{kItemCarried, {}, k, 0, 1, int16_t(k % 10), 0, 0, 0, {}, 0};
+        c.mesh[0][0][0] = int16_t(kFirstItem + k);
+        c.heldItem = int16_t(kFirstItem + k);
+        PlaceCharacterAtCell(int16_t(k), int16_t(10 + k), int16_t(10 + k % 8), 0);
+    }
+    g_ItemTable[kItemInstances - 1] = ItemInstance{kItemOnCell, {}, PackCellIndex(20, 21, 0), 0, 2, 1, 0, 0, 0, {}, 0};
+    for (int16_t& f : g_PlayerRosterFlags) f = 0;
+    for (TeamRecord& t : g_TeamTable) {
+        t = TeamRecord{};
+        t.soldier = t.targetSoldier = -1;
+        for (auto& m : t.members) m = {-1, -1, 0};
+        for (auto& d : t.lockedDoors) d = -1;
+        for (auto& s : t.sightingOrder) s = -1;
+    }
+}
+
+NetPhase NetPacketInputPhase(uint8_t mode) { return kPhases[mode & 3]; }
+int32_t NetPacketInputOwnSlot(uint8_t mode) { return (mode >> 2) & 3; }
+
+void AddNetPacketSeeds(std::vector<NamedFile>* out) {
+    // The packets are made from the world's records; the tables are put
+    // back as they were afterwards.
+    const std::vector<ItemInstance> items(std::begin(g_ItemTable), std::end(g_ItemTable));
+    const std::vector<MsnChar> soldiers(std::begin(g_MsnChar), std::end(g_MsnChar));
+    const std::vector<CharacterPlacement> placements(std::begin(g_CharacterPlacements), std::end(g_CharacterPlacements));
+    const std::vector<int16_t> flags(std::begin(g_PlayerRosterFlags), std::end(g_PlayerRosterFlags));
+    const std::vector<TeamRecord> sides(std::begin(g_TeamTable), std::end(g_TeamTable));
+    NetPacketWorld();
+    for (size_t i = 0; const NetPacketRule* r = NetPacketRuleAt(i); ++i)
+        out->push_back({"fuzz_net_packets/" + Name(*r), Input(PhaseOf(*r, kNetPhaseSetup), {{r->who == NetSender::Host ? 0 : kSender, Packet(*r)}})});
+    // The relay as one player hands its own state round, then its signal.
+    std::vector<std::pair<int32_t, std::vector<uint8_t>>> relay;
+    for (int32_t type : {PKT_ITEMS, PKT_CHARACTER, PKT_PLACEMENT, PKT_ROSTERFLAGS})
+        for (size_t i = 0; const NetPacketRule* r = NetPacketRuleAt(i); ++i)
+            if (r->type == type) relay.push_back({kSender, Packet(*r)});
+    relay.push_back({kSender, NetMakeGeneric(NET_GEN_STATEPASSED, kSender, 9)});
+    out->push_back({"fuzz_net_packets/relay_of_the_player_before", Input(kNetPhaseRelay, relay)});
+    // A turn: the order, a step and its answer, a random check.
+    std::vector<std::pair<int32_t, std::vector<uint8_t>>> turn;
+    for (int32_t type : {PKT_RANDOMCHECK, PKT_ACTION})
+        for (size_t i = 0; const NetPacketRule* r = NetPacketRuleAt(i); ++i)
+            if (r->type == type) turn.push_back({kSender, Packet(*r)});
+    int32_t step[5] = {1};
+    turn.push_back({kSender, NetMakeEvent(NET_EV_STEPRESULT, kSender, 3, step)});
+    turn.push_back({0, NetMakeGeneric(NET_GEN_ACTIONACK, 0, 4)});
+    out->push_back({"fuzz_net_packets/a_turn_of_the_player_before", Input(kNetPhasePlay, turn)});
+    std::copy(items.begin(), items.end(), g_ItemTable);
+    std::copy(soldiers.begin(), soldiers.end(), g_MsnChar);
+    std::copy(placements.begin(), placements.end(), g_CharacterPlacements);
+    std::copy(flags.begin(), flags.end(), g_PlayerRosterFlags);
+    std::copy(sides.begin(), sides.end(), g_TeamTable);
+}
+
+}  // namespace mkdata
