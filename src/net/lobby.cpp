@@ -32,7 +32,7 @@ namespace {
 
 constexpr int16_t kCustomFolder = 16;
 constexpr int16_t kMapList = 7, kMapRows = 3;
-constexpr int16_t kButtons = 2;     // start (item 2) and leave (item 3)
+constexpr int16_t kLobbyButtons = 2;     // start (item 2) and leave (item 3)
 constexpr int16_t kHostName = 3;    // its item 1 shows the host's name
 constexpr int16_t kChosenMap = 6;   // its item 1 shows the map chosen from list 7
 constexpr int16_t kShownSide = 22;  // its item 1 shows the entry of list 23 picked by its arrows
@@ -836,12 +836,12 @@ int32_t LobbyClick(int16_t pm, int16_t pi) {
     if (!CoreInput.leftReleased || pm == 0) return 0;
     CoreInput.leftReleased = 0;
     int32_t result = 0;
-    if (pm == kButtons && pi == 2) {
+    if (pm == kLobbyButtons && pi == 2) {
         if (IsHost() && NetLobbyCanStart(0)) {
             QNNetSetJoin(0);
             result = 3;
         }
-    } else if (pm == kButtons && pi == 3) {
+    } else if (pm == kLobbyButtons && pi == 3) {
         if (IsHost())
             for (int32_t s = 1; s < kNetSlots; ++s)
                 if (SlotOccupied(s)) Send(LOBBY_CANCELLED, g_NetPlayerSlot[s].playerId);

@@ -34,7 +34,7 @@ namespace {
 
 // Firearms: 0 rifle (class 1, RT 10, ammunition 0), 1 rocket tube (class 4,
 // ammunition 1), 2 machine gun (class 5).
-constexpr const char* kEquip =
+constexpr const char* kPopupEquip =
     "FIREARMS\n"
     "NAME=Rifle\nW=1 H=2 RT=10 AT=0 WA=1 PRI=5\n"
     "NAME=Tube\nW=1 H=2 RT=12 AT=1 WA=4 PRI=5\n"
@@ -58,7 +58,7 @@ protected:
         RulesHooks = RulesHookTable{};
         InstallCombatInto(RulesHooks);
         g_GameMode = 0;
-        testsupport::WriteFile(dir.path() + "/equip.def", kEquip);
+        testsupport::WriteFile(dir.path() + "/equip.def", kPopupEquip);
         ASSERT_EQ(ReadInEquipDefs((dir.path() + "/equip.def").c_str()), 1);
         Ground(0, 0, 19, 19, 0);
         g_TileDefinitions[1][kWire].specialLink = kWireCutForm;

@@ -20,7 +20,7 @@ namespace {
 
 using namespace soundtest;
 
-int32_t g_speech = 1, g_speechVolume = 70, g_music = 1, g_musicVolume = 60, g_effects = 1, g_effectsVolume = 80;
+int32_t g_speech = 1, g_speechVolume = 70, g_music = 1, g_musicVolume = 60, g_voiceEffects = 1, g_voiceEffectsVolume = 80;
 
 void WriteVoiceFile(const std::string& text) { WriteBytes("Data/VoiceAsn.Dat", Bytes(text.begin(), text.end())); }
 
@@ -41,8 +41,8 @@ protected:
         SoundHooks.speechVolume = &g_speechVolume;
         SoundHooks.music = &g_music;
         SoundHooks.musicVolume = &g_musicVolume;
-        SoundHooks.soundEffects = &g_effects;
-        SoundHooks.effectsVolume = &g_effectsVolume;
+        SoundHooks.soundEffects = &g_voiceEffects;
+        SoundHooks.effectsVolume = &g_voiceEffectsVolume;
     }
     static std::string Prefix(int32_t type, int32_t n) { return GetVoiceType(type)->prefix[n]; }
     // The name of the bank sound playing with the handle, "" for none.
