@@ -353,7 +353,7 @@ bool FileSync(int fd) {
 
 void RemoveUnfinishedWrites() {
     if (Frozen()) return;   // as after a kill, what was written stays
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_filesMutex);
     for (const auto& [fd, pending] : g_pending) unlink(pending.temp.c_str());
     g_pending.clear();
 }
