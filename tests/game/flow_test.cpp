@@ -351,8 +351,9 @@ TEST_F(FlowTest, OnePassOfTheOuterLoop) {
         const std::string calls = testsupport::JoinedCalls();
         EXPECT_NE(calls.find(c.wantCalls), std::string::npos) << calls;
         // Back into the mission, its darkness stays.
-        if (c.menuResult == 2 || c.menuResult == 58)
+        if (c.menuResult == 2 || c.menuResult == 58) {
             EXPECT_EQ(calls.find("RunScreenLoop,SelectDarkPalette"), std::string::npos) << calls;
+        }
     }
 }
 

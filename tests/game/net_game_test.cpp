@@ -1564,8 +1564,8 @@ TEST_P(NetHostile, TheCheatIsDroppedAndTheHonestMachinesPlayOnAlike) {
         // to him, unless the host's word that the cheat is gone came first;
         // sent to the host alone, it never reached him.
         const bool refused = out.find(refusal) != std::string::npos;
-        if (i == 0) EXPECT_TRUE(refused) << refusal;
-        if (i == 1 && row.hostOnly) EXPECT_FALSE(refused) << refusal;
+        if (i == 0) { EXPECT_TRUE(refused) << refusal; }
+        if (i == 1 && row.hostOnly) { EXPECT_FALSE(refused) << refusal; }
         digests[i] = Digests(out);
     }
     EXPECT_EQ(digests[0].size(), size_t(kTurns));

@@ -773,7 +773,7 @@ TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
         }
         Drain();
         EXPECT_TRUE(Seen(plat::WM_USER + 7)) << "the held message after the answer";
-        if (c.later) EXPECT_TRUE(askedOn) << "the question stayed up after the close";
+        if (c.later) { EXPECT_TRUE(askedOn) << "the question stayed up after the close"; }
         if (c.closeReachesProgram) {
             EXPECT_EQ(1, std::count_if(g_dialogSeen.begin(), g_dialogSeen.end(),
                                        [](const plat::Msg& m) { return m.message == plat::WM_CLOSE; }))

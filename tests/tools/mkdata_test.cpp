@@ -939,7 +939,7 @@ TEST_F(MissionTexts, EveryMissionSendsTheSquadWhereItIsDecided) {
         }
         for (const std::string& text : texts) {
             EXPECT_FALSE(Says(text, "bridge")) << text;
-            if (!held) EXPECT_FALSE(Says(text, "hold")) << text;
+            if (!held) { EXPECT_FALSE(Says(text, "hold")) << text; }
         }
     }
 }
@@ -981,7 +981,7 @@ TEST_F(MissionTexts, NetworkMapsSayWhereEachGroupStarts) {
         ASSERT_LE(groups, 4);
         EXPECT_TRUE(Says(briefing, counts[groups])) << briefing;
         EXPECT_TRUE(Says(briefing, "network game")) << briefing;
-        if (groups > 1) EXPECT_TRUE(Says(briefing, "the last side standing wins")) << briefing;
+        if (groups > 1) { EXPECT_TRUE(Says(briefing, "the last side standing wins")) << briefing; }
     }
     EXPECT_GT(networkMaps, 0);
 }
