@@ -223,6 +223,38 @@ void Type(int16_t menu, int16_t item, const std::string& text) {
     g_keys.push_back('\n');
 }
 bool Idle() { return g_clicks.empty() && g_keys.empty() && g_settle == 0; }
+
+// A joiner's way through the connection screen: TCP/IP, his name, the typed
+// address searched; then `between` runs once with the first session row as
+// the search left it, and the screen joins "Their game" once a later search
+// lists it. A hang cancels. `stage` ends at 6.
+std::function<void(int)> SearchThenJoin(const std::string& address, int& stage,
+                                        std::function<void(const std::string& row)> between) {
+    return [&address, &stage, between](int) {
+        if (!Idle()) return;
+        char row[kMenuTextSize] = {};
+        MenuListGetText(20, 1, row, sizeof row);
+        if (g_hung && stage < 6) {
+            Click(24, 2);   // cancel: the failure is told by the caller's checks
+            stage = 6;
+            return;
+        }
+        switch (stage) {
+        case 0: Click(10, 1); break;   // TCP/IP: its page
+        case 1: Type(5, 2, "Bert"); break;
+        case 2: Type(13, 2, address); break;
+        case 3: Click(10, 1); break;   // again: the typed address is searched
+        case 4: between(row); break;
+        case 5:
+            // The screen searches again every three seconds.
+            if (std::string(row) != "Their game") return;
+            Click(24, 1);
+            break;
+        default: return;
+        }
+        ++stage;
+    };
+}
 // Pumps (each pass a real millisecond, then the peers' step) until `done`;
 // false when only the hang cap ended it.
 template <typename Done>
@@ -1894,36 +1926,13 @@ TEST_F(Connect, OnlyASessionThatTakesPlayersIsListed) {
         int stage = 0;
         std::string shownWhileRefusing = "(not looked)";
         int16_t joinWhileRefusing = -1;
-        g_watch = [&](int) {
-            if (!Idle()) return;
-            char row[kMenuTextSize] = {};
-            MenuListGetText(20, 1, row, sizeof row);
-            if (g_hung && stage < 6) {
-                Click(24, 2);   // cancel: the failure is told below
-                stage = 6;
-                return;
-            }
-            switch (stage) {
-            case 0: Click(10, 1); break;   // TCP/IP: its page
-            case 1: Type(5, 2, "Bert"); break;
-            case 2: Type(13, 2, address); break;
-            case 3: Click(10, 1); break;   // again: the typed address is searched
-            case 4:
-                shownWhileRefusing = row;
-                MenuGetAttr(4, 2, kAttrState, &joinWhileRefusing);
-                // The host takes players again.
-                hugo.session->SetFlags(0x44);
-                hugo.session->SetMaxPlayers(16);
-                break;
-            case 5:
-                // The screen searches again every three seconds.
-                if (std::string(row) != "Their game") return;
-                Click(24, 1);
-                break;
-            default: return;
-            }
-            ++stage;
-        };
+        g_watch = SearchThenJoin(address, stage, [&](const std::string& row) {
+            shownWhileRefusing = row;
+            MenuGetAttr(4, 2, kAttrState, &joinWhileRefusing);
+            // The host takes players again.
+            hugo.session->SetFlags(0x44);
+            hugo.session->SetMaxPlayers(16);
+        });
         const int32_t id = QNNetSpy();
         EXPECT_EQ(shownWhileRefusing, "");
         EXPECT_EQ(joinWhileRefusing, 0);
@@ -1949,32 +1958,10 @@ TEST_F(Connect, AHostThatOpensAfterTheFirstSearchIsListedByTheNextOne) {
     address = "127.0.0.1:" + std::to_string(port);
     int stage = 0;
     std::string shownBeforeTheHost = "(not looked)";
-    g_watch = [&](int) {
-        if (!Idle()) return;
-        char row[kMenuTextSize] = {};
-        MenuListGetText(20, 1, row, sizeof row);
-        if (g_hung && stage < 6) {
-            Click(24, 2);
-            stage = 6;
-            return;
-        }
-        switch (stage) {
-        case 0: Click(10, 1); break;
-        case 1: Type(5, 2, "Bert"); break;
-        case 2: Type(13, 2, address); break;
-        case 3: Click(10, 1); break;   // the typed address is searched: nobody there
-        case 4:
-            shownBeforeTheHost = row;
-            ASSERT_EQ(hugo.session->Host("Their game", "Hugo", false, port), 0);
-            break;
-        case 5:
-            if (std::string(row) != "Their game") return;
-            Click(24, 1);
-            break;
-        default: return;
-        }
-        ++stage;
-    };
+    g_watch = SearchThenJoin(address, stage, [&](const std::string& row) {
+        shownBeforeTheHost = row;
+        ASSERT_EQ(hugo.session->Host("Their game", "Hugo", false, port), 0);
+    });
     const int32_t id = QNNetSpy();
     EXPECT_EQ(shownBeforeTheHost, "");
     EXPECT_EQ(stage, 6);
