@@ -16,6 +16,7 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "platform/platform.h"
+#include "sprite/sprite.h"
 
 namespace bench {
 

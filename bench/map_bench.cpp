@@ -25,7 +25,7 @@ uint32_t NoOccupant(int16_t, int16_t, int16_t, int16_t* soldier) {
 
 // A map like a played one: ground everywhere on level 0, a town of walls,
 // crates and upper floors, and the occupant query the game installs.
-void BuildMap() {
+void BuildTownMap() {
     static bool built = false;
     if (built) return;
     built = true;
@@ -67,7 +67,7 @@ std::vector<uint8_t>& CopyTarget() {
 void CopyCells() { std::memcpy(CopyTarget().data(), g_MapCells, sizeof(g_MapCells)); }
 
 void BM_AccessorSweep(benchmark::State& state) {
-    BuildMap();
+    BuildTownMap();
     uint32_t sum = 0;
     bench::RunWithBaseline(
         state, sizeof(g_MapCells),
@@ -83,7 +83,7 @@ void BM_AccessorSweep(benchmark::State& state) {
 BENCHMARK(BM_AccessorSweep);
 
 void BM_BlockMaskSweep(benchmark::State& state) {
-    BuildMap();
+    BuildTownMap();
     const int16_t which = int16_t(state.range(0));
     uint32_t sum = 0;
     bench::RunWithBaseline(
@@ -97,7 +97,7 @@ void BM_BlockMaskSweep(benchmark::State& state) {
 BENCHMARK(BM_BlockMaskSweep)->Arg(0)->Arg(1);
 
 void BM_WalkablePerBlockMask(benchmark::State& state) {
-    BuildMap();
+    BuildTownMap();
     int32_t walkable = 0;
     uint32_t sum = 0;
     bench::RunWithBaseline(

@@ -16,6 +16,7 @@
 #include "platform/movie.h"
 #include "platform/platform.h"
 #include "smkwrite/smkwrite.h"
+#include "sprite/sprite.h"
 
 namespace {
 

@@ -188,7 +188,7 @@ struct Table {
         if (QNNetSpy() == 0) return;
         CoreHooks.NetPumpTick = QNDPlayPumpTick;   // as the game installs it
         QNDPlayGetState()->setup.noResend = 1;
-        g_NetGameState.ownSlot = own;
+        g_NetOwnSlot = own;
         g_NetGameState.netGame = g_NetGameState.netMission = 1;
         NetSetMissionPhase(kNetPhasePlay);
         g_NetPlayerSlot[own].playerId = QNDPlaySession()->LocalId();

@@ -12,8 +12,8 @@
 
 namespace {
 
-int16_t g_matrix[40 * 40];
-int16_t g_copy[40 * 40];
+int16_t g_sightMatrix[40 * 40];
+int16_t g_matrixCopy[40 * 40];
 
 void SetUpSides() {
     ClearCharacterPlacements();
@@ -32,23 +32,23 @@ void SetUpSides() {
         PlaceCharacterAtCell(i, c.cell[0], 20, 0);
     }
     for (int v = 0; v < 40; ++v)
-        for (int t = 0; t < 40; ++t) g_matrix[v * 40 + t] = int16_t((v + t) % 3 == 0 ? 1 + (v % 15) : 0);
-    RulesHooks.sightMatrix = g_matrix;
+        for (int t = 0; t < 40; ++t) g_sightMatrix[v * 40 + t] = int16_t((v + t) % 3 == 0 ? 1 + (v % 15) : 0);
+    RulesHooks.sightMatrix = g_sightMatrix;
     ViewingSide = 0;
 }
 
 void BM_ComputeTeamSighting(benchmark::State& state) {
     SetUpSides();
     bench::RunWithBaseline(
-        state, sizeof g_matrix,
+        state, sizeof g_sightMatrix,
         [] {
             for (int16_t& o : g_TeamTable[0].sightingOrder) o = -1;
             ComputeTeamSighting();
             benchmark::DoNotOptimize(g_ViewSeenMask);
         },
         [] {
-            std::memcpy(g_copy, g_matrix, sizeof g_matrix);
-            benchmark::DoNotOptimize(g_copy);
+            std::memcpy(g_matrixCopy, g_sightMatrix, sizeof g_sightMatrix);
+            benchmark::DoNotOptimize(g_matrixCopy);
         });
     RulesHooks = RulesHookTable{};
 }

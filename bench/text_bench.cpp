@@ -16,7 +16,9 @@
 #include "core/files.h"
 #include "display/display.h"
 #include "platform/platform.h"
+#include "sprite/cursor.h"
 #include "sprite/sprite.h"
+#include "sprite/spritefont.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "display/spritefont.h"
+#include "sprite/spritefont.h"
 #include "fuzz_support.h"
 #include "mkdata/mkdata.h"
 

@@ -17,7 +17,7 @@
 
 #include "builder/frame.h"
 #include "core/core.h"
-#include "display/spritefont.h"
+#include "sprite/spritefont.h"
 #include "fuzz_body_patch.h"
 #include "fuzz_support.h"
 #include "map/filters.h"

@@ -30,7 +30,7 @@ void Seat(bool host) {
         std::memcpy(g_NetPlayerSlot[s].name, "P", 2);
     }
     g_NetPlayerSlot[3].state = kSlotOpen;
-    g_NetGameState.ownSlot = host ? 0 : 1;
+    g_NetOwnSlot = host ? 0 : 1;
     g_NetGameState.netGame = 1;
 }
 
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         plat::SetMessageBoxScript({1});
         const int32_t rc = NetLobbyDispatch(r.data(), int32_t(r.size()), from);
         Need(rc == 1 || rc == 2 || rc == 3);
-        Need(g_NetGameState.ownSlot >= 0 && g_NetGameState.ownSlot < kNetSlots);
+        Need(g_NetOwnSlot >= 0 && g_NetOwnSlot < kNetSlots);
         Need(strnlen(g_NetGameState.mapName, sizeof g_NetGameState.mapName) < sizeof g_NetGameState.mapName);
         for (const NetPlayerSlot& s : g_NetPlayerSlot) {
             Need(s.side >= 0 && s.side <= 3);

@@ -9,6 +9,7 @@
 #include "fuzz_support.h"
 #include "map/characters.h"
 #include "map/tokens.h"
+#include "records/game_state.h"
 #include "records/game_tables.h"
 #include "records/mission.h"
 #include "records/soldier.h"
@@ -22,7 +23,6 @@
 namespace {
 
 int16_t g_sight[kMissionSlots * kMissionSlots];
-int16_t g_mode = 0;
 
 struct Input {
     const uint8_t* p;
@@ -45,7 +45,6 @@ struct Input {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     RulesHooks.sightMatrix = g_sight;
-    RulesHooks.GameMode = [] { return g_mode; };
     RulesHooks.ShowGameDialog = [](const char*, int16_t, int16_t) { return int16_t(1); };
     RulesHooks.PostCharacterEvent = [](AIEvent e) {
         if (e.priority != 300 || e.state != 17 || e.soldier < 0 || e.soldier >= kMissionSlots) std::abort();
@@ -73,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_MissionRecord.playerNation = in.S16();
     g_MissionRecord.hourNow = in.S16();
     g_PlayerNationPresent = in.S16();
-    g_mode = in.S16() & 1 ? 7 : 1;
+    g_GameMode = in.S16() & 1 ? 7 : 1;
     const int16_t direction = in.S16();
     const int16_t args[6] = {in.S16(), in.S16(), in.S16(), in.S16(), in.S16(), in.S16()};
     for (MsnChar& c : g_MsnChar) {

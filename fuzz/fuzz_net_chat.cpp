@@ -33,9 +33,6 @@ using fuzznet::Need;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QNLMQueueInit();
     NetHooks.HandleChatMacro = [](const char* line) { HandleChatMacro(600, 5, line, -1, 0); };
-    NetHooks.NetLobbyPlayerJoined = NetLobbyPlayerJoined;
-    NetHooks.NetLobbyPlayerLeft = NetLobbyPlayerLeft;
-    NetHooks.NetLobbyShowChat = [](int32_t id, const char* text) { NetLobbyShowChat(id, text); };
     NetHooks.MainDrawCount = [] { return int32_t(0); };
     fuzzsupport::QuietOutput();
     return 0;

@@ -65,28 +65,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::QuietOutput();
     NetHooks.MainDrawCount = [] { return int32_t(0); };
     NetHooks.SeedRandom = [](int32_t) {};
-    NetHooks.ClearMeshItemAt = [](int32_t s, int32_t l, int32_t i) {
-        Need(s >= 0 && s < 40 && l >= 0 && l < 8 && i >= 0 && i < 1700 && !OwnSoldier(s) && !OwnItem(i));
-    };
-    NetHooks.SetCharHeldItem = [](int32_t s, int32_t i) { Need(s >= 0 && s < 40 && i == -1 && !OwnSoldier(s)); };
-    NetHooks.UpdateCanisterFlag = [](int32_t x, int32_t y, int32_t l, int32_t v) { Need(Cell(x, y, l) && v == 0); };
-    NetHooks.SetCellCanister = [](int32_t x, int32_t y, int32_t l, int32_t v) { Need(Cell(x, y, l) && (v == 0 || v == 1)); };
-    // A location names a soldier only in a carried item: neither event may
-    // leave one of this machine's soldiers carrying it.
-    NetHooks.SetItemLocKind = [](int32_t i, int32_t k) {
-        Need(i >= 0 && i < 1700 && !OwnItem(i) && !(k == kItemCarried && OwnSoldier(g_ItemTable[i].location)));
-    };
-    NetHooks.SetItemLocation = [](int32_t i, int16_t l) {
-        Need(i >= 0 && i < 1700 && !OwnItem(i) && !(g_ItemTable[i].locKind == kItemCarried && OwnSoldier(l)));
-    };
+    // The remote events run the real appliers (under the sanitizers); the
+    // one that still goes through the program's table is checked here.
     NetHooks.Man2Man_PlaceCanister = [](int32_t i, int32_t x, int32_t y, int32_t l) {
         Need(i >= 0 && i < 1700 && !OwnItem(i) && Cell(x, y, l));
-    };
-    NetHooks.PlaceItemInMeshChecked = [](int32_t s, int32_t l, int32_t, int32_t, int32_t i) {
-        Need(s >= 0 && s < 40 && l >= 0 && l < 8 && !OwnSoldier(s) && !OwnItem(i));
-    };
-    NetHooks.SetCellCodeGroup = [](int32_t x, int32_t y, int32_t l, int32_t g, int32_t v) {
-        Need(Cell(x, y, l) && g == 3 && v == 0);
     };
     return 0;
 }
@@ -102,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_NetPlayerSlot[s].playerId = 2 + s;
         g_NetPlayerSlot[s].state = kSlotOccupied;
     }
-    g_NetGameState.ownSlot = g_own;
+    g_NetOwnSlot = g_own;
     NetSetMissionPhase(mkdata::NetPacketInputPhase(mode));
     mkdata::NetPacketWorld();
     const std::vector<uint8_t> own = OwnSide();

@@ -28,7 +28,7 @@ inline void Seat(bool mission) {
     g_NetPlayerSlot[1].state = kSlotOccupied;
     g_NetPlayerSlot[2].state = kSlotOpen;
     g_NetPlayerSlot[3].state = kSlotOpen;
-    g_NetGameState.ownSlot = 0;
+    g_NetOwnSlot = 0;
     g_NetGameState.netGame = 1;
     g_NetGameState.netMission = mission ? 1 : 0;
 }

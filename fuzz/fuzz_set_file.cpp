@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "display/areas.h"
+#include "sprite/areas.h"
 #include "display/sprite_files.h"
 #include "fuzz_areas.h"
 #include "fuzz_support.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "display/areas.h"
+#include "sprite/areas.h"
 #include "display/palette.h"
 #include "display/ports.h"
 #include "display/sprite_files.h"

@@ -11,7 +11,7 @@
 #include "fuzz_support.h"
 #include "core/core.h"
 #include "display/ports.h"
-#include "display/spritefont.h"
+#include "sprite/spritefont.h"
 #include "display/sprite_files.h"
 #include "sprite/rle_encode.h"
 #include "sprite/sprite.h"

@@ -14,8 +14,8 @@ void AIInitInfluenceWeights() {
 }
 
 namespace {
-int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
-int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
+int32_t Magnitude(int32_t v) { return v < 0 ? -v : v; }
+int32_t Larger(int32_t a, int32_t b) { return a > b ? a : b; }
 // to[k] += from[k] for k < n, four lanes at a time (the compiler's default
 // cost model leaves a loop of unknown length scalar).
 void AddRun(int32_t* to, const int32_t* from, int32_t n) {
@@ -45,23 +45,23 @@ void AIBuildInfluenceMap() {
         // depends only on the distance in x: six runs are worked out once and
         // added where they belong.
         int32_t cx = e->cell[0], cy = e->cell[1], cl = e->cell[2];
-        int32_t y0 = Max(0, cy - 5);
+        int32_t y0 = Larger(0, cy - 5);
         int32_t y1 = cy + 5 < kInfluenceHeight ? cy + 5 : kInfluenceHeight;
         if (y1 <= y0) continue;
         int32_t runLength = (y1 - y0) * kInfluenceLevels;
         int32_t column[6][kInfluenceLevels];   // by the distance in x and y
         for (int32_t dxy = 0; dxy < 6; ++dxy)
             for (int32_t level = 0; level < kInfluenceLevels; ++level) {
-                int32_t d = Max(dxy, Abs(cl - level));
+                int32_t d = Larger(dxy, Magnitude(cl - level));
                 column[dxy][level] = level < cl + 5 && d < 8 ? g_AIInfluenceWeights[d] : 0;
             }
         int32_t run[6][10 * kInfluenceLevels];
         for (int32_t dx = 0; dx < 6; ++dx)
             for (int32_t y = y0; y < y1; ++y)
-                std::memcpy(&run[dx][(y - y0) * kInfluenceLevels], column[Max(dx, Abs(cy - y))], sizeof column[0]);
-        for (int32_t x = Max(0, cx - 5); x < cx + 5 && x < kInfluenceWidth; ++x) {
+                std::memcpy(&run[dx][(y - y0) * kInfluenceLevels], column[Larger(dx, Magnitude(cy - y))], sizeof column[0]);
+        for (int32_t x = Larger(0, cx - 5); x < cx + 5 && x < kInfluenceWidth; ++x) {
             int32_t* to = &g_AIInfluenceMap[InfluenceIndex(x, y0, 0)];
-            const int32_t* from = run[Abs(cx - x)];
+            const int32_t* from = run[Magnitude(cx - x)];
             AddRun(to, from, runLength);
         }
     }

@@ -8,6 +8,7 @@
 #include "combat/sight.h"
 #include "core/log.h"
 #include "platform/platform.h"
+#include "records/game_state.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
 
@@ -17,7 +18,6 @@ AIStats g_AIStats;
 
 namespace {
 
-constexpr int16_t kNetworkMode = 7;
 
 bool IndexOk(int32_t n) { return uint32_t(n) < uint32_t(kMissionSlots); }
 
@@ -163,7 +163,7 @@ void AICollectVisibleEnemies(int32_t side) {
 void RunAITurn(int32_t side) {
     TeamRecord* t = Side(side);
     if (!t) return;
-    if (RulesGameMode() == kNetworkMode) {
+    if (g_GameMode == kModeNetwork) {
         // Every machine of a network game replays the same draws of the
         // shared generator, and the computer's choices (the wander draws,
         // the machine gun's set-up) would be drawn on one machine only:

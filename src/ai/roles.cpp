@@ -32,7 +32,7 @@ void PostWith4(AIEvent e, int32_t state, uint32_t priority, int32_t param4) {
 
 bool Alive(const AIEvent& e) { return IsSoldierAlive(int16_t(e.soldier)) != 0; }
 bool Unarmed(const MsnChar& c) { return c.heldItem == -1; }
-bool SoldierIndex(int32_t n) { return n >= 0 && n < kMissionSlots; }
+bool IsSoldierIndex(int32_t n) { return n >= 0 && n < kMissionSlots; }
 
 bool CellOnMap(const int32_t* cell) {
     return cell[0] >= 0 && cell[0] < 130 && cell[1] >= 0 && cell[1] < 100 && cell[2] >= 0 && cell[2] < 7;
@@ -45,7 +45,7 @@ bool AtCell(const MsnChar& c, const int32_t* cell) {
 // The partner as a soldier who can still be followed, treated or chased;
 // a dead, removed or out-of-range partner counts as none.
 int32_t LivePartner(const MsnChar& c) {
-    return SoldierIndex(c.aiTarget) && IsSoldierPresent(int16_t(c.aiTarget)) ? c.aiTarget : -1;
+    return IsSoldierIndex(c.aiTarget) && IsSoldierPresent(int16_t(c.aiTarget)) ? c.aiTarget : -1;
 }
 
 Point3 CellPoint(const int16_t* cell) { return Point3{cell[0], cell[1], cell[2]}; }

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int16_t kMinRating = 35;
+constexpr int16_t kMinTargetRating = 35;
 
-bool OnMap(const MsnChar& c) { return AICellOnMap(c.cell[0], c.cell[1], c.cell[2]); }
+bool TargetOnMap(const MsnChar& c) { return AICellOnMap(c.cell[0], c.cell[1], c.cell[2]); }
 
 Point3 Cell(const MsnChar& c) { return Point3{c.cell[0], c.cell[1], c.cell[2]}; }
 
@@ -86,7 +86,7 @@ Point3 AISoldierPoint(Point3 cell, int16_t posture) {
 void AIState_ChooseTarget(AIEvent event) {
     const int16_t s = int16_t(event.soldier);
     const MsnChar* c = MsnCharAt(s);
-    if (!c || !OnMap(*c) || g_AIVisibleEnemyCount <= 0) return;
+    if (!c || !TargetOnMap(*c) || g_AIVisibleEnemyCount <= 0) return;
     const bool armed = c->heldItem != -1;
     const bool inVehicle = GetCharVehicle(s) >= 0;
     int32_t best = 0;
@@ -94,7 +94,7 @@ void AIState_ChooseTarget(AIEvent event) {
     for (int32_t i = 0; i < g_AIVisibleEnemyCount && i < kMissionSlots; ++i) {
         const int16_t ei = int16_t(g_AIVisibleEnemies[i]);
         const MsnChar* e = MsnCharAt(ei);
-        if (!e || e->captured != 0 || !OnMap(*e)) continue;
+        if (!e || e->captured != 0 || !TargetOnMap(*e)) continue;
         if (!armed && !inVehicle) {
             if (Distance3D(Cell(*c), Cell(*e)) <= 1 && e->rank >= best) {
                 target = ei;
@@ -103,7 +103,7 @@ void AIState_ChooseTarget(AIEvent event) {
             continue;
         }
         const int32_t rating = g_AICalls.canFireAtChar(s, ei);
-        if (rating < kMinRating) continue;
+        if (rating < kMinTargetRating) continue;
         if (!TraceShot(s, *c, *e)) continue;
         int32_t hits = 0;
         bool hitE = false, friendHit = false;

@@ -14,6 +14,7 @@
 #include "records/pools.h"
 #include "records/soldier.h"
 #include "rules/equipment.h"
+#include "rules/install.h"
 #include "rules/item_rules.h"
 #include "rules/mapfiles.h"
 #include "rules/rules.h"
@@ -25,7 +26,7 @@ void InstallBuilderHooks() {
     MapHooks.SetSoldierFacing = SetSoldierFacing;
     SetMsnCharResetKeepsMisconduct(true);
     MapHooks.DrawCellMarkers = DrawCellMarkersBuilder;
-    MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
+    InstallRulesInto(MapHooks);   // the soldiers standing in a cell
     // The Item tool lays items into the cell's canister, as the map stores them.
     SetItemRulesForBuilder(true);
     MapHooks.DropItemIntoCanister = DropItemIntoCanister;

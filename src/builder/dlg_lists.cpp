@@ -14,12 +14,12 @@ DlgListSlot DlgListTable[kDlgListSlots];
 
 namespace {
 
-constexpr int16_t kFolderData = 3;
+constexpr int16_t kListsFolderData = 3;
 constexpr size_t kLineKept = 78;            // what one line of the file holds
 constexpr size_t kListFileLimit = 1u << 20;  // no list file is near this size
 
 bool ReadListFile(const char* name, std::string* text) {
-    const DataFile data(name, kFolderData);
+    const DataFile data(name, kListsFolderData);
     std::FILE* f = data.found() ? CoreOpenTextFile(data.path()) : nullptr;
     if (!f) {
         LogMsg(("* Not Found: " + data.name()).c_str(), __FILE__, __LINE__);

@@ -11,7 +11,7 @@
 #include "builder/dlg_template.h"
 #include "builder/equipmnu.h"
 #include "builder/outfit_window.h"
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "records/pools.h"

@@ -8,7 +8,7 @@
 #include "core/core.h"
 #include "core/log.h"
 #include "core/texts.h"
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "display/ports.h"
 #include "map/characters.h"
 #include "menu/menu.h"

@@ -27,8 +27,8 @@ constexpr int16_t kFolderSets = 13;
 DlgControl Control(int32_t id, CtlKind kind, const char* text, int32_t group = 0) {
     return MakeDlgControl(id, kind, text, group);
 }
-DlgControl Edit(int32_t id, const char* label) { return MakeDlgEdit(id, label); }
-DlgControl UpDown(int32_t id, int32_t buddy, int32_t lo, int32_t hi) { return MakeDlgUpDown(id, buddy, lo, hi); }
+DlgControl MapEdit(int32_t id, const char* label) { return MakeDlgEdit(id, label); }
+DlgControl MapUpDown(int32_t id, int32_t buddy, int32_t lo, int32_t hi) { return MakeDlgUpDown(id, buddy, lo, hi); }
 
 // ---- Map Size ---------------------------------------------------------------------------
 struct Preset {
@@ -287,10 +287,10 @@ int32_t RunMapSizeDialog() {
                     Control(1261, CtlKind::Radio, "&40 %", 1),
                     Control(1262, CtlKind::Radio, "&20 % ", 1),
                     Control(1264, CtlKind::Radio, "Other", 1),
-                    Edit(1163, "Width"),
-                    UpDown(1164, 1163, 0, 130),
-                    Edit(1161, "Length"),
-                    UpDown(1162, 1161, 0, 100),
+                    MapEdit(1163, "Width"),
+                    MapUpDown(1164, 1163, 0, 130),
+                    MapEdit(1161, "Length"),
+                    MapUpDown(1162, 1161, 0, 100),
                     Control(1241, CtlKind::Button, "&Done")};
     RunBuilderDialog(&dlg);
     return st.done ? 1 : 0;
@@ -355,7 +355,7 @@ void RunGotoDialog() {
     dlg.id = 190;
     dlg.caption = "Goto...";
     dlg.proc = GotoDlgProc;
-    dlg.controls = {Edit(1211, "Enter Character ID Number"),
+    dlg.controls = {MapEdit(1211, "Enter Character ID Number"),
                     Control(1256, CtlKind::Button, "C&haracter"),
                     Control(1257, CtlKind::Button, "&Other Start"),
                     Control(1258, CtlKind::Button, "&Next Character"),

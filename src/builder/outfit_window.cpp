@@ -8,7 +8,7 @@
 #include "builder/frame.h"
 #include "core/core.h"
 #include "core/texts.h"
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "display/ports.h"
 #include "map/map.h"
 #include "map/view.h"
@@ -34,7 +34,7 @@ struct OutfitWindowState {
     bool hadClip = false;
     int clipX = 0, clipY = 0, clipWidth = 0, clipHeight = 0;
 };
-OutfitWindowState g;
+OutfitWindowState g_outfitWindow;
 
 void StorePosition(intptr_t lparam) {
     CoreInput.mouseX = int16_t(plat::LoWord(uintptr_t(lparam)));
@@ -42,8 +42,8 @@ void StorePosition(intptr_t lparam) {
 }
 
 void TakeFocus(plat::Wnd w) {
-    g.focused = true;
-    g.hadClip = plat::GetPointerClip(&g.clipX, &g.clipY, &g.clipWidth, &g.clipHeight);
+    g_outfitWindow.focused = true;
+    g_outfitWindow.hadClip = plat::GetPointerClip(&g_outfitWindow.clipX, &g_outfitWindow.clipY, &g_outfitWindow.clipWidth, &g_outfitWindow.clipHeight);
     int dw = 0, dh = 0;
     plat::GetDesktopSize(&dw, &dh);
     plat::ChildPlacement p;
@@ -54,9 +54,9 @@ void TakeFocus(plat::Wnd w) {
 }
 
 void LoseFocus() {
-    if (!g.focused) return;
-    g.focused = false;
-    plat::SetPointerClip(g.hadClip, g.clipX, g.clipY, g.clipWidth, g.clipHeight);
+    if (!g_outfitWindow.focused) return;
+    g_outfitWindow.focused = false;
+    plat::SetPointerClip(g_outfitWindow.hadClip, g_outfitWindow.clipX, g_outfitWindow.clipY, g_outfitWindow.clipWidth, g_outfitWindow.clipHeight);
 }
 
 void Paint(plat::Wnd w) {
@@ -75,7 +75,7 @@ void DestroyAndGiveBackPorts();
 intptr_t OutfittingWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
     switch (msg) {
     case plat::WM_CREATE:
-        g.window = w;
+        g_outfitWindow.window = w;
         return 0;
     case plat::WM_PAINT:
         Paint(w);
@@ -125,7 +125,7 @@ intptr_t OutfittingWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intpt
         return 0;
     case plat::WM_DESTROY:
         LoseFocus();
-        g.window = 0;
+        g_outfitWindow.window = 0;
         return 0;
     default:
         // The builder's window is out of reach meanwhile: a request to close
@@ -135,7 +135,7 @@ intptr_t OutfittingWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intpt
 }
 
 bool OpenOutfittingWindow() {
-    if (g.window) return true;
+    if (g_outfitWindow.window) return true;
     if (!g_MainWindow || !plat::WindowExists(g_MainWindow)) return false;
     const std::string caption = TextLine(kOutfitCaptionText);
     plat::ChildWindowDesc desc;
@@ -148,14 +148,14 @@ bool OpenOutfittingWindow() {
     desc.proc = OutfittingWindowProc;
     const plat::Wnd w = plat::CreateChildWindow(desc);
     if (!w) return false;
-    g.window = w;
-    g.screenWidth = ScreenPort.width;
-    g.screenHeight = ScreenPort.height;
-    g.screenBounds = ScreenPort.bounds;
-    g.displayWidth = DisplayPort.width;
-    g.displayHeight = DisplayPort.height;
-    g.displayBounds = DisplayPort.bounds;
-    g.displayWindow = DisplayPort.window;
+    g_outfitWindow.window = w;
+    g_outfitWindow.screenWidth = ScreenPort.width;
+    g_outfitWindow.screenHeight = ScreenPort.height;
+    g_outfitWindow.screenBounds = ScreenPort.bounds;
+    g_outfitWindow.displayWidth = DisplayPort.width;
+    g_outfitWindow.displayHeight = DisplayPort.height;
+    g_outfitWindow.displayBounds = DisplayPort.bounds;
+    g_outfitWindow.displayWindow = DisplayPort.window;
     // The equipment screen composes 640 x 480 and shows it in the window.
     SetScreenPortSize(kOutfitWidth, kOutfitHeight);
     DisplayPort.window = w;
@@ -165,26 +165,26 @@ bool OpenOutfittingWindow() {
 
 namespace {
 void DestroyAndGiveBackPorts() {
-    plat::DestroyWindow(g.window);
-    g.window = 0;
-    ScreenPort.width = g.screenWidth;
-    ScreenPort.height = g.screenHeight;
-    ScreenPort.bounds = g.screenBounds;
-    DisplayPort.width = g.displayWidth;
-    DisplayPort.height = g.displayHeight;
-    DisplayPort.bounds = g.displayBounds;
-    DisplayPort.window = g.displayWindow;
+    plat::DestroyWindow(g_outfitWindow.window);
+    g_outfitWindow.window = 0;
+    ScreenPort.width = g_outfitWindow.screenWidth;
+    ScreenPort.height = g_outfitWindow.screenHeight;
+    ScreenPort.bounds = g_outfitWindow.screenBounds;
+    DisplayPort.width = g_outfitWindow.displayWidth;
+    DisplayPort.height = g_outfitWindow.displayHeight;
+    DisplayPort.bounds = g_outfitWindow.displayBounds;
+    DisplayPort.window = g_outfitWindow.displayWindow;
 }
 }  // namespace
 
 void CloseOutfittingWindow() {
-    if (!g.window) return;
+    if (!g_outfitWindow.window) return;
     DestroyAndGiveBackPorts();
     // The screen port held the equipment screen: the view is drawn again.
     if (IsEngineReady() == 1) RefreshView();
 }
 
-plat::Wnd OutfittingWindow() { return g.window; }
+plat::Wnd OutfittingWindow() { return g_outfitWindow.window; }
 
 int16_t RunOutfittingWindow(int16_t soldier) {
     if (!OpenOutfittingWindow()) return 0;
@@ -194,7 +194,7 @@ int16_t RunOutfittingWindow(int16_t soldier) {
 }
 
 void ResetOutfittingWindowForTests() {
-    if (g.window) DestroyAndGiveBackPorts();
-    g = OutfitWindowState{};
+    if (g_outfitWindow.window) DestroyAndGiveBackPorts();
+    g_outfitWindow = OutfitWindowState{};
 }
 KEZ_REGISTER_TEST_RESET(g_outfittingWindowResetRegistered, Builder, &ResetOutfittingWindowForTests);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "display/lines.h"
+#include "sprite/lines.h"
 #include "map/view.h"
 #include "platform/platform.h"
 

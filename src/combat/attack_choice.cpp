@@ -60,7 +60,6 @@ bool RecordNames(int16_t soldier) {
 }
 
 int16_t Question(int16_t text) {
-    if (!PrimHooks.ShowLocalMessage) return 0;
     std::string t;
     GetTextString(text, &t);
     return PrimHooks.ShowLocalMessage(t.c_str(), 1, 1);

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 struct ExchangeHookTable {
-    int16_t (*Open)(int16_t a, int16_t b) = nullptr;   // 1 shown, 0 not set up
-    int16_t (*Step)() = nullptr;                       // 0 once closed
+    int16_t (*Open)(int16_t a, int16_t b) = [](int16_t, int16_t) { return int16_t(0); };   // 1 shown, 0 not set up
+    int16_t (*Step)() = [] { return int16_t(0); };   // 0 once closed
 };
 extern ExchangeHookTable ExchangeHooks;
 

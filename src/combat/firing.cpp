@@ -168,9 +168,9 @@ void Target_AdjustBitsForMissedShot(int16_t s, Point3 m, Point3* t) {
 }
 
 void Target_RedrawCell(int16_t x, int16_t y, int16_t level) {
-    if (CombatHooks.EnsureCellVisible && CombatHooks.EnsureCellVisible(x, y, level)) {
+    if (CombatHooks.EnsureCellVisible(x, y, level)) {
         WaitTicks(1);
-    } else if (RulesHooks.TacticalRefreshView) {
+    } else {
         RulesHooks.TacticalRefreshView(0);
     }
 }
@@ -182,11 +182,11 @@ void Target_NotifyHitView(int16_t s) {
     SetCellOccupied(x, y, l, 1);
     const int16_t before = GetViewLevel();
     if (l > before) SetViewLevelToCharacter(s);
-    if (CombatHooks.EnsureCellVisible && CombatHooks.EnsureCellVisible(x, y, l)) {
+    if (CombatHooks.EnsureCellVisible(x, y, l)) {
         WaitTicks(1);
     } else if (GetViewLevel() != before) {
         if (SeenByViewingSide(s)) SetCellOccupied(x, y, l, 1);
-        if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(1);
+        RulesHooks.TacticalRefreshView(1);
     }
 }
 
@@ -380,7 +380,7 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
                 v->treated = 0;
                 remaining -= rec.damage;
                 if (KilledInAttack[vs]) continue;
-                if (!seenFlag && SeenByViewingSide(vs) && CombatHooks.EnsureCellVisible &&
+                if (!seenFlag && SeenByViewingSide(vs) &&
                     CombatHooks.EnsureCellVisible(v->cell[0], v->cell[1], v->cell[2]))
                     seenFlag = true;
                 if (v->damage >= 100) {
@@ -401,8 +401,7 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
                     if (rec.kind == 1) sx -= 32;
                     if (rec.kind == 2) sx += 32;
                     if (rec.kind == 3) sy -= 16;
-                    if (CurrentSide == ViewingSide && !seenFlag && !IsCellNearViewCentre(rec.x, rec.y, rec.level) &&
-                        CombatHooks.EnsureCellVisible)
+                    if (CurrentSide == ViewingSide && !seenFlag && !IsCellNearViewCentre(rec.x, rec.y, rec.level))
                         CombatHooks.EnsureCellVisible(rec.x, rec.y, rec.level);
                     AnimQueueAdd(int16_t(40 + cellHits), 23, 71, 0, 0, 0, 1, sx, sy, rec.x, rec.y, rec.level, rec.x,
                                  rec.y, rec.level);
@@ -425,7 +424,7 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
     }
     if (anyFlag && SeenByViewingSide(s)) {
         RedrawTeamSighting(0);
-        if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(1);
+        RulesHooks.TacticalRefreshView(1);
         WaitTicks(24);
         SetCellOccupied(c->cell[0], c->cell[1], c->cell[2], 0);
     }
@@ -502,7 +501,7 @@ int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z) {
                 RunAnimQueue(1);
                 const bool follow = !AnimViewHooks.FollowMoves || AnimViewHooks.FollowMoves();
                 // The view keeps the head of the stream in sight.
-                if (follow && CombatHooks.EnsurePointVisible) CombatHooks.EnsurePointVisible(qx, qy);
+                if (follow) CombatHooks.EnsurePointVisible(qx, qy);
             }
             AnimQueueAdd(int16_t(segments + 42), 23, 56, 0, 0, 0, 1, bx, by, ex, ey, el, int16_t(ex + 1),
                          int16_t(ey + 1), el);
@@ -526,7 +525,7 @@ int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z) {
             PrimVoice(rec.soldier, kVoiceDeath);
             if (!KilledInAttack[rec.soldier]) {
                 KilledInAttack[rec.soldier] = 1;
-                if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(1);
+                RulesHooks.TacticalRefreshView(1);
             }
         } else if (rec.kind >= 0 && rec.kind <= 3) {
             DestroyTileStack(rec.x, rec.y, rec.level, rec.kind, GetFirearmDR(def));
@@ -653,7 +652,7 @@ int16_t Target_FireClass6(int16_t s, int16_t x, int16_t y, int16_t z) {
     for (int16_t v = 0; v < 40; ++v)
         if (KilledInAttack[v]) KillSoldier(v);
     RefreshVisibility();
-    if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(0);
+    RulesHooks.TacticalRefreshView(0);
     BlitView();
     AnimateFire(s);
     ReturnToRestPose(s);

@@ -15,6 +15,7 @@
 #include "display/msgbox.h"
 #include "map/cells.h"
 #include "map/map_hooks.h"
+#include "records/game_state.h"
 #include "records/items.h"
 #include "records/soldier.h"
 #include "records/team.h"
@@ -225,7 +226,7 @@ int32_t Target_ApplyHit(int16_t shooter, int16_t target, int16_t area, int16_t s
             ADMIN_PointsForDisabling(shooter, target, Trunc16(value));
         const TeamRecord* side = TeamAt(s->team);
         if (side && side->control == kControlComputer) {
-            const int16_t level = MapHooks.DifficultyLevel ? MapHooks.DifficultyLevel() : int16_t(4);
+            const int16_t level = g_DifficultyLevel;
             if (level == 1) value = float(Trunc16(double(value) * 0.4));
             else if (level == 2) value = float(Trunc16(double(value) * 0.6));
             else if (level == 3) value = float(Trunc16(double(value) * 0.8));

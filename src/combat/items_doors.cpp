@@ -194,8 +194,8 @@ int16_t prim_ManToMan(int16_t s, int16_t t) {
     ForgetLostHeldItem(t);
     ForgetLostHeldItem(s);
     if (AnimViewHooks.ControlPanelState && AnimViewHooks.ControlPanelState() == 2) {
-        if (CombatHooks.RefreshPanelWeapon) CombatHooks.RefreshPanelWeapon();
-        if (CombatHooks.RefreshPanelWeaponModes) CombatHooks.RefreshPanelWeaponModes();
+        CombatHooks.RefreshPanelWeapon();
+        CombatHooks.RefreshPanelWeaponModes();
     }
     return 1;
 }

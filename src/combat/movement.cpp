@@ -21,6 +21,7 @@
 #include "map/queries.h"
 #include "map/view.h"
 #include "platform/platform.h"
+#include "records/game_state.h"
 #include "records/packed_cell.h"
 #include "records/soldier.h"
 #include "records/team.h"
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr int16_t kPathPool = 4000;
-constexpr int16_t kNetworkMode = 7;
 constexpr int16_t kEquipmentCategory = 5;
 constexpr int16_t kDoorKey = 10;
 // A step costs the cell's move cost times the factor of the move mode.
@@ -77,7 +77,7 @@ void RememberLockedDoor(TeamRecord& side, int32_t packed) {
     }
 }
 
-int16_t IsNetworkGame() { return RulesGameMode() == kNetworkMode ? 1 : 0; }
+int16_t IsNetworkGame() { return g_GameMode == kModeNetwork ? 1 : 0; }
 
 // The machine that owns the current side decides a step's result.
 bool OwnsCurrentSide() {
@@ -89,14 +89,14 @@ bool OwnsCurrentSide() {
 // as an interrupt.
 void PostInterrupt(int16_t s) {
     AIEvent e{};
-    const bool have = RulesHooks.TakeCharacterEvent && RulesHooks.TakeCharacterEvent(&e, s, 0) == 0;
+    const bool have = RulesHooks.TakeCharacterEvent(&e, s, 0) == 0;
     if (!have) e = AIEvent{};
     e.priority = have ? e.priority + 1 : kAIPriorityPlan;
     e.state = kAIEnemySighted;
     e.side = CurrentSide;
     e.sideHigh = 0;
     e.soldier = s;
-    if (RulesHooks.PostCharacterEvent) RulesHooks.PostCharacterEvent(e);
+    RulesHooks.PostCharacterEvent(e);
 }
 
 void ShowReactionInChat() {

@@ -5,6 +5,7 @@
 #include "map/characters.h"
 #include "map/queries.h"
 #include "map/vehicles.h"
+#include "records/game_state.h"
 #include "records/items.h"
 #include "records/soldier.h"
 #include "records/team.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int16_t kNetworkGameMode = 7;
 
 bool HasPoint(const MsnChar& c) { return c.ap >= 1; }
 bool Carrying(int16_t s) { return GetCharacterLink(s) >= 0; }
@@ -149,7 +149,7 @@ int16_t prim_CanPickUpHere(int16_t s) {
 
 int16_t prim_CanRadio(int16_t s) {
     const MsnChar* c = MsnCharAt(s);
-    if (!c || RulesGameMode() == kNetworkGameMode || !CanSoldierAct(s) || !HasPoint(*c) ||
+    if (!c || g_GameMode == kModeNetwork || !CanSoldierAct(s) || !HasPoint(*c) ||
         !PrimPointsAbove(s, 60))
         return 0;
     if (!Carries(s, kCatEquipment, 0)) return 0;
@@ -181,7 +181,7 @@ int16_t prim_CanSecureVehicle(int16_t s) {
     if (!c || !PrimPointsAbove(s, 24) || !CanSoldierAct(s)) return 0;
     if (FindVehicleNear(c->cell[0], c->cell[1], c->cell[2], 1) < 0) return 0;
     const TeamRecord* side = TeamAt(CurrentSide);
-    if (!side || !PrimHooks.HasUsableGrenade) return 0;
+    if (!side) return 0;
     return PrimHooks.HasUsableGrenade(side->soldier);
 }
 

@@ -65,7 +65,6 @@ const ActionCostRow kCostRows[] = {
 }  // namespace
 
 void PrimShowText(int16_t text) {
-    if (!PrimHooks.ShowLocalMessage) return;
     const std::string t = TextLine(text);
     PrimHooks.ShowLocalMessage(t.c_str(), 0, 1);
 }
@@ -85,7 +84,6 @@ std::string PrimFormatText(int16_t text, int32_t number, const char* name) {
 }
 
 void PrimShowFormattedText(int16_t text, int32_t number, const char* name) {
-    if (!PrimHooks.ShowLocalMessage) return;
     const std::string t = PrimFormatText(text, number, name);
     PrimHooks.ShowLocalMessage(t.c_str(), 0, 1);
 }
@@ -93,7 +91,7 @@ void PrimShowFormattedText(int16_t text, int32_t number, const char* name) {
 void PrimShowBox(int16_t text) { plat::MessageBox(TextLine(text), TextLine(kTextPrimCaption), 0); }
 
 void PrimVoice(int16_t soldier, int16_t category) {
-    if (PrimHooks.PlayVoice && MsnCharAt(soldier)) PrimHooks.PlayVoice(soldier, category);
+    if (MsnCharAt(soldier)) PrimHooks.PlayVoice(soldier, category);
 }
 
 int16_t IsSeenByViewingSide(int16_t soldier) {

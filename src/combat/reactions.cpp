@@ -14,6 +14,7 @@
 #include "map/tokens.h"
 #include "map/view.h"
 #include "platform/platform.h"
+#include "records/game_state.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/mission.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int16_t kNetworkMode = 7;
 // Set by a pass (possibly on the worker; published with the end of the
 // pass), shown and cleared by the main thread after its wait.
 int32_t g_detectionError = 0;
@@ -109,7 +109,7 @@ void prim_StartReaction(int16_t m, int16_t r) {
     const int16_t nation = GetCharNation(r);
     if (nation >= 0) SetLayerFilter(nation);
     PrimShowText(143);
-    const bool network = RulesGameMode() == kNetworkMode;
+    const bool network = g_GameMode == kModeNetwork;
     // In a network game every machine starts the reaction, but only the
     // reactor's own player is shown it. The others keep their view: moved
     // without a redraw (nothing is drawn for a side they do not view), it

@@ -92,7 +92,7 @@ int16_t Turn(int16_t v, int16_t direction, bool sound) {
 
 // These boxes flag faults in the data or the order; the log keeps them
 // where nobody is there to read the box.
-void ShowErrorBox(const char* text, const char* caption) {
+void VehicleErrorBox(const char* text, const char* caption) {
     LOG_ERR(text);
     plat::MessageBox(text, caption, 0);
 }
@@ -123,7 +123,7 @@ int16_t prim_EnterTank(int16_t s, int16_t, int16_t, int16_t) {
         // nothing.
         int16_t first = GetVehicleCrewMember(v, 0);
         if (first < 0) {
-            ShowErrorBox("crewunit doesn't exist", "***ERROR***");
+            VehicleErrorBox("crewunit doesn't exist", "***ERROR***");
         } else {
             for (int16_t i = 0; i < crew && !IsSoldierPresent(first); ++i) first = GetVehicleCrewMember(v, i);
             if (IsSoldierPresent(first) && AreEnemies(s, first)) {
@@ -161,7 +161,7 @@ int16_t prim_ExitTank(int16_t s, int16_t x, int16_t y, int16_t z) {
     if (v < 0 || !GetVehicleCell(v, &vx, &vy, &vl)) return 0;
     if (std::abs(x - vx) > 1 || std::abs(y - vy) > 1 || std::abs(z - vl) > 1) {
         PrimVoice(s, kVoiceRefuse);
-        if (PrimHooks.ShowLocalMessage) PrimHooks.ShowLocalMessage("Tile too far away!", 0, 1);
+        PrimHooks.ShowLocalMessage("Tile too far away!", 0, 1);
         return 0;
     }
     if (RemoveCharacterFromVehicle(s, x, y, z) < 0) return 0;
@@ -261,7 +261,7 @@ int16_t prim_SecureTank(int16_t s, int16_t def) {
     if (kind != 2 && kind != 4) SetVehicleDisabled(v, 1);
     const int16_t item = FindCarriedItemOfCategory(s, kCatExplosives, def);
     if (item < 0)
-        ShowErrorBox("no grenade found", "ERROR!");
+        VehicleErrorBox("no grenade found", "ERROR!");
     else
         RemoveCarriedItem(s, item);
     PrimPayPoints(s, kSecureCost);

@@ -46,10 +46,10 @@ int16_t HeldFirearmDef(const MsnChar* c) {
 }
 
 void RefreshPoints() {
-    if (CombatHooks.RefreshPanelActionPoints) CombatHooks.RefreshPanelActionPoints();
+    CombatHooks.RefreshPanelActionPoints();
 }
 void RefreshAmmo() {
-    if (CombatHooks.RefreshPanelAmmo) CombatHooks.RefreshPanelAmmo();
+    CombatHooks.RefreshPanelAmmo();
 }
 
 int16_t MachineGunSearch(int16_t s) {
@@ -193,8 +193,8 @@ void prim_ChangeWeapon(int16_t side) {
         ModifyCharAnim(s);
     }
     if (AnimViewHooks.ControlPanelState && AnimViewHooks.ControlPanelState() == 2) {
-        if (CombatHooks.RefreshPanelWeapon) CombatHooks.RefreshPanelWeapon();
-        if (CombatHooks.RefreshPanelWeaponModes) CombatHooks.RefreshPanelWeaponModes();
+        CombatHooks.RefreshPanelWeapon();
+        CombatHooks.RefreshPanelWeaponModes();
     }
 }
 

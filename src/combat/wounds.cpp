@@ -16,6 +16,7 @@
 #include "map/map.h"
 #include "map/queries.h"
 #include "map/view.h"
+#include "records/game_state.h"
 #include "records/items.h"
 #include "records/soldier.h"
 #include "records/team.h"
@@ -88,7 +89,7 @@ int16_t FinishLoser(int16_t loser, int16_t winner) {
     const int16_t result = KillSoldier(loser);
     // The last frame of his fall is still on the screen, while the map now
     // holds his body and what he dropped: the view is drawn again from it.
-    if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(1);
+    RulesHooks.TacticalRefreshView(1);
     return result;
 }
 
@@ -171,7 +172,7 @@ int16_t KillAt(int16_t s, bool byBlast, int depth) {
                                  int16_t((c->facing + 6) & 7));
             break;
     }
-    if (RulesHooks.AIRemoveSideMember) RulesHooks.AIRemoveSideMember(c->team, s);
+    RulesHooks.AIRemoveSideMember(c->team, s);
     c->selected = 0;
     SetCharacterPlacementType(s, kPlacementDead);
     if (!byBlast) {
@@ -275,11 +276,11 @@ int16_t prim_HandToHandCombat(int16_t s, int16_t t) {
             PrimPayPoints(winner, kUnarmedBlowCost);
             if (Random(100) < 30 && (w.facing & 1)) PlayActions(winner, {11});
             else PlayUnarmedAttack(winner);
-            if (RulesHooks.PlayEffectSound) RulesHooks.PlayEffectSound(6);
+            RulesHooks.PlayEffectSound(6);
         } else {
             PrimPayPoints(winner, kArmedBlowCost);
             PlayActions(winner, {int16_t(Random(2) == 1 ? 28 : 27)});
-            if (RulesHooks.PlayEffectSound) RulesHooks.PlayEffectSound(28);
+            RulesHooks.PlayEffectSound(28);
         }
         SetOccupied(l, 0);
         AnimEngineSetIdleState(AnimIdOf(loser), 0, 0);
@@ -357,7 +358,7 @@ int16_t prim_ResetStandAnim(int16_t s) {
     MsnChar* c = MsnCharAt(s);
     if (!c) return 0;
     const int32_t originX = g_ViewState.view.originX, originY = g_ViewState.view.originY;
-    if (RulesGameMode() == 7) Target_NotifyHitView(s);
+    if (g_GameMode == kModeNetwork) Target_NotifyHitView(s);
     SetOccupied(*c, 0);
     AnimEngineSetIdleState(AnimIdOf(s), 0, 0);
     SetVerticalSpeed(s, 0);

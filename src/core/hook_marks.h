@@ -46,19 +46,14 @@
     X(SoundHooks, LockMinimapPort, G, "")                                                 \
     X(SoundHooks, UnlockMinimapPort, O, "the game's minimap port is plain memory")        \
     X(SoundHooks, GetWeatherKind, G, "")                                                  \
-    X(SoundHooks, GetMissionHour, G, "")                                                  \
-    X(SoundHooks, gameMode, G, "")                                                        \
-    X(SoundHooks, GetOwnNetworkSlot, G, "")
+    X(SoundHooks, GetMissionHour, G, "")
 
 #define KEZ_OPTIONS_HOOKS(X)                                                              \
     X(OptionsHooks, GetScreenMusicTrack, G, "")                                           \
     X(OptionsHooks, ApplyDaylight, G, "")                                                 \
-    X(OptionsHooks, difficultyLevel, G, "")                                               \
-    X(OptionsHooks, gameMode, G, "")                                                      \
     X(OptionsHooks, settingsToggle4, G, "")                                               \
     X(OptionsHooks, settingsToggle8, G, "")                                               \
-    X(OptionsHooks, animPacing, G, "")                                                    \
-    X(OptionsHooks, networkGameOpen, G, "")
+    X(OptionsHooks, animPacing, G, "")
 
 #define KEZ_GAME_DIALOG_HOOKS(X)                                                          \
     X(GameDialogHooks, SelectedSoldier, G, "")                                            \
@@ -69,8 +64,7 @@
     X(GameDialogHooks, SettleTacticalView, G, "")                                         \
     X(GameDialogHooks, RestoreTacticalView, G, "")                                        \
     X(GameDialogHooks, RunWeaponsEncyclopedia, G, "")                                     \
-    X(GameDialogHooks, NetReceivePacket, G, "")                                           \
-    X(GameDialogHooks, gameMode, G, "")
+    X(GameDialogHooks, NetReceivePacket, G, "")
 
 #define KEZ_MAP_HOOKS(X)                                                                  \
     X(MapHooks, InitSoldierByClass, GB, "")                                               \
@@ -109,14 +103,12 @@
     X(MapHooks, PlayAmbientByTime, G, "")                                                 \
     X(MapHooks, FirearmFireMode, GB, "")                                                  \
     X(MapHooks, ClearPathMarks, G, "")                                                    \
-    X(MapHooks, DifficultyLevel, G, "")                                                   \
     X(MapHooks, GetGridStopBlock, G, "")                                                  \
     X(MapHooks, MinimapWindowRepaint, O, "set while the builder's Map window is open")
 
 #define KEZ_RULES_HOOKS(X)                                                                \
     X(RulesHooks, ModifyCharAnim, G, "")                                                  \
     X(RulesHooks, sightMatrix, G, "")                                                     \
-    X(RulesHooks, GameMode, G, "")                                                        \
     X(RulesHooks, PlayEffectSound, G, "")                                                 \
     X(RulesHooks, AIForgetTarget, G, "")                                                  \
     X(RulesHooks, SB_SetStopBit, G, "")                                                   \
@@ -134,7 +126,6 @@
     X(RulesHooks, SetStopGridBounds, G, "")                                               \
     X(RulesHooks, FitViewAfterLoad, O, "null fits the view to the window's client area") \
     X(RulesHooks, MissionTextRequired, G, "")                                             \
-    X(RulesHooks, CampaignMissionNumber, G, "")                                           \
     X(RulesHooks, VisMarkViewAround, G, "")                                               \
     X(RulesHooks, RefreshSightMatrix, G, "")                                              \
     X(RulesHooks, VisRebuildGrid, G, "")                                                  \
@@ -144,7 +135,6 @@
     X(RulesHooks, DrawMinimapAll, G, "")                                                  \
     X(RulesHooks, ClearTurnLoopResume, G, "")                                             \
     X(RulesHooks, RandomResetDrawCounts, G, "")                                           \
-    X(RulesHooks, NetOwnSlot, G, "")                                                      \
     X(RulesHooks, NetUniformChoice, G, "")                                                \
     X(RulesHooks, NetPlayerLeft, G, "")                                                   \
     X(RulesHooks, NetBroadcastSeed, G, "")                                                \
@@ -154,8 +144,7 @@
     X(RulesHooks, NetPassMissionState, G, "")                                             \
     X(RulesHooks, PlaySound, G, "")                                                       \
     X(RulesHooks, SetSoundVolume, G, "")                                                  \
-    X(RulesHooks, ShowSelectedSoldier, G, "")                                             \
-    X(RulesHooks, KeepBonusOnRestart, G, "")
+    X(RulesHooks, ShowSelectedSoldier, G, "")
 
 #define KEZ_ANIM_VIEW_HOOKS(X)                                                            \
     X(AnimViewHooks, EdgeScroll, G, "")                                                   \
@@ -205,26 +194,15 @@
 #define KEZ_NET_HOOKS(X)                                                                  \
     X(NetHooks, SeedRandom, G, "")                                                        \
     X(NetHooks, MainDrawCount, G, "")                                                     \
-    X(NetHooks, CurrentSide, G, "")                                                       \
     X(NetHooks, TacticalEdgeScroll, G, "")                                                \
     X(NetHooks, BlitView, G, "")                                                          \
     X(NetHooks, RunControlPanel, G, "")                                                   \
-    X(NetHooks, ClearMeshItemAt, G, "")                                                   \
-    X(NetHooks, SetCharHeldItem, G, "")                                                   \
-    X(NetHooks, UpdateCanisterFlag, G, "")                                                \
-    X(NetHooks, SetCellCanister, G, "")                                                   \
-    X(NetHooks, SetItemLocKind, G, "")                                                    \
-    X(NetHooks, SetItemLocation, G, "")                                                   \
     X(NetHooks, Man2Man_PlaceCanister, G, "")                                             \
-    X(NetHooks, PlaceItemInMeshChecked, G, "")                                            \
-    X(NetHooks, SetCellCodeGroup, G, "")                                                  \
     X(NetHooks, HandleChatMacro, G, "")                                                   \
-    X(NetHooks, SetPanelInputEnabled, G, "")                                              \
-    X(NetHooks, NetLobbyPlayerJoined, O, "filled by the lobby while it runs")             \
-    X(NetHooks, NetLobbyPlayerLeft, O, "filled by the lobby while it runs")               \
-    X(NetHooks, NetLobbyShowChat, O, "filled by the lobby while it runs")
+    X(NetHooks, SetPanelInputEnabled, G, "")
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Who must fill an entry: bit 0 the game, bit 1 the builder.
@@ -257,7 +235,11 @@ inline std::vector<std::string> MissingHooks(const std::vector<HookEntryState>& 
 void StopOnMissingHooks(std::vector<std::string> (*missingHooks)());
 
 #define KEZ_HOOK_COUNT(t, e, m, w) +1
-#define KEZ_HOOK_ENTRY(t, e, m, w) out.push_back(HookEntryState{#t, #e, hookmarks::m, t.e != nullptr, w});
+// An entry counts as filled when the program changed it: a table may start an
+// entry as a neutral answer (so a library's own tests run without the game),
+// and an entry left at that start is as missing as a null one.
+#define KEZ_HOOK_ENTRY(t, e, m, w) \
+    out.push_back(HookEntryState{#t, #e, hookmarks::m, t.e != nullptr && t.e != std::decay_t<decltype(t)>{}.e, w});
 // Every entry of a table is a pointer: the list must name them all.
 #define KEZ_HOOK_LIST_COVERS(Type, LIST) \
     static_assert(sizeof(Type) == (0 LIST(KEZ_HOOK_COUNT)) * sizeof(void*), #Type " has an entry without a mark")

@@ -1,12 +1,12 @@
 #include "core/numbers.h"
 
 namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 }  // namespace
 
 NumberRead ReadDecimal(const char*& p, int64_t lo, int64_t hi, int64_t* value) {
     const char* q = p;
-    while (IsBlank(*q)) ++q;
+    while (IsNumberBlank(*q)) ++q;
     bool negative = false;
     if (*q == '+' || *q == '-') negative = *q++ == '-';
     if (*q < '0' || *q > '9') return NumberRead::None;

@@ -3,13 +3,10 @@
 #pragma once
 #include <cstdint>
 
-#include "display/areas.h"
-#include "display/cursor.h"
 #include "display/cycle.h"
 #include "display/fatal.h"
 #include "display/flc.h"
 #include "display/font.h"
-#include "display/lines.h"
 #include "display/movie.h"
 #include "display/msgbox.h"
 #include "display/palette.h"
@@ -18,7 +15,6 @@
 #include "display/random.h"
 #include "display/remap.h"
 #include "display/rle_picture.h"
-#include "display/spritefont.h"
 #include "platform/messages.h"
 
 // The DirectDraw wrapper: only the exclusive full-screen mode is used.
@@ -26,8 +22,6 @@
 
 // Resets every module of the display layer (tests).
 void DisplayResetForTests();
-// Resets the display layer and the sprite half of the library (tests).
-void GraphicsResetForTests();
 // Tests and benchmarks: a window of the display mode with the palette and
 // the ports made as start-up makes them. Returns CoreAllocScreenBuffers'
 // result.

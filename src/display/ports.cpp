@@ -12,7 +12,6 @@
 #include "core/display.h"
 #include "core/files.h"
 #include "core/log.h"
-#include "display/areas.h"
 #include "display/display.h"
 #include "platform/child_window.h"
 #include "platform/platform.h"
@@ -33,6 +32,9 @@ DibHeader g_DibHeader;
 int16_t g_DibOrientation = -1;
 
 namespace {
+
+// Never reset: a cache made before a test's reset must not match after it.
+uint32_t g_workBuffersGeneration = 0;
 
 struct WorkBufferRow {
     int32_t bytes;
@@ -184,6 +186,8 @@ int PortDrawHeight(const Port* p) {
     return p->rows > 0 ? std::min<int>(h, p->rows) : h;
 }
 
+uint32_t WorkBuffersGeneration() { return g_workBuffersGeneration; }
+
 int32_t WorkBufferSize(int index) {
     return index >= 0 && index < kWorkBufferCount ? kWorkBufferTable[index].bytes : 0;
 }
@@ -201,7 +205,7 @@ void InitDisplayPort(plat::Wnd window, int16_t width, int16_t height) {
 }
 
 int32_t CoreAllocScreenBuffers() {
-    ForgetReducedAreaImages();
+    ++g_workBuffersGeneration;
     for (int i = 0; i < kWorkBufferCount; ++i) {
         if (g_WorkBuffers[i]) CORE_FREE_PTR(g_WorkBuffers[i]);
         g_WorkBuffers[i] = CORE_ALLOC_PTR(GMEM_ZEROINIT, kWorkBufferTable[i].bytes);
@@ -241,6 +245,7 @@ void CoreReleaseScreenPorts() {
 }
 
 void CoreFreeWorkBuffers() {
+    ++g_workBuffersGeneration;
     for (void*& b : g_WorkBuffers) {
         if (b) CORE_FREE_PTR(b);
         b = nullptr;
@@ -498,14 +503,6 @@ int16_t PollLeftButton(int16_t CoreInputBlock::*event) {
 
 int16_t PollLeftButtonUp() { return PollLeftButton(&CoreInputBlock::leftReleased); }
 int16_t PollLeftButtonDown() { return PollLeftButton(&CoreInputBlock::leftPressed); }
-
-void WaitForButtonDown() {
-    CoreInput.anyDown = 0;
-    while (!CoreInput.anyDown) {
-        CorePumpMessage();
-        PopMouseEvent();
-    }
-}
 
 void RestoreRectFromPristine(const Rect16* rect) { PortCopyRect(&PristinePort, &ScreenPort, rect, rect); }
 

@@ -92,6 +92,10 @@ enum WorkBuffer : int {
 };
 extern void* g_WorkBuffers[kWorkBufferCount];
 int32_t WorkBufferSize(int index);
+// Changes whenever the work buffers are made again or freed, so what keeps
+// pointers into them (the reduced images of area sprites) can tell that
+// they are gone.
+uint32_t WorkBuffersGeneration();
 
 // The window set-up: the display port stands for the window at the display size.
 void InitDisplayPort(plat::Wnd window, int16_t width, int16_t height);
@@ -139,7 +143,6 @@ void WaitTicks(int32_t ticks);
 int16_t WaitTicksOrClick(int16_t steps, int16_t ticksPerStep);
 int16_t PollLeftButtonUp();
 int16_t PollLeftButtonDown();
-void WaitForButtonDown();
 void RestoreRectFromPristine(const Rect16* rect);
 void PresentRect(const Rect16* rect);
 int32_t MemMoveBytes(const void* src, void* dst, int32_t count);

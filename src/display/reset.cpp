@@ -1,13 +1,10 @@
-// One reset for every module of the display layer, one for the whole
-// graphics library (display and sprite halves), and a display opened as
+// One reset for every module of the display layer, and a display opened as
 // start-up opens it, for tests and benchmarks.
 #include "core/core.h"
 #include "core/display.h"
 #include "display/display.h"
 #include "display/hotzone_dialogs.h"
-#include "display/lines.h"
 #include "platform/platform.h"
-#include "sprite/sprite.h"
 
 void DisplayResetForTests() {
     PortsResetForTests();
@@ -20,16 +17,7 @@ void DisplayResetForTests() {
     PcxResetForTests();
     FlcResetForTests();
     TextFontsResetForTests();
-    LinesResetForTests();
     HotZoneDialogsResetForTests();
-    SpriteFontsResetForTests();
-    SpriteAreasResetForTests();
-    CursorResetForTests();
-}
-
-void GraphicsResetForTests() {
-    DisplayResetForTests();
-    SpriteResetForTests();
 }
 
 int32_t DisplayOpenForTests(int width, int height, bool resizable) {

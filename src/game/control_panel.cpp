@@ -101,7 +101,7 @@ StormState g_storm;
 bool g_stormBusy = false;
 
 bool Network() { return g_GameMode == kModeNetwork; }
-bool OwnTurn() { return !Network() || CurrentSide == g_NetGameState.ownSlot; }
+bool OwnTurn() { return !Network() || CurrentSide == g_NetOwnSlot; }
 
 TeamRecord* Side() { return TeamAt(CurrentSide); }
 int16_t Selected() {
@@ -174,7 +174,7 @@ void SendChatLine(const char* typed) {
     }
     ChatPlayer players[kNetSlots];
     for (int32_t k = 0; k < kNetSlots; ++k) players[k] = PlayerOf(k);
-    const int16_t own = int16_t(g_NetGameState.ownSlot);
+    const int16_t own = int16_t(g_NetOwnSlot);
     const ChatRoute route = RouteChatLine(typed, players, own, &g_rememberedTarget);
     std::string line = "<" + SlotName(own) + "> " + route.message;
     if (line.size() > kChatLineMax) line.resize(kChatLineMax);
@@ -463,7 +463,7 @@ int16_t InterfacePanelCommand(int16_t x, int16_t y, int16_t* menu, int16_t* item
         } else if ((i == 21 || i == 22) && own) {
             if (t) t->action = ACTION_CHANGE_WEAPON;
         } else if (i == 26 && own) {
-            g_MissionSteps.SelectNextSoldier(1);
+            step::SelectNextSoldier(1);
         } else if (i == 47 && own) {
             if (t) t->action = ACTION_TOGGLE_TOF;
         } else if (i == 50) {
@@ -521,7 +521,7 @@ int16_t InterfacePanelRightClick(int16_t x, int16_t y, int16_t* menu, int16_t* i
             BackFromSubScreen();
         }
     } else if (m == kPanel && i == 26 && OwnTurn()) {
-        g_MissionSteps.SelectNextSoldier(2);
+        step::SelectNextSoldier(2);
     }
     ClearClick(x, y, menu, item);
     CoreInput.rightReleased = 0;
@@ -534,7 +534,7 @@ namespace {
 bool FieldsForThisMachine() {
     if (!Network()) return true;
     ShowPanelForTurnOwner();
-    return CurrentSide == g_NetGameState.ownSlot;
+    return CurrentSide == g_NetOwnSlot;
 }
 }  // namespace
 
@@ -680,7 +680,7 @@ void RepaintInterfacePanel() {
 }
 
 void FillSpottedEnemyList() {
-    if (Network() && CurrentSide != g_NetGameState.ownSlot) return;
+    if (Network() && CurrentSide != g_NetOwnSlot) return;
     const int16_t remembered = Attr(kSpotted, 1, kAttrState);
     int16_t slot = 0;
     while (MenuListFind(kSpotted, &slot, 1) == 1) MenuListRemove(kSpotted, slot);
@@ -807,7 +807,7 @@ int CompareSecondWord(const void* a, const void* b) {
 void ShowPanelForTurnOwner() {
     static const int16_t kItems[6] = {2, 3, 4, 50, 52, 5};
     for (int16_t i : kItems) Shown(kPanel, i, 1);
-    if (CurrentSide != g_NetGameState.ownSlot) {
+    if (CurrentSide != g_NetOwnSlot) {
         for (int16_t i : kItems) Shown(kPanel, i, 0);
     } else {
         Shown(kPanel, 2, 0);

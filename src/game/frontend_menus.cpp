@@ -9,7 +9,7 @@
 #include "core/texts.h"
 #include "core/types.h"
 #include "display/cycle.h"
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "display/msgbox.h"
 #include "display/palette.h"
 #include "display/pcx.h"
@@ -35,10 +35,6 @@
 #include "sound/ambient.h"
 #include "startup/options.h"
 #include "startup/startup.h"
-
-// The difficulty the difficulty screen sets; the options file and saved games
-// carry it.
-int16_t g_DifficultyLevel = 1;
 
 namespace {
 
@@ -185,7 +181,7 @@ void SquadRemoveAt(int16_t position) {
 
 int16_t SquadLimit() {
     if (!g_NetGameState.netGame) return kSquadMax;
-    const int32_t slot = g_NetGameState.ownSlot;
+    const int32_t slot = g_NetOwnSlot;
     const int16_t size = slot >= 0 && slot < 4 ? GetMissionStartListSize(int16_t(slot)) : 0;
     return size < 0 ? 0 : size > kSquadMax ? kSquadMax : size;
 }

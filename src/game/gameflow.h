@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "records/action_code.h"
+#include "records/game_state.h"
 #include <cstdio>
 
 struct WorkerThread;
@@ -73,27 +74,18 @@ void AddCharacterDamage(int16_t soldier, int16_t points);
 extern WorkerThread g_SightWorker;
 
 // ---- State owned by game flow ---------------------------------------------------
-constexpr int16_t kModeNone = -1;
-constexpr int16_t kModeCampaign = 1;
-constexpr int16_t kModeCustom = 2;
-constexpr int16_t kModeScenario = 3;
-constexpr int16_t kModeResume = 6;
-constexpr int16_t kModeNetwork = 7;
+// The game mode, the difficulty level, the campaign stage and the network
+// flags live in records/game_state.h, where the layers below read them.
 constexpr int16_t kCampaignStages = 15;
 
 
 extern int32_t g_EventLogOn;
-extern int16_t g_GameMode;
 extern int16_t g_SavedGameMode;
 extern int16_t g_ShellState;
-extern int16_t g_CampaignStage;
 extern int32_t g_SpecialMissionState;
 extern int16_t g_MissionWon;
 extern char g_CustomMapName[256];
 extern int16_t g_StormEffectFlag;
-// Keeps the mission soldiers' bonus points when a mission is restarted.
-extern const int16_t g_KeepBonusOnRestart;
-extern int16_t g_DifficultyLevel;
 extern int32_t g_SettingsToggle4;
 extern int16_t g_SettingsToggle8;
 extern std::FILE* g_ActionLogFile;

@@ -60,6 +60,7 @@
 #include "sound/hooks.h"
 #include "sound/sound.h"
 #include "sound/voices.h"
+#include "sprite/cursor.h"
 #include "sprite/save_list.h"
 #include "startup/options.h"
 
@@ -198,8 +199,6 @@ void FillSoundHooks() {
         GetTimeOfDay(&hour, &firstHalf);
         return int32_t(hour);
     };
-    SoundHooks.gameMode = &g_GameMode;
-    SoundHooks.GetOwnNetworkSlot = [] { return int16_t(g_NetGameState.ownSlot); };
 }
 
 }  // namespace
@@ -234,8 +233,6 @@ static void FillGameHooks() {
     // The options reach the game's own state through these.
     OptionsHooks.GetScreenMusicTrack = GetScreenMusicTrack;
     OptionsHooks.ApplyDaylight = ApplyDaylightOption;
-    OptionsHooks.difficultyLevel = &g_DifficultyLevel;
-    OptionsHooks.gameMode = &g_GameMode;
     OptionsHooks.settingsToggle4 = &g_SettingsToggle4;
     OptionsHooks.settingsToggle8 = &g_SettingsToggle8;
     OptionsHooks.animPacing = &g_AnimPacing;
@@ -249,7 +246,6 @@ static void FillGameHooks() {
         PlayCharacterEventSound(ground, foot, gait);
     };
     AnimViewHooks.ExplosionSound = [] { PlayItemSound(3, 2, 4); };
-    OptionsHooks.networkGameOpen = &g_NetGameOpen;
     FillSoundHooks();
     // Destroyed objects blast the cells around them through the queue.
     MapHooks.AnimateBlastCells = AnimateBlastCells;
@@ -286,31 +282,22 @@ static void FillGameHooks() {
     // The step's sight work is handed to the game's worker.
     g_SightWorkerRecord = &g_SightWorker;
     MapHooks.PlayAmbientByTime = PlayAmbientByTime;
-    MapHooks.DifficultyLevel = [] { return g_DifficultyLevel; };
-    // The soldier rules reach game flow through these.
-    RulesHooks.GameMode = [] { return g_GameMode; };
     // Mission start, reinforcements and the victory check reach combat, the
     // game flow's state and the network through these.
-    RulesHooks.ModifyCharAnim = ModifyCharAnim;
-    RulesHooks.KillSoldier = [](int16_t s) { KillSoldier(s); };
     RulesHooks.DrawMinimapAll = [] { RefreshMinimap(1); };
     RulesHooks.RandomResetDrawCounts = RandomResetDrawCounts;
-    RulesHooks.CampaignMissionNumber = [] { return g_CampaignStage; };
-    // A restart keeps the bonus points only while game flow's word says so.
-    RulesHooks.KeepBonusOnRestart = [] { return g_KeepBonusOnRestart; };
-    RulesHooks.NetOwnSlot = [] { return int16_t(g_NetGameState.ownSlot); };
     RulesHooks.NetPlayerLeft = [](int16_t slot) {
         return int16_t(slot >= 0 && slot < kNetSlots && g_NetPlayerSlot[slot].leftInPlay != 0);
     };
     RulesHooks.NetUniformChoice = [] {
-        const int32_t own = g_NetGameState.ownSlot;
+        const int32_t own = g_NetOwnSlot;
         return int16_t(own >= 0 && own < kNetSlots ? g_NetPlayerSlot[own].side : 0);
     };
     // The host (own slot 0) sends the seed; the others receive it.
-    RulesHooks.NetBroadcastSeed = [] { return int16_t(g_NetGameState.ownSlot != 0 || NetBroadcastSeed() != 0); };
+    RulesHooks.NetBroadcastSeed = [] { return int16_t(g_NetOwnSlot != 0 || NetBroadcastSeed() != 0); };
     RulesHooks.NetBarrier = [] { NetBarrier(); };
     RulesHooks.NetSeedArrived = [] {
-        if (g_NetGameState.ownSlot != 0 && !NetCheckSeedReceived()) return int16_t(0);
+        if (g_NetOwnSlot != 0 && !NetCheckSeedReceived()) return int16_t(0);
         NetForgetSeed();   // the next mission brings its own
         return int16_t(1);
     };
@@ -332,10 +319,8 @@ static void FillGameHooks() {
     // standing there.
     MapHooks.MarkCharsToRedraw = Target_MarkCharsToRedraw;
     MapHooks.RedrawMarkedChars = Target_RedrawMarkedChars;
-    // The soldier orders: the sighting asks whether a soldier is mid-step,
-    // damage goes through the common routine, a network game exchanges
+    // The soldier orders: damage goes through the common routine, a network game exchanges
     // each step's result.
-    RulesHooks.IsSoldierInStep = [](int16_t n) -> int16_t { return AnimSlotAt(n) ? AnimSlotAt(n)->inStep : 0; };
     AnimViewHooks.AddCharacterDamage = AddCharacterDamage;
     AnimViewHooks.NetSendStepResult = [](int32_t r) { NetSendEventAll(11, r, 0, 0, 0, 0); };
     AnimViewHooks.NetWaitStepResult = [] { return NetWaitReplyInLoop(); };
@@ -352,8 +337,6 @@ static void FillGameHooks() {
     RulesHooks.TacticalRefreshView = TacticalRefreshView;
     MapHooks.ClearPathMarks = ClearPathMarks;
     NetHooks.TacticalEdgeScroll = [] { return int32_t(TacticalEdgeScroll()); };
-    // Only the acting side's machine sends its orders and events.
-    NetHooks.CurrentSide = [] { return int32_t(CurrentSide); };
     // While a network wait runs, the control panel still answers: its menus,
     // a redraw when they changed, and the clicked command (chat included).
     // The pressed item is kept from pass to pass, as the input loop keeps

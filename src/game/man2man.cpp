@@ -5,7 +5,7 @@
 #include "combat/prim_common.h"
 #include "core/core.h"
 #include "core/log.h"
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "display/palette.h"
 #include "display/ports.h"
 #include "display/remap.h"

@@ -14,7 +14,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "display/ports.h"
-#include "display/spritefont.h"
+#include "sprite/spritefont.h"
 #include "game/mission.h"
 #include "map/characters.h"
 #include "map/view.h"

@@ -107,10 +107,10 @@ void AnnounceSide(int32_t side, bool boxOnOwnMachine) {
     const NetPlayerSlot* slot = SlotOfSide(side);
     std::string name = slot ? std::string(slot->name, strnlen(slot->name, sizeof slot->name)) : std::string();
     FormatText(&text, format.c_str(), {int(g_GameTurnCounter), name});
-    if (boxOnOwnMachine && NetworkGame() && side == g_NetGameState.ownSlot)
-        g_MissionSteps.ShowGameDialog(text.c_str(), 0, 1);
+    if (boxOnOwnMachine && NetworkGame() && side == g_NetOwnSlot)
+        step::ShowGameDialog(text.c_str(), 0, 1);
     SetPanelInputEnabled(1);
-    g_MissionSteps.HandleChatMacro(kChatList, kChatRows, text.c_str(), kChatValue, 0);
+    step::HandleChatMacro(kChatList, kChatRows, text.c_str(), kChatValue, 0);
 }
 
 void CentreOnSelected(const TeamRecord& t) {
@@ -203,13 +203,12 @@ void LeaveMap(int16_t side, int16_t soldier) {
 // Runs the primitive of a code; the result of the order (0 unless it ends
 // a turn or suspends the mission).
 int16_t Dispatch(int16_t code, TeamRecord& t, int16_t s) {
-    MissionSteps& p = g_MissionSteps;
     const int16_t side = CurrentSide;
     switch (code) {
         case ACTION_STAND:
         case ACTION_KNEEL:
         case ACTION_PRONE:
-            p.ChangeStance(s, code == ACTION_STAND ? 4 : code == ACTION_KNEEL ? 2 : 1);
+            step::ChangeStance(s, code == ACTION_STAND ? 4 : code == ACTION_KNEEL ? 2 : 1);
             RefreshPanelActionPoints();
             return 0;
         case ACTION_AIMSHOT:
@@ -233,47 +232,47 @@ int16_t Dispatch(int16_t code, TeamRecord& t, int16_t s) {
             if (NetworkGame() && g_PanelState == 1) InterfaceMenuRefresh(1);
             return result;
         }
-        case ACTION_MOVE: p.MoveCharacter(); return 0;
+        case ACTION_MOVE: step::MoveCharacter(); return 0;
         case ACTION_MT_RUN: SetSoldierMoveMode(s, 2); return 0;
         case ACTION_MT_WALK: SetSoldierMoveMode(s, 1); return 0;
         case ACTION_MT_CRAWL: SetSoldierMoveMode(s, 0); return 0;
         case ACTION_GRENADE: {
             // No explosive of that kind carried: nothing is thrown.
             const int16_t item = FindThrownExplosive(s, t.explosive);
-            if (item >= 0) p.ThrowGrenade(s, item, t.targetX, t.targetY, t.targetZ);
+            if (item >= 0) step::ThrowGrenade(s, item, t.targetX, t.targetY, t.targetZ);
             return 0;
         }
-        case ACTION_LOAD: p.Load(s); return 0;
-        case ACTION_UNLOAD: p.Unload(s); return 0;
-        case ACTION_UNJAM: p.Unjam(s); return 0;
+        case ACTION_LOAD: step::Load(s); return 0;
+        case ACTION_UNLOAD: step::Unload(s); return 0;
+        case ACTION_UNJAM: step::Unjam(s); return 0;
         case ACTION_FIRSTAID:
-            p.FirstAid(s, t.targetSoldier);
+            step::FirstAid(s, t.targetSoldier);
             RefreshInterfacePanel();
             return 0;
-        case ACTION_LOOK: p.Look(s); return 0;
-        case ACTION_DOOR: p.UseDoor(s); return 0;
-        case ACTION_CUTWIRE: p.CutWire(s); return 0;
+        case ACTION_LOOK: step::Look(s); return 0;
+        case ACTION_DOOR: step::UseDoor(s); return 0;
+        case ACTION_CUTWIRE: step::CutWire(s); return 0;
         case ACTION_ITEM:
-        case ACTION_MAN_TO_CAN: p.UseItem(s); return 0;
-        case ACTION_MAN_TO_MAN: p.ManToMan(s, t.targetSoldier); return 0;
-        case ACTION_EXPLODE: p.Explode(s, t.explosive, t.fuse); return 0;
-        case ACTION_PICKUP: p.PickUp(s, t.targetSoldier); return 0;
-        case ACTION_DROPOFF: p.DropOff(s, t.targetX, t.targetY, t.targetZ); return 0;
-        case ACTION_MACHINE: p.UseMachine(s); return 0;
-        case ACTION_MOTIVATE: p.Motivate(s); return 0;
+        case ACTION_MAN_TO_CAN: step::UseItem(s); return 0;
+        case ACTION_MAN_TO_MAN: step::ManToMan(s, t.targetSoldier); return 0;
+        case ACTION_EXPLODE: step::Explode(s, t.explosive, t.fuse); return 0;
+        case ACTION_PICKUP: step::PickUp(s, t.targetSoldier); return 0;
+        case ACTION_DROPOFF: step::DropOff(s, t.targetX, t.targetY, t.targetZ); return 0;
+        case ACTION_MACHINE: step::UseMachine(s); return 0;
+        case ACTION_MOTIVATE: step::Motivate(s); return 0;
         case ACTION_SURRENDER:
-            p.Surrender(s);
-            p.SelectNextSoldier(1);
+            step::Surrender(s);
+            step::SelectNextSoldier(1);
             return 0;
-        case ACTION_SECURE_TNK: p.SecureTank(s, t.explosive); return 0;
-        case ACTION_ENTER_TNK: p.EnterTank(s, t.targetX, t.targetY, t.targetZ); return 0;
-        case ACTION_EXIT_TNK: p.ExitTank(s, t.targetX, t.targetY, t.targetZ); return 0;
-        case ACTION_LOAD_TNK: p.LoadTank(s); return 0;
+        case ACTION_SECURE_TNK: step::SecureTank(s, t.explosive); return 0;
+        case ACTION_ENTER_TNK: step::EnterTank(s, t.targetX, t.targetY, t.targetZ); return 0;
+        case ACTION_EXIT_TNK: step::ExitTank(s, t.targetX, t.targetY, t.targetZ); return 0;
+        case ACTION_LOAD_TNK: step::LoadTank(s); return 0;
         case ACTION_TURN:
             if (GetCharacterPlacementType(s) == kPlacementInVehicle)
-                p.TurnVehicle(int16_t(GetCharacterCell(s)), t.direction);
+                step::TurnVehicle(int16_t(GetCharacterCell(s)), t.direction);
             else
-                p.TurnCharacter(s, t.direction);
+                step::TurnCharacter(s, t.direction);
             return 0;
         case ACTION_LEAVE_MAP:
             // Without a soldier there is nobody to take off the map.
@@ -282,24 +281,24 @@ int16_t Dispatch(int16_t code, TeamRecord& t, int16_t s) {
         case ACTION_INSPECT: {
             std::string text;
             GetTextString(kTextInspect, &text);
-            p.ShowGameDialog(text.c_str(), 4, 1);
+            step::ShowGameDialog(text.c_str(), 4, 1);
             return 0;
         }
-        case ACTION_CHANGE_WEAPON: p.ChangeWeapon(side); return 0;
-        case ACTION_FIRE_GUN: p.FireGun(s, t.targetX, t.targetY, t.targetZ); return 0;
-        case ACTION_FIRE_TANK: p.FireTank(s, t.targetX, t.targetY, t.targetZ); return 0;
-        case ACTION_HAND_TO_HAND: p.HandToHandCombat(s, t.targetSoldier); return 0;
-        case ACTION_COLLAPSE: p.Collapse(s); return 0;
-        case ACTION_STAND_IDLE: p.ResetStandAnim(s); return 0;
-        case ACTION_TOGGLE_TOF: p.ToggleFireMode(s); return 0;
-        case ACTION_DEBUG_AP: p.DebugAP(); return 0;
-        case ACTION_DEBUG_AMMO: p.DebugAmmo(); return 0;
-        case ACTION_DEBUG_UNIFORM: p.DebugUniform(); return 0;
+        case ACTION_CHANGE_WEAPON: step::ChangeWeapon(side); return 0;
+        case ACTION_FIRE_GUN: step::FireGun(s, t.targetX, t.targetY, t.targetZ); return 0;
+        case ACTION_FIRE_TANK: step::FireTank(s, t.targetX, t.targetY, t.targetZ); return 0;
+        case ACTION_HAND_TO_HAND: step::HandToHandCombat(s, t.targetSoldier); return 0;
+        case ACTION_COLLAPSE: step::Collapse(s); return 0;
+        case ACTION_STAND_IDLE: step::ResetStandAnim(s); return 0;
+        case ACTION_TOGGLE_TOF: step::ToggleFireMode(s); return 0;
+        case ACTION_DEBUG_AP: step::DebugAP(); return 0;
+        case ACTION_DEBUG_AMMO: step::DebugAmmo(); return 0;
+        case ACTION_DEBUG_UNIFORM: step::DebugUniform(); return 0;
         default:
             if (code >= ACTION_CALL_ARTILLERY_1 && code <= ACTION_CALL_MEDIC)
-                p.CallSupport(code, side, t.targetX, t.targetY, t.targetZ);
+                step::CallSupport(code, side, t.targetX, t.targetY, t.targetZ);
             else if (code >= ACTION_INITIATE_ARTILLERY_1 && code <= ACTION_INITIATE_MEDIC)
-                p.InitiateSupport(side);
+                step::InitiateSupport(side);
             return 0;
     }
 }
@@ -312,61 +311,9 @@ bool RunsWithoutAbleSoldier(int16_t code, bool hasSoldier) {
     return code == ACTION_COLLAPSE && hasSoldier;
 }
 
-MissionSteps DefaultSteps() {
-    MissionSteps s{};
-    s.ChangeStance = prim_ChangeStance;
-    s.MoveCharacter = prim_MoveCharacter;
-    s.ThrowGrenade = Target_ThrowGrenade;
-    s.Load = prim_Load;
-    s.Unload = prim_Unload;
-    s.Unjam = prim_Unjam;
-    s.FirstAid = prim_FirstAid;
-    s.Look = prim_Look;
-    s.UseDoor = prim_UseDoor;
-    s.CutWire = prim_CutWire;
-    s.UseItem = prim_UseItem;
-    s.ManToMan = prim_ManToMan;
-    s.Explode = prim_Explode;
-    s.PickUp = prim_PickUp;
-    s.DropOff = prim_DropOff;
-    s.UseMachine = prim_UseMachine;
-    s.Motivate = prim_Motivate;
-    s.Surrender = prim_Surrender;
-    s.SecureTank = prim_SecureTank;
-    s.EnterTank = prim_EnterTank;
-    s.ExitTank = prim_ExitTank;
-    s.LoadTank = prim_LoadTank;
-    s.TurnVehicle = prim_TurnVehicle;
-    s.TurnCharacter = prim_TurnCharacter;
-    s.CallSupport = prim_CallSupport;
-    s.InitiateSupport = prim_InitiateSupport;
-    s.ChangeWeapon = prim_ChangeWeapon;
-    s.FireGun = prim_FireGun;
-    s.FireTank = prim_FireTank;
-    s.HandToHandCombat = prim_HandToHandCombat;
-    s.Collapse = prim_Collapse;
-    s.ResetStandAnim = prim_ResetStandAnim;
-    s.ToggleFireMode = prim_ToggleFireMode;
-    s.DebugAP = prim_DebugAP;
-    s.DebugAmmo = prim_DebugAmmo;
-    s.DebugUniform = prim_DebugUniform;
-    s.ShowGameDialog = ShowGameDialog;
-    s.RunAITurn = RunAITurn;
-    s.TacticalInputLoop = TacticalInputLoop;
-    s.CheckMissionEnd = CheckMissionEnd;
-    s.HandleChatMacro = HandleChatMacro;
-    s.SelectNextSoldier = SelectNextSoldier;
-    return s;
-}
-
 }  // namespace
 
-MissionSteps g_MissionSteps = DefaultSteps();
-
-void ResetMissionSteps() { g_MissionSteps = DefaultSteps(); }
-
 void ResetMissionForTests() {
-    ResetMissionSteps();
     g_MissionResumeFlag = 0;
     g_FullRedrawRequest = 0;
     g_GameTurnCounter = 0;
@@ -453,7 +400,7 @@ int16_t ExecuteAction() {
         const char* text =
             "Character had less than zero DamagePnts.  Testers, Try to Determine Cause that lead up to this. "
             "Resetting...";
-        if (NetworkGame() && CurrentSide != g_NetGameState.ownSlot)
+        if (NetworkGame() && CurrentSide != g_NetOwnSlot)
             LOG_MSG(text);
         else
             plat::MessageBox(text, "Warning", plat::MB_OK | plat::MB_ICONEXCLAMATION);
@@ -587,12 +534,12 @@ void RunSideTurn() {
     if (!t) return;
     const int32_t side = CurrentSide;
     if (NetworkGame()) {
-        if (side == g_NetGameState.ownSlot) {
+        if (side == g_NetOwnSlot) {
             NetSetOwnOrderOpen(true);
             if (t->control == kControlComputer)
-                g_MissionSteps.RunAITurn(side);
+                step::RunAITurn(side);
             else
-                g_MissionSteps.TacticalInputLoop();
+                step::TacticalInputLoop();
             NetSetOwnOrderOpen(false);
             NetSendActionAll(1);
         } else if (NetWaitRemoteAction(1) == 0) {
@@ -602,9 +549,9 @@ void RunSideTurn() {
         return;
     }
     if (t->control == kControlComputer)
-        g_MissionSteps.RunAITurn(side);
+        step::RunAITurn(side);
     else
-        g_MissionSteps.TacticalInputLoop();
+        step::TacticalInputLoop();
 }
 
 void EndRound() {
@@ -738,7 +685,7 @@ void RunDueSupportActions() {
         const int16_t request = FindDueSupport(CurrentSide);
         if (request < 0) return;
         if (NetworkGame()) {
-            if (CurrentSide == g_NetGameState.ownSlot) {
+            if (CurrentSide == g_NetOwnSlot) {
                 NetSendSyncCheckAll(1, RandomMainDrawCount());
                 PrepareDueSupport(request);
                 NetSendActionAll(1);
@@ -774,7 +721,7 @@ int16_t MissionTurnLoop() {
         NetBarrier();
         for (int32_t slot = 1; slot < kNetSlots; ++slot) {
             const NetPlayerSlot& p = g_NetPlayerSlot[slot];
-            if (p.state == kSlotOccupied && !p.dropped && slot == g_NetGameState.ownSlot) InterfaceMenuRefresh(1);
+            if (p.state == kSlotOccupied && !p.dropped && slot == g_NetOwnSlot) InterfaceMenuRefresh(1);
         }
     }
     // A suspended mission resumes at its side; a side from a saved game
@@ -833,7 +780,7 @@ int16_t MissionTurnLoop() {
         }
         ReleaseUnguardedCaptives();
         EndRound();
-        int16_t end = g_MissionSteps.CheckMissionEnd();
+        int16_t end = step::CheckMissionEnd();
         // A game turn in which no side was in play can never end the
         // mission by play: it is lost rather than turning for ever.
         if (end == 0 && sidesPlayed == 0) end = -1;

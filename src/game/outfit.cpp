@@ -5,7 +5,7 @@
 
 #include "core/core.h"
 #include "core/log.h"
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "display/cycle.h"
 #include "display/palette.h"
 #include "display/ports.h"
@@ -186,7 +186,7 @@ bool ReturnToStock() {
     if (g.held < 0 || !OutfitMasterEntry(g.held, &category, &def)) return false;
     const int16_t count = PoolAdd(kStockPool, category, def);
     if (count < 0) {
-        if (RulesHooks.PlayEffectSound) RulesHooks.PlayEffectSound(kFullStockSound);
+        RulesHooks.PlayEffectSound(kFullStockSound);
         return false;
     }
     int16_t n = 0;

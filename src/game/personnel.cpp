@@ -8,7 +8,7 @@
 #include "core/core.h"
 #include "core/log.h"
 #include "core/texts.h"
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "display/movie.h"
 #include "display/palette.h"
 #include "display/ports.h"

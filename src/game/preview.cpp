@@ -8,7 +8,7 @@
 
 #include "core/arch.h"
 #include "core/log.h"
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "display/ports.h"
 #include "menu/menu.h"
 #include "platform/files.h"

@@ -14,17 +14,12 @@
 #include "rules/rules.h"
 #include "records/soldier.h"
 
-int16_t g_GameMode = kModeNone;
 int16_t g_SavedGameMode = kModeNone;
 int16_t g_ShellState = 0;
-int16_t g_CampaignStage = 0;
 int32_t g_SpecialMissionState = 0;
 int16_t g_MissionWon = 0;
 char g_CustomMapName[256] = {};
 int16_t g_StormEffectFlag = 0;
-// Nothing in the game's flow sets it: a restarted mission starts its
-// soldiers' bonus points from 0.
-const int16_t g_KeepBonusOnRestart = 0;
 
 namespace {
 
@@ -53,10 +48,10 @@ void ClearScreenToDisplay() {
 
 
 void AddBonusPointsToAll() {
-    for (int16_t n = 0; n < kMissionSlots; ++n) g_GameFlowSteps.ADMIN_AddBonusPoints(n);
+    for (int16_t n = 0; n < kMissionSlots; ++n) flow::ADMIN_AddBonusPoints(n);
 }
 
-void ShowText(const std::string& text) { g_GameFlowSteps.ShowGameDialog(text.c_str(), 0, 1); }
+void ShowText(const std::string& text) { flow::ShowGameDialog(text.c_str(), 0, 1); }
 
 // The nation bit of a custom-mission result (1, 2, 4, 8, 16, each possibly
 // with the lost flag) as its index 0..4; -1 for any other code.
@@ -75,18 +70,17 @@ bool IsCampaignFailure(int16_t r) {
 bool LeavesByEvacuation(int16_t r) { return r == 1 || r == 4 || r == 8 || r == 258 || r == 272; }
 
 void RunCampaignScreens() {
-    g_GameFlowSteps.RunTheaterScreen();
-    g_GameFlowSteps.RunGraveyardScreen();
+    flow::RunTheaterScreen();
+    flow::RunGraveyardScreen();
 }
 
 int16_t EndCampaignSuccess() {
-    GameFlowSteps& s = g_GameFlowSteps;
     AddBonusPointsToAll();
     g_MissionWon = 1;
     ShowText(TextLine(kTextCampaignSuccess));
     const int16_t stage = g_CampaignStage;
     if (stage == 3 || stage == 9 || stage == 12) {
-        for (int16_t n = 0; n < kMissionSlots; ++n) s.TransferMsnCharToPlatoon(n);
+        for (int16_t n = 0; n < kMissionSlots; ++n) flow::TransferMsnCharToPlatoon(n);
         ++g_CampaignStage;
     } else if ((stage == 4 || stage == 10 || stage == 13) && g_SpecialMissionState == 1) {
         // The special mission comes between two stages: its screens show the
@@ -94,23 +88,23 @@ int16_t EndCampaignSuccess() {
         g_CampaignStage = int16_t(stage - 1);
         RunCampaignScreens();
         g_CampaignStage = stage;
-        s.DebriefCampaignSquad();
+        flow::DebriefCampaignSquad();
         g_CampaignStage = int16_t(stage - 1);
-        s.ShowAdminScreen(0, 0, 0);
-        s.ClearRosterWounds();
+        flow::ShowAdminScreen(0, 0, 0);
+        flow::ClearRosterWounds();
         g_CampaignStage = stage;
     } else if (stage == 4 || stage == 10 || stage == 13) {
         RunCampaignScreens();
-        s.DebriefCampaignSquad();
-        s.ShowAdminScreen(0, 0, 0);
+        flow::DebriefCampaignSquad();
+        flow::ShowAdminScreen(0, 0, 0);
         ++g_CampaignStage;
-        s.SetSpecialMissionState(0);
+        flow::SetSpecialMissionState(0);
     } else {
-        s.SetSpecialMissionState(0);
+        flow::SetSpecialMissionState(0);
         RunCampaignScreens();
-        s.DebriefCampaignSquad();
-        s.ShowAdminScreen(0, 0, 0);
-        s.ClearRosterWounds();
+        flow::DebriefCampaignSquad();
+        flow::ShowAdminScreen(0, 0, 0);
+        flow::ClearRosterWounds();
         ++g_CampaignStage;
     }
     return g_CampaignStage >= kCampaignStages ? ACTION_GAMEOVER : ACTION_NEXTMSN;
@@ -120,39 +114,38 @@ int16_t EndCampaignSuccess() {
 
 void GameShellReset() {
     g_ShellState = kShellFrontEnd;
-    g_GameFlowSteps.SetSpecialMissionState(0);
+    flow::SetSpecialMissionState(0);
 }
 
 void GameShellPass() {
-    GameFlowSteps& s = g_GameFlowSteps;
     switch (g_ShellState) {
         case kShellFrontEnd:
-            s.SetSpecialMissionState(0);
+            flow::SetSpecialMissionState(0);
             g_MissionWon = 0;
-            s.StopMissionTheme();
-            s.ResetFrontEnd();
-            s.RunFrontEnd();
+            flow::StopMissionTheme();
+            flow::ResetFrontEnd();
+            flow::RunFrontEnd();
             g_ShellState = kShellRunMission;
             break;
         case kShellNextCampaignMission:
-            s.ClearScreenStack();
+            flow::ClearScreenStack();
             ClearScreenToDisplay();
-            s.PushScreen(kScreenMissionStart);
-            s.RunFrontEnd();
+            flow::PushScreen(kScreenMissionStart);
+            flow::RunFrontEnd();
             g_GameMode = kModeCampaign;
             g_SavedGameMode = kModeCampaign;
             break;
         case kShellRestart:
-            s.ClearScreenStack();
+            flow::ClearScreenStack();
             ClearScreenToDisplay();
             // The special mission being played starts again at once; the
             // stage's own mission, also once its special mission is over,
             // with its briefing.
-            if (g_SavedGameMode == kModeCustom) s.PushScreen(kScreenCustomStart);
-            else if (g_SpecialMissionState != 1) s.PushScreen(kScreenMissionStart);
-            else s.PushScreen(kScreenNextMissionChoice);
+            if (g_SavedGameMode == kModeCustom) flow::PushScreen(kScreenCustomStart);
+            else if (g_SpecialMissionState != 1) flow::PushScreen(kScreenMissionStart);
+            else flow::PushScreen(kScreenNextMissionChoice);
             g_GameMode = g_SavedGameMode;
-            s.RunFrontEnd();
+            flow::RunFrontEnd();
             break;
         default:
             break;
@@ -188,26 +181,26 @@ void GameShellPass() {
     if (result == ACTION_NEXTMSN) g_ShellState = kShellNextCampaignMission;
     if (result == ACTION_SAVEGAME || result == ACTION_GAMEMENU || result == ACTION_LOADGAME) {
         g_ShellState = kShellRunMission;
-        if (result == ACTION_SAVEGAME) s.SaveLoadScreen(0, 1, 1);
+        if (result == ACTION_SAVEGAME) flow::SaveLoadScreen(0, 1, 1);
         g_SavedGameMode = g_GameMode;
         g_GameMode = kModeResume;
         if (result == ACTION_GAMEMENU) {
-            g_ShellState = s.RunScreenLoop();
+            g_ShellState = flow::RunScreenLoop();
             // Leaving the mission for the front end (quit, restart, a new
             // game) shows its screens in daylight colours, as a mission's
             // end does; going back to the mission keeps its hour's. A load
             // that did not take place showed the loading picture, which
             // brought its own colours: the hour's come back.
             if (g_ShellState == kMenuBackToMission)
-                s.SelectDarkPalette(DarknessLevel);
+                flow::SelectDarkPalette(DarknessLevel);
             else if (g_ShellState != kShellRunMission && g_ShellState != kMenuLoaded) {
-                s.SelectDarkPalette(0);
+                flow::SelectDarkPalette(0);
                 LeaveMissionColours();
             }
             if (g_ShellState == kMenuLoaded) {
                 g_SavedGameMode = g_GameMode;
                 g_GameMode = kModeResume;
-                s.RefreshMissionView();
+                flow::RefreshMissionView();
             } else if (g_ShellState == kMenuRestart) {
                 g_ShellState = kShellRestart;
             }
@@ -230,17 +223,16 @@ void GameShellLoop() {
 int16_t PlayNewMission() {
     // A mission that could not be set up is not played: the front end again.
     if (!PrepareMission()) return ACTION_GAMEOVER;
-    return EndMission(g_GameFlowSteps.MissionTurnLoop());
+    return EndMission(flow::MissionTurnLoop());
 }
 
 int16_t PlayLoadedMission() {
-    const int16_t result = g_GameFlowSteps.MissionTurnLoop();
+    const int16_t result = flow::MissionTurnLoop();
     g_MissionWon = result;
     return EndMission(result);
 }
 
 int16_t PrepareMission() {
-    GameFlowSteps& s = g_GameFlowSteps;
     BeginLoadingScreen();
     bool started = true;
     switch (g_GameMode) {
@@ -253,20 +245,20 @@ int16_t PrepareMission() {
                 break;
             }
             for (int16_t n = 1; n <= kSquadSize; ++n) {
-                const int16_t record = s.PLATOON_FindNthSelected(n);
-                if (record >= 0) s.TransferPlatoonToMsnChar(record);
+                const int16_t record = flow::PLATOON_FindNthSelected(n);
+                if (record >= 0) flow::TransferPlatoonToMsnChar(record);
             }
-            s.RestartMission();
+            flow::RestartMission();
             break;
         case kModeCustom:
             g_CustomMapName[sizeof(g_CustomMapName) - 1] = 0;
-            started = s.StartMission(g_CustomMapName) == 1;
+            started = flow::StartMission(g_CustomMapName) == 1;
             break;
         case kModeNetwork:
             // Too few start groups, or the seed missing after the first
             // barrier (the network was closed then): no turn loop waits
             // for peers that cannot answer.
-            started = s.StartMultiplayerMission() == 1;
+            started = flow::StartMultiplayerMission() == 1;
             break;
         default:
             break;
@@ -275,29 +267,28 @@ int16_t PrepareMission() {
         EndLoadingScreen();
         return 0;
     }
-    s.MenuSetHoverMode(0);
-    s.AssignAllVoices();
-    s.PlayMissionTheme();
-    s.AIInitMission();
-    s.ClearSoldierByteFlags();
+    flow::MenuSetHoverMode(0);
+    flow::AssignAllVoices();
+    flow::PlayMissionTheme();
+    flow::AIInitMission();
+    flow::ClearSoldierByteFlags();
     EndLoadingScreen();
     return 1;
 }
 
 int16_t EndMission(int16_t result) {
-    GameFlowSteps& s = g_GameFlowSteps;
-    s.StopMissionTheme();
+    flow::StopMissionTheme();
     if (result == ACTION_SAVEGAME || result == ACTION_GAMEMENU) return result;
     // The screens after a mission, a network game's lobby among them, are
     // drawn in daylight colours whatever the mission's hour was.
-    s.SelectDarkPalette(0);
+    flow::SelectDarkPalette(0);
     LeaveMissionColours();
     if (g_GameMode == kModeNetwork) return ACTION_GAMEOVER;
-    if (LeavesByEvacuation(result)) s.EvacuateSoldiers();
+    if (LeavesByEvacuation(result)) flow::EvacuateSoldiers();
 
     if (g_GameMode == kModeCustom) {
         AddBonusPointsToAll();
-        s.DebriefCampaignSquad();
+        flow::DebriefCampaignSquad();
         // A result without a nation (an invalid player nation) shows nothing.
         const int nation = NationIndex(result);
         if (nation >= 0) {
@@ -311,15 +302,15 @@ int16_t EndMission(int16_t result) {
 
     if (result == 0) {
         AddBonusPointsToAll();
-        s.DebriefCampaignSquad();
+        flow::DebriefCampaignSquad();
         return 0;
     }
     if (IsCampaignSuccess(result)) return EndCampaignSuccess();
     if (IsCampaignFailure(result)) {
         AddBonusPointsToAll();
         ShowText(TextLine(kTextCampaignFailure));
-        s.RunDeathScreen();
-        s.DebriefCampaignSquad();
+        flow::RunDeathScreen();
+        flow::DebriefCampaignSquad();
         return ACTION_GAMEOVER;
     }
     return ACTION_GAMEOVER;

@@ -12,7 +12,7 @@
 #include "core/types.h"
 #include "core/worker.h"
 #include "combat/combat.h"
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "display/palette.h"
 #include "display/pcx.h"
 #include "display/ports.h"
@@ -54,9 +54,9 @@ std::string DataPath(const char* name, int16_t folder) {
 // be readable and still damaged inside (an index entry or a frame that is
 // not there): every slot would then say so, several times over. What they
 // say is held, and one message tells the first of it with the two files.
-bool CreateAnimationSlots(GameFlowSteps& s) {
+bool CreateAnimationSlots() {
     plat::HoldOkBoxes();
-    s.CreateCharAnims();
+    flow::CreateCharAnims();
     const std::vector<plat::BoxRecord> said = plat::TakeHeldOkBoxes();
     if (said.empty()) return true;
     const std::string base = kAnimFiles;
@@ -77,21 +77,20 @@ bool LoadGlobalSet(int16_t (*load)(const char*), const char* name, int16_t folde
 }  // namespace
 
 int16_t RunStartupSequence() {
-    GameFlowSteps& s = g_GameFlowSteps;
-    SeedGameRandom(int32_t(s.GetTime()));
+    SeedGameRandom(int32_t(flow::GetTime()));
     g_StormEffectFlag = 0;
 
-    if (!s.LoadTextList(DataPath("kez.txt", kDataFolder)))
+    if (!flow::LoadTextList(DataPath("kez.txt", kDataFolder)))
         LOG_ERR("Could not load kez.txt for localization file");
-    s.LoadNetworkTexts();
-    s.LoadCycleText("cycle.cyc");
+    flow::LoadNetworkTexts();
+    flow::LoadCycleText("cycle.cyc");
 
-    if (!s.CS_InitSoundEngine("KezSnd.ds", 150000, 7, 7, 64, 10, g_MainWindow, 0)) s.CS_CloseSoundEngine();
-    if (OptionsHooks.networkGameOpen) *OptionsHooks.networkGameOpen = 0;
-    s.LoadOptions("kez.OPT");
+    if (!flow::CS_InitSoundEngine("KezSnd.ds", 150000, 7, 7, 64, 10, g_MainWindow, 0)) flow::CS_CloseSoundEngine();
+    g_NetGameOpen = 0;
+    flow::LoadOptions("kez.OPT");
 
     int width = 0, height = 0;
-    s.GetDesktopSize(&width, &height);
+    flow::GetDesktopSize(&width, &height);
     if (width > kLargestDesktopWidth || height > kLargestDesktopHeight) {
         std::fprintf(stderr, "The desktop of %d x %d is larger than the game's largest display of %d x %d.\n", width,
                      height, kLargestDesktopWidth, kLargestDesktopHeight);
@@ -99,62 +98,62 @@ int16_t RunStartupSequence() {
         return 0;
     }
 
-    s.PlayStartupMovies();
+    flow::PlayStartupMovies();
     BeginLoadingScreen();
 
     // The game cannot be played without its animations: an index or a frame
     // file that cannot be read ends it, as a missing index does, after one
     // message that names the file.
-    if (!s.AnimEngineCreate(kAnimFiles) || !s.AnimEngineOpenSprites(kAnimFiles)) {
+    if (!flow::AnimEngineCreate(kAnimFiles) || !flow::AnimEngineOpenSprites(kAnimFiles)) {
         CoreSetExitCode(kExitFatal);
         return 0;
     }
-    s.AnimEngineSetDrawEnabled(0);
-    s.AnimEngineSetPause(0);
-    if (!CreateAnimationSlots(s)) {
+    flow::AnimEngineSetDrawEnabled(0);
+    flow::AnimEngineSetPause(0);
+    if (!CreateAnimationSlots()) {
         CoreSetExitCode(kExitFatal);
         return 0;
     }
-    s.SetColorCycling(1);
+    flow::SetColorCycling(1);
 
     const std::string filter = TextLine(kFileFilterText);
-    s.SetFileFilter(filter.c_str(), 1);
-    s.LoadPalettePicture("Pallete", &PristinePort);
-    s.NameTableNoOp();
-    s.SetScrollSpeed(5);
-    s.SetMinimapScale(1);
-    s.SetMinimapOrigin(0, 0);
+    flow::SetFileFilter(filter.c_str(), 1);
+    flow::LoadPalettePicture("Pallete", &PristinePort);
+    flow::NameTableNoOp();
+    flow::SetScrollSpeed(5);
+    flow::SetMinimapScale(1);
+    flow::SetMinimapOrigin(0, 0);
     // A soldier's step and what he comes to see are drawn into the minimap
     // the control panel shows.
     SetMinimapPort(&GeneralPort);
 
-    s.ReadInEquipDefs(DataPath("equip.def", kDataFolder).c_str());
-    s.LoadMinimapColours();
-    s.LoadMasterDefs();
-    s.LoadOcclusionList();
-    s.LoadVoiceAssignments();
-    s.SetDrawModeNormal();
-    s.ReadSquadAvailability();
-    s.LoadAdministration();
-    s.ReadInStats(DataPath("Stats.txt", kDataFolder).c_str());
-    s.Target_ReadInDmgAreas();
-    s.BuildFadeColourMask();
-    s.ReadRateStats();
-    s.StartLightCycle();
-    s.BuildDarkPalettes();
-    s.CreateVisibility();
-    s.StopBitsCreate();
-    s.CreateHitTable();
-    s.InitMeshLocationSizes();
+    flow::ReadInEquipDefs(DataPath("equip.def", kDataFolder).c_str());
+    flow::LoadMinimapColours();
+    flow::LoadMasterDefs();
+    flow::LoadOcclusionList();
+    flow::LoadVoiceAssignments();
+    flow::SetDrawModeNormal();
+    flow::ReadSquadAvailability();
+    flow::LoadAdministration();
+    flow::ReadInStats(DataPath("Stats.txt", kDataFolder).c_str());
+    flow::Target_ReadInDmgAreas();
+    flow::BuildFadeColourMask();
+    flow::ReadRateStats();
+    flow::StartLightCycle();
+    flow::BuildDarkPalettes();
+    flow::CreateVisibility();
+    flow::StopBitsCreate();
+    flow::CreateHitTable();
+    flow::InitMeshLocationSizes();
 
-    s.ManFlag_InitAll();
-    s.ManFlag_Set(0, 3, 0, 1);
-    s.ManFlag_Create("ManFlag.obj", "fn11numb", &ScreenPort, nullptr, 0, 0, 1);
+    flow::ManFlag_InitAll();
+    flow::ManFlag_Set(0, 3, 0, 1);
+    flow::ManFlag_Create("ManFlag.obj", "fn11numb", &ScreenPort, nullptr, 0, 0, 1);
 
-    if (!LoadGlobalSet(s.LoadPortraitSprites, "Portrait.obj", kObjFolder) ||
-        !LoadGlobalSet(s.LoadWeaponSprites, "Weapons.obj", kObjFolder) ||
-        !LoadGlobalSet(s.LoadPopMenuSprites, "popmenu.obj", kMenuFolder) ||
-        !LoadGlobalSet(s.LoadInterfaceSprites, "intrface.obj", kMenuFolder))
+    if (!LoadGlobalSet(flow::LoadPortraitSprites, "Portrait.obj", kObjFolder) ||
+        !LoadGlobalSet(flow::LoadWeaponSprites, "Weapons.obj", kObjFolder) ||
+        !LoadGlobalSet(flow::LoadPopMenuSprites, "popmenu.obj", kMenuFolder) ||
+        !LoadGlobalSet(flow::LoadInterfaceSprites, "intrface.obj", kMenuFolder))
         return 0;
 
     // Every item record starts free. A record left as zeros would be an item
@@ -164,20 +163,19 @@ int16_t RunStartupSequence() {
     if (!ReloadRoster()) return 0;
 
     // Created suspended: the move step resumes it once per step.
-    s.WorkerSetCreateFlags(CREATE_SUSPENDED);
-    s.WorkerCreate(&g_SightWorker, SightWorker, 0, 1);
-    s.WorkerSetPriority(&g_SightWorker, THREAD_PRIORITY_NORMAL);
+    flow::WorkerSetCreateFlags(CREATE_SUSPENDED);
+    flow::WorkerCreate(&g_SightWorker, SightWorker, 0, 1);
+    flow::WorkerSetPriority(&g_SightWorker, THREAD_PRIORITY_NORMAL);
 
     EndLoadingScreen();
-    s.MenuSetHoverMode(1);
+    flow::MenuSetHoverMode(1);
     return 1;
 }
 
 int16_t ReloadRoster() {
-    GameFlowSteps& s = g_GameFlowSteps;
-    s.PLATOON_ResetRoster();
-    s.PoolClearAll();
-    if (s.ReadPlatoonData()) return 1;
+    flow::PLATOON_ResetRoster();
+    flow::PoolClearAll();
+    if (flow::ReadPlatoonData()) return 1;
     CoreSetExitCode(kExitFatal);
     return 0;
 }
@@ -217,15 +215,14 @@ void ShowLoadingPicture() {
 
 int16_t BeginLoadingScreen() {
     if (g_loadingShown) return 0;
-    GameFlowSteps& s = g_GameFlowSteps;
     if (GameOptions.soundEffects) {
-        s.StopMissionTheme();
-        s.StopScreenMusic();
+        flow::StopMissionTheme();
+        flow::StopScreenMusic();
         if (g_loadingSound == 0) {
-            const int32_t handle = s.CS_PlaySound(kLoadingSound, 2, -1);
+            const int32_t handle = flow::CS_PlaySound(kLoadingSound, 2, -1);
             if (handle > 0) {
                 g_loadingSound = handle;
-                s.CS_SetSoundVolume(handle, GameOptions.effectsVolume);
+                flow::CS_SetSoundVolume(handle, GameOptions.effectsVolume);
             }
         }
     }
@@ -246,10 +243,10 @@ int16_t BeginLoadingScreen() {
 int16_t EndLoadingScreen() {
     if (!g_loadingShown) return 1;
     g_loadingShown = 0;
-    g_GameFlowSteps.SetColorCycling(1);
+    flow::SetColorCycling(1);
     ShowArrowCursor();
     PaletteFadeOut(0);
-    if (g_loadingSound > 0) g_GameFlowSteps.CS_KillPlayingSound(g_loadingSound);
+    if (g_loadingSound > 0) flow::CS_KillPlayingSound(g_loadingSound);
     g_loadingSound = 0;
     return 1;
 }

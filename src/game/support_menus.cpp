@@ -14,7 +14,7 @@
 #include "game/mission.h"
 #include "core/core.h"
 #include "core/texts.h"
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "display/palette.h"
 #include "display/ports.h"
 #include "display/remap.h"

@@ -1,8 +1,10 @@
 #include "game/tactical_hooks.h"
 
 #include "ai/ai.h"
+#include "ai/install.h"
 #include "core/core.h"
 #include "combat/anim_slots.h"
+#include "combat/install.h"
 #include "combat/sight.h"
 #include "combat/sight_lines.h"
 #include "combat/stop_bits.h"
@@ -20,6 +22,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/equipment.h"
+#include "rules/install.h"
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
 #include "rules/predicates.h"
@@ -93,51 +96,21 @@ void FillTacticalDialogHooks() {
     GameDialogHooks.CarriedItem = [](int16_t soldier, int16_t n, GameDialogItem* out) {
         return DialogItemOf(GetNthCarriedItem(soldier, n), out);
     };
-    // A network game keeps taking packets while a dialog waits.
-    GameDialogHooks.gameMode = &g_GameMode;
 }
 
 void FillRemoteEventHooks() {
-    // The network layer checks every number against its table before these run.
-    NetHooks.ClearMeshItemAt = [](int32_t soldier, int32_t location, int32_t item) {
-        ClearMeshItemAt(int16_t(soldier), int16_t(location), int16_t(item));
-    };
-    NetHooks.SetCharHeldItem = [](int32_t soldier, int32_t item) { SetCharHeldItem(int16_t(soldier), int16_t(item)); };
-    NetHooks.UpdateCanisterFlag = [](int32_t x, int32_t y, int32_t level, int32_t on) {
-        UpdateCanisterFlag(int16_t(x), int16_t(y), int16_t(level), int16_t(on));
-    };
-    NetHooks.SetCellCanister = [](int32_t x, int32_t y, int32_t level, int32_t on) {
-        SetCellCanister(int16_t(x), int16_t(y), int16_t(level), int16_t(on));
-    };
-    NetHooks.SetItemLocKind = [](int32_t item, int32_t kind) { SetItemLocKind(int16_t(item), int16_t(kind)); };
-    NetHooks.SetItemLocation = [](int32_t item, int16_t location) { SetItemLocation(int16_t(item), location); };
+    // An item a peer's exchange laid on a cell (the network layer checked
+    // every number against its table).
     NetHooks.Man2Man_PlaceCanister = Man2Man_PlaceCanister;
-    NetHooks.PlaceItemInMeshChecked = [](int32_t soldier, int32_t location, int32_t column, int32_t row, int32_t item) {
-        PlaceItemInMeshChecked(int16_t(soldier), int16_t(location), int16_t(column), int16_t(row), int16_t(item));
-    };
-    NetHooks.SetCellCodeGroup = [](int32_t x, int32_t y, int32_t level, int32_t group, int32_t value) {
-        SetCellCodeGroup(int16_t(x), int16_t(y), int16_t(level), int16_t(group), int16_t(value));
-    };
 }
 
 void FillTurnRulesHooks() {
-    // The blocking cells take the soldiers standing in them.
-    MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
-    // A changed cell is refreshed in both combat grids.
-    MapHooks.RefreshBlockingCell = SB_RefreshCell;
-    MapHooks.RefreshVisibilityCell = VisRefreshCell;
-    // Game data and combat tell the computer opponent what happened to its
-    // soldiers and keep its member lists.
-    RulesHooks.PostCharacterEvent = PostCharacterEvent;
-    RulesHooks.TakeCharacterEvent = TakeCharacterEvent;
-    RulesHooks.AIAddSideMember = AIAddSideMember;
-    RulesHooks.AIBuildSideMembers = AIBuildSideMembers;
-    RulesHooks.AIRemoveSideMember = AIRemoveSideMember;
-    RulesHooks.AIForgetTarget = [](int16_t slot) { AIForgetTarget(slot); };
-    RulesHooks.SB_SetStopBit = SB_SetStopBit;
-    RulesHooks.sightMatrix = &SightMatrix[0][0];
-    RulesHooks.VisMarkViewAround = VisMarkViewAround;
-    RulesHooks.RefreshSightMatrix = RefreshSightMatrix;
-    RulesHooks.VisRebuildGrid = VisRebuildGrid;
-    RulesHooks.SB_RebuildGrid = SB_RebuildGrid;
+    // The blocking cells take the soldiers standing in them; a changed cell
+    // is refreshed in both combat grids; game data and combat tell the
+    // computer opponent what happened to its soldiers and keep its member
+    // lists; the sight matrix and the grids are combat's.
+    InstallRulesInto(MapHooks);
+    InstallCombatInto(MapHooks);
+    InstallCombatInto(RulesHooks);
+    InstallAiInto(RulesHooks);
 }

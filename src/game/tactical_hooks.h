@@ -11,9 +11,7 @@ void FillExchangeViewHooks();
 // message dialog over the tactical view, the view is drawn again and the
 // control panel comes back when it was up.
 void FillTacticalDialogHooks();
-// Remote events 1-7, 9 and 10: what a peer's exchange changed (meshes, items
-// in hand, item locations, canisters and their cells) done to this
-// machine's tables as well.
+// Remote event 7: an item a peer's exchange laid on a cell, laid here too.
 void FillRemoteEventHooks();
 // The soldiers' bodies in the blocking cells the grids refresh, the grids'
 // cell refreshes and rebuilds, the sight matrix and the computer opponent's

@@ -61,7 +61,7 @@ uint16_t g_RightPressesSeen = 0;
 
 bool OrdersTakenHere() {
     if (!TeamAt(CurrentSide) || ComputerSide(CurrentSide)) return false;
-    return g_GameMode != kModeNetwork || CurrentSide == g_NetGameState.ownSlot;
+    return g_GameMode != kModeNetwork || CurrentSide == g_NetOwnSlot;
 }
 
 int16_t Sign(int16_t v) { return int16_t((v > 0) - (v < 0)); }
@@ -345,7 +345,7 @@ int16_t OpenPopupMenu() {
         g_TacticalInput.rightDown = 0;
         if (t->action == ACTION_SURRENDER) {
             const std::string text = GameText(kTextSurrender);
-            if (g_MissionSteps.ShowGameDialog(text.c_str(), 1, 1) == -1) t->action = 0;
+            if (step::ShowGameDialog(text.c_str(), 1, 1) == -1) t->action = 0;
         }
     } else {
         t->action = PopupMenuRun();

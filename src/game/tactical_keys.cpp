@@ -322,7 +322,7 @@ void TacticalKeyboard() {
     }
     switch (raw) {
         case ' ':
-            if (!NetworkGame() || CurrentSide == g_NetGameState.ownSlot) {
+            if (!NetworkGame() || CurrentSide == g_NetOwnSlot) {
                 if (g_PanelState == 1)
                     InterfaceMenuRefresh(1);
                 else
@@ -350,7 +350,7 @@ void TacticalKeyboard() {
         case '-': DecreaseScrollSpeed(); break;
         case 'i':
             // Inspecting needs a soldier.
-            if (t && t->soldier >= 0) g_MissionSteps.ShowGameDialog("Inspecting...", 4, 1);
+            if (t && t->soldier >= 0) step::ShowGameDialog("Inspecting...", 4, 1);
             break;
         case 'e':
             std::memcpy(g_RememberedCell, cursor, sizeof g_RememberedCell);

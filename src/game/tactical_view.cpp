@@ -456,7 +456,7 @@ int16_t EnsurePointVisible(int32_t px, int32_t py) {
 
 void UpdateViewingSide() {
     if (NetworkGame()) {
-        ViewingSide = int16_t(g_NetGameState.ownSlot);
+        ViewingSide = int16_t(g_NetOwnSlot);
         return;
     }
     const TeamRecord* t = TeamAt(CurrentSide);
@@ -467,7 +467,7 @@ void UpdateViewingSide() {
 int16_t ShowLocalMessage(const char* text, int16_t type, int16_t flag) {
     const TeamRecord* t = TeamAt(CurrentSide);
     if (CurrentSide != ViewingSide || !t || t->control == kControlComputer) return -1;
-    return g_MissionSteps.ShowGameDialog(text, type, flag);
+    return step::ShowGameDialog(text, type, flag);
 }
 
 void ClearPathMarks() {
@@ -499,7 +499,7 @@ int16_t ShowPathToTarget(int16_t showCost) {
             total += pool[n].terrain + pool[n].turn;
         std::string text;
         FormatText(&text, GameText(kTextPathCost).c_str(), {int(total)});
-        g_MissionSteps.ShowGameDialog(text.c_str(), 0, 1);
+        step::ShowGameDialog(text.c_str(), 0, 1);
         return 1;
     }
     MarkPathCells(pool, kPathPoolNodes, c->ap);

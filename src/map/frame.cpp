@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "display/areas.h"
+#include "sprite/areas.h"
 #include "display/ports.h"
 #include "map/engine_reset.h"
 #include "map/map_hooks.h"

@@ -82,8 +82,6 @@ struct MapHookTable {
     int16_t (*FirearmFireMode)(int16_t def) = nullptr;
     // Before a saved game is written: the marks of the path last shown.
     void (*ClearPathMarks)() = nullptr;
-    // The player's difficulty level 1..4 (the mine roll's bonus); null: none.
-    int16_t (*DifficultyLevel)() = nullptr;
     // The game's sight grids: the cell's 27-bit mask in the visibility grid
     // (visible 1) or the blocking grid (0). Null: the builder, which shows
     // the mask the blocking grid is built from.

@@ -9,6 +9,7 @@
 #include "map/cells.h"
 #include "map/map_hooks.h"
 #include "map/mine_settings.h"
+#include "records/game_state.h"
 
 int16_t MineDifficultyBonus(int16_t difficulty) {
     switch (difficulty) {
@@ -21,7 +22,7 @@ int16_t MineDifficultyBonus(int16_t difficulty) {
 
 void SetActiveMinesByChance() {
     RandomSetTag("SetActiveMinesByChance");
-    const int16_t difficulty = MapHooks.DifficultyLevel ? MapHooks.DifficultyLevel() : 0;
+    const int16_t difficulty = g_DifficultyLevel;
     const int32_t chance = int32_t(GetMineArmingChance()) + MineDifficultyBonus(difficulty);
     for (int16_t level = 0; level < kMapLevels; ++level)
         for (int32_t y = g_MapBounds.y_min; y < g_MapBounds.y_max; ++y)

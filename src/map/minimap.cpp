@@ -7,7 +7,7 @@
 
 #include "core/dataroot.h"
 #include "core/texts.h"
-#include "display/lines.h"
+#include "sprite/lines.h"
 #include "display/ports.h"
 #include "display/random.h"
 #include "map/cells.h"

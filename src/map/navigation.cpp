@@ -1,7 +1,7 @@
 // Moving the view and the cursor over the map, the layer marks that record
 // what has been seen, and the cover levels that decide which ground shows.
 #include "core/core.h"
-#include "display/areas.h"
+#include "sprite/areas.h"
 #include "display/ports.h"
 #include "map/cells.h"
 #include "map/map_hooks.h"

@@ -8,7 +8,7 @@
 
 #include "core/dataroot.h"
 #include "core/texts.h"
-#include "display/areas.h"
+#include "sprite/areas.h"
 #include "display/cycle.h"
 #include "map/data_files.h"
 #include "map/map_hooks.h"
@@ -76,7 +76,7 @@ void ShiftOrigins(const SpriteSet& set) {
     }
 }
 
-SpriteSet MiscAreaSet(int16_t a) {
+SpriteSet LoadedMiscAreaSet(int16_t a) {
     if (a < 0 || a >= g_MiscAreaCount) return SpriteSet{};
     return SpriteSet{miscareas[a], g_MiscAreaSpriteCount[a]};
 }
@@ -150,7 +150,7 @@ void ReadInMissionFlcs(const std::string& mapName) {
     g_turretSet = int16_t(listed + 4);
 
     for (int16_t a = 0; a <= listed + 4; ++a) ShiftOrigins(ObjAreaSet(a));
-    ShiftOrigins(MiscAreaSet(0));
+    ShiftOrigins(LoadedMiscAreaSet(0));
     ProgressClose();
 }
 

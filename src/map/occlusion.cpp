@@ -14,7 +14,7 @@
 OcclusionList g_OcclusionList;
 
 namespace {
-constexpr int32_t kLineLength = 80;
+constexpr int32_t kOcclusionLineLength = 80;
 
 // Whole decimal numbers of 16 bits separated by blanks, nothing after them
 // but blanks.
@@ -41,9 +41,9 @@ bool ScanNumbers(const char* line, int16_t* out, int count) {
 
 int16_t ReadOcclusionList(std::FILE* file, OcclusionList* list, std::string* problem) {
     problem->clear();
-    char line[kLineLength];
+    char line[kOcclusionLineLength];
     int16_t count = 0;
-    if (!ReadConfigLine(line, kLineLength, file) || !ScanNumbers(line, &count, 1)) return 0;
+    if (!ReadConfigLine(line, kOcclusionLineLength, file) || !ScanNumbers(line, &count, 1)) return 0;
     if (count == -1) return 1;
     if (count < 0) {
         *problem = "negative entry count " + std::to_string(count);
@@ -58,7 +58,7 @@ int16_t ReadOcclusionList(std::FILE* file, OcclusionList* list, std::string* pro
     int16_t n = 0;
     for (; n < wanted; ++n) {
         int16_t v[3];
-        if (!ReadConfigLine(line, kLineLength, file) || !ScanNumbers(line, v, 3)) {
+        if (!ReadConfigLine(line, kOcclusionLineLength, file) || !ScanNumbers(line, v, 3)) {
             *problem = "entry " + std::to_string(n + 1) + " of " + std::to_string(count) + " missing or malformed";
             break;
         }

@@ -13,7 +13,7 @@ namespace {
 int16_t Next(int16_t pos) { return int16_t(pos + 1 >= kUndoEntries ? 0 : pos + 1); }
 int16_t Prev(int16_t pos) { return int16_t(pos <= 0 ? kUndoEntries - 1 : pos - 1); }
 
-void Beep() { plat::MessageBeep(plat::MB_ICONEXCLAMATION); }
+void UndoBeep() { plat::MessageBeep(plat::MB_ICONEXCLAMATION); }
 
 void EmptyEntry(UndoEntry& e) {
     e.kind = kUndoEmpty;
@@ -78,7 +78,7 @@ void RecordUndoEntryFor(int16_t kind, int16_t tool, int32_t stepLink, int32_t dr
         // A tile entry needs a slot: anything else is not a change the ring
         // can give back.
         EmptyEntry(e);
-        Beep();
+        UndoBeep();
         return;
     }
     r.locked = 0;
@@ -126,14 +126,14 @@ int16_t SwapUndoEntry() {
         }
         return 1;
     }
-    Beep();
+    UndoBeep();
     return -1;
 }
 
 void Undo() {
     UndoRing& r = g_UndoRing;
     if (r.locked || r.oldest == r.write) {
-        Beep();
+        UndoBeep();
         return;
     }
     for (int n = 0; n < kUndoEntries; ++n) {
@@ -149,7 +149,7 @@ void Undo() {
 void Redo() {
     UndoRing& r = g_UndoRing;
     if (r.locked || r.redoCount <= 0) {
-        Beep();
+        UndoBeep();
         return;
     }
     --r.redoCount;

@@ -35,8 +35,6 @@ struct GameDialogHookTable {
     void (*RunWeaponsEncyclopedia)(int16_t definition, int16_t category) = nullptr;
     // Applies and acknowledges network packets (each pass of a network game).
     void (*NetReceivePacket)() = nullptr;
-    // The game mode (7: a network game).
-    const int16_t* gameMode = nullptr;
 };
 extern GameDialogHookTable GameDialogHooks;
 

@@ -10,6 +10,7 @@
 #include "display/ports.h"
 #include "menu/game_dialog.h"
 #include "menu/menu.h"
+#include "records/game_state.h"
 
 GameDialogHookTable GameDialogHooks;
 
@@ -174,7 +175,7 @@ int16_t ShowGameDialog(const char* text, int16_t type, int16_t tactical) {
         MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &pressedMenu, &pressedItem);
         answer = GameDialogOnClick(&pressedMenu, &pressedItem);
         GameDialogOnHeld(pressedMenu, pressedItem);
-        if (GameDialogHooks.gameMode && *GameDialogHooks.gameMode == 7 && GameDialogHooks.NetReceivePacket)
+        if (g_GameMode == kModeNetwork && GameDialogHooks.NetReceivePacket)
             GameDialogHooks.NetReceivePacket();
     }
     MenuUnload();

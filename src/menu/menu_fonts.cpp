@@ -10,7 +10,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "display/ports.h"
-#include "display/spritefont.h"
+#include "sprite/spritefont.h"
 #include "menu/menu.h"
 #include "menu/menu_internal.h"
 

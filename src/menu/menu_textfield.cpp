@@ -8,7 +8,7 @@
 #include "core/core.h"
 #include "core/log.h"
 #include "display/ports.h"
-#include "display/spritefont.h"
+#include "sprite/spritefont.h"
 #include "menu/menu.h"
 #include "menu/menu_internal.h"
 #include "sprite/rle_remap.h"

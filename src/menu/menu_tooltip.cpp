@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "display/cursor.h"
-#include "display/lines.h"
+#include "sprite/cursor.h"
+#include "sprite/lines.h"
 #include "display/ports.h"
 #include "menu/menu.h"
 #include "menu/menu_internal.h"
@@ -35,7 +35,7 @@ Rect16 g_anchor{0, 0, 640, 480};
 bool g_soundsOn = true;
 int16_t g_soundVolume = 100;
 
-bool Empty(const Rect16& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool EmptyRect(const Rect16& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 Rect16 MenuClipRect() {
     Rect16 r;
@@ -208,7 +208,7 @@ int16_t MenuTooltipUpdate(Port* target, Port* anchorPort, Port* save) {
     if (g_tip.tipSlot != -1) {
         // A box whose first draw was refused has no place to be drawn again
         // (its empty rectangle would put it at the screen's top left corner).
-        if (Empty(g_tip.shownRect)) return 0;
+        if (EmptyRect(g_tip.shownRect)) return 0;
         // Drawn again in the same rectangle: placed afresh from its corner,
         // a box that was pulled in from the right edge (two pixels wider)
         // came out narrower, and its first draw's right edge stayed on the
@@ -259,11 +259,11 @@ int16_t MenuTooltipUpdate(Port* target, Port* anchorPort, Port* save) {
         // and a tip pulled in from the right edge lost its left end. A menu
         // without a picture of its own (the chat switch) counts by the pointer.
         Rect16 hovered = menu_internal::MenuScreenRect(m);
-        if (Empty(hovered))
+        if (EmptyRect(hovered))
             hovered = Rect16{CoreInput.mouseX, CoreInput.mouseY, int16_t(CoreInput.mouseX + 1),
                              int16_t(CoreInput.mouseY + 1)};
         const Rect16 clip = MenuClipRect();
-        if (!Empty(clip) && hovered.left >= clip.left && hovered.top >= clip.top && hovered.right <= clip.right &&
+        if (!EmptyRect(clip) && hovered.left >= clip.left && hovered.top >= clip.top && hovered.right <= clip.right &&
             hovered.bottom <= clip.bottom) {
             g_anchor.left = std::max(g_anchor.left, clip.left);
             g_anchor.top = std::max(g_anchor.top, clip.top);
@@ -360,7 +360,7 @@ int16_t MenuBlitClampedRect(int16_t, Port* a, Port* b, Port* c, const Rect16* re
     const Rect16 clip = MenuClipRect();
     const Rect16 r{std::clamp(rect->left, clip.left, clip.right), std::clamp(rect->top, clip.top, clip.bottom),
                    std::clamp(rect->right, clip.left, clip.right), std::clamp(rect->bottom, clip.top, clip.bottom)};
-    if (Empty(r)) return 0;
+    if (EmptyRect(r)) return 0;
     menu_internal::CopyClamped(b, c, r);
     menu_internal::CopyClamped(a, b, r);
     return 1;

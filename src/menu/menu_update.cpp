@@ -6,7 +6,7 @@
 
 #include "core/core.h"
 #include "core/log.h"
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "display/ports.h"
 #include "menu/menu.h"
 #include "menu/menu_internal.h"

@@ -7,7 +7,7 @@
 
 #include "core/texts.h"
 #include "display/ports.h"
-#include "display/spritefont.h"
+#include "sprite/spritefont.h"
 #include "menu/menu.h"
 #include "menu/menu_internal.h"
 #include "sprite/rle_blit.h"

@@ -24,7 +24,7 @@ constexpr int16_t kProviderRows = 6, kSessionRows = 10, kStatusRows = 4;
 constexpr int32_t kNameLength = 10, kSessionNameLength = 20, kAddressLength = 50;
 constexpr uint32_t kEnumerateEveryMs = 3000, kRefreshAfterMs = 10000;
 constexpr int16_t kChosenSessionColour = 203;
-constexpr uint8_t kEnterScan = 28;
+constexpr uint8_t kConnectEnterScan = 28;
 
 const char* const kDefaultTexts[7] = {"UNKNOWN",
                                       "Please enter a session name.",
@@ -54,8 +54,8 @@ struct ScreenState {
 };
 ScreenState g_screen;
 
-void ShowMenu(int16_t menu, int16_t on) { MenuSetAttr(menu, 0, kMenuAttrShown, on); }
-void ActivateItem(int16_t menu, int16_t item, int16_t on) {
+void ShowConnectMenu(int16_t menu, int16_t on) { MenuSetAttr(menu, 0, kMenuAttrShown, on); }
+void ActivateConnectItem(int16_t menu, int16_t item, int16_t on) {
     MenuSetAttr(menu, item, kAttrEnabled, on);
     MenuSetAttr(menu, item, kAttrHoverHelp, on);
 }
@@ -100,11 +100,11 @@ void ShowSessions() {
     ConnectionSetup& s = *g_screen.setup;
     const int32_t n = int32_t(s.sessions.size());
     if (n > 0) {
-        ActivateItem(kToggles, 2, 1);
+        ActivateConnectItem(kToggles, 2, 1);
     } else {
-        ActivateItem(kToggles, 1, 1);
+        ActivateConnectItem(kToggles, 1, 1);
         SetToggle(1, 1);
-        ActivateItem(kToggles, 2, 0);
+        ActivateConnectItem(kToggles, 2, 0);
         SetToggle(2, 0);
     }
     int32_t row = 0;
@@ -116,7 +116,7 @@ void ShowSessions() {
     } else if (n > 0) {
         for (int32_t k = 0; k < n; ++k)
             if (g_screen.highlightedName == s.sessions[size_t(k)].name) row = k + 1;
-        if (row == 0) ActivateItem(kToggles, 2, 0);
+        if (row == 0) ActivateConnectItem(kToggles, 2, 0);
     }
     g_screen.highlighted = row;
     g_screen.selectedSession = row - 1;
@@ -170,7 +170,7 @@ int32_t Click(int16_t pm, int16_t pi) {
     // A field takes typed keys; Enter ends its entry.
     for (int16_t m : {kNameMenu, kSessionNameMenu, kAddressMenu})
         if (MenuIsActiveTextField(m, 2)) {
-            if (CoreInput.scanCode == kEnterScan) {
+            if (CoreInput.scanCode == kConnectEnterScan) {
                 MenuEndTextEntry(m, 2);
                 CoreInput.scanCode = 0;
             } else {
@@ -226,7 +226,7 @@ int32_t Click(int16_t pm, int16_t pi) {
     } else if (pm == kButtons && pi == 4) {
         Message(kTextModem);
     } else if (pm == kStatusBox && (pi == 15 || pi == 16)) {
-        ShowMenu(kStatusBox, 0);
+        ShowConnectMenu(kStatusBox, 0);
         g_screen.statusBox = 0;
         MenuInvalidate(-99, 0);
     }
@@ -315,8 +315,8 @@ void SetConnectStatus(const char* text, int32_t secondButton) {
     MenuListRemove(kStatusBox, -1);
     MenuListAddWrapped(kStatusBox, 1, kStatusRows, -1, 0, text ? text : "", 1);
     MenuListShowFrom(kStatusBox, kStatusRows, 1);
-    ActivateItem(kStatusBox, 15, 1);
-    ActivateItem(kStatusBox, 16, secondButton ? 1 : 0);
+    ActivateConnectItem(kStatusBox, 15, 1);
+    ActivateConnectItem(kStatusBox, 16, secondButton ? 1 : 0);
     g_screen.statusBox = 1;
 }
 
@@ -329,7 +329,7 @@ int32_t ConnectServiceProvider() {
     const plat::NetGuid guid = s.services[size_t(index)].guid;
     int32_t rc = DeterminAddressInfo(guid);
     if (rc != 0) return rc;
-    if (s.addressKind == 3) ShowMenu(kAddressMenu, 1);
+    if (s.addressKind == 3) ShowConnectMenu(kAddressMenu, 1);
     rc = QNDPlayCreate();
     if (rc != 0) return QNDPlayFail("Connect - Service Provider Failure", rc);
     s.address = FieldText(kAddressMenu, kAddressLength);
@@ -345,12 +345,12 @@ int32_t ConnectServiceProvider() {
         GetLocalAddress(local, &length);
         MenuSetItemText(kAddressMenu, 4, local[0] ? local : "Unknown");
     }
-    ShowMenu(kToggles, 1);
-    ActivateItem(kToggles, 1, 1);
+    ShowConnectMenu(kToggles, 1);
+    ActivateConnectItem(kToggles, 1, 1);
     if (!g_screen.ready) {
         SetToggle(1, 1);
         SetToggle(2, 0);
-        ActivateItem(kToggles, 2, 0);
+        ActivateConnectItem(kToggles, 2, 0);
         return 0;
     }
     MenuListRemove(kSessionMenu, -1);
@@ -419,17 +419,17 @@ int32_t ConnectGetInfo(ConnectionSetup* setup) {
         return -31;
     }
     g_screen.running = true;
-    ShowMenu(kStatusBox, 0);
+    ShowConnectMenu(kStatusBox, 0);
     MenuBuildDrawStack();
     MenuListRemove(-1, -1);
     MenuCenterAll();
     MenuSetClipRect(&ScreenRect);
-    ShowMenu(kAddressMenu, 0);
-    ShowMenu(kToggles, 0);
+    ShowConnectMenu(kAddressMenu, 0);
+    ShowConnectMenu(kToggles, 0);
     for (int16_t i = 1; i <= 2; ++i) g_screen.toggleBase[i - 1] = NetChoiceBase(kToggles, i);
     FillProviders();
-    ActivateItem(kButtons, 4, 0);
-    ActivateItem(kButtons, 3, 1);
+    ActivateConnectItem(kButtons, 4, 0);
+    ActivateConnectItem(kButtons, 3, 1);
     int16_t pm = 0, pi = 0;
     MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &pm, &pi);
     // The begin menu faded the colours out before handing over.
@@ -443,7 +443,7 @@ int32_t ConnectGetInfo(ConnectionSetup* setup) {
     while (!ended) {
         CorePumpMessage();
         if (g_screen.statusBox == 1) {
-            ShowMenu(kStatusBox, 1);
+            ShowConnectMenu(kStatusBox, 1);
             g_screen.statusBox = 2;
         }
         if (released) pm = pi = 0;

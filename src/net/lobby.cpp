@@ -32,7 +32,7 @@ namespace {
 
 constexpr int16_t kCustomFolder = 16;
 constexpr int16_t kMapList = 7, kMapRows = 3;
-constexpr int16_t kButtons = 2;     // start (item 2) and leave (item 3)
+constexpr int16_t kLobbyButtons = 2;     // start (item 2) and leave (item 3)
 constexpr int16_t kHostName = 3;    // its item 1 shows the host's name
 constexpr int16_t kChosenMap = 6;   // its item 1 shows the map chosen from list 7
 constexpr int16_t kShownSide = 22;  // its item 1 shows the entry of list 23 picked by its arrows
@@ -145,7 +145,7 @@ void ShowSideButtons(int32_t slot, int32_t side) {
     // the own slot's take clicks.
     for (int16_t b = 1; b <= 4; ++b) {
         MenuSetAttr(menu, b, kAttrState, b == side + 1 ? 1 : 0);
-        ActivateItem(menu, b, slot == g_NetGameState.ownSlot || b == side + 1 ? 1 : 0);
+        ActivateItem(menu, b, slot == g_NetOwnSlot || b == side + 1 ? 1 : 0);
     }
 }
 
@@ -267,7 +267,7 @@ int32_t AnswerMapCheck(int32_t stamp) {
         has = 1;
         if (ReadMissionText(TextPathOf(path).c_str()) >= 0) matches = g_MissionText.stamp == stamp ? 1 : 0;
     }
-    Send(LOBBY_MAPANSWER, HostPlayer(), g_NetGameState.ownSlot, has, matches);
+    Send(LOBBY_MAPANSWER, HostPlayer(), g_NetOwnSlot, has, matches);
     return 2;
 }
 
@@ -610,7 +610,7 @@ int32_t NetLobbyDispatch(const uint8_t* r, int32_t size, int32_t from) {
             DropPeer(from, "slot");
             return 2;
         }
-        g_NetGameState.ownSlot = v1;
+        g_NetOwnSlot = v1;
         return 2;
     case LOBBY_BURSTEND: g_lobby.waitingForBurst = 0; return 2;
     case LOBBY_MAPNAME: {
@@ -634,7 +634,7 @@ int32_t NetLobbyDispatch(const uint8_t* r, int32_t size, int32_t from) {
             if (v2 != kSlotOccupied) {
                 g_lobby.deferred[v1].waiting = false;
                 g_NetPlayerSlot[v1].state = v2;
-                if (v1 != g_NetGameState.ownSlot) {
+                if (v1 != g_NetOwnSlot) {
                     g_NetPlayerSlot[v1].playerId = 0;
                     ShowMenu(kSideMenu[v1], 0);
                 }
@@ -653,7 +653,7 @@ int32_t NetLobbyDispatch(const uint8_t* r, int32_t size, int32_t from) {
         g_NetPlayerSlot[sender].awaitingAnswer = 0;
         return 2;
     case LOBBY_SIDEQUERY:
-        Send(LOBBY_SIDEANSWER, from, g_NetGameState.ownSlot, g_NetPlayerSlot[g_NetGameState.ownSlot].side);
+        Send(LOBBY_SIDEANSWER, from, g_NetOwnSlot, g_NetPlayerSlot[g_NetOwnSlot].side);
         return 2;
     case LOBBY_SIDEANSWER:
     case LOBBY_SIDECHANGE:
@@ -809,7 +809,7 @@ int32_t NetLobbyRollCall() {
 
 namespace {
 
-int32_t OwnSlot() { return g_NetGameState.ownSlot; }
+int32_t OwnSlot() { return g_NetOwnSlot; }
 
 void SendChat(int32_t slot) {
     const int16_t menu = kChatField[slot];
@@ -836,12 +836,12 @@ int32_t LobbyClick(int16_t pm, int16_t pi) {
     if (!CoreInput.leftReleased || pm == 0) return 0;
     CoreInput.leftReleased = 0;
     int32_t result = 0;
-    if (pm == kButtons && pi == 2) {
+    if (pm == kLobbyButtons && pi == 2) {
         if (IsHost() && NetLobbyCanStart(0)) {
             QNNetSetJoin(0);
             result = 3;
         }
-    } else if (pm == kButtons && pi == 3) {
+    } else if (pm == kLobbyButtons && pi == 3) {
         if (IsHost())
             for (int32_t s = 1; s < kNetSlots; ++s)
                 if (SlotOccupied(s)) Send(LOBBY_CANCELLED, g_NetPlayerSlot[s].playerId);
@@ -911,7 +911,7 @@ bool LobbyInit() {
     g_lobby.firstMapName = 1;
     for (auto& s : g_NetPlayerSlot) s = NetPlayerSlot{};
     if (IsHost()) {
-        g_NetGameState.ownSlot = 0;
+        g_NetOwnSlot = 0;
         for (int16_t m : {24, 25, 26}) ShowMenu(m, 0);
         ActivateItem(kChatField[0], 1, 1);
         char name[32] = {};
@@ -993,9 +993,6 @@ int32_t RunNetLobby() {
     g_lobby.host = QNDPlayIsHost() != 0;
     // A guest's host is the one the session names, never whoever speaks first.
     if (!g_lobby.host && QNDPlaySession()) g_lobby.hostId = QNDPlaySession()->HostId();
-    NetHooks.NetLobbyPlayerJoined = NetLobbyPlayerJoined;
-    NetHooks.NetLobbyPlayerLeft = NetLobbyPlayerLeft;
-    NetHooks.NetLobbyShowChat = [](int32_t id, const char* text) { NetLobbyShowChat(id, text); };
     g_NetGameState.netMission = 0;
     g_NetGameState.netGame = 1;
     int32_t result = LobbyInit() ? LobbyLoop() : 1;
@@ -1015,6 +1012,7 @@ void NetLobbyResetForTests() {
     g_lobby = LobbyState{};
     for (auto& s : g_NetPlayerSlot) s = NetPlayerSlot{};
     g_NetGameState = NetGameState{};
+    g_NetOwnSlot = 0;
 }
 KEZ_REGISTER_TEST_RESET(g_netLobbyResetRegistered, Net, &NetLobbyResetForTests);
 

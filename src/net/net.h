@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/game_state.h"
 #include "records/item_codec.h"
 
+// Closes the network game (g_NetGameOpen: records/game_state.h).
 void NetClose();
-extern int32_t g_NetGameOpen;   // a network game is open
 // The connection screen's texts, read once at start-up.
 void LoadNetworkTexts();
 
@@ -38,7 +39,7 @@ struct NetGameState {
     char mapName[32] = {};
     int32_t netGame = 0;      // a network game is set up or played
     int32_t netMission = 0;   // packets are applied only while set
-    int32_t ownSlot = 0;
+    // The own player slot is g_NetOwnSlot (records/game_state.h).
 };
 extern NetPlayerSlot g_NetPlayerSlot[kNetSlots];
 extern NetGameState g_NetGameState;
@@ -146,38 +147,28 @@ NetVerdict NetCheckPacket(const uint8_t* packet, size_t size, int32_t from, cons
 // A remote event's arguments for its code.
 bool NetEventArgsValid(int32_t code, const int32_t args[5]);
 
-// ---- What a received packet touches ----------------------------------------
-// The game fills these in; a null entry is not applied. Record entries get
-// the record's wire bytes and answer false when the record is invalid.
+// ---- What the network asks of the game -------------------------------------
+// The game installs these (InstallGameHooks). Each entry starts as the
+// neutral answer, which a program that leaves it so never runs with: the
+// start-up check names it.
+// One pass of a wait outside the tactical screen: the pump, no scroll (0).
+int32_t NetPumpOnce();
 struct NetGameHooks {
     // Chance draws: seed every stream; the main thread's draw count.
-    void (*SeedRandom)(int32_t seed) = nullptr;
-    int32_t (*MainDrawCount)() = nullptr;
-    // The side whose turn it is (-1: none); only its slot sends actions and events.
-    int32_t (*CurrentSide)() = nullptr;
+    void (*SeedRandom)(int32_t seed) = [](int32_t) {};
+    int32_t (*MainDrawCount)() = [] { return int32_t(0); };
     // The waits' tactical step: one edge-scroll sample (1 when the view
     // moved, then redrawn with BlitView) and one step of the control panel
     // (its menus, redraw and clicked command, so chat works while waiting).
-    int32_t (*TacticalEdgeScroll)() = nullptr;
-    void (*BlitView)() = nullptr;
-    void (*RunControlPanel)() = nullptr;
-    // Remote events 1-7, 9 and 10.
-    void (*ClearMeshItemAt)(int32_t soldier, int32_t location, int32_t item) = nullptr;
-    void (*SetCharHeldItem)(int32_t soldier, int32_t item) = nullptr;
-    void (*UpdateCanisterFlag)(int32_t x, int32_t y, int32_t level, int32_t on) = nullptr;
-    void (*SetCellCanister)(int32_t x, int32_t y, int32_t level, int32_t on) = nullptr;
-    void (*SetItemLocKind)(int32_t item, int32_t kind) = nullptr;
-    void (*SetItemLocation)(int32_t item, int16_t location) = nullptr;
-    void (*Man2Man_PlaceCanister)(int32_t item, int32_t x, int32_t y, int32_t level) = nullptr;
-    void (*PlaceItemInMeshChecked)(int32_t soldier, int32_t location, int32_t column, int32_t row,
-                                   int32_t item) = nullptr;
-    void (*SetCellCodeGroup)(int32_t x, int32_t y, int32_t level, int32_t group, int32_t value) = nullptr;
-    // System messages and chat on the main thread.
-    void (*HandleChatMacro)(const char* line) = nullptr;
-    void (*SetPanelInputEnabled)(int32_t on) = nullptr;
-    void (*NetLobbyPlayerJoined)(const char* name, int32_t playerId) = nullptr;
-    void (*NetLobbyPlayerLeft)(const char* name, int32_t playerId) = nullptr;
-    void (*NetLobbyShowChat)(int32_t playerId, const char* text) = nullptr;
+    int32_t (*TacticalEdgeScroll)() = NetPumpOnce;
+    void (*BlitView)() = [] {};
+    void (*RunControlPanel)() = [] {};
+    // Remote event 7: an item laid on a cell by a peer's exchange.
+    void (*Man2Man_PlaceCanister)(int32_t item, int32_t x, int32_t y, int32_t level) = [](int32_t, int32_t, int32_t,
+                                                                                         int32_t) {};
+    // System messages and chat in a mission, on the main thread.
+    void (*HandleChatMacro)(const char* line) = [](const char*) {};
+    void (*SetPanelInputEnabled)(int32_t on) = [](int32_t) {};
 };
 extern NetGameHooks NetHooks;
 

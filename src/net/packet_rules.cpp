@@ -14,6 +14,7 @@
 #include "net/qndplay.h"
 #include "records/item_codec.h"
 #include "records/items.h"
+#include "records/game_state.h"
 #include "records/packed_cell.h"
 #include "records/soldier_codec.h"
 #include "records/team.h"
@@ -87,7 +88,7 @@ bool CheckAction(const uint8_t* p, int32_t sender, Why why) {
     if (!ActionTravels(t.action)) return Refuse(why, "an order no machine sends");
     // While this machine chooses its own order every other one waits for
     // it (a re-sent order may still come late where sends are repeated).
-    if (g_ownOrderOpen && side != g_NetGameState.ownSlot && QNDPlayGetState()->setup.noResend)
+    if (g_ownOrderOpen && side != g_NetOwnSlot && QNDPlayGetState()->setup.noResend)
         return Refuse(why, "an order outside its side's turn");
     if (NetPendingActionCountOf(side) >= kPendingActionsMax) return Refuse(why, "more orders waiting than a turn holds");
     // Whose soldiers it orders is checked when its turn applies it: only
@@ -293,7 +294,7 @@ const Rule* Find(int32_t type, int32_t sub) {
 // The slot whose relay turn comes just before this machine's: the nearest
 // live slot below the own one.
 int32_t Predecessor() {
-    for (int32_t i = g_NetGameState.ownSlot - 1; i >= 0; --i)
+    for (int32_t i = g_NetOwnSlot - 1; i >= 0; --i)
         if (NetSlotLive(i)) return i;
     return -1;
 }

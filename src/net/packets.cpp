@@ -9,6 +9,7 @@
 
 #include "core/log.h"
 #include "core/texts.h"
+#include "map/cells.h"
 #include "net/net.h"
 #include "net/lobby.h"
 #include "net/qndplay.h"
@@ -19,10 +20,12 @@
 #include "records/items.h"
 #include "records/packed_cell.h"
 #include "records/refusal.h"
+#include "records/soldier.h"
 #include "records/soldier_codec.h"
 #include "records/team.h"
+#include "rules/item_rules.h"
+#include "rules/mesh.h"
 
-int32_t g_NetGameOpen = 0;
 NetGameHooks NetHooks;
 NetReplyState g_NetReply;
 
@@ -124,23 +127,22 @@ void ApplyGeneric(const NetPacketHeader& h) {
 bool g_applyingEvent = false;
 
 void ApplyEvent(const NetPacketHeader& h, const int32_t a[5]) {
-    const NetGameHooks& k = NetHooks;
     // What an event runs may want to tell the others itself; that must not
     // nest an acknowledged exchange inside this dispatch.
     const bool outer = g_applyingEvent;
     g_applyingEvent = true;
+    // NetCheckPacket checked every number against its table before this runs.
+    const auto s = [&](int i) { return int16_t(a[i]); };
     switch (h.sub) {
-    case NET_EV_CLEARMESHITEM: if (k.ClearMeshItemAt) k.ClearMeshItemAt(a[1], a[2], a[3]); break;
-    case NET_EV_SETHELDITEM: if (k.SetCharHeldItem) k.SetCharHeldItem(a[1], a[2]); break;
-    case NET_EV_CANISTERFLAG: if (k.UpdateCanisterFlag) k.UpdateCanisterFlag(a[0], a[1], a[2], a[3]); break;
-    case NET_EV_CELLCANISTER: if (k.SetCellCanister) k.SetCellCanister(a[0], a[1], a[2], a[3]); break;
-    case NET_EV_ITEMLOCKIND: if (k.SetItemLocKind) k.SetItemLocKind(a[1], a[2]); break;
-    case NET_EV_ITEMLOCATION: if (k.SetItemLocation) k.SetItemLocation(a[1], int16_t(a[2] & 0xffff)); break;
-    case NET_EV_PLACECANISTER: if (k.Man2Man_PlaceCanister) k.Man2Man_PlaceCanister(a[0], a[1], a[2], a[3]); break;
-    case NET_EV_PLACEINMESH:
-        if (k.PlaceItemInMeshChecked) k.PlaceItemInMeshChecked(a[0], a[1], a[2], a[3], a[4]);
-        break;
-    case NET_EV_CELLCODEGROUP: if (k.SetCellCodeGroup) k.SetCellCodeGroup(a[0], a[1], a[2], a[3], a[4]); break;
+    case NET_EV_CLEARMESHITEM: ClearMeshItemAt(s(1), s(2), s(3)); break;
+    case NET_EV_SETHELDITEM: SetCharHeldItem(s(1), s(2)); break;
+    case NET_EV_CANISTERFLAG: UpdateCanisterFlag(s(0), s(1), s(2), s(3)); break;
+    case NET_EV_CELLCANISTER: SetCellCanister(s(0), s(1), s(2), s(3)); break;
+    case NET_EV_ITEMLOCKIND: SetItemLocKind(s(1), s(2)); break;
+    case NET_EV_ITEMLOCATION: SetItemLocation(s(1), int16_t(a[2] & 0xffff)); break;
+    case NET_EV_PLACECANISTER: NetHooks.Man2Man_PlaceCanister(a[0], a[1], a[2], a[3]); break;
+    case NET_EV_PLACEINMESH: PlaceItemInMeshChecked(s(0), s(1), s(2), s(3), s(4)); break;
+    case NET_EV_CELLCODEGROUP: SetCellCodeGroup(s(0), s(1), s(2), s(3), s(4)); break;
     default: break;
     }
     g_applyingEvent = outer;
@@ -154,7 +156,7 @@ void ApplyEvent(const NetPacketHeader& h, const int32_t a[5]) {
 bool g_seedReceived = false;
 
 void ReSeed(int32_t seed) {
-    if (NetHooks.SeedRandom) NetHooks.SeedRandom(seed);
+    NetHooks.SeedRandom(seed);
     g_seedReceived = true;
 }
 
@@ -381,7 +383,7 @@ int32_t NetCompareRandomCheck(int32_t slot) {
         if (it->slot != slot) continue;
         const int32_t sent = it->count;
         g_checks.erase(it);
-        const int32_t own = NetHooks.MainDrawCount ? NetHooks.MainDrawCount() : 0;
+        const int32_t own = NetHooks.MainDrawCount();
         if (sent == own) return 1;
         char text[96];
         std::snprintf(text, sizeof text, "random Numbers out of sync Host %d Player %d", sent, own);
@@ -479,7 +481,7 @@ int32_t NetCheckSeedReceived() {
 }
 
 bool NetHostLeft() {
-    const int32_t own = g_NetGameState.ownSlot;
+    const int32_t own = g_NetOwnSlot;
     return g_NetGameState.netGame && own > 0 && own < kNetSlots && g_NetPlayerSlot[0].dropped != 0;
 }
 
@@ -507,17 +509,17 @@ int32_t NetSystemMessageHandler(const uint8_t* m, int32_t size, int32_t, int32_t
     const bool hostInLobby = (QNDPlayIsHost() || NetLobbyRunning()) && !g_NetGameState.netMission;
     switch (type) {
     case kNetSysCreatePlayer:
-        if (hostInLobby && NetHooks.NetLobbyPlayerJoined) NetHooks.NetLobbyPlayerJoined(shown, player);
+        if (hostInLobby) NetLobbyPlayerJoined(shown, player);
         break;
     case kNetSysDestroyPlayer: {
         if (hostInLobby) {
-            if (NetHooks.NetLobbyPlayerLeft) NetHooks.NetLobbyPlayerLeft(shown, player);
+            NetLobbyPlayerLeft(shown, player);
             break;
         }
         const int32_t slot = NetFindSlotById(player);
         if (slot < 0) break;   // nobody seated under that id: nothing to show
         NetMarkSlotDropped(slot);
-        if (g_NetGameState.netGame && NetHooks.HandleChatMacro) {
+        if (g_NetGameState.netGame) {
             char format[256] = {};
             NetTableText(266, format, sizeof format);
             std::string line;
@@ -544,10 +546,10 @@ int32_t NetChatHandler(const uint8_t* m, int32_t size, int32_t from, int32_t) {
     char text[kChatTextSize + 1] = {};
     if (size > 4) std::memcpy(text, m + 4, size_t(std::min<int32_t>(size - 4, kChatTextSize)));
     if (g_NetGameState.netMission) {
-        if (NetHooks.SetPanelInputEnabled) NetHooks.SetPanelInputEnabled(1);
-        if (NetHooks.HandleChatMacro) NetHooks.HandleChatMacro(text);
-    } else if (NetHooks.NetLobbyShowChat) {
-        NetHooks.NetLobbyShowChat(from, text);
+        NetHooks.SetPanelInputEnabled(1);
+        NetHooks.HandleChatMacro(text);
+    } else {
+        NetLobbyShowChat(from, text);   // drawn only while the lobby runs
     }
     return 1;
 }

@@ -9,11 +9,12 @@
 
 #include "core/core.h"
 #include "core/log.h"
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "map/characters.h"
 #include "net/net.h"
 #include "net/qndplay.h"
 #include "records/bytes.h"
+#include "records/game_state.h"
 #include "records/item_codec.h"
 #include "records/packed_cell.h"
 #include "records/refusal.h"
@@ -35,7 +36,16 @@ bool SlotGone(int32_t slot) {
     return slot < 0 || slot >= kNetSlots || g_NetPlayerSlot[slot].dropped || g_NetPlayerSlot[slot].playerId == 0;
 }
 
-int32_t OwnSlot() { return g_NetGameState.ownSlot; }
+int32_t ProtocolOwnSlot() { return g_NetOwnSlot; }
+
+}  // namespace
+
+int32_t NetPumpOnce() {
+    CorePumpMessage();
+    return 0;
+}
+
+namespace {
 
 // One pass of a wait: in the tactical screen the edge scroll, whose input
 // sample is the pass's one pump, else the pump; it keeps the window, the
@@ -45,17 +55,15 @@ int32_t OwnSlot() { return g_NetGameState.ownSlot; }
 // idle wait reads the links itself, so a packet wakes this thread at once.
 void WaitStep(bool tactical) {
     const bool was = QNDPlayReadWhileWaiting(true);
-    if (tactical && NetHooks.TacticalEdgeScroll) {
-        if (NetHooks.TacticalEdgeScroll() && NetHooks.BlitView) NetHooks.BlitView();
-    } else {
-        CorePumpMessage();
+    if (!tactical) {
+        NetPumpOnce();
+    } else if (NetHooks.TacticalEdgeScroll()) {
+        NetHooks.BlitView();
     }
     QNDPlayReadWhileWaiting(was);
 }
 
-void PanelStep() {
-    if (NetHooks.RunControlPanel) NetHooks.RunControlPanel();
-}
+void PanelStep() { NetHooks.RunControlPanel(); }
 
 bool SendTo(int32_t slot, const std::vector<uint8_t>& p) {
     if (SlotGone(slot)) return false;
@@ -93,7 +101,7 @@ int32_t SendAcked(int32_t slot, const std::vector<uint8_t>& p, int32_t (*wait)(i
 // The side whose turn it is, as a slot; -1 when none or not a player's
 // (a side beyond the four slots is never in play in a network game).
 int32_t ActingSlot() {
-    const int32_t side = NetHooks.CurrentSide ? NetHooks.CurrentSide() : -1;
+    const int32_t side = CurrentSide;
     if (side >= kNetSlots) {
         static bool told = false;
         if (!told) {
@@ -200,7 +208,7 @@ int32_t NetMarkSlotDropped(int32_t slot) {
 int32_t NetSendReply(int32_t slot, int32_t subCode) {
     // An empty slot has no player: addressee 0 would mean everyone.
     if (slot < 0 || slot >= kNetSlots || g_NetPlayerSlot[slot].playerId == 0) return 1;
-    const std::vector<uint8_t> p = NetMakeGeneric(subCode, g_NetGameState.ownSlot, NetNextSequence());
+    const std::vector<uint8_t> p = NetMakeGeneric(subCode, g_NetOwnSlot, NetNextSequence());
     NetSendPacket(NetLocalPlayerId(), g_NetPlayerSlot[slot].playerId, p.data(), int32_t(p.size()));
     return 1;
 }
@@ -220,11 +228,11 @@ void NetResetReplies() {
 }
 
 int32_t NetSendGenericTo(int32_t subCode, int32_t slot) {
-    return SendTo(slot, NetMakeGeneric(subCode, OwnSlot(), NetNextSequence())) ? 1 : 0;
+    return SendTo(slot, NetMakeGeneric(subCode, ProtocolOwnSlot(), NetNextSequence())) ? 1 : 0;
 }
 
 int32_t NetBroadcastGeneric(int32_t subCode) {
-    const std::vector<uint8_t> p = NetMakeGeneric(subCode, OwnSlot(), NetNextSequence());
+    const std::vector<uint8_t> p = NetMakeGeneric(subCode, ProtocolOwnSlot(), NetNextSequence());
     return NetSendPacket(NetLocalPlayerId(), 0, p.data(), int32_t(p.size()));
 }
 
@@ -238,7 +246,7 @@ int32_t NetWaitStatePassed(int32_t slot) {
     // open slot in between would never send it.
     int32_t from = -1;
     for (int32_t i = slot < kNetSlots ? slot : kNetSlots - 1; i >= 0; --i)
-        if (i != OwnSlot() && NetSlotLive(i)) {
+        if (i != ProtocolOwnSlot() && NetSlotLive(i)) {
             from = i;
             break;
         }
@@ -256,7 +264,7 @@ int32_t NetWaitStatePassed(int32_t slot) {
 
 int32_t NetWaitRemoteAction(int32_t tactical) {
     const int32_t acting = ActingSlot();
-    const int32_t own = OwnSlot();
+    const int32_t own = ProtocolOwnSlot();
     if (own >= 0 && own < kNetSlots) g_NetPlayerSlot[own].awaitingAnswer = 1;
     // An ACTION taken in a nested loop is already waiting.
     while (NetPendingActionCountOf(acting) == 0 && !SlotGone(acting)) {
@@ -286,7 +294,7 @@ int32_t NetWaitReplyInLoop() {
 int32_t NetWaitSyncCheck() {
     for (;;) {
         bool anyone = false;
-        for (int32_t i = 0; i < kNetSlots; ++i) anyone = anyone || (i != OwnSlot() && NetSlotLive(i));
+        for (int32_t i = 0; i < kNetSlots; ++i) anyone = anyone || (i != ProtocolOwnSlot() && NetSlotLive(i));
         if (!anyone) return 0;
         WaitStep(false);
         if (NetReceivePacket() == PKT_RANDOMCHECK) return 1;
@@ -303,13 +311,13 @@ int32_t NetSendEventWait(int32_t slot, int32_t code, int32_t a1, int32_t a2, int
         return -1;
     }
     const int32_t args[5] = {a1, a2, a3, a4, a5};
-    return SendAcked(slot, NetMakeEvent(code, OwnSlot(), NetNextSequence(), args), NetWaitReplyEvent);
+    return SendAcked(slot, NetMakeEvent(code, ProtocolOwnSlot(), NetNextSequence(), args), NetWaitReplyEvent);
 }
 
 int32_t NetSendEventAll(int32_t code, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
     int32_t r = -1;
     for (int32_t i = 0; i < kNetSlots; ++i)
-        if (i != OwnSlot() && NetSlotLive(i)) r = NetSendEventWait(i, code, a1, a2, a3, a4, a5);
+        if (i != ProtocolOwnSlot() && NetSlotLive(i)) r = NetSendEventWait(i, code, a1, a2, a3, a4, a5);
     return r;
 }
 
@@ -318,7 +326,7 @@ int32_t NetSendItemBlock(int32_t slot, int32_t first, int32_t count) {
     if (count < 0 || count > kItemBlockMax ||
         !EncodeItemBlock(first, count, items, size_t(count) * kItemRecordBytes))
         return 0;
-    return SendAcked(slot, NetMakeItemBlock(OwnSlot(), NetNextSequence(), first, count, items), NetWaitReplyEvent);
+    return SendAcked(slot, NetMakeItemBlock(ProtocolOwnSlot(), NetNextSequence(), first, count, items), NetWaitReplyEvent);
 }
 
 int32_t NetSendAllItems(int32_t slot) {
@@ -331,13 +339,13 @@ int32_t NetSendAllItems(int32_t slot) {
 int32_t NetSendCharacter(int32_t slot, int32_t index) {
     uint8_t payload[kCharacterPayloadBytes];
     if (!EncodeCharacterPayload(int16_t(index), payload)) return 0;
-    return SendAcked(slot, NetMakeCharacter(OwnSlot(), NetNextSequence(), index, payload + 8), NetWaitReplyEvent);
+    return SendAcked(slot, NetMakeCharacter(ProtocolOwnSlot(), NetNextSequence(), index, payload + 8), NetWaitReplyEvent);
 }
 
 // This machine's own soldiers: player n's are the mission slots 8n to 8n+7.
 int32_t NetSendCharacters(int32_t slot) {
     int32_t r = -1;
-    const int32_t first = kSoldiersPerPlayer * OwnSlot();
+    const int32_t first = kSoldiersPerPlayer * ProtocolOwnSlot();
     for (int32_t i = first; i < first + kSoldiersPerPlayer && i < kMissionSlots && r != -3; ++i)
         r = NetSendCharacter(slot, i);
     return r;
@@ -345,11 +353,11 @@ int32_t NetSendCharacters(int32_t slot) {
 
 int32_t NetSendObjects(int32_t slot) {
     int32_t r = -1;
-    const int32_t first = kSoldiersPerPlayer * OwnSlot();
+    const int32_t first = kSoldiersPerPlayer * ProtocolOwnSlot();
     for (int32_t i = first; i < first + kSoldiersPerPlayer && i < kMissionSlots && r != -3; ++i) {
         uint8_t placement[kPlacementSize];
         NetEncodePlacement(i, placement);
-        r = SendAcked(slot, NetMakePlacement(OwnSlot(), NetNextSequence(), i, placement), NetWaitReplyEvent);
+        r = SendAcked(slot, NetMakePlacement(ProtocolOwnSlot(), NetNextSequence(), i, placement), NetWaitReplyEvent);
     }
     return r;
 }
@@ -357,13 +365,13 @@ int32_t NetSendObjects(int32_t slot) {
 int32_t NetSendGlobals(int32_t slot) {
     uint8_t flags[kSideTableBytes];
     EncodeRosterFlagsPayload(flags);
-    std::vector<uint8_t> p = NetMakeRosterFlags(OwnSlot(), NetNextSequence(), g_PlayerRosterFlags);
+    std::vector<uint8_t> p = NetMakeRosterFlags(ProtocolOwnSlot(), NetNextSequence(), g_PlayerRosterFlags);
     std::memcpy(&p[kNetHeaderSize], flags, sizeof flags);
     return SendAcked(slot, p, NetWaitReplyEvent);
 }
 
 int32_t NetPassMissionState() {
-    const int32_t own = OwnSlot();
+    const int32_t own = ProtocolOwnSlot();
     // Every player hands only his own records round, to every other player
     // himself: none passes on what another sent, so each record comes from
     // its owner and from nobody else. The chain keeps the order in which
@@ -384,18 +392,18 @@ int32_t NetPassMissionState() {
 }
 
 int32_t NetSendActionAll(int32_t subCode) {
-    const int32_t side = NetHooks.CurrentSide ? NetHooks.CurrentSide() : -1;
+    const int32_t side = CurrentSide;
     const TeamRecord* t = TeamAt(side);
     if (!t) return -1;
     // Orders that work through the exchange screens travel as remote events.
     if (!ActionTravels(t->action)) return -1;
     uint8_t record[kTeamRecordSize];
     EncodeTeamRecord(*t, record);
-    std::vector<uint8_t> p = NetMakeAction(OwnSlot(), NetNextSequence(), side, record);
+    std::vector<uint8_t> p = NetMakeAction(ProtocolOwnSlot(), NetNextSequence(), side, record);
     NetPutS32(&p[4], subCode);
     int32_t dropped = -1;
     for (int32_t i = 0; i < kNetSlots; ++i) {
-        if (i == OwnSlot() || !NetSlotLive(i)) continue;
+        if (i == ProtocolOwnSlot() || !NetSlotLive(i)) continue;
         if (SendAcked(i, p, NetWaitReplyAction) == -3) dropped = i;
     }
     return dropped;
@@ -410,7 +418,7 @@ int32_t NetSendSyncCheck(int32_t slot, int32_t subCode, int32_t drawCount) {
 int32_t NetSendSyncCheckAll(int32_t subCode, int32_t drawCount) {
     int32_t sent = 0;
     for (int32_t i = 0; i < kNetSlots; ++i)
-        if (i != OwnSlot() && NetSlotLive(i)) sent += NetSendSyncCheck(i, subCode, drawCount);
+        if (i != ProtocolOwnSlot() && NetSlotLive(i)) sent += NetSendSyncCheck(i, subCode, drawCount);
     return sent;
 }
 
@@ -427,7 +435,7 @@ int32_t NetBarrier() {
     std::memcpy(early, g_NetReply.barrier, sizeof early);
     NetResetReplies();
     std::memcpy(g_NetReply.barrier, early, sizeof early);
-    const int32_t own = OwnSlot();
+    const int32_t own = ProtocolOwnSlot();
     int32_t master = -1;
     for (int32_t i = 0; i < kNetSlots; ++i) {
         if (!NetSlotLive(i)) g_NetReply.barrier[i] = 1;
@@ -473,7 +481,7 @@ int32_t NetBarrier() {
 
 int32_t NetWaitStartBarrier() {
     for (int32_t i = 0; i < kNetSlots; ++i) g_NetReply.startBarrier[i] = NetSlotLive(i) ? 0 : 1;
-    const int32_t own = OwnSlot();
+    const int32_t own = ProtocolOwnSlot();
     if (own >= 0 && own < kNetSlots) g_NetReply.startBarrier[own] = 1;
     auto all = [] {
         for (int32_t i = 0; i < kNetSlots; ++i)

@@ -38,7 +38,7 @@ QNDPlayState g_state;
 std::unique_ptr<plat::NetSession> g_session;
 plat::NetOptions g_options;
 bool g_optionsSet = false;
-bool g_lobby = false;
+bool g_inLobby = false;
 std::mutex g_chatMutex;
 std::deque<ChatLine> g_chat;
 // Wakes the main thread for what the receive side queued. One wake message
@@ -140,11 +140,11 @@ int32_t QNDPlayQueryInterface() {
 }
 
 int32_t CreateLobby() {
-    g_lobby = true;
+    g_inLobby = true;
     return 0;
 }
 
-int32_t QNDPlayLobbyExists() { return g_lobby ? 1 : 0; }
+int32_t QNDPlayLobbyExists() { return g_inLobby ? 1 : 0; }
 
 int32_t DestroyDirectPlayInterface(ConnectionSetup* dialog) {
     if (dialog) {
@@ -165,7 +165,7 @@ int32_t QNDPlayStartReceiveThread(QNDPlayConnection* connection, int32_t clear) 
 }
 
 int32_t QNDPlayRelease() {
-    g_lobby = false;
+    g_inLobby = false;
     QNDPlayForgetLocalData();
     if (!g_session) return 0;
     g_session->Close();
@@ -216,7 +216,7 @@ int32_t QNDPlayStart(plat::Wnd owner, int32_t userValue) {
 int32_t QNDPlayStartFromLobby(plat::Wnd owner, int32_t userValue) {
     // A second launch while connected is refused and leaves the running
     // session alone.
-    if (g_session && g_session->IsOpen() && g_lobby) {
+    if (g_session && g_session->IsOpen() && g_inLobby) {
         ConnectViaLobby();
         return 0;
     }
@@ -229,7 +229,7 @@ int32_t QNDPlayStartFromLobby(plat::Wnd owner, int32_t userValue) {
 }
 
 int32_t ConnectViaLobby() {
-    if (g_session && g_session->IsOpen() && g_lobby) {
+    if (g_session && g_session->IsOpen() && g_inLobby) {
         LOG_ERR("QNDPlay - Already Initialized?");
         return -2;
     }
@@ -332,6 +332,10 @@ int32_t SessionEnum(ConnectionSetup* setup) {
     if (!g_session) return -14;
     std::vector<plat::NetSessionInfo> found;
     int32_t rc = g_session->Enumerate(setup->address, 2000, &found);
+    // Nobody listening at the address is a search that found nothing, not a
+    // failure: the host may not have opened its game yet, and the screen
+    // goes on searching until it does.
+    if (rc == plat::kNetNoConnection || rc == plat::kNetNoSessions) rc = 0;
     if (rc != 0) return Fail("QNDPlay - SessionEnum()", rc);
     // At most one session per address: the list is replaced. Only a
     // session that takes players is offered: a host that has switched
@@ -512,7 +516,7 @@ void QNDPlayResetForTests() {
     g_NetScreens = NetScreenHooks{};
     g_options = plat::NetOptions{};
     g_optionsSet = false;
-    g_lobby = false;
+    g_inLobby = false;
     QNDPlayForgetLocalData();
     plat::NetLobbyPlaceSettings(nullptr);
 }

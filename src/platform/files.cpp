@@ -41,7 +41,7 @@ struct PendingReplace {
 constexpr int kNotRegular = -1;
 thread_local int t_error = 0;
 
-std::mutex g_mutex;
+std::mutex g_filesMutex;
 std::unordered_map<int, PendingReplace> g_pending;
 std::atomic<int64_t> g_writeBudget{-1};
 // Tests: renames left before the file system stands still as it does when
@@ -173,14 +173,14 @@ int OpenReplace(const std::string& target) {
         return -1;
     }
     fchmod(fd, mode);
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_filesMutex);
     g_pending[fd] = PendingReplace{buf.data(), target, false};
     return fd;
 }
 
 void MarkFailed(int fd, int error) {
     t_error = error;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_filesMutex);
     auto it = g_pending.find(fd);
     if (it != g_pending.end() && !it->second.failed) {
         it->second.failed = true;
@@ -190,13 +190,13 @@ void MarkFailed(int fd, int error) {
 
 // A write to a Replace file undoes its sync.
 void MarkWritten(int fd) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_filesMutex);
     auto it = g_pending.find(fd);
     if (it != g_pending.end()) it->second.synced = false;
 }
 
 bool TakePending(int fd, PendingReplace* out) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_filesMutex);
     auto it = g_pending.find(fd);
     if (it == g_pending.end()) return false;
     *out = it->second;
@@ -345,7 +345,7 @@ bool FileSync(int fd) {
         MarkFailed(fd, errno);
         return false;
     }
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_filesMutex);
     auto it = g_pending.find(fd);
     if (it != g_pending.end()) it->second.synced = true;
     return true;
@@ -353,7 +353,7 @@ bool FileSync(int fd) {
 
 void RemoveUnfinishedWrites() {
     if (Frozen()) return;   // as after a kill, what was written stays
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_filesMutex);
     for (const auto& [fd, pending] : g_pending) unlink(pending.temp.c_str());
     g_pending.clear();
 }

@@ -22,14 +22,14 @@ namespace plat {
 bool WindowSystemActive();
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_boxMutex;
 std::deque<int> g_script;
 std::vector<BoxRecord> g_log;
 std::vector<unsigned> g_beeps;
 bool g_holding = false;   // main thread only
 std::vector<BoxRecord> g_held;
 constexpr size_t kLogLimit = 256;
-bool g_echo = true;   // under g_mutex
+bool g_echo = true;   // under g_boxMutex
 
 int DefaultAnswer(unsigned flags) {
     if ((flags & 0x0F) == MB_YESNO) return IDNO;
@@ -236,7 +236,7 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     const bool inWindow = now.mainThread && !now.headless && BoxOwnerWindow() && DialogsInteractive() &&
                           DialogCanRunModal();
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_boxMutex);
         now.scripted = !g_script.empty();
         if (ChooseBoxWay(now) == BoxWay::Script) {
             answer = g_script.front();
@@ -248,7 +248,7 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
         answer = ShowBoxInWindow(Latin1ToUtf8(WrapBoxText(text, kBoxLineWidth)), Latin1ToUtf8(caption), flags);
     else if (!scripted && ChooseBoxWay(now) == BoxWay::RealBox)
         answer = ShowSdlBox(Latin1ToUtf8(WrapBoxText(text, kBoxLineWidth)), Latin1ToUtf8(caption), flags);
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_boxMutex);
     if (answer == -1 || scripted) {
         if (g_echo) {
             std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
@@ -275,24 +275,24 @@ std::vector<BoxRecord> TakeHeldOkBoxes() {
 }
 
 void SetMessageBoxScript(const std::vector<int>& answers) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_boxMutex);
     g_script.assign(answers.begin(), answers.end());
 }
 
 const std::vector<BoxRecord>& MessageBoxLog() { return g_log; }
 
 void SetMessageBoxEcho(bool on) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_boxMutex);
     g_echo = on;
 }
 
 void ClearMessageBoxLog() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_boxMutex);
     g_log.clear();
 }
 
 void MessageBeep(unsigned kind) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_boxMutex);
     if (g_beeps.size() < kLogLimit) g_beeps.push_back(kind);
     // No sound of its own here: the terminal's bell when there is one.
     if (!IsHeadless() && isatty(2)) {
@@ -314,7 +314,7 @@ void ResetForTests() {
     ResetFilesForTests();
     ResetAudioForTests();
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_boxMutex);
         g_script.clear();
         g_log.clear();
         g_beeps.clear();

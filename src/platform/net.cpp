@@ -106,7 +106,7 @@ void SetNoDelay(int fd) {
 }
 
 // "host[:port]" to an IPv4 address; 0 or an error.
-int32_t Resolve(const std::string& text, sockaddr_in* out) {
+int32_t ResolveAddress(const std::string& text, sockaddr_in* out) {
     std::string host = text, port = std::to_string(kNetDefaultPort);
     size_t colon = text.rfind(':');
     if (colon != std::string::npos) {
@@ -1005,7 +1005,7 @@ void PutHello(uint8_t* h, const NetGuid& app, uint8_t purpose, const NetGuid* in
 
 int32_t NetSession::Enumerate(const std::string& address, uint32_t timeoutMs, std::vector<NetSessionInfo>* out) {
     sockaddr_in a{};
-    int32_t rc = Resolve(address, &a);
+    int32_t rc = ResolveAddress(address, &a);
     if (rc != kNetOk) return rc;
     int fd = -1;
     uint64_t deadline = NowMs() + timeoutMs;
@@ -1053,7 +1053,7 @@ int32_t NetSession::Join(const std::string& address, const NetGuid* instance, co
         s.unreached = who;
     };
     sockaddr_in a{};
-    int32_t rc = Resolve(address, &a);
+    int32_t rc = ResolveAddress(address, &a);
     if (rc != kNetOk) return rc;
     uint64_t deadline = NowMs() + timeoutMs;
     int hostFd = -1;

@@ -13,6 +13,7 @@
 #include "core/texts.h"
 #include "display/random.h"
 #include "map/characters.h"
+#include "records/game_state.h"
 #include "records/game_tables.h"
 #include "records/roster.h"
 #include "records/soldier.h"
@@ -211,7 +212,7 @@ void ADMIN_AwardMedals(int16_t slot) {
     MsnChar* c = Slot(slot);
     if (!c) return;
     if (c->damage >= 26) ADMIN_AddAward(slot, 4);
-    if (RulesHooks.CampaignMissionNumber && RulesHooks.CampaignMissionNumber() == 14) ADMIN_AddAward(slot, 5);
+    if (g_CampaignStage == 14) ADMIN_AddAward(slot, 5);
     int16_t best = 0;
     for (int16_t a : c->awards)
         if (a >= 0 && a <= 3 && a > best) best = a;
@@ -305,11 +306,13 @@ void ADMIN_EndCampaignMission() {
         if (g_Platoon[index].nationBit == kAmerican) ADMIN_GetRosterMisconductLevel(index);
 }
 
+int16_t g_KeepBonusOnRestart = 0;
+
 int16_t RestartMission() {
     for (int16_t n = 0; n < kMissionSlots; ++n)
         if (g_PlayerRosterFlags[n]) RemoveCharacterFromMap(n);
     SetupMission();
-    if (!RulesHooks.KeepBonusOnRestart || !RulesHooks.KeepBonusOnRestart())
+    if (!g_KeepBonusOnRestart)
         for (MsnChar& c : g_MsnChar) c.bonusPoints = 0;
     return 1;
 }
@@ -320,5 +323,6 @@ void ResetAdministrationForTests() {
     std::memset(MisconductTable, 0, sizeof MisconductTable);
     std::memset(PromotionTable, 0, sizeof PromotionTable);
     g_PromotionTableLoaded = false;
+    g_KeepBonusOnRestart = 0;
 }
 KEZ_REGISTER_TEST_RESET(g_administrationResetRegistered, Rules, &ResetAdministrationForTests);

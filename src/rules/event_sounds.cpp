@@ -2,6 +2,7 @@
 #include "rules/event_sounds.h"
 
 #include "records/action_code.h"
+#include "records/game_state.h"
 #include "records/team.h"
 #include "rules/equipment.h"
 #include "rules/rules_hooks.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int16_t kNetworkMode = 7;
 constexpr int16_t kHumanElsewhere = 2;
 
 // Gait 1 and 2 give foot 1 / foot 2; gait 3 one sound for both feet.
@@ -28,15 +28,14 @@ bool EffectsOn() { return GameOptions.soundEffects != 0; }
 
 // Starts a sound and, when it started, sets its volume.
 void Start(int16_t sound, int32_t priority, int32_t volume) {
-    if (!RulesHooks.PlaySound) return;
     const int32_t handle = RulesHooks.PlaySound(sound, priority, 1);
-    if (handle > 0 && RulesHooks.SetSoundVolume) RulesHooks.SetSoundVolume(handle, volume);
+    if (handle > 0) RulesHooks.SetSoundVolume(handle, volume);
 }
 
 // In a network game the machine of the player whose side acts plays it.
 bool AnotherPlayerActs() {
     const TeamRecord* t = TeamAt(CurrentSide);
-    return RulesGameMode() == kNetworkMode && t && t->control == kHumanElsewhere;
+    return g_GameMode == kModeNetwork && t && t->control == kHumanElsewhere;
 }
 
 }  // namespace

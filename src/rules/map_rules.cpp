@@ -9,6 +9,7 @@
 #include "map/characters.h"
 #include "map/map.h"
 #include "map/tokens.h"
+#include "records/game_state.h"
 #include "records/game_tables.h"
 #include "records/mission.h"
 #include "records/soldier.h"
@@ -29,7 +30,6 @@ int32_t& g_PlayerNationPresent = g_TurnState.playerNationPresent;
 
 namespace {
 
-constexpr int16_t kNetworkMode = 7;
 constexpr int16_t kComputer = 0;
 constexpr int16_t kHumanHere = 1;
 constexpr int16_t kJoinedText = 235;
@@ -99,15 +99,15 @@ void ApplyDaylightOption() {
 void LeaveMissionColours() { g_MissionColoursShown = false; }
 
 int16_t ReleaseUnguardedCaptives() {
-    if (RulesHooks.RefreshSightMatrix) RulesHooks.RefreshSightMatrix();
-    const bool network = RulesGameMode() == kNetworkMode;
+    RulesHooks.RefreshSightMatrix();
+    const bool network = g_GameMode == kModeNetwork;
     for (int16_t c = 0; c < kMissionSlots; ++c) {
         if (!IsSoldierPresent(c) || g_MsnChar[c].captured == 0) continue;
         bool guarded = false;
         for (int16_t i = 0; i < kMissionSlots && !guarded; ++i) guarded = Guards(i, c, network);
         if (guarded) continue;
         g_MsnChar[c].captured = 0;
-        if (RulesHooks.ModifyCharAnim) RulesHooks.ModifyCharAnim(c);
+        RulesHooks.ModifyCharAnim(c);
     }
     return 1;
 }
@@ -145,7 +145,7 @@ int16_t HostileNationsOf(int16_t nationBit) {
 }
 
 void CheckObjectTriggersOnMove() {
-    if (RulesGameMode() == kNetworkMode) return;
+    if (g_GameMode == kModeNetwork) return;
     const TeamRecord* current = TeamAt(CurrentSide);
     if (!current || current->control == kComputer) return;
     const int16_t playerBit = NationToBit(GetPlayerNation());
@@ -170,7 +170,7 @@ int16_t JoinPlayerSide(int16_t slot, int16_t nationMask, int16_t range) {
         if (i == slot || !IsPlacementSlotUsed(i) || ControlOf(i) != kHumanHere || !(g.nationBit & nationMask)) continue;
         if (GetCharacterPlacementType(i) != kPlacementOnMap || g.cell[2] != at[2]) continue;
         if (!WithinRange(g.cell, at, range) || RulesSight(i, slot) <= 0) continue;
-        if (ControlOf(slot) == kComputer && RulesHooks.AIRemoveSideMember) RulesHooks.AIRemoveSideMember(c->team, slot);
+        if (ControlOf(slot) == kComputer) RulesHooks.AIRemoveSideMember(c->team, slot);
         c->nationBit = g.nationBit;
         c->team = g.team;
         c->alliedMask = g.alliedMask;

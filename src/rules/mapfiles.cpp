@@ -245,9 +245,8 @@ void FitViewAfterLoad() {
         }
         SetViewRect(0, 0, w, h);
     }
-    if (RulesHooks.SetStopGridBounds)
-        RulesHooks.SetStopGridBounds(int16_t(g_MapBounds.x_min), int16_t(g_MapBounds.x_max - 1),
-                                     int16_t(g_MapBounds.y_min), int16_t(g_MapBounds.y_max - 1));
+    RulesHooks.SetStopGridBounds(int16_t(g_MapBounds.x_min), int16_t(g_MapBounds.x_max - 1),
+                                 int16_t(g_MapBounds.y_min), int16_t(g_MapBounds.y_max - 1));
 }
 
 }  // namespace
@@ -441,7 +440,7 @@ Companion ReadCompanionForLoad(const std::string& path, int16_t captionText, Mis
     if (ReadWholeCompanion(companion, text, &why)) return Companion::Read;
     std::string message = "Could not read the mission text " + ArchShownPath(companion.empty() ? path : companion) +
                           ": " + why + ".";
-    const bool required = RulesHooks.MissionTextRequired && RulesHooks.MissionTextRequired();
+    const bool required = RulesHooks.MissionTextRequired() != 0;
     if (!required) message += "\nThe map is opened without its texts.";
     ShowErrorBox(Text(captionText).c_str(), message.c_str());
     return required ? Companion::Refused : Companion::Missing;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int16_t kLoadRefusedSound = 178;
+constexpr int16_t kMeshRefusedSound = 178;
 
 bool LocOk(int16_t loc) { return loc >= 0 && loc < kMeshLocations; }
 
@@ -113,7 +113,7 @@ int16_t PlaceItemInMeshChecked(int16_t slot, int16_t loc, int16_t col, int16_t r
     int16_t w, h;
     if (!it || !Footprint(it->category, it->def, &w, &h)) return -1;
     if (GetCharLoad(slot) + w * h > g_MsnChar[slot].ENC) {
-        if (!ItemRulesForBuilder() && MapHooks.PlayEffectSound) MapHooks.PlayEffectSound(kLoadRefusedSound);
+        if (!ItemRulesForBuilder() && MapHooks.PlayEffectSound) MapHooks.PlayEffectSound(kMeshRefusedSound);
         return -1;
     }
     if (!Fits(m, loc, col, row, w, h)) return -1;

@@ -21,6 +21,7 @@
 #include "map/tokens.h"
 #include "map/vehicles.h"
 #include "map/view.h"
+#include "records/game_state.h"
 #include "records/items.h"
 #include "records/mission.h"
 #include "records/roster.h"
@@ -46,18 +47,14 @@ int16_t (&g_ReinforcementEvents)[5] = g_TurnState.objectiveFlags;
 
 namespace {
 
-constexpr int16_t kCampaignMode = 1;
-[[maybe_unused]] constexpr int16_t kCustomMode = 2;   // named with the others; nothing here tests for it
-constexpr int16_t kScenarioMode = 3;
-constexpr int16_t kNetworkMode = 7;
 constexpr int16_t kCustomMissionsFolder = 16;
 constexpr int16_t kStanding = 4;
 
-bool NetworkGame() { return RulesGameMode() == kNetworkMode; }
+bool NetworkGame() { return g_GameMode == kModeNetwork; }
 
-int16_t CampaignMission() { return RulesHooks.CampaignMissionNumber ? RulesHooks.CampaignMissionNumber() : -1; }
+int16_t CampaignMission() { return g_CampaignStage; }
 
-int16_t OwnSlot() { return RulesHooks.NetOwnSlot ? RulesHooks.NetOwnSlot() : 0; }
+int16_t OwnSlot() { return int16_t(g_NetOwnSlot); }
 
 int16_t PlayerNationBit() { return NationToBit(GetPlayerNation()); }
 
@@ -84,8 +81,8 @@ void SetName(MsnChar& c, const char* title) {
 void AssignCreatedSoldierSide(int16_t slot, MsnChar& c) {
     if (c.nationBit != 1 && c.nationBit != 2 && c.nationBit != 8 && c.nationBit != 16) {
         c.nationBit = 4;
-        const int16_t mode = RulesGameMode();
-        if (slot == 24 && (mode == kCampaignMode || mode == kScenarioMode) && CampaignMission() == 14)
+        const int16_t mode = g_GameMode;
+        if (slot == 24 && (mode == kModeCampaign || mode == kModeScenario) && CampaignMission() == 14)
             SetName(c, StatRecordFor(1, 17).title);
         else
             SetName(c, StatRecordFor(NationNumberOfBit(c.nationBit), c.rank).title);
@@ -130,7 +127,7 @@ void SetPerMissionValues(int16_t slot, MsnChar& c, bool* dies) {
     c.penalty = 0;
     c.woundPenalty = 0;
     const int16_t mission = CampaignMission();
-    *dies = RulesGameMode() == kCampaignMode && (mission == 4 || mission == 10 || mission == 13) &&
+    *dies = g_GameMode == kModeCampaign && (mission == 4 || mission == 10 || mission == 13) &&
             c.rosterLink != -1 && c.damage >= 100;
     c.damage = *dies ? 100 : 0;
     c.moveMode = 1;
@@ -179,7 +176,7 @@ void RemoveSoldierByChance(int16_t slot) {
     if (!c) return;
     const int16_t roll = RandomRange(100);
     if (c->rosterLink != -1) return;
-    const int16_t difficulty = MapHooks.DifficultyLevel ? MapHooks.DifficultyLevel() : 0;
+    const int16_t difficulty = g_DifficultyLevel;
     if (int32_t(g_PresenceChance[slot]) + PresenceDifficultyBonus(difficulty) >= roll) return;
     if (CarriesOpenObjective(slot)) return;
     SetSoldierBodyCells(slot, 0);
@@ -253,7 +250,7 @@ void PlaceSoldier(int16_t slot) {
     side->inPlay = 1;
     SelectBestWeapon(slot);
     if (dies) {
-        if (RulesHooks.KillSoldier) RulesHooks.KillSoldier(slot);
+        RulesHooks.KillSoldier(slot);
         SetCellCanister(c.cell[0], c.cell[1], c.cell[2], 0);
     }
 }
@@ -261,12 +258,12 @@ void PlaceSoldier(int16_t slot) {
 void RefreshMissionView() {
     EnableEdgeScroll();
     SetViewRect(0, 0, g_ViewState.view.width, g_ViewState.view.height);
-    if (RulesHooks.VisRebuildGrid) RulesHooks.VisRebuildGrid();
-    if (RulesHooks.SB_RebuildGrid) RulesHooks.SB_RebuildGrid();
+    RulesHooks.VisRebuildGrid();
+    RulesHooks.SB_RebuildGrid();
     MarkSideWalls();
     for (int16_t n = 0; n < kMissionSlots; ++n)
         if (IsPlacementSlotUsed(n)) RefreshSoldierSprite(n);
-    if (RulesHooks.RefreshSightMatrix) RulesHooks.RefreshSightMatrix();
+    RulesHooks.RefreshSightMatrix();
     UpdateTeamVisibility(0);
     UpdateLocalTeamVisibility();
 }
@@ -283,14 +280,13 @@ void SetupMission() {
     for (int16_t slot = 0; slot < kMissionSlots; ++slot) PlaceSoldier(slot);
     for (int16_t n = 0; n < kMissionSlots; ++n) {
         const TeamRecord& side = g_TeamTable[n];
-        if (side.inPlay && side.control == kControlComputer && RulesHooks.AIBuildSideMembers) RulesHooks.AIBuildSideMembers(n);
+        if (side.inPlay && side.control == kControlComputer) RulesHooks.AIBuildSideMembers(n);
         if (!IsSoldierPresent(n)) continue;
         const MsnChar& c = g_MsnChar[n];
         SetLayerFilter(GetNationOfTeam(c.team));
         CurrentSide = c.team;
-        if (RulesHooks.VisMarkViewAround)
-            RulesHooks.VisMarkViewAround(c.cell[0], c.cell[1], int16_t(c.cell[2] + (c.posture == kStanding ? 1 : 0)),
-                                         c.facing, 16);
+        RulesHooks.VisMarkViewAround(c.cell[0], c.cell[1], int16_t(c.cell[2] + (c.posture == kStanding ? 1 : 0)),
+                                     c.facing, 16);
     }
     for (ItemInstance& it : g_ItemTable) {
         if (it.category == kCatAmmo) {
@@ -315,9 +311,9 @@ void SetupMission() {
     SetActiveMinesByChance();
     PaletteFadeIn(1);
     g_PlayOnAfterVictory = 0;
-    if (RulesHooks.ClearTurnLoopResume) RulesHooks.ClearTurnLoopResume();
-    if (RulesHooks.LoadVehicleGuns) RulesHooks.LoadVehicleGuns();
-    if (NetworkGame() && RulesHooks.DrawMinimapAll) RulesHooks.DrawMinimapAll();
+    RulesHooks.ClearTurnLoopResume();
+    RulesHooks.LoadVehicleGuns();
+    if (NetworkGame()) RulesHooks.DrawMinimapAll();
 }
 
 namespace {
@@ -361,12 +357,12 @@ int16_t StartMultiplayerMission() {
         plat::MessageBox("Not Enough Network Players", "Warning", plat::MB_OK | plat::MB_ICONEXCLAMATION);
         return -1;
     }
-    if (RulesHooks.RandomResetDrawCounts) RulesHooks.RandomResetDrawCounts();
-    if (RulesHooks.NetBroadcastSeed && RulesHooks.NetBroadcastSeed() == 0) ShowErrorBox("Error", "Net Seed Error");
-    if (RulesHooks.NetBarrier) RulesHooks.NetBarrier();
+    RulesHooks.RandomResetDrawCounts();
+    if (RulesHooks.NetBroadcastSeed() == 0) ShowErrorBox("Error", "Net Seed Error");
+    RulesHooks.NetBarrier();
     // A joiner past the barrier without the seed would draw other numbers
     // than everybody else from here on.
-    if (RulesHooks.NetSeedArrived && RulesHooks.NetSeedArrived() == 0) return -1;
+    if (RulesHooks.NetSeedArrived() == 0) return -1;
     for (int16_t v = 0; v < kVehicleSlots; ++v) CreateVehicleCrew(v, 0);
     for (int16_t s = 0; s < kMissionSlots; ++s) RemoveCharacterFromMap(s);
 
@@ -404,13 +400,13 @@ int16_t StartMultiplayerMission() {
         }
     }
     const int16_t own = OwnSlot();
-    if (own > 0 && RulesHooks.NetWaitStatePassed) RulesHooks.NetWaitStatePassed(int16_t(own - 1));
+    if (own > 0) RulesHooks.NetWaitStatePassed(int16_t(own - 1));
     for (int16_t n = 1; n <= 8; ++n) {
         const int16_t index = PLATOON_FindNthSelected(n);
         if (index >= 0) TransferPlatoonToMsnCharMulti(index);
     }
-    if (RulesHooks.NetPassMissionState) RulesHooks.NetPassMissionState();
-    if (RulesHooks.NetBarrier) RulesHooks.NetBarrier();
+    RulesHooks.NetPassMissionState();
+    RulesHooks.NetBarrier();
     for (int16_t s = 0; s < kMissionSlots; ++s)
         if (g_PlayerRosterFlags[s]) RemoveCharacterFromMap(s);
     SetupMission();
@@ -443,13 +439,13 @@ void BringInReinforcement(int16_t rosterIndex, int16_t playerControlled, int16_t
     PlaceSoldier(slot);
     if (!IsPlacementSlotUsed(slot)) return;
     SetSoldierBodyCells(slot, 1);
-    if (RulesHooks.AIAddSideMember) RulesHooks.AIAddSideMember(c->team, slot);
-    if (RulesHooks.RefreshSightMatrix) RulesHooks.RefreshSightMatrix();
+    RulesHooks.AIAddSideMember(c->team, slot);
+    RulesHooks.RefreshSightMatrix();
     UpdateTeamVisibility(0);
     UpdateLocalTeamVisibility();
-    if (RulesHooks.ModifyCharAnim) RulesHooks.ModifyCharAnim(slot);
+    RulesHooks.ModifyCharAnim(slot);
     AssignCharacterVoice(slot);
-    if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(1);
+    RulesHooks.TacticalRefreshView(1);
 }
 
 void RunReinforcements() {

@@ -289,7 +289,7 @@ int16_t PLATOON_PlaceEquipInMeshLocation(int16_t index, int16_t location, int16_
     if (!c || !ItemSize(item, &w, &h)) return -1;
     const int32_t area = int32_t(w) * h;
     if (area + PLATOON_GetMeshLoad(index) > c->ENC) {
-        if (RulesHooks.PlayEffectSound) RulesHooks.PlayEffectSound(kLoadRefusedSound);
+        RulesHooks.PlayEffectSound(kLoadRefusedSound);
         return -1;
     }
     if (!CellOk(location, x, y)) {

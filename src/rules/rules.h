@@ -41,6 +41,9 @@ int16_t TransferMsnCharToPlatoon(int16_t slot);
 // the map, the mission set up, the bonus points cleared unless game flow
 // keeps them; 1.
 int16_t RestartMission();
+// Keeps the mission soldiers' bonus points on a restart. Nothing in the
+// game's flow sets it: a restarted mission starts them from 0.
+extern int16_t g_KeepBonusOnRestart;
 // A custom mission: the map of that name in the custom missions folder, or
 // the file the custom-mission chooser found for it (below).
 int16_t StartMission(const char* map);

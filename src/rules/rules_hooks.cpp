@@ -3,11 +3,10 @@
 
 #include "menu/game_dialog.h"
 #include "platform/platform.h"
+#include "records/game_state.h"
 #include "records/team.h"
 
 RulesHookTable RulesHooks;
-
-int16_t RulesGameMode() { return RulesHooks.GameMode ? RulesHooks.GameMode() : 0; }
 
 int16_t RulesSight(int16_t viewer, int16_t target) {
     const int16_t* m = RulesHooks.sightMatrix;
@@ -20,7 +19,6 @@ int16_t RulesShowGameDialog(const char* text, int16_t type, int16_t tactical) {
 }
 
 void RulesPostAIEvent(uint32_t priority, int32_t state, int16_t side, int32_t soldier, int32_t param) {
-    if (!RulesHooks.PostCharacterEvent) return;
     AIEvent e{};
     e.priority = priority;
     e.state = state;

@@ -1,9 +1,12 @@
 // What the game data and rules ask of the layers above them (combat, the
 // computer opponent, game flow), or of what differs between the programs.
-// The game fills the table in RunGame; the scenario builder leaves it empty,
-// which gives its behaviour (no animation restart, no sight, no sounds);
-// tests install recorders. A null entry does nothing and answers "nothing
-// there", so the builder and the tools run the rules without combat.
+// The game fills the table in RunGame (combat, the computer opponent and the
+// rules install their own entries); the scenario builder leaves it as it
+// starts, which gives its behaviour (no animation restart, no sight, no
+// sounds); tests install recorders. Each entry starts as the neutral answer
+// (nothing done, "nothing there"), so the builder and the tools run the
+// rules without combat; the game's start-up check names an entry it left so.
+// The two entries marked optional stay null by design.
 #pragma once
 #include <cstdint>
 
@@ -11,96 +14,88 @@
 
 struct RulesHookTable {
     // Restarts soldier n's animation from his record.
-    void (*ModifyCharAnim)(int16_t n) = nullptr;
+    void (*ModifyCharAnim)(int16_t n) = [](int16_t) {};
     // The sight matrix: 40 x 40 entries, viewer x 40 + target, 0 not seen,
     // else the clarity of the sight. Null: nobody sees anybody.
     const int16_t* sightMatrix = nullptr;
-    // The game mode (7: a network game); null counts as no mode.
-    int16_t (*GameMode)() = nullptr;
     // An effect sound by number at the effects volume.
-    void (*PlayEffectSound)(int16_t sound) = nullptr;
+    void (*PlayEffectSound)(int16_t sound) = [](int16_t) {};
     // The computer opponent stops aiming at a soldier.
-    void (*AIForgetTarget)(int16_t slot) = nullptr;
+    void (*AIForgetTarget)(int16_t slot) = [](int16_t) {};
     // Sets (on 1) or clears one sub-cell of the blocking grid.
-    void (*SB_SetStopBit)(int16_t sx, int16_t sy, int16_t sz, int16_t on) = nullptr;
+    void (*SB_SetStopBit)(int16_t sx, int16_t sy, int16_t sz, int16_t on) = [](int16_t, int16_t, int16_t, int16_t) {};
     // 1 while the soldier's animation slot plays a step.
-    int16_t (*IsSoldierInStep)(int16_t slot) = nullptr;
+    int16_t (*IsSoldierInStep)(int16_t slot) = [](int16_t) { return int16_t(0); };
     // Redraws the view under a soldier's animation slot.
-    void (*RedrawAnimSlotArea)(int16_t slot, int16_t blit) = nullptr;
+    void (*RedrawAnimSlotArea)(int16_t slot, int16_t blit) = [](int16_t, int16_t) {};
     // Redraws one cell of the minimap.
-    void (*DrawMinimapCell)(int16_t x, int16_t y) = nullptr;
+    void (*DrawMinimapCell)(int16_t x, int16_t y) = [](int16_t, int16_t) {};
     // Redraws the whole tactical view (and copies it to the screen with blit).
-    void (*TacticalRefreshView)(int16_t blit) = nullptr;
+    void (*TacticalRefreshView)(int16_t blit) = [](int16_t) {};
     // The in-game message dialog; null: the menu system's own.
     int16_t (*ShowGameDialog)(const char* text, int16_t type, int16_t tactical) = nullptr;
     // The two-choice dialog with a text; the answer.
-    int16_t (*RunDialog1)(int16_t a, int16_t b, int16_t c, const char* text) = nullptr;
+    int16_t (*RunDialog1)(int16_t a, int16_t b, int16_t c, const char* text) = [](int16_t, int16_t, int16_t, const char*) { return int16_t(0); };
     // The computer opponent: events told to its soldiers, its member lists
-    // (a null entry posts nothing and keeps no list).
-    int32_t (*PostCharacterEvent)(AIEvent event) = nullptr;
-    int32_t (*TakeCharacterEvent)(AIEvent* out, int32_t soldier, int32_t mode) = nullptr;
-    void (*AIAddSideMember)(int32_t side, int32_t soldier) = nullptr;
-    void (*AIBuildSideMembers)(int32_t side) = nullptr;
-    void (*AIRemoveSideMember)(int32_t side, int32_t soldier) = nullptr;
+    // (the neutral answers post nothing, find no event and keep no list).
+    int32_t (*PostCharacterEvent)(AIEvent event) = [](AIEvent) { return int32_t(0); };
+    int32_t (*TakeCharacterEvent)(AIEvent* out, int32_t soldier, int32_t mode) = [](AIEvent*, int32_t, int32_t) { return int32_t(1); };
+    void (*AIAddSideMember)(int32_t side, int32_t soldier) = [](int32_t, int32_t) {};
+    void (*AIBuildSideMembers)(int32_t side) = [](int32_t) {};
+    void (*AIRemoveSideMember)(int32_t side, int32_t soldier) = [](int32_t, int32_t) {};
     // After a map or saved game is loaded: bounds the sub-cell grids to the
     // playable area (the game only).
-    void (*SetStopGridBounds)(int16_t x0, int16_t x1, int16_t y0, int16_t y1) = nullptr;
+    void (*SetStopGridBounds)(int16_t x0, int16_t x1, int16_t y0, int16_t y1) = [](int16_t, int16_t, int16_t, int16_t) {};
     // After a load: fits the view to the program's window; null fits it to
     // the display mode's size.
     void (*FitViewAfterLoad)() = nullptr;
     // 1: a map or saved game whose mission text cannot be read whole is
     // refused (the game: a mission is never played without its title,
-    // briefing and objectives). Null: it is opened without its texts after
-    // the message (the builder, where the designer can write them again).
-    int16_t (*MissionTextRequired)() = nullptr;
-    // The campaign mission being played (game flow); null: none.
-    int16_t (*CampaignMissionNumber)() = nullptr;
+    // briefing and objectives). Neutral (0): it is opened without its texts
+    // after the message (the builder, where the designer can write them again).
+    int16_t (*MissionTextRequired)() = [] { return int16_t(0); };
     // Mission start, reinforcements and the victory check reach combat's
     // grids and sight, the game flow's state words and the network through
-    // these (null: nothing done; the network entries answer as a lone host).
-    void (*VisMarkViewAround)(int16_t x, int16_t y, int16_t level, int16_t facing, int16_t range) = nullptr;
-    void (*RefreshSightMatrix)() = nullptr;
-    void (*VisRebuildGrid)() = nullptr;
-    void (*SB_RebuildGrid)() = nullptr;
-    void (*KillSoldier)(int16_t slot) = nullptr;
-    void (*LoadVehicleGuns)() = nullptr;
-    void (*DrawMinimapAll)() = nullptr;
-    void (*ClearTurnLoopResume)() = nullptr;
-    void (*RandomResetDrawCounts)() = nullptr;
-    // The own player slot 0..3 and the uniform chosen in the lobby (null: 0).
-    int16_t (*NetOwnSlot)() = nullptr;
-    int16_t (*NetUniformChoice)() = nullptr;
+    // these (neutral: nothing done; the network entries answer as a lone host).
+    void (*VisMarkViewAround)(int16_t x, int16_t y, int16_t level, int16_t facing, int16_t range) = [](int16_t, int16_t, int16_t, int16_t, int16_t) {};
+    void (*RefreshSightMatrix)() = [] {};
+    void (*VisRebuildGrid)() = [] {};
+    void (*SB_RebuildGrid)() = [] {};
+    void (*KillSoldier)(int16_t slot) = [](int16_t) {};
+    void (*LoadVehicleGuns)() = [] {};
+    void (*DrawMinimapAll)() = [] {};
+    void (*ClearTurnLoopResume)() = [] {};
+    void (*RandomResetDrawCounts)() = [] {};
+    // The uniform chosen in the lobby (neutral: 0).
+    int16_t (*NetUniformChoice)() = [] { return int16_t(0); };
     // 1 once the game, at the same point on every machine, has found that
-    // the player of slot 0..3 left the network game (null: 0).
-    int16_t (*NetPlayerLeft)(int16_t slot) = nullptr;
+    // the player of slot 0..3 left the network game (neutral: 0).
+    int16_t (*NetPlayerLeft)(int16_t slot) = [](int16_t) { return int16_t(0); };
     // The host sends the common seed: 1 sent (or nothing to send), 0 failed.
-    int16_t (*NetBroadcastSeed)() = nullptr;
-    void (*NetBarrier)() = nullptr;
+    int16_t (*NetBroadcastSeed)() = [] { return int16_t(1); };
+    void (*NetBarrier)() = [] {};
     // After the first barrier: 1 when this machine has the common seed (the
     // host always); 0 when a joiner has none, which has then left the network
-    // game after its box (null: 1).
-    int16_t (*NetSeedArrived)() = nullptr;
+    // game after its box (neutral: 1).
+    int16_t (*NetSeedArrived)() = [] { return int16_t(1); };
     // Waits until that player passed the mission state on.
-    void (*NetWaitStatePassed)(int16_t slot) = nullptr;
-    void (*NetPassMissionState)() = nullptr;
+    void (*NetWaitStatePassed)(int16_t slot) = [](int16_t) {};
+    void (*NetPassMissionState)() = [] {};
     // A sound of the bank: started with a priority and a repeat count (the
-    // play handle, 0 when none started), and a started sound's volume. Null:
-    // silence (the builder, and the game without a sound device).
-    int32_t (*PlaySound)(int32_t sound, int32_t priority, int32_t repeat) = nullptr;
-    int32_t (*SetSoundVolume)(int32_t handle, int32_t volume) = nullptr;
+    // play handle, 0 when none started), and a started sound's volume.
+    // Neutral: silence (the builder; the game without a sound device has
+    // the sound engine answer 0).
+    int32_t (*PlaySound)(int32_t sound, int32_t priority, int32_t repeat) = [](int32_t, int32_t, int32_t) { return int32_t(0); };
+    int32_t (*SetSoundVolume)(int32_t handle, int32_t volume) = [](int32_t, int32_t) { return int32_t(0); };
     // After another soldier was selected: the view redrawn without copying;
     // with the control panel shown, the view on his level and centred on
     // him beside the panel, the frame presented, the view, cursor and panel
     // redrawn; last the view copied to the screen.
-    void (*ShowSelectedSoldier)(int16_t slot) = nullptr;
-    // Game flow's word that keeps the mission's bonus points on a restart.
-    int16_t (*KeepBonusOnRestart)() = nullptr;
+    void (*ShowSelectedSoldier)(int16_t slot) = [](int16_t) {};
 };
 
 extern RulesHookTable RulesHooks;
 
-// The game mode through the table (0 without one).
-int16_t RulesGameMode();
 // Sight matrix entry (viewer, target) through the table; 0 without a
 // matrix or for a slot outside 0..39.
 int16_t RulesSight(int16_t viewer, int16_t target);

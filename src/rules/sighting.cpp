@@ -11,6 +11,7 @@
 #include "map/tokens.h"
 #include "map/view.h"
 #include "platform/platform.h"
+#include "records/game_state.h"
 #include "records/packed_cell.h"
 #include "records/soldier.h"
 #include "records/team.h"
@@ -27,7 +28,6 @@ int32_t g_EnemyInSight = 0;
 
 namespace {
 
-constexpr int16_t kNetworkMode = 7;
 constexpr int32_t kEnemySpottedVoice = 3;
 
 int16_t g_pendingVoice = -1;
@@ -57,8 +57,8 @@ uint64_t AliveMask() {
 }
 
 void RedrawMarks(int16_t slot, int16_t x, int16_t y, int16_t redraw) {
-    if (redraw && RulesHooks.RedrawAnimSlotArea) RulesHooks.RedrawAnimSlotArea(slot, redraw);
-    if (RulesHooks.DrawMinimapCell) RulesHooks.DrawMinimapCell(x, y);
+    if (redraw) RulesHooks.RedrawAnimSlotArea(slot, redraw);
+    RulesHooks.DrawMinimapCell(x, y);
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ void RedrawTeamSighting(int16_t redraw) {
         if (g_ViewSeenMask & (1ULL << i)) {
             MarkCellLayer(x, y, l);
             if (c.posture == kPostureStanding && l < 6) MarkCellLayer(x, y, int16_t(l + 1));
-            const bool stepping = RulesHooks.IsSoldierInStep && RulesHooks.IsSoldierInStep(i);
+            const bool stepping = RulesHooks.IsSoldierInStep(i) != 0;
             if (!IsCellOccupied(x, y, l) && !stepping) {
                 SetCellOccupied(x, y, l, 1);
                 RedrawMarks(i, x, y, redraw);
@@ -221,7 +221,7 @@ void MarkShotSeen(int16_t shooter, int16_t target) {
 
 void SetSoldierBodyCells(int16_t slot, int16_t on) {
     const MsnChar* c = MsnCharAt(slot);
-    if (!c || !RulesHooks.SB_SetStopBit) return;
+    if (!c) return;
     const int16_t x = c->cell[0], y = c->cell[1], l = c->cell[2];
     int32_t z = 3 * int32_t(l) + 1;
     if (GetCellBaseClass(x, y, l) != 0) ++z;
@@ -231,7 +231,7 @@ void SetSoldierBodyCells(int16_t slot, int16_t on) {
 
 int16_t CheckInfoTokens(int16_t slot) {
     const MsnChar* c = MsnCharAt(slot);
-    if (!c || RulesGameMode() == kNetworkMode) return 0;
+    if (!c || g_GameMode == kModeNetwork) return 0;
     const int16_t nation = GetPlayerNation();
     if (nation < 0 || nation > 4 || c->nationBit != (1 << nation)) return 0;
     int16_t sx, sy, sl;
@@ -253,8 +253,8 @@ int16_t CheckInfoTokens(int16_t slot) {
         const char* text = GetMissionTokenText(t);
         if (!text || !*text) continue;
         UpdateTeamVisibility(0);
-        if (RulesHooks.TacticalRefreshView) RulesHooks.TacticalRefreshView(1);
-        if (RulesHooks.RunDialog1) RulesHooks.RunDialog1(0, 1, -1, text);
+        RulesHooks.TacticalRefreshView(1);
+        RulesHooks.RunDialog1(0, 1, -1, text);
         shown = 1;
     }
     return shown;
@@ -275,10 +275,10 @@ void EvacuateSoldiers() {
 }
 
 void RemoveDeadSoldiers() {
-    if (RulesGameMode() == kNetworkMode) return;
+    if (g_GameMode == kModeNetwork) return;
     for (int16_t i = 0; i < kMissionSlots; ++i) {
         if (!IsPlacementSlotUsed(i) || g_MsnChar[i].damage < 100) continue;
-        if (RulesHooks.AIForgetTarget) RulesHooks.AIForgetTarget(i);
+        RulesHooks.AIForgetTarget(i);
         if (g_MsnChar[i].rosterLink != -1) continue;
         bool named = false;
         // Word 11 of a token is its done flag: an object soldier whose goal is

@@ -11,6 +11,7 @@
 #include "core/hooks.h"
 #include "core/log.h"
 #include "core/texts.h"
+#include "records/game_state.h"
 #include "records/items.h"
 #include "records/roster.h"
 #include "records/soldier.h"
@@ -26,7 +27,6 @@ int16_t g_SquadAvailability[kSquadStages];
 namespace {
 
 constexpr int16_t kDataFolderCode = 3;
-constexpr int16_t kNetworkMode = 7;
 
 std::string Printf(const char* format, const char* path, int32_t line = 0) {
     char text[1200];
@@ -331,7 +331,7 @@ int16_t GetSoldierFightingRating(int16_t slot) {
 int16_t IsSergeantOrAbove(int16_t slot) {
     const MsnChar* c = MsnCharAt(slot);
     if (!c) return -1;
-    if (RulesGameMode() == kNetworkMode) return 1;
+    if (g_GameMode == kModeNetwork) return 1;
     return c->rank >= 2 ? 1 : 0;
 }
 
@@ -359,7 +359,7 @@ int16_t PLATOON_GetFightingRating(int16_t index) {
 int16_t PLATOON_IsSergeantOrAbove(int16_t index) {
     const MsnChar* c = PlatoonAt(index);
     if (!c) return -1;
-    if (RulesGameMode() == kNetworkMode) return 1;
+    if (g_GameMode == kModeNetwork) return 1;
     return c->rank >= 2 ? 1 : 0;
 }
 

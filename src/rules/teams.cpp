@@ -1,17 +1,17 @@
 // The side records' start state.
 #include "rules/teams.h"
 
+#include "records/game_state.h"
 #include "records/team.h"
 #include "rules/rules_hooks.h"
 
 namespace {
-constexpr int16_t kNetworkGameMode = 7;
 }
 
 void InitTeamRecord(int16_t side) {
     TeamRecord* t = TeamAt(side);
     if (!t) return;
-    const bool network = RulesHooks.GameMode && RulesHooks.GameMode() == kNetworkGameMode;
+    const bool network = g_GameMode == kModeNetwork;
     t->inPlay = 0;
     t->control = kControlComputer;
     t->soldier = 0;

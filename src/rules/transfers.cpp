@@ -6,6 +6,7 @@
 
 #include "core/texts.h"
 #include "map/characters.h"
+#include "records/game_state.h"
 #include "records/items.h"
 #include "records/roster.h"
 #include "records/soldier.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr const char* kTransferCaption = "*ERROR* TransferPlatoonToMsnChar";
 constexpr const char* kPlaceCaption = "*WARNING* PlaceNewEquipInMeshLocation";
-constexpr int16_t kCampaignMode = 1;
 
 struct ListedItem {
     int16_t location, master, x, y;
@@ -99,7 +99,7 @@ int16_t TransferPlatoonToMsnChar(int16_t index) {
 
 int16_t TransferPlatoonToMsnCharMulti(int16_t index) {
     MsnChar* record = PlatoonAt(index);
-    const int16_t own = RulesHooks.NetOwnSlot ? RulesHooks.NetOwnSlot() : 0;
+    const int16_t own = int16_t(g_NetOwnSlot);
     if (!record || own < 0 || own > 3) return -1;
     int16_t slot = -1;
     for (int16_t s = int16_t(8 * own); s < 8 * own + 8 && slot < 0; ++s)
@@ -111,7 +111,7 @@ int16_t TransferPlatoonToMsnCharMulti(int16_t index) {
     FreeSlotItems(slot);
     record->facing = g_MsnChar[slot].facing;
     CopyRosterIntoSlot(index, slot, index);
-    const int16_t choice = RulesHooks.NetUniformChoice ? RulesHooks.NetUniformChoice() : 0;
+    const int16_t choice = RulesHooks.NetUniformChoice();
     g_MsnChar[slot].spriteType = PLATOON_MapSpriteForUniform(int16_t(g_MsnChar[slot].spriteType), choice);
     SetPlacementFacing(slot);
     return 1;
@@ -156,8 +156,8 @@ int16_t TransferMsnCharToPlatoon(int16_t slot) {
             RemoveMeshItemAt(slot, loc, item);
         }
     std::memcpy(record, c, sizeof(MsnChar));
-    if (RulesGameMode() == kCampaignMode && RulesHooks.CampaignMissionNumber) {
-        const int16_t mission = RulesHooks.CampaignMissionNumber();
+    if (g_GameMode == kModeCampaign) {
+        const int16_t mission = g_CampaignStage;
         if (mission == 3 || mission == 9 || mission == 12) record->selected = 1;
     }
     for (auto& loc : record->mesh)

@@ -106,7 +106,7 @@ void SelectNextSoldier(int16_t direction) {
     if (GetCharacterPlacementType(chosen) != kPlacementInVehicle) MarkCharacterForRedraw(chosen);
     t->soldier = chosen;
     UpdateLocalTeamVisibility();
-    if (RulesHooks.ShowSelectedSoldier) RulesHooks.ShowSelectedSoldier(chosen);
+    RulesHooks.ShowSelectedSoldier(chosen);
 }
 
 SupportRequest GetSupportRequest(int16_t index) {

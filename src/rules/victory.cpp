@@ -9,6 +9,7 @@
 #include "map/queries.h"
 #include "map/tokens.h"
 #include "platform/platform.h"
+#include "records/game_state.h"
 #include "records/items.h"
 #include "records/soldier.h"
 #include "records/team.h"
@@ -23,7 +24,6 @@ int32_t g_PlayOnAfterVictory = 0;
 
 namespace {
 
-constexpr int16_t kNetworkMode = 7;
 constexpr int16_t kGroundSlot = 0;
 constexpr int16_t kCentreSlot = 3;
 
@@ -52,7 +52,7 @@ bool Used(int16_t s) { return IsPlacementSlotUsed(s) == 1; }
 
 bool Fit(const MsnChar& c) { return c.damage < 80 && c.captured == 0 && c.removed == 0; }
 
-bool PlayerLeft(int16_t team) { return RulesHooks.NetPlayerLeft && RulesHooks.NetPlayerLeft(team) != 0; }
+bool PlayerLeft(int16_t team) { return RulesHooks.NetPlayerLeft(team) != 0; }
 
 // The last player still in the game with soldiers on the map wins. The
 // soldiers of a player who left stay on the map but no longer count: he
@@ -94,7 +94,7 @@ const int16_t kNationTexts[5] = {227, 228, 229, 230, 231};
 }  // namespace
 
 int16_t CheckMissionEnd() {
-    if (RulesGameMode() == kNetworkMode) return CheckNetworkEnd();
+    if (g_GameMode == kModeNetwork) return CheckNetworkEnd();
     const int16_t nation = GetPlayerNation();
     const int16_t playerBit = NationToBit(nation);
     const bool present = PlayerNationPresent() != 0;

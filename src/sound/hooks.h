@@ -42,9 +42,6 @@ struct SoundHookTable {
     // The mission: weather kind and hour.
     int32_t (*GetWeatherKind)() = nullptr;
     int32_t (*GetMissionHour)() = nullptr;
-    // The game mode (7: a network game) and the own network slot.
-    const int16_t* gameMode = nullptr;
-    int16_t (*GetOwnNetworkSlot)() = nullptr;
 };
 extern SoundHookTable SoundHooks;
 

@@ -9,6 +9,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/texts.h"
+#include "records/game_state.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "sound/ambient.h"
@@ -22,7 +23,6 @@ int32_t g_themeHandle = 0;
 
 constexpr const char* kSeparators = " ,\t\n:-";
 constexpr int16_t kDataFolder = 3;
-constexpr int16_t kNetworkGame = 7;
 
 constexpr const char* kTypeNames[] = {"American1",       "American2",        "American3",      "American4",
                                       "American5",       "American6",        "American7",      "American8",
@@ -156,8 +156,8 @@ void AssignAllVoices() {
 int32_t PlayVoice(int32_t slot, int32_t category) {
     if (!SoundOption(SoundHooks.speech)) return 0;
     bool ownTurn = true;
-    if (SoundHooks.gameMode && *SoundHooks.gameMode == kNetworkGame) {
-        const int16_t own = SoundHooks.GetOwnNetworkSlot ? SoundHooks.GetOwnNetworkSlot() : 0;
+    if (g_GameMode == kModeNetwork) {
+        const int16_t own = int16_t(g_NetOwnSlot);
         if (CurrentSide != own) ownTurn = false;
     }
     const MsnChar* c = MsnCharAt(slot);

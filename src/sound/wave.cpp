@@ -27,7 +27,7 @@ constexpr uint32_t kBufferSize = 16384;
 constexpr int64_t kMaxRiffFile = 0xFFFFFFFFll;
 
 uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t WaveGet32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 void Put16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
@@ -177,15 +177,15 @@ uint32_t Descend(WaveFile* f, WaveChunk* ck, const WaveChunk* parent, uint32_t f
         if (uint64_t(pos) + 8 > limit) return kWaveErrChunkNotFound;
         uint8_t head[8];
         if (f->Read(head, 8) != 8) return kWaveErrChunkNotFound;
-        ck->id = Get32(head);
-        ck->size = Get32(head + 4);
+        ck->id = WaveGet32(head);
+        ck->size = WaveGet32(head + 4);
         ck->dataOffset = uint32_t(pos + 8);
         ck->formType = 0;
         ck->flags = 0;
         if (ck->id == kRiff || ck->id == kList) {
             uint8_t form[4];
             if (f->Read(form, 4) != 4) return kWaveErrChunkRead;
-            ck->formType = Get32(form);
+            ck->formType = WaveGet32(form);
         }
         bool match = findForm ? (ck->id == kRiff && ck->formType == findForm) : (!findId || ck->id == findId);
         if (match) return 0;
@@ -282,8 +282,8 @@ uint32_t OpenWaveForRead(const std::string& path, WaveFile** file, WaveFormat** 
     *format = wf;
     wf->formatTag = Get16(rec);
     wf->channels = Get16(rec + 2);
-    wf->samplesPerSec = Get32(rec + 4);
-    wf->avgBytesPerSec = Get32(rec + 8);
+    wf->samplesPerSec = WaveGet32(rec + 4);
+    wf->avgBytesPerSec = WaveGet32(rec + 8);
     wf->blockAlign = Get16(rec + 12);
     wf->bitsPerSample = Get16(rec + 14);
     wf->extraSize = extra;

@@ -1,5 +1,5 @@
 // The full-size blitters outside the three families (whose members are
-// generated in rle_effect.cpp): the save without the draw, the outlined draw
+// generated in rle_effect_members.h): the save without the draw, the outlined draw
 // and the image-bank copy-through.
 #include "sprite/rle_blit.h"
 

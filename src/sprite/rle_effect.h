@@ -8,7 +8,7 @@
 // entries of every scale once, over one descriptor per mode, and the named
 // members of all three families (rle_blit.h, rle_scaled.h, rle_remap.h,
 // rle_blend.h) are generated from one list of one-line calls into it
-// (rle_effect.cpp).
+// (rle_effect_members.h).
 //
 // While the remap or translucency family has no table installed, its
 // members draw with the plain rule, exactly as their plain twins do.

@@ -130,8 +130,13 @@ int16_t SpriteFileReadPlanned(int16_t slot, void* dest, int64_t destSize, Sprite
 
 // Closes every open slot (tests).
 void SpriteFilesResetForTests();
-// Resets every module of the sprite half of the graphics library (tests).
+// Resets what draws with the blitters: the lines, the sprite fonts, the
+// sprite areas and the cursor (tests).
+void SpriteDrawersResetForTests();
+// Resets every module of the sprite library, the drawers among them (tests).
 void SpriteResetForTests();
+// Resets the display and sprite libraries (tests).
+void GraphicsResetForTests();
 
 // ---- Scale tables ------------------------------------------------------------
 // Row d - 1 (divisor d from 1 to 18, every divisor a scale argument can

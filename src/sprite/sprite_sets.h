@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "display/areas.h"
+#include "sprite/areas.h"
 #include "sprite/rle_blend.h"
 #include "sprite/rle_remap.h"
 #include "sprite/sprite.h"

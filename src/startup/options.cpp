@@ -11,6 +11,7 @@
 #include "menu/menu.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "records/game_state.h"
 #include "sound/sound.h"
 
 GameOptionsBlock GameOptions;
@@ -87,7 +88,7 @@ void SetDefaultOptions() {
     defaults.indicators = GameOptions.indicators;
     defaults.difficulty = GameOptions.difficulty;
     GameOptions = defaults;
-    if (OptionsHooks.difficultyLevel) *OptionsHooks.difficultyLevel = 1;
+    g_DifficultyLevel = 1;
     // The network flag is start-up's to clear: an options reload during a
     // network game must not make the shutdown forget the open network.
     MenuSetSoundVolume(80);
@@ -132,7 +133,7 @@ int16_t SaveOptions(const char* name) {
             return 0;
         }
     }
-    if (OptionsHooks.difficultyLevel) GameOptions.difficulty = *OptionsHooks.difficultyLevel;
+    GameOptions.difficulty = g_DifficultyLevel;
     uint8_t version[2];
     Put16(version, kOptionsVersion);
     uint8_t block[kOptionsBlockSize];
@@ -150,7 +151,7 @@ int16_t SaveOptions(const char* name) {
 int16_t ApplyOptions() {
     int32_t track = OptionsHooks.GetScreenMusicTrack ? OptionsHooks.GetScreenMusicTrack() : 0;
     MenuEnableSounds(GameOptions.soundEffects);
-    if (OptionsHooks.difficultyLevel) *OptionsHooks.difficultyLevel = GameOptions.difficulty;
+    g_DifficultyLevel = GameOptions.difficulty;
     MenuSetSoundVolume(int16_t(GameOptions.effectsVolume));
     if (track > 0) CS_SetSoundVolume(track, GameOptions.musicVolume);
     int16_t width, height;
@@ -167,7 +168,7 @@ int32_t ApplyGameOptionFlags() {
     // its own flag, which the player's choice replaces here.
     g_ViewState.view.tileOverlay = uint8_t(GameOptions.toggle7 & 0xFF);
     if (OptionsHooks.ApplyDaylight) OptionsHooks.ApplyDaylight();
-    bool network = OptionsHooks.gameMode && *OptionsHooks.gameMode == 7;
+    bool network = g_GameMode == kModeNetwork;
     SetTerrainHugging(network ? 0 : GameOptions.toggle2);
     if (OptionsHooks.settingsToggle4) *OptionsHooks.settingsToggle4 = GameOptions.toggle4;
     if (OptionsHooks.settingsToggle8) *OptionsHooks.settingsToggle8 = GameOptions.toggle8;

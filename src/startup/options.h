@@ -47,12 +47,9 @@ void DecodeOptionsBlock(const uint8_t in[kOptionsBlockSize], GameOptionsBlock* b
 struct OptionsHookTable {
     int32_t (*GetScreenMusicTrack)() = nullptr;
     void (*ApplyDaylight)() = nullptr;    // the day/night switch taken up
-    int16_t* difficultyLevel = nullptr;
-    int16_t* gameMode = nullptr;          // 7: a network game
     int32_t* settingsToggle4 = nullptr;   // game flow's copies
     int16_t* settingsToggle8 = nullptr;
     int32_t* animPacing = nullptr;        // four times the block's pacing
-    int32_t* networkGameOpen = nullptr;
 };
 extern OptionsHookTable OptionsHooks;
 

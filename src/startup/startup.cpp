@@ -17,7 +17,9 @@
 #include "display/display.h"
 #include "display/hotzone_dialogs.h"
 #include "sound/sound.h"
+#include "sprite/cursor.h"
 #include "sprite/sprite.h"
+#include "sprite/spritefont.h"
 #include "startup/options.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/install.h"
 #include "combat/sight.h"
 #include "combat/stop_bits.h"
 #include "map/cells.h"
@@ -370,7 +371,7 @@ TEST_F(FiringPosition, CasesOfTheWalkAlongThePath) {
 
 TEST_F(FiringPosition, TheTrialLeavesTheSoldierExactlyAsHeWas) {
     // The real body cells: the rules set them through the grid's hook.
-    RulesHooks.SB_SetStopBit = SB_SetStopBit;
+    InstallCombatInto(RulesHooks);
     MsnChar& s = g_MsnChar[kS];
     s.posture = kPostureKneeling;
     s.facing = 6;

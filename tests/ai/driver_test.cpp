@@ -5,6 +5,7 @@
 #include "core/hooks.h"
 #include "random_script.h"
 #include "records/bytes.h"
+#include "records/game_state.h"
 #include "records/refusal.h"
 #include "records/soldier_codec.h"
 #include "rules/rules_hooks.h"
@@ -363,9 +364,6 @@ void DrawThenLook(AIEvent e) {
 }
 
 TEST_F(AIDriver, AComputerSideInANetworkGamePassesWithoutDrawing) {
-    struct ModeGuard {
-        ~ModeGuard() { RulesHooks.GameMode = nullptr; }
-    } guard;
     const struct {
         int16_t mode;
         int16_t action;
@@ -374,9 +372,7 @@ TEST_F(AIDriver, AComputerSideInANetworkGamePassesWithoutDrawing) {
     } cases[] = {{2, aiorder::kLook, 1, 0}, {1, aiorder::kLook, 1, 0}, {7, aiorder::kEndTurn, 0, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        static int16_t mode;
-        mode = c.mode;
-        RulesHooks.GameMode = [] { return mode; };
+        g_GameMode = c.mode;
         AIResetForTests();
         ComputerSide(kSide);
         PlaceSoldier(3, kSide, 5);

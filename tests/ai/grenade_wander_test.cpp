@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "combat/hit_table.h"
+#include "combat/install.h"
 #include "combat/sight.h"
 #include "combat/stop_bits.h"
 #include "map/cells.h"
@@ -17,6 +18,7 @@
 #include "random_script.h"
 #include "records/team.h"
 #include "rules/equipment.h"
+#include "rules/install.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
 #include "search_fixture.h"
@@ -310,8 +312,8 @@ TEST_F(Wander, ASearchAfterAnotherLeavesTheMapAsItWasAndAnswersAlike) {
     for (int y = 18; y <= 22; ++y)
         for (int x = 23; x <= 25; ++x) g_MapCells[0][y][x].slot[0] = 0;
     // The blocking cells take the bodies, and the sightings read the matrix.
-    MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
-    RulesHooks.sightMatrix = &SightMatrix[0][0];
+    InstallRulesInto(MapHooks);
+    InstallCombatInto(RulesHooks);
     PlaceSoldier(10, kEnemySide, 1, 22, 20);
     PlaceSoldier(11, kEnemySide, 1, 18, 21);
     PlaceSoldier(12, kSide, 1, 20, 23);

@@ -19,19 +19,19 @@ protected:
     static constexpr int16_t kEnemySide = 2;
 };
 
-struct Cell {
+struct EnemyCell {
     int x, y, level;
 };
 
 // The plain recomputation: every cell, every enemy, the weight of the
 // largest axis distance inside the box.
-std::vector<int32_t> Oracle(const std::vector<Cell>& enemies) {
+std::vector<int32_t> Oracle(const std::vector<EnemyCell>& enemies) {
     std::vector<int32_t> map(size_t(kInfluenceCells), 0);
     const int32_t weights[8] = {5, 4, 4, 4, 4, 0, 0, 0};
     for (int x = 0; x < 130; ++x)
         for (int y = 0; y < 100; ++y)
             for (int l = 0; l < 7; ++l)
-                for (const Cell& e : enemies) {
+                for (const EnemyCell& e : enemies) {
                     if (x < e.x - 5 || x >= e.x + 5 || y < e.y - 5 || y >= e.y + 5 || l >= e.level + 5) continue;
                     int d = std::max({std::abs(e.x - x), std::abs(e.y - y), std::abs(e.level - l)});
                     map[size_t(x * 700 + y * 7 + l)] += weights[d];
@@ -40,7 +40,7 @@ std::vector<int32_t> Oracle(const std::vector<Cell>& enemies) {
 }
 
 // Enemies seen by one computer soldier; the driver collects and builds.
-void SeeEnemies(const std::vector<Cell>& enemies) {
+void SeeEnemies(const std::vector<EnemyCell>& enemies) {
     PlaceSoldier(0, 1, 5, 60, 50, 0);
     for (size_t i = 0; i < enemies.size(); ++i) {
         int16_t n = int16_t(i + 1);
@@ -54,7 +54,7 @@ void SeeEnemies(const std::vector<Cell>& enemies) {
 TEST_F(AIInfluence, MapMatchesThePlainRecomputation) {
     struct Case {
         const char* what;
-        std::vector<Cell> enemies;
+        std::vector<EnemyCell> enemies;
     };
     const Case cases[] = {
         {"no visible enemy", {}},

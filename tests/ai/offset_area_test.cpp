@@ -21,7 +21,7 @@ namespace {
 
 constexpr MapBounds kFramed{45, 85, 35, 65};
 
-Cell Head(int32_t x, int32_t y, int32_t z) { return Cell{x * 3 + 1, y * 3 + 1, z}; }
+Cell OffsetHead(int32_t x, int32_t y, int32_t z) { return Cell{x * 3 + 1, y * 3 + 1, z}; }
 
 bool InFrame(int32_t x, int32_t y) {
     return x >= kFramed.x_min && x < kFramed.x_max && y >= kFramed.y_min && y < kFramed.y_max;
@@ -75,7 +75,7 @@ TEST_F(OffsetArea, EverySearchActsForASoldierInsideTheFrame) {
          [] {
              SeenEnemy(10, 70, 50);
              g_fake.seenAll = true;
-             g_fake.hiddenPoints = {Head(59, 49, 2)};
+             g_fake.hiddenPoints = {OffsetHead(59, 49, 2)};
              g_fake.allReachable = true;
              AIState_TakeCover(Event(40, kAITakeCover, kSide, kS), 5);
          },

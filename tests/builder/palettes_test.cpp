@@ -13,7 +13,7 @@
 #include "builder/palettes.h"
 #include "builder_fixture.h"
 #include "core/crt_rand.h"
-#include "display/areas.h"
+#include "sprite/areas.h"
 #include "display/ports.h"
 #include "map/map.h"
 #include "map/minimap.h"

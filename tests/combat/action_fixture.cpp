@@ -4,6 +4,7 @@
 
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
+#include "combat/install.h"
 #include "combat/prim_common.h"
 #include "combat/reactions.h"
 #include "combat/sight.h"
@@ -46,9 +47,7 @@ void ActionTest::SetUp() {
     CoreHooks.StormEffectsTick = [] { plat::AdvanceFakeTime(1); };
     g_AnimPacing = 100;
     AnimQueue[0] = -1;
-    RulesHooks.SB_SetStopBit = SB_SetStopBit;
-    RulesHooks.sightMatrix = &SightMatrix[0][0];
-    RulesHooks.IsSoldierInStep = [](int16_t n) -> int16_t { return AnimSlotAt(n) ? AnimSlotAt(n)->inStep : 0; };
+    InstallCombatInto(RulesHooks);
     RulesHooks.PostCharacterEvent = [](AIEvent e) -> int32_t {
         g_log.events.push_back(e);
         return 0;

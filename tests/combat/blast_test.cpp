@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "combat/blast.h"
+#include "combat/install.h"
 #include "combat/traces.h"
 #include "combat/hit_areas.h"
 #include "combat_fixture.h"
@@ -39,13 +40,13 @@ protected:
         CurrentSide = 1;
         g_TeamTable[1].soldier = 0;
         MapHooks.GetCellOccupantFlags = combattest::TestOccupantFlags;
-        RulesHooks.SB_SetStopBit = SB_SetStopBit;
+        InstallCombatInto(RulesHooks);
         combattest::RebuildGrids();
         plat::UseFakeClock(true, 1000);
         testsupport::SeedRandom(1);
     }
     void TearDown() override {
-        RulesHooks.SB_SetStopBit = nullptr;
+        RulesHooks.SB_SetStopBit = RulesHookTable{}.SB_SetStopBit;
         plat::UseFakeClock(false);
         CombatTest::TearDown();
     }

@@ -20,6 +20,7 @@
 #include "combat/grenade.h"
 #include "combat/hit_areas.h"
 #include "combat/hit_table.h"
+#include "combat/install.h"
 #include "combat/stop_bits.h"
 #include "combat/traces.h"
 #include "combat/movement.h"
@@ -68,7 +69,7 @@ std::vector<uint8_t> PortPixels(const Port* p) {
     return std::vector<uint8_t>(p->pixels, p->pixels + size_t(p->pitch) * size_t(p->rows));
 }
 
-EquipDef& Def(int16_t category, int16_t index) { return *const_cast<EquipDef*>(EquipDefAt(category, index)); }
+EquipDef& SceneDef(int16_t category, int16_t index) { return *const_cast<EquipDef*>(EquipDefAt(category, index)); }
 
 // Pixels that differ between two pictures of the view, and their box.
 struct Change {
@@ -212,7 +213,7 @@ TEST_F(CombatScenes, ScreenShotTheTankInEachFacing) {
 
 // Brick stands a rifle's bullets; the window in the wall breaks.
 TEST_F(CombatScenes, ScreenShotABurstIntoTheHouseWall) {
-    EquipDef& gun = Def(kCatFirearms, 0);
+    EquipDef& gun = SceneDef(kCatFirearms, 0);
     gun.W = gun.H = 1;
     gun.AT = 1;
     gun.PENT = 60;
@@ -244,7 +245,7 @@ TEST_F(CombatScenes, ScreenShotABurstIntoTheHouseWall) {
 
 TEST_F(CombatScenes, ScreenShotAGrenadeNextToTheHouse) {
     for (int16_t d : {5}) {
-        EquipDef& e = Def(kCatExplosives, d);
+        EquipDef& e = SceneDef(kCatExplosives, d);
         e.W = e.H = 1;
         e.DR = 6;
         e.TYPE = 1;
@@ -404,8 +405,8 @@ Drawn DrawnFrame(int16_t n) {
 TEST_F(CombatScenes, KnockedDownSoldiersLookTheSameAfterALoad) {
     // The game's wiring: the load's refresh of each soldier's sprite sets
     // his idle animation from his record.
-    RulesHooks.ModifyCharAnim = ModifyCharAnim;
-    EquipDef& e = Def(kCatExplosives, 5);
+    InstallCombatInto(RulesHooks);
+    EquipDef& e = SceneDef(kCatExplosives, 5);
     e.W = e.H = 1;
     e.DR = 6;
     e.TYPE = 3;
@@ -470,7 +471,7 @@ TEST_F(CombatScenes, ThrownSoldiersLeaveNothingOfThemselvesBehind) {
         if (frame) DrawCharacterFrame(frame, sx, sy + CharacterLift(x, y, level), g_MsnChar[n].damage > 79);
     };
     AnimViewHooks.RefreshView = [](int16_t) { RedrawView(); };
-    EquipDef& e = Def(kCatExplosives, 5);
+    EquipDef& e = SceneDef(kCatExplosives, 5);
     e.W = e.H = 1;
     e.DR = 6;
     e.TYPE = 3;

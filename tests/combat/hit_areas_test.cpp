@@ -16,6 +16,7 @@
 #include "mkdata/mkdata.h"
 #include "platform/platform.h"
 #include "random_script.h"
+#include "records/game_state.h"
 #include "records/items.h"
 #include "records/soldier.h"
 #include "records/team.h"
@@ -256,8 +257,7 @@ protected:
         for (auto& row : MissionPointsTable) row[0] = 7;
         for (auto& row : MisconductTable)
             for (int16_t& v : row) v = 3;
-        difficulty_ = 4;
-        MapHooks.DifficultyLevel = [] { return difficulty_; };
+        g_DifficultyLevel = 4;
         const_cast<EquipDef*>(EquipDefAt(kCatFirearms, 0))->DC = 4;
         // Shooter 0 (American, side 0); target 1.
         Soldier(0, 1, 3, 0);
@@ -283,7 +283,6 @@ protected:
         c.bonusPoints = 0;
         c.misconduct = 0;
     }
-    static inline int16_t difficulty_ = 4;
 };
 
 TEST_F(ApplyHitTest, DamageMaskAndBooking) {
@@ -323,7 +322,7 @@ TEST_F(ApplyHitTest, DamageMaskAndBooking) {
         g_MsnChar[0].bonusPoints = g_MsnChar[0].misconduct = 0;
         g_MsnChar[0].heldItem = c.emptyHand ? -1 : 0;
         g_TeamTable[0].control = c.computer ? 0 : 1;
-        difficulty_ = c.difficulty;
+        g_DifficultyLevel = c.difficulty;
         EXPECT_EQ(Target_ApplyHit(0, 1, c.area, c.strength, c.friendly), c.damage);
         EXPECT_EQ(g_MsnChar[1].damage, c.damage);
         EXPECT_EQ(g_MsnChar[1].hitAreas, c.mask);

@@ -10,6 +10,7 @@
 #include "combat/items_doors.h"
 #include "combat/prim_common.h"
 #include "combat/step_tests.h"
+#include "rules/install.h"
 #include "rules/predicates.h"
 #include "rules/rules.h"
 #include "combat/stop_bits.h"
@@ -166,7 +167,7 @@ TEST_F(ItemsTest, DoorsAndWireKeepTheBodyOfAnUnseenSoldier) {
         SetUp();
         SCOPED_TRACE(k.name);
         // Bodies as the game reads them from the occupied marks.
-        MapHooks.GetCellOccupantFlags = GetCellOccupantFlags;
+        InstallRulesInto(MapHooks);
         PutTile(101, 85, 0, 1, k.tile);
         Soldier(0, 100, 85, 3, 0);
         Soldier(1, 101, 85, 7, 1, true, 1);   // prone, of the other side

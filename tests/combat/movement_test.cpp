@@ -23,6 +23,7 @@
 #include "map/tokens.h"
 #include "platform/platform.h"
 #include "random_script.h"
+#include "records/game_state.h"
 #include "records/items.h"
 #include "records/packed_cell.h"
 #include "records/soldier.h"
@@ -278,7 +279,7 @@ TEST_F(MovementTest, TheComputersSoldierStopsForANewEnemy) {
     } cases[] = {{false, 2u}, {true, 8u}};
     for (const auto& k : cases) {
         Soldier(0, 100, 85, 3, 0);
-        RulesHooks.TakeCharacterEvent = nullptr;
+        RulesHooks.TakeCharacterEvent = RulesHookTable{}.TakeCharacterEvent;
         if (k.queued)
             RulesHooks.TakeCharacterEvent = [](AIEvent* out, int32_t, int32_t mode) -> int32_t {
                 EXPECT_EQ(mode, 0);   // only a look
@@ -365,7 +366,7 @@ TEST_F(MovementTest, ABlockedNextCellEndsTheMoveWithTheMarksPutBack) {
 }
 
 TEST_F(MovementTest, NetworkStepsExchangeTheirResult) {
-    RulesHooks.GameMode = [] { return int16_t(7); };
+    g_GameMode = kModeNetwork;
     AnimViewHooks.MissionTurnCount = [] { return int16_t(3); };
     AnimViewHooks.SidePlayerName = [](int16_t) { return "Anna"; };
     const struct {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/install.h"
 #include "combat/path.h"
 #include "combat/stance.h"
 #include "combat/step_tests.h"
@@ -45,8 +46,7 @@ protected:
         pool_.assign(kPool, PathNode{});
         MapHooks.GetCellOccupantFlags = TestOccupantFlags;
         // The rules read who sees whom through their hook table.
-        RulesHooks.sightMatrix = &SightMatrix[0][0];
-        RulesHooks.SB_SetStopBit = SB_SetStopBit;
+        InstallCombatInto(RulesHooks);
         PlaceSoldier(0, 5, 10, 0, 4, 3);
         SetCellOccupied(5, 10, 0, 1);
         MsnCharAt(0)->moveMode = 1;

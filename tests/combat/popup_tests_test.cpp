@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "combat/install.h"
 #include "combat/popup_tests.h"
 #include "combat/prim_common.h"
 #include "combat/stop_bits.h"
@@ -13,6 +14,7 @@
 #include "map/characters.h"
 #include "map/tiles.h"
 #include "map/vehicles.h"
+#include "records/game_state.h"
 #include "records/items.h"
 #include "records/mission.h"
 #include "records/packed_cell.h"
@@ -32,7 +34,7 @@ namespace {
 
 // Firearms: 0 rifle (class 1, RT 10, ammunition 0), 1 rocket tube (class 4,
 // ammunition 1), 2 machine gun (class 5).
-constexpr const char* kEquip =
+constexpr const char* kPopupEquip =
     "FIREARMS\n"
     "NAME=Rifle\nW=1 H=2 RT=10 AT=0 WA=1 PRI=5\n"
     "NAME=Tube\nW=1 H=2 RT=12 AT=1 WA=4 PRI=5\n"
@@ -43,7 +45,6 @@ constexpr const char* kEquip =
     "END\n";
 
 int16_t g_usableGrenade = 0;
-int16_t g_gameMode = 0;
 // The cut form the kit's wire is given: the tests read only the link.
 constexpr int16_t kWireCutForm = 27;
 
@@ -55,10 +56,9 @@ protected:
         ClearVehicles();
         ClearCharacterPlacements();
         RulesHooks = RulesHookTable{};
-        RulesHooks.SB_SetStopBit = SB_SetStopBit;
-        g_gameMode = 0;
-        RulesHooks.GameMode = [] { return g_gameMode; };
-        testsupport::WriteFile(dir.path() + "/equip.def", kEquip);
+        InstallCombatInto(RulesHooks);
+        g_GameMode = 0;
+        testsupport::WriteFile(dir.path() + "/equip.def", kPopupEquip);
         ASSERT_EQ(ReadInEquipDefs((dir.path() + "/equip.def").c_str()), 1);
         Ground(0, 0, 19, 19, 0);
         g_TileDefinitions[1][kWire].specialLink = kWireCutForm;
@@ -198,7 +198,7 @@ TEST_F(PopupTest, EveryConditionWithAPassAndAFail) {
         ROW("gun: saving 17, kneeling", (Hold(0, 2), Posture(0, 2), save(17)), prim_CanUseMachine(0), 1),
         // The radio.
         ROW("radio", (Carry(0, kCatEquipment, 0), SetSideSupport(0, 1, 50, 2)), prim_CanRadio(0), 1),
-        ROW("radio: network game", (Carry(0, kCatEquipment, 0), SetSideSupport(0, 1, 50, 2), g_gameMode = 7),
+        ROW("radio: network game", (Carry(0, kCatEquipment, 0), SetSideSupport(0, 1, 50, 2), g_GameMode = 7),
             prim_CanRadio(0), 0),
         ROW("radio: none carried", SetSideSupport(0, 1, 50, 2), prim_CanRadio(0), 0),
         ROW("radio: no attacks left", (Carry(0, kCatEquipment, 0), SetSideSupport(0, 1, 50, 0)), prim_CanRadio(0),

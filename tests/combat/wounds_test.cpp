@@ -14,6 +14,7 @@
 #include "map/characters.h"
 #include "map/view.h"
 #include "random_script.h"
+#include "records/game_state.h"
 #include "records/items.h"
 #include "records/soldier.h"
 #include "records/team.h"
@@ -441,7 +442,7 @@ TEST_F(WoundsTest, IdlePoseKeepsTheViewWhereItWas) {
     };
     for (int16_t mode : {1, 7}) {
         g_calls.clear();
-        RulesHooks.GameMode = mode == 7 ? +[]() -> int16_t { return 7; } : +[]() -> int16_t { return 1; };
+        g_GameMode = mode;
         g_ViewState.view.originX = 123;
         g_ViewState.view.originY = -45;
         g_MsnChar[0].animDrift = 2.5;   // left from a slope step

@@ -8,7 +8,7 @@
 
 #include "core/arch.h"
 #include "core/dataroot.h"
-#include "display/areas.h"
+#include "sprite/areas.h"
 #include "display/ports.h"
 #include "sprite/rle_scaled.h"
 #include "sprite/sprite_sets.h"

@@ -6,6 +6,7 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "platform/platform.h"
+#include "sprite/spritefont.h"
 #include "support/fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/core.h"
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "sprite_data_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "display/areas.h"
-#include "display/lines.h"
+#include "sprite/areas.h"
+#include "sprite/lines.h"
 #include "display_fixture.h"
 #include "sprite/sprite.h"
 #include "sprite_files.h"

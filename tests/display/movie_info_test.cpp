@@ -22,7 +22,7 @@ struct Header {
     std::vector<uint32_t> sizes = {101, 200, 302};   // the low two bits are flags
 };
 
-std::vector<uint8_t> Bytes(const Header& h) {
+std::vector<uint8_t> HeaderBytes(const Header& h) {
     std::vector<uint8_t> b(h.signature, h.signature + 4);
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
@@ -51,7 +51,7 @@ SmackInfo Read(const std::vector<uint8_t>& bytes, int* result = nullptr) {
 TEST(SmackReadInfo, SizesFramesAndFrameTable) {
     Header h;
     int r = 0;
-    SmackInfo info = Read(Bytes(h), &r);
+    SmackInfo info = Read(HeaderBytes(h), &r);
     ASSERT_EQ(r, 1);
     EXPECT_EQ(std::string(info.signature, 4), "SMK2");
     EXPECT_EQ(info.width, 320u);
@@ -60,7 +60,7 @@ TEST(SmackReadInfo, SizesFramesAndFrameTable) {
     EXPECT_EQ(info.largestFrameSize, 300u);
     EXPECT_EQ(info.averageFrameSize, 200u);   // 100 + 200 + 300 without the flag bits
     EXPECT_EQ(info.dataRate, 2000u);          // 200 bytes a frame, 10 frames a second
-    EXPECT_EQ(info.fileSize, uint32_t(Bytes(h).size()));
+    EXPECT_EQ(info.fileSize, uint32_t(HeaderBytes(h).size()));
     EXPECT_EQ(info.ringFrame, 0u);
     EXPECT_EQ(info.interlaced, 0u);
     EXPECT_EQ(info.lineDoubled, 0u);
@@ -85,7 +85,7 @@ TEST(SmackReadInfo, FrameRates) {
         Header h;
         h.rate = c.rate;
         int r = 0;
-        SmackInfo info = Read(Bytes(h), &r);
+        SmackInfo info = Read(HeaderBytes(h), &r);
         ASSERT_EQ(r, 1) << c.rate;
         EXPECT_EQ(info.fpsWhole, c.fps) << c.rate;
         EXPECT_EQ(info.fpsTenths, c.fpsTenths) << c.rate;
@@ -98,7 +98,7 @@ TEST(SmackReadInfo, RingFrameIsCountedInTheTable) {
     Header h;
     h.flags = 1;
     h.sizes = {100, 200, 300, 1000};
-    SmackInfo info = Read(Bytes(h));
+    SmackInfo info = Read(HeaderBytes(h));
     EXPECT_EQ(info.ringFrame, 1u);
     EXPECT_EQ(info.frames, 3u);
     EXPECT_EQ(info.largestFrameSize, 1000u);
@@ -110,7 +110,7 @@ TEST(SmackReadInfo, InterlacedAndLineDoubledDoubleTheHeight) {
     for (uint32_t flags : {2u, 4u, 6u}) {
         Header h;
         h.flags = flags;
-        SmackInfo info = Read(Bytes(h));
+        SmackInfo info = Read(HeaderBytes(h));
         EXPECT_EQ(info.height, 400u) << flags;
         EXPECT_EQ(info.interlaced, (flags >> 1) & 1) << flags;
         EXPECT_EQ(info.lineDoubled, (flags >> 2) & 1) << flags;
@@ -122,7 +122,7 @@ TEST(SmackReadInfo, ZeroFramesGiveZeroAverages) {
     h.frames = 0;
     h.sizes.clear();
     int r = 0;
-    SmackInfo info = Read(Bytes(h), &r);
+    SmackInfo info = Read(HeaderBytes(h), &r);
     EXPECT_EQ(r, 1);
     EXPECT_EQ(info.averageFrameSize, 0u);
     EXPECT_EQ(info.largestFrameSize, 0u);
@@ -139,7 +139,7 @@ TEST(SmackReadInfo, SoundTracks) {
     h.soundWords[2] = 22050;                                              // no data bit
     h.largestSound[3] = 0;
     h.soundWords[3] = 0x40000000u | 22050;                                // size 0: no track
-    SmackInfo info = Read(Bytes(h));
+    SmackInfo info = Read(HeaderBytes(h));
     EXPECT_EQ(info.audioRate[0], 44100);
     EXPECT_EQ(info.audioBits[0], 16u);
     EXPECT_EQ(info.audioStereo[0], 1u);
@@ -156,7 +156,7 @@ TEST(SmackReadInfo, OldFilesReadAsEmptyVersionOne) {
         Header h;
         h.signature = sig;
         int r = 0;
-        SmackInfo info = Read(Bytes(h), &r);
+        SmackInfo info = Read(HeaderBytes(h), &r);
         EXPECT_EQ(r, 1) << sig;
         EXPECT_EQ(std::string(info.signature, 4), "SMK1");
         const uint8_t* raw = reinterpret_cast<const uint8_t*>(&info);
@@ -167,17 +167,17 @@ TEST(SmackReadInfo, OldFilesReadAsEmptyVersionOne) {
 TEST(SmackReadInfo, RefusesWhatIsNoMovieHeader) {
     Header other;
     other.signature = "SMK4";
-    const std::vector<uint8_t> whole = Bytes(Header{});
+    const std::vector<uint8_t> whole = HeaderBytes(Header{});
     Header huge;
     huge.frames = 0xFFFFFFFFu;
     huge.flags = 1;   // with the ring frame the count no longer fits 32 bits
     const std::vector<std::vector<uint8_t>> cases = {
         {},
-        Bytes(other),
+        HeaderBytes(other),
         std::vector<uint8_t>(whole.begin(), whole.begin() + 3),
         std::vector<uint8_t>(whole.begin(), whole.begin() + 60),
         std::vector<uint8_t>(whole.begin(), whole.end() - 1),   // the last frame size cut
-        Bytes(huge),
+        HeaderBytes(huge),
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         int r = 1;

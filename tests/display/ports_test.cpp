@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "display_fixture.h"
+#include "sprite/cursor.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "core/dataroot.h"
 #include "core/files.h"
 #include "platform/dialog.h"
+#include "sprite/cursor.h"
+#include "sprite/spritefont.h"
 #include "sprite_data_fixture.h"
 #include "support/png_check.h"
 #include "support/sample_palette.h"

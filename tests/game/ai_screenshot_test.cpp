@@ -18,6 +18,7 @@
 #include "display/ports.h"
 #include "display/palette.h"
 #include "game/mission.h"
+#include "step_doubles.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/occlusion.h"
@@ -123,7 +124,7 @@ protected:
     }
     // The turn loop with the player's side ending its turns at once.
     static void PlayerPasses() {
-        g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+        g_StepDoubles.TacticalInputLoop = []() -> int16_t {
             g_TeamTable[CurrentSide].action = ACTION_ENDTURN;
             return 0;
         };
@@ -148,7 +149,7 @@ TEST_F(AIScreenShot, TheFourthCampaignMissionBeforeAndAfterTheComputersFirstTurn
 
     PlayerPasses();
     // The view as the computer side ends its first turn.
-    g_MissionSteps.RunAITurn = [](int32_t side) {
+    g_StepDoubles.RunAITurn = [](int32_t side) {
         RunAITurn(side);
         if (side != computerSide || g_TeamTable[side].action != ACTION_ENDTURN || shot) return;
         shot = true;
@@ -158,7 +159,7 @@ TEST_F(AIScreenShot, TheFourthCampaignMissionBeforeAndAfterTheComputersFirstTurn
         DrawViewAs(int16_t(side), "ai_campaign_after_computer_turn_seen_by_the_computer.png");
         EXPECT_EQ(OccupancyFault(), "");
     };
-    g_MissionSteps.CheckMissionEnd = []() -> int16_t { return shot ? 1 : 0; };
+    g_StepDoubles.CheckMissionEnd = []() -> int16_t { return shot ? 1 : 0; };
     MissionTurnLoop();
     ASSERT_TRUE(shot);
     // The Germans play their first turn from their posts on the hill, out
@@ -192,12 +193,12 @@ TEST_F(AIScreenShot, TheRangeAfterThreeComputerTurns) {
     for (int16_t n = 0; n < kMissionSlots; ++n) start[n][0] = g_MsnChar[n].cell[0], start[n][1] = g_MsnChar[n].cell[1];
 
     turnsLeft = 3;
-    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
         ADD_FAILURE() << "a side was asked for a human's order";
         g_TeamTable[CurrentSide].action = ACTION_ENDTURN;
         return 0;
     };
-    g_MissionSteps.CheckMissionEnd = []() -> int16_t { return --turnsLeft > 0 ? 0 : 1; };
+    g_StepDoubles.CheckMissionEnd = []() -> int16_t { return --turnsLeft > 0 ? 0 : 1; };
     MissionTurnLoop();
     EXPECT_EQ(OccupancyFault(), "");
     // The range through the German side's eyes: every role of it in view.

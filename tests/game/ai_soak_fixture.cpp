@@ -60,18 +60,15 @@ void AIWorld::SetUp() {
     MapHooks.SetSoldierFacing = SetSoldierFacing;
     // The turn's rules, sight and computer wiring as the game's start-up makes it.
     FillTurnRulesHooks();
-    MapHooks.DifficultyLevel = [] { return int16_t(1); };
-    RulesHooks.GameMode = [] { return int16_t(kModeCustom); };
-    RulesHooks.ModifyCharAnim = ModifyCharAnim;
-    RulesHooks.KillSoldier = [](int16_t s) { KillSoldier(s); };
-    RulesHooks.IsSoldierInStep = [](int16_t n) -> int16_t { return AnimSlotAt(n) ? AnimSlotAt(n)->inStep : 0; };
+    g_DifficultyLevel = 1;
+    g_GameMode = kModeCustom;
 }
 
 void AIWorld::TearDown() { MissionTest::TearDown(); }
 
 bool AIWorld::StartAIMission(const std::string& map, uint32_t seed, bool keepPlayer) {
     const std::string root = KEZ_SAMPLE_ROOT;
-    RulesHooks.GameMode = [] { return int16_t(kModeCustom); };
+    g_GameMode = kModeCustom;
     ResetAllMsnChars();
     if (LoadMAP((root + "/" + map).c_str()) != 1) return false;
     CrtSrand(seed);
@@ -97,7 +94,6 @@ int16_t AIWorld::GermanOfRole(int16_t role) {
 bool AIWorld::StartSquadMission(const std::string& map, int16_t mode, uint32_t seed, int16_t picks, bool rolled) {
     const std::string root = KEZ_SAMPLE_ROOT;
     g_GameMode = mode;
-    RulesHooks.GameMode = [] { return g_GameMode; };
     ResetAllMsnChars();
     g_MissionMapLoaded = LoadMAP((root + "/" + map).c_str()) == 1 ? 1 : 0;
     if (!g_MissionMapLoaded) return false;

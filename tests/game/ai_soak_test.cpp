@@ -14,6 +14,7 @@
 #include "ai_soak_fixture.h"
 #include "combat/path_display.h"
 #include "game/mission.h"
+#include "step_doubles.h"
 #include "records/items.h"
 #include "rules/mesh.h"
 #include "records/team.h"
@@ -80,7 +81,7 @@ TEST_P(AISoak, FiftyTurnsOfComputerAgainstComputer) {
     Soak::turnsLeft = kTurns;
     Soak::orders = Soak::worstTurn = Soak::sideTurns = Soak::attacks = 0;
     Soak::fault.clear();
-    g_MissionSteps.RunAITurn = [](int32_t side) {
+    g_StepDoubles.RunAITurn = [](int32_t side) {
         RunAITurn(side);
         ++Soak::orders;
         Soak::attacks += IsAttack(g_TeamTable[side].action);
@@ -96,13 +97,13 @@ TEST_P(AISoak, FiftyTurnsOfComputerAgainstComputer) {
         }
         CheckInvariants("after an order");
     };
-    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
         if (Soak::fault.empty()) Soak::fault = "a side was asked for a human's order";
         g_TeamTable[CurrentSide].action = ACTION_ENDTURN;
         return 0;
     };
     // The mission ends after the fiftieth game turn, whoever stands.
-    g_MissionSteps.CheckMissionEnd = []() -> int16_t {
+    g_StepDoubles.CheckMissionEnd = []() -> int16_t {
         CheckInvariants("end of a game turn");
         return --Soak::turnsLeft > 0 ? 0 : 1;
     };
@@ -243,12 +244,12 @@ TEST_F(AIWorld, SampleMissionsGoOnAndTheComputerActsWhileThePlayerWaits) {
             Opening::turnsLeft = 3;
             Opening::firstEnd = 0;
             Opening::turn = 0;
-            g_MissionSteps.RunAITurn = [](int32_t side) { RunAITurn(side); };
-            g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+            g_StepDoubles.RunAITurn = [](int32_t side) { RunAITurn(side); };
+            g_StepDoubles.TacticalInputLoop = []() -> int16_t {
                 g_TeamTable[CurrentSide].action = ACTION_ENDTURN;
                 return 0;
             };
-            g_MissionSteps.CheckMissionEnd = []() -> int16_t {
+            g_StepDoubles.CheckMissionEnd = []() -> int16_t {
                 ++Opening::turn;
                 const int16_t end = CheckMissionEnd();
                 if (end != 0 && Opening::firstEnd == 0) Opening::firstEnd = int16_t(Opening::turn * (end < 0 ? -1 : 1));

@@ -48,12 +48,12 @@ TEST_F(MissionTest, BuilderMapChildPlaysTenTurns) {
                         "\n";
     EXPECT_GE(sides, 2) << soldiers;
     g_rounds = 10;
-    g_MissionSteps.RunAITurn = [](int32_t side) { EndTurn(side); };
-    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+    g_StepDoubles.RunAITurn = [](int32_t side) { EndTurn(side); };
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
         EndTurn(CurrentSide);
         return 0;
     };
-    g_MissionSteps.CheckMissionEnd = []() -> int16_t { return --g_rounds > 0 ? 0 : 1; };
+    g_StepDoubles.CheckMissionEnd = []() -> int16_t { return --g_rounds > 0 ? 0 : 1; };
     MissionTurnLoop();
     EXPECT_EQ(g_GameTurnCounter, 10);
     std::printf("builder map played: %d turns, %d sides\n", int(g_GameTurnCounter), sides);

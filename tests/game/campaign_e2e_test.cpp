@@ -31,6 +31,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "step_doubles.h"
 #include "map/characters.h"
 #include "map/minimap.h"
 #include "map/tokens.h"
@@ -60,7 +61,7 @@ namespace {
 
 using testsupport::ScriptMark;
 
-MissionSteps g_realSteps;
+StepDoubles g_realSteps;
 
 // One input and the passes to wait before it.
 struct Input {
@@ -659,8 +660,8 @@ int MissionsToPlay() {
 }
 
 void InstallPlayer() {
-    g_realSteps = g_MissionSteps;
-    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+    g_realSteps = g_StepDoubles;
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
         if (g.inputDepth == 0 && g_targetSoldier < 0 && g.target[0] < 0) {
             FindObjective();
             const MsnChar* o = g_targetSoldier >= 0 ? MsnCharAt(g_targetSoldier) : nullptr;
@@ -684,7 +685,7 @@ void InstallPlayer() {
         --g.inputDepth;
         return r;
     };
-    g_MissionSteps.CheckMissionEnd = []() -> int16_t {
+    g_StepDoubles.CheckMissionEnd = []() -> int16_t {
         const int16_t r = g_realSteps.CheckMissionEnd();
         if (r != 0) {
             const MsnChar* o = g_targetSoldier >= 0 ? MsnCharAt(g_targetSoldier) : nullptr;

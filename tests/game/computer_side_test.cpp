@@ -34,6 +34,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "step_doubles.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "combat/prim_common.h"
@@ -202,8 +203,8 @@ std::string MakeRangeMap(const std::string& root, RangeCells* cells) {
 
 // ---- The child: the program played ------------------------------------------------------
 
-MissionSteps g_realSteps;
-GameFlowSteps g_realFlow;
+StepDoubles g_realSteps;
+FlowDoubles g_realFlow;
 void (*g_driverPass)() = nullptr;
 
 struct Player {
@@ -299,8 +300,8 @@ void ChildPass() {
 }
 
 void InstallWatchers() {
-    g_realSteps = g_MissionSteps;
-    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+    g_realSteps = g_StepDoubles;
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
         FinishFire();
         ScriptMark("order wait side " + std::to_string(CurrentSide) + " turn " + std::to_string(g_GameTurnCounter));
         g_player.waiting = true;
@@ -309,7 +310,7 @@ void InstallWatchers() {
         g_player.waiting = false;
         return r;
     };
-    g_MissionSteps.RunAITurn = [](int32_t side) {
+    g_StepDoubles.RunAITurn = [](int32_t side) {
         FinishFire();
         g_realSteps.RunAITurn(side);
         const TeamRecord* t = TeamAt(int16_t(side));
@@ -320,7 +321,7 @@ void InstallWatchers() {
         g_fire.turn = g_GameTurnCounter;
         g_fire.roundsBefore = GetWeaponAmmo(t->soldier);
     };
-    g_MissionSteps.CheckMissionEnd = []() -> int16_t {
+    g_StepDoubles.CheckMissionEnd = []() -> int16_t {
         FinishFire();
         if (g_GameTurnCounter >= 5) Report("no shot by turn " + std::to_string(g_GameTurnCounter));
         return g_realSteps.CheckMissionEnd();
@@ -405,12 +406,12 @@ TEST_F(ComputerSideScript, APatrollerFiresAtTheSquadAndTheViewFollowsHim) {
     EXPECT_EXIT(
         {
             InstallWatchers();
-            g_realFlow = g_GameFlowSteps;
-            g_GameFlowSteps.RunFrontEnd = [] {
+            g_realFlow = g_FlowDoubles;
+            g_FlowDoubles.RunFrontEnd = [] {
                 ScriptMark("frontend");
                 g_realFlow.RunFrontEnd();
             };
-            g_GameFlowSteps.StartMission = [](const char* map) -> int16_t {
+            g_FlowDoubles.StartMission = [](const char* map) -> int16_t {
                 const std::string path = map ? map : "";
                 ScriptMark("follow " + std::to_string(WatchComputerOn()) + " map " +
                            path.substr(path.find_last_of("\\/") + 1));

@@ -15,6 +15,7 @@
 #include "core/core.h"
 #include "core/types.h"
 #include "game/flow_steps.h"
+#include "step_doubles.h"
 #include "game/frontend.h"
 #include "platform/platform.h"
 #include "program_child.h"
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 using testsupport::ScriptMark;
 using testsupport::ScriptStep;
 
-GameFlowSteps g_real;
+FlowDoubles g_real;
 int g_frontEndEntries = 0;
 
 // At the end of the child: every box it showed, one a line, then its code.
@@ -48,9 +49,9 @@ void PrintBoxesAtExit(int code) {
 // at the begin menu) ends the run. A mission that starts ends it too, with
 // its title.
 void InstallMarkers() {
-    g_real = g_GameFlowSteps;
+    g_real = g_FlowDoubles;
     g_frontEndEntries = 0;
-    g_GameFlowSteps.RunFrontEnd = [] {
+    g_FlowDoubles.RunFrontEnd = [] {
         if (++g_frontEndEntries > 1) {
             testsupport::Record("front end again");
             CoreExitWithCode(0);
@@ -58,7 +59,7 @@ void InstallMarkers() {
         ScriptMark("frontend");
         g_real.RunFrontEnd();
     };
-    g_GameFlowSteps.RestartMission = []() -> int16_t {
+    g_FlowDoubles.RestartMission = []() -> int16_t {
         testsupport::Record("mission started: '" + g_MissionText.title + "'");
         CoreExitWithCode(0);
     };

@@ -11,9 +11,11 @@
 #include "core/texts.h"
 #include "display/display.h"
 #include "game/flow_steps.h"
+#include "step_doubles.h"
 #include "game/gameflow.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "sprite/sprite.h"
 #include "startup/startup.h"
 #include "support/fixture.h"
 #include "support/sample_root.h"
@@ -24,25 +26,25 @@ namespace {
 
 using testsupport::ScriptMark;
 
-GameFlowSteps g_real;
+FlowDoubles g_real;
 
 void InstallMarkers() {
-    g_real = g_GameFlowSteps;
-    g_GameFlowSteps.PlayStartupMovies = []() -> int16_t {
+    g_real = g_FlowDoubles;
+    g_FlowDoubles.PlayStartupMovies = []() -> int16_t {
         const int16_t skipped = g_real.PlayStartupMovies();
         ScriptMark("movies" + std::to_string(skipped));
         return skipped;
     };
     // The loading picture is up while the engines load.
-    g_GameFlowSteps.AnimEngineCreate = [](const char* name) -> int32_t {
+    g_FlowDoubles.AnimEngineCreate = [](const char* name) -> int32_t {
         ScriptMark("loading");
         return g_real.AnimEngineCreate(name);
     };
-    g_GameFlowSteps.MenuSetHoverMode = [](int16_t mode) {
+    g_FlowDoubles.MenuSetHoverMode = [](int16_t mode) {
         ScriptMark("started");
         g_real.MenuSetHoverMode(mode);
     };
-    g_GameFlowSteps.RunFrontEnd = [] {
+    g_FlowDoubles.RunFrontEnd = [] {
         ScriptMark("frontend");
         g_real.RunFrontEnd();
     };
@@ -74,7 +76,7 @@ std::string ExpectedHash(bool loading) {
     if (DisplayOpenForTests(640, 480) != 1) return "no display";
     std::vector<uint8_t> black(640 * 480, 0);
     if (!loading) return testsupport::FrameHash(black);
-    g_GameFlowSteps.CS_PlaySound = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
+    g_FlowDoubles.CS_PlaySound = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
     g_StartDirectory = testsupport::ProgramFolder();
     BeginLoadingScreen();
     const std::string hash = testsupport::PresentedFrameHash();

@@ -15,6 +15,7 @@
 #include "display/display.h"
 #include "display/ports.h"
 #include "game/flow_steps.h"
+#include "step_doubles.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
@@ -48,7 +49,7 @@ int16_t g_startResult = 1;              // what the custom and network set-ups r
 #define REC_R(field, type, value) s.field = [](auto...) -> type { Record(#field); return type(value); }
 
 void InstallRecorders() {
-    GameFlowSteps& s = g_GameFlowSteps;
+    FlowDoubles& s = g_FlowDoubles;
     REC_R(GetTime, uint32_t, 12345);
     REC_R(LoadTextList, int16_t, 1);
     REC_V(LoadNetworkTexts);
@@ -245,7 +246,7 @@ TEST_F(FlowTest, AMissingGlobalSpriteSetEndsStartUpWithTheFatalCode) {
 }
 
 TEST_F(FlowTest, TheRealStartUpEndsWithTheFatalCodeWhenThePortraitsAreMissing) {
-    g_GameFlowSteps.LoadPortraitSprites = LoadPortraitSprites;   // the real loader; no file
+    g_FlowDoubles.LoadPortraitSprites = LoadPortraitSprites;   // the real loader; no file
     EXPECT_EXIT(GameStartup(), ::testing::ExitedWithCode(kExitFatal), "");
 }
 
@@ -350,8 +351,9 @@ TEST_F(FlowTest, OnePassOfTheOuterLoop) {
         const std::string calls = testsupport::JoinedCalls();
         EXPECT_NE(calls.find(c.wantCalls), std::string::npos) << calls;
         // Back into the mission, its darkness stays.
-        if (c.menuResult == 2 || c.menuResult == 58)
+        if (c.menuResult == 2 || c.menuResult == 58) {
             EXPECT_EQ(calls.find("RunScreenLoop,SelectDarkPalette"), std::string::npos) << calls;
+        }
     }
 }
 
@@ -409,13 +411,13 @@ TEST_F(FlowTest, AJoinerWithoutTheSeedGoesBackToTheFrontEnd) {
     EXPECT_EXIT(
         {
             alarm(30);   // a wait that never ends fails the test
-            g_GameFlowSteps.StartMultiplayerMission = StartMultiplayerMission;
-            g_GameFlowSteps.MissionTurnLoop = MissionTurnLoop;
+            g_FlowDoubles.StartMultiplayerMission = StartMultiplayerMission;
+            g_FlowDoubles.MissionTurnLoop = MissionTurnLoop;
             for (int32_t slot = 0; slot < 2; ++slot) {
                 g_NetPlayerSlot[slot].state = kSlotOccupied;
                 g_NetPlayerSlot[slot].playerId = slot + 2;
             }
-            g_NetGameState.ownSlot = 1;
+            g_NetOwnSlot = 1;
             g_NetGameState.netGame = g_NetGameState.netMission = 1;
             g_MissionText.startCounts[0] = g_MissionText.startCounts[1] = 4;
             RulesHooks.NetBroadcastSeed = [] { return int16_t(1); };   // a joiner sends none

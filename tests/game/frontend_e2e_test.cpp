@@ -24,6 +24,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "step_doubles.h"
 #include "game/preview.h"
 #include "game/screens.h"
 #include "map/characters.h"
@@ -61,7 +62,7 @@ namespace {
 using testsupport::ScriptMark;
 using testsupport::ScriptStep;
 
-GameFlowSteps g_real;
+FlowDoubles g_real;
 // Set by a script that goes on into the mission instead of ending where
 // the front end hands over.
 bool g_playOn = false;
@@ -134,19 +135,19 @@ constexpr char kScenarioShot[] = "frontend_single_scenario_640x480.png";
 constexpr char kScenarioMark[] = "scenarios";
 
 void InstallMarkers() {
-    g_real = g_GameFlowSteps;
-    g_GameFlowSteps.RunFrontEnd = [] {
+    g_real = g_FlowDoubles;
+    g_FlowDoubles.RunFrontEnd = [] {
         ScriptMark("frontend");
         g_real.RunFrontEnd();
     };
     // The mission's set-up is where the front end hands over.
-    g_GameFlowSteps.StartMission = [](const char* map) -> int16_t {
+    g_FlowDoubles.StartMission = [](const char* map) -> int16_t {
         // A custom mission hands over its map by name.
         const std::string path = map ? map : "";
         ScriptMark("custom mission mode " + std::to_string(g_GameMode) + " map " + path.substr(path.find_last_of("\\/") + 1));
         CoreExitWithCode(0);
     };
-    g_GameFlowSteps.RestartMission = []() -> int16_t {
+    g_FlowDoubles.RestartMission = []() -> int16_t {
         ScriptMark("loaded " + g_MissionText.title + " stage " + std::to_string(g_CampaignStage));
         if (g_playOn) return g_real.RestartMission();
         std::string squad;
@@ -304,9 +305,9 @@ void MarkTactical() {
     for (int16_t s = 0; s < kMissionSlots; ++s)
         placed = int16_t(placed + (g_MsnChar[s].rosterLink >= 0 && IsPlacementSlotUsed(s) ? 1 : 0));
     // In play the voices speak, shots bring the action into view and a
-    // network game knows whose turn it is.
+    // network game's waits keep the control panel going.
     const bool hooked = SoundOption(SoundHooks.speech) != 0 && CombatHooks.EnsureCellVisible != nullptr &&
-                        NetHooks.CurrentSide != nullptr && NetHooks.RunControlPanel != nullptr;
+                        NetHooks.RunControlPanel != nullptr;
     // The soldier whose fall loses the mission is the one the panel shows as
     // the mission begins, and the mission's text tells the player so.
     const TeamRecord* side = TeamAt(CurrentSide);
@@ -507,14 +508,14 @@ std::string PanelPlaceOnScreen() {
 }
 
 void InstallSaveMarkers() {
-    g_GameFlowSteps.SaveLoadScreen = [](int16_t a, int16_t b, int16_t c) -> int16_t {
+    g_FlowDoubles.SaveLoadScreen = [](int16_t a, int16_t b, int16_t c) -> int16_t {
         if (c == 1) ScriptMark(PanelPlaceOnScreen());
         const int16_t slot = g_real.SaveLoadScreen(a, b, c);
         ScriptMark("saved into slot " + std::to_string(slot));
         return slot;
     };
     // The state the mission resumes with, before its first turn runs.
-    g_GameFlowSteps.MissionTurnLoop = []() -> int16_t {
+    g_FlowDoubles.MissionTurnLoop = []() -> int16_t {
         if (g_recordResume) {
             g_resumedHash = StateHash();
             ScriptMark("resumed state " + g_resumedHash + " mode " + std::to_string(g_GameMode));
@@ -596,7 +597,7 @@ void AddSaveRun(std::vector<ScriptStep>* out) {
     // A custom mission: its map's own soldiers, no squad choice.
     steps.push_back({"frontend", 400, [] {
                          InstallSaveMarkers();
-                         g_GameFlowSteps.StartMission = g_real.StartMission;
+                         g_FlowDoubles.StartMission = g_real.StartMission;
                          ScriptMark("begin");
                      }});
     AddClick<3, 1>(&steps, nullptr, 5);
@@ -691,8 +692,8 @@ TEST_F(FrontEndScript, AbandonedLoadFromTheGameMenuKeepsTheMissionsColours) {
     // The first campaign mission at its start hour, the ambient by hour on
     // (the default).
     AddCampaignStart(&steps, [] {
-        g_playerLoop = g_MissionSteps.TacticalInputLoop;
-        g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+        g_playerLoop = g_StepDoubles.TacticalInputLoop;
+        g_StepDoubles.TacticalInputLoop = []() -> int16_t {
             const TeamRecord* t = TeamAt(CurrentSide);
             if (g_GameTurnCounter >= 1 && t && t->control != kControlComputer && !g_playerAgain) {
                 g_playerAgain = true;
@@ -756,7 +757,7 @@ constexpr char kBeginAfterOptions[] = "begin after the options";
 void AddNightMission(std::vector<ScriptStep>* steps) {
     AddCampaignStart(steps, [] {
         plat::GetPalette(g_frontEndColours);
-        g_GameFlowSteps.RunFrontEnd = [] {
+        g_FlowDoubles.RunFrontEnd = [] {
             ScriptMark("front end again");
             g_real.RunFrontEnd();
         };
@@ -820,8 +821,8 @@ TEST_F(FrontEndScript, FrontEndAfterALostMissionKeepsItsColoursWhenOptionsAreAcc
     AddNightMission(&steps);
     steps.back().act = [] {
         MarkDarkness("mission");
-        g_playerLoop = g_MissionSteps.TacticalInputLoop;
-        g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+        g_playerLoop = g_StepDoubles.TacticalInputLoop;
+        g_StepDoubles.TacticalInputLoop = []() -> int16_t {
             const TeamRecord* t = TeamAt(CurrentSide);
             if (t && t->control != kControlComputer && g_GameTurnCounter != g_lastPlayerTurn &&
                 g_GameTurnCounter < int16_t(g_turnMarks.size())) {
@@ -1761,7 +1762,7 @@ void FrontEndScript::PlayCustomMap(const std::string& folder, const std::string&
     g_pickRow = int16_t(std::min(entry, 10));
     std::vector<ScriptStep> steps;
     steps.push_back({"frontend", 400, [] {
-                         g_GameFlowSteps.StartMission = [](const char* map) -> int16_t {
+                         g_FlowDoubles.StartMission = [](const char* map) -> int16_t {
                              const std::string path = map ? map : "";
                              ScriptMark("starting " + path.substr(path.find_last_of("\\/") + 1));
                              return g_real.StartMission(map);

@@ -439,7 +439,6 @@ TEST_F(FrontEndScreens, SettingsAcceptWritesTheOptionsFileByteForByte) {
         SCOPED_TRACE(s.item);
         ResetOptionsForTests();
         g_DifficultyLevel = 1;
-        OptionsHooks.difficultyLevel = &g_DifficultyLevel;
         StartActs({ClickOn(2, s.item), ClickOn(3, 2)});
         UsePlayer();
         EXPECT_EQ(RunSettingsScreen(), 1);
@@ -808,7 +807,6 @@ TEST_F(FrontEndScreens, AudioSwitchesTo800x600AndRebuildsTheScreen) {
     EXPECT_EQ(plat::PresentedFrame().size(), 800u * 600u);
     OptionsImage expected;
     expected.Put(40, 4, 2);
-    expected.Put(62, 2, 0);
     EXPECT_EQ(OptionsFileBytes(), expected.bytes);
 }
 

@@ -128,7 +128,7 @@ TEST_F(FrontEnd, NetworkSquadLimitIsClampedToEight) {
     g_NetGameState.netGame = 1;
     // The stand-in mission text has no start lists: no soldier may go.
     EXPECT_EQ(SquadLimit(), 0);
-    g_NetGameState.ownSlot = 7;
+    g_NetOwnSlot = 7;
     EXPECT_EQ(SquadLimit(), 0);
 }
 

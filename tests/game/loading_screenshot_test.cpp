@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "game/flow_steps.h"
+#include "step_doubles.h"
 #include "game/gameflow.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
@@ -27,7 +28,7 @@ TEST_F(LoadingScreenShot, TheLoadingPictureCentredInTheWindow) {
     ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
     if (shoot) plat::ShowWindow(g_MainWindow, true);
     ASSERT_TRUE(testsupport::CopySampleFiles(this->dir.path() + "/tarrow", {"Pic/loadpica.PCX"}));
-    g_GameFlowSteps.CS_PlaySound = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
+    g_FlowDoubles.CS_PlaySound = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
 
     ASSERT_EQ(BeginLoadingScreen(), 1);
     const std::vector<uint8_t>& frame = plat::PresentedFrame();

@@ -174,7 +174,7 @@ struct ReceivingMachine {
             g_NetPlayerSlot[slot].state = kSlotOccupied;
             g_NetPlayerSlot[slot].playerId = kPeer + slot;
         }
-        g_NetGameState.ownSlot = 1;
+        g_NetOwnSlot = 1;
         g_NetGameState.netGame = g_NetGameState.netMission = 1;
         NetSetMissionPhase(kNetPhasePlay);
         FillRemoteEventHooks();

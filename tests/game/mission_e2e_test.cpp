@@ -25,6 +25,7 @@
 #include "game/gameflow.h"
 #include "game/mission.h"
 #include "combat/path_display.h"
+#include "step_doubles.h"
 #include "map/characters.h"
 #include "map/view.h"
 #include "menu/menu.h"
@@ -52,8 +53,8 @@ using testsupport::ReleaseLeft;
 using testsupport::ScriptMark;
 using testsupport::ScriptStep;
 
-MissionSteps g_realSteps;
-GameFlowSteps g_realFlow;
+StepDoubles g_realSteps;
+FlowDoubles g_realFlow;
 // The pointer where the last press or right click went.
 int& g_x = testsupport::g_pressX;
 int& g_y = testsupport::g_pressY;
@@ -366,8 +367,8 @@ void MarkFired() {
 }
 
 void InstallMissionMarkers() {
-    g_realSteps = g_MissionSteps;
-    g_MissionSteps.FireGun = [](int16_t a, int16_t b, int16_t c, int16_t d) -> int16_t {
+    g_realSteps = g_StepDoubles;
+    g_StepDoubles.FireGun = [](int16_t a, int16_t b, int16_t c, int16_t d) -> int16_t {
         ++g_fired;
         return g_realSteps.FireGun(a, b, c, d);
     };
@@ -376,12 +377,12 @@ void InstallMissionMarkers() {
     // the campaign map (they may win the round, or react to the player's
     // move with draws that depend on what ran before in this program) would
     // decide it. Their play is run by the soak test on the same turn loop.
-    g_MissionSteps.RunAITurn = [](int32_t side) {
+    g_StepDoubles.RunAITurn = [](int32_t side) {
         ++g_computerTurns;
         if (TeamRecord* t = TeamAt(int16_t(side))) t->action = ACTION_ENDTURN;
     };
     // The player's turn again once the round has gone round every side.
-    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
         if (PlayerReacting()) {
             g_announced = false;
             Mark("reaction turn");
@@ -563,8 +564,8 @@ TEST_F(MissionScript, ChildWalksTowardAGerman) {
     if (!std::getenv("KEZ_E2E_CHILD")) GTEST_SKIP() << "started by AGermanReactingIsShownWhereTheViewIs";
     std::vector<ScriptStep> steps;
     steps.push_back({"frontend", 400, [] {
-                         g_realSteps = g_MissionSteps;
-                         g_MissionSteps.RunAITurn = [](int32_t side) {
+                         g_realSteps = g_StepDoubles;
+                         g_StepDoubles.RunAITurn = [](int32_t side) {
                              const TeamRecord* t = TeamAt(int16_t(side));
                              if (t && t->reactionTurn) {
                                  CompareViewWithFreshDrawing();
@@ -609,9 +610,9 @@ void InstallBusyMarkers() {
         ++g_busyPasses;
         return g_realEdgeScroll();
     };
-    static MissionSteps s_before;
-    s_before = g_MissionSteps;
-    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+    static StepDoubles s_before;
+    s_before = g_StepDoubles;
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
         if (g_busy) {
             g_armed = g_busy = false;
             ScriptMark("orders again");

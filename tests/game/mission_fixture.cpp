@@ -13,7 +13,7 @@
 namespace missiontest {
 
 void RecordPrimitives() {
-    MissionSteps& s = g_MissionSteps;
+    StepDoubles& s = g_StepDoubles;
     s.ChangeStance = [](int16_t a, int16_t b) -> int16_t { Note(Call("ChangeStance", a, b)); return 1; };
     s.MoveCharacter = []() -> int16_t { Note("MoveCharacter()"); return 1; };
     s.ThrowGrenade = [](int16_t a, int16_t b, int16_t c, int16_t d, int16_t e) -> int16_t {

@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "step_doubles.h"
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map.h"

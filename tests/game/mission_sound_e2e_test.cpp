@@ -21,6 +21,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "step_doubles.h"
 #include "map/view.h"
 #include "menu/menu.h"
 #include "mkdata/mkdata.h"
@@ -53,8 +54,8 @@ constexpr int kFramesPerPass = int(plat::kAudioOutputRate * kMsPerPass / 1000);
 // The last second rendered is what a check listens to.
 constexpr size_t kListenFrames = plat::kAudioOutputRate;
 
-MissionSteps g_realSteps;
-GameFlowSteps g_realFlow;
+StepDoubles g_realSteps;
+FlowDoubles g_realFlow;
 void (*g_scriptPass)() = nullptr;
 std::deque<int16_t> g_heard;
 int16_t g_humanSide = -1;
@@ -123,9 +124,9 @@ void MarkMenuSound() {
 }
 
 void InstallMarkers() {
-    g_realSteps = g_MissionSteps;
+    g_realSteps = g_StepDoubles;
     // The player's turn again once the computer's sides have played theirs.
-    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
         if (g_turnAtEnd >= 0 && g_GameTurnCounter != g_turnAtEnd && CurrentSide == g_humanSide) {
             g_turnAtEnd = -1;
             ScriptMark("player again");

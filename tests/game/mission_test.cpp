@@ -231,7 +231,7 @@ TEST_F(Dispatch, LeavingTheMapTakesTheSoldierAndHisCarriedManOff) {
 }
 
 TEST_F(Dispatch, ActionPointsSpentMarkTheSoldierAsActed) {
-    g_MissionSteps.Look = [](int16_t s) -> int16_t {
+    g_StepDoubles.Look = [](int16_t s) -> int16_t {
         g_MsnChar[s].ap = int16_t(g_MsnChar[s].ap - 5);
         return 1;
     };
@@ -344,12 +344,12 @@ protected:
         g_turnsTaken.clear();
         g_roundsLeft = 2;
         g_missionEnd = 1;
-        g_MissionSteps.RunAITurn = [](int32_t side) { GiveOrder(side); };
-        g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+        g_StepDoubles.RunAITurn = [](int32_t side) { GiveOrder(side); };
+        g_StepDoubles.TacticalInputLoop = []() -> int16_t {
             GiveOrder(CurrentSide);
             return 0;
         };
-        g_MissionSteps.CheckMissionEnd = []() -> int16_t { return --g_roundsLeft > 0 ? 0 : g_missionEnd; };
+        g_StepDoubles.CheckMissionEnd = []() -> int16_t { return --g_roundsLeft > 0 ? 0 : g_missionEnd; };
     }
 };
 
@@ -400,7 +400,7 @@ TEST_F(WholeMission, AReactionTurnRunsTheReactingSideAndHandsBack) {
     Side(1, 0);
     PlaceSoldier(0, 0, 10, 10);
     PlaceSoldier(1, 1, 30, 30);
-    g_MissionSteps.Look = [](int16_t) -> int16_t {
+    g_StepDoubles.Look = [](int16_t) -> int16_t {
         CurrentSide = 1;
         g_TeamTable[1].reactionTurn = 1;
         g_TeamTable[1].soldier = 1;

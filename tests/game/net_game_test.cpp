@@ -52,6 +52,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "step_doubles.h"
 #include "map/characters.h"
 #include "map/view.h"
 #include "menu/menu.h"
@@ -288,7 +289,7 @@ void ScriptLobby() {
     if (!g_cfg.host) {
         if (!g_saidLobby) {
             g_saidLobby = true;
-            Say("LOBBY slot " + std::to_string(g_NetGameState.ownSlot));
+            Say("LOBBY slot " + std::to_string(g_NetOwnSlot));
         }
         return;
     }
@@ -341,10 +342,10 @@ int g_turnsDone = 0;
 std::string Where() {
     static const char* const kStages[] = {"start", "begin menu", "connection screen", "lobby", "squad screen",
                                           "outfit screen", "mission"};
-    std::string w = std::string("in the ") + kStages[int(g_stage)] + ", slot " + std::to_string(g_NetGameState.ownSlot);
+    std::string w = std::string("in the ") + kStages[int(g_stage)] + ", slot " + std::to_string(g_NetOwnSlot);
     if (g_stage != Stage::Mission) return w;
     w += ", game turn " + std::to_string(g_turnsDone + 1) + " (" + std::to_string(g_turnsDone) + " done), side " +
-         std::to_string(CurrentSide) + "'s turn" + (CurrentSide == g_NetGameState.ownSlot ? " (its own)" : "") + ", in " +
+         std::to_string(CurrentSide) + "'s turn" + (CurrentSide == g_NetOwnSlot ? " (its own)" : "") + ", in " +
          g_waitingIn + "; " + std::to_string(NetPendingActionCount()) + " orders and " +
          std::to_string(NetPendingStepResultCount()) + " step results taken and not yet used; its last order: " +
          g_lastOrder;
@@ -589,7 +590,7 @@ ReactionWatch g_reactionWatch;
 
 void WatchRemoteReaction() {
     ReactionWatch& w = g_reactionWatch;
-    const int32_t own = g_NetGameState.ownSlot;
+    const int32_t own = g_NetOwnSlot;
     const TeamRecord* t = TeamAt(CurrentSide);
     const bool remote = g_NetGameState.netMission && t && CurrentSide != own && t->reactionTurn;
     const ViewBlock& v = g_ViewState.view;
@@ -693,7 +694,7 @@ void Pass() {
     if (g_cfg.chat && g_cfg.host) ChatHostPass();
     // The guest talks while he waits for the host's turn: the wait's
     // control panel takes the click on the entry field and the typed line.
-    const int32_t own = g_NetGameState.ownSlot;
+    const int32_t own = g_NetOwnSlot;
     if (g_cfg.chat && !g_cfg.host && !g_chat.guestTyped && g_PanelState == 2 && CurrentSide != own && own > 0 &&
         own < kNetSlots && g_NetPlayerSlot[own].awaitingAnswer) {
         // A few passes for the panel to come in and be drawn.
@@ -719,8 +720,8 @@ void Pass() {
 
 // ---- The mission: the scripted player and the digests --------------------------------------------
 
-MissionSteps g_realSteps;
-GameFlowSteps g_realFlow;
+StepDoubles g_realSteps;
+FlowDoubles g_realFlow;
 
 // ---- A cheating player ----------------------------------------------------------------------------
 
@@ -742,7 +743,7 @@ int16_t ItemCarriedBy(int16_t soldier) {
 // the host alone. Then he waits until the others have closed every link to
 // him, and ends.
 void HostileAct() {
-    const int32_t own = g_NetGameState.ownSlot;
+    const int32_t own = g_NetOwnSlot;
     const std::string& act = g_cfg.hostile;
     int32_t to = 0;
     std::vector<std::vector<uint8_t>> packets;
@@ -813,7 +814,7 @@ void HostileAct() {
 int16_t ScriptedPlayer() {
     TeamRecord* t = TeamAt(CurrentSide);
     if (!t) return 0;
-    if (!g_cfg.hostile.empty() && CurrentSide == g_NetGameState.ownSlot) HostileAct();
+    if (!g_cfg.hostile.empty() && CurrentSide == g_NetOwnSlot) HostileAct();
     std::string said;
     orderscript::NextOrder(CurrentSide, g_turnsDone, t, &said);
     if (!said.empty()) Say(said);
@@ -838,7 +839,7 @@ std::string Standing() {
 int16_t TurnEnded() {
     if (g_stage != Stage::Mission) {
         Enter(Stage::Mission);
-        Say("MISSION slot " + std::to_string(g_NetGameState.ownSlot));
+        Say("MISSION slot " + std::to_string(g_NetOwnSlot));
         if (g_cfg.report) Say(Standing() + " side 0 teams" + SideTeams(0));
         // The first game runs on into the night, as a long one does: its
         // colours darken with the mission's hour.
@@ -906,7 +907,7 @@ int16_t TurnEnded() {
 int16_t ChatPlayer() {
     TeamRecord* t = TeamAt(CurrentSide);
     if (!t) return 0;
-    if (g_cfg.chat && g_cfg.host && !g_chat.done && CurrentSide == g_NetGameState.ownSlot) {
+    if (g_cfg.chat && g_cfg.host && !g_chat.done && CurrentSide == g_NetOwnSlot) {
         g_chat.inLoop = true;
         const int16_t r = g_realSteps.TacticalInputLoop();
         g_chat.inLoop = false;
@@ -919,22 +920,22 @@ int16_t ChatPlayer() {
 }
 
 void InstallPlayer() {
-    g_realSteps = g_MissionSteps;
-    g_MissionSteps.TacticalInputLoop = g_cfg.chat || g_cfg.again ? ChatPlayer : ScriptedPlayer;
-    g_MissionSteps.CheckMissionEnd = TurnEnded;
-    g_MissionSteps.ShowGameDialog = [](const char* text, int16_t type, int16_t tactical) -> int16_t {
+    g_realSteps = g_StepDoubles;
+    g_StepDoubles.TacticalInputLoop = g_cfg.chat || g_cfg.again ? ChatPlayer : ScriptedPlayer;
+    g_StepDoubles.CheckMissionEnd = TurnEnded;
+    g_StepDoubles.ShowGameDialog = [](const char* text, int16_t type, int16_t tactical) -> int16_t {
         g_dialogOpen = true;
         const int16_t r = g_realSteps.ShowGameDialog(text, type, tactical);
         g_dialogOpen = false;
         return r;
     };
     // A computer side would draw on one machine only.
-    g_MissionSteps.RunAITurn = [](int32_t side) {
+    g_StepDoubles.RunAITurn = [](int32_t side) {
         Say("COMPUTER SIDE " + std::to_string(side));
         if (TeamRecord* t = TeamAt(side)) t->action = ACTION_ENDTURN;
     };
-    g_realFlow = g_GameFlowSteps;
-    g_GameFlowSteps.RunFrontEnd = [] {
+    g_realFlow = g_FlowDoubles;
+    g_FlowDoubles.RunFrontEnd = [] {
         // Back from a game that ended: the player's way starts again, or
         // the judged game's machine has seen what it came for.
         if (g_stage == Stage::Mission && g_cfg.judge) {
@@ -951,7 +952,7 @@ void InstallPlayer() {
     };
     // The test's mission: the sample map with what the orders need laid
     // out around the soldiers as they stand, alike on every machine.
-    g_GameFlowSteps.MissionTurnLoop = []() -> int16_t {
+    g_FlowDoubles.MissionTurnLoop = []() -> int16_t {
         orderscript::LayOutStations();
         tabledigest::RememberCells();
         return g_realFlow.MissionTurnLoop();
@@ -1563,8 +1564,8 @@ TEST_P(NetHostile, TheCheatIsDroppedAndTheHonestMachinesPlayOnAlike) {
         // to him, unless the host's word that the cheat is gone came first;
         // sent to the host alone, it never reached him.
         const bool refused = out.find(refusal) != std::string::npos;
-        if (i == 0) EXPECT_TRUE(refused) << refusal;
-        if (i == 1 && row.hostOnly) EXPECT_FALSE(refused) << refusal;
+        if (i == 0) { EXPECT_TRUE(refused) << refusal; }
+        if (i == 1 && row.hostOnly) { EXPECT_FALSE(refused) << refusal; }
         digests[i] = Digests(out);
     }
     EXPECT_EQ(digests[0].size(), size_t(kTurns));

@@ -40,7 +40,7 @@ protected:
         g_ownOrders.clear();
         g_roundsLeft = 1;
         g_lookDraws = 0;
-        g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+        g_StepDoubles.TacticalInputLoop = []() -> int16_t {
             TeamRecord& t = g_TeamTable[CurrentSide];
             t.action = ACTION_ENDTURN;
             if (!g_ownOrders.empty()) {
@@ -49,12 +49,12 @@ protected:
             }
             return 0;
         };
-        g_MissionSteps.Look = [](int16_t s) -> int16_t {
+        g_StepDoubles.Look = [](int16_t s) -> int16_t {
             Note(Call("Look", s));
             for (int i = 0; i < g_lookDraws; ++i) Random(100);
             return 1;
         };
-        g_MissionSteps.CheckMissionEnd = []() -> int16_t { return --g_roundsLeft > 0 ? 0 : 1; };
+        g_StepDoubles.CheckMissionEnd = []() -> int16_t { return --g_roundsLeft > 0 ? 0 : 1; };
         plat::ClearMessageBoxLog();
     }
     void TearDown() override {
@@ -69,7 +69,7 @@ protected:
             p.playerId = kPlayerId + s;
             std::snprintf(p.name, sizeof p.name, "P%d", int(s));
         }
-        g_NetGameState.ownSlot = own;
+        g_NetOwnSlot = own;
         g_NetGameState.netGame = g_NetGameState.netMission = 1;
         NetSetMissionPhase(kNetPhasePlay);
     }
@@ -187,7 +187,7 @@ TEST_F(NetTurns, ALeaveDecidesTheGameWhereHisTurnFindsHimGone) {
     Order(1, ACTION_ENDTURN);
     static std::vector<int16_t> ends;
     ends.clear();
-    g_MissionSteps.CheckMissionEnd = []() -> int16_t {
+    g_StepDoubles.CheckMissionEnd = []() -> int16_t {
         if (ends.empty()) NetMarkSlotDropped(1);
         ends.push_back(CheckMissionEnd());
         return ends.back() != 0 || --g_roundsLeft <= 0 ? 1 : 0;

@@ -386,7 +386,7 @@ protected:
         shown_ = DisplayPixels();
     }
     void TearDown() override {
-        RulesHooks.RunDialog1 = nullptr;
+        RulesHooks.RunDialog1 = RulesHookTable{}.RunDialog1;
         ClearInfoTokens();
         g_MissionText.tokenText[0].clear();
         g_FullRedrawRequest = 0;

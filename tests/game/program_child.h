@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/flow_steps.h"
+#include "step_doubles.h"
 #include "game/frontend.h"
 #include "game/mission.h"
 #include "map/view.h"
@@ -94,11 +95,11 @@ inline bool ViewCellPoint(int16_t x, int16_t y, int* px, int* py) {
 
 // The front end's entry noted as the marker "frontend" before the real one
 // runs; `real` keeps the program's own steps.
-inline void MarkFrontEndEntry(GameFlowSteps* real) {
-    static GameFlowSteps* kept = nullptr;
+inline void MarkFrontEndEntry(FlowDoubles* real) {
+    static FlowDoubles* kept = nullptr;
     kept = real;
-    *real = g_GameFlowSteps;
-    g_GameFlowSteps.RunFrontEnd = [] {
+    *real = g_FlowDoubles;
+    g_FlowDoubles.RunFrontEnd = [] {
         ScriptMark("frontend");
         kept->RunFrontEnd();
     };

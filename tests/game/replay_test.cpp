@@ -32,6 +32,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "step_doubles.h"
 #include "map/map_body.h"
 #include "menu/menu.h"
 #include "order_script.h"
@@ -72,8 +73,8 @@ std::deque<PendingClick> g_clicks;
 int g_passes = 0, g_stagePasses = 0, g_step = 0;
 bool g_frontEnd = false, g_dialogOpen = false, g_mission = false, g_dump = false;
 int g_turnsDone = 0;
-MissionSteps g_realSteps;
-GameFlowSteps g_realFlow;
+StepDoubles g_realSteps;
+FlowDoubles g_realFlow;
 
 enum class Stage { Start, Begin, Squad, Outfit };
 Stage g_stage = Stage::Start;
@@ -184,8 +185,8 @@ int16_t TurnEnded() {
 }
 
 void InstallPlayer() {
-    g_realSteps = g_MissionSteps;
-    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+    g_realSteps = g_StepDoubles;
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
         g_mission = true;
         TeamRecord* t = TeamAt(CurrentSide);
         if (!t) return 0;
@@ -194,23 +195,23 @@ void InstallPlayer() {
         if (!said.empty()) Say(said);
         return 0;
     };
-    g_MissionSteps.RunAITurn = [](int32_t side) {
+    g_StepDoubles.RunAITurn = [](int32_t side) {
         g_realSteps.RunAITurn(side);
         if (const TeamRecord* t = TeamAt(side))
             Say("COMPUTER " + std::to_string(g_turnsDone) + " side " + std::to_string(side) + " code " +
                 std::to_string(t->action));
     };
-    g_MissionSteps.CheckMissionEnd = TurnEnded;
-    g_MissionSteps.ShowGameDialog = [](const char* text, int16_t type, int16_t tactical) -> int16_t {
+    g_StepDoubles.CheckMissionEnd = TurnEnded;
+    g_StepDoubles.ShowGameDialog = [](const char* text, int16_t type, int16_t tactical) -> int16_t {
         g_dialogOpen = true;
         const int16_t r = g_realSteps.ShowGameDialog(text, type, tactical);
         g_dialogOpen = false;
         return r;
     };
-    g_realFlow = g_GameFlowSteps;
+    g_realFlow = g_FlowDoubles;
     // The mission's own seed as the front end hands over: what the front
     // end drew before does not count.
-    g_GameFlowSteps.RunFrontEnd = [] {
+    g_FlowDoubles.RunFrontEnd = [] {
         g_frontEnd = true;
         g_realFlow.RunFrontEnd();
         SeedGameRandom(kSeed);

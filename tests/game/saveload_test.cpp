@@ -35,6 +35,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "rules/mapfiles.h"
+#include "sprite/sprite.h"
 #include "startup/options.h"
 #include "screens_fixture.h"
 #include "slot_fixture.h"

@@ -9,6 +9,7 @@
 #include "item_player.h"
 #include "records/action_code.h"
 #include "rules/turns.h"
+#include "step_doubles.h"
 #include "tactical_fixture.h"
 
 namespace {
@@ -34,7 +35,7 @@ protected:
         g_messages = 0;
         // The arrival message is not the subject here: it is counted and
         // answered at once.
-        g_MissionSteps.ShowGameDialog = [](const char*, int16_t, int16_t) -> int16_t {
+        g_StepDoubles.ShowGameDialog = [](const char*, int16_t, int16_t) -> int16_t {
             ++g_messages;
             return 1;
         };
@@ -47,7 +48,7 @@ protected:
     }
     void TearDown() override {
         ClearSupportQueue();
-        ResetMissionSteps();
+        ResetStepDoubles();
         TacticalScreen::TearDown();
     }
 };

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "display/ports.h"
 #include "map/minimap.h"
 #include "item_player.h"

@@ -241,7 +241,7 @@ TEST_F(InputLoop, AnOwnSoldierOnAnExitCellIsAskedToLeave) {
     int asked = 0;
     static int* s_asked = nullptr;
     s_asked = &asked;
-    g_MissionSteps.ShowGameDialog = [](const char*, int16_t type, int16_t) -> int16_t {
+    g_StepDoubles.ShowGameDialog = [](const char*, int16_t type, int16_t) -> int16_t {
         ++*s_asked;
         EXPECT_EQ(type, 1);
         return 1;
@@ -255,7 +255,7 @@ TEST_F(InputLoop, AnOwnSoldierOnAnExitCellIsAskedToLeave) {
     SetCellBit(22, 20, 0, CELL_MSN_EXIT, 1);
     ViewingSide = 1;
     asked = 0;
-    g_MissionSteps.ShowGameDialog = [](const char*, int16_t, int16_t) -> int16_t {
+    g_StepDoubles.ShowGameDialog = [](const char*, int16_t, int16_t) -> int16_t {
         ++*s_asked;
         return 1;
     };
@@ -494,7 +494,7 @@ TEST_F(InputLoop, ADueSupportRequestBecomesItsInitiation) {
     static std::vector<std::string> shown;
     static int16_t pickShape;
     shown.clear();
-    g_MissionSteps.ShowGameDialog = [](const char* text, int16_t, int16_t) -> int16_t {
+    g_StepDoubles.ShowGameDialog = [](const char* text, int16_t, int16_t) -> int16_t {
         shown.push_back(text);
         return 0;
     };
@@ -560,7 +560,7 @@ TEST_F(InputLoop, ADueSupportRequestBecomesItsInitiation) {
 TEST_F(InputLoop, DueSupportRunsForTheSideInTurnOnly) {
     static std::vector<std::pair<int16_t, int16_t>> initiated;   // request, order
     initiated.clear();
-    g_MissionSteps.InitiateSupport = [](int16_t side) -> int16_t {
+    g_StepDoubles.InitiateSupport = [](int16_t side) -> int16_t {
         const TeamRecord& t = g_TeamTable[side];
         initiated.push_back({t.number, t.action});
         // Carried out: the queue entry goes free, as the primitive leaves it.

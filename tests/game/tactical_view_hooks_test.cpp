@@ -123,7 +123,7 @@ protected:
         TacticalScreen::SetUp();
         savedOptions_ = GameOptions;
         savedMode_ = g_GameMode;
-        savedOwnSlot_ = g_NetGameState.ownSlot;
+        savedOwnSlot_ = g_NetOwnSlot;
         // The pump keeps the scripted player.
         const auto scriptedPass = CoreHooks.TestPumpPass;
         InstallGameHooks();
@@ -133,7 +133,7 @@ protected:
     void TearDown() override {
         GameOptions = savedOptions_;
         g_GameMode = savedMode_;
-        g_NetGameState.ownSlot = savedOwnSlot_;
+        g_NetOwnSlot = savedOwnSlot_;
         g_ViewRefreshRequest = 0;
         std::memset(g_NetPlayerSlot[0].name, 0, sizeof g_NetPlayerSlot[0].name);
         TacticalScreen::TearDown();
@@ -958,7 +958,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GameHooksSized,
 // the reacting player's name goes into the panel's message list.
 TEST_F(GameHooks, AReactionLineReachesThePanelsMessageList) {
     g_GameMode = kModeNetwork;
-    g_NetGameState.ownSlot = 0;
+    g_NetOwnSlot = 0;
     ShowPanel();
     g_GameTurnCounter = 3;
     struct Case {
@@ -1001,7 +1001,7 @@ TEST_F(GameHooks, AReactionLineReachesThePanelsMessageList) {
 // come while it is loaded go straight in, after them.
 TEST_F(GameHooks, ChatLinesThatComeWhileThePanelIsNotLoadedShowOnceItIs) {
     g_GameMode = kModeNetwork;
-    g_NetGameState.ownSlot = 0;
+    g_NetOwnSlot = 0;
     const int32_t savedMission = g_NetGameState.netMission;
     g_NetGameState.netMission = 1;
     auto arrive = [](const char* text) {
@@ -1052,9 +1052,8 @@ TEST_F(GameHooks, ANetworkGamesMessageListHoldsNoLineOfTheMissionPlayedBefore) {
     g_NetGameState.netGame = 0;
     g_NetGameState.netMission = 0;
     ShowPanel();
-    ASSERT_TRUE(g_MissionSteps.HandleChatMacro);
     // As the turn loop announces the interrupted side: turn 1, no player's name.
-    g_MissionSteps.HandleChatMacro(600, 5, "Turn 1:  moves.", 249, 0);
+    step::HandleChatMacro(600, 5, "Turn 1:  moves.", 249, 0);
     SlideInterfacePanelOut(0);
     MenuUnload();
 
@@ -1083,7 +1082,7 @@ TEST_F(GameHooks, ANetworkGamesMessageListHoldsNoLineOfTheMissionPlayedBefore) {
 
     // The network game: its panel slides in and a peer's line arrives.
     g_GameMode = kModeNetwork;
-    g_NetGameState.ownSlot = 0;
+    g_NetOwnSlot = 0;
     g_NetGameState.netMission = 1;
     ShowPanel();
     uint8_t m[kChatMessageSize] = {};
@@ -1105,7 +1104,7 @@ TEST_F(GameHooks, ANetworkGamesMessageListHoldsNoLineOfTheMissionPlayedBefore) {
 // map that lay under the panel, not a copy of the panel itself.
 TEST_F(GameHooks, TheViewScrolledAfterTheNextSidesPanelShowsTheMapUnderIt) {
     g_GameMode = kModeNetwork;
-    g_NetGameState.ownSlot = 0;
+    g_NetOwnSlot = 0;
     ShowPanel();
     InterfaceMenuRefresh(0);
     ASSERT_EQ(g_PanelState, 2);
@@ -1293,6 +1292,11 @@ TEST_F(GameHooksDeathTest, AMissingEntryStopsTheGameAtStartUpNamingIt) {
     g_MovieOptions = movies;
     MapHooks.RedrawCell = nullptr;
     EXPECT_EXIT(CheckGameHooks(), ::testing::ExitedWithCode(kExitFatal), "hook entry not filled: MapHooks\\.RedrawCell");
+    // An entry whose table starts it as a neutral answer counts as missing
+    // while it still holds that answer.
+    InstallGameHooks();
+    NetHooks.SeedRandom = NetGameHooks{}.SeedRandom;
+    EXPECT_EXIT(CheckGameHooks(), ::testing::ExitedWithCode(kExitFatal), "hook entry not filled: NetHooks\\.SeedRandom");
 }
 
 // A key pressed and released the way the window delivers it: key down, the
@@ -1389,7 +1393,7 @@ SpaceTwice PressSpaceTwice(screentest::Player& player) {
 TEST_F(GameHooks, ThePanelHiddenAtTheNextSidesTurnLeavesTheMapInItsPlace) {
     OpenEquipmentAndAnimations();
     g_GameMode = kModeNetwork;
-    g_NetGameState.ownSlot = 0;
+    g_NetOwnSlot = 0;
     struct Case {
         const char* label;
         bool turnBegins, reload;

@@ -224,18 +224,18 @@ protected:
     void SetUp() override {
         MissionTest::SetUp();
         g_turns.clear();
-        g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+        g_StepDoubles.TacticalInputLoop = []() -> int16_t {
             g_turns.push_back("input " + std::to_string(CurrentSide));
             if (TeamRecord* t = TeamAt(CurrentSide)) t->action = ACTION_ENDTURN;
             return 0;
         };
-        g_MissionSteps.RunAITurn = [](int32_t side) {
+        g_StepDoubles.RunAITurn = [](int32_t side) {
             g_turns.push_back("computer " + std::to_string(side));
             if (TeamRecord* t = TeamAt(CurrentSide)) t->action = ACTION_ENDTURN;
         };
         for (int16_t s = 0; s < 3; ++s) Side(s, s == 2 ? 0 : 1);
         g_GameMode = kModeNetwork;
-        g_NetGameState.ownSlot = 1;
+        g_NetOwnSlot = 1;
     }
     void TearDown() override {
         g_NetGameState = NetGameState{};
@@ -271,7 +271,7 @@ TEST_F(NetworkTurns, OnlyTheOwnSlotsSideIsPlayedHereARemoteSideIsWaitedFor) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.side);
         g_turns.clear();
-        g_NetGameState.ownSlot = r.own;
+        g_NetOwnSlot = r.own;
         CurrentSide = r.side;
         g_TeamTable[r.side].action = 0;
         RunSideTurn();
@@ -295,9 +295,9 @@ TEST_F(NetworkTurns, AGameTurnPlaysTheOwnSideEndsADroppedSlotsTurnAndWaitsForThe
         PlaceSoldier(int16_t(s * 2), s, int16_t(10 + 4 * s), 10);
         g_TeamTable[s].soldier = int16_t(s * 2);
     }
-    g_NetGameState.ownSlot = 0;
+    g_NetOwnSlot = 0;
     g_NetPlayerSlot[1].dropped = 1;
-    g_MissionSteps.CheckMissionEnd = []() -> int16_t { return 1; };
+    g_StepDoubles.CheckMissionEnd = []() -> int16_t { return 1; };
     CurrentSide = 0;
     const int16_t result = MissionTurnLoop();
     EXPECT_EQ(result & 0xFF, NationToBit(g_MissionRecord.playerNation));

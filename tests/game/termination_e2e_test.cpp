@@ -15,6 +15,7 @@
 #include "core/core.h"
 #include "game/flow_steps.h"
 #include "game/mission.h"
+#include "step_doubles.h"
 #include "menu/menu.h"
 #include "net/connect_screen.h"
 #include "net/lobby.h"
@@ -35,19 +36,19 @@ namespace {
 
 using testsupport::ChildSteps;
 
-GameFlowSteps g_realFlow;
-MissionSteps g_realMission;
+FlowDoubles g_realFlow;
+StepDoubles g_realMission;
 bool g_frontEnd = false;
 bool g_tactical = false;
 
 void WatchTheProgram() {
-    g_realFlow = g_GameFlowSteps;
-    g_GameFlowSteps.RunFrontEnd = [] {
+    g_realFlow = g_FlowDoubles;
+    g_FlowDoubles.RunFrontEnd = [] {
         g_frontEnd = true;
         g_realFlow.RunFrontEnd();
     };
-    g_realMission = g_MissionSteps;
-    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+    g_realMission = g_StepDoubles;
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
         g_tactical = true;
         return g_realMission.TacticalInputLoop();
     };

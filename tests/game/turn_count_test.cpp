@@ -11,6 +11,7 @@
 #include "ai_soak_fixture.h"
 #include "combat/anim_slots.h"
 #include "game/mission.h"
+#include "step_doubles.h"
 #include "map/characters.h"
 #include "map/map.h"
 #include "map/vehicles.h"
@@ -63,12 +64,12 @@ TEST_F(TurnCount, CampaignReinforcementsComeOnTheirTurnAndTheLimitEndsTheMission
     // The squad's side is the player's: the victory check counts only his
     // soldiers on a human side as still in the field.
     g_TeamTable[0].control = kControlHuman;
-    g_MissionSteps.RunAITurn = [](int32_t side) { g_TeamTable[side].action = ACTION_ENDTURN; };
-    g_MissionSteps.TacticalInputLoop = []() -> int16_t {
+    g_StepDoubles.RunAITurn = [](int32_t side) { g_TeamTable[side].action = ACTION_ENDTURN; };
+    g_StepDoubles.TacticalInputLoop = []() -> int16_t {
         g_TeamTable[CurrentSide].action = ACTION_ENDTURN;
         return 0;
     };
-    g_MissionSteps.CheckMissionEnd = []() -> int16_t {
+    g_StepDoubles.CheckMissionEnd = []() -> int16_t {
         g_turns.push_back({MissionTurnCount, UsedSlots()});
         // Well past the limit: a count that never moves is reported, not waited out.
         if (g_turns.size() >= 40) return 1;

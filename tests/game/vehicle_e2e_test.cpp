@@ -43,7 +43,7 @@ using testsupport::ViewCellPoint;
 // The first mission's tank's centre and the edge cell west of it.
 constexpr int16_t kTankX = 63, kTankY = 45, kEdgeX = 62, kEdgeY = 45;
 
-GameFlowSteps g_realFlow;
+FlowDoubles g_realFlow;
 int16_t g_rider = -1;
 int16_t (*g_realShowLocalMessage)(const char*, int16_t, int16_t) = nullptr;
 

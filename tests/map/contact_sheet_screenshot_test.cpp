@@ -22,6 +22,8 @@
 #include "map/object_sets.h"
 #include "platform/dialog.h"
 #include "platform/platform.h"
+#include "sprite/areas.h"
+#include "sprite/lines.h"
 #include "sprite/rle_scaled.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_sets.h"

@@ -35,7 +35,7 @@ std::vector<uint8_t> Pattern(size_t n, int seed) {
     return d;
 }
 
-void Put(std::vector<uint8_t>* b, size_t at, int64_t v, int bytes) {
+void PutField(std::vector<uint8_t>* b, size_t at, int64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) (*b)[at + size_t(i)] = uint8_t((v >> (8 * i)) & 0xFF);
 }
 
@@ -43,13 +43,13 @@ void Put(std::vector<uint8_t>* b, size_t at, int64_t v, int bytes) {
 // then each filter's data in order.
 std::string FilterFileBytes(const std::vector<FilterEntry>& entries, int64_t count = -1) {
     std::vector<uint8_t> b(4 + 72 * entries.size(), 0);
-    Put(&b, 0, count >= 0 || count < -1 ? count : int64_t(entries.size()), 4);
+    PutField(&b, 0, count >= 0 || count < -1 ? count : int64_t(entries.size()), 4);
     for (size_t i = 0; i < entries.size(); ++i) {
         const size_t h = 4 + 72 * i;
         std::memcpy(&b[h], entries[i].name.data(), std::min<size_t>(entries[i].name.size(), 64));
-        Put(&b, h + 64, entries[i].type, 2);
-        Put(&b, h + 66, entries[i].levels, 2);
-        Put(&b, h + 68, entries[i].offset == -1 ? int64_t(b.size()) : entries[i].offset, 4);
+        PutField(&b, h + 64, entries[i].type, 2);
+        PutField(&b, h + 66, entries[i].levels, 2);
+        PutField(&b, h + 68, entries[i].offset == -1 ? int64_t(b.size()) : entries[i].offset, 4);
         b.insert(b.end(), entries[i].data.begin(), entries[i].data.end());
     }
     return std::string(b.begin(), b.end());

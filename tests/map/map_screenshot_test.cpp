@@ -63,6 +63,7 @@ protected:
     // The sample map at 1024 x 768, divisor 1, centred on (60, 47).
     void OpenSampleMap() {
         DisplayResetForTests();
+        SpriteDrawersResetForTests();
         ASSERT_EQ(DisplayOpenForTests(1024, 768), 1);
         if (!shotDir_.empty()) plat::ShowWindow(g_MainWindow, true);
         testsupport::LoadSamplePalette();
@@ -134,6 +135,7 @@ TEST_F(MapScreenShot, TheSampleMapWithTheCursorAtDivisorsOneAndFour) {
     for (const auto& v : views) {
         SCOPED_TRACE(::testing::Message() << v.w << "x" << v.h << " zoom " << v.zoom);
         DisplayResetForTests();
+        SpriteDrawersResetForTests();
         ASSERT_EQ(DisplayOpenForTests(v.w, v.h), 1);
         if (!shotDir_.empty()) plat::ShowWindow(g_MainWindow, true);
         testsupport::LoadSamplePalette();

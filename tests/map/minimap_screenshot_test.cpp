@@ -30,14 +30,14 @@
 
 namespace {
 
-constexpr int kW = 640, kH = 480;
+constexpr int kShotW = 640, kShotH = 480;
 
 class MinimapScreenShot : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ResetAll();
         g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
-        ASSERT_EQ(DisplayOpenForTests(kW, kH), 1);
+        ASSERT_EQ(DisplayOpenForTests(kShotW, kShotH), 1);
         plat::ProcessInit(0, nullptr);
         g_StartDirectory = plat::ProgramFolder();
         const char* dir = std::getenv("KEZ_SHOT_DIR");
@@ -112,8 +112,8 @@ TEST_F(MinimapScreenShot, SampleFieldAtScale2WithItsViewFrame) {
     EXPECT_EQ(0, square(50, 40));
     EXPECT_EQ(0, square(10, 10));   // outside the playable part
     int frame = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
+    for (int y = 0; y < kShotH; ++y)
+        for (int x = 0; x < kShotW; ++x)
             if (At(x, y) == 255) {
                 ++frame;
                 EXPECT_TRUE(x >= 20 + 90 && x < 20 + 170 && y >= 20 + 70 && y < 20 + 130) << x << "," << y;

@@ -12,6 +12,7 @@
 #include "map/sprite_access.h"
 #include "map_fixture.h"
 #include "platform/platform.h"
+#include "sprite/areas.h"
 #include "sprite/rle_encode.h"
 #include "sprite/sprite.h"
 #include "test_support.h"

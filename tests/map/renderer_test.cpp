@@ -53,6 +53,7 @@ protected:
 
     void Open(int w, int h) {
         DisplayResetForTests();
+        SpriteDrawersResetForTests();
         ASSERT_EQ(DisplayOpenForTests(w, h), 1);
         SetViewRect(0, 0, int16_t(w), int16_t(h));
     }

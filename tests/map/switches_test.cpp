@@ -8,6 +8,7 @@
 #include "map/view.h"
 #include "map_fixture.h"
 #include "platform/platform.h"
+#include "records/game_state.h"
 #include "support/random_script.h"
 #include "support/test_support.h"
 
@@ -113,9 +114,7 @@ protected:
     void SetUp() override {
         MapTest::SetUp();
         g_MapBounds = {2, 5, 1, 3};   // x 2..4, y 1..2
-        MapHooks.DifficultyLevel = [] { return difficulty; };
     }
-    static inline int16_t difficulty = 1;
 };
 
 TEST_F(MineRollTest, OneDrawPerMineInLevelRowColumnOrder) {
@@ -126,7 +125,7 @@ TEST_F(MineRollTest, OneDrawPerMineInLevelRowColumnOrder) {
     SetCellMineFound(4, 2, 3, 1);
     SetCellMine(0, 0, 0, 1);
     SetMineArmingChance(30);
-    difficulty = 1;
+    g_DifficultyLevel = 1;
     testsupport::ScriptRandom({30, 31, 99});
     testsupport::Calls().clear();
     SetActiveMinesByChance();
@@ -152,7 +151,7 @@ TEST_F(MineRollTest, DifficultyBonusDecidesTheThreshold) {
     for (const Row& r : rows) {
         SetCellMine(3, 1, 0, 1);
         SetMineArmingChance(r.arming);
-        difficulty = r.difficulty;
+        g_DifficultyLevel = r.difficulty;
         testsupport::ScriptRandom({r.draw});
         SetActiveMinesByChance();
         EXPECT_EQ(r.stays, IsCellMine(3, 1, 0)) << r.arming << " " << r.difficulty << " " << r.draw;

@@ -7,6 +7,7 @@
 
 #include "interact_fixture.h"
 #include "menu/game_dialog.h"
+#include "records/game_state.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ const Point kBack{420, 315}, kForward{480, 370}, kRow{150, 270}, kNowhere{20, 45
 struct Player {
     std::vector<Point> clicks;
     int passes = 0;
-    int16_t mode = 7;
     int encyclopedia = 0;
     int16_t lastDefinition = -1, lastCategory = -1;
     int settled = 0, restored = 0;
@@ -83,7 +83,7 @@ protected:
         m.items.push_back(button(14, 4));
         m.items.push_back(button(15, 19));
         WriteMenu("gendial.mnu", MenuText({Background(), m}, "TEST.OBJ"));
-        GameDialogHooks.gameMode = &player.mode;
+        g_GameMode = kModeNetwork;
         GameDialogHooks.NetReceivePacket = PlayPass;
         GameDialogHooks.SelectedSoldier = [] { return g_player->soldier; };
         GameDialogHooks.GroundItemCount = [](int16_t) { return int16_t(std::size(kGround)); };
@@ -230,7 +230,7 @@ TEST_F(MenuDialogTest, TacticalDialogRestoresTheScreen) {
 TEST_F(MenuDialogTest, OutsideANetworkGameNoPacketsAreTaken) {
     static int calls = 0;
     calls = 0;
-    player.mode = 0;
+    g_GameMode = 0;
     player.clicks = {kButton13};
     // The player clicks from the pump's per-pass hook instead.
     GameDialogHooks.NetReceivePacket = [] { ++calls; };

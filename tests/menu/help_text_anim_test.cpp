@@ -1,7 +1,7 @@
 // Tooltips, centring, text fields and the items that change by themselves.
 #include <cstring>
 
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 #include "interact_fixture.h"
 #include "menu/menu_internal.h"
 
@@ -138,6 +138,7 @@ TEST_F(MenuHelpTest, CentringAtEachDisplayMode) {
     } rows[] = {{640, 480, 0, 0}, {800, 600, 80, 60}, {1024, 768, 192, 144}};
     for (const Row& r : rows) {
         DisplayResetForTests();
+        SpriteDrawersResetForTests();
         ASSERT_EQ(DisplayOpenForTests(r.width, r.height), 1);
         InitSpriteTables();
         std::vector<MenuSpec> menus = HelpScreen();

@@ -223,6 +223,38 @@ void Type(int16_t menu, int16_t item, const std::string& text) {
     g_keys.push_back('\n');
 }
 bool Idle() { return g_clicks.empty() && g_keys.empty() && g_settle == 0; }
+
+// A joiner's way through the connection screen: TCP/IP, his name, the typed
+// address searched; then `between` runs once with the first session row as
+// the search left it, and the screen joins "Their game" once a later search
+// lists it. A hang cancels. `stage` ends at 6.
+std::function<void(int)> SearchThenJoin(const std::string& address, int& stage,
+                                        std::function<void(const std::string& row)> between) {
+    return [&address, &stage, between](int) {
+        if (!Idle()) return;
+        char row[kMenuTextSize] = {};
+        MenuListGetText(20, 1, row, sizeof row);
+        if (g_hung && stage < 6) {
+            Click(24, 2);   // cancel: the failure is told by the caller's checks
+            stage = 6;
+            return;
+        }
+        switch (stage) {
+        case 0: Click(10, 1); break;   // TCP/IP: its page
+        case 1: Type(5, 2, "Bert"); break;
+        case 2: Type(13, 2, address); break;
+        case 3: Click(10, 1); break;   // again: the typed address is searched
+        case 4: between(row); break;
+        case 5:
+            // The screen searches again every three seconds.
+            if (std::string(row) != "Their game") return;
+            Click(24, 1);
+            break;
+        default: return;
+        }
+        ++stage;
+    };
+}
 // Pumps (each pass a real millisecond, then the peers' step) until `done`;
 // false when only the hang cap ended it.
 template <typename Done>
@@ -987,7 +1019,7 @@ TEST_F(Lobby, AGuestIsSeatedAnswersTheMapCheckAndStartsWithTheHost) {
         Join(hugo);
         bool asked = false;
         g_watch = [&](int) {
-            if (!asked && g_NetGameState.ownSlot == 1 && !hugo.created.empty()) {
+            if (!asked && g_NetOwnSlot == 1 && !hugo.created.empty()) {
                 int16_t shown = 0;
                 if (MenuGetAttr(24, 0, kMenuAttrShown, &shown) && shown && g_NetPlayerSlot[0].state == kSlotOccupied) {
                     hugo.Send(g_NetPlayerSlot[1].playerId, NetLobbyValueRecord(LOBBY_MAPCHECK, c.stamp, 0, 0));
@@ -996,7 +1028,7 @@ TEST_F(Lobby, AGuestIsSeatedAnswersTheMapCheckAndStartsWithTheHost) {
             }
         };
         EXPECT_EQ(RunNetLobby(), 3);
-        EXPECT_EQ(g_NetGameState.ownSlot, 1);
+        EXPECT_EQ(g_NetOwnSlot, 1);
         EXPECT_STREQ(g_NetGameState.mapName, k.chosen);
         EXPECT_STREQ(g_NetPlayerSlot[0].name, "Hugo");
         EXPECT_EQ(g_NetPlayerSlot[0].side, 1);
@@ -1053,7 +1085,7 @@ TEST_F(Lobby, TheThirdGuestOfFourIsSeatedAndStarts) {
     };
     Join(hugo);
     EXPECT_EQ(RunNetLobby(), 3);
-    EXPECT_EQ(g_NetGameState.ownSlot, 3);
+    EXPECT_EQ(g_NetOwnSlot, 3);
     const char* names[4] = {"Hugo", "Bert", "Carl", "Dora"};
     for (int s = 0; s < 4; ++s) {
         EXPECT_STREQ(g_NetPlayerSlot[s].name, names[s]) << s;
@@ -1096,10 +1128,10 @@ TEST_F(Lobby, AGuestTakesItsHostFromTheSessionNotFromTheFirstSender) {
             forgedAt = pass;
             stage = 1;
         } else if (stage == 1 && pass > forgedAt + 10) {
-            EXPECT_EQ(g_NetGameState.ownSlot, 0) << "no slot from a guest";
+            EXPECT_EQ(g_NetOwnSlot, 0) << "no slot from a guest";
             SendBurst(hugo, joiner, "Sample.map");
             stage = 2;
-        } else if (stage == 2 && NetLobbyRunning() && g_NetGameState.ownSlot == 1 &&
+        } else if (stage == 2 && NetLobbyRunning() && g_NetOwnSlot == 1 &&
                    g_NetPlayerSlot[0].state == kSlotOccupied) {
             hugo.Send(joiner, NetLobbyValueRecord(LOBBY_START, 0, 0, 0));
             stage = 3;
@@ -1107,7 +1139,7 @@ TEST_F(Lobby, AGuestTakesItsHostFromTheSessionNotFromTheFirstSender) {
     };
     EXPECT_EQ(RunNetLobby(), 3);
     EXPECT_EQ(stage, 3);
-    EXPECT_EQ(g_NetGameState.ownSlot, 1);
+    EXPECT_EQ(g_NetOwnSlot, 1);
     EXPECT_EQ(g_NetPlayerSlot[0].playerId, hugo.Id());
     EXPECT_STREQ(g_NetPlayerSlot[0].name, "Hugo");
     EXPECT_TRUE(Boxes().empty()) << (Boxes().empty() ? "" : Boxes()[0]);
@@ -1129,7 +1161,7 @@ TEST_F(Lobby, AGuestSeatsAPlayerItHasNoLinkToYetOnceTheLinkIsThere) {
     Peer* dora = nullptr;
     int stage = 0;
     g_watch = [&](int) {
-        if (stage == 0 && g_NetGameState.ownSlot == 1 && NetLobbyRunning() && !NetLobbyAwaitingBurst()) {
+        if (stage == 0 && g_NetOwnSlot == 1 && NetLobbyRunning() && !NetLobbyAwaitingBurst()) {
             // The next joiner's id, before he has joined.
             next = QNDPlaySession()->LocalId() + 1;
             hugo.Send(0, NetLobbyPlayerRecord("Dora", next, 2));
@@ -1170,7 +1202,7 @@ TEST_F(Lobby, AGuestLeavesWhenKickedCancelledOrTheHostIsGone) {
         Join(hugo);
         bool done = false;
         g_watch = [&](int) {
-            if (!done && g_NetPlayerSlot[0].state == kSlotOccupied && g_NetGameState.ownSlot == 1 &&
+            if (!done && g_NetPlayerSlot[0].state == kSlotOccupied && g_NetOwnSlot == 1 &&
                 NetLobbyRunning()) {
                 done = true;
                 if (k.type) hugo.Send(0, NetLobbyValueRecord(k.type, 0, 0, 0));
@@ -1894,36 +1926,13 @@ TEST_F(Connect, OnlyASessionThatTakesPlayersIsListed) {
         int stage = 0;
         std::string shownWhileRefusing = "(not looked)";
         int16_t joinWhileRefusing = -1;
-        g_watch = [&](int) {
-            if (!Idle()) return;
-            char row[kMenuTextSize] = {};
-            MenuListGetText(20, 1, row, sizeof row);
-            if (g_hung && stage < 6) {
-                Click(24, 2);   // cancel: the failure is told below
-                stage = 6;
-                return;
-            }
-            switch (stage) {
-            case 0: Click(10, 1); break;   // TCP/IP: its page
-            case 1: Type(5, 2, "Bert"); break;
-            case 2: Type(13, 2, address); break;
-            case 3: Click(10, 1); break;   // again: the typed address is searched
-            case 4:
-                shownWhileRefusing = row;
-                MenuGetAttr(4, 2, kAttrState, &joinWhileRefusing);
-                // The host takes players again.
-                hugo.session->SetFlags(0x44);
-                hugo.session->SetMaxPlayers(16);
-                break;
-            case 5:
-                // The screen searches again every three seconds.
-                if (std::string(row) != "Their game") return;
-                Click(24, 1);
-                break;
-            default: return;
-            }
-            ++stage;
-        };
+        g_watch = SearchThenJoin(address, stage, [&](const std::string& row) {
+            shownWhileRefusing = row;
+            MenuGetAttr(4, 2, kAttrState, &joinWhileRefusing);
+            // The host takes players again.
+            hugo.session->SetFlags(0x44);
+            hugo.session->SetMaxPlayers(16);
+        });
         const int32_t id = QNNetSpy();
         EXPECT_EQ(shownWhileRefusing, "");
         EXPECT_EQ(joinWhileRefusing, 0);
@@ -1936,6 +1945,28 @@ TEST_F(Connect, OnlyASessionThatTakesPlayersIsListed) {
         g_hung = false;
         g_deadline = std::chrono::steady_clock::now() + kHangCap;
     }
+}
+
+// A guest that came back to the screen before its host is up again finds
+// nobody at the address; the screen goes on searching every three seconds
+// and lists the session once the host opens it, with no Refresh pressed.
+TEST_F(Connect, AHostThatOpensAfterTheFirstSearchIsListedByTheNextOne) {
+    Peer& hugo = ScriptedHost();
+    const uint16_t port = hugo.session->ListenPort();
+    hugo.session->Close();
+    static std::string address;
+    address = "127.0.0.1:" + std::to_string(port);
+    int stage = 0;
+    std::string shownBeforeTheHost = "(not looked)";
+    g_watch = SearchThenJoin(address, stage, [&](const std::string& row) {
+        shownBeforeTheHost = row;
+        ASSERT_EQ(hugo.session->Host("Their game", "Hugo", false, port), 0);
+    });
+    const int32_t id = QNNetSpy();
+    EXPECT_EQ(shownBeforeTheHost, "");
+    EXPECT_EQ(stage, 6);
+    EXPECT_FALSE(g_hung);
+    EXPECT_NE(id, 0);
 }
 
 TEST_F(Connect, CancelLeavesWithoutASession) {

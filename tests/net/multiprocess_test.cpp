@@ -43,7 +43,6 @@ using Clock = std::chrono::steady_clock;
 // The stand-in generator every machine seeds from the host's seed.
 uint32_t g_gen = 1;
 int32_t g_draws = 0;
-int32_t g_side = -1;
 
 int32_t Draw(int32_t n) {
     g_gen = g_gen * 1103515245u + 12345u;
@@ -168,7 +167,7 @@ TEST_F(NetTest, ChildPlaysOneMachine) {
         g_NetPlayerSlot[slot].playerId = e.id;
         g_NetPlayerSlot[slot].state = kSlotOccupied;
     }
-    g_NetGameState.ownSlot = own;
+    g_NetOwnSlot = own;
     g_NetGameState.netGame = g_NetGameState.netMission = 1;
     for (auto& it : g_ItemTable) it = ItemInstance{-1, {}, -1, 0, -1, -1, 0, 0, 0, {}, 0};
     for (auto& c : g_MsnChar) {
@@ -188,7 +187,7 @@ TEST_F(NetTest, ChildPlaysOneMachine) {
     }
     NetHooks.SeedRandom = [](int32_t seed) { g_gen = uint32_t(seed); };
     NetHooks.MainDrawCount = [] { return g_draws; };
-    NetHooks.CurrentSide = [] { return g_side; };
+    CurrentSide = -1;
 
     // The mission start's network steps.
     g_draws = 0;
@@ -215,7 +214,7 @@ TEST_F(NetTest, ChildPlaysOneMachine) {
         int32_t live = 0;
         for (int32_t side : slots) {
             if (!NetSlotLive(side)) continue;
-            g_side = side;
+            CurrentSide = int16_t(side);
             if (side == own) {
                 TeamRecord& t = g_TeamTable[side];
                 t.inPlay = 1;

@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "map/cells.h"
 #include "map/characters.h"
+#include "net/lobby.h"
 #include "net/net.h"
 #include "net/qnlm.h"
 #include "net_fixture.h"
@@ -36,7 +38,7 @@ void Seat() {
     g_NetPlayerSlot[0].state = kSlotOccupied;
     g_NetPlayerSlot[1].playerId = kGuest;
     g_NetPlayerSlot[1].state = kSlotOccupied;
-    g_NetGameState.ownSlot = 0;
+    g_NetOwnSlot = 0;
     g_NetGameState.netGame = 1;
     g_NetGameState.netMission = 1;
     // The turns; soldiers 8n to 8n+7 are side n's.
@@ -365,16 +367,16 @@ TEST_F(Packets, EveryFieldAPeerControlsIsChecked) {
         EXPECT_EQ(NetCheckPacket(r.packet.data(), r.packet.size(), r.from, &why), r.verdict) << r.what << ": " << why;
     }
     // The relay's signal comes from the player just before this one.
-    g_NetGameState.ownSlot = 2;
+    g_NetOwnSlot = 2;
     g_NetPlayerSlot[2].playerId = 4;
     g_NetPlayerSlot[2].state = kSlotOccupied;
     NetSetMissionPhase(kNetPhaseRelay);
     EXPECT_EQ(NetCheckPacket(stateOfOwn.data(), stateOfOwn.size(), kGuest, nullptr), NetVerdict::Apply);
-    g_NetGameState.ownSlot = 0;
+    g_NetOwnSlot = 0;
     NetSetMissionPhase(kNetPhasePlay);
     // The next side's ACTION and events may come while this machine still
     // waits for the current side: they are taken, not refused.
-    NetHooks.CurrentSide = [] { return int32_t(0); };
+    CurrentSide = 0;
     EXPECT_EQ(NetCheckPacket(rows[6].packet.data(), rows[6].packet.size(), kGuest, nullptr), NetVerdict::Apply);
     const std::vector<uint8_t> ev = Args(8, 1, {});
     EXPECT_EQ(NetCheckPacket(ev.data(), ev.size(), kGuest, nullptr), NetVerdict::Apply);
@@ -487,15 +489,6 @@ TEST_F(Packets, OutsideAMissionPacketsWaitInTheQueue) {
 
 TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
     Seat();
-    static std::vector<std::string> calls;
-    calls.clear();
-    NetHooks.SetCellCodeGroup = [](int32_t x, int32_t y, int32_t l, int32_t g, int32_t v) {
-        calls.push_back("group " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(l) + " " +
-                        std::to_string(g) + "=" + std::to_string(v));
-    };
-    NetHooks.SetItemLocation = [](int32_t item, int16_t loc) {
-        calls.push_back("location " + std::to_string(item) + " " + std::to_string(loc));
-    };
     std::vector<uint8_t> team = ValidTeam(0x5a), character = ValidCharacter(7);
     {
         MsnChar c{};   // from the guest's roster
@@ -532,7 +525,9 @@ TEST_F(Packets, DispatchSetsRepliesAndTheRecordsTheGameTakes) {
     int16_t step = -1;
     EXPECT_TRUE(NetTakeStepResultOf(1, &step));
     EXPECT_EQ(step, 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"group 5,6,1 3=0", "location 44 32"}));
+    // The remote events changed the cell's code and the item's location.
+    EXPECT_EQ(GetCellCode(5, 6, 1), 3 * 16);
+    EXPECT_EQ(GetItemLocation(44), 32);
     EXPECT_EQ(g_MsnChar[11].name[0], 7);
     EXPECT_EQ(NetUnrecognisedCount(), 1);   // the TURRET, and no self-test started
     ASSERT_EQ(NetPendingActionCount(), 1);
@@ -629,20 +624,24 @@ uint8_t* SysMessage(uint8_t* m, int32_t type, int32_t id, const char* name) {
 TEST_F(Packets, SystemNoticesAndChatGoWhereTheGameIs) {
     static std::vector<std::string> seen;
     seen.clear();
-    NetHooks.NetLobbyPlayerJoined = [](const char* n, int32_t id) { seen.push_back("joined " + std::string(n) + " " + std::to_string(id)); };
-    NetHooks.NetLobbyPlayerLeft = [](const char* n, int32_t id) { seen.push_back("left " + std::string(n) + " " + std::to_string(id)); };
-    NetHooks.NetLobbyShowChat = [](int32_t id, const char* t) { seen.push_back("lobby chat " + std::to_string(id) + " " + t); };
     NetHooks.HandleChatMacro = [](const char* t) { seen.push_back("panel " + std::string(t)); };
     NetHooks.SetPanelInputEnabled = [](int32_t on) { seen.push_back("input " + std::to_string(on)); };
     uint8_t m[kNetSysMessageSize];
 
-    // The host in the lobby seats and frees.
+    // The host in the lobby seats and frees, and chat before the mission is
+    // the lobby's: none of it reaches the panel.
     QNDPlayGetState()->host = 1;
+    NetLobbyEnterForTests(true, 0);
     g_NetGameState.netGame = 1;
     NetSystemMessageHandler(SysMessage(m, kNetSysCreatePlayer, 5, ""), kNetSysMessageSize, 0, 0);
-    NetSystemMessageHandler(SysMessage(m, kNetSysDestroyPlayer, 5, "Eve"), kNetSysMessageSize, 0, 0);
+    EXPECT_EQ(g_NetPlayerSlot[1].playerId, 5);
+    EXPECT_STREQ(g_NetPlayerSlot[1].name, "Unknown");
     uint8_t chat[kChatMessageSize] = {3, 0, 0, 0, 'h', 'i'};
     NetChatHandler(chat, kChatMessageSize, 5, 0);
+    NetSystemMessageHandler(SysMessage(m, kNetSysDestroyPlayer, 5, "Eve"), kNetSysMessageSize, 0, 0);
+    EXPECT_EQ(g_NetPlayerSlot[1].playerId, 0);
+    EXPECT_TRUE(seen.empty());
+    NetLobbyResetForTests();   // the lobby has ended
 
     // The same player leaving during a mission drops his slot, with text 266.
     Seat();
@@ -651,8 +650,7 @@ TEST_F(Packets, SystemNoticesAndChatGoWhereTheGameIs) {
     NetSystemMessageHandler(SysMessage(m, kNetSysDestroyPlayer, 5, "Eve"), kNetSysMessageSize, 0, 0);
     NetSystemMessageHandler(SysMessage(m, kNetSysDestroyPlayer, 77, "Nobody"), kNetSysMessageSize, 0, 0);
     NetChatHandler(chat, kChatMessageSize, 3, 0);
-    EXPECT_EQ(seen, (std::vector<std::string>{"joined Unknown 5", "left Eve 5", "lobby chat 5 hi", "panel text 266",
-                                              "input 1", "panel hi"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"panel text 266", "input 1", "panel hi"}));
     EXPECT_EQ(g_NetPlayerSlot[2].dropped, 1);
     EXPECT_EQ(g_NetPlayerSlot[2].playerId, 0);
 
@@ -797,7 +795,7 @@ TEST_F(Packets, AHostileGuestOrdersOnlyItsOwnSoldiersInItsTurn) {
     for (int32_t n = 0; n < kMissionSlots; ++n) g_MsnChar[n].team = int16_t(n < 8 ? 0 : n < 16 ? 1 : -1);
     g_ItemTable[5].locKind = kItemCarried;
     g_ItemTable[5].location = 9;
-    NetHooks.CurrentSide = [] { return int32_t(1); };
+    CurrentSide = 1;
     // An ACTION packet of side 1: header, side, an unread word, the record
     // with the acting soldier at byte 4 and the order at byte 6.
     auto action = [](int16_t soldier, int16_t code, int16_t member) {

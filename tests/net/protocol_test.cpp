@@ -186,7 +186,7 @@ protected:
     // Seats this machine in `own` and a scripted peer in each other listed
     // slot, as the lobby leaves them.
     void Seat(int32_t own, const std::vector<int32_t>& others, Script script = Acknowledge) {
-        g_NetGameState.ownSlot = own;
+        g_NetOwnSlot = own;
         g_NetGameState.netGame = g_NetGameState.netMission = 1;
         // The turns, unless a test puts it elsewhere.
         NetSetMissionPhase(kNetPhasePlay);
@@ -405,7 +405,7 @@ TEST_F(Protocol, BarrierMasterIsTheLowestLivePlayer) {
 
 TEST_F(Protocol, ActionGoesToEveryLivePlayerAndExchangeOrdersStayLocal) {
     Seat(0, {1, 2});
-    NetHooks.CurrentSide = [] { return int32_t(0); };
+    CurrentSide = 0;
     g_TeamTable[0].action = 57;   // inspect: nothing sent, nothing awaited
     EXPECT_EQ(NetSendActionAll(1), -1);
     for (int32_t code : {21, 22, 23}) {
@@ -436,7 +436,7 @@ TEST_F(Protocol, ActionGoesToEveryLivePlayerAndExchangeOrdersStayLocal) {
 
 TEST_F(Protocol, RemoteActionIsAppliedOnceAndKeepsTheLocalControlWord) {
     Seat(0, {1}, nullptr);
-    NetHooks.CurrentSide = [] { return int32_t(1); };
+    CurrentSide = 1;
     g_TeamTable[1].control = kControlRemote;   // played at another machine
     g_MsnChar[9].team = 1;        // side 1's own soldier
     TeamRecord t = g_TeamTable[1];
@@ -507,7 +507,7 @@ TEST_F(Protocol, EventsCarryFullArgumentsAndWaitForTheirOwnAnswer) {
 
 TEST_F(Protocol, StepResultIsKeptApartFromAcknowledgements) {
     Seat(1, {0}, nullptr);
-    NetHooks.CurrentSide = [] { return int32_t(0); };
+    CurrentSide = 0;
     int32_t a[5] = {0};
     At(0).Send(NetMakeEvent(NET_EV_STEPRESULT, 0, 1, a));
     EXPECT_EQ(NetWaitReplyInLoop(), 0);
@@ -525,7 +525,7 @@ TEST_F(Protocol, StepResultIsKeptApartFromAcknowledgements) {
 // came before the mover left still count.
 TEST_F(Protocol, StepResultsTakenEarlyWaitInOrderForTheirSteps) {
     Seat(1, {0, 2}, nullptr);
-    NetHooks.CurrentSide = [] { return int32_t(0); };
+    CurrentSide = 0;
     const int16_t values[] = {1, 0, 0, 1};
     int32_t a[5] = {0};
     for (int16_t v : values) {

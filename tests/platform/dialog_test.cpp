@@ -25,10 +25,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<plat::Msg> g_seen;   // what reached the window procedure
+std::vector<plat::Msg> g_dialogSeen;   // what reached the window procedure
 
-intptr_t RecordingProc(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
-    g_seen.push_back(plat::Msg{plat::kMainWindow, msg, wparam, lparam, 0});
+intptr_t DialogRecordingProc(plat::Wnd, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+    g_dialogSeen.push_back(plat::Msg{plat::kMainWindow, msg, wparam, lparam, 0});
     return 0;
 }
 
@@ -36,7 +36,7 @@ const plat::AccelTable kAccels{{{plat::VK_F10, 40001}}};
 
 // One pass of a program's pump: at most one message, accelerators first,
 // then what the pass drew is shown.
-void Pump() {
+void PumpDialogs() {
     plat::Msg m;
     if (plat::PeekMessage(&m, 0, 0, 0, true) && !plat::TranslateAccelerator(plat::kMainWindow, &kAccels, m))
         plat::DispatchMessage(m);
@@ -45,11 +45,11 @@ void Pump() {
 
 // Passes until the queue is empty and the dialog layer has settled.
 void Drain() {
-    for (int i = 0; i < 12; ++i) Pump();
+    for (int i = 0; i < 12; ++i) PumpDialogs();
 }
 
 bool Seen(uint32_t message) {
-    for (const plat::Msg& m : g_seen)
+    for (const plat::Msg& m : g_dialogSeen)
         if (m.message == message) return true;
     return false;
 }
@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         FreshTest::SetUp();
         plat::UseFakeClock(true, 5000);
-        g_seen.clear();
+        g_dialogSeen.clear();
         root_ = dir.path();
     }
     void Touch(const std::string& rel) {
@@ -69,7 +69,7 @@ protected:
     void OpenWindow() {
         plat::WindowDesc desc;
         desc.title = "test";
-        desc.proc = RecordingProc;
+        desc.proc = DialogRecordingProc;
         plat::CreateMainWindow(desc);
         plat::FlushMessages();
     }
@@ -104,7 +104,7 @@ protected:
             testsupport::Press(plat::VK_RETURN);
         });
         user.Install();
-        const bool ok = plat::FileDialog(desc, Pump, chosen);
+        const bool ok = plat::FileDialog(desc, PumpDialogs, chosen);
         EXPECT_TRUE(user.Done()) << typed;
         return ok;
     }
@@ -193,7 +193,7 @@ TEST_F(DialogTest, WhileOpenInputGoesToTheDialogAndEverythingElseToTheWindow) {
             ImGui::End();
             return ++frames == 12 ? 77 : plat::kDialogOpen;
         },
-        Pump, -3);
+        PumpDialogs, -3);
     EXPECT_EQ(77, result);
     EXPECT_TRUE(Seen(plat::WM_USER + 5));
     EXPECT_FALSE(Seen(plat::WM_KEYDOWN));
@@ -204,7 +204,7 @@ TEST_F(DialogTest, WhileOpenInputGoesToTheDialogAndEverythingElseToTheWindow) {
 
     // Closed: input reaches the window procedure again.
     plat::InjectText("r");
-    Pump();
+    PumpDialogs();
     EXPECT_TRUE(Seen(plat::WM_CHAR));
 }
 
@@ -214,12 +214,12 @@ TEST_F(DialogTest, CloseRequestEndsTheDialogAndNestingIsRefused) {
     int result = plat::RunModalDialog(
         [&] {
             if (frames++ == 1) {
-                nested = plat::RunModalDialog([] { return 5; }, Pump, -9);
+                nested = plat::RunModalDialog([] { return 5; }, PumpDialogs, -9);
                 plat::InjectCloseRequest();
             }
             return plat::kDialogOpen;
         },
-        Pump, -3);
+        PumpDialogs, -3);
     EXPECT_EQ(-3, result);
     EXPECT_EQ(-9, nested);
     EXPECT_FALSE(Seen(plat::WM_CLOSE));
@@ -230,7 +230,7 @@ TEST_F(DialogTest, CloseRequestEndsTheDialogAndNestingIsRefused) {
 TEST_F(DialogTest, AModalDialogNobodyDrivesIsClosedAndReported) {
     OpenWindow();
     testsupport::UnscriptedDialogs nobody;
-    EXPECT_EQ(-4, plat::RunModalDialog([] { return plat::kDialogOpen; }, Pump, -4));
+    EXPECT_EQ(-4, plat::RunModalDialog([] { return plat::kDialogOpen; }, PumpDialogs, -4));
     EXPECT_EQ(1, nobody.count());
 }
 
@@ -245,7 +245,7 @@ TEST_F(DialogTest, AFileDialogNobodyAnswersCancelsAndIsReported) {
         desc.title = "Open";
         std::string chosen = "unchanged";
         testsupport::UnscriptedDialogs nobody;
-        EXPECT_FALSE(plat::FileDialog(desc, Pump, &chosen)) << drawable;
+        EXPECT_FALSE(plat::FileDialog(desc, PumpDialogs, &chosen)) << drawable;
         EXPECT_EQ("unchanged", chosen);
         EXPECT_EQ(1, nobody.count()) << drawable;
     }
@@ -258,7 +258,7 @@ TEST_F(DialogTest, AFileDialogNobodyAnswersCancelsAndIsReported) {
     std::string chosen;
     testsupport::UnscriptedDialogs nobody;
     plat::SetDialogScript({{true, "old.pcx"}});   // replace it? nobody says
-    EXPECT_FALSE(plat::FileDialog(save, Pump, &chosen));
+    EXPECT_FALSE(plat::FileDialog(save, PumpDialogs, &chosen));
     EXPECT_EQ(1, nobody.count());
 }
 
@@ -289,7 +289,7 @@ TEST_F(DialogTest, MouseUserGoesIntoAFolderAndBackUpAndPicksAFile) {
     user.Install();
 
     std::string chosen;
-    ASSERT_TRUE(plat::FileDialog(desc, Pump, &chosen));
+    ASSERT_TRUE(plat::FileDialog(desc, PumpDialogs, &chosen));
     EXPECT_TRUE(user.Done());
     EXPECT_TRUE(txtHidden);
     EXPECT_TRUE(txtShownForAll);
@@ -316,7 +316,7 @@ TEST_F(DialogTest, TheDroppedDownTypeListTakesTheKeys) {
     user.Install();
 
     std::string chosen;
-    ASSERT_TRUE(plat::FileDialog(desc, Pump, &chosen));
+    ASSERT_TRUE(plat::FileDialog(desc, PumpDialogs, &chosen));
     EXPECT_TRUE(user.Done());
     EXPECT_EQ((root_ / "notes.txt").string(), chosen);
 }
@@ -343,14 +343,14 @@ TEST_F(DialogTest, KeyboardUserTypesWalksTheListAndCancels) {
     });
     user.Install();
     std::string chosen;
-    ASSERT_TRUE(plat::FileDialog(desc, Pump, &chosen));
+    ASSERT_TRUE(plat::FileDialog(desc, PumpDialogs, &chosen));
     EXPECT_TRUE(user.Done());
     EXPECT_EQ((root_ / "game.sav").string(), chosen);
 
     DialogUser quitter;
     quitter.Then([] { return Visible("Cancel"); }, [] { Press(plat::VK_ESCAPE); });
     quitter.Install();
-    EXPECT_FALSE(plat::FileDialog(desc, Pump, &chosen));
+    EXPECT_FALSE(plat::FileDialog(desc, PumpDialogs, &chosen));
     EXPECT_TRUE(quitter.Done());
 }
 
@@ -409,7 +409,7 @@ TEST_F(DialogTest, SaveAsksBeforeReplacingAFile) {
     user.Then([] { return Visible("Yes"); }, [] { Click("Yes"); });
     user.Install();
     std::string chosen;
-    ASSERT_TRUE(plat::FileDialog(desc, Pump, &chosen));
+    ASSERT_TRUE(plat::FileDialog(desc, PumpDialogs, &chosen));
     EXPECT_TRUE(user.Done());
     EXPECT_EQ((root_ / "old.pcx").string(), chosen);
 }
@@ -472,12 +472,12 @@ TEST_F(DialogTest, ModelessWindowBesideTheGameWindowTakesTheInputThatFallsOnIt) 
 
     // A press that starts on it stays with it until the button comes up,
     // wherever that is; released off the button it is no click.
-    g_seen.clear();
+    g_dialogSeen.clear();
     plat::InjectMouseButton(1, true, nx, ny, 1);
     plat::InjectMouseMove(100, 100);
     plat::InjectMouseButton(1, false, 100, 100, 1);
     Drain();
-    EXPECT_TRUE(g_seen.empty());
+    EXPECT_TRUE(g_dialogSeen.empty());
     EXPECT_EQ(1, in.clicks);
 
     // Keys are the program's (accelerators too) until its text field has
@@ -488,12 +488,12 @@ TEST_F(DialogTest, ModelessWindowBesideTheGameWindowTakesTheInputThatFallsOnIt) 
     EXPECT_TRUE(Seen(plat::WM_KEYDOWN) && Seen(plat::WM_COMMAND));
     testsupport::Click("Note");
     Drain();
-    g_seen.clear();
+    g_dialogSeen.clear();
     plat::InjectText("hq");
     testsupport::Press(plat::VK_F10);
     Drain();
     EXPECT_STREQ("hq", in.note);
-    EXPECT_TRUE(g_seen.empty());
+    EXPECT_TRUE(g_dialogSeen.empty());
     // A click on the picture takes the keyboard back.
     MouseAt(100, 100, true);
     Drain();
@@ -506,7 +506,7 @@ TEST_F(DialogTest, ModelessWindowBesideTheGameWindowTakesTheInputThatFallsOnIt) 
     testsupport::Click("Close");
     Drain();
     EXPECT_FALSE(plat::IsModelessOpen(7));
-    g_seen.clear();
+    g_dialogSeen.clear();
     MouseAt(nx, ny, true);
     Drain();
     EXPECT_TRUE(Seen(plat::WM_LBUTTONDOWN));
@@ -534,7 +534,7 @@ TEST_F(DialogTest, UnderAModalDialogModelessWindowsAreShownButDoNotAnswer) {
             ImGui::End();
             return ++frames == 20 ? 1 : plat::kDialogOpen;
         },
-        Pump, 0);
+        PumpDialogs, 0);
     EXPECT_TRUE(shownUnder);
     EXPECT_EQ(0, in.clicks);
     EXPECT_FALSE(Seen(plat::WM_LBUTTONDOWN));
@@ -556,7 +556,7 @@ TEST_F(DialogTest, AModelessWindowAsksTheProgramByMessageNotByAModalDialog) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::Begin("Menu", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
         if (ImGui::Button("Open...")) {
-            nested = plat::RunModalDialog([] { return 1; }, Pump, -9);
+            nested = plat::RunModalDialog([] { return 1; }, PumpDialogs, -9);
             plat::PostMessage(plat::kMainWindow, plat::WM_COMMAND, 40002, 0);
         }
         plat::DialogMarkItem("Open");
@@ -582,10 +582,10 @@ TEST_F(DialogTest, ModelessWindowsAreDrawnWhenSomethingChangedOnly) {
     Drain();
     EXPECT_EQ(before, plat::ScreenPresentCount()) << "settled and nothing changed: nothing presented";
     plat::RefreshModelessWindows();
-    Pump();
+    PumpDialogs();
     EXPECT_EQ(before + 1, plat::ScreenPresentCount());
     plat::CloseModelessWindow(7);
-    Pump();
+    PumpDialogs();
     EXPECT_EQ(before + 2, plat::ScreenPresentCount()) << "closed: the picture without it";
     EXPECT_FALSE(plat::OpenModelessWindow(8, nullptr, nullptr));
 }
@@ -636,7 +636,7 @@ TEST_F(RenderedDialogTest, DialogIsDrawnOverThePictureAndGoesWithIt) {
             ImGui::End();
             return ++frames == 6 ? 1 : plat::kDialogOpen;
         },
-        Pump, 0);
+        PumpDialogs, 0);
     ASSERT_EQ(640, w);
     ASSERT_EQ(480, h);
     auto pixel = [&](int x, int y) {
@@ -726,7 +726,7 @@ TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_seen.clear();
+        g_dialogSeen.clear();
         plat::ClearMessageBoxLog();
         int presentsAtOpen = -1, presentsLater = -1;
         bool heldBack = false, unanswered = false, askedOn = false;
@@ -773,9 +773,9 @@ TEST_F(RenderedDialogTest, MessageBoxInTheShownWindowKeepsItDrawnAndAnswers) {
         }
         Drain();
         EXPECT_TRUE(Seen(plat::WM_USER + 7)) << "the held message after the answer";
-        if (c.later) EXPECT_TRUE(askedOn) << "the question stayed up after the close";
+        if (c.later) { EXPECT_TRUE(askedOn) << "the question stayed up after the close"; }
         if (c.closeReachesProgram) {
-            EXPECT_EQ(1, std::count_if(g_seen.begin(), g_seen.end(),
+            EXPECT_EQ(1, std::count_if(g_dialogSeen.begin(), g_dialogSeen.end(),
                                        [](const plat::Msg& m) { return m.message == plat::WM_CLOSE; }))
                 << "the close after the answer, once";
         } else {
@@ -812,7 +812,7 @@ TEST_F(RenderedDialogTest, ModelessWindowIsDrawnOverTheLatestPictureUntilClosed)
     EXPECT_NE((std::array<int, 3>{0, 0, 200}), pixel(520, 100)) << "the window over the picture";
 
     plat::CloseModelessWindow(7);
-    Pump();
+    PumpDialogs();
     ASSERT_TRUE(plat::CaptureWindow(&shot, &w, &h));
     EXPECT_EQ((std::array<int, 3>{0, 0, 200}), pixel(520, 100)) << "closed: the picture alone";
 }

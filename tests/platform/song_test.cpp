@@ -19,7 +19,7 @@ using plat::AudioSong;
 using plat::MidiEvent;
 using Samples = std::vector<int16_t>;
 
-struct MixerCloser {
+struct SongMixerCloser {
     void operator()(AudioMixer* m) const { plat::AudioClose(m); }
 };
 
@@ -66,7 +66,7 @@ protected:
     }
     // The first frames of the chord as a synthesizer of its own plays them.
     static Samples FreshChord(int frames) {
-        std::unique_ptr<AudioMixer, MixerCloser> other(plat::AudioOpen(plat::AudioOpenParams{true}));
+        std::unique_ptr<AudioMixer, SongMixerCloser> other(plat::AudioOpen(plat::AudioOpenParams{true}));
         AudioSong* s = nullptr;
         EXPECT_EQ(other->CreateSong(kChord, kChordEnd, &s), AudioResult::Ok);
         if (!s) return {};
@@ -75,7 +75,7 @@ protected:
         other->Render(out.data(), frames);
         return out;
     }
-    std::unique_ptr<AudioMixer, MixerCloser> mixer;
+    std::unique_ptr<AudioMixer, SongMixerCloser> mixer;
 };
 
 TEST_F(SongTest, ASongSoundsOnlyWhilePlayingAndEndsWithOneNotification) {
@@ -199,7 +199,7 @@ TEST(SongFontTest, WithoutASoundFontNoSongIsMade) {
     EXPECT_EQ(plat::SongSoundFont(), "");
     const std::string why = plat::SongUnavailableReason();
     EXPECT_FALSE(why.empty());
-    std::unique_ptr<AudioMixer, MixerCloser> mixer(plat::AudioOpen(plat::AudioOpenParams{true}));
+    std::unique_ptr<AudioMixer, SongMixerCloser> mixer(plat::AudioOpen(plat::AudioOpenParams{true}));
     AudioSong* s = nullptr;
     std::string told;
     EXPECT_EQ(mixer->CreateSong(kChord, kChordEnd, &s, &told), AudioResult::InvalidCall);

@@ -94,7 +94,7 @@ protected:
     }
 };
 
-struct Press {
+struct KeyChord {
     std::vector<int> held;   // modifier keys held down around the key
     int vk;
     uint8_t scan;
@@ -104,7 +104,7 @@ struct Press {
 TEST_F(WindowInputTest, AcceleratorsMatchTheirModifierKeysAndTypeNothing) {
     Open(false, false);
     struct Case {
-        Press press;
+        KeyChord press;
         std::vector<uintptr_t> commands;
         std::string characters;
     } cases[] = {

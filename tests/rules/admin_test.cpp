@@ -11,6 +11,7 @@
 #include "core/dataroot.h"
 #include "map/characters.h"
 #include "platform/platform.h"
+#include "records/game_state.h"
 #include "records/game_tables.h"
 #include "records/roster.h"
 #include "rules/admin.h"
@@ -315,7 +316,7 @@ TEST_F(AdminTest, MedalRollWithASeededGenerator) {
     for (int k = 0; k < 5; ++k) EXPECT_GT(awarded[k], 0) << k - 1;
 
     // Campaign mission 14 gives its award, then the roll.
-    RulesHooks.CampaignMissionNumber = [] { return int16_t(14); };
+    g_CampaignStage = 14;
     MsnChar& c = g_MsnChar[3];
     for (int16_t& a : c.awards) a = -1;
     c.damage = 30;
@@ -390,7 +391,7 @@ TEST_F(AdminTest, RestartTakesTheRosterOffTheMapAndClearsBonusPoints) {
     EXPECT_EQ(0, IsPlacementSlotUsed(6));
     for (int16_t n : {1, 4, 6}) EXPECT_EQ(0, g_MsnChar[n].bonusPoints) << n;
 
-    RulesHooks.KeepBonusOnRestart = [] { return int16_t(1); };
+    g_KeepBonusOnRestart = 1;
     g_MsnChar[4].bonusPoints = 25;
     EXPECT_EQ(1, RestartMission());
     EXPECT_EQ(25, g_MsnChar[4].bonusPoints);

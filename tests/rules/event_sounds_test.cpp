@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "records/action_code.h"
+#include "records/game_state.h"
 #include "records/team.h"
 #include "rules/equipment.h"
 #include "rules/event_sounds.h"
@@ -18,14 +19,12 @@ using testsupport::Calls;
 using testsupport::JoinedCalls;
 using testsupport::Record;
 
-int16_t g_mode = 1;
 
 class EventSoundsTest : public rulestest::MissionRulesTest {
 protected:
     void SetUp() override {
         MissionRulesTest::SetUp();
-        g_mode = 1;
-        RulesHooks.GameMode = [] { return g_mode; };
+        g_GameMode = 1;
         RulesHooks.PlaySound = [](int32_t sound, int32_t priority, int32_t repeat) {
             Record("Play:" + std::to_string(sound) + "," + std::to_string(priority) + "," + std::to_string(repeat));
             return sound == 999 ? 0 : sound + 1000;   // sound 999 finds no channel
@@ -166,7 +165,7 @@ TEST_F(EventSoundsTest, VehicleAndInterfaceSounds) {
     };
     for (const auto& g : gates) {
         SCOPED_TRACE(g.what);
-        g_mode = g.mode;
+        g_GameMode = g.mode;
         CurrentSide = 3;
         g_TeamTable[3].control = g.control;
         GameOptions.soundEffects = g.effects;

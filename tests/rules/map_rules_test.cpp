@@ -10,6 +10,7 @@
 #include "map/engine_reset.h"
 #include "map/map.h"
 #include "map/tokens.h"
+#include "records/game_state.h"
 #include "records/game_tables.h"
 #include "records/mission.h"
 #include "records/soldier.h"
@@ -30,7 +31,6 @@ constexpr int16_t kUS = 1, kDE = 2, kNeutral = 4, kFR = 8, kIT = 16;
 // The allied masks the uniforms are told apart by: the Allies with the
 // neutrals, the Axis with the neutrals.
 constexpr int16_t kAllies = kUS | kNeutral | kFR, kAxis = kDE | kNeutral | kIT;
-int16_t g_mode = 1;
 
 class MapRulesTest : public rulestest::MissionRulesTest {
 protected:
@@ -39,8 +39,7 @@ protected:
         g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         testsupport::ClearSight();
         RulesHooks.sightMatrix = testsupport::FakeSightMatrix();
-        g_mode = 1;
-        RulesHooks.GameMode = [] { return g_mode; };
+        g_GameMode = 1;
         RulesHooks.ModifyCharAnim = [](int16_t n) { Record("ModifyCharAnim:" + std::to_string(n)); };
         RulesHooks.RefreshSightMatrix = [] { Record("RefreshSightMatrix"); };
         RulesHooks.PostCharacterEvent = [](AIEvent e) {
@@ -167,7 +166,7 @@ TEST_F(MapRulesTest, CaptivesWithoutAFitGuardAreReleased) {
             g_MsnChar[7].removed = k.guardRemoved;
             testsupport::SetSight(7, 3, k.guardSees);
         }
-        g_mode = k.network ? 7 : 1;
+        g_GameMode = k.network ? 7 : 1;
         EXPECT_EQ(1, ReleaseUnguardedCaptives());
         EXPECT_EQ(k.released ? 0 : 1, g_MsnChar[3].captured);
         EXPECT_EQ(k.released ? "RefreshSightMatrix,ModifyCharAnim:3" : "RefreshSightMatrix", JoinedCalls());
@@ -297,10 +296,10 @@ TEST_F(MapRulesTest, TriggersStayQuietOutsideAHumanTurnOrAwayFromTheViewer) {
     Put(5, 0, kUS, 31, 31);
     testsupport::SetSight(5, 9, 1);
 
-    g_mode = 7;   // a network game: no triggers
+    g_GameMode = 7;   // a network game: no triggers
     CheckObjectTriggersOnMove();
     EXPECT_EQ(1, g_MsnChar[9].team);
-    g_mode = 1;
+    g_GameMode = 1;
     CurrentSide = 1;   // a computer side moved
     CheckObjectTriggersOnMove();
     EXPECT_EQ(1, g_MsnChar[9].team);

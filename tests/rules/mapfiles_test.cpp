@@ -542,7 +542,7 @@ TEST_F(MapFilesTest, CompanionMissingOrCutIsSaidAndRefusedByTheGame) {
                 BuildMission();
                 std::filesystem::remove("solo.txt");
                 if (c.present) WriteText("solo.txt", c.text);
-                RulesHooks.MissionTextRequired = nullptr;
+                RulesHooks.MissionTextRequired = RulesHookTable{}.MissionTextRequired;
                 if (game) RulesHooks.MissionTextRequired = [] { return int16_t(1); };
                 g_MissionText.tokenText[2] = "previous";
                 g_MissionText.startCounts[0] = 3;
@@ -555,7 +555,7 @@ TEST_F(MapFilesTest, CompanionMissingOrCutIsSaidAndRefusedByTheGame) {
                 for (const plat::BoxRecord& b : plat::MessageBoxLog())
                     if (b.text.find("mission text") != std::string::npos) said.push_back(b);
                 ASSERT_EQ(said.size(), 1u);
-                if (game) EXPECT_EQ(plat::MessageBoxLog().size(), 1u);
+                if (game) { EXPECT_EQ(plat::MessageBoxLog().size(), 1u); }
                 EXPECT_EQ(said[0].caption, saved ? "T96 %s" : "T204 %s");
                 EXPECT_EQ(said[0].text,
                           "Could not read the mission text " + shown + ": " + c.why + "." +

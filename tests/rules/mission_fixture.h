@@ -13,6 +13,7 @@
 #include "map/map_hooks.h"
 #include "map/tiles.h"
 #include "map/tokens.h"
+#include "records/game_state.h"
 #include "records/game_tables.h"
 #include "records/mission.h"
 #include "rules/equipment.h"
@@ -30,10 +31,6 @@ namespace missiontest {
 inline std::string SampleRoot() { return KEZ_SAMPLE_ROOT; }
 
 struct MissionWorld {
-    static inline int16_t mode = 0;
-    static inline int16_t mission = 0;
-    static inline int16_t difficulty = 1;
-    static inline int16_t ownSlot = 0;
     static inline int16_t uniform = 0;
     static inline int16_t answer = 1;
     static inline int16_t left = 0;   // bit n: the player of slot n left
@@ -51,10 +48,7 @@ protected:
         ResetAllMsnChars();
         g_PlayOnAfterVictory = 0;
         VictoryReport = 0;
-        MissionWorld::mode = 0;
-        MissionWorld::mission = 0;
-        MissionWorld::difficulty = 1;
-        MissionWorld::ownSlot = 0;
+        g_GameMode = 0;
         MissionWorld::uniform = 0;
         MissionWorld::answer = 1;
         MissionWorld::left = 0;
@@ -71,10 +65,6 @@ protected:
     }
     static void InstallRecorders() {
         using testsupport::Record;
-        RulesHooks.GameMode = [] { return MissionWorld::mode; };
-        RulesHooks.CampaignMissionNumber = [] { return MissionWorld::mission; };
-        MapHooks.DifficultyLevel = [] { return MissionWorld::difficulty; };
-        RulesHooks.NetOwnSlot = [] { return MissionWorld::ownSlot; };
         RulesHooks.NetUniformChoice = [] { return MissionWorld::uniform; };
         RulesHooks.NetPlayerLeft = [](int16_t s) { return int16_t((MissionWorld::left >> s) & 1); };
         RulesHooks.ShowGameDialog = [](const char* text, int16_t type, int16_t) -> int16_t {

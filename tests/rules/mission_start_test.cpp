@@ -43,8 +43,8 @@ size_t IndexOf(const std::vector<std::string>& calls, const std::string& prefix)
 
 TEST_F(MissionTest, CampaignSquadStandsOnItsPlacesWithItsKitAndEnemiesByTheDraws) {
     ASSERT_EQ(LoadSample("Msn_G/Cassino.MAP"), 1);
-    MissionWorld::mode = 1;
-    MissionWorld::difficulty = 2;
+    g_GameMode = 1;
+    g_DifficultyLevel = 2;
     const int16_t squadSlots[] = {0, 2, 3, 4, 5, 6, 7, 8};
     int16_t cells[kMissionSlots][3];
     for (int16_t s = 0; s < kMissionSlots; ++s) GetRegCharCell(s, &cells[s][0], &cells[s][1], &cells[s][2]);
@@ -154,7 +154,7 @@ TEST_F(MissionTest, PresenceByChanceAndDifficulty) {
         ResetAllMsnChars();
         Place(10, 20, 20, 66);
         g_PresenceChance[10] = int16_t(roll - c.bonus + c.chanceOffset);
-        MissionWorld::difficulty = c.difficulty;
+        g_DifficultyLevel = c.difficulty;
         CrtSrand(seed);
         PlaceSoldier(10);
         EXPECT_EQ(IsPlacementSlotUsed(10) == 1, c.stays);
@@ -167,7 +167,7 @@ TEST_F(MissionTest, PresenceByChanceAndDifficulty) {
         ResetAllMsnChars();
         Place(10, 20, 20, 66);
         g_PresenceChance[10] = 0;
-        MissionWorld::difficulty = difficulty;
+        g_DifficultyLevel = difficulty;
         CrtSrand(seed);
         PlaceSoldier(10);
         EXPECT_EQ(IsPlacementSlotUsed(10) == 1, difficulty == 4 || NthRoll(seed, 3, 100) == 0) << difficulty;
@@ -215,7 +215,7 @@ TEST_F(MissionTest, SecondStartCellTakenOnLowDraw) {
         EXPECT_EQ(GetCharacterSecondCellPacked(10), -1);
     }
     // A network game neither moves nor removes anyone and draws nothing.
-    MissionWorld::mode = 7;
+    g_GameMode = 7;
     ClearCharacterPlacements();
     Place(10, 20, 20, 66);
     g_MsnChar[10].rosterLink = -1;
@@ -263,8 +263,8 @@ TEST_F(MissionTest, SidesByNationality) {
         }
     }
     // Mission 14's slot 24 and a rank outside the table.
-    MissionWorld::mode = 1;
-    MissionWorld::mission = 14;
+    g_GameMode = 1;
+    g_CampaignStage = 14;
     Place(24, 30, 30, 66);
     g_MsnChar[24].nationBit = 4;
     g_MsnChar[24].rank = 1;
@@ -288,8 +288,8 @@ TEST_F(MissionTest, DeadRosterSoldiersStayDeadInTheSpecialMissions) {
         ResetAllMsnChars();
         ClearCharacterPlacements();
         testsupport::Calls().clear();
-        MissionWorld::mode = c.mode;
-        MissionWorld::mission = c.mission;
+        g_GameMode = c.mode;
+        g_CampaignStage = c.mission;
         Place(2, 20, 20, 3);
         g_MsnChar[2].rosterLink = c.rosterLink;
         g_MsnChar[2].damage = c.damage;
@@ -305,8 +305,8 @@ TEST_F(MissionTest, DeadRosterSoldiersStayDeadInTheSpecialMissions) {
 }
 
 TEST_F(MissionTest, NetworkSoldiersGoByTheirSlotRange) {
-    MissionWorld::mode = 7;
-    MissionWorld::ownSlot = 1;
+    g_GameMode = 7;
+    g_NetOwnSlot = 1;
     const int16_t cases[][5] = {{3, 0, 1, 1, 2}, {9, 1, 2, 2, 1}, {20, 2, 8, 8, 2}, {31, 3, 16, 16, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0]);
@@ -362,8 +362,8 @@ protected:
         EXPECT_EQ(LoadSample("Custom_G/Sample.MAP"), 1);
         for (MsnChar& c : g_Platoon) c.selected = 0;
         for (int16_t i = 0; i < 4; ++i) g_Platoon[20 + i].selected = 1;
-        MissionWorld::mode = 7;
-        MissionWorld::ownSlot = own;
+        g_GameMode = 7;
+        g_NetOwnSlot = own;
         testsupport::SeedRandom(4242);
         testsupport::Calls().clear();
         EXPECT_EQ(StartMultiplayerMission(), 1);
@@ -420,8 +420,8 @@ TEST_F(NetworkStartTest, MachinesAgreeOnTheShuffledGroupsAndTheDraws) {
 }
 
 TEST_F(NetworkStartTest, EmptyListBetweenFilledOnesGetsNoPlayer) {
-    MissionWorld::mode = 7;
-    MissionWorld::ownSlot = 1;
+    g_GameMode = 7;
+    g_NetOwnSlot = 1;
     g_MissionText.startCounts[0] = 2;
     g_MissionText.startCounts[2] = 2;
     for (int16_t i = 0; i < 2; ++i) {
@@ -443,8 +443,8 @@ TEST_F(NetworkStartTest, FourGroupMapSeatsTheFourthPlayer) {
     EXPECT_EQ(CountMapStartGroups(), 4);
     for (MsnChar& c : g_Platoon) c.selected = 0;
     for (int16_t i = 0; i < 4; ++i) g_Platoon[30 + i].selected = 1;
-    MissionWorld::mode = 7;
-    MissionWorld::ownSlot = 3;
+    g_GameMode = 7;
+    g_NetOwnSlot = 3;
     testsupport::SeedRandom(77);
     ASSERT_EQ(StartMultiplayerMission(), 1);
     std::set<int32_t> mine;
@@ -459,8 +459,8 @@ TEST_F(NetworkStartTest, FourGroupMapSeatsTheFourthPlayer) {
 // A joiner whose seed never came leaves before drawing anything, so it
 // cannot play on out of step with the others.
 TEST_F(NetworkStartTest, AJoinerWithoutTheSeedStartsNothing) {
-    MissionWorld::mode = 7;
-    MissionWorld::ownSlot = 1;
+    g_GameMode = 7;
+    g_NetOwnSlot = 1;
     g_MissionText.startCounts[0] = 2;
     g_MissionText.startCounts[1] = 2;
     for (int16_t i = 0; i < 2; ++i) {
@@ -475,7 +475,7 @@ TEST_F(NetworkStartTest, AJoinerWithoutTheSeedStartsNothing) {
 }
 
 TEST_F(NetworkStartTest, OneStartGroupIsNotEnough) {
-    MissionWorld::mode = 7;
+    g_GameMode = 7;
     g_MissionText.startCounts[1] = 3;
     testsupport::SeedRandom(1);
     EXPECT_EQ(StartMultiplayerMission(), -1);
@@ -490,7 +490,7 @@ protected:
         MissionTest::SetUp();
         ASSERT_EQ(LoadSample("Msn_G/Cassino.MAP"), 1);
         ClearAllReinforcements();
-        MissionWorld::mode = 1;
+        g_GameMode = 1;
     }
     static int CountUsed() {
         int n = 0;
@@ -579,7 +579,7 @@ TEST_F(ReinforcementTest, EntriesWithoutASoldierOrAPointOnlyCountDown) {
     EXPECT_EQ(ReinforcementRosterIndex(1, -1), -1);
 
     // A network game brings nobody and counts nothing.
-    MissionWorld::mode = 7;
+    g_GameMode = 7;
     SetReinforcement(3, 2, 0, 100, 0, 0, 5, 0, 3);
     RunReinforcements();
     EXPECT_EQ(g_ReinforcementTable[3].remaining, 3);
@@ -618,8 +618,8 @@ TEST_F(MissionTest, CampaignMissionIsWonAndLostByItsObjectives) {
         ResetItemRecordsForTests();
         ResetGameTablesForTests();
         ASSERT_EQ(LoadSample("Msn_G/Cassino.MAP"), 1);
-        MissionWorld::mode = 1;
-        MissionWorld::difficulty = 4;   // every German stays
+        g_GameMode = 1;
+        g_DifficultyLevel = 4;   // every German stays
         for (int16_t i = 0; i < 8; ++i) ASSERT_EQ(TransferPlatoonToMsnChar(i), 1);
         SetupMission();
         ASSERT_EQ(PlayerNationPresent(), 1);
@@ -632,7 +632,7 @@ TEST_F(MissionTest, CampaignMissionIsWonAndLostByItsObjectives) {
 }
 
 TEST_F(MissionTest, CustomMissionStartsFromItsFolderOrNotAtAll) {
-    MissionWorld::mode = 2;
+    g_GameMode = 2;
     LoadMasterDefs();
     EXPECT_EQ(StartMission("Nowhere.MAP"), -1);
     EXPECT_EQ(testsupport::JoinedCalls().find("LoadVehicleGuns"), std::string::npos);
@@ -645,7 +645,7 @@ TEST_F(MissionTest, CustomMissionStartsFromItsFolderOrNotAtAll) {
 // there under its name; the name alone still means the data root's folder,
 // and a path given as the name is still never opened.
 TEST_F(MissionTest, ChosenCustomMapPlaysFromWhereTheChooserFoundIt) {
-    MissionWorld::mode = 2;
+    g_GameMode = 2;
     LoadMasterDefs();
     const std::string sample = missiontest::SampleRoot() + "/Custom_G/Sample.";
     for (const char* ext : {"MAP", "txt"})
@@ -663,7 +663,7 @@ TEST_F(MissionTest, ChosenCustomMapPlaysFromWhereTheChooserFoundIt) {
 // A name that is absolute, climbs out of the folder, or is found only in
 // the current folder is never opened, though each names a good map.
 TEST_F(MissionTest, CustomMissionNameOutsideItsFolderIsNeverOpened) {
-    MissionWorld::mode = 2;
+    g_GameMode = 2;
     LoadMasterDefs();
     ASSERT_EQ(LoadTextList(missiontest::SampleRoot() + "/Data/KEZ.TXT"), 1);
     const std::string sample = testsupport::ReadFile(missiontest::SampleRoot() + "/Custom_G/Sample.MAP");

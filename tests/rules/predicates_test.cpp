@@ -7,6 +7,7 @@
 
 #include "core/texts.h"
 #include "map/tiles.h"
+#include "records/game_state.h"
 #include "records/packed_cell.h"
 #include "rules/rules.h"
 #include "soldier_data_fixture.h"
@@ -415,10 +416,10 @@ TEST_F(PredicatesTest, EvacuationAndRemovalOfTheDead) {
     Put(13, 1, 2, 22, 8).damage = 99;
     SetInfoTokenLocation(3, kTokenModeCharacter, 11);
     RulesHooks.AIForgetTarget = [](int16_t s) { testsupport::Record("AIForgetTarget:" + std::to_string(s)); };
-    RulesHooks.GameMode = [] { return int16_t(7); };
+    g_GameMode = kModeNetwork;
     RemoveDeadSoldiers();
     EXPECT_EQ(testsupport::JoinedCalls(), "");
-    RulesHooks.GameMode = nullptr;
+    g_GameMode = kModeNone;
     RemoveDeadSoldiers();
     EXPECT_EQ(testsupport::JoinedCalls(), "AIForgetTarget:10,AIForgetTarget:11,AIForgetTarget:12");
     EXPECT_EQ(IsPlacementSlotUsed(10), 1);   // a roster soldier

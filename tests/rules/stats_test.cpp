@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/dataroot.h"
+#include "records/game_state.h"
 #include "rules/rules.h"
 #include "soldier_data_fixture.h"
 
@@ -365,7 +366,7 @@ TEST_F(RatingsTest, SkillBandsAndSergeants) {
     g_Platoon[3].rank = 2;
     EXPECT_EQ(IsSergeantOrAbove(39), 0);
     EXPECT_EQ(PLATOON_IsSergeantOrAbove(3), 1);
-    RulesHooks.GameMode = [] { return int16_t(7); };
+    g_GameMode = kModeNetwork;
     EXPECT_EQ(IsSergeantOrAbove(39), 1);
     EXPECT_EQ(IsSergeantOrAbove(40), -1);
 }

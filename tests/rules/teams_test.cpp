@@ -1,6 +1,7 @@
 // The side record's start image, byte for byte, in both game kinds.
 #include <vector>
 
+#include "records/game_state.h"
 #include "records/team.h"
 #include "rules/teams.h"
 #include "rules_fixture.h"
@@ -9,7 +10,6 @@ namespace {
 
 using rulestest::MissionRulesTest;
 
-int16_t NetworkMode() { return 7; }
 
 // The start image written out field by field from the record's layout.
 std::vector<uint8_t> Golden(bool network) {
@@ -36,7 +36,7 @@ std::vector<uint8_t> Golden(bool network) {
 TEST_F(MissionRulesTest, InitTeamRecordGivesTheGoldenImage) {
     for (bool network : {false, true}) {
         SCOPED_TRACE(network);
-        RulesHooks.GameMode = network ? NetworkMode : nullptr;
+        g_GameMode = network ? kModeNetwork : kModeNone;
         TeamRecord& t = g_TeamTable[39];
         t.soldier = 12;
         t.memberCount = 7;

@@ -93,8 +93,8 @@ TEST_F(MissionTest, ReturningSoldierIsChosenAgainAfterTheMissionsThatSaySo) {
     } cases[] = {{1, 3, 0, 1}, {1, 9, 0, 1}, {1, 12, 0, 1}, {1, 5, 0, 0}, {1, 5, 1, 1}, {3, 9, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.mode << " " << c.mission);
-        MissionWorld::mode = c.mode;
-        MissionWorld::mission = c.mission;
+        g_GameMode = c.mode;
+        g_CampaignStage = c.mission;
         Place(0, 10, 10, 3);
         ASSERT_EQ(TransferPlatoonToMsnChar(4), 1);
         g_MsnChar[0].selected = c.slotSelected;
@@ -105,8 +105,8 @@ TEST_F(MissionTest, ReturningSoldierIsChosenAgainAfterTheMissionsThatSaySo) {
 }
 
 TEST_F(MissionTest, NetworkPlayerFillsHisOwnRangeInHisUniform) {
-    MissionWorld::mode = 7;
-    MissionWorld::ownSlot = 2;
+    g_GameMode = 7;
+    g_NetOwnSlot = 2;
     MissionWorld::uniform = 2;
     for (int16_t s = 0; s < 32; ++s) g_PlayerRosterFlags[s] = 1;
     g_Platoon[6].spriteType = 3;
@@ -119,10 +119,10 @@ TEST_F(MissionTest, NetworkPlayerFillsHisOwnRangeInHisUniform) {
     for (int16_t s = 0; s < 16; ++s) EXPECT_EQ(g_MsnChar[s].rosterLink, -1) << s;
 
     for (int16_t own : {-1, 4, 9}) {
-        MissionWorld::ownSlot = own;
+        g_NetOwnSlot = own;
         EXPECT_EQ(TransferPlatoonToMsnCharMulti(8), -1) << own;
     }
-    MissionWorld::ownSlot = 3;
+    g_NetOwnSlot = 3;
     for (int16_t s = 24; s < 32; ++s) g_PlayerRosterFlags[s] = 0;
     EXPECT_EQ(TransferPlatoonToMsnCharMulti(8), -1);
     EXPECT_EQ(CountBoxes("Map not good for Multiplayer scenario"), 1);

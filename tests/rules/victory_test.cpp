@@ -66,7 +66,7 @@ protected:
         MissionTurnCount = 0;
         g_PlayOnAfterVictory = 0;
         PlayerNationPresent() = 1;
-        MissionWorld::mode = 1;
+        g_GameMode = 1;
         MissionWorld::answer = 1;
         Soldier(0, 20, 20, 1, 13, 0, 1);
         Soldier(10, 40, 40, 2, 22, 9, 0);
@@ -306,7 +306,7 @@ TEST_F(VictoryTest, ReportsOnlyWhileSwitchedOn) {
 }
 
 TEST_F(VictoryTest, NetworkGameEndsWithTheLastPlayerStanding) {
-    MissionWorld::mode = 7;
+    g_GameMode = 7;
     struct Case {
         std::vector<int16_t> teams;   // one soldier each
         int16_t left;                 // bit n: the player of slot n left the game
@@ -343,7 +343,7 @@ TEST_F(VictoryTest, NetworkGameEndsWithTheLastPlayerStanding) {
 // tells the players who won, or that nobody did.
 TEST_F(VictoryTest, TheSampleTextsOfANetworkGameEndSayWhoWon) {
     ASSERT_EQ(LoadTextList(missiontest::SampleRoot() + "/Data/KEZ.TXT"), 1);
-    MissionWorld::mode = 7;
+    g_GameMode = 7;
     struct Case {
         std::vector<int16_t> teams;
         const char* dialog;

@@ -165,7 +165,7 @@ TEST_F(CdTest, PositionsInBothTimeFormats) {
     for (const Case& c : cases) {
         uint32_t frame = 12345;
         EXPECT_EQ(CdPositionToFrame(toc, c.format, c.position, &frame), c.ok) << c.format << " " << c.position;
-        if (c.ok) EXPECT_EQ(frame, c.frame) << c.format << " " << c.position;
+        if (c.ok) { EXPECT_EQ(frame, c.frame) << c.format << " " << c.position; }
     }
     // Where play stands, back in each form.
     EXPECT_EQ(CdFrameToPosition(kCdTmsf, 2, 20255, 70 * 75 + 5), Tmsf(2, 1, 10, 5));

@@ -182,14 +182,14 @@ protected:
     static plat::AudioSong* Song() { return Engine()->Song(); }
 };
 
-struct RepeatCase {
+struct MidiRepeatCase {
     int32_t repeat;
     int passes;   // ends heard before the song closes; 0: it never closes
 };
-class MidiRepeatTest : public MidiTest, public ::testing::WithParamInterface<RepeatCase> {};
+class MidiRepeatTest : public MidiTest, public ::testing::WithParamInterface<MidiRepeatCase> {};
 
 TEST_P(MidiRepeatTest, EachEndComesBackThroughTheWindowProcedure) {
-    const RepeatCase c = GetParam();
+    const MidiRepeatCase c = GetParam();
     ASSERT_EQ(CS_PlayMIDI("Short", c.repeat), 1);
     const int ends = c.passes ? c.passes : 4;
     for (int pass = 1; pass <= ends; ++pass) {
@@ -216,7 +216,7 @@ TEST_P(MidiRepeatTest, EachEndComesBackThroughTheWindowProcedure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Repeats, MidiRepeatTest,
-                         ::testing::Values(RepeatCase{1, 1}, RepeatCase{3, 3}, RepeatCase{-1, 0}, RepeatCase{0, 0}));
+                         ::testing::Values(MidiRepeatCase{1, 1}, MidiRepeatCase{3, 3}, MidiRepeatCase{-1, 0}, MidiRepeatCase{0, 0}));
 
 TEST_F(MidiTest, PauseHoldsTheSongAndResumeGoesOn) {
     const Samples want = Reference(ShortSong(), 4500);

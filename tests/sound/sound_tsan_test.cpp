@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Put32(std::vector<uint8_t>* b, size_t at, uint32_t v) {
+void PutBank32(std::vector<uint8_t>* b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) (*b)[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
@@ -38,15 +38,15 @@ void WriteFiles(const fs::path& root) {
     for (size_t i = 0; i < 6; ++i) {
         std::memcpy(bank.data() + i * 140 + 8, names[i], std::strlen(names[i]));
         if (i < 2) {
-            Put32(&bank, i * 140 + 136, 1);
+            PutBank32(&bank, i * 140 + 136, 1);
         } else {
             const uint32_t size = 600 + 200 * uint32_t(i);
-            Put32(&bank, i * 140, size);
-            Put32(&bank, i * 140 + 4, uint32_t(bank.size()));
+            PutBank32(&bank, i * 140, size);
+            PutBank32(&bank, i * 140 + 4, uint32_t(bank.size()));
             bank.insert(bank.end(), size, uint8_t(i * 3));
         }
     }
-    Put32(&bank, 2048 * 140, 6);
+    PutBank32(&bank, 2048 * 140, 6);
     std::ofstream(root / "Sounds" / "KezSnd.ds", std::ios::binary)
         .write(reinterpret_cast<const char*>(bank.data()), std::streamsize(bank.size()));
     const WaveFormat f = PcmWaveFormat(22050, 16, 1);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/crt_rand.h"
+#include "records/game_state.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "sound/ambient.h"
@@ -19,9 +20,7 @@ namespace {
 
 using namespace soundtest;
 
-int32_t g_speech = 1, g_speechVolume = 70, g_music = 1, g_musicVolume = 60, g_effects = 1, g_effectsVolume = 80;
-int16_t g_gameMode = 0;
-int16_t g_ownSlot = 0;
+int32_t g_speech = 1, g_speechVolume = 70, g_music = 1, g_musicVolume = 60, g_voiceEffects = 1, g_voiceEffectsVolume = 80;
 
 void WriteVoiceFile(const std::string& text) { WriteBytes("Data/VoiceAsn.Dat", Bytes(text.begin(), text.end())); }
 
@@ -33,8 +32,8 @@ protected:
         g_speechVolume = 70;
         g_music = 1;
         g_musicVolume = 60;
-        g_gameMode = 0;
-        g_ownSlot = 0;
+        g_GameMode = 0;
+        g_NetOwnSlot = 0;
         // Side 0 is the player's, side 1 the computer's.
         g_TeamTable[0].control = kControlHuman;
         g_TeamTable[1].control = kControlComputer;
@@ -42,10 +41,8 @@ protected:
         SoundHooks.speechVolume = &g_speechVolume;
         SoundHooks.music = &g_music;
         SoundHooks.musicVolume = &g_musicVolume;
-        SoundHooks.soundEffects = &g_effects;
-        SoundHooks.effectsVolume = &g_effectsVolume;
-        SoundHooks.gameMode = &g_gameMode;
-        SoundHooks.GetOwnNetworkSlot = [] { return g_ownSlot; };
+        SoundHooks.soundEffects = &g_voiceEffects;
+        SoundHooks.effectsVolume = &g_voiceEffectsVolume;
     }
     static std::string Prefix(int32_t type, int32_t n) { return GetVoiceType(type)->prefix[n]; }
     // The name of the bank sound playing with the handle, "" for none.
@@ -176,7 +173,7 @@ TEST_P(SpeechTest, WhoIsHeardWhen) {
     const SpeechCase s = GetParam();
     WriteBank(VoiceBank());
     ASSERT_EQ(Init(), 1);
-    g_gameMode = s.gameMode;
+    g_GameMode = s.gameMode;
     CurrentSide = s.currentSide;
     MsnCharAt(3)->team = s.team;
     std::strcpy(MsnCharAt(3)->voice, "Vx");

@@ -14,6 +14,7 @@
 #include "map/view.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "records/game_state.h"
 #include "startup/options.h"
 #include "support/fixture.h"
 
@@ -23,8 +24,8 @@ namespace {
 
 // The game-flow state the options reach, as the game installs it.
 struct GameState {
-    int16_t difficulty = 0, gameMode = 0, toggle8 = 0;
-    int32_t toggle4 = 0, pacing = 0, netOpen = 0;
+    int16_t toggle8 = 0;
+    int32_t toggle4 = 0, pacing = 0;
 };
 GameState g_state;
 int g_ambientCalls = 0;
@@ -35,12 +36,9 @@ protected:
         FreshTest::SetUp();
         g_state = GameState{};
         g_ambientCalls = 0;
-        OptionsHooks.difficultyLevel = &g_state.difficulty;
-        OptionsHooks.gameMode = &g_state.gameMode;
         OptionsHooks.settingsToggle4 = &g_state.toggle4;
         OptionsHooks.settingsToggle8 = &g_state.toggle8;
         OptionsHooks.animPacing = &g_state.pacing;
-        OptionsHooks.networkGameOpen = &g_state.netOpen;
         OptionsHooks.ApplyDaylight = [] { ++g_ambientCalls; };
     }
     // Writes DATA/<name> as a gzip stream holding exactly these bytes.
@@ -83,8 +81,8 @@ std::vector<uint8_t> DefaultImage(int16_t difficulty) {
 
 TEST_F(Options, SaveWritesTheExactImageAndCreatesData) {
     SetDefaultOptions();
-    EXPECT_EQ(g_state.difficulty, 1);
-    g_state.difficulty = 2;
+    EXPECT_EQ(g_DifficultyLevel, 1);
+    g_DifficultyLevel = 2;
     ASSERT_FALSE(fs::exists("DATA"));
     ASSERT_EQ(SaveOptions("kez.OPT"), 1);
     ASSERT_TRUE(fs::is_directory("DATA"));
@@ -124,7 +122,7 @@ TEST_F(Options, LoadAppliesEveryField) {
     EXPECT_EQ(g_state.pacing, 20);
     EXPECT_EQ(g_state.toggle4, 7);
     EXPECT_EQ(g_state.toggle8, 9);
-    EXPECT_EQ(g_state.difficulty, 3);
+    EXPECT_EQ(g_DifficultyLevel, 3);
     EXPECT_EQ(GameOptions.indicators, 0x34);
     EXPECT_EQ(g_ambientCalls, 1);
     EXPECT_EQ(g_DisplayWidth, 800);   // the screen mode switched the display
@@ -142,7 +140,7 @@ TEST_F(Options, TerrainHuggingFollowsToggleTwoOutsideNetworkGames) {
     } cases[] = {{1, 0, 1}, {0, 0, 0}, {1, 7, 0}, {5, 2, 1}};
     for (const auto& c : cases) {
         GameOptions.toggle2 = c.toggle;
-        g_state.gameMode = c.mode;
+        g_GameMode = c.mode;
         ApplyGameOptionFlags();
         EXPECT_EQ(GetTerrainHuggingOption(), c.hugging) << c.toggle << " " << c.mode;
     }
@@ -227,14 +225,14 @@ TEST_F(Options, SaveFailuresKeepThePreviousFileAndSayWhichAndWhy) {
 }
 
 TEST_F(Options, DefaultsKeepTheNetworkFlagAndTheUnsetFields) {
-    g_state.netOpen = 1;
+    g_NetGameOpen = 1;
     GameOptions.indicators = 12;
     GameOptions.difficulty = 3;
     GameOptions.screenMode = 3;
     SetDefaultOptions();
     // Only start-up clears it: a reload during a network game keeps it.
-    EXPECT_EQ(g_state.netOpen, 1);
-    EXPECT_EQ(g_state.difficulty, 1);
+    EXPECT_EQ(g_NetGameOpen, 1);
+    EXPECT_EQ(g_DifficultyLevel, 1);
     EXPECT_EQ(GameOptions.indicators, 12);
     EXPECT_EQ(GameOptions.difficulty, 3);
     EXPECT_EQ(GameOptions.screenMode, 1);

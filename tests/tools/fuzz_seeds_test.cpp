@@ -300,7 +300,7 @@ bool NetPacketsTaken(const Bytes& b) {
         g_NetPlayerSlot[s].playerId = 2 + s;
         g_NetPlayerSlot[s].state = kSlotOccupied;
     }
-    g_NetGameState.ownSlot = own;
+    g_NetOwnSlot = own;
     g_NetGameState.netGame = g_NetGameState.netMission = 1;
     NetSetMissionPhase(mkdata::NetPacketInputPhase(b[0]));
     mkdata::NetPacketWorld();

@@ -70,6 +70,7 @@
 #include "rules/predicates.h"
 #include "rules/rules.h"
 #include "rules/stats.h"
+#include "sprite/spritefont.h"
 #include "support/fixture.h"
 #include "sample_root.h"
 
@@ -989,9 +990,7 @@ TEST_F(MissionTexts, EveryMissionSendsTheSquadWhereItIsDecided) {
                         anywhere = k.at(x, y);
                 EXPECT_TRUE(anywhere) << "the map has no " << k.name << ": " << text;
             }
-            if (!held) {
-                EXPECT_FALSE(Says(text, "hold")) << text;
-            }
+            if (!held) { EXPECT_FALSE(Says(text, "hold")) << text; }
         }
     }
 }
@@ -1033,9 +1032,7 @@ TEST_F(MissionTexts, NetworkMapsSayWhereEachGroupStarts) {
         ASSERT_LE(groups, 4);
         EXPECT_TRUE(Says(briefing, counts[groups])) << briefing;
         EXPECT_TRUE(Says(briefing, "network game")) << briefing;
-        if (groups > 1) {
-            EXPECT_TRUE(Says(briefing, "the last side standing wins")) << briefing;
-        }
+        if (groups > 1) { EXPECT_TRUE(Says(briefing, "the last side standing wins")) << briefing; }
     }
     EXPECT_GT(networkMaps, 0);
 }

@@ -1,5 +1,5 @@
 // Lines, the line clipper, point lists and rectangle helpers.
-#include "display/lines.h"
+#include "sprite/lines.h"
 
 #include <algorithm>
 #include <cstdlib>

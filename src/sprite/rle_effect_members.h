@@ -4,6 +4,14 @@
 // name within the members' names (none for the plain family, Remap, Blend),
 // S the scale's (none at full size, Half) and Sc its walk. The declarations
 // are in rle_blit.h and rle_scaled.h (plain), rle_remap.h and rle_blend.h.
+//
+// The members of each scale are compiled in a unit of their own
+// (rle_effect_full.cpp, rle_effect_half.cpp, rle_effect_scaled.cpp): each
+// member instantiates the whole walk of its mode, and one unit holding all of
+// them kept a core busy for minutes. Each walk is instantiated once, in the
+// unit of its scale (RLE_EFFECT_WALKS); the scaled members, whose scale entry
+// falls back to full and half size, take those.
+#pragma once
 #include "sprite/rle_blend.h"
 #include "sprite/rle_blit.h"
 #include "sprite/rle_effect.h"
@@ -113,7 +121,9 @@ using ShapeCount = rle::SilhouetteMode<true>;
     void Rle##F##DrawOnKeyBudget_ClipR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t r, int32_t k, \
                                        int32_t* b) { \
         Fx::Variant<rle::BudgetMode>(p, s, x, y, Full{}, ClipR(r), k, b); \
-    } \
+    }
+
+#define RLE_EFFECT_BUDGET_VARIANTS_HALF(Fx, F) \
     void Rle##F##DrawOnKeyBudgetHalf_ClipLR(Port* p, const Sprite* s, int32_t x, int32_t y, int32_t* b, int32_t l, \
                                             int32_t r, int32_t k) { \
         Fx::Variant<rle::BudgetMode>(p, s, x, y, Half{}, ClipLR(l, r), k, b); \
@@ -223,13 +233,24 @@ using ShapeCount = rle::SilhouetteMode<true>;
 
 // clang-format on
 
-#define RLE_EFFECT_FAMILY(Fx, F)         \
-    RLE_EFFECT_MODES(Fx, F, , Full)      \
-    RLE_EFFECT_MODES(Fx, F, Half, Half)  \
-    RLE_EFFECT_BUDGET_VARIANTS(Fx, F)    \
-    RLE_EFFECT_SCALED(Fx, F)             \
-    RLE_EFFECT_WHOLE(Fx, F)
+// Every walk of one scale, for each mode and pixel rule: T is `template` in
+// the unit of that scale's members (the explicit instantiations) and `extern
+// template` in the scaled members' unit.
+#define RLE_EFFECT_WALKS_OF_RULE(T, S, R) \
+    T void rle::ModeDraw<S, R>(Port*, const Sprite*, int32_t, int32_t, S, const rle::Where&, R); \
+    T void rle::ModeDrawSave<S, R>(Port*, const Sprite*, int32_t, int32_t, S, const rle::Where&, R); \
+    T void rle::ModeOnKey<S, R>(Port*, const Sprite*, int32_t, int32_t, int32_t, S, const rle::Where&, R); \
+    T void rle::ModeOnKeyBudget<S, R>(Port*, const Sprite*, int32_t, int32_t, int32_t, int32_t*, S, \
+                                      const rle::Where&, R); \
+    T void rle::ModeCopyThrough<S, R>(Port*, Port*, const Sprite*, int32_t, int32_t, S, const rle::Where&, R); \
+    T void rle::ModeStipple<S, R>(Port*, const Sprite*, int32_t, int32_t, int64_t, int32_t, S, const rle::Where&, R);
 
-RLE_EFFECT_FAMILY(PlainFx, )
-RLE_EFFECT_FAMILY(RemapFx, Remap)
-RLE_EFFECT_FAMILY(BlendFx, Blend)
+#define RLE_EFFECT_WALKS(T, S) \
+    RLE_EFFECT_WALKS_OF_RULE(T, S, rle::PlainRule) \
+    RLE_EFFECT_WALKS_OF_RULE(T, S, rle::RemapRule) \
+    RLE_EFFECT_WALKS_OF_RULE(T, S, rle::BlendRule) \
+    T void rle::ModeErase<S>(Port*, const Sprite*, int32_t, int32_t, S, const rle::Where&); \
+    T int32_t rle::ModeSilhouette<S, rle::PlainRule>(Port*, const Sprite*, int32_t, int32_t, int32_t, S, \
+                                                     const rle::Where&, rle::PlainRule); \
+    T int32_t rle::ModeSilhouette<S, rle::BlendRule>(Port*, const Sprite*, int32_t, int32_t, int32_t, S, \
+                                                     const rle::Where&, rle::BlendRule);

@@ -1,5 +1,5 @@
 // The object, misc and sprite areas.
-#include "display/areas.h"
+#include "sprite/areas.h"
 
 #include <algorithm>
 #include <string>
@@ -85,8 +85,11 @@ uint8_t* MemoryStart(const AreaKind& k) { return static_cast<uint8_t*>(g_WorkBuf
 int64_t MemoryEnd(const AreaKind& k) { return WorkBufferSize(k.workBuffer); }
 
 // The reduced images made of area sprites, by sprite and divisor. An area's
-// sprites stay as loaded until their kind is emptied, which forgets them.
+// sprites stay as loaded until their kind is emptied, which forgets them,
+// or the work buffers that hold them are made again or freed: the images
+// are then forgotten at the next look-up.
 std::unordered_map<const Sprite*, std::vector<std::vector<uint64_t>>> g_reduced;
+uint32_t g_reducedGeneration = 0;
 
 bool InLoadedArea(const AreaKind& k, const Sprite* s) {
     const auto* p = reinterpret_cast<const uint8_t*>(s);
@@ -233,10 +236,14 @@ int16_t LoadRawSpriteArea(int16_t index, int16_t flag) {
     return 1;
 }
 
-void ForgetReducedAreaImages() { g_reduced.clear(); }
+void ForgetReducedAreaImages() {
+    g_reduced.clear();
+    g_reducedGeneration = WorkBuffersGeneration();
+}
 
 const Sprite* ReducedAreaImage(const Sprite* sprite, int32_t divisor) {
     if (!sprite || divisor < 2 || divisor > rle::kScaleDivisors) return nullptr;
+    if (g_reducedGeneration != WorkBuffersGeneration()) ForgetReducedAreaImages();
     const auto found = g_reduced.find(sprite);
     if (found != g_reduced.end() && !found->second[size_t(divisor)].empty())
         return reinterpret_cast<const Sprite*>(found->second[size_t(divisor)].data());

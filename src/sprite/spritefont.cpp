@@ -1,5 +1,5 @@
 // Sprite fonts and the character map.
-#include "display/spritefont.h"
+#include "sprite/spritefont.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The software cursor and the mouse utilities.
-#include "display/cursor.h"
+#include "sprite/cursor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -342,6 +342,14 @@ uint16_t PopMouseEvent() {
     std::memset(g_MouseEvents[kMouseEventQueue - 1], 0, sizeof(g_MouseEvents[0]));
     --g_MouseEventCount;
     return first;
+}
+
+void WaitForButtonDown() {
+    CoreInput.anyDown = 0;
+    while (!CoreInput.anyDown) {
+        CorePumpMessage();
+        PopMouseEvent();
+    }
 }
 
 void MoveMousePointer(int16_t x, int16_t y) { plat::WarpPointer(x, y); }

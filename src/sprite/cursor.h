@@ -75,6 +75,8 @@ void ShowCursorOn();
 bool CursorHidWindowsCursor();
 void FlushMouseMessages();
 uint16_t PopMouseEvent();
+// Pumps messages, dropping pending mouse events, until a button is held.
+void WaitForButtonDown();
 void MoveMousePointer(int16_t x, int16_t y);
 void GetMousePointer(Point16* point);
 
