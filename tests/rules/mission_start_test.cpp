@@ -45,16 +45,18 @@ TEST_F(MissionTest, CampaignSquadStandsOnItsPlacesWithItsKitAndEnemiesByTheDraws
     ASSERT_EQ(LoadSample("Msn_G/Cassino.MAP"), 1);
     g_GameMode = 1;
     g_DifficultyLevel = 2;
-    const int16_t squadSlots[] = {0, 2, 3, 4, 5, 6, 7, 8};
+    const int16_t squadSlots[] = {0, 1, 2, 3, 4, 5, 6, 7};
     int16_t cells[kMissionSlots][3];
     for (int16_t s = 0; s < kMissionSlots; ++s) GetRegCharCell(s, &cells[s][0], &cells[s][1], &cells[s][2]);
     for (int16_t i = 0; i < 8; ++i) ASSERT_EQ(g_PlayerRosterFlags[squadSlots[i]], 1) << i;
     for (int16_t i = 0; i < 8; ++i) ASSERT_EQ(TransferPlatoonToMsnChar(int16_t(8 + i)), 1);
 
-    // Each of the squad sees himself, so the view shows him.
+    // Each of the squad sees himself, so the view shows him; the leader sees
+    // the grenadier by the crates, the one German there by chance.
     RulesHooks.sightMatrix = testsupport::FakeSightMatrix();
     for (int16_t s : squadSlots) testsupport::SetSight(s, s, 1);
-    const uint32_t seed = 77;
+    testsupport::SetSight(0, 10, 1);
+    const uint32_t seed = 82;
     CrtSrand(seed);
     testsupport::Calls().clear();
     SetupMission();
@@ -85,17 +87,17 @@ TEST_F(MissionTest, CampaignSquadStandsOnItsPlacesWithItsKitAndEnemiesByTheDraws
     std::set<int16_t> expectedGone;
     bool secondCell = false;
     for (int16_t s = 0; s < kMissionSlots; ++s) {
-        if (s == 9 || s > 13) continue;   // the map's soldiers: slots 0..8 and 10..13
+        if (s > 12) continue;   // the map's soldiers: the squad's slots 0..7, the Germans' 8..12
         CrtRandNext(&state);
         const int16_t move = int16_t(CrtRandNext(&state) % 100);
         const int16_t roll = int16_t(CrtRandNext(&state) % 100);
-        if (s == 12) secondCell = move < 50;
-        if (s >= 10 && g_PresenceChance[s] + bonus < roll) expectedGone.insert(s);
+        if (s == 10) secondCell = move < 50;
+        if (s >= 8 && g_PresenceChance[s] + bonus < roll) expectedGone.insert(s);
     }
     // The seed removes some of the Germans and leaves others.
     EXPECT_FALSE(expectedGone.empty());
     EXPECT_LT(expectedGone.size(), 4u);
-    for (int16_t s : {1, 10, 11, 12, 13}) {
+    for (int16_t s : {8, 9, 10, 11, 12}) {
         SCOPED_TRACE(s);
         EXPECT_EQ(IsSoldierPresent(s) == 0, expectedGone.count(s) == 1);
         if (!IsSoldierPresent(s)) continue;
@@ -104,12 +106,13 @@ TEST_F(MissionTest, CampaignSquadStandsOnItsPlacesWithItsKitAndEnemiesByTheDraws
         EXPECT_EQ(c.nationBit, 2);
         EXPECT_STREQ(c.name, StatRecordFor(1, c.rank).title);
     }
-    if (IsSoldierPresent(12)) {
-        EXPECT_EQ(g_MsnChar[12].cell[1], secondCell ? 50 : 48);
-        EXPECT_EQ(IsCellOccupied(73, 50, 0), secondCell ? 1 : 0);
-        EXPECT_EQ(IsCellOccupied(72, 48, 0), secondCell ? 0 : 1);
+    // The grenadier by the crates, when he stays, starts on one of his two cells.
+    if (IsSoldierPresent(10)) {
+        EXPECT_EQ(g_MsnChar[10].cell[1], secondCell ? 49 : 48);
+        EXPECT_EQ(IsCellOccupied(74, 49, 0), secondCell ? 1 : 0);
+        EXPECT_EQ(IsCellOccupied(73, 48, 0), secondCell ? 0 : 1);
     }
-    EXPECT_EQ(GetCharacterSecondCellPacked(12), -1);
+    EXPECT_EQ(GetCharacterSecondCellPacked(10), -1);
 
     // The order of the set-up's calls.
     const std::vector<std::string>& calls = testsupport::Calls();
@@ -541,7 +544,7 @@ TEST_F(ReinforcementTest, TriggersByKind) {
 TEST_F(ReinforcementTest, ArrivalJoinsHisSideOnThePoint) {
     SetReinforcement(0, 2, 1, 100, 0, 0, 5, 0, 2);
     RunReinforcements();
-    const int16_t slot = FindCharacterAtCell(55, 39, 0);
+    const int16_t slot = FindCharacterAtCell(65, 36, 0);
     ASSERT_GE(slot, 0);
     const MsnChar& c = g_MsnChar[slot];
     EXPECT_EQ(c.rosterLink, -1);
@@ -549,8 +552,8 @@ TEST_F(ReinforcementTest, ArrivalJoinsHisSideOnThePoint) {
     EXPECT_EQ(c.team, 9);
     EXPECT_STREQ(c.name, StatRecordFor(1, c.rank).title);
     EXPECT_EQ(g_PresenceChance[slot], 100);
-    EXPECT_EQ(c.cell[0], 55);
-    EXPECT_EQ(c.cell[1], 39);
+    EXPECT_EQ(c.cell[0], 65);
+    EXPECT_EQ(c.cell[1], 36);
     const std::string calls = testsupport::JoinedCalls();
     EXPECT_NE(calls.find("AIAddSideMember:9," + std::to_string(slot)), std::string::npos);
     EXPECT_NE(calls.find("ModifyCharAnim:" + std::to_string(slot)), std::string::npos);
@@ -586,27 +589,27 @@ TEST_F(ReinforcementTest, EntriesWithoutASoldierOrAPointOnlyCountDown) {
 }
 
 TEST_F(ReinforcementTest, BlockedCellsTakeNobody) {
-    // (55, 39) is the German point; occupied by someone, or a vehicle, or a
+    // (65, 36) is the German point; occupied by someone, or a vehicle, or a
     // cell nobody can stand in.
     SetReinforcement(0, 2, 0, 100, 0, 0, 5, 0, 1);
-    SetCellOccupied(55, 39, 0, 1);
-    BringInReinforcement(72, 0, 55, 39, 0, 0);
-    SetCellOccupied(55, 39, 0, 0);
-    SetCellVehicle(55, 39, 0, 1);
-    BringInReinforcement(72, 0, 55, 39, 0, 0);
-    SetCellVehicle(55, 39, 0, 0);
-    BringInReinforcement(72, 0, 55, 39, 6, 0);
+    SetCellOccupied(65, 36, 0, 1);
+    BringInReinforcement(72, 0, 65, 36, 0, 0);
+    SetCellOccupied(65, 36, 0, 0);
+    SetCellVehicle(65, 36, 0, 1);
+    BringInReinforcement(72, 0, 65, 36, 0, 0);
+    SetCellVehicle(65, 36, 0, 0);
+    BringInReinforcement(72, 0, 65, 36, 6, 0);
     BringInReinforcement(72, 0, -4, 900, 0, 0);
-    EXPECT_EQ(FindCharacterAtCell(55, 39, 0), -1);
+    EXPECT_EQ(FindCharacterAtCell(65, 36, 0), -1);
     const int before = CountUsed();
-    BringInReinforcement(72, 0, 55, 39, 0, 0);
+    BringInReinforcement(72, 0, 65, 36, 0, 0);
     EXPECT_EQ(CountUsed(), before + 1);
 }
 
 TEST_F(MissionTest, CampaignMissionIsWonAndLostByItsObjectives) {
     struct Case {
         const char* name;
-        bool officerDown, bridgeReached, leaderDown;
+        bool officerDown, cloisterReached, leaderDown;
         int16_t result;
     } cases[] = {{"nothing done yet", false, false, false, 0},
                  {"officer down only", true, false, false, 0},
@@ -623,8 +626,8 @@ TEST_F(MissionTest, CampaignMissionIsWonAndLostByItsObjectives) {
         for (int16_t i = 0; i < 8; ++i) ASSERT_EQ(TransferPlatoonToMsnChar(i), 1);
         SetupMission();
         ASSERT_EQ(PlayerNationPresent(), 1);
-        if (c.officerDown) g_MsnChar[1].damage = 100;
-        if (c.bridgeReached) SetInfoTokenReached(0, 1);
+        if (c.officerDown) g_MsnChar[12].damage = 100;   // token 0: the officer in the monastery
+        if (c.cloisterReached) SetInfoTokenReached(1, 1);   // token 1: the cloister
         if (c.leaderDown) g_MsnChar[0].damage = 90;
         MissionWorld::answer = 1;   // the play-on question: go home
         EXPECT_EQ(CheckMissionEnd(), c.result);
