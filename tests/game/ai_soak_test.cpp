@@ -4,6 +4,7 @@
 // orders, no queue grows past 19 entries, the member lists name only
 // soldiers of their side, each once, and the sides do more than patrol:
 // they trace shots at the enemies they see and attack.
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include "ai/ai.h"
 #include "ai_soak_fixture.h"
 #include "combat/path_display.h"
+#include "combat/stop_bits.h"
 #include "game/mission.h"
 #include "step_doubles.h"
 #include "records/items.h"
@@ -229,6 +231,47 @@ std::vector<std::pair<std::string, int16_t>> PlayableMissions() {
     for (int k = 0; k < 15; ++k) out.push_back({std::string("Single_G/") + campaign[k] + ".MAP", kModeScenario});
     for (const char* m : custom) out.push_back({std::string("Custom_G/") + m + ".MAP", kModeCustom});
     return out;
+}
+
+// Every place the squad starts on in a campaign stage, scenario or custom
+// mission has a way out of the yard around it once the comrades before him
+// have gone: a cell six or more steps away that the path search reaches (a
+// place on a slope inside the walls once boxed a soldier in for the whole
+// mission). The soldiers leave one after another, each taken off the map
+// once he has his way out.
+TEST_F(AIWorld, EverySquadPlaceHasAWayOut) {
+    const auto wayOut = [](int16_t s) {
+        const MsnChar& c = g_MsnChar[s];
+        for (int16_t dy = -6; dy <= 6; ++dy)
+            for (int16_t dx = -6; dx <= 6; ++dx)
+                if (std::max(std::abs(dx), std::abs(dy)) == 6 &&
+                    FindPathForCharacter(s, int16_t(c.cell[0] + dx), int16_t(c.cell[1] + dy), c.cell[2]) >= 0)
+                    return true;
+        return false;
+    };
+    for (const auto& [map, mode] : PlayableMissions()) {
+        SCOPED_TRACE(map);
+        ASSERT_TRUE(mode == kModeCustom ? StartAIMission(map, 1, true) : StartSquadMission(map, mode, 1, 8));
+        std::vector<int16_t> inside;
+        for (int16_t s = 0; s < kMissionSlots; ++s)
+            if (IsSoldierAlive(s) && g_MsnChar[s].playerControlled) inside.push_back(s);
+        EXPECT_FALSE(inside.empty());
+        for (bool left = true; left && !inside.empty();) {
+            left = false;
+            for (size_t i = 0; i < inside.size(); ++i) {
+                if (!wayOut(inside[i])) continue;
+                const MsnChar& c = g_MsnChar[inside[i]];
+                SetCellOccupied(c.cell[0], c.cell[1], c.cell[2], 0);
+                RemoveCharacterFromMap(inside[i]);
+                SB_RebuildGrid();
+                inside.erase(inside.begin() + std::ptrdiff_t(i));
+                left = true;
+                break;
+            }
+        }
+        for (int16_t s : inside)
+            ADD_FAILURE() << "soldier " << s << " at " << g_MsnChar[s].cell[0] << "," << g_MsnChar[s].cell[1] << " has no way out";
+    }
 }
 
 TEST_F(AIWorld, SampleMissionsGoOnAndTheComputerActsWhileThePlayerWaits) {

@@ -130,7 +130,11 @@ void LayMonastery(Design& d) {
 // tide line, a bunker behind the dunes.
 void LayBeach(Design& d) {
     Water(d, {0, 0, 5, 29});
-    Slope(d, {9, 0, 9, 29}, 2);
+    // The dune's foot, broken where the squad's yard stands: a soldier
+    // placed on a slope inside the yard's walls could step off it nowhere
+    // (its landward side rides half a level up, the walls close the rest).
+    Slope(d, {9, 0, 9, 18}, 2);
+    Slope(d, {9, 23, 9, 29}, 2);
     for (int16_t y = 0; y < 30; ++y)
         if (y % 6 != 3) d.WestEdge(11, y, y, kWire);
     Traps(d, {{13, 4}, {13, 9}, {13, 16}, {13, 22}, {14, 12}, {14, 26}});
