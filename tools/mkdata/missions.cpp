@@ -94,6 +94,7 @@ struct Force {
     Kit kit;
     int16_t presence = 100;
     Spot second{};   // his other start cell, when he has one
+    int16_t facing = -1;   // the way he faces when not his post's (-1: the post's)
 };
 
 // ---- Texts ------------------------------------------------------------------------------------
@@ -205,6 +206,7 @@ bool Make(const Plan& p, std::vector<NamedFile>* out) {
     for (const Force& f : p.forces) {
         int16_t facing = 0;
         const Spot at = PostOf(site, f.post, &facing);
+        if (f.facing >= 0) facing = f.facing;
         const int16_t slot = d.Soldier(at.x, at.y, ClassCode(f.sprite, facing));
         if (slot < 0) continue;
         d.Stats(slot, [&](CharacterStatsChoice& s) {
@@ -328,20 +330,23 @@ Plan CampaignPlan(int k) {
         break;
     case 3:
         p.site = "monastery";
-        p.forces = {{0, kGermanInfantry, 3, Kit::Mg}, {1, kGermanInfantry, 6, Kit::Rifle},
-                    {2, kGrenadier, 6, Kit::Grenadier, 60, {29, 14}}, {3, kGermanInfantry, 1, Kit::Rifle},
+        // The machine gun below the monastery watches the west slope, where
+        // a guard stands by the crates; the east slope, behind the crates
+        // and the abandoned tank, is the way in, and the patroller on the
+        // middle terrace meets a squad that walks straight up the hill.
+        p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 7}, {3, kGermanInfantry, 1, Kit::Rifle},
                     {-1, kGermanOfficer, 6, Kit::Pistol}};
-        p.officer = 4;
+        p.officer = 2;
         p.officerText = "Put the officer in the monastery out of action.";
         p.reach = true;
         p.reachText = "Reach the cloister of the monastery.";
         p.briefing = Briefing("Take the cloister of the ruined monastery and put its officer out of action.");
-        // Two Germans by the road from the north from the third full turn
+        // Two Germans by the road from the north from the eighth full turn
         // (the first stands on the point until he moves off it), an
         // American from the south-west once the cloister is reached, a
         // partisan from the south-east from the sixth.
         p.reinforcements = {
-            {8, {20, 1}, {0, 100, 0, 5, 5, 3, 2}},
+            {8, {20, 1}, {0, 100, 0, 5, 5, 8, 2}},
             {7, {2, 28}, {0, 100, 1, 5, 6, 0, 1}, true},
             {9, {37, 28}, {0, 100, 0, 7, 5, 6, 1}},
         };
