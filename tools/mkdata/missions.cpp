@@ -330,11 +330,11 @@ Plan CampaignPlan(int k) {
         break;
     case 3:
         p.site = "monastery";
-        // The machine gun below the monastery watches the west slope, where
-        // a guard stands by the crates; the east slope, behind the crates
-        // and the abandoned tank, is the way in, and the patroller on the
-        // middle terrace meets a squad that walks straight up the hill.
-        p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 7}, {3, kGermanInfantry, 1, Kit::Rifle},
+        // The machine gun in the north-east corner covers the road to the
+        // east, away from the squad's way up the hill; the patroller on the
+        // middle terrace meets a squad that walks straight up it, and the
+        // gun turns to what it hears.
+        p.forces = {{4, kGermanInfantry, 3, Kit::Mg, 100, {}, 3}, {3, kGermanInfantry, 1, Kit::Rifle},
                     {-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 2;
         p.officerText = "Put the officer in the monastery out of action.";
@@ -482,10 +482,11 @@ Plan CampaignPlan(int k) {
         break;
     case 15:
         p.site = "radio";
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
-                    {2, kGrenadier, 5, Kit::Grenadier}, {3, kGermanInfantry, 6, Kit::Rifle},
-                    {-1, kGermanOfficer, 6, Kit::Pistol}};
-        p.officer = 4;
+        // The sentry before the wire watches the track to the east, not
+        // the squad's way up; the patroller inside the wire meets it.
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kGermanInfantry, 1, Kit::Rifle},
+                    {3, kGermanInfantry, 6, Kit::Rifle}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.officer = 3;
         p.officerText = "Put the signals officer out of action.";
         p.reach = true;
         p.reachText = "Reach the radio hut.";
