@@ -88,12 +88,12 @@ TEST_F(TurnCount, CampaignReinforcementsComeOnTheirTurnAndTheLimitEndsTheMission
     ASSERT_EQ(g_turns.size(), 30u);
     for (size_t k = 0; k < g_turns.size(); ++k) EXPECT_EQ(g_turns[k].count, int32_t(k + 1));
     EXPECT_EQ(g_GameTurnCounter, 30);
-    // The German entry is due from the third full turn: the reinforcements
+    // The neutral entry is due from the sixth full turn: the reinforcements
     // run before the count goes up, so he stands on his point when the
-    // fourth ends. The neutral entry is due from the sixth.
+    // seventh ends. The German entry is due from the eighth.
     std::vector<int> used;
     for (const Turn& t : g_turns) used.push_back(t.used - before);
-    EXPECT_EQ(std::vector<int>(used.begin(), used.begin() + 8), (std::vector<int>{0, 0, 0, 1, 1, 1, 2, 2}));
+    EXPECT_EQ(std::vector<int>(used.begin(), used.begin() + 10), (std::vector<int>{0, 0, 0, 0, 0, 0, 1, 1, 2, 2}));
     EXPECT_EQ(used.back(), 2);
     if (PlayerNationPresent()) {
         EXPECT_EQ(g_dialogs.size(), 1u);

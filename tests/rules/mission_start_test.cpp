@@ -52,7 +52,7 @@ TEST_F(MissionTest, CampaignSquadStandsOnItsPlacesWithItsKitAndEnemiesByTheDraws
     for (int16_t i = 0; i < 8; ++i) ASSERT_EQ(TransferPlatoonToMsnChar(int16_t(8 + i)), 1);
 
     // Each of the squad sees himself, so the view shows him; the leader sees
-    // the grenadier by the crates, the one German there by chance.
+    // the guard behind the monastery, the one German there by chance.
     RulesHooks.sightMatrix = testsupport::FakeSightMatrix();
     for (int16_t s : squadSlots) testsupport::SetSight(s, s, 1);
     testsupport::SetSight(0, 10, 1);
@@ -87,7 +87,7 @@ TEST_F(MissionTest, CampaignSquadStandsOnItsPlacesWithItsKitAndEnemiesByTheDraws
     std::set<int16_t> expectedGone;
     bool secondCell = false;
     for (int16_t s = 0; s < kMissionSlots; ++s) {
-        if (s > 12) continue;   // the map's soldiers: the squad's slots 0..7, the Germans' 8..12
+        if (s > 11) continue;   // the map's soldiers: the squad's slots 0..7, the Germans' 8..11
         CrtRandNext(&state);
         const int16_t move = int16_t(CrtRandNext(&state) % 100);
         const int16_t roll = int16_t(CrtRandNext(&state) % 100);
@@ -97,7 +97,7 @@ TEST_F(MissionTest, CampaignSquadStandsOnItsPlacesWithItsKitAndEnemiesByTheDraws
     // The seed removes some of the Germans and leaves others.
     EXPECT_FALSE(expectedGone.empty());
     EXPECT_LT(expectedGone.size(), 4u);
-    for (int16_t s : {8, 9, 10, 11, 12}) {
+    for (int16_t s : {8, 9, 10, 11}) {
         SCOPED_TRACE(s);
         EXPECT_EQ(IsSoldierPresent(s) == 0, expectedGone.count(s) == 1);
         if (!IsSoldierPresent(s)) continue;
@@ -106,11 +106,12 @@ TEST_F(MissionTest, CampaignSquadStandsOnItsPlacesWithItsKitAndEnemiesByTheDraws
         EXPECT_EQ(c.nationBit, 2);
         EXPECT_STREQ(c.name, StatRecordFor(1, c.rank).title);
     }
-    // The grenadier by the crates, when he stays, starts on one of his two cells.
+    // The guard behind the monastery, when he stays, starts on one of his two cells.
     if (IsSoldierPresent(10)) {
-        EXPECT_EQ(g_MsnChar[10].cell[1], secondCell ? 49 : 48);
-        EXPECT_EQ(IsCellOccupied(74, 49, 0), secondCell ? 1 : 0);
-        EXPECT_EQ(IsCellOccupied(73, 48, 0), secondCell ? 0 : 1);
+        EXPECT_EQ(g_MsnChar[10].cell[0], secondCell ? 77 : 76);
+        EXPECT_EQ(g_MsnChar[10].cell[1], 36);
+        EXPECT_EQ(IsCellOccupied(77, 36, 0), secondCell ? 1 : 0);
+        EXPECT_EQ(IsCellOccupied(76, 36, 0), secondCell ? 0 : 1);
     }
     EXPECT_EQ(GetCharacterSecondCellPacked(10), -1);
 
@@ -626,7 +627,7 @@ TEST_F(MissionTest, CampaignMissionIsWonAndLostByItsObjectives) {
         for (int16_t i = 0; i < 8; ++i) ASSERT_EQ(TransferPlatoonToMsnChar(i), 1);
         SetupMission();
         ASSERT_EQ(PlayerNationPresent(), 1);
-        if (c.officerDown) g_MsnChar[12].damage = 100;   // token 0: the officer in the monastery
+        if (c.officerDown) g_MsnChar[11].damage = 100;   // token 0: the officer in the monastery
         if (c.cloisterReached) SetInfoTokenReached(1, 1);   // token 1: the cloister
         if (c.leaderDown) g_MsnChar[0].damage = 90;
         MissionWorld::answer = 1;   // the play-on question: go home

@@ -332,11 +332,13 @@ Plan CampaignPlan(int k) {
         p.site = "monastery";
         // The machine gun in the north-east corner covers the road to the
         // east, away from the squad's way up the hill; the patroller on the
-        // middle terrace meets a squad that walks straight up it, and the
-        // gun turns to what it hears.
-        p.forces = {{4, kGermanInfantry, 3, Kit::Mg, 100, {}, 3}, {3, kGermanInfantry, 1, Kit::Rifle},
-                    {-1, kGermanOfficer, 6, Kit::Pistol}};
-        p.officer = 2;
+        // upper terrace, out of sight of the yard's ways out, meets a squad
+        // that walks straight up the hill, and the gun turns to what it
+        // hears. A guard behind the monastery, there by chance, watches the
+        // road from the north.
+        p.forces = {{4, kGermanInfantry, 3, Kit::Mg, 100, {}, 3}, {0, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1},
+                    {6, kGermanInfantry, 6, Kit::Rifle, 60, {32, 1}}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        p.officer = 3;
         p.officerText = "Put the officer in the monastery out of action.";
         p.reach = true;
         p.reachText = "Reach the cloister of the monastery.";
@@ -482,10 +484,12 @@ Plan CampaignPlan(int k) {
         break;
     case 15:
         p.site = "radio";
-        // The sentry before the wire watches the track to the east, not
-        // the squad's way up; the patroller inside the wire meets it.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kGermanInfantry, 1, Kit::Rifle},
-                    {3, kGermanInfantry, 6, Kit::Rifle}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        // The sentry behind the hut watches the track to the east, the
+        // guard in the wire's north-west corner the way from the north: both
+        // out of sight of the yard's ways out; the patroller in the wire's
+        // north-east corner meets the squad that comes through the gate.
+        p.forces = {{5, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {4, kGermanInfantry, 1, Kit::Rifle},
+                    {3, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 3;
         p.officerText = "Put the signals officer out of action.";
         p.reach = true;
