@@ -21,7 +21,9 @@
 #include <deque>
 #include <functional>
 #include <regex>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/core.h"
@@ -154,8 +156,11 @@ const MsnChar* Acting() {
 // The mission's deciding objects: a soldier to put out of action and a cell
 // to reach (either or both); and the soldier whose fall loses it.
 int16_t g_targetSoldier = -1, g_leader = -1;
+// The cells each soldier was sent on from in this mission (soldier, x, y).
+std::set<std::tuple<int16_t, int16_t, int16_t>> g_sentFrom;
 void FindObjective() {
     g_targetSoldier = -1;
+    g_sentFrom.clear();
     g.target[0] = g.target[1] = -1;
     g_leader = -1;
     for (int16_t n = 0; n < 40; ++n)
@@ -189,18 +194,24 @@ void TargetCell(int16_t* x, int16_t* y) {
 
 // The free cell in view nearest the goal, up to a few steps from the mover,
 // that he has a way to (a tree, a wall or a crate is no place to send him).
+// A soldier back on a cell he was sent on from before takes only a short
+// way: a cell beyond a wall whose path goes the long way round stops him
+// halfway, sent back and forth between two cells turn after turn.
 bool StepTowards(const MsnChar& c, int16_t gx, int16_t gy, int* px, int* py) {
     const int16_t mover = int16_t(&c - g_MsnChar);
+    const bool back = !g_sentFrom.insert({mover, c.cell[0], c.cell[1]}).second;
     int best = Distance(c.cell[0], c.cell[1], gx, gy);
     bool found = false;
     for (int16_t dy = -4; dy <= 4; ++dy)
         for (int16_t dx = -4; dx <= 4; ++dx) {
             const int16_t x = int16_t(c.cell[0] + dx), y = int16_t(c.cell[1] + dy);
             if ((dx == 0 && dy == 0) || FindCharacterAtCell(x, y, 0) >= 0) continue;
-            if (Distance(x, y, gx, gy) < best && FindPathForCharacter(mover, x, y, 0) < 0) continue;
             const int d = Distance(x, y, gx, gy);
+            if (d >= best) continue;
+            const int length = FindPathForCharacter(mover, x, y, 0);
+            if (length < 0 || (back && length > Distance(c.cell[0], c.cell[1], x, y) + 3)) continue;
             int sx = 0, sy = 0;
-            if (d < best && CellPoint(x, y, &sx, &sy)) {
+            if (CellPoint(x, y, &sx, &sy)) {
                 best = d;
                 *px = sx;
                 *py = sy;
