@@ -20,6 +20,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -156,11 +157,14 @@ const MsnChar* Acting() {
 // The mission's deciding objects: a soldier to put out of action and a cell
 // to reach (either or both); and the soldier whose fall loses it.
 int16_t g_targetSoldier = -1, g_leader = -1;
-// The cells each soldier was sent on from in this mission (soldier, x, y).
+// The cells each soldier was sent on from in this mission (soldier, x, y),
+// and the last one of each.
 std::set<std::tuple<int16_t, int16_t, int16_t>> g_sentFrom;
+std::map<int16_t, std::tuple<int16_t, int16_t, int16_t>> g_lastSentFrom;
 void FindObjective() {
     g_targetSoldier = -1;
     g_sentFrom.clear();
+    g_lastSentFrom.clear();
     g.target[0] = g.target[1] = -1;
     g_leader = -1;
     for (int16_t n = 0; n < 40; ++n)
@@ -194,12 +198,15 @@ void TargetCell(int16_t* x, int16_t* y) {
 
 // The free cell in view nearest the goal, up to a few steps from the mover,
 // that he has a way to (a tree, a wall or a crate is no place to send him).
-// A soldier back on a cell he was sent on from before takes only a short
-// way: a cell beyond a wall whose path goes the long way round stops him
-// halfway, sent back and forth between two cells turn after turn.
+// A soldier back on a cell he was sent on from before, with other cells
+// between, takes only a short way: a cell beyond a wall whose path goes the
+// long way round stops him halfway, sent back and forth between two cells
+// turn after turn.
 bool StepTowards(const MsnChar& c, int16_t gx, int16_t gy, int* px, int* py) {
     const int16_t mover = int16_t(&c - g_MsnChar);
-    const bool back = !g_sentFrom.insert({mover, c.cell[0], c.cell[1]}).second;
+    const std::tuple<int16_t, int16_t, int16_t> here{mover, c.cell[0], c.cell[1]};
+    const bool back = !g_sentFrom.insert(here).second && g_lastSentFrom[mover] != here;
+    g_lastSentFrom[mover] = here;
     int best = Distance(c.cell[0], c.cell[1], gx, gy);
     bool found = false;
     for (int16_t dy = -4; dy <= 4; ++dy)

@@ -356,8 +356,11 @@ Plan CampaignPlan(int k) {
         break;
     case 4:
         p.site = "beach";
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
-                    {2, kGrenadier, 5, Kit::Grenadier}, {3, kGermanInfantry, 3, Kit::Mg},
+        // The guard stands behind the bunker and the grenadier south of it,
+        // out of sight of the yard's ways out; the patroller, the grenadier
+        // and the gun meet a squad that crosses the dunes in the open.
+        p.forces = {{5, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
+                    {4, kGrenadier, 5, Kit::Grenadier}, {3, kGermanInfantry, 3, Kit::Mg},
                     {-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 4;
         p.officerText = "Put the officer behind the bunker out of action.";
@@ -484,12 +487,12 @@ Plan CampaignPlan(int k) {
         break;
     case 15:
         p.site = "radio";
-        // The sentry behind the hut watches the track to the east, the
-        // guard in the wire's north-west corner the way from the north: both
-        // out of sight of the yard's ways out; the patroller in the wire's
-        // north-east corner meets the squad that comes through the gate.
+        // The sentry behind the hut watches the track to the east, a guard
+        // stands inside the hut by the officer: both out of sight of the
+        // yard's ways out; the patroller in the wire's north-east corner
+        // meets the squad that comes through the gate.
         p.forces = {{5, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {4, kGermanInfantry, 1, Kit::Rifle},
-                    {3, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+                    {6, kGermanInfantry, 6, Kit::Rifle}, {-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 3;
         p.officerText = "Put the signals officer out of action.";
         p.reach = true;
