@@ -139,7 +139,9 @@ void LayBeach(Design& d) {
         if (y % 6 != 3) d.WestEdge(11, y, y, kWire);
     Traps(d, {{13, 4}, {13, 9}, {13, 16}, {13, 22}, {14, 12}, {14, 26}});
     d.Building({26, 12, 30, 16}, 1);
-    Crates(d, {{22, 10}, {22, 18}, {34, 8}, {35, 21}});
+    // A crate before the yard's opening, with the tank trap south of it
+    // the cover a soldier stepping through the wire kneels behind.
+    Crates(d, {{22, 10}, {22, 18}, {34, 8}, {35, 21}, {13, 20}});
     TreeRow(d, 6, 17, 24, {20});
     TreeRow(d, 23, 17, 24, {21});
     Trees(d, {{33, 3}, {37, 12}, {36, 26}, {7, 27}, {8, 2}});
@@ -418,6 +420,9 @@ std::vector<Site> MakeSites() {
                  {{{8, 5}, 5}, {{10, 6}, 5}, {{29, 3}, 1}, {{11, 3}, 5}, {{33, 13}, 7}, {{20, 8}, 5}, {{21, 8}, 5},
                   {{37, 25}, 7}, {{5, 18}, 3}}, {}});
     s.back().yard = false;   // the range's sides meet in the open
+    // The beach yard's front wall is open where the wire has its gap.
+    for (Site& site : s)
+        if (std::string(site.name) == "beach") site.frontOpening = 21;
     for (Site& site : s) site.groups = Edges(site.width, site.length, 8);
     return s;
 }
@@ -440,7 +445,8 @@ void LaySite(Design& d, const Site& site) {
             d.WestEdge(int16_t(x + 5), int16_t(y - 1), y, kWall, l);
             break;
         case 3:   // east: its back to the west
-            d.WestEdge(int16_t(x + 5), int16_t(y - 1), int16_t(y + 2), kWall, l);
+            for (int16_t r = int16_t(y - 1); r <= y + 2; ++r)
+                if (r != site.frontOpening) d.WestEdge(int16_t(x + 5), r, r, kWall, l);
             d.NorthEdge(int16_t(x + 1), int16_t(x + 4), int16_t(y - 1), kWall, l);
             d.NorthEdge(int16_t(x + 1), int16_t(x + 4), int16_t(y + 3), kWall, l);
             break;
