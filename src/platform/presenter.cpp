@@ -140,8 +140,10 @@ void Presented(Presenter& p) {
 }
 
 void PresentNow(Presenter& p) {
-    if (p.texture && p.palettePending) {
-        // One palette change a refresh, as a palettised display shows them.
+    // One palette change a refresh, as a palettised display shows them. On
+    // the fake clock time moves only when the caller moves it, so there is
+    // no refresh to wait for (as a sleep on it does not wait either).
+    if (p.texture && p.palettePending && !FakeClockInUse()) {
         auto now = std::chrono::steady_clock::now();
         if (p.palettePresented && now < p.lastPalettePresent + p.refreshPeriod)
             std::this_thread::sleep_until(p.lastPalettePresent + p.refreshPeriod);

@@ -51,7 +51,19 @@ std::string FrameHash(const std::vector<uint8_t>& frame) {
     return text;
 }
 
-std::string PresentedFrameHash() { return FrameHash(plat::PresentedFrame()); }
+// Scripts ask for the shown frame's hash on every pass, and most passes show
+// the frame the last one showed: comparing against a kept copy costs far less
+// than hashing it again.
+std::string PresentedFrameHash() {
+    static std::vector<uint8_t> s_frame;
+    static std::string s_hash;
+    const std::vector<uint8_t>& frame = plat::PresentedFrame();
+    if (s_hash.empty() || frame != s_frame) {
+        s_frame = frame;
+        s_hash = FrameHash(frame);
+    }
+    return s_hash;
+}
 
 void ScriptMark(const std::string& marker) {
     g_driver.seen.insert(marker);
