@@ -73,28 +73,29 @@ public:
 
     // The first column of the first step in [from, to) that holds a hit, or -1.
     int First(const uint8_t* px, size_t from, size_t to) const {
-        for (size_t i = from; i < to; i = i + Step(i))
-            if (Hit(px, i)) return int(i);
+        size_t i = from;
+        for (; i < to && i + 16 <= blocks_; i += 16)
+            if (Block(px + i)) return int(i);
+        for (; i < to; ++i)
+            if (uint8_t(px[i] - lo_) <= spanByte_) return int(i);
         return -1;
     }
     // The column after the last step in [from, to) that holds a hit, or -1.
     int Last(const uint8_t* px, size_t from, size_t to) const {
-        for (size_t end = to; end > from;) {
-            const size_t i = end <= blocks_ ? end - 16 : end - 1;
-            if (Hit(px, i)) return int(end);
-            end = i;
-        }
+        size_t end = to;
+        for (; end > from && end > blocks_; --end)
+            if (uint8_t(px[end - 1] - lo_) <= spanByte_) return int(end);
+        for (; end > from; end -= 16)
+            if (Block(px + end - 16)) return int(end);
         return -1;
     }
 
 private:
     typedef uint8_t Bytes16 __attribute__((vector_size(16)));
     typedef int8_t Mask16 __attribute__((vector_size(16)));
-    size_t Step(size_t i) const { return i + 16 <= blocks_ ? 16 : 1; }
-    bool Hit(const uint8_t* px, size_t i) const {
-        if (i + 16 > blocks_) return uint8_t(px[i] - lo_) <= spanByte_;
+    bool Block(const uint8_t* px) const {
         Bytes16 v;
-        std::memcpy(&v, px + i, 16);
+        std::memcpy(&v, px, 16);
         const Mask16 hit = (Mask16)(v - low_ <= span_);
         uint64_t halves[2];
         std::memcpy(halves, &hit, 16);

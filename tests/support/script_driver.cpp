@@ -1,6 +1,7 @@
 #include "support/script_driver.h"
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "core/hooks.h"
@@ -58,7 +59,8 @@ std::string PresentedFrameHash() {
     static std::vector<uint8_t> s_frame;
     static std::string s_hash;
     const std::vector<uint8_t>& frame = plat::PresentedFrame();
-    if (s_hash.empty() || frame != s_frame) {
+    if (s_hash.empty() || frame.size() != s_frame.size() ||
+        (!frame.empty() && std::memcmp(frame.data(), s_frame.data(), frame.size()) != 0)) {
         s_frame = frame;
         s_hash = FrameHash(frame);
     }
