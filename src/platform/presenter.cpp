@@ -74,6 +74,10 @@ public:
     // The first column of the first step in [from, to) that holds a hit, or -1.
     int First(const uint8_t* px, size_t from, size_t to) const {
         size_t i = from;
+        // Most rows hold none of the entries: four steps are looked at
+        // together until one of them holds a hit.
+        for (; i + 64 <= to && i + 64 <= blocks_; i += 64)
+            if (Mask(px + i) | Mask(px + i + 16) | Mask(px + i + 32) | Mask(px + i + 48)) break;
         for (; i < to && i + 16 <= blocks_; i += 16)
             if (Block(px + i)) return int(i);
         for (; i < to; ++i)
@@ -93,14 +97,15 @@ public:
 private:
     typedef uint8_t Bytes16 __attribute__((vector_size(16)));
     typedef int8_t Mask16 __attribute__((vector_size(16)));
-    bool Block(const uint8_t* px) const {
+    __attribute__((always_inline)) uint64_t Mask(const uint8_t* px) const {
         Bytes16 v;
         std::memcpy(&v, px, 16);
         const Mask16 hit = (Mask16)(v - low_ <= span_);
         uint64_t halves[2];
         std::memcpy(halves, &hit, 16);
-        return (halves[0] | halves[1]) != 0;
+        return halves[0] | halves[1];
     }
+    __attribute__((always_inline)) bool Block(const uint8_t* px) const { return Mask(px) != 0; }
     Bytes16 low_, span_;
     uint8_t lo_, spanByte_;
     size_t blocks_;
