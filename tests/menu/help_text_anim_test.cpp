@@ -1,9 +1,9 @@
 // Tooltips, centring, text fields and the items that change by themselves.
 #include <cstring>
 
-#include "sprite/cursor.h"
 #include "interact_fixture.h"
 #include "menu/menu_internal.h"
+#include "sprite/cursor.h"
 
 namespace {
 
