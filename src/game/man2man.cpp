@@ -5,7 +5,6 @@
 #include "combat/prim_common.h"
 #include "core/core.h"
 #include "core/log.h"
-#include "sprite/cursor.h"
 #include "display/palette.h"
 #include "display/ports.h"
 #include "display/remap.h"
@@ -28,6 +27,7 @@
 #include "rules/outfit_shared.h"
 #include "rules/rules.h"
 #include "rules/turns.h"
+#include "sprite/cursor.h"
 
 ExchangeViewHookTable ExchangeViewHooks;
 

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "sprite/areas.h"
 #include "display/ports.h"
 #include "map/engine_reset.h"
 #include "map/map_hooks.h"
 #include "map/sprite_access.h"
 #include "map/view.h"
 #include "menu/menu.h"
+#include "sprite/areas.h"
 #include "sprite/save_list.h"
 
 EngineInputRecord EngineInput;

@@ -1,7 +1,6 @@
 // Moving the view and the cursor over the map, the layer marks that record
 // what has been seen, and the cover levels that decide which ground shows.
 #include "core/core.h"
-#include "sprite/areas.h"
 #include "display/ports.h"
 #include "map/cells.h"
 #include "map/map_hooks.h"
@@ -12,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/pointer_place.h"
 #include "records/soldier.h"
+#include "sprite/areas.h"
 
 namespace {
 using ScrollFn = int16_t (*)(int16_t*, int16_t*);

@@ -8,13 +8,13 @@
 
 #include "core/dataroot.h"
 #include "core/texts.h"
-#include "sprite/areas.h"
 #include "display/cycle.h"
 #include "map/data_files.h"
 #include "map/map_hooks.h"
 #include "map/sprite_access.h"
 #include "map/tiles.h"
 #include "platform/platform.h"
+#include "sprite/areas.h"
 #include "sprite/save_list.h"
 #include "sprite/sprite_sets.h"
 

@@ -13,7 +13,6 @@
 #include "builder/palettes.h"
 #include "builder_fixture.h"
 #include "core/crt_rand.h"
-#include "sprite/areas.h"
 #include "display/ports.h"
 #include "map/map.h"
 #include "map/minimap.h"
@@ -21,6 +20,7 @@
 #include "map/switches.h"
 #include "map/tiles.h"
 #include "map/undo.h"
+#include "sprite/areas.h"
 #include "support/test_support.h"
 
 namespace {

@@ -190,14 +190,7 @@ TEST_F(AnimQueueTest, HitsFlinchOrBringHimDown) {
         {"already prone", 1, 0, 10, 3, 40, 1},
     };
     for (const auto& k : cases) {
-        ResetAnimSlotsForTests();
-        AnimEngineResetForTests();
-        ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
-        ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
-        AnimEngineSetDrawEnabled(0);
-        AnimEngineSetPause(0);
-        CreateCharAnims();
-        AnimQueue[0] = -1;
+        StartAgain();
         PlaceSoldier(2, 120, 95, 0, k.posture, 3);
         MsnChar* c = MsnCharAt(2);
         c->busy = k.busy;
@@ -211,8 +204,8 @@ TEST_F(AnimQueueTest, HitsFlinchOrBringHimDown) {
         EXPECT_EQ(c->heldItem, k.postureAfter == 1 ? -1 : 7) << k.name;
         EXPECT_EQ(AnimQueue[0], 2) << k.name;
         EXPECT_EQ(IsCellOccupied(120, 95, 0), 0) << k.name;
+        for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << k.name << ": " << b.caption << ": " << b.text;
     }
-    for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << b.caption << ": " << b.text;
 }
 
 TEST_F(AnimQueueTest, FallenPoseIsQueuedIdleWithoutPlaying) {

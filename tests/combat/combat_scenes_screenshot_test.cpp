@@ -117,7 +117,6 @@ protected:
         SetLayerFilter(0);
         // The scenes give their soldiers their own kit: none of the sample's
         // items or definitions.
-        ResetItemRecordsForTests();
         ClearAllItems();
         ResetEquipDefs();
     }

@@ -242,6 +242,7 @@ void KeepFrame() { g_frame = plat::PresentedFrame(); }
 TEST_F(MissionBook, OverheadMapShowsTheSampleMapArea) {
     for (int16_t stage : {0, 1, 7}) {
         SCOPED_TRACE(stage);
+        StartAgain();
         g_CampaignStage = stage;
         g_frame.clear();
         StartActs({Pause(4), Look(KeepFrame), ClickOn(2, 1)});
@@ -270,7 +271,6 @@ TEST_F(MissionBook, OverheadMapShowsTheSampleMapArea) {
             }
         EXPECT_EQ(water, 25);
         EXPECT_EQ(road, 40);
-        ResetMapModelForTests();
     }
     g_CampaignStage = 0;
 }
@@ -286,8 +286,7 @@ TEST_F(MissionBook, ScreenShotsOfTheBookAndTheSupportMenu) {
                Look([] { Shoot("mission_book_weather.png"); }), ClickOn(4, 9)});
     EXPECT_EQ(RunMissionBook(), 1);
 
-    ResetSoldierRecordsForTests();
-    ResetTeamRecordsForTests();
+    StartAgain();
     ClearCharacterPlacements();
     ResetMsnChar(0);
     PlaceCharacterAtCell(0, 20, 20, 0);

@@ -40,7 +40,7 @@ protected:
         plat::ProcessInit(0, nullptr);
         g_StartDirectory = plat::ProgramFolder();
         InstallCellHooks(false);
-        Open(640, 480);
+        Open(openWidth_, openHeight_);
         plat::ClearMessageBoxLog();
         ReadInMissionFlcs("Msn01");
         ASSERT_TRUE(plat::MessageBoxLog().empty()) << plat::MessageBoxLog()[0].text;
@@ -51,9 +51,9 @@ protected:
         MapTest::TearDown();
     }
 
+    // The display mode SetUp opens.
+    int openWidth_ = 640, openHeight_ = 480;
     void Open(int w, int h) {
-        DisplayResetForTests();
-        SpriteDrawersResetForTests();
         ASSERT_EQ(DisplayOpenForTests(w, h), 1);
         SetViewRect(0, 0, int16_t(w), int16_t(h));
     }
@@ -102,7 +102,9 @@ TEST_F(RendererTest, GoldenFramesOfTheSampleMapAtEveryZoomAndScreenSize) {
     const bool print = std::getenv("KEZ_PRINT_HASHES") != nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " zoom " << c.zoom);
-        Open(c.w, c.h);
+        openWidth_ = c.w;
+        openHeight_ = c.h;
+        StartAgain();
         View(c.zoom);
         const uint64_t h = Hash(Full());
         if (print) std::printf("    {%d, %d, %d, 0x%016llxull},\n", c.w, c.h, c.zoom, (unsigned long long)h);

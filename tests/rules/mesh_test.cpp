@@ -167,9 +167,8 @@ TEST_F(Mesh, DumpingLaysEverythingOnTheSoldiersCell) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetMapModelForTests();
+        StartAgain();
         ResetAllMsnChars();
-        ResetItemRecordsForTests();
         MsnChar& s = g_MsnChar[5];
         s.damage = c.damage;
         s.spriteType = c.spriteType;
