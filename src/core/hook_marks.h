@@ -152,12 +152,6 @@
     X(AnimViewHooks, ScrollView, G, "")                                                   \
     X(AnimViewHooks, CopyPanelOver, G, "")                                                \
     X(AnimViewHooks, PanelCovers, G, "")                                                  \
-    X(AnimViewHooks, FollowMoves, G, "")                                                  \
-    X(AnimViewHooks, ShowOwnMovement, G, "")                                              \
-    X(AnimViewHooks, ButtonPressed, G, "")                                                \
-    X(AnimViewHooks, Idle, G, "")                                                         \
-    X(AnimViewHooks, Footstep, G, "")                                                     \
-    X(AnimViewHooks, ExplosionSound, G, "")                                               \
     X(AnimViewHooks, RedrawPanelMinimap, G, "")                                           \
     X(AnimViewHooks, UpdateViewingSide, G, "")                                            \
     X(AnimViewHooks, HideInterfacePanel, G, "")                                           \
@@ -166,7 +160,6 @@
     X(AnimViewHooks, CopyPanelMenuToScreen, G, "")                                        \
     X(AnimViewHooks, ChatLine, G, "")                                                     \
     X(AnimViewHooks, RequestAfterActionRefresh, G, "")                                    \
-    X(AnimViewHooks, AddCharacterDamage, G, "")                                           \
     X(AnimViewHooks, ControlPanelState, G, "")                                            \
     X(AnimViewHooks, MissionTurnCount, G, "")                                             \
     X(AnimViewHooks, SidePlayerName, G, "")                                               \

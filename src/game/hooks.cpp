@@ -236,16 +236,6 @@ static void FillGameHooks() {
     OptionsHooks.settingsToggle4 = &g_SettingsToggle4;
     OptionsHooks.settingsToggle8 = &g_SettingsToggle8;
     OptionsHooks.animPacing = &g_AnimPacing;
-    // The view follows a moving soldier while settings toggle 6 is on; a
-    // button pressed during an animation reaches the action that played it.
-    AnimViewHooks.FollowMoves = [] { return GameOptions.toggle6; };
-    AnimViewHooks.ButtonPressed = [] { return int16_t(CoreInput.leftPressed || CoreInput.rightPressed ? 1 : 0); };
-    // Footsteps on the ground of the walker's cell, and the blast cells'
-    // explosion sound (definition 3's).
-    AnimViewHooks.Footstep = [](int16_t ground, int16_t foot, int16_t gait) {
-        PlayCharacterEventSound(ground, foot, gait);
-    };
-    AnimViewHooks.ExplosionSound = [] { PlayItemSound(3, 2, 4); };
     FillSoundHooks();
     // Destroyed objects blast the cells around them through the queue.
     MapHooks.AnimateBlastCells = AnimateBlastCells;
@@ -319,9 +309,7 @@ static void FillGameHooks() {
     // standing there.
     MapHooks.MarkCharsToRedraw = Target_MarkCharsToRedraw;
     MapHooks.RedrawMarkedChars = Target_RedrawMarkedChars;
-    // The soldier orders: damage goes through the common routine, a network game exchanges
-    // each step's result.
-    AnimViewHooks.AddCharacterDamage = AddCharacterDamage;
+    // A network game exchanges each step's result.
     AnimViewHooks.NetSendStepResult = [](int32_t r) { NetSendEventAll(11, r, 0, 0, 0, 0); };
     AnimViewHooks.NetWaitStepResult = [] { return NetWaitReplyInLoop(); };
     // The per-turn rules recompute sight, and the event sounds play through
@@ -391,10 +379,6 @@ void FillTacticalViewHooks() {
     AnimViewHooks.EdgeScroll = TacticalEdgeScroll;
     AnimViewHooks.CopyPanelOver = CopyPanelOverFrame;
     AnimViewHooks.PanelCovers = [](int32_t x, int32_t y) { return PanelCoversPoint(x, y); };
-    // The audio screen's animation switch shows or hides the own side's
-    // moves; the frame waits idle the way the message pump does.
-    AnimViewHooks.ShowOwnMovement = [] { return int16_t(GameOptions.audioScreenSwitch != 0 ? 1 : 0); };
-    AnimViewHooks.Idle = CoreNullHook;
     // A reaction turn: the viewing side follows the reacting side, the panel
     // slides out and in again for it and is shown at once.
     AnimViewHooks.UpdateViewingSide = UpdateViewingSide;
