@@ -53,7 +53,7 @@ protected:
         AnimQueue[0] = -1;
     }
     void TearDown() override {
-        CoreHooks.StormEffectsTick = nullptr;
+        CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
         plat::UseFakeClock(false);
         g_AnimPacing = 0;
         g_StartDirectory.clear();

@@ -73,7 +73,7 @@ protected:
         g_steps.clear();
     }
     void TearDown() override {
-        CoreHooks.StormEffectsTick = nullptr;
+        CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
         plat::UseFakeClock(false);
         g_AnimPacing = 0;
         CombatTest::TearDown();
