@@ -237,8 +237,6 @@ static void FillGameHooks() {
     OptionsHooks.settingsToggle8 = &g_SettingsToggle8;
     OptionsHooks.animPacing = &g_AnimPacing;
     FillSoundHooks();
-    // Destroyed objects blast the cells around them through the queue.
-    MapHooks.AnimateBlastCells = AnimateBlastCells;
     // Shots, hits and flames bring what happens into the view.
     CombatHooks.EnsureCellVisible = EnsureCellVisible;
     CombatHooks.EnsurePointVisible = [](int32_t px, int32_t py) { EnsurePointVisible(px, py); };
@@ -249,22 +247,9 @@ static void FillGameHooks() {
     // The map engine's reset empties the soldier slots and the items before
     // a map or saved game fills them again.
     MapHooks.ResetGameData = ResetGameData;
-    // The map engine reaches the soldier rules through these.
-    MapHooks.InitSoldierByClass = InitSoldierByClass;
-    MapHooks.SetSoldierFacing = SetSoldierFacing;
     // The soldiers' bodies in the grids, the sight matrix and the computer
     // opponent: what a turn is played with.
     FillTurnRulesHooks();
-    MapHooks.KillObjectCrew = [](int16_t kind, int16_t v) { KillObjectCrew(kind, v); };
-    // The cell inspector shows combat's grids, not the mask they come from.
-    MapHooks.GetGridStopBlock = [](int16_t x, int16_t y, int16_t level, int16_t visible) {
-        return visible ? VisGetStopBlock(x, y, level) : SB_GetStopBlock(x, y, level);
-    };
-    // The ambient sound follows the view as it scrolls; a destroyed vehicle's
-    // cell is drawn again; a loaded map's firearms take their fire modes.
-    MapHooks.UpdateAmbientVolumes = UpdateAmbientVolumes;
-    MapHooks.RedrawCell = Target_RedrawCell;
-    MapHooks.FirearmFireMode = GetFirearmTOF;
     // The soldier rules reach the blocking grid, the animation slots, the
     // minimap and the view through these.
     RulesHooks.RedrawAnimSlotArea = RedrawAnimSlotArea;
@@ -305,10 +290,6 @@ static void FillGameHooks() {
         if (CurrentSide != ViewingSide || !side || side->control != kControlHuman) return 0;
         return ShowGameDialog(text, type, flag);
     };
-    // Cell changes around soldiers (doors, objects) redraw the soldiers
-    // standing there.
-    MapHooks.MarkCharsToRedraw = Target_MarkCharsToRedraw;
-    MapHooks.RedrawMarkedChars = Target_RedrawMarkedChars;
     // A network game exchanges each step's result.
     AnimViewHooks.NetSendStepResult = [](int32_t r) { NetSendEventAll(11, r, 0, 0, 0, 0); };
     AnimViewHooks.NetWaitStepResult = [] { return NetWaitReplyInLoop(); };
@@ -394,10 +375,6 @@ void FillTacticalViewHooks() {
     // The panel's state, and its minimap after stance changes and looks.
     AnimViewHooks.ControlPanelState = [] { return g_PanelState; };
     AnimViewHooks.RedrawPanelMinimap = RedrawPanelMinimap;
-    // Destroyed tiles and newly seen cells ask for a view refresh, which the
-    // next animation carries out first.
-    MapHooks.GetPendingViewRefresh = [] { return g_ViewRefreshRequest; };
-    MapHooks.SetPendingViewRefresh = [] { g_ViewRefreshRequest = 1; };
     // A loaded map or saved game draws the overview picture the m key and
     // the panel's map button show.
     MapHooks.RenderZoomedOutMap = [] { RenderZoomedOutMap(); };

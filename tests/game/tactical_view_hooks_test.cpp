@@ -1277,7 +1277,7 @@ TEST_F(GameHooksDeathTest, AMissingEntryStopsTheGameAtStartUpNamingIt) {
     SetProgramInfo(ProgramInfo{});
     InstallCoreHooks();
     g_MovieOptions = movies;
-    MapHooks.RedrawCell = nullptr;
+    MapHooks.RedrawCell = MapHookTable{}.RedrawCell;
     EXPECT_EXIT(CheckGameHooks(), ::testing::ExitedWithCode(kExitFatal), "hook entry not filled: MapHooks\\.RedrawCell");
     // An entry whose table starts it as a neutral answer counts as missing
     // while it still holds that answer.
