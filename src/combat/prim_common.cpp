@@ -225,7 +225,7 @@ void ResetPrimCommonForTests() { PrimHooks = PrimHookTable{}; }
 KEZ_REGISTER_TEST_RESET(g_primCommonResetRegistered, Combat, &ResetPrimCommonForTests);
 
 void PrimRefreshView(int16_t blit) {
-    if (AnimViewHooks.RefreshView) AnimViewHooks.RefreshView(blit);
+    AnimViewHooks.RefreshView(blit);
 }
 
 void PrimRefreshSight(int16_t redraw) {

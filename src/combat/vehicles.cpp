@@ -178,9 +178,9 @@ int16_t prim_ExitTank(int16_t s, int16_t x, int16_t y, int16_t z) {
     PrimRefreshSight(1);
     MarkCharacterForRedraw(s);
     PrimRefreshView(1);
-    if (AnimViewHooks.ControlPanelState && AnimViewHooks.ControlPanelState() == 2) {
-        if (AnimViewHooks.CopyPanelMenuToScreen) AnimViewHooks.CopyPanelMenuToScreen();
-        if (AnimViewHooks.RedrawPanelMinimap) AnimViewHooks.RedrawPanelMinimap();
+    if (AnimViewHooks.ControlPanelState() == 2) {
+        AnimViewHooks.CopyPanelMenuToScreen();
+        AnimViewHooks.RedrawPanelMinimap();
     }
     BlitView();
     return 1;

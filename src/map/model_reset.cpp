@@ -37,7 +37,7 @@ void ResetMapModelForTests() {
     ResetMineSettingsForTests();
     ResetOcclusionListForTests();
     ResetRendererForTests();
-    MapHooks.DrawCellMarkers = nullptr;
+    SetBuilderCellMarkers(false);
     ResetEditForTests();
     ResetEngineForTests();
     ResetSwitchesForTests();

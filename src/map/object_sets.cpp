@@ -32,13 +32,13 @@ int16_t g_peopleSet = -1;
 int16_t g_turretSet = -1;
 
 void ProgressOpen() {
-    if (MapHooks.ProgressOpen) MapHooks.ProgressOpen("", 1000);
+    MapHooks.ProgressOpen("", 1000);
 }
 void ProgressAdvance(int32_t delta) {
-    if (MapHooks.ProgressAdvance) MapHooks.ProgressAdvance(delta);
+    MapHooks.ProgressAdvance(delta);
 }
 void ProgressClose() {
-    if (MapHooks.ProgressClose) MapHooks.ProgressClose();
+    MapHooks.ProgressClose();
 }
 
 void ProblemInLoadObject() { plat::MessageBox("PROBLEM IN LOADOBJECT", "PROBLEM.", plat::MB_OK); }
@@ -100,7 +100,7 @@ void ReadInMissionFlcs(const std::string& mapName) {
         MiscPlaceholder();
         ProblemInLoadObject();
     }
-    if (MapHooks.LoadMiscSprites) MapHooks.LoadMiscSprites();
+    MapHooks.LoadMiscSprites();
 
     const DataFile set(mapName + ".set", kFolderSets);
     std::FILE* f = set.found() ? OpenDataText(set.path()) : nullptr;

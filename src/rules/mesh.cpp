@@ -113,7 +113,7 @@ int16_t PlaceItemInMeshChecked(int16_t slot, int16_t loc, int16_t col, int16_t r
     int16_t w, h;
     if (!it || !Footprint(it->category, it->def, &w, &h)) return -1;
     if (GetCharLoad(slot) + w * h > g_MsnChar[slot].ENC) {
-        if (!ItemRulesForBuilder() && MapHooks.PlayEffectSound) MapHooks.PlayEffectSound(kMeshRefusedSound);
+        if (!ItemRulesForBuilder()) MapHooks.PlayEffectSound(kMeshRefusedSound);
         return -1;
     }
     if (!Fits(m, loc, col, row, w, h)) return -1;

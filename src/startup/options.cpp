@@ -149,7 +149,7 @@ int16_t SaveOptions(const char* name) {
 }
 
 int16_t ApplyOptions() {
-    int32_t track = OptionsHooks.GetScreenMusicTrack ? OptionsHooks.GetScreenMusicTrack() : 0;
+    int32_t track = OptionsHooks.GetScreenMusicTrack();
     MenuEnableSounds(GameOptions.soundEffects);
     g_DifficultyLevel = GameOptions.difficulty;
     MenuSetSoundVolume(int16_t(GameOptions.effectsVolume));
@@ -167,7 +167,7 @@ int32_t ApplyGameOptionFlags() {
     // The tile overlay of the map view: a loaded map or saved game brings
     // its own flag, which the player's choice replaces here.
     g_ViewState.view.tileOverlay = uint8_t(GameOptions.toggle7 & 0xFF);
-    if (OptionsHooks.ApplyDaylight) OptionsHooks.ApplyDaylight();
+    OptionsHooks.ApplyDaylight();
     bool network = g_GameMode == kModeNetwork;
     SetTerrainHugging(network ? 0 : GameOptions.toggle2);
     if (OptionsHooks.settingsToggle4) *OptionsHooks.settingsToggle4 = GameOptions.toggle4;

@@ -45,8 +45,11 @@ void DecodeOptionsBlock(const uint8_t in[kOptionsBlockSize], GameOptionsBlock* b
 // game installs these (the builder and the tests need not). A null entry is
 // left alone.
 struct OptionsHookTable {
-    int32_t (*GetScreenMusicTrack)() = nullptr;
-    void (*ApplyDaylight)() = nullptr;    // the day/night switch taken up
+    // The screen's music track (neutral: 0, none) and the day/night switch
+    // taken up (neutral: nothing done); the game's start-up check names
+    // either left so.
+    int32_t (*GetScreenMusicTrack)() = [] { return int32_t(0); };
+    void (*ApplyDaylight)() = [] {};    // the day/night switch taken up
     int32_t* settingsToggle4 = nullptr;   // game flow's copies
     int16_t* settingsToggle8 = nullptr;
     int32_t* animPacing = nullptr;        // four times the block's pacing

@@ -37,7 +37,7 @@ constexpr uint32_t kClassStyle = 0x102B;   // vertical and horizontal redraw, do
 // whichever loop, box or dialog the main thread was in.
 void EndOnTerminationSignal(int sig) {
     if (g_exiting.load()) return;   // the exit routine runs already
-    if (CoreHooks.TerminationSignalled) CoreHooks.TerminationSignalled(sig);
+    CoreHooks.TerminationSignalled(sig);
     CoreSetExitCode(kExitNormal);
     CoreExitGame();
 }

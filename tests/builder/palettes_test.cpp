@@ -256,7 +256,7 @@ TEST_F(Palettes, PlainObjectsStandOnTheBuildersBackground) {
         EXPECT_EQ(corner(t, row), 0) << "Tanks row " << row;
     }
     // The sets loaded again without the builder's pictures.
-    MapHooks.LoadMiscSprites = nullptr;
+    MapHooks.LoadMiscSprites = MapHookTable{}.LoadMiscSprites;
     ReadInMissionFlcs("Msn02");
     EXPECT_EQ(g_MiscAreaCount, 1);
     RedrawPaletteWindow(kObjectsWindow);

@@ -73,7 +73,7 @@ void ActionTest::BuildMap() {
 }
 
 void ActionTest::TearDown() {
-    CoreHooks.StormEffectsTick = nullptr;
+    CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
     plat::UseFakeClock(false);
     g_AnimPacing = 0;
     g_StartDirectory.clear();

@@ -18,6 +18,9 @@
 #include "map/view.h"
 #include "map/characters.h"
 #include "map/cells.h"
+#include "rules/equipment.h"
+#include "rules/event_sounds.h"
+#include "rules/rules_hooks.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "sample_root.h"
@@ -50,7 +53,7 @@ protected:
         AnimQueue[0] = -1;
     }
     void TearDown() override {
-        CoreHooks.StormEffectsTick = nullptr;
+        CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
         plat::UseFakeClock(false);
         g_AnimPacing = 0;
         g_StartDirectory.clear();
@@ -164,7 +167,14 @@ TEST_F(AnimQueueTest, HiddenAndOffViewWalksEndUnpacedInTheirFinalPose) {
 
 TEST_F(AnimQueueTest, BlastCellsPlayNineSlotsAndNineSounds) {
     g_sounds = 0;
-    AnimViewHooks.ExplosionSound = [] { ++g_sounds; };
+    // The explosion sound is the sample explosive definition 3's, started
+    // once per cell.
+    ASSERT_EQ(ReadInEquipDefs((std::string(KEZ_SAMPLE_ROOT) + "/Data/equip.def").c_str()), 1);
+    ASSERT_GE(ItemSoundNumber(3, 2, 4), 0);
+    RulesHooks.PlaySound = [](int32_t sound, int32_t, int32_t) {
+        if (sound == ItemSoundNumber(3, 2, 4)) ++g_sounds;
+        return int32_t(0);
+    };
     AnimateBlastCells(120, 95, 0);
     EXPECT_EQ(g_sounds, 9);
     EXPECT_EQ(AnimQueueLength(), 9);

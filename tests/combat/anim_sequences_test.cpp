@@ -55,7 +55,7 @@ protected:
         g_AnimPacing = 100;
     }
     void TearDown() override {
-        CoreHooks.StormEffectsTick = nullptr;
+        CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
         plat::UseFakeClock(false);
         ClearVehicles();
         MissionTurnCount = 0;

@@ -64,7 +64,7 @@ protected:
         };
     }
     void TearDown() override {
-        MapHooks.GetCellOccupantFlags = nullptr;
+        MapHooks.GetCellOccupantFlags = MapHookTable{}.GetCellOccupantFlags;
         ActionTest::TearDown();
     }
     static MsnChar& S() { return g_MsnChar[0]; }

@@ -16,6 +16,7 @@
 #include "combat/sight.h"
 #include "combat/stance.h"
 #include "combat/stop_bits.h"
+#include "core/core.h"
 #include "core/worker.h"
 #include "map/cells.h"
 #include "map/characters.h"
@@ -174,7 +175,7 @@ TEST_F(MovementTest, StopConditions) {
                 for (int16_t y = kY0; y <= kY1; ++y) SetCellSmokeRaw(103, y, 0, 4);
                 break;
             case kButton:
-                AnimViewHooks.ButtonPressed = [] { return int16_t(1); };
+                CoreInput.leftPressed = 1;   // as a left press leaves it until the release
                 break;
         }
         EXPECT_EQ(Move(k.tx, k.ty), k.result) << k.name;

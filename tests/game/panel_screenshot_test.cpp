@@ -105,7 +105,7 @@ protected:
     }
     void TearDown() override {
         SetRedrawSpriteFlag(0);
-        MapHooks.DrawMarkerFlag = nullptr;
+        MapHooks.DrawMarkerFlag = MapHookTable{}.DrawMarkerFlag;
         ManFlag_Free(-1);
         MenuUnload();
         FreeGlobalSprites();

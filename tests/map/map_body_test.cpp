@@ -210,7 +210,7 @@ TEST_F(MapBodyTest, MapLoadKeepsWhatTheBodyDoesNotCarry) {
     ResetForLoad();
     std::string why;
     ASSERT_EQ(1, DecodeEngineBlock(saved.data(), saved.size(), &why)) << why;
-    MapHooks.FirearmFireMode = [](int16_t def) -> int16_t { return int16_t(def * 10); };
+    MapHooks.FirearmFireMode = [](int16_t def, int16_t) -> int16_t { return int16_t(def * 10); };
     auto changed = [&] {
         int32_t n = 0;
         for (int32_t i = 0; i < kMapCellCount; ++i)

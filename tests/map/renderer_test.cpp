@@ -459,12 +459,12 @@ namespace {
 TEST_F(RendererTest, TheBuildersMarkersFollowTheirOptionBits) {
     View(1);
     const std::vector<uint8_t> plain = Full();
-    MapHooks.DrawCellMarkers = DrawCellMarkersBuilder;
+    SetBuilderCellMarkers(true);
     const std::vector<uint8_t> builderPlain = Full();
-    MapHooks.DrawCellMarkers = nullptr;
+    SetBuilderCellMarkers(false);
     g_MapCells[0][50][66].flags |= CELL_MINE | CELL_INFO_TOK | CELL_MEDICAL;
     EXPECT_TRUE(Full() == plain) << "the game draws none of these";
-    MapHooks.DrawCellMarkers = DrawCellMarkersBuilder;
+    SetBuilderCellMarkers(true);
     const std::vector<uint8_t> marked = Full();
     EXPECT_FALSE(marked == builderPlain);
     DisplayOptions = uint16_t(0x3FFF & ~((1u << 6) | (1u << 5) | (1u << 10)));

@@ -310,7 +310,7 @@ protected:
     }
     void TearDown() override {
         CoreHooks.TestPumpPass = nullptr;
-        CoreHooks.NetPumpTick = nullptr;
+        CoreHooks.NetPumpTick = CoreHookTable{}.NetPumpTick;
         g_watch = nullptr;
         g_holdClock = nullptr;
         g_clicks.clear();
