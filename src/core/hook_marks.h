@@ -170,16 +170,10 @@
     X(CombatHooks, RefreshPanelAmmo, G, "")                                               \
     X(CombatHooks, RefreshPanelWeapon, G, "")                                             \
     X(CombatHooks, EnsurePointVisible, G, "")                                             \
-    X(PrimHooks, ShowLocalMessage, G, "")                                                 \
     X(PrimHooks, PlayVoice, G, "")                                                        \
     X(PrimHooks, HasUsableGrenade, G, "")                                                 \
     X(ExchangeHooks, Open, G, "")                                                         \
     X(ExchangeHooks, Step, G, "")
-
-#define KEZ_GAME_SCREEN_HOOKS(X)                                                          \
-    X(ExchangeViewHooks, PanelState, G, "")                                               \
-    X(ExchangeViewHooks, ReloadPanel, G, "")                                              \
-    X(ExchangeViewHooks, RequestFullRefresh, G, "")
 
 #define KEZ_NET_HOOKS(X)                                                                  \
     X(NetHooks, SeedRandom, G, "")                                                        \

@@ -211,7 +211,6 @@ static void FillGameHooks() {
     // a peer's exchange changed is done here too.
     ExchangeHooks.Open = Man2Man_Open;
     ExchangeHooks.Step = Man2Man_Step;
-    FillExchangeViewHooks();
     FillRemoteEventHooks();
     // The information tokens' dialog, and the view and panel after a dialog.
     FillTacticalDialogHooks();
@@ -279,17 +278,10 @@ static void FillGameHooks() {
     RulesHooks.NetWaitStatePassed = [](int16_t slot) { NetWaitStatePassed(slot); };
     RulesHooks.NetPassMissionState = [] { NetPassMissionState(); };
     InstallTurnLoopHooks();
-    // The actions speak through the soldiers' voices and tell the local
-    // player of the current side (only a human side at this machine whose
-    // view is shown) why they refuse.
+    // The actions speak through the soldiers' voices.
     PrimHooks.PlayVoice = [](int16_t s, int16_t category) { PlayVoice(s, category); };
     // The vehicle test asks the grenade menu's own rule.
     PrimHooks.HasUsableGrenade = [](int16_t s) -> int16_t { return HasUsableGrenade(s); };
-    PrimHooks.ShowLocalMessage = [](const char* text, int16_t type, int16_t flag) -> int16_t {
-        const TeamRecord* side = TeamAt(CurrentSide);
-        if (CurrentSide != ViewingSide || !side || side->control != kControlHuman) return 0;
-        return ShowGameDialog(text, type, flag);
-    };
     // A network game exchanges each step's result.
     AnimViewHooks.NetSendStepResult = [](int32_t r) { NetSendEventAll(11, r, 0, 0, 0, 0); };
     AnimViewHooks.NetWaitStepResult = [] { return NetWaitReplyInLoop(); };

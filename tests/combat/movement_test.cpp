@@ -195,7 +195,9 @@ TEST_F(MovementTest, StopConditions) {
                 EXPECT_EQ(MsnCharAt(20)->reactedTo[0], 1) << k.name;
                 EXPECT_EQ(MsnCharAt(20)->mayAct, 1) << k.name;
                 EXPECT_EQ(c->mayAct, 0) << k.name;
-                EXPECT_TRUE(Said(143)) << k.name;
+                // The reactor's side is not the one viewed at this machine,
+                // so nobody here is told of the reaction.
+                EXPECT_FALSE(Said(143)) << k.name;
                 break;
             case kSeenAfterTurn:
                 EXPECT_EQ(c->facing, 1) << k.name;
