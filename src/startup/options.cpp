@@ -170,10 +170,10 @@ int32_t ApplyGameOptionFlags() {
     OptionsHooks.ApplyDaylight();
     bool network = g_GameMode == kModeNetwork;
     SetTerrainHugging(network ? 0 : GameOptions.toggle2);
-    if (OptionsHooks.settingsToggle4) *OptionsHooks.settingsToggle4 = GameOptions.toggle4;
-    if (OptionsHooks.settingsToggle8) *OptionsHooks.settingsToggle8 = GameOptions.toggle8;
+    *OptionsHooks.settingsToggle4 = GameOptions.toggle4;
+    *OptionsHooks.settingsToggle8 = GameOptions.toggle8;
     int32_t pacing = int32_t(uint32_t(GameOptions.animPacing) * 4u);
-    if (OptionsHooks.animPacing) *OptionsHooks.animPacing = pacing;
+    *OptionsHooks.animPacing = pacing;
     return pacing;
 }
 
