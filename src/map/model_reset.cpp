@@ -37,7 +37,6 @@ void ResetMapModelForTests() {
     ResetMineSettingsForTests();
     ResetOcclusionListForTests();
     ResetRendererForTests();
-    SetBuilderCellMarkers(false);
     ResetEditForTests();
     ResetEngineForTests();
     ResetSwitchesForTests();
