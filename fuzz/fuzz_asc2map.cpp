@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "core/core.h"
-#include "sprite/spritefont.h"
 #include "fuzz_support.h"
 #include "mkdata/mkdata.h"
+#include "sprite/spritefont.h"
 
 namespace {
 std::vector<uint8_t> g_base;

@@ -17,12 +17,12 @@
 
 #include "builder/frame.h"
 #include "core/core.h"
-#include "sprite/spritefont.h"
 #include "fuzz_body_patch.h"
 #include "fuzz_support.h"
 #include "map/filters.h"
 #include "map/minimap.h"
 #include "mkdata/mkdata.h"
+#include "sprite/spritefont.h"
 
 namespace {
 

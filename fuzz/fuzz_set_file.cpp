@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/core.h"
-#include "sprite/areas.h"
 #include "display/sprite_files.h"
 #include "fuzz_areas.h"
 #include "fuzz_support.h"
@@ -20,6 +19,7 @@
 #include "map/objset_files.h"
 #include "map/tiles.h"
 #include "platform/platform.h"
+#include "sprite/areas.h"
 #include "sprite/sprite.h"
 
 namespace {

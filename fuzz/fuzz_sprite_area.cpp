@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
-#include "sprite/areas.h"
 #include "display/palette.h"
 #include "display/ports.h"
 #include "display/sprite_files.h"
 #include "fuzz_areas.h"
+#include "fuzz_support.h"
+#include "sprite/areas.h"
 #include "sprite/rle_encode.h"
 #include "sprite/sprite.h"
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
 #include "core/core.h"
 #include "display/ports.h"
-#include "sprite/spritefont.h"
 #include "display/sprite_files.h"
+#include "fuzz_support.h"
 #include "sprite/rle_encode.h"
 #include "sprite/sprite.h"
+#include "sprite/spritefont.h"
 
 namespace {
 

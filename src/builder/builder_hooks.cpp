@@ -22,20 +22,12 @@
 void InstallBuilderHooks() {
     // The rules' hook table stays empty: placing or turning a soldier
     // restarts no animation here.
-    MapHooks.InitSoldierByClass = InitSoldierByClass;
-    MapHooks.SetSoldierFacing = SetSoldierFacing;
     SetMsnCharResetKeepsMisconduct(true);
-    MapHooks.DrawCellMarkers = DrawCellMarkersBuilder;
-    InstallRulesInto(MapHooks);   // the soldiers standing in a cell
-    // The Item tool lays items into the cell's canister, as the map stores them.
+    SetBuilderCellMarkers(true);
+    // The soldiers, their classes and facings, the fire modes and the items
+    // of a cell come from the rules.
+    InstallRulesInto(MapHooks);
     SetItemRulesForBuilder(true);
-    MapHooks.DropItemIntoCanister = DropItemIntoCanister;
-    // Delete with the Item tool takes one such item off the cell; with the
-    // Canister tool (and the popup's Delete > Canister) every item lying there.
-    MapHooks.TakeItemFromCell = [](int16_t category, int16_t def, int16_t x, int16_t y, int16_t level) {
-        TakeItemFromCell(category, def, x, y, level);
-    };
-    MapHooks.RemoveCellItems = RemoveCellItems;
     // The next token laid takes the freed entry: it must not show the
     // deleted token's message, nor bring in the reinforcements that waited
     // for the deleted one.
@@ -43,10 +35,6 @@ void InstallBuilderHooks() {
         if (n >= 0 && n < kMissionTokenTexts) g_MissionText.tokenText[n].clear();
         DropTokenTriggers(n);
     };
-    // A loaded map's firearms take the fire modes of their definitions.
-    MapHooks.FirearmFireMode = GetFirearmTOF;
-    // A new reinforcement point starts with its side's entry values.
-    MapHooks.SetReinforcementDefaults = [](int16_t n, int16_t kind) { SetReinforcementDefaults(n, kind); };
     // A new or loaded map starts from empty game data; the builder's maps
     // carry the weapons locker as well, so the pools are emptied with it.
     MapHooks.ResetGameData = [] {

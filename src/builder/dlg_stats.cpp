@@ -11,14 +11,14 @@
 #include "builder/dlg_template.h"
 #include "builder/equipmnu.h"
 #include "builder/outfit_window.h"
-#include "sprite/cursor.h"
 #include "map/cells.h"
 #include "map/characters.h"
+#include "platform/platform.h"
 #include "records/pools.h"
 #include "records/soldier.h"
 #include "rules/equipment.h"
 #include "rules/mesh.h"
-#include "platform/platform.h"
+#include "sprite/cursor.h"
 
 using namespace dlgt;
 

@@ -8,7 +8,6 @@
 #include "core/core.h"
 #include "core/log.h"
 #include "core/texts.h"
-#include "sprite/cursor.h"
 #include "display/ports.h"
 #include "map/characters.h"
 #include "menu/menu.h"
@@ -21,6 +20,7 @@
 #include "rules/mesh.h"
 #include "rules/outfit_shared.h"
 #include "rules/rules.h"
+#include "sprite/cursor.h"
 
 namespace {
 

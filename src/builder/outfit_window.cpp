@@ -8,12 +8,12 @@
 #include "builder/frame.h"
 #include "core/core.h"
 #include "core/texts.h"
-#include "sprite/cursor.h"
 #include "display/ports.h"
 #include "map/map.h"
 #include "map/view.h"
 #include "platform/child_window.h"
 #include "platform/platform.h"
+#include "sprite/cursor.h"
 
 namespace {
 

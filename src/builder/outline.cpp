@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "sprite/lines.h"
 #include "map/view.h"
 #include "platform/platform.h"
+#include "sprite/lines.h"
 
 namespace {
 

@@ -7,15 +7,13 @@
 #include <vector>
 
 #include "builder/frame.h"
-#include "builder/palette_frames.h"
 #include "builder/menu_model.h"
 #include "builder/menu_state.h"
 #include "builder/minimap.h"
+#include "builder/palette_frames.h"
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/texts.h"
-#include "sprite/areas.h"
-#include "sprite/lines.h"
 #include "display/ports.h"
 #include "display/random.h"
 #include "map/cells.h"
@@ -29,6 +27,8 @@
 #include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
+#include "sprite/areas.h"
+#include "sprite/lines.h"
 #include "sprite/save_list.h"
 #include "sprite/sprite_sets.h"
 

@@ -18,8 +18,10 @@
 #include "platform/platform.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "rules/event_sounds.h"
 #include "sprite/rle_scaled.h"
 #include "sprite/sprite.h"
+#include "startup/options.h"
 
 namespace {
 
@@ -61,8 +63,8 @@ void ChooseViewLevel(const MsnChar& c) {
     if (changed) SetViewLevel(want);
     if (c.team != ViewingSide && !IsCellNearViewCentre(c.cell[0], c.cell[1], c.cell[2])) {
         CentreViewOnCell(c.cell[0], c.cell[1], c.cell[2]);
-        if (AnimViewHooks.RefreshView) AnimViewHooks.RefreshView(0);
-    } else if (changed && AnimViewHooks.RefreshView) {
+        AnimViewHooks.RefreshView(0);
+    } else if (changed) {
         AnimViewHooks.RefreshView(0);
     }
 }
@@ -72,11 +74,10 @@ void ChooseViewLevel(const MsnChar& c) {
 int16_t IsCellNearViewCentre(int16_t x, int16_t y, int16_t z) {
     int32_t vx = 0, vy = 0;
     CellToView(x, y, z, &vx, &vy);
-    if (AnimViewHooks.PanelCovers && (AnimViewHooks.PanelCovers(vx, vy) || AnimViewHooks.PanelCovers(vx + 96, vy + 64)))
-        return 0;
+    if (AnimViewHooks.PanelCovers(vx, vy) || AnimViewHooks.PanelCovers(vx + 96, vy + 64)) return 0;
     const ViewBlock& v = g_ViewState.view;
     const int32_t cx = (v.left + v.right) / 2, cy = (v.top + v.bottom) / 2;
-    const bool follow = AnimViewHooks.FollowMoves ? AnimViewHooks.FollowMoves() != 0 : true;
+    const bool follow = FollowMoves();
     const int32_t hx = follow ? 160 : (v.right - v.left) / 2, hy = follow ? 96 : (v.bottom - v.top) / 2;
     return (vx >= cx - hx && vx <= cx + hx && vy >= cy - hy && vy <= cy + hy) ? 1 : 0;
 }
@@ -116,7 +117,7 @@ int16_t AnimateCharacter(int16_t slot, int16_t follow) {
     const Rect16 saved = ClipRect;
     const TeamRecord* view = TeamAt(ViewingSide);
     bool shown = view && ((view->seenMask >> slot) & 1u);
-    if (shown && c->team == ViewingSide && AnimViewHooks.ShowOwnMovement && !AnimViewHooks.ShowOwnMovement()) {
+    if (shown && c->team == ViewingSide && GameOptions.audioScreenSwitch == 0) {
         const int32_t a = c->animAction;
         if (a == 1 || a == 2 || a == 3 || a == 33 || a == 47) shown = false;
     }
@@ -126,7 +127,7 @@ int16_t AnimateCharacter(int16_t slot, int16_t follow) {
         return 0;
     }
     ChooseViewLevel(*c);
-    bool following = follow && (!AnimViewHooks.FollowMoves || AnimViewHooks.FollowMoves());
+    bool following = follow && FollowMoves();
     g_ViewRefreshRequest = 0;
     AnimEngineUpdate();
     UpdateAnimSlotRect(slot);
@@ -138,10 +139,10 @@ int16_t AnimateCharacter(int16_t slot, int16_t follow) {
             AnimEngineSetIdleState(slot, 1, 0);
             break;
         }
-        const bool scrolled = AnimViewHooks.EdgeScroll && AnimViewHooks.EdgeScroll();
+        const bool scrolled = AnimViewHooks.EdgeScroll();
         if (scrolled) following = false;
         CorePumpMessage();
-        if (AnimViewHooks.ButtonPressed && AnimViewHooks.ButtonPressed()) result = 1;
+        if (CoreInput.leftPressed || CoreInput.rightPressed) result = 1;
         Sprite* sprite = nullptr;
         int32_t count = 1;
         AnimTriple pos{};
@@ -164,17 +165,17 @@ int16_t AnimateCharacter(int16_t slot, int16_t follow) {
             continue;
         }
         if (int32_t(plat::GetTime() - g_NextFrameTime) < 0) {
-            if (AnimViewHooks.Idle) AnimViewHooks.Idle();
+            CoreNullHook();
             continue;
         }
         const int32_t frame = AnimEngineGetCurrFrame(slot);
-        if (AnimViewHooks.Footstep && (Walking(c->animAction) || c->animAction == 2) && frame % 4 == 0) {
+        if ((Walking(c->animAction) || c->animAction == 2) && frame % 4 == 0) {
             // Every 8th frame the one foot, every other 4th the other; the
             // gait is the run's or the walk's.
             const int16_t ground = GetCellSlotSound(c->cell[0], c->cell[1], c->cell[2], 0);
-            AnimViewHooks.Footstep(ground, frame % 8 == 0 ? 1 : 2, c->animAction == 2 ? 1 : 2);
+            PlayCharacterEventSound(ground, frame % 8 == 0 ? 1 : 2, c->animAction == 2 ? 1 : 2);
         }
-        if (following && AnimViewHooks.ScrollView) {
+        if (following) {
             int32_t dx = 0, dy = 0;
             GetFollowScrollStep(slot, &dx, &dy);
             AnimViewHooks.ScrollView(int16_t(dx), int16_t(dy));
@@ -190,7 +191,7 @@ int16_t AnimateCharacter(int16_t slot, int16_t follow) {
         RedrawWallsAlong(c->cell[0], c->cell[1], c->cell[2], c->prevCell[0], c->prevCell[1], c->prevCell[2], 0);
         RedrawAroundSprite(c->cell[0], c->cell[1], int16_t(c->cell[2] + raised), c->prevCell[0], c->prevCell[1],
                            int16_t(c->prevCell[2] + raised));
-        if (AnimViewHooks.CopyPanelOver) AnimViewHooks.CopyPanelOver(vx, vy, w, h);
+        AnimViewHooks.CopyPanelOver(vx, vy, w, h);
         BlitView();
         RleEraseScaled(MapPort(), sprite, vx, vy, FrameScaleIndex());
         s->rectX = fx, s->rectY = fy, s->rectW = w, s->rectH = h;
@@ -227,7 +228,7 @@ void ShowCharAnimEnd(int16_t slot) {
     RleDrawSaveScaled(MapPort(), sprite, vx, vy, FrameScaleIndex());
     RedrawWallsAlong(c->cell[0], c->cell[1], c->cell[2], c->prevCell[0], c->prevCell[1], c->prevCell[2], 0);
     RedrawAroundSprite(c->cell[0], c->cell[1], c->cell[2], c->prevCell[0], c->prevCell[1], c->prevCell[2]);
-    if (AnimViewHooks.CopyPanelOver) AnimViewHooks.CopyPanelOver(vx, vy, w, h);
+    AnimViewHooks.CopyPanelOver(vx, vy, w, h);
     BlitView();
     // Off the drawing surface again; it stays on the screen until the next
     // present.
@@ -249,7 +250,7 @@ void AnimateBlastCells(int16_t x, int16_t y, int16_t z) {
     for (int n = 0; n < 9; ++n) {
         const int16_t slot = int16_t(kFirstEffectSlot + n);
         start(slot, 8 - n);
-        if (AnimViewHooks.ExplosionSound) AnimViewHooks.ExplosionSound();
+        PlayItemSound(3, 2, 4);   // definition 3's explosion
         RunAnimQueue(1);
         RunAnimQueue(1);
         start(slot, n);
@@ -278,7 +279,7 @@ void DrawPresentErase(AnimSlot& s, const SlotFrame& f, Redraw redraw) {
                  int16_t(std::max<int32_t>(oy + s.rectH, f.vy + f.h) + 1));
     RleDrawSaveScaled(MapPort(), f.sprite, f.vx, f.vy, FrameScaleIndex());
     redraw();
-    if (AnimViewHooks.CopyPanelOver) AnimViewHooks.CopyPanelOver(f.vx, f.vy, f.w, f.h);
+    AnimViewHooks.CopyPanelOver(f.vx, f.vy, f.w, f.h);
     BlitView();
     RleEraseScaled(MapPort(), f.sprite, f.vx, f.vy, FrameScaleIndex());
     s.rectX = f.x, s.rectY = f.y, s.rectW = f.w, s.rectH = f.h;
@@ -289,7 +290,7 @@ void DrawPresentErase(AnimSlot& s, const SlotFrame& f, Redraw redraw) {
 void WaitFrameTime() {
     for (int32_t i = 0; i < kMaxIdlePasses * 100 && int32_t(plat::GetTime() - g_NextFrameTime) < 0; ++i) {
         CorePumpMessage();
-        if (AnimViewHooks.Idle) AnimViewHooks.Idle();
+        CoreNullHook();
     }
 }
 
@@ -360,7 +361,7 @@ void AnimateVehicle(int16_t vehicle, int16_t direction, int16_t reverse) {
             continue;
         }
         if (int32_t(plat::GetTime() - g_NextFrameTime) < 0) {
-            if (AnimViewHooks.Idle) AnimViewHooks.Idle();
+            CoreNullHook();
             continue;
         }
         DrawPresentErase(*s, f, redraw);

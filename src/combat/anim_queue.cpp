@@ -37,7 +37,7 @@ constexpr int32_t kMaxWaitPasses = 1000000;
 constexpr int32_t kMaxQueueSteps = 10000;
 
 void RefreshViewHook(int16_t blit) {
-    if (AnimViewHooks.RefreshView) AnimViewHooks.RefreshView(blit);
+    AnimViewHooks.RefreshView(blit);
 }
 
 using FramePlace = SlotFramePlace;
@@ -72,7 +72,7 @@ void DrawSlotFrame(AnimSlot& s, const FramePlace& f, bool* drewAny) {
     RleDrawSaveScaled(MapPort(), f.sprite, f.vx, f.vy, FrameScaleIndex());
     RedrawWallsAlong(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, 0);
     RedrawAroundSprite(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2);
-    if (AnimViewHooks.CopyPanelOver) AnimViewHooks.CopyPanelOver(f.vx, f.vy, f.w, f.h);
+    AnimViewHooks.CopyPanelOver(f.vx, f.vy, f.w, f.h);
     *drewAny = true;
 }
 
@@ -124,11 +124,11 @@ void ShakeView(int16_t dx, int16_t dy) {
     int16_t b = RandomRange(int16_t(2 * dy));
     if (a > dx) a = int16_t(dx - a);
     if (b > dy) b = int16_t(dy - b);
-    if (AnimViewHooks.ScrollView) AnimViewHooks.ScrollView(a, b);
+    AnimViewHooks.ScrollView(a, b);
 }
 
 int16_t StepAnimQueue() {
-    const bool scrolled = AnimViewHooks.EdgeScroll && AnimViewHooks.EdgeScroll();
+    const bool scrolled = AnimViewHooks.EdgeScroll();
     const uint32_t now = plat::GetTime();
     if (int32_t(now - g_NextQueueStep) < 0) return 2;
 

@@ -16,6 +16,7 @@
 #include "records/team.h"
 #include "rules/rules.h"
 #include "sprite/sprite.h"
+#include "startup/options.h"
 
 AnimSlot AnimSlotTable[kAnimSlots];
 int32_t AnimQueue[kAnimQueueEntries] = {-1};
@@ -240,7 +241,7 @@ bool RedrawSlotRect(const AnimSlot& s, int16_t blit) {
     const Rect16 saved = ClipRect;
     ClipRect = Rect16{std::max(vx, v.left), std::max(vy, v.top), std::min<int16_t>(int16_t(vx + s.rectW), v.right),
                       std::min<int16_t>(int16_t(vy + s.rectH), v.bottom)};
-    if (AnimViewHooks.RefreshView) AnimViewHooks.RefreshView(blit);
+    AnimViewHooks.RefreshView(blit);
     ClipRect = saved;
     return true;
 }
@@ -279,6 +280,8 @@ int16_t GetEffectCellBox(int16_t kind, int16_t x, int16_t y, int16_t z, int16_t*
     CellToScreenUnzoomed(x, y, z, sx, sy);
     return 1;
 }
+
+bool FollowMoves() { return GameOptions.toggle6 != 0; }
 
 void GetFollowScrollStep(int16_t slot, int32_t* dx, int32_t* dy) {
     const MsnChar* c = MsnCharAt(slot);

@@ -117,54 +117,46 @@ void RedrawWallsAlong(int16_t x1, int16_t y1, int16_t z1, int16_t x2, int16_t y2
 // A view refresh the next queue run carries out first.
 extern int16_t g_ViewRefreshRequest;
 
-// What the queue asks of the game's view handling; null entries do nothing.
+// What the queue and the soldier orders ask of the game's view handling and
+// game flow above them. The game fills the table in RunGame; tests install
+// recorders. Each entry starts as the neutral answer (nothing done, 0, no
+// name), which the game's start-up check names when the game left it so.
 struct AnimViewHookTable {
-    int16_t (*EdgeScroll)() = nullptr;              // 1 when the view moved
-    void (*RefreshView)(int16_t blit) = nullptr;
-    void (*ScrollView)(int16_t dx, int16_t dy) = nullptr;
+    int16_t (*EdgeScroll)() = [] { return int16_t(0); };   // 1 when the view moved
+    void (*RefreshView)(int16_t blit) = [](int16_t) {};
+    void (*ScrollView)(int16_t dx, int16_t dy) = [](int16_t, int16_t) {};
     // Copies the control panel back where a frame's corner overlaps it.
-    void (*CopyPanelOver)(int16_t x, int16_t y, int16_t w, int16_t h) = nullptr;
+    void (*CopyPanelOver)(int16_t x, int16_t y, int16_t w, int16_t h) = [](int16_t, int16_t, int16_t, int16_t) {};
     // 1 when the shown control panel covers the view point.
-    int16_t (*PanelCovers)(int32_t x, int32_t y) = nullptr;
-    // The options: the view follows moves; the own side's moves are shown
-    // (null: both on).
-    int16_t (*FollowMoves)() = nullptr;
-    int16_t (*ShowOwnMovement)() = nullptr;
-    // The input block's button-press flag.
-    int16_t (*ButtonPressed)() = nullptr;
-    void (*Idle)() = nullptr;
-    // A footstep on ground sound type `ground` (foot 1 or 2; gait 1 run,
-    // 2 walk), and the explosion of the blast cells.
-    void (*Footstep)(int16_t ground, int16_t foot, int16_t gait) = nullptr;
-    void (*ExplosionSound)() = nullptr;
+    int16_t (*PanelCovers)(int32_t x, int32_t y) = [](int32_t, int32_t) { return int16_t(0); };
     // Game flow the soldier orders reach (local messages: PrimHooks). The
     // panel's minimap; the viewing
     // side kept on the side whose view is shown; the panel's housekeeping of
     // a reaction turn (hide, menu refresh, input on, the panel's menu
     // rectangle copied to the screen); a line in the chat list.
-    void (*RedrawPanelMinimap)() = nullptr;
-    void (*UpdateViewingSide)() = nullptr;
-    void (*HideInterfacePanel)(int16_t sound) = nullptr;
-    void (*InterfaceMenuRefresh)(int16_t on) = nullptr;
-    void (*SetPanelInputEnabled)(int16_t on) = nullptr;
-    void (*CopyPanelMenuToScreen)() = nullptr;
-    void (*ChatLine)(const char* text) = nullptr;
+    void (*RedrawPanelMinimap)() = [] {};
+    void (*UpdateViewingSide)() = [] {};
+    void (*HideInterfacePanel)(int16_t sound) = [](int16_t) {};
+    void (*InterfaceMenuRefresh)(int16_t on) = [](int16_t) {};
+    void (*SetPanelInputEnabled)(int16_t on) = [](int16_t) {};
+    void (*CopyPanelMenuToScreen)() = [] {};
+    void (*ChatLine)(const char* text) = [](const char*) {};
     // The whole view is redrawn once the running order ends.
-    void (*RequestAfterActionRefresh)() = nullptr;
-    // Damage added the common way (a carried soldier dies with it); null:
-    // added to the record, saturating.
-    void (*AddCharacterDamage)(int16_t soldier, int16_t points) = nullptr;
+    void (*RequestAfterActionRefresh)() = [] {};
     // The control panel's state (2 shown with its minimap); the mission's
     // turn number; the name of the player who commands a side.
-    int16_t (*ControlPanelState)() = nullptr;
-    int16_t (*MissionTurnCount)() = nullptr;
-    const char* (*SidePlayerName)(int16_t side) = nullptr;
+    int16_t (*ControlPanelState)() = [] { return int16_t(0); };
+    int16_t (*MissionTurnCount)() = [] { return int16_t(0); };
+    const char* (*SidePlayerName)(int16_t side) = [](int16_t) { return ""; };
     // A network game's step result: sent by the machine owning the current
-    // side, awaited by every other.
-    void (*NetSendStepResult)(int32_t value) = nullptr;
-    int32_t (*NetWaitStepResult)() = nullptr;
+    // side, awaited by every other (neutral: nothing arrives, 0).
+    void (*NetSendStepResult)(int32_t value) = [](int32_t) {};
+    int32_t (*NetWaitStepResult)() = [] { return int32_t(0); };
 };
 extern AnimViewHookTable AnimViewHooks;
+
+// The view follows a moving soldier (the options' toggle 6).
+bool FollowMoves();
 
 // ---- The synchronous players -------------------------------------------------------
 // Plays the soldier's current animation to its end (hidden: run through

@@ -26,6 +26,7 @@
 #include "rules/equipment.h"
 #include "rules/event_sounds.h"
 #include "rules/predicates.h"
+#include "rules/rules_hooks.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ bool RecordNames(int16_t soldier) {
 int16_t Question(int16_t text) {
     std::string t;
     GetTextString(text, &t);
-    return PrimHooks.ShowLocalMessage(t.c_str(), 1, 1);
+    return RulesShowLocalMessage(t.c_str(), 1, 1);
 }
 
 double CellDistance(const MsnChar& a, const MsnChar& b) {

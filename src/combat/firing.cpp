@@ -231,7 +231,7 @@ void BookHit(int16_t shooter, int16_t target, int16_t value, int16_t friendly) {
 }
 
 void RefreshPanel() {
-    if (AnimViewHooks.InterfaceMenuRefresh) AnimViewHooks.InterfaceMenuRefresh(1);
+    AnimViewHooks.InterfaceMenuRefresh(1);
 }
 
 // Waits on the 32-bit clock until the moment, compared by difference so a
@@ -433,7 +433,7 @@ int16_t Target_ShootWeapon(int16_t s, int16_t x, int16_t y, int16_t z) {
         AnimateFire(s);
         ReturnToRestPose(s);
     }
-    if (AnimViewHooks.ControlPanelState && AnimViewHooks.ControlPanelState() == 2) RefreshPanel();
+    if (AnimViewHooks.ControlPanelState() == 2) RefreshPanel();
     return 1;
 }
 
@@ -499,7 +499,7 @@ int16_t Target_FireFlame(int16_t s, int16_t x, int16_t y, int16_t z) {
                 FlameSegmentCells(points, n, k, c1, c2);
                 AnimQueueAdd(int16_t(41 + k), 23, 61, 0, 0, 2, 1, qx, qy, c1[0], c1[1], c1[2], c2[0], c2[1], c2[2]);
                 RunAnimQueue(1);
-                const bool follow = !AnimViewHooks.FollowMoves || AnimViewHooks.FollowMoves();
+                const bool follow = FollowMoves();
                 // The view keeps the head of the stream in sight.
                 if (follow) CombatHooks.EnsurePointVisible(qx, qy);
             }

@@ -5,6 +5,9 @@
 #include "combat/sight.h"
 #include "combat/sight_lines.h"
 #include "combat/stop_bits.h"
+#include "combat/traces.h"
+#include "combat/vehicles.h"
+#include "combat/firing.h"
 #include "map/map_hooks.h"
 #include "rules/rules_hooks.h"
 
@@ -25,4 +28,20 @@ void InstallCombatInto(MapHookTable& map) {
     // A changed cell is refreshed in both combat grids.
     map.RefreshBlockingCell = SB_RefreshCell;
     map.RefreshVisibilityCell = VisRefreshCell;
+    // Cell changes around soldiers (doors, objects) redraw the soldiers
+    // standing there; a destroyed vehicle's cell is drawn again, its crew
+    // killed and the cells around it blasted through the queue.
+    map.MarkCharsToRedraw = Target_MarkCharsToRedraw;
+    map.RedrawMarkedChars = Target_RedrawMarkedChars;
+    map.RedrawCell = Target_RedrawCell;
+    map.KillObjectCrew = [](int16_t kind, int16_t v) { KillObjectCrew(kind, v); };
+    map.AnimateBlastCells = AnimateBlastCells;
+    // Destroyed tiles and newly seen cells ask for a view refresh, which the
+    // next animation carries out first.
+    map.GetPendingViewRefresh = [] { return g_ViewRefreshRequest; };
+    map.SetPendingViewRefresh = [] { g_ViewRefreshRequest = 1; };
+    // The cell inspector shows combat's grids, not the mask they come from.
+    map.GetGridStopBlock = [](int16_t x, int16_t y, int16_t level, int16_t visible) {
+        return visible ? VisGetStopBlock(x, y, level) : SB_GetStopBlock(x, y, level);
+    };
 }

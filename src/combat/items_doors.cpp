@@ -193,7 +193,7 @@ int16_t prim_ManToMan(int16_t s, int16_t t) {
     if (!RunItemExchange(s, t)) return -1;
     ForgetLostHeldItem(t);
     ForgetLostHeldItem(s);
-    if (AnimViewHooks.ControlPanelState && AnimViewHooks.ControlPanelState() == 2) {
+    if (AnimViewHooks.ControlPanelState() == 2) {
         CombatHooks.RefreshPanelWeapon();
         CombatHooks.RefreshPanelWeaponModes();
     }

@@ -3,6 +3,7 @@
 
 #include "combat/anim_slots.h"
 #include "combat/combat.h"
+#include "combat/wounds.h"
 #include "core/hooks.h"
 #include "map/cells.h"
 #include "map/mine_settings.h"
@@ -21,13 +22,7 @@ constexpr int32_t kVoiceDeath = 2;
 constexpr int32_t kVoiceMineFound = 10;
 
 void AddDamage(int16_t s, int16_t points) {
-    if (AnimViewHooks.AddCharacterDamage) {
-        AnimViewHooks.AddCharacterDamage(s, points);
-        return;
-    }
-    MsnChar* c = MsnCharAt(s);
-    const int32_t sum = int32_t(c->damage) + points;
-    c->damage = int16_t(sum > INT16_MAX ? INT16_MAX : sum);
+    AddCharacterDamage(s, points);
 }
 
 // He burns: his animation alone in the queue, then death.

@@ -40,10 +40,8 @@ constexpr int16_t kCrawlStepFactor = 3, kWalkStepFactor = 2, kRunStepFactor = 1;
 // The move's path: memory only, used by one move at a time on the main thread.
 PathNode g_pool[kPathPool];
 
-bool FollowMoves() { return !AnimViewHooks.FollowMoves || AnimViewHooks.FollowMoves(); }
-
 void RefreshView(int16_t blit) {
-    if (AnimViewHooks.RefreshView) AnimViewHooks.RefreshView(blit);
+    AnimViewHooks.RefreshView(blit);
 }
 
 void SetInStep(int16_t s, int16_t v) {
@@ -102,14 +100,14 @@ void PostInterrupt(int16_t s) {
 void ShowReactionInChat() {
     std::string format;
     GetTextString(256, &format);
-    const int16_t turn = AnimViewHooks.MissionTurnCount ? AnimViewHooks.MissionTurnCount() : 0;
-    const char* name = AnimViewHooks.SidePlayerName ? AnimViewHooks.SidePlayerName(CurrentSide) : nullptr;
+    const int16_t turn = AnimViewHooks.MissionTurnCount();
+    const char* name = AnimViewHooks.SidePlayerName(CurrentSide);
     // The wording comes from the text file: formatted only with a turn
     // number and a name, in that order.
     std::string line;
     if (!FormatText(&line, format.c_str(), {int(turn), name ? name : ""})) line = std::to_string(turn) + " " + (name ? name : "");
-    if (AnimViewHooks.SetPanelInputEnabled) AnimViewHooks.SetPanelInputEnabled(1);
-    if (AnimViewHooks.ChatLine) AnimViewHooks.ChatLine(line.c_str());
+    AnimViewHooks.SetPanelInputEnabled(1);
+    AnimViewHooks.ChatLine(line.c_str());
 }
 
 int16_t StepAction(int16_t posture, MsnChar& c) {
@@ -228,7 +226,7 @@ int16_t prim_StepCharacter(int16_t s, int16_t x, int16_t y, int16_t level) {
     ReportPendingReactionError();
     PlayPendingSightVoice();
     SetSoldierBodyCells(s, 1);
-    if (AnimViewHooks.ControlPanelState && AnimViewHooks.ControlPanelState() == 2) {
+    if (AnimViewHooks.ControlPanelState() == 2) {
         DrawMinimapCell(c->prevCell[0], c->prevCell[1]);
         DrawMinimapCell(x, y);
     }
@@ -250,8 +248,8 @@ int16_t prim_StepCharacter(int16_t s, int16_t x, int16_t y, int16_t level) {
     }
     if (IsNetworkGame()) {
         if (OwnsCurrentSide()) {
-            if (AnimViewHooks.NetSendStepResult) AnimViewHooks.NetSendStepResult(r);
-        } else if (AnimViewHooks.NetWaitStepResult) {
+            AnimViewHooks.NetSendStepResult(r);
+        } else {
             r = int16_t(AnimViewHooks.NetWaitStepResult() ? 1 : 0);
         }
     }

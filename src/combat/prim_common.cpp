@@ -16,6 +16,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/predicates.h"
+#include "rules/rules_hooks.h"
 
 PrimHookTable PrimHooks;
 
@@ -66,7 +67,7 @@ const ActionCostRow kCostRows[] = {
 
 void PrimShowText(int16_t text) {
     const std::string t = TextLine(text);
-    PrimHooks.ShowLocalMessage(t.c_str(), 0, 1);
+    RulesShowLocalMessage(t.c_str(), 0, 1);
 }
 
 std::string PrimFormatText(int16_t text, int32_t number, const char* name) {
@@ -85,7 +86,7 @@ std::string PrimFormatText(int16_t text, int32_t number, const char* name) {
 
 void PrimShowFormattedText(int16_t text, int32_t number, const char* name) {
     const std::string t = PrimFormatText(text, number, name);
-    PrimHooks.ShowLocalMessage(t.c_str(), 0, 1);
+    RulesShowLocalMessage(t.c_str(), 0, 1);
 }
 
 void PrimShowBox(int16_t text) { plat::MessageBox(TextLine(text), TextLine(kTextPrimCaption), 0); }
@@ -225,7 +226,7 @@ void ResetPrimCommonForTests() { PrimHooks = PrimHookTable{}; }
 KEZ_REGISTER_TEST_RESET(g_primCommonResetRegistered, Combat, &ResetPrimCommonForTests);
 
 void PrimRefreshView(int16_t blit) {
-    if (AnimViewHooks.RefreshView) AnimViewHooks.RefreshView(blit);
+    AnimViewHooks.RefreshView(blit);
 }
 
 void PrimRefreshSight(int16_t redraw) {

@@ -44,12 +44,9 @@ enum PrimVoice : int16_t {
 };
 
 // What the actions ask of game flow and of the sound; each entry starts as
-// the neutral answer (no message, no voice, no usable charge).
+// the neutral answer (no voice, no usable charge). Refusals are told to the
+// local player through RulesShowLocalMessage.
 struct PrimHookTable {
-    // Shows a text to the local player of the current side only; the answer.
-    int16_t (*ShowLocalMessage)(const char* text, int16_t type, int16_t flag) = [](const char*, int16_t, int16_t) {
-        return int16_t(0);
-    };
     void (*PlayVoice)(int16_t soldier, int16_t category) = [](int16_t, int16_t) {};
     // Non-zero when the soldier carries a charge he can use on a vehicle.
     int16_t (*HasUsableGrenade)(int16_t soldier) = [](int16_t) { return int16_t(0); };

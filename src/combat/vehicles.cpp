@@ -161,7 +161,7 @@ int16_t prim_ExitTank(int16_t s, int16_t x, int16_t y, int16_t z) {
     if (v < 0 || !GetVehicleCell(v, &vx, &vy, &vl)) return 0;
     if (std::abs(x - vx) > 1 || std::abs(y - vy) > 1 || std::abs(z - vl) > 1) {
         PrimVoice(s, kVoiceRefuse);
-        PrimHooks.ShowLocalMessage("Tile too far away!", 0, 1);
+        RulesShowLocalMessage("Tile too far away!", 0, 1);
         return 0;
     }
     if (RemoveCharacterFromVehicle(s, x, y, z) < 0) return 0;
@@ -178,9 +178,9 @@ int16_t prim_ExitTank(int16_t s, int16_t x, int16_t y, int16_t z) {
     PrimRefreshSight(1);
     MarkCharacterForRedraw(s);
     PrimRefreshView(1);
-    if (AnimViewHooks.ControlPanelState && AnimViewHooks.ControlPanelState() == 2) {
-        if (AnimViewHooks.CopyPanelMenuToScreen) AnimViewHooks.CopyPanelMenuToScreen();
-        if (AnimViewHooks.RedrawPanelMinimap) AnimViewHooks.RedrawPanelMinimap();
+    if (AnimViewHooks.ControlPanelState() == 2) {
+        AnimViewHooks.CopyPanelMenuToScreen();
+        AnimViewHooks.RedrawPanelMinimap();
     }
     BlitView();
     return 1;

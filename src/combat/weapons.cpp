@@ -192,7 +192,7 @@ void prim_ChangeWeapon(int16_t side) {
         c->heldItem = chosen;
         ModifyCharAnim(s);
     }
-    if (AnimViewHooks.ControlPanelState && AnimViewHooks.ControlPanelState() == 2) {
+    if (AnimViewHooks.ControlPanelState() == 2) {
         CombatHooks.RefreshPanelWeapon();
         CombatHooks.RefreshPanelWeaponModes();
     }

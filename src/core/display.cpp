@@ -204,7 +204,7 @@ int32_t CoreSetDisplayMode(int16_t mode) {
             g_DisplayWidth = width;
             g_DisplayHeight = height;
         }
-        if (!CoreHooks.FullScreenSetMode || !CoreHooks.FullScreenSetMode(g_DisplayWidth, g_DisplayHeight, 8)) return 0;
+        if (!CoreHooks.FullScreenSetMode(g_DisplayWidth, g_DisplayHeight, 8)) return 0;
     } else if (known) {
         if (SetDisplayMode(width, height, 8) != DISP_CHANGE_SUCCESSFUL) return 0;
         g_DisplayWidth = width;
@@ -213,7 +213,7 @@ int32_t CoreSetDisplayMode(int16_t mode) {
     if (g_MainWindow) plat::ShowWindow(g_MainWindow, true);
     int16_t clientWidth, clientHeight;
     CoreReadClientRect(&clientWidth, &clientHeight);
-    if (CoreHooks.DisplayModeSwitched) CoreHooks.DisplayModeSwitched(clientWidth, clientHeight);
+    CoreHooks.DisplayModeSwitched(clientWidth, clientHeight);
     GameDisplayModeChanged(mode);
     return 1;
 }

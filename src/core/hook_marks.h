@@ -74,15 +74,13 @@
     X(MapHooks, ProgressAdvance, B, "")                                                   \
     X(MapHooks, ProgressClose, B, "")                                                     \
     X(MapHooks, StatusBarUpdate, B, "")                                                   \
-    X(MapHooks, UpdateAmbientVolumes, G, "")                                              \
     X(MapHooks, PlayEffectSound, G, "")                                                   \
     X(MapHooks, GetPendingViewRefresh, G, "")                                             \
     X(MapHooks, SetPendingViewRefresh, G, "")                                             \
     X(MapHooks, ControlPanelShown, G, "")                                                 \
     X(MapHooks, DrawMarkerFlag, G, "")                                                    \
-    X(MapHooks, DrawCellMarkers, B, "")                                                   \
-    X(MapHooks, RefreshBlockingCell, G, "")                                               \
-    X(MapHooks, RefreshVisibilityCell, G, "")                                             \
+    X(MapHooks, RefreshBlockingCell, G, "null in the builder: no grids") \
+    X(MapHooks, RefreshVisibilityCell, G, "null in the builder: no grids") \
     X(MapHooks, MarkCharsToRedraw, G, "")                                                 \
     X(MapHooks, RedrawMarkedChars, G, "")                                                 \
     X(MapHooks, RedrawCell, G, "")                                                        \
@@ -94,11 +92,10 @@
     X(MapHooks, LoadMiscSprites, B, "")                                                   \
     X(MapHooks, BrushVariantCount, B, "")                                                 \
     X(MapHooks, BrushVariant, B, "")                                                      \
-    X(MapHooks, DropItemIntoCanister, B, "")                                              \
-    X(MapHooks, TakeItemFromCell, B, "")                                                  \
-    X(MapHooks, RemoveCellItems, B, "")                                                   \
+    X(MapHooks, DropItemIntoCanister, GB, "")                                              \
+    X(MapHooks, TakeItemFromCell, GB, "")                                                  \
+    X(MapHooks, RemoveCellItems, GB, "")                                                   \
     X(MapHooks, InfoTokenDeleted, B, "")                                                  \
-    X(MapHooks, SetReinforcementDefaults, B, "")                                          \
     X(MapHooks, RenderZoomedOutMap, G, "")                                                \
     X(MapHooks, PlayAmbientByTime, G, "")                                                 \
     X(MapHooks, FirearmFireMode, GB, "")                                                  \
@@ -152,12 +149,6 @@
     X(AnimViewHooks, ScrollView, G, "")                                                   \
     X(AnimViewHooks, CopyPanelOver, G, "")                                                \
     X(AnimViewHooks, PanelCovers, G, "")                                                  \
-    X(AnimViewHooks, FollowMoves, G, "")                                                  \
-    X(AnimViewHooks, ShowOwnMovement, G, "")                                              \
-    X(AnimViewHooks, ButtonPressed, G, "")                                                \
-    X(AnimViewHooks, Idle, G, "")                                                         \
-    X(AnimViewHooks, Footstep, G, "")                                                     \
-    X(AnimViewHooks, ExplosionSound, G, "")                                               \
     X(AnimViewHooks, RedrawPanelMinimap, G, "")                                           \
     X(AnimViewHooks, UpdateViewingSide, G, "")                                            \
     X(AnimViewHooks, HideInterfacePanel, G, "")                                           \
@@ -166,7 +157,6 @@
     X(AnimViewHooks, CopyPanelMenuToScreen, G, "")                                        \
     X(AnimViewHooks, ChatLine, G, "")                                                     \
     X(AnimViewHooks, RequestAfterActionRefresh, G, "")                                    \
-    X(AnimViewHooks, AddCharacterDamage, G, "")                                           \
     X(AnimViewHooks, ControlPanelState, G, "")                                            \
     X(AnimViewHooks, MissionTurnCount, G, "")                                             \
     X(AnimViewHooks, SidePlayerName, G, "")                                               \
@@ -180,16 +170,10 @@
     X(CombatHooks, RefreshPanelAmmo, G, "")                                               \
     X(CombatHooks, RefreshPanelWeapon, G, "")                                             \
     X(CombatHooks, EnsurePointVisible, G, "")                                             \
-    X(PrimHooks, ShowLocalMessage, G, "")                                                 \
     X(PrimHooks, PlayVoice, G, "")                                                        \
     X(PrimHooks, HasUsableGrenade, G, "")                                                 \
     X(ExchangeHooks, Open, G, "")                                                         \
     X(ExchangeHooks, Step, G, "")
-
-#define KEZ_GAME_SCREEN_HOOKS(X)                                                          \
-    X(ExchangeViewHooks, PanelState, G, "")                                               \
-    X(ExchangeViewHooks, ReloadPanel, G, "")                                              \
-    X(ExchangeViewHooks, RequestFullRefresh, G, "")
 
 #define KEZ_NET_HOOKS(X)                                                                  \
     X(NetHooks, SeedRandom, G, "")                                                        \

@@ -28,7 +28,7 @@ void DecrementClocks() {
 void HandleMessage(const plat::Msg& m) {
     if (plat::TranslateAccelerator(g_MainWindow, g_AccelTable, m)) return;
     if (m.message == plat::WM_QUIT) {
-        if (CoreHooks.ExitGame) CoreHooks.ExitGame();
+        CoreHooks.ExitGame();
         plat::ExitProcess(CoreExitCode());
     }
     plat::TranslateMessage(m);
@@ -52,7 +52,7 @@ void IdleWait() {
     // in step afterwards (the timer's period divides the tick's).
     if (untilTimer < untilTick && untilTick - untilTimer <= kJoinMs) untilTimer = untilTick;
     else if (untilTick < untilTimer && untilTimer - untilTick <= kJoinMs) untilTick = untilTimer;
-    uint32_t movieMs = CoreHooks.MovieIdleMs ? CoreHooks.MovieIdleMs() : UINT32_MAX;
+    uint32_t movieMs = CoreHooks.MovieIdleMs();
     uint32_t wait = std::min({untilTick, untilTimer, movieMs});
     if (wait > 0) plat::WaitMessage(wait);
 }
@@ -71,7 +71,7 @@ int CoreExitCode() {
 
 void CoreExitWithCode(int code) {
     CoreSetExitCode(code);
-    if (CoreHooks.ExitGame) CoreHooks.ExitGame();
+    CoreHooks.ExitGame();
     plat::ExitProcess(code);
 }
 
@@ -96,16 +96,16 @@ void CoreTimerProc(plat::Wnd, uint32_t, uintptr_t, uint32_t) { DecrementClocks()
 
 void CorePumpMessage() {
     IdleWait();
-    if (CoreHooks.StormEffectsTick) CoreHooks.StormEffectsTick();
-    if (CoreHooks.NetPumpTick) CoreHooks.NetPumpTick();
-    if (g_DisplayDepth == 8 && CoreHooks.CyclePaletteTick) CoreHooks.CyclePaletteTick();
+    CoreHooks.StormEffectsTick();
+    CoreHooks.NetPumpTick();
+    if (g_DisplayDepth == 8) CoreHooks.CyclePaletteTick();
     CoreTickClocks();
     plat::Msg m;
     if (plat::PeekMessage(&m, 0, 0, 0, true)) {
         g_CorePumpMsg = m;
         HandleMessage(m);
     } else {
-        if (CoreHooks.MovieTick) CoreHooks.MovieTick();
+        CoreHooks.MovieTick();
     }
     if (g_CorePauseFlag) CorePauseLoop();
     // Whatever the pass drew is shown once, at its end.

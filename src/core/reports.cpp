@@ -12,8 +12,7 @@
 #include "platform/platform.h"
 
 int32_t CoreMessageBoxTyped(const char* text, const char* suffix, int16_t type) {
-    if (CoreHooks.MessageBoxTyped) return CoreHooks.MessageBoxTyped(text, suffix, type);
-    return CoreLogReport(text, suffix, type);
+    return CoreHooks.MessageBoxTyped(text, suffix, type);
 }
 
 int32_t CoreLogReport(const char* text, const char* suffix, int16_t type) {
@@ -34,5 +33,5 @@ int32_t CoreLogReport(const char* text, const char* suffix, int16_t type) {
 }
 
 void CoreRecordFileName(const char* name) {
-    if (CoreHooks.SetErrorFileName) CoreHooks.SetErrorFileName(name ? name : "");
+    CoreHooks.SetErrorFileName(name ? name : "");
 }

@@ -52,12 +52,12 @@ int16_t HitTest() {
 }
 
 void Redraw(int16_t zone, int state) {
-    if (zone > 0 && CoreHooks.DrawHotspot) CoreHooks.DrawHotspot(zone - 1, state);
+    if (zone > 0) CoreHooks.DrawHotspot(zone - 1, state);
 }
 
 void CursorRefresh() {
-    if (CoreHooks.ForceCursorRedraw) CoreHooks.ForceCursorRedraw();
-    if (CoreHooks.ShowCurrentCursor) CoreHooks.ShowCurrentCursor();
+    CoreHooks.ForceCursorRedraw();
+    CoreHooks.ShowCurrentCursor();
 }
 
 void ZoneDown(int16_t* pressed) {
@@ -82,8 +82,8 @@ void ZoneUp(int16_t* pressed, int16_t* clicked) {
 void Activate(bool showCursor) {
     g_CorePauseFlag = 0;
     // The live palette is the presenter's; nothing to realise here.
-    if (showCursor && CoreHooks.ShowCurrentCursor) CoreHooks.ShowCurrentCursor();
-    if (CoreHooks.HotZoneScreenRefresh) CoreHooks.HotZoneScreenRefresh();
+    if (showCursor) CoreHooks.ShowCurrentCursor();
+    CoreHooks.HotZoneScreenRefresh();
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ intptr_t CoreWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lp
     switch (msg) {
         case plat::WM_DESTROY:
             plat::KillTimer(w, 1);
-            if (CoreHooks.CdRestart) CoreHooks.CdRestart();
+            CoreHooks.CdRestart();
             plat::PostQuitMessage(0);
             return 0;
         case plat::WM_ACTIVATE: {
@@ -167,7 +167,7 @@ intptr_t CoreWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lp
                 LogErr("Wrong Window", __FILE__, __LINE__);
                 return 0;
             }
-            if (CoreHooks.PaintWindow) CoreHooks.PaintWindow();
+            CoreHooks.PaintWindow();
             return 0;
         case plat::WM_SYSCOLORCHANGE:
         case plat::WM_PALETTEISCHANGING:
@@ -180,10 +180,10 @@ intptr_t CoreWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lp
             }
             return 0;
         case plat::WM_QUERYNEWPALETTE:
-            return CoreHooks.MovieRealizePalette ? CoreHooks.MovieRealizePalette() : 0;
+            return CoreHooks.MovieRealizePalette();
         case plat::WM_PALETTECHANGED:
             if (plat::Wnd(wparam) == w) return plat::DefWindowProc(w, msg, wparam, lparam);
-            return CoreHooks.MovieRealizePalette ? CoreHooks.MovieRealizePalette() : 0;
+            return CoreHooks.MovieRealizePalette();
         case plat::WM_KEYDOWN: {
             CoreInput.scanCode = uint8_t((uintptr_t(lparam) >> 16) & 0xFF);
             CoreInput.keyRepeat = uint8_t((uintptr_t(lparam) >> 30) & 1);
@@ -246,12 +246,12 @@ intptr_t CoreWindowProc(plat::Wnd w, uint32_t msg, uintptr_t wparam, intptr_t lp
             return 0;
         case plat::MM_MCINOTIFY:
             if (wparam == plat::MCI_NOTIFY_SUCCESSFUL) {
-                if (CoreHooks.IsSoundReady && CoreHooks.IsSoundReady() && CoreHooks.OnMIDINotify) CoreHooks.OnMIDINotify();
+                if (CoreHooks.IsSoundReady()) CoreHooks.OnMIDINotify();
                 return 0;
             }
             return plat::DefWindowProc(w, msg, wparam, lparam);
         case plat::WM_SOUNDDONE:
-            if (CoreHooks.IsSoundReady && CoreHooks.IsSoundReady() && CoreHooks.OnSoundDone)
+            if (CoreHooks.IsSoundReady())
                 CoreHooks.OnSoundDone(int32_t(wparam), int32_t(lparam));
             return 0;
         default:

@@ -211,7 +211,6 @@ static void FillGameHooks() {
     // a peer's exchange changed is done here too.
     ExchangeHooks.Open = Man2Man_Open;
     ExchangeHooks.Step = Man2Man_Step;
-    FillExchangeViewHooks();
     FillRemoteEventHooks();
     // The information tokens' dialog, and the view and panel after a dialog.
     FillTacticalDialogHooks();
@@ -236,19 +235,7 @@ static void FillGameHooks() {
     OptionsHooks.settingsToggle4 = &g_SettingsToggle4;
     OptionsHooks.settingsToggle8 = &g_SettingsToggle8;
     OptionsHooks.animPacing = &g_AnimPacing;
-    // The view follows a moving soldier while settings toggle 6 is on; a
-    // button pressed during an animation reaches the action that played it.
-    AnimViewHooks.FollowMoves = [] { return GameOptions.toggle6; };
-    AnimViewHooks.ButtonPressed = [] { return int16_t(CoreInput.leftPressed || CoreInput.rightPressed ? 1 : 0); };
-    // Footsteps on the ground of the walker's cell, and the blast cells'
-    // explosion sound (definition 3's).
-    AnimViewHooks.Footstep = [](int16_t ground, int16_t foot, int16_t gait) {
-        PlayCharacterEventSound(ground, foot, gait);
-    };
-    AnimViewHooks.ExplosionSound = [] { PlayItemSound(3, 2, 4); };
     FillSoundHooks();
-    // Destroyed objects blast the cells around them through the queue.
-    MapHooks.AnimateBlastCells = AnimateBlastCells;
     // Shots, hits and flames bring what happens into the view.
     CombatHooks.EnsureCellVisible = EnsureCellVisible;
     CombatHooks.EnsurePointVisible = [](int32_t px, int32_t py) { EnsurePointVisible(px, py); };
@@ -259,22 +246,9 @@ static void FillGameHooks() {
     // The map engine's reset empties the soldier slots and the items before
     // a map or saved game fills them again.
     MapHooks.ResetGameData = ResetGameData;
-    // The map engine reaches the soldier rules through these.
-    MapHooks.InitSoldierByClass = InitSoldierByClass;
-    MapHooks.SetSoldierFacing = SetSoldierFacing;
     // The soldiers' bodies in the grids, the sight matrix and the computer
     // opponent: what a turn is played with.
     FillTurnRulesHooks();
-    MapHooks.KillObjectCrew = [](int16_t kind, int16_t v) { KillObjectCrew(kind, v); };
-    // The cell inspector shows combat's grids, not the mask they come from.
-    MapHooks.GetGridStopBlock = [](int16_t x, int16_t y, int16_t level, int16_t visible) {
-        return visible ? VisGetStopBlock(x, y, level) : SB_GetStopBlock(x, y, level);
-    };
-    // The ambient sound follows the view as it scrolls; a destroyed vehicle's
-    // cell is drawn again; a loaded map's firearms take their fire modes.
-    MapHooks.UpdateAmbientVolumes = UpdateAmbientVolumes;
-    MapHooks.RedrawCell = Target_RedrawCell;
-    MapHooks.FirearmFireMode = GetFirearmTOF;
     // The soldier rules reach the blocking grid, the animation slots, the
     // minimap and the view through these.
     RulesHooks.RedrawAnimSlotArea = RedrawAnimSlotArea;
@@ -304,24 +278,11 @@ static void FillGameHooks() {
     RulesHooks.NetWaitStatePassed = [](int16_t slot) { NetWaitStatePassed(slot); };
     RulesHooks.NetPassMissionState = [] { NetPassMissionState(); };
     InstallTurnLoopHooks();
-    // The actions speak through the soldiers' voices and tell the local
-    // player of the current side (only a human side at this machine whose
-    // view is shown) why they refuse.
+    // The actions speak through the soldiers' voices.
     PrimHooks.PlayVoice = [](int16_t s, int16_t category) { PlayVoice(s, category); };
     // The vehicle test asks the grenade menu's own rule.
     PrimHooks.HasUsableGrenade = [](int16_t s) -> int16_t { return HasUsableGrenade(s); };
-    PrimHooks.ShowLocalMessage = [](const char* text, int16_t type, int16_t flag) -> int16_t {
-        const TeamRecord* side = TeamAt(CurrentSide);
-        if (CurrentSide != ViewingSide || !side || side->control != kControlHuman) return 0;
-        return ShowGameDialog(text, type, flag);
-    };
-    // Cell changes around soldiers (doors, objects) redraw the soldiers
-    // standing there.
-    MapHooks.MarkCharsToRedraw = Target_MarkCharsToRedraw;
-    MapHooks.RedrawMarkedChars = Target_RedrawMarkedChars;
-    // The soldier orders: damage goes through the common routine, a network game exchanges
-    // each step's result.
-    AnimViewHooks.AddCharacterDamage = AddCharacterDamage;
+    // A network game exchanges each step's result.
     AnimViewHooks.NetSendStepResult = [](int32_t r) { NetSendEventAll(11, r, 0, 0, 0, 0); };
     AnimViewHooks.NetWaitStepResult = [] { return NetWaitReplyInLoop(); };
     // The per-turn rules recompute sight, and the event sounds play through
@@ -391,10 +352,6 @@ void FillTacticalViewHooks() {
     AnimViewHooks.EdgeScroll = TacticalEdgeScroll;
     AnimViewHooks.CopyPanelOver = CopyPanelOverFrame;
     AnimViewHooks.PanelCovers = [](int32_t x, int32_t y) { return PanelCoversPoint(x, y); };
-    // The audio screen's animation switch shows or hides the own side's
-    // moves; the frame waits idle the way the message pump does.
-    AnimViewHooks.ShowOwnMovement = [] { return int16_t(GameOptions.audioScreenSwitch != 0 ? 1 : 0); };
-    AnimViewHooks.Idle = CoreNullHook;
     // A reaction turn: the viewing side follows the reacting side, the panel
     // slides out and in again for it and is shown at once.
     AnimViewHooks.UpdateViewingSide = UpdateViewingSide;
@@ -410,10 +367,6 @@ void FillTacticalViewHooks() {
     // The panel's state, and its minimap after stance changes and looks.
     AnimViewHooks.ControlPanelState = [] { return g_PanelState; };
     AnimViewHooks.RedrawPanelMinimap = RedrawPanelMinimap;
-    // Destroyed tiles and newly seen cells ask for a view refresh, which the
-    // next animation carries out first.
-    MapHooks.GetPendingViewRefresh = [] { return g_ViewRefreshRequest; };
-    MapHooks.SetPendingViewRefresh = [] { g_ViewRefreshRequest = 1; };
     // A loaded map or saved game draws the overview picture the m key and
     // the panel's map button show.
     MapHooks.RenderZoomedOutMap = [] { RenderZoomedOutMap(); };

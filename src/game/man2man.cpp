@@ -5,14 +5,16 @@
 #include "combat/prim_common.h"
 #include "core/core.h"
 #include "core/log.h"
-#include "sprite/cursor.h"
 #include "display/palette.h"
 #include "display/ports.h"
 #include "display/remap.h"
 #include "game/encyclopedia.h"
+#include "game/control_panel.h"
 #include "game/gameflow.h"
+#include "game/mission.h"
 #include "game/screen_support.h"
 #include "game/screens.h"
+#include "game/tactical_hooks.h"
 #include "map/cells.h"
 #include "menu/menu.h"
 #include "net/net.h"
@@ -28,8 +30,8 @@
 #include "rules/outfit_shared.h"
 #include "rules/rules.h"
 #include "rules/turns.h"
+#include "sprite/cursor.h"
 
-ExchangeViewHookTable ExchangeViewHooks;
 
 namespace {
 
@@ -345,14 +347,15 @@ void Charge() {
 
 void Close() {
     MenuUnload();
-    if (g.panelState == 2 && ExchangeViewHooks.ReloadPanel) ExchangeViewHooks.ReloadPanel();
+    // The view flipped and redrawn, the panel's menus loaded again.
+    if (g.panelState == 2) RedrawViewAndPanel(true);
     CursorRefreshScreen();
     g.moved = 0;
     if (const TeamRecord* t = TeamAt(CurrentSide)) {
         if (MsnCharAt(t->soldier)) LimitMoveModeByLoad(t->soldier);
         if (MsnCharAt(t->targetSoldier)) LimitMoveModeByLoad(t->targetSoldier);
     }
-    if (ExchangeViewHooks.RequestFullRefresh) ExchangeViewHooks.RequestFullRefresh();
+    g_FullRedrawRequest = 1;
     g.open = false;
 }
 
@@ -441,7 +444,7 @@ int16_t OpenScreen(bool again) {
     g.gaugeRedraw = 1;
     if (!again) {
         g.panelState = 0;
-        const int16_t panel = ExchangeViewHooks.PanelState ? ExchangeViewHooks.PanelState() : 0;
+        const int16_t panel = ControlPanelShown();   // 0 none, 1 loaded and hidden, 2 shown
         if (panel == 1) {
             g.panelState = 1;
         } else if (panel == 2) {
@@ -574,6 +577,5 @@ const ExchangeState& Man2ManCurrent() { return g; }
 void Man2ManResetForTests() {
     g = ExchangeState{};
     g_sender = NetSendEventAll;
-    ExchangeViewHooks = ExchangeViewHookTable{};
 }
 KEZ_REGISTER_TEST_RESET(g_man2ManResetRegistered, Game, &Man2ManResetForTests);

@@ -24,15 +24,6 @@ int16_t Man2Man_GetMeshMenu(int16_t menu, int16_t* columns, int16_t* rows);
 // 0 when menu 1 is not loaded.
 int16_t Man2Man_CenterLayout();
 
-// What the exchange asks of the tactical screen; a null entry does nothing
-// (the panel state then counts as 0, no panel loaded).
-struct ExchangeViewHookTable {
-    int16_t (*PanelState)() = nullptr;      // 0 none, 1 loaded and hidden, 2 shown
-    void (*ReloadPanel)() = nullptr;        // view flipped and redrawn, the panel's menus loaded again
-    void (*RequestFullRefresh)() = nullptr; // a full view refresh after the action
-};
-extern ExchangeViewHookTable ExchangeViewHooks;
-
 // Remote events go through this sender (NetSendEventAll unless a test
 // records them), in a network game only.
 using ExchangeEventSender = int32_t (*)(int32_t code, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);

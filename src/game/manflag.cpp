@@ -14,7 +14,6 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "display/ports.h"
-#include "sprite/spritefont.h"
 #include "game/mission.h"
 #include "map/characters.h"
 #include "map/view.h"
@@ -25,6 +24,7 @@
 #include "sprite/rle_blit.h"
 #include "sprite/rle_remap.h"
 #include "sprite/sprite.h"
+#include "sprite/spritefont.h"
 
 namespace {
 

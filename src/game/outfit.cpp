@@ -5,7 +5,6 @@
 
 #include "core/core.h"
 #include "core/log.h"
-#include "sprite/cursor.h"
 #include "display/cycle.h"
 #include "display/palette.h"
 #include "display/ports.h"
@@ -17,6 +16,7 @@
 #include "menu/menu.h"
 #include "net/net.h"
 #include "net/qndplay.h"
+#include "platform/platform.h"
 #include "records/pools.h"
 #include "records/roster.h"
 #include "rules/equipment.h"
@@ -25,7 +25,7 @@
 #include "rules/platoon.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
-#include "platform/platform.h"
+#include "sprite/cursor.h"
 
 namespace {
 

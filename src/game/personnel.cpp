@@ -8,7 +8,6 @@
 #include "core/core.h"
 #include "core/log.h"
 #include "core/texts.h"
-#include "sprite/cursor.h"
 #include "display/movie.h"
 #include "display/palette.h"
 #include "display/ports.h"
@@ -18,6 +17,7 @@
 #include "game/screens.h"
 #include "game/screens_between.h"
 #include "menu/menu.h"
+#include "platform/platform.h"
 #include "records/items.h"
 #include "records/roster.h"
 #include "records/soldier.h"
@@ -28,7 +28,7 @@
 #include "rules/platoon.h"
 #include "rules/rules.h"
 #include "rules/stats.h"
-#include "platform/platform.h"
+#include "sprite/cursor.h"
 
 namespace {
 constexpr int16_t kDead = 100;

@@ -8,12 +8,12 @@
 
 #include "core/arch.h"
 #include "core/log.h"
-#include "sprite/cursor.h"
 #include "display/ports.h"
 #include "menu/menu.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "rules/mapfiles.h"
+#include "sprite/cursor.h"
 #include "sprite/rle_encode.h"
 #include "sprite/rle_scaled.h"
 #include "sprite/sprite_build.h"

@@ -4,26 +4,26 @@
 #include <string>
 #include <vector>
 
+#include "combat/combat.h"
 #include "core/core.h"
 #include "core/dataroot.h"
-#include "core/log.h"
 #include "core/display.h"
+#include "core/log.h"
 #include "core/texts.h"
 #include "core/types.h"
 #include "core/worker.h"
-#include "combat/combat.h"
-#include "sprite/cursor.h"
 #include "display/palette.h"
 #include "display/pcx.h"
 #include "display/ports.h"
 #include "game/flow_steps.h"
 #include "game/gameflow.h"
 #include "map/minimap.h"
-#include "records/items.h"
-#include "startup/options.h"
-#include "startup/startup.h"
 #include "platform/box_hold.h"
 #include "platform/platform.h"
+#include "records/items.h"
+#include "sprite/cursor.h"
+#include "startup/options.h"
+#include "startup/startup.h"
 
 namespace {
 

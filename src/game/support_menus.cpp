@@ -5,22 +5,21 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
 #include <cstring>
+#include <string>
 
 #include "combat/ammo.h"
-#include "rules/stats.h"
-#include "map/characters.h"
-#include "game/mission.h"
 #include "core/core.h"
 #include "core/texts.h"
-#include "sprite/cursor.h"
 #include "display/palette.h"
 #include "display/ports.h"
 #include "display/remap.h"
 #include "game/gameflow.h"
+#include "game/mission.h"
 #include "game/screen_support.h"
+#include "map/characters.h"
 #include "menu/menu.h"
+#include "platform/platform.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/equipment.h"
@@ -28,8 +27,9 @@
 #include "rules/mesh.h"
 #include "rules/mission.h"
 #include "rules/predicates.h"
+#include "rules/stats.h"
 #include "sound/ambient.h"
-#include "platform/platform.h"
+#include "sprite/cursor.h"
 
 namespace {
 

@@ -29,10 +29,6 @@
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
 
-namespace {
-
-// A screen drawn over the whole display is gone: the map view is drawn
-// again and, when the panel was up, its menus are loaded and it is shown.
 void RedrawViewAndPanel(bool panel) {
     PresentFrame();
     FlipView();
@@ -40,6 +36,8 @@ void RedrawViewAndPanel(bool panel) {
     if (panel) InterfaceMenuRefresh(0);
     CoreInput.rightPressed = 0;
 }
+
+namespace {
 
 // An item instance as the message dialog lists it: its category, its
 // definition, the mesh cells the definition covers and its name.
@@ -55,12 +53,6 @@ bool DialogItemOf(int16_t item, GameDialogItem* out) {
 }
 
 }  // namespace
-
-void FillExchangeViewHooks() {
-    ExchangeViewHooks.PanelState = ControlPanelShown;
-    ExchangeViewHooks.ReloadPanel = [] { RedrawViewAndPanel(true); };
-    ExchangeViewHooks.RequestFullRefresh = [] { g_FullRedrawRequest = 1; };
-}
 
 void FillTacticalDialogHooks() {
     RulesHooks.RunDialog1 = RunDialog1;

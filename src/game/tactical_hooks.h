@@ -1,12 +1,11 @@
 // What shared code asks of the game around the screens that open over the
-// tactical view (the item exchange, the information dialog, the message
-// dialog) and for the exchange changes a peer reports. Start-up fills them
+// tactical view (the information dialog, the message dialog) and for the exchange changes a peer reports. Start-up fills them
 // (RunGame); tests fill them the same way.
 #pragma once
 
-// The exchange screen: the control panel's state as it opens, the view and
-// the panel back when it closes, and the whole view redrawn after the order.
-void FillExchangeViewHooks();
+// A screen drawn over the whole display is gone: the map view is drawn
+// again and, when the panel was up, its menus are loaded and it is shown.
+void RedrawViewAndPanel(bool panel);
 // The information tokens open the information dialog; after it, and after a
 // message dialog over the tactical view, the view is drawn again and the
 // control panel comes back when it was up.

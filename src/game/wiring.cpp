@@ -23,7 +23,6 @@ KEZ_HOOK_LIST_COVERS(AnimViewHookTable, KEZ_ANIM_VIEW_HOOKS);
 static_assert(sizeof(CombatHookTable) + sizeof(PrimHookTable) + sizeof(ExchangeHookTable) ==
                   (0 KEZ_COMBAT_HOOKS(KEZ_HOOK_COUNT)) * sizeof(void*),
               "a combat hook table has an entry without a mark");
-KEZ_HOOK_LIST_COVERS(ExchangeViewHookTable, KEZ_GAME_SCREEN_HOOKS);
 KEZ_HOOK_LIST_COVERS(NetGameHooks, KEZ_NET_HOOKS);
 
 std::vector<HookEntryState> GameHookEntries() {
@@ -36,7 +35,6 @@ std::vector<HookEntryState> GameHookEntries() {
     KEZ_RULES_HOOKS(KEZ_HOOK_ENTRY)
     KEZ_ANIM_VIEW_HOOKS(KEZ_HOOK_ENTRY)
     KEZ_COMBAT_HOOKS(KEZ_HOOK_ENTRY)
-    KEZ_GAME_SCREEN_HOOKS(KEZ_HOOK_ENTRY)
     KEZ_NET_HOOKS(KEZ_HOOK_ENTRY)
     return out;
 }

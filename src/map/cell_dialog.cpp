@@ -222,9 +222,7 @@ void CellInspectorRefresh(CellInspectorDialog* d) {
     d->check[kInspSelected] = picked != 0;
     d->text[kInspItemCount] = Unsigned(CountCanisterItems(x, y, level));
     d->text[kInspCellCode] = Unsigned(GetCurCellCode());
-    const uint32_t mask = MapHooks.GetGridStopBlock
-                              ? MapHooks.GetGridStopBlock(x, y, level, Checked(*d, kInspVisibleBits) ? 1 : 0)
-                              : GetCellBlockMask(x, y, level, 0);
+    const uint32_t mask = MapHooks.GetGridStopBlock(x, y, level, Checked(*d, kInspVisibleBits) ? 1 : 0);
     for (int bit = 0; bit < 27; ++bit) d->check[kInspMaskBox[bit]] = (mask >> bit) & 1;
     d->shown = true;
     if (d == &g_CellInspector) ShowCellInspector();
@@ -294,3 +292,5 @@ void ResetCellInspectorForTests() {
     g_CellInspectorNoBlit = 0;
 }
 KEZ_REGISTER_TEST_RESET(g_cellInspectorResetRegistered, Map, &ResetCellInspectorForTests);
+
+uint32_t CellStopMask(int16_t x, int16_t y, int16_t level) { return GetCellBlockMask(x, y, level, 0); }

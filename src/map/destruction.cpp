@@ -70,7 +70,7 @@ int16_t DestroyTileAtSlot(int16_t x, int16_t y, int16_t level, int16_t slot) {
     if (d.type == kClassVehicle) {
         vehicle = FindVehicleNear(x, y, level, 1);
         if (vehicle >= 0) {
-            if (MapHooks.KillObjectCrew) MapHooks.KillObjectCrew(1, vehicle);
+            MapHooks.KillObjectCrew(1, vehicle);
             GetVehicleCell(vehicle, &vx, &vy, &vl);
             DestroyVehicleAt(vx, vy, vl);
         }
@@ -86,8 +86,8 @@ int16_t DestroyTileAtSlot(int16_t x, int16_t y, int16_t level, int16_t slot) {
     }
     if (damaged >= 0) DropAnObject(x, y, level);
     if (vehicle >= 0) {
-        if (MapHooks.RedrawCell) MapHooks.RedrawCell(x, y, level);
-        if (MapHooks.AnimateBlastCells) MapHooks.AnimateBlastCells(vx, vy, vl);
+        MapHooks.RedrawCell(x, y, level);
+        MapHooks.AnimateBlastCells(vx, vy, vl);
     }
     return 1;
 }
@@ -108,7 +108,7 @@ int16_t DestroyTileStack(int16_t x, int16_t y, int16_t level, int16_t slot, int1
         if (DestroyTileAtSlot(x, y, level, slot) == -1) break;
         --power;
         ++count;
-        if (MapHooks.SetPendingViewRefresh) MapHooks.SetPendingViewRefresh();
+        MapHooks.SetPendingViewRefresh();
         previous = tile;
     }
     return count;

@@ -20,6 +20,7 @@
 #include "map/vehicles.h"
 #include "map/view.h"
 #include "platform/platform.h"
+#include "records/mission.h"
 #include "sprite/sprite_sets.h"
 
 int16_t g_EditTool = 0;
@@ -78,8 +79,8 @@ void SetEditCell(int16_t x, int16_t y, int16_t level) {
 bool Walkable(int16_t x, int16_t y, int16_t l) { return IsCellWalkable(x, y, l) > 0; }
 
 void DropWithVariant(int16_t x, int16_t y, int16_t l) {
-    const int16_t n = MapHooks.BrushVariantCount ? MapHooks.BrushVariantCount() : 0;
-    if (n <= 0 || !MapHooks.BrushVariant) {
+    const int16_t n = MapHooks.BrushVariantCount();
+    if (n <= 0) {
         DropAnObject(x, y, l);
         return;
     }
@@ -136,7 +137,7 @@ bool ApplyAt(int16_t tool, int16_t x, int16_t y, int16_t l) {
                 LimitBox(104, kMissionSlots, "No more than %d characters can be placed on a map.");
                 return false;
             }
-            if (MapHooks.InitSoldierByClass) MapHooks.InitSoldierByClass(n, c.brushIndex);
+            MapHooks.InitSoldierByClass(n, c.brushIndex);
         }
         cell->flags |= CELL_OCCUPIED;
         CharacterPlacement& p = g_CharacterPlacements[n];
@@ -179,7 +180,7 @@ bool ApplyAt(int16_t tool, int16_t x, int16_t y, int16_t l) {
     }
     case 9:
         if (!CanPlaceOnCell(x, y, l)) return true;
-        if (!MapHooks.DropItemIntoCanister || MapHooks.DropItemIntoCanister(c.brushSet, c.brushIndex, x, y, l) < 0) {
+        if (MapHooks.DropItemIntoCanister(c.brushSet, c.brushIndex, x, y, l) < 0) {
             plat::SetSystemPointer(plat::IDC_ARROW);
             Beep();
             return false;
@@ -217,7 +218,7 @@ bool ApplyAt(int16_t tool, int16_t x, int16_t y, int16_t l) {
         const int16_t side = int16_t(tool - 7);
         g_ReinforcementPoints[p].cell = packed;
         g_ReinforcementPoints[p].side = side;
-        if (MapHooks.SetReinforcementDefaults) MapHooks.SetReinforcementDefaults(p, side);
+        SetReinforcementDefaults(p, side);
         cell->flags |= CELL_REINFORCE;
         return true;
     }
@@ -316,14 +317,14 @@ bool DeleteAt(int16_t* tool, int16_t x, int16_t y, int16_t l) {
         ReleaseTokensOfRemovedTargets();
         return true;
     case 9:
-        if (MapHooks.TakeItemFromCell) MapHooks.TakeItemFromCell(c.brushSet, c.brushIndex, x, y, l);
+        MapHooks.TakeItemFromCell(c.brushSet, c.brushIndex, x, y, l);
         ReleaseTokensOfRemovedTargets();
         return true;
     case 10: {
         cell->flags &= ~CELL_INFO_TOK;
         const int16_t n = FindInfoTokenAtCell(x, y, l);
         ClearInfoToken(n);
-        if (n >= 0 && MapHooks.InfoTokenDeleted) MapHooks.InfoTokenDeleted(n);
+        if (n >= 0) MapHooks.InfoTokenDeleted(n);
         return true;
     }
     case 11: cell->flags &= ~CELL_MINE; return true;
@@ -343,7 +344,7 @@ bool DeleteAt(int16_t* tool, int16_t x, int16_t y, int16_t l) {
         return true;
     }
     case 18:
-        if (MapHooks.RemoveCellItems) MapHooks.RemoveCellItems(x, y, l);
+        MapHooks.RemoveCellItems(x, y, l);
         ReleaseTokensOfRemovedTargets();
         return true;
     case 19: return false;

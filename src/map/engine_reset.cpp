@@ -152,9 +152,9 @@ void ResetEngineTables(bool layLevels) {
             for (int col = 0; col < kMeshColumns; ++col)
                 for (int row = 0; row < kMeshRows; ++row)
                     if (col >= kMeshWidth[loc] || row >= kMeshHeight[loc]) m.mesh[loc][col][row] = -1;
-    if (MapHooks.RefreshMenuState) MapHooks.RefreshMenuState();
+    MapHooks.RefreshMenuState();
     DisableEdgeScroll();
-    if (MapHooks.ResetGameData) MapHooks.ResetGameData();
+    MapHooks.ResetGameData();
     CentreViewOnCell(65, 50, 0);
 }
 }  // namespace
@@ -166,7 +166,7 @@ void ResetEngineWithName(bool beforeLoad) {
     g_MapPort = &ScreenPort;
     if (!g_EngineReady) SetMapName("Msn01");
     ResetEngineTables(!beforeLoad);
-    if (MapHooks.LoadMapSets) MapHooks.LoadMapSets(MapName());
+    MapHooks.LoadMapSets(MapName());
 }
 
 // ---- Colour tables -------------------------------------------------------------------

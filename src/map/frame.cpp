@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "sprite/areas.h"
 #include "display/ports.h"
 #include "map/engine_reset.h"
 #include "map/map_hooks.h"
 #include "map/sprite_access.h"
 #include "map/view.h"
 #include "menu/menu.h"
+#include "sprite/areas.h"
 #include "sprite/save_list.h"
 
 EngineInputRecord EngineInput;
@@ -43,13 +43,13 @@ int16_t SetDirtyRect(int16_t l, int16_t t, int16_t r, int16_t b) {
 int16_t BlitView() {
     const ViewBlock& v = g_ViewState.view;
     PortCopyBlock(MapPort(), &DisplayPort, v.width, v.height, v.left, v.top, v.left, v.top);
-    if (MapHooks.StatusBarUpdate) MapHooks.StatusBarUpdate();
+    MapHooks.StatusBarUpdate();
     return 1;
 }
 
 void PresentFrame() {
     ScaledSaveListRestoreAll(MapPort(), int16_t(g_Projection.zoom - 1));
-    if (MapHooks.DrawMarkerFlag) MapHooks.DrawMarkerFlag();
+    MapHooks.DrawMarkerFlag();
 }
 
 void FlipView() {

@@ -7,7 +7,6 @@
 
 #include "core/dataroot.h"
 #include "core/texts.h"
-#include "sprite/lines.h"
 #include "display/ports.h"
 #include "display/random.h"
 #include "map/cells.h"
@@ -17,10 +16,11 @@
 #include "map/map_hooks.h"
 #include "map/tiles.h"
 #include "map/view.h"
-#include "records/game_tables.h"
-#include "records/team.h"
-#include "records/soldier.h"
 #include "platform/platform.h"
+#include "records/game_tables.h"
+#include "records/soldier.h"
+#include "records/team.h"
+#include "sprite/lines.h"
 
 int16_t g_MinimapColours[kMinimapClasses][7];
 

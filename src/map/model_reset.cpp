@@ -37,7 +37,6 @@ void ResetMapModelForTests() {
     ResetMineSettingsForTests();
     ResetOcclusionListForTests();
     ResetRendererForTests();
-    MapHooks.DrawCellMarkers = nullptr;
     ResetEditForTests();
     ResetEngineForTests();
     ResetSwitchesForTests();

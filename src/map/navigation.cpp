@@ -1,7 +1,6 @@
 // Moving the view and the cursor over the map, the layer marks that record
 // what has been seen, and the cover levels that decide which ground shows.
 #include "core/core.h"
-#include "sprite/areas.h"
 #include "display/ports.h"
 #include "map/cells.h"
 #include "map/map_hooks.h"
@@ -12,6 +11,8 @@
 #include "platform/platform.h"
 #include "platform/pointer_place.h"
 #include "records/soldier.h"
+#include "sound/ambient.h"
+#include "sprite/areas.h"
 
 namespace {
 using ScrollFn = int16_t (*)(int16_t*, int16_t*);
@@ -89,7 +90,7 @@ int16_t MoveViewOrigin(int32_t dx, int32_t dy) {
     ViewBlock& v = g_ViewState.view;
     v.originX = int16_t(v.originX + dx);
     v.originY = int16_t(v.originY + dy);
-    if (MapHooks.UpdateAmbientVolumes) MapHooks.UpdateAmbientVolumes();
+    UpdateAmbientVolumes();
     return 1;
 }
 
@@ -100,7 +101,7 @@ static void CentreOn(int16_t x, int16_t y, int16_t level, bool panel) {
     CellToScreen(x, y, level, &sx, &sy);
     v.originX = sx;
     v.originY = sy;
-    if (panel && MapHooks.ControlPanelShown && MapHooks.ControlPanelShown() == 2) {
+    if (panel && MapHooks.ControlPanelShown() == 2) {
         Rect16 clip;
         MenuGetClipRect(&clip);
         v.originX += (clip.right - clip.left) / 2;
@@ -284,7 +285,7 @@ int16_t MarkCellLayer(int16_t x, int16_t y, int16_t level) {
     } else if (g_LayerFilter == 8) {
         c->layer = 0xFF;
     }
-    if (MapHooks.GetPendingViewRefresh && MapHooks.SetPendingViewRefresh && !MapHooks.GetPendingViewRefresh() &&
+    if (!MapHooks.GetPendingViewRefresh() &&
         IsCellInView(x, y, level) && level <= g_ViewState.view.topLevel)
         MapHooks.SetPendingViewRefresh();
     return 1;

@@ -8,13 +8,13 @@
 
 #include "core/dataroot.h"
 #include "core/texts.h"
-#include "sprite/areas.h"
 #include "display/cycle.h"
 #include "map/data_files.h"
 #include "map/map_hooks.h"
 #include "map/sprite_access.h"
 #include "map/tiles.h"
 #include "platform/platform.h"
+#include "sprite/areas.h"
 #include "sprite/save_list.h"
 #include "sprite/sprite_sets.h"
 
@@ -32,13 +32,13 @@ int16_t g_peopleSet = -1;
 int16_t g_turretSet = -1;
 
 void ProgressOpen() {
-    if (MapHooks.ProgressOpen) MapHooks.ProgressOpen("", 1000);
+    MapHooks.ProgressOpen("", 1000);
 }
 void ProgressAdvance(int32_t delta) {
-    if (MapHooks.ProgressAdvance) MapHooks.ProgressAdvance(delta);
+    MapHooks.ProgressAdvance(delta);
 }
 void ProgressClose() {
-    if (MapHooks.ProgressClose) MapHooks.ProgressClose();
+    MapHooks.ProgressClose();
 }
 
 void ProblemInLoadObject() { plat::MessageBox("PROBLEM IN LOADOBJECT", "PROBLEM.", plat::MB_OK); }
@@ -100,7 +100,7 @@ void ReadInMissionFlcs(const std::string& mapName) {
         MiscPlaceholder();
         ProblemInLoadObject();
     }
-    if (MapHooks.LoadMiscSprites) MapHooks.LoadMiscSprites();
+    MapHooks.LoadMiscSprites();
 
     const DataFile set(mapName + ".set", kFolderSets);
     std::FILE* f = set.found() ? OpenDataText(set.path()) : nullptr;

@@ -216,7 +216,7 @@ void RefreshObjectCells(int16_t x, int16_t y, int16_t level, int16_t slot, int16
     (void)slot;
     // The builder keeps no blocking or visibility grids: nothing to reload.
     if (!MapHooks.RefreshBlockingCell && !MapHooks.RefreshVisibilityCell) return;
-    if (MapHooks.MarkCharsToRedraw) MapHooks.MarkCharsToRedraw();
+    MapHooks.MarkCharsToRedraw();
     const Cell3 start{x, y, level};
     Cell3 p = start;
     int16_t i = index;
@@ -238,7 +238,7 @@ void RefreshObjectCells(int16_t x, int16_t y, int16_t level, int16_t slot, int16
             break;
         }
     }
-    if (MapHooks.RedrawMarkedChars) MapHooks.RedrawMarkedChars();
+    MapHooks.RedrawMarkedChars();
 }
 
 int16_t GetMacroLinkedTile(int16_t* x, int16_t* y, int16_t* level, int16_t slot, int16_t* index, int16_t* set) {

@@ -204,6 +204,6 @@ CharacterPlacement* GetPlacementSlot(int16_t i) {
 
 void PlayPendingTileSound() {
     if (!g_PendingGlassSound) return;
-    if (MapHooks.PlayEffectSound) MapHooks.PlayEffectSound(703);
+    MapHooks.PlayEffectSound(703);
     g_PendingGlassSound = 0;
 }

@@ -111,7 +111,7 @@ inline uint32_t GetCellTileStopMask(int16_t x, int16_t y, int16_t l, int16_t whi
 // The sub-cells a soldier takes in a cell inside the array: for movement
 // only, none for sight.
 inline uint32_t CellBodyStopMask(int16_t x, int16_t y, int16_t l, int16_t which) {
-    if (which != kStopMove || !MapHooks.GetCellOccupantFlags) return 0;
+    if (which != kStopMove) return 0;
     int16_t soldier = -1;
     return MapHooks.GetCellOccupantFlags(x, y, l, &soldier);
 }

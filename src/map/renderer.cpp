@@ -18,6 +18,9 @@ namespace {
 
 constexpr int16_t kTopLevel = 6;
 
+// The builder's eight markers instead of the game's.
+bool g_builderMarkers = false;
+
 // How one level is painted: the plain stack, and the variants of the column
 // repaint, the single-level repaints and the cursor's occluder repaints.
 enum class Paint { Stack, Column, Level, FloorBase, Floor, Frame, AroundSprite };
@@ -88,8 +91,8 @@ void PaintCharacters(const MapCell& c, int16_t x, int16_t y, int16_t k, int32_t 
 }
 
 void PaintMarkers(int16_t x, int16_t y, int16_t k, int32_t sx, int32_t yL) {
-    if (MapHooks.DrawCellMarkers)
-        MapHooks.DrawCellMarkers(x, y, k, sx, yL);
+    if (g_builderMarkers)
+        DrawCellMarkersBuilder(x, y, k, sx, yL);
     else
         DrawCellMarkers(x, y, k, sx, yL);
 }
@@ -416,3 +419,5 @@ void RedrawAroundSprite(int16_t x0, int16_t y0, int16_t level0, int16_t x1, int1
     });
     DrawMarkerFlag();
 }
+
+void SetBuilderCellMarkers(bool on) { g_builderMarkers = on; }

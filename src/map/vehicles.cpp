@@ -31,7 +31,7 @@ int16_t CopyCentreToSoldier(const Vehicle& v, int16_t n) {
 }
 
 void GiveFacing(int16_t n, int16_t facing) {
-    if (MapHooks.SetSoldierFacing) MapHooks.SetSoldierFacing(n, facing);
+    MapHooks.SetSoldierFacing(n, facing);
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ int16_t CreateVehicleCrew(int16_t v, int16_t n) {
             return j;
         }
         p->crew[j] = slot;
-        if (MapHooks.InitSoldierByClass) MapHooks.InitSoldierByClass(slot, classCode);
+        MapHooks.InitSoldierByClass(slot, classCode);
         CharacterPlacement& c = g_CharacterPlacements[slot];
         c.classCode = classCode;
         c.cell = v;

@@ -17,24 +17,28 @@ struct GameDialogItem {
     char name[128] = {};
 };
 
+// What the in-game message dialog asks of the game above the menus. The
+// game fills the table in RunGame; each entry starts as the neutral answer
+// (no soldier, no items, nothing done), which the game's start-up check
+// names when the game left it so.
 struct GameDialogHookTable {
     // The current side's selected soldier, -1 when there is none.
-    int16_t (*SelectedSoldier)() = nullptr;
+    int16_t (*SelectedSoldier)() = [] { return int16_t(-1); };
     // Items on the soldier's cell (n from 0 below the count) and carried (n
     // from 1 to the count); false for an n without an item.
-    int16_t (*GroundItemCount)(int16_t soldier) = nullptr;
-    bool (*GroundItem)(int16_t soldier, int16_t n, GameDialogItem* out) = nullptr;
-    int16_t (*CarriedItemCount)(int16_t soldier) = nullptr;
-    bool (*CarriedItem)(int16_t soldier, int16_t n, GameDialogItem* out) = nullptr;
+    int16_t (*GroundItemCount)(int16_t soldier) = [](int16_t) { return int16_t(0); };
+    bool (*GroundItem)(int16_t soldier, int16_t n, GameDialogItem* out) = [](int16_t, int16_t, GameDialogItem*) { return false; };
+    int16_t (*CarriedItemCount)(int16_t soldier) = [](int16_t) { return int16_t(0); };
+    bool (*CarriedItem)(int16_t soldier, int16_t n, GameDialogItem* out) = [](int16_t, int16_t, GameDialogItem*) { return false; };
     // Over the tactical screen: before, the soldiers' in-motion flags are
     // cleared, the side's sight recomputed and the view redrawn; after, the
     // map view is redrawn and the control panel loaded again when it was.
-    void (*SettleTacticalView)() = nullptr;
-    void (*RestoreTacticalView)() = nullptr;
+    void (*SettleTacticalView)() = [] {};
+    void (*RestoreTacticalView)() = [] {};
     // The weapons encyclopedia at a definition and category.
-    void (*RunWeaponsEncyclopedia)(int16_t definition, int16_t category) = nullptr;
+    void (*RunWeaponsEncyclopedia)(int16_t definition, int16_t category) = [](int16_t, int16_t) {};
     // Applies and acknowledges network packets (each pass of a network game).
-    void (*NetReceivePacket)() = nullptr;
+    void (*NetReceivePacket)() = [] {};
 };
 extern GameDialogHookTable GameDialogHooks;
 

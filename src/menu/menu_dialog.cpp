@@ -53,7 +53,7 @@ void AddItemRow(int16_t menu, const GameDialogItem& item) {
 
 void ListItems(int16_t menu, int16_t category, int16_t soldier, int16_t first, int16_t (*count)(int16_t),
                bool (*get)(int16_t, int16_t, GameDialogItem*)) {
-    if (!count || !get || soldier < 0) return;
+    if (soldier < 0) return;
     const int16_t n = count(soldier);
     for (int16_t k = first; first == 0 ? k < n : k <= n; ++k) {
         GameDialogItem item;
@@ -89,7 +89,7 @@ void GameDialogBuild(const char* text, int16_t type, int16_t) {
     if (type == 4) {
         MenuListAddWrapped(kDialogMenu, 1, kRows, kHeadColour, 1, text, 1);
         // Without a selected soldier the dialog lists no items.
-        const int16_t soldier = GameDialogHooks.SelectedSoldier ? GameDialogHooks.SelectedSoldier() : int16_t(-1);
+        const int16_t soldier = GameDialogHooks.SelectedSoldier();
         if (soldier >= 0) {
             for (int16_t c : kCategoryOrder) GameDialogListGroundItems(kDialogMenu, c, soldier);
             std::string carried;
@@ -131,8 +131,7 @@ int16_t GameDialogOnClick(int16_t* pressedMenu, int16_t* pressedItem) {
                 MenuListGetAttr(kDialogMenu, n, kListAttrTag, &definition);
                 if (category != 4 && category >= 0 && definition >= 0) {
                     MenuUnload();
-                    if (GameDialogHooks.RunWeaponsEncyclopedia)
-                        GameDialogHooks.RunWeaponsEncyclopedia(definition, category);
+                    GameDialogHooks.RunWeaponsEncyclopedia(definition, category);
                     const DialogState kept = g_dialog;
                     GameDialogBuild(kept.text.c_str(), kept.type, kept.tactical);
                 }
@@ -166,7 +165,7 @@ int16_t ShowGameDialog(const char* text, int16_t type, int16_t tactical) {
     g_dialog.text = text ? text : "";
     g_dialog.type = type;
     g_dialog.tactical = tactical;
-    if (tactical && GameDialogHooks.SettleTacticalView) GameDialogHooks.SettleTacticalView();
+    if (tactical) GameDialogHooks.SettleTacticalView();
     PortCopyRect(&ScreenPort, &PicPort, &ScreenRect, &ScreenRect);
     GameDialogBuild(g_dialog.text.c_str(), type, tactical);
     int16_t pressedMenu = 0, pressedItem = 0, answer = 0;
@@ -175,14 +174,13 @@ int16_t ShowGameDialog(const char* text, int16_t type, int16_t tactical) {
         MenuUpdate(&ScreenPort, &DisplayPort, &PristinePort, &PicPort, &pressedMenu, &pressedItem);
         answer = GameDialogOnClick(&pressedMenu, &pressedItem);
         GameDialogOnHeld(pressedMenu, pressedItem);
-        if (g_GameMode == kModeNetwork && GameDialogHooks.NetReceivePacket)
-            GameDialogHooks.NetReceivePacket();
+        if (g_GameMode == kModeNetwork) GameDialogHooks.NetReceivePacket();
     }
     MenuUnload();
     if (tactical == 1) {
         PortCopyRect(&PicPort, &ScreenPort, &ScreenRect, &ScreenRect);
         PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
-        if (GameDialogHooks.RestoreTacticalView) GameDialogHooks.RestoreTacticalView();
+        GameDialogHooks.RestoreTacticalView();
     }
     CorePumpMessage();
     CoreInput.leftDown = CoreInput.rightDown = CoreInput.anyDown = 0;

@@ -10,9 +10,9 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "display/ports.h"
-#include "sprite/spritefont.h"
 #include "menu/menu.h"
 #include "menu/menu_internal.h"
+#include "sprite/spritefont.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "core/core.h"
 #include "core/log.h"
 #include "display/ports.h"
-#include "sprite/spritefont.h"
 #include "menu/menu.h"
 #include "menu/menu_internal.h"
 #include "sprite/rle_remap.h"
 #include "sprite/sprite.h"
+#include "sprite/spritefont.h"
 
 namespace {
 

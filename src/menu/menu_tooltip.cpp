@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "sprite/cursor.h"
-#include "sprite/lines.h"
 #include "display/ports.h"
 #include "menu/menu.h"
 #include "menu/menu_internal.h"
 #include "sound/sound.h"
+#include "sprite/cursor.h"
+#include "sprite/lines.h"
 
 namespace {
 

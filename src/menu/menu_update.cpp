@@ -6,10 +6,10 @@
 
 #include "core/core.h"
 #include "core/log.h"
-#include "sprite/cursor.h"
 #include "display/ports.h"
 #include "menu/menu.h"
 #include "menu/menu_internal.h"
+#include "sprite/cursor.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "core/texts.h"
 #include "display/ports.h"
-#include "sprite/spritefont.h"
 #include "menu/menu.h"
 #include "menu/menu_internal.h"
 #include "sprite/rle_blit.h"
 #include "sprite/sprite.h"
+#include "sprite/spritefont.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 
 #include "core/core.h"
 #include "core/log.h"
-#include "sprite/cursor.h"
 #include "map/characters.h"
 #include "net/net.h"
 #include "net/qndplay.h"
@@ -20,6 +19,7 @@
 #include "records/refusal.h"
 #include "records/soldier_codec.h"
 #include "records/team.h"
+#include "sprite/cursor.h"
 
 namespace {
 

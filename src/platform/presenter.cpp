@@ -61,38 +61,77 @@ void MarkChanged(Presenter& p, int x, int y, int w, int h) {
     p.pending = true;
 }
 
-// The box of the kept frame holding an index in lo..hi, to sixteen
-// columns (left stays -1 when no pixel does).
-void BoxUsing(const Presenter& p, uint8_t lo, uint8_t hi, int* left, int* top, int* right, int* bottom) {
-    const uint8_t span = uint8_t(hi - lo);
-    const size_t w = size_t(p.width);
-    if (p.frame.size() < w * size_t(p.height)) return;
-    // Sixteen pixels a step (every display width is a multiple of 16).
+// Looks for pixels holding an index in lo..hi along one row of the kept
+// frame, sixteen pixels a step (every display width is a multiple of 16; a
+// rest is looked at pixel by pixel). A hit is reported to its step: the
+// step's first column, or the column after the step's end.
+class RowScan {
+public:
+    RowScan(uint8_t lo, uint8_t hi, size_t width)
+        : low_(Bytes16{} + lo), span_(Bytes16{} + uint8_t(hi - lo)), lo_(lo), spanByte_(uint8_t(hi - lo)),
+          blocks_(width / 16 * 16) {}
+
+    // The first column of the first step in [from, to) that holds a hit, or -1.
+    int First(const uint8_t* px, size_t from, size_t to) const {
+        size_t i = from;
+        // Most rows hold none of the entries: four steps are looked at
+        // together until one of them holds a hit.
+        for (; i + 64 <= to && i + 64 <= blocks_; i += 64)
+            if (Mask(px + i) | Mask(px + i + 16) | Mask(px + i + 32) | Mask(px + i + 48)) break;
+        for (; i < to && i + 16 <= blocks_; i += 16)
+            if (Block(px + i)) return int(i);
+        for (; i < to; ++i)
+            if (uint8_t(px[i] - lo_) <= spanByte_) return int(i);
+        return -1;
+    }
+    // The column after the last step in [from, to) that holds a hit, or -1.
+    int Last(const uint8_t* px, size_t from, size_t to) const {
+        size_t end = to;
+        for (; end > from && end > blocks_; --end)
+            if (uint8_t(px[end - 1] - lo_) <= spanByte_) return int(end);
+        for (; end > from; end -= 16)
+            if (Block(px + end - 16)) return int(end);
+        return -1;
+    }
+
+private:
     typedef uint8_t Bytes16 __attribute__((vector_size(16)));
     typedef int8_t Mask16 __attribute__((vector_size(16)));
-    const Bytes16 low = Bytes16{} + lo, width = Bytes16{} + span;
+    __attribute__((always_inline)) uint64_t Mask(const uint8_t* px) const {
+        Bytes16 v;
+        std::memcpy(&v, px, 16);
+        const Mask16 hit = (Mask16)(v - low_ <= span_);
+        uint64_t halves[2];
+        std::memcpy(halves, &hit, 16);
+        return halves[0] | halves[1];
+    }
+    __attribute__((always_inline)) bool Block(const uint8_t* px) const { return Mask(px) != 0; }
+    Bytes16 low_, span_;
+    uint8_t lo_, spanByte_;
+    size_t blocks_;
+};
+
+// The box of the kept frame holding an index in lo..hi, to sixteen
+// columns (left stays -1 when no pixel does). The box grows over every
+// call: a later run of entries may lie above or below the rows an earlier
+// one found. Within the rows the box already spans, only the columns
+// outside it can grow it, so only those are looked at.
+void BoxUsing(const Presenter& p, uint8_t lo, uint8_t hi, int* left, int* top, int* right, int* bottom) {
+    const size_t w = size_t(p.width);
+    if (p.frame.size() < w * size_t(p.height)) return;
+    const RowScan scan(lo, hi, w);
     for (int row = 0; row < p.height; ++row) {
         const uint8_t* px = &p.frame[size_t(row) * w];
-        int first = -1, last = -1;
-        size_t i = 0;
-        for (; i + 16 <= w; i += 16) {
-            Bytes16 v;
-            std::memcpy(&v, px + i, 16);
-            const Mask16 hit = (Mask16)(v - low <= width);
-            uint64_t halves[2];
-            std::memcpy(halves, &hit, 16);
-            if ((halves[0] | halves[1]) == 0) continue;
-            if (first < 0) first = int(i);
-            last = int(i) + 16;
+        if (*left >= 0 && row >= *top && row < *bottom) {
+            const int first = scan.First(px, 0, size_t(*left));
+            if (first >= 0) *left = first;
+            const int last = scan.Last(px, size_t(*right), w);
+            if (last >= 0) *right = last;
+            continue;
         }
-        for (; i < w; ++i)
-            if (uint8_t(px[i] - lo) <= span) {
-                if (first < 0) first = int(i);
-                last = int(i) + 1;
-            }
+        const int first = scan.First(px, 0, w);
         if (first < 0) continue;
-        // The box grows over every call: a later run of entries may lie
-        // above or below the rows an earlier one found.
+        const int last = scan.Last(px, size_t(first), w);
         if (*left < 0) {
             *left = first, *right = last, *top = row, *bottom = row + 1;
         } else {
@@ -140,8 +179,10 @@ void Presented(Presenter& p) {
 }
 
 void PresentNow(Presenter& p) {
-    if (p.texture && p.palettePending) {
-        // One palette change a refresh, as a palettised display shows them.
+    // One palette change a refresh, as a palettised display shows them. On
+    // the fake clock time moves only when the caller moves it, so there is
+    // no refresh to wait for (as a sleep on it does not wait either).
+    if (p.texture && p.palettePending && !FakeClockInUse()) {
         auto now = std::chrono::steady_clock::now();
         if (p.palettePresented && now < p.lastPalettePresent + p.refreshPeriod)
             std::this_thread::sleep_until(p.lastPalettePresent + p.refreshPeriod);

@@ -532,11 +532,11 @@ bool SavedGameName(const char* path, std::string* p) {
 int16_t SaveGAMEStaged(const char* path) {
     std::string p;
     if (!SavedGameName(path, &p)) return -1;
-    if (MapHooks.ClearPathMarks) MapHooks.ClearPathMarks();
+    MapHooks.ClearPathMarks();
     std::vector<uint8_t>& plain = SaveBuffer();
     EncodeSaveFile(&plain);
     const int16_t result = WriteStagedPair(p, plain, "Error Saving", "Cannot write to File " + ArchShownPath(p));
-    if (MapHooks.PlayAmbientByTime) MapHooks.PlayAmbientByTime();
+    MapHooks.PlayAmbientByTime();
     return result;
 }
 

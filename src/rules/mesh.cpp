@@ -3,13 +3,13 @@
 
 #include "core/hooks.h"
 #include "map/cells.h"
-#include "map/map_hooks.h"
 #include "records/items.h"
 #include "records/packed_cell.h"
 #include "records/soldier.h"
 #include "rules/equipment.h"
 #include "rules/item_rules.h"
 #include "rules/rules.h"
+#include "rules/rules_hooks.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ int16_t PlaceItemInMeshChecked(int16_t slot, int16_t loc, int16_t col, int16_t r
     int16_t w, h;
     if (!it || !Footprint(it->category, it->def, &w, &h)) return -1;
     if (GetCharLoad(slot) + w * h > g_MsnChar[slot].ENC) {
-        if (!ItemRulesForBuilder() && MapHooks.PlayEffectSound) MapHooks.PlayEffectSound(kMeshRefusedSound);
+        if (!ItemRulesForBuilder()) RulesHooks.PlayEffectSound(kMeshRefusedSound);
         return -1;
     }
     if (!Fits(m, loc, col, row, w, h)) return -1;

@@ -98,9 +98,9 @@ int32_t SetAmbientChannelVolume(int32_t channel, int32_t volume) {
 
 void UpdateWeatherSound(int32_t force) {
     if (!WeatherOn()) return;
-    const int32_t hour = SoundHooks.GetMissionHour ? SoundHooks.GetMissionHour() : 0;
+    const int32_t hour = SoundHooks.GetMissionHour();
     if (!force && hour == g_lastHour) return;
-    const int32_t kind = SoundHooks.GetWeatherKind ? SoundHooks.GetWeatherKind() : 0;
+    const int32_t kind = SoundHooks.GetWeatherKind();
     if (kind == 2) StartAmbientChannel(0);
     g_lastHour = hour;
 }
@@ -139,8 +139,7 @@ int32_t CountViewColours(const SoundPortPixels& port, const SoundRect& rect) {
 
 void UpdateAmbientVolumes() {
     if (!EffectsOn()) return;
-    if (!SoundHooks.GetZoomScale || SoundHooks.GetZoomScale() != 1) return;
-    if (!SoundHooks.ComputeMinimapViewBox || !SoundHooks.LockMinimapPort) return;
+    if (SoundHooks.GetZoomScale() != 1) return;
     SoundRect box;
     if (!SoundHooks.ComputeMinimapViewBox(&box)) return;
     const SoundPortPixels port = SoundHooks.LockMinimapPort();

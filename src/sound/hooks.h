@@ -35,13 +35,14 @@ struct SoundHookTable {
     // The map view: the view's box on the minimap (1 when there is one), the
     // zoom divisor, and the port the minimap is drawn in (locked and
     // unlocked around one colour count).
-    int32_t (*ComputeMinimapViewBox)(SoundRect* box) = nullptr;
-    int32_t (*GetZoomScale)() = nullptr;
-    SoundPortPixels (*LockMinimapPort)() = nullptr;
+    // (neutral: no box, no zoom, no port, so no colours are counted)
+    int32_t (*ComputeMinimapViewBox)(SoundRect* box) = [](SoundRect*) { return int32_t(0); };
+    int32_t (*GetZoomScale)() = [] { return int32_t(0); };
+    SoundPortPixels (*LockMinimapPort)() = [] { return SoundPortPixels{}; };
     void (*UnlockMinimapPort)() = nullptr;
     // The mission: weather kind and hour.
-    int32_t (*GetWeatherKind)() = nullptr;
-    int32_t (*GetMissionHour)() = nullptr;
+    int32_t (*GetWeatherKind)() = [] { return int32_t(0); };
+    int32_t (*GetMissionHour)() = [] { return int32_t(0); };
 };
 extern SoundHookTable SoundHooks;
 

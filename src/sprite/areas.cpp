@@ -13,9 +13,9 @@
 #include "display/fatal.h"
 #include "display/msgbox.h"
 #include "display/ports.h"
+#include "platform/platform.h"
 #include "sprite/rle_walk.h"
 #include "sprite/sprite_reduce.h"
-#include "platform/platform.h"
 
 Sprite** objareas[kObjAreaLimit + 1] = {};
 Sprite** miscareas[kMiscAreaLimit + 1] = {};

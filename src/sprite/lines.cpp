@@ -7,9 +7,9 @@
 #include "core/display.h"
 #include "core/log.h"
 #include "display/ports.h"
+#include "platform/platform.h"
 #include "sprite/save_list.h"
 #include "sprite/sprite.h"
-#include "platform/platform.h"
 
 namespace {
 

@@ -136,14 +136,17 @@ int16_t SpriteFileImage::AddBox(const PixelView& view, const Rect16& box, uint8_
     const int32_t w = box.right - box.left;
     const int32_t h = box.bottom - box.top;
     const size_t start = data_.size();
-    data_.resize(start + kSpriteRecordHeaderSize + size_t(RleEncodeBound(w, h)));
-    uint8_t* record = &data_[start];
+    // The record is encoded at its worst-case size into a buffer kept from
+    // record to record, and only what it really takes is appended: filling
+    // the worst case in data_ itself cleared and moved far more than the
+    // sprites hold.
+    static thread_local std::vector<uint8_t> scratch;
+    const size_t worst = kSpriteRecordHeaderSize + size_t(RleEncodeBound(w, h));
+    if (scratch.size() < worst) scratch.resize(worst);
+    uint8_t* record = scratch.data();
     const int64_t rowBytes = RleEncodeBox(view, box, T, record + kSpriteRecordHeaderSize, RleEncodeBound(w, h));
     const int64_t size = kSpriteRecordHeaderSize + rowBytes;
-    if (rowBytes <= 0 || int64_t(start) + size > int64_t(UINT32_MAX) - 0x10000) {
-        data_.resize(start);
-        return 0;
-    }
+    if (rowBytes <= 0 || int64_t(start) + size > int64_t(UINT32_MAX) - 0x10000) return 0;
     Put16(record + 0, box.left);
     Put16(record + 2, box.top);
     Put16(record + 4, w);
@@ -152,7 +155,7 @@ int16_t SpriteFileImage::AddBox(const PixelView& view, const Rect16& box, uint8_
     Put16(record + 10, value2);
     Put32(record + 12, uint32_t(rowBytes));
     std::memset(record + 16, 0, 8);
-    data_.resize(start + size_t(size));
+    data_.insert(data_.end(), record, record + size);
     index_.push_back({uint32_t(start), uint32_t(size)});
     return 1;
 }

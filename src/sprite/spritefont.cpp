@@ -16,9 +16,9 @@
 #include "core/texts.h"
 #include "display/msgbox.h"
 #include "display/ports.h"
+#include "platform/platform.h"
 #include "sprite/rle_scaled.h"
 #include "sprite/sprite.h"
-#include "platform/platform.h"
 
 uint8_t Asc2Map[256];
 

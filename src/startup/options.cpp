@@ -149,7 +149,7 @@ int16_t SaveOptions(const char* name) {
 }
 
 int16_t ApplyOptions() {
-    int32_t track = OptionsHooks.GetScreenMusicTrack ? OptionsHooks.GetScreenMusicTrack() : 0;
+    int32_t track = OptionsHooks.GetScreenMusicTrack();
     MenuEnableSounds(GameOptions.soundEffects);
     g_DifficultyLevel = GameOptions.difficulty;
     MenuSetSoundVolume(int16_t(GameOptions.effectsVolume));
@@ -167,13 +167,13 @@ int32_t ApplyGameOptionFlags() {
     // The tile overlay of the map view: a loaded map or saved game brings
     // its own flag, which the player's choice replaces here.
     g_ViewState.view.tileOverlay = uint8_t(GameOptions.toggle7 & 0xFF);
-    if (OptionsHooks.ApplyDaylight) OptionsHooks.ApplyDaylight();
+    OptionsHooks.ApplyDaylight();
     bool network = g_GameMode == kModeNetwork;
     SetTerrainHugging(network ? 0 : GameOptions.toggle2);
-    if (OptionsHooks.settingsToggle4) *OptionsHooks.settingsToggle4 = GameOptions.toggle4;
-    if (OptionsHooks.settingsToggle8) *OptionsHooks.settingsToggle8 = GameOptions.toggle8;
+    *OptionsHooks.settingsToggle4 = GameOptions.toggle4;
+    *OptionsHooks.settingsToggle8 = GameOptions.toggle8;
     int32_t pacing = int32_t(uint32_t(GameOptions.animPacing) * 4u);
-    if (OptionsHooks.animPacing) *OptionsHooks.animPacing = pacing;
+    *OptionsHooks.animPacing = pacing;
     return pacing;
 }
 

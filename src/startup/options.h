@@ -41,15 +41,25 @@ extern GameOptionsBlock GameOptions;
 void EncodeOptionsBlock(const GameOptionsBlock& block, uint8_t out[kOptionsBlockSize]);
 void DecodeOptionsBlock(const uint8_t in[kOptionsBlockSize], GameOptionsBlock* block);
 
+// Where the options' copies go while nobody installed them: written, never read.
+namespace optionsneutral {
+inline int32_t toggle4 = 0;
+inline int16_t toggle8 = 0;
+inline int32_t animPacing = 0;
+}  // namespace optionsneutral
+
 // Game-flow, rules, combat and network state that the options reach; the
-// game installs these (the builder and the tests need not). A null entry is
-// left alone.
+// game installs these (the builder and the tests need not). The copies
+// start pointing at places nobody reads.
 struct OptionsHookTable {
-    int32_t (*GetScreenMusicTrack)() = nullptr;
-    void (*ApplyDaylight)() = nullptr;    // the day/night switch taken up
-    int32_t* settingsToggle4 = nullptr;   // game flow's copies
-    int16_t* settingsToggle8 = nullptr;
-    int32_t* animPacing = nullptr;        // four times the block's pacing
+    // The screen's music track (neutral: 0, none) and the day/night switch
+    // taken up (neutral: nothing done); the game's start-up check names
+    // either left so.
+    int32_t (*GetScreenMusicTrack)() = [] { return int32_t(0); };
+    void (*ApplyDaylight)() = [] {};    // the day/night switch taken up
+    int32_t* settingsToggle4 = &optionsneutral::toggle4;   // game flow's copies
+    int16_t* settingsToggle8 = &optionsneutral::toggle8;
+    int32_t* animPacing = &optionsneutral::animPacing;     // four times the block's pacing
 };
 extern OptionsHookTable OptionsHooks;
 

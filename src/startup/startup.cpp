@@ -12,10 +12,10 @@
 #include "core/files.h"
 #include "core/hooks.h"
 #include "core/log.h"
-#include "platform/platform.h"
 #include "core/settings.h"
 #include "display/display.h"
 #include "display/hotzone_dialogs.h"
+#include "platform/platform.h"
 #include "sound/sound.h"
 #include "sprite/cursor.h"
 #include "sprite/sprite.h"
@@ -37,7 +37,7 @@ constexpr uint32_t kClassStyle = 0x102B;   // vertical and horizontal redraw, do
 // whichever loop, box or dialog the main thread was in.
 void EndOnTerminationSignal(int sig) {
     if (g_exiting.load()) return;   // the exit routine runs already
-    if (CoreHooks.TerminationSignalled) CoreHooks.TerminationSignalled(sig);
+    CoreHooks.TerminationSignalled(sig);
     CoreSetExitCode(kExitNormal);
     CoreExitGame();
 }

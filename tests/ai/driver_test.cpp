@@ -372,8 +372,8 @@ TEST_F(AIDriver, AComputerSideInANetworkGamePassesWithoutDrawing) {
     } cases[] = {{2, aiorder::kLook, 1, 0}, {1, aiorder::kLook, 1, 0}, {7, aiorder::kEndTurn, 0, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
+        StartAgain();
         g_GameMode = c.mode;
-        AIResetForTests();
         ComputerSide(kSide);
         PlaceSoldier(3, kSide, 5);
         AIBuildSideMembers(kSide);

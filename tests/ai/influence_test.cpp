@@ -65,8 +65,7 @@ TEST_F(AIInfluence, MapMatchesThePlainRecomputation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetSoldierRecordsForTests();
-        ResetSightForTests();
+        StartAgain();
         SeeEnemies(c.enemies);
         ASSERT_EQ(g_AIVisibleEnemyCount, int32_t(c.enemies.size()));
         const std::vector<int32_t> expect = Oracle(c.enemies);
@@ -84,8 +83,7 @@ TEST_F(AIInfluence, TheListedCornerAndNeighbourValues) {
     for (int32_t v : g_AIInfluenceMap) sum += v;
     EXPECT_EQ(sum, 5 + 4 * (5 * 5 * 5 - 1)) << "nothing outside x, y and level 0..4";
 
-    ResetSoldierRecordsForTests();
-    ResetSightForTests();
+    StartAgain();
     SeeEnemies({{129, 99, 6}});
     EXPECT_EQ(AIGetInfluence(129, 99, 6), 5);
     EXPECT_EQ(AIGetInfluence(125, 95, 2), 4);
@@ -96,8 +94,7 @@ TEST_F(AIInfluence, TheListedCornerAndNeighbourValues) {
     EXPECT_EQ(AIGetInfluence(130, 99, 6), 0) << "readers outside the map get 0";
     EXPECT_EQ(AIGetInfluence(-1, 0, 0), 0);
 
-    ResetSoldierRecordsForTests();
-    ResetSightForTests();
+    StartAgain();
     SeeEnemies({{40, 40, 1}, {41, 40, 1}});
     EXPECT_EQ(AIGetInfluence(40, 40, 1), 9);
     EXPECT_EQ(AIGetInfluence(41, 40, 1), 9);

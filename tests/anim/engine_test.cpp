@@ -480,7 +480,9 @@ TEST_F(EngineTest, TooManyAnimsInOneObject) {
 // The start-up: an index that is missing or is no file to read ends the
 // program with the fatal code.
 TEST_F(EngineTest, AMissingIndexEndsTheGameWithTheFatalCode) {
-    AnimEngineResetForTests();
+    // The program shut down: its engine and frames are gone.
+    AnimEngineCloseSprites();
+    AnimEngineDestroy();
     ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
     const char* idx = "tarrow/Idx/KezAnim.IDX";
     const std::function<int()> breakers[] = {
@@ -490,7 +492,7 @@ TEST_F(EngineTest, AMissingIndexEndsTheGameWithTheFatalCode) {
         [&] { return symlink("KezAnim.IDX", idx); },   // a link to itself: a loop
     };
     for (const auto& make : breakers) {
-        AnimEngineResetForTests();
+        AnimEngineDestroy();
         std::filesystem::remove(idx);
         ASSERT_EQ(make(), 0);
         EXPECT_EXIT(AnimEngineCreate("KezAnim"), testing::ExitedWithCode(kExitFatal), "");

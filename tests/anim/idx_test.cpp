@@ -133,7 +133,7 @@ TEST_F(IdxTest, HostileIndexesFailOnlyTheEntryAsked) {
     };
     for (const BadIndex& c : cases) {
         SCOPED_TRACE(c.what);
-        AnimEngineResetForTests();
+        StartAgain();
         TIndex x = Basic();
         c.spoil(&x);
         Start(x);
@@ -168,7 +168,7 @@ TEST_F(IdxTest, HeaderBoundsAgainstTheFile) {
     EXPECT_EQ(IdxReadGroupHeader(nullptr, &h, 1), 0);
     ASSERT_EQ(IdxReadGroupHeader(AnimIdx(), &h, 1), 1);
     EXPECT_EQ(h.count, 5);
-    AnimEngineResetForTests();
+    AnimEngineDestroy();
     put(3 * 12 + 4, 0);
     put(3 * 12, -12);
     WriteData(b, {});
@@ -181,7 +181,7 @@ TEST_F(IdxTest, EveryTruncationFailsCleanlyOrReadsTheSame) {
     WriteData(full, RectFrames(30));
     for (size_t cut = 0; cut <= full.size(); ++cut) {
         SCOPED_TRACE(cut);
-        AnimEngineResetForTests();
+        StartAgain();
         WriteData(Bytes(full.begin(), full.begin() + long(cut)), {});
         // Without one whole group header there is no index at all.
         if (cut < size_t(kIdxHeaderSize)) {

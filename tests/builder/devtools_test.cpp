@@ -145,7 +145,8 @@ TEST_F(BuilderTest, AFailedEncodingShowsItsBoxOverAVisiblePalette) {
     } cases[] = {{181, 40438, true}, {193, 40471, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
-        ResetDevToolsForTests();
+        StartAgain();
+        Start();
         plat::ClearMessageBoxLog();
         PaletteFadeOut(0);
         ASSERT_EQ(PaletteShown, 0);
@@ -159,7 +160,8 @@ TEST_F(BuilderTest, AFailedEncodingShowsItsBoxOverAVisiblePalette) {
         EXPECT_EQ(plat::MessageBoxLog()[0].text, "Problem Encoding Sprites Function: DialogEncode");
     }
 
-    ResetDevToolsForTests();
+    StartAgain();
+    Start();
     plat::ClearMessageBoxLog();
     const std::string flc = WriteFlc(dir.path() + "/walk.flc", 2);
     plat::SetDialogScript({{true, flc}, {true, dir.path() + "/walk.obj"}});

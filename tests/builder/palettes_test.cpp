@@ -13,7 +13,6 @@
 #include "builder/palettes.h"
 #include "builder_fixture.h"
 #include "core/crt_rand.h"
-#include "sprite/areas.h"
 #include "display/ports.h"
 #include "map/map.h"
 #include "map/minimap.h"
@@ -21,6 +20,7 @@
 #include "map/switches.h"
 #include "map/tiles.h"
 #include "map/undo.h"
+#include "sprite/areas.h"
 #include "support/test_support.h"
 
 namespace {
@@ -256,7 +256,7 @@ TEST_F(Palettes, PlainObjectsStandOnTheBuildersBackground) {
         EXPECT_EQ(corner(t, row), 0) << "Tanks row " << row;
     }
     // The sets loaded again without the builder's pictures.
-    MapHooks.LoadMiscSprites = nullptr;
+    MapHooks.LoadMiscSprites = MapHookTable{}.LoadMiscSprites;
     ReadInMissionFlcs("Msn02");
     EXPECT_EQ(g_MiscAreaCount, 1);
     RedrawPaletteWindow(kObjectsWindow);

@@ -549,10 +549,13 @@ TEST_F(OutfitWindow, InputProcedureWritesTheSharedBlock) {
 // coordinates, and not while the core's input is switched off.
 TEST_F(OutfitWindow, RightReleaseRunsTheHotZoneHandlerOnWindowPositions) {
     ASSERT_TRUE(OpenOutfittingWindow());
-    const plat::ChildPlacement p = Placement();
+    plat::ChildPlacement p = Placement();
     ASSERT_GE(p.clientY, 25) << "the window lies below the builder's window's top";
-    auto zone = [] {
-        WindowProcResetForTests();
+    // Each case starts as a test does, with the window open again.
+    auto zone = [&] {
+        StartAgain();
+        ASSERT_TRUE(OpenOutfittingWindow());
+        p = Placement();
         g_HotZones[0].screen = Rect16{5, 5, 50, 50};
         g_HotZoneCount = 1;
     };

@@ -68,7 +68,7 @@ TEST_F(BuilderWiring, EveryEntryTheBuilderNeedsIsFilled) {
 // must fill and left null ends the program there with the fatal code, named.
 using BuilderWiringDeathTest = BuilderWiring;
 TEST_F(BuilderWiringDeathTest, AMissingEntryStopsTheBuilderAtStartUpNamingIt) {
-    MapHooks.StatusBarUpdate = nullptr;
+    MapHooks.StatusBarUpdate = MapHookTable{}.StatusBarUpdate;
     EXPECT_EXIT(CheckBuilderHooks(), ::testing::ExitedWithCode(kExitFatal),
                 "hook entry not filled: MapHooks\\.StatusBarUpdate");
 }

@@ -52,7 +52,8 @@ void ActionTest::SetUp() {
         g_log.events.push_back(e);
         return 0;
     };
-    PrimHooks.ShowLocalMessage = [](const char* text, int16_t, int16_t) -> int16_t {
+    // What the local player is told comes through the game's message dialog.
+    RulesHooks.ShowGameDialog = [](const char* text, int16_t, int16_t) -> int16_t {
         g_log.messages.push_back(text);
         return 0;
     };
@@ -73,7 +74,7 @@ void ActionTest::BuildMap() {
 }
 
 void ActionTest::TearDown() {
-    CoreHooks.StormEffectsTick = nullptr;
+    CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
     plat::UseFakeClock(false);
     g_AnimPacing = 0;
     g_StartDirectory.clear();

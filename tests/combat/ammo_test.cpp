@@ -70,7 +70,7 @@ protected:
         CoreHooks.StormEffectsTick = [] { plat::AdvanceFakeTime(100); };
     }
     void TearDown() override {
-        CoreHooks.StormEffectsTick = nullptr;
+        CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
         plat::UseFakeClock(false);
         CombatTest::TearDown();
     }

@@ -18,6 +18,9 @@
 #include "map/view.h"
 #include "map/characters.h"
 #include "map/cells.h"
+#include "rules/equipment.h"
+#include "rules/event_sounds.h"
+#include "rules/rules_hooks.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "sample_root.h"
@@ -50,7 +53,7 @@ protected:
         AnimQueue[0] = -1;
     }
     void TearDown() override {
-        CoreHooks.StormEffectsTick = nullptr;
+        CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
         plat::UseFakeClock(false);
         g_AnimPacing = 0;
         g_StartDirectory.clear();
@@ -164,7 +167,14 @@ TEST_F(AnimQueueTest, HiddenAndOffViewWalksEndUnpacedInTheirFinalPose) {
 
 TEST_F(AnimQueueTest, BlastCellsPlayNineSlotsAndNineSounds) {
     g_sounds = 0;
-    AnimViewHooks.ExplosionSound = [] { ++g_sounds; };
+    // The explosion sound is the sample explosive definition 3's, started
+    // once per cell.
+    ASSERT_EQ(ReadInEquipDefs((std::string(KEZ_SAMPLE_ROOT) + "/Data/equip.def").c_str()), 1);
+    ASSERT_GE(ItemSoundNumber(3, 2, 4), 0);
+    RulesHooks.PlaySound = [](int32_t sound, int32_t, int32_t) {
+        if (sound == ItemSoundNumber(3, 2, 4)) ++g_sounds;
+        return int32_t(0);
+    };
     AnimateBlastCells(120, 95, 0);
     EXPECT_EQ(g_sounds, 9);
     EXPECT_EQ(AnimQueueLength(), 9);
@@ -190,14 +200,7 @@ TEST_F(AnimQueueTest, HitsFlinchOrBringHimDown) {
         {"already prone", 1, 0, 10, 3, 40, 1},
     };
     for (const auto& k : cases) {
-        ResetAnimSlotsForTests();
-        AnimEngineResetForTests();
-        ASSERT_EQ(AnimEngineCreate("KezAnim"), 1);
-        ASSERT_EQ(AnimEngineOpenSprites("KezAnim"), 1);
-        AnimEngineSetDrawEnabled(0);
-        AnimEngineSetPause(0);
-        CreateCharAnims();
-        AnimQueue[0] = -1;
+        StartAgain();
         PlaceSoldier(2, 120, 95, 0, k.posture, 3);
         MsnChar* c = MsnCharAt(2);
         c->busy = k.busy;
@@ -211,8 +214,8 @@ TEST_F(AnimQueueTest, HitsFlinchOrBringHimDown) {
         EXPECT_EQ(c->heldItem, k.postureAfter == 1 ? -1 : 7) << k.name;
         EXPECT_EQ(AnimQueue[0], 2) << k.name;
         EXPECT_EQ(IsCellOccupied(120, 95, 0), 0) << k.name;
+        for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << k.name << ": " << b.caption << ": " << b.text;
     }
-    for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << b.caption << ": " << b.text;
 }
 
 TEST_F(AnimQueueTest, FallenPoseIsQueuedIdleWithoutPlaying) {

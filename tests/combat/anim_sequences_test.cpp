@@ -55,7 +55,7 @@ protected:
         g_AnimPacing = 100;
     }
     void TearDown() override {
-        CoreHooks.StormEffectsTick = nullptr;
+        CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
         plat::UseFakeClock(false);
         ClearVehicles();
         MissionTurnCount = 0;
@@ -136,8 +136,7 @@ TEST_F(AnimSequenceTest, KeysFollowClassPostureAndTurn) {
         {"no idle prone", kSeqIdle, 3, 1, 0, 0, {}},
     };
     for (const auto& k : cases) {
-        ResetItemRecordsForTests();
-        ResetAllMsnChars();
+        StartAgain();
         Armed(0, 10, 10, k.posture, k.wc);
         MissionTurnCount = k.turn;
         int16_t wait = -1;
@@ -145,9 +144,7 @@ TEST_F(AnimSequenceTest, KeysFollowClassPostureAndTurn) {
         EXPECT_EQ(wait, k.wait) << k.what;
     }
     // Class 2's choice also turns on the cell and the slot.
-    ResetItemRecordsForTests();
-    ResetAllMsnChars();
-    MissionTurnCount = 0;
+    StartAgain();
     Armed(3, 10, 10, 4, 2);
     int16_t wait = 0;
     EXPECT_EQ(KeysOf(kSeqAim, 3, &wait), (Keys{{50, 0, 1}}));
@@ -174,8 +171,8 @@ TEST_F(AnimSequenceTest, PlayersEndOnTheirLastEntryIdle) {
         {"idle class 1", AnimateIdle, 1, 4, 17, 0, 0},
     };
     for (const auto& k : cases) {
-        ResetItemRecordsForTests();
-        ResetAllMsnChars();
+        StartAgain();
+        StartEngine();
         // Far off the view and unseen: run through without drawing.
         Armed(0, 120, 95, k.posture, k.wc);
         g_TeamTable[ViewingSide].seenMask = 0;

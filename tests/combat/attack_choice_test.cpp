@@ -21,6 +21,7 @@
 #include "rules/equipment.h"
 #include "rules/mesh.h"
 #include "rules/predicates.h"
+#include "rules/rules_hooks.h"
 
 namespace {
 
@@ -58,13 +59,13 @@ protected:
         g_TeamTable[0].soldier = 0;
         MapHooks.GetCellOccupantFlags = combattest::TestOccupantFlags;
         g_answer = 0;
-        PrimHooks.ShowLocalMessage = [](const char* text, int16_t, int16_t) -> int16_t {
+        RulesHooks.ShowGameDialog = [](const char* text, int16_t, int16_t) -> int16_t {
             g_log.messages.push_back(text);
             return g_answer;
         };
     }
     void TearDown() override {
-        MapHooks.GetCellOccupantFlags = nullptr;
+        MapHooks.GetCellOccupantFlags = MapHookTable{}.GetCellOccupantFlags;
         ActionTest::TearDown();
     }
     static MsnChar& S() { return g_MsnChar[0]; }

@@ -165,8 +165,7 @@ TEST_F(BlastTest, GridRangeAndMacroMarks) {
 TEST_F(BlastTest, SoldierOnTheBlastCellDiesWhateverTheKind) {
     for (int16_t kind : {1, 2, 4}) {
         for (bool deferred : {false, true}) {
-            Target_ClearHitFlags();
-            ResetBlastForTests();
+            StartAgain();
             ResetMsnChar(1);
             combattest::PlaceSoldier(1, 10, 10, 0, 4, 3);
             Target_CollectBlastShell(2, 10, 10, 0);
@@ -202,8 +201,7 @@ TEST_F(BlastTest, WoundRollsAgainstABudgetFallingWithDistance) {
         {"thrown at 80, killed at 100 (booked as 100), rolls go on", 120, 11, {0, 0, 0, 0, 99}, 100, 5, 2},
     };
     for (const Case& c : cases) {
-        Target_ClearHitFlags();
-        ResetBlastForTests();
+        StartAgain();
         Place(1, c.soldierX, 10, 0, 4);
         testsupport::SeedRandom(1);
         testsupport::ScriptRandom(c.script);
@@ -224,8 +222,7 @@ TEST_F(BlastTest, PressureWaveStrikesSoldiersOnOtherLevelsOnly) {
     struct Case { int16_t level, posture, damage; };
     const Case cases[] = {{1, 4, 75}, {1, 2, 0}, {1, 1, 0}, {0, 4, 0}};
     for (const Case& c : cases) {
-        Target_ClearHitFlags();
-        ResetBlastForTests();
+        StartAgain();
         Place(1, 12, 10, c.level, c.posture);
         OneShellCell(13, 10, int16_t(c.level * 2));
         testsupport::SeedRandom(1);

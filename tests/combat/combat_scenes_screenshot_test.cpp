@@ -117,7 +117,6 @@ protected:
         SetLayerFilter(0);
         // The scenes give their soldiers their own kit: none of the sample's
         // items or definitions.
-        ResetItemRecordsForTests();
         ClearAllItems();
         ResetEquipDefs();
     }
@@ -137,7 +136,7 @@ protected:
         FlipView();
     }
     void TearDown() override {
-        MapHooks.GetCellOccupantFlags = nullptr;
+        MapHooks.GetCellOccupantFlags = MapHookTable{}.GetCellOccupantFlags;
         ActionTest::TearDown();
     }
     // The whole view drawn anew; its 8-bit picture, and the PNG when shooting.
@@ -339,7 +338,7 @@ TEST_F(CombatScenes, AnimationFramesAreDrawnAtTheMapsZoom) {
         };
         g_MsnChar[1].damage = 100;
         AnimateFall(1);
-        AnimViewHooks.CopyPanelOver = nullptr;
+        AnimViewHooks.CopyPanelOver = AnimViewHookTable{}.CopyPanelOver;
         ASSERT_FALSE(first.empty());
         // The frame's size at this zoom, and what its drawing changed.
         const Change c = Compare(before, first, Pitch());

@@ -94,7 +94,7 @@ protected:
         MapHooks.GetCellOccupantFlags = combattest::TestOccupantFlags;
     }
     void TearDown() override {
-        MapHooks.GetCellOccupantFlags = nullptr;
+        MapHooks.GetCellOccupantFlags = MapHookTable{}.GetCellOccupantFlags;
         GameOptions = GameOptionsBlock{};
         ActionTest::TearDown();
     }
@@ -278,23 +278,22 @@ TEST_F(FiringTest, BurstAtAStandingEnemyDrawsInOrder) {
 
 TEST_F(FiringTest, ShotSoundsKeepThePaceOfTheAnimationDelay) {
     static std::vector<uint32_t> times;
-    GameOptions.soundEffects = 1;
-    Def(kCatFirearms, 0).SNS = 12;
-    SetEquipDefCountForTests(kCatFirearms, 1);
-    RulesHooks.PlaySound = [](int32_t sound, int32_t, int32_t) -> int32_t {
-        if (sound == 12) times.push_back(CoreGetTime());
-        return 0;
-    };
     struct Case {
         int32_t pacing;
         uint32_t gap;
     } cases[] = {{100, 100}, {200, 200}, {40, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pacing);
+        StartAgain();
+        GameOptions.soundEffects = 1;
+        Def(kCatFirearms, 0).SNS = 12;
+        SetEquipDefCountForTests(kCatFirearms, 1);
+        RulesHooks.PlaySound = [](int32_t sound, int32_t, int32_t) -> int32_t {
+            if (sound == 12) times.push_back(CoreGetTime());
+            return 0;
+        };
         g_AnimPacing = c.pacing;
-        ResetFiringForTests();
         times.clear();
-        ClearAllItems();
         SetSoldierBodyCells(0, 0);
         Soldier(0, kX, kY, 3, 0);
         Hold(kCatFirearms, 0, kTofA, 20);

@@ -200,11 +200,10 @@ TEST_F(GridTest, ClearedBitComesBackOnRefresh) {
 TEST_F(GridTest, CellAndAboveRefreshMatchesTwoRefreshes) {
     static StopBits expected;
     std::mt19937 rng(977);
-    MapHooks.GetCellOccupantFlags = TestOccupantFlags;
     const int16_t tiles[] = {kFlat, kSlopeN, kWallLeft, kWallRight, kDoorLeft, kFullFloor, kOpaqueCentre, kWire};
     for (int round = 0; round < 40; ++round) {
-        ResetMapModelForTests();
-        InstallTileKit();
+        StartAgain();
+        MapHooks.GetCellOccupantFlags = TestOccupantFlags;
         const int16_t x0 = round % 4 == 0 ? 0 : int16_t(1 + rng() % 120);
         const int16_t y0 = round % 4 == 1 ? int16_t(96) : int16_t(1 + rng() % 90);
         for (int i = 0; i < 60; ++i) {

@@ -78,7 +78,8 @@ TEST_F(HitAreaFileTest, SampleReadsAlikeWithEitherLineEnd) {
     EXPECT_EQ(r.lower, 81);
     EXPECT_EQ(r.upper, 100);
     EXPECT_EQ(r.area, 6);
-    ResetHitAreasForTests();
+    EXPECT_EQ(Boxes(), "");
+    StartAgain();
     ASSERT_EQ(Load(Crlf(sample)), 1);
     EXPECT_EQ(Tables(), lf);
     EXPECT_EQ(Boxes(), "");
@@ -87,7 +88,7 @@ TEST_F(HitAreaFileTest, SampleReadsAlikeWithEitherLineEnd) {
 TEST_F(HitAreaFileTest, RangeSeparatorsReadAlike) {
     ASSERT_EQ(Load("STANCE Prone\n1 40 0\n41\t100  2\nEND\nEndOfFile\n"), 1);
     const std::vector<uint8_t> blanks = Tables();
-    ResetHitAreasForTests();
+    StartAgain();
     ASSERT_EQ(Load("STANCE Prone\n1-40:0\n41:100-2\nEND\nEndOfFile\n"), 1);
     EXPECT_EQ(Tables(), blanks);
     // Sections fill the groups in file order, whatever their stance word.
@@ -134,8 +135,7 @@ TEST_F(HitAreaFileTest, FilesAcceptedAndRefused) {
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetHitAreasForTests();
-        plat::ClearMessageBoxLog();
+        StartAgain();
         EXPECT_EQ(Load(c.text), c.result);
         for (int g = 0; g < 3; ++g) EXPECT_EQ(DmgAreaTables[g].count, c.counts[g]) << "group " << g;
         const std::string boxes = Boxes();
@@ -193,8 +193,10 @@ TEST_F(HitRollTest, AreaByPostureZoneAndRoll) {
     }
 }
 
-TEST_F(HitRollTest, GapBetweenRangesGivesNoArea) {
-    ResetHitAreasForTests();
+// A program that read a file of its own, not the sample's.
+using HitRollOwnFileTest = CombatTest;
+
+TEST_F(HitRollOwnFileTest, GapBetweenRangesGivesNoArea) {
     testsupport::WriteFile("g.txt", "STANCE Prone\n1-40:0\n60-100:2\nEND\nEndOfFile\n");   // group 0
     std::FILE* f = std::fopen("g.txt", "rb");
     ASSERT_NE(f, nullptr);

@@ -16,6 +16,7 @@
 #include "combat/sight.h"
 #include "combat/stance.h"
 #include "combat/stop_bits.h"
+#include "core/core.h"
 #include "core/worker.h"
 #include "map/cells.h"
 #include "map/characters.h"
@@ -174,7 +175,7 @@ TEST_F(MovementTest, StopConditions) {
                 for (int16_t y = kY0; y <= kY1; ++y) SetCellSmokeRaw(103, y, 0, 4);
                 break;
             case kButton:
-                AnimViewHooks.ButtonPressed = [] { return int16_t(1); };
+                CoreInput.leftPressed = 1;   // as a left press leaves it until the release
                 break;
         }
         EXPECT_EQ(Move(k.tx, k.ty), k.result) << k.name;
@@ -194,7 +195,9 @@ TEST_F(MovementTest, StopConditions) {
                 EXPECT_EQ(MsnCharAt(20)->reactedTo[0], 1) << k.name;
                 EXPECT_EQ(MsnCharAt(20)->mayAct, 1) << k.name;
                 EXPECT_EQ(c->mayAct, 0) << k.name;
-                EXPECT_TRUE(Said(143)) << k.name;
+                // The reactor's side is not the one viewed at this machine,
+                // so nobody here is told of the reaction.
+                EXPECT_FALSE(Said(143)) << k.name;
                 break;
             case kSeenAfterTurn:
                 EXPECT_EQ(c->facing, 1) << k.name;

@@ -150,8 +150,7 @@ TEST_F(PathTest, FailuresLeaveNothingBehind) {
     EXPECT_EQ(PathLastNodeCount(), 4000);
     ExpectRestored();
     // A walled-in start empties the open list.
-    ResetMapModelForTests();
-    InstallTileKit();
+    StartAgain();
     PlaceSoldier(0, 5, 10, 0, 4, 3);
     SetCellOccupied(5, 10, 0, 1);
     Corridor(5, 8);
@@ -386,8 +385,7 @@ TEST_F(PathTest, SearchMatchesTheOracleOnRandomMaps) {
     std::mt19937 rng(12345);
     for (int round = 0; round < 96; ++round) {
         const int form = round % 4;
-        ResetMapModelForTests();
-        InstallTileKit();
+        StartAgain();
         for (int16_t g = 0; g < 8; ++g) {
             TileAttribute& slope = g_TileAttributes[kSlopeN + g];
             slope.values = uint16_t((slope.values & ~15u) | uint16_t(2 + (round + g) % 7));

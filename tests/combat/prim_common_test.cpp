@@ -10,6 +10,8 @@
 #include "test_support.h"
 #include "records/soldier.h"
 #include "records/team.h"
+#include "rules/rules_hooks.h"
+#include "rules/teams.h"
 #include "sample_root.h"
 
 using namespace combattest;
@@ -26,7 +28,12 @@ protected:
         ASSERT_EQ(LoadTextList(std::string(KEZ_SAMPLE_ROOT) + "/Data/KEZ.TXT"), 1);
         g_messages.clear();
         g_voices.clear();
-        PrimHooks.ShowLocalMessage = [](const char* text, int16_t type, int16_t flag) -> int16_t {
+        // The acting side is played at this machine and shown, so what it is
+        // told reaches the message dialog.
+        InitTeamRecord(0);
+        g_TeamTable[0].control = kControlHuman;
+        CurrentSide = ViewingSide = 0;
+        RulesHooks.ShowGameDialog = [](const char* text, int16_t type, int16_t flag) -> int16_t {
             g_messages.push_back(std::string(text) + "|" + std::to_string(type) + "|" + std::to_string(flag));
             return 0;
         };

@@ -108,10 +108,22 @@ TEST_F(ReactionTest, StartingAReactionHandsTheTurnToTheReactor) {
     EXPECT_EQ(g_log.events[0].side, 1);
     EXPECT_EQ(g_log.events[0].soldier, 20);
     EXPECT_EQ(g_log.events[0].params[0], 0);
-    EXPECT_TRUE(Said(143));
+    // The computer's reaction is not announced to the player at this machine.
+    EXPECT_FALSE(Said(143));
     // During the interrupt the mover's side cannot be interrupted again.
     CurrentSide = 1;
     EXPECT_EQ(DetectReaction(20), -1);
+}
+
+// A reacting side played and viewed at this machine is told of its reaction.
+TEST_F(ReactionTest, AReactorPlayedHereIsToldOfHisReaction) {
+    Soldier(0, 100, 85, 3, 0);
+    Soldier(20, 103, 85, 7, 1, true);
+    ViewingSide = 1;
+    prim_StartReaction(0, 20);
+    EXPECT_EQ(CurrentSide, 1);
+    EXPECT_TRUE(g_log.events.empty());
+    EXPECT_TRUE(Said(143));
 }
 
 TEST_F(ReactionTest, MineCellCheck) {

@@ -9,9 +9,8 @@
 #include "combat/stop_bits.h"
 #include "core/worker.h"
 #include "map/characters.h"
+#include "platform/platform.h"
 #include "records/soldier.h"
-
-void ResetMapModelForTests();
 
 namespace {
 
@@ -24,12 +23,14 @@ void Place(int16_t n, int16_t x, int16_t y, int16_t facing) {
     c->removed = 0;
 }
 
-TEST(SightHandOffTsan, ThousandsOfHandOffs) {
-    ResetMapModelForTests();
-    ResetSoldierRecordsForTests();
-    ResetStopBitsForTests();
-    ResetSightForTests();
-    WorkerResetForTests();
+// Every linked module's state fresh before and after, through the registry.
+class SightHandOffTsan : public ::testing::Test {
+protected:
+    void SetUp() override { plat::ResetForTests(); }
+    void TearDown() override { plat::ResetForTests(); }
+};
+
+TEST_F(SightHandOffTsan, ThousandsOfHandOffs) {
     Place(0, 10, 10, 3);
     Place(1, 14, 10, 7);
     Place(2, 12, 14, 1);
@@ -47,8 +48,6 @@ TEST(SightHandOffTsan, ThousandsOfHandOffs) {
         ASSERT_EQ(ReactingSoldier, -1);
     }
     WorkerKill(&record);
-    WorkerResetForTests();
-    ResetSightForTests();
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(SightTest, SmokeAndTilesObscure) {
         {"three reach 15", {0, 0, 0}, {1, 1, 1}, 0},
     };
     for (const Case& c : cases) {
-        ResetMapCellsForTests();
+        StartAgain();
         for (int i = 0; i < 3; ++i) {
             SetCellSmokeRaw(int16_t(5 + i), 3, 0, c.smoke[i]);
             if (c.object[i]) PutTile(int16_t(5 + i), 3, 0, 3, kSmokeObject);
@@ -67,7 +67,7 @@ TEST_F(SightTest, SmokeAndTilesObscure) {
         EXPECT_EQ(CheckLineOfSight(10, 10, 1, 3, 31, 10, 1), c.expected) << c.name;
     }
     // Smoke alone over the line's end: 0 although nothing stops it.
-    ResetMapCellsForTests();
+    StartAgain();
     SetCellSmokeRaw(9, 3, 0, 7);
     SetCellSmokeRaw(10, 3, 0, 7);
     RebuildGrids();
@@ -137,7 +137,9 @@ TEST_F(SightTest, LowestVisibleSubLevelAndBodyTop) {
     EXPECT_EQ(CanSeeSoldier(0, 1), CheckLineOfSight(31, 61, 1, 1, 31, 43, 4));
     // The same wall one level up hides all but the feet: its bottom layer
     // is also the top layer of the level below.
-    ResetMapCellsForTests();
+    StartAgain();
+    PlaceSoldier(0, 10, 20, 0, 1, 1);
+    PlaceSoldier(1, 10, 14, 0, 4, 5);
     PutTile(10, 17, 1, 2, kWallRight);
     RebuildGrids();
     EXPECT_EQ(GetVisibleBodyTop(0, 1, &n), 1);
@@ -221,7 +223,7 @@ TEST_F(SightTest, ViewAroundMarksThreeConesStoppedByWalls) {
     EXPECT_EQ(marked(55, 50, 0), 0);
     EXPECT_EQ(marked(60, 50, 2), 0);
     // No cone once the block index has nothing hidden that way.
-    ResetBlockIndexForTests();
+    std::fill(std::begin(g_BlockHidden), std::end(g_BlockHidden), uint8_t(0));
     std::fill(std::begin(g_BlockPattern), std::end(g_BlockPattern), uint8_t(0));
     VisMarkViewCone(20, 20, 0, 3, 16);
     EXPECT_EQ(marked(24, 20, 0), 0);

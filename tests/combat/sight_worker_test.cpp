@@ -41,10 +41,21 @@ protected:
         ASSERT_EQ(WorkerCreate(&record_, SightWorker, 0, 1), 1);
         g_SightWorkerRecord = &record_;
     }
-    // The same scripted soldier positions and moves every time: twelve
-    // soldiers, then each of the first four steps across the map.
-    Snapshot Run() {
-        ResetMapCellsForTests();
+    // How the passes run: here, on the worker, or handed to a record
+    // without a thread (every resume fails and the pass runs here).
+    enum class Pass { Synchronous, Threaded, FailedResume };
+    // The same scripted soldier positions and moves every time, from a fresh
+    // start: twelve soldiers, then each of the first four steps across the map.
+    Snapshot Run(Pass pass) {
+        // No thread outlives the fresh start.
+        WorkerKill(&record_);
+        StartAgain();
+        if (pass == Pass::Synchronous) {
+            SightSetSynchronous(true);
+        } else {
+            StartWorker();
+            if (pass == Pass::FailedResume) WorkerKill(&record_);
+        }
         Ground(0, 0, 60, 60, 0);
         for (int16_t y = 20; y <= 40; ++y) PutTile(30, y, 0, 1, kWallLeft);
         PutTile(25, 25, 0, 3, kSmokeObject);
@@ -78,15 +89,11 @@ protected:
 };
 
 TEST_F(SightWorkerTest, ThreadedDirectAndFailedResumeGiveTheSameState) {
-    SightSetSynchronous(true);
-    const Snapshot synchronous = Run();
-    SightSetSynchronous(false);
-    StartWorker();
-    const Snapshot threaded = Run();
+    const Snapshot synchronous = Run(Pass::Synchronous);
+    const Snapshot threaded = Run(Pass::Threaded);
     EXPECT_TRUE(threaded == synchronous);
     // A record without a thread: every resume fails and the pass runs here.
-    WorkerKill(&record_);
-    const Snapshot failed = Run();
+    const Snapshot failed = Run(Pass::FailedResume);
     EXPECT_TRUE(failed == synchronous);
     // Something was seen and marked, so the comparison means something.
     int seen = 0;

@@ -72,8 +72,7 @@ TEST_F(StepTest, WallsDoorsAndDiagonals) {
         {"not enterable", 3, kNotEnterable, 9, 10, 3, false},
     };
     for (const Case& c : cases) {
-        ResetMapCellsForTests();
-        Ground(0, 0, 40, 40, 0);
+        StartAgain();
         PutTile(10, 10, 0, c.slot, c.tile);
         RebuildGrids();
         EXPECT_EQ(Step(c.fromX, c.fromY, 0, c.dir, 4) != -1, c.passes) << c.name;

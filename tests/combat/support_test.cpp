@@ -43,7 +43,7 @@ protected:
         MapHooks.GetCellOccupantFlags = combattest::TestOccupantFlags;
     }
     void TearDown() override {
-        MapHooks.GetCellOccupantFlags = nullptr;
+        MapHooks.GetCellOccupantFlags = MapHookTable{}.GetCellOccupantFlags;
         GameOptions = GameOptionsBlock{};
         ClearSupportQueue();
         ActionTest::TearDown();

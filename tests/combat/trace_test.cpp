@@ -80,7 +80,7 @@ TEST_F(TraceTest, BudgetGlassAndWalls) {
         {"wire", kWire, 2, {2, kHitMaxRange}, 1},
     };
     for (const Case& c : cases) {
-        ResetMapCellsForTests();
+        StartAgain();
         PutTile(10, 10, 0, 2, c.tile);
         RebuildGrids();
         SB_ShootGun(31, 37, 1, 0, 31, 25, 1, c.budget, 12);
@@ -201,7 +201,7 @@ TEST_F(TraceTest, ThrowsOverWalls) {
     ExpectRecord(r[0], 20, 10, 0, kHitExplosion, -1, 0);
     // An empty apex range: the highest permitted arc, landing on the target
     // when it gets there.
-    ResetMapCellsForTests();
+    StartAgain();
     RebuildGrids();
     SB_ThrowGrenade(31, 31, 1, 0, 3, -5, 61, 31, 1);
     r = Records();

@@ -22,6 +22,9 @@
 #include "display/ports.h"
 #include "map/block_index.h"
 #include "map/cells.h"
+#include "map/queries.h"
+#include "rules/event_sounds.h"
+#include "rules/rules_hooks.h"
 #include "map/map.h"
 #include "map/object_sets.h"
 #include "map/occlusion.h"
@@ -49,7 +52,7 @@ struct Capture {
     bool display = false;
 };
 Capture g_capture;
-std::vector<std::pair<int, int>> g_steps;
+std::vector<int32_t> g_steps;   // the footstep sounds started
 
 std::vector<uint8_t> PortPixels(const Port* p) {
     return std::vector<uint8_t>(p->pixels, p->pixels + size_t(p->pitch) * size_t(p->rows));
@@ -70,7 +73,7 @@ protected:
         g_steps.clear();
     }
     void TearDown() override {
-        CoreHooks.StormEffectsTick = nullptr;
+        CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
         plat::UseFakeClock(false);
         g_AnimPacing = 0;
         CombatTest::TearDown();
@@ -126,7 +129,11 @@ TEST_F(WalkMapScreenShot, ASoldierMidWalkOnHisCells) {
             plat::ReadWindowRGB(&g_capture.rgb, &g_capture.rgbW, &g_capture.rgbH);
         }
     };
-    AnimViewHooks.Footstep = [](int16_t, int16_t foot, int16_t gait) { g_steps.push_back({foot, gait}); };
+    // Footsteps are the sounds started at their priority (6).
+    RulesHooks.PlaySound = [](int32_t sound, int32_t priority, int32_t) {
+        if (priority == 6) g_steps.push_back(sound);
+        return int32_t(0);
+    };
 
     int32_t sx = 0, sy = 0;
     CellToScreenUnzoomed(52, 43, 0, &sx, &sy);
@@ -170,11 +177,14 @@ TEST_F(WalkMapScreenShot, ASoldierMidWalkOnHisCells) {
     // No trail: every frame came off the drawing surface again.
     EXPECT_TRUE(PortPixels(MapPort()) == before);
     // Footsteps every 4th frame, the feet alternating, at the walk's gait.
+    const int16_t ground = GetCellSlotSound(53, 43, 0, 0);
+    const int32_t feet[2] = {FootstepSoundNumber(ground, 1, 2), FootstepSoundNumber(ground, 2, 2)};
+    ASSERT_NE(feet[0], feet[1]);
     ASSERT_GE(g_steps.size(), 2u);
     for (size_t i = 0; i < g_steps.size(); ++i) {
-        EXPECT_EQ(g_steps[i].second, 2) << i;
+        EXPECT_TRUE(g_steps[i] == feet[0] || g_steps[i] == feet[1]) << i << ": " << g_steps[i];
         if (i > 0) {
-            EXPECT_NE(g_steps[i].first, g_steps[i - 1].first) << i;
+            EXPECT_NE(g_steps[i], g_steps[i - 1]) << i;
         }
     }
 

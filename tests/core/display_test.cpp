@@ -66,7 +66,7 @@ TEST_F(DisplaySettings, EachValue) {
         {"UseDirDraw=\n", 0, 0, 640, 480, 8},
     };
     for (const Case& c : cases) {
-        ResetDisplayForTests();
+        StartAgain();
         Settings(c.lines);
         ReadDisplaySettings();
         EXPECT_EQ(g_UseDirDraw, c.useDirDraw) << c.lines;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/worker.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -51,13 +52,13 @@ void SightLike(WorkerThread* record) {
 class WorkerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WorkerResetForTests();
+        plat::ResetForTests();
         sight = new Sight();
         g_sight = sight;
     }
     void TearDown() override {
         WorkerKill(&record);
-        WorkerResetForTests();
+        plat::ResetForTests();
         delete sight;
         g_sight = nullptr;
     }

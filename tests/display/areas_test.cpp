@@ -8,8 +8,8 @@
 
 #include "core/arch.h"
 #include "core/dataroot.h"
-#include "sprite/areas.h"
 #include "display/ports.h"
+#include "sprite/areas.h"
 #include "sprite/rle_scaled.h"
 #include "sprite/sprite_sets.h"
 #include "sprite_data_fixture.h"

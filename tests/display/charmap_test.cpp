@@ -46,8 +46,7 @@ TEST_F(CharMap, LoadsEachLineIntoItsEntry) {
         {"65,300\n-1,\nx\n70000,\n99999999999999999999,\n~\n", 0, -1, false},   // checked below
     };
     for (const Case& c : cases) {
-        SpriteFontsResetForTests();
-        plat::ClearMessageBoxLog();
+        StartAgain();
         Write(c.file);
         EXPECT_EQ(Load_Asc2Map("Asc2Map"), 1);
         if (&c == &cases[8]) {

@@ -87,9 +87,7 @@ TEST_F(CycleTest, PacingByDelayChanceAndSwitches) {
         {"start below the palette", -1, 5, 1, 3, 100, 1, {}, 3},
     };
     for (const Case& c : cases) {
-        CycleResetForTests();
-        plat::RecordPalettes(false);
-        plat::RecordPalettes(true);
+        StartAgain();
         SetRange(2, c.start, c.end, c.active, c.delay, c.chance);
         SetColorCycling(int16_t(c.enable));
         EXPECT_EQ(Rotations(9), c.rotations) << c.name;
@@ -216,7 +214,7 @@ TEST_F(CycleTest, TheCacheWinsOverTheTextFileAndABadCacheDoesNot) {
     ASSERT_EQ(SaveCycleData("cycle.cyc"), 1);
     ASSERT_EQ(testsupport::ReadFile("cycle.CCP").substr(0, 2), "\x1f\x8b");   // a gzip stream
 
-    CycleResetForTests();
+    StartAgain();
     EXPECT_EQ(LoadCycleText("cycle.cyc"), 1);
     EXPECT_EQ(std::memcmp(&g_CycleTable, &saved, sizeof(saved)), 0);   // the cache as saved, enable too
 

@@ -9,17 +9,17 @@
 
 #include "core/dataroot.h"
 #include "core/files.h"
-#include "sprite/areas.h"
-#include "sprite/cursor.h"
 #include "display/cycle.h"
 #include "display/fatal.h"
 #include "display/flc.h"
 #include "display/movie.h"
 #include "display/pcx.h"
-#include "sprite/spritefont.h"
 #include "picture_fixture.h"
-#include "sprite/sprite.h"
 #include "sample_root.h"
+#include "sprite/areas.h"
+#include "sprite/cursor.h"
+#include "sprite/sprite.h"
+#include "sprite/spritefont.h"
 
 namespace fs = std::filesystem;
 

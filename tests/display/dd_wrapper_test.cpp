@@ -72,8 +72,7 @@ TEST_F(WrapperTest, CreationFailures) {
                            "[SetDisplaymode Failure - Initialized Constructor] DirDraw does NOT support the requested "
                            "mode!"}));
     // Without a wrapper a mode switch does nothing and says nothing.
-    CoreDDResetForTests();
-    plat::ClearMessageBoxLog();
+    StartAgain();
     EXPECT_EQ(CoreDD_SetDisplayMode(800, 600, 8), 0);
     EXPECT_TRUE(Boxes().empty());
 }

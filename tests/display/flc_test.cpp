@@ -290,7 +290,7 @@ TEST_F(FlcTest, HostileAnimationsAreRefused) {
     }
 
     // A chunk decoded on its own with no animation open does nothing.
-    FlcResetForTests();
+    StartAgain();
     const uint8_t rows[] = {0, 8, 1, 8, 2};
     EXPECT_EQ(FlcDecodeChunk(kFlcByteRun, rows, sizeof(rows)), 0);
     EXPECT_EQ(FlcDecodeChunk(kFlcLiteral, nullptr, 4), 0);

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "display_fixture.h"
 #include "sprite/areas.h"
 #include "sprite/lines.h"
-#include "display_fixture.h"
 #include "sprite/sprite.h"
 #include "sprite_files.h"
 

@@ -109,7 +109,7 @@ TEST_F(ScreenShots, HalfWayThroughAFade) {
     g_shotTaken = false;
     CoreHooks.StormEffectsTick = ShootHalfWay;
     PaletteRangeFadeOut(1, 0, 255);
-    CoreHooks.StormEffectsTick = nullptr;
+    CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
     EXPECT_TRUE(g_shotTaken);
     Shoot("fade_end_640x480", testsupport::Blank::Expected);
 }

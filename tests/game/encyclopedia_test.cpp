@@ -49,7 +49,7 @@ TEST_F(EncyclopediaSelection, OpensOnTheItemAndWrapsWithinItsSection) {
         {"equipment 99 wraps inside section 3", 99, kCatEquipment, 46 + 100 % 14, 1, 46 + 101 % 14},
     };
     for (const Case& c : cases) {
-        EncyclopediaResetForTests();
+        StartAgain();
         EncyclopediaSelectFirst(c.definition, c.category);
         EXPECT_EQ(Shown(), c.first) << c.name;
         EncyclopediaStep(EncyclopediaCurrent().section, c.direction);

@@ -81,7 +81,6 @@ std::string ExpectedHash(bool loading) {
     BeginLoadingScreen();
     const std::string hash = testsupport::PresentedFrameHash();
     EndLoadingScreen();
-    LoadingScreenResetForTests();
     return hash;
 }
 
@@ -89,7 +88,8 @@ TEST_F(EndToEndTest, MoviesLoadingScreenFrontEndAndOut) {
     const std::string loading = ExpectedHash(true);
     const std::string frontEnd = ExpectedHash(false);
     ASSERT_NE(loading, frontEnd);
-    GraphicsResetForTests();
+    // The program starts from nothing the hashes drew.
+    StartAgain();
     plat::SetFixedDrivesForTests(&noFixedDrives);
     // The movies show many frames and end on a black screen; the loading
     // picture stays up until start-up is done; then the begin menu shows.

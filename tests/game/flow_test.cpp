@@ -233,9 +233,8 @@ TEST_F(FlowTest, ALargeDesktopEndsStartUpBeforeAnyMovie) {
 TEST_F(FlowTest, AMissingGlobalSpriteSetEndsStartUpWithTheFatalCode) {
     for (int16_t failing = 1; failing <= 4; ++failing) {
         SCOPED_TRACE(failing);
+        StartAgain();
         g_failingStep = failing;
-        testsupport::Calls().clear();
-        LoadingScreenResetForTests();
         CoreSetExitCode(0);
         EXPECT_EQ(RunStartupSequence(), 0);
         EXPECT_EQ(CoreExitCode(), kExitFatal);
@@ -334,8 +333,7 @@ const ShellCase kShellCases[] = {
 TEST_F(FlowTest, OnePassOfTheOuterLoop) {
     for (const ShellCase& c : kShellCases) {
         SCOPED_TRACE(c.name);
-        testsupport::Calls().clear();
-        LoadingScreenResetForTests();
+        StartAgain();
         g_ShellState = c.shell;
         g_GameMode = c.mode;
         g_SavedGameMode = c.saved;
@@ -364,8 +362,7 @@ TEST_F(FlowTest, OnePassOfTheOuterLoop) {
 TEST_F(FlowTest, ACampaignMissionWithoutItsMapIsNotPlayed) {
     for (const int16_t mode : {kModeCampaign, kModeScenario}) {
         SCOPED_TRACE(mode);
-        testsupport::Calls().clear();
-        LoadingScreenResetForTests();
+        StartAgain();
         g_MissionMapLoaded = 0;
         g_ShellState = 2;
         g_GameMode = g_SavedGameMode = mode;
@@ -387,8 +384,7 @@ TEST_F(FlowTest, AMissionThatCouldNotBeSetUpIsNotPlayed) {
     } const cases[] = {{kModeCustom, "StartMission"}, {kModeNetwork, "StartMultiplayerMission"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setUp);
-        testsupport::Calls().clear();
-        LoadingScreenResetForTests();
+        StartAgain();
         g_startResult = -1;
         g_ShellState = 2;
         g_GameMode = g_SavedGameMode = c.mode;

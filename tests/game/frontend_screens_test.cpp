@@ -437,7 +437,7 @@ TEST_F(FrontEndScreens, SettingsAcceptWritesTheOptionsFileByteForByte) {
     } switches[] = {{1, 44, 0}, {3, 46, 0}, {5, 48, 1}, {7, 50, 1}, {9, 52, 0}, {11, 54, 0}, {13, 12, 1}, {15, 58, 1}};
     for (const auto& s : switches) {
         SCOPED_TRACE(s.item);
-        ResetOptionsForTests();
+        StartAgain();
         g_DifficultyLevel = 1;
         StartActs({ClickOn(2, s.item), ClickOn(3, 2)});
         UsePlayer();
@@ -448,7 +448,7 @@ TEST_F(FrontEndScreens, SettingsAcceptWritesTheOptionsFileByteForByte) {
     }
     // Cancel stores nothing and writes nothing.
     std::remove("DATA/kez.OPT");
-    ResetOptionsForTests();
+    StartAgain();
     StartActs({ClickOn(2, 1), Look([] { g_seen.values.push_back(Attr(3, 3, kAttrEnabled)); }), ClickOn(3, 3)});
     UsePlayer();
     EXPECT_EQ(RunSettingsScreen(), -1);
@@ -491,7 +491,7 @@ TEST_F(FrontEndScreens, ASwitchTurnedOffShowsNoTick) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetOptionsForTests();
+        StartAgain();
         g_tick = TickLook{c.menu, c.item, {}};
         StartActs({Pause(5), Look(LookAtTick), ClickOn(c.menu, c.item), Pause(5), Look(LookAtTick), ClickOn(c.cancelMenu, c.cancelItem)});
         UsePlayer();
@@ -531,7 +531,7 @@ TEST_F(FrontEndScreens, CancelAppearsWithTheFirstChangeAndLeavesWithNothingStore
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::remove("DATA/kez.OPT");
-        ResetOptionsForTests();
+        StartAgain();
         const GameOptionsBlock before = GameOptions;
         g_cancel = CancelLook{c.cancelMenu, c.cancelItem, {}};
         StartActs({Pause(5), Look(LookAtCancel), ClickOn(c.menu, c.item), Pause(5), Look(LookAtCancel),
@@ -563,9 +563,10 @@ void LookAtNewAndLoad() {
 TEST_F(FrontEndScreens, LoadGameShowsGreyedWhileNothingIsSaved) {
     for (const bool saved : {false, true}) {
         SCOPED_TRACE(saved ? "a saved game" : "no saved game");
+        StartAgain();
         std::filesystem::remove_all("save_g");
         if (saved) {
-            ResetGameTablesForTests();
+            g_GameFlowBlock.gameMode = 2;   // a custom mission's: a game the loader takes
             ResetEngine();
             ASSERT_EQ(slotfixture::MakeSlot(1, "Saved"), 1);
         }
@@ -903,15 +904,16 @@ TEST_F(FrontEndScreens, ScreenLoopResultsForEachChoice) {
         {"restart", {DoubleOn(3, 3), Look(LookAtQuestion), ClickOn(2, 13)}, false, 60, kModeCampaign, {"239"}},
         {"options, back, resume", {ClickOn(3, 4), ClickOn(2, 2), ClickOn(2, 3), ClickOn(2, 3)}, false, 2, kModeResume, {}},
     };
-    // Quitting reads the roster afresh, which names the sample equipment.
-    ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
+        StartAgain();
+        // Quitting reads the roster afresh, which names the sample equipment.
+        ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
         for (std::string& t : c.asked) t = TableText(int16_t(std::stoi(t)));
         g_GameMode = kModeCampaign;
         std::filesystem::remove_all("save_g");
         if (c.slot) {
-            ResetGameTablesForTests();   // a game the loader takes
+            g_GameFlowBlock.gameMode = 2;   // a custom mission's: a game the loader takes
             ResetEngine();
             ASSERT_EQ(slotfixture::MakeSlot(1, "Saved"), 1);
         }

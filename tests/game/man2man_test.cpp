@@ -164,11 +164,9 @@ std::vector<uint8_t> Tables() {
     return out;
 }
 
-// The network layer as the receiving machine has it, and back to nothing.
+// The network layer as the receiving machine has it.
 struct ReceivingMachine {
     ReceivingMachine() {
-        NetPacketsResetForTests();
-        QNLMResetForTests();
         EXPECT_EQ(QNLMQueueInit(), 1);
         for (int32_t slot = 0; slot < 2; ++slot) {
             g_NetPlayerSlot[slot].state = kSlotOccupied;
@@ -178,10 +176,6 @@ struct ReceivingMachine {
         g_NetGameState.netGame = g_NetGameState.netMission = 1;
         NetSetMissionPhase(kNetPhasePlay);
         FillRemoteEventHooks();
-    }
-    ~ReceivingMachine() {
-        NetPacketsResetForTests();
-        QNLMResetForTests();
     }
     static constexpr int32_t kPeer = 2;   // slot 0's player, who exchanged
 };
@@ -216,10 +210,11 @@ TEST_F(ExchangeScreen, AnExchangeRepeatsOnTheOtherMachines) {
     for (const std::vector<int32_t>& e : sent) codes += std::to_string(e[0]) + " ";
     ASSERT_GE(sent.size(), 10u) << codes;
 
-    // The second machine: the same tables as the first had at the start.
+    // The second machine: a fresh start with the same tables as the first
+    // had at the start.
+    StartAgain();
     std::memcpy(g_MsnChar, soldiersBefore, sizeof soldiersBefore);
     std::copy(itemsBefore.begin(), itemsBefore.end(), g_ItemTable);
-    ResetMapCellsForTests();
     ASSERT_EQ(Tables(), before);
     ReceivingMachine machine;
     // What the received events run must not send again (the real sender
@@ -252,9 +247,8 @@ TEST_F(ExchangeScreen, DoneChargesActionPoints) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        StartAgain();
         g_GameMode = c.mode;
-        ClearAllItems();
-        ResetMapCellsForTests();
         for (int16_t s : {kA, kB}) {
             for (auto& loc : g_MsnChar[s].mesh)
                 for (auto& col : loc)
@@ -287,11 +281,10 @@ TEST_F(ExchangeScreen, AGroundListEmptiedKeepsTheFlagOfAPileTheMapMade) {
         int16_t group;
         int16_t flagAfter;
     } cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 0}};
-    g_GameMode = kModeCampaign;
     for (const Case& c : cases) {
         SCOPED_TRACE("code group " + std::to_string(c.group));
-        ClearAllItems();
-        ResetMapCellsForTests();
+        StartAgain();
+        g_GameMode = kModeCampaign;
         ASSERT_GE(DropItemIntoCanister(kCatMelee, 0, kX, kY, kLevel), 0);
         SetCellCodeGroup(kX, kY, kLevel, c.group, 0);
         ASSERT_EQ(Man2Man_Open(kA, -1), 1);

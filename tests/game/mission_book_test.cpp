@@ -246,6 +246,7 @@ void KeepFrame() { g_frame = plat::PresentedFrame(); }
 TEST_F(MissionBook, OverheadMapShowsTheStagesOwnMap) {
     for (int16_t stage : {0, 1, 7, 12}) {
         SCOPED_TRACE(stage);
+        StartAgain();
         g_CampaignStage = stage;
         g_frame.clear();
         StartActs({Pause(4), Look(KeepFrame), ClickOn(2, 1)});
@@ -280,7 +281,6 @@ TEST_F(MissionBook, OverheadMapShowsTheStagesOwnMap) {
         if (stage == 1 || stage == 12) {
             EXPECT_GT(water, 0) << "the coast's sea, the Rhine";
         }
-        ResetMapModelForTests();
     }
     g_CampaignStage = 0;
 }
@@ -296,8 +296,7 @@ TEST_F(MissionBook, ScreenShotsOfTheBookAndTheSupportMenu) {
                Look([] { Shoot("mission_book_weather.png"); }), ClickOn(4, 9)});
     EXPECT_EQ(RunMissionBook(), 1);
 
-    ResetSoldierRecordsForTests();
-    ResetTeamRecordsForTests();
+    StartAgain();
     ClearCharacterPlacements();
     ResetMsnChar(0);
     PlaceCharacterAtCell(0, 20, 20, 0);

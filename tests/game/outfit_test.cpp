@@ -559,10 +559,13 @@ TEST_F(OutfitScreen, RightClickOnARowOpensTheEncyclopediaExceptForAmmunition) {
     EXPECT_TRUE(OutfitCurrent().open);
     EXPECT_EQ(OutfitCurrent().soldier, kSoldier);
     EXPECT_EQ(Listed(), weapons);
-    EncyclopediaResetForTests();
+    // An ammunition entry would open on the firearms' first: the explosive
+    // shown last stays.
+    const EncyclopediaState shown = EncyclopediaCurrent();
+    ASSERT_EQ(shown.section, 2);
     Click(6, RowOf(Master(kCatAmmo, 0)), 3);
-    EXPECT_EQ(EncyclopediaCurrent().section, 1) << "an ammunition row opens nothing";
-    EXPECT_EQ(EncyclopediaCurrent().index[0], 0);
+    EXPECT_EQ(EncyclopediaCurrent().section, shown.section) << "an ammunition row opens nothing";
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(EncyclopediaCurrent().index[s], shown.index[s]) << s;
     EXPECT_EQ(Listed(), weapons);
     EXPECT_EQ(OutfitCurrent().held, -1);
 }

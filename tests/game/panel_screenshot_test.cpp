@@ -105,7 +105,7 @@ protected:
     }
     void TearDown() override {
         SetRedrawSpriteFlag(0);
-        MapHooks.DrawMarkerFlag = nullptr;
+        MapHooks.DrawMarkerFlag = MapHookTable{}.DrawMarkerFlag;
         ManFlag_Free(-1);
         MenuUnload();
         FreeGlobalSprites();
@@ -409,7 +409,6 @@ protected:
 // The item order opens the exchange over the view and the panel; Done gives
 // both back, and the order ends with the whole view drawn again.
 TEST_F(OverTheView, TheExchangeGivesTheViewAndThePanelBack) {
-    FillExchangeViewHooks();
     ExchangeHooks.Open = Man2Man_Open;
     static int frames;
     static std::string during;

@@ -13,6 +13,7 @@
 #include "core/worker.h"
 #include "display/random.h"
 #include "game/gameflow.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ protected:
         Reset();
     }
     static void Reset() {
-        WorkerResetForTests();
-        RandomResetForTests();
+        plat::ResetForTests();
         RandomResetDrawCounts();
         g_busy.store(0);
         g_workerValues.clear();

@@ -19,7 +19,6 @@
 #include "display/ports.h"
 #include "game/frontend.h"
 #include "game/gameflow.h"
-#include "records/items.h"
 #include "game/preview.h"
 #include "game/saveload.h"
 #include "game/screens.h"
@@ -28,17 +27,18 @@
 #include "map/engine_reset.h"
 #include "map/map_body.h"
 #include "map/view.h"
-#include "records/game_tables.h"
-#include "records/action_code.h"
-#include "records/roster.h"
-#include "records/team.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "records/action_code.h"
+#include "records/game_tables.h"
+#include "records/items.h"
+#include "records/roster.h"
+#include "records/team.h"
 #include "rules/mapfiles.h"
-#include "sprite/sprite.h"
-#include "startup/options.h"
 #include "screens_fixture.h"
 #include "slot_fixture.h"
+#include "sprite/sprite.h"
+#include "startup/options.h"
 #include "support/test_support.h"
 
 namespace {
@@ -379,7 +379,8 @@ TEST_F(SaveSlots, LoadedGameGoesOnAsTheGameItWas) {
     BackupSquadKit();
     ASSERT_EQ(MakeSlot(1, "Campaign"), 1);
 
-    FrontEndResetForTests();
+    // A program started anew loads it from the front end.
+    StartAgain();
     g_GameMode = g_SavedGameMode = kModeNone;
     g_CampaignStage = 0;
     g_SpecialMissionState = 0;
@@ -525,10 +526,16 @@ TEST_F(SaveSlots, ASavedGameThatIsAFolderIsNamedWhenItFailsToLoad) {
     EXPECT_NE(text.find("A0000001.SAV: Is a directory"), std::string::npos) << text;
 }
 
-TEST_F(SaveSlots, WorstCaseCaptureAt1024x768FitsAndReadsBack) {
-    GraphicsResetForTests();
-    InitSpriteTables();
-    ASSERT_EQ(DisplayOpenForTests(1024, 768), 1);
+// The largest display mode.
+class SaveSlotsLargest : public SaveSlots {
+protected:
+    SaveSlotsLargest() {
+        displayWidth_ = 1024;
+        displayHeight_ = 768;
+    }
+};
+
+TEST_F(SaveSlotsLargest, WorstCaseCaptureAt1024x768FitsAndReadsBack) {
     ASSERT_EQ(ScreenPort.width, 1024);
     for (int y = 0; y < 768; ++y)
         for (int x = 0; x < 1024; ++x)

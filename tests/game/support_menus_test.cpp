@@ -214,10 +214,7 @@ TEST_F(SupportMenus, UsableGrenadeNeedsPointsAnActingSoldierAndTheRifleGrenadesL
         {"firearm 18 without equipment 5", {{kCatExplosives, 7}, {kCatFirearms, 18}, {kCatEquipment, 4}}, 40, 0, 0},
     };
     for (const Case& c : cases) {
-        ResetItemRecordsForTests();
-        ResetMsnChar(0);
-        PlaceCharacterAtCell(0, 20, 20, 0);
-        g_MsnChar[0].team = 0;
+        StartAgain();
         g_MsnChar[0].ap = c.ap;
         for (const auto& [category, def] : c.kit) Give(category, def);
         EXPECT_EQ(HasUsableGrenade(0), c.usable) << c.name;
@@ -447,10 +444,7 @@ TEST_F(SupportMenus, ChargeChoicesShowWhatIsCarried) {
     EXPECT_EQ(g_seen.values, (std::vector<int16_t>{1, 1, 1, 2, 3}));
 
     // No charge at all: cancelled at once.
-    ResetItemRecordsForTests();
-    ResetMsnChar(0);
-    PlaceCharacterAtCell(0, 20, 20, 0);
-    g_MsnChar[0].team = 0;
+    StartAgain();
     EXPECT_EQ(RunChargeMenu(), ACTION_EXIT_POPUP);
     EXPECT_EQ(MenuSheetCount(), 0);
 }
@@ -512,10 +506,7 @@ TEST_F(SupportMenus, AChargeNotCarriedIsNotOfferedAndItsRowCannotBeChosen) {
     };
     for (const Case& c : {Case{2, 2, ClickKeptRow<2>}, Case{3, 1, ClickKeptRow<1>}}) {
         SCOPED_TRACE(c.carried);
-        ResetItemRecordsForTests();
-        ResetMsnChar(0);
-        PlaceCharacterAtCell(0, 20, 20, 0);
-        g_MsnChar[0].team = 0;
+        StartAgain();
         g_MsnChar[0].ap = 40;
         Give(kCatExplosives, c.carried);
         g_rowColours.clear();

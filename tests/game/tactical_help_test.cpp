@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "sprite/cursor.h"
 #include "display/ports.h"
-#include "map/minimap.h"
 #include "item_player.h"
+#include "map/minimap.h"
 #include "records/action_code.h"
+#include "sprite/cursor.h"
 #include "startup/options.h"
 #include "tactical_fixture.h"
 

@@ -224,12 +224,6 @@ TEST_F(GameHooks, EveryViewEntryCombatAndTheMapCallIsFilled) {
         {"ScrollView", AnimViewHooks.ScrollView != nullptr},
         {"CopyPanelOver", AnimViewHooks.CopyPanelOver != nullptr},
         {"PanelCovers", AnimViewHooks.PanelCovers != nullptr},
-        {"FollowMoves", AnimViewHooks.FollowMoves != nullptr},
-        {"ShowOwnMovement", AnimViewHooks.ShowOwnMovement != nullptr},
-        {"ButtonPressed", AnimViewHooks.ButtonPressed != nullptr},
-        {"Idle", AnimViewHooks.Idle != nullptr},
-        {"Footstep", AnimViewHooks.Footstep != nullptr},
-        {"ExplosionSound", AnimViewHooks.ExplosionSound != nullptr},
         {"RedrawPanelMinimap", AnimViewHooks.RedrawPanelMinimap != nullptr},
         {"UpdateViewingSide", AnimViewHooks.UpdateViewingSide != nullptr},
         {"HideInterfacePanel", AnimViewHooks.HideInterfacePanel != nullptr},
@@ -238,7 +232,6 @@ TEST_F(GameHooks, EveryViewEntryCombatAndTheMapCallIsFilled) {
         {"CopyPanelMenuToScreen", AnimViewHooks.CopyPanelMenuToScreen != nullptr},
         {"ChatLine", AnimViewHooks.ChatLine != nullptr},
         {"RequestAfterActionRefresh", AnimViewHooks.RequestAfterActionRefresh != nullptr},
-        {"AddCharacterDamage", AnimViewHooks.AddCharacterDamage != nullptr},
         {"ControlPanelState", AnimViewHooks.ControlPanelState != nullptr},
         {"MissionTurnCount", AnimViewHooks.MissionTurnCount != nullptr},
         {"SidePlayerName", AnimViewHooks.SidePlayerName != nullptr},
@@ -261,12 +254,6 @@ TEST_F(GameHooks, EveryViewEntryCombatAndTheMapCallIsFilled) {
     HideInterfacePanel(0);
     EXPECT_EQ(AnimViewHooks.ControlPanelState(), 1);
     EXPECT_EQ(AnimViewHooks.PanelCovers(r.left, r.top), 0);
-
-    // The own side's moves are shown by the audio screen's animation switch.
-    for (int32_t on : {1, 0}) {
-        GameOptions.audioScreenSwitch = on;
-        EXPECT_EQ(AnimViewHooks.ShowOwnMovement(), on) << on;
-    }
 }
 
 // Combat's view refresh and a refresh the map asked for are the tactical
@@ -1290,7 +1277,7 @@ TEST_F(GameHooksDeathTest, AMissingEntryStopsTheGameAtStartUpNamingIt) {
     SetProgramInfo(ProgramInfo{});
     InstallCoreHooks();
     g_MovieOptions = movies;
-    MapHooks.RedrawCell = nullptr;
+    MapHooks.RedrawCell = MapHookTable{}.RedrawCell;
     EXPECT_EXIT(CheckGameHooks(), ::testing::ExitedWithCode(kExitFatal), "hook entry not filled: MapHooks\\.RedrawCell");
     // An entry whose table starts it as a neutral answer counts as missing
     // while it still holds that answer.

@@ -24,6 +24,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/predicates.h"
+#include "rules/rules_hooks.h"
 #include "startup/startup.h"
 #include "support/child_process.h"
 #include "support/sample_root.h"
@@ -45,7 +46,6 @@ constexpr int16_t kTankX = 63, kTankY = 45, kEdgeX = 62, kEdgeY = 45;
 
 FlowDoubles g_realFlow;
 int16_t g_rider = -1;
-int16_t (*g_realShowLocalMessage)(const char*, int16_t, int16_t) = nullptr;
 
 int g_rx = 1, g_ry = 1;
 void RightClickOnCell(int16_t x, int16_t y) {
@@ -59,10 +59,9 @@ void RightRelease() { plat::InjectMouseButton(3, false, g_rx, g_ry, 1); }
 // A soldier's order that is refused tells the player why in the message
 // box; the run notes each such text as the program shows it.
 void RecordMessages() {
-    g_realShowLocalMessage = PrimHooks.ShowLocalMessage;
-    PrimHooks.ShowLocalMessage = [](const char* text, int16_t type, int16_t flag) -> int16_t {
+    RulesHooks.ShowGameDialog = [](const char* text, int16_t type, int16_t flag) -> int16_t {
         ScriptMark(std::string("message ") + (text ? text : ""));
-        return g_realShowLocalMessage ? g_realShowLocalMessage(text, type, flag) : 0;
+        return ShowGameDialog(text, type, flag);
     };
 }
 

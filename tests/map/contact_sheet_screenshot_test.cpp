@@ -28,8 +28,8 @@
 #include "sprite/sprite.h"
 #include "sprite/sprite_sets.h"
 #include "support/png_check.h"
-#include "support/test_support.h"
 #include "support/sample_palette.h"
+#include "support/test_support.h"
 
 namespace {
 

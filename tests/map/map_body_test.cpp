@@ -120,12 +120,10 @@ protected:
         return b;
     }
 
-    // The state a map load starts from.
+    // The state a map load starts from: a program started anew.
     void ResetForLoad() {
-        ResetMapModelForTests();
+        StartAgain();
         ResetAllMsnChars();
-        ResetItemRecordsForTests();
-        ResetGameTablesForTests();
     }
 };
 
@@ -212,7 +210,7 @@ TEST_F(MapBodyTest, MapLoadKeepsWhatTheBodyDoesNotCarry) {
     ResetForLoad();
     std::string why;
     ASSERT_EQ(1, DecodeEngineBlock(saved.data(), saved.size(), &why)) << why;
-    MapHooks.FirearmFireMode = [](int16_t def) -> int16_t { return int16_t(def * 10); };
+    MapHooks.FirearmFireMode = [](int16_t def, int16_t) -> int16_t { return int16_t(def * 10); };
     auto changed = [&] {
         int32_t n = 0;
         for (int32_t i = 0; i < kMapCellCount; ++i)
@@ -298,7 +296,6 @@ TEST_F(MapBodyTest, SavedGameBlockRoundTripsWholeRecords) {
     Bytes first = Snapshot();
     ASSERT_EQ(kEngineBlockSize, first.size());
     ResetForLoad();
-    ResetMapBodyForTests();
     g_GameFlowBlock.difficulty = 4;   // the player's difficulty now
     std::string why;
     ASSERT_EQ(1, DecodeEngineBlock(first.data(), first.size(), &why)) << why;
@@ -458,13 +455,15 @@ TEST_F(MapBodyTest, MapItemsNameADefinitionOfTheLoadedEquipment) {
     BuildMap();   // item 0: firearm 6
     Bytes b;
     EncodeMapBody(&b);
+    // The equipment is loaded before the map.
     const int16_t loaded[kItemCategories] = {7, 2, 1, 1, 1};
-    std::memcpy(g_ItemDefCounts, loaded, sizeof loaded);
     ResetForLoad();
+    std::memcpy(g_ItemDefCounts, loaded, sizeof loaded);
     std::string why;
     ASSERT_EQ(1, DecodeMapBody(b.data(), b.size(), &why)) << why;
-    g_ItemDefCounts[0] = 6;
     ResetForLoad();
+    std::memcpy(g_ItemDefCounts, loaded, sizeof loaded);
+    g_ItemDefCounts[0] = 6;
     const Bytes before = Snapshot();
     EXPECT_EQ(0, DecodeMapBody(b.data(), b.size(), &why));
     EXPECT_NE(std::string::npos, why.find("definition")) << why;
@@ -531,7 +530,6 @@ TEST_F(MapBodyTest, SavedGameStreamClearsPathsBeforeAndRestartsAmbientAfter) {
     EXPECT_EQ("ClearPathMarks,PlayAmbientByTime", testsupport::JoinedCalls());
     const Bytes saved = Snapshot();
     ResetForLoad();
-    ResetMapBodyForTests();
     s = ArchOpen("game.sav", "rb");
     ASSERT_NE(nullptr, s);
     testsupport::Calls().clear();

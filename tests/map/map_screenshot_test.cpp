@@ -62,13 +62,10 @@ protected:
     }
     // The sample map at 1024 x 768, divisor 1, centred on (60, 47).
     void OpenSampleMap() {
-        DisplayResetForTests();
-        SpriteDrawersResetForTests();
         ASSERT_EQ(DisplayOpenForTests(1024, 768), 1);
         if (!shotDir_.empty()) plat::ShowWindow(g_MainWindow, true);
         testsupport::LoadSamplePalette();
         SetViewRect(0, 0, 1024, 768);
-        SpriteFilesResetForTests();
         InitSpriteTables();
         plat::ClearMessageBoxLog();
         ReadInMissionFlcs("Msn01");
@@ -134,13 +131,11 @@ TEST_F(MapScreenShot, TheSampleMapWithTheCursorAtDivisorsOneAndFour) {
     } views[] = {{640, 480, 1}, {640, 480, 4}, {1024, 768, 1}, {1024, 768, 4}};
     for (const auto& v : views) {
         SCOPED_TRACE(::testing::Message() << v.w << "x" << v.h << " zoom " << v.zoom);
-        DisplayResetForTests();
-        SpriteDrawersResetForTests();
+        StartAgain();
         ASSERT_EQ(DisplayOpenForTests(v.w, v.h), 1);
         if (!shotDir_.empty()) plat::ShowWindow(g_MainWindow, true);
         testsupport::LoadSamplePalette();
         SetViewRect(0, 0, int16_t(v.w), int16_t(v.h));
-        SpriteFilesResetForTests();
         InitSpriteTables();
         plat::ClearMessageBoxLog();
         ReadInMissionFlcs("Msn01");

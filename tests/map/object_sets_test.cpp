@@ -121,6 +121,7 @@ TEST_F(SetLoading, TileSetNumbering) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        StartAgain();
         std::filesystem::remove_all("tarrow");
         Files(c.listed);
         for (const std::string& r : c.removed) {
@@ -134,7 +135,6 @@ TEST_F(SetLoading, TileSetNumbering) {
         }
         SetFile("Mission", c.counts, Names(c.listed));
         plat::ClearMessageBoxLog();
-        ResetMapModelForTests();
         ReadInMissionFlcs("Mission");
 
         ASSERT_EQ(g_ObjAreaCount, int(c.areas.size()));
@@ -238,10 +238,10 @@ TEST_F(SetLoading, DamagedSetFiles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        StartAgain();
         std::filesystem::remove_all("tarrow");
         Files(1);
         if (c.text) Write("tarrow/Sets/Mission.set", c.text);
-        ResetMapModelForTests();
         g_TileDefinitions[5][9].attribute = 77;   // what a previous load left
         plat::ClearMessageBoxLog();
         ReadInMissionFlcs("Mission");

@@ -166,7 +166,7 @@ TEST_F(Vehicles, KindComesFromTheCentreSprite) {
         int16_t base, quadrant, crewClass;
     } cases[] = {{1, 0, 0}, {76, 0, 0}, {77, 1, 0}, {158, 2, 64}, {241, 3, 64}, {320, -1, 0}};
     for (const Case& c : cases) {
-        ResetMapModelForTests();
+        StartAgain();
         Park(2, 20, 20, 0, c.base, 4);
         EXPECT_EQ(GetVehicleQuadrant(2), c.quadrant) << c.base;
         testsupport::Calls().clear();

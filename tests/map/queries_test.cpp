@@ -156,7 +156,7 @@ TEST_F(Queries, Walkability) {
     };
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetMapCellsForTests();
+        StartAgain();
         OccupantMasks().clear();
         const int16_t x = 40, y = 30, l = 2;
         if (c.groundHere) Put(x, y, l, 0, Tile(0, c.groundHere));
@@ -181,14 +181,17 @@ TEST_F(Queries, TopLevelLooksAtNothingAbove) {
 // definition, on random maps.
 TEST_F(Queries, SubMaskMatchesThePointByPointDefinition) {
     std::mt19937 rng(7);
-    for (int a = 11; a < 40; ++a) {
-        Attr(a).stopMove = rng() & kSubCellAll;
-        Attr(a).stopSight = rng() & kSubCellAll;
-        Define(2, a, a);
-    }
+    // The same random attributes on every map.
+    std::vector<std::pair<uint32_t, uint32_t>> masks;   // stopMove, stopSight
+    for (int a = 11; a < 40; ++a) masks.push_back({rng() & kSubCellAll, rng() & kSubCellAll});
     for (int trial = 0; trial < 3; ++trial) {
-        ResetMapCellsForTests();
+        StartAgain();
         OccupantMasks().clear();
+        for (int a = 11; a < 40; ++a) {
+            Attr(a).stopMove = masks[size_t(a - 11)].first;
+            Attr(a).stopSight = masks[size_t(a - 11)].second;
+            Define(2, a, a);
+        }
         // A small block in a corner of the array and one in its middle.
         const int16_t origins[2][3] = {{0, 0, 0}, {60, 50, 2}};
         for (const auto& o : origins)
@@ -261,7 +264,7 @@ TEST_F(Queries, TokenCounts) {
         {CELL_OCCUPIED | CELL_VEHICLE, false, 0, -1, -1},
     };
     for (const Case& c : cases) {
-        ResetMapModelForTests();
+        StartAgain();
         g_MapCells[1][2][3].flags = c.flags;
         if (c.character) PlaceCharacterAtCell(0, 3, 2, 1);
         EXPECT_EQ(CountPlacedTokens(3, 2, 1), c.placed);
@@ -277,13 +280,13 @@ TEST_F(Queries, BurningStateByContents) {
         int16_t state;
     } cases[] = {{0, 0, 4}, {1, 0, 3}, {2, 0, 4}, {1, 1, 2}, {2, 1, 2}};
     for (const Case& c : cases) {
-        ResetMapCellsForTests();
+        StartAgain();
         if (c.ground) Put(4, 4, 0, 0, Tile(0, c.ground));
         if (c.other) Put(4, 4, 0, 1, Tile(1, 0));
         SetCellBurning(4, 4, 0);
         EXPECT_EQ(GetCellSmoke(4, 4, 0), c.state);
     }
-    ResetMapCellsForTests();
+    StartAgain();
     Put(4, 4, 0, 3, Tile(1, 2));
     Put(4, 4, 0, 1, Tile(1, 0));
     EXPECT_EQ(IgniteCellSlot(4, 4, 0, 1), 0);

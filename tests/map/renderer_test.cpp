@@ -40,7 +40,7 @@ protected:
         plat::ProcessInit(0, nullptr);
         g_StartDirectory = plat::ProgramFolder();
         InstallCellHooks(false);
-        Open(640, 480);
+        Open(openWidth_, openHeight_);
         plat::ClearMessageBoxLog();
         ReadInMissionFlcs("Msn01");
         ASSERT_TRUE(plat::MessageBoxLog().empty()) << plat::MessageBoxLog()[0].text;
@@ -51,9 +51,9 @@ protected:
         MapTest::TearDown();
     }
 
+    // The display mode SetUp opens.
+    int openWidth_ = 640, openHeight_ = 480;
     void Open(int w, int h) {
-        DisplayResetForTests();
-        SpriteDrawersResetForTests();
         ASSERT_EQ(DisplayOpenForTests(w, h), 1);
         SetViewRect(0, 0, int16_t(w), int16_t(h));
     }
@@ -102,7 +102,9 @@ TEST_F(RendererTest, GoldenFramesOfTheSampleMapAtEveryZoomAndScreenSize) {
     const bool print = std::getenv("KEZ_PRINT_HASHES") != nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " zoom " << c.zoom);
-        Open(c.w, c.h);
+        openWidth_ = c.w;
+        openHeight_ = c.h;
+        StartAgain();
         View(c.zoom);
         const uint64_t h = Hash(Full());
         if (print) std::printf("    {%d, %d, %d, 0x%016llxull},\n", c.w, c.h, c.zoom, (unsigned long long)h);
@@ -457,12 +459,12 @@ namespace {
 TEST_F(RendererTest, TheBuildersMarkersFollowTheirOptionBits) {
     View(1);
     const std::vector<uint8_t> plain = Full();
-    MapHooks.DrawCellMarkers = DrawCellMarkersBuilder;
+    SetBuilderCellMarkers(true);
     const std::vector<uint8_t> builderPlain = Full();
-    MapHooks.DrawCellMarkers = nullptr;
+    SetBuilderCellMarkers(false);
     g_MapCells[0][50][66].flags |= CELL_MINE | CELL_INFO_TOK | CELL_MEDICAL;
     EXPECT_TRUE(Full() == plain) << "the game draws none of these";
-    MapHooks.DrawCellMarkers = DrawCellMarkersBuilder;
+    SetBuilderCellMarkers(true);
     const std::vector<uint8_t> marked = Full();
     EXPECT_FALSE(marked == builderPlain);
     DisplayOptions = uint16_t(0x3FFF & ~((1u << 6) | (1u << 5) | (1u << 10)));

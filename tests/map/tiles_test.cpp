@@ -282,12 +282,11 @@ TEST_F(TileFiles, SampleAssignmentsLoad) {
         EXPECT_EQ(Boxes(), 0u) << LastBox();
     }
     // Ground: every image 1..10 walkable flat ground, the road, the water.
+    // Each ground tile replaces the one before it in the cell.
     for (int i = 1; i <= 10; ++i) {
-        ResetMapCellsForTests();
         Put(5, 5, 0, 0, Tile(0, i));
         EXPECT_EQ(IsCellWalkable(5, 5, 0), 1) << i;
     }
-    ResetMapCellsForTests();
     Put(5, 5, 0, 0, Tile(0, 12));
     EXPECT_EQ(IsCellWalkable(5, 5, 0), 0);   // water
     Put(5, 5, 0, 0, Tile(0, 13));

@@ -92,7 +92,7 @@ TEST_F(MenuAttrTest, RefusalsAndLowBytes) {
     EXPECT_EQ(MenuInvalidate(-99, -98), 0);
     EXPECT_EQ(MenuInvalidate(-99, -99), 1);
     // Nothing answers without a loaded sheet.
-    MenuResetForTests();
+    StartAgain();
     EXPECT_EQ(MenuGetAttr(2, 1, kAttrEnabled, &v), 0);
 }
 

@@ -236,7 +236,7 @@ TEST_F(MenuDialogTest, OutsideANetworkGameNoPacketsAreTaken) {
     GameDialogHooks.NetReceivePacket = [] { ++calls; };
     CoreHooks.NetPumpTick = PlayPass;
     EXPECT_EQ(ShowGameDialog("Local", 0, 0), 1);
-    CoreHooks.NetPumpTick = nullptr;
+    CoreHooks.NetPumpTick = CoreHookTable{}.NetPumpTick;
     EXPECT_EQ(calls, 0);
 }
 

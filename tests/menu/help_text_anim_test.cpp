@@ -1,9 +1,9 @@
 // Tooltips, centring, text fields and the items that change by themselves.
 #include <cstring>
 
-#include "sprite/cursor.h"
 #include "interact_fixture.h"
 #include "menu/menu_internal.h"
+#include "sprite/cursor.h"
 
 namespace {
 
@@ -137,10 +137,9 @@ TEST_F(MenuHelpTest, CentringAtEachDisplayMode) {
         int16_t width, height, dx, dy;
     } rows[] = {{640, 480, 0, 0}, {800, 600, 80, 60}, {1024, 768, 192, 144}};
     for (const Row& r : rows) {
-        DisplayResetForTests();
-        SpriteDrawersResetForTests();
-        ASSERT_EQ(DisplayOpenForTests(r.width, r.height), 1);
-        InitSpriteTables();
+        displayWidth_ = r.width;
+        displayHeight_ = r.height;
+        StartAgain();
         std::vector<MenuSpec> menus = HelpScreen();
         MenuSpec placed;
         placed.id = 3, placed.sprite = 9, placed.x = 10, placed.y = 20;

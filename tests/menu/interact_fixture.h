@@ -101,7 +101,7 @@ protected:
         WriteFixedFont();
     }
     void TearDown() override {
-        CoreHooks.StormEffectsTick = nullptr;
+        CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
         plat::UseFakeClock(false);
         MenuTest::TearDown();
     }

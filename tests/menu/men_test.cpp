@@ -58,8 +58,8 @@ TEST_F(MenuSnapshotTest, RoundTripGivesTheSameState) {
     const std::vector<uint8_t> first = Raw("Snap.MEN");
     ASSERT_EQ(first.size(), kSize);
     const int16_t top = g_MenuDrawStackTop, count = MenuListCount();
-    MenuResetForTests();
-    MenuListResetAll();
+    // A program started anew, with no menu of its own, loads the snapshot.
+    InteractTest::SetUp();
     ASSERT_EQ(MenuLoadMenFile(MenPath("Snap.MEN").c_str()), 1);
     EXPECT_EQ(g_MenuDrawStackTop, top);
     EXPECT_EQ(MenuListCount(), count);

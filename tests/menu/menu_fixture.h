@@ -78,6 +78,9 @@ protected:
         plat::ClearMessageBoxLog();
     }
     void TearDown() override { testsupport::ResetAll(); }
+    // The fixture's own start again, inside one test: each case of a table
+    // (or a program started anew) begins from the state a test begins from.
+    void StartAgain() { SetUp(); }
     // The display mode SetUp opens.
     int displayWidth_ = 640, displayHeight_ = 480;
 

@@ -52,8 +52,7 @@ TEST_F(MenuWrap, Cases) {
         {"empty text", 100, 0, 0, 0, "", 0, {}},
     };
     for (const Case& c : cases) {
-        MenuResetForTests();
-        MenuUseProfile(MenuProfileKind::Game);
+        StartAgain();
         LoadRowMenu(c.width);
         MenuWrapSetHangingIndent(int16_t(c.indent));
         MenuWrapSetLeftMargin(int16_t(c.left));
@@ -98,7 +97,7 @@ TEST_F(MenuWrap, EntriesAndFill) {
     EXPECT_EQ(MenuListSlot(3)->tag, 42);
     EXPECT_EQ(MenuListSlot(3)->listKey, 2);
     EXPECT_EQ(MenuListAddWrapped(2, 9, 2, 250, 2, "x", 0), 0);   // no such item
-    MenuResetForTests();
+    StartAgain();
     EXPECT_EQ(MenuListAddWrapped(2, 1, 2, 250, 2, "x", 0), 0);   // nothing loaded
 }
 

@@ -310,7 +310,7 @@ protected:
     }
     void TearDown() override {
         CoreHooks.TestPumpPass = nullptr;
-        CoreHooks.NetPumpTick = nullptr;
+        CoreHooks.NetPumpTick = CoreHookTable{}.NetPumpTick;
         g_watch = nullptr;
         g_holdClock = nullptr;
         g_clicks.clear();
@@ -319,14 +319,17 @@ protected:
         plat::NetSetLoopbackOnly(false);
         ScreenTest::TearDown();
     }
-    // This machine's session and every scripted player gone, as at the start.
+    // This machine's session and every scripted player gone.
     void CloseNetwork() {
         NetClose();
         for (auto& p : peers_) p->session->Close();
         g_peers.clear();
         peers_.clear();
-        NetPacketsResetForTests();
-        QNNetResetForTests();
+    }
+    // The next case starts with no session, as a test does.
+    void NextCase() {
+        CloseNetwork();
+        StartAgain();
     }
     Peer& NewPeer() {
         auto p = std::make_unique<Peer>();
@@ -843,9 +846,7 @@ TEST_F(Lobby, AGuestLeavingDuringTheMapCheckEndsTheWait) {
             EXPECT_EQ(g_NetPlayerSlot[1].state, kSlotOccupied);
             EXPECT_NE(g_NetPlayerSlot[2].state, kSlotOccupied);
         }
-        CloseNetwork();
-        g_passes = 0;
-        g_watch = nullptr;
+        NextCase();
     }
 }
 
@@ -1046,11 +1047,7 @@ TEST_F(Lobby, AGuestIsSeatedAnswersTheMapCheckAndStartsWithTheHost) {
             plat::SleepMs(1);
         }
         EXPECT_TRUE(answered);
-        NetClose();
-        hugo.session->Close();
-        NetPacketsResetForTests();
-        QNNetResetForTests();
-        g_passes = 0;
+        NextCase();
     }
 }
 
@@ -1213,10 +1210,7 @@ TEST_F(Lobby, AGuestLeavesWhenKickedCancelledOrTheHostIsGone) {
         ASSERT_FALSE(Boxes().empty());
         EXPECT_EQ(Boxes().back(), k.box);
         EXPECT_EQ(QNDPlaySession(), nullptr);
-        hugo.session->Close();
-        NetPacketsResetForTests();
-        QNNetResetForTests();
-        g_passes = 0;
+        NextCase();
     }
 }
 
@@ -1850,7 +1844,7 @@ TEST_F(Connect, TheHostListensOnTheTypedPort) {
         EXPECT_EQ(QNDPlayIsHost(), 1);
         ASSERT_NE(QNDPlaySession(), nullptr);
         EXPECT_EQ(QNDPlaySession()->ListenPort(), port);
-        CloseNetwork();
+        NextCase();
     }
 }
 
@@ -1940,10 +1934,7 @@ TEST_F(Connect, OnlyASessionThatTakesPlayersIsListed) {
         EXPECT_FALSE(g_hung);
         EXPECT_NE(id, 0);
         EXPECT_EQ(QNDPlayIsHost(), 0);
-        CloseNetwork();
-        g_watch = nullptr;
-        g_hung = false;
-        g_deadline = std::chrono::steady_clock::now() + kHangCap;
+        NextCase();
     }
 }
 

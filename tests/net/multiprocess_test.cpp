@@ -133,7 +133,6 @@ TEST_F(NetTest, ChildPlaysOneMachine) {
     static std::string address, name;
     name = "P" + std::to_string(own);
     address = std::getenv("KEZ_NET_ADDRESS") ? std::getenv("KEZ_NET_ADDRESS") : "";
-    NetPacketsResetForTests();
     if (std::string(role) == "host")
         g_NetScreens.ConnectGetInfo = [](ConnectionSetup* s) {
             s->noResend = 1;

@@ -435,9 +435,7 @@ TEST_F(Packets, APlacementAtTheEdgeOfItsKindIsTakenWholeOrLeavesThePlacementAsIt
     const CharacterPlacement before{200, 8, kPlacementOnMap, 300, -1, {0, 0}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        NetPacketsResetForTests();
-        QNLMResetForTests();
-        ASSERT_EQ(QNLMQueueInit(), 1);
+        StartAgain();
         Seat();
         NetSetMissionPhase(kNetPhaseRelay);
         *PlacementAt(12) = before;
@@ -458,8 +456,6 @@ TEST_F(Packets, APlacementAtTheEdgeOfItsKindIsTakenWholeOrLeavesThePlacementAsIt
             << now.link;
         EXPECT_EQ(NetDroppedPeerCount(), r.taken ? 0 : 1);
     }
-    NetPacketsResetForTests();
-    QNLMResetForTests();
 }
 
 TEST_F(Packets, OutsideAMissionPacketsWaitInTheQueue) {
@@ -623,9 +619,13 @@ uint8_t* SysMessage(uint8_t* m, int32_t type, int32_t id, const char* name) {
 
 TEST_F(Packets, SystemNoticesAndChatGoWhereTheGameIs) {
     static std::vector<std::string> seen;
-    seen.clear();
-    NetHooks.HandleChatMacro = [](const char* t) { seen.push_back("panel " + std::string(t)); };
-    NetHooks.SetPanelInputEnabled = [](int32_t on) { seen.push_back("input " + std::to_string(on)); };
+    // What reaches the panel.
+    auto watchPanel = [] {
+        seen.clear();
+        NetHooks.HandleChatMacro = [](const char* t) { seen.push_back("panel " + std::string(t)); };
+        NetHooks.SetPanelInputEnabled = [](int32_t on) { seen.push_back("input " + std::to_string(on)); };
+    };
+    watchPanel();
     uint8_t m[kNetSysMessageSize];
 
     // The host in the lobby seats and frees, and chat before the mission is
@@ -641,9 +641,12 @@ TEST_F(Packets, SystemNoticesAndChatGoWhereTheGameIs) {
     NetSystemMessageHandler(SysMessage(m, kNetSysDestroyPlayer, 5, "Eve"), kNetSysMessageSize, 0, 0);
     EXPECT_EQ(g_NetPlayerSlot[1].playerId, 0);
     EXPECT_TRUE(seen.empty());
-    NetLobbyResetForTests();   // the lobby has ended
 
     // The same player leaving during a mission drops his slot, with text 266.
+    // The lobby has ended: the mission starts on the host from a fresh start.
+    StartAgain();
+    watchPanel();
+    QNDPlayGetState()->host = 1;
     Seat();
     g_NetPlayerSlot[2].playerId = 5;
     g_NetPlayerSlot[2].state = kSlotOccupied;

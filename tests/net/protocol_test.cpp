@@ -175,7 +175,7 @@ protected:
     }
     void TearDown() override {
         CoreHooks.TestPumpPass = nullptr;
-        CoreHooks.NetPumpTick = nullptr;
+        CoreHooks.NetPumpTick = CoreHookTable{}.NetPumpTick;
         NetClose();
         for (auto& p : peers_) p->session->Close();
         g_peers.clear();

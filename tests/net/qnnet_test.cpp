@@ -258,7 +258,7 @@ TEST_F(Facade, ReceivedMessagesSystemNoticesAndChatReachTheMainThread) {
     // The game's pump pass hands it over.
     CoreHooks.NetPumpTick = QNDPlayPumpTick;
     CorePumpMessage();
-    CoreHooks.NetPumpTick = nullptr;
+    CoreHooks.NetPumpTick = CoreHookTable{}.NetPumpTick;
     ASSERT_EQ(g_handled.size(), 1u);
     EXPECT_EQ(g_handled[0].from, peerId);
     EXPECT_EQ(g_handled[0].text, "hello?there");

@@ -217,7 +217,7 @@ TEST_F(PlatformFiles, ReplacedFilesAreLetGoWhetherTheRenameWorkedOrNot) {
         ASSERT_TRUE(plat::FileClose(fd));
         EXPECT_EQ(testsupport::ReadFile("Save/a.SAV"), text);
     }
-    plat::ResetFilesForTests();
+    StartAgain();
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_EQ(Listing("Save"), (std::vector<std::string>{"a.SAV", "folder"}));
 }

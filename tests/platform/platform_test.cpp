@@ -2,6 +2,7 @@
 // the presenter's frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -451,6 +452,7 @@ TEST_F(PlatformTest, APaletteChangeInSeveralRunsReachesEveryRowThatShowsThem) {
     struct Patch {
         uint8_t entry;
         int y;
+        int x = 300;
     };
     const struct {
         const char* name;
@@ -461,6 +463,7 @@ TEST_F(PlatformTest, APaletteChangeInSeveralRunsReachesEveryRowThatShowsThem) {
         {"lower entry further down", {{136, 400}, {239, 20}}, 20, 408},
         {"one run above and below the other", {{136, 10}, {136, 300}, {239, 150}}, 10, 308},
         {"three runs, the middle one lowest", {{20, 100}, {136, 460}, {239, 0}}, 0, 468},
+        {"a later run beside an earlier one in the same rows", {{136, 100, 300}, {239, 100, 40}, {239, 104, 600}}, 100, 112},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -468,7 +471,7 @@ TEST_F(PlatformTest, APaletteChangeInSeveralRunsReachesEveryRowThatShowsThem) {
         plat::PresentRect(plat::IndexedImage{ground.data(), 640, 480, 640}, 0, 0, 0, 0, 640, 480);
         for (const Patch& p : c.patches) {
             std::vector<uint8_t> block(8 * 8, p.entry);
-            plat::PresentRect(plat::IndexedImage{block.data(), 8, 8, 8}, 0, 0, 300, p.y, 8, 8);
+            plat::PresentRect(plat::IndexedImage{block.data(), 8, 8, 8}, 0, 0, p.x, p.y, 8, 8);
         }
         plat::FlushPresent();
         int left = 0, top = 0, right = 0, bottom = 0;
@@ -480,8 +483,12 @@ TEST_F(PlatformTest, APaletteChangeInSeveralRunsReachesEveryRowThatShowsThem) {
         ASSERT_TRUE(plat::WindowChangedArea(&left, &top, &right, &bottom));
         EXPECT_EQ(top, c.top);
         EXPECT_EQ(bottom, c.bottom);
-        EXPECT_LE(left, 300);
-        EXPECT_GE(right, 308);
+        int minX = 640, maxX = 0;
+        for (const Patch& p : c.patches) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x + 8);
+        EXPECT_LE(left, minX);
+        EXPECT_GT(left, minX - 16);
+        EXPECT_GE(right, maxX);
+        EXPECT_LT(right, maxX + 16);
         plat::FlushPresent();
     }
 }

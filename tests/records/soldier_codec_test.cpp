@@ -274,7 +274,7 @@ TEST_F(SoldierCodec, MapBlockRoundTripsAndUnlinksTheRoster) {
     EXPECT_EQ(recbytes::GetS16(block.data() + 16960), 100);   // PresenceChance after the 40 subsets
     EXPECT_EQ(recbytes::GetS16(block.data() + 17040), 1);     // then the roster flags
 
-    ResetSoldierRecordsForTests();
+    StartAgain();
     for (int16_t s = 0; s < kMissionSlots; ++s) {
         ResetMsnChar(s);
         g_MsnChar[s].rosterLink = 12;

@@ -192,14 +192,14 @@ TEST_F(TeamRecords, ActionPayloadCarriesOneSide) {
     EXPECT_EQ(EncodeActionPayload(40, payload.data()), 0);
     EXPECT_EQ(EncodeActionPayload(-1, payload.data()), 0);
 
-    ResetTeamRecordsForTests();
+    StartAgain();
     payload[5] = 0x77;   // not read
     ASSERT_EQ(ApplyActionPayload(payload.data(), kActionPayloadBytes), 1) << RecordRefusal();
     const TeamRecord expect = ValidTeam(33);
     EXPECT_EQ(std::memcmp(&g_TeamTable[3], &expect, sizeof expect), 0);
     EXPECT_EQ(g_TeamTable[2].memberCount, 0);
 
-    ResetTeamRecordsForTests();
+    StartAgain();
     const std::vector<uint8_t> before = TableImage();
     EXPECT_EQ(ApplyActionPayload(payload.data(), kActionPayloadBytes - 1), 0);
     EXPECT_NE(std::string(RecordRefusal()).find("length"), std::string::npos);

@@ -58,7 +58,7 @@ TEST_F(AdminTest, SampleLoadsAlikeWithLfAndCrlf) {
     std::string crlf;
     for (char c : kSample) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     for (const std::string& text : {kSample, crlf}) {
-        ResetAdministrationForTests();
+        StartAgain();
         std::vector<std::string> reports;
         ASSERT_EQ(1, Parse(text, &reports));
         EXPECT_TRUE(reports.empty());
@@ -90,7 +90,7 @@ TEST_F(AdminTest, EveryTruncationGivesItsMessages) {
         const size_t at = kSample.find(c.cutAfter);
         ASSERT_NE(std::string::npos, at);
         std::vector<std::string> reports;
-        ResetAdministrationForTests();
+        StartAgain();
         EXPECT_EQ(0, Parse(kSample.substr(0, at + std::strlen(c.cutAfter)), &reports));
         ASSERT_EQ(c.messages.size(), reports.size());
         for (size_t i = 0; i < reports.size(); ++i) EXPECT_NE(std::string::npos, reports[i].find(c.messages[i]));
@@ -120,7 +120,7 @@ TEST_F(AdminTest, EachMissingHeaderIsNamed) {
         SCOPED_TRACE(c.header);
         std::string text = kSample;
         text.replace(text.find(c.header), std::strlen(c.header), "Medals:\n");
-        ResetAdministrationForTests();
+        StartAgain();
         std::vector<std::string> reports;
         EXPECT_EQ(0, Parse(text, &reports));
         ASSERT_EQ(2u, reports.size());

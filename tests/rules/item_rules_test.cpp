@@ -312,7 +312,7 @@ TEST_F(Items, TheTableAndTheMapBodyGoOutAndComeBackExactly) {
     FillVariedItems();
     std::vector<uint8_t> table(kItemTableBytes), again(kItemTableBytes);
     EncodeItemTable(table.data());
-    ResetItemRecordsForTests();
+    StartAgain();
     ASSERT_EQ(DecodeItemTable(table.data(), table.size()), 1);
     EncodeItemTable(again.data());
     EXPECT_TRUE(table == again);
@@ -321,7 +321,7 @@ TEST_F(Items, TheTableAndTheMapBodyGoOutAndComeBackExactly) {
     std::vector<uint8_t> map(kMapItemsBytes), mapAgain(kMapItemsBytes);
     EncodeMapItems(map.data());
     EXPECT_EQ(map[18 + 2], uint8_t(g_ItemTable[1].location));   // location of the second record
-    ResetItemRecordsForTests();
+    StartAgain();
     ASSERT_EQ(DecodeMapItems(map.data(), map.size()), 1);
     EncodeMapItems(mapAgain.data());
     EXPECT_TRUE(map == mapAgain);
@@ -333,7 +333,7 @@ TEST_F(Items, TheTableAndTheMapBodyGoOutAndComeBackExactly) {
     PoolAdd(0, kCatAmmo, 3);
     PoolAdd(2, kCatEquipment, 10);
     EncodeAllPools(pools.data());
-    ResetPoolsForTests();
+    StartAgain();
     ASSERT_EQ(DecodeAllPools(pools.data(), pools.size()), 1);
     EncodeAllPools(poolsAgain.data());
     EXPECT_TRUE(pools == poolsAgain);

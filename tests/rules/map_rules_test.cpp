@@ -78,13 +78,12 @@ protected:
         c.cell[2] = level;
         ASSERT_EQ(1, PlaceCharacterAtCell(n, x, y, level));
     }
-    // Soldiers, sides, placements and sight empty again, no calls recorded.
-    static void NextCase() {
+    // A case from a fresh start: soldiers, sides, placements and sight
+    // empty, no calls recorded.
+    void NextCase() {
+        StartAgain();
         ResetAllMsnChars();
-        ResetTeamRecordsForTests();
         ClearCharacterPlacements();
-        testsupport::ClearSight();
-        Calls().clear();
     }
     static void Side(int16_t side, int16_t control) {
         g_TeamTable[side].inPlay = 1;

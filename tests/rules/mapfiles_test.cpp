@@ -90,12 +90,10 @@ protected:
         EncodeEngineBlock(&b);
         return b;
     }
-    static void ResetForLoad() {
-        ResetMapModelForTests();
+    // The state a load starts from: a program started anew.
+    void ResetForLoad() {
+        StartAgain();
         ResetAllMsnChars();
-        ResetItemRecordsForTests();
-        ResetGameTablesForTests();
-        ResetMapFilesForTests();
     }
     // A map file as SaveMAP writes it, with the header patched.
     static Bytes MapFile(int16_t version, const char* tag, size_t tagBytes = 8) {
@@ -296,12 +294,12 @@ TEST_F(MapFilesTest, SavedGameRestoresSidesAndTurnExactly) {
     ViewingSide = 5;
     g_TurnState.turn = 12;
     g_TurnState.playerNationPresent = 1;
-    // The view keeps its saved size (the program fits it to its window).
-    RulesHooks.FitViewAfterLoad = [] { testsupport::Record("FitViewAfterLoad"); };
     ASSERT_EQ(1, SaveGAME("save_g/A0000001.SAV"));
     EXPECT_TRUE(plat::FileExists("save_g/A0000001.txt"));
     const Bytes engine = Engine();
     ResetForLoad();
+    // The view keeps its saved size (the program fits it to its window).
+    RulesHooks.FitViewAfterLoad = [] { testsupport::Record("FitViewAfterLoad"); };
     ASSERT_EQ(1, LoadGAME("save_g/A0000001.SAV"));
     EXPECT_EQ(engine, Engine());
     EXPECT_EQ(3, CurrentSide);
@@ -314,7 +312,6 @@ TEST_F(MapFilesTest, SavedGameRestoresSidesAndTurnExactly) {
 // before them held.
 TEST_F(MapFilesTest, SuccessiveSavesEachHoldTheirOwnGame) {
     BuildMission();
-    RulesHooks.FitViewAfterLoad = [] {};
     struct Game {
         const char* path;
         int32_t turn, side;
@@ -330,6 +327,7 @@ TEST_F(MapFilesTest, SuccessiveSavesEachHoldTheirOwnGame) {
     ASSERT_NE(games[0].engine, games[1].engine);
     for (const Game& g : games) {
         ResetForLoad();
+        RulesHooks.FitViewAfterLoad = [] {};
         ASSERT_EQ(1, LoadGAME(g.path)) << g.path;
         EXPECT_EQ(g.engine, Engine()) << g.path;
         EXPECT_EQ(g.turn, g_TurnState.turn) << g.path;
@@ -449,10 +447,12 @@ TEST_F(MapFilesTest, FilesOnlyTheStreamReadsLoadAsThePlainFile) {
         std::ofstream("v.SAV", std::ios::binary).write(reinterpret_cast<const char*>(savedFile.data()), std::streamsize(savedFile.size()));
         std::ofstream("v.MAP", std::ios::binary).write(reinterpret_cast<const char*>(mapFile.data()), std::streamsize(mapFile.size()));
         ResetForLoad();
+        RulesHooks.FitViewAfterLoad = [] {};
         const Bytes before = Engine();
         EXPECT_EQ(v.result, LoadGAME("v.SAV"));
         EXPECT_EQ(v.result == 1 ? engine : before, Engine());
         ResetForLoad();
+        RulesHooks.FitViewAfterLoad = [] {};
         EXPECT_EQ(v.result, LoadMAP("v.MAP"));
         if (v.result == 1) EXPECT_EQ(body, Body());
         else EXPECT_EQ(before, Engine());
@@ -466,7 +466,7 @@ TEST_F(MapFilesTest, CompanionLinesReadBackAsWritten) {
     g_MissionText.tokenText[2] = "two\nlines\r\nhere";
     g_MissionText.title = std::string(100, 't');
     ASSERT_EQ(1, WriteMissionText("c.txt"));
-    ResetMapFilesForTests();
+    StartAgain();
     ASSERT_EQ(1, ReadMissionText("c.txt"));
     EXPECT_EQ(long1534, g_MissionText.tokenText[0]);
     EXPECT_EQ(long1535, g_MissionText.tokenText[1]);
@@ -497,7 +497,7 @@ TEST_F(MapFilesTest, CompanionReaderCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetMapFilesForTests();
+        StartAgain();
         WriteText("r.txt", c.file);
         ASSERT_EQ(1, ReadMissionText("r.txt"));
         EXPECT_EQ(c.token5, g_MissionText.tokenText[5]);

@@ -5,7 +5,7 @@
 
 #include "fixture.h"
 #include "map/cells.h"
-#include "map/map_hooks.h"
+#include "rules/rules_hooks.h"
 #include "platform/platform.h"
 #include "random_script.h"
 #include "records/items.h"
@@ -29,8 +29,8 @@ protected:
         ResetAllMsnChars();
         testsupport::SeedRandom(1);
         Sounds().clear();
-        MapHooks = MapHookTable{};
-        MapHooks.PlayEffectSound = [](int16_t s) { Sounds().push_back(s); };
+        RulesHooks = RulesHookTable{};
+        RulesHooks.PlayEffectSound = [](int16_t s) { Sounds().push_back(s); };
         // Equipment 0 is 2 x 3, 1 is 1 x 1, 2 is 2 x 1, 3 has no footprint.
         testsupport::WriteFile(dir.path() + "/equip.def",
                                "EQUIPMENT\nNAME=Pack\nW=2 H=3\nNAME=Tin\nW=1 H=1\nNAME=Bar\nW=2 H=1\n"
@@ -167,9 +167,8 @@ TEST_F(Mesh, DumpingLaysEverythingOnTheSoldiersCell) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetMapModelForTests();
+        StartAgain();
         ResetAllMsnChars();
-        ResetItemRecordsForTests();
         MsnChar& s = g_MsnChar[5];
         s.damage = c.damage;
         s.spriteType = c.spriteType;

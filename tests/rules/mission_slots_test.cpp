@@ -166,7 +166,7 @@ TEST_F(MissionSlots, AccessorsReadBackAndIgnoreSlotsOutsideTheTable) {
         {"heldItem", [](int16_t n) { return MsnCharAt(n) ? g_MsnChar[n].heldItem : int16_t(-1); }, SetCharHeldItem},
     };
     for (const Accessor& a : accessors) {
-        ResetSoldierRecordsForTests();
+        StartAgain();
         a.set(0, 17);
         a.set(39, -3);
         EXPECT_EQ(a.get(0), 17) << a.name;

@@ -203,9 +203,8 @@ TEST_F(MissionTest, SecondStartCellTakenOnLowDraw) {
     for (bool moves : {true, false}) {
         SCOPED_TRACE(moves);
         const uint32_t seed = SeedWhere([&](uint32_t s) { return (NthRoll(s, 2, 100) < 50) == moves; });
+        StartAgain();
         ClearCharacterPlacements();
-        ResetAllMsnChars();
-        ResetMapCellsForTests();
         Place(10, 20, 20, 66);
         SetCharacterSecondCell(10, PackCellIndex(25, 21, 0));
         SetCellOccupied(25, 21, 0, 1);
@@ -232,7 +231,6 @@ TEST_F(MissionTest, SecondStartCellTakenOnLowDraw) {
 }
 
 TEST_F(MissionTest, SidesByNationality) {
-    g_MissionRecord.playerNation = 1;   // German
     struct Case {
         int16_t nationBit, playerControlled, rosterLink, slot;
         int16_t team, alliedMask, nationAfter, control, present;
@@ -246,7 +244,8 @@ TEST_F(MissionTest, SidesByNationality) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.nationBit << " " << c.playerControlled << " " << c.rosterLink);
         ResetAllMsnChars();
-        ResetTeamRecordsForTests();
+        StartAgain();
+        g_MissionRecord.playerNation = 1;   // German
         PlayerNationPresent() = 0;
         Place(c.slot, 20, 20, 66);
         MsnChar& m = g_MsnChar[c.slot];
@@ -354,15 +353,11 @@ struct Machine {
 
 class NetworkStartTest : public MissionTest {
 protected:
-    // One machine from a reset state: the sample network map, four chosen
+    // One machine from a fresh start: the sample network map, four chosen
     // soldiers and the host's seed.
     Machine Run(int16_t own) {
-        ResetAllMsnChars();
+        StartAgain();
         ClearCharacterPlacements();
-        ResetItemRecordsForTests();
-        ResetGameTablesForTests();
-        ResetMapFilesForTests();
-        ResetTeamRecordsForTests();
         EXPECT_EQ(LoadSample("Custom_G/Sample.MAP"), 1);
         for (MsnChar& c : g_Platoon) c.selected = 0;
         for (int16_t i = 0; i < 4; ++i) g_Platoon[20 + i].selected = 1;
@@ -618,9 +613,7 @@ TEST_F(MissionTest, CampaignMissionIsWonAndLostByItsObjectives) {
                  {"the leader falls", true, true, true, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetAllMsnChars();
-        ResetItemRecordsForTests();
-        ResetGameTablesForTests();
+        StartAgain();
         ASSERT_EQ(LoadSample("Msn_G/Cassino.MAP"), 1);
         g_GameMode = 1;
         g_DifficultyLevel = 4;   // every German stays

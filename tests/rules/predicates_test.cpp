@@ -178,7 +178,7 @@ TEST_F(PredicatesTest, OccupantFlagsByPostureAndGround) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.raised << " " << c.posture << " " << c.below);
-        ResetMapCellsForTests();
+        StartAgain();
         ClearCharacterPlacements();
         Ground(7, 8, 1, c.raised);
         Put(3, 0, 1, 13, 0, 7, 8, 1).posture = c.posture;

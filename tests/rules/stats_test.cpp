@@ -74,8 +74,7 @@ TEST_F(StatsTest, BrokenStatsFilesGiveTheirBoxesAndKeepWhatWasRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        ResetStatsForTests();
-        plat::ClearMessageBoxLog();
+        StartAgain();
         WriteData("Stats.txt", c.text);
         const std::string path = DataPath("Stats.txt");
         EXPECT_EQ(ReadInStats(path.c_str()), c.result);

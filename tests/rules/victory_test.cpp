@@ -50,17 +50,13 @@ protected:
     // wall that can still be destroyed.
     static constexpr uint16_t kRuinSet = 1, kWallSet = 2;
     static void Reset() {
-        ResetTilesForTests();
         g_TileDefinitions[kRuinSet][0].attribute = 5;
         g_TileAttributes[5].values = uint16_t(9 << TA_DR_SHIFT);
         g_TileDefinitions[kWallSet][0].attribute = 6;
         g_TileAttributes[6].values = uint16_t(3 << TA_DR_SHIFT);
-        ResetMapCellsForTests();
         ResetAllMsnChars();
         ClearCharacterPlacements();
         ClearInfoTokens();
-        ResetItemRecordsForTests();
-        ResetTeamRecordsForTests();
         InitMissionRecord();
         ClearReinforcementEvents();
         MissionTurnCount = 0;
@@ -252,7 +248,7 @@ TEST_F(VictoryTest, Scenarios) {
     };
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.name);
-        Reset();
+        StartAgain();
         s.setup();
         EXPECT_EQ(CheckMissionEnd(), s.result);
         EXPECT_EQ(g_PlayOnAfterVictory, s.playOn);

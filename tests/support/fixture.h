@@ -13,6 +13,9 @@ class FreshTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetAll(); }
     void TearDown() override { ResetAll(); }
+    // The fixture's own start again, inside one test: each case of a table
+    // (or a program started anew) begins from the state a test begins from.
+    void StartAgain() { SetUp(); }
     TempDir dir;
 };
 

@@ -1,6 +1,7 @@
 #include "support/script_driver.h"
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "core/hooks.h"
@@ -51,7 +52,20 @@ std::string FrameHash(const std::vector<uint8_t>& frame) {
     return text;
 }
 
-std::string PresentedFrameHash() { return FrameHash(plat::PresentedFrame()); }
+// Scripts ask for the shown frame's hash on every pass, and most passes show
+// the frame the last one showed: comparing against a kept copy costs far less
+// than hashing it again.
+std::string PresentedFrameHash() {
+    static std::vector<uint8_t> s_frame;
+    static std::string s_hash;
+    const std::vector<uint8_t>& frame = plat::PresentedFrame();
+    if (s_hash.empty() || frame.size() != s_frame.size() ||
+        (!frame.empty() && std::memcmp(frame.data(), s_frame.data(), frame.size()) != 0)) {
+        s_frame = frame;
+        s_hash = FrameHash(frame);
+    }
+    return s_hash;
+}
 
 void ScriptMark(const std::string& marker) {
     g_driver.seen.insert(marker);

@@ -292,8 +292,6 @@ TEST_F(SeedLoads, EachSeedIsTakenOrRefusedAsItsNameSays) {
 // is taken by the receive dispatch (its type comes back, nobody is
 // dropped), and every kind of packet the receive rules hold has a seed.
 bool NetPacketsTaken(const Bytes& b) {
-    NetPacketsResetForTests();
-    QNLMResetForTests();
     EXPECT_EQ(QNLMQueueInit(), 1);
     const int32_t own = mkdata::NetPacketInputOwnSlot(b[0]);
     for (int32_t s = 0; s < kNetSlots; ++s) {
@@ -317,8 +315,6 @@ bool NetPacketsTaken(const Bytes& b) {
     bool taken = !types.empty();
     for (int32_t type : types) taken = taken && NetReceivePacket() == type;
     taken = taken && NetDroppedPeerCount() == 0;
-    NetPacketsResetForTests();
-    QNLMResetForTests();
     return taken;
 }
 
@@ -329,6 +325,7 @@ TEST_F(SeedLoads, EveryPacketSeedIsTakenAndEveryKindOfPacketHasOne) {
     for (const auto& [name, bytes] : made) {
         if (name.rfind(folder, 0) != 0) continue;
         ++seeds;
+        StartAgain();   // each seed from a fresh start, as the fuzz target takes it
         EXPECT_TRUE(NetPacketsTaken(bytes)) << name;
     }
     EXPECT_GT(seeds, 0u);

@@ -19,15 +19,15 @@
 
 #include "anim/anim.h"
 #include "builder/dialogs.h"
+#include "builder/dlg_lists.h"
 #include "builder/frame.h"
 #include "combat/combat.h"
 #include "combat/hit_areas.h"
-#include "builder/dlg_lists.h"
 #include "core/arch.h"
 #include "core/core.h"
 #include "core/dataroot.h"
-#include "core/files.h"
 #include "core/filedialog.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "core/texts.h"
 #include "display/display.h"
@@ -35,44 +35,45 @@
 #include "display/ports.h"
 #include "game/credits_file.h"
 #include "game/encyclopedia.h"
+#include "map/cells.h"
 #include "map/edit.h"
 #include "map/filters.h"
-#include "map/object_sets.h"
 #include "map/map.h"
 #include "map/map_body.h"
-#include "sound/midifile.h"
 #include "map/minimap.h"
+#include "map/object_sets.h"
 #include "map/occlusion.h"
 #include "map/tiles.h"
+#include "map/tokens.h"
 #include "menu/menu.h"
 #include "mkdata/mkdata.h"
 #include "map/characters.h"
 #include "mkdata/designer.h"
+#include "mkdata/sample_map.h"
+#include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/movie.h"
 #include "platform/platform.h"
-#include "platform/audio.h"
-#include "rules/equipment.h"
+#include "records/packed_cell.h"
 #include "rules/admin.h"
+#include "rules/equipment.h"
 #include "rules/mapfiles.h"
 #include "rules/mission.h"
-#include "map/cells.h"
-#include "map/tokens.h"
+#include "rules/platoon.h"
+#include "rules/predicates.h"
+#include "rules/rules.h"
+#include "rules/stats.h"
+#include "sample_root.h"
 #include "sound/engine.h"
+#include "sound/midifile.h"
 #include "sound/sound.h"
 #include "sound/voices.h"
 #include "sound/wave.h"
 #include "sprite/rle_blit.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_sets.h"
-#include "rules/platoon.h"
-#include "records/packed_cell.h"
-#include "rules/predicates.h"
-#include "rules/rules.h"
-#include "rules/stats.h"
 #include "sprite/spritefont.h"
 #include "support/fixture.h"
-#include "sample_root.h"
 
 namespace {
 
@@ -373,24 +374,21 @@ void CheckFilterFile(const Made& f) {
 
 // The occlusion list, found by the start-up's loader in the data root.
 void CheckOcclusionList(const Made& f) {
-    ResetOcclusionListForTests();
     EXPECT_EQ(LoadOcclusionList(), 1) << f.name;
     EXPECT_GT(g_OcclusionList.count, 3) << f.name;
-    ResetOcclusionListForTests();
     NoBoxes(f);
 }
 
 // The minimap colours, read by the start-up's loader from the data root:
 // ordinary ground shows in a colour the ambient sound counts.
 void CheckMinimapColours(const Made& f) {
-    ResetMinimapForTests();
     EXPECT_EQ(ReadMinimapColours(f.path), 1) << f.name;
-    ResetMinimapForTests();
+    // Emptied, so what is checked next is what the start-up's loader read.
+    std::memset(g_MinimapColours, 0, sizeof g_MinimapColours);
     LoadMinimapColours();
     EXPECT_GE(g_MinimapColours[0][0], 166) << f.name;
     EXPECT_LE(g_MinimapColours[0][0], 168) << f.name;
     EXPECT_NE(g_MinimapColours[0][6], 0) << f.name;
-    ResetMinimapForTests();
     NoBoxes(f);
 }
 
@@ -405,27 +403,22 @@ void CheckVoiceAssignments(const Made& f) {
 // The sound bank, set up by the engine as the game starts it (on a mixer
 // with no device), and a sound played from it.
 void CheckSoundBank(const Made& f) {
-    CS_ResetForTests();
     plat::SetAudioManualForTests(true);
     EXPECT_EQ(CS_InitSoundEngine(Leaf(f.name).c_str(), 150000, 7, 7, 64, 10, plat::kMainWindow, 0), 1) << f.name;
     EXPECT_EQ(CS_IsSoundReady(), 1) << f.name;
     EXPECT_GT(CS_PlaySound(1, 3, 1), 0) << f.name;
     CS_CloseSoundEngine();
-    CS_ResetForTests();
-    plat::ResetAudioForTests();
     NoBoxes(f);
 }
 
 // The soldier data, read by start-up's loaders to their end marks.
 void CheckStats(const Made& f) {
-    ResetStatsForTests();
     EXPECT_EQ(ReadInStats(f.path.c_str()), 1) << f.name;
     EXPECT_STREQ(g_StatRangeTable[1][18].title, "COL_GENERAL") << f.name;
     NoBoxes(f);
 }
 
 void CheckRateStats(const Made& f) {
-    ResetStatsForTests();
     EXPECT_EQ(ReadRateStats(), 1) << f.name;
     EXPECT_EQ(g_RateStatTable[2].B[32], 32) << f.name;
     NoBoxes(f);
@@ -443,7 +436,6 @@ void CheckPlatoon(const Made& f) {
     std::string defs = "equip.def";
     ASSERT_EQ(MakeDataPath(&defs, 3), 1) << "the roster's items need the equipment definitions";
     ReadInEquipDefs(defs.c_str());
-    ResetRosterRecordsForTests();
     PLATOON_ResetRoster();
     EXPECT_EQ(ReadPlatoonData(), 1) << f.name;
     for (const MsnChar& c : g_Platoon) EXPECT_NE(c.name[0], 0) << f.name;
@@ -534,6 +526,9 @@ void CheckMapRoundTrip(const Made& f) {
 // A sample mission: the game's map loader takes it whole, and its companion
 // text gives the start counts and the size of the body it came with.
 void CheckMissionMap(const Made& f) {
+    // The texts a notice takes its words from, loaded as start-up loads them.
+    const std::string root = f.path.substr(0, f.path.size() - f.name.size());
+    ASSERT_EQ(LoadTextList(root + "Data/KEZ.TXT"), 1);
     CheckMapRoundTrip(f);
     ASSERT_EQ(LoadMAP(f.path.c_str()), 1) << f.name;
     for (int16_t p = 0; p < kMissionStartLists; ++p)
@@ -554,7 +549,6 @@ void CheckMissionMap(const Made& f) {
 }
 
 void CheckMissionText(const Made& f) {
-    ResetMapFilesForTests();
     ASSERT_EQ(ReadMissionText(f.path.c_str()), 1) << f.name;
     EXPECT_NE(g_MissionText.briefing, " ") << f.name;
     EXPECT_EQ(g_MissionText.stamp, 12345) << f.name;
@@ -564,22 +558,18 @@ void CheckMissionText(const Made& f) {
 
 // The administration tables, read whole through the data folder.
 void CheckAdministration(const Made& f) {
-    ResetAdministrationForTests();
     EXPECT_EQ(LoadAdministration(), 1) << f.name;
     EXPECT_EQ(MissionPointsTable[7][0], 30) << f.name;
     EXPECT_EQ(AwardsTable[3][1], 9999) << f.name;
     EXPECT_EQ(PromotionTable[7], 250) << f.name;
-    ResetAdministrationForTests();
     NoBoxes(f);
 }
 
 // The hit-area tables: every zone table of each stance maps a roll of 100.
 void CheckHitAreas(const Made& f) {
-    ResetHitAreasForTests();
     EXPECT_EQ(Target_ReadInDmgAreas(), 1) << f.name;
     EXPECT_EQ(DmgAreaTables[0].count, 4) << f.name;
     EXPECT_EQ(DmgAreaTables[2].zones[0][6].upper, 100) << f.name;
-    ResetHitAreasForTests();
     NoBoxes(f);
 }
 
@@ -599,7 +589,6 @@ void CheckBuilderList(const Made& f) {
         c.kind = CtlKind::Combo;
         dlg.controls.push_back(c);
     }
-    ResetDlgListsForTests();
     size_t expected = 0;
     if (stem == "ending") FillEndingList(&dlg), expected = 1;
     else if (stem == "info") FillInfoList(&dlg), expected = 2;
@@ -613,7 +602,6 @@ void CheckBuilderList(const Made& f) {
         EXPECT_FALSE(DlgItem(&dlg, slot.id)->items.empty()) << f.name;
     }
     EXPECT_EQ(filled, expected) << f.name;
-    ResetDlgListsForTests();
 }
 
 const Loader kLoaders[] = {
@@ -729,10 +717,10 @@ TEST_F(MkdataCheck, EveryFileLoadsWithItsLoader) {
     const std::string root = dir.path() + "/tarrow";
     for (const NamedFile& f : files) testsupport::WriteFile(root + "/" + f.name, std::string(f.bytes.begin(), f.bytes.end()));
 
-    // The builder's log, as a run writes it: a line that a reader cuts
-    // short is logged there, and no file of the sample root has one.
-    LogSetFileWriting(true);
-    CreateLog();
+    // Each file read by a program started anew, with the builder's log as a
+    // run writes it: a line that a reader cuts short is logged there, and no
+    // file of the sample root has one.
+    std::string log;
     for (const NamedFile& f : files) {
         const Loader* loader = LoaderFor(f.name);
         if (!loader) {
@@ -740,12 +728,14 @@ TEST_F(MkdataCheck, EveryFileLoadsWithItsLoader) {
             continue;
         }
         SCOPED_TRACE(f.name);
-        plat::ClearMessageBoxLog();
+        StartAgain();
+        LogSetFileWriting(true);
+        CreateLog();
         loader->check(Made{f.name, root + "/" + f.name, f.bytes});
+        DestroyLog();
+        LogSetFileWriting(false);
+        log += testsupport::ReadFile(dir.path() + "/Log1.txt");
     }
-    DestroyLog();
-    LogSetFileWriting(false);
-    const std::string log = testsupport::ReadFile(dir.path() + "/Log1.txt");
     ASSERT_FALSE(log.empty());
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);)
@@ -778,6 +768,9 @@ protected:
     void SetUp() override {
         MkdataCheck::SetUp();
         root_ = dir.path() + "/tarrow";
+        // The root is written once: a start again inside the test finds it.
+        if (written_) return;
+        written_ = true;
         for (const NamedFile& f : SampleRootFiles()) {
             testsupport::WriteFile(root_ + "/" + f.name, std::string(f.bytes.begin(), f.bytes.end()));
             const std::string lower = Lower(f.name);
@@ -788,11 +781,12 @@ protected:
     }
     // Loads the map; false when it does not load.
     bool Load(const std::string& map) {
-        ResetMapFilesForTests();
+        StartAgain();
         return LoadMAP((root_ + "/" + map).c_str()) == 1;
     }
     std::string root_;
     std::vector<std::string> maps_;
+    bool written_ = false;
 };
 
 bool Says(const std::string& text, const std::string& words) { return Lower(text).find(words) != std::string::npos; }

@@ -87,13 +87,14 @@ Workshop::Workshop() {
     // The builder loads a new map's sets when the engine is reset with its name.
     MapHooks.LoadMapSets = [](const char* name) { ReadInMissionFlcs(name ? name : ""); };
     // No windows: no progress dialog, no status bar, no menus.
-    MapHooks.ProgressOpen = nullptr;
-    MapHooks.ProgressAdvance = nullptr;
-    MapHooks.ProgressClose = nullptr;
-    MapHooks.StatusBarUpdate = nullptr;
-    MapHooks.RefreshMenuState = nullptr;
-    MapHooks.BrushVariantCount = nullptr;
-    MapHooks.BrushVariant = nullptr;
+    const MapHookTable neutral;
+    MapHooks.ProgressOpen = neutral.ProgressOpen;
+    MapHooks.ProgressAdvance = neutral.ProgressAdvance;
+    MapHooks.ProgressClose = neutral.ProgressClose;
+    MapHooks.StatusBarUpdate = neutral.StatusBarUpdate;
+    MapHooks.RefreshMenuState = neutral.RefreshMenuState;
+    MapHooks.BrushVariantCount = neutral.BrushVariantCount;
+    MapHooks.BrushVariant = neutral.BrushVariant;
     std::string equip = "equip.def";
     if (!MakeDataPath(&equip, 3) || ReadInEquipDefs(equip.c_str()) != 1) return;
     LoadMasterDefs();
