@@ -14,6 +14,7 @@
 #include "ai/ai.h"
 #include "ai_soak_fixture.h"
 #include "combat/path_display.h"
+#include "combat/sight.h"
 #include "combat/stop_bits.h"
 #include "game/mission.h"
 #include "step_doubles.h"
@@ -271,6 +272,28 @@ TEST_F(AIWorld, EverySquadPlaceHasAWayOut) {
         }
         for (int16_t s : inside)
             ADD_FAILURE() << "soldier " << s << " at " << g_MsnChar[s].cell[0] << "," << g_MsnChar[s].cell[1] << " has no way out";
+    }
+}
+
+// The squad starts in its walled yard out of every German's sight, and
+// sees none of them: on every campaign stage and scenario, as the mission
+// begins, nobody of either side sees one of the other (a gap in a yard's
+// wall once let a grenadier and the soldiers behind it shoot at each
+// other before anyone had moved).
+TEST_F(AIWorld, NobodySeesTheOtherSideAsTheSquadsMissionBegins) {
+    for (const auto& [map, mode] : PlayableMissions()) {
+        if (mode == kModeCustom) continue;
+        SCOPED_TRACE(map);
+        ASSERT_TRUE(StartSquadMission(map, mode, 1, 8));
+        RefreshSightMatrix();
+        for (int16_t a = 0; a < kMissionSlots; ++a)
+            for (int16_t b = 0; b < kMissionSlots; ++b) {
+                if (!IsSoldierAlive(a) || !IsSoldierAlive(b) || !g_MsnChar[a].playerControlled == !g_MsnChar[b].playerControlled)
+                    continue;
+                EXPECT_EQ(SightMatrix[a][b], 0) << a << " at " << g_MsnChar[a].cell[0] << "," << g_MsnChar[a].cell[1]
+                                                << " sees " << b << " at " << g_MsnChar[b].cell[0] << ","
+                                                << g_MsnChar[b].cell[1];
+            }
     }
 }
 

@@ -420,7 +420,7 @@ std::vector<Site> MakeSites() {
                  {{{8, 5}, 5}, {{10, 6}, 5}, {{29, 3}, 1}, {{11, 3}, 5}, {{33, 13}, 7}, {{20, 8}, 5}, {{21, 8}, 5},
                   {{37, 25}, 7}, {{5, 18}, 3}}, {}});
     s.back().yard = false;   // the range's sides meet in the open
-    // The beach yard's front wall is open where the wire has its gap.
+    // The beach yard's front wall has a door where the wire has its gap.
     for (Site& site : s)
         if (std::string(site.name) == "beach") site.frontOpening = 21;
     for (Site& site : s) site.groups = Edges(site.width, site.length, 8);
@@ -445,8 +445,11 @@ void LaySite(Design& d, const Site& site) {
             d.WestEdge(int16_t(x + 5), int16_t(y - 1), y, kWall, l);
             break;
         case 3:   // east: its back to the west
-            for (int16_t r = int16_t(y - 1); r <= y + 2; ++r)
-                if (r != site.frontOpening) d.WestEdge(int16_t(x + 5), r, r, kWall, l);
+            // The front opening is a door: shut, it hides the yard as the
+            // wall does; a soldier walking out opens it.
+            d.WestEdge(int16_t(x + 5), int16_t(y - 1), int16_t(y + 2), kWall, l);
+            if (l == 0 && site.frontOpening >= 0)
+                d.WestEdge(int16_t(x + 5), site.frontOpening, site.frontOpening, kClosedDoor, l);
             d.NorthEdge(int16_t(x + 1), int16_t(x + 4), int16_t(y - 1), kWall, l);
             d.NorthEdge(int16_t(x + 1), int16_t(x + 4), int16_t(y + 3), kWall, l);
             break;

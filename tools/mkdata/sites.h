@@ -41,7 +41,7 @@ struct Site {
     // The squad starts in a walled yard (a sheepfold, a farmyard, a sea
     // wall...), open only at its back: no post sees it until it moves out.
     bool yard = true;
-    // A cell of the yard's front wall left open (its row, or its column for
+    // A cell of the yard's front wall with a door in it (its row, or its column for
     // a yard facing north), -1 for none: on the beach the wire runs along
     // the front wall, and a yard open only at its back leaves the soldier in
     // its front corner the long way round to the wire's gap.
