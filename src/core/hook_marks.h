@@ -13,6 +13,7 @@
     X(CoreHooks, StormEffectsTick, G, "")                                                 \
     X(CoreHooks, NetPumpTick, G, "")                                                      \
     X(CoreHooks, CyclePaletteTick, GB, "")                                                \
+    X(CoreHooks, SoundPumpTick, GB, "")                                                   \
     X(CoreHooks, MovieTick, G, "")                                                        \
     X(CoreHooks, MovieIdleMs, G, "")                                                      \
     X(CoreHooks, ExitGame, GB, "")                                                        \

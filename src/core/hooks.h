@@ -43,6 +43,7 @@ struct CoreHookTable {
     void (*StormEffectsTick)() = [] {};      // game only
     void (*NetPumpTick)() = [] {};           // game only: received network notices and chat
     void (*CyclePaletteTick)() = [] {};
+    void (*SoundPumpTick)() = [] {};         // the sound engine's step when it has no thread
     void (*MovieTick)() = [] {};             // game only: the idle step
     uint32_t (*MovieIdleMs)() = [] { return UINT32_MAX; };       // how long the idle step may sleep for a playing movie
     void (*ExitGame)() = [] {};              // CoreExitGame: does not return

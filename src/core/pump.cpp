@@ -100,6 +100,9 @@ void CorePumpMessage() {
     CoreHooks.NetPumpTick();
     if (g_DisplayDepth == 8) CoreHooks.CyclePaletteTick();
     CoreTickClocks();
+    // Before the message is taken: a sound that ended is reported in the
+    // same pass.
+    CoreHooks.SoundPumpTick();
     plat::Msg m;
     if (plat::PeekMessage(&m, 0, 0, 0, true)) {
         g_CorePumpMsg = m;

@@ -5,6 +5,7 @@
 // the main window as the device's notification.
 #include "sound/dsound.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -91,7 +92,10 @@ int32_t CDSnd::InitSoundEngine(const char* bankName, int32_t maxWaveSize, int32_
                                        window))
         return 0;
     // No sound card, no audio subsystem, a refused device: silent, no box.
-    mixer_ = plat::AudioOpen(plat::AudioOpenParams{});
+    pumped_ = plat::FakeClockInUse();
+    plat::AudioOpenParams open;
+    open.manual = pumped_;
+    mixer_ = plat::AudioOpen(open);
     if (!mixer_) {
         ReleaseBackEnd();
         Trace(kDsTraceRows[0], "CS_InitSoundEngine");
@@ -124,8 +128,26 @@ int32_t CDSnd::InitSoundEngine(const char* bankName, int32_t maxWaveSize, int32_
     lastError_ = kCsOk;
     // Last: nothing after this can fail, so no failed set-up frees what the
     // thread reads.
-    thread_ = std::thread([this] { NotifyThread(); });
+    if (pumped_)
+        lastRender_ = plat::GetTime();
+    else
+        thread_ = std::thread([this] { NotifyThread(); });
     return 1;
+}
+
+void CDSnd::PumpTick() {
+    if (!pumped_ || !mixer_) return;
+    const uint32_t now = plat::GetTime();
+    // A jump of the clock plays at most a few seconds a pass; the rest
+    // follows on the next passes.
+    constexpr uint32_t kMaxMsPass = 4000;
+    const uint32_t ms = std::min(now - lastRender_, kMaxMsPass);
+    const uint32_t frames = uint32_t(uint64_t(ms) * plat::kAudioOutputRate / 1000);
+    if (frames == 0) return;
+    lastRender_ += ms;
+    renderScratch_.resize(frames);
+    mixer_->Render(renderScratch_.data(), int(frames));
+    for (plat::EventSet::Taken t = events_->PollAny(); t.index >= 0; t = events_->PollAny()) HandleEvent(t);
 }
 
 void CDSnd::StopThreads() {

@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/audio.h"
 #include "sound/engine.h"
@@ -51,6 +52,7 @@ public:
     int32_t RefillStream(int32_t channel) override;
     int32_t NextTicket() override { return ++ticket_; }
     void StopThreads() override;
+    void PumpTick() override;
     void ReleaseBackEnd() override;
 
     int32_t GetChannelCount() const { return channelCount_; }
@@ -88,6 +90,13 @@ private:
     plat::AudioFormat format_;
     std::unique_ptr<plat::EventSet> events_;
     std::thread thread_;
+    // On the fake clock the mixer has no device and the engine no thread:
+    // each pump pass renders the output the clock moved on since the last
+    // (lastRender_) and handles the events that raised, so a sound's end
+    // comes at the same pass of every run.
+    bool pumped_ = false;
+    uint32_t lastRender_ = 0;
+    std::vector<int16_t> renderScratch_;
     int32_t ticket_ = 1;
     // The MIDI device: its id while a song is open (0 closed), the song, the
     // serial its end notification carries, and the output volume every song

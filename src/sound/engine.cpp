@@ -464,6 +464,11 @@ int32_t CS_CloseSoundEngine() {
     return r;
 }
 
+void CS_PumpTick() {
+    CSoundEngine* e = g_engine;
+    if (e && e->IsReady()) e->PumpTick();
+}
+
 int32_t CS_IsSoundReady() { return g_engine && g_engine->IsReady() ? 1 : 0; }
 
 int32_t CS_PlaySound(int32_t soundId, int32_t priority, int32_t repeatCount) {

@@ -142,6 +142,10 @@ public:
     // Stops what the back end runs beside the engine (its thread) without
     // the engine's mutex; the rest goes in the destructor.
     virtual void StopThreads() {}
+    // The pump pass's sound step, on the main thread without the engine's
+    // mutex: an engine with no thread of its own (on the fake clock) plays
+    // the time that passed and reports the sounds that ended.
+    virtual void PumpTick() {}
     // Releases the back end's buffers and device, once; before the tables go.
     virtual void ReleaseBackEnd() {}
 

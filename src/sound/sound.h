@@ -74,6 +74,8 @@ int32_t CS_GetLastError();
 // the window given at set-up; the window procedure hands it to
 // CS_NotifySoundDone, which calls the done-callback on the main thread.
 void CS_NotifySoundDone(int32_t handle, int32_t soundIndex);
+// The pump pass's sound step (see CSoundEngine::PumpTick).
+void CS_PumpTick();
 using SoundDoneCallback = void (*)(int32_t handle, int32_t soundIndex);
 void CS_SetSoundDoneCallback(SoundDoneCallback callback);
 

@@ -51,6 +51,7 @@ void InstallCoreHooks() {
     CoreHooks.ShowCurrentCursor = ShowCurrentCursor;
     CoreHooks.ForceCursorRedraw = ForceCursorRedraw;
     CoreHooks.IsSoundReady = CS_IsSoundReady;
+    CoreHooks.SoundPumpTick = CS_PumpTick;
     CoreHooks.OnMIDINotify = CS_OnMIDINotify;
     CoreHooks.OnSoundDone = CS_NotifySoundDone;
     CoreHooks.CdRestart = [] { CdCommand(1, 0, 0, 0); };

@@ -674,6 +674,7 @@ int RestartAfter() {
 }
 int MissionsToPlay() {
     if (RestartAfter() >= 0) return RestartAfter() + 1;
+    if (const char* n = std::getenv("KEZ_CAMPAIGN_MISSIONS")) return std::atoi(n);
     return std::getenv("KEZ_CAMPAIGN_ALL") ? kWholeCampaign : 3;
 }
 
@@ -754,11 +755,12 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
 }
 
 std::string RunChild(const std::string& folder, const std::string& seed, int* code, bool whole = false,
-                     int restartAfter = -1) {
-    const std::string out = folder + "/child" + seed + ".txt";
-    std::vector<std::string> env = {"KEZ_CAMPAIGN_CHILD=" + seed, "KEZ_LOCK_DIR=" + folder + "/lock" + seed};
+                     int restartAfter = -1, int missions = 0, const std::string& run = "") {
+    const std::string out = folder + "/child" + seed + run + ".txt";
+    std::vector<std::string> env = {"KEZ_CAMPAIGN_CHILD=" + seed, "KEZ_LOCK_DIR=" + folder + "/lock" + seed + run};
     if (whole) env.push_back("KEZ_CAMPAIGN_ALL=1");
     if (restartAfter >= 0) env.push_back("KEZ_CAMPAIGN_RESTART=" + std::to_string(restartAfter));
+    if (missions > 0) env.push_back("KEZ_CAMPAIGN_MISSIONS=" + std::to_string(missions));
     std::vector<testsupport::ChildProcess> child = {
         testsupport::SpawnChild("", "CampaignScript.ChildPlaysTheCampaign", out, env, {}, true)};
     if (child[0].pid <= 0) return "";
@@ -786,6 +788,24 @@ TEST_F(CampaignScript, FirstThreeMissionsWon) {
     }
     EXPECT_TRUE(std::regex_search(text.substr(at), std::regex("^[^:]*:[^\n]*panel place clean out [1-9][0-9]*:[^\n]*\nEXIT: 0")))
         << text.substr(at);
+}
+
+// The fake clock alone decides when things happen: a sound ends at the
+// same pass of every run, so one seed plays the first three missions the same way
+// twice, every screen, draw, turn and loss alike.
+TEST_F(CampaignScript, OneSeedPlaysTheSameRunTwice) {
+    if (std::getenv("KEZ_CAMPAIGN_CHILD")) GTEST_SKIP() << "the child runs ChildPlaysTheCampaign";
+    int code[2] = {-1, -1};
+    std::string text[2];
+    for (int i = 0; i < 2; ++i) text[i] = RunChild(dir.path(), "1000", &code[i], false, -1, 3, "run" + std::to_string(i));
+    EXPECT_EQ(code[0], 0) << text[0];
+    EXPECT_EQ(code[1], code[0]);
+    ASSERT_NE(text[0].find("mission Mission 1: The Officer won in turn "), std::string::npos) << text[0];
+    // Where the runs part: the line each has there.
+    size_t at = 0;
+    while (at < text[0].size() && at < text[1].size() && text[0][at] == text[1][at]) ++at;
+    const size_t line = at == 0 ? 0 : text[0].rfind('\n', at - 1) + 1;
+    EXPECT_EQ(text[1].substr(line, 400), text[0].substr(line, 400));
 }
 
 // Another seed: other draws for every shot and every computer's move. The
