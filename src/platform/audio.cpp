@@ -728,6 +728,7 @@ void AudioClose(AudioMixer* mixer) { delete mixer; }
 
 void SetAudioOpenFailsForTests(bool fail) { g_openFails.store(fail); }
 void SetAudioManualForTests(bool manual) { g_forceManual.store(manual); }
+bool AudioManualForTests() { return g_forceManual.load(); }
 
 void ResetAudioForTests() {
     g_openFails.store(false);

@@ -320,6 +320,7 @@ int32_t AudioGainQ15(int32_t hundredthsDb);
 void SetAudioOpenFailsForTests(bool fail);
 // Tests: AudioOpen gives a manual mixer whatever it is asked.
 void SetAudioManualForTests(bool manual);
+bool AudioManualForTests();
 void ResetAudioForTests();
 
 }  // namespace plat

@@ -92,7 +92,8 @@ int32_t CDSnd::InitSoundEngine(const char* bankName, int32_t maxWaveSize, int32_
                                        window))
         return 0;
     // No sound card, no audio subsystem, a refused device: silent, no box.
-    pumped_ = plat::FakeClockInUse();
+    // A test that renders the mixer itself keeps the thread.
+    pumped_ = plat::FakeClockInUse() && !plat::AudioManualForTests();
     plat::AudioOpenParams open;
     open.manual = pumped_;
     mixer_ = plat::AudioOpen(open);
