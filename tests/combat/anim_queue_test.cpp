@@ -24,6 +24,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "sample_root.h"
+#include "support/pass_clock.h"
 
 using namespace combattest;
 
@@ -45,15 +46,12 @@ protected:
         CreateCharAnims();
         plat::UseFakeClock(true, 5000);
         g_pumps = 0;
-        CoreHooks.StormEffectsTick = [] {
-            ++g_pumps;
-            plat::AdvanceFakeTime(1);
-        };
+        testsupport::AdvanceClockEachPass(1, [] { ++g_pumps; });
         g_AnimPacing = 100;
         AnimQueue[0] = -1;
     }
     void TearDown() override {
-        CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
+        testsupport::StopClockEachPass();
         plat::UseFakeClock(false);
         g_AnimPacing = 0;
         g_StartDirectory.clear();

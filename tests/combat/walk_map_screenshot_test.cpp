@@ -38,6 +38,7 @@
 #include "sprite/sprite.h"
 #include "support/png_check.h"
 #include "support/sample_palette.h"
+#include "support/pass_clock.h"
 
 using namespace combattest;
 
@@ -67,13 +68,13 @@ protected:
         const char* dir = std::getenv("KEZ_SHOT_DIR");
         shotDir_ = dir && *dir && !plat::IsHeadless() ? dir : "";
         plat::UseFakeClock(true, 5000);
-        CoreHooks.StormEffectsTick = [] { plat::AdvanceFakeTime(1); };
+        testsupport::AdvanceClockEachPass(1);
         g_AnimPacing = 100;
         g_capture = Capture{};
         g_steps.clear();
     }
     void TearDown() override {
-        CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
+        testsupport::StopClockEachPass();
         plat::UseFakeClock(false);
         g_AnimPacing = 0;
         CombatTest::TearDown();
