@@ -46,6 +46,7 @@
 #include "map/view.h"
 #include "menu/game_dialog.h"
 #include "menu/menu.h"
+#include "net/install.h"
 #include "net/net.h"
 #include "net/qndplay.h"
 #include "records/game_tables.h"
@@ -206,7 +207,7 @@ void FillSoundHooks() {
 static void FillGameHooks() {
     CoreHooks.StormEffectsTick = StormEffectsTick;
     // Received network notices and chat reach the main thread once per pass.
-    CoreHooks.NetPumpTick = QNDPlayPumpTick;
+    InstallNetInto(CoreHooks);
     // The item orders run the exchange screen over the tactical view; what
     // a peer's exchange changed is done here too.
     ExchangeHooks.Open = Man2Man_Open;

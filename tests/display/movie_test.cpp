@@ -12,6 +12,7 @@
 #include "movies.h"
 #include "platform/movie.h"
 #include "support/pass_clock.h"
+#include "display/install.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ protected:
         DisplayTest::SetUp();
         fs::create_directories(fs::path(dir.path()) / "tarrow" / "Smk");
         plat::UseFakeClock(true, kStart);
-        CoreHooks.MovieTick = [] { MovieTick(); };
-        CoreHooks.MovieIdleMs = MovieIdleMs;
+        InstallMoviePlayerInto(CoreHooks);
         // The pump's first step doubles as the test clock and input script.
         testsupport::AdvanceClockEachPass(1, [] {
             if (g_atTime) g_atTime(plat::GetTime());

@@ -234,9 +234,9 @@ TEST_F(MenuDialogTest, OutsideANetworkGameNoPacketsAreTaken) {
     player.clicks = {kButton13};
     // The player clicks from the pump's per-pass hook instead.
     GameDialogHooks.NetReceivePacket = [] { ++calls; };
-    CoreHooks.NetPumpTick = PlayPass;
+    CoreHooks.TestPumpPass = PlayPass;
     EXPECT_EQ(ShowGameDialog("Local", 0, 0), 1);
-    CoreHooks.NetPumpTick = CoreHookTable{}.NetPumpTick;
+    CoreHooks.TestPumpPass = nullptr;
     EXPECT_EQ(calls, 0);
 }
 
