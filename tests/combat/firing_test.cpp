@@ -27,6 +27,7 @@
 #include "rules/stats.h"
 #include "core/core.h"
 #include "startup/options.h"
+#include "rules/install.h"
 
 namespace {
 
@@ -91,10 +92,9 @@ protected:
         Soldier(0, kX, kY, 3, 0);
         CurrentSide = 0;
         g_TeamTable[0].soldier = 0;
-        MapHooks.GetCellOccupantFlags = combattest::TestOccupantFlags;
+        InstallRulesInto(MapHooks);
     }
     void TearDown() override {
-        MapHooks.GetCellOccupantFlags = MapHookTable{}.GetCellOccupantFlags;
         GameOptions = GameOptionsBlock{};
         ActionTest::TearDown();
     }

@@ -18,6 +18,7 @@
 #include "rules/rules_hooks.h"
 #include "rules/turns.h"
 #include "startup/options.h"
+#include "rules/install.h"
 
 using namespace combattest;
 
@@ -40,10 +41,9 @@ protected:
         g_TeamTable[0].soldier = 0;
         nation = GetNationOfTeam(0);
         for (int16_t kind = 0; kind < 3; ++kind) SetSideSupport(nation, kind, 50, 5);
-        MapHooks.GetCellOccupantFlags = combattest::TestOccupantFlags;
+        InstallRulesInto(MapHooks);
     }
     void TearDown() override {
-        MapHooks.GetCellOccupantFlags = MapHookTable{}.GetCellOccupantFlags;
         GameOptions = GameOptionsBlock{};
         ClearSupportQueue();
         ActionTest::TearDown();

@@ -56,10 +56,8 @@ void AIWorld::SetUp() {
     CreateHitTable();
     InitMeshLocationSizes();
 
-    // What the game's start-up wires between the layers.
-    MapHooks.InitSoldierByClass = InitSoldierByClass;
-    MapHooks.SetSoldierFacing = SetSoldierFacing;
-    // The turn's rules, sight and computer wiring as the game's start-up makes it.
+    // The turn's rules, sight and computer wiring as the game's start-up
+    // makes it (the rules' answers to the map engine among them).
     FillTurnRulesHooks();
     g_DifficultyLevel = 1;
     g_GameMode = kModeCustom;
