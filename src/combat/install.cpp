@@ -22,6 +22,10 @@ void InstallCombatInto(RulesHookTable& rules) {
     rules.IsSoldierInStep = [](int16_t n) -> int16_t { return AnimSlotAt(n) ? AnimSlotAt(n)->inStep : 0; };
     rules.ModifyCharAnim = ModifyCharAnim;
     rules.KillSoldier = [](int16_t s) { KillSoldier(s); };
+    // A loaded map or saved game bounds the sub-cell grids to its playable area.
+    rules.SetStopGridBounds = SetStopGridBounds;
+    // A soldier's changed look is drawn again in his animation slot's area.
+    rules.RedrawAnimSlotArea = RedrawAnimSlotArea;
 }
 
 void InstallCombatInto(MapHookTable& map) {

@@ -240,8 +240,6 @@ static void FillGameHooks() {
     // Shots, hits and flames bring what happens into the view.
     CombatHooks.EnsureCellVisible = EnsureCellVisible;
     CombatHooks.EnsurePointVisible = [](int32_t px, int32_t py) { EnsurePointVisible(px, py); };
-    // A loaded map or saved game bounds the sub-cell grids to its playable area.
-    RulesHooks.SetStopGridBounds = SetStopGridBounds;
     // A mission is never played without its texts.
     RulesHooks.MissionTextRequired = [] { return int16_t(1); };
     // The map engine's reset empties the soldier slots and the items before
@@ -250,9 +248,7 @@ static void FillGameHooks() {
     // The soldiers' bodies in the grids, the sight matrix and the computer
     // opponent: what a turn is played with.
     FillTurnRulesHooks();
-    // The soldier rules reach the blocking grid, the animation slots, the
-    // minimap and the view through these.
-    RulesHooks.RedrawAnimSlotArea = RedrawAnimSlotArea;
+    // The soldier rules reach the minimap through this.
     RulesHooks.DrawMinimapCell = [](int16_t x, int16_t y) { DrawMinimapCell(x, y); };
     // The step's sight work is handed to the game's worker.
     g_SightWorkerRecord = &g_SightWorker;
@@ -261,23 +257,7 @@ static void FillGameHooks() {
     // game flow's state and the network through these.
     RulesHooks.DrawMinimapAll = [] { RefreshMinimap(1); };
     RulesHooks.RandomResetDrawCounts = RandomResetDrawCounts;
-    RulesHooks.NetPlayerLeft = [](int16_t slot) {
-        return int16_t(slot >= 0 && slot < kNetSlots && g_NetPlayerSlot[slot].leftInPlay != 0);
-    };
-    RulesHooks.NetUniformChoice = [] {
-        const int32_t own = g_NetOwnSlot;
-        return int16_t(own >= 0 && own < kNetSlots ? g_NetPlayerSlot[own].side : 0);
-    };
-    // The host (own slot 0) sends the seed; the others receive it.
-    RulesHooks.NetBroadcastSeed = [] { return int16_t(g_NetOwnSlot != 0 || NetBroadcastSeed() != 0); };
-    RulesHooks.NetBarrier = [] { NetBarrier(); };
-    RulesHooks.NetSeedArrived = [] {
-        if (g_NetOwnSlot != 0 && !NetCheckSeedReceived()) return int16_t(0);
-        NetForgetSeed();   // the next mission brings its own
-        return int16_t(1);
-    };
-    RulesHooks.NetWaitStatePassed = [](int16_t slot) { NetWaitStatePassed(slot); };
-    RulesHooks.NetPassMissionState = [] { NetPassMissionState(); };
+    InstallNetInto(RulesHooks);
     InstallTurnLoopHooks();
     // The actions speak through the soldiers' voices.
     PrimHooks.PlayVoice = [](int16_t s, int16_t category) { PlayVoice(s, category); };
