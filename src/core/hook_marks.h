@@ -111,7 +111,6 @@
     X(RulesHooks, SB_SetStopBit, G, "")                                                   \
     X(RulesHooks, IsSoldierInStep, G, "")                                                 \
     X(RulesHooks, RedrawAnimSlotArea, G, "")                                              \
-    X(RulesHooks, DrawMinimapCell, G, "")                                                 \
     X(RulesHooks, TacticalRefreshView, G, "")                                             \
     X(RulesHooks, ShowGameDialog, O, "null is the menu system's own dialog")              \
     X(RulesHooks, RunDialog1, G, "")                                                      \
@@ -129,7 +128,6 @@
     X(RulesHooks, SB_RebuildGrid, G, "")                                                  \
     X(RulesHooks, KillSoldier, G, "")                                                     \
     X(RulesHooks, LoadVehicleGuns, G, "")                                                 \
-    X(RulesHooks, DrawMinimapAll, G, "")                                                  \
     X(RulesHooks, ClearTurnLoopResume, G, "")                                             \
     X(RulesHooks, RandomResetDrawCounts, G, "")                                           \
     X(RulesHooks, NetUniformChoice, G, "")                                                \
@@ -170,7 +168,6 @@
     X(CombatHooks, RefreshPanelAmmo, G, "")                                               \
     X(CombatHooks, RefreshPanelWeapon, G, "")                                             \
     X(CombatHooks, EnsurePointVisible, G, "")                                             \
-    X(PrimHooks, PlayVoice, G, "")                                                        \
     X(PrimHooks, HasUsableGrenade, G, "")                                                 \
     X(ExchangeHooks, Open, G, "")                                                         \
     X(ExchangeHooks, Step, G, "")

@@ -60,7 +60,6 @@
 #include "sound/ambient.h"
 #include "sound/hooks.h"
 #include "sound/sound.h"
-#include "sound/voices.h"
 #include "sprite/cursor.h"
 #include "sprite/save_list.h"
 #include "startup/options.h"
@@ -248,19 +247,14 @@ static void FillGameHooks() {
     // The soldiers' bodies in the grids, the sight matrix and the computer
     // opponent: what a turn is played with.
     FillTurnRulesHooks();
-    // The soldier rules reach the minimap through this.
-    RulesHooks.DrawMinimapCell = [](int16_t x, int16_t y) { DrawMinimapCell(x, y); };
     // The step's sight work is handed to the game's worker.
     g_SightWorkerRecord = &g_SightWorker;
     MapHooks.PlayAmbientByTime = PlayAmbientByTime;
     // Mission start, reinforcements and the victory check reach combat, the
     // game flow's state and the network through these.
-    RulesHooks.DrawMinimapAll = [] { RefreshMinimap(1); };
     RulesHooks.RandomResetDrawCounts = RandomResetDrawCounts;
     InstallNetInto(RulesHooks);
     InstallTurnLoopHooks();
-    // The actions speak through the soldiers' voices.
-    PrimHooks.PlayVoice = [](int16_t s, int16_t category) { PlayVoice(s, category); };
     // The vehicle test asks the grenade menu's own rule.
     PrimHooks.HasUsableGrenade = [](int16_t s) -> int16_t { return HasUsableGrenade(s); };
     // A network game exchanges each step's result.

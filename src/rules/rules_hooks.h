@@ -28,8 +28,6 @@ struct RulesHookTable {
     int16_t (*IsSoldierInStep)(int16_t slot) = [](int16_t) { return int16_t(0); };
     // Redraws the view under a soldier's animation slot.
     void (*RedrawAnimSlotArea)(int16_t slot, int16_t blit) = [](int16_t, int16_t) {};
-    // Redraws one cell of the minimap.
-    void (*DrawMinimapCell)(int16_t x, int16_t y) = [](int16_t, int16_t) {};
     // Redraws the whole tactical view (and copies it to the screen with blit).
     void (*TacticalRefreshView)(int16_t blit) = [](int16_t) {};
     // The in-game message dialog; null: the menu system's own.
@@ -63,7 +61,6 @@ struct RulesHookTable {
     void (*SB_RebuildGrid)() = [] {};
     void (*KillSoldier)(int16_t slot) = [](int16_t) {};
     void (*LoadVehicleGuns)() = [] {};
-    void (*DrawMinimapAll)() = [] {};
     void (*ClearTurnLoopResume)() = [] {};
     void (*RandomResetDrawCounts)() = [] {};
     // The uniform chosen in the lobby (neutral: 0).
