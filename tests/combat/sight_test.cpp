@@ -156,6 +156,60 @@ TEST_F(SightTest, LowestVisibleSubLevelAndBodyTop) {
     EXPECT_EQ(CanSeeSoldier(0, 1), 0);
 }
 
+// A yard walled two storeys high on three sides, as the squad starts in on
+// the beach: a column of slopes runs along the outside of its north and
+// south walls, its front wall has one opening and its rear stays open.
+// Standing soldiers inside and standing Germans outside see each other
+// only through the opening and the open rear, never through a wall,
+// whichever way the line crosses it (square on, slantwise, beside the
+// slopes' raised cells).
+TEST_F(SightTest, TwoStoreyWallsBesideASlopeColumnHideTheYard) {
+    // The yard: cells x 20..24, y 19..22; walls on the north edge of row 19
+    // and of row 23 (x 21..24), on the west edge of column 25 (rows 19..22,
+    // row 21 open); the slopes rise east in column 23 north and south of it.
+    const auto layYard = [](bool walls) {
+        Ground(0, 0, 60, 45, 0);
+        for (int16_t y = 0; y <= 45; ++y)
+            if (y < 19 || y > 22) PutTile(23, y, 0, 0, int16_t(kSlopeN + 2));
+        if (!walls) return;
+        for (int16_t l = 0; l < 2; ++l) {
+            for (int16_t x = 21; x <= 24; ++x) {
+                PutTile(x, 19, l, 2, kWallRight);
+                PutTile(x, 23, l, 2, kWallRight);
+            }
+            for (int16_t y = 19; y <= 22; ++y)
+                if (y != 21) PutTile(25, y, l, 1, kWallLeft);
+        }
+    };
+    struct Case {
+        const char* name;
+        int16_t from[2], to[2];
+        bool seenThroughWalls;   // with the walls up
+    } cases[] = {
+        {"north-east across the north wall by the slopes", {22, 20}, {38, 8}, false},
+        {"north-east from the rear column's neighbour", {21, 20}, {37, 8}, false},
+        {"east across the front wall", {22, 22}, {46, 18}, false},
+        {"east-south-east across the front wall", {23, 20}, {46, 24}, false},
+        {"south-east across the south wall by the slopes", {22, 22}, {36, 34}, false},
+        {"north across the north wall", {24, 20}, {24, 6}, false},
+        {"east through the front wall's opening", {22, 21}, {46, 21}, true},
+        {"north out of the open rear", {20, 20}, {20, 6}, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool walls : {false, true}) {
+            StartAgain();
+            layYard(walls);
+            PlaceSoldier(0, c.from[0], c.from[1], 0, 4, DirectionTo(c.from[0], c.from[1], 0, c.to[0], c.to[1], 0));
+            PlaceSoldier(1, c.to[0], c.to[1], 0, 4, DirectionTo(c.to[0], c.to[1], 0, c.from[0], c.from[1], 0), 1);
+            RebuildGrids();
+            RefreshSightMatrix();
+            const bool seen = !walls || c.seenThroughWalls;
+            EXPECT_EQ(SightMatrix[0][1] != 0, seen) << c.name << (walls ? " (walls)" : " (open ground)");
+            EXPECT_EQ(SightMatrix[1][0] != 0, seen) << c.name << (walls ? " (walls)" : " (open ground)");
+        }
+    }
+}
+
 TEST_F(SightTest, CellsAndPointsAndViewersWithoutAPlace) {
     PlaceSoldier(0, 20, 20, 0, 4, 3);
     RebuildGrids();
