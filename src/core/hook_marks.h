@@ -34,13 +34,6 @@
     X(CoreHooks, TestPumpPass, O, "tests only")
 
 #define KEZ_SOUND_HOOKS(X)                                                                \
-    X(SoundHooks, soundEffects, G, "")                                                    \
-    X(SoundHooks, effectsVolume, G, "")                                                   \
-    X(SoundHooks, speech, G, "")                                                          \
-    X(SoundHooks, speechVolume, G, "")                                                    \
-    X(SoundHooks, music, G, "")                                                           \
-    X(SoundHooks, musicVolume, G, "")                                                     \
-    X(SoundHooks, weatherEffects, G, "")                                                  \
     X(SoundHooks, ComputeMinimapViewBox, G, "")                                           \
     X(SoundHooks, GetZoomScale, G, "")                                                    \
     X(SoundHooks, LockMinimapPort, G, "")                                                 \

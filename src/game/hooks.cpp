@@ -171,17 +171,9 @@ int32_t GameDisplayModeChanged(int32_t) { return 1; }
 
 namespace {
 
-// What the sound code reads of the options, the view and the mission: the
-// speech, music and weather switches, the volumes, the colours under the
-// view on the minimap for the ambient mix, and the own network slot for voices.
+// What the sound code reads of the view and the mission: the colours under
+// the view on the minimap for the ambient mix, the weather and the hour.
 void FillSoundHooks() {
-    SoundHooks.soundEffects = &GameOptions.soundEffects;
-    SoundHooks.effectsVolume = &GameOptions.effectsVolume;
-    SoundHooks.speech = &GameOptions.speech;
-    SoundHooks.speechVolume = &GameOptions.speechVolume;
-    SoundHooks.music = &GameOptions.music;
-    SoundHooks.musicVolume = &GameOptions.musicVolume;
-    SoundHooks.weatherEffects = &GameOptions.toggle8;
     SoundHooks.GetZoomScale = [] { return int32_t(GetZoomScale()); };
     SoundHooks.ComputeMinimapViewBox = [](SoundRect* box) -> int32_t {
         Rect16 r;
