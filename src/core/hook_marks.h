@@ -132,8 +132,6 @@
     X(RulesHooks, NetSeedArrived, G, "")                                                  \
     X(RulesHooks, NetWaitStatePassed, G, "")                                              \
     X(RulesHooks, NetPassMissionState, G, "")                                             \
-    X(RulesHooks, PlaySound, G, "")                                                       \
-    X(RulesHooks, SetSoundVolume, G, "")                                                  \
     X(RulesHooks, ShowSelectedSoldier, G, "")
 
 #define KEZ_ANIM_VIEW_HOOKS(X)                                                            \

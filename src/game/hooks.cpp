@@ -277,10 +277,6 @@ static void FillGameHooks() {
     // A network game exchanges each step's result.
     AnimViewHooks.NetSendStepResult = [](int32_t r) { NetSendEventAll(11, r, 0, 0, 0, 0); };
     AnimViewHooks.NetWaitStepResult = [] { return NetWaitReplyInLoop(); };
-    // The per-turn rules recompute sight, and the event sounds play through
-    // the sound engine (silent without a device).
-    RulesHooks.PlaySound = CS_PlaySound;
-    RulesHooks.SetSoundVolume = CS_SetSoundVolume;
     // A newly selected soldier is shown: with the control panel up the view
     // goes to his level and is centred on him beside the panel.
     RulesHooks.ShowSelectedSoldier = ShowSelectedSoldier;
