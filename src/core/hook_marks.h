@@ -49,7 +49,6 @@
     X(OptionsHooks, animPacing, G, "")
 
 #define KEZ_GAME_DIALOG_HOOKS(X)                                                          \
-    X(GameDialogHooks, SelectedSoldier, G, "")                                            \
     X(GameDialogHooks, GroundItemCount, G, "")                                            \
     X(GameDialogHooks, GroundItem, G, "")                                                 \
     X(GameDialogHooks, CarriedItemCount, G, "")                                           \

@@ -66,12 +66,8 @@ void FillTacticalDialogHooks() {
         UpdateTeamVisibility(0);
         TacticalRefreshView(1);
     };
-    // "Inspecting...": the current side's selected soldier, what lies on his
-    // cell and what he carries.
-    GameDialogHooks.SelectedSoldier = [] {
-        const TeamRecord* t = TeamAt(CurrentSide);
-        return t && MsnCharAt(t->soldier) ? t->soldier : int16_t(-1);
-    };
+    // "Inspecting...": what lies on the selected soldier's cell and what he
+    // carries.
     GameDialogHooks.GroundItemCount = [](int16_t soldier) {
         const MsnChar* c = MsnCharAt(soldier);
         if (!c) return int16_t(0);
