@@ -11,6 +11,7 @@
 #include "combat/combat_hooks.h"
 #include "combat/exchange_hook.h"
 #include "combat/firing.h"
+#include "combat/install.h"
 #include "combat/prim_common.h"
 #include "combat/sight.h"
 #include "combat/sight_lines.h"
@@ -37,6 +38,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map.h"
+#include "map/install.h"
 #include "map/map_hooks.h"
 #include "map/minimap.h"
 #include "map/object_sets.h"
@@ -46,12 +48,14 @@
 #include "map/view.h"
 #include "menu/game_dialog.h"
 #include "menu/menu.h"
+#include "net/install.h"
 #include "net/net.h"
 #include "net/qndplay.h"
 #include "records/game_tables.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/equipment.h"
+#include "rules/install.h"
 #include "rules/map_rules.h"
 #include "rules/mission.h"
 #include "rules/rules.h"
@@ -172,24 +176,14 @@ int32_t GameDisplayModeChanged(int32_t) { return 1; }
 namespace {
 
 // What the sound code reads of the view and the mission: the colours under
-// the view on the minimap for the ambient mix, the weather and the hour.
+// the view on the minimap for the ambient mix (the map engine's zoom and
+// view box), the weather and the hour (the rules').
 void FillSoundHooks() {
-    SoundHooks.GetZoomScale = [] { return int32_t(GetZoomScale()); };
-    SoundHooks.ComputeMinimapViewBox = [](SoundRect* box) -> int32_t {
-        Rect16 r;
-        ComputeMinimapViewBox(&r);
-        *box = SoundRect{r.left, r.top, r.right, r.bottom};
-        return r.right > r.left && r.bottom > r.top ? 1 : 0;
-    };
+    InstallMapInto(SoundHooks);
+    InstallRulesInto(SoundHooks);
     // The minimap is drawn in the general port (the control panel's picture).
     SoundHooks.LockMinimapPort = [] {
         return SoundPortPixels{GeneralPort.pixels, GeneralPort.width, GeneralPort.rows, GeneralPort.pitch};
-    };
-    SoundHooks.GetWeatherKind = [] { return int32_t(GetMissionWeather()); };
-    SoundHooks.GetMissionHour = [] {
-        int16_t hour = 0, firstHalf = 0;
-        GetTimeOfDay(&hour, &firstHalf);
-        return int32_t(hour);
     };
 }
 
@@ -210,7 +204,7 @@ static void FillGameHooks() {
     // packets on each pass of a network game.
     NetHooks.SeedRandom = SeedGameRandom;
     NetHooks.MainDrawCount = RandomMainDrawCount;
-    GameDialogHooks.NetReceivePacket = [] { NetReceivePacket(); };
+    InstallNetInto(GameDialogHooks);
     // The network waits redraw the view after an edge scroll.
     // A wait's scrolled view is blitted over the whole screen: the shown
     // panel is drawn again over it.
@@ -221,12 +215,13 @@ static void FillGameHooks() {
     GameDialogHooks.RunWeaponsEncyclopedia = [](int16_t definition, int16_t category) {
         RunWeaponsEncyclopedia(definition, category, 1);
     };
-    // The options reach the game's own state through these.
+    // The options reach the game's own state through these, the day/night
+    // switch through the rules and the pace through the animations.
     OptionsHooks.GetScreenMusicTrack = GetScreenMusicTrack;
-    OptionsHooks.ApplyDaylight = ApplyDaylightOption;
     OptionsHooks.settingsToggle4 = &g_SettingsToggle4;
     OptionsHooks.settingsToggle8 = &g_SettingsToggle8;
-    OptionsHooks.animPacing = &g_AnimPacing;
+    InstallRulesInto(OptionsHooks);
+    InstallCombatInto(OptionsHooks);
     FillSoundHooks();
     // Shots, hits and flames bring what happens into the view.
     CombatHooks.EnsureCellVisible = EnsureCellVisible;

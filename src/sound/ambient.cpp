@@ -143,7 +143,7 @@ void UpdateAmbientVolumes() {
     if (!SoundHooks.ComputeMinimapViewBox(&box)) return;
     const SoundPortPixels port = SoundHooks.LockMinimapPort();
     const int32_t counted = CountViewColours(port, box);
-    if (SoundHooks.UnlockMinimapPort) SoundHooks.UnlockMinimapPort();
+    SoundHooks.UnlockMinimapPort();
     if (!counted) return;   // the volumes stay as they were
     const int32_t counts[5] = {0, g_colourCounts[167], g_colourCounts[168], g_colourCounts[166],
                                2 * (g_colourCounts[142] + g_colourCounts[143] + g_colourCounts[144])};

@@ -30,7 +30,7 @@ struct SoundHookTable {
     int32_t (*ComputeMinimapViewBox)(SoundRect* box) = [](SoundRect*) { return int32_t(0); };
     int32_t (*GetZoomScale)() = [] { return int32_t(0); };
     SoundPortPixels (*LockMinimapPort)() = [] { return SoundPortPixels{}; };
-    void (*UnlockMinimapPort)() = nullptr;
+    void (*UnlockMinimapPort)() = [] {};
     // The mission: weather kind and hour.
     int32_t (*GetWeatherKind)() = [] { return int32_t(0); };
     int32_t (*GetMissionHour)() = [] { return int32_t(0); };
