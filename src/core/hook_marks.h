@@ -98,7 +98,6 @@
 #define KEZ_RULES_HOOKS(X)                                                                \
     X(RulesHooks, ModifyCharAnim, G, "")                                                  \
     X(RulesHooks, sightMatrix, G, "")                                                     \
-    X(RulesHooks, PlayEffectSound, G, "")                                                 \
     X(RulesHooks, AIForgetTarget, G, "")                                                  \
     X(RulesHooks, SB_SetStopBit, G, "")                                                   \
     X(RulesHooks, IsSoldierInStep, G, "")                                                 \

@@ -302,7 +302,6 @@ static void FillGameHooks() {
     NetHooks.HandleChatMacro = [](const char* line) { HandleChatMacro(600, 5, line, -1, 0); };
     NetHooks.SetPanelInputEnabled = [](int32_t on) { SetPanelInputEnabled(int16_t(on)); };
     AnimViewHooks.SetPanelInputEnabled = SetPanelInputEnabled;
-    RulesHooks.PlayEffectSound = [](int16_t sound) { PlayEffectSound(sound); };
     MapHooks.PlayEffectSound = [](int16_t sound) { PlayEffectSound(sound); };
     MapHooks.ControlPanelShown = ControlPanelShown;
     MapHooks.DrawMarkerFlag = DrawGameMarkerFlag;

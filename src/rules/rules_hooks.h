@@ -18,8 +18,6 @@ struct RulesHookTable {
     // The sight matrix: 40 x 40 entries, viewer x 40 + target, 0 not seen,
     // else the clarity of the sight. Null: nobody sees anybody.
     const int16_t* sightMatrix = nullptr;
-    // An effect sound by number at the effects volume.
-    void (*PlayEffectSound)(int16_t sound) = [](int16_t) {};
     // The computer opponent stops aiming at a soldier.
     void (*AIForgetTarget)(int16_t slot) = [](int16_t) {};
     // Sets (on 1) or clears one sub-cell of the blocking grid.

@@ -66,6 +66,13 @@ int32_t SetAmbientChannel(int32_t channel, int32_t soundId, int32_t repeat) {
     return 1;
 }
 
+int16_t PlayEffectSound(int16_t sound) {
+    if (!EffectsOn()) return 0;
+    const int32_t handle = CS_PlaySound(sound, 3, 1);
+    if (handle > 0) CS_SetSoundVolume(handle, GameOptions.effectsVolume);
+    return 1;
+}
+
 void InitAmbientSound() {
     for (int32_t c = 0; c < kAmbientChannels; ++c) StopAmbientChannel(c);
     SetAmbientChannel(0, 116, -1);
