@@ -10,6 +10,7 @@
 #include "combat/firing.h"
 #include "map/map_hooks.h"
 #include "rules/rules_hooks.h"
+#include "startup/options.h"
 
 void InstallCombatInto(RulesHookTable& rules) {
     rules.sightMatrix = &SightMatrix[0][0];
@@ -49,3 +50,5 @@ void InstallCombatInto(MapHookTable& map) {
         return visible ? VisGetStopBlock(x, y, level) : SB_GetStopBlock(x, y, level);
     };
 }
+
+void InstallCombatInto(OptionsHookTable& options) { options.animPacing = &g_AnimPacing; }

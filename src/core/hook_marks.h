@@ -34,13 +34,6 @@
     X(CoreHooks, TestPumpPass, O, "tests only")
 
 #define KEZ_SOUND_HOOKS(X)                                                                \
-    X(SoundHooks, soundEffects, G, "")                                                    \
-    X(SoundHooks, effectsVolume, G, "")                                                   \
-    X(SoundHooks, speech, G, "")                                                          \
-    X(SoundHooks, speechVolume, G, "")                                                    \
-    X(SoundHooks, music, G, "")                                                           \
-    X(SoundHooks, musicVolume, G, "")                                                     \
-    X(SoundHooks, weatherEffects, G, "")                                                  \
     X(SoundHooks, ComputeMinimapViewBox, G, "")                                           \
     X(SoundHooks, GetZoomScale, G, "")                                                    \
     X(SoundHooks, LockMinimapPort, G, "")                                                 \
@@ -56,7 +49,6 @@
     X(OptionsHooks, animPacing, G, "")
 
 #define KEZ_GAME_DIALOG_HOOKS(X)                                                          \
-    X(GameDialogHooks, SelectedSoldier, G, "")                                            \
     X(GameDialogHooks, GroundItemCount, G, "")                                            \
     X(GameDialogHooks, GroundItem, G, "")                                                 \
     X(GameDialogHooks, CarriedItemCount, G, "")                                           \
@@ -106,7 +98,6 @@
 #define KEZ_RULES_HOOKS(X)                                                                \
     X(RulesHooks, ModifyCharAnim, G, "")                                                  \
     X(RulesHooks, sightMatrix, G, "")                                                     \
-    X(RulesHooks, PlayEffectSound, G, "")                                                 \
     X(RulesHooks, AIForgetTarget, G, "")                                                  \
     X(RulesHooks, SB_SetStopBit, G, "")                                                   \
     X(RulesHooks, IsSoldierInStep, G, "")                                                 \
@@ -137,8 +128,6 @@
     X(RulesHooks, NetSeedArrived, G, "")                                                  \
     X(RulesHooks, NetWaitStatePassed, G, "")                                              \
     X(RulesHooks, NetPassMissionState, G, "")                                             \
-    X(RulesHooks, PlaySound, G, "")                                                       \
-    X(RulesHooks, SetSoundVolume, G, "")                                                  \
     X(RulesHooks, ShowSelectedSoldier, G, "")
 
 #define KEZ_ANIM_VIEW_HOOKS(X)                                                            \

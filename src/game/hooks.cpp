@@ -11,6 +11,7 @@
 #include "combat/combat_hooks.h"
 #include "combat/exchange_hook.h"
 #include "combat/firing.h"
+#include "combat/install.h"
 #include "combat/prim_common.h"
 #include "combat/sight.h"
 #include "combat/sight_lines.h"
@@ -37,6 +38,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map.h"
+#include "map/install.h"
 #include "map/map_hooks.h"
 #include "map/minimap.h"
 #include "map/object_sets.h"
@@ -53,6 +55,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/equipment.h"
+#include "rules/install.h"
 #include "rules/map_rules.h"
 #include "rules/mission.h"
 #include "rules/rules.h"
@@ -171,33 +174,15 @@ int32_t GameDisplayModeChanged(int32_t) { return 1; }
 
 namespace {
 
-// What the sound code reads of the options, the view and the mission: the
-// speech, music and weather switches, the volumes, the colours under the
-// view on the minimap for the ambient mix, and the own network slot for voices.
+// What the sound code reads of the view and the mission: the colours under
+// the view on the minimap for the ambient mix (the map engine's zoom and
+// view box), the weather and the hour (the rules').
 void FillSoundHooks() {
-    SoundHooks.soundEffects = &GameOptions.soundEffects;
-    SoundHooks.effectsVolume = &GameOptions.effectsVolume;
-    SoundHooks.speech = &GameOptions.speech;
-    SoundHooks.speechVolume = &GameOptions.speechVolume;
-    SoundHooks.music = &GameOptions.music;
-    SoundHooks.musicVolume = &GameOptions.musicVolume;
-    SoundHooks.weatherEffects = &GameOptions.toggle8;
-    SoundHooks.GetZoomScale = [] { return int32_t(GetZoomScale()); };
-    SoundHooks.ComputeMinimapViewBox = [](SoundRect* box) -> int32_t {
-        Rect16 r;
-        ComputeMinimapViewBox(&r);
-        *box = SoundRect{r.left, r.top, r.right, r.bottom};
-        return r.right > r.left && r.bottom > r.top ? 1 : 0;
-    };
+    InstallMapInto(SoundHooks);
+    InstallRulesInto(SoundHooks);
     // The minimap is drawn in the general port (the control panel's picture).
     SoundHooks.LockMinimapPort = [] {
         return SoundPortPixels{GeneralPort.pixels, GeneralPort.width, GeneralPort.rows, GeneralPort.pitch};
-    };
-    SoundHooks.GetWeatherKind = [] { return int32_t(GetMissionWeather()); };
-    SoundHooks.GetMissionHour = [] {
-        int16_t hour = 0, firstHalf = 0;
-        GetTimeOfDay(&hour, &firstHalf);
-        return int32_t(hour);
     };
 }
 
@@ -218,7 +203,7 @@ static void FillGameHooks() {
     // packets on each pass of a network game.
     NetHooks.SeedRandom = SeedGameRandom;
     NetHooks.MainDrawCount = RandomMainDrawCount;
-    GameDialogHooks.NetReceivePacket = [] { NetReceivePacket(); };
+    InstallNetInto(GameDialogHooks);
     // The network waits redraw the view after an edge scroll.
     // A wait's scrolled view is blitted over the whole screen: the shown
     // panel is drawn again over it.
@@ -229,12 +214,13 @@ static void FillGameHooks() {
     GameDialogHooks.RunWeaponsEncyclopedia = [](int16_t definition, int16_t category) {
         RunWeaponsEncyclopedia(definition, category, 1);
     };
-    // The options reach the game's own state through these.
+    // The options reach the game's own state through these, the day/night
+    // switch through the rules and the pace through the animations.
     OptionsHooks.GetScreenMusicTrack = GetScreenMusicTrack;
-    OptionsHooks.ApplyDaylight = ApplyDaylightOption;
     OptionsHooks.settingsToggle4 = &g_SettingsToggle4;
     OptionsHooks.settingsToggle8 = &g_SettingsToggle8;
-    OptionsHooks.animPacing = &g_AnimPacing;
+    InstallRulesInto(OptionsHooks);
+    InstallCombatInto(OptionsHooks);
     FillSoundHooks();
     // Shots, hits and flames bring what happens into the view.
     CombatHooks.EnsureCellVisible = EnsureCellVisible;
@@ -260,10 +246,6 @@ static void FillGameHooks() {
     // A network game exchanges each step's result.
     AnimViewHooks.NetSendStepResult = [](int32_t r) { NetSendEventAll(11, r, 0, 0, 0, 0); };
     AnimViewHooks.NetWaitStepResult = [] { return NetWaitReplyInLoop(); };
-    // The per-turn rules recompute sight, and the event sounds play through
-    // the sound engine (silent without a device).
-    RulesHooks.PlaySound = CS_PlaySound;
-    RulesHooks.SetSoundVolume = CS_SetSoundVolume;
     // A newly selected soldier is shown: with the control panel up the view
     // goes to his level and is centred on him beside the panel.
     RulesHooks.ShowSelectedSoldier = ShowSelectedSoldier;
@@ -294,7 +276,6 @@ static void FillGameHooks() {
     NetHooks.HandleChatMacro = [](const char* line) { HandleChatMacro(600, 5, line, -1, 0); };
     NetHooks.SetPanelInputEnabled = [](int32_t on) { SetPanelInputEnabled(int16_t(on)); };
     AnimViewHooks.SetPanelInputEnabled = SetPanelInputEnabled;
-    RulesHooks.PlayEffectSound = [](int16_t sound) { PlayEffectSound(sound); };
     MapHooks.PlayEffectSound = [](int16_t sound) { PlayEffectSound(sound); };
     MapHooks.ControlPanelShown = ControlPanelShown;
     MapHooks.DrawMarkerFlag = DrawGameMarkerFlag;

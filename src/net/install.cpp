@@ -1,6 +1,7 @@
 #include "net/install.h"
 
 #include "core/hooks.h"
+#include "menu/game_dialog.h"
 #include "net/net.h"
 #include "net/qndplay.h"
 #include "records/game_state.h"
@@ -26,4 +27,8 @@ void InstallNetInto(RulesHookTable& rules) {
     };
     rules.NetWaitStatePassed = [](int16_t slot) { NetWaitStatePassed(slot); };
     rules.NetPassMissionState = [] { NetPassMissionState(); };
+}
+
+void InstallNetInto(GameDialogHookTable& dialog) {
+    dialog.NetReceivePacket = [] { NetReceivePacket(); };
 }

@@ -25,6 +25,7 @@
 #include "map/queries.h"
 #include "rules/event_sounds.h"
 #include "rules/rules_hooks.h"
+#include "sound_watch.h"
 #include "map/map.h"
 #include "map/object_sets.h"
 #include "map/occlusion.h"
@@ -54,6 +55,10 @@ struct Capture {
 };
 Capture g_capture;
 std::vector<int32_t> g_steps;   // the footstep sounds started
+void TakeFootsteps() {
+    for (const testsupport::StartedSound& s : testsupport::TakeStartedSounds())
+        if (s.priority == 6) g_steps.push_back(s.id);
+}
 
 std::vector<uint8_t> PortPixels(const Port* p) {
     return std::vector<uint8_t>(p->pixels, p->pixels + size_t(p->pitch) * size_t(p->rows));
@@ -130,11 +135,10 @@ TEST_F(WalkMapScreenShot, ASoldierMidWalkOnHisCells) {
             plat::ReadWindowRGB(&g_capture.rgb, &g_capture.rgbW, &g_capture.rgbH);
         }
     };
-    // Footsteps are the sounds started at their priority (6).
-    RulesHooks.PlaySound = [](int32_t sound, int32_t priority, int32_t) {
-        if (priority == 6) g_steps.push_back(sound);
-        return int32_t(0);
-    };
+    // Footsteps are the sounds started at their priority (6), taken from
+    // the engine at every frame so that its channels never run out.
+    ASSERT_TRUE(testsupport::StartWatchedSoundEngine());
+    CoreHooks.TestPumpPass = TakeFootsteps;
 
     int32_t sx = 0, sy = 0;
     CellToScreenUnzoomed(52, 43, 0, &sx, &sy);
@@ -143,6 +147,7 @@ TEST_F(WalkMapScreenShot, ASoldierMidWalkOnHisCells) {
     SetCharAnim(0, 1, 0, 3, 0, 1);
     AnimEngineSetIdleState(0, 0, 0);
     EXPECT_EQ(AnimateCharacter(0, 0), 0);
+    TakeFootsteps();
     for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << b.caption << ": " << b.text;
 
     ASSERT_GE(g_capture.frames, 4);
