@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/core.h"
+#include "records/options_block.h"
 #include "records/soldier.h"
-#include "sound/hooks.h"
 #include "sound/sound_support.h"
 
 namespace combattest {
@@ -38,8 +38,7 @@ public:
         const int32_t opened = CS_InitSoundEngine("KezSnd.ds", soundtest::kWave, 7, 7, 64, 10, plat::kMainWindow, 0);
         g_StartDirectory = start;
         ASSERT_EQ(opened, 1);
-        SoundHooks.speech = &on_;
-        SoundHooks.speechVolume = &on_;
+        GameOptions.speech = 1;
         for (int16_t s : soldiers) std::snprintf(MsnCharAt(s)->voice, sizeof MsnCharAt(s)->voice, "S%d", s);
     }
     // The lines playing, in channel order.
@@ -76,7 +75,6 @@ private:
     static constexpr Line kLines[14] = {{"", -1},     {"Charg1", 0}, {"Die", 0},   {"Enemy", 2}, {"Flame1", 0},
                                         {"Frend", 2}, {"Grena", 2},  {"Hit", 2},   {"Injur", 4}, {"Item", 2},
                                         {"Mishn", 3}, {"Motiv", 3},  {"Neg", 2},   {"Tank", 2}};
-    int32_t on_ = 1;
 };
 
 }  // namespace combattest

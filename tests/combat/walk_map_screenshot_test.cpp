@@ -138,7 +138,7 @@ TEST_F(WalkMapScreenShot, ASoldierMidWalkOnHisCells) {
     // Footsteps are the sounds started at their priority (6), taken from
     // the engine at every frame so that its channels never run out.
     ASSERT_TRUE(testsupport::StartWatchedSoundEngine());
-    CoreHooks.TestPumpPass = TakeFootsteps;
+    testsupport::AdvanceClockEachPass(1, TakeFootsteps);
 
     int32_t sx = 0, sy = 0;
     CellToScreenUnzoomed(52, 43, 0, &sx, &sy);
