@@ -117,7 +117,7 @@ void Fire_OneBullet(benchmark::State& state) {
     CreateCharAnims();
     g_AnimPacing = 0;
     plat::UseFakeClock(true, 1000);
-    CoreHooks.StormEffectsTick = [] { plat::AdvanceFakeTime(1); };
+    CoreHooks.TestPumpPass = [] { plat::AdvanceFakeTime(1); };
     const int16_t item = g_MsnChar[0].heldItem;
     int64_t sum = 0;
     bench::RunWithBaseline(state, 130, [&] {
@@ -129,7 +129,7 @@ void Fire_OneBullet(benchmark::State& state) {
         sum += BareWalk(130);
         benchmark::ClobberMemory();
     });
-    CoreHooks.StormEffectsTick = nullptr;
+    CoreHooks.TestPumpPass = nullptr;
     plat::UseFakeClock(false);
     ViewingSide = 0;
     benchmark::DoNotOptimize(sum);

@@ -54,10 +54,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     RulesHooks.AIRemoveSideMember = [](int32_t, int32_t soldier) {
         if (soldier < 0 || soldier >= kMissionSlots) std::abort();
     };
-    RulesHooks.PlaySound = [](int32_t sound, int32_t, int32_t) {
-        if (sound < 0) std::abort();
-        return int32_t(1);
-    };
     fuzzsupport::QuietOutput();
     return 0;
 }

@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "fuzz_support.h"
+#include "records/options_block.h"
 #include "records/soldier.h"
 #include "records/team.h"
-#include "sound/hooks.h"
 #include "sound/voices.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream f("tarrow/Data/VoiceAsn.Dat", std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
-    static int32_t on = 1;
-    SoundHooks.speech = &on;
+    GameOptions.speech = 1;
     // Soldier 0 on a side a person commands: every line is spoken.
     MsnCharAt(0)->team = 0;
     g_TeamTable[0].control = 1;

@@ -10,6 +10,7 @@
 #include "combat/firing.h"
 #include "map/map_hooks.h"
 #include "rules/rules_hooks.h"
+#include "startup/options.h"
 
 void InstallCombatInto(RulesHookTable& rules) {
     rules.sightMatrix = &SightMatrix[0][0];
@@ -22,6 +23,10 @@ void InstallCombatInto(RulesHookTable& rules) {
     rules.IsSoldierInStep = [](int16_t n) -> int16_t { return AnimSlotAt(n) ? AnimSlotAt(n)->inStep : 0; };
     rules.ModifyCharAnim = ModifyCharAnim;
     rules.KillSoldier = [](int16_t s) { KillSoldier(s); };
+    // A loaded map or saved game bounds the sub-cell grids to its playable area.
+    rules.SetStopGridBounds = SetStopGridBounds;
+    // A soldier's changed look is drawn again in his animation slot's area.
+    rules.RedrawAnimSlotArea = RedrawAnimSlotArea;
 }
 
 void InstallCombatInto(MapHookTable& map) {
@@ -45,3 +50,5 @@ void InstallCombatInto(MapHookTable& map) {
         return visible ? VisGetStopBlock(x, y, level) : SB_GetStopBlock(x, y, level);
     };
 }
+
+void InstallCombatInto(OptionsHookTable& options) { options.animPacing = &g_AnimPacing; }

@@ -6,6 +6,9 @@
 
 struct RulesHookTable;
 struct MapHookTable;
+struct OptionsHookTable;
 
 void InstallCombatInto(RulesHookTable& rules);
 void InstallCombatInto(MapHookTable& map);
+// The options' animation pace goes to the animations' own copy.
+void InstallCombatInto(OptionsHookTable& options);

@@ -17,6 +17,7 @@
 #include "records/team.h"
 #include "rules/predicates.h"
 #include "rules/rules_hooks.h"
+#include "sound/voices.h"
 
 PrimHookTable PrimHooks;
 
@@ -92,7 +93,7 @@ void PrimShowFormattedText(int16_t text, int32_t number, const char* name) {
 void PrimShowBox(int16_t text) { plat::MessageBox(TextLine(text), TextLine(kTextPrimCaption), 0); }
 
 void PrimVoice(int16_t soldier, int16_t category) {
-    if (MsnCharAt(soldier)) PrimHooks.PlayVoice(soldier, category);
+    if (MsnCharAt(soldier)) PlayVoice(soldier, category);
 }
 
 int16_t IsSeenByViewingSide(int16_t soldier) {

@@ -43,11 +43,10 @@ enum PrimVoice : int16_t {
     kVoiceRefuse = 12,
 };
 
-// What the actions ask of game flow and of the sound; each entry starts as
-// the neutral answer (no voice, no usable charge). Refusals are told to the
+// What the actions ask of game flow; each entry starts as the neutral
+// answer (no usable charge). Refusals are told to the
 // local player through RulesShowLocalMessage.
 struct PrimHookTable {
-    void (*PlayVoice)(int16_t soldier, int16_t category) = [](int16_t, int16_t) {};
     // Non-zero when the soldier carries a charge he can use on a vehicle.
     int16_t (*HasUsableGrenade)(int16_t soldier) = [](int16_t) { return int16_t(0); };
 };

@@ -26,6 +26,7 @@
 #include "rules/rules_hooks.h"
 #include "rules/turns.h"
 #include "core/hooks.h"
+#include "sound/ambient.h"
 #include "sound/voices.h"
 
 namespace {
@@ -276,11 +277,11 @@ int16_t prim_HandToHandCombat(int16_t s, int16_t t) {
             PrimPayPoints(winner, kUnarmedBlowCost);
             if (Random(100) < 30 && (w.facing & 1)) PlayActions(winner, {11});
             else PlayUnarmedAttack(winner);
-            RulesHooks.PlayEffectSound(6);
+            PlayEffectSound(6);
         } else {
             PrimPayPoints(winner, kArmedBlowCost);
             PlayActions(winner, {int16_t(Random(2) == 1 ? 28 : 27)});
-            RulesHooks.PlayEffectSound(28);
+            PlayEffectSound(28);
         }
         SetOccupied(l, 0);
         AnimEngineSetIdleState(AnimIdOf(loser), 0, 0);

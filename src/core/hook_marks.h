@@ -35,13 +35,6 @@
     X(CoreHooks, TestPumpPass, O, "tests only")
 
 #define KEZ_SOUND_HOOKS(X)                                                                \
-    X(SoundHooks, soundEffects, G, "")                                                    \
-    X(SoundHooks, effectsVolume, G, "")                                                   \
-    X(SoundHooks, speech, G, "")                                                          \
-    X(SoundHooks, speechVolume, G, "")                                                    \
-    X(SoundHooks, music, G, "")                                                           \
-    X(SoundHooks, musicVolume, G, "")                                                     \
-    X(SoundHooks, weatherEffects, G, "")                                                  \
     X(SoundHooks, ComputeMinimapViewBox, G, "")                                           \
     X(SoundHooks, GetZoomScale, G, "")                                                    \
     X(SoundHooks, LockMinimapPort, G, "")                                                 \
@@ -57,7 +50,6 @@
     X(OptionsHooks, animPacing, G, "")
 
 #define KEZ_GAME_DIALOG_HOOKS(X)                                                          \
-    X(GameDialogHooks, SelectedSoldier, G, "")                                            \
     X(GameDialogHooks, GroundItemCount, G, "")                                            \
     X(GameDialogHooks, GroundItem, G, "")                                                 \
     X(GameDialogHooks, CarriedItemCount, G, "")                                           \
@@ -107,12 +99,10 @@
 #define KEZ_RULES_HOOKS(X)                                                                \
     X(RulesHooks, ModifyCharAnim, G, "")                                                  \
     X(RulesHooks, sightMatrix, G, "")                                                     \
-    X(RulesHooks, PlayEffectSound, G, "")                                                 \
     X(RulesHooks, AIForgetTarget, G, "")                                                  \
     X(RulesHooks, SB_SetStopBit, G, "")                                                   \
     X(RulesHooks, IsSoldierInStep, G, "")                                                 \
     X(RulesHooks, RedrawAnimSlotArea, G, "")                                              \
-    X(RulesHooks, DrawMinimapCell, G, "")                                                 \
     X(RulesHooks, TacticalRefreshView, G, "")                                             \
     X(RulesHooks, ShowGameDialog, O, "null is the menu system's own dialog")              \
     X(RulesHooks, RunDialog1, G, "")                                                      \
@@ -130,7 +120,6 @@
     X(RulesHooks, SB_RebuildGrid, G, "")                                                  \
     X(RulesHooks, KillSoldier, G, "")                                                     \
     X(RulesHooks, LoadVehicleGuns, G, "")                                                 \
-    X(RulesHooks, DrawMinimapAll, G, "")                                                  \
     X(RulesHooks, ClearTurnLoopResume, G, "")                                             \
     X(RulesHooks, RandomResetDrawCounts, G, "")                                           \
     X(RulesHooks, NetUniformChoice, G, "")                                                \
@@ -140,8 +129,6 @@
     X(RulesHooks, NetSeedArrived, G, "")                                                  \
     X(RulesHooks, NetWaitStatePassed, G, "")                                              \
     X(RulesHooks, NetPassMissionState, G, "")                                             \
-    X(RulesHooks, PlaySound, G, "")                                                       \
-    X(RulesHooks, SetSoundVolume, G, "")                                                  \
     X(RulesHooks, ShowSelectedSoldier, G, "")
 
 #define KEZ_ANIM_VIEW_HOOKS(X)                                                            \
@@ -171,7 +158,6 @@
     X(CombatHooks, RefreshPanelAmmo, G, "")                                               \
     X(CombatHooks, RefreshPanelWeapon, G, "")                                             \
     X(CombatHooks, EnsurePointVisible, G, "")                                             \
-    X(PrimHooks, PlayVoice, G, "")                                                        \
     X(PrimHooks, HasUsableGrenade, G, "")                                                 \
     X(ExchangeHooks, Open, G, "")                                                         \
     X(ExchangeHooks, Step, G, "")

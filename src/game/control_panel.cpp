@@ -908,13 +908,6 @@ int16_t ChatLineCount() { return g_lineCount; }
 int16_t ChatRememberedTarget() { return g_rememberedTarget; }
 int16_t ControlPanelShown() { return g_PanelState; }
 
-int16_t PlayEffectSound(int16_t sound) {
-    if (!GameOptions.soundEffects) return 0;
-    const int32_t handle = CS_PlaySound(sound, 3, 1);
-    if (handle > 0) CS_SetSoundVolume(handle, GameOptions.effectsVolume);
-    return 1;
-}
-
 // ---- The storm ---------------------------------------------------------------------------------
 StormEffectSteps g_StormSteps;
 

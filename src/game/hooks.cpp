@@ -11,6 +11,7 @@
 #include "combat/combat_hooks.h"
 #include "combat/exchange_hook.h"
 #include "combat/firing.h"
+#include "combat/install.h"
 #include "combat/prim_common.h"
 #include "combat/sight.h"
 #include "combat/sight_lines.h"
@@ -37,6 +38,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map.h"
+#include "map/install.h"
 #include "map/map_hooks.h"
 #include "map/minimap.h"
 #include "map/object_sets.h"
@@ -46,12 +48,14 @@
 #include "map/view.h"
 #include "menu/game_dialog.h"
 #include "menu/menu.h"
+#include "net/install.h"
 #include "net/net.h"
 #include "net/qndplay.h"
 #include "records/game_tables.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/equipment.h"
+#include "rules/install.h"
 #include "rules/map_rules.h"
 #include "rules/mission.h"
 #include "rules/rules.h"
@@ -59,7 +63,6 @@
 #include "sound/ambient.h"
 #include "sound/hooks.h"
 #include "sound/sound.h"
-#include "sound/voices.h"
 #include "sprite/cursor.h"
 #include "sprite/save_list.h"
 #include "startup/options.h"
@@ -171,33 +174,15 @@ int32_t GameDisplayModeChanged(int32_t) { return 1; }
 
 namespace {
 
-// What the sound code reads of the options, the view and the mission: the
-// speech, music and weather switches, the volumes, the colours under the
-// view on the minimap for the ambient mix, and the own network slot for voices.
+// What the sound code reads of the view and the mission: the colours under
+// the view on the minimap for the ambient mix (the map engine's zoom and
+// view box), the weather and the hour (the rules').
 void FillSoundHooks() {
-    SoundHooks.soundEffects = &GameOptions.soundEffects;
-    SoundHooks.effectsVolume = &GameOptions.effectsVolume;
-    SoundHooks.speech = &GameOptions.speech;
-    SoundHooks.speechVolume = &GameOptions.speechVolume;
-    SoundHooks.music = &GameOptions.music;
-    SoundHooks.musicVolume = &GameOptions.musicVolume;
-    SoundHooks.weatherEffects = &GameOptions.toggle8;
-    SoundHooks.GetZoomScale = [] { return int32_t(GetZoomScale()); };
-    SoundHooks.ComputeMinimapViewBox = [](SoundRect* box) -> int32_t {
-        Rect16 r;
-        ComputeMinimapViewBox(&r);
-        *box = SoundRect{r.left, r.top, r.right, r.bottom};
-        return r.right > r.left && r.bottom > r.top ? 1 : 0;
-    };
+    InstallMapInto(SoundHooks);
+    InstallRulesInto(SoundHooks);
     // The minimap is drawn in the general port (the control panel's picture).
     SoundHooks.LockMinimapPort = [] {
         return SoundPortPixels{GeneralPort.pixels, GeneralPort.width, GeneralPort.rows, GeneralPort.pitch};
-    };
-    SoundHooks.GetWeatherKind = [] { return int32_t(GetMissionWeather()); };
-    SoundHooks.GetMissionHour = [] {
-        int16_t hour = 0, firstHalf = 0;
-        GetTimeOfDay(&hour, &firstHalf);
-        return int32_t(hour);
     };
 }
 
@@ -206,7 +191,7 @@ void FillSoundHooks() {
 static void FillGameHooks() {
     CoreHooks.StormEffectsTick = StormEffectsTick;
     // Received network notices and chat reach the main thread once per pass.
-    CoreHooks.NetPumpTick = QNDPlayPumpTick;
+    InstallNetInto(CoreHooks);
     // The item orders run the exchange screen over the tactical view; what
     // a peer's exchange changed is done here too.
     ExchangeHooks.Open = Man2Man_Open;
@@ -218,7 +203,7 @@ static void FillGameHooks() {
     // packets on each pass of a network game.
     NetHooks.SeedRandom = SeedGameRandom;
     NetHooks.MainDrawCount = RandomMainDrawCount;
-    GameDialogHooks.NetReceivePacket = [] { NetReceivePacket(); };
+    InstallNetInto(GameDialogHooks);
     // The network waits redraw the view after an edge scroll.
     // A wait's scrolled view is blitted over the whole screen: the shown
     // panel is drawn again over it.
@@ -229,18 +214,17 @@ static void FillGameHooks() {
     GameDialogHooks.RunWeaponsEncyclopedia = [](int16_t definition, int16_t category) {
         RunWeaponsEncyclopedia(definition, category, 1);
     };
-    // The options reach the game's own state through these.
+    // The options reach the game's own state through these, the day/night
+    // switch through the rules and the pace through the animations.
     OptionsHooks.GetScreenMusicTrack = GetScreenMusicTrack;
-    OptionsHooks.ApplyDaylight = ApplyDaylightOption;
     OptionsHooks.settingsToggle4 = &g_SettingsToggle4;
     OptionsHooks.settingsToggle8 = &g_SettingsToggle8;
-    OptionsHooks.animPacing = &g_AnimPacing;
+    InstallRulesInto(OptionsHooks);
+    InstallCombatInto(OptionsHooks);
     FillSoundHooks();
     // Shots, hits and flames bring what happens into the view.
     CombatHooks.EnsureCellVisible = EnsureCellVisible;
     CombatHooks.EnsurePointVisible = [](int32_t px, int32_t py) { EnsurePointVisible(px, py); };
-    // A loaded map or saved game bounds the sub-cell grids to its playable area.
-    RulesHooks.SetStopGridBounds = SetStopGridBounds;
     // A mission is never played without its texts.
     RulesHooks.MissionTextRequired = [] { return int16_t(1); };
     // The map engine's reset empties the soldier slots and the items before
@@ -249,46 +233,19 @@ static void FillGameHooks() {
     // The soldiers' bodies in the grids, the sight matrix and the computer
     // opponent: what a turn is played with.
     FillTurnRulesHooks();
-    // The soldier rules reach the blocking grid, the animation slots, the
-    // minimap and the view through these.
-    RulesHooks.RedrawAnimSlotArea = RedrawAnimSlotArea;
-    RulesHooks.DrawMinimapCell = [](int16_t x, int16_t y) { DrawMinimapCell(x, y); };
     // The step's sight work is handed to the game's worker.
     g_SightWorkerRecord = &g_SightWorker;
     MapHooks.PlayAmbientByTime = PlayAmbientByTime;
     // Mission start, reinforcements and the victory check reach combat, the
     // game flow's state and the network through these.
-    RulesHooks.DrawMinimapAll = [] { RefreshMinimap(1); };
     RulesHooks.RandomResetDrawCounts = RandomResetDrawCounts;
-    RulesHooks.NetPlayerLeft = [](int16_t slot) {
-        return int16_t(slot >= 0 && slot < kNetSlots && g_NetPlayerSlot[slot].leftInPlay != 0);
-    };
-    RulesHooks.NetUniformChoice = [] {
-        const int32_t own = g_NetOwnSlot;
-        return int16_t(own >= 0 && own < kNetSlots ? g_NetPlayerSlot[own].side : 0);
-    };
-    // The host (own slot 0) sends the seed; the others receive it.
-    RulesHooks.NetBroadcastSeed = [] { return int16_t(g_NetOwnSlot != 0 || NetBroadcastSeed() != 0); };
-    RulesHooks.NetBarrier = [] { NetBarrier(); };
-    RulesHooks.NetSeedArrived = [] {
-        if (g_NetOwnSlot != 0 && !NetCheckSeedReceived()) return int16_t(0);
-        NetForgetSeed();   // the next mission brings its own
-        return int16_t(1);
-    };
-    RulesHooks.NetWaitStatePassed = [](int16_t slot) { NetWaitStatePassed(slot); };
-    RulesHooks.NetPassMissionState = [] { NetPassMissionState(); };
+    InstallNetInto(RulesHooks);
     InstallTurnLoopHooks();
-    // The actions speak through the soldiers' voices.
-    PrimHooks.PlayVoice = [](int16_t s, int16_t category) { PlayVoice(s, category); };
     // The vehicle test asks the grenade menu's own rule.
     PrimHooks.HasUsableGrenade = [](int16_t s) -> int16_t { return HasUsableGrenade(s); };
     // A network game exchanges each step's result.
     AnimViewHooks.NetSendStepResult = [](int32_t r) { NetSendEventAll(11, r, 0, 0, 0, 0); };
     AnimViewHooks.NetWaitStepResult = [] { return NetWaitReplyInLoop(); };
-    // The per-turn rules recompute sight, and the event sounds play through
-    // the sound engine (silent without a device).
-    RulesHooks.PlaySound = CS_PlaySound;
-    RulesHooks.SetSoundVolume = CS_SetSoundVolume;
     // A newly selected soldier is shown: with the control panel up the view
     // goes to his level and is centred on him beside the panel.
     RulesHooks.ShowSelectedSoldier = ShowSelectedSoldier;
@@ -319,7 +276,6 @@ static void FillGameHooks() {
     NetHooks.HandleChatMacro = [](const char* line) { HandleChatMacro(600, 5, line, -1, 0); };
     NetHooks.SetPanelInputEnabled = [](int32_t on) { SetPanelInputEnabled(int16_t(on)); };
     AnimViewHooks.SetPanelInputEnabled = SetPanelInputEnabled;
-    RulesHooks.PlayEffectSound = [](int16_t sound) { PlayEffectSound(sound); };
     MapHooks.PlayEffectSound = [](int16_t sound) { PlayEffectSound(sound); };
     MapHooks.ControlPanelShown = ControlPanelShown;
     MapHooks.DrawMarkerFlag = DrawGameMarkerFlag;

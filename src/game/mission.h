@@ -283,7 +283,6 @@ void UpdateNextUnactedEntry();
 void HideInterruptCommands();
 void SetPanelInputEnabled(int16_t on);
 int16_t HandleChatMacro(int16_t menu, int16_t rows, const char* text, int16_t value, int16_t value2);
-int16_t PlayEffectSound(int16_t sound);
 extern int16_t g_ChatEntryFlag;
 
 // ---- Built by "Support, grenade and charge menus and the hidden-movement screen"

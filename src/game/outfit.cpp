@@ -25,6 +25,7 @@
 #include "rules/platoon.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
+#include "sound/ambient.h"
 #include "sprite/cursor.h"
 
 namespace {
@@ -186,7 +187,7 @@ bool ReturnToStock() {
     if (g.held < 0 || !OutfitMasterEntry(g.held, &category, &def)) return false;
     const int16_t count = PoolAdd(kStockPool, category, def);
     if (count < 0) {
-        RulesHooks.PlayEffectSound(kFullStockSound);
+        PlayEffectSound(kFullStockSound);
         return false;
     }
     int16_t n = 0;

@@ -37,22 +37,6 @@ void RedrawViewAndPanel(bool panel) {
     CoreInput.rightPressed = 0;
 }
 
-namespace {
-
-// An item instance as the message dialog lists it: its category, its
-// definition, the mesh cells the definition covers and its name.
-bool DialogItemOf(int16_t item, GameDialogItem* out) {
-    const ItemInstance* it = ItemAt(item);
-    if (!it || !out) return false;
-    out->category = it->category;
-    out->definition = it->def;
-    out->area = GetItemArea(it->category, it->def);
-    out->name[0] = 0;
-    GetItemName(it->category, it->def, out->name, sizeof out->name);
-    return true;
-}
-
-}  // namespace
 
 void FillTacticalDialogHooks() {
     RulesHooks.RunDialog1 = RunDialog1;
@@ -66,28 +50,9 @@ void FillTacticalDialogHooks() {
         UpdateTeamVisibility(0);
         TacticalRefreshView(1);
     };
-    // "Inspecting...": the current side's selected soldier, what lies on his
-    // cell and what he carries.
-    GameDialogHooks.SelectedSoldier = [] {
-        const TeamRecord* t = TeamAt(CurrentSide);
-        return t && MsnCharAt(t->soldier) ? t->soldier : int16_t(-1);
-    };
-    GameDialogHooks.GroundItemCount = [](int16_t soldier) {
-        const MsnChar* c = MsnCharAt(soldier);
-        if (!c) return int16_t(0);
-        SetCurrentCell(c->cell[0], c->cell[1], c->cell[2]);
-        return CountCanisterItems();
-    };
-    GameDialogHooks.GroundItem = [](int16_t soldier, int16_t n, GameDialogItem* out) {
-        const MsnChar* c = MsnCharAt(soldier);
-        if (!c) return false;
-        SetCurrentCell(c->cell[0], c->cell[1], c->cell[2]);
-        return DialogItemOf(GetNthCanisterItem(n, nullptr, nullptr), out);
-    };
-    GameDialogHooks.CarriedItemCount = [](int16_t soldier) { return CountCarriedItems(soldier); };
-    GameDialogHooks.CarriedItem = [](int16_t soldier, int16_t n, GameDialogItem* out) {
-        return DialogItemOf(GetNthCarriedItem(soldier, n), out);
-    };
+    // "Inspecting...": what lies on the selected soldier's cell and what he
+    // carries.
+    InstallRulesInto(GameDialogHooks);
 }
 
 void FillRemoteEventHooks() {

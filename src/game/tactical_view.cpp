@@ -32,6 +32,7 @@
 #include "records/team.h"
 #include "rules/predicates.h"
 #include "rules/rules.h"
+#include "sound/ambient.h"
 #include "startup/options.h"
 
 int16_t g_PanelState = 0;

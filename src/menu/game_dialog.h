@@ -3,7 +3,8 @@
 // answers which one was pressed. Rules, combat and the screens call it; what
 // it needs of the game comes through GameDialogHooks. The game fills every
 // entry when it wires its hooks; the scenario builder fills none, and a null
-// entry does nothing (no soldier, no items, no view to settle).
+// entry does nothing (no items, no view to settle). The selected soldier
+// whose items it lists it reads from the records.
 #pragma once
 #include <cstdint>
 
@@ -19,11 +20,9 @@ struct GameDialogItem {
 
 // What the in-game message dialog asks of the game above the menus. The
 // game fills the table in RunGame; each entry starts as the neutral answer
-// (no soldier, no items, nothing done), which the game's start-up check
+// (no items, nothing done), which the game's start-up check
 // names when the game left it so.
 struct GameDialogHookTable {
-    // The current side's selected soldier, -1 when there is none.
-    int16_t (*SelectedSoldier)() = [] { return int16_t(-1); };
     // Items on the soldier's cell (n from 0 below the count) and carried (n
     // from 1 to the count); false for an n without an item.
     int16_t (*GroundItemCount)(int16_t soldier) = [](int16_t) { return int16_t(0); };

@@ -11,6 +11,8 @@
 #include "menu/game_dialog.h"
 #include "menu/menu.h"
 #include "records/game_state.h"
+#include "records/soldier.h"
+#include "records/team.h"
 
 GameDialogHookTable GameDialogHooks;
 
@@ -64,6 +66,12 @@ void ListItems(int16_t menu, int16_t category, int16_t soldier, int16_t first, i
 
 bool EndKey(uint8_t scan) { return scan == kScanEsc || scan == kScanEnter; }
 
+// The current side's selected soldier, -1 when there is none.
+int16_t SelectedSoldier() {
+    const TeamRecord* t = TeamAt(CurrentSide);
+    return t && MsnCharAt(t->soldier) ? t->soldier : int16_t(-1);
+}
+
 }  // namespace
 
 void GameDialogListGroundItems(int16_t menu, int16_t category, int16_t soldier) {
@@ -89,7 +97,7 @@ void GameDialogBuild(const char* text, int16_t type, int16_t) {
     if (type == 4) {
         MenuListAddWrapped(kDialogMenu, 1, kRows, kHeadColour, 1, text, 1);
         // Without a selected soldier the dialog lists no items.
-        const int16_t soldier = GameDialogHooks.SelectedSoldier();
+        const int16_t soldier = SelectedSoldier();
         if (soldier >= 0) {
             for (int16_t c : kCategoryOrder) GameDialogListGroundItems(kDialogMenu, c, soldier);
             std::string carried;

@@ -3,10 +3,10 @@
 
 #include "records/action_code.h"
 #include "records/game_state.h"
+#include "records/options_block.h"
 #include "records/team.h"
 #include "rules/equipment.h"
-#include "rules/rules_hooks.h"
-#include "startup/options.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -26,10 +26,11 @@ constexpr Footsteps kFootsteps[15] = {
 
 bool EffectsOn() { return GameOptions.soundEffects != 0; }
 
-// Starts a sound and, when it started, sets its volume.
+// Starts a sound and, when it started, sets its volume. Without a sound
+// engine (the builder, a machine without a device) nothing starts.
 void Start(int16_t sound, int32_t priority, int32_t volume) {
-    const int32_t handle = RulesHooks.PlaySound(sound, priority, 1);
-    if (handle > 0) RulesHooks.SetSoundVolume(handle, volume);
+    const int32_t handle = CS_PlaySound(sound, priority, 1);
+    if (handle > 0) CS_SetSoundVolume(handle, volume);
 }
 
 // In a network game the machine of the player whose side acts plays it.

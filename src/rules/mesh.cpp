@@ -10,6 +10,7 @@
 #include "rules/item_rules.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
+#include "sound/ambient.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ int16_t PlaceItemInMeshChecked(int16_t slot, int16_t loc, int16_t col, int16_t r
     int16_t w, h;
     if (!it || !Footprint(it->category, it->def, &w, &h)) return -1;
     if (GetCharLoad(slot) + w * h > g_MsnChar[slot].ENC) {
-        if (!ItemRulesForBuilder()) RulesHooks.PlayEffectSound(kMeshRefusedSound);
+        if (!ItemRulesForBuilder()) PlayEffectSound(kMeshRefusedSound);
         return -1;
     }
     if (!Fits(m, loc, col, row, w, h)) return -1;

@@ -15,6 +15,7 @@
 #include "map/cells.h"
 #include "map/characters.h"
 #include "map/map_hooks.h"
+#include "map/minimap.h"
 #include "map/mine_roll.h"
 #include "map/queries.h"
 #include "map/switches.h"
@@ -313,7 +314,7 @@ void SetupMission() {
     g_PlayOnAfterVictory = 0;
     RulesHooks.ClearTurnLoopResume();
     RulesHooks.LoadVehicleGuns();
-    if (NetworkGame()) RulesHooks.DrawMinimapAll();
+    if (NetworkGame()) RefreshMinimap(1);
 }
 
 namespace {

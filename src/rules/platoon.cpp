@@ -13,6 +13,7 @@
 #include "records/soldier.h"
 #include "rules/data_text.h"
 #include "rules/rules_hooks.h"
+#include "sound/ambient.h"
 
 namespace {
 
@@ -289,7 +290,7 @@ int16_t PLATOON_PlaceEquipInMeshLocation(int16_t index, int16_t location, int16_
     if (!c || !ItemSize(item, &w, &h)) return -1;
     const int32_t area = int32_t(w) * h;
     if (area + PLATOON_GetMeshLoad(index) > c->ENC) {
-        RulesHooks.PlayEffectSound(kLoadRefusedSound);
+        PlayEffectSound(kLoadRefusedSound);
         return -1;
     }
     if (!CellOk(location, x, y)) {

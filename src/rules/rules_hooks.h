@@ -18,8 +18,6 @@ struct RulesHookTable {
     // The sight matrix: 40 x 40 entries, viewer x 40 + target, 0 not seen,
     // else the clarity of the sight. Null: nobody sees anybody.
     const int16_t* sightMatrix = nullptr;
-    // An effect sound by number at the effects volume.
-    void (*PlayEffectSound)(int16_t sound) = [](int16_t) {};
     // The computer opponent stops aiming at a soldier.
     void (*AIForgetTarget)(int16_t slot) = [](int16_t) {};
     // Sets (on 1) or clears one sub-cell of the blocking grid.
@@ -28,8 +26,6 @@ struct RulesHookTable {
     int16_t (*IsSoldierInStep)(int16_t slot) = [](int16_t) { return int16_t(0); };
     // Redraws the view under a soldier's animation slot.
     void (*RedrawAnimSlotArea)(int16_t slot, int16_t blit) = [](int16_t, int16_t) {};
-    // Redraws one cell of the minimap.
-    void (*DrawMinimapCell)(int16_t x, int16_t y) = [](int16_t, int16_t) {};
     // Redraws the whole tactical view (and copies it to the screen with blit).
     void (*TacticalRefreshView)(int16_t blit) = [](int16_t) {};
     // The in-game message dialog; null: the menu system's own.
@@ -63,7 +59,6 @@ struct RulesHookTable {
     void (*SB_RebuildGrid)() = [] {};
     void (*KillSoldier)(int16_t slot) = [](int16_t) {};
     void (*LoadVehicleGuns)() = [] {};
-    void (*DrawMinimapAll)() = [] {};
     void (*ClearTurnLoopResume)() = [] {};
     void (*RandomResetDrawCounts)() = [] {};
     // The uniform chosen in the lobby (neutral: 0).
@@ -81,12 +76,6 @@ struct RulesHookTable {
     // Waits until that player passed the mission state on.
     void (*NetWaitStatePassed)(int16_t slot) = [](int16_t) {};
     void (*NetPassMissionState)() = [] {};
-    // A sound of the bank: started with a priority and a repeat count (the
-    // play handle, 0 when none started), and a started sound's volume.
-    // Neutral: silence (the builder; the game without a sound device has
-    // the sound engine answer 0).
-    int32_t (*PlaySound)(int32_t sound, int32_t priority, int32_t repeat) = [](int32_t, int32_t, int32_t) { return int32_t(0); };
-    int32_t (*SetSoundVolume)(int32_t handle, int32_t volume) = [](int32_t, int32_t) { return int32_t(0); };
     // After another soldier was selected: the view redrawn without copying;
     // with the control panel shown, the view on his level and centred on
     // him beside the panel, the frame presented, the view, cursor and panel

@@ -7,6 +7,7 @@
 #include "core/texts.h"
 #include "map/cells.h"
 #include "map/characters.h"
+#include "map/map.h"
 #include "map/queries.h"
 #include "map/tokens.h"
 #include "map/view.h"
@@ -58,7 +59,7 @@ uint64_t AliveMask() {
 
 void RedrawMarks(int16_t slot, int16_t x, int16_t y, int16_t redraw) {
     if (redraw) RulesHooks.RedrawAnimSlotArea(slot, redraw);
-    RulesHooks.DrawMinimapCell(x, y);
+    DrawMinimapCell(x, y);
 }
 
 }  // namespace

@@ -5,12 +5,11 @@
 #include <iterator>
 
 #include "core/log.h"
+#include "records/options_block.h"
 #include "sound/sound.h"
 #include "platform/platform.h"
 
 SoundHookTable SoundHooks;
-
-int32_t SoundOption(const int32_t* value) { return value ? *value : 0; }
 
 namespace {
 
@@ -18,8 +17,8 @@ AmbientChannel g_channels[kAmbientChannels];
 int32_t g_colourCounts[256];
 int32_t g_lastHour = -1;
 
-bool EffectsOn() { return SoundOption(SoundHooks.soundEffects) != 0; }
-bool WeatherOn() { return SoundHooks.weatherEffects && *SoundHooks.weatherEffects != 0; }
+bool EffectsOn() { return GameOptions.soundEffects != 0; }
+bool WeatherOn() { return GameOptions.toggle8 != 0; }
 bool ValidChannel(int32_t c) { return c >= 0 && c < kAmbientChannels; }
 bool Plays(const AmbientChannel& ch) { return ch.handle > 0 && !CS_IsSoundDone(ch.handle); }
 
@@ -63,7 +62,14 @@ int32_t SetAmbientChannel(int32_t channel, int32_t soundId, int32_t repeat) {
     ch.soundId = int16_t(soundId);
     ch.repeat = int16_t(repeat);
     ch.priority = channel == 0 ? 150 : 1;
-    ch.volume = int16_t(SoundOption(SoundHooks.effectsVolume));
+    ch.volume = int16_t(GameOptions.effectsVolume);
+    return 1;
+}
+
+int16_t PlayEffectSound(int16_t sound) {
+    if (!EffectsOn()) return 0;
+    const int32_t handle = CS_PlaySound(sound, 3, 1);
+    if (handle > 0) CS_SetSoundVolume(handle, GameOptions.effectsVolume);
     return 1;
 }
 
@@ -144,11 +150,11 @@ void UpdateAmbientVolumes() {
     if (!SoundHooks.ComputeMinimapViewBox(&box)) return;
     const SoundPortPixels port = SoundHooks.LockMinimapPort();
     const int32_t counted = CountViewColours(port, box);
-    if (SoundHooks.UnlockMinimapPort) SoundHooks.UnlockMinimapPort();
+    SoundHooks.UnlockMinimapPort();
     if (!counted) return;   // the volumes stay as they were
     const int32_t counts[5] = {0, g_colourCounts[167], g_colourCounts[168], g_colourCounts[166],
                                2 * (g_colourCounts[142] + g_colourCounts[143] + g_colourCounts[144])};
-    const int32_t effects = SoundOption(SoundHooks.effectsVolume);
+    const int32_t effects = GameOptions.effectsVolume;
     for (int32_t c = kViewLoopFirst; c <= kViewLoopLast; ++c) {
         AmbientChannel& ch = g_channels[c];
         int32_t v = std::min(counts[c], 100);

@@ -26,6 +26,10 @@ void PlayLightningSound();
 void PlaySupportCallSound();
 void PlayStormSound();
 void PlayAmbientChannel8();
+// An effect sound by bank number at the effects volume (priority 3); 0 with
+// the effects off, else 1. Without a sound engine (the builder) nothing
+// starts.
+int16_t PlayEffectSound(int16_t sound);
 // Counts the palette indexes of the port's pixels inside the rectangle
 // (normalised and clipped to the port). 0 when the port gave no pixels.
 int32_t CountViewColours(const SoundPortPixels& port, const SoundRect& rect);

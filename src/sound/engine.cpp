@@ -247,6 +247,7 @@ int32_t CSoundEngine::PlaySound(int32_t soundId, int32_t priority, int32_t repea
     if (handle == 0) return 0;
     channels_[c].priority = prio;
     channels_[c].soundIndex = i;
+    channels_[c].startedAt = plat::GetTime();
     return handle;
 }
 

@@ -60,6 +60,7 @@ struct SoundChannel {
     int32_t soundIndex = -1;
     int32_t handle = 0;
     uint8_t priority = 0;
+    uint32_t startedAt = 0;   // the clock when the sound started
     int32_t cacheBuffer = 0;
     int32_t deferred = 0;
     int32_t deferredVolume = 0;

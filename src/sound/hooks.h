@@ -1,8 +1,7 @@
-// What the sound code reads from the layers above it (the options, the map
-// view, the mission and the sides): a table that the game fills when it
-// runs and start-up fills for the options. A null entry means "nothing
-// there": a null switch is off, a null query has no answer. The builder and
-// most tests leave the table empty.
+// What the sound code reads from the layers above it (the map view and the
+// mission): a table that the game fills when it runs. The options it reads
+// directly from the block in records. The builder and most tests leave the
+// table as it starts, with its "nothing there" answers.
 #pragma once
 #include <cstdint>
 
@@ -24,14 +23,6 @@ struct SoundPortPixels {
 };
 
 struct SoundHookTable {
-    // The options block.
-    const int32_t* soundEffects = nullptr;
-    const int32_t* effectsVolume = nullptr;
-    const int32_t* speech = nullptr;
-    const int32_t* speechVolume = nullptr;
-    const int32_t* music = nullptr;
-    const int32_t* musicVolume = nullptr;
-    const int16_t* weatherEffects = nullptr;
     // The map view: the view's box on the minimap (1 when there is one), the
     // zoom divisor, and the port the minimap is drawn in (locked and
     // unlocked around one colour count).
@@ -39,12 +30,9 @@ struct SoundHookTable {
     int32_t (*ComputeMinimapViewBox)(SoundRect* box) = [](SoundRect*) { return int32_t(0); };
     int32_t (*GetZoomScale)() = [] { return int32_t(0); };
     SoundPortPixels (*LockMinimapPort)() = [] { return SoundPortPixels{}; };
-    void (*UnlockMinimapPort)() = nullptr;
+    void (*UnlockMinimapPort)() = [] {};
     // The mission: weather kind and hour.
     int32_t (*GetWeatherKind)() = [] { return int32_t(0); };
     int32_t (*GetMissionHour)() = [] { return int32_t(0); };
 };
 extern SoundHookTable SoundHooks;
-
-// The hooks' values with their "nothing there" answers.
-int32_t SoundOption(const int32_t* value);

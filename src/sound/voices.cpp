@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "core/texts.h"
 #include "records/game_state.h"
+#include "records/options_block.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "sound/ambient.h"
@@ -154,7 +155,7 @@ void AssignAllVoices() {
 }
 
 int32_t PlayVoice(int32_t slot, int32_t category) {
-    if (!SoundOption(SoundHooks.speech)) return 0;
+    if (!GameOptions.speech) return 0;
     bool ownTurn = true;
     if (g_GameMode == kModeNetwork) {
         const int16_t own = int16_t(g_NetOwnSlot);
@@ -182,18 +183,18 @@ int32_t PlayVoice(int32_t slot, int32_t category) {
     const int32_t id = CS_FindSoundByName(name);
     const int32_t handle = CS_PlaySound(id, 50, 1);
     if (!handle) return 0;
-    return CS_SetSoundVolume(handle, SoundOption(SoundHooks.speechVolume));
+    return CS_SetSoundVolume(handle, GameOptions.speechVolume);
 }
 
 void PlayMissionTheme() {
-    if (!SoundOption(SoundHooks.music)) return;
+    if (!GameOptions.music) return;
     char name[32];
     std::snprintf(name, sizeof name, "Tarrow%hdst.wav", int16_t(CS_Random() % 6 + 1));
     const int32_t id = CS_FindSoundByName(name);
     if (g_themeHandle) CS_KillPlayingSound(g_themeHandle);
     const int32_t repeats = CS_Random() % 4 + 1;
     g_themeHandle = CS_PlaySound(id, 200, repeats);
-    if (g_themeHandle) CS_SetSoundVolume(g_themeHandle, SoundOption(SoundHooks.musicVolume));
+    if (g_themeHandle) CS_SetSoundVolume(g_themeHandle, GameOptions.musicVolume);
 }
 
 int32_t GetMissionThemeHandle() { return g_themeHandle; }

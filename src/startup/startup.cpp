@@ -15,9 +15,12 @@
 #include "core/settings.h"
 #include "display/display.h"
 #include "display/hotzone_dialogs.h"
+#include "display/install.h"
 #include "platform/platform.h"
+#include "sound/core_install.h"
 #include "sound/sound.h"
 #include "sprite/cursor.h"
+#include "sprite/install.h"
 #include "sprite/sprite.h"
 #include "sprite/spritefont.h"
 #include "startup/options.h"
@@ -45,31 +48,14 @@ void EndOnTerminationSignal(int sig) {
 }  // namespace
 
 void InstallCoreHooks() {
-    CoreHooks.CyclePaletteTick = CyclePaletteTick;
+    InstallDisplayInto(CoreHooks);
+    InstallSpriteInto(CoreHooks);
+    InstallSoundInto(CoreHooks);
     CoreHooks.ExitGame = ExitGameHook;
-    CoreHooks.PaintWindow = PaintScreenToDisplay;
-    CoreHooks.ShowCurrentCursor = ShowCurrentCursor;
-    CoreHooks.ForceCursorRedraw = ForceCursorRedraw;
-    CoreHooks.IsSoundReady = CS_IsSoundReady;
-    CoreHooks.SoundPumpTick = CS_PumpTick;
-    CoreHooks.OnMIDINotify = CS_OnMIDINotify;
-    CoreHooks.OnSoundDone = CS_NotifySoundDone;
     CoreHooks.CdRestart = [] { CdCommand(1, 0, 0, 0); };
-    CoreHooks.DrawHotspot = DrawHotspot;
-    CoreHooks.HotZoneScreenRefresh = HotZoneScreenRefresh;
-    CoreHooks.DisplayModeSwitched = [](int16_t width, int16_t height) {
-        // A mode switch starts from a cleared screen port.
-        PortClear(&ScreenPort, 0);
-        SetScreenPortSize(width, height);
-    };
-    CoreHooks.FullScreenSetMode = CoreDD_SetDisplayMode;
-    CoreHooks.MessageBoxTyped = MessageBoxTyped;
-    CoreHooks.SetErrorFileName = SetErrorFileName;
     if (!g_program.builder) {
         // The builder has no movie player: its pump has no idle step.
-        CoreHooks.MovieTick = [] { MovieTick(); };
-        CoreHooks.MovieIdleMs = MovieIdleMs;
-        CoreHooks.MovieRealizePalette = MovieRealizePalette;
+        InstallMoviePlayerInto(CoreHooks);
         // The movies switch and the music volume of the options file.
         g_MovieOptions = MovieOptionSource{&GameOptions.movies, &GameOptions.musicVolume};
     }

@@ -24,6 +24,7 @@
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
 #include "sample_root.h"
+#include "support/pass_clock.h"
 
 namespace combattest {
 
@@ -44,7 +45,7 @@ void ActionTest::SetUp() {
     AnimEngineSetPause(0);
     CreateCharAnims();
     plat::UseFakeClock(true, 5000);
-    CoreHooks.StormEffectsTick = [] { plat::AdvanceFakeTime(1); };
+    testsupport::AdvanceClockEachPass(1);
     g_AnimPacing = 100;
     AnimQueue[0] = -1;
     InstallCombatInto(RulesHooks);
@@ -74,7 +75,7 @@ void ActionTest::BuildMap() {
 }
 
 void ActionTest::TearDown() {
-    CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
+    testsupport::StopClockEachPass();
     plat::UseFakeClock(false);
     g_AnimPacing = 0;
     g_StartDirectory.clear();

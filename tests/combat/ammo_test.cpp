@@ -23,6 +23,7 @@
 #include "rules/equipment.h"
 #include "rules/mesh.h"
 #include "test_support.h"
+#include "support/pass_clock.h"
 
 namespace {
 
@@ -67,10 +68,10 @@ protected:
         ResetMsnChar(0);
         combattest::PlaceSoldier(0, 4, 4, 0, 4, 3);
         plat::UseFakeClock(true, 1000);
-        CoreHooks.StormEffectsTick = [] { plat::AdvanceFakeTime(100); };
+        testsupport::AdvanceClockEachPass(100);
     }
     void TearDown() override {
-        CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
+        testsupport::StopClockEachPass();
         plat::UseFakeClock(false);
         CombatTest::TearDown();
     }

@@ -20,10 +20,12 @@
 #include "map/cells.h"
 #include "rules/equipment.h"
 #include "rules/event_sounds.h"
+#include "sound_watch.h"
 #include "rules/rules_hooks.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "sample_root.h"
+#include "support/pass_clock.h"
 
 using namespace combattest;
 
@@ -45,15 +47,12 @@ protected:
         CreateCharAnims();
         plat::UseFakeClock(true, 5000);
         g_pumps = 0;
-        CoreHooks.StormEffectsTick = [] {
-            ++g_pumps;
-            plat::AdvanceFakeTime(1);
-        };
+        testsupport::AdvanceClockEachPass(1, [] { ++g_pumps; });
         g_AnimPacing = 100;
         AnimQueue[0] = -1;
     }
     void TearDown() override {
-        CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
+        testsupport::StopClockEachPass();
         plat::UseFakeClock(false);
         g_AnimPacing = 0;
         g_StartDirectory.clear();
@@ -168,14 +167,16 @@ TEST_F(AnimQueueTest, HiddenAndOffViewWalksEndUnpacedInTheirFinalPose) {
 TEST_F(AnimQueueTest, BlastCellsPlayNineSlotsAndNineSounds) {
     g_sounds = 0;
     // The explosion sound is the sample explosive definition 3's, started
-    // once per cell.
+    // once per cell; the sample gives it none of the bank's, so it is given
+    // one the engine plays.
     ASSERT_EQ(ReadInEquipDefs((std::string(KEZ_SAMPLE_ROOT) + "/Data/equip.def").c_str()), 1);
-    ASSERT_GE(ItemSoundNumber(3, 2, 4), 0);
-    RulesHooks.PlaySound = [](int32_t sound, int32_t, int32_t) {
-        if (sound == ItemSoundNumber(3, 2, 4)) ++g_sounds;
-        return int32_t(0);
-    };
+    ASSERT_NE(EquipDefAt(2, 3), nullptr);
+    const_cast<EquipDef*>(EquipDefAt(2, 3))->SNEX = 61;
+    ASSERT_EQ(ItemSoundNumber(3, 2, 4), 61);
+    ASSERT_TRUE(testsupport::StartWatchedSoundEngine());
     AnimateBlastCells(120, 95, 0);
+    for (const testsupport::StartedSound& s : testsupport::TakeStartedSounds())
+        if (s.id == ItemSoundNumber(3, 2, 4)) ++g_sounds;
     EXPECT_EQ(g_sounds, 9);
     EXPECT_EQ(AnimQueueLength(), 9);
     for (int s = 40; s < 49; ++s) EXPECT_GE(AnimSlotTable[s].drawKey, CellDrawKey(119, 94, 0)) << s;

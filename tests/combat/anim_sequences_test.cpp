@@ -24,6 +24,7 @@
 #include "rules/mesh.h"
 #include "test_support.h"
 #include "sample_root.h"
+#include "support/pass_clock.h"
 
 using namespace combattest;
 
@@ -51,11 +52,11 @@ protected:
         const std::string root = KEZ_SAMPLE_ROOT;
         g_StartDirectory = root.substr(0, root.size() - 7);
         plat::UseFakeClock(true, 5000);
-        CoreHooks.StormEffectsTick = [] { plat::AdvanceFakeTime(1); };
+        testsupport::AdvanceClockEachPass(1);
         g_AnimPacing = 100;
     }
     void TearDown() override {
-        CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
+        testsupport::StopClockEachPass();
         plat::UseFakeClock(false);
         ClearVehicles();
         MissionTurnCount = 0;

@@ -22,6 +22,7 @@
 #include "rules/mesh.h"
 #include "rules/predicates.h"
 #include "rules/rules_hooks.h"
+#include "rules/install.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ protected:
         Soldier(0, kX, kY, 3, 0);
         CurrentSide = 0;
         g_TeamTable[0].soldier = 0;
-        MapHooks.GetCellOccupantFlags = combattest::TestOccupantFlags;
+        InstallRulesInto(MapHooks);
         g_answer = 0;
         RulesHooks.ShowGameDialog = [](const char* text, int16_t, int16_t) -> int16_t {
             g_log.messages.push_back(text);
@@ -65,7 +66,6 @@ protected:
         };
     }
     void TearDown() override {
-        MapHooks.GetCellOccupantFlags = MapHookTable{}.GetCellOccupantFlags;
         ActionTest::TearDown();
     }
     static MsnChar& S() { return g_MsnChar[0]; }

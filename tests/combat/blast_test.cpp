@@ -21,6 +21,7 @@
 #include "rules/predicates.h"
 #include "rules/rules_hooks.h"
 #include "rules/equipment.h"
+#include "rules/install.h"
 
 namespace {
 
@@ -39,14 +40,13 @@ protected:
         combattest::PlaceSoldier(0, 28, 28, 0, 4, 0, 1);
         CurrentSide = 1;
         g_TeamTable[1].soldier = 0;
-        MapHooks.GetCellOccupantFlags = combattest::TestOccupantFlags;
+        InstallRulesInto(MapHooks);
         InstallCombatInto(RulesHooks);
         combattest::RebuildGrids();
         plat::UseFakeClock(true, 1000);
         testsupport::SeedRandom(1);
     }
     void TearDown() override {
-        RulesHooks.SB_SetStopBit = RulesHookTable{}.SB_SetStopBit;
         plat::UseFakeClock(false);
         CombatTest::TearDown();
     }

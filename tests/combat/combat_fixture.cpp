@@ -78,28 +78,6 @@ void PlaceSoldier(int16_t n, int16_t x, int16_t y, int16_t level, int16_t postur
     c->cell[2] = level;
 }
 
-uint32_t TestOccupantFlags(int16_t x, int16_t y, int16_t level, int16_t* soldier) {
-    // Soldiers standing here or in the cell below reach into this cell.
-    for (int16_t below = 0; below <= 1; ++below) {
-        const int16_t l = int16_t(level - below);
-        const int16_t n = FindCharacterAtCell(x, y, l);
-        if (n < 0 || !IsCellOccupied(x, y, l)) continue;
-        const int16_t posture = MsnCharAt(n)->posture;
-        const int base = 1 + (GetCellBaseClass(x, y, l) > 0 ? 1 : 0) - 3 * below;
-        uint32_t mask = 0;
-        for (int i = 0; i < posture; ++i) {
-            const int z = base + i;
-            if (z >= 0 && z < 3) mask |= 1u << (4 + 9 * z);
-        }
-        if (mask) {
-            if (soldier) *soldier = n;
-            return mask;
-        }
-    }
-    if (soldier) *soldier = -1;
-    return 0;
-}
-
 void CombatTest::SetUp() {
     testsupport::FreshTest::SetUp();
     CreateHitTable();

@@ -46,8 +46,5 @@ void Ground(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t level);
 void RebuildGrids();
 // A soldier on the map with posture and facing, alive and present.
 void PlaceSoldier(int16_t n, int16_t x, int16_t y, int16_t level, int16_t posture, int16_t facing, int16_t team = 0);
-// The body sub-cells the test's occupant hook reports for soldiers on
-// occupied cells.
-uint32_t TestOccupantFlags(int16_t x, int16_t y, int16_t level, int16_t* soldier);
 
 }  // namespace combattest

@@ -60,6 +60,7 @@
 #include "support/png_check.h"
 #include "support/test_support.h"
 #include "support/sample_palette.h"
+#include "rules/install.h"
 
 using namespace combattest;
 
@@ -123,7 +124,7 @@ protected:
     void SetUp() override {
         ActionTest::SetUp();
         if (HasFatalFailure()) return;
-        MapHooks.GetCellOccupantFlags = TestOccupantFlags;
+        InstallRulesInto(MapHooks);
         // Figures as the map shows a placed soldier: his people sprite by
         // class code (look and facing).
         testsupport::Hooks().drawCharacterAtCell = [](int16_t x, int16_t y, int16_t level, int32_t sx, int32_t sy) {
@@ -136,7 +137,6 @@ protected:
         FlipView();
     }
     void TearDown() override {
-        MapHooks.GetCellOccupantFlags = MapHookTable{}.GetCellOccupantFlags;
         ActionTest::TearDown();
     }
     // The whole view drawn anew; its 8-bit picture, and the PNG when shooting.

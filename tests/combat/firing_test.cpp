@@ -25,8 +25,10 @@
 #include "rules/predicates.h"
 #include "rules/rules_hooks.h"
 #include "rules/stats.h"
+#include "sound_watch.h"
 #include "core/core.h"
 #include "startup/options.h"
+#include "rules/install.h"
 
 namespace {
 
@@ -91,10 +93,9 @@ protected:
         Soldier(0, kX, kY, 3, 0);
         CurrentSide = 0;
         g_TeamTable[0].soldier = 0;
-        MapHooks.GetCellOccupantFlags = combattest::TestOccupantFlags;
+        InstallRulesInto(MapHooks);
     }
     void TearDown() override {
-        MapHooks.GetCellOccupantFlags = MapHookTable{}.GetCellOccupantFlags;
         GameOptions = GameOptionsBlock{};
         ActionTest::TearDown();
     }
@@ -288,9 +289,12 @@ TEST_F(FiringTest, ShotSoundsKeepThePaceOfTheAnimationDelay) {
         GameOptions.soundEffects = 1;
         Def(kCatFirearms, 0).SNS = 12;
         SetEquipDefCountForTests(kCatFirearms, 1);
-        RulesHooks.PlaySound = [](int32_t sound, int32_t, int32_t) -> int32_t {
-            if (sound == 12) times.push_back(CoreGetTime());
-            return 0;
+        ASSERT_TRUE(testsupport::StartWatchedSoundEngine());
+        // The shots' sounds as the engine started them, taken after each
+        // order so that its channels never run out.
+        const auto takeShots = [] {
+            for (const testsupport::StartedSound& s : testsupport::TakeStartedSounds())
+                if (s.id == 12) times.push_back(s.startedAt);
         };
         g_AnimPacing = c.pacing;
         times.clear();
@@ -300,7 +304,9 @@ TEST_F(FiringTest, ShotSoundsKeepThePaceOfTheAnimationDelay) {
         Def(kCatFirearms, 0).ROFLow = Def(kCatFirearms, 0).ROFHigh = 3;
         // Two orders in a row: the second waits for the first one's pace too.
         EXPECT_EQ(Target_ShootWeapon(0, int16_t(kX + 9), kY, 0), 1);
+        takeShots();
         EXPECT_EQ(Target_ShootWeapon(0, int16_t(kX + 9), kY, 0), 1);
+        takeShots();
         ASSERT_EQ(times.size(), 6u);
         for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], c.gap) << i;
         for (size_t i = 1; i < 3; ++i) EXPECT_LT(times[i] - times[i - 1], c.gap + 20) << i;

@@ -11,6 +11,7 @@
 #include "map/characters.h"
 #include "map/map_hooks.h"
 #include "map/tiles.h"
+#include "rules/install.h"
 
 using namespace combattest;
 
@@ -172,7 +173,7 @@ TEST_F(GridTest, StandingBodySpansTwoLevelsInTheBlockingGridOnly) {
     Ground(0, 0, 20, 20, 0);
     PlaceSoldier(3, 7, 8, 0, 4, 3);
     SetCellOccupied(7, 8, 0, 1);
-    MapHooks.GetCellOccupantFlags = TestOccupantFlags;
+    InstallRulesInto(MapHooks);
     RebuildGrids();
     EXPECT_EQ(SB_GetStopBlock(7, 8, 0), kBottom8 | (1u << 13) | (1u << 22));
     EXPECT_EQ(SB_GetStopBlock(7, 8, 1), (1u << 4) | (1u << 13));
@@ -203,7 +204,7 @@ TEST_F(GridTest, CellAndAboveRefreshMatchesTwoRefreshes) {
     const int16_t tiles[] = {kFlat, kSlopeN, kWallLeft, kWallRight, kDoorLeft, kFullFloor, kOpaqueCentre, kWire};
     for (int round = 0; round < 40; ++round) {
         StartAgain();
-        MapHooks.GetCellOccupantFlags = TestOccupantFlags;
+        InstallRulesInto(MapHooks);
         const int16_t x0 = round % 4 == 0 ? 0 : int16_t(1 + rng() % 120);
         const int16_t y0 = round % 4 == 1 ? int16_t(96) : int16_t(1 + rng() % 90);
         for (int i = 0; i < 60; ++i) {

@@ -27,6 +27,7 @@
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
 #include "rules/rules_hooks.h"
+#include "sound_watch.h"
 #include "startup/options.h"
 #include "test_support.h"
 
@@ -52,10 +53,7 @@ protected:
         ASSERT_EQ(ReadInEquipDefs((dir.path() + "/equip.def").c_str()), 1);
         g_sounds.clear();
         GameOptions.soundEffects = 1;
-        RulesHooks.PlaySound = [](int32_t sound, int32_t, int32_t) -> int32_t {
-            g_sounds.push_back(sound);
-            return 0;
-        };
+        ASSERT_TRUE(testsupport::StartWatchedSoundEngine());
         // Doors and wire swap with their partner tiles.
         Partner(kDoorLeft, kDoorOpen, 33, 0x1u | (0x1u << 9) | (0x1u << 18));
         Partner(kWire, kWireCut, 35, 0);
@@ -75,8 +73,13 @@ protected:
     }
     static int16_t Carry(int16_t n, int16_t category, int16_t def) { return CarryNewItem(n, category, def); }
     static int16_t Tile(int16_t x, int16_t y, int16_t slot) { return SlotIndex(CellSlotAt(x, y, 0, slot)); }
+    // The sounds the engine started so far.
+    static const std::vector<int32_t>& Sounds() {
+        for (const testsupport::StartedSound& s : testsupport::TakeStartedSounds()) g_sounds.push_back(s.id);
+        return g_sounds;
+    }
     bool Played(int32_t sound) const {
-        for (int32_t s : g_sounds)
+        for (int32_t s : Sounds())
             if (s == sound) return true;
         return false;
     }
@@ -115,7 +118,7 @@ TEST_F(ItemsTest, DoorsOpenCloseAndKeepTheirLock) {
         EXPECT_EQ(Tile(101, 85, 1), k.tileAfter) << k.name;
         EXPECT_EQ(IsCellLockedDoor(101, 85, 0), k.locked) << k.name;
         if (k.sound >= 0) EXPECT_TRUE(Played(k.sound)) << k.name;
-        else EXPECT_TRUE(g_sounds.empty()) << k.name;
+        else EXPECT_TRUE(Sounds().empty()) << k.name;
         if (k.text) {
             EXPECT_TRUE(Said(k.text)) << k.name;
         }

@@ -22,6 +22,7 @@
 #include "rules/admin.h"
 #include "rules/predicates.h"
 #include "rules/rules_hooks.h"
+#include "rules/install.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ protected:
             g_dialogs.push_back(text);
             return 0;
         };
-        MapHooks.GetCellOccupantFlags = combattest::TestOccupantFlags;
+        InstallRulesInto(MapHooks);
         ClearVehicles();
         for (Vehicle& v : g_Vehicles) v.inUse = 1;
         for (int16_t s = 0; s < 4; ++s) ResetMsnChar(s);

@@ -27,6 +27,7 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "support/test_support.h"
+#include "rules/install.h"
 
 using namespace combattest;
 
@@ -44,7 +45,7 @@ protected:
     void SetUp() override {
         CombatTest::SetUp();
         pool_.assign(kPool, PathNode{});
-        MapHooks.GetCellOccupantFlags = TestOccupantFlags;
+        InstallRulesInto(MapHooks);
         // The rules read who sees whom through their hook table.
         InstallCombatInto(RulesHooks);
         PlaceSoldier(0, 5, 10, 0, 4, 3);

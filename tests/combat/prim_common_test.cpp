@@ -13,13 +13,13 @@
 #include "rules/rules_hooks.h"
 #include "rules/teams.h"
 #include "sample_root.h"
+#include "voice_ear.h"
 
 using namespace combattest;
 
 namespace {
 
 std::vector<std::string> g_messages;
-std::vector<int> g_voices;
 
 class PrimCommonTest : public CombatTest {
 protected:
@@ -27,7 +27,6 @@ protected:
         CombatTest::SetUp();
         ASSERT_EQ(LoadTextList(std::string(KEZ_SAMPLE_ROOT) + "/Data/KEZ.TXT"), 1);
         g_messages.clear();
-        g_voices.clear();
         // The acting side is played at this machine and shown, so what it is
         // told reaches the message dialog.
         InitTeamRecord(0);
@@ -37,11 +36,12 @@ protected:
             g_messages.push_back(std::string(text) + "|" + std::to_string(type) + "|" + std::to_string(flag));
             return 0;
         };
-        PrimHooks.PlayVoice = [](int16_t s, int16_t category) { g_voices.push_back(s * 100 + category); };
+        ear.Open({0, 3, 4});
     }
     void TearDown() override {
         CombatTest::TearDown();
     }
+    VoiceEar ear;
 };
 
 constexpr uint16_t XV = kRuleExhausted | kRuleExhaustedVoice;
@@ -76,12 +76,13 @@ TEST_F(PrimCommonTest, PointRulesRefuseBeforeAnythingIsPaid) {
         c->ap = k.ap;
         c->pointSave = k.save;
         g_messages.clear();
-        g_voices.clear();
+        ear.Clear();
         EXPECT_EQ(PrimCheckPoints(3, k.cost, k.rules), k.pass) << k.what;
+        const std::vector<int> heard = ear.Heard();
         EXPECT_EQ(c->ap, k.ap) << k.what << ": checks never pay";
-        EXPECT_EQ(int(g_voices.size()), k.voices) << k.what;
+        EXPECT_EQ(int(heard.size()), k.voices) << k.what;
         if (k.voices) {
-            EXPECT_EQ(g_voices[0], 3 * 100 + kVoiceRefuse) << k.what;
+            EXPECT_EQ(heard[0], 3 * 100 + kVoiceRefuse) << k.what;
         }
         EXPECT_EQ(int(g_messages.size()), k.texts) << k.what;
     }
@@ -97,7 +98,7 @@ TEST_F(PrimCommonTest, PayingMayLeaveNegativePoints) {
     EXPECT_EQ(PrimCheckPoints(-1, 1, XV), 0);
     EXPECT_EQ(PrimCheckPoints(40, 1, XV), 0);
     PrimPayPoints(40, 5);
-    EXPECT_TRUE(g_voices.empty());
+    EXPECT_TRUE(ear.Heard().empty());
 }
 
 TEST_F(PrimCommonTest, PointsStopAtTheirLimitsInsteadOfWrapping) {
@@ -171,7 +172,7 @@ TEST_F(PrimCommonTest, CodesCarryTheirCostAndRules) {
     c->ap = 0;
     EXPECT_EQ(PrimCheckAction(4, ACTION_UNJAM), 1);   // load, unload, unjam run at 0
     EXPECT_EQ(PrimCheckAction(4, ACTION_LOOK), 0);
-    EXPECT_EQ(g_voices.size(), 1u);
+    EXPECT_EQ(ear.Heard(), std::vector<int>{4 * 100 + kVoiceRefuse});
     EXPECT_EQ(PrimCheckAction(4, ACTION_STAND), 0);   // its cost depends on the stance
     EXPECT_EQ(PrimCheckAction(4, ACTION_RADIO), 0);
 }

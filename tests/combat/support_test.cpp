@@ -17,7 +17,9 @@
 #include "rules/mission.h"
 #include "rules/rules_hooks.h"
 #include "rules/turns.h"
+#include "sound_watch.h"
 #include "startup/options.h"
+#include "rules/install.h"
 
 using namespace combattest;
 
@@ -32,18 +34,14 @@ protected:
         ClearSupportQueue();
         g_sounds.clear();
         GameOptions.soundEffects = 1;
-        RulesHooks.PlaySound = [](int32_t sound, int32_t, int32_t) -> int32_t {
-            g_sounds.push_back(sound);
-            return 0;
-        };
+        ASSERT_TRUE(testsupport::StartWatchedSoundEngine());
         Soldier(0, 100, 85, 3, 0);
         g_TeamTable[0].soldier = 0;
         nation = GetNationOfTeam(0);
         for (int16_t kind = 0; kind < 3; ++kind) SetSideSupport(nation, kind, 50, 5);
-        MapHooks.GetCellOccupantFlags = combattest::TestOccupantFlags;
+        InstallRulesInto(MapHooks);
     }
     void TearDown() override {
-        MapHooks.GetCellOccupantFlags = MapHookTable{}.GetCellOccupantFlags;
         GameOptions = GameOptionsBlock{};
         ClearSupportQueue();
         ActionTest::TearDown();
@@ -53,8 +51,13 @@ protected:
         GetSideSupport(nation, kind, &percent, &attacks);
         return attacks;
     }
+    // The sounds the engine started so far.
+    static const std::vector<int32_t>& Sounds() {
+        for (const testsupport::StartedSound& s : testsupport::TakeStartedSounds()) g_sounds.push_back(s.id);
+        return g_sounds;
+    }
     static bool Heard(int32_t sound) {
-        for (int32_t s : g_sounds)
+        for (int32_t s : Sounds())
             if (s == sound) return true;
         return false;
     }
@@ -153,7 +156,7 @@ TEST_F(SupportTest, CallRefusalsCostNothing) {
         if (k.sound >= 0) {
             EXPECT_TRUE(Heard(k.sound)) << k.name;
         } else {
-            EXPECT_TRUE(g_sounds.empty()) << k.name;
+            EXPECT_TRUE(Sounds().empty()) << k.name;
         }
         if (!k.fullQueue) {
             EXPECT_EQ(GetSupportRequest(0).active, k.result == 1 ? 1 : 0) << k.name;
@@ -206,7 +209,7 @@ TEST_F(SupportTest, InitiationsThatDoNothing) {
         SetSupportRequest(0, SupportRequest{k.active, k.code, 100, 80, 0, 0, 0});
         g_TeamTable[0].number = k.number;
         EXPECT_EQ(prim_InitiateSupport(0), k.result) << k.name;
-        EXPECT_TRUE(g_sounds.empty()) << k.name;
+        EXPECT_TRUE(Sounds().empty()) << k.name;
         EXPECT_EQ(GetSupportRequest(0).active, k.number == 0 ? 0 : k.active) << k.name;
     }
     EXPECT_EQ(prim_InitiateSupport(99), 0);

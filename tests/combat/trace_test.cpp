@@ -12,6 +12,8 @@
 #include "map/cells.h"
 #include "map/map_hooks.h"
 #include "platform/platform.h"
+#include "records/soldier.h"
+#include "rules/install.h"
 
 using namespace combattest;
 
@@ -92,19 +94,40 @@ TEST_F(TraceTest, BudgetGlassAndWalls) {
     }
 }
 
+// A standing soldier fills the centre column above his ground: the middle
+// and top sub-cells on flat ground, only the top one on a raised base or
+// where no ground tile lies (the rules count only a flat tile as flat).
 TEST_F(TraceTest, SoldierIsRecordedAtTheSubCellPointAndMarksComeBack) {
-    PlaceSoldier(5, 10, 12, 0, 4, 0);
-    MapHooks.GetCellOccupantFlags = TestOccupantFlags;
-    // His mark is cleared, as while an animation shows him; his body is in
-    // the grid as the soldier rules put it there.
-    SetCellOccupied(10, 12, 0, 0);
-    for (int16_t z = 1; z <= 4; ++z) SB_SetStopBit(31, 37, z, 1);
-    SB_ShootGun(31, 45, 1, 0, 31, 30, 1, 100, 15);
-    const std::vector<HitRecord> r = Records();
-    ASSERT_EQ(r.size(), 2u);
-    ExpectRecord(r[0], 31, 37, 1, kHitSoldier, 5, 8);
-    EXPECT_EQ(r[1].kind, kHitMaxRange);
-    EXPECT_EQ(IsCellOccupied(10, 12, 0), 0);
+    struct Case {
+        const char* name;
+        int16_t ground;   // the tile under him, 0 for none
+        int16_t z;        // the shot's sub-level
+        bool hit;
+    } cases[] = {
+        {"flat ground, middle", kFlat, 1, true},
+        {"flat ground, top", kFlat, 2, true},
+        {"raised base, middle", kSlopeN, 1, false},
+        {"raised base, top", kSlopeN, 2, true},
+        {"no ground tile, middle", 0, 1, false},
+        {"no ground tile, top", 0, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAgain();
+        InstallRulesInto(MapHooks);
+        if (c.ground) PutTile(10, 12, 0, 0, c.ground);
+        PlaceSoldier(5, 10, 12, 0, kPostureStanding, 0);
+        // His mark is cleared, as while an animation shows him; his body is
+        // in the grid as the soldier rules put it there.
+        SetCellOccupied(10, 12, 0, 0);
+        for (int16_t z = 1; z <= 4; ++z) SB_SetStopBit(31, 37, z, 1);
+        SB_ShootGun(31, 45, c.z, 0, 31, 30, c.z, 100, 15);
+        const std::vector<HitRecord> r = Records();
+        ASSERT_EQ(r.size(), c.hit ? 2u : 1u);
+        if (c.hit) ExpectRecord(r[0], 31, 37, c.z, kHitSoldier, 5, 8);
+        EXPECT_EQ(r.back().kind, kHitMaxRange);
+        EXPECT_EQ(IsCellOccupied(10, 12, 0), 0);
+    }
 }
 
 TEST_F(TraceTest, UnexplainedStopCostsTen) {

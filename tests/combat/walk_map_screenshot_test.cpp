@@ -25,6 +25,7 @@
 #include "map/queries.h"
 #include "rules/event_sounds.h"
 #include "rules/rules_hooks.h"
+#include "sound_watch.h"
 #include "map/map.h"
 #include "map/object_sets.h"
 #include "map/occlusion.h"
@@ -38,6 +39,7 @@
 #include "sprite/sprite.h"
 #include "support/png_check.h"
 #include "support/sample_palette.h"
+#include "support/pass_clock.h"
 
 using namespace combattest;
 
@@ -53,6 +55,10 @@ struct Capture {
 };
 Capture g_capture;
 std::vector<int32_t> g_steps;   // the footstep sounds started
+void TakeFootsteps() {
+    for (const testsupport::StartedSound& s : testsupport::TakeStartedSounds())
+        if (s.priority == 6) g_steps.push_back(s.id);
+}
 
 std::vector<uint8_t> PortPixels(const Port* p) {
     return std::vector<uint8_t>(p->pixels, p->pixels + size_t(p->pitch) * size_t(p->rows));
@@ -67,13 +73,13 @@ protected:
         const char* dir = std::getenv("KEZ_SHOT_DIR");
         shotDir_ = dir && *dir && !plat::IsHeadless() ? dir : "";
         plat::UseFakeClock(true, 5000);
-        CoreHooks.StormEffectsTick = [] { plat::AdvanceFakeTime(1); };
+        testsupport::AdvanceClockEachPass(1);
         g_AnimPacing = 100;
         g_capture = Capture{};
         g_steps.clear();
     }
     void TearDown() override {
-        CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
+        testsupport::StopClockEachPass();
         plat::UseFakeClock(false);
         g_AnimPacing = 0;
         CombatTest::TearDown();
@@ -129,11 +135,10 @@ TEST_F(WalkMapScreenShot, ASoldierMidWalkOnHisCells) {
             plat::ReadWindowRGB(&g_capture.rgb, &g_capture.rgbW, &g_capture.rgbH);
         }
     };
-    // Footsteps are the sounds started at their priority (6).
-    RulesHooks.PlaySound = [](int32_t sound, int32_t priority, int32_t) {
-        if (priority == 6) g_steps.push_back(sound);
-        return int32_t(0);
-    };
+    // Footsteps are the sounds started at their priority (6), taken from
+    // the engine at every frame so that its channels never run out.
+    ASSERT_TRUE(testsupport::StartWatchedSoundEngine());
+    testsupport::AdvanceClockEachPass(1, TakeFootsteps);
 
     int32_t sx = 0, sy = 0;
     CellToScreenUnzoomed(52, 43, 0, &sx, &sy);
@@ -142,6 +147,7 @@ TEST_F(WalkMapScreenShot, ASoldierMidWalkOnHisCells) {
     SetCharAnim(0, 1, 0, 3, 0, 1);
     AnimEngineSetIdleState(0, 0, 0);
     EXPECT_EQ(AnimateCharacter(0, 0), 0);
+    TakeFootsteps();
     for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << b.caption << ": " << b.text;
 
     ASSERT_GE(g_capture.frames, 4);

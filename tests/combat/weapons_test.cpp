@@ -18,6 +18,7 @@
 #include "rules/equipment.h"
 #include "rules/mesh.h"
 #include "rules/predicates.h"
+#include "voice_ear.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ using combattest::ActionTest;
 using combattest::g_log;
 using combattest::kX0;
 using combattest::kY0;
-
-std::vector<int16_t> g_voices;
 
 EquipDef& Def(int16_t category, int16_t index) { return *const_cast<EquipDef*>(EquipDefAt(category, index)); }
 
@@ -37,8 +36,7 @@ protected:
     void SetUp() override {
         ActionTest::SetUp();
         ClearAllItems();
-        g_voices.clear();
-        PrimHooks.PlayVoice = [](int16_t, int16_t category) { g_voices.push_back(category); };
+        ear.Open({0});
         // Rifle 0 (reload 8), machine gun 26 (WA 5), mortar-like 2 (WA 4),
         // magazine 1 of 10 rounds, knife 0, charge 3.
         for (int16_t f : {0, 2, 26, 27}) {
@@ -63,6 +61,7 @@ protected:
     void TearDown() override {
         ActionTest::TearDown();
     }
+    combattest::VoiceEar ear;
     static MsnChar& S() { return g_MsnChar[0]; }
     // A carried item of the definition in the location; its number.
     static int16_t Carry(int16_t category, int16_t def, int16_t loc) {
@@ -170,7 +169,7 @@ TEST_F(WeaponsTest, UnloadAndUnjam) {
 TEST_F(WeaponsTest, MachineGunSetUpAndTakeDown) {
     S().ap = 10;
     EXPECT_EQ(prim_UseMachine(0), -1);   // none carried
-    EXPECT_EQ(g_voices, std::vector<int16_t>{kVoiceRefuse});
+    EXPECT_EQ(ear.Heard(), std::vector<int>{kVoiceRefuse});
     EXPECT_TRUE(Said(kTextNoMachineGun));
     EXPECT_EQ(S().ap, 10);
 
@@ -268,7 +267,7 @@ TEST_F(WeaponsTest, FireGunCostsAndEvents) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_log = combattest::ActionLog{};
-        g_voices.clear();
+        ear.Clear();
         g_TeamTable[0].control = c.computer ? 0 : 1;
         g_ItemTable[gun].state = c.state;
         g_ItemTable[gun].rounds = c.rounds;
@@ -277,7 +276,8 @@ TEST_F(WeaponsTest, FireGunCostsAndEvents) {
         EXPECT_EQ(prim_FireGun(0, kX + 6, kY, 0), c.result);
         EXPECT_EQ(S().ap, c.apAfter);
         EXPECT_EQ(g_ItemTable[gun].rounds, c.result == 1 ? c.rounds - 1 : c.rounds);
-        EXPECT_EQ(g_voices.size(), c.ap < 1 ? 1u : 0u);
+        // Only a side a person commands says why it was refused.
+        EXPECT_EQ(ear.Heard().size(), c.ap < 1 && !c.computer ? 1u : 0u);
         Events got;
         for (const AIEvent& e : g_log.events) {
             got.emplace_back(e.priority, e.state);
@@ -337,7 +337,7 @@ TEST_F(WeaponsTest, PlacingAChargeStartsItsFuse) {
         ClearAllItems();
         SetSoldierBodyCells(0, 0);
         Soldier(0, kX, kY, 3, 0);
-        g_voices.clear();
+        ear.Clear();
         SetCellCanister(kX, kY, 0, 0);
         const int16_t charge = c.carried ? Carry(kCatExplosives, 3, 1) : -1;
         S().ap = c.ap;
@@ -351,7 +351,7 @@ TEST_F(WeaponsTest, PlacingAChargeStartsItsFuse) {
             EXPECT_EQ(it.rounds, c.fuse - 1);
             EXPECT_EQ(it.state, 1);
             EXPECT_EQ(IsCellCanister(kX, kY, 0), 1);
-            EXPECT_EQ(g_voices, std::vector<int16_t>{kVoiceCharge});
+            EXPECT_EQ(ear.Heard(), std::vector<int>{kVoiceCharge});
         } else {
             EXPECT_EQ(IsCellCanister(kX, kY, 0), 0);
             if (charge >= 0) {

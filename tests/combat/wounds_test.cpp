@@ -22,6 +22,7 @@
 #include "rules/mesh.h"
 #include "rules/predicates.h"
 #include "rules/rules_hooks.h"
+#include "sound_watch.h"
 #include "rules/turns.h"
 #include "test_support.h"
 
@@ -41,7 +42,6 @@ protected:
         RulesHooks.AIRemoveSideMember = [](int32_t side, int32_t soldier) {
             g_calls.push_back("AIRemoveSideMember:" + std::to_string(side) + "," + std::to_string(soldier));
         };
-        RulesHooks.PlayEffectSound = [](int16_t sound) { g_calls.push_back("PlayEffectSound:" + std::to_string(sound)); };
         combattest::Ground(0, 0, 12, 12, 0);
         combattest::RebuildGrids();
     }
@@ -210,6 +210,7 @@ TEST_F(WoundsTest, EvenFightGivesTheAttackerFiftyThreePercent) {
     Place(1, 6, 5, 4, 7, 1);
     // Exchange 1: 52 < 53, the attacker wins (unarmed: a middle draw, then
     // damage 10 + 4); exchange 2: 53, the defender wins... until 80.
+    ASSERT_TRUE(testsupport::StartWatchedSoundEngine());
     testsupport::SeedRandom(3);
     testsupport::ScriptRandom({52, 99, 0, 4});
     g_MsnChar[1].damage = 70;
@@ -219,7 +220,10 @@ TEST_F(WoundsTest, EvenFightGivesTheAttackerFiftyThreePercent) {
     EXPECT_EQ(g_MsnChar[0].ap, 40);
     const std::vector<int32_t> bounds(testsupport::RandomBounds().begin(), testsupport::RandomBounds().begin() + 4);
     EXPECT_EQ(bounds, (std::vector<int32_t>{100, 100, 2, 5}));
-    EXPECT_TRUE(Called("PlayEffectSound:6"));
+    // The blow's effect sound, at the effects' priority.
+    bool blow = false;
+    for (const testsupport::StartedSound& s : testsupport::TakeStartedSounds()) blow = blow || (s.id == 6 && s.priority == 3);
+    EXPECT_TRUE(blow);
 
     // The same fight with a roll of 53 goes to the defender.
     Place(2, 5, 8, 4, 3);

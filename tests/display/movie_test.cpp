@@ -11,6 +11,8 @@
 #include "display_fixture.h"
 #include "movies.h"
 #include "platform/movie.h"
+#include "support/pass_clock.h"
+#include "display/install.h"
 
 namespace {
 
@@ -50,13 +52,11 @@ protected:
         DisplayTest::SetUp();
         fs::create_directories(fs::path(dir.path()) / "tarrow" / "Smk");
         plat::UseFakeClock(true, kStart);
-        CoreHooks.MovieTick = [] { MovieTick(); };
-        CoreHooks.MovieIdleMs = MovieIdleMs;
+        InstallMoviePlayerInto(CoreHooks);
         // The pump's first step doubles as the test clock and input script.
-        CoreHooks.StormEffectsTick = [] {
-            plat::AdvanceFakeTime(1);
+        testsupport::AdvanceClockEachPass(1, [] {
             if (g_atTime) g_atTime(plat::GetTime());
-        };
+        });
         g_shown.clear();
         g_atTime = nullptr;
         for (int i = 0; i < 256; ++i) GamePalette[i] = PalEntry{uint8_t(i), 0, uint8_t(255 - i), 1};
@@ -109,8 +109,9 @@ TEST_F(MoviePlayerTest, FramesArePresentedAtTheHeaderPeriod) {
         CreatePlayer();
         ASSERT_EQ(PlayMovieAndWait("t.smk"), 0) << c.rate;
         ASSERT_EQ(g_shown.size(), 5u) << c.rate;
-        // The first frame on the first pass; frame i when i periods have passed.
-        EXPECT_EQ(g_shown[0].time, kStart + 1) << c.rate;
+        // The first frame on the first pass (the clock moves on at its end);
+        // frame i when i periods have passed.
+        EXPECT_EQ(g_shown[0].time, kStart) << c.rate;
         for (uint32_t i = 1; i < 5; ++i)
             EXPECT_EQ(g_shown[i].time, kStart + uint32_t(uint64_t(i) * c.periodUs / 1000)) << c.rate << " frame " << i;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "display_fixture.h"
+#include "support/pass_clock.h"
 
 namespace {
 
@@ -252,16 +253,13 @@ TEST_F(PaletteTest, LightningBrightensJumpsToWhiteAndSinksBack) {
 }
 
 int g_ticks = 0;
-void Tick() {
-    ++g_ticks;
-    plat::AdvanceFakeTime(100);
-}
+void Tick() { ++g_ticks; }
 
 TEST_F(PaletteTest, StepsWaitTheirTicks) {
     plat::UseFakeClock(true, 5000);
     CoreResetClocks();
     g_ticks = 0;
-    CoreHooks.StormEffectsTick = Tick;
+    testsupport::AdvanceClockEachPass(100, Tick);
     PaletteRangeFadeIn(2, 0, 255);
     EXPECT_EQ(g_ticks, 16 * 2);
     g_ticks = 0;

@@ -9,6 +9,7 @@
 #include "picture_fixture.h"
 #include "support/ffmpeg_oracle.h"
 #include "sample_root.h"
+#include "display/install.h"
 
 namespace {
 
@@ -341,7 +342,7 @@ TEST(PcxDeathTest, AMissingPictureEndsTheProgram) {
         {
             testsupport::ResetAll();
             DisplayOpenForTests(640, 480);
-            CoreHooks.SetErrorFileName = SetErrorFileName;
+            InstallDisplayInto(CoreHooks);
             LoadPcxToPort("nowhere", &ScreenPort);
         },
         ::testing::ExitedWithCode(kExitFatal), "\\(E0\\) - Cannot find file:nowhere\\.PCX");

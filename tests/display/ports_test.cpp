@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "display_fixture.h"
 #include "sprite/cursor.h"
+#include "support/pass_clock.h"
 
 namespace {
 
@@ -399,7 +400,6 @@ int g_passes = 0;
 bool g_injectRelease = false;
 void CountPass() {
     ++g_passes;
-    plat::AdvanceFakeTime(100);
     if (g_injectRelease) plat::InjectMouseButton(1, false, 3, 3, 1);
 }
 
@@ -411,7 +411,7 @@ protected:
         CoreResetClocks();
         g_passes = 0;
         g_injectRelease = false;
-        CoreHooks.StormEffectsTick = CountPass;
+        testsupport::AdvanceClockEachPass(100, CountPass);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "display_fixture.h"
 #include "platform/dialog.h"
 #include "support/png_check.h"
+#include "support/pass_clock.h"
 
 namespace {
 
@@ -107,9 +108,9 @@ TEST_F(ScreenShots, HalfWayThroughAFade) {
     PaletteFadeIn(1);
     Shoot("fade_start_640x480");
     g_shotTaken = false;
-    CoreHooks.StormEffectsTick = ShootHalfWay;
+    testsupport::AdvanceClockEachPass(0, ShootHalfWay);
     PaletteRangeFadeOut(1, 0, 255);
-    CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
+    testsupport::StopClockEachPass();
     EXPECT_TRUE(g_shotTaken);
     Shoot("fade_end_640x480", testsupport::Blank::Expected);
 }

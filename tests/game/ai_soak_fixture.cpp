@@ -28,6 +28,7 @@
 #include "rules/stats.h"
 #include "rules/rules_hooks.h"
 #include "sample_root.h"
+#include "support/pass_clock.h"
 
 namespace aisoak {
 
@@ -43,7 +44,7 @@ void AIWorld::SetUp() {
     AnimEngineSetPause(0);
     CreateCharAnims();
     plat::UseFakeClock(true, 5000);
-    CoreHooks.StormEffectsTick = [] { plat::AdvanceFakeTime(1); };
+    testsupport::AdvanceClockEachPass(1);
     g_AnimPacing = 100;
     AnimQueue[0] = -1;
     ASSERT_EQ(ReadInEquipDefs((root + "/Data/equip.def").c_str()), 1);
@@ -55,10 +56,8 @@ void AIWorld::SetUp() {
     CreateHitTable();
     InitMeshLocationSizes();
 
-    // What the game's start-up wires between the layers.
-    MapHooks.InitSoldierByClass = InitSoldierByClass;
-    MapHooks.SetSoldierFacing = SetSoldierFacing;
-    // The turn's rules, sight and computer wiring as the game's start-up makes it.
+    // The turn's rules, sight and computer wiring as the game's start-up
+    // makes it (the rules' answers to the map engine among them).
     FillTurnRulesHooks();
     g_DifficultyLevel = 1;
     g_GameMode = kModeCustom;

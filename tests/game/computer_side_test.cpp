@@ -34,6 +34,7 @@
 #include "game/frontend.h"
 #include "game/gameflow.h"
 #include "game/mission.h"
+#include "rules/install.h"
 #include "step_doubles.h"
 #include "map/cells.h"
 #include "map/characters.h"
@@ -163,7 +164,7 @@ std::string MakeRangeMap(const std::string& root, RangeCells* cells) {
     if (LoadTextList(root + "/Data/KEZ.TXT") != 1) return "no texts";
     if (ReadInEquipDefs((root + "/Data/equip.def").c_str()) != 1) return "no equipment";
     LoadMasterDefs();
-    MapHooks.InitSoldierByClass = InitSoldierByClass;
+    InstallRulesInto(MapHooks);
     std::vector<std::string> maps;
     for (const auto& e : fs::directory_iterator(root + "/Custom_G")) {
         std::string ext = e.path().extension().string();

@@ -304,9 +304,9 @@ void MarkTactical() {
     int16_t placed = 0;
     for (int16_t s = 0; s < kMissionSlots; ++s)
         placed = int16_t(placed + (g_MsnChar[s].rosterLink >= 0 && IsPlacementSlotUsed(s) ? 1 : 0));
-    // In play the voices speak, shots bring the action into view and a
-    // network game's waits keep the control panel going.
-    const bool hooked = SoundOption(SoundHooks.speech) != 0 && CombatHooks.EnsureCellVisible != nullptr &&
+    // In play shots bring the action into view and a network game's waits
+    // keep the control panel going.
+    const bool hooked = CombatHooks.EnsureCellVisible != nullptr &&
                         NetHooks.RunControlPanel != nullptr;
     // The soldier whose fall loses the mission is the one the panel shows as
     // the mission begins, and the mission's text tells the player so.

@@ -28,6 +28,7 @@
 #include "sprite/sprite_sets.h"
 #include "support/kit_mesh.h"
 #include "support/sdl_events.h"
+#include "support/sound_watch.h"
 
 namespace {
 
@@ -35,6 +36,15 @@ using namespace screentest;
 
 constexpr int16_t kSoldier = 3;
 std::vector<int16_t> g_sounds;
+// The sounds the engine started since the last clear.
+const std::vector<int16_t>& Sounds() {
+    for (const testsupport::StartedSound& s : testsupport::TakeStartedSounds()) g_sounds.push_back(int16_t(s.id));
+    return g_sounds;
+}
+void ClearSounds() {
+    testsupport::TakeStartedSounds();
+    g_sounds.clear();
+}
 
 int16_t Master(int16_t category, int16_t def) {
     for (int16_t m = 0; m < GetMasterCount(); ++m) {
@@ -69,8 +79,8 @@ protected:
         g_MissionSquad = MissionSquadRecord{};
         g_MissionSquad.count = 2;
         g_GameMode = kModeCampaign;
-        g_sounds.clear();
-        RulesHooks.PlayEffectSound = [](int16_t s) { g_sounds.push_back(s); };
+        ASSERT_TRUE(testsupport::StartWatchedSoundEngine());
+        ClearSounds();
     }
     void TearDown() override {
         CloseOutfitScreen();
@@ -277,7 +287,7 @@ TEST_F(OutfitScreen, DropsThatDoNotFitLeaveTheItemHeld) {
         SCOPED_TRACE(c.what);
         PLATOON_ClearAllMeshes();
         PoolClearAll();
-        g_sounds.clear();
+        ClearSounds();
         g_Platoon[kSoldier].ENC = c.enc;
         Stock(c.category, c.def, 1);
         if (c.blocker) {
@@ -295,7 +305,7 @@ TEST_F(OutfitScreen, DropsThatDoNotFitLeaveTheItemHeld) {
         MenuGetAttr(c.menu, c.cell, kAttrSprite2, &picture);
         EXPECT_EQ(picture, c.placed ? 88 + Master(c.category, c.def) : -1);
         bool overload = false;
-        for (int16_t s : g_sounds) overload = overload || s == 178;
+        for (int16_t s : Sounds()) overload = overload || s == 178;
         EXPECT_EQ(overload, c.overloadSound);
         if (c.blocker) {
             EXPECT_EQ(PLATOON_GetMeshCellItem(kSoldier, 0, 0, 2), Master(kCatEquipment, 1));
@@ -440,10 +450,11 @@ TEST_F(OutfitScreen, AFullStockKeepsTheItemHeldAndTheCloseReturnsItWhereItWas) {
     Open();
     Click(7, 3);
     ASSERT_EQ(OutfitCurrent().held, radio);
-    g_sounds.clear();
+    ClearSounds();
     Click(6, 6);
     EXPECT_EQ(OutfitCurrent().held, radio) << "the stock refused it";
-    EXPECT_EQ(g_sounds, std::vector<int16_t>{178});
+    // The refusal's sound once, beside the click's own.
+    EXPECT_EQ(std::count(Sounds().begin(), Sounds().end(), int16_t(178)), 1);
     CloseOutfitScreen();
     EXPECT_EQ(OutfitCurrent().held, -1);
     EXPECT_EQ(PLATOON_GetMeshCellItem(kSoldier, 0, 0, 1), radio);

@@ -105,7 +105,6 @@ protected:
     }
     void TearDown() override {
         SetRedrawSpriteFlag(0);
-        MapHooks.DrawMarkerFlag = MapHookTable{}.DrawMarkerFlag;
         ManFlag_Free(-1);
         MenuUnload();
         FreeGlobalSprites();
@@ -386,7 +385,6 @@ protected:
         shown_ = DisplayPixels();
     }
     void TearDown() override {
-        RulesHooks.RunDialog1 = RulesHookTable{}.RunDialog1;
         ClearInfoTokens();
         g_MissionText.tokenText[0].clear();
         g_FullRedrawRequest = 0;
@@ -409,7 +407,6 @@ protected:
 // The item order opens the exchange over the view and the panel; Done gives
 // both back, and the order ends with the whole view drawn again.
 TEST_F(OverTheView, TheExchangeGivesTheViewAndThePanelBack) {
-    ExchangeHooks.Open = Man2Man_Open;
     static int frames;
     static std::string during;
     frames = 0;

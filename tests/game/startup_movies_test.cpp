@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "support/fixture.h"
 #include "startup/startup.h"
+#include "support/pass_clock.h"
 
 namespace {
 
@@ -31,10 +32,9 @@ protected:
         plat::UseFakeClock(true, 1000);
         g_keyAt = 0;
         InstallCoreHooks();   // start-up's own: the pump plays the open movie
-        CoreHooks.StormEffectsTick = [] {
-            plat::AdvanceFakeTime(1);
+        testsupport::AdvanceClockEachPass(1, [] {
             if (plat::GetTime() == g_keyAt) plat::InjectKey(plat::VK_SPACE, 57, true);
-        };
+        });
     }
 };
 
@@ -49,7 +49,8 @@ TEST_F(StartupMoviesTest, AKeyDuringTheLogoSkipsTheOpening) {
     g_keyAt = 1000 + 120;
     EXPECT_EQ(PlayStartupMovies(), 1);
     EXPECT_EQ(g_MovieRect.right - g_MovieRect.left, 320);   // only the logo was started
-    EXPECT_EQ(plat::GetTime(), 1000u + 120u);               // the pass that took the key was the last
+    // The pass that took the key was the last: the clock moved on once, at its end.
+    EXPECT_EQ(plat::GetTime(), 1000u + 120u + 1u);
 }
 
 }  // namespace

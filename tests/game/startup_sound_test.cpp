@@ -15,6 +15,7 @@
 #include "sound/sound.h"
 #include "test_support.h"
 #include "startup/startup.h"
+#include "support/pass_clock.h"
 
 namespace {
 
@@ -38,14 +39,13 @@ protected:
         InstallCoreHooks();   // start-up's own: the pump plays the open movie
         // One pass of the pump is a millisecond: the mixer renders what a
         // device would take in that time.
-        CoreHooks.StormEffectsTick = [] {
-            plat::AdvanceFakeTime(1);
+        testsupport::AdvanceClockEachPass(1, [] {
             if (plat::AudioMixer* m = CS_GetMixer()) {
                 int16_t out[22];
                 m->Render(out, 22);
                 g_heard.insert(g_heard.end(), out, out + 22);
             }
-        };
+        });
     }
     void TearDown() override {
         CS_CloseSoundEngine();

@@ -620,7 +620,6 @@ TEST_F(MapCursor, TheMarkerFlagComesBackWholeWithTheCursor) {
     while (g_flagShown < 0 && player.passes < 200) TacticalFrame();
     g_TacticalInput.typed = 0;
     SetRedrawSpriteFlag(0);
-    MapHooks.DrawMarkerFlag = MapHookTable{}.DrawMarkerFlag;
     ManFlag_Free(-1);
     EXPECT_GT(g_flagShown, 150) << "the flag with its number over the soldier";
 }

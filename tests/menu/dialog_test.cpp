@@ -8,6 +8,7 @@
 #include "interact_fixture.h"
 #include "menu/game_dialog.h"
 #include "records/game_state.h"
+#include "records/team.h"
 
 namespace {
 
@@ -28,8 +29,9 @@ struct Player {
     int encyclopedia = 0;
     int16_t lastDefinition = -1, lastCategory = -1;
     int settled = 0, restored = 0;
-    int16_t soldier = -1;
 };
+// The side on turn in these tests: not side 0, so the side is read, not assumed.
+constexpr int16_t kSide = 1;
 Player* g_player = nullptr;
 
 void PlayPass() {
@@ -85,7 +87,8 @@ protected:
         WriteMenu("gendial.mnu", MenuText({Background(), m}, "TEST.OBJ"));
         g_GameMode = kModeNetwork;
         GameDialogHooks.NetReceivePacket = PlayPass;
-        GameDialogHooks.SelectedSoldier = [] { return g_player->soldier; };
+        // The side whose selected soldier the dialog lists.
+        CurrentSide = kSide;
         GameDialogHooks.GroundItemCount = [](int16_t) { return int16_t(std::size(kGround)); };
         GameDialogHooks.GroundItem = [](int16_t, int16_t n, GameDialogItem* out) {
             return n >= 0 && n < int16_t(std::size(kGround)) && Fill(kGround, n, out);
@@ -174,12 +177,22 @@ TEST_F(MenuDialogTest, TypeFourListsTheSelectedSoldiersItems) {
         int16_t entries;   // list rows: text, ground items, carried (no text 252 here)
     } cases[] = {{3, 1 + 3 + 1}, {-1, 1}};
     for (const Case& c : cases) {
-        player.soldier = c.soldier;
+        g_TeamTable[kSide].soldier = c.soldier;
         GameDialogBuild("Items", 4, 0);
         EXPECT_EQ(Entries(), c.entries) << c.soldier;
     }
+    // Another side's choice, or no side at all, lists nothing.
+    g_TeamTable[kSide].soldier = -1;
+    g_TeamTable[0].soldier = 3;
+    GameDialogBuild("Items", 4, 0);
+    EXPECT_EQ(Entries(), 1);
+    g_TeamTable[kSide].soldier = 3;
+    CurrentSide = -1;
+    GameDialogBuild("Items", 4, 0);
+    EXPECT_EQ(Entries(), 1);
+    CurrentSide = kSide;
     // Order: equipment, explosives, firearms, ammunition, melee.
-    player.soldier = 3;
+    g_TeamTable[kSide].soldier = 3;
     GameDialogBuild("Items", 4, 0);
     const int16_t expected[] = {-1, 13, 10, 11, 20};
     for (int16_t n = 1; n <= 5; ++n) {
@@ -197,7 +210,7 @@ TEST_F(MenuDialogTest, ARowOpensTheEncyclopediaExceptForAmmunition) {
     } cases[] = {{2, 1, 13, 5}, {4, 0, -1, -1}, {1, 0, -1, -1}, {0, 0, -1, -1}};
     for (const Case& c : cases) {
         player = Player{};
-        player.soldier = 3;
+        g_TeamTable[kSide].soldier = 3;
         GameDialogBuild("Items", 4, 0);
         MenuSetAttr(2, 1, kAttrState, c.entry);
         int16_t pm = 2, pi = 1;
@@ -234,9 +247,9 @@ TEST_F(MenuDialogTest, OutsideANetworkGameNoPacketsAreTaken) {
     player.clicks = {kButton13};
     // The player clicks from the pump's per-pass hook instead.
     GameDialogHooks.NetReceivePacket = [] { ++calls; };
-    CoreHooks.NetPumpTick = PlayPass;
+    CoreHooks.TestPumpPass = PlayPass;
     EXPECT_EQ(ShowGameDialog("Local", 0, 0), 1);
-    CoreHooks.NetPumpTick = CoreHookTable{}.NetPumpTick;
+    CoreHooks.TestPumpPass = nullptr;
     EXPECT_EQ(calls, 0);
 }
 

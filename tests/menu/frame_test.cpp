@@ -2,6 +2,7 @@
 // drag, option groups, check boxes and drop-down lists, driven by posted
 // input through the pump.
 #include "interact_fixture.h"
+#include "support/pass_clock.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST_F(MenuFrameTest, AnUnhandledRightClickBlocksTheNextLeftPress) {
 
 TEST_F(MenuFrameTest, HotKeyShowsThePressThenClicksAfterTwoTicks) {
     Load(Buttons());
-    CoreHooks.StormEffectsTick = AdvanceEachPass;
+    testsupport::AdvanceClockEachPass(50);
     plat::InjectKey('A', 30, true);
     Pump();
     Frame();
@@ -100,7 +101,7 @@ TEST_F(MenuFrameTest, HotKeyShowsThePressThenClicksAfterTwoTicks) {
 // auto-repeat sends work nothing, neither on that screen nor on the one its
 // click opened; let go and pressed anew it works again.
 TEST_F(MenuFrameTest, AHeldHotKeyWorksItsButtonOncePerPress) {
-    CoreHooks.StormEffectsTick = AdvanceEachPass;
+    testsupport::AdvanceClockEachPass(50);
     const struct {
         const char* what;
         bool release;   // the key let go before this press

@@ -8,6 +8,7 @@
 
 #include "core/hooks.h"
 #include "menu_fixture.h"
+#include "support/pass_clock.h"
 
 namespace menutest {
 
@@ -101,7 +102,7 @@ protected:
         WriteFixedFont();
     }
     void TearDown() override {
-        CoreHooks.StormEffectsTick = CoreHookTable{}.StormEffectsTick;
+        testsupport::StopClockEachPass();
         plat::UseFakeClock(false);
         MenuTest::TearDown();
     }
@@ -150,7 +151,6 @@ protected:
         CoreInput.leftReleased = CoreInput.rightReleased = 0;
     }
     // Every pump pass moves the fake clock on, so tick waits end.
-    static void AdvanceEachPass() { plat::AdvanceFakeTime(50); }
     int16_t Attr(int16_t m, int16_t i, int16_t code, int16_t arg = 0) {
         int16_t v = arg;
         MenuGetAttr(m, i, code, &v);

@@ -34,6 +34,7 @@
 #include "rules/rules.h"
 #include "support/raw_peer.h"
 #include "support/test_support.h"
+#include "net/install.h"
 
 namespace {
 
@@ -306,11 +307,10 @@ protected:
         g_settle = 0;
         g_watch = nullptr;
         CoreHooks.TestPumpPass = Pass;
-        CoreHooks.NetPumpTick = QNDPlayPumpTick;
+        InstallNetInto(CoreHooks);
     }
     void TearDown() override {
         CoreHooks.TestPumpPass = nullptr;
-        CoreHooks.NetPumpTick = CoreHookTable{}.NetPumpTick;
         g_watch = nullptr;
         g_holdClock = nullptr;
         g_clicks.clear();

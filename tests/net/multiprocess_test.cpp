@@ -31,6 +31,7 @@
 #include "records/team.h"
 #include "support/child_process.h"
 #include "support/test_support.h"
+#include "net/install.h"
 
 
 namespace {
@@ -152,7 +153,7 @@ TEST_F(NetTest, ChildPlaysOneMachine) {
         };
     ASSERT_NE(QNNetSpy(), 0);
     QNDPlayGetState()->setup.noResend = 1;
-    CoreHooks.NetPumpTick = QNDPlayPumpTick;
+    InstallNetInto(CoreHooks);
     if (std::string(role) == "host") Say("PORT " + std::to_string(QNDPlaySession()->ListenPort()));
     Say("JOINED");
     // Each player is named after its slot, as the lobby would seat it.

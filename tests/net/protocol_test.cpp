@@ -24,6 +24,7 @@
 #include "records/item_codec.h"
 #include "records/soldier_codec.h"
 #include "records/team.h"
+#include "net/install.h"
 
 namespace {
 
@@ -171,11 +172,10 @@ protected:
         ASSERT_EQ(QNNetSpy(), Peer::kHostId);
         QNDPlayGetState()->setup.noResend = 1;
         CoreHooks.TestPumpPass = StepPeers;
-        CoreHooks.NetPumpTick = QNDPlayPumpTick;   // as the game installs it
+        InstallNetInto(CoreHooks);
     }
     void TearDown() override {
         CoreHooks.TestPumpPass = nullptr;
-        CoreHooks.NetPumpTick = CoreHookTable{}.NetPumpTick;
         NetClose();
         for (auto& p : peers_) p->session->Close();
         g_peers.clear();

@@ -13,6 +13,7 @@
 #include "core/core.h"
 #include "core/hooks.h"
 #include "net_fixture.h"
+#include "net/install.h"
 
 namespace {
 
@@ -256,9 +257,8 @@ TEST_F(Facade, ReceivedMessagesSystemNoticesAndChatReachTheMainThread) {
     EXPECT_TRUE(plat::PeekMessage(&msg, 0, plat::WM_NETRECEIVED, plat::WM_NETRECEIVED, true));
     EXPECT_TRUE(g_handled.empty());   // only the main thread hands chat over
     // The game's pump pass hands it over.
-    CoreHooks.NetPumpTick = QNDPlayPumpTick;
+    InstallNetInto(CoreHooks);
     CorePumpMessage();
-    CoreHooks.NetPumpTick = CoreHookTable{}.NetPumpTick;
     ASSERT_EQ(g_handled.size(), 1u);
     EXPECT_EQ(g_handled[0].from, peerId);
     EXPECT_EQ(g_handled[0].text, "hello?there");

@@ -11,13 +11,12 @@
 #include "rules/event_sounds.h"
 #include "rules_fixture.h"
 #include "sample_root.h"
+#include "sound_watch.h"
 #include "startup/options.h"
 
 namespace {
 
-using testsupport::Calls;
-using testsupport::JoinedCalls;
-using testsupport::Record;
+using testsupport::TakeStartedSoundsText;
 
 
 class EventSoundsTest : public rulestest::MissionRulesTest {
@@ -25,15 +24,7 @@ protected:
     void SetUp() override {
         MissionRulesTest::SetUp();
         g_GameMode = 1;
-        RulesHooks.PlaySound = [](int32_t sound, int32_t priority, int32_t repeat) {
-            Record("Play:" + std::to_string(sound) + "," + std::to_string(priority) + "," + std::to_string(repeat));
-            return sound == 999 ? 0 : sound + 1000;   // sound 999 finds no channel
-        };
-        RulesHooks.SetSoundVolume = [](int32_t handle, int32_t volume) {
-            Record("Volume:" + std::to_string(handle) + "," + std::to_string(volume));
-            return int32_t(1);
-        };
-        Calls().clear();
+        ASSERT_TRUE(testsupport::StartWatchedSoundEngine());
     }
     void TearDown() override {
         MissionRulesTest::TearDown();
@@ -79,8 +70,8 @@ TEST_F(EventSoundsTest, FootstepsPlayAtSixTenthsOfTheEffectsVolume) {
         int16_t result;
         const char* calls;
     } cases[] = {
-        {1, 80, 0, 1, 1, 1, "Play:642,6,1,Volume:1642,48"},
-        {1, 55, 13, 2, 2, 1, "Play:691,6,1,Volume:1691,33"},
+        {1, 80, 0, 1, 1, 1, "642,6,1@48"},
+        {1, 55, 13, 2, 2, 1, "691,6,1@33"},
         {1, 80, 14, 1, 3, 0, ""},    // the silent third gait
         {1, 80, -1, 1, 1, 0, ""},    // an empty ground slot
         {1, 80, 200, 1, 1, 0, ""},   // a byte from a tile definition
@@ -89,9 +80,8 @@ TEST_F(EventSoundsTest, FootstepsPlayAtSixTenthsOfTheEffectsVolume) {
     for (const auto& k : cases) {
         GameOptions.soundEffects = k.effects;
         GameOptions.effectsVolume = k.volume;
-        Calls().clear();
         EXPECT_EQ(k.result, PlayCharacterEventSound(k.type, k.foot, k.gait)) << k.type;
-        EXPECT_EQ(k.calls, JoinedCalls()) << k.type;
+        EXPECT_EQ(k.calls, TakeStartedSoundsText()) << k.type;
     }
 }
 
@@ -121,13 +111,12 @@ TEST_F(EventSoundsTest, ItemSoundsFollowTheCategoryTable) {
     GameOptions.effectsVolume = 70;
     const int16_t pick = EquipDefAt(kCatAmmo, 0)->SNP;
     EXPECT_EQ(1, PlayItemSound(0, kCatAmmo, 3));
-    EXPECT_EQ("Play:" + std::to_string(pick) + ",1,1,Volume:" + std::to_string(pick + 1000) + ",70", JoinedCalls());
-    Calls().clear();
+    EXPECT_EQ(std::to_string(pick) + ",1,1@70", TakeStartedSoundsText());
     EXPECT_EQ(-1, PlayItemSound(0, kCatAmmo, 1));
-    EXPECT_EQ("", JoinedCalls());
+    EXPECT_EQ("", TakeStartedSoundsText());
     GameOptions.soundEffects = 0;
     EXPECT_EQ(1, PlayItemSound(0, kCatAmmo, 1));   // effects off: 1 at once
-    EXPECT_EQ("", JoinedCalls());
+    EXPECT_EQ("", TakeStartedSoundsText());
 }
 
 TEST_F(EventSoundsTest, VehicleAndInterfaceSounds) {
@@ -136,17 +125,13 @@ TEST_F(EventSoundsTest, VehicleAndInterfaceSounds) {
     } vehicles[] = {{ACTION_SECURE_TNK, 92}, {ACTION_ENTER_TNK, 95}, {ACTION_EXIT_TNK, 94},
                     {ACTION_LOAD_TNK, 101}, {ACTION_TURN_TNK, 100}, {ACTION_FIRE_TNK, -1}, {ACTION_NONE, -1}};
     for (const auto& v : vehicles) {
-        Calls().clear();
         EXPECT_EQ(v.sound, VehicleSoundNumber(v.code));
         EXPECT_EQ(v.sound < 0 ? 0 : 1, PlayPlayerSideSound(v.code));
-        EXPECT_EQ(v.sound < 0 ? "" : "Play:" + std::to_string(v.sound) + ",6,1,Volume:" +
-                                         std::to_string(v.sound + 1000) + ",80",
-                  JoinedCalls());
+        EXPECT_EQ(v.sound < 0 ? "" : std::to_string(v.sound) + ",6,1@80", TakeStartedSoundsText());
     }
-    // A sound that finds no channel gets no volume.
-    Calls().clear();
+    // A sound the bank does not hold starts nothing and is no failure.
     EXPECT_EQ(1, PlayUiSound(999));
-    EXPECT_EQ("Play:999,6,1", JoinedCalls());
+    EXPECT_EQ("", TakeStartedSoundsText());
 
     // Who plays: effects off silences both; in a network game only the
     // machine of the acting player plays.
@@ -169,10 +154,9 @@ TEST_F(EventSoundsTest, VehicleAndInterfaceSounds) {
         CurrentSide = 3;
         g_TeamTable[3].control = g.control;
         GameOptions.soundEffects = g.effects;
-        Calls().clear();
         EXPECT_EQ(g.result, PlayUiSound(17));
         EXPECT_EQ(g.result, PlayPlayerSideSound(ACTION_ENTER_TNK));
-        EXPECT_EQ(g.plays ? "Play:17,6,1,Volume:1017,80,Play:95,6,1,Volume:1095,80" : "", JoinedCalls());
+        EXPECT_EQ(g.plays ? "17,6,1@80,95,6,1@80" : "", TakeStartedSoundsText());
     }
 }
 

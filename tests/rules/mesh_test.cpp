@@ -14,11 +14,14 @@
 #include "rules/item_rules.h"
 #include "rules/mesh.h"
 #include "test_support.h"
+#include "sound_watch.h"
 
 namespace {
 
+// The effect sounds the engine started so far in the test.
 std::vector<int16_t>& Sounds() {
     static std::vector<int16_t> sounds;
+    for (const testsupport::StartedSound& s : testsupport::TakeStartedSounds()) sounds.push_back(int16_t(s.id));
     return sounds;
 }
 
@@ -28,9 +31,9 @@ protected:
         FreshTest::SetUp();
         ResetAllMsnChars();
         testsupport::SeedRandom(1);
-        Sounds().clear();
         RulesHooks = RulesHookTable{};
-        RulesHooks.PlayEffectSound = [](int16_t s) { Sounds().push_back(s); };
+        ASSERT_TRUE(testsupport::StartWatchedSoundEngine());
+        Sounds().clear();
         // Equipment 0 is 2 x 3, 1 is 1 x 1, 2 is 2 x 1, 3 has no footprint.
         testsupport::WriteFile(dir.path() + "/equip.def",
                                "EQUIPMENT\nNAME=Pack\nW=2 H=3\nNAME=Tin\nW=1 H=1\nNAME=Bar\nW=2 H=1\n"

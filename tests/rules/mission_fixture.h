@@ -23,6 +23,7 @@
 #include "rules/platoon.h"
 #include "rules/transfers.h"
 #include "rules/victory.h"
+#include "minimap_port.h"
 #include "soldier_data_fixture.h"
 #include "sample_root.h"
 
@@ -85,7 +86,6 @@ protected:
         RulesHooks.SB_RebuildGrid = [] { Record("SB_RebuildGrid"); };
         RulesHooks.LoadVehicleGuns = [] { Record("LoadVehicleGuns"); };
         RulesHooks.ClearTurnLoopResume = [] { Record("ClearTurnLoopResume"); };
-        RulesHooks.DrawMinimapAll = [] { Record("DrawMinimapAll"); };
         RulesHooks.AIBuildSideMembers = [](int32_t side) { Record("AIBuildSideMembers:" + std::to_string(side)); };
         RulesHooks.AIAddSideMember = [](int32_t side, int32_t s) {
             Record("AIAddSideMember:" + std::to_string(side) + "," + std::to_string(s));
@@ -129,6 +129,8 @@ protected:
         for (int i = 0; i < n; ++i) v = CrtRandNext(&state);
         return int16_t(v % bound);
     }
+    // The minimap a network start redraws whole.
+    soldierdata::MinimapPort minimap;
 };
 
 }  // namespace missiontest

@@ -43,6 +43,7 @@ size_t IndexOf(const std::vector<std::string>& calls, const std::string& prefix)
 
 TEST_F(MissionTest, CampaignSquadStandsOnItsPlacesWithItsKitAndEnemiesByTheDraws) {
     ASSERT_EQ(LoadSample("Msn_G/Cassino.MAP"), 1);
+    minimap.Open();
     g_GameMode = 1;
     g_DifficultyLevel = 2;
     const int16_t squadSlots[] = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -127,7 +128,10 @@ TEST_F(MissionTest, CampaignSquadStandsOnItsPlacesWithItsKitAndEnemiesByTheDraws
     EXPECT_LT(sb, sight);
     EXPECT_LT(sight, resume);
     EXPECT_LT(resume, guns);
-    EXPECT_EQ(IndexOf(calls, "DrawMinimapAll"), calls.size());
+    // A game on one machine redraws the soldiers' cells only, not the
+    // whole minimap.
+    EXPECT_GT(minimap.DrawnCount(), 0);
+    EXPECT_LT(minimap.DrawnCount(), minimap.Area());
     EXPECT_EQ(MissionTurnCount, 0);
     EXPECT_EQ(CurrentSide, 0);
     EXPECT_EQ(ViewingSide, 0);
@@ -349,6 +353,7 @@ struct Machine {
     std::vector<int16_t> links;
     int32_t draws = 0;
     std::string calls;
+    int32_t minimapDrawn = 0, minimapArea = 0;   // pixels of the minimap drawn, of all
 };
 
 class NetworkStartTest : public MissionTest {
@@ -359,6 +364,7 @@ protected:
         StartAgain();
         ClearCharacterPlacements();
         EXPECT_EQ(LoadSample("Custom_G/Sample.MAP"), 1);
+        minimap.Open();
         for (MsnChar& c : g_Platoon) c.selected = 0;
         for (int16_t i = 0; i < 4; ++i) g_Platoon[20 + i].selected = 1;
         g_GameMode = 7;
@@ -374,6 +380,8 @@ protected:
             }
         m.draws = testsupport::RandomDrawCount();
         m.calls = testsupport::JoinedCalls();
+        m.minimapDrawn = minimap.DrawnCount();
+        m.minimapArea = minimap.Area();
         return m;
     }
     static std::set<int32_t> ListCells(int16_t list) {
@@ -403,7 +411,10 @@ TEST_F(NetworkStartTest, MachinesAgreeOnTheShuffledGroupsAndTheDraws) {
     EXPECT_EQ(host.calls.find("NetWaitStatePassed"), std::string::npos);
     EXPECT_NE(client.calls.find("NetWaitStatePassed:0"), std::string::npos);
     EXPECT_NE(client.calls.find("NetPassMissionState,NetBarrier"), std::string::npos);
-    EXPECT_NE(client.calls.find("DrawMinimapAll"), std::string::npos);
+    // A network start redraws the whole minimap; the client, watching while
+    // the host's side has its turn, is shown nothing of it.
+    EXPECT_EQ(host.minimapDrawn, host.minimapArea);
+    EXPECT_EQ(client.minimapDrawn, 0);
     EXPECT_EQ(ViewingSide, 1);
     EXPECT_EQ(g_TeamTable[1].control, 1);
     // The order of the draws: shuffle, ratings, weather, mines.

@@ -8,6 +8,7 @@
 #include "rules/rules.h"
 #include "support/test_support.h"
 #include "soldier_data_fixture.h"
+#include "sound_watch.h"
 
 namespace {
 
@@ -255,11 +256,11 @@ TEST_F(PlatoonTest, PlacementRefusals) {
     // Over capacity: the sound, no box, nothing placed.
     PLATOON_ClearAllMeshes();
     plat::ClearMessageBoxLog();
-    testsupport::Calls().clear();
+    ASSERT_TRUE(testsupport::StartWatchedSoundEngine());
     g_Platoon[5].ENC = 4;
     EXPECT_EQ(Place(5, 0, kBlock, 0, 0), 1);
     EXPECT_EQ(Place(5, 1, kGrenade, 0, 0), -1);
-    EXPECT_EQ(testsupport::JoinedCalls(), "PlayEffectSound:178");
+    EXPECT_EQ(testsupport::TakeStartedSoundsText(), "178,3,1@80");
     EXPECT_TRUE(Boxes().empty());
     // Overlap.
     g_Platoon[5].ENC = 32;

@@ -7,13 +7,16 @@
 
 #include "core/texts.h"
 #include "map/tiles.h"
+#include "map/view.h"
 #include "records/game_state.h"
 #include "records/packed_cell.h"
 #include "rules/rules.h"
+#include "minimap_port.h"
 #include "soldier_data_fixture.h"
 
 namespace {
 
+using soldierdata::MinimapPort;
 using soldierdata::SoldierDataTest;
 using testsupport::SetSight;
 
@@ -282,22 +285,29 @@ TEST_F(PredicatesTest, ViewingSideSightingNumbersSpottedEnemiesOnce) {
 TEST_F(PredicatesTest, OneSoldiersMarkForASide) {
     Put(0, 0, 1, 13, 0, 4, 5, 0);
     Put(5, 1, 2, 22, 8, 6, 5, 0);
-    RulesHooks.DrawMinimapCell = [](int16_t x, int16_t y) {
-        testsupport::Record("DrawMinimapCell:" + std::to_string(x) + "," + std::to_string(y));
-    };
+    // The soldier stands on ground the minimap shows in colour 120; his
+    // mark shows in his nation's colour (249 for nation 2).
+    Ground(6, 5, 0, false);
+    // The minimap shows what side 0 has looked at, and it has looked at
+    // every level there (an unseen level above would show black).
+    SetLayerFilter(0);
+    for (auto& level : g_MapCells) level[5][6].layer = 0xFF;
+    g_MinimapColours[0][0] = 120;
+    MinimapPort minimap;
+    minimap.Open();
     SetSight(0, 5, 2);
     EXPECT_EQ(RedrawSoldierVisibility(0, 5, 0), 1);
     EXPECT_EQ(IsCellOccupied(6, 5, 0), 1);
-    EXPECT_EQ(testsupport::JoinedCalls(), "DrawMinimapCell:6,5");
+    EXPECT_EQ(minimap.Drawn(), "6,5=249");
     // Seen with the mark already set: the mark is cleared, as written.
     EXPECT_EQ(RedrawSoldierVisibility(0, 5, 0), 1);
     EXPECT_EQ(IsCellOccupied(6, 5, 0), 0);
     EXPECT_EQ(RedrawSoldierVisibility(1, 5, 0), 0);
     SetCellOccupied(6, 5, 0, 1);
-    testsupport::Calls().clear();
+    minimap.Drawn();
     EXPECT_EQ(RedrawSoldierVisibility(1, 5, 0), 0);
     EXPECT_EQ(IsCellOccupied(6, 5, 0), 0);
-    EXPECT_EQ(testsupport::JoinedCalls(), "DrawMinimapCell:6,5");
+    EXPECT_EQ(minimap.Drawn(), "6,5=120");
     g_MsnChar[5].damage = 100;
     EXPECT_EQ(RedrawSoldierVisibility(0, 5, 0), -1);
 }

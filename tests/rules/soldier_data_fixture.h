@@ -32,7 +32,6 @@ inline int16_t RecordDialog(const char* text, int16_t type, int16_t tactical) {
                         std::to_string(tactical));
     return 1;
 }
-inline void RecordSound(int16_t sound) { testsupport::Record("PlayEffectSound:" + std::to_string(sound)); }
 
 class SoldierDataTest : public testsupport::FreshTest {
 protected:
@@ -43,7 +42,6 @@ protected:
         testsupport::ClearSight();
         testsupport::SeedRandom(1);
         RulesHooks.ShowGameDialog = RecordDialog;
-        RulesHooks.PlayEffectSound = RecordSound;
         g_StartDirectory = dir.path();
         setenv("KEZ_CDROM", "", 1);
         fixed_ = {dir.path()};

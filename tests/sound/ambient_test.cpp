@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sound/ambient.h"
+#include "records/options_block.h"
 #include "sound/hooks.h"
 #include "sound_support.h"
 
@@ -23,9 +24,6 @@ SoundRect g_box;
 int32_t g_zoom = 1;
 int32_t g_weatherKind = 0;
 int32_t g_hour = 10;
-int32_t g_effects = 1;
-int32_t g_effectsVolume = 80;
-int16_t g_weather = 1;
 bool g_portRefused = false;
 
 // Paints count pixels of colour inside the view box, row by row from where
@@ -47,13 +45,10 @@ protected:
         g_zoom = 1;
         g_weatherKind = 0;
         g_hour = 10;
-        g_effects = 1;
-        g_effectsVolume = 80;
-        g_weather = 1;
+        GameOptions.soundEffects = 1;
+        GameOptions.effectsVolume = 80;
+        GameOptions.toggle8 = 1;
         g_portRefused = false;
-        SoundHooks.soundEffects = &g_effects;
-        SoundHooks.effectsVolume = &g_effectsVolume;
-        SoundHooks.weatherEffects = &g_weather;
         SoundHooks.GetZoomScale = [] { return g_zoom; };
         SoundHooks.ComputeMinimapViewBox = [](SoundRect* box) {
             *box = g_box;
@@ -104,7 +99,7 @@ TEST_F(AmbientTest, InitAssignsTheTableAtTheEffectsVolume) {
 }
 
 TEST_F(AmbientTest, WithEffectsOffNothingIsAssignedOrStarted) {
-    g_effects = 0;
+    GameOptions.soundEffects = 0;
     InitAmbientSound();
     for (int32_t c = 0; c < kAmbientChannels; ++c) EXPECT_EQ(GetAmbientChannel(c)->soundId, -1) << c;
     Paint(167, 30);
@@ -127,7 +122,7 @@ class ViewVolumeTest : public AmbientTest, public ::testing::WithParamInterface<
 
 TEST_P(ViewVolumeTest, ViewLoopsFollowTheColourCounts) {
     const ViewCase v = GetParam();
-    g_effectsVolume = v.effectsVolume;
+    GameOptions.effectsVolume = v.effectsVolume;
     InitAmbientSound();
     Paint(142, v.c142);
     Paint(143, v.c143);
@@ -156,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(AmbientTest, TheLoopIsHeardAtItsVolume) {
-    g_effectsVolume = 60;
+    GameOptions.effectsVolume = 60;
     InitAmbientSound();
     Paint(142, 40);
     Paint(143, 10);
@@ -222,7 +217,7 @@ class WeatherTest : public AmbientTest, public ::testing::WithParamInterface<Wea
 
 TEST_P(WeatherTest, OnlyRainStartsTheWeatherLoop) {
     const WeatherCase w = GetParam();
-    g_weather = w.flag;
+    GameOptions.toggle8 = w.flag;
     g_weatherKind = w.kind;
     InitAmbientSound();
     UpdateWeatherSound(1);
@@ -268,7 +263,7 @@ TEST_F(AmbientTest, OneShotsPlayAtEightyAndAreNotRestartedWhilePlaying) {
 }
 
 TEST_F(AmbientTest, WeatherOneShotsNeedTheWeatherFlagButTheSupportCallDoesNot) {
-    g_weather = 0;
+    GameOptions.toggle8 = 0;
     InitAmbientSound();
     StopAmbientChannel(0);
     PlayLightningSound();

@@ -10,6 +10,7 @@
 #include "core/crt_rand.h"
 #include "core/hooks.h"
 #include "sound_support.h"
+#include "sound/core_install.h"
 
 namespace {
 
@@ -58,8 +59,7 @@ TEST_F(EngineTest, OneShotPlaysItsBytesThenSilenceAndReportsItsEndOnce) {
 // main thread, and only while the engine is ready.
 int32_t g_doneHandle = 0;
 TEST_F(EngineTest, WindowProcedureHandsTheEndToTheCallback) {
-    CoreHooks.IsSoundReady = CS_IsSoundReady;
-    CoreHooks.OnSoundDone = CS_NotifySoundDone;
+    InstallSoundInto(CoreHooks);
     g_doneHandle = 0;
     CS_SetSoundDoneCallback([](int32_t handle, int32_t) { g_doneHandle = handle; });
     ASSERT_EQ(Init(), 1);

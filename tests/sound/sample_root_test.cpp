@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "records/options_block.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "sound/hooks.h"
@@ -99,9 +100,8 @@ TEST_F(SampleRootTest, NamedEntriesAndMusicStreams) {
 
 // Every voice the file lists speaks every category from the bank.
 TEST_F(SampleRootTest, EveryVoiceSpeaksEveryLine) {
-    int32_t on = 1;
-    SoundHooks.speech = &on;
-    SoundHooks.speechVolume = &on;
+    GameOptions.speech = 1;
+    GameOptions.speechVolume = 1;
     // Soldier 0's side is a person's: every line is spoken.
     MsnCharAt(0)->team = 0;
     g_TeamTable[0].control = kControlHuman;

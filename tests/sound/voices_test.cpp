@@ -8,6 +8,7 @@
 
 #include "core/crt_rand.h"
 #include "records/game_state.h"
+#include "records/options_block.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "sound/ambient.h"
@@ -20,29 +21,21 @@ namespace {
 
 using namespace soundtest;
 
-int32_t g_speech = 1, g_speechVolume = 70, g_music = 1, g_musicVolume = 60, g_voiceEffects = 1, g_voiceEffectsVolume = 80;
-
 void WriteVoiceFile(const std::string& text) { WriteBytes("Data/VoiceAsn.Dat", Bytes(text.begin(), text.end())); }
 
 class VoiceTest : public SoundTest {
 protected:
     void SetUp() override {
         SoundTest::SetUp();
-        g_speech = 1;
-        g_speechVolume = 70;
-        g_music = 1;
-        g_musicVolume = 60;
+        GameOptions.speech = 1;
+        GameOptions.speechVolume = 70;
+        GameOptions.music = 1;
+        GameOptions.musicVolume = 60;
         g_GameMode = 0;
         g_NetOwnSlot = 0;
         // Side 0 is the player's, side 1 the computer's.
         g_TeamTable[0].control = kControlHuman;
         g_TeamTable[1].control = kControlComputer;
-        SoundHooks.speech = &g_speech;
-        SoundHooks.speechVolume = &g_speechVolume;
-        SoundHooks.music = &g_music;
-        SoundHooks.musicVolume = &g_musicVolume;
-        SoundHooks.soundEffects = &g_voiceEffects;
-        SoundHooks.effectsVolume = &g_voiceEffectsVolume;
     }
     static std::string Prefix(int32_t type, int32_t n) { return GetVoiceType(type)->prefix[n]; }
     // The name of the bank sound playing with the handle, "" for none.
@@ -221,9 +214,9 @@ TEST_F(VoiceTest, SilentWhenNothingToSay) {
     EXPECT_EQ(PlayVoice(6, 2), 0);   // no voice prefix
     std::strcpy(MsnCharAt(6)->voice, "Nobody");
     EXPECT_EQ(PlayVoice(6, 2), 0);   // not in the bank
-    g_speech = 0;
+    GameOptions.speech = 0;
     EXPECT_EQ(PlayVoice(5, 2), 0);
-    g_speech = 1;
+    GameOptions.speech = 1;
     EXPECT_EQ(PlayVoice(5, 2), 1);
     EXPECT_EQ(CS_GetSoundRVolume(Engine()->Channel(Engine()->ChannelCount() - 1).handle), [] {
         const int32_t h = CS_PlaySound(1, 1, 1);
@@ -262,7 +255,7 @@ protected:
 };
 
 TEST_F(ThemeTest, ThePieceRepeatsThenTheNextStarts) {
-    g_musicVolume = 100;   // the samples unscaled
+    GameOptions.musicVolume = 100;   // the samples unscaled
     CS_SeedRandom(1234);
     uint32_t state = 1234;
     const auto [piece, repeats] = NextDraw(&state);
@@ -301,7 +294,7 @@ TEST_F(ThemeTest, StopReassignsTheAmbientChannels) {
 TEST_F(ThemeTest, MusicOffLeavesARunningThemeAlone) {
     PlayMissionTheme();
     const int32_t h = GetMissionThemeHandle();
-    g_music = 0;
+    GameOptions.music = 0;
     PlayMissionTheme();
     EXPECT_EQ(GetMissionThemeHandle(), h);
     EXPECT_EQ(CS_IsSoundDone(h), 0);

@@ -17,6 +17,7 @@
 #include "platform/surface.h"
 #include "startup/startup.h"
 #include "support/fixture.h"
+#include "support/pass_clock.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ protected:
         testsupport::WriteFile(dir.path() + "/KEZRel.INI", "[Initialize]\n" + lines);
     }
     void Run() {
-        CoreHooks.StormEffectsTick = SwitchAndDrawOneFrame;
+        testsupport::AdvanceClockEachPass(0, SwitchAndDrawOneFrame);
         WinMain(nullptr, nullptr, "", 1);
     }
 };

@@ -1,0 +1,34 @@
+#include "net/install.h"
+
+#include "core/hooks.h"
+#include "menu/game_dialog.h"
+#include "net/net.h"
+#include "net/qndplay.h"
+#include "records/game_state.h"
+#include "rules/rules_hooks.h"
+
+void InstallNetInto(CoreHookTable& core) { core.NetPumpTick = QNDPlayPumpTick; }
+
+void InstallNetInto(RulesHookTable& rules) {
+    rules.NetPlayerLeft = [](int16_t slot) {
+        return int16_t(slot >= 0 && slot < kNetSlots && g_NetPlayerSlot[slot].leftInPlay != 0);
+    };
+    rules.NetUniformChoice = [] {
+        const int32_t own = g_NetOwnSlot;
+        return int16_t(own >= 0 && own < kNetSlots ? g_NetPlayerSlot[own].side : 0);
+    };
+    // The host (own slot 0) sends the seed; the others receive it.
+    rules.NetBroadcastSeed = [] { return int16_t(g_NetOwnSlot != 0 || NetBroadcastSeed() != 0); };
+    rules.NetBarrier = [] { NetBarrier(); };
+    rules.NetSeedArrived = [] {
+        if (g_NetOwnSlot != 0 && !NetCheckSeedReceived()) return int16_t(0);
+        NetForgetSeed();   // the next mission brings its own
+        return int16_t(1);
+    };
+    rules.NetWaitStatePassed = [](int16_t slot) { NetWaitStatePassed(slot); };
+    rules.NetPassMissionState = [] { NetPassMissionState(); };
+}
+
+void InstallNetInto(GameDialogHookTable& dialog) {
+    dialog.NetReceivePacket = [] { NetReceivePacket(); };
+}
