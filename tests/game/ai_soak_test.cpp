@@ -13,6 +13,10 @@
 
 #include "ai/ai.h"
 #include "ai_soak_fixture.h"
+#include "menu/menu.h"
+#include "platform/platform.h"
+#include "support/menu_points.h"
+#include "support/pass_clock.h"
 #include "combat/path_display.h"
 #include "combat/sight.h"
 #include "combat/stop_bits.h"
@@ -221,6 +225,21 @@ struct Opening {
     static inline int turn = 0;
 };
 
+// The waiting player still answers what the game asks him: a message over
+// the map (the announcement of his own soldier's reaction) gets a press and
+// release of its button through the event queue, once the input before has
+// been taken.
+void AnswerMessagesOverTheMap() {
+    if (std::string(g_MenuTable[1].name) != "Message") return;
+    plat::Msg pending;
+    if (plat::PeekMessage(&pending, 0, 1, UINT32_MAX, false)) return;
+    int x = 0, y = 0;
+    if (!testsupport::MenuItemCentre(2, 13, &x, &y)) return;
+    plat::InjectMouseMove(x, y);
+    plat::InjectMouseButton(1, true, x, y, 1);
+    plat::InjectMouseButton(1, false, x, y, 1);
+}
+
 std::vector<std::pair<std::string, int16_t>> PlayableMissions() {
     const char* const campaign[] = {"Kasserin", "Maltese",  "Messina",  "Cassino",  "Anzio",    "Normandy",
                                     "Compound", "AlliedHQ", "Cherbourg", "Paris",   "Vineyard", "Airfield",
@@ -298,6 +317,7 @@ TEST_F(AIWorld, NobodySeesTheOtherSideAsTheSquadsMissionBegins) {
 }
 
 TEST_F(AIWorld, SampleMissionsGoOnAndTheComputerActsWhileThePlayerWaits) {
+    testsupport::AdvanceClockEachPass(1, AnswerMessagesOverTheMap);
     for (const auto& [map, mode] : PlayableMissions()) {
         for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
             SCOPED_TRACE(map + " seed " + std::to_string(seed));
