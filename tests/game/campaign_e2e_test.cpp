@@ -47,6 +47,7 @@
 #include "rules/predicates.h"
 #include "combat/path_display.h"
 #include "combat/prim_common.h"
+#include "combat/sight.h"
 #include "records/soldier.h"
 #include "rules/mapfiles.h"
 #include "records/team.h"
@@ -161,10 +162,15 @@ int16_t g_targetSoldier = -1, g_leader = -1;
 // and the last one of each.
 std::set<std::tuple<int16_t, int16_t, int16_t>> g_sentFrom;
 std::map<int16_t, std::tuple<int16_t, int16_t, int16_t>> g_lastSentFrom;
+// Who of the computer's side fired at the squad in this mission (the view
+// showed him): while he stands, the squad keeps out of what he sees from
+// where he stands, as a player does who saw a man fall to him.
+std::set<int16_t> g_shooters;
 void FindObjective() {
     g_targetSoldier = -1;
     g_sentFrom.clear();
     g_lastSentFrom.clear();
+    g_shooters.clear();
     g.target[0] = g.target[1] = -1;
     g_leader = -1;
     for (int16_t n = 0; n < 40; ++n)
@@ -196,6 +202,24 @@ void TargetCell(int16_t* x, int16_t* y) {
     }
 }
 
+// Whether a shooter who still stands sees the cell, within his reach.
+bool InDanger(int16_t x, int16_t y) {
+    for (int16_t n : g_shooters) {
+        const MsnChar& e = g_MsnChar[n];
+        if (e.damage < 80 && Distance(x, y, e.cell[0], e.cell[1]) <= 25 && CanSeeCell(n, x, y, 0)) return true;
+    }
+    return false;
+}
+
+// Whether the way the last path search found passes such a cell.
+bool PathInDanger() {
+    const PathNode* pool = PathDisplayPool();
+    for (int16_t n = pool[0].link, steps = 0; n > 0 && n < kPathPoolNodes && steps < kPathPoolNodes;
+         n = pool[n].link, ++steps)
+        if (InDanger(pool[n].x, pool[n].y)) return true;
+    return false;
+}
+
 // The free cell in view nearest the goal, up to a few steps from the mover,
 // that he has a way to (a tree, a wall or a crate is no place to send him).
 // A soldier back on a cell he was sent on from before, with other cells
@@ -207,25 +231,31 @@ bool StepTowards(const MsnChar& c, int16_t gx, int16_t gy, int* px, int* py) {
     const std::tuple<int16_t, int16_t, int16_t> here{mover, c.cell[0], c.cell[1]};
     const bool back = !g_sentFrom.insert(here).second && g_lastSentFrom[mover] != here;
     g_lastSentFrom[mover] = here;
-    int best = Distance(c.cell[0], c.cell[1], gx, gy);
-    bool found = false;
-    for (int16_t dy = -4; dy <= 4; ++dy)
-        for (int16_t dx = -4; dx <= 4; ++dx) {
-            const int16_t x = int16_t(c.cell[0] + dx), y = int16_t(c.cell[1] + dy);
-            if ((dx == 0 && dy == 0) || FindCharacterAtCell(x, y, 0) >= 0) continue;
-            const int d = Distance(x, y, gx, gy);
-            if (d >= best) continue;
-            const int length = FindPathForCharacter(mover, x, y, 0);
-            if (length < 0 || (back && length > Distance(c.cell[0], c.cell[1], x, y) + 3)) continue;
-            int sx = 0, sy = 0;
-            if (CellPoint(x, y, &sx, &sy)) {
-                best = d;
-                *px = sx;
-                *py = sy;
-                found = true;
+    // A way out of the shooters' sight first; only when there is none, one
+    // in it.
+    for (const bool wary : {true, false}) {
+        int best = Distance(c.cell[0], c.cell[1], gx, gy);
+        bool found = false;
+        for (int16_t dy = -4; dy <= 4; ++dy)
+            for (int16_t dx = -4; dx <= 4; ++dx) {
+                const int16_t x = int16_t(c.cell[0] + dx), y = int16_t(c.cell[1] + dy);
+                if ((dx == 0 && dy == 0) || FindCharacterAtCell(x, y, 0) >= 0) continue;
+                const int d = Distance(x, y, gx, gy);
+                if (d >= best) continue;
+                const int length = FindPathForCharacter(mover, x, y, 0);
+                if (length < 0 || (back && length > Distance(c.cell[0], c.cell[1], x, y) + 3)) continue;
+                if (wary && PathInDanger()) continue;
+                int sx = 0, sy = 0;
+                if (CellPoint(x, y, &sx, &sy)) {
+                    best = d;
+                    *px = sx;
+                    *py = sy;
+                    found = true;
+                }
             }
-        }
-    return found;
+        if (found) return true;
+    }
+    return false;
 }
 
 void RightClickActing() {
@@ -624,14 +654,31 @@ void Decide() {
     CoreExitWithCode(3);
 }
 
-// Under a display: the screen as the computer's fire first hurts the
-// squad in a mission, the view following the computer's soldier.
+// Each hit of the computer's fire on the squad is noted with the soldier
+// whose turn it is, where he stands and how far from the one he hit, so a
+// lost mission says who fired from where; the squad keeps out of his sight
+// from then on. Under a display: the screen as the computer's fire first
+// hurts the squad in a mission, the view following the computer's soldier.
 int g_squadDamage = 0, g_hitShotMission = 0;
+int16_t g_soldierDamage[kMissionSlots];
 void WatchComputerFire() {
     if (g.inputDepth > 0 || std::strcmp(g_MenuTable[1].name, "Panel") != 0) return;
     int damage = 0;
-    for (int16_t n = 0; n < kMissionSlots; ++n)
-        if (IsPlacementSlotUsed(n) && g_MsnChar[n].playerControlled) damage += g_MsnChar[n].damage;
+    const MsnChar* by = Acting();
+    for (int16_t n = 0; n < kMissionSlots; ++n) {
+        if (!IsPlacementSlotUsed(n) || !g_MsnChar[n].playerControlled) continue;
+        const MsnChar& c = g_MsnChar[n];
+        damage += c.damage;
+        if (c.damage > g_soldierDamage[n] && by && !by->playerControlled) {
+            g_shooters.insert(int16_t(by - g_MsnChar));
+            Mark("soldier " + std::to_string(n) + " at " + std::to_string(c.cell[0]) + "," + std::to_string(c.cell[1]) +
+                 " hit to " + std::to_string(c.damage) + " in " + std::to_string(CurrentSide) + "'s turn by " +
+                 std::to_string(by - g_MsnChar) + " at " + std::to_string(by->cell[0]) + "," +
+                 std::to_string(by->cell[1]) + " from " +
+                 std::to_string(Distance(c.cell[0], c.cell[1], by->cell[0], by->cell[1])));
+        }
+        g_soldierDamage[n] = c.damage;
+    }
     const int before = g_squadDamage;
     g_squadDamage = damage;
     if (damage <= before || g_hitShotMission == g.missionsWon + 1) return;
@@ -743,6 +790,7 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
     if (!seed) GTEST_SKIP() << "started by FirstThreeMissionsWon";
     g = Player{};
     g_squadDamage = g_hitShotMission = 0;
+    std::fill(std::begin(g_soldierDamage), std::end(g_soldierDamage), int16_t(0));
     g.restartAfter = RestartAfter();
     g_ghost = GhostWatch{};
     InstallPlayer();

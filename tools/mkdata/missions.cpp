@@ -358,20 +358,28 @@ Plan CampaignPlan(int k) {
         p.site = "beach";
         // The guard stands behind the bunker and the grenadier south of it,
         // out of sight of the yard's ways out; the patroller, the grenadier
-        // and the gun meet a squad that crosses the dunes in the open.
-        p.forces = {{5, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
-                    {4, kGrenadier, 5, Kit::Grenadier}, {3, kGermanInfantry, 3, Kit::Mg},
-                    {-1, kGermanOfficer, 6, Kit::Pistol}};
+        // and the officer face inland, the gun watches the way round the
+        // bunker's seaward side: a squad that comes up the dunes in the open
+        // meets the gun, one that comes round the bunker's south side finds
+        // the officer's back.
+        p.forces = {{5, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle, 100, {}, 3},
+                    {4, kGrenadier, 5, Kit::Grenadier, 100, {}, 3}, {3, kGermanInfantry, 3, Kit::Mg},
+                    {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 2}};
         p.officer = 4;
         p.officerText = "Put the officer behind the bunker out of action.";
         p.reach = true;
         p.reachText = "Reach the bunker behind the dunes.";
+        // Its walls count: a soldier beside them has reached it.
+        p.reachRadius = 3;
         p.briefing = Briefing("Cross the wire and the dunes to the bunker; put the officer behind it out of action.");
         p.month = 1, p.year = 1944, p.hour = 6, p.clear = 70, p.rain = 30;
         break;
     case 5:
         p.site = "bocage";
-        p.forces = {{0, kGermanInfantry, 3, Kit::Mg}, {1, kGrenadier, 5, Kit::Grenadier},
+        // The machine gun below the northern hedgerow faces north-east,
+        // along it and up the lane: the fields down to the squad's yard lie
+        // behind its shoulder.
+        p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 2}, {1, kGrenadier, 5, Kit::Grenadier},
                     {2, kGermanInfantry, 6, Kit::Rifle}, {3, kGermanInfantry, 7, Kit::Smg},
                     {4, kGermanMedic, 4, Kit::Medic}, {-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 5;
@@ -381,9 +389,13 @@ Plan CampaignPlan(int k) {
         break;
     case 6:
         p.site = "compound";
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 6, Kit::Rifle},
-                    {2, kGermanInfantry, 1, Kit::Smg}, {3, kSSInfantry, 7, Kit::Smg},
-                    {4, kGermanMedic, 4, Kit::Medic}, {-1, kSSOfficer, 6, Kit::Pistol}};
+        // The gate's guard, the patroller and the SS man by the crates face
+        // into the compound, away from the wall the squad's yard lies
+        // beyond: they meet the squad that comes through the gate. The SS
+        // officer in the headquarters has his back to its door.
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle},
+                    {2, kGermanInfantry, 1, Kit::Smg, 100, {}, 1}, {3, kSSInfantry, 7, Kit::Smg, 100, {}, 1},
+                    {4, kGermanMedic, 4, Kit::Medic}, {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 7}};
         p.officer = 5;
         p.officerText = "Put the SS officer at the headquarters out of action.";
         p.reach = true;
@@ -393,8 +405,10 @@ Plan CampaignPlan(int k) {
         break;
     case 7:
         p.site = "farm";
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
-                    {2, kGrenadier, 5, Kit::Grenadier}, {3, kGermanInfantry, 0, Kit::Smg},
+        // The guard in the hedge's gap and the soldier by the barn face the
+        // farmhouse, their backs to the lane down to the squad's yard.
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 1, Kit::Rifle},
+                    {2, kGrenadier, 5, Kit::Grenadier}, {3, kGermanInfantry, 0, Kit::Smg, 100, {}, 1},
                     {-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 4;
         p.officerText = "Put the officer in the farmhouse out of action.";
@@ -492,7 +506,7 @@ Plan CampaignPlan(int k) {
         // yard's ways out; the patroller in the wire's north-east corner
         // meets the squad that comes through the gate.
         p.forces = {{5, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {4, kGermanInfantry, 1, Kit::Rifle},
-                    {6, kGermanInfantry, 6, Kit::Rifle}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+                    {6, kGermanInfantry, 6, Kit::Rifle}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 3;
         p.officerText = "Put the signals officer out of action.";
         p.reach = true;
