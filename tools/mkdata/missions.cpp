@@ -419,8 +419,11 @@ Plan CampaignPlan(int k) {
         break;
     case 8:
         p.site = "harbour";
-        p.forces = {{0, kGermanInfantry, 3, Kit::Mg}, {1, kGermanInfantry, 6, Kit::Rifle},
-                    {2, kGermanInfantry, 1, Kit::Rifle}, {3, kGrenadier, 5, Kit::Grenadier},
+        // The riflemen at the ends of the row of trees face the warehouses,
+        // their backs to the squad's yard; the gun on the quay watches the
+        // way between them.
+        p.forces = {{0, kGermanInfantry, 3, Kit::Mg}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {2, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1}, {3, kGrenadier, 5, Kit::Grenadier},
                     {-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 4;
         p.officerText = "Put the officer on the pier out of action.";
