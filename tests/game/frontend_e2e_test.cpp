@@ -1409,6 +1409,14 @@ TEST_F(FrontEndScript, PlatoonTableNamesItselfAndExplainsItsColumnsOnHover) {
     steps.push_back({nullptr, 300, MarkHelpText<8, 6>});
     steps.push_back({nullptr, 5, RestOn<14, 6>});
     steps.push_back({nullptr, 300, MarkHelpText<14, 6>});
+    // The headings over the rows' award, misconduct and rank boxes, which
+    // stay empty for a soldier without a medal or a misconduct mark.
+    steps.push_back({nullptr, 5, RestOn<16, 4>});
+    steps.push_back({nullptr, 300, MarkHelpText<16, 4>});
+    steps.push_back({nullptr, 5, RestOn<16, 6>});
+    steps.push_back({nullptr, 300, MarkHelpText<16, 6>});
+    steps.push_back({nullptr, 5, RestOn<16, 8>});
+    steps.push_back({nullptr, 300, MarkHelpText<16, 8>});
     steps.push_back({nullptr, 5, RestOn<3, 13>});   // the first row's rank insignia
     steps.push_back({nullptr, 300, [] {
                          MarkHelpText<3, 13>();
@@ -1419,6 +1427,9 @@ TEST_F(FrontEndScript, PlatoonTableNamesItselfAndExplainsItsColumnsOnHover) {
                 "Arrows 4/6 help shown: Nx: points still needed for the next rank:[^,]*,"
                 "Arrows 8/6 help shown: Wp: weapons rating, his aim with firearms:[^,]*,"
                 "Arrows 14/6 help shown: Sk: skill, his action points each turn:[^,]*,"
+                "Arrows 16/4 help shown: Aw: a medal when he holds awards, click it to see them:[^,]*,"
+                "Arrows 16/6 help shown: Mc: a red mark for misconduct, click it for the report:[^,]*,"
+                "Arrows 16/8 help shown: Rk: his rank, after this mission's promotions:[^,]*,"
                 "Arrows 3/13 help shown: Rank:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
