@@ -179,7 +179,8 @@ protected:
     static void ChangeSettingsAndRestart();
     // A custom mission chosen by its map's name and played (see below).
     static void PlayCustomMap(const std::string& folder, const std::string& name,
-                              const std::string& unarmed = "[0-9]+", const std::string& theirs = "[1-9][0-9]*");
+                              const std::string& unarmed = "[0-9]+", const std::string& theirs = "[1-9][0-9]*",
+                              const std::string& ours = "[1-9][0-9]*");
     static void Run(std::vector<ScriptStep> steps) {
         InstallMarkers();
         testsupport::PrintCallsAtExit();
@@ -1755,7 +1756,7 @@ void MarkCustomPlay() {
 // the map is in view, its row clicked and accepted; the mission played into
 // its tactical screen.
 void FrontEndScript::PlayCustomMap(const std::string& folder, const std::string& name, const std::string& unarmed,
-                                   const std::string& theirs) {
+                                   const std::string& theirs, const std::string& ours) {
     namespace fs = std::filesystem;
     const std::string listed = folder.empty() ? testsupport::SampleRoot() + "/Custom_G" : folder;
     auto upper = [](std::string t) {
@@ -1787,21 +1788,22 @@ void FrontEndScript::PlayCustomMap(const std::string& folder, const std::string&
     AddClick<2, 2>(&steps, nullptr, 5);
     steps.push_back({nullptr, 1500, MarkCustomPlay});
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "starting " + name + "\\.MAP:[0-9a-f]+/[0-9]+,playing Panel ours [1-9][0-9]* theirs " + theirs + " unarmed " +
+                "starting " + name + "\\.MAP:[0-9a-f]+/[0-9]+,playing Panel ours " + ours + " theirs " + theirs + " unarmed " +
                     unarmed + " boxes none:");
 }
 
 // The start-token maps: "Lone" is a mission against the Germans; the
 // network maps played alone bring the squad in on their start points and
-// nobody else (their descriptions say they are for network games).
+// nobody else (their descriptions say they are for network games). Each
+// plays with a squad, every man of it armed, not one unarmed private.
 TEST_F(FrontEndScript, CustomMissionsOnTheStartTokenMapsPlayWithTheirOwnSoldiers) {
     struct Case {
         const char* name;
         const char* theirs;
-    } cases[] = {{"Sample", "0"}, {"Lone", "[1-9][0-9]*"}, {"Corners", "0"}};
+    } cases[] = {{"Sample", "0"}, {"Lone", "[1-9][0-9]*"}, {"Corners", "0"}, {"Melee", "0"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayCustomMap("", c.name, "[0-9]+", c.theirs);
+        PlayCustomMap("", c.name, "0", c.theirs, "([2-9]|[1-9][0-9])");
     }
 }
 
