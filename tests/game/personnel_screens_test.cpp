@@ -436,12 +436,16 @@ TEST_F(RecordScreens, ScreenShots) {
         g_Platoon[n].ENC = int16_t(20 + n), g_Platoon[n].AG = 5, g_Platoon[n].MR = 7;
     }
     g_Platoon[0].awards[0] = 1, g_Platoon[1].misconduct = 3;
-    g_Platoon[0].hitAreas = 2;
     player.fallback = kRecordClose;
-    player.fallbackAfter = 10;
+    g_Platoon[0].hitAreas = 1 | 2 | 4 | 32, g_Platoon[0].treatedAreas = 4;
+    // The statistics page, then the arms and the kit page with his wounds.
+    player.clicks = {{5, 5}, {5, 5}, kTabArms, kTabKit};
     player.watch = [](int pass) {
         if (pass == 6) Shoot("game_personnel_record.png");
+        if (pass == 14) Shoot("game_personnel_record_arms.png");
+        if (pass == 18) Shoot("game_personnel_record_kit.png");
     };
+    player.fallbackAfter = 24;
     ShowPersonnelRecord(0, 0);
     player = Player{};
     player.fallback = kAdminDone;
