@@ -368,7 +368,7 @@ constexpr int kFirstWoundMark = 204, kFirstTab = 216;
 // (bit 16), 11 the body (bit 2); a hit on the head (bit 1) shows the
 // figure's second look.
 constexpr Area kFigureBox{480, 250, 110, 190};
-constexpr int kFigureX = 535;
+constexpr int kFigureX = kFigureBox.x + kFigureBox.w / 2;
 const Area kWoundMarks[5] = {{kFigureX + 20, 292, 12, 24}, {kFigureX - 32, 292, 12, 24}, {kFigureX + 4, 372, 14, 22},
                              {kFigureX - 18, 372, 14, 22}, {kFigureX - 12, 298, 24, 24}};
 
