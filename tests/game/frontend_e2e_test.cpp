@@ -179,7 +179,8 @@ protected:
     static void ChangeSettingsAndRestart();
     // A custom mission chosen by its map's name and played (see below).
     static void PlayCustomMap(const std::string& folder, const std::string& name,
-                              const std::string& unarmed = "[0-9]+", const std::string& theirs = "[1-9][0-9]*");
+                              const std::string& unarmed = "[0-9]+", const std::string& theirs = "[1-9][0-9]*",
+                              const std::string& ours = "[1-9][0-9]*");
     static void Run(std::vector<ScriptStep> steps) {
         InstallMarkers();
         testsupport::PrintCallsAtExit();
@@ -1409,6 +1410,14 @@ TEST_F(FrontEndScript, PlatoonTableNamesItselfAndExplainsItsColumnsOnHover) {
     steps.push_back({nullptr, 300, MarkHelpText<8, 6>});
     steps.push_back({nullptr, 5, RestOn<14, 6>});
     steps.push_back({nullptr, 300, MarkHelpText<14, 6>});
+    // The headings over the rows' award, misconduct and rank boxes, which
+    // stay empty for a soldier without a medal or a misconduct mark.
+    steps.push_back({nullptr, 5, RestOn<16, 4>});
+    steps.push_back({nullptr, 300, MarkHelpText<16, 4>});
+    steps.push_back({nullptr, 5, RestOn<16, 6>});
+    steps.push_back({nullptr, 300, MarkHelpText<16, 6>});
+    steps.push_back({nullptr, 5, RestOn<16, 8>});
+    steps.push_back({nullptr, 300, MarkHelpText<16, 8>});
     steps.push_back({nullptr, 5, RestOn<3, 13>});   // the first row's rank insignia
     steps.push_back({nullptr, 300, [] {
                          MarkHelpText<3, 13>();
@@ -1419,6 +1428,9 @@ TEST_F(FrontEndScript, PlatoonTableNamesItselfAndExplainsItsColumnsOnHover) {
                 "Arrows 4/6 help shown: Nx: points still needed for the next rank:[^,]*,"
                 "Arrows 8/6 help shown: Wp: weapons rating, his aim with firearms:[^,]*,"
                 "Arrows 14/6 help shown: Sk: skill, his action points each turn:[^,]*,"
+                "Arrows 16/4 help shown: Aw: a medal when he holds awards, click it to see them:[^,]*,"
+                "Arrows 16/6 help shown: Mc: a red mark for misconduct, click it for the report:[^,]*,"
+                "Arrows 16/8 help shown: Rk: his rank, after this mission's promotions:[^,]*,"
                 "Arrows 3/13 help shown: Rank:[0-9a-f]+/[0-9]+\nEXIT: 0");
 }
 
@@ -1744,7 +1756,7 @@ void MarkCustomPlay() {
 // the map is in view, its row clicked and accepted; the mission played into
 // its tactical screen.
 void FrontEndScript::PlayCustomMap(const std::string& folder, const std::string& name, const std::string& unarmed,
-                                   const std::string& theirs) {
+                                   const std::string& theirs, const std::string& ours) {
     namespace fs = std::filesystem;
     const std::string listed = folder.empty() ? testsupport::SampleRoot() + "/Custom_G" : folder;
     auto upper = [](std::string t) {
@@ -1776,21 +1788,22 @@ void FrontEndScript::PlayCustomMap(const std::string& folder, const std::string&
     AddClick<2, 2>(&steps, nullptr, 5);
     steps.push_back({nullptr, 1500, MarkCustomPlay});
     EXPECT_EXIT(Run(std::move(steps)), ::testing::ExitedWithCode(0),
-                "starting " + name + "\\.MAP:[0-9a-f]+/[0-9]+,playing Panel ours [1-9][0-9]* theirs " + theirs + " unarmed " +
+                "starting " + name + "\\.MAP:[0-9a-f]+/[0-9]+,playing Panel ours " + ours + " theirs " + theirs + " unarmed " +
                     unarmed + " boxes none:");
 }
 
 // The start-token maps: "Lone" is a mission against the Germans; the
 // network maps played alone bring the squad in on their start points and
-// nobody else (their descriptions say they are for network games).
+// nobody else (their descriptions say they are for network games). Each
+// plays with a squad, every man of it armed, not one unarmed private.
 TEST_F(FrontEndScript, CustomMissionsOnTheStartTokenMapsPlayWithTheirOwnSoldiers) {
     struct Case {
         const char* name;
         const char* theirs;
-    } cases[] = {{"Sample", "0"}, {"Lone", "[1-9][0-9]*"}, {"Corners", "0"}};
+    } cases[] = {{"Sample", "0"}, {"Lone", "[1-9][0-9]*"}, {"Corners", "0"}, {"Melee", "0"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayCustomMap("", c.name, "[0-9]+", c.theirs);
+        PlayCustomMap("", c.name, "0", c.theirs, "([2-9]|[1-9][0-9])");
     }
 }
 

@@ -197,6 +197,74 @@ TEST_F(RecordScreens, EveryPageNamesEachTabOnce) {
     EXPECT_EQ(g_seen.texts, pages) << "statistics, weapons and kit pages, each with its tabs";
 }
 
+// The kit page shows every kind of soldier as a figure as large as its
+// box (an American of the later kinds, or any German, once got a speck),
+// and each wound mark on the part of the figure it stands for: the arms
+// either side of the body, the legs below it, no two marks on one place.
+struct Box {
+    int16_t x, y, w, h;
+    bool Inside(const Box& o) const { return x >= o.x && y >= o.y && x + w <= o.x + o.w && y + h <= o.y + o.h; }
+    bool Overlaps(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    int16_t CentreX() const { return int16_t(x + w / 2); }
+    int16_t CentreY() const { return int16_t(y + h / 2); }
+};
+Box FirstSpriteBox(int16_t menu, int16_t item) {
+    return {Attr(menu, item, kAttrFirstX), Attr(menu, item, kAttrFirstY), Attr(menu, item, kAttrFirstWidth),
+            Attr(menu, item, kAttrFirstHeight)};
+}
+Box ItemBox(int16_t menu, int16_t item) {
+    return {Attr(menu, item, kAttrX), Attr(menu, item, kAttrY), Attr(menu, item, kAttrWidth), Attr(menu, item, kAttrHeight)};
+}
+std::vector<Box> g_marks;
+Box g_figure{};
+int16_t g_figureSprite = -1;
+std::string g_shownMarks;
+
+TEST_F(RecordScreens, TheKitPageShowsEveryKindOfSoldierWithHisWoundsWhereHeWasHit) {
+    for (int16_t type = 0; type < 21; ++type) {
+        SCOPED_TRACE("sprite type " + std::to_string(type));
+        MsnChar& c = g_Platoon[5];
+        Recruit(&c, "Sam Ward", 1, 3);
+        // Hit everywhere but the head; the body's wound treated.
+        c.spriteType = type, c.hitAreas = 2 | 4 | 8 | 16 | 32, c.treatedAreas = 2;
+        player = Player{};
+        player.clicks = {kTabArms, kTabKit};
+        player.fallback = kRecordClose;
+        player.fallbackAfter = 12;
+        g_marks.clear();
+        g_shownMarks.clear();
+        player.watch = [](int pass) {
+            if (pass != 10) return;
+            g_figureSprite = Attr(5, 6, kAttrSprite);
+            g_figure = FirstSpriteBox(5, 6);
+            for (int16_t item = 7; item <= 11; ++item) {
+                g_shownMarks += std::to_string(Attr(5, item, kAttrEnabled));
+                g_marks.push_back(ItemBox(5, item));
+            }
+        };
+        ASSERT_EQ(ShowPersonnelRecord(5, 0), 1);
+        EXPECT_EQ(g_figureSprite, type * 3 + 138);
+        EXPECT_GE(g_figure.w, 100);
+        EXPECT_GE(g_figure.h, 180);
+        ASSERT_EQ(g_shownMarks, "11111");
+        ASSERT_EQ(g_marks.size(), 5u);
+        for (size_t a = 0; a < g_marks.size(); ++a) {
+            EXPECT_TRUE(g_marks[a].Inside(g_figure)) << "mark of item " << a + 7;
+            for (size_t b = a + 1; b < g_marks.size(); ++b)
+                EXPECT_FALSE(g_marks[a].Overlaps(g_marks[b])) << "items " << a + 7 << " and " << b + 7;
+        }
+        // 7 his left arm, 8 his right (the figure faces the reader), 9 and
+        // 10 the legs, 11 the body.
+        const Box &leftArm = g_marks[0], &rightArm = g_marks[1], &leftLeg = g_marks[2], &rightLeg = g_marks[3],
+                  &body = g_marks[4];
+        EXPECT_LT(rightArm.CentreX(), body.CentreX());
+        EXPECT_GT(leftArm.CentreX(), body.CentreX());
+        EXPECT_LT(rightLeg.CentreX(), leftLeg.CentreX());
+        for (const Box* leg : {&leftLeg, &rightLeg}) EXPECT_GT(leg->y, body.y + body.h);
+        EXPECT_GT(body.CentreY(), g_figure.y + g_figure.h / 8) << "below the head";
+    }
+}
+
 // Each definition is listed once with how many the soldier carries, its
 // picture from the weapon set and the count in its first column.
 TEST_F(RecordScreens, ItemListsListEachDefinitionOnceWithItsCount) {
@@ -368,12 +436,16 @@ TEST_F(RecordScreens, ScreenShots) {
         g_Platoon[n].ENC = int16_t(20 + n), g_Platoon[n].AG = 5, g_Platoon[n].MR = 7;
     }
     g_Platoon[0].awards[0] = 1, g_Platoon[1].misconduct = 3;
-    g_Platoon[0].hitAreas = 2;
     player.fallback = kRecordClose;
-    player.fallbackAfter = 10;
+    g_Platoon[0].hitAreas = 1 | 2 | 4 | 32, g_Platoon[0].treatedAreas = 4;
+    // The statistics page, then the arms and the kit page with his wounds.
+    player.clicks = {{5, 5}, {5, 5}, kTabArms, kTabKit};
     player.watch = [](int pass) {
         if (pass == 6) Shoot("game_personnel_record.png");
+        if (pass == 14) Shoot("game_personnel_record_arms.png");
+        if (pass == 18) Shoot("game_personnel_record_kit.png");
     };
+    player.fallbackAfter = 24;
     ShowPersonnelRecord(0, 0);
     player = Player{};
     player.fallback = kAdminDone;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1029,6 +1030,30 @@ TEST_F(MissionTexts, NetworkMapsSayWhereEachGroupStarts) {
         if (groups > 1) { EXPECT_TRUE(Says(briefing, "the last side standing wins")) << briefing; }
     }
     EXPECT_GT(networkMaps, 0);
+}
+
+// Every map the custom chooser lists has a description of its own: none
+// repeats another custom map's or a campaign mission's, so the chooser
+// tells the maps apart by what a player reads of them.
+TEST_F(MissionTexts, EveryCustomMapHasADescriptionOfItsOwn) {
+    std::map<std::string, std::string> campaign, custom;   // description -> map
+    for (const std::string& map : maps_) {
+        const bool isCustom = map.rfind("Custom_G/", 0) == 0;
+        if (!isCustom && map.rfind("Msn_G/", 0) != 0) continue;
+        SCOPED_TRACE(map);
+        ASSERT_TRUE(Load(map));
+        const std::string description = g_MissionText.briefing;
+        EXPECT_FALSE(description.empty());
+        if (!isCustom) {
+            campaign[description] = map;
+            continue;
+        }
+        const auto [at, added] = custom.emplace(description, map);
+        EXPECT_TRUE(added) << "the description of " << at->second << " again: " << description;
+    }
+    EXPECT_GE(custom.size(), 11u);
+    for (const auto& [description, map] : custom)
+        EXPECT_EQ(campaign.count(description), 0u) << map << " repeats a campaign mission's description: " << description;
 }
 
 // What the builder's palettes need of the sample root: a set file with four

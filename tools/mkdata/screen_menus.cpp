@@ -355,10 +355,40 @@ MenuScreen Credits() {
 // ---- The personnel record ------------------------------------------------------------------
 // Sprites the code addresses by number: rank insignia 32.. (American) and
 // 41.. (German), the count columns of the item rows, the body figures from
-// 138 (three a figure: whole, hit, spare), the wound marks and the tabs.
+// 138 (three for each sprite type: whole, the head hit, whole again), the
+// wound marks and the tabs.
 // Items the code hides are framed text items (61): hidden, they draw nothing.
-constexpr int kRecordFigures = 6;
-constexpr int kFirstWoundMark = 160, kFirstTab = 180;
+constexpr int kRecordFigures = 21;
+constexpr int kFirstWoundMark = 204, kFirstTab = 216;
+
+// The body figure of the kit page and where its wounds show. The figure
+// faces the reader, so his right side stands on the left. Items 7 to 11
+// mark the body areas of the hit mask: 7 his left arm (bit 8), 8 his right
+// arm, the weapon's (bit 4), 9 his left leg (bit 32), 10 his right leg
+// (bit 16), 11 the body (bit 2); a hit on the head (bit 1) shows the
+// figure's second look.
+constexpr Area kFigureBox{480, 250, 110, 190};
+constexpr int kFigureX = kFigureBox.x + kFigureBox.w / 2;
+const Area kWoundMarks[5] = {{kFigureX + 20, 292, 12, 24}, {kFigureX - 32, 292, 12, 24}, {kFigureX + 4, 372, 14, 22},
+                             {kFigureX - 18, 372, 14, 22}, {kFigureX - 12, 298, 24, 24}};
+
+void DrawBodyFigure(ScreenSheet* s, int type, bool headHit) {
+    const Ramp uniform = UniformRamp(type);
+    const int cx = kFigureX, top = kFigureBox.y;
+    s->Fill(kFigureBox, Shade(Ramp::Stone, 2));
+    s->Fill({cx - 9, top + 10, 18, 20}, Shade(Ramp::Skin, 5));
+    if (headHit) s->Fill({cx - 6, top + 15, 12, 10}, Shade(Ramp::Blood, 6));
+    s->Fill({cx - 11, top + 5, 22, 8}, Shade(uniform, 4));
+    s->Fill({cx - 20, top + 32, 40, 62}, Shade(uniform, 6));
+    s->Fill({cx - 31, top + 34, 10, 56}, Shade(uniform, 5));
+    s->Fill({cx + 21, top + 34, 10, 56}, Shade(uniform, 5));
+    s->Fill({cx - 31, top + 90, 10, 8}, Shade(Ramp::Skin, 5));
+    s->Fill({cx + 21, top + 90, 10, 8}, Shade(Ramp::Skin, 5));
+    s->Fill({cx - 18, top + 96, 15, 84}, Shade(uniform, 3));
+    s->Fill({cx + 3, top + 96, 15, 84}, Shade(uniform, 3));
+    s->Fill({cx - 19, top + 176, 17, 6}, Shade(Ramp::Earth, 2));
+    s->Fill({cx + 2, top + 176, 17, 6}, Shade(Ramp::Earth, 2));
+}
 
 MenuScreen PersonnelRecord() {
     ScreenSheet s;
@@ -373,15 +403,16 @@ MenuScreen PersonnelRecord() {
     for (int r = 0; r < 3; ++r) s.PlateAt(94 + 2 * r, {420, 348 + 36 * r, 50, 30}, Ramp::Sand, 4);
     for (int r = 0; r < 3; ++r) s.PlateAt(106 + 2 * r, {420, 118 + 50 * r, 50, 40}, Ramp::Sand, 4);
     for (int t = 0; t < kRecordFigures; ++t) {
-        s.PlateAt(138 + 3 * t, {480, 250, 110, 190}, Ramp::Skin, 3 + t % 3);
-        s.Plate({480, 250, 110, 190}, Ramp::Blood, 5);
-        s.Plate({480, 250, 110, 190}, Ramp::Skin, 2);
+        s.PadTo(138 + 3 * t);
+        for (int look = 0; look < 3; ++look) {
+            DrawBodyFigure(&s, t, look == 1);
+            s.Add(kFigureBox);
+        }
     }
-    // Wound marks of items 7..11: the hit look, then the treated look.
-    const Area marks[5] = {{525, 262, 20, 20}, {520, 300, 30, 36}, {505, 340, 60, 24}, {490, 300, 24, 60}, {515, 380, 40, 50}};
+    // Wound marks of items 7..11: the wound, then its bandage once treated.
     for (int k = 0; k < 5; ++k) {
-        s.PlateAt(kFirstWoundMark + 2 * k, marks[k], Ramp::Blood, 6);
-        s.Plate(marks[k], Ramp::Stone, 8);
+        s.PlateAt(kFirstWoundMark + 2 * k, kWoundMarks[k], Ramp::Blood, 6);
+        s.Plate(kWoundMarks[k], Ramp::Grey, 12);
     }
     // Tabs 80..88: the plain look, then the selected one. Three tabs show:
     // 80 the service record; the arms and kit tabs are each drawn from a
@@ -605,6 +636,23 @@ MenuScreen Administration() {
     MenuItemModel hint = NewItem(2, 61, -1, s.Plate({120, 372, 500, 26}, Ramp::FieldGrey, 3),
                                  "Rest the pointer on a heading or an icon to see what it means", 2);
     title.items.push_back(hint);
+    // Headings over the award, misconduct and rank icons of the rows, with
+    // what each says, as the number columns have them: a row without a
+    // medal or a misconduct mark leaves its box empty, and the headings say
+    // what would stand there.
+    const char* iconHeads[3] = {"Aw", "Mc", "Rk"};
+    const char* iconMeaning[3] = {"Aw: a medal when he holds awards, click it to see them",
+                                  "Mc: a red mark for misconduct, click it for the report",
+                                  "Rk: his rank, after this mission's promotions"};
+    for (int k = 1; k < 4; ++k) {
+        const Area at{colX[k], 60, colW[k], 28};
+        MenuItemModel head = NewItem(1 + 2 * k, 61, -1, s.Plate(at, Ramp::Olive, 3), iconHeads[k - 1], 2);
+        head.align = 1;
+        title.items.push_back(head);
+        MenuItemModel help = NewItem(2 + 2 * k, 70, -1, s.Plate(at, Ramp::Grey, 2), iconMeaning[k - 1]);
+        help.hoverHelp = 1;
+        title.items.push_back(help);
+    }
     f.menus.push_back(title);
     Address(&f, 2, {1, 2, 3});
     Address(&f, 3, {1, 4, 10, 25});
