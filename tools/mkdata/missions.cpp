@@ -434,9 +434,11 @@ Plan CampaignPlan(int k) {
         break;
     case 9:
         p.site = "city";
+        // The SS officer faces east along the street, away from the
+        // square the squad comes through.
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kSSInfantry, 5, Kit::Smg},
                     {2, kGermanInfantry, 1, Kit::Rifle}, {3, kGermanInfantry, 3, Kit::Mg},
-                    {4, kGrenadier, 7, Kit::Grenadier}, {-1, kSSOfficer, 6, Kit::Pistol}};
+                    {4, kGrenadier, 7, Kit::Grenadier}, {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 3}};
         p.officer = 5;
         p.officerText = "Put the SS officer north-east of the square out of action.";
         p.reach = true;

@@ -211,7 +211,7 @@ void LayCity(Design& d) {
     d.Building({16, 2, 23, 7}, 2);
     d.Building({30, 2, 37, 7}, 2, 2, true);
     d.Building({2, 12, 9, 17}, 1);
-    d.Building({30, 12, 37, 17}, 3);
+    d.Building({30, 12, 37, 17}, 1);
     d.Building({2, 22, 9, 27}, 0);
     d.Building({16, 23, 23, 27}, 0, 2, true);
     d.Building({30, 22, 37, 27}, 0);
@@ -421,8 +421,12 @@ std::vector<Site> MakeSites() {
                   {{37, 25}, 7}, {{5, 18}, 3}}, {}});
     s.back().yard = false;   // the range's sides meet in the open
     // The beach yard's front wall has a door where the wire has its gap.
-    for (Site& site : s)
+    // The city yard's front wall has a door onto the street running north
+    // between the houses on either side of it.
+    for (Site& site : s) {
         if (std::string(site.name) == "beach") site.frontOpening = 21;
+        if (std::string(site.name) == "city") site.frontOpening = 12;
+    }
     for (Site& site : s) site.groups = Edges(site.width, site.length, 8);
     return s;
 }
@@ -441,6 +445,8 @@ void LaySite(Design& d, const Site& site) {
         switch (site.squadFacing) {
         case 1:   // north: the squad's back to the south edge
             d.NorthEdge(int16_t(x - 1), int16_t(x + 4), int16_t(y - 1), kWall, l);
+            if (l == 0 && site.frontOpening >= 0)
+                d.NorthEdge(site.frontOpening, site.frontOpening, int16_t(y - 1), kClosedDoor, l);
             d.WestEdge(int16_t(x - 1), int16_t(y - 1), y, kWall, l);
             d.WestEdge(int16_t(x + 5), int16_t(y - 1), y, kWall, l);
             break;
