@@ -281,12 +281,33 @@ void FireAtTarget() {
 // soldier closes in rather than spend his points on a miss.
 constexpr int kFiringRange = 22;
 
+// Whether a squad mate of s stands where his fire at e may hurt him: a
+// charge thrown short bursts near the thrower or the enemy, and a machine
+// gun's burst sprays the cells beside the gunner. Such a soldier holds his
+// fire while a mate is that close.
+bool MateNearBlast(int16_t s, const MsnChar& c, const MsnChar& e) {
+    const int16_t category = GetItemCategory(c.heldItem);
+    const EquipDef* def = EquipDefAt(category, GetItemDefIndex(c.heldItem));
+    int nearShooter = -1, nearTarget = -1;
+    if (category == kCatExplosives) nearShooter = nearTarget = 4;
+    else if (category == kCatFirearms && def && def->TOF == kTofA) nearShooter = 2;
+    if (nearShooter < 0) return false;
+    for (int16_t n = 0; n < kMissionSlots; ++n) {
+        const MsnChar& m = g_MsnChar[n];
+        if (n == s || !IsPlacementSlotUsed(n) || !m.playerControlled || m.damage >= 100) continue;
+        if (Distance(m.cell[0], m.cell[1], c.cell[0], c.cell[1]) <= nearShooter ||
+            Distance(m.cell[0], m.cell[1], e.cell[0], e.cell[1]) <= nearTarget)
+            return true;
+    }
+    return false;
+}
+
 // Whom the acting soldier fires at: the officer to be put out of action
 // once he is in sight within range, else the nearest enemy in sight within
 // range (a sentry on the way, a patrol that fires back); -1 for no one.
 int16_t EnemyToFireAt(int16_t s, const MsnChar& c) {
     if (const MsnChar* o = MsnCharAt(g_targetSoldier))
-        if (o->damage < 100 && IsSeenByViewingSide(g_targetSoldier) &&
+        if (o->damage < 100 && IsSeenByViewingSide(g_targetSoldier) && !MateNearBlast(s, c, *o) &&
             Distance(c.cell[0], c.cell[1], o->cell[0], o->cell[1]) <= kFiringRange)
             return g_targetSoldier;
     int16_t best = -1;
@@ -294,7 +315,7 @@ int16_t EnemyToFireAt(int16_t s, const MsnChar& c) {
     for (int16_t n = 0; n < kMissionSlots; ++n) {
         const MsnChar* e = MsnCharAt(n);
         if (!e || n == s || !IsPlacementSlotUsed(n) || e->damage >= 100 || e->removed || !AreEnemies(s, n) ||
-            !IsSeenByViewingSide(n))
+            !IsSeenByViewingSide(n) || MateNearBlast(s, c, *e))
             continue;
         const int d = Distance(c.cell[0], c.cell[1], e->cell[0], e->cell[1]);
         if (d < nearest) nearest = d, best = n;

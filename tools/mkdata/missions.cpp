@@ -438,7 +438,7 @@ Plan CampaignPlan(int k) {
         // square the squad comes through.
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kSSInfantry, 5, Kit::Smg},
                     {2, kGermanInfantry, 1, Kit::Rifle}, {3, kGermanInfantry, 3, Kit::Mg},
-                    {4, kGrenadier, 7, Kit::Grenadier}, {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 3}};
+                    {4, kGrenadier, 6, Kit::Grenadier}, {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 3}};
         p.officer = 5;
         p.officerText = "Put the SS officer north-east of the square out of action.";
         p.reach = true;
@@ -521,9 +521,14 @@ Plan CampaignPlan(int k) {
         break;
     case 16:
         p.site = "dump";
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
-                    {2, kGermanInfantry, 1, Kit::Smg}, {3, kGermanMedic, 4, Kit::Medic},
-                    {4, kGrenadier, 5, Kit::Grenadier}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        // The guard inside the gate, the patrollers and the medic among the
+        // drums and the officer face north into the dump, their backs to the cut wire:
+        // through the wire the dump's lanes lie open to the squad's yard,
+        // and they hear a squad that comes through it rather than see it
+        // from afar.
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1},
+                    {2, kGermanInfantry, 1, Kit::Smg, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic, 100, {}, 1},
+                    {4, kGrenadier, 5, Kit::Grenadier}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 5;
         p.officerText = "Put the officer in the fuel dump out of action.";
         p.reach = true;
