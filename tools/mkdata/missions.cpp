@@ -448,8 +448,12 @@ Plan CampaignPlan(int k) {
         break;
     case 10:
         p.site = "vineyard";
-        p.forces = {{0, kGermanInfantry, 1, Kit::Rifle}, {1, kGermanInfantry, 6, Kit::Rifle},
-                    {2, kGrenadier, 5, Kit::Grenadier}, {3, kGermanMedic, 4, Kit::Medic},
+        // The patroller on the track, the rifleman and the grenadier among
+        // the vines face north up the slope to the manor, their backs to
+        // the wood the squad comes out of: down the track and between the
+        // rows they would see the yard's ways out.
+        p.forces = {{0, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {2, kGrenadier, 5, Kit::Grenadier, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic},
                     {4, kGermanInfantry, 3, Kit::Mg}, {-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 5;
         p.officerText = "Put the officer at the manor out of action.";
