@@ -462,9 +462,12 @@ Plan CampaignPlan(int k) {
         break;
     case 11:
         p.site = "airfield";
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
-                    {2, kGermanInfantry, 1, Kit::Smg}, {3, kGermanInfantry, 6, Kit::Rifle},
-                    {4, kGrenadier, 5, Kit::Grenadier}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        // The guards, the patrollers, the grenadier and the officer face
+        // north to the hangars, their backs to the wire the squad comes through: across
+        // the open runway they would see the yard's ways out.
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1},
+                    {2, kGermanInfantry, 1, Kit::Smg, 100, {}, 1}, {3, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
+                    {4, kGrenadier, 5, Kit::Grenadier, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 5;
         p.officerText = "Put the officer by the east hangar out of action.";
         p.reach = true;
