@@ -166,11 +166,18 @@ std::map<int16_t, std::tuple<int16_t, int16_t, int16_t>> g_lastSentFrom;
 // showed him): while he stands, the squad keeps out of what he sees from
 // where he stands, as a player does who saw a man fall to him.
 std::set<int16_t> g_shooters;
+// The cell each soldier found no way on from and the turns in a row he did
+// so there.
+std::map<int16_t, std::pair<std::pair<int16_t, int16_t>, int>> g_stuck;
+// The soldiers sent the long way round.
+std::set<int16_t> g_longWay;
 void FindObjective() {
     g_targetSoldier = -1;
     g_sentFrom.clear();
     g_lastSentFrom.clear();
     g_shooters.clear();
+    g_stuck.clear();
+    g_longWay.clear();
     g.target[0] = g.target[1] = -1;
     g_leader = -1;
     for (int16_t n = 0; n < 40; ++n)
@@ -255,6 +262,35 @@ bool StepTowards(const MsnChar& c, int16_t gx, int16_t gy, int* px, int* py) {
             }
         if (found) return true;
     }
+    // Stuck on the same cell turn after turn (a river or a wall between him
+    // and every nearer cell close by), or on the long way round already:
+    // towards the nearest cell to the goal further off that he has a way
+    // to, as far along its path as the screen shows.
+    const auto stuck = g_stuck.find(mover);
+    const bool stuckHere = stuck != g_stuck.end() &&
+                           stuck->second.first == std::make_pair(c.cell[0], c.cell[1]) && stuck->second.second >= 2;
+    if (!stuckHere && !g_longWay.count(mover)) return false;
+    int best = Distance(c.cell[0], c.cell[1], gx, gy);
+    int16_t bx = -1, by = -1;
+    for (int16_t dy = -10; dy <= 10; ++dy)
+        for (int16_t dx = -10; dx <= 10; ++dx) {
+            const int16_t x = int16_t(c.cell[0] + dx), y = int16_t(c.cell[1] + dy);
+            if ((dx == 0 && dy == 0) || FindCharacterAtCell(x, y, 0) >= 0) continue;
+            const int d = Distance(x, y, gx, gy);
+            if (d < best && FindPathForCharacter(mover, x, y, 0) >= 0) best = d, bx = x, by = y;
+        }
+    if (bx < 0 || FindPathForCharacter(mover, bx, by, 0) < 0) return false;
+    std::vector<std::pair<int16_t, int16_t>> way;
+    const PathNode* pool = PathDisplayPool();
+    for (int16_t n = pool[0].link, steps = 0; n > 0 && n < kPathPoolNodes && steps < kPathPoolNodes;
+         n = pool[n].link, ++steps)
+        way.emplace_back(pool[n].x, pool[n].y);
+    for (auto it = way.rbegin(); it != way.rend(); ++it)
+        if (!(it->first == c.cell[0] && it->second == c.cell[1]) && FindCharacterAtCell(it->first, it->second, 0) < 0 &&
+            CellPoint(it->first, it->second, px, py)) {
+            g_longWay.insert(mover);
+            return true;
+        }
     return false;
 }
 
@@ -515,6 +551,10 @@ void GiveOrder() {
         return;
     }
     Mark("no way on for " + std::to_string(s) + " at " + std::to_string(c->cell[0]) + "," + std::to_string(c->cell[1]));
+    auto& stuck = g_stuck[s];
+    const std::pair<int16_t, int16_t> here{c->cell[0], c->cell[1]};
+    stuck.second = stuck.first == here ? stuck.second + 1 : 1;
+    stuck.first = here;
     Through(s);
 }
 
