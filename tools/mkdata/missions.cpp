@@ -545,9 +545,13 @@ Plan CampaignPlan(int k) {
         break;
     default:
         p.site = "railyard";
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle}, {1, kGermanInfantry, 1, Kit::Rifle},
-                    {2, kGrenadier, 5, Kit::Grenadier}, {3, kGermanMedic, 4, Kit::Medic},
-                    {4, kGermanInfantry, 3, Kit::Mg}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        // The guard on the tracks, the patroller, the grenadier, the medic,
+        // the machine gunner and the officer face north to the engine shed,
+        // their backs to the yard the squad comes from: across the open
+        // tracks they would see its way out from the first turn.
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1},
+                    {2, kGrenadier, 5, Kit::Grenadier, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic, 100, {}, 1},
+                    {4, kGermanInfantry, 3, Kit::Mg, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 5;
         p.officerText = "Put the officer by the engine shed out of action.";
         p.reach = true;
