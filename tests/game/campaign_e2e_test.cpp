@@ -87,6 +87,7 @@ struct Player {
     // What the last order left, to see whether it did anything.
     int16_t lastAp = -1, lastCell[2] = {-1, -1}, lastDamage = -1, lastPosture = -1;
     bool knelt = false;          // the acting soldier was told to kneel
+    bool loaded = false;         // the acting soldier was told to load his empty firearm
     int16_t lookedAt = -1;       // the enemy the view was last brought to (-2 the soldier)
     int looks = 0;               // the views moved for the acting soldier
     int unknownWaits = 0;
@@ -425,6 +426,7 @@ void NextSoldier() {
     Mark("next soldier");
     g.orderStep = 0;
     g.knelt = false;
+    g.loaded = false;
     g.lookedAt = -1;
     g.looks = 0;
     g.lastAp = -1;
@@ -439,6 +441,7 @@ void Through(int16_t s) {
     if (!Done(s)) g.done.push_back(s);
     g.orderStep = 0;
     g.knelt = false;
+    g.loaded = false;
     g.lookedAt = -1;
     g.looks = 0;
     g.lastAp = -1;
@@ -484,6 +487,19 @@ void GiveOrder() {
         return Through(s);
     }
     ++g.orderStep;
+    if (!g.loaded && s == g_leader && LeaderAlone() && GetItemCategory(c->heldItem) == kCatFirearms &&
+        GetItemRounds(c->heldItem) == 0) {
+        // The squad leader, left alone, finds his firearm empty: "Load" from
+        // the popup's "Actions >".
+        g.loaded = true;
+        Mark("load the empty firearm of " + std::to_string(s));
+        g.queue.push_back({2, RightClickActing});
+        g.queue.push_back({4, ReleaseRight});
+        ClickItem(2, 6, 60);
+        ClickItem(4, 3, 20);
+        g.queue.push_back({1, PointerToMiddle});
+        return;
+    }
     int16_t tx = 0, ty = 0;
     TargetCell(&tx, &ty);
     int px = 0, py = 0;
