@@ -170,8 +170,8 @@ std::set<int16_t> g_shooters;
 // The cell each soldier found no way on from and the turns in a row he did
 // so there.
 std::map<int16_t, std::pair<std::pair<int16_t, int16_t>, int>> g_stuck;
-// The soldiers sent the long way round.
-std::set<int16_t> g_longWay;
+// The soldiers sent the long way round and the cell each goes to.
+std::map<int16_t, std::pair<int16_t, int16_t>> g_longWay;
 void FindObjective() {
     g_targetSoldier = -1;
     g_sentFrom.clear();
@@ -234,8 +234,40 @@ bool PathInDanger() {
 // between, takes only a short way: a cell beyond a wall whose path goes the
 // long way round stops him halfway, sent back and forth between two cells
 // turn after turn.
+// The last cell on the mover's way to the cell that the screen shows,
+// other than his own, a taken one and the one he was last sent on from
+// (a way that leads back there goes round in a circle).
+bool AlongTheWay(const MsnChar& c, int16_t mover, std::pair<int16_t, int16_t> to, int* px, int* py) {
+    const auto last = g_lastSentFrom.find(mover);
+    const std::pair<int16_t, int16_t> from =
+        last == g_lastSentFrom.end() ? std::make_pair(int16_t(-1), int16_t(-1))
+                                     : std::make_pair(std::get<1>(last->second), std::get<2>(last->second));
+    if (FindPathForCharacter(mover, to.first, to.second, 0) < 0) return false;
+    std::vector<std::pair<int16_t, int16_t>> way;
+    const PathNode* pool = PathDisplayPool();
+    for (int16_t n = pool[0].link, steps = 0; n > 0 && n < kPathPoolNodes && steps < kPathPoolNodes;
+         n = pool[n].link, ++steps)
+        way.emplace_back(pool[n].x, pool[n].y);
+    for (auto it = way.rbegin(); it != way.rend(); ++it)
+        if (!(it->first == c.cell[0] && it->second == c.cell[1]) && *it != from &&
+            FindCharacterAtCell(it->first, it->second, 0) < 0 && CellPoint(it->first, it->second, px, py))
+            return true;
+    return false;
+}
+
 bool StepTowards(const MsnChar& c, int16_t gx, int16_t gy, int* px, int* py) {
     const int16_t mover = int16_t(&c - g_MsnChar);
+    // On the long way round he keeps to it until he is there (or beside it:
+    // rubble or a crate on the cell stops him next to it): the short steps
+    // would take him back to where he was stuck.
+    if (const auto on = g_longWay.find(mover); on != g_longWay.end()) {
+        if (Distance(c.cell[0], c.cell[1], on->second.first, on->second.second) > 1 &&
+            AlongTheWay(c, mover, on->second, px, py)) {
+            Mark("the long way to " + std::to_string(on->second.first) + "," + std::to_string(on->second.second));
+            return true;
+        }
+        g_longWay.erase(on);
+    }
     const std::tuple<int16_t, int16_t, int16_t> here{mover, c.cell[0], c.cell[1]};
     const bool back = !g_sentFrom.insert(here).second && g_lastSentFrom[mover] != here;
     g_lastSentFrom[mover] = here;
@@ -264,35 +296,24 @@ bool StepTowards(const MsnChar& c, int16_t gx, int16_t gy, int* px, int* py) {
         if (found) return true;
     }
     // Stuck on the same cell turn after turn (a river or a wall between him
-    // and every nearer cell close by), or on the long way round already:
-    // towards the nearest cell to the goal further off that he has a way
-    // to, as far along its path as the screen shows.
+    // and every nearer cell close by): the long way round, to the nearest
+    // cell to the goal further off that he has a way to.
     const auto stuck = g_stuck.find(mover);
-    const bool stuckHere = stuck != g_stuck.end() &&
-                           stuck->second.first == std::make_pair(c.cell[0], c.cell[1]) && stuck->second.second >= 2;
-    if (!stuckHere && !g_longWay.count(mover)) return false;
+    if (stuck == g_stuck.end() || stuck->second.first != std::make_pair(c.cell[0], c.cell[1]) ||
+        stuck->second.second < 2)
+        return false;
     int best = Distance(c.cell[0], c.cell[1], gx, gy);
-    int16_t bx = -1, by = -1;
+    std::pair<int16_t, int16_t> to{-1, -1};
     for (int16_t dy = -10; dy <= 10; ++dy)
         for (int16_t dx = -10; dx <= 10; ++dx) {
             const int16_t x = int16_t(c.cell[0] + dx), y = int16_t(c.cell[1] + dy);
             if ((dx == 0 && dy == 0) || FindCharacterAtCell(x, y, 0) >= 0) continue;
             const int d = Distance(x, y, gx, gy);
-            if (d < best && FindPathForCharacter(mover, x, y, 0) >= 0) best = d, bx = x, by = y;
+            if (d < best && FindPathForCharacter(mover, x, y, 0) >= 0) best = d, to = {x, y};
         }
-    if (bx < 0 || FindPathForCharacter(mover, bx, by, 0) < 0) return false;
-    std::vector<std::pair<int16_t, int16_t>> way;
-    const PathNode* pool = PathDisplayPool();
-    for (int16_t n = pool[0].link, steps = 0; n > 0 && n < kPathPoolNodes && steps < kPathPoolNodes;
-         n = pool[n].link, ++steps)
-        way.emplace_back(pool[n].x, pool[n].y);
-    for (auto it = way.rbegin(); it != way.rend(); ++it)
-        if (!(it->first == c.cell[0] && it->second == c.cell[1]) && FindCharacterAtCell(it->first, it->second, 0) < 0 &&
-            CellPoint(it->first, it->second, px, py)) {
-            g_longWay.insert(mover);
-            return true;
-        }
-    return false;
+    if (to.first < 0 || !AlongTheWay(c, mover, to, px, py)) return false;
+    g_longWay[mover] = to;
+    return true;
 }
 
 void RightClickActing() {
