@@ -506,10 +506,14 @@ Plan CampaignPlan(int k) {
         break;
     case 14:
         p.site = "mansion";
-        p.forces = {{0, kSSInfantry, 6, Kit::Smg}, {1, kSSInfantry, 6, Kit::Smg},
-                    {2, kSSInfantry, 1, Kit::Rifle}, {3, kGermanMedic, 4, Kit::Medic},
-                    {4, kGermanInfantry, 3, Kit::Mg}, {5, kSSOfficer, 0, Kit::Smg},
-                    {-1, kGeneral, 6, Kit::Pistol}};
+        // The guards in the garden, the patroller, the machine gunner and
+        // the general face north to the mansion, their backs to the gate the
+        // squad comes through: across the open garden they would see it
+        // from the first turn.
+        p.forces = {{0, kSSInfantry, 6, Kit::Smg, 100, {}, 1}, {1, kSSInfantry, 6, Kit::Smg, 100, {}, 1},
+                    {2, kSSInfantry, 1, Kit::Rifle, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic},
+                    {4, kGermanInfantry, 3, Kit::Mg, 100, {}, 1}, {5, kSSOfficer, 0, Kit::Smg},
+                    {-1, kGeneral, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 6;
         p.officerText = "Put the general in the mansion out of action.";
         p.briefing = Briefing("Through the south gate in the garden wall, put the general in the mansion out of action.");
