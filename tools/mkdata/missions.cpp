@@ -489,12 +489,12 @@ Plan CampaignPlan(int k) {
         break;
     case 13:
         p.site = "ruins";
-        // The guard at the crossing, the assault soldier, the patroller and
-        // the officer face east along the street, their backs to the yard
+        // The guard at the crossing, the assault soldier and the officer
+        // face east along the street, their backs to the yard
         // the squad comes from: down the open street they would see its
         // way out from the first turn.
         p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3}, {1, kSSInfantry, 5, Kit::Smg, 100, {}, 3},
-                    {2, kGermanInfantry, 1, Kit::Rifle, 100, {}, 3}, {3, kGermanMedic, 4, Kit::Medic},
+                    {2, kGermanInfantry, 1, Kit::Rifle}, {3, kGermanMedic, 4, Kit::Medic},
                     {4, kGrenadier, 7, Kit::Grenadier}, {5, kCivilianFemale, 2, Kit::None},
                     {-1, kSSOfficer, 6, Kit::Pistol, 100, {}, 3}};
         p.officer = 6;
