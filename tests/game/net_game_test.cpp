@@ -332,9 +332,20 @@ void ScriptSquad() {
     if (g_step < 5 && Click(1, kItems[g_step])) ++g_step;
 }
 
+// The host's generator takes its seed from the clock as the mission starts.
+// The fake clock then shows how many passes the meeting took, which the
+// peers' answers in real time decide: the mission, with every draw in it,
+// would be another from run to run. From the press of the start on, every
+// machine's clock reads the same in every run (the same for each game, and
+// never set back).
+constexpr uint32_t kMissionClockStride = 1u << 20;
+
 void ScriptOutfit() {
     if (g_stagePasses < 100 || g_step > 0) return;
-    if (Click(4, 1)) g_step = 1;
+    if (Click(4, 1)) {
+        g_step = 1;
+        plat::SetFakeTime((plat::GetTime() / kMissionClockStride + 1) * kMissionClockStride);
+    }
 }
 
 int g_turnsDone = 0;
@@ -1377,6 +1388,7 @@ TEST(NetReaction, TheWaitingPlayerKeepsHisView) {
     const std::string stuck = PlayGame(dir.path(), 2, [](int) { return std::vector<std::string>{"KEZ_NETGAME_TURNS=4"}; },
                                        &kids, deadline);
     ASSERT_TRUE(stuck.empty()) << stuck << "\n" << AllOutput(kids);
+    if (std::getenv("KEZ_NETGAME_SHOW")) std::printf("%s", AllOutput(kids).c_str());
     std::vector<std::string> seen;
     for (const auto& kid : kids) {
         std::istringstream in(testsupport::ReadFile(kid.out));
@@ -1384,8 +1396,9 @@ TEST(NetReaction, TheWaitingPlayerKeepsHisView) {
             if (line.rfind("REMOTE REACTION ", 0) == 0) seen.push_back(line);
         EXPECT_EQ(kid.status, 0);
     }
-    // The script's walks draw reactions in the first turns: a run without
-    // one would prove nothing.
+    // The script's walks draw reactions in the first turns of the mission
+    // every run plays (its seed does not follow the meeting's timing): a
+    // run without one would prove nothing.
     ASSERT_FALSE(seen.empty()) << AllOutput(kids);
     for (const std::string& line : seen) EXPECT_NE(line.find(" VIEW KEPT"), std::string::npos) << line;
 }
