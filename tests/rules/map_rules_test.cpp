@@ -40,7 +40,6 @@ protected:
         testsupport::ClearSight();
         RulesHooks.sightMatrix = testsupport::FakeSightMatrix();
         g_GameMode = 1;
-        RulesHooks.ModifyCharAnim = [](int16_t n) { Record("ModifyCharAnim:" + std::to_string(n)); };
         RulesHooks.RefreshSightMatrix = [] { Record("RefreshSightMatrix"); };
         RulesHooks.PostCharacterEvent = [](AIEvent e) {
             Record("Event:" + std::to_string(e.priority) + "," + std::to_string(e.state) + "," +

@@ -17,11 +17,17 @@
 
 namespace rulestest {
 
+// Combat (not linked here) restarts a soldier's animation: recorded as
+// "ModifyCharAnim:<slot>".
+inline void RecordAnimationRestarts() {
+    RulesHooks.ModifyCharAnim = [](int16_t n) { testsupport::Record("ModifyCharAnim:" + std::to_string(n)); };
+}
+
 class MissionRulesTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        RulesHooks.ModifyCharAnim = [](int16_t n) { testsupport::Record("ModifyCharAnim:" + std::to_string(n)); };
+        RecordAnimationRestarts();
         testsupport::SeedRandom(1);
     }
 };
