@@ -38,7 +38,7 @@ protected:
         MissionRulesTest::SetUp();
         g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         testsupport::ClearSight();
-        RulesHooks.sightMatrix = testsupport::FakeSightMatrix();
+        rulestest::UseFakeSightMatrix();
         g_GameMode = 1;
         RulesHooks.RefreshSightMatrix = [] { Record("RefreshSightMatrix"); };
         RulesHooks.PostCharacterEvent = [](AIEvent e) {

@@ -53,7 +53,7 @@ TEST_F(MissionTest, CampaignSquadStandsOnItsPlacesWithItsKitAndEnemiesByTheDraws
     for (int16_t i = 0; i < 8; ++i) ASSERT_EQ(TransferPlatoonToMsnChar(int16_t(8 + i)), 1);
 
     // Each of the squad sees himself, so the view shows him.
-    RulesHooks.sightMatrix = testsupport::FakeSightMatrix();
+    rulestest::UseFakeSightMatrix();
     for (int16_t s : squadSlots) testsupport::SetSight(s, s, 1);
     const uint32_t seed = 77;
     CrtSrand(seed);
