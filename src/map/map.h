@@ -18,6 +18,7 @@ void SetScrollSpeed(int16_t speed);   // 1 to 5
 void SetMinimapScale(int16_t pixelsPerCell);
 void SetMinimapOrigin(int16_t x, int16_t y);
 void DrawMinimapCell(int16_t x, int16_t y);   // redraws one cell of the minimap
+void DrawMinimapAll();                        // draws every playable cell into the minimap
 void LoadMinimapColours();
 void BuildFadeColourMask();
 void StartLightCycle();

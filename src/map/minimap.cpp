@@ -261,10 +261,17 @@ void DrawMinimapViewFrame(Port* port, const Rect16* target, int16_t a, int16_t b
 
 void SetMinimapPort(Port* port) { g_port = port; }
 
-// A soldier's step and the sight redraws reach the minimap without a port:
-// they draw into the one the program set (none: nothing to draw).
+// A soldier's step, the sight redraws and the network start reach the
+// minimap without a port: they draw into the one the program set (none:
+// nothing to draw).
 void DrawMinimapCell(int16_t x, int16_t y) {
     if (g_port) DrawMinimapCell(g_port, x, y);
+}
+
+// The network start's whole redraw: the picture alone, whichever side has
+// the turn; the view frame over it is the control panel's.
+void DrawMinimapAll() {
+    if (g_port) DrawMinimapAll(g_port);
 }
 
 void RefreshMinimap(int16_t full) {

@@ -14,8 +14,8 @@
 #include "display/random.h"
 #include "map/cells.h"
 #include "map/characters.h"
+#include "map/map.h"
 #include "map/map_hooks.h"
-#include "map/minimap.h"
 #include "map/mine_roll.h"
 #include "map/queries.h"
 #include "map/switches.h"
@@ -314,7 +314,7 @@ void SetupMission() {
     g_PlayOnAfterVictory = 0;
     RulesHooks.ClearTurnLoopResume();
     RulesHooks.LoadVehicleGuns();
-    if (NetworkGame()) RefreshMinimap(1);
+    if (NetworkGame()) DrawMinimapAll();
 }
 
 namespace {

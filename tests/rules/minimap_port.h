@@ -49,6 +49,12 @@ public:
         for (uint8_t p : pixels_) n += p != kUntouched;
         return n;
     }
+    // How many pixels hold the colour (left as they are).
+    int32_t CountColour(uint8_t colour) const {
+        int32_t n = 0;
+        for (uint8_t p : pixels_) n += p == colour;
+        return n;
+    }
     int32_t Area() const { return width_ * height_; }
 
 private:

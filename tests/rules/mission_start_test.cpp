@@ -350,7 +350,12 @@ struct Machine {
     int32_t draws = 0;
     std::string calls;
     int32_t minimapDrawn = 0, minimapArea = 0;   // pixels of the minimap drawn, of all
+    int32_t minimapFramed = 0;                    // of them, in the view frame's colour
 };
+
+// The colour the minimap's view frame is drawn in; no ground, fire or
+// soldier square is drawn in it.
+constexpr uint8_t kViewFrameColour = 255;
 
 class NetworkStartTest : public MissionTest {
 protected:
@@ -378,6 +383,7 @@ protected:
         m.calls = testsupport::JoinedCalls();
         m.minimapDrawn = minimap.DrawnCount();
         m.minimapArea = minimap.Area();
+        m.minimapFramed = minimap.CountColour(kViewFrameColour);
         return m;
     }
     static std::set<int32_t> ListCells(int16_t list) {
@@ -407,10 +413,14 @@ TEST_F(NetworkStartTest, MachinesAgreeOnTheShuffledGroupsAndTheDraws) {
     EXPECT_EQ(host.calls.find("NetWaitStatePassed"), std::string::npos);
     EXPECT_NE(client.calls.find("NetWaitStatePassed:0"), std::string::npos);
     EXPECT_NE(client.calls.find("NetPassMissionState,NetBarrier"), std::string::npos);
-    // A network start redraws the whole minimap; the client, watching while
-    // the host's side has its turn, is shown nothing of it.
+    // A network start redraws the whole minimap on every machine, the one
+    // watching while the host's side has its turn too. The picture holds the
+    // map alone: the view frame is the control panel's to draw over it, and
+    // one left in the picture would stay there as the view moves on.
     EXPECT_EQ(host.minimapDrawn, host.minimapArea);
-    EXPECT_EQ(client.minimapDrawn, 0);
+    EXPECT_EQ(client.minimapDrawn, client.minimapArea);
+    EXPECT_EQ(host.minimapFramed, 0);
+    EXPECT_EQ(client.minimapFramed, 0);
     EXPECT_EQ(ViewingSide, 1);
     EXPECT_EQ(g_TeamTable[1].control, 1);
     // The order of the draws: shuffle, ratings, weather, mines.
