@@ -1,7 +1,8 @@
-// Port copies, fills and a whole-frame present, each measured against a
-// memcpy or memset of the same bytes in the same run.
+// Port copies, fills, a whole-frame present and a colour cycle's turn, each
+// measured against a memcpy or memset of the same bytes in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -64,6 +65,32 @@ void BM_PresentWholeFrame1024x768(benchmark::State& state) {
         [] { std::memcpy(g_to.data(), g_from.data(), g_to.size()); });
 }
 
+// A colour cycle turning two ranges over a still 640 x 480 picture that
+// shows them only in a few spots, as water and fires on a map: the
+// window's changed part is found for each turn. The baseline reads the
+// whole frame once.
+void BM_ColourCycleTurnOverAStillPicture(benchmark::State& state) {
+    OpenDisplay(640, 480);
+    std::vector<uint8_t> ground(size_t(640) * 480, 100), spot(8 * 8, 18), fire(8 * 8, 203);
+    plat::PresentRect(plat::IndexedImage{ground.data(), 640, 480, 640}, 0, 0, 0, 0, 640, 480);
+    plat::PresentRect(plat::IndexedImage{spot.data(), 8, 8, 8}, 0, 0, 320, 200, 8, 8);
+    plat::PresentRect(plat::IndexedImage{fire.data(), 8, 8, 8}, 0, 0, 96, 400, 8, 8);
+    plat::FlushPresent();
+    plat::RGB colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = plat::RGB{uint8_t(i), uint8_t(255 - i), uint8_t(i * 3)};
+    size_t sum = 0;
+    RunWithBaseline(
+        state, size_t(640) * 480,
+        [&] {
+            std::rotate(colours + 16, colours + 17, colours + 24);
+            std::rotate(colours + 200, colours + 201, colours + 208);
+            plat::SetPalette(0, 256, colours);
+            plat::FlushPresent();
+        },
+        [&] { sum += size_t(std::count(ground.begin(), ground.end(), uint8_t(sum))); });
+    benchmark::DoNotOptimize(sum);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PortCopyBlockWholePort);
@@ -71,3 +98,4 @@ BENCHMARK(BM_PortCopyRect640x480);
 BENCHMARK(BM_PortCopySmallRects);
 BENCHMARK(BM_PortFillWholePort);
 BENCHMARK(BM_PresentWholeFrame1024x768);
+BENCHMARK(BM_ColourCycleTurnOverAStillPicture);

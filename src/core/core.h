@@ -122,5 +122,3 @@ void CoreReadClientRect(int16_t* width, int16_t* height);
 void StartupStateResetForTests();
 void PumpResetForTests();
 void WindowProcResetForTests();
-// Resets every module of the core (tests).
-void CoreResetForTests();

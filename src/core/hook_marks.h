@@ -67,7 +67,6 @@
     X(MapHooks, ProgressAdvance, B, "")                                                   \
     X(MapHooks, ProgressClose, B, "")                                                     \
     X(MapHooks, StatusBarUpdate, B, "")                                                   \
-    X(MapHooks, PlayEffectSound, G, "")                                                   \
     X(MapHooks, GetPendingViewRefresh, G, "")                                             \
     X(MapHooks, SetPendingViewRefresh, G, "")                                             \
     X(MapHooks, ControlPanelShown, G, "")                                                 \

@@ -3,21 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ai/ai.h"
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
 #include "combat/attack_choice.h"
 #include "combat/combat.h"
 #include "combat/combat_hooks.h"
 #include "combat/exchange_hook.h"
-#include "combat/firing.h"
 #include "combat/install.h"
 #include "combat/prim_common.h"
 #include "combat/sight.h"
-#include "combat/sight_lines.h"
-#include "combat/stop_bits.h"
-#include "combat/traces.h"
-#include "combat/vehicles.h"
 #include "core/commands.h"
 #include "core/core.h"
 #include "core/display.h"
@@ -31,7 +25,6 @@
 #include "game/man2man.h"
 #include "game/manflag.h"
 #include "game/mission.h"
-#include "game/screens.h"
 #include "game/tactical_hooks.h"
 #include "game/wiring.h"
 #include "map/cell_dialog.h"
@@ -40,7 +33,6 @@
 #include "map/map.h"
 #include "map/install.h"
 #include "map/map_hooks.h"
-#include "map/minimap.h"
 #include "map/object_sets.h"
 #include "map/renderer.h"
 #include "map/sprite_access.h"
@@ -50,19 +42,13 @@
 #include "menu/menu.h"
 #include "net/install.h"
 #include "net/net.h"
-#include "net/qndplay.h"
 #include "records/game_tables.h"
 #include "records/soldier.h"
 #include "records/team.h"
-#include "rules/equipment.h"
 #include "rules/install.h"
-#include "rules/map_rules.h"
-#include "rules/mission.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
-#include "sound/ambient.h"
 #include "sound/hooks.h"
-#include "sound/sound.h"
 #include "sprite/cursor.h"
 #include "sprite/save_list.h"
 #include "startup/options.h"
@@ -276,7 +262,6 @@ static void FillGameHooks() {
     NetHooks.HandleChatMacro = [](const char* line) { HandleChatMacro(600, 5, line, -1, 0); };
     NetHooks.SetPanelInputEnabled = [](int32_t on) { SetPanelInputEnabled(int16_t(on)); };
     AnimViewHooks.SetPanelInputEnabled = SetPanelInputEnabled;
-    MapHooks.PlayEffectSound = [](int16_t sound) { PlayEffectSound(sound); };
     MapHooks.ControlPanelShown = ControlPanelShown;
     MapHooks.DrawMarkerFlag = DrawGameMarkerFlag;
     ResetStormSteps();

@@ -30,8 +30,6 @@ struct MapHookTable {
     void (*ProgressClose)() = [] {};
     // The builder's status bar, refreshed after every copy of the view.
     void (*StatusBarUpdate)() = [] {};
-    // An effect sound by number (the game only).
-    void (*PlayEffectSound)(int16_t sound) = [](int16_t) {};
     // Combat's pending view-refresh flag: read and raised by the layer marks.
     int16_t (*GetPendingViewRefresh)() = [] { return int16_t(0); };
     void (*SetPendingViewRefresh)() = [] {};

@@ -5,11 +5,11 @@
 #include "display/ports.h"
 #include "map/cells.h"
 #include "map/characters.h"
-#include "map/map_hooks.h"
 #include "map/queries.h"
 #include "map/view.h"
 #include "platform/platform.h"
 #include "records/soldier.h"
+#include "sound/ambient.h"
 
 ViewState g_ViewState;
 uint16_t DisplayOptions = 0x3FFF;
@@ -204,6 +204,6 @@ CharacterPlacement* GetPlacementSlot(int16_t i) {
 
 void PlayPendingTileSound() {
     if (!g_PendingGlassSound) return;
-    MapHooks.PlayEffectSound(703);
+    PlayEffectSound(703);
     g_PendingGlassSound = 0;
 }

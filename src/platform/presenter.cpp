@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 #include "platform/window_internal.h"
@@ -28,6 +29,20 @@ struct Presenter {
     bool palettePending = false;
     uint32_t lastScreenPresent = 0;
     bool screenPresented = false;
+
+    // Counts changes of the kept frame's pixels. The box a palette change
+    // found for its runs of entries holds until the frame changes: a colour
+    // cycle turns the same few ranges again and again over a still picture,
+    // and looking each time would scan the whole frame at every tick.
+    uint64_t frameChanges = 1;
+    struct FoundBox {
+        uint64_t frameChanges = 0;  // 0: nothing kept here
+        int nRuns = 0;
+        uint8_t runs[8][2] = {};
+        int left = -1, top = 0, right = 0, bottom = 0;
+    };
+    FoundBox found[8];
+    int nextFound = 0;
 
     bool recordPalettes = false;
     std::vector<std::vector<RGB>> recordedPalettes;
@@ -141,6 +156,31 @@ void BoxUsing(const Presenter& p, uint8_t lo, uint8_t hi, int* left, int* top, i
     }
 }
 
+// The box kept for these runs of entries, when the frame has not changed
+// since it was found.
+bool FoundBefore(const Presenter& p, const int (*runs)[2], int nRuns, int* left, int* top, int* right, int* bottom) {
+    for (const Presenter::FoundBox& f : p.found) {
+        if (f.frameChanges != p.frameChanges || f.nRuns != nRuns) continue;
+        bool same = true;
+        for (int r = 0; r < nRuns && same; ++r) same = f.runs[r][0] == runs[r][0] && f.runs[r][1] == runs[r][1];
+        if (!same) continue;
+        *left = f.left, *top = f.top, *right = f.right, *bottom = f.bottom;
+        return true;
+    }
+    return false;
+}
+
+// Keeps the box found for these runs, in place of the oldest kept one.
+void Keep(Presenter& p, const int (*runs)[2], int nRuns, int left, int top, int right, int bottom) {
+    if (nRuns > int(std::size(p.found[0].runs))) return;
+    Presenter::FoundBox& f = p.found[p.nextFound];
+    p.nextFound = (p.nextFound + 1) % int(std::size(p.found));
+    f.frameChanges = p.frameChanges;
+    f.nRuns = nRuns;
+    for (int r = 0; r < nRuns; ++r) f.runs[r][0] = uint8_t(runs[r][0]), f.runs[r][1] = uint8_t(runs[r][1]);
+    f.left = left, f.top = top, f.right = right, f.bottom = bottom;
+}
+
 // Brings the texture up to the kept frame.
 void Upload(Presenter& p) {
     if (p.x0 >= p.x1) return;
@@ -224,6 +264,7 @@ void ResizeDisplay(int width, int height) {
     p.width = width;
     p.height = height;
     p.frame.assign(size_t(width) * height, 0);
+    ++p.frameChanges;
     p.argb.assign(size_t(width) * height, 0xFF000000u);
     if (p.renderer) {
         if (p.texture) SDL_DestroyTexture(p.texture);
@@ -243,6 +284,7 @@ void ResizeDisplayKeeping(int width, int height) {
     const int w = std::min(ow, width), h = std::min(oh, height);
     for (int row = 0; row < h; ++row)
         std::memcpy(&p.frame[size_t(row) * size_t(width)], &old[size_t(row) * size_t(ow)], size_t(w));
+    ++p.frameChanges;
 }
 
 int DisplayWidth() { return P().width; }
@@ -302,7 +344,10 @@ void PresentRect(const IndexedImage& src, int sx, int sy, int x, int y, int w, i
         last = row;
     }
     ++p.rectPresents;
-    if (first >= 0) MarkChanged(p, x, y + first, w, last - first + 1);
+    if (first >= 0) {
+        ++p.frameChanges;
+        MarkChanged(p, x, y + first, w, last - first + 1);
+    }
     // A loop that draws without pumping or waiting is still seen, once a refresh.
     if (p.pending && IsMainThread() && p.screenPresented && GetTime() - p.lastScreenPresent >= p.refreshMs)
         PresentNow(p);
@@ -342,7 +387,11 @@ void SetPalette(int first, int count, const RGB* colours) {
     // different: a colour cycle in entries the picture does not use costs
     // the window nothing.
     int left = -1, top = 0, right = 0, bottom = 0;
-    for (int r = 0; r < nRuns; ++r) BoxUsing(p, uint8_t(runs[r][0]), uint8_t(runs[r][1]), &left, &top, &right, &bottom);
+    if (!FoundBefore(p, runs, nRuns, &left, &top, &right, &bottom)) {
+        for (int r = 0; r < nRuns; ++r)
+            BoxUsing(p, uint8_t(runs[r][0]), uint8_t(runs[r][1]), &left, &top, &right, &bottom);
+        Keep(p, runs, nRuns, left, top, right, bottom);
+    }
     if (left < 0) return;
     MarkChanged(p, left, top, right - left, bottom - top);
     p.palettePending = true;
@@ -436,6 +485,7 @@ void ResetPresenterForTests() {
     std::memset(p.palette, 0, sizeof(p.palette));
     RebuildPaletteArgb(p);
     p.frame.clear();
+    ++p.frameChanges;
     p.argb.clear();
 }
 

@@ -225,14 +225,12 @@ namespace {
 
 constexpr const char* kMissionName = "MissionRecord";
 
-bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
-
 // The fields the map body stores.
 int16_t ValidateMissionMapFields(const MissionRecord& m) {
-    if (!InRange(m.timeCode, 1, 24)) return RefuseRecord(kMissionName, -1, "timeCode", m.timeCode);
-    if (!InRange(m.hourNow, 0, 24)) return RefuseRecord(kMissionName, -1, "hourNow", m.hourNow);
-    if (!InRange(m.playerNation, 0, 4)) return RefuseRecord(kMissionName, -1, "playerNation", m.playerNation);
-    if (!InRange(m.month, 1, 12)) return RefuseRecord(kMissionName, -1, "month", m.month);
+    if (!FieldInRange(m.timeCode, 1, 24)) return RefuseRecord(kMissionName, -1, "timeCode", m.timeCode);
+    if (!FieldInRange(m.hourNow, 0, 24)) return RefuseRecord(kMissionName, -1, "hourNow", m.hourNow);
+    if (!FieldInRange(m.playerNation, 0, 4)) return RefuseRecord(kMissionName, -1, "playerNation", m.playerNation);
+    if (!FieldInRange(m.month, 1, 12)) return RefuseRecord(kMissionName, -1, "month", m.month);
     return 1;
 }
 
@@ -254,14 +252,14 @@ int16_t ValidateMissionRecord(const MissionRecord& m) {
     // The clock adds half a minute a turn and starts a new hour past 60.
     if (!std::isfinite(m.minutesNow) || m.minutesNow < 0 || m.minutesNow > 60)
         return RefuseRecord(kMissionName, -1, "minutesNow bits", std::bit_cast<uint32_t>(m.minutesNow));
-    if (!InRange(m.weather, 0, kWeatherKinds - 1)) return RefuseRecord(kMissionName, -1, "weather", m.weather);
+    if (!FieldInRange(m.weather, 0, kWeatherKinds - 1)) return RefuseRecord(kMissionName, -1, "weather", m.weather);
     return 1;
 }
 
 int16_t ValidateReinforcement(const Reinforcement& r, int32_t e) {
-    if (!InRange(r.triggerKind, -1, 6)) return RefuseRecord("Reinforcement", e, "triggerKind", r.triggerKind);
+    if (!FieldInRange(r.triggerKind, -1, 6)) return RefuseRecord("Reinforcement", e, "triggerKind", r.triggerKind);
     const int32_t base = SquadBase(r.nation);
-    if (base >= 0 && !InRange(base + r.squadIndex, 0, kRosterRecords - 1))
+    if (base >= 0 && !FieldInRange(base + r.squadIndex, 0, kRosterRecords - 1))
         return RefuseRecord("Reinforcement", e, "squadIndex", r.squadIndex);
     return 1;
 }

@@ -10,5 +10,9 @@ void ClearRecordRefusal();
 // Sets the reason: "<record> <index>: <field> <value>" (index -1: none).
 // Returns 0, so a validator can end with it.
 int16_t RefuseRecord(const char* record, int32_t index, const char* field, int64_t value);
+// Whether a field's value lies in lo..hi, both included. One for every
+// validator: each file's own copy in one anonymous namespace of a batch
+// would pick whichever overload fits the argument best.
+inline bool FieldInRange(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
 // Reports the reason through the diagnostic log.
 void ReportRecordRefusal(const char* what);

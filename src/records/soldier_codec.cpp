@@ -145,8 +145,6 @@ namespace {
 
 constexpr const char* kRecord = "MsnChar";
 
-bool InRange(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
-
 int16_t ValidateMesh(const MsnChar& c, int32_t slot, int32_t itemLimit) {
     const int16_t* cells = &c.mesh[0][0][0];
     // A cell is -1 or an item below the limit: cell + 1 from 0 to the limit,
@@ -160,7 +158,7 @@ int16_t ValidateMesh(const MsnChar& c, int32_t slot, int32_t itemLimit) {
         if (!over) return 1;
     }
     for (int i = 0; i < kMeshCells; ++i)
-        if (cells[i] != -1 && !InRange(cells[i], 0, itemLimit - 1)) return RefuseRecord(kRecord, slot, "mesh cell", cells[i]);
+        if (cells[i] != -1 && !FieldInRange(cells[i], 0, itemLimit - 1)) return RefuseRecord(kRecord, slot, "mesh cell", cells[i]);
     return 1;
 }
 
@@ -173,14 +171,14 @@ bool ValidNationBit(int16_t bit) {
 // Nationality and rank choose the rows of the rating and title tables.
 int16_t ValidateNationAndRank(const MsnChar& c, int32_t slot) {
     if (!ValidNationBit(c.nationBit)) return RefuseRecord(kRecord, slot, "nationBit", c.nationBit);
-    if (!InRange(c.rank, -1, kRanks - 1)) return RefuseRecord(kRecord, slot, "rank", c.rank);
+    if (!FieldInRange(c.rank, -1, kRanks - 1)) return RefuseRecord(kRecord, slot, "rank", c.rank);
     return 1;
 }
 
 // An AI goal or home cell: each coordinate inside the 130 x 100 x 7 map, or
 // -1 (none).
 bool ValidAICell(const int32_t* cell) {
-    return InRange(cell[0], -1, 129) && InRange(cell[1], -1, 99) && InRange(cell[2], -1, 6);
+    return FieldInRange(cell[0], -1, 129) && FieldInRange(cell[1], -1, 99) && FieldInRange(cell[2], -1, 6);
 }
 
 // Sight masks name the 40 mission slots only.
@@ -190,7 +188,7 @@ constexpr uint64_t kSlotBits = (uint64_t(1) << kMissionSlots) - 1;
 
 int16_t ValidateMsnCharMap(const MsnChar& c, int32_t slot) {
     if (!ValidateMesh(c, slot, kItemLimitMap)) return 0;
-    if (!InRange(c.facing, 0, 7)) return RefuseRecord(kRecord, slot, "facing", c.facing);
+    if (!FieldInRange(c.facing, 0, 7)) return RefuseRecord(kRecord, slot, "facing", c.facing);
     return ValidateNationAndRank(c, slot);
 }
 
@@ -200,20 +198,20 @@ int16_t ValidateMsnChar(const MsnChar& c, int32_t slot, int32_t itemLimit) {
     if (!Terminated(c.note, sizeof c.note)) return RefuseRecord(kRecord, slot, "note without its end", 0);
     if (!Terminated(c.voice, sizeof c.voice)) return RefuseRecord(kRecord, slot, "voice without its end", 0);
     if (!ValidateMesh(c, slot, itemLimit)) return 0;
-    if (c.heldItem != -1 && !InRange(c.heldItem, 0, itemLimit - 1)) return RefuseRecord(kRecord, slot, "heldItem", c.heldItem);
-    if (!InRange(c.team, -1, kMissionSlots - 1)) return RefuseRecord(kRecord, slot, "team", c.team);
-    if (!InRange(c.rosterLink, -1, kRosterRecords - 1)) return RefuseRecord(kRecord, slot, "rosterLink", c.rosterLink);
+    if (c.heldItem != -1 && !FieldInRange(c.heldItem, 0, itemLimit - 1)) return RefuseRecord(kRecord, slot, "heldItem", c.heldItem);
+    if (!FieldInRange(c.team, -1, kMissionSlots - 1)) return RefuseRecord(kRecord, slot, "team", c.team);
+    if (!FieldInRange(c.rosterLink, -1, kRosterRecords - 1)) return RefuseRecord(kRecord, slot, "rosterLink", c.rosterLink);
     if (!ValidateNationAndRank(c, slot)) return 0;
-    if (!InRange(c.facing, 0, 7)) return RefuseRecord(kRecord, slot, "facing", c.facing);
-    if (!InRange(c.placeFacing, 0, 7)) return RefuseRecord(kRecord, slot, "placeFacing", c.placeFacing);
-    if (!InRange(c.aiEventCount, 0, kAIEvents)) return RefuseRecord(kRecord, slot, "aiEventCount", c.aiEventCount);
-    if (!InRange(c.aiTarget, -1, kMissionSlots - 1)) return RefuseRecord(kRecord, slot, "aiTarget", c.aiTarget);
+    if (!FieldInRange(c.facing, 0, 7)) return RefuseRecord(kRecord, slot, "facing", c.facing);
+    if (!FieldInRange(c.placeFacing, 0, 7)) return RefuseRecord(kRecord, slot, "placeFacing", c.placeFacing);
+    if (!FieldInRange(c.aiEventCount, 0, kAIEvents)) return RefuseRecord(kRecord, slot, "aiEventCount", c.aiEventCount);
+    if (!FieldInRange(c.aiTarget, -1, kMissionSlots - 1)) return RefuseRecord(kRecord, slot, "aiTarget", c.aiTarget);
     // Queued AI events name the side whose record their order is written to
     // and the soldier whose queue holds them.
     for (int32_t i = 0; i < c.aiEventCount; ++i) {
         const AIEvent& e = c.aiEvents[i];
-        if (!InRange(e.side, 0, kMissionSlots - 1)) return RefuseRecord(kRecord, slot, "aiEvent side", e.side);
-        if (!InRange(e.soldier, 0, kMissionSlots - 1)) return RefuseRecord(kRecord, slot, "aiEvent soldier", e.soldier);
+        if (!FieldInRange(e.side, 0, kMissionSlots - 1)) return RefuseRecord(kRecord, slot, "aiEvent side", e.side);
+        if (!FieldInRange(e.soldier, 0, kMissionSlots - 1)) return RefuseRecord(kRecord, slot, "aiEvent soldier", e.soldier);
     }
     if (!ValidAICell(c.aiGoal)) return RefuseRecord(kRecord, slot, "aiGoal", c.aiGoal[0]);
     if (!ValidAICell(c.aiHome)) return RefuseRecord(kRecord, slot, "aiHome", c.aiHome[0]);

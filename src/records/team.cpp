@@ -68,16 +68,14 @@ constexpr uint64_t kSlotBits = (uint64_t(1) << 40) - 1;
 constexpr int32_t kSlots = 40;
 constexpr int32_t kExplosiveDefs = 100;
 
-bool InRange(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
-
 // The orders the action dispatch knows.
 bool KnownAction(int16_t code) {
-    return InRange(code, ACTION_NONE, ACTION_TOGGLE_TOF) || InRange(code, ACTION_DEBUG_AP, ACTION_DEBUG_UNIFORM) ||
-           InRange(code, ACTION_NEXTMSN, ACTION_EXIT_POPUP);
+    return FieldInRange(code, ACTION_NONE, ACTION_TOGGLE_TOF) || FieldInRange(code, ACTION_DEBUG_AP, ACTION_DEBUG_UNIFORM) ||
+           FieldInRange(code, ACTION_NEXTMSN, ACTION_EXIT_POPUP);
 }
 
 // The support initiations name the queue entry they carry out in `number`.
-bool InitiatesSupport(int16_t code) { return InRange(code, ACTION_INITIATE_ARTILLERY_1, ACTION_INITIATE_MEDIC); }
+bool InitiatesSupport(int16_t code) { return FieldInRange(code, ACTION_INITIATE_ARTILLERY_1, ACTION_INITIATE_MEDIC); }
 
 }  // namespace
 
@@ -86,8 +84,8 @@ bool ActionTravels(int16_t code) {
     case ACTION_ITEM: case ACTION_MAN_TO_MAN: case ACTION_MAN_TO_CAN: case ACTION_INSPECT: return false;
     case ACTION_SAVEGAME: case ACTION_ENDGAME: case ACTION_LOADGAME: case ACTION_RESTART_MISSION: return false;
     default:
-        return KnownAction(code) && !InRange(code, ACTION_DEBUG_AP, ACTION_DEBUG_UNIFORM) &&
-               !InRange(code, ACTION_NEXTMSN, ACTION_EXIT_POPUP);
+        return KnownAction(code) && !FieldInRange(code, ACTION_DEBUG_AP, ACTION_DEBUG_UNIFORM) &&
+               !FieldInRange(code, ACTION_NEXTMSN, ACTION_EXIT_POPUP);
     }
 }
 
@@ -104,27 +102,27 @@ int16_t TeamRecordOrdersOwnSoldiers(const TeamRecord& t, int32_t side) {
 }
 
 int16_t ValidateTeamRecord(const TeamRecord& t, int32_t side) {
-    if (!InRange(t.soldier, -1, kSlots - 1)) return RefuseRecord(kRecord, side, "soldier", t.soldier);
-    if (!InRange(t.targetSoldier, -1, kSlots - 1)) return RefuseRecord(kRecord, side, "targetSoldier", t.targetSoldier);
+    if (!FieldInRange(t.soldier, -1, kSlots - 1)) return RefuseRecord(kRecord, side, "soldier", t.soldier);
+    if (!FieldInRange(t.targetSoldier, -1, kSlots - 1)) return RefuseRecord(kRecord, side, "targetSoldier", t.targetSoldier);
     if (!KnownAction(t.action)) return RefuseRecord(kRecord, side, "action", t.action);
-    if (!InRange(t.direction, 0, 7)) return RefuseRecord(kRecord, side, "direction", t.direction);
-    if (!InRange(t.targetX, 0, kMapWidth - 1)) return RefuseRecord(kRecord, side, "targetX", t.targetX);
-    if (!InRange(t.targetY, 0, kMapHeight - 1)) return RefuseRecord(kRecord, side, "targetY", t.targetY);
-    if (!InRange(t.targetZ, 0, kMapLevels - 1)) return RefuseRecord(kRecord, side, "targetZ", t.targetZ);
+    if (!FieldInRange(t.direction, 0, 7)) return RefuseRecord(kRecord, side, "direction", t.direction);
+    if (!FieldInRange(t.targetX, 0, kMapWidth - 1)) return RefuseRecord(kRecord, side, "targetX", t.targetX);
+    if (!FieldInRange(t.targetY, 0, kMapHeight - 1)) return RefuseRecord(kRecord, side, "targetY", t.targetY);
+    if (!FieldInRange(t.targetZ, 0, kMapLevels - 1)) return RefuseRecord(kRecord, side, "targetZ", t.targetZ);
     // Otherwise the number is a debug keyword's argument, range-checked where
     // it is used.
-    if (InitiatesSupport(t.action) && !InRange(t.number, 0, kSupportRequests - 1))
+    if (InitiatesSupport(t.action) && !FieldInRange(t.number, 0, kSupportRequests - 1))
         return RefuseRecord(kRecord, side, "number", t.number);
-    if (!InRange(t.explosive, -1, kExplosiveDefs - 1)) return RefuseRecord(kRecord, side, "explosive", t.explosive);
-    if (!InRange(t.memberCount, 0, kSideMembers)) return RefuseRecord(kRecord, side, "memberCount", t.memberCount);
+    if (!FieldInRange(t.explosive, -1, kExplosiveDefs - 1)) return RefuseRecord(kRecord, side, "explosive", t.explosive);
+    if (!FieldInRange(t.memberCount, 0, kSideMembers)) return RefuseRecord(kRecord, side, "memberCount", t.memberCount);
     for (int32_t i = 0; i < t.memberCount; ++i)
-        if (!InRange(t.members[i].soldier, 0, kSlots - 1))
+        if (!FieldInRange(t.members[i].soldier, 0, kSlots - 1))
             return RefuseRecord(kRecord, side, "member soldier", t.members[i].soldier);
     // Readers stop at the first free entry: a door listed after one would be
     // lost to some of them.
     bool free = false;
     for (int32_t door : t.lockedDoors) {
-        if (door != -1 && !InRange(door, 0, kMapCellCount - 1)) return RefuseRecord(kRecord, side, "locked door", door);
+        if (door != -1 && !FieldInRange(door, 0, kMapCellCount - 1)) return RefuseRecord(kRecord, side, "locked door", door);
         if (door != -1 && free) return RefuseRecord(kRecord, side, "locked door after a free entry", door);
         free = free || door == -1;
     }

@@ -6,7 +6,7 @@
 #include "records/options_block.h"
 #include "records/team.h"
 #include "rules/equipment.h"
-#include "sound/sound.h"
+#include "sound/ambient.h"
 
 namespace {
 
@@ -23,15 +23,6 @@ constexpr Footsteps kFootsteps[15] = {
     {{664, 665}, {694, 695}, 638}, {{666, 667}, {696, 697}, 639}, {{668, 669}, {698, 699}, 640},
     {{670, 671}, {700, 701}, 641}, {{660, 661}, {690, 691}, 637}, {{662, 663}, {692, 693}, -1},
 };
-
-bool EffectsOn() { return GameOptions.soundEffects != 0; }
-
-// Starts a sound and, when it started, sets its volume. Without a sound
-// engine (the builder, a machine without a device) nothing starts.
-void Start(int16_t sound, int32_t priority, int32_t volume) {
-    const int32_t handle = CS_PlaySound(sound, priority, 1);
-    if (handle > 0) CS_SetSoundVolume(handle, volume);
-}
 
 // In a network game the machine of the player whose side acts plays it.
 bool AnotherPlayerActs() {
@@ -83,34 +74,34 @@ int16_t VehicleSoundNumber(int16_t code) {
 }
 
 int16_t PlayItemSound(int16_t def, int16_t category, int16_t event) {
-    if (!EffectsOn()) return 1;
+    if (!EffectSoundsOn()) return 1;
     const int16_t sound = ItemSoundNumber(def, category, event);
     if (sound < 0) return -1;
-    Start(sound, 1, GameOptions.effectsVolume);
+    StartEffectSound(sound, 1, GameOptions.effectsVolume);
     return 1;
 }
 
 int16_t PlayCharacterEventSound(int16_t groundType, int16_t foot, int16_t gait) {
-    if (!EffectsOn()) return 0;
+    if (!EffectSoundsOn()) return 0;
     const int16_t sound = FootstepSoundNumber(groundType, foot, gait);
     if (sound < 0) return 0;
-    Start(sound, 6, int32_t(0.6 * double(GameOptions.effectsVolume)));
+    StartEffectSound(sound, 6, int32_t(0.6 * double(GameOptions.effectsVolume)));
     return 1;
 }
 
 int16_t PlayPlayerSideSound(int16_t code) {
     if (AnotherPlayerActs()) return 1;
     // Vehicle sounds are effect sounds: the switch silences them too.
-    if (!EffectsOn()) return 0;
+    if (!EffectSoundsOn()) return 0;
     const int16_t sound = VehicleSoundNumber(code);
     if (sound < 0) return 0;
-    Start(sound, 6, GameOptions.effectsVolume);
+    StartEffectSound(sound, 6, GameOptions.effectsVolume);
     return 1;
 }
 
 int16_t PlayUiSound(int16_t sound) {
     if (AnotherPlayerActs()) return 1;
-    if (!EffectsOn()) return 0;
-    Start(sound, 6, GameOptions.effectsVolume);
+    if (!EffectSoundsOn()) return 0;
+    StartEffectSound(sound, 6, GameOptions.effectsVolume);
     return 1;
 }

@@ -17,7 +17,6 @@ AmbientChannel g_channels[kAmbientChannels];
 int32_t g_colourCounts[256];
 int32_t g_lastHour = -1;
 
-bool EffectsOn() { return GameOptions.soundEffects != 0; }
 bool WeatherOn() { return GameOptions.toggle8 != 0; }
 bool ValidChannel(int32_t c) { return c >= 0 && c < kAmbientChannels; }
 bool Plays(const AmbientChannel& ch) { return ch.handle > 0 && !CS_IsSoundDone(ch.handle); }
@@ -57,7 +56,7 @@ void StopAmbientChannel(int32_t channel) {
 }
 
 int32_t SetAmbientChannel(int32_t channel, int32_t soundId, int32_t repeat) {
-    if (!EffectsOn() || !ValidChannel(channel)) return 0;
+    if (!EffectSoundsOn() || !ValidChannel(channel)) return 0;
     AmbientChannel& ch = g_channels[channel];
     ch.soundId = int16_t(soundId);
     ch.repeat = int16_t(repeat);
@@ -66,10 +65,17 @@ int32_t SetAmbientChannel(int32_t channel, int32_t soundId, int32_t repeat) {
     return 1;
 }
 
+bool EffectSoundsOn() { return GameOptions.soundEffects != 0; }
+
+int32_t StartEffectSound(int16_t sound, int32_t priority, int32_t volume) {
+    const int32_t handle = CS_PlaySound(sound, priority, 1);
+    if (handle > 0) CS_SetSoundVolume(handle, volume);
+    return handle > 0 ? handle : 0;
+}
+
 int16_t PlayEffectSound(int16_t sound) {
-    if (!EffectsOn()) return 0;
-    const int32_t handle = CS_PlaySound(sound, 3, 1);
-    if (handle > 0) CS_SetSoundVolume(handle, GameOptions.effectsVolume);
+    if (!EffectSoundsOn()) return 0;
+    StartEffectSound(sound, 3, GameOptions.effectsVolume);
     return 1;
 }
 
@@ -87,7 +93,7 @@ void InitAmbientSound() {
 }
 
 int32_t StartAmbientChannel(int32_t channel) {
-    if (!EffectsOn() || !ValidChannel(channel)) return 0;
+    if (!EffectSoundsOn() || !ValidChannel(channel)) return 0;
     AmbientChannel& ch = g_channels[channel];
     if (CS_IsSoundDone(ch.handle)) ch.handle = CS_PlaySound(ch.soundId, ch.priority, ch.repeat);
     if (Plays(ch)) CS_SetSoundVolume(ch.handle, ch.volume);
@@ -95,7 +101,7 @@ int32_t StartAmbientChannel(int32_t channel) {
 }
 
 int32_t SetAmbientChannelVolume(int32_t channel, int32_t volume) {
-    if (!EffectsOn() || !ValidChannel(channel)) return 0;
+    if (!EffectSoundsOn() || !ValidChannel(channel)) return 0;
     AmbientChannel& ch = g_channels[channel];
     ch.volume = int16_t(volume);
     if (Plays(ch)) CS_SetSoundVolume(ch.handle, volume);
@@ -144,7 +150,7 @@ int32_t CountViewColours(const SoundPortPixels& port, const SoundRect& rect) {
 }
 
 void UpdateAmbientVolumes() {
-    if (!EffectsOn()) return;
+    if (!EffectSoundsOn()) return;
     if (SoundHooks.GetZoomScale() != 1) return;
     SoundRect box;
     if (!SoundHooks.ComputeMinimapViewBox(&box)) return;

@@ -26,6 +26,12 @@ void PlayLightningSound();
 void PlaySupportCallSound();
 void PlayStormSound();
 void PlayAmbientChannel8();
+// Whether the options switch the effect sounds on.
+bool EffectSoundsOn();
+// Starts a bank sound once at a priority and, when it started, sets its
+// volume; its handle, or 0 when nothing started (no sound engine, as in the
+// builder, or no free channel). Reads no switch: the callers do.
+int32_t StartEffectSound(int16_t sound, int32_t priority, int32_t volume);
 // An effect sound by bank number at the effects volume (priority 3); 0 with
 // the effects off, else 1. Without a sound engine (the builder) nothing
 // starts.

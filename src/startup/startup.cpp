@@ -17,7 +17,7 @@
 #include "display/hotzone_dialogs.h"
 #include "display/install.h"
 #include "platform/platform.h"
-#include "sound/core_install.h"
+#include "sound/install.h"
 #include "sound/sound.h"
 #include "sprite/cursor.h"
 #include "sprite/install.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "action_fixture.h"
+#include "frame_capture.h"
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
 #include "combat/blast.h"
@@ -65,10 +66,6 @@
 using namespace combattest;
 
 namespace {
-
-std::vector<uint8_t> PortPixels(const Port* p) {
-    return std::vector<uint8_t>(p->pixels, p->pixels + size_t(p->pitch) * size_t(p->rows));
-}
 
 EquipDef& SceneDef(int16_t category, int16_t index) { return *const_cast<EquipDef*>(EquipDefAt(category, index)); }
 
@@ -275,38 +272,22 @@ TEST_F(CombatScenes, ScreenShotAGrenadeNextToTheHouse) {
 // A soldier part-way through his fall: the frame is drawn over the map on
 // his cell and nowhere else, and comes off again.
 TEST_F(CombatScenes, ScreenShotASoldierFalling) {
-    static std::vector<uint8_t> midFall;
-    static int16_t box[4];
-    static bool display;
-    static int frames;
-    static std::vector<uint8_t> rgb;
-    static int rgbW, rgbH;
-    rgb.clear();
-    midFall.clear();
-    frames = 0;
-    display = !shotDir_.empty();
+    const bool display = !shotDir_.empty();
     Seen(1, 60, 49, 3, 1, true);
     const std::vector<uint8_t> before = Picture("combat_fall_before.png");
     g_MsnChar[1].damage = 100;
-    AnimViewHooks.CopyPanelOver = [](int16_t x, int16_t y, int16_t w, int16_t h) {
-        if (++frames != 1) return;
-        box[0] = x, box[1] = y, box[2] = w, box[3] = h;
-        midFall = PortPixels(MapPort());
-        if (display) {
-            BlitView();
-            plat::ReadWindowRGB(&rgb, &rgbW, &rgbH);
-        }
-    };
+    CaptureFrame(1, display);
     AnimateFall(1);
     NoBoxes();
-    ASSERT_GE(frames, 1);
-    ASSERT_FALSE(midFall.empty());
+    const FrameCapture& mid = g_frameCapture;
+    ASSERT_GE(mid.frames, 1);
+    ASSERT_FALSE(mid.pixels.empty());
     if (display) {
         const std::string path = shotDir_ + "/combat_fall_mid.png";
-        EXPECT_TRUE(testsupport::WriteCheckedShot(path, rgb, rgbW, rgbH));
-        std::printf("screen shot %s: %d x %d\n", path.c_str(), rgbW, rgbH);
+        EXPECT_TRUE(testsupport::WriteCheckedShot(path, mid.rgb, mid.rgbW, mid.rgbH));
+        std::printf("screen shot %s: %d x %d\n", path.c_str(), mid.rgbW, mid.rgbH);
     }
-    const Change c = Compare(before, midFall, Pitch());
+    const Change c = Compare(before, mid.pixels, Pitch());
     EXPECT_GT(c.count, 20);
     int32_t fx = 0, fy = 0;
     CellBox(60, 49, 0, &fx, &fy);
@@ -320,33 +301,26 @@ TEST_F(CombatScenes, ScreenShotASoldierFalling) {
 // A frame the animation draws over the map has the size the map draws its
 // soldiers at: the whole sprite at full zoom, half of it at zoom 2.
 TEST_F(CombatScenes, AnimationFramesAreDrawnAtTheMapsZoom) {
-    static std::vector<uint8_t> first;
-    static int16_t box[4];
     for (int16_t zoom : {1, 2}) {
         SCOPED_TRACE("zoom " + std::to_string(zoom));
-        first.clear();
         SetZoomScale(zoom);
         CentreViewOnCell(60, 46, 0);
         FlipView();
         Seen(1, 60, 49, 3, 1, true);
         g_MsnChar[1].damage = 0;
         const std::vector<uint8_t> before = Picture("combat_zoom_before.png");
-        AnimViewHooks.CopyPanelOver = [](int16_t x, int16_t y, int16_t w, int16_t h) {
-            if (!first.empty()) return;
-            box[0] = x, box[1] = y, box[2] = w, box[3] = h;
-            first = PortPixels(MapPort());
-        };
+        CaptureFrame(1, false);
         g_MsnChar[1].damage = 100;
         AnimateFall(1);
-        AnimViewHooks.CopyPanelOver = AnimViewHookTable{}.CopyPanelOver;
-        ASSERT_FALSE(first.empty());
+        const FrameCapture& first = g_frameCapture;
+        ASSERT_FALSE(first.pixels.empty());
         // The frame's size at this zoom, and what its drawing changed.
-        const Change c = Compare(before, first, Pitch());
+        const Change c = Compare(before, first.pixels, Pitch());
         const int width = c.right - c.left + 1, height = c.bottom - c.top + 1;
-        EXPECT_GE(width, box[2] * 3 / 4);
-        EXPECT_LE(width, box[2] + 2);
-        EXPECT_GE(height, box[3] * 3 / 4);
-        EXPECT_LE(height, box[3] + 2);
+        EXPECT_GE(width, first.w * 3 / 4);
+        EXPECT_LE(width, first.w + 2);
+        EXPECT_GE(height, first.h * 3 / 4);
+        EXPECT_LE(height, first.h + 2);
     }
 }
 

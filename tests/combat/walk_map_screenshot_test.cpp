@@ -14,6 +14,7 @@
 #include "anim/anim.h"
 #include "combat/anim_slots.h"
 #include "combat_fixture.h"
+#include "frame_capture.h"
 #include "core/core.h"
 #include "core/dataroot.h"
 #include "core/files.h"
@@ -45,23 +46,10 @@ using namespace combattest;
 
 namespace {
 
-struct Capture {
-    int frames = 0;
-    int16_t x = 0, y = 0, w = 0, h = 0;
-    std::vector<uint8_t> pixels;
-    std::vector<uint8_t> rgb;
-    int rgbW = 0, rgbH = 0;
-    bool display = false;
-};
-Capture g_capture;
 std::vector<int32_t> g_steps;   // the footstep sounds started
 void TakeFootsteps() {
     for (const testsupport::StartedSound& s : testsupport::TakeStartedSounds())
         if (s.priority == 6) g_steps.push_back(s.id);
-}
-
-std::vector<uint8_t> PortPixels(const Port* p) {
-    return std::vector<uint8_t>(p->pixels, p->pixels + size_t(p->pitch) * size_t(p->rows));
 }
 
 class WalkMapScreenShot : public CombatTest {
@@ -75,7 +63,6 @@ protected:
         plat::UseFakeClock(true, 5000);
         testsupport::AdvanceClockEachPass(1);
         g_AnimPacing = 100;
-        g_capture = Capture{};
         g_steps.clear();
     }
     void TearDown() override {
@@ -124,17 +111,8 @@ TEST_F(WalkMapScreenShot, ASoldierMidWalkOnHisCells) {
     RedrawView();
     const std::vector<uint8_t> before = PortPixels(MapPort());
 
-    g_capture.display = !shotDir_.empty();
-    AnimViewHooks.CopyPanelOver = [](int16_t x, int16_t y, int16_t w, int16_t h) {
-        // The fourth frame, drawn and not yet erased.
-        if (++g_capture.frames != 4) return;
-        g_capture.x = x, g_capture.y = y, g_capture.w = w, g_capture.h = h;
-        g_capture.pixels = PortPixels(MapPort());
-        if (g_capture.display) {
-            BlitView();
-            plat::ReadWindowRGB(&g_capture.rgb, &g_capture.rgbW, &g_capture.rgbH);
-        }
-    };
+    // The fourth frame, drawn and not yet erased.
+    CaptureFrame(4, !shotDir_.empty());
     // Footsteps are the sounds started at their priority (6), taken from
     // the engine at every frame so that its channels never run out.
     ASSERT_TRUE(testsupport::StartWatchedSoundEngine());
@@ -150,15 +128,16 @@ TEST_F(WalkMapScreenShot, ASoldierMidWalkOnHisCells) {
     TakeFootsteps();
     for (const auto& b : plat::MessageBoxLog()) ADD_FAILURE() << b.caption << ": " << b.text;
 
-    ASSERT_GE(g_capture.frames, 4);
-    ASSERT_FALSE(g_capture.pixels.empty());
+    const FrameCapture& shot = g_frameCapture;
+    ASSERT_GE(shot.frames, 4);
+    ASSERT_FALSE(shot.pixels.empty());
     // The frame stands between his two cells' screen points.
     int32_t ax = 0, ay = 0, bx = 0, by = 0;
     CellToView(52, 43, 0, &ax, &ay);
     CellToView(53, 43, 0, &bx, &by);
     // The cell point is the tile box's corner; its centre is (+64, +32). His
     // feet (the frame's bottom middle) lie on the way between the centres.
-    const int32_t feetX = g_capture.x + g_capture.w / 2, feetY = g_capture.y + g_capture.h;
+    const int32_t feetX = shot.x + shot.w / 2, feetY = shot.y + shot.h;
     EXPECT_GE(feetX, ax + 64);
     EXPECT_LE(feetX, bx + 64);
     EXPECT_GE(feetY, ay + 32 - 8);
@@ -173,9 +152,9 @@ TEST_F(WalkMapScreenShot, ASoldierMidWalkOnHisCells) {
     for (int y = 0; y < port->rows; ++y)
         for (int x = 0; x < port->pitch; ++x) {
             const size_t i = size_t(y) * size_t(port->pitch) + size_t(x);
-            if (g_capture.pixels[i] == before[i]) continue;
-            const bool in = x >= g_capture.x - 8 && x < g_capture.x + g_capture.w + 8 && y >= g_capture.y - 8 &&
-                            y < g_capture.y + g_capture.h + 8;
+            if (shot.pixels[i] == before[i]) continue;
+            const bool in = x >= shot.x - 8 && x < shot.x + shot.w + 8 && y >= shot.y - 8 &&
+                            y < shot.y + shot.h + 8;
             (in ? inside : outside)++;
         }
     EXPECT_GT(inside, 20);
@@ -195,10 +174,10 @@ TEST_F(WalkMapScreenShot, ASoldierMidWalkOnHisCells) {
     }
 
     if (shotDir_.empty()) GTEST_SKIP() << "set KEZ_SHOT_DIR and run with a display to write the picture";
-    ASSERT_FALSE(g_capture.rgb.empty());
+    ASSERT_FALSE(shot.rgb.empty());
     const std::string path = shotDir_ + "/combat_walk_mid_step.png";
-    ASSERT_TRUE(testsupport::WriteCheckedShot(path, g_capture.rgb, g_capture.rgbW, g_capture.rgbH));
-    std::printf("screen shot %s: %d x %d\n", path.c_str(), g_capture.rgbW, g_capture.rgbH);
+    ASSERT_TRUE(testsupport::WriteCheckedShot(path, shot.rgb, shot.rgbW, shot.rgbH));
+    std::printf("screen shot %s: %d x %d\n", path.c_str(), shot.rgbW, shot.rgbH);
 }
 
 }  // namespace

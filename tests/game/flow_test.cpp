@@ -20,6 +20,7 @@
 #include "game/gameflow.h"
 #include "game/mission.h"
 #include "core/hooks.h"
+#include "net/install.h"
 #include "net/net.h"
 #include "records/item_codec.h"
 #include "records/items.h"
@@ -416,9 +417,11 @@ TEST_F(FlowTest, AJoinerWithoutTheSeedGoesBackToTheFrontEnd) {
             g_NetOwnSlot = 1;
             g_NetGameState.netGame = g_NetGameState.netMission = 1;
             g_MissionText.startCounts[0] = g_MissionText.startCounts[1] = 4;
-            RulesHooks.NetBroadcastSeed = [] { return int16_t(1); };   // a joiner sends none
-            RulesHooks.NetBarrier = [] {};                              // the host came to it
-            RulesHooks.NetSeedArrived = [] { return int16_t(NetCheckSeedReceived() ? 1 : 0); };
+            // The network's own answers for a joiner, which sends no seed
+            // and waits for one; only the host's arrival at the barrier is
+            // the test's, as no host runs.
+            InstallNetInto(RulesHooks);
+            RulesHooks.NetBarrier = [] {};
             g_ShellState = 2;
             g_GameMode = g_SavedGameMode = kModeNetwork;
             GameShellPass();

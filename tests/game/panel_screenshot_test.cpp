@@ -411,15 +411,17 @@ TEST_F(OverTheView, TheExchangeGivesTheViewAndThePanelBack) {
     static std::string during;
     frames = 0;
     during.clear();
-    ExchangeHooks.Step = [] {
+    // The player clicks Done on the exchange's fifth pass.
+    player.watch = [](int) {
+        if (!Man2ManCurrent().open) return;
         if (++frames == 5) {
             during = g_MenuTable[1].name;
             testsupport::ClickExchangeDone();
         }
-        return frames > 200 ? int16_t(0) : Man2Man_Step();
     };
     g_TeamTable[0].action = ACTION_ITEM;
     ExecuteAction();
+    player.watch = nullptr;
     EXPECT_GE(frames, 5);
     EXPECT_LT(frames, 200) << "Done closed the screen";
     EXPECT_NE(during, panelMenus_) << "the exchange's own menus while it ran";

@@ -1867,7 +1867,7 @@ TEST_F(GameHooks, TheLitFireFieldIsTheFireTheNextShotGives) {
     c.ap = 40;
     c.damage = 0;
     c.mayAct = 1;
-    const auto hold = [&c](int16_t def) {
+    const auto hold = [&](int16_t def) {
         for (auto& loc : c.mesh)
             for (auto& col : loc)
                 for (int16_t& cell : col) cell = -1;

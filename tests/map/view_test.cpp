@@ -15,6 +15,8 @@
 #include "map_fixture.h"
 #include "menu/menu.h"
 #include "platform/platform.h"
+#include "records/options_block.h"
+#include "sound_watch.h"
 #include "sprite/save_list.h"
 
 namespace {
@@ -543,15 +545,17 @@ TEST_F(ViewTest, MineBitsAndSpareFlag) {
 }
 
 TEST_F(ViewTest, PendingGlassSoundPlaysOnce) {
-    static int played = 0;
-    played = 0;
-    MapHooks.PlayEffectSound = [](int16_t s) { played = s; };
+    GameOptions.soundEffects = 1;
+    GameOptions.effectsVolume = 70;
+    ASSERT_TRUE(testsupport::StartWatchedSoundEngine());
     PlayPendingTileSound();
-    EXPECT_EQ(played, 0);
+    EXPECT_EQ(testsupport::TakeStartedSoundsText(), "");
     g_PendingGlassSound = 1;
     PlayPendingTileSound();
-    EXPECT_EQ(played, 703);
+    EXPECT_EQ(testsupport::TakeStartedSoundsText(), "703,3,1@70");
     EXPECT_EQ(g_PendingGlassSound, 0);
+    PlayPendingTileSound();
+    EXPECT_EQ(testsupport::TakeStartedSoundsText(), "");
 }
 
 }  // namespace

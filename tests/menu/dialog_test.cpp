@@ -8,7 +8,12 @@
 #include "interact_fixture.h"
 #include "menu/game_dialog.h"
 #include "records/game_state.h"
+#include "records/soldier.h"
 #include "records/team.h"
+#include "rules/equipment.h"
+#include "rules/install.h"
+#include "rules/item_rules.h"
+#include "rules/mesh.h"
 
 namespace {
 
@@ -43,19 +48,42 @@ void PlayPass() {
     if (step % 4 == 2) plat::InjectMouseButton(1, false, at.x, at.y, 1);
 }
 
+// The items the dialog lists, as the rules keep them: definitions with a
+// name and a mesh footprint (an item without one is not listed), four lying
+// on the soldier's cell and one he carries.
 struct Item {
-    int16_t category, definition, area;
+    int16_t category, definition, width, height;
     const char* name;
 };
-const Item kGround[] = {{1, 10, 1, "Rifle"}, {4, 11, 1, "Clip"}, {5, 12, 0, "Flat"}, {5, 13, 2, "Kit"}};
-const Item kCarried[] = {{3, 20, 1, "Knife"}};
+const Item kGround[] = {{kCatFirearms, 10, 1, 1, "Rifle"},
+                        {kCatAmmo, 11, 1, 1, "Clip"},
+                        {kCatEquipment, 12, 0, 1, "Flat"},
+                        {kCatEquipment, 13, 2, 1, "Kit"}};
+const Item kCarried[] = {{kCatMelee, 20, 1, 1, "Knife"}};
+constexpr int16_t kSoldier = 3, kCellX = 5, kCellY = 6;
 
-bool Fill(const Item* table, int16_t n, GameDialogItem* out) {
-    out->category = table[n].category;
-    out->definition = table[n].definition;
-    out->area = table[n].area;
-    std::snprintf(out->name, sizeof out->name, "%s", table[n].name);
-    return true;
+void Define(const Item& i) {
+    if (EquipDefCount(i.category) <= i.definition) SetEquipDefCountForTests(i.category, int16_t(i.definition + 1));
+    EquipDef& d = *const_cast<EquipDef*>(EquipDefAt(i.category, i.definition));
+    std::snprintf(d.name, sizeof d.name, "%s", i.name);
+    d.W = i.width;
+    d.H = i.height;
+}
+
+void LayOutItems() {
+    MsnChar& c = g_MsnChar[kSoldier];
+    c.cell[0] = kCellX, c.cell[1] = kCellY, c.cell[2] = 0;
+    for (auto& location : c.mesh)
+        for (auto& column : location)
+            for (int16_t& cell : column) cell = -1;
+    for (const Item& i : kGround) {
+        Define(i);
+        ASSERT_GE(DropItemIntoCanister(i.category, i.definition, kCellX, kCellY, 0), 0) << i.name;
+    }
+    for (const Item& i : kCarried) {
+        Define(i);
+        ASSERT_EQ(GiveItemToChar(kSoldier, i.category, i.definition, 0), 1) << i.name;
+    }
 }
 
 class MenuDialogTest : public InteractTest {
@@ -89,14 +117,10 @@ protected:
         GameDialogHooks.NetReceivePacket = PlayPass;
         // The side whose selected soldier the dialog lists.
         CurrentSide = kSide;
-        GameDialogHooks.GroundItemCount = [](int16_t) { return int16_t(std::size(kGround)); };
-        GameDialogHooks.GroundItem = [](int16_t, int16_t n, GameDialogItem* out) {
-            return n >= 0 && n < int16_t(std::size(kGround)) && Fill(kGround, n, out);
-        };
-        GameDialogHooks.CarriedItemCount = [](int16_t) { return int16_t(std::size(kCarried)); };
-        GameDialogHooks.CarriedItem = [](int16_t, int16_t n, GameDialogItem* out) {
-            return n >= 1 && n <= int16_t(std::size(kCarried)) && Fill(kCarried, int16_t(n - 1), out);
-        };
+        // What lies on the soldier's cell and what he carries, through the
+        // rules' own answers.
+        InstallRulesInto(GameDialogHooks);
+        LayOutItems();
         GameDialogHooks.RunWeaponsEncyclopedia = [](int16_t d, int16_t c) {
             ++g_player->encyclopedia;
             g_player->lastDefinition = d;

@@ -493,6 +493,55 @@ TEST_F(PlatformTest, APaletteChangeInSeveralRunsReachesEveryRowThatShowsThem) {
     }
 }
 
+// A colour cycle turns the same entries tick after tick: over a still
+// picture each turn brings the same part to the window, and once the
+// picture changes under it (the cycled colour drawn elsewhere, or gone),
+// the next turn brings the part that shows the colour now.
+TEST_F(PlatformTest, AColourCycleFollowsThePictureChangingUnderIt) {
+    plat::UseFakeClock(true, 1000);
+    std::vector<uint8_t> ground(640 * 480, 170);
+    plat::PresentRect(plat::IndexedImage{ground.data(), 640, 480, 640}, 0, 0, 0, 0, 640, 480);
+    plat::RGB colours[256];
+    plat::GetPalette(colours);
+    // Turns entries 136 and 137 once and returns the part that changed.
+    auto turn = [&colours](int* left, int* top, int* right, int* bottom) {
+        std::swap(colours[136], colours[137]);
+        plat::SetPalette(0, 256, colours);
+        const bool changed = plat::WindowChangedArea(left, top, right, bottom);
+        plat::FlushPresent();
+        return changed;
+    };
+    colours[136] = plat::RGB{200, 0, 0};
+    colours[137] = plat::RGB{0, 200, 0};
+    plat::SetPalette(0, 256, colours);
+    std::vector<uint8_t> spot(8 * 8, 136);
+    plat::PresentRect(plat::IndexedImage{spot.data(), 8, 8, 8}, 0, 0, 320, 100, 8, 8);
+    plat::FlushPresent();
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(turn(&left, &top, &right, &bottom));
+        EXPECT_EQ(top, 100);
+        EXPECT_EQ(bottom, 108);
+        EXPECT_EQ(left, 320);
+        EXPECT_EQ(right, 336);
+    }
+    // The spot moves down: the old place is ground again.
+    std::vector<uint8_t> plain(8 * 8, 170);
+    plat::PresentRect(plat::IndexedImage{plain.data(), 8, 8, 8}, 0, 0, 320, 100, 8, 8);
+    plat::PresentRect(plat::IndexedImage{spot.data(), 8, 8, 8}, 0, 0, 64, 400, 8, 8);
+    plat::FlushPresent();
+    ASSERT_TRUE(turn(&left, &top, &right, &bottom));
+    EXPECT_EQ(top, 400);
+    EXPECT_EQ(bottom, 408);
+    EXPECT_EQ(left, 64);
+    EXPECT_EQ(right, 80);
+    // The spot goes: the turn changes nothing on the window.
+    plat::PresentRect(plat::IndexedImage{plain.data(), 8, 8, 8}, 0, 0, 64, 400, 8, 8);
+    plat::FlushPresent();
+    EXPECT_FALSE(turn(&left, &top, &right, &bottom));
+}
+
 // A loop that draws without pumping or waiting is still seen, once a
 // display refresh.
 TEST_F(PlatformTest, DrawingWithoutPumpingIsShownOnceARefresh) {

@@ -45,7 +45,11 @@ void SayAndEnd(int sig) {
 
 // Waits for messages as every loop of the programs does, a minute at a time,
 // while another process (here a thread of this one) sends the signal.
+// The signal's own action is put back first: a run started in the
+// background or under nohup ignores SIGINT or SIGHUP from the start, which
+// the program rightly keeps, and the wait would never end.
 [[noreturn]] void WaitInTheQueue() {
+    signal(g_sig, SIG_DFL);
     plat::InstallTerminationSignals(SayAndEnd);
     std::thread([] { kill(getpid(), g_sig); }).detach();
     for (;;) {

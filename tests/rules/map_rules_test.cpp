@@ -38,9 +38,8 @@ protected:
         MissionRulesTest::SetUp();
         g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
         testsupport::ClearSight();
-        RulesHooks.sightMatrix = testsupport::FakeSightMatrix();
+        rulestest::UseFakeSightMatrix();
         g_GameMode = 1;
-        RulesHooks.ModifyCharAnim = [](int16_t n) { Record("ModifyCharAnim:" + std::to_string(n)); };
         RulesHooks.RefreshSightMatrix = [] { Record("RefreshSightMatrix"); };
         RulesHooks.PostCharacterEvent = [](AIEvent e) {
             Record("Event:" + std::to_string(e.priority) + "," + std::to_string(e.state) + "," +

@@ -24,6 +24,7 @@
 #include "rules/transfers.h"
 #include "rules/victory.h"
 #include "minimap_port.h"
+#include "rules_fixture.h"
 #include "soldier_data_fixture.h"
 #include "sample_root.h"
 
@@ -72,7 +73,7 @@ protected:
             Record("Dialog:" + std::string(text) + ":" + std::to_string(type));
             return MissionWorld::answer;
         };
-        RulesHooks.ModifyCharAnim = [](int16_t n) { Record("ModifyCharAnim:" + std::to_string(n)); };
+        rulestest::RecordAnimationRestarts();
         RulesHooks.KillSoldier = [](int16_t n) {
             Record("KillSoldier:" + std::to_string(n));
             g_MsnChar[n].damage = 100;

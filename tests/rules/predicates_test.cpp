@@ -12,6 +12,7 @@
 #include "records/packed_cell.h"
 #include "rules/rules.h"
 #include "minimap_port.h"
+#include "rules_fixture.h"
 #include "soldier_data_fixture.h"
 
 namespace {
@@ -24,7 +25,7 @@ class PredicatesTest : public SoldierDataTest {
 protected:
     void SetUp() override {
         SoldierDataTest::SetUp();
-        RulesHooks.sightMatrix = testsupport::FakeSightMatrix();
+        rulestest::UseFakeSightMatrix();
     }
     void TearDown() override {
         g_TileDefinitions[0][1] = TileDefinition{};
@@ -354,7 +355,7 @@ TEST_F(PredicatesTest, SideSightingsForAPassAnswerAsEachSoldiersOwn) {
                 EXPECT_EQ(cell->flags, singleFlags);
             }
         }
-        RulesHooks.sightMatrix = testsupport::FakeSightMatrix();
+        rulestest::UseFakeSightMatrix();
         if (HasFailure()) return;
     }
     for (int16_t slot : {-1, 40, 1000}) EXPECT_EQ(RedrawSoldierVisibilitySeen(slot, true, 0), -1);

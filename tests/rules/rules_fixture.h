@@ -13,15 +13,23 @@
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/rules_hooks.h"
+#include "sight_fake.h"
 #include "support/test_support.h"
 
 namespace rulestest {
+
+// Combat is not linked here: its animation restarts are recorded as
+// "ModifyCharAnim:<slot>", and its sight matrix is the settable one.
+inline void RecordAnimationRestarts() {
+    RulesHooks.ModifyCharAnim = [](int16_t n) { testsupport::Record("ModifyCharAnim:" + std::to_string(n)); };
+}
+inline void UseFakeSightMatrix() { RulesHooks.sightMatrix = testsupport::FakeSightMatrix(); }
 
 class MissionRulesTest : public testsupport::FreshTest {
 protected:
     void SetUp() override {
         FreshTest::SetUp();
-        RulesHooks.ModifyCharAnim = [](int16_t n) { testsupport::Record("ModifyCharAnim:" + std::to_string(n)); };
+        RecordAnimationRestarts();
         testsupport::SeedRandom(1);
     }
 };

@@ -1,13 +1,19 @@
 // Ambient environment sound over a real engine on the manual mixer: the
-// minimap's port and view box and the zoom are faked through the sound
-// hooks with a painted port; what plays is read back from the engine and the
-// rendered samples.
+// minimap's port and view box are faked through the sound hooks with a
+// painted port, the zoom, weather and hour are the map engine's and the
+// mission's own; what plays is read back from the engine and the rendered
+// samples.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "sound/ambient.h"
 #include "records/options_block.h"
+#include "map/install.h"
+#include "map/view.h"
+#include "records/mission.h"
+#include "rules/install.h"
+#include "rules/mission.h"
 #include "sound/hooks.h"
 #include "sound_support.h"
 
@@ -21,9 +27,6 @@ constexpr int32_t kPortH = 48;
 
 std::vector<uint8_t> g_port;
 SoundRect g_box;
-int32_t g_zoom = 1;
-int32_t g_weatherKind = 0;
-int32_t g_hour = 10;
 bool g_portRefused = false;
 
 // Paints count pixels of colour inside the view box, row by row from where
@@ -42,14 +45,17 @@ protected:
         g_port.assign(size_t(kPortW * kPortH), 0);
         g_box = {8, 4, 28, 24};   // 20 x 20 cells in view
         g_paintAt = 0;
-        g_zoom = 1;
-        g_weatherKind = 0;
-        g_hour = 10;
+        // The zoom is the map engine's, the weather and the hour the
+        // mission's, read through their own answers to the sound's table.
+        InstallMapInto(SoundHooks);
+        InstallRulesInto(SoundHooks);
+        SetZoomScale(1);
+        g_MissionRecord.weather = 0;
+        SetTimeOfDay(10, 1);
         GameOptions.soundEffects = 1;
         GameOptions.effectsVolume = 80;
         GameOptions.toggle8 = 1;
         g_portRefused = false;
-        SoundHooks.GetZoomScale = [] { return g_zoom; };
         SoundHooks.ComputeMinimapViewBox = [](SoundRect* box) {
             *box = g_box;
             return int32_t(1);
@@ -59,8 +65,6 @@ protected:
             if (!g_portRefused) p = {g_port.data(), kPortW, kPortH, kPortW};
             return p;
         };
-        SoundHooks.GetWeatherKind = [] { return g_weatherKind; };
-        SoundHooks.GetMissionHour = [] { return g_hour; };
         // Every ambient sound id exists: 702 short sounds.
         WriteBank(PatternSounds(702, kFrames));
         ASSERT_EQ(Init(), 1);
@@ -189,7 +193,7 @@ TEST_F(AmbientTest, AtAnotherZoomTheLoopsKeepTheirVolumes) {
     Paint(167, 30);
     UpdateAmbientVolumes();
     const int32_t handle = GetAmbientChannel(1)->handle;
-    g_zoom = 2;
+    SetZoomScale(2);
     std::fill(g_port.begin(), g_port.end(), 0);
     UpdateAmbientVolumes();
     EXPECT_EQ(GetAmbientChannel(1)->volume, 30);
@@ -218,7 +222,7 @@ class WeatherTest : public AmbientTest, public ::testing::WithParamInterface<Wea
 TEST_P(WeatherTest, OnlyRainStartsTheWeatherLoop) {
     const WeatherCase w = GetParam();
     GameOptions.toggle8 = w.flag;
-    g_weatherKind = w.kind;
+    g_MissionRecord.weather = int16_t(w.kind);
     InitAmbientSound();
     UpdateWeatherSound(1);
     EXPECT_EQ(Plays(0), w.loop) << w.kind << " flag " << w.flag;
@@ -230,14 +234,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WeatherTest,
                                            WeatherCase{2, 0, false}));
 
 TEST_F(AmbientTest, WithoutForceTheWeatherWaitsForANewHour) {
-    g_weatherKind = 2;
+    g_MissionRecord.weather = 2;
     InitAmbientSound();
     UpdateWeatherSound(0);
     ASSERT_TRUE(Plays(0));
     CS_KillPlayingSound(GetAmbientChannel(0)->handle);
     UpdateWeatherSound(0);   // same hour: nothing
     EXPECT_FALSE(Plays(0));
-    g_hour = 11;
+    SetTimeOfDay(11, 1);
     UpdateWeatherSound(0);
     EXPECT_TRUE(Plays(0));
 }

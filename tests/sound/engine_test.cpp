@@ -10,7 +10,7 @@
 #include "core/crt_rand.h"
 #include "core/hooks.h"
 #include "sound_support.h"
-#include "sound/core_install.h"
+#include "sound/install.h"
 
 namespace {
 

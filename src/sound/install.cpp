@@ -1,4 +1,4 @@
-#include "sound/core_install.h"
+#include "sound/install.h"
 
 #include "core/hooks.h"
 #include "sound/sound.h"
