@@ -158,11 +158,27 @@ void Target_AdjustBitsForMissedShot(int16_t s, Point3 m, Point3* t) {
     case 2: case 6: x += ox; y += oy; break;
     default: y += oy; break;
     }
+    // On a diagonal both offsets are drawn freely, so a wide angle can carry
+    // the point back past the firer: a missed bullet strays to his side at
+    // most, never behind him. Such a point is mirrored through the firer.
+    const int32_t ax = int32_t(t->x) - m.x, ay = int32_t(t->y) - m.y;
+    const auto behind = [&](int32_t px, int32_t py) {
+        return int64_t(px - m.x) * ax + int64_t(py - m.y) * ay < 0;
+    };
+    if (behind(x, y)) {
+        x = 2 * int32_t(m.x) - x;
+        y = 2 * int32_t(m.y) - y;
+    }
     const int32_t xEnd = g_MapBounds.x_max * 3, yEnd = g_MapBounds.y_max * 3;
-    if (x < 0) x = 0;
-    if (x >= xEnd) x = xEnd - 3;
-    if (y < 0) y = 0;
-    if (y >= yEnd) y = yEnd - 3;
+    const auto clamp = [](int32_t& v, int32_t end) {
+        if (v < 0) v = 0;
+        if (v >= end) v = end - 3;
+    };
+    clamp(x, xEnd);
+    clamp(y, yEnd);
+    // At a map edge the clamp can still turn it back: it then flies at its
+    // aim point after all.
+    if (behind(x, y)) return;
     t->x = int16_t(x);
     t->y = int16_t(y);
 }

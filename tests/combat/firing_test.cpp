@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "combat/combat_hooks.h"
 #include "combat/firing.h"
 #include "combat/hit_areas.h"
+#include "combat/weapons.h"
 #include "combat/prim_common.h"
 #include "map/cells.h"
 #include "map/tiles.h"
@@ -222,6 +224,41 @@ TEST_F(FiringTest, DeflectionWidensWithAccuracyBelowZero) {
         ASSERT_EQ(b.size(), 5u);
         EXPECT_EQ(b[0], c.spread);
         EXPECT_EQ(b[2], c.spread);
+    }
+    g_RateStatTable[0] = saved;
+}
+
+// On a diagonal the two offsets are drawn freely: a wide deflection that
+// would carry the point back past the firer is mirrored through him, one
+// that leaves it at his side or ahead is kept as drawn.
+TEST_F(FiringTest, DeflectionNeverTurnsTheShotBack) {
+    Hold(kCatFirearms, 0, kTofSS, 5);
+    const RateStatSection saved = g_RateStatTable[0];
+    g_RateStatTable[0] = RateStatSection{};
+    Def(kCatFirearms, 0).ACC = -40;   // 63 degrees: 33 sub-cells at 17
+    struct Case {
+        const char* name;
+        std::vector<int32_t> script;   // x draw, its sign, y draw, its sign, 0
+        int16_t dx, dy;                // the point moved to, from the firer
+    };
+    const Case cases[] = {
+        {"back past him: mirrored", {29, 0, 29, 1, 0}, -18, -18},
+        {"to his side: kept", {29, 0, 29, 0, 0}, 18, -42},
+        {"back, short of him: kept", {5, 0, 5, 1, 0}, -6, -6},
+        {"ahead: kept", {5, 1, 5, 0, 0}, -18, -18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::SeedRandom(3);
+        testsupport::ScriptRandom(c.script);
+        const Point3 m = SoldierFirePoint(0);
+        Point3 t{int16_t(m.x - 12), int16_t(m.y - 12), m.z};   // north-west
+        Target_AdjustBitsForMissedShot(0, m, &t);
+        ASSERT_EQ(testsupport::RandomBounds().size(), 5u);
+        EXPECT_EQ(testsupport::RandomBounds()[0], 33);
+        EXPECT_EQ(t.x - m.x, c.dx);
+        EXPECT_EQ(t.y - m.y, c.dy);
+        EXPECT_EQ(t.z, m.z);
     }
     g_RateStatTable[0] = saved;
 }
@@ -467,3 +504,52 @@ TEST_F(FiringTest, SupportHitsHaveNoMinimumAndArea6OnlyJams) {
 }
 
 }  // namespace
+
+// A gunner's bursts through the fire order, over many seeds, with a mate two
+// cells away: a missed bullet is moved to the side of its target and may hit
+// a man beside the line of fire, never one behind the gunner. On a diagonal
+// both offsets are drawn freely, and a wide deflection (a weapon of negative
+// accuracy) once carried the point back past the firer.
+TEST_F(FiringTest, BurstsNeverHitTheMateBehindTheGunner) {
+    constexpr int16_t gx = kX0 + 20, gy = kY0 + 10;   // the gunner
+    struct Case {
+        const char* name;
+        int16_t acc;
+        int16_t tx, ty;   // the enemy, from the gunner
+        int16_t mx, my;   // the mate, from the gunner
+        bool mayBeHit;
+        uint32_t seeds;
+    };
+    const Case cases[] = {
+        {"west-north-west, mate behind", 3, -12, -4, 2, 0, false, 60},
+        {"west-north-west, mate beside the line", 3, -12, -4, -2, 0, true, 30},
+        {"north-west, wide deflection, mate behind", -40, -4, -4, 2, 2, false, 80},
+        {"north-west, wide deflection, mate at his side", -40, -4, -4, 2, -2, true, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int hits = 0;
+        for (uint32_t seed = 1; seed <= c.seeds; ++seed) {
+            StartAgain();
+            Soldier(0, gx, gy, 7, 0);
+            Soldier(1, int16_t(gx + c.mx), int16_t(gy + c.my), 7, 0);
+            Soldier(2, int16_t(gx + c.tx), int16_t(gy + c.ty), 3, 1, true);
+            g_TeamTable[0].control = 1;
+            EquipDef& gun = Def(kCatFirearms, 0);
+            gun.ROFLow = gun.ROFHigh = 8;
+            gun.ACC = c.acc;
+            Hold(kCatFirearms, 0, kTofA, 40);
+            RefreshSight();
+            testsupport::SeedRandom(seed);
+            ASSERT_EQ(prim_FireGun(0, int16_t(gx + c.tx), int16_t(gy + c.ty), 0), 1) << seed;
+            if (g_MsnChar[1].damage > 0) ++hits;
+            if (!c.mayBeHit) {
+                EXPECT_EQ(g_MsnChar[1].damage, 0) << "seed " << seed;
+            }
+        }
+        // The control: the bursts do stray, as far as the man beside.
+        if (c.mayBeHit) {
+            EXPECT_GT(hits, 0);
+        }
+    }
+}
