@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -60,6 +61,11 @@
 #include "support/sample_root.h"
 #include "support/script_driver.h"
 #include "support/test_support.h"
+#include "table_digest.h"
+
+#ifndef KEZ_CAMPAIGN_GOLDEN
+#error "the build names the golden file"
+#endif
 
 namespace {
 
@@ -82,6 +88,7 @@ struct Player {
     int inputs = 0;           // the waits for an order so far
     int orderStep = 0;        // the orders given in this wait
     int missionsWon = 0;
+    int missionsEnded = 0;    // won or lost, restarts not counted
     int x = 0, y = 0;         // the pointer
     int16_t target[2] = {-1, -1};
     // What the last order left, to see whether it did anything.
@@ -784,10 +791,57 @@ void WatchComputerFire() {
     WriteShot("campaign_mission" + std::to_string(g_hitShotMission) + "_computer_fires_640x480.png");
 }
 
+// What each side did to the other in the mission, read from the game's own
+// records at every pass while the mission's panel is up: a soldier of the
+// computer's side whose firearm (the same one in his hand) holds fewer
+// rounds than at the pass before has fired, in his side's turn or at the
+// squad's moves in its own; the squad's damage going up is what it took.
+// What happens under a message or a dialog over the map is seen at the
+// first pass the panel is back. Once the front end's screens are up again
+// (the next mission, or this one restarted), the mission's first pass takes
+// the records as they are.
+struct MissionFire {
+    bool fresh = true;
+    int16_t item[kMissionSlots];
+    int16_t rounds[kMissionSlots];
+    int16_t damage[kMissionSlots];
+    int fired = 0;             // rounds the computer's side fired
+    std::set<int16_t> firers;  // who fired them
+    int squadTook = 0;         // the damage the squad took
+} g_fire;
+
+void WatchMissionFire() {
+    MissionFire& f = g_fire;
+    if (std::strcmp(g_MenuTable[1].name, "Panel") != 0) {
+        if (TopScreen() != kScreenStartMission) f.fresh = true;
+        return;
+    }
+    for (int16_t n = 0; n < kMissionSlots; ++n) {
+        const MsnChar& c = g_MsnChar[n];
+        const bool used = IsPlacementSlotUsed(n) != 0;
+        const int16_t item = used && GetItemCategory(c.heldItem) == kCatFirearms ? c.heldItem : int16_t(-1);
+        const int16_t rounds = item >= 0 ? GetItemRounds(item) : int16_t(0);
+        const int16_t damage = used ? c.damage : int16_t(0);
+        if (!f.fresh && used && !c.playerControlled && item >= 0 && item == f.item[n] && rounds < f.rounds[n]) {
+            f.fired += f.rounds[n] - rounds;
+            f.firers.insert(n);
+            Mark("computer soldier " + std::to_string(n) + " at " + std::to_string(c.cell[0]) + "," +
+                 std::to_string(c.cell[1]) + " fired " + std::to_string(f.rounds[n] - rounds) + " in " +
+                 std::to_string(CurrentSide) + "'s turn");
+        }
+        if (!f.fresh && used && c.playerControlled && damage > f.damage[n]) f.squadTook += damage - f.damage[n];
+        f.item[n] = item;
+        f.rounds[n] = rounds;
+        f.damage[n] = damage;
+    }
+    f.fresh = false;
+}
+
 void PlayerPass() {
     g_scriptPass();
     WatchPanelPlace();
     WatchComputerFire();
+    WatchMissionFire();
     if (!g.queue.empty()) {
         if (++g.wait < g.queue.front().passes) return;
         g.wait = 0;
@@ -852,6 +906,9 @@ void InstallPlayer() {
     g_StepDoubles.CheckMissionEnd = []() -> int16_t {
         const int16_t r = g_realSteps.CheckMissionEnd();
         if (r != 0) {
+            // The tables as the mission ends, for the golden file.
+            std::printf("DIGEST %d %s\n", ++g.missionsEnded, tabledigest::Line(tabledigest::DigestTables()).c_str());
+            std::fflush(stdout);
             const MsnChar* o = g_targetSoldier >= 0 ? MsnCharAt(g_targetSoldier) : nullptr;
             // What the squad took: each soldier's slot and damage.
             std::string squad;
@@ -860,7 +917,9 @@ void InstallPlayer() {
                     squad += " " + std::to_string(n) + "/" + std::to_string(g_MsnChar[n].damage);
             Mark("mission " + g_MissionText.title + " " + (r > 0 ? "won" : "lost") + " in turn " +
                  std::to_string(g_GameTurnCounter) + (o ? " target damage " + std::to_string(o->damage) : "") +
-                 " squad" + squad);
+                 " squad" + squad + " computer fired " + std::to_string(g_fire.fired) + " rounds by " +
+                 std::to_string(g_fire.firers.size()) + " squad took " + std::to_string(g_fire.squadTook));
+            g_fire = MissionFire{};
             if (r > 0) ++g.missionsWon;
             if (r > 0 && g.missionsWon == kWholeCampaign) g.campaignOver = true;
             if (r < 0 || (g.missionsWon == MissionsToPlay() && !g.campaignOver)) {
@@ -888,6 +947,7 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
     if (!seed) GTEST_SKIP() << "started by FirstThreeMissionsWon";
     g = Player{};
     g_squadDamage = g_hitShotMission = 0;
+    g_fire = MissionFire{};
     std::fill(std::begin(g_soldierDamage), std::end(g_soldierDamage), int16_t(0));
     g.restartAfter = RestartAfter();
     g_ghost = GhostWatch{};
@@ -983,12 +1043,28 @@ TEST_F(CampaignScript, WholeCampaignWonBackToTheBeginMenu) {
         "Mission 14: Dresden",     "Mission 15: The Mansion",
     };
     // Each won after the one before (the text is too long for a regular
-    // expression over all of it).
+    // expression over all of it), with what the computer's side fired and
+    // what the squad took in it.
     size_t at = 0;
+    int fired = 0, hurt = 0;
+    std::string tally;
     for (const char* m : order) {
-        at = text.find(std::string("mission ") + m + " won in turn ", at);
+        const std::string won = std::string("mission ") + m + " won in turn ";
+        at = text.find(won, at);
         ASSERT_NE(at, std::string::npos) << m << "\n" << text;
+        std::smatch end;
+        const std::string mark = text.substr(at + won.size(), 300);
+        ASSERT_TRUE(std::regex_search(mark, end,
+                                      std::regex("^[0-9]+[^:]* computer fired ([0-9]+) rounds by [0-9]+ squad took ([0-9]+):")))
+            << m << ": " << mark;
+        fired += std::stoi(end[1]) > 0;
+        hurt += std::stoi(end[2]) > 0;
+        tally += std::string("\n") + m + ": fired " + end[1].str() + ", took " + end[2].str();
     }
+    // A side that fights: the computer's soldiers fire in a third of the
+    // missions at least, and in some the squad is hurt.
+    EXPECT_GE(fired, kWholeCampaign / 3) << tally;
+    EXPECT_GE(hurt, 3) << tally;
     // After the last: the dialog of the success, the administration table,
     // then the begin menu with the campaign over.
     const std::string after = text.substr(at);
@@ -996,6 +1072,30 @@ TEST_F(CampaignScript, WholeCampaignWonBackToTheBeginMenu) {
                                                     "stage 15 mode -1:[^\n]*\nEXIT: 0")))
         << after;
     EXPECT_EQ(text.find(" lost in turn"), std::string::npos) << text;
+
+    // The game's tables at each mission's end, against the golden file: the
+    // same in both builds, and changed only on purpose, written again by
+    //   KEZ_CAMPAIGN_WRITE=1 test_game --gtest_filter='CampaignScript.WholeCampaignWonBackToTheBeginMenu'
+    const std::map<int, std::string> got = tabledigest::NumberedLines(text, "DIGEST ");
+    ASSERT_EQ(got.size(), size_t(kWholeCampaign)) << text;
+    const std::string golden = KEZ_CAMPAIGN_GOLDEN;
+    if (std::getenv("KEZ_CAMPAIGN_WRITE")) {
+        ASSERT_TRUE(tabledigest::WriteGolden(golden,
+                                             "# The table digests at each mission's end of the whole campaign (seed 1000): "
+                                             "written by KEZ_CAMPAIGN_WRITE=1 test_game "
+                                             "--gtest_filter='CampaignScript.WholeCampaignWonBackToTheBeginMenu'",
+                                             "mission ", got))
+            << golden;
+        std::printf("wrote %s\n", golden.c_str());
+        return;
+    }
+    const std::map<int, std::string> want = tabledigest::NumberedLines(testsupport::ReadFile(golden), "mission ");
+    ASSERT_EQ(want.size(), size_t(kWholeCampaign)) << "no golden digests in " << golden;
+    // The first mission that differs: the tables named there.
+    for (const auto& [mission, line] : want) {
+        ASSERT_TRUE(mission >= 1 && mission <= kWholeCampaign && got.count(mission)) << "mission " << mission;
+        ASSERT_EQ(got.at(mission), line) << "mission " << mission << " (" << order[mission - 1] << ")";
+    }
 }
 
 // Anzio comes after Monte Cassino and the special mission that follows

@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -244,23 +243,6 @@ TEST_F(ReplayChild, PlaysTheMission) {
 
 // ---- The parent ------------------------------------------------------------------------------
 
-// "turn <n>" -> the rest of its line.
-std::map<int, std::string> DigestLines(const std::string& text, const char* word) {
-    std::map<int, std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(word, 0) != 0) continue;
-        std::istringstream fields(line.substr(std::strlen(word)));
-        int turn = 0;
-        fields >> turn;
-        std::string rest;
-        std::getline(fields, rest);
-        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-        out[turn] = rest;
-    }
-    return out;
-}
-
 // The tables whose digests differ between two lines of "name value" pairs.
 std::string Differing(const std::string& want, const std::string& got) {
     std::istringstream a(want), b(got);
@@ -288,7 +270,7 @@ TEST_P(Replay, EveryTurnMatchesTheGoldenDigests) {
     ASSERT_TRUE(ended) << "killed on time-out\n" << text;
     ASSERT_EQ(kids[0].status, 0) << text;
     ASSERT_NE(text.find("DONE"), std::string::npos) << text;
-    const std::map<int, std::string> got = DigestLines(text, "DIGEST ");
+    const std::map<int, std::string> got = tabledigest::NumberedLines(text, "DIGEST ");
     ASSERT_EQ(got.size(), size_t(kTurns)) << text;
 
     // The run is worth comparing: the player's orders and the computer's
@@ -304,20 +286,15 @@ TEST_P(Replay, EveryTurnMatchesTheGoldenDigests) {
 
     const std::string golden = KEZ_REPLAY_GOLDEN;
     if (std::getenv("KEZ_REPLAY_WRITE") && mode == "threaded") {
-        std::string file = "# The replay's digests after each game turn (seed " + std::to_string(kSeed) +
-                           "): written by KEZ_REPLAY_WRITE=1 test_game --gtest_filter='Sight/Replay.*'\n";
-        for (const auto& [turn, line] : got) file += "turn " + std::to_string(turn) + " " + line + "\n";
-        const std::string temp = golden + ".new";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out << file;
-            ASSERT_TRUE(out.good()) << temp;
-        }
-        ASSERT_EQ(std::rename(temp.c_str(), golden.c_str()), 0) << golden;
+        ASSERT_TRUE(tabledigest::WriteGolden(golden,
+                                             "# The replay's digests after each game turn (seed " + std::to_string(kSeed) +
+                                                 "): written by KEZ_REPLAY_WRITE=1 test_game --gtest_filter='Sight/Replay.*'",
+                                             "turn ", got))
+            << golden;
         std::printf("wrote %s\n", golden.c_str());
         return;
     }
-    const std::map<int, std::string> want = DigestLines(testsupport::ReadFile(golden), "turn ");
+    const std::map<int, std::string> want = tabledigest::NumberedLines(testsupport::ReadFile(golden), "turn ");
     ASSERT_EQ(want.size(), size_t(kTurns)) << "no golden digests in " << golden;
     for (const auto& [turn, line] : want) {
         const auto it = got.find(turn);

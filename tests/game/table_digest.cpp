@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,35 @@ void DumpTables(int turn) {
                     int(i / kMapWidth % kMapHeight), int(i / kCellsPerLevel), c.slot[0], c.slot[1], c.slot[2],
                     c.slot[3], unsigned(c.flags & ~kLocalCellFlags));
     }
+}
+
+std::map<int, std::string> NumberedLines(const std::string& text, const char* word) {
+    std::map<int, std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(word, 0) != 0) continue;
+        std::istringstream fields(line.substr(std::strlen(word)));
+        int n = 0;
+        if (!(fields >> n)) continue;
+        std::string rest;
+        std::getline(fields, rest);
+        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+        out[n] = rest;
+    }
+    return out;
+}
+
+bool WriteGolden(const std::string& path, const std::string& header, const char* word,
+                 const std::map<int, std::string>& lines) {
+    std::string file = header + "\n";
+    for (const auto& [n, line] : lines) file += word + std::to_string(n) + " " + line + "\n";
+    const std::string temp = path + ".new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << file;
+        if (!out.good()) return false;
+    }
+    return std::rename(temp.c_str(), path.c_str()) == 0;
 }
 
 }  // namespace tabledigest

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace tabledigest {
@@ -41,5 +42,13 @@ void DumpTables(int turn);
 // Remembers the map's cells as they are now (the mission as it starts), so
 // that a dump lists only the cells the game has changed since.
 void RememberCells();
+
+// The golden files of digest lines: "<word><n> <rest>" lines of a text,
+// by n (the rest without its leading space); and the file written whole,
+// its header line first, then one such line a number, through a temporary
+// file renamed over it. False when it could not be written.
+std::map<int, std::string> NumberedLines(const std::string& text, const char* word);
+bool WriteGolden(const std::string& path, const std::string& header, const char* word,
+                 const std::map<int, std::string>& lines);
 
 }  // namespace tabledigest
