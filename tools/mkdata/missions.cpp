@@ -462,10 +462,12 @@ Plan CampaignPlan(int k) {
         break;
     case 11:
         p.site = "airfield";
-        // The guards, the patrollers, the grenadier and the officer face
-        // north to the hangars, their backs to the wire the squad comes through: across
-        // the open runway they would see the yard's ways out.
-        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1},
+        // The guards, the patroller by the east hangar, the grenadier and the
+        // officer face north to the hangars, their backs to the wire the
+        // squad comes through: across the open runway they would see the
+        // yard's ways out. The patroller by the west hangar, with only a
+        // pistol, faces the runway: he fires on the squad crossing it.
+        p.forces = {{0, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 1, Kit::Pistol},
                     {2, kGermanInfantry, 1, Kit::Smg, 100, {}, 1}, {3, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
                     {4, kGrenadier, 5, Kit::Grenadier, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 5;
@@ -477,7 +479,9 @@ Plan CampaignPlan(int k) {
         break;
     case 12:
         p.site = "river";
-        p.forces = {{0, kGermanInfantry, 3, Kit::Mg}, {1, kGermanInfantry, 6, Kit::Rifle},
+        // The rifleman by the crates on the east bank faces north, away from
+        // the bridge the squad crosses.
+        p.forces = {{0, kGermanInfantry, 3, Kit::Mg}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
                     {2, kGermanInfantry, 1, Kit::Rifle}, {3, kGrenadier, 5, Kit::Grenadier},
                     {4, kSSInfantry, 7, Kit::Smg}, {-1, kGermanOfficer, 6, Kit::Pistol}};
         p.officer = 5;
@@ -506,13 +510,13 @@ Plan CampaignPlan(int k) {
         break;
     case 14:
         p.site = "mansion";
-        // The guards in the garden, the patroller, the machine gunner and
-        // the general face north to the mansion, their backs to the gate the
-        // squad comes through: across the open garden they would see it
-        // from the first turn.
+        // The guards in the garden, the patroller and the general face north
+        // to the mansion, their backs to the gate the squad comes through:
+        // across the open garden they would see it from the first turn. The
+        // machine gunner east of the mansion watches the garden's east side.
         p.forces = {{0, kSSInfantry, 6, Kit::Smg, 100, {}, 1}, {1, kSSInfantry, 6, Kit::Smg, 100, {}, 1},
                     {2, kSSInfantry, 1, Kit::Rifle, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic},
-                    {4, kGermanInfantry, 3, Kit::Mg, 100, {}, 1}, {5, kSSOfficer, 0, Kit::Smg},
+                    {4, kGermanInfantry, 3, Kit::Mg}, {5, kSSOfficer, 0, Kit::Smg},
                     {-1, kGeneral, 6, Kit::Pistol, 100, {}, 1}};
         p.officer = 6;
         p.officerText = "Put the general in the mansion out of action.";
