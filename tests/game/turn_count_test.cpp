@@ -15,6 +15,7 @@
 #include "map/characters.h"
 #include "map/map.h"
 #include "map/vehicles.h"
+#include "records/game_tables.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/mission.h"
@@ -120,9 +121,9 @@ TEST_F(TurnCount, SetupLoadsVehicleGunsAndStartsTheTurnLoopAfresh) {
     BeginSideTurn();
     EXPECT_GT(g_MsnChar[soldier].ap, 0);
 
+    // The full-turn count is the one the records keep (and save).
     g_GameTurnCounter = 5;
-    ASSERT_NE(AnimViewHooks.MissionTurnCount, nullptr);
-    EXPECT_EQ(AnimViewHooks.MissionTurnCount(), 5);
+    EXPECT_EQ(g_TurnState.turn, 5);
 }
 
 }  // namespace
