@@ -22,6 +22,7 @@
 #include "map/view.h"
 #include "platform/platform.h"
 #include "records/game_state.h"
+#include "records/game_tables.h"
 #include "records/packed_cell.h"
 #include "records/soldier.h"
 #include "records/team.h"
@@ -100,7 +101,8 @@ void PostInterrupt(int16_t s) {
 void ShowReactionInChat() {
     std::string format;
     GetTextString(256, &format);
-    const int16_t turn = AnimViewHooks.MissionTurnCount();
+    // The full turn under way.
+    const int16_t turn = int16_t(g_TurnState.turn);
     const char* name = AnimViewHooks.SidePlayerName(CurrentSide);
     // The wording comes from the text file: formatted only with a turn
     // number and a name, in that order.

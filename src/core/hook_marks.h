@@ -145,7 +145,6 @@
     X(AnimViewHooks, ChatLine, G, "")                                                     \
     X(AnimViewHooks, RequestAfterActionRefresh, G, "")                                    \
     X(AnimViewHooks, ControlPanelState, G, "")                                            \
-    X(AnimViewHooks, MissionTurnCount, G, "")                                             \
     X(AnimViewHooks, SidePlayerName, G, "")                                               \
     X(AnimViewHooks, NetSendStepResult, G, "")                                            \
     X(AnimViewHooks, NetWaitStepResult, G, "")

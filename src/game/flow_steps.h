@@ -71,8 +71,7 @@ int32_t WorkerCreate(WorkerThread* record, void (*callback)(WorkerThread*), intp
 int32_t WorkerSetPriority(WorkerThread* record, int32_t priority);
 void MenuSetHoverMode(int16_t mode);
 // loading screen
-int32_t CS_PlaySound(int32_t id, int32_t caller, int32_t repeat);
-void CS_SetSoundVolume(int32_t handle, int32_t volume);
+int32_t PlaySoundAtVolume(int32_t id, int32_t caller, int32_t repeat, int32_t volume);
 int32_t CS_KillPlayingSound(int32_t handle);
 void StopMissionTheme();
 void StopScreenMusic();

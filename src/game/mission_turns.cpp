@@ -332,8 +332,6 @@ void InstallTurnLoopHooks() {
     // mission was left suspended.
     RulesHooks.LoadVehicleGuns = LoadVehicleGuns;
     RulesHooks.ClearTurnLoopResume = ClearMissionResumeFlag;
-    // A reaction turn's announcement names the full turn under way.
-    AnimViewHooks.MissionTurnCount = [] { return int16_t(g_GameTurnCounter); };
 }
 
 void ActionName(int16_t code, char* buffer) {

@@ -179,10 +179,7 @@ int16_t RunDisciplineScreen(int16_t misconduct) {
     MenuListRemove(-1, -1);
     MenuSetAttr(kVerdict, 0, kMenuAttrShown, 1);
     int32_t handle = 0;
-    if (GameOptions.soundEffects) {
-        handle = CS_PlaySound(DisciplineSound(misconduct), 0, 0);
-        if (handle > 0) CS_SetSoundVolume(handle, GameOptions.effectsVolume);
-    }
+    if (GameOptions.soundEffects) handle = PlaySoundAtVolume(DisciplineSound(misconduct), 0, 0, GameOptions.effectsVolume);
     PaletteFadeIn(0);
     LoopUntilClick();
     if (handle > 0) CS_KillPlayingSound(handle);

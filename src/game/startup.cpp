@@ -219,11 +219,8 @@ int16_t BeginLoadingScreen() {
         flow::StopMissionTheme();
         flow::StopScreenMusic();
         if (g_loadingSound == 0) {
-            const int32_t handle = flow::CS_PlaySound(kLoadingSound, 2, -1);
-            if (handle > 0) {
-                g_loadingSound = handle;
-                flow::CS_SetSoundVolume(handle, GameOptions.effectsVolume);
-            }
+            const int32_t handle = flow::PlaySoundAtVolume(kLoadingSound, 2, -1, GameOptions.effectsVolume);
+            if (handle > 0) g_loadingSound = handle;
         }
     }
     g_loadingShown = 1;

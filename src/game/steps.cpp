@@ -35,6 +35,7 @@
 #include "rules/rules.h"
 #include "rules/turns.h"
 #include "rules/victory.h"
+#include "sound/ambient.h"
 #include "sound/sound.h"
 #include "sprite/sprite_sets.h"
 #include "startup/options.h"
@@ -156,8 +157,9 @@ int32_t flow::WorkerSetPriority(WorkerThread* record, int32_t priority) {
     return ::WorkerSetPriority(record, priority);
 }
 void flow::MenuSetHoverMode(int16_t mode) { ::MenuSetHoverMode(mode); }
-int32_t flow::CS_PlaySound(int32_t id, int32_t caller, int32_t repeat) { return ::CS_PlaySound(id, caller, repeat); }
-void flow::CS_SetSoundVolume(int32_t handle, int32_t volume) { ::CS_SetSoundVolume(handle, volume); }
+int32_t flow::PlaySoundAtVolume(int32_t id, int32_t caller, int32_t repeat, int32_t volume) {
+    return ::PlaySoundAtVolume(id, caller, repeat, volume);
+}
 int32_t flow::CS_KillPlayingSound(int32_t handle) { return ::CS_KillPlayingSound(handle); }
 void flow::StopMissionTheme() { ::StopMissionTheme(); }
 void flow::StopScreenMusic() { ::StopScreenMusic(); }

@@ -67,10 +67,14 @@ int32_t SetAmbientChannel(int32_t channel, int32_t soundId, int32_t repeat) {
 
 bool EffectSoundsOn() { return GameOptions.soundEffects != 0; }
 
-int32_t StartEffectSound(int16_t sound, int32_t priority, int32_t volume) {
-    const int32_t handle = CS_PlaySound(sound, priority, 1);
+int32_t PlaySoundAtVolume(int32_t id, int32_t caller, int32_t repeat, int32_t volume) {
+    const int32_t handle = CS_PlaySound(id, caller, repeat);
     if (handle > 0) CS_SetSoundVolume(handle, volume);
     return handle > 0 ? handle : 0;
+}
+
+int32_t StartEffectSound(int16_t sound, int32_t priority, int32_t volume) {
+    return PlaySoundAtVolume(sound, priority, 1, volume);
 }
 
 int16_t PlayEffectSound(int16_t sound) {

@@ -32,6 +32,9 @@ bool EffectSoundsOn();
 // volume; its handle, or 0 when nothing started (no sound engine, as in the
 // builder, or no free channel). Reads no switch: the callers do.
 int32_t StartEffectSound(int16_t sound, int32_t priority, int32_t volume);
+// Plays a sound (CS_PlaySound's caller and repeat) at a volume: its handle,
+// 0 when it does not play.
+int32_t PlaySoundAtVolume(int32_t id, int32_t caller, int32_t repeat, int32_t volume);
 // An effect sound by bank number at the effects volume (priority 3); 0 with
 // the effects off, else 1. Without a sound engine (the builder) nothing
 // starts.

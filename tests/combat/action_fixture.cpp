@@ -30,10 +30,15 @@ namespace combattest {
 
 ActionLog g_log;
 
+void ClearActionLog() {
+    g_log = ActionLog{};
+    testsupport::ClearShownDialogs();
+}
+
 void ActionTest::SetUp() {
     CombatTest::SetUp();
     plat::ClearMessageBoxLog();
-    g_log = ActionLog{};
+    ClearActionLog();
     const std::string root = KEZ_SAMPLE_ROOT;
     g_StartDirectory = root.substr(0, root.size() - 7);
     ASSERT_EQ(LoadTextList(root + "/Data/KEZ.TXT"), 1);
@@ -54,10 +59,7 @@ void ActionTest::SetUp() {
         return 0;
     };
     // What the local player is told comes through the game's message dialog.
-    RulesHooks.ShowGameDialog = [](const char* text, int16_t, int16_t) -> int16_t {
-        g_log.messages.push_back(text);
-        return 0;
-    };
+    testsupport::RecordRulesDialogs();
     AnimViewHooks.RequestAfterActionRefresh = [] { ++g_log.afterActionRefresh; };
     AnimViewHooks.ChatLine = [](const char* text) { g_log.chat.push_back(text); };
     AnimViewHooks.NetSendStepResult = [](int32_t v) { g_log.sent = v; };
@@ -118,7 +120,8 @@ bool ActionTest::Said(int16_t n) const {
         return t;
     };
     const std::string t = bare(Text(n));
-    return std::any_of(g_log.messages.begin(), g_log.messages.end(), [&](const std::string& m) { return bare(m) == t; });
+    const std::vector<testsupport::ShownDialog>& shown = testsupport::ShownDialogs();
+    return std::any_of(shown.begin(), shown.end(), [&](const testsupport::ShownDialog& m) { return bare(m.text) == t; });
 }
 
 void ActionTest::RefreshSight() {

@@ -7,19 +7,22 @@
 #include <vector>
 
 #include "combat_fixture.h"
+#include "support/dialog_log.h"
 #include "records/soldier.h"
 
 namespace combattest {
 
-// What the orders asked of game flow.
+// What the orders asked of game flow (what the local player is told goes to
+// the dialog recorder, support/dialog_log.h).
 struct ActionLog {
-    std::vector<std::string> messages;   // local messages
     std::vector<AIEvent> events;         // posted to the computer opponent
     std::vector<std::string> chat;
     int afterActionRefresh = 0;
     int32_t sent = -99;                   // step result sent to the network
 };
 extern ActionLog g_log;
+// Forgets what the orders asked so far, the texts shown with it.
+void ClearActionLog();
 
 class ActionTest : public CombatTest {
 protected:

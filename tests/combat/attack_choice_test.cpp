@@ -35,8 +35,6 @@ constexpr int16_t kX = kX0 + 5, kY = kY0 + 5;
 
 EquipDef& Def(int16_t category, int16_t index) { return *const_cast<EquipDef*>(EquipDefAt(category, index)); }
 
-int16_t g_answer = 0;
-
 class AttackChoiceTest : public ActionTest {
 protected:
     void SetUp() override {
@@ -59,11 +57,6 @@ protected:
         CurrentSide = 0;
         g_TeamTable[0].soldier = 0;
         InstallRulesInto(MapHooks);
-        g_answer = 0;
-        RulesHooks.ShowGameDialog = [](const char* text, int16_t, int16_t) -> int16_t {
-            g_log.messages.push_back(text);
-            return g_answer;
-        };
     }
     void TearDown() override {
         ActionTest::TearDown();
@@ -130,14 +123,14 @@ TEST_F(AttackChoiceTest, ClickOnASoldierPicksTheAttack) {
         }
         S().busy = c.busy;
         Target(int16_t(kX + 3), c.german, c.medic);
-        g_log.messages.clear();
-        g_answer = c.answer;
+        testsupport::ClearShownDialogs();
+        testsupport::AnswerDialogs(c.answer);
         EXPECT_EQ(Target_ChooseAttackAction(), c.action);
         if (c.text) {
-            ASSERT_EQ(g_log.messages.size(), 1u);
+            ASSERT_EQ(testsupport::ShownDialogTexts().size(), 1u);
             EXPECT_TRUE(Said(c.text));
         } else {
-            EXPECT_TRUE(g_log.messages.empty());
+            EXPECT_TRUE(testsupport::ShownDialogTexts().empty());
         }
         SetSoldierBodyCells(1, 0);
     }
@@ -162,7 +155,7 @@ TEST_F(AttackChoiceTest, HandToHandNeedsAnAdjacentReachableCell) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Target(c.x, c.german, c.medic);
-        g_log.messages.clear();
+        testsupport::ClearShownDialogs();
         EXPECT_EQ(Target_HandToHand(0, 1), c.result);
         EXPECT_EQ(Said(212), c.result == 0);
         SetSoldierBodyCells(1, 0);

@@ -281,7 +281,7 @@ TEST_F(FiringTest, RefusedOrdersFireNothing) {
         ClearAllItems();
         SetSoldierBodyCells(0, 0);
         Soldier(0, kX, kY, 3, 0);
-        g_log = combattest::ActionLog{};
+        combattest::ClearActionLog();
         g_TeamTable[0].control = c.computer ? 0 : 1;
         if (c.category > 0) Hold(c.category, 0, kTofA, c.rounds);
         testsupport::SeedRandom(1);
@@ -363,7 +363,7 @@ TEST_F(FiringTest, AnAimedShotAtNoVisibleZoneIsRefusedBeforeTurning) {
     EXPECT_EQ(g_MsnChar[1].damage, 0);
     // Facing him, the same order fires.
     S().facing = 3;
-    g_log = combattest::ActionLog{};
+    combattest::ClearActionLog();
     EXPECT_EQ(Target_ShootWeapon(0, int16_t(kX + 6), kY, 0), 1);
     EXPECT_FALSE(Said(269));
     EXPECT_LT(g_ItemTable[gun].rounds, 10);

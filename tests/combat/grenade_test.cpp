@@ -178,7 +178,7 @@ TEST_F(GrenadeTest, ThrowerStandsUpFirstOrIsRefused) {
         combattest::RebuildGrids();
         ResetMsnChar(0);
         Soldier(0, 95, 80, 3, 0, false, c.posture);
-        g_log.messages.clear();
+        testsupport::ClearShownDialogs();
         const int16_t item = Give(0, kCatExplosives, 5);
         ASSERT_GE(item, 0);
         EXPECT_EQ(Target_ThrowGrenade(0, item, 100, 80, 0), c.result) << c.posture;

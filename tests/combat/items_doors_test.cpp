@@ -122,7 +122,7 @@ TEST_F(ItemsTest, DoorsOpenCloseAndKeepTheirLock) {
         if (k.text) {
             EXPECT_TRUE(Said(k.text)) << k.name;
         }
-        else EXPECT_TRUE(g_log.messages.empty()) << k.name;
+        else EXPECT_TRUE(testsupport::ShownDialogTexts().empty()) << k.name;
     }
 }
 
@@ -241,9 +241,9 @@ TEST_F(ItemsTest, FirstAidTextShowsTheDamage) {
     g_TeamTable[0].soldier = 0;
     Carry(0, kCatEquipment, kEquipmentFirstAid);
     ASSERT_EQ(prim_FirstAid(0, 0), 1);
-    ASSERT_EQ(g_log.messages.size(), 1u);
-    EXPECT_EQ(g_log.messages[0], PrimFormatText(kTextFirstAidDone, 30, nullptr));
-    EXPECT_NE(g_log.messages[0].find("30"), std::string::npos);
+    ASSERT_EQ(testsupport::ShownDialogTexts().size(), 1u);
+    EXPECT_EQ(testsupport::ShownDialogTexts()[0], PrimFormatText(kTextFirstAidDone, 30, nullptr));
+    EXPECT_NE(testsupport::ShownDialogTexts()[0].find("30"), std::string::npos);
 }
 
 TEST_F(ItemsTest, MotivationReachesByTheLargestDistance) {
@@ -279,7 +279,7 @@ TEST_F(ItemsTest, MotivationReachesByTheLargestDistance) {
         if (k.text) {
             EXPECT_TRUE(Said(k.text)) << k.name;
         }
-        else EXPECT_TRUE(g_log.messages.empty()) << k.name;
+        else EXPECT_TRUE(testsupport::ShownDialogTexts().empty()) << k.name;
     }
 }
 

@@ -28,17 +28,10 @@ namespace {
 
 using combattest::ActionTest;
 
-std::vector<std::string> g_dialogs;
-
 class MountedTest : public ActionTest {
 protected:
     void SetUp() override {
         ActionTest::SetUp();
-        g_dialogs.clear();
-        RulesHooks.ShowGameDialog = [](const char* text, int16_t, int16_t) -> int16_t {
-            g_dialogs.push_back(text);
-            return 0;
-        };
         InstallRulesInto(MapHooks);
         ClearVehicles();
         for (Vehicle& v : g_Vehicles) v.inUse = 1;
@@ -142,12 +135,12 @@ TEST_F(MountedTest, RefusedShotsFireNothing) {
     g_Vehicles[0].ammo = 0;
     g_Vehicles[0].loaded = 0;
     EXPECT_EQ(Target_ShootTurret(0, 106, 80, 0), 0);
-    EXPECT_TRUE(g_dialogs.empty());
+    EXPECT_TRUE(testsupport::ShownDialogTexts().empty());
     g_Vehicles[0].ammo = 2;
     for (Vehicle& v : g_Vehicles) v.inUse = 0;   // every slot in use
     EXPECT_EQ(Target_ShootTurret(0, 106, 80, 0), 0);
-    ASSERT_EQ(g_dialogs.size(), 1u);
-    EXPECT_EQ(g_dialogs[0], Text(215));
+    ASSERT_EQ(testsupport::ShownDialogTexts().size(), 1u);
+    EXPECT_EQ(testsupport::ShownDialogTexts()[0], Text(215));
     EXPECT_EQ(g_MsnChar[1].damage, 0);
     EXPECT_EQ(FindCharacterAtCell(106, 80, 0), 1);
 }

@@ -25,6 +25,7 @@
 #include "platform/platform.h"
 #include "random_script.h"
 #include "records/game_state.h"
+#include "records/game_tables.h"
 #include "records/items.h"
 #include "records/packed_cell.h"
 #include "records/soldier.h"
@@ -370,7 +371,7 @@ TEST_F(MovementTest, ABlockedNextCellEndsTheMoveWithTheMarksPutBack) {
 
 TEST_F(MovementTest, NetworkStepsExchangeTheirResult) {
     g_GameMode = kModeNetwork;
-    AnimViewHooks.MissionTurnCount = [] { return int16_t(3); };
+    g_TurnState.turn = 3;
     AnimViewHooks.SidePlayerName = [](int16_t) { return "Anna"; };
     const struct {
         const char* name;

@@ -6,6 +6,7 @@
 
 #include "combat/prim_common.h"
 #include "combat_fixture.h"
+#include "support/dialog_log.h"
 #include "core/texts.h"
 #include "test_support.h"
 #include "records/soldier.h"
@@ -19,23 +20,25 @@ using namespace combattest;
 
 namespace {
 
-std::vector<std::string> g_messages;
+// What the acting side was told, each "text|type|tactical".
+std::vector<std::string> Messages() {
+    std::vector<std::string> out;
+    for (const testsupport::ShownDialog& d : testsupport::ShownDialogs())
+        out.push_back(d.text + "|" + std::to_string(d.type) + "|" + std::to_string(d.tactical));
+    return out;
+}
 
 class PrimCommonTest : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
         ASSERT_EQ(LoadTextList(std::string(KEZ_SAMPLE_ROOT) + "/Data/KEZ.TXT"), 1);
-        g_messages.clear();
         // The acting side is played at this machine and shown, so what it is
         // told reaches the message dialog.
         InitTeamRecord(0);
         g_TeamTable[0].control = kControlHuman;
         CurrentSide = ViewingSide = 0;
-        RulesHooks.ShowGameDialog = [](const char* text, int16_t type, int16_t flag) -> int16_t {
-            g_messages.push_back(std::string(text) + "|" + std::to_string(type) + "|" + std::to_string(flag));
-            return 0;
-        };
+        testsupport::RecordRulesDialogs();
         ear.Open({0, 3, 4});
     }
     void TearDown() override {
@@ -75,7 +78,7 @@ TEST_F(PrimCommonTest, PointRulesRefuseBeforeAnythingIsPaid) {
         MsnChar* c = MsnCharAt(3);
         c->ap = k.ap;
         c->pointSave = k.save;
-        g_messages.clear();
+        testsupport::ClearShownDialogs();
         ear.Clear();
         EXPECT_EQ(PrimCheckPoints(3, k.cost, k.rules), k.pass) << k.what;
         const std::vector<int> heard = ear.Heard();
@@ -84,7 +87,7 @@ TEST_F(PrimCommonTest, PointRulesRefuseBeforeAnythingIsPaid) {
         if (k.voices) {
             EXPECT_EQ(heard[0], 3 * 100 + kVoiceRefuse) << k.what;
         }
-        EXPECT_EQ(int(g_messages.size()), k.texts) << k.what;
+        EXPECT_EQ(int(Messages().size()), k.texts) << k.what;
     }
 }
 
@@ -124,10 +127,10 @@ TEST_F(PrimCommonTest, PointSaveMessageIsTheLocalText) {
     c->ap = 4;
     c->pointSave = 1;
     EXPECT_EQ(PrimPointSaveRefuses(2, 4, 1), 1);
-    ASSERT_EQ(g_messages.size(), 1u);
-    EXPECT_EQ(g_messages[0], "Not enough action points: points are being saved.|0|1");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Not enough action points: points are being saved.|0|1");
     EXPECT_EQ(PrimPointSaveRefuses(2, 4, 0), 1);
-    EXPECT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(Messages().size(), 1u);
 }
 
 TEST_F(PrimCommonTest, PointsAboveFollowsTheSaveFlag) {
@@ -213,10 +216,10 @@ TEST_F(PrimCommonTest, FormattedTextsNeverTrustTheFilesConversions) {
         EXPECT_EQ(PrimFormatText(kTextFirstAidDone, 42, nullptr), k.first) << k.t146;
         EXPECT_EQ(PrimFormatText(kTextNetReaction, 7, "Anna"), k.second) << k.t256;
     }
-    g_messages.clear();
+    testsupport::ClearShownDialogs();
     PrimShowFormattedText(kTextFirstAidDone, 3, nullptr);
-    ASSERT_EQ(g_messages.size(), 1u);
-    EXPECT_EQ(g_messages[0], "First aid done, damage now 3.|0|1");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "First aid done, damage now 3.|0|1");
 }
 
 }  // namespace

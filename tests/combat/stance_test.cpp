@@ -63,7 +63,7 @@ TEST_F(StanceTest, RefusedStanceChangesChangeNothing) {
         {"not a stance", 100, 4, 3, 10, 0, false},
     };
     for (const auto& k : cases) {
-        g_log.messages.clear();
+        testsupport::ClearShownDialogs();
         Soldier(0, k.x, 85, 3, 0, false, k.posture);
         MsnChar* c = MsnCharAt(0);
         c->ap = k.ap;
@@ -72,7 +72,7 @@ TEST_F(StanceTest, RefusedStanceChangesChangeNothing) {
         EXPECT_EQ(c->ap, k.ap) << k.name;
         EXPECT_EQ(c->posture, k.posture) << k.name;
         EXPECT_EQ(Said(139), k.text139) << k.name;
-        EXPECT_EQ(g_log.messages.size(), k.text139 ? 1u : 0u) << k.name;
+        EXPECT_EQ(testsupport::ShownDialogTexts().size(), k.text139 ? 1u : 0u) << k.name;
         SetSoldierBodyCells(0, 0);
     }
     // Without point saving one point is enough, and the rest goes negative.
@@ -116,7 +116,7 @@ TEST_F(StanceTest, TurnCostsAndRefusals) {
         {"already facing", 6, 6, 0, 1, 1, 0, 6, false},
     };
     for (const auto& k : cases) {
-        g_log.messages.clear();
+        testsupport::ClearShownDialogs();
         Soldier(0, 100, 85, k.from, 0);
         SetCharacterClassCode(0, int16_t(5 * 8 + ((k.from + 4) & 7)));
         MsnChar* c = MsnCharAt(0);
@@ -145,7 +145,7 @@ TEST_F(StanceTest, TheTurnBeforeAnAttackPaysEvenWithoutPoints) {
     EXPECT_EQ(c->ap, -3);
     EXPECT_EQ(c->facing, 4);
     EXPECT_EQ(c->animAction, 5);   // the plain standing pose, whatever his gait
-    EXPECT_TRUE(g_log.messages.empty());
+    EXPECT_TRUE(testsupport::ShownDialogTexts().empty());
 }
 
 TEST_F(StanceTest, PlacementFacingCodeKeepsItsUpperPart) {

@@ -131,7 +131,7 @@ TEST_F(VehicleTest, LeavingStandsHimNextToTheVehicle) {
     ASSERT_EQ(prim_EnterTank(0, 0, 0, 0), 1);
     // Two cells from the centre: too far.
     EXPECT_EQ(prim_ExitTank(0, 112, 87, 0), 0);
-    EXPECT_EQ(g_log.messages.back(), "Tile too far away!");
+    EXPECT_EQ(testsupport::ShownDialogTexts().back(), "Tile too far away!");
     EXPECT_EQ(GetVehicleCrewCount(0), 1);
     EXPECT_EQ(MsnCharAt(0)->ap, 26);
     ASSERT_EQ(prim_ExitTank(0, 111, 86, 0), 1);

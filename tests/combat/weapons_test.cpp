@@ -109,7 +109,7 @@ TEST_F(WeaponsTest, LoadPaysTheReloadCostOrRefusesUnchanged) {
         ClearAllItems();
         SetSoldierBodyCells(0, 0);
         Soldier(0, kX, kY, 3, 0);
-        g_log = combattest::ActionLog{};
+        combattest::ClearActionLog();
         g_TeamTable[0].control = c.computer ? 0 : 1;
         int refreshes = 0;
         static int* counter;
@@ -266,7 +266,7 @@ TEST_F(WeaponsTest, FireGunCostsAndEvents) {
     g_ItemTable[gun].fireMode = kTofSS;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_log = combattest::ActionLog{};
+        combattest::ClearActionLog();
         ear.Clear();
         g_TeamTable[0].control = c.computer ? 0 : 1;
         g_ItemTable[gun].state = c.state;

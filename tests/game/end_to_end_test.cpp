@@ -76,7 +76,7 @@ std::string ExpectedHash(bool loading) {
     if (DisplayOpenForTests(640, 480) != 1) return "no display";
     std::vector<uint8_t> black(640 * 480, 0);
     if (!loading) return testsupport::FrameHash(black);
-    g_FlowDoubles.CS_PlaySound = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
+    g_FlowDoubles.PlaySoundAtVolume = [](int32_t, int32_t, int32_t, int32_t) -> int32_t { return 0; };
     g_StartDirectory = testsupport::ProgramFolder();
     BeginLoadingScreen();
     const std::string hash = testsupport::PresentedFrameHash();

@@ -108,11 +108,10 @@ void InstallRecorders() {
     REC_R(WorkerCreate, int32_t, 1);
     REC_R(WorkerSetPriority, int32_t, 1);
     REC_V(MenuSetHoverMode);
-    s.CS_PlaySound = [](int32_t id, int32_t, int32_t repeat) -> int32_t {
-        Record("CS_PlaySound:" + std::to_string(id) + "," + std::to_string(repeat));
+    s.PlaySoundAtVolume = [](int32_t id, int32_t, int32_t repeat, int32_t) -> int32_t {
+        Record("PlaySoundAtVolume:" + std::to_string(id) + "," + std::to_string(repeat));
         return g_soundHandle;
     };
-    REC_V(CS_SetSoundVolume);
     REC_R(CS_KillPlayingSound, int32_t, 1);
     REC_V(StopMissionTheme);
     REC_V(StopScreenMusic);
@@ -153,10 +152,8 @@ void InstallRecorders() {
         if (n == 0) Record("TransferMsnCharToPlatoon");
         return 1;
     };
-    s.ShowGameDialog = [](const char* text, int16_t, int16_t) -> int16_t {
-        Record(std::string("ShowGameDialog:") + text);
-        return 1;
-    };
+    s.ShowGameDialog = testsupport::RecordDialog;
+    testsupport::AnswerDialogs(1);
     s.RunTheaterScreen = [] { Record("RunTheaterScreen:" + std::to_string(g_CampaignStage)); };
     s.RunGraveyardScreen = [] { Record("RunGraveyardScreen:" + std::to_string(g_CampaignStage)); };
     REC_V(RunDeathScreen);
@@ -196,7 +193,7 @@ TEST_F(FlowTest, StartUpRunsItsStepsInOrder) {
     EXPECT_EQ(testsupport::JoinedCalls(),
               "GetTime,LoadTextList,LoadNetworkTexts,LoadCycleText,CS_InitSoundEngine,CS_CloseSoundEngine,"
               "LoadOptions,GetDesktopSize,PlayStartupMovies,"
-              "StopMissionTheme,StopScreenMusic,CS_PlaySound:621,-1,CS_SetSoundVolume,"
+              "StopMissionTheme,StopScreenMusic,PlaySoundAtVolume:621,-1,"
               "AnimEngineCreate,AnimEngineOpenSprites,AnimEngineSetDrawEnabled,AnimEngineSetPause,CreateCharAnims,"
               "SetColorCycling,SetFileFilter,LoadPalettePicture,NameTableNoOp,SetScrollSpeed,SetMinimapScale,"
               "SetMinimapOrigin,ReadInEquipDefs,LoadMinimapColours,LoadMasterDefs,LoadOcclusionList,"
@@ -256,7 +253,7 @@ TEST_F(FlowTest, TheLoadingScreenIsABracket) {
     EXPECT_EQ(EndLoadingScreen(), 1);
     EXPECT_EQ(EndLoadingScreen(), 1);
     EXPECT_EQ(testsupport::JoinedCalls(),
-              "StopMissionTheme,StopScreenMusic,CS_PlaySound:621,-1,CS_SetSoundVolume,SetColorCycling,"
+              "StopMissionTheme,StopScreenMusic,PlaySoundAtVolume:621,-1,SetColorCycling,"
               "CS_KillPlayingSound");
 }
 
@@ -297,25 +294,25 @@ const ShellCase kShellCases[] = {
      "SetSpecialMissionState:0,StopMissionTheme,ResetFrontEnd,RunFrontEnd"},
     {"front end, a mode outside the table", 0, 4, -1, 0, 0, 0, 2, 0, 4, -1, 0, "RunFrontEnd"},
     {"campaign stage 14 won ends the game", 2, 1, 1, 14, 0, 1, 2, 0, -1, -1, 15,
-     "ShowGameDialog:Mission accomplished.,SetSpecialMissionState:0,RunTheaterScreen:14,RunGraveyardScreen:14,"
+     "ShowGameDialog:Mission accomplished.:0:1,SetSpecialMissionState:0,RunTheaterScreen:14,RunGraveyardScreen:14,"
      "DebriefCampaignSquad,ShowAdminScreen:14,ClearRosterWounds,PLATOON_ResetRoster,PoolClearAll,ReadPlatoonData"},
     {"campaign stage 2 won: next mission", 2, 1, 1, 2, 0, 1, 2, 1, 1, 1, 3, "RunTheaterScreen:2"},
     {"campaign stage 3 won: soldiers back, no screens", 2, 1, 1, 3, 0, 258, 2, 1, 1, 1, 4,
-     "EvacuateSoldiers,ADMIN_AddBonusPoints,ShowGameDialog:Mission accomplished.,TransferMsnCharToPlatoon"},
+     "EvacuateSoldiers,ADMIN_AddBonusPoints,ShowGameDialog:Mission accomplished.:0:1,TransferMsnCharToPlatoon"},
     {"campaign stage 4 won after the special mission", 2, 1, 1, 4, 1, 4, 2, 1, 1, 1, 4,
      "RunTheaterScreen:3,RunGraveyardScreen:3,DebriefCampaignSquad,ShowAdminScreen:3,ClearRosterWounds"},
     {"campaign stage 10 won without the special mission", 2, 1, 1, 10, 0, 1, 2, 1, 1, 1, 11,
      "RunTheaterScreen:10,RunGraveyardScreen:10,DebriefCampaignSquad,ShowAdminScreen:10,SetSpecialMissionState:0"},
     {"campaign lost", 2, 1, 1, 5, 0, 257, 2, 0, -1, -1, 5,
-     "ShowGameDialog:The mission has failed.,RunDeathScreen,DebriefCampaignSquad,PLATOON_ResetRoster"},
+     "ShowGameDialog:The mission has failed.:0:1,RunDeathScreen,DebriefCampaignSquad,PLATOON_ResetRoster"},
     {"campaign quit mid-mission (result 0): next campaign screen", 2, 1, 1, 5, 0, 0, 2, 1, 1, 1, 5,
      "DebriefCampaignSquad"},
     {"campaign result outside the table: game over", 2, 1, 1, 5, 0, 33, 2, 0, -1, -1, 5, "PLATOON_ResetRoster"},
     {"network game: always game over", 2, 7, 7, 0, 0, 1, 2, 0, -1, -1, 0,
      "MissionTurnLoop,StopMissionTheme,SelectDarkPalette,PLATOON_ResetRoster"},
     {"custom mission won by the Germans", 2, 2, 2, 0, 0, 2, 2, 0, -1, -1, 0,
-     "ShowGameDialog:Green Side wins the mission."},
-    {"custom mission lost by the Italians", 2, 2, 2, 0, 0, 272, 2, 0, -1, -1, 0, "ShowGameDialog:Yellow Side loses the mission."},
+     "ShowGameDialog:Green Side wins the mission.:0:1"},
+    {"custom mission lost by the Italians", 2, 2, 2, 0, 0, 272, 2, 0, -1, -1, 0, "ShowGameDialog:Yellow Side loses the mission.:0:1"},
     {"custom mission result without a nation", 2, 2, 2, 0, 0, 3, 2, 0, -1, -1, 0, "DebriefCampaignSquad,PLATOON"},
     {"single scenario won: front end", 2, 3, 3, 0, 0, 1, 2, 0, 3, 3, 1, "RestartMission"},
     {"save from the tactical screen", 2, 1, 1, 5, 0, 7, 2, 2, 6, 1, 5, "SaveLoadScreen"},

@@ -28,7 +28,7 @@ TEST_F(LoadingScreenShot, TheLoadingPictureCentredInTheWindow) {
     ASSERT_EQ(DisplayOpenForTests(640, 480), 1);
     if (shoot) plat::ShowWindow(g_MainWindow, true);
     ASSERT_TRUE(testsupport::CopySampleFiles(this->dir.path() + "/tarrow", {"Pic/loadpica.PCX"}));
-    g_FlowDoubles.CS_PlaySound = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
+    g_FlowDoubles.PlaySoundAtVolume = [](int32_t, int32_t, int32_t, int32_t) -> int32_t { return 0; };
 
     ASSERT_EQ(BeginLoadingScreen(), 1);
     const std::vector<uint8_t>& frame = plat::PresentedFrame();

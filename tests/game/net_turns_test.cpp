@@ -192,12 +192,10 @@ TEST_F(NetTurns, ALeaveDecidesTheGameWhereHisTurnFindsHimGone) {
         ends.push_back(CheckMissionEnd());
         return ends.back() != 0 || --g_roundsLeft <= 0 ? 1 : 0;
     };
-    static int told;
-    told = 0;
-    RulesHooks.ShowGameDialog = [](const char*, int16_t, int16_t) -> int16_t { return int16_t(++told); };
+    testsupport::RecordRulesDialogs(1);
     EXPECT_EQ(MissionTurnLoop(), NationToBit(0));
     EXPECT_EQ(ends, (std::vector<int16_t>{0, 1}));
-    EXPECT_EQ(told, 1);
+    EXPECT_EQ(testsupport::ShownDialogs().size(), 1u);
 }
 
 }  // namespace

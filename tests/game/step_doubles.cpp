@@ -28,10 +28,12 @@
 #include "menu/menu.h"
 #include "net/net.h"
 #include "platform/platform.h"
+#include "support/dialog_log.h"
 #include "rules/map_rules.h"
 #include "rules/rules.h"
 #include "rules/turns.h"
 #include "rules/victory.h"
+#include "sound/ambient.h"
 #include "sound/sound.h"
 #include "sprite/sprite_sets.h"
 #include "startup/options.h"
@@ -194,8 +196,7 @@ FlowDoubles RealFlowSteps() {
     s.WorkerCreate = WorkerCreate;
     s.WorkerSetPriority = WorkerSetPriority;
     s.MenuSetHoverMode = MenuSetHoverMode;
-    s.CS_PlaySound = CS_PlaySound;
-    s.CS_SetSoundVolume = [](int32_t handle, int32_t volume) { CS_SetSoundVolume(handle, volume); };
+    s.PlaySoundAtVolume = PlaySoundAtVolume;
     s.CS_KillPlayingSound = CS_KillPlayingSound;
     s.StopMissionTheme = StopMissionTheme;
     s.StopScreenMusic = StopScreenMusic;
@@ -235,6 +236,12 @@ FlowDoubles g_FlowDoubles = RealFlowSteps();
 
 void ResetFlowDoubles() { g_FlowDoubles = RealFlowSteps(); }
 KEZ_REGISTER_TEST_RESET(g_flowDoublesResetRegistered, Game, &ResetFlowDoubles);
+
+void RecordGameDialogs(int16_t answer) {
+    g_StepDoubles.ShowGameDialog = testsupport::RecordDialog;
+    g_FlowDoubles.ShowGameDialog = testsupport::RecordDialog;
+    testsupport::RecordRulesDialogs(answer);
+}
 
 uint32_t flow::GetTime() { return g_FlowDoubles.GetTime(); }
 int16_t flow::LoadTextList(const std::string& path) { return g_FlowDoubles.LoadTextList(path); }
@@ -302,10 +309,9 @@ int32_t flow::WorkerSetPriority(WorkerThread* record, int32_t priority) {
     return g_FlowDoubles.WorkerSetPriority(record, priority);
 }
 void flow::MenuSetHoverMode(int16_t mode) { g_FlowDoubles.MenuSetHoverMode(mode); }
-int32_t flow::CS_PlaySound(int32_t id, int32_t caller, int32_t repeat) {
-    return g_FlowDoubles.CS_PlaySound(id, caller, repeat);
+int32_t flow::PlaySoundAtVolume(int32_t id, int32_t caller, int32_t repeat, int32_t volume) {
+    return g_FlowDoubles.PlaySoundAtVolume(id, caller, repeat, volume);
 }
-void flow::CS_SetSoundVolume(int32_t handle, int32_t volume) { g_FlowDoubles.CS_SetSoundVolume(handle, volume); }
 int32_t flow::CS_KillPlayingSound(int32_t handle) { return g_FlowDoubles.CS_KillPlayingSound(handle); }
 void flow::StopMissionTheme() { g_FlowDoubles.StopMissionTheme(); }
 void flow::StopScreenMusic() { g_FlowDoubles.StopScreenMusic(); }

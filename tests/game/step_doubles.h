@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/messages.h"
+#include "support/dialog_log.h"
 
 struct Port;
 struct WorkerThread;
@@ -120,8 +121,7 @@ struct FlowDoubles {
     int32_t (*WorkerSetPriority)(WorkerThread* record, int32_t priority);
     void (*MenuSetHoverMode)(int16_t mode);
     // loading screen
-    int32_t (*CS_PlaySound)(int32_t id, int32_t caller, int32_t repeat);
-    void (*CS_SetSoundVolume)(int32_t handle, int32_t volume);
+    int32_t (*PlaySoundAtVolume)(int32_t id, int32_t caller, int32_t repeat, int32_t volume);
     int32_t (*CS_KillPlayingSound)(int32_t handle);
     void (*StopMissionTheme)();
     void (*StopScreenMusic)();
@@ -161,3 +161,8 @@ struct FlowDoubles {
 extern FlowDoubles g_FlowDoubles;
 FlowDoubles RealFlowSteps();
 void ResetFlowDoubles();
+
+// Every message dialog the game shows (the turn loop's, the flow's and the
+// rules') goes to the tests' recorder (support/dialog_log.h), which answers
+// with `answer`.
+void RecordGameDialogs(int16_t answer = 0);

@@ -21,7 +21,6 @@ using itemplayer::StartActs;
 
 constexpr int16_t kCellX = 50, kCellY = 45;
 int g_cellPoint[2] = {0, 0};
-int g_messages = 0;
 
 void PointAtCell() { plat::InjectMouseMove(g_cellPoint[0], g_cellPoint[1]); }
 void PressOnCell() { plat::InjectMouseButton(1, true, g_cellPoint[0], g_cellPoint[1], 1); }
@@ -32,13 +31,9 @@ protected:
     void SetUp() override {
         TacticalScreen::SetUp();
         g_MsnChar[3].ap = 40;
-        g_messages = 0;
         // The arrival message is not the subject here: it is counted and
         // answered at once.
-        g_StepDoubles.ShowGameDialog = [](const char*, int16_t, int16_t) -> int16_t {
-            ++g_messages;
-            return 1;
-        };
+        RecordGameDialogs(1);
         ClearSupportQueue();
         player.watch = [](int pass) {
             itemplayer::ItemPass(pass);
@@ -82,7 +77,7 @@ TEST_F(SupportTarget, APanelClickDuringThePickGivesNoOrderAndTheStrikeWaitsForIt
         // The panel is still there for the next button.
         ASSERT_EQ(g_PanelState, 2);
     }
-    EXPECT_EQ(g_messages, 4);
+    EXPECT_EQ(testsupport::ShownDialogs().size(), 4u);
 }
 
 }  // namespace

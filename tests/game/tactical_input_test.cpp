@@ -238,30 +238,20 @@ TEST_F(InputLoop, ThePathShownBeforeAMoveLeavesTheSoldiersInSight) {
 
 TEST_F(InputLoop, AnOwnSoldierOnAnExitCellIsAskedToLeave) {
     SetCellBit(22, 20, 0, CELL_MSN_EXIT, 1);
-    int asked = 0;
-    static int* s_asked = nullptr;
-    s_asked = &asked;
-    g_StepDoubles.ShowGameDialog = [](const char*, int16_t type, int16_t) -> int16_t {
-        ++*s_asked;
-        EXPECT_EQ(type, 1);
-        return 1;
-    };
+    RecordGameDialogs(1);
     ClickCell(0, 22, 20, false);
     TacticalFrame();
-    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(testsupport::ShownDialogs().size(), 1u);
+    EXPECT_EQ(testsupport::ShownDialogs()[0].type, 1);
     EXPECT_EQ(T().action, ACTION_LEAVE_MAP);
     // On a computer side's turn nothing is asked and he stays.
     SetUp();
     SetCellBit(22, 20, 0, CELL_MSN_EXIT, 1);
     ViewingSide = 1;
-    asked = 0;
-    g_StepDoubles.ShowGameDialog = [](const char*, int16_t, int16_t) -> int16_t {
-        ++*s_asked;
-        return 1;
-    };
+    RecordGameDialogs(1);
     ClickCell(0, 22, 20);
     TacticalFrame();
-    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(testsupport::ShownDialogs().empty());
     EXPECT_EQ(T().action, 0);
 }
 
@@ -491,13 +481,8 @@ TEST_F(InputLoop, ASupportTargetIsTheCellPressedAndReleasedOn) {
 // becomes the call's initiation with the request's number.
 TEST_F(InputLoop, ADueSupportRequestBecomesItsInitiation) {
     ASSERT_EQ(LoadTextList(testsupport::SampleRoot() + "/Data/KEZ.TXT"), 1);
-    static std::vector<std::string> shown;
     static int16_t pickShape;
-    shown.clear();
-    g_StepDoubles.ShowGameDialog = [](const char* text, int16_t, int16_t) -> int16_t {
-        shown.push_back(text);
-        return 0;
-    };
+    RecordGameDialogs();
     const struct {
         int16_t call, text, shape, action;
     } rows[] = {
@@ -512,7 +497,7 @@ TEST_F(InputLoop, ADueSupportRequestBecomesItsInitiation) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.call);
         ClearSupportQueue();
-        shown.clear();
+        testsupport::ClearShownDialogs();
         g_steps.clear();
         g_pass = 0;
         pickShape = -1;
@@ -533,9 +518,9 @@ TEST_F(InputLoop, ADueSupportRequestBecomesItsInitiation) {
         EXPECT_EQ(T().number, 5);
         EXPECT_EQ(T().action, r.action);
         EXPECT_EQ(GetCursorShape(), 0);
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0], GameText(r.text));
-        EXPECT_EQ(shown[0].rfind("(text ", 0), std::string::npos) << shown[0];
+        ASSERT_EQ(testsupport::ShownDialogs().size(), 1u);
+        EXPECT_EQ(testsupport::ShownDialogs()[0].text, GameText(r.text));
+        EXPECT_EQ(testsupport::ShownDialogs()[0].text.rfind("(text ", 0), std::string::npos) << testsupport::ShownDialogs()[0].text;
         if (r.shape >= 0) {
             EXPECT_EQ(pickShape, r.shape);
             EXPECT_EQ(T().targetX, 26);
@@ -545,12 +530,12 @@ TEST_F(InputLoop, ADueSupportRequestBecomesItsInitiation) {
         }
     }
     // A request of no known call: no message and no order.
-    shown.clear();
+    testsupport::ClearShownDialogs();
     SetSupportRequest(6, SupportRequest{1, ACTION_INITIATE_AIR_1, 30, 30, 0, 0, 0});
     T().action = ACTION_LOOK;
     PrepareDueSupport(6);
     EXPECT_EQ(T().action, ACTION_NONE);
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(testsupport::ShownDialogs().empty());
     ClearSupportQueue();
 }
 

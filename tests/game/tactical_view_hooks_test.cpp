@@ -61,6 +61,7 @@
 #include "net/qndplay.h"
 #include "platform/platform.h"
 #include "records/action_code.h"
+#include "records/game_tables.h"
 #include "records/items.h"
 #include "records/mission.h"
 #include "records/soldier.h"
@@ -233,7 +234,6 @@ TEST_F(GameHooks, EveryViewEntryCombatAndTheMapCallIsFilled) {
         {"ChatLine", AnimViewHooks.ChatLine != nullptr},
         {"RequestAfterActionRefresh", AnimViewHooks.RequestAfterActionRefresh != nullptr},
         {"ControlPanelState", AnimViewHooks.ControlPanelState != nullptr},
-        {"MissionTurnCount", AnimViewHooks.MissionTurnCount != nullptr},
         {"SidePlayerName", AnimViewHooks.SidePlayerName != nullptr},
         {"NetSendStepResult", AnimViewHooks.NetSendStepResult != nullptr},
         {"NetWaitStepResult", AnimViewHooks.NetWaitStepResult != nullptr},
@@ -957,12 +957,11 @@ TEST_F(GameHooks, AReactionLineReachesThePanelsMessageList) {
     for (const Case& k : cases) {
         std::memset(g_NetPlayerSlot[0].name, 0, sizeof g_NetPlayerSlot[0].name);
         std::memcpy(g_NetPlayerSlot[0].name, k.name.data(), k.name.size());
-        EXPECT_EQ(AnimViewHooks.MissionTurnCount(), 3) << k.label;
         EXPECT_EQ(std::string(AnimViewHooks.SidePlayerName(0)), k.name) << k.label;
-        // As combat tells it.
+        // As combat tells it, with the full turn the records count.
         std::string format, line;
         GetTextString(256, &format);
-        ASSERT_EQ(FormatText(&line, format.c_str(), {int(AnimViewHooks.MissionTurnCount()), AnimViewHooks.SidePlayerName(0)}), 1);
+        ASSERT_EQ(FormatText(&line, format.c_str(), {int(g_TurnState.turn), AnimViewHooks.SidePlayerName(0)}), 1);
         AnimViewHooks.SetPanelInputEnabled(1);
         AnimViewHooks.ChatLine(line.c_str());
         std::string listed;

@@ -15,6 +15,7 @@
 #include "map/characters.h"
 #include "map/map.h"
 #include "map/vehicles.h"
+#include "records/game_tables.h"
 #include "records/soldier.h"
 #include "records/team.h"
 #include "rules/mission.h"
@@ -32,7 +33,6 @@ struct Turn {
 };
 
 inline std::vector<Turn> g_turns;
-inline std::vector<std::string> g_dialogs;
 
 int UsedSlots() {
     int n = 0;
@@ -45,11 +45,9 @@ protected:
     void SetUp() override {
         AIWorld::SetUp();
         g_turns.clear();
-        g_dialogs.clear();
     }
     void TearDown() override {
         g_turns.clear();
-        g_dialogs.clear();
         AIWorld::TearDown();
     }
 };
@@ -75,10 +73,7 @@ TEST_F(TurnCount, CampaignReinforcementsComeOnTheirTurnAndTheLimitEndsTheMission
         if (g_turns.size() >= 40) return 1;
         return CheckMissionEnd();
     };
-    RulesHooks.ShowGameDialog = [](const char* text, int16_t, int16_t) -> int16_t {
-        g_dialogs.push_back(text);
-        return 1;
-    };
+    testsupport::RecordRulesDialogs(1);
     const int before = UsedSlots();
     const int16_t result = MissionTurnLoop();
 
@@ -96,7 +91,7 @@ TEST_F(TurnCount, CampaignReinforcementsComeOnTheirTurnAndTheLimitEndsTheMission
     EXPECT_EQ(std::vector<int>(used.begin(), used.begin() + 10), (std::vector<int>{0, 0, 0, 0, 0, 0, 1, 1, 2, 2}));
     EXPECT_EQ(used.back(), 2);
     if (PlayerNationPresent()) {
-        EXPECT_EQ(g_dialogs.size(), 1u);
+        EXPECT_EQ(testsupport::ShownDialogs().size(), 1u);
     }
 }
 
@@ -126,9 +121,9 @@ TEST_F(TurnCount, SetupLoadsVehicleGunsAndStartsTheTurnLoopAfresh) {
     BeginSideTurn();
     EXPECT_GT(g_MsnChar[soldier].ap, 0);
 
+    // The full-turn count is the one the records keep (and save).
     g_GameTurnCounter = 5;
-    ASSERT_NE(AnimViewHooks.MissionTurnCount, nullptr);
-    EXPECT_EQ(AnimViewHooks.MissionTurnCount(), 5);
+    EXPECT_EQ(g_TurnState.turn, 5);
 }
 
 }  // namespace

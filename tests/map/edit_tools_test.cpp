@@ -94,7 +94,9 @@ TEST_F(EditTools, CharactersRelocateAndSecondCells) {
     SetBrush(5, 0, 17);
     Select(10, 10, 10, 10, 0);
     ApplyToolToSelection();
-    EXPECT_EQ(testsupport::JoinedCalls(), "InitSoldierByClass:0:17");
+    // Set up by class 17: sprite type 2, facing (17 % 8 + 4) % 8.
+    EXPECT_EQ(g_MsnChar[0].spriteType, 2);
+    EXPECT_EQ(g_MsnChar[0].facing, 5);
     EXPECT_EQ(FindCharacterAtCell(10, 10, 0), 0);
     // Relocate: the old cell is free again.
     SetBrush(6, 0, 0);

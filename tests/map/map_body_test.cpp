@@ -14,6 +14,9 @@
 #include "platform/platform.h"
 #include "records/game_tables.h"
 #include "records/roster.h"
+#include "rules/equipment.h"
+#include "rules/install.h"
+#include "support/sample_root.h"
 #include "support/test_support.h"
 
 namespace {
@@ -210,7 +213,11 @@ TEST_F(MapBodyTest, MapLoadKeepsWhatTheBodyDoesNotCarry) {
     ResetForLoad();
     std::string why;
     ASSERT_EQ(1, DecodeEngineBlock(saved.data(), saved.size(), &why)) << why;
-    MapHooks.FirearmFireMode = [](int16_t def, int16_t) -> int16_t { return int16_t(def * 10); };
+    // The rules give a loaded firearm its definition's fire mode.
+    ASSERT_EQ(ReadInEquipDefs((testsupport::SampleRoot() + "/Data/equip.def").c_str()), 1);
+    InstallRulesInto(MapHooks);
+    const int16_t mode = GetFirearmTOF(6);
+    ASSERT_NE(mode, g_ItemTable[0].fireMode);
     auto changed = [&] {
         int32_t n = 0;
         for (int32_t i = 0; i < kMapCellCount; ++i)
@@ -231,7 +238,7 @@ TEST_F(MapBodyTest, MapLoadKeepsWhatTheBodyDoesNotCarry) {
     EXPECT_EQ(0.0f, g_MissionRecord.minutesNow);
     EXPECT_EQ(0, g_InfoTokens[2].done);
     // A firearm takes its definition's fire mode, whatever the file held.
-    EXPECT_EQ(60, g_ItemTable[0].fireMode);
+    EXPECT_EQ(mode, g_ItemTable[0].fireMode);
 }
 
 TEST_F(MapBodyTest, MapSoldiersBelongToNoRosterRecord) {

@@ -1,5 +1,6 @@
 #include "map_fixture.h"
 
+#include "rules/install.h"
 #include "test_support.h"
 
 namespace maptest {
@@ -11,12 +12,6 @@ std::map<std::tuple<int, int, int>, uint32_t>& OccupantMasks() {
 
 namespace {
 
-void RecordInit(int16_t n, int16_t code) {
-    testsupport::Record("InitSoldierByClass:" + std::to_string(n) + ":" + std::to_string(code));
-}
-void RecordFacing(int16_t n, int16_t facing) {
-    testsupport::Record("SetSoldierFacing:" + std::to_string(n) + ":" + std::to_string(facing));
-}
 uint32_t Occupant(int16_t x, int16_t y, int16_t l, int16_t* soldier) {
     auto it = OccupantMasks().find({x, y, l});
     *soldier = it == OccupantMasks().end() ? -1 : 0;
@@ -32,8 +27,9 @@ void EmptySlots() {
 }  // namespace
 
 void InstallRecorders() {
-    MapHooks.InitSoldierByClass = RecordInit;
-    MapHooks.SetSoldierFacing = RecordFacing;
+    // Soldiers are set up by their class as the programs do; who stands on
+    // a cell is the test's to say.
+    InstallRulesInto(MapHooks);
     MapHooks.GetCellOccupantFlags = Occupant;
 }
 

@@ -24,6 +24,7 @@ namespace maptest {
 // What the occupant recorder answers per cell (x, y, level).
 std::map<std::tuple<int, int, int>, uint32_t>& OccupantMasks();
 
+// The rules' entries of the map's table, the occupants from OccupantMasks.
 void InstallRecorders();
 
 // A tile: definition (set, index) pointing at attribute a.

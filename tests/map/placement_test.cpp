@@ -178,7 +178,7 @@ TEST_F(Vehicles, KindComesFromTheCentreSprite) {
 }
 
 TEST_F(Vehicles, CrewIsCreatedInFreeSlotsWithTheVehiclesFacingAndCell) {
-    Park(0, 30, 40, 1, 241, 4);
+    Park(0, 30, 40, 1, 241, 6);
     SetCharacterPlacementType(0, kPlacementOnMap);
     ASSERT_EQ(CreateVehicleCrew(0, 3), 3);
     EXPECT_EQ(GetVehicleCrewCount(0), 3);
@@ -195,9 +195,12 @@ TEST_F(Vehicles, CrewIsCreatedInFreeSlotsWithTheVehiclesFacingAndCell) {
         EXPECT_EQ(x, 30);
         EXPECT_EQ(y, 40);
     }
-    EXPECT_EQ(testsupport::JoinedCalls(),
-              "InitSoldierByClass:1:64,SetSoldierFacing:1:4,InitSoldierByClass:2:64,SetSoldierFacing:2:4,"
-              "InitSoldierByClass:3:64,SetSoldierFacing:3:4");
+    // Each set up by the crew's class (64: sprite type 8, facing 4), then
+    // facing as the vehicle.
+    for (int16_t n = 1; n <= 3; ++n) {
+        EXPECT_EQ(g_MsnChar[n].spriteType, 8) << n;
+        EXPECT_EQ(g_MsnChar[n].facing, 6) << n;
+    }
     // Replacing the crew removes the old one first.
     ASSERT_EQ(CreateVehicleCrew(0, 1), 1);
     EXPECT_EQ(GetVehicleCrewMember(0, 0), 1);

@@ -18,6 +18,7 @@
 #include "rules/map_rules.h"
 #include "rules/rules.h"
 #include "rules_fixture.h"
+#include "support/dialog_log.h"
 #include "sight_fake.h"
 #include "startup/options.h"
 
@@ -50,10 +51,7 @@ protected:
         RulesHooks.AIRemoveSideMember = [](int32_t side, int32_t soldier) {
             Record("AIRemoveSideMember:" + std::to_string(side) + "," + std::to_string(soldier));
         };
-        RulesHooks.ShowGameDialog = [](const char*, int16_t, int16_t) {
-            Record("Dialog");
-            return int16_t(1);
-        };
+        testsupport::RecordRulesDialogs(1);
         Calls().clear();
     }
     void TearDown() override {
@@ -275,7 +273,7 @@ TEST_F(MapRulesTest, ObjectSoldiersJoinTheFirstQualifyingPlayerSoldier) {
             EXPECT_EQ(player, c.nationBit);
             EXPECT_EQ(g_MsnChar[5].alliedMask, c.alliedMask);
             for (int16_t s = 0; s < 3; ++s) EXPECT_EQ(1, g_TeamTable[s].identified[9]) << s;
-            EXPECT_EQ("AIRemoveSideMember:1,9,Dialog", JoinedCalls());
+            EXPECT_EQ("AIRemoveSideMember:1,9,ShowGameDialog::0:1", JoinedCalls());
         } else {
             EXPECT_EQ(1, c.team);
             EXPECT_EQ(k.objectNation, c.nationBit);

@@ -51,6 +51,11 @@ protected:
     void SetUp() override {
         MissionRulesTest::SetUp();
         g_GameFlowBlock.gameMode = 2;   // a custom mission's block, as the loaders take it
+        // A load keeps the view the file saved, so a game loaded compares
+        // whole with the one saved (a program fits it to its window after).
+        RulesHooks.FitViewAfterLoad = [] {};
+        // A load keeps the view the file saved, so a game loaded compares
+        // whole with the one saved (a program fits it to its window after).
         RulesHooks.SetStopGridBounds = [](int16_t x0, int16_t x1, int16_t y0, int16_t y1) {
             testsupport::Record("SetStopGridBounds:" + std::to_string(x0) + "," + std::to_string(x1) + "," +
                                 std::to_string(y0) + "," + std::to_string(y1));
@@ -298,8 +303,6 @@ TEST_F(MapFilesTest, SavedGameRestoresSidesAndTurnExactly) {
     EXPECT_TRUE(plat::FileExists("save_g/A0000001.txt"));
     const Bytes engine = Engine();
     ResetForLoad();
-    // The view keeps its saved size (the program fits it to its window).
-    RulesHooks.FitViewAfterLoad = [] { testsupport::Record("FitViewAfterLoad"); };
     ASSERT_EQ(1, LoadGAME("save_g/A0000001.SAV"));
     EXPECT_EQ(engine, Engine());
     EXPECT_EQ(3, CurrentSide);
@@ -327,7 +330,6 @@ TEST_F(MapFilesTest, SuccessiveSavesEachHoldTheirOwnGame) {
     ASSERT_NE(games[0].engine, games[1].engine);
     for (const Game& g : games) {
         ResetForLoad();
-        RulesHooks.FitViewAfterLoad = [] {};
         ASSERT_EQ(1, LoadGAME(g.path)) << g.path;
         EXPECT_EQ(g.engine, Engine()) << g.path;
         EXPECT_EQ(g.turn, g_TurnState.turn) << g.path;
@@ -396,7 +398,6 @@ TEST_F(MapFilesTest, SavedGameRefusalsChangeNothing) {
 // file does; one whose trailer's check is damaged is refused whole.
 TEST_F(MapFilesTest, FilesOnlyTheStreamReadsLoadAsThePlainFile) {
     BuildMission();
-    RulesHooks.FitViewAfterLoad = [] {};
     ASSERT_EQ(1, SaveGAME("g.SAV"));
     ASSERT_EQ(1, SaveMAP("m.MAP"));
     const Bytes engine = Engine();
@@ -447,12 +448,10 @@ TEST_F(MapFilesTest, FilesOnlyTheStreamReadsLoadAsThePlainFile) {
         std::ofstream("v.SAV", std::ios::binary).write(reinterpret_cast<const char*>(savedFile.data()), std::streamsize(savedFile.size()));
         std::ofstream("v.MAP", std::ios::binary).write(reinterpret_cast<const char*>(mapFile.data()), std::streamsize(mapFile.size()));
         ResetForLoad();
-        RulesHooks.FitViewAfterLoad = [] {};
         const Bytes before = Engine();
         EXPECT_EQ(v.result, LoadGAME("v.SAV"));
         EXPECT_EQ(v.result == 1 ? engine : before, Engine());
         ResetForLoad();
-        RulesHooks.FitViewAfterLoad = [] {};
         EXPECT_EQ(v.result, LoadMAP("v.MAP"));
         if (v.result == 1) EXPECT_EQ(body, Body());
         else EXPECT_EQ(before, Engine());

@@ -34,7 +34,6 @@ inline std::string SampleRoot() { return KEZ_SAMPLE_ROOT; }
 
 struct MissionWorld {
     static inline int16_t uniform = 0;
-    static inline int16_t answer = 1;
     static inline int16_t left = 0;   // bit n: the player of slot n left
 };
 
@@ -52,7 +51,6 @@ protected:
         VictoryReport = 0;
         g_GameMode = 0;
         MissionWorld::uniform = 0;
-        MissionWorld::answer = 1;
         MissionWorld::left = 0;
         ASSERT_EQ(ReadInStats((SampleRoot() + "/Data/Stats.txt").c_str()), 1);
         ReadInEquipDefs((SampleRoot() + "/Data/equip.def").c_str());
@@ -69,10 +67,6 @@ protected:
         using testsupport::Record;
         RulesHooks.NetUniformChoice = [] { return MissionWorld::uniform; };
         RulesHooks.NetPlayerLeft = [](int16_t s) { return int16_t((MissionWorld::left >> s) & 1); };
-        RulesHooks.ShowGameDialog = [](const char* text, int16_t type, int16_t) -> int16_t {
-            Record("Dialog:" + std::string(text) + ":" + std::to_string(type));
-            return MissionWorld::answer;
-        };
         rulestest::RecordAnimationRestarts();
         RulesHooks.KillSoldier = [](int16_t n) {
             Record("KillSoldier:" + std::to_string(n));

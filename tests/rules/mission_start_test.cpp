@@ -644,7 +644,7 @@ TEST_F(MissionTest, CampaignMissionIsWonAndLostByItsObjectives) {
         if (c.officerDown) g_MsnChar[11].damage = 100;   // token 0: the officer in the monastery
         if (c.cloisterReached) SetInfoTokenReached(1, 1);   // token 1: the cloister
         if (c.leaderDown) g_MsnChar[0].damage = 90;
-        MissionWorld::answer = 1;   // the play-on question: go home
+        testsupport::AnswerDialogs(1);   // the play-on question: go home
         EXPECT_EQ(CheckMissionEnd(), c.result);
     }
 }

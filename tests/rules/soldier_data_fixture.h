@@ -20,18 +20,13 @@
 #include "rules/predicates.h"
 #include "rules/rules_hooks.h"
 #include "rules/stats.h"
+#include "support/dialog_log.h"
 #include "support/fixture.h"
 #include "support/random_script.h"
 #include "support/sight_fake.h"
 #include "support/test_support.h"
 
 namespace soldierdata {
-
-inline int16_t RecordDialog(const char* text, int16_t type, int16_t tactical) {
-    testsupport::Record("ShowGameDialog:" + std::string(text) + ":" + std::to_string(type) + ":" +
-                        std::to_string(tactical));
-    return 1;
-}
 
 class SoldierDataTest : public testsupport::FreshTest {
 protected:
@@ -41,7 +36,7 @@ protected:
         g_PlayOnAfterVictory = 0;
         testsupport::ClearSight();
         testsupport::SeedRandom(1);
-        RulesHooks.ShowGameDialog = RecordDialog;
+        testsupport::RecordRulesDialogs(1);
         g_StartDirectory = dir.path();
         setenv("KEZ_CDROM", "", 1);
         fixed_ = {dir.path()};

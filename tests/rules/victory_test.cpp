@@ -63,7 +63,7 @@ protected:
         g_PlayOnAfterVictory = 0;
         PlayerNationPresent() = 1;
         g_GameMode = 1;
-        MissionWorld::answer = 1;
+        testsupport::AnswerDialogs(1);
         Soldier(0, 20, 20, 1, 13, 0, 1);
         Soldier(10, 40, 40, 2, 22, 9, 0);
         testsupport::Calls().clear();
@@ -121,8 +121,8 @@ TEST_F(VictoryTest, Scenarios) {
              MissionTurnCount = 5;
          },
          1, 1, -1, "T237 T227\nT236:1"},
-        {"play on", [] { MissionWorld::answer = -1; }, 0, 1, -1, "T237"},
-        {"any other answer goes on", [] { MissionWorld::answer = 2; }, 0, 1, -1, "T237"},
+        {"play on", [] { testsupport::AnswerDialogs(-1); }, 0, 1, -1, "T237"},
+        {"any other answer goes on", [] { testsupport::AnswerDialogs(2); }, 0, 1, -1, "T237"},
         {"already playing on", [] { g_PlayOnAfterVictory = 1; }, 0, 1, -1, ""},
         {"nobody of the nation placed: won at once", [] { PlayerNationPresent() = 0; }, 1, 1, -1, ""},
         {"nobody placed, exit to make", [] {
@@ -152,7 +152,7 @@ TEST_F(VictoryTest, Scenarios) {
         {"every enemy destroyed", [] {
              SetKillAllCondition(1);
              g_MsnChar[10].damage = 100;
-             MissionWorld::answer = -1;
+             testsupport::AnswerDialogs(-1);
          }, 0, 1, -1, "T237"},
         {"an object that wins", [&] { Token(0, kTokenModeCell, cell2121, 4, 1); }, 1, 0, 4, ""},
         {"an object that loses", [&] { Token(0, kTokenModeCell, cell2121, 4, 2); }, -1, 0, 4, ""},
@@ -232,7 +232,7 @@ TEST_F(VictoryTest, Scenarios) {
         {"an object on a cell still standing", [] {
              g_MapCells[0][30][30].slot[3] = kSlotPresent | kWallSet;
              Token(0, kTokenModeCell, PackCellIndex(30, 30, 0), 2, 1);
-             MissionWorld::answer = -1;
+             testsupport::AnswerDialogs(-1);
          }, 0, 1, -1, "T237"},
         {"locations that name nobody are passed over", [] {
              Token(0, kTokenModeCharacter, 50, 2, 2);

@@ -11,6 +11,7 @@
 
 #include "core/core.h"
 #include "platform/platform.h"
+#include "support/dialog_log.h"
 #include "support/dialog_user.h"
 
 namespace testsupport {
@@ -154,6 +155,7 @@ void ResetAll() {
     plat::ResetForTests();
     FailUnscriptedDialogs();
     Calls().clear();
+    ResetDialogLog();
     Hooks() = HookBehaviour{};
 }
 
