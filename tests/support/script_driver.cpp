@@ -45,8 +45,11 @@ void Pass() {
 }  // namespace
 
 std::string FrameHash(const std::vector<uint8_t>& frame) {
+    // Over the bytes through a plain pointer: the sanitizer build leaves a
+    // vector iterator's compare a call, and a long script hashes a changed
+    // frame on most passes.
     uint64_t h = 1469598103934665603ull;
-    for (uint8_t b : frame) h = (h ^ b) * 1099511628211ull;
+    for (const uint8_t *p = frame.data(), *end = p + frame.size(); p != end; ++p) h = (h ^ *p) * 1099511628211ull;
     char text[17];
     std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(h));
     return text;

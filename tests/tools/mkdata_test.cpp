@@ -270,13 +270,21 @@ void CheckSong(const Made& f) {
         << f.name;
 }
 
+// mkdata's menu screens, made once for the program: making them draws every
+// sheet, seconds under the sanitizers, and each menu file's check looks its
+// own up. What mkdata makes depends on nothing a test changes.
+const std::vector<mkdata::MenuScreen>& MadeMenuScreens() {
+    static const std::vector<mkdata::MenuScreen> screens = mkdata::MenuScreens();
+    return screens;
+}
+
 // A menu file with its sprite sheet, through the game's loader.
 void CheckMenuFile(const Made& f) {
     EXPECT_EQ(MenuLoad(Leaf(f.name).c_str()), 1) << f.name;
     // Every button a shown menu offers takes a click at its centre: no other
     // item of the file lies over it in the hit test.
     MenuBuildDrawStack();
-    for (const mkdata::MenuScreen& screen : mkdata::MenuScreens()) {
+    for (const mkdata::MenuScreen& screen : MadeMenuScreens()) {
         if (Lower(screen.file.name) != Lower(Leaf(f.name))) continue;
         for (const mkdata::MenuModel& menu : screen.file.menus) {
             if (!menu.shown) continue;
