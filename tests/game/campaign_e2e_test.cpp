@@ -711,7 +711,11 @@ void Decide() {
         return;
     }
     if (menu1 == "Arrows") {
-        // The administration table: its close button.
+        // The administration table: its close button. Under a display, the
+        // table after each mission (the menu's name outlives the table into
+        // the next mission's start, which shows something else).
+        if (TopScreen() == kScreenStartMission)
+            WriteShot("campaign_mission" + std::to_string(g.missionsWon) + "_platoon_records_640x480.png");
         ClickItem(2, 2);
         return;
     }
