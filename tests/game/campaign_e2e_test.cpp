@@ -105,6 +105,7 @@ struct Player {
     int restartAfter = -1;       // the wins after which the next mission is restarted
     bool restartAsked = false;   // the panel's game menu opened for it
     bool inGameMenu = false;     // the game menu is up: its Restart comes next
+    bool followComputer = false; // "Follow computer" switched on in the game settings (or left off)
 };
 Player g;
 void (*g_scriptPass)() = nullptr;
@@ -717,7 +718,11 @@ void Decide() {
         return;
     }
     if (menu1 == "Arrows") {
-        // The administration table: its close button.
+        // The administration table: its close button. Under a display, the
+        // table after each mission (the menu's name outlives the table into
+        // the next mission's start, which shows something else).
+        if (TopScreen() == kScreenStartMission)
+            WriteShot("campaign_mission" + std::to_string(g.missionsWon) + "_platoon_records_640x480.png");
         ClickItem(2, 2);
         return;
     }
@@ -745,8 +750,31 @@ void Decide() {
                 CoreExitWithCode(0);
                 return;
             }
+            if (!g.followComputer) {
+                // First the game settings (KEZ_CAMPAIGN_FOLLOW): the view
+                // follows the computer's soldiers as they act, so his fire is
+                // seen where it comes from. The side whose view is shown decides
+                // what is seen and heard, so the draws fall otherwise: the
+                // campaign won with the switch off is another game.
+                ClickItem(3, 4);
+                ClickItem(2, 2);
+                return;
+            }
             ClickItem(3, 1);
             ClickItem(2, 2);
+            return;
+        case kScreenOptions:
+            if (g.followComputer) {
+                ClickItem(2, 3);   // back to the begin menu
+            } else {
+                ClickItem(2, 6);   // Game Settings
+                ClickItem(2, 2);
+            }
+            return;
+        case kScreenSettings:
+            ClickItem(2, 7);   // "Follow computer"
+            ClickItem(3, 2);   // Accept
+            g.followComputer = true;
             return;
         case kScreenNewGame: ClickItem(2, 6); return;
         case kScreenOutfitting: ClickItem(4, 1); return;
@@ -762,10 +790,55 @@ void Decide() {
 // Each hit of the computer's fire on the squad is noted with the soldier
 // whose turn it is, where he stands and how far from the one he hit, so a
 // lost mission says who fired from where; the squad keeps out of his sight
-// from then on. Under a display: the screen as the computer's fire first
-// hurts the squad in a mission, the view following the computer's soldier.
+// from then on. Under a display: the screen once the computer's fire has
+// first hurt the squad in a mission, the view following the computer's
+// soldier. At the hit itself the view is only setting off towards the one
+// hit; once the hits are shown it comes back to the one who fired. The
+// screen is written each time the view comes to rest somewhere new with
+// him in it, as long as he acts: the last is the view that came back to him.
 int g_squadDamage = 0, g_hitShotMission = 0;
 int16_t g_soldierDamage[kMissionSlots];
+struct ShooterShot {
+    int16_t shooter = -1;        // the computer's soldier whose fire hurt the squad
+    int32_t originX = 0, originY = 0;
+    int still = 0;               // passes the view has rested with him in it
+    int32_t shotX = -1, shotY = -1;   // where the view was when last written
+    int shots = 0;
+} g_shooterShot;
+
+bool ShownInView(int16_t s) {
+    const MsnChar* c = MsnCharAt(s);
+    if (!c || !IsSeenByViewingSide(s)) return false;
+    int32_t vx = 0, vy = 0;
+    CellToView(c->cell[0], c->cell[1], c->cell[2], &vx, &vy);
+    const auto& v = g_ViewState.view;
+    // His whole figure: a cell's width across and two cells high.
+    if (vx < 0 || vx + 64 > v.width || vy < 64 || vy + 32 > v.height) return false;
+    const Rect16& p = g_PanelClipRect;
+    return g_PanelState != 2 || vx + 64 < p.left || vx >= p.right || vy + 32 < p.top || vy - 64 >= p.bottom;
+}
+
+void ShootTheShooterWhenShown() {
+    ShooterShot& w = g_shooterShot;
+    if (w.shooter < 0) return;
+    const MsnChar* acting = Acting();
+    if (g.inputDepth > 0 || acting != MsnCharAt(w.shooter)) {
+        Mark("the soldier who fired, " + std::to_string(w.shooter) + ", shown " + std::to_string(w.shots));
+        w = ShooterShot{};
+        return;
+    }
+    const auto& v = g_ViewState.view;
+    const bool rests = v.originX == w.originX && v.originY == w.originY;
+    w.originX = v.originX;
+    w.originY = v.originY;
+    w.still = rests && ShownInView(w.shooter) ? w.still + 1 : 0;
+    if (w.still < 2 || (v.originX == w.shotX && v.originY == w.shotY)) return;
+    w.shotX = v.originX;
+    w.shotY = v.originY;
+    ++w.shots;
+    WriteShot("campaign_mission" + std::to_string(g_hitShotMission) + "_computer_fires_640x480.png");
+}
+
 void WatchComputerFire() {
     if (g.inputDepth > 0 || std::strcmp(g_MenuTable[1].name, "Panel") != 0) return;
     int damage = 0;
@@ -786,9 +859,10 @@ void WatchComputerFire() {
     }
     const int before = g_squadDamage;
     g_squadDamage = damage;
-    if (damage <= before || g_hitShotMission == g.missionsWon + 1) return;
+    if (damage <= before || g_hitShotMission == g.missionsWon + 1 || !by || by->playerControlled) return;
     g_hitShotMission = g.missionsWon + 1;
-    WriteShot("campaign_mission" + std::to_string(g_hitShotMission) + "_computer_fires_640x480.png");
+    g_shooterShot = ShooterShot{};
+    g_shooterShot.shooter = int16_t(by - g_MsnChar);
 }
 
 // What each side did to the other in the mission, read from the game's own
@@ -842,6 +916,7 @@ void PlayerPass() {
     WatchPanelPlace();
     WatchComputerFire();
     WatchMissionFire();
+    ShootTheShooterWhenShown();
     if (!g.queue.empty()) {
         if (++g.wait < g.queue.front().passes) return;
         g.wait = 0;
@@ -946,8 +1021,10 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
     const char* seed = std::getenv("KEZ_CAMPAIGN_CHILD");
     if (!seed) GTEST_SKIP() << "started by FirstThreeMissionsWon";
     g = Player{};
+    g.followComputer = std::getenv("KEZ_CAMPAIGN_FOLLOW") == nullptr;
     g_squadDamage = g_hitShotMission = 0;
     g_fire = MissionFire{};
+    g_shooterShot = ShooterShot{};
     std::fill(std::begin(g_soldierDamage), std::end(g_soldierDamage), int16_t(0));
     g.restartAfter = RestartAfter();
     g_ghost = GhostWatch{};
