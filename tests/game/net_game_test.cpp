@@ -334,18 +334,16 @@ void ScriptSquad() {
 
 // The host's generator takes its seed from the clock as the mission starts.
 // The fake clock then shows how many passes the meeting took, which the
-// peers' answers in real time decide: the mission, with every draw in it,
-// would be another from run to run. From the press of the start on, every
-// machine's clock reads the same in every run (the same for each game, and
-// never set back).
+// peers' answers in real time decide, up to the last pass before the
+// mission (the press of the start is taken a pass later on a busy machine):
+// the mission, with every draw in it, would be another from run to run. As
+// the mission starts every machine's clock is set on to the next stride, the
+// same for each game in every run, and never set back.
 constexpr uint32_t kMissionClockStride = 1u << 20;
 
 void ScriptOutfit() {
     if (g_stagePasses < 100 || g_step > 0) return;
-    if (Click(4, 1)) {
-        g_step = 1;
-        plat::SetFakeTime((plat::GetTime() / kMissionClockStride + 1) * kMissionClockStride);
-    }
+    if (Click(4, 1)) g_step = 1;
 }
 
 int g_turnsDone = 0;
@@ -960,6 +958,10 @@ void InstallPlayer() {
         }
         g_frontEnd = true;
         g_realFlow.RunFrontEnd();
+    };
+    g_FlowDoubles.StartMultiplayerMission = []() -> int16_t {
+        plat::SetFakeTime((plat::GetTime() / kMissionClockStride + 1) * kMissionClockStride);
+        return g_realFlow.StartMultiplayerMission();
     };
     // The test's mission: the sample map with what the orders need laid
     // out around the soldiers as they stand, alike on every machine.

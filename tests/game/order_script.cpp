@@ -54,6 +54,8 @@ struct Order {
 };
 std::deque<Order> g_orders;
 int32_t g_orderedSide = -1, g_orderedTurn = -1;
+// Presses of the weapon button made for the order at the front.
+int16_t g_weaponPresses = 0;
 
 // The order given last and what its soldier (and, in a fight, the other
 // one) had then; for a move, where it was to end and whom the side had
@@ -144,6 +146,24 @@ bool CarriesExplosive(int16_t soldier, int16_t def) {
                 if (item >= 0 && GetItemTypeAndDef(item, &category, &d) == 1 && category == 2 && d == def) return true;
             }
     return false;
+}
+
+// Whether the soldier carries a firearm (in his hand or his kit).
+bool CarriesFirearm(int16_t soldier) {
+    const int16_t n = CountCarriedItems(soldier);
+    for (int16_t i = 1; i <= n; ++i)
+        if (GetItemCategory(GetNthCarriedItem(soldier, i)) == kCatFirearms) return true;
+    return false;
+}
+
+// A load or a shot wants a gun in the hand. A soldier who let his go (his
+// grenade thrown, knocked down by a blast) has empty hands, which the panel
+// shows: the player presses the weapon button, once for every weapon it
+// passes over on the way to a gun, before he loads and fires.
+bool WantsGunTaken(int16_t code, int16_t soldier) {
+    const MsnChar* c = MsnCharAt(soldier);
+    return (code == ACTION_LOAD || code == ACTION_FIRE_GUN) && c && GetItemCategory(c->heldItem) != kCatFirearms &&
+           CarriesFirearm(soldier) && g_weaponPresses < CountCarriedItems(soldier);
 }
 
 // The armed charge lying on the packed cell; -1 none.
@@ -434,11 +454,20 @@ bool HideFor(int32_t side, int16_t rifleman, int16_t lurker, int job, int way, b
     return false;
 }
 
+// The log's line for the order written into the record.
+void SayOrder(int32_t turn, int32_t side, const TeamRecord* t, std::string* said) {
+    char line[96];
+    std::snprintf(line, sizeof line, "ORDER %d side %d soldier %d code %d", int(turn), int(side), int(t->soldier),
+                  int(t->action));
+    *said += (said->empty() ? "" : "\n") + std::string(line);
+}
+
 }  // namespace
 
 void Reset() {
     g_orders.clear();
     g_orderedSide = g_orderedTurn = -1;
+    g_weaponPresses = 0;
     g_given = Given{};
     g_stations.fill(Stations{});
 }
@@ -588,6 +617,7 @@ void NextOrder(int32_t side, int32_t turn, TeamRecord* t, std::string* said) {
         for (int16_t s = 0; s < kMissionSlots && !Standing(st.soldier[kRifleman]); ++s)
             if (g_MsnChar[s].team == side && Standing(s)) st.soldier[kRifleman] = s;
         g_orders.clear();
+        g_weaponPresses = 0;
         // A first turn with an enemy laid out for it begins with that kind
         // alone, before anybody of the side has turned to see him;
         // otherwise the kind of the turn, and before it the first kind the
@@ -642,9 +672,19 @@ void NextOrder(int32_t side, int32_t turn, TeamRecord* t, std::string* said) {
         return;
     }
     const Order o = g_orders.front();
-    g_orders.pop_front();
     t->soldier = st.soldier[o.who];
     const MsnChar* c = MsnCharAt(t->soldier);
+    if (WantsGunTaken(o.code, t->soldier)) {
+        ++g_weaponPresses;
+        t->action = ACTION_CHANGE_WEAPON;
+        t->targetX = c->cell[0], t->targetY = c->cell[1], t->targetZ = c->cell[2];
+        t->targetSoldier = t->soldier;
+        t->explosive = -1;
+        SayOrder(turn, side, t, said);
+        return;
+    }
+    g_orders.pop_front();
+    g_weaponPresses = 0;
     t->action = o.code;
     t->direction = o.direction >= 0 ? o.direction : int16_t(way);
     t->targetX = int16_t(c->cell[0] + o.dx);
@@ -696,10 +736,7 @@ void NextOrder(int32_t side, int32_t turn, TeamRecord* t, std::string* said) {
             g_given.otherDamage = g_MsnChar[t->targetSoldier].damage;
         }
     }
-    char line[96];
-    std::snprintf(line, sizeof line, "ORDER %d side %d soldier %d code %d", int(turn), int(side), int(t->soldier),
-                  int(t->action));
-    *said += (said->empty() ? "" : "\n") + std::string(line);
+    SayOrder(turn, side, t, said);
 }
 
 }  // namespace orderscript

@@ -10,7 +10,9 @@
 // with a long fuse where he stands; a fighter laid out beside an enemy
 // takes him on hand to hand, and every fighter enters the vehicle beside
 // him and fires its gun. A kind the game refused is given again in a later
-// turn. Then the end of the turn. A reaction turn is passed at once.
+// turn. Then the end of the turn. A reaction turn is passed at once. A
+// soldier to load or fire with empty hands (his grenade thrown, knocked
+// down) first takes the gun he carries with the weapon button.
 // A fourth soldier is given no order of his own.
 //
 // LayOutStations puts what those orders need around each side's sapper and
