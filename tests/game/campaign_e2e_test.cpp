@@ -1138,9 +1138,9 @@ TEST_F(CampaignScript, WholeCampaignWonBackToTheBeginMenu) {
         hurt += std::stoi(end[2]) > 0;
         tally += std::string("\n") + m + ": fired " + end[1].str() + ", took " + end[2].str();
     }
-    // A side that fights: the computer's soldiers fire in half the missions
-    // at least, and in some the squad is hurt.
-    EXPECT_GE(fired, kWholeCampaign / 2) << tally;
+    // A side that fights: the computer's soldiers fire in most missions,
+    // and in some the squad is hurt.
+    EXPECT_GT(fired, kWholeCampaign / 2) << tally;
     EXPECT_GE(hurt, 3) << tally;
     // After the last: the dialog of the success, the administration table,
     // then the begin menu with the campaign over.

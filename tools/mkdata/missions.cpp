@@ -451,10 +451,13 @@ Plan CampaignPlan(int k) {
         // The patroller on the track, the rifleman and the grenadier among
         // the vines face north up the slope to the manor, their backs to
         // the wood the squad comes out of: down the track and between the
-        // rows they would see the yard's ways out.
+        // rows they would see the yard's ways out. A sentry with only a
+        // pistol stands at the top of the track and watches down it: he
+        // fires from far up the slope on the squad coming between the vines.
         p.forces = {{0, kGermanInfantry, 1, Kit::Rifle, 100, {}, 1}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
                     {2, kGrenadier, 5, Kit::Grenadier, 100, {}, 1}, {3, kGermanMedic, 4, Kit::Medic},
-                    {4, kGermanInfantry, 3, Kit::Mg}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+                    {4, kGermanInfantry, 3, Kit::Mg}, {-1, kGermanOfficer, 6, Kit::Pistol},
+                    {6, kGermanInfantry, 6, Kit::Pistol}};
         p.officer = 5;
         p.officerText = "Put the officer at the manor out of action.";
         p.briefing = Briefing("Climb through the vines and put the officer at the manor out of action.");
@@ -479,11 +482,15 @@ Plan CampaignPlan(int k) {
         break;
     case 12:
         p.site = "river";
-        // The rifleman by the crates on the east bank faces north, away from
-        // the bridge the squad crosses.
-        p.forces = {{0, kGermanInfantry, 3, Kit::Mg}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 1},
-                    {2, kGermanInfantry, 1, Kit::Rifle}, {3, kGrenadier, 5, Kit::Grenadier},
-                    {4, kSSInfantry, 7, Kit::Smg}, {-1, kGermanOfficer, 6, Kit::Pistol}};
+        // The machine gun by the bridge, the rifleman by the crates, the
+        // patroller, the grenadier and the officer on the east bank face
+        // east along the road, their backs to the river, and the hunter in
+        // the north faces north: from across the water they would see the
+        // squad on the west bank from its first steps. They meet it once it
+        // has crossed.
+        p.forces = {{0, kGermanInfantry, 3, Kit::Mg, 100, {}, 3}, {1, kGermanInfantry, 6, Kit::Rifle, 100, {}, 3},
+                    {2, kGermanInfantry, 1, Kit::Rifle, 100, {}, 3}, {3, kGrenadier, 5, Kit::Grenadier, 100, {}, 3},
+                    {4, kSSInfantry, 7, Kit::Smg, 100, {}, 1}, {-1, kGermanOfficer, 6, Kit::Pistol, 100, {}, 3}};
         p.officer = 5;
         p.officerText = "Put the officer on the east bank out of action.";
         p.reach = true;
