@@ -948,8 +948,9 @@ int RestartAfter() {
 }
 int MissionsToPlay() {
     if (RestartAfter() >= 0) return RestartAfter() + 1;
-    if (const char* n = std::getenv("KEZ_CAMPAIGN_MISSIONS")) return std::atoi(n);
-    return std::getenv("KEZ_CAMPAIGN_ALL") ? kWholeCampaign : 3;
+    if (const char* n = std::getenv("KEZ_CAMPAIGN_MISSIONS"); n && std::atoi(n) > 0) return std::atoi(n);
+    const char* all = std::getenv("KEZ_CAMPAIGN_ALL");
+    return all && std::string(all) == "1" ? kWholeCampaign : 3;
 }
 
 void InstallPlayer() {
@@ -1040,10 +1041,12 @@ TEST_F(CampaignScript, ChildPlaysTheCampaign) {
 std::string RunChild(const std::string& folder, const std::string& seed, int* code, bool whole = false,
                      int restartAfter = -1, int missions = 0, const std::string& run = "") {
     const std::string out = folder + "/child" + seed + run + ".txt";
-    std::vector<std::string> env = {"KEZ_CAMPAIGN_CHILD=" + seed, "KEZ_LOCK_DIR=" + folder + "/lock" + seed + run};
-    if (whole) env.push_back("KEZ_CAMPAIGN_ALL=1");
-    if (restartAfter >= 0) env.push_back("KEZ_CAMPAIGN_RESTART=" + std::to_string(restartAfter));
-    if (missions > 0) env.push_back("KEZ_CAMPAIGN_MISSIONS=" + std::to_string(missions));
+    // Each setting is given, so what the parent's own environment holds (a
+    // whole campaign asked for by hand) does not change what this child plays.
+    std::vector<std::string> env = {"KEZ_CAMPAIGN_CHILD=" + seed, "KEZ_LOCK_DIR=" + folder + "/lock" + seed + run,
+                                    std::string("KEZ_CAMPAIGN_ALL=") + (whole ? "1" : "0"),
+                                    "KEZ_CAMPAIGN_RESTART=" + std::to_string(restartAfter),
+                                    "KEZ_CAMPAIGN_MISSIONS=" + std::to_string(missions)};
     std::vector<testsupport::ChildProcess> child = {
         testsupport::SpawnChild("", "CampaignScript.ChildPlaysTheCampaign", out, env, {}, true)};
     if (child[0].pid <= 0) return "";
