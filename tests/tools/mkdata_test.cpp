@@ -424,7 +424,7 @@ void CheckSoundBank(const Made& f) {
 // The soldier data, read by start-up's loaders to their end marks.
 void CheckStats(const Made& f) {
     EXPECT_EQ(ReadInStats(f.path.c_str()), 1) << f.name;
-    EXPECT_STREQ(g_StatRangeTable[1][18].title, "COL_GENERAL") << f.name;
+    EXPECT_STREQ(g_StatRangeTable[1][18].title, "COLONEL GENERAL") << f.name;
     NoBoxes(f);
 }
 
