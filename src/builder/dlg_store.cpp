@@ -4,6 +4,7 @@
 #include "builder/dlg_store.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "builder/dlg_template.h"
 #include "builder/map_dialogs.h"
@@ -53,6 +54,12 @@ void ApplyNewMapChoice(const char* setName) {
 
 void StartNewMapTables() {
     const MapBounds chosen = g_MapBounds;
+    // The reset lays new ground but marks the other slots empty without
+    // clearing their tile numbers: the new map would save the last one's
+    // walls and objects in them. It starts from cells as the builder's
+    // start finds them.
+    std::memset(g_MapCells, 0, sizeof g_MapCells);
+    g_MapCellsReservedClear = true;
     ResetEngineWithName();
     g_MapBounds = chosen;
     // The texts belong to the map they were read with or typed for: kept,

@@ -15,6 +15,7 @@
 #include "builder/dlg_mission.h"
 #include "builder/dlg_stats.h"
 #include "builder_fixture.h"
+#include "core/crt_rand.h"
 #include "dlg_script.h"
 #include "map/characters.h"
 #include "map/switches.h"
@@ -28,6 +29,7 @@
 #include "rules/mission.h"
 #include "rules/rules.h"
 #include "support/child_process.h"
+#include "support/gunzip.h"
 #include "support/sample_root.h"
 #include "support/test_support.h"
 
@@ -213,6 +215,53 @@ TEST_F(BuilderTest, ANewMapStartsFromEmptyGameDataAndALoadedOneBringsItsOwn) {
     EXPECT_EQ(GetTurnLimit(), 12);
     SetCurrentCell(53, 43, 0);
     EXPECT_EQ(CountCanisterItems(), 3);
+}
+
+// A 40 x 30 map with one American, made through File New, the character
+// tool and Character Stats, and written with File Save As. The ground of a
+// new map is drawn from the process's generator, which runs on through a
+// session: it starts from the same seed each time.
+void MakeSmallMapThroughDialogs(const std::string& path) {
+    InstallBuilderHooks();
+    CrtSrand(7);
+    SetBuilderDialogScript(194, {Click(1264), Text(1163, "40"), Text(1161, "30"), Click(1241)});
+    SetBuilderDialogScript(175, {SelText(1227, "Msn01"), Click(1114)});
+    BuilderMenuCommand(40141);
+    At(50, 40);
+    Tool(5, 0, 16);
+    ApplyToolToSelection();
+    SetBuilderDialogScript(102, {Sel(1045, 0), Sel(1014, 1), Sel(1015, 5), Text(1211, "100"), Click(1114)});
+    RunCharacterStatsDialog();
+    EXPECT_TRUE(BuilderDialogScriptsEmpty());
+    plat::SetDialogScript({{true, path}});
+    BuilderMenuCommand(40145);
+}
+
+// A map made after another in one session is the map a builder just started
+// makes, byte for byte: the other map's soldiers, vehicles, tokens, points,
+// items, mission settings and tiles leave nothing in the slots and cells the
+// new map does not use.
+TEST_F(BuilderTest, AMapMadeAfterAnotherSavesAsInABuilderJustStarted) {
+    testsupport::TempDir files;
+    const std::string after = files.path() + "/After.MAP", fresh = files.path() + "/Fresh.MAP";
+    Start();
+    const Made m = MakeMapThroughDialogs();
+    ASSERT_GE(m.them, 0);
+    ASSERT_EQ(LoadMAP((testsupport::SampleRoot() + "/Custom_G/Crossroads.MAP").c_str()), 1);
+    MakeSmallMapThroughDialogs(after);
+    ASSERT_EQ(FindCharacterAtCell(50, 40, 0), 0);
+
+    StartAgain();
+    Start();
+    MakeSmallMapThroughDialogs(fresh);
+
+    const std::string a = testsupport::Gunzip(testsupport::ReadFile(after));
+    const std::string b = testsupport::Gunzip(testsupport::ReadFile(fresh));
+    ASSERT_FALSE(b.empty());
+    size_t first = 0;
+    while (first < a.size() && first < b.size() && a[first] == b[first]) ++first;
+    EXPECT_EQ(first, b.size()) << "the map made after another differs from byte " << first;
+    EXPECT_EQ(a.size(), b.size());
 }
 
 // The map saved into Custom_G of a copied data root; the game, in a child

@@ -6,12 +6,12 @@
 // stored view origin and the cursor's place in the window: where the window
 // was, not what the map holds.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "builder_fixture.h"
+#include "support/gunzip.h"
 #include "support/test_support.h"
 
 namespace {
@@ -28,16 +28,6 @@ std::vector<std::string> SampleMaps() {
             if (name.size() > 4 && name.substr(name.size() - 4) == ".MAP") out.push_back(std::string(folder) + "/" + name);
         }
     std::sort(out.begin(), out.end());
-    return out;
-}
-
-std::string Gunzip(const std::string& path) {
-    std::string out;
-    gzFile f = gzopen(path.c_str(), "rb");
-    if (!f) return out;
-    char buffer[65536];
-    for (int n; (n = gzread(f, buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
-    gzclose(f);
     return out;
 }
 
@@ -61,7 +51,8 @@ TEST_F(BuilderTest, EverySampleMapSavesAsItWasLoaded) {
         ASSERT_FALSE(g_MissionText.title.empty());
         const std::string to = dir.path() + "/" + fs::path(map).filename().string();
         ASSERT_EQ(SaveMAP(to.c_str()), 1);
-        const std::string before = Gunzip(from), after = Gunzip(to);
+        const std::string before = testsupport::Gunzip(testsupport::ReadFile(from));
+        const std::string after = testsupport::Gunzip(testsupport::ReadFile(to));
         ASSERT_EQ(before.size(), after.size());
         size_t firstDiff = 0;
         while (firstDiff < before.size() && before[firstDiff] == after[firstDiff]) ++firstDiff;

@@ -40,6 +40,7 @@
 #include "rules/predicates.h"
 #include "rules/rules.h"
 #include "rules/rules_hooks.h"
+#include "rules/stats.h"
 #include "screens_fixture.h"
 #include "support/menu_click.h"
 
@@ -154,6 +155,34 @@ TEST_F(PanelScreen, TheSelectedSoldiersFieldsAndTheFlagOverHimScreenShot) {
     EXPECT_EQ(flag->labelColour, 246);
     PortCopyRect(&ScreenPort, &DisplayPort, &ScreenRect, &ScreenRect);
     Shoot("panel_selected_soldier.png");
+}
+
+// A soldier the map places goes by his nation's rank title from the sample
+// "Stats.txt", and the panel shows it as his name: every title of every
+// nation is words a player reads, and fits the name field whole.
+TEST_F(PanelScreen, EveryRankTitleIsShownWholeAsTheSoldiersName) {
+    ASSERT_EQ(ReadInStats((testsupport::SampleRoot() + "/Data/Stats.txt").c_str()), 1);
+    InterfaceMenuRefresh(1);
+    ASSERT_EQ(g_PanelState, 2);
+    int16_t font = 0, width = 0;
+    ASSERT_EQ(MenuGetAttr(2, 51, kAttrFont, &font), 1);
+    ASSERT_EQ(MenuGetAttr(2, 51, kAttrWidth, &width), 1);
+    int titles = 0;
+    for (int16_t nation = 0; nation < kStatNations; ++nation)
+        for (int16_t rank = 0; rank < kStatRows; ++rank) {
+            const char* title = StatRecordFor(nation, rank).title;
+            if (!title[0]) continue;
+            ++titles;
+            SCOPED_TRACE(std::to_string(nation) + "/" + std::to_string(rank) + " " + title);
+            std::snprintf(g_MsnChar[3].name, sizeof g_MsnChar[3].name, "%s", title);
+            RefreshInterfacePanel();
+            char shown[64] = {};
+            MenuGetItemText(2, 51, shown, sizeof shown);
+            EXPECT_STREQ(shown, title);
+            EXPECT_EQ(std::strchr(shown, '_'), nullptr);
+            EXPECT_LE(MenuTextWidth(font, shown), width);
+        }
+    EXPECT_GT(titles, 20);
 }
 
 // Where the text's ink lies when it is written from (0, 0) in the face

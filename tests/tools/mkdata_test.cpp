@@ -48,6 +48,7 @@
 #include "map/tokens.h"
 #include "menu/menu.h"
 #include "mkdata/mkdata.h"
+#include "support/gunzip.h"
 #include "map/characters.h"
 #include "mkdata/designer.h"
 #include "mkdata/sample_map.h"
@@ -423,7 +424,7 @@ void CheckSoundBank(const Made& f) {
 // The soldier data, read by start-up's loaders to their end marks.
 void CheckStats(const Made& f) {
     EXPECT_EQ(ReadInStats(f.path.c_str()), 1) << f.name;
-    EXPECT_STREQ(g_StatRangeTable[1][18].title, "COL_GENERAL") << f.name;
+    EXPECT_STREQ(g_StatRangeTable[1][18].title, "COLONEL GENERAL") << f.name;
     NoBoxes(f);
 }
 
@@ -765,6 +766,43 @@ TEST_F(MkdataCheck, EveryRunMakesTheSameBytes) {
     ASSERT_EQ(madeNames, writtenNames);
     for (size_t i = 0; i < made.size(); ++i)
         EXPECT_TRUE(made[i].bytes == written[i].bytes) << made[i].name << " differs between runs";
+}
+
+// The build's mkdata made every sample map after the others in one builder
+// session. Each one made in a session of its own, in a program started
+// anew, is the same file byte for byte: nothing an earlier map left in the
+// builder's tables reaches a later map's file.
+TEST_F(MkdataCheck, EveryMapMadeAloneIsTheMapMadeAfterTheOthers) {
+    const std::vector<NamedFile> written = SampleRootFiles();
+    std::map<std::string, const Bytes*> byName;
+    for (const NamedFile& f : written) byName[f.name] = &f.bytes;
+    std::vector<std::string> maps;
+    for (const NamedFile& f : written)
+        if (f.name.size() > 4 && f.name.compare(f.name.size() - 4, 4, ".MAP") == 0)
+            maps.push_back(f.name.substr(0, f.name.size() - 4));
+    ASSERT_GT(maps.size(), 40u);
+    for (const std::string& map : maps) {
+        SCOPED_TRACE(map);
+        StartAgain();
+        std::vector<NamedFile> made;
+        ASSERT_TRUE(mkdata::MakeMission(map, &made));
+        ASSERT_FALSE(made.empty());
+        for (const NamedFile& m : made) {
+            const auto at = byName.find(m.name);
+            ASSERT_NE(at, byName.end()) << m.name << " is not in the sample root";
+            if (m.bytes == *at->second) continue;
+            if (m.name.compare(m.name.size() - 4, 4, ".MAP") != 0) {
+                ADD_FAILURE() << m.name << " differs";
+                continue;
+            }
+            const std::string alone = testsupport::Gunzip(std::string(m.bytes.begin(), m.bytes.end()));
+            const std::string after = testsupport::Gunzip(std::string(at->second->begin(), at->second->end()));
+            size_t first = 0;
+            while (first < alone.size() && first < after.size() && alone[first] == after[first]) ++first;
+            ADD_FAILURE() << m.name << ": the body made alone (" << alone.size() << " bytes) differs from the one made after the others ("
+                          << after.size() << " bytes) from byte " << first;
+        }
+    }
 }
 
 // Every mission map of the sample root, loaded with the loader the game uses

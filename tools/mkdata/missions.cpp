@@ -782,16 +782,17 @@ bool CampaignStageGrounds(std::vector<StageGround>* out) {
     return true;
 }
 
-bool MakeMissions(std::vector<NamedFile>* out) {
-    // The maps are made one after another in one builder session; the
-    // first starts as in a fresh program, whatever ran before in it.
+namespace {
+
+// A builder session as the program starts one, whatever ran before in this
+// process: empty records, and what the engine keeps from map to map and a
+// map stores (the view, the current cell, the edit tool and lockable count,
+// the mine chances and the spare bytes).
+void StartSession() {
     ResetSoldierRecordsForTests();
     ResetMissionRecordsForTests();
     ResetItemRecordsForTests();
     ResetPoolsForTests();
-    // What the engine keeps from map to map and every map stores: the view,
-    // the current cell, the edit tool and lockable count, the mine chances
-    // and the spare bytes.
     ResetViewForTests();
     ResetMapCellsForTests();
     ResetEditForTests();
@@ -799,11 +800,26 @@ bool MakeMissions(std::vector<NamedFile>* out) {
     ResetMineSettingsForTests();
     ResetMapBodyForTests();
     ResetCanisterVariantCounter();
+}
+
+}  // namespace
+
+bool MakeMissions(std::vector<NamedFile>* out) {
+    StartSession();
     Workshop workshop;
     if (!workshop.Ready()) return false;
     for (const Plan& p : Plans())
         if (!Make(p, out)) return false;
     return true;
+}
+
+bool MakeMission(const std::string& path, std::vector<NamedFile>* out) {
+    StartSession();
+    Workshop workshop;
+    if (!workshop.Ready()) return false;
+    for (const Plan& p : Plans())
+        if (p.path == path) return Make(p, out);
+    return false;
 }
 
 }  // namespace mkdata

@@ -319,6 +319,9 @@ std::vector<NamedFile> BuilderListFiles();   // the six list files alone
 // (the last without its companion ".txt"), and in Custom_G the two-group
 // "Sample.MAP" and eleven more; each other map with its companion ".txt".
 bool MakeMissions(std::vector<NamedFile>* out);
+// One of them alone, by its path without ".MAP" ("Msn_G/Kasserin"), made in
+// a builder session of its own: the same bytes as MakeMissions gives it.
+bool MakeMission(const std::string& path, std::vector<NamedFile>* out);
 // "Data/Administ.dat": points, medals, misconduct and promotion tables.
 bool MakeAdministration(std::vector<NamedFile>* out);
 

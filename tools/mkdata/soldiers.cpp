@@ -15,23 +15,27 @@
 namespace mkdata {
 namespace {
 
+// Each nation's rank titles, rank 0 upward: the rows of its set, in the
+// order of the roster's rank words ("Private", ..., "2nd_Lieutenant", ...).
+// A soldier the map places goes by his title, which the control panel and
+// the record screens show as his name: words a player reads, short enough
+// for the panel's name field.
 struct NationRanks {
     const char* keyword;
-    const char* nationality;
-    std::vector<const char*> ranks;
+    std::vector<const char*> titles;
 };
 
 const NationRanks kNations[] = {
-    {"AMERICAN", "American",
-     {"Private", "Corporal", "Sergeant", "Staff_Sgt", "1st_Sgt", "Master_Sgt", "2nd_Lieutenant", "1st_Lieutenant",
-      "Captain"}},
-    {"GERMAN", "German",
-     {"Private", "1st_Private", "Lance_Cpl", "Sr._Lance_Cpl", "Corporal", "Sergeant", "Senior_Sgt", "Sgt_Major",
-      "Staff_Sgt", "2nd_Lieutenant", "Lieutenant", "Captain", "Major", "Lt_Colonel", "Brigadier", "Maj_General",
-      "Lt_General", "General", "Col_General"}},
-    {"NEUTRAL", "Neutral", {"Civilian_1", "Civilian_2", "Civilian_3"}},
-    {"FRENCH", "French", {"Resistance", "Marquis", "French_Army"}},
-    {"ITALIAN", "Italian", {"Private", "Cpl_Major", "Sergeant", "2nd_Lieutenant", "Lieutenant", "1st_Lieutenant", "Captain"}},
+    {"AMERICAN",
+     {"Private", "Corporal", "Sergeant", "Staff Sergeant", "1st Sergeant", "Master Sergeant", "2nd Lieutenant",
+      "1st Lieutenant", "Captain"}},
+    {"GERMAN",
+     {"Private", "Private 1st Cl.", "Lance Corporal", "Sr. Lance Cpl.", "Corporal", "Sergeant", "Senior Sergeant",
+      "Sergeant Major", "Staff Sergeant", "2nd Lieutenant", "Lieutenant", "Captain", "Major", "Lt. Colonel",
+      "Brigadier", "Major General", "Lt. General", "General", "Colonel General"}},
+    {"NEUTRAL", {"Civilian", "Civilian", "Civilian"}},
+    {"FRENCH", {"Resistance", "Maquisard", "Soldier"}},
+    {"ITALIAN", {"Private", "Corporal Major", "Sergeant", "2nd Lieutenant", "Lieutenant", "1st Lieutenant", "Captain"}},
 };
 
 std::string Upper(std::string s) {
@@ -45,7 +49,7 @@ std::string StatsFile() {
     for (int n = 0; n < 5; ++n) {
         const NationRanks& nation = kNations[n];
         out += std::string(nation.keyword) + "\n";
-        for (size_t r = 0; r < nation.ranks.size(); ++r) {
+        for (size_t r = 0; r < nation.titles.size(); ++r) {
             // One step up every third rank for BS and INT, every second for
             // AG, capped at the eighth rank; civilians a little lower.
             const int step = int(r < 8 ? r : 8);
@@ -55,7 +59,7 @@ std::string StatsFile() {
             std::snprintf(line, sizeof line,
                           "BS=%d-%d INT=%d-%d AG=%d-%d ER=5-9 PT=0-0 ST=0-0 MR=5-9,8-12 ENC=30-32\n", bs, bs + 2,
                           bs, bs + 2, ag, ag + 2);
-            out += Upper(nation.ranks[r]) + "\n" + line;
+            out += Upper(nation.titles[r]) + "\n" + line;
         }
         out += "ENDSET\n";
     }
