@@ -13,7 +13,6 @@
 #include "map/edit.h"
 #include "map/map_body.h"
 #include "map/map_hooks.h"
-#include "map/mine_settings.h"
 #include "map/renderer.h"
 #include "map/tokens.h"
 #include "map/vehicles.h"
@@ -38,9 +37,11 @@ namespace {
 // whether used or not. A map made after another in one session would save
 // the other's leftovers in its free soldier slots (their facing, presence
 // chance and roster flag), vehicles, points, reinforcements, locker and
-// mission words; and the mine chances, the selection's corner and the spare
-// words a map brought in would go with every later new map. So every table a map carries starts as
-// it stands when the builder starts: all zero, then the resets' own values.
+// mission words; and the selection's corner and the spare words a map brought
+// in would go with every later new map. So every table a map carries starts
+// as it stands when the builder starts: all zero, then the resets' own
+// values. The mine chances are the designer's settings and stay as last set
+// (a map opened brings its own).
 void EmptyMapTables() {
     std::memset(g_CharacterPlacements, 0, sizeof g_CharacterPlacements);
     ClearCharacterPlacements();
@@ -60,8 +61,6 @@ void EmptyMapTables() {
     g_ViewState.cursor.anchorX = g_ViewState.cursor.anchorY = 0;
     g_ViewState.cursor.spareBytes = 0;
     g_CurrentCell = CellCursor{};
-    SetMineArmingChance(100);
-    SetMineDetonationChance(100);
     // The records' own clears follow (ResetGameData and the locker's).
     std::memset(g_MsnChar, 0, sizeof g_MsnChar);
     std::memset(g_PresenceChance, 0, sizeof g_PresenceChance);

@@ -11,13 +11,11 @@
 #include "builder/dlg_cells.h"
 #include "builder/dlg_mission.h"
 #include "builder/dlg_stats.h"
-#include "builder/dlg_cells.h"
-#include "builder/dlg_mission.h"
-#include "builder/dlg_stats.h"
 #include "builder_fixture.h"
 #include "core/crt_rand.h"
 #include "dlg_script.h"
 #include "map/characters.h"
+#include "map/mine_settings.h"
 #include "map/switches.h"
 #include "map/tokens.h"
 #include "records/items.h"
@@ -196,6 +194,10 @@ TEST_F(BuilderTest, ANewMapStartsFromEmptyGameDataAndALoadedOneBringsItsOwn) {
     ASSERT_GT(usedItems(), 0);
     ASSERT_GT(usedSlots(), 0);
     ASSERT_EQ(reinforcementNation(point), 1);
+    // The mine chances are the designer's settings, not the map's contents:
+    // a new map keeps what the land-mine dialog last set.
+    SetBuilderDialogScript(126, {Text(1191, "15"), Text(1193, "25"), Click(1114)});
+    RunLandMineDialog();
 
     SetBuilderDialogScript(194, {Click(1261), Click(1241)});
     SetBuilderDialogScript(175, {SelText(1227, "Msn01"), Click(1114)});
@@ -207,6 +209,8 @@ TEST_F(BuilderTest, ANewMapStartsFromEmptyGameDataAndALoadedOneBringsItsOwn) {
     EXPECT_EQ(PoolGetCount(0, kCatFirearms, 0), 0);
     EXPECT_EQ(GetTurnLimit(), 0);
     EXPECT_EQ(GetWeatherChance(0), 100);
+    EXPECT_EQ(GetMineDetonationChance(), 15);
+    EXPECT_EQ(GetMineArmingChance(), 25);
 
     ASSERT_EQ(LoadMAP(path.c_str()), 1);
     EXPECT_EQ(GetCharRank(m.them), 3);
