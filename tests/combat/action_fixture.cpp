@@ -25,6 +25,7 @@
 #include "rules/mesh.h"
 #include "sample_root.h"
 #include "support/pass_clock.h"
+#include "support/hook_doubles.h"
 
 namespace combattest {
 
@@ -60,9 +61,8 @@ void ActionTest::SetUp() {
     };
     // What the local player is told comes through the game's message dialog.
     testsupport::RecordRulesDialogs();
-    AnimViewHooks.RequestAfterActionRefresh = [] { ++g_log.afterActionRefresh; };
-    AnimViewHooks.ChatLine = [](const char* text) { g_log.chat.push_back(text); };
-    AnimViewHooks.NetSendStepResult = [](int32_t v) { g_log.sent = v; };
+    // The game's view, chat line and network answer are not linked here.
+    testsupport::RecordAnimViewCalls({"RequestAfterActionRefresh", "ChatLine", "NetSendStepResult"});
     for (int16_t side = 0; side < 2; ++side) {
         InitTeamRecord(side);
         g_TeamTable[side].inPlay = 1;

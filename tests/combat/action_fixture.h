@@ -12,13 +12,11 @@
 
 namespace combattest {
 
-// What the orders asked of game flow (what the local player is told goes to
-// the dialog recorder, support/dialog_log.h).
+// What the orders told the computer opponent (what the local player is told
+// goes to the dialog recorder, support/dialog_log.h; what they asked of the
+// game's view, chat line and network is recorded in the calls).
 struct ActionLog {
     std::vector<AIEvent> events;         // posted to the computer opponent
-    std::vector<std::string> chat;
-    int afterActionRefresh = 0;
-    int32_t sent = -99;                   // step result sent to the network
 };
 extern ActionLog g_log;
 // Forgets what the orders asked so far, the texts shown with it.

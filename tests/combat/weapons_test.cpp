@@ -19,6 +19,7 @@
 #include "rules/mesh.h"
 #include "rules/predicates.h"
 #include "voice_ear.h"
+#include "support/hook_doubles.h"
 
 namespace {
 
@@ -111,10 +112,8 @@ TEST_F(WeaponsTest, LoadPaysTheReloadCostOrRefusesUnchanged) {
         Soldier(0, kX, kY, 3, 0);
         combattest::ClearActionLog();
         g_TeamTable[0].control = c.computer ? 0 : 1;
-        int refreshes = 0;
-        static int* counter;
-        counter = &refreshes;
-        CombatHooks.RefreshPanelAmmo = [] { ++*counter; };
+        testsupport::RecordCombatCalls({"RefreshPanelAmmo"});
+        const int refreshesBefore = testsupport::CountHookCalls("RefreshPanelAmmo");
         const int16_t gun = c.holdKnife ? Hold(kCatMelee, 0) : Hold(kCatFirearms, 0);
         g_ItemTable[gun].rounds = 0;
         if (c.magazine) Carry(kCatAmmo, 1, 1);
@@ -125,7 +124,7 @@ TEST_F(WeaponsTest, LoadPaysTheReloadCostOrRefusesUnchanged) {
         EXPECT_EQ(g_ItemTable[gun].rounds, c.rounds);
         EXPECT_EQ(Said(kTextNoPoints), c.text139);
         EXPECT_EQ(Posted(275, 5), c.event);
-        EXPECT_EQ(refreshes, c.result == 1 ? 1 : 0);
+        EXPECT_EQ(testsupport::CountHookCalls("RefreshPanelAmmo") - refreshesBefore, c.result == 1 ? 1 : 0);
     }
 }
 
