@@ -264,10 +264,10 @@ TEST_F(MovementTest, RefusedMoves) {
     // No path: a computer side tells its soldier.
     g_TeamTable[0].control = kControlComputer;
     EXPECT_EQ(Move(100, 85), -1);
-    ASSERT_EQ(g_log.events.size(), 1u);
-    EXPECT_EQ(g_log.events[0].priority, 200u);
-    EXPECT_EQ(g_log.events[0].state, 21);
-    EXPECT_EQ(g_log.events[0].soldier, 0);
+    ASSERT_EQ(combattest::PostedEvents().size(), 1u);
+    EXPECT_EQ(combattest::PostedEvents()[0].priority, 200u);
+    EXPECT_EQ(combattest::PostedEvents()[0].state, 21);
+    EXPECT_EQ(combattest::PostedEvents()[0].soldier, 0);
     MsnCharAt(0)->damage = 100;
     EXPECT_EQ(Move(105, 85), -1);
 }
@@ -294,14 +294,14 @@ TEST_F(MovementTest, TheComputersSoldierStopsForANewEnemy) {
                 out->params[1] = 44;
                 return 0;
             };
-        g_log.events.clear();
+        combattest::ClearActionLog();
         g_EnemyInSight = 1;
         EXPECT_EQ(Move(110, 85), 1);
         ExpectAt(0, 101, 85, "interrupt");
-        ASSERT_EQ(g_log.events.size(), 1u);
-        EXPECT_EQ(g_log.events[0].state, 14);
-        EXPECT_EQ(g_log.events[0].priority, k.priority);
-        EXPECT_EQ(g_log.events[0].params[1], k.queued ? 44 : 0);
+        ASSERT_EQ(combattest::PostedEvents().size(), 1u);
+        EXPECT_EQ(combattest::PostedEvents()[0].state, 14);
+        EXPECT_EQ(combattest::PostedEvents()[0].priority, k.priority);
+        EXPECT_EQ(combattest::PostedEvents()[0].params[1], k.queued ? 44 : 0);
         EXPECT_EQ(g_EnemyInSight, 0);
         SetSoldierBodyCells(0, 0);
     }

@@ -24,7 +24,6 @@
 namespace {
 
 using combattest::ActionTest;
-using combattest::g_log;
 using combattest::kX0;
 using combattest::kY0;
 
@@ -81,7 +80,7 @@ protected:
     }
     static void Computer(int16_t side) { g_TeamTable[side].control = kControlComputer; }
     static bool Posted(uint32_t priority, int32_t state) {
-        for (const AIEvent& e : g_log.events)
+        for (const AIEvent& e : combattest::PostedEvents())
             if (e.priority == priority && e.state == state) return true;
         return false;
     }
@@ -278,7 +277,7 @@ TEST_F(WeaponsTest, FireGunCostsAndEvents) {
         // Only a side a person commands says why it was refused.
         EXPECT_EQ(ear.Heard().size(), c.ap < 1 && !c.computer ? 1u : 0u);
         Events got;
-        for (const AIEvent& e : g_log.events) {
+        for (const AIEvent& e : combattest::PostedEvents()) {
             got.emplace_back(e.priority, e.state);
             EXPECT_EQ(e.soldier, 0);
         }

@@ -189,7 +189,7 @@ TEST_F(MapRulesTest, WatchZonesAlertOnlyComputerEnemiesInRange) {
     Put(5, 1, kDE, 20, 20, 3);    // three levels up: still in range
     Put(6, 1, kDE, 20, 20, 4);    // four levels up: out
     CheckAIWatchZones();
-    EXPECT_EQ("PostCharacterEvent:300,17,1,1,0,PostCharacterEvent:300,17,1,5,0", JoinedCalls());
+    EXPECT_EQ("PostCharacterEvent:300,17,1,0,1,0,0,0,0,0,PostCharacterEvent:300,17,1,0,5,0,0,0,0,0", JoinedCalls());
 
     // A done objective, another kind or a soldier who cannot act: silence.
     const struct {
@@ -219,7 +219,7 @@ TEST_F(MapRulesTest, WatchZonesAlertOnlyComputerEnemiesInRange) {
     EXPECT_EQ("", JoinedCalls());
     Put(1, 1, kDE, 21, 19, 0);
     CheckAIWatchZones();
-    EXPECT_EQ("PostCharacterEvent:300,17,1,1,0", JoinedCalls());
+    EXPECT_EQ("PostCharacterEvent:300,17,1,0,1,0,0,0,0,0", JoinedCalls());
 }
 
 // Objective soldiers joining the player on a move: the player nation's

@@ -35,12 +35,13 @@
 #include "startup/options.h"
 #include "support/test_support.h"
 
-// A computer opponent's event as the doubles record it:
-// "priority,state,side,soldier,<its parameters or-ed together>".
+// A computer opponent's event as the doubles record it, every field:
+// "priority,state,side,sideHigh,soldier,p0,p1,p2,p3,p4".
 inline std::string DescribeHookArg(const AIEvent& e) {
-    return std::to_string(e.priority) + "," + std::to_string(e.state) + "," + std::to_string(e.side) + "," +
-           std::to_string(e.soldier) + "," +
-           std::to_string(e.params[0] | e.params[1] | e.params[2] | e.params[3] | e.params[4]);
+    std::string s = std::to_string(e.priority) + "," + std::to_string(e.state) + "," + std::to_string(e.side) + "," +
+                    std::to_string(e.sideHigh) + "," + std::to_string(e.soldier);
+    for (int32_t p : e.params) s += "," + std::to_string(p);
+    return s;
 }
 
 namespace testsupport {
