@@ -96,7 +96,8 @@ TEST_F(PumpTest, PassRunsItsStepsInOrderAndTheIdleStepOnlyOnAnEmptyQueue) {
     plat::PostMessage(g_MainWindow, plat::WM_USER, 0, 0);
     CorePumpMessage();
     CorePumpMessage();
-    EXPECT_EQ(testsupport::JoinedCalls(), "StormEffectsTick,CyclePaletteTick,StormEffectsTick,CyclePaletteTick,MovieTick");
+    EXPECT_EQ(testsupport::JoinedCalls(),
+              "StormEffectsTick,CyclePaletteTick,StormEffectsTick,CyclePaletteTick,MovieTick");
     EXPECT_EQ(g_CorePumpMsg.message, uint32_t(plat::WM_USER));
 }
 

@@ -219,7 +219,8 @@ TEST_F(Editing, BrokenRingsAreRefusedWithTheirBox) {
 // The grids are reloaded for every ring cell and its lower neighbours; a
 // broken ring found while refreshing gets the "MACRO ERROR" box.
 TEST_F(Editing, RefreshReloadsTheGridsOfEveryRingCell) {
-    testsupport::RecordMapCalls({"RefreshBlockingCell", "RefreshVisibilityCell", "MarkCharsToRedraw", "RedrawMarkedChars"});
+    testsupport::RecordMapCalls(
+        {"RefreshBlockingCell", "RefreshVisibilityCell", "MarkCharsToRedraw", "RedrawMarkedChars"});
     RefreshObjectCells(0, 5, 0, 3, kMacroSet, 10);
     EXPECT_EQ(testsupport::JoinedCalls(),
               "MarkCharsToRedraw,"

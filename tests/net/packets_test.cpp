@@ -651,7 +651,8 @@ TEST_F(Packets, SystemNoticesAndChatGoWhereTheGameIs) {
     NetSystemMessageHandler(SysMessage(m, kNetSysDestroyPlayer, 5, "Eve"), kNetSysMessageSize, 0, 0);
     NetSystemMessageHandler(SysMessage(m, kNetSysDestroyPlayer, 77, "Nobody"), kNetSysMessageSize, 0, 0);
     NetChatHandler(chat, kChatMessageSize, 3, 0);
-    EXPECT_EQ(seen(), (std::vector<std::string>{"HandleChatMacro:text 266", "SetPanelInputEnabled:1", "HandleChatMacro:hi"}));
+    EXPECT_EQ(seen(), (std::vector<std::string>{"HandleChatMacro:text 266", "SetPanelInputEnabled:1",
+                                                "HandleChatMacro:hi"}));
     EXPECT_EQ(g_NetPlayerSlot[2].dropped, 1);
     EXPECT_EQ(g_NetPlayerSlot[2].playerId, 0);
 

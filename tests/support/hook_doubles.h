@@ -53,9 +53,10 @@ inline void SetHookTextAnswer(const std::string& entry, const char* text) { Hook
 // The calls of `entry` that Calls() holds, in order, and how many.
 inline std::vector<std::string> HookCalls(std::string_view entry) {
     std::vector<std::string> out;
-    for (const std::string& c : Calls())
-        if (std::string_view(c).substr(0, entry.size()) == entry && (c.size() == entry.size() || c[entry.size()] == ':'))
-            out.push_back(c);
+    for (const std::string& c : Calls()) {
+        const bool named = std::string_view(c).substr(0, entry.size()) == entry;
+        if (named && (c.size() == entry.size() || c[entry.size()] == ':')) out.push_back(c);
+    }
     return out;
 }
 inline int CountHookCalls(std::string_view entry) { return int(HookCalls(entry).size()); }
